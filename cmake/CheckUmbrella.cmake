@@ -1,0 +1,18 @@
+# Fails when a header under toolkit/<sub>/ is not included by toolkit/toolkit.h.
+# Headers in a folder named "internal" are private to their subsystem.
+file(READ ${TOOLKIT_DIR}/toolkit.h umbrella)
+file(GLOB_RECURSE headers RELATIVE ${TOOLKIT_DIR} ${TOOLKIT_DIR}/*/*.h)
+set(missing "")
+foreach(h IN LISTS headers)
+  if(h MATCHES "(^|/)internal/")
+    continue()
+  endif()
+  string(FIND "${umbrella}" "#include \"${h}\"" pos)
+  if(pos EQUAL -1)
+    list(APPEND missing ${h})
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "toolkit/toolkit.h does not include: ${missing}")
+endif()
+message(STATUS "toolkit/toolkit.h includes all ${CMAKE_MATCH_COUNT} public headers")
