@@ -6,5 +6,6 @@
 
 // Core
 #include "core/kalloc.h"
+#include "core/kinterfaces.h"
 
 #endif
