@@ -1,4 +1,5 @@
 #include "core/kcallbacklist.h"
+#include "core/kcallbackregistry.h"
 #include "core/kobjectmanager.h"
 
 #include <gtest/gtest.h>
@@ -219,4 +220,39 @@ TEST(KFbxObjectManager, InterfacesAndEventDelivery) {
   EXPECT_TRUE(UnregisterFromObjectManager(&lWatcher, kOnObjectEvent));
   EmitObjectEvent(&lObject, 15);
   EXPECT_EQ(lWatcher.mCalls, 1);
+}
+
+TEST(KNamedCallback, RegistersAndUnregistersByName) {
+  std::vector<std::string> lLog;
+  Receiver a("A", &lLog), b("B", &lLog);
+  {
+    // Without a function nothing is registered or unregistered.
+    KNamedCallback lEmpty("Saved", &a, nullptr);
+    EXPECT_FALSE(lEmpty.Register());
+    EXPECT_FALSE(lEmpty.Unregister());
+  }
+  KCallbackRegistry* lRegistry = GetCallbackRegistry();
+  ASSERT_NE(lRegistry, nullptr);
+  EXPECT_EQ(GetCallbackRegistry(), lRegistry);
+  EXPECT_EQ(lRegistry->Find("Saved"), nullptr);
+
+  KNamedCallback* lFirst = new KNamedCallback("Saved", &a, kOnEvent);
+  KNamedCallback lSecond("SAVED", &b, kOnEvent);
+  EXPECT_TRUE(lFirst->Register());
+  EXPECT_TRUE(lSecond.Register());
+  KCallbackList* lList = lRegistry->Find("saved");  // names ignore case
+  ASSERT_NE(lList, nullptr);
+  EXPECT_EQ(lList->GetCount(), 2);
+  lList->Dispatch(nullptr, nullptr);
+  EXPECT_EQ(Joined(lLog), "AB");
+
+  // Destroying a record removes its pair; the list stays while not empty.
+  KCallbackRegistry::UnregisterOwner(lFirst);
+  EXPECT_EQ(lRegistry->Find("Saved"), lList);
+  EXPECT_EQ(lList->GetCount(), 1);
+  // The last pair takes the list and its name with it.
+  EXPECT_TRUE(lSecond.Unregister());
+  EXPECT_EQ(lRegistry->Find("Saved"), nullptr);
+  EXPECT_FALSE(lSecond.Unregister());  // no function any more
+  KCallbackRegistry::UnregisterOwner(nullptr);
 }
