@@ -1,0 +1,241 @@
+#include "core/kitemarray.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "core/kalloc.h"
+#include "core/kinterfaces.h"
+
+using namespace zevude_2006_11_1;
+
+namespace {
+int gReallocCalls = 0;
+bool gFailRealloc = false;
+void* CountingRealloc(void* pPtr, size_t pSize) {
+  ++gReallocCalls;
+  return gFailRealloc ? nullptr : std::realloc(pPtr, pSize);
+}
+
+// Installs the counting reallocation hook for the lifetime of a test.
+struct ReallocCounter {
+  ReallocCounter() {
+    gReallocCalls = 0;
+    gFailRealloc = false;
+    KSetAllocationHooks(nullptr, nullptr, &CountingRealloc, nullptr);
+  }
+  ~ReallocCounter() { KSetAllocationHooks(nullptr, nullptr, nullptr, nullptr); }
+};
+
+std::vector<int> Items(const KTypedArray<int>& pArray) {
+  return std::vector<int>(pArray.GetArray(), pArray.GetArray() + pArray.GetCount());
+}
+}  // namespace
+
+TEST(KItemArray, ConstructionAndFirstInsertMakesOneBlock) {
+  KItemArray lArray(0, 4);  // items per block below 1 becomes 1
+  EXPECT_EQ(lArray.GetItemPerBlock(), 1);
+  EXPECT_EQ(lArray.GetCount(), 0);
+  EXPECT_EQ(lArray.GetBlockCount(), 0);
+  EXPECT_EQ(lArray.GetData(), nullptr);
+
+  KTypedArray<int> lTyped;
+  EXPECT_EQ(lTyped.GetItemPerBlock(), 16);
+  EXPECT_EQ(lTyped.Add(7), 0);
+  EXPECT_EQ(lTyped.GetBlockCount(), 1);
+  EXPECT_NE(lTyped.GetData(), nullptr);
+}
+
+TEST(KItemArray, InsertClipsIndexAndMovesItems) {
+  KTypedArray<int> lArray(2);
+  int lValue = 1;
+  EXPECT_EQ(lArray.InsertAt(5, &lValue), 0);  // past the end: appends
+  lValue = 3;
+  EXPECT_EQ(lArray.InsertAt(99, &lValue), 1);
+  lValue = 2;
+  EXPECT_EQ(lArray.InsertAt(1, &lValue), 1);
+  lValue = 0;
+  EXPECT_EQ(lArray.InsertAt(0, &lValue), 0);
+  EXPECT_EQ(Items(lArray), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(lArray.GetBlockCount(), 2);  // one block per insert that needs room
+
+  EXPECT_TRUE(lArray.RemoveAt(1));
+  EXPECT_EQ(Items(lArray), (std::vector<int>{0, 2, 3}));
+  EXPECT_TRUE(lArray.RemoveAt(2));
+  EXPECT_EQ(Items(lArray), (std::vector<int>{0, 2}));
+}
+
+TEST(KItemArray, RefusesOutOfRangeArguments) {
+  KTypedArray<int> lArray;
+  int lValue = 5;
+  EXPECT_EQ(lArray.InsertAt(-1, &lValue), -1);
+  EXPECT_EQ(lArray.InsertAt(0, nullptr), -1);
+  EXPECT_FALSE(lArray.RemoveAt(0));
+  EXPECT_EQ(lArray.RemoveLast(), nullptr);
+  EXPECT_FALSE(lArray.Resize(-1));
+  EXPECT_FALSE(lArray.AddMultiple(-1));
+  EXPECT_FALSE(lArray.SetCount(-3));
+  EXPECT_EQ(lArray.GetCount(), 0);
+  EXPECT_EQ(lArray.GetAt(0), 0);
+  EXPECT_FALSE(lArray.SetAt(0, 1));
+  lArray.Add(4);
+  EXPECT_FALSE(lArray.RemoveAt(1));
+  EXPECT_FALSE(lArray.RemoveAt(-1));
+  EXPECT_EQ(lArray.GetItem(1), nullptr);
+  EXPECT_EQ(lArray.GetAt(-1), 0);
+}
+
+TEST(KItemArray, RemoveLastReturnsPointerValues) {
+  KTypedArray<void*> lArray;
+  int lA = 0, lB = 0;
+  lArray.Add(&lA);
+  lArray.Add(&lB);
+  EXPECT_EQ(lArray.RemoveLast(), &lB);
+  EXPECT_EQ(lArray.RemoveLast(), &lA);
+  EXPECT_EQ(lArray.RemoveLast(), nullptr);
+}
+
+TEST(KItemArray, ResizeBlockRules) {
+  KTypedArray<int> lArray(4);
+  // Resize to 0 keeps one zero-filled block.
+  ASSERT_TRUE(lArray.Resize(0));
+  EXPECT_EQ(lArray.GetBlockCount(), 1);
+  EXPECT_EQ(lArray.GetCount(), 0);
+  const int* lRaw = static_cast<const int*>(lArray.GetData());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(lRaw[i], 0);
+
+  // Growing within the same block count keeps what the storage holds.
+  lArray.Add(11);
+  lArray.Add(12);
+  lArray.Empty();
+  ASSERT_TRUE(lArray.Resize(3));
+  EXPECT_EQ(Items(lArray), (std::vector<int>{11, 12, 0}));
+
+  // Growing the block count zero-fills from the old count on.
+  ASSERT_TRUE(lArray.Resize(9));
+  EXPECT_EQ(lArray.GetBlockCount(), 3);
+  EXPECT_EQ(Items(lArray), (std::vector<int>{11, 12, 0, 0, 0, 0, 0, 0, 0}));
+
+  // Shrinking frees whole blocks and zero-fills from the new count.
+  lArray.SetAt(1, 5);
+  ASSERT_TRUE(lArray.Resize(1));
+  EXPECT_EQ(lArray.GetBlockCount(), 1);
+  lRaw = static_cast<const int*>(lArray.GetData());
+  EXPECT_EQ(lRaw[0], 11);
+  EXPECT_EQ(lRaw[1], 0);
+}
+
+TEST(KItemArray, AddMultipleAndSetCountZeroFill) {
+  KTypedArray<int> lArray(4);
+  lArray.Add(1);
+  lArray.Add(2);
+  lArray.Add(3);
+  lArray.Empty();
+  lArray.Add(9);
+  ASSERT_TRUE(lArray.AddMultiple(2));  // always zero-fills, unlike Resize
+  EXPECT_EQ(Items(lArray), (std::vector<int>{9, 0, 0}));
+  EXPECT_TRUE(lArray.AddMultiple(0));
+  EXPECT_EQ(lArray.GetCount(), 3);
+
+  ASSERT_TRUE(lArray.AddMultiple(6));
+  EXPECT_EQ(lArray.GetBlockCount(), 3);
+  EXPECT_EQ(lArray.GetCount(), 9);
+
+  lArray.SetAt(1, 4);
+  ASSERT_TRUE(lArray.SetCount(1));  // cuts the count only
+  EXPECT_EQ(static_cast<const int*>(lArray.GetData())[1], 4);
+  EXPECT_EQ(lArray.GetBlockCount(), 3);
+  ASSERT_TRUE(lArray.SetCount(3));  // grows zero-filled
+  EXPECT_EQ(Items(lArray), (std::vector<int>{9, 0, 0}));
+}
+
+TEST(KItemArray, EmptyThenInsertReusesStorage) {
+  ReallocCounter lCounter;
+  KTypedArray<int> lArray;
+  lArray.Add(1);
+  EXPECT_EQ(gReallocCalls, 1);
+  lArray.Empty();
+  EXPECT_EQ(lArray.Add(2), 0);
+  EXPECT_EQ(gReallocCalls, 1);
+  lArray.Clear();
+  EXPECT_EQ(lArray.GetData(), nullptr);
+  EXPECT_EQ(lArray.GetBlockCount(), 0);
+}
+
+TEST(KItemArray, FailedReallocationKeepsItems) {
+  ReallocCounter lCounter;
+  KTypedArray<int> lArray(1);
+  lArray.Add(1);
+  gFailRealloc = true;
+  EXPECT_EQ(lArray.Add(2), -1);
+  EXPECT_FALSE(lArray.Resize(5));
+  EXPECT_FALSE(lArray.AddMultiple(3));
+  gFailRealloc = false;
+  EXPECT_EQ(Items(lArray), (std::vector<int>{1}));
+  EXPECT_EQ(lArray.GetBlockCount(), 1);
+}
+
+TEST(KItemArray, HugeCountsAreRefused) {
+  KTypedArray<double> lArray;
+  EXPECT_FALSE(lArray.Resize(0x7FFFFFFF));
+  lArray.Add(1.0);
+  EXPECT_FALSE(lArray.AddMultiple(0x7FFFFFFF));
+  EXPECT_EQ(lArray.GetCount(), 1);
+}
+
+TEST(KTypedArray, CopyTakesBlockSizeAndItems) {
+  KTypedArray<int> lSource(3);
+  for (int i = 0; i < 5; ++i) lSource.Add(i * 10);
+  KTypedArray<int> lTarget;
+  lTarget.Add(99);
+  lTarget = lSource;
+  EXPECT_EQ(lTarget.GetItemPerBlock(), 3);
+  EXPECT_EQ(lTarget.GetBlockCount(), 2);
+  EXPECT_EQ(Items(lTarget), Items(lSource));
+  lTarget = lTarget;  // self-assignment keeps the items
+  EXPECT_EQ(Items(lTarget), Items(lSource));
+  KTypedArray<int> lCopy(lSource);
+  EXPECT_EQ(Items(lCopy), Items(lSource));
+  EXPECT_EQ(lCopy.GetAt(4), 40);
+}
+
+TEST(KItemArray, DestroyItemArrayReleasesStorage) {
+  KTypedArray<int> lArray;
+  lArray.Add(1);
+  DestroyItemArray(lArray);
+  EXPECT_EQ(lArray.GetCount(), 0);
+  EXPECT_EQ(lArray.GetBlockCount(), 0);
+  EXPECT_EQ(lArray.GetData(), nullptr);
+}
+
+namespace {
+class CountedObject : public IKObject {
+ public:
+  explicit CountedObject(int* pDestroyed) : mDestroyed(pDestroyed) {}
+  void* QueryInterface(uint32_t pId) override { return pId == eIKObjectId ? this : nullptr; }
+  void Destroy(int pLocal) override {
+    EXPECT_EQ(pLocal, 0);
+    ++*mDestroyed;
+    delete this;
+  }
+
+ private:
+  int* mDestroyed;
+};
+}  // namespace
+
+TEST(KItemArray, DestroyObjectItemDestroysNonNullItems) {
+  int lDestroyed = 0;
+  KTypedArray<IKObject*> lArray;
+  lArray.Add(new CountedObject(&lDestroyed));
+  lArray.Add(nullptr);
+  lArray.Add(new CountedObject(&lDestroyed));
+  for (int i = 0; i < lArray.GetCount(); ++i) {
+    EXPECT_TRUE(DestroyObjectItem(lArray.GetAt(i)));
+    lArray.SetAt(i, nullptr);
+  }
+  lArray.Clear();
+  EXPECT_EQ(lDestroyed, 2);
+}
