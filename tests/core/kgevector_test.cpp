@@ -1,5 +1,6 @@
 #include "core/kgecolor.h"
 #include "core/kgevector.h"
+#include "core/kitemarray.h"
 
 #include <gtest/gtest.h>
 
@@ -154,4 +155,36 @@ TEST(KgeRGBAVector, ClampsOnEveryWayIn) {
   const KgeRGBVector lRgb(2, -1, 0.5);  // never clamped
   EXPECT_EQ(lRgb.red, 2);
   EXPECT_EQ(lRgb.green, -1);
+}
+
+TEST(KgeVectorArrays, CopyFindAndBlocks) {
+  KTypedArray<KgeTVector> lPoints;
+  EXPECT_EQ(lPoints.GetItemPerBlock(), 16);
+  EXPECT_EQ(lPoints.Find(-1, KgeTVector()), -1);  // empty
+
+  const KgeTVector kItems[] = {{1, 2, 3, 0}, {4, 5, 6, 0}, {1, 2, 3 + 1e-7, 9}, {1, 2, 3, 1},
+                               {7, 8, 9, 0}};
+  for (const KgeTVector& v : kItems) lPoints.Add(v);
+  const KgeTVector lWanted(1, 2, 3, 0);
+  struct Case {
+    int after, expected;
+  } kCases[] = {{-1, 0}, {-7, 0}, {0, 2}, {2, 3}, {3, -1}, {4, -1}, {100, -1}, {0x7fffffff, -1}};
+  for (const Case& c : kCases) EXPECT_EQ(lPoints.Find(c.after, lWanted), c.expected) << c.after;
+  EXPECT_EQ(lPoints.Find(-1, KgeTVector(1, 2, 3.00001, 0)), -1);  // beyond 1e-6
+
+  const KTypedArray<KgeTVector> lCopy(lPoints);
+  ASSERT_EQ(lCopy.GetCount(), 5);
+  EXPECT_EQ(lCopy.GetAt(4).z, 9);
+  EXPECT_EQ(lCopy.GetAt(2).w, 9);
+  KTypedArray<KgeTVector> lAssigned;
+  lAssigned.Add(KgeTVector(0, 0, 0, 0));
+  lAssigned = lPoints;
+  EXPECT_EQ(lAssigned.GetCount(), 5);
+  EXPECT_EQ(lAssigned.GetAt(1).y, 5);
+
+  KTypedArray<KgeVector2> lUVs;
+  for (int i = 0; i < 17; ++i) lUVs.Add(KgeVector2(i, -i));
+  EXPECT_EQ(lUVs.GetBlockCount(), 2);
+  EXPECT_FALSE(lUVs.GetAt(16) != KgeVector2(16, -16));
+  EXPECT_FALSE(lUVs.GetAt(17) != KgeVector2());  // out of range: zero item
 }
