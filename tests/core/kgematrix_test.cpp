@@ -97,6 +97,13 @@ TEST(KgeMatrix, AffineAndFullComparisons) {
   EXPECT_NE(KgeMatrix::Compare(a, b, 0.0), 0);  // exact compare sees m[3]
   EXPECT_EQ(KgeMatrix::Compare(a, b, 1e-6), 0);  // tolerance compare does not
 
+  for (int lColumn3 : {7, 11}) {
+    b = a;
+    b.m[lColumn3] = 1e-9;
+    EXPECT_NE(KgeMatrix::Compare(a, b, 0.0), 0) << lColumn3;
+    EXPECT_EQ(KgeMatrix::Compare(a, b, 1e-12), 0) << lColumn3;
+  }
+
   // Only m[15] differs: ignored by the affine comparison in both forms.
   b = a;
   b.m[15] = 2;
@@ -502,6 +509,27 @@ TEST(KgeQuaternion, ProductNormalizeEulerAndAxes) {
   KgeQuaternionNormalize(q, KgeQuaternion(0, 0, 0, 0));
   EXPECT_EQ(q.x, 0);
   EXPECT_EQ(q.w, 0);
+
+  struct EulerCase {
+    KgeQuaternion q;
+    KgeTVector expected;
+  } kEulerCases[] = {
+      {{0, 0, 0, 0}, {0, 0, 0, 0}},
+      {{0, 0, 0, 2}, {0, 0, 0, 0}},
+      {{0, 0, 1, 1}, {0, 0, 90, 0}},  // not normalised
+      {{std::sin(0.25), 0, 0, std::cos(0.25)}, {0.5 * 57.29577951308232, 0, 0, 0}},
+  };
+  for (const EulerCase& c : kEulerCases) {
+    KgeTVector lEuler(1, 1, 1, 6);
+    KgeMatrixToEulerViaQuaternion(lEuler, c.q);
+    ExpectVectorNear(lEuler, c.expected, 1e-12);
+    EXPECT_EQ(lEuler.w, 6);
+  }
+  KgeQuaternion lQ;
+  lQ.SetEuler(12, -34, 56);
+  KgeTVector lEuler;
+  KgeMatrixToEulerViaQuaternion(lEuler, lQ);
+  ExpectVectorNear(lEuler, {12, -34, 56, 0}, 1e-9);
 
   // SetRS uses the quaternion's rotation.
   KgeQuaternion q90(0, 0, std::sqrt(0.5), std::sqrt(0.5));

@@ -196,6 +196,12 @@ void KgeMatrixToEuler(KgeTVector& pOut, const KgeMatrix& pM) {
   pOut.z = lZ;
 }
 
+void KgeMatrixToEulerViaQuaternion(KgeTVector& pEuler, const KgeQuaternion& pRotation) {
+  KgeMatrix lRotation;
+  KgeQuaternionToMatrix(lRotation, pRotation);
+  KgeMatrixToEuler(pEuler, lRotation);
+}
+
 void KgeMatrixSetTRS(KgeMatrix& pM, const KgeTVector& pT, const KgeTVector& pR,
                      const KgeTVector& pS) {
   KgeMatrix lRotation;

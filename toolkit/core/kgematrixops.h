@@ -63,6 +63,10 @@ void KgeMatrixDecompose(KgeTVector& pT, KgeMatrix& pR, KgeTVector& pS, const Kge
 // (pOut.w not written). |m[2]| >= 0.999999 is the gimbal lock: Y = -90 or
 // 90, Z = 0 and X carries the remaining rotation.
 void KgeMatrixToEuler(KgeTVector& pOut, const KgeMatrix& pM);
+// Euler degrees (X, Y, Z) of the rotation of quaternion pRotation (need not be
+// a unit quaternion; the zero quaternion gives (0, 0, 0)) into pEuler.x, y, z;
+// pEuler.w is not written.
+void KgeMatrixToEulerViaQuaternion(KgeTVector& pEuler, const KgeQuaternion& pRotation);
 // The 3x3 part from Euler degrees pR (order XYZ), rows scaled by pS.x, y, z;
 // m[12..14] = pT; elements 3, 7, 11, 15 are not written.
 void KgeMatrixSetTRS(KgeMatrix& pM, const KgeTVector& pT, const KgeTVector& pR,
