@@ -20,7 +20,7 @@ double Determinant3x3(const KgeMatrix& pM) {
          a[2] * (a[4] * a[9] - a[5] * a[8]);
 }
 
-// Writes the 3x3 product pLeft3 . pRight3 (row-major) into lOut.
+// Writes the 3x3 product pLeft3 . pRight3 (row-major) into pOut.
 void Product3x3(double pOut[9], const KgeMatrix& pLeft, const KgeMatrix& pRight) {
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
