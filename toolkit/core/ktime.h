@@ -75,8 +75,15 @@ class KTime {
   char* GetTimeString(char* pBuffer, size_t pBufferSize, int pFieldsToShow = 5, int pMode = 0,
                       int pProtocol = 2) const;
 
-  // Parses a text form of the time. Texts that are null, empty, longer than
-  // 18 characters or unreadable leave the time unchanged.
+  // Parses a text form of the time.
+  // Time code: "[[hours:]minutes:]seconds[.frames[.hundredths]][(residual)]",
+  // ";" standing for ":", ".frames" alone a frame number; numbers are read as
+  // atoi does, so a missing or unreadable number counts as 0.
+  // Frame count: "frames[(residual)]" or "frames.hundredths" (".5" is half a
+  // frame); a text that does not start with a number (after blanks) or a mark
+  // is refused. The residual is in hundredths of a frame.
+  // Null texts, texts of 0 or more than 18 characters, refused texts and modes
+  // outside 0 to 13 leave the time unchanged.
   void SetTimeString(const char* pText, int pMode = 0, int pProtocol = 2);
 
   KTime& operator+=(const KTime& pTime);

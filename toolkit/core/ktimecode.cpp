@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/internal/kint64.h"
+#include "core/internal/ktimemodes.h"
 #include "core/ktime.h"
 
 namespace zevude_2006_11_1 {
@@ -47,13 +48,13 @@ constexpr ModeUnits kUnits[] = {
     {46186158, 0, 1000, Numbering::kPlain},
     {1926349600, 963174800, 24, Numbering::kDropFrame},
 };
-
-constexpr int kLastMode = 13;
+static_assert(sizeof(kUnits) / sizeof(kUnits[0]) == internal::kLastTimeMode + 1,
+              "one row of units per time mode");
 
 // The units of a mode (0: the global mode); null for an unknown mode.
 const ModeUnits* UnitsOf(int pMode) {
   if (pMode == 0) pMode = GetGlobalTimeMode();
-  if (pMode < 1 || pMode > kLastMode) return nullptr;
+  if (pMode < 1 || pMode > internal::kLastTimeMode) return nullptr;
   return &kUnits[pMode];
 }
 
@@ -72,7 +73,8 @@ kLongLong TicksOf(const ModeUnits& pUnits, int pHours, int pMinutes, int pSecond
   const kLongLong n = pUnits.mFramesPerSecond;
   if (pUnits.mNumbering == Numbering::kDropFrame) {
     const kLongLong fieldsPerTenMinutes = 2 * (600 * n - 18);
-    const kLongLong frames = DropFrameIndex(pMinutes % 10, pSeconds, pFrames, pUnits.mFramesPerSecond);
+    const kLongLong frames =
+        DropFrameIndex(pMinutes % 10, pSeconds, pFrames, pUnits.mFramesPerSecond);
     const kLongLong blocks = WrapAdd(WrapMul(6, pHours), pMinutes / 10);
     const kLongLong fields = WrapAdd(WrapMul(blocks, fieldsPerTenMinutes), pFields);
     return WrapAdd(WrapMul(frames, pUnits.mFrame), WrapMul(fields, pUnits.mField));
@@ -167,13 +169,13 @@ kLongLong KTime::GetFrame(bool pCumulative, int pMode) const {
   const ModeUnits* units = UnitsOf(pMode);
   if (units == nullptr) return 0;
   if (pCumulative) return mTime / units->mFrame;
-  kLongLong hours, minutes, seconds, frames, fields, residual;
+  kLongLong hours = 0, minutes = 0, seconds = 0, frames = 0, fields = 0, residual = 0;
   GetTime(hours, minutes, seconds, frames, fields, residual, pMode);
   return frames;
 }
 
 kLongLong KTime::GetResidual(int pMode) const {
-  kLongLong hours, minutes, seconds, frames, fields, residual;
+  kLongLong hours = 0, minutes = 0, seconds = 0, frames = 0, fields = 0, residual = 0;
   if (!GetTime(hours, minutes, seconds, frames, fields, residual, pMode)) return 0;
   return residual;
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/internal/ktimemodes.h"
+
 namespace zevude_2006_11_1 {
 
 namespace {
@@ -104,7 +106,7 @@ double GetFrameRate(int pMode) {
 }
 
 int TimeModeFromFrameRate(double pRate, double pTolerance) {
-  for (int mode = 1; mode <= 13; ++mode) {
+  for (int mode = 1; mode <= internal::kLastTimeMode; ++mode) {
     const double rate = GetFrameRate(mode);
     if (rate - pTolerance <= pRate && pRate <= rate + pTolerance) return mode;
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/internal/kint64.h"
+#include "core/internal/ktimemodes.h"
 #include "core/ktime.h"
 
 namespace zevude_2006_11_1 {
@@ -166,7 +167,7 @@ void KTime::SetTimeString(const char* pText, int pMode, int pProtocol) {
   if (length < 1 || length > kLongestText) return;
   if (pMode == 0) pMode = GetGlobalTimeMode();
   // A mode without units would silently turn every text into 0.
-  if (pMode < 1 || pMode > 13) return;
+  if (pMode < 1 || pMode > internal::kLastTimeMode) return;
   if (pProtocol == kDefaultProtocol) pProtocol = GetGlobalTimeProtocol();
   if (pProtocol == kTimeCodeProtocol) {
     ParseTimeCode(*this, pText, pMode);

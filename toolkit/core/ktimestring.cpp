@@ -37,7 +37,7 @@ bool IsMinusInfinity(kLongLong pTicks) {
 
 std::string TimeCodeText(const KTime& pTime, int pFieldsToShow, int pMode) {
   std::string text;
-  kLongLong hours, minutes, seconds, frames, fields, residual;
+  kLongLong hours = 0, minutes = 0, seconds = 0, frames = 0, fields = 0, residual = 0;
   if (pTime.GetTime(hours, minutes, seconds, frames, fields, residual, pMode)) {
     const kLongLong ticks = pTime.Get();
     const bool infinite = IsPlusInfinity(ticks) || IsMinusInfinity(ticks);
