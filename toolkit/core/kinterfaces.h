@@ -5,6 +5,8 @@
 
 namespace zevude_2006_11_1 {
 
+class KString;
+
 // Interface ids answered by QueryInterface.
 enum EInterfaceId : uint32_t {
   eIKObjectId = 0,
@@ -53,6 +55,61 @@ class IRegister : public IKObject {
   // send that event.
   virtual bool UnregisterCallback(int pEventId, ICallback* pReceiver,
                                   KCallbackFunction pFunction) = 0;
+};
+
+// The interface through which file readers and writers report their
+// progress and learn of a cancel request. The operations marked "no-op" in
+// the toolkit's own progress object (KProgress) take their arguments and
+// change nothing; a host application may give them meaning.
+class IProgress : public IKObject {
+ public:
+  // Attaches the progress to a host (owner, context, flags); true.
+  virtual bool Attach(void* pOwner, void* pContext, int pFlags) = 0;
+  // Display settings; true.
+  virtual bool SetMode(int pMode) = 0;
+  virtual bool SetMinimum(int pMinimum) = 0;
+  virtual bool SetMaximum(int pMaximum) = 0;
+  // The main text, as the last SetText left it (owned by the object).
+  virtual const char* GetMainText() = 0;
+  // The detail text (owned by the object).
+  virtual const char* GetDetailText() = 0;
+  // The completion percentage.
+  virtual int GetPercent() = 0;
+  // Refreshes a display (no-op).
+  virtual void Update() = 0;
+  // Shows or hides a display (no-op).
+  virtual void SetVisible(bool pVisible) = 0;
+  // A display title ("" in the toolkit).
+  virtual const char* GetTitle() = 0;
+  // No-op.
+  virtual void SetTitle(const char* pTitle) = 0;
+  // No-op.
+  virtual void SetDelay(int pMilliseconds) = 0;
+  // Back to the start: percent 0, no cancel request, nothing seen.
+  virtual void Reset() = 0;
+  // Whether a cancel was requested; marks the request as seen.
+  virtual bool TakeCancelRequest() = 0;
+  // Whether TakeCancelRequest has run since the last Reset.
+  virtual bool IsCancelSeen() = 0;
+  // Requests a cancel; it stays requested until Reset.
+  virtual void RequestCancel() = 0;
+  // An operation (a read or a write) starts / has finished its work (no-op).
+  virtual void StartOperation() = 0;
+  virtual void FinishOperation() = 0;
+  // Sets the main text (null counts as "") and empties the detail text.
+  virtual void SetText(const char* pText) = 0;
+  // One step of the operation is done (no-op).
+  virtual void AdvanceStep() = 0;
+  // Sets the main text and empties the detail text.
+  virtual void SetText(const KString& pText) = 0;
+  // Empties both texts.
+  virtual void ClearText() = 0;
+  // The number of steps of the operation (no-op).
+  virtual void SetStepCount(int pCount) = 0;
+  // The range of the current step (no-op).
+  virtual void SetStepRange(int pFirst, int pLast) = 0;
+  // A read or write has ended (no-op).
+  virtual void EndOperation() = 0;
 };
 
 }  // namespace zevude_2006_11_1

@@ -1,0 +1,131 @@
+#include "core/kcomputername.h"
+#include "core/kconfigfile.h"
+#include "core/ktemporaryfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace zevude_2006_11_1;
+
+namespace {
+
+// A fresh folder made the toolkit's temporary folder for the test's length.
+class ConfigFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* lBase = std::getenv("TMPDIR");
+    std::string lTemplate = std::string(lBase && *lBase ? lBase : "/tmp") + "/kconfigXXXXXX";
+    ASSERT_NE(mkdtemp(lTemplate.data()), nullptr);
+    mFolder = lTemplate;
+    SetTemporaryFolderPath(mFolder.c_str());
+  }
+  void TearDown() override {
+    for (const std::string& lFile : mFiles) std::remove(lFile.c_str());
+    rmdir(mFolder.c_str());
+    SetTemporaryFolderPath(nullptr);
+  }
+  void Write(const std::string& pName, const std::string& pText) {
+    const std::string lPath = mFolder + "/" + pName;
+    FILE* lFile = std::fopen(lPath.c_str(), "wb");
+    ASSERT_NE(lFile, nullptr);
+    std::fwrite(pText.data(), 1, pText.size(), lFile);
+    std::fclose(lFile);
+    mFiles.push_back(lPath);
+  }
+  std::string mFolder;
+  std::vector<std::string> mFiles;
+};
+
+std::string Text(const char* pValue) { return pValue ? pValue : "(null)"; }
+
+}  // namespace
+
+TEST_F(ConfigFolder, LookupsBySectionAndKeyPrefix) {
+  Write("Settings.txt",
+        "Decimal = 9 ; before any section\n"
+        "[Other]\n"
+        "Decimal = 7\n"
+        "[NumericField] ; the number format\n"
+        "  Decimal = 3 ; three places\n"
+        "Decimal = 4\n"
+        "Empty =\n"
+        "Tabs==\t value with inner blanks\t\t\r\n"
+        "café=crème\n"
+        "Looooong = " + std::string(10000, 'x') + "\n"
+        "[Numbers]\n"
+        "Width = 12\n");
+  KConfigFile lConfig("Settings.txt");
+  EXPECT_EQ(std::string(lConfig.GetPath()), mFolder + "/Settings.txt");
+  struct Case {
+    const char* mSection;
+    const char* mKey;
+    const char* mDefault;
+    std::string mExpected;
+  };
+  const Case lCases[] = {
+      {"NumericField", "Decimal", "2", "3"},   // first match wins, comment removed
+      {"numericfield", "DECIMAL", "2", "3"},   // case ignored
+      // A key that starts the line's key matches it; the rest of that key is
+      // taken as part of the value.
+      {"NumericField", "Dec", "2", "imal = 3"},
+      {"Numeric", "Decimal", "2", "3"},        // section prefix
+      {"Other", "Decimal", "2", "7"},
+      {"NumericField", "Empty", "2", ""},       // blank value
+      {"NumericField", "Tabs", nullptr, "value with inner blanks"},
+      {"NumericField", "café", nullptr, "crème"},  // bytes above 127 are text
+      {"NumericField", "Looooong", nullptr, std::string(10000, 'x')},
+      {"Num", "Width", nullptr, "12"},  // "Num" matches both NumericField and Numbers
+      {"Numbers", "Width", nullptr, "12"},
+      {"NumericField", "Width", "none", "none"},
+      {"NumericField", "Width", nullptr, "(null)"},
+      {"Missing", "Decimal", "2", "2"},         // lines before any section never match
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(std::string(lCase.mSection) + "/" + lCase.mKey);
+    EXPECT_EQ(Text(lConfig.GetValue(lCase.mSection, lCase.mKey, lCase.mDefault)), lCase.mExpected);
+  }
+  EXPECT_EQ(Text(lConfig.GetValue(nullptr, "Decimal", "2")), "2");
+  EXPECT_EQ(Text(lConfig.GetValue("NumericField", nullptr, nullptr)), "(null)");
+}
+
+TEST_F(ConfigFolder, MissingFileGivesTheDefault) {
+  KConfigFile lConfig("Absent.txt");
+  EXPECT_EQ(Text(lConfig.GetValue("NumericField", "Decimal", "2")), "2");
+  EXPECT_EQ(lConfig.GetValue("NumericField", "Decimal", nullptr), nullptr);
+}
+
+TEST_F(ConfigFolder, PerComputerFileName) {
+  char lComputer[256];
+  ASSERT_TRUE(GetLocalComputerName(lComputer, sizeof lComputer));
+  Write(std::string(lComputer) + ".Application.txt", "[NumericField]\nDecimal=5\n");
+  KConfigFile lConfig("@Application.txt");
+  EXPECT_EQ(std::string(lConfig.GetPath()), mFolder + "/" + lComputer + ".Application.txt");
+  EXPECT_EQ(Text(lConfig.GetValue("NumericField", "Decimal", "2")), "5");
+}
+
+TEST(KConfigFile, PathInTheDefaultFolder) {
+  SetTemporaryFolderPath(nullptr);
+  EXPECT_EQ(std::string(KConfigFile("Application.txt").GetPath()), "/Application.txt");
+  SetTemporaryFolderPath("C:\\Backup");
+  EXPECT_EQ(std::string(GetTemporaryFolderPath()), "C:/Backup");
+  EXPECT_EQ(std::string(KConfigFile("a.txt").GetPath()), "C:/Backup/a.txt");
+  SetTemporaryFolderPath(nullptr);
+  EXPECT_EQ(std::string(GetTemporaryFolderPath()), "");
+}
+
+TEST(GetLocalComputerName, SmallBufferGivesQuestionMark) {
+  char lName[256];
+  ASSERT_TRUE(GetLocalComputerName(lName, sizeof lName));
+  EXPECT_GT(std::strlen(lName), 0u);
+  char lSmall[2] = {'x', 'x'};
+  EXPECT_FALSE(GetLocalComputerName(lSmall, sizeof lSmall));
+  EXPECT_STREQ(lSmall, "?");
+  EXPECT_FALSE(GetLocalComputerName(nullptr, 10));
+}
