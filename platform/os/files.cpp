@@ -11,7 +11,7 @@ namespace os {
 
 FILE* WideOpenFile(const wchar_t* pName, const wchar_t* pMode) {
   if (!pName || !pMode) return nullptr;
-  const std::string lName = WideToUtf8(pName);
+  const std::string lName = NativePath(pName);
   std::string lMode;
   for (char c : WideToUtf8(pMode)) {
     if (c != 't') lMode += c;
@@ -29,12 +29,12 @@ FILE* WideOpenFile(const wchar_t* pName, const wchar_t* pMode) {
 
 int WideRemoveFile(const wchar_t* pName) {
   if (!pName) return -1;
-  return unlink(WideToUtf8(pName).c_str()) == 0 ? 0 : -1;
+  return unlink(NativePath(pName).c_str()) == 0 ? 0 : -1;
 }
 
 bool WideSetFileAttributesNormal(const wchar_t* pName) {
   if (!pName) return false;
-  const std::string lName = WideToUtf8(pName);
+  const std::string lName = NativePath(pName);
   struct stat lStat;
   if (lstat(lName.c_str(), &lStat) != 0) return false;
   if (S_ISLNK(lStat.st_mode) || (lStat.st_mode & S_IWUSR)) return true;

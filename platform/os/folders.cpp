@@ -42,11 +42,7 @@ FindHandle* FindFirstFile(const wchar_t* pPattern, FindData* pData) {
   if (lCut == 0) {
     lFolder = ".";
   } else {
-    std::wstring lFolderWide = lPattern.substr(0, lCut);
-    for (wchar_t& c : lFolderWide) {
-      if (c == L'\\') c = L'/';
-    }
-    lFolder = WideToUtf8(lFolderWide.c_str());
+    lFolder = NativePath(lPattern.substr(0, lCut).c_str());
   }
   std::string lNamePattern = WideToUtf8(lPattern.substr(lCut).c_str());
   if (lNamePattern == "*.*") lNamePattern = "*";
@@ -85,17 +81,17 @@ void FindClose(FindHandle* pHandle) { delete pHandle; }
 
 bool WideRemoveDirectory(const wchar_t* pPath) {
   if (!pPath) return false;
-  return rmdir(WideToUtf8(pPath).c_str()) == 0;
+  return rmdir(NativePath(pPath).c_str()) == 0;
 }
 
 int MakeDirectory(const char* pPath) {
   if (!pPath || !*pPath) return -1;
-  return mkdir(pPath, 0777) == 0 ? 0 : -1;
+  return mkdir(NativePath(pPath).c_str(), 0777) == 0 ? 0 : -1;
 }
 
 bool PathExists(const char* pPath) {
   if (!pPath || !*pPath) return false;
-  return access(pPath, F_OK) == 0;
+  return access(NativePath(pPath).c_str(), F_OK) == 0;
 }
 
 std::string GetCurrentDirectory() {

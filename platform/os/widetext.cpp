@@ -95,5 +95,15 @@ std::string WideToUtf8(const wchar_t* pText) {
   return lOut;
 }
 
+std::string NativePath(const wchar_t* pText) { return NativePath(WideToUtf8(pText).c_str()); }
+
+std::string NativePath(const char* pText) {
+  std::string lPath = pText ? pText : "";
+  for (char& c : lPath) {
+    if (c == '\\') c = '/';
+  }
+  return lPath;
+}
+
 }  // namespace os
 }  // namespace zevude_2006_11_1

@@ -22,6 +22,11 @@ std::wstring Utf8ToWide(const char* pText);
 // bytes) become "?".
 std::string WideToUtf8(const wchar_t* pText);
 
+// The name of a file or folder as the system takes it: pText in UTF-8 with
+// every "\\" turned into "/" (both separate path parts). Null gives "".
+std::string NativePath(const wchar_t* pText);
+std::string NativePath(const char* pText);
+
 }  // namespace os
 }  // namespace zevude_2006_11_1
 

@@ -34,6 +34,10 @@ TEST(KFile, OpenModes) {
   EXPECT_EQ(lFile.Write("de", 2), 2u);
   EXPECT_TRUE(lFile.Close());
   EXPECT_EQ(ReadFileBytes(lName), "abcde");
+  // "\\" separates as "/" does.
+  ASSERT_TRUE(lFile.OpenWithMode((lTemp.Path() + "\\data.bin").c_str(), "rb"));
+  EXPECT_EQ(lFile.Read(lBytes, sizeof(lBytes)), 5u);
+  EXPECT_TRUE(lFile.Close());
 
   // Mode 0 reads only.
   ASSERT_TRUE(lFile.Open(lName.c_str(), 0, false));
