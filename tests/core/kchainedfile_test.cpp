@@ -136,10 +136,17 @@ TEST(KCrcFile, AppendsAndChecksTheCrc) {
   ASSERT_TRUE(lWriting.OpenWithMode(lName.c_str(), "r+b"));
   EXPECT_TRUE(lWriting.IsCrcValid());
   lWriting.Close();
-  ASSERT_TRUE(lWriting.OpenWithMode(lName.c_str(), "ab"));
+  ASSERT_TRUE(lWriting.OpenWithMode(lName.c_str(), "w+b"));
   EXPECT_FALSE(lWriting.IsCrcValid());
-  EXPECT_TRUE(lWriting.Close());  // appends another CRC
-  EXPECT_EQ(ReadFileBytes(lName).size(), lLong.size() + 8);
+  lWriting.Close();
+
+  // Opened for writing only, the content cannot be read back: no CRC.
+  ASSERT_TRUE(lWriting.OpenWithMode(lName.c_str(), "ab"));
+  EXPECT_FALSE(lWriting.Close());
+  ASSERT_TRUE(lWriting.OpenWithMode(lName.c_str(), "wb"));
+  ASSERT_EQ(lWriting.Write("content", 7), 7u);
+  EXPECT_FALSE(lWriting.Close());
+  EXPECT_EQ(ReadFileBytes(lName), "content");
 
   WriteFileBytes(lName, "");
   EXPECT_FALSE(CrcValid(lName));

@@ -148,22 +148,29 @@ void* KChainedFile::GetMemoryBuffer(size_t* pSize) {
 }
 
 uint32_t KChainedFile::ComputeCrc() {
+  uint32_t lCrc = kCrc32Initial;
+  ComputeCrcOfAll(lCrc);
+  return lCrc;
+}
+
+bool KChainedFile::ComputeCrcOfAll(uint32_t& pCrc) {
   const long lPosition = Tell();
   Seek(2, 0);
   const long lLength = Tell();
   SetPosition(0);
-  uint32_t lCrc = kCrc32Initial;
+  pCrc = kCrc32Initial;
   unsigned char lBytes[4096];
   long lLeft = lLength;
   while (lLeft > 0) {
     const size_t lWanted = lLeft < static_cast<long>(sizeof(lBytes)) ? static_cast<size_t>(lLeft) : sizeof(lBytes);
     const size_t lRead = Read(lBytes, lWanted);
-    lCrc = UpdateCrc32(lCrc, lBytes, lRead);
-    if (lRead < lWanted) break;
+    pCrc = UpdateCrc32(pCrc, lBytes, lRead);
     lLeft -= static_cast<long>(lRead);
+    if (lRead < lWanted) break;
   }
+  ClearError();
   SetPosition(lPosition);
-  return lCrc;
+  return lLeft == 0;
 }
 
 bool KChainedFile::IsCrcValid() { return mState == 1 && ComputeCrc() == kCrc32Residue; }

@@ -80,6 +80,10 @@ class KChainedFile {
   int GetState() const { return mState; }
 
  protected:
+  // ComputeCrc into pCrc; false when the content could not all be read
+  // (a stream opened for writing only, for instance).
+  bool ComputeCrcOfAll(uint32_t& pCrc);
+
   int mDataOffset;
   KChainedFile* mNext;
   int mState;

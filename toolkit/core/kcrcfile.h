@@ -16,8 +16,10 @@ class KCrcFile : public KChainedFile {
   KCrcFile(int pDataOffset, KChainedFile* pNext, int pState, bool pOwnsNext);
 
   // When open for writing, appends the four CRC bytes at the end of the
-  // content (wherever the position was), then closes. False when the CRC
-  // could not be written or the close failed.
+  // content (wherever the position was), then closes. False, and no CRC
+  // written, when the content cannot be read back (a stream opened for
+  // writing only); false when the CRC could not be written or the close
+  // failed.
   bool Close() override;
 };
 

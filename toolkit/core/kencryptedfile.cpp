@@ -170,6 +170,7 @@ int KEncryptedFile::Seek(int pOrigin, long pOffset) {
   if (pOrigin == 1) return SetPosition(mPosition + pOffset);
   if (pOrigin == 2) {
     KChainedFile::Seek(2, 0);
+    mLastTransferred = -1;  // the layer below moved
     return SetPosition(KChainedFile::Tell() + pOffset);
   }
   return SetPosition(pOffset);
