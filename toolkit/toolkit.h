@@ -12,6 +12,7 @@
 #include "core/kconfigfile.h"
 #include "core/kerror.h"
 #include "core/kfbxnodepivotset.h"
+#include "core/kfbxnoderotation.h"
 #include "core/kgecolor.h"
 #include "core/kgematrix.h"
 #include "core/kgematrixops.h"
