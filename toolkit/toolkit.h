@@ -16,6 +16,7 @@
 #include "core/kencryptedfile.h"
 #include "core/kerror.h"
 #include "core/kfbxnodepivotset.h"
+#include "core/kfbxnoderotation.h"
 #include "core/kfile.h"
 #include "core/kgecolor.h"
 #include "core/kgematrix.h"

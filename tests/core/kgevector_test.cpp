@@ -121,6 +121,15 @@ TEST(KgeVector2, SetAtAndInequality) {
   EXPECT_FALSE(v != KgeVector2(1, 5));
   EXPECT_TRUE(v != KgeVector2(1, 5 + 1e-12));  // exact comparison
   EXPECT_TRUE(v != KgeVector2(0, 5));
+
+  // Index access reads and writes u and v; other indexes touch neither.
+  v[0] = 3;
+  EXPECT_EQ(v.u, 3);
+  EXPECT_EQ(v[1], 5);
+  v[2] = 9;
+  v[-1] = 9;
+  EXPECT_TRUE(std::isnan(static_cast<const KgeVector2&>(v)[2]));
+  EXPECT_FALSE(v != KgeVector2(3, 5));
 }
 
 TEST(KgeRGBAVector, ClampsOnEveryWayIn) {

@@ -67,6 +67,20 @@ TEST(KItemArray, InsertClipsIndexAndMovesItems) {
   EXPECT_EQ(Items(lArray), (std::vector<int>{0, 2}));
 }
 
+TEST(KItemArray, InsertsItsOwnItems) {
+  // The item to insert may live in the array itself: growing moves the
+  // storage and the insert moves the items behind the index.
+  KTypedArray<int> lArray(2);
+  lArray.Add(1);
+  lArray.Add(2);
+  EXPECT_EQ(lArray.Add(lArray.GetArray()[0]), 2);  // grows a block
+  EXPECT_EQ(Items(lArray), (std::vector<int>{1, 2, 1}));
+  EXPECT_EQ(lArray.InsertAt(0, &lArray.GetArray()[1]), 0);  // shifted by the insert
+  EXPECT_EQ(Items(lArray), (std::vector<int>{2, 1, 2, 1}));
+  EXPECT_EQ(lArray.InsertAt(3, &lArray.GetArray()[0]), 3);  // ahead of the index
+  EXPECT_EQ(Items(lArray), (std::vector<int>{2, 1, 2, 2, 1}));
+}
+
 TEST(KItemArray, RefusesOutOfRangeArguments) {
   KTypedArray<int> lArray;
   int lValue = 5;

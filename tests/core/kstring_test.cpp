@@ -259,6 +259,8 @@ TEST(KString, CaseAndTrim) {
   EXPECT_EQ(KString(" \t\n ").Trim(2), "");
   EXPECT_EQ(KString(" \t\n ").Trim(0), "");
   EXPECT_FALSE(KString(static_cast<const char*>(nullptr)).Trim(2).IsOK());
+  // Pad is the same operation under the name other callers use.
+  for (int lMode = 0; lMode <= 2; ++lMode) EXPECT_EQ(lPadded.Pad(lMode), lPadded.Trim(lMode));
 }
 
 TEST(KString, FindAndReplace) {

@@ -1,3 +1,4 @@
+#include "core/kstring.h"
 #include "core/ktime.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,14 @@ TEST(KTimeString, IntoCallerBuffer) {
   EXPECT_STREQ(shortBuffer, "");
   EXPECT_EQ(t.GetTimeString(nullptr, 64, 6, 6, 0), nullptr);
   EXPECT_EQ(t.GetTimeString(buffer, 0, 6, 6, 0), nullptr);
+
+  // A string buffer takes the text whatever its length, replacing what it held.
+  KString lText("old text");
+  EXPECT_STREQ(t.GetTimeString(lText, 6, 6, 0), "-01:59:59.29 (99)");
+  EXPECT_EQ(lText, "-01:59:59.29 (99)");
+  KTime lFar;
+  lFar.Set(KTIME_INFINITE.Get() - 1);
+  EXPECT_EQ(std::string(lFar.GetTimeString(lText, 6, 6, 0)), lFar.GetTimeString(6, 6, 0));
 }
 
 TEST(KTimeString, ParseTimeCode) {

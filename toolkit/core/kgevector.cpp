@@ -140,6 +140,18 @@ void KgeVector2::SetAt(int pIndex, double pValue) {
   }
 }
 
+double& KgeVector2::operator[](int pIndex) {
+  switch (pIndex) {
+    case 0: return u;
+    case 1: return v;
+    default: return ScratchComponent();
+  }
+}
+
+const double& KgeVector2::operator[](int pIndex) const {
+  return const_cast<KgeVector2&>(*this)[pIndex];
+}
+
 bool KgeVector2::operator!=(const KgeVector2& pOther) const {
   return u != pOther.u || v != pOther.v;
 }

@@ -83,6 +83,10 @@ class KgeVector2 {
   void Set(double pU, double pV);
   // Sets component pIndex (0 u, 1 v); any other index changes nothing.
   void SetAt(int pIndex, double pValue);
+  // Component pIndex (0 u, 1 v). Any other index refers to a scratch value
+  // that reads as NaN and whose writes are lost.
+  double& operator[](int pIndex);
+  const double& operator[](int pIndex) const;
   // True when u or v differ exactly (NaN differs from everything).
   bool operator!=(const KgeVector2& pOther) const;
 };

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 
 #include "core/kalloc.h"
 #include "core/kinterfaces.h"
@@ -57,6 +58,14 @@ void KItemArray::ZeroFrom(int pFirst, int pBlocks) {
 int KItemArray::InsertAt(int pIndex, const void* pItem) {
   if (pIndex < 0 || !pItem || mCount == INT_MAX) return -1;
   if (pIndex > mCount) pIndex = mCount;
+  // An item taken from this array's own storage is found again by its offset,
+  // since growing may move the storage and the insert may move the item.
+  const char* lItem = static_cast<const char*>(pItem);
+  const char* lOldData = static_cast<const char*>(mData);
+  const bool lOwnItem =
+      lOldData && !std::less<const char*>()(lItem, lOldData) &&
+      std::less<const char*>()(lItem, lOldData + ByteOffset(mBlockCount * mItemPerBlock));
+  const size_t lItemOffset = lOwnItem ? static_cast<size_t>(lItem - lOldData) : 0;
   if (static_cast<int64_t>(mCount) >= static_cast<int64_t>(mBlockCount) * mItemPerBlock) {
     if (mBlockCount == INT_MAX || !Reallocate(mBlockCount + 1)) return -1;
   }
@@ -65,7 +74,11 @@ int KItemArray::InsertAt(int pIndex, const void* pItem) {
     std::memmove(lData + ByteOffset(pIndex + 1), lData + ByteOffset(pIndex),
                  ByteOffset(mCount - pIndex));
   }
-  std::memcpy(lData + ByteOffset(pIndex), pItem, static_cast<size_t>(mItemSize));
+  if (lOwnItem) {
+    lItem = lData + lItemOffset;
+    if (lItemOffset >= ByteOffset(pIndex)) lItem += mItemSize;
+  }
+  std::memmove(lData + ByteOffset(pIndex), lItem, static_cast<size_t>(mItemSize));
   ++mCount;
   return pIndex;
 }

@@ -477,6 +477,8 @@ KString KString::Trim(int pMode) const {
   return KString(mData + lStart, lEnd - lStart);
 }
 
+KString KString::Pad(int pMode) const { return Trim(pMode); }
+
 bool KString::FindAndReplace(const char* pFind, const char* pReplacement, int pStart) {
   if (!pFind || !IsOK()) return false;
   int lPos = Find(pFind, pStart);

@@ -151,6 +151,8 @@ class KString {
   // the start only, any other mode at both ends. An invalid string gives an
   // invalid copy.
   KString Trim(int pMode) const;
+  // The same as Trim: mode 0 strips the end, 1 the start, 2 both ends.
+  KString Pad(int pMode) const;
 
   // Replaces the first occurrence of pFind at or after pStart with
   // pReplacement (null counts as ""). False, and nothing changed, when pFind

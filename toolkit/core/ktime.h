@@ -9,7 +9,11 @@
 
 namespace zevude_2006_11_1 {
 
-using kLongLong = int64_t;
+class KString;
+
+// The toolkit's 64-bit integer (tick counts, frame numbers).
+using kLongLong = long long;
+static_assert(sizeof(kLongLong) == 8, "tick counts are 64-bit");
 
 constexpr kLongLong KTIME_TICKS_PER_SECOND = 46186158000LL;
 constexpr kLongLong KTIME_TICKS_PER_MINUTE = 2771169480000LL;
@@ -74,6 +78,10 @@ class KTime {
   // not fit (then pBuffer holds "" if it has room for the terminator).
   char* GetTimeString(char* pBuffer, size_t pBufferSize, int pFieldsToShow = 5, int pMode = 0,
                       int pProtocol = 2) const;
+  // The same text written into pBuffer, which grows to any length. Returns
+  // pBuffer's text.
+  const char* GetTimeString(KString& pBuffer, int pFieldsToShow = 5, int pMode = 0,
+                            int pProtocol = 2) const;
 
   // Parses a text form of the time.
   // Time code: "[[hours:]minutes:]seconds[.frames[.hundredths]][(residual)]",

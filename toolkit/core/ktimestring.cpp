@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/kstring.h"
 #include "core/ktime.h"
 
 namespace zevude_2006_11_1 {
@@ -130,6 +131,13 @@ char* KTime::GetTimeString(char* pBuffer, size_t pBufferSize, int pFieldsToShow,
   }
   std::memcpy(pBuffer, text.c_str(), text.size() + 1);
   return pBuffer;
+}
+
+const char* KTime::GetTimeString(KString& pBuffer, int pFieldsToShow, int pMode,
+                                 int pProtocol) const {
+  const std::string text = GetTimeString(pFieldsToShow, pMode, pProtocol);
+  pBuffer = KString(text.data(), static_cast<int>(text.size()));
+  return pBuffer.Buffer();
 }
 
 }  // namespace zevude_2006_11_1
