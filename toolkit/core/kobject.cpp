@@ -418,6 +418,8 @@ bool KObject::DestroyPropertyAt(int pIndex) {
   } else {
     lProperty->DisconnectAllSrc();
     lProperty->DisconnectAllDst();
+    // A disposed object must not stay the owner of what outlives it.
+    if (mStateFlags & kObjectStateDisposing) ReleaseChild(lProperty);
   }
   return true;
 }

@@ -24,6 +24,15 @@ KProperty::KProperty() { (void)gRegistered; }
 
 KProperty::~KProperty() {
   if (!(GetFlags() & kPlugDisposed)) Dispose();
+  // A property destroyed while its object still lists it leaves the list.
+  if (KObject* lOwner = GetOwnerObject()) {
+    for (int i = 0; i < lOwner->GetPropertyCount(); ++i) {
+      if (lOwner->GetPropertyAt(i) == this) {
+        lOwner->RemovePropertyAt(i);
+        break;
+      }
+    }
+  }
 }
 
 const KPlugTypeInfo* KProperty::GetPlugTypeInfo() const { return &ClassTypeInfo(); }

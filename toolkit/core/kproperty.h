@@ -45,7 +45,8 @@ struct KPropertyData {
 class KProperty : public KPlug {
  public:
   KProperty();
-  // Disposes the property unless that has happened (flag 0x40).
+  // Disposes the property unless that has happened (flag 0x40) and leaves
+  // its object's property list when it is still in it.
   ~KProperty() override;
 
   const KPlugTypeInfo* GetPlugTypeInfo() const override;
