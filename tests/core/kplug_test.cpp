@@ -1,0 +1,407 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/kplug.h"
+#include "kobjects_test_util.h"
+
+namespace zevude_2006_11_1 {
+namespace {
+
+using test::EventLog;
+using test::VetoPlug;
+
+// A plug type of its own, so that sub-lists can filter on it.
+KPlugTypeInfo& RedInfo() {
+  static int32_t sId = 0;
+  static KPlugTypeInfo sInfo(&sId, "TestRedPlug", &GetKPlugTypeInfo());
+  static const bool sRegistered = RegisterPlugType(&sInfo) >= 3;
+  EXPECT_TRUE(sRegistered);
+  return sInfo;
+}
+
+class RedPlug : public VetoPlug {
+ public:
+  const KPlugTypeInfo* GetPlugTypeInfo() const override { return &RedInfo(); }
+};
+
+std::vector<KPlug*> Sources(KPlug& pPlug) {
+  std::vector<KPlug*> lOut;
+  for (int i = 0; i < pPlug.GetSrcCount(); ++i) lOut.push_back(pPlug.GetSrcAt(i));
+  return lOut;
+}
+
+std::vector<KPlug*> Destinations(KPlug& pPlug) {
+  std::vector<KPlug*> lOut;
+  for (int i = 0; i < pPlug.GetDstCount(); ++i) lOut.push_back(pPlug.GetDstAt(i));
+  return lOut;
+}
+
+TEST(KPlug, ConnectSendsRequestsThenBeforeAndAfterEventsInOrder) {
+  EventLog lLog;
+  KPlug lSrc, lDst;
+  lLog.Name(&lSrc, "src");
+  lLog.Name(&lDst, "dst");
+  lLog.Listen(lSrc);
+  lLog.Listen(lDst);
+
+  ASSERT_TRUE(lDst.ConnectSrc(&lSrc));
+  EXPECT_EQ(lLog.mLines, (std::vector<std::string>{
+                             "dst 0 dst -1 src", "src 1 src -1 dst", "dst 2 dst -1 src",
+                             "src 3 src -1 dst", "dst 4 dst 0 src", "src 5 src 0 dst"}));
+  EXPECT_EQ(Sources(lDst), std::vector<KPlug*>{&lSrc});
+  EXPECT_EQ(Destinations(lSrc), std::vector<KPlug*>{&lDst});
+
+  lLog.mLines.clear();
+  ASSERT_TRUE(lDst.DisconnectSrc(&lSrc));
+  EXPECT_EQ(lLog.mLines, (std::vector<std::string>{"dst 6 dst 0 src", "src 7 src 0 dst",
+                                                   "dst 8 dst 0 src", "src 9 src 0 dst"}));
+  EXPECT_EQ(lDst.GetSrcCount(), 0);
+  EXPECT_EQ(lSrc.GetDstCount(), 0);
+}
+
+TEST(KPlug, RefusesNullSelfAndFlagsAndAllowsDuplicates) {
+  KPlug lA, lB;
+  EXPECT_FALSE(lA.ConnectSrc(&lA));
+  EXPECT_FALSE(lA.ConnectSrc(nullptr));
+  EXPECT_FALSE(KPlugConnectAppend(nullptr, &lA, 0));
+
+  lA.ModifyFlags(kPlugAcceptsSources, false);
+  EXPECT_FALSE(lA.ConnectSrc(&lB));
+  lA.ModifyFlags(kPlugAcceptsSources, true);
+  lB.ModifyFlags(kPlugAcceptsDestinations, false);
+  EXPECT_FALSE(lA.ConnectSrc(&lB));
+  lB.ModifyFlags(kPlugAcceptsDestinations, true);
+
+  EXPECT_TRUE(lA.ConnectSrc(&lB));
+  EXPECT_TRUE(lA.ConnectSrc(&lB));
+  EXPECT_EQ(lA.GetSrcCount(), 2);
+  EXPECT_EQ(lB.GetDstCount(), 2);
+
+  // A plug that refuses to lose the connection keeps it.
+  lA.ModifyFlags(kPlugAcceptsSources, false);
+  EXPECT_FALSE(lA.DisconnectSrc(&lB));
+  EXPECT_EQ(lA.GetSrcCount(), 2);
+  lA.ModifyFlags(kPlugAcceptsSources, true);
+  EXPECT_TRUE(lA.DisconnectSrc(&lB));
+  EXPECT_EQ(lA.GetSrcCount(), 1);
+
+  KPlug lStranger;
+  EXPECT_FALSE(lA.DisconnectSrc(&lStranger));
+  EXPECT_FALSE(lA.DisconnectSrcAt(5));
+}
+
+TEST(KPlug, VetoAtAnyLevelLeavesEverythingUnchanged) {
+  struct Case {
+    const char* mName;
+    int mVetoer;  // 0 destination, 1 source, 2 destination's sub-list owner
+    int mCode;
+  };
+  const Case lCases[] = {
+      {"destination refuses the source", 0, eRequestSource},
+      {"source refuses the destination", 1, eRequestDestination},
+      {"destination refuses before adding", 0, eSourceAdding},
+      {"source refuses before adding", 1, eDestinationAdding},
+      {"owner of the sub-list refuses", 2, eRequestSource},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    VetoPlug lSrc, lDst;
+    (lCase.mVetoer == 1 ? lSrc : lDst).mVetoes = {lCase.mCode};
+    KPlug* lTarget = &lDst;
+    KPlug* lSubList = nullptr;
+    if (lCase.mVetoer == 2) {
+      lSubList = lDst.GetSubList(RedInfo().GetFilter());
+      ASSERT_NE(lSubList, nullptr);
+      lTarget = lSubList;
+    }
+    RedPlug lRedSrc;
+    KPlug* lConnecting = lCase.mVetoer == 2 ? static_cast<KPlug*>(&lRedSrc) : &lSrc;
+    EXPECT_FALSE(lTarget->ConnectSrc(lConnecting));
+    EXPECT_EQ(lDst.GetSrcCount(), 0);
+    EXPECT_EQ(lConnecting->GetDstCount(), 0);
+    if (lSubList) {
+      EXPECT_EQ(lSubList->GetSrcCount(), 0);
+    }
+  }
+}
+
+TEST(KPlug, ConnectingToASubListAsksEveryLevelAndConnectsTheOwner) {
+  EventLog lLog;
+  KPlug lOwner;
+  RedPlug lRed;
+  KPlug* lReds = lOwner.GetSubList(RedInfo().GetFilter());
+  ASSERT_NE(lReds, nullptr);
+  lLog.Name(&lOwner, "owner");
+  lLog.Name(lReds, "reds");
+  lLog.Name(&lRed, "red");
+  lLog.Listen(lOwner);
+  lLog.Listen(*lReds);
+
+  ASSERT_TRUE(lReds->ConnectSrc(&lRed));
+  EXPECT_EQ(Sources(lOwner), std::vector<KPlug*>{&lRed});
+  EXPECT_EQ(Sources(*lReds), std::vector<KPlug*>{&lRed});
+  EXPECT_EQ(Destinations(lRed), std::vector<KPlug*>{&lOwner});
+  // The request reaches the sub-list, then its owner; the sub-list hears
+  // its own events after the owner.
+  EXPECT_EQ(lLog.Connection({0}),
+            (std::vector<std::string>{"reds 0 reds -1 red", "owner 0 owner -1 red",
+                                      "reds 0 reds -1 red"}));
+  EXPECT_EQ(lLog.Connection({4}),
+            (std::vector<std::string>{"owner 4 owner 0 red", "reds 4 reds 0 red"}));
+
+  // A sub-list refusing the request does not stop the owner's connection,
+  // but does not mirror it.
+  RedPlug lSecond;
+  lReds->ModifyFlags(kPlugAcceptsSources, false);
+  ASSERT_TRUE(lOwner.ConnectSrc(&lSecond));
+  EXPECT_EQ(lOwner.GetSrcCount(), 2);
+  EXPECT_EQ(lReds->GetSrcCount(), 1);
+  lReds->ModifyFlags(kPlugAcceptsSources, true);
+
+  // Disconnecting through the sub-list removes the owner's connection.
+  ASSERT_TRUE(lReds->DisconnectSrc(&lRed));
+  EXPECT_EQ(Sources(lOwner), std::vector<KPlug*>{&lSecond});
+  EXPECT_EQ(lReds->GetSrcCount(), 0);
+}
+
+TEST(KPlug, FilteredSubListsFollowTheOwnersOrder) {
+  KPlug lOwner;
+  RedPlug lRed1, lRed2, lRed3;
+  KPlug lPlain1, lPlain2;
+  ASSERT_TRUE(lOwner.ConnectSrc(&lPlain1));
+  ASSERT_TRUE(lOwner.ConnectSrc(&lRed1));
+  ASSERT_TRUE(lOwner.ConnectSrc(&lPlain2));
+  ASSERT_TRUE(lOwner.ConnectSrc(&lRed2));
+  ASSERT_TRUE(lOwner.ConnectDst(&lRed3));
+
+  // Created late: it already holds the matching connections, in order.
+  KPlug* lReds = lOwner.GetSubList(RedInfo().GetFilter());
+  ASSERT_NE(lReds, nullptr);
+  EXPECT_EQ(lReds->GetFlags() & (kPlugSubList | kPlugAutoSubList), kPlugSubList | kPlugAutoSubList);
+  EXPECT_EQ(Sources(*lReds), (std::vector<KPlug*>{&lRed1, &lRed2}));
+  EXPECT_EQ(Destinations(*lReds), std::vector<KPlug*>{&lRed3});
+  EXPECT_EQ(lOwner.GetSubList(RedInfo().GetFilter()), lReds);
+  EXPECT_EQ(lOwner.GetSrcCount(RedInfo().GetFilter()), 2);
+  EXPECT_EQ(lOwner.GetSrcAt(1, RedInfo().GetFilter()), &lRed2);
+
+  // Inserted at position 0 of the owner: position 0 of the sub-list.
+  RedPlug lFirst, lMiddle;
+  ASSERT_TRUE(lOwner.ConnectSrcAt(0, &lFirst));
+  EXPECT_EQ(Sources(*lReds), (std::vector<KPlug*>{&lFirst, &lRed1, &lRed2}));
+  // Before lPlain2 (owner index 3): between lRed1 and lRed2.
+  ASSERT_TRUE(lOwner.ConnectSrcAt(3, &lMiddle));
+  EXPECT_EQ(Sources(lOwner),
+            (std::vector<KPlug*>{&lFirst, &lPlain1, &lRed1, &lMiddle, &lPlain2, &lRed2}));
+  EXPECT_EQ(Sources(*lReds), (std::vector<KPlug*>{&lFirst, &lRed1, &lMiddle, &lRed2}));
+
+  ASSERT_TRUE(lOwner.DisconnectSrc(&lRed1));
+  EXPECT_EQ(Sources(*lReds), (std::vector<KPlug*>{&lFirst, &lMiddle, &lRed2}));
+
+  // The "None" and KPlug filters stand for the plug itself.
+  EXPECT_EQ(lOwner.FindSubList(GetPlugTypeFilter(kPlugTypeNone)), &lOwner);
+  EXPECT_EQ(lOwner.FindSubList(GetPlugTypeFilter(kPlugTypeKPlug)), &lOwner);
+  EXPECT_EQ(lOwner.FindSubList(nullptr), &lOwner);
+}
+
+TEST(KPlug, OneWayConnectionsLiveInTheDestinationOnly) {
+  KPlug lSrc, lDst, lOneWayDst;
+  ASSERT_TRUE(lDst.ConnectSrc(&lSrc, kConnectionOneWay));
+  EXPECT_EQ(lDst.GetSrcCount(), 1);
+  EXPECT_EQ(lDst.GetSrcConnectionFlags(0), kConnectionOneWay);
+  EXPECT_EQ(lSrc.GetDstCount(), 0);
+
+  lOneWayDst.ModifyFlags(kPlugOneWayDestination, true);
+  ASSERT_TRUE(lOneWayDst.ConnectSrc(&lSrc));
+  EXPECT_EQ(lSrc.GetDstCount(), 0);
+  EXPECT_EQ(lOneWayDst.GetSrcConnectionFlags(0), kConnectionOneWay);
+
+  EXPECT_TRUE(lDst.DisconnectSrc(&lSrc));
+  EXPECT_EQ(lDst.GetSrcCount(), 0);
+
+  // The source going away leaves no entry behind in its one-way
+  // destination.
+  auto* lShortLived = new KPlug();
+  ASSERT_TRUE(lOneWayDst.ConnectSrc(lShortLived));
+  EXPECT_EQ(lOneWayDst.GetSrcCount(), 2);
+  lShortLived->Destroy();
+  EXPECT_EQ(Sources(lOneWayDst), std::vector<KPlug*>{&lSrc});
+}
+
+TEST(KPlug, DestroyingAPlugRemovesItFromEveryOtherPlug) {
+  KPlug lDst, lSrc;
+  KPlug* lReds = lDst.GetSubList(RedInfo().GetFilter());
+  auto* lMiddle = new RedPlug();
+  ASSERT_TRUE(lDst.ConnectSrc(lMiddle));
+  ASSERT_TRUE(lMiddle->ConnectSrc(&lSrc));
+  // A flag change would refuse the disconnection: destruction still leaves.
+  lDst.ModifyFlags(kPlugAcceptsSources, false);
+  lMiddle->Destroy();
+  EXPECT_EQ(lDst.GetSrcCount(), 0);
+  EXPECT_EQ(lReds->GetSrcCount(), 0);
+  EXPECT_EQ(lSrc.GetDstCount(), 0);
+}
+
+// Removes another source of its plug while that plug is being emptied.
+class Remover : public ICallback {
+ public:
+  KPlug* mPlug = nullptr;
+  KPlug* mVictim = nullptr;
+  int mCalls = 0;
+  void OnEvent(void*, void* pEvent) {
+    const auto* lEvent = static_cast<const KPlugEvent*>(pEvent);
+    if (lEvent->mSlot == 18 && lEvent->mCode == eSourceRemoved && mVictim) {
+      ++mCalls;
+      KPlug* lVictim = mVictim;
+      mVictim = nullptr;
+      mPlug->DisconnectSrc(lVictim);
+    }
+  }
+};
+
+TEST(KPlug, DisconnectAllSurvivesHandlersThatRemoveOtherSources) {
+  KPlug lPlug;
+  KPlug lSources[5];
+  for (KPlug& lSrc : lSources) ASSERT_TRUE(lPlug.ConnectSrc(&lSrc));
+  Remover lRemover;
+  lRemover.mPlug = &lPlug;
+  lRemover.mVictim = &lSources[1];
+  lPlug.AddCallback(&lRemover, static_cast<KCallbackFunction>(&Remover::OnEvent));
+  lPlug.DisconnectAllSrc();
+  EXPECT_EQ(lPlug.GetSrcCount(), 0);
+  EXPECT_EQ(lRemover.mCalls, 1);
+  for (KPlug& lSrc : lSources) EXPECT_EQ(lSrc.GetDstCount(), 0);
+}
+
+// Records ConnectionRemoved calls into a shared log.
+class RemovalPlug : public KPlug {
+ public:
+  explicit RemovalPlug(std::vector<std::string>* pLog, std::string pName)
+      : mLog(pLog), mName(std::move(pName)) {}
+  void ConnectionRemoved(KPlug*) override { mLog->push_back("removed " + mName); }
+  bool SendConnectionEvent(const KPlugChain* pChain, int pCode, KPlug* pPlug, int pIndex,
+                           KPlug* pOther, int pFlags, KPlug* pExtra) override {
+    if (pCode >= eReplaceSourceSideBegin && pCode <= eReplaceDestinationSideEnd) {
+      mLog->push_back(std::to_string(pCode) + " " + mName);
+    }
+    if (pCode == eRequestSource && mRefuse) return false;
+    return KPlug::SendConnectionEvent(pChain, pCode, pPlug, pIndex, pOther, pFlags, pExtra);
+  }
+  std::vector<std::string>* mLog;
+  std::string mName;
+  bool mRefuse = false;
+};
+
+TEST(KPlug, ReplaceKeepsThePositionAndTellsRemovalAfterTheEnd) {
+  std::vector<std::string> lLog;
+  RemovalPlug lSrc(&lLog, "src"), lA(&lLog, "a"), lOld(&lLog, "old"), lB(&lLog, "b"),
+      lNew(&lLog, "new");
+  ASSERT_TRUE(lSrc.ConnectDst(&lA));
+  ASSERT_TRUE(lSrc.ConnectDst(&lOld));
+  ASSERT_TRUE(lSrc.ConnectDst(&lB));
+  lLog.clear();
+
+  ASSERT_TRUE(lSrc.ReplaceDst(&lOld, &lNew, -1));
+  EXPECT_EQ(Destinations(lSrc), (std::vector<KPlug*>{&lA, &lNew, &lB}));
+  EXPECT_EQ(Sources(lNew), std::vector<KPlug*>{&lSrc});
+  EXPECT_EQ(lOld.GetSrcCount(), 0);
+  // Begin (destination side first), the disconnection (plain plugs log no
+  // pairs, so it reports its removal), end, then the removal once more.
+  EXPECT_EQ(lLog, (std::vector<std::string>{"12 old", "10 src", "removed old", "removed src",
+                                            "13 old", "11 src", "removed src", "removed old"}));
+}
+
+TEST(KPlug, RefusedReplacementKeepsTheOldConnection) {
+  std::vector<std::string> lLog;
+  RemovalPlug lSrc(&lLog, "src"), lOld(&lLog, "old"), lNew(&lLog, "new");
+  ASSERT_TRUE(lSrc.ConnectDst(&lOld));
+  lNew.mRefuse = true;
+  EXPECT_FALSE(lSrc.ReplaceDst(&lOld, &lNew, -1));
+  EXPECT_EQ(Destinations(lSrc), std::vector<KPlug*>{&lOld});
+  EXPECT_EQ(lNew.GetSrcCount(), 0);
+
+  // The source-side mirror: replacing a source.
+  KPlug lDst, lFirst, lSecond, lThird;
+  ASSERT_TRUE(lDst.ConnectSrc(&lFirst));
+  ASSERT_TRUE(lDst.ConnectSrc(&lSecond));
+  ASSERT_TRUE(lDst.SetSrcAt(0, &lThird));
+  EXPECT_EQ(Sources(lDst), (std::vector<KPlug*>{&lThird, &lSecond}));
+  ASSERT_TRUE(lDst.SetSrcAt(7, &lFirst));
+  EXPECT_EQ(Sources(lDst), (std::vector<KPlug*>{&lThird, &lSecond, &lFirst}));
+  EXPECT_FALSE(lDst.ReplaceSrc(&lOld, &lNew));
+}
+
+TEST(KPlug, OwnershipAndEventsForwardUpTheOwnerChain) {
+  EventLog lLog;
+  KPlug lOwner, lChild, lOther;
+  lLog.Name(&lOwner, "owner");
+  lLog.Name(&lChild, "child");
+  lLog.Name(&lOther, "other");
+  lLog.Listen(lOwner);
+  lLog.Listen(lChild);
+  EXPECT_TRUE(lOwner.AdoptChild(&lChild));
+  EXPECT_FALSE(lOwner.AdoptChild(&lChild));
+  EXPECT_EQ(lChild.GetOwner(), &lOwner);
+
+  ASSERT_TRUE(lChild.ConnectSrc(&lOther));
+  // The child's events went to the owner, which dispatched them.
+  EXPECT_EQ(lLog.Connection({4}), std::vector<std::string>{"owner 4 child 0 other"});
+
+  EXPECT_TRUE(lOwner.ReleaseChild(&lChild));
+  EXPECT_FALSE(lOwner.ReleaseChild(&lChild));
+  EXPECT_EQ(lChild.GetOwner(), nullptr);
+}
+
+TEST(KPlug, QueryInterfaceAndTypeInformation) {
+  KPlug lPlug;
+  EXPECT_EQ(lPlug.QueryInterface(eKPlugId), &lPlug);
+  EXPECT_NE(lPlug.QueryInterface(eIKObjectId), nullptr);
+  EXPECT_NE(lPlug.QueryInterface(eICallbackId), nullptr);
+  EXPECT_EQ(lPlug.QueryInterface(eKObjectId), nullptr);
+  EXPECT_EQ(lPlug.GetPlugTypeId(), kPlugTypeKPlug);
+  EXPECT_STREQ(lPlug.GetPlugTypeName(), "KPlug");
+  EXPECT_TRUE(lPlug.IsPlugTypeOf(kPlugTypeKPlug));
+  EXPECT_FALSE(lPlug.IsPlugTypeOf(kPlugTypeKObject));
+  EXPECT_EQ(lPlug.GetFlags(), static_cast<uint32_t>(kPlugInitialFlags));
+
+  RedPlug lRed;
+  EXPECT_TRUE(lRed.IsPlugTypeOf(RedInfo().GetTypeId()));
+  EXPECT_TRUE(lRed.IsPlugTypeOf(kPlugTypeKPlug));
+  EXPECT_TRUE(RedInfo().GetFilter()->Accepts(&lRed));
+  EXPECT_FALSE(RedInfo().GetFilter()->Accepts(&lPlug));
+  EXPECT_FALSE(RedInfo().GetFilter()->Accepts(nullptr));
+}
+
+TEST(KPlugTypeInfo, FixedIdsAndRegistration) {
+  EXPECT_EQ(GetPlugTypeFilter(0), nullptr);
+  KPlugFilter* lNone = GetPlugTypeFilter(kPlugTypeNone);
+  ASSERT_NE(lNone, nullptr);
+  EXPECT_TRUE(lNone->Accepts(nullptr));
+  EXPECT_STREQ(GetPlugTypeInfo(kPlugTypeKObject)->GetName(), "KObject");
+  EXPECT_STREQ(GetPlugTypeInfo(kPlugTypeKPlug)->GetName(), "KPlug");
+  EXPECT_EQ(GetPlugTypeInfo(kPlugTypeKObject)->GetParent(), &GetKPlugTypeInfo());
+
+  // A filter made before its type is registered sees the id given later.
+  static int32_t sLateId = 0;
+  static KPlugTypeInfo sLate(&sLateId, "TestLate", &GetKObjectTypeInfo());
+  KPlugFilter lFilter(&sLateId);
+  EXPECT_EQ(lFilter.GetTypeId(), 0);
+  const int32_t lId = RegisterPlugType(&sLate);
+  EXPECT_GE(lId, 3);
+  EXPECT_EQ(lFilter.GetTypeId(), lId);
+  EXPECT_TRUE(lFilter.IsEqual(sLate.GetFilter()));
+  EXPECT_TRUE(lFilter.AcceptsTypeId(lId));
+  EXPECT_EQ(GetPlugTypeInfo(lId), &sLate);
+  EXPECT_TRUE(sLate.IsTypeOf(kPlugTypeKObject));
+  EXPECT_TRUE(sLate.IsTypeOf(kPlugTypeKPlug));
+  EXPECT_EQ(RegisterPlugType(nullptr), -2);
+  EXPECT_EQ(RegisterPlugType(&sLate, -5), -2);
+
+  // The next registration gets a new id.
+  static int32_t sNextId = 0;
+  static KPlugTypeInfo sNext(&sNextId, "TestNext", nullptr);
+  EXPECT_GT(RegisterPlugType(&sNext), lId);
+}
+
+}  // namespace
+}  // namespace zevude_2006_11_1
