@@ -61,7 +61,17 @@ bool KCallbackList::Clear() {
 
 bool KCallbackList::Dispatch(void* pSender, KCallbackEvent* pEvent) {
   Frame lFrame{mActiveFrame, this, mEntries.GetCount() - 1, 0};
+  // The frame lives on this stack only while the dispatch runs: it is unlinked
+  // again below, or the list is gone (a receiver destroyed it) and nobody can
+  // reach the pointer any more.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
   mActiveFrame = &lFrame;
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
   while (lFrame.mIndex >= lFrame.mLowerBound) {
     if (!lFrame.mList) return true;  // a receiver destroyed the list
     // After a Clear the frame points at index 0 of an empty list.
