@@ -57,8 +57,8 @@ DeferredRenderer::DeferredRenderer()
   viewport[3] = height;
 
   CreateFramebuffers();
-  shaders = new ShaderSet;
-  passTimer = new FrameTimer;
+  shaders = std::make_unique<ShaderSet>();
+  passTimer = std::make_unique<FrameTimer>();
   whiteTexture = LoadImageTexture(kWhiteTexturePath);
   flatNormalTexture = LoadImageTexture(kFlatNormalTexturePath);
 

@@ -4,6 +4,8 @@
 // each frame.
 #include <GL/glew.h>
 
+#include <memory>
+
 #include "camera.h"
 #include "frametimer.h"
 #include "path.h"
@@ -52,8 +54,8 @@ class DeferredRenderer {
   float focusDistance = 12.5f;
   float focusRange = 9.5f;
   float reliefDepth = 0.075f;
-  ShaderSet* shaders = nullptr;
-  FrameTimer* passTimer = nullptr;
+  std::unique_ptr<ShaderSet> shaders;
+  std::unique_ptr<FrameTimer> passTimer;
   double passTimings[6] = {};  // depth, material, lighting, anti-alias, depth of field, bloom
   unsigned int frameCounter = 0;
   double modelview[16] = {};
