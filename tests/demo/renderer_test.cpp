@@ -7,6 +7,7 @@
 #include <IL/ilut.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <string>
 
 #include "demostate.h"
@@ -128,6 +129,33 @@ TEST_F(Renderer, ParameterChanges) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
     EXPECT_FLOAT_EQ(*c.value, c.after) << c.printed;
   }
+}
+
+}  // namespace
+}  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace {
+
+TEST(CameraView, LoadsPerspectiveWithFloatAspectAndLookAt) {
+  ASSERT_TRUE(EnsureGlContext());
+  Camera camera({0, 0, 5}, {0, 0, 0}, {0, 1, 0}, 800, 600, 0.5f, 4000.0f);
+  camera.ApplyView();
+  double projection[16] = {};
+  double modelview[16] = {};
+  GLint viewport[4] = {};
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const double f = 1.0 / std::tan(37.5 * M_PI / 180.0);
+  EXPECT_NEAR(projection[5], f, 1e-6);
+  EXPECT_NEAR(projection[0], f / (800.0 / 600.0), 1e-6);  // not the integer quotient 1
+  EXPECT_NEAR(modelview[14], -5.0, 1e-6);  // the eye 5 units in front of the origin
+  EXPECT_EQ(viewport[2], 800);
+  EXPECT_EQ(viewport[3], 600);
+  GLint mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODELVIEW);
 }
 
 }  // namespace

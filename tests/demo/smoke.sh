@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# smoke.sh DEMO RESOURCE_DIR: runs the demo for a few seconds on the current X display
-# with silent audio, checks its console output, presses "q" and expects exit code 1.
+# smoke.sh DEMO RESOURCE_DIR SIZE [LINE [ARG...]]: runs the demo with the ARGs for a few
+# seconds on the current X display with silent audio, checks its console output (and the
+# LINE, when not empty), that its window "Quorvale" has the SIZE (as 800x600), presses
+# "q" and expects exit code 1.
 set -u
 demo=$1
 resources=$2
+size=$3
+line=${4:-}
+shift 3
+[ $# -gt 0 ] && shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The demo finds its resources at ../../resource from its working directory.
 mkdir -p "$work/run/here"
 ln -s "$resources" "$work/resource"
 log="$work/console.log"
-(cd "$work/run/here" && exec "$demo") >"$log" 2>&1 &
+(cd "$work/run/here" && exec "$demo" "$@") >"$log" 2>&1 &
 pid=$!
 
 fail() {
@@ -35,9 +41,13 @@ done
 grep -q '^MRT FBO: FRAMEBUFFER_COMPLETE$' "$log" || fail "MRT framebuffer not complete"
 grep -q '^Render FBO: FRAMEBUFFER_COMPLETE$' "$log" || fail "render framebuffer not complete"
 
+[ -z "$line" ] || grep -qxF "$line" "$log" || fail "no line: $line"
+
 window=$(xdotool search --sync --name '^Quorvale$' | head -n1)
 [ -n "$window" ] || fail "no window titled Quorvale"
-xdotool key --window "$window" q
+geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
+[ "$geometry" = "$size" ] || fail "window of $geometry instead of $size"
+xdotool key --window "$window" q 2>/dev/null
 for _ in $(seq 1 100); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
