@@ -25,6 +25,7 @@ ensure_packages() {
 # Build tools and the toolkit's libraries.
 TOOLKIT_PACKAGES=(cmake ninja-build g++ pkg-config ccache libgtest-dev
   zlib1g-dev libxml2-dev libxml2-utils libtiff-dev nettle-dev)
-# What the demo and its platform stand-ins need, and Xvfb for headless runs.
+# What the demo and its platform stand-ins need, Xvfb for headless runs and xdotool
+# for the smoke test's key press.
 DEMO_PACKAGES=(freeglut3-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
-  libdevil-dev libsdl2-mixer-dev xvfb xauth)
+  libdevil-dev libsdl2-mixer-dev xvfb xauth xdotool)

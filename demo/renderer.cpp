@@ -1,0 +1,150 @@
+#include "renderer.h"
+
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+#include <IL/ilut.h>
+
+#include <iostream>
+#include <string>
+
+#include "demostate.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+constexpr const char* kWhiteTexturePath = "../../resource/textures/white.png";
+constexpr const char* kFlatNormalTexturePath = "../../resource/textures/normal_void.png";
+
+// An empty render target texture of the given size.
+GLuint CreateTargetTexture(int width, int height) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return texture;
+}
+
+GLuint LoadImageTexture(const char* path) {
+  std::string name = path;  // the image library takes a writable string
+  return ilutGLLoadImage(&name[0]);
+}
+
+// A point taken into view space with a column-major modelview matrix.
+void ToViewSpace(const double m[16], const double in[3], double out[3]) {
+  for (int r = 0; r < 3; ++r) out[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r];
+}
+
+}  // namespace
+
+DeferredRenderer::DeferredRenderer()
+    : camera(Demo().camera),
+      width(Demo().width),
+      height(Demo().height),
+      quarterWidth(Demo().width >> 2),
+      quarterHeight(Demo().height >> 2) {
+  camera->eye = {6.0f, 4.5f, 7.5f};
+  camera->target = {0.0f, 0.0f, 0.0f};
+  // Until the first geometry pass captures the camera, the screen rays use identity
+  // matrices over the window.
+  for (int i = 0; i < 16; i += 5) modelview[i] = projection[i] = 1.0;
+  viewport[2] = width;
+  viewport[3] = height;
+
+  CreateFramebuffers();
+  shaders = std::make_unique<ShaderSet>();
+  passTimer = std::make_unique<FrameTimer>();
+  whiteTexture = LoadImageTexture(kWhiteTexturePath);
+  flatNormalTexture = LoadImageTexture(kFlatNormalTexturePath);
+
+  sphereList = glGenLists(1);
+  glNewList(sphereList, GL_COMPILE);
+  glutSolidSphere(1.0, 64, 64);
+  glEndList();
+
+  quadList = glGenLists(1);
+  glNewList(quadList, GL_COMPILE);
+  glBegin(GL_QUADS);
+  const int corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (const auto& corner : corners) {
+    glTexCoord2i(corner[0], corner[1]);
+    glVertex2i(corner[0], corner[1]);
+  }
+  glEnd();
+  glEndList();
+
+  screenRayList = glGenLists(1);
+  BuildScreenQuadList(width, height);
+}
+
+void DeferredRenderer::CreateFramebuffers() {
+  CheckGlCapabilities();
+
+  const GLenum attachments[4] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT,
+                                 GL_COLOR_ATTACHMENT2_EXT, GL_COLOR_ATTACHMENT3_EXT};
+  glGenFramebuffersEXT(1, &mrtFramebuffer);
+  for (GLuint& texture : mrtTextures) texture = CreateTargetTexture(width, height);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, mrtFramebuffer);
+  for (int i = 0; i < 4; ++i) {
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, attachments[i], GL_TEXTURE_2D, mrtTextures[i], 0);
+  }
+  glDrawBuffers(4, attachments);
+  std::cout << "MRT FBO: ";
+  PrintFramebufferStatus();
+  glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+
+  // Attached to the MRT framebuffer at the start of every frame.
+  glGenRenderbuffersEXT(1, &depthRenderbuffer);
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depthRenderbuffer);
+  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, width, height);
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+
+  glGenFramebuffersEXT(1, &renderFramebuffer);
+  for (int i = 0; i < 6; ++i) {
+    renderTextures[i] = i < 4 ? CreateTargetTexture(width, height)
+                              : CreateTargetTexture(quarterWidth, quarterHeight);
+  }
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, renderFramebuffer);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+                            renderTextures[0], 0);
+  std::cout << "Render FBO: ";
+  PrintFramebufferStatus();
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+void DeferredRenderer::BuildScreenQuadList(int listWidth, int listHeight) {
+  const int corners[4][2] = {{0, 0}, {listWidth, 0}, {listWidth, listHeight}, {0, listHeight}};
+  const float texCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  double rays[4][3] = {};
+  for (int i = 0; i < 4; ++i) {
+    double world[3] = {0.0, 0.0, 0.0};
+    gluUnProject(corners[i][0], corners[i][1], 0.0, modelview, projection, viewport, &world[0],
+                 &world[1], &world[2]);
+    ToViewSpace(modelview, world, rays[i]);
+  }
+  glNewList(screenRayList, GL_COMPILE);
+  glBegin(GL_QUADS);
+  for (int i = 0; i < 4; ++i) {
+    glMultiTexCoord2f(GL_TEXTURE0, texCoords[i][0], texCoords[i][1]);
+    glMultiTexCoord3dv(GL_TEXTURE1, rays[i]);
+    glVertex2i(corners[i][0], corners[i][1]);
+  }
+  glEnd();
+  glEndList();
+}
+
+void DeferredRenderer::RenderFrame() {
+  ++frameCounter;
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glutSwapBuffers();
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,24 @@
+#pragma once
+// The data of the demo's flight: the scene with its seven moving lights, and the
+// camera's eye, target and focus paths.
+#include "path.h"
+#include "scene.h"
+
+namespace zevude_2006_11_1 {
+
+// Creates the demo scene (ambient colour 0.1 grey, no elements yet) with the seven
+// moving lights and stores it in the process-wide state.
+void SetUpScene();
+
+// Gives the renderer a new focus path and fills it and the eye and target paths of the
+// process-wide state; the renderer and both paths must exist.
+void BuildCameraScript();
+
+// Appends the seven moving lights, each with its own path, to a scene.
+void AddMovingLights(Scene& scene);
+
+// Appends the control points of the flight to the eye and target paths (where the
+// camera is and where it looks) and to the focus path (x focus distance, y focus range).
+void AddFlightScript(Path& eye, Path& target, Path& focus);
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,11 @@
+#pragma once
+// Suspending the calling thread.
+#include <cstdint>
+
+namespace zevude_2006_11_1 {
+
+// Blocks the calling thread for at least the given number of milliseconds; a signal
+// that interrupts the wait does not shorten it. 0 returns at once.
+void Sleep(std::uint32_t milliseconds);
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+#include <IL/il.h>
+#include <IL/ilu.h>
+#define ILUT_USE_OPENGL
+#include <IL/ilut.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <string>
+
+#include "demostate.h"
+#include "glcontext.h"
+#include "renderer.h"
+
+namespace zevude_2006_11_1 {
+namespace {
+
+TEST(FramebufferStatus, Names) {
+  const struct {
+    GLenum status;
+    const char* name;
+  } cases[] = {{GL_FRAMEBUFFER_COMPLETE_EXT, "FRAMEBUFFER_COMPLETE"},
+               {GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT, "FRAMEBUFFER_INCOMPLETE_ATTACHMENT"},
+               {GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT,
+                "FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT"},
+               {GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT, "FRAMEBUFFER_INCOMPLETE_DIMENSIONS"},
+               {GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT, "FRAMEBUFFER_INCOMPLETE_FORMATS"},
+               {GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER_EXT, "FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER"},
+               {GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER_EXT, "FRAMEBUFFER_INCOMPLETE_READ_BUFFER"},
+               {GL_FRAMEBUFFER_UNSUPPORTED_EXT, "FRAMEBUFFER_UNSUPPORTED"},
+               {0x8CD8, "unknown FBO status"},
+               {0, "unknown FBO status"}};
+  for (const auto& c : cases) EXPECT_STREQ(FramebufferStatusName(c.status), c.name);
+}
+
+// A renderer for a 640 by 480 window, built from the demo's resources.
+class Renderer : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(EnsureGlContext());
+    ilInit();
+    iluInit();
+    ilutInit();
+    // The resources lie at ../../resource from two folders below the source root.
+    char* cwd = getcwd(nullptr, 0);
+    previous_ = cwd;
+    free(cwd);
+    ASSERT_EQ(chdir(ZEVUDE_SOURCE_DIR "/tests/demo"), 0);
+    Demo() = DemoState();
+    Demo().width = 640;
+    Demo().height = 480;
+    Demo().camera = &camera_;
+    testing::internal::CaptureStdout();
+    renderer_ = std::make_unique<DeferredRenderer>();
+    output_ = testing::internal::GetCapturedStdout();
+  }
+  void TearDown() override {
+    renderer_.reset();
+    Demo() = DemoState();
+    if (!previous_.empty()) {
+      EXPECT_EQ(chdir(previous_.c_str()), 0);
+    }
+  }
+
+  Camera camera_{{0, 0, 0}, {0, 0, -1}, {0, 1, 0}, 640, 480, 0.5f, 4000.0f};
+  std::unique_ptr<DeferredRenderer> renderer_;
+  std::string output_;
+  std::string previous_;
+};
+
+TEST_F(Renderer, ConstructionReportsAndPlacesTheCamera) {
+  for (const char* line :
+       {"glGetString() Information:\n  GL_VENDOR    : ", "\n  GL_RENDERER  : ",
+        "\n  GL_VERSION   : ", "\n  GL_EXTENSIONS: ", "\nsupported # of render targets: ",
+        "\nsupported # of color attachments: ", "\nsupported size of renderbuffers: ",
+        "\nMRT FBO: FRAMEBUFFER_COMPLETE\nRender FBO: FRAMEBUFFER_COMPLETE\n"}) {
+    EXPECT_NE(output_.find(line), std::string::npos) << line << "\n" << output_;
+  }
+  EXPECT_EQ(output_.find("Error"), std::string::npos);
+  EXPECT_EQ(camera_.eye.x, 6.0f);
+  EXPECT_EQ(camera_.eye.y, 4.5f);
+  EXPECT_EQ(camera_.eye.z, 7.5f);
+  EXPECT_EQ(camera_.target.x, 0.0f);
+  EXPECT_EQ(camera_.target.z, 0.0f);
+  EXPECT_EQ(renderer_->quarterWidth, 160);
+  EXPECT_EQ(renderer_->quarterHeight, 120);
+  EXPECT_EQ(renderer_->bufferView, -2);
+  EXPECT_NE(renderer_->whiteTexture, 0u);
+  EXPECT_NE(renderer_->flatNormalTexture, 0u);
+  EXPECT_NE(renderer_->renderTextures[5], 0u);
+  GLint size[2] = {};
+  glBindTexture(GL_TEXTURE_2D, renderer_->renderTextures[4]);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &size[0]);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &size[1]);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  EXPECT_EQ(size[0], 160);
+  EXPECT_EQ(size[1], 120);
+  renderer_->RenderFrame();
+  EXPECT_EQ(renderer_->frameCounter, 1u);
+}
+
+TEST_F(Renderer, ParameterChanges) {
+  DeferredRenderer& r = *renderer_;
+  const struct {
+    float* value;
+    float before;
+    void (DeferredRenderer::*change)(float);
+    float step;
+    float after;
+    const char* printed;
+  } cases[] = {
+      {&r.aaWeight, 0.8f, &DeferredRenderer::ChangeAaWeight, 0.1f, 0.9f, "changed AA weight to 0.9\n"},
+      {&r.aaWeight, 0.05f, &DeferredRenderer::ChangeAaWeight, -0.1f, 0.0f, "changed AA weight to 0\n"},
+      {&r.aaWeight, 0.0f, &DeferredRenderer::ChangeAaWeight, -0.1f, 0.0f, ""},
+      {&r.bloomFactor, 1.25f, &DeferredRenderer::ChangeBloomFactor, 0.25f, 1.5f, "changed bloom factor to 1.5\n"},
+      {&r.bloomFactor, 0.0f, &DeferredRenderer::ChangeBloomFactor, -0.25f, 0.0f, ""},
+      {&r.focusDistance, 0.0f, &DeferredRenderer::ChangeFocusDistance, -0.25f, -0.25f, "focus distance: -0.25\n"},
+      {&r.focusRange, 0.1f, &DeferredRenderer::ChangeFocusRange, -0.25f, 0.0f, "focus range: 0\n"},
+      {&r.focusRange, 9.5f, &DeferredRenderer::ChangeFocusRange, 0.25f, 9.75f, "focus range: 9.75\n"},
+      {&r.reliefDepth, 0.004f, &DeferredRenderer::ChangeReliefDepth, -0.005f, 0.001f, "relief depth: 0.001\n"},
+      {&r.reliefDepth, 0.075f, &DeferredRenderer::ChangeReliefDepth, 0.005f, 0.08f, "relief depth: 0.08\n"},
+  };
+  for (const auto& c : cases) {
+    *c.value = c.before;
+    testing::internal::CaptureStdout();
+    (r.*c.change)(c.step);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+    EXPECT_FLOAT_EQ(*c.value, c.after) << c.printed;
+  }
+}
+
+}  // namespace
+}  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace {
+
+TEST(CameraView, LoadsPerspectiveWithFloatAspectAndLookAt) {
+  ASSERT_TRUE(EnsureGlContext());
+  Camera camera({0, 0, 5}, {0, 0, 0}, {0, 1, 0}, 800, 600, 0.5f, 4000.0f);
+  camera.ApplyView();
+  double projection[16] = {};
+  double modelview[16] = {};
+  GLint viewport[4] = {};
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const double f = 1.0 / std::tan(37.5 * M_PI / 180.0);
+  EXPECT_NEAR(projection[5], f, 1e-6);
+  EXPECT_NEAR(projection[0], f / (800.0 / 600.0), 1e-6);  // not the integer quotient 1
+  EXPECT_NEAR(modelview[14], -5.0, 1e-6);  // the eye 5 units in front of the origin
+  EXPECT_EQ(viewport[2], 800);
+  EXPECT_EQ(viewport[3], 600);
+  GLint mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODELVIEW);
+}
+
+}  // namespace
+}  // namespace zevude_2006_11_1
