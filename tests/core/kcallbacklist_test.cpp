@@ -198,6 +198,10 @@ TEST(KFbxObjectManager, InterfacesAndEventDelivery) {
   ASSERT_NE(lRegister, nullptr);
   EXPECT_EQ(lManager->QueryInterface(eIProgressId), nullptr);
   EXPECT_EQ(lRegister->QueryInterface(eIRegisterId), lRegister);
+  KFbxObjectManager* lHub = static_cast<KFbxObjectManager*>(lRegister);
+  EXPECT_EQ(lHub->GetInterface(eIKObjectId), lManager);
+  EXPECT_EQ(lHub->GetInterface(eIRegisterId), lRegister);
+  EXPECT_EQ(lHub->GetInterface(eIProgressId), nullptr);
 
   FileWatcher lWatcher;
   // Only the object event id is accepted.

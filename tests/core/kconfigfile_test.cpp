@@ -4,13 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
+
+#include "temp_folder.h"
 
 using namespace zevude_2006_11_1;
 
@@ -20,27 +17,16 @@ namespace {
 class ConfigFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* lBase = std::getenv("TMPDIR");
-    std::string lTemplate = std::string(lBase && *lBase ? lBase : "/tmp") + "/kconfigXXXXXX";
-    ASSERT_NE(mkdtemp(lTemplate.data()), nullptr);
-    mFolder = lTemplate;
+    ASSERT_FALSE(mTemp.Path().empty());
+    mFolder = mTemp.Path();
     SetTemporaryFolderPath(mFolder.c_str());
   }
-  void TearDown() override {
-    for (const std::string& lFile : mFiles) std::remove(lFile.c_str());
-    rmdir(mFolder.c_str());
-    SetTemporaryFolderPath(nullptr);
-  }
+  void TearDown() override { SetTemporaryFolderPath(nullptr); }
   void Write(const std::string& pName, const std::string& pText) {
-    const std::string lPath = mFolder + "/" + pName;
-    FILE* lFile = std::fopen(lPath.c_str(), "wb");
-    ASSERT_NE(lFile, nullptr);
-    std::fwrite(pText.data(), 1, pText.size(), lFile);
-    std::fclose(lFile);
-    mFiles.push_back(lPath);
+    WriteFileBytes(mTemp / pName, pText);
   }
+  TempFolder mTemp;
   std::string mFolder;
-  std::vector<std::string> mFiles;
 };
 
 std::string Text(const char* pValue) { return pValue ? pValue : "(null)"; }

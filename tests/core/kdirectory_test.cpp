@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -133,6 +134,8 @@ TEST(KTemporaryFileManager, EntriesAndRelease) {
   KTemporaryFileManager lManager;
   EXPECT_EQ(lManager.QueryInterface(eICallbackId), static_cast<ICallback*>(&lManager));
   EXPECT_EQ(lManager.QueryInterface(eIKObjectId), nullptr);
+  EXPECT_EQ(lManager.GetInterface(eICallbackId), static_cast<ICallback*>(&lManager));
+  EXPECT_EQ(lManager.GetInterface(eIRegisterId), nullptr);
 
   WriteFileBytes(lTemp / "x.png", "x");
   lManager.Add((lTemp / "x.png").c_str(), true);
@@ -175,4 +178,30 @@ TEST(KTemporaryFile, RemovesItsFileAndEmptyFolder) {
   delete new KTemporaryFile((lFolder + "\\b.png").c_str(), true);
   EXPECT_FALSE(Exists(lFolder));
   EXPECT_TRUE(Exists(lTemp.Path()));
+}
+
+TEST(OsFolders, TemporaryPathFromTmpdir) {
+  const char* lSaved = std::getenv("TMPDIR");
+  const std::string lKept = lSaved ? lSaved : "";
+  struct Case {
+    const char* mTmpdir;  // null: unset
+    const char* mPath;
+  };
+  const Case kCases[] = {{"/var/scratch", "/var/scratch/"},
+                         {"/var/scratch/", "/var/scratch/"},
+                         {"", "/tmp/"},
+                         {nullptr, "/tmp/"}};
+  for (const Case& c : kCases) {
+    if (c.mTmpdir) {
+      setenv("TMPDIR", c.mTmpdir, 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+    EXPECT_EQ(os::GetTemporaryPath(), c.mPath) << (c.mTmpdir ? c.mTmpdir : "(unset)");
+  }
+  if (lSaved) {
+    setenv("TMPDIR", lKept.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
 }

@@ -16,6 +16,10 @@ TEST(KProgress, GlobalInstanceAndInterfaces) {
   EXPECT_EQ(lProgress->QueryInterface(eIKObjectId), static_cast<IKObject*>(lRegister));
   EXPECT_EQ(lRegister->QueryInterface(eIProgressId), lProgress);
   EXPECT_EQ(lProgress->QueryInterface(eICallbackId), nullptr);
+  KProgress* lObject = static_cast<KProgress*>(lProgress);
+  EXPECT_EQ(lObject->GetInterface(eIProgressId), lProgress);
+  EXPECT_EQ(lObject->GetInterface(eIRegisterId), lRegister);
+  EXPECT_EQ(lObject->GetInterface(eICallbackId), nullptr);
   // Registration is accepted and ignored.
   EXPECT_TRUE(lRegister->RegisterCallback(1, nullptr, nullptr, 0));
   EXPECT_TRUE(lRegister->UnregisterCallback(1, nullptr, nullptr));

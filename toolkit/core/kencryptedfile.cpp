@@ -109,10 +109,7 @@ size_t KEncryptedFile::Read(void* pBuffer, size_t pCount) {
   unsigned char* lOut = static_cast<unsigned char*>(pBuffer);
   size_t lDone = 0;
   while (lDone < pCount && mPosition >= mDataOffset) {
-    const Piece lPiece = PieceAt(pCount - lDone);
-    const long lBlock = lPiece.mBlock;
-    const size_t lOffset = lPiece.mOffset;
-    const size_t lLength = lPiece.mLength;
+    const auto [lBlock, lOffset, lLength] = PieceAt(pCount - lDone);
     if (lBlock != mCachedBlock) {
       // The cached block, even beyond the end, holds text still to be
       // written; any other block must exist in the file.
@@ -136,10 +133,7 @@ size_t KEncryptedFile::Write(const void* pBuffer, size_t pCount) {
   const unsigned char* lIn = static_cast<const unsigned char*>(pBuffer);
   size_t lDone = 0;
   while (lDone < pCount && mPosition >= mDataOffset) {
-    const Piece lPiece = PieceAt(pCount - lDone);
-    const long lBlock = lPiece.mBlock;
-    const size_t lOffset = lPiece.mOffset;
-    const size_t lLength = lPiece.mLength;
+    const auto [lBlock, lOffset, lLength] = PieceAt(pCount - lDone);
     if (lBlock != mCachedBlock) {
       if (!FlushIfChanged()) break;
       if ((lOffset != 0 || lLength < static_cast<size_t>(kBlockSize)) && !FillCache(lBlock)) {

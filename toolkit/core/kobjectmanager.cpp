@@ -18,7 +18,9 @@ KFbxObjectManager::~KFbxObjectManager() {
   if (gObjectManager == this) gObjectManager = nullptr;
 }
 
-void* KFbxObjectManager::QueryInterface(uint32_t pId) {
+void* KFbxObjectManager::QueryInterface(uint32_t pId) { return GetInterface(pId); }
+
+void* KFbxObjectManager::GetInterface(uint32_t pId) {
   switch (pId) {
     case eIKObjectId:
       return static_cast<IKObject*>(static_cast<IRegister*>(this));

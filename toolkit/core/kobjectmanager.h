@@ -28,6 +28,8 @@ class KFbxObjectManager : public ICallback, public IRegister {
  public:
   // Ids 0 (IKObject) and 2 (ICallback): the object as that interface; id 3:
   // its IRegister part; null for any other id.
+  void* GetInterface(uint32_t pId);
+  // GetInterface.
   void* QueryInterface(uint32_t pId) override;
   // Destroys the manager; GetObjectManager returns null afterwards.
   void Destroy(int pLocal = 0) override;

@@ -20,7 +20,9 @@ KProgress::~KProgress() {
   if (gGlobalProgress == this) gGlobalProgress = nullptr;
 }
 
-void* KProgress::QueryInterface(uint32_t pId) {
+void* KProgress::QueryInterface(uint32_t pId) { return GetInterface(pId); }
+
+void* KProgress::GetInterface(uint32_t pId) {
   switch (pId) {
     case eIKObjectId:
       return static_cast<IKObject*>(static_cast<IRegister*>(this));

@@ -19,6 +19,8 @@ class KProgress : public IRegister, public IProgress {
 
   // Ids 0 and 3: the object (its IRegister part); id 12: its IProgress part;
   // null otherwise.
+  void* GetInterface(uint32_t pId);
+  // GetInterface, from either interface part.
   void* QueryInterface(uint32_t pId) override;
   // Destroys the object; when it is the global one, GetGlobalProgress makes a
   // new one next time.

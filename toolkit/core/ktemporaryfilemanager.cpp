@@ -49,7 +49,9 @@ KTemporaryFileManager::~KTemporaryFileManager() {
   if (gManager == this) gManager = nullptr;
 }
 
-void* KTemporaryFileManager::QueryInterface(uint32_t pId) {
+void* KTemporaryFileManager::QueryInterface(uint32_t pId) { return GetInterface(pId); }
+
+void* KTemporaryFileManager::GetInterface(uint32_t pId) {
   return pId == eICallbackId ? static_cast<ICallback*>(this) : nullptr;
 }
 

@@ -46,6 +46,8 @@ class KTemporaryFileManager : public ICallback, public IKObject {
   KTemporaryFileManager& operator=(const KTemporaryFileManager&) = delete;
 
   // The manager (as ICallback) for id 2; null for any other id.
+  void* GetInterface(uint32_t pId);
+  // GetInterface.
   void* QueryInterface(uint32_t pId) override;
   // Deletes the manager.
   void Destroy(int pLocal = 0) override;
