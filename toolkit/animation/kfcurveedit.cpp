@@ -410,12 +410,12 @@ void KFCurve::KeySetLeftAuto(int pIndex, float pAuto) {
 
 void KFCurve::KeySetRightTangentWeightedMode(int pIndex, bool pWeighted) {
   if (pIndex < 0 || pIndex >= mKeyCount - 1 || !IsCubic(KeyAt(pIndex))) return;
-  KeySetTangentWeightMode(pIndex, pWeighted ? KFCURVE_WEIGHTED_RIGHT : 0, KFCURVE_WEIGHTED_RIGHT);
+  KeySetTangentWeightMode(pIndex, pWeighted ? KFCURVE_WEIGHTED_RIGHT : 0u, KFCURVE_WEIGHTED_RIGHT);
 }
 
 void KFCurve::KeySetLeftTangentWeightedMode(int pIndex, bool pWeighted) {
   if (pIndex <= 0 || pIndex > mKeyCount || !IsCubic(KeyAt(pIndex - 1))) return;
-  KeySetTangentWeightMode(pIndex - 1, pWeighted ? KFCURVE_WEIGHTED_NEXT_LEFT : 0,
+  KeySetTangentWeightMode(pIndex - 1, pWeighted ? KFCURVE_WEIGHTED_NEXT_LEFT : 0u,
                           KFCURVE_WEIGHTED_NEXT_LEFT);
 }
 
@@ -438,13 +438,13 @@ void KFCurve::KeySetLeftTangentWeight(int pIndex, float pWeight) {
 
 void KFCurve::KeySetRightTangentVelocityMode(int pIndex, bool pVelocity) {
   if (pIndex < 0 || pIndex >= mKeyCount - 1 || !IsCubic(KeyAt(pIndex))) return;
-  KeySetTangentVelocityMode(pIndex, pVelocity ? KFCURVE_VELOCITY_RIGHT : 0,
+  KeySetTangentVelocityMode(pIndex, pVelocity ? KFCURVE_VELOCITY_RIGHT : 0u,
                             KFCURVE_VELOCITY_RIGHT);
 }
 
 void KFCurve::KeySetLeftTangentVelocityMode(int pIndex, bool pVelocity) {
   if (pIndex <= 0 || pIndex > mKeyCount || !IsCubic(KeyAt(pIndex - 1))) return;
-  KeySetTangentVelocityMode(pIndex - 1, pVelocity ? KFCURVE_VELOCITY_NEXT_LEFT : 0,
+  KeySetTangentVelocityMode(pIndex - 1, pVelocity ? KFCURVE_VELOCITY_NEXT_LEFT : 0u,
                             KFCURVE_VELOCITY_NEXT_LEFT);
 }
 

@@ -10,10 +10,17 @@ namespace {
 // Slots 2 to 5 live in bytes 8 to 15, two bytes each.
 size_t ScaledSlotOffset(int pSlot) { return 8 + static_cast<size_t>(pSlot - 2) * 2; }
 
-// pValue times 9999 truncated toward zero, saturated to the 16-bit range.
+// pValue times 9999 truncated toward zero, saturated to the 16-bit range. A
+// product within float precision of a whole step is that step: a value read
+// back from a slot (a float near n / 9999) then stores n again instead of
+// slipping one step down every time it is copied.
 int16_t ToScaled(float pValue) {
-  double lScaled = std::trunc(static_cast<double>(pValue) * 9999.0);
-  if (std::isnan(lScaled)) return 0;
+  const double lProduct = static_cast<double>(pValue) * 9999.0;
+  if (std::isnan(lProduct)) return 0;
+  const double lNearest = std::round(lProduct);
+  double lScaled = std::fabs(lProduct - lNearest) <= std::fabs(lProduct) * 2.5e-7
+                       ? lNearest
+                       : std::trunc(lProduct);
   if (lScaled > 32767.0) return 32767;
   if (lScaled < -32768.0) return -32768;
   return static_cast<int16_t>(lScaled);

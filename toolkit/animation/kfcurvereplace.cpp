@@ -17,7 +17,7 @@ KTime AddTicks(KTime pTime, Wide pTicks) {
   return KTime(Saturate(static_cast<Wide>(pTime.Get()) + pTicks));
 }
 
-bool IsUserKey(const KFCurveKey& pKey) {
+bool IsUserTangent(const KFCurveKey& pKey) {
   const uint32_t lMode = pKey.GetTangentMode();
   return lMode == KFCURVE_TANGENT_USER || lMode == KFCURVE_TANGENT_USER_BREAK;
 }
@@ -115,7 +115,7 @@ void KFCurve::ReplaceSpan(KFCurve* pSource, KTime pStart, KTime pStop, bool pExa
       if (pValues.mForm == ReplaceForm::eRotation && lShiftStart) {
         if (pValues.mMirrorAtStart) {
           lKey.SetValue(pValues.mStartOffset - lKey.GetValue());
-          if (IsUserKey(lKey)) NegateSlopes(lKey);
+          if (IsUserTangent(lKey)) NegateSlopes(lKey);
         } else {
           lKey.SetValue(lKey.GetValue() + pValues.mStartOffset);
         }
@@ -135,7 +135,7 @@ void KFCurve::ReplaceSpan(KFCurve* pSource, KTime pStart, KTime pStop, bool pExa
 
     // The first copy's left side lives in the key before it: mirror it too.
     if (pValues.mForm == ReplaceForm::eRotation && lShiftStart && pValues.mMirrorAtStart &&
-        lFirstCopy > 0 && IsUserKey(KeyAt(lFirstCopy - 1))) {
+        lFirstCopy > 0 && IsUserTangent(KeyAt(lFirstCopy - 1))) {
       KeySetDataFloat(lFirstCopy - 1, KFCURVEKEY_NEXT_LEFT_SLOPE,
                       -KeyAt(lFirstCopy - 1).GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE));
     }
@@ -160,13 +160,13 @@ void KFCurve::ReplaceSpan(KFCurve* pSource, KTime pStart, KTime pStop, bool pExa
         KFCurveKey& lKey = KeyAt(i);
         if (pValues.mMirrorAtEnd) {
           lKey.SetValue(pValues.mEndOffset - lKey.GetValue());
-          if (IsUserKey(lKey)) NegateSlopes(lKey);
+          if (IsUserTangent(lKey)) NegateSlopes(lKey);
         } else {
           lKey.SetValue(lKey.GetValue() + pValues.mEndOffset);
         }
         CallbackAddEvent(KFCURVEEVENT_EDITKEY, i);
       }
-      if (pValues.mMirrorAtEnd && IsUserKey(KeyAt(k))) {
+      if (pValues.mMirrorAtEnd && IsUserTangent(KeyAt(k))) {
         KeySetDataFloat(k, KFCURVEKEY_NEXT_LEFT_SLOPE,
                         -KeyAt(k).GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE));
       }
