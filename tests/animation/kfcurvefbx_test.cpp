@@ -378,6 +378,28 @@ TEST(KFCurveFbx, OlderKeyVersions) {
   EXPECT_FLOAT_EQ(lRead->KeyGetLeftDerivative(1), 3.0f);   // (2 - 3) * -3 / 1 s
   EXPECT_EQ(lRead->KeyGetInterpolation(2), KFCURVE_INTERPOLATION_CUBIC);
   delete lRead;
+
+  // Before version 4004: an auto key after a linear one continues its slope,
+  // and a key after an auto key takes the auto key's left slope.
+  MemoryFbx lV4002;
+  WriteCurveFields(lV4002, 4002, {{0, 0, "L", {}, ""}, {1, 1, "Ua", {}, ""}, {2, 1, "C", {}, ""}});
+  lRead = ReadBack(lV4002);
+  ASSERT_EQ(lRead->KeyGetCount(), 3);
+  EXPECT_EQ(lRead->KeyGetDataFloat(1, KFCURVEKEY_RIGHT_SLOPE), -100.0f);
+  EXPECT_EQ(lRead->KeyGetDataFloat(1, KFCURVEKEY_NEXT_LEFT_SLOPE), 100.0f);
+  delete lRead;
+
+  // Without a key version a linear key after a TCB key becomes a user break
+  // key with the linear slope.
+  MemoryFbx lTcb;
+  WriteCurveFields(lTcb, 0, {{0, 0, "T", {0, 0, 0}, ""}, {1, 1, "L", {}, ""}, {2, 3, "L", {}, ""}});
+  lRead = ReadBack(lTcb);
+  ASSERT_EQ(lRead->KeyGetCount(), 3);
+  EXPECT_EQ(lRead->KeyGetInterpolation(1), KFCURVE_INTERPOLATION_CUBIC);
+  EXPECT_EQ(lRead->KeyGetTangentMode(1), KFCURVE_TANGENT_USER_BREAK);
+  EXPECT_FLOAT_EQ(lRead->KeyGetDataFloat(1, KFCURVEKEY_RIGHT_SLOPE), 2.0f);
+  EXPECT_EQ(lRead->KeyGetTangentMode(2), KFCURVE_TANGENT_AUTO);
+  delete lRead;
 }
 
 TEST(KFCurveFbx, RetrievingNotifiesNobodyAndNeedsADefault) {
