@@ -1,0 +1,442 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "animation/kfcurve.h"
+#include "curvetesthelpers.h"
+#include "memoryfbx.h"
+
+namespace zevude_2006_11_1 {
+namespace {
+
+using testing_curves::Append;
+using testing_curves::AppendTCB;
+using testing_curves::EventLog;
+using testing_curves::Sec;
+using testing_fbx::MemoryFbx;
+
+// The letters and numbers of a field's values, as text ("L:ticks", "D:1.5",
+// "C:a", "I:3").
+std::vector<std::string> Describe(const MemoryFbx::Field& pField) {
+  std::vector<std::string> lOut;
+  for (const MemoryFbx::Value& lValue : pField.mValues) {
+    switch (lValue.mType) {
+      case 'C': lOut.push_back(std::string("C:") + static_cast<char>(lValue.mInt)); break;
+      case 'I':
+      case 'L': lOut.push_back(std::string(1, lValue.mType) + ":" + std::to_string(lValue.mInt)); break;
+      case 'S': lOut.push_back("S:" + lValue.mText); break;
+      default: lOut.push_back(std::string(1, lValue.mType) + ":" + std::to_string(lValue.mDouble)); break;
+    }
+  }
+  return lOut;
+}
+
+// Every kind of key the writer knows, in one curve.
+void MakeEveryKind(KFCurve& pCurve) {
+  Append(pCurve, 0, 1.0f, KFCURVE_INTERPOLATION_CONSTANT, KFCURVE_CONSTANT_NEXT);
+  Append(pCurve, 1, 2.0f, KFCURVE_INTERPOLATION_LINEAR, 0);
+  Append(pCurve, 2, 0.5f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_USER, 1.5f, -2.0f);
+  Append(pCurve, 3, 4.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO | KFCURVE_TANGENT_CLAMP);
+  Append(pCurve, 4, 3.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO_BREAK, 100.0f, -50.0f);
+  AppendTCB(pCurve, 5, -1.0f, 0.25f, -0.5f, 0.125f);
+  // The left auto value of key 7 (key 6's slot 1) mirrors its right one, so
+  // key 7 reads back as an unbroken auto key.
+  Append(pCurve, 6, 2.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_USER_BREAK, 0.5f, -20.0f);
+  Append(pCurve, 7, 2.5f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO, 20.0f, 30.0f);
+  Append(pCurve, 8, 0.0f, KFCURVE_INTERPOLATION_CONSTANT, 0);
+  Append(pCurve, 9, 1.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO);
+  pCurve.KeySetRightTangentWeight(2, 0.25f);
+  pCurve.KeySetLeftTangentWeight(7, 0.75f);
+  pCurve.KeySetRightTangentWeight(7, 0.5f);
+  pCurve.SetValue(0.75f);
+  pCurve.SetPreExtrapolation(KFCURVE_EXTRAPOLATION_REPETITION);
+  pCurve.SetPreExtrapolationCount(-1);
+  pCurve.SetPostExtrapolation(KFCURVE_EXTRAPOLATION_KEEP_SLOPE);
+  pCurve.SetPostExtrapolationCount(3);
+  const float lColor[3] = {0.25f, 0.5f, 1.0f};
+  pCurve.SetColor(lColor);
+}
+
+void ExpectSameKeys(const KFCurve& pRead, const KFCurve& pWritten) {
+  ASSERT_EQ(pRead.KeyGetCount(), pWritten.KeyGetCount());
+  for (int i = 0; i < pWritten.KeyGetCount(); ++i) {
+    SCOPED_TRACE("key " + std::to_string(i));
+    const KFCurveKey lA = pRead.KeyGet(i);
+    const KFCurveKey lB = pWritten.KeyGet(i);
+    EXPECT_EQ(lA.GetTime(), lB.GetTime());
+    EXPECT_EQ(lA.GetValue(), lB.GetValue());
+    EXPECT_EQ(lA.GetInterpolation(), lB.GetInterpolation());
+    EXPECT_EQ(lA.GetTangentWeightMode(), lB.GetTangentWeightMode());
+    if (lB.GetInterpolation() == KFCURVE_INTERPOLATION_CONSTANT) {
+      EXPECT_EQ(lA.GetConstantMode(), lB.GetConstantMode());
+    }
+    if (lB.GetInterpolation() != KFCURVE_INTERPOLATION_CUBIC) continue;
+    EXPECT_EQ(lA.GetTangentMode(true), lB.GetTangentMode(true));
+    const int lRawSlots = lB.GetTangentMode() == KFCURVE_TANGENT_TCB ? 3 : 2;
+    for (int s = 0; s < lRawSlots; ++s) EXPECT_EQ(lA.GetDataRaw(s), lB.GetDataRaw(s)) << s;
+    if (lB.GetTangentWeightMode() & KFCURVE_WEIGHTED_RIGHT) {
+      EXPECT_EQ(lA.GetDataFloat(2), lB.GetDataFloat(2));
+    }
+    if (lB.GetTangentWeightMode() & KFCURVE_WEIGHTED_NEXT_LEFT) {
+      EXPECT_EQ(lA.GetDataFloat(3), lB.GetDataFloat(3));
+    }
+  }
+}
+
+KFCurve* ReadBack(MemoryFbx& pFbx, bool pColor = true) {
+  pFbx.RewindRead();
+  return FbxRetrieveNewCurve(&pFbx, false, pColor);
+}
+
+TEST(KFCurveFbx, CurveWithoutKeysStoresOnlyItsDefault) {
+  KFCurve lCurve;
+  lCurve.SetValue(2.5f);
+  lCurve.SetPreExtrapolation(KFCURVE_EXTRAPOLATION_REPETITION);
+  MemoryFbx lFbx;
+  ASSERT_TRUE(lCurve.FbxStore(&lFbx, false, false));
+  ASSERT_EQ(lFbx.Root().mFields.size(), 1u);
+  EXPECT_EQ(Describe(*lFbx.Find("Default")), (std::vector<std::string>{"D:2.500000"}));
+
+  MemoryFbx lWithColor;
+  lCurve.FbxStore(&lWithColor, false, true);
+  ASSERT_EQ(lWithColor.Root().mFields.size(), 2u);
+  EXPECT_EQ(lWithColor.Root().mFields[1].mName, "Color");
+  EXPECT_EQ(lWithColor.Root().mFields[1].mValues.size(), 3u);
+
+  MemoryFbx lOnlyDefaults;
+  Append(lCurve, 0, 1.0f);
+  lCurve.FbxStore(&lOnlyDefaults, true, true);
+  EXPECT_EQ(lOnlyDefaults.Root().mFields.size(), 1u);
+  EXPECT_FALSE(lCurve.FbxStore(nullptr));
+}
+
+TEST(KFCurveFbx, FieldLayout) {
+  KFCurve lCurve;
+  Append(lCurve, 0, 1.0f, KFCURVE_INTERPOLATION_CONSTANT, KFCURVE_CONSTANT_NEXT);
+  Append(lCurve, 1, 2.0f, KFCURVE_INTERPOLATION_LINEAR, 0);
+  Append(lCurve, 2, 3.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_USER, 1.0f, 2.0f);
+  Append(lCurve, 3, 4.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO | KFCURVE_TANGENT_CLAMP);
+  lCurve.KeySetRightTangentWeight(2, 0.5f);
+  lCurve.SetPreExtrapolation(KFCURVE_EXTRAPOLATION_REPETITION);
+  lCurve.SetPreExtrapolationCount(-1);
+  MemoryFbx lFbx;
+  lCurve.FbxStore(&lFbx, false, false);
+  std::vector<std::string> lNames;
+  for (const MemoryFbx::Field& lField : lFbx.Root().mFields) lNames.push_back(lField.mName);
+  EXPECT_EQ(lNames, (std::vector<std::string>{"Default", "KeyVer", "KeyCount", "Key",
+                                              "Pre-Extrapolation"}));
+  EXPECT_EQ(Describe(*lFbx.Find("KeyVer")), (std::vector<std::string>{"I:4005"}));
+  EXPECT_EQ(Describe(*lFbx.Find("KeyCount")), (std::vector<std::string>{"I:4"}));
+  const std::string lSecond = std::to_string(Sec(1).Get());
+  const std::vector<std::string> lKeys = {
+      "L:0", "D:1.000000", "C:C", "C:n",
+      "L:" + lSecond, "D:2.000000", "C:L",
+      "L:" + std::to_string(Sec(2).Get()), "D:3.000000", "C:U", "C:s", "D:1.000000", "D:2.000000",
+      "C:r", "D:" + std::to_string(static_cast<float>(4999 / 9999.0)),
+      "L:" + std::to_string(Sec(3).Get()), "D:4.000000", "C:U", "C:a", "C:c"};
+  EXPECT_EQ(Describe(*lFbx.Find("Key")), lKeys);
+  const MemoryFbx::Field* lPre = lFbx.Find("Pre-Extrapolation");
+  ASSERT_TRUE(lPre && lPre->mBlock);
+  ASSERT_EQ(lPre->mBlock->mFields.size(), 2u);
+  EXPECT_EQ(Describe(lPre->mBlock->mFields[0]), (std::vector<std::string>{"C:R"}));
+  EXPECT_EQ(lPre->mBlock->mFields[1].mName, "Repetition");
+  EXPECT_EQ(Describe(lPre->mBlock->mFields[1]), (std::vector<std::string>{"I:-1"}));
+}
+
+TEST(KFCurveFbx, PlainFormRoundTripsEveryKeyKind) {
+  for (bool lAscii : {false, true}) {
+    SCOPED_TRACE(lAscii ? "ascii" : "binary");
+    KFCurve lCurve;
+    MakeEveryKind(lCurve);
+    MemoryFbx lFbx(lAscii);
+    ASSERT_TRUE(lCurve.FbxStore(&lFbx, false, true));
+    KFCurve* lRead = ReadBack(lFbx);
+    ASSERT_NE(lRead, nullptr);
+    ExpectSameKeys(*lRead, lCurve);
+    EXPECT_EQ(lRead->GetValue(), 0.75f);
+    EXPECT_EQ(lRead->GetPreExtrapolation(), KFCURVE_EXTRAPOLATION_REPETITION);
+    EXPECT_EQ(lRead->GetPreExtrapolationCount(), -1);
+    EXPECT_EQ(lRead->GetPostExtrapolation(), KFCURVE_EXTRAPOLATION_KEEP_SLOPE);
+    EXPECT_EQ(lRead->GetPostExtrapolationCount(), 3);
+    EXPECT_EQ(lRead->GetColor()[0], 0.25f);
+    EXPECT_EQ(lRead->GetColor()[2], 1.0f);
+    for (int i = -20; i <= 120; ++i) {
+      EXPECT_EQ(lRead->Evaluate(Sec(i * 0.1)), lCurve.Evaluate(Sec(i * 0.1))) << i;
+    }
+    delete lRead;
+  }
+}
+
+TEST(KFCurveFbx, DerivativeFormReadsBackItsKeys) {
+  // Auto keys in every situation of the derivative form: 's' or 'b' with
+  // explicit derivatives, 'd' before a user key, and 'a'.
+  KFCurve lCurve;
+  Append(lCurve, 0, 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO);
+  Append(lCurve, 1, 2.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO_BREAK, 50.0f, 0.0f);
+  Append(lCurve, 2, 1.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO | KFCURVE_TANGENT_CLAMP);
+  Append(lCurve, 3, 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_USER, 2.0f, 0.0f);
+  Append(lCurve, 4, 1.0f, KFCURVE_INTERPOLATION_CONSTANT, 0);
+  Append(lCurve, 5, 3.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO);
+  lCurve.KeySetDataFloat(2, KFCURVEKEY_NEXT_LEFT_SLOPE, -3.0f);
+  lCurve.KeySetDataFloat(2, KFCURVEKEY_RIGHT_SLOPE, 0.0f);
+  lCurve.KeySetDataFloat(1, KFCURVEKEY_NEXT_LEFT_SLOPE, 0.0f);
+
+  MemoryFbx lLayout;
+  lCurve.FbxStore(&lLayout, false, false, true);
+  const std::vector<std::string> lValues = Describe(*lLayout.Find("Key"));
+  // Key 1 holds derivatives ('b': auto break), key 2 precedes a user key
+  // ('d'), keys 0 and 5 are plain 'a'; 'a' and 'd' carry a clamp letter.
+  std::string lLetters;
+  for (const std::string& lValue : lValues) {
+    if (lValue[0] == 'C') lLetters += lValue[2];
+  }
+  EXPECT_EQ(lLetters, "UanUbnUdncUsnCsUan");
+
+  for (bool lAscii : {false, true}) {
+    SCOPED_TRACE(lAscii ? "ascii" : "binary");
+    MemoryFbx lFbx(lAscii);
+    ASSERT_TRUE(lCurve.FbxStore(&lFbx, false, false, true));
+    KFCurve* lRead = ReadBack(lFbx, false);
+    ASSERT_NE(lRead, nullptr);
+    ASSERT_EQ(lRead->KeyGetCount(), lCurve.KeyGetCount());
+    for (int i = 0; i < lCurve.KeyGetCount(); ++i) {
+      EXPECT_EQ(lRead->KeyGetTime(i), lCurve.KeyGetTime(i)) << i;
+      EXPECT_EQ(lRead->KeyGetValue(i), lCurve.KeyGetValue(i)) << i;
+      EXPECT_EQ(lRead->KeyGetInterpolation(i), lCurve.KeyGetInterpolation(i)) << i;
+    }
+    // Explicit derivatives come back as user tangents with those derivatives.
+    EXPECT_EQ(lRead->KeyGetTangentMode(1), KFCURVE_TANGENT_USER_BREAK);
+    EXPECT_FLOAT_EQ(lRead->KeyGetRightDerivative(1), lCurve.KeyGetRightDerivative(1));
+    EXPECT_FLOAT_EQ(lRead->KeyGetLeftDerivative(2), lCurve.KeyGetLeftDerivative(2));
+    EXPECT_EQ(lRead->KeyGetTangentMode(2, true), KFCURVE_TANGENT_AUTO | KFCURVE_TANGENT_CLAMP);
+    EXPECT_FLOAT_EQ(lRead->KeyGetLeftDerivative(3), -3.0f);
+    EXPECT_EQ(lRead->KeyGetTangentMode(5), KFCURVE_TANGENT_AUTO);
+    delete lRead;
+  }
+}
+
+// Fills a "Key" field by hand: each entry is a time in seconds followed by
+// the values of one key.
+struct RawKey {
+  double mSeconds;
+  double mValue;
+  std::string mLetters;         // letters written before the numbers
+  std::vector<double> mNumbers;  // numbers after the letters
+  std::string mTrailing;         // letters after the numbers
+};
+
+void WriteCurveFields(MemoryFbx& pFbx, int pVersion, const std::vector<RawKey>& pKeys,
+                      int pCount = -1) {
+  pFbx.FieldWriteBegin("Default");
+  pFbx.FieldWriteDouble(0.0);
+  pFbx.FieldWriteEnd();
+  if (pVersion > 0) {
+    pFbx.FieldWriteBegin("KeyVer");
+    pFbx.FieldWriteInt(pVersion);
+    pFbx.FieldWriteEnd();
+  }
+  pFbx.FieldWriteBegin("KeyCount");
+  pFbx.FieldWriteInt(pCount >= 0 ? pCount : static_cast<int>(pKeys.size()));
+  pFbx.FieldWriteEnd();
+  pFbx.FieldWriteBegin("Key");
+  for (const RawKey& lKey : pKeys) {
+    pFbx.FieldWriteTime(Sec(lKey.mSeconds));
+    pFbx.FieldWriteDouble(lKey.mValue);
+    for (char c : lKey.mLetters) pFbx.FieldWriteChar(c);
+    for (double d : lKey.mNumbers) pFbx.FieldWriteDouble(d);
+    for (char c : lKey.mTrailing) pFbx.FieldWriteChar(c);
+  }
+  pFbx.FieldWriteEnd();
+}
+
+TEST(KFCurveFbx, DerivativeFormWithoutClampLettersStillReadsInBinaryFiles) {
+  MemoryFbx lFbx;
+  WriteCurveFields(lFbx, 4005,
+                   {{0, 0, "Ua", {}, ""},
+                    {1, 1, "Ud", {2.0}, "n"},
+                    {2, 3, "Us", {2.0, 0.0}, "n"},
+                    {3, 3, "Ua", {}, ""}});
+  KFCurve* lRead = ReadBack(lFbx);
+  ASSERT_NE(lRead, nullptr);
+  ASSERT_EQ(lRead->KeyGetCount(), 4);
+  EXPECT_EQ(lRead->KeyGetTangentMode(1), KFCURVE_TANGENT_AUTO);
+  EXPECT_EQ(lRead->KeyGetDataFloat(1, KFCURVEKEY_NEXT_LEFT_SLOPE), 2.0f);
+  EXPECT_EQ(lRead->KeyGetTangentMode(2), KFCURVE_TANGENT_USER);
+  EXPECT_EQ(lRead->KeyGetRightDerivative(2), 2.0f);
+  EXPECT_EQ(lRead->KeyGetTime(3), Sec(3));
+  delete lRead;
+}
+
+TEST(KFCurveFbx, KeysOutOfOrderOrUnreadableAreDropped) {
+  MemoryFbx lFbx;
+  WriteCurveFields(lFbx, 4005,
+                   {{0, 0, "L", {}, ""},
+                    {1, 1, "L", {}, ""},
+                    {1, 2, "L", {}, ""},  // repeats the second key's time
+                    {0.5, 2, "L", {}, ""},  // before the last key kept
+                    {2, 3, "X", {}, ""},  // unknown interpolation
+                    {3, 4, "L", {}, ""}});
+  KFCurve* lRead = ReadBack(lFbx);
+  ASSERT_NE(lRead, nullptr);
+  ASSERT_EQ(lRead->KeyGetCount(), 3);
+  EXPECT_EQ(lRead->KeyGetValue(1), 1.0f);
+  EXPECT_EQ(lRead->KeyGetTime(2), Sec(3));
+  delete lRead;
+}
+
+TEST(KFCurveFbx, BinaryReaderSkipsStrayValues) {
+  MemoryFbx lFbx;
+  lFbx.FieldWriteBegin("Default");
+  lFbx.FieldWriteDouble(0.0);
+  lFbx.FieldWriteEnd();
+  lFbx.FieldWriteBegin("KeyVer");
+  lFbx.FieldWriteInt(4005);
+  lFbx.FieldWriteEnd();
+  lFbx.FieldWriteBegin("KeyCount");
+  lFbx.FieldWriteInt(3);
+  lFbx.FieldWriteEnd();
+  lFbx.FieldWriteBegin("Key");
+  lFbx.FieldWriteTime(Sec(0));
+  lFbx.FieldWriteFloat(1.0f);  // floats are values too
+  lFbx.FieldWriteChar('L');
+  lFbx.FieldWriteTime(Sec(1));
+  lFbx.FieldWriteString("oops");  // not a value: the key is bad
+  lFbx.FieldWriteChar('L');
+  lFbx.FieldWriteInt(17);  // stray: skipped up to the next time
+  lFbx.FieldWriteTime(Sec(2));
+  lFbx.FieldWriteDouble(3.0);
+  lFbx.FieldWriteChar('L');
+  lFbx.FieldWriteEnd();
+  KFCurve* lRead = ReadBack(lFbx);
+  ASSERT_NE(lRead, nullptr);
+  ASSERT_EQ(lRead->KeyGetCount(), 2);
+  EXPECT_EQ(lRead->KeyGetValue(0), 1.0f);
+  EXPECT_EQ(lRead->KeyGetTime(1), Sec(2));
+  EXPECT_EQ(lRead->KeyGetValue(1), 3.0f);
+  delete lRead;
+}
+
+TEST(KFCurveFbx, KeyCountNeverOutgrowsTheField) {
+  for (bool lAscii : {false, true}) {
+    MemoryFbx lFbx(lAscii);
+    WriteCurveFields(lFbx, 4005, {{0, 1, "L", {}, ""}, {1, 2, "U", {}, ""}}, 2000000000);
+    KFCurve* lRead = ReadBack(lFbx);
+    ASSERT_NE(lRead, nullptr);
+    // The cubic key is cut short (no tangent letter) and goes.
+    EXPECT_EQ(lRead->KeyGetCount(), lAscii ? 1 : 2);
+    delete lRead;
+  }
+  // A field cut in the middle of a key keeps the whole keys before it.
+  MemoryFbx lCut;
+  WriteCurveFields(lCut, 4005, {{0, 1, "Us", {1.0}, ""}, {1, 2, "L", {}, ""}}, 5);
+  lCut.Find("Key")->mValues.resize(4);
+  KFCurve* lRead = ReadBack(lCut);
+  ASSERT_NE(lRead, nullptr);
+  EXPECT_EQ(lRead->KeyGetCount(), 0);
+  delete lRead;
+}
+
+TEST(KFCurveFbx, ConstantLetterDependsOnTheKeyVersion) {
+  MemoryFbx lNew;
+  WriteCurveFields(lNew, 4004, {{0, 1, "Cn", {}, ""}, {1, 2, "Cs", {}, ""}});
+  KFCurve* lRead = ReadBack(lNew);
+  ASSERT_EQ(lRead->KeyGetCount(), 2);
+  EXPECT_EQ(lRead->KeyGetConstantMode(0), KFCURVE_CONSTANT_NEXT);
+  EXPECT_EQ(lRead->KeyGetConstantMode(1), KFCURVE_CONSTANT_STANDARD);
+  delete lRead;
+
+  for (bool lAscii : {false, true}) {
+    MemoryFbx lOld(lAscii);
+    WriteCurveFields(lOld, 4002, {{0, 1, "C", {}, ""}, {1, 2, "C", {}, ""}});
+    lRead = ReadBack(lOld);
+    ASSERT_EQ(lRead->KeyGetCount(), 2);
+    EXPECT_EQ(lRead->KeyGetConstantMode(0), KFCURVE_CONSTANT_STANDARD);
+    EXPECT_EQ(lRead->KeyGetTime(1), Sec(1));
+    delete lRead;
+  }
+}
+
+TEST(KFCurveFbx, OlderKeyVersions) {
+  // Version 4000: an auto key carries one more number.
+  MemoryFbx lV4000;
+  WriteCurveFields(lV4000, 4000, {{0, 0, "Ua", {7.0}, ""}, {1, 1, "Ua", {0.0}, ""}});
+  KFCurve* lRead = ReadBack(lV4000);
+  ASSERT_EQ(lRead->KeyGetCount(), 2);
+  EXPECT_EQ(lRead->KeyGetTangentMode(0), KFCURVE_TANGENT_AUTO);
+  EXPECT_EQ(lRead->KeyGetDataFloat(0, KFCURVEKEY_NEXT_LEFT_SLOPE), 7.0f);
+  delete lRead;
+
+  // Without a key version: handle values of 'B' keys become derivatives, and
+  // the last key becomes cubic auto.
+  MemoryFbx lOld;
+  WriteCurveFields(lOld, 0,
+                   {{0, 0, "Bb", {0.0, 1.0}, ""}, {1, 3, "Bb", {2.0, 4.0}, ""}, {2, 6, "L", {}, ""}});
+  lRead = ReadBack(lOld);
+  ASSERT_EQ(lRead->KeyGetCount(), 3);
+  EXPECT_FLOAT_EQ(lRead->KeyGetRightDerivative(0), 3.0f);  // (1 - 0) * 3 / 1 s
+  EXPECT_FLOAT_EQ(lRead->KeyGetLeftDerivative(1), 3.0f);   // (2 - 3) * -3 / 1 s
+  EXPECT_EQ(lRead->KeyGetInterpolation(2), KFCURVE_INTERPOLATION_CUBIC);
+  delete lRead;
+
+  // Before version 4004: an auto key after a linear one continues its slope,
+  // and a key after an auto key takes the auto key's left slope.
+  MemoryFbx lV4002;
+  WriteCurveFields(lV4002, 4002, {{0, 0, "L", {}, ""}, {1, 1, "Ua", {}, ""}, {2, 1, "C", {}, ""}});
+  lRead = ReadBack(lV4002);
+  ASSERT_EQ(lRead->KeyGetCount(), 3);
+  EXPECT_EQ(lRead->KeyGetDataFloat(1, KFCURVEKEY_RIGHT_SLOPE), -100.0f);
+  EXPECT_EQ(lRead->KeyGetDataFloat(1, KFCURVEKEY_NEXT_LEFT_SLOPE), 100.0f);
+  delete lRead;
+
+  // Without a key version a linear key after a TCB key becomes a user break
+  // key with the linear slope.
+  MemoryFbx lTcb;
+  WriteCurveFields(lTcb, 0, {{0, 0, "T", {0, 0, 0}, ""}, {1, 1, "L", {}, ""}, {2, 3, "L", {}, ""}});
+  lRead = ReadBack(lTcb);
+  ASSERT_EQ(lRead->KeyGetCount(), 3);
+  EXPECT_EQ(lRead->KeyGetInterpolation(1), KFCURVE_INTERPOLATION_CUBIC);
+  EXPECT_EQ(lRead->KeyGetTangentMode(1), KFCURVE_TANGENT_USER_BREAK);
+  EXPECT_FLOAT_EQ(lRead->KeyGetDataFloat(1, KFCURVEKEY_RIGHT_SLOPE), 2.0f);
+  EXPECT_EQ(lRead->KeyGetTangentMode(2), KFCURVE_TANGENT_AUTO);
+  delete lRead;
+}
+
+TEST(KFCurveFbx, RetrievingNotifiesNobodyAndNeedsADefault) {
+  KFCurve lSource;
+  MakeEveryKind(lSource);
+  MemoryFbx lFbx;
+  lSource.FbxStore(&lFbx);
+  KFCurve lTarget;
+  Append(lTarget, 50, 1.0f);
+  EventLog lLog;
+  lTarget.CallbackRegister(EventLog::Callback, &lLog);
+  lFbx.RewindRead();
+  ASSERT_TRUE(lFbx.FieldReadBegin("Default"));
+  EXPECT_TRUE(lTarget.FbxRetrieve(&lFbx, false, true));
+  EXPECT_EQ(lLog.mCalls, 0);
+  EXPECT_TRUE(lTarget.CallbackIsEnabled());
+  EXPECT_EQ(lTarget.KeyGetCount(), lSource.KeyGetCount());
+  // Reading into a given curve clears it first, which is heard.
+  lFbx.RewindRead();
+  EXPECT_EQ(FbxRetrieveCurve(&lFbx, &lTarget, false, true), &lTarget);
+  EXPECT_EQ(lLog.mCalls, 1);
+  EXPECT_EQ(lLog.mLast.mEventType, KFCURVEEVENT_KEYREMOVE);
+  EXPECT_EQ(lTarget.KeyGetCount(), lSource.KeyGetCount());
+  lTarget.CallbackUnregister(EventLog::Callback, &lLog);
+
+  MemoryFbx lEmpty;
+  EXPECT_EQ(FbxRetrieveNewCurve(&lEmpty), nullptr);
+  EXPECT_EQ(FbxRetrieveNewCurve(nullptr), nullptr);
+
+  // Only defaults: the keys are not read.
+  lFbx.RewindRead();
+  KFCurve* lDefaults = FbxRetrieveNewCurve(&lFbx, true);
+  ASSERT_NE(lDefaults, nullptr);
+  EXPECT_EQ(lDefaults->KeyGetCount(), 0);
+  EXPECT_EQ(lDefaults->GetValue(), 0.75f);
+  delete lDefaults;
+}
+
+}  // namespace
+}  // namespace zevude_2006_11_1

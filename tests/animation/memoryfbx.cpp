@@ -1,0 +1,255 @@
+#include "memoryfbx.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+
+namespace {
+
+std::string DoubleText(double pValue) {
+  char lBuffer[64];
+  auto lResult = std::to_chars(lBuffer, lBuffer + sizeof(lBuffer), pValue);
+  return std::string(lBuffer, lResult.ptr);
+}
+
+double TextDouble(const std::string& pText) {
+  double lValue = 0.0;
+  std::from_chars(pText.data(), pText.data() + pText.size(), lValue);
+  return lValue;
+}
+
+int64_t TextInt(const std::string& pText) {
+  int64_t lValue = 0;
+  std::from_chars(pText.data(), pText.data() + pText.size(), lValue);
+  return lValue;
+}
+
+MemoryFbx::Value Number(char pType, int64_t pInt, double pDouble) {
+  MemoryFbx::Value lValue;
+  lValue.mType = pType;
+  lValue.mInt = pInt;
+  lValue.mDouble = pDouble;
+  return lValue;
+}
+
+}  // namespace
+
+MemoryFbx::MemoryFbx(bool pAscii, int pVersion) : mAscii(pAscii), mVersion(pVersion) {
+  mWriteBlocks.push_back(&mRoot);
+  RewindRead();
+}
+
+// Writing ------------------------------------------------------------------------
+
+void MemoryFbx::FieldWriteBegin(const char* pFieldName) {
+  Block* lBlock = mWriteBlocks.back();
+  lBlock->mFields.emplace_back();
+  mOpenField = &lBlock->mFields.back();
+  mOpenField->mName = pFieldName ? pFieldName : "";
+  mOpenFields.push_back(mOpenField);
+}
+
+void MemoryFbx::FieldWriteEnd() {
+  if (!mOpenFields.empty()) mOpenFields.pop_back();
+  mOpenField = mOpenFields.empty() ? nullptr : mOpenFields.back();
+}
+
+void MemoryFbx::FieldWriteBlockBegin() {
+  if (!mOpenField) return;
+  mOpenField->mBlock.reset(new Block());
+  mWriteBlocks.push_back(mOpenField->mBlock.get());
+}
+
+void MemoryFbx::FieldWriteBlockEnd() {
+  if (mWriteBlocks.size() > 1) mWriteBlocks.pop_back();
+}
+
+void MemoryFbx::Append(Value pValue) {
+  if (!mOpenField) return;
+  if (mAscii && pValue.mType != 'S') {
+    Value lText;
+    switch (pValue.mType) {
+      case 'C': lText.mText = std::string(1, static_cast<char>(pValue.mInt)); break;
+      case 'I':
+      case 'L': lText.mText = std::to_string(pValue.mInt); break;
+      default: lText.mText = DoubleText(pValue.mDouble); break;
+    }
+    pValue = lText;
+  }
+  mOpenField->mValues.push_back(pValue);
+}
+
+void MemoryFbx::FieldWriteChar(char pValue) { Append(Number('C', pValue, 0.0)); }
+
+void MemoryFbx::FieldWriteInt(int pValue) { Append(Number('I', pValue, 0.0)); }
+
+void MemoryFbx::FieldWriteDouble(double pValue) { Append(Number('D', 0, pValue)); }
+
+void MemoryFbx::FieldWriteFloat(float pValue) { Append(Number('F', 0, pValue)); }
+
+void MemoryFbx::FieldWriteString(const char* pValue) {
+  if (!pValue) return;
+  Value lValue;
+  lValue.mType = 'S';
+  lValue.mText = pValue;
+  Append(lValue);
+}
+
+void MemoryFbx::FieldWriteLongLong(int64_t pValue) { Append(Number('L', pValue, 0.0)); }
+
+void MemoryFbx::FieldWriteTime(KTime pTime) { FieldWriteLongLong(pTime.Get()); }
+
+// Reading ------------------------------------------------------------------------
+
+void MemoryFbx::RewindRead() {
+  mLevels.clear();
+  Level lTop;
+  lTop.mBlock = &mRoot;
+  mLevels.push_back(lTop);
+}
+
+MemoryFbx::Field* MemoryFbx::Find(const char* pName) {
+  for (Field& lField : mRoot.mFields) {
+    if (lField.mName == pName) return &lField;
+  }
+  return nullptr;
+}
+
+bool MemoryFbx::FieldReadBegin(const char* pFieldName) {
+  Level& lLevel = Current();
+  lLevel.mSelected = nullptr;
+  int lSkip = lLevel.mConsumed[pFieldName];
+  for (Field& lField : lLevel.mBlock->mFields) {
+    if (lField.mName != pFieldName) continue;
+    if (lSkip-- > 0) continue;
+    lLevel.mSelected = &lField;
+    lLevel.mCursor = 0;
+    return true;
+  }
+  return false;
+}
+
+void MemoryFbx::FieldReadEnd() {
+  Level& lLevel = Current();
+  if (!lLevel.mSelected) return;
+  ++lLevel.mConsumed[lLevel.mSelected->mName];
+  lLevel.mSelected = nullptr;
+}
+
+bool MemoryFbx::FieldReadBlockBegin() {
+  Level& lLevel = Current();
+  if (!lLevel.mSelected || !lLevel.mSelected->mBlock) return false;
+  Level lChild;
+  lChild.mBlock = lLevel.mSelected->mBlock.get();
+  mLevels.push_back(lChild);
+  return true;
+}
+
+void MemoryFbx::FieldReadBlockEnd() {
+  if (mLevels.size() > 1) mLevels.pop_back();
+}
+
+const MemoryFbx::Value* MemoryFbx::Next() {
+  Level& lLevel = Current();
+  if (!lLevel.mSelected || lLevel.mCursor >= lLevel.mSelected->mValues.size()) return nullptr;
+  return &lLevel.mSelected->mValues[lLevel.mCursor++];
+}
+
+char MemoryFbx::FieldReadGetType() {
+  Level& lLevel = Current();
+  if (mAscii || !lLevel.mSelected || lLevel.mCursor >= lLevel.mSelected->mValues.size()) {
+    return 'S';
+  }
+  return lLevel.mSelected->mValues[lLevel.mCursor].mType;
+}
+
+int MemoryFbx::FieldReadGetRemain() {
+  Level& lLevel = Current();
+  if (!lLevel.mSelected) return 0;
+  return static_cast<int>(lLevel.mSelected->mValues.size() - lLevel.mCursor);
+}
+
+char MemoryFbx::FieldReadChar() {
+  const Value* lValue = Next();
+  if (!lValue) return 0;
+  switch (lValue->mType) {
+    case 'S': return lValue->mText.empty() ? 0 : lValue->mText[0];
+    case 'D':
+    case 'F': return static_cast<char>(lValue->mDouble);
+    default: return static_cast<char>(lValue->mInt);
+  }
+}
+
+char MemoryFbx::FieldReadChar(const char* pFieldName, char pDefault) {
+  if (!FieldReadBegin(pFieldName)) return pDefault;
+  char lValue = FieldReadChar();
+  FieldReadEnd();
+  return lValue;
+}
+
+int MemoryFbx::FieldReadInt(const char* pFieldName, int pDefault) {
+  if (!FieldReadBegin(pFieldName)) return pDefault;
+  const Value* lValue = Next();
+  int lResult = 0;
+  if (lValue) {
+    switch (lValue->mType) {
+      case 'S': lResult = static_cast<int>(TextInt(lValue->mText)); break;
+      case 'D':
+      case 'F': lResult = static_cast<int>(lValue->mDouble); break;
+      default: lResult = static_cast<int>(lValue->mInt); break;
+    }
+  }
+  FieldReadEnd();
+  return lResult;
+}
+
+double MemoryFbx::FieldReadDouble() {
+  const Value* lValue = Next();
+  if (!lValue) return 0.0;
+  switch (lValue->mType) {
+    case 'S': return TextDouble(lValue->mText);
+    case 'D':
+    case 'F': return lValue->mDouble;
+    default: return static_cast<double>(lValue->mInt);
+  }
+}
+
+const char* MemoryFbx::FieldReadString() {
+  const Value* lValue = Next();
+  mTextValue = (lValue && lValue->mType == 'S') ? lValue->mText : "";
+  return mTextValue.c_str();
+}
+
+const char* MemoryFbx::FieldReadString(const char* pFieldName, const char* pDefault) {
+  if (!FieldReadBegin(pFieldName)) return pDefault;
+  const char* lText = FieldReadString();
+  FieldReadEnd();
+  return lText;
+}
+
+KTime MemoryFbx::FieldReadTime() {
+  const Value* lValue = Next();
+  if (!lValue) return KTime(0);
+  KTime lTime;
+  if (lValue->mType == 'L') {
+    lTime.Set(lValue->mInt);
+  } else if (lValue->mType == 'S') {
+    if (mVersion > 2000) {
+      lTime.Set(TextInt(lValue->mText));
+    } else {
+      lTime.SetSecondDouble(TextDouble(lValue->mText));
+    }
+  } else if (lValue->mType == 'D' || lValue->mType == 'F') {
+    lTime.SetSecondDouble(lValue->mDouble);
+  } else {
+    lTime.SetSecondDouble(static_cast<double>(lValue->mInt));
+  }
+  return lTime;
+}
+
+int MemoryFbx::GetVersionNumber(int pSectionIndex) { return pSectionIndex == 0 ? mVersion : 0; }
+
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
