@@ -15,6 +15,7 @@
 #include "core/kdirectory.h"
 #include "core/kencryptedfile.h"
 #include "core/kerror.h"
+#include "core/kfbxfieldinterface.h"
 #include "core/kfbxnodepivotset.h"
 #include "core/kfbxnoderotation.h"
 #include "core/kfile.h"
@@ -52,5 +53,10 @@
 #include "core/ktimestamp.h"
 #include "core/ktoolkitstartup.h"
 #include "core/kworld.h"
+
+// animation
+#include "animation/kfcurve.h"
+#include "animation/kfcurvekey.h"
+#include "animation/kfcurveutils.h"
 
 #endif
