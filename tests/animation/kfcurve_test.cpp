@@ -302,6 +302,26 @@ TEST(KFCurve, CopyOfASpanKeepsOnlyTheDefaults) {
   EXPECT_EQ(lPart->GetUpdateId(), lSource.GetUpdateId());
   delete lFull;
   delete lPart;
+
+  // With the choice of keys: the whole time line without keys takes the
+  // settings only.
+  const float lGreen[3] = {0.0f, 1.0f, 0.0f};
+  lSource.SetColor(lGreen);
+  KFCurve* lSettings = lSource.Copy(false, KTIME_MINUS_INFINITE, KTIME_INFINITE);
+  ASSERT_NE(lSettings, nullptr);
+  EXPECT_EQ(lSettings->KeyGetCount(), 0);
+  EXPECT_EQ(lSettings->GetValue(), 7.0f);
+  EXPECT_EQ(lSettings->GetColor()[0], 0.0f);
+  KFCurve* lKeys = lSource.Copy(true, KTIME_MINUS_INFINITE, KTIME_INFINITE);
+  ASSERT_NE(lKeys, nullptr);
+  EXPECT_EQ(lKeys->KeyGetCount(), 2);
+  EXPECT_EQ(lKeys->KeyGetValue(1), 2.0f);
+  KFCurve* lSpan = lSource.Copy(true, Sec(0), Sec(1));
+  ASSERT_NE(lSpan, nullptr);
+  EXPECT_EQ(lSpan->KeyGetCount(), 0);
+  delete lSettings;
+  delete lKeys;
+  delete lSpan;
 }
 
 }  // namespace

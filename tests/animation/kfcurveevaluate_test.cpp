@@ -112,7 +112,11 @@ TEST(KFCurveEvaluate, PreExtrapolationModesAndCounts) {
       {KFCURVE_EXTRAPOLATION_MIRROR_REPETITION, -1, -1.25, 0.75, 0},
       {KFCURVE_EXTRAPOLATION_REPETITION, 1, -0.5, 0.5, 0},
       {KFCURVE_EXTRAPOLATION_REPETITION, 1, -1.5, kNone, 0.0f},
+      // The second copy before the first key runs forward again.
+      {KFCURVE_EXTRAPOLATION_MIRROR_REPETITION, 2, -1.25, 0.75, 0},
+      {KFCURVE_EXTRAPOLATION_MIRROR_REPETITION, 2, -2.5, kNone, 0.0f},
       {0, -1, -0.5, kNone, 0.0f},
+      {7, 3, -0.5, kNone, 0.0f},
   };
   for (const ExtrapolationCase& lCase : lCases) CheckExtrapolation(lCase, true);
 }
@@ -170,6 +174,54 @@ TEST(KFCurveEvaluate, CubicUnweightedAndWeightedAgree) {
   lWeighted.KeySetRightTangentWeight(0, 0.9f);
   EXPECT_GT(lWeighted.Evaluate(Sec(0.25)), lLight);
   EXPECT_FLOAT_EQ(lWeighted.KeyGetRightTangentWeight(0), 8999 / 9999.0f);
+}
+
+// The weighted Bezier of a segment 0 -> 1 s evaluated the long way: the
+// parameter whose time coordinate is u found by bisection in double
+// precision, then the value coordinate there.
+struct WeightedReference {
+  double mX[4], mY[4];
+  static double Bezier(const double* pP, double s) {
+    const double q = 1.0 - s;
+    return q * q * q * pP[0] + 3 * q * q * s * pP[1] + 3 * q * s * s * pP[2] + s * s * s * pP[3];
+  }
+  static double Slope(const double* pP, double s) {
+    const double q = 1.0 - s;
+    return 3 * (q * q * (pP[1] - pP[0]) + 2 * q * s * (pP[2] - pP[1]) + s * s * (pP[3] - pP[2]));
+  }
+  double Parameter(double pU) const {
+    double lLow = 0.0, lHigh = 1.0;
+    for (int i = 0; i < 100; ++i) {
+      const double lMiddle = (lLow + lHigh) / 2;
+      (Bezier(mX, lMiddle) < pU ? lLow : lHigh) = lMiddle;
+    }
+    return (lLow + lHigh) / 2;
+  }
+  double Value(double pU) const { return Bezier(mY, Parameter(pU)); }
+  double Derivative(double pU) const {
+    const double s = Parameter(pU);
+    return Slope(mY, s) / Slope(mX, s);
+  }
+};
+
+TEST(KFCurveEvaluate, WeightedCubicFollowsItsHandles) {
+  KFCurve lCurve;
+  Append(lCurve, 0, 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_USER, 2.0f, -1.0f);
+  Append(lCurve, 1, 1.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_USER);
+  lCurve.KeySetRightTangentWeight(0, 0.6f);
+  lCurve.KeySetLeftTangentWeight(1, 0.2f);
+  const double wR = lCurve.KeyGetRightTangentWeight(0);  // 5999 / 9999
+  const double wL = lCurve.KeyGetLeftTangentWeight(1);   // 1999 / 9999
+  EXPECT_FLOAT_EQ(static_cast<float>(wR), 5999 / 9999.0f);
+  EXPECT_FLOAT_EQ(static_cast<float>(wL), 1999 / 9999.0f);
+  // Handles: right derivative 2 over a weight of the 1 s segment, left
+  // derivative -1 likewise.
+  const WeightedReference lReference = {{0.0, wR, 1.0 - wL, 1.0},
+                                        {0.0, 2.0 * wR, 1.0 - (-1.0) * wL, 1.0}};
+  for (double u : {0.05, 0.2, 0.4, 0.5, 0.7, 0.95}) {
+    EXPECT_NEAR(lCurve.Evaluate(Sec(u)), lReference.Value(u), 1e-4) << u;
+    EXPECT_NEAR(lCurve.EvaluateLeftDerivative(Sec(u)), lReference.Derivative(u), 1e-3) << u;
+  }
 }
 
 TEST(KFCurveEvaluate, ConstantKeysAndConstantNext) {

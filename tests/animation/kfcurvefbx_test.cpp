@@ -357,6 +357,44 @@ TEST(KFCurveFbx, ConstantLetterDependsOnTheKeyVersion) {
   }
 }
 
+// Which letters follow a cubic key depends on the key version: clamp letters
+// from 4005 on, weight letters after 'd', 's' and 'b' from 4002 on. ASCII
+// files read every letter they expect, so a letter too many or too few would
+// shift every later key.
+TEST(KFCurveFbx, TangentLettersDependOnTheKeyVersion) {
+  struct Case {
+    int mVersion;
+    std::vector<RawKey> mKeys;
+  };
+  const Case lCases[] = {
+      {4005, {{0, 0, "Ua", {}, "c"}, {1, 1, "Up", {10.0, 20.0}, "nn"},
+              {2, 2, "Ud", {3.0}, "nc"}, {3, 1, "Us", {1.0, 2.0}, "n"}, {4, 0, "L", {}, ""}}},
+      {4004, {{0, 0, "Ua", {}, ""}, {1, 1, "Up", {10.0, 20.0}, "n"},
+              {2, 2, "Ud", {3.0}, "n"}, {3, 1, "Us", {1.0, 2.0}, "n"}, {4, 0, "L", {}, ""}}},
+      {4002, {{0, 0, "Ua", {}, ""}, {1, 1, "Uq", {10.0, 20.0}, "n"},
+              {2, 2, "Ud", {3.0}, "n"}, {3, 1, "Ub", {1.0, 2.0}, "n"}, {4, 0, "L", {}, ""}}},
+      {4000, {{0, 0, "Ua", {0.0}, ""}, {1, 1, "Uq", {10.0, 20.0}, "n"},
+              {2, 2, "Ua", {3.0}, ""}, {3, 1, "Us", {1.0, 2.0}, ""}, {4, 0, "L", {}, ""}}},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mVersion);
+    MemoryFbx lFbx(true);
+    WriteCurveFields(lFbx, lCase.mVersion, lCase.mKeys);
+    KFCurve* lRead = ReadBack(lFbx);
+    ASSERT_NE(lRead, nullptr);
+    ASSERT_EQ(lRead->KeyGetCount(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(lRead->KeyGetTime(i), Sec(i)) << i;
+    EXPECT_EQ(lRead->KeyGetDataFloat(1, KFCURVEKEY_RIGHT_SLOPE), 10.0f);
+    EXPECT_EQ(lRead->KeyGetDataFloat(2, KFCURVEKEY_NEXT_LEFT_SLOPE), 3.0f);
+    EXPECT_EQ(lRead->KeyGetDataFloat(3, KFCURVEKEY_NEXT_LEFT_SLOPE), 2.0f);
+    EXPECT_EQ(lRead->KeyGetInterpolation(4), KFCURVE_INTERPOLATION_LINEAR);
+    EXPECT_EQ(lRead->KeyGetTangentMode(0, true),
+              lCase.mVersion == 4005 ? KFCURVE_TANGENT_AUTO | KFCURVE_TANGENT_CLAMP
+                                     : KFCURVE_TANGENT_AUTO);
+    delete lRead;
+  }
+}
+
 TEST(KFCurveFbx, OlderKeyVersions) {
   // Version 4000: an auto key carries one more number.
   MemoryFbx lV4000;

@@ -91,11 +91,16 @@ bool KFCurve::CopyFrom(KFCurve& pSource, bool pWithKeys) {
   return lOk;
 }
 
-KFCurve* KFCurve::Copy(KTime pStart, KTime pStop) {
+KFCurve* KFCurve::Copy(KTime pStart, KTime pStop) { return Copy(true, pStart, pStop); }
+
+KFCurve* KFCurve::Copy(bool pWithKeys, KTime pStart, KTime pStop) {
   KFCurve* lCopy = KFCurveCreate();
   if (!lCopy) return nullptr;
   if (pStart == KTIME_MINUS_INFINITE && pStop == KTIME_INFINITE) {
-    lCopy->CopyFrom(*this, true);
+    if (!lCopy->CopyFrom(*this, pWithKeys)) {
+      delete lCopy;
+      return nullptr;
+    }
   } else {
     lCopy->mValue = mValue;
     lCopy->mUserData = mUserData;

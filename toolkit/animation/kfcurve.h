@@ -97,11 +97,15 @@ class KFCurve {
   // colour, user data, evaluation cache and extrapolation settings. False when
   // room for the keys cannot be made (nothing of the keys is copied then).
   bool CopyFrom(KFCurve& pSource, bool pWithKeys = true);
-  // A new curve (owned by the caller, null when memory runs out). For the
+  // A new curve (owned by the caller, null when memory for it or its keys
+  // runs out). For the
   // infinite span (KTIME_MINUS_INFINITE .. KTIME_INFINITE) a full copy with
   // keys; for any other span only the default value, the user data, the
   // evaluation cache and the change counter.
   KFCurve* Copy(KTime pStart = KTIME_MINUS_INFINITE, KTime pStop = KTIME_INFINITE);
+  // The same with a choice of keys: for the infinite span the new curve is
+  // CopyFrom(this, pWithKeys); for any other span as Copy(pStart, pStop).
+  KFCurve* Copy(bool pWithKeys, KTime pStart, KTime pStop);
 
   // Settings (setters send event 0x8010 with index -1 unless said) ---------
 
