@@ -37,7 +37,8 @@ class KFbx {
   virtual void FieldWriteDouble(double pValue) = 0;
   // A null text writes nothing.
   virtual void FieldWriteString(const char* pValue) = 0;
-  // Writes the time as 64-bit ticks.
+  // Writes a time: 64-bit ticks ('L') in files of version 2001 and later,
+  // seconds as a double in older ones.
   virtual void FieldWriteTime(KTime pTime) = 0;
 
   // Reading ----------------------------------------------------------------
