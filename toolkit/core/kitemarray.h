@@ -126,6 +126,16 @@ class KTypedArray : public KItemArray {
     std::memcpy(lTarget, &pItem, sizeof(T));
     return true;
   }
+  // The first index greater than pAfter whose item is == pItem, or -1; pass -1
+  // to search from the start. Only for item types with an operator== (vectors
+  // compare x, y, z within 1e-6).
+  int Find(int pAfter, const T& pItem) const {
+    if (pAfter >= GetCount()) return -1;
+    for (int i = pAfter < 0 ? 0 : pAfter + 1; i < GetCount(); ++i) {
+      if (GetArray()[i] == pItem) return i;
+    }
+    return -1;
+  }
   // The items as a C array of GetCount() entries (null without storage).
   T* GetArray() { return static_cast<T*>(GetData()); }
   const T* GetArray() const { return static_cast<const T*>(GetData()); }

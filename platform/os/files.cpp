@@ -1,0 +1,51 @@
+#include "os/files.h"
+
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "os/widetext.h"
+
+namespace zevude_2006_11_1 {
+namespace os {
+
+FILE* WideOpenFile(const wchar_t* pName, const wchar_t* pMode) {
+  if (!pName || !pMode) return nullptr;
+  const std::string lName = NativePath(pName);
+  std::string lMode;
+  for (char c : WideToUtf8(pMode)) {
+    if (c != 't') lMode += c;
+  }
+  if (lName.empty() || lMode.empty()) return nullptr;
+  FILE* lStream = std::fopen(lName.c_str(), lMode.c_str());
+  if (!lStream) return nullptr;
+  struct stat lStat;
+  if (fstat(fileno(lStream), &lStat) != 0 || S_ISDIR(lStat.st_mode)) {
+    std::fclose(lStream);
+    return nullptr;
+  }
+  return lStream;
+}
+
+int WideRemoveFile(const wchar_t* pName) {
+  if (!pName) return -1;
+  return unlink(NativePath(pName).c_str()) == 0 ? 0 : -1;
+}
+
+bool WideSetFileAttributesNormal(const wchar_t* pName) {
+  if (!pName) return false;
+  const std::string lName = NativePath(pName);
+  struct stat lStat;
+  if (lstat(lName.c_str(), &lStat) != 0) return false;
+  if (S_ISLNK(lStat.st_mode) || (lStat.st_mode & S_IWUSR)) return true;
+  return chmod(lName.c_str(), (lStat.st_mode & 07777) | S_IWUSR) == 0;
+}
+
+int TruncateFile(FILE* pStream, long pSize) {
+  if (!pStream || pSize < 0) return -1;
+  if (std::fflush(pStream) != 0) return -1;
+  return ftruncate(fileno(pStream), static_cast<off_t>(pSize)) == 0 ? 0 : -1;
+}
+
+}  // namespace os
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,32 @@
+#ifndef ZEVUDE_OS_FILES_H
+#define ZEVUDE_OS_FILES_H
+
+#include <cstdio>
+
+namespace zevude_2006_11_1 {
+namespace os {
+
+// Wide-character file services over POSIX. Names are wide texts (see
+// os/widetext.h) and reach the system as UTF-8 bytes.
+
+// Opens a C stream like fopen. The mode is a stdio mode text whose "t" (text
+// mode) is dropped, since Linux streams make no such difference. A folder
+// never opens as a file. Null on failure (null name or mode included).
+FILE* WideOpenFile(const wchar_t* pName, const wchar_t* pMode);
+
+// Deletes the file pName (never a folder). 0 on success, -1 on failure.
+int WideRemoveFile(const wchar_t* pName);
+
+// Clears the read-only state of pName (gives its owner write permission), the
+// counterpart of setting the normal attributes. False when it does not exist.
+bool WideSetFileAttributesNormal(const wchar_t* pName);
+
+// Sets the size of the open stream's file to pSize bytes (growing fills with
+// zero bytes); pending output is flushed first. 0 on success, -1 on failure
+// (null stream or negative size included).
+int TruncateFile(FILE* pStream, long pSize);
+
+}  // namespace os
+}  // namespace zevude_2006_11_1
+
+#endif
