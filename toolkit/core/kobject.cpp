@@ -406,6 +406,9 @@ bool KObject::RemovePropertyAt(int pIndex) {
     if (pIndex < 0) return false;
   }
   mProperties.RemoveAt(pIndex);
+  // A property that leaves its object leaves the object's world too (the
+  // world would otherwise keep its address).
+  if (mWorld) mWorld->UnregisterProperty(lProperty);
   OnPropertyListChange(12, lProperty, lCreated, 0);
   return true;
 }

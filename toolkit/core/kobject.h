@@ -236,7 +236,7 @@ class KObject : public KPlug {
   // Appends pProperty (not owned unless it carries data flag 0x1); -1.
   virtual int AddProperty(KProperty* pProperty);
   // Removes the property at pIndex from the list (ReleaseReferencesTo
-  // first); false for an index out of range.
+  // first) and from the object's world; false for an index out of range.
   virtual bool RemovePropertyAt(int pIndex);
   // RemovePropertyAt, then destroys a property created by the object and
   // only disconnects any other.
