@@ -32,12 +32,14 @@ bool EqualsNoCase(const char* pText, const char* pWord) {
 KString KProperty::GetValueAsString() {
   switch (mData.mTypeCode) {
     case eKTypeInt: {
+      if (GetValueStorage() != eStorageInt) break;
       KString lText;
       lText += GetInt();
       return lText;
     }
     case eKTypeBool:
     case eKTypeAction:
+      if (GetValueStorage() != eStorageBool) break;
       return KString(GetInt() ? "True" : "False");
     case eKTypeFloat:
     case eKTypeDouble: {
