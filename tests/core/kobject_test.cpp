@@ -231,6 +231,38 @@ TEST_F(KObjectTest, ReplacementsAreLoggedSoRemovalIsNotReported) {
   EXPECT_FALSE(lOld.IsConnectionPairLogged(&lOld, &lSource));
 }
 
+// Logs replacement events and ConnectionRemoved calls into a shared log.
+class ReplaceLogger : public KObject {
+ public:
+  ReplaceLogger(std::vector<std::string>* pLog, const char* pName) : mLog(pLog), mName(pName) {}
+  void ConnectionRemoved(KPlug* pPlug) override {
+    mLog->push_back("removed " + mName);
+    KObject::ConnectionRemoved(pPlug);
+  }
+  bool SendConnectionEvent(const KPlugChain* pChain, int pCode, KPlug* pPlug, int pIndex,
+                           KPlug* pOther, int pFlags, KPlug* pExtra) override {
+    if (pCode >= eReplaceSourceSideBegin && pCode <= eReplaceDestinationSideEnd) {
+      mLog->push_back(std::to_string(pCode) + " " + mName);
+    }
+    return KObject::SendConnectionEvent(pChain, pCode, pPlug, pIndex, pOther, pFlags, pExtra);
+  }
+  std::vector<std::string>* mLog;
+  std::string mName;
+};
+
+TEST_F(KObjectTest, ObjectsHearOfARemovalOnlyAfterTheReplacementEnds) {
+  std::vector<std::string> lLog;
+  ReplaceLogger lDst(&lLog, "dst"), lOld(&lLog, "old"), lNew(&lLog, "new"), lOther(&lLog, "x");
+  ASSERT_TRUE(lDst.ConnectSrc(&lOld));
+  ASSERT_TRUE(lDst.ConnectSrc(&lOther));
+  lLog.clear();
+  ASSERT_TRUE(lDst.ReplaceSrc(&lOld, &lNew));
+  EXPECT_EQ(lDst.GetSrcAt(0), &lNew);
+  EXPECT_EQ(lDst.GetSrcAt(1), &lOther);
+  EXPECT_EQ(lLog, (std::vector<std::string>{"12 dst", "10 old", "13 dst", "11 old", "removed old",
+                                            "removed dst"}));
+}
+
 TEST_F(KObjectTest, DisposeLeavesTheWorldAndEverything) {
   Tracker lTracker;
   auto* lObject = new KObject();
