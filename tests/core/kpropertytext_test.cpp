@@ -91,6 +91,14 @@ TEST_F(KPropertyTextTest, ObjectsByFullNameAndObjectLists) {
   KObject* lPointer = &lTarget;
   ASSERT_TRUE(lReference->SetValue(&lPointer));
   EXPECT_EQ(Text(lReference), lTarget.GetFullName());
+  // The reference is weak: a destroyed object reads as none.
+  auto* lGone = new KObject();
+  ASSERT_TRUE(lReference->SetValue(&lGone));
+  lGone->Destroy();
+  KObject* lRead = &lTarget;
+  ASSERT_TRUE(lReference->GetValue(&lRead));
+  EXPECT_EQ(lRead, nullptr);
+  EXPECT_EQ(Text(lReference), "Object!");
   lReference->GetData().ModifyFlag(kPropertyObjectList, true);
   EXPECT_EQ(Text(lReference), "ObjectList!");
 }

@@ -115,22 +115,53 @@ struct BuiltIns {
   std::vector<KDataType*> mOrder;
 
   BuiltIns()
-      : mOrder{&NumberRoot(),          &TimeRoot(),           &VectorRoot(),
-               &Vector4Root(),         &MatrixRoot(),         &mReal,
-               &mInteger,              &mFloat,               &mAction,
-               &mIntensity,            &mConeAngle,           &mFog,
-               &mShape,                &mFieldOfView,         &mFieldOfViewX,
-               &mFieldOfViewY,         &mOpticalCenterX,      &mOpticalCenterY,
-               &mRoll,                 &mCameraIndex,         &mTimeWarp,
-               &mVisibility,           &mBool,                &mEnum,
-               &mColor,                &mColorAndAlpha,       &mTranslationUV,
-               &mScalingUV,            &mColorHSB,            &mTranslation,
-               &mScaling,              &mRotation,            &mLclTranslation,
-               &mLclScaling,           &mLclRotation,         &mMatrixTranslation,
-               &mMatrixScaling,        &mMatrixRotation,      &mMatrixTransformation,
-               &mOrientation,          &mLookAt,              &mQuaternion,
-               &mLclQuaternion,        &mOcclusion,           &mWeight,
-               &mIKReachTranslation,   &mIKReachRotation} {}
+      : mOrder{&NumberRoot(),
+               &TimeRoot(),
+               &VectorRoot(),
+               &Vector4Root(),
+               &MatrixRoot(),
+               &mReal,
+               &mInteger,
+               &mFloat,
+               &mAction,
+               &mIntensity,
+               &mConeAngle,
+               &mFog,
+               &mShape,
+               &mFieldOfView,
+               &mFieldOfViewX,
+               &mFieldOfViewY,
+               &mOpticalCenterX,
+               &mOpticalCenterY,
+               &mRoll,
+               &mCameraIndex,
+               &mTimeWarp,
+               &mVisibility,
+               &mBool,
+               &mEnum,
+               &mColor,
+               &mColorAndAlpha,
+               &mTranslationUV,
+               &mScalingUV,
+               &mColorHSB,
+               &mTranslation,
+               &mScaling,
+               &mRotation,
+               &mLclTranslation,
+               &mLclScaling,
+               &mLclRotation,
+               &mMatrixTranslation,
+               &mMatrixScaling,
+               &mMatrixRotation,
+               &mMatrixTransformation,
+               &mOrientation,
+               &mLookAt,
+               &mQuaternion,
+               &mLclQuaternion,
+               &mOcclusion,
+               &mWeight,
+               &mIKReachTranslation,
+               &mIKReachRotation} {}
 };
 
 BuiltIns& GetBuiltIns() {
@@ -237,9 +268,10 @@ KDataType* FindDataTypeByName(const char* pName) {
   BuiltIns& lBuiltIns = GetBuiltIns();
   if (std::strcmp(pName, "Trigger") == 0) return &lBuiltIns.mAction;
   const std::vector<KDataType*>& lTable = Table();
-  auto lFound = std::lower_bound(
-      lTable.begin(), lTable.end(), pName,
-      [](const KDataType* pType, const char* pKey) { return std::strcmp(pType->GetName(), pKey) < 0; });
+  auto lFound = std::lower_bound(lTable.begin(), lTable.end(), pName,
+                                 [](const KDataType* pType, const char* pKey) {
+                                   return std::strcmp(pType->GetName(), pKey) < 0;
+                                 });
   if (lFound == lTable.end() || std::strcmp((*lFound)->GetName(), pName) != 0) return nullptr;
   return *lFound;
 }

@@ -173,7 +173,8 @@ bool KObject::Copy(KObject* pOther, uint32_t pFlags, IKObjectCopyReceiver* pRece
       (mSelectionFlags & kSelectionSelected)) {
     SetSelectionFlags(0);
   }
-  if (pFlags & kCopyDestinations) TransferConnections(eTransferDestinations, this, pOther, pCloneMap);
+  if (pFlags & kCopyDestinations)
+    TransferConnections(eTransferDestinations, this, pOther, pCloneMap);
   if (pFlags & kCopySources) TransferConnections(eTransferSources, this, pOther, pCloneMap);
   if (!(pFlags & kCopyTakePlace)) return lResult;
 

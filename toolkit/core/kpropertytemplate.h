@@ -8,6 +8,8 @@
 #include "core/kgecolor.h"
 #include "core/kgematrix.h"
 #include "core/kgevector.h"
+#include "core/kobject.h"
+#include "core/kplughandle.h"
 #include "core/kproperty.h"
 #include "core/kstring.h"
 #include "core/ktime.h"
@@ -21,18 +23,17 @@ namespace zevude_2006_11_1 {
 template <typename T, typename Enable = void>
 struct KPropertyValueTraits;
 
-#define ZEVUDE_PROPERTY_TRAITS(TYPE, STORAGE, CODE)              \
-  template <>                                                    \
-  struct KPropertyValueTraits<TYPE> {                            \
-    static constexpr EKValueStorage kStorage = STORAGE;          \
-    static constexpr int32_t kTypeCode = CODE;                   \
+#define ZEVUDE_PROPERTY_TRAITS(TYPE, STORAGE, CODE)     \
+  template <>                                           \
+  struct KPropertyValueTraits<TYPE> {                   \
+    static constexpr EKValueStorage kStorage = STORAGE; \
+    static constexpr int32_t kTypeCode = CODE;          \
   };
 ZEVUDE_PROPERTY_TRAITS(bool, eStorageBool, eKTypeBool)
 ZEVUDE_PROPERTY_TRAITS(int32_t, eStorageInt, eKTypeInt)
 ZEVUDE_PROPERTY_TRAITS(double, eStorageDouble, eKTypeDouble)
 ZEVUDE_PROPERTY_TRAITS(KTime, eStorageTime, eKTypeTime)
 ZEVUDE_PROPERTY_TRAITS(KString, eStorageString, eKTypeString)
-ZEVUDE_PROPERTY_TRAITS(KObject*, eStorageObject, eKTypeObject)
 ZEVUDE_PROPERTY_TRAITS(KProperty*, eStorageProperty, eKTypeReference)
 ZEVUDE_PROPERTY_TRAITS(KgeMatrix, eStorageMatrix, eKTypeMatrix4x4)
 #undef ZEVUDE_PROPERTY_TRAITS
@@ -97,7 +98,8 @@ class KPropertyTemplateBase : public KProperty {
   const T& GetStoredValue() const { return mValue; }
 
  protected:
-  explicit KPropertyTemplateBase(const T& pInitial) : mValue(pInitial), mGet(nullptr), mSet(nullptr) {}
+  explicit KPropertyTemplateBase(const T& pInitial)
+      : mValue(pInitial), mGet(nullptr), mSet(nullptr) {}
 
   void Refresh() {
     if (mGet && GetOwner()) Store(mValue, (GetOwner()->*mGet)());
@@ -115,9 +117,9 @@ class KPropertyTemplateBase : public KProperty {
 };
 
 // A property holding one value of type T: bool, int32_t, double, KTime,
-// KString, KObject*, KProperty* (a reference: its constructor connects the
-// referenced property as a source), KgeMatrix (type code 18) and 32-bit
-// enumerations; KgeTVector, KgeRGBVector, KgeRGBAVector and const char* have
+// KString, KProperty* (a reference: its constructor connects the referenced
+// property as a source), KgeMatrix (type code 18) and 32-bit enumerations;
+// KObject*, KgeTVector, KgeRGBVector, KgeRGBAVector and const char* have
 // their own forms below.
 //
 // The plain constructor is for member properties, bound with Init. The owner
@@ -135,8 +137,7 @@ class KPropertyTemplate : public KPropertyTemplateBase<T> {
                     KProperty* pReferenceSource, uint32_t pKFlags)
       : KPropertyTemplateBase<T>(T()) {
     if constexpr (std::is_same<T, KProperty*>::value) this->mValue = pReferenceSource;
-    this->SetUp(pOwner, pName, pDataType, pDynamic, pReferenceSource, pKFlags,
-                Traits::kTypeCode);
+    this->SetUp(pOwner, pName, pDataType, pDynamic, pReferenceSource, pKFlags, Traits::kTypeCode);
   }
 
   EKValueStorage GetValueStorage() const override { return Traits::kStorage; }
@@ -174,6 +175,36 @@ class KPropertyTemplate : public KPropertyTemplateBase<T> {
       (void)pCount;
     }
   }
+};
+
+// An object reference (type code 9), null at first. The property holds the
+// object weakly: once the object is destroyed the value reads null. (While
+// the object system is not running no weak handle can be had, and the
+// pointer is kept as given.)
+template <>
+class KPropertyTemplate<KObject*> : public KPropertyTemplateBase<KObject*> {
+ public:
+  KPropertyTemplate() : KPropertyTemplateBase<KObject*>(nullptr) {}
+  KPropertyTemplate(KObject* pOwner, const char* pName, KDataType* pDataType, bool pDynamic,
+                    KProperty* pReferenceSource, uint32_t pKFlags)
+      : KPropertyTemplateBase<KObject*>(nullptr) {
+    SetUp(pOwner, pName, pDataType, pDynamic, pReferenceSource, pKFlags, eKTypeObject);
+  }
+  bool GetValue(void* pValue) override {
+    if (!KPropertyTemplateBase<KObject*>::GetValue(pValue)) return false;
+    *static_cast<KObject**>(pValue) = mHandle.mEntry ? KPlugToKObject(mHandle.Get()) : mValue;
+    return true;
+  }
+  EKValueStorage GetValueStorage() const override { return eStorageObject; }
+
+ protected:
+  void Store(KObject*& pTo, KObject* const& pFrom) const override {
+    pTo = pFrom;
+    if (&pTo == &mValue) mHandle = HdlKObject(pFrom);
+  }
+
+ private:
+  mutable HdlKObject mHandle;
 };
 
 // A vector: four doubles, (0, 0, 0, 1) at first, type code 13. Reads and
