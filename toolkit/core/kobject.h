@@ -11,10 +11,13 @@
 
 namespace zevude_2006_11_1 {
 
+class IKObjectCopyReceiver;
+class KDataType;
 class KGenericObjectList;
 class KObject;
 class KProperty;
 class KWorld;
+struct KObjectCloneMap;
 
 // Object events of core objects (SendObjectEvent codes).
 enum EObjectEvent {
@@ -71,6 +74,29 @@ enum EConnectionKind {
 enum : uint32_t {
   kSelectionSelected = 0x1,
   kSelectionSecondFlag = 0x2,
+};
+
+// Flags of CopyFrom: what is copied from the source object.
+enum : uint32_t {
+  kCopyFromPropertyValues = 0x1,
+  kCopyFromDynamicProperties = 0x4,  // creates one like each dynamic property
+  kCopyFromDynamicPropertyValues = 0x8,
+  kCopyFromPropertyConnections = 0x10,
+};
+
+// Flags of Copy.
+enum : uint32_t {
+  kCopyPropertyValues = 0x2,  // the other object copies this one's values
+  kCopyDestinations = 0x4,    // this object's destinations go over to the other
+  kCopySources = 0x8,         // this object's sources go over to the other
+  kCopyConnections = 0x10,    // unselects, like 0x4 and 0x8
+  kCopyTakePlace = 0x40,      // this object takes the other's place
+};
+
+// Kinds of TransferConnections.
+enum : int {
+  eTransferSources = 1,
+  eTransferDestinations = 2,
 };
 
 // State flag set while the object is being disposed.
@@ -251,6 +277,77 @@ class KObject : public KPlug {
   // RemoveDynamicProperty, not dynamic).
   bool RemoveProperty(KProperty* pProperty);
   bool RemoveDynamicProperty(KProperty* pProperty);
+
+  // Creates a property of type code pTypeCode (core/kpropertytemplate.h:
+  // 1, 2, 4, 6, 7, 8, 9, 12 to 18) named pName (quotes removed), with
+  // pDataType, and appends it; it carries data flag 0x1, 0x40 with pDynamic
+  // and 0x2 with pAnimatable, limits 0 and 100; a reference property (17) has
+  // pReferenceSource as its source. A taken name gives the existing property
+  // with pReturnExisting, else "name 0", "name 1" ... is tried. Null when
+  // object flag 0x20 forbids dynamic properties (type 17 aside), for other
+  // type codes or when memory runs out. Owned by the object.
+  virtual KProperty* CreateProperty(const char* pName, int32_t pTypeCode, KDataType* pDataType,
+                                    bool pAnimatable, bool pDynamic,
+                                    KProperty* pReferenceSource = nullptr,
+                                    bool pReturnExisting = false);
+  // A dynamic reference property (type 17) pointing at pSource, named pName
+  // or "<source owner's name>.<source name>" (data flag 0x100 with pName),
+  // with pSource's animatable flag and limits. Null for a null source, an
+  // object property (type 9) or when the connection is refused.
+  virtual KProperty* CloneProperty(KProperty* pSource, const char* pName = nullptr);
+  // A new property like pSource: an animatable one by pSource's data type
+  // (its type code and the data type, animatable), another by pSource's type
+  // code without data type; pSource's dynamic flag, name (renamed on a
+  // clash), limits and, for a reference, referenced property. Null for null.
+  virtual KProperty* CreatePropertyLike(KProperty* pSource);
+  // Runs, in this order, CopyPropertyValues (flag 0x1),
+  // CopyPropertyConnections (0x10), CreateDynamicPropertiesLike (0x4) and
+  // CopyDynamicPropertyValues (0x8) with pSource.
+  virtual void CopyFrom(KObject* pSource, uint32_t pFlags);
+  // Nothing for null, this object, or a source whose plug type this object
+  // is not of. Otherwise the property lists are walked together by index up
+  // to the shorter length; a pair matches when the names are equal, else the
+  // source property's name is looked up here; animatable properties take no
+  // part. Each receiving property copies the value (CopyValueFrom) ...
+  virtual void CopyPropertyValues(KObject* pSource);
+  // ... or, here, its connections (KProperty::CopyConnections).
+  virtual void CopyPropertyConnections(KObject* pSource);
+  // With the same guards: every dynamic property of pSource whose name a
+  // dynamic property here has copies its value to it.
+  virtual void CopyDynamicPropertyValues(KObject* pSource);
+  // CreatePropertyLike for each dynamic property of pSource, in order.
+  void CreateDynamicPropertiesLike(KObject* pSource);
+  // Combines the above when another object is copied or replaced:
+  // kCopyPropertyValues makes pOther copy this object's values (result
+  // true); kCopyDestinations / kCopySources hand this object's connections
+  // over to pOther (any of 0x4, 0x8, 0x10 first unselects a selected
+  // object); kCopyTakePlace makes this object take pOther's place: pOther
+  // hears OnReplacing(pReceiver) and gets object flag 0x2, pReceiver
+  // receives a one-element list holding pOther, and this object takes
+  // pOther's name space and name (result true). pReceiver and pCloneMap may
+  // be null.
+  virtual bool Copy(KObject* pOther, uint32_t pFlags, IKObjectCopyReceiver* pReceiver,
+                    KObjectCloneMap* pCloneMap);
+  // Whether connection hand-over may give this object pPlug as a source
+  // (true here) or destination (false for a KEntity, true otherwise).
+  virtual bool AcceptsSourceTransfer(KPlug* pPlug);
+  virtual bool AcceptsDestinationTransfer(KPlug* pPlug);
+  // Hands pFrom's sources (eTransferSources) or destinations
+  // (eTransferDestinations) over to pTo, then those of each property of pFrom
+  // that is not a filtered sub-list to pTo's property of the same name. A
+  // connection to an object listed in pCloneMap, one pTo already has or one
+  // pTo refuses is dropped; a source pFrom's root object refuses
+  // (AcceptsPlug) stays; KEntity destinations are skipped. The handed-over
+  // connections keep their order after pTo's own. True.
+  virtual bool TransferConnections(int pKind, KObject* pFrom, KObject* pTo,
+                                   KObjectCloneMap* pCloneMap);
+  // Told that another object takes this one's place (Copy with
+  // kCopyTakePlace); nothing here.
+  virtual void OnReplacing(IKObjectCopyReceiver* pReceiver);
+  // The first property named pName (exact) searching from pStart to the end
+  // and then from the first property on; its index in pIndex (-1 and null
+  // when none). A start outside the list starts at 0.
+  KProperty* FindPropertyFrom(const char* pName, int pStart, int* pIndex) const;
 
   // Whether the object takes pPlug; true here.
   virtual bool AcceptsPlug(KPlug* pPlug);
