@@ -92,8 +92,7 @@ TEST_F(TextureCacheTest, SixteenBitGreyBecomesEightBitRgba) {
     EXPECT_EQ(texels[i + 3], 255);
     greys.push_back(texels[i]);
   }
-  std::sort(greys.begin(), greys.end());
-  EXPECT_EQ(greys, (std::vector<int>{0, 64, 128, 255}));
+  EXPECT_EQ(greys, (std::vector<int>{255, 0, 128, 64}));  // rows in the file's order
 }
 
 TEST_F(TextureCacheTest, UnreadableFilesGiveZeroWithOneMessage) {
