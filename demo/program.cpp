@@ -96,6 +96,13 @@ void ProgramMain(int argc, char** argv) {
   glutPassiveMotionFunc(OnMouseMotion);
 
   glShadeModel(GL_FLAT);
+  CreateViewAndFlight();
+  PlayMusic(kMusicPath);
+  glutMainLoop();
+}
+
+void CreateViewAndFlight() {
+  DemoState& demo = Demo();
   demo.camera = new Camera({0, 0, 0}, {0, 0, -1}, {0, 1, 0}, demo.width, demo.height, 0.5f,
                            4000.0f);
   demo.renderer = new DeferredRenderer;
@@ -104,8 +111,6 @@ void ProgramMain(int argc, char** argv) {
   BuildCameraScript();
   demo.frameTimer = new FrameTimer;
   demo.frameTimer->Restart();
-  PlayMusic(kMusicPath);
-  glutMainLoop();
 }
 
 void OnDisplay() { Demo().renderer->RenderFrame(); }

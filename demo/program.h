@@ -9,6 +9,12 @@ namespace zevude_2006_11_1 {
 // Returns only when the window is closed; fatal set-up errors end the process.
 void ProgramMain(int argc, char** argv);
 
+// Creates the camera, the renderer, the eye and target paths with the flight script and
+// the frame timer in the process-wide state, and starts the timer. Needs the window's
+// OpenGL context (GLEW and DevIL started), the window size and the scene; ends the
+// process where the renderer's construction does.
+void CreateViewAndFlight();
+
 // The window library's mode string for a full-screen size, e.g. "1024x768:32@60".
 std::string GameModeString(int width, int height);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "demostate.h"
+#include "texturecache.h"
 
 namespace zevude_2006_11_1 {
 
@@ -30,22 +31,28 @@ GLuint CreateTargetTexture(int width, int height) {
   return texture;
 }
 
-GLuint LoadImageTexture(const char* path) {
+// A marker texture; a file that cannot be loaded gives the built-in stand-in.
+GLuint LoadImageTexture(const char* path, GLuint (*standIn)()) {
   std::string name = path;  // the image library takes a writable string
-  return ilutGLLoadImage(&name[0]);
-}
-
-// A point taken into view space with a column-major modelview matrix.
-void ToViewSpace(const double m[16], const double in[3], double out[3]) {
-  for (int r = 0; r < 3; ++r) out[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r];
+  GLuint texture = ilutGLLoadImage(&name[0]);
+  if (texture != 0) return texture;
+  std::cout << "[ERROR] [Renderer] Unable to load \"" << path
+            << "\"; drawing a plain texture instead" << std::endl;
+  return standIn();
 }
 
 }  // namespace
+
+void ToViewSpace(const double (&m)[16], const double (&in)[3], double (&out)[3]) {
+  for (int r = 0; r < 3; ++r) out[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r];
+}
 
 DeferredRenderer::DeferredRenderer()
     : camera(Demo().camera),
       width(Demo().width),
       height(Demo().height),
+      targetWidth(Demo().width),
+      targetHeight(Demo().height),
       quarterWidth(Demo().width >> 2),
       quarterHeight(Demo().height >> 2) {
   camera->eye = {6.0f, 4.5f, 7.5f};
@@ -59,8 +66,8 @@ DeferredRenderer::DeferredRenderer()
   CreateFramebuffers();
   shaders = std::make_unique<ShaderSet>();
   passTimer = std::make_unique<FrameTimer>();
-  whiteTexture = LoadImageTexture(kWhiteTexturePath);
-  flatNormalTexture = LoadImageTexture(kFlatNormalTexturePath);
+  whiteTexture = LoadImageTexture(kWhiteTexturePath, TextureCache::White);
+  flatNormalTexture = LoadImageTexture(kFlatNormalTexturePath, TextureCache::FlatNormal);
 
   sphereList = glGenLists(1);
   glNewList(sphereList, GL_COMPILE);
@@ -79,7 +86,7 @@ DeferredRenderer::DeferredRenderer()
   glEndList();
 
   screenRayList = glGenLists(1);
-  BuildScreenQuadList(width, height);
+  BuildScreenQuadList(targetWidth, targetHeight);
 }
 
 void DeferredRenderer::CreateFramebuffers() {
@@ -88,7 +95,7 @@ void DeferredRenderer::CreateFramebuffers() {
   const GLenum attachments[4] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT,
                                  GL_COLOR_ATTACHMENT2_EXT, GL_COLOR_ATTACHMENT3_EXT};
   glGenFramebuffersEXT(1, &mrtFramebuffer);
-  for (GLuint& texture : mrtTextures) texture = CreateTargetTexture(width, height);
+  for (GLuint& texture : mrtTextures) texture = CreateTargetTexture(targetWidth, targetHeight);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, mrtFramebuffer);
   for (int i = 0; i < 4; ++i) {
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, attachments[i], GL_TEXTURE_2D, mrtTextures[i], 0);
@@ -102,12 +109,13 @@ void DeferredRenderer::CreateFramebuffers() {
   // Attached to the MRT framebuffer at the start of every frame.
   glGenRenderbuffersEXT(1, &depthRenderbuffer);
   glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depthRenderbuffer);
-  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, width, height);
+  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, targetWidth,
+                           targetHeight);
   glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
 
   glGenFramebuffersEXT(1, &renderFramebuffer);
   for (int i = 0; i < 6; ++i) {
-    renderTextures[i] = i < 4 ? CreateTargetTexture(width, height)
+    renderTextures[i] = i < 4 ? CreateTargetTexture(targetWidth, targetHeight)
                               : CreateTargetTexture(quarterWidth, quarterHeight);
   }
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, renderFramebuffer);
@@ -137,14 +145,6 @@ void DeferredRenderer::BuildScreenQuadList(int listWidth, int listHeight) {
   }
   glEnd();
   glEndList();
-}
-
-void DeferredRenderer::RenderFrame() {
-  ++frameCounter;
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glutSwapBuffers();
 }
 
 }  // namespace zevude_2006_11_1

@@ -6,9 +6,12 @@
 
 #include <memory>
 
+#include <string>
+
 #include "camera.h"
 #include "frametimer.h"
 #include "path.h"
+#include "scene.h"
 #include "shaderset.h"
 
 namespace zevude_2006_11_1 {
@@ -22,8 +25,40 @@ class DeferredRenderer {
   // what the demo needs or a shader fails.
   DeferredRenderer();
 
-  // Draws one frame into the window and swaps the buffers.
+  // Draws one frame of the process-wide scene (none: an empty one) into the window and
+  // swaps the buffers; every 65th frame prints the pass timings.
   void RenderFrame();
+  // All of RenderFrame but the swap: the frame is left in the back buffer.
+  void DrawFrame();
+
+  // The frame's passes. The geometry pass draws the scene into the four MRT targets:
+  // a depth-only pre-pass, then the material pass; it leaves framebuffer 0 bound.
+  void GeometryPass(Scene& scene);
+  void MaterialPass(Scene& scene);
+  // Draws the scene's models and one small sphere per light with the current state.
+  void DrawScene(Scene& scene);
+  // Paints the ambient term and adds one full-screen pass per light into render
+  // texture 0; returns 0.
+  int LightingStage(Scene& scene);
+  // The post effects, each taking the index of the render texture that holds the image
+  // so far and returning the index of the one that holds its result: anti-alias into
+  // render texture 1; depth of field into render texture 0, or into 1 when its input is
+  // 0 (no pass reads and writes one texture); bloom onto its input.
+  int AntiAliasPass(int input);
+  int DepthOfFieldPass(int input);
+  int BloomPass(int input);
+
+  // Binds the MRT framebuffer with the four MRT textures and the depth renderbuffer
+  // attached and all four drawn to.
+  void BindMrtTargets();
+  // Binds MRT texture index on unit 0 with texturing on there; -1 binds MRT textures 0
+  // to 3 on units 0 to 3 and turns texturing on for unit 3 only.
+  void BindMrtTextures(int index);
+  // Binds render texture index on a unit with texturing on there; -1 binds render
+  // textures 0 to 3 on units 0 to 3 and turns texturing on for unit 3 only.
+  void BindRenderTextures(int unit, int index);
+  // Binds the render framebuffer with render texture index as its only colour target.
+  void BindRenderTarget(int index);
 
   // Parameter changes by a step, each printing the new value as its own rule says.
   void ChangeAaWeight(float step);
@@ -41,8 +76,10 @@ class DeferredRenderer {
   GLuint depthRenderbuffer = 0;
   GLuint mrtTextures[4] = {};
   GLuint renderTextures[6] = {};  // 0 to 3 window size, 4 and 5 quarter size
-  int width = 0;
+  int width = 0;   // the window's size, updated by the reshape callback
   int height = 0;
+  int targetWidth = 0;  // the size of the framebuffer textures, fixed at construction
+  int targetHeight = 0;
   int quarterWidth = 0;
   int quarterHeight = 0;
   GLuint sphereList = 0;
@@ -70,7 +107,18 @@ class DeferredRenderer {
   // Recompiles the screen-ray list: a full-screen quad whose corners carry their view
   // rays on the near plane, from the matrices captured in the last geometry pass.
   void BuildScreenQuadList(int listWidth, int listHeight);
+  // Draws the quad list scaled to a size, between a push and a pop of the modelview.
+  void DrawQuad(int quadWidth, int quadHeight);
 };
+
+// Binds texture 0 on units 0 to 3, leaving unit 3 active.
+void UnbindMrtTextures();
+// Binds texture 0 on a unit, or with index -1 on units 0 to 3 (leaving unit 3 active).
+void UnbindTextures(int unit, int index);
+// A point taken into view space with a column-major modelview matrix, in double precision.
+void ToViewSpace(const double (&modelview)[16], const double (&in)[3], double (&out)[3]);
+// The block of the six pass timings (seconds) as printed every 65th frame.
+std::string FormatPassTimings(const double (&timings)[6]);
 
 // Prints the OpenGL information block and the limits; when a needed version, extension
 // or four draw buffers are missing, prints what is missing, waits 8 s and ends the process.

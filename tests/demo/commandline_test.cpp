@@ -95,6 +95,8 @@ TEST_F(Keys, SpecialKeysHoldMovementFlags) {
 }
 
 TEST_F(Keys, QuitKeysEndWithCodeOne) {
+  // A forked child that exits would close the X connection it shares with this process.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(OnKeyDown('q', 0, 0), testing::ExitedWithCode(1), "");
   EXPECT_EXIT(OnKeyDown(27, 0, 0), testing::ExitedWithCode(1), "");
 }

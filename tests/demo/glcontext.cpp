@@ -10,19 +10,12 @@
 
 namespace zevude_2006_11_1 {
 
-namespace {
-
-// Keeps Mesa's software driver loaded to the end of the process. The X library unloads
-// it when the display closes at exit, and the leak checker, which runs after that, can
-// then no longer tell the driver's own blocks from ours.
 void PinSoftwareDriver() {
   const char* dirs = std::getenv("LIBGL_DRIVERS_PATH");
   std::string dir = dirs != nullptr ? std::string(dirs).substr(0, std::string(dirs).find(':'))
                                     : "/usr/lib/x86_64-linux-gnu/dri";
   dlopen((dir + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_NODELETE);
 }
-
-}  // namespace
 
 bool EnsureGlContext() {
   static int state = 0;  // 0 not tried, 1 ready, -1 failed

@@ -4,6 +4,11 @@
 
 namespace zevude_2006_11_1 {
 
+// Keeps Mesa's software driver loaded to the end of the process. The X library unloads
+// it when the display closes at exit, and the leak checker, which runs after that, can
+// then no longer tell the driver's own blocks from ours. Call before the first window.
+void PinSoftwareDriver();
+
 // Makes the context current; false when there is no display or GLEW fails.
 bool EnsureGlContext();
 

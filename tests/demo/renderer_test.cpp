@@ -9,10 +9,13 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "demostate.h"
 #include "glcontext.h"
+#include "proceduralscene.h"
 #include "renderer.h"
+#include "scenesetup.h"
 
 namespace zevude_2006_11_1 {
 namespace {
@@ -128,6 +131,116 @@ TEST_F(Renderer, ParameterChanges) {
     (r.*c.change)(c.step);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
     EXPECT_FLOAT_EQ(*c.value, c.after) << c.printed;
+  }
+}
+
+TEST(PassTimings, BlockOfSixFiguresWithEightDecimals) {
+  const double timings[6] = {0.00012345678, 1.5, 0, 2e-9, 0.123456789, 12.0};
+  EXPECT_EQ(FormatPassTimings(timings),
+            "Depth Pass:     0.00012346\n"
+            "Material Pass:  1.50000000\n"
+            "Lighting Stage: 0.00000000\n"
+            "Anti-Alias:     0.00000000\n"
+            "Depth Of Field: 0.12345679\n"
+            "Bloom:          12.00000000\n\n");
+}
+
+// The renderer with a scene: a brick box in front of the camera and the seven moving
+// lights at 10 s of the flight.
+class RendererWithScene : public Renderer {
+ protected:
+  void SetUp() override {
+    Renderer::SetUp();
+    if (HasFatalFailure()) return;
+    mesh_.AddBox(0, 0, 3, 4, 3, 2.0);
+    mesh_.Finish(ZEVUDE_SOURCE_DIR "/resource/textures/bricks.png",
+                 ZEVUDE_SOURCE_DIR "/resource/textures/bricks_relief.png");
+    scene_.SetElements({&mesh_.model});
+    scene_.ambient = {0.1f, 0.1f, 0.1f};
+    AddMovingLights(scene_);
+    scene_.UpdateLights(10.0);
+    Demo().scene = &scene_;
+  }
+
+  // The RGBA texels of a texture.
+  std::vector<unsigned char> Read(GLuint texture) {
+    GLint size[2] = {};
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &size[0]);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &size[1]);
+    std::vector<unsigned char> texels(static_cast<std::size_t>(size[0]) * size[1] * 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texels;
+  }
+
+  static bool AllBlack(const std::vector<unsigned char>& texels) {
+    for (std::size_t i = 0; i < texels.size(); i += 4) {
+      if (texels[i] != 0 || texels[i + 1] != 0 || texels[i + 2] != 0) return false;
+    }
+    return true;
+  }
+
+  ProceduralMesh mesh_;
+  Scene scene_;
+};
+
+TEST_F(RendererWithScene, PassesHandOnTheTextureOfTheirResult) {
+  DeferredRenderer& r = *renderer_;
+  r.GeometryPass(scene_);
+  EXPECT_EQ(r.LightingStage(scene_), 0);
+  std::vector<unsigned char> lit = Read(r.renderTextures[0]);
+  EXPECT_FALSE(AllBlack(lit));
+  EXPECT_EQ(r.AntiAliasPass(0), 1);
+  // Without the anti-alias pass the composite must not write the texture it reads.
+  EXPECT_EQ(r.DepthOfFieldPass(0), 1);
+  EXPECT_EQ(Read(r.renderTextures[0]), lit) << "the input is left as it was";
+  EXPECT_EQ(r.DepthOfFieldPass(1), 0);
+  r.LightingStage(scene_);
+  EXPECT_EQ(r.BloomPass(0), 0);
+  EXPECT_EQ(r.BloomPass(1), 1);
+  EXPECT_NE(Read(r.renderTextures[0]), lit) << "bloom adds its glow onto its input";
+  for (GLuint texture : r.mrtTextures) EXPECT_FALSE(AllBlack(Read(texture)));
+}
+
+TEST_F(RendererWithScene, TimingsEverySixtyFifthFrame) {
+  DeferredRenderer& r = *renderer_;
+  r.frameCounter = 63;
+  for (unsigned int frame = 64; frame <= 66; ++frame) {
+    testing::internal::CaptureStdout();
+    r.RenderFrame();
+    std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.frameCounter, frame);
+    if (frame == 65) {
+      EXPECT_EQ(output.size(), 16u * 6 + 10u * 6 + 7u) << output;  // labels, figures, ends
+      EXPECT_EQ(output.compare(0, 16, "Depth Pass:     "), 0) << output;
+      EXPECT_NE(output.find("\nBloom:          0."), std::string::npos) << output;
+    } else {
+      EXPECT_EQ(output, "") << frame;
+    }
+  }
+  r.frameCounter = 129;
+  testing::internal::CaptureStdout();
+  r.RenderFrame();
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Depth Pass:"), std::string::npos);
+}
+
+TEST_F(RendererWithScene, ReshapedWindowKeepsThePassesAtTheirTexturesSize) {
+  DeferredRenderer& r = *renderer_;
+  r.GeometryPass(scene_);
+  r.LightingStage(scene_);
+  std::vector<unsigned char> before = Read(r.renderTextures[0]);
+  r.width = 1024;  // as the reshape callback does
+  r.height = 200;
+  r.GeometryPass(scene_);
+  r.LightingStage(scene_);
+  EXPECT_EQ(Read(r.renderTextures[0]), before);
+}
+
+TEST_F(RendererWithScene, BufferViewsOutsideTheirRangeShowNothing) {
+  for (int view : {4, 100, -3}) {
+    renderer_->bufferView = view;
+    renderer_->RenderFrame();  // binds no texture that does not exist
   }
 }
 

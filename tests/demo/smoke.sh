@@ -10,22 +10,10 @@ size=$3
 line=${4:-}
 shift 3
 [ $# -gt 0 ] && shift
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# The demo finds its resources at ../../resource from its working directory.
-mkdir -p "$work/run/here"
-ln -s "$resources" "$work/resource"
-log="$work/console.log"
-(cd "$work/run/here" && exec "$demo" "$@") >"$log" 2>&1 &
-pid=$!
-
-fail() {
-  echo "smoke test failed: $1"
-  echo "---- demo console ----"
-  cat "$log"
-  kill -9 "$pid" 2>/dev/null
-  exit 1
-}
+test_name="smoke test"
+console_filter='^\[ERROR\] \[Scene\] No elements in scene list$'
+source "$(dirname "$0")/demorun.sh"
+start_demo "$demo" "$resources" "$@"
 
 # Frames must run for a while: wait for a few frame-rate lines (about 0.75 s apart).
 for _ in $(seq 1 600); do
@@ -47,13 +35,5 @@ window=$(xdotool search --sync --name '^Quorvale$' | head -n1)
 [ -n "$window" ] || fail "no window titled Quorvale"
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
 [ "$geometry" = "$size" ] || fail "window of $geometry instead of $size"
-xdotool key --window "$window" q 2>/dev/null
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the demo did not end on q"
-wait "$pid"
-status=$?
-[ "$status" -eq 1 ] || fail "exit code $status instead of 1"
+quit_with_q "$window"
 echo "smoke test passed: $(grep -c '^FPS: ' "$log") frame-rate lines, exit code 1"

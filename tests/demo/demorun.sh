@@ -1,0 +1,38 @@
+# demorun.sh: shared steps of the scripts that run the whole demo (source it).
+#   start_demo DEMO RESOURCE_DIR [ARG...]: runs the demo with the ARGs in the background
+#     from a folder where "../../resource" is RESOURCE_DIR; sets work (a temporary folder,
+#     removed at exit), log (its console) and pid.
+#   fail TEXT: prints the text and the console (set console_filter to a grep -v pattern
+#     to leave lines out), kills the demo and exits 1.
+#   quit_with_q WINDOW: presses "q" and checks that the demo ends with exit code 1.
+start_demo() {
+  local demo=$1 resources=$2
+  shift 2
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  mkdir -p "$work/run/here"
+  ln -s "$resources" "$work/resource"
+  log="$work/console.log"
+  (cd "$work/run/here" && exec "$demo" "$@") >"$log" 2>&1 &
+  pid=$!
+}
+
+fail() {
+  echo "$test_name failed: $1"
+  echo "---- demo console ----"
+  grep -v "${console_filter:-^\$^}" "$log" | tail -n 80
+  kill -9 "$pid" 2>/dev/null
+  exit 1
+}
+
+quit_with_q() {
+  xdotool key --window "$1" q 2>/dev/null
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the demo did not end on q"
+  wait "$pid"
+  local status=$?
+  [ "$status" -eq 1 ] || fail "exit code $status instead of 1"
+}
