@@ -58,6 +58,9 @@ class KFbxUserNotification {
   KFbxUserNotification(const KFbxUserNotification&) = delete;
   KFbxUserNotification& operator=(const KFbxUserNotification&) = delete;
 
+  // The virtual operations below are declared in their table order, which
+  // subclasses built elsewhere rely on; hence the alternating access.
+
   // The folder for the notification's log: the system's temporary folder,
   // ending with "/".
   virtual KString GetLogFilePath();
