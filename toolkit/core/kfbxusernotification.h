@@ -58,8 +58,9 @@ class KFbxUserNotification {
   KFbxUserNotification(const KFbxUserNotification&) = delete;
   KFbxUserNotification& operator=(const KFbxUserNotification&) = delete;
 
-  // The virtual operations below are declared in their table order, which
-  // subclasses built elsewhere rely on; hence the alternating access.
+  // The virtual operations are declared in the order of the class's operation
+  // table (destructor, log path, output, three hooks, the three item
+  // notifications, a last hook); hence the alternating access.
 
   // The folder for the notification's log: the system's temporary folder,
   // ending with "/".
