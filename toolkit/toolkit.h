@@ -21,6 +21,7 @@
 #include "core/kfbxnodepivotset.h"
 #include "core/kfbxnoderotation.h"
 #include "core/kfbxtypehandle.h"
+#include "core/kfbxusernotification.h"
 #include "core/kfile.h"
 #include "core/kgecolor.h"
 #include "core/kgematrix.h"
