@@ -252,6 +252,16 @@ TEST_F(KPropertyTest, CallbacksStandInForTheStoredValue) {
   EXPECT_EQ(lSize.GetStoredValue(), 3.0);  // ... which stores it
   EXPECT_EQ(lHolder.mGets, 1);
 
+  // With a set callback alone, a read gives the old stored value.
+  lSize.SetCallbacks(nullptr,
+                     static_cast<KPropertyTemplate<double>::SetCallback>(&Holder::SetSize));
+  lLog.mLines.clear();
+  EXPECT_TRUE(lSize.SetDouble(4.0));
+  EXPECT_EQ(lLog.mLines, (std::vector<std::string>{"val 20 size", "val 21 size"}));
+  EXPECT_EQ(lHolder.mSize, 4.0);
+  EXPECT_EQ(lSize.GetDouble(), 3.0);
+  lHolder.mSize = 3.0;
+
   // Without callbacks the write stores and a read returns the stored value.
   lSize.SetCallbacks(nullptr, nullptr);
   EXPECT_TRUE(lSize.SetDouble(5.0));

@@ -72,6 +72,23 @@ TEST_F(KWorldTest, OnlyPropertiesThatAskGetIds) {
   EXPECT_EQ(lWorld->GetProperty(lId), nullptr);
 }
 
+TEST_F(KWorldTest, AnObjectMovingToAnotherWorldLeavesTheFirst) {
+  KWorld* lFirst = KWorld::Create();
+  KWorld* lSecond = KWorld::Create();
+  ASSERT_NE(lFirst, nullptr);
+  ASSERT_NE(lSecond, nullptr);
+  KObject lObject;
+  ASSERT_EQ(lFirst->RegisterObject(&lObject), 0);
+  ASSERT_EQ(lSecond->RegisterObject(&lObject), 0);
+  EXPECT_EQ(lObject.GetWorld(), lSecond);
+  EXPECT_EQ(lFirst->GetObject(0), nullptr);
+  KObject lOther;
+  EXPECT_EQ(lFirst->RegisterObject(&lOther), 0);  // the id came back
+  ReleaseWorld(lFirst);
+  EXPECT_EQ(lObject.GetWorld(), lSecond);
+  ReleaseWorld(lSecond);
+}
+
 TEST_F(KWorldTest, PropertyIdsGoPastSixteenBits) {
   KWorld* lWorld = KWorld::Create();
   ASSERT_NE(lWorld, nullptr);
