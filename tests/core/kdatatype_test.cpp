@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/kcomputername.h"
 #include "core/kproperty.h"
@@ -126,6 +129,23 @@ TEST(KDataType, RegisteredTypesJoinTheSortedTableUntilDestroyed) {
     EXPECT_EQ(FindDataTypeByName("Number")->GetName(), std::string("Number"));
   }
   EXPECT_EQ(FindDataTypeByName("AAA Extra"), nullptr);
+}
+
+TEST(KDataType, TheTableGrowsPastFiftyTypes) {
+  std::deque<std::string> lNames;  // outlives the types that point at them
+  std::vector<std::unique_ptr<KDataTypeVector>> lTypes;
+  for (int i = 0; i < 10; ++i) {
+    lNames.push_back("Extra " + std::to_string(i));
+    lTypes.push_back(std::make_unique<KDataTypeVector>(lNames.back().c_str(), true));
+  }
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(FindDataTypeByName(lNames[i].c_str()), lTypes[i].get()) << i;
+  }
+  EXPECT_EQ(GetKTypeOfDataType(lTypes[9].get()), eKTypeVector3D);
+  for (int i = 0; i < GetBuiltInDataTypeCount(); ++i) {
+    const KDataType* lBuiltIn = GetBuiltInDataType(i);
+    EXPECT_EQ(FindDataTypeByName(lBuiltIn->GetName()), lBuiltIn) << lBuiltIn->GetName();
+  }
 }
 
 TEST(KDataType, BracesParseAsTheTypeAsks) {

@@ -144,6 +144,23 @@ TEST(KObjectNames, NameSpacesNestAlongTheHierarchy) {
   // Changing a parent's name space marks the subtree's full names stale.
   lRoot.SetNameSpace("other");
   EXPECT_STREQ(lGrandChild.GetFullName(), "Model::other:mid:low:Leaf");
+
+  // Without the name space: the class prefix and the name.
+  EXPECT_STREQ(lGrandChild.GetFullName(false), "Model::Leaf");
+  EXPECT_STREQ(lGrandChild.GetFullName(true), "Model::other:mid:low:Leaf");
+  lGrandChild.Rename("Tip");
+  EXPECT_STREQ(lGrandChild.GetFullName(false), "Model::Tip");
+}
+
+TEST(KObjectNames, TheInitialNameIsTheObjectsName) {
+  EventLog lLog;
+  KObject lObject;
+  lLog.Listen(lObject);
+  lObject.SetInitialName("Aim");
+  EXPECT_STREQ(lObject.GetName(), "Aim");
+  EXPECT_STREQ(lObject.GetFullName(), "Aim");
+  EXPECT_STREQ(lObject.GetFullName(false), "Aim");
+  EXPECT_EQ(lLog.mLines, (std::vector<std::string>{"obj 27 ?", "obj 28 ?"}));
 }
 
 TEST(KObjectNames, ANewChildLosesTheNameSpaceItsParentsGiveIt) {

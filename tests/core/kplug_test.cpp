@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
+#include <vector>
 
 #include "core/kplug.h"
 #include "kobjects_test_util.h"
@@ -370,6 +372,54 @@ TEST(KPlug, QueryInterfaceAndTypeInformation) {
   EXPECT_TRUE(RedInfo().GetFilter()->Accepts(&lRed));
   EXPECT_FALSE(RedInfo().GetFilter()->Accepts(&lPlug));
   EXPECT_FALSE(RedInfo().GetFilter()->Accepts(nullptr));
+}
+
+// Accepts every plug and equals only itself, so that each such filter gets a
+// sub-list of its own.
+class OwnFilter : public KPlugFilter {
+ public:
+  OwnFilter() : KPlugFilter(nullptr) {}
+  bool Accepts(KPlug*) const override { return true; }
+  bool IsEqual(const KPlugFilter* pOther) const override { return pOther == this; }
+};
+
+TEST(KPlug, MoreThan256SubListsOnEachSideFollowTheConnections) {
+  std::vector<OwnFilter> lFilters(300);
+  KPlug lSrc, lDst;
+  for (OwnFilter& lFilter : lFilters) {
+    ASSERT_NE(lDst.GetSubList(&lFilter), nullptr);
+    ASSERT_NE(lSrc.GetSubList(&lFilter), nullptr);
+  }
+  ASSERT_EQ(lDst.GetSubListCount(), 300);
+  ASSERT_EQ(lSrc.GetSubListCount(), 300);
+
+  ASSERT_TRUE(lDst.ConnectSrc(&lSrc));
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(lDst.GetSubListAt(i)->GetSrcAt(0), &lSrc) << i;
+    ASSERT_EQ(lSrc.GetSubListAt(i)->GetDstAt(0), &lDst) << i;
+  }
+  ASSERT_TRUE(lDst.DisconnectSrc(&lSrc));
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(lDst.GetSubListAt(i)->GetSrcCount(), 0) << i;
+    EXPECT_EQ(lSrc.GetSubListAt(i)->GetDstCount(), 0) << i;
+  }
+}
+
+TEST(KPlugTypeInfo, TheTypeTableGrowsPastSevenHundredTypes) {
+  // Registered records stay in the table for the rest of the run.
+  static int32_t sIds[750];
+  static std::deque<KPlugTypeInfo>* const sRecords = new std::deque<KPlugTypeInfo>();
+  int32_t lLast = 2;
+  for (int i = 0; i < 750; ++i) {
+    sRecords->emplace_back(&sIds[i], "TestMany", &GetKObjectTypeInfo());
+    const int32_t lId = RegisterPlugType(&sRecords->back());
+    ASSERT_GT(lId, lLast) << i;
+    lLast = lId;
+  }
+  EXPECT_GT(lLast, 698);
+  for (int i = 0; i < 750; ++i) EXPECT_EQ(GetPlugTypeInfo(sIds[i]), &(*sRecords)[i]) << i;
+  EXPECT_TRUE(sRecords->back().IsTypeOf(kPlugTypeKObject));
+  EXPECT_TRUE(GetPlugTypeFilter(lLast)->AcceptsTypeId(lLast));
 }
 
 TEST(KPlugTypeInfo, FixedIdsAndRegistration) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/kdatatype.h"
@@ -238,7 +239,6 @@ TEST_F(KPropertyTest, CallbacksStandInForTheStoredValue) {
   lSize.Init(&lHolder, "Size",
              static_cast<KPropertyTemplate<double>::GetCallback>(&Holder::GetSize),
              static_cast<KPropertyTemplate<double>::SetCallback>(&Holder::SetSize));
-  lSize.SetType(eKTypeDouble);
   lHolder.AddProperty(&lSize);
   lLog.Name(&lSize, "size");
   lLog.Listen(lHolder);
@@ -251,6 +251,16 @@ TEST_F(KPropertyTest, CallbacksStandInForTheStoredValue) {
   EXPECT_EQ(lSize.GetDouble(), 3.0);       // read through the get callback...
   EXPECT_EQ(lSize.GetStoredValue(), 3.0);  // ... which stores it
   EXPECT_EQ(lHolder.mGets, 1);
+
+  // With a set callback alone, a read gives the old stored value.
+  lSize.SetCallbacks(nullptr,
+                     static_cast<KPropertyTemplate<double>::SetCallback>(&Holder::SetSize));
+  lLog.mLines.clear();
+  EXPECT_TRUE(lSize.SetDouble(4.0));
+  EXPECT_EQ(lLog.mLines, (std::vector<std::string>{"val 20 size", "val 21 size"}));
+  EXPECT_EQ(lHolder.mSize, 4.0);
+  EXPECT_EQ(lSize.GetDouble(), 3.0);
+  lHolder.mSize = 3.0;
 
   // Without callbacks the write stores and a read returns the stored value.
   lSize.SetCallbacks(nullptr, nullptr);
@@ -363,15 +373,60 @@ TEST_F(KPropertyTest, CloneIntoCopiesShapeAndLimitsNotTheValue) {
   lIntensity->GetData().ModifyFlag(kPropertyAnimatable, true);
   EXPECT_EQ(lIntensity->CloneInto(&lTarget), nullptr);
 
+  // Four-component vectors and matrices have no clone form.
+  for (int32_t lType : {eKTypeVector4D, eKTypeMatrix4x4}) {
+    KProperty* lUncloned = lSource.CreateProperty("NoClone", lType, nullptr, false, false);
+    ASSERT_NE(lUncloned, nullptr);
+    EXPECT_EQ(lUncloned->CloneInto(&lTarget), nullptr) << lType;
+    lSource.RemoveProperty(lUncloned);
+  }
+
   // A text property clones into a string property.
   KPropertyTemplate<const char*> lText;
   lText.Init(&lSource, "Text");
-  lText.SetType(eKTypeCharPtr);
   lSource.AddProperty(&lText);
   KProperty* lTextClone = lText.CloneInto(&lTarget);
   ASSERT_NE(lTextClone, nullptr);
   EXPECT_EQ(lTextClone->GetType(), eKTypeString);
   lSource.RemoveProperty(&lText);
+}
+
+enum class TestMode : int32_t { eOff, eOn };
+
+TEST_F(KPropertyTest, MemberPropertiesCarryTheTypeCodeOfTheirValue) {
+  Holder lHolder;  // outlives the properties it owns
+  KPropertyTemplate<bool> lBool;
+  KPropertyTemplate<int32_t> lInt;
+  KPropertyTemplate<double> lDouble;
+  KPropertyTemplate<KTime> lTime;
+  KPropertyTemplate<KString> lString;
+  KPropertyTemplate<KObject*> lObject;
+  KPropertyTemplate<KProperty*> lReference;
+  KPropertyTemplate<KgeTVector> lVector;
+  KPropertyTemplate<KgeRGBVector> lColor;
+  KPropertyTemplate<KgeRGBAVector> lColorAlpha;
+  KPropertyTemplate<KgeMatrix> lMatrix;
+  KPropertyTemplate<const char*> lText;
+  KPropertyTemplate<TestMode> lMode;
+  const std::pair<KProperty*, int32_t> kCases[] = {
+      {&lBool, eKTypeBool},         {&lInt, eKTypeInt},           {&lDouble, eKTypeDouble},
+      {&lTime, eKTypeTime},         {&lString, eKTypeString},     {&lObject, eKTypeObject},
+      {&lReference, eKTypeReference}, {&lVector, eKTypeVector3D}, {&lColor, eKTypeColorRGB},
+      {&lColorAlpha, eKTypeColorRGBA}, {&lMatrix, eKTypeMatrix4x4}, {&lText, eKTypeCharPtr},
+      {&lMode, eKTypeUnknown},  // its object sets 6 and a name callback
+  };
+  for (const auto& lCase : kCases) EXPECT_EQ(lCase.first->GetType(), lCase.second);
+
+  // So member properties answer the typed operations without further set-up.
+  lDouble.Init(&lHolder, "Size");
+  EXPECT_TRUE(lDouble.SetDouble(2.5));
+  EXPECT_EQ(lDouble.GetDouble(), 2.5);
+  EXPECT_EQ(lDouble.GetDataType(), FindDataTypeByName("Number"));
+  double lXyz[3] = {1.0, 2.0, 3.0};
+  EXPECT_TRUE(lVector.SetAsDouble(lXyz, 3));
+  EXPECT_EQ(lVector.GetValueAsString(), "{1.000000,2.000000,3.000000}");
+  EXPECT_TRUE(lBool.SetInt(5));
+  EXPECT_EQ(lBool.GetValueAsString(), "True");
 }
 
 TEST_F(KPropertyTest, TypeNamesAndDefaultDataTypes) {

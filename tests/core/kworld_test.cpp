@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "core/kobject.h"
 #include "core/kproperty.h"
 #include "core/kworld.h"
@@ -67,6 +70,42 @@ TEST_F(KWorldTest, OnlyPropertiesThatAskGetIds) {
   lObject.Dispose();
   EXPECT_EQ(lRegistered.GetData().mWorldId, -1);
   EXPECT_EQ(lWorld->GetProperty(lId), nullptr);
+}
+
+TEST_F(KWorldTest, AnObjectMovingToAnotherWorldLeavesTheFirst) {
+  KWorld* lFirst = KWorld::Create();
+  KWorld* lSecond = KWorld::Create();
+  ASSERT_NE(lFirst, nullptr);
+  ASSERT_NE(lSecond, nullptr);
+  KObject lObject;
+  ASSERT_EQ(lFirst->RegisterObject(&lObject), 0);
+  ASSERT_EQ(lSecond->RegisterObject(&lObject), 0);
+  EXPECT_EQ(lObject.GetWorld(), lSecond);
+  EXPECT_EQ(lFirst->GetObject(0), nullptr);
+  KObject lOther;
+  EXPECT_EQ(lFirst->RegisterObject(&lOther), 0);  // the id came back
+  ReleaseWorld(lFirst);
+  EXPECT_EQ(lObject.GetWorld(), lSecond);
+  ReleaseWorld(lSecond);
+}
+
+TEST_F(KWorldTest, PropertyIdsGoPastSixteenBits) {
+  KWorld* lWorld = KWorld::Create();
+  ASSERT_NE(lWorld, nullptr);
+  const int kCount = 66000;
+  std::vector<std::unique_ptr<KProperty>> lProperties;
+  lProperties.reserve(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    lProperties.push_back(std::make_unique<KProperty>());
+    ASSERT_EQ(lWorld->RegisterProperty(lProperties.back().get()), i);
+  }
+  EXPECT_EQ(lProperties.back()->GetData().mWorldId, kCount - 1);
+  EXPECT_EQ(lWorld->GetProperty(kCount - 1), lProperties.back().get());
+  lWorld->UnregisterProperty(lProperties[65600].get());
+  KProperty lLate;
+  EXPECT_EQ(lWorld->RegisterProperty(&lLate), 65600);
+  ReleaseWorld(lWorld);
+  EXPECT_EQ(lLate.GetData().mWorldId, -1);
 }
 
 TEST_F(KWorldTest, ScopesTakeIdsAndSerials) {

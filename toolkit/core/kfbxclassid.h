@@ -71,8 +71,10 @@ class KFbxClassIdInfo {
 // null until the SDK manager registers the class.
 class KFbxClassId {
  public:
-  KFbxClassId() : mInfo(nullptr) {}
-  explicit KFbxClassId(KFbxClassIdInfo* pInfo) : mInfo(pInfo) {}
+  // Constant, like the data-type handles: class-id variables are null before
+  // any initialiser runs.
+  constexpr KFbxClassId() : mInfo(nullptr) {}
+  constexpr explicit KFbxClassId(KFbxClassIdInfo* pInfo) : mInfo(pInfo) {}
 
   // Makes a new record (pName, null reading as ""; pParent's record;
   // pCreate, which may be null) and points this id at it. When memory runs

@@ -37,7 +37,9 @@ struct KFbxTypeRecord {
 // they live until the end of the run.
 class KFbxTypeHandle {
  public:
-  KFbxTypeHandle() : mRecord(nullptr) {}
+  // Constant: static handles are null before any initialiser runs, so one
+  // filled early by another file's initialiser is not cleared again.
+  constexpr KFbxTypeHandle() : mRecord(nullptr) {}
 
   // Makes a new record of pName (null reads as "") and pType and points the
   // handle at it; returns the handle. When memory runs out the handle

@@ -32,6 +32,7 @@ KObject::KObject()
       mInitialNameSpace(nullptr),
       mFullName(nullptr),
       mFullNameDirty(true),
+      mShortFullName(nullptr),
       mCallbackList(nullptr),
       mObjectFlags(kObjectInitialFlags),
       mStateFlags(0),
@@ -60,6 +61,7 @@ KObject::~KObject() {
   delete mNameSpace;
   delete mInitialNameSpace;
   delete mFullName;
+  delete mShortFullName;
 }
 
 void* KObject::QueryInterface(uint32_t pId) {

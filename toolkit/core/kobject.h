@@ -215,8 +215,13 @@ class KObject : public KPlug {
   virtual void SetFullName(const char* pFullName);
   // Marks the cached full name stale; pRecursive: also every child's.
   virtual void InvalidateFullName(bool pRecursive);
-  // The full name: class prefix "::", name-space path ":", name.
-  const char* GetFullName();
+  // The full name: class prefix "::", name-space path ":", name; without
+  // pWithNameSpace the name-space path is left out (class prefix "::",
+  // name). The text stays valid until the object's names change.
+  const char* GetFullName(bool pWithNameSpace = true);
+  // Gives the object its first name (SetName); classes name their
+  // implementation object with it when they are made.
+  void SetInitialName(const char* pName);
   // The parent's path joined with this object's name space.
   KString GetNameSpacePath() const;
   const char* GetNameSpace() const;
@@ -410,6 +415,8 @@ class KObject : public KPlug {
   KString* mInitialNameSpace;
   KString* mFullName;
   bool mFullNameDirty;
+  // GetFullName(false): made on request.
+  KString* mShortFullName;
   KCallbackList* mCallbackList;
   uint32_t mObjectFlags;
   uint32_t mStateFlags;

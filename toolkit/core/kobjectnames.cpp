@@ -109,7 +109,13 @@ KString KObject::GetNameSpacePath() const {
   return lPath;
 }
 
-const char* KObject::GetFullName() {
+const char* KObject::GetFullName(bool pWithNameSpace) {
+  if (!pWithNameSpace) {
+    KString lShort;
+    ComposeFullName(lShort, GetPlugClassText(), "", GetName());
+    Store(mShortFullName, lShort.Buffer());
+    return Text(mShortFullName);
+  }
   if (mFullNameDirty || !mFullName) {
     KString lFull;
     const KString lPath = GetNameSpacePath();
@@ -146,6 +152,8 @@ void KObject::SetName(const char* pName) {
   Broadcast(eBroadcastNameSet, lNew.Buffer());
   SendObjectEvent(nullptr, eObjectEventNameChanged, this, lNew.Buffer());
 }
+
+void KObject::SetInitialName(const char* pName) { SetName(pName); }
 
 void KObject::Rename(const char* pName) {
   if (Equals(mName, pName)) return;

@@ -152,7 +152,14 @@ bool KPagedBitSet::FindFirst(int32_t pFrom, int32_t pTo, int pPattern, int32_t& 
     for (; b <= lLastBit; ++b) {
       if (lHasEnd && b >= pTo) return false;
       const int64_t lWord = (b >> kWordShift) - lBlock->mFirst;
-      const bool lSet = (lBlock->Words()[lWord] >> (b & 31)) & 1u;
+      const uint32_t lBits = lBlock->Words()[lWord];
+      // A whole word without the bit looked for is passed over at once (ids
+      // are searched from 0 on every allocation).
+      if ((b & 31) == 0 && pPattern >= 0 && lBits == (pPattern ? 0u : ~0u)) {
+        b += 31;
+        continue;
+      }
+      const bool lSet = (lBits >> (b & 31)) & 1u;
       if (pPattern < 0 || lSet == (pPattern != 0)) {
         pValue = static_cast<int32_t>(b);
         return true;

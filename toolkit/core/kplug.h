@@ -238,6 +238,9 @@ class KPlug : public ICallback, public IKObject {
   // pSubListFlag is 0 or 0x08. Turning 0x08 on while the plug has an owner
   // makes it one of the owner's sub-lists (AddSubList).
   void SetFilter(KPlugFilter* pFilter, uint32_t pSubListFlag);
+  // Stores the filter and keeps the sub-list flag as it is (with
+  // GetPlugTypeFilter: only plugs of one type may connect).
+  void SetFilter(KPlugFilter* pFilter) { SetFilter(pFilter, mFlags & kPlugSubList); }
   KPlugFilter* GetFilter() const { return mFilter; }
   // Flag 0x01 and the filter accepts pPlug / flag 0x02 and the filter.
   bool AcceptsSource(KPlug* pPlug) const;

@@ -186,7 +186,8 @@ class KProperty : public KPlug {
   // clash tries "name 0", "name 1" ...), with this property's dynamic flag,
   // no data type and its limits; a reference property refers to the same
   // property. Type 5 gives a KString property. Null for a null object, an
-  // animatable property and type codes without a template. Owned by pObject.
+  // animatable property, types 12 (Vector4D) and 18 (Matrix4x4) and type
+  // codes without a template. Owned by pObject.
   virtual KProperty* CloneInto(KObject* pObject);
   // Nothing here.
   virtual void CopyConnections(KProperty* pSource);

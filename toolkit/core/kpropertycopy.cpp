@@ -65,6 +65,8 @@ void KProperty::CopyValue(KProperty* pSource) {
 
 KProperty* KProperty::CloneInto(KObject* pObject) {
   if (!pObject || IsAnimatable()) return nullptr;
+  // Four-component vectors and matrices have no clone form.
+  if (GetType() == eKTypeVector4D || GetType() == eKTypeMatrix4x4) return nullptr;
   std::string lName = GetName();
   for (unsigned long lCounter = 0; pObject->FindPropertyByName(lName.c_str()); ++lCounter) {
     lName = std::string(GetName()) + " " + std::to_string(lCounter);

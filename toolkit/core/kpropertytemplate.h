@@ -122,17 +122,19 @@ class KPropertyTemplateBase : public KProperty {
 // KObject*, KgeTVector, KgeRGBVector, KgeRGBAVector and const char* have
 // their own forms below.
 //
-// The plain constructor is for member properties, bound with Init. The owner
-// constructor makes a property of its object: it sets the property up with
-// KProperty::SetUp (owned name, flags 0x1 and the dynamic flag, data type,
-// reference source, type code) and appends it to the owner's properties; the
-// object destroys it when it removes it.
+// The plain constructor is for member properties, bound with Init; it gives
+// the property the type code of its value type (0 for an enumeration, whose
+// object sets 6 and a name callback). The owner constructor makes a property
+// of its object: it sets the property up with KProperty::SetUp (owned name,
+// flags 0x1 and the dynamic flag, data type, reference source, type code) and
+// appends it to the owner's properties; the object destroys it when it
+// removes it.
 template <typename T>
 class KPropertyTemplate : public KPropertyTemplateBase<T> {
  public:
   typedef KPropertyValueTraits<T> Traits;
 
-  KPropertyTemplate() : KPropertyTemplateBase<T>(T()) {}
+  KPropertyTemplate() : KPropertyTemplateBase<T>(T()) { this->SetType(Traits::kTypeCode); }
   KPropertyTemplate(KObject* pOwner, const char* pName, KDataType* pDataType, bool pDynamic,
                     KProperty* pReferenceSource, uint32_t pKFlags)
       : KPropertyTemplateBase<T>(T()) {
@@ -184,7 +186,7 @@ class KPropertyTemplate : public KPropertyTemplateBase<T> {
 template <>
 class KPropertyTemplate<KObject*> : public KPropertyTemplateBase<KObject*> {
  public:
-  KPropertyTemplate() : KPropertyTemplateBase<KObject*>(nullptr) {}
+  KPropertyTemplate() : KPropertyTemplateBase<KObject*>(nullptr) { SetType(eKTypeObject); }
   KPropertyTemplate(KObject* pOwner, const char* pName, KDataType* pDataType, bool pDynamic,
                     KProperty* pReferenceSource, uint32_t pKFlags)
       : KPropertyTemplateBase<KObject*>(nullptr) {
@@ -213,7 +215,9 @@ class KPropertyTemplate<KObject*> : public KPropertyTemplateBase<KObject*> {
 template <>
 class KPropertyTemplate<KgeTVector> : public KPropertyTemplateBase<KgeTVector> {
  public:
-  KPropertyTemplate() : KPropertyTemplateBase<KgeTVector>(KgeTVector(0.0, 0.0, 0.0, 1.0)) {}
+  KPropertyTemplate() : KPropertyTemplateBase<KgeTVector>(KgeTVector(0.0, 0.0, 0.0, 1.0)) {
+    SetType(eKTypeVector3D);
+  }
   KPropertyTemplate(KObject* pOwner, const char* pName, KDataType* pDataType, bool pDynamic,
                     KProperty* pReferenceSource, uint32_t pKFlags)
       : KPropertyTemplateBase<KgeTVector>(KgeTVector(0.0, 0.0, 0.0, 1.0)) {
@@ -244,7 +248,9 @@ class KPropertyTemplate<KgeTVector> : public KPropertyTemplateBase<KgeTVector> {
 template <>
 class KPropertyTemplate<KgeRGBVector> : public KPropertyTemplateBase<KgeRGBVector> {
  public:
-  KPropertyTemplate() : KPropertyTemplateBase<KgeRGBVector>(KgeRGBVector()) {}
+  KPropertyTemplate() : KPropertyTemplateBase<KgeRGBVector>(KgeRGBVector()) {
+    SetType(eKTypeColorRGB);
+  }
   KPropertyTemplate(KObject* pOwner, const char* pName, KDataType* pDataType, bool pDynamic,
                     KProperty* pReferenceSource, uint32_t pKFlags)
       : KPropertyTemplateBase<KgeRGBVector>(KgeRGBVector()) {
@@ -269,7 +275,9 @@ class KPropertyTemplate<KgeRGBVector> : public KPropertyTemplateBase<KgeRGBVecto
 template <>
 class KPropertyTemplate<KgeRGBAVector> : public KPropertyTemplateBase<KgeRGBAVector> {
  public:
-  KPropertyTemplate() : KPropertyTemplateBase<KgeRGBAVector>(KgeRGBAVector()) {}
+  KPropertyTemplate() : KPropertyTemplateBase<KgeRGBAVector>(KgeRGBAVector()) {
+    SetType(eKTypeColorRGBA);
+  }
   KPropertyTemplate(KObject* pOwner, const char* pName, KDataType* pDataType, bool pDynamic,
                     KProperty* pReferenceSource, uint32_t pKFlags)
       : KPropertyTemplateBase<KgeRGBAVector>(KgeRGBAVector()) {
@@ -295,7 +303,7 @@ class KPropertyTemplate<KgeRGBAVector> : public KPropertyTemplateBase<KgeRGBAVec
   }
 };
 
-// A text (type code 5 once set by its owner): the property keeps its own copy
+// A text (type code 5): the property keeps its own copy
 // of every text it is given, so the text it hands out (a const char*) stays
 // valid until the next change. Null reads back as "". Member properties only.
 template <>
@@ -304,7 +312,7 @@ class KPropertyTemplate<const char*> : public KProperty {
   typedef const char* (KPlug::*GetCallback)();
   typedef void (KPlug::*SetCallback)(const char* const& pValue);
 
-  KPropertyTemplate() : mGet(nullptr), mSet(nullptr) {}
+  KPropertyTemplate() : mGet(nullptr), mSet(nullptr) { SetType(eKTypeCharPtr); }
 
   using KProperty::Init;
   void Init(KPlug* pOwner, const char* pName, GetCallback pGet, SetCallback pSet) {

@@ -144,6 +144,8 @@ KWorld::~KWorld() {
 int32_t KWorld::RegisterObject(KObject* pObject) {
   if (!pObject) return -1;
   if (pObject->mWorld == this) return pObject->mWorldId;
+  // An object is in one world at a time: the other world must not keep it.
+  if (pObject->mWorld) pObject->mWorld->UnregisterObject(pObject);
   const int32_t lId = AllocateId(mObjectIds);
   if (lId < 0) return -1;
   if (!StoreAt(mObjects, lId, pObject)) {

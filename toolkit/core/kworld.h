@@ -76,8 +76,8 @@ class KWorld {
 
   // Gives pObject the lowest free id, stores it in the table, tells the
   // object (world and id), then registers its properties that carry data
-  // flag 0x10. Returns the id, or -1 (object unchanged) when no id can be
-  // had; an id is never handed out twice.
+  // flag 0x10. An object of another world leaves that world first. Returns
+  // the id, or -1 when no id can be had; an id is never handed out twice.
   int32_t RegisterObject(KObject* pObject);
   // Unregisters the object's properties, clears its world, sets its id to -1
   // and frees the id. Nothing for an object of another world.
