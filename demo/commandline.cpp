@@ -1,17 +1,22 @@
 #include "commandline.h"
 
-#include <charconv>
 #include <cstring>
+#include <locale>
+#include <sstream>
 
 namespace zevude_2006_11_1 {
 
 namespace {
 
+// A decimal number read as a stream reads it (leading blanks and a sign allowed), which
+// must fill the whole text (trailing blanks allowed) and be positive.
 bool ReadPositive(const char* text, int* value) {
-  const char* end = text + std::strlen(text);
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
   int parsed = 0;
-  auto [stop, error] = std::from_chars(text, end, parsed);
-  if (error != std::errc() || stop != end || parsed <= 0) return false;
+  if (!(in >> parsed) || parsed <= 0) return false;
+  in >> std::ws;
+  if (!in.eof()) return false;
   *value = parsed;
   return true;
 }

@@ -17,6 +17,8 @@ void Path::AddControlPoint(float x, float y, float z, double time) {
 }
 
 const ControlPoint& Path::GetPointClamped(long index) const {
+  static const ControlPoint kOrigin;
+  if (points_.empty()) return kOrigin;
   long last = static_cast<long>(points_.size()) - 1;
   return points_[static_cast<std::size_t>(std::clamp(index, 0L, last))];
 }

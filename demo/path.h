@@ -31,8 +31,8 @@ class Path {
   Point3 Evaluate(double time);
 
   std::size_t GetPointCount() const { return points_.size(); }
-  // The point at index, clamped to the first and the last point; the path must not be
-  // empty.
+  // The point at index, clamped to the first and the last point; an empty path gives
+  // the origin at time 0.
   const ControlPoint& GetPointClamped(long index) const;
 
   // The spline position at u (0 gives P1, 1 gives P2) between P1 and P2, with P0 and P3

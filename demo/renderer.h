@@ -48,6 +48,14 @@ class DeferredRenderer {
   int DepthOfFieldPass(int input);
   int BloomPass(int input);
 
+  // Checks the OpenGL capabilities (which may end the process), then creates the MRT
+  // framebuffer with its four textures, the depth renderbuffer and the render
+  // framebuffer with its six textures, printing the status of each framebuffer.
+  void CreateFramebuffers();
+  // Recompiles the screen-ray list: a full-screen quad whose corners carry their view
+  // rays on the near plane, from the matrices captured in the last geometry pass.
+  void BuildScreenQuadList(int listWidth, int listHeight);
+
   // Binds the MRT framebuffer with the four MRT textures and the depth renderbuffer
   // attached and all four drawn to.
   void BindMrtTargets();
@@ -103,10 +111,6 @@ class DeferredRenderer {
   bool bloomOn = true;
 
  private:
-  void CreateFramebuffers();
-  // Recompiles the screen-ray list: a full-screen quad whose corners carry their view
-  // rays on the near plane, from the matrices captured in the last geometry pass.
-  void BuildScreenQuadList(int listWidth, int listHeight);
   // Draws the quad list scaled to a size, between a push and a pop of the modelview.
   void DrawQuad(int quadWidth, int quadHeight);
 };

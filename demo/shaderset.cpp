@@ -41,8 +41,13 @@ std::array<float, 14> ComputeBlurOffsets(int width, int height, bool vertical, f
 CGcontext GetShaderContext() { return gContext; }
 
 void CheckCgError() {
+  // Reading the listing is itself a runtime call that may fail and call back here; the
+  // first report is the one that ends the process.
+  static bool reporting = false;
+  if (reporting) return;
   CGerror error = cgGetError();
   if (error == CG_NO_ERROR) return;
+  reporting = true;
   std::cout << cgGetErrorString(error) << "\n";
   const char* listing = gContext != nullptr ? cgGetLastListing(gContext) : nullptr;
   if (listing != nullptr) std::cout << listing;

@@ -29,6 +29,10 @@ TEST(CommandLine, ReadsModeAndSizeOnlyWithThreeArguments) {
       {{"demo", "window", "640px", "480"}, false, 800, 600, false},
       {{"demo", "window", "", "480"}, false, 800, 600, false},
       {{"demo", "window", "640", "99999999999"}, false, 800, 600, false},
+      // Read as a stream extraction reads a number.
+      {{"demo", "window", "+640", " 480"}, true, 640, 480, false},
+      {{"demo", "window", "640 ", "0x1E0"}, false, 800, 600, false},
+      {{"demo", "window", "6.4e2", "480"}, false, 800, 600, false},
   };
   for (const auto& c : cases) {
     WindowRequest request;

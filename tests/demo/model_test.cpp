@@ -163,22 +163,25 @@ TEST(ModelDraw, ColoursAndTexturesWithStandInsAndNothingLeftBehind) {
   model.diffuseColour[0] = 0.25f;
   model.BuildDisplayList();
   glActiveTexture(GL_TEXTURE0);
+  // The texture units as an earlier test of this process may have left them.
+  auto units = [] {
+    std::array<GLint, 4> state{};
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &state[0]);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &state[1]);
+    state[3] = glIsEnabled(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE1);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &state[2]);
+    glActiveTexture(static_cast<GLenum>(state[0]));
+    return state;
+  };
+  const std::array<GLint, 4> before = units();
   testing::internal::CaptureStdout();
   model.Draw();
   testing::internal::GetCapturedStdout();
-  GLint active = 0;
-  GLint bound[2] = {};
-  glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound[0]);
-  glActiveTexture(GL_TEXTURE1);
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound[1]);
-  glActiveTexture(GL_TEXTURE0);
   float diffuse[4] = {};
   glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
-  EXPECT_EQ(active, GL_TEXTURE0);
-  EXPECT_EQ(bound[0], 0);
-  EXPECT_EQ(bound[1], 0);
-  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_EQ(units(), before);
+  EXPECT_EQ(before[0], GL_TEXTURE0);
   EXPECT_NE(diffuse[0], 0.25f);
   glDeleteLists(model.displayList, 1);
 }

@@ -86,6 +86,10 @@ TEST(Path, ClampsIndices) {
   EXPECT_EQ(path.GetPointClamped(-2).x, 0.0f);
   EXPECT_EQ(path.GetPointClamped(2).x, 2.0f);
   EXPECT_EQ(path.GetPointClamped(9).x, 3.0f);
+  Path empty(0.0f);
+  const ControlPoint& none = empty.GetPointClamped(0);
+  EXPECT_EQ(none.x + none.y + none.z, 0.0f);
+  EXPECT_EQ(none.time, 0.0);
 }
 
 TEST(Path, CardinalEndsAndTension) {

@@ -14,6 +14,7 @@
 #include "demostate.h"
 #include "glcontext.h"
 #include "proceduralscene.h"
+#include "program.h"
 #include "renderer.h"
 #include "scenesetup.h"
 
@@ -269,6 +270,154 @@ TEST(CameraView, LoadsPerspectiveWithFloatAspectAndLookAt) {
   GLint mode = 0;
   glGetIntegerv(GL_MATRIX_MODE, &mode);
   EXPECT_EQ(mode, GL_MODELVIEW);
+}
+
+// The main loop's idle step and keys over the whole process-wide state: the renderer,
+// the flight paths, the seven moving lights and the frame timer.
+class MainLoop : public Renderer {
+ protected:
+  void SetUp() override {
+    Renderer::SetUp();
+    if (HasFatalFailure()) return;
+    AddMovingLights(scene_);
+    renderer_->focusPath = &focus_;
+    AddFlightScript(eye_, target_, focus_);
+    DemoState& demo = Demo();
+    demo.renderer = renderer_.get();
+    demo.scene = &scene_;
+    demo.eyePath = &eye_;
+    demo.targetPath = &target_;
+    demo.frameTimer = &timer_;
+    timer_.Restart();
+  }
+
+  // One idle step while paused, so that the demo time does not move.
+  void PausedIdleAt(double time) {
+    Demo().paused = true;
+    Demo().demoTime = time;
+    OnIdle();
+  }
+
+  Scene scene_;
+  Path eye_{0.0f};
+  Path target_{0.0f};
+  Path focus_{2.0f};
+  FrameTimer timer_;
+};
+
+void ExpectAt(Point3 actual, Point3 expected) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+  EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+  EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+TEST_F(MainLoop, IdleStepPlacesCameraFocusAndLightsOnTheFlight) {
+  for (double time : {0.0, 24.5, 61.25, 69.0}) {
+    SCOPED_TRACE(time);
+    renderer_->focusDistance = -7.0f;  // a key change lasts until the next idle step
+    PausedIdleAt(time);
+    EXPECT_EQ(Demo().demoTime, time);
+    ExpectAt(camera_.eye, eye_.Evaluate(time));
+    ExpectAt(camera_.target, target_.Evaluate(time));
+    Point3 focus = focus_.Evaluate(time);
+    EXPECT_EQ(renderer_->focusDistance, focus.x);
+    EXPECT_EQ(renderer_->focusRange, focus.y);
+    for (SceneLight* light : scene_.GetLights()) ExpectAt(light->position, light->path->Evaluate(time));
+  }
+  EXPECT_EQ(renderer_->focusDistance, 12.0f);  // the focus path's point at 69 s
+}
+
+TEST_F(MainLoop, FlightStartsAgainFromZeroAtTwoMinutes) {
+  const struct {
+    double before, after;
+  } cases[] = {{120.0, 0.0}, {123.0, 0.0}, {119.999, 119.999}, {0.0, 0.0}};
+  for (const auto& c : cases) {
+    PausedIdleAt(c.before);
+    EXPECT_EQ(Demo().demoTime, c.after) << c.before;
+  }
+  // Running, the time grows by the measured step.
+  Demo().paused = false;
+  Demo().demoTime = 10.0;
+  OnIdle();
+  EXPECT_GT(Demo().demoTime, 10.0);
+  EXPECT_LT(Demo().demoTime, 12.0);
+}
+
+TEST_F(MainLoop, FrameRateLinesStopWhilePaused) {
+  Demo().fpsAccumulator = 1.0;
+  testing::internal::CaptureStdout();
+  PausedIdleAt(5.0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(Demo().fpsAccumulator, 1.0);
+  Demo().paused = false;
+  testing::internal::CaptureStdout();
+  OnIdle();
+  std::string line = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(testing::internal::RE::FullMatch(line, "FPS: [0-9.e+]+\n")) << line;
+  EXPECT_LT(Demo().fpsAccumulator, 0.75);  // started again from 0, then grew by the step
+  testing::internal::CaptureStdout();
+  OnIdle();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(MainLoop, HeldKeysOffsetTheViewByOneMoveEachFrame) {
+  const struct {
+    bool DemoState::*flag;
+    float forward, up, side;
+  } cases[] = {{&DemoState::moveUp, 0, 1, 0},       {&DemoState::moveDown, 0, -1, 0},
+               {&DemoState::moveForward, 1, 0, 0},  {&DemoState::moveBack, -1, 0, 0},
+               {&DemoState::moveLeft, 0, 0, 1},     {&DemoState::moveRight, 0, 0, -1}};
+  for (const auto& c : cases) {
+    Camera expected = camera_;
+    expected.eye = eye_.Evaluate(42.0);
+    expected.target = target_.Evaluate(42.0);
+    expected.Move(c.forward, c.up, c.side);
+    Demo().*c.flag = true;
+    for (int frame = 0; frame < 2; ++frame) {  // no build-up over frames
+      PausedIdleAt(42.0);
+      SCOPED_TRACE(testing::Message() << c.forward << " " << c.up << " " << c.side);
+      ExpectAt(camera_.eye, expected.eye);
+      ExpectAt(camera_.target, expected.target);
+    }
+    Demo().*c.flag = false;
+  }
+  // Left and right together cancel.
+  Demo().moveLeft = Demo().moveRight = true;
+  PausedIdleAt(42.0);
+  ExpectAt(camera_.eye, eye_.Evaluate(42.0));
+}
+
+TEST_F(MainLoop, KeysSwitchViewsAndEffectsAndTuneParameters) {
+  for (unsigned char key = '1'; key <= '6'; ++key) {
+    OnKeyDown(key, 0, 0);
+    EXPECT_EQ(renderer_->bufferView, key - '1' - 2) << key;
+  }
+  const struct {
+    unsigned char key;
+    bool DeferredRenderer::*flag;
+  } switches[] = {{'y', &DeferredRenderer::antiAliasOn},
+                  {'x', &DeferredRenderer::depthOfFieldOn},
+                  {'c', &DeferredRenderer::bloomOn}};
+  for (const auto& s : switches) {
+    OnKeyDown(s.key, 0, 0);
+    EXPECT_FALSE((*renderer_).*s.flag) << s.key;
+    OnKeyDown(s.key, 0, 0);
+    EXPECT_TRUE((*renderer_).*s.flag) << s.key;
+  }
+  const struct {
+    unsigned char key;
+    const char* printed;
+  } tuning[] = {{'+', "changed AA weight to 0.9\n"},    {'-', "changed AA weight to 0.8\n"},
+                {',', "relief depth: 0.07\n"},          {'.', "relief depth: 0.075\n"},
+                {'7', "changed bloom factor to 1\n"},   {'8', "changed bloom factor to 1.25\n"},
+                {'u', "focus distance: 12.75\n"},       {'z', "focus distance: 12.5\n"},
+                {'o', "focus range: 9.75\n"},           {'i', "focus range: 9.5\n"},
+                {'Y', ""},                               {'1', ""}};
+  for (const auto& t : tuning) {
+    testing::internal::CaptureStdout();
+    OnKeyDown(t.key, 0, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), t.printed) << t.key;
+  }
 }
 
 }  // namespace

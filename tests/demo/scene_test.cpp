@@ -130,6 +130,27 @@ TEST(FlightScript, PositionsAtGivenTimes) {
   for (double t : {24.5, 25.5}) ExpectPoint(focus.Evaluate(t), 250, 150, 0);
   for (double t : {24.0, 32.0}) ExpectPoint(focus.Evaluate(t), 15, 20, 0);
   ExpectPoint(focus.Evaluate(100), 80, 100, 0);
+  // Control points across the flight, each reached exactly at its time.
+  const struct {
+    Path* path;
+    const char* name;
+    double time;
+    Point3 position;
+  } points[] = {
+      {&eye, "eye", 15, {-10, 25, 240}},     {&eye, "eye", 53, {-30, 1, 10}},
+      {&eye, "eye", 58, {-30, 1, -10}},      {&eye, "eye", 74, {-10, 22, -15}},
+      {&eye, "eye", 94, {30, 6, 10}},        {&eye, "eye", 116, {0, 50, -50}},
+      {&target, "target", 25, {0, 15, 240}}, {&target, "target", 48, {-20, 10, 0}},
+      {&target, "target", 64, {0, 10, -20}}, {&target, "target", 79, {20, 10, 0}},
+      {&target, "target", 100, {0, 0, 0}},   {&target, "target", 116, {0, 0, 50}},
+      {&focus, "focus", 15, {30, 28, 0}},    {&focus, "focus", 37, {12, 20, 0}},
+      {&focus, "focus", 49, {12, 20, 0}},    {&focus, "focus", 69, {12, 20, 0}},
+      {&focus, "focus", 94, {15, 20, 0}},    {&focus, "focus", 130, {80, 100, 0}},
+  };
+  for (const auto& p : points) {
+    SCOPED_TRACE(testing::Message() << p.name << " at " << p.time);
+    ExpectPoint(p.path->Evaluate(p.time), p.position.x, p.position.y, p.position.z);
+  }
   // Between points the eye moves on the spline: halfway between 0 s and 5 s it swings
   // out to x = 11.25, away from the point at 10 s (x = -10).
   ExpectPoint(eye.Evaluate(2.5), 11.25f, 20, 260);

@@ -62,9 +62,13 @@ TEST(ShaderSet, LoadsEveryProgramOfTheDemo) {
   shaders.SetLightParams(1.0, 2.0, -3.0, 1.0f, 0.5f, 0.25f, 35.0f, 0.5f, 4000.0f);
   shaders.SetBlurOffsets(800, 600, true, 1.25f);
   EXPECT_EQ(cgGetError(), CG_NO_ERROR);
-  ASSERT_NE(GetShaderContext(), nullptr);
+  // The context is the process's one: a later shader set (another renderer) uses it too.
+  CGcontext context = GetShaderContext();
+  ASSERT_NE(context, nullptr);
+  ShaderSet again(kShaderFile.c_str());
+  EXPECT_EQ(GetShaderContext(), context);
+  EXPECT_EQ(cgGetError(), CG_NO_ERROR);
   cgSetErrorCallback(nullptr);
-  cgDestroyContext(GetShaderContext());
 }
 
 // The failure paths print to standard output; the death tests read standard error.
