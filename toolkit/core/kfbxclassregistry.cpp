@@ -13,7 +13,8 @@ struct BuiltInClass {
   EFbxBuiltInClass mParent;
 };
 
-// One row per class, in EFbxBuiltInClass order.
+// One row per class, in EFbxBuiltInClass order. A Phong material is a Lambert
+// material (its class derives from Lambert's), so its class id answers both.
 const BuiltInClass kBuiltInClasses[] = {
     {"KFbxPlug", eFbxBuiltInClassCount},
     {"KFbxProperty", eFbxClassPlug},
@@ -89,7 +90,7 @@ const BuiltInClass kBuiltInClasses[] = {
     {"KFbxTrimNurbsSurface", eFbxClassGeometry},
     {"KFbxBoundary", eFbxClassGeometry},
     {"KFbxSurfaceLambert", eFbxClassSurfaceMaterial},
-    {"KFbxSurfacePhong", eFbxClassSurfaceMaterial},
+    {"KFbxSurfacePhong", eFbxClassSurfaceLambert},
 };
 static_assert(sizeof(kBuiltInClasses) / sizeof(kBuiltInClasses[0]) == eFbxBuiltInClassCount,
               "one row per built-in class");
