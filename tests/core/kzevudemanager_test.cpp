@@ -242,6 +242,29 @@ TEST_F(KZevUdeManagerTest, DestroyAllObjectsDestroysScenesFirst) {
   EXPECT_EQ(mManager->GetUserNotification(), nullptr);
 }
 
+// An object whose tear-down leaves its core body behind, and whose core body
+// is listed twice, does not stop the walk.
+TEST_F(KZevUdeManagerTest, DestroyAllObjectsEndsWhenAnObjectStaysListed) {
+  struct Stubborn : KFbxObject {
+    static Stubborn* Make(KZevUdeManager* pManager) {
+      Stubborn* lObject = new Stubborn(pManager);
+      lObject->CreateKObject();
+      pManager->RegisterObject(lObject);
+      return lObject;
+    }
+    void Destruct(bool, bool) override {}
+
+   private:
+    explicit Stubborn(KZevUdeManager* pManager) : KFbxObject(pManager, "stubborn") {}
+  };
+  Stubborn* lStubborn = Stubborn::Make(mManager);
+  KFbxObject::Create(mManager, "plain");
+  mManager->GetObjectList()->ConnectSrc(lStubborn->GetKObject());
+  mManager->DestroyAllObjects();
+  EXPECT_EQ(mManager->GetSrcObjectCount(), 0);
+  EXPECT_EQ(mManager->GetObjectList()->GetSrcCount(), 0);
+}
+
 TEST_F(KZevUdeManagerTest, ShouldDestroySourceRule) {
   KFbxObject* lNode = TestNode::Create(mManager, "node");
   KFbxObject* lChild = TestNode::Create(mManager, "child");

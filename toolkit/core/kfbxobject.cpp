@@ -122,7 +122,9 @@ KFbxObject::KFbxObject(KZevUdeManager* pManager, const char* pName)
     : mKObject(nullptr), mName(pName), mProperties(16), mUserTag(0), mManager(pManager) {}
 
 KFbxObject::~KFbxObject() {
-  if (mKObject) mKObject->mFbxObject = nullptr;
+  // Normally Destruct has run. An object deleted without it still takes its
+  // properties and core body along, so that nothing keeps pointing at it.
+  DestroyPropertiesAndBody();
 }
 
 KFbxObject* KFbxObject::Create(KZevUdeManager* pManager, const char* pName) {
@@ -195,10 +197,13 @@ void KFbxObject::Destruct(bool pRecursive, bool pDependents) {
       ++lIndex;
     }
   }
+  DestroyPropertiesAndBody();
+}
+
+void KFbxObject::DestroyPropertiesAndBody() {
   while (GetPropertyCount() > 0) {
     const int lLast = GetPropertyCount() - 1;
-    KFbxProperty* lProperty = mProperties.GetAt(lLast);
-    lProperty->Destroy();
+    mProperties.GetAt(lLast)->Destroy();
     // Destroy removes it from the list; make sure the walk moves on.
     if (GetPropertyCount() > lLast) mProperties.RemoveAt(lLast);
   }

@@ -66,7 +66,6 @@ class KFbxObject_internal : public KObject {
                  const void* pA = nullptr, const void* pB = nullptr) override;
 
  private:
-  friend class KFbxObject;
   KFbxObject* mFbxObject;
 };
 
@@ -216,12 +215,17 @@ class KFbxObject : public KFbxPlug {
  protected:
   // pName null reads as "". No core body yet.
   KFbxObject(KZevUdeManager* pManager, const char* pName);
-  // Frees the property list and the name; destroys neither the properties
-  // nor the core body (that is Destruct). A core body still alive forgets
-  // the object.
+  // Frees the property list and the name. The properties and the core body
+  // are Destruct's to destroy; when they are still there (an object deleted
+  // without its tear-down) they are destroyed here, so that no connection or
+  // property keeps pointing at the deleted object.
   ~KFbxObject() override;
 
  private:
+  // Destroys every property (last first), then disposes and destroys the
+  // core body.
+  void DestroyPropertiesAndBody();
+
   KFbxObject_internal* mKObject;
   KObjectName mName;
   KTypedArray<KFbxProperty*> mProperties;
