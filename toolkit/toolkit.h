@@ -17,9 +17,15 @@
 #include "core/kencryptedfile.h"
 #include "core/kerror.h"
 #include "core/kfbxclassid.h"
+#include "core/kfbxclassregistry.h"
 #include "core/kfbxfieldinterface.h"
+#include "core/kfbxlayerelement.h"
 #include "core/kfbxnodepivotset.h"
 #include "core/kfbxnoderotation.h"
+#include "core/kfbxobject.h"
+#include "core/kfbxplug.h"
+#include "core/kfbxproperty.h"
+#include "core/kfbxstreamvalue.h"
 #include "core/kfbxtypehandle.h"
 #include "core/kfbxusernotification.h"
 #include "core/kfile.h"
@@ -60,6 +66,7 @@
 #include "core/ktimestamp.h"
 #include "core/ktoolkitstartup.h"
 #include "core/kworld.h"
+#include "core/kzevudemanager.h"
 
 // animation
 #include "animation/kfcurve.h"

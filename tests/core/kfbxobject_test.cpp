@@ -1,0 +1,406 @@
+#include "core/kfbxobject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/kfbxplug.h"
+#include "core/kproperty.h"
+#include "core/kzevudemanager.h"
+#include "kfbx_test_util.h"
+
+using namespace zevude_2006_11_1;
+using namespace zevude_2006_11_1::test;
+
+namespace {
+
+class KFbxObjectTest : public ManagerTest {};
+
+TEST_F(KFbxObjectTest, CoreBodyAndCoreTypeRecords) {
+  KFbxObject* lObject = MakeObject("plain");
+  KFbxObject_internal* lBody = lObject->GetKObject();
+  ASSERT_NE(lBody, nullptr);
+  EXPECT_EQ(lObject->GetKPlug(0), lBody);
+  EXPECT_EQ(lObject->GetKPlugForConnect(0), lBody);
+  EXPECT_EQ(lBody->GetFbxObject(), lObject);
+  EXPECT_STREQ(lBody->GetPlugTypeName(), "KFbxObject_internal");
+  EXPECT_TRUE(lBody->IsPlugTypeOf(kPlugTypeKObject));
+  EXPECT_EQ(KObjectToFbxObjectInternal(lBody), lBody);
+  EXPECT_EQ(KPlugToFbxPlug(lBody), lObject);
+  // Calling it again keeps the body.
+  lObject->CreateKObject();
+  EXPECT_EQ(lObject->GetKObject(), lBody);
+
+  KFbxProperty lProperty(lObject, "P", DTNumber, "");
+  KPlug* lPropertyBody = lProperty.GetKPlug(0);
+  EXPECT_STREQ(lPropertyBody->GetPlugTypeName(), "KFbxProperty_internal");
+  EXPECT_TRUE(lPropertyBody->IsPlugTypeOf(KFbxPlug_internal::ClassTypeInfo().GetTypeId()));
+  EXPECT_TRUE(lPropertyBody->IsPlugTypeOf(kPlugTypeKPlug));
+  EXPECT_EQ(*static_cast<KFbxProperty*>(KPlugToFbxPlug(lPropertyBody)), lProperty);
+  // Other plugs back nothing.
+  KObject lCore;
+  EXPECT_EQ(KPlugToFbxPlug(&lCore), nullptr);
+  EXPECT_EQ(KObjectToFbxObjectInternal(&lCore), nullptr);
+  EXPECT_EQ(KPlugToFbxPlug(nullptr), nullptr);
+}
+
+// Object type codes and their name-space prefixes.
+TEST(KFbxObjectNames, PrefixesByObjectTypeCode) {
+  struct Case {
+    int mCode;
+    const char* mPrefix;
+  };
+  const Case kCases[] = {
+      {0, ""},           {1, "Model::"},          {2, "Texture::"},
+      {3, "Material::"}, {4, "Video::"},          {5, "Video::"},
+      {6, "Constraint::"}, {7, "MarkerSet::"},    {8, "Constraint::"},
+      {9, "Pose::"},     {10, ""},                {11, "Pose::"},
+      {12, "ControlSetPlug::"}, {13, "Constraint::"}, {14, "Geometry::"},
+      {15, ""},          {16, "GeometryWeightedMap::"}, {17, "Scene::"},
+      {18, "Deformer::"}, {19, "SubDeformer::"},  {20, ""},
+      {21, "Cache::"},   {22, ""},                {-1, ""}};
+  struct Coded : KFbxObject {
+    Coded(int pCode) : KFbxObject(nullptr, "Box"), mCode(pCode) {}
+    int GetObjectTypeCode() const override { return mCode; }
+    int mCode;
+  };
+  for (const Case& lCase : kCases) {
+    Coded* lObject = new Coded(lCase.mCode);
+    EXPECT_STREQ(lObject->GetNameSpacePrefix().Buffer(), lCase.mPrefix) << lCase.mCode;
+    EXPECT_EQ(lObject->GetNameWithNameSpacePrefix(), KString(lCase.mPrefix) + "Box");
+    lObject->SetName("Material::Box", true);
+    EXPECT_EQ(lObject->GetNameAsString(), KString(lCase.mPrefix) + "Box") << lCase.mCode;
+    EXPECT_STREQ(lObject->GetInitialName(), "Box");
+    lObject->Destroy();
+  }
+}
+
+TEST_F(KFbxObjectTest, NamesAndPrefixedNames) {
+  KFbxObject* lNode = TestNode::Create(mManager, "Box");
+  KFbxObject* lPlain = MakeObject("Box");
+  ASSERT_NE(lNode, nullptr);
+  lNode->SetName("Material::Box", true);
+  lPlain->SetName("Material::Box", true);
+  EXPECT_STREQ(lNode->GetName(), "Model::Box");
+  EXPECT_STREQ(lPlain->GetName(), "Box");
+  EXPECT_STREQ(lNode->GetInitialName(), "Box");
+  // Without the flag the name is taken as given.
+  lPlain->SetName("Material::Box");
+  EXPECT_STREQ(lPlain->GetName(), "Material::Box");
+  lPlain->SetInitialAndCurrentName("Fresh");
+  EXPECT_STREQ(lPlain->GetInitialName(), "Fresh");
+  EXPECT_STREQ(lPlain->GetName(), "Fresh");
+  lPlain->SetNameSpace("space");
+  EXPECT_STREQ(lPlain->GetNameSpace(), "space");
+
+  // Assignment copies names only between objects of one type code.
+  KFbxObject* lMaterial = TestMaterial::Create(mManager, "Red");
+  *lMaterial = *lNode;
+  EXPECT_STREQ(lMaterial->GetName(), "Red");
+  *lPlain = *lNode;
+  EXPECT_STREQ(lPlain->GetName(), "Fresh");
+  KFbxObject* lNode2 = TestNode::Create(mManager, "Other");
+  *lNode2 = *lNode;
+  EXPECT_STREQ(lNode2->GetName(), "Model::Box");
+  EXPECT_STREQ(lNode2->GetInitialName(), "Box");
+
+  KFbxObject* lNull = MakeObject(nullptr);
+  EXPECT_STREQ(lNull->GetName(), "");
+}
+
+TEST(KFbxObjectNames, ReplaceAndStripNameSpacePrefix) {
+  struct Case {
+    const char* mName;
+    const char* mPrefix;
+    const char* mExpected;
+  };
+  const Case kCases[] = {{"Model::Cube", "Geometry::", "Geometry::Cube"},
+                         {"Cube", "", "Cube"},
+                         {"Cube", nullptr, "Cube"},
+                         {"A::B::C", "P::", "P::B::C"},
+                         {"Model::", "Geometry::", ""},
+                         {"", "Geometry::", ""},
+                         {nullptr, "Geometry::", ""}};
+  for (const Case& lCase : kCases) {
+    KString lResult("old");
+    ReplaceNameSpacePrefix(lResult, lCase.mName, lCase.mPrefix);
+    EXPECT_STREQ(lResult.Buffer(), lCase.mExpected) << (lCase.mName ? lCase.mName : "null");
+  }
+  EXPECT_STREQ(StripNameSpacePrefix("Model::Box").Buffer(), "Box");
+  EXPECT_STREQ(StripNameSpacePrefix("A::B::C").Buffer(), "B::C");
+  EXPECT_STREQ(StripNameSpacePrefix("Box").Buffer(), "Box");
+  EXPECT_STREQ(StripNameSpacePrefixFromString(KString("X::")).Buffer(), "");
+}
+
+// The notifications of a connection, in order, and the vetoes: the
+// destination refuses before the source hears anything.
+TEST_F(KFbxObjectTest, ConnectionNotificationsAndVetoes) {
+  std::vector<std::string> lLog;
+  Recorder* lDst = Recorder::Make(mManager, "dst", &lLog);
+  Recorder* lSrc = Recorder::Make(mManager, "src", &lLog);
+
+  EXPECT_TRUE(lDst->ConnectSrcObject(lSrc));
+  EXPECT_EQ(lLog, (std::vector<std::string>{"dst 0", "src 3", "dst 1", "src 4", "dst 2", "src 5"}));
+  EXPECT_TRUE(lDst->IsConnectedSrcObject(lSrc));
+  EXPECT_TRUE(lSrc->IsConnectedDstObject(lDst));
+
+  lLog.clear();
+  EXPECT_TRUE(lSrc->DisconnectDstObject(lDst));
+  EXPECT_EQ(lLog,
+            (std::vector<std::string>{"dst 6", "src 9", "dst 7", "src 10", "dst 8", "src 11"}));
+  EXPECT_FALSE(lDst->IsConnectedSrcObject(lSrc));
+
+  lLog.clear();
+  lDst->mVetoes = {0};
+  EXPECT_FALSE(lDst->ConnectSrcObject(lSrc));
+  EXPECT_EQ(lLog, (std::vector<std::string>{"dst 0"}));
+  lLog.clear();
+  lDst->mVetoes.clear();
+  lSrc->mVetoes = {3};
+  EXPECT_FALSE(lSrc->ConnectDstObject(lDst));
+  EXPECT_EQ(lLog, (std::vector<std::string>{"dst 0", "src 3"}));
+  EXPECT_FALSE(lDst->IsConnectedSrcObject(lSrc));
+
+  lSrc->mVetoes.clear();
+  ASSERT_TRUE(lDst->ConnectSrcObject(lSrc));
+  lLog.clear();
+  lSrc->mVetoes = {9};
+  EXPECT_FALSE(lDst->DisconnectSrcObject(lSrc));
+  EXPECT_EQ(lLog, (std::vector<std::string>{"dst 6", "src 9"}));
+  EXPECT_TRUE(lDst->IsConnectedSrcObject(lSrc));
+
+  EXPECT_FALSE(lDst->ConnectSrcObject(nullptr));
+  EXPECT_FALSE(lDst->DisconnectSrcObject(nullptr));
+  EXPECT_FALSE(lDst->IsConnectedSrcObject(nullptr));
+}
+
+TEST_F(KFbxObjectTest, SourceAndDestinationQueriesByClass) {
+  KFbxObject* lScene = TestScene::Create(mManager, "scene");
+  KFbxObject* lNode = TestNode::Create(mManager, "Box");
+  KFbxObject* lMaterial = TestMaterial::Create(mManager, "Red");
+  KFbxObject* lTexture = TestTexture::Create(mManager, "Wood");
+  KFbxProperty lProperty(lTexture, "Scale", DTNumber, "");
+  ASSERT_TRUE(lNode->ConnectSrcObject(lMaterial));
+  ASSERT_TRUE(lNode->ConnectSrcObject(lTexture));
+  ASSERT_TRUE(lNode->ConnectSrcProperty(lProperty));
+  EXPECT_TRUE(lNode->IsConnectedSrcProperty(lProperty));
+
+  // The default class is KFbxObject: the property is not counted.
+  EXPECT_EQ(lNode->GetSrcObjectCount(), 2);
+  EXPECT_EQ(lNode->GetSrcObject(KFbxClassId(), 1), lTexture);
+  EXPECT_EQ(lNode->GetSrcObject(KFbxClassId(), 2), nullptr);
+  EXPECT_EQ(lNode->GetSrcObject(KFbxClassId(), -1), nullptr);
+  EXPECT_EQ(lNode->GetSrcObjectCount(KFbxPlug::ClassId), 3);
+  EXPECT_EQ(lNode->GetSrcObjectCount(KFbxProperty::ClassId), 1);
+  EXPECT_EQ(*static_cast<KFbxProperty*>(lNode->GetSrcObject(KFbxProperty::ClassId, 0)),
+            lProperty);
+  const KFbxClassId& lMaterialClass = GetFbxBuiltInClassId(eFbxClassSurfaceMaterial);
+  EXPECT_EQ(lNode->GetSrcObjectCount(lMaterialClass), 1);
+  EXPECT_EQ(lNode->GetSrcObject(lMaterialClass, 0), lMaterial);
+  EXPECT_EQ(lNode->GetSrcObjectCountByFilter(nullptr), 0);
+  EXPECT_EQ(lNode->GetSrcObjectByFilter(nullptr, 0), nullptr);
+
+  // The sub-list follows later connections.
+  KFbxObject* lMaterial2 = TestMaterial::Create(mManager, "Blue");
+  lNode->ConnectSrcObject(lMaterial2);
+  EXPECT_EQ(lNode->GetSrcObjectCount(lMaterialClass), 2);
+
+  // Names compare byte for byte with the current name.
+  lMaterial2->SetName("Blue", true);
+  EXPECT_EQ(lNode->FindSrcObject(lMaterialClass, "Red"), lMaterial);
+  EXPECT_EQ(lNode->FindSrcObject(lMaterialClass, "Blue"), nullptr);
+  EXPECT_EQ(lNode->FindSrcObject(lMaterialClass, "Material::Blue"), lMaterial2);
+  EXPECT_EQ(lNode->FindSrcObject(lMaterialClass, "Red", 1), nullptr);
+  EXPECT_EQ(lNode->FindSrcObject(lMaterialClass, "red"), nullptr);
+
+  EXPECT_EQ(lMaterial->GetDstObject(KFbxClassId(), 0), lNode);
+  EXPECT_EQ(lMaterial->GetDstObject(GetFbxBuiltInClassId(eFbxClassNode), 0), lNode);
+  EXPECT_EQ(lMaterial->GetDstObject(lMaterialClass, 0), nullptr);
+  EXPECT_EQ(lMaterial->GetDstObject(KFbxClassId(), 1), nullptr);
+
+  // Source nodes.
+  KFbxObject* lChild = TestNode::Create(mManager, "Child");
+  lNode->ConnectSrcObject(lChild);
+  EXPECT_EQ(lNode->GetSrcNodeCount(), 1);
+  EXPECT_EQ(lNode->GetSrcNode(0), lChild);
+  EXPECT_EQ(lNode->GetSrcNode(1), nullptr);
+
+  EXPECT_TRUE(lNode->DisconnectAllSrcObject(lMaterialClass));
+  EXPECT_EQ(lNode->GetSrcObjectCount(lMaterialClass), 0);
+  EXPECT_EQ(lNode->GetSrcObjectCount(), 2);
+  (void)lScene;
+}
+
+// Objects join the scene of the object they are connected below, with their
+// own sources; leaving takes only the object out.
+TEST_F(KFbxObjectTest, ObjectsJoinScenesWithTheirSources) {
+  KFbxObject* lScene = TestScene::Create(mManager, "scene");
+  KFbxObject* lNode = TestNode::Create(mManager, "node");
+  KFbxObject* lMesh = TestMesh::Create(mManager, "mesh");
+  KFbxObject* lMaterial = TestMaterial::Create(mManager, "material");
+  lNode->ConnectSrcObject(lMesh);
+  lMesh->ConnectSrcObject(lMaterial);
+  EXPECT_EQ(lNode->GetScene(), nullptr);
+
+  ASSERT_TRUE(lScene->ConnectSrcObject(lNode));
+  EXPECT_EQ(lNode->GetScene(), lScene);
+  EXPECT_EQ(lMesh->GetScene(), lScene);
+  EXPECT_EQ(lMaterial->GetScene(), lScene);
+  EXPECT_EQ(lScene->GetSrcObjectCount(), 3);
+
+  // Connected below an object of the scene, an object joins it too.
+  KFbxObject* lTexture = TestTexture::Create(mManager, "texture");
+  lMaterial->ConnectSrcObject(lTexture);
+  EXPECT_EQ(lTexture->GetScene(), lScene);
+  EXPECT_EQ(lScene->GetSrcObjectCount(), 4);
+
+  // An object in another scene stays there.
+  KFbxObject* lOther = TestScene::Create(mManager, "other");
+  lMesh->ConnectToScene(lOther);
+  EXPECT_EQ(lMesh->GetScene(), lScene);
+
+  lNode->ConnectToScene(nullptr);
+  EXPECT_EQ(lNode->GetScene(), nullptr);
+  EXPECT_EQ(lMesh->GetScene(), lScene);
+  EXPECT_EQ(lScene->GetSrcObjectCount(), 3);
+}
+
+TEST_F(KFbxObjectTest, RefusedSceneConnectionEndsQuietly) {
+  std::vector<std::string> lLog;
+  KFbxObject* lScene = TestScene::Create(mManager, "scene");
+  Recorder* lA = Recorder::Make(mManager, "a", &lLog);
+  Recorder* lB = Recorder::Make(mManager, "b", &lLog);
+  // A cycle of sources, and both refuse the scene.
+  lA->ConnectSrcObject(lB);
+  lB->ConnectSrcObject(lA);
+  lA->mVetoes = {3};
+  lB->mVetoes = {3};
+  lA->ConnectToScene(lScene);
+  EXPECT_EQ(lA->GetScene(), nullptr);
+  EXPECT_EQ(lB->GetScene(), nullptr);
+}
+
+TEST_F(KFbxObjectTest, DestroyDisconnectsAndUnregisters) {
+  KFbxObject* lDst = MakeObject("dst");
+  KFbxObject* lSrc = MakeObject("src");
+  KFbxObject* lSrcSrc = MakeObject("srcsrc");
+  lDst->ConnectSrcObject(lSrc);
+  lSrc->ConnectSrcObject(lSrcSrc);
+  KFbxProperty lProperty(lSrc, "P", DTNumber, "");
+  ASSERT_EQ(mManager->GetSrcObjectCount(), 3);
+
+  lSrc->Destroy();
+  EXPECT_EQ(mManager->GetSrcObjectCount(), 2);
+  EXPECT_EQ(lDst->GetSrcObjectCount(), 0);
+  EXPECT_EQ(lSrcSrc->GetDstObject(KFbxClassId(), 0), nullptr);
+  // A plain object takes none of its sources with it.
+  EXPECT_EQ(mManager->GetSrcObject(KFbxClassId(), 1), lSrcSrc);
+
+  EXPECT_EQ(mManager->GetLastErrorID(), -1);
+  KFbxObject* lLoose = static_cast<KFbxObject*>(KFbxObject::CreateInstance(mManager, "loose"));
+  EXPECT_FALSE(mManager->UnregisterObject(lLoose));
+  EXPECT_EQ(mManager->GetLastErrorID(), eZevUdeManagerObjectNotFound);
+  EXPECT_STREQ(mManager->GetLastErrorString(), "Object not found");
+  lLoose->Destroy();
+}
+
+TEST_F(KFbxObjectTest, DestroyTakesTheSourcesTheRuleGives) {
+  KFbxObject* lParent = TestNode::Create(mManager, "parent");
+  KFbxObject* lChild = TestNode::Create(mManager, "child");
+  KFbxObject* lMesh = TestMesh::Create(mManager, "mesh");
+  KFbxObject* lSkin = TestSkin::Create(mManager, "skin");
+  KFbxObject* lCluster = TestCluster::Create(mManager, "cluster");
+  KFbxObject* lMaterial = TestMaterial::Create(mManager, "material");
+  lParent->ConnectSrcObject(lChild);
+  lParent->ConnectSrcObject(lMesh);
+  lParent->ConnectSrcObject(lMaterial);
+  lMesh->ConnectSrcObject(lSkin);
+  lSkin->ConnectSrcObject(lCluster);
+
+  // Not recursive: the child node stays, the mesh goes with its skin and
+  // the skin's cluster, the material stays.
+  lParent->Destroy(false, false);
+  EXPECT_EQ(mManager->GetSrcObjectCount(), 2);
+  EXPECT_EQ(mManager->FindSrcObject(KFbxClassId(), "child"), lChild);
+  EXPECT_EQ(mManager->FindSrcObject(KFbxClassId(), "material"), lMaterial);
+
+  KFbxObject* lRoot = TestNode::Create(mManager, "root");
+  lRoot->ConnectSrcObject(lChild);
+  lRoot->Destroy(true, false);
+  EXPECT_EQ(mManager->FindSrcObject(KFbxClassId(), "child"), nullptr);
+  EXPECT_EQ(mManager->GetSrcObjectCount(), 1);
+}
+
+TEST_F(KFbxObjectTest, PropertyValueChangesReachTheObject) {
+  // Counts what the object is told.
+  struct Watcher : KFbxObject {
+    static Watcher* Make(KZevUdeManager* pManager) {
+      Watcher* lObject = new Watcher(pManager);
+      lObject->CreateKObject();
+      return lObject;
+    }
+    void ForwardPropertyToTakeNodes(KFbxProperty& pProperty) override {
+      mForwarded.push_back(pProperty.GetName());
+    }
+    std::vector<std::string> mForwarded;
+
+   private:
+    explicit Watcher(KZevUdeManager* pManager) : KFbxObject(pManager, "watcher") {}
+  };
+  Watcher* lObject = Watcher::Make(mManager);
+  KFbxProperty lA(lObject, "A", DTNumber, "");
+  KFbxProperty lB(lObject, "B", DTInteger, "");
+  const double lValue = 1.0;
+  lA.Set(&lValue, eFbxDouble);
+  lB.GetKProperty()->SetInt(4);
+  EXPECT_EQ(lObject->mForwarded, (std::vector<std::string>{"A", "B"}));
+  lObject->Destroy();
+}
+
+TEST_F(KFbxObjectTest, AddAndRemoveProperties) {
+  KFbxObject* lObject = MakeObject("object");
+  KFbxObject* lOther = MakeObject("other");
+  KFbxProperty lProperty(mManager, "P", DTNumber, "");
+  lObject->AddProperty(lProperty);
+  lObject->AddProperty(lProperty);
+  KFbxProperty lCopy = lProperty;
+  lObject->AddProperty(lCopy);
+  EXPECT_EQ(lObject->GetPropertyCount(), 1);
+  // A property belongs to one object at most.
+  lOther->AddProperty(lProperty);
+  EXPECT_EQ(lOther->GetPropertyCount(), 0);
+  EXPECT_EQ(lProperty.GetFbxObject(), lObject);
+
+  KProperty* lCore = lProperty.GetKProperty();
+  ASSERT_NE(lCore, nullptr);
+  lObject->RemoveProperty(lCopy);
+  EXPECT_EQ(lObject->GetPropertyCount(), 0);
+  EXPECT_EQ(lProperty.GetFbxObject(), nullptr);
+  EXPECT_EQ(lProperty.GetKProperty(), nullptr);
+  EXPECT_EQ(lObject->GetKObject()->GetPropertyCount(), 0);
+  lObject->RemoveProperty(lProperty);
+  lOther->AddProperty(lProperty);
+  EXPECT_EQ(lOther->GetPropertyCount(), 1);
+}
+
+TEST_F(KFbxObjectTest, PlainObjectDefaults) {
+  KFbxObject* lObject = MakeObject("object");
+  EXPECT_EQ(lObject->GetObjectTypeCode(), 0);
+  EXPECT_EQ(lObject->Clone(0), nullptr);
+  EXPECT_EQ(lObject->GetTakeNodeContainer(), nullptr);
+  EXPECT_TRUE(lObject->GetTypeName().IsEmpty());
+  EXPECT_EQ(lObject->GetTypeFlags().GetCount(), 0);
+  EXPECT_EQ(lObject->BindPropertiesToTakeNode(nullptr), 0);
+  EXPECT_EQ(lObject->GetUserTag(), 0);
+  lObject->SetUserTag(12);
+  EXPECT_EQ(lObject->GetUserTag(), 12);
+  EXPECT_EQ(lObject->GetZevUdeManager(), mManager);
+  EXPECT_EQ(lObject->GetClassId(), KFbxObject::ClassId);
+  EXPECT_EQ(lObject->GetRuntimeClassId(), KFbxObject::ClassId);
+  EXPECT_TRUE(lObject->Is(KFbxPlug::ClassId));
+  EXPECT_FALSE(lObject->Is(KFbxProperty::ClassId));
+  EXPECT_FALSE(lObject->Is(KFbxClassId()));
+}
+
+}  // namespace
