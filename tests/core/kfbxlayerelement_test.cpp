@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "core/kalloc.h"
 
 #include "core/kzevudemanager.h"
 #include "kfbx_test_util.h"
@@ -135,6 +140,40 @@ TEST_F(KFbxLayerElementTest, UserDataCopiesAreDeep) {
   EXPECT_EQ(lTarget->GetDataArray(1)->GetCount(), 2);
   EXPECT_STREQ(lTarget->GetName(), "target");
   EXPECT_TRUE(lTarget->IsComplete());
+}
+
+// The blocks freed through the toolkit's free function while recording.
+std::vector<void*>* gFreedBlocks = nullptr;
+void RecordingFree(void* pBlock) {
+  if (gFreedBlocks) gFreedBlocks->push_back(pBlock);
+  std::free(pBlock);
+}
+
+// Destroying the manager frees every pooled element, the last made first.
+TEST(KFbxLayerElementPools, DestroyFreesElementsLastFirst) {
+  KZevUdeManager* lManager = CreateKZevUdeManager();
+  ASSERT_NE(lManager, nullptr);
+  KFbxLayerElementUV* lFirst = lManager->CreateLayerElementUV("first");
+  KFbxLayerElementUV* lSecond = lManager->CreateLayerElementUV("second");
+  ASSERT_NE(lFirst, nullptr);
+  ASSERT_NE(lSecond, nullptr);
+  lFirst->GetDirectArray().Add(KgeVector2());
+  lSecond->GetDirectArray().Add(KgeVector2());
+  void* const lFirstValues = lFirst->GetDirectArray().GetArray();
+  void* const lSecondValues = lSecond->GetDirectArray().GetArray();
+
+  std::vector<void*> lFreed;
+  gFreedBlocks = &lFreed;
+  KSetAllocationHooks(nullptr, nullptr, nullptr, &RecordingFree);
+  lManager->Destroy();
+  KSetAllocationHooks(nullptr, nullptr, nullptr, nullptr);
+  gFreedBlocks = nullptr;
+
+  const auto lFirstAt = std::find(lFreed.begin(), lFreed.end(), lFirstValues);
+  const auto lSecondAt = std::find(lFreed.begin(), lFreed.end(), lSecondValues);
+  ASSERT_NE(lFirstAt, lFreed.end());
+  ASSERT_NE(lSecondAt, lFreed.end());
+  EXPECT_LT(lSecondAt - lFreed.begin(), lFirstAt - lFreed.begin());
 }
 
 }  // namespace

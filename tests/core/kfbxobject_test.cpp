@@ -232,6 +232,33 @@ TEST_F(KFbxObjectTest, SourceAndDestinationQueriesByClass) {
   (void)lScene;
 }
 
+// Releasing sources by class, last first; with no class every source object
+// goes (a connected property is not a source object).
+TEST_F(KFbxObjectTest, ReleaseAllSourcesByClass) {
+  std::vector<std::string> lLog;
+  Recorder* lDst = Recorder::Make(mManager, "dst", &lLog);
+  Recorder* lA = Recorder::Make(mManager, "a", &lLog);
+  Recorder* lB = Recorder::Make(mManager, "b", &lLog);
+  KFbxObject* lMaterial = TestMaterial::Create(mManager, "material");
+  KFbxProperty lProperty(lMaterial, "P", DTNumber, "");
+  lDst->ConnectSrcObject(lA);
+  lDst->ConnectSrcObject(lMaterial);
+  lDst->ConnectSrcObject(lB);
+  lDst->ConnectSrcProperty(lProperty);
+
+  EXPECT_TRUE(lDst->ReleaseAllSrcObjects(GetFbxBuiltInClassId(eFbxClassSurfaceMaterial)));
+  EXPECT_EQ(lDst->GetSrcObjectCount(), 2);
+  EXPECT_FALSE(lDst->IsConnectedSrcObject(lMaterial));
+
+  lLog.clear();
+  EXPECT_TRUE(lDst->ReleaseAllSrcObjectsDefault());
+  EXPECT_EQ(lDst->GetSrcObjectCount(), 0);
+  EXPECT_TRUE(lDst->IsConnectedSrcProperty(lProperty));
+  // b (connected last) leaves first.
+  EXPECT_EQ(lLog, (std::vector<std::string>{"dst 6", "b 9", "dst 7", "b 10", "dst 8", "b 11",
+                                            "dst 6", "a 9", "dst 7", "a 10", "dst 8", "a 11"}));
+}
+
 // Objects join the scene of the object they are connected below, with their
 // own sources; leaving takes only the object out.
 TEST_F(KFbxObjectTest, ObjectsJoinScenesWithTheirSources) {

@@ -54,6 +54,14 @@ TEST_F(KFbxPropertyTest, FindPropertyFromWrapsAroundFromTheStart) {
   EXPECT_EQ(lIndex, -1);
   EXPECT_FALSE(lObject->FindPropertyFrom(nullptr, 0, 5).IsValid());
   EXPECT_FALSE(lObject->FindPropertyFrom("none", 2, 5).IsValid());
+  // Without a count: over all the properties.
+  EXPECT_EQ(lObject->FindPropertyFrom("dup", 2, &lIndex), lObject->GetProperty(4));
+  EXPECT_EQ(lIndex, 4);
+  EXPECT_EQ(lObject->FindPropertyFrom("p2", 4, &lIndex), lObject->GetProperty(2));
+  EXPECT_EQ(lIndex, 2);
+  EXPECT_FALSE(lObject->FindPropertyFrom("none", 0, &lIndex).IsValid());
+  EXPECT_EQ(lIndex, -1);
+  EXPECT_EQ(lObject->FindPropertyFrom("p0", 1, nullptr), lObject->GetProperty(0));
 }
 
 // Typed access: exactly the property's value type (int32 and enum

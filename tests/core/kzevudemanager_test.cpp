@@ -93,12 +93,106 @@ TEST_F(KZevUdeManagerTest, TheBuiltInClassesAreRegisteredParentsFirst) {
   EXPECT_STREQ(GetFbxBuiltInClassName(eFbxClassKFCurveFilterUnroll), "KFbxKFCurveFilterUnroll");
   EXPECT_STREQ(GetFbxBuiltInClassName(eFbxBuiltInClassCount), "");
   EXPECT_TRUE(GetFbxBuiltInClassId(eFbxClassSurfacePhong).Is(KFbxObject::ClassId));
+  // Phong is registered under the material class, not under Lambert.
   EXPECT_TRUE(GetFbxBuiltInClassId(eFbxClassSurfacePhong)
-                  .Is(GetFbxBuiltInClassId(eFbxClassSurfaceLambert)));
+                  .Is(GetFbxBuiltInClassId(eFbxClassSurfaceMaterial)));
+  EXPECT_FALSE(GetFbxBuiltInClassId(eFbxClassSurfacePhong)
+                   .Is(GetFbxBuiltInClassId(eFbxClassSurfaceLambert)));
   EXPECT_TRUE(GetFbxBuiltInClassId(eFbxClassCluster).Is(GetFbxBuiltInClassId(eFbxClassSubDeformer)));
   EXPECT_FALSE(KFbxObject::ClassId.Is(GetFbxBuiltInClassId(eFbxClassNode)));
   EXPECT_EQ(KFbxPlug::ClassId, GetFbxBuiltInClassId(eFbxClassPlug));
   EXPECT_EQ(KFbxProperty::ClassId, GetFbxBuiltInClassId(eFbxClassProperty));
+}
+
+// The 75 built-in classes, in registration order, each with its parent.
+TEST_F(KZevUdeManagerTest, TheClassTableInRegistrationOrder) {
+  struct Row {
+    const char* mName;
+    const char* mParent;
+  };
+  const Row kRows[] = {
+      {"KFbxPlug", nullptr},
+      {"KFbxProperty", "KFbxPlug"},
+      {"KFbxObject", "KFbxPlug"},
+      {"KFbxThumbnail", "KFbxObject"},
+      {"KFbxSceneInfo", "KFbxObject"},
+      {"KFbxGeometryConverter", "KFbxObject"},
+      {"KFbxImageConverter", "KFbxObject"},
+      {"KFbxScene", "KFbxObject"},
+      {"KFbxGeometryWeightedMap", "KFbxObject"},
+      {"KFbxPose", "KFbxObject"},
+      {"KFbxControlSetPlug", "KFbxObject"},
+      {"KFbxCharacterPose", "KFbxObject"},
+      {"KFbxCache", "KFbxObject"},
+      {"KFbxGlobalSettings", "KFbxObject"},
+      {"KFbxIO", "KFbxObject"},
+      {"KFbxTakeNodeContainer", "KFbxObject"},
+      {"KFbxNodeAttribute", "KFbxObject"},
+      {"KFbxStreamOptions", "KFbxObject"},
+      {"KFbxKFCurveFilters", "KFbxObject"},
+      {"KFbxKFCurveFilterConstantKeyReducer", "KFbxKFCurveFilters"},
+      {"KFbxKFCurveFilterMatrixConverter", "KFbxKFCurveFilters"},
+      {"KFbxKFCurveFilterResample", "KFbxKFCurveFilters"},
+      {"KFbxKFCurveFilterUnroll", "KFbxKFCurveFilters"},
+      {"KFbxStreamOptionsFbxReader", "KFbxStreamOptions"},
+      {"KFbxStreamOptionsFbxWriter", "KFbxStreamOptions"},
+      {"KFbxStreamOptionsMotionReader", "KFbxStreamOptions"},
+      {"KFbxStreamOptionsMotionWriter", "KFbxStreamOptions"},
+      {"KFbxStreamOptions3dsReader", "KFbxStreamOptions"},
+      {"KFbxStreamOptions3dsWriter", "KFbxStreamOptions"},
+      {"KFbxStreamOptionsDxfReader", "KFbxStreamOptions"},
+      {"KFbxStreamOptionsDxfWriter", "KFbxStreamOptions"},
+      {"KFbxStreamOptionsObjReader", "KFbxStreamOptions"},
+      {"KFbxStreamOptionsObjWriter", "KFbxStreamOptions"},
+      {"KFbxStreamOptionsColladaReader", "KFbxStreamOptions"},
+      {"KFbxStreamOptionsColladaWriter", "KFbxStreamOptions"},
+      {"KFbxImporter", "KFbxIO"},
+      {"KFbxExporter", "KFbxIO"},
+      {"KFbxNode", "KFbxTakeNodeContainer"},
+      {"KFbxGenericNode", "KFbxTakeNodeContainer"},
+      {"KFbxSurfaceMaterial", "KFbxTakeNodeContainer"},
+      {"KFbxTexture", "KFbxTakeNodeContainer"},
+      {"KFbxVideo", "KFbxTakeNodeContainer"},
+      {"KFbxDeformer", "KFbxTakeNodeContainer"},
+      {"KFbxSubDeformer", "KFbxTakeNodeContainer"},
+      {"KFbxConstraint", "KFbxTakeNodeContainer"},
+      {"KFbxSkin", "KFbxDeformer"},
+      {"KFbxVertexCacheDeformer", "KFbxDeformer"},
+      {"KFbxCluster", "KFbxSubDeformer"},
+      {"KFbxConstraintAim", "KFbxConstraint"},
+      {"KFbxConstraintParent", "KFbxConstraint"},
+      {"KFbxConstraintPosition", "KFbxConstraint"},
+      {"KFbxConstraintRotation", "KFbxConstraint"},
+      {"KFbxConstraintScale", "KFbxConstraint"},
+      {"KFbxCharacter", "KFbxConstraint"},
+      {"KFbxConstraintSingleChainIK", "KFbxConstraint"},
+      {"KFbxNull", "KFbxNodeAttribute"},
+      {"KFbxMarker", "KFbxNodeAttribute"},
+      {"KFbxCamera", "KFbxNodeAttribute"},
+      {"KFbxCameraSwitcher", "KFbxNodeAttribute"},
+      {"KFbxLight", "KFbxNodeAttribute"},
+      {"KFbxSkeleton", "KFbxNodeAttribute"},
+      {"KFbxOpticalReference", "KFbxNodeAttribute"},
+      {"KFbxLayerContainer", "KFbxNodeAttribute"},
+      {"KFbxGeometryBase", "KFbxLayerContainer"},
+      {"KFbxShape", "KFbxGeometryBase"},
+      {"KFbxGeometry", "KFbxGeometryBase"},
+      {"KFbxMesh", "KFbxGeometry"},
+      {"KFbxPatch", "KFbxGeometry"},
+      {"KFbxNurb", "KFbxGeometry"},
+      {"KFbxNurbsSurface", "KFbxGeometry"},
+      {"KFbxNurbsCurve", "KFbxGeometry"},
+      {"KFbxTrimNurbsSurface", "KFbxGeometry"},
+      {"KFbxBoundary", "KFbxGeometry"},
+      {"KFbxSurfaceLambert", "KFbxSurfaceMaterial"},
+      {"KFbxSurfacePhong", "KFbxSurfaceMaterial"},
+  };
+  ASSERT_EQ(sizeof(kRows) / sizeof(kRows[0]), static_cast<size_t>(eFbxBuiltInClassCount));
+  for (int i = 0; i < eFbxBuiltInClassCount; ++i) {
+    const KFbxClassId& lId = GetFbxBuiltInClassId(static_cast<EFbxBuiltInClass>(i));
+    EXPECT_STREQ(lId.GetName(), kRows[i].mName) << i;
+    EXPECT_STREQ(lId.GetParent().GetName(), kRows[i].mParent ? kRows[i].mParent : "") << i;
+  }
 }
 
 // A class whose subsystem has not handed over its create function cannot be

@@ -13,8 +13,10 @@ struct BuiltInClass {
   EFbxBuiltInClass mParent;
 };
 
-// One row per class, in EFbxBuiltInClass order. A Phong material is a Lambert
-// material (its class derives from Lambert's), so its class id answers both.
+// One row per class, in EFbxBuiltInClass order. The Lambert and the Phong
+// material classes are both children of KFbxSurfaceMaterial: a Phong material
+// does not pass the class test for Lambert (callers that test for Lambert
+// first rely on it), although its C++ class is built on Lambert's.
 const BuiltInClass kBuiltInClasses[] = {
     {"KFbxPlug", eFbxBuiltInClassCount},
     {"KFbxProperty", eFbxClassPlug},
@@ -90,7 +92,7 @@ const BuiltInClass kBuiltInClasses[] = {
     {"KFbxTrimNurbsSurface", eFbxClassGeometry},
     {"KFbxBoundary", eFbxClassGeometry},
     {"KFbxSurfaceLambert", eFbxClassSurfaceMaterial},
-    {"KFbxSurfacePhong", eFbxClassSurfaceLambert},
+    {"KFbxSurfacePhong", eFbxClassSurfaceMaterial},
 };
 static_assert(sizeof(kBuiltInClasses) / sizeof(kBuiltInClasses[0]) == eFbxBuiltInClassCount,
               "one row per built-in class");

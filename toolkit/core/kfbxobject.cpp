@@ -382,6 +382,10 @@ KFbxProperty KFbxObject::FindPropertyFrom(const char* pName, int pStart, int pCo
   return KFbxProperty();
 }
 
+KFbxProperty KFbxObject::FindPropertyFrom(const char* pName, int pStart, int* pIndex) const {
+  return FindPropertyFrom(pName, pStart, GetPropertyCount(), pIndex);
+}
+
 KFbxProperty* KFbxObject::FindPropertyHandleOf(const KProperty* pKProperty) const {
   if (!pKProperty) return nullptr;
   for (int i = 0; i < GetPropertyCount(); ++i) {

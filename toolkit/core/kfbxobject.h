@@ -191,6 +191,9 @@ class KFbxObject : public KFbxPlug {
   // none) when given.
   KFbxProperty FindPropertyFrom(const char* pName, int pStart, int pCount,
                                 int* pIndex = nullptr) const;
+  // The same over all the properties (pCount = GetPropertyCount()), the
+  // index found going to pIndex (-1 when none) when given.
+  KFbxProperty FindPropertyFrom(const char* pName, int pStart, int* pIndex) const;
   // The property handle held for the property bound to pKProperty; null when
   // none or for null.
   KFbxProperty* FindPropertyHandleOf(const KProperty* pKProperty) const;

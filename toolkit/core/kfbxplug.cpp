@@ -181,6 +181,12 @@ bool KFbxPlug::DisconnectAllSrcObject(const KFbxClassId& pClassId) {
   return true;
 }
 
+bool KFbxPlug::ReleaseAllSrcObjects(const KFbxClassId& pClassId) {
+  return DisconnectAllSrcObject(pClassId);
+}
+
+bool KFbxPlug::ReleaseAllSrcObjectsDefault() { return DisconnectAllSrcObject(KFbxClassId()); }
+
 int KFbxPlug::GetSrcObjectCountByFilter(KFbxClassIdInfo* pInfo) const {
   KPlug* lPlug = GetKPlug(0);
   if (!pInfo || !lPlug) return 0;

@@ -124,6 +124,11 @@ class KFbxPlug {
   KFbxPlug* GetDstObject(const KFbxClassId& pClassId = KFbxClassId(), int pIndex = 0) const;
   // Disconnects every source of the class, last first; true.
   bool DisconnectAllSrcObject(const KFbxClassId& pClassId = KFbxClassId());
+  // The same: every source of the class, last first (a null id stands for
+  // every object, whatever its class); true.
+  bool ReleaseAllSrcObjects(const KFbxClassId& pClassId);
+  // ReleaseAllSrcObjects with the null class id: every source object.
+  bool ReleaseAllSrcObjectsDefault();
 
   // The same queries taking the class record; a null record gives 0 or null.
   int GetSrcObjectCountByFilter(KFbxClassIdInfo* pInfo) const;
