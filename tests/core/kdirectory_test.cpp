@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/kobjectmanager.h"
@@ -127,6 +128,25 @@ TEST(KDirectory, RemoveRecursive) {
   EXPECT_FALSE(Exists(lTree));
   EXPECT_TRUE(Exists(lOutside + "/keep.txt"));
   EXPECT_FALSE(KDirectory::RemoveRecursive(lTree.c_str()));
+}
+
+TEST(KDirectory, RemovalRefusesAnEmptyPath) {
+  // An empty path lists the current folder, while the entries' paths would
+  // be built from the root: nothing may be touched.
+  TempFolder lTemp;
+  WriteFileBytes(lTemp / "file.txt", "f");
+  ASSERT_EQ(mkdir((lTemp / "sub").c_str(), 0777), 0);
+  WriteFileBytes(lTemp / "sub/inner.txt", "i");
+  char lPrevious[4096];
+  ASSERT_NE(getcwd(lPrevious, sizeof lPrevious), nullptr);
+  ASSERT_EQ(chdir(lTemp.Path().c_str()), 0);
+  const bool lFlat = KDirectory::RemoveWithFiles("");
+  const bool lDeep = KDirectory::RemoveRecursive("");
+  ASSERT_EQ(chdir(lPrevious), 0);
+  EXPECT_FALSE(lFlat);
+  EXPECT_FALSE(lDeep);
+  EXPECT_TRUE(Exists(lTemp / "file.txt"));
+  EXPECT_TRUE(Exists(lTemp / "sub/inner.txt"));
 }
 
 TEST(KTemporaryFileManager, EntriesAndRelease) {

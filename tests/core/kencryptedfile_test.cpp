@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -338,4 +339,58 @@ TEST(KEncryptedFile, TruncatedFilesAndDestruction) {
   ASSERT_TRUE(lFile.OpenEncrypted(lName.c_str(), false, false));
   EXPECT_EQ(lFile.Read(lRead, 16), 0u);
   EXPECT_EQ(lFile.ReadString(lRead, 16), nullptr);
+}
+
+namespace {
+
+// A layer below that accepts every position and transfer, as a file system
+// with room for the largest offsets would.
+class BoundlessLayer : public KChainedFile {
+ public:
+  BoundlessLayer() : KChainedFile(0, nullptr, 2, false) {}
+  int SetPosition(long) override { return 0; }
+  int Seek(int, long) override { return 0; }
+  long Tell() override { return mEnd; }
+  size_t Read(void*, size_t pCount) override { return pCount; }
+  size_t Write(const void*, size_t pCount) override { return pCount; }
+  bool IsOpen() override { return true; }
+  int Error() override { return 0; }
+
+  long mEnd = 64;
+};
+
+}  // namespace
+
+TEST(KEncryptedFile, PositionsStayWithinRange) {
+  BoundlessLayer lBelow;
+  KEncryptedFile lFile(kKey, 8, &lBelow, 2, false);
+  char lBytes[32] = {};
+  // Targets past the largest position are refused and the position kept.
+  ASSERT_EQ(lFile.SetPosition(40), 0);
+  EXPECT_EQ(lFile.Seek(1, LONG_MAX), -1);
+  EXPECT_EQ(lFile.Tell(), 40);
+  lBelow.mEnd = LONG_MAX - 3;
+  EXPECT_EQ(lFile.Seek(2, 10), -1);
+  EXPECT_EQ(lFile.Tell(), 40);
+  // Transfers stop at the largest position instead of running past it.
+  ASSERT_EQ(lFile.SetPosition(LONG_MAX - 5), 0);
+  EXPECT_EQ(lFile.Write(lBytes, 32), 5u);
+  EXPECT_EQ(lFile.Tell(), LONG_MAX);
+  EXPECT_EQ(lFile.Write(lBytes, 1), 0u);
+  ASSERT_EQ(lFile.SetPosition(LONG_MAX - 5), 0);
+  lBelow.mEnd = LONG_MAX;  // the blocks there exist
+  EXPECT_EQ(lFile.Seek(2, -5), 0);
+  EXPECT_EQ(lFile.Read(lBytes, 32), 5u);
+  EXPECT_EQ(lFile.Read(lBytes, 1), 0u);
+}
+
+TEST(KEncryptedFile, NegativeDataOffsetWorksOnNothing) {
+  TempFolder lTemp;
+  const std::string lName = lTemp / "enc.bin";
+  WriteFileBytes(lName, std::string(48, 'x'));
+  KEncryptedFile lFile(kKey, -1, nullptr, 0, false);
+  EXPECT_FALSE(lFile.OpenEncrypted(lName.c_str(), false, false));
+  char lBytes[16];
+  EXPECT_EQ(lFile.Read(lBytes, 16), 0u);
+  EXPECT_EQ(ReadFileBytes(lName), std::string(48, 'x'));
 }

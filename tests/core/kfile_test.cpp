@@ -203,8 +203,14 @@ TEST(KMemoryFile, GrowthRules) {
   // Short by 4: 4 + 1 < 10, so the block doubles.
   EXPECT_EQ(lFile.Write("abcd", 4), 4u);
   size_t lSize = 0;
-  lFile.GetMemoryBuffer(&lSize);
+  const char* lGrown = static_cast<const char*>(lFile.GetMemoryBuffer(&lSize));
   EXPECT_EQ(lSize, 20u);
+  // The bytes the growth added beyond the text are zeros, and read as such.
+  EXPECT_EQ(std::string(lGrown + 14, 6), std::string(6, '\0'));
+  char lTail[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  EXPECT_EQ(lFile.Read(lTail, 8), 6u);
+  EXPECT_EQ(std::string(lTail, 6), std::string(6, '\0'));
+  EXPECT_EQ(lFile.SetPosition(14), 0);
   // At 14, 30 bytes are short by 24: 24 + 1 is not below 20, so 20 + 25.
   const std::string lThirty(30, 'x');
   EXPECT_EQ(lFile.Write(lThirty.data(), 30), 30u);

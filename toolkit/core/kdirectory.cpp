@@ -70,8 +70,10 @@ bool KDirectory::RemoveWithFiles(const char* pPath) { return RemoveFolder(pPath,
 bool KDirectory::RemoveRecursive(const char* pPath) { return RemoveFolder(pPath, true); }
 
 bool KDirectory::RemoveFolder(const char* pPath, bool pRecursive) {
+  // An empty path would list the current folder while the entry paths below
+  // ("/" + name) name entries of the root: it is refused.
   KDirectory lSearch;
-  if (!pPath || !lSearch.FindFirst(pPath)) return false;
+  if (!pPath || !*pPath || !lSearch.FindFirst(pPath)) return false;
   const std::string lFolder(pPath);
   do {
     if (IsDotName(lSearch.GetName())) continue;

@@ -39,10 +39,12 @@ class KDirectory {
   bool MakeDirectory(const char* pPath);
   // Deletes the files directly inside the folder pPath, then the folder.
   // Sub-folders are not entered, so a folder holding one stays. True when
-  // the folder was removed; false when it cannot be searched or stays.
+  // the folder was removed; false when it cannot be searched or stays, and
+  // for a null or empty path (nothing is touched then).
   static bool RemoveWithFiles(const char* pPath);
   // Deletes the folder pPath with everything in it (links are removed, not
-  // followed). True when the folder was removed.
+  // followed). True when the folder was removed; false for a null or empty
+  // path.
   static bool RemoveRecursive(const char* pPath);
 
  private:

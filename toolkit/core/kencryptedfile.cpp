@@ -1,5 +1,6 @@
 #include "core/kencryptedfile.h"
 
+#include <climits>
 #include <cstring>
 
 #include "core/internal/kformattext.h"
@@ -10,7 +11,9 @@ namespace zevude_2006_11_1 {
 KEncryptedFile::KEncryptedFile(const unsigned char* pKey, int pDataOffset, KChainedFile* pNext,
                                int pState, bool pOwnsNext)
     : KChainedFile(pDataOffset, pNext, pState, pOwnsNext),
-      mCipher(pKey ? new KTwofish128(pKey) : nullptr),
+      // Without a key, or with an offset below the start of the file, there
+      // is no enciphered region to work on.
+      mCipher(pKey && pDataOffset >= 0 ? new KTwofish128(pKey) : nullptr),
       mTransferState(0),
       mPosition(pDataOffset),
       mCachedBlock(-1),
@@ -35,6 +38,9 @@ KEncryptedFile::Piece KEncryptedFile::PieceAt(size_t pLeft) const {
   lPiece.mOffset = static_cast<size_t>(mPosition - (lPiece.mBlock * kBlockSize + mDataOffset));
   lPiece.mLength = kBlockSize - lPiece.mOffset;
   if (lPiece.mLength > pLeft) lPiece.mLength = pLeft;
+  // The position never passes the largest long: transfers stop there.
+  const size_t lRoom = static_cast<size_t>(LONG_MAX - mPosition);
+  if (lPiece.mLength > lRoom) lPiece.mLength = lRoom;
   return lPiece;
 }
 
@@ -110,6 +116,7 @@ size_t KEncryptedFile::Read(void* pBuffer, size_t pCount) {
   size_t lDone = 0;
   while (lDone < pCount && mPosition >= mDataOffset) {
     const auto [lBlock, lOffset, lLength] = PieceAt(pCount - lDone);
+    if (lLength == 0) break;
     if (lBlock != mCachedBlock) {
       // The cached block, even beyond the end, holds text still to be
       // written; any other block must exist in the file.
@@ -134,6 +141,7 @@ size_t KEncryptedFile::Write(const void* pBuffer, size_t pCount) {
   size_t lDone = 0;
   while (lDone < pCount && mPosition >= mDataOffset) {
     const auto [lBlock, lOffset, lLength] = PieceAt(pCount - lDone);
+    if (lLength == 0) break;
     if (lBlock != mCachedBlock) {
       if (!FlushIfChanged()) break;
       if ((lOffset != 0 || lLength < static_cast<size_t>(kBlockSize)) && !FillCache(lBlock)) {
@@ -161,13 +169,19 @@ int KEncryptedFile::SetPosition(long pOffset) {
 }
 
 int KEncryptedFile::Seek(int pOrigin, long pOffset) {
-  if (pOrigin == 1) return SetPosition(mPosition + pOffset);
+  if (pOrigin != 1 && pOrigin != 2) return SetPosition(pOffset);
+  if (mState == 0) return -1;
+  long lBase = mPosition;
   if (pOrigin == 2) {
-    KChainedFile::Seek(2, 0);
+    const int lMoved = KChainedFile::Seek(2, 0);
     mLastTransferred = -1;  // the layer below moved
-    return SetPosition(KChainedFile::Tell() + pOffset);
+    lBase = KChainedFile::Tell();
+    if (lMoved != 0 || lBase < 0) return -1;
   }
-  return SetPosition(pOffset);
+  // A target beyond the range of positions is refused, not wrapped.
+  long lTarget = 0;
+  if (__builtin_add_overflow(lBase, pOffset, &lTarget)) return -1;
+  return SetPosition(lTarget);
 }
 
 long KEncryptedFile::Tell() {

@@ -30,7 +30,8 @@ class KEncryptedFile : public KChainedFile {
   // pKey: 16 bytes of key (copied). pDataOffset: where the enciphered region
   // starts. pNext, pState, pOwnsNext: as KChainedFile; when pState is not 0
   // and pNext is open, the position is taken from pNext's Tell. A null key
-  // gives a layer that opens nothing and transfers nothing.
+  // or a negative data offset gives a layer that opens nothing and transfers
+  // nothing.
   KEncryptedFile(const unsigned char* pKey, int pDataOffset, KChainedFile* pNext, int pState,
                  bool pOwnsNext);
   // Writes a changed cached block to the layer below (without closing it).
@@ -53,7 +54,9 @@ class KEncryptedFile : public KChainedFile {
   // for a null buffer.
   size_t Write(const void* pBuffer, size_t pCount) override;
   // Origin 1 from the position, 2 from the underlying end, any other value
-  // from the beginning; through SetPosition.
+  // from the beginning; through SetPosition. -1 (the position kept) when the
+  // layer is not open, the end cannot be read or the target lies beyond the
+  // range of a long.
   int Seek(int pOrigin, long pOffset) override;
   // The position: 0 when the layer is not open, -1 when the layer below
   // reports -1.

@@ -66,6 +66,9 @@ size_t KMemoryFile::Write(const void* pBuffer, size_t pCount) {
       const size_t lNewSize = lShortfall + 1 < mSize ? mSize * 2 : mSize + lShortfall + 1;
       if (void* lNew = KRealloc(mBuffer, lNewSize)) {
         mBuffer = static_cast<unsigned char*>(lNew);
+        // The added bytes are part of the file (Read, Seek from the end and
+        // GetMemoryBuffer reach them): zeros, never stale heap contents.
+        std::memset(mBuffer + mSize, 0, lNewSize - mSize);
         mSize = lNewSize;
         lGrown = true;
       }

@@ -32,8 +32,9 @@ class KMemoryFile : public KFile {
   char* ReadString(char* pBuffer, int pSize) override;
   // Writes at the position. When the bytes do not fit, a growable file grows
   // the block to twice its size when the shortfall plus one is less than the
-  // size, else to size + shortfall + 1; a fixed file (or a failed growth)
-  // writes only the bytes that fit. Returns the number written.
+  // size, else to size + shortfall + 1, the added bytes zero; a fixed file
+  // (or a failed growth) writes only the bytes that fit. Returns the number
+  // written.
   size_t Write(const void* pBuffer, size_t pCount) override;
   // Origin 0 goes to pOffset, 1 to position + pOffset, 2 to size + pOffset
   // (as on disk), any other origin to 0; the result is clamped to 0 .. size.

@@ -153,7 +153,7 @@ bool KString::MakeBuffer(int pLength, char*& pOld) {
     mData = gInvalidMarker;
     return false;
   }
-  if (pLength + 1 < kInlineSize) {
+  if (pLength < kInlineSize - 1) {
     mData = mInline;
   } else {
     char* lBlock = new (std::nothrow) char[static_cast<size_t>(pLength) + 1];
