@@ -163,3 +163,46 @@ TEST(KCrcFile, ChecksThroughAnUpperLayer) {
   KCrcFile lCheck(0, &lBase, 1, false);
   EXPECT_TRUE(lCheck.IsCrcValid());
 }
+
+namespace {
+// A layer whose reads stop after a number of bytes, as when the rest of a
+// file cannot be read, or whose moves fail.
+class FailingLayer : public KChainedFile {
+ public:
+  FailingLayer() : KChainedFile(0, nullptr, 0, false) {}
+  size_t Read(void* pBuffer, size_t pCount) override {
+    if (pCount > mReadable) pCount = mReadable;
+    mReadable -= pCount;
+    return KChainedFile::Read(pBuffer, pCount);
+  }
+  int Seek(int pOrigin, long pOffset) override {
+    return mSeekFails ? -1 : KChainedFile::Seek(pOrigin, pOffset);
+  }
+
+  size_t mReadable = static_cast<size_t>(-1);
+  bool mSeekFails = false;
+};
+}  // namespace
+
+TEST(KCrcFile, ContentThatCannotAllBeReadIsNotValid) {
+  TempFolder lTemp;
+  const std::string lName = lTemp / "check.bin";
+  WriteWithCrc(lName, "scene bytes");
+  // Content and CRC, then bytes that belong to neither.
+  WriteFileBytes(lName, ReadFileBytes(lName) + "trailer");
+  FailingLayer lBase;
+  ASSERT_TRUE(lBase.OpenWithMode(lName.c_str(), "rb"));
+  KCrcFile lCheck(0, &lBase, 1, false);
+  EXPECT_FALSE(lCheck.IsCrcValid());
+  // Read only up to the CRC, the prefix would pass: it must not.
+  lBase.mReadable = 11 + 4;
+  EXPECT_FALSE(lCheck.IsCrcValid());
+
+  // Without the end of the file there is no length to check.
+  WriteWithCrc(lName, "scene bytes");
+  lBase.mReadable = static_cast<size_t>(-1);
+  ASSERT_TRUE(lBase.OpenWithMode(lName.c_str(), "rb"));
+  EXPECT_TRUE(lCheck.IsCrcValid());
+  lBase.mSeekFails = true;
+  EXPECT_FALSE(lCheck.IsCrcValid());
+}

@@ -155,12 +155,13 @@ uint32_t KChainedFile::ComputeCrc() {
 
 bool KChainedFile::ComputeCrcOfAll(uint32_t& pCrc) {
   const long lPosition = Tell();
-  Seek(2, 0);
+  const bool lAtEnd = Seek(2, 0) == 0;
   const long lLength = Tell();
-  SetPosition(0);
+  // Without the length and the start, no byte counts.
+  const bool lAtStart = lAtEnd && lLength >= 0 && SetPosition(0) == 0;
   pCrc = kCrc32Initial;
   unsigned char lBytes[4096];
-  long lLeft = lLength;
+  long lLeft = lAtStart ? lLength : -1;
   while (lLeft > 0) {
     const size_t lWanted = lLeft < static_cast<long>(sizeof(lBytes)) ? static_cast<size_t>(lLeft) : sizeof(lBytes);
     const size_t lRead = Read(lBytes, lWanted);
@@ -173,6 +174,11 @@ bool KChainedFile::ComputeCrcOfAll(uint32_t& pCrc) {
   return lLeft == 0;
 }
 
-bool KChainedFile::IsCrcValid() { return mState == 1 && ComputeCrc() == kCrc32Residue; }
+bool KChainedFile::IsCrcValid() {
+  if (mState != 1) return false;
+  // A residue over part of the content proves nothing.
+  uint32_t lCrc = kCrc32Initial;
+  return ComputeCrcOfAll(lCrc) && lCrc == kCrc32Residue;
+}
 
 }  // namespace zevude_2006_11_1

@@ -72,16 +72,17 @@ class KChainedFile {
   // initial value 0xFFFFFFFF, not complemented) over the whole content read
   // through this layer's Read. The position is kept.
   uint32_t ComputeCrc();
-  // True when the layer is open for reading and ComputeCrc over the whole
-  // content, a CRC-32 trailer (KCrcFile) included, gives the residue
-  // 0xC704DD7B.
+  // True when the layer is open for reading, its whole content can be read
+  // and ComputeCrc over it, a CRC-32 trailer (KCrcFile) included, gives the
+  // residue 0xC704DD7B.
   bool IsCrcValid();
 
   int GetState() const { return mState; }
 
  protected:
-  // ComputeCrc into pCrc; false when the content could not all be read
-  // (a stream opened for writing only, for instance).
+  // ComputeCrc into pCrc; false when the end, the start or any byte of the
+  // content could not be reached (a stream opened for writing only, for
+  // instance).
   bool ComputeCrcOfAll(uint32_t& pCrc);
 
   int mDataOffset;
