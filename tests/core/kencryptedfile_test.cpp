@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/internal/ktwofish.h"
+#include "core/kalloc.h"
 #include "temp_folder.h"
 
 using namespace zevude_2006_11_1;
@@ -393,4 +394,28 @@ TEST(KEncryptedFile, NegativeDataOffsetWorksOnNothing) {
   char lBytes[16];
   EXPECT_EQ(lFile.Read(lBytes, 16), 0u);
   EXPECT_EQ(ReadFileBytes(lName), std::string(48, 'x'));
+}
+
+TEST(KEncryptedFile, MemoryBufferTakenBeforeCloseIsComplete) {
+  // A growable memory file at the end of the chain: the last block is still
+  // cached when the caller takes the buffer back before closing.
+  KChainedFile lBase(0, nullptr, 0, false);
+  ASSERT_TRUE(lBase.OpenMemory(KMalloc(4), 4, true));
+  ASSERT_EQ(lBase.Write("HDR", 3), 3u);
+  KEncryptedFile lFile(kKey, 3, &lBase, 2, false);
+  const std::string lText = "twenty bytes of text";
+  ASSERT_EQ(lFile.Write(lText.data(), lText.size()), lText.size());
+  size_t lSize = 0;
+  unsigned char* lBuffer = static_cast<unsigned char*>(lFile.GetMemoryBuffer(&lSize));
+  ASSERT_NE(lBuffer, nullptr);
+  ASSERT_GE(lSize, 3u + 32u);
+  KTwofish128 lCipher(kKey);
+  std::string lPlain(32, '\0');
+  lCipher.Decipher(lBuffer + 3, reinterpret_cast<unsigned char*>(&lPlain[0]));
+  lCipher.Decipher(lBuffer + 19, reinterpret_cast<unsigned char*>(&lPlain[16]));
+  EXPECT_EQ(lPlain, lText + std::string(12, '\0'));
+  // Closing has nothing left to write: the buffer taken stays the one to
+  // release.
+  EXPECT_TRUE(lFile.Close());
+  KFree(lBuffer);
 }

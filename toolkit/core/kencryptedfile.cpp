@@ -196,6 +196,11 @@ int KEncryptedFile::VPrintf(const char* pFormat, va_list pArguments) {
   return static_cast<int>(Write(lText.Buffer(), static_cast<size_t>(lText.GetLen()) + 1));
 }
 
+void* KEncryptedFile::GetMemoryBuffer(size_t* pSize) {
+  FlushIfChanged();
+  return KChainedFile::GetMemoryBuffer(pSize);
+}
+
 bool KEncryptedFile::OpenEncryptedWithMode(const KString& pName, const KString& pMode) {
   const bool lWrite = pMode.Find('r') < 0;
   const bool lText = pMode.Find('t') >= 0;

@@ -68,6 +68,11 @@ class KEncryptedFile : public KChainedFile {
   // Formats (printf rules, any length) and writes the text with its
   // terminating NUL through the enciphering Write.
   int VPrintf(const char* pFormat, va_list pArguments) override;
+  // Writes a changed cached block to the layer below first, so that the
+  // buffer of a memory file at the end of the chain (which that write may
+  // enlarge) is final and complete; then as KChainedFile. Taken before Close,
+  // it is the buffer the caller must release.
+  void* GetMemoryBuffer(size_t* pSize) override;
 
   // Opens pName for reading when pMode holds "r", else for writing ("w+"),
   // in text mode when it holds "t"; see OpenEncrypted.
