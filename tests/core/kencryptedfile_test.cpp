@@ -419,3 +419,34 @@ TEST(KEncryptedFile, MemoryBufferTakenBeforeCloseIsComplete) {
   EXPECT_TRUE(lFile.Close());
   KFree(lBuffer);
 }
+
+TEST(KEncryptedFile, ChainedOpensKeepTheBlocksApart) {
+  TempFolder lTemp;
+  const std::string lFirst = lTemp / "first.bin";
+  const std::string lSecond = lTemp / "second.bin";
+  {
+    KEncryptedFile lFile(kKey, 0, nullptr, 0, false);
+    ASSERT_TRUE(lFile.OpenEncrypted(lFirst.c_str(), true, false));
+    ASSERT_EQ(lFile.Write("first", 5), 5u);
+    // Opening the next file writes the cached block to the first one, and
+    // never into the second.
+    ASSERT_TRUE(lFile.OpenWithMode(lSecond.c_str(), "w+b"));
+    EXPECT_EQ(lFile.Tell(), 0);
+  }
+  EXPECT_EQ(ReadFileBytes(lFirst).size(), 16u);
+  EXPECT_EQ(ReadFileBytes(lSecond), "");
+
+  // Opened by name or on memory, the layer reads from its data offset on.
+  KEncryptedFile lFile(kKey, 0, nullptr, 0, false);
+  char lRead[16];
+  ASSERT_TRUE(lFile.Open(lFirst.c_str(), 0, false));
+  EXPECT_EQ(lFile.Read(lRead, 5), 5u);
+  EXPECT_EQ(std::string(lRead, 5), "first");
+  std::string lBytes = ReadFileBytes(lFirst);
+  ASSERT_TRUE(lFile.OpenMemory(&lBytes[0], lBytes.size(), false));
+  EXPECT_EQ(lFile.GetState(), 1);
+  EXPECT_EQ(lFile.Read(lRead, 16), 16u);
+  EXPECT_EQ(std::string(lRead, 6), std::string("first\0", 6));
+  EXPECT_FALSE(lFile.OpenMemory(nullptr, 4, false));
+  EXPECT_EQ(lFile.Read(lRead, 1), 0u);
+}

@@ -207,18 +207,46 @@ bool KEncryptedFile::OpenEncryptedWithMode(const KString& pName, const KString& 
   return OpenEncrypted(pName.IsOK() ? pName.Buffer() : nullptr, lWrite, lText);
 }
 
-bool KEncryptedFile::OpenEncrypted(const char* pName, bool pWrite, bool pText) {
-  if (!mCipher) return false;
+void KEncryptedFile::BeginOpen() {
+  // The cached block belongs to the file open so far: it is written there
+  // before anything else is opened, never into the next file.
   if (mState != 0) Close();
   ResetBlocks();
   mPosition = mDataOffset;
-  if (!KChainedFile::Open(pName, pWrite ? 2 : 0, pText)) {
+}
+
+bool KEncryptedFile::FinishOpen(bool pOpened) {
+  if (!pOpened) {
     mLastBlock = -1;
     return false;
   }
   ComputeLastBlock();
   KChainedFile::SetPosition(mDataOffset);
   return true;
+}
+
+bool KEncryptedFile::OpenEncrypted(const char* pName, bool pWrite, bool pText) {
+  if (!mCipher) return false;
+  BeginOpen();
+  return FinishOpen(KChainedFile::Open(pName, pWrite ? 2 : 0, pText));
+}
+
+bool KEncryptedFile::OpenMemory(void* pBuffer, size_t pSize, bool pGrowable) {
+  if (!mCipher) return false;
+  BeginOpen();
+  return FinishOpen(KChainedFile::OpenMemory(pBuffer, pSize, pGrowable));
+}
+
+bool KEncryptedFile::OpenWithMode(const char* pName, const char* pMode) {
+  if (!mCipher) return false;
+  BeginOpen();
+  return FinishOpen(KChainedFile::OpenWithMode(pName, pMode));
+}
+
+bool KEncryptedFile::Open(const char* pName, int pMode, bool pText) {
+  if (!mCipher) return false;
+  BeginOpen();
+  return FinishOpen(KChainedFile::Open(pName, pMode, pText));
 }
 
 char* KEncryptedFile::ReadLine(char* pBuffer, int pSize) {

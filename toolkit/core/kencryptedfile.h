@@ -37,6 +37,13 @@ class KEncryptedFile : public KChainedFile {
   // Writes a changed cached block to the layer below (without closing it).
   ~KEncryptedFile() override;
 
+  // The chained opens, with the bookkeeping of OpenEncrypted: an open layer
+  // is closed first (its cached block written to the file it belongs to),
+  // and after the open the position is the data offset. False when the open
+  // fails (or the key is null).
+  bool OpenMemory(void* pBuffer, size_t pSize, bool pGrowable) override;
+  bool OpenWithMode(const char* pName, const char* pMode) override;
+  bool Open(const char* pName, int pMode, bool pText) override;
   // Writes a changed cached block, then closes as a chained file. False when
   // the block could not be written completely or the close failed.
   bool Close() override;
@@ -108,6 +115,11 @@ class KEncryptedFile : public KChainedFile {
   // Writes the cached block when it was changed.
   bool FlushIfChanged();
   void ResetBlocks();
+  // Before an open: closes an open layer and resets the bookkeeping.
+  void BeginOpen();
+  // After an open whose result is pOpened: finds the last block and puts the
+  // layer below at the data offset. Returns pOpened.
+  bool FinishOpen(bool pOpened);
 
   std::unique_ptr<KTwofish128> mCipher;
   int mTransferState;      // 0 none, 1 last block transfer a read, 2 a write
