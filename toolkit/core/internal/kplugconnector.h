@@ -33,8 +33,9 @@ class KPlugConnector {
   static bool Resolve(KPlug*& pSrc, KPlug*& pDst, int& pFlags);
   // Inserts the connection between the resolved plugs, with its events.
   static bool Insert(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* pSrcBefore, int pFlags);
-  // Sends the begin (pBegin) or end notifications of a replacement.
-  static void NotifyReplace(KPlug* pDstSide, KPlug* pSrcSide, KPlug* pNew, bool pBegin);
+  // Sends the begin (pBegin) or end notifications of a replacement; false
+  // when a handler destroyed one of the two sides (the rest is not sent).
+  static bool NotifyReplace(KPlug* pDstSide, KPlug* pSrcSide, KPlug* pNew, bool pBegin);
   static bool Reserve(KPlug& pPlug);
   static void RemoveSource(KPlug& pPlug, int pIndex);
   static void RemoveDestination(KPlug& pPlug, int pIndex);
