@@ -424,6 +424,24 @@ TEST(KPlug, AHandlerMayDestroyThePlugItHears) {
     EXPECT_EQ(lNewSource.GetDstCount(), 0) << lCode;
   }
 
+  // The new source of a replacement destroyed while it is asked: the old
+  // connection stays and the replacement still ends for both sides.
+  {
+    EventLog lLog;
+    KPlug lTarget, lOld;
+    lLog.Name(&lTarget, "target");
+    lLog.Listen(lTarget);
+    ASSERT_TRUE(lTarget.ConnectSrc(&lOld));
+    KPlug* lNew = NewKPlug();
+    Destroyer lNewDestroyer;
+    lNewDestroyer.mCode = eRequestDestination;
+    lNewDestroyer.mVictim = lNew;
+    lNew->AddCallback(&lNewDestroyer, static_cast<KCallbackFunction>(&Destroyer::OnEvent));
+    EXPECT_FALSE(lTarget.ReplaceSrc(&lOld, lNew));
+    EXPECT_EQ(lTarget.GetSrcAt(0), &lOld);
+    EXPECT_EQ(lLog.Connection({12, 13}).size(), 2u);
+  }
+
   const KPlug::LifeGuard lNone(nullptr);
   EXPECT_FALSE(lNone.IsAlive());
   const KPlug::LifeGuard lLiving(&lA);

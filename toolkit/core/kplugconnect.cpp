@@ -59,8 +59,16 @@ bool KPlugConnector::Resolve(KPlug*& pSrc, KPlug*& pDst, int& pFlags) {
   for (int lLevel = 0; lLevel < kMaxOwnerClimb; ++lLevel) {
     if (!pSrc || !pDst || pSrc == pDst) return false;
     if (pDst->mFlags & kPlugOneWayDestination) pFlags |= kConnectionOneWay;
-    if (!pDst->RequestSource(pSrc, 0)) return false;
-    if (!(pFlags & kConnectionOneWay) && !pSrc->RequestDestination(pDst, 0)) return false;
+    // A plug destroyed by a handler of the requests cannot be connected.
+    const KPlug::LifeGuard lSrcGuard(pSrc);
+    const KPlug::LifeGuard lDstGuard(pDst);
+    if (!pDst->RequestSource(pSrc, 0) || !lSrcGuard.IsAlive() || !lDstGuard.IsAlive()) {
+      return false;
+    }
+    if (!(pFlags & kConnectionOneWay) &&
+        (!pSrc->RequestDestination(pDst, 0) || !lSrcGuard.IsAlive() || !lDstGuard.IsAlive())) {
+      return false;
+    }
     const bool lSrcUp = IsSubListOfOwner(pSrc);
     const bool lDstUp = IsSubListOfOwner(pDst);
     if (!lSrcUp && !lDstUp) return true;
@@ -371,40 +379,44 @@ bool KPlugConnector::Replace(KPlug* pPlug, bool pReplaceSource, KPlug* pOld, KPl
   if (lPos < 0) return false;
   KPlug* lDstSide = pReplaceSource ? pPlug : pOld;
   KPlug* lSrcSide = pReplaceSource ? pOld : pPlug;
-  // A plug destroyed by a handler on the way ends the replacement.
+  // A side destroyed by a handler on the way ends the replacement; a new
+  // plug destroyed on the way makes it a refused one.
   const KPlug::LifeGuard lPlugGuard(pPlug);
   const KPlug::LifeGuard lOldGuard(pOld);
   const KPlug::LifeGuard lNewGuard(pNew);
-  auto lAlive = [&] {
-    return lPlugGuard.IsAlive() && lOldGuard.IsAlive() && (!pNew || lNewGuard.IsAlive());
-  };
-  if (!NotifyReplace(lDstSide, lSrcSide, pNew, true) || !lAlive()) return false;
+  auto lSidesAlive = [&] { return lPlugGuard.IsAlive() && lOldGuard.IsAlive(); };
+  if (!NotifyReplace(lDstSide, lSrcSide, pNew, true)) return false;
 
   // The new connection is asked for before the old one goes, so that a
   // refusal keeps the old connection.
   KPlug* lNewSrc = pReplaceSource ? pNew : pPlug;
   KPlug* lNewDst = pReplaceSource ? pPlug : pNew;
   int lFlags = 0;
-  bool lResult = Resolve(lNewSrc, lNewDst, lFlags) && lAlive();
+  bool lResult = lNewGuard.IsAlive() && Resolve(lNewSrc, lNewDst, lFlags);
+  if (!lSidesAlive()) return false;
   bool lRemoved = false;
-  if (lResult) {
+  if (lResult && lNewGuard.IsAlive()) {
     // What restoring the old connection would need.
     const int lOldFlags = pReplaceSource ? pPlug->GetSrcConnectionFlags(lPos)
                                          : pPlug->GetDstConnectionFlags(lPos);
     const int lOldOtherPos =
         pReplaceSource ? pOld->FindDstIndex(pPlug) : pOld->FindSrcIndex(pPlug);
-    lResult = Disconnect(lSrcSide, lDstSide) && lAlive();
+    lResult = Disconnect(lSrcSide, lDstSide);
+    if (!lSidesAlive()) return false;
     if (lResult) {
       lRemoved = true;
-      KPlug* lSameSideMarker = pReplaceSource ? pPlug->GetSrcAt(lPos) : pPlug->GetDstAt(lPos);
-      KPlug* lOtherMarker =
-          pReplaceSource ? pNew->GetDstAt(pOtherIndex) : pNew->GetSrcAt(pOtherIndex);
-      if (pReplaceSource) {
-        lResult = Insert(lNewSrc, lOtherMarker, lNewDst, lSameSideMarker, lFlags);
-      } else {
-        lResult = Insert(lNewSrc, lSameSideMarker, lNewDst, lOtherMarker, lFlags);
+      lResult = lNewGuard.IsAlive();
+      if (lResult) {
+        KPlug* lSameSideMarker = pReplaceSource ? pPlug->GetSrcAt(lPos) : pPlug->GetDstAt(lPos);
+        KPlug* lOtherMarker =
+            pReplaceSource ? pNew->GetDstAt(pOtherIndex) : pNew->GetSrcAt(pOtherIndex);
+        if (pReplaceSource) {
+          lResult = Insert(lNewSrc, lOtherMarker, lNewDst, lSameSideMarker, lFlags);
+        } else {
+          lResult = Insert(lNewSrc, lSameSideMarker, lNewDst, lOtherMarker, lFlags);
+        }
+        if (!lSidesAlive()) return false;
       }
-      if (!lAlive()) return false;
       if (!lResult) {
         // Put the old connection back where it was.
         KPlug* lPlugMarker = pReplaceSource ? pPlug->GetSrcAt(lPos) : pPlug->GetDstAt(lPos);
@@ -415,11 +427,12 @@ bool KPlugConnector::Replace(KPlug* pPlug, bool pReplaceSource, KPlug* pOld, KPl
         } else {
           lRemoved = !Insert(pPlug, lPlugMarker, pOld, lOldMarker, lOldFlags);
         }
-        if (!lAlive()) return false;
+        if (!lSidesAlive()) return false;
       }
     }
+  } else {
+    lResult = false;
   }
-  if (!lPlugGuard.IsAlive() || !lOldGuard.IsAlive()) return false;
 
   if (!NotifyReplace(lDstSide, lSrcSide, pNew, false)) return lResult;
   if (lRemoved) {

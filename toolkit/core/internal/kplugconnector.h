@@ -29,7 +29,8 @@ class KPlugConnector {
  private:
   // Asks the requests of a connection from pSrc to pDst, climbing from
   // sub-lists to their owners; on success pSrc and pDst are the topmost
-  // plugs and pFlags holds the connection flags to use.
+  // plugs and pFlags holds the connection flags to use. False when a request
+  // is refused or its handler destroys one of the plugs.
   static bool Resolve(KPlug*& pSrc, KPlug*& pDst, int& pFlags);
   // Inserts the connection between the resolved plugs, with its events.
   static bool Insert(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* pSrcBefore, int pFlags);
