@@ -168,7 +168,12 @@ TEST(KDataType, BracesParseAsTheTypeAsks) {
   };
   for (const Case& lCase : kCases) {
     double lValues[16] = {};
+    for (double& lValue : lValues) lValue = 9.0;
     EXPECT_EQ(lCase.mType->FromString(lCase.mText, lValues), lCase.mAccepted) << lCase.mText;
+    // A refused text leaves the value as it was, leading numbers included.
+    if (!lCase.mAccepted) {
+      EXPECT_EQ(lValues[0], 9.0) << lCase.mText;
+    }
   }
   double lValues[3] = {};
   ASSERT_TRUE(lVector->FromString("{1, 2,3}", lValues));

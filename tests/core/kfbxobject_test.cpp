@@ -359,6 +359,27 @@ TEST_F(KFbxObjectTest, DestroyTakesTheSourcesTheRuleGives) {
   EXPECT_EQ(mManager->GetSrcObjectCount(), 1);
 }
 
+TEST_F(KFbxObjectTest, DestroyingSourcesThatLoopEndsAndDestroysEachOnce) {
+  // Two scenes that are each other's source, two nodes that are each other's
+  // child: each tear-down reaches its own object again.
+  KFbxObject* lScene1 = TestScene::Create(mManager, "scene1");
+  KFbxObject* lScene2 = TestScene::Create(mManager, "scene2");
+  ASSERT_TRUE(lScene1->ConnectSrcObject(lScene2));
+  ASSERT_TRUE(lScene2->ConnectSrcObject(lScene1));
+  KFbxObject* lNode1 = TestNode::Create(mManager, "node1");
+  KFbxObject* lNode2 = TestNode::Create(mManager, "node2");
+  ASSERT_TRUE(lNode1->ConnectSrcObject(lNode2));
+  ASSERT_TRUE(lNode2->ConnectSrcObject(lNode1));
+  test::gDestroyedStandIns.clear();
+
+  lScene1->Destroy();
+  EXPECT_EQ(test::gDestroyedStandIns, (std::vector<std::string>{"scene2", "scene1"}));
+  lNode1->Destroy(true, false);
+  EXPECT_EQ(test::gDestroyedStandIns,
+            (std::vector<std::string>{"scene2", "scene1", "node2", "node1"}));
+  EXPECT_EQ(mManager->GetSrcObjectCount(), 0);
+}
+
 TEST_F(KFbxObjectTest, PropertyValueChangesReachTheObject) {
   // Counts what the object is told.
   struct Watcher : KFbxObject {

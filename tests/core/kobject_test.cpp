@@ -221,6 +221,44 @@ TEST_F(KObjectTest, AReferencePropertyLeftWithoutSourceIsDestroyed) {
   EXPECT_EQ(lObject.GetPropertyCount(), 0);
 }
 
+TEST_F(KObjectTest, ReferencePropertiesDestroyedWhileWalkingTheirConnections) {
+  KObject lHolder;
+  KProperty* lA = lHolder.CreateProperty("A", eKTypeDouble, nullptr, false, false);
+  KProperty* lB = lHolder.CreateProperty("B", eKTypeDouble, nullptr, false, false);
+  KObject lDestination;
+
+  // Removing all sources: the reference goes with its last property source,
+  // in the middle of its own walk.
+  KObject lObject;
+  KProperty* lReference = lObject.CreateProperty("R", eKTypeReference, nullptr, false, true, lA);
+  ASSERT_NE(lReference, nullptr);
+  ASSERT_TRUE(lReference->ConnectSrc(lB));
+  lReference->DisconnectAllSrc();
+  EXPECT_EQ(lObject.GetPropertyCount(), 0);
+  EXPECT_EQ(lA->GetDstCount(), 0);
+  EXPECT_EQ(lB->GetDstCount(), 0);
+
+  // DisconnectAll outside disposal: the reference goes before its
+  // destinations are walked.
+  lReference = lObject.CreateProperty("R", eKTypeReference, nullptr, false, true, lA);
+  ASSERT_TRUE(lReference->ConnectDst(&lDestination));
+  lObject.DisconnectAll();
+  EXPECT_EQ(lObject.GetPropertyCount(), 0);
+  EXPECT_EQ(lDestination.GetSrcCount(), 0);
+
+  // A reference destroyed or disposed directly is not destroyed a second
+  // time by its object when its own connections go.
+  lReference = lObject.CreateProperty("R", eKTypeReference, nullptr, false, true, lA);
+  lReference->Destroy();
+  EXPECT_EQ(lObject.GetPropertyCount(), 0);
+  EXPECT_EQ(lA->GetDstCount(), 0);
+  lReference = lObject.CreateProperty("R", eKTypeReference, nullptr, false, true, lA);
+  lReference->Dispose();
+  EXPECT_EQ(lObject.GetPropertyCount(), 1);
+  EXPECT_EQ(lA->GetDstCount(), 0);
+  EXPECT_TRUE(lObject.RemoveProperty(lReference));
+}
+
 TEST_F(KObjectTest, ReplacementsAreLoggedSoRemovalIsNotReported) {
   KObject lSource, lOld, lNew;
   ASSERT_TRUE(lSource.ConnectDst(&lOld));

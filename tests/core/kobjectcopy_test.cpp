@@ -169,6 +169,27 @@ TEST_F(KObjectCopyTest, HandedOverSourcesKeepTheirOrder) {
   EXPECT_EQ(lFromOnly->GetSrcAt(0), &lOther);  // no property of that name
 }
 
+TEST_F(KObjectCopyTest, AReferenceHandingOverItsSourceGoesAndTheWalkGoesOn) {
+  KObject lFrom, lTo, lHolder;
+  KProperty* lReferred = Add(lHolder, "Intensity", eKTypeDouble);
+  KProperty* lReference = lFrom.CreateProperty("Ref", eKTypeReference, nullptr, false, true,
+                                               lReferred);
+  ASSERT_NE(lReference, nullptr);
+  KProperty* lFromNext = Add(lFrom, "Next", eKTypeInt);
+  KProperty* lToRef = Add(lTo, "Ref", eKTypeDouble);
+  KProperty* lToNext = Add(lTo, "Next", eKTypeInt);
+  KObject lCurve;
+  ASSERT_TRUE(lFromNext->ConnectSrc(&lCurve));
+
+  EXPECT_TRUE(lFrom.TransferConnections(eTransferSources, &lFrom, &lTo, nullptr));
+  // The reference lost its source to lTo's "Ref" and was destroyed; the
+  // property after it was still handed over.
+  EXPECT_EQ(Sources(*lToRef), std::vector<KPlug*>{lReferred});
+  EXPECT_EQ(lFrom.GetPropertyCount(), 1);
+  EXPECT_EQ(lFrom.GetPropertyAt(0), lFromNext);
+  EXPECT_EQ(Sources(*lToNext), std::vector<KPlug*>{&lCurve});
+}
+
 TEST_F(KObjectCopyTest, ConnectionsToClonedObjectsAreDropped) {
   KObject lFrom, lTo, lKept, lCloned, lDestination, lClonedDestination;
   lCloned.SetName("Cloned");

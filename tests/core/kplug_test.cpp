@@ -354,6 +354,100 @@ TEST(KPlug, OwnershipAndEventsForwardUpTheOwnerChain) {
   EXPECT_EQ(lChild.GetOwner(), nullptr);
 }
 
+TEST(KPlug, OwnerChainsCannotLoop) {
+  KPlug lTop, lMiddle, lBottom;
+  ASSERT_TRUE(lTop.AdoptChild(&lMiddle));
+  ASSERT_TRUE(lMiddle.AdoptChild(&lBottom));
+  // Each of these would close a loop that events climb forever.
+  EXPECT_FALSE(lBottom.AdoptChild(&lTop));
+  EXPECT_FALSE(lTop.SetOwner(&lBottom));
+  EXPECT_FALSE(lMiddle.SetOwner(&lMiddle));
+  EXPECT_EQ(lTop.GetOwner(), nullptr);
+  EXPECT_EQ(lMiddle.GetOwner(), &lTop);
+  EXPECT_TRUE(lBottom.SendCode16());  // climbs to the top and ends
+
+  // Moving a plug under another branch is still fine.
+  KPlug lSide;
+  EXPECT_TRUE(lSide.AdoptChild(&lBottom));
+  EXPECT_EQ(lBottom.GetOwner(), &lSide);
+}
+
+// Destroys the plug it listens to when the plug hears connection event
+// mCode.
+class Destroyer : public ICallback {
+ public:
+  void OnEvent(void*, void* pEvent) {
+    const auto* lEvent = static_cast<const KPlugEvent*>(pEvent);
+    if (lEvent->mSlot == 18 && lEvent->mCode == mCode && mVictim) {
+      KPlug* lVictim = mVictim;
+      mVictim = nullptr;
+      lVictim->Destroy();
+    }
+  }
+  int mCode = eSourceRemoved;
+  KPlug* mVictim = nullptr;
+};
+
+TEST(KPlug, AHandlerMayDestroyThePlugItHears) {
+  Destroyer lDestroyer;
+  KPlug lA, lB, lC;
+  KPlug* lPlug = NewKPlug();
+  ASSERT_NE(lPlug, nullptr);
+  for (KPlug* lSource : {&lA, &lB, &lC}) ASSERT_TRUE(lPlug->ConnectSrc(lSource));
+  lPlug->AddCallback(&lDestroyer, static_cast<KCallbackFunction>(&Destroyer::OnEvent));
+  lDestroyer.mVictim = lPlug;
+  {
+    const KPlug::LifeGuard lGuard(lPlug);
+    lPlug->DisconnectAllSrc();  // the first removal destroys the plug (ASan checks the rest)
+    EXPECT_FALSE(lGuard.IsAlive());
+  }
+  // The destruction removed the other connections.
+  for (KPlug* lSource : {&lA, &lB, &lC}) EXPECT_EQ(lSource->GetDstCount(), 0);
+
+  // Destroyed while hearing that a source is about to come (no connection),
+  // that it came (it goes again with the plug) or that it is being replaced.
+  for (int lCode : {eSourceAdding, eSourceAdded, eReplaceDestinationSideBegin}) {
+    Destroyer lAddDestroyer;
+    KPlug lSource, lNewSource;
+    KPlug* lVictim = NewKPlug();
+    if (lCode == eReplaceDestinationSideBegin) {
+      ASSERT_TRUE(lVictim->ConnectSrc(&lSource));
+    }
+    lVictim->AddCallback(&lAddDestroyer, static_cast<KCallbackFunction>(&Destroyer::OnEvent));
+    lAddDestroyer.mCode = lCode;
+    lAddDestroyer.mVictim = lVictim;
+    const bool lResult = lCode == eReplaceDestinationSideBegin
+                             ? lVictim->ReplaceSrc(&lSource, &lNewSource)
+                             : lVictim->ConnectSrc(&lSource);
+    EXPECT_EQ(lResult, lCode == eSourceAdded) << lCode;
+    EXPECT_EQ(lSource.GetDstCount(), 0) << lCode;
+    EXPECT_EQ(lNewSource.GetDstCount(), 0) << lCode;
+  }
+
+  // The new source of a replacement destroyed while it is asked: the old
+  // connection stays and the replacement still ends for both sides.
+  {
+    EventLog lLog;
+    KPlug lTarget, lOld;
+    lLog.Name(&lTarget, "target");
+    lLog.Listen(lTarget);
+    ASSERT_TRUE(lTarget.ConnectSrc(&lOld));
+    KPlug* lNew = NewKPlug();
+    Destroyer lNewDestroyer;
+    lNewDestroyer.mCode = eRequestDestination;
+    lNewDestroyer.mVictim = lNew;
+    lNew->AddCallback(&lNewDestroyer, static_cast<KCallbackFunction>(&Destroyer::OnEvent));
+    EXPECT_FALSE(lTarget.ReplaceSrc(&lOld, lNew));
+    EXPECT_EQ(lTarget.GetSrcAt(0), &lOld);
+    EXPECT_EQ(lLog.Connection({12, 13}).size(), 2u);
+  }
+
+  const KPlug::LifeGuard lNone(nullptr);
+  EXPECT_FALSE(lNone.IsAlive());
+  const KPlug::LifeGuard lLiving(&lA);
+  EXPECT_TRUE(lLiving.IsAlive());
+}
+
 TEST(KPlug, QueryInterfaceAndTypeInformation) {
   KPlug lPlug;
   EXPECT_EQ(lPlug.QueryInterface(eKPlugId), &lPlug);

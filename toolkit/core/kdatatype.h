@@ -29,7 +29,7 @@ class KDataType {
   // Sets the value at pValue to the type's initial value; false here.
   virtual bool InitValue(void* pValue) const;
   // Reads pText into the value at pValue; false here and for malformed text
-  // (which may leave leading members written).
+  // (which leaves the value as it was).
   virtual bool FromString(const char* pText, void* pValue) const;
   // Writes the value's text into pBuffer of pLength bytes, cut to
   // pLength - 1 characters and always terminated (nothing for a null buffer

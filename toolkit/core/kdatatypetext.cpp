@@ -36,12 +36,15 @@ bool BracesToString(char* pBuffer, size_t pLength, const void* pValue, int pCoun
   return CopyOut(lText, pBuffer, pLength);
 }
 
-// Reads "{v0,v1,...}" of pCount numbers into pValue: "{" first, each number
-// after optional blanks, "," between them and "}" after the last. Values read
-// before a failure stay written.
+// The most numbers a braced text holds (a matrix).
+const int kMostBracedValues = 16;
+
+// Reads "{v0,v1,...}" of pCount numbers (at most kMostBracedValues) into
+// pValue: "{" first, each number after optional blanks, "," between them and
+// "}" after the last. A malformed text leaves pValue as it was.
 bool BracesFromString(const char* pText, void* pValue, int pCount) {
-  if (!pText || !pValue || *pText != '{') return false;
-  double* lValues = static_cast<double*>(pValue);
+  if (!pText || !pValue || *pText != '{' || pCount > kMostBracedValues) return false;
+  double lValues[kMostBracedValues];
   const char* lCursor = pText + 1;
   for (int i = 0; i < pCount; ++i) {
     const char* lEnd = TextToDouble(lCursor, lValues[i]);
@@ -49,6 +52,7 @@ bool BracesFromString(const char* pText, void* pValue, int pCount) {
     if (*lEnd != (i + 1 < pCount ? ',' : '}')) return false;
     lCursor = lEnd + 1;
   }
+  std::memcpy(pValue, lValues, sizeof(double) * static_cast<size_t>(pCount));
   return true;
 }
 

@@ -71,6 +71,10 @@ KFbxPlug::~KFbxPlug() = default;
 KFbxClassId KFbxPlug::GetClassId() const { return ClassId; }
 
 void KFbxPlug::Destroy(bool pRecursive, bool pDependents) {
+  // Sources destroyed with this plug may lead back to it (a scene that is a
+  // source of its own source): the outer call finishes the job.
+  if (mDestroying) return;
+  mDestroying = true;
   if (KZevUdeManager* lManager = GetZevUdeManager()) lManager->UnregisterObject(this);
   Destruct(pRecursive, pDependents);
   delete this;

@@ -56,7 +56,8 @@ class KFbxPlug {
   virtual KFbxClassId GetClassId() const;
   // Unregisters the plug from its manager (when it has one), tears it down
   // (Destruct with both flags) and deletes it. The plug must not be used
-  // afterwards.
+  // afterwards. A call made while the plug's own Destroy runs (its tear-down
+  // reaching it again through connections that loop) does nothing.
   virtual void Destroy(bool pRecursive = false, bool pDependents = false);
   // The manager the plug was made with; null here.
   virtual KZevUdeManager* GetZevUdeManager() const;
@@ -138,6 +139,10 @@ class KFbxPlug {
 
  protected:
   KFbxPlug();
+
+ private:
+  // Set while Destroy runs.
+  bool mDestroying = false;
 };
 
 // The core body of public plugs that are not objects (every property body

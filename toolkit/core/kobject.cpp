@@ -243,7 +243,8 @@ void KObject::ConnectionRemoved(KPlug* pPlug) {
   for (int i = 0; i < mProperties.GetCount(); ++i) {
     KProperty* lProperty = mProperties.GetAt(i);
     if (static_cast<KPlug*>(lProperty) != pPlug) continue;
-    if (!lProperty->IsReference()) return;
+    // A property being disposed or destroyed is on its way out already.
+    if (!lProperty->IsReference() || (lProperty->GetFlags() & kPlugDisposed)) return;
     for (int j = 0; j < lProperty->GetSrcCount(); ++j) {
       KPlug* lSrc = lProperty->GetSrcAt(j);
       if (lSrc && lSrc->IsPlugTypeOf(KProperty::ClassTypeInfo().GetTypeId())) return;
@@ -268,8 +269,10 @@ void KObject::DisconnectAll() {
   for (int i = mProperties.GetCount() - 1; i >= 0; --i) {
     if (i >= mProperties.GetCount()) continue;
     KProperty* lProperty = mProperties.GetAt(i);
+    // A reference property left without source is destroyed on the way.
+    const LifeGuard lGuard(lProperty);
     lProperty->DisconnectAllSrc();
-    lProperty->DisconnectAllDst();
+    if (lGuard.IsAlive()) lProperty->DisconnectAllDst();
   }
   DisconnectAllSrc();
   KPlug* lTargetPlug = GetEventTargetPlug();

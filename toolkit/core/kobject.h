@@ -179,7 +179,8 @@ class KObject : public KPlug {
                            KPlug* pOther, int pConnectionFlags, KPlug* pExtra) override;
   // Removes and destroys pPlug when it is a reference property of this
   // object left without property source, unless the object is being
-  // disposed.
+  // disposed or the property itself is (flag 0x40: its own disposal or
+  // destruction is removing its connections).
   void ConnectionRemoved(KPlug* pPlug) override;
 
   int GetPropertyCount() const override;
@@ -190,7 +191,8 @@ class KObject : public KPlug {
   virtual void RemoveAllProperties();
   // Disconnects every property's sources and destinations (last property
   // first), then the object's sources, then its destinations except the
-  // event target.
+  // event target. Outside disposal, a reference property left without
+  // source is destroyed on the way (ConnectionRemoved).
   virtual void DisconnectAll();
   // SetSelectionFlags without 0x1.
   virtual void Unselect();
@@ -343,7 +345,9 @@ class KObject : public KPlug {
   // connection to an object listed in pCloneMap, one pTo already has or one
   // pTo refuses is dropped; a source pFrom's root object refuses
   // (AcceptsPlug) stays; KEntity destinations are skipped. The handed-over
-  // connections keep their order after pTo's own. True.
+  // connections keep their order after pTo's own. A reference property of
+  // pFrom that gives its last source away is destroyed (ConnectionRemoved).
+  // True.
   virtual bool TransferConnections(int pKind, KObject* pFrom, KObject* pTo,
                                    KObjectCloneMap* pCloneMap);
   // Told that another object takes this one's place (Copy with

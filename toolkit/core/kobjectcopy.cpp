@@ -31,7 +31,10 @@ void HandOverSources(KPlug* pFrom, KPlug* pTo, KObjectCloneMap* pCloneMap) {
   KObject* lRoot = RootObject(pFrom);
   KObject* lToObject = KPlugToKObject(pTo);
   const int lInsertAt = pTo->GetSrcCount();
-  for (int i = pFrom->GetSrcCount() - 1; i >= 0; i = Previous(i, pFrom->GetSrcCount())) {
+  // A reference property that hands over its last source is destroyed.
+  const KPlug::LifeGuard lGuard(pFrom);
+  for (int i = pFrom->GetSrcCount() - 1; i >= 0 && lGuard.IsAlive();
+       i = lGuard.IsAlive() ? Previous(i, pFrom->GetSrcCount()) : -1) {
     KPlug* lSource = pFrom->GetSrcAt(i);
     if (!lSource || (lRoot && !lRoot->AcceptsPlug(lSource))) continue;
     if (IsListed(pCloneMap, RootObject(lSource)) || pTo->IsConnectedSrc(lSource) ||
@@ -48,7 +51,9 @@ void HandOverDestinations(KPlug* pFrom, KPlug* pTo, KObjectCloneMap* pCloneMap) 
   KObject* lToObject = KPlugToKObject(pTo);
   const int32_t lEntityType = GetKEntityTypeId();
   const int lInsertAt = pTo->GetDstCount();
-  for (int i = pFrom->GetDstCount() - 1; i >= 0; i = Previous(i, pFrom->GetDstCount())) {
+  const KPlug::LifeGuard lGuard(pFrom);
+  for (int i = pFrom->GetDstCount() - 1; i >= 0 && lGuard.IsAlive();
+       i = lGuard.IsAlive() ? Previous(i, pFrom->GetDstCount()) : -1) {
     KPlug* lDestination = pFrom->GetDstAt(i);
     if (!lDestination || lDestination->IsPlugTypeOf(lEntityType)) continue;
     if (IsListed(pCloneMap, RootObject(lDestination)) || pTo->IsConnectedDst(lDestination) ||
@@ -206,12 +211,16 @@ bool KObject::TransferConnections(int pKind, KObject* pFrom, KObject* pTo,
   if (pKind == eTransferDestinations) lHandOver = HandOverDestinations;
   if (!lHandOver) return true;
   lHandOver(pFrom, pTo, pCloneMap);
-  for (int i = 0; i < pFrom->GetPropertyCount(); ++i) {
+  for (int i = 0; i < pFrom->GetPropertyCount();) {
     KProperty* lProperty = pFrom->GetPropertyAt(i);
-    if (!lProperty || (lProperty->GetFlags() & kPlugSubList)) continue;
-    if (KProperty* lTarget = pTo->FindPropertyByName(lProperty->GetName())) {
-      lHandOver(lProperty, lTarget, pCloneMap);
+    if (lProperty && !(lProperty->GetFlags() & kPlugSubList)) {
+      if (KProperty* lTarget = pTo->FindPropertyByName(lProperty->GetName())) {
+        lHandOver(lProperty, lTarget, pCloneMap);
+      }
     }
+    // A reference property that gave its source away has left the list: the
+    // next one now stands at this index.
+    if (pFrom->GetPropertyAt(i) == lProperty) ++i;
   }
   return true;
 }

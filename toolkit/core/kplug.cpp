@@ -19,9 +19,25 @@ KPlug::KPlug()
       mFilter(GetNonePlugTypeInfo().GetFilter()),
       mCallbacks(nullptr),
       mDispatchDepth(0),
-      mOneWayDsts(16) {}
+      mOneWayDsts(16),
+      mLifeGuards(nullptr) {}
+
+KPlug::LifeGuard::LifeGuard(KPlug* pPlug) : mPlug(pPlug), mPrevious(nullptr) {
+  if (!mPlug) return;
+  mPrevious = mPlug->mLifeGuards;
+  mPlug->mLifeGuards = this;
+}
+
+KPlug::LifeGuard::~LifeGuard() {
+  if (mPlug) mPlug->mLifeGuards = mPrevious;
+}
 
 KPlug::~KPlug() {
+  // Walks running on this plug further up the stack learn that it is gone.
+  for (LifeGuard* lGuard = mLifeGuards; lGuard; lGuard = lGuard->mPrevious) {
+    lGuard->mPlug = nullptr;
+  }
+  mLifeGuards = nullptr;
   ReleaseConnections();
   ForgetAllConnections();
   // A sub-list destroyed by anyone but its owner leaves the owner's list.
@@ -121,6 +137,10 @@ void KPlug::ConnectionRemoved(KPlug* pPlug) {
 bool KPlug::SetOwner(KPlug* pOwner) {
   if (pOwner == mOwner) return false;
   if (pOwner) {
+    // Refuse an owner chain that would come back to this plug.
+    for (KPlug* lUp = pOwner; lUp; lUp = lUp->mOwner) {
+      if (lUp == this) return false;
+    }
     if (mOwner) SetOwner(nullptr);
     mOwner = pOwner;
     if (mFlags & kPlugSubList) pOwner->AddSubList(this);
@@ -188,15 +208,19 @@ bool KPlug::DisconnectDstAt(int pIndex) {
 }
 
 void KPlug::DisconnectAllSrc() {
+  const LifeGuard lGuard(this);
   for (int i = mSrcCount - 1; i >= 0;) {
     KPlugDisconnect(mConnections[i].mPlug, this);
+    if (!lGuard.IsAlive()) return;
     i = i - 1 < mSrcCount - 1 ? i - 1 : mSrcCount - 1;
   }
 }
 
 void KPlug::DisconnectAllDst() {
+  const LifeGuard lGuard(this);
   for (int i = mDstCount - 1; i >= 0;) {
     KPlugDisconnect(this, mConnections[mSrcCount + i].mPlug);
+    if (!lGuard.IsAlive()) return;
     i = i - 1 < mDstCount - 1 ? i - 1 : mDstCount - 1;
   }
 }
@@ -403,6 +427,7 @@ bool KPlug::RemoveCallback(ICallback* pReceiver, KCallbackFunction pFunction) {
 
 void KPlug::DispatchLocally(KPlugEvent& pEvent) {
   if (!mCallbacks) return;
+  const LifeGuard lGuard(this);
   ++mDispatchDepth;
   // Records added meanwhile are appended and called too; removed ones are
   // only marked, so indexes stay put until the outermost dispatch ends.
@@ -410,6 +435,8 @@ void KPlug::DispatchLocally(KPlugEvent& pEvent) {
     CallbackRecord* lRecord = mCallbacks->GetAt(i);
     if (lRecord->mState == 1 && lRecord->mFunction) {
       (lRecord->mReceiver->*(lRecord->mFunction))(this, &pEvent);
+      // A receiver destroyed the plug: its records are gone with it.
+      if (!lGuard.IsAlive()) return;
     }
   }
   --mDispatchDepth;

@@ -162,16 +162,17 @@ class KPlug : public ICallback, public IKObject {
 
   // Ownership.
   // Makes pOwner the owner (null detaches). False when pOwner already is the
-  // owner. A sub-list (flag 0x08) leaves its old owner's sub-lists and joins
-  // the new owner's.
+  // owner, and when pOwner is this plug or one of the plugs it owns (an owner
+  // chain that loops would forward events forever). A sub-list (flag 0x08)
+  // leaves its old owner's sub-lists and joins the new owner's.
   virtual bool SetOwner(KPlug* pOwner);
   KPlug* GetOwner() const { return mOwner; }
   bool HasOwner() const { return mOwner != nullptr; }
   // Properties: none for a plain plug.
   virtual int GetPropertyCount() const;
   virtual KProperty* GetPropertyAt(int pIndex) const;
-  // Makes this plug the owner of pChild; false for null or when it already
-  // is.
+  // Makes this plug the owner of pChild; false for null, when it already is
+  // or when pChild is this plug or one of its owners.
   virtual bool AdoptChild(KPlug* pChild);
   // Clears pChild's owner when this plug is its owner; true when it did.
   virtual bool ReleaseChild(KPlug* pChild);
@@ -197,7 +198,9 @@ class KPlug : public ICallback, public IKObject {
   bool DisconnectSrcAt(int pIndex);
   bool DisconnectDstAt(int pIndex);
   // Removes every source / destination, last first, also when event handlers
-  // remove further entries meanwhile.
+  // remove further entries meanwhile. The walk stops when a handler destroys
+  // this plug (an object destroys a reference property left without
+  // source): the caller must then not use the plug (see LifeGuard).
   void DisconnectAllSrc();
   void DisconnectAllDst();
   // Replaces the source pOld by pNew at the same position; this plug goes
@@ -283,6 +286,25 @@ class KPlug : public ICallback, public IKObject {
   // called again, also during a running dispatch); false when none.
   bool RemoveCallback(ICallback* pReceiver, KCallbackFunction pFunction);
 
+  // Tells code that calls into the plug graph whether a plug survived the
+  // calls: event handlers may destroy a plug while an operation on it runs.
+  // Lives on the stack; guards of one plug nest.
+  class LifeGuard {
+   public:
+    // pPlug may be null (never alive).
+    explicit LifeGuard(KPlug* pPlug);
+    ~LifeGuard();
+    LifeGuard(const LifeGuard&) = delete;
+    LifeGuard& operator=(const LifeGuard&) = delete;
+    // False once the plug's destruction has begun.
+    bool IsAlive() const { return mPlug != nullptr; }
+
+   private:
+    friend class KPlug;
+    KPlug* mPlug;
+    LifeGuard* mPrevious;
+  };
+
  protected:
   // Calls the active local callbacks with pEvent; prunes removed ones when no
   // dispatch is running.
@@ -322,13 +344,17 @@ class KPlug : public ICallback, public IKObject {
   // entry for them), one element per connection, so that it can still leave
   // them when it goes away.
   KTypedArray<KPlug*> mOneWayDsts;
+  // The innermost LifeGuard on this plug; the destructor marks them all.
+  LifeGuard* mLifeGuards;
 };
 
 // Connects pSrc to pDst: pSrc goes into pDst's sources before pSrcBefore and
 // pDst into pSrc's destinations before pDstBefore (null or absent markers:
 // at the end). Requests are asked at every owner level of sub-lists and the
 // connection is made between the topmost plugs. False, nothing changed, on
-// failure.
+// failure. Event handlers may destroy either plug: before the insertion that
+// fails the connection, after it the destruction took the connection away
+// and the remaining events are not sent.
 bool KPlugConnect(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* pSrcBefore,
                   int pConnectionFlags);
 // KPlugConnect at the ends of both lists.
@@ -339,7 +365,8 @@ bool KPlugConnectAt(KPlug* pSrc, int pDstIndex, KPlug* pDst, int pSrcIndex,
                     int pConnectionFlags);
 // Removes the connection from pSrc to pDst (the last one when duplicated).
 // False, nothing changed, when they are not connected or a flag or filter
-// refuses.
+// refuses. A handler that destroys either plug ends the operation (true: the
+// destruction removed the connection); the remaining events are not sent.
 bool KPlugDisconnect(KPlug* pSrc, KPlug* pDst);
 
 // A new plug, initialised with a null world; null when memory runs out. The

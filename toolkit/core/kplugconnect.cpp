@@ -59,8 +59,16 @@ bool KPlugConnector::Resolve(KPlug*& pSrc, KPlug*& pDst, int& pFlags) {
   for (int lLevel = 0; lLevel < kMaxOwnerClimb; ++lLevel) {
     if (!pSrc || !pDst || pSrc == pDst) return false;
     if (pDst->mFlags & kPlugOneWayDestination) pFlags |= kConnectionOneWay;
-    if (!pDst->RequestSource(pSrc, 0)) return false;
-    if (!(pFlags & kConnectionOneWay) && !pSrc->RequestDestination(pDst, 0)) return false;
+    // A plug destroyed by a handler of the requests cannot be connected.
+    const KPlug::LifeGuard lSrcGuard(pSrc);
+    const KPlug::LifeGuard lDstGuard(pDst);
+    if (!pDst->RequestSource(pSrc, 0) || !lSrcGuard.IsAlive() || !lDstGuard.IsAlive()) {
+      return false;
+    }
+    if (!(pFlags & kConnectionOneWay) &&
+        (!pSrc->RequestDestination(pDst, 0) || !lSrcGuard.IsAlive() || !lDstGuard.IsAlive())) {
+      return false;
+    }
     const bool lSrcUp = IsSubListOfOwner(pSrc);
     const bool lDstUp = IsSubListOfOwner(pDst);
     if (!lSrcUp && !lDstUp) return true;
@@ -99,12 +107,21 @@ int KPlugConnector::SubListPosition(const KPlug& pOwner, const KPlug& pList, int
 bool KPlugConnector::Insert(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* pSrcBefore,
                             int pFlags) {
   const bool lOneWay = (pFlags & kConnectionOneWay) != 0;
+  // Handlers may destroy either plug while they hear about the connection:
+  // before the insertion that cancels it, after it the destroyed plug has
+  // taken the connection away again.
+  const KPlug::LifeGuard lSrcGuard(pSrc);
+  const KPlug::LifeGuard lDstGuard(pDst);
+  auto lAlive = [&] { return lSrcGuard.IsAlive() && lDstGuard.IsAlive(); };
+
   // The announcements before the change may still refuse it.
-  if (!pDst->SendConnectionEvent(nullptr, eSourceAdding, pDst, -1, pSrc, pFlags, nullptr)) {
+  if (!pDst->SendConnectionEvent(nullptr, eSourceAdding, pDst, -1, pSrc, pFlags, nullptr) ||
+      !lAlive()) {
     return false;
   }
   if (!lOneWay &&
-      !pSrc->SendConnectionEvent(nullptr, eDestinationAdding, pSrc, -1, pDst, pFlags, nullptr)) {
+      (!pSrc->SendConnectionEvent(nullptr, eDestinationAdding, pSrc, -1, pDst, pFlags, nullptr) ||
+       !lAlive())) {
     return false;
   }
 
@@ -112,23 +129,29 @@ bool KPlugConnector::Insert(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* 
   CopySubLists(*pDst, lCandidates);
   for (int i = 0; i < lCandidates.GetCount(); ++i) {
     KPlug* lList = lCandidates.GetAt(i);
-    if (lList->RequestSource(pSrc, 0)) lDstLists.Add(lList);
+    if (StillSubListOf(*pDst, lList) && lList->RequestSource(pSrc, 0)) lDstLists.Add(lList);
+    if (!lAlive()) return false;
   }
   if (!lOneWay) {
     lCandidates.Empty();
     CopySubLists(*pSrc, lCandidates);
     for (int i = 0; i < lCandidates.GetCount(); ++i) {
       KPlug* lList = lCandidates.GetAt(i);
-      if (lList->RequestDestination(pDst, 0)) lSrcLists.Add(lList);
+      if (StillSubListOf(*pSrc, lList) && lList->RequestDestination(pDst, 0)) lSrcLists.Add(lList);
+      if (!lAlive()) return false;
     }
   }
   for (int i = 0; i < lDstLists.GetCount(); ++i) {
-    lDstLists.GetAt(i)->SendConnectionEvent(nullptr, eSourceAdding, lDstLists.GetAt(i), -1, pSrc,
-                                            pFlags, nullptr);
+    KPlug* lList = lDstLists.GetAt(i);
+    if (!StillSubListOf(*pDst, lList)) continue;
+    lList->SendConnectionEvent(nullptr, eSourceAdding, lList, -1, pSrc, pFlags, nullptr);
+    if (!lAlive()) return false;
   }
   for (int i = 0; i < lSrcLists.GetCount(); ++i) {
-    lSrcLists.GetAt(i)->SendConnectionEvent(nullptr, eDestinationAdding, lSrcLists.GetAt(i), -1,
-                                            pDst, pFlags, nullptr);
+    KPlug* lList = lSrcLists.GetAt(i);
+    if (!StillSubListOf(*pSrc, lList)) continue;
+    lList->SendConnectionEvent(nullptr, eDestinationAdding, lList, -1, pDst, pFlags, nullptr);
+    if (!lAlive()) return false;
   }
   // Handlers may have dropped sub-lists meanwhile.
   for (int i = lDstLists.GetCount() - 1; i >= 0; --i) {
@@ -177,16 +200,24 @@ bool KPlugConnector::Insert(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* 
   }
 
   pDst->SendConnectionEvent(nullptr, eSourceAdded, pDst, lSrcPos, pSrc, pFlags, nullptr);
+  if (!lAlive()) return true;
   if (!lOneWay) {
     pSrc->SendConnectionEvent(nullptr, eDestinationAdded, pSrc, lDstPos, pDst, pFlags, nullptr);
+    if (!lAlive()) return true;
   }
   for (int i = 0; i < lDstLists.GetCount(); ++i) {
-    lDstLists.GetAt(i)->SendConnectionEvent(nullptr, eSourceAdded, lDstLists.GetAt(i),
-                                            lDstListPos.GetAt(i), pSrc, pFlags, nullptr);
+    KPlug* lList = lDstLists.GetAt(i);
+    if (!StillSubListOf(*pDst, lList)) continue;
+    lList->SendConnectionEvent(nullptr, eSourceAdded, lList, lDstListPos.GetAt(i), pSrc, pFlags,
+                               nullptr);
+    if (!lAlive()) return true;
   }
   for (int i = 0; i < lSrcLists.GetCount(); ++i) {
-    lSrcLists.GetAt(i)->SendConnectionEvent(nullptr, eDestinationAdded, lSrcLists.GetAt(i),
-                                            lSrcListPos.GetAt(i), pDst, pFlags, nullptr);
+    KPlug* lList = lSrcLists.GetAt(i);
+    if (!StillSubListOf(*pSrc, lList)) continue;
+    lList->SendConnectionEvent(nullptr, eDestinationAdded, lList, lSrcListPos.GetAt(i), pDst,
+                               pFlags, nullptr);
+    if (!lAlive()) return true;
   }
   return true;
 }
@@ -222,23 +253,37 @@ bool KPlugConnector::Disconnect(KPlug* pSrc, KPlug* pDst) {
     }
   }
 
+  // Handlers may destroy either plug while they hear about the removal; the
+  // destroyed plug takes the connection with it, and the rest is skipped.
+  const KPlug::LifeGuard lSrcGuard(pSrc);
+  const KPlug::LifeGuard lDstGuard(pDst);
+  auto lAlive = [&] { return lSrcGuard.IsAlive() && lDstGuard.IsAlive(); };
+
   pDst->BeginConnectionChange();
+  if (!lAlive()) return true;
   pSrc->BeginConnectionChange();
+  if (!lAlive()) return true;
   if (a != -1) {
     pDst->SendConnectionEvent(nullptr, eSourceRemoving, pDst, a, pSrc,
                               pDst->mConnections[a].mFlags, nullptr);
+    if (!lAlive()) return true;
   }
-  if (b != -1) {
+  if (b != -1 && b < pSrc->mDstCount) {
     pSrc->SendConnectionEvent(nullptr, eDestinationRemoving, pSrc, b, pDst,
                               pSrc->mConnections[pSrc->mSrcCount + b].mFlags, nullptr);
+    if (!lAlive()) return true;
   }
   for (int i = 0; i < lDstLists.GetCount(); ++i) {
-    lDstLists.GetAt(i)->SendConnectionEvent(nullptr, eSourceRemoving, lDstLists.GetAt(i), -1,
-                                            pSrc, 0, nullptr);
+    KPlug* lList = lDstLists.GetAt(i);
+    if (!StillSubListOf(*pDst, lList)) continue;
+    lList->SendConnectionEvent(nullptr, eSourceRemoving, lList, -1, pSrc, 0, nullptr);
+    if (!lAlive()) return true;
   }
   for (int i = 0; i < lSrcLists.GetCount(); ++i) {
-    lSrcLists.GetAt(i)->SendConnectionEvent(nullptr, eDestinationRemoving, lSrcLists.GetAt(i), -1,
-                                            pDst, 0, nullptr);
+    KPlug* lList = lSrcLists.GetAt(i);
+    if (!StillSubListOf(*pSrc, lList)) continue;
+    lList->SendConnectionEvent(nullptr, eDestinationRemoving, lList, -1, pDst, 0, nullptr);
+    if (!lAlive()) return true;
   }
 
   // Indexes again: the announcements may have changed the lists.
@@ -265,45 +310,66 @@ bool KPlugConnector::Disconnect(KPlug* pSrc, KPlug* pDst) {
     if (lSrcListPos.GetAt(i) >= 0) RemoveDestination(*lSrcLists.GetAt(i), lSrcListPos.GetAt(i));
   }
 
-  if (a != -1) pDst->SendConnectionEvent(nullptr, eSourceRemoved, pDst, a, pSrc, lFlags, nullptr);
+  if (a != -1) {
+    pDst->SendConnectionEvent(nullptr, eSourceRemoved, pDst, a, pSrc, lFlags, nullptr);
+    if (!lAlive()) return true;
+  }
   if (b != -1) {
     pSrc->SendConnectionEvent(nullptr, eDestinationRemoved, pSrc, b, pDst, lFlags, nullptr);
+    if (!lAlive()) return true;
   }
   for (int i = 0; i < lDstLists.GetCount(); ++i) {
-    if (lDstListPos.GetAt(i) < 0) continue;
-    lDstLists.GetAt(i)->SendConnectionEvent(nullptr, eSourceRemoved, lDstLists.GetAt(i),
-                                            lDstListPos.GetAt(i), pSrc, lFlags, nullptr);
+    KPlug* lList = lDstLists.GetAt(i);
+    if (lDstListPos.GetAt(i) < 0 || !StillSubListOf(*pDst, lList)) continue;
+    lList->SendConnectionEvent(nullptr, eSourceRemoved, lList, lDstListPos.GetAt(i), pSrc, lFlags,
+                               nullptr);
+    if (!lAlive()) return true;
   }
   for (int i = 0; i < lSrcLists.GetCount(); ++i) {
-    if (lSrcListPos.GetAt(i) < 0) continue;
-    lSrcLists.GetAt(i)->SendConnectionEvent(nullptr, eDestinationRemoved, lSrcLists.GetAt(i),
-                                            lSrcListPos.GetAt(i), pDst, lFlags, nullptr);
+    KPlug* lList = lSrcLists.GetAt(i);
+    if (lSrcListPos.GetAt(i) < 0 || !StillSubListOf(*pSrc, lList)) continue;
+    lList->SendConnectionEvent(nullptr, eDestinationRemoved, lList, lSrcListPos.GetAt(i), pDst,
+                               lFlags, nullptr);
+    if (!lAlive()) return true;
   }
   pDst->EndConnectionChange();
+  if (!lAlive()) return true;
   pSrc->EndConnectionChange();
+  if (!lAlive()) return true;
 
   if (!pSrc->IsConnectionPairLogged(pDst, pSrc)) {
     pDst->ConnectionRemoved(pDst);
-    pSrc->ConnectionRemoved(pSrc);
+    if (lSrcGuard.IsAlive()) pSrc->ConnectionRemoved(pSrc);
   }
+  // False when the announcements' handlers had removed it already.
   return a != -1 || b != -1;
 }
 
-void KPlugConnector::NotifyReplace(KPlug* pDstSide, KPlug* pSrcSide, KPlug* pNew, bool pBegin) {
+bool KPlugConnector::NotifyReplace(KPlug* pDstSide, KPlug* pSrcSide, KPlug* pNew, bool pBegin) {
   const int lDstCode = pBegin ? eReplaceDestinationSideBegin : eReplaceDestinationSideEnd;
   const int lSrcCode = pBegin ? eReplaceSourceSideBegin : eReplaceSourceSideEnd;
+  const KPlug::LifeGuard lDstGuard(pDstSide);
+  const KPlug::LifeGuard lSrcGuard(pSrcSide);
+  auto lAlive = [&] { return lSrcGuard.IsAlive() && lDstGuard.IsAlive(); };
   pDstSide->SendConnectionEvent(nullptr, lDstCode, pDstSide, -1, pSrcSide, 0, pNew);
+  if (!lAlive()) return false;
   pSrcSide->SendConnectionEvent(nullptr, lSrcCode, pSrcSide, -1, pDstSide, 0, pNew);
+  if (!lAlive()) return false;
   KTypedArray<KPlug*> lLists;
   CopySubLists(*pDstSide, lLists);
   for (int i = 0; i < lLists.GetCount(); ++i) {
+    if (!StillSubListOf(*pDstSide, lLists.GetAt(i))) continue;
     lLists.GetAt(i)->SendConnectionEvent(nullptr, lDstCode, pDstSide, -1, pSrcSide, 0, pNew);
+    if (!lAlive()) return false;
   }
   lLists.Empty();
   CopySubLists(*pSrcSide, lLists);
   for (int i = 0; i < lLists.GetCount(); ++i) {
+    if (!StillSubListOf(*pSrcSide, lLists.GetAt(i))) continue;
     lLists.GetAt(i)->SendConnectionEvent(nullptr, lSrcCode, pSrcSide, -1, pDstSide, 0, pNew);
+    if (!lAlive()) return false;
   }
+  return true;
 }
 
 bool KPlugConnector::Replace(KPlug* pPlug, bool pReplaceSource, KPlug* pOld, KPlug* pNew,
@@ -313,31 +379,43 @@ bool KPlugConnector::Replace(KPlug* pPlug, bool pReplaceSource, KPlug* pOld, KPl
   if (lPos < 0) return false;
   KPlug* lDstSide = pReplaceSource ? pPlug : pOld;
   KPlug* lSrcSide = pReplaceSource ? pOld : pPlug;
-  NotifyReplace(lDstSide, lSrcSide, pNew, true);
+  // A side destroyed by a handler on the way ends the replacement; a new
+  // plug destroyed on the way makes it a refused one.
+  const KPlug::LifeGuard lPlugGuard(pPlug);
+  const KPlug::LifeGuard lOldGuard(pOld);
+  const KPlug::LifeGuard lNewGuard(pNew);
+  auto lSidesAlive = [&] { return lPlugGuard.IsAlive() && lOldGuard.IsAlive(); };
+  if (!NotifyReplace(lDstSide, lSrcSide, pNew, true)) return false;
 
   // The new connection is asked for before the old one goes, so that a
   // refusal keeps the old connection.
   KPlug* lNewSrc = pReplaceSource ? pNew : pPlug;
   KPlug* lNewDst = pReplaceSource ? pPlug : pNew;
   int lFlags = 0;
-  bool lResult = Resolve(lNewSrc, lNewDst, lFlags);
+  bool lResult = lNewGuard.IsAlive() && Resolve(lNewSrc, lNewDst, lFlags);
+  if (!lSidesAlive()) return false;
   bool lRemoved = false;
-  if (lResult) {
+  if (lResult && lNewGuard.IsAlive()) {
     // What restoring the old connection would need.
     const int lOldFlags = pReplaceSource ? pPlug->GetSrcConnectionFlags(lPos)
                                          : pPlug->GetDstConnectionFlags(lPos);
     const int lOldOtherPos =
         pReplaceSource ? pOld->FindDstIndex(pPlug) : pOld->FindSrcIndex(pPlug);
     lResult = Disconnect(lSrcSide, lDstSide);
+    if (!lSidesAlive()) return false;
     if (lResult) {
       lRemoved = true;
-      KPlug* lSameSideMarker = pReplaceSource ? pPlug->GetSrcAt(lPos) : pPlug->GetDstAt(lPos);
-      KPlug* lOtherMarker =
-          pReplaceSource ? pNew->GetDstAt(pOtherIndex) : pNew->GetSrcAt(pOtherIndex);
-      if (pReplaceSource) {
-        lResult = Insert(lNewSrc, lOtherMarker, lNewDst, lSameSideMarker, lFlags);
-      } else {
-        lResult = Insert(lNewSrc, lSameSideMarker, lNewDst, lOtherMarker, lFlags);
+      lResult = lNewGuard.IsAlive();
+      if (lResult) {
+        KPlug* lSameSideMarker = pReplaceSource ? pPlug->GetSrcAt(lPos) : pPlug->GetDstAt(lPos);
+        KPlug* lOtherMarker =
+            pReplaceSource ? pNew->GetDstAt(pOtherIndex) : pNew->GetSrcAt(pOtherIndex);
+        if (pReplaceSource) {
+          lResult = Insert(lNewSrc, lOtherMarker, lNewDst, lSameSideMarker, lFlags);
+        } else {
+          lResult = Insert(lNewSrc, lSameSideMarker, lNewDst, lOtherMarker, lFlags);
+        }
+        if (!lSidesAlive()) return false;
       }
       if (!lResult) {
         // Put the old connection back where it was.
@@ -349,14 +427,18 @@ bool KPlugConnector::Replace(KPlug* pPlug, bool pReplaceSource, KPlug* pOld, KPl
         } else {
           lRemoved = !Insert(pPlug, lPlugMarker, pOld, lOldMarker, lOldFlags);
         }
+        if (!lSidesAlive()) return false;
       }
     }
+  } else {
+    lResult = false;
   }
 
-  NotifyReplace(lDstSide, lSrcSide, pNew, false);
+  if (!NotifyReplace(lDstSide, lSrcSide, pNew, false)) return lResult;
   if (lRemoved) {
+    const KPlug::LifeGuard lDstSideGuard(lDstSide);
     lSrcSide->ConnectionRemoved(lSrcSide);
-    lDstSide->ConnectionRemoved(lDstSide);
+    if (lDstSideGuard.IsAlive()) lDstSide->ConnectionRemoved(lDstSide);
   }
   return lResult;
 }

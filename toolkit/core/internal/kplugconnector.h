@@ -29,12 +29,14 @@ class KPlugConnector {
  private:
   // Asks the requests of a connection from pSrc to pDst, climbing from
   // sub-lists to their owners; on success pSrc and pDst are the topmost
-  // plugs and pFlags holds the connection flags to use.
+  // plugs and pFlags holds the connection flags to use. False when a request
+  // is refused or its handler destroys one of the plugs.
   static bool Resolve(KPlug*& pSrc, KPlug*& pDst, int& pFlags);
   // Inserts the connection between the resolved plugs, with its events.
   static bool Insert(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* pSrcBefore, int pFlags);
-  // Sends the begin (pBegin) or end notifications of a replacement.
-  static void NotifyReplace(KPlug* pDstSide, KPlug* pSrcSide, KPlug* pNew, bool pBegin);
+  // Sends the begin (pBegin) or end notifications of a replacement; false
+  // when a handler destroyed one of the two sides (the rest is not sent).
+  static bool NotifyReplace(KPlug* pDstSide, KPlug* pSrcSide, KPlug* pNew, bool pBegin);
   static bool Reserve(KPlug& pPlug);
   static void RemoveSource(KPlug& pPlug, int pIndex);
   static void RemoveDestination(KPlug& pPlug, int pIndex);
