@@ -24,6 +24,21 @@ void LeaveCriticalSection(CRITICAL_SECTION* pSection);
 // Releases what InitializeCriticalSection set up. No thread may hold it.
 void DeleteCriticalSection(CRITICAL_SECTION* pSection);
 
+// Holds pSection (entered on construction, left on destruction) for the
+// lifetime of the guard. pSection must be initialised and outlive the guard.
+class CriticalSectionGuard {
+ public:
+  explicit CriticalSectionGuard(CRITICAL_SECTION* pSection) : mSection(pSection) {
+    EnterCriticalSection(mSection);
+  }
+  ~CriticalSectionGuard() { LeaveCriticalSection(mSection); }
+  CriticalSectionGuard(const CriticalSectionGuard&) = delete;
+  CriticalSectionGuard& operator=(const CriticalSectionGuard&) = delete;
+
+ private:
+  CRITICAL_SECTION* mSection;
+};
+
 }  // namespace os
 }  // namespace zevude_2006_11_1
 

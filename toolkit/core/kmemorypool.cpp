@@ -39,19 +39,6 @@ BlockHeader ReadHeader(const void* pBlock) {
   return lHeader;
 }
 
-class PoolLock {
- public:
-  explicit PoolLock(os::CRITICAL_SECTION* pLock) : mLock(pLock) {
-    os::EnterCriticalSection(mLock);
-  }
-  ~PoolLock() { os::LeaveCriticalSection(mLock); }
-  PoolLock(const PoolLock&) = delete;
-  PoolLock& operator=(const PoolLock&) = delete;
-
- private:
-  os::CRITICAL_SECTION* mLock;
-};
-
 KTypedArray<KMemoryReusePool*>* gPoolList = nullptr;
 KMemoryReusePool* gGlobalPool = nullptr;
 
@@ -139,7 +126,7 @@ void* KMemoryReusePool::Allocate(IXAlloc& pAllocator, size_t pSize) {
   if (lSize == 0) return nullptr;
   const size_t lBucket = lSize >> mBucketShift;
   {
-    PoolLock lLock(mLock);
+    os::CriticalSectionGuard lLock(mLock);
     if (mBuckets && lSize < mMaximumSize && lBucket < static_cast<size_t>(mBucketCount) &&
         mBuckets[lBucket]) {
       void* lBlock = mBuckets[lBucket];
@@ -150,7 +137,7 @@ void* KMemoryReusePool::Allocate(IXAlloc& pAllocator, size_t pSize) {
   void* lBlock = pAllocator.Allocate(lSize);
   if (!lBlock) return nullptr;
   {
-    PoolLock lLock(mLock);
+    os::CriticalSectionGuard lLock(mLock);
     mSystemBytes += static_cast<int64_t>(lSize);
     ++mSystemBlocks;
   }
@@ -163,7 +150,7 @@ void KMemoryReusePool::Free(IXAlloc& pAllocator, void* pBlock) {
   void* lSystemBlock = static_cast<char*>(pBlock) - kHeaderSize - lHeader.mOffset;
   const int32_t lSize = lHeader.mSize;
   {
-    PoolLock lLock(mLock);
+    os::CriticalSectionGuard lLock(mLock);
     const size_t lBucket = static_cast<size_t>(lSize > 0 ? lSize : 0) >> mBucketShift;
     if (mBuckets && lSize > 7 && static_cast<uint32_t>(lSize) < mMaximumSize &&
         lBucket < static_cast<size_t>(mBucketCount) &&
@@ -192,7 +179,7 @@ void* KMemoryReusePool::Reallocate(IXAlloc& pAllocator, void* pBlock, size_t pSi
 }
 
 void KMemoryReusePool::Clear() {
-  PoolLock lLock(mLock);
+  os::CriticalSectionGuard lLock(mLock);
   if (mBuckets) {
     for (int i = 0; i < mBucketCount; ++i) {
       void* lBlock = mBuckets[i];

@@ -16,20 +16,6 @@ KPlugHandleTable* gHandleTable = nullptr;
 int gObjectSystemUsers = 0;
 int32_t gNextSerial = 1;
 
-// Enters the table's lock for the lifetime of the guard.
-class LockGuard {
- public:
-  explicit LockGuard(os::CRITICAL_SECTION* pLock) : mLock(pLock) {
-    os::EnterCriticalSection(mLock);
-  }
-  ~LockGuard() { os::LeaveCriticalSection(mLock); }
-  LockGuard(const LockGuard&) = delete;
-  LockGuard& operator=(const LockGuard&) = delete;
-
- private:
-  os::CRITICAL_SECTION* mLock;
-};
-
 }  // namespace
 
 KPlugHandleTable::KPlugHandleTable() : mFreeHead(nullptr), mLock(nullptr) {
@@ -40,7 +26,7 @@ KPlugHandleTable::KPlugHandleTable() : mFreeHead(nullptr), mLock(nullptr) {
 KPlugHandleTable::~KPlugHandleTable() {
   if (!mLock) return;
   {
-    LockGuard lGuard(mLock);
+    os::CriticalSectionGuard lGuard(mLock);
     for (int i = 0; i < mBlocks.GetCount(); ++i) KFree(mBlocks.GetAt(i));
     mBlocks.Clear();
     mFreeHead = nullptr;
@@ -52,7 +38,7 @@ KPlugHandleTable::~KPlugHandleTable() {
 
 KPlugHandleEntry* KPlugHandleTable::Acquire(int32_t pSerial, KPlug* pPlug) {
   if (!mLock) return nullptr;
-  LockGuard lGuard(mLock);
+  os::CriticalSectionGuard lGuard(mLock);
   if (!mFreeHead) {
     auto* lBlock = static_cast<KPlugHandleEntry*>(
         KMalloc(sizeof(KPlugHandleEntry) * kEntriesPerBlock));
@@ -78,7 +64,7 @@ KPlugHandleEntry* KPlugHandleTable::Acquire(int32_t pSerial, KPlug* pPlug) {
 
 bool KPlugHandleTable::Release(KPlugHandleEntry* pEntry, KPlug* pPlug) {
   if (!mLock || !pEntry) return false;
-  LockGuard lGuard(mLock);
+  os::CriticalSectionGuard lGuard(mLock);
   if (!OwnsUnlocked(pEntry) || pEntry->mSerial == kFreeHandleSerial || pEntry->mPlug != pPlug) {
     return false;
   }
@@ -90,7 +76,7 @@ bool KPlugHandleTable::Release(KPlugHandleEntry* pEntry, KPlug* pPlug) {
 
 bool KPlugHandleTable::Owns(const KPlugHandleEntry* pEntry) const {
   if (!mLock || !pEntry) return false;
-  LockGuard lGuard(mLock);
+  os::CriticalSectionGuard lGuard(mLock);
   return OwnsUnlocked(pEntry);
 }
 
