@@ -30,8 +30,10 @@ double AutoExtendBelow(double pAuto, double pA, double pB);
 double AutoExtendAboveEqualSlopes(double pAuto, double pA, double pB);
 double AutoExtendBelowEqualSlopes(double pAuto, double pA, double pB);
 
-// Derivative back to the auto value. A derivative within 1e-5 of 0 is first
-// set to exactly 0 (also in the caller's variable).
+// Derivative back to the auto value: each inverts its own forward mapping
+// above, including the equal-slope extensions of the right side. A
+// derivative within 1e-5 of 0 is first set to exactly 0 (also in the
+// caller's variable).
 double LeftDerivativeToAuto(double& pDerivative, double pLeftSlope, double pRightSlope);
 double RightDerivativeToAuto(double& pDerivative, double pLeftSlope, double pRightSlope);
 // Both of the above on one pair of slopes.
