@@ -168,6 +168,52 @@ TEST(KFCurveFbx, PlainFormRoundTripsEveryKeyKind) {
   }
 }
 
+// An auto key whose auto values are 0 but whose sides are weighted keeps
+// its weights, and a cubic key without a known tangent mode does not shift
+// the keys after it in ASCII files.
+TEST(KFCurveFbx, PlainFormKeepsWeightsOfDefaultAutoKeysAndStaysInStep) {
+  KFCurve lCurve;
+  Append(lCurve, 0, 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_USER, 1.0f, 0.0f);
+  Append(lCurve, 1, 2.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO);
+  Append(lCurve, 2, 1.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO);
+  Append(lCurve, 3, 3.0f, KFCURVE_INTERPOLATION_CUBIC, 0);
+  Append(lCurve, 4, 1.0f, KFCURVE_INTERPOLATION_LINEAR, 0);
+  Append(lCurve, 5, 2.0f, KFCURVE_INTERPOLATION_LINEAR, 0);
+  lCurve.KeySetLeftTangentWeight(1, 0.75f);   // stored in key 0
+  lCurve.KeySetRightTangentWeight(1, 0.25f);  // key 1's own
+  lCurve.KeySetLeftTangentWeight(2, 0.5f);    // stored in key 1
+  ASSERT_EQ(lCurve.KeyGetDataFloat(1, KFCURVEKEY_RIGHT_SLOPE), 0.0f);
+  ASSERT_EQ(lCurve.KeyGetDataFloat(1, KFCURVEKEY_NEXT_LEFT_SLOPE), 0.0f);
+  for (bool lAscii : {false, true}) {
+    SCOPED_TRACE(lAscii ? "ascii" : "binary");
+    MemoryFbx lFbx(lAscii);
+    ASSERT_TRUE(lCurve.FbxStore(&lFbx, false, false));
+    KFCurve* lRead = ReadBack(lFbx, false);
+    ASSERT_NE(lRead, nullptr);
+    ASSERT_EQ(lRead->KeyGetCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(lRead->KeyGetTime(i), lCurve.KeyGetTime(i)) << i;
+      EXPECT_EQ(lRead->KeyGetValue(i), lCurve.KeyGetValue(i)) << i;
+    }
+    EXPECT_TRUE(lRead->KeyIsLeftTangentWeighted(1));
+    EXPECT_TRUE(lRead->KeyIsRightTangentWeighted(1));
+    EXPECT_TRUE(lRead->KeyIsLeftTangentWeighted(2));
+    EXPECT_EQ(lRead->KeyGetLeftTangentWeight(1), lCurve.KeyGetLeftTangentWeight(1));
+    EXPECT_EQ(lRead->KeyGetRightTangentWeight(1), lCurve.KeyGetRightTangentWeight(1));
+    EXPECT_EQ(lRead->KeyGetLeftTangentWeight(2), lCurve.KeyGetLeftTangentWeight(2));
+    EXPECT_EQ(lRead->KeyGetTangentMode(1), KFCURVE_TANGENT_AUTO);
+    for (int i = 0; i <= 30; ++i) {
+      EXPECT_EQ(lRead->Evaluate(Sec(i * 0.1)), lCurve.Evaluate(Sec(i * 0.1))) << i;
+    }
+    // The key without a tangent mode reads back as an auto key, in both
+    // encodings alike.
+    EXPECT_EQ(lRead->KeyGetInterpolation(3), KFCURVE_INTERPOLATION_CUBIC);
+    EXPECT_EQ(lRead->KeyGetTangentMode(3), KFCURVE_TANGENT_AUTO);
+    EXPECT_EQ(lRead->KeyGetInterpolation(4), KFCURVE_INTERPOLATION_LINEAR);
+    delete lRead;
+  }
+}
+
 TEST(KFCurveFbx, DerivativeFormReadsBackItsKeys) {
   // Auto keys in every situation of the derivative form: 's' or 'b' with
   // explicit derivatives, 'd' before a user key, and 'a'.

@@ -127,7 +127,14 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
               if (!pDerivativeForm) {
                 const float lRight = lKey.GetDataFloat(KFCURVEKEY_RIGHT_SLOPE);
                 const float lNextLeft = lKey.GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE);
-                if (lRight == 0.0f && lNextLeft == 0.0f) {
+                // 'a' carries no weights and makes the reader drop this
+                // key's left weight (kept in the key before): a weighted key
+                // takes the long form even with auto values 0.
+                const bool lWeighted =
+                    lKey.GetTangentWeightMode() != KFCURVE_WEIGHTED_NONE ||
+                    (i > 0 &&
+                     (KeyAt(i - 1).GetTangentWeightMode() & KFCURVE_WEIGHTED_NEXT_LEFT) != 0);
+                if (lRight == 0.0f && lNextLeft == 0.0f && !lWeighted) {
                   f.FieldWriteChar('a');
                 } else {
                   f.FieldWriteChar(lBreak ? 'q' : 'p');
@@ -160,6 +167,12 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
               break;
             }
             default:
+              // A tangent mode the reader has no letter for: the reader
+              // expects a tangent letter (binary files take 'a' when it is
+              // missing), so the key is written as a plain auto key rather
+              // than leave ASCII readers one value out of step.
+              f.FieldWriteChar('a');
+              WriteClamp(f, lKey);
               break;
           }
           break;
