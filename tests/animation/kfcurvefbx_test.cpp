@@ -331,6 +331,64 @@ TEST(KFCurveFbx, KeysOutOfOrderOrUnreadableAreDropped) {
   delete lRead;
 }
 
+// A dropped key held the left side of the key after it; that side passes to
+// the key kept before it.
+TEST(KFCurveFbx, DroppedKeysHandTheirNextLeftSideOn) {
+  std::vector<RawKey> lKeys;
+  for (int i = 0; i < 4; ++i) {
+    lKeys.push_back({static_cast<double>(i), static_cast<double>(i), "Ub",
+                     {static_cast<double>(i + 1), static_cast<double>(10 * i)}, "n"});
+    // Repeats the time: dropped, but its next left derivative belongs to
+    // the following key.
+    lKeys.push_back({static_cast<double>(i), 9.0, "Ub",
+                     {0.0, static_cast<double>(-5 - i)}, "n"});
+  }
+  for (bool lAscii : {false, true}) {
+    SCOPED_TRACE(lAscii ? "ascii" : "binary");
+    MemoryFbx lFbx(lAscii);
+    WriteCurveFields(lFbx, 4005, lKeys);
+    KFCurve* lRead = ReadBack(lFbx);
+    ASSERT_NE(lRead, nullptr);
+    ASSERT_EQ(lRead->KeyGetCount(), 4);
+    EXPECT_EQ(lRead->GetValue(), 0.0f);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(lRead->KeyGetTime(i), Sec(i));
+      EXPECT_EQ(lRead->KeyGetValue(i), static_cast<float>(i));
+      EXPECT_EQ(lRead->KeyGetRightDerivative(i), i < 3 ? i + 1.0f : lRead->KeyGetLeftDerivative(i));
+    }
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(lRead->KeyGetLeftDerivative(i), -5.0f - (i - 1)) << i;
+    delete lRead;
+  }
+}
+
+// Dropping many keys takes one pass, not one shift of the curve per key.
+TEST(KFCurveFbx, ManyDroppedKeysReadQuickly) {
+  constexpr int kKeys = 200000;
+  MemoryFbx lFbx;
+  lFbx.FieldWriteBegin("Default");
+  lFbx.FieldWriteDouble(0.0);
+  lFbx.FieldWriteEnd();
+  lFbx.FieldWriteBegin("KeyVer");
+  lFbx.FieldWriteInt(4005);
+  lFbx.FieldWriteEnd();
+  lFbx.FieldWriteBegin("KeyCount");
+  lFbx.FieldWriteInt(kKeys);
+  lFbx.FieldWriteEnd();
+  lFbx.FieldWriteBegin("Key");
+  for (int i = 0; i < kKeys; ++i) {
+    lFbx.FieldWriteTime(KTime(i / 2));  // every second key repeats a time
+    lFbx.FieldWriteDouble(i);
+    lFbx.FieldWriteChar('L');
+  }
+  lFbx.FieldWriteEnd();
+  KFCurve* lRead = ReadBack(lFbx);
+  ASSERT_NE(lRead, nullptr);
+  ASSERT_EQ(lRead->KeyGetCount(), kKeys / 2);
+  EXPECT_EQ(lRead->KeyGetValue(kKeys / 2 - 1), static_cast<float>(kKeys - 2));
+  EXPECT_EQ(lRead->KeyGetTime(kKeys / 2 - 1), KTime(kKeys / 2 - 1));
+  delete lRead;
+}
+
 TEST(KFCurveFbx, BinaryReaderSkipsStrayValues) {
   MemoryFbx lFbx;
   lFbx.FieldWriteBegin("Default");
@@ -380,6 +438,8 @@ TEST(KFCurveFbx, KeyCountNeverOutgrowsTheField) {
   KFCurve* lRead = ReadBack(lCut);
   ASSERT_NE(lRead, nullptr);
   EXPECT_EQ(lRead->KeyGetCount(), 0);
+  // The default value is the file's, not the dropped key's value.
+  EXPECT_EQ(lRead->GetValue(), 0.0f);
   delete lRead;
 }
 

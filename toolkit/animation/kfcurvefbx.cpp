@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "animation/internal/kfcurvemath.h"
@@ -215,6 +216,12 @@ class KFCurveFbxReader {
   // Reads up to pCount keys (room for them must exist). The indices of keys
   // that could not be read or break the time order go to pBadKeys.
   void ReadKeys(int pCount, std::vector<int>& pBadKeys);
+
+  // Removes the keys pBadKeys names (ascending indices) in one pass. A kept
+  // key whose key before was dropped gets its left side back from the key
+  // that held it, as KeyRemove would give it, key by key. The default value
+  // stays the one read from the file even when no key is left.
+  static void DropKeys(KFCurve& pCurve, const std::vector<int>& pBadKeys);
 
  private:
   bool HasValue() { return mFbx.FieldReadGetRemain() > 0; }
@@ -542,6 +549,28 @@ void KFCurveFbxReader::ReadKeys(int pCount, std::vector<int>& pBadKeys) {
   }
 }
 
+void KFCurveFbxReader::DropKeys(KFCurve& pCurve, const std::vector<int>& pBadKeys) {
+  if (pBadKeys.empty()) return;
+  const int lCount = pCurve.mKeyCount;
+  std::vector<bool> lDrop(static_cast<size_t>(lCount), false);
+  for (int lIndex : pBadKeys) {
+    if (lIndex >= 0 && lIndex < lCount) lDrop[static_cast<size_t>(lIndex)] = true;
+  }
+  // Left sides to hand on, read before anything moves: (new index, side).
+  std::vector<std::pair<int, KFCurveTangentInfo>> lSides;
+  int lKept = 0;
+  for (int i = 0; i < lCount; ++i) {
+    if (lDrop[static_cast<size_t>(i)]) continue;
+    if (i > 0 && lDrop[static_cast<size_t>(i - 1)] && lKept > 0) {
+      lSides.emplace_back(lKept, pCurve.KeyGetLeftTangentInfo(i));
+    }
+    if (lKept != i) pCurve.KeyAt(lKept) = pCurve.KeyAt(i);
+    ++lKept;
+  }
+  pCurve.mKeyCount = lKept;
+  for (const auto& lSide : lSides) pCurve.KeySetLeftTangentInfo(lSide.first, lSide.second, false);
+}
+
 bool KFCurve::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
   if (!pFbx) return false;
   KFbx& f = *pFbx;
@@ -595,7 +624,7 @@ bool KFCurve::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
       f.FieldReadEnd();
     }
 
-    for (auto lBad = lBadKeys.rbegin(); lBad != lBadKeys.rend(); ++lBad) KeyRemove(*lBad);
+    KFCurveFbxReader::DropKeys(*this, lBadKeys);
     if (lVersion < 4000 && mKeyCount > 0) ConvertOldTangents();
   }
 
