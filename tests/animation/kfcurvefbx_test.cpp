@@ -272,8 +272,9 @@ struct RawKey {
   std::string mTrailing;         // letters after the numbers
 };
 
-void WriteCurveFields(MemoryFbx& pFbx, int pVersion, const std::vector<RawKey>& pKeys,
-                      int pCount = -1) {
+// "Default" 0, "KeyVer" (when pVersion > 0) and "KeyCount", then opens the
+// "Key" field.
+void WriteCurveHeader(MemoryFbx& pFbx, int pVersion, int pCount) {
   pFbx.FieldWriteBegin("Default");
   pFbx.FieldWriteDouble(0.0);
   pFbx.FieldWriteEnd();
@@ -283,9 +284,14 @@ void WriteCurveFields(MemoryFbx& pFbx, int pVersion, const std::vector<RawKey>& 
     pFbx.FieldWriteEnd();
   }
   pFbx.FieldWriteBegin("KeyCount");
-  pFbx.FieldWriteInt(pCount >= 0 ? pCount : static_cast<int>(pKeys.size()));
+  pFbx.FieldWriteInt(pCount);
   pFbx.FieldWriteEnd();
   pFbx.FieldWriteBegin("Key");
+}
+
+void WriteCurveFields(MemoryFbx& pFbx, int pVersion, const std::vector<RawKey>& pKeys,
+                      int pCount = -1) {
+  WriteCurveHeader(pFbx, pVersion, pCount >= 0 ? pCount : static_cast<int>(pKeys.size()));
   for (const RawKey& lKey : pKeys) {
     pFbx.FieldWriteTime(Sec(lKey.mSeconds));
     pFbx.FieldWriteDouble(lKey.mValue);
@@ -365,16 +371,7 @@ TEST(KFCurveFbx, DroppedKeysHandTheirNextLeftSideOn) {
 TEST(KFCurveFbx, ManyDroppedKeysReadQuickly) {
   constexpr int kKeys = 200000;
   MemoryFbx lFbx;
-  lFbx.FieldWriteBegin("Default");
-  lFbx.FieldWriteDouble(0.0);
-  lFbx.FieldWriteEnd();
-  lFbx.FieldWriteBegin("KeyVer");
-  lFbx.FieldWriteInt(4005);
-  lFbx.FieldWriteEnd();
-  lFbx.FieldWriteBegin("KeyCount");
-  lFbx.FieldWriteInt(kKeys);
-  lFbx.FieldWriteEnd();
-  lFbx.FieldWriteBegin("Key");
+  WriteCurveHeader(lFbx, 4005, kKeys);
   for (int i = 0; i < kKeys; ++i) {
     lFbx.FieldWriteTime(KTime(i / 2));  // every second key repeats a time
     lFbx.FieldWriteDouble(i);
@@ -391,16 +388,7 @@ TEST(KFCurveFbx, ManyDroppedKeysReadQuickly) {
 
 TEST(KFCurveFbx, BinaryReaderSkipsStrayValues) {
   MemoryFbx lFbx;
-  lFbx.FieldWriteBegin("Default");
-  lFbx.FieldWriteDouble(0.0);
-  lFbx.FieldWriteEnd();
-  lFbx.FieldWriteBegin("KeyVer");
-  lFbx.FieldWriteInt(4005);
-  lFbx.FieldWriteEnd();
-  lFbx.FieldWriteBegin("KeyCount");
-  lFbx.FieldWriteInt(3);
-  lFbx.FieldWriteEnd();
-  lFbx.FieldWriteBegin("Key");
+  WriteCurveHeader(lFbx, 4005, 3);
   lFbx.FieldWriteTime(Sec(0));
   lFbx.FieldWriteFloat(1.0f);  // floats are values too
   lFbx.FieldWriteChar('L');
