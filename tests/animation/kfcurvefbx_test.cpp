@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -212,6 +216,42 @@ TEST(KFCurveFbx, PlainFormKeepsWeightsOfDefaultAutoKeysAndStaysInStep) {
     EXPECT_EQ(lRead->KeyGetInterpolation(4), KFCURVE_INTERPOLATION_LINEAR);
     delete lRead;
   }
+}
+
+// The bias of a TCB key shares its bytes with the weight slots: an auto key
+// after it ('a' or 'd', which drop the left weight kept in the key before)
+// must leave it alone.
+TEST(KFCurveFbx, TCBKeyBeforeAnAutoKeyKeepsItsBias) {
+  KFCurve lCurve;
+  Append(lCurve, 0, 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_USER);
+  AppendTCB(lCurve, 1, 2.0f, 0.25f, -0.5f, 0.125f);
+  Append(lCurve, 2, 1.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO);
+  AppendTCB(lCurve, 3, 3.0f, 0.5f, 0.25f, -0.75f);
+  Append(lCurve, 4, 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO);
+  Append(lCurve, 5, 1.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_USER);
+  for (bool lDerivativeForm : {false, true}) {
+    for (bool lAscii : {false, true}) {
+      SCOPED_TRACE(std::string(lAscii ? "ascii" : "binary") +
+                   (lDerivativeForm ? " derivative form" : " plain form"));
+      MemoryFbx lFbx(lAscii);
+      ASSERT_TRUE(lCurve.FbxStore(&lFbx, false, false, lDerivativeForm));
+      KFCurve* lRead = ReadBack(lFbx, false);
+      ASSERT_NE(lRead, nullptr);
+      ASSERT_EQ(lRead->KeyGetCount(), 6);
+      EXPECT_EQ(lRead->KeyGetDataRaw(1, KFCURVEKEY_TCB_BIAS), 0.125f);
+      EXPECT_EQ(lRead->KeyGetDataRaw(3, KFCURVEKEY_TCB_TENSION), 0.5f);
+      EXPECT_EQ(lRead->KeyGetDataRaw(3, KFCURVEKEY_TCB_BIAS), -0.75f);
+      EXPECT_EQ(lRead->KeyGetRightDerivative(1), lCurve.KeyGetRightDerivative(1));
+      EXPECT_EQ(lRead->KeyGetLeftDerivative(3), lCurve.KeyGetLeftDerivative(3));
+      delete lRead;
+    }
+  }
+  // Weights and velocities do not count on a TCB key; setting them changes
+  // nothing, the bias least of all.
+  lCurve.KeySetRightTangentWeight(1, 0.9f);
+  lCurve.KeySetRightTangentVelocity(1, 2.0f);
+  EXPECT_EQ(lCurve.KeyGetDataRaw(1, KFCURVEKEY_TCB_BIAS), 0.125f);
+  EXPECT_FALSE(lCurve.KeyIsRightTangentWeighted(1));
 }
 
 TEST(KFCurveFbx, DerivativeFormReadsBackItsKeys) {
@@ -532,6 +572,114 @@ TEST(KFCurveFbx, OlderKeyVersions) {
   EXPECT_FLOAT_EQ(lRead->KeyGetDataFloat(1, KFCURVEKEY_RIGHT_SLOPE), 2.0f);
   EXPECT_EQ(lRead->KeyGetTangentMode(2), KFCURVE_TANGENT_AUTO);
   delete lRead;
+}
+
+// Random field files: values of every type in every place, numbers that are
+// not finite or out of every range, counts that lie, letters from the key
+// grammar and beyond. Whatever is read must be a curve in time order that
+// evaluates, and it must write and read back to the same keys.
+TEST(KFCurveFbx, HostileFieldsGiveAnOrderedCurve) {
+  std::mt19937 lRandom(20061101);
+  const char kLetters[] = "ACZLUBHIORTaAsSbBdDpPqQtTnclrx0\x7f";
+  const double kNumbers[] = {0.0, 1.0, -1.0, 0.5, 1e300, -1e300, 1e-300,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN(), 4005, 3e9};
+  const int64_t kTicks[] = {0, 1, -1, 46186158000LL, INT64_MAX, INT64_MIN, INT64_MIN + 1,
+                            INT64_MAX - 1, 1LL << 62};
+  auto lPick = [&](int pCount) { return static_cast<int>(lRandom() % pCount); };
+  auto lWriteAny = [&](MemoryFbx& pFbx) {
+    switch (lPick(6)) {
+      case 0: pFbx.FieldWriteChar(kLetters[lPick(sizeof(kLetters) - 1)]); break;
+      case 1: pFbx.FieldWriteDouble(kNumbers[lPick(12)]); break;
+      case 2: pFbx.FieldWriteFloat(static_cast<float>(lPick(100)) / 8); break;
+      case 3: pFbx.FieldWriteInt(static_cast<int>(lRandom())); break;
+      case 4: pFbx.FieldWriteLongLong(kTicks[lPick(9)]); break;
+      default: pFbx.FieldWriteString(lPick(2) ? "nan" : "12x"); break;
+    }
+  };
+  for (int lRound = 0; lRound < 400; ++lRound) {
+    SCOPED_TRACE(lRound);
+    const bool lAscii = lRound % 3 == 0;
+    MemoryFbx lFbx(lAscii, lRound % 5 == 0 ? 1000 : 6100);
+    lFbx.FieldWriteBegin("Default");
+    lWriteAny(lFbx);
+    lFbx.FieldWriteEnd();
+    const int kVersions[] = {0, 3000, 4000, 4002, 4004, 4005, 9999};
+    lFbx.FieldWriteBegin("KeyVer");
+    if (lPick(4)) lFbx.FieldWriteInt(kVersions[lPick(7)]); else lWriteAny(lFbx);
+    lFbx.FieldWriteEnd();
+    lFbx.FieldWriteBegin("KeyCount");
+    if (lPick(4)) lFbx.FieldWriteInt(lPick(2) ? lPick(40) : 0x7FFFFFFF); else lWriteAny(lFbx);
+    lFbx.FieldWriteEnd();
+    lFbx.FieldWriteBegin("Key");
+    const int lKeys = lPick(30);
+    int64_t lTime = 0;
+    for (int k = 0; k < lKeys; ++k) {
+      // Mostly well-formed key starts, so that the tangent parts are reached.
+      if (lPick(5)) {
+        lTime += lPick(3) - 1 + lPick(2) * 46186158000LL;
+        lFbx.FieldWriteLongLong(lTime);
+        if (lPick(4)) lFbx.FieldWriteDouble(kNumbers[lPick(12)]); else lWriteAny(lFbx);
+        lFbx.FieldWriteChar("CLUUUBT"[lPick(7)]);
+      }
+      for (int v = lPick(6); v > 0; --v) lWriteAny(lFbx);
+    }
+    lFbx.FieldWriteEnd();
+    for (const char* lName : {"Pre-Extrapolation", "Post-Extrapolation"}) {
+      if (!lPick(2)) continue;
+      lFbx.FieldWriteBegin(lName);
+      if (lPick(4)) {
+        lFbx.FieldWriteBlockBegin();
+        lFbx.FieldWriteBegin("Type");
+        lWriteAny(lFbx);
+        lFbx.FieldWriteEnd();
+        lFbx.FieldWriteBegin("Repetition");
+        lWriteAny(lFbx);
+        lFbx.FieldWriteEnd();
+        lFbx.FieldWriteBlockEnd();
+      }
+      lFbx.FieldWriteEnd();
+    }
+    lFbx.FieldWriteBegin("Color");
+    for (int v = lPick(5); v > 0; --v) lWriteAny(lFbx);
+    lFbx.FieldWriteEnd();
+
+    KFCurve* lRead = ReadBack(lFbx);
+    ASSERT_NE(lRead, nullptr);
+    const int lCount = lRead->KeyGetCount();
+    ASSERT_LE(lCount, static_cast<int>(lFbx.Find("Key")->mValues.size()) / 3);
+    for (int i = 1; i < lCount; ++i) ASSERT_LT(lRead->KeyGetTime(i - 1), lRead->KeyGetTime(i));
+    for (int64_t lAt : kTicks) {
+      lRead->Evaluate(KTime(lAt));
+      lRead->EvaluateLeftDerivative(KTime(lAt));
+      lRead->EvaluateRightDerivative(KTime(lAt));
+    }
+    for (int i = 0; i < lCount; ++i) {
+      lRead->KeyGetLeftTangentInfo(i);
+      lRead->KeyGetRightTangentInfo(i);
+    }
+
+    MemoryFbx lAgain(lAscii);
+    ASSERT_TRUE(lRead->FbxStore(&lAgain, false, true));
+    KFCurve* lSecond = ReadBack(lAgain);
+    ASSERT_NE(lSecond, nullptr);
+    ASSERT_EQ(lSecond->KeyGetCount(), lCount);
+    for (int i = 0; i < lCount; ++i) {
+      EXPECT_EQ(lSecond->KeyGetTime(i), lRead->KeyGetTime(i)) << i;
+      EXPECT_EQ(lSecond->KeyGetInterpolation(i), lRead->KeyGetInterpolation(i)) << i;
+      EXPECT_NE(lRead->KeyGetInterpolation(i), 0u) << i;
+    }
+    // Settings the writer leaves out (mode 0, or a curve without keys) read
+    // back as constant, which evaluates the same.
+    for (int64_t lAt : kTicks) {
+      const float lA = lRead->Evaluate(KTime(lAt));
+      const float lB = lSecond->Evaluate(KTime(lAt));
+      EXPECT_TRUE(lA == lB || (std::isnan(lA) && std::isnan(lB))) << lAt << " " << lA << " " << lB;
+    }
+    delete lSecond;
+    delete lRead;
+  }
 }
 
 TEST(KFCurveFbx, RetrievingNotifiesNobodyAndNeedsADefault) {

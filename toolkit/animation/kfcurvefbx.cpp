@@ -250,7 +250,7 @@ class KFCurveFbxReader {
   // The weight letter and the weights it names.
   bool ReadWeights(KFCurveKey& pKey);
   void ReadClamp(KFCurveKey& pKey);
-  // Drops the previous key's left weight of this key.
+  // Drops the previous key's left weight of this key (not on a TCB key).
   void ClearPreviousLeftWeight(int pIndex);
   // The tangent part of a cubic key in the present form ('U').
   bool ReadCubicKey(int pIndex, KFCurveKey& pKey);
@@ -293,7 +293,9 @@ void KFCurveFbxReader::ReadClamp(KFCurveKey& pKey) {
 }
 
 void KFCurveFbxReader::ClearPreviousLeftWeight(int pIndex) {
-  if (KFCurveKey* lPrevious = Previous(pIndex)) {
+  KFCurveKey* lPrevious = Previous(pIndex);
+  // A TCB key has no weights: its bias fills the bytes of the weight slots.
+  if (lPrevious && !IsTCB(*lPrevious)) {
     lPrevious->SetTangentWeightMode(KFCURVE_WEIGHTED_NONE, KFCURVE_WEIGHTED_NEXT_LEFT);
     lPrevious->SetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
   }
@@ -490,7 +492,10 @@ void KFCurveFbxReader::ReadKeys(int pCount, std::vector<int>& pBadKeys) {
         lCut = true;
       }
     }
-    if (lLetter != 0 && !lCut) {
+    if (lLetter == 0) {
+      // No interpolation letter (none read, or a value that is no letter).
+      lBad = true;
+    } else if (!lCut) {
       KFCurveKey* lPrevious = Previous(lIndex);
       const bool lPreviousAuto = lPrevious && IsCubic(*lPrevious) &&
                                  (lPrevious->GetTangentMode() & KFCURVE_TANGENT_AUTO);
