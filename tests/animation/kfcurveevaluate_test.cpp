@@ -122,6 +122,35 @@ TEST(KFCurveEvaluate, PreExtrapolationModesAndCounts) {
   for (const ExtrapolationCase& lCase : lCases) CheckExtrapolation(lCase, true);
 }
 
+// Far from the keys the copy a time falls in is counted exactly: one tick
+// after a copy starts is still the start of the span, not its end.
+TEST(KFCurveEvaluate, RepetitionIsExactFarFromTheKeys) {
+  KFCurve lCurve;
+  Append(lCurve, 0, 0.0f);
+  Append(lCurve, 1, 1.0f);  // linear, span one second
+  const int64_t lSpan = Sec(1).Get();
+  for (int lMode : {KFCURVE_EXTRAPOLATION_REPETITION, KFCURVE_EXTRAPOLATION_MIRROR_REPETITION}) {
+    lCurve.SetPreExtrapolation(lMode);
+    lCurve.SetPreExtrapolationCount(-1);
+    lCurve.SetPostExtrapolation(lMode);
+    lCurve.SetPostExtrapolationCount(-1);
+    for (int64_t lCopies : {1000000LL, 100000000LL}) {
+      SCOPED_TRACE(lCopies);
+      // Before the keys: copy lCopies + 1 runs forward in both modes (an
+      // even copy counted from the keys), its first tick is 1 tick past 0.
+      const KTime lBefore(-(lCopies * lSpan) - (lSpan - 1));
+      EXPECT_NEAR(lCurve.Evaluate(lBefore), lMode == KFCURVE_EXTRAPOLATION_REPETITION ? 0.0 : 1.0,
+                  1e-6)
+          << lMode;
+      // After the keys: one tick before copy lCopies + 1 ends.
+      const KTime lAfter(lSpan + lCopies * lSpan + (lSpan - 1));
+      EXPECT_NEAR(lCurve.Evaluate(lAfter), lMode == KFCURVE_EXTRAPOLATION_REPETITION ? 1.0 : 0.0,
+                  1e-6)
+          << lMode;
+    }
+  }
+}
+
 TEST(KFCurveEvaluate, KeepSlopeRunsForCountSpans) {
   KFCurve lCurve;
   MakeRamp(lCurve);  // slope 10 per second, span 1 s
