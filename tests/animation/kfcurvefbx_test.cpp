@@ -705,6 +705,22 @@ TEST(KFCurveFbx, RetrievingNotifiesNobodyAndNeedsADefault) {
   EXPECT_EQ(lTarget.KeyGetCount(), lSource.KeyGetCount());
   lTarget.CallbackUnregister(EventLog::Callback, &lLog);
 
+  // Inside the caller's bracket, reading leaves the callbacks off: later
+  // edits still arrive as one event when the bracket closes.
+  lTarget.CallbackRegister(EventLog::Callback, &lLog);
+  lLog.mCalls = 0;
+  lTarget.KeyModifyBegin();
+  lFbx.RewindRead();
+  EXPECT_EQ(FbxRetrieveCurve(&lFbx, &lTarget, false, true), &lTarget);
+  EXPECT_FALSE(lTarget.CallbackIsEnabled());
+  lTarget.KeySetValue(0, 5.0f);
+  lTarget.KeySetValue(2, 6.0f);
+  EXPECT_EQ(lLog.mCalls, 0);
+  lTarget.KeyModifyEnd();
+  EXPECT_EQ(lLog.mCalls, 1);
+  EXPECT_EQ(lLog.mLast.mKeyIndexStop, 2);
+  lTarget.CallbackUnregister(EventLog::Callback, &lLog);
+
   MemoryFbx lEmpty;
   EXPECT_EQ(FbxRetrieveNewCurve(&lEmpty), nullptr);
   EXPECT_EQ(FbxRetrieveNewCurve(nullptr), nullptr);

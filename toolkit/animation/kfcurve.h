@@ -382,7 +382,8 @@ class KFCurve {
                 bool pDerivativeForm = false);
   // Reads the curve's fields; the "Default" field must be selected already.
   // Keys that cannot be read or break the time order are dropped; nobody is
-  // notified. False when pFbx is null.
+  // notified, and callbacks end as they were before the call. False when
+  // pFbx is null.
   bool FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults = false, bool pColor = false);
 
  private:

@@ -579,6 +579,9 @@ void KFCurveFbxReader::DropKeys(KFCurve& pCurve, const std::vector<int>& pBadKey
 bool KFCurve::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
   if (!pFbx) return false;
   KFbx& f = *pFbx;
+  // Callbacks come back as the caller had them: on, unless the caller holds
+  // a modification bracket (or turned them off) around the reading.
+  const bool lCallbacksWereOn = mCallbackEnabled;
   CallbackEnable(false);
   KeyModifyBegin();
   KeyClear();
@@ -636,7 +639,7 @@ bool KFCurve::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
   // Reading notifies nobody.
   ClearEvent();
   KeyModifyEnd();
-  CallbackEnable(true);
+  CallbackEnable(lCallbacksWereOn);
   return true;
 }
 
