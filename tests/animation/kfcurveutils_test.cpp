@@ -262,6 +262,21 @@ TEST(KFCurveSpan, ReplaceCurveSpanSplicesTheFilteredKeys) {
   EXPECT_EQ(lA.KeyGetCount(), 6);
 }
 
+// A replacement key that would break the time order (two keys at one
+// time) is left out; the keys after it still come.
+TEST(KFCurveSpan, ReplaceCurveSpanSkipsKeysOutOfOrder) {
+  KFCurve lUnfiltered, lReplacement, lResult;
+  for (int i = 0; i < 4; ++i) Append(lUnfiltered, i * 10, static_cast<float>(i));
+  Append(lReplacement, 12, 5.0f);
+  Append(lReplacement, 14, 6.0f);
+  Append(lReplacement, 18, 7.0f);
+  lReplacement.KeySetTime(1, Sec(12));  // keys 0 and 1 share a time
+  ReplaceCurveSpan(lUnfiltered, lReplacement, lResult);
+  EXPECT_EQ(Times(lResult), (std::vector<KTime>{Sec(0), Sec(10), Sec(12), Sec(18), Sec(20),
+                                                Sec(30)}));
+  EXPECT_EQ(lResult.KeyGetValue(3), 7.0f);
+}
+
 TEST(KFCurveSpan, ReplaceCurveSpanSmoothsUserSeams) {
   KFCurve lA;
   Append(lA, 0, 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_USER, 1.0f, 1.0f);

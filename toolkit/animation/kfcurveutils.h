@@ -88,7 +88,8 @@ void ResampleCurveSpanKeepKeyTypes(KFCurve& pSource, KFCurve& pDestination, KTim
                                    KTime pStop, KTime pPeriod, bool pAddLastKey);
 // pResult becomes pUnfiltered with the keys of the span of pReplacement
 // spliced in (its first to its last key time), keeping user tangents smooth at
-// the seams. Any two of the three curves may be the same curve.
+// the seams. A key that would break the time order (two keys at one time)
+// is left out. Any two of the three curves may be the same curve.
 void ReplaceCurveSpan(KFCurve& pUnfiltered, KFCurve& pReplacement, KFCurve& pResult);
 
 }  // namespace zevude_2006_11_1
