@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "animation/kfcurve.h"
 #include "animation/kfcurveutils.h"
@@ -121,6 +122,35 @@ TEST(KFCurveEvaluate, PreExtrapolationModesAndCounts) {
   for (const ExtrapolationCase& lCase : lCases) CheckExtrapolation(lCase, true);
 }
 
+// Far from the keys the copy a time falls in is counted exactly: one tick
+// after a copy starts is still the start of the span, not its end.
+TEST(KFCurveEvaluate, RepetitionIsExactFarFromTheKeys) {
+  KFCurve lCurve;
+  Append(lCurve, 0, 0.0f);
+  Append(lCurve, 1, 1.0f);  // linear, span one second
+  const int64_t lSpan = Sec(1).Get();
+  for (int lMode : {KFCURVE_EXTRAPOLATION_REPETITION, KFCURVE_EXTRAPOLATION_MIRROR_REPETITION}) {
+    lCurve.SetPreExtrapolation(lMode);
+    lCurve.SetPreExtrapolationCount(-1);
+    lCurve.SetPostExtrapolation(lMode);
+    lCurve.SetPostExtrapolationCount(-1);
+    for (int64_t lCopies : {1000000LL, 100000000LL}) {
+      SCOPED_TRACE(lCopies);
+      // Before the keys: copy lCopies + 1 runs forward in both modes (an
+      // even copy counted from the keys), its first tick is 1 tick past 0.
+      const KTime lBefore(-(lCopies * lSpan) - (lSpan - 1));
+      EXPECT_NEAR(lCurve.Evaluate(lBefore), lMode == KFCURVE_EXTRAPOLATION_REPETITION ? 0.0 : 1.0,
+                  1e-6)
+          << lMode;
+      // After the keys: one tick before copy lCopies + 1 ends.
+      const KTime lAfter(lSpan + lCopies * lSpan + (lSpan - 1));
+      EXPECT_NEAR(lCurve.Evaluate(lAfter), lMode == KFCURVE_EXTRAPOLATION_REPETITION ? 1.0 : 0.0,
+                  1e-6)
+          << lMode;
+    }
+  }
+}
+
 TEST(KFCurveEvaluate, KeepSlopeRunsForCountSpans) {
   KFCurve lCurve;
   MakeRamp(lCurve);  // slope 10 per second, span 1 s
@@ -221,6 +251,101 @@ TEST(KFCurveEvaluate, WeightedCubicFollowsItsHandles) {
   for (double u : {0.05, 0.2, 0.4, 0.5, 0.7, 0.95}) {
     EXPECT_NEAR(lCurve.Evaluate(Sec(u)), lReference.Value(u), 1e-4) << u;
     EXPECT_NEAR(lCurve.EvaluateLeftDerivative(Sec(u)), lReference.Derivative(u), 1e-3) << u;
+  }
+
+  // A 2.5 s segment: the handles reach the derivative times the segment's
+  // length times the weight, and slopes are per second.
+  KFCurve lLong;
+  Append(lLong, 2, 1.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_USER, 2.0f, -1.0f);
+  Append(lLong, 4.5, 3.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_USER);
+  lLong.KeySetRightTangentWeight(0, 0.6f);
+  lLong.KeySetLeftTangentWeight(1, 0.2f);
+  const double dt = 2.5;
+  const WeightedReference lLongReference = {{0.0, wR, 1.0 - wL, 1.0},
+                                            {1.0, 1.0 + 2.0 * dt * wR, 3.0 + dt * wL, 3.0}};
+  for (double u : {0.05, 0.3, 0.5, 0.9}) {
+    const KTime lAt = Sec(2 + u * dt);
+    EXPECT_NEAR(lLong.Evaluate(lAt), lLongReference.Value(u), 1e-4) << u;
+    EXPECT_NEAR(lLong.EvaluateLeftDerivative(lAt), lLongReference.Derivative(u) / dt, 1e-3) << u;
+  }
+}
+
+// The cubic Hermite segment between (t0, v0) and (t1, v1) with derivatives
+// d0 and d1 (value per second), evaluated directly at time t.
+double Hermite(double t0, double v0, double d0, double t1, double v1, double d1, double t) {
+  const double h = t1 - t0;
+  const double u = (t - t0) / h;
+  return (2 * u * u * u - 3 * u * u + 1) * v0 + (u * u * u - 2 * u * u + u) * h * d0 +
+         (-2 * u * u * u + 3 * u * u) * v1 + (u * u * u - u * u) * h * d1;
+}
+
+double HermiteSlope(double t0, double v0, double d0, double t1, double v1, double d1, double t) {
+  const double h = t1 - t0;
+  const double u = (t - t0) / h;
+  return ((6 * u * u - 6 * u) * v0 + (3 * u * u - 4 * u + 1) * h * d0 +
+          (-6 * u * u + 6 * u) * v1 + (3 * u * u - 2 * u) * h * d1) / h;
+}
+
+// Unweighted cubic segments of unequal lengths against the Hermite form,
+// with the tangents of user, TCB and auto keys worked out here from the
+// slopes of the neighbouring segments.
+TEST(KFCurveEvaluate, CubicSegmentsMatchAnIndependentHermite) {
+  const double t[] = {0.0, 1.5, 2.0, 4.5};
+  const double v[] = {1.0, 4.0, 2.0, 3.0};
+  const double sIn = (v[1] - v[0]) / (t[1] - t[0]);   // 2
+  const double sOut = (v[2] - v[1]) / (t[2] - t[1]);  // -4
+  const double T = 0.25, C = -0.5, B = 0.5;
+  struct Case {
+    const char* mName;
+    uint32_t mMode;     // tangent mode of key 1
+    float mData0, mData1;
+    double mLeft, mRight;  // expected derivatives of key 1
+  };
+  const Case lCases[] = {
+      {"user break", KFCURVE_TANGENT_USER_BREAK, 3.0f, 0.0f, -1.5, 3.0},
+      {"tcb", KFCURVE_TANGENT_TCB, 0, 0,
+       (1 - T) / 2 * ((1 - C) * (1 + B) * sIn + (1 + C) * (1 - B) * sOut),
+       (1 - T) / 2 * ((1 + C) * (1 + B) * sIn + (1 - C) * (1 - B) * sOut)},
+      // Right auto 50: three quarters of the right slope and one of the left;
+      // left auto -20 (kept in key 0): 0.4 of the left slope, 0.6 of the
+      // right.
+      {"auto", KFCURVE_TANGENT_AUTO_BREAK, 50.0f, 0.0f, 0.4 * sIn + 0.6 * sOut,
+       0.75 * sOut + 0.25 * sIn},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    KFCurve lCurve;
+    Append(lCurve, t[0], v[0], KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_USER, 0.5f,
+           lCase.mMode == KFCURVE_TANGENT_USER_BREAK ? -1.5f : -20.0f);
+    if (lCase.mMode == KFCURVE_TANGENT_TCB) {
+      AppendTCB(lCurve, t[1], v[1], T, C, B);
+    } else {
+      Append(lCurve, t[1], v[1], KFCURVE_INTERPOLATION_CUBIC, lCase.mMode, lCase.mData0,
+             lCase.mData1);
+    }
+    Append(lCurve, t[2], v[2], KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_USER, -1.0f, 2.0f);
+    Append(lCurve, t[3], v[3], KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_USER);
+    EXPECT_NEAR(lCurve.KeyGetLeftDerivative(1), lCase.mLeft, 1e-5);
+    EXPECT_NEAR(lCurve.KeyGetRightDerivative(1), lCase.mRight, 1e-5);
+    // Every segment: key 0 leaves at 0.5, key 2 arrives at 2 and leaves at
+    // -1, key 3 arrives at the slope its key before stores (2).
+    const double d[][2] = {{0.5, lCase.mLeft}, {lCase.mRight, -1.5}, {-1.0, 2.0}};
+    if (lCase.mMode == KFCURVE_TANGENT_USER_BREAK) {
+      // Key 1 stores its own next left slope 0: key 2 arrives flat.
+      EXPECT_EQ(lCurve.KeyGetLeftDerivative(2), 0.0f);
+    }
+    for (int lSegment = 0; lSegment < 3; ++lSegment) {
+      const double lArrive = lSegment == 1 ? lCurve.KeyGetLeftDerivative(2) : d[lSegment][1];
+      for (double f : {0.1, 0.35, 0.5, 0.8}) {
+        const double lAt = t[lSegment] + f * (t[lSegment + 1] - t[lSegment]);
+        const double lValue = Hermite(t[lSegment], v[lSegment], d[lSegment][0], t[lSegment + 1],
+                                      v[lSegment + 1], lArrive, lAt);
+        const double lSlope = HermiteSlope(t[lSegment], v[lSegment], d[lSegment][0],
+                                           t[lSegment + 1], v[lSegment + 1], lArrive, lAt);
+        EXPECT_NEAR(lCurve.Evaluate(Sec(lAt)), lValue, 2e-5) << lSegment << " " << f;
+        EXPECT_NEAR(lCurve.EvaluateLeftDerivative(Sec(lAt)), lSlope, 2e-4) << lSegment << " " << f;
+      }
+    }
   }
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -168,6 +172,88 @@ TEST(KFCurveFbx, PlainFormRoundTripsEveryKeyKind) {
   }
 }
 
+// An auto key whose auto values are 0 but whose sides are weighted keeps
+// its weights, and a cubic key without a known tangent mode does not shift
+// the keys after it in ASCII files.
+TEST(KFCurveFbx, PlainFormKeepsWeightsOfDefaultAutoKeysAndStaysInStep) {
+  KFCurve lCurve;
+  Append(lCurve, 0, 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_USER, 1.0f, 0.0f);
+  Append(lCurve, 1, 2.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO);
+  Append(lCurve, 2, 1.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO);
+  Append(lCurve, 3, 3.0f, KFCURVE_INTERPOLATION_CUBIC, 0);
+  Append(lCurve, 4, 1.0f, KFCURVE_INTERPOLATION_LINEAR, 0);
+  Append(lCurve, 5, 2.0f, KFCURVE_INTERPOLATION_LINEAR, 0);
+  lCurve.KeySetLeftTangentWeight(1, 0.75f);   // stored in key 0
+  lCurve.KeySetRightTangentWeight(1, 0.25f);  // key 1's own
+  lCurve.KeySetLeftTangentWeight(2, 0.5f);    // stored in key 1
+  ASSERT_EQ(lCurve.KeyGetDataFloat(1, KFCURVEKEY_RIGHT_SLOPE), 0.0f);
+  ASSERT_EQ(lCurve.KeyGetDataFloat(1, KFCURVEKEY_NEXT_LEFT_SLOPE), 0.0f);
+  for (bool lAscii : {false, true}) {
+    SCOPED_TRACE(lAscii ? "ascii" : "binary");
+    MemoryFbx lFbx(lAscii);
+    ASSERT_TRUE(lCurve.FbxStore(&lFbx, false, false));
+    KFCurve* lRead = ReadBack(lFbx, false);
+    ASSERT_NE(lRead, nullptr);
+    ASSERT_EQ(lRead->KeyGetCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(lRead->KeyGetTime(i), lCurve.KeyGetTime(i)) << i;
+      EXPECT_EQ(lRead->KeyGetValue(i), lCurve.KeyGetValue(i)) << i;
+    }
+    EXPECT_TRUE(lRead->KeyIsLeftTangentWeighted(1));
+    EXPECT_TRUE(lRead->KeyIsRightTangentWeighted(1));
+    EXPECT_TRUE(lRead->KeyIsLeftTangentWeighted(2));
+    EXPECT_EQ(lRead->KeyGetLeftTangentWeight(1), lCurve.KeyGetLeftTangentWeight(1));
+    EXPECT_EQ(lRead->KeyGetRightTangentWeight(1), lCurve.KeyGetRightTangentWeight(1));
+    EXPECT_EQ(lRead->KeyGetLeftTangentWeight(2), lCurve.KeyGetLeftTangentWeight(2));
+    EXPECT_EQ(lRead->KeyGetTangentMode(1), KFCURVE_TANGENT_AUTO);
+    for (int i = 0; i <= 30; ++i) {
+      EXPECT_EQ(lRead->Evaluate(Sec(i * 0.1)), lCurve.Evaluate(Sec(i * 0.1))) << i;
+    }
+    // The key without a tangent mode reads back as an auto key, in both
+    // encodings alike.
+    EXPECT_EQ(lRead->KeyGetInterpolation(3), KFCURVE_INTERPOLATION_CUBIC);
+    EXPECT_EQ(lRead->KeyGetTangentMode(3), KFCURVE_TANGENT_AUTO);
+    EXPECT_EQ(lRead->KeyGetInterpolation(4), KFCURVE_INTERPOLATION_LINEAR);
+    delete lRead;
+  }
+}
+
+// The bias of a TCB key shares its bytes with the weight slots: an auto key
+// after it ('a' or 'd', which drop the left weight kept in the key before)
+// must leave it alone.
+TEST(KFCurveFbx, TCBKeyBeforeAnAutoKeyKeepsItsBias) {
+  KFCurve lCurve;
+  Append(lCurve, 0, 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_USER);
+  AppendTCB(lCurve, 1, 2.0f, 0.25f, -0.5f, 0.125f);
+  Append(lCurve, 2, 1.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO);
+  AppendTCB(lCurve, 3, 3.0f, 0.5f, 0.25f, -0.75f);
+  Append(lCurve, 4, 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO);
+  Append(lCurve, 5, 1.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_USER);
+  for (bool lDerivativeForm : {false, true}) {
+    for (bool lAscii : {false, true}) {
+      SCOPED_TRACE(std::string(lAscii ? "ascii" : "binary") +
+                   (lDerivativeForm ? " derivative form" : " plain form"));
+      MemoryFbx lFbx(lAscii);
+      ASSERT_TRUE(lCurve.FbxStore(&lFbx, false, false, lDerivativeForm));
+      KFCurve* lRead = ReadBack(lFbx, false);
+      ASSERT_NE(lRead, nullptr);
+      ASSERT_EQ(lRead->KeyGetCount(), 6);
+      EXPECT_EQ(lRead->KeyGetDataRaw(1, KFCURVEKEY_TCB_BIAS), 0.125f);
+      EXPECT_EQ(lRead->KeyGetDataRaw(3, KFCURVEKEY_TCB_TENSION), 0.5f);
+      EXPECT_EQ(lRead->KeyGetDataRaw(3, KFCURVEKEY_TCB_BIAS), -0.75f);
+      EXPECT_EQ(lRead->KeyGetRightDerivative(1), lCurve.KeyGetRightDerivative(1));
+      EXPECT_EQ(lRead->KeyGetLeftDerivative(3), lCurve.KeyGetLeftDerivative(3));
+      delete lRead;
+    }
+  }
+  // Weights and velocities do not count on a TCB key; setting them changes
+  // nothing, the bias least of all.
+  lCurve.KeySetRightTangentWeight(1, 0.9f);
+  lCurve.KeySetRightTangentVelocity(1, 2.0f);
+  EXPECT_EQ(lCurve.KeyGetDataRaw(1, KFCURVEKEY_TCB_BIAS), 0.125f);
+  EXPECT_FALSE(lCurve.KeyIsRightTangentWeighted(1));
+}
+
 TEST(KFCurveFbx, DerivativeFormReadsBackItsKeys) {
   // Auto keys in every situation of the derivative form: 's' or 'b' with
   // explicit derivatives, 'd' before a user key, and 'a'.
@@ -226,8 +312,9 @@ struct RawKey {
   std::string mTrailing;         // letters after the numbers
 };
 
-void WriteCurveFields(MemoryFbx& pFbx, int pVersion, const std::vector<RawKey>& pKeys,
-                      int pCount = -1) {
+// "Default" 0, "KeyVer" (when pVersion > 0) and "KeyCount", then opens the
+// "Key" field.
+void WriteCurveHeader(MemoryFbx& pFbx, int pVersion, int pCount) {
   pFbx.FieldWriteBegin("Default");
   pFbx.FieldWriteDouble(0.0);
   pFbx.FieldWriteEnd();
@@ -237,9 +324,14 @@ void WriteCurveFields(MemoryFbx& pFbx, int pVersion, const std::vector<RawKey>& 
     pFbx.FieldWriteEnd();
   }
   pFbx.FieldWriteBegin("KeyCount");
-  pFbx.FieldWriteInt(pCount >= 0 ? pCount : static_cast<int>(pKeys.size()));
+  pFbx.FieldWriteInt(pCount);
   pFbx.FieldWriteEnd();
   pFbx.FieldWriteBegin("Key");
+}
+
+void WriteCurveFields(MemoryFbx& pFbx, int pVersion, const std::vector<RawKey>& pKeys,
+                      int pCount = -1) {
+  WriteCurveHeader(pFbx, pVersion, pCount >= 0 ? pCount : static_cast<int>(pKeys.size()));
   for (const RawKey& lKey : pKeys) {
     pFbx.FieldWriteTime(Sec(lKey.mSeconds));
     pFbx.FieldWriteDouble(lKey.mValue);
@@ -285,18 +377,58 @@ TEST(KFCurveFbx, KeysOutOfOrderOrUnreadableAreDropped) {
   delete lRead;
 }
 
+// A dropped key held the left side of the key after it; that side passes to
+// the key kept before it.
+TEST(KFCurveFbx, DroppedKeysHandTheirNextLeftSideOn) {
+  std::vector<RawKey> lKeys;
+  for (int i = 0; i < 4; ++i) {
+    lKeys.push_back({static_cast<double>(i), static_cast<double>(i), "Ub",
+                     {static_cast<double>(i + 1), static_cast<double>(10 * i)}, "n"});
+    // Repeats the time: dropped, but its next left derivative belongs to
+    // the following key.
+    lKeys.push_back({static_cast<double>(i), 9.0, "Ub",
+                     {0.0, static_cast<double>(-5 - i)}, "n"});
+  }
+  for (bool lAscii : {false, true}) {
+    SCOPED_TRACE(lAscii ? "ascii" : "binary");
+    MemoryFbx lFbx(lAscii);
+    WriteCurveFields(lFbx, 4005, lKeys);
+    KFCurve* lRead = ReadBack(lFbx);
+    ASSERT_NE(lRead, nullptr);
+    ASSERT_EQ(lRead->KeyGetCount(), 4);
+    EXPECT_EQ(lRead->GetValue(), 0.0f);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(lRead->KeyGetTime(i), Sec(i));
+      EXPECT_EQ(lRead->KeyGetValue(i), static_cast<float>(i));
+      EXPECT_EQ(lRead->KeyGetRightDerivative(i), i < 3 ? i + 1.0f : lRead->KeyGetLeftDerivative(i));
+    }
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(lRead->KeyGetLeftDerivative(i), -5.0f - (i - 1)) << i;
+    delete lRead;
+  }
+}
+
+// Dropping many keys takes one pass, not one shift of the curve per key.
+TEST(KFCurveFbx, ManyDroppedKeysReadQuickly) {
+  constexpr int kKeys = 200000;
+  MemoryFbx lFbx;
+  WriteCurveHeader(lFbx, 4005, kKeys);
+  for (int i = 0; i < kKeys; ++i) {
+    lFbx.FieldWriteTime(KTime(i / 2));  // every second key repeats a time
+    lFbx.FieldWriteDouble(i);
+    lFbx.FieldWriteChar('L');
+  }
+  lFbx.FieldWriteEnd();
+  KFCurve* lRead = ReadBack(lFbx);
+  ASSERT_NE(lRead, nullptr);
+  ASSERT_EQ(lRead->KeyGetCount(), kKeys / 2);
+  EXPECT_EQ(lRead->KeyGetValue(kKeys / 2 - 1), static_cast<float>(kKeys - 2));
+  EXPECT_EQ(lRead->KeyGetTime(kKeys / 2 - 1), KTime(kKeys / 2 - 1));
+  delete lRead;
+}
+
 TEST(KFCurveFbx, BinaryReaderSkipsStrayValues) {
   MemoryFbx lFbx;
-  lFbx.FieldWriteBegin("Default");
-  lFbx.FieldWriteDouble(0.0);
-  lFbx.FieldWriteEnd();
-  lFbx.FieldWriteBegin("KeyVer");
-  lFbx.FieldWriteInt(4005);
-  lFbx.FieldWriteEnd();
-  lFbx.FieldWriteBegin("KeyCount");
-  lFbx.FieldWriteInt(3);
-  lFbx.FieldWriteEnd();
-  lFbx.FieldWriteBegin("Key");
+  WriteCurveHeader(lFbx, 4005, 3);
   lFbx.FieldWriteTime(Sec(0));
   lFbx.FieldWriteFloat(1.0f);  // floats are values too
   lFbx.FieldWriteChar('L');
@@ -334,6 +466,8 @@ TEST(KFCurveFbx, KeyCountNeverOutgrowsTheField) {
   KFCurve* lRead = ReadBack(lCut);
   ASSERT_NE(lRead, nullptr);
   EXPECT_EQ(lRead->KeyGetCount(), 0);
+  // The default value is the file's, not the dropped key's value.
+  EXPECT_EQ(lRead->GetValue(), 0.0f);
   delete lRead;
 }
 
@@ -440,6 +574,114 @@ TEST(KFCurveFbx, OlderKeyVersions) {
   delete lRead;
 }
 
+// Random field files: values of every type in every place, numbers that are
+// not finite or out of every range, counts that lie, letters from the key
+// grammar and beyond. Whatever is read must be a curve in time order that
+// evaluates, and it must write and read back to the same keys.
+TEST(KFCurveFbx, HostileFieldsGiveAnOrderedCurve) {
+  std::mt19937 lRandom(20061101);
+  const char kLetters[] = "ACZLUBHIORTaAsSbBdDpPqQtTnclrx0\x7f";
+  const double kNumbers[] = {0.0, 1.0, -1.0, 0.5, 1e300, -1e300, 1e-300,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN(), 4005, 3e9};
+  const int64_t kTicks[] = {0, 1, -1, 46186158000LL, INT64_MAX, INT64_MIN, INT64_MIN + 1,
+                            INT64_MAX - 1, 1LL << 62};
+  auto lPick = [&](int pCount) { return static_cast<int>(lRandom() % pCount); };
+  auto lWriteAny = [&](MemoryFbx& pFbx) {
+    switch (lPick(6)) {
+      case 0: pFbx.FieldWriteChar(kLetters[lPick(sizeof(kLetters) - 1)]); break;
+      case 1: pFbx.FieldWriteDouble(kNumbers[lPick(12)]); break;
+      case 2: pFbx.FieldWriteFloat(static_cast<float>(lPick(100)) / 8); break;
+      case 3: pFbx.FieldWriteInt(static_cast<int>(lRandom())); break;
+      case 4: pFbx.FieldWriteLongLong(kTicks[lPick(9)]); break;
+      default: pFbx.FieldWriteString(lPick(2) ? "nan" : "12x"); break;
+    }
+  };
+  for (int lRound = 0; lRound < 400; ++lRound) {
+    SCOPED_TRACE(lRound);
+    const bool lAscii = lRound % 3 == 0;
+    MemoryFbx lFbx(lAscii, lRound % 5 == 0 ? 1000 : 6100);
+    lFbx.FieldWriteBegin("Default");
+    lWriteAny(lFbx);
+    lFbx.FieldWriteEnd();
+    const int kVersions[] = {0, 3000, 4000, 4002, 4004, 4005, 9999};
+    lFbx.FieldWriteBegin("KeyVer");
+    if (lPick(4)) lFbx.FieldWriteInt(kVersions[lPick(7)]); else lWriteAny(lFbx);
+    lFbx.FieldWriteEnd();
+    lFbx.FieldWriteBegin("KeyCount");
+    if (lPick(4)) lFbx.FieldWriteInt(lPick(2) ? lPick(40) : 0x7FFFFFFF); else lWriteAny(lFbx);
+    lFbx.FieldWriteEnd();
+    lFbx.FieldWriteBegin("Key");
+    const int lKeys = lPick(30);
+    int64_t lTime = 0;
+    for (int k = 0; k < lKeys; ++k) {
+      // Mostly well-formed key starts, so that the tangent parts are reached.
+      if (lPick(5)) {
+        lTime += lPick(3) - 1 + lPick(2) * 46186158000LL;
+        lFbx.FieldWriteLongLong(lTime);
+        if (lPick(4)) lFbx.FieldWriteDouble(kNumbers[lPick(12)]); else lWriteAny(lFbx);
+        lFbx.FieldWriteChar("CLUUUBT"[lPick(7)]);
+      }
+      for (int v = lPick(6); v > 0; --v) lWriteAny(lFbx);
+    }
+    lFbx.FieldWriteEnd();
+    for (const char* lName : {"Pre-Extrapolation", "Post-Extrapolation"}) {
+      if (!lPick(2)) continue;
+      lFbx.FieldWriteBegin(lName);
+      if (lPick(4)) {
+        lFbx.FieldWriteBlockBegin();
+        lFbx.FieldWriteBegin("Type");
+        lWriteAny(lFbx);
+        lFbx.FieldWriteEnd();
+        lFbx.FieldWriteBegin("Repetition");
+        lWriteAny(lFbx);
+        lFbx.FieldWriteEnd();
+        lFbx.FieldWriteBlockEnd();
+      }
+      lFbx.FieldWriteEnd();
+    }
+    lFbx.FieldWriteBegin("Color");
+    for (int v = lPick(5); v > 0; --v) lWriteAny(lFbx);
+    lFbx.FieldWriteEnd();
+
+    KFCurve* lRead = ReadBack(lFbx);
+    ASSERT_NE(lRead, nullptr);
+    const int lCount = lRead->KeyGetCount();
+    ASSERT_LE(lCount, static_cast<int>(lFbx.Find("Key")->mValues.size()) / 3);
+    for (int i = 1; i < lCount; ++i) ASSERT_LT(lRead->KeyGetTime(i - 1), lRead->KeyGetTime(i));
+    for (int64_t lAt : kTicks) {
+      lRead->Evaluate(KTime(lAt));
+      lRead->EvaluateLeftDerivative(KTime(lAt));
+      lRead->EvaluateRightDerivative(KTime(lAt));
+    }
+    for (int i = 0; i < lCount; ++i) {
+      lRead->KeyGetLeftTangentInfo(i);
+      lRead->KeyGetRightTangentInfo(i);
+    }
+
+    MemoryFbx lAgain(lAscii);
+    ASSERT_TRUE(lRead->FbxStore(&lAgain, false, true));
+    KFCurve* lSecond = ReadBack(lAgain);
+    ASSERT_NE(lSecond, nullptr);
+    ASSERT_EQ(lSecond->KeyGetCount(), lCount);
+    for (int i = 0; i < lCount; ++i) {
+      EXPECT_EQ(lSecond->KeyGetTime(i), lRead->KeyGetTime(i)) << i;
+      EXPECT_EQ(lSecond->KeyGetInterpolation(i), lRead->KeyGetInterpolation(i)) << i;
+      EXPECT_NE(lRead->KeyGetInterpolation(i), 0u) << i;
+    }
+    // Settings the writer leaves out (mode 0, or a curve without keys) read
+    // back as constant, which evaluates the same.
+    for (int64_t lAt : kTicks) {
+      const float lA = lRead->Evaluate(KTime(lAt));
+      const float lB = lSecond->Evaluate(KTime(lAt));
+      EXPECT_TRUE(lA == lB || (std::isnan(lA) && std::isnan(lB))) << lAt << " " << lA << " " << lB;
+    }
+    delete lSecond;
+    delete lRead;
+  }
+}
+
 TEST(KFCurveFbx, RetrievingNotifiesNobodyAndNeedsADefault) {
   KFCurve lSource;
   MakeEveryKind(lSource);
@@ -461,6 +703,22 @@ TEST(KFCurveFbx, RetrievingNotifiesNobodyAndNeedsADefault) {
   EXPECT_EQ(lLog.mCalls, 1);
   EXPECT_EQ(lLog.mLast.mEventType, KFCURVEEVENT_KEYREMOVE);
   EXPECT_EQ(lTarget.KeyGetCount(), lSource.KeyGetCount());
+  lTarget.CallbackUnregister(EventLog::Callback, &lLog);
+
+  // Inside the caller's bracket, reading leaves the callbacks off: later
+  // edits still arrive as one event when the bracket closes.
+  lTarget.CallbackRegister(EventLog::Callback, &lLog);
+  lLog.mCalls = 0;
+  lTarget.KeyModifyBegin();
+  lFbx.RewindRead();
+  EXPECT_EQ(FbxRetrieveCurve(&lFbx, &lTarget, false, true), &lTarget);
+  EXPECT_FALSE(lTarget.CallbackIsEnabled());
+  lTarget.KeySetValue(0, 5.0f);
+  lTarget.KeySetValue(2, 6.0f);
+  EXPECT_EQ(lLog.mCalls, 0);
+  lTarget.KeyModifyEnd();
+  EXPECT_EQ(lLog.mCalls, 1);
+  EXPECT_EQ(lLog.mLast.mKeyIndexStop, 2);
   lTarget.CallbackUnregister(EventLog::Callback, &lLog);
 
   MemoryFbx lEmpty;

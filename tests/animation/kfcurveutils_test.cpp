@@ -68,6 +68,45 @@ TEST(KFCurveAutoTangent, InverseMappingReturnsTheAutoValue) {
   }
 }
 
+// Every branch of both forward mappings inverts, equal slopes included
+// (the first and last keys of a curve always have equal slopes, since the
+// missing one takes the other).
+TEST(KFCurveAutoTangent, InverseMappingOfBothSidesBeyondTheLinearRange) {
+  const double lSlopePairs[][2] = {{1, 3}, {3, 1}, {2, 2}, {0, 0}, {-1.5, -1.5}};
+  for (const auto& lPair : lSlopePairs) {
+    for (double lAuto : {-900.0, -650.0, -501.0, 501.0, 650.0, 900.0}) {
+      double lDerivative = AutoToLeftDerivative(lAuto, lPair[0], lPair[1]);
+      EXPECT_NEAR(LeftDerivativeToAuto(lDerivative, lPair[0], lPair[1]), lAuto, 1e-6)
+          << "left " << lPair[0] << " " << lPair[1] << " " << lAuto;
+      lDerivative = AutoToRightDerivative(lAuto, lPair[0], lPair[1]);
+      EXPECT_NEAR(RightDerivativeToAuto(lDerivative, lPair[0], lPair[1]), lAuto, 1e-6)
+          << "right " << lPair[0] << " " << lPair[1] << " " << lAuto;
+    }
+  }
+}
+
+TEST(KFCurveAutoTangent, DerivativeSetOnAnEndKeyReadsBack) {
+  // Two auto keys: at either key both slopes are 1.
+  KFCurve lCurve;
+  Append(lCurve, 0, 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO);
+  Append(lCurve, 1, 1.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO);
+  for (float lDerivative : {0.0f, 0.25f, 3.0f, -2.0f}) {
+    lCurve.KeySetRightDerivative(0, lDerivative);
+    EXPECT_NEAR(lCurve.KeyGetRightDerivative(0), lDerivative, 1e-4) << lDerivative;
+  }
+  // A key between two equal values: flat slopes on both sides.
+  KFCurve lFlat;
+  Append(lFlat, 0, 2.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO);
+  Append(lFlat, 1, 2.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO_BREAK);
+  Append(lFlat, 2, 2.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO);
+  for (float lDerivative : {0.5f, -0.5f, 10.0f}) {
+    lFlat.KeySetRightDerivative(1, lDerivative);
+    EXPECT_NEAR(lFlat.KeyGetRightDerivative(1), lDerivative, 1e-4) << lDerivative;
+    lFlat.KeySetLeftDerivative(1, -lDerivative);
+    EXPECT_NEAR(lFlat.KeyGetLeftDerivative(1), -lDerivative, 1e-4) << lDerivative;
+  }
+}
+
 TEST(KFCurveAutoTangent, TinyDerivativesSnapToZero) {
   double lDerivative = 4e-6;
   LeftDerivativeToAuto(lDerivative, 1.0, 3.0);
@@ -221,6 +260,21 @@ TEST(KFCurveSpan, ReplaceCurveSpanSplicesTheFilteredKeys) {
   EXPECT_EQ(lResult.KeyGetCount(), 4);
   ReplaceCurveSpan(lA, lInside, lA);
   EXPECT_EQ(lA.KeyGetCount(), 6);
+}
+
+// A replacement key that would break the time order (two keys at one
+// time) is left out; the keys after it still come.
+TEST(KFCurveSpan, ReplaceCurveSpanSkipsKeysOutOfOrder) {
+  KFCurve lUnfiltered, lReplacement, lResult;
+  for (int i = 0; i < 4; ++i) Append(lUnfiltered, i * 10, static_cast<float>(i));
+  Append(lReplacement, 12, 5.0f);
+  Append(lReplacement, 14, 6.0f);
+  Append(lReplacement, 18, 7.0f);
+  lReplacement.KeySetTime(1, Sec(12));  // keys 0 and 1 share a time
+  ReplaceCurveSpan(lUnfiltered, lReplacement, lResult);
+  EXPECT_EQ(Times(lResult), (std::vector<KTime>{Sec(0), Sec(10), Sec(12), Sec(18), Sec(20),
+                                                Sec(30)}));
+  EXPECT_EQ(lResult.KeyGetValue(3), 7.0f);
 }
 
 TEST(KFCurveSpan, ReplaceCurveSpanSmoothsUserSeams) {

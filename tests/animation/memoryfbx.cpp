@@ -1,7 +1,9 @@
 #include "memoryfbx.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace zevude_2006_11_1 {
 namespace testing_fbx {
@@ -24,6 +26,20 @@ int64_t TextInt(const std::string& pText) {
   int64_t lValue = 0;
   std::from_chars(pText.data(), pText.data() + pText.size(), lValue);
   return lValue;
+}
+
+// A stored double as an integer type: truncated, saturated at the type's
+// range, 0 for NaN (a plain cast of such values is undefined).
+template <typename T>
+T DoubleTo(double pValue) {
+  if (std::isnan(pValue)) return 0;
+  if (pValue <= static_cast<double>(std::numeric_limits<T>::min())) {
+    return std::numeric_limits<T>::min();
+  }
+  if (pValue >= static_cast<double>(std::numeric_limits<T>::max())) {
+    return std::numeric_limits<T>::max();
+  }
+  return static_cast<T>(pValue);
 }
 
 MemoryFbx::Value Number(char pType, int64_t pInt, double pDouble) {
@@ -177,7 +193,7 @@ char MemoryFbx::FieldReadChar() {
   switch (lValue->mType) {
     case 'S': return lValue->mText.empty() ? 0 : lValue->mText[0];
     case 'D':
-    case 'F': return static_cast<char>(lValue->mDouble);
+    case 'F': return DoubleTo<char>(lValue->mDouble);
     default: return static_cast<char>(lValue->mInt);
   }
 }
@@ -197,7 +213,7 @@ int MemoryFbx::FieldReadInt(const char* pFieldName, int pDefault) {
     switch (lValue->mType) {
       case 'S': lResult = static_cast<int>(TextInt(lValue->mText)); break;
       case 'D':
-      case 'F': lResult = static_cast<int>(lValue->mDouble); break;
+      case 'F': lResult = DoubleTo<int>(lValue->mDouble); break;
       default: lResult = static_cast<int>(lValue->mInt); break;
     }
   }

@@ -315,11 +315,22 @@ class KFCurve {
   // keys) by pFactor; without pSelectedOnly the default value too.
   bool ScaleValues(bool pSelectedOnly, float pFactor);
 
-  // Tangent sides; the left side of key i is stored in key i - 1.
+  // Tangent sides; the left side of key i is stored in key i - 1. Each
+  // setter does nothing where its side does not exist (an index outside the
+  // keys, the right side of the last key for derivatives, weights and
+  // velocities, the left side of key 0) or where the key cannot carry it.
+  // A derivative set on an auto key is stored as the auto value giving it,
+  // an auto value set on a user key as the derivative it gives.
+  // Right derivative: cubic auto or user keys only.
   void KeySetRightDerivative(int pIndex, float pDerivative);
+  // Left derivative: into key i - 1 (not a TCB key); an unbroken user key i
+  // gets the same right derivative.
   void KeySetLeftDerivative(int pIndex, float pDerivative);
   void KeySetRightAuto(int pIndex, float pAuto);
   void KeySetLeftAuto(int pIndex, float pAuto);
+  // Weights and velocities: cubic keys only; the value setters also set the
+  // mode bit and skip TCB keys, whose bias fills the bytes of those slots.
+  // Weights are clamped into [0.00010001, 0.99].
   void KeySetRightTangentWeightedMode(int pIndex, bool pWeighted);
   void KeySetLeftTangentWeightedMode(int pIndex, bool pWeighted);
   void KeySetRightTangentWeight(int pIndex, float pWeight);
@@ -328,6 +339,9 @@ class KFCurve {
   void KeySetLeftTangentVelocityMode(int pIndex, bool pVelocity);
   void KeySetRightTangentVelocity(int pIndex, float pVelocity);
   void KeySetLeftTangentVelocity(int pIndex, float pVelocity);
+  // A whole side at once (nothing for a TCB key): weight, velocity and their
+  // modes, then the auto value for an auto side unless pForceDerivative,
+  // otherwise the derivative.
   void KeySetRightTangentInfo(int pIndex, const KFCurveTangentInfo& pInfo,
                               bool pForceDerivative = false);
   void KeySetLeftTangentInfo(int pIndex, const KFCurveTangentInfo& pInfo,
@@ -368,7 +382,8 @@ class KFCurve {
                 bool pDerivativeForm = false);
   // Reads the curve's fields; the "Default" field must be selected already.
   // Keys that cannot be read or break the time order are dropped; nobody is
-  // notified. False when pFbx is null.
+  // notified, and callbacks end as they were before the call. False when
+  // pFbx is null.
   bool FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults = false, bool pColor = false);
 
  private:

@@ -420,7 +420,10 @@ void KFCurve::KeySetLeftTangentWeightedMode(int pIndex, bool pWeighted) {
 }
 
 void KFCurve::KeySetRightTangentWeight(int pIndex, float pWeight) {
-  if (pIndex < 0 || pIndex >= mKeyCount - 1 || !IsCubic(KeyAt(pIndex))) return;
+  // A TCB key's bias fills the bytes of the weight and velocity slots.
+  if (pIndex < 0 || pIndex >= mKeyCount - 1 || !IsCubic(KeyAt(pIndex)) || IsTCBKey(pIndex)) {
+    return;
+  }
   ModifyBracket lBracket(*this);
   KeySetTangentWeightMode(pIndex, KFCURVE_WEIGHTED_RIGHT, KFCURVE_WEIGHTED_RIGHT);
   KeySetDataFloat(pIndex, KFCURVEKEY_RIGHT_WEIGHT, pWeight);
@@ -449,7 +452,9 @@ void KFCurve::KeySetLeftTangentVelocityMode(int pIndex, bool pVelocity) {
 }
 
 void KFCurve::KeySetRightTangentVelocity(int pIndex, float pVelocity) {
-  if (pIndex < 0 || pIndex >= mKeyCount - 1 || !IsCubic(KeyAt(pIndex))) return;
+  if (pIndex < 0 || pIndex >= mKeyCount - 1 || !IsCubic(KeyAt(pIndex)) || IsTCBKey(pIndex)) {
+    return;
+  }
   ModifyBracket lBracket(*this);
   KeySetTangentVelocityMode(pIndex, KFCURVE_VELOCITY_RIGHT, KFCURVE_VELOCITY_RIGHT);
   KeySetDataFloat(pIndex, KFCURVEKEY_RIGHT_VELOCITY, pVelocity);

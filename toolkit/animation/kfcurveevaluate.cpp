@@ -18,8 +18,6 @@ using kfcurve_internal::Wide;
 
 namespace {
 
-constexpr double kTwoPow63 = 9223372036854775808.0;
-
 bool IsCubic(const KFCurveKey& pKey) {
   return pKey.GetInterpolation() == KFCURVE_INTERPOLATION_CUBIC;
 }
@@ -117,24 +115,22 @@ double KFCurve::KeyFindWithExtrapolation(KTime pTime, int* pLast) {
       if (pLast) *pLast = 0;
       return 0.0;
     }
+    // Repetition counts and limits in exact 128-bit ticks: a double quotient
+    // rounds to the next copy within a few ticks of a copy's end once the
+    // time is some days away from the keys.
     const uint32_t lCount = static_cast<uint32_t>(mPreExtrapolationCount);
-    const double lLimitD =
-        static_cast<double>(lFirst) - static_cast<double>(lCount) * static_cast<double>(lSpan);
-    Wide lLimit;
-    if (lLimitD < -kTwoPow63) {
-      double lSteps = std::trunc((-kTwoPow63 - static_cast<double>(lFirst)) /
-                                 static_cast<double>(lSpan));
-      lLimit = lFirst + lSpan * (static_cast<Wide>(lSteps) + 1);
-    } else {
-      lLimit = static_cast<Wide>(lLimitD);
+    const Wide lLowest = std::numeric_limits<int64_t>::min();
+    Wide lLimit = lFirst - lSpan * lCount;
+    if (lLimit < lLowest) {
+      // The first copy start above the smallest tick count.
+      lLimit = lFirst + lSpan * ((lLowest - lFirst) / lSpan + 1);
     }
     if (lTime <= lLimit) {
       if (pLast) *pLast = 0;
       return 0.0;
     }
     const Wide lDiff = static_cast<Wide>(lTime) - lFirst;
-    const Wide lK =
-        static_cast<Wide>(-std::trunc(static_cast<double>(lDiff) / static_cast<double>(lSpan)));
+    const Wide lK = -(lDiff / lSpan);  // division truncates toward zero
     const Wide lOffset = lDiff + lK * lSpan;
     Wide lMapped;
     if (lMode == KFCURVE_EXTRAPOLATION_REPETITION) {
@@ -154,10 +150,9 @@ double KFCurve::KeyFindWithExtrapolation(KTime pTime, int* pLast) {
       return mKeyCount - 1;
     }
     const uint32_t lCount = static_cast<uint32_t>(mPostExtrapolationCount);
-    const double lLimitD =
-        static_cast<double>(lLast) + static_cast<double>(lSpan) * static_cast<double>(lCount);
-    const Wide lLimit = lLimitD >= kTwoPow63 ? static_cast<Wide>(std::numeric_limits<int64_t>::max())
-                                             : static_cast<Wide>(lLimitD);
+    const Wide lHighest = std::numeric_limits<int64_t>::max();
+    Wide lLimit = lLast + lSpan * lCount;
+    if (lLimit > lHighest) lLimit = lHighest;
     if (lLimit <= lTime) {
       if (pLast) *pLast = mKeyCount - 1;
       return mKeyCount - 1;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "animation/internal/kfcurvemath.h"
@@ -127,7 +128,14 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
               if (!pDerivativeForm) {
                 const float lRight = lKey.GetDataFloat(KFCURVEKEY_RIGHT_SLOPE);
                 const float lNextLeft = lKey.GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE);
-                if (lRight == 0.0f && lNextLeft == 0.0f) {
+                // 'a' carries no weights and makes the reader drop this
+                // key's left weight (kept in the key before): a weighted key
+                // takes the long form even with auto values 0.
+                const bool lWeighted =
+                    lKey.GetTangentWeightMode() != KFCURVE_WEIGHTED_NONE ||
+                    (i > 0 &&
+                     (KeyAt(i - 1).GetTangentWeightMode() & KFCURVE_WEIGHTED_NEXT_LEFT) != 0);
+                if (lRight == 0.0f && lNextLeft == 0.0f && !lWeighted) {
                   f.FieldWriteChar('a');
                 } else {
                   f.FieldWriteChar(lBreak ? 'q' : 'p');
@@ -160,6 +168,12 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
               break;
             }
             default:
+              // A tangent mode the reader has no letter for: the reader
+              // expects a tangent letter (binary files take 'a' when it is
+              // missing), so the key is written as a plain auto key rather
+              // than leave ASCII readers one value out of step.
+              f.FieldWriteChar('a');
+              WriteClamp(f, lKey);
               break;
           }
           break;
@@ -203,6 +217,12 @@ class KFCurveFbxReader {
   // that could not be read or break the time order go to pBadKeys.
   void ReadKeys(int pCount, std::vector<int>& pBadKeys);
 
+  // Removes the keys pBadKeys names (ascending indices) in one pass. A kept
+  // key whose key before was dropped gets its left side back from the key
+  // that held it, as KeyRemove would give it, key by key. The default value
+  // stays the one read from the file even when no key is left.
+  static void DropKeys(KFCurve& pCurve, const std::vector<int>& pBadKeys);
+
  private:
   bool HasValue() { return mFbx.FieldReadGetRemain() > 0; }
   // In binary files: whether the next value exists and carries pType.
@@ -230,7 +250,7 @@ class KFCurveFbxReader {
   // The weight letter and the weights it names.
   bool ReadWeights(KFCurveKey& pKey);
   void ReadClamp(KFCurveKey& pKey);
-  // Drops the previous key's left weight of this key.
+  // Drops the previous key's left weight of this key (not on a TCB key).
   void ClearPreviousLeftWeight(int pIndex);
   // The tangent part of a cubic key in the present form ('U').
   bool ReadCubicKey(int pIndex, KFCurveKey& pKey);
@@ -273,7 +293,9 @@ void KFCurveFbxReader::ReadClamp(KFCurveKey& pKey) {
 }
 
 void KFCurveFbxReader::ClearPreviousLeftWeight(int pIndex) {
-  if (KFCurveKey* lPrevious = Previous(pIndex)) {
+  KFCurveKey* lPrevious = Previous(pIndex);
+  // A TCB key has no weights: its bias fills the bytes of the weight slots.
+  if (lPrevious && !IsTCB(*lPrevious)) {
     lPrevious->SetTangentWeightMode(KFCURVE_WEIGHTED_NONE, KFCURVE_WEIGHTED_NEXT_LEFT);
     lPrevious->SetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
   }
@@ -470,7 +492,10 @@ void KFCurveFbxReader::ReadKeys(int pCount, std::vector<int>& pBadKeys) {
         lCut = true;
       }
     }
-    if (lLetter != 0 && !lCut) {
+    if (lLetter == 0) {
+      // No interpolation letter (none read, or a value that is no letter).
+      lBad = true;
+    } else if (!lCut) {
       KFCurveKey* lPrevious = Previous(lIndex);
       const bool lPreviousAuto = lPrevious && IsCubic(*lPrevious) &&
                                  (lPrevious->GetTangentMode() & KFCURVE_TANGENT_AUTO);
@@ -529,9 +554,34 @@ void KFCurveFbxReader::ReadKeys(int pCount, std::vector<int>& pBadKeys) {
   }
 }
 
+void KFCurveFbxReader::DropKeys(KFCurve& pCurve, const std::vector<int>& pBadKeys) {
+  if (pBadKeys.empty()) return;
+  const int lCount = pCurve.mKeyCount;
+  std::vector<bool> lDrop(static_cast<size_t>(lCount), false);
+  for (int lIndex : pBadKeys) {
+    if (lIndex >= 0 && lIndex < lCount) lDrop[static_cast<size_t>(lIndex)] = true;
+  }
+  // Left sides to hand on, read before anything moves: (new index, side).
+  std::vector<std::pair<int, KFCurveTangentInfo>> lSides;
+  int lKept = 0;
+  for (int i = 0; i < lCount; ++i) {
+    if (lDrop[static_cast<size_t>(i)]) continue;
+    if (i > 0 && lDrop[static_cast<size_t>(i - 1)] && lKept > 0) {
+      lSides.emplace_back(lKept, pCurve.KeyGetLeftTangentInfo(i));
+    }
+    if (lKept != i) pCurve.KeyAt(lKept) = pCurve.KeyAt(i);
+    ++lKept;
+  }
+  pCurve.mKeyCount = lKept;
+  for (const auto& lSide : lSides) pCurve.KeySetLeftTangentInfo(lSide.first, lSide.second, false);
+}
+
 bool KFCurve::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
   if (!pFbx) return false;
   KFbx& f = *pFbx;
+  // Callbacks come back as the caller had them: on, unless the caller holds
+  // a modification bracket (or turned them off) around the reading.
+  const bool lCallbacksWereOn = mCallbackEnabled;
   CallbackEnable(false);
   KeyModifyBegin();
   KeyClear();
@@ -582,14 +632,14 @@ bool KFCurve::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
       f.FieldReadEnd();
     }
 
-    for (auto lBad = lBadKeys.rbegin(); lBad != lBadKeys.rend(); ++lBad) KeyRemove(*lBad);
+    KFCurveFbxReader::DropKeys(*this, lBadKeys);
     if (lVersion < 4000 && mKeyCount > 0) ConvertOldTangents();
   }
 
   // Reading notifies nobody.
   ClearEvent();
   KeyModifyEnd();
-  CallbackEnable(true);
+  CallbackEnable(lCallbacksWereOn);
   return true;
 }
 

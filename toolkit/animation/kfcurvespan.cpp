@@ -132,10 +132,18 @@ void ReplaceCurveSpan(KFCurve& pUnfiltered, KFCurve& pReplacement, KFCurve& pRes
   C.KeyClear();
   if (!C.KeyPreallocate(p + lCountB + lCountA - q - 1)) return;
   C.KeyModifyBegin();
+  // A key that would break the time order (keys sharing a time) is left out
+  // and the next one takes its place.
   int lIndex = 0;
-  for (int i = 0; i < p; ++i) C.KeySet(lIndex++, A, i);
-  for (int i = 0; i < lCountB; ++i) C.KeySet(lIndex++, B, i);
-  for (int i = q + 1; i < lCountA; ++i) C.KeySet(lIndex++, A, i);
+  auto lCopy = [&](KFCurve& pFrom, int pFirst, int pStop) {
+    for (int i = pFirst; i < pStop; ++i) {
+      if (C.KeySet(lIndex, pFrom, i)) ++lIndex;
+    }
+  };
+  lCopy(A, 0, p);
+  lCopy(B, 0, lCountB);
+  const int lSeam = lIndex - 1;  // the key holding B's last key
+  lCopy(A, q + 1, lCountA);
 
   auto lIsUser = [&](int pIndex) {
     const uint32_t lMode = A.KeyGetTangentMode(pIndex);
@@ -145,8 +153,7 @@ void ReplaceCurveSpan(KFCurve& pUnfiltered, KFCurve& pReplacement, KFCurve& pRes
   if (p - 1 >= 0 && p < lCountA && lIsUser(p - 1)) {
     C.KeySetDataFloat(p - 1, KFCURVEKEY_NEXT_LEFT_SLOPE, A.EvaluateRightDerivative(lFirstB));
   }
-  if (q >= 0 && q < lCountA - 1 && lIsUser(q)) {
-    const int lSeam = p + lCountB - 1;
+  if (q >= 0 && q < lCountA - 1 && lIsUser(q) && lSeam >= 0) {
     C.KeySetInterpolation(lSeam, KFCURVE_INTERPOLATION_CUBIC);
     C.KeySetTangentMode(lSeam, KFCURVE_TANGENT_USER_BREAK);
     C.KeySetDataFloat(lSeam, KFCURVEKEY_RIGHT_SLOPE, A.EvaluateLeftDerivative(lLastB));

@@ -33,16 +33,20 @@ double QuadraticRoot(double pA, double pB, double pC, bool pLarger) {
 
 // The inverse of the forward auto mapping of one side, whose first slope
 // (the one reached at +100) is pFirst and second slope pSecond.
+// pEqualSlopesRise: the forward mapping treats exactly equal slopes as if the
+// first one were the greater (the right side's equal-slope extensions), so
+// the inverse must take the same branches to give back the auto value.
 double DerivativeToAuto(double& pDerivative, double pFirst, double pSecond,
                         double (*pForward)(double, double, double), double pLeftSlope,
-                        double pRightSlope) {
+                        double pRightSlope, bool pEqualSlopesRise) {
   pDerivative = SnapToZero(pDerivative);
   const double d = pDerivative;
   const double lAt500 = SnapToZero(pForward(kLinearRange, pLeftSlope, pRightSlope));
   const double lAtMinus500 = SnapToZero(pForward(-kLinearRange, pLeftSlope, pRightSlope));
+  const bool lFirstAbove = pFirst > pSecond || (pEqualSlopesRise && pFirst == pSecond);
   // The mapping falls with the auto value when the first slope is not above
   // the second one, and rises otherwise.
-  const bool lDecreasing = pFirst <= pSecond;
+  const bool lDecreasing = !lFirstAbove;
   const double lLow = lDecreasing ? lAt500 : lAtMinus500;
   const double lHigh = lDecreasing ? lAtMinus500 : lAt500;
 
@@ -53,12 +57,12 @@ double DerivativeToAuto(double& pDerivative, double pFirst, double pSecond,
   const bool lBeyondMinus500 = lDecreasing ? d > lAtMinus500 : d < lAtMinus500;
   const double lA = 1.0 / 250000.0;
   if (lBeyondMinus500) {
-    const double k = pFirst > pSecond ? -kQuadratic : kQuadratic;
+    const double k = lFirstAbove ? -kQuadratic : kQuadratic;
     const double lB = (pFirst - pSecond) / 200.0 + 2.0 * k / kLinearRange;
     const double lC = k + (pFirst + pSecond) / 2.0 - d;
     return QuadraticRoot(k * lA, lB, lC, false);
   }
-  const double k = pFirst > pSecond ? kQuadratic : -kQuadratic;
+  const double k = lFirstAbove ? kQuadratic : -kQuadratic;
   const double lB = (pFirst - pSecond) / 200.0 - 2.0 * k / kLinearRange;
   const double lC = k + (pFirst + pSecond) / 2.0 - d;
   return QuadraticRoot(k * lA, lB, lC, true);
@@ -139,12 +143,12 @@ double AutoToRightDerivative(double pAuto, double pLeftSlope, double pRightSlope
 
 double LeftDerivativeToAuto(double& pDerivative, double pLeftSlope, double pRightSlope) {
   return DerivativeToAuto(pDerivative, pLeftSlope, pRightSlope, ForwardLeft, pLeftSlope,
-                          pRightSlope);
+                          pRightSlope, false);
 }
 
 double RightDerivativeToAuto(double& pDerivative, double pLeftSlope, double pRightSlope) {
   return DerivativeToAuto(pDerivative, pRightSlope, pLeftSlope, ForwardRight, pLeftSlope,
-                          pRightSlope);
+                          pRightSlope, true);
 }
 
 void DerivativesToAuto(double& pLeftDerivative, double& pRightDerivative, double pLeftSlope,

@@ -30,8 +30,10 @@ double AutoExtendBelow(double pAuto, double pA, double pB);
 double AutoExtendAboveEqualSlopes(double pAuto, double pA, double pB);
 double AutoExtendBelowEqualSlopes(double pAuto, double pA, double pB);
 
-// Derivative back to the auto value. A derivative within 1e-5 of 0 is first
-// set to exactly 0 (also in the caller's variable).
+// Derivative back to the auto value: each inverts its own forward mapping
+// above, including the equal-slope extensions of the right side. A
+// derivative within 1e-5 of 0 is first set to exactly 0 (also in the
+// caller's variable).
 double LeftDerivativeToAuto(double& pDerivative, double pLeftSlope, double pRightSlope);
 double RightDerivativeToAuto(double& pDerivative, double pLeftSlope, double pRightSlope);
 // Both of the above on one pair of slopes.
@@ -86,7 +88,8 @@ void ResampleCurveSpanKeepKeyTypes(KFCurve& pSource, KFCurve& pDestination, KTim
                                    KTime pStop, KTime pPeriod, bool pAddLastKey);
 // pResult becomes pUnfiltered with the keys of the span of pReplacement
 // spliced in (its first to its last key time), keeping user tangents smooth at
-// the seams. Any two of the three curves may be the same curve.
+// the seams. A key that would break the time order (two keys at one time)
+// is left out. Any two of the three curves may be the same curve.
 void ReplaceCurveSpan(KFCurve& pUnfiltered, KFCurve& pReplacement, KFCurve& pResult);
 
 }  // namespace zevude_2006_11_1

@@ -15,7 +15,11 @@ namespace zevude_2006_11_1 {
 // every value as 'S'.
 //
 // Reading never fails loudly: without a selected field, value reads return
-// their neutral value (0, "") and move nothing.
+// their neutral value (0, "") and move nothing. With a selected field, every
+// read of the next value (FieldReadChar(), FieldReadDouble(),
+// FieldReadString(), FieldReadTime()) moves the cursor on by one value while
+// values remain, whatever the value's type: readers skip stray values by
+// reading them.
 class KFbx {
  public:
   virtual ~KFbx() = default;
