@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL_mixer.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -126,8 +127,9 @@ TEST_F(SoundSystem, ReloadingASlotStopsOnlyItsOwnSample) {
 TEST_F(SoundSystem, CorruptFilesAreRefused) {
   ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
   // An MP3 tag followed by no audio, and an empty file.
-  const std::string tagOnly = testing::TempDir() + "tag_only.mp3";
-  const std::string empty = testing::TempDir() + "empty.mp3";
+  const std::string stem = testing::TempDir() + "sound_" + std::to_string(getpid());
+  const std::string tagOnly = stem + "_tag_only.mp3";
+  const std::string empty = stem + "_empty.mp3";
   std::FILE* file = std::fopen(tagOnly.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   const char tag[] = "ID3\x03\x00\x00\x00\x00\x00\x00garbage that is not audio";
