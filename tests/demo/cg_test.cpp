@@ -180,7 +180,13 @@ TEST_F(CgRuntime, BadArgumentsAreErrors) {
   // An offset so far below 0 that "up to the array's end" cannot be computed.
   cgGLSetParameterArray2f(weights, LONG_MIN, 0, values);
   EXPECT_EQ(cgGetError(), CG_OUT_OF_ARRAY_BOUNDS_ERROR);
-  EXPECT_EQ(gCallbacks, 11);
+  // A sampler takes no values: its unit comes from the source.
+  CGprogram textured = Load(CG_PROFILE_FP40, "textured");
+  cgGLSetParameter4f(cgGetNamedParameter(textured, "picture"), 1, 2, 3, 4);
+  EXPECT_EQ(cgGetError(), CG_INVALID_PARAMETER_ERROR);
+  cgGLSetParameterArray2f(cgGetNamedParameter(textured, "picture"), 0, 1, values);
+  EXPECT_EQ(cgGetError(), CG_ARRAY_PARAM_ERROR);
+  EXPECT_EQ(gCallbacks, 13);
 }
 
 TEST_F(CgRuntime, HandlesOfAnotherKindAreRefused) {
