@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <iostream>
+#include <limits>
 
 #include "cg/cgGL.h"
 #include "demostate.h"
@@ -36,7 +37,8 @@ std::string FormatPassTimings(const double (&timings)[6]) {
                                          "Depth Of Field: ", "Bloom:          "};
   std::string text;
   for (int i = 0; i < 6; ++i) {
-    char number[64];
+    // Room for any double in this form: up to 309 digits, the point and 8 decimals.
+    char number[16 + std::numeric_limits<double>::max_exponent10 + 8];
     auto result = std::to_chars(number, number + sizeof number, timings[i],
                                 std::chars_format::fixed, 8);
     text += kLabels[i];

@@ -28,4 +28,4 @@ TOOLKIT_PACKAGES=(cmake ninja-build g++ pkg-config ccache libgtest-dev
 # What the demo and its platform stand-ins need, Xvfb for headless runs and xdotool
 # for the smoke test's key press.
 DEMO_PACKAGES=(freeglut3-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
-  libdevil-dev libsdl2-mixer-dev xvfb xauth xdotool)
+  libdevil-dev libsdl2-mixer-dev xvfb xdotool)

@@ -5,7 +5,8 @@
 // Source dialect of the program files: GLSL 1.20 without a "#version" line (the runtime
 // supplies it). The code of each entry point sits in its own "#ifdef <entry>" ...
 // "#endif" section with its own main(); the runtime compiles the file with the entry's
-// name defined as a macro, for the stage of the program's profile. Conditionals are
+// name defined as a macro that stands for itself (so the name may also appear in the
+// code), for the stage of the program's profile. Conditionals are
 // limited to #ifdef, #ifndef, #else and #endif (#define and #undef of plain names are
 // followed); #if and #elif are refused. The uniforms declared in the active sections
 // are the program's parameters, whether or not the code uses them: float, vec2, vec3
@@ -75,7 +76,8 @@ const char* cgGetLastListing(CGcontext context);
 // CG_PROFILE_UNKNOWN for any other name or null.
 CGprofile cgGetProfile(const char* name);
 
-// Compiles the entry point of a source file for a profile. type must be CG_SOURCE;
+// Compiles the entry point of a source file for a profile (a null entry is "main"); the
+// context keeps no pointer to file, entry or args. type must be CG_SOURCE;
 // args is a null-terminated list of compiler options (may be null); the GLSL compiler
 // has no such options, so they are accepted and not used. Returns the program, owned
 // by the context, or null with an error recorded: CG_FILE_READ_ERROR for a file that

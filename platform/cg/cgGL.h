@@ -20,13 +20,18 @@ CGprofile cgGLGetLatestProfile(CGGLenum profileType);
 // checks the profile (CG_INVALID_PROFILE_ERROR for an unknown one).
 void cgGLSetOptimalOptions(CGprofile profile);
 
-// Makes a created program ready to be bound.
+// Makes a created program ready to be bound (CG_INVALID_PROGRAM_HANDLE_ERROR for a null
+// or stale handle).
 void cgGLLoadProgram(CGprogram program);
-// Binds a loaded program to the stage of its profile (CG_PROGRAM_NOT_LOADED_ERROR
-// before cgGLLoadProgram; CG_PROGRAM_BIND_ERROR, with the link log as the context's
-// listing, when the programs of the two stages cannot be linked together).
+// Binds a loaded program to the stage of its profile (CG_INVALID_PROGRAM_HANDLE_ERROR
+// for a null or stale handle, CG_PROGRAM_NOT_LOADED_ERROR before cgGLLoadProgram;
+// CG_PROGRAM_BIND_ERROR, with the link log as the context's listing, when the programs
+// of the enabled stages cannot be linked together, and then no GLSL program runs).
+// The programs of both stages are linked whenever a bind or an enable changes the
+// pair, so bind and enable in an order whose every pair links.
 void cgGLBindProgram(CGprogram program);
-// Enables or disables the stage of a profile.
+// Enables or disables the stage of a profile (CG_INVALID_PROFILE_ERROR for an unknown
+// profile; enabling may give CG_PROGRAM_BIND_ERROR as a bind does).
 void cgGLEnableProfile(CGprofile profile);
 void cgGLDisableProfile(CGprofile profile);
 

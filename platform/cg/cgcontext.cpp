@@ -1,6 +1,6 @@
 // Contexts, errors, handle checks and profiles.
 #include <cstring>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "cg/cgGL.h"
 #include "cg/internal/cgrecords.h"
@@ -10,9 +10,19 @@ namespace {
 CGerror gLastError = CG_NO_ERROR;
 CGerrorCallbackFunc gErrorCallback = nullptr;
 
-std::unordered_set<const void*>& LiveHandles() {
-  static std::unordered_set<const void*> handles;
+enum class HandleKind { kContext, kProgram, kParameter };
+
+// Every live handle with the kind of object behind it, so that a handle of one kind
+// (or a freed one whose memory now holds another kind) never passes as another.
+std::unordered_map<const void*, HandleKind>& LiveHandles() {
+  static std::unordered_map<const void*, HandleKind> handles;
   return handles;
+}
+
+bool IsLive(const void* handle, HandleKind kind) {
+  if (handle == nullptr) return false;
+  auto found = LiveHandles().find(handle);
+  return found != LiveHandles().end() && found->second == kind;
 }
 
 }  // namespace
@@ -22,18 +32,14 @@ void CgRaiseError(CGerror error) {
   if (gErrorCallback != nullptr) gErrorCallback();
 }
 
-void CgRegisterHandle(const void* handle) { LiveHandles().insert(handle); }
+void CgRegisterHandle(CGcontext context) { LiveHandles()[context] = HandleKind::kContext; }
+void CgRegisterHandle(CGprogram program) { LiveHandles()[program] = HandleKind::kProgram; }
+void CgRegisterHandle(CGparameter param) { LiveHandles()[param] = HandleKind::kParameter; }
 void CgUnregisterHandle(const void* handle) { LiveHandles().erase(handle); }
 
-bool CgIsLiveContext(CGcontext context) {
-  return context != nullptr && LiveHandles().count(context) != 0;
-}
-bool CgIsLiveProgram(CGprogram program) {
-  return program != nullptr && LiveHandles().count(program) != 0;
-}
-bool CgIsLiveParameter(CGparameter param) {
-  return param != nullptr && LiveHandles().count(param) != 0;
-}
+bool CgIsLiveContext(CGcontext context) { return IsLive(context, HandleKind::kContext); }
+bool CgIsLiveProgram(CGprogram program) { return IsLive(program, HandleKind::kProgram); }
+bool CgIsLiveParameter(CGparameter param) { return IsLive(param, HandleKind::kParameter); }
 
 bool CgIsVertexProfile(CGprofile profile) {
   return profile == CG_PROFILE_VP40 || profile == CG_PROFILE_ARBVP1 ||

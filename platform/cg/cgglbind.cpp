@@ -1,8 +1,9 @@
 // Binding programs and enabling stages: the running GLSL program links the bound
 // programs of the enabled stages.
-#include <algorithm>
-#include <cstring>
+#include <memory>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "cg/cgGL.h"
 #include "cg/internal/cgrecords.h"
@@ -78,11 +79,7 @@ LinkedPipeline* FindOrLink(CgProgramRecord* vertex, CgProgramRecord* fragment) {
   GLint ok = GL_FALSE;
   glGetProgramiv(pipeline->program, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    GLint length = 0;
-    glGetProgramiv(pipeline->program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    glGetProgramInfoLog(pipeline->program, static_cast<GLsizei>(log.size()), nullptr, &log[0]);
-    log.resize(std::strlen(log.c_str()));
+    std::string log = CgInfoLog(pipeline->program, glGetProgramiv, glGetProgramInfoLog);
     CgProgramRecord* owner = vertex != nullptr ? vertex : fragment;
     owner->context->lastListing = "linking '" + (vertex ? vertex->entry : std::string("-")) +
                                   "' with '" + (fragment ? fragment->entry : std::string("-")) +

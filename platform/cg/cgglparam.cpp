@@ -43,9 +43,14 @@ void cgGLSetParameterArray2f(CGparameter param, long offset, long nelements,
     CgRaiseError(CG_ARRAY_PARAM_ERROR);
     return;
   }
+  // The offset is checked first: only then can size - offset not overflow.
   long size = param->decl.arraySize;
+  if (offset < 0 || offset > size) {
+    CgRaiseError(CG_OUT_OF_ARRAY_BOUNDS_ERROR);
+    return;
+  }
   if (nelements == 0) nelements = size - offset;
-  if (offset < 0 || nelements < 0 || offset > size || nelements > size - offset) {
+  if (nelements < 0 || nelements > size - offset) {
     CgRaiseError(CG_OUT_OF_ARRAY_BOUNDS_ERROR);
     return;
   }

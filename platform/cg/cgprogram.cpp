@@ -1,40 +1,28 @@
 // Creating programs from source files, loading them and finding their parameters.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "cg/cgGL.h"
 #include "cg/internal/cgrecords.h"
 
 namespace {
 
+// The whole content of a file; false when it cannot be opened or read (a folder opens
+// but cannot be read).
 bool ReadWholeFile(const char* path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return false;
-  *text = buffer.str();
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  std::string content;
+  char chunk[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) content.append(chunk, got);
+  bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return false;
+  *text = std::move(content);
   return true;
-}
-
-std::string ShaderLog(GLuint shader) {
-  GLint length = 0;
-  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-  std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-  glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, &log[0]);
-  log.resize(std::strlen(log.c_str()));
-  return log;
-}
-
-std::string ProgramLog(GLuint program) {
-  GLint length = 0;
-  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-  std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-  glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, &log[0]);
-  log.resize(std::strlen(log.c_str()));
-  return log;
 }
 
 // Compiles the prepared text for the stage and links it alone once, which catches a
@@ -46,7 +34,7 @@ GLuint CompileStage(GLenum stage, const std::string& glsl, std::string* log) {
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  *log = ShaderLog(shader);
+  *log = CgInfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
   if (ok != GL_TRUE) {
     glDeleteShader(shader);
     return 0;
@@ -56,7 +44,7 @@ GLuint CompileStage(GLenum stage, const std::string& glsl, std::string* log) {
   glLinkProgram(trial);
   glGetProgramiv(trial, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    *log += ProgramLog(trial);
+    *log += CgInfoLog(trial, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(trial);
     glDeleteShader(shader);
     return 0;
@@ -66,6 +54,16 @@ GLuint CompileStage(GLenum stage, const std::string& glsl, std::string* log) {
 }
 
 }  // namespace
+
+std::string CgInfoLog(GLuint object, PFNGLGETSHADERIVPROC getParameter,
+                      PFNGLGETSHADERINFOLOGPROC getLog) {
+  GLint length = 0;
+  getParameter(object, GL_INFO_LOG_LENGTH, &length);
+  std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+  getLog(object, static_cast<GLsizei>(log.size()), nullptr, &log[0]);
+  log.resize(std::strlen(log.c_str()));
+  return log;
+}
 
 CGprogram cgCreateProgramFromFile(CGcontext context, CGenum type, const char* file,
                                   CGprofile profile, const char* entry, const char** args) {

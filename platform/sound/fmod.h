@@ -58,11 +58,13 @@ void FSOUND_Close(void);
 int FSOUND_GetError(void);
 
 // Loads and decodes a whole sound file into sample slot index (0 to
-// FSOUND_MAX_SAMPLE_SLOT, or FSOUND_FREE for the first free slot); a slot in use is
-// freed first. inputmode gives the sample's mode; offset and length must be 0 (the
-// whole file). Returns the sample, owned by the sound system until FSOUND_Close or the
-// slot's reuse, or null: FMOD_ERR_UNINITIALIZED, FMOD_ERR_INVALID_PARAM,
-// FMOD_ERR_FILE_NOTFOUND, FMOD_ERR_FILE_FORMAT.
+// FSOUND_MAX_SAMPLE_SLOT, or FSOUND_FREE for the first free slot); a sample already in
+// the slot is freed once the new file has loaded, which stops the channels that play it
+// (a failed load leaves it). inputmode gives the sample's mode; offset and length must
+// be 0 (the whole file). Returns the sample, owned by the sound system until
+// FSOUND_Close or the slot's reuse, or null: FMOD_ERR_UNINITIALIZED,
+// FMOD_ERR_INVALID_PARAM, FMOD_ERR_FILE_NOTFOUND, FMOD_ERR_FILE_FORMAT (not a sound
+// file, or one with no audio), FMOD_ERR_MEMORY (FSOUND_FREE with every slot in use).
 FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* name, unsigned int inputmode,
                                   int offset, int length);
 // Sets a sample's mode; its loop bits (FSOUND_LOOP_OFF, _NORMAL, _BIDI) decide whether

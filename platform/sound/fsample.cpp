@@ -47,8 +47,9 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* name, unsigned int inpu
     FSoundResult(FMOD_ERR_FILE_FORMAT);
     return nullptr;
   }
+  // The slot's old sample is freed; freeing a chunk stops the channels that play it,
+  // and only those.
   auto& slot = state.slots[static_cast<std::size_t>(index)];
-  if (slot) Mix_HaltChannel(-1);  // a chunk must not be freed while it plays
   slot = std::make_unique<FSoundSampleRecord>();
   slot->chunk = chunk;
   FSoundResult(FMOD_ERR_NONE);

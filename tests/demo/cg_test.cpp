@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <array>
+#include <climits>
 #include <string>
 
 #include "cg/cgGL.h"
@@ -122,6 +123,7 @@ TEST_F(CgRuntime, FailuresGiveTheErrorAndListing) {
       {kStages.c_str(), "absent", CG_COMPILER_ERROR, "entry point 'absent' not found"},
       {kStages.c_str(), "nomain", CG_COMPILER_ERROR, "nomain"},
       {"/no/such/shader.cg", "paint", CG_FILE_READ_ERROR, "cannot read"},
+      {ZEVUDE_DEMO_TEST_DATA, "paint", CG_FILE_READ_ERROR, "cannot read"},  // a folder
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -175,7 +177,52 @@ TEST_F(CgRuntime, BadArgumentsAreErrors) {
   EXPECT_EQ(cgGetError(), CG_INVALID_PROGRAM_HANDLE_ERROR);
   cgGLEnableProfile(CG_PROFILE_UNKNOWN);
   EXPECT_EQ(cgGetError(), CG_INVALID_PROFILE_ERROR);
-  EXPECT_EQ(gCallbacks, 10);
+  // An offset so far below 0 that "up to the array's end" cannot be computed.
+  cgGLSetParameterArray2f(weights, LONG_MIN, 0, values);
+  EXPECT_EQ(cgGetError(), CG_OUT_OF_ARRAY_BOUNDS_ERROR);
+  // A sampler takes no values: its unit comes from the source.
+  CGprogram textured = Load(CG_PROFILE_FP40, "textured");
+  cgGLSetParameter4f(cgGetNamedParameter(textured, "picture"), 1, 2, 3, 4);
+  EXPECT_EQ(cgGetError(), CG_INVALID_PARAMETER_ERROR);
+  cgGLSetParameterArray2f(cgGetNamedParameter(textured, "picture"), 0, 1, values);
+  EXPECT_EQ(cgGetError(), CG_ARRAY_PARAM_ERROR);
+  EXPECT_EQ(gCallbacks, 13);
+}
+
+TEST_F(CgRuntime, HandlesOfAnotherKindAreRefused) {
+  CGprogram paint = Load(CG_PROFILE_FP40, "paint");
+  ASSERT_NE(paint, nullptr);
+  CGparameter colour = cgGetNamedParameter(paint, "colour");
+  ASSERT_NE(colour, nullptr);
+  cgGLSetParameter1f(reinterpret_cast<CGparameter>(paint), 1.0f);
+  EXPECT_EQ(cgGetError(), CG_INVALID_PARAM_HANDLE_ERROR);
+  cgGLBindProgram(reinterpret_cast<CGprogram>(colour));
+  EXPECT_EQ(cgGetError(), CG_INVALID_PROGRAM_HANDLE_ERROR);
+  cgDestroyProgram(reinterpret_cast<CGprogram>(context_));
+  EXPECT_EQ(cgGetError(), CG_INVALID_PROGRAM_HANDLE_ERROR);
+  cgDestroyContext(reinterpret_cast<CGcontext>(paint));
+  EXPECT_EQ(cgGetError(), CG_INVALID_CONTEXT_HANDLE_ERROR);
+  EXPECT_EQ(gCallbacks, 4);
+  // Everything still works with the right handles.
+  cgGLSetParameter4f(colour, 0.0f, 0.0f, 1.0f, 1.0f);
+  EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+}
+
+TEST_F(CgRuntime, EntryNamesKeepTheirMeaningInTheCode) {
+  // A null entry is "main"; the entry "tint" also names a function of its section.
+  CGprogram plain = cgCreateProgramFromFile(context_, CG_SOURCE, kStages.c_str(),
+                                            CG_PROFILE_FP40, nullptr, nullptr);
+  ASSERT_NE(plain, nullptr) << cgGetLastListing(context_);
+  cgGLLoadProgram(plain);
+  CGprogram tint = Load(CG_PROFILE_FP40, "tint");
+  ASSERT_NE(tint, nullptr) << cgGetLastListing(context_);
+  cgGLEnableProfile(CG_PROFILE_FP40);
+  cgGLBindProgram(plain);
+  ExpectColour(DrawAndRead(), 0, 255, 0);
+  cgGLBindProgram(tint);
+  ExpectColour(DrawAndRead(), 128, 0, 255);
+  cgGLDisableProfile(CG_PROFILE_FP40);
+  EXPECT_EQ(gCallbacks, 0);
 }
 
 TEST_F(CgRuntime, DrawsWithParameterValuesKeptAcrossBinds) {

@@ -42,7 +42,7 @@ TEST(CgSource, FindsTheUniformsOfTheEntrySections) {
     EXPECT_EQ(out.uniforms[i].textureUnit, expected[i].unit);
     EXPECT_EQ(out.uniforms[i].line, expected[i].line);
   }
-  EXPECT_EQ(out.glsl.rfind("#version 120\n#define first\n", 0), 0u);
+  EXPECT_EQ(out.glsl.rfind("#version 120\n#define first first\n", 0), 0u);
   EXPECT_EQ(out.glsl.find("TEXUNIT"), std::string::npos);  // the semantic is stripped
   EXPECT_NE(out.glsl.find("uniform sampler2D image"), std::string::npos);
 

@@ -12,8 +12,22 @@ namespace zevude_2006_11_1 {
 
 void PinSoftwareDriver() {
   const char* dirs = std::getenv("LIBGL_DRIVERS_PATH");
-  std::string dir = dirs != nullptr ? std::string(dirs).substr(0, std::string(dirs).find(':'))
-                                    : "/usr/lib/x86_64-linux-gnu/dri";
+  std::string dir;
+  if (dirs != nullptr) {
+    dir = std::string(dirs).substr(0, std::string(dirs).find(':'));
+  } else {
+    // The drivers lie in "dri" beside the OpenGL library, in the machine's own library
+    // folder (/usr/lib/x86_64-linux-gnu, /usr/lib/aarch64-linux-gnu, ...).
+    void* gl = dlopen("libGL.so.1", RTLD_LAZY);
+    void* function = gl != nullptr ? dlsym(gl, "glGetString") : nullptr;
+    Dl_info library = {};
+    bool found = function != nullptr && dladdr(function, &library) != 0 &&
+                 library.dli_fname != nullptr;
+    std::string path = found ? library.dli_fname : "";
+    if (gl != nullptr) dlclose(gl);
+    if (!found) return;
+    dir = path.substr(0, path.rfind('/') + 1) + "dri";
+  }
   dlopen((dir + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_NODELETE);
 }
 

@@ -144,6 +144,12 @@ TEST(PassTimings, BlockOfSixFiguresWithEightDecimals) {
             "Anti-Alias:     0.00000000\n"
             "Depth Of Field: 0.12345679\n"
             "Bloom:          12.00000000\n\n");
+  // Every figure is written out whole, however large.
+  const double huge[6] = {1e300, -1e300, 0, 0, 0, 0};
+  std::string block = FormatPassTimings(huge);
+  EXPECT_TRUE(testing::internal::RE::PartialMatch(
+      block, "^Depth Pass:     1[0-9]{300}\\.0{8}\nMaterial Pass:  -1[0-9]{300}\\.0{8}\n"))
+      << block;
 }
 
 // The renderer with a scene: a brick box in front of the camera and the seven moving

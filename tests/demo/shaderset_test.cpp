@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -72,7 +74,12 @@ TEST(ShaderSet, LoadsEveryProgramOfTheDemo) {
 }
 
 // The failure paths print to standard output; the death tests read standard error.
+// Runs in the death test's child, which wrote its own copy of the file (the child runs
+// the test from its start) and removes it as it exits.
 void LoadWithOutputOnStderr(const std::string& path) {
+  static std::string childCopy;
+  childCopy = path;
+  std::atexit([] { std::remove(childCopy.c_str()); });
   dup2(2, 1);
   if (!EnsureGlContext()) return;
   ShaderSet shaders(path.c_str());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_mixer.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -106,6 +109,41 @@ TEST_F(SoundSystem, LoadsAndPlaysTheMusic) {
   EXPECT_FALSE(FSOUND_Sample_SetMode(nullptr, FSOUND_LOOP_NORMAL));
   EXPECT_EQ(FSOUND_GetError(), FMOD_ERR_INVALID_PARAM);
   EXPECT_EQ(FSOUND_PlaySound(1, again), 1);
+}
+
+TEST_F(SoundSystem, ReloadingASlotStopsOnlyItsOwnSample) {
+  ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
+  FSOUND_SAMPLE* first = FSOUND_Sample_Load(1, kMusic.c_str(), FSOUND_NORMAL, 0, 0);
+  FSOUND_SAMPLE* second = FSOUND_Sample_Load(2, kMusic.c_str(), FSOUND_NORMAL, 0, 0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(FSOUND_PlaySound(1, first), 1);
+  ASSERT_EQ(FSOUND_PlaySound(2, second), 2);
+  ASSERT_NE(FSOUND_Sample_Load(1, kMusic.c_str(), FSOUND_NORMAL, 0, 0), nullptr);
+  EXPECT_EQ(Mix_Playing(1), 0);  // its sample is gone
+  EXPECT_EQ(Mix_Playing(2), 1);
+}
+
+TEST_F(SoundSystem, CorruptFilesAreRefused) {
+  ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
+  // An MP3 tag followed by no audio, and an empty file.
+  const std::string stem = testing::TempDir() + "sound_" + std::to_string(getpid());
+  const std::string tagOnly = stem + "_tag_only.mp3";
+  const std::string empty = stem + "_empty.mp3";
+  std::FILE* file = std::fopen(tagOnly.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  const char tag[] = "ID3\x03\x00\x00\x00\x00\x00\x00garbage that is not audio";
+  std::fwrite(tag, 1, sizeof tag, file);
+  std::fclose(file);
+  file = std::fopen(empty.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  for (const std::string& name : {tagOnly, empty}) {
+    EXPECT_EQ(FSOUND_Sample_Load(FSOUND_FREE, name.c_str(), FSOUND_NORMAL, 0, 0), nullptr);
+    EXPECT_EQ(FSOUND_GetError(), FMOD_ERR_FILE_FORMAT) << name;
+  }
+  std::remove(tagOnly.c_str());
+  std::remove(empty.c_str());
 }
 
 TEST_F(SoundSystem, PlayMusicReportsFailure) {

@@ -27,13 +27,13 @@ labels=$(sed -n 's/^\([A-Za-z -]*:\) *[0-9]*\.[0-9]\{8\}$/\1/p' "$work/block" | 
 
 window=$(xdotool search --sync --name '^Quorvale$' | head -n1)
 [ -n "$window" ] || fail "no window titled Quorvale"
-press() {
-  xdotool key --window "$window" "$1" 2>/dev/null
-  sleep 0.4  # at least one idle step, which sets the focus from the path again
-}
-# Paused at time 0 the focus path gives distance 15 and range 20.
+press() { xdotool key --window "$window" "$1" 2>/dev/null; }
+# Paused at time 0 the focus path gives distance 15 and range 20. Neither key prints;
+# the wait lets the idle step after them set the focus from the path at time 0.
 press space
+sleep 0.5
 press r
+sleep 1
 expected=(
   "plus:changed AA weight to 0.9"
   "minus:changed AA weight to 0.8"
@@ -51,6 +51,12 @@ for entry in "${expected[@]}"; do
   line=${entry#*:}
   before=$(grep -cxF "$line" "$log")
   press "$key"
+  # A slow frame delays the line. Once it is there, the idle step of the same turn of
+  # the main loop runs before the next key is read, and sets the focus again.
+  for _ in $(seq 1 100); do
+    [ "$(grep -cxF "$line" "$log")" -gt "$before" ] && break
+    sleep 0.1
+  done
   [ "$(grep -cxF "$line" "$log")" -gt "$before" ] || fail "key $key did not print: $line"
 done
 

@@ -34,12 +34,16 @@ struct CgContextRecord {
 // Records an error and calls the error callback.
 void CgRaiseError(CGerror error);
 
-// True for handles that are alive (created and not yet destroyed).
+// True for handles that are alive (created and not yet destroyed) as that kind of
+// object: a program handle passed as a parameter handle is not a live parameter.
 bool CgIsLiveContext(CGcontext context);
 bool CgIsLiveProgram(CGprogram program);
 bool CgIsLiveParameter(CGparameter param);
-// Registering and unregistering handles as they are created and destroyed.
-void CgRegisterHandle(const void* handle);
+// Registering handles, with their kind, as they are created, and unregistering them as
+// they are destroyed.
+void CgRegisterHandle(CGcontext context);
+void CgRegisterHandle(CGprogram program);
+void CgRegisterHandle(CGparameter param);
 void CgUnregisterHandle(const void* handle);
 
 // Profile classes; unknown profiles are neither.
@@ -47,6 +51,11 @@ bool CgIsVertexProfile(CGprofile profile);
 bool CgIsFragmentProfile(CGprofile profile);
 // True when the current OpenGL context runs GLSL shaders.
 bool CgHasShaderSupport();
+
+// The info log of a shader (glGetShaderiv, glGetShaderInfoLog) or a program object
+// (glGetProgramiv, glGetProgramInfoLog); empty when there is none.
+std::string CgInfoLog(GLuint object, PFNGLGETSHADERIVPROC getParameter,
+                      PFNGLGETSHADERINFOLOGPROC getLog);
 
 // Drops the linked programs that use a program that is being destroyed and unbinds it.
 void CgForgetProgram(CgProgramRecord* program);

@@ -270,8 +270,10 @@ bool PrepareCgSource(const std::string& source, const std::string& fileName,
   if (!SelectActiveCode(text, fileName, entry, &active, error)) return false;
   out->uniforms.clear();
   if (!ParseUniforms(Tokenize(active), fileName, &text, &out->uniforms, error)) return false;
+  // The entry's macro stands for itself, so that the name keeps its meaning in the code
+  // (the entry "main" keeps its main(), a function or variable may share the name).
   // "#line 0" makes the compiler's line numbers those of the file (GLSL 1.20 counts
   // from the line after the directive plus one).
-  out->glsl = "#version 120\n#define " + entry + "\n#line 0\n" + text;
+  out->glsl = "#version 120\n#define " + entry + " " + entry + "\n#line 0\n" + text;
   return true;
 }
