@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/kgevector.h"
+#include "core/base/kgevector.h"
 #include "scene.h"
 
 namespace zevude_2006_11_1 {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "animation/kfcurve.h"
-#include "core/ktime.h"
+#include "core/base/ktime.h"
 
 namespace zevude_2006_11_1 {
 namespace testing_curves {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/kalloc.h"
+#include "core/base/kalloc.h"
 #include "curvetesthelpers.h"
 
 namespace zevude_2006_11_1 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/kfbxfieldinterface.h"
+#include "core/model/kfbxfieldinterface.h"
 
 namespace zevude_2006_11_1 {
 namespace testing_fbx {

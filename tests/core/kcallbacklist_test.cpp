@@ -1,6 +1,6 @@
-#include "core/kcallbacklist.h"
-#include "core/kcallbackregistry.h"
-#include "core/kobjectmanager.h"
+#include "core/files/kcallbacklist.h"
+#include "core/files/kcallbackregistry.h"
+#include "core/files/kobjectmanager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "core/kchainedfile.h"
+#include "core/files/kchainedfile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "core/kalloc.h"
-#include "core/kcrcfile.h"
+#include "core/base/kalloc.h"
+#include "core/files/kcrcfile.h"
 #include "temp_folder.h"
 
 using namespace zevude_2006_11_1;

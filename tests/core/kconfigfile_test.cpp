@@ -1,6 +1,6 @@
-#include "core/kcomputername.h"
-#include "core/kconfigfile.h"
-#include "core/ktemporaryfolder.h"
+#include "core/files/kcomputername.h"
+#include "core/files/kconfigfile.h"
+#include "core/files/ktemporaryfolder.h"
 
 #include <gtest/gtest.h>
 

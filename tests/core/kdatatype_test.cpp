@@ -1,4 +1,4 @@
-#include "core/kdatatype.h"
+#include "core/engine/kdatatype.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/kcomputername.h"
-#include "core/kproperty.h"
-#include "core/ktemporaryfolder.h"
-#include "core/ktime.h"
+#include "core/files/kcomputername.h"
+#include "core/engine/kproperty.h"
+#include "core/files/ktemporaryfolder.h"
+#include "core/base/ktime.h"
 #include "temp_folder.h"
 
 using namespace zevude_2006_11_1;

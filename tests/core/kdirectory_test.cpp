@@ -1,4 +1,5 @@
-#include "core/kdirectory.h"
+#include "core/files/kdirectory.h"
+#include "os/folders.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/kobjectmanager.h"
-#include "core/ktemporaryfilemanager.h"
+#include "core/files/kobjectmanager.h"
+#include "core/files/ktemporaryfilemanager.h"
 #include "temp_folder.h"
 
 using namespace zevude_2006_11_1;

@@ -1,4 +1,4 @@
-#include "core/kencryptedfile.h"
+#include "core/files/kencryptedfile.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "core/internal/ktwofish.h"
-#include "core/kalloc.h"
+#include "core/files/internal/ktwofish.h"
+#include "core/base/kalloc.h"
 #include "temp_folder.h"
 
 using namespace zevude_2006_11_1;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/kerror.h"
-#include "core/kobjectname.h"
+#include "core/base/kerror.h"
+#include "core/base/kobjectname.h"
 
 using namespace zevude_2006_11_1;
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/kfbxclassregistry.h"
-#include "core/kfbxobject.h"
-#include "core/kzevudemanager.h"
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kfbxobject.h"
+#include "core/model/kzevudemanager.h"
 
 namespace zevude_2006_11_1 {
 namespace test {

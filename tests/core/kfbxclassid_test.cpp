@@ -1,10 +1,10 @@
-#include "core/kfbxclassid.h"
+#include "core/model/kfbxclassid.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "core/kobject.h"
+#include "core/engine/kobject.h"
 #include "kobjects_test_util.h"
 
 using namespace zevude_2006_11_1;

@@ -1,4 +1,4 @@
-#include "core/kfbxlayerelement.h"
+#include "core/model/kfbxlayerelement.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/kalloc.h"
+#include "core/base/kalloc.h"
 
-#include "core/kzevudemanager.h"
+#include "core/model/kzevudemanager.h"
 #include "kfbx_test_util.h"
 
 using namespace zevude_2006_11_1;

@@ -1,4 +1,4 @@
-#include "core/kfbxnoderotation.h"
+#include "core/base/kfbxnoderotation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "core/kfbxobject.h"
+#include "core/model/kfbxobject.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/kfbxplug.h"
-#include "core/kproperty.h"
-#include "core/kzevudemanager.h"
+#include "core/model/kfbxplug.h"
+#include "core/engine/kproperty.h"
+#include "core/model/kzevudemanager.h"
 #include "kfbx_test_util.h"
 
 using namespace zevude_2006_11_1;

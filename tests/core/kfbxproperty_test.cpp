@@ -1,15 +1,15 @@
-#include "core/kfbxproperty.h"
+#include "core/model/kfbxproperty.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "core/kfbxobject.h"
-#include "core/kfbxstreamvalue.h"
-#include "core/kproperty.h"
-#include "core/kstringlist.h"
-#include "core/kzevudemanager.h"
+#include "core/model/kfbxobject.h"
+#include "core/model/kfbxstreamvalue.h"
+#include "core/engine/kproperty.h"
+#include "core/base/kstringlist.h"
+#include "core/model/kzevudemanager.h"
 #include "kfbx_test_util.h"
 
 using namespace zevude_2006_11_1;

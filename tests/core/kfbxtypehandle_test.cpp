@@ -1,4 +1,4 @@
-#include "core/kfbxtypehandle.h"
+#include "core/model/kfbxtypehandle.h"
 
 #include <gtest/gtest.h>
 

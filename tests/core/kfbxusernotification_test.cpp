@@ -1,4 +1,4 @@
-#include "core/kfbxusernotification.h"
+#include "core/model/kfbxusernotification.h"
 
 #include <gtest/gtest.h>
 

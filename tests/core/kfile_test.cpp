@@ -1,4 +1,4 @@
-#include "core/kfile.h"
+#include "core/files/kfile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "core/kalloc.h"
-#include "core/kmemoryfile.h"
+#include "core/base/kalloc.h"
+#include "core/files/kmemoryfile.h"
 #include "temp_folder.h"
 
 using namespace zevude_2006_11_1;

@@ -1,7 +1,7 @@
-#include "core/kgematrix.h"
-#include "core/kgematrixops.h"
-#include "core/kgequaternion.h"
-#include "core/krotation.h"
+#include "core/base/kgematrix.h"
+#include "core/base/kgematrixops.h"
+#include "core/base/kgequaternion.h"
+#include "core/base/krotation.h"
 
 #include <gtest/gtest.h>
 

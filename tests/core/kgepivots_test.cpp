@@ -1,10 +1,10 @@
-#include "core/kfbxnodepivotset.h"
-#include "core/kgepivots.h"
+#include "core/base/kfbxnodepivotset.h"
+#include "core/base/kgepivots.h"
 
 #include <gtest/gtest.h>
 
-#include "core/kgematrixops.h"
-#include "core/krotation.h"
+#include "core/base/kgematrixops.h"
+#include "core/base/krotation.h"
 #include "kgereference.h"
 
 using namespace zevude_2006_11_1;

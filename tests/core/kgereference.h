@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "core/kgematrix.h"
+#include "core/base/kgematrix.h"
 
 namespace kgetest {
 

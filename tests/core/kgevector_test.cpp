@@ -1,6 +1,6 @@
-#include "core/kgecolor.h"
-#include "core/kgevector.h"
-#include "core/kitemarray.h"
+#include "core/base/kgecolor.h"
+#include "core/base/kgevector.h"
+#include "core/base/kitemarray.h"
 
 #include <gtest/gtest.h>
 

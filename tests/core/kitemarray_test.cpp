@@ -1,4 +1,4 @@
-#include "core/kitemarray.h"
+#include "core/base/kitemarray.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/kalloc.h"
-#include "core/kinterfaces.h"
+#include "core/base/kalloc.h"
+#include "core/base/kinterfaces.h"
 
 using namespace zevude_2006_11_1;
 

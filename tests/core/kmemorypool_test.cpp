@@ -1,6 +1,6 @@
-#include "core/kmemorypool.h"
+#include "core/files/kmemorypool.h"
 
-#include "core/kalloc.h"
+#include "core/base/kalloc.h"
 
 #include <gtest/gtest.h>
 

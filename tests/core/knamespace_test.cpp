@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/knamespace.h"
-#include "core/kobject.h"
+#include "core/engine/knamespace.h"
+#include "core/engine/kobject.h"
 #include "kobjects_test_util.h"
 
 namespace zevude_2006_11_1 {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "core/kcallbacklist.h"
-#include "core/kobject.h"
-#include "core/kobjecteventtarget.h"
-#include "core/kproperty.h"
-#include "core/kworld.h"
+#include "core/files/kcallbacklist.h"
+#include "core/engine/kobject.h"
+#include "core/engine/kobjecteventtarget.h"
+#include "core/engine/kproperty.h"
+#include "core/engine/kworld.h"
 #include "kobjects_test_util.h"
 
 namespace zevude_2006_11_1 {

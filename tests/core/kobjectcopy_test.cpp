@@ -1,12 +1,12 @@
-#include "core/kobjectcopy.h"
+#include "core/engine/kobjectcopy.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/kdatatype.h"
-#include "core/kproperty.h"
+#include "core/engine/kdatatype.h"
+#include "core/engine/kproperty.h"
 #include "kobjects_test_util.h"
 
 using namespace zevude_2006_11_1;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/kobjectlist.h"
+#include "core/engine/kobjectlist.h"
 #include "kobjects_test_util.h"
 
 namespace zevude_2006_11_1 {

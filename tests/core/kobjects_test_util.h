@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/kplug.h"
-#include "core/ktoolkitstartup.h"
+#include "core/engine/kplug.h"
+#include "core/engine/ktoolkitstartup.h"
 
 namespace zevude_2006_11_1 {
 namespace test {

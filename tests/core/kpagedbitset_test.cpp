@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/kpagedbitset.h"
+#include "core/engine/kpagedbitset.h"
 #include "kobjects_test_util.h"
 
 namespace zevude_2006_11_1 {

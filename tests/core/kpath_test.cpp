@@ -1,4 +1,4 @@
-#include "core/kpath.h"
+#include "core/files/kpath.h"
 
 #include <gtest/gtest.h>
 

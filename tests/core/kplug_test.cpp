@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/kplug.h"
+#include "core/engine/kplug.h"
 #include "kobjects_test_util.h"
 
 namespace zevude_2006_11_1 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/kplug.h"
-#include "core/kplughandle.h"
+#include "core/engine/kplug.h"
+#include "core/engine/kplughandle.h"
 #include "kobjects_test_util.h"
 
 namespace zevude_2006_11_1 {

@@ -1,4 +1,4 @@
-#include "core/kprogress.h"
+#include "core/files/kprogress.h"
 
 #include <gtest/gtest.h>
 

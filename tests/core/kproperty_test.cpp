@@ -1,4 +1,4 @@
-#include "core/kproperty.h"
+#include "core/engine/kproperty.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/kdatatype.h"
-#include "core/kobject.h"
-#include "core/kpropertytemplate.h"
-#include "core/kstringlist.h"
+#include "core/engine/kdatatype.h"
+#include "core/engine/kobject.h"
+#include "core/engine/kpropertytemplate.h"
+#include "core/base/kstringlist.h"
 #include "kobjects_test_util.h"
 
 using namespace zevude_2006_11_1;

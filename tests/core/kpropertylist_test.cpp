@@ -1,9 +1,9 @@
-#include "core/kpropertylist.h"
+#include "core/engine/kpropertylist.h"
 
 #include <gtest/gtest.h>
 
-#include "core/kobject.h"
-#include "core/kobjectlist.h"
+#include "core/engine/kobject.h"
+#include "core/engine/kobjectlist.h"
 #include "kobjects_test_util.h"
 
 using namespace zevude_2006_11_1;

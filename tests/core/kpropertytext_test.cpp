@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "core/kobject.h"
-#include "core/kproperty.h"
-#include "core/kpropertytemplate.h"
+#include "core/engine/kobject.h"
+#include "core/engine/kproperty.h"
+#include "core/engine/kpropertytemplate.h"
 #include "kobjects_test_util.h"
 
 using namespace zevude_2006_11_1;

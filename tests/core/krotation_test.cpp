@@ -1,11 +1,11 @@
-#include "core/krotation.h"
+#include "core/base/krotation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
-#include "core/kgematrixops.h"
+#include "core/base/kgematrixops.h"
 #include "kgereference.h"
 
 using namespace zevude_2006_11_1;

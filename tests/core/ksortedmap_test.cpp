@@ -1,4 +1,4 @@
-#include "core/ksortedmap.h"
+#include "core/base/ksortedmap.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/kalloc.h"
+#include "core/base/kalloc.h"
 
 using namespace zevude_2006_11_1;
 

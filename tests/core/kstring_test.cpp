@@ -1,4 +1,4 @@
-#include "core/kstring.h"
+#include "core/base/kstring.h"
 
 #include <gtest/gtest.h>
 

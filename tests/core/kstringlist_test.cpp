@@ -1,4 +1,4 @@
-#include "core/kstringlist.h"
+#include "core/base/kstringlist.h"
 
 #include <gtest/gtest.h>
 

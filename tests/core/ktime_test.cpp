@@ -1,4 +1,4 @@
-#include "core/ktime.h"
+#include "core/base/ktime.h"
 
 #include <gtest/gtest.h>
 

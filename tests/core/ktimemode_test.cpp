@@ -1,4 +1,4 @@
-#include "core/ktimemode.h"
+#include "core/base/ktimemode.h"
 
 #include <gtest/gtest.h>
 

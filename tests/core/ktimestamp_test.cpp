@@ -1,4 +1,4 @@
-#include "core/ktimestamp.h"
+#include "core/base/ktimestamp.h"
 
 #include <gtest/gtest.h>
 

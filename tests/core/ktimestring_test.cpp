@@ -1,5 +1,5 @@
-#include "core/kstring.h"
-#include "core/ktime.h"
+#include "core/base/kstring.h"
+#include "core/base/ktime.h"
 
 #include <gtest/gtest.h>
 

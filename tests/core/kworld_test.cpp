@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/kobject.h"
-#include "core/kproperty.h"
-#include "core/kworld.h"
+#include "core/engine/kobject.h"
+#include "core/engine/kproperty.h"
+#include "core/engine/kworld.h"
 #include "kobjects_test_util.h"
 
 namespace zevude_2006_11_1 {

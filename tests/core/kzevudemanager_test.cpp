@@ -1,14 +1,14 @@
-#include "core/kzevudemanager.h"
+#include "core/model/kzevudemanager.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "core/kfbxclassregistry.h"
-#include "core/kfbxobject.h"
-#include "core/kfbxusernotification.h"
-#include "core/kobjectlist.h"
-#include "core/kworld.h"
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kfbxobject.h"
+#include "core/model/kfbxusernotification.h"
+#include "core/engine/kobjectlist.h"
+#include "core/engine/kworld.h"
 #include "kfbx_test_util.h"
 
 using namespace zevude_2006_11_1;

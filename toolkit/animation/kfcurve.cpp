@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/kalloc.h"
+#include "core/base/kalloc.h"
 
 namespace zevude_2006_11_1 {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "animation/kfcurvekey.h"
-#include "core/kitemarray.h"
-#include "core/ktime.h"
+#include "core/base/kitemarray.h"
+#include "core/base/ktime.h"
 
 namespace zevude_2006_11_1 {
 

@@ -4,7 +4,7 @@
 
 #include "animation/kfcurve.h"
 #include "animation/kfcurveutils.h"
-#include "core/kalloc.h"
+#include "core/base/kalloc.h"
 
 namespace zevude_2006_11_1 {
 

@@ -9,7 +9,7 @@
 
 #include "animation/internal/kfcurvemath.h"
 #include "animation/kfcurve.h"
-#include "core/kfbxfieldinterface.h"
+#include "core/model/kfbxfieldinterface.h"
 
 namespace zevude_2006_11_1 {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/ktime.h"
+#include "core/base/ktime.h"
 
 namespace zevude_2006_11_1 {
 

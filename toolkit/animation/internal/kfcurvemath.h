@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/ktime.h"
+#include "core/base/ktime.h"
 
 namespace zevude_2006_11_1 {
 namespace kfcurve_internal {

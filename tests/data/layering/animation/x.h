@@ -1,0 +1,2 @@
+#include "core/model/b.h"
+#include "os/folders.h"

@@ -1,0 +1,2 @@
+#include "obj/d.h"
+#include "fbx/y.cpp"

@@ -1,0 +1,2 @@
+#include "core/base/internal/z.h"
+#include "animation/x.h"

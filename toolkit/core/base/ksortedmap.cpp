@@ -1,0 +1,193 @@
+#include "core/base/ksortedmap.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "core/base/kalloc.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+const char* KeyText(uintptr_t pKey) { return reinterpret_cast<const char*>(pKey); }
+
+int Sign(int pValue) { return pValue < 0 ? -1 : (pValue > 0 ? 1 : 0); }
+}  // namespace
+
+// --- shared storage -------------------------------------------------------------
+
+KSortedMapBase::KSortedMapBase(int pStep)
+    : mPairs(nullptr), mCount(0), mBlocks(0), mStep(pStep < 1 ? 1 : pStep), mUnsorted(false) {}
+
+KSortedMapBase::~KSortedMapBase() { ReleasePairs(); }
+
+bool KSortedMapBase::Sort() {
+  if (mUnsorted) {
+    if (mCount > 1) {
+      std::sort(mPairs, mPairs + mCount, [this](const Pair& pLeft, const Pair& pRight) {
+        return CompareKeys(pLeft.mKey, pRight.mKey) < 0;
+      });
+    }
+    mUnsorted = false;
+  }
+  return true;
+}
+
+int KSortedMapBase::LowerBound(uintptr_t pKey) const {
+  int lLow = 0;
+  int lHigh = mCount - 1;
+  while (lLow <= lHigh) {
+    int lMid = (lLow + lHigh) >> 1;
+    if (CompareKeys(mPairs[lMid].mKey, pKey) < 0) {
+      lLow = lMid + 1;
+    } else {
+      lHigh = lMid - 1;
+    }
+  }
+  return lLow;
+}
+
+bool KSortedMapBase::InsertPair(uintptr_t pKey, uintptr_t pValue) {
+  if (static_cast<long long>(mCount) >= static_cast<long long>(mBlocks) * mStep) {
+    long long lPairs = (static_cast<long long>(mBlocks) + 1) * mStep;
+    if (lPairs > INT_MAX) return false;
+    void* lGrown = KRealloc(mPairs, static_cast<size_t>(lPairs) * sizeof(Pair));
+    if (!lGrown) return false;
+    mPairs = static_cast<Pair*>(lGrown);
+    ++mBlocks;
+  }
+  int lIndex = mCount > 0 ? LowerBound(pKey) : 0;
+  if (lIndex < mCount) {
+    std::memmove(mPairs + lIndex + 1, mPairs + lIndex,
+                 static_cast<size_t>(mCount - lIndex) * sizeof(Pair));
+  }
+  mPairs[lIndex].mKey = pKey;
+  mPairs[lIndex].mValue = pValue;
+  ++mCount;
+  return true;
+}
+
+int KSortedMapBase::FindIndex(uintptr_t pKey) {
+  if (mCount == 0) return -1;
+  Sort();
+  int lIndex = LowerBound(pKey);
+  if (lIndex < mCount && CompareKeys(mPairs[lIndex].mKey, pKey) == 0) return lIndex;
+  return -1;
+}
+
+KSortedMapBase::Pair* KSortedMapBase::PairAt(int pIndex) {
+  if (pIndex < 0 || pIndex >= mCount) return nullptr;
+  Sort();
+  return mPairs + pIndex;
+}
+
+void KSortedMapBase::RemovePair(int pIndex) {
+  if (pIndex + 1 < mCount) {
+    std::memmove(mPairs + pIndex, mPairs + pIndex + 1,
+                 static_cast<size_t>(mCount - pIndex - 1) * sizeof(Pair));
+  }
+  --mCount;
+}
+
+void KSortedMapBase::ReleasePairs() {
+  KFree(mPairs);
+  mPairs = nullptr;
+  mCount = 0;
+  mBlocks = 0;
+  mUnsorted = false;
+}
+
+// --- pointer map ------------------------------------------------------------------
+
+KSortedPointerMap::KSortedPointerMap(int pStep) : KSortedMapBase(pStep) {}
+
+KSortedPointerMap::~KSortedPointerMap() = default;
+
+int KSortedPointerMap::CompareKeys(uintptr_t pLeft, uintptr_t pRight) const {
+  return pLeft < pRight ? -1 : (pLeft > pRight ? 1 : 0);
+}
+
+int KSortedPointerMap::Add(uintptr_t pKey, uintptr_t pValue) {
+  return InsertPair(pKey, pValue) ? 1 : 0;
+}
+
+uintptr_t KSortedPointerMap::Find(uintptr_t pKey, int* pIndex) {
+  int lIndex = FindIndex(pKey);
+  if (pIndex) *pIndex = lIndex;
+  return lIndex >= 0 ? GetPairs()[lIndex].mValue : 0;
+}
+
+uintptr_t KSortedPointerMap::GetAt(int pIndex, uintptr_t* pKey) {
+  Pair* lPair = PairAt(pIndex);
+  if (!lPair) return 0;
+  if (pKey) *pKey = lPair->mKey;
+  return lPair->mValue;
+}
+
+void KSortedPointerMap::Clear() { ReleasePairs(); }
+
+// --- string map -------------------------------------------------------------------
+
+KSortedStringMap::KSortedStringMap(int pStep) : KSortedMapBase(pStep), mCaseSensitive(false) {}
+
+KSortedStringMap::~KSortedStringMap() { Clear(); }
+
+int KSortedStringMap::CompareKeys(uintptr_t pLeft, uintptr_t pRight) const {
+  if (mCaseSensitive) return Sign(std::strcmp(KeyText(pLeft), KeyText(pRight)));
+  return Sign(strcasecmp(KeyText(pLeft), KeyText(pRight)));
+}
+
+int KSortedStringMap::Add(const char* pKey, uintptr_t pValue) {
+  if (!pKey) return 0;
+  size_t lSize = std::strlen(pKey) + 1;
+  char* lCopy = static_cast<char*>(KMalloc(lSize));
+  if (!lCopy) return 0;
+  std::memcpy(lCopy, pKey, lSize);
+  if (!InsertPair(reinterpret_cast<uintptr_t>(lCopy), pValue)) {
+    KFree(lCopy);
+    return 0;
+  }
+  return 1;
+}
+
+uintptr_t KSortedStringMap::Find(const char* pKey, int* pIndex) {
+  int lIndex = pKey ? FindIndex(reinterpret_cast<uintptr_t>(pKey)) : -1;
+  if (pIndex) *pIndex = lIndex;
+  return lIndex >= 0 ? GetPairs()[lIndex].mValue : 0;
+}
+
+uintptr_t KSortedStringMap::GetAt(int pIndex, const char** pKey) {
+  Pair* lPair = PairAt(pIndex);
+  if (!lPair) return 0;
+  if (pKey) *pKey = KeyText(lPair->mKey);
+  return lPair->mValue;
+}
+
+uintptr_t* KSortedStringMap::GetValueRefAt(int pIndex) {
+  Pair* lPair = PairAt(pIndex);
+  return lPair ? &lPair->mValue : nullptr;
+}
+
+bool KSortedStringMap::RemoveAt(int pIndex) {
+  Pair* lPair = PairAt(pIndex);
+  if (!lPair) return false;
+  KFree(reinterpret_cast<void*>(lPair->mKey));
+  RemovePair(pIndex);
+  return true;
+}
+
+bool KSortedStringMap::Remove(const char* pKey) {
+  int lIndex = -1;
+  if (Find(pKey, &lIndex) == 0) return false;
+  return RemoveAt(lIndex);
+}
+
+void KSortedStringMap::Clear() {
+  Pair* lPairs = GetPairs();
+  for (int i = 0; i < GetCount(); ++i) KFree(reinterpret_cast<void*>(lPairs[i].mKey));
+  ReleasePairs();
+}
+
+}  // namespace zevude_2006_11_1

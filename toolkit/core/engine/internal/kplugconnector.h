@@ -1,0 +1,51 @@
+#ifndef ZEVUDE_CORE_INTERNAL_KPLUGCONNECTOR_H
+#define ZEVUDE_CORE_INTERNAL_KPLUGCONNECTOR_H
+
+#include "core/engine/kplug.h"
+
+namespace zevude_2006_11_1 {
+
+// The connection algorithms of KPlug, with access to its connection array.
+class KPlugConnector {
+ public:
+  // Connect: requests at every owner level, then the insertion with its
+  // events.
+  static bool Connect(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* pSrcBefore,
+                      int pConnectionFlags);
+  static bool Disconnect(KPlug* pSrc, KPlug* pDst);
+  // pPlug's source (pReplaceSource) or destination pOld is replaced by pNew.
+  static bool Replace(KPlug* pPlug, bool pReplaceSource, KPlug* pOld, KPlug* pNew,
+                      int pOtherIndex);
+
+  // Entry storage. Inserting grows the array to exactly the new count; false
+  // when memory runs out (nothing changed). pIndex is clipped to the list.
+  static bool InsertSource(KPlug& pPlug, int pIndex, const KPlugConnection& pEntry);
+  static bool InsertDestination(KPlug& pPlug, int pIndex, const KPlugConnection& pEntry);
+  static void FreeConnections(KPlug& pPlug);
+  // Drops, without events, every entry that refers to pPlug from the plugs
+  // pPlug is connected with (and from their sub-lists).
+  static void ForgetAll(KPlug& pPlug);
+
+ private:
+  // Asks the requests of a connection from pSrc to pDst, climbing from
+  // sub-lists to their owners; on success pSrc and pDst are the topmost
+  // plugs and pFlags holds the connection flags to use. False when a request
+  // is refused or its handler destroys one of the plugs.
+  static bool Resolve(KPlug*& pSrc, KPlug*& pDst, int& pFlags);
+  // Inserts the connection between the resolved plugs, with its events.
+  static bool Insert(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* pSrcBefore, int pFlags);
+  // Sends the begin (pBegin) or end notifications of a replacement; false
+  // when a handler destroyed one of the two sides (the rest is not sent).
+  static bool NotifyReplace(KPlug* pDstSide, KPlug* pSrcSide, KPlug* pNew, bool pBegin);
+  static bool Reserve(KPlug& pPlug);
+  static void RemoveSource(KPlug& pPlug, int pIndex);
+  static void RemoveDestination(KPlug& pPlug, int pIndex);
+  static int SubListPosition(const KPlug& pOwner, const KPlug& pList, int pOwnerPosition,
+                             bool pSources);
+  static KPlug* TopOwner(KPlug* pPlug);
+  static void ForgetOneWay(KPlug& pSrc, KPlug* pDst);
+};
+
+}  // namespace zevude_2006_11_1
+
+#endif

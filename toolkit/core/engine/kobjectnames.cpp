@@ -1,0 +1,241 @@
+// Names, name spaces and full names of core objects.
+#include <new>
+#include <unordered_set>
+
+#include "core/engine/knamespace.h"
+#include "core/engine/kobject.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+const char* Text(const KString* pString) { return pString ? pString->Buffer() : ""; }
+const char* Safe(const char* pText) { return pText ? pText : ""; }
+
+bool Equals(const KString* pString, const char* pText) {
+  return KString(Text(pString)) == Safe(pText);
+}
+
+// Name fields exist only while they hold text.
+void Store(KString*& pField, const char* pText) {
+  if (!pText || !*pText) {
+    delete pField;
+    pField = nullptr;
+    return;
+  }
+  if (pField) {
+    *pField = pText;
+  } else {
+    pField = new (std::nothrow) KString(pText);
+  }
+}
+
+bool IsBlank(const char* pText) {
+  for (; *pText; ++pText) {
+    if (*pText != ' ' && *pText != '\t') return false;
+  }
+  return true;
+}
+
+// Objects whose subtree walk is running; a hierarchy that loops is walked
+// once around.
+std::unordered_set<const KObject*>& ActiveWalks() {
+  static std::unordered_set<const KObject*> sActive;
+  return sActive;
+}
+
+class WalkGuard {
+ public:
+  explicit WalkGuard(const KObject* pObject)
+      : mObject(pObject), mEntered(ActiveWalks().insert(pObject).second) {}
+  ~WalkGuard() {
+    if (mEntered) ActiveWalks().erase(mObject);
+  }
+  bool Entered() const { return mEntered; }
+  WalkGuard(const WalkGuard&) = delete;
+  WalkGuard& operator=(const WalkGuard&) = delete;
+
+ private:
+  const KObject* mObject;
+  bool mEntered;
+};
+
+}  // namespace
+
+int32_t KObject::GetHierarchyTypeId() const { return kPlugTypeNone; }
+
+const char* KObject::GetName() const { return Text(mName); }
+
+const char* KObject::GetNameSpace() const { return Text(mNameSpace); }
+
+const char* KObject::GetInitialNameSpace() const { return Text(mInitialNameSpace); }
+
+KObject* KObject::GetHierarchyParent() const {
+  const int32_t lType = GetHierarchyTypeId();
+  if (lType == kPlugTypeNone) return nullptr;
+  auto* lSelf = const_cast<KObject*>(this);
+  for (int i = 0; i < lSelf->GetDstCount(); ++i) {
+    KPlug* lDst = lSelf->GetDstAt(i);
+    if (lDst->IsPlugTypeOf(lType)) return KPlugToKObject(lDst);
+  }
+  return nullptr;
+}
+
+template <typename F>
+void KObject::ForEachChild(F pFunction) {
+  const int32_t lType = GetHierarchyTypeId();
+  if (lType == kPlugTypeNone) return;
+  for (int i = 0; i < GetSrcCount(); ++i) {
+    KPlug* lSrc = GetSrcAt(i);
+    if (!lSrc->IsPlugTypeOf(lType)) continue;
+    if (KObject* lChild = KPlugToKObject(lSrc)) pFunction(lChild);
+  }
+}
+
+KString KObject::GetNameSpacePath() const {
+  // Parents first: collect the chain upward, then join from the top down.
+  KTypedArray<const KObject*> lChain;
+  std::unordered_set<const KObject*> lSeen;
+  for (const KObject* lObject = this; lObject && lSeen.insert(lObject).second;
+       lObject = lObject->GetHierarchyParent()) {
+    lChain.Add(lObject);
+  }
+  KString lPath(lChain.GetAt(lChain.GetCount() - 1)->GetNameSpace());
+  for (int i = lChain.GetCount() - 2; i >= 0; --i) {
+    KString lJoined;
+    JoinNameSpace(lJoined, lPath.Buffer(), lChain.GetAt(i)->GetNameSpace());
+    lPath = lJoined;
+  }
+  return lPath;
+}
+
+const char* KObject::GetFullName(bool pWithNameSpace) {
+  if (!pWithNameSpace) {
+    KString lShort;
+    ComposeFullName(lShort, GetPlugClassText(), "", GetName());
+    Store(mShortFullName, lShort.Buffer());
+    return Text(mShortFullName);
+  }
+  if (mFullNameDirty || !mFullName) {
+    KString lFull;
+    const KString lPath = GetNameSpacePath();
+    ComposeFullName(lFull, GetPlugClassText(), lPath.Buffer(), GetName());
+    Store(mFullName, lFull.Buffer());
+    mFullNameDirty = false;
+  }
+  return Text(mFullName);
+}
+
+void KObject::InvalidateFullName(bool pRecursive) {
+  mFullNameDirty = true;
+  if (!pRecursive) return;
+  WalkGuard lGuard(this);
+  if (!lGuard.Entered()) return;
+  ForEachChild([](KObject* pChild) { pChild->InvalidateFullName(true); });
+}
+
+void KObject::SendNameSpaceChanged() {
+  WalkGuard lGuard(this);
+  if (!lGuard.Entered()) return;
+  SendObjectEvent(nullptr, eObjectEventNameSpaceChanged, this);
+  ForEachChild([](KObject* pChild) { pChild->SendNameSpaceChanged(); });
+}
+
+void KObject::SetName(const char* pName) {
+  const KString lNew(Safe(pName));
+  if (Equals(mName, lNew.Buffer())) return;
+  const KString lOld(GetName());
+  Broadcast(eBroadcastNameSetting, lNew.Buffer());
+  SendObjectEvent(nullptr, eObjectEventNameChanging, this, lNew.Buffer(), lOld.Buffer());
+  Store(mName, lNew.Buffer());
+  InvalidateFullName(false);
+  Broadcast(eBroadcastNameSet, lNew.Buffer());
+  SendObjectEvent(nullptr, eObjectEventNameChanged, this, lNew.Buffer());
+}
+
+void KObject::SetInitialName(const char* pName) { SetName(pName); }
+
+void KObject::Rename(const char* pName) {
+  if (Equals(mName, pName)) return;
+  const KString lNew(IsBlank(Safe(pName)) ? "1" : pName);
+  const KString lOld(GetName());
+  Broadcast(eBroadcastRenaming, lNew.Buffer());
+  SendObjectEvent(nullptr, eObjectEventNameChanging, this, lNew.Buffer(), lOld.Buffer());
+  Store(mNameScratch, lNew.Buffer());
+  Store(mName, lNew.Buffer());
+  InvalidateFullName(false);
+  Broadcast(eBroadcastRenamed, lNew.Buffer());
+  SendObjectEvent(nullptr, eObjectEventNameChanged, this, lNew.Buffer(), lOld.Buffer());
+}
+
+void KObject::SetNameSpace(const char* pNameSpace) {
+  const KString lText(Safe(pNameSpace));
+  if (Equals(mNameSpace, lText.Buffer()) && Equals(mInitialNameSpace, lText.Buffer())) return;
+  KString lStored(lText);
+  if (KObject* lParent = GetHierarchyParent()) {
+    const KString lPath = lParent->GetNameSpacePath();
+    const int lLength = lPath.GetLen();
+    if (lText.Left(lLength) == lPath &&
+        (lText.GetLen() == lLength || lText.Buffer()[lLength] == ':')) {
+      int lStart = lLength;
+      while (lStart < lText.GetLen() && lText.Buffer()[lStart] == ':') ++lStart;
+      lStored = lText.Mid(lStart);
+    }
+  }
+  const KString lOld(GetNameSpace());
+  Broadcast(eBroadcastNameSpaceSetting, lText.Buffer());
+  SendObjectEvent(nullptr, eObjectEventNameSpaceChanging, this, lStored.Buffer(), lOld.Buffer());
+  Store(mNameSpace, lStored.Buffer());
+  Store(mInitialNameSpace, lStored.Buffer());
+  InvalidateFullName(true);
+  Broadcast(eBroadcastNameSpaceSet, lStored.Buffer());
+  SendNameSpaceChanged();
+}
+
+void KObject::SetCurrentNameSpace(const char* pNameSpace) {
+  const KString lText(Safe(pNameSpace));
+  if (Equals(mNameSpace, lText.Buffer())) return;
+  const KString lOld(GetNameSpace());
+  Broadcast(eBroadcastCurrentNameSpaceSetting, lText.Buffer());
+  SendObjectEvent(nullptr, eObjectEventNameSpaceChanging, this, lText.Buffer(), lOld.Buffer());
+  Store(mNameSpace, lText.Buffer());
+  InvalidateFullName(true);
+  Broadcast(eBroadcastCurrentNameSpaceSet, lText.Buffer());
+  SendNameSpaceChanged();
+}
+
+void KObject::SetFullName(const char* pFullName) {
+  KString lPart1, lPart2, lNameSpace, lName;
+  SplitFullName(pFullName, lPart1, lPart2, lNameSpace, lName);
+  SetNameSpace(lNameSpace.Buffer());
+  Rename(lName.Buffer());
+}
+
+void KObject::FixSourceNameSpace(KObject* pSource) {
+  const int32_t lType = pSource->GetHierarchyTypeId();
+  if (lType == kPlugTypeNone || !*pSource->GetInitialNameSpace()) return;
+  if (!IsPlugTypeOf(lType) || !pSource->IsPlugTypeOf(lType)) return;
+  // The initial name spaces from this object upward, outermost first.
+  KString lPath(GetInitialNameSpace());
+  std::unordered_set<const KObject*> lSeen{this};
+  for (KObject* lUp = this;;) {
+    KObject* lNext = nullptr;
+    for (int i = 0; i < lUp->GetDstCount(); ++i) {
+      KPlug* lDst = lUp->GetDstAt(i);
+      if (lDst->IsPlugTypeOf(lType)) {
+        lNext = KPlugToKObject(lDst);
+        break;
+      }
+    }
+    if (!lNext || !lSeen.insert(lNext).second) break;
+    KString lJoined;
+    JoinNameSpace(lJoined, lNext->GetInitialNameSpace(), lPath.Buffer());
+    lPath = lJoined;
+    lUp = lNext;
+  }
+  KString lStripped;
+  RemoveNameSpacePath(lPath.Buffer(), pSource->GetInitialNameSpace(), lStripped);
+  pSource->SetNameSpace(lStripped.Buffer());
+}
+
+}  // namespace zevude_2006_11_1

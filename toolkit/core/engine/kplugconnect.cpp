@@ -1,0 +1,542 @@
+#include <cstring>
+
+#include "core/engine/internal/kplugconnector.h"
+#include "core/base/kalloc.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// Owner chains are short; the bound only stops a chain that loops.
+const int kMaxOwnerClimb = 4096;
+
+bool IsSubListOfOwner(const KPlug* pPlug) {
+  return (pPlug->GetFlags() & kPlugSubList) && pPlug->GetOwner();
+}
+
+// A copy of pPlug's sub-lists, so that handlers changing them do not disturb
+// a walk.
+void CopySubLists(KPlug& pPlug, KTypedArray<KPlug*>& pOut) {
+  for (int i = 0; i < pPlug.GetSubListCount(); ++i) pOut.Add(pPlug.GetSubListAt(i));
+}
+
+bool StillSubListOf(KPlug& pOwner, KPlug* pList) {
+  for (int i = 0; i < pOwner.GetSubListCount(); ++i) {
+    if (pOwner.GetSubListAt(i) == pList) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool KPlugConnect(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* pSrcBefore,
+                  int pConnectionFlags) {
+  return KPlugConnector::Connect(pSrc, pDstBefore, pDst, pSrcBefore, pConnectionFlags);
+}
+
+bool KPlugConnectAppend(KPlug* pSrc, KPlug* pDst, int pConnectionFlags) {
+  return KPlugConnector::Connect(pSrc, nullptr, pDst, nullptr, pConnectionFlags);
+}
+
+bool KPlugConnectAt(KPlug* pSrc, int pDstIndex, KPlug* pDst, int pSrcIndex,
+                    int pConnectionFlags) {
+  KPlug* lDstBefore = pSrc ? pSrc->GetDstAt(pDstIndex) : nullptr;
+  KPlug* lSrcBefore = pDst ? pDst->GetSrcAt(pSrcIndex) : nullptr;
+  return KPlugConnector::Connect(pSrc, lDstBefore, pDst, lSrcBefore, pConnectionFlags);
+}
+
+bool KPlugDisconnect(KPlug* pSrc, KPlug* pDst) { return KPlugConnector::Disconnect(pSrc, pDst); }
+
+bool KPlug::ReplaceSrc(KPlug* pOld, KPlug* pNew, int pDstIndex) {
+  return KPlugConnector::Replace(this, true, pOld, pNew, pDstIndex);
+}
+
+bool KPlug::ReplaceDst(KPlug* pOld, KPlug* pNew, int pSrcIndex) {
+  return KPlugConnector::Replace(this, false, pOld, pNew, pSrcIndex);
+}
+
+bool KPlugConnector::Resolve(KPlug*& pSrc, KPlug*& pDst, int& pFlags) {
+  for (int lLevel = 0; lLevel < kMaxOwnerClimb; ++lLevel) {
+    if (!pSrc || !pDst || pSrc == pDst) return false;
+    if (pDst->mFlags & kPlugOneWayDestination) pFlags |= kConnectionOneWay;
+    // A plug destroyed by a handler of the requests cannot be connected.
+    const KPlug::LifeGuard lSrcGuard(pSrc);
+    const KPlug::LifeGuard lDstGuard(pDst);
+    if (!pDst->RequestSource(pSrc, 0) || !lSrcGuard.IsAlive() || !lDstGuard.IsAlive()) {
+      return false;
+    }
+    if (!(pFlags & kConnectionOneWay) &&
+        (!pSrc->RequestDestination(pDst, 0) || !lSrcGuard.IsAlive() || !lDstGuard.IsAlive())) {
+      return false;
+    }
+    const bool lSrcUp = IsSubListOfOwner(pSrc);
+    const bool lDstUp = IsSubListOfOwner(pDst);
+    if (!lSrcUp && !lDstUp) return true;
+    if (lSrcUp) pSrc = pSrc->mOwner;
+    if (lDstUp) pDst = pDst->mOwner;
+  }
+  return false;
+}
+
+bool KPlugConnector::Connect(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* pSrcBefore,
+                             int pConnectionFlags) {
+  int lFlags = pConnectionFlags;
+  if (!Resolve(pSrc, pDst, lFlags)) return false;
+  return Insert(pSrc, pDstBefore, pDst, pSrcBefore, lFlags);
+}
+
+int KPlugConnector::SubListPosition(const KPlug& pOwner, const KPlug& pList, int pOwnerPosition,
+                                    bool pSources) {
+  const int lOwnerCount = pSources ? pOwner.mSrcCount : pOwner.mDstCount;
+  const int lListCount = pSources ? pList.mSrcCount : pList.mDstCount;
+  if (pOwnerPosition >= lOwnerCount || lListCount == 0) return lListCount;
+  const KPlugConnection* lOwner = pOwner.mConnections + (pSources ? 0 : pOwner.mSrcCount);
+  const KPlugConnection* lList = pList.mConnections + (pSources ? 0 : pList.mSrcCount);
+  // The sub-list's entries appear in the owner's list in the same order:
+  // match them one after the other.
+  int k = 0;
+  for (int j = 0; j < lListCount; ++j) {
+    while (k < lOwnerCount && lOwner[k].mPlug != lList[j].mPlug) ++k;
+    if (k >= lOwnerCount) return lListCount;
+    if (k >= pOwnerPosition) return j;
+    ++k;
+  }
+  return lListCount;
+}
+
+bool KPlugConnector::Insert(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* pSrcBefore,
+                            int pFlags) {
+  const bool lOneWay = (pFlags & kConnectionOneWay) != 0;
+  // Handlers may destroy either plug while they hear about the connection:
+  // before the insertion that cancels it, after it the destroyed plug has
+  // taken the connection away again.
+  const KPlug::LifeGuard lSrcGuard(pSrc);
+  const KPlug::LifeGuard lDstGuard(pDst);
+  auto lAlive = [&] { return lSrcGuard.IsAlive() && lDstGuard.IsAlive(); };
+
+  // The announcements before the change may still refuse it.
+  if (!pDst->SendConnectionEvent(nullptr, eSourceAdding, pDst, -1, pSrc, pFlags, nullptr) ||
+      !lAlive()) {
+    return false;
+  }
+  if (!lOneWay &&
+      (!pSrc->SendConnectionEvent(nullptr, eDestinationAdding, pSrc, -1, pDst, pFlags, nullptr) ||
+       !lAlive())) {
+    return false;
+  }
+
+  KTypedArray<KPlug*> lDstLists, lSrcLists, lCandidates;
+  CopySubLists(*pDst, lCandidates);
+  for (int i = 0; i < lCandidates.GetCount(); ++i) {
+    KPlug* lList = lCandidates.GetAt(i);
+    if (StillSubListOf(*pDst, lList) && lList->RequestSource(pSrc, 0)) lDstLists.Add(lList);
+    if (!lAlive()) return false;
+  }
+  if (!lOneWay) {
+    lCandidates.Empty();
+    CopySubLists(*pSrc, lCandidates);
+    for (int i = 0; i < lCandidates.GetCount(); ++i) {
+      KPlug* lList = lCandidates.GetAt(i);
+      if (StillSubListOf(*pSrc, lList) && lList->RequestDestination(pDst, 0)) lSrcLists.Add(lList);
+      if (!lAlive()) return false;
+    }
+  }
+  for (int i = 0; i < lDstLists.GetCount(); ++i) {
+    KPlug* lList = lDstLists.GetAt(i);
+    if (!StillSubListOf(*pDst, lList)) continue;
+    lList->SendConnectionEvent(nullptr, eSourceAdding, lList, -1, pSrc, pFlags, nullptr);
+    if (!lAlive()) return false;
+  }
+  for (int i = 0; i < lSrcLists.GetCount(); ++i) {
+    KPlug* lList = lSrcLists.GetAt(i);
+    if (!StillSubListOf(*pSrc, lList)) continue;
+    lList->SendConnectionEvent(nullptr, eDestinationAdding, lList, -1, pDst, pFlags, nullptr);
+    if (!lAlive()) return false;
+  }
+  // Handlers may have dropped sub-lists meanwhile.
+  for (int i = lDstLists.GetCount() - 1; i >= 0; --i) {
+    if (!StillSubListOf(*pDst, lDstLists.GetAt(i))) lDstLists.RemoveAt(i);
+  }
+  for (int i = lSrcLists.GetCount() - 1; i >= 0; --i) {
+    if (!StillSubListOf(*pSrc, lSrcLists.GetAt(i))) lSrcLists.RemoveAt(i);
+  }
+
+  // Positions, worked out after every announcement.
+  int lSrcPos = pSrcBefore ? pDst->FindSrcIndex(pSrcBefore) : -1;
+  if (lSrcPos < 0) lSrcPos = pDst->mSrcCount;
+  int lDstPos = pDstBefore ? pSrc->FindDstIndex(pDstBefore) : -1;
+  if (lDstPos < 0) lDstPos = pSrc->mDstCount;
+  KTypedArray<int> lDstListPos, lSrcListPos;
+  for (int i = 0; i < lDstLists.GetCount(); ++i) {
+    lDstListPos.Add(SubListPosition(*pDst, *lDstLists.GetAt(i), lSrcPos, true));
+  }
+  for (int i = 0; i < lSrcLists.GetCount(); ++i) {
+    lSrcListPos.Add(SubListPosition(*pSrc, *lSrcLists.GetAt(i), lDstPos, false));
+  }
+  if (lDstListPos.GetCount() != lDstLists.GetCount() ||
+      lSrcListPos.GetCount() != lSrcLists.GetCount()) {
+    return false;
+  }
+
+  // Room first, so that the insertion cannot stop half-way.
+  bool lRoom = Reserve(*pDst) && (lOneWay || Reserve(*pSrc)) &&
+               (!lOneWay || pSrc->mOneWayDsts.Add(pDst) >= 0);
+  for (int i = 0; lRoom && i < lDstLists.GetCount(); ++i) lRoom = Reserve(*lDstLists.GetAt(i));
+  for (int i = 0; lRoom && i < lSrcLists.GetCount(); ++i) lRoom = Reserve(*lSrcLists.GetAt(i));
+  if (!lRoom) {
+    if (lOneWay) ForgetOneWay(*pSrc, pDst);
+    return false;
+  }
+
+  const KPlugConnection lToSrc{pSrc, static_cast<uint8_t>(pFlags)};
+  const KPlugConnection lToDst{pDst, static_cast<uint8_t>(pFlags)};
+  InsertSource(*pDst, lSrcPos, lToSrc);
+  if (!lOneWay) InsertDestination(*pSrc, lDstPos, lToDst);
+  for (int i = 0; i < lDstLists.GetCount(); ++i) {
+    InsertSource(*lDstLists.GetAt(i), lDstListPos.GetAt(i), lToSrc);
+  }
+  for (int i = 0; i < lSrcLists.GetCount(); ++i) {
+    InsertDestination(*lSrcLists.GetAt(i), lSrcListPos.GetAt(i), lToDst);
+  }
+
+  pDst->SendConnectionEvent(nullptr, eSourceAdded, pDst, lSrcPos, pSrc, pFlags, nullptr);
+  if (!lAlive()) return true;
+  if (!lOneWay) {
+    pSrc->SendConnectionEvent(nullptr, eDestinationAdded, pSrc, lDstPos, pDst, pFlags, nullptr);
+    if (!lAlive()) return true;
+  }
+  for (int i = 0; i < lDstLists.GetCount(); ++i) {
+    KPlug* lList = lDstLists.GetAt(i);
+    if (!StillSubListOf(*pDst, lList)) continue;
+    lList->SendConnectionEvent(nullptr, eSourceAdded, lList, lDstListPos.GetAt(i), pSrc, pFlags,
+                               nullptr);
+    if (!lAlive()) return true;
+  }
+  for (int i = 0; i < lSrcLists.GetCount(); ++i) {
+    KPlug* lList = lSrcLists.GetAt(i);
+    if (!StillSubListOf(*pSrc, lList)) continue;
+    lList->SendConnectionEvent(nullptr, eDestinationAdded, lList, lSrcListPos.GetAt(i), pDst,
+                               pFlags, nullptr);
+    if (!lAlive()) return true;
+  }
+  return true;
+}
+
+KPlug* KPlugConnector::TopOwner(KPlug* pPlug) {
+  for (int lLevel = 0; lLevel < kMaxOwnerClimb && IsSubListOfOwner(pPlug); ++lLevel) {
+    pPlug = pPlug->mOwner;
+  }
+  return pPlug;
+}
+
+bool KPlugConnector::Disconnect(KPlug* pSrc, KPlug* pDst) {
+  if (!pSrc || !pDst) return false;
+  pSrc = TopOwner(pSrc);
+  pDst = TopOwner(pDst);
+  if (!pDst->AcceptsSource(pSrc) || !pSrc->AcceptsDestination(pDst)) return false;
+  int a = pDst->FindSrcIndex(pSrc);
+  int b = pSrc->FindDstIndex(pDst);
+  if (a == -1 && b == -1) return false;
+
+  KTypedArray<KPlug*> lDstLists, lSrcLists, lCandidates;
+  if (a != -1) {
+    CopySubLists(*pDst, lCandidates);
+    for (int i = 0; i < lCandidates.GetCount(); ++i) {
+      if (lCandidates.GetAt(i)->AcceptsSource(pSrc)) lDstLists.Add(lCandidates.GetAt(i));
+    }
+  }
+  if (b != -1) {
+    lCandidates.Empty();
+    CopySubLists(*pSrc, lCandidates);
+    for (int i = 0; i < lCandidates.GetCount(); ++i) {
+      if (lCandidates.GetAt(i)->AcceptsDestination(pDst)) lSrcLists.Add(lCandidates.GetAt(i));
+    }
+  }
+
+  // Handlers may destroy either plug while they hear about the removal; the
+  // destroyed plug takes the connection with it, and the rest is skipped.
+  const KPlug::LifeGuard lSrcGuard(pSrc);
+  const KPlug::LifeGuard lDstGuard(pDst);
+  auto lAlive = [&] { return lSrcGuard.IsAlive() && lDstGuard.IsAlive(); };
+
+  pDst->BeginConnectionChange();
+  if (!lAlive()) return true;
+  pSrc->BeginConnectionChange();
+  if (!lAlive()) return true;
+  if (a != -1) {
+    pDst->SendConnectionEvent(nullptr, eSourceRemoving, pDst, a, pSrc,
+                              pDst->mConnections[a].mFlags, nullptr);
+    if (!lAlive()) return true;
+  }
+  if (b != -1 && b < pSrc->mDstCount) {
+    pSrc->SendConnectionEvent(nullptr, eDestinationRemoving, pSrc, b, pDst,
+                              pSrc->mConnections[pSrc->mSrcCount + b].mFlags, nullptr);
+    if (!lAlive()) return true;
+  }
+  for (int i = 0; i < lDstLists.GetCount(); ++i) {
+    KPlug* lList = lDstLists.GetAt(i);
+    if (!StillSubListOf(*pDst, lList)) continue;
+    lList->SendConnectionEvent(nullptr, eSourceRemoving, lList, -1, pSrc, 0, nullptr);
+    if (!lAlive()) return true;
+  }
+  for (int i = 0; i < lSrcLists.GetCount(); ++i) {
+    KPlug* lList = lSrcLists.GetAt(i);
+    if (!StillSubListOf(*pSrc, lList)) continue;
+    lList->SendConnectionEvent(nullptr, eDestinationRemoving, lList, -1, pDst, 0, nullptr);
+    if (!lAlive()) return true;
+  }
+
+  // Indexes again: the announcements may have changed the lists.
+  a = pDst->FindSrcIndex(pSrc);
+  b = pSrc->FindDstIndex(pDst);
+  const int lFlags = a != -1 ? pDst->mConnections[a].mFlags
+                             : (b != -1 ? pSrc->mConnections[pSrc->mSrcCount + b].mFlags : 0);
+  KTypedArray<int> lDstListPos, lSrcListPos;
+  for (int i = 0; i < lDstLists.GetCount(); ++i) {
+    KPlug* lList = lDstLists.GetAt(i);
+    lDstListPos.Add(StillSubListOf(*pDst, lList) ? lList->FindSrcIndex(pSrc) : -1);
+  }
+  for (int i = 0; i < lSrcLists.GetCount(); ++i) {
+    KPlug* lList = lSrcLists.GetAt(i);
+    lSrcListPos.Add(StillSubListOf(*pSrc, lList) ? lList->FindDstIndex(pDst) : -1);
+  }
+  if (a != -1) RemoveSource(*pDst, a);
+  if (b != -1) RemoveDestination(*pSrc, b);
+  if (a != -1 && b == -1) ForgetOneWay(*pSrc, pDst);
+  for (int i = 0; i < lDstLists.GetCount(); ++i) {
+    if (lDstListPos.GetAt(i) >= 0) RemoveSource(*lDstLists.GetAt(i), lDstListPos.GetAt(i));
+  }
+  for (int i = 0; i < lSrcLists.GetCount(); ++i) {
+    if (lSrcListPos.GetAt(i) >= 0) RemoveDestination(*lSrcLists.GetAt(i), lSrcListPos.GetAt(i));
+  }
+
+  if (a != -1) {
+    pDst->SendConnectionEvent(nullptr, eSourceRemoved, pDst, a, pSrc, lFlags, nullptr);
+    if (!lAlive()) return true;
+  }
+  if (b != -1) {
+    pSrc->SendConnectionEvent(nullptr, eDestinationRemoved, pSrc, b, pDst, lFlags, nullptr);
+    if (!lAlive()) return true;
+  }
+  for (int i = 0; i < lDstLists.GetCount(); ++i) {
+    KPlug* lList = lDstLists.GetAt(i);
+    if (lDstListPos.GetAt(i) < 0 || !StillSubListOf(*pDst, lList)) continue;
+    lList->SendConnectionEvent(nullptr, eSourceRemoved, lList, lDstListPos.GetAt(i), pSrc, lFlags,
+                               nullptr);
+    if (!lAlive()) return true;
+  }
+  for (int i = 0; i < lSrcLists.GetCount(); ++i) {
+    KPlug* lList = lSrcLists.GetAt(i);
+    if (lSrcListPos.GetAt(i) < 0 || !StillSubListOf(*pSrc, lList)) continue;
+    lList->SendConnectionEvent(nullptr, eDestinationRemoved, lList, lSrcListPos.GetAt(i), pDst,
+                               lFlags, nullptr);
+    if (!lAlive()) return true;
+  }
+  pDst->EndConnectionChange();
+  if (!lAlive()) return true;
+  pSrc->EndConnectionChange();
+  if (!lAlive()) return true;
+
+  if (!pSrc->IsConnectionPairLogged(pDst, pSrc)) {
+    pDst->ConnectionRemoved(pDst);
+    if (lSrcGuard.IsAlive()) pSrc->ConnectionRemoved(pSrc);
+  }
+  // False when the announcements' handlers had removed it already.
+  return a != -1 || b != -1;
+}
+
+bool KPlugConnector::NotifyReplace(KPlug* pDstSide, KPlug* pSrcSide, KPlug* pNew, bool pBegin) {
+  const int lDstCode = pBegin ? eReplaceDestinationSideBegin : eReplaceDestinationSideEnd;
+  const int lSrcCode = pBegin ? eReplaceSourceSideBegin : eReplaceSourceSideEnd;
+  const KPlug::LifeGuard lDstGuard(pDstSide);
+  const KPlug::LifeGuard lSrcGuard(pSrcSide);
+  auto lAlive = [&] { return lSrcGuard.IsAlive() && lDstGuard.IsAlive(); };
+  pDstSide->SendConnectionEvent(nullptr, lDstCode, pDstSide, -1, pSrcSide, 0, pNew);
+  if (!lAlive()) return false;
+  pSrcSide->SendConnectionEvent(nullptr, lSrcCode, pSrcSide, -1, pDstSide, 0, pNew);
+  if (!lAlive()) return false;
+  KTypedArray<KPlug*> lLists;
+  CopySubLists(*pDstSide, lLists);
+  for (int i = 0; i < lLists.GetCount(); ++i) {
+    if (!StillSubListOf(*pDstSide, lLists.GetAt(i))) continue;
+    lLists.GetAt(i)->SendConnectionEvent(nullptr, lDstCode, pDstSide, -1, pSrcSide, 0, pNew);
+    if (!lAlive()) return false;
+  }
+  lLists.Empty();
+  CopySubLists(*pSrcSide, lLists);
+  for (int i = 0; i < lLists.GetCount(); ++i) {
+    if (!StillSubListOf(*pSrcSide, lLists.GetAt(i))) continue;
+    lLists.GetAt(i)->SendConnectionEvent(nullptr, lSrcCode, pSrcSide, -1, pDstSide, 0, pNew);
+    if (!lAlive()) return false;
+  }
+  return true;
+}
+
+bool KPlugConnector::Replace(KPlug* pPlug, bool pReplaceSource, KPlug* pOld, KPlug* pNew,
+                             int pOtherIndex) {
+  if (!pPlug || !pOld) return false;
+  const int lPos = pReplaceSource ? pPlug->FindSrcIndex(pOld) : pPlug->FindDstIndex(pOld);
+  if (lPos < 0) return false;
+  KPlug* lDstSide = pReplaceSource ? pPlug : pOld;
+  KPlug* lSrcSide = pReplaceSource ? pOld : pPlug;
+  // A side destroyed by a handler on the way ends the replacement; a new
+  // plug destroyed on the way makes it a refused one.
+  const KPlug::LifeGuard lPlugGuard(pPlug);
+  const KPlug::LifeGuard lOldGuard(pOld);
+  const KPlug::LifeGuard lNewGuard(pNew);
+  auto lSidesAlive = [&] { return lPlugGuard.IsAlive() && lOldGuard.IsAlive(); };
+  if (!NotifyReplace(lDstSide, lSrcSide, pNew, true)) return false;
+
+  // The new connection is asked for before the old one goes, so that a
+  // refusal keeps the old connection.
+  KPlug* lNewSrc = pReplaceSource ? pNew : pPlug;
+  KPlug* lNewDst = pReplaceSource ? pPlug : pNew;
+  int lFlags = 0;
+  bool lResult = lNewGuard.IsAlive() && Resolve(lNewSrc, lNewDst, lFlags);
+  if (!lSidesAlive()) return false;
+  bool lRemoved = false;
+  if (lResult && lNewGuard.IsAlive()) {
+    // What restoring the old connection would need.
+    const int lOldFlags = pReplaceSource ? pPlug->GetSrcConnectionFlags(lPos)
+                                         : pPlug->GetDstConnectionFlags(lPos);
+    const int lOldOtherPos =
+        pReplaceSource ? pOld->FindDstIndex(pPlug) : pOld->FindSrcIndex(pPlug);
+    lResult = Disconnect(lSrcSide, lDstSide);
+    if (!lSidesAlive()) return false;
+    if (lResult) {
+      lRemoved = true;
+      lResult = lNewGuard.IsAlive();
+      if (lResult) {
+        KPlug* lSameSideMarker = pReplaceSource ? pPlug->GetSrcAt(lPos) : pPlug->GetDstAt(lPos);
+        KPlug* lOtherMarker =
+            pReplaceSource ? pNew->GetDstAt(pOtherIndex) : pNew->GetSrcAt(pOtherIndex);
+        if (pReplaceSource) {
+          lResult = Insert(lNewSrc, lOtherMarker, lNewDst, lSameSideMarker, lFlags);
+        } else {
+          lResult = Insert(lNewSrc, lSameSideMarker, lNewDst, lOtherMarker, lFlags);
+        }
+        if (!lSidesAlive()) return false;
+      }
+      if (!lResult) {
+        // Put the old connection back where it was.
+        KPlug* lPlugMarker = pReplaceSource ? pPlug->GetSrcAt(lPos) : pPlug->GetDstAt(lPos);
+        KPlug* lOldMarker =
+            pReplaceSource ? pOld->GetDstAt(lOldOtherPos) : pOld->GetSrcAt(lOldOtherPos);
+        if (pReplaceSource) {
+          lRemoved = !Insert(pOld, lOldMarker, pPlug, lPlugMarker, lOldFlags);
+        } else {
+          lRemoved = !Insert(pPlug, lPlugMarker, pOld, lOldMarker, lOldFlags);
+        }
+        if (!lSidesAlive()) return false;
+      }
+    }
+  } else {
+    lResult = false;
+  }
+
+  if (!NotifyReplace(lDstSide, lSrcSide, pNew, false)) return lResult;
+  if (lRemoved) {
+    const KPlug::LifeGuard lDstSideGuard(lDstSide);
+    lSrcSide->ConnectionRemoved(lSrcSide);
+    if (lDstSideGuard.IsAlive()) lDstSide->ConnectionRemoved(lDstSide);
+  }
+  return lResult;
+}
+
+bool KPlugConnector::Reserve(KPlug& pPlug) {
+  const int lNeeded = pPlug.mSrcCount + pPlug.mDstCount + 1;
+  if (lNeeded <= pPlug.mCapacity) return true;
+  void* lNew = KRealloc(pPlug.mConnections, sizeof(KPlugConnection) * static_cast<size_t>(lNeeded));
+  if (!lNew) return false;
+  pPlug.mConnections = static_cast<KPlugConnection*>(lNew);
+  pPlug.mCapacity = lNeeded;
+  return true;
+}
+
+bool KPlugConnector::InsertSource(KPlug& pPlug, int pIndex, const KPlugConnection& pEntry) {
+  if (!Reserve(pPlug)) return false;
+  if (pIndex < 0 || pIndex > pPlug.mSrcCount) pIndex = pPlug.mSrcCount;
+  KPlugConnection* lAt = pPlug.mConnections + pIndex;
+  const int lMoved = pPlug.mSrcCount + pPlug.mDstCount - pIndex;
+  if (lMoved > 0) std::memmove(lAt + 1, lAt, sizeof(KPlugConnection) * static_cast<size_t>(lMoved));
+  *lAt = pEntry;
+  ++pPlug.mSrcCount;
+  return true;
+}
+
+bool KPlugConnector::InsertDestination(KPlug& pPlug, int pIndex, const KPlugConnection& pEntry) {
+  if (!Reserve(pPlug)) return false;
+  if (pIndex < 0 || pIndex > pPlug.mDstCount) pIndex = pPlug.mDstCount;
+  KPlugConnection* lAt = pPlug.mConnections + pPlug.mSrcCount + pIndex;
+  const int lMoved = pPlug.mDstCount - pIndex;
+  if (lMoved > 0) std::memmove(lAt + 1, lAt, sizeof(KPlugConnection) * static_cast<size_t>(lMoved));
+  *lAt = pEntry;
+  ++pPlug.mDstCount;
+  return true;
+}
+
+void KPlugConnector::RemoveSource(KPlug& pPlug, int pIndex) {
+  KPlugConnection* lAt = pPlug.mConnections + pIndex;
+  const int lMoved = pPlug.mSrcCount + pPlug.mDstCount - pIndex - 1;
+  if (lMoved > 0) std::memmove(lAt, lAt + 1, sizeof(KPlugConnection) * static_cast<size_t>(lMoved));
+  --pPlug.mSrcCount;
+}
+
+void KPlugConnector::RemoveDestination(KPlug& pPlug, int pIndex) {
+  KPlugConnection* lAt = pPlug.mConnections + pPlug.mSrcCount + pIndex;
+  const int lMoved = pPlug.mDstCount - pIndex - 1;
+  if (lMoved > 0) std::memmove(lAt, lAt + 1, sizeof(KPlugConnection) * static_cast<size_t>(lMoved));
+  --pPlug.mDstCount;
+}
+
+void KPlugConnector::FreeConnections(KPlug& pPlug) {
+  KFree(pPlug.mConnections);
+  pPlug.mConnections = nullptr;
+  pPlug.mSrcCount = pPlug.mDstCount = pPlug.mCapacity = 0;
+}
+
+void KPlugConnector::ForgetOneWay(KPlug& pSrc, KPlug* pDst) {
+  for (int i = pSrc.mOneWayDsts.GetCount() - 1; i >= 0; --i) {
+    if (pSrc.mOneWayDsts.GetAt(i) == pDst) {
+      pSrc.mOneWayDsts.RemoveAt(i);
+      return;
+    }
+  }
+}
+
+void KPlugConnector::ForgetAll(KPlug& pPlug) {
+  // Entries of a sub-list only mirror its owner's; nobody refers to it.
+  auto lScrub = [&pPlug](KPlug& pOther) {
+    for (int i = pOther.mSrcCount - 1; i >= 0; --i) {
+      if (pOther.mConnections[i].mPlug == &pPlug) RemoveSource(pOther, i);
+    }
+    for (int i = pOther.mDstCount - 1; i >= 0; --i) {
+      if (pOther.mConnections[pOther.mSrcCount + i].mPlug == &pPlug) RemoveDestination(pOther, i);
+    }
+    while (pOther.mOneWayDsts.GetCount() > 0) {
+      const int lBefore = pOther.mOneWayDsts.GetCount();
+      ForgetOneWay(pOther, &pPlug);
+      if (pOther.mOneWayDsts.GetCount() == lBefore) break;
+    }
+    for (int i = 0; i < pOther.mSubLists.GetCount(); ++i) {
+      KPlug* lList = pOther.mSubLists.GetAt(i);
+      for (int j = lList->mSrcCount - 1; j >= 0; --j) {
+        if (lList->mConnections[j].mPlug == &pPlug) RemoveSource(*lList, j);
+      }
+      for (int j = lList->mDstCount - 1; j >= 0; --j) {
+        if (lList->mConnections[lList->mSrcCount + j].mPlug == &pPlug) RemoveDestination(*lList, j);
+      }
+    }
+  };
+  if (!(pPlug.mFlags & kPlugSubList) || !pPlug.mOwner) {
+    for (int i = 0; i < pPlug.mSrcCount + pPlug.mDstCount; ++i) {
+      KPlug* lOther = pPlug.mConnections[i].mPlug;
+      if (lOther && lOther != &pPlug) lScrub(*lOther);
+    }
+    for (int i = 0; i < pPlug.mOneWayDsts.GetCount(); ++i) lScrub(*pPlug.mOneWayDsts.GetAt(i));
+  }
+  pPlug.mOneWayDsts.Clear();
+  pPlug.mSrcCount = pPlug.mDstCount = 0;
+}
+
+}  // namespace zevude_2006_11_1

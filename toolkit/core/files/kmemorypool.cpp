@@ -1,0 +1,236 @@
+#include "core/files/kmemorypool.h"
+
+#include "core/base/kalloc.h"
+#include "core/base/kitemarray.h"
+#include "os/critsec.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+constexpr size_t kHeaderSize = 8;
+
+// The header in front of every block handed out.
+struct BlockHeader {
+  int32_t mSize;     // the block size, header and alignment padding included
+  uint8_t mOffset;   // distance from the system block's start to the header
+  uint8_t mUnused[3];
+};
+static_assert(sizeof(BlockHeader) == kHeaderSize, "the block header takes 8 bytes");
+
+// A cached block keeps the next block of its bucket in its first bytes.
+void* GetLink(void* pSystemBlock) {
+  void* lNext;
+  std::memcpy(&lNext, pSystemBlock, sizeof lNext);
+  return lNext;
+}
+void SetLink(void* pSystemBlock, void* pNext) {
+  std::memcpy(pSystemBlock, &pNext, sizeof pNext);
+}
+
+BlockHeader ReadHeader(const void* pBlock) {
+  BlockHeader lHeader;
+  std::memcpy(&lHeader, static_cast<const char*>(pBlock) - kHeaderSize, kHeaderSize);
+  return lHeader;
+}
+
+KTypedArray<KMemoryReusePool*>* gPoolList = nullptr;
+KMemoryReusePool* gGlobalPool = nullptr;
+
+}  // namespace
+
+void* KMemoryReusePool::KXAllocStd::Allocate(size_t pSize) { return KMalloc(pSize); }
+
+void* KMemoryReusePool::KXAllocStd::Reallocate(void* pBlock, size_t pSize) {
+  return KRealloc(pBlock, pSize);
+}
+
+void KMemoryReusePool::KXAllocStd::Free(void* pBlock) { KFree(pBlock); }
+
+bool KMemoryReusePool::IsValidShape(int pBucketShift, int pAlignmentShift) {
+  // The alignment offset is kept in one byte, so alignments stop at 128.
+  return pBucketShift >= 0 && pBucketShift <= 24 && pAlignmentShift >= 0 &&
+         pAlignmentShift <= 7;
+}
+
+KMemoryReusePool::KMemoryReusePool(uint32_t pMaximumSize, int pBucketShift,
+                                   int pAlignmentShift, int pCacheLimit)
+    : mLock(new os::CRITICAL_SECTION),
+      mBuckets(nullptr),
+      mMaximumSize(pMaximumSize),
+      mBucketCount(0),
+      mBucketShift(pBucketShift),
+      mBucketMask(0),
+      mAlignmentShift(pAlignmentShift),
+      mCacheLimit(pCacheLimit),
+      mSystemBytes(0),
+      mSystemBlocks(0) {
+  os::InitializeCriticalSection(mLock);
+  if (!IsValidShape(pBucketShift, pAlignmentShift)) {
+    // Unusable shape: byte granularity, no alignment, nothing cached.
+    mBucketShift = 0;
+    mAlignmentShift = 0;
+    mMaximumSize = 0;
+    return;
+  }
+  mBucketMask = (1 << pBucketShift) - 1;
+  // One bucket per size below the maximum (plus one when the maximum is not
+  // a multiple of the granularity, so every cached size has its bucket).
+  uint32_t lCount = (pMaximumSize >> pBucketShift) + ((pMaximumSize & mBucketMask) ? 1 : 0);
+  if (lCount > static_cast<uint32_t>(INT_MAX)) lCount = INT_MAX;
+  mBucketCount = static_cast<int>(lCount);
+  if (mBucketCount > 0) {
+    mBuckets = static_cast<void**>(KCalloc(static_cast<size_t>(mBucketCount), sizeof(void*)));
+    if (!mBuckets) mBucketCount = 0;
+  }
+}
+
+KMemoryReusePool::~KMemoryReusePool() {
+  Clear();
+  KFree(mBuckets);
+  mBuckets = nullptr;
+  os::DeleteCriticalSection(mLock);
+  delete mLock;
+  if (gGlobalPool == this) gGlobalPool = nullptr;
+}
+
+size_t KMemoryReusePool::GetBlockSize(size_t pSize) const {
+  const size_t lExtra = (size_t{1} << mAlignmentShift) + (kHeaderSize - 1);
+  // Sizes must fit the header's int32 field.
+  const size_t lLimit = static_cast<size_t>(INT32_MAX) - static_cast<size_t>(mBucketMask);
+  if (pSize > lLimit - lExtra) return 0;
+  size_t lSize = pSize + lExtra;
+  lSize = (lSize + static_cast<size_t>(mBucketMask)) & ~static_cast<size_t>(mBucketMask);
+  return lSize;
+}
+
+void* KMemoryReusePool::PlaceHeader(void* pSystemBlock, size_t pSize) const {
+  const uintptr_t lAlignment = uintptr_t{1} << mAlignmentShift;
+  const uintptr_t lAfterHeader = reinterpret_cast<uintptr_t>(pSystemBlock) + kHeaderSize;
+  const uintptr_t lOffset = (lAlignment - (lAfterHeader & (lAlignment - 1))) & (lAlignment - 1);
+  BlockHeader lHeader{};
+  lHeader.mSize = static_cast<int32_t>(pSize);
+  lHeader.mOffset = static_cast<uint8_t>(lOffset);
+  char* lHeaderAddress = static_cast<char*>(pSystemBlock) + lOffset;
+  std::memcpy(lHeaderAddress, &lHeader, kHeaderSize);
+  return lHeaderAddress + kHeaderSize;
+}
+
+void* KMemoryReusePool::Allocate(IXAlloc& pAllocator, size_t pSize) {
+  const size_t lSize = GetBlockSize(pSize);
+  if (lSize == 0) return nullptr;
+  const size_t lBucket = lSize >> mBucketShift;
+  {
+    os::CriticalSectionGuard lLock(mLock);
+    if (mBuckets && lSize < mMaximumSize && lBucket < static_cast<size_t>(mBucketCount) &&
+        mBuckets[lBucket]) {
+      void* lBlock = mBuckets[lBucket];
+      mBuckets[lBucket] = GetLink(lBlock);
+      return PlaceHeader(lBlock, lSize);
+    }
+  }
+  void* lBlock = pAllocator.Allocate(lSize);
+  if (!lBlock) return nullptr;
+  {
+    os::CriticalSectionGuard lLock(mLock);
+    mSystemBytes += static_cast<int64_t>(lSize);
+    ++mSystemBlocks;
+  }
+  return PlaceHeader(lBlock, lSize);
+}
+
+void KMemoryReusePool::Free(IXAlloc& pAllocator, void* pBlock) {
+  if (!pBlock) return;
+  const BlockHeader lHeader = ReadHeader(pBlock);
+  void* lSystemBlock = static_cast<char*>(pBlock) - kHeaderSize - lHeader.mOffset;
+  const int32_t lSize = lHeader.mSize;
+  {
+    os::CriticalSectionGuard lLock(mLock);
+    const size_t lBucket = static_cast<size_t>(lSize > 0 ? lSize : 0) >> mBucketShift;
+    if (mBuckets && lSize > 7 && static_cast<uint32_t>(lSize) < mMaximumSize &&
+        lBucket < static_cast<size_t>(mBucketCount) &&
+        (mCacheLimit == 0 || mCacheLimit >= mSystemBytes)) {
+      SetLink(lSystemBlock, mBuckets[lBucket]);
+      mBuckets[lBucket] = lSystemBlock;
+      return;
+    }
+    mSystemBytes -= lSize;
+    --mSystemBlocks;
+  }
+  pAllocator.Free(lSystemBlock);
+}
+
+void* KMemoryReusePool::Reallocate(IXAlloc& pAllocator, void* pBlock, size_t pSize) {
+  void* lNew = Allocate(pAllocator, pSize);
+  if (!lNew) return nullptr;  // the old block stays as it was
+  if (pBlock) {
+    const BlockHeader lHeader = ReadHeader(pBlock);
+    const size_t lUsable =
+        static_cast<size_t>(lHeader.mSize) - kHeaderSize - static_cast<size_t>(lHeader.mOffset);
+    std::memcpy(lNew, pBlock, std::min(pSize, lUsable));
+    Free(pAllocator, pBlock);
+  }
+  return lNew;
+}
+
+void KMemoryReusePool::Clear() {
+  os::CriticalSectionGuard lLock(mLock);
+  if (mBuckets) {
+    for (int i = 0; i < mBucketCount; ++i) {
+      void* lBlock = mBuckets[i];
+      while (lBlock) {
+        void* lNext = GetLink(lBlock);
+        KFree(lBlock);
+        lBlock = lNext;
+      }
+      mBuckets[i] = nullptr;
+    }
+  }
+  mSystemBytes = 0;
+  mSystemBlocks = 0;
+}
+
+void CreateMemoryPoolList() {
+  if (gPoolList) return;
+  gPoolList = new (std::nothrow) KTypedArray<KMemoryReusePool*>(16);
+  if (gPoolList) CreateMemoryPool(0x20000, 2, 0, 0);
+}
+
+KMemoryReusePool* CreateMemoryPool(uint32_t pMaximumSize, int pBucketShift,
+                                   int pAlignmentShift, int pCacheLimit) {
+  if (!gPoolList || !KMemoryReusePool::IsValidShape(pBucketShift, pAlignmentShift)) {
+    return nullptr;
+  }
+  KMemoryReusePool* lPool = new (std::nothrow)
+      KMemoryReusePool(pMaximumSize, pBucketShift, pAlignmentShift, pCacheLimit);
+  if (!lPool) return nullptr;
+  if (gPoolList->Add(lPool) < 0) {
+    delete lPool;
+    return nullptr;
+  }
+  return lPool;
+}
+
+void ClearAllMemoryPools() {
+  if (!gPoolList) return;
+  for (int i = 0; i < gPoolList->GetCount(); ++i) gPoolList->GetAt(i)->Clear();
+}
+
+void DestroyMemoryPools() {
+  if (!gPoolList) return;
+  ClearAllMemoryPools();
+  for (int i = 0; i < gPoolList->GetCount(); ++i) delete gPoolList->GetAt(i);
+  delete gPoolList;
+  gPoolList = nullptr;
+}
+
+KMemoryReusePool* GetGlobalMemoryPool() { return gGlobalPool; }
+
+void SetGlobalMemoryPool(KMemoryReusePool* pPool) { gGlobalPool = pPool; }
+
+}  // namespace zevude_2006_11_1

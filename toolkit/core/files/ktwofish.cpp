@@ -1,0 +1,25 @@
+#include "core/files/internal/ktwofish.h"
+
+#include <nettle/twofish.h>
+
+namespace zevude_2006_11_1 {
+
+struct KTwofish128::Schedule {
+  twofish_ctx mContext;
+};
+
+KTwofish128::KTwofish128(const unsigned char* pKey) : mSchedule(new Schedule) {
+  twofish128_set_key(&mSchedule->mContext, pKey);
+}
+
+KTwofish128::~KTwofish128() = default;
+
+void KTwofish128::Encipher(const unsigned char* pPlain, unsigned char* pCipher) const {
+  twofish_encrypt(&mSchedule->mContext, TWOFISH_BLOCK_SIZE, pCipher, pPlain);
+}
+
+void KTwofish128::Decipher(const unsigned char* pCipher, unsigned char* pPlain) const {
+  twofish_decrypt(&mSchedule->mContext, TWOFISH_BLOCK_SIZE, pPlain, pCipher);
+}
+
+}  // namespace zevude_2006_11_1

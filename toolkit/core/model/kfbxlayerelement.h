@@ -1,0 +1,197 @@
+#ifndef ZEVUDE_CORE_KFBXLAYERELEMENT_H
+#define ZEVUDE_CORE_KFBXLAYERELEMENT_H
+
+#include <cstdint>
+
+#include "core/model/kfbxtypehandle.h"
+#include "core/base/kgevector.h"
+#include "core/base/kitemarray.h"
+#include "core/base/kstring.h"
+
+namespace zevude_2006_11_1 {
+
+class KFbxSurfaceMaterial;
+class KFbxTexture;
+
+// The common part of every layer element: a per-layer array of values
+// (normals, UVs, colours, materials, textures ...) with the rule telling what
+// each value belongs to (mapping mode) and how the values are reached
+// (reference mode), a name and an index array. Layer elements are not objects
+// of the class system: the SDK manager makes them, keeps each in a pool of its
+// kind and frees them all when it goes (KZevUdeManager::CreateLayerElement*).
+class KFbxLayerElement {
+ public:
+  // To what each entry belongs.
+  enum EMappingMode : int32_t {
+    eNONE = 0,                // "NoMappingInformation"
+    eBY_CONTROL_POINT = 1,    // "ByVertice"
+    eBY_POLYGON_VERTEX = 2,   // "ByPolygonVertex"
+    eBY_POLYGON = 3,          // "ByPolygon"
+    eBY_EDGE = 4,             // "ByEdge"
+    eALL_SAME = 5,            // "AllSame"
+  };
+  // How an entry is reached.
+  enum EReferenceMode : int32_t {
+    eDIRECT = 0,              // "Direct"
+    eINDEX = 1,               // "Index"
+    eINDEX_TO_DIRECT = 2,     // "IndexToDirect"
+  };
+
+  KFbxLayerElement(const KFbxLayerElement&) = delete;
+  KFbxLayerElement& operator=(const KFbxLayerElement&) = delete;
+
+  // Sets the name (null reads as "").
+  void SetName(const char* pName) { mName = pName ? pName : ""; }
+  const char* GetName() const { return mName.Buffer(); }
+  EMappingMode GetMappingMode() const { return static_cast<EMappingMode>(mMappingMode); }
+  void SetMappingMode(EMappingMode pMode) { mMappingMode = pMode; }
+  EReferenceMode GetReferenceMode() const { return static_cast<EReferenceMode>(mReferenceMode); }
+  void SetReferenceMode(EReferenceMode pMode) { mReferenceMode = pMode; }
+  KTypedArray<int32_t>& GetIndexArray() { return mIndexArray; }
+  const KTypedArray<int32_t>& GetIndexArray() const { return mIndexArray; }
+
+  int32_t mMappingMode;
+  int32_t mReferenceMode;
+  KString mName;
+  KTypedArray<int32_t> mIndexArray;
+
+ protected:
+  // Mapping mode 0, reference mode "Direct", empty name and arrays.
+  KFbxLayerElement();
+  ~KFbxLayerElement() = default;
+};
+
+// A layer element whose direct array holds values of type T (16 per block).
+template <typename T>
+class KFbxLayerElementTemplate : public KFbxLayerElement {
+ public:
+  KTypedArray<T>& GetDirectArray() { return mDirectArray; }
+  const KTypedArray<T>& GetDirectArray() const { return mDirectArray; }
+
+  KTypedArray<T> mDirectArray;
+
+ protected:
+  KFbxLayerElementTemplate() : mDirectArray(16) {}
+  ~KFbxLayerElementTemplate() = default;
+};
+
+// The kinds of layer element. Each is made by its manager's create function
+// (the constructors are for the manager) and freed with the manager.
+class KFbxLayerElementNormal : public KFbxLayerElementTemplate<KgeTVector> {
+ public:
+  KFbxLayerElementNormal() = default;
+};
+class KFbxLayerElementMaterial : public KFbxLayerElementTemplate<KFbxSurfaceMaterial*> {
+ public:
+  KFbxLayerElementMaterial() = default;
+};
+class KFbxLayerElementPolygonGroup : public KFbxLayerElementTemplate<int32_t> {
+ public:
+  KFbxLayerElementPolygonGroup() = default;
+};
+class KFbxLayerElementUV : public KFbxLayerElementTemplate<KgeVector2> {
+ public:
+  KFbxLayerElementUV() = default;
+};
+// A vertex colour as the colour element stores it: the four doubles of a
+// KgeRGBAVector, copied as they are (KgeRGBAVector's clamping copy cannot live
+// in an array copied by bytes).
+struct KFbxLayerElementColorValue {
+  double red;
+  double green;
+  double blue;
+  double alpha;
+};
+class KFbxLayerElementColor : public KFbxLayerElementTemplate<KFbxLayerElementColorValue> {
+ public:
+  KFbxLayerElementColor() = default;
+};
+class KFbxLayerElementSmoothing : public KFbxLayerElementTemplate<bool> {
+ public:
+  KFbxLayerElementSmoothing() = default;
+};
+class KFbxLayerElementVisibility : public KFbxLayerElementTemplate<bool> {
+ public:
+  KFbxLayerElementVisibility() = default;
+};
+
+// Textures of one material channel: reference mode "IndexToDirect", blend
+// mode 0 ("Translucent") and alpha 1.0 at creation; the channel's data type
+// is set when the element is stored in a texture slot of a layer.
+class KFbxLayerElementTexture : public KFbxLayerElementTemplate<KFbxTexture*> {
+ public:
+  // Blend modes.
+  enum EBlendMode : int32_t {
+    eTRANSLUCENT = 0,
+    eADD = 1,
+    eMODULATE = 2,
+    eMODULATE2 = 3,
+    eMAXBLEND = 4,
+  };
+
+  KFbxLayerElementTexture();
+
+  KFbxTypeHandle mChannelDataType;
+  int32_t mBlendMode;
+  double mAlpha;
+};
+
+// User data: an id and, per data type, a name and one value array (the
+// direct array holds a pointer to each, in data-type order): 1-byte values
+// for value type 1 (bool), 4-byte for 2 (int) and 3 (float), 8-byte for 4
+// (double); other value types get no array (a null entry). The element owns
+// its value arrays and names.
+class KFbxLayerElementUserData : public KFbxLayerElementTemplate<KItemArray*> {
+ public:
+  // The id, a copy of pDataTypes and copies of the texts of pNames (a null
+  // name reads as ""), with one empty value array per data type. When memory
+  // runs out part-way the element holds what could be made (IsComplete is
+  // then false).
+  KFbxLayerElementUserData(int32_t pId, const KTypedArray<KFbxTypeHandle>& pDataTypes,
+                           const KTypedArray<const char*>& pNames);
+  // A copy of pOther (see operator=).
+  KFbxLayerElementUserData(const KFbxLayerElementUserData& pOther);
+  // Frees the value arrays, the names and the arrays' storage.
+  ~KFbxLayerElementUserData();
+
+  // Clears this element, then copies pOther's names, data types, values (in
+  // new arrays of the same items per block), id and index array. The
+  // mapping mode, reference mode and name are not copied. False when memory
+  // ran out part-way (the element then holds what could be copied).
+  bool Assign(const KFbxLayerElementUserData& pOther);
+  KFbxLayerElementUserData& operator=(const KFbxLayerElementUserData& pOther) {
+    Assign(pOther);
+    return *this;
+  }
+
+  int32_t GetId() const { return mId; }
+  int GetDataTypeCount() const { return mDataTypes.GetCount(); }
+  KFbxTypeHandle GetDataType(int pIndex) const { return mDataTypes.GetAt(pIndex); }
+  // The name of data type pIndex; null outside the list.
+  const char* GetDataName(int pIndex) const;
+  // The value array of data type pIndex; null outside the list and for types
+  // without values.
+  KItemArray* GetDataArray(int pIndex) const { return mDirectArray.GetAt(pIndex); }
+  // False when a copy or construction ran out of memory.
+  bool IsComplete() const { return mComplete; }
+
+  // The item size of the value arrays of value type pType: 1, 4, 4, 8 for
+  // 1 to 4, else 0 (no array).
+  static int GetValueSize(int32_t pType);
+
+ private:
+  // Frees the value arrays and the names, empties every array.
+  void ClearData();
+  // One empty value array per data type, of 16 items per block unless
+  // pItemsPerBlock gives each one's; false when memory runs out.
+  bool BuildValueArrays(const KTypedArray<KItemArray*>* pItemsPerBlock);
+
+  int32_t mId;
+  KTypedArray<KFbxTypeHandle> mDataTypes;
+  KTypedArray<KString*> mNames;
+  bool mComplete;
+};
+
+}  // namespace zevude_2006_11_1
+
+#endif

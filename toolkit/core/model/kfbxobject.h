@@ -1,0 +1,247 @@
+#ifndef ZEVUDE_CORE_KFBXOBJECT_H
+#define ZEVUDE_CORE_KFBXOBJECT_H
+
+#include <cstdint>
+
+#include "core/model/kfbxclassid.h"
+#include "core/model/kfbxplug.h"
+#include "core/model/kfbxproperty.h"
+#include "core/base/kitemarray.h"
+#include "core/engine/kobject.h"
+#include "core/base/kobjectname.h"
+#include "core/base/kstring.h"
+#include "core/base/kstringlist.h"
+
+namespace zevude_2006_11_1 {
+
+class KFbxObject;
+class KFbxTakeNode;
+class KZevUdeManager;
+
+// The object type codes objects report (KFbxObject::GetObjectTypeCode); each
+// selects the name-space prefix of the object's name in files.
+enum EFbxObjectTypeCode : int {
+  eFbxObjectTypePlain = 0,              // no prefix
+  eFbxObjectTypeModel = 1,              // "Model::" (nodes)
+  eFbxObjectTypeTexture = 2,            // "Texture::"
+  eFbxObjectTypeMaterial = 3,           // "Material::"
+  eFbxObjectTypeVideo4 = 4,             // "Video::" (no class reports it)
+  eFbxObjectTypeVideo = 5,              // "Video::"
+  eFbxObjectTypeConstraint6 = 6,        // "Constraint::" (no class reports it)
+  eFbxObjectTypeMarkerSet = 7,          // "MarkerSet::" (no class reports it)
+  eFbxObjectTypeCharacter = 8,          // "Constraint::"
+  eFbxObjectTypeCharacterPose = 9,      // "Pose::"
+  eFbxObjectTypeGenericNode = 10,       // no prefix
+  eFbxObjectTypePose = 11,              // "Pose::"
+  eFbxObjectTypeControlSetPlug = 12,    // "ControlSetPlug::"
+  eFbxObjectTypeConstraint = 13,        // "Constraint::"
+  eFbxObjectTypeNodeAttribute = 14,     // "Geometry::"
+  eFbxObjectTypeGeometryWeightedMap = 16,  // "GeometryWeightedMap::"
+  eFbxObjectTypeScene = 17,             // "Scene::"
+  eFbxObjectTypeDeformer = 18,          // "Deformer::"
+  eFbxObjectTypeSubDeformer = 19,       // "SubDeformer::"
+  eFbxObjectTypeGlobalSettings = 20,    // no prefix
+  eFbxObjectTypeCache = 21,             // "Cache::"
+};
+
+// The core body of a public object: a core object that knows the public
+// object it backs. It carries the object's connections and core properties;
+// when one of its properties changes value it tells the backed object
+// (KFbxObject::ForwardPropertyToTakeNodes).
+class KFbxObject_internal : public KObject {
+ public:
+  explicit KFbxObject_internal(KFbxObject* pFbxObject);
+  // Disposes the object unless that has happened.
+  ~KFbxObject_internal() override;
+
+  static KPlugTypeInfo& ClassTypeInfo();
+  const KPlugTypeInfo* GetPlugTypeInfo() const override;
+
+  // The public object backed.
+  KFbxObject* GetFbxObject() const { return mFbxObject; }
+
+  // Forwards the value changes of its properties (not those the public
+  // layer is pushing itself) to the backed object, then as KObject.
+  bool SendEvent(int pCode, KPlug* pPlug, const void* pNewValue, const void* pCurrentValue,
+                 const void* pA = nullptr, const void* pB = nullptr) override;
+
+ private:
+  KFbxObject* mFbxObject;
+};
+
+// The core body behind pObject when it is a "KFbxObject_internal"; null
+// otherwise (and for null).
+KFbxObject_internal* KObjectToFbxObjectInternal(KObject* pObject);
+
+// The base of every toolkit object: a named object with properties, owned by
+// the SDK manager that created it, backed by a core body (made by
+// CreateKObject right after construction) that carries its connections and
+// core properties.
+//
+// Objects are created through the manager (KZevUdeManager::CreateClass, or a
+// class's static Create) and destroyed with Destroy, which unregisters the
+// object, destroys the sources the manager's rule gives it, its properties and
+// its core body, then deletes it.
+class KFbxObject : public KFbxPlug {
+ public:
+  // The class id of KFbxObject (null until the SDK manager registers it).
+  static KFbxClassId ClassId;
+
+  // A new object of class KFbxObject made by pManager; null for a null
+  // manager or when it cannot be made.
+  static KFbxObject* Create(KZevUdeManager* pManager, const char* pName);
+  // The create function of the class: a new object with its core body; null
+  // when memory runs out.
+  static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
+
+  // KFbxPlug operations.
+  KFbxClassId GetClassId() const override;
+  KZevUdeManager* GetZevUdeManager() const override;
+  // Stores the class the object was created as; true.
+  bool SetRuntimeClassId(const KFbxClassId& pClassId) override;
+  // The stored class, GetClassId() while none is stored.
+  KFbxClassId GetRuntimeClassId() const override;
+  void SetUserTag(int pTag) override;
+  int GetUserTag() const override;
+  // On "connect done" as the source (type 5), when the destination is a
+  // KFbxObject that belongs to a scene the object joins that scene; else,
+  // when the destination is a scene, that scene. Always true.
+  bool ConnectNotify(const KFbxConnectEvent& pEvent) override;
+  // Makes the core body when there is none; nothing when memory runs out
+  // (the object then has no connections).
+  void CreateKObject() override;
+  // Destroys, with the same flags, each source object the manager's rule
+  // (KZevUdeManager::ShouldDestroySource) gives to this object, then every
+  // property (last first), then disposes and destroys the core body.
+  void Destruct(bool pRecursive, bool pDependents) override;
+  KPlug* GetKPlug(int pIndex) const override;
+  KPlug* GetKPlugForConnect(int pIndex) const override;
+
+  // Added operations.
+  // The object type code (EFbxObjectTypeCode); 0 here.
+  virtual int GetObjectTypeCode() const;
+  // Hands pProperty to the take-node container that animates the object
+  // when that is another object; nothing here (no container).
+  virtual void ForwardPropertyToTakeNodes(KFbxProperty& pProperty);
+  // A copy of the object; null here (classes that can be copied build it).
+  virtual KFbxObject* Clone(int pCloneType);
+  // The core body (null before CreateKObject).
+  virtual KFbxObject_internal* GetKObject() const;
+  virtual KFbxObject_internal* GetKObjectForConnect() const;
+  // The take-node container that animates the object; null here.
+  virtual KFbxObject* GetTakeNodeContainer();
+  // The type name files give the object; empty here.
+  virtual KString GetTypeName() const;
+  // The type flags of the object; empty here.
+  virtual KStringList GetTypeFlags() const;
+  // Makes this object pProperty's owner and binds it; nothing for an invalid
+  // property.
+  virtual void PropertyAdded(KFbxProperty& pProperty);
+  // Unbinds pProperty and clears its owner; nothing for an invalid property.
+  virtual void PropertyRemoved(KFbxProperty& pProperty);
+  // Makes the class's default take channels below pTakeNode; nothing here.
+  virtual void AddDefaultTakeChannels(KFbxTakeNode* pTakeNode);
+  // Binds every property, in order, to pTakeNode through the take-node
+  // container (its BindPropertyToTakeNode); 0 without container, else the
+  // property count.
+  virtual int BindPropertiesToTakeNode(KFbxTakeNode* pTakeNode);
+  // Binds one property to its curve node in pTakeNode; take-node containers
+  // do it, nothing here (false).
+  virtual bool BindPropertyToTakeNode(KFbxProperty& pProperty, KFbxTakeNode* pTakeNode);
+  // Joins pScene (connects the object as a source of it, then its source
+  // objects that belong to no scene) unless the object is in another scene;
+  // already in pScene, only its sources are brought along. Null leaves the
+  // current scene (the sources stay).
+  virtual void ConnectToScene(KFbxObject* pScene);
+
+  // Copies the initial and current name when both objects report the same
+  // object type code; nothing else.
+  KFbxObject& operator=(const KFbxObject& pOther);
+
+  // Names.
+  // Sets the current name to pName (null reads as ""); with pWithPrefix, to
+  // ReplaceNameSpacePrefix of pName with the object's prefix. The initial
+  // name stays.
+  void SetName(const char* pName, bool pWithPrefix = false);
+  const char* GetName() const;
+  KString GetNameAsString() const;
+  const char* GetInitialName() const;
+  void SetInitialAndCurrentName(const char* pName);
+  void SetNameSpace(const KString& pNameSpace);
+  const char* GetNameSpace() const;
+  // The prefix of the object type code ("Model::" ...), empty when none.
+  KString GetNameSpacePrefix() const;
+  // The prefix followed by the current name.
+  KString GetNameWithNameSpacePrefix() const;
+
+  // Properties, in the order they were added.
+  int GetPropertyCount() const;
+  // A handle sharing the property at pIndex; invalid outside the list.
+  KFbxProperty GetProperty(int pIndex) const;
+  // The first property named pName (byte comparison, or ignoring case);
+  // invalid when none or for a null name.
+  KFbxProperty FindProperty(const char* pName, bool pCaseSensitive = true) const;
+  // The same among the properties with exactly the data-type handle pDataType.
+  KFbxProperty FindPropertyOfType(const char* pName, const KFbxTypeHandle& pDataType,
+                                  bool pCaseSensitive = true) const;
+  // Case-sensitive search visiting pStart, pStart + 1 ... pCount - 1, then
+  // 0 ... pStart - 1; pCount is the caller's property count (clipped to the
+  // real one). Invalid when the name is null, pStart is not in 0 ..
+  // pCount - 1 or nothing matches. The index found goes to pIndex (-1 when
+  // none) when given.
+  KFbxProperty FindPropertyFrom(const char* pName, int pStart, int pCount,
+                                int* pIndex = nullptr) const;
+  // The same over all the properties (pCount = GetPropertyCount()), the
+  // index found going to pIndex (-1 when none) when given.
+  KFbxProperty FindPropertyFrom(const char* pName, int pStart, int* pIndex) const;
+  // The property handle held for the property bound to pKProperty; null when
+  // none or for null.
+  KFbxProperty* FindPropertyHandleOf(const KProperty* pKProperty) const;
+  // Adds pProperty (its body's own handle) unless a handle of the same body
+  // is there, then PropertyAdded; nothing for an invalid property.
+  void AddProperty(KFbxProperty& pProperty);
+  // Removes the handle of pProperty's body, then PropertyRemoved; nothing
+  // when absent or invalid.
+  void RemoveProperty(KFbxProperty& pProperty);
+  // Gives a handle to every core property of the core body that no property
+  // is bound to, in order.
+  void RebuildPropertyHandles();
+
+  // The first destination of class KFbxScene; null when none (or while that
+  // class is not registered).
+  KFbxObject* GetScene() const;
+  // The sources of class KFbxNode (0 and null while that class is not
+  // registered or out of range).
+  int GetSrcNodeCount() const;
+  KFbxObject* GetSrcNode(int pIndex) const;
+
+ protected:
+  // pName null reads as "". No core body yet.
+  KFbxObject(KZevUdeManager* pManager, const char* pName);
+  // Frees the property list and the name. The properties and the core body
+  // are Destruct's to destroy; when they are still there (an object deleted
+  // without its tear-down) they are destroyed here, so that no connection or
+  // property keeps pointing at the deleted object.
+  ~KFbxObject() override;
+
+ private:
+  // Destroys every property (last first), then disposes and destroys the
+  // core body.
+  void DestroyPropertiesAndBody();
+
+  KFbxObject_internal* mKObject;
+  KObjectName mName;
+  KTypedArray<KFbxProperty*> mProperties;
+  int mUserTag;
+  KZevUdeManager* mManager;
+  KFbxClassId mRuntimeClassId;
+};
+
+// The part of pText after its first "::"; all of it when there is none
+// (null reads as "").
+KString StripNameSpacePrefix(const char* pText);
+KString StripNameSpacePrefixFromString(const KString& pText);
+
+}  // namespace zevude_2006_11_1
+
+#endif

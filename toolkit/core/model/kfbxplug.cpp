@@ -1,0 +1,225 @@
+#include "core/model/kfbxplug.h"
+
+#include <cstring>
+
+#include "core/model/kfbxobject.h"
+#include "core/model/kfbxproperty.h"
+#include "core/model/kzevudemanager.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+int32_t gKFbxPlugInternalTypeId = 0;
+
+const bool gRegistered = [] {
+  RegisterPlugType(&KFbxPlug_internal::ClassTypeInfo());
+  return true;
+}();
+
+bool FbxClassTest(KPlug* pPlug, const KFbxClassId& pClassId) {
+  KFbxPlug* lFbxPlug = KPlugToFbxPlug(pPlug);
+  return lFbxPlug && lFbxPlug->IsRuntime(pClassId);
+}
+
+// The class id queries use: a null id stands for KFbxObject's.
+KFbxClassIdInfo* QueryClass(const KFbxClassId& pClassId) {
+  return (pClassId.IsValid() ? pClassId : KFbxObject::ClassId).GetClassIdInfo();
+}
+
+}  // namespace
+
+KFbxClassId KFbxPlug::ClassId;
+
+// --- KFbxPlug_internal ---------------------------------------------------------
+
+KPlugTypeInfo& KFbxPlug_internal::ClassTypeInfo() {
+  static KPlugTypeInfo sInfo(&gKFbxPlugInternalTypeId, "KFbxPlug_internal", &GetKPlugTypeInfo());
+  return sInfo;
+}
+
+KFbxPlug_internal::KFbxPlug_internal(KFbxPlug* pFbxPlug) : mFbxPlug(pFbxPlug) {
+  (void)gRegistered;
+  InstallFbxClassTest();
+}
+
+KFbxPlug_internal::~KFbxPlug_internal() {
+  if (!(GetFlags() & kPlugDisposed)) Dispose();
+}
+
+const KPlugTypeInfo* KFbxPlug_internal::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
+
+KFbxPlug* KPlugToFbxPlug(KPlug* pPlug) {
+  if (!pPlug) return nullptr;
+  if (pPlug->IsPlugTypeOf(KFbxObject_internal::ClassTypeInfo().GetTypeId())) {
+    return static_cast<KFbxObject_internal*>(pPlug)->GetFbxObject();
+  }
+  if (pPlug->IsPlugTypeOf(KFbxPlug_internal::ClassTypeInfo().GetTypeId())) {
+    return static_cast<KFbxPlug_internal*>(pPlug)->GetFbxPlug();
+  }
+  return nullptr;
+}
+
+void InstallFbxClassTest() { SetFbxClassTest(&FbxClassTest); }
+
+// --- KFbxPlug: class and life --------------------------------------------------
+
+KFbxPlug::KFbxPlug() = default;
+
+KFbxPlug::~KFbxPlug() = default;
+
+KFbxClassId KFbxPlug::GetClassId() const { return ClassId; }
+
+void KFbxPlug::Destroy(bool pRecursive, bool pDependents) {
+  // Sources destroyed with this plug may lead back to it (a scene that is a
+  // source of its own source): the outer call finishes the job.
+  if (mDestroying) return;
+  mDestroying = true;
+  if (KZevUdeManager* lManager = GetZevUdeManager()) lManager->UnregisterObject(this);
+  Destruct(pRecursive, pDependents);
+  delete this;
+}
+
+KZevUdeManager* KFbxPlug::GetZevUdeManager() const { return nullptr; }
+
+bool KFbxPlug::Is(const KFbxClassId& pClassId) const { return GetClassId().Is(pClassId); }
+
+bool KFbxPlug::IsRuntime(const KFbxClassId& pClassId) const {
+  return GetRuntimeClassId().Is(pClassId);
+}
+
+bool KFbxPlug::SetRuntimeClassId(const KFbxClassId&) { return false; }
+
+KFbxClassId KFbxPlug::GetRuntimeClassId() const { return GetClassId(); }
+
+void KFbxPlug::SetUserTag(int) {}
+
+int KFbxPlug::GetUserTag() const { return 0; }
+
+bool KFbxPlug::ConnectNotify(const KFbxConnectEvent&) { return true; }
+
+void KFbxPlug::CreateKObject() {}
+
+void KFbxPlug::Destruct(bool, bool) {}
+
+KPlug* KFbxPlug::GetKPlug(int) const { return nullptr; }
+
+KPlug* KFbxPlug::GetKPlugForConnect(int) const { return nullptr; }
+
+// --- KFbxPlug: connections -----------------------------------------------------
+
+bool KFbxPlug::ConnectSrcObject(KFbxPlug* pObject) {
+  if (!pObject) return false;
+  if (!ConnectNotify({eFbxConnectRequestDst, pObject, this})) return false;
+  if (!pObject->ConnectNotify({eFbxConnectRequestSrc, pObject, this})) return false;
+  KPlug* lDst = GetKPlugForConnect(0);
+  KPlug* lSrc = pObject->GetKPlugForConnect(0);
+  ConnectNotify({eFbxConnectingDst, pObject, this});
+  pObject->ConnectNotify({eFbxConnectingSrc, pObject, this});
+  const bool lResult = lDst && lSrc && lDst->ConnectSrc(lSrc, 0);
+  ConnectNotify({eFbxConnectedDst, pObject, this});
+  pObject->ConnectNotify({eFbxConnectedSrc, pObject, this});
+  return lResult;
+}
+
+bool KFbxPlug::ConnectDstObject(KFbxPlug* pObject) {
+  return pObject && pObject->ConnectSrcObject(this);
+}
+
+bool KFbxPlug::DisconnectSrcObject(KFbxPlug* pObject) {
+  if (!pObject) return false;
+  if (!ConnectNotify({eFbxDisconnectRequestDst, pObject, this})) return false;
+  if (!pObject->ConnectNotify({eFbxDisconnectRequestSrc, pObject, this})) return false;
+  KPlug* lDst = GetKPlugForConnect(0);
+  KPlug* lSrc = pObject->GetKPlugForConnect(0);
+  ConnectNotify({eFbxDisconnectingDst, pObject, this});
+  pObject->ConnectNotify({eFbxDisconnectingSrc, pObject, this});
+  const bool lResult = lDst && lSrc && lDst->DisconnectSrc(lSrc);
+  ConnectNotify({eFbxDisconnectedDst, pObject, this});
+  pObject->ConnectNotify({eFbxDisconnectedSrc, pObject, this});
+  return lResult;
+}
+
+bool KFbxPlug::DisconnectDstObject(KFbxPlug* pObject) {
+  return pObject && pObject->DisconnectSrcObject(this);
+}
+
+bool KFbxPlug::IsConnectedSrcObject(KFbxPlug* pObject) const {
+  if (!pObject) return false;
+  KPlug* lDst = GetKPlug(0);
+  KPlug* lSrc = pObject->GetKPlug(0);
+  return lDst && lSrc && lDst->IsConnectedSrc(lSrc);
+}
+
+bool KFbxPlug::IsConnectedDstObject(KFbxPlug* pObject) const {
+  return pObject && pObject->IsConnectedSrcObject(const_cast<KFbxPlug*>(this));
+}
+
+bool KFbxPlug::ConnectSrcProperty(KFbxProperty& pProperty) { return ConnectSrcObject(&pProperty); }
+
+bool KFbxPlug::IsConnectedSrcProperty(KFbxProperty& pProperty) const {
+  return IsConnectedSrcObject(&pProperty);
+}
+
+int KFbxPlug::GetSrcObjectCount(const KFbxClassId& pClassId) const {
+  return GetSrcObjectCountByFilter(QueryClass(pClassId));
+}
+
+KFbxPlug* KFbxPlug::GetSrcObject(const KFbxClassId& pClassId, int pIndex) const {
+  return GetSrcObjectByFilter(QueryClass(pClassId), pIndex);
+}
+
+KFbxObject* KFbxPlug::FindSrcObject(const KFbxClassId& pClassId, const char* pName,
+                                    int pStart) const {
+  return FindSrcObjectByName(QueryClass(pClassId), pName, pStart);
+}
+
+KFbxPlug* KFbxPlug::GetDstObject(const KFbxClassId& pClassId, int pIndex) const {
+  return GetDstObjectByFilter(QueryClass(pClassId), pIndex);
+}
+
+bool KFbxPlug::DisconnectAllSrcObject(const KFbxClassId& pClassId) {
+  for (int i = GetSrcObjectCount(pClassId) - 1; i >= 0; --i) {
+    DisconnectSrcObject(GetSrcObject(pClassId, i));
+  }
+  return true;
+}
+
+bool KFbxPlug::ReleaseAllSrcObjects(const KFbxClassId& pClassId) {
+  return DisconnectAllSrcObject(pClassId);
+}
+
+bool KFbxPlug::ReleaseAllSrcObjectsDefault() { return DisconnectAllSrcObject(KFbxClassId()); }
+
+int KFbxPlug::GetSrcObjectCountByFilter(KFbxClassIdInfo* pInfo) const {
+  KPlug* lPlug = GetKPlug(0);
+  if (!pInfo || !lPlug) return 0;
+  return lPlug->GetSrcCount(&pInfo->mFilter);
+}
+
+KFbxPlug* KFbxPlug::GetSrcObjectByFilter(KFbxClassIdInfo* pInfo, int pIndex) const {
+  KPlug* lPlug = GetKPlug(0);
+  if (!pInfo || !lPlug || pIndex < 0) return nullptr;
+  return KPlugToFbxPlug(lPlug->GetSrcAt(pIndex, &pInfo->mFilter));
+}
+
+KFbxPlug* KFbxPlug::GetDstObjectByFilter(KFbxClassIdInfo* pInfo, int pIndex) const {
+  KPlug* lPlug = GetKPlug(0);
+  if (!pInfo || !lPlug || pIndex < 0) return nullptr;
+  return KPlugToFbxPlug(lPlug->GetDstAt(pIndex, &pInfo->mFilter));
+}
+
+KFbxObject* KFbxPlug::FindSrcObjectByName(KFbxClassIdInfo* pInfo, const char* pName,
+                                          int pStart) const {
+  if (!pInfo || !pName) return nullptr;
+  const int lCount = GetSrcObjectCountByFilter(pInfo);
+  for (int i = pStart < 0 ? 0 : pStart; i < lCount; ++i) {
+    KFbxPlug* lSrc = GetSrcObjectByFilter(pInfo, i);
+    if (!lSrc || !lSrc->Is(KFbxObject::ClassId)) continue;
+    KFbxObject* lObject = static_cast<KFbxObject*>(lSrc);
+    if (std::strcmp(lObject->GetName(), pName) == 0) return lObject;
+  }
+  return nullptr;
+}
+
+}  // namespace zevude_2006_11_1

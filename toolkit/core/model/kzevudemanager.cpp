@@ -1,0 +1,508 @@
+#include "core/model/kzevudemanager.h"
+
+#include <cstring>
+#include <map>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "core/model/kfbxobject.h"
+#include "core/model/kfbxplug.h"
+#include "core/model/kfbxusernotification.h"
+#include "core/engine/kobjectlist.h"
+#include "core/engine/ktoolkitstartup.h"
+
+namespace zevude_2006_11_1 {
+
+// The classes a manager registered: by class name, and by object type name
+// and sub-type name (byte-wise orders). Inserting a key that is present
+// replaces the stored id and reports false.
+class KFbxClassSet {
+ public:
+  bool InsertByName(const KFbxClassId& pClassId) {
+    return Insert(mByName, std::string(pClassId.GetName()), pClassId);
+  }
+  bool InsertByTypeName(const KFbxClassId& pClassId) {
+    return Insert(mByTypeName,
+                  std::make_pair(std::string(pClassId.GetObjectTypeName()),
+                                 std::string(pClassId.GetObjectSubTypeName())),
+                  pClassId);
+  }
+  KFbxClassId FindByName(const char* pName) const {
+    const auto lFound = mByName.find(pName);
+    return lFound == mByName.end() ? KFbxClassId() : lFound->second;
+  }
+  KFbxClassId FindByTypeName(const char* pType, const char* pSubType) const {
+    const auto lFound = mByTypeName.find(std::make_pair(std::string(pType), std::string(pSubType)));
+    return lFound == mByTypeName.end() ? KFbxClassId() : lFound->second;
+  }
+
+ private:
+  template <typename Map, typename Key>
+  static bool Insert(Map& pMap, const Key& pKey, const KFbxClassId& pClassId) {
+    try {
+      auto lResult = pMap.insert(std::make_pair(pKey, pClassId));
+      if (!lResult.second) lResult.first->second = pClassId;
+      return lResult.second;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+
+  std::map<std::string, KFbxClassId> mByName;
+  std::map<std::pair<std::string, std::string>, KFbxClassId> mByTypeName;
+};
+
+namespace {
+
+const char* const kManagerErrors[eZevUdeManagerErrorCount] = {"Object not found", ""};
+
+int gManagerCount = 0;
+bool gDataTypesRegistered = false;
+
+// The data types of the run: name to handle.
+std::map<std::string, KFbxTypeHandle>& DataTypeMap() {
+  static std::map<std::string, KFbxTypeHandle> sMap;
+  return sMap;
+}
+
+KFbxTypeHandle RegisterWith(void* pManager, const char* pName, int32_t pType) {
+  return static_cast<KZevUdeManager*>(pManager)->RegisterDataType(pName, pType);
+}
+
+// Whether pObject's runtime class is the built-in class pClass (registered)
+// or derives from it.
+bool IsOf(const KFbxObject* pObject, EFbxBuiltInClass pClass) {
+  const KFbxClassId& lClass = GetFbxBuiltInClassId(pClass);
+  return lClass.IsValid() && pObject->IsRuntime(lClass);
+}
+
+// The filter of a class query: a null id stands for KFbxObject's.
+KPlugFilter* QueryFilter(const KFbxClassId& pClassId) {
+  return (pClassId.IsValid() ? pClassId : KFbxObject::ClassId).GetClassIdInfoFilter();
+}
+
+template <typename T>
+void FreePool(KTypedArray<T*>& pPool) {
+  for (int i = pPool.GetCount() - 1; i >= 0; --i) delete pPool.GetAt(i);
+  pPool.Clear();
+}
+
+}  // namespace
+
+// --- life -------------------------------------------------------------------------
+
+KZevUdeManager::KZevUdeManager()
+    : mUserNotification(nullptr),
+      mObjects(nullptr),
+      mError(kManagerErrors, eZevUdeManagerErrorCount),
+      mClassSet(nullptr),
+      mRegistryRelease(nullptr) {
+  if (gManagerCount == 0) KToolkitStartup();
+  ++gManagerCount;
+  InstallFbxClassTest();
+  mClassSet = new (std::nothrow) KFbxClassSet();
+  mObjects = new (std::nothrow) KObjectList();
+  if (KFbxServiceFunction lAddRef = GetFbxIOPluginRegistryAddRef()) {
+    lAddRef();
+    mRegistryRelease = GetFbxIOPluginRegistryRelease();
+  }
+  RegisterAllClasses();
+  if (!gDataTypesRegistered) {
+    RegisterDataTypes();
+    gDataTypesRegistered = true;
+  }
+}
+
+KZevUdeManager::~KZevUdeManager() {
+  DestroyAllObjects();
+  delete mObjects;
+  mObjects = nullptr;
+  delete mClassSet;
+  mClassSet = nullptr;
+  if (--gManagerCount == 0) KToolkitShutdown();
+  if (mRegistryRelease) mRegistryRelease();
+  // Also when the manager goes without Destroy: its elements die with it.
+  FreeLayerElements();
+}
+
+void KZevUdeManager::Destroy() {
+  FreeLayerElements();
+  delete this;
+}
+
+KZevUdeManager* CreateKZevUdeManager() { return new (std::nothrow) KZevUdeManager(); }
+
+// --- user notification --------------------------------------------------------------
+
+KFbxUserNotification* KZevUdeManager::CreateUserNotification(const KString& pFirstText,
+                                                              const KString& pSecondText) {
+  if (mUserNotification) return nullptr;
+  mUserNotification = new (std::nothrow) KFbxUserNotification(pFirstText, pSecondText);
+  return mUserNotification;
+}
+
+bool KZevUdeManager::DestroyUserNotification() {
+  if (mUserNotification) {
+    mUserNotification->Finish();
+    delete mUserNotification;
+    mUserNotification = nullptr;
+  }
+  return true;
+}
+
+// --- destroying objects ---------------------------------------------------------------
+
+bool KZevUdeManager::DestroyObjectRecursive(KFbxPlug* pObject, bool pRecursive) {
+  if (!pObject) return false;
+  pObject->Destroy(pRecursive, false);
+  return true;
+}
+
+bool KZevUdeManager::DestroyObject(KFbxPlug* pObject) {
+  if (!pObject) return false;
+  pObject->Destroy(false, false);
+  return true;
+}
+
+void KZevUdeManager::DestroyAllObjects() {
+  struct Pass {
+    KFbxClassId mClass;
+    bool mRecursive;
+  };
+  const Pass lPasses[] = {{GetFbxBuiltInClassId(eFbxClassScene), true},
+                          {GetFbxBuiltInClassId(eFbxClassNode), true},
+                          {KFbxClassId(), false}};
+  for (const Pass& lPass : lPasses) {
+    // A pass over a class that is not registered would read as "every
+    // object"; it is skipped.
+    if (&lPass != &lPasses[2] && !lPass.mClass.IsValid()) continue;
+    int lIndex = 0;
+    while (mObjects && lIndex < GetSrcObjectCount(lPass.mClass)) {
+      KFbxObject* lObject = GetSrcObject(lPass.mClass, lIndex);
+      if (!lObject) {
+        ++lIndex;
+        continue;
+      }
+      KPlug* lPlug = lObject->GetKPlugForConnect(0);
+      lObject->Destroy(lPass.mRecursive, false);
+      // An object whose core body outlived it leaves the list here; one that
+      // cannot leave is passed over, so the walk always ends.
+      if (lPlug && mObjects->IsConnectedSrc(lPlug) && !mObjects->DisconnectSrc(lPlug)) ++lIndex;
+    }
+  }
+  DestroyUserNotification();
+}
+
+// --- objects ----------------------------------------------------------------------
+
+KFbxObject* KZevUdeManager::CreateClass(const KFbxClassId& pClassId, const char* pName) {
+  KFbxPlug* lPlug = pClassId.CreateObject(this, pName);
+  if (!lPlug) return nullptr;
+  // Only objects are handed out as objects (a property class makes plugs).
+  if (!lPlug->Is(KFbxObject::ClassId)) {
+    lPlug->Destroy();
+    return nullptr;
+  }
+  KFbxObject* lObject = static_cast<KFbxObject*>(lPlug);
+  lObject->SetRuntimeClassId(pClassId);
+  RegisterObject(lObject);
+  return lObject;
+}
+
+bool KZevUdeManager::RegisterObject(KFbxPlug* pObject) {
+  if (!pObject || !mObjects || !pObject->Is(KFbxObject::ClassId)) return false;
+  KPlug* lPlug = pObject->GetKPlugForConnect(0);
+  if (!lPlug || !lPlug->IsPlugTypeOf(kPlugTypeKObject)) return false;
+  return mObjects->ConnectSrc(lPlug, 0);
+}
+
+bool KZevUdeManager::UnregisterObject(KFbxPlug* pObject) {
+  KPlug* lPlug = nullptr;
+  if (pObject && pObject->Is(KFbxObject::ClassId)) {
+    lPlug = pObject->GetKPlugForConnect(0);
+    if (lPlug && !lPlug->IsPlugTypeOf(kPlugTypeKObject)) lPlug = nullptr;
+  }
+  const bool lResult = lPlug && mObjects && mObjects->DisconnectSrc(lPlug);
+  if (!lResult) mError.SetLastErrorID(eZevUdeManagerObjectNotFound);
+  return lResult;
+}
+
+int KZevUdeManager::GetSrcObjectCount(const KFbxClassId& pClassId) {
+  if (!mObjects) return 0;
+  return mObjects->GetSrcCount(QueryFilter(pClassId));
+}
+
+KFbxObject* KZevUdeManager::GetSrcObject(const KFbxClassId& pClassId, int pIndex) {
+  if (!mObjects || pIndex < 0 || pIndex >= GetSrcObjectCount(pClassId)) return nullptr;
+  KFbxPlug* lPlug = KPlugToFbxPlug(mObjects->GetSrcAt(pIndex, QueryFilter(pClassId)));
+  return lPlug && lPlug->Is(KFbxObject::ClassId) ? static_cast<KFbxObject*>(lPlug) : nullptr;
+}
+
+KFbxObject* KZevUdeManager::FindSrcObject(const KFbxClassId& pClassId, const char* pName,
+                                          int pStart) {
+  if (!pName) return nullptr;
+  const int lCount = GetSrcObjectCount(pClassId);
+  for (int i = pStart < 0 ? 0 : pStart; i < lCount; ++i) {
+    KFbxObject* lObject = GetSrcObject(pClassId, i);
+    if (lObject && std::strcmp(lObject->GetName(), pName) == 0) return lObject;
+  }
+  return nullptr;
+}
+
+KFbxObject* KZevUdeManager::FindBuiltIn(EFbxBuiltInClass pClass, const char* pName, int pStart) {
+  const KFbxClassId& lClass = GetFbxBuiltInClassId(pClass);
+  return lClass.IsValid() ? FindSrcObject(lClass, pName, pStart) : nullptr;
+}
+
+KFbxObject* KZevUdeManager::FindNode(const char* pName, int pStart) {
+  return FindBuiltIn(eFbxClassNode, pName, pStart);
+}
+
+KFbxObject* KZevUdeManager::FindSurfaceMaterial(const char* pName, int pStart) {
+  return FindBuiltIn(eFbxClassSurfaceMaterial, pName, pStart);
+}
+
+KFbxObject* KZevUdeManager::FindTexture(const char* pName, int pStart) {
+  return FindBuiltIn(eFbxClassTexture, pName, pStart);
+}
+
+KFbxObject* KZevUdeManager::FindVideo(const char* pName, int pStart) {
+  return FindBuiltIn(eFbxClassVideo, pName, pStart);
+}
+
+KFbxObject* KZevUdeManager::FindPose(const char* pName, int pStart) {
+  return FindBuiltIn(eFbxClassPose, pName, pStart);
+}
+
+KFbxObject* KZevUdeManager::FindGenericNode(const char* pName, int pStart) {
+  return FindBuiltIn(eFbxClassGenericNode, pName, pStart);
+}
+
+// Which sources die with an object (by runtime class):
+// - a node: its child nodes only when recursive; its attributes, constraints
+//   and deformers always;
+// - a node attribute: nothing unless it is a geometry, which takes its
+//   deformers and weighted maps;
+// - a deformer: nothing unless it is a skin, which takes its clusters;
+// - any other object: every source when it is a scene, else none.
+bool KZevUdeManager::ShouldDestroySource(const KFbxObject* pObject, const KFbxObject* pSource,
+                                         bool pRecursive) const {
+  if (!pObject || !pSource) return false;
+  if (IsOf(pObject, eFbxClassNode)) {
+    if (IsOf(pSource, eFbxClassNode)) return pRecursive;
+    if (IsOf(pSource, eFbxClassNodeAttribute) || IsOf(pSource, eFbxClassConstraint)) return true;
+    return IsOf(pSource, eFbxClassDeformer);
+  }
+  if (IsOf(pObject, eFbxClassNodeAttribute)) {
+    if (!IsOf(pObject, eFbxClassGeometry)) return false;
+    return IsOf(pSource, eFbxClassDeformer) || IsOf(pSource, eFbxClassGeometryWeightedMap);
+  }
+  if (IsOf(pObject, eFbxClassDeformer)) {
+    if (!IsOf(pObject, eFbxClassSkin)) return false;
+    return IsOf(pSource, eFbxClassCluster);
+  }
+  return IsOf(pObject, eFbxClassScene);
+}
+
+// --- classes ------------------------------------------------------------------------
+
+KFbxClassId KZevUdeManager::RegisterClass(const char* pName, const KFbxClassId& pParent,
+                                          kFbxPlugCreateFunction pCreate,
+                                          const char* pObjectTypeName,
+                                          const char* pObjectSubTypeName) {
+  KFbxClassId lClass;
+  lClass.Create(pName, pParent, pCreate);
+  if (!lClass.IsValid()) return lClass;
+  if (mClassSet) mClassSet->InsertByName(lClass);
+  if (pObjectTypeName && pObjectSubTypeName) {
+    lClass.SetObjectTypeName(pObjectTypeName);
+    lClass.SetObjectSubTypeName(pObjectSubTypeName);
+    if (mClassSet) mClassSet->InsertByTypeName(lClass);
+  }
+  return lClass;
+}
+
+bool KZevUdeManager::RegisterClassId(const KFbxClassId& pClassId) {
+  if (!pClassId.IsValid()) return false;
+  if (mClassSet) mClassSet->InsertByName(pClassId);
+  return true;
+}
+
+KFbxClassId KZevUdeManager::FindClassByTypeName(const char* pObjectTypeName,
+                                                const char* pObjectSubTypeName) {
+  if (!mClassSet) return KFbxClassId();
+  return mClassSet->FindByTypeName(pObjectTypeName ? pObjectTypeName : "",
+                                   pObjectSubTypeName ? pObjectSubTypeName : "");
+}
+
+KFbxClassId KZevUdeManager::FindClassByName(const char* pName) const {
+  return mClassSet && pName ? mClassSet->FindByName(pName) : KFbxClassId();
+}
+
+// The first manager of the run makes the class ids of the built-in classes,
+// parents first, each with the create function its subsystem handed over (or
+// none yet); a later manager finds them made and files them in its own set.
+void KZevUdeManager::RegisterAllClasses() {
+  KFbxClassId& lPlug = GetFbxBuiltInClassId(eFbxClassPlug);
+  if (lPlug.IsValid()) {
+    for (int i = 0; i < eFbxBuiltInClassCount; ++i) {
+      RegisterClassId(GetFbxBuiltInClassId(static_cast<EFbxBuiltInClass>(i)));
+    }
+    return;
+  }
+  lPlug = RegisterClass(GetFbxBuiltInClassName(eFbxClassPlug), KFbxClassId(), nullptr);
+  for (int i = eFbxClassPlug + 1; i < eFbxBuiltInClassCount; ++i) {
+    const EFbxBuiltInClass lClass = static_cast<EFbxBuiltInClass>(i);
+    KFbxClassId& lId = GetFbxBuiltInClassId(lClass);
+    if (lId.IsValid()) {
+      RegisterClassId(lId);
+    } else {
+      lId = RegisterClass(GetFbxBuiltInClassName(lClass),
+                          GetFbxBuiltInClassId(GetFbxBuiltInClassParent(lClass)),
+                          GetFbxClassCreateFunction(lClass));
+    }
+  }
+}
+
+// --- data types ---------------------------------------------------------------------
+
+KFbxTypeHandle KZevUdeManager::RegisterDataType(const char* pName, int32_t pType) {
+  KFbxTypeHandle lHandle;
+  lHandle.Create(pName, pType);
+  if (!lHandle.IsNull()) {
+    try {
+      DataTypeMap()[pName ? pName : ""] = lHandle;
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  return lHandle;
+}
+
+bool KZevUdeManager::RegisterDataTypes() {
+  RegisterFbxDataTypes(&RegisterWith, this);
+  return true;
+}
+
+KFbxTypeHandle KZevUdeManager::GetDataTypeByName(const char* pName) const {
+  return FindDataTypeHandle(pName);
+}
+
+KFbxTypeHandle KZevUdeManager::FindDataTypeHandle(const char* pName) {
+  if (!pName) return KFbxTypeHandle();
+  const auto& lMap = DataTypeMap();
+  const auto lFound = lMap.find(pName);
+  return lFound == lMap.end() ? KFbxTypeHandle() : lFound->second;
+}
+
+// --- other objects -------------------------------------------------------------------
+
+KFbxObject* KZevUdeManager::CreateCameraSwitcher() {
+  return CreateClass(GetFbxBuiltInClassId(eFbxClassCameraSwitcher), "");
+}
+
+KFbxObject* KZevUdeManager::CreateConstraintOfType(const char* pName, int pType) {
+  static const EFbxBuiltInClass kClasses[] = {
+      eFbxClassConstraintPosition, eFbxClassConstraintRotation,       eFbxClassConstraintScale,
+      eFbxClassConstraintParent,   eFbxClassConstraintSingleChainIK, eFbxClassConstraintAim};
+  if (pType < 1 || pType > 6) return nullptr;
+  return CreateClass(GetFbxBuiltInClassId(kClasses[pType - 1]), pName);
+}
+
+// --- layer elements -----------------------------------------------------------------
+
+template <typename T>
+T* KZevUdeManager::Pool(KTypedArray<T*>& pPool, T* pElement, const char* pName) {
+  if (!pElement) return nullptr;
+  pElement->SetName(pName);
+  if (pPool.Add(pElement) < 0) {
+    delete pElement;
+    return nullptr;
+  }
+  return pElement;
+}
+
+KFbxLayerElementNormal* KZevUdeManager::CreateLayerElementNormal(const char* pName) {
+  return Pool(mNormals, new (std::nothrow) KFbxLayerElementNormal(), pName);
+}
+
+KFbxLayerElementMaterial* KZevUdeManager::CreateLayerElementMaterial(const char* pName) {
+  return Pool(mMaterials, new (std::nothrow) KFbxLayerElementMaterial(), pName);
+}
+
+KFbxLayerElementPolygonGroup* KZevUdeManager::CreateLayerElementPolygonGroup(const char* pName) {
+  return Pool(mPolygonGroups, new (std::nothrow) KFbxLayerElementPolygonGroup(), pName);
+}
+
+KFbxLayerElementUV* KZevUdeManager::CreateLayerElementUV(const char* pName) {
+  return Pool(mUVs, new (std::nothrow) KFbxLayerElementUV(), pName);
+}
+
+KFbxLayerElementColor* KZevUdeManager::CreateLayerElementColor(const char* pName) {
+  return Pool(mColors, new (std::nothrow) KFbxLayerElementColor(), pName);
+}
+
+KFbxLayerElementSmoothing* KZevUdeManager::CreateLayerElementSmoothing(const char* pName) {
+  return Pool(mSmoothings, new (std::nothrow) KFbxLayerElementSmoothing(), pName);
+}
+
+KFbxLayerElementVisibility* KZevUdeManager::CreateLayerElementVisibility(const char* pName) {
+  return Pool(mVisibilities, new (std::nothrow) KFbxLayerElementVisibility(), pName);
+}
+
+KFbxLayerElementTexture* KZevUdeManager::CreateLayerElementTexture(const char* pName) {
+  return Pool(mTextures, new (std::nothrow) KFbxLayerElementTexture(), pName);
+}
+
+KFbxLayerElementUserData* KZevUdeManager::CreateLayerElementUserData(
+    const char* pName, int32_t pId, const KTypedArray<KFbxTypeHandle>& pDataTypes,
+    const KTypedArray<const char*>& pNames) {
+  KFbxLayerElementUserData* lElement =
+      new (std::nothrow) KFbxLayerElementUserData(pId, pDataTypes, pNames);
+  if (lElement && !lElement->IsComplete()) {
+    delete lElement;
+    return nullptr;
+  }
+  return Pool(mUserData, lElement, pName);
+}
+
+KFbxLayerElementUserData* KZevUdeManager::CreateLayerElementUserDataCopy(
+    const char* pName, const KFbxLayerElementUserData& pOther) {
+  KFbxLayerElementUserData* lElement = new (std::nothrow) KFbxLayerElementUserData(pOther);
+  if (lElement && !lElement->IsComplete()) {
+    delete lElement;
+    return nullptr;
+  }
+  return Pool(mUserData, lElement, pName);
+}
+
+int KZevUdeManager::GetLayerElementCount() const {
+  return mNormals.GetCount() + mMaterials.GetCount() + mPolygonGroups.GetCount() +
+         mUVs.GetCount() + mColors.GetCount() + mSmoothings.GetCount() + mUserData.GetCount() +
+         mVisibilities.GetCount() + mTextures.GetCount();
+}
+
+void KZevUdeManager::FreeLayerElements() {
+  FreePool(mNormals);
+  FreePool(mMaterials);
+  FreePool(mPolygonGroups);
+  FreePool(mUVs);
+  FreePool(mColors);
+  FreePool(mSmoothings);
+  FreePool(mUserData);
+  FreePool(mVisibilities);
+  FreePool(mTextures);
+}
+
+// --- names --------------------------------------------------------------------------
+
+void ReplaceNameSpacePrefix(KString& pResult, const char* pName, const char* pPrefix) {
+  pResult = pName ? pName : "";
+  const int lSeparator = pResult.Find("::");
+  if (lSeparator >= 0) pResult = pResult.Mid(lSeparator + 2);
+  if (!pResult.IsEmpty() && pPrefix && pPrefix[0] != '\0') {
+    pResult = KString(pPrefix) + pResult;
+  }
+}
+
+}  // namespace zevude_2006_11_1

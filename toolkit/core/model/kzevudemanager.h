@@ -1,0 +1,206 @@
+#ifndef ZEVUDE_CORE_KZEVUDEMANAGER_H
+#define ZEVUDE_CORE_KZEVUDEMANAGER_H
+
+#include <cstdint>
+
+#include "core/base/kerror.h"
+#include "core/model/kfbxclassid.h"
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kfbxlayerelement.h"
+#include "core/model/kfbxtypehandle.h"
+#include "core/base/kitemarray.h"
+#include "core/base/kstring.h"
+
+namespace zevude_2006_11_1 {
+
+class KFbxClassSet;
+class KFbxObject;
+class KFbxPlug;
+class KFbxUserNotification;
+class KObjectList;
+
+// The errors of the manager (GetLastErrorID).
+enum EZevUdeManagerError {
+  eZevUdeManagerObjectNotFound = 0,  // "Object not found"
+  eZevUdeManagerErrorCount = 2,
+};
+
+// The object every user of the toolkit creates first. It starts the
+// toolkit's global services on first use (the first manager of the run; the
+// last one to go stops them), registers the built-in classes and the data
+// types, creates every public object by class id and keeps all of them as
+// sources of one object list, answers how many objects of a class exist and
+// which one carries a name, decides which sources die with an object, destroys
+// everything it created, owns the user notification and the pools of layer
+// elements.
+//
+// Made with CreateKZevUdeManager, released with Destroy (or delete).
+class KZevUdeManager {
+ public:
+  KZevUdeManager();
+  // Destroys every object left, frees the pooled layer elements, the object
+  // list and the class set, then stops the global services when this was the
+  // last manager.
+  virtual ~KZevUdeManager();
+
+  KZevUdeManager(const KZevUdeManager&) = delete;
+  KZevUdeManager& operator=(const KZevUdeManager&) = delete;
+
+  // Frees every pooled layer element, then deletes the manager.
+  virtual void Destroy();
+  // Makes the user notification from copies of the two texts unless one
+  // exists; the new notification, or null when one existed already (or when
+  // memory runs out).
+  virtual KFbxUserNotification* CreateUserNotification(const KString& pFirstText,
+                                                       const KString& pSecondText);
+  // pObject's Destroy(pRecursive, false); true. pObject must not be null.
+  virtual bool DestroyObjectRecursive(KFbxPlug* pObject, bool pRecursive);
+  // pObject's Destroy(false, false); true. pObject must not be null.
+  virtual bool DestroyObject(KFbxPlug* pObject);
+  // Finishes and deletes the user notification when there is one; true.
+  virtual bool DestroyUserNotification();
+  // FindSrcObject for the classes KFbxNode, KFbxSurfaceMaterial, KFbxTexture,
+  // KFbxVideo, KFbxPose and KFbxGenericNode (null while the class is not
+  // registered).
+  virtual KFbxObject* FindNode(const char* pName, int pStart = 0);
+  virtual KFbxObject* FindSurfaceMaterial(const char* pName, int pStart = 0);
+  virtual KFbxObject* FindTexture(const char* pName, int pStart = 0);
+  virtual KFbxObject* FindVideo(const char* pName, int pStart = 0);
+  virtual KFbxObject* FindPose(const char* pName, int pStart = 0);
+  virtual KFbxObject* FindGenericNode(const char* pName, int pStart = 0);
+  // Destroys the scenes (recursively), then the nodes (recursively), then
+  // every object left, each time the first of the list while there is one,
+  // then the user notification. An object that does not leave the list when
+  // destroyed is passed over, so the walk always ends.
+  virtual void DestroyAllObjects();
+
+  // Objects.
+  // An object of class pClassId made by the class's create function (no
+  // other class stands in for a class without one) with this manager and
+  // pName, stamped with pClassId as its runtime class and registered. Null
+  // for a null class id, a class that cannot be created yet or when the
+  // object cannot be made.
+  KFbxObject* CreateClass(const KFbxClassId& pClassId, const char* pName);
+  // Connects pObject's core body as a source of the all-objects list; false
+  // unless pObject is a KFbxObject with a core object.
+  bool RegisterObject(KFbxPlug* pObject);
+  // Disconnects it; false, with error "Object not found", when it was not
+  // registered (or is not a KFbxObject with a core object).
+  bool UnregisterObject(KFbxPlug* pObject);
+  // The number of registered objects of pClassId or a subclass (a null id
+  // stands for KFbxObject). Reads the list's sub-list of the class, made on
+  // first use and kept up to date.
+  int GetSrcObjectCount(const KFbxClassId& pClassId = KFbxClassId());
+  // The object at pIndex among them; null when out of range.
+  KFbxObject* GetSrcObject(const KFbxClassId& pClassId = KFbxClassId(), int pIndex = 0);
+  // From pStart on, the first such object whose current name equals pName
+  // byte for byte; null when none (or for a null name).
+  KFbxObject* FindSrcObject(const KFbxClassId& pClassId, const char* pName, int pStart = 0);
+  // The rule KFbxObject::Destruct asks for each source of a dying object:
+  // whether pSource dies with pObject (see the source file); false when
+  // either is null.
+  bool ShouldDestroySource(const KFbxObject* pObject, const KFbxObject* pSource,
+                           bool pRecursive) const;
+
+  // Classes.
+  // A new class id (pName, pParent, pCreate) in the class set; with both
+  // type names it is also found by FindClassByTypeName.
+  KFbxClassId RegisterClass(const char* pName, const KFbxClassId& pParent,
+                            kFbxPlugCreateFunction pCreate, const char* pObjectTypeName = nullptr,
+                            const char* pObjectSubTypeName = nullptr);
+  // Puts pClassId in the class set by name; false for a null id.
+  bool RegisterClassId(const KFbxClassId& pClassId);
+  // The class registered under the two type names; the null id when none.
+  KFbxClassId FindClassByTypeName(const char* pObjectTypeName, const char* pObjectSubTypeName);
+  // The class registered under pName in this manager's set; the null id
+  // when none.
+  KFbxClassId FindClassByName(const char* pName) const;
+  // Registers the built-in classes (see the source file). The first manager
+  // of the run makes their class ids; a later manager puts the existing ids
+  // in its own class set.
+  void RegisterAllClasses();
+
+  // Data types, registered once per run in one table for all managers.
+  // Makes a data-type handle (pName, pType) and files it under pName.
+  KFbxTypeHandle RegisterDataType(const char* pName, int32_t pType);
+  // Registers the named data types and fills their static handles; true.
+  bool RegisterDataTypes();
+  // The handle filed under pName (exact); a null handle when none.
+  KFbxTypeHandle GetDataTypeByName(const char* pName) const;
+  // The process-wide look-up of GetDataTypeByName (for code that has no
+  // manager at hand).
+  static KFbxTypeHandle FindDataTypeHandle(const char* pName);
+
+  // Other objects.
+  KFbxUserNotification* GetUserNotification() const { return mUserNotification; }
+  // A new camera switcher with an empty name; null while the class cannot
+  // be created.
+  KFbxObject* CreateCameraSwitcher();
+  // A new constraint of type code 1 position, 2 rotation, 3 scale, 4 parent,
+  // 5 single-chain IK, 6 aim; null for any other code (or while the class
+  // cannot be created).
+  KFbxObject* CreateConstraintOfType(const char* pName, int pType);
+
+  // Layer elements: each made with the defaults of its kind, named pName
+  // (null reads as ""), kept in its pool and freed with the manager; null
+  // when memory runs out.
+  KFbxLayerElementNormal* CreateLayerElementNormal(const char* pName);
+  KFbxLayerElementMaterial* CreateLayerElementMaterial(const char* pName);
+  KFbxLayerElementPolygonGroup* CreateLayerElementPolygonGroup(const char* pName);
+  KFbxLayerElementUV* CreateLayerElementUV(const char* pName);
+  KFbxLayerElementColor* CreateLayerElementColor(const char* pName);
+  KFbxLayerElementSmoothing* CreateLayerElementSmoothing(const char* pName);
+  KFbxLayerElementVisibility* CreateLayerElementVisibility(const char* pName);
+  KFbxLayerElementTexture* CreateLayerElementTexture(const char* pName);
+  // A user-data element of id pId with copies of pDataTypes and pNames and
+  // one empty value array per data type.
+  KFbxLayerElementUserData* CreateLayerElementUserData(const char* pName, int32_t pId,
+                                                       const KTypedArray<KFbxTypeHandle>& pDataTypes,
+                                                       const KTypedArray<const char*>& pNames);
+  // A copy of pOther (values in new arrays), named pName.
+  KFbxLayerElementUserData* CreateLayerElementUserDataCopy(const char* pName,
+                                                           const KFbxLayerElementUserData& pOther);
+  // The number of pooled elements (all kinds).
+  int GetLayerElementCount() const;
+
+  // The last error.
+  int GetLastErrorID() const { return mError.GetLastErrorID(); }
+  const char* GetLastErrorString() const { return mError.GetLastErrorString(); }
+
+  // The all-objects list (its sources are the registered objects' core
+  // bodies).
+  KObjectList* GetObjectList() const { return mObjects; }
+
+ private:
+  template <typename T>
+  T* Pool(KTypedArray<T*>& pPool, T* pElement, const char* pName);
+  // Frees every pooled element, last first, and empties the pools.
+  void FreeLayerElements();
+  KFbxObject* FindBuiltIn(EFbxBuiltInClass pClass, const char* pName, int pStart);
+
+  KTypedArray<KFbxLayerElementNormal*> mNormals;
+  KTypedArray<KFbxLayerElementMaterial*> mMaterials;
+  KTypedArray<KFbxLayerElementPolygonGroup*> mPolygonGroups;
+  KTypedArray<KFbxLayerElementUV*> mUVs;
+  KTypedArray<KFbxLayerElementColor*> mColors;
+  KTypedArray<KFbxLayerElementSmoothing*> mSmoothings;
+  KTypedArray<KFbxLayerElementUserData*> mUserData;
+  KTypedArray<KFbxLayerElementVisibility*> mVisibilities;
+  KTypedArray<KFbxLayerElementTexture*> mTextures;
+  KFbxUserNotification* mUserNotification;
+  KObjectList* mObjects;
+  KErrorState mError;
+  KFbxClassSet* mClassSet;
+  KFbxServiceFunction mRegistryRelease;
+};
+
+// A new manager; null when it cannot be allocated. Release it with Destroy.
+KZevUdeManager* CreateKZevUdeManager();
+
+// pResult = pName without what comes before its first "::" (when it has
+// one), preceded by pPrefix when both are not empty. Null texts read as "".
+void ReplaceNameSpacePrefix(KString& pResult, const char* pName, const char* pPrefix);
+
+}  // namespace zevude_2006_11_1
+
+#endif
