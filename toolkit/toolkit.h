@@ -79,4 +79,9 @@
 #include "animation/kfcurvekey.h"
 #include "animation/kfcurveutils.h"
 
+// fbx: field file
+#include "fbx/kfbxconstants.h"
+#include "fbx/kfbxfieldfile.h"
+#include "fbx/kfbxmemoryfieldwriter.h"
+
 #endif
