@@ -54,7 +54,8 @@ class LineScanner {
     if (*mText < '0' || *mText > '9') return false;
     long long lValue = 0;
     for (; *mText >= '0' && *mText <= '9'; ++mText) {
-      if (lValue < 1000000) lValue = lValue * 10 + (*mText - '0');
+      lValue = lValue * 10 + (*mText - '0');
+      if (lValue > 1000000) lValue = 1000000;
     }
     pValue = lNegative ? -lValue : lValue;
     return true;
