@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/kalloc.h"
+#include "fbx/kfbxconstants.h"
 #include "fbx/kfbxfieldfile.h"
 
 namespace zevude_2006_11_1 {
