@@ -58,10 +58,8 @@ KFbxFieldFile::KFbxFieldFile()
 }
 
 KFbxFieldFile::~KFbxFieldFile() {
-  FlushWrites();
-  if (mCurrentFile && mCurrentFile->IsOpen()) mCurrentFile->Close();
+  Close(nullptr, nullptr);
   delete mCurrentFile;
-  ReleaseReadBuffer();
 }
 
 void KFbxFieldFile::Reset() {

@@ -56,7 +56,7 @@ class KFbxFieldFile : public KFbx {
 
   // Version 6100, no file, no section, no error.
   KFbxFieldFile();
-  // Closes the file layers (nothing more is written).
+  // Close(null, null) first: a section being written is ended.
   ~KFbxFieldFile() override;
 
   KFbxFieldFile(const KFbxFieldFile&) = delete;

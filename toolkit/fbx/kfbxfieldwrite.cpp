@@ -34,12 +34,20 @@ void PutU64(unsigned char* pOut, uint64_t pValue, bool pSwap) {
   }
 }
 
-// Whether an ASCII field name must be put in quotes to read back as one name.
-bool NeedsQuotes(const char* pName, size_t pLength) {
-  for (size_t i = 0; i < pLength; ++i) {
-    if (std::strchr("@:;, \t\n\r{}", pName[i]) && pName[i] != '\0') return true;
+// Whether an ASCII field name needs a quote before and after it to read
+// back as one name: a name opening a quote gets its closing one and the
+// other way round; a name without quotes that holds a separator, white space
+// or a brace is put between quotes.
+void QuoteFieldName(const char* pName, size_t pLength, bool& pBefore, bool& pAfter) {
+  const bool lOpens = pLength > 0 && pName[0] == '"';
+  const bool lCloses = pLength > 0 && pName[pLength - 1] == '"';
+  bool lSeparator = false;
+  for (size_t i = 0; i < pLength && !lSeparator; ++i) {
+    lSeparator = pName[i] != '\0' && std::strchr("@:;, \t\n\r{}", pName[i]) != nullptr;
   }
-  return false;
+  const bool lEnclose = std::memchr(pName, '"', pLength) == nullptr && lSeparator;
+  pBefore = (lCloses && !lOpens) || lEnclose;
+  pAfter = (lOpens && !lCloses) || lEnclose;
 }
 
 }  // namespace
@@ -164,11 +172,9 @@ void KFbxFieldFile::FieldWriteBegin(const char* pFieldName) {
     WriteBytes(lHeader, kFbxRecordHeaderSize + lLength);
   } else {
     WriteIndentation(mDepth);
-    const bool lOpens = lLength > 0 && lName[0] == '"';
-    const bool lCloses = lLength > 0 && lName[lLength - 1] == '"';
-    const bool lHasQuote = std::memchr(lName, '"', lLength) != nullptr;
-    const bool lQuoteBefore = (lCloses && !lOpens) || (!lHasQuote && NeedsQuotes(lName, lLength));
-    const bool lQuoteAfter = (lOpens && !lCloses) || (!lHasQuote && NeedsQuotes(lName, lLength));
+    bool lQuoteBefore = false;
+    bool lQuoteAfter = false;
+    QuoteFieldName(lName, lLength, lQuoteBefore, lQuoteAfter);
     if (lQuoteBefore) WriteBytes("\"", 1);
     WriteBytes(lName, lLength);
     if (lQuoteAfter) WriteBytes("\"", 1);

@@ -424,15 +424,73 @@ void KFbxFieldSection::AddAsciiValue(uint32_t pOffset, uint32_t pLength) {
   ++mInstances.back().mValueCount;
 }
 
+bool KFbxFieldSection::FindNameColon(uint32_t pPosition, uint32_t pEnd, uint32_t& pColon) {
+  // Every token of a stretch without colon stops at the same place: it is
+  // remembered, so a long line of blank-separated tokens is looked through
+  // once.
+  if (pPosition < mNoColonUntil) return false;
+  uint32_t m = pPosition;
+  while (m < pEnd) {
+    const unsigned char t = mData[m];
+    if (t == ':' || t == 0 || IsLineEnd(t) || t == '"' || t == ',' || t == '@' || t == '{' ||
+        t == '}') {
+      break;
+    }
+    ++m;
+  }
+  if (m < pEnd && mData[m] == ':') {
+    pColon = m;
+    return true;
+  }
+  mNoColonUntil = m;
+  return false;
+}
+
+uint32_t KFbxFieldSection::ScanAsciiToken(uint32_t pPosition, uint32_t pEnd, AsciiToken& pToken) {
+  const unsigned char* d = mData;
+  uint32_t i = pPosition;
+  pToken.mQuoted = d[i] == '"';
+  if (pToken.mQuoted) {
+    // A quoted text runs to the next quote or the end of its line.
+    pToken.mStart = i + 1;
+    pToken.mEnd = pToken.mStart;
+    while (pToken.mEnd < pEnd && d[pToken.mEnd] != '"' && !IsLineEnd(d[pToken.mEnd])) {
+      ++pToken.mEnd;
+    }
+    i = (pToken.mEnd < pEnd && d[pToken.mEnd] == '"') ? pToken.mEnd + 1 : pToken.mEnd;
+  } else {
+    pToken.mStart = i;
+    pToken.mEnd = i;
+    while (pToken.mEnd < pEnd) {
+      const unsigned char t = d[pToken.mEnd];
+      if (IsBlank(t) || IsLineEnd(t) || t == ',' || t == ':' || t == '@' || t == '"' ||
+          t == '{' || t == '}') {
+        break;
+      }
+      ++pToken.mEnd;
+    }
+    i = pToken.mEnd;
+  }
+  // The separator: a comma, colon or at sign right after the token; after
+  // white space, a colon that FindNameColon finds; otherwise a space.
+  pToken.mSeparator = ' ';
+  uint32_t lColon = 0;
+  if (i < pEnd && (d[i] == ',' || d[i] == ':' || d[i] == '@')) {
+    pToken.mSeparator = d[i++];
+  } else if (i < pEnd && IsBlank(d[i]) && FindNameColon(i, pEnd, lColon)) {
+    pToken.mSeparator = ':';
+    i = lColon + 1;
+  }
+  return i;
+}
+
 bool KFbxFieldSection::ParseAscii(uint32_t pStart, uint32_t pEnd) {
   Clear();
   if (pEnd > mSize) pEnd = mSize;
   const unsigned char* d = mData;
   uint32_t i = pStart;
   bool lLineStart = pStart == 0 || IsLineEnd(d[pStart - 1]);
-  // The name-colon look-ahead stops at the same place for every token of a
-  // stretch without colon: remembered, so a long line is looked through once.
-  uint32_t lNoColonUntil = 0;
+  mNoColonUntil = 0;
   while (i < pEnd) {
     const unsigned char c = d[i];
     if (IsLineEnd(c)) {
@@ -444,12 +502,13 @@ bool KFbxFieldSection::ParseAscii(uint32_t pStart, uint32_t pEnd) {
       ++i;
       continue;
     }
-    if (lLineStart && c == ';') {
+    if (lLineStart && c == ';') {  // a comment line
       while (i < pEnd && !IsLineEnd(d[i])) ++i;
       continue;
     }
     lLineStart = false;
     if (c == '{') {
+      // The block of the last field: its text is read when it is entered.
       uint32_t lClose = 0;
       if (!mAsciiIndex || !mAsciiIndex->FindBlock(i, lClose)) {
         ++i;
@@ -462,61 +521,20 @@ bool KFbxFieldSection::ParseAscii(uint32_t pStart, uint32_t pEnd) {
       i = lClose >= pEnd ? pEnd : lClose + 1;
       continue;
     }
-    if (c == '}') break;
-    if (c == ',' || c == '@') {
+    if (c == '}') break;  // the end of the level
+    if (c == ',' || c == '@') {  // an empty token
       ++i;
       continue;
     }
-    // A token: a quoted text (to the next quote or the line end) or a run of
-    // other characters.
-    uint32_t lTokenStart = i;
-    uint32_t lTokenEnd = i;
-    bool lQuoted = false;
-    if (c == '"') {
-      lQuoted = true;
-      lTokenStart = i + 1;
-      lTokenEnd = lTokenStart;
-      while (lTokenEnd < pEnd && d[lTokenEnd] != '"' && !IsLineEnd(d[lTokenEnd])) ++lTokenEnd;
-      i = (lTokenEnd < pEnd && d[lTokenEnd] == '"') ? lTokenEnd + 1 : lTokenEnd;
-    } else if (c != ':') {
-      while (lTokenEnd < pEnd) {
-        const unsigned char t = d[lTokenEnd];
-        if (IsBlank(t) || IsLineEnd(t) || t == ',' || t == ':' || t == '@' || t == '"' ||
-            t == '{' || t == '}') {
-          break;
-        }
-        ++lTokenEnd;
-      }
-      i = lTokenEnd;
-    }
-    // Its separator.
-    unsigned char lSeparator = ' ';
-    if (i < pEnd && (d[i] == ',' || d[i] == ':' || d[i] == '@')) {
-      lSeparator = d[i++];
-    } else if (i < pEnd && IsBlank(d[i]) && i >= lNoColonUntil) {
-      // White space: a name when a colon follows before the end of the line,
-      // a quote, a comma, an at sign or a brace.
-      uint32_t m = i;
-      while (m < pEnd) {
-        const unsigned char t = d[m];
-        if (t == ':' || t == 0 || IsLineEnd(t) || t == '"' || t == ',' || t == '@' ||
-            t == '{' || t == '}') {
-          break;
-        }
-        ++m;
-      }
-      if (m < pEnd && d[m] == ':') {
-        lSeparator = ':';
-        i = m + 1;
-      } else {
-        lNoColonUntil = m;
-      }
-    }
-    const uint32_t lLength = lTokenEnd - lTokenStart;
-    if (lSeparator == ':') {
-      AddFieldInstance(lTokenStart, lLength);
-    } else if (lSeparator != '@' && (lLength > 0 || lQuoted)) {
-      AddAsciiValue(lTokenStart, lLength);
+    AsciiToken lToken;
+    i = ScanAsciiToken(i, pEnd, lToken);
+    const uint32_t lLength = lToken.mEnd - lToken.mStart;
+    if (lToken.mSeparator == ':') {
+      AddFieldInstance(lToken.mStart, lLength);
+    } else if (lToken.mSeparator != '@' && (lLength > 0 || lToken.mQuoted)) {
+      // A token before an at sign would be a block position: blocks are
+      // known from their braces instead.
+      AddAsciiValue(lToken.mStart, lLength);
     }
   }
   mEnd = i < pEnd ? i : pEnd;

@@ -165,6 +165,22 @@ class KFbxFieldSection {
   KFbxTextArena mText;
 
  private:
+  // A token of ASCII text: its bytes, whether it was quoted, and the
+  // character that ended it (':' names a field, ',' or ' ' ends a value,
+  // '@' a block position).
+  struct AsciiToken {
+    uint32_t mStart;
+    uint32_t mEnd;
+    bool mQuoted;
+    unsigned char mSeparator;
+  };
+  // Scans the token at pPosition (not white space, a comma, an at sign or a
+  // brace) and its separator; the position after them.
+  uint32_t ScanAsciiToken(uint32_t pPosition, uint32_t pEnd, AsciiToken& pToken);
+  // Whether, from the white space at pPosition, a colon comes before the end
+  // of the line, a quote, a comma, an at sign or a brace; where, through
+  // pColon.
+  bool FindNameColon(uint32_t pPosition, uint32_t pEnd, uint32_t& pColon);
   void Clear();
   // Appends a new instance named by the bytes at pNameOffset.
   KFbxFieldInstance& AddFieldInstance(uint32_t pNameOffset, uint32_t pNameLength);
@@ -182,6 +198,7 @@ class KFbxFieldSection {
   std::vector<uint32_t> mOrder;
   std::vector<KFbxField> mFields;
   uint32_t mEnd = 0;
+  uint32_t mNoColonUntil = 0;
 };
 
 // Reads an unsigned 32-bit number at pData, byte-reversed when pSwap is set.
