@@ -361,6 +361,10 @@ TEST(FbxAsciiRead, TimesFollowTheSectionVersion) {
   EXPECT_EQ(lOld->FieldReadTime("T").Get(), 46186158000LL);
   MemoryReader lOlder(TextBytes("; Zarorer 1.5 project file\nT: 1.5\n"));
   EXPECT_EQ(lOlder->FieldReadTime("T").Get(), 46186158000LL * 3 / 2);
+  // The section's version decides, not the file's.
+  MemoryReader lSection(TextBytes("; FBX 6.1.0 project file\nT: 1.5\n"));
+  lSection->SetSectionVersion(0, 2000);
+  EXPECT_EQ(lSection->FieldReadTime("T").Get(), 46186158000LL * 3 / 2);
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ void KFbxFieldFile::Reset() {
   mEnciphered = false;
   mFolder = "";
   ClearSections();
+  ReleaseReadTree();
   ReleaseReadBuffer();
 }
 
@@ -212,7 +213,7 @@ bool KFbxFieldFile::LoadReadBuffer(long pEncipheredStart) {
 }
 
 void KFbxFieldFile::ReleaseReadBuffer() {
-  ReleaseReadTree();
+  mLevelCount = 0;
   KFree(mReadBuffer);
   mReadBuffer = nullptr;
   mReadSize = 0;
@@ -241,7 +242,7 @@ bool KFbxFieldFile::BuildLevel(KFbxFieldSection& pLevel, uint32_t pStart, uint32
 }
 
 bool KFbxFieldFile::OpenReadTree(long pStart) {
-  ReleaseReadTree();
+  mLevelCount = 0;
   if (!mReadBuffer || pStart < 0 || static_cast<size_t>(pStart) > mReadSize) {
     mError.SetLastErrorID(eFileCorrupted);
     return false;

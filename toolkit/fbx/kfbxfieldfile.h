@@ -235,8 +235,8 @@ class KFbxFieldFile : public KFbx {
   // {position, file version} becomes current, the writer starts at depth 0
   // and the writing flag is set.
   void BeginSection();
-  // Closes the top level with a null record at the current depth (patching
-  // the record before it), as at the end of a block or section.
+  // A null record at the current depth, closing the list of the current
+  // block or of the top level (the record before it gets its EndOffset).
   void WriteNullRecord();
   // Ends the section being written: the null record of the top level, the
   // 16 bytes of pFooterCode when given, then the footer (WriteFooter with the
@@ -273,8 +273,10 @@ class KFbxFieldFile : public KFbx {
   bool LoadReadBuffer(long pEncipheredStart = -1);
   // Builds the top level of a section starting at pStart from the buffer
   // loaded: binary records up to the null record, or ASCII text up to an
-  // unmatched "}" or the end. The section tree replaces any other. False,
-  // with error 0 "File is corrupted", when the level does not parse.
+  // unmatched "}" or the end. The section tree replaces any other; the
+  // current section (whose version decides how ASCII times read) is the
+  // caller's to set. False, with error 0 "File is corrupted", when the level
+  // does not parse.
   bool OpenReadTree(long pStart);
   // Back to the top level with every cursor rewound.
   void RewindReadTree();
@@ -289,7 +291,7 @@ class KFbxFieldFile : public KFbx {
   // The loaded bytes (null when none) and their number.
   const unsigned char* GetReadBuffer() const;
   size_t GetReadBufferSize() const;
-  // Frees the loaded bytes and the read tree.
+  // Frees the loaded bytes and the levels read from them.
   void ReleaseReadBuffer();
 
   // Memory files -----------------------------------------------------------
@@ -317,7 +319,6 @@ class KFbxFieldFile : public KFbx {
   // still in mOut is patched there.
   bool CanWrite();
   void WriteBytes(const void* pBytes, size_t pCount);
-  void WriteU32(uint32_t pValue);
   void FlushWrites();
   long WriterTell();
   void PatchRecordHeader(int pDepth);

@@ -66,12 +66,6 @@ void KFbxFieldFile::WriteBytes(const void* pBytes, size_t pCount) {
   if (mOut.size() >= kWriteChunk) FlushWrites();
 }
 
-void KFbxFieldFile::WriteU32(uint32_t pValue) {
-  unsigned char lBytes[4];
-  PutU32(lBytes, pValue, mSwap);
-  WriteBytes(lBytes, sizeof(lBytes));
-}
-
 void KFbxFieldFile::FlushWrites() {
   if (mOut.empty()) return;
   const size_t lWritten = mCurrentFile->Write(mOut.data(), mOut.size());

@@ -114,8 +114,8 @@ class KFbx {
   virtual int FieldGetInstanceCount(const char* /*pFieldName*/) { return 0; }
   // Whether the selected field has a nested block.
   virtual bool FieldReadIsBlock() { return false; }
-  // Enters the nested block of the selected field; false when it has none
-  // (or, in the implementation, when the block is damaged).
+  // Enters the nested block of the selected field; false when it has none or
+  // it cannot be read.
   virtual bool FieldReadBlockBegin() = 0;
   // Leaves the current block for its parent (nothing at the top level).
   virtual void FieldReadBlockEnd() = 0;
