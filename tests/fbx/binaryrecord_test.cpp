@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/kencryptedfile.h"
 #include "fbx/kfbxconstants.h"
 #include "fbxtesthelpers.h"
 
@@ -441,6 +442,54 @@ TEST(FbxBinaryWrite, DeepNestingHasNoLimit) {
     ASSERT_TRUE(lReader->FieldReadBlockBegin()) << i;
   }
   EXPECT_EQ(lReader->FieldGetCount(), 0);
+}
+
+}  // namespace
+}  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace {
+
+// A layer put on the file (an enciphering one) carries everything after the
+// header; the reader takes the plain bytes from the base layer and the rest
+// through the layer.
+TEST(FbxReadBuffer, BytesAfterALayersStartAreReadThroughIt) {
+  const unsigned char kKey[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  void* lBuffer = KMalloc(16);
+  size_t lSize = 0;
+  long lEnd = 0;
+  {
+    KFbxFieldFile lWriter;
+    lWriter.SetBinary(true);
+    lWriter.GetBaseFile()->OpenMemory(lBuffer, 16, true);
+    lWriter.SetOpenMode(1);
+    lWriter.WriteBinaryHeader();
+    lWriter.PushFileLayer(new KEncryptedFile(kKey, static_cast<int>(kHeader),
+                                             lWriter.GetCurrentFile(), 2, true));
+    lWriter.BeginSection();
+    lWriter.FieldWriteBegin("Secret");
+    lWriter.FieldWriteString("Model::Hidden");
+    lWriter.FieldWriteEnd();
+    ASSERT_TRUE(lWriter.WriteSectionEnd(nullptr));
+    lEnd = lWriter.GetCurrentFile()->Tell();
+    lWriter.Close(&lBuffer, &lSize);
+  }
+  const uint8_t* lBytes = static_cast<const uint8_t*>(lBuffer);
+  Bytes lFile(lBytes, lBytes + lEnd);
+  KFree(lBuffer);
+  const std::string lName = "Secret";
+  EXPECT_EQ(std::search(lFile.begin(), lFile.end(), lName.begin(), lName.end()), lFile.end());
+
+  KFbxFieldFile lReader;
+  lReader.GetBaseFile()->OpenMemory(lFile.data(), lFile.size(), false);
+  ASSERT_TRUE(lReader.ReadBinaryHeader());
+  lReader.SetBinary(true);
+  lReader.PushFileLayer(new KEncryptedFile(kKey, static_cast<int>(kHeader),
+                                           lReader.GetCurrentFile(), 1, true));
+  ASSERT_TRUE(lReader.LoadReadBuffer(static_cast<long>(kHeader)));
+  ASSERT_TRUE(lReader.OpenReadTree(static_cast<long>(kHeader)));
+  EXPECT_STREQ(lReader.FieldReadString("Secret", ""), "Model::Hidden");
+  EXPECT_EQ(lReader.GetReadBuffer()[0], 'Z');
 }
 
 }  // namespace

@@ -194,7 +194,14 @@ bool KFbxFieldFile::LoadReadBuffer(long pEncipheredStart) {
   }
   if (lRead && lSize > lPlainEnd) {
     const size_t lRest = static_cast<size_t>(lSize - lPlainEnd);
-    lRead = lFile->SetPosition(lPlainEnd) == 0 && lFile->Read(lBuffer + lPlainEnd, lRest) == lRest;
+    lRead = lFile->SetPosition(lPlainEnd) == 0;
+    const size_t lGot = lRead ? lFile->Read(lBuffer + lPlainEnd, lRest) : 0;
+    if (lFile == mBaseFile) {
+      lRead = lRead && lGot == lRest;
+    } else {
+      // A layer reads whole blocks: a last block cut short ends the bytes.
+      lSize = lPlainEnd + static_cast<long>(lGot);
+    }
   }
   lFile->SetPosition(lPosition);
   if (!lRead) {

@@ -268,8 +268,9 @@ class KFbxFieldFile : public KFbx {
 
   // Copies the whole file into memory: bytes below pEncipheredStart from the
   // base layer, the rest through the current layer (pEncipheredStart < 0:
-  // everything through the current layer). False, with error 12 "Read
-  // error", when the file cannot be read whole or is 4 GB or larger.
+  // everything through the current layer); what a layer cannot read (a last
+  // block cut short) is left out. False, with error 12 "Read error", when the
+  // file cannot be read or is 4 GB or larger.
   bool LoadReadBuffer(long pEncipheredStart = -1);
   // Builds the top level of a section starting at pStart from the buffer
   // loaded: binary records up to the null record, or ASCII text up to an
