@@ -7,6 +7,7 @@
 // core: foundation values
 #include "core/base/kalloc.h"
 #include "core/base/kerror.h"
+#include "core/base/kfbxlimitblock.h"
 #include "core/base/kfbxnodepivotset.h"
 #include "core/base/kfbxnoderotation.h"
 #include "core/base/kgecolor.h"
@@ -78,5 +79,10 @@
 #include "animation/kfcurve.h"
 #include "animation/kfcurvekey.h"
 #include "animation/kfcurveutils.h"
+
+// scene
+#include "scene/kfbxlimits.h"
+#include "scene/kfbxnodetransformdata.h"
+#include "scene/kfbxnodetransformmath.h"
 
 #endif

@@ -1,0 +1,24 @@
+#include "scene/kfbxnodetransformdata.h"
+
+namespace zevude_2006_11_1 {
+
+KFbxNodeTransformData::KFbxNodeTransformData() : mScalingLimits(1.0) {}
+
+KFbxLimitBlock* KFbxNodeTransformData::GetLimitBlock(int pKind) {
+  switch (pKind) {
+    case eFbxLimitTranslation:
+      return &mTranslationLimits;
+    case eFbxLimitRotation:
+      return &mRotation.mRotationLimits;
+    case eFbxLimitScaling:
+      return &mScalingLimits;
+    default:
+      return nullptr;
+  }
+}
+
+const KFbxLimitBlock* KFbxNodeTransformData::GetLimitBlock(int pKind) const {
+  return const_cast<KFbxNodeTransformData*>(this)->GetLimitBlock(pKind);
+}
+
+}  // namespace zevude_2006_11_1
