@@ -86,7 +86,13 @@
 
 // scene
 #include "scene/kfbxlimits.h"
+#include "scene/kfbxnode.h"
+#include "scene/kfbxnodeattribute.h"
+#include "scene/kfbxnodeinternal.h"
+#include "scene/kfbxnodelimits.h"
 #include "scene/kfbxnodetransformdata.h"
 #include "scene/kfbxnodetransformmath.h"
+#include "scene/kfbxstoredproperty.h"
+#include "scene/ksceneregistration.h"
 
 #endif

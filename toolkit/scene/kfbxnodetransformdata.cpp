@@ -21,4 +21,15 @@ const KFbxLimitBlock* KFbxNodeTransformData::GetLimitBlock(int pKind) const {
   return const_cast<KFbxNodeTransformData*>(this)->GetLimitBlock(pKind);
 }
 
+void LoadPivotSet(KFbxNodeTransformData& pData, const KFbxNodePivotSet& pSet) {
+  pData.mRotation.mOrder.mOrder = 2 * pSet.mRotationOrder;
+  pData.mRotationSpaceForLimitOnly = pSet.mRotationSpaceForLimitOnly;
+  pData.SetRotationOffset(pSet.mRotationOffset);
+  pData.SetRotationPivot(pSet.mRotationPivot);
+  pData.SetScalingOffset(pSet.mScalingOffset);
+  pData.SetScalingPivot(pSet.mScalingPivot);
+  pData.mRotation.SetPreRotation(pSet.mPreRotation);
+  pData.mRotation.SetPostRotation(pSet.mPostRotation);
+}
+
 }  // namespace zevude_2006_11_1

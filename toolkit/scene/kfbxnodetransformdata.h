@@ -2,6 +2,7 @@
 #define ZEVUDE_SCENE_KFBXNODETRANSFORMDATA_H
 
 #include "core/base/kfbxlimitblock.h"
+#include "core/base/kfbxnodepivotset.h"
 #include "core/base/kfbxnoderotation.h"
 #include "core/base/kgepivots.h"
 
@@ -37,6 +38,12 @@ class KFbxNodeTransformData : public KgePivots {
   KFbxLimitBlock* GetLimitBlock(int pKind);
   const KFbxLimitBlock* GetLimitBlock(int pKind) const;
 };
+
+// Loads a pivot set into pData: the order code (twice the set's order), the
+// limit-only flag, the offsets and pivots with their flags, the pre- and
+// post-rotation. The geometric values, the quaternion flag, the state, the
+// inherit type and the limits are left alone.
+void LoadPivotSet(KFbxNodeTransformData& pData, const KFbxNodePivotSet& pSet);
 
 }  // namespace zevude_2006_11_1
 
