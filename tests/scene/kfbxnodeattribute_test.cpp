@@ -176,3 +176,29 @@ TEST_F(NodeAttributeTest, DestroyingANodeTakesItsAttributes) {
   lNode->Destroy();
   EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects - 2);
 }
+
+TEST_F(NodeAttributeTest, AttributePropertiesAnimateInTheNodesTakes) {
+  KFbxNode* lNode = Node("node");
+  TestAttribute* lAttribute = TestAttribute::Make(mManager, "attribute");
+  lNode->SetNodeAttribute(lAttribute);
+  EXPECT_EQ(lAttribute->GetTakeNodeContainer(), lNode);
+  KFbxTypedProperty<fbxDouble3> lColor = lAttribute->FindProperty("Color");
+  ASSERT_TRUE(lColor.Set(fbxDouble3(0.1, 0.2, 0.3)));
+  KFCurveNode* lChannel = lNode->GetDefaultTakeNode()->GetKFCurveNode()->FindByName("Color");
+  ASSERT_NE(lChannel, nullptr);
+  EXPECT_FLOAT_EQ(lChannel->Get(2)->GetKFCurve()->GetValue(), 0.3f);
+  // The default take's curve drives the property back.
+  lChannel->Get(0)->GetKFCurve()->SetValue(0.5f);
+  EXPECT_FLOAT_EQ(static_cast<float>(lColor.GetDouble3()[0]), 0.5f);
+}
+
+TEST_F(NodeAttributeTest, ANewTakeCarriesTheAttributeChannels) {
+  KFbxNode* lNode = Node("node");
+  TestAttribute* lAttribute = TestAttribute::Make(mManager, "attribute");
+  lNode->SetNodeAttribute(lAttribute);
+  lAttribute->mLog.clear();
+  KFbxTakeNode* lTake = lNode->AddTakeNode("Later");
+  ASSERT_NE(lTake, nullptr);
+  EXPECT_GE(lTake->GetKFCurveNode()->FindChildIndexByName("Glow"), 0);
+  EXPECT_TRUE(lAttribute->mLog.empty());  // copied from the default take
+}
