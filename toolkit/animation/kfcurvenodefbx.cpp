@@ -167,8 +167,47 @@ KFCurveNode* FbxRetrieveLayerChannel(KFbx* pFbx, KFCurveNode* pNode, bool pOnlyD
 bool KFCurveNode::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool pColor) {
   if (!pFbx) return false;
   DepthGuard lDepth;
-  if (lDepth.TooDeep() || !pFbx->FieldReadBlockBegin()) return false;
+  // A channel without block (or nested too deep) reads as an empty block.
+  const bool lBlock = !lDepth.TooDeep() && pFbx->FieldReadBlockBegin();
+  if (!lBlock) {
+    mLayerId = 0;
+    SetLayerType(eKFCurveNodeLayerPlain, nullptr);
+  } else {
+    ReadBlock(pFbx, pOnlyDefaults, pCreate, pColor);
+    pFbx->FieldReadBlockEnd();
+  }
 
+  // Layer types of what older files hold.
+  const KDataType* lType = GetDataType();
+  const char* lName = GetName();
+  if ((lType && lType == LclRotationType()) || std::strcmp(lName, "R") == 0) {
+    if (mChildren.GetCount() == 3) {
+      SetLayerType(eKFCurveNodeLayerRotation, nullptr);
+    } else if (mLayerType == eKFCurveNodeLayerRotation) {
+      mLayerType = eKFCurveNodeLayerPlain;
+    }
+  }
+  if ((lType && lType == LclTranslationType()) || std::strcmp(lName, "T") == 0 ||
+      std::strstr(lName, "Translation")) {
+    SetLayerType(eKFCurveNodeLayerTranslation, nullptr);
+  }
+  if ((lType && lType == LclScalingType()) || std::strcmp(lName, "S") == 0 ||
+      std::strstr(lName, "Scaling")) {
+    SetLayerType(eKFCurveNodeLayerScaling, nullptr);
+  }
+  if (pFbx->GetVersionNumber(0) == 4000 && mLayerType != 0) {
+    const bool lR = std::strchr(lName, 'R') && std::strcmp(lName, "R") != 0 &&
+                    lType && lType == LclRotationType();
+    const bool lT = std::strchr(lName, 'T') && std::strcmp(lName, "T") != 0 &&
+                    lType && lType == LclTranslationType();
+    const bool lS = std::strchr(lName, 'S') && std::strcmp(lName, "S") != 0 &&
+                    lType && lType == LclScalingType();
+    if (lR || lT || lS) SetLayerType(eKFCurveNodeLayerPlain, nullptr);
+  }
+  return lBlock;
+}
+
+void KFCurveNode::ReadBlock(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool pColor) {
   const KString lUserName(pFbx->FieldReadString("UserName", ""));
   if (!lUserName.IsEmpty()) SetUserName(lUserName.Buffer());
 
@@ -198,36 +237,6 @@ bool KFCurveNode::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool
       (lOnParent ? mParent : this)->SetTimeWarp(lWarp);
     }
   }
-  pFbx->FieldReadBlockEnd();
-
-  // Layer types of what older files hold.
-  const KDataType* lType = GetDataType();
-  const char* lName = GetName();
-  if ((lType && lType == LclRotationType()) || std::strcmp(lName, "R") == 0) {
-    if (mChildren.GetCount() == 3) {
-      SetLayerType(eKFCurveNodeLayerRotation, nullptr);
-    } else if (mLayerType == eKFCurveNodeLayerRotation) {
-      mLayerType = eKFCurveNodeLayerPlain;
-    }
-  }
-  if ((lType && lType == LclTranslationType()) || std::strcmp(lName, "T") == 0 ||
-      std::strstr(lName, "Translation")) {
-    SetLayerType(eKFCurveNodeLayerTranslation, nullptr);
-  }
-  if ((lType && lType == LclScalingType()) || std::strcmp(lName, "S") == 0 ||
-      std::strstr(lName, "Scaling")) {
-    SetLayerType(eKFCurveNodeLayerScaling, nullptr);
-  }
-  if (pFbx->GetVersionNumber(0) == 4000 && mLayerType != 0) {
-    const bool lR = std::strchr(lName, 'R') && std::strcmp(lName, "R") != 0 &&
-                    lType && lType == LclRotationType();
-    const bool lT = std::strchr(lName, 'T') && std::strcmp(lName, "T") != 0 &&
-                    lType && lType == LclTranslationType();
-    const bool lS = std::strchr(lName, 'S') && std::strcmp(lName, "S") != 0 &&
-                    lType && lType == LclScalingType();
-    if (lR || lT || lS) SetLayerType(eKFCurveNodeLayerPlain, nullptr);
-  }
-  return true;
 }
 
 }  // namespace zevude_2006_11_1
