@@ -85,6 +85,14 @@ TEST_F(NodeAttributeTest, ASharedAttributeStaysWithItsAttachedNode) {
   EXPECT_EQ(lFirst->SetNodeAttribute(nullptr), lAttribute);
   EXPECT_EQ(lAttribute->GetNode(), lSecond);
   EXPECT_EQ(lSecond->GetNodeAttribute(), lAttribute);
+  // When the attached node lets it go, the node still carrying it has it.
+  lFirst->AddNodeAttribute(lAttribute);
+  EXPECT_EQ(lAttribute->GetNode(), lFirst);
+  lAttribute->mLog.clear();
+  EXPECT_EQ(lFirst->SetNodeAttribute(nullptr), lAttribute);
+  EXPECT_EQ(lAttribute->mLog, (std::vector<std::string>{"remove Default"}));
+  EXPECT_EQ(lAttribute->GetNode(), lSecond);
+  EXPECT_EQ(lAttribute->GetTakeNodeContainer(), lSecond);
 }
 
 TEST_F(NodeAttributeTest, SetNodeAttributeReplacesEveryAttribute) {
