@@ -79,6 +79,8 @@
 #include "animation/kfbxtakenode.h"
 #include "animation/kfbxtakenodecontainer.h"
 #include "animation/kfcurve.h"
+#include "animation/kfcurvefilter.h"
+#include "animation/kfcurvefilterconstantkeyreducer.h"
 #include "animation/kfcurvekey.h"
 #include "animation/kfcurvenode.h"
 #include "animation/kfcurvenodemerge.h"
