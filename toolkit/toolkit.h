@@ -81,6 +81,8 @@
 #include "animation/kfcurve.h"
 #include "animation/kfcurvefilter.h"
 #include "animation/kfcurvefilterconstantkeyreducer.h"
+#include "animation/kfcurvefilterkeysync.h"
+#include "animation/kfcurvefilterunroll.h"
 #include "animation/kfcurvekey.h"
 #include "animation/kfcurvenode.h"
 #include "animation/kfcurvenodemerge.h"

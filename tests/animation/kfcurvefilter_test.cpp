@@ -7,6 +7,8 @@
 
 #include "animation/kfcurve.h"
 #include "animation/kfcurvefilterconstantkeyreducer.h"
+#include "animation/kfcurvefilterkeysync.h"
+#include "animation/kfcurvefilterunroll.h"
 #include "animation/kfcurvenode.h"
 #include "core/engine/kproperty.h"
 #include "curvenodetesthelpers.h"
@@ -171,6 +173,160 @@ TEST(ConstantKeyReducer, ThresholdsByNodeName) {
   EXPECT_EQ(lConstant->GetKFCurve()->KeyGetCount(), 2);
   lConstant->SetQuaternionInterpolate(true);
   EXPECT_FALSE(lFilter.Apply(lConstant.get(), true));
+}
+
+}  // namespace
+
+
+namespace {
+
+std::vector<double> Times(const KFCurve& pCurve) {
+  std::vector<double> lFrames;
+  for (int i = 0; i < pCurve.KeyGetCount(); ++i) {
+    lFrames.push_back(static_cast<double>(pCurve.KeyGetTime(i).Get()) /
+                      static_cast<double>(KTIME_TICKS_PER_SECOND / 30));
+  }
+  return lFrames;
+}
+
+TEST(KeySync, UnionOfKeyTimesKeepingShapes) {
+  KFCurve lA;
+  KFCurve lB;
+  AddKey(&lA, Frames(0), 0);
+  AddKey(&lA, Frames(10), 10);
+  AddKey(&lB, Frames(5), 3);
+  KFCurve* lCurves[2] = {&lA, &lB};
+  KFCurveFilterKeySync lFilter;
+  EXPECT_TRUE(lFilter.NeedApply(lCurves, 2));
+  EXPECT_EQ(lFilter.GetLastErrorID(), 2);
+  EXPECT_TRUE(lFilter.Apply(lCurves, 2));
+  EXPECT_EQ(Times(lA), (std::vector<double>{0, 5, 10}));
+  EXPECT_EQ(Times(lB), (std::vector<double>{0, 5, 10}));
+  EXPECT_FLOAT_EQ(lA.KeyGetValue(1), 5.0f);
+  EXPECT_FLOAT_EQ(lB.KeyGetValue(0), 3.0f);
+  EXPECT_FLOAT_EQ(lB.KeyGetValue(2), 3.0f);
+  EXPECT_FALSE(lFilter.NeedApply(lCurves, 2));
+
+  // A span of 3 .. 7 adds only the key at 5 to A; keys at the span's ends
+  // count.
+  KFCurve lC;
+  KFCurve lD;
+  AddKey(&lC, Frames(0), 0);
+  AddKey(&lC, Frames(10), 10);
+  AddKey(&lD, Frames(3), 1);
+  AddKey(&lD, Frames(5), 1);
+  AddKey(&lD, Frames(7), 1);
+  KFCurve* lSpan[2] = {&lC, &lD};
+  lFilter.SetStartTime(Frames(3));
+  lFilter.SetStopTime(Frames(7));
+  lFilter.Apply(lSpan, 2);
+  EXPECT_EQ(Times(lC), (std::vector<double>{0, 3, 5, 7, 10}));
+  EXPECT_EQ(Times(lD), (std::vector<double>{3, 5, 7}));
+}
+
+TEST(KeySync, NeedApplyMessagesAndRefusals) {
+  KFCurve lA;
+  KFCurve lB;
+  AddKey(&lA, Frames(0), 0);
+  AddKey(&lA, Frames(10), 0);
+  AddKey(&lB, Frames(0), 0);
+  AddKey(&lB, Frames(12), 0);
+  KFCurve* lCurves[2] = {&lA, &lB};
+  KFCurveFilterKeySync lFilter;
+  EXPECT_TRUE(lFilter.NeedApply(lCurves, 2));
+  EXPECT_STREQ(lFilter.GetLastErrorString(), "KeySyncFilter, keys are not synchronized.");
+  EXPECT_FALSE(lFilter.Apply(lCurves, 1));
+  EXPECT_STREQ(lFilter.GetLastErrorString(), "KeySyncFilter, No key were changed by filter.");
+  EXPECT_FALSE(lFilter.Apply(&lA));
+  KFCurve* lWithNull[2] = {&lA, nullptr};
+  EXPECT_FALSE(lFilter.Apply(lWithNull, 2));
+  EXPECT_FALSE(lFilter.NeedApply(lWithNull, 2));
+
+  for (int lChildren : {19, 20}) {
+    Node lNode(KFCurveNodeCreate("n", static_cast<KDataType*>(nullptr)));
+    for (int i = 0; i < lChildren; ++i) {
+      KFCurveNode* lChild = Leaf("c");
+      AddKey(lChild->GetKFCurve(), Frames(i), 0);
+      lNode->Add(lChild);
+    }
+    KFCurveFilterKeySync lSync;
+    EXPECT_EQ(lSync.Apply(lNode.get(), false), lChildren == 19) << lChildren;
+    if (lChildren == 20) {
+      EXPECT_EQ(lSync.GetLastErrorID(), 4);
+      EXPECT_STREQ(lSync.GetLastErrorString(),
+                   "KeySyncFilter, Curve count is too mush. No support above 20 curves..");
+    } else {
+      EXPECT_EQ(lNode->Get(0)->GetKFCurve()->KeyGetCount(), 19);
+    }
+  }
+  // A child without curve is refused.
+  Node lHoles(Vector("T", nullptr, 0, 0, 0, 0));
+  lHoles->Get(1)->SetKFCurve(nullptr);
+  KFCurveFilterKeySync lSync;
+  EXPECT_FALSE(lSync.Apply(lHoles.get(), false));
+}
+
+TEST(Unroll, NearestSolutionsToThePreviousKey) {
+  Node lR(Vector("R", Type("Lcl Rotation"), 2, 0, 0, 0));
+  const float kX[] = {170, -170, 175};
+  for (int f = 0; f < 3; ++f) {
+    AddKey(lR->Get(0)->GetKFCurve(), Frames(f), kX[f]);
+    AddKey(lR->Get(1)->GetKFCurve(), Frames(f), 0);
+    AddKey(lR->Get(2)->GetKFCurve(), Frames(f), 0);
+  }
+  KFCurveFilterUnroll lFilter;
+  EXPECT_TRUE(lFilter.Apply(lR.get(), true));
+  KFCurve* lX = lR->Get(0)->GetKFCurve();
+  ASSERT_EQ(lX->KeyGetCount(), 3);
+  EXPECT_NEAR(lX->KeyGetValue(0), 170, 1e-4);
+  EXPECT_NEAR(lX->KeyGetValue(1), 190, 1e-4);
+  EXPECT_NEAR(lX->KeyGetValue(2), 175, 1e-4);
+
+  // A first key of 370 comes back to 10; keys at other times are synchronised.
+  KFCurve lCurves[3];
+  AddKey(&lCurves[0], Frames(0), 370);
+  AddKey(&lCurves[0], Frames(2), 380);
+  AddKey(&lCurves[1], Frames(1), 0);
+  AddKey(&lCurves[2], Frames(0), 0);
+  KFCurve* lArray[3] = {&lCurves[0], &lCurves[1], &lCurves[2]};
+  EXPECT_TRUE(lFilter.Apply(lArray, 3));
+  EXPECT_NEAR(lCurves[0].KeyGetValue(0), 10, 1e-4);
+  EXPECT_EQ(lCurves[1].KeyGetCount(), 3);
+
+  // One key in the span: unchanged, true.
+  Node lOne(Vector("R", nullptr, 2, 0, 0, 0));
+  for (int c = 0; c < 3; ++c) AddKey(lOne->Get(c)->GetKFCurve(), Frames(0), 400);
+  EXPECT_TRUE(lFilter.Apply(lOne.get(), true));
+  EXPECT_FLOAT_EQ(lOne->Get(0)->GetKFCurve()->KeyGetValue(0), 400);
+}
+
+TEST(Unroll, RefusalsAndThePathMetric) {
+  KFCurveFilterUnroll lFilter;
+  EXPECT_DOUBLE_EQ(lFilter.GetTolerance(), 0.25);
+  KFCurve lCurve;
+  EXPECT_FALSE(lFilter.Apply(&lCurve));
+  EXPECT_STREQ(lFilter.GetLastErrorString(), "Unroll Filter, Works only on rotation CurveNodes.");
+  Node lPlain(Vector("R", nullptr, 0, 0, 0, 0));
+  EXPECT_FALSE(lFilter.Apply(lPlain.get(), true));
+  Node lTwo(Vector("R", nullptr, 2, 0, 0, 0));
+  lTwo->Delete(2);
+  EXPECT_FALSE(lFilter.Apply(lTwo.get(), true));
+  Node lMissing(Vector("R", nullptr, 2, 0, 0, 0));
+  lMissing->Get(1)->SetKFCurve(nullptr);
+  EXPECT_FALSE(lFilter.Apply(lMissing.get(), true));
+  EXPECT_EQ(lFilter.GetLastErrorID(), 2);
+  Node lEmpty(Vector("R", nullptr, 2, 0, 0, 0));
+  EXPECT_FALSE(lFilter.Apply(lEmpty.get(), true));
+  EXPECT_STREQ(lFilter.GetLastErrorString(), "Unroll Filter, No key to be filtered.");
+
+  const double lA[3] = {10, 20, 30};
+  EXPECT_DOUBLE_EQ(RotationPathMetric(lA, lA), 100.0);
+  const double lB[3] = {20, 20, 30};
+  EXPECT_GT(RotationPathMetric(lA, lB), 0.0);
+  // With path check a result equal to the reference always becomes it.
+  lFilter.SetPathCheck(true);
+  lFilter.SetPrecision(1000.0);
+  EXPECT_DOUBLE_EQ(lFilter.GetTolerance(), 1000.0);
 }
 
 }  // namespace
