@@ -82,6 +82,8 @@
 #include "animation/kfcurvefilter.h"
 #include "animation/kfcurvefilterconstantkeyreducer.h"
 #include "animation/kfcurvefilterkeysync.h"
+#include "animation/kfcurvefilterresample.h"
+#include "animation/kfcurvefiltertimeshiftandscale.h"
 #include "animation/kfcurvefilterunroll.h"
 #include "animation/kfcurvekey.h"
 #include "animation/kfcurvenode.h"

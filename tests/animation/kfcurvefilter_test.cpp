@@ -8,6 +8,8 @@
 #include "animation/kfcurve.h"
 #include "animation/kfcurvefilterconstantkeyreducer.h"
 #include "animation/kfcurvefilterkeysync.h"
+#include "animation/kfcurvefilterresample.h"
+#include "animation/kfcurvefiltertimeshiftandscale.h"
 #include "animation/kfcurvefilterunroll.h"
 #include "animation/kfcurvenode.h"
 #include "core/engine/kproperty.h"
@@ -327,6 +329,114 @@ TEST(Unroll, RefusalsAndThePathMetric) {
   lFilter.SetPathCheck(true);
   lFilter.SetPrecision(1000.0);
   EXPECT_DOUBLE_EQ(lFilter.GetTolerance(), 1000.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Resample, TwoLinearKeysBecomeElevenCubicKeys) {
+  KFCurve lCurve;
+  AddKey(&lCurve, Frames(0), 0);
+  AddKey(&lCurve, Frames(10), 10);
+  KFCurveFilterResample lFilter;
+  EXPECT_EQ(lFilter.GetPeriod(), Frames(1));
+  EXPECT_TRUE(lFilter.Apply(&lCurve));
+  ASSERT_EQ(lCurve.KeyGetCount(), 11);
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_EQ(lCurve.KeyGetTime(i), Frames(i));
+    EXPECT_NEAR(lCurve.KeyGetValue(i), i, 1e-4);
+    EXPECT_EQ(lCurve.KeyGetInterpolation(i), KFCURVE_INTERPOLATION_CUBIC);
+  }
+}
+
+TEST(Resample, AlignedSpansMessagesAndKeptKeyTypes) {
+  KFCurve lCurve;
+  AddKey(&lCurve, Frames(0), 0);
+  AddKey(&lCurve, Frames(10), 10);
+  KFCurveFilterResample lFilter;
+  lFilter.SetAlignToPeriod(true);
+  lFilter.SetStartTime(Frames(2.5));
+  lFilter.SetStopTime(Frames(7));
+  EXPECT_TRUE(lFilter.Apply(&lCurve));
+  EXPECT_EQ(Times(lCurve), (std::vector<double>{0, 3, 4, 5, 6, 7, 10}));
+
+  KFCurve lHalf;
+  AddKey(&lHalf, Frames(0), 0);
+  AddKey(&lHalf, Frames(10), 10);
+  lFilter.SetStartTime(Frames(0.5));
+  EXPECT_TRUE(lFilter.Apply(&lHalf));
+  EXPECT_EQ(lHalf.KeyGetTime(1), Frames(0.5));
+
+  lFilter.SetStartTime(Frames(4));
+  lFilter.SetStopTime(Frames(4));
+  EXPECT_FALSE(lFilter.Apply(&lHalf));
+  EXPECT_STREQ(lFilter.GetLastErrorString(), "Bad Interval");
+  lFilter.SetPeriod(KTime(0));
+  EXPECT_FALSE(lFilter.Apply(&lHalf));
+  EXPECT_STREQ(lFilter.GetLastErrorString(), "Bad Period");
+  lFilter.Reset();
+  KFCurve lEmpty;
+  EXPECT_FALSE(lFilter.Apply(&lEmpty));
+  EXPECT_EQ(lFilter.GetLastErrorID(), 1);
+  lEmpty.SetValue(4.0f);
+  lFilter.SetStartTime(Frames(0));
+  lFilter.SetStopTime(Frames(2));
+  EXPECT_TRUE(lFilter.Apply(&lEmpty));
+  ASSERT_EQ(lEmpty.KeyGetCount(), 3);
+  EXPECT_FLOAT_EQ(lEmpty.KeyGetValue(2), 4.0f);
+
+  KFCurve lTyped;
+  AddKey(&lTyped, Frames(0), 0, KFCURVE_INTERPOLATION_LINEAR);
+  AddKey(&lTyped, Frames(2), 2, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_TCB);
+  AddKey(&lTyped, Frames(4), 0, KFCURVE_INTERPOLATION_LINEAR);
+  KFCurveFilterResample lKeep;
+  lKeep.SetKeepKeyTypes(true);
+  EXPECT_TRUE(lKeep.Apply(&lTyped));
+  ASSERT_EQ(lTyped.KeyGetCount(), 5);
+  EXPECT_EQ(lTyped.KeyGetInterpolation(1), KFCURVE_INTERPOLATION_LINEAR);
+  EXPECT_EQ(lTyped.KeyGetInterpolation(3), KFCURVE_INTERPOLATION_CUBIC);
+  EXPECT_EQ(lTyped.KeyGetTangentMode(3), KFCURVE_TANGENT_AUTO);
+}
+
+TEST(TimeShiftAndScale, ResultsAndMessages) {
+  struct Case {
+    double mShift;
+    double mScale;
+    std::vector<double> mBefore;
+    std::vector<double> mAfter;
+  };
+  for (const Case& lCase : {Case{10, 1, {0, 5}, {10, 15}}, Case{10, 2, {0, 5}, {20, 30}},
+                            Case{0, 0.5, {10, 20}, {5, 10}}}) {
+    KFCurve lCurve;
+    for (double f : lCase.mBefore) AddKey(&lCurve, Frames(f), 0);
+    KFCurveFilterTimeShiftAndScale lFilter;
+    EXPECT_EQ(lFilter.GetStartTime(), KTime(0));
+    lFilter.SetShift(Frames(lCase.mShift));
+    lFilter.SetScale(lCase.mScale);
+    EXPECT_TRUE(lFilter.Apply(&lCurve));
+    const std::vector<double> lAfter = Times(lCurve);
+    ASSERT_EQ(lAfter.size(), lCase.mAfter.size());
+    for (size_t i = 0; i < lAfter.size(); ++i) EXPECT_NEAR(lAfter[i], lCase.mAfter[i], 1e-6);
+  }
+  KFCurve lCurve;
+  AddKey(&lCurve, Frames(3), 0);
+  KFCurveFilterTimeShiftAndScale lFilter;
+  for (double lScale : {1.0, -1.0}) {
+    lFilter.SetScale(lScale);
+    EXPECT_FALSE(lFilter.Apply(&lCurve));
+    EXPECT_STREQ(lFilter.GetLastErrorString(),
+                 "TimeShiftAndScaleFilter, No key were changed by filter.");
+  }
+  EXPECT_EQ(lCurve.KeyGetTime(0), Frames(3));
+  KFCurve lEmpty;
+  lFilter.SetShift(Frames(1));
+  EXPECT_FALSE(lFilter.Apply(&lEmpty));
+  EXPECT_STREQ(lFilter.GetLastErrorString(), "TimeShiftAndScaleFilter, No key to be filtered.");
+  // Reset gives the infinite span and keeps the shift.
+  lFilter.Reset();
+  EXPECT_EQ(lFilter.GetStopTime(), KTIME_INFINITE);
+  EXPECT_EQ(lFilter.GetShift(), Frames(1));
 }
 
 }  // namespace
