@@ -81,6 +81,7 @@
 #include "animation/kfcurve.h"
 #include "animation/kfcurvefilter.h"
 #include "animation/kfcurvefilterconstantkeyreducer.h"
+#include "animation/kfcurvefiltergimblekiller.h"
 #include "animation/kfcurvefilterkeysync.h"
 #include "animation/kfcurvefilterresample.h"
 #include "animation/kfcurvefiltertimeshiftandscale.h"

@@ -7,6 +7,7 @@
 
 #include "animation/kfcurve.h"
 #include "animation/kfcurvefilterconstantkeyreducer.h"
+#include "animation/kfcurvefiltergimblekiller.h"
 #include "animation/kfcurvefilterkeysync.h"
 #include "animation/kfcurvefilterresample.h"
 #include "animation/kfcurvefiltertimeshiftandscale.h"
@@ -437,6 +438,76 @@ TEST(TimeShiftAndScale, ResultsAndMessages) {
   lFilter.Reset();
   EXPECT_EQ(lFilter.GetStopTime(), KTIME_INFINITE);
   EXPECT_EQ(lFilter.GetShift(), Frames(1));
+}
+
+}  // namespace
+
+namespace {
+
+// A rotation node with X keys (seconds, degrees) and Y, Z at 0.
+Node RotationKeys(std::initializer_list<std::pair<double, float>> pKeys) {
+  Node lR(Vector("R", Type("Lcl Rotation"), 2, 0, 0, 0));
+  for (const auto& lKey : pKeys) {
+    AddKey(lR->Get(0)->GetKFCurve(), Sec(lKey.first), lKey.second, KFCURVE_INTERPOLATION_CUBIC);
+    AddKey(lR->Get(1)->GetKFCurve(), Sec(lKey.first), 0, KFCURVE_INTERPOLATION_CUBIC);
+    AddKey(lR->Get(2)->GetKFCurve(), Sec(lKey.first), 0, KFCURVE_INTERPOLATION_CUBIC);
+  }
+  return lR;
+}
+
+TEST(GimbleKiller, IntermediateKeysForLargeJumps) {
+  const double kFrame = 1.0 / 30.0;
+  struct Case {
+    float mJump;
+    std::vector<double> mTimes;   // in frames
+    std::vector<double> mValues;
+  };
+  for (const Case& lCase : {Case{12, {0, 0.5, 1}, {0, 6, 12}}, Case{8, {0, 1}, {0, 8}},
+                            Case{20, {0, 0.25, 0.625, 1}, {0, 5, 12.5, 20}}}) {
+    SCOPED_TRACE(lCase.mJump);
+    Node lR = RotationKeys({{0, 0.0f}, {kFrame, lCase.mJump}});
+    KFCurveFilterGimbleKiller lFilter;
+    EXPECT_TRUE(lFilter.Apply(lR.get(), true));
+    KFCurve* lX = lR->Get(0)->GetKFCurve();
+    const std::vector<double> lTimes = Times(*lX);
+    ASSERT_EQ(lTimes.size(), lCase.mTimes.size());
+    for (size_t i = 0; i < lTimes.size(); ++i) {
+      EXPECT_NEAR(lTimes[i], lCase.mTimes[i], 1e-6) << i;
+      EXPECT_NEAR(lX->KeyGetValue(static_cast<int>(i)), lCase.mValues[i], 0.02) << i;
+    }
+    EXPECT_EQ(lR->Get(2)->GetKFCurve()->KeyGetCount(), static_cast<int>(lCase.mTimes.size()));
+  }
+  // Keys 1/1500 s apart are too close for another key.
+  Node lClose = RotationKeys({{0, 0.0f}, {1.0 / 1500.0, 90.0f}});
+  KFCurveFilterGimbleKiller lFilter;
+  EXPECT_TRUE(lFilter.Apply(lClose.get(), true));
+  EXPECT_EQ(lClose->Get(0)->GetKFCurve()->KeyGetCount(), 2);
+}
+
+TEST(GimbleKiller, Refusals) {
+  KFCurveFilterGimbleKiller lFilter;
+  Node lTwo(Vector("R", nullptr, 2, 0, 0, 0));
+  lTwo->Delete(2);
+  EXPECT_FALSE(lFilter.Apply(lTwo.get(), true));
+  EXPECT_STREQ(lFilter.GetLastErrorString(), "Gimble Killer. ioCurveNode does not have 3 childs.");
+  Node lPlain(Vector("R", nullptr, 0, 0, 0, 0));
+  EXPECT_FALSE(lFilter.Apply(lPlain.get(), true));
+  EXPECT_STREQ(lFilter.GetLastErrorString(), "Gimble Killer. Not a Rotation node!");
+  Node lMissing(Vector("R", nullptr, 2, 0, 0, 0));
+  lMissing->Get(2)->SetKFCurve(nullptr);
+  EXPECT_FALSE(lFilter.Apply(lMissing.get(), true));
+  EXPECT_EQ(lFilter.GetLastErrorID(), 3);
+  Node lEmpty(Vector("R", nullptr, 2, 0, 0, 0));
+  EXPECT_FALSE(lFilter.Apply(lEmpty.get(), true));
+  EXPECT_EQ(lFilter.GetLastErrorID(), 0);
+  KFCurve lCurves[2];
+  KFCurve* lTwoCurves[2] = {&lCurves[0], &lCurves[1]};
+  EXPECT_FALSE(lFilter.Apply(lTwoCurves, 2));
+  EXPECT_STREQ(lFilter.GetLastErrorString(), "Need 3 KFCurve to apply a gimble killer filter.");
+  EXPECT_FALSE(lFilter.Apply(&lCurves[0]));
+  EXPECT_STREQ(lFilter.GetLastErrorString(), "Not 3 curve");
+  const double lValues[5] = {1, 2, 3, 4, 5};
+  EXPECT_DOUBLE_EQ(SumOfSquares(lValues, 5), 55.0);
 }
 
 }  // namespace
