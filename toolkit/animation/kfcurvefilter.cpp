@@ -1,6 +1,9 @@
 #include "animation/kfcurvefilter.h"
 
+#include <memory>
+
 #include "animation/internal/kfcurvefiltertype.h"
+#include "animation/internal/kfcurvenodeutil.h"
 #include "animation/kfcurve.h"
 #include "animation/kfcurvenode.h"
 
@@ -63,6 +66,21 @@ bool KFCurveFilter::ApplyTree(KFCurveNode* pNode, bool pRecursive) {
   }
   if (KFCurve* lCurve = pNode->GetKFCurve()) Apply(lCurve);
   return true;
+}
+
+bool KFCurveFilter::ApplyAsRotationNode(KFCurve* const pCurves[3]) {
+  std::unique_ptr<KFCurveNode> lNode(new KFCurveNode("R", "R", nullptr, 0, 0));
+  lNode->SetLayerType(eKFCurveNodeLayerRotation);
+  static const char* const kAxes[3] = {"X", "Y", "Z"};
+  for (int i = 0; i < 3; ++i) {
+    KFCurveNode* lAxis = KFCurveNodeCreate(kAxes[i], kfcurvenode_internal::NumberType());
+    if (!lAxis) return false;
+    lNode->Add(lAxis);
+    lAxis->SetKFCurve(pCurves[i], false);
+  }
+  const bool lResult = Apply(lNode.get(), true);
+  for (int i = 0; i < 3; ++i) lNode->Get(i)->SetKFCurve(nullptr, false);
+  return lResult;
 }
 
 void KFCurveFilter::Reset() {

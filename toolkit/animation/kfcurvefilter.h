@@ -79,6 +79,10 @@ class KFCurveFilter : public KObject {
   // override them and call them.
   bool ApplyEach(KFCurve** pCurves, int pCount);
   bool ApplyTree(KFCurveNode* pNode, bool pRecursive);
+  // The node apply on a temporary rotation node "R" (order XYZ) whose
+  // children "X", "Y", "Z" borrow the three curves; the curves stay the
+  // caller's.
+  bool ApplyAsRotationNode(KFCurve* const pCurves[3]);
 
  private:
   const char* mName;

@@ -110,17 +110,7 @@ bool KFCurveFilterGimbleKiller::Apply(KFCurve** pCurves, int pCount) {
   if (pCount != 3 || !pCurves || !pCurves[0] || !pCurves[1] || !pCurves[2]) {
     return Fail(2, "Need 3 KFCurve to apply a gimble killer filter.");
   }
-  std::unique_ptr<KFCurveNode> lNode(new KFCurveNode("R", "R", nullptr, 0, 0));
-  lNode->SetLayerType(eKFCurveNodeLayerRotation);
-  static const char* const kAxes[3] = {"X", "Y", "Z"};
-  for (int i = 0; i < 3; ++i) {
-    KFCurveNode* lAxis = KFCurveNodeCreate(kAxes[i], kfcurvenode_internal::NumberType());
-    lNode->Add(lAxis);
-    lAxis->SetKFCurve(pCurves[i], false);
-  }
-  const bool lResult = Apply(lNode.get(), true);
-  for (int i = 0; i < 3; ++i) lNode->Get(i)->SetKFCurve(nullptr, false);
-  return lResult;
+  return ApplyAsRotationNode(pCurves);
 }
 
 bool KFCurveFilterGimbleKiller::Apply(KFCurveNode* pNode, bool) {
