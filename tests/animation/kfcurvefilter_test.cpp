@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <memory>
 #include <vector>
 
 #include "animation/kfcurve.h"
 #include "animation/kfcurvefilterconstantkeyreducer.h"
 #include "animation/kfcurvefiltergimblekiller.h"
+#include "animation/kfcurvefilterkeyreducer.h"
 #include "animation/kfcurvefilterkeysync.h"
 #include "animation/kfcurvefilterresample.h"
 #include "animation/kfcurvefiltertimeshiftandscale.h"
@@ -508,6 +512,92 @@ TEST(GimbleKiller, Refusals) {
   EXPECT_STREQ(lFilter.GetLastErrorString(), "Not 3 curve");
   const double lValues[5] = {1, 2, 3, 4, 5};
   EXPECT_DOUBLE_EQ(SumOfSquares(lValues, 5), 55.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeyReducer, StraightLinesAndPrecisions) {
+  KFCurve lLine;
+  for (int f = 0; f <= 10; ++f) AddKey(&lLine, Frames(f), static_cast<float>(f));
+  KFCurveFilterKeyReducer lFilter;
+  EXPECT_TRUE(lFilter.Apply(&lLine));
+  EXPECT_EQ(Times(lLine), (std::vector<double>{0, 10}));
+
+  for (double lPrecision : {1.0, 10.0}) {
+    KFCurve lBump;
+    const float kValues[] = {0, 0, 5, 0, 0};
+    for (int f = 0; f < 5; ++f) AddKey(&lBump, Frames(f), kValues[f]);
+    lFilter.SetPrecision(lPrecision);
+    EXPECT_TRUE(lFilter.Apply(&lBump));
+    if (lPrecision == 1.0) {
+      // The key at frame 2 goes in (first), with its value.
+      const std::vector<double> lTimes = Times(lBump);
+      ASSERT_GE(lTimes.size(), 3u);
+      EXPECT_NEAR(lBump.Evaluate(Frames(2)), 5.0, 1e-5);
+      EXPECT_NE(std::find(lTimes.begin(), lTimes.end(), 2.0), lTimes.end());
+    } else {
+      EXPECT_EQ(Times(lBump), (std::vector<double>{0, 4}));
+    }
+  }
+}
+
+TEST(KeyReducer, MessagesAndKeySync) {
+  KFCurveFilterKeyReducer lFilter;
+  KFCurve lOne;
+  AddKey(&lOne, Frames(0), 1);
+  EXPECT_FALSE(lFilter.Apply(&lOne));
+  EXPECT_STREQ(lFilter.GetLastErrorString(), "KeyReducer, No key were changed by filter.");
+  KFCurve lTwo;
+  AddKey(&lTwo, Frames(0), 1);
+  AddKey(&lTwo, Frames(5), 2);
+  lFilter.SetStartTime(Frames(6));
+  EXPECT_FALSE(lFilter.Apply(&lTwo));
+  EXPECT_STREQ(lFilter.GetLastErrorString(),
+               "KeyReducer, Invalid Time Span. No key were changed by filter.");
+  lFilter.Reset();
+  lFilter.SetStopTime(Frames(-1));
+  EXPECT_FALSE(lFilter.Apply(&lTwo));
+  EXPECT_EQ(lFilter.GetLastErrorID(), 1);
+
+  KFCurve lCurves[3];
+  const float kBumps[3][5] = {{0, 0, 5, 0, 0}, {0, 5, 0, 0, 0}, {0, 0, 0, 5, 0}};
+  for (int c = 0; c < 3; ++c) {
+    for (int f = 0; f < 5; ++f) AddKey(&lCurves[c], Frames(f), kBumps[c][f]);
+  }
+  KFCurve* lArray[3] = {&lCurves[0], &lCurves[1], &lCurves[2]};
+  KFCurveFilterKeyReducer lSync;
+  lSync.SetKeySync(true);
+  EXPECT_TRUE(lSync.Apply(lArray, 3));
+  EXPECT_EQ(Times(lCurves[0]), Times(lCurves[1]));
+  EXPECT_EQ(Times(lCurves[1]), Times(lCurves[2]));
+  EXPECT_TRUE(lSync.GetKeySync());
+  EXPECT_TRUE(lSync.Apply(lArray, 1));
+  EXPECT_TRUE(lSync.GetKeySync());
+}
+
+TEST(KeyReducer, LongCurvesReduceWithoutDeepRecursion) {
+  // Thousands of keys refined at a fine precision: every key goes in, the
+  // refinement nesting one level per inserted interval.
+  KFCurve lCurve;
+  const int kKeys = 3000;
+  lCurve.KeyPreallocate(kKeys);
+  for (int i = 0; i < kKeys; ++i) {
+    lCurve.KeySet(i, Frames(i), static_cast<float>(std::exp(i / 400.0) - 1.0),
+                  KFCURVE_INTERPOLATION_LINEAR);
+  }
+  KFCurve lSource;
+  lSource.CopyFrom(lCurve, true);
+  KFCurveFilterKeyReducer lFilter;
+  lFilter.SetPrecision(1e-3);
+  EXPECT_TRUE(lFilter.Apply(&lCurve));
+  EXPECT_LE(lCurve.KeyGetCount(), kKeys);
+  for (int i = 0; i < kKeys; i += 97) {
+    const double lWanted = lSource.KeyGetValue(i);
+    EXPECT_NEAR(lCurve.Evaluate(lSource.KeyGetTime(i)), lWanted, 1e-3 + std::fabs(lWanted) * 1e-6)
+        << i;
+  }
 }
 
 }  // namespace
