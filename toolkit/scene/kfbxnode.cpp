@@ -196,8 +196,11 @@ void KFbxNode::CreateKObject() {
 }
 
 void KFbxNode::Destruct(bool pRecursive, bool pDependents) {
-  for (int i = 0; gCharacterLinkHook && i < mCharacterLinks.GetCount(); ++i) {
-    gCharacterLinkHook(this, mCharacterLinks.GetAt(i));
+  if (gCharacterLinkHook) {
+    // A copy: clearing a link may remove its reference from this node.
+    std::vector<KFbxNodeCharacterLinkRef> lLinks;
+    for (int i = 0; i < mCharacterLinks.GetCount(); ++i) lLinks.push_back(mCharacterLinks.GetAt(i));
+    for (const KFbxNodeCharacterLinkRef& lRef : lLinks) gCharacterLinkHook(this, lRef);
   }
   if (gPoseHook) gPoseHook(this);
   delete mLimitSet;
