@@ -396,7 +396,8 @@ class KFbxNode : public KFbxTakeNodeContainer {
   const double* GetLocalScaling(KTime pTime, bool pApplyLimits = true);
   void GetLocalTRS(KTime pTime, bool pApplyLimits = true);
   // The global matrix in the default take, computed with pivot set pPivotSet
-  // (0 or 1) for this node and its ancestors; limits applied. The storage is
+  // (0 or 1; another value counts as 0) for this node and its ancestors;
+  // limits applied. The storage is
   // this node's, one per pivot set.
   KgeMatrix& GetGlobalMatrix(int pPivotSet = 0);
   // The same at pTime of the current take.
