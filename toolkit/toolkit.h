@@ -79,4 +79,8 @@
 #include "animation/kfcurvekey.h"
 #include "animation/kfcurveutils.h"
 
+// characters and constraints
+#include "character/kfbxcharacternodegroups.h"
+#include "character/kfbxcharacterparameters.h"
+
 #endif
