@@ -2,12 +2,14 @@
 // at the start-up of the first manager, calling every subsystem's
 // registration function in layer order. Each subsystem adds its line here.
 #include "animation/kanimationregistration.h"
+#include "character/kcharacterregistration.h"
 #include "core/model/kfbxclassregistry.h"
 
 namespace zevude_2006_11_1 {
 
 void RegisterToolkitSubsystems() {
   RegisterAnimationSubsystem();
+  RegisterCharacterSubsystem();
 }
 
 }  // namespace zevude_2006_11_1
