@@ -4,7 +4,6 @@
 
 #include "core/engine/kdatatype.h"
 #include "core/engine/kpropertylist.h"
-#include "core/engine/kpropertytemplate.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 
@@ -77,10 +76,9 @@ KPropertyObjectList* KFbxConstraint_internal::AddObjectListProperty(const char* 
   return lList;
 }
 
-KProperty* KFbxConstraint_internal::AddEnumProperty(const char* pName, KEnumNameCallback pNames,
-                                                    int pValue) {
-  KProperty* lProperty =
-      Adopt(this, new (std::nothrow) KPropertyTemplate<int32_t>(), pName, eKTypeEnum);
+KProperty* KFbxConstraint_internal::AdoptEnumProperty(KProperty* pProperty, const char* pName,
+                                                      KEnumNameCallback pNames, int pValue) {
+  KProperty* lProperty = Adopt(this, pProperty, pName, eKTypeEnum);
   if (!lProperty) return nullptr;
   lProperty->SetEnumNameCallback(pNames);
   lProperty->SetInt(pValue);

@@ -2,6 +2,7 @@
 #define ZEVUDE_CHARACTER_KFBXCONSTRAINT_H
 
 #include <cstdint>
+#include <new>
 
 #include "animation/kfbxtakenodecontainer.h"
 #include "core/base/kerror.h"
@@ -9,6 +10,7 @@
 #include "core/base/kstring.h"
 #include "core/base/kstringlist.h"
 #include "core/engine/kproperty.h"
+#include "core/engine/kpropertytemplate.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
 
@@ -39,15 +41,24 @@ class KFbxConstraint_internal : public KFbxTakeNodeContainer_internal {
   // connected as its sources) or, with pSourceList false, a destination list
   // (its object is connected as its destination).
   KPropertyObjectList* AddObjectListProperty(const char* pName, int pMaxCount, bool pSourceList);
-  // An enumeration (type code 6, int value pValue) whose value names come
-  // from pNames.
-  KProperty* AddEnumProperty(const char* pName, KEnumNameCallback pNames, int pValue);
+  // An enumeration over E: a KPropertyTemplate<E> (type code 0 when made)
+  // given type code 6, the value pValue and its value names from pNames.
+  template <typename E>
+  KProperty* AddEnumProperty(const char* pName, KEnumNameCallback pNames, E pValue) {
+    return AdoptEnumProperty(new (std::nothrow) KPropertyTemplate<E>(), pName, pNames,
+                             static_cast<int>(pValue));
+  }
   // An animatable property (data flag 2 and second-word flag 8) of type
   // code pTypeCode (4 double, 13 vector) and the data type named
   // pDataTypeName ("Weight", "Vector", "Number"); its value stays the type's
   // initial one (0, or (0, 0, 0, 1) for a vector).
   KProperty* AddAnimatableProperty(const char* pName, int32_t pTypeCode,
                                    const char* pDataTypeName);
+
+ private:
+  // The end of AddEnumProperty for pProperty (new, null when memory ran out).
+  KProperty* AdoptEnumProperty(KProperty* pProperty, const char* pName, KEnumNameCallback pNames,
+                               int pValue);
 };
 
 // The base of the constraints: an animatable object that ties the transform
