@@ -4,6 +4,7 @@
 
 #include "character/kfbxconstraintaxis.h"
 #include "constrainttesthelpers.h"
+#include "core/model/kfbxclassregistry.h"
 
 using namespace zevude_2006_11_1;
 using namespace zevude_2006_11_1::test;
@@ -78,6 +79,40 @@ TEST_F(ParentConstraintTest, OffsetsByTheSourceNameWithoutItsPrefix) {
   ExpectVector(mParent->GetTranslationOffset(lOther), 0.0, 0.0, 0.0, 1.0);
   ExpectVector(mParent->GetTranslationOffset(nullptr), 0.0, 0.0, 0.0, 1.0);
   ExpectVector(mParent->GetRotationOffset(nullptr), 0.0, 0.0, 0.0, 1.0);
+}
+
+// Stands in for the node class while no subsystem gives it a create
+// function: an object reporting the nodes' object type code.
+class StandInNode : public KFbxObject {
+ public:
+  static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName) {
+    StandInNode* lNode = new StandInNode(pManager, pName);
+    lNode->CreateKObject();
+    return lNode;
+  }
+  KFbxClassId GetClassId() const override { return GetFbxBuiltInClassId(eFbxClassNode); }
+  int GetObjectTypeCode() const override { return eFbxObjectTypeModel; }
+
+ protected:
+  StandInNode(KZevUdeManager* pManager, const char* pName) : KFbxObject(pManager, pName) {}
+};
+
+TEST_F(ParentConstraintTest, OffsetsOfANodeNamedWithItsModelPrefix) {
+  const bool lStandIn = GetFbxClassCreateFunction(eFbxClassNode) == nullptr;
+  if (lStandIn) SetFbxClassCreateFunction(eFbxClassNode, &StandInNode::CreateInstance);
+  KFbxObject* lNode = mManager->CreateClass(GetFbxBuiltInClassId(eFbxClassNode), "");
+  ASSERT_NE(lNode, nullptr);
+  lNode->SetInitialAndCurrentName("Model::LeftHand");
+  ASSERT_STREQ(lNode->GetNameSpacePrefix().Buffer(), "Model::");
+  AddOffset("LeftHand.Offset T", fbxDouble3(1.0, 2.0, 3.0));
+  ExpectVector(mParent->GetTranslationOffset(lNode), 1.0, 2.0, 3.0, 1.0);
+  ExpectVector(mParent->GetRotationOffset(lNode), 0.0, 0.0, 0.0, 1.0);
+  // Only the first occurrence of the prefix goes.
+  lNode->SetInitialAndCurrentName("Model::Model::Foot");
+  AddOffset("Model::Foot.Offset R", fbxDouble3(4.0, 5.0, 6.0));
+  ExpectVector(mParent->GetRotationOffset(lNode), 4.0, 5.0, 6.0, 1.0);
+  lNode->Destroy();
+  if (lStandIn) SetFbxClassCreateFunction(eFbxClassNode, nullptr);
 }
 
 TEST_F(ParentConstraintTest, SetRotationOffsetWritesWhereTheGettersRead) {
