@@ -46,6 +46,10 @@ TEST_F(ConstraintTest, PlainConstraint) {
   EXPECT_TRUE(lPlain->Is(GetFbxBuiltInClassId(eFbxClassTakeNodeContainer)));
   EXPECT_EQ(lPlain->GetError().GetErrorCount(), 1);
   EXPECT_EQ(lPlain->GetError().GetLastErrorID(), -1);
+  // The take messages land in the constraint's error holder.
+  EXPECT_EQ(lPlain->GetTakeNode(3), nullptr);
+  EXPECT_EQ(lPlain->GetError().GetLastErrorID(), 0);
+  EXPECT_STREQ(lPlain->GetError().GetLastErrorString(), "Take node does not exist");
   EXPECT_EQ(lPlain->Clone(2), nullptr);
   lPlain->SetOffset(KgeTVector(1.0, 2.0, 3.0, 4.0));
   EXPECT_EQ(lPlain->GetPropertyCount(), 0);
