@@ -2,6 +2,7 @@
 // at the start-up of the first manager, calling every subsystem's
 // registration function in layer order. Each subsystem adds its line here.
 #include "animation/kanimationregistration.h"
+#include "character/kcharacterregistration.h"
 #include "core/model/kfbxclassregistry.h"
 #include "scene/ksceneregistration.h"
 
@@ -10,6 +11,7 @@ namespace zevude_2006_11_1 {
 void RegisterToolkitSubsystems() {
   RegisterAnimationSubsystem();
   RegisterSceneSubsystem();
+  RegisterCharacterSubsystem();
 }
 
 }  // namespace zevude_2006_11_1

@@ -105,4 +105,14 @@
 #include "scene/kfbxstoredproperty.h"
 #include "scene/ksceneregistration.h"
 
+// characters and constraints
+#include "character/kcharacterregistration.h"
+#include "character/kfbxcharacternodegroups.h"
+#include "character/kfbxcharacterparameters.h"
+#include "character/kfbxconstraint.h"
+#include "character/kfbxconstraintaim.h"
+#include "character/kfbxconstraintaxis.h"
+#include "character/kfbxconstraintparent.h"
+#include "character/kfbxconstraintsinglechainik.h"
+
 #endif
