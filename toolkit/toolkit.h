@@ -79,4 +79,14 @@
 #include "animation/kfcurvekey.h"
 #include "animation/kfcurveutils.h"
 
+// scene
+#include "scene/kfbxaxissystem.h"
+#include "scene/kfbxgloballightsettings.h"
+#include "scene/kfbxglobalsettings.h"
+#include "scene/kfbxglobaltimesettings.h"
+#include "scene/kfbxsceneinfo.h"
+#include "scene/kfbxtakeinfo.h"
+#include "scene/kfbxthumbnail.h"
+#include "scene/ktimespan.h"
+
 #endif
