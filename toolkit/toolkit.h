@@ -85,12 +85,14 @@
 
 // scene
 #include "scene/kfbxaxissystem.h"
+#include "scene/kfbxgenericnode.h"
 #include "scene/kfbxgloballightsettings.h"
 #include "scene/kfbxglobalsettings.h"
 #include "scene/kfbxglobaltimesettings.h"
 #include "scene/kfbxsceneinfo.h"
 #include "scene/kfbxtakeinfo.h"
 #include "scene/kfbxthumbnail.h"
+#include "scene/ksceneregistration.h"
 #include "scene/ktimespan.h"
 
 #endif

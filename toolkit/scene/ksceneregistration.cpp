@@ -1,0 +1,18 @@
+#include "scene/ksceneregistration.h"
+
+#include "core/model/kfbxclassregistry.h"
+#include "scene/kfbxgenericnode.h"
+#include "scene/kfbxglobalsettings.h"
+#include "scene/kfbxsceneinfo.h"
+#include "scene/kfbxthumbnail.h"
+
+namespace zevude_2006_11_1 {
+
+void RegisterSceneSubsystem() {
+  OfferFbxClassCreateFunction(eFbxClassGlobalSettings, &KFbxGlobalSettings::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassGenericNode, &KFbxGenericNode::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassThumbnail, &KFbxThumbnail::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassSceneInfo, &KFbxSceneInfo::CreateInstance);
+}
+
+}  // namespace zevude_2006_11_1
