@@ -3,12 +3,16 @@
 #include "core/model/kfbxclassregistry.h"
 #include "scene/kfbxgenericnode.h"
 #include "scene/kfbxglobalsettings.h"
+#include "scene/kfbxnode.h"
+#include "scene/kfbxnodeattribute.h"
 #include "scene/kfbxsceneinfo.h"
 #include "scene/kfbxthumbnail.h"
 
 namespace zevude_2006_11_1 {
 
 void RegisterSceneSubsystem() {
+  OfferFbxClassCreateFunction(eFbxClassNodeAttribute, &KFbxNodeAttribute::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassNode, &KFbxNode::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassGlobalSettings, &KFbxGlobalSettings::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassGenericNode, &KFbxGenericNode::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassThumbnail, &KFbxThumbnail::CreateInstance);
