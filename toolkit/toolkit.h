@@ -87,6 +87,7 @@
 // scene
 #include "scene/kfbxaxissystem.h"
 #include "scene/kfbxgenericnode.h"
+#include "scene/kfbxglobalcamerasettings.h"
 #include "scene/kfbxgloballightsettings.h"
 #include "scene/kfbxglobalsettings.h"
 #include "scene/kfbxglobaltimesettings.h"
@@ -97,6 +98,8 @@
 #include "scene/kfbxnodelimits.h"
 #include "scene/kfbxnodetransformdata.h"
 #include "scene/kfbxnodetransformmath.h"
+#include "scene/kfbxpose.h"
+#include "scene/kfbxscene.h"
 #include "scene/kfbxsceneinfo.h"
 #include "scene/kfbxstoredproperty.h"
 #include "scene/kfbxtakeinfo.h"

@@ -5,6 +5,8 @@
 #include "scene/kfbxglobalsettings.h"
 #include "scene/kfbxnode.h"
 #include "scene/kfbxnodeattribute.h"
+#include "scene/kfbxpose.h"
+#include "scene/kfbxscene.h"
 #include "scene/kfbxsceneinfo.h"
 #include "scene/kfbxthumbnail.h"
 
@@ -13,10 +15,13 @@ namespace zevude_2006_11_1 {
 void RegisterSceneSubsystem() {
   OfferFbxClassCreateFunction(eFbxClassNodeAttribute, &KFbxNodeAttribute::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassNode, &KFbxNode::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassScene, &KFbxScene::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassPose, &KFbxPose::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassGlobalSettings, &KFbxGlobalSettings::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassGenericNode, &KFbxGenericNode::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassThumbnail, &KFbxThumbnail::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassSceneInfo, &KFbxSceneInfo::CreateInstance);
+  SetFbxNodePoseHook(&KFbxPose::RemoveNodeFromAllPoses);
 }
 
 }  // namespace zevude_2006_11_1
