@@ -17,7 +17,9 @@ class KFbxPoseTest : public SceneTest {
     KFbxPose* lPose = KFbxPose::Create(mManager, pName);
     EXPECT_NE(lPose, nullptr);
     lPose->SetIsBindPose(pBind);
-    if (pScene) EXPECT_TRUE(pScene->ConnectSrcObject(lPose));
+    if (pScene) {
+      EXPECT_TRUE(pScene->ConnectSrcObject(lPose));
+    }
     return lPose;
   }
   KFbxNode* NewNode(const char* pName) {
@@ -50,6 +52,8 @@ TEST_F(KFbxPoseTest, NewPoseKindAndTypeNames) {
   EXPECT_STREQ(lPose->GetTypeName().Buffer(), "BindPose");
   EXPECT_EQ(mManager->FindPose("pose"), lPose);
   EXPECT_EQ(lPose->GetError().GetErrorCount(), 7);
+  ASSERT_NE(lPose->GetKObject(), nullptr);
+  EXPECT_STREQ(lPose->GetKObject()->GetPlugTypeInfo()->GetName(), "KFbxPose_internal");
 }
 
 TEST_F(KFbxPoseTest, AddWithTheMatrixTolerance) {

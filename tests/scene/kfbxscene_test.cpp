@@ -243,7 +243,9 @@ TEST_F(KFbxSceneTest, SetCurrentTakeAsksEveryContainer) {
   EXPECT_EQ(lA->GetCurrentTakeNodeIndex(), 0);
   for (int i = 0; i < lScene->GetTakeNodeContainerCount(); ++i) {
     KFbxTakeNodeContainer* lContainer = lScene->GetTakeNodeContainer(i);
-    if (lContainer != lA) ASSERT_NE(lContainer->AddTakeNode("Walk"), nullptr);
+    if (lContainer != lA) {
+      ASSERT_NE(lContainer->AddTakeNode("Walk"), nullptr);
+    }
   }
   EXPECT_TRUE(lScene->SetCurrentTake("Walk"));
   EXPECT_EQ(lB->GetCurrentTakeNodeIndex(), 1);

@@ -12,6 +12,13 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
+int32_t gKFbxPoseInternalTypeId = 0;
+
+const bool gRegistered = [] {
+  RegisterPlugType(&KFbxPose_internal::ClassTypeInfo());
+  return true;
+}();
+
 const char* const kPoseErrors[] = {"Error",
                                    "This object is not a BindPose.",
                                    "The pRoot pointer is NULL.",
@@ -38,6 +45,20 @@ const KgeMatrix& SharedIdentity() {
 
 }  // namespace
 
+KPlugTypeInfo& KFbxPose_internal::ClassTypeInfo() {
+  static KPlugTypeInfo sInfo(&gKFbxPoseInternalTypeId, "KFbxPose_internal",
+                             &KFbxObject_internal::ClassTypeInfo());
+  return sInfo;
+}
+
+KFbxPose_internal::KFbxPose_internal(KFbxObject* pPose) : KFbxObject_internal(pPose) {
+  (void)gRegistered;
+}
+
+KFbxPose_internal::~KFbxPose_internal() = default;
+
+const KPlugTypeInfo* KFbxPose_internal::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
+
 KFbxClassId& KFbxPose::ClassId = GetFbxBuiltInClassId(eFbxClassPose);
 
 KFbxPose* KFbxPose::Create(KZevUdeManager* pManager, const char* pName) {
@@ -59,6 +80,11 @@ KFbxPose::KFbxPose(KZevUdeManager* pManager, const char* pName)
 KFbxPose::~KFbxPose() { DeleteEntries(); }
 
 KFbxClassId KFbxPose::GetClassId() const { return ClassId; }
+
+void KFbxPose::CreateKObject() {
+  if (!GetKObject()) AdoptKObject(new (std::nothrow) KFbxPose_internal(this));
+  KFbxObject::CreateKObject();
+}
 
 void KFbxPose::Destruct(bool pRecursive, bool pDependents) {
   DeleteEntries();

@@ -15,6 +15,15 @@ class KFbxNode;
 class KFbxScene;
 class KZevUdeManager;
 
+// The core body of a pose; it adds only its plug type ("KFbxPose_internal").
+class KFbxPose_internal : public KFbxObject_internal {
+ public:
+  explicit KFbxPose_internal(KFbxObject* pPose);
+  ~KFbxPose_internal() override;
+  static KPlugTypeInfo& ClassTypeInfo();
+  const KPlugTypeInfo* GetPlugTypeInfo() const override;
+};
+
 // One node of a pose with its matrix.
 struct KFbxPoseEntry {
   KgeMatrix mMatrix;
@@ -40,6 +49,8 @@ class KFbxPose : public KFbxObject {
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 
   KFbxClassId GetClassId() const override;
+  // Makes the pose's core body (KFbxPose_internal) when it has none.
+  void CreateKObject() override;
   // Deletes every entry (not the nodes), then the object's tear-down.
   void Destruct(bool pRecursive, bool pDependents) override;
   // 11 ("Pose::").

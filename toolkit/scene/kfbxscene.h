@@ -72,7 +72,8 @@ class KFbxScene : public KFbxObject {
   static KFbxClassId& ClassId;
 
   // A new scene of pManager; null for a null manager or while the class
-  // (or the node class it needs) cannot be created.
+  // cannot be created. (While the node class cannot be created either, the
+  // scene has no root or camera-switcher node.)
   static KFbxScene* Create(KZevUdeManager* pManager, const char* pName);
   // The create function of the class: constructs the scene and builds its
   // members (see Init); null when memory runs out.
