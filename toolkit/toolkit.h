@@ -95,6 +95,12 @@
 #include "animation/kfcurveutils.h"
 
 // scene
+#include "scene/kfbxaxissystem.h"
+#include "scene/kfbxgenericnode.h"
+#include "scene/kfbxglobalcamerasettings.h"
+#include "scene/kfbxgloballightsettings.h"
+#include "scene/kfbxglobalsettings.h"
+#include "scene/kfbxglobaltimesettings.h"
 #include "scene/kfbxlimits.h"
 #include "scene/kfbxnode.h"
 #include "scene/kfbxnodeattribute.h"
@@ -102,8 +108,14 @@
 #include "scene/kfbxnodelimits.h"
 #include "scene/kfbxnodetransformdata.h"
 #include "scene/kfbxnodetransformmath.h"
+#include "scene/kfbxpose.h"
+#include "scene/kfbxscene.h"
+#include "scene/kfbxsceneinfo.h"
 #include "scene/kfbxstoredproperty.h"
+#include "scene/kfbxtakeinfo.h"
+#include "scene/kfbxthumbnail.h"
 #include "scene/ksceneregistration.h"
+#include "scene/ktimespan.h"
 
 // characters and constraints
 #include "character/kcharacterregistration.h"
