@@ -79,4 +79,7 @@
 #include "animation/kfcurvekey.h"
 #include "animation/kfcurveutils.h"
 
+// geometry
+#include "geometry/kfbxlayer.h"
+
 #endif
