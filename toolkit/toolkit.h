@@ -83,6 +83,14 @@
 #include "animation/kfcurvenode.h"
 #include "animation/kfcurveutils.h"
 
+// scene
+#include "scene/ksceneregistration.h"
+#include "scene/kfbxsurfacelambert.h"
+#include "scene/kfbxsurfacematerial.h"
+#include "scene/kfbxsurfacephong.h"
+#include "scene/kfbxtexture.h"
+#include "scene/kfbxvideo.h"
+
 // geometry
 #include "geometry/kfbxlayer.h"
 

@@ -143,6 +143,8 @@ class KFbxLayer {
   // 10 to 23).
   static const int kChannelCount = 15;
   static int GetChannelType(int pChannel);
+  // Whether pType is a texture channel (3 or 10 to 23).
+  static bool IsTextureChannel(int pType) { return ChannelIndex(pType, false) >= 0; }
   // The channel data type of a texture channel; DTNone for other types.
   static KFbxTypeHandle GetChannelDataType(int pType);
 
