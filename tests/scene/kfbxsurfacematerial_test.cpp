@@ -4,6 +4,7 @@
 
 #include "animation/kfbxtakenode.h"
 #include "core/model/kzevudemanager.h"
+#include "managertest.h"
 #include "scene/kfbxsurfacelambert.h"
 #include "scene/kfbxsurfacephong.h"
 #include "scene/kfbxtexture.h"
@@ -12,13 +13,7 @@ using namespace zevude_2006_11_1;
 
 namespace {
 
-class KFbxSurfaceMaterialTest : public ::testing::Test {
- protected:
-  void SetUp() override { mManager = CreateKZevUdeManager(); }
-  void TearDown() override { mManager->Destroy(); }
-
-  KZevUdeManager* mManager = nullptr;
-};
+typedef test::SceneManagerTest KFbxSurfaceMaterialTest;
 
 void ExpectDouble3(const fbxDouble3& pValue, double pX, double pY, double pZ, const char* pWhat) {
   EXPECT_EQ(pValue[0], pX) << pWhat;

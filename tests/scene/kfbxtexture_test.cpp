@@ -5,16 +5,15 @@
 #include "animation/kfbxtakenode.h"
 #include "animation/kfcurve.h"
 #include "core/model/kzevudemanager.h"
+#include "managertest.h"
 #include "scene/kfbxvideo.h"
 
 using namespace zevude_2006_11_1;
 
 namespace {
 
-class KFbxTextureTest : public ::testing::Test {
+class KFbxTextureTest : public test::SceneManagerTest {
  protected:
-  void SetUp() override { mManager = CreateKZevUdeManager(); }
-  void TearDown() override { mManager->Destroy(); }
 
   // The default of curve pName/pAxis of take pTake of pTexture; -99 when
   // the curve is missing.
@@ -36,8 +35,6 @@ class KFbxTextureTest : public ::testing::Test {
     pTexture->FindProperty(pName).Get(&lValue, eFbxEnum);
     return lValue;
   }
-
-  KZevUdeManager* mManager = nullptr;
 };
 
 TEST_F(KFbxTextureTest, Defaults) {

@@ -7,19 +7,14 @@
 #include "animation/kfbxtakenode.h"
 #include "animation/kfcurvenode.h"
 #include "core/model/kzevudemanager.h"
+#include "managertest.h"
 #include "scene/kfbxtexture.h"
 
 using namespace zevude_2006_11_1;
 
 namespace {
 
-class KFbxVideoTest : public ::testing::Test {
- protected:
-  void SetUp() override { mManager = CreateKZevUdeManager(); }
-  void TearDown() override { mManager->Destroy(); }
-
-  KZevUdeManager* mManager = nullptr;
-};
+typedef test::SceneManagerTest KFbxVideoTest;
 
 TEST_F(KFbxVideoTest, Defaults) {
   KFbxVideo* lVideo = KFbxVideo::Create(mManager, "clip");
