@@ -7,6 +7,7 @@
 // core: foundation values
 #include "core/base/kalloc.h"
 #include "core/base/kerror.h"
+#include "core/base/kfbxlimitblock.h"
 #include "core/base/kfbxnodepivotset.h"
 #include "core/base/kfbxnoderotation.h"
 #include "core/base/kgecolor.h"
@@ -84,12 +85,20 @@
 #include "animation/kfcurveutils.h"
 
 // scene
-#include "scene/ksceneregistration.h"
+#include "scene/kfbxlimits.h"
+#include "scene/kfbxnode.h"
+#include "scene/kfbxnodeattribute.h"
+#include "scene/kfbxnodeinternal.h"
+#include "scene/kfbxnodelimits.h"
+#include "scene/kfbxnodetransformdata.h"
+#include "scene/kfbxnodetransformmath.h"
+#include "scene/kfbxstoredproperty.h"
 #include "scene/kfbxsurfacelambert.h"
 #include "scene/kfbxsurfacematerial.h"
 #include "scene/kfbxsurfacephong.h"
 #include "scene/kfbxtexture.h"
 #include "scene/kfbxvideo.h"
+#include "scene/ksceneregistration.h"
 
 // geometry
 #include "geometry/kfbxlayer.h"

@@ -1,6 +1,8 @@
 #include "scene/ksceneregistration.h"
 
 #include "core/model/kfbxclassregistry.h"
+#include "scene/kfbxnode.h"
+#include "scene/kfbxnodeattribute.h"
 #include "scene/kfbxsurfacelambert.h"
 #include "scene/kfbxsurfacematerial.h"
 #include "scene/kfbxsurfacephong.h"
@@ -10,6 +12,8 @@
 namespace zevude_2006_11_1 {
 
 void RegisterSceneSubsystem() {
+  OfferFbxClassCreateFunction(eFbxClassNodeAttribute, &KFbxNodeAttribute::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassNode, &KFbxNode::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassSurfaceMaterial, &KFbxSurfaceMaterial::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassSurfaceLambert, &KFbxSurfaceLambert::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassSurfacePhong, &KFbxSurfacePhong::CreateInstance);

@@ -3,9 +3,10 @@
 
 namespace zevude_2006_11_1 {
 
-// The scene-graph subsystem's registration: hands the create functions of
-// its classes to the classes that have none yet (OfferFbxClassCreateFunction).
-// Run by RegisterToolkitSubsystems; running it again changes nothing.
+// The scene subsystem's registration: hands the create functions of its
+// classes (node attributes, nodes, materials, textures, videos) to the
+// classes that have none yet (OfferFbxClassCreateFunction). Run by
+// RegisterToolkitSubsystems; running it again changes nothing.
 void RegisterSceneSubsystem();
 
 }  // namespace zevude_2006_11_1
