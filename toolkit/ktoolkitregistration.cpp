@@ -3,6 +3,7 @@
 // registration function in layer order. Each subsystem adds its line here.
 #include "animation/kanimationregistration.h"
 #include "core/model/kfbxclassregistry.h"
+#include "geometry/kgeometryregistration.h"
 #include "scene/ksceneregistration.h"
 
 namespace zevude_2006_11_1 {
@@ -10,6 +11,7 @@ namespace zevude_2006_11_1 {
 void RegisterToolkitSubsystems() {
   RegisterAnimationSubsystem();
   RegisterSceneSubsystem();
+  RegisterGeometrySubsystem();
 }
 
 }  // namespace zevude_2006_11_1

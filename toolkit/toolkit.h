@@ -101,6 +101,11 @@
 #include "scene/ksceneregistration.h"
 
 // geometry
+#include "geometry/kfbxgeometry.h"
+#include "geometry/kfbxgeometrybase.h"
 #include "geometry/kfbxlayer.h"
+#include "geometry/kfbxlayercontainer.h"
+#include "geometry/kfbxmesh.h"
+#include "geometry/kgeometryregistration.h"
 
 #endif

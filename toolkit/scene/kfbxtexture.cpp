@@ -197,8 +197,9 @@ void KFbxTexture::AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
 // --- value names ------------------------------------------------------------------------------
 
 const char* KFbxTexture::GetTextureUseName(int pValue) {
-  static const char* const kNames[] = {"Color",     "Spherical Reflection Map", "Sphere Map",
-                                       "Shadow Map", "Light Map",               "Bump Map (NormalMap)"};
+  static const char* const kNames[] = {"Color",      "Spherical Reflection Map",
+                                       "Sphere Map", "Shadow Map",
+                                       "Light Map",  "Bump Map (NormalMap)"};
   return NameAt(kNames, 6, pValue);
 }
 
