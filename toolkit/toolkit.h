@@ -82,6 +82,8 @@
 #include "animation/kfcurve.h"
 #include "animation/kfcurvekey.h"
 #include "animation/kfcurvenode.h"
+#include "animation/kfcurvenodemerge.h"
+#include "animation/kfcurveoptions.h"
 #include "animation/kfcurveutils.h"
 
 // scene
