@@ -87,6 +87,12 @@
 #include "animation/kfcurveutils.h"
 
 // scene
+#include "scene/kfbxaxissystem.h"
+#include "scene/kfbxgenericnode.h"
+#include "scene/kfbxglobalcamerasettings.h"
+#include "scene/kfbxgloballightsettings.h"
+#include "scene/kfbxglobalsettings.h"
+#include "scene/kfbxglobaltimesettings.h"
 #include "scene/kfbxlimits.h"
 #include "scene/kfbxnode.h"
 #include "scene/kfbxnodeattribute.h"
@@ -94,13 +100,19 @@
 #include "scene/kfbxnodelimits.h"
 #include "scene/kfbxnodetransformdata.h"
 #include "scene/kfbxnodetransformmath.h"
+#include "scene/kfbxpose.h"
+#include "scene/kfbxscene.h"
+#include "scene/kfbxsceneinfo.h"
 #include "scene/kfbxstoredproperty.h"
 #include "scene/kfbxsurfacelambert.h"
 #include "scene/kfbxsurfacematerial.h"
 #include "scene/kfbxsurfacephong.h"
+#include "scene/kfbxtakeinfo.h"
 #include "scene/kfbxtexture.h"
+#include "scene/kfbxthumbnail.h"
 #include "scene/kfbxvideo.h"
 #include "scene/ksceneregistration.h"
+#include "scene/ktimespan.h"
 
 // geometry
 #include "geometry/kfbxgeometry.h"
