@@ -78,6 +78,11 @@ TEST_F(KFbxSurfaceMaterialTest, Defaults) {
                                 "ReflectionFactor"};
   for (int i = 0; i < 16; ++i) EXPECT_STREQ(lPhong->GetProperty(i).GetName(), kOrder[i]);
 
+  // The three-double read of the loader: zeros for other value types.
+  ExpectDouble3(GetPropertyDouble3(lPhong->GetAmbientColor()), 0.2, 0.2, 0.2, "by value");
+  ExpectDouble3(GetPropertyDouble3(lPhong->GetShininessExponent()), 0.0, 0.0, 0.0, "double");
+  ExpectDouble3(GetPropertyDouble3(KFbxProperty()), 0.0, 0.0, 0.0, "invalid");
+
   // Values are not clamped.
   lPhong->GetDiffuseColor().Set(fbxDouble3(2.0, -1.0, 0.5));
   ExpectDouble3(lPhong->GetDiffuseColor().Get(), 2.0, -1.0, 0.5, "unclamped");
