@@ -1,5 +1,5 @@
-// A mesh built by hand under a node, read back through the calls the demo's
-// model loader makes, in its order.
+// A mesh built by hand under a scene's root node, read back through the calls
+// the demo's model loader makes, in its order.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "geometry/kfbxmesh.h"
 #include "geometrytest.h"
 #include "scene/kfbxnode.h"
+#include "scene/kfbxscene.h"
 #include "scene/kfbxsurfacelambert.h"
 #include "scene/kfbxsurfacephong.h"
 #include "scene/kfbxtexture.h"
@@ -18,13 +19,16 @@ namespace {
 
 class MeshReadBackTest : public test::GeometryManagerTest {
  protected:
-  // A root with a child carrying a plain attribute, then a child with a
+  // A scene whose root has a child carrying a plain attribute, then a child with a
   // two-triangle mesh: four corners of a unit square, UVs per polygon
   // vertex, a Lambert and a Phong material, a diffuse and a bump texture,
   // normals by control point.
   void SetUp() override {
     test::GeometryManagerTest::SetUp();
-    mRoot = KFbxNode::Create(mManager, "RootNode");
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    ASSERT_NE(lScene, nullptr);
+    mRoot = lScene->GetRootNode();
+    ASSERT_NE(mRoot, nullptr);
     KFbxNode* lOther = KFbxNode::Create(mManager, "marker");
     lOther->SetNodeAttribute(KFbxNodeAttribute::Create(mManager, "plain"));
     mRoot->AddChild(lOther);
