@@ -224,14 +224,14 @@ const char* KFbxTexture::GetWrapModeNameV(int pValue) { return GetWrapModeNameU(
 
 // --- file names -------------------------------------------------------------------------------
 
-KFbxObject* KFbxTexture::GetFirstVideo() const {
-  return static_cast<KFbxObject*>(GetSrcObject(GetFbxBuiltInClassId(eFbxClassVideo), 0));
+KFbxVideo* KFbxTexture::GetFirstVideo() const {
+  return static_cast<KFbxVideo*>(GetSrcObject(GetFbxBuiltInClassId(eFbxClassVideo), 0));
 }
 
 bool KFbxTexture::SetFileName(const char* pName) {
   if (!pName || !*pName) return false;
   mFileName = pName;
-  if (KFbxVideo* lVideo = static_cast<KFbxVideo*>(GetFirstVideo())) {
+  if (KFbxVideo* lVideo = GetFirstVideo()) {
     const char* lVideoName = lVideo->GetFileName();
     if (!lVideoName || std::strcmp(lVideoName, mFileName.Buffer()) != 0) {
       lVideo->SetFileName(mFileName.Buffer());
@@ -243,7 +243,7 @@ bool KFbxTexture::SetFileName(const char* pName) {
 bool KFbxTexture::SetRelativeFileName(const char* pName) {
   if (!pName || !*pName) return false;
   mRelativeFileName = pName;
-  if (KFbxVideo* lVideo = static_cast<KFbxVideo*>(GetFirstVideo())) {
+  if (KFbxVideo* lVideo = GetFirstVideo()) {
     if (std::strcmp(lVideo->GetRelativeFileName(), mRelativeFileName.Buffer()) != 0) {
       lVideo->SetRelativeFileName(mRelativeFileName.Buffer());
     }

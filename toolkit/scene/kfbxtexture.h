@@ -9,6 +9,7 @@
 namespace zevude_2006_11_1 {
 
 class KFbxTexture;
+class KFbxVideo;
 
 // The core body of a texture; its plug type "KFbxTexture_internal" sits
 // under the take-node container's. It knows the texture it backs.
@@ -245,7 +246,7 @@ class KFbxTexture : public KFbxTakeNodeContainer {
 
  private:
   // The first source video; null when none.
-  KFbxObject* GetFirstVideo() const;
+  KFbxVideo* GetFirstVideo() const;
   // Sets the three default curves of pChannel (x, y, z of pVector) and the
   // property pProperty.
   void SetDefaultVector(const char* pChannel, KFbxProperty& pProperty, const KgeTVector& pVector);
