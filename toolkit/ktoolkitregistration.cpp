@@ -2,6 +2,7 @@
 // at the start-up of the first manager, calling every subsystem's
 // registration function in layer order. Each subsystem adds its line here.
 #include "animation/kanimationregistration.h"
+#include "character/kcharacterregistration.h"
 #include "core/model/kfbxclassregistry.h"
 #include "geometry/kgeometryregistration.h"
 #include "scene/ksceneregistration.h"
@@ -12,6 +13,7 @@ void RegisterToolkitSubsystems() {
   RegisterAnimationSubsystem();
   RegisterSceneSubsystem();
   RegisterGeometrySubsystem();
+  RegisterCharacterSubsystem();
 }
 
 }  // namespace zevude_2006_11_1

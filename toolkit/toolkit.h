@@ -122,4 +122,14 @@
 #include "geometry/kfbxmesh.h"
 #include "geometry/kgeometryregistration.h"
 
+// characters and constraints
+#include "character/kcharacterregistration.h"
+#include "character/kfbxcharacternodegroups.h"
+#include "character/kfbxcharacterparameters.h"
+#include "character/kfbxconstraint.h"
+#include "character/kfbxconstraintaim.h"
+#include "character/kfbxconstraintaxis.h"
+#include "character/kfbxconstraintparent.h"
+#include "character/kfbxconstraintsinglechainik.h"
+
 #endif

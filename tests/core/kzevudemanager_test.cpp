@@ -225,9 +225,21 @@ TEST_F(KZevUdeManagerTest, ClassesWithoutCreateFunctionAreNotSubstituted) {
 TEST_F(KZevUdeManagerTest, ConstraintsByTypeCode) {
   EXPECT_EQ(mManager->CreateConstraintOfType("c", 0), nullptr);
   EXPECT_EQ(mManager->CreateConstraintOfType("c", 7), nullptr);
-  // Only the aim constraint can be made here.
+  // Each code makes its class once that class can be created (the aim
+  // constraint here is the stand-in; the others come from the character
+  // subsystem when it is linked).
+  const EFbxBuiltInClass kClasses[] = {eFbxClassConstraintPosition, eFbxClassConstraintRotation,
+                                       eFbxClassConstraintScale, eFbxClassConstraintParent,
+                                       eFbxClassConstraintSingleChainIK};
   for (int lType = 1; lType <= 5; ++lType) {
-    EXPECT_EQ(mManager->CreateConstraintOfType("c", lType), nullptr) << lType;
+    const EFbxBuiltInClass lClass = kClasses[lType - 1];
+    KFbxObject* lObject = mManager->CreateConstraintOfType("c", lType);
+    if (!GetFbxClassCreateFunction(lClass)) {
+      EXPECT_EQ(lObject, nullptr) << lType;
+      continue;
+    }
+    ASSERT_NE(lObject, nullptr) << lType;
+    EXPECT_TRUE(lObject->IsRuntime(GetFbxBuiltInClassId(lClass))) << lType;
   }
   KFbxObject* lAim = mManager->CreateConstraintOfType("aim", 6);
   ASSERT_NE(lAim, nullptr);
