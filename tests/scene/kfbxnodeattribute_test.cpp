@@ -85,6 +85,26 @@ TEST_F(NodeAttributeTest, ASharedAttributeStaysWithItsAttachedNode) {
   EXPECT_EQ(lFirst->SetNodeAttribute(nullptr), lAttribute);
   EXPECT_EQ(lAttribute->GetNode(), lSecond);
   EXPECT_EQ(lSecond->GetNodeAttribute(), lAttribute);
+  // When the attached node lets it go, the node still carrying it has it.
+  lFirst->AddNodeAttribute(lAttribute);
+  EXPECT_EQ(lAttribute->GetNode(), lFirst);
+  lAttribute->mLog.clear();
+  EXPECT_EQ(lFirst->SetNodeAttribute(nullptr), lAttribute);
+  EXPECT_EQ(lAttribute->mLog, (std::vector<std::string>{"remove Default"}));
+  EXPECT_EQ(lAttribute->GetNode(), lSecond);
+  EXPECT_EQ(lAttribute->GetTakeNodeContainer(), lSecond);
+
+  // Replacing every attribute of a node spares one another node carries.
+  TestAttribute* lOwn = TestAttribute::Make(mManager, "own");
+  TestAttribute* lNew = TestAttribute::Make(mManager, "new");
+  lFirst->SetNodeAttribute(lOwn);
+  lFirst->AddNodeAttribute(lAttribute);
+  const int lObjects = mManager->GetSrcObjectCount();
+  EXPECT_EQ(lFirst->SetNodeAttribute(lNew), lOwn);
+  EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects);  // nothing destroyed
+  EXPECT_EQ(lSecond->GetNodeAttribute(), lAttribute);
+  EXPECT_EQ(lFirst->GetNodeAttributeCount(), 1);
+  lOwn->Destroy();
 }
 
 TEST_F(NodeAttributeTest, SetNodeAttributeReplacesEveryAttribute) {

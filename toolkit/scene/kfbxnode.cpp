@@ -62,11 +62,9 @@ KFbxNode::KFbxNode(KZevUdeManager* pManager, const char* pName)
       mError(kNodeMessages, eFbxNodeErrorCount) {
   CreateKObject();
   if (!mNodeInternal) return;
+  // The limit set starts with all three limits inactive.
   mLimitSet = new (std::nothrow) KFbxNodeLimitSet(this);
   if (!mLimitSet) return;
-  mLimitSet->SetTranslationLimitActive(false);
-  mLimitSet->SetRotationLimitActive(false);
-  mLimitSet->SetScalingLimitActive(false);
   ResetTransformDefaults();
   AddDefaultTakeNode();
   SetVisibility(true);
