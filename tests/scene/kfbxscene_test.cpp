@@ -324,6 +324,13 @@ TEST_F(KFbxSceneTest, NodesByAttributeType) {
   EXPECT_TRUE(Names(lNodes).empty());
   lScene->FillNodeArrayByAttributeType(lNodes, 8, false);
   EXPECT_EQ(Names(lNodes), (std::vector<std::string>{"Camera Switcher"}));
+
+  // Raw connections can give a node two parents or close a loop: each node
+  // is still listed once and the walk ends.
+  lB->ConnectSrcObject(lA1);
+  lA1->ConnectSrcObject(lA);
+  lScene->FillNodeArrayByAttributeType(lNodes, 9, true);
+  EXPECT_EQ(Names(lNodes), (std::vector<std::string>{"RootNode", "a1", "b", "twice"}));
 }
 
 TEST_F(KFbxSceneTest, ClearRestoresTheConstructedState) {

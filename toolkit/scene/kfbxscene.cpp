@@ -1,6 +1,7 @@
 #include "scene/kfbxscene.h"
 
 #include <new>
+#include <unordered_set>
 
 #include "animation/kfbxtakenode.h"
 #include "animation/kfbxtakenodecontainer.h"
@@ -351,15 +352,17 @@ void KFbxScene::FillNodeArrayByAttributeType(KTypedArray<KFbxNode*>& pArray, int
     return;
   }
   // Depth first, a node before its children, children in index order; an
-  // explicit stack keeps deep hierarchies off the call stack.
+  // explicit stack keeps deep hierarchies off the call stack, and a node
+  // reached twice (connected under two parents, or in a loop made by raw
+  // connections) is visited once.
+  std::unordered_set<KFbxNode*> lVisited;
   KTypedArray<KFbxNode*> lStack;
   if (mRootNode) lStack.Add(mRootNode);
   while (lStack.GetCount() > 0) {
     KFbxNode* lNode = lStack.GetAt(lStack.GetCount() - 1);
     lStack.RemoveAt(lStack.GetCount() - 1);
-    if (HasAttributeOfType(lNode, pAttributeType) && pArray.Find(-1, lNode) < 0) {
-      pArray.Add(lNode);
-    }
+    if (!lVisited.insert(lNode).second) continue;
+    if (HasAttributeOfType(lNode, pAttributeType)) pArray.Add(lNode);
     for (int i = lNode->GetSrcNodeCount() - 1; i >= 0; --i) {
       if (KFbxNode* lChild = static_cast<KFbxNode*>(lNode->GetSrcNode(i))) lStack.Add(lChild);
     }
