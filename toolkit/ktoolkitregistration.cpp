@@ -4,6 +4,7 @@
 #include "animation/kanimationregistration.h"
 #include "character/kcharacterregistration.h"
 #include "core/model/kfbxclassregistry.h"
+#include "geometry/kgeometryregistration.h"
 #include "scene/ksceneregistration.h"
 
 namespace zevude_2006_11_1 {
@@ -11,6 +12,7 @@ namespace zevude_2006_11_1 {
 void RegisterToolkitSubsystems() {
   RegisterAnimationSubsystem();
   RegisterSceneSubsystem();
+  RegisterGeometrySubsystem();
   RegisterCharacterSubsystem();
 }
 

@@ -94,7 +94,7 @@
 #include "animation/kfcurveoptions.h"
 #include "animation/kfcurveutils.h"
 
-// scene
+// scene graph
 #include "scene/kfbxaxissystem.h"
 #include "scene/kfbxgenericnode.h"
 #include "scene/kfbxglobalcamerasettings.h"
@@ -112,10 +112,23 @@
 #include "scene/kfbxscene.h"
 #include "scene/kfbxsceneinfo.h"
 #include "scene/kfbxstoredproperty.h"
+#include "scene/kfbxsurfacelambert.h"
+#include "scene/kfbxsurfacematerial.h"
+#include "scene/kfbxsurfacephong.h"
 #include "scene/kfbxtakeinfo.h"
+#include "scene/kfbxtexture.h"
 #include "scene/kfbxthumbnail.h"
+#include "scene/kfbxvideo.h"
 #include "scene/ksceneregistration.h"
 #include "scene/ktimespan.h"
+
+// geometry
+#include "geometry/kfbxgeometry.h"
+#include "geometry/kfbxgeometrybase.h"
+#include "geometry/kfbxlayer.h"
+#include "geometry/kfbxlayercontainer.h"
+#include "geometry/kfbxmesh.h"
+#include "geometry/kgeometryregistration.h"
 
 // characters and constraints
 #include "character/kcharacterregistration.h"
