@@ -79,4 +79,16 @@
 #include "animation/kfcurvekey.h"
 #include "animation/kfcurveutils.h"
 
+// 3ds: the 3DS file toolkit
+#include "3ds/ftk/3dsfile.h"
+#include "3ds/ftk/3dshier.h"
+#include "3ds/ftk/3dskey.h"
+#include "3ds/ftk/3dsprim.h"
+#include "3ds/ftk/chunk3ds.h"
+#include "3ds/ftk/chunk3dsids.h"
+#include "3ds/ftk/chunk3dsrecords.h"
+#include "3ds/ftk/dbase3ds.h"
+#include "3ds/ftk/kfutils.h"
+#include "3ds/ftk/strdup.h"
+
 #endif

@@ -1,0 +1,31 @@
+#ifndef ZEVUDE_3DS_FTK_INTERNAL_KFHELPERS_H
+#define ZEVUDE_3DS_FTK_INTERNAL_KFHELPERS_H
+
+#include "3ds/ftk/chunk3ds.h"
+#include "3ds/ftk/dbase3ds.h"
+
+#include <cstdint>
+
+namespace zevude_2006_11_1 {
+
+// Checks of a database argument: a null database records ERR_INVALID_ARG, a
+// database without root pNoRootError; false then. True (and nothing recorded)
+// otherwise.
+bool FtkCheckDatabaseRoot(const FtkDatabase* pDatabase, int32_t pNoRootError);
+// Whether pRoot is a mesh file's or a project's root.
+bool FtkIsMeshOrProjectRoot(const FtkChunk* pRoot);
+// The first chunk of pId found depth-first below pParent, or a new one added
+// sorted under pParent (null on failure).
+FtkChunk* FtkFindOrAddChunk(FtkChunk* pParent, uint32_t pId);
+// The record of the first chunk of pId found depth-first below pParent,
+// loaded when needed; when there is none, a new chunk (added sorted) or an
+// empty one gets a fresh zero-filled record and *pCreated becomes true. Null
+// on failure.
+void* FtkFindOrAddChunkData(FtkChunk* pParent, uint32_t pId, bool* pCreated);
+// Replaces the direct child of pId of pParent (or adds one) by a chunk holding
+// the 32-bit pValue.
+void FtkReplaceLongChunk(FtkChunk* pParent, uint32_t pId, uint32_t pValue);
+
+}  // namespace zevude_2006_11_1
+
+#endif
