@@ -84,6 +84,8 @@ void ReadChildren(FtkChunk* pParent, bool pXData, int pDepth) {
       }
     }
     if (!FtkIsErrorPending() && lChildEnd > lEnd) FtkPushError(ERR_INVALID_CHUNK);
+    // A chunk cut off by the end of the file fails as reading it would.
+    if (!FtkIsErrorPending() && lChildEnd > FtkGetCurrentFile()->mSize) FtkPushError(ERR_READING_FILE);
     if (FtkIsErrorPending()) {
       FtkFreeChunkTree(&lChild);
       FtkPushError(ERR_READING_DATABASE);
