@@ -32,6 +32,12 @@ TEST_F(FtkChunkRecords, EveryKindRoundTripsByteForByte) {
     FtkChunk* lChunk = FindInData(lDatabase, lCase.mId);
     ASSERT_NE(lChunk, nullptr);
     EXPECT_EQ(lChunk->mLength, 6 + lCase.mOwnData.size() + lCase.mChildren.size());
+    if (lCase.mId == COLOR_24) {
+      EXPECT_EQ(lChunk->mLength, 9u);
+    }
+    if (lCase.mId == SMOOTH_GROUP) {
+      EXPECT_EQ(lChunk->mLength, 46u);
+    }
     EXPECT_EQ(lChunk->mData, nullptr);
     EXPECT_EQ(lChunk->mChildren != nullptr, !lCase.mChildren.empty());
 

@@ -133,6 +133,22 @@ TEST_F(FtkKeyframer, ReadingNamesParentsOnlyWhereIdsAgree) {
   FtkReleaseDatabase(&lDatabase);
 }
 
+// Node ids of a file-read database are renumbered when written, and the
+// renumbered ids are what the file gets, together with the parent ids.
+TEST_F(FtkKeyframer, RenumberedIdsOfAReadFileAreWritten) {
+  const int lIds[] = {5, 9};
+  const std::string lNodes =
+      Node(OBJECT_NODE_TAG, &lIds[0], "box", 0xFFFF) + Node(CAMERA_NODE_TAG, &lIds[1], "cam", 5);
+  FtkDatabase* lDatabase = nullptr;
+  ASSERT_NE(ReadDatabaseFrom("ids.3ds", MeshFile("", lNodes), &lDatabase), nullptr);
+  const std::string lWritten = WriteDatabaseTo("out.3ds", lDatabase);
+  ASSERT_FALSE(FtkIsErrorPending());
+  const int lNewIds[] = {0, 1};
+  EXPECT_EQ(lWritten, MeshFile("", Node(OBJECT_NODE_TAG, &lNewIds[0], "box", 0xFFFF) +
+                                       Node(CAMERA_NODE_TAG, &lNewIds[1], "cam", 0)));
+  FtkReleaseDatabase(&lDatabase);
+}
+
 TEST_F(FtkKeyframer, HierarchyListHelpers) {
   FtkFreeHierarchy();
   FtkHierarchyEntry* lFirst = FtkNewHierarchyEntry();
