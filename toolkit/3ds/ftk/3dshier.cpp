@@ -1,5 +1,6 @@
 #include "3ds/ftk/3dshier.h"
 
+#include "3ds/ftk/internal/kfhelpers.h"
 #include "3ds/ftk/kfutils.h"
 #include "3ds/ftk/strdup.h"
 
@@ -47,25 +48,6 @@ void BuildIndex() {
   gIndex.mValid = true;
 }
 
-// A record loaded for a look-up and dropped again afterwards when its file is
-// still open; one that was loaded before (and perhaps changed) is kept.
-class ScopedRecord {
- public:
-  explicit ScopedRecord(FtkChunk* pChunk)
-      : mChunk(pChunk), mWasLoaded(pChunk && pChunk->mData != nullptr) {}
-  ~ScopedRecord() {
-    if (mChunk && !mWasLoaded) FtkReleaseFileChunkData(mChunk);
-  }
-  ScopedRecord(const ScopedRecord&) = delete;
-  ScopedRecord& operator=(const ScopedRecord&) = delete;
-
-  void* Read() { return mChunk ? FtkReadChunkData(mChunk) : nullptr; }
-
- private:
-  FtkChunk* mChunk;
-  bool mWasLoaded;
-};
-
 FtkChunk* FindKeyframer(FtkDatabase* pDatabase) {
   FtkChunk* lKeyframer = nullptr;
   FtkFindChunk(pDatabase->mRoot, KFDATA, &lKeyframer);
@@ -111,10 +93,10 @@ void ResolveNode(FtkChunk* pNode) {
   FtkChunk* lHeaderChunk = FindBelow(pNode, NODE_HDR);
   FtkChunk* lIdChunk = FindBelow(pNode, NODE_ID);
   if (!lHeaderChunk || !lIdChunk) return;
-  ScopedRecord lHeaderRecord(lHeaderChunk);
-  ScopedRecord lIdRecord(lIdChunk);
-  if (!lHeaderRecord.Read() || FtkIsErrorPending()) return;
-  FtkShortRecord* lId = static_cast<FtkShortRecord*>(lIdRecord.Read());
+  FtkScopedRecord lHeaderRecord(lHeaderChunk);
+  FtkScopedRecord lIdRecord(lIdChunk);
+  if (!lHeaderRecord.Get() || FtkIsErrorPending()) return;
+  FtkShortRecord* lId = static_cast<FtkShortRecord*>(lIdRecord.Get());
   if (!lId || FtkIsErrorPending()) return;
   FtkHierarchyEntry* lEntry = FtkFindHierarchyEntryById(static_cast<int16_t>(lId->mValue));
   if (!lEntry || lEntry->mParentId == -1) return;
@@ -165,16 +147,16 @@ void FtkAddHierarchyEntry(FtkChunk* pNode) {
     return;
   }
   FtkChunk* lHeaderChunk = FindBelow(pNode, NODE_HDR);
-  ScopedRecord lHeaderRecord(lHeaderChunk);
-  FtkNodeHdr* lHeader = static_cast<FtkNodeHdr*>(lHeaderRecord.Read());
+  FtkScopedRecord lHeaderRecord(lHeaderChunk);
+  FtkNodeHdr* lHeader = static_cast<FtkNodeHdr*>(lHeaderRecord.Get());
   if (FtkIsErrorPending() || !lHeader) return;
   int16_t lId = FtkGetNodeId(pNode);
   if (FtkIsErrorPending()) return;
   char* lInstanceCopy = nullptr;
   if (pNode->mId == OBJECT_NODE_TAG) {
     FtkChunk* lInstanceChunk = FindBelow(pNode, INSTANCE_NAME);
-    ScopedRecord lInstanceRecord(lInstanceChunk);
-    FtkStringRecord* lInstance = static_cast<FtkStringRecord*>(lInstanceRecord.Read());
+    FtkScopedRecord lInstanceRecord(lInstanceChunk);
+    FtkStringRecord* lInstance = static_cast<FtkStringRecord*>(lInstanceRecord.Get());
     if (FtkIsErrorPending()) return;
     if (lInstance && lInstance->mText) {
       lInstanceCopy = FtkStrDup(lInstance->mText);
@@ -272,8 +254,8 @@ void FtkParentIdsToNames(FtkDatabase* pDatabase) {
 int16_t FtkGetNodeId(FtkChunk* pNode) {
   FtkChunk* lIdChunk = FindBelow(pNode, NODE_ID);
   if (!lIdChunk) return -1;
-  ScopedRecord lRecord(lIdChunk);
-  FtkShortRecord* lId = static_cast<FtkShortRecord*>(lRecord.Read());
+  FtkScopedRecord lRecord(lIdChunk);
+  FtkShortRecord* lId = static_cast<FtkShortRecord*>(lRecord.Get());
   return lId ? static_cast<int16_t>(lId->mValue) : -1;
 }
 

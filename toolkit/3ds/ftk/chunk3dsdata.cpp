@@ -126,12 +126,15 @@ template <typename Value>
 void ReadTrack(const ReadBounds& pBounds, FtkTrack<Value>* pTrack) {
   if (!pBounds.Fits(14)) return;
   FtkReadTrackHeader(&pTrack->mHeader);
-  if (FtkIsErrorPending()) return;
   uint32_t lCount = pTrack->mHeader.mKeyCount;
+  // The key count is kept only with its arrays, so they always agree.
+  pTrack->mHeader.mKeyCount = 0;
+  if (FtkIsErrorPending()) return;
   // Every key takes at least its frame, its flags and its smallest value.
   if (!pBounds.Fits(static_cast<uint64_t>(lCount) * (6 + kMinValueBytes<Value>))) return;
   if (!AllocArray(&pTrack->mKeys, lCount)) return;
   if (kHasValues<Value> && !AllocArray(&pTrack->mValues, lCount)) return;
+  pTrack->mHeader.mKeyCount = lCount;
   for (uint32_t i = 0; i < lCount; ++i) {
     FtkReadKeyHeader(&pTrack->mKeys[i]);
     if (FtkIsErrorPending()) return;
@@ -254,11 +257,12 @@ void ReadFields(const FtkChunk* pChunk, const FtkRecordLayout& pLayout, void* pR
       case FtkFieldType::CountedArray: {
         if (!pBounds.Fits(2)) return;
         uint16_t lCount = FtkReadShort();
-        *At<uint16_t>(pRecord, lField.mOffset) = lCount;
         size_t lElement = static_cast<size_t>(lField.mWordSize) * lField.mCount;
         void** lArray = At<void*>(pRecord, lField.mPointerOffset);
         if (FtkIsErrorPending() || !pBounds.Fits(static_cast<uint64_t>(lCount) * lElement)) return;
         if (!AllocBytes(lArray, lCount, lElement)) return;
+        // The count is kept only with its array, so the two always agree.
+        *At<uint16_t>(pRecord, lField.mOffset) = lCount;
         FtkReadWords(*lArray, static_cast<size_t>(lCount) * lField.mCount, lField.mWordSize);
         break;
       }
@@ -341,9 +345,10 @@ void ReadRecord(const FtkChunk* pChunk, FtkRecordKind pKind, void* pRecord,
                 const ReadBounds& pBounds) {
   if (pKind == FtkRecordKind::Raw) {
     FtkRawData* lRaw = static_cast<FtkRawData*>(pRecord);
-    lRaw->mSize = RawSize(pChunk);
-    if (pBounds.Fits(lRaw->mSize) && AllocArray(&lRaw->mData, lRaw->mSize)) {
-      FtkReadBytes(lRaw->mSize, lRaw->mData);
+    uint32_t lSize = RawSize(pChunk);
+    if (pBounds.Fits(lSize) && AllocArray(&lRaw->mData, lSize)) {
+      lRaw->mSize = lSize;
+      FtkReadBytes(lSize, lRaw->mData);
     }
     return;
   }
@@ -354,8 +359,9 @@ void ReadRecord(const FtkChunk* pChunk, FtkRecordKind pKind, void* pRecord,
       FtkPushError(ERR_INVALID_CHUNK);
       return;
     }
+    if (!AllocArray(&lGroups->mGroups, lCount)) return;
     lGroups->mCount = static_cast<uint16_t>(lCount);
-    if (AllocArray(&lGroups->mGroups, lCount)) FtkReadWords(lGroups->mGroups, lCount, 4);
+    FtkReadWords(lGroups->mGroups, lCount, 4);
     return;
   }
   if (VisitTrack(pKind, pRecord, [&](auto* pTrack) { ReadTrack(pBounds, pTrack); })) return;

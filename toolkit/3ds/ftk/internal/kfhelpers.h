@@ -26,6 +26,29 @@ void* FtkFindOrAddChunkData(FtkChunk* pParent, uint32_t pId, bool* pCreated);
 // the 32-bit pValue.
 void FtkReplaceLongChunk(FtkChunk* pParent, uint32_t pId, uint32_t pValue);
 
+// A record loaded for a look-up and dropped again afterwards when its file is
+// still open; one that was loaded before (and perhaps changed) is kept.
+class FtkScopedRecord {
+ public:
+  explicit FtkScopedRecord(FtkChunk* pChunk)
+      : mChunk(pChunk), mWasLoaded(pChunk && pChunk->mData != nullptr) {}
+  ~FtkScopedRecord() {
+    if (mChunk && !mWasLoaded) FtkReleaseFileChunkData(mChunk);
+  }
+  FtkScopedRecord(const FtkScopedRecord&) = delete;
+  FtkScopedRecord& operator=(const FtkScopedRecord&) = delete;
+
+  // The record (loaded when needed), or null.
+  template <typename T = void>
+  T* Get() {
+    return mChunk ? static_cast<T*>(FtkReadChunkData(mChunk)) : nullptr;
+  }
+
+ private:
+  FtkChunk* mChunk;
+  bool mWasLoaded;
+};
+
 }  // namespace zevude_2006_11_1
 
 #endif
