@@ -7,18 +7,7 @@
 namespace zevude_2006_11_1 {
 
 void FtkInitKeyframerHeader(FtkKeyframerHeader** pHeader) {
-  if (!pHeader) {
-    FtkPushError(ERR_INVALID_ARG);
-    return;
-  }
-  if (!*pHeader) {
-    *pHeader = static_cast<FtkKeyframerHeader*>(
-        FtkCalloc(__FILE__, __LINE__, 1, sizeof(FtkKeyframerHeader)));
-    if (!*pHeader) {
-      FtkPushError(ERR_NO_MEM);
-      return;
-    }
-  }
+  if (!FtkEnsureRecord(pHeader)) return;
   FtkInitKeyframerTimes(*pHeader);
   FtkInitKeyframerSegment(&(*pHeader)->mSegment);
 }
@@ -42,11 +31,7 @@ void FtkInitKeyframerSegment(FtkKeyframerSegment* pSegment) {
   pSegment->mEnd = 30;
 }
 
-void FtkReleaseKeyframerHeader(FtkKeyframerHeader** pHeader) {
-  if (!pHeader || !*pHeader) return;
-  FtkFree(*pHeader);
-  *pHeader = nullptr;
-}
+void FtkReleaseKeyframerHeader(FtkKeyframerHeader** pHeader) { FtkFreeRecord(pHeader); }
 
 void FtkPutKeyframerHeader(FtkDatabase* pDatabase, const FtkKeyframerHeader* pHeader) {
   if (!pHeader) {

@@ -1,31 +1,14 @@
 #include "3ds/ftk/3dsfile.h"
 #include "3ds/ftk/chunk3ds.h"
+#include "3ds/ftk/internal/kfhelpers.h"
 #include "3ds/ftk/strdup.h"
 
 #include <cstring>
 
 namespace zevude_2006_11_1 {
 
-namespace {
-
-// Allocates a zero-filled *pList when it is null; false (ERR_INVALID_ARG,
-// ERR_NO_MEM) when there is none afterwards.
-template <typename List>
-bool EnsureList(List** pList) {
-  if (!pList) {
-    FtkPushError(ERR_INVALID_ARG);
-    return false;
-  }
-  if (!*pList) *pList = static_cast<List*>(FtkCalloc(__FILE__, __LINE__, 1, sizeof(List)));
-  if (*pList) return true;
-  FtkPushError(ERR_NO_MEM);
-  return false;
-}
-
-}  // namespace
-
 void FtkInitNameList(FtkNameList** pList, uint32_t pCount) {
-  if (!EnsureList(pList)) return;
+  if (!FtkEnsureRecord(pList)) return;
   for (uint32_t i = 0; i < (*pList)->mCount; ++i) FtkFree((*pList)->mEntries[i].mName);
   FtkFree((*pList)->mEntries);
   (*pList)->mCount = 0;
@@ -49,7 +32,7 @@ void FtkReleaseNameList(FtkNameList** pList) {
 }
 
 void FtkInitStringList(FtkStringList** pList, uint32_t pCount) {
-  if (!EnsureList(pList)) return;
+  if (!FtkEnsureRecord(pList)) return;
   for (uint32_t i = 0; i < (*pList)->mCapacity; ++i) FtkFree((*pList)->mStrings[i]);
   FtkFree((*pList)->mStrings);
   FtkStringList* lList = *pList;

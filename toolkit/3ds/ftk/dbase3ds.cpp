@@ -43,17 +43,7 @@ bool CheckMaterialDatabase(FtkDatabase* pDatabase) {
 }  // namespace
 
 void FtkInitDatabase(FtkDatabase** pDatabase) {
-  if (!pDatabase) {
-    FtkPushError(ERR_INVALID_ARG);
-    return;
-  }
-  if (!*pDatabase) {
-    *pDatabase = static_cast<FtkDatabase*>(FtkCalloc(__FILE__, __LINE__, 1, sizeof(FtkDatabase)));
-    if (!*pDatabase) {
-      FtkPushError(ERR_NO_MEM);
-      return;
-    }
-  }
+  if (!FtkEnsureRecord(pDatabase)) return;
   FtkDatabase* lDatabase = *pDatabase;
   lDatabase->mRoot = nullptr;
   lDatabase->mObjectListDirty = 1;

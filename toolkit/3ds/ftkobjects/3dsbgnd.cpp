@@ -1,5 +1,7 @@
 #include "3ds/ftkobjects/3dsbgnd.h"
 
+#include "3ds/ftk/internal/kfhelpers.h"
+
 #include "3ds/ftk/3dsfile.h"
 #include "3ds/ftk/chunk3ds.h"
 #include "3ds/ftk/strdup.h"
@@ -49,17 +51,9 @@ void AddColorF(FtkChunk* pParent, uint32_t pId, const FtkColor& pColor) {
 }  // namespace
 
 void FtkInitBackground(FtkBackground** pBackground) {
-  if (!pBackground) {
-    FtkPushError(ERR_INVALID_ARG);
-    return;
-  }
-  if (!*pBackground) {
-    *pBackground = static_cast<FtkBackground*>(FtkCalloc(__FILE__, __LINE__, 1, sizeof(FtkBackground)));
-    if (!*pBackground) {
-      FtkPushError(ERR_NO_MEM);
-      return;
-    }
-  } else {
+  bool lCreated = false;
+  if (!FtkEnsureRecord(pBackground, &lCreated)) return;
+  if (!lCreated) {
     FtkFree((*pBackground)->mBitmapName);
   }
   **pBackground = FtkBackground{nullptr, {0, 0, 0}, 0.5f, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, FTK_BACKGROUND_NONE};

@@ -14,25 +14,11 @@ float LensOf(float pFov) { return pFov != 0.0f ? 2400.0f / pFov : 0.0f; }
 }  // namespace
 
 void FtkInitCamera(FtkCamera** pCamera) {
-  if (!pCamera) {
-    FtkPushError(ERR_INVALID_ARG);
-    return;
-  }
-  if (!*pCamera) {
-    *pCamera = static_cast<FtkCamera*>(FtkCalloc(__FILE__, __LINE__, 1, sizeof(FtkCamera)));
-    if (!*pCamera) {
-      FtkPushError(ERR_NO_MEM);
-      return;
-    }
-  }
+  if (!FtkEnsureRecord(pCamera)) return;
   **pCamera = FtkCamera{{}, {0, 0, 0}, {1, 1, 1}, 0.0f, 45.0f, 0, 10.0f, 1000.0f};
 }
 
-void FtkReleaseCamera(FtkCamera** pCamera) {
-  if (!pCamera || !*pCamera) return;
-  FtkFree(*pCamera);
-  *pCamera = nullptr;
-}
+void FtkReleaseCamera(FtkCamera** pCamera) { FtkFreeRecord(pCamera); }
 
 uint32_t FtkGetCameraCount(FtkDatabase* pDatabase) {
   return FtkCountObjectsOfKind(pDatabase, FtkObjectKind::Camera);

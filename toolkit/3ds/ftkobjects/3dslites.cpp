@@ -1,5 +1,7 @@
 #include "3ds/ftkobjects/3dslites.h"
 
+#include "3ds/ftk/internal/kfhelpers.h"
+
 #include "3ds/ftk/3dsfile.h"
 #include "3ds/ftk/strdup.h"
 #include "3ds/ftkobjects/3dsiobj.h"
@@ -157,17 +159,7 @@ void GetLightOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind, uint32_t pIndex
 }  // namespace
 
 void FtkInitLight(FtkLight** pLight) {
-  if (!pLight) {
-    FtkPushError(ERR_INVALID_ARG);
-    return;
-  }
-  if (!*pLight) {
-    *pLight = static_cast<FtkLight*>(FtkCalloc(__FILE__, __LINE__, 1, sizeof(FtkLight)));
-    if (!*pLight) {
-      FtkPushError(ERR_NO_MEM);
-      return;
-    }
-  }
+  if (!FtkEnsureRecord(pLight)) return;
   FtkLight* lLight = *pLight;
   FtkSpotlight* lSpot = lLight->mSpot;
   FtkReleaseStringList(&lLight->mExcludes);

@@ -1,5 +1,7 @@
 #include "3ds/ftkobjects/3dsmatr.h"
 
+#include "3ds/ftk/internal/kfhelpers.h"
+
 #include "3ds/ftk/3dsfile.h"
 #include "3ds/ftk/kfutils.h"
 #include "3ds/ftk/strdup.h"
@@ -264,17 +266,9 @@ void FtkInitTextureMap(FtkTextureMap* pMap) {
 }
 
 void FtkInitMaterial(FtkMaterial** pMaterial) {
-  if (!pMaterial) {
-    FtkPushError(ERR_INVALID_ARG);
-    return;
-  }
-  if (!*pMaterial) {
-    *pMaterial = static_cast<FtkMaterial*>(FtkCalloc(__FILE__, __LINE__, 1, sizeof(FtkMaterial)));
-    if (!*pMaterial) {
-      FtkPushError(ERR_NO_MEM);
-      return;
-    }
-  } else {
+  bool lCreated = false;
+  if (!FtkEnsureRecord(pMaterial, &lCreated)) return;
+  if (!lCreated) {
     FreeMapData(*pMaterial);
   }
   FtkMaterial* lMaterial = *pMaterial;

@@ -1,5 +1,7 @@
 #include "3ds/ftkobjects/3dsmobj.h"
 
+#include "3ds/ftk/internal/kfhelpers.h"
+
 #include "3ds/ftk/3dsfile.h"
 #include "3ds/ftk/kfutils.h"
 #include "3ds/ftk/strdup.h"
@@ -269,17 +271,9 @@ void FtkFreeMeshArrays(FtkMeshObject* pMesh, uint32_t pArrays) {
 
 void FtkInitMeshObject(FtkMeshObject** pMesh, uint16_t pVertexCount, uint16_t pFaceCount,
                        uint32_t pArrays) {
-  if (!pMesh) {
-    FtkPushError(ERR_INVALID_ARG);
-    return;
-  }
-  if (!*pMesh) {
-    *pMesh = static_cast<FtkMeshObject*>(FtkCalloc(__FILE__, __LINE__, 1, sizeof(FtkMeshObject)));
-    if (!*pMesh) {
-      FtkPushError(ERR_NO_MEM);
-      return;
-    }
-  } else {
+  bool lCreated = false;
+  if (!FtkEnsureRecord(pMesh, &lCreated)) return;
+  if (!lCreated) {
     FtkFreeMeshArrays(*pMesh, FTK_ARRAY_ALL);
   }
   FtkMeshObject* lMesh = *pMesh;

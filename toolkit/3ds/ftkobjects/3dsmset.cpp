@@ -36,25 +36,11 @@ bool ReadAmbientColor(FtkChunk* pChunk, uint32_t pFloatId, uint32_t pByteId, Ftk
 }  // namespace
 
 void FtkInitMeshSettings(FtkMeshSettings** pSettings) {
-  if (!pSettings) {
-    FtkPushError(ERR_INVALID_ARG);
-    return;
-  }
-  if (!*pSettings) {
-    *pSettings = static_cast<FtkMeshSettings*>(FtkCalloc(__FILE__, __LINE__, 1, sizeof(FtkMeshSettings)));
-    if (!*pSettings) {
-      FtkPushError(ERR_NO_MEM);
-      return;
-    }
-  }
+  if (!FtkEnsureRecord(pSettings)) return;
   **pSettings = FtkMeshSettings{1.0f, 1.0f, 1.0f, 512, 3.0f, {0.39216f, 0.39216f, 0.39216f}, {0, 0, 0}};
 }
 
-void FtkReleaseMeshSettings(FtkMeshSettings** pSettings) {
-  if (!pSettings || !*pSettings) return;
-  FtkFree(*pSettings);
-  *pSettings = nullptr;
-}
+void FtkReleaseMeshSettings(FtkMeshSettings** pSettings) { FtkFreeRecord(pSettings); }
 
 void FtkGetMeshSettings(FtkDatabase* pDatabase, FtkMeshSettings** pSettings) {
   if (!pDatabase || !pSettings) {

@@ -1,12 +1,41 @@
 #ifndef ZEVUDE_3DS_FTK_INTERNAL_KFHELPERS_H
 #define ZEVUDE_3DS_FTK_INTERNAL_KFHELPERS_H
 
+#include "3ds/ftk/3dsfile.h"
 #include "3ds/ftk/chunk3ds.h"
 #include "3ds/ftk/dbase3ds.h"
 
 #include <cstdint>
 
 namespace zevude_2006_11_1 {
+
+// Allocates a zero-filled *pRecord when it is null. False (ERR_INVALID_ARG
+// for a null pRecord, ERR_NO_MEM) when there is no record afterwards; *pCreated
+// (when given) tells whether it was made here.
+template <typename T>
+bool FtkEnsureRecord(T** pRecord, bool* pCreated = nullptr) {
+  if (pCreated) *pCreated = false;
+  if (!pRecord) {
+    FtkPushError(ERR_INVALID_ARG);
+    return false;
+  }
+  if (*pRecord) return true;
+  *pRecord = static_cast<T*>(FtkCalloc(__FILE__, __LINE__, 1, sizeof(T)));
+  if (!*pRecord) {
+    FtkPushError(ERR_NO_MEM);
+    return false;
+  }
+  if (pCreated) *pCreated = true;
+  return true;
+}
+
+// Frees *pRecord and nulls it; null does nothing.
+template <typename T>
+void FtkFreeRecord(T** pRecord) {
+  if (!pRecord || !*pRecord) return;
+  FtkFree(*pRecord);
+  *pRecord = nullptr;
+}
 
 // Checks of a database argument: a null database records ERR_INVALID_ARG, a
 // database without root pNoRootError; false then. True (and nothing recorded)
