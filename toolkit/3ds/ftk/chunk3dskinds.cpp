@@ -110,7 +110,8 @@ const FtkChunkInfo kChunkInfo[] = {
     {MAT_REFLMAP, K::None, S::Fixed, 0, 0},
     {MAT_BUMPMAP, K::None, S::Fixed, 0, 0},
     {MAT_BUMP_PERCENT, K::Short, S::Whole, 0, 0},
-    {MAT_MAPNAME, K::String, S::String, 12, 16},
+    // Map names of up to 16 characters read whole, as their record holds them.
+    {MAT_MAPNAME, K::String, S::String, 16, 16},
     {MAT_ACUBIC, K::MatAcubic, S::Fixed, 12, 0},
     {MAT_TEX2MAP, K::None, S::Fixed, 0, 0},
     {MAT_SHINMAP, K::None, S::Fixed, 0, 0},

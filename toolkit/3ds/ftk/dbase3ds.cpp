@@ -73,6 +73,7 @@ void FtkCreateDatabase(FtkDatabase* pDatabase, int pType) {
   FtkChunk* lRoot = nullptr;
   FtkNewChunk(&lRoot);
   if (FtkIsErrorPending()) {
+    FtkFreeChunkTree(&lRoot);
     FtkPushError(ERR_CREATING_DATABASE);
     return;
   }
@@ -118,6 +119,7 @@ void FtkReadDatabase(FtkFile* pFile, FtkDatabase* pDatabase) {
   FtkChunk* lRoot = nullptr;
   FtkNewChunk(&lRoot);
   if (FtkIsErrorPending()) {
+    FtkFreeChunkTree(&lRoot);
     FtkPushError(ERR_CREATING_DATABASE);
     return;
   }
