@@ -95,6 +95,23 @@ class FtkTest : public ::testing::Test {
     return ReadFileBytes(mFolder / pName);
   }
 
+  // A new database of pType.
+  static FtkDatabase* NewDatabase(int pType = FTK_DATABASE_MESH_FILE) {
+    FtkDatabase* lDatabase = nullptr;
+    FtkInitDatabase(&lDatabase);
+    FtkCreateDatabase(lDatabase, pType);
+    return lDatabase;
+  }
+
+  // pDatabase written to a file and read back: the database read (its file
+  // stays open).
+  FtkDatabase* WrittenAndRead(FtkDatabase* pDatabase) {
+    const std::string lBytes = WriteDatabaseTo("written.3ds", pDatabase);
+    FtkDatabase* lRead = nullptr;
+    ReadDatabaseFrom("read.3ds", lBytes, &lRead);
+    return lRead;
+  }
+
   TempFolder mFolder;
 };
 

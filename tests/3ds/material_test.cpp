@@ -6,18 +6,6 @@ namespace {
 
 class FtkMaterials : public FtkTest {
  protected:
-  FtkDatabase* NewDatabase(int pType = FTK_DATABASE_MESH_FILE) {
-    FtkDatabase* lDatabase = nullptr;
-    FtkInitDatabase(&lDatabase);
-    FtkCreateDatabase(lDatabase, pType);
-    return lDatabase;
-  }
-  FtkDatabase* WrittenAndRead(FtkDatabase* pDatabase) {
-    const std::string lBytes = WriteDatabaseTo("out.3ds", pDatabase);
-    FtkDatabase* lRead = nullptr;
-    ReadDatabaseFrom("in.3ds", lBytes, &lRead);
-    return lRead;
-  }
   // The INT_PERCENTAGE inside pParent's child pId.
   static int16_t PercentOf(FtkChunk* pParent, uint32_t pId) {
     FtkChunk* lPercent = ChildOf(ChildOf(pParent, pId), INT_PERCENTAGE);

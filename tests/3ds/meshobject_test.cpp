@@ -4,22 +4,7 @@ using namespace ftktest;
 
 namespace {
 
-class FtkMeshObjects : public FtkTest {
- protected:
-  // A created mesh file, written and read back: the database read.
-  FtkDatabase* WrittenAndRead(FtkDatabase* pDatabase) {
-    const std::string lBytes = WriteDatabaseTo("out.3ds", pDatabase);
-    FtkDatabase* lRead = nullptr;
-    ReadDatabaseFrom("in.3ds", lBytes, &lRead);
-    return lRead;
-  }
-  FtkDatabase* NewMeshFile() {
-    FtkDatabase* lDatabase = nullptr;
-    FtkInitDatabase(&lDatabase);
-    FtkCreateDatabase(lDatabase, FTK_DATABASE_MESH_FILE);
-    return lDatabase;
-  }
-};
+using FtkMeshObjects = FtkTest;
 
 // A mesh with every array and setting, put into a database, written, read
 // back and fetched again holds the same content.
@@ -67,7 +52,7 @@ TEST_F(FtkMeshObjects, EveryFieldRoundTripsThroughAFile) {
   lMesh->mProcedural = 1;
   ASSERT_FALSE(FtkIsErrorPending());
 
-  FtkDatabase* lDatabase = NewMeshFile();
+  FtkDatabase* lDatabase = NewDatabase();
   FtkPutMeshObject(lDatabase, lMesh);
   ASSERT_FALSE(FtkIsErrorPending());
   FtkDatabase* lRead = WrittenAndRead(lDatabase);
@@ -127,7 +112,7 @@ TEST_F(FtkMeshObjects, EmptyMeshWritesOnlyMatrixAndColour) {
   FtkMeshObject* lMesh = nullptr;
   FtkInitMeshObject(&lMesh, 0, 0, 0);
   FtkCopyName(lMesh->mName, sizeof(lMesh->mName), "Empty");
-  FtkDatabase* lDatabase = NewMeshFile();
+  FtkDatabase* lDatabase = NewDatabase();
   FtkPutMeshObject(lDatabase, lMesh);
   ASSERT_FALSE(FtkIsErrorPending());
   FtkChunk* lObject = nullptr;
@@ -142,7 +127,7 @@ TEST_F(FtkMeshObjects, EmptyMeshWritesOnlyMatrixAndColour) {
 // A Put of an existing name replaces that object in its place, whatever it
 // was, and its extra data moves under the new N_TRI_OBJECT.
 TEST_F(FtkMeshObjects, PutReplacesInPlaceAndKeepsExtraData) {
-  FtkDatabase* lDatabase = NewMeshFile();
+  FtkDatabase* lDatabase = NewDatabase();
   FtkCamera* lCamera = nullptr;
   FtkInitCamera(&lCamera);
   FtkCopyName(lCamera->mName, sizeof(lCamera->mName), "Thing");
