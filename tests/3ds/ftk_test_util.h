@@ -65,7 +65,7 @@ inline std::vector<int32_t> ErrorCodes() {
 
 // Every test starts and ends with no open file and no error.
 class FtkTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     FtkCloseAllFiles();
     FtkClearErrors();

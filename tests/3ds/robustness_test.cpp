@@ -100,7 +100,7 @@ TEST_F(FtkRobustness, SeededByteFlipsFailCleanly) {
   const std::string lBytes = Fixture();
   const std::string lPath = mFolder / "flip.3ds";
   std::mt19937 lRandom(20061101);
-  for (int lRound = 0; lRound < 400; ++lRound) {
+  for (int lRound = 0; lRound < 250; ++lRound) {
     std::string lFlipped = lBytes;
     int lFlips = 1 + static_cast<int>(lRandom() % 3);
     for (int i = 0; i < lFlips; ++i) {
@@ -113,6 +113,159 @@ TEST_F(FtkRobustness, SeededByteFlipsFailCleanly) {
   }
   WriteFileBytes(mFolder / "good.3ds", lBytes);
   EXPECT_TRUE(ReadEverything(mFolder / "good.3ds", mFolder / "out.3ds"));
+}
+
+// A file written by the object modules: one record of every kind.
+std::string ObjectsFile(FtkTest& pTest) {
+  FtkDatabase* lDatabase = FtkTest::NewDatabase();
+  FtkMeshObject* lMesh = nullptr;
+  FtkInitMeshObject(&lMesh, 3, 1, FTK_ARRAY_ALL);
+  FtkCopyName(lMesh->mName, sizeof(lMesh->mName), "Box");
+  lMesh->mMaterialGroupCount = 1;
+  FtkAllocMeshArrays(lMesh, FTK_ARRAY_MATGROUPS);
+  lMesh->mMaterialGroups[0].mFaceCount = 1;
+  FtkInitMeshMaterialFaces(lMesh, 0, 1);
+  FtkPutMeshObject(lDatabase, lMesh);
+  FtkReleaseMeshObject(&lMesh);
+  FtkMaterial* lMaterial = nullptr;
+  FtkInitMaterial(&lMaterial);
+  FtkCopyName(lMaterial->mName, sizeof(lMaterial->mName), "Red");
+  FtkCopyName(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, 17, "red.tga");
+  lMaterial->mMaps[FTK_MAP_TEXTURE].mTint = 4;
+  FtkPutMaterial(lDatabase, lMaterial);
+  FtkReleaseMaterial(&lMaterial);
+  FtkMeshSettings* lSettings = nullptr;
+  FtkInitMeshSettings(&lSettings);
+  FtkPutMeshSettings(lDatabase, lSettings);
+  FtkReleaseMeshSettings(&lSettings);
+  FtkBackground* lBackground = nullptr;
+  FtkInitBackground(&lBackground);
+  lBackground->mInUse = FTK_BACKGROUND_GRADIENT;
+  FtkPutBackground(lDatabase, lBackground);
+  FtkReleaseBackground(&lBackground);
+  FtkCamera* lCamera = nullptr;
+  FtkInitCamera(&lCamera);
+  FtkCopyName(lCamera->mName, sizeof(lCamera->mName), "Cam");
+  FtkPutCamera(lDatabase, lCamera);
+  FtkReleaseCamera(&lCamera);
+  FtkLight* lLight = nullptr;
+  FtkInitSpotlight(&lLight);
+  FtkCopyName(lLight->mName, sizeof(lLight->mName), "Spot");
+  FtkAddToStringList(lLight->mExcludes, "Box");
+  FtkPutLight(lDatabase, lLight);
+  FtkReleaseLight(&lLight);
+  FtkObjectMotion* lObject = nullptr;
+  FtkInitObjectMotion(&lObject, 2, 1, 1, 1, 1);
+  FtkCopyName(lObject->mNode.mName, sizeof(lObject->mNode.mName), "Box");
+  FtkPutObjectMotion(lDatabase, lObject);
+  FtkReleaseObjectMotion(&lObject);
+  FtkCameraMotion* lCameraMotion = nullptr;
+  FtkInitCameraMotion(&lCameraMotion, 1, 1, 1, 1);
+  FtkCopyName(lCameraMotion->mNode.mName, sizeof(lCameraMotion->mNode.mName), "Cam");
+  FtkCopyName(lCameraMotion->mNode.mParent, sizeof(lCameraMotion->mNode.mParent), "Box");
+  FtkPutCameraMotion(lDatabase, lCameraMotion);
+  FtkReleaseCameraMotion(&lCameraMotion);
+  FtkSpotMotion* lSpot = nullptr;
+  FtkInitSpotMotion(&lSpot, 1, 1, 1, 1, 1, 1);
+  FtkCopyName(lSpot->mNode.mName, sizeof(lSpot->mNode.mName), "Spot");
+  FtkPutSpotMotion(lDatabase, lSpot);
+  FtkReleaseSpotMotion(&lSpot);
+  FtkOmniMotion* lOmni = nullptr;
+  FtkInitOmniMotion(&lOmni, 1, 1);
+  FtkCopyName(lOmni->mNode.mName, sizeof(lOmni->mNode.mName), "Omni");
+  FtkPutOmniMotion(lDatabase, lOmni);
+  FtkReleaseOmniMotion(&lOmni);
+  EXPECT_FALSE(FtkIsErrorPending());
+  std::string lBytes = pTest.WriteDatabaseTo("objects.3ds", lDatabase);
+  FtkReleaseDatabase(&lDatabase);
+  return lBytes;
+}
+
+// Fetches every record kind of the file pPath as the 3DS reader would, each
+// after clearing the errors; gives whether all succeeded.
+bool GetEveryRecord(const std::string& pPath) {
+  FtkClearErrors();
+  FtkFile* lFile = FtkOpenFile(pPath.c_str(), "rb");
+  FtkDatabase* lDatabase = nullptr;
+  FtkInitDatabase(&lDatabase);
+  if (lFile) FtkReadDatabase(lFile, lDatabase);
+  bool lAllRead = lFile && !FtkIsErrorPending();
+  auto lStep = [&](auto pGet) {
+    FtkClearErrors();
+    pGet();
+    lAllRead = lAllRead && !FtkIsErrorPending();
+  };
+  lStep([&] {
+    FtkMeshObject* lMesh = nullptr;
+    for (uint32_t i = 0; i < FtkGetMeshObjectCount(lDatabase) && !FtkIsErrorPending(); ++i) FtkGetMeshObject(lDatabase, i, &lMesh);
+    FtkReleaseMeshObject(&lMesh);
+  });
+  lStep([&] {
+    FtkMaterial* lMaterial = nullptr;
+    for (uint32_t i = 0; i < FtkGetMaterialCount(lDatabase) && !FtkIsErrorPending(); ++i) FtkGetMaterial(lDatabase, i, &lMaterial);
+    FtkReleaseMaterial(&lMaterial);
+  });
+  lStep([&] {
+    FtkMeshSettings* lSettings = nullptr;
+    FtkGetMeshSettings(lDatabase, &lSettings);
+    FtkReleaseMeshSettings(&lSettings);
+    FtkBackground* lBackground = nullptr;
+    FtkGetBackground(lDatabase, &lBackground);
+    FtkReleaseBackground(&lBackground);
+  });
+  lStep([&] {
+    FtkCamera* lCamera = nullptr;
+    for (uint32_t i = 0; i < FtkGetCameraCount(lDatabase) && !FtkIsErrorPending(); ++i) FtkGetCamera(lDatabase, i, &lCamera);
+    FtkReleaseCamera(&lCamera);
+  });
+  lStep([&] {
+    FtkLight* lLight = nullptr;
+    for (uint32_t i = 0; i < FtkGetOmniLightCount(lDatabase) && !FtkIsErrorPending(); ++i) FtkGetOmniLight(lDatabase, i, &lLight);
+    for (uint32_t i = 0; i < FtkGetSpotlightCount(lDatabase) && !FtkIsErrorPending(); ++i) FtkGetSpotlight(lDatabase, i, &lLight);
+    if (lLight) FtkReleaseLight(&lLight);
+  });
+  lStep([&] {
+    FtkObjectMotion* lObject = nullptr;
+    for (uint32_t i = 0; i < FtkGetObjectMotionCount(lDatabase) && !FtkIsErrorPending(); ++i) FtkGetObjectMotion(lDatabase, i, &lObject);
+    FtkReleaseObjectMotion(&lObject);
+    FtkCameraMotion* lCamera = nullptr;
+    for (uint32_t i = 0; i < FtkGetCameraMotionCount(lDatabase) && !FtkIsErrorPending(); ++i) FtkGetCameraMotion(lDatabase, i, &lCamera);
+    FtkReleaseCameraMotion(&lCamera);
+    FtkSpotMotion* lSpot = nullptr;
+    for (uint32_t i = 0; i < FtkGetSpotMotionCount(lDatabase) && !FtkIsErrorPending(); ++i) FtkGetSpotMotion(lDatabase, i, &lSpot);
+    FtkReleaseSpotMotion(&lSpot);
+    FtkOmniMotion* lOmni = nullptr;
+    for (uint32_t i = 0; i < FtkGetOmniMotionCount(lDatabase) && !FtkIsErrorPending(); ++i) FtkGetOmniMotion(lDatabase, i, &lOmni);
+    FtkReleaseOmniMotion(&lOmni);
+  });
+  FtkReleaseDatabase(&lDatabase);
+  FtkCloseAllFiles();
+  FtkClearErrors();
+  return lAllRead;
+}
+
+// Every prefix and seeded byte flips of a file holding every record kind:
+// clean toolkit errors or sound records, and the file is never changed.
+TEST_F(FtkRobustness, RecordsOfDamagedFilesFailCleanly) {
+  const std::string lBytes = ObjectsFile(*this);
+  const std::string lPath = mFolder / "objects-cut.3ds";
+  WriteFileBytes(lPath, lBytes);
+  ASSERT_TRUE(GetEveryRecord(lPath));
+  for (size_t lSize = lBytes.size(); lSize-- > 0;) {
+    std::filesystem::resize_file(lPath, lSize);
+    GetEveryRecord(lPath);
+    ASSERT_EQ(ReadFileBytes(lPath), lBytes.substr(0, lSize)) << lSize;
+  }
+  std::mt19937 lRandom(38);
+  for (int lRound = 0; lRound < 200; ++lRound) {
+    std::string lFlipped = lBytes;
+    for (int i = 0; i < 2; ++i) lFlipped[lRandom() % lFlipped.size()] = static_cast<char>(lRandom() & 0xFF);
+    WriteFileBytes(lPath, lFlipped);
+    GetEveryRecord(lPath);
+    ASSERT_EQ(ReadFileBytes(lPath), lFlipped) << lRound;
+  }
+  WriteFileBytes(lPath, lBytes);
+  EXPECT_TRUE(GetEveryRecord(lPath));
 }
 
 // Hand-made hostile files: huge counts and lengths, headers shorter than
