@@ -140,4 +140,28 @@
 #include "character/kfbxconstraintparent.h"
 #include "character/kfbxconstraintsinglechainik.h"
 
+// 3DS
+#include "3ds/ftk/3dsfile.h"
+#include "3ds/ftk/3dshier.h"
+#include "3ds/ftk/3dskey.h"
+#include "3ds/ftk/3dsprim.h"
+#include "3ds/ftk/chunk3ds.h"
+#include "3ds/ftk/chunk3dsids.h"
+#include "3ds/ftk/chunk3dsrecords.h"
+#include "3ds/ftk/dbase3ds.h"
+#include "3ds/ftk/kfutils.h"
+#include "3ds/ftk/strdup.h"
+#include "3ds/ftkobjects/3dsbgnd.h"
+#include "3ds/ftkobjects/3dscamm.h"
+#include "3ds/ftkobjects/3dscamr.h"
+#include "3ds/ftkobjects/3dsiobj.h"
+#include "3ds/ftkobjects/3dslites.h"
+#include "3ds/ftkobjects/3dsmatr.h"
+#include "3ds/ftkobjects/3dsmobj.h"
+#include "3ds/ftkobjects/3dsmset.h"
+#include "3ds/ftkobjects/3dsobjm.h"
+#include "3ds/ftkobjects/3dsomnm.h"
+#include "3ds/ftkobjects/3dssptm.h"
+#include "3ds/ftkobjects/motion3ds.h"
+
 #endif
