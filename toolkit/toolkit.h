@@ -75,8 +75,12 @@
 #include "core/model/kzevudemanager.h"
 
 // animation
+#include "animation/kanimationregistration.h"
+#include "animation/kfbxtakenode.h"
+#include "animation/kfbxtakenodecontainer.h"
 #include "animation/kfcurve.h"
 #include "animation/kfcurvekey.h"
+#include "animation/kfcurvenode.h"
 #include "animation/kfcurveutils.h"
 
 // scene

@@ -182,6 +182,12 @@ void KFbxObject::CreateKObject() {
   mKObject = new (std::nothrow) KFbxObject_internal(this);
 }
 
+bool KFbxObject::AdoptKObject(KFbxObject_internal* pBody) {
+  if (mKObject || !pBody) return false;
+  mKObject = pBody;
+  return true;
+}
+
 void KFbxObject::Destruct(bool pRecursive, bool pDependents) {
   if (mManager) {
     int lIndex = 0;

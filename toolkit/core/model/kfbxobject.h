@@ -224,6 +224,12 @@ class KFbxObject : public KFbxPlug {
   // property keeps pointing at the deleted object.
   ~KFbxObject() override;
 
+  // For subclasses whose core body is of a class of their own: their
+  // CreateKObject makes it and hands it over here before calling the base's.
+  // The object owns pBody from then on. False (pBody not taken) when the
+  // object has a body already or pBody is null.
+  bool AdoptKObject(KFbxObject_internal* pBody);
+
  private:
   // Destroys every property (last first), then disposes and destroys the
   // core body.

@@ -98,7 +98,10 @@ KZevUdeManager::KZevUdeManager()
       mError(kManagerErrors, eZevUdeManagerErrorCount),
       mClassSet(nullptr),
       mRegistryRelease(nullptr) {
-  if (gManagerCount == 0) KToolkitStartup();
+  if (gManagerCount == 0) {
+    KToolkitStartup();
+    RegisterToolkitSubsystems();
+  }
   ++gManagerCount;
   InstallFbxClassTest();
   mClassSet = new (std::nothrow) KFbxClassSet();
