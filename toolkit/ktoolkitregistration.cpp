@@ -3,11 +3,13 @@
 // registration function in layer order. Each subsystem adds its line here.
 #include "animation/kanimationregistration.h"
 #include "core/model/kfbxclassregistry.h"
+#include "io/kioregistration.h"
 
 namespace zevude_2006_11_1 {
 
 void RegisterToolkitSubsystems() {
   RegisterAnimationSubsystem();
+  RegisterIOSubsystem();
 }
 
 }  // namespace zevude_2006_11_1

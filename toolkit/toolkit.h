@@ -93,4 +93,16 @@
 #include "scene/kfbxthumbnail.h"
 #include "scene/ktimespan.h"
 
+// import and export framework
+#include "io/kfbxexporter.h"
+#include "io/kfbximporter.h"
+#include "io/kfbxio.h"
+#include "io/kfbxioregistry.h"
+#include "io/kfbxreader.h"
+#include "io/kfbxstreamoptions.h"
+#include "io/kfbxstreamoptionsfbx.h"
+#include "io/kfbxstreamoptionsformats.h"
+#include "io/kfbxwriter.h"
+#include "io/kioregistration.h"
+
 #endif

@@ -8,6 +8,7 @@
 namespace zevude_2006_11_1 {
 
 class KFbx;
+class KFbxImporter;
 class KFbxReader;
 class KFbxScene;
 class KFbxSceneInfo;

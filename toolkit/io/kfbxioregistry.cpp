@@ -103,6 +103,14 @@ void SetBuiltInWriterCreator(EFbxBuiltInFormat pFormat, KFbxWriterCreateCallback
   if (pFormat >= 0 && pFormat < eFbxBuiltInFormatCount) gWriterCreators[pFormat] = pCreate;
 }
 
+KFbxReaderCreateCallback GetBuiltInReaderCreator(EFbxBuiltInFormat pFormat) {
+  return pFormat >= 0 && pFormat < eFbxBuiltInFormatCount ? gReaderCreators[pFormat] : nullptr;
+}
+
+KFbxWriterCreateCallback GetBuiltInWriterCreator(EFbxBuiltInFormat pFormat) {
+  return pFormat >= 0 && pFormat < eFbxBuiltInFormatCount ? gWriterCreators[pFormat] : nullptr;
+}
+
 KFbxIOPluginRegistry* GetIOPluginRegistry() { return gRegistry; }
 
 KFbxIOPluginRegistry::KFbxIOPluginRegistry()

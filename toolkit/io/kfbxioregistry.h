@@ -67,6 +67,9 @@ enum EFbxBuiltInFormat {
 // one is installed, the format's entries stay registered and create nothing.
 void SetBuiltInReaderCreator(EFbxBuiltInFormat pFormat, KFbxReaderCreateCallback pCreate);
 void SetBuiltInWriterCreator(EFbxBuiltInFormat pFormat, KFbxWriterCreateCallback pCreate);
+// The functions installed; null when none.
+KFbxReaderCreateCallback GetBuiltInReaderCreator(EFbxBuiltInFormat pFormat);
+KFbxWriterCreateCallback GetBuiltInWriterCreator(EFbxBuiltInFormat pFormat);
 
 // The list of every readable and writable format: a process-wide object with a
 // use count, made by the first AddRef (which registers the built-in formats:
