@@ -4,11 +4,13 @@
 #include "animation/kanimationregistration.h"
 #include "core/model/kfbxclassregistry.h"
 #include "io/kioregistration.h"
+#include "scene/ksceneregistration.h"
 
 namespace zevude_2006_11_1 {
 
 void RegisterToolkitSubsystems() {
   RegisterAnimationSubsystem();
+  RegisterSceneSubsystem();
   RegisterIOSubsystem();
 }
 

@@ -7,6 +7,7 @@
 // core: foundation values
 #include "core/base/kalloc.h"
 #include "core/base/kerror.h"
+#include "core/base/kfbxlimitblock.h"
 #include "core/base/kfbxnodepivotset.h"
 #include "core/base/kfbxnoderotation.h"
 #include "core/base/kgecolor.h"
@@ -83,14 +84,23 @@
 #include "animation/kfcurvenode.h"
 #include "animation/kfcurveutils.h"
 
-// scene
+// scene graph
 #include "scene/kfbxaxissystem.h"
 #include "scene/kfbxgloballightsettings.h"
 #include "scene/kfbxglobalsettings.h"
 #include "scene/kfbxglobaltimesettings.h"
+#include "scene/kfbxlimits.h"
+#include "scene/kfbxnode.h"
+#include "scene/kfbxnodeattribute.h"
+#include "scene/kfbxnodeinternal.h"
+#include "scene/kfbxnodelimits.h"
+#include "scene/kfbxnodetransformdata.h"
+#include "scene/kfbxnodetransformmath.h"
 #include "scene/kfbxsceneinfo.h"
+#include "scene/kfbxstoredproperty.h"
 #include "scene/kfbxtakeinfo.h"
 #include "scene/kfbxthumbnail.h"
+#include "scene/ksceneregistration.h"
 #include "scene/ktimespan.h"
 
 // import and export framework
