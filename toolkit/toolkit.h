@@ -82,10 +82,14 @@
 #include "animation/kfcurve.h"
 #include "animation/kfcurvekey.h"
 #include "animation/kfcurvenode.h"
+#include "animation/kfcurvenodemerge.h"
+#include "animation/kfcurveoptions.h"
 #include "animation/kfcurveutils.h"
 
 // scene graph
 #include "scene/kfbxaxissystem.h"
+#include "scene/kfbxgenericnode.h"
+#include "scene/kfbxglobalcamerasettings.h"
 #include "scene/kfbxgloballightsettings.h"
 #include "scene/kfbxglobalsettings.h"
 #include "scene/kfbxglobaltimesettings.h"
@@ -96,6 +100,8 @@
 #include "scene/kfbxnodelimits.h"
 #include "scene/kfbxnodetransformdata.h"
 #include "scene/kfbxnodetransformmath.h"
+#include "scene/kfbxpose.h"
+#include "scene/kfbxscene.h"
 #include "scene/kfbxsceneinfo.h"
 #include "scene/kfbxstoredproperty.h"
 #include "scene/kfbxtakeinfo.h"

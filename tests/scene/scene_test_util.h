@@ -4,22 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
-#include "scene/kfbxglobalsettings.h"
-#include "scene/kfbxsceneinfo.h"
-#include "scene/kfbxthumbnail.h"
 
 namespace zevude_2006_11_1 {
 namespace test {
 
-// One SDK manager per test.
+// One SDK manager per test; the classes come through the toolkit's own
+// registration road.
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetFbxClassCreateFunction(eFbxClassGlobalSettings, &KFbxGlobalSettings::CreateInstance);
-    SetFbxClassCreateFunction(eFbxClassThumbnail, &KFbxThumbnail::CreateInstance);
-    SetFbxClassCreateFunction(eFbxClassSceneInfo, &KFbxSceneInfo::CreateInstance);
     mManager = CreateKZevUdeManager();
     ASSERT_NE(mManager, nullptr);
   }

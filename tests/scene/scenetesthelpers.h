@@ -59,12 +59,15 @@ class TestAttribute : public KFbxNodeAttribute {
   void AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) override {
     mLog.push_back(std::string("add ") + pTakeNode->GetName());
     pTakeNode->GetKFCurveNode()->FindOrCreate("Glow", true);
+    GetNode()->CreateCurveNodeForProperty(&GetNodeAttributeInternal()->mColor, pTakeNode);
   }
   void RemoveDefaultTakeChannels(KFbxTakeNode* pTakeNode) override {
     mLog.push_back(std::string("remove ") + pTakeNode->GetName());
     KFCurveNode* lRoot = pTakeNode->GetKFCurveNode();
     const int lIndex = lRoot->FindChildIndexByName("Glow");
     if (lIndex >= 0) lRoot->Delete(lIndex);
+    const int lColor = lRoot->FindChildIndexByName("Color");
+    if (lColor >= 0) lRoot->Delete(lColor);
   }
   int BindPropertiesToTakeNode(KFbxTakeNode* pTakeNode) override {
     mLog.push_back(std::string("bind ") + pTakeNode->GetName());

@@ -135,8 +135,18 @@ KFbxNode& KFbxNode::operator=(const KFbxNode& pOther) {
   CullingMode = pOther.CullingMode;
 
   KFbxTakeNodeContainer::operator=(pOther);
-  // The copied default take's transform curves drive the properties again.
+  // The copied default take's transform curves drive the properties again,
+  // and the animated properties take the source's values.
   if (KFbxTakeNode* lDefault = GetDefaultTakeNode()) BindTransformChannels(lDefault);
+  KProperty* const kMine[4] = {mNodeInternal->mVisibility, mNodeInternal->mLclTranslation,
+                               mNodeInternal->mLclRotation, mNodeInternal->mLclScaling};
+  KProperty* const kTheirs[4] = {pOther.mNodeInternal->mVisibility,
+                                 pOther.mNodeInternal->mLclTranslation,
+                                 pOther.mNodeInternal->mLclRotation,
+                                 pOther.mNodeInternal->mLclScaling};
+  for (int i = 0; i < 4; ++i) {
+    if (kMine[i] && kTheirs[i]) kMine[i]->CopyValue(kTheirs[i]);
+  }
   return *this;
 }
 

@@ -12,6 +12,7 @@
 #include "core/base/ktime.h"
 #include "core/model/kfbxproperty.h"
 #include "scene/kfbxnodetransformdata.h"
+#include "scene/kfbxnodelimits.h"
 #include "scene/kfbxnodetransformmath.h"
 
 namespace zevude_2006_11_1 {

@@ -33,9 +33,11 @@ void KFbxNode::ReadChannel(KFbxTakeNode* pTake, const char* pChannel, const KTim
     return;
   }
   if (pTime) {
-    // The whole channel, layers included; room for whatever it writes.
+    // The whole channel, layers included; room for whatever it writes. The
+    // evaluation caches are bypassed: a result never comes from before a
+    // change of the curves.
     std::vector<double> lValues(static_cast<size_t>(lNode->GetValueCount()) + 3, pFallback);
-    lNode->Evaluate(lValues.data(), *pTime);
+    lNode->EvaluateInternal(lValues.data(), *pTime, nullptr, false);
     for (int i = 0; i < 3; ++i) pOut[i] = lValues[static_cast<size_t>(i)];
     return;
   }
