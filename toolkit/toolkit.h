@@ -140,6 +140,18 @@
 #include "character/kfbxconstraintparent.h"
 #include "character/kfbxconstraintsinglechainik.h"
 
+// import and export framework
+#include "io/kfbxexporter.h"
+#include "io/kfbximporter.h"
+#include "io/kfbxio.h"
+#include "io/kfbxioregistry.h"
+#include "io/kfbxreader.h"
+#include "io/kfbxstreamoptions.h"
+#include "io/kfbxstreamoptionsfbx.h"
+#include "io/kfbxstreamoptionsformats.h"
+#include "io/kfbxwriter.h"
+#include "io/kioregistration.h"
+
 // 3DS
 #include "3ds/ftk/3dsfile.h"
 #include "3ds/ftk/3dshier.h"
