@@ -5,6 +5,7 @@
 #include "character/kcharacterregistration.h"
 #include "core/model/kfbxclassregistry.h"
 #include "geometry/kgeometryregistration.h"
+#include "io/kioregistration.h"
 #include "scene/ksceneregistration.h"
 
 namespace zevude_2006_11_1 {
@@ -14,6 +15,7 @@ void RegisterToolkitSubsystems() {
   RegisterSceneSubsystem();
   RegisterGeometrySubsystem();
   RegisterCharacterSubsystem();
+  RegisterIOSubsystem();
 }
 
 }  // namespace zevude_2006_11_1

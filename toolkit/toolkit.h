@@ -140,6 +140,18 @@
 #include "character/kfbxconstraintparent.h"
 #include "character/kfbxconstraintsinglechainik.h"
 
+// import and export framework
+#include "io/kfbxexporter.h"
+#include "io/kfbximporter.h"
+#include "io/kfbxio.h"
+#include "io/kfbxioregistry.h"
+#include "io/kfbxreader.h"
+#include "io/kfbxstreamoptions.h"
+#include "io/kfbxstreamoptionsfbx.h"
+#include "io/kfbxstreamoptionsformats.h"
+#include "io/kfbxwriter.h"
+#include "io/kioregistration.h"
+
 // fbx: field file
 #include "fbx/kfbxconstants.h"
 #include "fbx/kfbxfieldfile.h"
