@@ -3,7 +3,7 @@
 
 #include "core/base/kitemarray.h"
 #include "geometry/kfbxlayer.h"
-#include "scene/kfbxnodeattribute.h"
+#include "scene/nodes/kfbxnodeattribute.h"
 
 namespace zevude_2006_11_1 {
 
