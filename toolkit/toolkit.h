@@ -96,11 +96,18 @@
 
 // scene graph
 #include "scene/document/kfbxaxissystem.h"
-#include "scene/nodes/kfbxgenericnode.h"
 #include "scene/document/kfbxglobalcamerasettings.h"
 #include "scene/document/kfbxgloballightsettings.h"
 #include "scene/document/kfbxglobalsettings.h"
 #include "scene/document/kfbxglobaltimesettings.h"
+#include "scene/document/kfbxpose.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxsceneinfo.h"
+#include "scene/document/kfbxtakeinfo.h"
+#include "scene/document/kfbxthumbnail.h"
+#include "scene/document/ksceneregistration.h"
+#include "scene/document/ktimespan.h"
+#include "scene/nodes/kfbxgenericnode.h"
 #include "scene/nodes/kfbxlimits.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
@@ -108,27 +115,20 @@
 #include "scene/nodes/kfbxnodelimits.h"
 #include "scene/nodes/kfbxnodetransformdata.h"
 #include "scene/nodes/kfbxnodetransformmath.h"
-#include "scene/document/kfbxpose.h"
-#include "scene/document/kfbxscene.h"
-#include "scene/document/kfbxsceneinfo.h"
 #include "scene/nodes/kfbxstoredproperty.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacematerial.h"
 #include "scene/surface/kfbxsurfacephong.h"
-#include "scene/document/kfbxtakeinfo.h"
 #include "scene/surface/kfbxtexture.h"
-#include "scene/document/kfbxthumbnail.h"
 #include "scene/surface/kfbxvideo.h"
-#include "scene/document/ksceneregistration.h"
-#include "scene/document/ktimespan.h"
 
 // geometry
-#include "geometry/kfbxgeometry.h"
-#include "geometry/kfbxgeometrybase.h"
-#include "geometry/kfbxlayer.h"
-#include "geometry/kfbxlayercontainer.h"
-#include "geometry/kfbxmesh.h"
 #include "geometry/kgeometryregistration.h"
+#include "geometry/layers/kfbxgeometrybase.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/layers/kfbxlayercontainer.h"
+#include "geometry/mesh/kfbxgeometry.h"
+#include "geometry/mesh/kfbxmesh.h"
 
 // characters and constraints
 #include "character/kcharacterregistration.h"
@@ -152,7 +152,7 @@
 #include "io/kfbxwriter.h"
 #include "io/kioregistration.h"
 
-// fbx: field file
+// FBX files
 #include "fbx/kfbxconstants.h"
 #include "fbx/kfbxfieldfile.h"
 #include "fbx/kfbxmemoryfieldwriter.h"
