@@ -266,7 +266,7 @@ bool KFCurveNode::EvaluateQuaternionInterpolation(double* pValues, KTime pTime, 
   for (int k = 0; k < 4; ++k) {
     double lAngles[3];
     int lHint = lHints[k];
-    EvaluateCurves(lAngles, lTimes[k], &lHint);
+    for (int c = 0; c < 3; ++c) lAngles[c] = lCurves[c]->Evaluate(lTimes[k], &lHint);
     lR[k] = RotationOf(lAngles, mRotationOrder);
   }
   const KgeMatrix lQ = lR[1];
