@@ -412,8 +412,12 @@ double* KFCurveNode::EvaluateLayer(double* pValues, KTime pTime, int pLayerId, i
   }
   if (!lNode) return pValues;
   if (lNode->mCurve) *pValues++ = lNode->mCurve->Evaluate(pTime, pLast);
-  if (lNode->mLayerType == eKFCurveNodeLayerRotation) {
-    return lNode->EvaluateRotation(pValues, pTime, pLast, false);
+  // A rotation layer interpolates through quaternions when it can; its
+  // plain form is the children's layer values, one per curve as elsewhere in
+  // this walk.
+  if (lNode->mLayerType == eKFCurveNodeLayerRotation && lNode->mQuaternionInterpolate &&
+      lNode->EvaluateQuaternionInterpolation(pValues, pTime, false)) {
+    return pValues + 3;
   }
   for (int i = 0; i < lNode->mChildren.GetCount(); ++i) {
     pValues = lNode->mChildren.GetAt(i)->EvaluateLayer(pValues, pTime, pLayerId, pLast);
