@@ -109,9 +109,24 @@ TEST(CurveNodeRandom, EveryOperationStaysInItsValues) {
     Node lOther(lRandom.Tree(3));
     lNode->Replace(lOther.get(), Sec(0), Sec(1));
     lNode->CopyFrom(lOther.get(), lRound % 2 == 0);
-    ResampleCurveNode(lNode.get(), nullptr, lRandom.Pick(3), kResampleReplaceLayerCurves,
-                      Sec(0), Sec(1), Sec(0.25), nullptr, lRandom.Pick(2) ? lOther.get() : nullptr,
-                      lRandom.Pick(2) == 0);
+    static const int kFlags[] = {0, kResampleRemoveLayers, kResampleNeutraliseLayers,
+                                 kResampleWriteIntoLayer, kResampleReplaceLayerCurves,
+                                 kResampleNeutraliseLayers | kResampleWriteIntoLayer,
+                                 kResampleRemoveLayers | kResampleReplaceLayerCurves};
+    KTypedArray<int> lIds;
+    for (int i = lRandom.Pick(3); i > 0; --i) lIds.Add(lRandom.Pick(4));
+    CurveMergeOptions lOptions;
+    lOptions.mSmartKeys = lRandom.Pick(2) == 0;
+    lOptions.mRefine = lRandom.Pick(2) == 0;
+    lOptions.mMatchTangents = lRandom.Pick(2) == 0;
+    lOptions.mSubdivisions = lRandom.Pick(5);
+    lOptions.mKeyWindow = Sec(0.01 * lRandom.Pick(3));
+    lOptions.mRefineTolerance = 0.01;
+    ResampleCurveNode(lNode.get(), lRandom.Pick(2) ? &lIds : nullptr, lRandom.Pick(3),
+                      kFlags[lRandom.Pick(7)], Sec(0), Sec(1), Sec(0.25),
+                      lRandom.Pick(3) == 0 ? lRead.get() : nullptr,
+                      lRandom.Pick(2) ? lOther.get() : nullptr, lRandom.Pick(2) == 0,
+                      lRandom.Pick(2) ? &lOptions : nullptr);
 
     KFCurveFilterConstantKeyReducer lConstant;
     lConstant.Apply(lNode.get(), true);
