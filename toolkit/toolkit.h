@@ -93,4 +93,9 @@
 #include "character/kfbxconstraintparent.h"
 #include "character/kfbxconstraintsinglechainik.h"
 
+// fbx: field file
+#include "fbx/kfbxconstants.h"
+#include "fbx/kfbxfieldfile.h"
+#include "fbx/kfbxmemoryfieldwriter.h"
+
 #endif
