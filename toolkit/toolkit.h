@@ -93,6 +93,9 @@
 #include "character/kfbxconstraintparent.h"
 #include "character/kfbxconstraintsinglechainik.h"
 
+// io
+#include "io/kfbxfileheaderinfo.h"
+
 // fbx: field file
 #include "fbx/kfbxconstants.h"
 #include "fbx/kfbxfieldfile.h"
