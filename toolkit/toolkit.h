@@ -93,10 +93,14 @@
 #include "character/kfbxconstraintparent.h"
 #include "character/kfbxconstraintsinglechainik.h"
 
+// scene
+#include "scene/kowningpointer.h"
+
 // io
 #include "io/kfbxfileheaderinfo.h"
 
 // fbx: field file
+#include "fbx/ifbxobject.h"
 #include "fbx/kfbxconstants.h"
 #include "fbx/kfbxfieldfile.h"
 #include "fbx/kfbxmemoryfieldwriter.h"
