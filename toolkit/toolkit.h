@@ -98,6 +98,8 @@
 
 // io
 #include "io/kfbxfileheaderinfo.h"
+#include "io/kfbximageconverter.h"
+#include "io/kfbximagedata.h"
 
 // fbx: field file
 #include "fbx/ifbxobject.h"
