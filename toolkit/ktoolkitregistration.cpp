@@ -4,12 +4,16 @@
 #include "animation/kanimationregistration.h"
 #include "character/kcharacterregistration.h"
 #include "core/model/kfbxclassregistry.h"
+#include "io/kioregistration.h"
+#include "scene/ksceneregistration.h"
 
 namespace zevude_2006_11_1 {
 
 void RegisterToolkitSubsystems() {
   RegisterAnimationSubsystem();
+  RegisterSceneSubsystem();
   RegisterCharacterSubsystem();
+  RegisterIOSubsystem();
 }
 
 }  // namespace zevude_2006_11_1

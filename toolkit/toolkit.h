@@ -7,6 +7,7 @@
 // core: foundation values
 #include "core/base/kalloc.h"
 #include "core/base/kerror.h"
+#include "core/base/kfbxlimitblock.h"
 #include "core/base/kfbxnodepivotset.h"
 #include "core/base/kfbxnoderotation.h"
 #include "core/base/kgecolor.h"
@@ -81,7 +82,33 @@
 #include "animation/kfcurve.h"
 #include "animation/kfcurvekey.h"
 #include "animation/kfcurvenode.h"
+#include "animation/kfcurvenodemerge.h"
+#include "animation/kfcurveoptions.h"
 #include "animation/kfcurveutils.h"
+
+// scene graph
+#include "scene/kfbxaxissystem.h"
+#include "scene/kfbxgenericnode.h"
+#include "scene/kfbxglobalcamerasettings.h"
+#include "scene/kfbxgloballightsettings.h"
+#include "scene/kfbxglobalsettings.h"
+#include "scene/kfbxglobaltimesettings.h"
+#include "scene/kfbxlimits.h"
+#include "scene/kfbxnode.h"
+#include "scene/kfbxnodeattribute.h"
+#include "scene/kfbxnodeinternal.h"
+#include "scene/kfbxnodelimits.h"
+#include "scene/kfbxnodetransformdata.h"
+#include "scene/kfbxnodetransformmath.h"
+#include "scene/kfbxpose.h"
+#include "scene/kfbxscene.h"
+#include "scene/kfbxsceneinfo.h"
+#include "scene/kfbxstoredproperty.h"
+#include "scene/kfbxtakeinfo.h"
+#include "scene/kfbxthumbnail.h"
+#include "scene/ksceneregistration.h"
+#include "scene/kowningpointer.h"
+#include "scene/ktimespan.h"
 
 // characters and constraints
 #include "character/kcharacterregistration.h"
@@ -93,13 +120,20 @@
 #include "character/kfbxconstraintparent.h"
 #include "character/kfbxconstraintsinglechainik.h"
 
-// scene
-#include "scene/kowningpointer.h"
-
-// io
+// import and export framework
+#include "io/kfbxexporter.h"
 #include "io/kfbxfileheaderinfo.h"
 #include "io/kfbximageconverter.h"
 #include "io/kfbximagedata.h"
+#include "io/kfbximporter.h"
+#include "io/kfbxio.h"
+#include "io/kfbxioregistry.h"
+#include "io/kfbxreader.h"
+#include "io/kfbxstreamoptions.h"
+#include "io/kfbxstreamoptionsfbx.h"
+#include "io/kfbxstreamoptionsformats.h"
+#include "io/kfbxwriter.h"
+#include "io/kioregistration.h"
 
 // fbx: field file
 #include "fbx/ifbxobject.h"

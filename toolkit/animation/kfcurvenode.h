@@ -277,9 +277,10 @@ class KFCurveNode {
   bool FbxStore(KFbx* pFbx, bool pOnlyDefaults = false, bool pShortName = true,
                 bool pNoUserName = false, const char* pFieldName = "Channel", bool pColor = true,
                 bool pDerivativeForm = false);
-  // Reads the block of the selected field into this node (see the source
-  // file for the repairs applied). False for a null field file or a field
-  // without block.
+  // Reads the block of the selected field into this node, then repairs the
+  // layer types older files hold (see the source file). A field without
+  // block reads as an empty block (false is returned); false for a null
+  // field file.
   bool FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults = false, bool pCreate = true,
                    bool pColor = false);
 
@@ -317,6 +318,8 @@ class KFCurveNode {
   // Lets go of a node this one owned or used: one user less; deleted when
   // none is left (or, for a layer, when no node uses it as its warp).
   static void ReleaseLayer(KFCurveNode* pLayer);
+  // Reads the fields of the block FbxRetrieve entered.
+  void ReadBlock(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool pColor);
   static void ReleaseTimeWarp(KFCurveNode* pWarp);
   bool IsAncestorOrSelf(const KFCurveNode* pNode) const;
   bool EvaluationReaches(const KFCurveNode* pNode, int pDepth) const;

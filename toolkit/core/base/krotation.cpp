@@ -133,8 +133,28 @@ KgeTVector& MatrixToEulerNoScale(KgeTVector& pAngles, const KgeMatrix& pM) {
   KgeTVector lScaling;
   KgeMatrixGetScaling(lScaling, pM);
   KgeMatrix lRotation;
+  int lZeroRow = -1;
+  int lZeroRows = 0;
   for (int i = 0; i < 3; ++i) {
+    if (lScaling[i] == 0.0) {
+      // A scaling of 0 flattens the axis: the row stays zero here and is
+      // rebuilt below when the other two rows still say where it points.
+      for (int j = 0; j < 3; ++j) lRotation.m[4 * i + j] = 0.0;
+      lZeroRow = i;
+      ++lZeroRows;
+      continue;
+    }
     for (int j = 0; j < 3; ++j) lRotation.m[4 * i + j] = pM.m[4 * i + j] / lScaling[i];
+  }
+  if (lZeroRows == 1) {
+    // The missing axis of a right-handed frame: the cross product of the two
+    // others in cyclic order (row i = row i+1 x row i+2).
+    const int a = (lZeroRow + 1) % 3, b = (lZeroRow + 2) % 3;
+    const KgeTVector lA(lRotation.m[4 * a], lRotation.m[4 * a + 1], lRotation.m[4 * a + 2], 0.0);
+    const KgeTVector lB(lRotation.m[4 * b], lRotation.m[4 * b + 1], lRotation.m[4 * b + 2], 0.0);
+    KgeTVector lAxis = lA.CrossProduct(lB);
+    KgeVectorNormalize3(lAxis, lAxis);
+    for (int j = 0; j < 3; ++j) lRotation.m[4 * lZeroRow + j] = lAxis[j];
   }
   KgeTVector lAngles;
   KgeMatrixToEuler(lAngles, lRotation);

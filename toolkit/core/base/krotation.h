@@ -17,8 +17,12 @@ void EulerXYZToMatrix(KgeMatrix& pM, double pX, double pY, double pZ);
 
 // XYZ Euler degrees of pM's 3x3 part with the scaling divided out: each row
 // is divided by its length (by minus its length when the determinant is
-// negative), then converted by KgeMatrixToEuler. Writes pAngles.x, y, z (w is
-// kept) and returns pAngles. A zero row gives non-finite angles.
+// negative), then converted by KgeMatrixToEuler. A row of length 0 (a
+// scaling of 0) is not divided: when it is the only one, it is replaced by
+// the unit axis the two other rows imply (their cross product), so a
+// flattened rotation keeps its angles; two or three zero rows stay zero.
+// Finite rows always give finite angles. Writes pAngles.x, y, z (w is kept)
+// and returns pAngles.
 KgeTVector& MatrixToEulerNoScale(KgeTVector& pAngles, const KgeMatrix& pM);
 // The same into three doubles (x, y, z).
 void MatrixToEulerNoScale(double pAngles[3], const KgeMatrix& pM);
