@@ -74,7 +74,9 @@ class FileIdentityOnDisk : public ProjectFolderTest {
   FileBytes MakeFile(const char* pPassword = nullptr) {
     KFbxFieldFile lFile;
     EXPECT_TRUE(lFile.ProjectCreate(PathOf("f.fbx").c_str(), true, false, nullptr));
-    if (pPassword) EXPECT_TRUE(lFile.WritePassword(pPassword)) << lFile.GetLastErrorString();
+    if (pPassword) {
+      EXPECT_TRUE(lFile.WritePassword(pPassword)) << lFile.GetLastErrorString();
+    }
     lFile.FieldWriteStringField("Payload", "value");
     lFile.ProjectClose();
     return ReadFileBytes(PathOf("f.fbx"));
@@ -122,7 +124,8 @@ TEST_F(FileIdentityOnDisk, ShortIdentifiersFailAndLongSourcesCheckTheirFirstSixt
   ASSERT_TRUE(lCheck.ComputeFooterCode(lFooter));
   // Hand-built sections: an identifier field, the time, the null record,
   // then the footer code.
-  auto lBuild = [&](const char* pName, const std::string& pValue, char pLetter) {
+  auto lBuild = [&](const char* pName, const std::string& pValue, char pLetter,
+                    const uint8_t* pFooter) {
     MemoryWriter lWriter(true);
     lWriter->FieldWriteBegin(pName);
     if (pLetter == 'R') {
@@ -134,18 +137,27 @@ TEST_F(FileIdentityOnDisk, ShortIdentifiersFailAndLongSourcesCheckTheirFirstSixt
     lWriter->FieldWriteStringField("CreationTime", "2007-03-01 14:05:09:123");
     lWriter->WriteNullRecord();
     Bytes lBytes = lWriter.Written();
-    lBytes.insert(lBytes.end(), lFooter, lFooter + 16);
+    lBytes.insert(lBytes.end(), pFooter, pFooter + 16);
     return lBytes;
   };
   const std::string lFull(reinterpret_cast<const char*>(lId), 16);
   KFbxFieldFile lFile;
-  EXPECT_TRUE(Opens(lBuild("FileId", lFull, 'R'), lFile)) << lFile.GetLastErrorString();
-  EXPECT_FALSE(Opens(lBuild("FileId", lFull.substr(0, 15), 'R'), lFile));
-  EXPECT_TRUE(Opens(lBuild("FileId", lFull + "tail", 'R'), lFile));
-  bool lPrintable = true;
-  for (uint8_t lByte : lId) lPrintable = lPrintable && lByte >= 0x20 && lByte < 0x7f;
-  if (lPrintable) EXPECT_TRUE(Opens(lBuild("Source", lFull + "more", 'S'), lFile));
-  EXPECT_FALSE(Opens(lBuild("Source", "short", 'S'), lFile));
+  EXPECT_TRUE(Opens(lBuild("FileId", lFull, 'R', lFooter), lFile)) << lFile.GetLastErrorString();
+  EXPECT_FALSE(Opens(lBuild("FileId", lFull.substr(0, 15), 'R', lFooter), lFile));
+  EXPECT_TRUE(Opens(lBuild("FileId", lFull + "tail", 'R', lFooter), lFile));
+
+  // A text identifier: the footer code that goes with its first 16 bytes.
+  const std::string lSource = "ABCDEFGHIJKLMNOPtail";
+  KString lCode;
+  ASSERT_TRUE(lCheck.GetCreationTimeCode(lCode));
+  uint8_t lSourceFooter[16];
+  std::memcpy(lSourceFooter, lSource.data(), 16);
+  KFbxFieldFile::ChainEncode(lSourceFooter, reinterpret_cast<const char*>(kFbxFooterMixingBlock));
+  KFbxFieldFile::ChainEncode(lSourceFooter, lCode.Buffer());
+  EXPECT_TRUE(Opens(lBuild("Source", lSource, 'S', lSourceFooter), lFile))
+      << lFile.GetLastErrorString();
+  EXPECT_FALSE(Opens(lBuild("Source", "ABCDEFGHIJKLMNO", 'S', lSourceFooter), lFile));
+  EXPECT_FALSE(Opens(lBuild("Source", "short", 'S', lSourceFooter), lFile));
 }
 
 TEST_F(FileIdentityOnDisk, AnOldFileWithoutIdentifierOpensUnlessBytesFollowItsTopLevel) {

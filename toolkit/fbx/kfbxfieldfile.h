@@ -537,6 +537,9 @@ class KFbxFieldFile : public KFbx {
   int mLevelCount;
 
   // Project state (see the project operations).
+  // ProjectReset, then the creation time (now), the binary and cipher
+  // flags and the version of a file about to be created.
+  void BeginCreate(bool pBinary, bool pEnciphered, KFbxFileHeaderInfo* pHeaderInfo);
   bool ProjectWriteStart(KFbxFileHeaderInfo* pHeaderInfo);
   bool OpenBaseFileForReading(const char* pPath);
   bool ReadEncryptionKeyBlock(long pPosition, unsigned char pKey[16]);

@@ -33,8 +33,7 @@ KString WithPath(const char* pText, const KString& pPath) {
 
 // Creating ------------------------------------------------------------------------------------
 
-bool KFbxFieldFile::ProjectCreate(const char* pPath, bool pBinary, bool pEnciphered,
-                                  KFbxFileHeaderInfo* pHeaderInfo) {
+void KFbxFieldFile::BeginCreate(bool pBinary, bool pEnciphered, KFbxFileHeaderInfo* pHeaderInfo) {
   ProjectReset();
   KTimeStamp lNow;
   lNow.SetToLocalTime();
@@ -47,6 +46,11 @@ bool KFbxFieldFile::ProjectCreate(const char* pPath, bool pBinary, bool pEnciphe
     NormalizeHeaderInfoVersion(*pHeaderInfo);
     mVersion = pHeaderInfo->mFileVersion;
   }
+}
+
+bool KFbxFieldFile::ProjectCreate(const char* pPath, bool pBinary, bool pEnciphered,
+                                  KFbxFileHeaderInfo* pHeaderInfo) {
+  BeginCreate(pBinary, pEnciphered, pHeaderInfo);
   KString lPath(pPath ? pPath : "");
   if (!HasExtension(lPath.Buffer(), "fbx") && !HasExtension(lPath.Buffer(), "tmp")) {
     lPath += ".fbx";
@@ -66,18 +70,7 @@ bool KFbxFieldFile::ProjectCreate(const char* pPath, bool pBinary, bool pEnciphe
 
 bool KFbxFieldFile::ProjectCreateInMemory(void* pBuffer, size_t pSize, bool pBinary,
                                           bool pEnciphered, KFbxFileHeaderInfo* pHeaderInfo) {
-  ProjectReset();
-  KTimeStamp lNow;
-  lNow.SetToLocalTime();
-  const int lTime[7] = {lNow.mYear,   lNow.mMonth,  lNow.mDay,        lNow.mHour,
-                        lNow.mMinute, lNow.mSecond, lNow.mMillisecond};
-  for (int i = 0; i < 7; ++i) mCreationTime[i] = lTime[i];
-  mBinary = pBinary;
-  mEnciphered = pBinary && pEnciphered;
-  if (pHeaderInfo) {
-    NormalizeHeaderInfoVersion(*pHeaderInfo);
-    mVersion = pHeaderInfo->mFileVersion;
-  }
+  BeginCreate(pBinary, pEnciphered, pHeaderInfo);
   if (pBuffer) mBaseFile->OpenMemory(pBuffer, pSize, true);
   mOpenMode = 1;
   mProject = true;
