@@ -62,7 +62,9 @@ TEST_F(IOTest, RegistryHoldsTheBuiltInWritersWithTheirVersions) {
     EXPECT_STREQ(lEntry->mDescription, kDescriptions[i]);
     EXPECT_EQ(lEntry->mFirstIndex, kFirst[i]);
     EXPECT_EQ(lEntry->mNative, i < 5) << i;
-    if (i >= 5) EXPECT_EQ(lEntry->mVersions, nullptr) << i;
+    if (i >= 5) {
+      EXPECT_EQ(lEntry->mVersions, nullptr) << i;
+    }
   }
   const char* const* lFbx6 = lRegistry->GetWriterEntry(2)->mVersions;
   ASSERT_NE(lFbx6, nullptr);

@@ -38,7 +38,9 @@ class ReaderWriterTest : public test::IOTest {
   KFbxNode* Node(const char* pName, KFbxNode* pParent) {
     KFbxNode* lNode = KFbxNode::Create(mManager, pName);
     EXPECT_NE(lNode, nullptr);
-    if (lNode && pParent) EXPECT_TRUE(pParent->AddChild(lNode));
+    if (lNode && pParent) {
+      EXPECT_TRUE(pParent->AddChild(lNode));
+    }
     return lNode;
   }
 };

@@ -139,9 +139,14 @@ void KFbxIOPluginRegistry::Release() {
   }
 }
 
-void KFbxIOPluginRegistry::RegisterReader(KFbxReaderCreateCallback pCreate,
-                                          KFbxIOInfoCallback pInfo, int& pFirstIndex,
-                                          int& pCount) {
+namespace {
+
+// Appends one entry per extension pInfo lists to pEntries, made by pMake(sub-
+// format, extension, description, first index, native flag); the first new
+// index goes to pFirstIndex (-1 when none) and the number added to pCount.
+template <typename Entry, typename Make>
+void RegisterEntries(KTypedArray<Entry>& pEntries, KFbxIOInfoCallback pInfo, int& pFirstIndex,
+                     int& pCount, Make pMake) {
   pFirstIndex = -1;
   pCount = 0;
   if (!pInfo) return;
@@ -149,39 +154,45 @@ void KFbxIOPluginRegistry::RegisterReader(KFbxReaderCreateCallback pCreate,
   const char* const* lDescriptions =
       static_cast<const char* const*>(pInfo(kFbxIOInfoDescriptions, 0));
   if (!lExtensions) return;
-  const int lBase = mReaders.GetCount();
+  const int lBase = pEntries.GetCount();
   for (int i = 0; lExtensions[i]; ++i) {
-    const unsigned char* lNative = static_cast<const unsigned char*>(pInfo(kFbxIONativeRequest, i));
-    KFbxIOReaderEntry lEntry{lExtensions[i], lDescriptions ? lDescriptions[i] : "", pCreate,
-                             lBase, lNative && *lNative != 0};
-    const int lIndex = mReaders.Add(lEntry);
+    const Entry lEntry = pMake(i, lExtensions[i], lDescriptions ? lDescriptions[i] : "", lBase);
+    const int lIndex = pEntries.Add(lEntry);
     if (lIndex < 0) break;
     if (pFirstIndex < 0) pFirstIndex = lIndex;
     ++pCount;
   }
 }
 
+bool IsNative(KFbxIOInfoCallback pInfo, int pSubFormat) {
+  const unsigned char* lNative =
+      static_cast<const unsigned char*>(pInfo(kFbxIONativeRequest, pSubFormat));
+  return lNative && *lNative != 0;
+}
+
+}  // namespace
+
+void KFbxIOPluginRegistry::RegisterReader(KFbxReaderCreateCallback pCreate,
+                                          KFbxIOInfoCallback pInfo, int& pFirstIndex,
+                                          int& pCount) {
+  RegisterEntries(mReaders, pInfo, pFirstIndex, pCount,
+                  [&](int pSub, const char* pExtension, const char* pDescription, int pBase) {
+                    return KFbxIOReaderEntry{pExtension, pDescription, pCreate, pBase,
+                                             IsNative(pInfo, pSub)};
+                  });
+}
+
 void KFbxIOPluginRegistry::RegisterWriter(KFbxWriterCreateCallback pCreate,
                                           KFbxIOInfoCallback pInfo, int& pFirstIndex,
                                           int& pCount) {
-  pFirstIndex = -1;
-  pCount = 0;
-  if (!pInfo) return;
-  const char* const* lExtensions = static_cast<const char* const*>(pInfo(kFbxIOInfoExtensions, 0));
-  const char* const* lDescriptions =
-      static_cast<const char* const*>(pInfo(kFbxIOInfoDescriptions, 0));
-  if (!lExtensions) return;
-  const int lBase = mWriters.GetCount();
-  for (int i = 0; lExtensions[i]; ++i) {
-    const char* const* lVersions = static_cast<const char* const*>(pInfo(kFbxIOInfoVersions, i));
-    const unsigned char* lNative = static_cast<const unsigned char*>(pInfo(kFbxIONativeRequest, i));
-    KFbxIOWriterEntry lEntry{lExtensions[i], lDescriptions ? lDescriptions[i] : "", lVersions,
-                             pCreate, lBase, lNative && *lNative != 0};
-    const int lIndex = mWriters.Add(lEntry);
-    if (lIndex < 0) break;
-    if (pFirstIndex < 0) pFirstIndex = lIndex;
-    ++pCount;
-  }
+  RegisterEntries(mWriters, pInfo, pFirstIndex, pCount,
+                  [&](int pSub, const char* pExtension, const char* pDescription, int pBase) {
+                    // The versions are asked before the native flag.
+                    const char* const* lVersions =
+                        static_cast<const char* const*>(pInfo(kFbxIOInfoVersions, pSub));
+                    return KFbxIOWriterEntry{pExtension, pDescription, lVersions, pCreate, pBase,
+                                             IsNative(pInfo, pSub)};
+                  });
 }
 
 void KFbxIOPluginRegistry::RegisterBuiltInFormats() {

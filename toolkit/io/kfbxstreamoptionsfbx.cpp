@@ -118,62 +118,32 @@ void KFbxStreamOptionsFbx::CopyExtraTo(KFbxStreamOptions& pClone) const {
   lClone.mSceneInfo = mSceneInfo;
 }
 
-// --- reader set ------------------------------------------------------------------
+// --- the reader and writer sets -----------------------------------------------
 
-KFbxClassId& KFbxStreamOptionsFbxReader::ClassId =
-    GetFbxBuiltInClassId(eFbxClassStreamOptionsFbxReader);
+// The class id, Create, create function, constructor, GetClassId, Construct
+// and the keys kept off of one FBX set.
+#define ZEVUDE_DEFINE_FBX_STREAM_OPTIONS(Class, ClassEnum, Defs, OffKeys)                   \
+  KFbxClassId& Class::ClassId = GetFbxBuiltInClassId(ClassEnum);                          \
+  Class* Class::Create(KZevUdeManager* pManager, const char* pName) {                     \
+    return pManager ? static_cast<Class*>(pManager->CreateClass(ClassId, pName)) : nullptr; \
+  }                                                                                        \
+  KFbxPlug* Class::CreateInstance(KZevUdeManager* pManager, const char* pName) {          \
+    return MakeInstance<Class>(pManager, pName);                                           \
+  }                                                                                        \
+  Class::Class(KZevUdeManager* pManager, const char* pName)                               \
+      : KFbxStreamOptionsFbx(pManager, pName) {}                                           \
+  KFbxClassId Class::GetClassId() const { return ClassId; }                               \
+  void Class::Construct() {                                                                \
+    CreateOptions(Defs, CountOf(Defs));                                                    \
+    Reset();                                                                               \
+  }                                                                                        \
+  const char* const* Class::GetOffBoolKeys() const { return OffKeys; }
 
-KFbxStreamOptionsFbxReader* KFbxStreamOptionsFbxReader::Create(KZevUdeManager* pManager,
-                                                               const char* pName) {
-  return pManager ? static_cast<KFbxStreamOptionsFbxReader*>(pManager->CreateClass(ClassId, pName))
-                  : nullptr;
-}
+ZEVUDE_DEFINE_FBX_STREAM_OPTIONS(KFbxStreamOptionsFbxReader, eFbxClassStreamOptionsFbxReader,
+                                 kReaderOptions, kReaderOffBools)
+ZEVUDE_DEFINE_FBX_STREAM_OPTIONS(KFbxStreamOptionsFbxWriter, eFbxClassStreamOptionsFbxWriter,
+                                 kWriterOptions, kWriterOffBools)
 
-KFbxPlug* KFbxStreamOptionsFbxReader::CreateInstance(KZevUdeManager* pManager,
-                                                     const char* pName) {
-  return MakeInstance<KFbxStreamOptionsFbxReader>(pManager, pName);
-}
-
-KFbxStreamOptionsFbxReader::KFbxStreamOptionsFbxReader(KZevUdeManager* pManager,
-                                                       const char* pName)
-    : KFbxStreamOptionsFbx(pManager, pName) {}
-
-KFbxClassId KFbxStreamOptionsFbxReader::GetClassId() const { return ClassId; }
-
-void KFbxStreamOptionsFbxReader::Construct() {
-  CreateOptions(kReaderOptions, CountOf(kReaderOptions));
-  Reset();
-}
-
-const char* const* KFbxStreamOptionsFbxReader::GetOffBoolKeys() const { return kReaderOffBools; }
-
-// --- writer set ------------------------------------------------------------------
-
-KFbxClassId& KFbxStreamOptionsFbxWriter::ClassId =
-    GetFbxBuiltInClassId(eFbxClassStreamOptionsFbxWriter);
-
-KFbxStreamOptionsFbxWriter* KFbxStreamOptionsFbxWriter::Create(KZevUdeManager* pManager,
-                                                               const char* pName) {
-  return pManager ? static_cast<KFbxStreamOptionsFbxWriter*>(pManager->CreateClass(ClassId, pName))
-                  : nullptr;
-}
-
-KFbxPlug* KFbxStreamOptionsFbxWriter::CreateInstance(KZevUdeManager* pManager,
-                                                     const char* pName) {
-  return MakeInstance<KFbxStreamOptionsFbxWriter>(pManager, pName);
-}
-
-KFbxStreamOptionsFbxWriter::KFbxStreamOptionsFbxWriter(KZevUdeManager* pManager,
-                                                       const char* pName)
-    : KFbxStreamOptionsFbx(pManager, pName) {}
-
-KFbxClassId KFbxStreamOptionsFbxWriter::GetClassId() const { return ClassId; }
-
-void KFbxStreamOptionsFbxWriter::Construct() {
-  CreateOptions(kWriterOptions, CountOf(kWriterOptions));
-  Reset();
-}
-
-const char* const* KFbxStreamOptionsFbxWriter::GetOffBoolKeys() const { return kWriterOffBools; }
+#undef ZEVUDE_DEFINE_FBX_STREAM_OPTIONS
 
 }  // namespace zevude_2006_11_1

@@ -42,7 +42,10 @@ void RegisterIOSubsystem() {
                               &KFbxStreamOptionsColladaReader::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassStreamOptionsColladaWriter,
                               &KFbxStreamOptionsColladaWriter::CreateInstance);
-  SetFbxIOPluginRegistryHooks(&KFbxIOPluginRegistry::AddRef, &KFbxIOPluginRegistry::Release);
+  // Like the create functions, hooks installed before (a test's) stay.
+  if (!GetFbxIOPluginRegistryAddRef() && !GetFbxIOPluginRegistryRelease()) {
+    SetFbxIOPluginRegistryHooks(&KFbxIOPluginRegistry::AddRef, &KFbxIOPluginRegistry::Release);
+  }
 }
 
 }  // namespace zevude_2006_11_1

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/model/kfbxclassregistry.h"
+#include "core/engine/kdatatype.h"
 #include "core/engine/kproperty.h"
 #include "core/model/kzevudemanager.h"
 
@@ -96,6 +97,17 @@ KFbxObject_internal::~KFbxObject_internal() {
 }
 
 const KPlugTypeInfo* KFbxObject_internal::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
+
+KProperty* KFbxObject_internal::AddNamedProperty(const char* pName, const char* pDataTypeName) {
+  KDataType* lDataType = FindDataTypeByName(pDataTypeName);
+  if (!lDataType) return nullptr;
+  KProperty* lProperty = CreateProperty(pName, GetKTypeOfDataType(lDataType), lDataType,
+                                        /*pAnimatable=*/false, /*pDynamic=*/false);
+  if (!lProperty) return nullptr;
+  lProperty->GetData().ModifyFlag(0x2, true);
+  lProperty->ModifyKFlag(0x8, true);
+  return lProperty;
+}
 
 bool KFbxObject_internal::SendEvent(int pCode, KPlug* pPlug, const void* pNewValue,
                                     const void* pCurrentValue, const void* pA, const void* pB) {
