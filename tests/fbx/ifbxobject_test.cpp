@@ -292,19 +292,24 @@ TEST_F(FileObjectNames, SuffixedNamesAreFoundUnderAnySuffixAndWithout) {
   ASSERT_NE(lFile, nullptr);
   KFbxObject* lCube = KFbxObject::Create(mManager, "Cube");
   KFbxObject* lPlain = KFbxObject::Create(mManager, "Plain");
+  lCube->GetKObject()->SetName("Cube");
   lFile->AddObject("Model::Cube&abc&", lCube);
   EXPECT_EQ(lFile->FindObject("Model::Cube&xyz&"), lCube);
   EXPECT_EQ(lFile->FindObject("Model::Cube"), lCube);
   EXPECT_EQ(lFile->FindObject("Model::cube"), nullptr) << "names compare exactly";
   EXPECT_EQ(lFile->FindObject("Model::Cube&ab&"), nullptr);
   EXPECT_FALSE(lFile->RemoveObject("Model::Cube&abc&")) << "the suffixed name itself is not kept";
+  // The object's own full name finds it too.
+  const std::string lFullName = lCube->GetKObject()->GetFullName();
+  ASSERT_FALSE(lFullName.empty());
+  EXPECT_EQ(lFile->FindObject(lFullName.c_str()), lCube);
 
   // Without "::" a suffix is part of the name.
-  lFile->AddObject("Cube&abc&", lPlain);
-  EXPECT_EQ(lFile->FindObject("Cube&abc&"), lPlain);
-  EXPECT_EQ(lFile->FindObject("Cube"), nullptr);
-  EXPECT_TRUE(lFile->RemoveObject("Cube&abc&"));
-  EXPECT_EQ(lFile->FindObject("Cube&abc&"), nullptr);
+  lFile->AddObject("Sphere&abc&", lPlain);
+  EXPECT_EQ(lFile->FindObject("Sphere&abc&"), lPlain);
+  EXPECT_EQ(lFile->FindObject("Sphere"), nullptr);
+  EXPECT_TRUE(lFile->RemoveObject("Sphere&abc&"));
+  EXPECT_EQ(lFile->FindObject("Sphere&abc&"), nullptr);
   EXPECT_TRUE(lFile->RemoveObject("Model::Cube"));
   lFile->Destroy();
 }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/files/ktemporaryfilemanager.h"
+#include "fbx/ifbxobject.h"
 #include "fbx/kfbxfieldfile.h"
 #include "projecttesthelpers.h"
 
@@ -179,6 +181,43 @@ TEST_F(MediaFiles, UniqueMediaPathsCountUpAndMakeTheirFolders) {
   EXPECT_EQ(std::string(lFile.MakeUniqueMediaPath(lFolder.c_str(), "x.jpg", true).Buffer()),
             lFolder + "1/x.jpg");
   EXPECT_TRUE(fs::is_directory(lFolder + "1"));
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+using FileObjectMedia = ProjectFolderTest;
+
+TEST_F(FileObjectMedia, ExtractedMediaAreHandedToTheTemporaryFileManager) {
+  WriteFileBytes(PathOf("tex.png"), FileBytes{4, 4, 4});
+  {
+    KFbxFieldFile lFile;
+    ASSERT_TRUE(lFile.ProjectCreate(PathOf("scene.fbx").c_str(), true, false, nullptr));
+    lFile.FieldWriteBegin("Content");
+    ASSERT_TRUE(lFile.FieldWriteEmbeddedFile(PathOf("tex.png").c_str(), nullptr));
+    lFile.FieldWriteEnd();
+    lFile.ProjectClose();
+  }
+  fs::remove(PathOf("tex.png"));
+  KTemporaryFileManager* lManager = GetTemporaryFileManager();
+  ASSERT_NE(lManager, nullptr);
+  const int lBefore = lManager->GetCount();
+  IFbxObject* lObject = IFbxObject::Create();
+  ASSERT_TRUE(lObject->ProjectOpen(PathOf("scene.fbx").c_str(), false, true, nullptr));
+  ASSERT_TRUE(lObject->FieldReadBegin("Content"));
+  KString lName(PathOf("tex.png").c_str());
+  KString lRelative;
+  bool lExtracted = false;
+  ASSERT_TRUE(lObject->ExtractEmbeddedFile(lName, lRelative, "", &lExtracted));
+  EXPECT_TRUE(lExtracted);
+  EXPECT_EQ(std::string(lName.Buffer()), PathOf("scene.fbm") + "/tex.png");
+  EXPECT_EQ(lManager->GetCount(), lBefore + 1);
+  lObject->Destroy();
 }
 
 }  // namespace
