@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -346,6 +349,30 @@ TEST_F(TiffImages, WritingWithoutPixelsOrIntoNowhereFails) {
   KFbxImageData lTwoChannels;
   lTwoChannels.Setup(2, 2, true, 0, 2);
   EXPECT_FALSE(WriteImageAsTiff(PathOf("two.tif").c_str(), false, lTwoChannels));
+}
+
+TEST_F(TiffImages, AFailedRowIsReportedThroughLibtiff) {
+  // Files may grow to 1000 bytes only: the header goes out, the rows do not.
+  rlimit lOld{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &lOld), 0);
+  void (*lOldSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit lSmall = lOld;
+  lSmall.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lSmall), 0);
+  KFbxImageData lImage;
+  lImage.Setup(64, 64, true, 0, 3);
+  std::memset(lImage.mPixels, 9, lImage.GetPixelBytes());
+  gTiffErrors.clear();
+  const bool lWritten = WriteImageAsTiff(PathOf("limited.tif").c_str(), false, lImage);
+  setrlimit(RLIMIT_FSIZE, &lOld);
+  std::signal(SIGXFSZ, lOldSignal);
+  EXPECT_FALSE(lWritten);
+  bool lReported = false;
+  for (const std::string& lError : gTiffErrors) {
+    lReported = lReported || lError == "WriteFile: failure in WriteScanline\n";
+  }
+  EXPECT_TRUE(lReported) << ::testing::PrintToString(gTiffErrors);
+  EXPECT_TRUE(fs::exists(PathOf("limited.tif"))) << "the partly written file is left";
 }
 
 TEST(ImageData, SetupValidatesOnlyWhatItAllocates) {
