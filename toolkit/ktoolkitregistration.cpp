@@ -4,6 +4,7 @@
 #include "animation/kanimationregistration.h"
 #include "character/kcharacterregistration.h"
 #include "core/model/kfbxclassregistry.h"
+#include "geometry/kgeometryregistration.h"
 #include "io/kioregistration.h"
 #include "scene/ksceneregistration.h"
 
@@ -12,6 +13,7 @@ namespace zevude_2006_11_1 {
 void RegisterToolkitSubsystems() {
   RegisterAnimationSubsystem();
   RegisterSceneSubsystem();
+  RegisterGeometrySubsystem();
   RegisterCharacterSubsystem();
   RegisterIOSubsystem();
 }

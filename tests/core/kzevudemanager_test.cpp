@@ -199,6 +199,9 @@ TEST_F(KZevUdeManagerTest, TheClassTableInRegistrationOrder) {
 // made; no other class stands in. Once handed over, it can.
 TEST_F(KZevUdeManagerTest, ClassesWithoutCreateFunctionAreNotSubstituted) {
   const KFbxClassId& lLambert = GetFbxBuiltInClassId(eFbxClassSurfaceLambert);
+  // The class loses the function its subsystem handed over, for this test.
+  const kFbxPlugCreateFunction lHandedOver = GetFbxClassCreateFunction(eFbxClassSurfaceLambert);
+  SetFbxClassCreateFunction(eFbxClassSurfaceLambert, nullptr);
   EXPECT_EQ(GetFbxClassCreateFunction(eFbxClassSurfaceLambert), nullptr);
   EXPECT_EQ(mManager->CreateClass(lLambert, "lambert"), nullptr);
   EXPECT_EQ(mManager->GetSrcObjectCount(), 0);
@@ -216,6 +219,7 @@ TEST_F(KZevUdeManagerTest, ClassesWithoutCreateFunctionAreNotSubstituted) {
   // A class that makes plugs other than objects is not handed out as one.
   EXPECT_EQ(mManager->CreateClass(KFbxProperty::ClassId, "property"), nullptr);
   EXPECT_EQ(mManager->GetSrcObjectCount(), 1);
+  SetFbxClassCreateFunction(eFbxClassSurfaceLambert, lHandedOver);
 }
 
 TEST_F(KZevUdeManagerTest, ConstraintsByTypeCode) {

@@ -317,11 +317,18 @@ TEST(FbxAsciiRead, FileWithoutHeaderLineIsVersion1000) {
 }
 
 TEST(FbxAsciiRead, StrayTextIsSkippedAndBracesStayBalanced) {
-  // Values before any name, a stray closing brace, a block without an owner
-  // and a quote left open at the end of a line.
-  MemoryReader lReader(TextBytes("1, 2\n{\n X: 1\n}\nA: \"open\nB: 2 {\n C: 3\n}\n}\nAfter: 1\n"));
+  // Values before any name, a stray closing brace, a block without an owner,
+  // a quote left open at the end of a line and a position marker in the
+  // text (blocks come from braces only).
+  MemoryReader lReader(TextBytes(
+      "1, 2\n{\n X: 1\n}\nA: \"open\nPos: 12@ 3\nB: 2 {\n C: 3\n}\n}\nAfter: 1\n"));
   ASSERT_TRUE(lReader.Opened());
   KFbxFieldFile& f = lReader.File();
+  ASSERT_TRUE(f.FieldReadBegin("Pos"));
+  EXPECT_EQ(f.FieldReadGetCount(), 1);
+  EXPECT_EQ(f.FieldReadInt(), 3);
+  EXPECT_FALSE(f.FieldReadIsBlock());
+  f.FieldReadEnd();
   EXPECT_EQ(f.FieldGetInstanceCount("X"), 0);
   EXPECT_STREQ(f.FieldReadString("A", "?"), "open");
   ASSERT_TRUE(f.FieldReadBegin("B"));

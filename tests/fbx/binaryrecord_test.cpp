@@ -410,6 +410,14 @@ TEST(FbxBinaryWrite, RawValuesInPieces) {
   EXPECT_FALSE(lWriter->FieldWriteRawData(nullptr, 1));
   EXPECT_STREQ(lWriter->GetLastErrorString(), "Write field error : NULL value");
   lWriter->GetErrorState()->ClearLastError();
+  // Null bytes announced as 3 write nothing at all, not a header alone.
+  lWriter->FieldWriteBegin("NullRaw");
+  const size_t lBefore = lWriter.Written().size();
+  lWriter->FieldWriteRaw(nullptr, 3);
+  EXPECT_STREQ(lWriter->GetLastErrorString(), "Write field error : NULL value");
+  EXPECT_EQ(lWriter.Written().size(), lBefore);
+  lWriter->GetErrorState()->ClearLastError();
+  lWriter->FieldWriteEnd();
   MemoryReader lReader(lWriter.Finish());
   ASSERT_TRUE(lReader->FieldReadBegin("Raw"));
   EXPECT_EQ(lReader->FieldReadGetCount(), 3);
@@ -417,9 +425,14 @@ TEST(FbxBinaryWrite, RawValuesInPieces) {
   const void* lBytes = lReader->FieldReadRaw(lCount);
   ASSERT_EQ(lCount, 5);
   EXPECT_EQ(std::memcmp(lBytes, "abcde", 5), 0);
-  EXPECT_EQ(lReader->FieldReadInt(), 9);
-  EXPECT_EQ(lReader->FieldReadRaw(lCount), nullptr);
+  EXPECT_EQ(lReader->FieldReadRaw(lCount), nullptr);  // an 'I' holds no raw bytes
   EXPECT_EQ(lCount, 0);
+  EXPECT_EQ(lReader->FieldReadGetType(), 'R');
+  EXPECT_EQ(lReader->FieldReadRaw(lCount), nullptr);  // 0 bytes: no data
+  EXPECT_EQ(lCount, 0);
+  lReader->FieldReadEnd();
+  ASSERT_TRUE(lReader->FieldReadBegin("NullRaw"));
+  EXPECT_EQ(lReader->FieldReadGetCount(), 0);
 }
 
 TEST(FbxBinaryWrite, DeepNestingHasNoLimit) {

@@ -224,8 +224,10 @@ TEST_F(NodeTest, CharacterLinkReferences) {
 namespace {
 std::vector<int> gClearedKinds;
 int gPoseCalls = 0;
-void RecordLink(KFbxNode*, const KFbxNodeCharacterLinkRef& pRef) {
+// Like a character clearing its link: the node forgets the reference.
+void RecordLink(KFbxNode* pNode, const KFbxNodeCharacterLinkRef& pRef) {
   gClearedKinds.push_back(pRef.mKind);
+  pNode->RemoveCharacterLinkRef(pRef.mCharacter, pRef.mKind, pRef.mIndex, pRef.mSubIndex);
 }
 void RecordPose(KFbxNode*) { ++gPoseCalls; }
 }  // namespace
@@ -234,6 +236,7 @@ TEST_F(NodeTest, DestructionCallsTheHooks) {
   KFbxNode* lNode = Node("node");
   lNode->AddCharacterLinkRef(lNode, 1, 0, 0);
   lNode->AddCharacterLinkRef(lNode, 2, 4, 0);
+  lNode->AddCharacterLinkRef(lNode, 3, 4, 1);
   SetFbxNodeCharacterLinkHook(&RecordLink);
   SetFbxNodePoseHook(&RecordPose);
   gClearedKinds.clear();
@@ -241,7 +244,7 @@ TEST_F(NodeTest, DestructionCallsTheHooks) {
   lNode->Destroy();
   SetFbxNodeCharacterLinkHook(nullptr);
   SetFbxNodePoseHook(nullptr);
-  EXPECT_EQ(gClearedKinds, (std::vector<int>{1, 2}));
+  EXPECT_EQ(gClearedKinds, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(gPoseCalls, 1);
 }
 

@@ -85,6 +85,26 @@ TEST_F(NodeAttributeTest, ASharedAttributeStaysWithItsAttachedNode) {
   EXPECT_EQ(lFirst->SetNodeAttribute(nullptr), lAttribute);
   EXPECT_EQ(lAttribute->GetNode(), lSecond);
   EXPECT_EQ(lSecond->GetNodeAttribute(), lAttribute);
+  // When the attached node lets it go, the node still carrying it has it.
+  lFirst->AddNodeAttribute(lAttribute);
+  EXPECT_EQ(lAttribute->GetNode(), lFirst);
+  lAttribute->mLog.clear();
+  EXPECT_EQ(lFirst->SetNodeAttribute(nullptr), lAttribute);
+  EXPECT_EQ(lAttribute->mLog, (std::vector<std::string>{"remove Default"}));
+  EXPECT_EQ(lAttribute->GetNode(), lSecond);
+  EXPECT_EQ(lAttribute->GetTakeNodeContainer(), lSecond);
+
+  // Replacing every attribute of a node spares one another node carries.
+  TestAttribute* lOwn = TestAttribute::Make(mManager, "own");
+  TestAttribute* lNew = TestAttribute::Make(mManager, "new");
+  lFirst->SetNodeAttribute(lOwn);
+  lFirst->AddNodeAttribute(lAttribute);
+  const int lObjects = mManager->GetSrcObjectCount();
+  EXPECT_EQ(lFirst->SetNodeAttribute(lNew), lOwn);
+  EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects);  // nothing destroyed
+  EXPECT_EQ(lSecond->GetNodeAttribute(), lAttribute);
+  EXPECT_EQ(lFirst->GetNodeAttributeCount(), 1);
+  lOwn->Destroy();
 }
 
 TEST_F(NodeAttributeTest, SetNodeAttributeReplacesEveryAttribute) {
@@ -175,4 +195,30 @@ TEST_F(NodeAttributeTest, DestroyingANodeTakesItsAttributes) {
   const int lObjects = mManager->GetSrcObjectCount();
   lNode->Destroy();
   EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects - 2);
+}
+
+TEST_F(NodeAttributeTest, AttributePropertiesAnimateInTheNodesTakes) {
+  KFbxNode* lNode = Node("node");
+  TestAttribute* lAttribute = TestAttribute::Make(mManager, "attribute");
+  lNode->SetNodeAttribute(lAttribute);
+  EXPECT_EQ(lAttribute->GetTakeNodeContainer(), lNode);
+  KFbxTypedProperty<fbxDouble3> lColor = lAttribute->FindProperty("Color");
+  ASSERT_TRUE(lColor.Set(fbxDouble3(0.1, 0.2, 0.3)));
+  KFCurveNode* lChannel = lNode->GetDefaultTakeNode()->GetKFCurveNode()->FindByName("Color");
+  ASSERT_NE(lChannel, nullptr);
+  EXPECT_FLOAT_EQ(lChannel->Get(2)->GetKFCurve()->GetValue(), 0.3f);
+  // The default take's curve drives the property back.
+  lChannel->Get(0)->GetKFCurve()->SetValue(0.5f);
+  EXPECT_FLOAT_EQ(static_cast<float>(lColor.GetDouble3()[0]), 0.5f);
+}
+
+TEST_F(NodeAttributeTest, ANewTakeCarriesTheAttributeChannels) {
+  KFbxNode* lNode = Node("node");
+  TestAttribute* lAttribute = TestAttribute::Make(mManager, "attribute");
+  lNode->SetNodeAttribute(lAttribute);
+  lAttribute->mLog.clear();
+  KFbxTakeNode* lTake = lNode->AddTakeNode("Later");
+  ASSERT_NE(lTake, nullptr);
+  EXPECT_GE(lTake->GetKFCurveNode()->FindChildIndexByName("Glow"), 0);
+  EXPECT_TRUE(lAttribute->mLog.empty());  // copied from the default take
 }

@@ -161,6 +161,33 @@ TEST_F(NodeTransformTest, TimedValuesOfTheCurrentTake) {
   EXPECT_EQ(lNode->GetGlobalMatrixAtTime(KTime(KTIME_TICKS_PER_SECOND)).m[13], 110.0);
   EXPECT_EQ(lNode->GetGlobalMatrixAtTime(KTime(0)).m[13], 100.0);
   EXPECT_EQ(lNode->GetGlobalMatrix().m[13], 0.0);
+  // A key changed after an evaluation shows at once.
+  lCurve->KeySetValue(1, 20.0f);
+  EXPECT_EQ(lNode->GetGlobalMatrixAtTime(KTime(KTIME_TICKS_PER_SECOND)).m[13], 120.0);
+  EXPECT_EQ(lNode->GetLocalTranslation(KTime(KTIME_TICKS_PER_SECOND))[1], 20.0);
+}
+
+TEST_F(NodeTransformTest, WithoutChannelsThePropertiesCount) {
+  KFbxNode* lNode = Node("node");
+  lNode->SetLclTranslation(KgeTVector(1, 2, 3, 0));
+  lNode->SetLclScaling(KgeTVector(2, 2, 2, 0));
+  KFCurveNode* lRoot = lNode->GetDefaultTakeNode()->GetKFCurveNode();
+  lRoot->Delete(lRoot->FindChildIndexByName("Transform"));
+  EXPECT_EQ(lNode->GetDefaultLocalTranslation()[2], 3.0);
+  EXPECT_EQ(lNode->GetLocalScaling(KTime(0))[0], 2.0);
+  EXPECT_EQ(lNode->GetGlobalMatrix().m[13], 2.0);
+}
+
+TEST_F(NodeTransformTest, AChildOutlivesItsParent) {
+  KFbxNode* lParent = Node("parent");
+  KFbxNode* lChild = Node("child");
+  lParent->AddChild(lChild);
+  lParent->SetLclTranslation(fbxDouble3(5, 0, 0));
+  lChild->SetLclTranslation(fbxDouble3(1, 0, 0));
+  EXPECT_EQ(lChild->GetGlobalMatrix().m[12], 6.0);
+  lParent->Destroy();  // not recursive: the child stays
+  EXPECT_EQ(lChild->GetParent(), nullptr);
+  EXPECT_EQ(lChild->GetGlobalMatrix().m[12], 1.0);
 }
 
 TEST_F(NodeTransformTest, ZeroScalingGivesFiniteAngles) {

@@ -62,11 +62,9 @@ KFbxNode::KFbxNode(KZevUdeManager* pManager, const char* pName)
       mError(kNodeMessages, eFbxNodeErrorCount) {
   CreateKObject();
   if (!mNodeInternal) return;
+  // The limit set starts with all three limits inactive.
   mLimitSet = new (std::nothrow) KFbxNodeLimitSet(this);
   if (!mLimitSet) return;
-  mLimitSet->SetTranslationLimitActive(false);
-  mLimitSet->SetRotationLimitActive(false);
-  mLimitSet->SetScalingLimitActive(false);
   ResetTransformDefaults();
   AddDefaultTakeNode();
   SetVisibility(true);
@@ -198,8 +196,11 @@ void KFbxNode::CreateKObject() {
 }
 
 void KFbxNode::Destruct(bool pRecursive, bool pDependents) {
-  for (int i = 0; gCharacterLinkHook && i < mCharacterLinks.GetCount(); ++i) {
-    gCharacterLinkHook(this, mCharacterLinks.GetAt(i));
+  if (gCharacterLinkHook) {
+    // A copy: clearing a link may remove its reference from this node.
+    std::vector<KFbxNodeCharacterLinkRef> lLinks;
+    for (int i = 0; i < mCharacterLinks.GetCount(); ++i) lLinks.push_back(mCharacterLinks.GetAt(i));
+    for (const KFbxNodeCharacterLinkRef& lRef : lLinks) gCharacterLinkHook(this, lRef);
   }
   if (gPoseHook) gPoseHook(this);
   delete mLimitSet;

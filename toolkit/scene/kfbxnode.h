@@ -62,7 +62,7 @@ void SetFbxNodeCharacterLinkHook(KFbxNodeCharacterLinkHook pHook);
 void SetFbxNodePoseHook(KFbxNodePoseHook pHook);
 
 // The errors of a node (KFbxNode::GetLastErrorID). The take-node operations
-// raise eTakeNodeError with a detail text ("Index out of range", "Unknown
+// raise eFbxNodeTakeNodeError with a detail text ("Index out of range", "Unknown
 // take node name" ...) in place of the message.
 enum EFbxNodeError {
   eFbxNodeTakeNodeError = 0,         // "Take node error"
@@ -321,8 +321,8 @@ class KFbxNode : public KFbxTakeNodeContainer {
 
   void SetPivotState(int pPivotSet, int pState);
   int GetPivotState(int pPivotSet) const;
-  // Orders 0 "Euler XYZ" to 6 "Spheric XYZ"; set 0 also sets the transform
-  // data's order (others are refused).
+  // Orders 0 "Euler XYZ" to 6 "Spheric XYZ" (another order changes
+  // nothing); set 0 also sets the transform data's order code.
   void SetRotationOrder(int pPivotSet, int pOrder);
   void GetRotationOrder(int pPivotSet, int& pOrder) const;
   void SetRotationSpaceForLimitOnly(int pPivotSet, bool pLimitOnly);
@@ -396,7 +396,8 @@ class KFbxNode : public KFbxTakeNodeContainer {
   const double* GetLocalScaling(KTime pTime, bool pApplyLimits = true);
   void GetLocalTRS(KTime pTime, bool pApplyLimits = true);
   // The global matrix in the default take, computed with pivot set pPivotSet
-  // (0 or 1) for this node and its ancestors; limits applied. The storage is
+  // (0 or 1; another value counts as 0) for this node and its ancestors;
+  // limits applied. The storage is
   // this node's, one per pivot set.
   KgeMatrix& GetGlobalMatrix(int pPivotSet = 0);
   // The same at pTime of the current take.

@@ -99,6 +99,10 @@ bool KFbxNodeAttribute::ConnectNotify(const KFbxConnectEvent& pEvent) {
       SetNode(*lNode);
     } else if (pEvent.mType == eFbxDisconnectedSrc && lNode == mNode) {
       UnsetNode();
+      // Another node that still carries the attribute has its channels from
+      // when it attached it: the attribute belongs to that node again.
+      KFbxPlug* lOther = GetDstObject(GetFbxBuiltInClassId(eFbxClassNode), 0);
+      if (lOther) mNode = static_cast<KFbxNode*>(lOther);
     }
   }
   return KFbxObject::ConnectNotify(pEvent);

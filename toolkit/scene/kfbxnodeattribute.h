@@ -84,8 +84,10 @@ class KFbxNodeAttribute : public KFbxObject {
   // When this attribute has become a source of a node (event 5), SetNode
   // with that node; when it has stopped being a source of its attached node
   // (event 11), UnsetNode. An attribute carried by several nodes stays
-  // attached while its attached node keeps it. Events about other objects
-  // than nodes change nothing. Then the base behaviour.
+  // attached while its attached node keeps it; when that node lets it go and
+  // another still carries it, it is that node's again (whose takes hold its
+  // channels since it attached it). Events about other objects than nodes
+  // change nothing. Then the base behaviour.
   bool ConnectNotify(const KFbxConnectEvent& pEvent) override;
   // Makes a KFbxNodeAttribute_internal when there is no implementation
   // object, then the base behaviour, then gives every property a handle.

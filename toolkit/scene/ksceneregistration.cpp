@@ -8,13 +8,23 @@
 #include "scene/kfbxpose.h"
 #include "scene/kfbxscene.h"
 #include "scene/kfbxsceneinfo.h"
+#include "scene/kfbxsurfacelambert.h"
+#include "scene/kfbxsurfacematerial.h"
+#include "scene/kfbxsurfacephong.h"
+#include "scene/kfbxtexture.h"
 #include "scene/kfbxthumbnail.h"
+#include "scene/kfbxvideo.h"
 
 namespace zevude_2006_11_1 {
 
 void RegisterSceneSubsystem() {
   OfferFbxClassCreateFunction(eFbxClassNodeAttribute, &KFbxNodeAttribute::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassNode, &KFbxNode::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassSurfaceMaterial, &KFbxSurfaceMaterial::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassSurfaceLambert, &KFbxSurfaceLambert::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassSurfacePhong, &KFbxSurfacePhong::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassTexture, &KFbxTexture::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassVideo, &KFbxVideo::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassScene, &KFbxScene::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassPose, &KFbxPose::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassGlobalSettings, &KFbxGlobalSettings::CreateInstance);
