@@ -109,6 +109,7 @@
 #include "scene/document/kfbxthumbnail.h"
 #include "scene/document/ksceneregistration.h"
 #include "scene/document/ktimespan.h"
+#include "scene/kowningpointer.h"
 #include "scene/nodes/kfbxgenericnode.h"
 #include "scene/nodes/kfbxlimits.h"
 #include "scene/nodes/kfbxnode.h"
@@ -144,6 +145,9 @@
 
 // import and export framework
 #include "io/kfbxexporter.h"
+#include "io/kfbxfileheaderinfo.h"
+#include "io/kfbximageconverter.h"
+#include "io/kfbximagedata.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxio.h"
 #include "io/kfbxioregistry.h"
@@ -155,6 +159,7 @@
 #include "io/kioregistration.h"
 
 // FBX files
+#include "fbx/ifbxobject.h"
 #include "fbx/kfbxconstants.h"
 #include "fbx/kfbxfieldfile.h"
 #include "fbx/kfbxmemoryfieldwriter.h"
