@@ -1,10 +1,10 @@
 #include "character/kcharacterregistration.h"
 
-#include "character/kfbxconstraint.h"
-#include "character/kfbxconstraintaim.h"
-#include "character/kfbxconstraintaxis.h"
-#include "character/kfbxconstraintparent.h"
-#include "character/kfbxconstraintsinglechainik.h"
+#include "character/constraints/kfbxconstraint.h"
+#include "character/constraints/kfbxconstraintaim.h"
+#include "character/constraints/kfbxconstraintaxis.h"
+#include "character/constraints/kfbxconstraintparent.h"
+#include "character/constraints/kfbxconstraintsinglechainik.h"
 #include "core/model/kfbxclassregistry.h"
 
 namespace zevude_2006_11_1 {
