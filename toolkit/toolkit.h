@@ -139,6 +139,12 @@
 #include "character/constraints/kfbxconstraintaxis.h"
 #include "character/constraints/kfbxconstraintparent.h"
 #include "character/constraints/kfbxconstraintsinglechainik.h"
+#include "character/characters/kfbxcharacter.h"
+#include "character/characters/kfbxcharacterenums.h"
+#include "character/characters/kfbxcharacterlink.h"
+#include "character/characters/kfbxcharacterpose.h"
+#include "character/characters/kfbxcontrolset.h"
+#include "character/characters/kfbxcontrolsetplug.h"
 
 // import and export framework
 #include "io/kfbxexporter.h"
