@@ -27,12 +27,15 @@ inline int CountRefs(const KFbxNode* pNode, const KFbxObject* pCharacter, int pK
   return lCount;
 }
 
-// The name of the link property of character node id pId ("HipsLink" ...).
-inline std::string LinkPropertyName(int pId) {
+// The name of character node id pId ("Hips" ...); "?" for none.
+inline std::string CharacterNodeName(int pId) {
   const char* lName = nullptr;
   GetCharacterNodeNameFromNodeId(pId, lName);
-  return std::string(lName ? lName : "?") + "Link";
+  return lName ? lName : "?";
 }
+
+// The name of the link property of character node id pId ("HipsLink" ...).
+inline std::string LinkPropertyName(int pId) { return CharacterNodeName(pId) + "Link"; }
 
 // A link holding pNode and nothing else set.
 inline KFbxCharacterLink LinkTo(KFbxNode* pNode) {

@@ -91,7 +91,17 @@ KFbxObject* KFbxCharacterPose::Clone(int pCloneType) {
 }
 
 void KFbxCharacterPose::Destruct(bool pRecursive, bool pDependents) {
-  if (mScene) mScene->Destroy(true, true);
+  // The manager's tear-down destroys every scene before the other objects,
+  // the pose's own included: destroy it only while the manager still has it.
+  KZevUdeManager* lManager = GetZevUdeManager();
+  bool lAlive = false;
+  if (mScene && lManager) {
+    const KFbxClassId& lSceneClass = GetFbxBuiltInClassId(eFbxClassScene);
+    for (int i = 0; i < lManager->GetSrcObjectCount(lSceneClass) && !lAlive; ++i) {
+      lAlive = lManager->GetSrcObject(lSceneClass, i) == mScene;
+    }
+  }
+  if (lAlive) mScene->Destroy(true, true);
   mScene = nullptr;
   KFbxObject::Destruct(pRecursive, pDependents);
 }

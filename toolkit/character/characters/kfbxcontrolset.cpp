@@ -178,6 +178,10 @@ bool KFbxControlSet::GetEffector(int pIndex, KFbxEffector* pEffector) const {
   return true;
 }
 
+const KFbxEffector* KFbxControlSet::GetEffectorSlot(int pIndex) const {
+  return InRange(pIndex, kEffectorCount) ? &mEffectors[pIndex] : nullptr;
+}
+
 bool KFbxControlSet::SetEffectorAux(int pIndex, KFbxNode* pNode, int pAuxIndex) {
   if (!InRange(pIndex, kEffectorCount) || !InRange(pAuxIndex - 1, kAuxCount)) return false;
   KFbxNode*& lSlot = mAux[pIndex][pAuxIndex - 1];

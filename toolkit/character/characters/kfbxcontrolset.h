@@ -106,6 +106,10 @@ class KFbxControlSet {
   // is copied into pEffector when it is not null.
   bool GetEffector(int pIndex, KFbxEffector* pEffector) const;
 
+  // The slot of effector pIndex as it stands, set or not (so the flags of a
+  // slot without node can be read); null above 43.
+  const KFbxEffector* GetEffectorSlot(int pIndex) const;
+
   // Stores pNode (null empties) as auxiliary effector pAuxIndex (1..14) of
   // effector pIndex (0..43); false when either is out of range.
   bool SetEffectorAux(int pIndex, KFbxNode* pNode, int pAuxIndex = 1);
