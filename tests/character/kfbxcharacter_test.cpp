@@ -169,6 +169,24 @@ TEST_F(CharacterTest, ConnectedCharacterOrPlugBecomesTheInput) {
   EXPECT_EQ(CountRefs(lHips, lThird, 2, 0), 1);
 }
 
+TEST_F(CharacterTest, RepeatedConnectionIsRefusedAndControlSetPropertyFillsTheSet) {
+  KFbxCharacter* lCharacter = KFbxCharacter::Create(mManager, "c");
+  KFbxCharacter* lOther = KFbxCharacter::Create(mManager, "other");
+  ASSERT_TRUE(lCharacter->ConnectSrcObject(lOther));
+  EXPECT_FALSE(lCharacter->ConnectSrcObject(lOther));
+  EXPECT_EQ(lCharacter->GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassCharacter)), 1);
+
+  KFbxControlSetPlug* lPlug = KFbxControlSetPlug::Create(mManager, "plug");
+  KFbxNode* lNode = KFbxNode::Create(mManager, "n");
+  ASSERT_TRUE(lPlug->FindProperty("Hips").ConnectSrcObject(lNode));
+  ASSERT_TRUE(lCharacter->FindProperty("ControlSet").ConnectSrcObject(lPlug));
+  KFbxControlSetLink lLink;
+  ASSERT_TRUE(lCharacter->GetControlSet().GetControlSetLink(0, &lLink));
+  EXPECT_EQ(lLink.mNode, lNode);
+  // Only the input properties make the input.
+  EXPECT_EQ(lCharacter->GetInputType(), 1);
+}
+
 TEST_F(CharacterTest, ResetEmptiesNameLinksAndLinkProperties) {
   KFbxCharacter* lCharacter = KFbxCharacter::Create(mManager, "c");
   KFbxNode* lNode = KFbxNode::Create(mManager, "n");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "character/characters/kfbxcharacter.h"
 #include "character/characters/kfbxcharacterenums.h"
@@ -87,6 +88,12 @@ TEST_F(CharacterPropertiesTest, OrderValueListsThenLinks) {
     lAnimatable += Core(mCharacter->GetProperty(i).GetName())->IsAnimatable() ? 1 : 0;
   }
   EXPECT_EQ(lAnimatable, 100);
+  // They are the default take's channels, in property order.
+  const std::vector<std::string> lChannels = DescribeChannels(mCharacter->GetDefaultTakeNode());
+  ASSERT_EQ(lChannels.size(), 100u);
+  EXPECT_EQ(lChannels[0], "Weight=100");
+  EXPECT_EQ(lChannels[1], "ScaleCompensation=100");
+  EXPECT_EQ(lChannels[99], "AnkleStabilizationRecoveryTime=0");
 }
 
 TEST_F(CharacterPropertiesTest, DefaultsComeFromTheParameters) {
