@@ -72,6 +72,9 @@ TEST_F(CharacterPropertiesTest, OrderValueListsThenLinks) {
   EXPECT_STREQ(mCharacter->FindProperty("Weight").GetPropertyDataType().GetName(), "Number");
   EXPECT_STREQ(mCharacter->FindProperty("Posture").GetPropertyDataType().GetName(), "Enum");
   EXPECT_STREQ(mCharacter->FindProperty("HipsTOffset").GetPropertyDataType().GetName(), "Vector");
+  EXPECT_STREQ(mCharacter->FindProperty("SourceObject").GetPropertyDataType().GetName(),
+               "object");
+  EXPECT_STREQ(mCharacter->FindProperty("HipsLink").GetPropertyDataType().GetName(), "object");
   EXPECT_TRUE(Core("Weight")->IsAnimatable());
   EXPECT_TRUE(Core("ScaleCompensation")->IsAnimatable());
   EXPECT_TRUE(Core("HipsTOffset")->IsAnimatable());

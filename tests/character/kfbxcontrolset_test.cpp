@@ -165,6 +165,9 @@ TEST_F(ControlSetTest, PlugProperties) {
   EXPECT_STREQ(lPlug->GetProperty(0).GetName(), "UseAxis");
   EXPECT_STREQ(lPlug->GetProperty(1).GetName(), "ControlSetType");
   EXPECT_STREQ(lPlug->GetProperty(2).GetName(), "Hips");
+  EXPECT_STREQ(lPlug->GetProperty(0).GetPropertyDataType().GetName(), "Bool");
+  EXPECT_STREQ(lPlug->GetProperty(1).GetPropertyDataType().GetName(), "Enum");
+  EXPECT_STREQ(lPlug->GetProperty(2).GetPropertyDataType().GetName(), "object");
   EXPECT_STREQ(lPlug->GetProperty(2 + 187).GetName(), "HipsEffector");
   EXPECT_STREQ(lPlug->GetProperty(2 + 187 + 43).GetName(), "RightFootExtraFingerEffector");
   EXPECT_EQ(KFbxControlSetPlug::GetPropertySlot(lPlug->GetProperty(2 + 187 + 43)), 43);
