@@ -6,7 +6,7 @@
 #include "character/characters/kfbxcharacter.h"
 #include "character/tables/kfbxcharacternodegroups.h"
 #include "constrainttesthelpers.h"
-#include "scene/kfbxnode.h"
+#include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
 namespace test {

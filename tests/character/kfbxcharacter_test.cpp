@@ -5,8 +5,8 @@
 #include "character/characters/kfbxcontrolsetplug.h"
 #include "charactertesthelpers.h"
 #include "core/model/kfbxclassregistry.h"
-#include "scene/kfbxnode.h"
-#include "scene/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/document/kfbxscene.h"
 
 using namespace zevude_2006_11_1;
 using namespace zevude_2006_11_1::test;

@@ -5,7 +5,7 @@
 #include "character/characters/kfbxcontrolsetplug.h"
 #include "charactertesthelpers.h"
 #include "core/model/kfbxclassregistry.h"
-#include "scene/kfbxnode.h"
+#include "scene/nodes/kfbxnode.h"
 
 using namespace zevude_2006_11_1;
 using namespace zevude_2006_11_1::test;

@@ -9,7 +9,7 @@
 #include "character/constraints/kfbxconstraintparent.h"
 #include "character/constraints/kfbxconstraintsinglechainik.h"
 #include "core/model/kfbxclassregistry.h"
-#include "scene/kfbxnode.h"
+#include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
 

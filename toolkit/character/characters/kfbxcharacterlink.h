@@ -4,7 +4,7 @@
 #include "core/base/kgevector.h"
 #include "core/base/kstring.h"
 #include "core/model/kfbxproperty.h"
-#include "scene/kfbxlimits.h"
+#include "scene/nodes/kfbxlimits.h"
 
 namespace zevude_2006_11_1 {
 

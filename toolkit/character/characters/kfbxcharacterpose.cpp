@@ -5,8 +5,8 @@
 #include "character/characters/kfbxcharacter.h"
 #include "core/engine/kplugtype.h"
 #include "core/model/kzevudemanager.h"
-#include "scene/kfbxnode.h"
-#include "scene/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/document/kfbxscene.h"
 
 namespace zevude_2006_11_1 {
 

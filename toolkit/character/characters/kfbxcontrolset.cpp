@@ -5,7 +5,7 @@
 #include "character/characters/kfbxcharacter.h"
 #include "character/characters/kfbxcontrolsetplug.h"
 #include "core/model/kfbxclassregistry.h"
-#include "scene/kfbxnode.h"
+#include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
 
