@@ -57,6 +57,7 @@ namespace {
 
 const char* const kManagerErrors[eZevUdeManagerErrorCount] = {"Object not found", ""};
 
+// Guarded by the toolkit lock (KToolkitLockGuard), like the registries below.
 int gManagerCount = 0;
 bool gDataTypesRegistered = false;
 
@@ -98,6 +99,7 @@ KZevUdeManager::KZevUdeManager()
       mError(kManagerErrors, eZevUdeManagerErrorCount),
       mClassSet(nullptr),
       mRegistryRelease(nullptr) {
+  KToolkitLockGuard lGuard;
   if (gManagerCount == 0) KToolkitStartup();
   ++gManagerCount;
   InstallFbxClassTest();
@@ -115,6 +117,7 @@ KZevUdeManager::KZevUdeManager()
 }
 
 KZevUdeManager::~KZevUdeManager() {
+  KToolkitLockGuard lGuard;
   DestroyAllObjects();
   delete mObjects;
   mObjects = nullptr;
