@@ -28,6 +28,16 @@ bool IsTCB(const KFCurveKey& pKey) {
   return IsCubic(pKey) && pKey.GetTangentMode() == KFCURVE_TANGENT_TCB;
 }
 
+bool IsAuto(const KFCurveKey& pKey) {
+  return IsCubic(pKey) && (pKey.GetTangentMode() == KFCURVE_TANGENT_AUTO ||
+                           pKey.GetTangentMode() == KFCURVE_TANGENT_AUTO_BREAK);
+}
+
+bool IsUser(const KFCurveKey& pKey) {
+  return IsCubic(pKey) && (pKey.GetTangentMode() == KFCURVE_TANGENT_USER ||
+                           pKey.GetTangentMode() == KFCURVE_TANGENT_USER_BREAK);
+}
+
 char ExtrapolationLetter(int pMode) {
   switch (pMode) {
     case KFCURVE_EXTRAPOLATION_CONST: return 'C';
@@ -96,9 +106,95 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
     f.FieldWriteInt(mKeyCount);
     f.FieldWriteEnd();
 
+    // The two data slots written for each key. They are the stored ones,
+    // except where the reader would otherwise give back another curve:
+    // - plain form: the reader makes an auto key with a key before it auto
+    //   break when its left and right auto values do not cancel. An unbroken
+    //   auto key whose clamp makes a side flat does not use that side's value,
+    //   so the value written there is the one that cancels the other.
+    // - derivative form: auto keys written with derivatives come back as
+    //   user keys, whose left side the key before holds as a derivative, not
+    //   as an auto value; the key before writes it so. An auto key after a
+    //   TCB key has no user form that keeps its left side (a user key there
+    //   takes it from its own right side, or 0 as the last key; a user break
+    //   key from the TCB key): it is written as in the plain form.
+    std::vector<float> lRightSlots(static_cast<size_t>(mKeyCount));
+    std::vector<float> lNextLeftSlots(static_cast<size_t>(mKeyCount));
+    for (int i = 0; i < mKeyCount; ++i) {
+      lRightSlots[static_cast<size_t>(i)] = KeyAt(i).GetDataFloat(KFCURVEKEY_RIGHT_SLOPE);
+      lNextLeftSlots[static_cast<size_t>(i)] = KeyAt(i).GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE);
+    }
+    // Derivative form: whether auto key i keeps the plain form.
+    auto lKeptPlain = [&](int pIndex) {
+      return pIndex > 0 && IsAuto(KeyAt(pIndex)) && IsTCB(KeyAt(pIndex - 1));
+    };
+    // Whether a key's weights, or the left weight the key before holds for
+    // it, are set: the short forms drop the latter, and 'a' the former.
+    auto lWeighted = [&](int pIndex) {
+      return KeyAt(pIndex).GetTangentWeightMode() != KFCURVE_WEIGHTED_NONE ||
+             (pIndex > 0 &&
+              (KeyAt(pIndex - 1).GetTangentWeightMode() & KFCURVE_WEIGHTED_NEXT_LEFT) != 0);
+    };
+    // Derivative form: whether auto key i is written with its derivatives
+    // ('s' or 'b'), and whether the key after it comes back as a user key
+    // (then a short auto key carries its left side as a derivative, 'd').
+    // The long form is taken whenever a slot the short forms would lose is
+    // not 0: the key before's slot 1 (this key's left side), this key's slot
+    // 0, or its slot 1 when the next key does not come back as a user key
+    // ('a' drops it). The short forms also read back unbroken and without
+    // the left weight the key before holds, and 'a' carries no weights.
+    std::vector<char> lLong(static_cast<size_t>(mKeyCount), 0);
+    std::vector<char> lNextIsUser(static_cast<size_t>(mKeyCount), 0);
+    for (int i = mKeyCount - 1; pDerivativeForm && i >= 0; --i) {
+      const KFCurveKey& lKey = KeyAt(i);
+      if (i + 1 < mKeyCount) {
+        const KFCurveKey& lNext = KeyAt(i + 1);
+        lNextIsUser[static_cast<size_t>(i)] =
+            (IsCubic(lNext) && (lNext.GetTangentMode() & KFCURVE_TANGENT_USER)) ||
+            lLong[static_cast<size_t>(i + 1)];
+      }
+      lLong[static_cast<size_t>(i)] =
+          IsAuto(lKey) && !lKeptPlain(i) &&
+          (lKey.GetTangentMode() == KFCURVE_TANGENT_AUTO_BREAK || lWeighted(i) ||
+           (i > 0 && KeyAt(i - 1).GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE) != 0.0f) ||
+           lKey.GetDataFloat(KFCURVEKEY_RIGHT_SLOPE) != 0.0f ||
+           (lKey.GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE) != 0.0f &&
+            !lNextIsUser[static_cast<size_t>(i)]));
+    }
+    auto lWrittenWithDerivatives = [&](int pIndex) { return lLong[static_cast<size_t>(pIndex)] != 0; };
+    for (int i = 1; i < mKeyCount; ++i) {
+      const KFCurveKey& lKey = KeyAt(i);
+      const KFCurveKey& lPrevious = KeyAt(i - 1);
+      float& lPreviousNextLeft = lNextLeftSlots[static_cast<size_t>(i - 1)];
+      if (pDerivativeForm) {
+        if ((IsUser(lPrevious) || lKeptPlain(i - 1)) && lWrittenWithDerivatives(i)) {
+          lPreviousNextLeft = KeyGetLeftDerivative(i);
+        }
+        continue;
+      }
+      if (!IsCubic(lKey) || lKey.GetTangentMode() != KFCURVE_TANGENT_AUTO || IsTCB(lPrevious)) {
+        continue;
+      }
+      float& lRight = lRightSlots[static_cast<size_t>(i)];
+      const bool lPreviousCubic = IsCubic(lPrevious);
+      const float lLeft = lPreviousCubic ? lPreviousNextLeft
+                          : lPrevious.GetInterpolation() == KFCURVE_INTERPOLATION_LINEAR ? 100.0f
+                                                                                          : 0.0f;
+      if (std::fabs(lLeft + lRight) <= 0.001f) continue;
+      bool lLeftFlat, lRightFlat;
+      KeyTestAutoClamp(i, lLeftFlat, lRightFlat);
+      if (lLeftFlat && lPreviousCubic) {
+        lPreviousNextLeft = -lRight;
+      } else if (lRightFlat) {
+        lRight = -lLeft;
+      }
+    }
+
     f.FieldWriteBegin("Key");
     for (int i = 0; i < mKeyCount; ++i) {
       const KFCurveKey& lKey = KeyAt(i);
+      const float lRightSlot = lRightSlots[static_cast<size_t>(i)];
+      const float lNextLeftSlot = lNextLeftSlots[static_cast<size_t>(i)];
       f.FieldWriteTime(lKey.GetTime());
       f.FieldWriteDouble(lKey.GetValue());
       switch (lKey.GetInterpolation()) {
@@ -118,43 +214,46 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
             case KFCURVE_TANGENT_USER:
             case KFCURVE_TANGENT_USER_BREAK:
               f.FieldWriteChar(lMode == KFCURVE_TANGENT_USER ? 's' : 'b');
-              f.FieldWriteDouble(lKey.GetDataFloat(KFCURVEKEY_RIGHT_SLOPE));
-              f.FieldWriteDouble(lKey.GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE));
+              f.FieldWriteDouble(lRightSlot);
+              f.FieldWriteDouble(lNextLeftSlot);
               WriteWeights(f, lKey);
               break;
             case KFCURVE_TANGENT_AUTO:
             case KFCURVE_TANGENT_AUTO_BREAK: {
               const bool lBreak = lMode == KFCURVE_TANGENT_AUTO_BREAK;
-              if (!pDerivativeForm) {
-                const float lRight = lKey.GetDataFloat(KFCURVEKEY_RIGHT_SLOPE);
-                const float lNextLeft = lKey.GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE);
+              if (!pDerivativeForm || lKeptPlain(i)) {
                 // 'a' carries no weights and makes the reader drop this
                 // key's left weight (kept in the key before): a weighted key
-                // takes the long form even with auto values 0.
-                const bool lWeighted =
-                    lKey.GetTangentWeightMode() != KFCURVE_WEIGHTED_NONE ||
-                    (i > 0 &&
-                     (KeyAt(i - 1).GetTangentWeightMode() & KFCURVE_WEIGHTED_NEXT_LEFT) != 0);
-                if (lRight == 0.0f && lNextLeft == 0.0f && !lWeighted) {
+                // takes the long form even with auto values 0. It reads back
+                // unbroken, so auto break keys take the long form too.
+                if (lRightSlot == 0.0f && lNextLeftSlot == 0.0f && !lWeighted(i) && !lBreak) {
                   f.FieldWriteChar('a');
                 } else {
                   f.FieldWriteChar(lBreak ? 'q' : 'p');
-                  f.FieldWriteDouble(lRight);
-                  f.FieldWriteDouble(lNextLeft);
+                  f.FieldWriteDouble(lRightSlot);
+                  f.FieldWriteDouble(lNextLeftSlot);
                   WriteWeights(f, lKey);
                 }
                 WriteClamp(f, lKey);
                 break;
               }
               const bool lHasNext = i < mKeyCount - 1;
-              if ((i > 0 && KeyAt(i - 1).GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE) != 0.0f) ||
-                  lKey.GetDataFloat(KFCURVEKEY_RIGHT_SLOPE) != 0.0f) {
+              // The long form whenever a slot this key carries, or the one
+              // of the key before that holds its left side, is not 0: 'a'
+              // and 'd' would lose it. The next left side is written as the
+              // derivative, unless the next key stays an auto key (its left
+              // auto value is then 0).
+              if (lWrittenWithDerivatives(i)) {
                 f.FieldWriteChar(lBreak ? 'b' : 's');
                 f.FieldWriteDouble(KeyGetRightDerivative(i));
-                f.FieldWriteDouble(lHasNext ? KeyGetLeftDerivative(i + 1) : 0.0);
+                f.FieldWriteDouble(
+                    lHasNext && !(IsAuto(KeyAt(i + 1)) && !lWrittenWithDerivatives(i + 1))
+                        ? KeyGetLeftDerivative(i + 1)
+                        : 0.0);
                 WriteWeights(f, lKey);
-              } else if (lHasNext && IsCubic(KeyAt(i + 1)) &&
-                         (KeyAt(i + 1).GetTangentMode() & KFCURVE_TANGENT_USER)) {
+              } else if (lNextIsUser[static_cast<size_t>(i)]) {
+                // The next key comes back as a user key: its left side is
+                // written as a derivative.
                 f.FieldWriteChar('d');
                 f.FieldWriteDouble(KeyGetLeftDerivative(i + 1));
                 WriteWeights(f, lKey);
