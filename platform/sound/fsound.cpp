@@ -49,6 +49,9 @@ void FSOUND_Close(void) {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // With no part of SDL in use any more, SDL itself stops too, which frees what it
+    // keeps for the process (hints, the calling thread's error buffer).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     state.started = false;
     state.channels = 0;
   }
