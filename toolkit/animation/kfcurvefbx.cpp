@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,16 @@ bool IsAuto(const KFCurveKey& pKey) {
 bool IsUser(const KFCurveKey& pKey) {
   return IsCubic(pKey) && (pKey.GetTangentMode() == KFCURVE_TANGENT_USER ||
                            pKey.GetTangentMode() == KFCURVE_TANGENT_USER_BREAK);
+}
+
+// Room for pCount indices in pBadKeys; false when memory runs out.
+bool ReserveBadKeys(std::vector<int>& pBadKeys, int pCount) {
+  try {
+    pBadKeys.reserve(static_cast<size_t>(pCount));
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 char ExtrapolationLetter(int pMode) {
@@ -92,6 +103,22 @@ void WriteClamp(KFbx& pFbx, const KFCurveKey& pKey) {
 
 bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDerivativeForm) {
   if (!pFbx) return false;
+  // What is worked out per key below, with room taken before anything is
+  // written: without it nothing is written and the store fails.
+  std::vector<float> lRightSlots;
+  std::vector<float> lNextLeftSlots;
+  std::vector<char> lLong;
+  std::vector<char> lNextIsUser;
+  if (!pOnlyDefaults && mKeyCount > 0) {
+    try {
+      lRightSlots.resize(static_cast<size_t>(mKeyCount));
+      lNextLeftSlots.resize(static_cast<size_t>(mKeyCount));
+      lLong.resize(static_cast<size_t>(mKeyCount), 0);
+      lNextIsUser.resize(static_cast<size_t>(mKeyCount), 0);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
   KFbx& f = *pFbx;
   f.FieldWriteBegin("Default");
   f.FieldWriteDouble(mValue);
@@ -118,8 +145,6 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
     //   TCB key has no user form that keeps its left side (a user key there
     //   takes it from its own right side, or 0 as the last key; a user break
     //   key from the TCB key): it is written as in the plain form.
-    std::vector<float> lRightSlots(static_cast<size_t>(mKeyCount));
-    std::vector<float> lNextLeftSlots(static_cast<size_t>(mKeyCount));
     for (int i = 0; i < mKeyCount; ++i) {
       lRightSlots[static_cast<size_t>(i)] = KeyAt(i).GetDataFloat(KFCURVEKEY_RIGHT_SLOPE);
       lNextLeftSlots[static_cast<size_t>(i)] = KeyAt(i).GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE);
@@ -143,8 +168,6 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
     // 0, or its slot 1 when the next key does not come back as a user key
     // ('a' drops it). The short forms also read back unbroken and without
     // the left weight the key before holds, and 'a' carries no weights.
-    std::vector<char> lLong(static_cast<size_t>(mKeyCount), 0);
-    std::vector<char> lNextIsUser(static_cast<size_t>(mKeyCount), 0);
     for (int i = mKeyCount - 1; pDerivativeForm && i >= 0; --i) {
       const KFCurveKey& lKey = KeyAt(i);
       if (i + 1 < mKeyCount) {
@@ -660,8 +683,10 @@ void KFCurveFbxReader::DropKeys(KFCurve& pCurve, const std::vector<int>& pBadKey
   for (int lIndex : pBadKeys) {
     if (lIndex >= 0 && lIndex < lCount) lDrop[static_cast<size_t>(lIndex)] = true;
   }
-  // Left sides to hand on, read before anything moves: (new index, side).
+  // Left sides to hand on, read before anything moves: (new index, side). At
+  // most one per bad key; the room is taken before any key moves.
   std::vector<std::pair<int, KFCurveTangentInfo>> lSides;
+  lSides.reserve(pBadKeys.size());
   int lKept = 0;
   for (int i = 0; i < lCount; ++i) {
     if (lDrop[static_cast<size_t>(i)]) continue;
@@ -681,6 +706,7 @@ bool KFCurve::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
   // Callbacks come back as the caller had them: on, unless the caller holds
   // a modification bracket (or turned them off) around the reading.
   const bool lCallbacksWereOn = mCallbackEnabled;
+  bool lResult = true;
   CallbackEnable(false);
   KeyModifyBegin();
   KeyClear();
@@ -690,12 +716,16 @@ bool KFCurve::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
   if (!pOnlyDefaults) {
     const int lVersion = f.FieldReadInt("KeyVer", 0);
     int lCount = f.FieldReadInt("KeyCount", 0);
+    bool lOutOfMemory = false;
     std::vector<int> lBadKeys;
     if (lCount > 0 && f.FieldReadBegin("Key")) {
       // The count never asks for more keys than the field can hold.
       const int lMostKeys = f.FieldReadGetRemain() / kMinValuesPerKey;
       if (lCount > lMostKeys) lCount = lMostKeys;
-      if (lCount > 0 && EnsureKeyCapacity(lCount)) {
+      // Room for every key to be bad, taken first: reading then allocates
+      // nothing that could fail half-way.
+      if (lCount > 0 && !ReserveBadKeys(lBadKeys, lCount)) lOutOfMemory = true;
+      if (lCount > 0 && !lOutOfMemory && EnsureKeyCapacity(lCount)) {
         KeyModifyBegin();
         KFCurveFbxReader lReader(*this, f, lVersion);
         lReader.ReadKeys(lCount, lBadKeys);
@@ -731,15 +761,25 @@ bool KFCurve::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
       f.FieldReadEnd();
     }
 
-    KFCurveFbxReader::DropKeys(*this, lBadKeys);
+    try {
+      KFCurveFbxReader::DropKeys(*this, lBadKeys);
+    } catch (const std::bad_alloc&) {
+      // No room for the one pass (it allocates before any key moves): the
+      // keys go one at a time, from the last, which gives the same curve.
+      for (auto lBad = lBadKeys.rbegin(); lBad != lBadKeys.rend(); ++lBad) KeyRemove(*lBad);
+    }
     if (lVersion < 4000 && mKeyCount > 0) ConvertOldTangents();
+    if (lOutOfMemory) {
+      KeyClear();
+      lResult = false;
+    }
   }
 
   // Reading notifies nobody.
   ClearEvent();
   KeyModifyEnd();
   CallbackEnable(lCallbacksWereOn);
-  return true;
+  return lResult;
 }
 
 void KFCurve::ConvertOldTangents() {

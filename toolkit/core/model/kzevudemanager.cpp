@@ -194,6 +194,19 @@ void KZevUdeManager::DestroyAllObjects() {
       if (lPlug && mObjects->IsConnectedSrc(lPlug) && !mObjects->DisconnectSrc(lPlug)) ++lIndex;
     }
   }
+  // A pass whose class list could not be made (memory ran out) saw no
+  // objects: what is still listed goes now, read from the list itself.
+  int lIndex = 0;
+  while (mObjects && lIndex < mObjects->GetSrcCount()) {
+    KPlug* lPlug = mObjects->GetSrcAt(lIndex);
+    KFbxPlug* lObject = KPlugToFbxPlug(lPlug);
+    if (!lObject) {
+      ++lIndex;
+      continue;
+    }
+    lObject->Destroy(false, false);
+    if (mObjects->IsConnectedSrc(lPlug) && !mObjects->DisconnectSrc(lPlug)) ++lIndex;
+  }
   DestroyUserNotification();
 }
 
@@ -209,7 +222,12 @@ KFbxObject* KZevUdeManager::CreateClass(const KFbxClassId& pClassId, const char*
   }
   KFbxObject* lObject = static_cast<KFbxObject*>(lPlug);
   lObject->SetRuntimeClassId(pClassId);
-  RegisterObject(lObject);
+  // An object the manager cannot list (memory ran out) would be nobody's:
+  // it is not handed out.
+  if (!RegisterObject(lObject)) {
+    lObject->Destroy();
+    return nullptr;
+  }
   return lObject;
 }
 
