@@ -97,28 +97,142 @@ void WriteClamp(KFbx& pFbx, const KFCurveKey& pKey) {
   pFbx.FieldWriteChar((pKey.GetTangentMode(true) & KFCURVE_TANGENT_CLAMP) ? 'c' : 'n');
 }
 
+// What FbxStore writes for each key where the stored values alone would give
+// back another curve:
+// - plain form: the reader makes an auto key with a key before it auto break
+//   when its left and right auto values do not cancel. An unbroken auto key
+//   whose clamp makes a side flat does not use that side's value, so the
+//   value written there is the one that cancels the other.
+// - derivative form: an auto key takes the long form ('s' or 'b', with its
+//   derivatives) whenever a slot the short forms would lose is not 0: the
+//   key before's slot 1 (its left side), its own slot 0, or its slot 1 when
+//   the next key does not come back as a user key ('a' drops it; 'd' carries
+//   it as that key's left derivative). The short forms also read back
+//   unbroken and without the left weight the key before holds, and 'a'
+//   carries no weights. Keys in the long form come back as user keys, whose
+//   left side the key before holds as a derivative, not as an auto value; the
+//   key before writes it so. An auto key after a TCB key has no user form that
+//   keeps its left side (a user key there takes it from its own right side,
+//   or 0 as the last key; a user break key from the TCB key): it is written
+//   as in the plain form.
+class KFCurveFbxWritePlan {
+ public:
+  KFCurveFbxWritePlan(const KFCurve& pCurve, bool pDerivativeForm)
+      : mCurve(pCurve), mDerivativeForm(pDerivativeForm) {}
+
+  // Works the plan out; false when memory runs out.
+  bool Make() {
+    const size_t lCount = static_cast<size_t>(mCurve.KeyGetCount());
+    try {
+      mKeys.resize(lCount);
+      mRightSlots.resize(lCount);
+      mNextLeftSlots.resize(lCount);
+      mLong.resize(lCount, 0);
+      mNextIsUser.resize(lCount, 0);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    for (size_t i = 0; i < lCount; ++i) {
+      mKeys[i] = mCurve.KeyGet(static_cast<int>(i));
+      mRightSlots[i] = mKeys[i].GetDataFloat(KFCURVEKEY_RIGHT_SLOPE);
+      mNextLeftSlots[i] = mKeys[i].GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE);
+    }
+    if (mDerivativeForm) {
+      PlanLongForms();
+    } else {
+      PlanCancellingSides();
+    }
+    return true;
+  }
+
+  float RightSlot(int pIndex) const { return mRightSlots[At(pIndex)]; }
+  float NextLeftSlot(int pIndex) const { return mNextLeftSlots[At(pIndex)]; }
+  // Derivative form: the auto key is written with its derivatives.
+  bool WithDerivatives(int pIndex) const { return mLong[At(pIndex)] != 0; }
+  // Derivative form: the key after this one comes back as a user key.
+  bool NextComesBackAsUser(int pIndex) const { return mNextIsUser[At(pIndex)] != 0; }
+  // Derivative form: the auto key keeps the plain form.
+  bool KeptPlain(int pIndex) const {
+    return pIndex > 0 && IsAuto(Key(pIndex)) && IsTCB(Key(pIndex - 1));
+  }
+  // The key's weights, or the left weight the key before holds for it, are
+  // set.
+  bool Weighted(int pIndex) const {
+    return Key(pIndex).GetTangentWeightMode() != KFCURVE_WEIGHTED_NONE ||
+           (pIndex > 0 && (Key(pIndex - 1).GetTangentWeightMode() & KFCURVE_WEIGHTED_NEXT_LEFT));
+  }
+
+ private:
+  static size_t At(int pIndex) { return static_cast<size_t>(pIndex); }
+  const KFCurveKey& Key(int pIndex) const { return mKeys[At(pIndex)]; }
+  int Count() const { return static_cast<int>(mKeys.size()); }
+
+  void PlanLongForms() {
+    for (int i = Count() - 1; i >= 0; --i) {
+      const KFCurveKey& lKey = Key(i);
+      if (i + 1 < Count()) {
+        const KFCurveKey& lNext = Key(i + 1);
+        mNextIsUser[At(i)] = (IsCubic(lNext) && (lNext.GetTangentMode() & KFCURVE_TANGENT_USER)) ||
+                             mLong[At(i + 1)];
+      }
+      mLong[At(i)] =
+          IsAuto(lKey) && !KeptPlain(i) &&
+          (lKey.GetTangentMode() == KFCURVE_TANGENT_AUTO_BREAK || Weighted(i) ||
+           (i > 0 && Key(i - 1).GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE) != 0.0f) ||
+           lKey.GetDataFloat(KFCURVEKEY_RIGHT_SLOPE) != 0.0f ||
+           (lKey.GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE) != 0.0f && !mNextIsUser[At(i)]));
+    }
+    for (int i = 1; i < Count(); ++i) {
+      const KFCurveKey& lPrevious = Key(i - 1);
+      if ((IsUser(lPrevious) || KeptPlain(i - 1)) && WithDerivatives(i)) {
+        mNextLeftSlots[At(i - 1)] = mCurve.KeyGetLeftDerivative(i);
+      }
+    }
+  }
+
+  void PlanCancellingSides() {
+    for (int i = 1; i < Count(); ++i) {
+      const KFCurveKey& lKey = Key(i);
+      const KFCurveKey& lPrevious = Key(i - 1);
+      if (!IsCubic(lKey) || lKey.GetTangentMode() != KFCURVE_TANGENT_AUTO || IsTCB(lPrevious)) {
+        continue;
+      }
+      float& lPreviousNextLeft = mNextLeftSlots[At(i - 1)];
+      float& lRight = mRightSlots[At(i)];
+      const bool lPreviousCubic = IsCubic(lPrevious);
+      const float lLeft = lPreviousCubic ? lPreviousNextLeft
+                          : lPrevious.GetInterpolation() == KFCURVE_INTERPOLATION_LINEAR ? 100.0f
+                                                                                          : 0.0f;
+      if (std::fabs(lLeft + lRight) <= 0.001f) continue;
+      bool lLeftFlat, lRightFlat;
+      mCurve.KeyTestAutoClamp(i, lLeftFlat, lRightFlat);
+      if (lLeftFlat && lPreviousCubic) {
+        lPreviousNextLeft = -lRight;
+      } else if (lRightFlat) {
+        lRight = -lLeft;
+      }
+    }
+  }
+
+  const KFCurve& mCurve;
+  const bool mDerivativeForm;
+  std::vector<KFCurveKey> mKeys;
+  std::vector<float> mRightSlots;
+  std::vector<float> mNextLeftSlots;
+  std::vector<char> mLong;
+  std::vector<char> mNextIsUser;
+};
+
 }  // namespace
 
 // Writing ------------------------------------------------------------------------
 
 bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDerivativeForm) {
   if (!pFbx) return false;
-  // What is worked out per key below, with room taken before anything is
-  // written: without it nothing is written and the store fails.
-  std::vector<float> lRightSlots;
-  std::vector<float> lNextLeftSlots;
-  std::vector<char> lLong;
-  std::vector<char> lNextIsUser;
-  if (!pOnlyDefaults && mKeyCount > 0) {
-    try {
-      lRightSlots.resize(static_cast<size_t>(mKeyCount));
-      lNextLeftSlots.resize(static_cast<size_t>(mKeyCount));
-      lLong.resize(static_cast<size_t>(mKeyCount), 0);
-      lNextIsUser.resize(static_cast<size_t>(mKeyCount), 0);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-  }
+  // Worked out before anything is written: without memory for it nothing is
+  // written and the store fails.
+  KFCurveFbxWritePlan lPlan(*this, pDerivativeForm);
+  if (!pOnlyDefaults && !lPlan.Make()) return false;
   KFbx& f = *pFbx;
   f.FieldWriteBegin("Default");
   f.FieldWriteDouble(mValue);
@@ -133,91 +247,11 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
     f.FieldWriteInt(mKeyCount);
     f.FieldWriteEnd();
 
-    // The two data slots written for each key. They are the stored ones,
-    // except where the reader would otherwise give back another curve:
-    // - plain form: the reader makes an auto key with a key before it auto
-    //   break when its left and right auto values do not cancel. An unbroken
-    //   auto key whose clamp makes a side flat does not use that side's value,
-    //   so the value written there is the one that cancels the other.
-    // - derivative form: auto keys written with derivatives come back as
-    //   user keys, whose left side the key before holds as a derivative, not
-    //   as an auto value; the key before writes it so. An auto key after a
-    //   TCB key has no user form that keeps its left side (a user key there
-    //   takes it from its own right side, or 0 as the last key; a user break
-    //   key from the TCB key): it is written as in the plain form.
-    for (int i = 0; i < mKeyCount; ++i) {
-      lRightSlots[static_cast<size_t>(i)] = KeyAt(i).GetDataFloat(KFCURVEKEY_RIGHT_SLOPE);
-      lNextLeftSlots[static_cast<size_t>(i)] = KeyAt(i).GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE);
-    }
-    // Derivative form: whether auto key i keeps the plain form.
-    auto lKeptPlain = [&](int pIndex) {
-      return pIndex > 0 && IsAuto(KeyAt(pIndex)) && IsTCB(KeyAt(pIndex - 1));
-    };
-    // Whether a key's weights, or the left weight the key before holds for
-    // it, are set: the short forms drop the latter, and 'a' the former.
-    auto lWeighted = [&](int pIndex) {
-      return KeyAt(pIndex).GetTangentWeightMode() != KFCURVE_WEIGHTED_NONE ||
-             (pIndex > 0 &&
-              (KeyAt(pIndex - 1).GetTangentWeightMode() & KFCURVE_WEIGHTED_NEXT_LEFT) != 0);
-    };
-    // Derivative form: whether auto key i is written with its derivatives
-    // ('s' or 'b'), and whether the key after it comes back as a user key
-    // (then a short auto key carries its left side as a derivative, 'd').
-    // The long form is taken whenever a slot the short forms would lose is
-    // not 0: the key before's slot 1 (this key's left side), this key's slot
-    // 0, or its slot 1 when the next key does not come back as a user key
-    // ('a' drops it). The short forms also read back unbroken and without
-    // the left weight the key before holds, and 'a' carries no weights.
-    for (int i = mKeyCount - 1; pDerivativeForm && i >= 0; --i) {
-      const KFCurveKey& lKey = KeyAt(i);
-      if (i + 1 < mKeyCount) {
-        const KFCurveKey& lNext = KeyAt(i + 1);
-        lNextIsUser[static_cast<size_t>(i)] =
-            (IsCubic(lNext) && (lNext.GetTangentMode() & KFCURVE_TANGENT_USER)) ||
-            lLong[static_cast<size_t>(i + 1)];
-      }
-      lLong[static_cast<size_t>(i)] =
-          IsAuto(lKey) && !lKeptPlain(i) &&
-          (lKey.GetTangentMode() == KFCURVE_TANGENT_AUTO_BREAK || lWeighted(i) ||
-           (i > 0 && KeyAt(i - 1).GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE) != 0.0f) ||
-           lKey.GetDataFloat(KFCURVEKEY_RIGHT_SLOPE) != 0.0f ||
-           (lKey.GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE) != 0.0f &&
-            !lNextIsUser[static_cast<size_t>(i)]));
-    }
-    auto lWrittenWithDerivatives = [&](int pIndex) { return lLong[static_cast<size_t>(pIndex)] != 0; };
-    for (int i = 1; i < mKeyCount; ++i) {
-      const KFCurveKey& lKey = KeyAt(i);
-      const KFCurveKey& lPrevious = KeyAt(i - 1);
-      float& lPreviousNextLeft = lNextLeftSlots[static_cast<size_t>(i - 1)];
-      if (pDerivativeForm) {
-        if ((IsUser(lPrevious) || lKeptPlain(i - 1)) && lWrittenWithDerivatives(i)) {
-          lPreviousNextLeft = KeyGetLeftDerivative(i);
-        }
-        continue;
-      }
-      if (!IsCubic(lKey) || lKey.GetTangentMode() != KFCURVE_TANGENT_AUTO || IsTCB(lPrevious)) {
-        continue;
-      }
-      float& lRight = lRightSlots[static_cast<size_t>(i)];
-      const bool lPreviousCubic = IsCubic(lPrevious);
-      const float lLeft = lPreviousCubic ? lPreviousNextLeft
-                          : lPrevious.GetInterpolation() == KFCURVE_INTERPOLATION_LINEAR ? 100.0f
-                                                                                          : 0.0f;
-      if (std::fabs(lLeft + lRight) <= 0.001f) continue;
-      bool lLeftFlat, lRightFlat;
-      KeyTestAutoClamp(i, lLeftFlat, lRightFlat);
-      if (lLeftFlat && lPreviousCubic) {
-        lPreviousNextLeft = -lRight;
-      } else if (lRightFlat) {
-        lRight = -lLeft;
-      }
-    }
-
     f.FieldWriteBegin("Key");
     for (int i = 0; i < mKeyCount; ++i) {
       const KFCurveKey& lKey = KeyAt(i);
-      const float lRightSlot = lRightSlots[static_cast<size_t>(i)];
-      const float lNextLeftSlot = lNextLeftSlots[static_cast<size_t>(i)];
+      const float lRightSlot = lPlan.RightSlot(i);
+      const float lNextLeftSlot = lPlan.NextLeftSlot(i);
       f.FieldWriteTime(lKey.GetTime());
       f.FieldWriteDouble(lKey.GetValue());
       switch (lKey.GetInterpolation()) {
@@ -244,12 +278,12 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
             case KFCURVE_TANGENT_AUTO:
             case KFCURVE_TANGENT_AUTO_BREAK: {
               const bool lBreak = lMode == KFCURVE_TANGENT_AUTO_BREAK;
-              if (!pDerivativeForm || lKeptPlain(i)) {
+              if (!pDerivativeForm || lPlan.KeptPlain(i)) {
                 // 'a' carries no weights and makes the reader drop this
                 // key's left weight (kept in the key before): a weighted key
                 // takes the long form even with auto values 0. It reads back
                 // unbroken, so auto break keys take the long form too.
-                if (lRightSlot == 0.0f && lNextLeftSlot == 0.0f && !lWeighted(i) && !lBreak) {
+                if (lRightSlot == 0.0f && lNextLeftSlot == 0.0f && !lPlan.Weighted(i) && !lBreak) {
                   f.FieldWriteChar('a');
                 } else {
                   f.FieldWriteChar(lBreak ? 'q' : 'p');
@@ -260,21 +294,18 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
                 WriteClamp(f, lKey);
                 break;
               }
-              const bool lHasNext = i < mKeyCount - 1;
-              // The long form whenever a slot this key carries, or the one
-              // of the key before that holds its left side, is not 0: 'a'
-              // and 'd' would lose it. The next left side is written as the
-              // derivative, unless the next key stays an auto key (its left
-              // auto value is then 0).
-              if (lWrittenWithDerivatives(i)) {
+              if (lPlan.WithDerivatives(i)) {
+                // The next left side as a derivative, unless the next key
+                // stays an auto key (its left auto value is then 0).
+                const bool lHasNext = i < mKeyCount - 1;
                 f.FieldWriteChar(lBreak ? 'b' : 's');
                 f.FieldWriteDouble(KeyGetRightDerivative(i));
                 f.FieldWriteDouble(
-                    lHasNext && !(IsAuto(KeyAt(i + 1)) && !lWrittenWithDerivatives(i + 1))
+                    lHasNext && !(IsAuto(KeyAt(i + 1)) && !lPlan.WithDerivatives(i + 1))
                         ? KeyGetLeftDerivative(i + 1)
                         : 0.0);
                 WriteWeights(f, lKey);
-              } else if (lNextIsUser[static_cast<size_t>(i)]) {
+              } else if (lPlan.NextComesBackAsUser(i)) {
                 // The next key comes back as a user key: its left side is
                 // written as a derivative.
                 f.FieldWriteChar('d');
