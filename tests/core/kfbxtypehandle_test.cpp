@@ -84,4 +84,29 @@ TEST(KFbxTypeHandle, StandardNames) {
   EXPECT_EQ(GetDataTypeFromName(nullptr), DTNone);
 }
 
+TEST(KFbxTypeHandle, BuiltInHandleOfEachValueType) {
+  Registered();
+  struct Case {
+    int32_t mType;
+    const char* mName;
+  };
+  const Case kCases[] = {{1, "Bool"},     {2, "Integer"}, {3, "Float"}, {4, "Number"},
+                         {5, "Vector"},   {6, "Vector4"}, {7, "Matrix"}, {8, "Enum"},
+                         {9, "KString"},  {10, "Time"},   {11, "Ref"},  {12, "Stream"}};
+  for (const Case& lCase : kCases) {
+    EXPECT_STREQ(GetBuiltInTypeHandle(lCase.mType).GetName(), lCase.mName) << lCase.mType;
+    EXPECT_EQ(GetBuiltInTypeHandle(lCase.mType).GetType(), lCase.mType);
+  }
+  // The very statics, not copies: "KString" is DTString itself.
+  EXPECT_EQ(&GetBuiltInTypeHandle(9), &DTString);
+  EXPECT_EQ(&GetBuiltInTypeHandle(1), &DTBool);
+  EXPECT_EQ(&GetBuiltInTypeHandle(4), &DTNumber);
+  EXPECT_EQ(&GetBuiltInTypeHandle(5), &DTVector);
+  // No built-in type: the null handle.
+  for (int32_t lType : {0, -1, 13, 1000}) {
+    EXPECT_EQ(&GetBuiltInTypeHandle(lType), &DTNone) << lType;
+    EXPECT_TRUE(GetBuiltInTypeHandle(lType).IsNull());
+  }
+}
+
 }  // namespace

@@ -201,9 +201,35 @@ TEST(MatrixToEulerNoScale, ScaleAndMirrorAreDividedOut) {
     EXPECT_EQ(lArray[2], lOut.z);
   }
 
-  KgeMatrix lFlat = lRotation;
-  lFlat.m[0] = lFlat.m[1] = lFlat.m[2] = 0;
-  KgeTVector lOut;
-  MatrixToEulerNoScale(lOut, lFlat);
-  EXPECT_FALSE(std::isfinite(lOut.x) && std::isfinite(lOut.y) && std::isfinite(lOut.z));
+}
+
+TEST(MatrixToEulerNoScale, ZeroScalingGivesFiniteAngles) {
+  const KgeTVector lAngles(15, -35, 120, 0);
+  KgeMatrix lRotation;
+  EulerXYZToMatrix(lRotation, lAngles.x, lAngles.y, lAngles.z);
+
+  // One flattened axis: the two others still fix the rotation.
+  for (int lAxis = 0; lAxis < 3; ++lAxis) {
+    KgeTVector lScale(2, 3, 4, 0);
+    lScale[lAxis] = 0;
+    KgeMatrix lFlat;
+    KgeMatrixScaleRows(lFlat, lRotation, lScale);
+    KgeTVector lOut;
+    MatrixToEulerNoScale(lOut, lFlat);
+    EXPECT_NEAR(lOut.x, lAngles.x, 1e-9) << lAxis;
+    EXPECT_NEAR(lOut.y, lAngles.y, 1e-9) << lAxis;
+    EXPECT_NEAR(lOut.z, lAngles.z, 1e-9) << lAxis;
+    EXPECT_TRUE(std::isfinite(lFlat.GetR().x));
+  }
+
+  // Two or three flattened axes leave the rotation open, but the angles stay
+  // finite.
+  const KgeTVector kScales[] = {{0, 0, 1, 0}, {0, 2, 0, 0}, {3, 0, 0, 0}, {0, 0, 0, 0}};
+  for (const KgeTVector& lScale : kScales) {
+    KgeMatrix lFlat;
+    KgeMatrixScaleRows(lFlat, lRotation, lScale);
+    KgeTVector lOut;
+    MatrixToEulerNoScale(lOut, lFlat);
+    EXPECT_TRUE(std::isfinite(lOut.x) && std::isfinite(lOut.y) && std::isfinite(lOut.z));
+  }
 }

@@ -199,6 +199,9 @@ TEST_F(KZevUdeManagerTest, TheClassTableInRegistrationOrder) {
 // made; no other class stands in. Once handed over, it can.
 TEST_F(KZevUdeManagerTest, ClassesWithoutCreateFunctionAreNotSubstituted) {
   const KFbxClassId& lLambert = GetFbxBuiltInClassId(eFbxClassSurfaceLambert);
+  // The class loses the function its subsystem handed over, for this test.
+  const kFbxPlugCreateFunction lHandedOver = GetFbxClassCreateFunction(eFbxClassSurfaceLambert);
+  SetFbxClassCreateFunction(eFbxClassSurfaceLambert, nullptr);
   EXPECT_EQ(GetFbxClassCreateFunction(eFbxClassSurfaceLambert), nullptr);
   EXPECT_EQ(mManager->CreateClass(lLambert, "lambert"), nullptr);
   EXPECT_EQ(mManager->GetSrcObjectCount(), 0);
@@ -216,14 +219,27 @@ TEST_F(KZevUdeManagerTest, ClassesWithoutCreateFunctionAreNotSubstituted) {
   // A class that makes plugs other than objects is not handed out as one.
   EXPECT_EQ(mManager->CreateClass(KFbxProperty::ClassId, "property"), nullptr);
   EXPECT_EQ(mManager->GetSrcObjectCount(), 1);
+  SetFbxClassCreateFunction(eFbxClassSurfaceLambert, lHandedOver);
 }
 
 TEST_F(KZevUdeManagerTest, ConstraintsByTypeCode) {
   EXPECT_EQ(mManager->CreateConstraintOfType("c", 0), nullptr);
   EXPECT_EQ(mManager->CreateConstraintOfType("c", 7), nullptr);
-  // Only the aim constraint can be made here.
+  // Each code makes its class once that class can be created (the aim
+  // constraint here is the stand-in; the others come from the character
+  // subsystem when it is linked).
+  const EFbxBuiltInClass kClasses[] = {eFbxClassConstraintPosition, eFbxClassConstraintRotation,
+                                       eFbxClassConstraintScale, eFbxClassConstraintParent,
+                                       eFbxClassConstraintSingleChainIK};
   for (int lType = 1; lType <= 5; ++lType) {
-    EXPECT_EQ(mManager->CreateConstraintOfType("c", lType), nullptr) << lType;
+    const EFbxBuiltInClass lClass = kClasses[lType - 1];
+    KFbxObject* lObject = mManager->CreateConstraintOfType("c", lType);
+    if (!GetFbxClassCreateFunction(lClass)) {
+      EXPECT_EQ(lObject, nullptr) << lType;
+      continue;
+    }
+    ASSERT_NE(lObject, nullptr) << lType;
+    EXPECT_TRUE(lObject->IsRuntime(GetFbxBuiltInClassId(lClass))) << lType;
   }
   KFbxObject* lAim = mManager->CreateConstraintOfType("aim", 6);
   ASSERT_NE(lAim, nullptr);

@@ -1,6 +1,7 @@
 #ifndef ZEVUDE_CORE_KFBXNODEROTATION_H
 #define ZEVUDE_CORE_KFBXNODEROTATION_H
 
+#include "core/base/kfbxlimitblock.h"
 #include "core/base/kgematrix.h"
 #include "core/base/kgevector.h"
 #include "core/base/krotation.h"
@@ -10,8 +11,9 @@ namespace zevude_2006_11_1 {
 // The rotation part of a node's transform: a rotation order framed by an
 // optional pre-rotation and post-rotation. In the column-vector reading the
 // node's rotation is Pre . R(order, angles) . inverse(Post); each frame counts
-// only while its flag is set. (The node keeps its rotation limits beside this
-// record.)
+// only while its flag is set. The record also carries the node's rotation
+// limits, which are expressed in the angle space of this order (the node
+// decides when they apply).
 class KFbxNodeRotation {
  public:
   enum { ePreRotationFlag = 1, ePostRotationFlag = 2 };
@@ -23,8 +25,11 @@ class KFbxNodeRotation {
   // Rotation of the post-rotation angles, always in order XYZ.
   KgeMatrix mPostRotation;
   KFbxEulerOrder mOrder;
+  // The rotation limits (degrees); inactive, without bounds at first.
+  KFbxLimitBlock mRotationLimits;
 
-  // No pre- or post-rotation (identity matrices, no flags), order XYZ.
+  // No pre- or post-rotation (identity matrices, no flags), order XYZ,
+  // inactive limits.
   KFbxNodeRotation();
 
   // Store the XYZ rotation of pAngles (degrees; w ignored) and set the

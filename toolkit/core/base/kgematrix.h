@@ -37,7 +37,8 @@ class KgeMatrix {
   // Translation (m[12], m[13], m[14], 0).
   KgeTVector GetT() const;
   // Euler degrees of the rotation with the scaling divided out
-  // (MatrixToEulerNoScale), w = 0. A zero row gives non-finite angles.
+  // (MatrixToEulerNoScale), w = 0; finite for a finite matrix, also with a
+  // scaling of 0.
   KgeTVector GetR() const;
   // The three row lengths, all three negated when the matrix is left-handed
   // (KgeMatrixGetScaling), w = 0.

@@ -133,8 +133,28 @@ KgeTVector& MatrixToEulerNoScale(KgeTVector& pAngles, const KgeMatrix& pM) {
   KgeTVector lScaling;
   KgeMatrixGetScaling(lScaling, pM);
   KgeMatrix lRotation;
+  int lZeroRow = -1;
+  int lZeroRows = 0;
   for (int i = 0; i < 3; ++i) {
+    if (lScaling[i] == 0.0) {
+      // A scaling of 0 flattens the axis: the row stays zero here and is
+      // rebuilt below when the other two rows still say where it points.
+      for (int j = 0; j < 3; ++j) lRotation.m[4 * i + j] = 0.0;
+      lZeroRow = i;
+      ++lZeroRows;
+      continue;
+    }
     for (int j = 0; j < 3; ++j) lRotation.m[4 * i + j] = pM.m[4 * i + j] / lScaling[i];
+  }
+  if (lZeroRows == 1) {
+    // The missing axis of a right-handed frame: the cross product of the two
+    // others in cyclic order (row i = row i+1 x row i+2).
+    const int a = (lZeroRow + 1) % 3, b = (lZeroRow + 2) % 3;
+    const KgeTVector lA(lRotation.m[4 * a], lRotation.m[4 * a + 1], lRotation.m[4 * a + 2], 0.0);
+    const KgeTVector lB(lRotation.m[4 * b], lRotation.m[4 * b + 1], lRotation.m[4 * b + 2], 0.0);
+    KgeTVector lAxis = lA.CrossProduct(lB);
+    KgeVectorNormalize3(lAxis, lAxis);
+    for (int j = 0; j < 3; ++j) lRotation.m[4 * lZeroRow + j] = lAxis[j];
   }
   KgeTVector lAngles;
   KgeMatrixToEuler(lAngles, lRotation);
@@ -178,6 +198,74 @@ void KFbxEulerOrder::MatrixToEuler(double pAngles[3], const KgeMatrix& pM) const
   } else {
     pAngles[0] = pAngles[1] = pAngles[2] = 0.0;
   }
+}
+
+bool KFbxEulerOrder::GetAxisTriple(int pAxes[3]) const {
+  // First, middle and last axis of the orders XYZ, XZY, YZX, YXZ, ZXY, ZYX.
+  static const int kAxes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0},
+                                  {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
+  if (mOrder < 0 || mOrder > 11) return false;
+  for (int i = 0; i < 3; ++i) pAxes[i] = kAxes[mOrder / 2][i];
+  return true;
+}
+
+bool KFbxEulerOrder::ChooseClosestEulerSolution(double pOut[3], const double pNew[3],
+                                                const double pReference[3]) const {
+  int lAxes[3];
+  if (!GetAxisTriple(lAxes)) {
+    for (int i = 0; i < 3; ++i) pOut[i] = pNew[i];
+    return false;
+  }
+  return zevude_2006_11_1::ChooseClosestEulerSolution(pOut, pNew, pReference, lAxes);
+}
+
+double NearestEquivalentAngle(double pAngle, double pReference) {
+  double lWhole = 0.0;
+  const double lFraction = std::modf((pReference - pAngle) / 360.0, &lWhole);
+  double lTurns = lWhole;
+  if (lFraction > 0.5) {
+    lTurns = lWhole + 1.0;
+  } else if (lFraction < -0.5) {
+    lTurns = lWhole - 1.0;
+  }
+  return pAngle + 360.0 * lTurns;
+}
+
+bool ChooseClosestEulerSolution(double pOut[3], const double pNew[3], const double pReference[3],
+                                const int pAxes[3]) {
+  const int lF = pAxes[0];
+  const int lM = pAxes[1];
+  const int lL = pAxes[2];
+  double lDirect[3];
+  double lAlternative[3];
+  for (int i = 0; i < 3; ++i) lDirect[i] = NearestEquivalentAngle(pNew[i], pReference[i]);
+  lAlternative[lF] = NearestEquivalentAngle(pNew[lF] + 180.0, pReference[lF]);
+  lAlternative[lM] = NearestEquivalentAngle(180.0 - pNew[lM], pReference[lM]);
+  lAlternative[lL] = NearestEquivalentAngle(pNew[lL] + 180.0, pReference[lL]);
+  double lDirectDistance = 0.0;
+  double lAlternativeDistance = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    lDirectDistance += (lDirect[i] - pReference[i]) * (lDirect[i] - pReference[i]);
+    lAlternativeDistance +=
+        (lAlternative[i] - pReference[i]) * (lAlternative[i] - pReference[i]);
+  }
+  const bool lTookAlternative = lAlternativeDistance <= lDirectDistance;
+  const double* lChosen = lTookAlternative ? lAlternative : lDirect;
+  for (int i = 0; i < 3; ++i) pOut[i] = lChosen[i];
+
+  // Gimbal lock: only the sum (middle at 90) or the difference (at 270) of
+  // the first and last angles matters; split the correction between them.
+  const double lMiddle = std::fmod(std::fmod(pOut[lM], 360.0) + 360.0, 360.0);
+  if (std::fabs(lMiddle - 90.0) <= 1e-6) {
+    const double lShift = ((pReference[lL] - pOut[lL]) + (pReference[lF] - pOut[lF])) / 2.0;
+    pOut[lF] += lShift;
+    pOut[lL] += lShift;
+  } else if (std::fabs(lMiddle - 270.0) <= 1e-6) {
+    const double lShift = ((pReference[lF] - pOut[lF]) - (pReference[lL] - pOut[lL])) / 2.0;
+    pOut[lF] += lShift;
+    pOut[lL] -= lShift;
+  }
+  return lTookAlternative;
 }
 
 }  // namespace zevude_2006_11_1

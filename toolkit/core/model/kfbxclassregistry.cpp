@@ -156,6 +156,12 @@ kFbxPlugCreateFunction GetFbxClassCreateFunction(EFbxBuiltInClass pClass) {
   return gCreateFunctions[pClass];
 }
 
+bool OfferFbxClassCreateFunction(EFbxBuiltInClass pClass, kFbxPlugCreateFunction pCreate) {
+  if (!InTable(pClass) || !pCreate || GetFbxClassCreateFunction(pClass)) return false;
+  SetFbxClassCreateFunction(pClass, pCreate);
+  return true;
+}
+
 void SetFbxIOPluginRegistryHooks(KFbxServiceFunction pAddRef, KFbxServiceFunction pRelease) {
   gRegistryAddRef = pAddRef;
   gRegistryRelease = pRelease;

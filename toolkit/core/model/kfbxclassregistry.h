@@ -108,6 +108,21 @@ EFbxBuiltInClass GetFbxBuiltInClassParent(EFbxBuiltInClass pClass);
 void SetFbxClassCreateFunction(EFbxBuiltInClass pClass, kFbxPlugCreateFunction pCreate);
 // The function handed over for pClass; null when none (or outside the table).
 kFbxPlugCreateFunction GetFbxClassCreateFunction(EFbxBuiltInClass pClass);
+// SetFbxClassCreateFunction only when pClass has no function yet, so that a
+// function handed over earlier (a test's stand-in, say) stays. True when
+// pCreate was taken.
+bool OfferFbxClassCreateFunction(EFbxBuiltInClass pClass, kFbxPlugCreateFunction pCreate);
+
+// The one road by which the subsystems above the core register: runs each
+// subsystem's registration function in layer order (animation, scene,
+// geometry, characters, file formats ...), each handing its classes' create
+// functions over with OfferFbxClassCreateFunction and installing the hooks
+// the lower layers call. The SDK manager calls it at the start-up of the
+// first manager of the run (and again when a manager starts after all had
+// gone), before it registers the classes. Declared here for the core and
+// defined at the top of the toolkit (toolkit/ktoolkitregistration.cpp),
+// which may name every subsystem. Running it again changes nothing.
+void RegisterToolkitSubsystems();
 
 // Services of the file-format subsystem the SDK manager starts and stops: the
 // reader and writer registry is counted up (pAddRef) by each manager's

@@ -8,9 +8,26 @@ namespace zevude_2006_11_1 {
 KFbxLayerElement::KFbxLayerElement()
     : mMappingMode(eNONE), mReferenceMode(eDIRECT), mIndexArray(16) {}
 
+bool KFbxLayerElement::CopyCommon(const KFbxLayerElement& pSource) {
+  mMappingMode = pSource.mMappingMode;
+  mReferenceMode = pSource.mReferenceMode;
+  mName = pSource.mName;
+  mIndexArray = pSource.mIndexArray;
+  return mIndexArray.GetCount() == pSource.mIndexArray.GetCount();
+}
+
 KFbxLayerElementTexture::KFbxLayerElementTexture()
     : mBlendMode(eTRANSLUCENT), mAlpha(1.0) {
   mReferenceMode = eINDEX_TO_DIRECT;
+}
+
+bool KFbxLayerElementTexture::Copy(const KFbxLayerElementTexture& pSource) {
+  if (this == &pSource) return true;
+  const bool lOk = KFbxLayerElementTemplate<KFbxTexture*>::Copy(pSource);
+  mChannelDataType = pSource.mChannelDataType;
+  mBlendMode = pSource.mBlendMode;
+  mAlpha = pSource.mAlpha;
+  return lOk;
 }
 
 KFbxLayerElementUserData::KFbxLayerElementUserData(int32_t pId,
@@ -114,6 +131,15 @@ bool KFbxLayerElementUserData::Assign(const KFbxLayerElementUserData& pOther) {
   mIndexArray = pOther.mIndexArray;
   if (mIndexArray.GetCount() != pOther.mIndexArray.GetCount()) lOk = false;
   mComplete = lOk;
+  return lOk;
+}
+
+bool KFbxLayerElementUserData::Copy(const KFbxLayerElementUserData& pOther) {
+  if (this == &pOther) return true;
+  const bool lOk = Assign(pOther);
+  mMappingMode = pOther.mMappingMode;
+  mReferenceMode = pOther.mReferenceMode;
+  mName = pOther.mName;
   return lOk;
 }
 

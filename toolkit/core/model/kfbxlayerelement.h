@@ -36,6 +36,35 @@ class KFbxLayerElement {
     eINDEX = 1,               // "Index"
     eINDEX_TO_DIRECT = 2,     // "IndexToDirect"
   };
+  // The kinds of layer data; each number selects a slot of a layer. The
+  // texture channels (3 and 10 to 23) have a texture slot and a UV slot.
+  enum ELayerElementType : int32_t {
+    eUNDEFINED = 0,                      // none (UV look-ups read it as diffuse)
+    eNORMAL = 1,
+    eMATERIAL = 2,
+    eDIFFUSE_TEXTURES = 3,               // channel "Diffuse"
+    ePOLYGON_GROUP = 4,
+    eUV = 5,                             // the diffuse channel's UVs
+    eVERTEX_COLOR = 6,
+    eSMOOTHING = 7,
+    eUSER_DATA = 8,
+    eVISIBILITY = 9,
+    eEMISSIVE_TEXTURES = 10,             // channel "Emissive"
+    eEMISSIVE_FACTOR_TEXTURES = 11,      // "EmissiveFactor"
+    eAMBIENT_TEXTURES = 12,              // "Ambient"
+    eAMBIENT_FACTOR_TEXTURES = 13,       // "AmbientFactor"
+    eDIFFUSE_FACTOR_TEXTURES = 14,       // "DiffuseFactor"
+    eSPECULAR_TEXTURES = 15,             // "Specular"
+    eNORMALMAP_TEXTURES = 16,            // "NormalMap"
+    eSPECULAR_FACTOR_TEXTURES = 17,      // "SpecularFactor"
+    eSHININESS_TEXTURES = 18,            // "Shininess"
+    eBUMP_TEXTURES = 19,                 // "Bump"
+    eTRANSPARENT_TEXTURES = 20,          // "Transparent"
+    eTRANSPARENCY_FACTOR_TEXTURES = 21,  // "TransparencyFactor"
+    eREFLECTION_TEXTURES = 22,           // "Reflection"
+    eREFLECTION_FACTOR_TEXTURES = 23,    // "ReflectionFactor"
+    eLAST_ELEMENT_TYPE = 23,
+  };
 
   KFbxLayerElement(const KFbxLayerElement&) = delete;
   KFbxLayerElement& operator=(const KFbxLayerElement&) = delete;
@@ -59,6 +88,10 @@ class KFbxLayerElement {
   // Mapping mode 0, reference mode "Direct", empty name and arrays.
   KFbxLayerElement();
   ~KFbxLayerElement() = default;
+
+  // Copies pSource's mapping mode, reference mode, name and index array;
+  // false when memory ran out (the index array then holds what fitted).
+  bool CopyCommon(const KFbxLayerElement& pSource);
 };
 
 // A layer element whose direct array holds values of type T (16 per block).
@@ -67,6 +100,16 @@ class KFbxLayerElementTemplate : public KFbxLayerElement {
  public:
   KTypedArray<T>& GetDirectArray() { return mDirectArray; }
   const KTypedArray<T>& GetDirectArray() const { return mDirectArray; }
+
+  // Copies pSource's mapping mode, reference mode, name, direct array and
+  // index array into new storage of this element; false when memory ran out
+  // (the arrays then hold what fitted).
+  bool Copy(const KFbxLayerElementTemplate& pSource) {
+    if (this == &pSource) return true;
+    bool lOk = CopyCommon(pSource);
+    mDirectArray = pSource.mDirectArray;
+    return lOk && mDirectArray.GetCount() == pSource.mDirectArray.GetCount();
+  }
 
   KTypedArray<T> mDirectArray;
 
@@ -131,6 +174,10 @@ class KFbxLayerElementTexture : public KFbxLayerElementTemplate<KFbxTexture*> {
 
   KFbxLayerElementTexture();
 
+  // The common copy, then the channel data type, blend mode and alpha; false
+  // when memory ran out.
+  bool Copy(const KFbxLayerElementTexture& pSource);
+
   KFbxTypeHandle mChannelDataType;
   int32_t mBlendMode;
   double mAlpha;
@@ -163,6 +210,10 @@ class KFbxLayerElementUserData : public KFbxLayerElementTemplate<KItemArray*> {
     Assign(pOther);
     return *this;
   }
+  // Assign, then pOther's mapping mode, reference mode and name: a whole copy
+  // with values in new arrays (the pointer copy of the direct array that the
+  // other kinds make would share them). False when memory ran out.
+  bool Copy(const KFbxLayerElementUserData& pOther);
 
   int32_t GetId() const { return mId; }
   int GetDataTypeCount() const { return mDataTypes.GetCount(); }

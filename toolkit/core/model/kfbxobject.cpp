@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/model/kfbxclassregistry.h"
+#include "core/engine/kdatatype.h"
 #include "core/engine/kproperty.h"
 #include "core/model/kzevudemanager.h"
 
@@ -97,6 +98,17 @@ KFbxObject_internal::~KFbxObject_internal() {
 
 const KPlugTypeInfo* KFbxObject_internal::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
 
+KProperty* KFbxObject_internal::AddNamedProperty(const char* pName, const char* pDataTypeName) {
+  KDataType* lDataType = FindDataTypeByName(pDataTypeName);
+  if (!lDataType) return nullptr;
+  KProperty* lProperty = CreateProperty(pName, GetKTypeOfDataType(lDataType), lDataType,
+                                        /*pAnimatable=*/false, /*pDynamic=*/false);
+  if (!lProperty) return nullptr;
+  lProperty->GetData().ModifyFlag(0x2, true);
+  lProperty->ModifyKFlag(0x8, true);
+  return lProperty;
+}
+
 bool KFbxObject_internal::SendEvent(int pCode, KPlug* pPlug, const void* pNewValue,
                                     const void* pCurrentValue, const void* pA, const void* pB) {
   if (pCode == eValueChanged && mFbxObject && pPlug && pPlug->GetOwner() == this &&
@@ -180,6 +192,12 @@ bool KFbxObject::ConnectNotify(const KFbxConnectEvent& pEvent) {
 void KFbxObject::CreateKObject() {
   if (mKObject) return;
   mKObject = new (std::nothrow) KFbxObject_internal(this);
+}
+
+bool KFbxObject::AdoptKObject(KFbxObject_internal* pBody) {
+  if (mKObject || !pBody) return false;
+  mKObject = pBody;
+  return true;
 }
 
 void KFbxObject::Destruct(bool pRecursive, bool pDependents) {

@@ -60,6 +60,18 @@ class KFbxObject_internal : public KObject {
   // The public object backed.
   KFbxObject* GetFbxObject() const { return mFbxObject; }
 
+  // Creates a static property named pName whose data type is the core data
+  // type registered under pDataTypeName ("Real", "Color", "FieldOfView" ...),
+  // with that type's type code, no label and the default limits; it is
+  // marked animatable (data flag 2) and carries flag 8 of its second flag
+  // word. The new property (owned by this body), or null when the data type
+  // is unknown or the property cannot be made.
+  KProperty* AddNamedProperty(const char* pName, const char* pDataTypeName);
+  // The same operation under the name the option sets and textures use.
+  KProperty* CreateStaticProperty(const char* pName, const char* pDataTypeName) {
+    return AddNamedProperty(pName, pDataTypeName);
+  }
+
   // Forwards the value changes of its properties (not those the public
   // layer is pushing itself) to the backed object, then as KObject.
   bool SendEvent(int pCode, KPlug* pPlug, const void* pNewValue, const void* pCurrentValue,
@@ -223,6 +235,12 @@ class KFbxObject : public KFbxPlug {
   // without its tear-down) they are destroyed here, so that no connection or
   // property keeps pointing at the deleted object.
   ~KFbxObject() override;
+
+  // For subclasses whose core body is of a class of their own: their
+  // CreateKObject makes it and hands it over here before calling the base's.
+  // The object owns pBody from then on. False (pBody not taken) when the
+  // object has a body already or pBody is null.
+  bool AdoptKObject(KFbxObject_internal* pBody);
 
  private:
   // Destroys every property (last first), then disposes and destroys the

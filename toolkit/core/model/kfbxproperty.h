@@ -359,6 +359,12 @@ class KFbxTypedProperty : public KFbxProperty {
   bool Set(const T& pValue) { return KFbxProperty::Set(&pValue, KFbxValueType<T>::kType); }
 };
 
+// pProperty's value as three doubles (KFbxProperty::GetDouble3): zeros when
+// it cannot be read as three doubles.
+inline fbxDouble3 GetPropertyDouble3(const KFbxProperty& pProperty) {
+  return pProperty.GetDouble3();
+}
+
 // Copies one value from pSource (of type pSourceType) to pDestination (of
 // type pDestinationType) when the two types agree: the same type, or int32
 // and enum either way; bool 1 byte, int32 and enum 4, float 4, double 8, three,

@@ -161,6 +161,16 @@ const char* GetDataTypeName(const KFbxTypeHandle& pHandle) {
   return "unknown";
 }
 
+const KFbxTypeHandle& GetBuiltInTypeHandle(int32_t pType) {
+  static const KFbxTypeHandle* const kBuiltIn[] = {
+      &DTNone,   &DTBool, &DTInteger, &DTFloat, &DTNumber, &DTVector, &DTVector4,
+      &DTMatrix, &DTEnum, &DTString,  &DTTime,  &DTRef,    &DTStream};
+  if (pType < 0 || pType >= static_cast<int32_t>(sizeof(kBuiltIn) / sizeof(kBuiltIn[0]))) {
+    return DTNone;
+  }
+  return *kBuiltIn[pType];
+}
+
 KFbxTypeHandle GetDataTypeFromName(const char* pName) {
   if (pName) {
     for (const StandardName& lEntry : kStandard) {

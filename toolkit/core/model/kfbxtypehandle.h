@@ -99,6 +99,13 @@ bool RegisterFbxDataTypes(KFbxDataTypeRegistrar pRegister, void* pContext);
 // "charptr", "Matrix"). "unknown" for a null handle.
 const char* GetDataTypeName(const KFbxTypeHandle& pHandle);
 
+// The static handle of the built-in data type of value type pType (EFbxType):
+// 1 "Bool", 2 "Integer", 3 "Float", 4 "Number", 5 "Vector", 6 "Vector4",
+// 7 "Matrix", 8 "Enum", 9 "KString", 10 "Time", 11 "Ref", 12 "Stream"; DTNone
+// (which stays null) for 0 and every code outside 0 to 12. Null until the
+// data types are registered.
+const KFbxTypeHandle& GetBuiltInTypeHandle(int32_t pType);
+
 // The handle of the standard entry named pName exactly (case-sensitive);
 // DTNone when none (or null).
 KFbxTypeHandle GetDataTypeFromName(const char* pName);

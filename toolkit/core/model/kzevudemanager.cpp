@@ -100,7 +100,10 @@ KZevUdeManager::KZevUdeManager()
       mClassSet(nullptr),
       mRegistryRelease(nullptr) {
   KToolkitLockGuard lGuard;
-  if (gManagerCount == 0) KToolkitStartup();
+  if (gManagerCount == 0) {
+    KToolkitStartup();
+    RegisterToolkitSubsystems();
+  }
   ++gManagerCount;
   InstallFbxClassTest();
   mClassSet = new (std::nothrow) KFbxClassSet();

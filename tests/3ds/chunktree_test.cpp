@@ -1,0 +1,295 @@
+#include "ftk_record_cases.h"
+
+using namespace ftktest;
+
+namespace {
+
+using FtkChunkTree = FtkTest;
+
+FtkChunk* NewChunk(uint32_t pId) {
+  FtkChunk* lChunk = nullptr;
+  FtkNewChunkOfType(&lChunk, pId);
+  return lChunk;
+}
+
+// A chunk built in memory holding the 32-bit pValue.
+FtkChunk* NewLongChunk(uint32_t pId, uint32_t pValue) {
+  FtkChunk* lChunk = nullptr;
+  static_cast<FtkLongRecord*>(FtkNewChunkWithData(&lChunk, pId))->mValue = pValue;
+  return lChunk;
+}
+
+FtkChunk* NewStringChunk(uint32_t pId, const char* pText) {
+  FtkChunk* lChunk = nullptr;
+  static_cast<FtkStringRecord*>(FtkNewChunkWithData(&lChunk, pId))->mText = FtkStrDup(pText);
+  return lChunk;
+}
+
+TEST_F(FtkChunkTree, SortedInsertionFollowsThePriorities) {
+  FtkChunk* lParent = NewChunk(MDATA);
+  for (uint32_t lId : {MESH_VERSION, M3D_VERSION, NAMED_OBJECT, MASTER_SCALE}) {
+    FtkAddChildChunkSorted(lParent, NewChunk(lId));
+  }
+  EXPECT_EQ(ChildIds(lParent), (std::vector<uint32_t>{M3D_VERSION, MESH_VERSION, MASTER_SCALE, NAMED_OBJECT}));
+  // Equal priorities keep their order; an unlisted id goes last whatever comes
+  // after it.
+  FtkChunk* lSecond = NewChunk(NAMED_OBJECT);
+  FtkAddChildChunkSorted(lParent, NewChunk(0x1234));
+  FtkAddChildChunkSorted(lParent, lSecond);
+  FtkAddChildChunkSorted(lParent, NewChunk(KFDATA));
+  EXPECT_EQ(ChildIds(lParent), (std::vector<uint32_t>{M3D_VERSION, KFDATA, MESH_VERSION, MASTER_SCALE,
+                                                        NAMED_OBJECT, NAMED_OBJECT, 0x1234}));
+  EXPECT_EQ(lParent->mChildren->mNext->mNext->mNext->mNext->mNext, lSecond);
+  // OBJ_HIDDEN after the N_TRI_OBJECT of its object.
+  FtkChunk* lObject = NewChunk(NAMED_OBJECT);
+  FtkAddChildChunkSorted(lObject, NewChunk(N_TRI_OBJECT));
+  FtkAddChildChunkSorted(lObject, NewChunk(OBJ_HIDDEN));
+  FtkAddChildChunkSorted(lObject, NewChunk(OBJ_MATTE));
+  EXPECT_EQ(ChildIds(lObject), (std::vector<uint32_t>{N_TRI_OBJECT, OBJ_HIDDEN, OBJ_MATTE}));
+  FtkAddChildChunkSorted(nullptr, lObject);
+  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_ARG}));
+  FtkFreeChunkTree(&lObject);
+  FtkFreeChunkTree(&lParent);
+  EXPECT_EQ(FtkGetChunkOrder(NULL_CHUNK), 35);
+  EXPECT_EQ(FtkGetChunkOrder(USE_V_GRADIENT), 12);
+  EXPECT_EQ(FtkGetChunkOrder(LIGHT_NODE_TAG), 0);
+}
+
+TEST_F(FtkChunkTree, FindSearchesDescendantsFindNextOnlySiblings) {
+  FtkChunk* lRoot = NewChunk(M3DMAGIC);
+  FtkChunk* lData = NewChunk(MDATA);
+  FtkChunk* lObject = NewChunk(NAMED_OBJECT);
+  FtkAppendChildChunk(lRoot, lData);
+  FtkAppendChildChunk(lData, NewChunk(MESH_VERSION));
+  FtkAppendChildChunk(lData, NewChunk(MAT_ENTRY));
+  lData->mChildren->mNext->mChildren = NewChunk(NAMED_OBJECT);  // nested deeper
+  FtkAppendChildChunk(lData, lObject);
+  FtkChunk* lFound = nullptr;
+  FtkFindChunk(lData, NAMED_OBJECT, &lFound);
+  EXPECT_EQ(lFound, lData->mChildren->mNext->mChildren);  // depth first, pre-order
+  FtkFindChunk(lData, MDATA, &lFound);
+  EXPECT_EQ(lFound, lData);  // the start itself
+  FtkFindChunk(lData->mChildren, MAT_ENTRY, &lFound);
+  EXPECT_EQ(lFound, nullptr);  // not the start's siblings
+  FtkFindNextChunk(lData->mChildren, NAMED_OBJECT, &lFound);
+  EXPECT_EQ(lFound, lObject);  // direct children only
+  FtkFindChunk(lRoot, KFDATA, &lFound);
+  EXPECT_EQ(lFound, nullptr);
+  FtkFindChunk(lRoot, KFDATA, nullptr);
+  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_ARG}));
+  FtkFreeChunkTree(&lRoot);
+}
+
+TEST_F(FtkChunkTree, ReplaceClearAndCopy) {
+  FtkChunk* lParent = NewChunk(M3DMAGIC);
+  FtkAddChildChunkSorted(lParent, NewLongChunk(M3D_VERSION, 2));
+  FtkAddChildChunkSorted(lParent, NewChunk(MDATA));
+  FtkChunk* lVersion = nullptr;
+  FtkReplaceChildChunk(lParent, M3D_VERSION, &lVersion);
+  EXPECT_EQ(lVersion, lParent->mChildren);  // cleared in its place
+  EXPECT_EQ(lVersion->mId, M3D_VERSION);
+  EXPECT_EQ(lVersion->mData, nullptr);
+  EXPECT_NE(lVersion->mNext, nullptr);  // its sibling link stays
+  FtkChunk* lKeyframer = nullptr;
+  FtkReplaceChildChunk(lParent, KFDATA, &lKeyframer);
+  EXPECT_EQ(ChildIds(lParent), (std::vector<uint32_t>{M3D_VERSION, MDATA, KFDATA}));
+
+  // A copy of chunks built in memory owns copies of their records.
+  FtkAppendChildChunk(lKeyframer, NewStringChunk(INSTANCE_NAME, "A"));
+  FtkChunk* lCopy = nullptr;
+  FtkCopyChunkTree(lParent, &lCopy);
+  ASSERT_NE(lCopy, nullptr);
+  EXPECT_EQ(ChildIds(lCopy), ChildIds(lParent));
+  EXPECT_EQ(lCopy->mNext, nullptr);
+  FtkChunk* lName = ChildOf(ChildOf(lCopy, KFDATA), INSTANCE_NAME);
+  ASSERT_NE(lName, nullptr);
+  EXPECT_NE(lName->mData, lKeyframer->mChildren->mData);
+  EXPECT_STREQ(static_cast<FtkStringRecord*>(lName->mData)->mText, "A");
+  FtkClearChunk(lCopy);
+  EXPECT_EQ(lCopy->mId, 0u);
+  EXPECT_EQ(lCopy->mChildren, nullptr);
+  EXPECT_EQ(lCopy->mSourceIndex, kFtkNoFileIndex);
+  FtkFreeChunkTree(&lCopy);
+  FtkFreeChunkTree(&lParent);
+  EXPECT_FALSE(FtkIsErrorPending());
+}
+
+TEST_F(FtkChunkTree, IsNodeTag) {
+  for (uint32_t lId : {TARGET_NODE_TAG, OBJECT_NODE_TAG, CAMERA_NODE_TAG, LIGHT_NODE_TAG,
+                       L_TARGET_NODE_TAG, SPOTLIGHT_NODE_TAG}) {
+    EXPECT_TRUE(FtkIsNodeTag(lId)) << lId;
+  }
+  EXPECT_FALSE(FtkIsNodeTag(AMBIENT_NODE_TAG));
+  EXPECT_FALSE(FtkIsNodeTag(KFDATA));
+}
+
+// A tree built in memory is written with length 0 in each header first; every
+// length is patched afterwards. PARENT_NAME and cleared chunks are never
+// written.
+TEST_F(FtkChunkTree, WritesAMemoryTreeWithPatchedLengths) {
+  FtkChunk* lRoot = NewChunk(M3DMAGIC);
+  FtkAddChildChunkSorted(lRoot, NewLongChunk(M3D_VERSION, 3));
+  FtkChunk* lKeyframer = NewChunk(KFDATA);
+  FtkAddChildChunkSorted(lRoot, lKeyframer);
+  FtkChunk* lNode = NewChunk(OBJECT_NODE_TAG);
+  FtkAppendChildChunk(lKeyframer, lNode);
+  FtkAddNodeHeader("Box01", 1, 2, "Parent", lNode);
+  FtkAppendChildChunk(lKeyframer, NewChunk(CAMERA_NODE_TAG));
+  FtkClearChunk(lKeyframer->mChildren->mNext);  // a null chunk now
+  ASSERT_FALSE(FtkIsErrorPending());
+
+  FtkFile* lFile = FtkOpenFile((mFolder / "tree.3ds").c_str(), "wb");
+  FtkSetCurrentFile(lFile);
+  FtkWriteChunkTree(lRoot, lFile->mIndex);
+  FtkCloseFile(lFile);
+  ASSERT_FALSE(FtkIsErrorPending());
+  const std::string lExpected =
+      Chunk(M3DMAGIC, Chunk(M3D_VERSION, Bytes().U32(3).str()) +
+                          Chunk(KFDATA, Chunk(OBJECT_NODE_TAG,
+                                              Chunk(NODE_HDR, Bytes().Str("Box01").U16(1).U16(2).U16(0xFFFF).str()))));
+  EXPECT_EQ(ReadFileBytes(mFolder / "tree.3ds"), lExpected);
+  EXPECT_EQ(lRoot->mLength, lExpected.size());
+  EXPECT_EQ(lKeyframer->mLength, lExpected.size() - 16);
+  EXPECT_EQ(lRoot->mTargetIndex, 0);
+  // Written again, the lengths are right already and the bytes the same.
+  lFile = FtkOpenFile((mFolder / "again.3ds").c_str(), "wb");
+  FtkWriteChunkTree(lRoot, lFile->mIndex);
+  FtkCloseFile(lFile);
+  EXPECT_EQ(ReadFileBytes(mFolder / "again.3ds"), lExpected);
+  FtkWriteChunkTree(nullptr, 0);
+  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_ARG}));
+  FtkFreeChunkTree(&lRoot);
+}
+
+TEST_F(FtkChunkTree, ReadingLoadsHeadersOnlyAndRecordsOnDemand) {
+  FtkDatabase* lDatabase = nullptr;
+  FtkFile* lFile = ReadDatabaseFrom(
+      "a.3ds", MeshFile(Chunk(NAMED_OBJECT, Bytes().Str("Box01").str() + Chunk(N_TRI_OBJECT, ""))),
+      &lDatabase);
+  ASSERT_NE(lFile, nullptr);
+  ASSERT_FALSE(FtkIsErrorPending());
+  // No record is loaded, not even those the database reads of keyframer nodes.
+  std::vector<FtkChunk*> lStack{lDatabase->mRoot};
+  while (!lStack.empty()) {
+    FtkChunk* lChunk = lStack.back();
+    lStack.pop_back();
+    EXPECT_EQ(lChunk->mData, nullptr) << FtkGetChunkName(lChunk->mId);
+    EXPECT_EQ(lChunk->mSourceIndex, lFile->mIndex);
+    for (FtkChunk* lChild = lChunk->mChildren; lChild; lChild = lChild->mNext) lStack.push_back(lChild);
+  }
+  FtkChunk* lObject = nullptr;
+  FtkFindChunk(lDatabase->mRoot, NAMED_OBJECT, &lObject);
+  ASSERT_NE(lObject, nullptr);
+  EXPECT_EQ(lObject->mPosition, 6u + 10 + 6 + 10);
+  EXPECT_STREQ(static_cast<FtkStringRecord*>(FtkReadChunkData(lObject))->mText, "Box01");
+  FtkReleaseFileChunkData(lObject);
+  EXPECT_EQ(lObject->mData, nullptr);
+  // Once the file is closed, a record that was not loaded cannot be.
+  FtkCloseFile(lFile);
+  EXPECT_EQ(FtkReadChunkData(lObject), nullptr);
+  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_READING_FILE}));
+  FtkReleaseDatabase(&lDatabase);
+  EXPECT_EQ(lDatabase, nullptr);
+}
+
+TEST_F(FtkChunkTree, XDataEntriesKeepOnlyTheirValueChunks) {
+  const std::string lApp = Chunk(XDATA_APPNAME, Bytes().Str("app").str());
+  const std::string lString = Chunk(XDATA_STRING, Bytes().Str("value").str());
+  // 0x1234 ends the entry: what follows it is not read.
+  std::string lEntry = Chunk(XDATA_ENTRY, lApp + lString + Chunk(0x1234, "ab") + lString);
+  FtkDatabase* lDatabase = nullptr;
+  ASSERT_NE(ReadDatabaseFrom("x.3ds", MeshFile(Chunk(XDATA_SECTION, lEntry)), &lDatabase), nullptr);
+  ASSERT_FALSE(FtkIsErrorPending());
+  FtkChunk* lEntryChunk = nullptr;
+  FtkFindChunk(lDatabase->mRoot, XDATA_ENTRY, &lEntryChunk);
+  ASSERT_NE(lEntryChunk, nullptr);
+  EXPECT_EQ(ChildIds(lEntryChunk), (std::vector<uint32_t>{XDATA_APPNAME, XDATA_STRING}));
+  EXPECT_EQ(ChildOf(ChildOf(lDatabase->mRoot, MDATA), MESH_VERSION)->mNext->mNext, nullptr);
+  FtkReleaseDatabase(&lDatabase);
+
+  // A child ending past its entry is dropped and reading goes on right after
+  // its header: here, inside its data, at a complete XDATA_STRING.
+  const std::string lLong = Bytes().U16(XDATA_STRING).U32(200).str() + lString;
+  lEntry = Chunk(XDATA_ENTRY, lApp + lLong);
+  ASSERT_NE(ReadDatabaseFrom("y.3ds", MeshFile(Chunk(XDATA_SECTION, lEntry)), &lDatabase), nullptr);
+  ASSERT_FALSE(FtkIsErrorPending());
+  FtkFindChunk(lDatabase->mRoot, XDATA_ENTRY, &lEntryChunk);
+  EXPECT_EQ(ChildIds(lEntryChunk), (std::vector<uint32_t>{XDATA_APPNAME, XDATA_STRING}));
+  EXPECT_EQ(lEntryChunk->mChildren->mNext->mLength, lString.size());
+  FtkReleaseDatabase(&lDatabase);
+}
+
+TEST_F(FtkChunkTree, BadLengthsAreInvalidChunks) {
+  struct Case {
+    const char* mName;
+    std::string mData;
+  };
+  const Case lCases[] = {
+      {"LengthBelowSix", Bytes().U16(0x1234).U32(3).str() + Chunk(0x1235, "")},
+      {"LengthZero", Bytes().U16(0x1234).U32(0).str() + Chunk(0x1235, "")},
+      {"ChildPastParent", Chunk(MAT_ENTRY, Bytes().U16(MAT_NAME).U32(50).Str("x").str())},
+      {"OwnDataPastChunk", Bytes().U16(FACE_ARRAY).U32(10).U16(100).U16(0).str()},
+      {"OwnNameTooLong", Chunk(NAMED_OBJECT, Bytes().Str("ElevenChars").str())},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    FtkCloseAllFiles();
+    FtkClearErrors();
+    FtkDatabase* lDatabase = nullptr;
+    ReadDatabaseFrom("bad.3ds", MeshFile(lCase.mData), &lDatabase);
+    std::vector<int32_t> lCodes = ErrorCodes();
+    ASSERT_GE(lCodes.size(), 2u);
+    EXPECT_TRUE(lCodes[0] == ERR_INVALID_CHUNK || lCodes[0] == ERR_READING_FILE) << lCodes[0];
+    EXPECT_EQ(lCodes[1], ERR_READING_DATABASE);
+    EXPECT_EQ(lCodes.back(), ERR_CREATING_DATABASE);
+    EXPECT_NE(lDatabase->mRoot, nullptr);  // the part read stays
+    FtkReleaseDatabase(&lDatabase);
+  }
+}
+
+TEST_F(FtkChunkTree, ChangedRecordsOfAReadFileSurviveWriting) {
+  FtkDatabase* lDatabase = nullptr;
+  ASSERT_NE(ReadDatabaseFrom("in.3ds", MeshFile(Chunk(MASTER_SCALE, Bytes().F32(1).str())), &lDatabase),
+            nullptr);
+  FtkChunk* lScale = nullptr;
+  FtkFindChunk(lDatabase->mRoot, MASTER_SCALE, &lScale);
+  static_cast<FtkFloatRecord*>(FtkReadChunkData(lScale))->mValue = 8;
+  const std::string lExpected = MeshFile(Chunk(MASTER_SCALE, Bytes().F32(8).str()));
+  EXPECT_EQ(WriteDatabaseTo("out1.3ds", lDatabase), lExpected);
+  EXPECT_EQ(WriteDatabaseTo("out2.3ds", lDatabase), lExpected);
+  // Records loaded only for writing are dropped again.
+  FtkChunk* lVersion = nullptr;
+  FtkFindChunk(lDatabase->mRoot, KFHDR, &lVersion);
+  EXPECT_NE(lVersion->mData, nullptr);  // stamped: changed in memory
+  FtkChunk* lData = ChildOf(lDatabase->mRoot, MDATA);
+  EXPECT_EQ(lData->mChildren->mNext->mData, lScale->mData);
+  EXPECT_FALSE(FtkIsErrorPending());
+  FtkReleaseDatabase(&lDatabase);
+}
+
+TEST_F(FtkChunkTree, NameAndStringLists) {
+  FtkNameList* lNames = nullptr;
+  FtkInitNameList(&lNames, 3);
+  ASSERT_NE(lNames, nullptr);
+  EXPECT_EQ(lNames->mCount, 3u);
+  EXPECT_EQ(lNames->mEntries[2].mName, nullptr);
+  lNames->mEntries[1].mName = FtkStrDup("b");
+  FtkReleaseNameList(&lNames);
+  EXPECT_EQ(lNames, nullptr);
+
+  FtkStringList* lList = nullptr;
+  FtkInitStringList(&lList, 0);
+  ASSERT_NE(lList, nullptr);
+  EXPECT_EQ(lList->mCapacity, 5u);
+  for (int i = 0; i < 12; ++i) FtkAddToStringList(lList, std::to_string(i).c_str());
+  EXPECT_EQ(lList->mCount, 12u);
+  EXPECT_EQ(lList->mCapacity, 15u);
+  EXPECT_STREQ(lList->mStrings[11], "11");
+  EXPECT_EQ(lList->mStrings[12], nullptr);
+  FtkReleaseStringList(&lList);
+  EXPECT_EQ(lList, nullptr);
+  FtkReleaseStringList(nullptr);
+  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_ARG}));
+}
+
+}  // namespace

@@ -1,0 +1,318 @@
+#include "ftk_record_cases.h"
+
+using namespace ftktest;
+
+namespace {
+
+class FtkMaterials : public FtkTest {
+ protected:
+  // The INT_PERCENTAGE inside pParent's child pId.
+  static int16_t PercentOf(FtkChunk* pParent, uint32_t pId) {
+    FtkChunk* lPercent = ChildOf(ChildOf(pParent, pId), INT_PERCENTAGE);
+    return lPercent ? static_cast<int16_t>(static_cast<FtkShortRecord*>(lPercent->mData)->mValue) : -999;
+  }
+};
+
+TEST_F(FtkMaterials, RoundTripThroughAFile) {
+  FtkMaterial* lMaterial = nullptr;
+  FtkInitMaterial(&lMaterial);
+  EXPECT_EQ(lMaterial->mShading, 3);
+  EXPECT_EQ(lMaterial->mWireSize, 1.0f);
+  EXPECT_EQ(lMaterial->mAutoReflectionMapSize, 100u);
+  EXPECT_EQ(lMaterial->mMaps[FTK_MAP_BUMP].mTint2.mGreen, 1.0f);
+  FtkCopyName(lMaterial->mName, sizeof(lMaterial->mName), "Brick wall");
+  lMaterial->mDiffuse = FtkColor{1, 0.5f, 0};
+  lMaterial->mShininess = 0.5f;
+  lMaterial->mTransparencyFalloff = -0.256f;
+  lMaterial->mTwoSided = lMaterial->mAdditive = lMaterial->mSoften = 1;
+  lMaterial->mShading = 2;
+  FtkTextureMap& lTexture = lMaterial->mMaps[FTK_MAP_TEXTURE];
+  FtkCopyName(lTexture.mName, sizeof(lTexture.mName), "brick.tga");
+  lTexture.mPercent = 0.75f;
+  lTexture.mTiling = 2;
+  lTexture.mMirror = lTexture.mIgnoreAlpha = 1;
+  lTexture.mFiltering = 1;
+  lTexture.mTint = 3;
+  lTexture.mTint1 = FtkColor{1, 0, 0};
+  lTexture.mUScale = 2;
+  lTexture.mRotation = 30;
+  FtkTextureMap& lBump = lMaterial->mMaps[FTK_MAP_BUMP];
+  FtkCopyName(lBump.mName, sizeof(lBump.mName), "bump.tga");
+  lBump.mPercent = 0.4f;
+  lBump.mTint = 4;
+  lBump.mGreenTint = FtkColor{0, 0.2f, 0};
+  FtkTextureMap& lMask = lMaterial->mMaps[FTK_MAP_REFLECTION_MASK];
+  FtkCopyName(lMask.mName, sizeof(lMask.mName), "mask.tga");
+  lMask.mProcDataSize = 2;
+  lMask.mProcData = static_cast<uint8_t*>(FtkMalloc(__FILE__, __LINE__, 2));
+  lMask.mProcData[0] = 4;
+  lMask.mProcData[1] = 5;
+  lMaterial->mUseAutoReflection = lMaterial->mAutoReflectionOption10 = 1;
+  lMaterial->mAutoReflectionMapSize = 256;
+
+  FtkDatabase* lDatabase = NewDatabase();
+  FtkPutMaterial(lDatabase, lMaterial);
+  ASSERT_FALSE(FtkIsErrorPending());
+  FtkDatabase* lRead = WrittenAndRead(lDatabase);
+  ASSERT_FALSE(FtkIsErrorPending());
+  EXPECT_EQ(FtkGetMaterialCount(lRead), 1u);
+  FtkMaterial* lBack = nullptr;
+  FtkGetMaterial(lRead, 0, &lBack);
+  ASSERT_FALSE(FtkIsErrorPending());
+  ASSERT_NE(lBack, nullptr);
+  EXPECT_STREQ(lBack->mName, "Brick wall");
+  EXPECT_EQ(lBack->mDiffuse.mRed, 1.0f);
+  EXPECT_NEAR(lBack->mDiffuse.mGreen, 127 / 255.0f, 1e-6);
+  EXPECT_EQ(lBack->mShininess, 0.5f);
+  EXPECT_FLOAT_EQ(lBack->mTransparencyFalloff, -0.26f);
+  EXPECT_EQ(lBack->mTwoSided, 1);
+  EXPECT_EQ(lBack->mAdditive, 1);
+  EXPECT_EQ(lBack->mSoften, 1);
+  EXPECT_EQ(lBack->mShading, 2);
+  const FtkTextureMap& lTextureBack = lBack->mMaps[FTK_MAP_TEXTURE];
+  EXPECT_STREQ(lTextureBack.mName, "brick.tga");
+  EXPECT_FLOAT_EQ(lTextureBack.mPercent, 0.75f);
+  EXPECT_EQ(lTextureBack.mTiling, 2);
+  EXPECT_EQ(lTextureBack.mMirror, 1);
+  EXPECT_EQ(lTextureBack.mIgnoreAlpha, 1);
+  EXPECT_EQ(lTextureBack.mFiltering, 1);
+  EXPECT_EQ(lTextureBack.mTint, 3);
+  EXPECT_EQ(lTextureBack.mTint1.mRed, 1.0f);
+  EXPECT_EQ(lTextureBack.mUScale, 2.0f);
+  EXPECT_EQ(lTextureBack.mVScale, 1.0f);
+  EXPECT_EQ(lTextureBack.mRotation, 30.0f);
+  EXPECT_FLOAT_EQ(lBack->mMaps[FTK_MAP_BUMP].mPercent, 0.4f);
+  EXPECT_EQ(lBack->mMaps[FTK_MAP_BUMP].mTint, 4);
+  EXPECT_NEAR(lBack->mMaps[FTK_MAP_BUMP].mGreenTint.mGreen, 51 / 255.0f, 1e-6);
+  EXPECT_STREQ(lBack->mMaps[FTK_MAP_REFLECTION_MASK].mName, "mask.tga");
+  ASSERT_EQ(lBack->mMaps[FTK_MAP_REFLECTION_MASK].mProcDataSize, 2u);
+  EXPECT_EQ(lBack->mMaps[FTK_MAP_REFLECTION_MASK].mProcData[1], 5);
+  EXPECT_EQ(lBack->mUseAutoReflection, 1);
+  EXPECT_EQ(lBack->mAutoReflectionOption10, 1);
+  EXPECT_EQ(lBack->mAutoReflectionOption08, 0);
+  EXPECT_EQ(lBack->mAutoReflectionMapSize, 256u);
+  EXPECT_EQ(lBack->mMaps[FTK_MAP_OPACITY].mName[0], 0);
+  FtkGetMaterial(lRead, 0, &lBack);  // again into the same record
+  EXPECT_FALSE(FtkIsErrorPending());
+  FtkReleaseMaterial(&lBack);
+  FtkReleaseMaterial(&lMaterial);
+  EXPECT_EQ(lMaterial, nullptr);
+  FtkReleaseDatabase(&lRead);
+  FtkReleaseDatabase(&lDatabase);
+}
+
+TEST_F(FtkMaterials, PercentagesAndTheChildOrder) {
+  FtkMaterial* lMaterial = nullptr;
+  FtkInitMaterial(&lMaterial);
+  FtkCopyName(lMaterial->mName, sizeof(lMaterial->mName), "M");
+  lMaterial->mTransparencyFalloff = -0.256f;
+  lMaterial->mShininess = 0.256f;
+  // A map with an empty name is not written, even with values set.
+  lMaterial->mMaps[FTK_MAP_OPACITY].mPercent = 1;
+  lMaterial->mMaps[FTK_MAP_OPACITY].mTint = 2;
+  lMaterial->mUseAutoReflection = 1;
+  FtkDatabase* lDatabase = NewDatabase();
+  FtkPutMaterial(lDatabase, lMaterial);
+  ASSERT_FALSE(FtkIsErrorPending());
+  FtkChunk* lEntry = nullptr;
+  FtkFindMaterialByName(lDatabase, "M", &lEntry);
+  ASSERT_NE(lEntry, nullptr);
+  EXPECT_EQ(ChildIds(lEntry),
+            (std::vector<uint32_t>{MAT_NAME, MAT_AMBIENT, MAT_DIFFUSE, MAT_SPECULAR, MAT_SHININESS, MAT_SHIN2PCT,
+                                   MAT_TRANSPARENCY, MAT_XPFALL, MAT_XPFALLIN, MAT_REFBLUR, MAT_SHADING,
+                                   MAT_SELF_ILPCT, MAT_WIRESIZE, MAT_REFLMAP, MAT_ACUBIC}));
+  EXPECT_EQ(PercentOf(lEntry, MAT_XPFALL), 26);
+  EXPECT_EQ(PercentOf(lEntry, MAT_SHININESS), 25);  // truncated
+  EXPECT_EQ(ChildIds(ChildOf(lEntry, MAT_AMBIENT)), (std::vector<uint32_t>{COLOR_24, LIN_COLOR_24}));
+  // The automatic reflection writes its map with an empty name.
+  EXPECT_EQ(ChildIds(ChildOf(lEntry, MAT_REFLMAP)), (std::vector<uint32_t>{INT_PERCENTAGE, MAT_MAPNAME}));
+  FtkMatAcubic* lCubic = static_cast<FtkMatAcubic*>(ChildOf(lEntry, MAT_ACUBIC)->mData);
+  EXPECT_EQ(lCubic->mShadeLevel, 0);
+  EXPECT_EQ(lCubic->mAntiAlias, 0);
+  EXPECT_EQ(lCubic->mFlags, 0x0001);
+  EXPECT_EQ(lCubic->mFrameInterval, 1u);
+  FtkReleaseMaterial(&lMaterial);
+  FtkReleaseDatabase(&lDatabase);
+}
+
+TEST_F(FtkMaterials, MapChunksOnlyForValuesOtherThanDefaults) {
+  struct Case {
+    const char* mName;
+    float mUScale, mVScale, mUOffset, mVOffset;
+    int32_t mTiling;
+    std::vector<uint32_t> mChildren;
+    uint16_t mFlags;
+  };
+  const Case lCases[] = {
+      {"Defaults", 1, 1, 0, 0, 1, {INT_PERCENTAGE, MAT_MAPNAME, MAT_MAP_TILING}, 0x0000},
+      {"UScale", 2, 1, 0, 0, 3, {INT_PERCENTAGE, MAT_MAPNAME, MAT_MAP_TILING, MAT_MAP_USCALE, MAT_MAP_VSCALE}, 0x0001},
+      {"VOffset", 1, 1, 0, 0.5f, 2,
+       {INT_PERCENTAGE, MAT_MAPNAME, MAT_MAP_TILING, MAT_MAP_UOFFSET, MAT_MAP_VOFFSET}, 0x0011},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    FtkTextureMap lMap;
+    FtkInitTextureMap(&lMap);
+    FtkCopyName(lMap.mName, sizeof(lMap.mName), "a.tga");
+    lMap.mUScale = lCase.mUScale;
+    lMap.mVScale = lCase.mVScale;
+    lMap.mUOffset = lCase.mUOffset;
+    lMap.mVOffset = lCase.mVOffset;
+    lMap.mTiling = lCase.mTiling;
+    FtkChunk* lChunk = nullptr;
+    FtkNewChunkOfType(&lChunk, MAT_TEXMAP);
+    FtkPutTextureMap(lChunk, &lMap);
+    EXPECT_EQ(ChildIds(lChunk), lCase.mChildren);
+    EXPECT_EQ(static_cast<FtkShortRecord*>(ChildOf(lChunk, MAT_MAP_TILING)->mData)->mValue, lCase.mFlags);
+    FtkTextureMap lBack;
+    FtkInitTextureMap(&lBack);
+    FtkReadTextureMap(lChunk, &lBack);
+    EXPECT_EQ(lBack.mTiling, lCase.mTiling);
+    EXPECT_EQ(lBack.mVOffset, lCase.mVOffset);
+    FtkFreeChunkTree(&lChunk);
+  }
+  EXPECT_FALSE(FtkIsErrorPending());
+}
+
+TEST_F(FtkMaterials, RefusedMaterialChildren) {
+  const std::string lName = Chunk(MAT_NAME, Bytes().Str("M").str());
+  struct Case {
+    const char* mName;
+    std::string mChildren;
+    int32_t mError;
+  };
+  const Case lCases[] = {
+      {"Decal", lName + Chunk(MAT_DECAL, ""), ERR_INVALID_CHUNK},
+      {"SuperSampling", lName + Chunk(MAT_SUPERSMP, ""), ERR_INVALID_CHUNK},
+      {"ColourWithoutColor24", lName + Chunk(MAT_DIFFUSE, Chunk(COLOR_F, std::string(12, '\0'))), ERR_UNFOUND_CHUNK},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    FtkCloseAllFiles();
+    FtkClearErrors();
+    FtkDatabase* lDatabase = nullptr;
+    ReadDatabaseFrom("m.3ds", MeshFile(Chunk(MAT_ENTRY, lCase.mChildren)), &lDatabase);
+    ASSERT_FALSE(FtkIsErrorPending());
+    FtkMaterial* lMaterial = nullptr;
+    FtkGetMaterial(lDatabase, 0, &lMaterial);
+    EXPECT_EQ(ErrorCodes(), std::vector<int32_t>{lCase.mError});
+    FtkReleaseMaterial(&lMaterial);
+    FtkReleaseDatabase(&lDatabase);
+  }
+  // Extra data and MAT_SHIN3PCT are passed over; a longer map name is kept.
+  FtkClearErrors();
+  FtkDatabase* lDatabase = nullptr;
+  const std::string lMap = Chunk(MAT_TEXMAP, Chunk(MAT_MAPNAME, Bytes().Str("sixteen_chars.tg").str()));
+  ReadDatabaseFrom("n.3ds",
+                   MeshFile(Chunk(MAT_ENTRY, lName + Chunk(MAT_SHIN3PCT, "") + Chunk(XDATA_SECTION, "") + lMap)),
+                   &lDatabase);
+  FtkMaterial* lMaterial = nullptr;
+  FtkGetMaterial(lDatabase, 0, &lMaterial);
+  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, "sixteen_chars.tg");
+  FtkReleaseMaterial(&lMaterial);
+  FtkReleaseDatabase(&lDatabase);
+}
+
+TEST_F(FtkMaterials, MaterialLibrariesHoldEntriesUnderTheRoot) {
+  FtkDatabase* lDatabase = NewDatabase(FTK_DATABASE_MATERIAL_LIBRARY);
+  FtkMaterial* lMaterial = nullptr;
+  FtkInitMaterial(&lMaterial);
+  FtkCopyName(lMaterial->mName, sizeof(lMaterial->mName), "A");
+  FtkPutMaterial(lDatabase, lMaterial);
+  FtkPutMaterial(lDatabase, lMaterial);  // replaced in its place
+  ASSERT_FALSE(FtkIsErrorPending());
+  EXPECT_EQ(ChildIds(lDatabase->mRoot), std::vector<uint32_t>{MAT_ENTRY});
+  EXPECT_EQ(FtkGetMaterialCount(lDatabase), 1u);
+  FtkReleaseMaterial(&lMaterial);
+  FtkReleaseDatabase(&lDatabase);
+}
+
+TEST_F(FtkMaterials, MeshSettings) {
+  FtkMeshSettings* lSettings = nullptr;
+  FtkInitMeshSettings(&lSettings);
+  EXPECT_EQ(lSettings->mShadowMapSize, 512);
+  EXPECT_EQ(lSettings->mAmbientLight.mBlue, 0.39216f);
+  lSettings->mMasterScale = 2.5f;
+  lSettings->mRayBias = 0.5f;
+  lSettings->mShadowFilter = 4;
+  lSettings->mAmbientLight = FtkColor{0.1f, 0.2f, 0.3f};
+  lSettings->mObjectConstants = FtkPoint{1, 2, 3};
+  FtkDatabase* lDatabase = NewDatabase();
+  FtkPutMeshSettings(lDatabase, lSettings);
+  FtkPutMeshSettings(lDatabase, lSettings);  // replaces, adds nothing
+  ASSERT_FALSE(FtkIsErrorPending());
+  EXPECT_EQ(ChildIds(ChildOf(lDatabase->mRoot, MDATA)),
+            (std::vector<uint32_t>{MESH_VERSION, MASTER_SCALE, LO_SHADOW_BIAS, SHADOW_MAP_SIZE, SHADOW_FILTER,
+                                   RAY_BIAS, O_CONSTS, AMBIENT_LIGHT}));
+  FtkDatabase* lRead = WrittenAndRead(lDatabase);
+  FtkMeshSettings* lBack = nullptr;
+  FtkGetMeshSettings(lRead, &lBack);
+  ASSERT_FALSE(FtkIsErrorPending());
+  EXPECT_EQ(lBack->mMasterScale, 2.5f);
+  EXPECT_EQ(lBack->mRayBias, 0.5f);
+  EXPECT_EQ(lBack->mShadowFilter, 4.0f);
+  EXPECT_EQ(lBack->mAmbientLight.mGreen, 0.2f);
+  EXPECT_EQ(lBack->mObjectConstants.mZ, 3.0f);
+  FtkReleaseMeshSettings(&lBack);
+  FtkReleaseDatabase(&lRead);
+
+  // An ambient light of 24 bits reads as byte / 256.
+  ReadDatabaseFrom("a.3ds", MeshFile(Chunk(AMBIENT_LIGHT, Chunk(COLOR_24, Bytes().U8(255).U8(128).U8(0).str()))),
+                   &lRead);
+  FtkGetMeshSettings(lRead, &lBack);
+  EXPECT_EQ(lBack->mAmbientLight.mRed, 0.99609375f);
+  EXPECT_EQ(lBack->mAmbientLight.mGreen, 0.5f);
+  EXPECT_EQ(lBack->mAmbientLight.mBlue, 0.0f);
+  EXPECT_EQ(lBack->mMasterScale, 1.0f);  // defaults where there is no chunk
+  EXPECT_FALSE(FtkIsErrorPending());
+  FtkReleaseMeshSettings(&lBack);
+  EXPECT_EQ(lBack, nullptr);
+  FtkReleaseMeshSettings(&lSettings);
+  FtkReleaseDatabase(&lRead);
+  FtkReleaseDatabase(&lDatabase);
+}
+
+TEST_F(FtkMaterials, BackgroundAndItsUseChunk) {
+  FtkBackground* lBackground = nullptr;
+  FtkInitBackground(&lBackground);
+  EXPECT_EQ(lBackground->mGradientPosition, 0.5f);
+  lBackground->mSolidColor = FtkColor{0.5f, 0, 0};
+  lBackground->mGradientColors[2] = FtkColor{0, 0, 1};
+  lBackground->mInUse = FTK_BACKGROUND_BITMAP;
+  FtkDatabase* lDatabase = NewDatabase();
+  FtkPutBackground(lDatabase, lBackground);
+  ASSERT_FALSE(FtkIsErrorPending());
+  FtkChunk* lData = ChildOf(lDatabase->mRoot, MDATA);
+  EXPECT_EQ(ChildIds(lData), (std::vector<uint32_t>{MESH_VERSION, SOLID_BGND, BIT_MAP, V_GRADIENT, USE_BIT_MAP}));
+  EXPECT_STREQ(static_cast<FtkStringRecord*>(ChildOf(lData, BIT_MAP)->mData)->mText, "");
+  EXPECT_EQ(ChildIds(ChildOf(lData, V_GRADIENT)).size(), 6u);
+
+  FtkDatabase* lRead = WrittenAndRead(lDatabase);
+  FtkBackground* lBack = nullptr;
+  FtkGetBackground(lRead, &lBack);
+  ASSERT_FALSE(FtkIsErrorPending());
+  EXPECT_EQ(lBack->mInUse, FTK_BACKGROUND_BITMAP);
+  EXPECT_STREQ(lBack->mBitmapName, "");
+  EXPECT_EQ(lBack->mSolidColor.mRed, 0.5f);
+  EXPECT_EQ(lBack->mGradientColors[2].mBlue, 1.0f);
+  FtkReleaseDatabase(&lRead);
+
+  // In use 0 after 3: the old USE_BIT_MAP is a null chunk, never written.
+  lBackground->mInUse = FTK_BACKGROUND_NONE;
+  FtkPutBackground(lDatabase, lBackground);
+  EXPECT_EQ(ChildIds(lData).back(), NULL_CHUNK);
+  const std::string lBytes = WriteDatabaseTo("none.3ds", lDatabase);
+  EXPECT_EQ(lBytes.find(Bytes().U16(USE_BIT_MAP).U32(6).str()), std::string::npos);
+  lBackground->mInUse = FTK_BACKGROUND_GRADIENT;
+  FtkPutBackground(lDatabase, lBackground);
+  EXPECT_EQ(ChildIds(lData).back(), USE_V_GRADIENT);  // added anew
+  FtkGetBackground(lDatabase, &lBack);
+  EXPECT_EQ(lBack->mInUse, FTK_BACKGROUND_GRADIENT);
+  EXPECT_FALSE(FtkIsErrorPending());
+  FtkReleaseBackground(&lBack);
+  FtkReleaseBackground(&lBackground);
+  FtkReleaseDatabase(&lDatabase);
+}
+
+}  // namespace

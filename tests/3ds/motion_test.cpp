@@ -1,0 +1,290 @@
+#include "ftk_record_cases.h"
+
+using namespace ftktest;
+
+namespace {
+
+using FtkMotions = FtkTest;
+
+// The keyframer's node chunks of pTag.
+std::vector<FtkChunk*> NodesOfTag(FtkDatabase* pDatabase, uint32_t pTag) {
+  std::vector<FtkChunk*> lNodes;
+  FtkChunk* lKeyframer = ChildOf(pDatabase->mRoot, KFDATA);
+  for (FtkChunk* lNode = lKeyframer ? lKeyframer->mChildren : nullptr; lNode; lNode = lNode->mNext) {
+    if (lNode->mId == pTag) lNodes.push_back(lNode);
+  }
+  return lNodes;
+}
+
+TEST_F(FtkMotions, CameraInitDefaults) {
+  FtkCameraMotion* lMotion = nullptr;
+  FtkInitCameraMotion(&lMotion, 2, 1, 0, 0);
+  ASSERT_NE(lMotion, nullptr);
+  ASSERT_EQ(lMotion->mPosition.mKeyCount, 2u);
+  EXPECT_EQ(lMotion->mPosition.mValues[1].mZ, 0.0f);
+  EXPECT_EQ(lMotion->mPosition.mKeys[1].mFrame, 0u);
+  EXPECT_EQ(lMotion->mPosition.mKeys[1].mFlags, 0);
+  ASSERT_EQ(lMotion->mFov.mKeyCount, 1u);
+  EXPECT_EQ(lMotion->mFov.mValues[0], 60.0f);
+  EXPECT_EQ(lMotion->mRoll.mKeyCount, 0u);
+  EXPECT_EQ(lMotion->mRoll.mKeys, nullptr);
+  EXPECT_EQ(lMotion->mTarget.mPosition.mKeyCount, 0u);
+  // A count of 0 keeps what a track held.
+  lMotion->mFov.mValues[0] = 30;
+  FtkInitCameraMotion(&lMotion, 0, 0, 3, 0);
+  EXPECT_EQ(lMotion->mFov.mValues[0], 30.0f);
+  EXPECT_EQ(lMotion->mRoll.mKeyCount, 3u);
+  FtkReleaseCameraMotion(&lMotion);
+  EXPECT_EQ(lMotion, nullptr);
+
+  FtkObjectMotion* lObject = nullptr;
+  FtkInitObjectMotion(&lObject, 0, 1, 1, 1, 3);
+  EXPECT_EQ(lObject->mMorphSmooth, 24.0f);
+  EXPECT_EQ(lObject->mRotation.mValues[0].mZ, 1.0f);
+  EXPECT_EQ(lObject->mScale.mValues[0].mY, 1.0f);
+  EXPECT_STREQ(lObject->mMorph.mValues[0].mName, " ");
+  ASSERT_EQ(lObject->mHide.mKeyCount, 3u);
+  EXPECT_EQ(lObject->mHide.mKeys[2].mFrame, 0u);
+  EXPECT_EQ(lObject->mHide.mValues, nullptr);
+  FtkReleaseObjectMotion(&lObject);
+  FtkSpotMotion* lSpot = nullptr;
+  FtkInitSpotMotion(&lSpot, 0, 1, 1, 1, 0, 0);
+  EXPECT_EQ(lSpot->mHotspot.mValues[0], 90.0f);
+  EXPECT_EQ(lSpot->mFalloff.mValues[0], 90.0f);
+  FtkReleaseSpotMotion(&lSpot);
+  FtkOmniMotion* lOmni = nullptr;
+  FtkInitOmniMotion(&lOmni, 0, 1);
+  EXPECT_EQ(lOmni->mColor.mValues[0].mGreen, 1.0f);
+  FtkReleaseOmniMotion(&lOmni);
+  EXPECT_FALSE(FtkIsErrorPending());
+}
+
+// Every motion kind put into a database, written, read back and fetched
+// again holds the same keys; parent names survive as node ids in the file.
+TEST_F(FtkMotions, EveryKindRoundTripsThroughAFile) {
+  FtkDatabase* lDatabase = NewDatabase();
+  FtkObjectMotion* lObject = nullptr;
+  FtkInitObjectMotion(&lObject, 2, 1, 1, 1, 2);
+  FtkCopyName(lObject->mNode.mName, sizeof(lObject->mNode.mName), "Box01");
+  FtkCopyName(lObject->mInstance, sizeof(lObject->mInstance), "A");
+  lObject->mNode.mFlags2 = 0x0001;
+  lObject->mMorphSmooth = 30;
+  lObject->mPivot = FtkPoint{1, 2, 3};
+  lObject->mPosition.mKeys[1] = FtkKeyHeader{10, 0x0005, 0.5f, 0, -0.5f, 0, 0};
+  lObject->mPosition.mValues[1] = FtkPoint{4, 5, 6};
+  lObject->mPosition.mFlags = 0x40;
+  FtkCopyName(lObject->mMorph.mValues[0].mName, 13, "Sphere01");
+  lObject->mHide.mKeys[1].mFrame = 20;
+  FtkPutObjectMotion(lDatabase, lObject);
+
+  FtkCameraMotion* lCamera = nullptr;
+  FtkInitCameraMotion(&lCamera, 1, 1, 1, 2);
+  FtkCopyName(lCamera->mNode.mName, sizeof(lCamera->mNode.mName), "Cam");
+  FtkCopyName(lCamera->mNode.mParent, sizeof(lCamera->mNode.mParent), "Box01.A");
+  lCamera->mFov.mValues[0] = 35;
+  lCamera->mTarget.mPosition.mValues[1] = FtkPoint{7, 8, 9};
+  lCamera->mTarget.mFlags1 = 3;
+  FtkPutCameraMotion(lDatabase, lCamera);
+
+  FtkSpotMotion* lSpot = nullptr;
+  FtkInitSpotMotion(&lSpot, 1, 1, 1, 1, 1, 1);
+  FtkCopyName(lSpot->mNode.mName, sizeof(lSpot->mNode.mName), "Spot");
+  lSpot->mColor.mValues[0] = FtkColor{1, 0.5f, 0};
+  lSpot->mFalloff.mValues[0] = 50;
+  FtkPutSpotMotion(lDatabase, lSpot);
+
+  FtkOmniMotion* lOmni = nullptr;
+  FtkInitOmniMotion(&lOmni, 1, 0);
+  FtkCopyName(lOmni->mNode.mName, sizeof(lOmni->mNode.mName), "Omni");
+  FtkCopyName(lOmni->mNode.mParent, sizeof(lOmni->mNode.mParent), "Cam");
+  FtkPutOmniMotion(lDatabase, lOmni);
+  ASSERT_FALSE(FtkIsErrorPending());
+
+  FtkDatabase* lRead = WrittenAndRead(lDatabase);
+  ASSERT_FALSE(FtkIsErrorPending());
+  EXPECT_EQ(FtkGetObjectMotionCount(lRead), 1u);
+  EXPECT_EQ(FtkGetCameraMotionCount(lRead), 1u);
+  EXPECT_EQ(FtkGetOmniMotionCount(lRead), 1u);
+  EXPECT_EQ(FtkGetSpotMotionCount(lRead), 1u);
+
+  FtkObjectMotion* lObjectBack = nullptr;
+  FtkGetObjectMotion(lRead, 0, &lObjectBack);
+  ASSERT_FALSE(FtkIsErrorPending());
+  EXPECT_STREQ(lObjectBack->mNode.mName, "Box01");
+  EXPECT_STREQ(lObjectBack->mInstance, "A");
+  EXPECT_EQ(lObjectBack->mMorphSmooth, 30.0f);
+  EXPECT_EQ(lObjectBack->mPivot.mY, 2.0f);
+  ASSERT_EQ(lObjectBack->mPosition.mKeyCount, 2u);
+  EXPECT_EQ(lObjectBack->mPosition.mFlags, 0x40);
+  EXPECT_EQ(lObjectBack->mPosition.mKeys[1].mBias, -0.5f);
+  EXPECT_EQ(lObjectBack->mPosition.mValues[1].mZ, 6.0f);
+  EXPECT_STREQ(lObjectBack->mMorph.mValues[0].mName, "Sphere01");
+  ASSERT_EQ(lObjectBack->mHide.mKeyCount, 2u);
+  EXPECT_EQ(lObjectBack->mHide.mKeys[1].mFrame, 20u);
+
+  FtkCameraMotion* lCameraBack = nullptr;
+  FtkGetCameraMotion(lRead, 0, &lCameraBack);
+  ASSERT_FALSE(FtkIsErrorPending());
+  EXPECT_STREQ(lCameraBack->mNode.mName, "Cam");
+  EXPECT_STREQ(lCameraBack->mNode.mParent, "Box01.A");
+  EXPECT_EQ(lCameraBack->mFov.mValues[0], 35.0f);
+  ASSERT_EQ(lCameraBack->mTarget.mPosition.mKeyCount, 2u);
+  EXPECT_EQ(lCameraBack->mTarget.mPosition.mValues[1].mY, 8.0f);
+  EXPECT_EQ(lCameraBack->mTarget.mFlags1, 3);
+
+  FtkSpotMotion* lSpotBack = nullptr;
+  FtkGetSpotMotion(lRead, 0, &lSpotBack);
+  ASSERT_FALSE(FtkIsErrorPending());
+  ASSERT_NE(lSpotBack, nullptr);
+  EXPECT_EQ(lSpotBack->mColor.mValues[0].mGreen, 0.5f);
+  EXPECT_EQ(lSpotBack->mFalloff.mValues[0], 50.0f);
+
+  FtkOmniMotion* lOmniBack = nullptr;
+  FtkGetOmniMotion(lRead, 0, &lOmniBack);
+  ASSERT_FALSE(FtkIsErrorPending());
+  EXPECT_STREQ(lOmniBack->mNode.mParent, "Cam");
+  EXPECT_EQ(lOmniBack->mColor.mKeyCount, 0u);
+  FtkStringList* lNames = nullptr;
+  FtkGetOmniMotionNames(lRead, &lNames);
+  ASSERT_EQ(lNames->mCount, 1u);
+  EXPECT_STREQ(lNames->mStrings[0], "Omni");
+  FtkReleaseStringList(&lNames);
+
+  // Reading again into the same records frees what they held.
+  FtkGetObjectMotion(lRead, 0, &lObjectBack);
+  FtkGetCameraMotion(lRead, 0, &lCameraBack);
+  EXPECT_FALSE(FtkIsErrorPending());
+  FtkReleaseObjectMotion(&lObjectBack);
+  FtkReleaseCameraMotion(&lCameraBack);
+  FtkReleaseSpotMotion(&lSpotBack);
+  FtkReleaseOmniMotion(&lOmniBack);
+  FtkReleaseObjectMotion(&lObject);
+  FtkReleaseCameraMotion(&lCamera);
+  FtkReleaseSpotMotion(&lSpot);
+  FtkReleaseOmniMotion(&lOmni);
+  FtkReleaseDatabase(&lRead);
+  FtkReleaseDatabase(&lDatabase);
+}
+
+TEST_F(FtkMotions, CameraWrittenTwiceKeepsOneNodePairAndMovesItsExtraData) {
+  FtkDatabase* lDatabase = NewDatabase();
+  FtkCameraMotion* lMotion = nullptr;
+  FtkInitCameraMotion(&lMotion, 1, 0, 0, 1);
+  FtkCopyName(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), "cam");
+  FtkPutCameraMotion(lDatabase, lMotion);
+  FtkAddChildOfType(XDATA_SECTION, NodesOfTag(lDatabase, CAMERA_NODE_TAG)[0]);
+  FtkAddChildOfType(XDATA_SECTION, NodesOfTag(lDatabase, TARGET_NODE_TAG)[0]);
+  FtkPutCameraMotion(lDatabase, lMotion);
+  ASSERT_FALSE(FtkIsErrorPending());
+  EXPECT_EQ(FtkGetCameraMotionCount(lDatabase), 1u);
+  EXPECT_EQ(FtkCountNodesOfTag(lDatabase, TARGET_NODE_TAG), 1u);
+  std::vector<FtkChunk*> lCameras = NodesOfTag(lDatabase, CAMERA_NODE_TAG);
+  std::vector<FtkChunk*> lTargets = NodesOfTag(lDatabase, TARGET_NODE_TAG);
+  ASSERT_EQ(lCameras.size(), 1u);
+  ASSERT_EQ(lTargets.size(), 1u);
+  EXPECT_EQ(ChildIds(lCameras[0]).back(), XDATA_SECTION);
+  EXPECT_EQ(ChildIds(lTargets[0]).back(), XDATA_SECTION);
+  EXPECT_EQ(NodesOfTag(lDatabase, NULL_CHUNK).size(), 2u);  // the cleared first pair
+  // Written, the file holds one pair.
+  FtkDatabase* lRead = WrittenAndRead(lDatabase);
+  EXPECT_EQ(NodesOfTag(lRead, CAMERA_NODE_TAG).size(), 1u);
+  EXPECT_EQ(NodesOfTag(lRead, TARGET_NODE_TAG).size(), 1u);
+  FtkReleaseDatabase(&lRead);
+
+  // A target count without key headers writes no target node.
+  FtkFree(lMotion->mTarget.mPosition.mKeys);
+  lMotion->mTarget.mPosition.mKeys = nullptr;
+  FtkCopyName(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), "other");
+  FtkPutCameraMotion(lDatabase, lMotion);
+  EXPECT_EQ(NodesOfTag(lDatabase, TARGET_NODE_TAG).size(), 1u);
+  EXPECT_EQ(NodesOfTag(lDatabase, CAMERA_NODE_TAG).size(), 2u);
+  FtkReleaseCameraMotion(&lMotion);
+  FtkReleaseDatabase(&lDatabase);
+
+  // Camera motions go into mesh files only.
+  lDatabase = NewDatabase(FTK_DATABASE_PROJECT_FILE);
+  FtkInitCameraMotion(&lMotion, 0, 0, 0, 0);
+  FtkPutCameraMotion(lDatabase, lMotion);
+  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_DATA}));
+  FtkClearErrors();
+  FtkOmniMotion* lOmni = nullptr;
+  FtkInitOmniMotion(&lOmni, 0, 0);
+  FtkPutOmniMotion(lDatabase, lOmni);
+  EXPECT_FALSE(FtkIsErrorPending());
+  FtkReleaseOmniMotion(&lOmni);
+  FtkReleaseCameraMotion(&lMotion);
+  FtkReleaseDatabase(&lDatabase);
+}
+
+TEST_F(FtkMotions, ObjectNodeChildrenByNameAndFlags) {
+  struct Case {
+    const char* mName;
+    uint16_t mFlags2;
+    std::vector<uint32_t> mChildren;
+  };
+  const Case lCases[] = {
+      {"Box", 0, {NODE_ID, NODE_HDR, PIVOT}},
+      {"$$$DUMMY", 0, {NODE_ID, NODE_HDR, BOUNDBOX, PIVOT}},
+      {"Morph", 0x0001, {NODE_ID, NODE_HDR, MORPH_SMOOTH, PIVOT}},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    FtkDatabase* lDatabase = NewDatabase();
+    FtkObjectMotion* lMotion = nullptr;
+    FtkInitObjectMotion(&lMotion, 0, 0, 0, 0, 0);
+    FtkCopyName(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), lCase.mName);
+    lMotion->mNode.mFlags2 = lCase.mFlags2;
+    FtkPutObjectMotion(lDatabase, lMotion);
+    ASSERT_FALSE(FtkIsErrorPending());
+    std::vector<FtkChunk*> lNodes = NodesOfTag(lDatabase, OBJECT_NODE_TAG);
+    ASSERT_EQ(lNodes.size(), 1u);
+    EXPECT_EQ(ChildIds(lNodes[0]), lCase.mChildren);
+    // Read back from a file: without MORPH_SMOOTH the angle is 0, not 24.
+    FtkDatabase* lRead = WrittenAndRead(lDatabase);
+    FtkGetObjectMotion(lRead, 0, &lMotion);
+    EXPECT_EQ(lMotion->mMorphSmooth, lCase.mFlags2 ? 24.0f : 0.0f);
+    FtkReleaseObjectMotion(&lMotion);
+    FtkReleaseDatabase(&lRead);
+    FtkReleaseDatabase(&lDatabase);
+    FtkCloseAllFiles();
+  }
+}
+
+TEST_F(FtkMotions, RefusalsAndMissingTargets) {
+  // A spotlight node without its target node is not read.
+  std::string lNode = Chunk(SPOTLIGHT_NODE_TAG,
+                            Chunk(NODE_ID, Bytes().U16(0).str()) +
+                                Chunk(NODE_HDR, Bytes().Str("Spot").U16(0).U16(0).U16(0xFFFF).str()));
+  FtkDatabase* lDatabase = nullptr;
+  ReadDatabaseFrom("s.3ds", MeshFile("", lNode), &lDatabase);
+  FtkSpotMotion* lSpot = nullptr;
+  FtkGetSpotMotion(lDatabase, 0, &lSpot);
+  EXPECT_EQ(lSpot, nullptr);
+  EXPECT_EQ(FtkGetSpotMotionCount(lDatabase), 1u);
+  FtkReleaseDatabase(&lDatabase);
+
+  // A node without NODE_HDR cannot be read.
+  FtkChunk* lBare = nullptr;
+  FtkNewChunkOfType(&lBare, LIGHT_NODE_TAG);
+  FtkOmniMotion* lOmni = nullptr;
+  FtkReadOmniMotion(lBare, &lOmni);
+  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_UNFOUND_CHUNK}));
+  FtkClearErrors();
+  FtkObjectMotion* lObject = nullptr;
+  FtkReadObjectMotion(lBare, &lObject);
+  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_WRONG_OBJECT}));
+  FtkClearErrors();
+  FtkGetObjectMotion(nullptr, 0, &lObject);
+  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_ARG}));
+  FtkClearErrors();
+  lDatabase = NewDatabase(FTK_DATABASE_MATERIAL_LIBRARY);
+  FtkInitObjectMotion(&lObject, 0, 0, 0, 0, 0);
+  FtkPutObjectMotion(lDatabase, lObject);
+  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_WRONG_DATABASE}));
+  FtkReleaseObjectMotion(&lObject);
+  FtkReleaseOmniMotion(&lOmni);
+  FtkFreeChunkTree(&lBare);
+  FtkReleaseDatabase(&lDatabase);
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+#include "io/kfbxstreamoptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/base/ktimemode.h"
+#include "io/kfbxstreamoptionsfbx.h"
+#include "io/kfbxstreamoptionsformats.h"
+#include "io_test_util.h"
+#include "scene/kfbxtakeinfo.h"
+
+namespace zevude_2006_11_1 {
+namespace {
+
+using test::IOTest;
+
+// "KEY=value" for every option, in order (bools as 0/1, strings quoted).
+std::string Describe(const KFbxStreamOptions& pSet) {
+  std::string lText;
+  for (int i = 0; i < pSet.GetPropertyCount(); ++i) {
+    KFbxProperty lOption = pSet.GetProperty(i);
+    lText += lOption.GetName();
+    lText += "=";
+    switch (lOption.GetPropertyDataType().GetType()) {
+      case eFbxBool:
+        lText += GetPropertyBool(lOption) ? "1" : "0";
+        break;
+      case eFbxInt:
+        lText += std::to_string(GetPropertyInt(lOption));
+        break;
+      case eFbxString:
+        lText += "'" + std::string(GetPropertyString(lOption).Buffer()) + "'";
+        break;
+      case eFbxDouble:
+        lText += std::to_string(lOption.GetDouble());
+        break;
+      case eFbxTime:
+        lText += std::to_string(GetPropertyTime(lOption).Get());
+        break;
+      default:
+        lText += "?";
+    }
+    lText += ";";
+  }
+  return lText;
+}
+
+TEST_F(IOTest, FbxReaderOptionsHaveTheirKeysAndDefaults) {
+  KFbxStreamOptionsFbxReader* lSet = KFbxStreamOptionsFbxReader::Create(mManager, "");
+  ASSERT_NE(lSet, nullptr);
+  EXPECT_EQ(Describe(*lSet),
+            "PASSWORD='';PASSWORD ENABLE=1;MODEL=1;TEXTURE=1;MATERIAL=1;MEDIA=1;LINK=1;"
+            "SHAPE=1;GOBO=1;ANIMATION=1;CHARACTER=1;GLOBAL SETTINGS=1;PIVOT=1;TEMPLATE=0;"
+            "MERGE LAYER AND TIMEWARP=0;CONSTRAINT=1;MODEL COUNT=0;DEVICE COUNT=0;"
+            "CHARACTER COUNT=0;ACTOR COUNT=0;CONSTRAINT_COUNT=0;MEDIA COUNT=0;"
+            "CURRENT TAKE NAME='';");
+  EXPECT_STREQ(lSet->GetOption("MERGE LAYER AND TIMEWARP").GetLabel().Buffer(),
+               "FBX Reader Merge Layer and Timewarp Option");
+  EXPECT_STREQ(lSet->GetOption("MEDIA COUNT").GetLabel().Buffer(), "FBX Reader Constraint Count");
+  EXPECT_FALSE(lSet->GetOption("password").IsValid());
+  EXPECT_FALSE(lSet->GetOption(nullptr).IsValid());
+  EXPECT_TRUE(lSet->Is(KFbxStreamOptions::ClassId));
+}
+
+TEST_F(IOTest, FbxWriterOptionsHaveTheirKeysAndDefaults) {
+  KFbxStreamOptionsFbxWriter* lSet = KFbxStreamOptionsFbxWriter::Create(mManager, "w");
+  ASSERT_NE(lSet, nullptr);
+  EXPECT_EQ(Describe(*lSet),
+            "PASSWORD='';PASSWORD ENABLE=1;MODEL=1;TEXTURE=1;MATERIAL=1;MEDIA=1;LINK=1;"
+            "SHAPE=1;GOBO=1;ANIMATION=1;CHARACTER=1;GLOBAL SETTINGS=1;PIVOT=1;EMBEDDED=0;"
+            "CONSTRAINT=1;TEMPLATE=0;MODEL COUNT=0;DEVICE COUNT=0;CHARACTER COUNT=0;"
+            "ACTOR COUNT=0;CONSTRAINT_COUNT=0;MEDIA COUNT=0;CURRENT TAKE NAME='';");
+  // The counts carry the reader's labels.
+  EXPECT_STREQ(lSet->GetOption("MODEL COUNT").GetLabel().Buffer(), "FBX Reader Model Count");
+  EXPECT_STREQ(lSet->GetOption("EMBEDDED").GetLabel().Buffer(), "FBX Writer Embedded Option");
+}
+
+TEST_F(IOTest, ResetGivesTheDefaultsBackAndDropsTheTakes) {
+  KFbxStreamOptionsFbxReader* lSet = KFbxStreamOptionsFbxReader::Create(mManager, "");
+  ASSERT_NE(lSet, nullptr);
+  const std::string lDefaults = Describe(*lSet);
+  const KString lPassword("secret");
+  lSet->GetOption("PASSWORD").Set(&lPassword, eFbxString);
+  EXPECT_TRUE(lSet->SetBoolOption("TEXTURE", false));
+  const int32_t lCount = 7;
+  lSet->GetOption("MODEL COUNT").Set(&lCount, eFbxInt);
+  KFbxTakeInfo lTake;
+  lTake.mName = "Take 001";
+  ASSERT_TRUE(lSet->AddTakeInfo(lTake));
+  EXPECT_NE(Describe(*lSet), lDefaults);
+  lSet->Reset();
+  EXPECT_EQ(Describe(*lSet), lDefaults);
+  EXPECT_EQ(lSet->mTakeInfo.GetCount(), 0);
+  EXPECT_EQ(lSet->mSceneInfo, nullptr);
+}
+
+TEST_F(IOTest, SetBoolOptionOnlySetsBools) {
+  KFbxStreamOptionsFbxReader* lSet = KFbxStreamOptionsFbxReader::Create(mManager, "");
+  ASSERT_NE(lSet, nullptr);
+  EXPECT_TRUE(lSet->SetBoolOption("GOBO", false));
+  EXPECT_FALSE(GetPropertyBool(lSet->GetOption("GOBO")));
+  EXPECT_FALSE(lSet->SetBoolOption("MODEL COUNT", true));
+  EXPECT_EQ(GetPropertyInt(lSet->GetOption("MODEL COUNT")), 0);
+  EXPECT_FALSE(lSet->SetBoolOption("NO SUCH KEY", true));
+  EXPECT_FALSE(lSet->SetBoolOption(nullptr, true));
+}
+
+TEST_F(IOTest, CloneCopiesValuesAndOwnTakeRecords) {
+  KFbxStreamOptionsFbxReader* lSet = KFbxStreamOptionsFbxReader::Create(mManager, "opts");
+  ASSERT_NE(lSet, nullptr);
+  lSet->SetBoolOption("ANIMATION", false);
+  KFbxTakeInfo lTake;
+  lTake.mName = "one";
+  lSet->AddTakeInfo(lTake);
+  lTake.mName = "two";
+  lSet->AddTakeInfo(lTake);
+
+  EXPECT_EQ(lSet->Clone(1), nullptr);
+  EXPECT_EQ(lSet->Clone(0), nullptr);
+  KFbxObject* lObject = lSet->Clone(2);
+  ASSERT_NE(lObject, nullptr);
+  ASSERT_TRUE(lObject->Is(KFbxStreamOptionsFbxReader::ClassId));
+  KFbxStreamOptionsFbxReader* lClone = static_cast<KFbxStreamOptionsFbxReader*>(lObject);
+  EXPECT_STREQ(lClone->GetName(), "opts");
+  EXPECT_EQ(Describe(*lClone), Describe(*lSet));
+  ASSERT_EQ(lClone->mTakeInfo.GetCount(), 2);
+  EXPECT_NE(lClone->mTakeInfo.GetAt(0), lSet->mTakeInfo.GetAt(0));
+
+  lSet->Reset();
+  ASSERT_EQ(lClone->mTakeInfo.GetCount(), 2);
+  EXPECT_STREQ(lClone->mTakeInfo.GetAt(1)->mName.Buffer(), "two");
+  EXPECT_FALSE(GetPropertyBool(lClone->GetOption("ANIMATION")));
+
+  KFbxStreamOptions* lPlain = KFbxStreamOptions::Create(mManager, "plain");
+  ASSERT_NE(lPlain, nullptr);
+  KFbxObject* lPlainClone = lPlain->Clone(2);
+  ASSERT_NE(lPlainClone, nullptr);
+  EXPECT_EQ(lPlainClone->GetPropertyCount(), 0);
+}
+
+TEST_F(IOTest, CopyOptionPropertyNeedsTheSameTypeOnBothSides) {
+  KFbxStreamOptionsFbxReader* lSource = KFbxStreamOptionsFbxReader::Create(mManager, "");
+  KFbxStreamOptionsFbxWriter* lTarget = KFbxStreamOptionsFbxWriter::Create(mManager, "");
+  ASSERT_NE(lSource, nullptr);
+  ASSERT_NE(lTarget, nullptr);
+  const int32_t lCount = 5;
+  lTarget->GetOption("MODEL COUNT").Set(&lCount, eFbxInt);
+  const int lModelCount = 16;
+  // A bool onto an int: refused, the int stays.
+  EXPECT_FALSE(KFbxStreamOptions::CopyOptionProperty(lTarget, lModelCount,
+                                                     lSource->GetOption("TEXTURE")));
+  EXPECT_EQ(GetPropertyInt(lTarget->GetOption("MODEL COUNT")), 5);
+  // An int onto an int.
+  EXPECT_TRUE(KFbxStreamOptions::CopyOptionProperty(lTarget, lModelCount,
+                                                    lSource->GetOption("MODEL COUNT")));
+  EXPECT_EQ(GetPropertyInt(lTarget->GetOption("MODEL COUNT")), 0);
+  // A string across sets of different classes.
+  const KString lPassword("pw");
+  lSource->GetOption("PASSWORD").Set(&lPassword, eFbxString);
+  EXPECT_TRUE(KFbxStreamOptions::CopyOptionProperty(lTarget, 0, lSource->GetOption("PASSWORD")));
+  EXPECT_STREQ(GetPropertyString(lTarget->GetOption("PASSWORD")).Buffer(), "pw");
+  // No option at that index.
+  EXPECT_FALSE(KFbxStreamOptions::CopyOptionProperty(lTarget, 23, lSource->GetOption("MODEL")));
+  EXPECT_FALSE(KFbxStreamOptions::CopyOptionProperty(lTarget, -1, lSource->GetOption("MODEL")));
+  EXPECT_FALSE(KFbxStreamOptions::CopyOptionProperty(nullptr, 0, lSource->GetOption("MODEL")));
+}
+
+TEST_F(IOTest, OtherFormatsHaveTheirOptionsAndDefaults) {
+  struct Case {
+    KFbxStreamOptions* mSet;
+    const char* mExpected;
+  };
+  const Case kCases[] = {
+      {KFbxStreamOptions3dsReader::Create(mManager, ""),
+       "REFERENCENODE=0;MATERIAL=1;TEXTURE=1;ANIMATION=1;MESH=1;LIGHT=1;CAMERA=1;"
+       "AMBIENT LIGHT=1;RESCALING=1;FILTER=0;SMOOTHGROUP=1;MESH COUNT=0;LIGHT COUNT=0;"
+       "CAMERA COUNT=0;TAKE NAME='';"},
+      {KFbxStreamOptions3dsWriter::Create(mManager, ""),
+       "REFERENCENODE=0;MATERIAL=1;TEXTURE=1;ANIMATION=1;MESH=1;LIGHT=1;CAMERA=1;"
+       "AMBIENT LIGHT=1;RESCALING=1;FILTER=0;TEXUVBYPOLY=1;MESH COUNT=0;LIGHT COUNT=0;"
+       "CAMERA COUNT=0;TAKE NAME='';"},
+      {KFbxStreamOptionsObjReader::Create(mManager, ""), "REFERENCENODE=1;"},
+      {KFbxStreamOptionsObjWriter::Create(mManager, ""), "TRIANGULATE=0;DEFORMATION=1;"},
+      {KFbxStreamOptionsColladaWriter::Create(mManager, ""),
+       "TRIANGULATE=0;SINGLE MATRIX=0;FRAME RATE=30.000000;"},
+      {KFbxStreamOptionsColladaReader::Create(mManager, ""),
+       "TAKE NAME='';START=0;FRAME COUNT=0;FRAME RATE=30.000000;"},
+  };
+  for (const Case& lCase : kCases) {
+    ASSERT_NE(lCase.mSet, nullptr);
+    EXPECT_EQ(Describe(*lCase.mSet), lCase.mExpected);
+  }
+  KFbxStreamOptions3dsReader* l3ds = KFbxStreamOptions3dsReader::Create(mManager, "");
+  EXPECT_STREQ(l3ds->GetOption("AMBIENT LIGHT").GetLabel().Buffer(),
+               "3ds Reader Ambiant Light Option");
+}
+
+TEST_F(IOTest, DxfSetsStartUnresetAndResetTurnsTheirBoolsOn) {
+  KFbxStreamOptionsDxfWriter* lWriter = KFbxStreamOptionsDxfWriter::Create(mManager, "");
+  KFbxStreamOptionsDxfReader* lReader = KFbxStreamOptionsDxfReader::Create(mManager, "");
+  ASSERT_NE(lWriter, nullptr);
+  ASSERT_NE(lReader, nullptr);
+  EXPECT_EQ(Describe(*lWriter), "TRIANGULATE=0;DEFORMATION=0;");
+  lWriter->Reset();
+  EXPECT_EQ(Describe(*lWriter), "TRIANGULATE=1;DEFORMATION=1;");
+  lReader->Reset();
+  EXPECT_EQ(Describe(*lReader),
+            "REFERENCENODE=1;WELD VERTICES=1;OBJECT DERIVATION LABEL=0;OBJECT DERIVATION=0;");
+  const int32_t lDerivation = 3;
+  lReader->GetOption("OBJECT DERIVATION").Set(&lDerivation, eFbxInt);
+  EXPECT_EQ(lReader->GetObjectDerivation(), 3);
+}
+
+TEST_F(IOTest, ColladaTimeModesFollowTheFrameRate) {
+  KFbxStreamOptionsColladaReader* lReader = KFbxStreamOptionsColladaReader::Create(mManager, "");
+  ASSERT_NE(lReader, nullptr);
+  EXPECT_EQ(lReader->mTimeMode, TimeModeFromFrameRate(30.0, 0.001));
+  EXPECT_NE(lReader->mTimeMode, 0);
+
+  EXPECT_TRUE(lReader->SetTimeMode(0, 25.0));
+  EXPECT_EQ(lReader->mTimeMode, TimeModeFromFrameRate(25.0, 0.001));
+  EXPECT_DOUBLE_EQ(lReader->GetOption("FRAME RATE").GetDouble(), 25.0);
+
+  EXPECT_TRUE(lReader->SetTimeMode(0, 0.0));
+  EXPECT_EQ(lReader->mTimeMode, GetGlobalTimeMode());
+  EXPECT_DOUBLE_EQ(lReader->GetOption("FRAME RATE").GetDouble(), GetFrameRate(GetGlobalTimeMode()));
+
+  const int lMode60 = TimeModeFromFrameRate(60.0, 0.001);
+  EXPECT_TRUE(lReader->SetTimeMode(lMode60, 12.0));
+  EXPECT_EQ(lReader->mTimeMode, lMode60);
+  EXPECT_DOUBLE_EQ(lReader->GetOption("FRAME RATE").GetDouble(), 60.0);
+
+  EXPECT_TRUE(lReader->SetTimeMode(0, 17.3));
+  EXPECT_EQ(lReader->mTimeMode, 0);
+  EXPECT_DOUBLE_EQ(lReader->GetOption("FRAME RATE").GetDouble(), 17.3);
+}
+
+TEST_F(IOTest, ColladaWriterFramePeriod) {
+  KFbxStreamOptionsColladaWriter* lWriter = KFbxStreamOptionsColladaWriter::Create(mManager, "");
+  ASSERT_NE(lWriter, nullptr);
+  KTime lThirtieth;
+  lThirtieth.SetTime(0, 0, 0, 1, 0, lWriter->mTimeMode);
+  EXPECT_EQ(lWriter->GetFramePeriod().Get(), lThirtieth.Get());
+
+  lWriter->mTimeMode = 0;
+  const double lRate = 24.0;
+  lWriter->GetOption("FRAME RATE").Set(&lRate, eFbxDouble);
+  KTime lTwentyFourth;
+  lTwentyFourth.SetSecondDouble(1.0 / 24.0);
+  EXPECT_EQ(lWriter->GetFramePeriod().Get(), lTwentyFourth.Get());
+
+  // A rate of 0 has no frame length: 0, not an infinite time.
+  const double lZero = 0.0;
+  lWriter->GetOption("FRAME RATE").Set(&lZero, eFbxDouble);
+  EXPECT_EQ(lWriter->GetFramePeriod().Get(), 0);
+}
+
+TEST_F(IOTest, MotionSetsTakeTheGlobalTimeMode) {
+  KFbxStreamOptionsMotionReader* lReader = KFbxStreamOptionsMotionReader::Create(mManager, "");
+  KFbxStreamOptionsMotionWriter* lWriter = KFbxStreamOptionsMotionWriter::Create(mManager, "");
+  ASSERT_NE(lReader, nullptr);
+  ASSERT_NE(lWriter, nullptr);
+  EXPECT_EQ(lReader->GetPropertyCount(), 19);
+  EXPECT_EQ(lWriter->GetPropertyCount(), 16);
+  EXPECT_EQ(lReader->mTimeMode, GetGlobalTimeMode());
+  EXPECT_DOUBLE_EQ(lWriter->GetOption("FRAME RATE").GetDouble(),
+                   GetFrameRate(GetGlobalTimeMode()));
+  EXPECT_EQ(lReader->mASFScene, nullptr);
+  EXPECT_STREQ(lReader->GetOption("SET OCCLUDED TO LAST VALID POSITION").GetLabel().Buffer(),
+               "Motion Reader Set Occluded to Last Valid Position Option");
+}
+
+TEST_F(IOTest, ManagerCreatesEveryFrameworkClass) {
+  const EFbxBuiltInClass kClasses[] = {
+      eFbxClassIO,
+      eFbxClassImporter,
+      eFbxClassExporter,
+      eFbxClassStreamOptions,
+      eFbxClassStreamOptionsFbxReader,
+      eFbxClassStreamOptionsFbxWriter,
+      eFbxClassStreamOptionsMotionReader,
+      eFbxClassStreamOptionsMotionWriter,
+      eFbxClassStreamOptions3dsReader,
+      eFbxClassStreamOptions3dsWriter,
+      eFbxClassStreamOptionsDxfReader,
+      eFbxClassStreamOptionsDxfWriter,
+      eFbxClassStreamOptionsObjReader,
+      eFbxClassStreamOptionsObjWriter,
+      eFbxClassStreamOptionsColladaReader,
+      eFbxClassStreamOptionsColladaWriter,
+  };
+  for (EFbxBuiltInClass lClass : kClasses) {
+    KFbxObject* lObject = mManager->CreateClass(GetFbxBuiltInClassId(lClass), "made");
+    ASSERT_NE(lObject, nullptr) << GetFbxBuiltInClassName(lClass);
+    EXPECT_TRUE(lObject->GetClassId() == GetFbxBuiltInClassId(lClass))
+        << GetFbxBuiltInClassName(lClass);
+    EXPECT_STREQ(lObject->GetName(), "made");
+  }
+}
+
+}  // namespace
+}  // namespace zevude_2006_11_1

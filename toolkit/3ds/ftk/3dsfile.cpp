@@ -1,0 +1,391 @@
+#include "3ds/ftk/3dsfile.h"
+
+#include "3ds/ftk/strdup.h"
+#include "core/base/kalloc.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// --- Error state ---
+bool gErrorPending = false;
+FtkErrorEntry gErrors[kFtkErrorSlots] = {};
+
+const char* const kUnknownErrorText = "Unknown error code was encountered";
+
+const char* const kErrorTexts[] = {
+    "NO_FTK_ERRORS: No errors are pending",
+    "ERR_NO_MEM: Not enough memory to complete operation",
+    "ERR_INVALID_ARG: The argument passed to the function is invalid.  Usually caused by a NULL "
+    "pointer or an out of range numeric argument.",
+    "ERR_INVALID_DATA: The structure passed as an argument to the function has invalid or out of "
+    "range data in its fields.",
+    "ERR_INVALID_CHUNK: An invalid chunk structure was encountered while reading the database. "
+    "Usually caused by a corrupt database or file",
+    "ERR_INVALID_DATABASE: The database passed as an argument has not be created yet.",
+    "ERR_WRONG_DATABASE: The database passed as an argument is the wrong kind of database for this "
+    "function.",
+    "ERR_UNFOUND_CHUNK: The database is missing important file chunks needed to fill out the "
+    "requested structure.  Usually caused by a corrupt database or file",
+    "ERR_WRONG_OBJECT: The name passed to the functions exists, but is not the type of object asked "
+    "for.  For example, asking for a mesh object with the GetCameraByName3ds function.",
+    "ERR_NO_SUCH_FILE: The filename passed as an argument for reading does not exist",
+    "ERR_INIT_FAILED: Failed to initialize structure passed as an argument",
+    "ERR_OPENING_FILE: Could not open requested file",
+    "ERR_CLOSING_FILE: Could not close requested file",
+    "ERR_READING_FILE: Error occured while reading file",
+    "ERR_CREATING_DATABASE: Error occured while creating database",
+    "ERR_READING_DATABASE: Error occured while reading database",
+    "ERR_WRITING_DATABASE: Error occured while writing database",
+    "ERR_WRITING_FILE: Error occured while writing file",
+    "ERR_STRING_TOO_LONG: String encountered in file, structure, or as an argument was longer than "
+    "expected.  Possibly caused by an uninitialed pointer, corrupt file or database",
+    "ERR_TOO_MANY_FILES: The toolkit has reached its maximum open file limit of 252 files.",
+};
+const char* const kOverflowText = "N_ERRORS: More errors were reported then could be recorded.";
+
+// --- Open-file list ---
+FtkFile** gFileList = nullptr;
+uint8_t gFileListUsed = 0;
+FtkFile* gCurrentFile = nullptr;
+
+constexpr uint32_t kStreamBufferSize = 8192;
+
+// Frees a record that is not (or no longer) listed, with its path and buffer.
+void FreeFileRecord(FtkFile* pFile) {
+  FtkFree(pFile->mPath);
+  FtkFree(pFile->mBuffer);
+  if (gCurrentFile == pFile) gCurrentFile = nullptr;
+  FtkFree(pFile);
+}
+
+// Unlists and frees a record whose stream is not open.
+void DiscardFileRecord(FtkFile* pFile) {
+  FtkRemoveFileFromList(pFile);
+  FreeFileRecord(pFile);
+}
+
+// Gives pFile its stream buffer when one can be had; a missing buffer is no
+// error.
+void InstallStreamBuffer(FtkFile* pFile) {
+  if (!pFile->mBuffer) {
+    pFile->mBuffer = static_cast<char*>(FtkMalloc(__FILE__, __LINE__, kStreamBufferSize));
+    pFile->mBufferSize = pFile->mBuffer ? kStreamBufferSize : 0;
+  }
+  if (pFile->mBuffer) setvbuf(pFile->mStream, pFile->mBuffer, _IOFBF, pFile->mBufferSize);
+}
+
+uint64_t StreamSize(FILE* pStream) {
+  struct stat lInfo;
+  if (fstat(fileno(pStream), &lInfo) != 0 || lInfo.st_size < 0) return 0;
+  return static_cast<uint64_t>(lInfo.st_size);
+}
+
+// The length of the folder part of pPath: up to and including its last '\\',
+// '/' or ':'.
+size_t FolderLength(const char* pPath) {
+  size_t lLength = 0;
+  for (size_t i = 0; pPath[i]; ++i) {
+    if (pPath[i] == '\\' || pPath[i] == '/' || pPath[i] == ':') lLength = i + 1;
+  }
+  return lLength;
+}
+
+}  // namespace
+
+// --- Errors ---
+
+void FtkPushError(int32_t pCode) {
+  if (pCode == NO_FTK_ERRORS) return;
+  gErrorPending = true;
+  for (int i = 0; i < kFtkRecordedErrorSlots; ++i) {
+    if (gErrors[i].mCode == 0) {
+      gErrors[i].mCode = pCode;
+      gErrors[i].mText = FtkGetErrorText(pCode);
+      gErrors[i + 1].mCode = 0;
+      return;
+    }
+  }
+  FtkErrorEntry& lOverflow = gErrors[kFtkOverflowErrorSlot];
+  if (lOverflow.mCode == 0) {
+    lOverflow.mCode = pCode;
+    lOverflow.mText = FtkGetErrorText(pCode);
+  } else {
+    lOverflow.mCode = N_ERRORS;
+    lOverflow.mText = kOverflowText;
+  }
+}
+
+const char* FtkGetErrorText(int32_t pCode) {
+  if (pCode >= 0 && pCode <= ERR_TOO_MANY_FILES) return kErrorTexts[pCode];
+  if (pCode == N_ERRORS) return kOverflowText;
+  return kUnknownErrorText;
+}
+
+void FtkClearErrors() {
+  gErrorPending = false;
+  for (FtkErrorEntry& lEntry : gErrors) lEntry = FtkErrorEntry{0, nullptr};
+}
+
+bool FtkIsErrorPending() { return gErrorPending; }
+
+const FtkErrorEntry* FtkGetErrorList() { return gErrors; }
+
+// --- Memory ---
+
+void* FtkMalloc(const char*, int, size_t pSize) { return KMalloc(pSize); }
+
+void* FtkCalloc(const char*, int, size_t pCount, size_t pSize) { return KCalloc(pCount, pSize); }
+
+void* FtkRealloc(const char*, int, void* pPointer, size_t pSize) {
+  return KRealloc(pPointer, pSize);
+}
+
+void FtkFree(void* pPointer) { KFree(pPointer); }
+
+// --- File list ---
+
+void FtkInitFileList() {
+  gFileList = static_cast<FtkFile**>(FtkCalloc(__FILE__, __LINE__, kFtkMaxFiles, sizeof(FtkFile*)));
+  gFileListUsed = 0;
+  if (!gFileList) FtkPushError(ERR_NO_MEM);
+}
+
+void FtkAddFileToList(FtkFile* pFile) {
+  if (!pFile) {
+    FtkPushError(ERR_INVALID_ARG);
+    return;
+  }
+  if (!gFileList) {
+    FtkInitFileList();
+    if (FtkIsErrorPending()) return;
+  }
+  for (int i = 0; i < gFileListUsed; ++i) {
+    if (!gFileList[i]) {
+      gFileList[i] = pFile;
+      pFile->mIndex = static_cast<uint8_t>(i);
+      return;
+    }
+  }
+  if (gFileListUsed >= kFtkMaxFiles) {
+    FtkPushError(ERR_TOO_MANY_FILES);
+    return;
+  }
+  gFileList[gFileListUsed] = pFile;
+  pFile->mIndex = gFileListUsed;
+  ++gFileListUsed;
+}
+
+void FtkRemoveFileFromList(FtkFile* pFile) {
+  if (!pFile || !gFileList || pFile->mIndex >= gFileListUsed) return;
+  if (gFileList[pFile->mIndex] == pFile) {
+    gFileList[pFile->mIndex] = nullptr;
+    pFile->mIndex = kFtkNoFileIndex;
+  }
+}
+
+void FtkNewFileRecord(FtkFile** pFile) {
+  if (!pFile) {
+    FtkPushError(ERR_INVALID_ARG);
+    return;
+  }
+  FtkFile* lFile = static_cast<FtkFile*>(FtkMalloc(__FILE__, __LINE__, sizeof(FtkFile)));
+  *pFile = lFile;
+  if (!lFile) {
+    FtkPushError(ERR_NO_MEM);
+    return;
+  }
+  *lFile = FtkFile{nullptr, nullptr, 0, kFtkNoFileIndex, nullptr, 0, 0, 0};
+}
+
+FtkFile* FtkGetFileByIndex(uint8_t pIndex) {
+  if (!gFileList || pIndex >= gFileListUsed) return nullptr;
+  return gFileList[pIndex];
+}
+
+bool FtkIsValidFileIndex(uint8_t pIndex) {
+  return pIndex != kFtkNoFileIndex && FtkGetFileByIndex(pIndex) != nullptr;
+}
+
+FtkFile* FtkFindFileByName(const char* pName) {
+  if (!pName || !gFileList) return nullptr;
+  for (int i = 0; i < gFileListUsed; ++i) {
+    FtkFile* lFile = gFileList[i];
+    if (lFile && lFile->mPath && std::strcmp(lFile->mPath, pName) == 0) return lFile;
+  }
+  return nullptr;
+}
+
+void FtkSetCurrentFile(FtkFile* pFile) { gCurrentFile = pFile; }
+
+FtkFile* FtkGetCurrentFile() { return gCurrentFile; }
+
+FILE* FtkGetCurrentStream() { return gCurrentFile ? gCurrentFile->mStream : nullptr; }
+
+uint8_t FtkGetCurrentFileIndex() { return gCurrentFile ? gCurrentFile->mIndex : kFtkNoFileIndex; }
+
+void FtkSelectFile(uint8_t pIndex) {
+  FtkFile* lFile = FtkGetFileByIndex(pIndex);
+  if (lFile) gCurrentFile = lFile;
+}
+
+uint32_t FtkTell() {
+  FILE* lStream = FtkGetCurrentStream();
+  if (!lStream) return 0;
+  off_t lPosition = ftello(lStream);
+  return lPosition < 0 ? 0 : static_cast<uint32_t>(lPosition);
+}
+
+void FtkSeek(uint32_t pPosition) {
+  FILE* lStream = FtkGetCurrentStream();
+  if (!lStream || fseeko(lStream, static_cast<off_t>(pPosition), SEEK_SET) != 0) {
+    bool lWriting = gCurrentFile && (gCurrentFile->mMode & FTK_FILE_READ) == 0;
+    FtkPushError(lWriting ? ERR_WRITING_FILE : ERR_READING_FILE);
+  }
+}
+
+// --- Opening and closing ---
+
+FtkFile* FtkOpenFile(const char* pName, const char* pMode) {
+  if (!pName || !pMode) {
+    FtkPushError(ERR_INVALID_ARG);
+    return nullptr;
+  }
+  FtkFile* lListed = FtkFindFileByName(pName);
+  FtkFile* lFile = nullptr;
+  FtkNewFileRecord(&lFile);
+  if (FtkIsErrorPending()) {
+    if (lFile) FreeFileRecord(lFile);
+    FtkPushError(ERR_INIT_FAILED);
+    return nullptr;
+  }
+  FtkAddFileToList(lFile);
+  if (FtkIsErrorPending()) {
+    FreeFileRecord(lFile);  // unlisted: nothing else holds it
+    return nullptr;
+  }
+  lFile->mPath = FtkStrDup(pName);
+  if (!lFile->mPath) {
+    FtkPushError(ERR_NO_MEM);
+    return nullptr;
+  }
+
+  size_t lModeLength = FtkStringLength(pMode, 30);
+  for (size_t i = 0; i < lModeLength; ++i) {
+    if (pMode[i] == 'r') {
+      lFile->mMode = FTK_FILE_READ;
+      break;
+    }
+    if (pMode[i] == 'w') {
+      lFile->mMode = FTK_FILE_WRITE;
+      break;
+    }
+  }
+  if (lFile->mMode == 0) {
+    FtkPushError(ERR_INIT_FAILED);
+    return nullptr;
+  }
+
+  if (lListed) {
+    if (lListed->mMode == lFile->mMode) {
+      DiscardFileRecord(lFile);
+      return lListed;
+    }
+    if (lListed->mMode & FTK_FILE_READ) {
+      FtkMoveToTempFile(lListed);
+      if (FtkIsErrorPending()) return nullptr;
+    } else {
+      FtkCloseFile(lListed);
+    }
+  }
+
+  lFile->mStream = std::fopen(pName, (lFile->mMode & FTK_FILE_READ) ? "rb" : "wb");
+  if (!lFile->mStream) {
+    FtkPushError(ERR_OPENING_FILE);
+    return nullptr;
+  }
+  InstallStreamBuffer(lFile);
+  if (lFile->mMode & FTK_FILE_READ) lFile->mSize = StreamSize(lFile->mStream);
+  return lFile;
+}
+
+void FtkCloseFile(FtkFile* pFile) {
+  if (!pFile) return;
+  bool lFailed = false;
+  if (pFile->mStream) lFailed = std::fclose(pFile->mStream) != 0;
+  pFile->mStream = nullptr;
+  if (pFile->mTemporary && pFile->mPath) std::remove(pFile->mPath);
+  FtkRemoveFileFromList(pFile);
+  FreeFileRecord(pFile);
+  if (lFailed) FtkPushError(ERR_CLOSING_FILE);
+}
+
+void FtkCloseAllFiles() {
+  if (gFileList) {
+    for (int i = 0; i < gFileListUsed; ++i) {
+      if (gFileList[i]) FtkCloseFile(gFileList[i]);
+    }
+  }
+  FtkFree(gFileList);
+  gFileList = nullptr;
+  gFileListUsed = 0;
+}
+
+void FtkMoveToTempFile(FtkFile* pFile) {
+  if (!pFile || !pFile->mPath || !pFile->mStream) {
+    FtkPushError(ERR_INVALID_ARG);
+    return;
+  }
+  off_t lPosition = ftello(pFile->mStream);
+  bool lCloseFailed = std::fclose(pFile->mStream) != 0;
+  pFile->mStream = nullptr;
+  if (lCloseFailed) {
+    FtkPushError(ERR_CLOSING_FILE);
+    return;
+  }
+
+  // A new unique file in the same folder, made atomically; the rename below
+  // replaces it, so no other file can take the name in between.
+  static const char kPattern[] = "ftkXXXXXX";
+  size_t lFolder = FolderLength(pFile->mPath);
+  char* lTempName =
+      static_cast<char*>(FtkMalloc(__FILE__, __LINE__, lFolder + sizeof(kPattern)));
+  if (!lTempName) {
+    FtkPushError(ERR_NO_MEM);
+    return;
+  }
+  std::memcpy(lTempName, pFile->mPath, lFolder);
+  std::memcpy(lTempName + lFolder, kPattern, sizeof(kPattern));
+  int lDescriptor = mkstemp(lTempName);
+  if (lDescriptor < 0) {
+    FtkFree(lTempName);
+    FtkPushError(ERR_OPENING_FILE);
+    return;
+  }
+  close(lDescriptor);
+  if (std::rename(pFile->mPath, lTempName) != 0) {
+    std::remove(lTempName);
+    FtkFree(lTempName);
+    FtkPushError(ERR_OPENING_FILE);
+    return;
+  }
+  pFile->mTemporary = 1;
+  FtkFree(pFile->mPath);
+  pFile->mPath = lTempName;
+
+  pFile->mStream = std::fopen(pFile->mPath, "rb");
+  if (!pFile->mStream) {
+    FtkPushError(ERR_OPENING_FILE);
+    return;
+  }
+  if (pFile->mBuffer) setvbuf(pFile->mStream, pFile->mBuffer, _IOFBF, pFile->mBufferSize);
+  if (lPosition >= 0) fseeko(pFile->mStream, lPosition, SEEK_SET);
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,82 @@
+#include "3ds/ftkobjects/3dscamm.h"
+
+#include "3ds/ftk/internal/kfhelpers.h"
+
+#include "3ds/ftkobjects/3dsiobj.h"
+#include "3ds/ftkobjects/internal/motiontracks.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// Calls pVisit with the id and the track of every track of the node, in
+// record order.
+template <typename Visit>
+void VisitTracks(FtkCameraMotion* pMotion, Visit&& pVisit) {
+  pVisit(POS_TRACK_TAG, pMotion->mPosition);
+  pVisit(FOV_TRACK_TAG, pMotion->mFov);
+  pVisit(ROLL_TRACK_TAG, pMotion->mRoll);
+}
+
+}  // namespace
+
+void FtkInitCameraMotion(FtkCameraMotion** pMotion, uint32_t pPositionKeys, uint32_t pFovKeys,
+                         uint32_t pRollKeys, uint32_t pTargetKeys) {
+  if (!FtkEnsureRecord(pMotion)) return;
+  FtkCameraMotion* lMotion = *pMotion;
+  if (!FtkInitMotionTrack(&lMotion->mPosition, pPositionKeys, FtkPoint{0, 0, 0}) ||
+      !FtkInitMotionTrack(&lMotion->mFov, pFovKeys, 60.0f) || !FtkInitMotionTrack(&lMotion->mRoll, pRollKeys, 0.0f) ||
+      !FtkInitMotionTrack(&lMotion->mTarget.mPosition, pTargetKeys, FtkPoint{0, 0, 0}))
+    return;
+  if (pTargetKeys) lMotion->mTarget.mFlags1 = lMotion->mTarget.mFlags2 = 0;
+}
+
+void FtkReleaseCameraMotion(FtkCameraMotion** pMotion) {
+  if (!pMotion || !*pMotion) return;
+  VisitTracks(*pMotion, [](uint32_t, auto& pTrack) { FtkClearMotionTrack(&pTrack); });
+  FtkClearMotionTrack(&(*pMotion)->mTarget.mPosition);
+  FtkFree(*pMotion);
+  *pMotion = nullptr;
+}
+
+uint32_t FtkGetCameraMotionCount(FtkDatabase* pDatabase) { return FtkCountNodesOfTag(pDatabase, CAMERA_NODE_TAG); }
+
+void FtkGetCameraMotionNames(FtkDatabase* pDatabase, FtkStringList** pNames) {
+  FtkGetNodeNamesOfTag(pDatabase, CAMERA_NODE_TAG, pNames);
+}
+
+void FtkReadCameraMotion(FtkChunk* pNode, FtkChunk* pTarget, FtkCameraMotion** pMotion) {
+  FtkReadMotion(
+      pNode, pTarget, pMotion, [](FtkCameraMotion* pRecord, auto&& pVisit) { VisitTracks(pRecord, pVisit); },
+      [](FtkCameraMotion** pRecord, const uint32_t* pCounts, uint32_t pTargetCount) {
+        FtkInitCameraMotion(pRecord, pCounts[0], pCounts[1], pCounts[2], pTargetCount);
+      },
+      [](FtkCameraMotion* pRecord) { return &pRecord->mTarget; });
+}
+
+void FtkGetCameraMotion(FtkDatabase* pDatabase, uint32_t pIndex, FtkCameraMotion** pMotion) {
+  if (!pDatabase || !pMotion) {
+    FtkPushError(ERR_INVALID_ARG);
+    return;
+  }
+  FtkGetMotionByIndex(pDatabase, pIndex, CAMERA_NODE_TAG, TARGET_NODE_TAG, false,
+                      [&](FtkChunk* pNode, FtkChunk* pTarget) { FtkReadCameraMotion(pNode, pTarget, pMotion); });
+}
+
+void FtkPutCameraMotion(FtkDatabase* pDatabase, const FtkCameraMotion* pMotion) {
+  if (!pDatabase || !pMotion) {
+    FtkPushError(ERR_INVALID_ARG);
+    return;
+  }
+  if (!pDatabase->mRoot || pDatabase->mRoot->mId != M3DMAGIC) {
+    FtkPushError(ERR_INVALID_DATA);
+    return;
+  }
+  char lName[sizeof(pMotion->mNode.mName)];
+  FtkCopyName(lName, sizeof(lName), pMotion->mNode.mName);
+  FtkPutMotion(
+      pDatabase, pMotion, lName, CAMERA_NODE_TAG, TARGET_NODE_TAG, &pMotion->mTarget,
+      [](FtkCameraMotion* pRecord, auto&& pVisit) { VisitTracks(pRecord, pVisit); }, [](FtkChunk*) {});
+}
+
+}  // namespace zevude_2006_11_1

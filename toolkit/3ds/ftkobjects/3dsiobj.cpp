@@ -1,0 +1,200 @@
+#include "3ds/ftkobjects/3dsiobj.h"
+
+#include "3ds/ftk/3dsfile.h"
+#include "3ds/ftk/internal/kfhelpers.h"
+#include "3ds/ftk/kfutils.h"
+#include "3ds/ftk/strdup.h"
+
+#include <cstring>
+
+namespace zevude_2006_11_1 {
+
+FtkColor FtkColorFromBytes(const FtkColor24Record& pBytes) {
+  return FtkColor{pBytes.mRed / 255.0f, pBytes.mGreen / 255.0f, pBytes.mBlue / 255.0f};
+}
+
+uint8_t FtkColorComponentToByte(float pComponent) {
+  // Truncated toward zero; the low 8 bits of that integer. Values far outside
+  // any colour are clamped first so that the conversion stays defined.
+  float lScaled = pComponent * 255.0f;
+  if (!(lScaled > -2147483648.0f)) lScaled = 0.0f;
+  if (lScaled > 2147483647.0f) lScaled = 2147483647.0f;
+  return static_cast<uint8_t>(static_cast<int32_t>(lScaled) & 0xFF);
+}
+
+FtkColor24Record FtkColorToBytes(const FtkColor& pColor) {
+  return FtkColor24Record{FtkColorComponentToByte(pColor.mRed), FtkColorComponentToByte(pColor.mGreen),
+                          FtkColorComponentToByte(pColor.mBlue)};
+}
+
+void FtkCopyName(char* pDestination, size_t pSize, const char* pSource) {
+  if (pSize == 0) return;
+  size_t lLength = pSource ? strnlen(pSource, pSize - 1) : 0;
+  if (lLength) std::memcpy(pDestination, pSource, lLength);
+  pDestination[lLength] = 0;
+}
+
+bool FtkCheckObjectDatabase(FtkDatabase* pDatabase, bool pAllowLibrary) {
+  if (!FtkCheckDatabaseRoot(pDatabase, ERR_INVALID_DATABASE)) return false;
+  uint32_t lId = pDatabase->mRoot->mId;
+  if (lId == M3DMAGIC || lId == CMAGIC || (pAllowLibrary && lId == MLIBMAGIC)) return true;
+  FtkPushError(ERR_WRONG_DATABASE);
+  return false;
+}
+
+FtkChunk* FtkGetMeshDataChunk(FtkDatabase* pDatabase) {
+  return FtkFindOrAddChunk(pDatabase->mRoot, MDATA);
+}
+
+FtkChunk* FtkPutNamedObject(FtkDatabase* pDatabase, const char* pName, bool pInPlace,
+                            FtkChunk** pXData) {
+  FtkChunk* lData = FtkGetMeshDataChunk(pDatabase);
+  if (FtkIsErrorPending()) return nullptr;
+  FtkChunk* lObject = nullptr;
+  FtkFindNamedObject(pDatabase, pName, &lObject);
+  if (FtkIsErrorPending()) return nullptr;
+  if (lObject) {
+    FtkChunk* lXData = nullptr;
+    FtkFindChunk(lObject, XDATA_SECTION, &lXData);
+    if (lXData) FtkCopyChunkTree(lXData, pXData);
+    if (FtkIsErrorPending()) return nullptr;
+    FtkClearChunk(lObject);
+    if (pInPlace) {
+      lObject->mId = NAMED_OBJECT;
+    } else {
+      lObject = nullptr;
+    }
+  }
+  if (!lObject) {
+    lObject = FtkAddChildOfType(NAMED_OBJECT, lData);
+    if (FtkIsErrorPending()) return nullptr;
+  }
+  FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkInitChunkData(lObject));
+  if (FtkIsErrorPending()) return nullptr;
+  lName->mText = FtkStrDup(pName);
+  if (!lName->mText) {
+    FtkPushError(ERR_NO_MEM);
+    return nullptr;
+  }
+  FtkMarkNameListDirty(pDatabase);
+  return lObject;
+}
+
+void* FtkAddRecordChunk(FtkChunk* pParent, uint32_t pId, bool pAppend, FtkChunk** pChunk) {
+  FtkChunk* lChunk = nullptr;
+  void* lRecord = FtkNewChunkWithData(&lChunk, pId);
+  if (FtkIsErrorPending()) {
+    FtkFreeChunkTree(&lChunk);
+    return nullptr;
+  }
+  if (pAppend) {
+    FtkAppendChildChunk(pParent, lChunk);
+  } else {
+    FtkAddChildChunkSorted(pParent, lChunk);
+  }
+  if (pChunk) *pChunk = lChunk;
+  return lRecord;
+}
+
+FtkChunk* FtkAddEmptyChunk(FtkChunk* pParent, uint32_t pId) { return FtkAddChildOfType(pId, pParent); }
+
+void FtkAddFloatValueChunk(FtkChunk* pParent, uint32_t pId, float pValue) {
+  FtkFloatRecord* lRecord = static_cast<FtkFloatRecord*>(FtkAddRecordChunk(pParent, pId));
+  if (lRecord) lRecord->mValue = pValue;
+}
+
+void FtkAddShortValueChunk(FtkChunk* pParent, uint32_t pId, uint16_t pValue) {
+  FtkShortRecord* lRecord = static_cast<FtkShortRecord*>(FtkAddRecordChunk(pParent, pId));
+  if (lRecord) lRecord->mValue = pValue;
+}
+
+void FtkAddStringValueChunk(FtkChunk* pParent, uint32_t pId, const char* pText, bool pAppend) {
+  FtkStringRecord* lRecord = static_cast<FtkStringRecord*>(FtkAddRecordChunk(pParent, pId, pAppend));
+  if (!lRecord) return;
+  lRecord->mText = FtkStrDup(pText ? pText : "");
+  if (!lRecord->mText) FtkPushError(ERR_NO_MEM);
+}
+
+void FtkAddRawChunk(FtkChunk* pParent, uint32_t pId, const void* pData, uint32_t pSize) {
+  if (pSize > UINT32_MAX - 6 || (pSize && !pData)) {
+    FtkPushError(ERR_INVALID_DATA);
+    return;
+  }
+  FtkChunk* lChunk = nullptr;
+  FtkNewChunkOfType(&lChunk, pId);
+  if (FtkIsErrorPending()) return;
+  // A raw record is sized by its chunk's length; the length itself is measured
+  // again when the chunk is written.
+  lChunk->mLength = 6 + pSize;
+  FtkRawData* lRaw = static_cast<FtkRawData*>(FtkInitChunkData(lChunk));
+  lChunk->mLength = 0;
+  if (FtkIsErrorPending()) {
+    FtkFreeChunkTree(&lChunk);
+    return;
+  }
+  if (lRaw && pSize) std::memcpy(lRaw->mData, pData, pSize);
+  FtkAddChildChunkSorted(pParent, lChunk);
+}
+
+void* FtkReadChildData(FtkChunk* pParent, uint32_t pId) {
+  FtkChunk* lChunk = nullptr;
+  if (pParent) FtkFindNextChunk(pParent->mChildren, pId, &lChunk);
+  return lChunk ? FtkReadChunkData(lChunk) : nullptr;
+}
+
+bool FtkIsObjectOfKind(FtkChunk* pObject, FtkObjectKind pKind) {
+  FtkChunk* lFound = nullptr;
+  switch (pKind) {
+    case FtkObjectKind::Mesh:
+      FtkFindChunk(pObject, N_TRI_OBJECT, &lFound);
+      return lFound != nullptr;
+    case FtkObjectKind::Camera:
+      FtkFindChunk(pObject, N_CAMERA, &lFound);
+      return lFound != nullptr;
+    case FtkObjectKind::OmniLight:
+    case FtkObjectKind::Spotlight: {
+      FtkFindChunk(pObject, N_DIRECT_LIGHT, &lFound);
+      if (!lFound) return false;
+      FtkChunk* lSpot = nullptr;
+      FtkFindChunk(lFound, DL_SPOTLIGHT, &lSpot);
+      return (lSpot != nullptr) == (pKind == FtkObjectKind::Spotlight);
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// Walks the named objects of pKind; gives the pIndex-th (or null) and counts
+// them in *pCount.
+FtkChunk* WalkObjectsOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind, uint32_t pIndex,
+                            uint32_t* pCount) {
+  *pCount = 0;
+  FtkUpdateMeshNameList(pDatabase);
+  if (FtkIsErrorPending() || !pDatabase->mObjectList) return nullptr;
+  for (uint32_t i = 0; i < pDatabase->mObjectList->mCount; ++i) {
+    FtkChunk* lObject = pDatabase->mObjectList->mEntries[i].mChunk;
+    if (!lObject || !FtkIsObjectOfKind(lObject, pKind)) continue;
+    if ((*pCount)++ == pIndex) return lObject;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+uint32_t FtkCountObjectsOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind) {
+  if (!pDatabase) {
+    FtkPushError(ERR_INVALID_ARG);
+    return 0;
+  }
+  uint32_t lCount = 0;
+  WalkObjectsOfKind(pDatabase, pKind, UINT32_MAX, &lCount);
+  return lCount;
+}
+
+FtkChunk* FtkGetObjectOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind, uint32_t pIndex) {
+  uint32_t lCount = 0;
+  return WalkObjectsOfKind(pDatabase, pKind, pIndex, &lCount);
+}
+
+}  // namespace zevude_2006_11_1

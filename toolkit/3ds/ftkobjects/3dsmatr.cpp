@@ -1,0 +1,558 @@
+#include "3ds/ftkobjects/3dsmatr.h"
+
+#include "3ds/ftk/internal/kfhelpers.h"
+
+#include "3ds/ftk/3dsfile.h"
+#include "3ds/ftk/kfutils.h"
+#include "3ds/ftk/strdup.h"
+#include "3ds/ftkobjects/3dsiobj.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// The map chunk and the procedural data chunk of each map slot.
+struct MapChunks {
+  uint32_t mMap;
+  uint32_t mProcData;  // 0: none
+};
+const MapChunks kMapChunks[FTK_MAP_COUNT] = {
+    {MAT_TEXMAP, MAT_SXP_TEXT_DATA},         {MAT_TEXMASK, MAT_SXP_TEXT_MASKDATA},
+    {MAT_TEX2MAP, MAT_SXP_TEXT2_DATA},       {MAT_TEX2MASK, MAT_SXP_TEXT2_MASKDATA},
+    {MAT_OPACMAP, MAT_SXP_OPAC_DATA},        {MAT_OPACMASK, MAT_SXP_OPAC_MASKDATA},
+    {MAT_BUMPMAP, MAT_SXP_BUMP_DATA},        {MAT_BUMPMASK, MAT_SXP_BUMP_MASKDATA},
+    {MAT_SPECMAP, MAT_SXP_SPEC_DATA},        {MAT_SPECMASK, MAT_SXP_SPEC_MASKDATA},
+    {MAT_SHINMAP, MAT_SXP_SHIN_DATA},        {MAT_SHINMASK, MAT_SXP_SHIN_MASKDATA},
+    {MAT_SELFIMAP, MAT_SXP_SELFI_DATA},      {MAT_SELFIMASK, MAT_SXP_SELFI_MASKDATA},
+    {MAT_REFLMAP, 0},                        {MAT_REFLMASK, MAT_SXP_REFL_MASKDATA},
+};
+
+// The slot whose map chunk (or, with pProcData, procedural data chunk) is
+// pId; -1 for none.
+int MapSlotOf(uint32_t pId, bool pProcData) {
+  for (int i = 0; i < FTK_MAP_COUNT; ++i) {
+    if ((pProcData ? kMapChunks[i].mProcData : kMapChunks[i].mMap) == pId && pId != 0) return i;
+  }
+  return -1;
+}
+
+// An INT_PERCENTAGE value: the fraction times 100, truncated toward zero.
+int16_t Hundredths(float pFraction) {
+  float lValue = pFraction * 100.0f;
+  if (!(lValue > -32768.0f)) return -32768;
+  if (lValue > 32767.0f) return 32767;
+  return static_cast<int16_t>(lValue);
+}
+
+void AddPercentage(FtkChunk* pParent, int16_t pValue) {
+  FtkAddShortValueChunk(pParent, INT_PERCENTAGE, static_cast<uint16_t>(pValue));
+}
+
+// A chunk of pId holding an INT_PERCENTAGE of pFraction (truncated).
+void AddPercentChunk(FtkChunk* pParent, uint32_t pId, float pFraction) {
+  FtkChunk* lChunk = FtkAddEmptyChunk(pParent, pId);
+  if (!FtkIsErrorPending()) AddPercentage(lChunk, Hundredths(pFraction));
+}
+
+void AddColor24Chunk(FtkChunk* pParent, uint32_t pId, const FtkColor& pColor) {
+  FtkColor24Record* lRecord = static_cast<FtkColor24Record*>(FtkAddRecordChunk(pParent, pId));
+  if (lRecord) *lRecord = FtkColorToBytes(pColor);
+}
+
+// A material colour: its chunk holding a COLOR_24 and a LIN_COLOR_24.
+void AddMaterialColor(FtkChunk* pParent, uint32_t pId, const FtkColor& pColor) {
+  FtkChunk* lChunk = FtkAddEmptyChunk(pParent, pId);
+  if (!FtkIsErrorPending()) AddColor24Chunk(lChunk, COLOR_24, pColor);
+  if (!FtkIsErrorPending()) AddColor24Chunk(lChunk, LIN_COLOR_24, pColor);
+}
+
+uint16_t TilingFlags(const FtkTextureMap& pMap) {
+  uint16_t lFlags = 0;
+  if (pMap.mTiling == 2) lFlags |= 0x0011;
+  if (pMap.mTiling == 3) lFlags |= 0x0001;
+  if (pMap.mIgnoreAlpha) lFlags |= 0x0100;
+  if (pMap.mFiltering == 1) lFlags |= 0x0020;
+  if (pMap.mMirror) lFlags |= 0x0002;
+  if (pMap.mNegative) lFlags |= 0x0008;
+  static const uint16_t kTints[5] = {0, 0x0040, 0x0080, 0x00C0, 0x0200};
+  if (pMap.mTint >= 1 && pMap.mTint <= 4) lFlags |= kTints[pMap.mTint];
+  return lFlags;
+}
+
+void DecodeTiling(uint16_t pFlags, FtkTextureMap* pMap) {
+  if (!(pFlags & 0x0001) && !(pFlags & 0x0010)) {
+    pMap->mTiling = 1;
+  } else {
+    pMap->mTiling = (pFlags & 0x0010) ? 2 : 3;
+  }
+  pMap->mIgnoreAlpha = (pFlags & 0x0100) ? 1 : 0;
+  pMap->mFiltering = (pFlags & 0x0020) ? 1 : 0;
+  pMap->mMirror = (pFlags & 0x0002) ? 1 : 0;
+  pMap->mNegative = (pFlags & 0x0008) ? 1 : 0;
+  if (pFlags & 0x0080) {
+    pMap->mTint = (pFlags & 0x0040) ? 3 : 2;
+  } else if (pFlags & 0x0200) {
+    pMap->mTint = 4;
+  } else {
+    pMap->mTint = (pFlags & 0x0040) ? 1 : 0;
+  }
+}
+
+// The first chunk of pId in pChunk's subtree, its record loaded.
+void* FindRecord(FtkChunk* pChunk, uint32_t pId) {
+  FtkChunk* lFound = nullptr;
+  FtkFindChunk(pChunk, pId, &lFound);
+  return lFound ? FtkReadChunkData(lFound) : nullptr;
+}
+
+// A material colour: the first COLOR_24 below pChunk, replaced by a
+// LIN_COLOR_24 when there is one. ERR_UNFOUND_CHUNK without COLOR_24.
+void ReadMaterialColor(FtkChunk* pChunk, FtkColor* pColor) {
+  FtkColor24Record* lColor = static_cast<FtkColor24Record*>(FindRecord(pChunk, COLOR_24));
+  if (FtkIsErrorPending()) return;
+  if (!lColor) {
+    FtkPushError(ERR_UNFOUND_CHUNK);
+    return;
+  }
+  *pColor = FtkColorFromBytes(*lColor);
+  FtkColor24Record* lLinear = static_cast<FtkColor24Record*>(FindRecord(pChunk, LIN_COLOR_24));
+  if (lLinear && !FtkIsErrorPending()) *pColor = FtkColorFromBytes(*lLinear);
+}
+
+void FreeMapData(FtkMaterial* pMaterial) {
+  for (FtkTextureMap& lMap : pMaterial->mMaps) {
+    FtkFree(lMap.mProcData);
+    lMap.mProcData = nullptr;
+    lMap.mProcDataSize = 0;
+  }
+}
+
+// Reads one child of a MAT_ENTRY (a copy of it, alone) into pMaterial.
+void ReadMaterialChild(FtkChunk* pChild, FtkMaterial* pMaterial) {
+  const uint32_t lId = pChild->mId;
+  if ((lId & 0xFF00) == 0x8000) return;  // the extra-data family
+  int lSlot = MapSlotOf(lId, false);
+  if (lSlot >= 0) {
+    FtkTextureMap& lMap = pMaterial->mMaps[lSlot];
+    FtkReadTextureMap(pChild, &lMap);
+    if (lId == MAT_BUMPMAP && !FtkIsErrorPending()) {
+      FtkShortRecord* lBump = static_cast<FtkShortRecord*>(FindRecord(pChild, MAT_BUMP_PERCENT));
+      if (lBump) lMap.mPercent = static_cast<int16_t>(lBump->mValue) / 100.0f;
+    }
+    return;
+  }
+  lSlot = MapSlotOf(lId, true);
+  if (lSlot >= 0) {
+    FtkRawData* lData = static_cast<FtkRawData*>(FtkReadChunkData(pChild));
+    if (FtkIsErrorPending() || !lData) return;
+    FtkTextureMap& lMap = pMaterial->mMaps[lSlot];
+    FtkFree(lMap.mProcData);
+    lMap.mProcDataSize = lData->mSize;
+    lMap.mProcData = lData->mData;
+    lData->mData = nullptr;
+    return;
+  }
+  struct Flag {
+    uint32_t mId;
+    uint8_t* mValue;
+  };
+  const Flag lFlags[] = {{MAT_SELF_ILLUM, &pMaterial->mSelfIlluminated}, {MAT_TWO_SIDE, &pMaterial->mTwoSided},
+                         {MAT_ADDITIVE, &pMaterial->mAdditive},          {MAT_WIREABS, &pMaterial->mWireAbsolute},
+                         {MAT_FACEMAP, &pMaterial->mFaceMap},            {MAT_PHONGSOFT, &pMaterial->mSoften},
+                         {MAT_USE_XPFALL, &pMaterial->mUseTransparencyFalloff},
+                         {MAT_USE_REFBLUR, &pMaterial->mUseReflectionBlur}};
+  for (const Flag& lFlag : lFlags) {
+    if (lFlag.mId == lId) {
+      *lFlag.mValue = 1;
+      return;
+    }
+  }
+  switch (lId) {
+    case MAT_NAME: {
+      FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkReadChunkData(pChild));
+      if (lName) FtkCopyName(pMaterial->mName, sizeof(pMaterial->mName), lName->mText);
+      return;
+    }
+    case MAT_AMBIENT:
+      ReadMaterialColor(pChild, &pMaterial->mAmbient);
+      return;
+    case MAT_DIFFUSE:
+      ReadMaterialColor(pChild, &pMaterial->mDiffuse);
+      return;
+    case MAT_SPECULAR:
+      ReadMaterialColor(pChild, &pMaterial->mSpecular);
+      return;
+    case MAT_SHININESS:
+      pMaterial->mShininess = FtkReadPercentage(pChild);
+      return;
+    case MAT_SHIN2PCT:
+      pMaterial->mShininessStrength = FtkReadPercentage(pChild);
+      return;
+    case MAT_SHIN3PCT:
+      return;
+    case MAT_REFBLUR:
+      pMaterial->mReflectionBlur = FtkReadPercentage(pChild);
+      return;
+    case MAT_TRANSPARENCY:
+      pMaterial->mTransparency = FtkReadPercentage(pChild);
+      return;
+    case MAT_XPFALL:
+      pMaterial->mTransparencyFalloff = FtkReadPercentage(pChild);
+      return;
+    case MAT_XPFALLIN:
+      pMaterial->mTransparencyFalloff = -pMaterial->mTransparencyFalloff;
+      return;
+    case MAT_SELF_ILPCT:
+      pMaterial->mSelfIllumination = FtkReadPercentage(pChild);
+      return;
+    case MAT_WIRESIZE: {
+      FtkFloatRecord* lSize = static_cast<FtkFloatRecord*>(FtkReadChunkData(pChild));
+      if (lSize) pMaterial->mWireSize = lSize->mValue;
+      return;
+    }
+    case MAT_SHADING: {
+      FtkShortRecord* lShading = static_cast<FtkShortRecord*>(FtkReadChunkData(pChild));
+      if (lShading) pMaterial->mShading = static_cast<int16_t>(lShading->mValue);
+      return;
+    }
+    case MAT_WIRE:
+      pMaterial->mShading = 0;
+      return;
+    case MAT_ACUBIC: {
+      FtkMatAcubic* lCubic = static_cast<FtkMatAcubic*>(FtkReadChunkData(pChild));
+      if (!lCubic) return;
+      uint8_t lFlags = static_cast<uint8_t>(lCubic->mFlags & 0xFF);
+      pMaterial->mUseAutoReflection = 1;
+      pMaterial->mAutoReflectionOption08 = (lFlags & 0x09) == 0x09 ? 1 : 0;
+      pMaterial->mAutoReflectionOption10 = (lFlags & 0x11) == 0x11 ? 1 : 0;
+      pMaterial->mAutoReflectionMapSize = lCubic->mMapSize;
+      pMaterial->mAutoReflectionFrameStep = lCubic->mFrameInterval;
+      return;
+    }
+    default:
+      FtkPushError(ERR_INVALID_CHUNK);
+      return;
+  }
+}
+
+}  // namespace
+
+void FtkInitTextureMap(FtkTextureMap* pMap) {
+  if (!pMap) {
+    FtkPushError(ERR_INVALID_ARG);
+    return;
+  }
+  std::memset(pMap->mName, 0, sizeof(pMap->mName));
+  pMap->mPercent = 0.0f;
+  pMap->mTiling = 1;
+  pMap->mIgnoreAlpha = 0;
+  pMap->mFiltering = 0;
+  pMap->mBlur = 0.0f;
+  pMap->mMirror = pMap->mNegative = 0;
+  pMap->mUScale = pMap->mVScale = 1.0f;
+  pMap->mUOffset = pMap->mVOffset = pMap->mRotation = 0.0f;
+  pMap->mTint = 0;
+  pMap->mTint1 = FtkColor{0, 0, 0};
+  pMap->mTint2 = FtkColor{1, 1, 1};
+  pMap->mRedTint = FtkColor{1, 0, 0};
+  pMap->mGreenTint = FtkColor{0, 1, 0};
+  pMap->mBlueTint = FtkColor{0, 0, 1};
+  pMap->mProcDataSize = 0;
+}
+
+void FtkInitMaterial(FtkMaterial** pMaterial) {
+  bool lCreated = false;
+  if (!FtkEnsureRecord(pMaterial, &lCreated)) return;
+  if (!lCreated) {
+    FreeMapData(*pMaterial);
+  }
+  FtkMaterial* lMaterial = *pMaterial;
+  std::memset(lMaterial->mName, 0, sizeof(lMaterial->mName));
+  lMaterial->mAmbient = lMaterial->mDiffuse = lMaterial->mSpecular = FtkColor{0, 0, 0};
+  lMaterial->mShininess = lMaterial->mShininessStrength = lMaterial->mReflectionBlur = 0.0f;
+  lMaterial->mTransparency = lMaterial->mTransparencyFalloff = lMaterial->mSelfIllumination = 0.0f;
+  lMaterial->mWireSize = 1.0f;
+  lMaterial->mShading = 3;
+  lMaterial->mUseReflectionBlur = lMaterial->mUseTransparencyFalloff = lMaterial->mTwoSided = 0;
+  lMaterial->mSelfIlluminated = lMaterial->mAdditive = lMaterial->mWire = lMaterial->mWireAbsolute = 0;
+  lMaterial->mFaceMap = lMaterial->mSoften = 0;
+  for (FtkTextureMap& lMap : lMaterial->mMaps) FtkInitTextureMap(&lMap);
+  lMaterial->mUseAutoReflection = lMaterial->mAutoReflectionOption08 = lMaterial->mAutoReflectionOption10 = 0;
+  lMaterial->mAutoReflectionMapSize = 100;
+  lMaterial->mAutoReflectionFrameStep = 1;
+}
+
+void FtkReleaseMaterial(FtkMaterial** pMaterial) {
+  if (!pMaterial || !*pMaterial) return;
+  FreeMapData(*pMaterial);
+  FtkFree(*pMaterial);
+  *pMaterial = nullptr;
+}
+
+uint32_t FtkGetMaterialCount(FtkDatabase* pDatabase) {
+  if (!pDatabase) {
+    FtkPushError(ERR_INVALID_ARG);
+    return 0;
+  }
+  FtkUpdateMaterialNameList(pDatabase);
+  return pDatabase->mMaterialList ? pDatabase->mMaterialList->mCount : 0;
+}
+
+float FtkReadPercentage(FtkChunk* pChunk) {
+  FtkShortRecord* lInt = static_cast<FtkShortRecord*>(FindRecord(pChunk, INT_PERCENTAGE));
+  if (lInt) return static_cast<int16_t>(lInt->mValue) / 100.0f;
+  FtkFloatRecord* lFloat = static_cast<FtkFloatRecord*>(FindRecord(pChunk, FLOAT_PERCENTAGE));
+  return lFloat ? lFloat->mValue : 0.0f;
+}
+
+void FtkReadTextureMap(FtkChunk* pMapChunk, FtkTextureMap* pMap) {
+  if (!pMapChunk || !pMap) {
+    FtkPushError(ERR_INVALID_ARG);
+    return;
+  }
+  for (FtkChunk* lChild = pMapChunk->mChildren; lChild && !FtkIsErrorPending(); lChild = lChild->mNext) {
+    FtkChunk* lCopy = nullptr;
+    FtkCopyChunkTree(lChild, &lCopy);
+    void* lRecord = FtkIsErrorPending() ? nullptr : FtkReadChunkData(lCopy);
+    if (lRecord && !FtkIsErrorPending()) {
+      FtkFloatRecord* lFloat = static_cast<FtkFloatRecord*>(lRecord);
+      FtkColor24Record* lColor = static_cast<FtkColor24Record*>(lRecord);
+      switch (lCopy->mId) {
+        case INT_PERCENTAGE:
+          pMap->mPercent = static_cast<int16_t>(static_cast<FtkShortRecord*>(lRecord)->mValue) / 100.0f;
+          break;
+        case FLOAT_PERCENTAGE:
+          pMap->mPercent = lFloat->mValue;
+          break;
+        case MAT_MAPNAME:
+          FtkCopyName(pMap->mName, sizeof(pMap->mName), static_cast<FtkStringRecord*>(lRecord)->mText);
+          break;
+        case MAT_MAP_TILING:
+          DecodeTiling(static_cast<FtkShortRecord*>(lRecord)->mValue, pMap);
+          break;
+        case MAT_MAP_TEXBLUR:
+          pMap->mBlur = lFloat->mValue;
+          break;
+        case MAT_MAP_USCALE:
+          pMap->mUScale = lFloat->mValue;
+          break;
+        case MAT_MAP_VSCALE:
+          pMap->mVScale = lFloat->mValue;
+          break;
+        case MAT_MAP_UOFFSET:
+          pMap->mUOffset = lFloat->mValue;
+          break;
+        case MAT_MAP_VOFFSET:
+          pMap->mVOffset = lFloat->mValue;
+          break;
+        case MAT_MAP_ANG:
+          pMap->mRotation = lFloat->mValue;
+          break;
+        case MAT_MAP_COL1:
+          pMap->mTint1 = FtkColorFromBytes(*lColor);
+          break;
+        case MAT_MAP_COL2:
+          pMap->mTint2 = FtkColorFromBytes(*lColor);
+          break;
+        case MAT_MAP_RCOL:
+          pMap->mRedTint = FtkColorFromBytes(*lColor);
+          break;
+        case MAT_MAP_GCOL:
+          pMap->mGreenTint = FtkColorFromBytes(*lColor);
+          break;
+        case MAT_MAP_BCOL:
+          pMap->mBlueTint = FtkColorFromBytes(*lColor);
+          break;
+        default:
+          break;
+      }
+    }
+    FtkFreeChunkTree(&lCopy);
+  }
+}
+
+void FtkPutTextureMap(FtkChunk* pMapChunk, const FtkTextureMap* pMap) {
+  if (!pMapChunk || !pMap) {
+    FtkPushError(ERR_INVALID_ARG);
+    return;
+  }
+  if (!pMap->mName[0]) return;
+  // Rounded to the nearest hundredth.
+  float lPercent = pMap->mPercent * 100.0f + 0.5f;
+  AddPercentage(pMapChunk, lPercent >= 32767.0f ? 32767 : lPercent <= -32768.0f ? -32768
+                                                                                : static_cast<int16_t>(lPercent));
+  if (FtkIsErrorPending()) return;
+  char lName[sizeof(pMap->mName)];
+  FtkCopyName(lName, sizeof(lName), pMap->mName);
+  FtkAddStringValueChunk(pMapChunk, MAT_MAPNAME, lName);
+  if (FtkIsErrorPending()) return;
+  FtkAddShortValueChunk(pMapChunk, MAT_MAP_TILING, TilingFlags(*pMap));
+  if (FtkIsErrorPending()) return;
+  struct Value {
+    uint32_t mId;
+    float mValue;
+  };
+  std::vector<Value> lValues;
+  if (pMap->mUScale != 1.0f || pMap->mVScale != 1.0f) {
+    lValues.push_back({MAT_MAP_USCALE, pMap->mUScale});
+    lValues.push_back({MAT_MAP_VSCALE, pMap->mVScale});
+  }
+  if (pMap->mUOffset != 0.0f || pMap->mVOffset != 0.0f) {
+    lValues.push_back({MAT_MAP_UOFFSET, pMap->mUOffset});
+    lValues.push_back({MAT_MAP_VOFFSET, pMap->mVOffset});
+  }
+  if (pMap->mRotation != 0.0f) lValues.push_back({MAT_MAP_ANG, pMap->mRotation});
+  if (pMap->mBlur != 0.0f) lValues.push_back({MAT_MAP_TEXBLUR, pMap->mBlur});
+  for (const Value& lValue : lValues) {
+    FtkAddFloatValueChunk(pMapChunk, lValue.mId, lValue.mValue);
+    if (FtkIsErrorPending()) return;
+  }
+  if (pMap->mTint == 2 || pMap->mTint == 3) {
+    AddColor24Chunk(pMapChunk, MAT_MAP_COL1, pMap->mTint1);
+    if (!FtkIsErrorPending()) AddColor24Chunk(pMapChunk, MAT_MAP_COL2, pMap->mTint2);
+  } else if (pMap->mTint == 4) {
+    AddColor24Chunk(pMapChunk, MAT_MAP_RCOL, pMap->mRedTint);
+    if (!FtkIsErrorPending()) AddColor24Chunk(pMapChunk, MAT_MAP_GCOL, pMap->mGreenTint);
+    if (!FtkIsErrorPending()) AddColor24Chunk(pMapChunk, MAT_MAP_BCOL, pMap->mBlueTint);
+  }
+}
+
+void FtkReadMaterial(FtkChunk* pEntry, FtkMaterial** pMaterial) {
+  if (!pEntry || !pMaterial) {
+    FtkPushError(ERR_INVALID_ARG);
+    return;
+  }
+  if (pEntry->mId != MAT_ENTRY) {
+    FtkPushError(ERR_INVALID_CHUNK);
+    return;
+  }
+  FtkInitMaterial(pMaterial);
+  if (FtkIsErrorPending()) return;
+  for (FtkChunk* lChild = pEntry->mChildren; lChild && !FtkIsErrorPending(); lChild = lChild->mNext) {
+    FtkChunk* lCopy = nullptr;
+    FtkCopyChunkTree(lChild, &lCopy);
+    if (!FtkIsErrorPending()) ReadMaterialChild(lCopy, *pMaterial);
+    FtkFreeChunkTree(&lCopy);
+  }
+}
+
+void FtkGetMaterial(FtkDatabase* pDatabase, uint32_t pIndex, FtkMaterial** pMaterial) {
+  if (!pDatabase || !pMaterial) {
+    FtkPushError(ERR_INVALID_ARG);
+    return;
+  }
+  FtkChunk* lEntry = FtkGetMaterialChunk(pDatabase, pIndex);
+  if (lEntry && !FtkIsErrorPending()) FtkReadMaterial(lEntry, pMaterial);
+}
+
+void FtkPutMaterial(FtkDatabase* pDatabase, const FtkMaterial* pMaterial) {
+  if (!pMaterial) {
+    FtkPushError(ERR_INVALID_ARG);
+    return;
+  }
+  if (!FtkCheckObjectDatabase(pDatabase, true)) return;
+  FtkChunk* lParent = pDatabase->mRoot;
+  if (lParent->mId != MLIBMAGIC) {
+    lParent = FtkGetMeshDataChunk(pDatabase);
+    if (FtkIsErrorPending()) return;
+  }
+  char lName[sizeof(pMaterial->mName)];
+  FtkCopyName(lName, sizeof(lName), pMaterial->mName);
+  FtkChunk* lEntry = nullptr;
+  FtkFindMaterialByName(pDatabase, lName, &lEntry);
+  if (FtkIsErrorPending()) return;
+  FtkChunk* lXData = nullptr;
+  if (lEntry) {
+    FtkChunk* lSaved = nullptr;
+    FtkFindChunk(lEntry, XDATA_SECTION, &lSaved);
+    if (lSaved) FtkCopyChunkTree(lSaved, &lXData);
+    FtkClearChunk(lEntry);
+    lEntry->mId = MAT_ENTRY;
+  } else {
+    lEntry = FtkAddChildOfType(MAT_ENTRY, lParent);
+  }
+  FtkMarkMaterialListDirty(pDatabase);
+  if (FtkIsErrorPending()) {
+    FtkFreeChunkTree(&lXData);
+    return;
+  }
+
+  // Each step adds its chunks and stops at the first error.
+  auto lSteps = [&]() {
+    FtkAddStringValueChunk(lEntry, MAT_NAME, lName);
+    if (FtkIsErrorPending()) return;
+    AddMaterialColor(lEntry, MAT_AMBIENT, pMaterial->mAmbient);
+    if (!FtkIsErrorPending()) AddMaterialColor(lEntry, MAT_DIFFUSE, pMaterial->mDiffuse);
+    if (!FtkIsErrorPending()) AddMaterialColor(lEntry, MAT_SPECULAR, pMaterial->mSpecular);
+    if (!FtkIsErrorPending()) AddPercentChunk(lEntry, MAT_SHININESS, pMaterial->mShininess);
+    if (!FtkIsErrorPending()) AddPercentChunk(lEntry, MAT_SHIN2PCT, pMaterial->mShininessStrength);
+    if (!FtkIsErrorPending()) AddPercentChunk(lEntry, MAT_TRANSPARENCY, pMaterial->mTransparency);
+    if (FtkIsErrorPending()) return;
+    // The falloff's size rounded half away from zero; its sign as a flag.
+    float lFalloff = std::fabs(pMaterial->mTransparencyFalloff) * 100.0f;
+    lFalloff = lFalloff > 0.0f ? lFalloff + 0.5f : lFalloff - 0.5f;
+    FtkChunk* lFall = FtkAddEmptyChunk(lEntry, MAT_XPFALL);
+    if (FtkIsErrorPending()) return;
+    AddPercentage(lFall, lFalloff >= 32767.0f ? 32767 : static_cast<int16_t>(lFalloff));
+    if (!FtkIsErrorPending() && pMaterial->mTransparencyFalloff < 0.0f) FtkAddEmptyChunk(lEntry, MAT_XPFALLIN);
+    if (!FtkIsErrorPending()) AddPercentChunk(lEntry, MAT_REFBLUR, pMaterial->mReflectionBlur);
+    if (!FtkIsErrorPending()) {
+      FtkAddShortValueChunk(lEntry, MAT_SHADING, static_cast<uint16_t>(pMaterial->mShading));
+    }
+    if (!FtkIsErrorPending()) AddPercentChunk(lEntry, MAT_SELF_ILPCT, pMaterial->mSelfIllumination);
+    if (!FtkIsErrorPending() && pMaterial->mTwoSided) FtkAddEmptyChunk(lEntry, MAT_TWO_SIDE);
+    if (!FtkIsErrorPending()) FtkAddFloatValueChunk(lEntry, MAT_WIRESIZE, pMaterial->mWireSize);
+    const std::pair<uint32_t, uint8_t> lFlags[] = {
+        {MAT_USE_REFBLUR, pMaterial->mUseReflectionBlur}, {MAT_USE_XPFALL, pMaterial->mUseTransparencyFalloff},
+        {MAT_SELF_ILLUM, pMaterial->mSelfIlluminated},    {MAT_ADDITIVE, pMaterial->mAdditive},
+        {MAT_WIRE, pMaterial->mWire},                     {MAT_WIREABS, pMaterial->mWireAbsolute},
+        {MAT_FACEMAP, pMaterial->mFaceMap},               {MAT_PHONGSOFT, pMaterial->mSoften}};
+    for (const auto& lFlag : lFlags) {
+      if (!FtkIsErrorPending() && lFlag.second) FtkAddEmptyChunk(lEntry, lFlag.first);
+    }
+    for (int lSlot = 0; lSlot < FTK_MAP_COUNT && !FtkIsErrorPending(); ++lSlot) {
+      const FtkTextureMap& lMap = pMaterial->mMaps[lSlot];
+      if (lSlot == FTK_MAP_REFLECTION) {
+        if (!lMap.mName[0] && !pMaterial->mUseAutoReflection) continue;
+        // Only a percentage and a name: the rest comes from the automatic
+        // reflection.
+        FtkChunk* lMapChunk = FtkAddEmptyChunk(lEntry, MAT_REFLMAP);
+        if (!FtkIsErrorPending()) AddPercentage(lMapChunk, Hundredths(lMap.mPercent));
+        char lMapName[sizeof(lMap.mName)];
+        FtkCopyName(lMapName, sizeof(lMapName), lMap.mName);
+        if (!FtkIsErrorPending()) FtkAddStringValueChunk(lMapChunk, MAT_MAPNAME, lMapName);
+        continue;
+      }
+      if (!lMap.mName[0]) continue;
+      FtkChunk* lMapChunk = FtkAddEmptyChunk(lEntry, kMapChunks[lSlot].mMap);
+      if (!FtkIsErrorPending()) FtkPutTextureMap(lMapChunk, &lMap);
+      if (lSlot == FTK_MAP_BUMP && !FtkIsErrorPending()) {
+        FtkAddShortValueChunk(lMapChunk, MAT_BUMP_PERCENT, static_cast<uint16_t>(Hundredths(lMap.mPercent)));
+      }
+      if (FtkIsErrorPending() || !lMap.mProcData || lMap.mProcDataSize == 0) continue;
+      FtkAddRawChunk(lEntry, kMapChunks[lSlot].mProcData, lMap.mProcData, lMap.mProcDataSize);
+    }
+    if (FtkIsErrorPending() || !pMaterial->mUseAutoReflection) return;
+    FtkMatAcubic* lCubic = static_cast<FtkMatAcubic*>(FtkAddRecordChunk(lEntry, MAT_ACUBIC));
+    if (!lCubic) return;
+    lCubic->mShadeLevel = 0;
+    lCubic->mAntiAlias = 0;
+    lCubic->mFlags = pMaterial->mAutoReflectionOption08 ? 0x0009 : 0x0001;
+    if (pMaterial->mAutoReflectionOption10) lCubic->mFlags |= 0x0011;
+    lCubic->mMapSize = pMaterial->mAutoReflectionMapSize;
+    lCubic->mFrameInterval = pMaterial->mAutoReflectionFrameStep;
+  };
+  lSteps();
+  if (FtkIsErrorPending()) {
+    FtkFreeChunkTree(&lXData);
+    return;
+  }
+  if (lXData) FtkAddChildChunkSorted(lEntry, lXData);
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,571 @@
+#include "3ds/ftkobjects/3dsmobj.h"
+
+#include "3ds/ftk/internal/kfhelpers.h"
+
+#include "3ds/ftk/3dsfile.h"
+#include "3ds/ftk/kfutils.h"
+#include "3ds/ftk/strdup.h"
+#include "3ds/ftkobjects/3dsiobj.h"
+
+#include <cstring>
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+enum ArraySlot { kVertices, kTexVerts, kFaces, kGroups, kSmoothing, kProcData, kVertFlags };
+
+// Resizes *pArray to pCount elements; new elements (past the pAllocated
+// already there) get pDefault. A count of 0 frees the array.
+template <typename T>
+bool SizeArray(T** pArray, uint32_t* pAllocated, uint32_t pCount, const T& pDefault) {
+  if (pCount == 0) {
+    FtkFree(*pArray);
+    *pArray = nullptr;
+    *pAllocated = 0;
+    return true;
+  }
+  uint32_t lOld = *pArray ? *pAllocated : 0;
+  T* lArray = static_cast<T*>(FtkRealloc(__FILE__, __LINE__, *pArray, sizeof(T) * pCount));
+  if (!lArray) {
+    FtkPushError(ERR_NO_MEM);
+    return false;
+  }
+  for (uint32_t i = lOld; i < pCount; ++i) lArray[i] = pDefault;
+  *pArray = lArray;
+  *pAllocated = pCount;
+  return true;
+}
+
+void FreeGroups(FtkMeshObject* pMesh) {
+  if (pMesh->mMaterialGroups) {
+    for (uint32_t i = 0; i < pMesh->mAllocated[kGroups]; ++i) FtkFree(pMesh->mMaterialGroups[i].mFaces);
+  }
+  FtkFree(pMesh->mMaterialGroups);
+  pMesh->mMaterialGroups = nullptr;
+  pMesh->mAllocated[kGroups] = 0;
+}
+
+// Takes pSource (an array of pCount elements owned by a chunk record) into the
+// mesh's array, freeing what that held.
+template <typename T>
+void TakeArray(T** pArray, uint32_t* pAllocated, T** pSource, uint32_t pCount) {
+  FtkFree(*pArray);
+  *pArray = *pSource;
+  *pSource = nullptr;
+  *pAllocated = *pArray ? pCount : 0;
+}
+
+void SetDefaults(FtkMeshObject* pMesh, uint16_t pVertexCount, uint16_t pFaceCount) {
+  std::memset(pMesh->mName, 0, sizeof(pMesh->mName));
+  pMesh->mHidden = pMesh->mVisibleInLofter = pMesh->mMatte = pMesh->mNoCastShadows = 0;
+  pMesh->mFast = pMesh->mNoReceiveShadows = pMesh->mFrozen = 0;
+  pMesh->mVertexCount = pVertexCount;
+  pMesh->mVertexFlagCount = 0;
+  pMesh->mTexVertexCount = 0;
+  pMesh->mUseMapping = 0;
+  pMesh->mMapType = 0;
+  pMesh->mTilingX = pMesh->mTilingY = 1.0f;
+  pMesh->mIconX = pMesh->mIconY = pMesh->mIconZ = 0.0f;
+  pMesh->mIconScaling = 1.0f;
+  std::memset(pMesh->mMapMatrix, 0, sizeof(pMesh->mMapMatrix));
+  pMesh->mMapMatrix[0] = pMesh->mMapMatrix[4] = 1.0f;
+  pMesh->mPlanarIconWidth = pMesh->mPlanarIconHeight = pMesh->mCylinderIconHeight = 1.0f;
+  std::memset(pMesh->mMeshMatrix, 0, sizeof(pMesh->mMeshMatrix));
+  pMesh->mFaceCount = pFaceCount;
+  pMesh->mUseBoxMap = 0;
+  std::memset(pMesh->mBoxMapMaterials, 0, sizeof(pMesh->mBoxMapMaterials));
+  pMesh->mMeshColor = 0;
+  pMesh->mMaterialGroupCount = 0;
+  pMesh->mProcedural = 0;
+  pMesh->mProcDataSize = 0;
+  std::memset(pMesh->mProcName, 0, sizeof(pMesh->mProcName));
+}
+
+// Pushes ERR_PUT_FAILED when an error is pending; gives whether one was.
+bool PutFailed() {
+  if (!FtkIsErrorPending()) return false;
+  FtkPushError(ERR_PUT_FAILED);
+  return true;
+}
+
+// A copy of pCount elements of pSource in *pCopy (null for none); ERR_NO_MEM.
+template <typename T>
+bool CopyOut(T** pCopy, const T* pSource, size_t pCount) {
+  *pCopy = nullptr;
+  if (!pSource || pCount == 0) return true;
+  *pCopy = static_cast<T*>(FtkMalloc(__FILE__, __LINE__, sizeof(T) * pCount));
+  if (!*pCopy) {
+    FtkPushError(ERR_NO_MEM);
+    return false;
+  }
+  std::memcpy(*pCopy, pSource, sizeof(T) * pCount);
+  return true;
+}
+
+void PutFaceChildren(FtkChunk* pFaceChunk, const FtkMeshObject* pMesh) {
+  for (uint16_t i = 0; i < pMesh->mMaterialGroupCount; ++i) {
+    const FtkMaterialGroup& lGroup = pMesh->mMaterialGroups[i];
+    if (lGroup.mFaceCount && !lGroup.mFaces) {
+      FtkPushError(ERR_INVALID_DATA);
+      return;
+    }
+    FtkMshMatGroup* lRecord = static_cast<FtkMshMatGroup*>(FtkAddRecordChunk(pFaceChunk, MSH_MAT_GROUP));
+    if (PutFailed()) return;
+    char lName[sizeof(lGroup.mName)];
+    FtkCopyName(lName, sizeof(lName), lGroup.mName);
+    lRecord->mMaterialName = FtkStrDup(lName);
+    lRecord->mCount = lGroup.mFaceCount;
+    if (!lRecord->mMaterialName) FtkPushError(ERR_NO_MEM);
+    if (FtkIsErrorPending() || !CopyOut(&lRecord->mFaces, lGroup.mFaces, lGroup.mFaceCount)) return;
+  }
+  if (pMesh->mSmoothingGroups) {
+    FtkSmoothGroup* lRecord = static_cast<FtkSmoothGroup*>(FtkAddRecordChunk(pFaceChunk, SMOOTH_GROUP));
+    if (PutFailed()) return;
+    lRecord->mCount = pMesh->mFaceCount;
+    if (!CopyOut(&lRecord->mGroups, pMesh->mSmoothingGroups, pMesh->mFaceCount)) return;
+  }
+  if (pMesh->mUseBoxMap) {
+    FtkMshBoxmap* lRecord = static_cast<FtkMshBoxmap*>(FtkAddRecordChunk(pFaceChunk, MSH_BOXMAP));
+    if (PutFailed()) return;
+    for (int i = 0; i < 6; ++i) {
+      char lName[17];
+      FtkCopyName(lName, sizeof(lName), pMesh->mBoxMapMaterials[i]);
+      lRecord->mNames[i] = FtkStrDup(lName);
+      if (!lRecord->mNames[i]) {
+        FtkPushError(ERR_NO_MEM);
+        return;
+      }
+    }
+  }
+}
+
+void PutMeshChunks(FtkChunk* pMeshChunk, const FtkMeshObject* pMesh) {
+  if (pMesh->mVertexCount && pMesh->mVertices) {
+    FtkPointArray* lRecord = static_cast<FtkPointArray*>(FtkAddRecordChunk(pMeshChunk, POINT_ARRAY));
+    if (PutFailed()) return;
+    lRecord->mCount = pMesh->mVertexCount;
+    if (!CopyOut(&lRecord->mPoints, pMesh->mVertices, pMesh->mVertexCount)) return;
+  }
+  if (pMesh->mTexVertexCount) {
+    if (!pMesh->mTexVertices) {
+      FtkPushError(ERR_INVALID_DATA);
+      return;
+    }
+    FtkTexVerts* lRecord = static_cast<FtkTexVerts*>(FtkAddRecordChunk(pMeshChunk, TEX_VERTS));
+    if (PutFailed()) return;
+    lRecord->mCount = pMesh->mTexVertexCount;
+    if (!CopyOut(&lRecord->mTexVerts, pMesh->mTexVertices, pMesh->mTexVertexCount)) return;
+  }
+  if (pMesh->mUseMapping) {
+    FtkMeshTextureInfo* lInfo =
+        static_cast<FtkMeshTextureInfo*>(FtkAddRecordChunk(pMeshChunk, MESH_TEXTURE_INFO));
+    if (PutFailed()) return;
+    lInfo->mMapType = pMesh->mMapType;
+    lInfo->mXTiling = pMesh->mTilingX;
+    lInfo->mYTiling = pMesh->mTilingY;
+    lInfo->mIconPosition = FtkPoint{pMesh->mIconX, pMesh->mIconY, pMesh->mIconZ};
+    lInfo->mIconScaling = pMesh->mIconScaling;
+    std::memcpy(lInfo->mMatrix, pMesh->mMapMatrix, sizeof(lInfo->mMatrix));
+    lInfo->mPlanarWidth = pMesh->mPlanarIconWidth;
+    lInfo->mPlanarHeight = pMesh->mPlanarIconHeight;
+    lInfo->mCylinderHeight = pMesh->mCylinderIconHeight;
+  }
+  if (pMesh->mVertexFlagCount && pMesh->mVertexFlags) {
+    FtkPointFlagArray* lRecord =
+        static_cast<FtkPointFlagArray*>(FtkAddRecordChunk(pMeshChunk, POINT_FLAG_ARRAY));
+    if (PutFailed()) return;
+    lRecord->mCount = pMesh->mVertexFlagCount;
+    if (!CopyOut(&lRecord->mFlags, pMesh->mVertexFlags, pMesh->mVertexFlagCount)) return;
+  }
+  FtkMeshMatrix* lMatrix = static_cast<FtkMeshMatrix*>(FtkAddRecordChunk(pMeshChunk, MESH_MATRIX));
+  if (PutFailed()) return;
+  std::memcpy(lMatrix->mMatrix, pMesh->mMeshMatrix, sizeof(lMatrix->mMatrix));
+  FtkByteRecord* lColor = static_cast<FtkByteRecord*>(FtkAddRecordChunk(pMeshChunk, MESH_COLOR));
+  if (PutFailed()) return;
+  lColor->mValue = pMesh->mMeshColor;
+  if (pMesh->mFaceCount) {
+    if (!pMesh->mFaces || (pMesh->mMaterialGroupCount && !pMesh->mMaterialGroups)) {
+      FtkPushError(ERR_INVALID_DATA);
+      return;
+    }
+    FtkChunk* lFaceChunk = nullptr;
+    FtkFaceArray* lFaces = static_cast<FtkFaceArray*>(FtkAddRecordChunk(pMeshChunk, FACE_ARRAY, false, &lFaceChunk));
+    if (PutFailed()) return;
+    lFaces->mCount = pMesh->mFaceCount;
+    if (!CopyOut(&lFaces->mFaces, pMesh->mFaces, pMesh->mFaceCount)) return;
+    PutFaceChildren(lFaceChunk, pMesh);
+    if (FtkIsErrorPending()) return;
+  }
+  if (pMesh->mProcData) {
+    char lName[sizeof(pMesh->mProcName) + 1] = {};
+    std::memcpy(lName, pMesh->mProcName, sizeof(pMesh->mProcName));
+    FtkAddStringValueChunk(pMeshChunk, PROC_NAME, lName);
+    if (PutFailed()) return;
+    FtkAddRawChunk(pMeshChunk, PROC_DATA, pMesh->mProcData, pMesh->mProcDataSize);
+    PutFailed();
+  }
+}
+
+}  // namespace
+
+void FtkAllocMeshArrays(FtkMeshObject* pMesh, uint32_t pArrays) {
+  if (!pMesh) {
+    FtkPushError(ERR_INVALID_ARG);
+    return;
+  }
+  uint32_t* lAllocated = pMesh->mAllocated;
+  if ((pArrays & FTK_ARRAY_VERTICES) &&
+      !SizeArray(&pMesh->mVertices, &lAllocated[kVertices], pMesh->mVertexCount, FtkPoint{0, 0, 0}))
+    return;
+  if ((pArrays & FTK_ARRAY_TEXVERTS) &&
+      !SizeArray(&pMesh->mTexVertices, &lAllocated[kTexVerts], pMesh->mTexVertexCount, FtkTexVert{0, 0}))
+    return;
+  if ((pArrays & FTK_ARRAY_FACES) &&
+      !SizeArray(&pMesh->mFaces, &lAllocated[kFaces], pMesh->mFaceCount, FtkFace{0, 1, 2, 0}))
+    return;
+  if (pArrays & FTK_ARRAY_MATGROUPS) {
+    // The faces of groups that are dropped are freed first.
+    for (uint32_t i = pMesh->mMaterialGroupCount; pMesh->mMaterialGroups && i < lAllocated[kGroups]; ++i) {
+      FtkFree(pMesh->mMaterialGroups[i].mFaces);
+      pMesh->mMaterialGroups[i].mFaces = nullptr;
+    }
+    if (pMesh->mMaterialGroupCount == 0) {
+      FreeGroups(pMesh);
+    } else if (!SizeArray(&pMesh->mMaterialGroups, &lAllocated[kGroups], pMesh->mMaterialGroupCount,
+                          FtkMaterialGroup{})) {
+      return;
+    }
+  }
+  if ((pArrays & FTK_ARRAY_SMOOTHING) &&
+      !SizeArray(&pMesh->mSmoothingGroups, &lAllocated[kSmoothing], pMesh->mFaceCount, uint32_t{0}))
+    return;
+  if ((pArrays & FTK_ARRAY_PROCDATA) &&
+      !SizeArray(&pMesh->mProcData, &lAllocated[kProcData], pMesh->mProcDataSize, uint8_t{0}))
+    return;
+  if (pArrays & FTK_ARRAY_VERTFLAGS) {
+    // Room for every vertex and every flag, so that neither count reads past
+    // the array.
+    uint32_t lCount = pMesh->mVertexFlagCount > pMesh->mVertexCount ? pMesh->mVertexFlagCount
+                                                                     : pMesh->mVertexCount;
+    SizeArray(&pMesh->mVertexFlags, &lAllocated[kVertFlags], lCount, uint16_t{0});
+  }
+}
+
+void FtkFreeMeshArrays(FtkMeshObject* pMesh, uint32_t pArrays) {
+  if (!pMesh) return;
+  auto lFree = [&](uint32_t pBit, void** pArray, ArraySlot pSlot) {
+    if (!(pArrays & pBit)) return;
+    FtkFree(*pArray);
+    *pArray = nullptr;
+    pMesh->mAllocated[pSlot] = 0;
+  };
+  lFree(FTK_ARRAY_VERTICES, reinterpret_cast<void**>(&pMesh->mVertices), kVertices);
+  lFree(FTK_ARRAY_TEXVERTS, reinterpret_cast<void**>(&pMesh->mTexVertices), kTexVerts);
+  lFree(FTK_ARRAY_FACES, reinterpret_cast<void**>(&pMesh->mFaces), kFaces);
+  if (pArrays & FTK_ARRAY_MATGROUPS) FreeGroups(pMesh);
+  lFree(FTK_ARRAY_SMOOTHING, reinterpret_cast<void**>(&pMesh->mSmoothingGroups), kSmoothing);
+  lFree(FTK_ARRAY_PROCDATA, reinterpret_cast<void**>(&pMesh->mProcData), kProcData);
+  lFree(FTK_ARRAY_VERTFLAGS, reinterpret_cast<void**>(&pMesh->mVertexFlags), kVertFlags);
+}
+
+void FtkInitMeshObject(FtkMeshObject** pMesh, uint16_t pVertexCount, uint16_t pFaceCount,
+                       uint32_t pArrays) {
+  bool lCreated = false;
+  if (!FtkEnsureRecord(pMesh, &lCreated)) return;
+  if (!lCreated) {
+    FtkFreeMeshArrays(*pMesh, FTK_ARRAY_ALL);
+  }
+  FtkMeshObject* lMesh = *pMesh;
+  SetDefaults(lMesh, pVertexCount, pFaceCount);
+  FtkAllocMeshArrays(lMesh, FTK_ARRAY_VERTICES | FTK_ARRAY_FACES);
+  if (FtkIsErrorPending()) return;
+  if (pArrays & FTK_ARRAY_TEXVERTS) {
+    lMesh->mTexVertexCount = pVertexCount;
+    FtkAllocMeshArrays(lMesh, FTK_ARRAY_TEXVERTS);
+    if (FtkIsErrorPending()) return;
+  }
+  if (pArrays & FTK_ARRAY_VERTFLAGS) {
+    lMesh->mVertexFlagCount = pVertexCount;
+    FtkAllocMeshArrays(lMesh, FTK_ARRAY_VERTFLAGS);
+    if (FtkIsErrorPending()) return;
+  }
+  if (pArrays & FTK_ARRAY_SMOOTHING) FtkAllocMeshArrays(lMesh, FTK_ARRAY_SMOOTHING);
+}
+
+void FtkInitMeshMaterialFaces(FtkMeshObject* pMesh, uint16_t pGroup, uint16_t pFaceCount) {
+  if (!pMesh || pFaceCount == 0) {
+    FtkPushError(ERR_INVALID_ARG);
+    return;
+  }
+  if (!pMesh->mFaces || !pMesh->mMaterialGroups || pGroup >= pMesh->mMaterialGroupCount) {
+    FtkPushError(ERR_INVALID_DATA);
+    return;
+  }
+  FtkMaterialGroup& lGroup = pMesh->mMaterialGroups[pGroup];
+  uint16_t* lFaces = static_cast<uint16_t*>(FtkCalloc(__FILE__, __LINE__, pFaceCount, sizeof(uint16_t)));
+  if (!lFaces) {
+    FtkPushError(ERR_NO_MEM);
+    return;
+  }
+  FtkFree(lGroup.mFaces);
+  lGroup.mFaces = lFaces;
+}
+
+void FtkReleaseMeshObject(FtkMeshObject** pMesh) {
+  if (!pMesh || !*pMesh) return;
+  FtkFreeMeshArrays(*pMesh, FTK_ARRAY_ALL);
+  FtkFree(*pMesh);
+  *pMesh = nullptr;
+}
+
+uint32_t FtkGetMeshObjectCount(FtkDatabase* pDatabase) {
+  return FtkCountObjectsOfKind(pDatabase, FtkObjectKind::Mesh);
+}
+
+uint32_t FtkCountMaterialGroups(FtkChunk* pChunk) {
+  FtkChunk* lFirst = nullptr;
+  FtkFindChunk(pChunk, MSH_MAT_GROUP, &lFirst);
+  uint32_t lCount = 0;
+  for (FtkChunk* lChunk = lFirst; lChunk; lChunk = lChunk->mNext) {
+    if (lChunk->mId == MSH_MAT_GROUP) ++lCount;
+  }
+  return lCount;
+}
+
+namespace {
+
+// The record of pChunk; null when it has none or could not be read whole.
+void* ReadRecord(FtkChunk* pChunk) {
+  void* lRecord = FtkReadChunkData(pChunk);
+  return FtkIsErrorPending() ? nullptr : lRecord;
+}
+
+void ReadFaces(FtkChunk* pFaceChunk, FtkMeshObject* pMesh) {
+  FtkFaceArray* lFaces = static_cast<FtkFaceArray*>(ReadRecord(pFaceChunk));
+  if (!lFaces) return;
+  pMesh->mFaceCount = lFaces->mCount;
+  TakeArray(&pMesh->mFaces, &pMesh->mAllocated[kFaces], &lFaces->mFaces, lFaces->mCount);
+  FreeGroups(pMesh);
+  FtkFree(pMesh->mSmoothingGroups);
+  pMesh->mSmoothingGroups = nullptr;
+  pMesh->mAllocated[kSmoothing] = 0;
+  pMesh->mMaterialGroupCount = 0;
+  if (!pFaceChunk->mChildren) return;
+
+  uint32_t lGroupCount = FtkCountMaterialGroups(pFaceChunk);
+  if (lGroupCount > 0xFFFF) {
+    FtkPushError(ERR_INVALID_CHUNK);
+    return;
+  }
+  if (lGroupCount) {
+    pMesh->mMaterialGroups =
+        static_cast<FtkMaterialGroup*>(FtkCalloc(__FILE__, __LINE__, lGroupCount, sizeof(FtkMaterialGroup)));
+    if (!pMesh->mMaterialGroups) {
+      FtkPushError(ERR_NO_MEM);
+      return;
+    }
+    pMesh->mAllocated[kGroups] = lGroupCount;
+    pMesh->mMaterialGroupCount = static_cast<uint16_t>(lGroupCount);
+    FtkChunk* lChunk = nullptr;
+    FtkFindChunk(pFaceChunk, MSH_MAT_GROUP, &lChunk);
+    for (uint32_t i = 0; lChunk && i < lGroupCount; lChunk = lChunk->mNext) {
+      if (lChunk->mId != MSH_MAT_GROUP) continue;
+      FtkMshMatGroup* lRecord = static_cast<FtkMshMatGroup*>(FtkReadChunkData(lChunk));
+      if (FtkIsErrorPending()) return;
+      FtkMaterialGroup& lGroup = pMesh->mMaterialGroups[i++];
+      FtkCopyName(lGroup.mName, sizeof(lGroup.mName), lRecord->mMaterialName);
+      lGroup.mFaceCount = lRecord->mCount;
+      lGroup.mFaces = lRecord->mFaces;
+      lRecord->mFaces = nullptr;
+    }
+  }
+  FtkSmoothGroup* lSmoothing = static_cast<FtkSmoothGroup*>(FtkReadChildData(pFaceChunk, SMOOTH_GROUP));
+  if (FtkIsErrorPending()) return;
+  if (lSmoothing) {
+    // One mask per face: a different count cannot be read as the faces' masks.
+    if (lSmoothing->mCount != pMesh->mFaceCount) {
+      FtkPushError(ERR_INVALID_CHUNK);
+      return;
+    }
+    TakeArray(&pMesh->mSmoothingGroups, &pMesh->mAllocated[kSmoothing], &lSmoothing->mGroups,
+              lSmoothing->mCount);
+  }
+  FtkMshBoxmap* lBoxmap = static_cast<FtkMshBoxmap*>(FtkReadChildData(pFaceChunk, MSH_BOXMAP));
+  if (FtkIsErrorPending() || !lBoxmap) return;
+  for (int i = 0; i < 6; ++i) {
+    FtkCopyName(pMesh->mBoxMapMaterials[i], sizeof(pMesh->mBoxMapMaterials[i]), lBoxmap->mNames[i]);
+  }
+  pMesh->mUseBoxMap = 1;
+}
+
+void ReadMeshChild(FtkChunk* pChunk, FtkMeshObject* pMesh) {
+  switch (pChunk->mId) {
+    case POINT_ARRAY: {
+      FtkPointArray* lRecord = static_cast<FtkPointArray*>(ReadRecord(pChunk));
+      if (!lRecord) return;
+      pMesh->mVertexCount = lRecord->mCount;
+      TakeArray(&pMesh->mVertices, &pMesh->mAllocated[kVertices], &lRecord->mPoints, lRecord->mCount);
+      return;
+    }
+    case POINT_FLAG_ARRAY: {
+      FtkPointFlagArray* lRecord = static_cast<FtkPointFlagArray*>(ReadRecord(pChunk));
+      if (!lRecord) return;
+      pMesh->mVertexFlagCount = lRecord->mCount;
+      TakeArray(&pMesh->mVertexFlags, &pMesh->mAllocated[kVertFlags], &lRecord->mFlags, lRecord->mCount);
+      return;
+    }
+    case TEX_VERTS: {
+      FtkTexVerts* lRecord = static_cast<FtkTexVerts*>(ReadRecord(pChunk));
+      if (!lRecord) return;
+      pMesh->mTexVertexCount = lRecord->mCount;
+      TakeArray(&pMesh->mTexVertices, &pMesh->mAllocated[kTexVerts], &lRecord->mTexVerts, lRecord->mCount);
+      return;
+    }
+    case FACE_ARRAY:
+      ReadFaces(pChunk, pMesh);
+      return;
+    case MESH_MATRIX: {
+      FtkMeshMatrix* lRecord = static_cast<FtkMeshMatrix*>(ReadRecord(pChunk));
+      if (lRecord) std::memcpy(pMesh->mMeshMatrix, lRecord->mMatrix, sizeof(pMesh->mMeshMatrix));
+      return;
+    }
+    case MESH_COLOR: {
+      FtkByteRecord* lRecord = static_cast<FtkByteRecord*>(ReadRecord(pChunk));
+      if (lRecord) pMesh->mMeshColor = lRecord->mValue;
+      return;
+    }
+    case MESH_TEXTURE_INFO: {
+      FtkMeshTextureInfo* lInfo = static_cast<FtkMeshTextureInfo*>(ReadRecord(pChunk));
+      if (!lInfo) return;
+      pMesh->mUseMapping = 1;
+      pMesh->mMapType = lInfo->mMapType;
+      pMesh->mTilingX = lInfo->mXTiling;
+      pMesh->mTilingY = lInfo->mYTiling;
+      pMesh->mIconX = lInfo->mIconPosition.mX;
+      pMesh->mIconY = lInfo->mIconPosition.mY;
+      pMesh->mIconZ = lInfo->mIconPosition.mZ;
+      pMesh->mIconScaling = lInfo->mIconScaling;
+      std::memcpy(pMesh->mMapMatrix, lInfo->mMatrix, sizeof(pMesh->mMapMatrix));
+      pMesh->mPlanarIconWidth = lInfo->mPlanarWidth;
+      pMesh->mPlanarIconHeight = lInfo->mPlanarHeight;
+      pMesh->mCylinderIconHeight = lInfo->mCylinderHeight;
+      return;
+    }
+    case PROC_NAME: {
+      FtkStringRecord* lRecord = static_cast<FtkStringRecord*>(ReadRecord(pChunk));
+      if (lRecord) FtkCopyName(pMesh->mProcName, sizeof(pMesh->mProcName), lRecord->mText);
+      return;
+    }
+    case PROC_DATA: {
+      FtkRawData* lRecord = static_cast<FtkRawData*>(ReadRecord(pChunk));
+      if (!lRecord) return;
+      pMesh->mProcDataSize = lRecord->mSize;
+      TakeArray(&pMesh->mProcData, &pMesh->mAllocated[kProcData], &lRecord->mData, lRecord->mSize);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+void FtkReadMeshObject(FtkChunk* pObject, FtkMeshObject** pMesh) {
+  if (!pObject || !pMesh) {
+    FtkPushError(ERR_INVALID_ARG);
+    return;
+  }
+  FtkChunk* lMeshChunk = nullptr;
+  FtkFindNextChunk(pObject->mChildren, N_TRI_OBJECT, &lMeshChunk);
+  if (!lMeshChunk) {
+    FtkPushError(ERR_WRONG_OBJECT);
+    return;
+  }
+  FtkInitMeshObject(pMesh, 0, 0, 0);
+  if (FtkIsErrorPending()) return;
+  FtkChunk* lCopy = nullptr;
+  FtkCopyChunkTree(pObject, &lCopy);
+  if (FtkIsErrorPending()) {
+    FtkFreeChunkTree(&lCopy);
+    return;
+  }
+  FtkMeshObject* lMesh = *pMesh;
+  FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkReadChunkData(lCopy));
+  if (lName) FtkCopyName(lMesh->mName, sizeof(lMesh->mName), lName->mText);
+  FtkFindNextChunk(lCopy->mChildren, N_TRI_OBJECT, &lMeshChunk);
+  for (FtkChunk* lChild = lMeshChunk->mChildren; lChild && !FtkIsErrorPending(); lChild = lChild->mNext) {
+    ReadMeshChild(lChild, lMesh);
+  }
+  if (!FtkIsErrorPending()) {
+    struct Flag {
+      uint32_t mId;
+      uint8_t* mValue;
+    };
+    const Flag lFlags[] = {{OBJ_HIDDEN, &lMesh->mHidden},          {OBJ_VIS_LOFTER, &lMesh->mVisibleInLofter},
+                           {OBJ_MATTE, &lMesh->mMatte},            {OBJ_DOESNT_CAST, &lMesh->mNoCastShadows},
+                           {OBJ_FAST, &lMesh->mFast},              {OBJ_DONT_RCVSHADOW, &lMesh->mNoReceiveShadows},
+                           {OBJ_FROZEN, &lMesh->mFrozen},          {OBJ_PROCEDURAL, &lMesh->mProcedural}};
+    for (const Flag& lFlag : lFlags) {
+      FtkChunk* lFound = nullptr;
+      FtkFindNextChunk(lCopy->mChildren, lFlag.mId, &lFound);
+      *lFlag.mValue = lFound ? 1 : 0;
+    }
+  }
+  FtkFreeChunkTree(&lCopy);
+}
+
+void FtkGetMeshObject(FtkDatabase* pDatabase, uint32_t pIndex, FtkMeshObject** pMesh) {
+  if (!pMesh) {
+    FtkPushError(ERR_INVALID_ARG);
+    return;
+  }
+  if (!FtkCheckObjectDatabase(pDatabase, false)) return;
+  FtkChunk* lObject = FtkGetObjectOfKind(pDatabase, FtkObjectKind::Mesh, pIndex);
+  if (lObject && !FtkIsErrorPending()) FtkReadMeshObject(lObject, pMesh);
+}
+
+void FtkPutMeshObject(FtkDatabase* pDatabase, const FtkMeshObject* pMesh) {
+  if (!pMesh) {
+    FtkPushError(ERR_INVALID_ARG);
+    return;
+  }
+  if (!FtkCheckObjectDatabase(pDatabase, false)) return;
+  char lName[sizeof(pMesh->mName)];
+  FtkCopyName(lName, sizeof(lName), pMesh->mName);
+  FtkChunk* lXData = nullptr;
+  FtkChunk* lObject = FtkPutNamedObject(pDatabase, lName, true, &lXData);
+  if (PutFailed()) {
+    FtkFreeChunkTree(&lXData);
+    return;
+  }
+  FtkChunk* lMeshChunk = FtkAddEmptyChunk(lObject, N_TRI_OBJECT);
+  if (!PutFailed()) PutMeshChunks(lMeshChunk, pMesh);
+  if (FtkIsErrorPending()) {
+    FtkFreeChunkTree(&lXData);
+    return;
+  }
+  struct Flag {
+    uint32_t mId;
+    bool mSet;
+  };
+  const Flag lFlags[] = {{OBJ_HIDDEN, pMesh->mHidden != 0},
+                         {OBJ_VIS_LOFTER, pMesh->mVisibleInLofter != 0},
+                         {OBJ_MATTE, pMesh->mMatte != 0},
+                         {OBJ_DOESNT_CAST, pMesh->mNoCastShadows != 0},
+                         {OBJ_FAST, pMesh->mFast != 0},
+                         {OBJ_DONT_RCVSHADOW, pMesh->mNoReceiveShadows != 0},
+                         {OBJ_FROZEN, pMesh->mFrozen != 0},
+                         {OBJ_PROCEDURAL, pMesh->mProcedural == 1 && pMesh->mProcData}};
+  for (const Flag& lFlag : lFlags) {
+    if (!lFlag.mSet) continue;
+    FtkAddEmptyChunk(lObject, lFlag.mId);
+    if (PutFailed()) {
+      FtkFreeChunkTree(&lXData);
+      return;
+    }
+  }
+  if (lXData) FtkAppendChildChunk(lMeshChunk, lXData);
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,241 @@
+#ifndef ZEVUDE_3DS_FTKOBJECTS_INTERNAL_MOTIONTRACKS_H
+#define ZEVUDE_3DS_FTKOBJECTS_INTERNAL_MOTIONTRACKS_H
+
+#include "3ds/ftk/3dsfile.h"
+#include "3ds/ftk/chunk3ds.h"
+#include "3ds/ftk/dbase3ds.h"
+#include "3ds/ftk/kfutils.h"
+#include "3ds/ftkobjects/3dsiobj.h"
+#include "3ds/ftkobjects/motion3ds.h"
+
+#include <cstring>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace zevude_2006_11_1 {
+
+// Track handling shared by the motion modules.
+
+template <typename Value>
+constexpr bool kFtkTrackHasValues = !std::is_same<Value, uint8_t>::value;
+
+// Frees the track's arrays; its count and flags become 0.
+template <typename Value>
+void FtkClearMotionTrack(FtkMotionTrack<Value>* pTrack) {
+  FtkFree(pTrack->mKeys);
+  FtkFree(pTrack->mValues);
+  *pTrack = FtkMotionTrack<Value>{0, 0, nullptr, nullptr};
+}
+
+// For a count other than 0: flags 0, pCount zeroed key headers and pCount
+// values of pDefault in place of the old arrays. A count of 0 leaves the
+// track as it was. False (ERR_NO_MEM) when memory runs out.
+template <typename Value>
+bool FtkInitMotionTrack(FtkMotionTrack<Value>* pTrack, uint32_t pCount, const Value& pDefault) {
+  if (pCount == 0) return true;
+  FtkClearMotionTrack(pTrack);
+  pTrack->mKeys = static_cast<FtkKeyHeader*>(FtkCalloc(__FILE__, __LINE__, pCount, sizeof(FtkKeyHeader)));
+  if (kFtkTrackHasValues<Value>) {
+    pTrack->mValues = static_cast<Value*>(FtkCalloc(__FILE__, __LINE__, pCount, sizeof(Value)));
+  }
+  if (!pTrack->mKeys || (kFtkTrackHasValues<Value> && !pTrack->mValues)) {
+    FtkClearMotionTrack(pTrack);
+    FtkPushError(ERR_NO_MEM);
+    return false;
+  }
+  for (uint32_t i = 0; kFtkTrackHasValues<Value> && i < pCount; ++i) pTrack->mValues[i] = pDefault;
+  pTrack->mKeyCount = pCount;
+  return true;
+}
+
+// The first track chunk of pId found depth-first in pNode, or null.
+inline FtkChunk* FtkFindTrackChunk(FtkChunk* pNode, uint32_t pId) {
+  FtkChunk* lFound = nullptr;
+  if (pNode) FtkFindChunk(pNode, pId, &lFound);
+  return lFound;
+}
+
+// The key count of the track chunk (its record loaded), 0 without one.
+template <typename Value>
+uint32_t FtkTrackChunkKeyCount(FtkChunk* pChunk) {
+  if (!pChunk) return 0;
+  FtkTrack<Value>* lTrack = static_cast<FtkTrack<Value>*>(FtkReadChunkData(pChunk));
+  return lTrack && !FtkIsErrorPending() ? lTrack->mHeader.mKeyCount : 0;
+}
+
+// Copies flags, key headers and values of the track chunk into pTrack (sized
+// already by its Init to the chunk's key count).
+template <typename Value>
+void FtkCopyTrackFromChunk(FtkChunk* pChunk, FtkMotionTrack<Value>* pTrack) {
+  if (!pChunk || pTrack->mKeyCount == 0) return;
+  FtkTrack<Value>* lTrack = static_cast<FtkTrack<Value>*>(FtkReadChunkData(pChunk));
+  if (FtkIsErrorPending() || !lTrack || lTrack->mHeader.mKeyCount != pTrack->mKeyCount) return;
+  pTrack->mFlags = lTrack->mHeader.mFlags;
+  std::memcpy(pTrack->mKeys, lTrack->mKeys, sizeof(FtkKeyHeader) * pTrack->mKeyCount);
+  if (kFtkTrackHasValues<Value>) {
+    std::memcpy(pTrack->mValues, lTrack->mValues, sizeof(Value) * pTrack->mKeyCount);
+  }
+}
+
+// Takes the arrays of the track chunk's record into pTrack (a missing chunk
+// gives an empty track).
+template <typename Value>
+void FtkTakeTrackFromChunk(FtkChunk* pChunk, FtkMotionTrack<Value>* pTrack) {
+  FtkClearMotionTrack(pTrack);
+  if (!pChunk) return;
+  FtkTrack<Value>* lTrack = static_cast<FtkTrack<Value>*>(FtkReadChunkData(pChunk));
+  if (FtkIsErrorPending() || !lTrack) return;
+  pTrack->mKeyCount = lTrack->mHeader.mKeyCount;
+  pTrack->mFlags = lTrack->mHeader.mFlags;
+  pTrack->mKeys = lTrack->mKeys;
+  pTrack->mValues = lTrack->mValues;
+  lTrack->mKeys = nullptr;
+  lTrack->mValues = nullptr;
+  lTrack->mHeader.mKeyCount = 0;
+}
+
+// Adds the track chunk of pId under pNode when the track has keys (and
+// values, unless it is a hide track).
+template <typename Value>
+void FtkPutMotionTrack(FtkChunk* pNode, uint32_t pId, const FtkMotionTrack<Value>& pTrack) {
+  if (pTrack.mKeyCount == 0 || !pTrack.mKeys || (kFtkTrackHasValues<Value> && !pTrack.mValues)) return;
+  FtkAddTrack(pId, pTrack.mKeyCount, pTrack.mFlags, pTrack.mKeys, pTrack.mValues, pNode);
+}
+
+// Fills the node header part from the node's NODE_HDR (first found depth
+// first) and its PARENT_NAME. ERR_UNFOUND_CHUNK without NODE_HDR.
+void FtkReadMotionNode(FtkChunk* pNode, FtkMotionNode* pPart);
+// The target part's parent and flags from the target node (flags 0 and no
+// parent without one).
+void FtkReadMotionTarget(FtkChunk* pTarget, FtkMotionTarget* pPart);
+
+// The checks and first steps of every motion Put: KFDATA (found or created)
+// in *pKeyframer; each node of pTags named pName cleared, its XDATA_SECTION
+// kept in the matching pXData slot. False on failure.
+bool FtkStartMotionPut(FtkDatabase* pDatabase, const char* pName, const uint32_t* pTags, int pTagCount,
+                       FtkChunk** pXData, FtkChunk** pKeyframer);
+// Adds the main node of pTag with NODE_ID and NODE_HDR.
+FtkChunk* FtkAddMotionNode(FtkChunk* pKeyframer, uint32_t pTag, const FtkMotionNode& pPart);
+// Adds a target node (TARGET_NODE_TAG when pCamera, else L_TARGET_NODE_TAG)
+// when it has position keys.
+FtkChunk* FtkAddMotionTarget(FtkChunk* pKeyframer, const char* pName, const FtkMotionTarget& pTarget,
+                             bool pCamera);
+// Appends pXData (when not null) as the last child of pNode; frees it when
+// pNode is null.
+void FtkAppendSavedXData(FtkChunk* pNode, FtkChunk* pXData);
+
+// Reads the node of pTag named after the pIndex-th name of that tag, with its
+// target node of pTargetTag (0: none); pRead gets the node and the target.
+// ERR_INVALID_ARG for a null database or record.
+template <typename Read>
+void FtkGetMotionByIndex(FtkDatabase* pDatabase, uint32_t pIndex, uint32_t pTag, uint32_t pTargetTag,
+                         bool pTargetRequired, Read pRead) {
+  FtkStringList* lNames = nullptr;
+  FtkGetNodeNamesOfTag(pDatabase, pTag, &lNames);
+  if (!FtkIsErrorPending() && lNames && pIndex < lNames->mCount) {
+    const char* lName = lNames->mStrings[pIndex];
+    FtkChunk* lNode = nullptr;
+    FtkChunk* lTarget = nullptr;
+    FtkFindNodeChunk(pDatabase, lName, pTag, &lNode);
+    if (!FtkIsErrorPending() && pTargetTag) FtkFindNodeChunk(pDatabase, lName, pTargetTag, &lTarget);
+    if (!FtkIsErrorPending() && lNode && (lTarget || !pTargetRequired)) pRead(lNode, lTarget);
+  }
+  if (lNames) FtkReleaseStringList(&lNames);
+}
+
+// Records loaded for a look-up, dropped again at the end of the scope when
+// their file is still open (those loaded before are kept).
+class FtkScopedRecords {
+ public:
+  FtkScopedRecords() = default;
+  ~FtkScopedRecords() {
+    for (const auto& lEntry : mChunks) {
+      if (!lEntry.second) FtkReleaseFileChunkData(lEntry.first);
+    }
+  }
+  FtkScopedRecords(const FtkScopedRecords&) = delete;
+  FtkScopedRecords& operator=(const FtkScopedRecords&) = delete;
+  // Remembers pChunk (null ignored) and gives it back.
+  FtkChunk* Keep(FtkChunk* pChunk) {
+    if (pChunk) mChunks.emplace_back(pChunk, pChunk->mData != nullptr);
+    return pChunk;
+  }
+
+ private:
+  std::vector<std::pair<FtkChunk*, bool>> mChunks;
+};
+
+// Reads a node and its target node (null: none) into *pMotion. pVisit(record,
+// f) calls f(track id, track) for each track of the node; pInit(pMotion,
+// counts, target count) sizes the record (allocating it when null); pTarget
+// gives the record's target part (null for records without one). The old keys
+// of the record are freed first. ERR_INVALID_ARG, ERR_UNFOUND_CHUNK.
+template <typename Motion, typename Visit, typename Init, typename TargetOf>
+void FtkReadMotion(FtkChunk* pNode, FtkChunk* pTarget, Motion** pMotion, Visit pVisit, Init pInit,
+                   TargetOf pTargetOf) {
+  if (!pNode || !pMotion) {
+    FtkPushError(ERR_INVALID_ARG);
+    return;
+  }
+  FtkScopedRecords lLoaded;
+  std::vector<FtkChunk*> lChunks;
+  std::vector<uint32_t> lCounts;
+  Motion lProbe{};
+  pVisit(&lProbe, [&](uint32_t pId, auto& pTrack) {
+    using Value = std::remove_pointer_t<decltype(pTrack.mValues)>;
+    lChunks.push_back(lLoaded.Keep(FtkFindTrackChunk(pNode, pId)));
+    lCounts.push_back(FtkTrackChunkKeyCount<Value>(lChunks.back()));
+  });
+  FtkChunk* lTargetChunk = lLoaded.Keep(FtkFindTrackChunk(pTarget, POS_TRACK_TAG));
+  uint32_t lTargetCount = FtkTrackChunkKeyCount<FtkPoint>(lTargetChunk);
+  if (FtkIsErrorPending()) return;
+  if (*pMotion) {
+    pVisit(*pMotion, [](uint32_t, auto& pTrack) { FtkClearMotionTrack(&pTrack); });
+    if (FtkMotionTarget* lPart = pTargetOf(*pMotion)) FtkClearMotionTrack(&lPart->mPosition);
+  }
+  pInit(pMotion, lCounts.data(), lTargetCount);
+  if (FtkIsErrorPending()) return;
+  Motion* lMotion = *pMotion;
+  FtkReadMotionNode(pNode, &lMotion->mNode);
+  FtkMotionTarget* lPart = pTargetOf(lMotion);
+  if (lPart && !FtkIsErrorPending()) FtkReadMotionTarget(pTarget, lPart);
+  size_t lIndex = 0;
+  pVisit(lMotion, [&](uint32_t, auto& pTrack) {
+    if (!FtkIsErrorPending()) FtkCopyTrackFromChunk(lChunks[lIndex], &pTrack);
+    ++lIndex;
+  });
+  if (lPart && !FtkIsErrorPending()) FtkCopyTrackFromChunk(lTargetChunk, &lPart->mPosition);
+}
+
+// Writes a motion record: replaces the nodes of pTag (and pTargetTag when the
+// record has a target part) named pListedName, adds the target node (camera
+// target when pTargetTag is TARGET_NODE_TAG), the main node, pExtra(node) for
+// children before the tracks, the tracks with keys, and the saved extra data.
+// The caller has checked the arguments and the database.
+template <typename Motion, typename Visit, typename Extra>
+void FtkPutMotion(FtkDatabase* pDatabase, const Motion* pMotion, const char* pListedName, uint32_t pTag,
+                  uint32_t pTargetTag, const FtkMotionTarget* pTarget, Visit pVisit, Extra pExtra) {
+  char lName[sizeof(pMotion->mNode.mName)];
+  FtkCopyName(lName, sizeof(lName), pMotion->mNode.mName);
+  const uint32_t lTags[2] = {pTargetTag, pTag};
+  const int lFirst = pTarget ? 0 : 1;
+  FtkChunk* lXData[2] = {nullptr, nullptr};
+  FtkChunk* lKeyframer = nullptr;
+  FtkChunk* lTarget = nullptr;
+  FtkChunk* lNode = nullptr;
+  if (FtkStartMotionPut(pDatabase, pListedName, lTags + lFirst, 2 - lFirst, lXData + lFirst, &lKeyframer)) {
+    if (pTarget) lTarget = FtkAddMotionTarget(lKeyframer, lName, *pTarget, pTargetTag == TARGET_NODE_TAG);
+    if (!FtkIsErrorPending()) lNode = FtkAddMotionNode(lKeyframer, pTag, pMotion->mNode);
+    if (lNode && !FtkIsErrorPending()) pExtra(lNode);
+    pVisit(const_cast<Motion*>(pMotion), [&](uint32_t pId, auto& pTrack) {
+      if (lNode && !FtkIsErrorPending()) FtkPutMotionTrack(lNode, pId, pTrack);
+    });
+  }
+  FtkAppendSavedXData(lNode, lXData[1]);
+  FtkAppendSavedXData(lTarget, lXData[0]);
+}
+
+}  // namespace zevude_2006_11_1
+
+#endif

@@ -1,0 +1,85 @@
+#include "3ds/ftkobjects/motion3ds.h"
+
+#include "3ds/ftk/internal/kfhelpers.h"
+#include "3ds/ftkobjects/3dsiobj.h"
+#include "3ds/ftkobjects/internal/motiontracks.h"
+
+namespace zevude_2006_11_1 {
+
+void FtkReadMotionNode(FtkChunk* pNode, FtkMotionNode* pPart) {
+  FtkChunk* lHeaderChunk = nullptr;
+  FtkFindChunk(pNode, NODE_HDR, &lHeaderChunk);
+  if (!lHeaderChunk) {
+    FtkPushError(ERR_UNFOUND_CHUNK);
+    return;
+  }
+  FtkScopedRecord lRecord(lHeaderChunk);
+  FtkNodeHdr* lHeader = lRecord.Get<FtkNodeHdr>();
+  if (FtkIsErrorPending()) return;
+  if (!lHeader) {
+    FtkPushError(ERR_UNFOUND_CHUNK);
+    return;
+  }
+  FtkCopyName(pPart->mName, sizeof(pPart->mName), lHeader->mObjectName);
+  pPart->mFlags1 = lHeader->mFlags1;
+  pPart->mFlags2 = lHeader->mFlags2;
+  FtkReadParentName(lHeaderChunk, pPart->mParent, sizeof(pPart->mParent));
+}
+
+void FtkReadMotionTarget(FtkChunk* pTarget, FtkMotionTarget* pPart) {
+  pPart->mParent[0] = 0;
+  pPart->mFlags1 = pPart->mFlags2 = 0;
+  FtkChunk* lHeaderChunk = nullptr;
+  if (pTarget) FtkFindChunk(pTarget, NODE_HDR, &lHeaderChunk);
+  if (!lHeaderChunk) return;
+  FtkScopedRecord lRecord(lHeaderChunk);
+  FtkNodeHdr* lHeader = lRecord.Get<FtkNodeHdr>();
+  if (FtkIsErrorPending() || !lHeader) return;
+  pPart->mFlags1 = lHeader->mFlags1;
+  pPart->mFlags2 = lHeader->mFlags2;
+  FtkReadParentName(lHeaderChunk, pPart->mParent, sizeof(pPart->mParent));
+}
+
+bool FtkStartMotionPut(FtkDatabase* pDatabase, const char* pName, const uint32_t* pTags, int pTagCount,
+                       FtkChunk** pXData, FtkChunk** pKeyframer) {
+  FtkGetKeyframerChunk(pDatabase->mRoot, pKeyframer);
+  for (int i = 0; i < pTagCount && !FtkIsErrorPending(); ++i) {
+    FtkClearExistingNode(pDatabase, pName, pTags[i], &pXData[i]);
+  }
+  if (!FtkIsErrorPending()) FtkMarkKeyframerNodeListDirty(pDatabase);
+  return !FtkIsErrorPending();
+}
+
+FtkChunk* FtkAddMotionNode(FtkChunk* pKeyframer, uint32_t pTag, const FtkMotionNode& pPart) {
+  FtkChunk* lNode = FtkAddChildOfType(pTag, pKeyframer);
+  if (FtkIsErrorPending()) return nullptr;
+  FtkAddNodeIdChunk(lNode);
+  if (FtkIsErrorPending()) return nullptr;
+  char lName[sizeof(pPart.mName)];
+  char lParent[sizeof(pPart.mParent)];
+  FtkCopyName(lName, sizeof(lName), pPart.mName);
+  FtkCopyName(lParent, sizeof(lParent), pPart.mParent);
+  FtkAddNodeHeader(lName, pPart.mFlags1, pPart.mFlags2, lParent, lNode);
+  return FtkIsErrorPending() ? nullptr : lNode;
+}
+
+FtkChunk* FtkAddMotionTarget(FtkChunk* pKeyframer, const char* pName, const FtkMotionTarget& pTarget,
+                             bool pCamera) {
+  const FtkMotionTrack<FtkPoint>& lTrack = pTarget.mPosition;
+  if (lTrack.mKeyCount == 0 || !lTrack.mKeys || !lTrack.mValues) return nullptr;
+  char lParent[sizeof(pTarget.mParent)];
+  FtkCopyName(lParent, sizeof(lParent), pTarget.mParent);
+  return FtkAddTargetNode(lParent, lTrack.mKeyCount, lTrack.mFlags, lTrack.mKeys, lTrack.mValues, pName,
+                          pTarget.mFlags1, pTarget.mFlags2, pCamera, pKeyframer);
+}
+
+void FtkAppendSavedXData(FtkChunk* pNode, FtkChunk* pXData) {
+  if (!pXData) return;
+  if (pNode && !FtkIsErrorPending()) {
+    FtkAppendChildChunk(pNode, pXData);
+  } else {
+    FtkFreeChunkTree(&pXData);
+  }
+}
+
+}  // namespace zevude_2006_11_1

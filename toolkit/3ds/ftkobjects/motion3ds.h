@@ -1,0 +1,45 @@
+#ifndef ZEVUDE_3DS_FTKOBJECTS_MOTION3DS_H
+#define ZEVUDE_3DS_FTKOBJECTS_MOTION3DS_H
+
+#include "3ds/ftk/3dsprim.h"
+#include "3ds/ftk/chunk3dsrecords.h"
+
+#include <cstdint>
+
+namespace zevude_2006_11_1 {
+
+// What the motion records (camera, spotlight, omni-light and object motion)
+// share: their tracks and the node header part they start with.
+
+// One track of a motion: pKeyCount key headers and as many values (owned).
+template <typename Value>
+struct FtkMotionTrack {
+  uint32_t mKeyCount;
+  uint16_t mFlags;
+  FtkKeyHeader* mKeys;
+  Value* mValues;
+};
+
+// A hide track has key headers only; its values stay null.
+using FtkHideMotionTrack = FtkMotionTrack<uint8_t>;
+
+// The node header part: the node's name, its parent's name ("name" or
+// "name.instance") and its two flag words.
+struct FtkMotionNode {
+  char mName[11];
+  char mParent[22];
+  uint16_t mFlags1;
+  uint16_t mFlags2;
+};
+
+// The target part of cameras and spotlights: a target node of the same name.
+struct FtkMotionTarget {
+  char mParent[22];
+  FtkMotionTrack<FtkPoint> mPosition;
+  uint16_t mFlags1;
+  uint16_t mFlags2;
+};
+
+}  // namespace zevude_2006_11_1
+
+#endif

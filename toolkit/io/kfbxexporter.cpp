@@ -1,0 +1,153 @@
+#include "io/kfbxexporter.h"
+
+#include <new>
+
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kzevudemanager.h"
+#include "io/kfbxioregistry.h"
+#include "io/kfbxstreamoptions.h"
+#include "io/kfbxwriter.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+KFbxFileWriterCreator gFileWriterCreator = nullptr;
+
+}  // namespace
+
+void SetFbxFileWriterCreator(KFbxFileWriterCreator pCreate) { gFileWriterCreator = pCreate; }
+
+KFbxClassId& KFbxExporter::ClassId = GetFbxBuiltInClassId(eFbxClassExporter);
+
+KFbxExporter* KFbxExporter::Create(KZevUdeManager* pManager, const char* pName) {
+  return pManager ? static_cast<KFbxExporter*>(pManager->CreateClass(ClassId, pName)) : nullptr;
+}
+
+KFbxPlug* KFbxExporter::CreateInstance(KZevUdeManager* pManager, const char* pName) {
+  KFbxExporter* lObject = new (std::nothrow) KFbxExporter(pManager, pName);
+  if (lObject) lObject->CreateKObject();
+  return lObject;
+}
+
+KFbxExporter::KFbxExporter(KZevUdeManager* pManager, const char* pName)
+    : KFbxIO(pManager, pName), mFileFormat(-1), mWriter(nullptr) {
+  if (KFbxIOPluginRegistry* lRegistry = GetIOPluginRegistry()) {
+    mFileFormat = lRegistry->GetNativeWriterFormat();
+  }
+}
+
+KFbxExporter::~KFbxExporter() { CloseWriter(); }
+
+void KFbxExporter::Destruct(bool pRecursive, bool pDependents) {
+  Reset();
+  KFbxIO::Destruct(pRecursive, pDependents);
+}
+
+KFbxClassId KFbxExporter::GetClassId() const { return ClassId; }
+
+void KFbxExporter::CloseWriter() {
+  delete mWriter;
+  mWriter = nullptr;
+}
+
+void KFbxExporter::Reset() {
+  CloseWriter();
+  mMessage = "";
+}
+
+bool KFbxExporter::CreateWriter() {
+  CloseWriter();
+  KFbxIOPluginRegistry* lRegistry = GetIOPluginRegistry();
+  if (!lRegistry || !lRegistry->GetWriterEntry(mFileFormat)) {
+    mError.SetLastErrorID(eIndexOutOfRange);
+    return false;
+  }
+  if (GetZevUdeManager()) {
+    mWriter = lRegistry->CreateWriter(*GetZevUdeManager(), *this, mFileFormat);
+  }
+  if (!mWriter) {
+    mError.SetLastErrorID(eFileNotCreated);
+    return false;
+  }
+  return true;
+}
+
+bool KFbxExporter::Initialize(const char* pFileName) {
+  Reset();
+  KFbxIO::Initialize(pFileName);
+  if (mFileName.IsEmpty()) {
+    mError.SetLastErrorID(eUninitializedFilename);
+    return false;
+  }
+  return CreateWriter();
+}
+
+void KFbxExporter::TakeWriterError() {
+  int lCode = eUnidentifiedError;
+  switch (mWriter->GetLastErrorID()) {
+    case KFbxWriter::eFileNotCreated:
+      lCode = eFileNotCreated;
+      break;
+    case KFbxWriter::eOutOfDiskSpace:
+      lCode = eOutOfDiskSpace;
+      break;
+    case KFbxWriter::eStreamOptionsNotSet:
+      lCode = eStreamOptionsNotSet;
+      break;
+    case KFbxWriter::eEmbeddedOutOfSpace:
+      lCode = eEmbeddedOutOfSpace;
+      break;
+    default:
+      break;
+  }
+  mError.SetLastError(lCode, mWriter->GetLastErrorString());
+}
+
+bool KFbxExporter::Export(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
+  if (mFileName.IsEmpty()) {
+    mError.SetLastErrorID(eUninitializedFilename);
+    return false;
+  }
+  if (!mWriter && !CreateWriter()) return false;
+  KFbxStreamOptions* lOptions = pOptions;
+  const bool lOwn = !lOptions;
+  if (lOwn) lOptions = mWriter->GetWriteOptions();
+
+  bool lResult = mWriter->FileCreate(mFileName.Buffer());
+  if (lResult) {
+    lResult = mWriter->Write(pScene, lOptions);
+    // The file is closed whatever the write gave; a failed close fails the
+    // export.
+    const bool lClosed = mWriter->FileClose();
+    lResult = lResult && lClosed;
+  }
+  mMessage = "";
+  mWriter->GetMessage(mMessage);
+  if (!lResult) TakeWriterError();
+  if (lOwn && lOptions) lOptions->Destroy();
+  return lResult;
+}
+
+bool KFbxExporter::ExportToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx) {
+  KFbxWriter* lWriter =
+      gFileWriterCreator && GetZevUdeManager() ? gFileWriterCreator(*GetZevUdeManager(), *this)
+                                               : nullptr;
+  bool lResult = false;
+  if (!pOptions) {
+    mError.SetLastErrorID(eStreamOptionsNotSet);
+  } else if (!pFbx) {
+    mError.SetLastErrorID(eFileNotCreated);
+  } else {
+    mWriteOptions = pOptions;
+    lResult = lWriter && lWriter->WriteToFile(pScene, pOptions, pFbx);
+    mWriteOptions = nullptr;
+    mMessage = "";
+    if (lWriter) lWriter->GetMessage(mMessage);
+    if (!lResult) mError.SetLastErrorID(eOutOfDiskSpace);
+  }
+  delete lWriter;
+  return lResult;
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,301 @@
+#include "io/kfbximporter.h"
+
+#include <new>
+
+#include "core/base/kitemarray.h"
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kzevudemanager.h"
+#include "io/kfbxioregistry.h"
+#include "io/kfbxreader.h"
+#include "io/kfbxstreamoptionsfbx.h"
+#include "scene/kfbxscene.h"
+#include "scene/kfbxsceneinfo.h"
+#include "scene/kfbxtakeinfo.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+KFbxFileReaderCreator gFileReaderCreator = nullptr;
+
+// Deletes the take records of pList, last first, and empties it.
+void DeleteTakeInfo(KTypedArray<KFbxTakeInfo*>& pList) {
+  for (int i = pList.GetCount() - 1; i >= 0; --i) delete pList.GetAt(i);
+  pList.Clear();
+}
+
+}  // namespace
+
+void SetFbxFileReaderCreator(KFbxFileReaderCreator pCreate) { gFileReaderCreator = pCreate; }
+
+KFbxClassId& KFbxImporter::ClassId = GetFbxBuiltInClassId(eFbxClassImporter);
+
+KFbxImporter* KFbxImporter::Create(KZevUdeManager* pManager, const char* pName) {
+  return pManager ? static_cast<KFbxImporter*>(pManager->CreateClass(ClassId, pName)) : nullptr;
+}
+
+KFbxPlug* KFbxImporter::CreateInstance(KZevUdeManager* pManager, const char* pName) {
+  KFbxImporter* lObject = new (std::nothrow) KFbxImporter(pManager, pName);
+  if (lObject) lObject->CreateKObject();
+  return lObject;
+}
+
+KFbxImporter::KFbxImporter(KZevUdeManager* pManager, const char* pName)
+    : KFbxIO(pManager, pName),
+      mFileFormat(-1),
+      mReader(nullptr),
+      mOptionsGathered(false),
+      mMajor(0),
+      mMinor(0),
+      mRevision(0),
+      mCameraResolutionPresent(false),
+      mCameraResolutionWidth(0.0),
+      mCameraResolutionHeight(0.0) {
+  if (KFbxIOPluginRegistry* lRegistry = GetIOPluginRegistry()) {
+    mFileFormat = lRegistry->GetNativeReaderFormat();
+  }
+  Reset();
+}
+
+KFbxImporter::~KFbxImporter() {
+  CloseReader();
+  DeleteTakeInfo(mTakeInfo);
+  DestroyItemArray(mTakeInfo);
+}
+
+void KFbxImporter::Destruct(bool pRecursive, bool pDependents) {
+  Reset();
+  KFbxIO::Destruct(pRecursive, pDependents);
+}
+
+KFbxClassId KFbxImporter::GetClassId() const { return ClassId; }
+
+void KFbxImporter::SetError(int pCode, const char* pText) {
+  mError.SetLastError(pCode, pText);
+}
+
+KFbxSceneInfo* KFbxImporter::GetSceneInfo() const {
+  return static_cast<KFbxSceneInfo*>(GetSrcObject(KFbxSceneInfo::ClassId, 0));
+}
+
+void KFbxImporter::DestroySceneInfo() {
+  while (KFbxSceneInfo* lInfo = GetSceneInfo()) {
+    const int lCount = GetSrcObjectCount(KFbxSceneInfo::ClassId);
+    lInfo->Destroy();
+    // An object that would not go is at least let go.
+    if (GetSrcObjectCount(KFbxSceneInfo::ClassId) == lCount) DisconnectSrcObject(lInfo);
+  }
+}
+
+const KFbxTakeInfo* KFbxImporter::GetTakeInfo(int pIndex) const {
+  return pIndex >= 0 && pIndex < mTakeInfo.GetCount() ? mTakeInfo.GetAt(pIndex) : nullptr;
+}
+
+void KFbxImporter::CloseReader() {
+  delete mReader;
+  mReader = nullptr;
+  mOptionsGathered = false;
+}
+
+void KFbxImporter::ClearTakeInfo() { DeleteTakeInfo(mTakeInfo); }
+
+void KFbxImporter::Reset() {
+  CloseReader();
+  ClearTakeInfo();
+  mCurrentTakeName = "";
+  DestroySceneInfo();
+  mMajor = mMinor = mRevision = 0;
+  mMessage = "";
+  mCameraResolutionPresent = false;
+  mCameraName = "";
+  mCameraResolutionMode = "";
+  mCameraResolutionWidth = 0.0;
+  mCameraResolutionHeight = 0.0;
+}
+
+bool KFbxImporter::Initialize(const char* pFileName) {
+  Reset();
+  KFbxIO::Initialize(pFileName);
+  return OpenFile();
+}
+
+bool KFbxImporter::OpenFile() {
+  if (mFileName.IsEmpty()) {
+    mError.SetLastErrorID(eUninitializedFilename);
+    return false;
+  }
+  CloseReader();
+  KFbxIOPluginRegistry* lRegistry = GetIOPluginRegistry();
+  if (GetZevUdeManager() && lRegistry) {
+    mReader = lRegistry->CreateReader(*GetZevUdeManager(), *this, mFileFormat);
+  }
+  if (!mReader) {
+    // No reader takes the file (missing, unreadable or of another format):
+    // say so instead of leaving an earlier error in place.
+    mError.SetLastErrorID(eFileNotOpened);
+    return false;
+  }
+  if (!mReader->FileOpen(mFileName.Buffer())) {
+    const int lCode = mReader->GetLastErrorID();
+    SetError(lCode >= 0 && lCode <= 3 ? lCode : eUnidentifiedError,
+             mReader->GetLastErrorString());
+    CloseReader();
+    return false;
+  }
+  mReader->GetVersion(mMajor, mMinor, mRevision);
+  if (!IsFBX()) return true;
+  if (mMajor <= 6) {
+    mCameraResolutionPresent = mReader->GetCurrentCameraResolution(
+        mCameraName, mCameraResolutionMode, mCameraResolutionWidth, mCameraResolutionHeight);
+    return true;
+  }
+  KString lText("FBX File version ");
+  lText += KString(mMajor);
+  lText += " is not supported in this product";
+  SetError(eFileVersionNotSupportedYet, lText.Buffer());
+  CloseReader();
+  return false;
+}
+
+void KFbxImporter::GetFileVersion(int& pMajor, int& pMinor, int& pRevision) const {
+  if (mMajor >= 1 && mMajor <= 4) {
+    pMajor = 5;
+    pMinor = 0;
+    pRevision = 0;
+    return;
+  }
+  pMajor = mMajor;
+  pMinor = mMinor;
+  pRevision = mRevision;
+}
+
+bool KFbxImporter::IsFBX() const {
+  KFbxIOPluginRegistry* lRegistry = GetIOPluginRegistry();
+  return lRegistry && lRegistry->IsNativeReaderFormat(mFileFormat);
+}
+
+KFbxStreamOptions* KFbxImporter::GetImportOptions(bool pAskedByCaller) {
+  if (!mReader && !OpenFile()) return nullptr;
+  KFbxStreamOptions* lOptions = mReader->GetReadOptions(!pAskedByCaller);
+  if (!lOptions) {
+    if (!pAskedByCaller) mError.SetLastErrorID(eUnidentifiedError);
+    return nullptr;
+  }
+  if (lOptions->Is(KFbxStreamOptionsFbxReader::ClassId)) {
+    SetTakeInfoFromOptions(*static_cast<KFbxStreamOptionsFbxReader*>(lOptions));
+  }
+  return lOptions;
+}
+
+void KFbxImporter::SetTakeInfoFromOptions(KFbxStreamOptionsFbxReader& pOptions) {
+  ClearTakeInfo();
+  for (int i = 0; i < pOptions.mTakeInfo.GetCount(); ++i) {
+    KFbxTakeInfo* lCopy = new (std::nothrow) KFbxTakeInfo(*pOptions.mTakeInfo.GetAt(i));
+    if (!lCopy) break;
+    if (mTakeInfo.Add(lCopy) < 0) {
+      delete lCopy;
+      break;
+    }
+  }
+  DestroySceneInfo();
+  if (pOptions.mSceneInfo) {
+    if (KFbxSceneInfo* lInfo = KFbxSceneInfo::Create(GetZevUdeManager(), "")) {
+      *lInfo = *pOptions.mSceneInfo;
+      ConnectSrcObject(lInfo);
+    }
+  }
+  mCurrentTakeName = GetPropertyString(pOptions.GetOption("CURRENT TAKE NAME"));
+}
+
+void KFbxImporter::CopyTakeInfoToOptions(KFbxStreamOptionsFbxReader& pOptions) {
+  pOptions.ClearTakeInfo();
+  for (int i = 0; i < mTakeInfo.GetCount(); ++i) pOptions.AddTakeInfo(*mTakeInfo.GetAt(i));
+}
+
+bool KFbxImporter::Import(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
+  if (!mReader && !OpenFile()) return false;
+  const bool lIsFbx = IsFBX();
+  bool lOwn = false;
+  KFbxStreamOptions* lOptions = pOptions;
+  if (lOptions) {
+    if (lIsFbx && mOptionsGathered && lOptions->Is(KFbxStreamOptionsFbxReader::ClassId)) {
+      CopyTakeInfoToOptions(*static_cast<KFbxStreamOptionsFbxReader*>(lOptions));
+    }
+  } else {
+    if (lIsFbx && mOptionsGathered) {
+      // Left to the manager, which destroys it with its other objects.
+      KFbxStreamOptionsFbxReader* lDefaults =
+          KFbxStreamOptionsFbxReader::Create(GetZevUdeManager(), "");
+      if (lDefaults) {
+        CopyTakeInfoToOptions(*lDefaults);
+        lOptions = lDefaults;
+      }
+    }
+    if (!lOptions) {
+      lOptions = GetImportOptions(false);
+      if (!lOptions) return false;
+      mOptionsGathered = true;
+      lOwn = true;
+    }
+  }
+
+  const bool lResult = mReader->Read(pScene, lOptions);
+
+  KFbxSceneInfo* lInfo = GetSceneInfo();
+  if (lResult && lInfo) {
+    if (!pScene.GetSceneInfo()) {
+      pScene.SetSceneInfo(KFbxSceneInfo::Create(GetZevUdeManager(), ""));
+    }
+    if (KFbxSceneInfo* lSceneInfo = pScene.GetSceneInfo()) *lSceneInfo = *lInfo;
+  }
+  mMessage = "";
+  mReader->GetMessage(mMessage);
+  if (!lResult) {
+    const int lCode = mReader->GetLastErrorID();
+    if (lCode == KFbxReader::eWrongPassword) {
+      SetError(ePasswordError, "File is password protected and the provided password is wrong.");
+    } else if (lCode == KFbxReader::eFileCorrupted) {
+      SetError(eFileCorrupted, mReader->GetLastErrorString());
+    } else {
+      mError.SetLastErrorID(eUnidentifiedError);
+    }
+  }
+  if (lOwn) lOptions->Destroy();
+  return lResult;
+}
+
+KFbxStreamOptions* KFbxImporter::ReadOptionsFromFile(KFbx* pFbx) {
+  KFbxReader* lReader =
+      gFileReaderCreator && GetZevUdeManager() ? gFileReaderCreator(*GetZevUdeManager(), *this)
+                                               : nullptr;
+  KFbxStreamOptions* lOptions = nullptr;
+  if (!pFbx) {
+    mError.SetLastErrorID(eFileNotCreated);
+  } else {
+    lOptions = lReader ? lReader->GetReadOptionsFromFile(pFbx, true) : nullptr;
+    if (!lOptions) mError.SetLastErrorID(eUnidentifiedError);
+  }
+  delete lReader;
+  return lOptions;
+}
+
+bool KFbxImporter::ImportFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx) {
+  KFbxReader* lReader =
+      gFileReaderCreator && GetZevUdeManager() ? gFileReaderCreator(*GetZevUdeManager(), *this)
+                                               : nullptr;
+  bool lResult = false;
+  if (!pOptions) {
+    mError.SetLastErrorID(eStreamOptionsNotSet);
+  } else if (!pFbx) {
+    mError.SetLastErrorID(eFileNotCreated);
+  } else {
+    lResult = lReader && lReader->ReadFromFile(pScene, pOptions, pFbx);
+    mMessage = "";
+    if (lReader) lReader->GetMessage(mMessage);
+    if (!lResult) mError.SetLastErrorID(eUnidentifiedError);
+  }
+  delete lReader;
+  return lResult;
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,122 @@
+#ifndef ZEVUDE_IO_KFBXIMPORTER_H
+#define ZEVUDE_IO_KFBXIMPORTER_H
+
+#include "core/base/kitemarray.h"
+#include "core/base/kstring.h"
+#include "io/kfbxio.h"
+
+namespace zevude_2006_11_1 {
+
+class KFbx;
+class KFbxImporter;
+class KFbxReader;
+class KFbxScene;
+class KFbxSceneInfo;
+class KFbxStreamOptions;
+class KFbxStreamOptionsFbxReader;
+class KFbxTakeInfo;
+
+// Makes the FBX reader that reads scenes from a field file already open
+// (ReadOptionsFromFile, ImportFromFile); the FBX subsystem installs it. The
+// reader belongs to the caller; null when none can be made.
+typedef KFbxReader* (*KFbxFileReaderCreator)(KZevUdeManager& pManager, KFbxImporter& pImporter);
+void SetFbxFileReaderCreator(KFbxFileReaderCreator pCreate);
+
+// Turns a scene file into toolkit objects: told which registered format to
+// use (SetFileFormat), initialised with a file name (which makes the format's
+// reader through the registry and opens the file), it imports into a scene.
+// Made through the manager; owns its reader.
+class KFbxImporter : public KFbxIO {
+ public:
+  static KFbxClassId& ClassId;
+  static KFbxImporter* Create(KZevUdeManager* pManager, const char* pName);
+  static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
+  KFbxClassId GetClassId() const override;
+
+  // The registry's reader index used for the next file (no check).
+  void SetFileFormat(int pFileFormat) { mFileFormat = pFileFormat; }
+  int GetFileFormat() const { return mFileFormat; }
+  // Resets the importer, stores the name and opens the file with a reader of
+  // the current format. False with error 6 for an empty name, 3 when no
+  // reader takes the file, the reader's code (0 to 3, else 7) with its text
+  // when it cannot open it, 1 when the file's major version is above 6.
+  bool Initialize(const char* pFileName) override;
+  // The version of the opened file (the one a refused file declared too);
+  // majors 1 to 4 read as 5, 0, 0.
+  void GetFileVersion(int& pMajor, int& pMinor, int& pRevision) const;
+  // Whether the current format is the native FBX format.
+  bool IsFBX() const;
+  // The reader's option set (owned by the caller), opening the file first
+  // when no reader is open. The importer's own request (pAskedByCaller
+  // false) has the reader parse the file for them; a caller's request gets
+  // the format's set without parsing. FBX reader options also refresh the
+  // take list, scene information and current take name kept here. Null on
+  // failure (error 7 when the reader gives none to the importer's own
+  // request).
+  KFbxStreamOptions* GetImportOptions(bool pAskedByCaller = true);
+  // Reads the file into pScene with pOptions (null: the file's own options,
+  // or default FBX options carrying the take list gathered before). False
+  // with error 9 for a wrong password, 0 with the reader's text for a corrupt
+  // file, else 7.
+  bool Import(KFbxScene& pScene, KFbxStreamOptions* pOptions = nullptr);
+  // Through an FBX reader made for the call: the options in pFbx (error 4
+  // without a file, 7 without options), or the scene read from it (error 10
+  // without options, 4 without a file, 7 on failure).
+  KFbxStreamOptions* ReadOptionsFromFile(KFbx* pFbx);
+  bool ImportFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx);
+
+  // The take descriptions gathered from the file's options (owned).
+  int GetTakeInfoCount() const { return mTakeInfo.GetCount(); }
+  const KFbxTakeInfo* GetTakeInfo(int pIndex) const;
+  // The scene information gathered from the file's options, or null.
+  KFbxSceneInfo* GetSceneInfo() const;
+  const KString& GetCurrentTakeName() const { return mCurrentTakeName; }
+
+  // The file's "CurrentCameraResolution" block, when present.
+  bool HasCurrentCameraResolution() const { return mCameraResolutionPresent; }
+  const KString& GetCurrentCameraName() const { return mCameraName; }
+  const KString& GetCurrentCameraResolutionMode() const { return mCameraResolutionMode; }
+  double GetCurrentCameraResolutionWidth() const { return mCameraResolutionWidth; }
+  double GetCurrentCameraResolutionHeight() const { return mCameraResolutionHeight; }
+
+  // The open reader, null when none (owned by the importer).
+  KFbxReader* GetReader() const { return mReader; }
+
+ protected:
+  KFbxImporter(KZevUdeManager* pManager, const char* pName);
+  ~KFbxImporter() override;
+  // Closes the reader, frees the take list and destroys the scene
+  // information before the object's own tear-down.
+  void Destruct(bool pRecursive, bool pDependents) override;
+
+ private:
+  bool OpenFile();
+  void CloseReader();
+  void Reset();
+  void ClearTakeInfo();
+  void DestroySceneInfo();
+  void SetTakeInfoFromOptions(KFbxStreamOptionsFbxReader& pOptions);
+  void CopyTakeInfoToOptions(KFbxStreamOptionsFbxReader& pOptions);
+  // Sets error pCode with pText in place of the table's message.
+  void SetError(int pCode, const char* pText);
+
+  int mFileFormat;
+  KFbxReader* mReader;
+  bool mOptionsGathered;
+  KTypedArray<KFbxTakeInfo*> mTakeInfo;
+  // The scene information is kept as a connected source object (so an
+  // object destroyed elsewhere is never reached through a stale pointer).
+  KString mCurrentTakeName;
+  int mMajor;
+  int mMinor;
+  int mRevision;
+  bool mCameraResolutionPresent;
+  KString mCameraName;
+  KString mCameraResolutionMode;
+  double mCameraResolutionWidth;
+  double mCameraResolutionHeight;
+};
+
+}  // namespace zevude_2006_11_1
+
+#endif

@@ -1,0 +1,70 @@
+#include "io/kfbxio.h"
+
+#include <new>
+
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kzevudemanager.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+const char* const kIOErrors[] = {
+    "File is corrupted",
+    "File version is not supported yet",
+    "File version is not supported anymore",
+    "File not opened",
+    "File not created",
+    "Out of disk space",
+    "Uninitialized filename, use method Initialize(char* pFilename) first",
+    "Unidentified error",
+    "Index out of range",
+    "Password error",
+    "Stream options not set",
+    "Out of memory resources for embedding textures",
+};
+
+}  // namespace
+
+KFbxClassId& KFbxIO::ClassId = GetFbxBuiltInClassId(eFbxClassIO);
+
+KFbxIO* KFbxIO::Create(KZevUdeManager* pManager, const char* pName) {
+  return pManager ? static_cast<KFbxIO*>(pManager->CreateClass(ClassId, pName)) : nullptr;
+}
+
+KFbxPlug* KFbxIO::CreateInstance(KZevUdeManager* pManager, const char* pName) {
+  KFbxIO* lObject = new (std::nothrow) KFbxIO(pManager, pName);
+  if (lObject) lObject->CreateKObject();
+  return lObject;
+}
+
+KFbxIO::KFbxIO(KZevUdeManager* pManager, const char* pName)
+    : KFbxObject(pManager, pName), mError(kIOErrors, eErrorCount), mWriteOptions(nullptr) {}
+
+KFbxIO::~KFbxIO() = default;
+
+KFbxClassId KFbxIO::GetClassId() const { return ClassId; }
+
+bool KFbxIO::Initialize(const char* pFileName) {
+  mFileName = pFileName ? pFileName : "";
+  return true;
+}
+
+KString KFbxIO::GetFileName() { return mFileName; }
+
+void KFbxIO::ReportProgress(int, const char* pText, const char* pDetail, float) {
+  if (!mWriteOptions || !pDetail) return;
+  mProgressLine = pText ? pText : "";
+  if (*pDetail) {
+    mProgressLine += " - ";
+    mProgressLine += pDetail;
+  }
+}
+
+void GetFileFormatVersion(int& pMajor, int& pMinor, int& pRevision) {
+  pMajor = 6;
+  pMinor = 1;
+  pRevision = 0;
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,277 @@
+#include "io/kfbxioregistry.h"
+
+#include <cstring>
+#include <new>
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+KFbxIOPluginRegistry* gRegistry = nullptr;
+
+KFbxReaderCreateCallback gReaderCreators[eFbxBuiltInFormatCount] = {};
+KFbxWriterCreateCallback gWriterCreators[eFbxBuiltInFormatCount] = {};
+
+// The registered entries call the creator installed at the time of the call,
+// so a format subsystem may hand its functions over before or after the
+// registry exists.
+template <EFbxBuiltInFormat F>
+KFbxReader* CreateBuiltInReader(KZevUdeManager& pManager, KFbxImporter& pImporter, int pSub) {
+  return gReaderCreators[F] ? gReaderCreators[F](pManager, pImporter, pSub) : nullptr;
+}
+template <EFbxBuiltInFormat F>
+KFbxWriter* CreateBuiltInWriter(KZevUdeManager& pManager, KFbxExporter& pExporter, int pSub) {
+  return gWriterCreators[F] ? gWriterCreators[F](pManager, pExporter, pSub) : nullptr;
+}
+
+// ASCII lower case, independent of the C locale.
+char LowerAscii(char pChar) {
+  return pChar >= 'A' && pChar <= 'Z' ? static_cast<char>(pChar - 'A' + 'a') : pChar;
+}
+
+bool EqualNoCase(const char* pA, const char* pB) {
+  for (;; ++pA, ++pB) {
+    if (LowerAscii(*pA) != LowerAscii(*pB)) return false;
+    if (*pA == '\0') return true;
+  }
+}
+
+const char* const kFbxReaderExtensions[] = {"fbx", nullptr};
+const char* const kFbxReaderDescriptions[] = {"FBX (*.fbx)", nullptr};
+const char* const kFbxWriterExtensions[] = {"fbx", "fbx", "fbx", "fbx", "fbx", nullptr};
+const char* const kFbxWriterDescriptions[] = {
+    "FBX binary (*.fbx)",     "FBX ascii (*.fbx)",      "FBX encrypted (*.fbx)",
+    "FBX 5.0 binary (*.fbx)", "FBX 5.0 ascii (*.fbx)", nullptr};
+const char* const kFbx6Versions[] = {"FBX200611", "FBX200608", "FBX200602_MB75",
+                                     "FBX200508_ZI70", "FBX60_MB60", nullptr};
+const char* const kFbx5Versions[] = {"ZIZ53_OZ55", nullptr};
+unsigned char gNativeByte = 1;
+
+const char* const kDxfExtensions[] = {"dxf", nullptr};
+const char* const kDxfDescriptions[] = {"Autocad DXF (*.dxf)", nullptr};
+const char* const k3dsExtensions[] = {"3ds", nullptr};
+const char* const k3dsDescriptions[] = {"3D Studio 3DS (*.3ds)", nullptr};
+const char* const kObjExtensions[] = {"obj", nullptr};
+const char* const kObjDescriptions[] = {"Alias OBJ (*.obj)", nullptr};
+const char* const kColladaExtensions[] = {"dae", nullptr};
+const char* const kColladaDescriptions[] = {"Collada DAE (*.dae)", nullptr};
+
+// The answer of a format that lists only extensions and descriptions.
+void* PlainInfo(int pRequest, const char* const* pExtensions, const char* const* pDescriptions) {
+  switch (pRequest) {
+    case kFbxIOInfoExtensions:
+      return const_cast<char**>(pExtensions);
+    case kFbxIOInfoDescriptions:
+      return const_cast<char**>(pDescriptions);
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void* GetFbxReaderInfo(int pRequest, int /*pSubFormat*/) {
+  if (pRequest == kFbxIONativeRequest) return &gNativeByte;
+  return PlainInfo(pRequest, kFbxReaderExtensions, kFbxReaderDescriptions);
+}
+
+void* GetFbxWriterInfo(int pRequest, int pSubFormat) {
+  if (pRequest == kFbxIONativeRequest) return &gNativeByte;
+  if (pRequest == kFbxIOInfoVersions) {
+    if (pSubFormat >= 0 && pSubFormat <= 2) return const_cast<char**>(kFbx6Versions);
+    if (pSubFormat == 3 || pSubFormat == 4) return const_cast<char**>(kFbx5Versions);
+    return nullptr;
+  }
+  return PlainInfo(pRequest, kFbxWriterExtensions, kFbxWriterDescriptions);
+}
+
+void* GetDxfInfo(int pRequest, int) { return PlainInfo(pRequest, kDxfExtensions, kDxfDescriptions); }
+void* Get3dsInfo(int pRequest, int) { return PlainInfo(pRequest, k3dsExtensions, k3dsDescriptions); }
+void* GetObjInfo(int pRequest, int) { return PlainInfo(pRequest, kObjExtensions, kObjDescriptions); }
+void* GetColladaInfo(int pRequest, int) {
+  return PlainInfo(pRequest, kColladaExtensions, kColladaDescriptions);
+}
+void* LookUpColladaInfo(int pRequest, int pSubFormat) {
+  return GetColladaInfo(pRequest, pSubFormat);
+}
+
+void SetBuiltInReaderCreator(EFbxBuiltInFormat pFormat, KFbxReaderCreateCallback pCreate) {
+  if (pFormat >= 0 && pFormat < eFbxBuiltInFormatCount) gReaderCreators[pFormat] = pCreate;
+}
+
+void SetBuiltInWriterCreator(EFbxBuiltInFormat pFormat, KFbxWriterCreateCallback pCreate) {
+  if (pFormat >= 0 && pFormat < eFbxBuiltInFormatCount) gWriterCreators[pFormat] = pCreate;
+}
+
+KFbxReaderCreateCallback GetBuiltInReaderCreator(EFbxBuiltInFormat pFormat) {
+  return pFormat >= 0 && pFormat < eFbxBuiltInFormatCount ? gReaderCreators[pFormat] : nullptr;
+}
+
+KFbxWriterCreateCallback GetBuiltInWriterCreator(EFbxBuiltInFormat pFormat) {
+  return pFormat >= 0 && pFormat < eFbxBuiltInFormatCount ? gWriterCreators[pFormat] : nullptr;
+}
+
+KFbxIOPluginRegistry* GetIOPluginRegistry() { return gRegistry; }
+
+KFbxIOPluginRegistry::KFbxIOPluginRegistry()
+    : mNativeReaderFormat(-1), mNativeWriterFormat(-1), mUseCount(0) {
+  RegisterBuiltInFormats();
+}
+
+KFbxIOPluginRegistry::~KFbxIOPluginRegistry() {
+  DestroyItemArray(mReaders);
+  DestroyItemArray(mWriters);
+}
+
+void KFbxIOPluginRegistry::AddRef() {
+  if (!gRegistry) {
+    gRegistry = new (std::nothrow) KFbxIOPluginRegistry();
+    if (!gRegistry) return;
+  }
+  ++gRegistry->mUseCount;
+}
+
+void KFbxIOPluginRegistry::Release() {
+  if (!gRegistry) return;
+  if (--gRegistry->mUseCount <= 0) {
+    delete gRegistry;
+    gRegistry = nullptr;
+  }
+}
+
+namespace {
+
+// Appends one entry per extension pInfo lists to pEntries, made by pMake(sub-
+// format, extension, description, first index, native flag); the first new
+// index goes to pFirstIndex (-1 when none) and the number added to pCount.
+template <typename Entry, typename Make>
+void RegisterEntries(KTypedArray<Entry>& pEntries, KFbxIOInfoCallback pInfo, int& pFirstIndex,
+                     int& pCount, Make pMake) {
+  pFirstIndex = -1;
+  pCount = 0;
+  if (!pInfo) return;
+  const char* const* lExtensions = static_cast<const char* const*>(pInfo(kFbxIOInfoExtensions, 0));
+  const char* const* lDescriptions =
+      static_cast<const char* const*>(pInfo(kFbxIOInfoDescriptions, 0));
+  if (!lExtensions) return;
+  const int lBase = pEntries.GetCount();
+  for (int i = 0; lExtensions[i]; ++i) {
+    const Entry lEntry = pMake(i, lExtensions[i], lDescriptions ? lDescriptions[i] : "", lBase);
+    const int lIndex = pEntries.Add(lEntry);
+    if (lIndex < 0) break;
+    if (pFirstIndex < 0) pFirstIndex = lIndex;
+    ++pCount;
+  }
+}
+
+bool IsNative(KFbxIOInfoCallback pInfo, int pSubFormat) {
+  const unsigned char* lNative =
+      static_cast<const unsigned char*>(pInfo(kFbxIONativeRequest, pSubFormat));
+  return lNative && *lNative != 0;
+}
+
+}  // namespace
+
+void KFbxIOPluginRegistry::RegisterReader(KFbxReaderCreateCallback pCreate,
+                                          KFbxIOInfoCallback pInfo, int& pFirstIndex,
+                                          int& pCount) {
+  RegisterEntries(mReaders, pInfo, pFirstIndex, pCount,
+                  [&](int pSub, const char* pExtension, const char* pDescription, int pBase) {
+                    return KFbxIOReaderEntry{pExtension, pDescription, pCreate, pBase,
+                                             IsNative(pInfo, pSub)};
+                  });
+}
+
+void KFbxIOPluginRegistry::RegisterWriter(KFbxWriterCreateCallback pCreate,
+                                          KFbxIOInfoCallback pInfo, int& pFirstIndex,
+                                          int& pCount) {
+  RegisterEntries(mWriters, pInfo, pFirstIndex, pCount,
+                  [&](int pSub, const char* pExtension, const char* pDescription, int pBase) {
+                    // The versions are asked before the native flag.
+                    const char* const* lVersions =
+                        static_cast<const char* const*>(pInfo(kFbxIOInfoVersions, pSub));
+                    return KFbxIOWriterEntry{pExtension, pDescription, lVersions, pCreate, pBase,
+                                             IsNative(pInfo, pSub)};
+                  });
+}
+
+void KFbxIOPluginRegistry::RegisterBuiltInFormats() {
+  mNativeReaderFormat = -1;
+  mNativeWriterFormat = -1;
+  int lFirst = -1;
+  int lCount = 0;
+
+  RegisterReader(&CreateBuiltInReader<eFbxFormatFbx>, &GetFbxReaderInfo, lFirst, lCount);
+  if (lFirst >= 0 && lCount >= 0) mNativeReaderFormat = lFirst;
+  RegisterReader(&CreateBuiltInReader<eFbxFormatDxf>, &GetDxfInfo, lFirst, lCount);
+  RegisterReader(&CreateBuiltInReader<eFbxFormat3ds>, &Get3dsInfo, lFirst, lCount);
+  RegisterReader(&CreateBuiltInReader<eFbxFormatObj>, &GetObjInfo, lFirst, lCount);
+  RegisterReader(&CreateBuiltInReader<eFbxFormatCollada>, &GetColladaInfo, lFirst, lCount);
+
+  RegisterWriter(&CreateBuiltInWriter<eFbxFormatFbx>, &GetFbxWriterInfo, lFirst, lCount);
+  if (lFirst >= 0 && lCount >= 0) mNativeWriterFormat = lFirst;
+  RegisterWriter(&CreateBuiltInWriter<eFbxFormatDxf>, &GetDxfInfo, lFirst, lCount);
+  RegisterWriter(&CreateBuiltInWriter<eFbxFormat3ds>, &Get3dsInfo, lFirst, lCount);
+  RegisterWriter(&CreateBuiltInWriter<eFbxFormatObj>, &GetObjInfo, lFirst, lCount);
+  RegisterWriter(&CreateBuiltInWriter<eFbxFormatCollada>, &LookUpColladaInfo, lFirst, lCount);
+}
+
+const KFbxIOReaderEntry* KFbxIOPluginRegistry::GetReaderEntry(int pIndex) const {
+  if (pIndex < 0 || pIndex >= mReaders.GetCount()) return nullptr;
+  return &mReaders.GetArray()[pIndex];
+}
+
+const KFbxIOWriterEntry* KFbxIOPluginRegistry::GetWriterEntry(int pIndex) const {
+  if (pIndex < 0 || pIndex >= mWriters.GetCount()) return nullptr;
+  return &mWriters.GetArray()[pIndex];
+}
+
+bool KFbxIOPluginRegistry::IsNativeReaderFormat(int pIndex) const {
+  const KFbxIOReaderEntry* lEntry = GetReaderEntry(pIndex);
+  return lEntry && lEntry->mNative;
+}
+
+bool KFbxIOPluginRegistry::IsNativeWriterFormat(int pIndex) const {
+  const KFbxIOWriterEntry* lEntry = GetWriterEntry(pIndex);
+  return lEntry && lEntry->mNative;
+}
+
+int KFbxIOPluginRegistry::FindReaderByExtension(const char* pExtension) const {
+  if (!pExtension) return -1;
+  for (int i = 0; i < mReaders.GetCount(); ++i) {
+    if (EqualNoCase(mReaders.GetArray()[i].mExtension, pExtension)) return i;
+  }
+  return -1;
+}
+
+int KFbxIOPluginRegistry::FindWriterByExtension(const char* pExtension) const {
+  if (!pExtension) return -1;
+  for (int i = 0; i < mWriters.GetCount(); ++i) {
+    if (EqualNoCase(mWriters.GetArray()[i].mExtension, pExtension)) return i;
+  }
+  return -1;
+}
+
+bool KFbxIOPluginRegistry::DetectReaderFileFormat(const char* pFileName, int& pIndex) const {
+  if (!pFileName) return false;
+  const char* lDot = std::strrchr(pFileName, '.');
+  if (!lDot) return false;
+  pIndex = FindReaderByExtension(lDot + 1);
+  return pIndex != -1;
+}
+
+KFbxReader* KFbxIOPluginRegistry::CreateReader(KZevUdeManager& pManager, KFbxImporter& pImporter,
+                                               int pIndex) const {
+  const KFbxIOReaderEntry* lEntry = GetReaderEntry(pIndex);
+  if (!lEntry || !lEntry->mCreate) return nullptr;
+  return lEntry->mCreate(pManager, pImporter, pIndex - lEntry->mFirstIndex);
+}
+
+KFbxWriter* KFbxIOPluginRegistry::CreateWriter(KZevUdeManager& pManager, KFbxExporter& pExporter,
+                                               int pIndex) const {
+  const KFbxIOWriterEntry* lEntry = GetWriterEntry(pIndex);
+  if (!lEntry || !lEntry->mCreate) return nullptr;
+  return lEntry->mCreate(pManager, pExporter, pIndex - lEntry->mFirstIndex);
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,155 @@
+#ifndef ZEVUDE_IO_KFBXIOREGISTRY_H
+#define ZEVUDE_IO_KFBXIOREGISTRY_H
+
+#include "core/base/kitemarray.h"
+
+namespace zevude_2006_11_1 {
+
+class KFbxExporter;
+class KFbxImporter;
+class KFbxReader;
+class KFbxWriter;
+class KZevUdeManager;
+
+// Makes a reader for a registered format: (manager, importer, sub-format
+// index). The new reader (not open) belongs to the caller; null when none can
+// be made.
+typedef KFbxReader* (*KFbxReaderCreateCallback)(KZevUdeManager& pManager, KFbxImporter& pImporter,
+                                                int pSubFormat);
+// The same for writers: (manager, exporter, sub-format index).
+typedef KFbxWriter* (*KFbxWriterCreateCallback)(KZevUdeManager& pManager, KFbxExporter& pExporter,
+                                                int pSubFormat);
+// Answers what a format registers: request 0 the null-terminated extensions
+// (one per sub-format), 1 the parallel descriptions, 2 the null-terminated
+// version strings of a writer's sub-format, kFbxIONativeRequest a pointer to a
+// byte that is 1 for the native FBX format. Null for any other request.
+typedef void* (*KFbxIOInfoCallback)(int pRequest, int pSubFormat);
+
+enum : int {
+  kFbxIOInfoExtensions = 0,
+  kFbxIOInfoDescriptions = 1,
+  kFbxIOInfoVersions = 2,
+  kFbxIONativeRequest = 0xFBFB,
+};
+
+// One readable format.
+struct KFbxIOReaderEntry {
+  const char* mExtension;    // static text of the format's table
+  const char* mDescription;  // static text
+  KFbxReaderCreateCallback mCreate;
+  int mFirstIndex;  // registry index of the first entry of the same registration
+  bool mNative;     // the FBX format
+};
+
+// One writable format.
+struct KFbxIOWriterEntry {
+  const char* mExtension;
+  const char* mDescription;
+  const char* const* mVersions;  // null-terminated, or null
+  KFbxWriterCreateCallback mCreate;
+  int mFirstIndex;
+  bool mNative;
+};
+
+// The formats built into the toolkit, in registration order. Their readers and
+// writers live in the format subsystems above this one, which hand their create
+// functions over with SetBuiltInReaderCreator / SetBuiltInWriterCreator.
+enum EFbxBuiltInFormat {
+  eFbxFormatFbx,
+  eFbxFormatDxf,
+  eFbxFormat3ds,
+  eFbxFormatObj,
+  eFbxFormatCollada,
+  eFbxBuiltInFormatCount
+};
+
+// Installs the function that makes pFormat's readers (null removes it). Until
+// one is installed, the format's entries stay registered and create nothing.
+void SetBuiltInReaderCreator(EFbxBuiltInFormat pFormat, KFbxReaderCreateCallback pCreate);
+void SetBuiltInWriterCreator(EFbxBuiltInFormat pFormat, KFbxWriterCreateCallback pCreate);
+// The functions installed; null when none.
+KFbxReaderCreateCallback GetBuiltInReaderCreator(EFbxBuiltInFormat pFormat);
+KFbxWriterCreateCallback GetBuiltInWriterCreator(EFbxBuiltInFormat pFormat);
+
+// The list of every readable and writable format: a process-wide object with a
+// use count, made by the first AddRef (which registers the built-in formats:
+// FBX, DXF, 3DS, OBJ and Collada, readers and writers, in that order) and
+// destroyed by the last Release. Each SDK manager holds one count.
+class KFbxIOPluginRegistry {
+ public:
+  // Creates the registry on first use and counts one more user.
+  static void AddRef();
+  // Counts one user less; the last one destroys the registry. Nothing when
+  // there is no registry.
+  static void Release();
+
+  // Appends one reader entry per extension pInfo lists; pFirstIndex gets the
+  // first new index (-1 when none) and pCount the number added.
+  void RegisterReader(KFbxReaderCreateCallback pCreate, KFbxIOInfoCallback pInfo,
+                      int& pFirstIndex, int& pCount);
+  // The same for writers; each entry also takes its sub-format's version list.
+  void RegisterWriter(KFbxWriterCreateCallback pCreate, KFbxIOInfoCallback pInfo,
+                      int& pFirstIndex, int& pCount);
+
+  int GetReaderFormatCount() const { return mReaders.GetCount(); }
+  int GetWriterFormatCount() const { return mWriters.GetCount(); }
+  // The entry at pIndex; null out of range.
+  const KFbxIOReaderEntry* GetReaderEntry(int pIndex) const;
+  const KFbxIOWriterEntry* GetWriterEntry(int pIndex) const;
+
+  // The index of the FBX reader (writer) entry; -1 until registered.
+  int GetNativeReaderFormat() const { return mNativeReaderFormat; }
+  int GetNativeWriterFormat() const { return mNativeWriterFormat; }
+  // The entry's native flag; false out of range.
+  bool IsNativeReaderFormat(int pIndex) const;
+  bool IsNativeWriterFormat(int pIndex) const;
+
+  // The first reader whose extension equals pExtension ignoring ASCII case;
+  // -1 when none (or for null).
+  int FindReaderByExtension(const char* pExtension) const;
+  // The same among the writers.
+  int FindWriterByExtension(const char* pExtension) const;
+  // Finds the reader of pFileName's extension (the text after its last '.').
+  // Null name or no '.': false, pIndex untouched. Otherwise pIndex = the
+  // reader found or -1; true when found.
+  bool DetectReaderFileFormat(const char* pFileName, int& pIndex) const;
+
+  // The entry's create callback with (manager, importer, pIndex minus the
+  // entry's first index); null out of range or without a callback.
+  KFbxReader* CreateReader(KZevUdeManager& pManager, KFbxImporter& pImporter, int pIndex) const;
+  // The same for writer entries.
+  KFbxWriter* CreateWriter(KZevUdeManager& pManager, KFbxExporter& pExporter, int pIndex) const;
+
+ private:
+  KFbxIOPluginRegistry();
+  ~KFbxIOPluginRegistry();
+  KFbxIOPluginRegistry(const KFbxIOPluginRegistry&) = delete;
+  KFbxIOPluginRegistry& operator=(const KFbxIOPluginRegistry&) = delete;
+
+  void RegisterBuiltInFormats();
+
+  KTypedArray<KFbxIOReaderEntry> mReaders;
+  KTypedArray<KFbxIOWriterEntry> mWriters;
+  int mNativeReaderFormat;
+  int mNativeWriterFormat;
+  int mUseCount;
+
+  friend KFbxIOPluginRegistry* GetIOPluginRegistry();
+};
+
+// The registry; null when none exists.
+KFbxIOPluginRegistry* GetIOPluginRegistry();
+
+// The info callbacks of the built-in formats.
+void* GetFbxReaderInfo(int pRequest, int pSubFormat);
+void* GetFbxWriterInfo(int pRequest, int pSubFormat);
+void* GetDxfInfo(int pRequest, int pSubFormat);
+void* Get3dsInfo(int pRequest, int pSubFormat);
+void* GetObjInfo(int pRequest, int pSubFormat);
+void* GetColladaInfo(int pRequest, int pSubFormat);
+// The Collada table again, under the name the writer registration uses.
+void* LookUpColladaInfo(int pRequest, int pSubFormat);
+
+}  // namespace zevude_2006_11_1
+
+#endif

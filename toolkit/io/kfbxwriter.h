@@ -1,0 +1,85 @@
+#ifndef ZEVUDE_IO_KFBXWRITER_H
+#define ZEVUDE_IO_KFBXWRITER_H
+
+#include "core/base/kerror.h"
+#include "core/base/kstring.h"
+
+namespace zevude_2006_11_1 {
+
+class KFbx;
+class KFbxNode;
+class KFbxScene;
+class KFbxStreamOptions;
+class KZevUdeManager;
+
+// The base of every file-format writer. The exporter and the registry use
+// writers only through it. A writer owns its error state (codes below), a
+// message text, the file version it writes and the root-node and name checks.
+class KFbxWriter {
+ public:
+  // The error codes (GetLastErrorID).
+  enum EError {
+    eFileCorrupted,        // "File is corrupted"
+    eFileNotOpened,        // "File not opened"
+    eFileNotCreated,       // "File not created"
+    eOutOfDiskSpace,       // "Out of disk space"
+    eStreamOptionsNotSet,  // "Stream options not set"
+    eEmbeddedOutOfSpace,   // "Out of memory resources for embedding textures"
+    eUnidentifiedError,    // "Unidentified error"
+    eErrorCount
+  };
+
+  explicit KFbxWriter(KZevUdeManager& pManager);
+  virtual ~KFbxWriter();
+
+  KFbxWriter(const KFbxWriter&) = delete;
+  KFbxWriter& operator=(const KFbxWriter&) = delete;
+
+  // Creates pFileName for writing; false, with an error, when it cannot.
+  virtual bool FileCreate(const char* pFileName) = 0;
+  virtual bool FileClose() = 0;
+  virtual bool IsFileOpen() = 0;
+  // A new option set of the format with its defaults, owned by the caller.
+  virtual KFbxStreamOptions* GetWriteOptions() = 0;
+  // Writes pScene with pOptions to the created file; false, with an error,
+  // on failure.
+  virtual bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) = 0;
+  virtual bool PreprocessScene(KFbxScene& pScene) = 0;
+  virtual bool PostprocessScene(KFbxScene& pScene) = 0;
+  // The node under the scene's root node that is flagged as a root: down
+  // from the root node's only child through only children; null when the
+  // root node does not have exactly one child or the chain ends unflagged.
+  virtual KFbxNode* FindRootNode(KFbxScene& pScene);
+  // Appends "\n    " and the name of pNode and of each node below it whose
+  // name holds a blank, a tab or a newline to pMessage, parents before
+  // children; false when there was one.
+  virtual bool CheckSpaceInNodeNames(KFbxNode* pNode, KString& pMessage);
+
+  // What only the FBX writers do: writes pScene into an open field file;
+  // false here.
+  virtual bool WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx);
+
+  int GetLastErrorID() const { return mError.GetLastErrorID(); }
+  const char* GetLastErrorString() const { return mError.GetLastErrorString(); }
+  void GetMessage(KString& pMessage) const { pMessage = mMessage; }
+
+  KZevUdeManager& GetManager() const { return mManager; }
+  KErrorState& GetError() { return mError; }
+  KString& GetMessageText() { return mMessage; }
+
+  // The target file version the FBX writers prepare a scene for: its text
+  // ("ZIZ53_OZ55", "FBX200611" ...; empty at construction), a value (0.0)
+  // and its number (0). Nothing in the toolkit sets them; a caller may.
+  KString mFileVersion;
+  double mFileVersionValue;
+  int mFileVersionNumber;
+
+ protected:
+  KZevUdeManager& mManager;
+  KErrorState mError;
+  KString mMessage;
+};
+
+}  // namespace zevude_2006_11_1
+
+#endif

@@ -1,0 +1,49 @@
+#include "io/kioregistration.h"
+
+#include "core/model/kfbxclassregistry.h"
+#include "io/kfbxexporter.h"
+#include "io/kfbximporter.h"
+#include "io/kfbxio.h"
+#include "io/kfbxioregistry.h"
+#include "io/kfbxstreamoptions.h"
+#include "io/kfbxstreamoptionsfbx.h"
+#include "io/kfbxstreamoptionsformats.h"
+
+namespace zevude_2006_11_1 {
+
+void RegisterIOSubsystem() {
+  OfferFbxClassCreateFunction(eFbxClassIO, &KFbxIO::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassImporter, &KFbxImporter::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassExporter, &KFbxExporter::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassStreamOptions, &KFbxStreamOptions::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassStreamOptionsFbxReader,
+                              &KFbxStreamOptionsFbxReader::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassStreamOptionsFbxWriter,
+                              &KFbxStreamOptionsFbxWriter::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassStreamOptionsMotionReader,
+                              &KFbxStreamOptionsMotionReader::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassStreamOptionsMotionWriter,
+                              &KFbxStreamOptionsMotionWriter::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassStreamOptions3dsReader,
+                              &KFbxStreamOptions3dsReader::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassStreamOptions3dsWriter,
+                              &KFbxStreamOptions3dsWriter::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassStreamOptionsDxfReader,
+                              &KFbxStreamOptionsDxfReader::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassStreamOptionsDxfWriter,
+                              &KFbxStreamOptionsDxfWriter::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassStreamOptionsObjReader,
+                              &KFbxStreamOptionsObjReader::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassStreamOptionsObjWriter,
+                              &KFbxStreamOptionsObjWriter::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassStreamOptionsColladaReader,
+                              &KFbxStreamOptionsColladaReader::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassStreamOptionsColladaWriter,
+                              &KFbxStreamOptionsColladaWriter::CreateInstance);
+  // Like the create functions, hooks installed before (a test's) stay.
+  if (!GetFbxIOPluginRegistryAddRef() && !GetFbxIOPluginRegistryRelease()) {
+    SetFbxIOPluginRegistryHooks(&KFbxIOPluginRegistry::AddRef, &KFbxIOPluginRegistry::Release);
+  }
+}
+
+}  // namespace zevude_2006_11_1

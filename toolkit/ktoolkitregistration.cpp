@@ -1,0 +1,21 @@
+// The toolkit-level registration road: the one function the SDK manager runs
+// at the start-up of the first manager, calling every subsystem's
+// registration function in layer order. Each subsystem adds its line here.
+#include "animation/kanimationregistration.h"
+#include "character/kcharacterregistration.h"
+#include "core/model/kfbxclassregistry.h"
+#include "geometry/kgeometryregistration.h"
+#include "io/kioregistration.h"
+#include "scene/ksceneregistration.h"
+
+namespace zevude_2006_11_1 {
+
+void RegisterToolkitSubsystems() {
+  RegisterAnimationSubsystem();
+  RegisterSceneSubsystem();
+  RegisterGeometrySubsystem();
+  RegisterCharacterSubsystem();
+  RegisterIOSubsystem();
+}
+
+}  // namespace zevude_2006_11_1

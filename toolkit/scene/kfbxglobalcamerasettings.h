@@ -1,0 +1,94 @@
+#ifndef ZEVUDE_SCENE_KFBXGLOBALCAMERASETTINGS_H
+#define ZEVUDE_SCENE_KFBXGLOBALCAMERASETTINGS_H
+
+#include "core/base/kstring.h"
+
+namespace zevude_2006_11_1 {
+
+class KFbxCamera;
+class KFbxNode;
+class KFbxScene;
+class KZevUdeManager;
+
+// The scene-wide camera settings: the camera a viewer starts with, its
+// viewing mode and seven "producer" cameras giving the standard perspective
+// and orthographic views. The producer cameras and their nodes ("Producer
+// Perspective", "Producer Top", "Producer Bottom", "Producer Front",
+// "Producer Back", "Producer Right", "Producer Left") are objects of the
+// manager that belong to no scene. Not copyable.
+class KFbxGlobalCameraSettings {
+ public:
+  // The producer cameras, in the order the settings create them.
+  enum EProducer {
+    ePerspective,
+    eTop,
+    eBottom,
+    eFront,
+    eBack,
+    eRight,
+    eLeft,
+    eProducerCount
+  };
+
+  // Creates the seven cameras and their nodes through pManager (a camera or
+  // node whose class cannot be created stays null), then
+  // RestoreDefaultSettings. pScene is where other camera nodes are looked up.
+  KFbxGlobalCameraSettings(KZevUdeManager* pManager, KFbxScene* pScene);
+  // Destroys the seven nodes, and the cameras with them.
+  ~KFbxGlobalCameraSettings();
+  KFbxGlobalCameraSettings(const KFbxGlobalCameraSettings&) = delete;
+  KFbxGlobalCameraSettings& operator=(const KFbxGlobalCameraSettings&) = delete;
+
+  // Accepts a producer name, "Camera Switcher" or the current name of a node
+  // of the scene (byte comparison) and stores it: true. A null name gives
+  // error 0 ("Null parameter."), any other name error 1 ("Unknown camera
+  // name."); both false, the stored name unchanged.
+  bool SetDefaultCamera(const char* pCameraName);
+  // "Producer Perspective" by default.
+  const char* GetDefaultCamera() const;
+  void SetDefaultViewingMode(int pViewingMode);
+  int GetDefaultViewingMode() const;
+
+  KFbxCamera* GetCameraProducerPerspective() const { return GetCamera(ePerspective); }
+  KFbxCamera* GetCameraProducerTop() const { return GetCamera(eTop); }
+  KFbxCamera* GetCameraProducerBottom() const { return GetCamera(eBottom); }
+  KFbxCamera* GetCameraProducerFront() const { return GetCamera(eFront); }
+  KFbxCamera* GetCameraProducerBack() const { return GetCamera(eBack); }
+  KFbxCamera* GetCameraProducerRight() const { return GetCamera(eRight); }
+  KFbxCamera* GetCameraProducerLeft() const { return GetCamera(eLeft); }
+  KFbxNode* GetNodeProducerPerspective() const { return GetNode(ePerspective); }
+  KFbxNode* GetNodeProducerTop() const { return GetNode(eTop); }
+  KFbxNode* GetNodeProducerBottom() const { return GetNode(eBottom); }
+  KFbxNode* GetNodeProducerFront() const { return GetNode(eFront); }
+  KFbxNode* GetNodeProducerBack() const { return GetNode(eBack); }
+  KFbxNode* GetNodeProducerRight() const { return GetNode(eRight); }
+  KFbxNode* GetNodeProducerLeft() const { return GetNode(eLeft); }
+  // The producer camera or node pProducer (EProducer); null outside the list.
+  KFbxCamera* GetCamera(int pProducer) const;
+  KFbxNode* GetNode(int pProducer) const;
+  // The node name of pProducer; "" outside the list.
+  static const char* GetProducerName(int pProducer);
+
+  // Copies pCamera into the producer camera whose name is pName (compared
+  // byte for byte in the order perspective, top, front, back, right, left,
+  // bottom): true. False for an empty name, a null camera or another name.
+  bool CopyProducerCamera(const KString& pName, const KFbxCamera* pCamera);
+
+  // Default camera "Producer Perspective", viewing mode 0, and the producer
+  // cameras' defaults: each is reset, gets a field of view of 40 degrees
+  // with its focal length, then its projection, clipping planes, position
+  // (its node's default translation) and up vector.
+  void RestoreDefaultSettings();
+
+  // The last error: id -1 and "" when none.
+  int GetLastErrorID() const;
+  const char* GetLastErrorString() const;
+
+ private:
+  struct Record;
+  Record* mRecord;
+};
+
+}  // namespace zevude_2006_11_1
+
+#endif
