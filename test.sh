@@ -8,6 +8,9 @@ source scripts/ensure-packages.sh
 ensure_packages "${TOOLKIT_PACKAGES[@]}" "${DEMO_PACKAGES[@]}"
 
 jobs=$(nproc)
+# ccache keys on paths relative to the checkout, so a fresh clone in another
+# folder reuses what an earlier build compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 cmake -S . -B build -G "Ninja Multi-Config" -DCMAKE_CONFIGURATION_TYPES="Debug;Release"
 cmake --build build --config Debug -j "$jobs"
 
