@@ -154,6 +154,9 @@ TEST_F(KFbxCameraTest, ChannelsBoundInADefaultTakeOfAnyCase) {
     for (const char* lName : kChannels) EXPECT_TRUE(HasChannel(lNode, lTake, lName)) << lName;
     ASSERT_NE(Curve(lNode, lTake, "BackgroundColor", "X"), nullptr);
   }
+  // The background curves start from the property's colour, in the take
+  // being made as well.
+  EXPECT_FLOAT_EQ(Curve(lNode, 0, "BackgroundColor", "X")->GetValue(), 0.63f);
   // The other take has the channels with their start values, unbound.
   EXPECT_FLOAT_EQ(Curve(lNode, 1, "FieldOfView")->GetValue(), 25.115f);
   EXPECT_FLOAT_EQ(Curve(lNode, 1, "FieldOfViewX")->GetValue(), 40.0f);
