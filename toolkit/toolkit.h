@@ -77,6 +77,7 @@
 
 // animation
 #include "animation/kanimationregistration.h"
+#include "animation/kfbxkfcurvefilters.h"
 #include "animation/kfbxtakenode.h"
 #include "animation/kfbxtakenodecontainer.h"
 #include "animation/kfcurve.h"
@@ -85,6 +86,7 @@
 #include "animation/kfcurvefiltergimblekiller.h"
 #include "animation/kfcurvefilterkeyreducer.h"
 #include "animation/kfcurvefilterkeysync.h"
+#include "animation/kfcurvefiltermatrixconverter.h"
 #include "animation/kfcurvefilterresample.h"
 #include "animation/kfcurvefiltertimeshiftandscale.h"
 #include "animation/kfcurvefilterunroll.h"
@@ -102,11 +104,19 @@
 #include "scene/attributes/kfbxnull.h"
 #include "scene/attributes/kfbxskeleton.h"
 #include "scene/document/kfbxaxissystem.h"
-#include "scene/nodes/kfbxgenericnode.h"
 #include "scene/document/kfbxglobalcamerasettings.h"
 #include "scene/document/kfbxgloballightsettings.h"
 #include "scene/document/kfbxglobalsettings.h"
 #include "scene/document/kfbxglobaltimesettings.h"
+#include "scene/document/kfbxpose.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxsceneinfo.h"
+#include "scene/document/kfbxtakeinfo.h"
+#include "scene/document/kfbxthumbnail.h"
+#include "scene/document/ksceneregistration.h"
+#include "scene/document/ktimespan.h"
+#include "scene/kowningpointer.h"
+#include "scene/nodes/kfbxgenericnode.h"
 #include "scene/nodes/kfbxlimits.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
@@ -114,27 +124,20 @@
 #include "scene/nodes/kfbxnodelimits.h"
 #include "scene/nodes/kfbxnodetransformdata.h"
 #include "scene/nodes/kfbxnodetransformmath.h"
-#include "scene/document/kfbxpose.h"
-#include "scene/document/kfbxscene.h"
-#include "scene/document/kfbxsceneinfo.h"
 #include "scene/nodes/kfbxstoredproperty.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacematerial.h"
 #include "scene/surface/kfbxsurfacephong.h"
-#include "scene/document/kfbxtakeinfo.h"
 #include "scene/surface/kfbxtexture.h"
-#include "scene/document/kfbxthumbnail.h"
 #include "scene/surface/kfbxvideo.h"
-#include "scene/document/ksceneregistration.h"
-#include "scene/document/ktimespan.h"
 
 // geometry
-#include "geometry/kfbxgeometry.h"
-#include "geometry/kfbxgeometrybase.h"
-#include "geometry/kfbxlayer.h"
-#include "geometry/kfbxlayercontainer.h"
-#include "geometry/kfbxmesh.h"
 #include "geometry/kgeometryregistration.h"
+#include "geometry/layers/kfbxgeometrybase.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/layers/kfbxlayercontainer.h"
+#include "geometry/mesh/kfbxgeometry.h"
+#include "geometry/mesh/kfbxmesh.h"
 
 // characters and constraints
 #include "character/kcharacterregistration.h"
@@ -148,6 +151,9 @@
 
 // import and export framework
 #include "io/kfbxexporter.h"
+#include "io/kfbxfileheaderinfo.h"
+#include "io/kfbximageconverter.h"
+#include "io/kfbximagedata.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxio.h"
 #include "io/kfbxioregistry.h"
@@ -157,6 +163,12 @@
 #include "io/kfbxstreamoptionsformats.h"
 #include "io/kfbxwriter.h"
 #include "io/kioregistration.h"
+
+// FBX files
+#include "fbx/ifbxobject.h"
+#include "fbx/kfbxconstants.h"
+#include "fbx/kfbxfieldfile.h"
+#include "fbx/kfbxmemoryfieldwriter.h"
 
 // 3DS
 #include "3ds/ftk/3dsfile.h"
