@@ -5,6 +5,7 @@
 #define ZEVUDE_TESTS_COLLADA_COLLADA_TEST_UTIL_H
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -62,9 +63,13 @@ class ColladaTest : public ::testing::Test {
   }
   // Writes pText to a new temporary ".dae" file removed at tear-down.
   std::string WriteTemporary(const std::string& pText) {
-    std::string lPath = ::testing::TempDir() + "collada_test_" +
-                        std::to_string(reinterpret_cast<uintptr_t>(this)) + "_" +
-                        std::to_string(mTemporaryFiles.size()) + ".dae";
+    // Unique per process and test: CTest runs the tests in parallel.
+    std::string lTest = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& lChar : lTest) {
+      if (lChar == '/') lChar = '_';
+    }
+    std::string lPath = ::testing::TempDir() + "collada_test_" + std::to_string(getpid()) + "_" +
+                        lTest + "_" + std::to_string(mTemporaryFiles.size()) + ".dae";
     std::ofstream lStream(lPath, std::ios::binary);
     lStream << pText;
     mTemporaryFiles.push_back(lPath);
@@ -86,9 +91,12 @@ class ColladaTest : public ::testing::Test {
   }
   bool ReadText(const std::string& pText) { return ReadFile(WriteTemporary(pText)); }
   // A document: the COLLADA root of version 1.4.1 around pBody.
+ public:
   static std::string Document(const std::string& pBody) {
     return "<?xml version=\"1.0\"?>\n<COLLADA version=\"1.4.1\"><asset/>" + pBody + "</COLLADA>\n";
   }
+
+ protected:
   bool HasReport(const std::string& pText) {
     for (const std::string& lText : mReports->Texts()) {
       if (lText == pText) return true;

@@ -410,8 +410,12 @@ bool ColladaReadVector3Source(const xmlNode* pSource, std::vector<KgeTVector>& p
   if (!pSource) return false;
   int64_t lCount, lStride;
   if (!AccessorShape(pSource, 1, lCount, lStride)) return false;
+  KString lText = ArrayText(pSource, "float");
+  // A last triple missing values does not count as read.
+  std::vector<double> lNumbers;
+  if (ColladaParseDoubleList(lText.Buffer(), lNumbers) < 3 * lCount) return false;
   std::vector<KgeTVector> lValues;
-  int lRead = ColladaParseVector3List(ArrayText(pSource, "float").Buffer(), lValues);
+  int lRead = ColladaParseVector3List(lText.Buffer(), lValues);
   if (lRead != lCount) return false;
   pArray = std::move(lValues);
   return true;

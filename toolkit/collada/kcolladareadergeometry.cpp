@@ -1,6 +1,7 @@
 // Library geometries: one template mesh per "geometry" element, read from its
 // "vertices" and its "polygons" and "triangles" elements.
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -239,11 +240,11 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
     ColladaFindChildrenByName(lPrimitive, "input", lInputNodes);
     std::vector<PrimitiveInput> lInputs;
     int lVertexOffset = -1;
-    int lStride = 1;
+    int64_t lStride = 1;
     for (xmlNode* lInputNode : lInputNodes) {
       int lOffset = ColladaGetInputOffset(lInputNode);
       if (lOffset < 0) lOffset = 0;
-      if (lOffset + 1 > lStride) lStride = lOffset + 1;
+      if (int64_t{lOffset} + 1 > lStride) lStride = int64_t{lOffset} + 1;
       KString lSemantic = ColladaGetAttribute(lInputNode, "semantic");
       if (lSemantic == "VERTEX") {
         lVertexOffset = lOffset;

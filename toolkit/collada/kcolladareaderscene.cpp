@@ -340,6 +340,8 @@ bool KFbxReaderColladaImpl::CopyNode(KFbxNode* pTarget, KFbxNode* pSource) {
   pSource->GetRotationOrder(0, lOrder);
   pTarget->SetRotationOrder(0, lOrder);
   pTarget->SetTransformInheritType(1);
+  // The shading mode an instance gave its node stays with the copy.
+  pTarget->SetShadingMode(pSource->GetShadingMode());
   CopyNodeTransform(pTarget, pSource);
   return true;
 }
