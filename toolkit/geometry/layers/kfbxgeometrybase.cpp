@@ -1,0 +1,89 @@
+#include "geometry/layers/kfbxgeometrybase.h"
+
+#include <new>
+
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kzevudemanager.h"
+
+namespace zevude_2006_11_1 {
+
+KFbxGeometryBase::KFbxGeometryBase(KZevUdeManager* pManager, const char* pName)
+    : KFbxLayerContainer(pManager, pName), mControlPoints(256) {}
+
+KFbxGeometryBase::~KFbxGeometryBase() = default;
+
+KFbxGeometryBase* KFbxGeometryBase::Create(KZevUdeManager* pManager, const char* pName) {
+  if (!pManager) return nullptr;
+  return static_cast<KFbxGeometryBase*>(
+      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassGeometryBase), pName));
+}
+
+KFbxPlug* KFbxGeometryBase::CreateInstance(KZevUdeManager* pManager, const char* pName) {
+  KFbxGeometryBase* lGeometry = new (std::nothrow) KFbxGeometryBase(pManager, pName);
+  if (lGeometry) lGeometry->CreateKObject();
+  return lGeometry;
+}
+
+KFbxClassId KFbxGeometryBase::GetClassId() const {
+  return GetFbxBuiltInClassId(eFbxClassGeometryBase);
+}
+
+void KFbxGeometryBase::InitControlPoints(int pCount) {
+  mControlPoints.Clear();
+  if (pCount > 0) mControlPoints.Resize(pCount);
+}
+
+void KFbxGeometryBase::SetControlPointAt(const KgeTVector& pPoint, const KgeTVector& pNormal,
+                                         int pIndex) {
+  if (pIndex < 0) return;
+  if (mControlPoints.GetCount() <= pIndex && !mControlPoints.SetCount(pIndex + 1)) return;
+  mControlPoints.SetAt(pIndex, pPoint);
+  KFbxLayer* lLayer = GetLayer(0);
+  KFbxLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr;
+  if (!lNormals) return;
+  KTypedArray<KgeTVector>& lDirect = lNormals->GetDirectArray();
+  if (lDirect.GetCount() <= pIndex && !lDirect.SetCount(pIndex + 1)) return;
+  lDirect.SetAt(pIndex, pNormal);
+}
+
+int KFbxGeometryBase::GetControlPointsCount() const { return mControlPoints.GetCount(); }
+
+KgeTVector* KFbxGeometryBase::GetControlPoints() const {
+  if (mControlPoints.GetCount() == 0) return nullptr;
+  return const_cast<KTypedArray<KgeTVector>&>(mControlPoints).GetArray();
+}
+
+void KFbxGeometryBase::InitNormals(int pCount) {
+  KFbxLayer* lLayer = GetOrCreateLayer(0);
+  KZevUdeManager* lManager = GetZevUdeManager();
+  if (!lLayer || !lManager) return;
+  KFbxLayerElementNormal* lNormals = lLayer->GetNormals();
+  if (!lNormals) lNormals = lLayer->SetNormals(lManager->CreateLayerElementNormal(""));
+  if (!lNormals) return;
+  lNormals->SetReferenceMode(KFbxLayerElement::eDIRECT);
+  lNormals->GetDirectArray().Clear();
+  const int lPoints = GetControlPointsCount();
+  if (pCount <= 0 || pCount == lPoints) {
+    lNormals->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+    lNormals->GetDirectArray().Resize(lPoints);
+  } else {
+    lNormals->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
+    lNormals->GetDirectArray().Resize(pCount);
+  }
+}
+
+KgeTVector* KFbxGeometryBase::GetNormals() const {
+  const KFbxLayer* lLayer = GetLayer(0);
+  KFbxLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr;
+  if (!lNormals || lNormals->GetDirectArray().GetCount() == 0) return nullptr;
+  return lNormals->GetDirectArray().GetArray();
+}
+
+KFbxGeometryBase& KFbxGeometryBase::Copy(const KFbxGeometryBase& pOther) {
+  if (this == &pOther) return *this;
+  CopyLayers(pOther);
+  mControlPoints = pOther.mControlPoints;
+  return *this;
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,428 @@
+#include "geometry/mesh/kfbxmesh.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "core/engine/kplugtype.h"
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kzevudemanager.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+int32_t gMeshInternalTypeId = 0;
+
+const bool gRegistered = [] {
+  RegisterPlugType(&KFbxMesh_internal::ClassTypeInfo());
+  return true;
+}();
+
+// Whether pElement's index array takes one entry per polygon.
+bool IndexedByPolygon(const KFbxLayerElement* pElement) {
+  return pElement && pElement->GetMappingMode() == KFbxLayerElement::eBY_POLYGON &&
+         (pElement->GetReferenceMode() == KFbxLayerElement::eINDEX ||
+          pElement->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT);
+}
+
+// Sizes pIndices to pCount and writes pValue last.
+void SetLastIndex(KTypedArray<int32_t>& pIndices, int pCount, int pValue) {
+  if (pIndices.SetCount(pCount) && pCount > 0) pIndices.SetAt(pCount - 1, pValue);
+}
+
+// The index array of pElement in reference mode "Index" or
+// "IndexToDirect"; null otherwise.
+KTypedArray<int32_t>* IndicesOf(KFbxLayerElement* pElement) {
+  if (!pElement) return nullptr;
+  if (pElement->GetReferenceMode() != KFbxLayerElement::eINDEX &&
+      pElement->GetReferenceMode() != KFbxLayerElement::eINDEX_TO_DIRECT) {
+    return nullptr;
+  }
+  return &pElement->GetIndexArray();
+}
+
+// Reference mode "IndexToDirect", an emptied index array, then mode 3
+// "ByPolygon" or, for any mode other than those handled by the caller,
+// "AllSame" with one index 0.
+void InitPolygonIndices(KFbxLayerElement* pElement, int pMode) {
+  pElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+  pElement->GetIndexArray().Clear();
+  if (pMode == KFbxLayerElement::eBY_POLYGON) {
+    pElement->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
+  } else {
+    pElement->SetMappingMode(KFbxLayerElement::eALL_SAME);
+    pElement->GetIndexArray().Add(0);
+  }
+}
+
+}  // namespace
+
+// --- the core body ------------------------------------------------------------------------
+
+KPlugTypeInfo& KFbxMesh_internal::ClassTypeInfo() {
+  static KPlugTypeInfo sInfo(&gMeshInternalTypeId, "KFbxMesh_internal",
+                             &KFbxGeometry_internal::ClassTypeInfo());
+  return sInfo;
+}
+
+KFbxMesh_internal::KFbxMesh_internal(KFbxObject* pOwner) : KFbxGeometry_internal(pOwner) {
+  (void)gRegistered;
+}
+
+KFbxMesh_internal::~KFbxMesh_internal() = default;
+
+const KPlugTypeInfo* KFbxMesh_internal::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
+
+// --- construction ---------------------------------------------------------------------------
+
+KFbxMesh::KFbxMesh(KZevUdeManager* pManager, const char* pName)
+    : KFbxGeometry(pManager, pName), mPolygons(256), mPolygonVertices(1024), mEdges(16) {}
+
+KFbxMesh::~KFbxMesh() = default;
+
+KFbxMesh* KFbxMesh::Create(KZevUdeManager* pManager, const char* pName) {
+  if (!pManager) return nullptr;
+  return static_cast<KFbxMesh*>(pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassMesh), pName));
+}
+
+KFbxPlug* KFbxMesh::CreateInstance(KZevUdeManager* pManager, const char* pName) {
+  KFbxMesh* lMesh = new (std::nothrow) KFbxMesh(pManager, pName);
+  if (lMesh) lMesh->CreateKObject();
+  return lMesh;
+}
+
+KFbxClassId KFbxMesh::GetClassId() const { return GetFbxBuiltInClassId(eFbxClassMesh); }
+
+void KFbxMesh::CreateKObject() {
+  if (!GetKObject()) AdoptKObject(new (std::nothrow) KFbxMesh_internal(this));
+  KFbxGeometry::CreateKObject();
+}
+
+KFbxObject* KFbxMesh::Clone(int pCloneType) {
+  if (pCloneType != 2) return nullptr;
+  KZevUdeManager* lManager = GetZevUdeManager();
+  KFbxMesh* lClone =
+      lManager ? static_cast<KFbxMesh*>(lManager->CreateClass(GetClassId(), GetName())) : nullptr;
+  if (lClone) lClone->Copy(*this);
+  return lClone;
+}
+
+KString KFbxMesh::GetTypeName() const { return KString("Mesh"); }
+
+int KFbxMesh::GetAttributeType() const { return eMESH; }
+
+void KFbxMesh::Reset() {
+  mPolygons.Clear();
+  mPolygonVertices.Clear();
+  mEdges.Clear();
+  InitControlPoints(0);
+  ClearLayers();
+}
+
+KFbxMesh& KFbxMesh::Copy(const KFbxMesh& pOther) {
+  if (this == &pOther) return *this;
+  KFbxGeometry::Copy(pOther);
+  mPolygons = pOther.mPolygons;
+  mPolygonVertices = pOther.mPolygonVertices;
+  mEdges = pOther.mEdges;
+  mGrid = pOther.mGrid;
+  return *this;
+}
+
+// --- polygons ---------------------------------------------------------------------------------
+
+int KFbxMesh::GetPolygonCount() const { return mPolygons.GetCount(); }
+
+int KFbxMesh::GetPolygonVertexCount() const { return mPolygonVertices.GetCount(); }
+
+int* KFbxMesh::GetPolygonVertices() const {
+  if (mPolygonVertices.GetCount() == 0) return nullptr;
+  return const_cast<KTypedArray<int32_t>&>(mPolygonVertices).GetArray();
+}
+
+int KFbxMesh::GetPolygonSize(int pPolygon) const {
+  if (pPolygon < 0 || pPolygon >= mPolygons.GetCount()) return -1;
+  return mPolygons.GetArray()[pPolygon].mSize;
+}
+
+int KFbxMesh::GetPolygonGroup(int pPolygon) const {
+  if (pPolygon < 0 || pPolygon >= mPolygons.GetCount()) return -1;
+  return mPolygons.GetArray()[pPolygon].mGroup;
+}
+
+int KFbxMesh::GetPolygonVertex(int pPolygon, int pCorner) const {
+  if (pPolygon < 0 || pPolygon >= mPolygons.GetCount()) return -1;
+  const KFbxMeshPolygon& lPolygon = mPolygons.GetArray()[pPolygon];
+  if (pCorner < 0 || pCorner >= lPolygon.mSize) return -1;
+  return mPolygonVertices.GetAt(lPolygon.mIndex + pCorner);
+}
+
+KFbxLayerElementMaterial* KFbxMesh::GetOrCreateMaterials() {
+  KFbxLayer* lLayer = GetOrCreateLayer(0);
+  KZevUdeManager* lManager = GetZevUdeManager();
+  if (!lLayer || !lManager) return nullptr;
+  if (!lLayer->GetMaterials()) lLayer->SetMaterials(lManager->CreateLayerElementMaterial(""));
+  return lLayer->GetMaterials();
+}
+
+KFbxLayerElementTexture* KFbxMesh::GetOrCreateDiffuseTextures() {
+  KFbxLayer* lLayer = GetOrCreateLayer(0);
+  KZevUdeManager* lManager = GetZevUdeManager();
+  if (!lLayer || !lManager) return nullptr;
+  if (!lLayer->GetDiffuseTextures()) {
+    lLayer->SetDiffuseTextures(lManager->CreateLayerElementTexture(""));
+  }
+  return lLayer->GetDiffuseTextures();
+}
+
+void KFbxMesh::BeginPolygon(int pMaterial, int pTexture, int pGroup, bool pTextureFlag) {
+  const KFbxMeshPolygon lPolygon = {mPolygonVertices.GetCount(), 0, pGroup};
+  if (mPolygons.Add(lPolygon) < 0) return;
+  KFbxLayer* lLayer = GetOrCreateLayer(0);
+  if (!lLayer) return;
+  const int lCount = mPolygons.GetCount();
+  const bool lFirst = lCount == 1;
+
+  KFbxLayerElementMaterial* lMaterials = lLayer->GetMaterials();
+  if (!lMaterials && lFirst && pMaterial != -1) lMaterials = GetOrCreateMaterials();
+  if (IndexedByPolygon(lMaterials)) SetLastIndex(lMaterials->GetIndexArray(), lCount, pMaterial);
+
+  if (!pTextureFlag) return;
+  KFbxLayerElementTexture* lTextures = lLayer->GetDiffuseTextures();
+  if (!lTextures && lFirst && pTexture != -1) lTextures = GetOrCreateDiffuseTextures();
+  if (IndexedByPolygon(lTextures)) SetLastIndex(lTextures->GetIndexArray(), lCount, pTexture);
+}
+
+void KFbxMesh::AddPolygon(int pIndex, int pTextureUVIndex) {
+  const int lLast = mPolygons.GetCount() - 1;
+  if (lLast < 0) return;
+  if (mPolygonVertices.Add(pIndex) < 0) return;
+  if (pTextureUVIndex != -1) {
+    KFbxLayerElementUV* lUVs = GetOrCreateUVElement(KFbxLayerElement::eDIFFUSE_TEXTURES);
+    if (lUVs && lUVs->GetMappingMode() == KFbxLayerElement::eBY_POLYGON_VERTEX &&
+        lUVs->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
+      SetLastIndex(lUVs->GetIndexArray(), mPolygonVertices.GetCount(), pTextureUVIndex);
+    }
+  }
+  mPolygons.GetArray()[lLast].mSize += 1;
+}
+
+// --- edges ------------------------------------------------------------------------------------
+
+int KFbxMesh::GetEdgeCount() const { return mEdges.GetCount(); }
+
+void KFbxMesh::SetEdgeCount(int pEdgeCount) {
+  if (pEdgeCount < 0) return;
+  const int lOld = mEdges.GetCount();
+  if (!mEdges.SetCount(pEdgeCount)) return;
+  for (int i = lOld; i < pEdgeCount; ++i) mEdges.SetAt(i, 0);
+}
+
+void KFbxMesh::SetEdgeValue(int pEdge, int pValue) { mEdges.SetAt(pEdge, pValue); }
+
+int KFbxMesh::GetEdgeValue(int pEdge) const {
+  if (pEdge < 0 || pEdge >= mEdges.GetCount()) return -1;
+  return mEdges.GetAt(pEdge);
+}
+
+// --- UVs --------------------------------------------------------------------------------------
+
+KFbxLayerElementUV* KFbxMesh::GetUVElement(int pType) const {
+  const KFbxLayer* lLayer = GetLayer(0);
+  return lLayer ? lLayer->GetUVs(pType) : nullptr;
+}
+
+KFbxLayerElementUV* KFbxMesh::GetOrCreateUVElement(int pType) {
+  if (pType == KFbxLayerElement::eUNDEFINED) pType = KFbxLayerElement::eDIFFUSE_TEXTURES;
+  if (!KFbxLayer::IsTextureChannel(pType)) return nullptr;
+  KFbxLayer* lLayer = GetOrCreateLayer(0);
+  KZevUdeManager* lManager = GetZevUdeManager();
+  if (!lLayer || !lManager) return nullptr;
+  if (!lLayer->GetUVs(pType)) lLayer->SetUVs(lManager->CreateLayerElementUV(""), pType);
+  return lLayer->GetUVs(pType);
+}
+
+void KFbxMesh::InitTextureUV(int pCount, int pType) {
+  KFbxLayerElementUV* lUVs = GetOrCreateUVElement(pType);
+  if (!lUVs) return;
+  lUVs->GetDirectArray().Clear();
+  if (pCount > 0) lUVs->GetDirectArray().Resize(pCount);
+}
+
+void KFbxMesh::AddTextureUV(const KgeVector2& pUV, int pType) {
+  if (KFbxLayerElementUV* lUVs = GetUVElement(pType)) lUVs->GetDirectArray().Add(pUV);
+}
+
+KgeVector2* KFbxMesh::GetTextureUV(int pType) const {
+  KFbxLayerElementUV* lUVs = GetUVElement(pType);
+  if (!lUVs || lUVs->GetDirectArray().GetCount() == 0) return nullptr;
+  return lUVs->GetDirectArray().GetArray();
+}
+
+int KFbxMesh::GetTextureUVCount(int pType) const {
+  const KFbxLayerElementUV* lUVs = GetUVElement(pType);
+  return lUVs ? lUVs->GetDirectArray().GetCount() : 0;
+}
+
+void KFbxMesh::InitTextureUVIndices(int pMode, int pType) {
+  KFbxLayerElementUV* lUVs = GetOrCreateUVElement(pType);
+  if (!lUVs) return;
+  lUVs->GetDirectArray().Clear();
+  lUVs->GetIndexArray().Clear();
+  switch (pMode) {
+    case KFbxLayerElement::eBY_CONTROL_POINT:
+      lUVs->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+      lUVs->SetReferenceMode(KFbxLayerElement::eDIRECT);
+      break;
+    case KFbxLayerElement::eBY_POLYGON_VERTEX:
+      lUVs->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
+      lUVs->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+      break;
+    case KFbxLayerElement::eALL_SAME:
+      lUVs->SetMappingMode(KFbxLayerElement::eALL_SAME);
+      lUVs->SetReferenceMode(KFbxLayerElement::eDIRECT);
+      break;
+    default:
+      lUVs->SetMappingMode(KFbxLayerElement::eNONE);
+      lUVs->SetReferenceMode(KFbxLayerElement::eDIRECT);
+      break;
+  }
+}
+
+int KFbxMesh::GetTextureUVIndex(int pPolygon, int pCorner, int pType) const {
+  const KFbxLayerElementUV* lUVs = GetUVElement(pType);
+  if (!lUVs || lUVs->GetMappingMode() != KFbxLayerElement::eBY_POLYGON_VERTEX ||
+      lUVs->GetReferenceMode() != KFbxLayerElement::eINDEX_TO_DIRECT) {
+    return -1;
+  }
+  if (pPolygon < 0 || pPolygon >= mPolygons.GetCount()) return -1;
+  const KFbxMeshPolygon& lPolygon = mPolygons.GetArray()[pPolygon];
+  if (pCorner < 0 || pCorner >= lPolygon.mSize) return -1;
+  const int lPosition = lPolygon.mIndex + pCorner;
+  if (lPosition >= lUVs->GetIndexArray().GetCount()) return -1;
+  return lUVs->GetIndexArray().GetAt(lPosition);
+}
+
+int KFbxMesh::GetTextureUVMappingMode(int pType) const {
+  const KFbxLayerElementUV* lUVs = GetUVElement(pType);
+  if (!lUVs) return KFbxLayerElement::eNONE;
+  const int lMode = lUVs->GetMappingMode();
+  return lMode == KFbxLayerElement::eBY_CONTROL_POINT ||
+                 lMode == KFbxLayerElement::eBY_POLYGON_VERTEX
+             ? lMode
+             : KFbxLayerElement::eNONE;
+}
+
+int KFbxMesh::GetUVLayerCount() const {
+  int lMost = 0;
+  for (int i = 0; i < KFbxLayer::kChannelCount; ++i) {
+    lMost = std::max(lMost, GetLayerCountOfType(KFbxLayer::GetChannelType(i), true));
+  }
+  return lMost;
+}
+
+// --- materials and textures -----------------------------------------------------------------
+
+void KFbxMesh::InitMaterialIndices(int pMode) {
+  KFbxLayerElementMaterial* lMaterials = GetOrCreateMaterials();
+  if (!lMaterials) return;
+  if (pMode != KFbxLayerElement::eBY_CONTROL_POINT) {
+    InitPolygonIndices(lMaterials, pMode);
+    return;
+  }
+  lMaterials->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+  lMaterials->GetIndexArray().Clear();
+  const int lPoints = GetControlPointsCount();
+  if (lPoints == 0) return;
+  lMaterials->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+  lMaterials->GetIndexArray().Resize(lPoints);
+}
+
+KTypedArray<int32_t>* KFbxMesh::GetMaterialIndices() const {
+  const KFbxLayer* lLayer = GetLayer(0);
+  return IndicesOf(lLayer ? lLayer->GetMaterials() : nullptr);
+}
+
+int KFbxMesh::GetMaterialMappingMode() const {
+  const KFbxLayer* lLayer = GetLayer(0);
+  const KFbxLayerElementMaterial* lMaterials = lLayer ? lLayer->GetMaterials() : nullptr;
+  return lMaterials ? lMaterials->GetMappingMode() : KFbxLayerElement::eNONE;
+}
+
+void KFbxMesh::InitTextureIndices(int pMode) {
+  if (KFbxLayerElementTexture* lTextures = GetOrCreateDiffuseTextures()) {
+    InitPolygonIndices(lTextures, pMode);
+  }
+}
+
+KTypedArray<int32_t>* KFbxMesh::GetTextureIndices() const {
+  const KFbxLayer* lLayer = GetLayer(0);
+  return IndicesOf(lLayer ? lLayer->GetDiffuseTextures() : nullptr);
+}
+
+int KFbxMesh::GetTextureMappingMode() const {
+  const KFbxLayer* lLayer = GetLayer(0);
+  const KFbxLayerElementTexture* lTextures = lLayer ? lLayer->GetDiffuseTextures() : nullptr;
+  if (!lTextures) return KFbxLayerElement::eNONE;
+  const int lMode = lTextures->GetMappingMode();
+  return lMode == KFbxLayerElement::eBY_POLYGON || lMode == KFbxLayerElement::eALL_SAME
+             ? lMode
+             : KFbxLayerElement::eNONE;
+}
+
+// --- normals ----------------------------------------------------------------------------------
+
+int KFbxMesh::GetNormalsMappingMode() const {
+  const KFbxLayer* lLayer = GetLayer(0);
+  const KFbxLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr;
+  const int lMode = lNormals ? lNormals->GetMappingMode() : KFbxLayerElement::eNONE;
+  return lMode == KFbxLayerElement::eBY_POLYGON_VERTEX ? lMode
+                                                       : KFbxLayerElement::eBY_CONTROL_POINT;
+}
+
+void KFbxMesh::ComputeVertexNormals(bool pClockwise) {
+  const int lPointCount = GetControlPointsCount();
+  const KgeTVector* lPoints = GetControlPoints();
+  std::vector<KgeTVector> lSums(static_cast<size_t>(lPointCount), KgeTVector(0.0, 0.0, 0.0, 0.0));
+  std::vector<int> lCounts(static_cast<size_t>(lPointCount), 0);
+  const int* lCorners = GetPolygonVertices();
+  auto lValid = [lPointCount](int pIndex) { return pIndex >= 0 && pIndex < lPointCount; };
+  for (int p = 0; p < mPolygons.GetCount(); ++p) {
+    const KFbxMeshPolygon& lPolygon = mPolygons.GetArray()[p];
+    const int n = lPolygon.mSize;
+    for (int j = 0; j < n; ++j) {
+      const int lPoint = lCorners[lPolygon.mIndex + j];
+      const int lPrev = lCorners[lPolygon.mIndex + (j == 0 ? n - 1 : j - 1)];
+      const int lNext = lCorners[lPolygon.mIndex + (j == n - 1 ? 0 : j + 1)];
+      if (!lValid(lPoint) || !lValid(lPrev) || !lValid(lNext)) continue;
+      const KgeTVector lToNext = lPoints[lNext] - lPoints[lPoint];
+      const KgeTVector lToPrev = lPoints[lPrev] - lPoints[lPoint];
+      const KgeTVector lNormal =
+          pClockwise ? lToPrev.CrossProduct(lToNext) : lToNext.CrossProduct(lToPrev);
+      lSums[static_cast<size_t>(lPoint)] += lNormal;
+      lCounts[static_cast<size_t>(lPoint)] += 1;
+    }
+  }
+  InitNormals(0);
+  KgeTVector* lNormals = GetNormals();
+  if (!lNormals) return;
+  for (int i = 0; i < lPointCount; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    if (lCounts[k] == 0) {
+      lNormals[i] = KgeTVector(0.0, 0.0, 0.0, 1.0);
+      continue;
+    }
+    lNormals[i] = lSums[k] / static_cast<double>(lCounts[k]);
+    lNormals[i].Normalize();
+  }
+}
+
+// --- the node's typed getter -----------------------------------------------------------
+
+KFbxMesh* KFbxNode::GetMesh() {
+  return static_cast<KFbxMesh*>(FindNodeAttributeOfType(KFbxNodeAttribute::eMESH));
+}
+
+}  // namespace zevude_2006_11_1

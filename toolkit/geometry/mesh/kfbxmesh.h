@@ -1,0 +1,212 @@
+#ifndef ZEVUDE_GEOMETRY_KFBXMESH_H
+#define ZEVUDE_GEOMETRY_KFBXMESH_H
+
+#include <cstdint>
+
+#include "core/base/kgevector.h"
+#include "core/base/kitemarray.h"
+#include "geometry/mesh/kfbxgeometry.h"
+
+namespace zevude_2006_11_1 {
+
+// The core body of a mesh; its plug type "KFbxMesh_internal" sits under the
+// geometry's. No properties of its own.
+class KFbxMesh_internal : public KFbxGeometry_internal {
+ public:
+  explicit KFbxMesh_internal(KFbxObject* pOwner);
+  ~KFbxMesh_internal() override;
+
+  static KPlugTypeInfo& ClassTypeInfo();
+  const KPlugTypeInfo* GetPlugTypeInfo() const override;
+};
+
+// One polygon of a mesh: where its corners start in the polygon-vertex
+// array, how many there are, and a group number of the caller's.
+struct KFbxMeshPolygon {
+  int32_t mIndex;
+  int32_t mSize;
+  int32_t mGroup;
+};
+
+// The grid a mesh was made from (a patch or NURBS surface seen as a grid of
+// points), as the files store it: counts, extended counts and steps in U and
+// V, and the closed and top-cap flags. All 0 and false until set.
+struct KFbxMeshGridInfo {
+  int32_t mUCount = 0;
+  int32_t mVCount = 0;
+  int32_t mUExtendedCount = 0;
+  int32_t mVExtendedCount = 0;
+  int32_t mUStep = 0;
+  int32_t mVStep = 0;
+  bool mUClosed = false;
+  bool mVClosed = false;
+  bool mUTopCap = false;
+  bool mVTopCap = false;
+};
+
+// A polygon mesh: a geometry whose polygons are runs of control-point indices
+// (corners) in one polygon-vertex array, polygon after polygon, with a group
+// per polygon, an optional array of edges (each a position in the
+// polygon-vertex array) and the layer data of its layers (normals, UVs,
+// materials and textures on layer 0 in the common case). Node attribute type
+// 4, type name "Mesh".
+//
+// Polygons are built with BeginPolygon and AddPolygon and only appended.
+// Texture channels are layer-element types 3 and 10 to 23; the UV calls
+// also accept 0 for the diffuse channel. Out-of-range polygon, corner and
+// edge indices give -1 or do nothing; missing layers or elements give null,
+// 0 or -1 from the getters, and the initialisers create them.
+class KFbxMesh : public KFbxGeometry {
+ public:
+  // A new mesh made by pManager's class factory; null for a null manager or
+  // while the class cannot be created.
+  static KFbxMesh* Create(KZevUdeManager* pManager, const char* pName);
+  static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
+
+  KFbxClassId GetClassId() const override;
+  // Makes a KFbxMesh_internal body when there is none, then the geometry's
+  // behaviour.
+  void CreateKObject() override;
+  // Clone type 2: a new mesh made by the same manager under this one's
+  // current name and filled by Copy; null for any other type.
+  KFbxObject* Clone(int pCloneType) override;
+  // "Mesh".
+  KString GetTypeName() const override;
+  // 4.
+  int GetAttributeType() const override;
+
+  // Empties the polygons, polygon vertices, edges, control points and layers.
+  void Reset();
+  // The geometry copy (layers, control points, deformers, pivot), then the
+  // polygons, polygon vertices, edges and grid description. Returns this
+  // mesh.
+  KFbxMesh& Copy(const KFbxMesh& pOther);
+
+  // Polygons.
+  int GetPolygonCount() const;
+  // The sum of the polygon sizes.
+  int GetPolygonVertexCount() const;
+  // The first entry of the polygon-vertex array (null while it is empty).
+  int* GetPolygonVertices() const;
+  // -1 when pPolygon is out of range.
+  int GetPolygonSize(int pPolygon) const;
+  int GetPolygonGroup(int pPolygon) const;
+  // The control-point index of a corner; -1 when the polygon or the corner
+  // is out of range.
+  int GetPolygonVertex(int pPolygon, int pCorner) const;
+  // Starts a polygon whose corners begin at the end of the polygon-vertex
+  // array, with group pGroup, creating layer 0 when missing. Layer 0's
+  // materials element is created (named "") for the mesh's first polygon
+  // when it is missing and pMaterial is not -1. When that element is mapped
+  // "ByPolygon" with reference mode "Index" or "IndexToDirect", its index
+  // array is sized to the polygon count and pMaterial written last; with
+  // another mapping nothing is written. With pTextureFlag the same is done
+  // with layer 0's diffuse texture element and pTexture.
+  void BeginPolygon(int pMaterial = -1, int pTexture = -1, int pGroup = -1,
+                    bool pTextureFlag = true);
+  // Appends pIndex as the next corner of the polygon begun last. With a UV
+  // index other than -1, layer 0's diffuse UV element (created, named "",
+  // when missing) receives it for that corner when it is mapped
+  // "ByPolygonVertex" with reference mode "IndexToDirect". Nothing before
+  // the first BeginPolygon.
+  void AddPolygon(int pIndex, int pTextureUVIndex = -1);
+
+  // Edges.
+  int GetEdgeCount() const;
+  // Sets the number of edges; new entries 0. A negative count is refused.
+  void SetEdgeCount(int pEdgeCount);
+  // Stores pValue when 0 <= pEdge < count; nothing otherwise.
+  void SetEdgeValue(int pEdge, int pValue);
+  // -1 when pEdge is out of range.
+  int GetEdgeValue(int pEdge) const;
+
+  // UVs of a texture channel (layer 0).
+  // Gives layer 0 (created when missing) a UV element for the channel
+  // (created, named "", in the channel's UV slot when missing) whose direct
+  // array is emptied and sized to pCount UVs (0, 0).
+  void InitTextureUV(int pCount, int pType = KFbxLayerElement::eDIFFUSE_TEXTURES);
+  // Appends pUV to the channel's UVs; nothing without layer 0 or the element.
+  void AddTextureUV(const KgeVector2& pUV, int pType = KFbxLayerElement::eDIFFUSE_TEXTURES);
+  // The first UV of the channel's element (null when missing or empty) and
+  // their count (0 when missing).
+  KgeVector2* GetTextureUV(int pType = KFbxLayerElement::eDIFFUSE_TEXTURES) const;
+  int GetTextureUVCount(int pType = KFbxLayerElement::eDIFFUSE_TEXTURES) const;
+  // Gives layer 0 (created when missing) the channel's UV element (created,
+  // named "", when missing), empties its direct and index arrays and sets
+  // its modes: 1 "ByVertice" and "Direct", 2 "ByPolygonVertex" and
+  // "IndexToDirect", 5 "AllSame" and "Direct", any other mode no mapping and
+  // "Direct".
+  void InitTextureUVIndices(int pMode, int pType = KFbxLayerElement::eDIFFUSE_TEXTURES);
+  // The UV index of a corner: the index array's entry at the corner's
+  // position, when the channel's UVs are mapped "ByPolygonVertex" with
+  // "IndexToDirect" and the polygon, corner and position exist; else -1.
+  int GetTextureUVIndex(int pPolygon, int pCorner,
+                        int pType = KFbxLayerElement::eDIFFUSE_TEXTURES) const;
+  // The mapping of the channel's UVs when "ByVertice" or "ByPolygonVertex",
+  // else 0.
+  int GetTextureUVMappingMode(int pType = KFbxLayerElement::eDIFFUSE_TEXTURES) const;
+  // The largest number, over the texture channels, of layers that hold UVs
+  // for the channel.
+  int GetUVLayerCount() const;
+
+  // Materials and textures of layer 0.
+  // Gives layer 0 (created when missing) a materials element (created,
+  // named "", when missing), sets its reference mode to "IndexToDirect" and
+  // empties its index array; then mode 1 maps "ByVertice" with one index 0
+  // per control point (no control points: the mapping is left as it was),
+  // mode 3 maps "ByPolygon" (the indices come with BeginPolygon), any other
+  // mode "AllSame" with one index 0.
+  void InitMaterialIndices(int pMode);
+  // The index array of layer 0's materials element in reference mode
+  // "Index" or "IndexToDirect"; null otherwise.
+  KTypedArray<int32_t>* GetMaterialIndices() const;
+  // The mapping of layer 0's materials element; 0 when missing.
+  int GetMaterialMappingMode() const;
+  // The same for layer 0's diffuse texture element (stored with
+  // SetDiffuseTextures when created): mode 3 "ByPolygon", any other mode
+  // "AllSame" with one index 0.
+  void InitTextureIndices(int pMode);
+  KTypedArray<int32_t>* GetTextureIndices() const;
+  // Its mapping when "ByPolygon" or "AllSame", else 0.
+  int GetTextureMappingMode() const;
+
+  // Normals.
+  // The mapping of layer 0's normals when "ByVertice" or "ByPolygonVertex";
+  // 1 otherwise (no layer, no element, another mapping).
+  int GetNormalsMappingMode() const;
+  // Layer 0 gets one "Direct" normal per control point ("ByVertice"): the
+  // average of the cross products (next - corner) x (previous - corner) of
+  // every polygon corner using the point ((previous - corner) x (next -
+  // corner) with pClockwise), normalised; (0, 0, 0, 1) for a point no
+  // polygon uses. Corners with an index out of range are passed over.
+  void ComputeVertexNormals(bool pClockwise = false);
+
+  // The grid description the mesh was made from.
+  KFbxMeshGridInfo& GetGridInfo() { return mGrid; }
+  const KFbxMeshGridInfo& GetGridInfo() const { return mGrid; }
+  void SetGridInfo(const KFbxMeshGridInfo& pGrid) { mGrid = pGrid; }
+
+ protected:
+  KFbxMesh(KZevUdeManager* pManager, const char* pName);
+  ~KFbxMesh() override;
+
+ private:
+  // Layer 0's UV element of channel pType; null when missing.
+  KFbxLayerElementUV* GetUVElement(int pType) const;
+  // Layer 0's UV element of channel pType, creating layer 0 and the element
+  // when missing; null for a type that is no channel or when memory runs out.
+  KFbxLayerElementUV* GetOrCreateUVElement(int pType);
+  // The materials element of layer 0, created when missing (null when it
+  // cannot be made).
+  KFbxLayerElementMaterial* GetOrCreateMaterials();
+  KFbxLayerElementTexture* GetOrCreateDiffuseTextures();
+
+  KTypedArray<KFbxMeshPolygon> mPolygons;
+  KTypedArray<int32_t> mPolygonVertices;
+  KTypedArray<int32_t> mEdges;
+  KFbxMeshGridInfo mGrid;
+};
+
+}  // namespace zevude_2006_11_1
+
+#endif
