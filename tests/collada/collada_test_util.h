@@ -17,7 +17,7 @@
 #include "core/model/kfbxusernotification.h"
 #include "core/model/kzevudemanager.h"
 #include "io/kfbxstreamoptions.h"
-#include "scene/kfbxscene.h"
+#include "scene/document/kfbxscene.h"
 
 namespace zevude_2006_11_1 {
 namespace test {

@@ -3,19 +3,19 @@
 #include <cmath>
 
 #include "collada/internal/kcolladareaderimpl.h"
-#include "geometry/kfbxlayer.h"
-#include "geometry/kfbxmesh.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxmesh.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxioregistry.h"
 #include "io/kfbxstreamoptionsformats.h"
-#include "scene/kfbxaxissystem.h"
-#include "scene/kfbxglobalsettings.h"
-#include "scene/kfbxnode.h"
-#include "scene/kfbxsceneinfo.h"
-#include "scene/kfbxsurfacelambert.h"
-#include "scene/kfbxsurfacephong.h"
-#include "scene/kfbxtakeinfo.h"
-#include "scene/kfbxtexture.h"
+#include "scene/document/kfbxaxissystem.h"
+#include "scene/document/kfbxglobalsettings.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/document/kfbxsceneinfo.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/document/kfbxtakeinfo.h"
+#include "scene/surface/kfbxtexture.h"
 
 namespace zevude_2006_11_1 {
 namespace test {

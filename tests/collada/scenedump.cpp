@@ -5,13 +5,13 @@
 
 #include "collada_test_util.h"
 #include "core/base/kgevector.h"
-#include "geometry/kfbxlayer.h"
-#include "geometry/kfbxmesh.h"
-#include "scene/kfbxnode.h"
-#include "scene/kfbxnodeattribute.h"
-#include "scene/kfbxsurfacematerial.h"
-#include "scene/kfbxtakeinfo.h"
-#include "scene/kfbxtexture.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/surface/kfbxsurfacematerial.h"
+#include "scene/document/kfbxtakeinfo.h"
+#include "scene/surface/kfbxtexture.h"
 
 namespace zevude_2006_11_1 {
 namespace test {

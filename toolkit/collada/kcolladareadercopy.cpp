@@ -1,9 +1,9 @@
 // The copies each instantiating node gets of a library mesh.
 #include "collada/internal/kcolladareaderimpl.h"
 #include "core/model/kzevudemanager.h"
-#include "geometry/kfbxgeometrybase.h"
-#include "geometry/kfbxlayer.h"
-#include "geometry/kfbxmesh.h"
+#include "geometry/layers/kfbxgeometrybase.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxmesh.h"
 
 namespace zevude_2006_11_1 {
 

@@ -7,10 +7,10 @@
 
 #include "collada/internal/kcolladareaderimpl.h"
 #include "core/model/kzevudemanager.h"
-#include "geometry/kfbxlayer.h"
-#include "geometry/kfbxmesh.h"
-#include "scene/kfbxsurfacematerial.h"
-#include "scene/kfbxtexture.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "scene/surface/kfbxsurfacematerial.h"
+#include "scene/surface/kfbxtexture.h"
 
 namespace zevude_2006_11_1 {
 

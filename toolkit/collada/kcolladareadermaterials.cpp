@@ -6,10 +6,10 @@
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
 #include "core/model/kzevudemanager.h"
-#include "scene/kfbxsurfacelambert.h"
-#include "scene/kfbxsurfacematerial.h"
-#include "scene/kfbxsurfacephong.h"
-#include "scene/kfbxtexture.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacematerial.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
 
 namespace zevude_2006_11_1 {
 

@@ -7,13 +7,13 @@
 #include "core/base/kgequaternion.h"
 #include "core/base/krotation.h"
 #include "core/model/kzevudemanager.h"
-#include "geometry/kfbxlayer.h"
-#include "geometry/kfbxmesh.h"
-#include "scene/kfbxnode.h"
-#include "scene/kfbxnodeattribute.h"
-#include "scene/kfbxpose.h"
-#include "scene/kfbxscene.h"
-#include "scene/kfbxsurfacematerial.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/document/kfbxpose.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/surface/kfbxsurfacematerial.h"
 
 namespace zevude_2006_11_1 {
 

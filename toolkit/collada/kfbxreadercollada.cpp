@@ -8,9 +8,9 @@
 #include "core/model/kfbxusernotification.h"
 #include "core/model/kzevudemanager.h"
 #include "io/kfbxstreamoptionsformats.h"
-#include "scene/kfbxnode.h"
-#include "scene/kfbxscene.h"
-#include "scene/kfbxtakeinfo.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxtakeinfo.h"
 
 namespace zevude_2006_11_1 {
 
