@@ -266,6 +266,13 @@ TEST_F(ColladaTest, DocumentStructureErrorsAndWarnings) {
   }
 }
 
+TEST_F(ColladaTest, ACollada13LibraryOfAnUnreadTypeFailsTheRead) {
+  EXPECT_FALSE(ReadText(Document("<library type='TEXTURE'/>")));
+  EXPECT_TRUE(HasReport("ERROR: Unrecognized library element: library"));
+  EXPECT_TRUE(ReadText(Document("<library type='PHYSICS'/>")));
+  EXPECT_TRUE(HasReport("Warning: library type not supported: PHYSICS"));
+}
+
 TEST_F(ColladaTest, UnsupportedLibrariesAreWarnedOncePerReader) {
   KFbxReaderCollada lReader(*mManager);
   std::string lPath = WriteTemporary(Document("<library_nodes/><library_nodes/><skew/>"));
