@@ -3,6 +3,7 @@
 // registration function in layer order. Each subsystem adds its line here.
 #include "animation/kanimationregistration.h"
 #include "character/kcharacterregistration.h"
+#include "collada/kcolladaregistration.h"
 #include "core/model/kfbxclassregistry.h"
 #include "geometry/kgeometryregistration.h"
 #include "io/kioregistration.h"
@@ -16,6 +17,7 @@ void RegisterToolkitSubsystems() {
   RegisterGeometrySubsystem();
   RegisterCharacterSubsystem();
   RegisterIOSubsystem();
+  RegisterColladaSubsystem();
 }
 
 }  // namespace zevude_2006_11_1

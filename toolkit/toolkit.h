@@ -176,6 +176,10 @@
 #include "fbx/kfbxfieldfile.h"
 #include "fbx/kfbxmemoryfieldwriter.h"
 
+// Collada
+#include "collada/kcolladaregistration.h"
+#include "collada/kfbxreadercollada.h"
+
 // 3DS
 #include "3ds/ftk/3dsfile.h"
 #include "3ds/ftk/3dshier.h"

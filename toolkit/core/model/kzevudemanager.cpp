@@ -148,6 +148,12 @@ KFbxUserNotification* KZevUdeManager::CreateUserNotification(const KString& pFir
   return mUserNotification;
 }
 
+bool KZevUdeManager::AdoptUserNotification(KFbxUserNotification* pNotification) {
+  if (mUserNotification || !pNotification) return false;
+  mUserNotification = pNotification;
+  return true;
+}
+
 bool KZevUdeManager::DestroyUserNotification() {
   if (mUserNotification) {
     mUserNotification->Finish();

@@ -53,6 +53,11 @@ class KZevUdeManager {
   // memory runs out).
   virtual KFbxUserNotification* CreateUserNotification(const KString& pFirstText,
                                                        const KString& pSecondText);
+  // Takes ownership of pNotification (made by the caller, for instance a
+  // subclass that defines entries) as the user notification when the manager
+  // has none; false, pNotification left with the caller, when it has one or
+  // pNotification is null.
+  bool AdoptUserNotification(KFbxUserNotification* pNotification);
   // pObject's Destroy(pRecursive, false); true. pObject must not be null.
   virtual bool DestroyObjectRecursive(KFbxPlug* pObject, bool pRecursive);
   // pObject's Destroy(false, false); true. pObject must not be null.

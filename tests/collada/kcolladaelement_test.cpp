@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+
+#include <cstring>
+#include <string>
+
+#include "collada/internal/kcolladaelement.h"
+
+namespace zevude_2006_11_1 {
+namespace {
+
+float Single(double pValue) { return static_cast<float>(pValue); }
+
+TEST(ColladaParse, DoubleReadsSinglePrecisionNumbersAndMovesToTheNextToken) {
+  struct Case {
+    const char* text;
+    double value;
+    const char* rest;
+  };
+  const Case kCases[] = {
+      {"1.5e-3", Single(0.0015), ""},
+      {"2E+2", 200.0, ""},
+      {"-.5", -0.5, ""},
+      {"+1", 1.0, ""},          // a leading "+" is a sign
+      {"1,5", 1.0, ""},         // the rest of the token is skipped
+      {"0.1", Single(0.1), ""},
+      {"1.5e-3 2", Single(0.0015), "2"},  // the exponent keeps the next number
+      {"  \r\n 7 8", 7.0, "8"},
+      {"3\r\n4", 3.0, "4"},
+      {"", 0.0, ""},
+  };
+  for (const Case& lCase : kCases) {
+    const char* lCursor = lCase.text;
+    EXPECT_EQ(ColladaParseDouble(&lCursor), lCase.value) << lCase.text;
+    EXPECT_STREQ(lCursor, lCase.rest) << lCase.text;
+  }
+  const char* lNull = nullptr;
+  EXPECT_EQ(ColladaParseDouble(&lNull), 0.0);
+}
+
+TEST(ColladaParse, DoubleSaturatesInsteadOfOverflowing) {
+  std::string lLong(400, '9');
+  const char* lCursor = lLong.c_str();
+  double lValue = ColladaParseDouble(&lCursor);
+  EXPECT_TRUE(lValue > 1e38 && lValue < 1e39);
+  EXPECT_STREQ(lCursor, "");
+  const char* lHuge = "1e99999999999 5";
+  lCursor = lHuge;
+  lValue = ColladaParseDouble(&lCursor);
+  EXPECT_TRUE(lValue > 1e38 && lValue < 1e39);
+  EXPECT_STREQ(lCursor, "5");
+  const char* lTiny = "1e-99999";
+  lCursor = lTiny;
+  EXPECT_EQ(ColladaParseDouble(&lCursor), 0.0);
+}
+
+TEST(ColladaParse, IntSkipsWhatIsNoDigitAndStopsAtBlanks) {
+  struct Case {
+    const char* text;
+    int value;
+    const char* rest;
+  };
+  const Case kCases[] = {
+      {"1.5", 15, ""},       {"12-3", -123, ""}, {"  -7\n8", -7, "8"},
+      {"1\r2", 12, ""},      {"4 \t 5", 4, "5"},  {"99999999999999", 2147483647, ""},
+  };
+  for (const Case& lCase : kCases) {
+    const char* lCursor = lCase.text;
+    EXPECT_EQ(ColladaParseInt(&lCursor), lCase.value) << lCase.text;
+    EXPECT_STREQ(lCursor, lCase.rest) << lCase.text;
+  }
+  const char* lNull = nullptr;
+  EXPECT_EQ(ColladaParseInt(&lNull), 0);
+  EXPECT_EQ(lNull, nullptr);
+}
+
+TEST(ColladaParse, IntPowerAndTokens) {
+  EXPECT_EQ(IntPower(10.0, 3), 1000.0);
+  EXPECT_EQ(IntPower(2.0, 0), 1.0);
+  EXPECT_EQ(IntPower(2.0, -2), 0.25);
+  const char* lCursor = "  alpha\tbeta \n";
+  EXPECT_EQ(ColladaNextToken(&lCursor), "alpha");
+  EXPECT_EQ(ColladaNextToken(&lCursor), "beta");
+  EXPECT_EQ(ColladaNextToken(&lCursor), "");
+}
+
+TEST(ColladaParse, ListsOverwriteThenAppend) {
+  std::vector<double> lValues(5, 9.0);
+  EXPECT_EQ(ColladaParseDoubleList("1 2 3 ", lValues), 3);
+  ASSERT_EQ(lValues.size(), 5u);
+  EXPECT_EQ(lValues[0], 1.0);
+  EXPECT_EQ(lValues[2], 3.0);
+  EXPECT_EQ(lValues[3], 9.0);
+  EXPECT_EQ(lValues[4], 9.0);
+  std::vector<double> lBlank;
+  EXPECT_EQ(ColladaParseDoubleList("\n", lBlank), 1);
+  EXPECT_EQ(lBlank[0], 0.0);
+  EXPECT_EQ(ColladaParseDoubleList(nullptr, lBlank), 0);
+  EXPECT_EQ(ColladaParseDoubleList("", lBlank), 0);
+
+  std::vector<int> lInts;
+  EXPECT_EQ(ColladaParseIntList("0 1 2 3", lInts), 4);
+  EXPECT_EQ(lInts[3], 3);
+  std::vector<KgeVector2> lPairs;
+  EXPECT_EQ(ColladaParseVector2List("1 2 9 3 4 9", lPairs, 3), 2);
+  EXPECT_EQ(lPairs[1].u, 3.0);
+  EXPECT_EQ(lPairs[1].v, 4.0);
+  std::vector<KgeTVector> lVectors;
+  EXPECT_EQ(ColladaParseVector3List("1 2 3 4 5 6", lVectors), 2);
+  EXPECT_EQ(lVectors[1][2], 6.0);
+  EXPECT_EQ(lVectors[1][3], 0.0);
+  std::vector<KgeRGBAVector> lColors;
+  EXPECT_EQ(ColladaParseRGBList("2 0.5 -1", lColors), 1);
+  EXPECT_EQ(lColors[0].red, 1.0);
+  EXPECT_EQ(lColors[0].green, 0.5);
+  EXPECT_EQ(lColors[0].blue, 0.0);
+  EXPECT_EQ(lColors[0].alpha, 1.0);
+  lColors.clear();
+  EXPECT_EQ(ColladaParseRGBAList("0.25 0.5 0.75 2", lColors), 1);
+  EXPECT_EQ(lColors[0].alpha, 1.0);
+  std::vector<KString> lNames;
+  EXPECT_EQ(ColladaParseNameList("hip knee\nfoot", lNames), 3);
+  EXPECT_EQ(lNames[2], "foot");
+}
+
+TEST(ColladaParse, ColorKeepsOnlyAMissingAlpha) {
+  KgeRGBAVector lColor = ColladaParseColor("0.5 0.25");
+  EXPECT_EQ(lColor.red, 0.5);
+  EXPECT_EQ(lColor.green, 0.25);
+  EXPECT_EQ(lColor.blue, 0.0);
+  EXPECT_EQ(lColor.alpha, 1.0);
+  lColor = ColladaParseColor(nullptr);
+  EXPECT_EQ(lColor.red + lColor.green + lColor.blue + lColor.alpha, 4.0);
+  lColor = ColladaParseColor("0.1 0.2 0.3 0.5");
+  EXPECT_EQ(lColor.alpha, 0.5);
+}
+
+TEST(ColladaParse, MatricesAreTransposedOnTheWayInAndOut) {
+  const char* lText = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16";
+  const char* lCursor = lText;
+  KgeMatrix lMatrix;
+  ColladaParseMatrix(&lCursor, lMatrix);
+  EXPECT_EQ(lMatrix.m[12], 4.0);  // translation x
+  EXPECT_EQ(lMatrix.m[13], 8.0);
+  EXPECT_EQ(lMatrix.m[14], 12.0);
+  EXPECT_EQ(lMatrix.m[1], 5.0);
+  KString lOut;
+  ColladaMatrixToText(lMatrix, lOut);
+  EXPECT_STREQ(lOut.Buffer(),
+               "1.000000 2.000000 3.000000 4.000000 5.000000 6.000000 7.000000 8.000000 "
+               "9.000000 10.000000 11.000000 12.000000 13.000000 14.000000 15.000000 16.000000\n");
+  std::vector<KgeMatrix> lMatrices;
+  EXPECT_EQ(ColladaParseMatrixList(lText, lMatrices), 1);
+  EXPECT_EQ(lMatrices[0].m[3], 0.0);
+  EXPECT_EQ(lMatrices[0].m[15], 1.0);
+}
+
+// A parsed fragment of elements for the look-up and source tests.
+class ColladaElementTest : public ::testing::Test {
+ protected:
+  xmlNode* Parse(const char* pText) {
+    mDocument = xmlReadMemory(pText, static_cast<int>(std::strlen(pText)), "fragment.xml", nullptr,
+                              XML_PARSE_NONET);
+    return mDocument ? xmlDocGetRootElement(mDocument) : nullptr;
+  }
+  void TearDown() override {
+    if (mDocument) xmlFreeDoc(mDocument);
+  }
+  xmlDoc* mDocument = nullptr;
+};
+
+TEST_F(ColladaElementTest, AttributesLookUpsAndUrls) {
+  xmlNode* lRoot = Parse(
+      "<mesh><input semantic='A' offset='2' set='1'/><source id='s1'/><source id='s2'/>"
+      "<instance url='lib.dae#geo'/><input semantic='B'/><technique profile='MAYA'/></mesh>");
+  ASSERT_NE(lRoot, nullptr);
+  xmlNode* lInput = ColladaFindChildByName(lRoot, "input");
+  EXPECT_EQ(ColladaGetAttribute(lInput, "semantic"), "A");
+  EXPECT_EQ(ColladaGetAttribute(lInput, "missing"), "");
+  EXPECT_EQ(ColladaGetInputOffset(lInput), 2);
+  std::vector<xmlNode*> lInputs;
+  ColladaFindChildrenByName(lRoot, "input", lInputs);
+  ASSERT_EQ(lInputs.size(), 2u);
+  EXPECT_EQ(ColladaGetInputOffset(lInputs[1]), 0);
+  EXPECT_EQ(ColladaGetAttribute(ColladaFindChildById(lRoot, "s2"), "id"), "s2");
+  EXPECT_EQ(ColladaFindChildById(lRoot, ""), nullptr);
+  ColladaUrl lUrl = ColladaGetUrl(ColladaFindChildByName(lRoot, "instance"));
+  EXPECT_EQ(lUrl.url, "lib.dae#geo");
+  EXPECT_EQ(lUrl.fragment, "geo");
+  EXPECT_EQ(ColladaGetUrl(lInput).url, "");
+  EXPECT_EQ(ColladaGetUrl(nullptr).fragment, "");
+  EXPECT_NE(ColladaFindTechniqueByProfile(lRoot, "MAYA"), nullptr);
+  EXPECT_EQ(ColladaFindTechniqueByProfile(lRoot, "OTHER"), nullptr);
+  EXPECT_EQ(ColladaFindChildByName(nullptr, "input"), nullptr);
+}
+
+TEST_F(ColladaElementTest, SourcesReadAsTheirAccessorsSay) {
+  xmlNode* lRoot = Parse(
+      "<mesh>"
+      "<source id='generic'><array type='float'>1 2</array><float_array>7 8</float_array>"
+      "<technique_common><accessor count='1' stride='2'/></technique_common></source>"
+      "<source id='uv3'><float_array>1 2 9 3 4 9</float_array>"
+      "<technique_common><accessor count='2' stride='3'/></technique_common></source>"
+      "<source id='uv1'><float_array>1 2</float_array>"
+      "<technique_common><accessor count='2' stride='1'/></technique_common></source>"
+      "<source id='rgba'><float_array>0.1 0.2 0.3 0.4</float_array>"
+      "<technique_common><accessor count='1'/></technique_common></source>"
+      "<source id='rgb2'><float_array>0.1 0.2</float_array>"
+      "<technique_common><accessor count='1' stride='2'/></technique_common></source>"
+      "<source id='nocount'><float_array>0.1 0.2 0.3</float_array>"
+      "<technique_common><accessor count='' stride='3'/></technique_common></source>"
+      "<source id='names'><Name_array>a b c d</Name_array>"
+      "<technique_common><accessor count='2' stride='2'/></technique_common></source>"
+      "<source id='big'><float_array>1 2 3</float_array>"
+      "<technique_common><accessor count='2000000000' stride='3'/></technique_common></source>"
+      "</mesh>");
+  ASSERT_NE(lRoot, nullptr);
+  auto Source = [&](const char* pId) { return ColladaFindChildById(lRoot, pId); };
+
+  std::vector<double> lDoubles;
+  EXPECT_TRUE(ColladaReadDoubleSource(Source("generic"), lDoubles));
+  EXPECT_EQ(lDoubles[0], 1.0);  // the generic array stands first
+  std::vector<KgeVector2> lPairs;
+  EXPECT_TRUE(ColladaReadVector2Source(Source("uv3"), lPairs));
+  EXPECT_EQ(lPairs[1].u, 3.0);
+  EXPECT_FALSE(ColladaReadVector2Source(Source("uv1"), lPairs));
+  std::vector<KgeRGBAVector> lColors;
+  EXPECT_TRUE(ColladaReadColorSource(Source("rgba"), lColors));
+  EXPECT_EQ(Single(lColors[0].alpha), Single(0.4));
+  EXPECT_FALSE(ColladaReadColorSource(Source("rgb2"), lColors));
+  lColors.clear();
+  EXPECT_TRUE(ColladaReadColorSource(Source("nocount"), lColors));
+  EXPECT_TRUE(lColors.empty());
+  std::vector<KString> lNames;
+  EXPECT_TRUE(ColladaReadNameSource(Source("names"), lNames));
+  EXPECT_EQ(lNames.size(), 4u);
+  std::vector<KgeTVector> lVectors;
+  EXPECT_FALSE(ColladaReadVector3Source(Source("big"), lVectors));
+  EXPECT_TRUE(lVectors.empty());
+  EXPECT_FALSE(ColladaReadDoubleSource(Source("big"), lDoubles));
+  EXPECT_FALSE(ColladaReadDoubleSource(nullptr, lDoubles));
+}
+
+}  // namespace
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,698 @@
+#include "collada_test_util.h"
+
+#include <cmath>
+
+#include "collada/internal/kcolladareaderimpl.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "io/kfbximporter.h"
+#include "io/kfbxioregistry.h"
+#include "io/kfbxstreamoptionsformats.h"
+#include "scene/document/kfbxaxissystem.h"
+#include "scene/document/kfbxglobalsettings.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/document/kfbxsceneinfo.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/document/kfbxtakeinfo.h"
+#include "scene/surface/kfbxtexture.h"
+
+namespace zevude_2006_11_1 {
+namespace test {
+namespace {
+
+KgeTVector Vec(const fbxDouble3& p) { return KgeTVector(p[0], p[1], p[2], 0.0); }
+
+void ExpectVector(const KgeTVector& pActual, double pX, double pY, double pZ) {
+  EXPECT_NEAR(pActual[0], pX, 1e-4);
+  EXPECT_NEAR(pActual[1], pY, 1e-4);
+  EXPECT_NEAR(pActual[2], pZ, 1e-4);
+}
+
+std::vector<int> Indices(const KFbxLayerElement* pElement) {
+  std::vector<int> lIndices;
+  for (int i = 0; i < pElement->GetIndexArray().GetCount(); ++i) {
+    lIndices.push_back(pElement->GetIndexArray().GetAt(i));
+  }
+  return lIndices;
+}
+
+std::vector<std::vector<int>> Polygons(const KFbxMesh* pMesh) {
+  std::vector<std::vector<int>> lPolygons;
+  for (int p = 0; p < pMesh->GetPolygonCount(); ++p) {
+    lPolygons.emplace_back();
+    for (int c = 0; c < pMesh->GetPolygonSize(p); ++c) lPolygons.back().push_back(pMesh->GetPolygonVertex(p, c));
+  }
+  return lPolygons;
+}
+
+// A geometry library of one mesh: three points, the given extra sources and
+// vertices inputs, and the given primitive elements.
+std::string MeshDocument(const std::string& pPrimitives, const std::string& pExtra = "",
+                         const std::string& pVertexInputs = "") {
+  return ColladaTest::Document(
+      "<library_geometries><geometry id='g'><mesh>"
+      "<source id='pos'><float_array>0 0 0 1 0 0 0 1 0 1 1 0</float_array>"
+      "<technique_common><accessor count='4' stride='3'/></technique_common></source>"
+      "<source id='uv' name='uvA'><float_array>0 0 1 0 0 1</float_array>"
+      "<technique_common><accessor count='3' stride='2'/></technique_common></source>"
+      "<source id='uv2' name='uvB'><float_array>5 5 6 6</float_array>"
+      "<technique_common><accessor count='2' stride='2'/></technique_common></source>" +
+      pExtra + "<vertices id='v'><input semantic='POSITION' source='#pos'/>" + pVertexInputs +
+      "</vertices>" + pPrimitives +
+      "</mesh></geometry></library_geometries>"
+      "<library_visual_scenes><visual_scene id='s'><node id='n'><instance_geometry url='#g'/>"
+      "</node></visual_scene></library_visual_scenes><scene><instance_visual_scene url='#s'/></scene>");
+}
+
+KFbxMesh* FirstMesh(KFbxScene* pScene) {
+  KFbxNode* lNode = pScene->GetRootNode()->GetChild(0);
+  return lNode ? lNode->GetMesh() : nullptr;
+}
+
+// --- the scene fixture ----------------------------------------------------------------
+
+TEST_F(ColladaTest, SceneFixtureReadsAssetHierarchyAndTransforms) {
+  ASSERT_TRUE(ReadFile(DataPath("scene.dae")));
+  KFbxSceneInfo* lInfo = mScene->GetSceneInfo();
+  ASSERT_NE(lInfo, nullptr);
+  EXPECT_STREQ(lInfo->mAuthor.Buffer(), "Ann Author");
+  EXPECT_STREQ(lInfo->mComment.Buffer(), "hand made");
+  EXPECT_STREQ(lInfo->mTitle.Buffer(), "Test scene");
+  EXPECT_STREQ(lInfo->mSubject.Buffer(), "shapes");
+  EXPECT_STREQ(lInfo->mKeywords.Buffer(), "box quad");
+  EXPECT_STREQ(lInfo->mRevision.Buffer(), "7");
+  KFbxAxisSystem lAxes = mScene->GetGlobalSettings()->GetAxisSystem();
+  int lSign = 0;
+  EXPECT_EQ(lAxes.GetUpAxis(lSign), 3);
+  EXPECT_NEAR(mScene->GetGlobalSettings()->GetSystemUnit().GetScaleFactor(), 1.0, 1e-6);
+
+  KFbxNode* lRoot = mScene->GetRootNode();
+  ASSERT_EQ(lRoot->GetChildCount(), 2);  // "front" is a default view camera id
+  EXPECT_TRUE(HasReport("Warning: Camera front will not be imported."));
+  KFbxNode* lQuad = lRoot->GetChild(0);
+  EXPECT_STREQ(lQuad->GetName(), "Quad");
+  // The last plain translate wins; rotations add up; pivots by sid.
+  ExpectVector(Vec(lQuad->GetLclTranslation()), 4, 5, 6);
+  ExpectVector(Vec(lQuad->GetLclRotation()), 10, 20, 30);
+  ExpectVector(Vec(lQuad->GetLclScaling()), 2, 2, 2);
+  ExpectVector(lQuad->GetPreRotation(0), 0, 45, 0);
+  ExpectVector(lQuad->GetRotationPivot(0), 1, 0, 0);
+  EXPECT_TRUE(lQuad->GetRotationActive());
+  int lOrder = -1;
+  lQuad->GetRotationOrder(0, lOrder);
+  EXPECT_EQ(lOrder, 0);
+  KFbxNode* lGroup = lRoot->GetChild(1);
+  lGroup->GetRotationOrder(0, lOrder);
+  EXPECT_EQ(lOrder, 5);
+  ExpectVector(Vec(lGroup->GetLclRotation()), 10, 20, 30);
+  EXPECT_EQ(lGroup->GetNodeAttribute(), nullptr);
+
+  // A matrix places its node through the transform properties.
+  KFbxNode* lTri = lQuad->GetChild(0);
+  ASSERT_NE(lTri, nullptr);
+  ExpectVector(Vec(lTri->GetLclTranslation()), 10, 20, 30);
+  ExpectVector(Vec(lTri->GetLclRotation()), 0, 0, 0);
+  ExpectVector(Vec(lTri->GetLclScaling()), 1, 1, 1);
+
+  EXPECT_EQ(mScene->GetTakeInfoCount(), 1);
+  KFbxTakeInfo* lTake = mScene->GetTakeInfo(KString("Take 001"));
+  ASSERT_NE(lTake, nullptr);
+  EXPECT_EQ(lTake->mLocalTimeSpan.GetStop().Get(), 0);
+  EXPECT_STREQ(mScene->GetCurrentTakeName(), "Take 001");
+}
+
+TEST_F(ColladaTest, SceneFixtureReadsMeshesMaterialsAndTextures) {
+  ASSERT_TRUE(ReadFile(DataPath("scene.dae")));
+  KFbxNode* lQuad = mScene->GetRootNode()->GetChild(0);
+  KFbxMesh* lMesh = lQuad->GetMesh();
+  ASSERT_NE(lMesh, nullptr);
+  EXPECT_EQ(lQuad->GetShadingMode(), 5);
+  // Polygons before triangles; 7 triangle corners give 3, 3 and 1.
+  EXPECT_EQ(Polygons(lMesh), (std::vector<std::vector<int>>{{0, 1, 2, 3}, {0, 1, 2}, {0, 2, 3}, {1}}));
+  const KFbxLayer* lLayer = lMesh->GetLayer(0);
+  const KFbxLayerElementNormal* lNormals = lLayer->GetNormals();
+  ASSERT_NE(lNormals, nullptr);
+  EXPECT_EQ(lNormals->GetMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
+  // One normal per corner: the file's for the polygons, face normals for the
+  // triangles' corners.
+  ASSERT_EQ(lNormals->GetDirectArray().GetCount(), 11);
+  ExpectVector(lNormals->GetDirectArray().GetAt(0), 0, 0, 1);
+  ExpectVector(lNormals->GetDirectArray().GetAt(5), 0, 0, 1);
+  EXPECT_STREQ(lNormals->GetName(), "normals");
+  const KFbxLayerElementUV* lUVs = lLayer->GetUVs();
+  ASSERT_NE(lUVs, nullptr);
+  EXPECT_EQ(lUVs->GetDirectArray().GetCount(), 4);
+  EXPECT_EQ(Indices(lUVs), (std::vector<int>{0, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0}));
+  const KFbxLayerElementMaterial* lMaterials = lLayer->GetMaterials();
+  ASSERT_NE(lMaterials, nullptr);
+  EXPECT_EQ(lMaterials->GetMappingMode(), KFbxLayerElement::eBY_POLYGON);
+  EXPECT_EQ(Indices(lMaterials), (std::vector<int>{0, 1, 1, 1}));
+  KFbxSurfaceMaterial* lWood = lMaterials->GetDirectArray().GetAt(0);
+  KFbxSurfaceMaterial* lRock = lMaterials->GetDirectArray().GetAt(1);
+  EXPECT_STREQ(lWood->GetName(), "wood");
+  EXPECT_STREQ(lRock->GetName(), "rock");
+
+  // Phong and Lambert values.
+  ASSERT_TRUE(lWood->GetClassId().Is(KFbxSurfacePhong::ClassId));
+  auto* lPhong = static_cast<KFbxSurfacePhong*>(lWood);
+  ExpectVector(Vec(lPhong->GetEmissiveColor().Get()), 0.1, 0.2, 0.3);
+  ExpectVector(Vec(lPhong->GetSpecularColor().Get()), 0.5, 0.25, 0.125);
+  ExpectVector(Vec(lPhong->GetTransparentColor().Get()), 0.3, 0.3, 0.3);
+  ExpectVector(Vec(lPhong->GetDiffuseColor().Get()), 0.8, 0.8, 0.8);  // only a texture
+  EXPECT_NEAR(lPhong->GetShininessExponent().Get(), 12.5, 1e-6);
+  EXPECT_NEAR(lPhong->GetTransparencyFactor().Get(), 0.25, 1e-6);
+  EXPECT_EQ(lPhong->GetReflectionFactor().Get(), 0.0);
+  ASSERT_TRUE(lRock->GetClassId().Is(KFbxSurfaceLambert::ClassId));
+  auto* lLambert = static_cast<KFbxSurfaceLambert*>(lRock);
+  ExpectVector(Vec(lLambert->GetAmbientColor().Get()), 0.4, 0.5, 0.6);
+  ExpectVector(Vec(lLambert->GetDiffuseColor().Get()), 0.7, 0.6, 0.5);
+  ExpectVector(Vec(lLambert->GetEmissiveColor().Get()), 0, 0, 0);
+  EXPECT_EQ(CountReports("Warning: Material parameter not supported: reflective"), 1);
+  EXPECT_EQ(CountReports("Warning: Material parameter not supported: index_of_refraction"), 1);
+
+  // The diffuse texture of the wood material, by polygon.
+  const KFbxLayerElementTexture* lTextures = lLayer->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES);
+  ASSERT_NE(lTextures, nullptr);
+  EXPECT_EQ(Indices(lTextures), (std::vector<int>{0, -1, -1, -1}));
+  KFbxTexture* lTexture = lTextures->GetDirectArray().GetAt(0);
+  EXPECT_STREQ(lTexture->GetFileName(), "C:/maps/wood.tif");
+  EXPECT_EQ(lTextures->mBlendMode, 1);
+
+  // rock is shared by both meshes: a source of both nodes and of the scene once.
+  KFbxNode* lTri = lQuad->GetChild(0);
+  EXPECT_TRUE(lQuad->IsConnectedSrcObject(lRock));
+  EXPECT_TRUE(lTri->IsConnectedSrcObject(lRock));
+  EXPECT_EQ(lTri->GetMesh()->GetLayer(0)->GetMaterials()->GetMappingMode(), KFbxLayerElement::eALL_SAME);
+  EXPECT_EQ(mScene->GetMaterialCount(), 2);
+  EXPECT_EQ(lRock->GetScene(), mScene);
+  // Each instance owns its mesh.
+  EXPECT_NE(lTri->GetMesh(), lQuad->GetMesh());
+}
+
+// --- reports, versions and document structure ----------------------------------------
+
+TEST_F(ColladaTest, VersionsAreJudged) {
+  struct Case {
+    const char* version;
+    bool read;
+    const char* report;
+  };
+  const Case kCases[] = {
+      {"version='1.4.0'", true, nullptr},
+      {"version='1.4.1'", true, nullptr},
+      {"version='1.3.1'", true,
+       "Warning: Old Collada format (1.3.1). This format is weakly supported and could cause read "
+       "errors. There is strong support for Collada format 1.4.*."},
+      {"version='1.5.0'", true,
+       "Warning: Collada format 1.5.0 newer than supported format 1.4.*. Might be weakly supported."},
+      {"version='1'", false, "ERROR: Bad syntax for version number (1)"},
+      {"", false, "ERROR: Bad syntax for version number ()"},
+  };
+  for (const Case& lCase : kCases) {
+    size_t lBefore = mReports->Texts().size();
+    bool lRead = ReadText(std::string("<COLLADA ") + lCase.version + "><asset/></COLLADA>");
+    EXPECT_EQ(lRead, lCase.read) << lCase.version;
+    std::vector<std::string> lTexts = mReports->Texts();
+    if (lCase.report) {
+      ASSERT_GT(lTexts.size(), lBefore) << lCase.version;
+      EXPECT_EQ(lTexts[lBefore], lCase.report);
+    } else {
+      EXPECT_EQ(lTexts.size(), lBefore) << lCase.version;
+    }
+  }
+}
+
+TEST_F(ColladaTest, DocumentStructureErrorsAndWarnings) {
+  struct Case {
+    std::string text;
+    bool read;
+    const char* report;
+  };
+  const Case kCases[] = {
+      {"<collada version='1.4.1'><asset/></collada>", false, "ERROR: Unable to parse xml/dae file\n"},
+      {"<COLLADA version='1.4.1'><library_geometries/></COLLADA>", false,
+       "ERROR: <asset> node not found, at node: <library_geometries>"},
+      {Document("<scene/><extra/>"), false,
+       "ERROR: extra structure at the end of the main structure: <extra>"},
+      {Document("<extra/><scene/>"), true, "Warning: unknown structure in the main structure: <extra>"},
+      {Document("<library_effects/>"), true,
+       "Warning: library_effects exists but there is no library_materials using it. This library "
+       "will not be read."},
+      {Document("<library_images/>"), true,
+       "Warning: library_images exists but there is no library_effects using it. This library will "
+       "not be read."},
+      {Document("<library_materials/>"), false, "ERROR: Unable to parse xml/dae file\n"},
+      {Document("<library_cameras/>"), true, "Warning: library type not supported: library_cameras"},
+      {Document("<scene><instance_visual_scene url='#none'/></scene>"), false,
+       "ERROR: Scene not found: #none"},
+      {Document("<scene><other/></scene>"), false, "ERROR: structure other unknown"},
+      {Document("<library type='TEXTURE'/>"), false,
+       "Warning: structure library is deprecated in Collada 1.4."},
+      {"not xml at all", false, "ERROR: Unable to parse xml/dae file\n"},
+  };
+  for (const Case& lCase : kCases) {
+    KFbxReaderCollada lReader(*mManager);
+    size_t lBefore = mReports->Texts().size();
+    EXPECT_EQ(ReadWith(lReader, WriteTemporary(lCase.text)), lCase.read) << lCase.text;
+    std::vector<std::string> lTexts = mReports->Texts();
+    ASSERT_GT(lTexts.size(), lBefore) << lCase.text;
+    EXPECT_EQ(lTexts[lBefore], lCase.report) << lCase.text;
+    if (!lCase.read) {
+      EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eFileCorrupted);
+      EXPECT_STREQ(lReader.GetLastErrorString(), "Unable to parse xml/dae file\n");
+      EXPECT_EQ(lTexts.back(), "ERROR: Unable to parse xml/dae file\n");
+    }
+  }
+}
+
+TEST_F(ColladaTest, ACollada13LibraryOfAnUnreadTypeFailsTheRead) {
+  EXPECT_FALSE(ReadText(Document("<library type='TEXTURE'/>")));
+  EXPECT_TRUE(HasReport("ERROR: Unrecognized library element: library"));
+  EXPECT_TRUE(ReadText(Document("<library type='PHYSICS'/>")));
+  EXPECT_TRUE(HasReport("Warning: library type not supported: PHYSICS"));
+}
+
+TEST_F(ColladaTest, UnsupportedLibrariesAreWarnedOncePerReader) {
+  KFbxReaderCollada lReader(*mManager);
+  std::string lPath = WriteTemporary(Document("<library_nodes/><library_nodes/><skew/>"));
+  ASSERT_TRUE(ReadWith(lReader, lPath));
+  EXPECT_EQ(CountReports("Warning: library type not supported: library_nodes"), 1);
+  ASSERT_TRUE(ReadWith(lReader, lPath));
+  EXPECT_EQ(CountReports("Warning: library type not supported: library_nodes"), 1);
+  // A new reader warns again.
+  ASSERT_TRUE(ReadFile(lPath));
+  EXPECT_EQ(CountReports("Warning: library type not supported: library_nodes"), 2);
+}
+
+TEST_F(ColladaTest, UpAxisAndUnit) {
+  struct Case {
+    const char* asset;
+    int up;
+    double centimetres;
+    const char* report;
+  };
+  const Case kCases[] = {
+      {"<up_axis>X_UP</up_axis>", 1, 1.0, nullptr},
+      {"<up_axis>z_up</up_axis>", 2, 1.0, "Warning: Unrecognized up_axis value: z_up"},
+      {"<unit meter='0.01'/>", 2, 1.0, nullptr},
+      {"<unit meter='0.00001'/>", 2, 100.0,
+       "Warning: Meter conversion factor is too small or invalid: 0.00001. Using 1 instead."},
+      {"<unit meter='abc'/>", 2, 100.0,
+       "Warning: Meter conversion factor is too small or invalid: abc. Using 1 instead."},
+  };
+  for (const Case& lCase : kCases) {
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    size_t lBefore = mReports->Texts().size();
+    KFbxReaderCollada lReader(*mManager);
+    ASSERT_TRUE(ReadWith(lReader,
+                         WriteTemporary(std::string("<COLLADA version='1.4.1'><asset>") + lCase.asset +
+                                        "</asset></COLLADA>"),
+                         lScene));
+    int lSign = 0;
+    EXPECT_EQ(lScene->GetGlobalSettings()->GetAxisSystem().GetUpAxis(lSign), lCase.up) << lCase.asset;
+    EXPECT_NEAR(lScene->GetGlobalSettings()->GetSystemUnit().GetScaleFactor(), lCase.centimetres, 1e-6)
+        << lCase.asset;
+    std::vector<std::string> lTexts = mReports->Texts();
+    if (lCase.report) {
+      ASSERT_GT(lTexts.size(), lBefore);
+      EXPECT_EQ(lTexts[lBefore], lCase.report);
+    } else {
+      EXPECT_EQ(lTexts.size(), lBefore) << lCase.asset;
+    }
+  }
+}
+
+TEST_F(ColladaTest, FrameOperationsAndOptions) {
+  KFbxReaderCollada lReader(*mManager);
+  EXPECT_FALSE(lReader.FileOpen((DataPath("none.dae")).c_str()));
+  EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eFileNotOpened);
+  EXPECT_EQ(lReader.GetReadOptions(true), nullptr);
+  EXPECT_FALSE(lReader.FileClose());
+  ASSERT_TRUE(lReader.FileOpen(DataPath("minimal.dae").c_str()));
+  EXPECT_TRUE(lReader.IsFileOpen());
+  KFbxStreamOptions* lOptions = lReader.GetReadOptions(true);
+  ASSERT_NE(lOptions, nullptr);
+  EXPECT_TRUE(lOptions->GetClassId().Is(KFbxStreamOptionsColladaReader::ClassId));
+  int lFrames = -1;
+  lOptions->GetOption("FRAME COUNT").Get(&lFrames, eFbxInt);
+  EXPECT_EQ(lFrames, 0);
+  KTime lStart(5);
+  lOptions->GetOption("START").Get(&lStart, eFbxTime);
+  EXPECT_EQ(lStart.Get(), 0);
+  EXPECT_FALSE(lReader.Read(*mScene, nullptr));
+  EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eStreamOptionsNotSet);
+  EXPECT_TRUE(lReader.Read(*mScene, lOptions));
+  EXPECT_EQ(mScene->GetRootNode()->GetChildCount(), 0);
+  EXPECT_TRUE(lReader.FileClose());
+  lOptions->Destroy();
+}
+
+TEST_F(ColladaTest, ReadsThroughTheImporterAndTheRegistry) {
+  KFbxIOPluginRegistry* lRegistry = GetIOPluginRegistry();
+  ASSERT_NE(lRegistry, nullptr);
+  int lIndex = lRegistry->FindReaderByExtension("dae");
+  EXPECT_EQ(lIndex, 4);
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  ASSERT_NE(lImporter, nullptr);
+  lImporter->SetFileFormat(lIndex);
+  ASSERT_TRUE(lImporter->Initialize(DataPath("scene.dae").c_str()));
+  ASSERT_TRUE(lImporter->Import(*mScene));
+  EXPECT_EQ(mScene->GetRootNode()->GetChildCount(), 2);
+  lImporter->Destroy();
+}
+
+TEST_F(ColladaTest, ASecondReadAfterAFailedOneGivesTheRightScene) {
+  KFbxReaderCollada lReader(*mManager);
+  EXPECT_FALSE(ReadWith(lReader, WriteTemporary(MeshDocument("<polygons><p>0 1 2</p></polygons>"))));
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  ASSERT_TRUE(ReadWith(lReader, DataPath("scene.dae"), lScene));
+  KFbxScene* lExpected = KFbxScene::Create(mManager, "");
+  ASSERT_TRUE(ReadFile(DataPath("scene.dae"), lExpected));
+  EXPECT_EQ(SceneDump(*lScene), SceneDump(*lExpected));
+}
+
+// --- nodes and transforms -------------------------------------------------------------
+
+TEST_F(ColladaTest, RotationOrderFollowsTheDocumentOrder) {
+  struct Case {
+    int x, y, z, count, order;
+  };
+  const Case kCases[] = {
+      {2, 1, 0, 3, 0}, {2, 0, 1, 3, 1}, {0, 2, 1, 3, 2}, {1, 2, 0, 3, 3},
+      {1, 0, 2, 3, 4}, {0, 1, 2, 3, 5}, {1, -1, -1, 2, 0}, {-1, 1, 0, 2, 0},
+      {0, 1, -1, 2, 5}, {0, -1, -1, 1, 0},
+  };
+  for (const Case& lCase : kCases) {
+    const int lPositions[3] = {lCase.x, lCase.y, lCase.z};
+    EXPECT_EQ(KFbxReaderColladaImpl::ComputeRotationOrder(lPositions, lCase.count), lCase.order)
+        << lCase.x << " " << lCase.y << " " << lCase.z;
+  }
+}
+
+TEST_F(ColladaTest, NodeTransformEdgeCases) {
+  ASSERT_TRUE(ReadText(Document(
+      "<library_visual_scenes><visual_scene id='s'>"
+      "<node id='twoX'><rotate>1 0 0 10</rotate><rotate>1 0 0 15</rotate></node>"
+      "<node id='free'><rotate>0 0.7071 0.7071 90</rotate></node>"
+      "<node id='Front'><skew>45 1 0 0 0 1 0</skew><skew>1 1 0 0 0 1 0</skew><extra/>"
+      "<perspective/><node id='front'/><instance_node url='#twoX'/></node>"
+      "<extra/>"
+      "</visual_scene></library_visual_scenes><scene><instance_visual_scene url='#s'/></scene>")));
+  KFbxNode* lRoot = mScene->GetRootNode();
+  ASSERT_EQ(lRoot->GetChildCount(), 3);
+  KFbxNode* lTwoX = lRoot->GetChild(0);
+  ExpectVector(Vec(lTwoX->GetLclRotation()), 25, 0, 0);
+  int lOrder = -1;
+  lTwoX->GetRotationOrder(0, lOrder);
+  EXPECT_EQ(lOrder, 0);
+  KFbxNode* lFree = lRoot->GetChild(1);
+  KgeTVector lRotation = Vec(lFree->GetLclRotation());
+  EXPECT_GT(std::fabs(lRotation[1]) + std::fabs(lRotation[2]), 1.0);
+  KFbxNode* lFront = lRoot->GetChild(2);
+  EXPECT_STREQ(lFront->GetName(), "Front");
+  ASSERT_EQ(lFront->GetChildCount(), 1);  // the "front" child is skipped
+  EXPECT_STREQ(lFront->GetChild(0)->GetName(), "");
+  EXPECT_EQ(CountReports("Warning: transform is not supported by FBX: skew"), 1);
+  EXPECT_EQ(CountReports("Warning: Extra node is not supported in node"), 1);
+  EXPECT_EQ(CountReports("Warning: Extra node is not supported in node visual_scene"), 1);
+  EXPECT_TRUE(HasReport("Warning: <perspective> is not supported."));
+}
+
+TEST_F(ColladaTest, NodeErrors) {
+  struct Case {
+    const char* body;
+    const char* report;
+  };
+  const Case kCases[] = {
+      {"<node id='a'><wobble/></node>", "ERROR: structure wobble unknown\n"},
+      {"<wobble/>", "ERROR: structure wobble unknown"},
+      {"<node id='a'><instance_geometry url='#nothing'/></node>", "ERROR: Library not found: #nothing"},
+  };
+  for (const Case& lCase : kCases) {
+    size_t lBefore = mReports->Texts().size();
+    EXPECT_FALSE(ReadText(Document(std::string("<library_visual_scenes><visual_scene id='s'>") +
+                                   lCase.body + "</visual_scene></library_visual_scenes>")));
+    ASSERT_GT(mReports->Texts().size(), lBefore);
+    EXPECT_EQ(mReports->Texts()[lBefore], lCase.report);
+  }
+}
+
+// --- geometry -------------------------------------------------------------------------
+
+TEST_F(ColladaTest, GeometryErrors) {
+  struct Case {
+    std::string text;
+    const char* report;
+  };
+  const std::string kGood = "<triangles><input semantic='VERTEX' source='#v'/><p>0 1 2</p></triangles>";
+  const Case kCases[] = {
+      {Document("<library_geometries><geometry id='g'><mesh/><extra/></geometry></library_geometries>"),
+       "ERROR: <vertex> node not found"},
+      {Document("<library_geometries><geometry id='g'/></library_geometries>"),
+       "ERROR: no mesh found for library g"},
+      {Document("<library_geometries><geometry id='g'><asset/></geometry></library_geometries>"),
+       "ERROR: Unrecognized geometry element: asset"},
+      {MeshDocument("<polygons><p>0 1 2</p></polygons>"), "ERROR: No vertices defined in mesh "},
+      {MeshDocument(kGood, "", "<input semantic='NORMAL' source='#nothing'/>"),
+       "ERROR: source #nothing not source in vertices input"},
+      {MeshDocument(kGood, "", "<input semantic='WEIGHT' source='#pos'/>"),
+       "ERROR: WEIGHT not supported in vertices input"},
+      {MeshDocument(kGood, "<source id='short'><float_array>1 2</float_array><technique_common>"
+                           "<accessor count='1' stride='3'/></technique_common></source>",
+                    "<input semantic='NORMAL' source='#short'/>"),
+       "ERROR: reading array in <source>: #short"},
+      {MeshDocument("<triangles><input semantic='VERTEX' source='#v'/>"
+                    "<input semantic='TEXCOORD' source='#gone' offset='1'/><p>0 0</p></triangles>"),
+       "ERROR: source \"#gone\" not found as <source> for <input>"},
+  };
+  for (const Case& lCase : kCases) {
+    size_t lBefore = mReports->Texts().size();
+    EXPECT_FALSE(ReadText(lCase.text)) << lCase.text;
+    ASSERT_GT(mReports->Texts().size(), lBefore) << lCase.text;
+    EXPECT_EQ(mReports->Texts()[lBefore], lCase.report) << lCase.text;
+  }
+}
+
+TEST_F(ColladaTest, AllSameAndByPolygonPlaceholders) {
+  ASSERT_TRUE(ReadText(MeshDocument(
+      "<triangles material='M'><input semantic='VERTEX' source='#v'/><p>0 1 2</p></triangles>")));
+  KFbxMesh* lMesh = FirstMesh(mScene);
+  ASSERT_NE(lMesh, nullptr);
+  const KFbxLayerElementMaterial* lMaterials = lMesh->GetLayer(0)->GetMaterials();
+  ASSERT_NE(lMaterials, nullptr);
+  EXPECT_EQ(lMaterials->GetMappingMode(), KFbxLayerElement::eALL_SAME);
+  EXPECT_EQ(Indices(lMaterials), std::vector<int>{0});
+  EXPECT_STREQ(lMaterials->GetDirectArray().GetAt(0)->GetName(), "M");
+  // Without NORMAL the normals are computed per control point.
+  EXPECT_EQ(lMesh->GetLayer(0)->GetNormals()->GetMappingMode(), KFbxLayerElement::eBY_CONTROL_POINT);
+
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  KFbxReaderCollada lReader(*mManager);
+  ASSERT_TRUE(ReadWith(lReader, WriteTemporary(MeshDocument(
+      "<polygons><input semantic='VERTEX' source='#v'/><p>0 1 2</p><p>1 3 2</p></polygons>"
+      "<polygons material='M'><input semantic='VERTEX' source='#v'/><p>0 1 3</p></polygons>")), lScene));
+  lMaterials = FirstMesh(lScene)->GetLayer(0)->GetMaterials();
+  ASSERT_NE(lMaterials, nullptr);
+  EXPECT_EQ(lMaterials->GetMappingMode(), KFbxLayerElement::eBY_POLYGON);
+  EXPECT_EQ(Indices(lMaterials), (std::vector<int>{-1, -1, 0}));
+  EXPECT_TRUE(HasReport("Warning: material of symbol M not found for node n") == false);
+}
+
+TEST_F(ColladaTest, UVSourcesShareOrShiftTheirIndices) {
+  ASSERT_TRUE(ReadText(MeshDocument(
+      "<triangles><input semantic='VERTEX' source='#v' offset='0'/>"
+      "<input semantic='TEXCOORD' source='#uv' offset='1'/><p>0 0 1 1 2 2</p></triangles>"
+      "<triangles><input semantic='VERTEX' source='#v' offset='0'/>"
+      "<input semantic='TEXCOORD' source='#uv' offset='1'/><p>1 2 3 1 2 0</p></triangles>"
+      "<triangles><input semantic='VERTEX' source='#v' offset='0'/>"
+      "<input semantic='TEXCOORD' source='#uv2' offset='1'/><p>0 1 1 0 2 1</p></triangles>"
+      "<triangles><input semantic='VERTEX' source='#v' offset='0'/>"
+      "<input semantic='TEXCOORD' source='#uv' offset='1' set='1'/><p>0 0 1 1 2 2</p></triangles>")));
+  KFbxMesh* lMesh = FirstMesh(mScene);
+  ASSERT_NE(lMesh, nullptr);
+  const KFbxLayerElementUV* lUVs = lMesh->GetLayer(0)->GetUVs();
+  ASSERT_NE(lUVs, nullptr);
+  EXPECT_EQ(lUVs->GetDirectArray().GetCount(), 5);  // #uv once, then #uv2
+  EXPECT_EQ(Indices(lUVs), (std::vector<int>{0, 1, 2, 2, 1, 0, 4, 3, 4, 0, 0, 0}));
+  ASSERT_EQ(lMesh->GetLayerCount(), 2);
+  const KFbxLayerElementUV* lSecond = lMesh->GetLayer(1)->GetUVs();
+  ASSERT_NE(lSecond, nullptr);
+  EXPECT_EQ(lSecond->GetDirectArray().GetCount(), 3);
+  EXPECT_EQ(Indices(lSecond).size(), 12u);
+}
+
+TEST_F(ColladaTest, OutOfRangeIndicesDropTheirPolygonAndShortCornersAreDropped) {
+  ASSERT_TRUE(ReadText(MeshDocument(
+      "<polygons><input semantic='VERTEX' source='#v' offset='0'/>"
+      "<input semantic='TEXCOORD' source='#uv' offset='1'/>"
+      "<p>0 0 1 1 2 2</p><p>0 0 9 1 2 2</p><p>0 0 1 7 2 2</p><p>1 1 2 2 3 0 1</p></polygons>")));
+  KFbxMesh* lMesh = FirstMesh(mScene);
+  ASSERT_NE(lMesh, nullptr);
+  EXPECT_EQ(Polygons(lMesh), (std::vector<std::vector<int>>{{0, 1, 2}, {1, 2, 3}}));
+  EXPECT_EQ(CountReports("Warning: polygon with an index out of its source dropped in <polygons>"), 1);
+  EXPECT_EQ(Indices(lMesh->GetLayer(0)->GetUVs()), (std::vector<int>{0, 1, 2, 1, 2, 0}));
+}
+
+TEST_F(ColladaTest, VertexInputsColoursAndWarnings) {
+  const std::string lColour =
+      "<source id='col'><float_array>1 0 0 0 1 0 0 0 1 1 1 1</float_array>"
+      "<technique_common><accessor count='4' stride='3'/></technique_common></source>";
+  const std::string lMesh = MeshDocument(
+      "<triangles><input semantic='VERTEX' source='#v'/><input semantic='BINORMAL' source='#uv' "
+      "offset='0'/><p>0 1 2</p></triangles>",
+      lColour, "<input semantic='COLOR' source='#col'/><input semantic='UV' source='#uv'/>");
+  KFbxReaderCollada lReader(*mManager);
+  std::string lPath = WriteTemporary(lMesh);
+  ASSERT_TRUE(ReadWith(lReader, lPath));
+  const KFbxLayerElementColor* lColors = FirstMesh(mScene)->GetLayer(0)->GetVertexColors();
+  ASSERT_NE(lColors, nullptr);
+  EXPECT_EQ(lColors->GetMappingMode(), KFbxLayerElement::eBY_CONTROL_POINT);
+  EXPECT_EQ(lColors->GetDirectArray().GetCount(), 4);
+  EXPECT_EQ(lColors->GetDirectArray().GetAt(1).green, 1.0);
+  EXPECT_EQ(CountReports("Warning: UV not supported in vertices input"), 1);
+  EXPECT_EQ(CountReports("Warning: Unknown property for polygons: BINORMAL"), 1);
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  ASSERT_TRUE(ReadWith(lReader, lPath, lScene));
+  EXPECT_EQ(CountReports("Warning: UV not supported in vertices input"), 1);
+  EXPECT_EQ(CountReports("Warning: Unknown property for polygons: BINORMAL"), 2);
+}
+
+// --- materials and images -------------------------------------------------------------
+
+std::string MaterialDocument(const std::string& pImages, const std::string& pEffects,
+                             const std::string& pMaterials) {
+  return ColladaTest::Document("<library_images>" + pImages + "</library_images><library_effects>" +
+                               pEffects + "</library_effects><library_materials>" + pMaterials +
+                               "</library_materials>");
+}
+
+TEST_F(ColladaTest, ImagePathsAndTheirWarnings) {
+  ASSERT_TRUE(ReadText(MaterialDocument(
+      "<image id='a'><init_from>file:///tex/rock.png</init_from></image>"
+      "<image id='b'><init_from>./maps/rel.png</init_from></image>"
+      "<image id='c'><init_from>plain.png</init_from></image>"
+      "<image id='d'><init_from>file:///C|/maps/x.tif</init_from></image>",
+      "<effect id='fx'><profile_COMMON><technique><lambert><diffuse>"
+      "<texture texture='a'/><texture texture='b'/><texture texture='c'/><texture texture='d'/>"
+      "</diffuse></lambert></technique></profile_COMMON></effect>",
+      "<material id='m'><instance_effect url='#fx'/></material>")));
+  EXPECT_TRUE(HasReport(
+      "Warning: Image file path plain.png does not begin with \"./\", \"file://\" or \"file:///\". "
+      "Some textures might not be loaded."));
+  std::vector<std::string> lFiles;
+  for (int i = 0; KFbxObject* lTexture = mManager->FindTexture("a", i); i = 1) {
+    lFiles.push_back(static_cast<KFbxTexture*>(lTexture)->GetFileName());
+    break;
+  }
+  ASSERT_EQ(lFiles.size(), 1u);
+  EXPECT_EQ(lFiles[0], "/tex/rock.png");
+  auto* lB = static_cast<KFbxTexture*>(mManager->FindTexture("b"));
+  ASSERT_NE(lB, nullptr);
+  EXPECT_STREQ(lB->GetRelativeFileName(), "maps/rel.png");
+  std::string lFolder = mTemporaryFiles.back().substr(0, mTemporaryFiles.back().rfind('/'));
+  EXPECT_EQ(std::string(lB->GetFileName()), lFolder + "/maps/rel.png");
+  auto* lD = static_cast<KFbxTexture*>(mManager->FindTexture("d"));
+  ASSERT_NE(lD, nullptr);
+  EXPECT_STREQ(lD->GetFileName(), "C:/maps/x.tif");
+}
+
+TEST_F(ColladaTest, EffectsMaterialsAndTextureSettings) {
+  ASSERT_TRUE(ReadText(MaterialDocument(
+      "<image id='i'><init_from>./t.png</init_from></image>",
+      "<effect id='blinnfx'><profile_COMMON><technique><blinn>"
+      "<diffuse><color>0.5 0.5 0.5 1</color></diffuse><reflective><color>1 1 1 1</color></reflective>"
+      "<shininess><float>3</float></shininess></blinn></technique></profile_COMMON></effect>"
+      "<effect id='phongfx'><profile_COMMON><technique><PHONG><diffuse>"
+      "<texture texture='i'><extra><technique profile='MAYA'><wrapU>false</wrapU><wrapV>TRUE</wrapV>"
+      "<blend_mode>mix</blend_mode><mirrorU>1</mirrorU></technique></extra></texture>"
+      "<texture texture='missing'/></diffuse></PHONG></technique></profile_COMMON></effect>"
+      "<effect id='bad'><profile_COMMON/></effect>",
+      "<material id='b'><instance_effect url='#blinnfx'/></material>"
+      "<material id='p1'><instance_effect url='#phongfx'/></material>"
+      "<material id='p2'><instance_effect url='#phongfx'/></material>")) == false);
+  // The effect without technique ends the library.
+  EXPECT_TRUE(HasReport("ERROR: Image not found: missing"));
+  EXPECT_TRUE(HasReport("Warning: texture blend mode not recognized: mix"));
+  EXPECT_TRUE(HasReport("Warning: this texture parameter not supported: mirrorU"));
+  auto* lBlinn = static_cast<KFbxSurfaceMaterial*>(mManager->FindSurfaceMaterial("blinnfx"));
+  ASSERT_NE(lBlinn, nullptr);
+  EXPECT_EQ(lBlinn->GetShadingModel().Get(), "blinn");
+  KFbxProperty lDiffuse = lBlinn->FindProperty("DiffuseColor", true);
+  ASSERT_TRUE(lDiffuse.IsValid());
+  EXPECT_NEAR(lDiffuse.GetDouble3()[0], 0.5, 1e-6);
+  EXPECT_TRUE(HasReport("Warning: Material parameter not supported: reflective"));
+  auto* lTexture = static_cast<KFbxTexture*>(mManager->FindTexture("i", 1));
+  ASSERT_NE(lTexture, nullptr);
+  EXPECT_EQ(lTexture->GetWrapModeU(), 1);
+  EXPECT_EQ(lTexture->GetWrapModeV(), 0);
+  EXPECT_EQ(lTexture->GetBlendMode(), 1);
+  EXPECT_EQ(lTexture->GetMaterialUse(), 0);
+}
+
+TEST_F(ColladaTest, MaterialErrorsAndSharedTextureBindings) {
+  const std::string lMesh =
+      "<library_geometries><geometry id='g'><mesh>"
+      "<source id='pos'><float_array>0 0 0 1 0 0 0 1 0</float_array>"
+      "<technique_common><accessor count='3' stride='3'/></technique_common></source>"
+      "<vertices id='v'><input semantic='POSITION' source='#pos'/></vertices>"
+      "<triangles material='SYM'><input semantic='VERTEX' source='#v'/><p>0 1 2</p></triangles>"
+      "</mesh></geometry></library_geometries>";
+  const std::string lShared = MaterialDocument(
+      "<image id='i'><init_from>./t.png</init_from></image>",
+      "<effect id='fx'><profile_COMMON><technique><lambert><diffuse><texture texture='i'/>"
+      "</diffuse></lambert></technique></profile_COMMON></effect>",
+      "<material id='m1'><instance_effect url='#fx'/></material>"
+      "<material id='m2'><instance_effect url='#fx'/></material>");
+  // Both materials of one effect carry its texture: "m2" bound by symbol.
+  std::string lText = lShared;
+  lText.insert(lText.find("</COLLADA>"),
+               lMesh + "<library_visual_scenes><visual_scene id='s'><node id='n'>"
+                       "<instance_geometry url='#g'><bind_material><technique_common>"
+                       "<instance_material symbol='SYM' target='#m2'/>"
+                       "<instance_material symbol='NONE' target='#m1'/>"
+                       "</technique_common></bind_material></instance_geometry></node>"
+                       "</visual_scene></library_visual_scenes>"
+                       "<scene><instance_visual_scene url='#s'/></scene>");
+  std::string lM2 = lText;
+  for (size_t lAt = lM2.find("'SYM'"); lAt != std::string::npos; lAt = lM2.find("'SYM'")) {
+    lM2.replace(lAt, 5, "'m2'");
+  }
+  ASSERT_TRUE(ReadText(lM2));
+  KFbxMesh* lMeshObject = FirstMesh(mScene);
+  ASSERT_NE(lMeshObject, nullptr);
+  EXPECT_NE(lMeshObject->GetLayer(0)->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES), nullptr);
+  EXPECT_STREQ(lMeshObject->GetLayer(0)->GetMaterials()->GetDirectArray().GetAt(0)->GetName(), "m2");
+  EXPECT_TRUE(HasReport("Warning: material of symbol NONE not found for node n"));
+
+  struct Case {
+    std::string text;
+    const char* report;
+  };
+  const Case kCases[] = {
+      {MaterialDocument("<image id='i'/>", "", ""), "ERROR: Image i has no input file."},
+      {MaterialDocument("", "<effect id='e'/>", ""), "ERROR: no common profile found for library e"},
+      {MaterialDocument("", "", "<material id='m'/>"), "ERROR: no instance effect found for library m"},
+      {MaterialDocument("", "", "<material id='m'><instance_effect url='#x'/></material>"),
+       "ERROR: Effect not found: #x"},
+  };
+  for (const Case& lCase : kCases) {
+    size_t lBefore = mReports->Texts().size();
+    EXPECT_FALSE(ReadText(lCase.text)) << lCase.text;
+    ASSERT_GT(mReports->Texts().size(), lBefore);
+    EXPECT_EQ(mReports->Texts()[lBefore], lCase.report);
+  }
+  size_t lBefore = mReports->Texts().size();
+  std::string lMissingTechnique = lText;
+  lMissingTechnique.replace(lMissingTechnique.find("<technique_common><instance_material"),
+                            std::string("<technique_common>").size(), "<other>");
+  lMissingTechnique.replace(lMissingTechnique.find("</technique_common></bind_material>"),
+                            std::string("</technique_common>").size(), "</other>");
+  EXPECT_FALSE(ReadText(lMissingTechnique));
+  ASSERT_GT(mReports->Texts().size(), lBefore);
+  EXPECT_EQ(mReports->Texts()[lBefore], "ERROR: no <technique_common> node found for bind_material node ");
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace zevude_2006_11_1

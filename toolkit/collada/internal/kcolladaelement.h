@@ -1,0 +1,109 @@
+// The element helpers shared by the Collada reader (and writer): attribute and
+// text access, child look-ups, the number parsers and the readers of whole
+// "source" elements. Private to the Collada subsystem: these are the only
+// functions that carry libxml2 types.
+#ifndef ZEVUDE_COLLADA_INTERNAL_KCOLLADAELEMENT_H
+#define ZEVUDE_COLLADA_INTERNAL_KCOLLADAELEMENT_H
+
+#include <libxml/tree.h>
+
+#include <vector>
+
+#include "core/base/kgecolor.h"
+#include "core/base/kgematrix.h"
+#include "core/base/kgevector.h"
+#include "core/base/kstring.h"
+
+namespace zevude_2006_11_1 {
+
+// The value of a "url" attribute and what follows its first "#".
+struct ColladaUrl {
+  KString url;
+  KString fragment;
+};
+
+// The attribute's value; empty for a null node or name or an absent attribute.
+KString ColladaGetAttribute(const xmlNode* pNode, const char* pName);
+// All descendant text of pNode; empty for null.
+KString ColladaGetContent(const xmlNode* pNode);
+// ColladaParseInt of the "offset" attribute; 0 when absent.
+int ColladaGetInputOffset(const xmlNode* pInput);
+// The "url" attribute and its fragment; both empty for a null node, an absent
+// attribute or a url without "#".
+ColladaUrl ColladaGetUrl(const xmlNode* pInstance);
+
+// Child look-ups: the first element child (document order) that matches; null
+// for a null node or when none does.
+xmlNode* ColladaFindChildById(const xmlNode* pNode, const KString& pId);
+xmlNode* ColladaFindChildByName(const xmlNode* pNode, const char* pName);
+// The first element child whose name is any of pNames.
+xmlNode* ColladaFindChildByNames(const xmlNode* pNode, const std::vector<const char*>& pNames);
+// Appends every element child named pName, in document order.
+void ColladaFindChildrenByName(const xmlNode* pNode, const char* pName,
+                               std::vector<xmlNode*>& pChildren);
+xmlNode* ColladaFindTechnique(const xmlNode* pNode);
+xmlNode* ColladaFindTechniqueCommon(const xmlNode* pNode);
+xmlNode* ColladaFindTechniqueByProfile(const xmlNode* pNode, const char* pProfile);
+// The "accessor" of a source's "technique_common"; null when either is missing.
+xmlNode* ColladaFindAccessor(const xmlNode* pSource);
+// The generic "array" or the typed array of pType ("float", "name", "int",
+// "bool"), whichever comes first.
+xmlNode* ColladaFindArray(const xmlNode* pSource, const char* pType);
+// "float_array", "Name_array", "int_array", "bool_array"; "" for other types.
+const char* ColladaGetArrayElementName(const char* pType);
+// The element's name.
+KString ColladaElementName(const xmlNode* pNode);
+// pNode itself when it is an element, else the first element after it; null
+// when none (walks siblings: pass a node's children to get its first child
+// element, and an element's next to get the one after it).
+xmlNode* ColladaNextElement(xmlNode* pNode);
+// True for an element node named pName.
+bool ColladaIsElement(const xmlNode* pNode, const char* pName);
+
+// The number parsers. A cursor points into a zero-terminated text and is left
+// on the first character not consumed; a null cursor reads 0 and stays null.
+// Integers: digits anywhere in the token, each "-" inverting the sign, other
+// characters skipped; saturates instead of overflowing.
+int ColladaParseInt(const char** pCursor);
+// A real in single precision: optional sign ("-" or "+"), digits, ".", an
+// exponent; the rest of the token is skipped. A too-long number saturates.
+double ColladaParseDouble(const char** pCursor);
+// pX to the power pN by repeated squaring.
+double IntPower(double pX, int pN);
+// The next blank-separated token; empty at the end.
+KString ColladaNextToken(const char** pCursor);
+// (1, 1, 1, 1) for a null or empty text; otherwise red, green, blue read (a
+// missing one 0) and alpha when text remains.
+KgeRGBAVector ColladaParseColor(const char* pText);
+// 16 reals of Collada's row-major text into pMatrix's storage (transposed).
+void ColladaParseMatrix(const char** pCursor, KgeMatrix& pMatrix);
+// The storage elements in Collada order, each "%f", blank-separated, newline
+// at the end.
+void ColladaMatrixToText(const KgeMatrix& pMatrix, KString& pText);
+
+// List parsers: items overwrite pArray's slots from 0, then are appended;
+// parsing stops at the terminator. The number of items read.
+int ColladaParseIntList(const char* pText, std::vector<int>& pArray);
+int ColladaParseDoubleList(const char* pText, std::vector<double>& pArray);
+int ColladaParseVector2List(const char* pText, std::vector<KgeVector2>& pArray, int pStride);
+int ColladaParseVector3List(const char* pText, std::vector<KgeTVector>& pArray);
+int ColladaParseRGBList(const char* pText, std::vector<KgeRGBAVector>& pArray);
+int ColladaParseRGBAList(const char* pText, std::vector<KgeRGBAVector>& pArray);
+int ColladaParseNameList(const char* pText, std::vector<KString>& pArray);
+// Appends one affine matrix per 16 values (the fourth row dropped).
+int ColladaParseMatrixList(const char* pText, std::vector<KgeMatrix>& pArray);
+
+// Whole-source readers: true when the number of items read matches the
+// source's accessor (count x stride values for doubles and names). The
+// accessor's count must fit the array's values before pArray is resized; a
+// null source gives false.
+bool ColladaReadDoubleSource(const xmlNode* pSource, std::vector<double>& pArray);
+bool ColladaReadMatrixSource(const xmlNode* pSource, std::vector<KgeMatrix>& pArray);
+bool ColladaReadVector2Source(const xmlNode* pSource, std::vector<KgeVector2>& pArray);
+bool ColladaReadVector3Source(const xmlNode* pSource, std::vector<KgeTVector>& pArray);
+bool ColladaReadNameSource(const xmlNode* pSource, std::vector<KString>& pArray);
+bool ColladaReadColorSource(const xmlNode* pSource, std::vector<KgeRGBAVector>& pArray);
+
+}  // namespace zevude_2006_11_1
+
+#endif

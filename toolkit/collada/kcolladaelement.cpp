@@ -1,0 +1,452 @@
+#include "collada/internal/kcolladaelement.h"
+
+#include <cfloat>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+bool IsBlank(char pChar) { return pChar == ' ' || pChar == '\t' || pChar == '\n' || pChar == '\r'; }
+
+const char* SkipBlanks(const char* pCursor) {
+  while (IsBlank(*pCursor)) ++pCursor;
+  return pCursor;
+}
+
+bool NameIs(const xmlNode* pNode, const char* pName) {
+  return pNode && pNode->type == XML_ELEMENT_NODE && pNode->name &&
+         std::strcmp(reinterpret_cast<const char*>(pNode->name), pName) == 0;
+}
+
+// An accessor attribute read as "%d": 0 when absent or not a number.
+int AccessorInt(const xmlNode* pAccessor, const char* pName, int pDefault) {
+  KString lText = ColladaGetAttribute(pAccessor, pName);
+  if (lText.IsEmpty()) return pDefault;
+  const char* lBegin = SkipBlanks(lText.Buffer());
+  if (*lBegin == '+') ++lBegin;
+  int lValue = 0;
+  auto lResult = std::from_chars(lBegin, lText.Buffer() + lText.GetLen(), lValue);
+  return lResult.ec == std::errc() ? lValue : 0;
+}
+
+// The source's accessor count and stride; false when the two cannot make a
+// sensible number of values (negative, or beyond what a text can hold).
+bool AccessorShape(const xmlNode* pSource, int pDefaultStride, int64_t& pCount, int64_t& pStride) {
+  const xmlNode* lAccessor = ColladaFindAccessor(pSource);
+  pCount = AccessorInt(lAccessor, "count", 0);
+  pStride = AccessorInt(lAccessor, "stride", pDefaultStride);
+  return pCount >= 0 && pStride >= 0;
+}
+
+// The text of the source's array of pType (may be empty).
+KString ArrayText(const xmlNode* pSource, const char* pType) {
+  return ColladaGetContent(ColladaFindArray(pSource, pType));
+}
+
+template <typename T>
+void StoreItem(std::vector<T>& pArray, int pIndex, const T& pItem) {
+  if (pIndex < static_cast<int>(pArray.size())) {
+    pArray[pIndex] = pItem;
+  } else {
+    pArray.push_back(pItem);
+  }
+}
+
+// The list parsers' shared walk: pRead reads one item from the cursor.
+template <typename T, typename Read>
+int ParseList(const char* pText, std::vector<T>& pArray, Read pRead) {
+  if (!pText) return 0;
+  const char* lCursor = pText;
+  int lCount = 0;
+  while (*lCursor) {
+    const char* lBefore = lCursor;
+    StoreItem(pArray, lCount++, pRead(&lCursor));
+    // A reader that consumed nothing (a lone character no parser takes)
+    // would loop forever: skip that character.
+    if (lCursor == lBefore) ++lCursor;
+  }
+  return lCount;
+}
+
+}  // namespace
+
+bool ColladaIsElement(const xmlNode* pNode, const char* pName) { return NameIs(pNode, pName); }
+
+KString ColladaElementName(const xmlNode* pNode) {
+  return KString(reinterpret_cast<const char*>(pNode->name));
+}
+
+xmlNode* ColladaNextElement(xmlNode* pNode) {
+  while (pNode && pNode->type != XML_ELEMENT_NODE) pNode = pNode->next;
+  return pNode;
+}
+
+KString ColladaGetAttribute(const xmlNode* pNode, const char* pName) {
+  if (!pNode || !pName) return KString();
+  xmlChar* lValue = xmlGetProp(pNode, reinterpret_cast<const xmlChar*>(pName));
+  if (!lValue) return KString();
+  KString lText(reinterpret_cast<const char*>(lValue));
+  xmlFree(lValue);
+  return lText;
+}
+
+KString ColladaGetContent(const xmlNode* pNode) {
+  if (!pNode) return KString();
+  xmlChar* lValue = xmlNodeGetContent(pNode);
+  if (!lValue) return KString();
+  KString lText(reinterpret_cast<const char*>(lValue));
+  xmlFree(lValue);
+  return lText;
+}
+
+int ColladaGetInputOffset(const xmlNode* pInput) {
+  KString lText = ColladaGetAttribute(pInput, "offset");
+  if (lText.IsEmpty()) return 0;
+  const char* lCursor = lText.Buffer();
+  return ColladaParseInt(&lCursor);
+}
+
+ColladaUrl ColladaGetUrl(const xmlNode* pInstance) {
+  ColladaUrl lUrl;
+  KString lText = ColladaGetAttribute(pInstance, "url");
+  int lHash = lText.Find('#');
+  if (lHash < 0) return lUrl;
+  lUrl.url = lText;
+  lUrl.fragment = lText.Mid(lHash + 1);
+  return lUrl;
+}
+
+xmlNode* ColladaFindChildById(const xmlNode* pNode, const KString& pId) {
+  if (!pNode) return nullptr;
+  for (xmlNode* lChild = pNode->children; lChild; lChild = lChild->next) {
+    if (lChild->type != XML_ELEMENT_NODE) continue;
+    KString lId = ColladaGetAttribute(lChild, "id");
+    if (!lId.IsEmpty() && lId == pId) return lChild;
+  }
+  return nullptr;
+}
+
+xmlNode* ColladaFindChildByName(const xmlNode* pNode, const char* pName) {
+  if (!pNode) return nullptr;
+  for (xmlNode* lChild = pNode->children; lChild; lChild = lChild->next) {
+    if (NameIs(lChild, pName)) return lChild;
+  }
+  return nullptr;
+}
+
+xmlNode* ColladaFindChildByNames(const xmlNode* pNode, const std::vector<const char*>& pNames) {
+  if (!pNode) return nullptr;
+  for (xmlNode* lChild = pNode->children; lChild; lChild = lChild->next) {
+    for (const char* lName : pNames) {
+      if (NameIs(lChild, lName)) return lChild;
+    }
+  }
+  return nullptr;
+}
+
+void ColladaFindChildrenByName(const xmlNode* pNode, const char* pName,
+                               std::vector<xmlNode*>& pChildren) {
+  if (!pNode) return;
+  for (xmlNode* lChild = pNode->children; lChild; lChild = lChild->next) {
+    if (NameIs(lChild, pName)) pChildren.push_back(lChild);
+  }
+}
+
+xmlNode* ColladaFindTechnique(const xmlNode* pNode) { return ColladaFindChildByName(pNode, "technique"); }
+
+xmlNode* ColladaFindTechniqueCommon(const xmlNode* pNode) {
+  return ColladaFindChildByName(pNode, "technique_common");
+}
+
+xmlNode* ColladaFindTechniqueByProfile(const xmlNode* pNode, const char* pProfile) {
+  if (!pNode) return nullptr;
+  for (xmlNode* lChild = pNode->children; lChild; lChild = lChild->next) {
+    if (NameIs(lChild, "technique") && ColladaGetAttribute(lChild, "profile") == pProfile) return lChild;
+  }
+  return nullptr;
+}
+
+xmlNode* ColladaFindAccessor(const xmlNode* pSource) {
+  return ColladaFindChildByName(ColladaFindTechniqueCommon(pSource), "accessor");
+}
+
+const char* ColladaGetArrayElementName(const char* pType) {
+  if (!pType) return "";
+  if (std::strcmp(pType, "float") == 0) return "float_array";
+  if (std::strcmp(pType, "name") == 0) return "Name_array";
+  if (std::strcmp(pType, "int") == 0) return "int_array";
+  if (std::strcmp(pType, "bool") == 0) return "bool_array";
+  return "";
+}
+
+xmlNode* ColladaFindArray(const xmlNode* pSource, const char* pType) {
+  return ColladaFindChildByNames(pSource, {"array", ColladaGetArrayElementName(pType)});
+}
+
+int ColladaParseInt(const char** pCursor) {
+  if (!pCursor || !*pCursor) return 0;
+  const char* lCursor = *pCursor;
+  int64_t lValue = 0;
+  int lSign = 1;
+  bool lStarted = false;
+  for (; *lCursor; ++lCursor) {
+    char lChar = *lCursor;
+    if (lStarted && (lChar == ' ' || lChar == '\t' || lChar == '\n')) break;
+    if (lChar == '-') {
+      lSign = -lSign;
+      lStarted = true;
+    } else if (lChar >= '0' && lChar <= '9') {
+      lValue = lValue * 10 + (lChar - '0');
+      if (lValue > INT_MAX) lValue = INT_MAX;  // saturate
+      lStarted = true;
+    }
+  }
+  while (*lCursor == ' ' || *lCursor == '\t' || *lCursor == '\n') ++lCursor;
+  *pCursor = lCursor;
+  return static_cast<int>(lValue) * lSign;
+}
+
+double IntPower(double pX, int pN) {
+  int64_t lN = pN;
+  bool lNegative = lN < 0;
+  if (lNegative) lN = -lN;
+  double lResult = 1.0;
+  double lBase = pX;
+  while (lN > 0) {
+    if (lN & 1) lResult *= lBase;
+    lBase *= lBase;
+    lN >>= 1;
+  }
+  return lNegative ? 1.0 / lResult : lResult;
+}
+
+double ColladaParseDouble(const char** pCursor) {
+  if (!pCursor || !*pCursor || !**pCursor) return 0.0;
+  const char* lCursor = SkipBlanks(*pCursor);
+  double lSign = 1.0;
+  if (*lCursor == '-') {
+    lSign = -1.0;
+    ++lCursor;
+  } else if (*lCursor == '+') {
+    ++lCursor;
+  }
+  double lMantissa = 0.0;
+  double lDivisor = 0.0;
+  int lExponent = 0;
+  bool lHasExponent = false;
+  for (; *lCursor; ++lCursor) {
+    char lChar = *lCursor;
+    if (lChar >= '0' && lChar <= '9') {
+      // Past about 300 digits more would overflow: further digits are dropped.
+      if (lMantissa < 1e300) {
+        lMantissa = lMantissa * 10.0 + (lChar - '0');
+        lDivisor *= 10.0;
+      }
+    } else if (lChar == '.') {
+      lDivisor = 1.0;
+    } else if (lChar == 'e' || lChar == 'E') {
+      ++lCursor;
+      lExponent = ColladaParseInt(&lCursor);
+      lHasExponent = true;
+      break;
+    } else {
+      break;
+    }
+  }
+  double lValue = lDivisor != 0.0 ? lMantissa / lDivisor : lMantissa;
+  lValue *= lSign;
+  if (lExponent > 400) lExponent = 400;
+  if (lExponent < -400) lExponent = -400;
+  if (lExponent != 0) lValue = IntPower(10.0, lExponent) * lValue;
+  // The exponent's parser has already moved to the next token; otherwise the
+  // rest of this token is skipped.
+  if (!lHasExponent) {
+    while (*lCursor && !IsBlank(*lCursor)) ++lCursor;
+  }
+  lCursor = SkipBlanks(lCursor);
+  *pCursor = lCursor;
+  if (lValue > FLT_MAX) lValue = FLT_MAX;
+  if (lValue < -FLT_MAX) lValue = -FLT_MAX;
+  return static_cast<double>(static_cast<float>(lValue));
+}
+
+KString ColladaNextToken(const char** pCursor) {
+  if (!pCursor || !*pCursor) return KString();
+  const char* lStart = SkipBlanks(*pCursor);
+  const char* lEnd = lStart;
+  while (*lEnd && !IsBlank(*lEnd)) ++lEnd;
+  KString lToken(lStart, static_cast<int>(lEnd - lStart));
+  *pCursor = SkipBlanks(lEnd);
+  return lToken;
+}
+
+KgeRGBAVector ColladaParseColor(const char* pText) {
+  KgeRGBAVector lColor(1.0, 1.0, 1.0, 1.0);
+  if (!pText || !*pText) return lColor;
+  const char* lCursor = pText;
+  lColor.red = ColladaParseDouble(&lCursor);
+  lColor.green = ColladaParseDouble(&lCursor);
+  lColor.blue = ColladaParseDouble(&lCursor);
+  if (*lCursor) lColor.alpha = ColladaParseDouble(&lCursor);
+  return lColor;
+}
+
+void ColladaParseMatrix(const char** pCursor, KgeMatrix& pMatrix) {
+  for (int k = 0; k < 16; ++k) pMatrix.m[4 * (k % 4) + k / 4] = ColladaParseDouble(pCursor);
+}
+
+void ColladaMatrixToText(const KgeMatrix& pMatrix, KString& pText) {
+  static const int kOrder[16] = {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15};
+  pText.Clear();
+  for (int i = 0; i < 16; ++i) {
+    pText += KString(pMatrix.m[kOrder[i]]);
+    pText += i < 15 ? ' ' : '\n';
+  }
+}
+
+int ColladaParseIntList(const char* pText, std::vector<int>& pArray) {
+  return ParseList(pText, pArray, [](const char** c) { return ColladaParseInt(c); });
+}
+
+int ColladaParseDoubleList(const char* pText, std::vector<double>& pArray) {
+  return ParseList(pText, pArray, [](const char** c) { return ColladaParseDouble(c); });
+}
+
+int ColladaParseVector2List(const char* pText, std::vector<KgeVector2>& pArray, int pStride) {
+  return ParseList(pText, pArray, [pStride](const char** c) {
+    KgeVector2 lItem;
+    lItem.u = ColladaParseDouble(c);
+    lItem.v = ColladaParseDouble(c);
+    for (int i = 2; i < pStride; ++i) ColladaParseDouble(c);
+    return lItem;
+  });
+}
+
+int ColladaParseVector3List(const char* pText, std::vector<KgeTVector>& pArray) {
+  return ParseList(pText, pArray, [](const char** c) {
+    KgeTVector lItem;
+    lItem[0] = ColladaParseDouble(c);
+    lItem[1] = ColladaParseDouble(c);
+    lItem[2] = ColladaParseDouble(c);
+    lItem[3] = 0.0;
+    return lItem;
+  });
+}
+
+int ColladaParseRGBList(const char* pText, std::vector<KgeRGBAVector>& pArray) {
+  return ParseList(pText, pArray, [](const char** c) {
+    double lRed = ColladaParseDouble(c);
+    double lGreen = ColladaParseDouble(c);
+    double lBlue = ColladaParseDouble(c);
+    return KgeRGBAVector(lRed, lGreen, lBlue, 1.0);
+  });
+}
+
+int ColladaParseRGBAList(const char* pText, std::vector<KgeRGBAVector>& pArray) {
+  return ParseList(pText, pArray, [](const char** c) {
+    double lRed = ColladaParseDouble(c);
+    double lGreen = ColladaParseDouble(c);
+    double lBlue = ColladaParseDouble(c);
+    double lAlpha = ColladaParseDouble(c);
+    return KgeRGBAVector(lRed, lGreen, lBlue, lAlpha);
+  });
+}
+
+int ColladaParseNameList(const char* pText, std::vector<KString>& pArray) {
+  return ParseList(pText, pArray, [](const char** c) { return ColladaNextToken(c); });
+}
+
+int ColladaParseMatrixList(const char* pText, std::vector<KgeMatrix>& pArray) {
+  if (!pText) return 0;
+  const char* lCursor = pText;
+  int lCount = 0;
+  while (*lCursor) {
+    KgeMatrix lMatrix;
+    ColladaParseMatrix(&lCursor, lMatrix);
+    lMatrix.m[3] = lMatrix.m[7] = lMatrix.m[11] = 0.0;
+    lMatrix.m[15] = 1.0;
+    pArray.push_back(lMatrix);
+    ++lCount;
+  }
+  return lCount;
+}
+
+bool ColladaReadDoubleSource(const xmlNode* pSource, std::vector<double>& pArray) {
+  if (!pSource) return false;
+  int64_t lCount, lStride;
+  if (!AccessorShape(pSource, 1, lCount, lStride)) return false;
+  std::vector<double> lValues;
+  int lRead = ColladaParseDoubleList(ArrayText(pSource, "float").Buffer(), lValues);
+  if (lCount * lStride != lRead) return false;
+  pArray = std::move(lValues);
+  return true;
+}
+
+bool ColladaReadMatrixSource(const xmlNode* pSource, std::vector<KgeMatrix>& pArray) {
+  if (!pSource) return false;
+  int64_t lCount, lStride;
+  if (!AccessorShape(pSource, 1, lCount, lStride)) return false;
+  int lRead = ColladaParseMatrixList(ArrayText(pSource, "float").Buffer(), pArray);
+  return lRead == lCount;
+}
+
+bool ColladaReadVector2Source(const xmlNode* pSource, std::vector<KgeVector2>& pArray) {
+  if (!pSource) return false;
+  int64_t lCount, lStride;
+  if (!AccessorShape(pSource, 1, lCount, lStride) || lStride < 2 || lStride > INT_MAX) return false;
+  std::vector<KgeVector2> lValues;
+  int lRead = ColladaParseVector2List(ArrayText(pSource, "float").Buffer(), lValues,
+                                      static_cast<int>(lStride));
+  if (lRead != lCount) return false;
+  pArray = std::move(lValues);
+  return true;
+}
+
+bool ColladaReadVector3Source(const xmlNode* pSource, std::vector<KgeTVector>& pArray) {
+  if (!pSource) return false;
+  int64_t lCount, lStride;
+  if (!AccessorShape(pSource, 1, lCount, lStride)) return false;
+  KString lText = ArrayText(pSource, "float");
+  // A last triple missing values does not count as read.
+  std::vector<double> lNumbers;
+  if (ColladaParseDoubleList(lText.Buffer(), lNumbers) < 3 * lCount) return false;
+  std::vector<KgeTVector> lValues;
+  int lRead = ColladaParseVector3List(lText.Buffer(), lValues);
+  if (lRead != lCount) return false;
+  pArray = std::move(lValues);
+  return true;
+}
+
+bool ColladaReadNameSource(const xmlNode* pSource, std::vector<KString>& pArray) {
+  if (!pSource) return false;
+  int64_t lCount, lStride;
+  if (!AccessorShape(pSource, 1, lCount, lStride)) return false;
+  std::vector<KString> lValues;
+  int lRead = ColladaParseNameList(ArrayText(pSource, "name").Buffer(), lValues);
+  if (lCount * lStride != lRead) return false;
+  pArray = std::move(lValues);
+  return true;
+}
+
+bool ColladaReadColorSource(const xmlNode* pSource, std::vector<KgeRGBAVector>& pArray) {
+  if (!pSource) return false;
+  const xmlNode* lAccessor = ColladaFindAccessor(pSource);
+  int lStride = AccessorInt(lAccessor, "stride", 4);
+  if (lStride != 3 && lStride != 4) return false;
+  KString lCountText = ColladaGetAttribute(lAccessor, "count");
+  if (lCountText.IsEmpty()) return true;
+  int lCount = AccessorInt(lAccessor, "count", 0);
+  std::vector<KgeRGBAVector> lValues;
+  KString lText = ArrayText(pSource, "float");
+  int lRead = lStride == 4 ? ColladaParseRGBAList(lText.Buffer(), lValues)
+                           : ColladaParseRGBList(lText.Buffer(), lValues);
+  if (lRead != lCount) return false;
+  pArray = std::move(lValues);
+  return true;
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,406 @@
+// The reader's frame: the document, its asset and libraries, and the copy of
+// the instantiated visual scenes into the caller's scene.
+#include <libxml/parser.h>
+
+#include <cstdlib>
+
+#include "collada/internal/kcolladareaderimpl.h"
+#include "core/files/kpath.h"
+#include "core/model/kfbxusernotification.h"
+#include "core/model/kzevudemanager.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "scene/document/kfbxaxissystem.h"
+#include "scene/document/kfbxglobalsettings.h"
+#include "scene/document/kfbxgloballightsettings.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/document/kfbxpose.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxsceneinfo.h"
+#include "scene/surface/kfbxsurfacematerial.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// The entry of the user notification that receives the reader's reports.
+const int kReportEntry = 6;
+const int kSupportedMajor = 1;
+const int kSupportedMinor = 4;
+
+bool IsUnsupportedLibrary(const KString& pName) {
+  return pName == "library_nodes" || pName == "library_physics_materials" ||
+         pName == "library_physics_models" || pName == "library_physics_scenes" ||
+         pName == "library_force_fields" || pName == "library_animation_clips";
+}
+
+// Until cameras, lights, controllers and animations are read, their libraries
+// are passed over like the unsupported ones.
+bool IsPendingLibrary(const KString& pName, const KString& pType) {
+  return pName == "library_cameras" || pName == "library_lights" ||
+         pName == "library_controllers" || pName == "library_animations" || pType == "CAMERA" ||
+         pType == "LIGHT" || pType == "CONTROLLER" || pType == "ANIMATION";
+}
+
+}  // namespace
+
+KFbxReaderColladaImpl::KFbxReaderColladaImpl(KZevUdeManager& pManager)
+    : mManager(pManager), mImportStatus(true), mDocument(nullptr), mCurrentVisualScene(nullptr) {}
+
+KFbxReaderColladaImpl::~KFbxReaderColladaImpl() {
+  if (mDocument) xmlFreeDoc(mDocument);
+  for (KFbxObject* lMaterial : mReplacedMaterials) lMaterial->Destroy(false, false);
+}
+
+void KFbxReaderColladaImpl::ClearReadState() {
+  if (mDocument) xmlFreeDoc(mDocument);
+  mDocument = nullptr;
+  mCurrentVisualScene = nullptr;
+  for (KStringList* lTable : {&mVisualSceneTable, &mMaterialTable, &mEffectTable, &mImageTable,
+                              &mTextureTable, &mAttributeTable, &mControllerTable,
+                              &mAnimationTable, &mChannelTable, &mMorphChannelTable}) {
+    lTable->Clear();
+  }
+  mInstancePoses.clear();
+  mChannels.clear();
+  mBindings.clear();
+}
+
+bool KFbxReaderColladaImpl::ReadDocument(const KString& pFileName, KFbxScene& pScene) {
+  ClearReadState();
+  mDocumentPath = MakeFullPath(pFileName.Buffer());
+  mDocument = xmlReadFile(pFileName.Buffer(), nullptr,
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!mDocument) return false;
+  xmlNode* lRoot = xmlDocGetRootElement(mDocument);
+  if (!lRoot || !ImportCollada(pScene, lRoot)) return false;
+  xmlFreeDoc(mDocument);
+  mDocument = nullptr;
+  mCurrentVisualScene = nullptr;
+  return true;
+}
+
+void KFbxReaderColladaImpl::ReportError(KString pText) {
+  if (KFbxUserNotification* lNotification = mManager.GetUserNotification()) {
+    lNotification->AddDetail(kReportEntry, KString("ERROR: ") + pText);
+  }
+}
+
+void KFbxReaderColladaImpl::ReportWarning(KString pText) {
+  if (KFbxUserNotification* lNotification = mManager.GetUserNotification()) {
+    lNotification->AddDetail(kReportEntry, KString("Warning: ") + pText);
+  }
+}
+
+void KFbxReaderColladaImpl::WarnOnce(const KString& pName, const KString& pText) {
+  if (mWarnedNames.Find(pName.Buffer()) >= 0) return;
+  mWarnedNames.Add(pName.Buffer(), 1);
+  ReportWarning(pText);
+}
+
+bool KFbxReaderColladaImpl::ImportCollada(KFbxScene& pScene, xmlNode* pRoot) {
+  if (!ColladaIsElement(pRoot, "COLLADA")) return mImportStatus = false;
+  mColladaVersion = ColladaGetAttribute(pRoot, "version");
+  if (!CheckVersion()) return false;
+  pScene.GetGlobalLightSettings().SetAmbientColor(KgeRGBAVector(0.0, 0.0, 0.0, 1.0));
+
+  KFbxSceneInfo* lSceneInfo = nullptr;
+  xmlNode* lChild = ColladaNextElement(pRoot->children);
+  if (lChild) {
+    if (!ColladaIsElement(lChild, "asset")) {
+      ReportError("<asset> node not found, at node: <" + ColladaElementName(lChild) + ">");
+      return mImportStatus = false;
+    }
+    lSceneInfo = KFbxSceneInfo::Create(&mManager, "");
+    ImportAsset(lChild, pScene, lSceneInfo);
+    lChild = ColladaNextElement(lChild->next);
+  }
+
+  for (; lChild; lChild = ColladaNextElement(lChild->next)) {
+    KString lName = ColladaElementName(lChild);
+    if (lName == "library_animations" || lName == "library_cameras" ||
+        lName == "library_controllers" || lName == "library_geometries" ||
+        lName == "library_lights" || lName == "library_visual_scenes") {
+      if (!ImportLibrary(pScene, lChild)) return mImportStatus = false;
+    } else if (lName == "library_effects") {
+      if (!ColladaFindChildByName(pRoot, "library_materials")) {
+        ReportWarning(
+            "library_effects exists but there is no library_materials using it."
+            " This library will not be read.");
+      }
+    } else if (lName == "library_images") {
+      if (!ColladaFindChildByName(pRoot, "library_effects")) {
+        ReportWarning(
+            "library_images exists but there is no library_effects using it."
+            " This library will not be read.");
+      }
+    } else if (lName == "library_materials") {
+      xmlNode* lImages = ColladaFindChildByName(pRoot, "library_images");
+      if (lImages && !ImportLibrary(pScene, lImages)) return mImportStatus = false;
+      xmlNode* lEffects = ColladaFindChildByName(pRoot, "library_effects");
+      if (!lEffects || !ImportLibrary(pScene, lEffects)) return mImportStatus = false;
+      if (!ImportLibrary(pScene, lChild)) return mImportStatus = false;
+    } else if (IsUnsupportedLibrary(lName)) {
+      WarnOnce(lName, "library type not supported: " + lName);
+    } else if (lName == "library") {
+      WarnOnce(lName, "structure " + lName + " is deprecated in Collada 1.4.");
+      if (!ImportLibrary(pScene, lChild)) return mImportStatus = false;
+    } else if (lName == "scene") {
+      if (!ImportScene(pScene, lChild)) return mImportStatus = false;
+      if (xmlNode* lExtra = ColladaNextElement(lChild->next)) {
+        ReportError("extra structure at the end of the main structure: <" + ColladaElementName(lExtra) +
+                    ">");
+        return mImportStatus = false;
+      }
+      break;
+    } else {
+      ReportWarning("unknown structure in the main structure: <" + lName + ">");
+    }
+  }
+
+  if (lSceneInfo) pScene.SetSceneInfo(lSceneInfo);
+  ConnectMaterials(pScene);
+  return mImportStatus = true;
+}
+
+bool KFbxReaderColladaImpl::CheckVersion() {
+  const KString& lVersion = mColladaVersion;
+  int lFirst = lVersion.Find('.');
+  if (lFirst < 0) {
+    ReportError("Bad syntax for version number (" + lVersion + ")");
+    return mImportStatus = false;
+  }
+  int lSecond = lVersion.Find('.', lFirst + 1);
+  KString lMajorText = lVersion.Left(lFirst);
+  KString lMinorText = lSecond < 0 ? lVersion.Mid(lFirst) : lVersion.Mid(lFirst, lSecond - lFirst);
+  const char* lCursor = lMajorText.Buffer();
+  int lMajor = ColladaParseInt(&lCursor);
+  lCursor = lMinorText.Buffer();
+  int lMinor = ColladaParseInt(&lCursor);
+  KString lSupported = KString(kSupportedMajor) + "." + KString(kSupportedMinor);
+  if (lMajor < kSupportedMajor || (lMajor == kSupportedMajor && lMinor < kSupportedMinor)) {
+    ReportWarning("Old Collada format (" + lVersion + "). " +
+                  "This format is weakly supported and could cause read errors. " +
+                  "There is strong support for Collada format " + lSupported + ".*.");
+  } else if (lMajor > kSupportedMajor || lMinor > kSupportedMinor) {
+    ReportWarning("Collada format " + lVersion + " newer than supported format " + lSupported +
+                  ".*." + " Might be weakly supported.");
+  }
+  return mImportStatus = true;
+}
+
+bool KFbxReaderColladaImpl::ImportAsset(xmlNode* pAsset, KFbxScene& pScene,
+                                        KFbxSceneInfo* pSceneInfo) {
+  for (xmlNode* lChild = ColladaNextElement(pAsset->children); lChild;
+       lChild = ColladaNextElement(lChild->next)) {
+    KString lName = ColladaElementName(lChild);
+    if (lName == "up_axis") {
+      KString lContent = ColladaGetContent(lChild);
+      int lUp = 2, lFront = 2;
+      if (lContent == "X_UP") {
+        lUp = 1;
+      } else if (lContent == "Z_UP") {
+        lUp = 3;
+        lFront = -2;
+      } else if (lContent != "Y_UP") {
+        ReportWarning("Unrecognized up_axis value: " + lContent);
+      }
+      if (KFbxGlobalSettings* lSettings = pScene.GetGlobalSettings()) {
+        lSettings->SetAxisSystem(KFbxAxisSystem(lUp, lFront, false));
+      }
+    } else if (lName == "unit") {
+      KString lText = ColladaGetAttribute(lChild, "meter");
+      char* lEnd = nullptr;
+      double lMeter = std::strtod(lText.Buffer(), &lEnd);
+      if (lEnd == lText.Buffer() || !(lMeter >= static_cast<double>(1.0e-4f))) {
+        ReportWarning("Meter conversion factor is too small or invalid: " + lText +
+                      ". Using 1 instead.");
+        lMeter = 1.0;
+      }
+      if (KFbxGlobalSettings* lSettings = pScene.GetGlobalSettings()) {
+        lSettings->SetSystemUnit(KFbxUnitScale(lMeter * 100.0));
+      }
+    } else if (!pSceneInfo) {
+      continue;
+    } else if (lName == "contributor") {
+      for (xmlNode* lItem = ColladaNextElement(lChild->children); lItem;
+           lItem = ColladaNextElement(lItem->next)) {
+        if (ColladaIsElement(lItem, "author")) pSceneInfo->mAuthor = ColladaGetContent(lItem);
+        if (ColladaIsElement(lItem, "comments")) pSceneInfo->mComment = ColladaGetContent(lItem);
+      }
+    } else if (lName == "title") {
+      pSceneInfo->mTitle = ColladaGetContent(lChild);
+    } else if (lName == "subject") {
+      pSceneInfo->mSubject = ColladaGetContent(lChild);
+    } else if (lName == "keywords") {
+      pSceneInfo->mKeywords = ColladaGetContent(lChild);
+    } else if (lName == "revision") {
+      pSceneInfo->mRevision = ColladaGetContent(lChild);
+    }
+  }
+  return true;
+}
+
+bool KFbxReaderColladaImpl::ImportLibrary(KFbxScene& pScene, xmlNode* pLibrary) {
+  (void)pScene;
+  KString lName = ColladaElementName(pLibrary);
+  KString lType = ColladaGetAttribute(pLibrary, "type");
+  const char* lChildName = nullptr;
+  bool (KFbxReaderColladaImpl::*lImport)(xmlNode*) = nullptr;
+  if (lName == "library_geometries" || lType == "GEOMETRY") {
+    lChildName = "geometry";
+    lImport = &KFbxReaderColladaImpl::ImportGeometry;
+  } else if (IsPendingLibrary(lName, lType)) {
+    WarnOnce(lName, "library type not supported: " + lName);
+    return mImportStatus = true;
+  } else if (lName == "library_materials" || lType == "MATERIAL") {
+    lChildName = "material";
+    lImport = &KFbxReaderColladaImpl::ImportInstanceEffect;
+  } else if (lName == "library_effects") {
+    lChildName = "effect";
+    lImport = &KFbxReaderColladaImpl::ImportEffect;
+  } else if (lName == "library_images" || lType == "IMAGE") {
+    lChildName = "image";
+    lImport = &KFbxReaderColladaImpl::ImportImage;
+  } else if (lType == "PHYSICS") {
+    WarnOnce(lType, "library type not supported: " + lType);
+    return mImportStatus = true;
+  } else if (lName == "library_visual_scenes") {
+    lChildName = "visual_scene";
+    lImport = &KFbxReaderColladaImpl::ImportVisualScene;
+  } else if (IsUnsupportedLibrary(lName)) {
+    WarnOnce(lName, "library type not supported: " + lName);
+    return mImportStatus = true;
+  } else {
+    ReportError("Unrecognized library element: " + lName);
+    return mImportStatus = false;
+  }
+  for (xmlNode* lChild = ColladaNextElement(pLibrary->children); lChild;
+       lChild = ColladaNextElement(lChild->next)) {
+    if (!ColladaIsElement(lChild, lChildName)) continue;
+    if (lImport == &KFbxReaderColladaImpl::ImportVisualScene) mCurrentVisualScene = lChild;
+    if (!(this->*lImport)(lChild)) return mImportStatus = false;
+  }
+  return mImportStatus = true;
+}
+
+bool KFbxReaderColladaImpl::ImportScene(KFbxScene& pScene, xmlNode* pSceneElement) {
+  for (xmlNode* lChild = ColladaNextElement(pSceneElement->children); lChild;
+       lChild = ColladaNextElement(lChild->next)) {
+    KString lName = ColladaElementName(lChild);
+    if (lName == "instance_visual_scene") {
+      ColladaUrl lUrl = ColladaGetUrl(lChild);
+      int lIndex = lUrl.fragment.IsEmpty() ? -1 : mVisualSceneTable.Find(lUrl.fragment.Buffer());
+      if (lIndex < 0) {
+        ReportError("Scene not found: " + lUrl.url);
+        return mImportStatus = false;
+      }
+      KFbxScene* lVisual = reinterpret_cast<KFbxScene*>(mVisualSceneTable.GetReferenceAt(lIndex));
+      if (!MergeVisualScene(pScene, lVisual)) return mImportStatus = false;
+    } else if (lName == "instance_physics_scene") {
+      ReportWarning("structure " + lName + " is not supported.");
+    } else {
+      ReportError("structure " + lName + " unknown");
+      return mImportStatus = false;
+    }
+  }
+  return mImportStatus = true;
+}
+
+bool KFbxReaderColladaImpl::MergeVisualScene(KFbxScene& pScene, KFbxScene* pVisualScene) {
+  if (!pVisualScene) return mImportStatus = false;
+  CopyNodeTree(pScene.GetRootNode(), pVisualScene->GetRootNode());
+  for (int i = 0; i < pVisualScene->GetPoseCount(); ++i) {
+    KFbxPose* lSource = pVisualScene->GetPose(i);
+    KFbxPose* lPose = KFbxPose::Create(&mManager, lSource->GetName());
+    if (!lPose) continue;
+    lPose->SetIsBindPose(true);
+    CopyPose(lPose, lSource);
+    pScene.ConnectSrcObject(lPose);
+  }
+  return mImportStatus = true;
+}
+
+bool KFbxReaderColladaImpl::CopyNodeTree(KFbxNode* pTarget, KFbxNode* pSource) {
+  CopyNode(pTarget, pSource);
+  for (int i = 0; i < pSource->GetChildCount(); ++i) {
+    KFbxNode* lChild = pSource->GetChild(i);
+    KFbxNode* lNode = KFbxNode::Create(&mManager, lChild->GetName());
+    if (!lNode) continue;
+    CopyNodeTree(lNode, lChild);
+    pTarget->AddChild(lNode);
+  }
+  return true;
+}
+
+bool KFbxReaderColladaImpl::CopyNode(KFbxNode* pTarget, KFbxNode* pSource) {
+  CopyNodeAttribute(pTarget, pSource);
+  int lOrder = 0;
+  pSource->GetRotationOrder(0, lOrder);
+  pTarget->SetRotationOrder(0, lOrder);
+  pTarget->SetTransformInheritType(1);
+  // The shading mode an instance gave its node stays with the copy.
+  pTarget->SetShadingMode(pSource->GetShadingMode());
+  CopyNodeTransform(pTarget, pSource);
+  return true;
+}
+
+bool KFbxReaderColladaImpl::CopyNodeAttribute(KFbxNode* pTarget, KFbxNode* pSource) {
+  KFbxNodeAttribute* lAttribute = pSource->GetNodeAttribute();
+  if (!lAttribute) return true;
+  if (lAttribute->GetAttributeType() == KFbxNodeAttribute::eMESH) {
+    KFbxMesh* lMesh = KFbxMesh::Create(&mManager, "");
+    if (!lMesh) return false;
+    pTarget->SetNodeAttribute(lMesh);
+    CopyMesh(lMesh, static_cast<KFbxMesh*>(lAttribute));
+    return true;
+  }
+  ReportWarning(KString("unknown attribute type found in node ") + pSource->GetName());
+  return true;
+}
+
+void KFbxReaderColladaImpl::CopyNodeTransform(KFbxNode* pTarget, KFbxNode* pSource) {
+  pTarget->SetLclTranslation(pSource->GetLclTranslation());
+  pTarget->SetLclRotation(pSource->GetLclRotation());
+  pTarget->SetLclScaling(pSource->GetLclScaling());
+  pTarget->SetPreRotation(0, pSource->GetPreRotation(0));
+  pTarget->SetPostRotation(0, pSource->GetPostRotation(0));
+  pTarget->SetRotationPivot(0, pSource->GetRotationPivot(0));
+  pTarget->SetScalingPivot(0, pSource->GetScalingPivot(0));
+  pTarget->SetRotationOffset(0, pSource->GetRotationOffset(0));
+  pTarget->SetScalingOffset(0, pSource->GetScalingOffset(0));
+  pTarget->SetRotationActive(pSource->GetRotationActive());
+}
+
+void KFbxReaderColladaImpl::CopyPose(KFbxPose* pTarget, KFbxPose* pSource) {
+  for (int i = 0; i < pSource->GetCount(); ++i) {
+    pTarget->Add(pSource->GetNode(i), pSource->GetMatrix(i), false);
+  }
+}
+
+void KFbxReaderColladaImpl::ConnectMaterials(KFbxScene& pScene) {
+  for (int g = 0; g < pScene.GetGeometryCount(); ++g) {
+    KFbxGeometry* lGeometry = pScene.GetGeometry(g);
+    KFbxMesh* lMesh = lGeometry && lGeometry->GetAttributeType() == KFbxNodeAttribute::eMESH
+                          ? static_cast<KFbxMesh*>(lGeometry)
+                          : nullptr;
+    KFbxNode* lNode = lMesh ? lMesh->GetNode() : nullptr;
+    if (!lNode) continue;
+    for (int l = 0; l < lMesh->GetLayerCount(); ++l) {
+      KFbxLayerElementMaterial* lMaterials = lMesh->GetLayer(l)->GetMaterials();
+      if (!lMaterials || lMaterials->GetReferenceMode() == KFbxLayerElement::eINDEX) continue;
+      for (int m = 0; m < lMaterials->GetDirectArray().GetCount(); ++m) {
+        KFbxSurfaceMaterial* lMaterial = lMaterials->GetDirectArray().GetAt(m);
+        if (!lMaterial) continue;
+        if (!lNode->IsConnectedSrcObject(lMaterial)) lNode->ConnectSrcObject(lMaterial);
+        KFbxObject* lOwner = lMaterial->GetScene();
+        if (lOwner == &pScene) continue;
+        if (lOwner) lOwner->DisconnectSrcObject(lMaterial);
+        pScene.ConnectSrcObject(lMaterial);
+      }
+    }
+  }
+}
+
+}  // namespace zevude_2006_11_1

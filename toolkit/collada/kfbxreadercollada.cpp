@@ -1,0 +1,102 @@
+#include "collada/kfbxreadercollada.h"
+
+#include <libxml/parser.h>
+
+#include <new>
+
+#include "collada/internal/kcolladareaderimpl.h"
+#include "core/model/kfbxusernotification.h"
+#include "core/model/kzevudemanager.h"
+#include "io/kfbxstreamoptionsformats.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxtakeinfo.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+const char kParseFailure[] = "Unable to parse xml/dae file\n";
+const char kTakeName[] = "Take 001";
+}  // namespace
+
+KFbxReaderCollada::KFbxReaderCollada(KZevUdeManager& pManager)
+    : KFbxReader(pManager), mFile(nullptr), mImpl(new (std::nothrow) KFbxReaderColladaImpl(pManager)) {}
+
+KFbxReaderCollada::~KFbxReaderCollada() {
+  if (mFile) FileClose();
+  delete mImpl;
+}
+
+bool KFbxReaderCollada::FileOpen(const char* pFileName) {
+  if (mFile) FileClose();
+  mFile = pFileName ? std::fopen(pFileName, "rt") : nullptr;
+  if (!mFile) {
+    mError.SetLastErrorID(eFileNotOpened);
+    return false;
+  }
+  mFileName = pFileName;
+  return true;
+}
+
+bool KFbxReaderCollada::FileClose() {
+  if (!mFile) {
+    mError.SetLastErrorID(eFileNotOpened);
+    return false;
+  }
+  int lResult = std::fclose(mFile);
+  mFile = nullptr;
+  mFileName.Clear();
+  return lResult == 0;
+}
+
+bool KFbxReaderCollada::IsFileOpen() { return mFile != nullptr; }
+
+KFbxStreamOptions* KFbxReaderCollada::GetReadOptions(bool) {
+  if (!mFile) {
+    mError.SetLastErrorID(eFileNotOpened);
+    return nullptr;
+  }
+  if (mImpl) {
+    mImpl->TakeStart() = KTime();
+    mImpl->TakeStop() = KTime();
+  }
+  KFbxStreamOptionsColladaReader* lOptions = KFbxStreamOptionsColladaReader::Create(&mManager, "");
+  if (!lOptions) return nullptr;
+  KTime lStart;
+  int lFrameCount = 0;
+  lOptions->GetOption("START").Set(&lStart, eFbxTime);
+  lOptions->GetOption("FRAME COUNT").Set(&lFrameCount, eFbxInt);
+  lOptions->SetTimeMode(0, 0.0);
+  return lOptions;
+}
+
+bool KFbxReaderCollada::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
+  if (!pOptions) {
+    mError.SetLastErrorID(eStreamOptionsNotSet);
+    return false;
+  }
+  if (!mImpl || !mImpl->ReadDocument(mFileName, pScene)) {
+    mMessage += kParseFailure;
+    mError.SetLastError(eFileCorrupted, kParseFailure);
+    if (mImpl) mImpl->ReportError(kParseFailure);
+    xmlCleanupParser();
+    return false;
+  }
+  // The scene keeps take information only for a take some object has: the
+  // root node carries the take when no animation brought it.
+  if (!pScene.HasTakeName(kTakeName)) pScene.GetRootNode()->AddTakeNode(kTakeName);
+  KFbxTakeInfo lTake;
+  lTake.mName = kTakeName;
+  lTake.mLocalTimeSpan.Set(mImpl->TakeStart(), mImpl->TakeStop());
+  lTake.mReferenceTimeSpan.Set(mImpl->TakeStart(), mImpl->TakeStop());
+  pScene.SetTakeInfo(lTake);
+  pScene.SetCurrentTake(kTakeName);
+  xmlCleanupParser();
+  return true;
+}
+
+KFbxReader* CreateColladaReader(KZevUdeManager& pManager, KFbxImporter&, int) {
+  return new (std::nothrow) KFbxReaderCollada(pManager);
+}
+
+}  // namespace zevude_2006_11_1

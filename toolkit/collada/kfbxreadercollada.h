@@ -1,0 +1,55 @@
+#ifndef ZEVUDE_COLLADA_KFBXREADERCOLLADA_H
+#define ZEVUDE_COLLADA_KFBXREADERCOLLADA_H
+
+#include <cstdio>
+
+#include "core/base/kstring.h"
+#include "io/kfbxreader.h"
+
+namespace zevude_2006_11_1 {
+
+class KFbxImporter;
+class KFbxReaderColladaImpl;
+
+// The reader of Collada 1.4 documents (".dae"). FileOpen marks the file as
+// open; Read parses the whole document and fills the caller's scene with the
+// node hierarchy of the instantiated visual scene, its meshes, materials and
+// textures. Problems that do not stop the read are reported as "ERROR: " and
+// "Warning: " details of entry 6 of the manager's user notification (dropped
+// when the manager has none).
+class KFbxReaderCollada : public KFbxReader {
+ public:
+  explicit KFbxReaderCollada(KZevUdeManager& pManager);
+  ~KFbxReaderCollada() override;
+
+  // Closes an open file first; error 3 and false when pFileName cannot be
+  // opened.
+  bool FileOpen(const char* pFileName) override;
+  // Error 3 and false without an open file.
+  bool FileClose() override;
+  bool IsFileOpen() override;
+  // A new KFbxStreamOptionsColladaReader (owned by the caller) reporting start
+  // 0, frame count 0 and the global frame rate; error 3 and null without an
+  // open file.
+  KFbxStreamOptions* GetReadOptions(bool pParseFile = true) override;
+  // Reads the document named by FileOpen into pScene. Error 6 without
+  // options; error 0 "Unable to parse xml/dae file\n" when the document does
+  // not parse or cannot be imported (what was put in the scene stays).
+  bool Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
+
+  // The name FileOpen was given; empty after FileClose.
+  const KString& GetFileName() const { return mFileName; }
+
+ private:
+  KString mFileName;
+  FILE* mFile;
+  KFbxReaderColladaImpl* mImpl;
+};
+
+// The registry's create callback: a new Collada reader for pManager (the
+// importer and sub-format are not used); null when memory runs out.
+KFbxReader* CreateColladaReader(KZevUdeManager& pManager, KFbxImporter& pImporter, int pSubFormat);
+
+}  // namespace zevude_2006_11_1
+
+#endif
