@@ -14,6 +14,7 @@
 #include "geometry/nurbs/kfbxpatch.h"
 #include "geometrytest.h"
 #include "scene/kfbxnode.h"
+#include "scene/kfbxscene.h"
 
 using namespace zevude_2006_11_1;
 
@@ -264,6 +265,20 @@ TEST_F(KFbxShapeTest, CopyAndPivotCarryShapes) {
   KFbxObject* lClone = lShape->Clone(2);
   ASSERT_NE(lClone, nullptr);
   EXPECT_EQ(static_cast<KFbxShape*>(lClone)->GetControlPointsCount(), 2);
+}
+
+TEST_F(KFbxShapeTest, ShapesJoinTheGeometrysScene) {
+  KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "mesh");
+  KFbxShape* lEarly = NewShape();
+  lMesh->AddShape(lEarly, "early");
+  EXPECT_EQ(lEarly->GetScene(), nullptr);
+  lScene->GetRootNode()->AddChild(Attach(lMesh));
+  ASSERT_EQ(lMesh->GetScene(), lScene);
+  EXPECT_EQ(lEarly->GetScene(), lScene);
+  KFbxShape* lLate = NewShape();
+  lMesh->AddShape(lLate, "late");
+  EXPECT_EQ(lLate->GetScene(), lScene);
 }
 
 }  // namespace

@@ -70,16 +70,31 @@ double KFbxWeightedMapping::GetRelationSum(int pSide, int pElement, bool pAbsolu
 }
 
 void KFbxWeightedMapping::Normalize(int pSide, bool pAbsolute) {
+  if (pSide < 0 || pSide > 1) return;
   const int lOther = 1 - pSide;
   for (int e = 0; e < GetElementCount(pSide); ++e) {
     const double lSum = GetRelationSum(pSide, e, pAbsolute);
     std::vector<Relation>& lRelations = mSides[pSide][static_cast<size_t>(e)];
-    for (Relation& lRelation : lRelations) {
+    for (size_t r = 0; r < lRelations.size(); ++r) {
+      Relation& lRelation = lRelations[r];
       double lWeight = lSum == 0.0 ? 0.0 : lRelation.mWeight / lSum;
       if (pAbsolute) lWeight = std::fabs(lWeight);
       lRelation.mWeight = lWeight;
-      const int lMirror = GetRelationIndex(lOther, lRelation.mIndex, e);
-      if (lMirror >= 0) GetRelation(lOther, lRelation.mIndex, lMirror).mWeight = lWeight;
+      // The mirror of the k-th relation of e to an element is the k-th
+      // relation of that element to e, so that pairs added twice keep their
+      // own mirrors.
+      int lOccurrence = 0;
+      for (size_t q = 0; q < r; ++q) {
+        if (lRelations[q].mIndex == lRelation.mIndex) ++lOccurrence;
+      }
+      std::vector<Relation>* lMirrors = Element(lOther, lRelation.mIndex);
+      if (!lMirrors) continue;
+      for (Relation& lMirror : *lMirrors) {
+        if (lMirror.mIndex == e && lOccurrence-- == 0) {
+          lMirror.mWeight = lWeight;
+          break;
+        }
+      }
     }
   }
 }

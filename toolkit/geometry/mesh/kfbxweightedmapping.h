@@ -39,7 +39,8 @@ class KFbxWeightedMapping {
   double GetRelationSum(int pSide, int pElement, bool pAbsolute) const;
   // Divides each relation of every element of pSide by the element's sum
   // (0 when the sum is 0; the absolute value with pAbsolute) and gives the
-  // mirror the same weight.
+  // mirror the same weight (the k-th relation of an element to another has
+  // the k-th relation back as its mirror).
   void Normalize(int pSide, bool pAbsolute);
   // Appends {pDestination, pWeight} to source element pSource and
   // {pSource, pWeight} to destination element pDestination; nothing when
