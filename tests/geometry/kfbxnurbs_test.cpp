@@ -10,7 +10,7 @@
 #include "geometry/nurbs/kfbxpatch.h"
 #include "geometry/nurbs/kfbxtrimnurbssurface.h"
 #include "geometrytest.h"
-#include "scene/kfbxnode.h"
+#include "scene/nodes/kfbxnode.h"
 
 using namespace zevude_2006_11_1;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/base/kitemarray.h"
-#include "scene/kfbxnode.h"
+#include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
 

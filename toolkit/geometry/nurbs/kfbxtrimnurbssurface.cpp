@@ -8,7 +8,7 @@
 #include "geometry/layers/internal/kgeometrybody.h"
 #include "geometry/nurbs/kfbxboundary.h"
 #include "geometry/nurbs/kfbxnurbssurface.h"
-#include "scene/kfbxnode.h"
+#include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
 
