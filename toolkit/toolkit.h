@@ -132,12 +132,28 @@
 #include "scene/surface/kfbxvideo.h"
 
 // geometry
+#include "geometry/deformers/kfbxcache.h"
+#include "geometry/deformers/kfbxcluster.h"
+#include "geometry/deformers/kfbxdeformer.h"
+#include "geometry/deformers/kfbxskin.h"
+#include "geometry/deformers/kfbxvertexcachedeformer.h"
 #include "geometry/kgeometryregistration.h"
 #include "geometry/layers/kfbxgeometrybase.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/layers/kfbxlayercontainer.h"
+#include "geometry/layers/kfbxshape.h"
+#include "geometry/layers/kgeometrybodydecl.h"
 #include "geometry/mesh/kfbxgeometry.h"
+#include "geometry/mesh/kfbxgeometryweightedmap.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "geometry/mesh/kfbxweightedmapping.h"
+#include "geometry/nurbs/kfbxboundary.h"
+#include "geometry/nurbs/kfbxnurb.h"
+#include "geometry/nurbs/kfbxnurbscurve.h"
+#include "geometry/nurbs/kfbxnurbsgrid.h"
+#include "geometry/nurbs/kfbxnurbssurface.h"
+#include "geometry/nurbs/kfbxpatch.h"
+#include "geometry/nurbs/kfbxtrimnurbssurface.h"
 
 // characters and constraints
 #include "character/characters/kfbxcharacter.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/base/krotation.h"
+#include "geometry/deformers/kfbxcluster.h"
 #include "geometrytest.h"
 
 using namespace zevude_2006_11_1;
@@ -15,12 +16,11 @@ class KFbxGeometryTest : public test::GeometryManagerTest {
  protected:
   void SetUp() override {
     test::GeometryManagerTest::SetUp();
-    test::OfferDeformerStandIns();
     mGeometry = KFbxGeometry::Create(mManager, "geometry");
     ASSERT_NE(mGeometry, nullptr);
   }
-  KFbxObject* MakeOfClass(EFbxBuiltInClass pClass, const char* pName) {
-    return mManager->CreateClass(GetFbxBuiltInClassId(pClass), pName);
+  KFbxDeformer* MakeOfClass(EFbxBuiltInClass pClass, const char* pName) {
+    return static_cast<KFbxDeformer*>(mManager->CreateClass(GetFbxBuiltInClassId(pClass), pName));
   }
 
   KFbxGeometry* mGeometry = nullptr;
@@ -92,12 +92,10 @@ TEST_F(KFbxGeometryTest, InitNormalsMappings) {
 
 TEST_F(KFbxGeometryTest, DeformersAreSourceConnections) {
   EXPECT_EQ(mGeometry->AddDeformer(nullptr), -1);
-  KFbxObject* lPlain = KFbxObject::Create(mManager, "not a deformer");
-  EXPECT_EQ(mGeometry->AddDeformer(lPlain), -1);
-  KFbxObject* lSkin = MakeOfClass(eFbxClassSkin, "skin");
-  KFbxObject* lCache = MakeOfClass(eFbxClassVertexCacheDeformer, "cache");
-  KFbxObject* lOther = MakeOfClass(eFbxClassDeformer, "other");
-  KFbxObject* lSecondSkin = MakeOfClass(eFbxClassSkin, "skin 2");
+  KFbxDeformer* lSkin = MakeOfClass(eFbxClassSkin, "skin");
+  KFbxDeformer* lCache = MakeOfClass(eFbxClassVertexCacheDeformer, "cache");
+  KFbxDeformer* lOther = MakeOfClass(eFbxClassDeformer, "other");
+  KFbxDeformer* lSecondSkin = MakeOfClass(eFbxClassSkin, "skin 2");
   ASSERT_NE(lSkin, nullptr);
   EXPECT_EQ(mGeometry->AddDeformer(lSkin), 0);
   EXPECT_EQ(mGeometry->AddDeformer(lCache), 1);
@@ -131,8 +129,8 @@ TEST_F(KFbxGeometryTest, DeformersAreSourceConnections) {
 
 TEST_F(KFbxGeometryTest, AddClusterMakesOneSkin) {
   const KFbxClassId lSkinClass = GetFbxBuiltInClassId(eFbxClassSkin);
-  KFbxObject* lFirst = MakeOfClass(eFbxClassCluster, "c1");
-  KFbxObject* lSecond = MakeOfClass(eFbxClassCluster, "c2");
+  KFbxCluster* lFirst = KFbxCluster::Create(mManager, "c1");
+  KFbxCluster* lSecond = KFbxCluster::Create(mManager, "c2");
   EXPECT_EQ(mGeometry->AddCluster(nullptr), -1);
   EXPECT_EQ(mGeometry->GetSrcObjectCount(lSkinClass), 0);
   EXPECT_EQ(mGeometry->AddCluster(lFirst), 0);
@@ -157,7 +155,7 @@ TEST_F(KFbxGeometryTest, CopyCarriesLayersPointsDeformersAndPivot) {
   mGeometry->SetPivot(lPivot);
 
   KFbxGeometry* lCopy = KFbxGeometry::Create(mManager, "copy");
-  KFbxObject* lOwn = MakeOfClass(eFbxClassDeformer, "own");
+  KFbxDeformer* lOwn = MakeOfClass(eFbxClassDeformer, "own");
   lCopy->AddDeformer(lOwn);
   const int lObjects = mManager->GetSrcObjectCount();
   lCopy->Copy(*mGeometry);

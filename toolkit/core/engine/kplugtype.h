@@ -102,6 +102,25 @@ KPlugTypeInfo& GetKObjectTypeInfo();
 // The type id of "KEntity" (a type with no class of its own in the core).
 int32_t GetKEntityTypeId();
 
+// The type record of a core body class CLASS, named NAME, under PARENT's
+// record, registered when the program starts; defines CLASS::ClassTypeInfo
+// and CLASS::GetPlugTypeInfo, which CLASS declares. Goes in the class's
+// source file, in the toolkit's namespace.
+#define ZEVUDE_PLUG_BODY_TYPE(CLASS, NAME, PARENT)                                  \
+  namespace {                                                                    \
+  int32_t g##CLASS##TypeId = 0;                                                  \
+  const bool g##CLASS##Registered = [] {                                         \
+    RegisterPlugType(&CLASS::ClassTypeInfo());                                   \
+    return true;                                                                 \
+  }();                                                                           \
+  }                                                                              \
+  KPlugTypeInfo& CLASS::ClassTypeInfo() {                                        \
+    static KPlugTypeInfo sInfo(&g##CLASS##TypeId, NAME, &PARENT::ClassTypeInfo()); \
+    (void)g##CLASS##Registered;                                                  \
+    return sInfo;                                                                \
+  }                                                                              \
+  const KPlugTypeInfo* CLASS::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
+
 }  // namespace zevude_2006_11_1
 
 #endif

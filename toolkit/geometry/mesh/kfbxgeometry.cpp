@@ -1,5 +1,6 @@
 #include "geometry/mesh/kfbxgeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -7,6 +8,8 @@
 #include "core/engine/kplugtype.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
+#include "geometry/deformers/kfbxcluster.h"
+#include "geometry/deformers/kfbxskin.h"
 #include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
@@ -76,15 +79,11 @@ void KFbxGeometry::CreateKObject() {
 // --- deformers --------------------------------------------------------------------------------
 
 int KFbxGeometry::GetDeformerType(const KFbxObject* pDeformer) {
-  if (!pDeformer) return eDEFORMER_OTHER;
-  if (pDeformer->Is(GetFbxBuiltInClassId(eFbxClassSkin))) return eDEFORMER_SKIN;
-  if (pDeformer->Is(GetFbxBuiltInClassId(eFbxClassVertexCacheDeformer))) {
-    return eDEFORMER_VERTEX_CACHE;
-  }
-  return eDEFORMER_OTHER;
+  if (!pDeformer || !pDeformer->Is(DeformerClass())) return eDEFORMER_OTHER;
+  return static_cast<const KFbxDeformer*>(pDeformer)->GetDeformerType();
 }
 
-int KFbxGeometry::AddDeformer(KFbxObject* pDeformer) {
+int KFbxGeometry::AddDeformer(KFbxDeformer* pDeformer) {
   if (!pDeformer || !pDeformer->Is(DeformerClass())) return -1;
   const int lCount = GetDeformerCount();
   return ConnectSrcObject(pDeformer) ? lCount : -1;
@@ -92,9 +91,9 @@ int KFbxGeometry::AddDeformer(KFbxObject* pDeformer) {
 
 int KFbxGeometry::GetDeformerCount() const { return GetSrcObjectCount(DeformerClass()); }
 
-KFbxObject* KFbxGeometry::GetDeformer(int pIndex) const {
+KFbxDeformer* KFbxGeometry::GetDeformer(int pIndex) const {
   if (pIndex < 0 || pIndex >= GetDeformerCount()) return nullptr;
-  return static_cast<KFbxObject*>(GetSrcObject(DeformerClass(), pIndex));
+  return static_cast<KFbxDeformer*>(GetSrcObject(DeformerClass(), pIndex));
 }
 
 int KFbxGeometry::GetDeformerCountOfType(int pType) const {
@@ -107,14 +106,14 @@ int KFbxGeometry::GetDeformerCountOfType(int pType) const {
   return lOfType;
 }
 
-KFbxObject* KFbxGeometry::GetDeformerOfType(int pIndex, int pType) {
-  KFbxObject* lFound = nullptr;
+KFbxDeformer* KFbxGeometry::GetDeformerOfType(int pIndex, int pType) {
+  KFbxDeformer* lFound = nullptr;
   if (pType == eDEFORMER_OTHER) {
     lFound = GetDeformer(pIndex);
   } else if (pIndex >= 0) {
     int lSeen = 0;
     for (int i = 0; i < GetDeformerCount() && !lFound; ++i) {
-      KFbxObject* lDeformer = GetDeformer(i);
+      KFbxDeformer* lDeformer = GetDeformer(i);
       if (GetDeformerType(lDeformer) == pType && lSeen++ == pIndex) lFound = lDeformer;
     }
   }
@@ -122,8 +121,8 @@ KFbxObject* KFbxGeometry::GetDeformerOfType(int pIndex, int pType) {
   return lFound;
 }
 
-KFbxObject* KFbxGeometry::RemoveDeformer(int pIndex) {
-  KFbxObject* lDeformer = GetDeformer(pIndex);
+KFbxDeformer* KFbxGeometry::RemoveDeformer(int pIndex) {
+  KFbxDeformer* lDeformer = GetDeformer(pIndex);
   if (!lDeformer) {
     mError.SetLastErrorID(eERROR_PARAMETER_OUT_OF_RANGE);
     return nullptr;
@@ -132,7 +131,7 @@ KFbxObject* KFbxGeometry::RemoveDeformer(int pIndex) {
   return lDeformer;
 }
 
-int KFbxGeometry::AddCluster(KFbxObject* pCluster) {
+int KFbxGeometry::AddCluster(KFbxCluster* pCluster) {
   if (!pCluster) return -1;
   const KFbxClassId& lSkinClass = GetFbxBuiltInClassId(eFbxClassSkin);
   KFbxObject* lSkin = static_cast<KFbxObject*>(GetSrcObject(lSkinClass, 0));
@@ -151,7 +150,7 @@ int KFbxGeometry::AddCluster(KFbxObject* pCluster) {
 
 void KFbxGeometry::CopyDeformers(const KFbxGeometry& pOther) {
   if (this == &pOther) return;
-  while (KFbxObject* lDeformer = GetDeformer(0)) {
+  while (KFbxDeformer* lDeformer = GetDeformer(0)) {
     RemoveDeformer(0);
     lDeformer->Destroy();
   }
@@ -180,6 +179,18 @@ void KFbxGeometry::ApplyPivot() {
     p[1] = x * m[1] + y * m[5] + z * m[9] + m[13];
     p[2] = x * m[2] + y * m[6] + z * m[10] + m[14];
   }
+  // Each shape's points, as many as the geometry has and the shape holds.
+  for (KFbxShape* lShape : mShapes) {
+    KgeTVector* lShapePoints = lShape->GetControlPoints();
+    const int lCount = std::min(GetControlPointsCount(), lShape->GetControlPointsCount());
+    for (int i = 0; i < lCount; ++i) {
+      KgeTVector& p = lShapePoints[i];
+      const double x = p[0], y = p[1], z = p[2];
+      p[0] = x * m[0] + y * m[4] + z * m[8] + m[12];
+      p[1] = x * m[1] + y * m[5] + z * m[9] + m[13];
+      p[2] = x * m[2] + y * m[6] + z * m[10] + m[14];
+    }
+  }
   KFbxLayer* lLayer = GetLayer(0);
   KFbxLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr;
   if (!lNormals) return;
@@ -205,6 +216,7 @@ KFbxGeometry& KFbxGeometry::Copy(const KFbxGeometry& pOther) {
   if (this == &pOther) return *this;
   KFbxGeometryBase::Copy(pOther);
   CopyDeformers(pOther);
+  CopyShapes(pOther);
   CopyPivot(pOther);
   return *this;
 }
