@@ -77,6 +77,7 @@
 
 // animation
 #include "animation/kanimationregistration.h"
+#include "animation/kfbxkfcurvefilters.h"
 #include "animation/kfbxtakenode.h"
 #include "animation/kfbxtakenodecontainer.h"
 #include "animation/kfcurve.h"
@@ -85,6 +86,7 @@
 #include "animation/kfcurvefiltergimblekiller.h"
 #include "animation/kfcurvefilterkeyreducer.h"
 #include "animation/kfcurvefilterkeysync.h"
+#include "animation/kfcurvefiltermatrixconverter.h"
 #include "animation/kfcurvefilterresample.h"
 #include "animation/kfcurvefiltertimeshiftandscale.h"
 #include "animation/kfcurvefilterunroll.h"

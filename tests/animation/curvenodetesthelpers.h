@@ -42,6 +42,15 @@ inline KFCurveNode* Transform() {
   return lTransform;
 }
 
+// Appends one key at pTime (room is made first).
+inline void AddKey(KFCurve* pCurve, KTime pTime, float pValue,
+                   uint32_t pInterpolation = KFCURVE_INTERPOLATION_LINEAR,
+                   uint32_t pTangent = KFCURVE_TANGENT_AUTO) {
+  const int lIndex = pCurve->KeyGetCount();
+  pCurve->KeyPreallocate(lIndex + 1);
+  pCurve->KeySet(lIndex, pTime, pValue, pInterpolation, pTangent);
+}
+
 // Appends keys (seconds, value) with the given interpolation to a curve.
 inline void Keys(KFCurve* pCurve, std::initializer_list<std::pair<double, float>> pKeys,
                  uint32_t pInterpolation = KFCURVE_INTERPOLATION_LINEAR) {

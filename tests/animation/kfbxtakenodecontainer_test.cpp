@@ -341,3 +341,27 @@ TEST_F(TakeNodeContainerTest, BindingsEndWithTheirCurves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TakeNodeContainerTest, PropertyNamesWithASlashAreOneName) {
+  // A node "a" with a child "b" must not be taken for the property "a/b".
+  KFCurveNode* lRoot = mObject->GetDefaultTakeNode()->GetKFCurveNode();
+  KFCurveNode* lA = KFCurveNodeCreate("a", static_cast<KDataType*>(nullptr));
+  lA->Add(Leaf("b", 3.0f));
+  lRoot->Add(lA);
+  KFbxProperty lSlashed = AddAnimatable("a/b", DTNumber);
+  const double lValue = 9.0;
+  lSlashed.Set(&lValue, eFbxDouble);
+  mObject->AddProperty(lSlashed);
+  EXPECT_FLOAT_EQ(lA->Get(0)->GetKFCurve()->GetValue(), 3.0f);
+  const int lIndex = lRoot->FindChildIndexByName("a/b");
+  ASSERT_GE(lIndex, 0);
+  EXPECT_FLOAT_EQ(lRoot->Get(lIndex)->GetKFCurve()->GetValue(), 9.0f);
+  mObject->RemoveProperty(lSlashed);
+  EXPECT_EQ(lRoot->FindChildIndexByName("a/b"), -1);
+  EXPECT_EQ(lA->GetCount(), 1);
+  lSlashed.Destroy();
+}
+
+}  // namespace

@@ -31,14 +31,6 @@ KTime Frames(double pFrames) {
   return KTime(static_cast<int64_t>(KTIME_TICKS_PER_SECOND / 30 * pFrames));
 }
 
-void AddKey(KFCurve* pCurve, KTime pTime, float pValue,
-            uint32_t pInterpolation = KFCURVE_INTERPOLATION_LINEAR,
-            uint32_t pTangent = KFCURVE_TANGENT_AUTO) {
-  const int lIndex = pCurve->KeyGetCount();
-  pCurve->KeyPreallocate(lIndex + 1);
-  pCurve->KeySet(lIndex, pTime, pValue, pInterpolation, pTangent);
-}
-
 // A filter that records the curves it is applied to and fails on one.
 class Recorder : public KFCurveFilter {
  public:

@@ -235,3 +235,20 @@ TEST(CurveNodeEvaluate, SingleLayers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CurveNodeEvaluate, QuaternionInterpolationOfARotationNodeWithItsOwnCurve) {
+  Node lR(Vector("R", Type("Lcl Rotation"), 2, 0, 0, 0));
+  lR->SetKFCurve(KFCurveCreate());
+  lR->GetKFCurve()->SetValue(7.0f);
+  for (int c = 0; c < 3; ++c) Keys(lR->Get(c)->GetKFCurve(), {{0.0, 0.0f}, {1.0, 40.0f}});
+  lR->SetQuaternionInterpolate(true);
+  ASSERT_EQ(lR->GetValueCount(), 4);
+  double lValues[4];
+  EXPECT_EQ(lR->Evaluate(lValues, Sec(0.5)), lValues + 4);
+  EXPECT_DOUBLE_EQ(lValues[0], 7.0);
+  for (int c = 1; c < 4; ++c) EXPECT_TRUE(std::isfinite(lValues[c]));
+}
+
+}  // namespace

@@ -225,3 +225,28 @@ TEST(CurveNodeMerge, SmartKeysAndConstantLayers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CurveNodeMerge, AdjustedValuesMakeTheStackEqualAnotherNode) {
+  Node lT(Vector("T", nullptr, 1, 1, 1, 1));
+  SetLayer(lT->CreateLayer(2), 3, 3, 3);
+  lT->InsertLayer(1);
+  // The stack must show what this node shows: layer 1 holds the difference.
+  Node lGoal(Transform());
+  Node lShown(Vector("T", nullptr, 1, 10, 20, 30));
+  ASSERT_TRUE(ResampleCurveNode(lT.get(), nullptr, 1, kResampleReplaceLayerCurves, Frames(0),
+                                Frames(2), Frames(1), nullptr, lShown.get()));
+  KFCurveNode* lOne = lT->FindLayer(1);
+  ASSERT_NE(lOne, nullptr);
+  EXPECT_NEAR(lOne->Get(0)->GetKFCurve()->Evaluate(Frames(1)), 6.0, 1e-5);
+  EXPECT_NEAR(lOne->Get(2)->GetKFCurve()->Evaluate(Frames(1)), 26.0, 1e-5);
+  double lValues[3];
+  lT->Evaluate(lValues, Frames(1));
+  EXPECT_NEAR(lValues[1], 20.0, 1e-5);
+  // An evaluation node with more curves than the node still fits.
+  EXPECT_TRUE(ResampleCurveNode(lT.get(), nullptr, 1, 0, Frames(0), Frames(1), Frames(1),
+                                nullptr, lGoal.get()));
+}
+
+}  // namespace

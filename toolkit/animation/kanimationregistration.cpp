@@ -1,5 +1,6 @@
 #include "animation/kanimationregistration.h"
 
+#include "animation/kfbxkfcurvefilters.h"
 #include "animation/kfbxtakenodecontainer.h"
 #include "core/model/kfbxclassregistry.h"
 
@@ -7,6 +8,14 @@ namespace zevude_2006_11_1 {
 
 void RegisterAnimationSubsystem() {
   OfferFbxClassCreateFunction(eFbxClassTakeNodeContainer, &KFbxTakeNodeContainer::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassKFCurveFilters, &KFbxKFCurveFilters::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassKFCurveFilterConstantKeyReducer,
+                              &KFbxKFCurveFilterConstantKeyReducer::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassKFCurveFilterMatrixConverter,
+                              &KFbxKFCurveFilterMatrixConverter::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassKFCurveFilterResample,
+                              &KFbxKFCurveFilterResample::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassKFCurveFilterUnroll, &KFbxKFCurveFilterUnroll::CreateInstance);
 }
 
 }  // namespace zevude_2006_11_1

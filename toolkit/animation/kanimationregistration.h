@@ -4,7 +4,8 @@
 namespace zevude_2006_11_1 {
 
 // The animation subsystem's registration: hands the create functions of its
-// classes (KFbxTakeNodeContainer) to the classes that have none yet
+// classes (KFbxTakeNodeContainer and the five curve filter objects) to the
+// classes that have none yet
 // (OfferFbxClassCreateFunction). Run by RegisterToolkitSubsystems; running it
 // again changes nothing.
 void RegisterAnimationSubsystem();

@@ -143,6 +143,18 @@ bool HoldsCurve(const KFCurveNode* pNode, const KFCurve* pCurve) {
   return false;
 }
 
+// The first node below pRoot named pName, depth first. A name holding "/"
+// is one name here, not a path.
+KFCurveNode* FindChannelNode(KFCurveNode* pRoot, const char* pName) {
+  if (!std::strchr(pName, '/')) return pRoot->FindByName(pName);
+  for (int i = 0; i < pRoot->GetCount(); ++i) {
+    KFCurveNode* lChild = pRoot->Get(i);
+    if (EqualNoCase(lChild->GetName(), pName)) return lChild;
+    if (KFCurveNode* lHit = FindChannelNode(lChild, pName)) return lHit;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 const char* PropertyNameToCurveNodeName(const char* pName) {
@@ -216,7 +228,7 @@ void KFbxTakeNodeContainer::CreatePropertyCurveNodes(KFbxProperty& pProperty,
     if (pTakeName && std::strcmp(lTakeNode->GetName(), pTakeName) != 0) continue;
     KFCurveNode* lRoot = lTakeNode->GetKFCurveNode();
     if (!lRoot) continue;
-    KFCurveNode* lNode = lRoot->FindByName(lNodeName);
+    KFCurveNode* lNode = FindChannelNode(lRoot, lNodeName);
     if (lNode || lTransform) {
       // The local transform nodes are the class's to make.
       if (lNode) SetCurveNodeDefaultsFromProperty(pProperty, lNode);
@@ -251,7 +263,7 @@ void KFbxTakeNodeContainer::CreateCurveNodeForProperty(KProperty* pProperty,
   if (!pProperty || !pTakeNode || !pTakeNode->GetKFCurveNode()) return;
   KFCurveNode* lRoot = pTakeNode->GetKFCurveNode();
   const char* lName = pProperty->GetName();
-  if (lRoot->FindByName(lName)) return;
+  if (FindChannelNode(lRoot, lName)) return;
   const int lCount = CoreComponentCount(pProperty);
   KFCurveNode* lNode = lRoot->FindOrCreate(lName, lCount < 2);
   if (!lNode) return;
@@ -279,8 +291,8 @@ void KFbxTakeNodeContainer::CreateCurveNodeForProperty(KProperty* pProperty,
 bool KFbxTakeNodeContainer::BindPropertyToTakeNode(KFbxProperty& pProperty,
                                                    KFbxTakeNode* pTakeNode) {
   if (!pTakeNode || !pTakeNode->GetKFCurveNode() || !pProperty.IsValid()) return false;
-  KFCurveNode* lNode =
-      pTakeNode->GetKFCurveNode()->FindByName(PropertyNameToCurveNodeName(pProperty.GetName()));
+  KFCurveNode* lNode = FindChannelNode(pTakeNode->GetKFCurveNode(),
+                                       PropertyNameToCurveNodeName(pProperty.GetName()));
   if (!lNode) return false;
   SetCurveNodeDefaultsFromProperty(pProperty, lNode);
   return true;
@@ -307,7 +319,7 @@ void KFbxTakeNodeContainer::PropertyRemoved(KFbxProperty& pProperty) {
     RemoveBindingsOf(pProperty.GetKProperty());
     for (int i = 0; i < mTakes.GetCount(); ++i) {
       KFCurveNode* lRoot = mTakes.GetAt(i)->GetKFCurveNode();
-      KFCurveNode* lNode = lRoot ? lRoot->FindByName(pProperty.GetName()) : nullptr;
+      KFCurveNode* lNode = lRoot ? FindChannelNode(lRoot, pProperty.GetName()) : nullptr;
       if (!lNode || lNode == lRoot) continue;
       RemoveBindingsBelow(lNode);
       if (KFCurveNode* lParent = lNode->GetParent()) lParent->DetachChild(lNode);

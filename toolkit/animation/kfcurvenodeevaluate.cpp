@@ -266,7 +266,7 @@ bool KFCurveNode::EvaluateQuaternionInterpolation(double* pValues, KTime pTime, 
   for (int k = 0; k < 4; ++k) {
     double lAngles[3];
     int lHint = lHints[k];
-    EvaluateCurves(lAngles, lTimes[k], &lHint);
+    for (int c = 0; c < 3; ++c) lAngles[c] = lCurves[c]->Evaluate(lTimes[k], &lHint);
     lR[k] = RotationOf(lAngles, mRotationOrder);
   }
   const KgeMatrix lQ = lR[1];
@@ -412,8 +412,12 @@ double* KFCurveNode::EvaluateLayer(double* pValues, KTime pTime, int pLayerId, i
   }
   if (!lNode) return pValues;
   if (lNode->mCurve) *pValues++ = lNode->mCurve->Evaluate(pTime, pLast);
-  if (lNode->mLayerType == eKFCurveNodeLayerRotation) {
-    return lNode->EvaluateRotation(pValues, pTime, pLast, false);
+  // A rotation layer interpolates through quaternions when it can; its
+  // plain form is the children's layer values, one per curve as elsewhere in
+  // this walk.
+  if (lNode->mLayerType == eKFCurveNodeLayerRotation && lNode->mQuaternionInterpolate &&
+      lNode->EvaluateQuaternionInterpolation(pValues, pTime, false)) {
+    return pValues + 3;
   }
   for (int i = 0; i < lNode->mChildren.GetCount(); ++i) {
     pValues = lNode->mChildren.GetAt(i)->EvaluateLayer(pValues, pTime, pLayerId, pLast);

@@ -535,7 +535,9 @@ bool ResampleCurveNode(KFCurveNode* pNode, const KTypedArray<int>* pIds, int pLa
 
     std::vector<double> lValues(static_cast<size_t>(lRoom), 0.0);
     std::vector<double> lChosen(static_cast<size_t>(lRoom), 0.0);
-    std::vector<double> lOwn(static_cast<size_t>(lRoom), 0.0);
+    // The evaluation node may hold more curves than the node.
+    const int lOwnRoom = lAdjusted ? std::max(lRoom, ValueRoom(pEvaluationNode)) : lRoom;
+    std::vector<double> lOwn(static_cast<size_t>(lOwnRoom), 0.0);
     std::vector<double> lPrevious(static_cast<size_t>(lRoom), 0.0);
     bool lHavePrevious = false;
     bool lKeyChannels[4] = {false, false, false, false};

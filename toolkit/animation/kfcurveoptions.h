@@ -35,6 +35,13 @@ double GetUnrollDefaultTolerance();     // 0.25
 bool GetUnrollDefaultPathCheck();       // false
 bool IsConstantKeyReductionOnLoad();    // true
 
+// Runs the filter of the rotation filter mode over pNode (recursively) in
+// [pStart, pStop]: mode 1 the gimbal killer, mode 2 the unroll filter, any
+// other mode nothing. The filter's result is not reported.
+void ApplyRotationFilter(KFCurveNode* pNode, KTime pStart, KTime pStop);
+// The same with the mode given.
+void ApplyRotationFilter(KFCurveNode* pNode, KTime pStart, KTime pStop, int pMode);
+
 // Gives key pIndex of pCurve user tangents with break matching the slopes of
 // pReference one step pStep away on each side, unless both derivatives
 // already lie within pTolerance of them. Nothing for null curves, a step that
