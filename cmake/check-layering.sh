@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the include layering of the toolkit: every #include "..." in a folder
 # may name only its own folder or a folder below it, in this order:
-#   core/base core/files core/engine core/model animation scene geometry
+#   core/base core/files core/engine core/model animation scene
+#   geometry/layers geometry/deformers geometry/mesh geometry/nurbs geometry
 #   character io fbx, then the format folders collada 3ds dxf obj, which may
 #   use everything before them and, among themselves, only the pairs listed in
 #   FORMAT_PEERS.
@@ -16,7 +17,8 @@ set -u
 toolkit=${1:?usage: check-layering.sh TOOLKIT_DIR}
 cd "$toolkit" || exit 2
 
-layers=(core/base core/files core/engine core/model animation scene geometry
+layers=(core/base core/files core/engine core/model animation scene
+        geometry/layers geometry/deformers geometry/mesh geometry/nurbs geometry
         character io fbx collada 3ds dxf obj)
 formats=" collada 3ds dxf obj "
 # Allowed includes between format folders, as "from:to" words.

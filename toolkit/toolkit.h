@@ -129,11 +129,11 @@
 #include "scene/ktimespan.h"
 
 // geometry
-#include "geometry/kfbxgeometry.h"
-#include "geometry/kfbxgeometrybase.h"
-#include "geometry/kfbxlayer.h"
-#include "geometry/kfbxlayercontainer.h"
-#include "geometry/kfbxmesh.h"
+#include "geometry/mesh/kfbxgeometry.h"
+#include "geometry/layers/kfbxgeometrybase.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/layers/kfbxlayercontainer.h"
+#include "geometry/mesh/kfbxmesh.h"
 #include "geometry/kgeometryregistration.h"
 
 // characters and constraints

@@ -1,8 +1,8 @@
-#include "geometry/kfbxlayercontainer.h"
+#include "geometry/layers/kfbxlayercontainer.h"
 
 #include <gtest/gtest.h>
 
-#include "geometry/kfbxmesh.h"
+#include "geometry/mesh/kfbxmesh.h"
 #include "geometrytest.h"
 #include "scene/kfbxnode.h"
 #include "scene/kfbxsurfacelambert.h"

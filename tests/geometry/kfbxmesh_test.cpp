@@ -1,4 +1,4 @@
-#include "geometry/kfbxmesh.h"
+#include "geometry/mesh/kfbxmesh.h"
 
 #include <gtest/gtest.h>
 

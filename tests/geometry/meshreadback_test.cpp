@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/kfbxmesh.h"
+#include "geometry/mesh/kfbxmesh.h"
 #include "geometrytest.h"
 #include "scene/kfbxnode.h"
 #include "scene/kfbxscene.h"

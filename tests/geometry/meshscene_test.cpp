@@ -1,7 +1,7 @@
 // Meshes in a scene: the materials and textures they take join the scene.
 #include <gtest/gtest.h>
 
-#include "geometry/kfbxmesh.h"
+#include "geometry/mesh/kfbxmesh.h"
 #include "geometrytest.h"
 #include "scene/kfbxnode.h"
 #include "scene/kfbxscene.h"

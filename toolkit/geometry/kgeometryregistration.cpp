@@ -1,10 +1,10 @@
 #include "geometry/kgeometryregistration.h"
 
 #include "core/model/kfbxclassregistry.h"
-#include "geometry/kfbxgeometry.h"
-#include "geometry/kfbxgeometrybase.h"
-#include "geometry/kfbxlayercontainer.h"
-#include "geometry/kfbxmesh.h"
+#include "geometry/mesh/kfbxgeometry.h"
+#include "geometry/layers/kfbxgeometrybase.h"
+#include "geometry/layers/kfbxlayercontainer.h"
+#include "geometry/mesh/kfbxmesh.h"
 
 namespace zevude_2006_11_1 {
 

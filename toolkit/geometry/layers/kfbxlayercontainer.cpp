@@ -1,4 +1,4 @@
-#include "geometry/kfbxlayercontainer.h"
+#include "geometry/layers/kfbxlayercontainer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include "core/base/kerror.h"
 #include "core/base/kgematrix.h"
-#include "geometry/kfbxgeometrybase.h"
+#include "geometry/layers/kfbxgeometrybase.h"
 
 namespace zevude_2006_11_1 {
 

@@ -3,7 +3,7 @@
 
 #include "core/base/kgevector.h"
 #include "core/base/kitemarray.h"
-#include "geometry/kfbxlayercontainer.h"
+#include "geometry/layers/kfbxlayercontainer.h"
 
 namespace zevude_2006_11_1 {
 

@@ -1,4 +1,4 @@
-#include "geometry/kfbxgeometry.h"
+#include "geometry/mesh/kfbxgeometry.h"
 
 #include <cmath>
 #include <new>

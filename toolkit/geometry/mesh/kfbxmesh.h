@@ -5,7 +5,7 @@
 
 #include "core/base/kgevector.h"
 #include "core/base/kitemarray.h"
-#include "geometry/kfbxgeometry.h"
+#include "geometry/mesh/kfbxgeometry.h"
 
 namespace zevude_2006_11_1 {
 

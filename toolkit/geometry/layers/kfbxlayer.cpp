@@ -1,4 +1,4 @@
-#include "geometry/kfbxlayer.h"
+#include "geometry/layers/kfbxlayer.h"
 
 #include "core/model/kzevudemanager.h"
 

@@ -1,4 +1,4 @@
-#include "geometry/kfbxgeometrybase.h"
+#include "geometry/layers/kfbxgeometrybase.h"
 
 #include <new>
 

@@ -2,7 +2,7 @@
 #define ZEVUDE_GEOMETRY_KFBXLAYERCONTAINER_H
 
 #include "core/base/kitemarray.h"
-#include "geometry/kfbxlayer.h"
+#include "geometry/layers/kfbxlayer.h"
 #include "scene/kfbxnodeattribute.h"
 
 namespace zevude_2006_11_1 {
