@@ -8,7 +8,7 @@
 #include "core/base/kgematrix.h"
 #include "core/base/ktime.h"
 #include "core/model/kzevudemanager.h"
-#include "geometry/kfbxmesh.h"
+#include "geometry/mesh/kfbxmesh.h"
 #include "scene/kfbxnode.h"
 #include "scene_test_util.h"
 

@@ -4,8 +4,8 @@
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxlayerelement.h"
-#include "geometry/kfbxgeometry.h"
-#include "geometry/kfbxlayer.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxgeometry.h"
 #include "scene/kfbxnode.h"
 #include "scene/kfbxnodefinder.h"
 #include "scene/kfbxscene.h"

@@ -10,7 +10,7 @@
 #include "core/base/kgematrixops.h"
 #include "core/base/krotation.h"
 #include "core/base/ktime.h"
-#include "geometry/kfbxgeometry.h"
+#include "geometry/mesh/kfbxgeometry.h"
 #include "scene/kfbxnode.h"
 
 namespace zevude_2006_11_1 {

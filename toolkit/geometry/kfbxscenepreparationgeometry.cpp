@@ -3,9 +3,9 @@
 // before writing, and recomputing vertex normals for older files.
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxlayerelement.h"
-#include "geometry/kfbxgeometry.h"
-#include "geometry/kfbxlayer.h"
-#include "geometry/kfbxmesh.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxgeometry.h"
+#include "geometry/mesh/kfbxmesh.h"
 #include "scene/kfbxnode.h"
 #include "scene/kfbxscene.h"
 #include "scene/kfbxsurfacematerial.h"
