@@ -158,6 +158,11 @@
 #include "io/kfbxwriter.h"
 #include "io/kioregistration.h"
 
+// fbx: field file
+#include "fbx/kfbxconstants.h"
+#include "fbx/kfbxfieldfile.h"
+#include "fbx/kfbxmemoryfieldwriter.h"
+
 // 3DS
 #include "3ds/ftk/3dsfile.h"
 #include "3ds/ftk/3dshier.h"

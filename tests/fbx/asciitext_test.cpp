@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "fbxtesthelpers.h"
+
+namespace zevude_2006_11_1 {
+namespace {
+
+using testing_fbx::Bytes;
+using testing_fbx::BytesText;
+using testing_fbx::MemoryReader;
+using testing_fbx::MemoryWriter;
+using testing_fbx::TextBytes;
+
+const std::string kHeader6100 =
+    "; FBX 6.1.0 project file\n; " + std::string(52, '-') + "\n\n";
+
+// The text after the header comment.
+std::string Body(const Bytes& pFile) { return BytesText(pFile).substr(kHeader6100.size()); }
+
+TEST(FbxAsciiHeader, WrittenAsThreeCommentLines) {
+  MemoryWriter lWriter(false);
+  EXPECT_EQ(BytesText(lWriter.Finish()), kHeader6100);
+  MemoryWriter lOld(false, 5800);
+  EXPECT_EQ(BytesText(lOld.Finish()).substr(0, 25), "; FBX 5.8.0 project file\n");
+}
+
+TEST(FbxAsciiHeader, LinesAndTheirVersions) {
+  struct Case {
+    const char* mLine;
+    int mVersion;  // -1: not a header line
+  };
+  const Case kCases[] = {
+      {"; FBX 6.1.0 project file\n", 6100},
+      {"; FBX 5.8 project file\n", 5800},
+      {"; Zarorer 4.5 project file\n", 4050},
+      {"; Zarorer 2.7 Project FILE\r\n", 2001},
+      {"; Zarorer 1.5 project file\n", 1000},
+      {"; Zarorer 4.1 project file\n", 4001},
+      {"; Zarorer 5.2 project file\n", 5200},
+      {"; zarorer 4.5 project file\n", 4500},
+      {"; FBX 6.12.345 project file\n", 6245},
+      {"; FBX 6.1.0 project\n", -1},
+      {"# FBX 6.1.0 project file\n", -1},
+      {"; FBX 6,1,0 project file\n", -1},
+      {"; FBX 6.1.0 projects file\n", -1},
+      {"; FBX 99999999999.1.0 project file\n", 1000000100},
+      {"", -1},
+  };
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mLine);
+    Bytes lText = TextBytes(std::string(lCase.mLine) + "A: 1\n");
+    KFbxFieldFile lFbx;
+    lFbx.GetBaseFile()->OpenMemory(lText.data(), lText.size(), false);
+    lFbx.SetVersion(1);
+    EXPECT_EQ(lFbx.ReadAsciiHeader(), lCase.mVersion >= 0);
+    EXPECT_EQ(lFbx.GetVersion(), lCase.mVersion >= 0 ? lCase.mVersion : 1);
+    EXPECT_EQ(lFbx.GetCurrentFile()->Tell(), 0);
+  }
+}
+
+TEST(FbxAsciiWrite, FieldLinesValuesAndBlocks) {
+  MemoryWriter lWriter(false);
+  lWriter->FieldWriteBegin("Model");
+  lWriter->FieldWriteString("Model::Cube");
+  lWriter->FieldWriteString("Mesh");
+  lWriter->FieldWriteBlockBegin();
+  lWriter->FieldWriteBegin("Version");
+  lWriter->FieldWriteInt(232);
+  lWriter->FieldWriteEnd();
+  lWriter->WriteComment(" a comment");
+  lWriter->FieldWriteBegin("Values");
+  lWriter->FieldWriteFloat(1.5f);
+  lWriter->FieldWriteFloat(100.0f);
+  lWriter->FieldWriteFloat(0.0f);
+  lWriter->FieldWriteFloat(-0.25f);
+  lWriter->FieldWriteDouble(0.1);
+  lWriter->FieldWriteDouble(1e-300);
+  lWriter->FieldWriteDouble(123456789012345678.0);
+  lWriter->FieldWriteLongLong(-5000000000LL);
+  lWriter->FieldWriteChar('Y');
+  lWriter->FieldWriteRaw("raw", 3);
+  lWriter->FieldWriteString("");
+  lWriter->FieldWriteEnd();
+  lWriter->FieldWriteBegin("Empty");
+  lWriter->FieldWriteBlockBegin();
+  lWriter->FieldWriteBlockEnd();
+  lWriter->FieldWriteEnd();
+  lWriter->WriteComment("");
+  lWriter->FieldWriteBlockEnd();
+  lWriter->FieldWriteEnd();
+  lWriter->FieldWriteBegin("Time");
+  lWriter->FieldWriteTime(KTime(46186158000LL));
+  lWriter->FieldWriteEnd();
+  EXPECT_EQ(Body(lWriter.Finish()),
+            "Model: \"Model::Cube\", \"Mesh\" {\n"
+            "    Version: 232\n"
+            "    ; a comment\n"
+            "    Values: 1.5,100,0,-0.25,0.1,1e-300,1.23456789012346e+17,-5000000000,Y, \"\"\n"
+            "    Empty:  {\n"
+            "    }\n"
+            "    \n"
+            "}\n"
+            "Time: 46186158000\n");
+}
+
+TEST(FbxAsciiWrite, TimesBeforeVersion2001AreSeconds) {
+  MemoryWriter lWriter(false, 2000);
+  lWriter->FieldWriteBegin("Time");
+  lWriter->FieldWriteTime(KTime(46186158000LL * 3 / 2));
+  lWriter->FieldWriteEnd();
+  const Bytes lFile = lWriter.Finish();
+  EXPECT_EQ(BytesText(lFile).substr(BytesText(lFile).size() - 10), "Time: 1.5\n");
+}
+
+TEST(FbxAsciiWrite, NamesArePutInQuotesWhenTheyWouldNotReadBack) {
+  struct Case {
+    const char* mName;
+    const char* mLine;
+  };
+  const Case kCases[] = {
+      {"Plain", "Plain: \n"},         {"Two words", "\"Two words\": \n"},
+      {"a:b", "\"a:b\": \n"},         {"x,y", "\"x,y\": \n"},
+      {"at@", "\"at@\": \n"},         {"semi;", "\"semi;\": \n"},
+      {"tab\t", "\"tab\t\": \n"},     {"\"open", "\"open\": \n"},
+      {"close\"", "\"close\": \n"},   {"\"both\"", "\"both\": \n"},
+      {"in\"side", "in\"side: \n"},   {"brace{", "\"brace{\": \n"},
+      {"", ": \n"},
+  };
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mName);
+    MemoryWriter lWriter(false);
+    lWriter->FieldWriteBegin(lCase.mName);
+    lWriter->FieldWriteEnd();
+    EXPECT_EQ(Body(lWriter.Finish()), lCase.mLine);
+  }
+}
+
+// The lines of a field of 20 values "1000000" written at pDepth.
+std::vector<std::string> WrappedLines(int pDepth) {
+  MemoryWriter lWriter(false);
+  for (int d = 0; d < pDepth; ++d) {
+    lWriter->FieldWriteBegin("B");
+    lWriter->FieldWriteBlockBegin();
+  }
+  lWriter->FieldWriteBegin("Key");
+  for (int i = 0; i < 20; ++i) lWriter->FieldWriteInt(1000000);
+  lWriter->FieldWriteEnd();
+  std::vector<std::string> lLines;
+  std::string lText = Body(lWriter.Written());
+  size_t lStart = 0;
+  for (size_t i = 0; i < lText.size(); ++i) {
+    if (lText[i] != '\n') continue;
+    lLines.push_back(lText.substr(lStart, i - lStart));
+    lStart = i + 1;
+  }
+  return std::vector<std::string>(lLines.end() - 2, lLines.end());
+}
+
+TEST(FbxAsciiWrite, LongValueListsWrapWithDepthSquaredPlusFour) {
+  // The column starts at d*d+4 whatever the name; "1000000" adds 7, each
+  // later ",1000000" 8: after 15 values it passes 120 (123 at d = 0, 127 at
+  // d = 2) and the list goes on, after a line end, at d*d+4 spaces.
+  std::string lFifteen = "1000000";
+  for (int i = 0; i < 14; ++i) lFifteen += ",1000000";
+  std::string lFive;
+  for (int i = 0; i < 5; ++i) lFive += ",1000000";
+  EXPECT_EQ(WrappedLines(0), (std::vector<std::string>{"Key: " + lFifteen, "    " + lFive}));
+  EXPECT_EQ(WrappedLines(2),
+            (std::vector<std::string>{"        Key: " + lFifteen, "        " + lFive}));
+  const std::vector<std::string> lDeep = WrappedLines(3);
+  EXPECT_EQ(lDeep[1].find_first_not_of(' '), 13u);
+}
+
+TEST(FbxAsciiWrite, TextsAreWrittenLiterally) {
+  MemoryWriter lWriter(false);
+  lWriter->FieldWriteBegin("100%d");
+  lWriter->FieldWriteString("%s%n%%");
+  lWriter->FieldWriteEnd();
+  lWriter->WriteComment("%s");
+  EXPECT_EQ(Body(lWriter.Finish()), "100%d: \"%s%n%%\"\n;%s\n");
+}
+
+// Reading ---------------------------------------------------------------------------------
+
+const char* const kText =
+    "; FBX 6.1.0 project file\n"
+    "; a comment line\n"
+    "   ; an indented comment with { a brace\n"
+    "\n"
+    "Pairs: 1,2\n"
+    "Spaced: 1, 2\n"
+    "Quoted: \"\", \"a b\", ,,\"c\"\n"
+    "Colon   : 5\n"
+    "\"Quoted Name\": \"{not a block}\", 3\n"
+    "Tiny: 1e-310,1e-40,1e400,-1e400,+2.5,abc\n"
+    "Ints: 3.7,-12abc,99999999999,-99999999999\n"
+    "Percent: \"100%s%d\"\n"
+    "Model: \"Model::Cube\", \"Mesh\" {\n"
+    "    Inner: 1\n"
+    "    Deeper:  {\n"
+    "        Leaf: \"}\"\n"
+    "    }\n"
+    "    Wrapped: 1,2,\n"
+    "        3,4\n"
+    "}\n"
+    "Model: \"Model::Second\" {\n"
+    "}\n"
+    "Last: 7";
+
+void ExpectTextRead(const Bytes& pFile) {
+  MemoryReader lReader(pFile);
+  ASSERT_TRUE(lReader.Opened());
+  KFbxFieldFile& f = lReader.File();
+  EXPECT_FALSE(f.IsBinary());
+  EXPECT_EQ(f.GetVersion(), 6100);
+
+  ASSERT_TRUE(f.FieldReadBegin("Pairs"));
+  EXPECT_EQ(f.FieldReadGetType(), 'S');
+  EXPECT_EQ(f.FieldReadGetCount(), 2);
+  EXPECT_EQ(f.FieldReadInt(), 1);
+  EXPECT_EQ(f.FieldReadInt(), 2);
+  f.FieldReadEnd();
+  ASSERT_TRUE(f.FieldReadBegin("Spaced"));
+  EXPECT_EQ(f.FieldReadGetCount(), 2);
+  EXPECT_EQ(f.FieldReadDouble(), 1.0);
+  EXPECT_EQ(f.FieldReadDouble(), 2.0);
+  f.FieldReadEnd();
+
+  ASSERT_TRUE(f.FieldReadBegin("Quoted"));
+  ASSERT_EQ(f.FieldReadGetCount(), 3);
+  EXPECT_STREQ(f.FieldReadString(), "");
+  EXPECT_STREQ(f.FieldReadString(), "a b");
+  EXPECT_STREQ(f.FieldReadString(), "c");
+  f.FieldReadEnd();
+
+  EXPECT_EQ(f.FieldReadInt("Colon", 0), 5);
+  ASSERT_TRUE(f.FieldReadBegin("quoted name"));
+  EXPECT_STREQ(f.FieldReadString(), "{not a block}");
+  EXPECT_EQ(f.FieldReadInt(), 3);
+  EXPECT_FALSE(f.FieldReadIsBlock());
+  f.FieldReadEnd();
+
+  ASSERT_TRUE(f.FieldReadBegin("Tiny"));
+  EXPECT_EQ(f.FieldReadDouble(), 0.0);
+  EXPECT_EQ(f.FieldReadFloat(), 0.0f);
+  EXPECT_EQ(f.FieldReadDouble(), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(f.FieldReadFloat(), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(f.FieldReadDouble(), 2.5);
+  EXPECT_EQ(f.FieldReadDouble(), 0.0);
+  f.FieldReadEnd();
+  ASSERT_TRUE(f.FieldReadBegin("Ints"));
+  EXPECT_EQ(f.FieldReadInt(), 3);
+  EXPECT_EQ(f.FieldReadLongLong(), -12);
+  EXPECT_EQ(f.FieldReadInt(), std::numeric_limits<int>::max());
+  EXPECT_EQ(f.FieldReadLongLong(), -99999999999LL);
+  f.FieldReadEnd();
+  EXPECT_STREQ(f.FieldReadString("Percent", ""), "100%s%d");
+
+  EXPECT_EQ(f.FieldGetInstanceCount("Model"), 2);
+  ASSERT_TRUE(f.FieldReadBegin("Model"));
+  EXPECT_STREQ(f.FieldReadString(), "Model::Cube");
+  EXPECT_STREQ(f.FieldReadString(), "Mesh");
+  ASSERT_TRUE(f.FieldReadBlockBegin());
+  EXPECT_EQ(f.FieldGetCount(), 3);
+  EXPECT_EQ(f.FieldReadInt("Inner", 0), 1);
+  ASSERT_TRUE(f.FieldReadBegin("Deeper"));
+  EXPECT_EQ(f.FieldReadGetCount(), 0);
+  ASSERT_TRUE(f.FieldReadBlockBegin());
+  EXPECT_STREQ(f.FieldReadString("Leaf", "?"), "}");
+  f.FieldReadBlockEnd();
+  f.FieldReadEnd();
+  ASSERT_TRUE(f.FieldReadBegin("Wrapped"));
+  EXPECT_EQ(f.FieldReadGetCount(), 4);
+  double lValues[4] = {};
+  f.FieldReadDoubleArray(lValues, 4);
+  EXPECT_EQ(lValues[3], 4.0);
+  f.FieldReadEnd();
+  f.FieldReadBlockEnd();
+  f.FieldReadEnd();
+  ASSERT_TRUE(f.FieldReadBegin("Model"));
+  EXPECT_STREQ(f.FieldReadString(), "Model::Second");
+  ASSERT_TRUE(f.FieldReadBlockBegin());
+  EXPECT_EQ(f.FieldGetCount(), 0);
+  f.FieldReadBlockEnd();
+  f.FieldReadEnd();
+  EXPECT_EQ(f.FieldReadInt("Last", 0), 7);
+  int lRawCount = 5;
+  ASSERT_TRUE(f.FieldReadBeginInstance("Last", 0));
+  EXPECT_EQ(f.FieldReadRaw(lRawCount), nullptr);
+  EXPECT_EQ(lRawCount, 0);
+  EXPECT_TRUE(lReader.Unchanged(pFile));
+}
+
+TEST(FbxAsciiRead, TokensQuotesCommentsAndBlocks) { ExpectTextRead(TextBytes(kText)); }
+
+TEST(FbxAsciiRead, CarriageReturnLineEndsReadTheSame) {
+  std::string lCrLf;
+  std::string lCr;
+  for (const char* p = kText; *p; ++p) {
+    lCrLf += *p == '\n' ? std::string("\r\n") : std::string(1, *p);
+    lCr += *p == '\n' ? '\r' : *p;
+  }
+  ExpectTextRead(TextBytes(lCrLf));
+  ExpectTextRead(TextBytes(lCr));
+}
+
+TEST(FbxAsciiRead, FileWithoutHeaderLineIsVersion1000) {
+  MemoryReader lReader(TextBytes("A: 1\n"));
+  ASSERT_TRUE(lReader.Opened());
+  EXPECT_EQ(lReader->GetVersion(), 1000);
+  EXPECT_EQ(lReader->FieldReadInt("a", 0), 1);
+}
+
+TEST(FbxAsciiRead, StrayTextIsSkippedAndBracesStayBalanced) {
+  // Values before any name, a stray closing brace, a block without an owner,
+  // a quote left open at the end of a line and a position marker in the
+  // text (blocks come from braces only).
+  MemoryReader lReader(TextBytes(
+      "1, 2\n{\n X: 1\n}\nA: \"open\nPos: 12@ 3\nB: 2 {\n C: 3\n}\n}\nAfter: 1\n"));
+  ASSERT_TRUE(lReader.Opened());
+  KFbxFieldFile& f = lReader.File();
+  ASSERT_TRUE(f.FieldReadBegin("Pos"));
+  EXPECT_EQ(f.FieldReadGetCount(), 1);
+  EXPECT_EQ(f.FieldReadInt(), 3);
+  EXPECT_FALSE(f.FieldReadIsBlock());
+  f.FieldReadEnd();
+  EXPECT_EQ(f.FieldGetInstanceCount("X"), 0);
+  EXPECT_STREQ(f.FieldReadString("A", "?"), "open");
+  ASSERT_TRUE(f.FieldReadBegin("B"));
+  ASSERT_TRUE(f.FieldReadBlockBegin());
+  EXPECT_EQ(f.FieldReadInt("C", 0), 3);
+  f.FieldReadBlockEnd();
+  f.FieldReadEnd();
+  // The unmatched "}" ends the top level.
+  EXPECT_EQ(f.FieldGetInstanceCount("After"), 0);
+}
+
+TEST(FbxAsciiRead, LongLinesAreReadWhole) {
+  std::string lText = "Long: ";
+  for (int i = 0; i < 3000; ++i) lText += (i ? "," : "") + std::to_string(i);
+  lText += "\nName: \"" + std::string(5000, 'n') + "\"\n";
+  // Many tokens separated by blanks on one line, none of them a name.
+  lText += "Blanks:";
+  for (int i = 0; i < 20000; ++i) lText += " x";
+  lText += "\n";
+  MemoryReader lReader(TextBytes(lText));
+  KFbxFieldFile& f = lReader.File();
+  ASSERT_TRUE(f.FieldReadBegin("Long"));
+  ASSERT_EQ(f.FieldReadGetCount(), 3000);
+  for (int i = 0; i < 2999; ++i) f.FieldReadInt();
+  EXPECT_EQ(f.FieldReadInt(), 2999);
+  f.FieldReadEnd();
+  EXPECT_EQ(std::string(f.FieldReadString("Name", "")).size(), 5000u);
+  ASSERT_TRUE(f.FieldReadBegin("Blanks"));
+  EXPECT_EQ(f.FieldReadGetCount(), 20000);
+}
+
+TEST(FbxAsciiRead, TimesFollowTheSectionVersion) {
+  MemoryReader lNew(TextBytes("; FBX 6.1.0 project file\nT: 46186158000\n"));
+  EXPECT_EQ(lNew->FieldReadTime("T").Get(), 46186158000LL);
+  MemoryReader lOld(TextBytes("; Zarorer 2.7 project file\nT: 46186158000\n"));
+  EXPECT_EQ(lOld->GetVersionNumber(0), 2001);
+  EXPECT_EQ(lOld->FieldReadTime("T").Get(), 46186158000LL);
+  MemoryReader lOlder(TextBytes("; Zarorer 1.5 project file\nT: 1.5\n"));
+  EXPECT_EQ(lOlder->FieldReadTime("T").Get(), 46186158000LL * 3 / 2);
+  // The section's version decides, not the file's.
+  MemoryReader lSection(TextBytes("; FBX 6.1.0 project file\nT: 1.5\n"));
+  lSection->SetSectionVersion(0, 2000);
+  EXPECT_EQ(lSection->FieldReadTime("T").Get(), 46186158000LL * 3 / 2);
+}
+
+}  // namespace
+}  // namespace zevude_2006_11_1

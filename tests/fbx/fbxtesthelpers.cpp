@@ -1,0 +1,164 @@
+#include "fbxtesthelpers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+
+namespace {
+
+std::string Lower(const std::string& pText) {
+  std::string lLower = pText;
+  for (char& c : lLower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lLower;
+}
+
+// The text an ASCII file holds for a value.
+std::string TextOf(const TValue& pValue) {
+  char lBuffer[400];
+  switch (pValue.mLetter) {
+    case 'C': return std::string(1, static_cast<char>(pValue.mInt));
+    case 'I':
+    case 'L': return std::to_string(pValue.mInt);
+    case 'F': {
+      std::snprintf(lBuffer, sizeof(lBuffer), "%f", pValue.mDouble);
+      std::string lText = lBuffer;
+      if (lText.find('.') != std::string::npos) {
+        while (!lText.empty() && lText.back() == '0') lText.pop_back();
+        if (!lText.empty() && lText.back() == '.') lText.pop_back();
+      }
+      return lText;
+    }
+    case 'D': std::snprintf(lBuffer, sizeof(lBuffer), "%.15g", pValue.mDouble); return lBuffer;
+    default: return pValue.mText;
+  }
+}
+
+}  // namespace
+
+void WriteTree(KFbx& pFile, const std::vector<TField>& pFields) {
+  for (const TField& lField : pFields) {
+    pFile.FieldWriteBegin(lField.mName.c_str());
+    for (const TValue& lValue : lField.mValues) {
+      switch (lValue.mLetter) {
+        case 'C': pFile.FieldWriteChar(static_cast<char>(lValue.mInt)); break;
+        case 'I': pFile.FieldWriteInt(static_cast<int>(lValue.mInt)); break;
+        case 'L': pFile.FieldWriteLongLong(lValue.mInt); break;
+        case 'F': pFile.FieldWriteFloat(static_cast<float>(lValue.mDouble)); break;
+        case 'D': pFile.FieldWriteDouble(lValue.mDouble); break;
+        case 'S': pFile.FieldWriteString(lValue.mText.c_str()); break;
+        default:
+          pFile.FieldWriteRaw(lValue.mText.data(), static_cast<int>(lValue.mText.size()));
+          break;
+      }
+    }
+    if (lField.mHasBlock) {
+      pFile.FieldWriteBlockBegin();
+      WriteTree(pFile, lField.mBlock);
+      pFile.FieldWriteBlockEnd();
+    }
+    pFile.FieldWriteEnd();
+  }
+}
+
+std::vector<TField> ReadTree(KFbxFieldFile& pFile) {
+  std::vector<TField> lFields;
+  const int lNames = pFile.FieldGetCount();
+  for (int n = 0; n < lNames; ++n) {
+    const std::string lName = pFile.FieldGetName(n);
+    const int lInstances = pFile.FieldGetInstanceCount(lName.c_str());
+    for (int i = 0; i < lInstances; ++i) {
+      if (!pFile.FieldReadBeginIndex(n, i)) break;
+      TField lField = Field(lName);
+      while (pFile.FieldReadGetRemain() > 0) {
+        TValue lValue{pFile.FieldReadGetType(), 0, 0.0, ""};
+        switch (lValue.mLetter) {
+          case 'C': lValue.mInt = pFile.FieldReadChar(); break;
+          case 'I': lValue.mInt = pFile.FieldReadInt(); break;
+          case 'L': lValue.mInt = pFile.FieldReadLongLong(); break;
+          case 'F': lValue.mDouble = pFile.FieldReadFloat(); break;
+          case 'D': lValue.mDouble = pFile.FieldReadDouble(); break;
+          case 'R': {
+            int lCount = 0;
+            const void* lBytes = pFile.FieldReadRaw(lCount);
+            lValue.mText.assign(static_cast<const char*>(lBytes ? lBytes : ""),
+                                static_cast<size_t>(lCount));
+            break;
+          }
+          default: lValue.mText = pFile.FieldReadString(); break;
+        }
+        lField.mValues.push_back(lValue);
+      }
+      if (pFile.FieldReadIsBlock()) {
+        lField.mHasBlock = true;
+        if (pFile.FieldReadBlockBegin()) {
+          lField.mBlock = ReadTree(pFile);
+          pFile.FieldReadBlockEnd();
+        }
+      }
+      pFile.FieldReadEnd();
+      lFields.push_back(lField);
+    }
+  }
+  return lFields;
+}
+
+std::vector<TField> AsRead(const std::vector<TField>& pFields, bool pBinary) {
+  std::vector<TField> lFields;
+  for (const TField& lField : pFields) {
+    TField lRead = Field(lField.mName);
+    for (const TValue& lValue : lField.mValues) {
+      if (pBinary) {
+        lRead.mValues.push_back(lValue);
+      } else if (lValue.mLetter != 'R') {
+        lRead.mValues.push_back(S(TextOf(lValue)));
+      }
+    }
+    lRead.mHasBlock = lField.mHasBlock;
+    lRead.mBlock = AsRead(lField.mBlock, pBinary);
+    lFields.push_back(lRead);
+  }
+  std::stable_sort(lFields.begin(), lFields.end(), [](const TField& pA, const TField& pB) {
+    return Lower(pA.mName) < Lower(pB.mName);
+  });
+  // A group takes the name of its first field.
+  for (size_t i = 1; i < lFields.size(); ++i) {
+    if (Lower(lFields[i].mName) == Lower(lFields[i - 1].mName)) {
+      lFields[i].mName = lFields[i - 1].mName;
+    }
+  }
+  return lFields;
+}
+
+std::string Describe(const std::vector<TField>& pFields, int pDepth) {
+  std::string lText;
+  for (const TField& lField : pFields) {
+    lText += std::string(static_cast<size_t>(pDepth) * 2, ' ') + "[" + lField.mName + "]";
+    for (const TValue& lValue : lField.mValues) {
+      lText += std::string(" ") + lValue.mLetter + ":";
+      switch (lValue.mLetter) {
+        case 'C':
+        case 'I':
+        case 'L': lText += std::to_string(lValue.mInt); break;
+        case 'F':
+        case 'D': {
+          char lBuffer[64];
+          std::snprintf(lBuffer, sizeof(lBuffer), "%.17g", lValue.mDouble);
+          lText += lBuffer;
+          break;
+        }
+        default: lText += "\"" + lValue.mText + "\""; break;
+      }
+    }
+    lText += lField.mHasBlock ? " {\n" + Describe(lField.mBlock, pDepth + 1) +
+                                    std::string(static_cast<size_t>(pDepth) * 2, ' ') + "}\n"
+                              : "\n";
+  }
+  return lText;
+}
+
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1

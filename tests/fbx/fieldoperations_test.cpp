@@ -1,0 +1,442 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "fbx/kfbxconstants.h"
+#include "fbx/kfbxmemoryfieldwriter.h"
+#include "fbxtesthelpers.h"
+
+namespace zevude_2006_11_1 {
+namespace {
+
+using testing_fbx::Bytes;
+using testing_fbx::MemoryReader;
+using testing_fbx::MemoryWriter;
+
+// The same operations over a binary and an ASCII file.
+class FbxFieldOperations : public ::testing::TestWithParam<bool> {
+ protected:
+  bool Binary() const { return GetParam(); }
+
+  // A top level with three "Model" fields among others.
+  Bytes ModelFile() {
+    MemoryWriter lWriter(Binary());
+    const char* const kNames[] = {"Model", "Take", "model", "Alpha", "MODEL"};
+    for (int i = 0; i < 5; ++i) {
+      lWriter->FieldWriteBegin(kNames[i]);
+      lWriter->FieldWriteInt(i);
+      lWriter->FieldWriteString(kNames[i]);
+      if (i == 2) {
+        lWriter->FieldWriteBlockBegin();
+        lWriter->FieldWriteBegin("Inner");
+        lWriter->FieldWriteDouble(2.5);
+        lWriter->FieldWriteEnd();
+        lWriter->FieldWriteBlockEnd();
+      }
+      lWriter->FieldWriteEnd();
+    }
+    return lWriter.Finish();
+  }
+};
+
+TEST_P(FbxFieldOperations, ReadBeginVisitsEachInstanceOnce) {
+  MemoryReader lReader(ModelFile());
+  ASSERT_TRUE(lReader.Opened());
+  KFbxFieldFile& f = lReader.File();
+  int lSeen[3] = {};
+  int lSuccesses = 0;
+  for (int i = 0; i < 5; ++i) {
+    if (!f.FieldReadBegin("Model")) continue;
+    lSeen[lSuccesses++] = f.FieldReadInt();
+    f.FieldReadEnd();
+  }
+  EXPECT_EQ(lSuccesses, 3);
+  EXPECT_EQ(lSeen[0], 0);
+  EXPECT_EQ(lSeen[1], 2);
+  EXPECT_EQ(lSeen[2], 4);
+  EXPECT_FALSE(f.FieldReadBegin("model"));
+  f.FieldReadResetPosition();
+  ASSERT_TRUE(f.FieldReadBegin("mOdEl"));
+  EXPECT_EQ(f.FieldReadInt(), 0);
+}
+
+TEST_P(FbxFieldOperations, NamesSortedWithoutRegardToCase) {
+  MemoryReader lReader(ModelFile());
+  KFbxFieldFile& f = lReader.File();
+  ASSERT_EQ(f.FieldGetCount(), 3);
+  EXPECT_STREQ(f.FieldGetName(0), "Alpha");
+  EXPECT_STREQ(f.FieldGetName(1), "Model");
+  EXPECT_STREQ(f.FieldGetName(2), "Take");
+  EXPECT_STREQ(f.FieldGetName(3), "");
+  EXPECT_STREQ(f.FieldGetName(-1), "");
+  EXPECT_EQ(f.FieldGetInstanceCount("MODEL"), 3);
+  EXPECT_EQ(f.FieldGetInstanceCount("Absent"), 0);
+}
+
+TEST_P(FbxFieldOperations, InstancesByIndex) {
+  MemoryReader lReader(ModelFile());
+  KFbxFieldFile& f = lReader.File();
+  EXPECT_FALSE(f.FieldReadBeginInstance("Model", 3));
+  EXPECT_FALSE(f.FieldReadBeginInstance("Model", -1));
+  EXPECT_FALSE(f.FieldReadBeginInstance("Absent", 0));
+  EXPECT_EQ(f.FieldReadInt(), 0);  // nothing selected
+  ASSERT_TRUE(f.FieldReadBeginInstance("Model", 1));
+  EXPECT_EQ(f.FieldReadInt(), 2);
+  EXPECT_TRUE(f.FieldReadIsBlock());
+  f.FieldReadEnd();
+  // The field's cursor follows the instance read.
+  ASSERT_TRUE(f.FieldReadBegin("Model"));
+  EXPECT_EQ(f.FieldReadInt(), 4);
+  f.FieldReadEnd();
+  ASSERT_TRUE(f.FieldReadBeginIndex(0, 0));
+  EXPECT_EQ(f.FieldReadInt(), 3);
+  EXPECT_STREQ(f.FieldReadString(), "Alpha");
+  EXPECT_FALSE(f.FieldReadBeginIndex(3, 0));
+  EXPECT_FALSE(f.FieldReadBeginIndex(0, 1));
+}
+
+TEST_P(FbxFieldOperations, BlocksAreEnteredAndLeft) {
+  MemoryReader lReader(ModelFile());
+  KFbxFieldFile& f = lReader.File();
+  ASSERT_TRUE(f.FieldReadBegin("Model"));
+  EXPECT_FALSE(f.FieldReadIsBlock());
+  EXPECT_FALSE(f.FieldReadBlockBegin());
+  f.FieldReadEnd();
+  EXPECT_FALSE(f.FieldReadBlockBegin());  // nothing selected
+  ASSERT_TRUE(f.FieldReadBegin("Model"));
+  ASSERT_TRUE(f.FieldReadBlockBegin());
+  EXPECT_EQ(f.FieldGetCount(), 1);
+  EXPECT_EQ(f.FieldGetInstanceCount("Model"), 0);
+  EXPECT_EQ(f.FieldReadDouble("inner", 0.0), 2.5);
+  f.FieldReadBlockEnd();
+  // Back in the parent, still on the field that owns the block.
+  EXPECT_EQ(f.FieldReadInt(), 2);
+  f.FieldReadEnd();
+  f.FieldReadBlockEnd();  // nothing at the top level
+  EXPECT_EQ(f.FieldGetCount(), 3);
+  EXPECT_EQ(f.GetLastErrorID(), -1);
+}
+
+TEST_P(FbxFieldOperations, ReadsWithDefaultsLeaveCursorsAlone) {
+  MemoryReader lReader(ModelFile());
+  KFbxFieldFile& f = lReader.File();
+  ASSERT_TRUE(f.FieldReadBegin("Model"));
+  EXPECT_EQ(f.FieldReadInt("Absent", 77), 77);
+  EXPECT_EQ(f.FieldReadChar("Absent", 'q'), 'q');
+  EXPECT_EQ(f.FieldReadLongLong("Absent", -3), -3);
+  EXPECT_EQ(f.FieldReadDouble("Absent", 0.5), 0.5);
+  EXPECT_STREQ(f.FieldReadString("Absent", "dflt"), "dflt");
+  EXPECT_EQ(f.FieldReadTime("Absent").Get(), 0);
+  KTime lStart(5);
+  KTime lStop(6);
+  f.FieldReadTimeSpan("Absent", lStart, lStop);
+  EXPECT_EQ(lStart.Get(), 0);
+  EXPECT_EQ(lStop.Get(), 0);
+  double lValues[2] = {9.0, 9.0};
+  f.FieldReadDoubleArray("Absent", lValues, nullptr, 2);
+  EXPECT_EQ(lValues[0], 9.0);
+  const double lDefaults[2] = {1.0, 2.0};
+  f.FieldReadDoubleArray("Absent", lValues, lDefaults, 2);
+  EXPECT_EQ(lValues[1], 2.0);
+  // The selection made before is untouched.
+  EXPECT_EQ(f.FieldReadGetRemain(), 2);
+  EXPECT_EQ(f.FieldReadInt(), 0);
+  f.FieldReadEnd();
+  // A read with a default consumes one instance.
+  EXPECT_EQ(f.FieldReadInt("Model", -1), 2);
+  EXPECT_EQ(f.FieldReadInt("Model", -1), 4);
+  EXPECT_EQ(f.FieldReadInt("Model", -1), -1);
+}
+
+TEST_P(FbxFieldOperations, ValueCursorAndNeutralValues) {
+  MemoryReader lReader(ModelFile());
+  KFbxFieldFile& f = lReader.File();
+  EXPECT_EQ(f.FieldReadGetCount(), 0);
+  EXPECT_EQ(f.FieldReadGetRemain(), 0);
+  EXPECT_EQ(f.FieldReadGetType(), 'S');
+  EXPECT_STREQ(f.FieldReadString(), "");
+  EXPECT_EQ(f.FieldReadTime().Get(), 0);
+  ASSERT_TRUE(f.FieldReadBegin("Take"));
+  EXPECT_EQ(f.FieldReadGetCount(), 2);
+  EXPECT_EQ(f.FieldReadGetType(), Binary() ? 'I' : 'S');
+  EXPECT_EQ(f.FieldReadInt(), 1);
+  EXPECT_EQ(f.FieldReadGetRemain(), 1);
+  EXPECT_STREQ(f.FieldReadString(), "Take");
+  EXPECT_EQ(f.FieldReadGetRemain(), 0);
+  EXPECT_EQ(f.FieldReadGetType(), 'S');
+  EXPECT_EQ(f.FieldReadInt(), 0);
+  EXPECT_EQ(f.FieldReadDouble(), 0.0);
+  EXPECT_EQ(f.FieldReadChar(), 0);
+  EXPECT_EQ(f.FieldReadGetRemain(), 0);
+}
+
+TEST_P(FbxFieldOperations, TimesAndSpans) {
+  MemoryWriter lWriter(Binary());
+  lWriter->FieldWriteBegin("Span");
+  lWriter->FieldWriteTimeSpan(KTime(-46186158000LL), KTime(92372316000LL));
+  lWriter->FieldWriteEnd();
+  lWriter->FieldWriteStringField("Name", "Model::Text");
+  MemoryReader lReader(lWriter.Finish());
+  KFbxFieldFile& f = lReader.File();
+  KTime lStart;
+  KTime lStop;
+  f.FieldReadTimeSpan("Span", lStart, lStop);
+  EXPECT_EQ(lStart.Get(), -46186158000LL);
+  EXPECT_EQ(lStop.Get(), 92372316000LL);
+  EXPECT_STREQ(f.FieldReadString("Name", ""), "Model::Text");
+}
+
+TEST_P(FbxFieldOperations, WritesAfterAnErrorWriteNothing) {
+  MemoryWriter lWriter(Binary());
+  lWriter->FieldWriteBegin("Kept");
+  lWriter->FieldWriteInt(1);
+  lWriter->FieldWriteEnd();
+  lWriter->FieldWriteString("no field");
+  ASSERT_EQ(lWriter->GetLastErrorID(), KFbxFieldFile::eInvalidData);
+  const size_t lSize = lWriter.Written().size();
+  lWriter->FieldWriteBegin("Lost");
+  lWriter->FieldWriteInt(2);
+  lWriter->FieldWriteDouble(2.0);
+  lWriter->FieldWriteBlockBegin();
+  lWriter->FieldWriteBlockEnd();
+  lWriter->FieldWriteEnd();
+  lWriter->WriteComment("lost");
+  EXPECT_EQ(lWriter.Written().size(), lSize);
+  EXPECT_FALSE(lWriter->WriteSectionEnd(nullptr));
+}
+
+TEST_P(FbxFieldOperations, NullStringAddsNoValue) {
+  MemoryWriter lWriter(Binary());
+  lWriter->FieldWriteBegin("F");
+  lWriter->FieldWriteInt(1);
+  lWriter->FieldWriteString(nullptr);
+  EXPECT_STREQ(lWriter->GetLastErrorString(), "Write field error : NULL value");
+  lWriter->GetErrorState()->ClearLastError();
+  lWriter->FieldWriteInt(2);
+  lWriter->FieldWriteEnd();
+  MemoryReader lReader(lWriter.Finish());
+  ASSERT_TRUE(lReader->FieldReadBegin("F"));
+  EXPECT_EQ(lReader->FieldReadGetCount(), 2);
+  EXPECT_EQ(lReader->FieldReadInt(), 1);
+  EXPECT_EQ(lReader->FieldReadInt(), 2);
+}
+
+TEST_P(FbxFieldOperations, NothingToReadWithoutATree) {
+  KFbxFieldFile f;
+  f.SetBinary(Binary());
+  EXPECT_FALSE(f.FieldReadBegin("A"));
+  EXPECT_FALSE(f.FieldReadBeginInstance("A", 0));
+  EXPECT_FALSE(f.FieldReadBeginIndex(0, 0));
+  EXPECT_EQ(f.FieldGetCount(), 0);
+  EXPECT_STREQ(f.FieldGetName(0), "");
+  EXPECT_EQ(f.FieldReadInt("A", 3), 3);
+  EXPECT_FALSE(f.FieldReadBlockBegin());
+  f.FieldReadEnd();
+  f.FieldReadBlockEnd();
+  f.FieldReadResetPosition();
+  // Nothing is written to a file that is not open.
+  f.FieldWriteBegin("A");
+  f.FieldWriteEnd();
+  EXPECT_EQ(f.GetLastErrorID(), -1);
+  f.WriteComment("x");
+  EXPECT_EQ(f.GetLastErrorID(), KFbxFieldFile::eFileNotOpened);
+}
+
+INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, FbxFieldOperations, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& pInfo) {
+                           return pInfo.param ? "Binary" : "Ascii";
+                         });
+
+// Binary value conversions ------------------------------------------------------------------
+
+TEST(FbxBinaryValues, IntReadsConvertByLetter) {
+  MemoryWriter lWriter(true);
+  lWriter->FieldWriteBegin("V");
+  lWriter->FieldWriteChar(1);
+  lWriter->FieldWriteChar(-2);
+  lWriter->FieldWriteFloat(2.75f);
+  lWriter->FieldWriteDouble(-3.75);
+  lWriter->FieldWriteDouble(std::nan(""));
+  lWriter->FieldWriteDouble(1e300);
+  lWriter->FieldWriteLongLong(1LL << 40);
+  lWriter->FieldWriteLongLong(-(1LL << 40));
+  lWriter->FieldWriteString("12");
+  lWriter->FieldWriteInt(5);
+  lWriter->FieldWriteEnd();
+  MemoryReader lReader(lWriter.Finish());
+  KFbxFieldFile& f = lReader.File();
+  ASSERT_TRUE(f.FieldReadBegin("V"));
+  EXPECT_EQ(f.FieldReadInt(), 1);
+  EXPECT_EQ(f.FieldReadInt(), -2);
+  EXPECT_EQ(f.FieldReadInt(), 2);
+  EXPECT_EQ(f.FieldReadInt(), -3);
+  EXPECT_EQ(f.FieldReadInt(), 0);
+  EXPECT_EQ(f.FieldReadInt(), std::numeric_limits<int>::max());
+  EXPECT_EQ(f.FieldReadInt(), std::numeric_limits<int>::max());
+  EXPECT_EQ(f.FieldReadInt(), std::numeric_limits<int>::min());
+  EXPECT_EQ(f.FieldReadInt(), 0);
+  EXPECT_EQ(f.FieldReadInt(), 5);
+  f.FieldReadEnd();
+  ASSERT_TRUE(f.FieldReadBeginInstance("V", 0));
+  EXPECT_EQ(f.FieldReadLongLong(), 1);
+  EXPECT_EQ(f.FieldReadChar(), -2);
+  EXPECT_EQ(f.FieldReadLongLong(), 2);
+  EXPECT_EQ(f.FieldReadChar(), 0);  // not a 'C'
+  EXPECT_EQ(f.FieldReadLongLong(), 0);
+  EXPECT_EQ(f.FieldReadLongLong(), std::numeric_limits<long long>::max());
+  EXPECT_EQ(f.FieldReadLongLong(), 1LL << 40);
+  EXPECT_EQ(f.FieldReadDouble(), 0.0);  // an 'L' is not read as a double
+  EXPECT_STREQ(f.FieldReadString(), "12");
+  EXPECT_STREQ(f.FieldReadString(), "");  // an 'I' is not a text
+  f.FieldReadEnd();
+  ASSERT_TRUE(f.FieldReadBeginInstance("V", 0));
+  f.FieldReadChar();
+  f.FieldReadChar();
+  EXPECT_EQ(f.FieldReadDouble(), 2.75);
+  EXPECT_EQ(f.FieldReadFloat(), -3.75f);
+  EXPECT_TRUE(std::isnan(f.FieldReadFloat()));
+  EXPECT_EQ(f.FieldReadFloat(), std::numeric_limits<float>::infinity());
+}
+
+TEST(FbxBinaryValues, TimesAreTicksOrSeconds) {
+  MemoryWriter lWriter(true);
+  lWriter->FieldWriteBegin("T");
+  lWriter->FieldWriteDouble(1.5);
+  lWriter->FieldWriteLongLong(123);
+  lWriter->FieldWriteFloat(2.0f);
+  lWriter->FieldWriteEnd();
+  MemoryReader lReader(lWriter.Finish());
+  ASSERT_TRUE(lReader->FieldReadBegin("T"));
+  EXPECT_EQ(lReader->FieldReadTime().Get(), 46186158000LL * 3 / 2);
+  EXPECT_EQ(lReader->FieldReadTime().Get(), 123);
+  EXPECT_EQ(lReader->FieldReadTime().Get(), 2 * 46186158000LL);
+
+  // A file of version 2000 writes times as seconds.
+  MemoryWriter lOld(true, 2000);
+  lOld->FieldWriteBegin("T");
+  lOld->FieldWriteTime(KTime(46186158000LL));
+  lOld->FieldWriteEnd();
+  const Bytes lFile = lOld.Finish();
+  EXPECT_EQ(lFile[kFbxBinaryHeaderSize + 14], 'D');
+  MemoryReader lOldReader(lFile);
+  EXPECT_EQ(lOldReader->FieldReadTime("T").Get(), 46186158000LL);
+}
+
+TEST(FbxBinaryValues, DamagedBlockFailsOnlyWhenEntered) {
+  MemoryWriter lWriter(true);
+  lWriter->FieldWriteBegin("Good");
+  lWriter->FieldWriteInt(1);
+  lWriter->FieldWriteEnd();
+  lWriter->FieldWriteBegin("Owner");
+  lWriter->FieldWriteBlockBegin();
+  lWriter->FieldWriteBegin("Child");
+  lWriter->FieldWriteInt(2);
+  lWriter->FieldWriteEnd();
+  lWriter->FieldWriteBlockEnd();
+  lWriter->FieldWriteEnd();
+  Bytes lFile = lWriter.Finish();
+  // The child's value letter becomes unknown.
+  const size_t lChild = kFbxBinaryHeaderSize + 22 + 18;
+  ASSERT_EQ(lFile[lChild + 18], 'I');
+  lFile[lChild + 18] = 'Q';
+  MemoryReader lReader(lFile);
+  ASSERT_TRUE(lReader.Opened());
+  KFbxFieldFile& f = lReader.File();
+  ASSERT_TRUE(f.FieldReadBegin("Owner"));
+  EXPECT_FALSE(f.FieldReadBlockBegin());
+  EXPECT_EQ(f.GetLastErrorID(), KFbxFieldFile::eFileCorrupted);
+  EXPECT_STREQ(f.GetLastErrorString(), "File is corrupted");
+  f.FieldReadEnd();
+  EXPECT_EQ(f.FieldReadInt("Good", 0), 1);
+  EXPECT_TRUE(lReader.Unchanged(lFile));
+}
+
+// Versions, sections and the memory writer ---------------------------------------------------
+
+TEST(FbxFieldFileVersions, SplitAndSectionVersions) {
+  struct Case {
+    int mVersion, mMajor, mMinor, mRevision;
+  };
+  for (const Case& c : {Case{6100, 6, 1, 0}, Case{5800, 5, 8, 0}, Case{7000, 7, 0, 0},
+                        Case{4050, 4, 0, 50}, Case{2001, 2, 0, 1}, Case{0, 0, 0, 0}}) {
+    int lMajor = -1;
+    int lMinor = -1;
+    int lRevision = -1;
+    SplitFileVersion(c.mVersion, lMajor, lMinor, lRevision);
+    EXPECT_EQ(lMajor, c.mMajor) << c.mVersion;
+    EXPECT_EQ(lMinor, c.mMinor) << c.mVersion;
+    EXPECT_EQ(lRevision, c.mRevision) << c.mVersion;
+  }
+  KFbxFieldFile f;
+  EXPECT_EQ(f.GetVersion(), 6100);
+  EXPECT_EQ(f.GetVersionNumber(0), 0);
+  EXPECT_EQ(f.GetExtensionSectionCount(), 0);
+  f.AppendSection(27, 6100);
+  f.AppendSection(500, 4000);
+  f.AppendSection(900, 5000);
+  EXPECT_EQ(f.GetVersionNumber(1), 4000);
+  EXPECT_EQ(f.GetVersionNumber(3), 0);
+  EXPECT_EQ(f.GetVersionNumber(-1), 0);
+  EXPECT_EQ(f.GetExtensionSectionCount(), 2);
+  f.InsertSection(1, 200, 3000);
+  EXPECT_EQ(f.GetSectionStart(1), 200);
+  f.TruncateSections(2);
+  EXPECT_EQ(f.GetSectionCount(), 2);
+}
+
+TEST(FbxFieldFilePaths, RelativeAndJoinedToTheFolder) {
+  KFbxFieldFile f;
+  f.SetFolder("/data/scenes");
+  EXPECT_STREQ(f.GetJoinedPath("tex/a.png").Buffer(), "/data/scenes/tex/a.png");
+  EXPECT_STREQ(f.GetJoinedPath("/abs/b.png").Buffer(), "/abs/b.png");
+  EXPECT_STREQ(f.GetRelativePath("/data/scenes/tex/a.png").Buffer(), "tex/a.png");
+}
+
+TEST(FbxMemoryFieldWriter, RecordsABinaryFieldFile) {
+  KFbxMemoryFieldWriter lWriter;
+  EXPECT_FALSE(lWriter.Close());
+  lWriter.FieldWriteBegin("Ignored");  // nothing open: nothing happens
+  ASSERT_TRUE(lWriter.Open());
+  ASSERT_NE(lWriter.GetRecord().mFbx, nullptr);
+  lWriter.FieldWriteBegin("Stream");
+  lWriter.FieldWriteChar('c');
+  lWriter.FieldWriteInt(-1);
+  lWriter.FieldWriteLongLong(1LL << 50);
+  lWriter.FieldWriteFloat(0.5f);
+  lWriter.FieldWriteDouble(0.25);
+  lWriter.FieldWriteTime(KTime(99));
+  lWriter.FieldWriteBlockBegin();
+  // Enough to grow the 1,024-byte buffer.
+  const std::string lLong(3000, 'x');
+  lWriter.FieldWriteBegin("Text");
+  lWriter.FieldWriteString(lLong.c_str());
+  lWriter.FieldWriteEnd();
+  lWriter.FieldWriteBlockEnd();
+  lWriter.FieldWriteEnd();
+  ASSERT_TRUE(lWriter.Close());
+  EXPECT_EQ(lWriter.GetRecord().mFbx, nullptr);
+  ASSERT_GE(lWriter.GetRecord().mLength, 3000);
+  const uint8_t* lBytes = static_cast<const uint8_t*>(lWriter.GetRecord().mBuffer);
+  const Bytes lFile(lBytes, lBytes + lWriter.GetRecord().mLength);
+  MemoryReader lReader(lFile);
+  ASSERT_TRUE(lReader.Opened());
+  KFbxFieldFile& f = lReader.File();
+  ASSERT_TRUE(f.FieldReadBegin("Stream"));
+  EXPECT_EQ(f.FieldReadChar(), 'c');
+  EXPECT_EQ(f.FieldReadInt(), -1);
+  EXPECT_EQ(f.FieldReadLongLong(), 1LL << 50);
+  EXPECT_EQ(f.FieldReadFloat(), 0.5f);
+  EXPECT_EQ(f.FieldReadDouble(), 0.25);
+  EXPECT_EQ(f.FieldReadTime().Get(), 99);
+  ASSERT_TRUE(f.FieldReadBlockBegin());
+  EXPECT_EQ(std::string(f.FieldReadString("Text", "")), lLong);
+  // Opened again, it writes a new file into its buffer.
+  ASSERT_TRUE(lWriter.Open());
+  ASSERT_TRUE(lWriter.Close());
+}
+
+}  // namespace
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,661 @@
+#include "fbx/internal/kfbxfieldsection.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "fbx/internal/kfbxnumbertext.h"
+#include "fbx/kfbxconstants.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+unsigned char LowerAscii(unsigned char pChar) {
+  return (pChar >= 'A' && pChar <= 'Z') ? static_cast<unsigned char>(pChar + ('a' - 'A')) : pChar;
+}
+
+// Byte-wise comparison without regard to ASCII letter case, then by length.
+int CompareNoCase(const unsigned char* pA, size_t pLengthA, const unsigned char* pB,
+                  size_t pLengthB) {
+  const size_t lCommon = std::min(pLengthA, pLengthB);
+  for (size_t i = 0; i < lCommon; ++i) {
+    const unsigned char lA = LowerAscii(pA[i]);
+    const unsigned char lB = LowerAscii(pB[i]);
+    if (lA != lB) return lA < lB ? -1 : 1;
+  }
+  if (pLengthA == pLengthB) return 0;
+  return pLengthA < pLengthB ? -1 : 1;
+}
+
+uint64_t ReadU64(const unsigned char* pData, bool pSwap) {
+  uint64_t lValue = 0;
+  for (int i = 0; i < 8; ++i) {
+    const int lByte = pSwap ? i : 7 - i;
+    lValue = (lValue << 8) | pData[lByte];
+  }
+  return lValue;
+}
+
+float ReadF32(const unsigned char* pData, bool pSwap) {
+  const uint32_t lBits = KFbxReadU32(pData, pSwap);
+  float lValue;
+  std::memcpy(&lValue, &lBits, sizeof(lValue));
+  return lValue;
+}
+
+double ReadF64(const unsigned char* pData, bool pSwap) {
+  const uint64_t lBits = ReadU64(pData, pSwap);
+  double lValue;
+  std::memcpy(&lValue, &lBits, sizeof(lValue));
+  return lValue;
+}
+
+kLongLong ToLongLong(uint64_t pBits) {
+  kLongLong lValue;
+  std::memcpy(&lValue, &pBits, sizeof(lValue));
+  return lValue;
+}
+
+int SaturateToInt(kLongLong pValue) {
+  if (pValue < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  if (pValue > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(pValue);
+}
+
+// The payload size of a fixed-size letter, 0 for 'S' and 'R', -1 for an
+// unknown letter.
+int FixedSize(unsigned char pLetter) {
+  switch (pLetter) {
+    case 'C': return 1;
+    case 'I':
+    case 'F': return 4;
+    case 'L':
+    case 'D': return 8;
+    case 'S':
+    case 'R': return 0;
+    default: return -1;
+  }
+}
+
+bool IsLineEnd(unsigned char pChar) { return pChar == '\n' || pChar == '\r'; }
+
+// White space other than line ends.
+bool IsBlank(unsigned char pChar) {
+  return pChar == ' ' || pChar == '\t' || pChar == '\v' || pChar == '\f';
+}
+
+}  // namespace
+
+uint32_t KFbxReadU32(const unsigned char* pData, bool pSwap) {
+  if (pSwap) {
+    return (uint32_t(pData[0]) << 24) | (uint32_t(pData[1]) << 16) | (uint32_t(pData[2]) << 8) |
+           uint32_t(pData[3]);
+  }
+  return uint32_t(pData[0]) | (uint32_t(pData[1]) << 8) | (uint32_t(pData[2]) << 16) |
+         (uint32_t(pData[3]) << 24);
+}
+
+// KFbxAsciiBlockIndex --------------------------------------------------------------
+
+void KFbxAsciiBlockIndex::Build(const unsigned char* pText, uint32_t pSize) {
+  mOpen.clear();
+  mClose.clear();
+  std::vector<uint32_t> lStack;
+  bool lInQuote = false;
+  bool lLineStart = true;
+  for (uint32_t i = 0; i < pSize; ++i) {
+    const unsigned char c = pText[i];
+    if (IsLineEnd(c)) {
+      lInQuote = false;
+      lLineStart = true;
+      continue;
+    }
+    if (lInQuote) {
+      if (c == '"') lInQuote = false;
+      continue;
+    }
+    if (lLineStart) {
+      if (IsBlank(c)) continue;
+      lLineStart = false;
+      if (c == ';') {
+        while (i + 1 < pSize && !IsLineEnd(pText[i + 1])) ++i;
+        continue;
+      }
+    }
+    if (c == '"') {
+      lInQuote = true;
+    } else if (c == '{') {
+      lStack.push_back(static_cast<uint32_t>(mOpen.size()));
+      mOpen.push_back(i);
+      mClose.push_back(pSize);
+    } else if (c == '}' && !lStack.empty()) {
+      mClose[lStack.back()] = i;
+      lStack.pop_back();
+    }
+  }
+}
+
+bool KFbxAsciiBlockIndex::FindBlock(uint32_t pBracePosition, uint32_t& pClose) const {
+  const auto lFound = std::lower_bound(mOpen.begin(), mOpen.end(), pBracePosition);
+  if (lFound == mOpen.end() || *lFound != pBracePosition) return false;
+  pClose = mClose[static_cast<size_t>(lFound - mOpen.begin())];
+  return true;
+}
+
+// KFbxTextArena ------------------------------------------------------------------------
+
+char* KFbxTextArena::Allocate(size_t pLength) {
+  const size_t lNeeded = pLength + 1;
+  while (mChunk < mChunks.size()) {
+    if (mSizes[mChunk] - mUsed >= lNeeded) {
+      char* lText = mChunks[mChunk].get() + mUsed;
+      mUsed += lNeeded;
+      return lText;
+    }
+    ++mChunk;
+    mUsed = 0;
+  }
+  const size_t lSize = std::max<size_t>(4096, lNeeded);
+  std::unique_ptr<char[]> lChunk(new (std::nothrow) char[lSize]);
+  if (!lChunk) return nullptr;
+  mChunks.push_back(std::move(lChunk));
+  mSizes.push_back(lSize);
+  mChunk = mChunks.size() - 1;
+  mUsed = lNeeded;
+  return mChunks.back().get();
+}
+
+char* KFbxTextArena::Copy(const unsigned char* pText, size_t pLength) {
+  char* lText = Allocate(pLength);
+  if (!lText) return nullptr;
+  if (pLength > 0) std::memcpy(lText, pText, pLength);
+  lText[pLength] = '\0';
+  return lText;
+}
+
+void KFbxTextArena::Clear() {
+  mChunk = 0;
+  mUsed = 0;
+}
+
+// KFbxFieldInstance ------------------------------------------------------------------
+
+const KFbxValueRef* KFbxFieldInstance::Next(const KFbxFieldSection& pLevel) {
+  if (mValueCursor >= mValueCount) return nullptr;
+  return &pLevel.mValues[mFirstValue + mValueCursor++];
+}
+
+char KFbxFieldInstance::GetValueType(const KFbxFieldSection& pLevel) const {
+  if (mValueCursor >= mValueCount) return 'S';
+  return pLevel.mValues[mFirstValue + mValueCursor].mLetter;
+}
+
+char KFbxFieldInstance::GetChar(const KFbxFieldSection& pLevel) {
+  const KFbxValueRef* lValue = Next(pLevel);
+  if (!lValue) return 0;
+  if (!pLevel.mBinary) {
+    return lValue->mLength > 0 ? static_cast<char>(pLevel.mData[lValue->mOffset]) : 0;
+  }
+  return lValue->mLetter == 'C' ? static_cast<char>(pLevel.mData[lValue->mOffset]) : 0;
+}
+
+kLongLong KFbxFieldInstance::GetLongLong(const KFbxFieldSection& pLevel) {
+  const KFbxValueRef* lValue = Next(pLevel);
+  if (!lValue) return 0;
+  const unsigned char* lData = pLevel.mData + lValue->mOffset;
+  if (!pLevel.mBinary) {
+    return FbxParseLongLong(reinterpret_cast<const char*>(lData), lValue->mLength);
+  }
+  switch (lValue->mLetter) {
+    case 'C': return static_cast<signed char>(lData[0]);
+    case 'I': return static_cast<int32_t>(KFbxReadU32(lData, pLevel.mSwap));
+    case 'L': return ToLongLong(ReadU64(lData, pLevel.mSwap));
+    case 'F': return FbxDoubleToLongLong(ReadF32(lData, pLevel.mSwap));
+    case 'D': return FbxDoubleToLongLong(ReadF64(lData, pLevel.mSwap));
+    default: return 0;
+  }
+}
+
+int KFbxFieldInstance::GetInt(const KFbxFieldSection& pLevel) {
+  if (!pLevel.mBinary) {
+    const KFbxValueRef* lValue = Next(pLevel);
+    if (!lValue) return 0;
+    return FbxParseInt(reinterpret_cast<const char*>(pLevel.mData + lValue->mOffset),
+                       lValue->mLength);
+  }
+  if (GetValueType(pLevel) == 'F' || GetValueType(pLevel) == 'D') {
+    return FbxDoubleToInt(GetDouble(pLevel));
+  }
+  return SaturateToInt(GetLongLong(pLevel));
+}
+
+double KFbxFieldInstance::GetDouble(const KFbxFieldSection& pLevel) {
+  const KFbxValueRef* lValue = Next(pLevel);
+  if (!lValue) return 0.0;
+  const unsigned char* lData = pLevel.mData + lValue->mOffset;
+  if (!pLevel.mBinary) {
+    // Below the smallest normal double (binary exponent -1021) reads as 0.
+    return FbxFlushTiny(FbxParseDouble(reinterpret_cast<const char*>(lData), lValue->mLength),
+                        -1021);
+  }
+  switch (lValue->mLetter) {
+    case 'D': return ReadF64(lData, pLevel.mSwap);
+    case 'F': return ReadF32(lData, pLevel.mSwap);
+    default: return 0.0;
+  }
+}
+
+float KFbxFieldInstance::GetFloat(const KFbxFieldSection& pLevel) {
+  const KFbxValueRef* lValue = Next(pLevel);
+  if (!lValue) return 0.0f;
+  const unsigned char* lData = pLevel.mData + lValue->mOffset;
+  if (!pLevel.mBinary) {
+    const float lValueFloat = FbxDoubleToFloat(
+        FbxParseDouble(reinterpret_cast<const char*>(lData), lValue->mLength));
+    // Below the smallest normal float (binary exponent -125) reads as 0.
+    return static_cast<float>(FbxFlushTiny(lValueFloat, -125));
+  }
+  switch (lValue->mLetter) {
+    case 'F': return ReadF32(lData, pLevel.mSwap);
+    case 'D': return FbxDoubleToFloat(ReadF64(lData, pLevel.mSwap));
+    default: return 0.0f;
+  }
+}
+
+const char* KFbxFieldInstance::GetString(KFbxFieldSection& pLevel) {
+  const KFbxValueRef* lValue = Next(pLevel);
+  if (!lValue || lValue->mLetter != 'S') return "";
+  const unsigned char* lData = pLevel.mData + lValue->mOffset;
+  const uint32_t lLength = lValue->mLength;
+  const char* lText = nullptr;
+  if (!pLevel.mBinary) {
+    lText = pLevel.mText.Copy(lData, lLength);
+    return lText ? lText : "";
+  }
+  // An object name is stored as its name part, 0x00, 0x01 and its class
+  // part; it reads back as class part, "::" and name part. Other texts end
+  // at their first zero byte, as a C string would.
+  const void* lZero = std::memchr(lData, 0, lLength);
+  uint32_t lNameLength = lZero ? static_cast<uint32_t>(static_cast<const unsigned char*>(lZero) - lData)
+                               : lLength;
+  if (lZero && lNameLength + 1 < lLength && lData[lNameLength + 1] == 0x01) {
+    const uint32_t lClassLength = lLength - lNameLength - 2;
+    // The class part itself ends at a zero byte, as a C string would.
+    const void* lClassZero = std::memchr(lData + lNameLength + 2, 0, lClassLength);
+    const uint32_t lClassText =
+        lClassZero ? static_cast<uint32_t>(static_cast<const unsigned char*>(lClassZero) -
+                                           (lData + lNameLength + 2))
+                   : lClassLength;
+    char* lJoined = pLevel.mText.Allocate(size_t(lClassText) + 2 + lNameLength);
+    if (!lJoined) return "";
+    std::memcpy(lJoined, lData + lNameLength + 2, lClassText);
+    lJoined[lClassText] = ':';
+    lJoined[lClassText + 1] = ':';
+    std::memcpy(lJoined + lClassText + 2, lData, lNameLength);
+    lJoined[size_t(lClassText) + 2 + lNameLength] = '\0';
+    return lJoined;
+  }
+  lText = pLevel.mText.Copy(lData, lNameLength);
+  return lText ? lText : "";
+}
+
+const unsigned char* KFbxFieldInstance::GetRaw(const KFbxFieldSection& pLevel,
+                                               uint32_t& pByteCount) {
+  pByteCount = 0;
+  const KFbxValueRef* lValue = Next(pLevel);
+  if (!lValue || !pLevel.mBinary) return nullptr;
+  if (lValue->mLetter != 'R' && lValue->mLetter != 'S') return nullptr;
+  if (lValue->mLength == 0) return nullptr;
+  pByteCount = lValue->mLength;
+  return pLevel.mData + lValue->mOffset;
+}
+
+// KFbxFieldSection ---------------------------------------------------------------------
+
+void KFbxFieldSection::Setup(const unsigned char* pData, uint32_t pSize, bool pBinary,
+                             bool pSwap, const KFbxAsciiBlockIndex* pIndex) {
+  mData = pData;
+  mSize = pSize;
+  mBinary = pBinary;
+  mSwap = pSwap;
+  mAsciiIndex = pIndex;
+  Clear();
+}
+
+void KFbxFieldSection::Clear() {
+  mInstances.clear();
+  mValues.clear();
+  mOrder.clear();
+  mFields.clear();
+  mText.Clear();
+  mSelectedField = -1;
+  mSelectedInstance = 0;
+  mEnd = 0;
+}
+
+bool KFbxFieldSection::Parse(uint32_t pStart, uint32_t pEnd) {
+  return mBinary ? ParseBinary(pStart, pEnd) : ParseAscii(pStart, pEnd);
+}
+
+KFbxFieldInstance& KFbxFieldSection::AddFieldInstance(uint32_t pNameOffset,
+                                                      uint32_t pNameLength) {
+  KFbxFieldInstance lInstance;
+  lInstance.mNameOffset = pNameOffset;
+  lInstance.mNameLength = pNameLength;
+  lInstance.mFirstValue = static_cast<uint32_t>(mValues.size());
+  lInstance.mValueCount = 0;
+  lInstance.mBlockStart = 0;
+  lInstance.mBlockEnd = 0;
+  lInstance.mValueCursor = 0;
+  mInstances.push_back(lInstance);
+  return mInstances.back();
+}
+
+bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pStart,
+                                       uint32_t pEnd, uint32_t pCount) {
+  pInstance.mFirstValue = static_cast<uint32_t>(mValues.size());
+  uint32_t lPosition = pStart;
+  uint32_t lCount = 0;
+  while (lPosition < pEnd) {
+    if (lCount == pCount) return false;  // more values than counted
+    const unsigned char lLetter = mData[lPosition++];
+    const int lFixed = FixedSize(lLetter);
+    if (lFixed < 0) return false;
+    uint32_t lLength = static_cast<uint32_t>(lFixed);
+    if (lFixed == 0) {
+      if (pEnd - lPosition < 4) return false;
+      lLength = KFbxReadU32(mData + lPosition, mSwap);
+      lPosition += 4;
+      if (lLength > pEnd - lPosition) return false;
+    } else if (lLength > pEnd - lPosition) {
+      return false;
+    }
+    mValues.push_back(KFbxValueRef{lPosition, lLength, static_cast<char>(lLetter)});
+    lPosition += lLength;
+    ++lCount;
+  }
+  pInstance.mValueCount = lCount;
+  return lCount == pCount;
+}
+
+bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd) {
+  Clear();
+  if (pEnd > mSize) pEnd = mSize;
+  uint32_t lPosition = pStart;
+  uint32_t lPrevious = 0;
+  for (;;) {
+    if (lPosition > pEnd || pEnd - lPosition < kFbxRecordHeaderSize) return false;
+    const unsigned char* lHeader = mData + lPosition;
+    const uint32_t lEndOffset = KFbxReadU32(lHeader, mSwap);
+    const uint32_t lValueCount = KFbxReadU32(lHeader + 4, mSwap);
+    const uint32_t lListLength = KFbxReadU32(lHeader + 8, mSwap);
+    const uint32_t lNameLength = lHeader[12];
+    if (lEndOffset == 0) {
+      mEnd = lPosition + static_cast<uint32_t>(kFbxRecordHeaderSize);
+      break;
+    }
+    if (lEndOffset <= lPrevious || lEndOffset > pEnd) return false;
+    const uint64_t lValuesStart = uint64_t(lPosition) + kFbxRecordHeaderSize + lNameLength;
+    const uint64_t lValuesEnd = lValuesStart + lListLength;
+    if (lValuesEnd > lEndOffset) return false;
+    KFbxFieldInstance& lInstance =
+        AddFieldInstance(lPosition + static_cast<uint32_t>(kFbxRecordHeaderSize), lNameLength);
+    if (!SetBinaryValues(lInstance, static_cast<uint32_t>(lValuesStart),
+                         static_cast<uint32_t>(lValuesEnd), lValueCount)) {
+      return false;
+    }
+    if (lValuesEnd < lEndOffset) {
+      lInstance.mBlockStart = static_cast<uint32_t>(lValuesEnd);
+      lInstance.mBlockEnd = lEndOffset;
+    }
+    lPrevious = lEndOffset;
+    lPosition = lEndOffset;
+  }
+  Index();
+  return true;
+}
+
+void KFbxFieldSection::AddAsciiValue(uint32_t pOffset, uint32_t pLength) {
+  // Values before the first field name of the level belong to no field.
+  if (mInstances.empty()) return;
+  mValues.push_back(KFbxValueRef{pOffset, pLength, 'S'});
+  ++mInstances.back().mValueCount;
+}
+
+bool KFbxFieldSection::FindNameColon(uint32_t pPosition, uint32_t pEnd, uint32_t& pColon) {
+  // Every token of a stretch without colon stops at the same place: it is
+  // remembered, so a long line of blank-separated tokens is looked through
+  // once.
+  if (pPosition < mNoColonUntil) return false;
+  uint32_t m = pPosition;
+  while (m < pEnd) {
+    const unsigned char t = mData[m];
+    if (t == ':' || t == 0 || IsLineEnd(t) || t == '"' || t == ',' || t == '@' || t == '{' ||
+        t == '}') {
+      break;
+    }
+    ++m;
+  }
+  if (m < pEnd && mData[m] == ':') {
+    pColon = m;
+    return true;
+  }
+  mNoColonUntil = m;
+  return false;
+}
+
+uint32_t KFbxFieldSection::ScanAsciiToken(uint32_t pPosition, uint32_t pEnd, AsciiToken& pToken) {
+  const unsigned char* d = mData;
+  uint32_t i = pPosition;
+  pToken.mQuoted = d[i] == '"';
+  if (pToken.mQuoted) {
+    // A quoted text runs to the next quote or the end of its line.
+    pToken.mStart = i + 1;
+    pToken.mEnd = pToken.mStart;
+    while (pToken.mEnd < pEnd && d[pToken.mEnd] != '"' && !IsLineEnd(d[pToken.mEnd])) {
+      ++pToken.mEnd;
+    }
+    i = (pToken.mEnd < pEnd && d[pToken.mEnd] == '"') ? pToken.mEnd + 1 : pToken.mEnd;
+  } else {
+    pToken.mStart = i;
+    pToken.mEnd = i;
+    while (pToken.mEnd < pEnd) {
+      const unsigned char t = d[pToken.mEnd];
+      if (IsBlank(t) || IsLineEnd(t) || t == ',' || t == ':' || t == '@' || t == '"' ||
+          t == '{' || t == '}') {
+        break;
+      }
+      ++pToken.mEnd;
+    }
+    i = pToken.mEnd;
+  }
+  // The separator: a comma, colon or at sign right after the token; after
+  // white space, a colon that FindNameColon finds; otherwise a space.
+  pToken.mSeparator = ' ';
+  uint32_t lColon = 0;
+  if (i < pEnd && (d[i] == ',' || d[i] == ':' || d[i] == '@')) {
+    pToken.mSeparator = d[i++];
+  } else if (i < pEnd && IsBlank(d[i]) && FindNameColon(i, pEnd, lColon)) {
+    pToken.mSeparator = ':';
+    i = lColon + 1;
+  }
+  return i;
+}
+
+bool KFbxFieldSection::ParseAscii(uint32_t pStart, uint32_t pEnd) {
+  Clear();
+  if (pEnd > mSize) pEnd = mSize;
+  const unsigned char* d = mData;
+  uint32_t i = pStart;
+  bool lLineStart = pStart == 0 || IsLineEnd(d[pStart - 1]);
+  mNoColonUntil = 0;
+  while (i < pEnd) {
+    const unsigned char c = d[i];
+    if (IsLineEnd(c)) {
+      lLineStart = true;
+      ++i;
+      continue;
+    }
+    if (IsBlank(c)) {
+      ++i;
+      continue;
+    }
+    if (lLineStart && c == ';') {  // a comment line
+      while (i < pEnd && !IsLineEnd(d[i])) ++i;
+      continue;
+    }
+    lLineStart = false;
+    if (c == '{') {
+      // The block of the last field: its text is read when it is entered.
+      uint32_t lClose = 0;
+      if (!mAsciiIndex || !mAsciiIndex->FindBlock(i, lClose)) {
+        ++i;
+        continue;
+      }
+      if (!mInstances.empty() && mInstances.back().mBlockStart == 0) {
+        mInstances.back().mBlockStart = i + 1;
+        mInstances.back().mBlockEnd = lClose;
+      }
+      i = lClose >= pEnd ? pEnd : lClose + 1;
+      continue;
+    }
+    if (c == '}') break;  // the end of the level
+    if (c == ',' || c == '@') {  // an empty token
+      ++i;
+      continue;
+    }
+    AsciiToken lToken;
+    i = ScanAsciiToken(i, pEnd, lToken);
+    const uint32_t lLength = lToken.mEnd - lToken.mStart;
+    if (lToken.mSeparator == ':') {
+      AddFieldInstance(lToken.mStart, lLength);
+    } else if (lToken.mSeparator != '@' && (lLength > 0 || lToken.mQuoted)) {
+      // A token before an at sign would be a block position: blocks are
+      // known from their braces instead.
+      AddAsciiValue(lToken.mStart, lLength);
+    }
+  }
+  mEnd = i < pEnd ? i : pEnd;
+  Index();
+  return true;
+}
+
+bool KFbxFieldSection::FindBinaryRecord(const unsigned char* pData, uint32_t pSize, bool pSwap,
+                                        uint32_t pStart, const char* pName,
+                                        uint32_t& pBlockStart, uint32_t& pBlockEnd,
+                                        uint32_t& pAfter) {
+  if (!pName || pStart > pSize || pSize - pStart < kFbxRecordHeaderSize) return false;
+  const unsigned char* lHeader = pData + pStart;
+  const uint32_t lEndOffset = KFbxReadU32(lHeader, pSwap);
+  const uint32_t lListLength = KFbxReadU32(lHeader + 8, pSwap);
+  const uint32_t lNameLength = lHeader[12];
+  if (lEndOffset == 0 || lEndOffset > pSize || lEndOffset <= pStart) return false;
+  const uint64_t lNameEnd = uint64_t(pStart) + kFbxRecordHeaderSize + lNameLength;
+  const uint64_t lValuesEnd = lNameEnd + lListLength;
+  if (lValuesEnd >= lEndOffset) return false;  // no nested block (or damaged)
+  if (std::strlen(pName) != lNameLength ||
+      std::memcmp(pName, pData + pStart + kFbxRecordHeaderSize, lNameLength) != 0) {
+    return false;
+  }
+  pBlockStart = static_cast<uint32_t>(lValuesEnd);
+  pBlockEnd = lEndOffset;
+  pAfter = lEndOffset;
+  if (pSize - lEndOffset >= kFbxRecordHeaderSize &&
+      KFbxReadU32(pData + lEndOffset, pSwap) == 0) {
+    pAfter = lEndOffset + static_cast<uint32_t>(kFbxRecordHeaderSize);
+  }
+  return true;
+}
+
+bool KFbxFieldSection::FindAsciiRecord(const unsigned char* pData, uint32_t pSize,
+                                       const KFbxAsciiBlockIndex& pIndex, uint32_t pStart,
+                                       const char* pName, uint32_t& pBlockStart,
+                                       uint32_t& pBlockEnd) {
+  if (!pName) return false;
+  KFbxFieldSection lLevel;
+  lLevel.Setup(pData, pSize, false, false, &pIndex);
+  lLevel.ParseAscii(pStart, pSize);
+  if (lLevel.mInstances.empty()) return false;
+  const KFbxFieldInstance& lFirst = lLevel.mInstances.front();
+  if (lFirst.mBlockStart == 0 || std::strlen(pName) != lFirst.mNameLength ||
+      std::memcmp(pName, pData + lFirst.mNameOffset, lFirst.mNameLength) != 0) {
+    return false;
+  }
+  pBlockStart = lFirst.mBlockStart;
+  pBlockEnd = lFirst.mBlockEnd;
+  return true;
+}
+
+int KFbxFieldSection::CompareNames(uint32_t pInstanceA, uint32_t pInstanceB) const {
+  const KFbxFieldInstance& lA = mInstances[pInstanceA];
+  const KFbxFieldInstance& lB = mInstances[pInstanceB];
+  return CompareNoCase(mData + lA.mNameOffset, lA.mNameLength, mData + lB.mNameOffset,
+                       lB.mNameLength);
+}
+
+void KFbxFieldSection::Index() {
+  const uint32_t lCount = static_cast<uint32_t>(mInstances.size());
+  mOrder.resize(lCount);
+  for (uint32_t i = 0; i < lCount; ++i) mOrder[i] = i;
+  // Ordered by name, and in file order among equal names.
+  std::sort(mOrder.begin(), mOrder.end(), [this](uint32_t pA, uint32_t pB) {
+    const int lCompare = CompareNames(pA, pB);
+    return lCompare != 0 ? lCompare < 0 : pA < pB;
+  });
+  mFields.clear();
+  for (uint32_t i = 0; i < lCount; ++i) {
+    if (i == 0 || CompareNames(mOrder[i - 1], mOrder[i]) != 0) {
+      mFields.push_back(KFbxField{i, 0, 0, nullptr});
+    }
+    ++mFields.back().mCount;
+  }
+}
+
+int KFbxFieldSection::FindField(const char* pName) const {
+  if (!pName) return -1;
+  const unsigned char* lName = reinterpret_cast<const unsigned char*>(pName);
+  const size_t lLength = std::strlen(pName);
+  size_t lLow = 0;
+  size_t lHigh = mFields.size();
+  while (lLow < lHigh) {
+    const size_t lMiddle = (lLow + lHigh) / 2;
+    const KFbxFieldInstance& lFirst = mInstances[mOrder[mFields[lMiddle].mFirst]];
+    const int lCompare =
+        CompareNoCase(mData + lFirst.mNameOffset, lFirst.mNameLength, lName, lLength);
+    if (lCompare == 0) return static_cast<int>(lMiddle);
+    if (lCompare < 0) {
+      lLow = lMiddle + 1;
+    } else {
+      lHigh = lMiddle;
+    }
+  }
+  return -1;
+}
+
+const char* KFbxFieldSection::GetFieldName(int pIndex) {
+  if (pIndex < 0 || pIndex >= GetFieldCount()) return "";
+  KFbxField& lField = mFields[static_cast<size_t>(pIndex)];
+  if (!lField.mNameText) {
+    const KFbxFieldInstance& lFirst = mInstances[mOrder[lField.mFirst]];
+    lField.mNameText = mText.Copy(mData + lFirst.mNameOffset, lFirst.mNameLength);
+    if (!lField.mNameText) return "";
+  }
+  return lField.mNameText;
+}
+
+KFbxFieldInstance* KFbxFieldSection::Selected() {
+  if (mSelectedField < 0 || mSelectedField >= GetFieldCount()) return nullptr;
+  KFbxField& lField = mFields[static_cast<size_t>(mSelectedField)];
+  if (mSelectedInstance >= lField.mCount) return nullptr;
+  return &GetInstance(lField, mSelectedInstance);
+}
+
+void KFbxFieldSection::Rewind() {
+  for (KFbxField& lField : mFields) lField.mCursor = 0;
+  for (KFbxFieldInstance& lInstance : mInstances) lInstance.mValueCursor = 0;
+  mSelectedField = -1;
+}
+
+}  // namespace zevude_2006_11_1

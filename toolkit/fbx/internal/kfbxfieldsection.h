@@ -1,0 +1,209 @@
+#ifndef ZEVUDE_FBX_INTERNAL_KFBXFIELDSECTION_H
+#define ZEVUDE_FBX_INTERNAL_KFBXFIELDSECTION_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/base/ktime.h"
+
+namespace zevude_2006_11_1 {
+
+class KFbxFieldSection;
+
+// The blocks of an ASCII file: for every "{" that opens a block (outside
+// quoted texts and comment lines), the position after it and the position
+// of its matching "}" (the end of the text when it has none). Built once per
+// loaded file by one pass over the text.
+class KFbxAsciiBlockIndex {
+ public:
+  void Build(const unsigned char* pText, uint32_t pSize);
+  // The block whose "{" stands at pBracePosition: its closing position
+  // through pClose. False when no block opens there.
+  bool FindBlock(uint32_t pBracePosition, uint32_t& pClose) const;
+  // The position of the first "}" without a matching "{", or the end of the
+  // text.
+  uint32_t GetTopEnd() const { return mTopEnd; }
+
+ private:
+  std::vector<uint32_t> mOpen;   // position of each "{", ascending
+  std::vector<uint32_t> mClose;  // position of its "}"
+  uint32_t mTopEnd = 0;
+};
+
+// NUL-terminated copies of texts read from a level, kept until the level is
+// built again. Chunks are kept for reuse, so reading a file allocates only
+// while the largest level's texts grow.
+class KFbxTextArena {
+ public:
+  // A copy of pLength bytes of pText followed by a NUL; null when memory
+  // runs out.
+  char* Copy(const unsigned char* pText, size_t pLength);
+  // Room for pLength bytes and a NUL (not filled); null when memory runs out.
+  char* Allocate(size_t pLength);
+  // Forgets every text (the chunks stay).
+  void Clear();
+
+ private:
+  std::vector<std::unique_ptr<char[]>> mChunks;
+  std::vector<size_t> mSizes;
+  size_t mChunk = 0;
+  size_t mUsed = 0;
+};
+
+// One value of a level: binary: the payload offset, its letter and, for 'S'
+// and 'R', the byte count after the length; ASCII: the token's offset and
+// length, letter 'S'.
+struct KFbxValueRef {
+  uint32_t mOffset;
+  uint32_t mLength;
+  char mLetter;
+};
+
+// One field of a level: its name (a view into the loaded file), its values
+// (a range of the level's value table), the position of its nested block
+// (0 when it has none) and the value cursor.
+struct KFbxFieldInstance {
+  uint32_t mNameOffset;
+  uint32_t mNameLength;
+  uint32_t mFirstValue;
+  uint32_t mValueCount;
+  uint32_t mBlockStart;
+  uint32_t mBlockEnd;
+  uint32_t mValueCursor;
+
+  // The letter of the value at the cursor, 'S' past the last one.
+  char GetValueType(const KFbxFieldSection& pLevel) const;
+  // Each getter takes the value at the cursor and advances the cursor
+  // (unless every value is read); the rules are those of KFbxFieldFile.
+  char GetChar(const KFbxFieldSection& pLevel);
+  int GetInt(const KFbxFieldSection& pLevel);
+  kLongLong GetLongLong(const KFbxFieldSection& pLevel);
+  float GetFloat(const KFbxFieldSection& pLevel);
+  double GetDouble(const KFbxFieldSection& pLevel);
+  // A NUL-terminated copy in the level's text arena ("" when no text).
+  const char* GetString(KFbxFieldSection& pLevel);
+  // The bytes of an 'R' or 'S' value inside the loaded file.
+  const unsigned char* GetRaw(const KFbxFieldSection& pLevel, uint32_t& pByteCount);
+
+ private:
+  const KFbxValueRef* Next(const KFbxFieldSection& pLevel);
+};
+
+// All instances of one name in a level, in file order (a range of the
+// level's sorted instance table), and the read cursor: the instance the next
+// FieldReadBegin selects.
+struct KFbxField {
+  uint32_t mFirst;
+  uint32_t mCount;
+  uint32_t mCursor;
+  // The NUL-terminated name in the text arena, made when first asked.
+  const char* mNameText;
+};
+
+// One level of the read tree: the fields of a block (or of a section's top
+// level) indexed by name.
+class KFbxFieldSection {
+ public:
+  // Works on the loaded file pData of pSize bytes, whose numbers are
+  // byte-reversed when pSwap is set.
+  void Setup(const unsigned char* pData, uint32_t pSize, bool pBinary, bool pSwap,
+             const KFbxAsciiBlockIndex* pIndex);
+
+  // Parses the level's records from pStart up to its null record, none
+  // reaching past pEnd. False when a record is damaged: an EndOffset of a
+  // record at or below the previous one or past pEnd, a name or value list
+  // past its record, values not filling their list or more or fewer of them
+  // than counted, an unknown letter, or no null record before pEnd.
+  bool ParseBinary(uint32_t pStart, uint32_t pEnd);
+  // Parses the ASCII text from pStart to pEnd; never fails.
+  bool ParseAscii(uint32_t pStart, uint32_t pEnd);
+  // ParseBinary or ParseAscii by the level's mode.
+  bool Parse(uint32_t pStart, uint32_t pEnd);
+
+  // Binary: when the record at pStart is named pName (exact comparison) and
+  // has a nested block, that block's range and the position after the
+  // record (after the null record that follows it, if one does). False
+  // otherwise.
+  static bool FindBinaryRecord(const unsigned char* pData, uint32_t pSize, bool pSwap,
+                               uint32_t pStart, const char* pName, uint32_t& pBlockStart,
+                               uint32_t& pBlockEnd, uint32_t& pAfter);
+  // ASCII: when the first field from pStart is named pName (exact
+  // comparison) and has a block, the block's range. False otherwise.
+  static bool FindAsciiRecord(const unsigned char* pData, uint32_t pSize,
+                              const KFbxAsciiBlockIndex& pIndex, uint32_t pStart,
+                              const char* pName, uint32_t& pBlockStart, uint32_t& pBlockEnd);
+
+  // Index of the field named pName (without regard to case), -1 when absent.
+  int FindField(const char* pName) const;
+  int GetFieldCount() const { return static_cast<int>(mFields.size()); }
+  KFbxField& GetField(int pIndex) { return mFields[static_cast<size_t>(pIndex)]; }
+  const char* GetFieldName(int pIndex);
+  KFbxFieldInstance& GetInstance(const KFbxField& pField, uint32_t pIndex) {
+    return mInstances[mOrder[pField.mFirst + pIndex]];
+  }
+
+  // Selection: the field and the instance (index within the field).
+  int mSelectedField = -1;
+  uint32_t mSelectedInstance = 0;
+  KFbxFieldInstance* Selected();
+  void Deselect() { mSelectedField = -1; }
+  // Every field back to its first instance, nothing selected, every value
+  // cursor at 0.
+  void Rewind();
+
+  // Where the level ended: binary after its null record, ASCII its end.
+  uint32_t GetEnd() const { return mEnd; }
+  bool IsBinary() const { return mBinary; }
+
+  const unsigned char* mData = nullptr;
+  uint32_t mSize = 0;
+  bool mBinary = true;
+  bool mSwap = false;
+  std::vector<KFbxValueRef> mValues;
+  KFbxTextArena mText;
+
+ private:
+  // A token of ASCII text: its bytes, whether it was quoted, and the
+  // character that ended it (':' names a field, ',' or ' ' ends a value,
+  // '@' a block position).
+  struct AsciiToken {
+    uint32_t mStart;
+    uint32_t mEnd;
+    bool mQuoted;
+    unsigned char mSeparator;
+  };
+  // Scans the token at pPosition (not white space, a comma, an at sign or a
+  // brace) and its separator; the position after them.
+  uint32_t ScanAsciiToken(uint32_t pPosition, uint32_t pEnd, AsciiToken& pToken);
+  // Whether, from the white space at pPosition, a colon comes before the end
+  // of the line, a quote, a comma, an at sign or a brace; where, through
+  // pColon.
+  bool FindNameColon(uint32_t pPosition, uint32_t pEnd, uint32_t& pColon);
+  void Clear();
+  // Appends a new instance named by the bytes at pNameOffset.
+  KFbxFieldInstance& AddFieldInstance(uint32_t pNameOffset, uint32_t pNameLength);
+  // Walks the value list [pStart, pEnd) of an instance; false on an unknown
+  // letter or a value past the list.
+  bool SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pStart, uint32_t pEnd,
+                       uint32_t pCount);
+  void AddAsciiValue(uint32_t pOffset, uint32_t pLength);
+  // Groups the instances by name.
+  void Index();
+  int CompareNames(uint32_t pInstanceA, uint32_t pInstanceB) const;
+
+  const KFbxAsciiBlockIndex* mAsciiIndex = nullptr;
+  std::vector<KFbxFieldInstance> mInstances;
+  std::vector<uint32_t> mOrder;
+  std::vector<KFbxField> mFields;
+  uint32_t mEnd = 0;
+  uint32_t mNoColonUntil = 0;
+};
+
+// Reads an unsigned 32-bit number at pData, byte-reversed when pSwap is set.
+uint32_t KFbxReadU32(const unsigned char* pData, bool pSwap);
+
+}  // namespace zevude_2006_11_1
+
+#endif

@@ -1,0 +1,380 @@
+#ifndef ZEVUDE_FBX_KFBXFIELDFILE_H
+#define ZEVUDE_FBX_KFBXFIELDFILE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/base/kerror.h"
+#include "core/base/kstring.h"
+#include "core/files/kchainedfile.h"
+#include "core/model/kfbxfieldinterface.h"
+
+namespace zevude_2006_11_1 {
+
+class KFbxFieldSection;
+class KFbxAsciiBlockIndex;
+
+// Splits a file version number N (major * 1000 + minor * 100 + revision) into
+// N / 1000, (N % 1000) / 100 and N % 100.
+void SplitFileVersion(int pVersion, int& pMajor, int& pMinor, int& pRevision);
+
+// The FBX field file: named fields with typed values in nested blocks, in a
+// binary file (records, see kfbxconstants.h) or an ASCII file (one line per
+// field), written strictly in sequence and read block by block.
+//
+// Writing goes through the current file layer (GetCurrentFile) at its
+// position. Reading works on one copy of the whole file in memory
+// (LoadReadBuffer): the fields of a block are indexed when the block is
+// entered, names and values stay views into that copy until a value is asked
+// for, and nothing read from the file sizes an allocation.
+//
+// Besides the field operations of KFbx, this class offers the pieces the
+// project operations (open, create, sections) are built from: the file
+// layers, the flags, the section lists, the binary header and footer, the
+// ASCII header line and the read tree.
+class KFbxFieldFile : public KFbx {
+ public:
+  // Error ids (GetLastErrorID), in the order of the message table.
+  enum EError {
+    eFileCorrupted = 0,         // "File is corrupted"
+    eVersionNotSupportedYet,    // "File version is not supported yet"
+    eVersionNotSupportedAnymore,
+    eFileNotOpened,
+    eFileNotCreated,
+    eDirectoryNotCreated,
+    eCrcCheckFailed,
+    eSectionDoesNotExist,
+    eOperationCanceled,
+    eCountError,
+    eInvalidData,               // "Invalid data"
+    eNoSpaceLeft,               // "No space left on device"
+    eReadError,
+    eErrorCount
+  };
+
+  // Version 6100, no file, no section, no error.
+  KFbxFieldFile();
+  // Close(null, null) first: a section being written is ended.
+  ~KFbxFieldFile() override;
+
+  KFbxFieldFile(const KFbxFieldFile&) = delete;
+  KFbxFieldFile& operator=(const KFbxFieldFile&) = delete;
+
+  // Writing (KFbx) ---------------------------------------------------------
+  //
+  // Every write does nothing while an error is recorded or when the current
+  // layer is not open, and records error 11 "No space left on device" when
+  // the layer reports a failed transfer.
+
+  // Opens a field. A field still open records error 10 "Begin Field error
+  // last field not closed" (the new field is opened all the same). Binary:
+  // a name that starts with '"' is stored without its quotes; a name of 256
+  // bytes or more (or null) records error 10 and writes nothing. ASCII: the
+  // indentation of the depth, the name (put in quotes when it holds any of
+  // "@:;, \t\n\r{}") and ": ".
+  void FieldWriteBegin(const char* pFieldName) override;
+  // Closes the open field (ASCII: the line end).
+  void FieldWriteEnd() override;
+  // Opens the nested block of the open field (without one: error 10 "Write
+  // field error : Field not opened", the block is opened all the same).
+  void FieldWriteBlockBegin() override;
+  // Closes the innermost block (binary: a null record; ASCII: "}" on its own
+  // line); nothing at the top level.
+  void FieldWriteBlockEnd() override;
+  // One value. Without an open field: error 10 "Write field error : Field
+  // not opened", the value is written all the same.
+  void FieldWriteChar(char pValue) override;
+  void FieldWriteInt(int pValue) override;
+  void FieldWriteLongLong(kLongLong pValue) override;
+  void FieldWriteFloat(float pValue) override;
+  void FieldWriteDouble(double pValue) override;
+  // A text; a null text records error 10 "Write field error : NULL value"
+  // and writes nothing. Binary: a text holding "::" is stored with its two
+  // halves exchanged (name part, 0x00, 0x01, class part).
+  void FieldWriteString(const char* pValue) override;
+  // 'L' ticks when the current section's version (the file's version when
+  // none is current) is 2001 or more, else 'D' seconds.
+  void FieldWriteTime(KTime pTime) override;
+  void FieldWriteRaw(const void* pBytes, int pByteCount) override;
+  bool FieldWriteRawHeader(int pByteCount) override;
+  bool FieldWriteRawData(const void* pBytes, int pByteCount) override;
+  // ASCII only; a file that is not open records error 3 "File not opened".
+  void WriteComment(const char* pText) override;
+
+  // Reading (KFbx) ---------------------------------------------------------
+  //
+  // Without a read tree every selection fails and every read gives its
+  // neutral value.
+
+  bool FieldReadBegin(const char* pFieldName) override;
+  bool FieldReadBeginInstance(const char* pFieldName, int pInstance) override;
+  bool FieldReadBeginIndex(int pFieldIndex, int pInstance) override;
+  void FieldReadEnd() override;
+  void FieldReadResetPosition() override;
+  int FieldGetCount() override;
+  const char* FieldGetName(int pIndex) override;
+  int FieldGetInstanceCount(const char* pFieldName) override;
+  bool FieldReadIsBlock() override;
+  // A block that does not parse records error 0 "File is corrupted".
+  bool FieldReadBlockBegin() override;
+  void FieldReadBlockEnd() override;
+
+  int FieldReadGetCount() override;
+  int FieldReadGetRemain() override;
+  char FieldReadGetType() override;
+  // Binary values convert by their letter: a char read of anything but 'C'
+  // is 0; int reads take 'C' as its byte, 'I' and 'L' (saturated), 'F' and
+  // 'D' truncated (NaN 0, saturated); float and double reads take 'F' and
+  // 'D', other letters 0; a text read of anything but 'S' is "". ASCII
+  // values are texts converted as atoi and atof would in the "C" locale;
+  // doubles (floats) too small for a normal number read as 0.
+  char FieldReadChar() override;
+  int FieldReadInt() override;
+  kLongLong FieldReadLongLong() override;
+  float FieldReadFloat() override;
+  double FieldReadDouble() override;
+  const char* FieldReadString() override;
+  // 'R' or 'S' values of binary files; no data otherwise.
+  const void* FieldReadRaw(int& pByteCount) override;
+  // Binary: 'L' as ticks, any other letter as seconds. ASCII: ticks when the
+  // current section's version is 2001 or more, else seconds.
+  KTime FieldReadTime() override;
+
+  char FieldReadChar(const char* pFieldName, char pDefault) override;
+  int FieldReadInt(const char* pFieldName, int pDefault) override;
+  kLongLong FieldReadLongLong(const char* pFieldName, kLongLong pDefault) override;
+  double FieldReadDouble(const char* pFieldName, double pDefault) override;
+  const char* FieldReadString(const char* pFieldName, const char* pDefault) override;
+  using KFbx::FieldReadDoubleArray;
+  void FieldReadDoubleArray(const char* pFieldName, double* pValues, const double* pDefaults,
+                            int pCount) override;
+  KTime FieldReadTime(const char* pFieldName) override;
+  void FieldReadTimeSpan(const char* pFieldName, KTime& pStart, KTime& pStop) override;
+
+  // Errors, versions and paths ---------------------------------------------
+
+  int GetLastErrorID() override;
+  const char* GetLastErrorString() override;
+  KErrorState* GetErrorState() override;
+  int GetVersionNumber(int pSectionIndex) override;
+  int GetExtensionSectionCount() override;
+  // The path of pFileName relative to the folder of the file.
+  KString GetRelativePath(const char* pFileName);
+  // pFileName joined to the folder of the file (an absolute name unchanged).
+  KString GetJoinedPath(const char* pFileName);
+
+  // State ------------------------------------------------------------------
+
+  // Closes and deletes every file layer, puts a new closed base layer in
+  // their place and clears the state: version 6100, open mode 0, flags,
+  // names, sections, the read tree and the writer. The error is kept.
+  void Reset();
+
+  // The base layer (owned; opened by the caller) and the current layer
+  // (the base layer or a layer put on it).
+  // Both hand out the layer only after every byte written so far has reached
+  // it.
+  KChainedFile* GetBaseFile();
+  KChainedFile* GetCurrentFile();
+  // Makes pLayer (not null), which must own the current layer as its next
+  // one, the current layer; the field file owns it from now on.
+  void PushFileLayer(KChainedFile* pLayer);
+
+  int GetVersion() const { return mVersion; }
+  void SetVersion(int pVersion) { mVersion = pVersion; }
+  // 0 opened for reading, 1 created, 2 opened for reading and updating.
+  int GetOpenMode() const { return mOpenMode; }
+  void SetOpenMode(int pMode) { mOpenMode = pMode; }
+  bool IsBinary() const { return mBinary; }
+  void SetBinary(bool pBinary) { mBinary = pBinary; }
+  bool IsByteOrderReversed() const { return mSwap; }
+  void SetByteOrderReversed(bool pReversed) { mSwap = pReversed; }
+  bool IsEnciphered() const { return mEnciphered; }
+  void SetEnciphered(bool pEnciphered) { mEnciphered = pEnciphered; }
+  bool IsVersion2000OrLater() const { return mVersion2000; }
+  void SetVersion2000OrLater(bool pLater) { mVersion2000 = pLater; }
+  // Set while a new file or section is being written.
+  bool IsWriting() const { return mWriting; }
+  void SetWriting(bool pWriting) { mWriting = pWriting; }
+  // The folder of the file, for GetRelativePath and GetJoinedPath.
+  const KString& GetFolder() const { return mFolder; }
+  void SetFolder(const char* pFolder) { mFolder = pFolder ? pFolder : ""; }
+
+  // Sections ---------------------------------------------------------------
+
+  // Appends a section {start, version}; its index.
+  int AppendSection(long pStart, int pVersion);
+  // Inserts a section at pIndex (clamped to the list).
+  void InsertSection(int pIndex, long pStart, int pVersion);
+  // Removes the sections from pIndex on.
+  void TruncateSections(int pIndex);
+  void ClearSections();
+  // One section {current position, file version} (ASCII files).
+  void SetSingleSection();
+  int GetSectionCount() const { return static_cast<int>(mSectionStarts.size()); }
+  // Start of section pIndex, -1 out of range.
+  long GetSectionStart(int pIndex) const;
+  void SetSectionVersion(int pIndex, int pVersion);
+  // The section being read or written, -1 when none.
+  int GetCurrentSection() const { return mCurrentSection; }
+  void SetCurrentSection(int pIndex) { mCurrentSection = pIndex; }
+
+  // Binary layer -----------------------------------------------------------
+
+  // The 27-byte header with byte-order flag 0 and the file version (3000 for
+  // versions below 6000). False on a failed write (error 11).
+  bool WriteBinaryHeader();
+  // Reads the header at the current position. On a match (magic compared
+  // without regard to case) keeps the byte-order flag and the version and
+  // stays after the header; otherwise returns to where it was and gives
+  // false. Does not set the binary flag.
+  bool ReadBinaryHeader();
+  // Starts writing a section at the current position: a new section entry
+  // {position, file version} becomes current, the writer starts at depth 0
+  // and the writing flag is set.
+  void BeginSection();
+  // A null record at the current depth, closing the list of the current
+  // block or of the top level (the record before it gets its EndOffset).
+  void WriteNullRecord();
+  // Ends the section being written: the null record of the top level, the
+  // 16 bytes of pFooterCode when given, then the footer (WriteFooter with the
+  // section's start, 0 for section 0, and its version). ASCII files get
+  // nothing. Afterwards no section is current and the writing flag is clear.
+  bool WriteSectionEnd(const uint8_t* pFooterCode);
+  // Fill bytes to the next multiple of 16 (1 to 16), the 128-byte block
+  // with the section length (the distance from pSectionStart to the block,
+  // 0 when pSectionStart is 0 or not below the current position) and
+  // pSectionVersion, then the signature. False on a failed write.
+  bool WriteFooter(long pSectionStart, int pSectionVersion);
+  // Reads the footer that ends at pEndPosition. True when its signature
+  // matches: pSectionStart is the block position minus the section length
+  // (0 for a length of 0) and pSectionVersion the version. False when there
+  // is no footer there (or it would start before the file). The position
+  // returns to pEndPosition in every case.
+  bool ReadFooter(long pEndPosition, long& pSectionStart, int& pSectionVersion);
+
+  // ASCII layer ------------------------------------------------------------
+
+  // The header comment: "; FBX major.minor.revision project file", a line of
+  // "; " and 52 '-', an empty line.
+  void WriteAsciiHeader();
+  // Whether the first line at the current position is a header line; on
+  // success the file version is set. The position does not move.
+  bool ReadAsciiHeader();
+
+  // Read tree --------------------------------------------------------------
+
+  // Copies the whole file into memory: bytes below pEncipheredStart from the
+  // base layer, the rest through the current layer (pEncipheredStart < 0:
+  // everything through the current layer); what a layer cannot read (a last
+  // block cut short) is left out. False, with error 12 "Read error", when the
+  // file cannot be read or is 4 GB or larger.
+  bool LoadReadBuffer(long pEncipheredStart = -1);
+  // Builds the top level of a section starting at pStart from the buffer
+  // loaded: binary records up to the null record, or ASCII text up to an
+  // unmatched "}" or the end. The section tree replaces any other; the
+  // current section (whose version decides how ASCII times read) is the
+  // caller's to set. False, with error 0 "File is corrupted", when the level
+  // does not parse.
+  bool OpenReadTree(long pStart);
+  // Back to the top level with every cursor rewound.
+  void RewindReadTree();
+  // Frees the read tree (the loaded buffer stays): no section is current,
+  // the writing flag and the writer are cleared.
+  void ReleaseReadTree();
+  // Whether a read tree exists.
+  bool HasReadTree() const { return mLevelCount > 0; }
+  // Binary: the position after the top level's null record; ASCII: the end
+  // of the top level's text. 0 without a read tree.
+  long GetReadTreeEnd() const;
+  // The loaded bytes (null when none) and their number.
+  const unsigned char* GetReadBuffer() const;
+  size_t GetReadBufferSize() const;
+  // Frees the loaded bytes and the levels read from them.
+  void ReleaseReadBuffer();
+
+  // Memory files -----------------------------------------------------------
+
+  // Reset, then writes a new file on pBuffer of pSize bytes (allocated with
+  // KMalloc; the file grows it with KRealloc): open mode 1, the header
+  // (binary or ASCII) and section 0 started. False (error 4 "File not
+  // created") for a null buffer.
+  bool OpenInMemory(void* pBuffer, size_t pSize, bool pBinary);
+  // Ends the section being written (WriteSectionEnd without a footer code),
+  // hands the memory buffer and its allocated size to pBuffer and pSize when
+  // both are given, closes the layers and resets. Always true.
+  bool Close(void** pBuffer, size_t* pSize);
+
+ private:
+  struct RecordEntry {
+    long mStart = 0;
+    uint32_t mEndOffset = 0;
+    uint32_t mValueCount = 0;
+    uint32_t mValueListLength = 0;
+  };
+
+  // Writing helpers. Bytes written collect in mOut (from file position
+  // mOutStart) and reach the current layer in large pieces; a record header
+  // still in mOut is patched there.
+  bool CanWrite();
+  void WriteBytes(const void* pBytes, size_t pCount);
+  void FlushWrites();
+  long WriterTell();
+  void PatchRecordHeader(int pDepth);
+  RecordEntry& Entry(int pDepth);
+  // Records "Field not opened" when no field is open.
+  void BeginValue();
+  void WriteBinaryValue(char pLetter, const void* pPayload, uint32_t pSize);
+  void EndBinaryValue(uint32_t pListBytes);
+  void WriteAsciiValue(const char* pText, size_t pLength, bool pQuoted);
+  // The writer at depth 0 with no field open.
+  void ResetWriter();
+  void WriteSpaces(size_t pCount);
+  void WriteIndentation(int pDepth);
+  int TimeVersion() const;
+
+  // Reading helpers.
+  KFbxFieldSection* CurrentLevel();
+  KFbxFieldSection* LevelAt(int pDepth);
+  bool BuildLevel(KFbxFieldSection& pLevel, uint32_t pStart, uint32_t pEnd);
+
+  KErrorState mError;
+  int mVersion;
+  int mOpenMode;
+  KChainedFile* mBaseFile;
+  KChainedFile* mCurrentFile;
+  bool mVersion2000;
+  bool mBinary;
+  bool mSwap;
+  bool mEnciphered;
+  bool mWriting;
+  KString mFolder;
+
+  std::vector<long> mSectionStarts;
+  std::vector<int> mSectionVersions;
+  int mCurrentSection;
+
+  // Writer: the value counter of the open field (0: none), the depth, the
+  // open-record table (binary), the wrap indentation and column (ASCII).
+  int mValueCounter;
+  int mDepth;
+  std::vector<RecordEntry> mRecords;
+  int mWrapIndent;
+  int mColumn;
+  std::vector<unsigned char> mOut;
+  long mOutStart;
+
+  // Reader: the loaded file, the block index of ASCII files, the levels of
+  // the tree (index 0 the top level; reused as blocks are entered again).
+  unsigned char* mReadBuffer;
+  size_t mReadSize;
+  std::unique_ptr<KFbxAsciiBlockIndex> mAsciiIndex;
+  std::vector<std::unique_ptr<KFbxFieldSection>> mLevels;
+  int mLevelCount;
+};
+
+}  // namespace zevude_2006_11_1
+
+#endif
