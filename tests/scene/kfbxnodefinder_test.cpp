@@ -89,6 +89,33 @@ TEST_F(NodeFinderTest, SecondWalkWithoutResetMeetsTheNodesSeenBefore) {
   lRoot->Destroy(true);
 }
 
+TEST_F(NodeFinderTest, NamesChangedBetweenWalksCount) {
+  KFbxNode* lRoot = Node("root", nullptr);
+  KFbxNode* lA = Node("A", lRoot);
+  KFbxNode* lB = Node("B", lRoot);
+  KFbxNodeFinderDuplicateName lFinder(nullptr);
+  EXPECT_EQ(lFinder.Find(lRoot).GetCount(), 0);
+  lB->SetName("A");
+  lFinder.ClearResults();
+  KTypedArray<KFbxNode*>& lResults = lFinder.Find(lRoot);
+  ASSERT_EQ(lResults.GetCount(), 2);
+  EXPECT_EQ(lResults.GetAt(0), lA);
+  EXPECT_EQ(lResults.GetAt(1), lB);
+  lRoot->Destroy(true);
+}
+
+TEST_F(NodeFinderTest, ManyNamesEachRepeated) {
+  KFbxNode* lRoot = Node("root", nullptr);
+  const int kNodes = 600;
+  const int kNames = 150;
+  for (int i = 0; i < kNodes; ++i) Node(("n" + std::to_string(i % kNames)).c_str(), lRoot);
+  KFbxNodeFinderDuplicateName lFinder(nullptr);
+  KTypedArray<KFbxNode*>& lResults = lFinder.Find(lRoot);
+  ASSERT_EQ(lResults.GetCount(), kNodes - kNames);
+  EXPECT_EQ(lResults.GetAt(0), lRoot->GetChild(kNames));
+  lRoot->Destroy(true);
+}
+
 TEST_F(NodeFinderTest, NodeCheckOffFindsNothing) {
   KFbxNode* lRoot = Node("A", nullptr);
   Node("A", lRoot);

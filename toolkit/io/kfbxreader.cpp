@@ -1,8 +1,7 @@
 #include "io/kfbxreader.h"
 
-#include <cstring>
-
 #include "core/base/kitemarray.h"
+#include "core/base/ksortedmap.h"
 #include "scene/kfbxnode.h"
 #include "scene/kfbxnodefinder.h"
 
@@ -51,13 +50,12 @@ bool KFbxReader::CheckDuplicateNodeNames(KFbxNode* pRootNode, KString& pMessage)
   const KTypedArray<KFbxNode*>& lResults = lFinder.GetResults();
   if (lResults.GetCount() == 0) return true;
   // Each clashing name once, at its first place among the results.
+  KSortedStringMap lListed(16);
+  lListed.SetCaseSensitive(true);
   for (int i = 0; i < lResults.GetCount(); ++i) {
     const char* lName = lResults.GetAt(i)->GetName();
-    bool lListed = false;
-    for (int j = 0; j < i && !lListed; ++j) {
-      lListed = std::strcmp(lResults.GetAt(j)->GetName(), lName) == 0;
-    }
-    if (lListed) continue;
+    if (lListed.Find(lName) != 0) continue;
+    lListed.Add(lName, 1);
     pMessage += "\n    ";
     pMessage += lName;
   }

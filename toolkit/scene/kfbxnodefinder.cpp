@@ -39,7 +39,12 @@ void KFbxNodeFinder::Walk(KFbxNode* pNode) {
 }
 
 KFbxNodeFinderDuplicateName::KFbxNodeFinderDuplicateName(KFbxScene* pScene)
-    : mCheckFlags{true, false, false, false, true}, mScene(pScene) {}
+    : mCheckFlags{true, false, false, false, true},
+      mScene(pScene),
+      mSeenNodeSet(16),
+      mSeenNodeNames(16) {
+  mSeenNodeNames.SetCaseSensitive(true);
+}
 
 KFbxNodeFinderDuplicateName::~KFbxNodeFinderDuplicateName() = default;
 
@@ -60,23 +65,53 @@ void KFbxNodeFinderDuplicateName::Reset() {
   mClashingTextures.Clear();
   mSeenVideos.Clear();
   mClashingVideos.Clear();
+  mSeenNodeSet.Clear();
+  mSeenNodeNames.Clear();
   ClearResults();
 }
 
+void KFbxNodeFinderDuplicateName::IndexSeenNodes() {
+  mSeenNodeSet.Clear();
+  mSeenNodeNames.Clear();
+  for (int i = 0; i < mSeenNodes.GetCount(); ++i) IndexNode(mSeenNodes.GetAt(i));
+}
+
+bool KFbxNodeFinderDuplicateName::IndexNode(KFbxNode* pNode) {
+  if (mSeenNodeSet.Find(reinterpret_cast<uintptr_t>(pNode))) return false;
+  mSeenNodeSet.Add(reinterpret_cast<uintptr_t>(pNode), 1);
+  int lIndex = -1;
+  mSeenNodeNames.Find(pNode->GetName(), &lIndex);
+  if (lIndex >= 0) {
+    ++*mSeenNodeNames.GetValueRefAt(lIndex);
+  } else {
+    mSeenNodeNames.Add(pNode->GetName(), 1);
+  }
+  return true;
+}
+
+void KFbxNodeFinderDuplicateName::AddSeenNode(KFbxNode* pNode) {
+  if (IndexNode(pNode)) mSeenNodes.Add(pNode);
+}
+
 bool KFbxNodeFinderDuplicateName::CheckNodeName(KFbxNode* pNode) {
+  // A walk starts at the start node: the seen nodes may have been renamed
+  // since the last walk, so their index is rebuilt from their current names.
+  if (pNode == GetStartNode()) IndexSeenNodes();
   if (!mCheckFlags[eCHECK_NODE_NAME]) {
-    mSeenNodes.Add(pNode);
+    AddSeenNode(pNode);
     return false;
   }
   const char* lName = pNode->GetName();
   bool lClash = false;
   if (mScene && mScene->GetRootNode()) lClash = HasOtherDescendantNamed(mScene->GetRootNode(), pNode, lName);
-  for (int i = 0; !lClash && i < mSeenNodes.GetCount(); ++i) {
-    KFbxNode* lSeen = mSeenNodes.GetAt(i);
-    lClash = lSeen != pNode && std::strcmp(lSeen->GetName(), lName) == 0;
+  if (!lClash) {
+    // Seen nodes of that name, the node itself not counted.
+    uintptr_t lCount = mSeenNodeNames.Find(lName);
+    if (lCount > 0 && mSeenNodeSet.Find(reinterpret_cast<uintptr_t>(pNode))) --lCount;
+    lClash = lCount > 0;
   }
   if (lClash) mClashingNodes.Add(pNode);
-  if (mSeenNodes.Find(-1, pNode) < 0) mSeenNodes.Add(pNode);
+  AddSeenNode(pNode);
   return lClash;
 }
 

@@ -2,6 +2,7 @@
 #define ZEVUDE_SCENE_KFBXNODEFINDER_H
 
 #include "core/base/kitemarray.h"
+#include "core/base/ksortedmap.h"
 
 namespace zevude_2006_11_1 {
 
@@ -92,6 +93,14 @@ class KFbxNodeFinderDuplicateName : public KFbxNodeFinder {
   bool CheckVideoElement(KFbxLayerElementTexture* pElement);
 
  private:
+  // Rebuilds the index of the seen nodes from their current names.
+  void IndexSeenNodes();
+  // Counts pNode under its current name unless it is counted already;
+  // whether it was new.
+  bool IndexNode(KFbxNode* pNode);
+  // Appends pNode to the seen nodes and the index unless it is there.
+  void AddSeenNode(KFbxNode* pNode);
+
   bool mCheckFlags[eCHECK_FLAG_COUNT];
   KTypedArray<KFbxNode*> mSeenNodes;
   KTypedArray<KFbxNode*> mClashingNodes;
@@ -102,6 +111,10 @@ class KFbxNodeFinderDuplicateName : public KFbxNodeFinder {
   KTypedArray<KFbxVideo*> mSeenVideos;
   KTypedArray<KFbxVideo*> mClashingVideos;
   KFbxScene* mScene;
+  // The seen nodes (each once) and, by name, how many of them bear it, so
+  // that a walk compares each node in logarithmic time.
+  KSortedPointerMap mSeenNodeSet;
+  KSortedStringMap mSeenNodeNames;
 };
 
 }  // namespace zevude_2006_11_1
