@@ -6,7 +6,7 @@
 #include "core/model/kfbxclassregistry.h"
 #include "geometry/kgeometryregistration.h"
 #include "io/kioregistration.h"
-#include "scene/ksceneregistration.h"
+#include "scene/document/ksceneregistration.h"
 
 namespace zevude_2006_11_1 {
 

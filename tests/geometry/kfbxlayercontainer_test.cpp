@@ -4,10 +4,10 @@
 
 #include "geometry/mesh/kfbxmesh.h"
 #include "geometrytest.h"
-#include "scene/kfbxnode.h"
-#include "scene/kfbxsurfacelambert.h"
-#include "scene/kfbxsurfacephong.h"
-#include "scene/kfbxtexture.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
 
 using namespace zevude_2006_11_1;
 

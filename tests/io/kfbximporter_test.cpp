@@ -14,9 +14,9 @@
 #include "io/kfbxstreamoptionsfbx.h"
 #include "io/kfbxwriter.h"
 #include "io_test_util.h"
-#include "scene/kfbxscene.h"
-#include "scene/kfbxsceneinfo.h"
-#include "scene/kfbxtakeinfo.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxsceneinfo.h"
+#include "scene/document/kfbxtakeinfo.h"
 
 namespace zevude_2006_11_1 {
 namespace {

@@ -3,8 +3,8 @@
 #include "io/kfbxreader.h"
 #include "io/kfbxwriter.h"
 #include "io_test_util.h"
-#include "scene/kfbxnode.h"
-#include "scene/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/document/kfbxscene.h"
 
 namespace zevude_2006_11_1 {
 namespace {

@@ -8,7 +8,7 @@
 #include "io/kfbxstreamoptionsfbx.h"
 #include "io/kfbxstreamoptionsformats.h"
 #include "io_test_util.h"
-#include "scene/kfbxtakeinfo.h"
+#include "scene/document/kfbxtakeinfo.h"
 
 namespace zevude_2006_11_1 {
 namespace {

@@ -1,8 +1,8 @@
-#include "scene/kfbxaxissystem.h"
+#include "scene/document/kfbxaxissystem.h"
 
 #include <gtest/gtest.h>
 
-#include "scene/kfbxglobalsettings.h"
+#include "scene/document/kfbxglobalsettings.h"
 #include "scene_test_util.h"
 
 using namespace zevude_2006_11_1;

@@ -1,4 +1,4 @@
-#include "scene/kfbxgenericnode.h"
+#include "scene/nodes/kfbxgenericnode.h"
 
 #include <gtest/gtest.h>
 

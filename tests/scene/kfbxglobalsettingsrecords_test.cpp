@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/base/ktimemode.h"
-#include "scene/kfbxgloballightsettings.h"
-#include "scene/kfbxglobaltimesettings.h"
+#include "scene/document/kfbxgloballightsettings.h"
+#include "scene/document/kfbxglobaltimesettings.h"
 
 using namespace zevude_2006_11_1;
 

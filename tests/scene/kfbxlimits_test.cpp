@@ -1,4 +1,4 @@
-#include "scene/kfbxlimits.h"
+#include "scene/nodes/kfbxlimits.h"
 
 #include <gtest/gtest.h>
 

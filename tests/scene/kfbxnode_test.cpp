@@ -1,8 +1,8 @@
-#include "scene/kfbxnode.h"
+#include "scene/nodes/kfbxnode.h"
 
 #include <gtest/gtest.h>
 
-#include "scene/kfbxnodeinternal.h"
+#include "scene/nodes/kfbxnodeinternal.h"
 #include "animation/kfcurve.h"
 #include "core/engine/kdatatype.h"
 #include "core/model/kfbxclassregistry.h"

@@ -1,10 +1,10 @@
-#include "scene/kfbxnodeattribute.h"
+#include "scene/nodes/kfbxnodeattribute.h"
 
 #include <gtest/gtest.h>
 
 #include "animation/kfcurve.h"
 #include "core/model/kfbxclassregistry.h"
-#include "scene/kfbxnode.h"
+#include "scene/nodes/kfbxnode.h"
 #include "scenetesthelpers.h"
 
 using namespace zevude_2006_11_1;

@@ -1,8 +1,8 @@
-#include "scene/kfbxnodelimits.h"
+#include "scene/nodes/kfbxnodelimits.h"
 
 #include <gtest/gtest.h>
 
-#include "scene/kfbxnode.h"
+#include "scene/nodes/kfbxnode.h"
 #include "scenetesthelpers.h"
 
 using namespace zevude_2006_11_1;

@@ -9,7 +9,7 @@
 #include "core/base/ktime.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/mesh/kfbxmesh.h"
-#include "scene/kfbxnode.h"
+#include "scene/nodes/kfbxnode.h"
 #include "scene_test_util.h"
 
 namespace zevude_2006_11_1 {

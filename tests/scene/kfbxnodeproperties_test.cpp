@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/engine/kdatatype.h"
-#include "scene/kfbxnode.h"
-#include "scene/kfbxnodeinternal.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeinternal.h"
 #include "scenetesthelpers.h"
 
 using namespace zevude_2006_11_1;

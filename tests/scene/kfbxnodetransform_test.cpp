@@ -6,8 +6,8 @@
 #include "animation/kfcurvenode.h"
 #include "core/base/kgematrixops.h"
 #include "core/base/krotation.h"
-#include "scene/kfbxnode.h"
-#include "scene/kfbxnodeinternal.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeinternal.h"
 #include "scenetesthelpers.h"
 
 using namespace zevude_2006_11_1;

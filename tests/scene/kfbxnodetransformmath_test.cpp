@@ -1,4 +1,4 @@
-#include "scene/kfbxnodetransformmath.h"
+#include "scene/nodes/kfbxnodetransformmath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "scene/kfbxpose.h"
+#include "scene/document/kfbxpose.h"
 
 #include <gtest/gtest.h>
 
-#include "scene/kfbxnode.h"
-#include "scene/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/document/kfbxscene.h"
 #include "scene_test_util.h"
 
 using namespace zevude_2006_11_1;

@@ -1,13 +1,13 @@
-#include "scene/kfbxsurfacematerial.h"
+#include "scene/surface/kfbxsurfacematerial.h"
 
 #include <gtest/gtest.h>
 
 #include "animation/kfbxtakenode.h"
 #include "core/model/kzevudemanager.h"
 #include "managertest.h"
-#include "scene/kfbxsurfacelambert.h"
-#include "scene/kfbxsurfacephong.h"
-#include "scene/kfbxtexture.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
 
 using namespace zevude_2006_11_1;
 

@@ -1,4 +1,4 @@
-#include "scene/kfbxtexture.h"
+#include "scene/surface/kfbxtexture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include "animation/kfcurve.h"
 #include "core/model/kzevudemanager.h"
 #include "managertest.h"
-#include "scene/kfbxvideo.h"
+#include "scene/surface/kfbxvideo.h"
 
 using namespace zevude_2006_11_1;
 

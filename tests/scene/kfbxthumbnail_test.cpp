@@ -1,9 +1,9 @@
-#include "scene/kfbxthumbnail.h"
+#include "scene/document/kfbxthumbnail.h"
 
 #include <gtest/gtest.h>
 
-#include "scene/kfbxsceneinfo.h"
-#include "scene/kfbxtakeinfo.h"
+#include "scene/document/kfbxsceneinfo.h"
+#include "scene/document/kfbxtakeinfo.h"
 #include "scene_test_util.h"
 
 using namespace zevude_2006_11_1;

@@ -1,4 +1,4 @@
-#include "scene/kfbxvideo.h"
+#include "scene/surface/kfbxvideo.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "animation/kfcurvenode.h"
 #include "core/model/kzevudemanager.h"
 #include "managertest.h"
-#include "scene/kfbxtexture.h"
+#include "scene/surface/kfbxtexture.h"
 
 using namespace zevude_2006_11_1;
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/model/kzevudemanager.h"
-#include "scene/kfbxnode.h"
-#include "scene/kfbxscene.h"
-#include "scene/kfbxscenerenamer.h"
-#include "scene/kfbxsurfacematerial.h"
-#include "scene/krenamingstrategy.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/passes/kfbxscenerenamer.h"
+#include "scene/passes/krenamingstrategy.h"
+#include "scene/surface/kfbxsurfacematerial.h"
 #include "scene_test_util.h"
 
 namespace zevude_2006_11_1 {

@@ -9,7 +9,7 @@
 #include "animation/kfcurvenode.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
-#include "scene/kfbxnodeattribute.h"
+#include "scene/nodes/kfbxnodeattribute.h"
 
 namespace zevude_2006_11_1 {
 namespace test {

@@ -9,8 +9,8 @@
 #include "animation/kfbxtakenode.h"
 #include "animation/kfcurvenode.h"
 #include "core/model/kzevudemanager.h"
-#include "scene/kfbxnode.h"
-#include "scene/kfbxnodeattribute.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeattribute.h"
 
 namespace zevude_2006_11_1 {
 namespace testing_scene {

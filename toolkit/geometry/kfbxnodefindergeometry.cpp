@@ -6,12 +6,12 @@
 #include "core/model/kfbxlayerelement.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxgeometry.h"
-#include "scene/kfbxnode.h"
-#include "scene/kfbxnodefinder.h"
-#include "scene/kfbxscene.h"
-#include "scene/kfbxsurfacematerial.h"
-#include "scene/kfbxtexture.h"
-#include "scene/kfbxvideo.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/passes/kfbxnodefinder.h"
+#include "scene/surface/kfbxsurfacematerial.h"
+#include "scene/surface/kfbxtexture.h"
+#include "scene/surface/kfbxvideo.h"
 
 namespace zevude_2006_11_1 {
 

@@ -11,7 +11,7 @@
 #include "core/base/krotation.h"
 #include "core/base/ktime.h"
 #include "geometry/mesh/kfbxgeometry.h"
-#include "scene/kfbxnode.h"
+#include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
 

@@ -6,10 +6,10 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxgeometry.h"
 #include "geometry/mesh/kfbxmesh.h"
-#include "scene/kfbxnode.h"
-#include "scene/kfbxscene.h"
-#include "scene/kfbxsurfacematerial.h"
-#include "scene/kfbxtexture.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacematerial.h"
+#include "scene/surface/kfbxtexture.h"
 
 namespace zevude_2006_11_1 {
 

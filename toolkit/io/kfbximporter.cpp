@@ -8,9 +8,9 @@
 #include "io/kfbxioregistry.h"
 #include "io/kfbxreader.h"
 #include "io/kfbxstreamoptionsfbx.h"
-#include "scene/kfbxscene.h"
-#include "scene/kfbxsceneinfo.h"
-#include "scene/kfbxtakeinfo.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxsceneinfo.h"
+#include "scene/document/kfbxtakeinfo.h"
 
 namespace zevude_2006_11_1 {
 

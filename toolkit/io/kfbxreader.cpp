@@ -2,8 +2,8 @@
 
 #include "core/base/kitemarray.h"
 #include "core/base/ksortedmap.h"
-#include "scene/kfbxnode.h"
-#include "scene/kfbxnodefinder.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/passes/kfbxnodefinder.h"
 
 namespace zevude_2006_11_1 {
 

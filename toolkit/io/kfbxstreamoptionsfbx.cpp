@@ -4,7 +4,7 @@
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
-#include "scene/kfbxtakeinfo.h"
+#include "scene/document/kfbxtakeinfo.h"
 
 namespace zevude_2006_11_1 {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "scene/kfbxnode.h"
-#include "scene/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/document/kfbxscene.h"
 
 namespace zevude_2006_11_1 {
 

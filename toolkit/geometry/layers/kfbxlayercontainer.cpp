@@ -7,9 +7,9 @@
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
-#include "scene/kfbxnode.h"
-#include "scene/kfbxsurfacematerial.h"
-#include "scene/kfbxtexture.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacematerial.h"
+#include "scene/surface/kfbxtexture.h"
 
 namespace zevude_2006_11_1 {
 

@@ -3,7 +3,7 @@
 
 #include "core/base/kitemarray.h"
 #include "geometry/layers/kfbxlayer.h"
-#include "scene/kfbxnodeattribute.h"
+#include "scene/nodes/kfbxnodeattribute.h"
 
 namespace zevude_2006_11_1 {
 

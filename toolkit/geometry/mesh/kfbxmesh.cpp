@@ -7,7 +7,7 @@
 #include "core/engine/kplugtype.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
-#include "scene/kfbxnode.h"
+#include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
 

@@ -1,0 +1,37 @@
+#include "scene/document/kfbxtakeinfo.h"
+
+namespace zevude_2006_11_1 {
+
+KFbxTakeInfo::KFbxTakeInfo()
+    : mSelect(true), mImportOffset(0), mImportOffsetType(1), mTakeThumbnail(nullptr) {}
+
+KFbxTakeInfo::KFbxTakeInfo(const KFbxTakeInfo& pOther)
+    : mName(pOther.mName),
+      mImportName(pOther.mImportName),
+      mDescription(pOther.mDescription),
+      mSelect(pOther.mSelect),
+      mLocalTimeSpan(pOther.mLocalTimeSpan),
+      mReferenceTimeSpan(pOther.mReferenceTimeSpan),
+      mImportOffset(pOther.mImportOffset),
+      mImportOffsetType(pOther.mImportOffsetType),
+      mTakeThumbnail(pOther.mTakeThumbnail) {}
+
+KFbxTakeInfo& KFbxTakeInfo::operator=(const KFbxTakeInfo& pOther) {
+  if (this == &pOther) return *this;
+  mName = pOther.mName;
+  mImportName = pOther.mImportName;
+  mDescription = pOther.mDescription;
+  mSelect = pOther.mSelect;
+  mLocalTimeSpan = pOther.mLocalTimeSpan;
+  mReferenceTimeSpan = pOther.mReferenceTimeSpan;
+  mImportOffset = pOther.mImportOffset;
+  mImportOffsetType = pOther.mImportOffsetType;
+  mTakeThumbnail = pOther.mTakeThumbnail;
+  return *this;
+}
+
+KFbxTakeInfo::~KFbxTakeInfo() = default;
+
+void KFbxTakeInfo::SetTakeThumbnail(KFbxThumbnail* pThumbnail) { mTakeThumbnail = pThumbnail; }
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,171 @@
+#include "scene/nodes/kfbxnodeattribute.h"
+
+#include <new>
+
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kzevudemanager.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+int32_t gNodeAttributeInternalTypeId = 0;
+
+const bool gRegistered = [] {
+  RegisterPlugType(&KFbxNodeAttribute_internal::ClassTypeInfo());
+  return true;
+}();
+
+}  // namespace
+
+// --- implementation object ----------------------------------------------------------
+
+KPlugTypeInfo& KFbxNodeAttribute_internal::ClassTypeInfo() {
+  static KPlugTypeInfo sInfo(&gNodeAttributeInternalTypeId, "KFbxNodeAttribute_internal",
+                             &KFbxObject_internal::ClassTypeInfo());
+  return sInfo;
+}
+
+const KPlugTypeInfo* KFbxNodeAttribute_internal::GetPlugTypeInfo() const {
+  return &ClassTypeInfo();
+}
+
+KFbxNodeAttribute_internal::KFbxNodeAttribute_internal(KFbxObject* pOwner)
+    : KFbxObject_internal(pOwner) {
+  typedef KPropertyTemplate<KgeRGBVector> ColorProperty;
+  mColor.Init(this, "Color",
+              static_cast<ColorProperty::GetCallback>(&KFbxNodeAttribute_internal::GetColor),
+              static_cast<ColorProperty::SetCallback>(&KFbxNodeAttribute_internal::SetColor));
+  mColor.GetData().ModifyFlag(kPropertyAnimatable, true);
+  mColor.StoreValue(KgeRGBVector(0.8, 0.8, 0.8));
+  AddProperty(&mColor);
+}
+
+KFbxNodeAttribute_internal::~KFbxNodeAttribute_internal() {
+  if (!(GetFlags() & kPlugDisposed)) {
+    UnselectIfTracked();
+    Dispose();
+  }
+}
+
+KgeRGBVector KFbxNodeAttribute_internal::GetColor() { return mColor.GetStoredValue(); }
+
+void KFbxNodeAttribute_internal::SetColor(const KgeRGBVector& pColor) { mColor.StoreValue(pColor); }
+
+// --- attribute ------------------------------------------------------------------------
+
+bool KFbxNodeAttribute::IsGeometryType(int pAttributeType) {
+  switch (pAttributeType) {
+    case eMESH:
+    case eNURB:
+    case ePATCH:
+    case eNURBS_CURVE:
+    case eTRIM_NURBS_SURFACE:
+    case eBOUNDARY:
+    case eNURBS_SURFACE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+KFbxNodeAttribute::KFbxNodeAttribute(KZevUdeManager* pManager, const char* pName)
+    : KFbxObject(pManager, pName), mNode(nullptr) {}
+
+KFbxNodeAttribute::~KFbxNodeAttribute() = default;
+
+KFbxNodeAttribute* KFbxNodeAttribute::Create(KZevUdeManager* pManager, const char* pName) {
+  if (!pManager) return nullptr;
+  return static_cast<KFbxNodeAttribute*>(
+      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassNodeAttribute), pName));
+}
+
+KFbxPlug* KFbxNodeAttribute::CreateInstance(KZevUdeManager* pManager, const char* pName) {
+  KFbxNodeAttribute* lAttribute = new (std::nothrow) KFbxNodeAttribute(pManager, pName);
+  if (lAttribute) lAttribute->CreateKObject();
+  return lAttribute;
+}
+
+KFbxClassId KFbxNodeAttribute::GetClassId() const {
+  return GetFbxBuiltInClassId(eFbxClassNodeAttribute);
+}
+
+bool KFbxNodeAttribute::ConnectNotify(const KFbxConnectEvent& pEvent) {
+  if (pEvent.mSrc == this && pEvent.mDst &&
+      pEvent.mDst->Is(GetFbxBuiltInClassId(eFbxClassNode))) {
+    KFbxNode* lNode = static_cast<KFbxNode*>(pEvent.mDst);
+    if (pEvent.mType == eFbxConnectedSrc) {
+      SetNode(*lNode);
+    } else if (pEvent.mType == eFbxDisconnectedSrc && lNode == mNode) {
+      UnsetNode();
+      // Another node that still carries the attribute has its channels from
+      // when it attached it: the attribute belongs to that node again.
+      KFbxPlug* lOther = GetDstObject(GetFbxBuiltInClassId(eFbxClassNode), 0);
+      if (lOther) mNode = static_cast<KFbxNode*>(lOther);
+    }
+  }
+  return KFbxObject::ConnectNotify(pEvent);
+}
+
+void KFbxNodeAttribute::CreateKObject() {
+  if (!GetKObject()) {
+    KFbxNodeAttribute_internal* lBody = new (std::nothrow) KFbxNodeAttribute_internal(this);
+    if (lBody && !AdoptKObject(lBody)) delete lBody;
+  }
+  KFbxObject::CreateKObject();
+  RebuildPropertyHandles();
+}
+
+KFbxObject* KFbxNodeAttribute::GetTakeNodeContainer() { return mNode; }
+
+KString KFbxNodeAttribute::GetTypeName() const { return KString("NodeAttribute"); }
+
+int KFbxNodeAttribute::GetObjectTypeCode() const { return eFbxObjectTypeNodeAttribute; }
+
+KFbxObject* KFbxNodeAttribute::Clone(int pCloneType) {
+  if (pCloneType != 2 || GetRuntimeClassId() != GetFbxBuiltInClassId(eFbxClassNodeAttribute)) {
+    return nullptr;
+  }
+  KFbxNodeAttribute* lClone = Create(GetZevUdeManager(), GetName());
+  if (!lClone) return nullptr;
+  KFbxNodeAttribute_internal* lFrom = GetNodeAttributeInternal();
+  KFbxNodeAttribute_internal* lTo = lClone->GetNodeAttributeInternal();
+  if (lFrom && lTo) lTo->mColor.StoreValue(lFrom->mColor.GetStoredValue());
+  return lClone;
+}
+
+void KFbxNodeAttribute::AddDefaultTakeChannels(KFbxTakeNode*) {}
+
+KFbxNode* KFbxNodeAttribute::GetNode() const { return mNode; }
+
+int KFbxNodeAttribute::GetAttributeType() const { return eUNIDENTIFIED; }
+
+void KFbxNodeAttribute::SetNode(KFbxNode& pNode) {
+  mNode = &pNode;
+  for (int i = 0; i < pNode.GetTakeNodeCount(); ++i) {
+    KFbxTakeNode* lTake = pNode.GetTakeNode(i);
+    AddDefaultTakeChannels(lTake);
+    BindPropertiesToTakeNode(lTake);
+  }
+}
+
+void KFbxNodeAttribute::UnsetNode() {
+  if (!mNode) return;
+  for (int i = 0; i < mNode->GetTakeNodeCount(); ++i) {
+    RemoveDefaultTakeChannels(mNode->GetTakeNode(i));
+  }
+  mNode = nullptr;
+}
+
+void KFbxNodeAttribute::RemoveDefaultTakeChannels(KFbxTakeNode*) {}
+
+KFbxNodeAttribute_internal* KFbxNodeAttribute::GetNodeAttributeInternal() const {
+  KFbxObject_internal* lBody = GetKObject();
+  if (!lBody || !lBody->IsPlugTypeOf(KFbxNodeAttribute_internal::ClassTypeInfo().GetTypeId())) {
+    return nullptr;
+  }
+  return static_cast<KFbxNodeAttribute_internal*>(lBody);
+}
+
+}  // namespace zevude_2006_11_1

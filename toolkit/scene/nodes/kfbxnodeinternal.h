@@ -1,0 +1,157 @@
+#ifndef ZEVUDE_SCENE_KFBXNODEINTERNAL_H
+#define ZEVUDE_SCENE_KFBXNODEINTERNAL_H
+
+#include <cstdint>
+
+#include "animation/kfbxtakenodecontainer.h"
+#include "core/base/kgevector.h"
+#include "core/engine/kpropertylist.h"
+#include "scene/nodes/kfbxstoredproperty.h"
+
+namespace zevude_2006_11_1 {
+
+class KFbxNode;
+
+// Rotation orders of nodes ("RotationOrder"; the order code of
+// KFbxEulerOrder is twice the value).
+enum ERotationOrder : int32_t {
+  eEULER_XYZ = 0,
+  eEULER_XZY = 1,
+  eEULER_YZX = 2,
+  eEULER_YXZ = 3,
+  eEULER_ZXY = 4,
+  eEULER_ZYX = 5,
+  eSPHERIC_XYZ = 6,
+};
+
+// How a node inherits its parent's scaling ("InheritType"; see
+// ComputeGlobalTransform). 0 and 1 share the name "RrSs", so whatever stores
+// an inherit type stores the number.
+enum ETransformInheritType : int32_t {
+  eINHERIT_RrSs = 0,
+  eINHERIT_RSrs = 1,
+  eINHERIT_Rrs = 2,
+};
+
+// "Euler XYZ" ... "Spheric XYZ" for 0 to 6; null otherwise.
+const char* GetRotationOrderName(int pValue);
+// "RrSs" for 0 and 1, "Rrs" for 2; null otherwise.
+const char* GetInheritTypeName(int pValue);
+
+// The typed properties of a node, in the order of their accessor pairs:
+// (value type, name). Each is a KStoredProperty member m<name> with the
+// virtual accessors Set<name> and Get<name>, which store into and return the
+// value held by the property (a vector's getter gives w = 1).
+#define ZEVUDE_NODE_TYPED_PROPERTIES(X)                                     \
+  X(bool, QuaternionInterpolate)                                           \
+  X(KgeTVector, RotationOffset)                                            \
+  X(KgeTVector, RotationPivot)                                             \
+  X(KgeTVector, ScalingOffset)                                             \
+  X(KgeTVector, ScalingPivot)                                              \
+  X(bool, TranslationActive)                                               \
+  X(KgeTVector, TranslationMin)                                            \
+  X(KgeTVector, TranslationMax)                                            \
+  X(bool, TranslationMinX)                                                 \
+  X(bool, TranslationMinY)                                                 \
+  X(bool, TranslationMinZ)                                                 \
+  X(bool, TranslationMaxX)                                                 \
+  X(bool, TranslationMaxY)                                                 \
+  X(bool, TranslationMaxZ)                                                 \
+  X(ERotationOrder, RotationOrder)                                         \
+  X(bool, RotationSpaceForLimitOnly)                                       \
+  X(double, AxisLen)                                                       \
+  X(KgeTVector, PreRotation)                                               \
+  X(KgeTVector, PostRotation)                                              \
+  X(bool, RotationActive)                                                  \
+  X(KgeTVector, RotationMin)                                               \
+  X(KgeTVector, RotationMax)                                               \
+  X(double, RotationStiffnessX)                                            \
+  X(double, RotationStiffnessY)                                            \
+  X(double, RotationStiffnessZ)                                            \
+  X(bool, RotationMinX)                                                    \
+  X(bool, RotationMinY)                                                    \
+  X(bool, RotationMinZ)                                                    \
+  X(bool, RotationMaxX)                                                    \
+  X(bool, RotationMaxY)                                                    \
+  X(bool, RotationMaxZ)                                                    \
+  X(ETransformInheritType, InheritType)                                    \
+  X(bool, ScalingActive)                                                   \
+  X(KgeTVector, ScalingMin)                                                \
+  X(KgeTVector, ScalingMax)                                                \
+  X(bool, ScalingMinX)                                                     \
+  X(bool, ScalingMinY)                                                     \
+  X(bool, ScalingMinZ)                                                     \
+  X(bool, ScalingMaxX)                                                     \
+  X(bool, ScalingMaxY)                                                     \
+  X(bool, ScalingMaxZ)                                                     \
+  X(KgeTVector, GeometricTranslation)                                      \
+  X(KgeTVector, GeometricRotation)                                         \
+  X(KgeTVector, GeometricScaling)                                          \
+  X(double, MinDampRangeX)                                                 \
+  X(double, MinDampRangeY)                                                 \
+  X(double, MinDampRangeZ)                                                 \
+  X(double, MaxDampRangeX)                                                 \
+  X(double, MaxDampRangeY)                                                 \
+  X(double, MaxDampRangeZ)                                                 \
+  X(double, MinDampStrengthX)                                              \
+  X(double, MinDampStrengthY)                                              \
+  X(double, MinDampStrengthZ)                                              \
+  X(double, MaxDampStrengthX)                                              \
+  X(double, MaxDampStrengthY)                                              \
+  X(double, MaxDampStrengthZ)                                              \
+  X(double, PreferedAngleX)                                                \
+  X(double, PreferedAngleY)                                                \
+  X(double, PreferedAngleZ)                                                \
+  X(bool, Show)                                                            \
+  X(bool, NegativePercentShapeSupport)                                     \
+  X(int32_t, DefaultAttributeIndex)
+
+// The implementation object of a node: the node's 68 properties, in this
+// creation order: "QuaternionInterpolate", "Visibility", "Lcl Translation",
+// "Lcl Rotation", "Lcl Scaling" (the four named ones are animatable, with
+// their data types of the same names), "RotationOffset" ... the limits, the
+// rotation order, "AxisLen", pre- and post-rotation, the rotation limits,
+// stiffness, damping and preferred angles, "InheritType", the scaling limits,
+// the geometric values, "LookAtProperty" and "UpVectorProperty" (lists of
+// connected nodes), "Show", "NegativePercentShapeSupport",
+// "DefaultAttributeIndex". Its type record "KFbxNode_internal" sits under
+// "KFbxTakeNodeContainer_internal".
+class KFbxNode_internal : public KFbxTakeNodeContainer_internal {
+ public:
+  // Makes the properties with their construction values (the node sets the
+  // transform defaults afterwards).
+  explicit KFbxNode_internal(KFbxNode* pOwner);
+  // Unselects and disposes the body unless that has happened.
+  ~KFbxNode_internal() override;
+
+  static KPlugTypeInfo& ClassTypeInfo();
+  const KPlugTypeInfo* GetPlugTypeInfo() const override;
+
+  KFbxNode* GetNode() const { return mNode; }
+
+#define ZEVUDE_NODE_ACCESSORS(TYPE, NAME)      \
+  virtual void Set##NAME(const TYPE& pValue); \
+  virtual TYPE Get##NAME();
+  ZEVUDE_NODE_TYPED_PROPERTIES(ZEVUDE_NODE_ACCESSORS)
+#undef ZEVUDE_NODE_ACCESSORS
+
+#define ZEVUDE_NODE_MEMBER(TYPE, NAME) KStoredProperty<TYPE> m##NAME;
+  ZEVUDE_NODE_TYPED_PROPERTIES(ZEVUDE_NODE_MEMBER)
+#undef ZEVUDE_NODE_MEMBER
+
+  // The named properties (owned by the object's property list).
+  KProperty* mVisibility;
+  KProperty* mLclTranslation;
+  KProperty* mLclRotation;
+  KProperty* mLclScaling;
+  // The target lists: nodes connected as sources.
+  KPropertyObjectList mLookAtProperty;
+  KPropertyObjectList mUpVectorProperty;
+
+ private:
+  KFbxNode* mNode;
+};
+
+}  // namespace zevude_2006_11_1
+
+#endif

@@ -1,0 +1,168 @@
+#include <cstring>
+#include <vector>
+
+#include "animation/kfbxtakenode.h"
+#include "animation/kfcurve.h"
+#include "animation/kfcurvenode.h"
+#include "core/engine/kdatatype.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/nodes/kfbxnodeinternal.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+const char* const kAxes[3] = {"X", "Y", "Z"};
+const float kAxisColors[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+const float kVisibilityColor[3] = {0.75f, 0.0f, 0.0f};
+
+// Layer types of the transform channels ("T" translation, "R" rotation,
+// "S" scaling).
+enum { kTranslationLayer = 1, kRotationLayer = 2, kScalingLayer = 3 };
+
+bool EqualNoCase(const char* pA, const char* pB) {
+  for (;; ++pA, ++pB) {
+    char a = *pA, b = *pB;
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+    if (a != b) return false;
+    if (!a) return true;
+  }
+}
+
+// The three values of a vector property; pFallback when it is missing.
+void ReadThree(KProperty* pProperty, double pFallback, double pOut[3]) {
+  pOut[0] = pOut[1] = pOut[2] = pFallback;
+  KgeTVector lValue;
+  if (pProperty && pProperty->GetValueStorage() == eStorageVector && pProperty->GetValue(&lValue)) {
+    pOut[0] = lValue.x;
+    pOut[1] = lValue.y;
+    pOut[2] = lValue.z;
+  }
+}
+
+// A new channel node with the data type of pDataTypeName and children "X",
+// "Y", "Z" whose new curves hold pDefaults; null when memory runs out.
+KFCurveNode* NewVectorChannel(const char* pName, const char* pDataTypeName, int pLayerType,
+                              const double pDefaults[3]) {
+  KFCurveNode* lNode = KFCurveNodeCreate(pName, FindDataTypeByName(pDataTypeName), pLayerType);
+  if (!lNode) return nullptr;
+  for (int i = 0; i < 3; ++i) {
+    KFCurveNode* lChild = lNode->FindOrCreate(kAxes[i], true);
+    if (!lChild || !lChild->GetKFCurve()) continue;
+    lChild->GetKFCurve()->SetValue(static_cast<float>(pDefaults[i]));
+    lChild->GetKFCurve()->SetColor(kAxisColors[i]);
+  }
+  return lNode;
+}
+
+}  // namespace
+
+void KFbxNode::AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
+  if (!pTakeNode || !pTakeNode->GetKFCurveNode() || !mNodeInternal) return;
+  KFCurveNode* lRoot = pTakeNode->GetKFCurveNode();
+
+  KFCurveNode* lTransform = KFCurveNodeCreate("Transform", "Transform");
+  if (lTransform) {
+    struct Channel {
+      const char* mName;
+      const char* mDataType;
+      int mLayerType;
+      KProperty* mProperty;
+      double mFallback;
+    } const kChannels[3] = {
+        {"T", "Lcl Translation", kTranslationLayer, mNodeInternal->mLclTranslation, 0.0},
+        {"R", "Lcl Rotation", kRotationLayer, mNodeInternal->mLclRotation, 0.0},
+        {"S", "Lcl Scaling", kScalingLayer, mNodeInternal->mLclScaling, 1.0},
+    };
+    for (const Channel& lChannel : kChannels) {
+      double lDefaults[3];
+      ReadThree(lChannel.mProperty, lChannel.mFallback, lDefaults);
+      KFCurveNode* lNode =
+          NewVectorChannel(lChannel.mName, lChannel.mDataType, lChannel.mLayerType, lDefaults);
+      if (lNode) lTransform->Add(lNode);
+    }
+  }
+
+  KFCurveNode* lVisibility = KFCurveNodeCreate("Visibility", "Visibility");
+  if (lVisibility) {
+    const double lValue =
+        mNodeInternal->mVisibility ? mNodeInternal->mVisibility->GetDouble() : 1.0;
+    KFCurve* lCurve = KFCurveCreate();
+    if (lCurve) {
+      lCurve->SetValue(static_cast<float>(lValue));
+      lCurve->SetColor(kVisibilityColor);
+      lVisibility->SetKFCurve(lCurve);
+    }
+  }
+  if (lTransform) lRoot->Add(lTransform);
+  if (lVisibility) lRoot->Add(lVisibility);
+  if (EqualNoCase(pTakeNode->GetName(), "Default")) BindTransformChannels(pTakeNode);
+
+  // Every other animatable property gets its node.
+  for (int i = 0; i < mNodeInternal->GetPropertyCount(); ++i) {
+    KProperty* lProperty = mNodeInternal->GetPropertyAt(i);
+    if (!lProperty || !lProperty->IsAnimatable() || lProperty == mNodeInternal->mVisibility ||
+        lProperty == mNodeInternal->mLclTranslation || lProperty == mNodeInternal->mLclRotation ||
+        lProperty == mNodeInternal->mLclScaling) {
+      continue;
+    }
+    CreateCurveNodeForProperty(lProperty, pTakeNode);
+  }
+
+  if (KFbxNodeAttribute* lAttribute = GetNodeAttribute()) {
+    lAttribute->AddDefaultTakeChannels(pTakeNode);
+  }
+}
+
+void KFbxNode::BindTransformChannels(KFbxTakeNode* pTakeNode) {
+  if (!pTakeNode || !pTakeNode->GetKFCurveNode() || !mNodeInternal) return;
+  KFCurveNode* lRoot = pTakeNode->GetKFCurveNode();
+  const struct {
+    const char* mPath;
+    KProperty* mProperty;
+  } kChannels[3] = {{"Transform/T", mNodeInternal->mLclTranslation},
+                    {"Transform/R", mNodeInternal->mLclRotation},
+                    {"Transform/S", mNodeInternal->mLclScaling}};
+  for (const auto& lChannel : kChannels) {
+    KFCurveNode* lNode = lRoot->FindByName(lChannel.mPath);
+    if (!lNode || !lChannel.mProperty) continue;
+    for (int i = 0; i < 3; ++i) {
+      KFCurveNode* lChild = lNode->Get(lNode->FindChildIndexByName(kAxes[i]));
+      if (lChild && lChild->GetKFCurve()) {
+        AddCurveBinding(lChannel.mProperty, i, lChild->GetKFCurve());
+      }
+    }
+  }
+  KFCurveNode* lVisibility = lRoot->Get(lRoot->FindChildIndexByName("Visibility"));
+  if (lVisibility && lVisibility->GetKFCurve() && mNodeInternal->mVisibility) {
+    AddCurveBinding(mNodeInternal->mVisibility, 0, lVisibility->GetKFCurve());
+  }
+}
+
+bool KFbxNode::SetCurrentTakeNode(const char* pName) {
+  return KFbxTakeNodeContainer::SetCurrentTakeNode(pName);
+}
+
+bool KFbxNode::SetCurrentTakeNode(int pIndex) {
+  return KFbxTakeNodeContainer::SetCurrentTakeNode(pIndex);
+}
+
+bool KFbxNode::GetAnimationInterval(KTime& pStart, KTime& pStop) {
+  KTime lStart(KTIME_INFINITE), lStop(-KTIME_INFINITE.Get());
+  bool lFound = false;
+  std::vector<KFbxNode*> lPending(1, this);
+  while (!lPending.empty()) {
+    KFbxNode* lNode = lPending.back();
+    lPending.pop_back();
+    if (lNode->KFbxTakeNodeContainer::GetAnimationInterval(lStart, lStop)) lFound = true;
+    for (int i = lNode->GetChildCount() - 1; i >= 0; --i) lPending.push_back(lNode->GetChild(i));
+  }
+  if (!lFound) return false;
+  if (lStart < pStart) pStart = lStart;
+  if (lStop > pStop) pStop = lStop;
+  return true;
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,71 @@
+#include "scene/surface/kfbxsurfacephong.h"
+
+#include <new>
+
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kzevudemanager.h"
+
+namespace zevude_2006_11_1 {
+
+KFbxSurfacePhong::KFbxSurfacePhong(KZevUdeManager* pManager, const char* pName)
+    : KFbxSurfaceLambert(pManager, pName) {}
+
+KFbxSurfacePhong::~KFbxSurfacePhong() = default;
+
+KFbxSurfacePhong* KFbxSurfacePhong::Create(KZevUdeManager* pManager, const char* pName) {
+  if (!pManager) return nullptr;
+  return static_cast<KFbxSurfacePhong*>(
+      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassSurfacePhong), pName));
+}
+
+KFbxPlug* KFbxSurfacePhong::CreateInstance(KZevUdeManager* pManager, const char* pName) {
+  KFbxSurfacePhong* lMaterial = new (std::nothrow) KFbxSurfacePhong(pManager, pName);
+  if (lMaterial) lMaterial->CreateKObject();
+  return lMaterial;
+}
+
+KFbxClassId KFbxSurfacePhong::GetClassId() const {
+  return GetFbxBuiltInClassId(eFbxClassSurfacePhong);
+}
+
+void KFbxSurfacePhong::CreateKObject() {
+  KFbxSurfaceLambert::CreateKObject();
+  if (mSpecularColor.IsValid()) return;
+  mSpecularColor = AddMaterialProperty("SpecularColor", DTColor);
+  mSpecularFactor = AddMaterialProperty("SpecularFactor", GetBuiltInTypeHandle(eFbxDouble));
+  mShininessExponent =
+      AddMaterialProperty("ShininessExponent", GetBuiltInTypeHandle(eFbxDouble));
+  mReflectionColor = AddMaterialProperty("ReflectionColor", DTColor);
+  mReflectionFactor = AddMaterialProperty("ReflectionFactor", GetBuiltInTypeHandle(eFbxDouble));
+  KFbxSurfacePhong::SetDefaultValues();
+}
+
+void KFbxSurfacePhong::SetDefaultValues() {
+  KFbxSurfaceMaterial::SetDefaultValues();
+  mSpecularColor.Set(fbxDouble3(0.2, 0.2, 0.2));
+  mSpecularFactor.Set(1.0);
+  mShininessExponent.Set(20.0);
+  mReflectionColor.Set(fbxDouble3(0.0, 0.0, 0.0));
+  mReflectionFactor.Set(1.0);
+  GetShadingModel().Set(KString("Phong"));
+}
+
+KFbxObject* KFbxSurfacePhong::Clone(int pCloneType) {
+  if (pCloneType != 2) return nullptr;
+  KFbxSurfacePhong* lClone = static_cast<KFbxSurfacePhong*>(NewOfSameClass());
+  if (lClone) lClone->Copy(*this);
+  return lClone;
+}
+
+KFbxSurfacePhong& KFbxSurfacePhong::Copy(const KFbxSurfacePhong& pSource) {
+  if (this == &pSource) return *this;
+  KFbxSurfaceLambert::Copy(pSource);
+  mSpecularColor.Set(pSource.mSpecularColor.Get());
+  mSpecularFactor.Set(pSource.mSpecularFactor.Get());
+  mShininessExponent.Set(pSource.mShininessExponent.Get());
+  mReflectionColor.Set(pSource.mReflectionColor.Get());
+  mReflectionFactor.Set(pSource.mReflectionFactor.Get());
+  return *this;
+}
+
+}  // namespace zevude_2006_11_1
