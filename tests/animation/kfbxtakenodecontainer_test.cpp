@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "animation/kfbxtakenode.h"
 #include "animation/kfcurve.h"
@@ -362,6 +365,78 @@ TEST_F(TakeNodeContainerTest, PropertyNamesWithASlashAreOneName) {
   EXPECT_EQ(lRoot->FindChildIndexByName("a/b"), -1);
   EXPECT_EQ(lA->GetCount(), 1);
   lSlashed.Destroy();
+}
+
+}  // namespace
+
+namespace {
+
+// Properties of every data type added, changed through their curves and
+// through themselves, removed, takes added and removed in between.
+TEST_F(TakeNodeContainerTest, RandomPropertiesTakesAndCurves) {
+  std::mt19937 lRandom(2006);
+  auto lPick = [&](int pCount) { return static_cast<int>(lRandom() % static_cast<uint32_t>(pCount)); };
+  const KFbxTypeHandle* const kTypes[] = {&DTNumber, &DTInteger, &DTBool,   &DTVector,
+                                          &DTColor,  &DTColorAndAlpha, &DTMatrix, &DTEnum,
+                                          &DTFloat,  &DTString, &DTTime, &DTLclRotation};
+  std::vector<KFbxProperty> lProperties;
+  for (int lStep = 0; lStep < 1000; ++lStep) {
+    SCOPED_TRACE(lStep);
+    switch (lPick(7)) {
+      case 0: {
+        KFbxProperty lProperty(mManager, ("p" + std::to_string(lStep)).c_str(), *kTypes[lPick(12)], "");
+        lProperty.ModifyFlag(eFbxPropertyAnimatable, lPick(4) != 0);
+        mObject->AddProperty(lProperty);
+        lProperties.push_back(lProperty);
+        break;
+      }
+      case 1:
+        if (!lProperties.empty()) {
+          const size_t lIndex = static_cast<size_t>(lPick(static_cast<int>(lProperties.size())));
+          mObject->RemoveProperty(lProperties[lIndex]);
+          lProperties[lIndex].Destroy();
+          lProperties.erase(lProperties.begin() + static_cast<long>(lIndex));
+        }
+        break;
+      case 2:
+        mObject->AddTakeNode(("t" + std::to_string(lPick(5))).c_str());
+        break;
+      case 3:
+        mObject->RemoveTakeNode(lPick(6));
+        mObject->SetCurrentTakeNode(lPick(6));
+        break;
+      case 4: {
+        // A new default value on a random curve of a random take.
+        KFbxTakeNode* lTake = mObject->GetTakeNode(lPick(mObject->GetTakeNodeCount()));
+        KFCurveNode* lNode = lTake ? lTake->GetKFCurveNode() : nullptr;
+        while (lNode && lNode->GetCount() > 0 && lPick(4) != 0) lNode = lNode->Get(lPick(lNode->GetCount()));
+        if (lNode && lNode->GetKFCurve()) lNode->GetKFCurve()->SetValue(static_cast<float>(lPick(100)) - 50.5f);
+        break;
+      }
+      case 5:
+        if (!lProperties.empty()) {
+          KFbxProperty& lProperty = lProperties[static_cast<size_t>(lPick(static_cast<int>(lProperties.size())))];
+          const double lValue = lPick(10);
+          lProperty.Set(&lValue, eFbxDouble);
+          const int32_t lInt = lPick(10);
+          lProperty.Set(&lInt, eFbxInt);
+          const fbxDouble3 lVector(lPick(5), lPick(5), lPick(5));
+          lProperty.Set(&lVector, eFbxDouble3);
+        }
+        break;
+      default: {
+        // A bound curve replaced in its node: its binding ends with it.
+        KFCurveNode* lRoot = mObject->GetDefaultTakeNode()->GetKFCurveNode();
+        KFCurveNode* lNode = lRoot->Get(lPick(lRoot->GetCount() + 1));
+        if (lNode && lNode->GetKFCurve()) lNode->ReplaceKFCurve(KFCurveCreate());
+        break;
+      }
+    }
+  }
+  for (KFbxProperty& lProperty : lProperties) {
+    mObject->RemoveProperty(lProperty);
+    lProperty.Destroy();
+  }
 }
 
 }  // namespace

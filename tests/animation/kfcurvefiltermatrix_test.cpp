@@ -233,3 +233,32 @@ TEST(CurveFilterObjects, TypeQueriesOfEveryFilter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MatrixConverter, KeysAtTheEndsOfTheTimeLine) {
+  for (KTime lAt : {KTIME_MINUS_INFINITE, KTIME_INFINITE}) {
+    Node lNode(Transform());
+    AddKey(lNode->Get(0)->Get(0)->GetKFCurve(), lAt, 2);
+    KFCurveFilterMatrixConverter lFilter;
+    Quiet(lFilter);
+    lFilter.mForceApply = true;
+    lFilter.SetKeyAtStop(false);
+    EXPECT_TRUE(lFilter.Apply(lNode.get(), true));
+    // The aligned start may add a key before the last one.
+    const int lKeys = lNode->Get(0)->Get(0)->GetKFCurve()->KeyGetCount();
+    EXPECT_GE(lKeys, 1);
+    EXPECT_LE(lKeys, 2);
+  }
+  // A span of more samples than a curve takes is refused.
+  Node lWide(Transform());
+  AddKey(lWide->Get(0)->Get(0)->GetKFCurve(), KTIME_MINUS_INFINITE, 0);
+  AddKey(lWide->Get(0)->Get(0)->GetKFCurve(), KTIME_INFINITE, 1);
+  KFCurveFilterMatrixConverter lFilter;
+  Quiet(lFilter);
+  lFilter.mForceApply = true;
+  EXPECT_FALSE(lFilter.Apply(lWide.get(), true));
+  EXPECT_EQ(lWide->Get(0)->Get(0)->GetKFCurve()->KeyGetCount(), 2);
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 // must stay within the values asked for, under the sanitizers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <limits>
 #include <memory>
 #include <random>
@@ -14,6 +16,10 @@
 #include "animation/kfcurvefilterconstantkeyreducer.h"
 #include "animation/kfcurvefiltergimblekiller.h"
 #include "animation/kfcurvefilterkeyreducer.h"
+#include "animation/kfcurvefilterkeysync.h"
+#include "animation/kfcurvefiltermatrixconverter.h"
+#include "animation/kfcurvefilterresample.h"
+#include "animation/kfcurvefiltertimeshiftandscale.h"
 #include "animation/kfcurvefilterunroll.h"
 #include "animation/kfcurvenode.h"
 #include "animation/kfcurvenodemerge.h"
@@ -136,6 +142,75 @@ TEST(CurveNodeRandom, EveryOperationStaysInItsValues) {
     lGimble.Apply(lNode.get(), true);
     KFCurveFilterKeyReducer lReducer;
     lReducer.Apply(lRead.get(), true);
+  }
+}
+
+}  // namespace
+
+
+namespace {
+
+// Curves with keys anywhere on the time line, values that are not finite,
+// through every filter's curve and array forms.
+TEST(CurveFilterRandom, FiltersOnHostileCurves) {
+  std::mt19937 lRandom(1101);
+  auto lPick = [&](int pCount) { return static_cast<int>(lRandom() % static_cast<uint32_t>(pCount)); };
+  const int64_t kTicks[] = {INT64_MIN + 1, -46186158000LL * 1000, -1, 0, 1, 1539538600,
+                            46186158000LL, 46186158000LL * 1000, INT64_MAX - 1};
+  const float kValues[] = {0.0f, 1.0f, -7.5f, 1e30f, std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+  for (int lRound = 0; lRound < 300; ++lRound) {
+    SCOPED_TRACE(lRound);
+    KFCurve lCurves[3];
+    for (KFCurve& lCurve : lCurves) {
+      std::vector<int64_t> lTimes;
+      for (int k = lPick(6); k > 0; --k) lTimes.push_back(kTicks[lPick(9)]);
+      std::sort(lTimes.begin(), lTimes.end());
+      lTimes.erase(std::unique(lTimes.begin(), lTimes.end()), lTimes.end());
+      for (int64_t lTick : lTimes) {
+        AddKey(&lCurve, KTime(lTick), kValues[lPick(6)],
+               lPick(2) ? KFCURVE_INTERPOLATION_CUBIC : KFCURVE_INTERPOLATION_LINEAR);
+      }
+    }
+    KFCurve* lArray[3] = {&lCurves[0], &lCurves[1], &lCurves[2]};
+    const KTime lStart(kTicks[lPick(9)]);
+    const KTime lStop(kTicks[lPick(9)]);
+
+    KFCurveFilterKeySync lSync;
+    lSync.SetStartTime(lStart);
+    lSync.SetStopTime(lStop);
+    if (lSync.NeedApply(lArray, 3) && lCurves[0].KeyGetCount() < 50) lSync.Apply(lArray, 3);
+    KFCurveFilterResample lResample;
+    lResample.SetStartTime(lStart);
+    lResample.SetStopTime(lStop);
+    // Periods that give few samples, or none at all.
+    const int64_t kPeriods[] = {0, -1, 46186158000LL * 1000000, INT64_MAX};
+    lResample.SetPeriod(KTime(kPeriods[lPick(4)]));
+    lResample.SetAlignToPeriod(lPick(2) == 0);
+    lResample.SetKeepKeyTypes(lPick(2) == 0);
+    lResample.Apply(lArray, 3);
+    KFCurveFilterTimeShiftAndScale lShift;
+    lShift.SetShift(KTime(kTicks[lPick(9)]));
+    lShift.SetScale(lPick(2) ? 2.0 : 0.5);
+    lShift.Apply(lArray, 3);
+    KFCurveFilterConstantKeyReducer lConstant;
+    lConstant.Apply(lArray, 3);
+    KFCurveFilterKeyReducer lReducer;
+    lReducer.SetKeySync(lPick(2) == 0);
+    lReducer.Apply(lArray, 3);
+    KFCurveFilterUnroll lUnroll;
+    lUnroll.Apply(lArray, 3);
+    KFCurveFilterGimbleKiller lGimble;
+    lGimble.SetStartTime(lStart);
+    lGimble.Apply(lArray, 3);
+
+    Node lTransform(Transform());
+    for (int c = 0; c < 3; ++c) lTransform->Get(lPick(3))->Get(c)->GetKFCurve()->CopyFrom(lCurves[c]);
+    KFCurveFilterMatrixConverter lMatrix;
+    lMatrix.mForceApply = true;
+    lMatrix.SetResamplingPeriod(KTime(kPeriods[lPick(4)]));
+    lMatrix.mSourceRotationOrder = 2 * lPick(7);
+    lMatrix.Apply(lTransform.get(), true);
   }
 }
 

@@ -26,7 +26,7 @@ const char* const kMessages[] = {
     "Missing at least a transform KFCurve.  pCurveNode must possess T(x, y, z), R(x, y, z), S(x, "
     "y, z) KFCurves"};
 // The most samples a conversion takes.
-constexpr int64_t kMaxSamples = int64_t(1) << 24;
+constexpr int64_t kMaxSamples = int64_t(1) << 20;
 constexpr float kThird = 1.0f / 3.0f;
 
 bool IsIdentity(const KgeMatrix& pMatrix) {
@@ -403,10 +403,14 @@ bool KFCurveFilterMatrixConverter::ConvertNode(KFCurveNode* pNode) {
         SetTRSKeys(lNewCurves + p * 3, pIndex, pTime, lOut + p * 3, lInterpolations, lTangents);
       }
     };
+    // In 128 bits: near the ends of the time line the steps must not wrap.
+    const Wide lLimit = static_cast<Wide>(lStop.Get()) - lEpsilon.Get();
     int lIndex = 0;
-    KTime lTime = lStart;
-    for (; lTime < lStop - lEpsilon; lTime = lTime + mPeriod) lSample(lIndex++, lTime);
-    lSample(lIndex, mKeyAtStop ? lStop : lTime);
+    Wide lTick = lStart.Get();
+    for (; lTick < lLimit && lIndex < lSamples - 1; lTick += mPeriod.Get()) {
+      lSample(lIndex++, KTime(static_cast<int64_t>(lTick)));
+    }
+    lSample(lIndex, mKeyAtStop ? lStop : KTime(kfcurve_internal::Saturate(lTick)));
     for (KFCurve* lCurve : lNewCurves) lCurve->KeyModifyEnd();
   }
   for (int i = 0; i < 9; ++i) {

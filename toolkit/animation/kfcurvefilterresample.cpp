@@ -1,5 +1,6 @@
 #include "animation/kfcurvefilterresample.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "animation/internal/kfcurvefiltertype.h"
@@ -15,7 +16,7 @@ namespace {
 
 const char* const kMessages[] = {"Bad Period", "Bad Interval"};
 // The most keys a resampled span gets.
-constexpr int64_t kMaxSamples = int64_t(1) << 24;
+constexpr int64_t kMaxSamples = int64_t(1) << 20;
 
 }  // namespace
 
@@ -53,12 +54,19 @@ bool KFCurveFilterResample::Apply(KFCurve* pCurve) {
   const int64_t lPeriod = mPeriod.Get();
   if (mAlignToPeriod && lStart.Get() % lPeriod != 0) {
     const int64_t lMultiple = lStart.Get() / lPeriod * lPeriod;
-    if (lMultiple > 0) lStart = KTime(lMultiple + lPeriod);
+    if (lMultiple > 0) {
+      lStart = KTime(kfcurve_internal::Saturate(static_cast<kfcurve_internal::Wide>(lMultiple) +
+                                                lPeriod));
+    }
   }
   if (!(lStart < lStop)) return Fail(1, "Bad Interval");
   const kfcurve_internal::Wide lSamples =
       (static_cast<kfcurve_internal::Wide>(lStop.Get()) - lStart.Get()) / lPeriod;
-  if (lSamples > kMaxSamples) return Fail(1, "Bad Interval");
+  // The span's length must be a time itself.
+  if (lSamples > kMaxSamples ||
+      static_cast<kfcurve_internal::Wide>(lStop.Get()) - lStart.Get() > INT64_MAX) {
+    return Fail(1, "Bad Interval");
+  }
 
   std::unique_ptr<KFCurve> lCopy(KFCurveCreate());
   std::unique_ptr<KFCurve> lResampled(KFCurveCreate());

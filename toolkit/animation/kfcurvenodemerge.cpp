@@ -23,7 +23,7 @@ namespace {
 
 // The most samples a bake takes: more keys than that are refused instead of
 // running for hours on a span from a damaged file.
-constexpr int64_t kMaxSamples = int64_t(1) << 24;
+constexpr int64_t kMaxSamples = int64_t(1) << 20;
 
 int ChannelCount(const KFCurveNode* pNode) {
   return pNode->GetCount() > 0 ? pNode->GetCount() : (pNode->GetKFCurve() ? 1 : 0);
@@ -95,6 +95,15 @@ std::vector<double> ComposeListed(KFCurveNode* pNode, const KTypedArray<int>& pI
     ComposeLayerValues(pNode, lResult.data(), lResult.data(), lLayer.data());
   }
   return lResult;
+}
+
+// pA + pB saturated at the ends of the time line.
+KTime Plus(KTime pA, KTime pB) {
+  return KTime(kfcurve_internal::Saturate(static_cast<kfcurve_internal::Wide>(pA.Get()) + pB.Get()));
+}
+
+KTime Minus(KTime pA, KTime pB) {
+  return KTime(kfcurve_internal::Saturate(static_cast<kfcurve_internal::Wide>(pA.Get()) - pB.Get()));
 }
 
 KTime Seconds(double pSeconds) {
@@ -291,7 +300,7 @@ void MergeConstantLayers(KFCurveNode* pResult, KFCurveNode* pSource, KTime pStar
   const int lRoom = ValueRoom(pSource);
   const int lChannels = ChannelCount(pSource);
   const KTime lStep = Seconds(1.0 / 120.0);
-  const KTime lBefore = pStart - KTime(1);
+  const KTime lBefore = Minus(pStart, KTime(1));
   KTime lKey = pSource->GetNextKeyTime(lBefore, nullptr, true);
   if (lKey == lBefore) return;
   while (lKey <= pStop) {
@@ -322,7 +331,7 @@ void MergeConstantLayers(KFCurveNode* pResult, KFCurveNode* pSource, KTime pStar
     const bool lTwoKeys = lNext && (!lAllOnKey || lStandard);
     if (lTwoKeys) {
       lAfter = Neutral(pSource, lRoom);
-      StackInto(pSource, lAfter.data(), lKey + lStep, nullptr, 0, nullptr, lRoom);
+      StackInto(pSource, lAfter.data(), Plus(lKey, lStep), nullptr, 0, nullptr, lRoom);
     }
     for (int c = 0; c < lChannels; ++c) {
       KFCurve* lCurve = ChannelCurve(pResult, c);
@@ -334,14 +343,15 @@ void MergeConstantLayers(KFCurveNode* pResult, KFCurveNode* pSource, KTime pStar
       lCurve->KeyAdd(lKey, lNew);
       if (lTwoKeys) {
         KFCurveKey lSecond;
-        lSecond.Set(lKey + lStep, static_cast<float>(lAfter[c]), KFCURVE_INTERPOLATION_CONSTANT);
+        lSecond.Set(Plus(lKey, lStep), static_cast<float>(lAfter[c]),
+                    KFCURVE_INTERPOLATION_CONSTANT);
         lSecond.SetConstantMode(KFCURVE_CONSTANT_STANDARD);
-        lCurve->KeyAdd(lKey + lStep, lSecond);
+        lCurve->KeyAdd(Plus(lKey, lStep), lSecond);
       }
     }
-    const KTime lFrom = lKey + lStep;
+    const KTime lFrom = Plus(lKey, lStep);
     const KTime lFollowing = pSource->GetNextKeyTime(lFrom, nullptr, true);
-    if (lFollowing == lFrom) break;
+    if (lFollowing <= lKey || lFollowing == lFrom) break;
     lKey = lFollowing;
   }
 }
@@ -544,20 +554,20 @@ bool ResampleCurveNode(KFCurveNode* pNode, const KTypedArray<int>* pIds, int pLa
     KTime lNextKey = pStart;
     if (lSmart) {
       const KTime lFirst =
-          NextLayerKeyTime(pStart - KTime(1), lCursors.data(), static_cast<int>(lCursors.size()),
+          NextLayerKeyTime(Minus(pStart, KTime(1)), lCursors.data(), static_cast<int>(lCursors.size()),
                            lKeyChannels);
       if (lFirst != pStart) {
         for (bool& lFlag : lKeyChannels) lFlag = false;
       }
     }
     KTime lGrid = pStart;
-    KTime lPreviousSample = pStart - lWindow;
+    KTime lPreviousSample = Minus(pStart, lWindow);
     bool lFirstSample = true;
     int lHint = 0;
     while (lFirstSample || lPreviousSample <= pStop) {
       KTime lTime = lGrid;
       if (lSmart && !lFirstSample && lNextKey != KTIME_INFINITE) {
-        const KTime lCandidates[3] = {lNextKey - lWindow, lNextKey, lNextKey + lWindow};
+        const KTime lCandidates[3] = {Minus(lNextKey, lWindow), lNextKey, Plus(lNextKey, lWindow)};
         for (KTime lCandidate : lCandidates) {
           if (lCandidate > lPreviousSample && lCandidate < lGrid) {
             lTime = lCandidate;
@@ -565,6 +575,8 @@ bool ResampleCurveNode(KFCurveNode* pNode, const KTypedArray<int>* pIds, int pLa
           }
         }
       }
+      // At the end of the time line the grid cannot move on any more.
+      if (!lFirstSample && lTime <= lPreviousSample) break;
       lFirstSample = false;
       KTime lEvaluationTime = lTime;
       if (lWarp) {
@@ -603,7 +615,7 @@ bool ResampleCurveNode(KFCurveNode* pNode, const KTypedArray<int>* pIds, int pLa
         lNextKey = NextLayerKeyTime(lTime, lCursors.data(), static_cast<int>(lCursors.size()),
                                     lKeyChannels);
       }
-      if (lTime == lGrid) lGrid = lGrid + pPeriod;
+      if (lTime == lGrid) lGrid = Plus(lGrid, pPeriod);
       lPreviousSample = lTime;
     }
     if (lSmart) {

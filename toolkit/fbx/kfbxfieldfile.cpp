@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/base/kalloc.h"
+#include "core/base/ksortedmap.h"
 #include "core/files/kpath.h"
 #include "fbx/internal/kfbxfieldsection.h"
 
@@ -53,12 +54,24 @@ KFbxFieldFile::KFbxFieldFile()
       mOutStart(0),
       mReadBuffer(nullptr),
       mReadSize(0),
-      mLevelCount(0) {
+      mLevelCount(0),
+      mEncipheredStart(-1),
+      mCreationTime{0, 0, 0, 0, 0, 0, 0},
+      mPasswordPresent(false),
+      mPasswordWritten(false),
+      mMediaExtracted(false),
+      mProject(false),
+      mEmbeddedFiles(new KSortedStringMap(20)) {
   Reset();
 }
 
 KFbxFieldFile::~KFbxFieldFile() {
-  Close(nullptr, nullptr);
+  // A project file being written still gets its footer code.
+  if (mProject) {
+    ProjectClose();
+  } else {
+    Close(nullptr, nullptr);
+  }
   delete mCurrentFile;
 }
 
@@ -273,6 +286,8 @@ void KFbxFieldFile::RewindReadTree() {
 
 void KFbxFieldFile::ReleaseReadTree() {
   mLevelCount = 0;
+  mStoredPassword = "";
+  mPasswordPresent = false;
   mCurrentSection = -1;
   mWriting = false;
   ResetWriter();

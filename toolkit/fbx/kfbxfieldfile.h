@@ -15,6 +15,8 @@ namespace zevude_2006_11_1 {
 
 class KFbxFieldSection;
 class KFbxAsciiBlockIndex;
+class KSortedStringMap;
+struct KFbxFileHeaderInfo;
 
 // Splits a file version number N (major * 1000 + minor * 100 + revision) into
 // N / 1000, (N % 1000) / 100 and N % 100.
@@ -307,6 +309,166 @@ class KFbxFieldFile : public KFbx {
   // both are given, closes the layers and resets. Always true.
   bool Close(void** pBuffer, size_t* pSize);
 
+  // Project files ----------------------------------------------------------
+  //
+  // Putting a file under the field file and taking it away again. Reading
+  // never writes to the file being read: every input is opened read-only.
+
+  // Creates the file pPath (".fbx" appended unless its extension is "fbx"
+  // or "tmp"): an existing file and the project data folder beside it are
+  // removed first, then the header, the header extension (from
+  // pHeaderInfo, may be null; its version is normalised), for an enciphered
+  // binary file the key block and the cipher layer, and the section start
+  // ("FileId", "CreationTime", "Creator") are written; section 0 is being
+  // written. False with error 4 "Unable to create file %s" when the file
+  // does not open, error 11 on a write error.
+  bool ProjectCreate(const char* pPath, bool pBinary, bool pEnciphered,
+                     KFbxFileHeaderInfo* pHeaderInfo);
+  // As ProjectCreate, on the memory buffer pBuffer of pSize bytes
+  // (allocated with KMalloc; the file grows it with KRealloc, ProjectClose
+  // hands it back). No names, nothing on disk.
+  bool ProjectCreateInMemory(void* pBuffer, size_t pSize, bool pBinary, bool pEnciphered,
+                             KFbxFileHeaderInfo* pHeaderInfo);
+  // Opens pPath for reading (".fbx" appended unless its extension is
+  // "fbx"); when the project data folder of the path exists, its project
+  // file "Project.txt" or "Project.bin" is opened instead. Then
+  // ProjectOpenFile. False with error 3 "Unable to open file %s" when no
+  // file opens; see ProjectOpenFile for the rest. pHeaderInfo may be null.
+  bool ProjectOpen(const char* pPath, bool pCheckCrc, bool pOpenMainSection,
+                   KFbxFileHeaderInfo* pHeaderInfo);
+  // Opens pPath itself for reading (no extension, no project folder).
+  bool ProjectOpenDirect(const char* pPath, bool pCheckCrc, bool pOpenMainSection,
+                         KFbxFileHeaderInfo* pHeaderInfo);
+  // Reads the start of the open base file: binary or ASCII header, version,
+  // header extension, the version check (major 7 or more: error 1 naming
+  // the version, the file's version kept), for an enciphered file the CRC
+  // check when asked, the key block and the cipher layer, then the
+  // sections; with pOpenMainSection, ProjectOpenMainSection. A file with no
+  // header: error 0 "File is corrupted %s" when pReportCorrupt is set, else
+  // read as an ASCII file of version 1000.
+  bool ProjectOpenFile(bool pReportCorrupt, bool pCheckCrc, bool pOpenMainSection,
+                       KFbxFileHeaderInfo* pHeaderInfo);
+  // ProjectOpenSection(0) and ProjectOpenSection(n + 1).
+  bool ProjectOpenMainSection();
+  bool ProjectOpenExtensionSection(int pExtensionIndex);
+  // Parses the top level of section pSectionIndex into the read tree (a
+  // binary section must also pass ReadFileIdAndTime) and reads its stored
+  // password. False while a section is open, with error 7 "Section does not
+  // exist" for an index outside the list, with error 0 "File is corrupted"
+  // when the section does not parse or fails its check.
+  bool ProjectOpenSection(int pSectionIndex);
+  // Starts a new section at the end of a binary file being created (after
+  // its section 0 was closed). Refused (false) on an opened file, which is
+  // never written to, on an ASCII file and while a section is open.
+  bool ProjectAppendSection(bool pReplaceLast);
+  // Ends the current section: one being written gets its top-level null
+  // record, footer code and footer (binary); one being read gives its read
+  // tree up.
+  void ProjectCloseSection();
+  // Closes the file (ending a section being written). When pBuffer and pSize
+  // are both given they receive a memory file's buffer (the caller frees it
+  // with KFree) and its allocated size. Always true.
+  bool ProjectClose(void** pBuffer = nullptr, size_t* pSize = nullptr);
+  // Closes and starts afresh with a closed base file; the embedded-file map
+  // and the media-extracted flag are cleared.
+  void ProjectReset();
+  // An enciphered binary file opened for reading must carry a valid CRC-32
+  // trailer (KCrcFile); false with error 6 "CRC check failed" otherwise.
+  bool CheckCrc();
+  // Binary: the sections of the file from its footers, in file order (a
+  // footer version of 0 reads as 4000). ASCII files have one section.
+  void ScanSections();
+  // The path as given, the file name and the full path of the open file.
+  const KString& GetPathGiven() const { return mPathGiven; }
+  const KString& GetFileName() const { return mFileName; }
+  const KString& GetFullPath() const { return mFullPath; }
+
+  // Header extension, section start and footer code ------------------------
+
+  // The "FBXHeaderExtension" block at the current depth, from pHeaderInfo
+  // (may be null). True.
+  bool WriteHeaderExtension(KFbxFileHeaderInfo* pHeaderInfo);
+  // Reads the "FBXHeaderExtension" block at pPosition when there is one
+  // (binary: pPosition moves past it and a null record following it): the
+  // version, the cipher flag (binary) and, into pHeaderInfo (may be null),
+  // the camera resolution, time stamp, creator and flags. False with error
+  // 0 when the block does not parse, error 1 "Encryption type is not
+  // supported" for a cipher type other than 0 and 1.
+  bool ReadHeaderExtension(long& pPosition, KFbxFileHeaderInfo* pHeaderInfo);
+  // "FileId" (binary), "CreationTime" and "Creator" at the current depth.
+  // False when the creation time cannot be coded or an error is recorded.
+  bool WriteFileIdAndTime();
+  // On the top level of a binary section just parsed: whether "FileId" (or
+  // "Source"), "CreationTime" and the footer code after the section agree.
+  // An identifier under 16 bytes fails; a longer one takes part with its
+  // first 16.
+  bool ReadFileIdAndTime();
+  // The 16-byte footer code then the footer of the current section.
+  bool WriteFooterWithCode();
+  // The creation time as "YYYY-MM-DD hh:mm:ss:mmm".
+  KString GetCreationTimeString() const;
+  // Parses a "CreationTime" text ("%d-%d-%d %d:%d:%d:%d"); false, the time
+  // unchanged, when it does not hold seven numbers.
+  bool SetCreationTimeString(const char* pText);
+  // The 16-character time code of the creation time; false (pCode cleared)
+  // when a part lies outside its field (year 0-9999, others 0-99, the
+  // millisecond 0-999).
+  bool GetCreationTimeCode(KString& pCode) const;
+  // The 16-byte file identifier and footer code of the creation time; false
+  // when its time code cannot be made.
+  bool ComputeFileId(uint8_t pFileId[16]) const;
+  bool ComputeFooterCode(uint8_t pFooterCode[16]) const;
+  // Chain coding of a 16-byte block with a 16-character text (in place).
+  static void ChainEncode(uint8_t pBlock[16], const char* pText);
+  static void ChainDecode(uint8_t pBlock[16], const char* pText);
+
+  // Password ----------------------------------------------------------------
+
+  // Writes the top-level "NodeId" field holding pPassword scrambled (binary
+  // files, once, not while reading). False when nothing was written; a
+  // password whose scrambled form holds a zero byte is refused with error
+  // 10 "Invalid data", as a text cannot carry it.
+  bool WritePassword(const char* pPassword);
+  // Takes "NodeId" or "Param2a" of the current level as the stored password.
+  void ReadPassword();
+  // True when no password is stored or pPassword matches it (the stored one
+  // then counts as no longer present).
+  bool CheckPassword(const char* pPassword);
+  bool IsPasswordProtected() const { return mPasswordPresent; }
+  // The scrambling of the stored password and its inverse.
+  static KString EncodePassword(const char* pPassword);
+  static KString DecodePassword(const char* pScrambled);
+  // Whether the scrambled form of pPassword can be stored (holds no zero).
+  static bool IsPasswordStorable(const char* pPassword);
+
+  // Media files ---------------------------------------------------------------
+
+  // The folder beside the file: the path given with its extension replaced
+  // by pExtension, with a final "/". When it does not exist: "" without
+  // pCreate, else it is created (error 5 "Unable to create directory %s"
+  // when that fails; the path is returned all the same).
+  KString GetSideFolder(const char* pExtension, bool pCreate);
+  KString GetProjectDataFolder(bool pCreate);  // ".fbd"
+  KString GetMediaFolder(bool pCreate);        // ".fbm"
+  // pFolder + pName when that path is not in the embedded-file map, else
+  // pFolder + "1/" + pName, "2/" ... (the numbered folder created with
+  // pCreate).
+  KString MakeUniqueMediaPath(const char* pFolder, const char* pName, bool pCreate);
+  // Writes the bytes of the file pPath (else pAlternativePath) as one raw
+  // value of the open field (binary files). True when written, or written
+  // before in this file; false when neither file opens or on an ASCII file.
+  bool FieldWriteEmbeddedFile(const char* pPath, const char* pAlternativePath);
+  // Writes the raw value of the selected field to disk as the media file
+  // pFileName names (in the folder pFolder, or the media folder beside the
+  // file, or the temporary folder). On success pFileName becomes the path
+  // where the media now is, pRelativeName its path relative to the file,
+  // and *pExtracted (may be null) tells whether this call wrote the file.
+  // False, names unchanged, when no file holds the media.
+  virtual bool ExtractEmbeddedFile(KString& pFileName, KString& pRelativeName,
+                                   const char* pFolder, bool* pExtracted);
+  // Set by ExtractEmbeddedFile, cleared by ProjectReset.
+  bool IsMediaExtracted() const { return mMediaExtracted; }
+
  private:
   struct RecordEntry {
     long mStart = 0;
@@ -373,6 +535,41 @@ class KFbxFieldFile : public KFbx {
   std::unique_ptr<KFbxAsciiBlockIndex> mAsciiIndex;
   std::vector<std::unique_ptr<KFbxFieldSection>> mLevels;
   int mLevelCount;
+
+  // Project state (see the project operations).
+  // ProjectReset, then the creation time (now), the binary and cipher
+  // flags and the version of a file about to be created.
+  void BeginCreate(bool pBinary, bool pEnciphered, KFbxFileHeaderInfo* pHeaderInfo);
+  bool ProjectWriteStart(KFbxFileHeaderInfo* pHeaderInfo);
+  bool OpenBaseFileForReading(const char* pPath);
+  bool ReadEncryptionKeyBlock(long pPosition, unsigned char pKey[16]);
+  bool WriteEncryptionKeyBlock(unsigned char pKey[16]);
+  int PeekFooterCode(uint8_t pCode[16]);
+  bool CheckFooterCode(const uint8_t pFileId[16], const uint8_t pFooterCode[16]) const;
+  bool IsInEmbeddedMap(const char* pPath);
+  void AddToEmbeddedMap(const char* pPath, const KString& pTarget);
+  // Writes the selected field's raw value to pTarget (opened "wb"). 1
+  // written, 0 the file did not open, -1 nothing to write or a failed write
+  // (the file is removed again).
+  int WriteExtractedFile(const KString& pTarget);
+  // The target of an extraction into pFolder: pFolder + pName, or a unique
+  // path when that one is taken; then WriteExtractedFile.
+  int ExtractInto(const KString& pFolder, const KString& pName, KString& pTarget);
+
+  KString mPathGiven;
+  KString mFileName;
+  KString mFullPath;
+  long mEncipheredStart;   // first enciphered byte, -1 for a plain file
+  int mCreationTime[7];    // year, month, day, hour, minute, second, millisecond
+  KString mStoredPassword;
+  bool mPasswordPresent;
+  bool mPasswordWritten;
+  bool mMediaExtracted;
+  bool mProject;           // opened or created by a project operation
+  // Every media path embedded or extracted during this use of the file; the
+  // value is 1 + the index in mMediaTargets of where the media lies on disk.
+  std::unique_ptr<KSortedStringMap> mEmbeddedFiles;
+  std::vector<KString> mMediaTargets;
 };
 
 }  // namespace zevude_2006_11_1

@@ -2,6 +2,7 @@
 
 #include "core/model/kfbxclassregistry.h"
 #include "io/kfbxexporter.h"
+#include "io/kfbximageconverter.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxio.h"
 #include "io/kfbxioregistry.h"
@@ -15,6 +16,7 @@ void RegisterIOSubsystem() {
   OfferFbxClassCreateFunction(eFbxClassIO, &KFbxIO::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassImporter, &KFbxImporter::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassExporter, &KFbxExporter::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassImageConverter, &KFbxImageConverter::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassStreamOptions, &KFbxStreamOptions::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassStreamOptionsFbxReader,
                               &KFbxStreamOptionsFbxReader::CreateInstance);
