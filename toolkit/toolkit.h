@@ -97,6 +97,12 @@
 #include "animation/kfcurveutils.h"
 
 // scene graph
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxcameraswitcher.h"
+#include "scene/attributes/kfbxlight.h"
+#include "scene/attributes/kfbxmarker.h"
+#include "scene/attributes/kfbxnull.h"
+#include "scene/attributes/kfbxskeleton.h"
 #include "scene/document/kfbxaxissystem.h"
 #include "scene/document/kfbxglobalcamerasettings.h"
 #include "scene/document/kfbxgloballightsettings.h"

@@ -206,7 +206,10 @@ TEST_F(KZevUdeManagerTest, ClassesWithoutCreateFunctionAreNotSubstituted) {
   EXPECT_EQ(mManager->CreateClass(lLambert, "lambert"), nullptr);
   EXPECT_EQ(mManager->GetSrcObjectCount(), 0);
   EXPECT_EQ(mManager->CreateClass(KFbxClassId(), "none"), nullptr);
+  const kFbxPlugCreateFunction lSwitcher = GetFbxClassCreateFunction(eFbxClassCameraSwitcher);
+  SetFbxClassCreateFunction(eFbxClassCameraSwitcher, nullptr);
   EXPECT_EQ(mManager->CreateCameraSwitcher(), nullptr);
+  SetFbxClassCreateFunction(eFbxClassCameraSwitcher, lSwitcher);
 
   SetFbxClassCreateFunction(eFbxClassSurfaceLambert, &TestMaterial::CreateInstance);
   KFbxObject* lObject = mManager->CreateClass(lLambert, "lambert");

@@ -1,6 +1,12 @@
 #include "scene/document/ksceneregistration.h"
 
 #include "core/model/kfbxclassregistry.h"
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxcameraswitcher.h"
+#include "scene/attributes/kfbxlight.h"
+#include "scene/attributes/kfbxmarker.h"
+#include "scene/attributes/kfbxnull.h"
+#include "scene/attributes/kfbxskeleton.h"
 #include "scene/nodes/kfbxgenericnode.h"
 #include "scene/document/kfbxglobalsettings.h"
 #include "scene/nodes/kfbxnode.h"
@@ -31,6 +37,13 @@ void RegisterSceneSubsystem() {
   OfferFbxClassCreateFunction(eFbxClassGenericNode, &KFbxGenericNode::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassThumbnail, &KFbxThumbnail::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassSceneInfo, &KFbxSceneInfo::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassNull, &KFbxNull::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassMarker, &KFbxMarker::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassCamera, &KFbxCamera::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassCameraSwitcher, &KFbxCameraSwitcher::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassLight, &KFbxLight::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassSkeleton, &KFbxSkeleton::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassOpticalReference, &KFbxOpticalReference::CreateInstance);
   SetFbxNodePoseHook(&KFbxPose::RemoveNodeFromAllPoses);
 }
 

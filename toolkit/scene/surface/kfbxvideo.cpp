@@ -7,6 +7,7 @@
 #include "core/engine/kplugtype.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
+#include "scene/attributes/kfbxlight.h"
 #include "scene/surface/kfbxtexture.h"
 
 namespace zevude_2006_11_1 {
@@ -204,6 +205,10 @@ bool KFbxVideo::ConnectNotify(const KFbxConnectEvent& pEvent) {
     lTexture->SetFileName(GetFileName());
     lTexture->SetRelativeFileName(GetRelativeFileName());
     lTexture->SetMediaName(GetName());
+  } else if (pEvent.mType == eFbxConnectedSrc && pEvent.mSrc == this && pEvent.mDst &&
+             pEvent.mDst->Is(GetFbxBuiltInClassId(eFbxClassLight))) {
+    // The light projects the clip's image.
+    static_cast<KFbxLight*>(pEvent.mDst)->SetGoboFileName(GetFileName());
   }
   return KFbxTakeNodeContainer::ConnectNotify(pEvent);
 }

@@ -1,0 +1,363 @@
+#include "scene/attributes/kfbxlight.h"
+
+#include <new>
+
+#include "animation/kfbxtakenode.h"
+#include "animation/kfcurve.h"
+#include "animation/kfcurvenode.h"
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kfbxtypehandle.h"
+#include "core/model/kzevudemanager.h"
+#include "scene/internal/kattributesupport.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+int32_t gLightInternalTypeId = 0;
+
+const bool gRegistered = [] {
+  RegisterPlugType(&KFbxLight_internal::ClassTypeInfo());
+  return true;
+}();
+
+const char* const kColor = "Color";
+const char* const kIntensity = "Intensity";
+const char* const kConeAngle = "Cone angle";
+const char* const kFog = "Fog";
+const char* const kAxes[3] = {"X", "Y", "Z"};
+const float kAxisColors[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+const float kIntensityColor[3] = {0.97f, 0.91f, 0.11f};
+const float kConeAngleColor[3] = {0.82f, 0.1f, 0.71f};
+const float kFogColor[3] = {0.82f, 0.38f, 0.1f};
+
+// The ten object properties, in creation order.
+enum {
+  kDecayType,
+  kDecayStart,
+  kEnableNearAttenuation,
+  kNearAttenuationStart,
+  kNearAttenuationEnd,
+  kEnableFarAttenuation,
+  kFarAttenuationStart,
+  kFarAttenuationEnd,
+  kCastShadows,
+  kShadowColor,
+  kObjectPropertyCount
+};
+const char* const kObjectPropertyNames[kObjectPropertyCount] = {
+    "DecayType",           "DecayStart",          "EnableNearAttenuation",
+    "NearAttenuationStart", "NearAttenuationEnd", "EnableFarAttenuation",
+    "FarAttenuationStart", "FarAttenuationEnd",   "CastShadows",
+    "ShadowColor"};
+
+const KFbxTypeHandle& ObjectPropertyType(int pIndex) {
+  switch (pIndex) {
+    case kDecayType: return DTEnum;
+    case kEnableNearAttenuation:
+    case kEnableFarAttenuation:
+    case kCastShadows: return DTBool;
+    case kShadowColor: return DTColorAndAlpha;
+    default: return DTNumber;
+  }
+}
+
+double ReadDouble(KProperty* pProperty, double pFallback) {
+  double lValue = pFallback;
+  if (pProperty && pProperty->GetValueStorage() == eStorageDouble) pProperty->GetValue(&lValue);
+  return lValue;
+}
+
+void WriteDouble(KProperty* pProperty, double pValue) {
+  if (pProperty && pProperty->GetValueStorage() == eStorageDouble) pProperty->SetValue(&pValue);
+}
+
+// Sets the object property pName of pLight when it exists.
+void SetObjectProperty(KFbxLight& pLight, const char* pName, const void* pValue, EFbxType pType) {
+  KFbxProperty lProperty = pLight.FindProperty(pName);
+  if (lProperty.IsValid()) lProperty.Set(pValue, pType);
+}
+
+}  // namespace
+
+// --- implementation object --------------------------------------------------------------
+
+KPlugTypeInfo& KFbxLight_internal::ClassTypeInfo() {
+  static KPlugTypeInfo sInfo(&gLightInternalTypeId, "KFbxLight_internal",
+                             &KFbxNodeAttribute_internal::ClassTypeInfo());
+  return sInfo;
+}
+
+const KPlugTypeInfo* KFbxLight_internal::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
+
+KFbxLight_internal::KFbxLight_internal(KFbxObject* pOwner) : KFbxNodeAttribute_internal(pOwner) {
+  (void)gRegistered;
+  mIntensity = AddNamedProperty(kIntensity, kIntensity);
+  mConeAngle = AddNamedProperty(kConeAngle, kConeAngle);
+  mFog = AddNamedProperty(kFog, kFog);
+  WriteDouble(mIntensity, 100.0);
+  WriteDouble(mConeAngle, 45.0);
+  WriteDouble(mFog, 50.0);
+  InitEnumProperty(mLightType, this, "LightType", &KFbxLight_internal::GetLightType,
+                   &KFbxLight_internal::SetLightType, 0, &KFbxLight::GetLightTypeName);
+  InitStoredProperty(mCastLightOnObject, this, "CastLightOnObject",
+                     &KFbxLight_internal::GetCastLightOnObject,
+                     &KFbxLight_internal::SetCastLightOnObject, true);
+  InitStoredProperty(mDrawGroundProjection, this, "DrawGroundProjection",
+                     &KFbxLight_internal::GetDrawGroundProjection,
+                     &KFbxLight_internal::SetDrawGroundProjection, true);
+  InitStoredProperty(mDrawFrontFacingVolumetricLight, this, "DrawFrontFacingVolumetricLight",
+                     &KFbxLight_internal::GetDrawFrontFacingVolumetricLight,
+                     &KFbxLight_internal::SetDrawFrontFacingVolumetricLight, false);
+  InitStoredProperty(mDrawVolumetricLight, this, "DrawVolumetricLight",
+                     &KFbxLight_internal::GetDrawVolumetricLight,
+                     &KFbxLight_internal::SetDrawVolumetricLight, true);
+  mGoboProperty.Init(this, "GoboProperty");
+  mGoboProperty.SetFilter(-1, ClassTypeInfo().GetTypeId());
+  AddProperty(&mGoboProperty);
+  mColor.StoreValue(KgeRGBVector(1.0, 1.0, 1.0));
+}
+
+// --- light -----------------------------------------------------------------------------
+
+KFbxLight::KFbxLight(KZevUdeManager* pManager, const char* pName)
+    : KFbxNodeAttribute(pManager, pName) {}
+
+KFbxLight* KFbxLight::Create(KZevUdeManager* pManager, const char* pName) {
+  if (!pManager) return nullptr;
+  return static_cast<KFbxLight*>(pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassLight), pName));
+}
+
+KFbxPlug* KFbxLight::CreateInstance(KZevUdeManager* pManager, const char* pName) {
+  KFbxLight* lLight = new (std::nothrow) KFbxLight(pManager, pName);
+  if (lLight) lLight->CreateKObject();
+  return lLight;
+}
+
+KFbxClassId KFbxLight::GetClassId() const { return GetFbxBuiltInClassId(eFbxClassLight); }
+
+void KFbxLight::CreateKObject() {
+  if (!GetKObject()) {
+    KFbxLight_internal* lBody = new (std::nothrow) KFbxLight_internal(this);
+    if (lBody && !AdoptKObject(lBody)) delete lBody;
+  }
+  KFbxNodeAttribute::CreateKObject();
+  for (int i = 0; i < kObjectPropertyCount; ++i) {
+    KFbxProperty::CreateOrReuse(this, kObjectPropertyNames[i], ObjectPropertyType(i), "", false);
+  }
+  ResetPropertyDefaults();
+}
+
+KFbxObject* KFbxLight::Clone(int pCloneType) {
+  if (pCloneType != 2) return nullptr;
+  KFbxLight* lClone = Create(GetZevUdeManager(), "");
+  if (lClone) lClone->Copy(*this);
+  return lClone;
+}
+
+KStringList KFbxLight::GetTypeFlags() const {
+  KStringList lFlags;
+  lFlags.Add("Light");
+  return lFlags;
+}
+
+void KFbxLight::AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
+  KFCurveNode* lRoot = TakeRoot(pTakeNode);
+  KFbxLight_internal* lBody = GetLightInternal();
+  if (!lRoot || !lBody) return;
+  KFCurveNode* lColor = lRoot->FindOrCreate(kColor, false);
+  KFCurve* lAxes[3] = {nullptr, nullptr, nullptr};
+  for (int i = 0; i < 3; ++i) lAxes[i] = AddChannel(lColor, kAxes[i], 1.0f, kAxisColors[i]);
+  KFCurve* lIntensity = AddChannel(lRoot, kIntensity, 100.0f, kIntensityColor);
+  KFCurve* lConeAngle = AddChannel(lRoot, kConeAngle, 45.0f, kConeAngleColor);
+  KFCurve* lFog = AddChannel(lRoot, kFog, 50.0f, kFogColor);
+  if (!IsDefaultTakeName(pTakeNode->GetName())) return;
+  KFbxNode* lNode = GetNode();
+  for (int i = 0; i < 3; ++i) BindChannel(lNode, &lBody->mColor, i, lAxes[i]);
+  BindChannel(lNode, lBody->mIntensity, 0, lIntensity);
+  BindChannel(lNode, lBody->mConeAngle, 0, lConeAngle);
+  BindChannel(lNode, lBody->mFog, 0, lFog);
+}
+
+void KFbxLight::RemoveDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
+  UnbindProperties(GetNode(), GetKObject());
+  KFCurveNode* lRoot = TakeRoot(pTakeNode);
+  for (const char* lName : {kColor, kIntensity, kConeAngle, kFog}) RemoveChannel(lRoot, lName);
+}
+
+const char* KFbxLight::GetLightTypeName(int pType) {
+  switch (pType) {
+    case ePOINT: return "Point Light";
+    case eDIRECTIONAL: return "Infinite Light";
+    case eSPOT: return "Spot Light";
+    default: return nullptr;
+  }
+}
+
+KFbxLight_internal* KFbxLight::GetLightInternal() const { return BodyOf<KFbxLight_internal>(*this); }
+
+void KFbxLight::SetLightType(ELightType pType) {
+  if (KFbxLight_internal* lBody = GetLightInternal()) lBody->mLightType.StoreValue(pType);
+}
+
+KFbxLight::ELightType KFbxLight::GetLightType() const {
+  KFbxLight_internal* lBody = GetLightInternal();
+  return static_cast<ELightType>(lBody ? lBody->mLightType.GetStoredValue() : ePOINT);
+}
+
+#define ZEVUDE_LIGHT_FLAG(NAME, MEMBER)                                                   \
+  void KFbxLight::Set##NAME(bool pValue) {                                                \
+    if (KFbxLight_internal* lBody = GetLightInternal()) lBody->MEMBER.StoreValue(pValue); \
+  }                                                                                       \
+  bool KFbxLight::Get##NAME() const {                                                     \
+    KFbxLight_internal* lBody = GetLightInternal();                                       \
+    return lBody && lBody->MEMBER.GetStoredValue();                                       \
+  }
+ZEVUDE_LIGHT_FLAG(CastLightOnObject, mCastLightOnObject)
+ZEVUDE_LIGHT_FLAG(DrawGroundProjection, mDrawGroundProjection)
+ZEVUDE_LIGHT_FLAG(DrawVolumetricLight, mDrawVolumetricLight)
+ZEVUDE_LIGHT_FLAG(DrawFrontFacingVolumetricLight, mDrawFrontFacingVolumetricLight)
+#undef ZEVUDE_LIGHT_FLAG
+
+bool KFbxLight::SetGoboFileName(const char* pName) {
+  mGoboFileName = pName ? pName : "";
+  return true;
+}
+
+const char* KFbxLight::GetGoboFileName() const {
+  return mGoboFileName.IsEmpty() ? nullptr : mGoboFileName.Buffer();
+}
+
+// --- default channel values ---------------------------------------------------------------
+
+double KFbxLight::GetDefaultChannel(KProperty* pProperty, const char* pChannel) const {
+  if (GetNode()) {
+    KFCurve* lCurve = DefaultTakeCurve(GetNode(), pChannel);
+    return lCurve ? lCurve->GetValue() : 0.0;
+  }
+  return ReadDouble(pProperty, 0.0);
+}
+
+void KFbxLight::SetDefaultChannel(KProperty* pProperty, const char* pChannel, double pValue) {
+  if (KFCurve* lCurve = DefaultTakeCurve(GetNode(), pChannel)) {
+    lCurve->SetValue(static_cast<float>(pValue));
+  }
+  WriteDouble(pProperty, pValue);
+}
+
+void KFbxLight::GetDefaultColor(KgeTVector& pColor) const {
+  KFbxLight_internal* lBody = GetLightInternal();
+  const KgeRGBVector lStored = lBody ? lBody->mColor.GetStoredValue() : KgeRGBVector(1, 1, 1);
+  double lValues[3] = {lStored.red, lStored.green, lStored.blue};
+  if (GetNode()) {
+    for (int i = 0; i < 3; ++i) {
+      KFCurve* lCurve = DefaultTakeCurve(GetNode(), kColor, kAxes[i]);
+      lValues[i] = lCurve ? lCurve->GetValue() : 0.0;
+    }
+  }
+  pColor.Set(lValues[0], lValues[1], lValues[2], 1.0);
+}
+
+double KFbxLight::GetDefaultIntensity() const {
+  KFbxLight_internal* lBody = GetLightInternal();
+  return GetDefaultChannel(lBody ? lBody->mIntensity : nullptr, kIntensity);
+}
+
+double KFbxLight::GetDefaultConeAngle() const {
+  KFbxLight_internal* lBody = GetLightInternal();
+  return GetDefaultChannel(lBody ? lBody->mConeAngle : nullptr, kConeAngle);
+}
+
+double KFbxLight::GetDefaultFog() const {
+  KFbxLight_internal* lBody = GetLightInternal();
+  return GetDefaultChannel(lBody ? lBody->mFog : nullptr, kFog);
+}
+
+void KFbxLight::SetDefaultColor(const KgeTVector& pColor) {
+  const double lValues[3] = {pColor.x, pColor.y, pColor.z};
+  for (int i = 0; i < 3; ++i) {
+    if (KFCurve* lCurve = DefaultTakeCurve(GetNode(), kColor, kAxes[i])) {
+      lCurve->SetValue(static_cast<float>(lValues[i]));
+    }
+  }
+  if (KFbxLight_internal* lBody = GetLightInternal()) {
+    lBody->mColor.StoreValue(KgeRGBVector(pColor.x, pColor.y, pColor.z));
+  }
+}
+
+void KFbxLight::SetDefaultIntensity(double pIntensity) {
+  KFbxLight_internal* lBody = GetLightInternal();
+  SetDefaultChannel(lBody ? lBody->mIntensity : nullptr, kIntensity, pIntensity);
+}
+
+void KFbxLight::SetDefaultConeAngle(double pConeAngle) {
+  KFbxLight_internal* lBody = GetLightInternal();
+  SetDefaultChannel(lBody ? lBody->mConeAngle : nullptr, kConeAngle, pConeAngle);
+}
+
+void KFbxLight::SetDefaultFog(double pFog) {
+  KFbxLight_internal* lBody = GetLightInternal();
+  SetDefaultChannel(lBody ? lBody->mFog : nullptr, kFog, pFog);
+}
+
+// --- object properties -------------------------------------------------------------------
+
+void KFbxLight::SetCastShadows(bool pCastShadows) {
+  SetObjectProperty(*this, kObjectPropertyNames[kCastShadows], &pCastShadows, eFbxBool);
+}
+
+void KFbxLight::SetDecayType(int pDecayType) {
+  SetObjectProperty(*this, kObjectPropertyNames[kDecayType], &pDecayType, eFbxEnum);
+}
+
+void KFbxLight::SetDecayStart(double pDecayStart) {
+  SetObjectProperty(*this, kObjectPropertyNames[kDecayStart], &pDecayStart, eFbxDouble);
+}
+
+void KFbxLight::SetShadowColor(const fbxDouble4& pColor) {
+  SetObjectProperty(*this, kObjectPropertyNames[kShadowColor], &pColor, eFbxDouble4);
+}
+
+void KFbxLight::ResetPropertyDefaults() {
+  const bool lFalse = false;
+  const double lZero = 0.0;
+  SetDecayType(0);
+  SetDecayStart(1.0);
+  for (int i : {kEnableNearAttenuation, kEnableFarAttenuation, kCastShadows}) {
+    SetObjectProperty(*this, kObjectPropertyNames[i], &lFalse, eFbxBool);
+  }
+  for (int i : {kNearAttenuationStart, kNearAttenuationEnd, kFarAttenuationStart,
+                kFarAttenuationEnd}) {
+    SetObjectProperty(*this, kObjectPropertyNames[i], &lZero, eFbxDouble);
+  }
+  SetShadowColor(fbxDouble4(0.0, 0.0, 0.0, 1.0));
+}
+
+KFbxLight& KFbxLight::Copy(const KFbxLight& pOther) {
+  if (&pOther == this) return *this;
+  SetLightType(pOther.GetLightType());
+  SetCastLightOnObject(pOther.GetCastLightOnObject());
+  mGoboFileName = pOther.mGoboFileName;
+  SetDrawGroundProjection(pOther.GetDrawGroundProjection());
+  SetDrawVolumetricLight(pOther.GetDrawVolumetricLight());
+  SetDrawFrontFacingVolumetricLight(pOther.GetDrawFrontFacingVolumetricLight());
+  KgeTVector lColor;
+  pOther.GetDefaultColor(lColor);
+  SetDefaultColor(lColor);
+  SetDefaultIntensity(pOther.GetDefaultIntensity());
+  SetDefaultConeAngle(pOther.GetDefaultConeAngle());
+  SetDefaultFog(pOther.GetDefaultFog());
+  for (const char* lName : kObjectPropertyNames) {
+    KFbxProperty lFrom = pOther.FindProperty(lName);
+    KFbxProperty lTo = FindProperty(lName);
+    if (lFrom.IsValid() && lTo.IsValid()) lTo.CopyValue(lFrom);
+  }
+  return *this;
+}
+
+KFbxLight* KFbxNode::GetLight() {
+  return static_cast<KFbxLight*>(GetDefaultNodeAttributeOfType(KFbxNodeAttribute::eLIGHT));
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,127 @@
+#include "scene/attributes/kfbxnull.h"
+
+#include <new>
+
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kzevudemanager.h"
+#include "scene/internal/kattributesupport.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+int32_t gNullInternalTypeId = 0;
+
+const bool gRegistered = [] {
+  RegisterPlugType(&KFbxNull_internal::ClassTypeInfo());
+  return true;
+}();
+
+}  // namespace
+
+KPlugTypeInfo& KFbxNull_internal::ClassTypeInfo() {
+  static KPlugTypeInfo sInfo(&gNullInternalTypeId, "KFbxNull_internal",
+                             &KFbxNodeAttribute_internal::ClassTypeInfo());
+  return sInfo;
+}
+
+const KPlugTypeInfo* KFbxNull_internal::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
+
+KFbxNull_internal::KFbxNull_internal(KFbxObject* pOwner) : KFbxNodeAttribute_internal(pOwner) {
+  (void)gRegistered;
+  InitStoredProperty(mSize, this, "Size", &KFbxNull_internal::GetSize,
+                     &KFbxNull_internal::SetSize, 100.0);
+  InitEnumProperty(mLook, this, "Look", &KFbxNull_internal::GetLook, &KFbxNull_internal::SetLook,
+                   1, &KFbxNull::GetLookName);
+}
+
+KFbxNull::KFbxNull(KZevUdeManager* pManager, const char* pName)
+    : KFbxNodeAttribute(pManager, pName), mSizeIsSet(false) {}
+
+KFbxNull* KFbxNull::Create(KZevUdeManager* pManager, const char* pName) {
+  if (!pManager) return nullptr;
+  return static_cast<KFbxNull*>(pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassNull), pName));
+}
+
+KFbxPlug* KFbxNull::CreateInstance(KZevUdeManager* pManager, const char* pName) {
+  KFbxNull* lNull = new (std::nothrow) KFbxNull(pManager, pName);
+  if (lNull) lNull->CreateKObject();
+  return lNull;
+}
+
+KFbxClassId KFbxNull::GetClassId() const { return GetFbxBuiltInClassId(eFbxClassNull); }
+
+void KFbxNull::CreateKObject() {
+  if (!GetKObject()) {
+    KFbxNull_internal* lBody = new (std::nothrow) KFbxNull_internal(this);
+    if (lBody && !AdoptKObject(lBody)) delete lBody;
+  }
+  KFbxNodeAttribute::CreateKObject();
+  Reset();
+}
+
+KFbxObject* KFbxNull::Clone(int pCloneType) {
+  if (pCloneType != 2) return nullptr;
+  KFbxNull* lClone = Create(GetZevUdeManager(), GetName());
+  if (lClone) lClone->Copy(*this);
+  return lClone;
+}
+
+KStringList KFbxNull::GetTypeFlags() const {
+  KStringList lFlags;
+  lFlags.Add("Null");
+  return lFlags;
+}
+
+const char* KFbxNull::GetLookName(int pLook) {
+  switch (pLook) {
+    case eNONE: return "None";
+    case eCROSS: return "Cross";
+    default: return nullptr;
+  }
+}
+
+KFbxNull_internal* KFbxNull::GetNullInternal() const { return BodyOf<KFbxNull_internal>(*this); }
+
+void KFbxNull::SetLook(ELook pLook) {
+  if (KFbxNull_internal* lBody = GetNullInternal()) lBody->mLook.StoreValue(pLook);
+}
+
+KFbxNull::ELook KFbxNull::GetLook() const {
+  KFbxNull_internal* lBody = GetNullInternal();
+  return static_cast<ELook>(lBody ? lBody->mLook.GetStoredValue() : eCROSS);
+}
+
+void KFbxNull::SetSize(double pSize) {
+  if (KFbxNull_internal* lBody = GetNullInternal()) lBody->mSize.StoreValue(pSize);
+  mSizeIsSet = true;
+}
+
+double KFbxNull::GetSize() const {
+  KFbxNull_internal* lBody = GetNullInternal();
+  return lBody ? lBody->mSize.GetStoredValue() : GetDefaultSize();
+}
+
+void KFbxNull::Reset() {
+  if (KFbxNull_internal* lBody = GetNullInternal()) {
+    lBody->mSize.StoreValue(GetDefaultSize());
+    lBody->mLook.StoreValue(eCROSS);
+  }
+  mSizeIsSet = false;
+}
+
+KFbxNull& KFbxNull::Copy(const KFbxNull& pOther) {
+  if (&pOther == this) return *this;
+  Reset();
+  SetLook(pOther.GetLook());
+  SetSize(pOther.GetSize());
+  mSizeIsSet = pOther.mSizeIsSet;
+  return *this;
+}
+
+KFbxNull* KFbxNode::GetNull() {
+  return static_cast<KFbxNull*>(GetDefaultNodeAttributeOfType(KFbxNodeAttribute::eNULL));
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,74 @@
+#ifndef ZEVUDE_SCENE_ATTRIBUTES_KFBXNULL_H
+#define ZEVUDE_SCENE_ATTRIBUTES_KFBXNULL_H
+
+#include "scene/nodes/kfbxnodeattribute.h"
+
+namespace zevude_2006_11_1 {
+
+// The implementation object of a null: "Size" (100) and "Look" (enumeration
+// KFbxNull::ELook, 1 "Cross").
+class KFbxNull_internal : public KFbxNodeAttribute_internal {
+ public:
+  explicit KFbxNull_internal(KFbxObject* pOwner);
+
+  static KPlugTypeInfo& ClassTypeInfo();
+  const KPlugTypeInfo* GetPlugTypeInfo() const override;
+
+  virtual void SetSize(const double& pSize) { mSize.StoreValue(pSize); }
+  virtual double GetSize() { return mSize.GetStoredValue(); }
+  virtual void SetLook(const int32_t& pLook) { mLook.StoreValue(pLook); }
+  virtual int32_t GetLook() { return mLook.GetStoredValue(); }
+
+  KStoredProperty<double> mSize;
+  KStoredProperty<int32_t> mLook;
+};
+
+// A node shown as nothing or as a cross of a given size (attribute type 1).
+// No animation channels. mSizeIsSet records whether a size was given.
+class KFbxNull : public KFbxNodeAttribute {
+ public:
+  enum ELook : int { eNONE = 0, eCROSS = 1 };
+
+  // A new null made by pManager's class factory; null for a null manager or
+  // while the class cannot be created.
+  static KFbxNull* Create(KZevUdeManager* pManager, const char* pName);
+  // The create function of the class (constructs, then CreateKObject).
+  static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
+
+  KFbxClassId GetClassId() const override;
+  // Makes the implementation object, then Reset.
+  void CreateKObject() override;
+  // Clone type 2: a new null of this one's current name filled by Copy; null
+  // otherwise.
+  KFbxObject* Clone(int pCloneType) override;
+  KString GetTypeName() const override { return KString("Null"); }
+  KStringList GetTypeFlags() const override;
+  int GetAttributeType() const override { return eNULL; }
+
+  // "None" for 0, "Cross" for 1, null otherwise.
+  static const char* GetLookName(int pLook);
+  void SetLook(ELook pLook);
+  ELook GetLook() const;
+  // Stores "Size" and sets the size-set flag.
+  void SetSize(double pSize);
+  double GetSize() const;
+  bool IsSizeSet() const { return mSizeIsSet; }
+  static double GetDefaultSize() { return 100.0; }
+  // "Size" 100, size not set, "Look" 1.
+  void Reset();
+  // Reset, then pOther's look and size (through SetSize), then its size-set
+  // flag. Returns this null.
+  KFbxNull& Copy(const KFbxNull& pOther);
+
+  KFbxNull_internal* GetNullInternal() const;
+
+  // Whether SetSize was called (travels with Copy).
+  bool mSizeIsSet;
+
+ protected:
+  KFbxNull(KZevUdeManager* pManager, const char* pName);
+};
+
+}  // namespace zevude_2006_11_1
+
+#endif

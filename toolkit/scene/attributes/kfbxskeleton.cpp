@@ -1,0 +1,188 @@
+#include "scene/attributes/kfbxskeleton.h"
+
+#include <new>
+
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kzevudemanager.h"
+#include "scene/internal/kattributesupport.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+int32_t gSkeletonInternalTypeId = 0;
+
+const bool gRegistered = [] {
+  RegisterPlugType(&KFbxSkeleton_internal::ClassTypeInfo());
+  return true;
+}();
+
+// The core property flag the property reader passes over.
+const uint32_t kSkipOnRead = 16;
+
+bool IsLimbOrLimbNode(int pType) {
+  return pType == KFbxSkeleton::eLIMB || pType == KFbxSkeleton::eLIMB_NODE;
+}
+
+}  // namespace
+
+KPlugTypeInfo& KFbxSkeleton_internal::ClassTypeInfo() {
+  static KPlugTypeInfo sInfo(&gSkeletonInternalTypeId, "KFbxSkeleton_internal",
+                             &KFbxNodeAttribute_internal::ClassTypeInfo());
+  return sInfo;
+}
+
+const KPlugTypeInfo* KFbxSkeleton_internal::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
+
+KFbxSkeleton_internal::KFbxSkeleton_internal(KFbxObject* pOwner)
+    : KFbxNodeAttribute_internal(pOwner) {
+  (void)gRegistered;
+  InitStoredProperty(mSize, this, "Size", &KFbxSkeleton_internal::GetSize,
+                     &KFbxSkeleton_internal::SetSize, 100.0);
+  InitStoredProperty(mLimbLength, this, "LimbLength", &KFbxSkeleton_internal::GetLimbLength,
+                     &KFbxSkeleton_internal::SetLimbLength, 1.0);
+}
+
+KFbxSkeleton::KFbxSkeleton(KZevUdeManager* pManager, const char* pName)
+    : KFbxNodeAttribute(pManager, pName),
+      mLimbLengthIsSet(false),
+      mSizeIsSet(false),
+      mLimbNodeColorIsSet(false),
+      mSkeletonTypeIsSet(false),
+      mSkeletonType(eROOT) {}
+
+KFbxSkeleton* KFbxSkeleton::Create(KZevUdeManager* pManager, const char* pName) {
+  if (!pManager) return nullptr;
+  return static_cast<KFbxSkeleton*>(
+      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassSkeleton), pName));
+}
+
+KFbxPlug* KFbxSkeleton::CreateInstance(KZevUdeManager* pManager, const char* pName) {
+  KFbxSkeleton* lSkeleton = new (std::nothrow) KFbxSkeleton(pManager, pName);
+  if (lSkeleton) lSkeleton->CreateKObject();
+  return lSkeleton;
+}
+
+KFbxClassId KFbxSkeleton::GetClassId() const { return GetFbxBuiltInClassId(eFbxClassSkeleton); }
+
+void KFbxSkeleton::CreateKObject() {
+  if (!GetKObject()) {
+    KFbxSkeleton_internal* lBody = new (std::nothrow) KFbxSkeleton_internal(this);
+    if (lBody && !AdoptKObject(lBody)) delete lBody;
+  }
+  KFbxNodeAttribute::CreateKObject();
+  Reset();
+}
+
+KFbxObject* KFbxSkeleton::Clone(int pCloneType) {
+  if (pCloneType != 2) return nullptr;
+  KFbxSkeleton* lClone = Create(GetZevUdeManager(), "");
+  if (lClone) lClone->Copy(*this);
+  return lClone;
+}
+
+KString KFbxSkeleton::GetTypeName() const {
+  switch (mSkeletonType) {
+    case eROOT:
+    case eEFFECTOR: return KString("Root");
+    case eLIMB: return KString("Limb");
+    case eLIMB_NODE: return KString("LimbNode");
+    default: return KString("");
+  }
+}
+
+KStringList KFbxSkeleton::GetTypeFlags() const {
+  KStringList lFlags;
+  if (mSkeletonType == eROOT || mSkeletonType == eEFFECTOR) {
+    lFlags.Add("Null");
+    lFlags.Add("Skeleton");
+    lFlags.Add("Root");
+  } else if (IsLimbOrLimbNode(mSkeletonType)) {
+    lFlags.Add("Skeleton");
+  }
+  return lFlags;
+}
+
+KFbxSkeleton_internal* KFbxSkeleton::GetSkeletonInternal() const { return BodyOf<KFbxSkeleton_internal>(*this); }
+
+void KFbxSkeleton::StoreSkeletonType(ESkeletonType pType) {
+  mSkeletonType = pType;
+  if (KFbxSkeleton_internal* lBody = GetSkeletonInternal()) {
+    lBody->mColor.ModifyKFlag(kSkipOnRead, !IsLimbOrLimbNode(pType));
+  }
+}
+
+void KFbxSkeleton::SetSkeletonType(ESkeletonType pType) {
+  StoreSkeletonType(pType);
+  mSkeletonTypeIsSet = true;
+}
+
+bool KFbxSkeleton::SetLimbLength(double pLength) {
+  if (mSkeletonType != eLIMB) return false;
+  if (KFbxSkeleton_internal* lBody = GetSkeletonInternal()) lBody->mLimbLength.StoreValue(pLength);
+  mLimbLengthIsSet = true;
+  return true;
+}
+
+double KFbxSkeleton::GetLimbLength() const {
+  KFbxSkeleton_internal* lBody = GetSkeletonInternal();
+  return lBody ? lBody->mLimbLength.GetStoredValue() : GetDefaultLimbLength();
+}
+
+bool KFbxSkeleton::SetSize(double pSize) {
+  if (KFbxSkeleton_internal* lBody = GetSkeletonInternal()) lBody->mSize.StoreValue(pSize);
+  mSizeIsSet = true;
+  return true;
+}
+
+double KFbxSkeleton::GetSize() const {
+  KFbxSkeleton_internal* lBody = GetSkeletonInternal();
+  return lBody ? lBody->mSize.GetStoredValue() : GetDefaultSize();
+}
+
+bool KFbxSkeleton::SetLimbNodeColor(const KgeRGBAVector& pColor) {
+  if (!IsLimbOrLimbNode(mSkeletonType)) return false;
+  if (KFbxSkeleton_internal* lBody = GetSkeletonInternal()) {
+    lBody->mColor.StoreValue(KgeRGBVector(pColor.red, pColor.green, pColor.blue));
+  }
+  mLimbNodeColorIsSet = true;
+  return true;
+}
+
+KgeRGBAVector KFbxSkeleton::GetLimbNodeColor() const {
+  KFbxSkeleton_internal* lBody = GetSkeletonInternal();
+  if (!lBody) return GetDefaultLimbNodeColor();
+  const KgeRGBVector lColor = lBody->mColor.GetStoredValue();
+  return KgeRGBAVector(lColor.red, lColor.green, lColor.blue, 1.0);
+}
+
+void KFbxSkeleton::Reset() {
+  if (KFbxSkeleton_internal* lBody = GetSkeletonInternal()) {
+    lBody->mColor.StoreValue(KgeRGBVector(0.8, 0.8, 0.8));
+    lBody->mSize.StoreValue(GetDefaultSize());
+    lBody->mLimbLength.StoreValue(GetDefaultLimbLength());
+  }
+  StoreSkeletonType(eROOT);
+  mLimbLengthIsSet = mSizeIsSet = mLimbNodeColorIsSet = mSkeletonTypeIsSet = false;
+}
+
+KFbxSkeleton& KFbxSkeleton::Copy(const KFbxSkeleton& pOther) {
+  if (&pOther == this) return *this;
+  Reset();
+  SetSkeletonType(pOther.GetSkeletonType());
+  SetSize(pOther.GetSize());
+  if (pOther.GetSkeletonType() == eLIMB) SetLimbLength(pOther.GetLimbLength());
+  if (IsLimbOrLimbNode(pOther.GetSkeletonType())) SetLimbNodeColor(pOther.GetLimbNodeColor());
+  mLimbLengthIsSet = pOther.mLimbLengthIsSet;
+  mSizeIsSet = pOther.mSizeIsSet;
+  mLimbNodeColorIsSet = pOther.mLimbNodeColorIsSet;
+  mSkeletonTypeIsSet = pOther.mSkeletonTypeIsSet;
+  return *this;
+}
+
+KFbxSkeleton* KFbxNode::GetSkeleton() {
+  return static_cast<KFbxSkeleton*>(GetDefaultNodeAttributeOfType(KFbxNodeAttribute::eSKELETON));
+}
+
+}  // namespace zevude_2006_11_1
