@@ -9,6 +9,7 @@
 #include "core/model/kzevudemanager.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "scene/attributes/kfbxlight.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacematerial.h"
@@ -223,6 +224,45 @@ TEST_F(PreparationTest, ConnectVideosNamesEachTextureVideoOnce) {
   // Nothing for missing arguments.
   mScene->CreateVideoForFile("f", nullptr, nullptr, lNoFile, "", mManager);
   mScene->CreateVideoForFile("f", "/x.tif", nullptr, nullptr, "", mManager);
+  EXPECT_EQ(mScene->GetVideoCount(), lVideos);
+}
+
+TEST_F(PreparationTest, ConnectVideosGivesLightGobosAVideoOnTheirNode) {
+  const KFbxClassId& lVideoClass = GetFbxBuiltInClassId(eFbxClassVideo);
+  struct Case {
+    const char* mGobo;
+    const char* mVideoName;
+  };
+  const Case kCases[] = {
+      {"C:\\maps\\spot.tif", "spot.tif"},
+      {"/maps/soft/ring.png", "ring.png"},
+      {"relative/dir\\beam.tga", "beam.tga"},
+      {"plain.tif", "plain.tif"},
+  };
+  std::vector<KFbxNode*> lNodes;
+  for (const Case& lCase : kCases) {
+    KFbxNode* lNode = KFbxNode::Create(mManager, "lamp");
+    KFbxLight* lLight = KFbxLight::Create(mManager, "light");
+    lLight->SetGoboFileName(lCase.mGobo);
+    lNode->SetNodeAttribute(lLight);
+    mScene->GetRootNode()->AddChild(lNode);
+    lNodes.push_back(lNode);
+  }
+  KFbxNode* lDark = KFbxNode::Create(mManager, "dark");
+  lDark->SetNodeAttribute(KFbxLight::Create(mManager, "nogobo"));
+  mScene->GetRootNode()->AddChild(lDark);
+  mScene->ConnectVideos();
+  for (size_t i = 0; i < lNodes.size(); ++i) {
+    ASSERT_EQ(lNodes[i]->GetSrcObjectCount(lVideoClass), 1) << kCases[i].mGobo;
+    KFbxVideo* lVideo = static_cast<KFbxVideo*>(lNodes[i]->GetSrcObject(lVideoClass, 0));
+    EXPECT_STREQ(lVideo->GetName(), kCases[i].mVideoName);
+    EXPECT_STREQ(lVideo->GetFileName(), kCases[i].mGobo);
+    EXPECT_STREQ(lVideo->GetRelativeFileName(), "") << kCases[i].mGobo;
+    EXPECT_EQ(lNodes[i]->GetNodeAttribute()->GetSrcObjectCount(lVideoClass), 0);
+  }
+  EXPECT_EQ(lDark->GetSrcObjectCount(lVideoClass), 0);
+  const int lVideos = mScene->GetVideoCount();
+  mScene->ConnectVideos();
   EXPECT_EQ(mScene->GetVideoCount(), lVideos);
 }
 

@@ -217,7 +217,9 @@ class KFbxScene : public KFbxObject {
   // Before writing: every texture of the scene with a file name and no video
   // gets one (CreateVideoForFile) named after its media name, or its own
   // name when the media name is empty, with its file and relative file
-  // names.
+  // names; then every node of the scene whose light has a gobo file name
+  // and that has no video gets one named after the file's last path
+  // component, with the file name and no relative file name.
   void ConnectVideos();
   // Nothing when pFileName is null or empty, pOwner is null or already has a
   // video source, or the video cannot be made; otherwise a new video of

@@ -1,8 +1,9 @@
 // The scene's preparation steps that need nothing above the scene graph:
-// the skeleton inherit fix, videos for texture files and the removal of
-// curve attributes.
+// the skeleton inherit fix, videos for texture and light gobo files and the
+// removal of curve attributes.
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
+#include "scene/attributes/kfbxlight.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
@@ -68,6 +69,22 @@ void KFbxScene::ConnectVideos() {
     const KString lMedia(lTexture->GetMediaName());
     CreateVideoForFile(lFallback.Buffer(), lFileName.Buffer(), lRelative.Buffer(), lTexture,
                        lMedia.Buffer(), GetZevUdeManager());
+  }
+  // Light gobos: the video goes to the light's node and is named after the
+  // file (its last path component). It gets no relative file name, whether
+  // the gobo path is relative or absolute.
+  const KFbxClassId& lNodeClass = GetFbxBuiltInClassId(eFbxClassNode);
+  const int lNodeCount = GetSrcObjectCount(lNodeClass);
+  for (int i = 0; i < lNodeCount; ++i) {
+    KFbxNode* lNode = static_cast<KFbxNode*>(GetSrcObject(lNodeClass, i));
+    KFbxLight* lLight = lNode ? lNode->GetLight() : nullptr;
+    const char* lGobo = lLight ? lLight->GetGoboFileName() : nullptr;
+    if (!lGobo) continue;
+    const KString lPath(lGobo);
+    const int lSlash = lPath.ReverseFind('/');
+    const int lBackslash = lPath.ReverseFind('\\');
+    const KString lFileName = lPath.Mid((lSlash > lBackslash ? lSlash : lBackslash) + 1);
+    CreateVideoForFile(lFileName.Buffer(), lPath.Buffer(), nullptr, lNode, "", GetZevUdeManager());
   }
 }
 
