@@ -4,15 +4,15 @@
 
 namespace zevude_2006_11_1 {
 
-FrameTimer::FrameTimer() { QueryPerformanceFrequency(&frequency_); }
+FrameTimer::FrameTimer() { os::QueryPerformanceFrequency(&frequency_); }
 
-void FrameTimer::Restart() { QueryPerformanceCounter(&previous_); }
+void FrameTimer::Restart() { os::QueryPerformanceCounter(&previous_); }
 
 double FrameTimer::Tick() {
   std::int64_t now = 0;
-  QueryPerformanceCounter(&now);
+  os::QueryPerformanceCounter(&now);
   double seconds = static_cast<double>(now - previous_) / static_cast<double>(frequency_);
-  QueryPerformanceCounter(&previous_);
+  os::QueryPerformanceCounter(&previous_);
   return seconds;
 }
 

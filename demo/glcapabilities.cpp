@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "exitcodes.h"
-#include "os/sleep.h"
+#include "fatalpause.h"
 #include "renderer.h"
 
 namespace zevude_2006_11_1 {
@@ -60,7 +60,7 @@ void CheckGlCapabilities() {
             << "\n"
             << std::flush;
   if (failed) {
-    Sleep(8000);
+    FatalErrorPause(8000);
     std::exit(kExitGlCapabilities);
   }
 }

@@ -9,7 +9,7 @@ namespace {
 Point3 PositionOf(const ControlPoint& point) { return {point.x, point.y, point.z}; }
 }  // namespace
 
-Path::Path(float tension) : tension_(tension), scale_((1.0f - tension) / 2.0f) {}
+Path::Path(float tension) : scale_((1.0f - tension) / 2.0f) {}
 
 void Path::AddControlPoint(float x, float y, float z, double time) {
   points_.push_back({x, y, z, time});

@@ -42,7 +42,6 @@ class Path {
 
  private:
   std::vector<ControlPoint> points_;
-  float tension_;
   float scale_;
   bool sorted_ = false;
 };

@@ -125,7 +125,8 @@ void ToViewSpace(const double (&modelview)[16], const double (&in)[3], double (&
 std::string FormatPassTimings(const double (&timings)[6]);
 
 // Prints the OpenGL information block and the limits; when a needed version, extension
-// or four draw buffers are missing, prints what is missing, waits 8 s and ends the process.
+// or four draw buffers are missing, prints what is missing, pauses 8 s (FatalErrorPause)
+// and ends the process.
 void CheckGlCapabilities();
 // Prints the name of the bound framebuffer's status and a line end.
 void PrintFramebufferStatus();

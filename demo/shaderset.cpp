@@ -6,7 +6,7 @@
 
 #include "cg/cgGL.h"
 #include "exitcodes.h"
-#include "os/sleep.h"
+#include "fatalpause.h"
 
 namespace zevude_2006_11_1 {
 
@@ -52,13 +52,13 @@ void CheckCgError() {
   const char* listing = gContext != nullptr ? cgGetLastListing(gContext) : nullptr;
   if (listing != nullptr) std::cout << listing;
   std::cout << "\n" << std::flush;
-  Sleep(16000);
+  FatalErrorPause(16000);
   std::exit(kExitShaderError);
 }
 
 void ShaderSet::ReportMissingParameter(const char* name) {
   std::cout << "Unable to retrieve '" << name << "', exiting ...\n" << std::flush;
-  Sleep(6000);
+  FatalErrorPause(6000);
   std::exit(kExitMissingParameter);
 }
 

@@ -144,13 +144,19 @@
 
 // characters and constraints
 #include "character/kcharacterregistration.h"
-#include "character/kfbxcharacternodegroups.h"
-#include "character/kfbxcharacterparameters.h"
-#include "character/kfbxconstraint.h"
-#include "character/kfbxconstraintaim.h"
-#include "character/kfbxconstraintaxis.h"
-#include "character/kfbxconstraintparent.h"
-#include "character/kfbxconstraintsinglechainik.h"
+#include "character/tables/kfbxcharacternodegroups.h"
+#include "character/tables/kfbxcharacterparameters.h"
+#include "character/constraints/kfbxconstraint.h"
+#include "character/constraints/kfbxconstraintaim.h"
+#include "character/constraints/kfbxconstraintaxis.h"
+#include "character/constraints/kfbxconstraintparent.h"
+#include "character/constraints/kfbxconstraintsinglechainik.h"
+#include "character/characters/kfbxcharacter.h"
+#include "character/characters/kfbxcharacterenums.h"
+#include "character/characters/kfbxcharacterlink.h"
+#include "character/characters/kfbxcharacterpose.h"
+#include "character/characters/kfbxcontrolset.h"
+#include "character/characters/kfbxcontrolsetplug.h"
 
 // import and export framework
 #include "io/kfbxexporter.h"

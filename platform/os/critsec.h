@@ -39,6 +39,20 @@ class CriticalSectionGuard {
   CRITICAL_SECTION* mSection;
 };
 
+// A process-wide critical section to keep in a function-local static: C++ makes its
+// initialisation on first use thread-safe, and it is never deleted, so it stays usable
+// while static objects are destroyed at exit.
+class StaticCriticalSection {
+ public:
+  StaticCriticalSection() { InitializeCriticalSection(&mSection); }
+  StaticCriticalSection(const StaticCriticalSection&) = delete;
+  StaticCriticalSection& operator=(const StaticCriticalSection&) = delete;
+  CRITICAL_SECTION* Get() { return &mSection; }
+
+ private:
+  CRITICAL_SECTION mSection;
+};
+
 }  // namespace os
 }  // namespace zevude_2006_11_1
 

@@ -3,6 +3,7 @@
 #include <ctime>
 
 namespace zevude_2006_11_1 {
+namespace os {
 
 namespace {
 constexpr std::int64_t kTicksPerSecond = 1000000000;  // one tick per nanosecond
@@ -22,4 +23,5 @@ bool QueryPerformanceFrequency(std::int64_t* frequency) {
   return true;
 }
 
+}  // namespace os
 }  // namespace zevude_2006_11_1

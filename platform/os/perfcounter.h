@@ -3,6 +3,7 @@
 #include <cstdint>
 
 namespace zevude_2006_11_1 {
+namespace os {
 
 // Stores the current counter value (ticks since an arbitrary fixed point; never goes
 // backwards) in *count. Returns false and stores nothing when count is null.
@@ -12,4 +13,5 @@ bool QueryPerformanceCounter(std::int64_t* count);
 // *frequency. Returns false and stores nothing when frequency is null.
 bool QueryPerformanceFrequency(std::int64_t* frequency);
 
+}  // namespace os
 }  // namespace zevude_2006_11_1

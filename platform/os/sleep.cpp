@@ -4,6 +4,7 @@
 #include <ctime>
 
 namespace zevude_2006_11_1 {
+namespace os {
 
 void Sleep(std::uint32_t milliseconds) {
   timespec remaining{};
@@ -13,4 +14,5 @@ void Sleep(std::uint32_t milliseconds) {
   }
 }
 
+}  // namespace os
 }  // namespace zevude_2006_11_1

@@ -50,7 +50,7 @@ typedef struct FSoundSampleRecord FSOUND_SAMPLE;
 // Starts the sound output at mixrate Hz with maxsoftwarechannels channels (1 to 256);
 // flags must be 0. Returns true on success; false with FMOD_ERR_BUSY when already
 // started, FMOD_ERR_INVALID_PARAM for bad arguments, FMOD_ERR_INIT when no output
-// device can be opened.
+// device can be opened or no MP3 decoder is available.
 signed char FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int flags);
 // Stops every channel, frees every sample and closes the output. Harmless when not started.
 void FSOUND_Close(void);

@@ -26,8 +26,10 @@ signed char FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int flags
   }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return FSoundResult(FMOD_ERR_INIT);
-  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-  if (Mix_OpenAudio(mixrate, AUDIO_S16SYS, 2, 2048) != 0) {
+  // MP3 is what the sound system promises to play (the demo's music is MP3); without
+  // its decoder the start fails rather than every later load. OGG is taken when there.
+  if ((Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG) & MIX_INIT_MP3) == 0 ||
+      Mix_OpenAudio(mixrate, AUDIO_S16SYS, 2, 2048) != 0) {
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return FSoundResult(FMOD_ERR_INIT);
@@ -47,6 +49,9 @@ void FSOUND_Close(void) {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // With no part of SDL in use any more, SDL itself stops too, which frees what it
+    // keeps for the process (hints, the calling thread's error buffer).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     state.started = false;
     state.channels = 0;
   }

@@ -271,13 +271,14 @@ TEST(KFCurveFbx, DerivativeFormReadsBackItsKeys) {
   MemoryFbx lLayout;
   lCurve.FbxStore(&lLayout, false, false, true);
   const std::vector<std::string> lValues = Describe(*lLayout.Find("Key"));
-  // Key 1 holds derivatives ('b': auto break), key 2 precedes a user key
-  // ('d'), keys 0 and 5 are plain 'a'; 'a' and 'd' carry a clamp letter.
+  // Key 1 holds derivatives ('b': auto break), keys 0 and 2 precede a key
+  // that comes back as a user key ('d', which carries that key's left
+  // derivative), key 5 is plain 'a'; 'a' and 'd' carry a clamp letter.
   std::string lLetters;
   for (const std::string& lValue : lValues) {
     if (lValue[0] == 'C') lLetters += lValue[2];
   }
-  EXPECT_EQ(lLetters, "UanUbnUdncUsnCsUan");
+  EXPECT_EQ(lLetters, "UdnnUbnUdncUsnCsUan");
 
   for (bool lAscii : {false, true}) {
     SCOPED_TRACE(lAscii ? "ascii" : "binary");
@@ -294,6 +295,7 @@ TEST(KFCurveFbx, DerivativeFormReadsBackItsKeys) {
     // Explicit derivatives come back as user tangents with those derivatives.
     EXPECT_EQ(lRead->KeyGetTangentMode(1), KFCURVE_TANGENT_USER_BREAK);
     EXPECT_FLOAT_EQ(lRead->KeyGetRightDerivative(1), lCurve.KeyGetRightDerivative(1));
+    EXPECT_FLOAT_EQ(lRead->KeyGetLeftDerivative(1), lCurve.KeyGetLeftDerivative(1));
     EXPECT_FLOAT_EQ(lRead->KeyGetLeftDerivative(2), lCurve.KeyGetLeftDerivative(2));
     EXPECT_EQ(lRead->KeyGetTangentMode(2, true), KFCURVE_TANGENT_AUTO | KFCURVE_TANGENT_CLAMP);
     EXPECT_FLOAT_EQ(lRead->KeyGetLeftDerivative(3), -3.0f);

@@ -1,5 +1,7 @@
 #include "memoryfbx.h"
 
+#include <gtest/gtest.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -53,37 +55,66 @@ MemoryFbx::Value Number(char pType, int64_t pInt, double pDouble) {
 }  // namespace
 
 MemoryFbx::MemoryFbx(bool pAscii, int pVersion) : mAscii(pAscii), mVersion(pVersion) {
-  mWriteBlocks.push_back(&mRoot);
+  mWriteLevels.push_back({&mRoot, nullptr});
   RewindRead();
 }
 
 // Writing ------------------------------------------------------------------------
 
 void MemoryFbx::FieldWriteBegin(const char* pFieldName) {
-  Block* lBlock = mWriteBlocks.back();
-  lBlock->mFields.emplace_back();
-  mOpenField = &lBlock->mFields.back();
-  mOpenField->mName = pFieldName ? pFieldName : "";
-  mOpenFields.push_back(mOpenField);
+  const std::string lName = pFieldName ? pFieldName : "";
+  WriteLevel& lLevel = mWriteLevels.back();
+  if (lLevel.mOpenField) {
+    ADD_FAILURE() << "field \"" << lName << "\" begun while field \""
+                  << lLevel.mOpenField->mName << "\" of the same block is open";
+    return;
+  }
+  lLevel.mBlock->mFields.emplace_back();
+  lLevel.mOpenField = &lLevel.mBlock->mFields.back();
+  lLevel.mOpenField->mName = lName;
 }
 
 void MemoryFbx::FieldWriteEnd() {
-  if (!mOpenFields.empty()) mOpenFields.pop_back();
-  mOpenField = mOpenFields.empty() ? nullptr : mOpenFields.back();
+  WriteLevel& lLevel = mWriteLevels.back();
+  if (!lLevel.mOpenField) {
+    ADD_FAILURE() << "field end with no field open";
+    return;
+  }
+  lLevel.mOpenField = nullptr;
 }
 
 void MemoryFbx::FieldWriteBlockBegin() {
-  if (!mOpenField) return;
-  mOpenField->mBlock.reset(new Block());
-  mWriteBlocks.push_back(mOpenField->mBlock.get());
+  Field* lField = mWriteLevels.back().mOpenField;
+  if (!lField) {
+    ADD_FAILURE() << "block begun with no field open";
+    return;
+  }
+  if (lField->mBlock) {
+    ADD_FAILURE() << "second block begun on field \"" << lField->mName << "\"";
+    return;
+  }
+  lField->mBlock.reset(new Block());
+  mWriteLevels.push_back({lField->mBlock.get(), nullptr});
 }
 
 void MemoryFbx::FieldWriteBlockEnd() {
-  if (mWriteBlocks.size() > 1) mWriteBlocks.pop_back();
+  if (mWriteLevels.size() < 2) {
+    ADD_FAILURE() << "block end with no block open";
+    return;
+  }
+  if (const Field* lOpen = mWriteLevels.back().mOpenField) {
+    ADD_FAILURE() << "block ended while its field \"" << lOpen->mName << "\" is open";
+    return;
+  }
+  mWriteLevels.pop_back();
 }
 
 void MemoryFbx::Append(Value pValue) {
-  if (!mOpenField) return;
+  Field* lField = mWriteLevels.back().mOpenField;
+  if (!lField) {
+    ADD_FAILURE() << "value written with no field open";
+    return;
+  }
   if (mAscii && pValue.mType != 'S') {
     Value lText;
     switch (pValue.mType) {
@@ -94,7 +125,7 @@ void MemoryFbx::Append(Value pValue) {
     }
     pValue = lText;
   }
-  mOpenField->mValues.push_back(pValue);
+  lField->mValues.push_back(pValue);
 }
 
 void MemoryFbx::FieldWriteChar(char pValue) { Append(Number('C', pValue, 0.0)); }
@@ -164,7 +195,11 @@ bool MemoryFbx::FieldReadBlockBegin() {
 }
 
 void MemoryFbx::FieldReadBlockEnd() {
-  if (mLevels.size() > 1) mLevels.pop_back();
+  if (mLevels.size() < 2) {
+    ADD_FAILURE() << "block read end with no block entered";
+    return;
+  }
+  mLevels.pop_back();
 }
 
 const MemoryFbx::Value* MemoryFbx::Next() {

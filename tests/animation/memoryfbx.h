@@ -2,6 +2,7 @@
 #define ZEVUDE_TESTS_ANIMATION_MEMORYFBX_H
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,13 @@ namespace testing_fbx {
 // through KFbx. In binary form every value keeps its type letter; in ASCII
 // form every value is written as text and reports the letter 'S', the way
 // the ASCII field files do.
+//
+// Calls out of balance fail the running test (ADD_FAILURE) and are otherwise
+// ignored: a field begun while another field of the same block is open, a
+// block begun twice on one field or with no field open, an end with nothing
+// to end, a block ended while one of its fields is open, a value with no
+// field open, and on reading a block end with no block entered. Fields and
+// blocks never move once made, so nothing a caller holds is left dangling.
 class MemoryFbx : public KFbx {
  public:
   struct Value {
@@ -31,7 +39,7 @@ class MemoryFbx : public KFbx {
     std::unique_ptr<Block> mBlock;
   };
   struct Block {
-    std::vector<Field> mFields;
+    std::deque<Field> mFields;  // a deque: fields stay where they are as more come
   };
 
   explicit MemoryFbx(bool pAscii = false, int pVersion = 6100);
@@ -88,10 +96,13 @@ class MemoryFbx : public KFbx {
   bool mAscii;
   int mVersion;
   Block mRoot;
-  // Writing: the open field of each open block, innermost last.
-  std::vector<Block*> mWriteBlocks;
-  Field* mOpenField = nullptr;
-  std::vector<Field*> mOpenFields;
+  // Writing: each open block with its open field (null when none), innermost
+  // last; the top block is always there.
+  struct WriteLevel {
+    Block* mBlock;
+    Field* mOpenField;
+  };
+  std::vector<WriteLevel> mWriteLevels;
   // Reading.
   std::vector<Level> mLevels;
   std::string mTextValue;

@@ -1,4 +1,4 @@
-#include "character/kfbxcharacterparameters.h"
+#include "character/tables/kfbxcharacterparameters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "character/kfbxconstraint.h"
+#include "character/constraints/kfbxconstraint.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "character/kfbxconstraintaim.h"
-#include "character/kfbxconstraintaxis.h"
-#include "character/kfbxconstraintparent.h"
-#include "character/kfbxconstraintsinglechainik.h"
+#include "character/constraints/kfbxconstraintaim.h"
+#include "character/constraints/kfbxconstraintaxis.h"
+#include "character/constraints/kfbxconstraintparent.h"
+#include "character/constraints/kfbxconstraintsinglechainik.h"
 #include "constrainttesthelpers.h"
 #include "core/engine/kproperty.h"
 #include "core/engine/kpropertylist.h"

@@ -1,8 +1,8 @@
-#include "character/kfbxconstraintparent.h"
+#include "character/constraints/kfbxconstraintparent.h"
 
 #include <gtest/gtest.h>
 
-#include "character/kfbxconstraintaxis.h"
+#include "character/constraints/kfbxconstraintaxis.h"
 #include "constrainttesthelpers.h"
 #include "core/model/kfbxclassregistry.h"
 

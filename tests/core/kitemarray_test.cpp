@@ -208,7 +208,8 @@ TEST(KTypedArray, CopyTakesBlockSizeAndItems) {
   EXPECT_EQ(lTarget.GetItemPerBlock(), 3);
   EXPECT_EQ(lTarget.GetBlockCount(), 2);
   EXPECT_EQ(Items(lTarget), Items(lSource));
-  lTarget = lTarget;  // self-assignment keeps the items
+  const KTypedArray<int>& lSelf = lTarget;  // through a reference, as callers reach it
+  lTarget = lSelf;                          // self-assignment keeps the items
   EXPECT_EQ(Items(lTarget), Items(lSource));
   KTypedArray<int> lCopy(lSource);
   EXPECT_EQ(Items(lCopy), Items(lSource));

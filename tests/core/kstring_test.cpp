@@ -134,7 +134,8 @@ TEST(KString, AppendAndSelfReference) {
   lLong += "end";
   lLong = lLong.Buffer() + 70;
   EXPECT_EQ(lLong, "kkkkkkkkkkend");
-  lLong = lLong;
+  const KString& lSelf = lLong;  // self-assignment, through a reference
+  lLong = lSelf;
   EXPECT_EQ(lLong, "kkkkkkkkkkend");
 
   KString lBig(std::string(40, 'm').c_str());

@@ -90,7 +90,8 @@ TEST(KStringList, CopyKeepsTextsAndReferences) {
   EXPECT_EQ(lTarget.GetReferenceAt(1), 2);
   lSource.SetStringAt(0, "blue");
   EXPECT_STREQ(lTarget.GetStringAt(0), "red");  // items are copies
-  lTarget = lTarget;
+  const KStringList& lSelf = lTarget;  // self-assignment, through a reference
+  lTarget = lSelf;
   EXPECT_EQ(lTarget.GetCount(), 2);
   KStringList lCopy(lSource);
   EXPECT_EQ(Texts(lCopy), (std::vector<std::string>{"blue", "green"}));

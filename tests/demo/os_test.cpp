@@ -13,18 +13,18 @@ namespace {
 
 TEST(PerformanceCounter, NanosecondTicksThatNeverGoBack) {
   std::int64_t frequency = 0;
-  ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
+  ASSERT_TRUE(os::QueryPerformanceFrequency(&frequency));
   EXPECT_EQ(frequency, 1000000000);
   std::int64_t previous = 0;
-  ASSERT_TRUE(QueryPerformanceCounter(&previous));
+  ASSERT_TRUE(os::QueryPerformanceCounter(&previous));
   for (int i = 0; i < 1000; ++i) {
     std::int64_t now = 0;
-    ASSERT_TRUE(QueryPerformanceCounter(&now));
+    ASSERT_TRUE(os::QueryPerformanceCounter(&now));
     EXPECT_GE(now, previous);
     previous = now;
   }
-  EXPECT_FALSE(QueryPerformanceCounter(nullptr));
-  EXPECT_FALSE(QueryPerformanceFrequency(nullptr));
+  EXPECT_FALSE(os::QueryPerformanceCounter(nullptr));
+  EXPECT_FALSE(os::QueryPerformanceFrequency(nullptr));
 }
 
 void IgnoreAlarm(int) {}
@@ -38,14 +38,14 @@ TEST(Sleep, WaitsTheWholeTimeDespiteSignals) {
   timer.it_value.tv_usec = 10000;  // interrupts the sleep after 10 ms
   setitimer(ITIMER_REAL, &timer, nullptr);
   auto start = std::chrono::steady_clock::now();
-  Sleep(60);
+  os::Sleep(60);
   auto elapsed = std::chrono::steady_clock::now() - start;
   sigaction(SIGALRM, &previous, nullptr);
   EXPECT_GE(elapsed, std::chrono::milliseconds(60));
   EXPECT_LT(elapsed, std::chrono::seconds(2));
 
   start = std::chrono::steady_clock::now();
-  Sleep(0);
+  os::Sleep(0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
 }
 

@@ -245,10 +245,35 @@ TEST_F(RendererWithScene, ReshapedWindowKeepsThePassesAtTheirTexturesSize) {
 }
 
 TEST_F(RendererWithScene, BufferViewsOutsideTheirRangeShowNothing) {
-  for (int view : {4, 100, -3}) {
+  // The window of the test context is 64 by 64 pixels; the views are drawn over it
+  // as the reshape callback would have them.
+  renderer_->width = 64;
+  renderer_->height = 64;
+  auto shown = [&](int view) {
     renderer_->bufferView = view;
-    renderer_->RenderFrame();  // binds no texture that does not exist
+    renderer_->DrawFrame();
+    std::vector<unsigned char> pixels(64 * 64 * 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  };
+  // Every pixel the same: the plain quad, with no picture of any buffer on it.
+  auto uniform = [](const std::vector<unsigned char>& pixels) {
+    for (std::size_t i = 4; i < pixels.size(); ++i) {
+      if (pixels[i] != pixels[i % 4]) return false;
+    }
+    return true;
+  };
+  const std::vector<unsigned char> finished = shown(-2);
+  ASSERT_FALSE(uniform(finished)) << "the finished image shows the lit box";
+  for (int view : {4, 100}) {
+    const std::vector<unsigned char> pixels = shown(view);
+    EXPECT_TRUE(uniform(pixels)) << "view " << view << " shows a buffer";
   }
+  // A negative view other than -2 shows the texture of view -1, the quarter-size blur.
+  const std::vector<unsigned char> blur = shown(-1);
+  EXPECT_FALSE(uniform(blur));
+  EXPECT_EQ(shown(-3), blur);
 }
 
 }  // namespace

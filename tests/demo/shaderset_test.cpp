@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "fatalpause.h"
 #include "glcontext.h"
 #include "shaderset.h"
 
@@ -81,6 +82,7 @@ void LoadWithOutputOnStderr(const std::string& path) {
   childCopy = path;
   std::atexit([] { std::remove(childCopy.c_str()); });
   dup2(2, 1);
+  SetFatalErrorPauses(false);
   if (!EnsureGlContext()) return;
   ShaderSet shaders(path.c_str());
 }

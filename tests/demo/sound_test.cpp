@@ -9,6 +9,7 @@
 
 #include "sound.h"
 #include "sound/fmod.h"
+#include "sound/internal/fsoundstate.h"
 
 namespace zevude_2006_11_1 {
 namespace {
@@ -52,6 +53,16 @@ class SoundSystem : public testing::Test {
   void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
   void TearDown() override { FSOUND_Close(); }
 };
+
+// Loses a loaded sample's decoded sound on purpose, as a fault in the sound layer
+// would: the leak check must report it. Disabled: only the check
+// Demo.LeakCheckSeesTheSoundLayer runs it, and expects the report.
+TEST_F(SoundSystem, DISABLED_LeakedSampleIsReported) {
+  ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
+  FSOUND_SAMPLE* sample = FSOUND_Sample_Load(1, kMusic.c_str(), FSOUND_NORMAL, 0, 0);
+  ASSERT_NE(sample, nullptr);
+  sample->chunk = nullptr;  // the slot no longer frees its sound
+}
 
 TEST_F(SoundSystem, RefusesCallsBeforeInit) {
   EXPECT_EQ(FSOUND_Sample_Load(1, kMusic.c_str(), FSOUND_NORMAL, 0, 0), nullptr);

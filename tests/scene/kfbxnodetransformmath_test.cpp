@@ -24,7 +24,6 @@ KgeMatrix Local(const double pT[3], const double pR[3], const double pS[3]) {
 }
 
 const double kZero[3] = {0, 0, 0};
-const double kOne[3] = {1, 1, 1};
 }  // namespace
 
 TEST(NodeTransformMath, RotationOrderCountsOnlyWhileRotationLimitsAreActive) {

@@ -195,7 +195,26 @@ TEST_F(KFbxSceneTest, ListsByClassAndFinders) {
   EXPECT_EQ(static_cast<void*>(lTextureArray.GetAt(0)), static_cast<void*>(lTexture));
 }
 
+// Takes the create function of a class away for its lifetime.
+class ScopedWithdrawal {
+ public:
+  explicit ScopedWithdrawal(EFbxBuiltInClass pClass)
+      : mClass(pClass), mCreate(GetFbxClassCreateFunction(pClass)) {
+    SetFbxClassCreateFunction(pClass, nullptr);
+  }
+  ~ScopedWithdrawal() { SetFbxClassCreateFunction(mClass, mCreate); }
+  ScopedWithdrawal(const ScopedWithdrawal&) = delete;
+  ScopedWithdrawal& operator=(const ScopedWithdrawal&) = delete;
+
+ private:
+  EFbxBuiltInClass mClass;
+  kFbxPlugCreateFunction mCreate;
+};
+
 TEST_F(KFbxSceneTest, CharacterCreationFailsWhileTheClassesAreMissing) {
+  ScopedWithdrawal lCharacters(eFbxClassCharacter);
+  ScopedWithdrawal lPlugs(eFbxClassControlSetPlug);
+  ScopedWithdrawal lPoses(eFbxClassCharacterPose);
   KFbxScene* lScene = NewScene();
   const int lCount = lScene->GetSrcObjectCount();
   EXPECT_EQ(lScene->CreateCharacter("character"), -1);

@@ -376,14 +376,16 @@ class KFCurve {
 
   // Writes "Default" and, unless pOnlyDefaults, "KeyVer" 4005, "KeyCount",
   // "Key", the extrapolation blocks and (pColor) "Color". pDerivativeForm
-  // writes auto keys with explicit derivatives (the FBX 5 layout). False
-  // when pFbx is null.
+  // writes auto keys with explicit derivatives (the FBX 5 layout). A curve
+  // read back evaluates as this one does. False when pFbx is null, or when
+  // memory runs out (then nothing is written).
   bool FbxStore(KFbx* pFbx, bool pOnlyDefaults = false, bool pColor = true,
                 bool pDerivativeForm = false);
   // Reads the curve's fields; the "Default" field must be selected already.
   // Keys that cannot be read or break the time order are dropped; nobody is
   // notified, and callbacks end as they were before the call. False when
-  // pFbx is null.
+  // pFbx is null, or when memory runs out (the curve is then left with its
+  // default value and no keys).
   bool FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults = false, bool pColor = false);
 
  private:

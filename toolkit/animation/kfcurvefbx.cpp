@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,26 @@ bool IsCubic(const KFCurveKey& pKey) {
 
 bool IsTCB(const KFCurveKey& pKey) {
   return IsCubic(pKey) && pKey.GetTangentMode() == KFCURVE_TANGENT_TCB;
+}
+
+bool IsAuto(const KFCurveKey& pKey) {
+  return IsCubic(pKey) && (pKey.GetTangentMode() == KFCURVE_TANGENT_AUTO ||
+                           pKey.GetTangentMode() == KFCURVE_TANGENT_AUTO_BREAK);
+}
+
+bool IsUser(const KFCurveKey& pKey) {
+  return IsCubic(pKey) && (pKey.GetTangentMode() == KFCURVE_TANGENT_USER ||
+                           pKey.GetTangentMode() == KFCURVE_TANGENT_USER_BREAK);
+}
+
+// Room for pCount indices in pBadKeys; false when memory runs out.
+bool ReserveBadKeys(std::vector<int>& pBadKeys, int pCount) {
+  try {
+    pBadKeys.reserve(static_cast<size_t>(pCount));
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 char ExtrapolationLetter(int pMode) {
@@ -76,12 +97,142 @@ void WriteClamp(KFbx& pFbx, const KFCurveKey& pKey) {
   pFbx.FieldWriteChar((pKey.GetTangentMode(true) & KFCURVE_TANGENT_CLAMP) ? 'c' : 'n');
 }
 
+// What FbxStore writes for each key where the stored values alone would give
+// back another curve:
+// - plain form: the reader makes an auto key with a key before it auto break
+//   when its left and right auto values do not cancel. An unbroken auto key
+//   whose clamp makes a side flat does not use that side's value, so the
+//   value written there is the one that cancels the other.
+// - derivative form: an auto key takes the long form ('s' or 'b', with its
+//   derivatives) whenever a slot the short forms would lose is not 0: the
+//   key before's slot 1 (its left side), its own slot 0, or its slot 1 when
+//   the next key does not come back as a user key ('a' drops it; 'd' carries
+//   it as that key's left derivative). The short forms also read back
+//   unbroken and without the left weight the key before holds, and 'a'
+//   carries no weights. Keys in the long form come back as user keys, whose
+//   left side the key before holds as a derivative, not as an auto value; the
+//   key before writes it so. An auto key after a TCB key has no user form that
+//   keeps its left side (a user key there takes it from its own right side,
+//   or 0 as the last key; a user break key from the TCB key): it is written
+//   as in the plain form.
+class KFCurveFbxWritePlan {
+ public:
+  KFCurveFbxWritePlan(const KFCurve& pCurve, bool pDerivativeForm)
+      : mCurve(pCurve), mDerivativeForm(pDerivativeForm) {}
+
+  // Works the plan out; false when memory runs out.
+  bool Make() {
+    const size_t lCount = static_cast<size_t>(mCurve.KeyGetCount());
+    try {
+      mKeys.resize(lCount);
+      mRightSlots.resize(lCount);
+      mNextLeftSlots.resize(lCount);
+      mLong.resize(lCount, 0);
+      mNextIsUser.resize(lCount, 0);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    for (size_t i = 0; i < lCount; ++i) {
+      mKeys[i] = mCurve.KeyGet(static_cast<int>(i));
+      mRightSlots[i] = mKeys[i].GetDataFloat(KFCURVEKEY_RIGHT_SLOPE);
+      mNextLeftSlots[i] = mKeys[i].GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE);
+    }
+    if (mDerivativeForm) {
+      PlanLongForms();
+    } else {
+      PlanCancellingSides();
+    }
+    return true;
+  }
+
+  float RightSlot(int pIndex) const { return mRightSlots[At(pIndex)]; }
+  float NextLeftSlot(int pIndex) const { return mNextLeftSlots[At(pIndex)]; }
+  // Derivative form: the auto key is written with its derivatives.
+  bool WithDerivatives(int pIndex) const { return mLong[At(pIndex)] != 0; }
+  // Derivative form: the key after this one comes back as a user key.
+  bool NextComesBackAsUser(int pIndex) const { return mNextIsUser[At(pIndex)] != 0; }
+  // Derivative form: the auto key keeps the plain form.
+  bool KeptPlain(int pIndex) const {
+    return pIndex > 0 && IsAuto(Key(pIndex)) && IsTCB(Key(pIndex - 1));
+  }
+  // The key's weights, or the left weight the key before holds for it, are
+  // set.
+  bool Weighted(int pIndex) const {
+    return Key(pIndex).GetTangentWeightMode() != KFCURVE_WEIGHTED_NONE ||
+           (pIndex > 0 && (Key(pIndex - 1).GetTangentWeightMode() & KFCURVE_WEIGHTED_NEXT_LEFT));
+  }
+
+ private:
+  static size_t At(int pIndex) { return static_cast<size_t>(pIndex); }
+  const KFCurveKey& Key(int pIndex) const { return mKeys[At(pIndex)]; }
+  int Count() const { return static_cast<int>(mKeys.size()); }
+
+  void PlanLongForms() {
+    for (int i = Count() - 1; i >= 0; --i) {
+      const KFCurveKey& lKey = Key(i);
+      if (i + 1 < Count()) {
+        const KFCurveKey& lNext = Key(i + 1);
+        mNextIsUser[At(i)] = (IsCubic(lNext) && (lNext.GetTangentMode() & KFCURVE_TANGENT_USER)) ||
+                             mLong[At(i + 1)];
+      }
+      mLong[At(i)] =
+          IsAuto(lKey) && !KeptPlain(i) &&
+          (lKey.GetTangentMode() == KFCURVE_TANGENT_AUTO_BREAK || Weighted(i) ||
+           (i > 0 && Key(i - 1).GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE) != 0.0f) ||
+           lKey.GetDataFloat(KFCURVEKEY_RIGHT_SLOPE) != 0.0f ||
+           (lKey.GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE) != 0.0f && !mNextIsUser[At(i)]));
+    }
+    for (int i = 1; i < Count(); ++i) {
+      const KFCurveKey& lPrevious = Key(i - 1);
+      if ((IsUser(lPrevious) || KeptPlain(i - 1)) && WithDerivatives(i)) {
+        mNextLeftSlots[At(i - 1)] = mCurve.KeyGetLeftDerivative(i);
+      }
+    }
+  }
+
+  void PlanCancellingSides() {
+    for (int i = 1; i < Count(); ++i) {
+      const KFCurveKey& lKey = Key(i);
+      const KFCurveKey& lPrevious = Key(i - 1);
+      if (!IsCubic(lKey) || lKey.GetTangentMode() != KFCURVE_TANGENT_AUTO || IsTCB(lPrevious)) {
+        continue;
+      }
+      float& lPreviousNextLeft = mNextLeftSlots[At(i - 1)];
+      float& lRight = mRightSlots[At(i)];
+      const bool lPreviousCubic = IsCubic(lPrevious);
+      const float lLeft = lPreviousCubic ? lPreviousNextLeft
+                          : lPrevious.GetInterpolation() == KFCURVE_INTERPOLATION_LINEAR ? 100.0f
+                                                                                          : 0.0f;
+      if (std::fabs(lLeft + lRight) <= 0.001f) continue;
+      bool lLeftFlat, lRightFlat;
+      mCurve.KeyTestAutoClamp(i, lLeftFlat, lRightFlat);
+      if (lLeftFlat && lPreviousCubic) {
+        lPreviousNextLeft = -lRight;
+      } else if (lRightFlat) {
+        lRight = -lLeft;
+      }
+    }
+  }
+
+  const KFCurve& mCurve;
+  const bool mDerivativeForm;
+  std::vector<KFCurveKey> mKeys;
+  std::vector<float> mRightSlots;
+  std::vector<float> mNextLeftSlots;
+  std::vector<char> mLong;
+  std::vector<char> mNextIsUser;
+};
+
 }  // namespace
 
 // Writing ------------------------------------------------------------------------
 
 bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDerivativeForm) {
   if (!pFbx) return false;
+  // Worked out before anything is written: without memory for it nothing is
+  // written and the store fails.
+  KFCurveFbxWritePlan lPlan(*this, pDerivativeForm);
+  if (!pOnlyDefaults && !lPlan.Make()) return false;
   KFbx& f = *pFbx;
   f.FieldWriteBegin("Default");
   f.FieldWriteDouble(mValue);
@@ -99,6 +250,8 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
     f.FieldWriteBegin("Key");
     for (int i = 0; i < mKeyCount; ++i) {
       const KFCurveKey& lKey = KeyAt(i);
+      const float lRightSlot = lPlan.RightSlot(i);
+      const float lNextLeftSlot = lPlan.NextLeftSlot(i);
       f.FieldWriteTime(lKey.GetTime());
       f.FieldWriteDouble(lKey.GetValue());
       switch (lKey.GetInterpolation()) {
@@ -118,43 +271,43 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
             case KFCURVE_TANGENT_USER:
             case KFCURVE_TANGENT_USER_BREAK:
               f.FieldWriteChar(lMode == KFCURVE_TANGENT_USER ? 's' : 'b');
-              f.FieldWriteDouble(lKey.GetDataFloat(KFCURVEKEY_RIGHT_SLOPE));
-              f.FieldWriteDouble(lKey.GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE));
+              f.FieldWriteDouble(lRightSlot);
+              f.FieldWriteDouble(lNextLeftSlot);
               WriteWeights(f, lKey);
               break;
             case KFCURVE_TANGENT_AUTO:
             case KFCURVE_TANGENT_AUTO_BREAK: {
               const bool lBreak = lMode == KFCURVE_TANGENT_AUTO_BREAK;
-              if (!pDerivativeForm) {
-                const float lRight = lKey.GetDataFloat(KFCURVEKEY_RIGHT_SLOPE);
-                const float lNextLeft = lKey.GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE);
+              if (!pDerivativeForm || lPlan.KeptPlain(i)) {
                 // 'a' carries no weights and makes the reader drop this
                 // key's left weight (kept in the key before): a weighted key
-                // takes the long form even with auto values 0.
-                const bool lWeighted =
-                    lKey.GetTangentWeightMode() != KFCURVE_WEIGHTED_NONE ||
-                    (i > 0 &&
-                     (KeyAt(i - 1).GetTangentWeightMode() & KFCURVE_WEIGHTED_NEXT_LEFT) != 0);
-                if (lRight == 0.0f && lNextLeft == 0.0f && !lWeighted) {
+                // takes the long form even with auto values 0. It reads back
+                // unbroken, so auto break keys take the long form too.
+                if (lRightSlot == 0.0f && lNextLeftSlot == 0.0f && !lPlan.Weighted(i) && !lBreak) {
                   f.FieldWriteChar('a');
                 } else {
                   f.FieldWriteChar(lBreak ? 'q' : 'p');
-                  f.FieldWriteDouble(lRight);
-                  f.FieldWriteDouble(lNextLeft);
+                  f.FieldWriteDouble(lRightSlot);
+                  f.FieldWriteDouble(lNextLeftSlot);
                   WriteWeights(f, lKey);
                 }
                 WriteClamp(f, lKey);
                 break;
               }
-              const bool lHasNext = i < mKeyCount - 1;
-              if ((i > 0 && KeyAt(i - 1).GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE) != 0.0f) ||
-                  lKey.GetDataFloat(KFCURVEKEY_RIGHT_SLOPE) != 0.0f) {
+              if (lPlan.WithDerivatives(i)) {
+                // The next left side as a derivative, unless the next key
+                // stays an auto key (its left auto value is then 0).
+                const bool lHasNext = i < mKeyCount - 1;
                 f.FieldWriteChar(lBreak ? 'b' : 's');
                 f.FieldWriteDouble(KeyGetRightDerivative(i));
-                f.FieldWriteDouble(lHasNext ? KeyGetLeftDerivative(i + 1) : 0.0);
+                f.FieldWriteDouble(
+                    lHasNext && !(IsAuto(KeyAt(i + 1)) && !lPlan.WithDerivatives(i + 1))
+                        ? KeyGetLeftDerivative(i + 1)
+                        : 0.0);
                 WriteWeights(f, lKey);
-              } else if (lHasNext && IsCubic(KeyAt(i + 1)) &&
-                         (KeyAt(i + 1).GetTangentMode() & KFCURVE_TANGENT_USER)) {
+              } else if (lPlan.NextComesBackAsUser(i)) {
+                // The next key comes back as a user key: its left side is
+                // written as a derivative.
                 f.FieldWriteChar('d');
                 f.FieldWriteDouble(KeyGetLeftDerivative(i + 1));
                 WriteWeights(f, lKey);
@@ -561,8 +714,10 @@ void KFCurveFbxReader::DropKeys(KFCurve& pCurve, const std::vector<int>& pBadKey
   for (int lIndex : pBadKeys) {
     if (lIndex >= 0 && lIndex < lCount) lDrop[static_cast<size_t>(lIndex)] = true;
   }
-  // Left sides to hand on, read before anything moves: (new index, side).
+  // Left sides to hand on, read before anything moves: (new index, side). At
+  // most one per bad key; the room is taken before any key moves.
   std::vector<std::pair<int, KFCurveTangentInfo>> lSides;
+  lSides.reserve(pBadKeys.size());
   int lKept = 0;
   for (int i = 0; i < lCount; ++i) {
     if (lDrop[static_cast<size_t>(i)]) continue;
@@ -582,6 +737,7 @@ bool KFCurve::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
   // Callbacks come back as the caller had them: on, unless the caller holds
   // a modification bracket (or turned them off) around the reading.
   const bool lCallbacksWereOn = mCallbackEnabled;
+  bool lResult = true;
   CallbackEnable(false);
   KeyModifyBegin();
   KeyClear();
@@ -591,12 +747,16 @@ bool KFCurve::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
   if (!pOnlyDefaults) {
     const int lVersion = f.FieldReadInt("KeyVer", 0);
     int lCount = f.FieldReadInt("KeyCount", 0);
+    bool lOutOfMemory = false;
     std::vector<int> lBadKeys;
     if (lCount > 0 && f.FieldReadBegin("Key")) {
       // The count never asks for more keys than the field can hold.
       const int lMostKeys = f.FieldReadGetRemain() / kMinValuesPerKey;
       if (lCount > lMostKeys) lCount = lMostKeys;
-      if (lCount > 0 && EnsureKeyCapacity(lCount)) {
+      // Room for every key to be bad, taken first: reading then allocates
+      // nothing that could fail half-way.
+      if (lCount > 0 && !ReserveBadKeys(lBadKeys, lCount)) lOutOfMemory = true;
+      if (lCount > 0 && !lOutOfMemory && EnsureKeyCapacity(lCount)) {
         KeyModifyBegin();
         KFCurveFbxReader lReader(*this, f, lVersion);
         lReader.ReadKeys(lCount, lBadKeys);
@@ -632,15 +792,25 @@ bool KFCurve::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
       f.FieldReadEnd();
     }
 
-    KFCurveFbxReader::DropKeys(*this, lBadKeys);
+    try {
+      KFCurveFbxReader::DropKeys(*this, lBadKeys);
+    } catch (const std::bad_alloc&) {
+      // No room for the one pass (it allocates before any key moves): the
+      // keys go one at a time, from the last, which gives the same curve.
+      for (auto lBad = lBadKeys.rbegin(); lBad != lBadKeys.rend(); ++lBad) KeyRemove(*lBad);
+    }
     if (lVersion < 4000 && mKeyCount > 0) ConvertOldTangents();
+    if (lOutOfMemory) {
+      KeyClear();
+      lResult = false;
+    }
   }
 
   // Reading notifies nobody.
   ClearEvent();
   KeyModifyEnd();
   CallbackEnable(lCallbacksWereOn);
-  return true;
+  return lResult;
 }
 
 void KFCurve::ConvertOldTangents() {

@@ -1,15 +1,32 @@
 #include "character/kcharacterregistration.h"
 
-#include "character/kfbxconstraint.h"
-#include "character/kfbxconstraintaim.h"
-#include "character/kfbxconstraintaxis.h"
-#include "character/kfbxconstraintparent.h"
-#include "character/kfbxconstraintsinglechainik.h"
+#include "character/characters/kfbxcharacter.h"
+#include "character/characters/kfbxcharacterpose.h"
+#include "character/characters/kfbxcontrolsetplug.h"
+#include "character/constraints/kfbxconstraint.h"
+#include "character/constraints/kfbxconstraintaim.h"
+#include "character/constraints/kfbxconstraintaxis.h"
+#include "character/constraints/kfbxconstraintparent.h"
+#include "character/constraints/kfbxconstraintsinglechainik.h"
 #include "core/model/kfbxclassregistry.h"
+#include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
 
+namespace {
+
+// A destroyed node: the character or control-set place that holds it lets
+// go of it.
+void ClearDestroyedNode(KFbxNode*, const KFbxNodeCharacterLinkRef& pRef) {
+  if (pRef.mCharacter && pRef.mCharacter->Is(GetFbxBuiltInClassId(eFbxClassCharacter))) {
+    static_cast<KFbxCharacter*>(pRef.mCharacter)->ClearNodeReference(pRef);
+  }
+}
+
+}  // namespace
+
 void RegisterCharacterSubsystem() {
+  SetFbxNodeCharacterLinkHook(&ClearDestroyedNode);
   OfferFbxClassCreateFunction(eFbxClassConstraint, &KFbxConstraint::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassConstraintAim, &KFbxConstraintAim::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassConstraintParent, &KFbxConstraintParent::CreateInstance);
@@ -20,6 +37,9 @@ void RegisterCharacterSubsystem() {
   OfferFbxClassCreateFunction(eFbxClassConstraintScale, &KFbxConstraintScale::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassConstraintSingleChainIK,
                               &KFbxConstraintSingleChainIK::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassCharacter, &KFbxCharacter::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassControlSetPlug, &KFbxControlSetPlug::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassCharacterPose, &KFbxCharacterPose::CreateInstance);
 }
 
 }  // namespace zevude_2006_11_1

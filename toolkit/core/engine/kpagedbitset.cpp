@@ -14,14 +14,7 @@ const int kWordShift = 5;
 
 // The global pool's shape: blocks below 128 KB, 4-byte granularity, no extra
 // alignment, caching while at most 2 MB are held.
-KMemoryReusePool* Pool() {
-  KMemoryReusePool* lPool = GetGlobalMemoryPool();
-  if (!lPool) {
-    lPool = CreateMemoryPool(0x20000, 2, 0, 0x200000);
-    if (lPool) SetGlobalMemoryPool(lPool);
-  }
-  return lPool;
-}
+KMemoryReusePool* Pool() { return GetOrCreateGlobalMemoryPool(0x20000, 2, 0, 0x200000); }
 
 void* PoolAllocate(size_t pSize) {
   KMemoryReusePool* lPool = Pool();

@@ -238,18 +238,28 @@ bool KPlugConnector::Disconnect(KPlug* pSrc, KPlug* pDst) {
   int b = pSrc->FindDstIndex(pDst);
   if (a == -1 && b == -1) return false;
 
+  // The sub-lists that hear about the removal. When memory for these lists
+  // runs out, the connection still goes: the sub-lists that could not be
+  // listed lose it at the end without hearing of it (lListsShort).
   KTypedArray<KPlug*> lDstLists, lSrcLists, lCandidates;
+  bool lListsShort = false;
   if (a != -1) {
     CopySubLists(*pDst, lCandidates);
+    lListsShort |= lCandidates.GetCount() != pDst->GetSubListCount();
     for (int i = 0; i < lCandidates.GetCount(); ++i) {
-      if (lCandidates.GetAt(i)->AcceptsSource(pSrc)) lDstLists.Add(lCandidates.GetAt(i));
+      if (lCandidates.GetAt(i)->AcceptsSource(pSrc)) {
+        lListsShort |= lDstLists.Add(lCandidates.GetAt(i)) < 0;
+      }
     }
   }
   if (b != -1) {
     lCandidates.Empty();
     CopySubLists(*pSrc, lCandidates);
+    lListsShort |= lCandidates.GetCount() != pSrc->GetSubListCount();
     for (int i = 0; i < lCandidates.GetCount(); ++i) {
-      if (lCandidates.GetAt(i)->AcceptsDestination(pDst)) lSrcLists.Add(lCandidates.GetAt(i));
+      if (lCandidates.GetAt(i)->AcceptsDestination(pDst)) {
+        lListsShort |= lSrcLists.Add(lCandidates.GetAt(i)) < 0;
+      }
     }
   }
 
@@ -294,20 +304,42 @@ bool KPlugConnector::Disconnect(KPlug* pSrc, KPlug* pDst) {
   KTypedArray<int> lDstListPos, lSrcListPos;
   for (int i = 0; i < lDstLists.GetCount(); ++i) {
     KPlug* lList = lDstLists.GetAt(i);
-    lDstListPos.Add(StillSubListOf(*pDst, lList) ? lList->FindSrcIndex(pSrc) : -1);
+    lListsShort |=
+        lDstListPos.Add(StillSubListOf(*pDst, lList) ? lList->FindSrcIndex(pSrc) : -1) < 0;
   }
   for (int i = 0; i < lSrcLists.GetCount(); ++i) {
     KPlug* lList = lSrcLists.GetAt(i);
-    lSrcListPos.Add(StillSubListOf(*pSrc, lList) ? lList->FindDstIndex(pDst) : -1);
+    lListsShort |=
+        lSrcListPos.Add(StillSubListOf(*pSrc, lList) ? lList->FindDstIndex(pDst) : -1) < 0;
   }
+  // A position that could not be stored reads as -1: that list is left to
+  // the sweep below.
+  auto lPosition = [](const KTypedArray<int>& pPositions, int pIndex) {
+    return pIndex < pPositions.GetCount() ? pPositions.GetAt(pIndex) : -1;
+  };
   if (a != -1) RemoveSource(*pDst, a);
   if (b != -1) RemoveDestination(*pSrc, b);
   if (a != -1 && b == -1) ForgetOneWay(*pSrc, pDst);
   for (int i = 0; i < lDstLists.GetCount(); ++i) {
-    if (lDstListPos.GetAt(i) >= 0) RemoveSource(*lDstLists.GetAt(i), lDstListPos.GetAt(i));
+    if (lPosition(lDstListPos, i) >= 0) RemoveSource(*lDstLists.GetAt(i), lDstListPos.GetAt(i));
   }
   for (int i = 0; i < lSrcLists.GetCount(); ++i) {
-    if (lSrcListPos.GetAt(i) >= 0) RemoveDestination(*lSrcLists.GetAt(i), lSrcListPos.GetAt(i));
+    if (lPosition(lSrcListPos, i) >= 0) {
+      RemoveDestination(*lSrcLists.GetAt(i), lSrcListPos.GetAt(i));
+    }
+  }
+  if (lListsShort) {
+    // No sub-list may keep a plug that may be destroyed next.
+    for (int i = 0; i < pDst->GetSubListCount(); ++i) {
+      KPlug* lList = pDst->GetSubListAt(i);
+      const int lAt = lList->FindSrcIndex(pSrc);
+      if (lAt >= 0) RemoveSource(*lList, lAt);
+    }
+    for (int i = 0; i < pSrc->GetSubListCount(); ++i) {
+      KPlug* lList = pSrc->GetSubListAt(i);
+      const int lAt = lList->FindDstIndex(pDst);
+      if (lAt >= 0) RemoveDestination(*lList, lAt);
+    }
   }
 
   if (a != -1) {
@@ -320,14 +352,14 @@ bool KPlugConnector::Disconnect(KPlug* pSrc, KPlug* pDst) {
   }
   for (int i = 0; i < lDstLists.GetCount(); ++i) {
     KPlug* lList = lDstLists.GetAt(i);
-    if (lDstListPos.GetAt(i) < 0 || !StillSubListOf(*pDst, lList)) continue;
+    if (lPosition(lDstListPos, i) < 0 || !StillSubListOf(*pDst, lList)) continue;
     lList->SendConnectionEvent(nullptr, eSourceRemoved, lList, lDstListPos.GetAt(i), pSrc, lFlags,
                                nullptr);
     if (!lAlive()) return true;
   }
   for (int i = 0; i < lSrcLists.GetCount(); ++i) {
     KPlug* lList = lSrcLists.GetAt(i);
-    if (lSrcListPos.GetAt(i) < 0 || !StillSubListOf(*pSrc, lList)) continue;
+    if (lPosition(lSrcListPos, i) < 0 || !StillSubListOf(*pSrc, lList)) continue;
     lList->SendConnectionEvent(nullptr, eDestinationRemoved, lList, lSrcListPos.GetAt(i), pDst,
                                lFlags, nullptr);
     if (!lAlive()) return true;

@@ -1,5 +1,6 @@
 #include "core/engine/kplughandle.h"
 
+#include <atomic>
 #include <new>
 
 #include "core/engine/internal/kplughandletable.h"
@@ -14,7 +15,8 @@ namespace {
 
 KPlugHandleTable* gHandleTable = nullptr;
 int gObjectSystemUsers = 0;
-int32_t gNextSerial = 1;
+// Plugs of every thread take their serials from here.
+std::atomic<int32_t> gNextSerial{1};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "core/base/internal/kcatchoutofmemory.h"
 #include "core/engine/kobject.h"
 #include "core/engine/kpropertytemplate.h"
 
@@ -67,10 +68,15 @@ KProperty* KProperty::CloneInto(KObject* pObject) {
   if (!pObject || IsAnimatable()) return nullptr;
   // Four-component vectors and matrices have no clone form.
   if (GetType() == eKTypeVector4D || GetType() == eKTypeMatrix4x4) return nullptr;
-  std::string lName = GetName();
-  for (unsigned long lCounter = 0; pObject->FindPropertyByName(lName.c_str()); ++lCounter) {
-    lName = std::string(GetName()) + " " + std::to_string(lCounter);
-  }
+  std::string lName;
+  const bool lNamed = CatchOutOfMemory(false, [&] {
+    lName = GetName();
+    for (unsigned long lCounter = 0; pObject->FindPropertyByName(lName.c_str()); ++lCounter) {
+      lName = std::string(GetName()) + " " + std::to_string(lCounter);
+    }
+    return true;
+  });
+  if (!lNamed) return nullptr;
   const int32_t lTypeCode = GetType() == eKTypeCharPtr ? eKTypeString : GetType();
   KProperty* lReference = IsReference() ? GetReferencedProperty() : nullptr;
   KProperty* lClone =
@@ -126,8 +132,15 @@ KProperty* NewPropertyOfType(KObject* pOwner, const char* pName, int32_t pTypeCo
   // Only a reference property is connected to a source.
   KProperty* lProperty = lMake(pOwner, pName, pDataType, pDynamic,
                                pTypeCode == eKTypeReference ? pReferenceSource : nullptr, pKFlags);
+  if (!lProperty) return nullptr;
+  // A property its owner could not list (memory ran out) would be nobody's.
+  if (pOwner && (pOwner->GetPropertyCount() == 0 ||
+                 pOwner->GetPropertyAt(pOwner->GetPropertyCount() - 1) != lProperty)) {
+    lProperty->Destroy(0);
+    return nullptr;
+  }
   // Enumerations, actions and four-component vectors keep their own codes.
-  if (lProperty) lProperty->SetType(pTypeCode);
+  lProperty->SetType(pTypeCode);
   return lProperty;
 }
 

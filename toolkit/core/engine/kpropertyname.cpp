@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/base/internal/kcatchoutofmemory.h"
 #include "core/engine/kobject.h"
 #include "core/engine/kproperty.h"
 
@@ -69,9 +70,14 @@ KString KProperty::MakeUniqueName(const KObject* pOwner, const char* pName,
 }
 
 bool KProperty::SetName(const char* pName, bool pMakeUnique) {
-  const std::string lPlain = WithoutQuotes(pName);
-  const KString lNew = pMakeUnique ? MakeUniqueName(GetOwnerObject(), lPlain.c_str(), this)
-                                   : KString(lPlain.c_str());
+  KString lNew;
+  const bool lMade = CatchOutOfMemory(false, [&] {
+    const std::string lPlain = WithoutQuotes(pName);
+    lNew = pMakeUnique ? MakeUniqueName(GetOwnerObject(), lPlain.c_str(), this)
+                       : KString(lPlain.c_str());
+    return true;
+  });
+  if (!lMade) return false;
   if (!SendObjectEvent(nullptr, eObjectEventNameChanging, this, lNew.Buffer(), GetName())) {
     return false;
   }

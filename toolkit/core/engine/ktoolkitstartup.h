@@ -3,6 +3,18 @@
 
 namespace zevude_2006_11_1 {
 
+// Holds the toolkit's process-wide lock (recursive) for its lifetime. Start-up
+// and shut-down run under it, and so do the building and the destruction of
+// SDK managers, which fill and read the process-wide class and data-type
+// registries: threads that each build their own manager do so one at a time.
+class KToolkitLockGuard {
+ public:
+  KToolkitLockGuard();
+  ~KToolkitLockGuard();
+  KToolkitLockGuard(const KToolkitLockGuard&) = delete;
+  KToolkitLockGuard& operator=(const KToolkitLockGuard&) = delete;
+};
+
 // Counts users of the toolkit's services. The first call starts the object
 // system (plug handle table), the memory-pool list and the global world.
 void KToolkitStartup();

@@ -64,7 +64,9 @@ class KWorldScope {
 // Hands out small integer ids to core objects and to the properties of
 // those objects that take part (data flag 0x10), keeps tables from id to
 // object and to property, and takes the ids back when they leave. Ids are
-// reused lowest first. A world is used by one thread at a time.
+// reused lowest first; handing out n ids takes time linear in n. The world's
+// critical section guards every operation, so threads may share a world
+// (an object itself still belongs to one thread at a time).
 class KWorld {
  public:
   // A new world, or null when memory runs out.
@@ -107,6 +109,10 @@ class KWorld {
   KTypedArray<KObject*> mObjects;
   KPagedBitSet* mPropertyIds;
   KTypedArray<KProperty*> mProperties;
+  // The lowest id of each set that may be free: every id below it is taken.
+  int32_t mScopeHint;
+  int32_t mObjectHint;
+  int32_t mPropertyHint;
 };
 
 // The process-wide world (made by the toolkit start-up); null outside it.

@@ -1,6 +1,7 @@
 #include "core/files/kchainedfile.h"
 
 #include <cstring>
+#include <new>
 
 #include "core/files/internal/kcrc32.h"
 #include "core/base/internal/kformattext.h"
@@ -27,9 +28,9 @@ bool KChainedFile::OpenMemory(void* pBuffer, size_t pSize, bool pGrowable) {
   if (mNext) {
     lOpened = mNext->OpenMemory(pBuffer, pSize, pGrowable);
   } else {
-    KMemoryFile* lFile = new KMemoryFile;
+    KMemoryFile* lFile = new (std::nothrow) KMemoryFile;
     SetInnerFile(lFile);
-    lOpened = lFile->Attach(pBuffer, pSize, pGrowable);
+    lOpened = lFile && lFile->Attach(pBuffer, pSize, pGrowable);
   }
   mState = lOpened ? 1 : 0;
   return lOpened;
@@ -40,8 +41,8 @@ bool KChainedFile::OpenWithMode(const char* pName, const char* pMode) {
   if (mNext) {
     lOpened = mNext->OpenWithMode(pName, pMode);
   } else {
-    SetInnerFile(new KFile);
-    lOpened = mInner->OpenWithMode(pName, pMode);
+    SetInnerFile(new (std::nothrow) KFile);
+    lOpened = mInner && mInner->OpenWithMode(pName, pMode);
   }
   mState = !lOpened ? 0 : (pMode && std::strchr(pMode, 'r')) ? 1 : 2;
   return lOpened;
@@ -52,8 +53,8 @@ bool KChainedFile::Open(const char* pName, int pMode, bool pText) {
   if (mNext) {
     lOpened = mNext->Open(pName, pMode, pText);
   } else {
-    SetInnerFile(new KFile);
-    lOpened = mInner->Open(pName, pMode, pText);
+    SetInnerFile(new (std::nothrow) KFile);
+    lOpened = mInner && mInner->Open(pName, pMode, pText);
   }
   mState = !lOpened ? 0 : pMode == 0 ? 1 : 2;
   return lOpened;

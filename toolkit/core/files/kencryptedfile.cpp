@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
 
 #include "core/base/internal/kformattext.h"
 #include "core/files/internal/ktwofish.h"
@@ -12,8 +13,9 @@ KEncryptedFile::KEncryptedFile(const unsigned char* pKey, int pDataOffset, KChai
                                int pState, bool pOwnsNext)
     : KChainedFile(pDataOffset, pNext, pState, pOwnsNext),
       // Without a key, or with an offset below the start of the file, there
-      // is no enciphered region to work on.
-      mCipher(pKey && pDataOffset >= 0 ? new KTwofish128(pKey) : nullptr),
+      // is no enciphered region to work on; without memory for the cipher
+      // every transfer fails.
+      mCipher(pKey && pDataOffset >= 0 ? new (std::nothrow) KTwofish128(pKey) : nullptr),
       mTransferState(0),
       mPosition(pDataOffset),
       mCachedBlock(-1),

@@ -39,8 +39,31 @@ BlockHeader ReadHeader(const void* pBlock) {
   return lHeader;
 }
 
+// The pool list and the global pool, guarded by the pool-list lock.
 KTypedArray<KMemoryReusePool*>* gPoolList = nullptr;
 KMemoryReusePool* gGlobalPool = nullptr;
+
+os::CRITICAL_SECTION* PoolListLock() {
+  static os::StaticCriticalSection sLock;
+  return sLock.Get();
+}
+
+// Holds a pool's lock, when it has one: a pool whose lock could not be made
+// caches nothing and is never put in the list, so only its maker uses it.
+class PoolGuard {
+ public:
+  explicit PoolGuard(os::CRITICAL_SECTION* pLock) : mLock(pLock) {
+    if (mLock) os::EnterCriticalSection(mLock);
+  }
+  ~PoolGuard() {
+    if (mLock) os::LeaveCriticalSection(mLock);
+  }
+  PoolGuard(const PoolGuard&) = delete;
+  PoolGuard& operator=(const PoolGuard&) = delete;
+
+ private:
+  os::CRITICAL_SECTION* mLock;
+};
 
 }  // namespace
 
@@ -60,7 +83,7 @@ bool KMemoryReusePool::IsValidShape(int pBucketShift, int pAlignmentShift) {
 
 KMemoryReusePool::KMemoryReusePool(uint32_t pMaximumSize, int pBucketShift,
                                    int pAlignmentShift, int pCacheLimit)
-    : mLock(new os::CRITICAL_SECTION),
+    : mLock(new (std::nothrow) os::CRITICAL_SECTION),
       mBuckets(nullptr),
       mMaximumSize(pMaximumSize),
       mBucketCount(0),
@@ -70,8 +93,8 @@ KMemoryReusePool::KMemoryReusePool(uint32_t pMaximumSize, int pBucketShift,
       mCacheLimit(pCacheLimit),
       mSystemBytes(0),
       mSystemBlocks(0) {
-  os::InitializeCriticalSection(mLock);
-  if (!IsValidShape(pBucketShift, pAlignmentShift)) {
+  if (mLock) os::InitializeCriticalSection(mLock);
+  if (!mLock || !IsValidShape(pBucketShift, pAlignmentShift)) {
     // Unusable shape: byte granularity, no alignment, nothing cached.
     mBucketShift = 0;
     mAlignmentShift = 0;
@@ -94,8 +117,9 @@ KMemoryReusePool::~KMemoryReusePool() {
   Clear();
   KFree(mBuckets);
   mBuckets = nullptr;
-  os::DeleteCriticalSection(mLock);
+  if (mLock) os::DeleteCriticalSection(mLock);
   delete mLock;
+  os::CriticalSectionGuard lListGuard(PoolListLock());
   if (gGlobalPool == this) gGlobalPool = nullptr;
 }
 
@@ -126,7 +150,7 @@ void* KMemoryReusePool::Allocate(IXAlloc& pAllocator, size_t pSize) {
   if (lSize == 0) return nullptr;
   const size_t lBucket = lSize >> mBucketShift;
   {
-    os::CriticalSectionGuard lLock(mLock);
+    PoolGuard lLock(mLock);
     if (mBuckets && lSize < mMaximumSize && lBucket < static_cast<size_t>(mBucketCount) &&
         mBuckets[lBucket]) {
       void* lBlock = mBuckets[lBucket];
@@ -137,7 +161,7 @@ void* KMemoryReusePool::Allocate(IXAlloc& pAllocator, size_t pSize) {
   void* lBlock = pAllocator.Allocate(lSize);
   if (!lBlock) return nullptr;
   {
-    os::CriticalSectionGuard lLock(mLock);
+    PoolGuard lLock(mLock);
     mSystemBytes += static_cast<int64_t>(lSize);
     ++mSystemBlocks;
   }
@@ -150,7 +174,7 @@ void KMemoryReusePool::Free(IXAlloc& pAllocator, void* pBlock) {
   void* lSystemBlock = static_cast<char*>(pBlock) - kHeaderSize - lHeader.mOffset;
   const int32_t lSize = lHeader.mSize;
   {
-    os::CriticalSectionGuard lLock(mLock);
+    PoolGuard lLock(mLock);
     const size_t lBucket = static_cast<size_t>(lSize > 0 ? lSize : 0) >> mBucketShift;
     if (mBuckets && lSize > 7 && static_cast<uint32_t>(lSize) < mMaximumSize &&
         lBucket < static_cast<size_t>(mBucketCount) &&
@@ -179,7 +203,7 @@ void* KMemoryReusePool::Reallocate(IXAlloc& pAllocator, void* pBlock, size_t pSi
 }
 
 void KMemoryReusePool::Clear() {
-  os::CriticalSectionGuard lLock(mLock);
+  PoolGuard lLock(mLock);
   if (mBuckets) {
     for (int i = 0; i < mBucketCount; ++i) {
       void* lBlock = mBuckets[i];
@@ -196,6 +220,7 @@ void KMemoryReusePool::Clear() {
 }
 
 void CreateMemoryPoolList() {
+  os::CriticalSectionGuard lGuard(PoolListLock());
   if (gPoolList) return;
   gPoolList = new (std::nothrow) KTypedArray<KMemoryReusePool*>(16);
   if (gPoolList) CreateMemoryPool(0x20000, 2, 0, 0);
@@ -203,13 +228,14 @@ void CreateMemoryPoolList() {
 
 KMemoryReusePool* CreateMemoryPool(uint32_t pMaximumSize, int pBucketShift,
                                    int pAlignmentShift, int pCacheLimit) {
+  os::CriticalSectionGuard lGuard(PoolListLock());
   if (!gPoolList || !KMemoryReusePool::IsValidShape(pBucketShift, pAlignmentShift)) {
     return nullptr;
   }
   KMemoryReusePool* lPool = new (std::nothrow)
       KMemoryReusePool(pMaximumSize, pBucketShift, pAlignmentShift, pCacheLimit);
   if (!lPool) return nullptr;
-  if (gPoolList->Add(lPool) < 0) {
+  if (!lPool->IsGuarded() || gPoolList->Add(lPool) < 0) {
     delete lPool;
     return nullptr;
   }
@@ -217,11 +243,13 @@ KMemoryReusePool* CreateMemoryPool(uint32_t pMaximumSize, int pBucketShift,
 }
 
 void ClearAllMemoryPools() {
+  os::CriticalSectionGuard lGuard(PoolListLock());
   if (!gPoolList) return;
   for (int i = 0; i < gPoolList->GetCount(); ++i) gPoolList->GetAt(i)->Clear();
 }
 
 void DestroyMemoryPools() {
+  os::CriticalSectionGuard lGuard(PoolListLock());
   if (!gPoolList) return;
   ClearAllMemoryPools();
   for (int i = 0; i < gPoolList->GetCount(); ++i) delete gPoolList->GetAt(i);
@@ -229,8 +257,23 @@ void DestroyMemoryPools() {
   gPoolList = nullptr;
 }
 
-KMemoryReusePool* GetGlobalMemoryPool() { return gGlobalPool; }
+KMemoryReusePool* GetGlobalMemoryPool() {
+  os::CriticalSectionGuard lGuard(PoolListLock());
+  return gGlobalPool;
+}
 
-void SetGlobalMemoryPool(KMemoryReusePool* pPool) { gGlobalPool = pPool; }
+void SetGlobalMemoryPool(KMemoryReusePool* pPool) {
+  os::CriticalSectionGuard lGuard(PoolListLock());
+  gGlobalPool = pPool;
+}
+
+KMemoryReusePool* GetOrCreateGlobalMemoryPool(uint32_t pMaximumSize, int pBucketShift,
+                                              int pAlignmentShift, int pCacheLimit) {
+  os::CriticalSectionGuard lGuard(PoolListLock());
+  if (!gGlobalPool) {
+    gGlobalPool = CreateMemoryPool(pMaximumSize, pBucketShift, pAlignmentShift, pCacheLimit);
+  }
+  return gGlobalPool;
+}
 
 }  // namespace zevude_2006_11_1

@@ -51,7 +51,8 @@ class KMemoryReusePool {
   // 1 << pAlignmentShift, and caching freed blocks only while the system bytes
   // held do not exceed pCacheLimit (0: no limit). Shifts outside what
   // IsValidShape accepts make a pool that caches nothing (byte granularity,
-  // no alignment).
+  // no alignment); so does a lack of memory for the pool's lock, which
+  // IsGuarded then reports.
   KMemoryReusePool(uint32_t pMaximumSize, int pBucketShift, int pAlignmentShift,
                    int pCacheLimit);
   // Clear, then releases the buckets and the lock; a global pool stops being
@@ -64,6 +65,8 @@ class KMemoryReusePool {
   // True when the shifts make a usable pool: bucket shift 0 to 24, alignment
   // shift 0 to 7.
   static bool IsValidShape(int pBucketShift, int pAlignmentShift);
+  // False when the lock could not be made: such a pool is for one thread.
+  bool IsGuarded() const { return mLock != nullptr; }
 
   // A block of at least pSize usable bytes: a cached one of the same bucket
   // when there is one, else a new one from pAllocator. Null when the
@@ -124,6 +127,11 @@ void DestroyMemoryPools();
 KMemoryReusePool* GetGlobalMemoryPool();
 // Makes pPool (not owned; null allowed) the global pool.
 void SetGlobalMemoryPool(KMemoryReusePool* pPool);
+// The global pool; when none is set, a new pool of the given shape is created
+// in the list and made the global pool, in one step (two threads never make
+// two). Null when the list does not exist or memory runs out.
+KMemoryReusePool* GetOrCreateGlobalMemoryPool(uint32_t pMaximumSize, int pBucketShift,
+                                              int pAlignmentShift, int pCacheLimit);
 
 }  // namespace zevude_2006_11_1
 

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "core/base/internal/kcatchoutofmemory.h"
 #include "core/files/kfile.h"
 #include "os/folders.h"
 
@@ -168,18 +169,20 @@ KString GetCurrentDirectoryPath() { return ToKString(os::GetCurrentDirectory());
 
 bool CreateDirectoryRecursive(const char* pPath) {
   if (!pPath || !*pPath) return false;
-  const KString lFull = FullPath(pPath);
-  const std::string lPath(lFull.Buffer());
-  const size_t lLast = lPath.rfind('/');
-  if (lLast == std::string::npos) return false;  // climbs above the root
-  const std::string lFolder = lPath.substr(0, lLast + 1);
-  if (os::PathExists(lFolder.c_str())) return true;
-  for (size_t i = 1; i < lFolder.size(); ++i) {
-    if (lFolder[i] != '/') continue;
-    const std::string lPart = lFolder.substr(0, i + 1);
-    if (!os::PathExists(lPart.c_str()) && os::MakeDirectory(lPart.c_str()) != 0) return false;
-  }
-  return true;
+  return CatchOutOfMemory(false, [&] {
+    const KString lFull = FullPath(pPath);
+    const std::string lPath(lFull.Buffer());
+    const size_t lLast = lPath.rfind('/');
+    if (lLast == std::string::npos) return false;  // climbs above the root
+    const std::string lFolder = lPath.substr(0, lLast + 1);
+    if (os::PathExists(lFolder.c_str())) return true;
+    for (size_t i = 1; i < lFolder.size(); ++i) {
+      if (lFolder[i] != '/') continue;
+      const std::string lPart = lFolder.substr(0, i + 1);
+      if (!os::PathExists(lPart.c_str()) && os::MakeDirectory(lPart.c_str()) != 0) return false;
+    }
+    return true;
+  });
 }
 
 char* ReadLine(char* pBuffer, int pSize, FILE* pStream) {

@@ -1,5 +1,6 @@
 #include "core/model/kfbxclassid.h"
 
+#include <atomic>
 #include <memory>
 #include <new>
 #include <vector>
@@ -11,7 +12,8 @@ namespace {
 // The type id a class filter reports: 0, no plug type.
 const int32_t kClassFilterTypeId = 0;
 
-KFbxClassTest gClassTest = nullptr;
+// Installed again by every object made, on whatever thread makes it.
+std::atomic<KFbxClassTest> gClassTest{nullptr};
 
 // Every class record made, freed at the end of the run.
 std::vector<std::unique_ptr<KFbxClassIdInfo>>& Records() {
@@ -31,7 +33,8 @@ KClassIdInfoFilter::KClassIdInfoFilter(KFbxClassIdInfo* pOwner)
 KClassIdInfoFilter::~KClassIdInfoFilter() = default;
 
 bool KClassIdInfoFilter::Accepts(KPlug* pPlug) const {
-  return pPlug && gClassTest && gClassTest(pPlug, KFbxClassId(mOwner));
+  const KFbxClassTest lTest = gClassTest;
+  return pPlug && lTest && lTest(pPlug, KFbxClassId(mOwner));
 }
 
 bool KClassIdInfoFilter::AcceptsTypeId(int32_t) const { return false; }

@@ -241,6 +241,9 @@ class KFbxObject : public KFbxPlug {
   // The object owns pBody from then on. False (pBody not taken) when the
   // object has a body already or pBody is null.
   bool AdoptKObject(KFbxObject_internal* pBody);
+  // Sets both the initial and the current name (null reads as ""), for the
+  // classes whose reset empties both.
+  void ResetNames(const char* pName) { mName.SetName(pName ? pName : ""); }
 
  private:
   // Destroys every property (last first), then disposes and destroys the

@@ -208,7 +208,15 @@ KFbxProperty::KFbxProperty(KFbxObject* pObject, const char* pName,
                            const KFbxTypeHandle& pDataType, const char* pLabel)
     : mBody(nullptr) {
   CreateInternal(pObject ? pObject->GetZevUdeManager() : nullptr, pName, pDataType, pLabel);
-  if (pObject && mBody) pObject->AddProperty(*this);
+  if (pObject && mBody) {
+    pObject->AddProperty(*this);
+    // A property the object could not list (memory ran out) would be
+    // nobody's: it goes, and this handle is left invalid.
+    if (mBody && mBody->mOwner != pObject) {
+      Destroy();
+      mBody = nullptr;
+    }
+  }
 }
 
 KFbxProperty::KFbxProperty(KZevUdeManager* pManager, const char* pName,

@@ -57,6 +57,7 @@ namespace {
 
 const char* const kManagerErrors[eZevUdeManagerErrorCount] = {"Object not found", ""};
 
+// Guarded by the toolkit lock (KToolkitLockGuard), like the registries below.
 int gManagerCount = 0;
 bool gDataTypesRegistered = false;
 
@@ -98,6 +99,7 @@ KZevUdeManager::KZevUdeManager()
       mError(kManagerErrors, eZevUdeManagerErrorCount),
       mClassSet(nullptr),
       mRegistryRelease(nullptr) {
+  KToolkitLockGuard lGuard;
   if (gManagerCount == 0) {
     KToolkitStartup();
     RegisterToolkitSubsystems();
@@ -118,6 +120,7 @@ KZevUdeManager::KZevUdeManager()
 }
 
 KZevUdeManager::~KZevUdeManager() {
+  KToolkitLockGuard lGuard;
   DestroyAllObjects();
   delete mObjects;
   mObjects = nullptr;
@@ -194,6 +197,19 @@ void KZevUdeManager::DestroyAllObjects() {
       if (lPlug && mObjects->IsConnectedSrc(lPlug) && !mObjects->DisconnectSrc(lPlug)) ++lIndex;
     }
   }
+  // A pass whose class list could not be made (memory ran out) saw no
+  // objects: what is still listed goes now, read from the list itself.
+  int lIndex = 0;
+  while (mObjects && lIndex < mObjects->GetSrcCount()) {
+    KPlug* lPlug = mObjects->GetSrcAt(lIndex);
+    KFbxPlug* lObject = KPlugToFbxPlug(lPlug);
+    if (!lObject) {
+      ++lIndex;
+      continue;
+    }
+    lObject->Destroy(false, false);
+    if (mObjects->IsConnectedSrc(lPlug) && !mObjects->DisconnectSrc(lPlug)) ++lIndex;
+  }
   DestroyUserNotification();
 }
 
@@ -209,7 +225,12 @@ KFbxObject* KZevUdeManager::CreateClass(const KFbxClassId& pClassId, const char*
   }
   KFbxObject* lObject = static_cast<KFbxObject*>(lPlug);
   lObject->SetRuntimeClassId(pClassId);
-  RegisterObject(lObject);
+  // An object the manager cannot list (memory ran out) would be nobody's:
+  // it is not handed out.
+  if (!RegisterObject(lObject)) {
+    lObject->Destroy();
+    return nullptr;
+  }
   return lObject;
 }
 

@@ -148,6 +148,8 @@ class KFbxScene : public KFbxObject {
   KFbxVideo* GetVideo(int pIndex) const;
   int GetTakeNodeContainerCount() const;
   KFbxTakeNodeContainer* GetTakeNodeContainer(int pIndex) const;
+  // The object's own take-node container query stays callable beside the one above.
+  using KFbxObject::GetTakeNodeContainer;
   int GetGenericNodeCount() const;
   KFbxGenericNode* GetGenericNode(int pIndex) const;
   KFbxGenericNode* FindGenericNodeByName(const char* pName) const;

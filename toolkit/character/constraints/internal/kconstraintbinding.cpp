@@ -1,4 +1,4 @@
-#include "character/internal/kconstraintbinding.h"
+#include "character/constraints/internal/kconstraintbinding.h"
 
 namespace zevude_2006_11_1 {
 

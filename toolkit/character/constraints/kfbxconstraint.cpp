@@ -1,4 +1,4 @@
-#include "character/kfbxconstraint.h"
+#include "character/constraints/kfbxconstraint.h"
 
 #include <new>
 

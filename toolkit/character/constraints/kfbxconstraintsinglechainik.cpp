@@ -1,9 +1,9 @@
-#include "character/kfbxconstraintsinglechainik.h"
+#include "character/constraints/kfbxconstraintsinglechainik.h"
 
 #include <new>
 
-#include "character/internal/kconstraintbinding.h"
-#include "character/internal/kconstraintbody.h"
+#include "character/constraints/internal/kconstraintbinding.h"
+#include "character/constraints/internal/kconstraintbody.h"
 #include "core/model/kzevudemanager.h"
 
 namespace zevude_2006_11_1 {

@@ -1,4 +1,4 @@
-#include "character/kfbxcharacternodegroups.h"
+#include "character/tables/kfbxcharacternodegroups.h"
 
 #include <cstring>
 

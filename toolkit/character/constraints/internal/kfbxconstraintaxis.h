@@ -1,9 +1,9 @@
-#ifndef ZEVUDE_CHARACTER_INTERNAL_KFBXCONSTRAINTAXIS_H
-#define ZEVUDE_CHARACTER_INTERNAL_KFBXCONSTRAINTAXIS_H
+#ifndef ZEVUDE_CHARACTER_CONSTRAINTS_INTERNAL_KFBXCONSTRAINTAXIS_H
+#define ZEVUDE_CHARACTER_CONSTRAINTS_INTERNAL_KFBXCONSTRAINTAXIS_H
 
-#include "character/internal/kconstraintbinding.h"
-#include "character/kfbxconstraint.h"
-#include "character/kfbxconstraintaxis.h"
+#include "character/constraints/internal/kconstraintbinding.h"
+#include "character/constraints/kfbxconstraint.h"
+#include "character/constraints/kfbxconstraintaxis.h"
 
 namespace zevude_2006_11_1 {
 

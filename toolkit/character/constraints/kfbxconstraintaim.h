@@ -1,7 +1,7 @@
-#ifndef ZEVUDE_CHARACTER_KFBXCONSTRAINTAIM_H
-#define ZEVUDE_CHARACTER_KFBXCONSTRAINTAIM_H
+#ifndef ZEVUDE_CHARACTER_CONSTRAINTS_KFBXCONSTRAINTAIM_H
+#define ZEVUDE_CHARACTER_CONSTRAINTS_KFBXCONSTRAINTAIM_H
 
-#include "character/kfbxconstraint.h"
+#include "character/constraints/kfbxconstraint.h"
 
 namespace zevude_2006_11_1 {
 

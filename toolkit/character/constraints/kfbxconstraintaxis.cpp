@@ -2,9 +2,9 @@
 // the name of their offset property only.
 #include <new>
 
-#include "character/internal/kconstraintbody.h"
-#include "character/internal/kfbxconstraintaxis.h"
-#include "character/kfbxconstraintaxis.h"
+#include "character/constraints/internal/kconstraintbody.h"
+#include "character/constraints/internal/kfbxconstraintaxis.h"
+#include "character/constraints/kfbxconstraintaxis.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 
