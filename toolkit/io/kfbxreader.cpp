@@ -1,10 +1,9 @@
 #include "io/kfbxreader.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "core/base/kitemarray.h"
+#include "core/base/ksortedmap.h"
 #include "scene/nodes/kfbxnode.h"
+#include "scene/passes/kfbxnodefinder.h"
 
 namespace zevude_2006_11_1 {
 
@@ -20,12 +19,6 @@ const char* const kReaderErrors[] = {
     "Stream options not set",
     "Unidentified error",
 };
-
-// Collects the nodes of the tree under pNode, depth first, parents first.
-void CollectNodes(KFbxNode* pNode, KTypedArray<KFbxNode*>& pNodes) {
-  if (!pNode || pNodes.Add(pNode) < 0) return;
-  for (int i = 0; i < pNode->GetChildCount(); ++i) CollectNodes(pNode->GetChild(i), pNodes);
-}
 
 }  // namespace
 
@@ -49,37 +42,22 @@ bool KFbxReader::GetCurrentCameraResolution(KString&, KString&, double&, double&
 }
 
 bool KFbxReader::CheckDuplicateNodeNames(KFbxNode* pRootNode, KString& pMessage) {
-  KTypedArray<KFbxNode*> lNodes;
-  CollectNodes(pRootNode, lNodes);
-  const int lCount = lNodes.GetCount();
-  // Walk positions sorted by name (then position), so that each run of equal
-  // names is found in one pass whatever the size of the tree.
-  KTypedArray<int> lOrder;
-  for (int i = 0; i < lCount; ++i) {
-    if (lOrder.Add(i) < 0) return true;
-  }
-  KFbxNode* const* lNode = lNodes.GetArray();
-  int* lBegin = lOrder.GetArray();
-  std::sort(lBegin, lBegin + lCount, [lNode](int pA, int pB) {
-    const int lCompare = std::strcmp(lNode[pA]->GetName(), lNode[pB]->GetName());
-    return lCompare != 0 ? lCompare < 0 : pA < pB;
-  });
-  // The first walk position of each clashing name, in walk order.
-  KTypedArray<int> lFirsts;
-  for (int i = 0; i < lCount;) {
-    int lEnd = i + 1;
-    while (lEnd < lCount &&
-           std::strcmp(lNode[lBegin[i]]->GetName(), lNode[lBegin[lEnd]]->GetName()) == 0) {
-      ++lEnd;
-    }
-    if (lEnd - i > 1) lFirsts.Add(lBegin[i]);
-    i = lEnd;
-  }
-  if (lFirsts.GetCount() == 0) return true;
-  std::sort(lFirsts.GetArray(), lFirsts.GetArray() + lFirsts.GetCount());
-  for (int i = 0; i < lFirsts.GetCount(); ++i) {
+  KFbxNodeFinderDuplicateName lFinder(nullptr);
+  lFinder.SetCheckFlag(KFbxNodeFinderDuplicateName::eCHECK_NODE_NAME, true);
+  lFinder.SetCheckFlag(KFbxNodeFinderDuplicateName::eCHECK_MATERIAL_NAME, false);
+  lFinder.SetCheckFlag(KFbxNodeFinderDuplicateName::eCHECK_TEXTURE_NAME, false);
+  lFinder.Find(pRootNode);
+  const KTypedArray<KFbxNode*>& lResults = lFinder.GetResults();
+  if (lResults.GetCount() == 0) return true;
+  // Each clashing name once, at its first place among the results.
+  KSortedStringMap lListed(16);
+  lListed.SetCaseSensitive(true);
+  for (int i = 0; i < lResults.GetCount(); ++i) {
+    const char* lName = lResults.GetAt(i)->GetName();
+    if (lListed.Find(lName) != 0) continue;
+    lListed.Add(lName, 1);
     pMessage += "\n    ";
-    pMessage += lNode[lFirsts.GetAt(i)]->GetName();
+    pMessage += lName;
   }
   return false;
 }

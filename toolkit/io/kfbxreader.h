@@ -48,8 +48,9 @@ class KFbxReader {
   // Reads the open file into pScene with pOptions; false, with an error, on
   // failure.
   virtual bool Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) = 0;
-  // Appends, once each and at its first position, every node name of the
-  // tree under pRootNode that several nodes carry ("\n    " and the name) to
+  // Finds the node names of the tree under pRootNode that several nodes
+  // carry (KFbxNodeFinderDuplicateName, node names only) and appends each
+  // once, where its first clashing node stands, as "\n    " and the name to
   // pMessage; false when there was one, else true with pMessage unchanged.
   virtual bool CheckDuplicateNodeNames(KFbxNode* pRootNode, KString& pMessage);
 

@@ -185,6 +185,59 @@ class KFbxScene : public KFbxObject {
   void FillTextureArray(KTypedArray<KFbxTexture*>& pArray) const;
   void FillMaterialArray(KTypedArray<KFbxSurfaceMaterial*>& pArray) const;
 
+  // Preparation for file input and output. None reports an error. A
+  // geometry "with a node" is a geometry of the scene that is a node's
+  // attribute; the others are skipped.
+  //
+  // After reading: for every descendant of pNode (depth first) that carries
+  // the old-version mark, has a skeleton as default attribute and inherit
+  // type 2, and whose parent has no skeleton, sets inherit type 1.
+  void FixSkeletonInheritTypeRecursive(KFbxNode* pNode);
+  // After reading: material (texture) layer elements of every geometry with
+  // a node are turned into a direct array with index-to-direct indices. A
+  // direct element gets the node's materials (for textures only the diffuse
+  // channel, type 3) appended up to the node's count; an index or
+  // index-to-direct element reads each entry as a position among the node's
+  // materials (textures), appends that object to the direct array unless it
+  // is there and keeps its direct position (-1 when there is none); the
+  // element becomes index-to-direct. The texture channels, in order: 10, 11,
+  // 12, 13, 3, 14, 15, 17, 18, 19, 16, 20, 21, 22, 23.
+  void BakeMaterialIndices();
+  void BakeTextureIndices();
+  // One channel of one geometry; with no node every entry of an index or
+  // index-to-direct element becomes -1. Nothing for a null geometry.
+  void BakeTextureIndicesOfLayer(KFbxGeometry* pGeometry, int pLayerElementType);
+  // Before writing: a direct material (texture) element becomes
+  // index-to-direct with the entries 0 .. count - 1 put in front of its
+  // index array; then, for an index-to-direct element, every object of the
+  // direct array that is not yet a source of the node is connected to it
+  // (in direct-array order) and every entry outside 0 .. count - 1 becomes
+  // -1. Same channels as BakeTextureIndices.
+  void ConnectMaterials();
+  void ConnectTextures();
+  void ConnectTexturesOfLayer(KFbxGeometry* pGeometry, int pLayerElementType);
+  // Before writing: every texture of the scene with a file name and no video
+  // gets one (CreateVideoForFile) named after its media name, or its own
+  // name when the media name is empty, with its file and relative file
+  // names; then every node of the scene whose light has a gobo file name
+  // and that has no video gets one named after the file's last path
+  // component, with the file name and no relative file name.
+  void ConnectVideos();
+  // Nothing when pFileName is null or empty, pOwner is null or already has a
+  // video source, or the video cannot be made; otherwise a new video of
+  // pManager named pVideoName (pFallbackName when that is null or empty)
+  // with the file name and, when given, the relative file name, connected as
+  // a source of pOwner.
+  void CreateVideoForFile(const char* pFallbackName, const char* pFileName,
+                          const char* pRelativeFileName, KFbxObject* pOwner,
+                          const char* pVideoName, KZevUdeManager* pManager);
+  // Before writing for older versions of the format: the vertex normals of
+  // every mesh of the node list whose normals are mapped by polygon vertex
+  // are recomputed per control point (KFbxMesh::ComputeVertexNormals);
+  // nodes whose attribute is a NURBS curve (type 13) lose it.
+  void ComputeMeshVertexNormals();
+  void RemoveAttributesOfType13();
+
   // Returns the scene to its state after construction, keeping the root
   // node (name and properties untouched), the camera-switcher node and its
   // attribute: every other source is destroyed, the two nodes keep only

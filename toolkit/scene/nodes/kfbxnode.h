@@ -357,6 +357,27 @@ class KFbxNode : public KFbxTakeNodeContainer {
   // false; the state stays) on this node and every descendant.
   void ResetPivotSet(int pPivotSet);
 
+  // Rewrites the node's animation so that it gives the same motion under
+  // pivot set pDestinationSet as it gave under the other set, then does the
+  // same for every child. A set's values count only while its state is 0
+  // (enabled). Differences of rotation pivots, scaling pivots and offsets,
+  // pre- and post-rotations (only while "RotationActive") and rotation
+  // orders become matrices of a KFCurveFilterMatrixConverter that resamples
+  // every take every 1 / pFrameRate seconds (constant keys removed when
+  // pReduceKeys); the rotation-offset difference is added to the "T" curves
+  // of every take; the geometric transforms go into the node's geometry (its
+  // pivot, applied to its points).
+  void ConvertPivotAnimation(int pDestinationSet, double pFrameRate, bool pReduceKeys);
+  // Pivot set 1 of the subtree reset to neutral values, the animation
+  // converted to it, then pivot set 0 reset: afterwards the subtree's
+  // motion no longer depends on pivots, offsets, pre- and post-rotations or
+  // geometric transforms.
+  void ConvertPivotAnimationRecursive(double pFrameRate, bool pReduceKeys);
+  // The same (the name the file writers use).
+  void BakePivotsIntoAnimation(double pFrameRate, bool pReduceKeys) {
+    ConvertPivotAnimationRecursive(pFrameRate, pReduceKeys);
+  }
+
   // "InheritType" (0, 1 or 2; others refused) and the transform data's.
   void SetTransformInheritType(int pInheritType);
   void GetTransformInheritType(int& pInheritType) const;

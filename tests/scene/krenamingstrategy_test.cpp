@@ -1,0 +1,288 @@
+// Renaming strategies and the scene renamer.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/model/kzevudemanager.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/passes/kfbxscenerenamer.h"
+#include "scene/passes/krenamingstrategy.h"
+#include "scene/surface/kfbxsurfacematerial.h"
+#include "scene_test_util.h"
+
+namespace zevude_2006_11_1 {
+namespace {
+
+class RenamerTest : public test::SceneTest {
+ protected:
+  void SetUp() override {
+    test::SceneTest::SetUp();
+    mScene = KFbxScene::Create(mManager, "scene");
+    ASSERT_NE(mScene, nullptr);
+  }
+
+  KFbxNode* AddNode(const char* pName, KFbxNode* pParent = nullptr) {
+    KFbxNode* lNode = KFbxNode::Create(mManager, pName);
+    EXPECT_TRUE((pParent ? pParent : mScene->GetRootNode())->AddChild(lNode));
+    return lNode;
+  }
+
+  // The names of the given nodes after renaming with pMode.
+  std::vector<std::string> RenameNodes(const std::vector<const char*>& pNames, int pMode) {
+    std::vector<KFbxNode*> lNodes;
+    for (const char* lName : pNames) lNodes.push_back(AddNode(lName));
+    KFbxSceneRenamer lRenamer(mScene);
+    lRenamer.RenameFor(pMode);
+    std::vector<std::string> lResult;
+    for (KFbxNode* lNode : lNodes) lResult.push_back(lNode->GetName());
+    return lResult;
+  }
+
+  KFbxScene* mScene = nullptr;
+};
+
+using Names = std::vector<std::string>;
+
+TEST(RenamingStrategy, NumberStrategyCountsRepeatsOfTheNamesGiven) {
+  KNumberRenamingStrategy lStrategy;
+  KObjectName lFirst("Box"), lSecond("Box"), lThird("Box"), lGenerated("Box1");
+  EXPECT_FALSE(lStrategy.Rename(lFirst));
+  EXPECT_TRUE(lStrategy.Rename(lSecond));
+  EXPECT_TRUE(lStrategy.Rename(lThird));
+  EXPECT_STREQ(lFirst.GetCurrentName(), "Box");
+  EXPECT_STREQ(lSecond.GetCurrentName(), "Box1");
+  EXPECT_STREQ(lThird.GetCurrentName(), "Box2");
+  // Only the names as given are recorded: a name equal to a result is kept.
+  EXPECT_FALSE(lStrategy.Rename(lGenerated));
+  EXPECT_STREQ(lGenerated.GetCurrentName(), "Box1");
+
+  KRenamingStrategy* lClone = lStrategy.Clone();
+  KObjectName lFresh("Box");
+  EXPECT_FALSE(lClone->Rename(lFresh));
+  delete lClone;
+  lStrategy.Clear();
+  KObjectName lAfterClear("Box");
+  EXPECT_FALSE(lStrategy.Rename(lAfterClear));
+}
+
+TEST(RenamingStrategy, CleanNameCharactersWithAndWithoutKeepFlag) {
+  KFbxRenamingStrategy lStrategy(0, false);
+  KString lText("a b-c");
+  EXPECT_STREQ(lStrategy.CleanNameCharacters(lText, "_", true).Buffer(), "a_b_c");
+  EXPECT_STREQ(lStrategy.GetNameSpacePrefix(), "");
+
+  KString lSpaced("n s:x y");
+  lStrategy.CleanNameCharacters(lSpaced, "_", false);
+  EXPECT_STREQ(lSpaced.Buffer(), "x_y");
+  EXPECT_STREQ(lStrategy.GetNameSpacePrefix(), "n_s");
+
+  KString lKept("ns:x\xC3\xA9");
+  lStrategy.CleanNameCharacters(lKept, "-", true);
+  EXPECT_STREQ(lKept.Buffer(), "ns:x--");
+  KString lPlain("plain");
+  lStrategy.CleanNameCharacters(lPlain, "_", false);
+  EXPECT_STREQ(lStrategy.GetNameSpacePrefix(), "");
+}
+
+TEST(RenamingStrategy, RestoreTakesTheMarksOff) {
+  struct Case {
+    const char* mName;
+    bool mClean;
+    const char* mRestored;
+    bool mChanged;
+  };
+  const Case kCases[] = {
+      {"Box_ncl1_3", true, "Box", true},
+      {"Box(1)_ncl1_2", true, "Box", true},
+      {"Box_ncl2_ul1", true, "box", true},
+      {"aBC_ncl2_ul6", true, "abc", true},
+      {"abc_ncl2_lu5", true, "AbC", true},
+      {"Box(x)_ncl1_1", false, "Box(x)_ncl1_1", false},
+      {"Box(x)_ncl1_1", true, "Box_x__ncl1_1", false},
+      {"Plain", true, "Plain", false},
+      {"ns:Box_ncl1_1", true, "ns:Box", true},
+      // A mask too large for 32 bits is ignored.
+      {"ab_ncl2_ul99999999999", true, "ab", true},
+  };
+  for (const Case& lCase : kCases) {
+    KFbxRenamingStrategy lStrategy(1, false);
+    lStrategy.SetCleanCharacters(lCase.mClean);
+    KObjectName lName(lCase.mName);
+    EXPECT_EQ(lStrategy.Rename(lName), lCase.mChanged) << lCase.mName;
+    EXPECT_STREQ(lName.GetCurrentName(), lCase.mRestored) << lCase.mName;
+  }
+}
+
+TEST(RenamingStrategy, CaseMasksRecordOnlyTheFirst32Positions) {
+  KFbxRenamingStrategy lStrategy(0, false);
+  lStrategy.SetMode(2);
+  std::string lLong(40, 'a');
+  std::string lOther = lLong;
+  lOther[35] = 'A';  // differs only beyond the masks
+  lOther[1] = 'A';
+  KObjectName lFirst(lLong.c_str()), lSecond(lOther.c_str());
+  EXPECT_FALSE(lStrategy.MakeNameUnique(lFirst));
+  EXPECT_TRUE(lStrategy.MakeNameUnique(lSecond));
+  EXPECT_EQ(std::string(lSecond.GetCurrentName()), lLong + "_ncl2_lu2");
+}
+
+TEST(RenamingStrategy, SetModeEmptiesTheNameTable) {
+  KFbxRenamingStrategy lStrategy(0, false);
+  lStrategy.SetMode(1);
+  KObjectName lA("Box"), lB("Box"), lC("Box");
+  lStrategy.Rename(lA);
+  EXPECT_TRUE(lStrategy.Rename(lB));
+  EXPECT_STREQ(lB.GetCurrentName(), "Box_ncl1_1");
+  lStrategy.SetMode(1);  // same mode: records kept
+  lStrategy.SetMode(2);
+  lStrategy.SetMode(1);
+  EXPECT_FALSE(lStrategy.Rename(lC));
+  EXPECT_EQ(lStrategy.Clone(), nullptr);
+}
+
+TEST_F(RenamerTest, ThreeEqualNamesAreNumbered) {
+  EXPECT_EQ(RenameNodes({"Box", "Box", "Box"}, 2), (Names{"Box", "Box_ncl1_1", "Box_ncl1_2"}));
+}
+
+TEST_F(RenamerTest, CaseClashesAreMarkedUnlessSkipped) {
+  EXPECT_EQ(RenameNodes({"Box", "box"}, 2), (Names{"Box", "Box_ncl2_ul1"}));
+}
+
+TEST_F(RenamerTest, CaseClashesStayInMode12) {
+  EXPECT_EQ(RenameNodes({"Box", "box"}, 12), (Names{"Box", "box"}));
+}
+
+TEST_F(RenamerTest, ClassesAreRenamedApart) {
+  KFbxNode* lNode = AddNode("Box");
+  KFbxSurfaceMaterial* lMaterial = KFbxSurfaceMaterial::Create(mManager, "Box");
+  ASSERT_TRUE(mScene->ConnectSrcObject(lMaterial));
+  KFbxSceneRenamer::RenameFor(mScene, 2);
+  EXPECT_STREQ(lNode->GetName(), "Box");
+  EXPECT_STREQ(lMaterial->GetName(), "Box");
+}
+
+TEST_F(RenamerTest, Mode17MakesElementIds) {
+  EXPECT_EQ(RenameNodes({"a:b", "3ds box"}, 17), (Names{"a_b", "_3ds_box"}));
+}
+
+TEST_F(RenamerTest, Mode10TurnsDotsIntoNameSpaces) {
+  KFbxNode* lNode = AddNode("a.b");
+  KFbxSceneRenamer(mScene).RenameFor(10);
+  EXPECT_STREQ(lNode->GetName(), "a:b");
+  EXPECT_STREQ(lNode->GetNameSpace(), "a");
+}
+
+TEST_F(RenamerTest, WriterModesCleanAndNumber) {
+  // Mode 3 (3DS, DXF, OBJ writers) and mode 16 (Collada reader).
+  EXPECT_EQ(RenameNodes({"my box", "my-box", "My box"}, 3),
+            (Names{"my_box", "my_box_ncl1_1", "my_box_ncl2_lu1"}));
+}
+
+TEST_F(RenamerTest, Mode16KeepsCaseClashesAndNumbersExactOnes) {
+  EXPECT_EQ(RenameNodes({"a b", "A b", "a-b"}, 16), (Names{"a_b", "A_b", "a_b_ncl1_1"}));
+}
+
+TEST_F(RenamerTest, RestoringModesTakeMarksOff) {
+  EXPECT_EQ(RenameNodes({"Box_ncl1_3", "Box(1)_ncl1_2", "Box_ncl2_ul1", "Box(x)_ncl1_1"}, 7),
+            (Names{"Box", "Box", "box", "Box_x__ncl1_1"}));
+}
+
+TEST_F(RenamerTest, Mode13RestoresWithoutCleaning) {
+  EXPECT_EQ(RenameNodes({"Box_ncl1_3", "Box(x)_ncl1_1"}, 13), (Names{"Box", "Box(x)_ncl1_1"}));
+}
+
+TEST_F(RenamerTest, MakingUniqueThenRestoringGivesTheNamesBack) {
+  std::vector<KFbxNode*> lNodes;
+  const char* const kNames[] = {"Box", "box", "Box", "BOX"};
+  for (const char* lName : kNames) lNodes.push_back(AddNode(lName));
+  KFbxSceneRenamer(mScene).RenameFor(2);
+  KFbxSceneRenamer(mScene).RenameFor(7);
+  for (size_t i = 0; i < lNodes.size(); ++i) EXPECT_STREQ(lNodes[i]->GetName(), kNames[i]);
+}
+
+TEST_F(RenamerTest, ModesOutsideTheTableDoNothing) {
+  for (int lMode : {0, 5, 8, 9, 14, 15, 18, -1}) {
+    KFbxScene* lScene = KFbxScene::Create(mManager, "other");
+    KFbxNode* lA = KFbxNode::Create(mManager, "a b");
+    KFbxNode* lB = KFbxNode::Create(mManager, "a b");
+    lScene->GetRootNode()->AddChild(lA);
+    lScene->GetRootNode()->AddChild(lB);
+    KFbxSceneRenamer(lScene).RenameFor(lMode);
+    EXPECT_STREQ(lA->GetName(), "a b") << lMode;
+    EXPECT_STREQ(lB->GetName(), "a b") << lMode;
+    lScene->Destroy();
+  }
+  KFbxSceneRenamer(nullptr).RenameFor(2);
+}
+
+TEST_F(RenamerTest, NoDuplicateSurvivesAnyMakingUniqueMode) {
+  const std::vector<const char*> kNames = {"Box",        "Box",          "Box_ncl1_1", "box",
+                                           "Box_ncl2_ul1", "Box_ncl1_1", "a.b",        "a:b",
+                                           "a_b",        "3ds",          "_3ds",       "Box"};
+  for (int lMode : {1, 2, 3, 4, 6, 10, 12, 16, 17}) {
+    KFbxScene* lScene = KFbxScene::Create(mManager, "other");
+    std::vector<KFbxNode*> lNodes;
+    for (const char* lName : kNames) {
+      lNodes.push_back(KFbxNode::Create(mManager, lName));
+      lScene->GetRootNode()->AddChild(lNodes.back());
+    }
+    KFbxSceneRenamer(lScene).RenameFor(lMode);
+    std::set<std::string> lSeen;
+    for (KFbxNode* lNode : lNodes) {
+      EXPECT_TRUE(lSeen.insert(lNode->GetName()).second) << "mode " << lMode << ": " << lNode->GetName();
+    }
+    lScene->Destroy();
+  }
+}
+
+TEST_F(RenamerTest, NameSpaceClashesOfSeparateHierarchies) {
+  KFbxNode* lFirst = AddNode("a:top");
+  KFbxNode* lChild = AddNode("a:child", lFirst);
+  KFbxNode* lSecond = AddNode("a:other");
+  KFbxNode* lGrandChild = AddNode("a:leaf", lSecond);
+  KFbxSceneRenamer(mScene).RenameFor(1);
+  EXPECT_STREQ(lFirst->GetName(), "a:top");
+  EXPECT_STREQ(lChild->GetName(), "a:child");
+  EXPECT_STREQ(lSecond->GetName(), "a_NSclash1:other");
+  EXPECT_STREQ(lSecond->GetNameSpace(), "a_NSclash1");
+  EXPECT_STREQ(lGrandChild->GetName(), "a_NSclash1:leaf");
+  EXPECT_STREQ(lGrandChild->GetNameSpace(), "a_NSclash1");
+
+  // Restoring with mode 7 strips the marks again.
+  KFbxSceneRenamer(mScene).RenameFor(7);
+  EXPECT_STREQ(lSecond->GetName(), "a:other");
+  EXPECT_STREQ(lGrandChild->GetName(), "a:leaf");
+  EXPECT_STREQ(lGrandChild->GetNameSpace(), "a");
+}
+
+TEST_F(RenamerTest, StripRemovesAMarkWithoutSeparatorToTheEnd) {
+  KFbxNode* lNode = AddNode("x:box_NSclash2");
+  KFbxNode* lTwice = AddNode("p_NSclash1:q_NSclash3:r");
+  KFbxRenamingStrategy lStrategy(1, false);
+  lStrategy.StripNameSpaceClashMarks(mScene->GetRootNode());
+  EXPECT_STREQ(lNode->GetName(), "x:box");
+  EXPECT_STREQ(lNode->GetNameSpace(), "x");
+  EXPECT_STREQ(lTwice->GetName(), "p:q:r");
+  EXPECT_STREQ(lTwice->GetNameSpace(), "p:q");
+}
+
+TEST_F(RenamerTest, AncestorNameSpacesAreCollectedOnce) {
+  KFbxNode* lTop = AddNode("a:b:top");
+  KFbxNode* lMiddle = AddNode("b:c:middle", lTop);
+  KFbxNode* lLeaf = AddNode("leaf", lMiddle);
+  lTop->SetNameSpace("a:b");
+  lMiddle->SetNameSpace("b:c");
+  KFbxRenamingStrategy lStrategy(0, false);
+  KTypedArray<KString*> lList;
+  lStrategy.CollectAncestorNameSpaces(lLeaf, lList);
+  std::vector<std::string> lTexts;
+  for (int i = 0; i < lList.GetCount(); ++i) lTexts.push_back(lList.GetAt(i)->Buffer());
+  EXPECT_EQ(lTexts, (std::vector<std::string>{"c", "b", "a"}));
+  ClearStringArray(lList);
+}
+
+}  // namespace
+}  // namespace zevude_2006_11_1
