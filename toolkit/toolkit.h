@@ -163,6 +163,7 @@
 #include "fbx/kfbxconstants.h"
 #include "fbx/kfbxfieldfile.h"
 #include "fbx/kfbxmemoryfieldwriter.h"
+#include "fbx/kfbxwriterfbx6.h"
 
 // 3DS
 #include "3ds/ftk/3dsfile.h"

@@ -1,0 +1,372 @@
+// The FBX 6 writer: files written through the exporter and read back with
+// the field file, field by field.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/model/kzevudemanager.h"
+#include "fbx/kfbxwriterfbx6.h"
+#include "fbxtesthelpers.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "io/kfbxexporter.h"
+#include "io/kfbxioregistry.h"
+#include "io/kfbxstreamoptionsfbx.h"
+#include "io/kfbxstreamoptionsformats.h"
+#include "projecttesthelpers.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxtakeinfo.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+// Sub-formats of the registry's FBX writer entry.
+enum { kBinary = 0, kAscii = 1, kEnciphered = 2 };
+
+class WriterFbx6Test : public ProjectFolderTest {
+ protected:
+  void SetUp() override {
+    ProjectFolderTest::SetUp();
+    mManager = CreateKZevUdeManager();
+    ASSERT_NE(mManager, nullptr);
+    mScene = KFbxScene::Create(mManager, "scene");
+    ASSERT_NE(mScene, nullptr);
+  }
+  void TearDown() override {
+    if (mScene) mScene->Destroy();
+    if (mManager) mManager->Destroy();
+    ProjectFolderTest::TearDown();
+  }
+
+  // Writes the scene with writer format pFormat into pName; the export's
+  // result.
+  bool Export(const std::string& pName, int pFormat, KFbxStreamOptions* pOptions = nullptr) {
+    KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+    lExporter->SetFileFormat(pFormat);
+    bool lResult = lExporter->Initialize(PathOf(pName).c_str());
+    EXPECT_TRUE(lResult) << lExporter->GetLastErrorString();
+    if (lResult) lResult = lExporter->Export(*mScene, pOptions);
+    lExporter->Destroy();
+    return lResult;
+  }
+
+  // The top level of section pSection (0 the main section, 1 the first
+  // extension) of the file pName; empty when it does not open.
+  std::vector<TField> ReadSection(const std::string& pName, int pSection = 0) {
+    KFbxFieldFile lFile;
+    if (!lFile.ProjectOpen(PathOf(pName).c_str(), false, false, nullptr)) return {};
+    const bool lOpened =
+        pSection == 0 ? lFile.ProjectOpenMainSection() : lFile.ProjectOpenExtensionSection(pSection - 1);
+    if (!lOpened) return {};
+    std::vector<TField> lTree = ReadTree(lFile);
+    lFile.ProjectClose();
+    return lTree;
+  }
+
+  KZevUdeManager* mManager = nullptr;
+  KFbxScene* mScene = nullptr;
+};
+
+// Every instance named pName of pFields.
+std::vector<const TField*> All(const std::vector<TField>& pFields, const std::string& pName) {
+  std::vector<const TField*> lFound;
+  for (const TField& lField : pFields) {
+    if (lField.mName == pName) lFound.push_back(&lField);
+  }
+  return lFound;
+}
+
+const TField* One(const std::vector<TField>& pFields, const std::string& pName) {
+  const std::vector<const TField*> lFound = All(pFields, pName);
+  return lFound.empty() ? nullptr : lFound.front();
+}
+
+std::vector<std::string> Names(const std::vector<TField>& pFields) {
+  std::vector<std::string> lNames;
+  for (const TField& lField : pFields) lNames.push_back(lField.mName);
+  return lNames;
+}
+
+// A value as text, whatever its letter (ASCII files give texts).
+std::string TextOf(const TValue& pValue) {
+  if (pValue.mLetter == 'I' || pValue.mLetter == 'L') return std::to_string(pValue.mInt);
+  if (pValue.mLetter == 'C') return std::string(1, static_cast<char>(pValue.mInt));
+  if (pValue.mLetter == 'D' || pValue.mLetter == 'F') {
+    char lText[64];
+    std::snprintf(lText, sizeof(lText), "%.6g", pValue.mDouble);
+    return lText;
+  }
+  return pValue.mText;
+}
+
+std::string ValueOf(const TField* pField, size_t pIndex = 0) {
+  if (!pField || pField->mValues.size() <= pIndex) return "<none>";
+  return TextOf(pField->mValues[pIndex]);
+}
+
+// The "ObjectType" rows of a "Definitions" block: type and count.
+std::vector<std::pair<std::string, std::string>> DefinitionRows(const TField& pDefinitions) {
+  std::vector<std::pair<std::string, std::string>> lRows;
+  for (const TField* lRow : All(pDefinitions.mBlock, "ObjectType")) {
+    lRows.emplace_back(ValueOf(lRow), ValueOf(One(lRow->mBlock, "Count")));
+  }
+  return lRows;
+}
+
+TEST_F(WriterFbx6Test, RootOnlySceneWritesSevenProducerCamerasAndSettings) {
+  // A scene always has its camera-switcher node; without it the root is
+  // the only node.
+  mScene->SetCameraSwitcherNode(nullptr);
+  for (int lFormat : {kBinary, kAscii, kEnciphered}) {
+    SCOPED_TRACE(lFormat);
+    const std::string lName = "root" + std::to_string(lFormat) + ".fbx";
+    ASSERT_TRUE(Export(lName, lFormat));
+    const std::vector<TField> lMain = ReadSection(lName);
+    ASSERT_FALSE(lMain.empty()) << "the file does not open";
+    const std::vector<std::string> lOrder = Names(lMain);
+    const std::vector<std::string> lExpected = {"Definitions", "Objects",  "Relations",
+                                                "Connections", "Takes",    "Version5"};
+    // ReadTree groups by name; every section is there once.
+    for (const std::string& lSection : lExpected) {
+      EXPECT_EQ(All(lMain, lSection).size(), 1u) << lSection;
+    }
+    const TField* lDefinitions = One(lMain, "Definitions");
+    ASSERT_NE(lDefinitions, nullptr);
+    EXPECT_EQ(ValueOf(One(lDefinitions->mBlock, "Version")), "100");
+    EXPECT_EQ(ValueOf(One(lDefinitions->mBlock, "Count")), "7");
+    const std::vector<std::pair<std::string, std::string>> lRows = {{"Model", "7"},
+                                                                    {"GlobalSettings", "1"}};
+    EXPECT_EQ(DefinitionRows(*lDefinitions), lRows);
+
+    const TField* lObjects = One(lMain, "Objects");
+    ASSERT_NE(lObjects, nullptr);
+    std::vector<std::string> lModels;
+    for (const TField* lModel : All(lObjects->mBlock, "Model")) lModels.push_back(ValueOf(lModel));
+    const std::vector<std::string> lCameras = {
+        "Model::Producer Perspective", "Model::Producer Top",   "Model::Producer Bottom",
+        "Model::Producer Front",       "Model::Producer Back", "Model::Producer Right",
+        "Model::Producer Left"};
+    EXPECT_EQ(lModels, lCameras);
+    const TField* lSettings = One(lObjects->mBlock, "GlobalSettings");
+    ASSERT_NE(lSettings, nullptr);
+    EXPECT_EQ(ValueOf(One(lSettings->mBlock, "Version")), "1000");
+
+    // A binary file carries the summary, an ASCII one none.
+    const std::vector<TField> lSummary = ReadSection(lName, 1);
+    if (lFormat == kAscii) {
+      EXPECT_TRUE(lSummary.empty());
+    } else {
+      const TField* lBlock = One(lSummary, "Summary");
+      ASSERT_NE(lBlock, nullptr);
+      EXPECT_EQ(ValueOf(One(lBlock->mBlock, "Version")), "101");
+      EXPECT_EQ(ValueOf(One(lBlock->mBlock, "PasswordProtection")), "0");
+    }
+  }
+}
+
+TEST_F(WriterFbx6Test, CameraSwitcherNodeIsCountedAndWrittenLikeAnyNode) {
+  ASSERT_TRUE(Export("switcher.fbx", kBinary));
+  const std::vector<TField> lMain = ReadSection("switcher.fbx");
+  const TField* lDefinitions = One(lMain, "Definitions");
+  ASSERT_NE(lDefinitions, nullptr);
+  EXPECT_EQ(ValueOf(One(lDefinitions->mBlock, "Count")), "8");
+  const TField* lObjects = One(lMain, "Objects");
+  ASSERT_NE(lObjects, nullptr);
+  const std::vector<const TField*> lModels = All(lObjects->mBlock, "Model");
+  ASSERT_EQ(lModels.size(), 8u);
+  EXPECT_EQ(ValueOf(lModels[0]), "Model::Camera Switcher");
+  EXPECT_EQ(ValueOf(One(lModels[0]->mBlock, "Hidden")), "True");
+  // Relations: every node but the root, the producers, then the switcher last.
+  const TField* lRelations = One(lMain, "Relations");
+  ASSERT_NE(lRelations, nullptr);
+  const std::vector<const TField*> lEntries = All(lRelations->mBlock, "Model");
+  ASSERT_EQ(lEntries.size(), 8u);
+  EXPECT_EQ(ValueOf(lEntries[0]), "Model::Producer Perspective");
+  EXPECT_EQ(ValueOf(lEntries[7]), "Model::Camera Switcher");
+}
+
+TEST_F(WriterFbx6Test, AsciiFileCarriesTheSectionBanners) {
+  ASSERT_TRUE(Export("banners.fbx", kAscii));
+  const std::string lText = BytesText(ReadFileBytes(PathOf("banners.fbx")));
+  const std::string lDashes(66, '-');
+  for (const char* lTitle :
+       {" Object definitions", " Object properties", " Object relations", " Object connections"}) {
+    EXPECT_NE(lText.find(std::string(";") + lTitle + "\n;" + lDashes), std::string::npos) << lTitle;
+  }
+  EXPECT_NE(lText.find(";Takes and animation section"), std::string::npos);
+  EXPECT_NE(lText.find(";Version 5 settings"), std::string::npos);
+}
+
+TEST_F(WriterFbx6Test, NodesMeshesAndConnectionsWithNamesKept) {
+  KFbxNode* lNull = KFbxNode::Create(mManager, "empty");
+  KFbxNode* lMeshNode = KFbxNode::Create(mManager, "box");
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "boxmesh");
+  ASSERT_TRUE(lNull && lMeshNode && lMesh);
+  lMesh->InitControlPoints(4);
+  const KgeTVector lNormal(0, 0, 1, 0);
+  for (int i = 0; i < 4; ++i) {
+    lMesh->SetControlPointAt(KgeTVector(i, 2.0 * i, 0.5, 1.0), lNormal, i);
+  }
+  lMesh->BeginPolygon();
+  for (int i : {0, 1, 2}) lMesh->AddPolygon(i);
+  lMesh->BeginPolygon();
+  for (int i : {0, 2, 3}) lMesh->AddPolygon(i);
+  KgeMatrix lPivot;
+  lPivot.m[12] = 1.0;
+  lMesh->SetPivot(lPivot);
+  lMeshNode->SetNodeAttribute(lMesh);
+  mScene->GetRootNode()->AddChild(lNull);
+  lNull->AddChild(lMeshNode);
+
+  for (int lFormat : {kBinary, kAscii}) {
+    SCOPED_TRACE(lFormat);
+    const std::string lName = "mesh" + std::to_string(lFormat) + ".fbx";
+    ASSERT_TRUE(Export(lName, lFormat));
+    // The names given for the file are the scene's own again.
+    EXPECT_STREQ(lMesh->GetName(), "boxmesh");
+    EXPECT_STREQ(mScene->GetRootNode()->GetName(), "RootNode") << "root name restored";
+    const std::vector<TField> lMain = ReadSection(lName);
+    const TField* lObjects = One(lMain, "Objects");
+    ASSERT_NE(lObjects, nullptr);
+    std::vector<const TField*> lModels = All(lObjects->mBlock, "Model");
+    ASSERT_GE(lModels.size(), 3u);
+    EXPECT_EQ(ValueOf(lModels[0]), "Model::Camera Switcher");
+    lModels.erase(lModels.begin());
+    EXPECT_EQ(ValueOf(lModels[0]), "Model::empty");
+    EXPECT_EQ(ValueOf(One(lModels[0]->mBlock, "TypeFlags")), "Null");
+    EXPECT_EQ(ValueOf(lModels[1]), "Model::box");
+    EXPECT_EQ(ValueOf(lModels[1], 1), "Mesh");
+    EXPECT_EQ(ValueOf(One(lModels[1]->mBlock, "Version")), "232");
+    EXPECT_EQ(ValueOf(One(lModels[1]->mBlock, "Culling")), "CullingOff");
+    const TField* lVertices = One(lModels[1]->mBlock, "Vertices");
+    ASSERT_NE(lVertices, nullptr);
+    ASSERT_EQ(lVertices->mValues.size(), 12u);
+    // The pivot moves only the written points by one along x.
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(ValueOf(lVertices, 3 * i), TextOf(D(i + 1.0))) << i;
+      EXPECT_EQ(ValueOf(lVertices, 3 * i + 1), TextOf(D(2.0 * i))) << i;
+    }
+    EXPECT_DOUBLE_EQ(lMesh->GetControlPoints()[1].x, 1.0);
+    std::vector<std::string> lIndices;
+    for (size_t i = 0; i < 6; ++i) lIndices.push_back(ValueOf(One(lModels[1]->mBlock, "PolygonVertexIndex"), i));
+    EXPECT_EQ(lIndices, (std::vector<std::string>{"0", "1", "-3", "0", "2", "-4"}));
+
+    const TField* lConnections = One(lMain, "Connections");
+    ASSERT_NE(lConnections, nullptr);
+    std::vector<std::string> lLinks;
+    for (const TField* lConnect : All(lConnections->mBlock, "Connect")) {
+      lLinks.push_back(ValueOf(lConnect) + " " + ValueOf(lConnect, 1) + " " + ValueOf(lConnect, 2));
+    }
+    // The mesh stands for its node: no link between mesh and model.
+    const std::vector<std::string> lExpected = {"OO Model::empty Model::Scene",
+                                                "OO Model::box Model::empty"};
+    EXPECT_EQ(lLinks, lExpected);
+  }
+}
+
+TEST_F(WriterFbx6Test, TakesLeaveOutDefaultAndKeepTheSceneSpans) {
+  mScene->GetCameraSwitcherNode()->AddTakeNode("walk\tfast one");
+  mScene->GetCameraSwitcherNode()->AddTakeNode("unnamed");
+  KFbxTakeInfo lInfo;
+  lInfo.mName = "walk\tfast one";
+  lInfo.mDescription = "a walk";
+  mScene->SetTakeInfo(lInfo);
+  ASSERT_TRUE(Export("takes.fbx", kBinary));
+  const std::vector<TField> lMain = ReadSection("takes.fbx");
+  const TField* lTakes = One(lMain, "Takes");
+  ASSERT_NE(lTakes, nullptr);
+  EXPECT_EQ(ValueOf(One(lTakes->mBlock, "Current")), mScene->GetCurrentTakeName());
+  std::vector<std::string> lWritten;
+  for (const TField* lTake : All(lTakes->mBlock, "Take")) {
+    lWritten.push_back(ValueOf(lTake));
+    // Without spans, one second from 0.
+    const TField* lLocal = One(lTake->mBlock, "LocalTime");
+    ASSERT_NE(lLocal, nullptr);
+    KTime lSecond;
+    lSecond.SetSecondDouble(1.0);
+    EXPECT_EQ(ValueOf(lLocal, 1), TextOf(L(lSecond.Get())));
+    EXPECT_NE(ValueOf(lTake), "Default");
+    if (ValueOf(lTake) == "walk\tfast one") {
+      EXPECT_EQ(ValueOf(One(lTake->mBlock, "FileName")), "walk_fast_one.tak");
+      EXPECT_EQ(ValueOf(One(lTake->mBlock, "Comments")), "a walk");
+    }
+  }
+  // A take without description is written with a made one, not stored.
+  EXPECT_EQ(lWritten, (std::vector<std::string>{"walk\tfast one", "unnamed"}));
+  EXPECT_EQ(mScene->GetTakeInfo(KString("unnamed")), nullptr);
+  // The span computed for the file is not stored.
+  KFbxTakeInfo* lStored = mScene->GetTakeInfo(KString("walk\tfast one"));
+  ASSERT_NE(lStored, nullptr);
+  EXPECT_EQ(lStored->mLocalTimeSpan.GetStop(), KTime());
+}
+
+TEST_F(WriterFbx6Test, WriterChecksOptionsAndFile) {
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  KFbxWriterFbx6 lWriter(*mManager, *lExporter);
+  KFbxStreamOptions* lOptions = lWriter.GetWriteOptions();
+  ASSERT_NE(lOptions, nullptr);
+  // No file created.
+  EXPECT_FALSE(lWriter.WriteToFile(*mScene, lOptions, nullptr));
+  EXPECT_EQ(lWriter.GetLastErrorID(), KFbxWriter::eFileNotCreated);
+  // No options.
+  EXPECT_FALSE(lWriter.WriteToFile(*mScene, nullptr, nullptr));
+  EXPECT_EQ(lWriter.GetLastErrorID(), KFbxWriter::eStreamOptionsNotSet);
+  EXPECT_FALSE(lWriter.FileClose());
+  EXPECT_EQ(lWriter.GetLastErrorID(), KFbxWriter::eFileNotOpened);
+  // Motion-writer options write with default options.
+  KFbxStreamOptionsMotionWriter* lMotion = KFbxStreamOptionsMotionWriter::Create(mManager, "");
+  ASSERT_NE(lMotion, nullptr);
+  ASSERT_TRUE(lWriter.FileCreate(PathOf("motion.fbx").c_str()));
+  EXPECT_TRUE(lWriter.Write(*mScene, lMotion));
+  EXPECT_TRUE(lWriter.FileClose());
+  EXPECT_FALSE(ReadSection("motion.fbx").empty());
+  // The target versions.
+  EXPECT_FALSE(lWriter.PreprocessScene(*mScene));
+  EXPECT_FALSE(lWriter.PostprocessScene(*mScene));
+  lWriter.mFileVersionNumber = 6;
+  lWriter.mFileVersion = "FBX200611";
+  EXPECT_TRUE(lWriter.PostprocessScene(*mScene));
+  lMotion->Destroy();
+  lOptions->Destroy();
+  lExporter->Destroy();
+}
+
+TEST_F(WriterFbx6Test, PreprocessNamesAttributesAndWriteRestoresThem) {
+  KFbxNode* lNode = KFbxNode::Create(mManager, "holder");
+  KFbxMesh* lUnnamed = KFbxMesh::Create(mManager, "");
+  lNode->SetNodeAttribute(lUnnamed);
+  mScene->GetRootNode()->AddChild(lNode);
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  KFbxWriterFbx6 lWriter(*mManager, *lExporter);
+  lWriter.PreprocessScene(*mScene);
+  EXPECT_STREQ(lUnnamed->GetName(), "holder");
+  lUnnamed->SetName("");
+  ASSERT_TRUE(lWriter.FileCreate(PathOf("named.fbx").c_str()));
+  KFbxStreamOptions* lOptions = lWriter.GetWriteOptions();
+  EXPECT_TRUE(lWriter.Write(*mScene, lOptions));
+  EXPECT_STREQ(lUnnamed->GetName(), "");
+  EXPECT_TRUE(lWriter.FileClose());
+  lOptions->Destroy();
+  lExporter->Destroy();
+}
+
+TEST_F(WriterFbx6Test, RegistryMakesTheWriterForTheFirstThreeSubFormats) {
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  const int kModes[] = {1, 0, 2};
+  for (int i = 0; i < 3; ++i) {
+    KFbxWriter* lWriter = CreateFbxWriter(*mManager, *lExporter, i);
+    ASSERT_NE(lWriter, nullptr);
+    EXPECT_EQ(static_cast<KFbxWriterFbx6*>(lWriter)->GetFileMode(), kModes[i]);
+    delete lWriter;
+  }
+  EXPECT_EQ(CreateFbxWriter(*mManager, *lExporter, 3), nullptr);
+  EXPECT_EQ(CreateFbxWriter(*mManager, *lExporter, 4), nullptr);
+  EXPECT_EQ(GetBuiltInWriterCreator(eFbxFormatFbx), &CreateFbxWriter);
+  lExporter->Destroy();
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
