@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+
+#include "core/model/kfbxproperty.h"
+#include "core/model/kfbxtypehandle.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/kfbxwriterfbx6.h"
 #include "fbxtesthelpers.h"
@@ -300,6 +304,71 @@ TEST_F(WriterFbx6Test, TakesLeaveOutDefaultAndKeepTheSceneSpans) {
   KFbxTakeInfo* lStored = mScene->GetTakeInfo(KString("walk\tfast one"));
   ASSERT_NE(lStored, nullptr);
   EXPECT_EQ(lStored->mLocalTimeSpan.GetStop(), KTime());
+}
+
+TEST_F(WriterFbx6Test, UserPropertiesWriteTheirFlagsLimitsAndEnumNames) {
+  KFbxNode* lNode = KFbxNode::Create(mManager, "props");
+  mScene->GetRootNode()->AddChild(lNode);
+  KFbxProperty lSpeed = KFbxProperty::CreateOrReuse(lNode, "Speed", DTNumber, "", true);
+  lSpeed.ModifyFlag(eFbxPropertyUser | eFbxPropertyAnimatable, true);
+  const double lValue = 2.5;
+  lSpeed.Set(&lValue, eFbxDouble);
+  KFbxProperty lRange = KFbxProperty::CreateOrReuse(lNode, "Range", DTNumber, "", true);
+  lRange.ModifyFlag(eFbxPropertyUser | eFbxPropertyAnimatable, true);
+  lRange.SetMinLimit(-1.0);
+  lRange.SetMaxLimit(4.0);
+  KFbxProperty lCount = KFbxProperty::CreateOrReuse(lNode, "Count", DTInteger, "", true);
+  lCount.ModifyFlag(eFbxPropertyUser, true);
+  KFbxProperty lMode = KFbxProperty::CreateOrReuse(lNode, "Mode", DTEnum, "", true);
+  lMode.ModifyFlag(eFbxPropertyUser, true);
+  for (const char* lName : {"off", "slow", "fast"}) lMode.AddEnumValue(lName);
+
+  ASSERT_TRUE(Export("props.fbx", kBinary));
+  const std::vector<TField> lMain = ReadSection("props.fbx");
+  const TField* lObjects = One(lMain, "Objects");
+  ASSERT_NE(lObjects, nullptr);
+  const TField* lModel = nullptr;
+  for (const TField* lEntry : All(lObjects->mBlock, "Model")) {
+    if (ValueOf(lEntry) == "Model::props") lModel = lEntry;
+  }
+  ASSERT_NE(lModel, nullptr);
+  const TField* lList = One(lModel->mBlock, "Properties60");
+  ASSERT_NE(lList, nullptr);
+  auto lFind = [&](const std::string& pName) -> const TField* {
+    for (const TField* lEntry : All(lList->mBlock, "Property")) {
+      if (ValueOf(lEntry) == pName) return lEntry;
+    }
+    return nullptr;
+  };
+  const TField* lSpeedField = lFind("Speed");
+  ASSERT_NE(lSpeedField, nullptr);
+  ASSERT_EQ(lSpeedField->mValues.size(), 6u);
+  EXPECT_EQ(ValueOf(lSpeedField, 1), "Number");
+  EXPECT_EQ(ValueOf(lSpeedField, 2), "AU");
+  for (size_t i = 3; i < 6; ++i) EXPECT_EQ(ValueOf(lSpeedField, i), "2.5") << i;
+  // The caller's unset limits stay unset.
+  EXPECT_EQ(lSpeed.GetMinLimit(), -HUGE_VAL);
+  EXPECT_EQ(lSpeed.GetMaxLimit(), HUGE_VAL);
+  const TField* lRangeField = lFind("Range");
+  ASSERT_NE(lRangeField, nullptr);
+  ASSERT_EQ(lRangeField->mValues.size(), 6u);
+  EXPECT_EQ(ValueOf(lRangeField, 4), "-1");
+  EXPECT_EQ(ValueOf(lRangeField, 5), "4");
+  const TField* lCountField = lFind("Count");
+  ASSERT_NE(lCountField, nullptr);
+  EXPECT_EQ(lCountField->mValues.size(), 4u) << "not animatable: the value alone";
+  EXPECT_EQ(ValueOf(lCountField, 1), "int");
+  EXPECT_EQ(ValueOf(lCountField, 2), "U");
+  const TField* lModeField = lFind("Mode");
+  ASSERT_NE(lModeField, nullptr);
+  ASSERT_EQ(lModeField->mValues.size(), 5u);
+  EXPECT_EQ(ValueOf(lModeField, 4), "off~slow~fast");
+
+  const TField* lSettings = One(lObjects->mBlock, "GlobalSettings");
+  ASSERT_NE(lSettings, nullptr);
+  const TField* lSettingsList = One(lSettings->mBlock, "Properties60");
+  ASSERT_NE(lSettingsList, nullptr);
+  EXPECT_FALSE(All(lSettingsList->mBlock, "Property").empty());
 }
 
 TEST_F(WriterFbx6Test, WriterChecksOptionsAndFile) {

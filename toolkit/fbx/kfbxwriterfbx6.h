@@ -75,6 +75,13 @@ class KFbxWriterFbx6 : public KFbxWriter {
   void WriteObjectConnections(KFbxObject& pObject, bool pRecurse);
   bool WriteConnection(KFbxPlug* pSource, KFbxPlug* pDestination);
   bool WriteTakes(KFbxScene& pScene);
+  // "Properties60" with every property of pObject, then those of its first
+  // node attribute. Unset limits of user-defined animatable numbers are
+  // written as the value; the object is not changed.
+  bool WriteObjectProperties(KFbxObject& pObject);
+  // The node's pivots and limits refreshed from its properties, then
+  // WriteObjectProperties.
+  bool WriteModelProperties(KFbxNode& pNode);
   void WriteGlobalSettings(KFbxScene& pScene);
 
   // The current field file (null outside a write or an open file).

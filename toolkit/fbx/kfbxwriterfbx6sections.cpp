@@ -142,8 +142,7 @@ bool KFbxWriterFbx6::WriteModel(KFbxNode& pNode) {
 bool KFbxWriterFbx6::WriteModelContent(KFbxNode& pNode) {
   KFbx& lFile = *mCurrent;
   WriteIntField(lFile, "Version", 232);
-  BeginBlockField(lFile, "Properties60");
-  EndBlockField(lFile);
+  WriteModelProperties(pNode);
   WriteIntField(lFile, "MultiLayer", pNode.GetMultiLayer() ? 1 : 0);
   WriteIntField(lFile, "MultiTake", pNode.GetMultiTake());
   if (!pNode.GetVisibility()) lFile.FieldWriteStringField("Hidden", "True");
@@ -363,11 +362,14 @@ bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WriteGlobalSettings(KFbxScene& pScene) {
-  (void)pScene;
   BeginBlockField(*mCurrent, "GlobalSettings");
   WriteIntField(*mCurrent, "Version", 1000);
-  BeginBlockField(*mCurrent, "Properties60");
-  EndBlockField(*mCurrent);
+  if (KFbxGlobalSettings* lSettings = pScene.GetGlobalSettings()) {
+    WriteObjectProperties(*lSettings);
+  } else {
+    BeginBlockField(*mCurrent, "Properties60");
+    EndBlockField(*mCurrent);
+  }
   EndBlockField(*mCurrent);
 }
 
