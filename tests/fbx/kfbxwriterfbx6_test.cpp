@@ -2,6 +2,7 @@
 // the field file, field by field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -369,6 +370,28 @@ TEST_F(WriterFbx6Test, UserPropertiesWriteTheirFlagsLimitsAndEnumNames) {
   const TField* lSettingsList = One(lSettings->mBlock, "Properties60");
   ASSERT_NE(lSettingsList, nullptr);
   EXPECT_FALSE(All(lSettingsList->mBlock, "Property").empty());
+}
+
+TEST_F(WriterFbx6Test, PropertyConnectionsNameTheOwnerAndTheProperty) {
+  KFbxNode* lTarget = KFbxNode::Create(mManager, "target");
+  KFbxNode* lSource = KFbxNode::Create(mManager, "source");
+  mScene->GetRootNode()->AddChild(lTarget);
+  mScene->GetRootNode()->AddChild(lSource);
+  KFbxProperty lLink = KFbxProperty::CreateOrReuse(lTarget, "Link", DTNumber, "", true);
+  ASSERT_TRUE(lLink.ConnectSrcObject(lSource));
+  ASSERT_TRUE(Export("links.fbx", kAscii));
+  const std::vector<TField> lMain = ReadSection("links.fbx");
+  const TField* lConnections = One(lMain, "Connections");
+  ASSERT_NE(lConnections, nullptr);
+  std::vector<std::string> lLinks;
+  for (const TField* lConnect : All(lConnections->mBlock, "Connect")) {
+    std::string lText;
+    for (size_t i = 0; i < lConnect->mValues.size(); ++i) lText += (i ? " " : "") + ValueOf(lConnect, i);
+    lLinks.push_back(lText);
+  }
+  EXPECT_NE(std::find(lLinks.begin(), lLinks.end(), "OP Model::source Model::target Link"), lLinks.end())
+      << ::testing::PrintToString(lLinks);
+  EXPECT_STREQ(mScene->GetRootNode()->GetName(), "RootNode");
 }
 
 TEST_F(WriterFbx6Test, WriterChecksOptionsAndFile) {

@@ -261,13 +261,23 @@ void KFbxWriterFbx6::WriteConnections(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WriteObjectConnections(KFbxObject& pObject, bool pRecurse) {
+  const KFbxClassId lPlug = GetFbxBuiltInClassId(eFbxClassPlug);
   for (int i = 0;; ++i) {
-    KFbxPlug* lSource = pObject.GetSrcObject(KFbxPlug::ClassId, i);
+    KFbxPlug* lSource = pObject.GetSrcObject(lPlug, i);
     if (!lSource) break;
     WriteConnection(lSource, &pObject);
   }
+  for (int p = 0; p < pObject.GetPropertyCount(); ++p) {
+    KFbxProperty lProperty = pObject.GetProperty(p);
+    for (int i = 0;; ++i) {
+      KFbxPlug* lSource = lProperty.GetSrcObject(lPlug, i);
+      if (!lSource) break;
+      WriteConnection(lSource, &lProperty);
+    }
+  }
   if (!pRecurse) return;
-  const bool lDeeper = pObject.Is(GetFbxBuiltInClassId(eFbxClassNode)) || pObject.Is(GetFbxBuiltInClassId(eFbxClassNodeAttribute));
+  const bool lDeeper = pObject.Is(GetFbxBuiltInClassId(eFbxClassNode)) ||
+                       pObject.Is(GetFbxBuiltInClassId(eFbxClassNodeAttribute));
   for (int i = 0;; ++i) {
     KFbxObject* lChild = static_cast<KFbxObject*>(pObject.GetSrcObject(KFbxClassId(), i));
     if (!lChild) break;
@@ -287,23 +297,65 @@ KFbxObject* ConnectionObject(KFbxObject* pObject) {
   return pObject;
 }
 
+// An end of a connection: an object (named for connections) or a property
+// (named by its owner's own full name and its name).
+struct ConnectionEnd {
+  KFbxObject* mObject = nullptr;
+  KFbxProperty* mProperty = nullptr;
+};
+
+ConnectionEnd EndOf(KFbxPlug* pPlug) {
+  ConnectionEnd lEnd;
+  if (!pPlug) return lEnd;
+  if (pPlug->Is(GetFbxBuiltInClassId(eFbxClassProperty))) {
+    KFbxProperty* lProperty = static_cast<KFbxProperty*>(pPlug);
+    if (lProperty->GetFbxObject()) lEnd.mProperty = lProperty;
+  } else if (pPlug->Is(GetFbxBuiltInClassId(eFbxClassObject))) {
+    lEnd.mObject = ConnectionObject(static_cast<KFbxObject*>(pPlug));
+  }
+  return lEnd;
+}
+
+void WritePropertyEnd(KFbx& pFile, const KFbxProperty& pProperty) {
+  pFile.FieldWriteString(pProperty.GetFbxObject()->GetNameWithNameSpacePrefix().Buffer());
+  pFile.FieldWriteString(pProperty.GetName());
+}
+
 }  // namespace
 
 bool KFbxWriterFbx6::WriteConnection(KFbxPlug* pSource, KFbxPlug* pDestination) {
-  if (!pSource || !pDestination) return false;
-  if (!pSource->Is(KFbxObject::ClassId) || !pDestination->Is(KFbxObject::ClassId)) return false;
-  KFbxObject* lSourceObject = static_cast<KFbxObject*>(pSource);
-  KFbxObject* lSource = ConnectionObject(lSourceObject);
-  KFbxObject* lDestination = ConnectionObject(static_cast<KFbxObject*>(pDestination));
-  if (lSource == lDestination) return false;
-  if (lSourceObject->Is(GetFbxBuiltInClassId(eFbxClassNodeAttribute)) && lDestination->Is(GetFbxBuiltInClassId(eFbxClassNode))) {
-    if (!GetOption("MODEL") || !IsStandaloneGeometry(lSourceObject)) return true;
+  const ConnectionEnd lSource = EndOf(pSource);
+  const ConnectionEnd lDestination = EndOf(pDestination);
+  KFbx& lFile = *mCurrent;
+  if (lSource.mObject && lDestination.mObject) {
+    if (lSource.mObject == lDestination.mObject) return false;
+    if (pSource->Is(GetFbxBuiltInClassId(eFbxClassNodeAttribute)) &&
+        lDestination.mObject->Is(GetFbxBuiltInClassId(eFbxClassNode))) {
+      if (!GetOption("MODEL") || !IsStandaloneGeometry(static_cast<KFbxObject*>(pSource))) return true;
+    }
+    lFile.FieldWriteBegin("Connect");
+    lFile.FieldWriteString("OO");
+    lFile.FieldWriteString(lSource.mObject->GetNameWithNameSpacePrefix().Buffer());
+    lFile.FieldWriteString(lDestination.mObject->GetNameWithNameSpacePrefix().Buffer());
+  } else if (lSource.mProperty && lDestination.mObject) {
+    lFile.FieldWriteBegin("Connect");
+    lFile.FieldWriteString("PO");
+    WritePropertyEnd(lFile, *lSource.mProperty);
+    lFile.FieldWriteString(lDestination.mObject->GetNameWithNameSpacePrefix().Buffer());
+  } else if (lSource.mObject && lDestination.mProperty) {
+    lFile.FieldWriteBegin("Connect");
+    lFile.FieldWriteString("OP");
+    lFile.FieldWriteString(lSource.mObject->GetNameWithNameSpacePrefix().Buffer());
+    WritePropertyEnd(lFile, *lDestination.mProperty);
+  } else if (lSource.mProperty && lDestination.mProperty) {
+    lFile.FieldWriteBegin("Connect");
+    lFile.FieldWriteString("PP");
+    WritePropertyEnd(lFile, *lSource.mProperty);
+    WritePropertyEnd(lFile, *lDestination.mProperty);
+  } else {
+    return false;
   }
-  mCurrent->FieldWriteBegin("Connect");
-  mCurrent->FieldWriteString("OO");
-  mCurrent->FieldWriteString(lSource->GetNameWithNameSpacePrefix().Buffer());
-  mCurrent->FieldWriteString(lDestination->GetNameWithNameSpacePrefix().Buffer());
-  mCurrent->FieldWriteEnd();
+  lFile.FieldWriteEnd();
   return true;
 }
 
