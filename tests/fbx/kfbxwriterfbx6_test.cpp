@@ -22,6 +22,9 @@
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxtakeinfo.h"
 #include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
 
 namespace zevude_2006_11_1 {
 namespace testing_fbx {
@@ -392,6 +395,86 @@ TEST_F(WriterFbx6Test, PropertyConnectionsNameTheOwnerAndTheProperty) {
   EXPECT_NE(std::find(lLinks.begin(), lLinks.end(), "OP Model::source Model::target Link"), lLinks.end())
       << ::testing::PrintToString(lLinks);
   EXPECT_STREQ(mScene->GetRootNode()->GetName(), "RootNode");
+}
+
+// The "Property" entry named pName of pBlock's "Properties60".
+const TField* PropertyOf(const TField& pBlock, const std::string& pName) {
+  const TField* lList = One(pBlock.mBlock, "Properties60");
+  if (!lList) return nullptr;
+  for (const TField* lEntry : All(lList->mBlock, "Property")) {
+    if (ValueOf(lEntry) == pName) return lEntry;
+  }
+  return nullptr;
+}
+
+TEST_F(WriterFbx6Test, MaterialsWriteCompatibilityValuesAndKeepTheirProperties) {
+  KFbxSurfaceLambert* lLambert = KFbxSurfaceLambert::Create(mManager, "matte");
+  KFbxSurfacePhong* lPhong = KFbxSurfacePhong::Create(mManager, "shiny");
+  KFbxTexture* lTexture = KFbxTexture::Create(mManager, "wood");
+  ASSERT_TRUE(lLambert && lPhong && lTexture);
+  lLambert->GetDiffuseColor().Set(fbxDouble3(0.5, 0.5, 0.5));
+  lLambert->GetDiffuseFactor().Set(0.5);
+  lPhong->GetReflectionColor().Set(fbxDouble3(1.0, 0.5, 0.0));
+  lPhong->GetReflectionFactor().Set(0.5);
+  // The caller's own "Diffuse" on the Phong material keeps its value.
+  KFbxProperty lOwn = KFbxProperty::CreateOrReuse(lPhong, "Diffuse", DTVector, "", true);
+  const double lOwnValue[3] = {7.0, 8.0, 9.0};
+  lOwn.Set(lOwnValue, eFbxDouble3);
+  for (KFbxObject* lObject : std::vector<KFbxObject*>{lLambert, lPhong, lTexture}) {
+    mScene->ConnectSrcObject(lObject);
+  }
+  const int lLambertCount = lLambert->GetPropertyCount();
+
+  ASSERT_TRUE(Export("materials.fbx", kBinary));
+  const std::vector<TField> lMain = ReadSection("materials.fbx");
+  const TField* lObjects = One(lMain, "Objects");
+  ASSERT_NE(lObjects, nullptr);
+  const std::vector<const TField*> lMaterials = All(lObjects->mBlock, "Material");
+  ASSERT_EQ(lMaterials.size(), 2u);
+  EXPECT_EQ(ValueOf(lMaterials[0]), "Material::matte");
+  EXPECT_EQ(ValueOf(One(lMaterials[0]->mBlock, "Version")), "102");
+  EXPECT_EQ(ValueOf(One(lMaterials[0]->mBlock, "ShadingModel")), "lambert");
+  const TField* lDiffuse = PropertyOf(*lMaterials[0], "Diffuse");
+  ASSERT_NE(lDiffuse, nullptr);
+  EXPECT_EQ(ValueOf(lDiffuse, 3), "0.25");
+  EXPECT_EQ(PropertyOf(*lMaterials[0], "Reflectivity"), nullptr);
+  const TField* lReflectivity = PropertyOf(*lMaterials[1], "Reflectivity");
+  ASSERT_NE(lReflectivity, nullptr);
+  EXPECT_EQ(ValueOf(lReflectivity, 3), "0.125");
+  const TField* lPhongDiffuse = PropertyOf(*lMaterials[1], "Diffuse");
+  ASSERT_NE(lPhongDiffuse, nullptr);
+  // Diffuse colour times factor, not the caller's value.
+  EXPECT_EQ(ValueOf(lPhongDiffuse, 3),
+            TextOf(D(lPhong->GetDiffuseColor().Get()[0] * lPhong->GetDiffuseFactor().Get())));
+  EXPECT_EQ(ValueOf(One(lObjects->mBlock, "Texture")), "Texture::wood");
+
+  // The scene reads as before.
+  EXPECT_EQ(lLambert->GetPropertyCount(), lLambertCount);
+  EXPECT_FALSE(lLambert->FindProperty("Diffuse").IsValid());
+  double lAfter[3] = {};
+  ASSERT_TRUE(lPhong->FindProperty("Diffuse").IsValid());
+  lPhong->FindProperty("Diffuse").Get(lAfter, eFbxDouble3);
+  EXPECT_EQ(lAfter[0], 7.0);
+  EXPECT_EQ(lAfter[2], 9.0);
+
+  // "MATERIAL" off drops only the definitions row and the relation entries.
+  KFbxStreamOptionsFbxWriter* lOptions = KFbxStreamOptionsFbxWriter::Create(mManager, "");
+  ASSERT_NE(lOptions, nullptr);
+  lOptions->SetBoolOption("MATERIAL", false);
+  ASSERT_TRUE(Export("nomaterial.fbx", kBinary, lOptions));
+  lOptions->Destroy();
+  for (const char* lName : {"materials.fbx", "nomaterial.fbx"}) {
+    const bool lOn = std::string(lName) == "materials.fbx";
+    SCOPED_TRACE(lName);
+    const std::vector<TField> lTree = ReadSection(lName);
+    const TField* lDefinitions = One(lTree, "Definitions");
+    ASSERT_NE(lDefinitions, nullptr);
+    bool lRow = false;
+    for (const auto& lEntry : DefinitionRows(*lDefinitions)) lRow |= lEntry.first == "Material";
+    EXPECT_EQ(lRow, lOn);
+    EXPECT_EQ(All(One(lTree, "Objects")->mBlock, "Material").size(), 2u);
+    EXPECT_EQ(All(One(lTree, "Relations")->mBlock, "Material").size(), lOn ? 2u : 0u);
+  }
 }
 
 TEST_F(WriterFbx6Test, WriterChecksOptionsAndFile) {

@@ -15,6 +15,9 @@ class KFbxPlug;
 class KFbxScene;
 class KFbxStreamOptions;
 class KFbxStreamOptionsFbxWriter;
+class KFbxSurfaceMaterial;
+class KFbxTexture;
+class KFbxVideo;
 
 // Writes a scene as an FBX 6 file (version 6100): ASCII (file mode 0), binary
 // (1, the default) or binary and enciphered (2). The main section holds, in
@@ -82,6 +85,19 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // The node's pivots and limits refreshed from its properties, then
   // WriteObjectProperties.
   bool WriteModelProperties(KFbxNode& pNode);
+  // Materials (header, body, close), with the compatibility values of the
+  // older layout in their property lists; the material reads as before.
+  void WriteMaterials(KFbxScene& pScene);
+  void WriteMaterial(KFbxSurfaceMaterial& pMaterial);
+  // Textures, each a whole block.
+  void WriteTextures(KFbxScene& pScene);
+  void WriteTexture(KFbxTexture& pTexture);
+  // Videos (header, body, close); the body writes the names as they are.
+  void WriteVideos(KFbxScene& pScene);
+  bool WriteVideo(KFbxVideo& pVideo);
+  // The "Relations" entries of materials ("MATERIAL"), textures ("TEXTURE")
+  // and videos ("MEDIA").
+  void WriteSurfaceRelations(KFbxScene& pScene);
   void WriteGlobalSettings(KFbxScene& pScene);
 
   // The current field file (null outside a write or an open file).

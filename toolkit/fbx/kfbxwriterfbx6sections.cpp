@@ -111,6 +111,9 @@ void KFbxWriterFbx6::WriteObjects(KFbxScene& pScene) {
                    pScene.GetGenericNodeCount() + 6;
   if (pScene.GetRootNode()) WriteModels(pScene, false);
   for (KFbxNode* lNode : ProducerNodes(pScene)) WriteModel(*lNode);
+  WriteMaterials(pScene);
+  WriteVideos(pScene);
+  WriteTextures(pScene);
   WriteGlobalSettings(pScene);
   EndBlockField(lFile);
 }
@@ -245,6 +248,7 @@ void KFbxWriterFbx6::WriteRelations(KFbxScene& pScene) {
   }
   for (KFbxNode* lNode : ProducerNodes(pScene)) WriteModelRelation(*lNode);
   if (pScene.GetCameraSwitcherNode()) WriteModelRelation(*pScene.GetCameraSwitcherNode());
+  WriteSurfaceRelations(pScene);
   EndBlockField(*mCurrent);
 }
 
