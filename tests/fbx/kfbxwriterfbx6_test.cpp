@@ -477,6 +477,81 @@ TEST_F(WriterFbx6Test, MaterialsWriteCompatibilityValuesAndKeepTheirProperties) 
   }
 }
 
+TEST_F(WriterFbx6Test, LayersNameTheirElementsWithTypedIndices) {
+  KFbxNode* lNode = KFbxNode::Create(mManager, "layered");
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "layeredmesh");
+  KFbxSurfaceLambert* lFirst = KFbxSurfaceLambert::Create(mManager, "first");
+  KFbxSurfaceLambert* lSecond = KFbxSurfaceLambert::Create(mManager, "second");
+  lMesh->InitControlPoints(3);
+  const KgeTVector lNormal(0, 0, 1, 0);
+  for (int i = 0; i < 3; ++i) lMesh->SetControlPointAt(KgeTVector(i, 0, 0, 1), lNormal, i);
+  lMesh->BeginPolygon();
+  for (int i : {0, 1, 2}) lMesh->AddPolygon(i);
+  lNode->SetNodeAttribute(lMesh);
+  mScene->GetRootNode()->AddChild(lNode);
+  lNode->ConnectSrcObject(lSecond);  // the node's material 0
+  // Layer 0: a direct material element (no block, still listed) and an
+  // "Index" colour-free layer; layer 1 empty; layer 2: normals and a
+  // material element by index to direct naming "second".
+  for (int i = 0; i < 3; ++i) lMesh->CreateLayer();
+  KFbxLayerElementMaterial* lDirect = mManager->CreateLayerElementMaterial("direct");
+  lDirect->SetReferenceMode(KFbxLayerElement::eDIRECT);
+  lMesh->GetLayer(0)->SetMaterials(lDirect);
+  KFbxLayerElementNormal* lNormals = mManager->CreateLayerElementNormal("normals");
+  lNormals->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+  for (int i = 0; i < 3; ++i) lNormals->GetDirectArray().Add(lNormal);
+  lMesh->GetLayer(2)->SetNormals(lNormals);
+  KFbxLayerElementMaterial* lMapped = mManager->CreateLayerElementMaterial("mapped");
+  lMapped->SetMappingMode(KFbxLayerElement::eALL_SAME);
+  lMapped->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+  lMapped->GetDirectArray().Add(lFirst);
+  lMapped->GetDirectArray().Add(lSecond);
+  lMapped->GetIndexArray().Add(1);
+  lMapped->GetIndexArray().Add(0);
+  lMesh->GetLayer(2)->SetMaterials(lMapped);
+
+  ASSERT_TRUE(Export("layers.fbx", kBinary));
+  const std::vector<TField> lMain = ReadSection("layers.fbx");
+  const TField* lObjects = One(lMain, "Objects");
+  ASSERT_NE(lObjects, nullptr);
+  const TField* lModel = nullptr;
+  for (const TField* lEntry : All(lObjects->mBlock, "Model")) {
+    if (ValueOf(lEntry) == "Model::layered") lModel = lEntry;
+  }
+  ASSERT_NE(lModel, nullptr);
+  EXPECT_EQ(ValueOf(One(lModel->mBlock, "GeometryVersion")), "124");
+  const std::vector<const TField*> lNormalBlocks = All(lModel->mBlock, "LayerElementNormal");
+  ASSERT_EQ(lNormalBlocks.size(), 1u);
+  EXPECT_EQ(ValueOf(lNormalBlocks[0]), "0");
+  EXPECT_EQ(ValueOf(One(lNormalBlocks[0]->mBlock, "MappingInformationType")), "ByVertice");
+  EXPECT_EQ(One(lNormalBlocks[0]->mBlock, "Normals")->mValues.size(), 9u);
+  const std::vector<const TField*> lMaterialBlocks = All(lModel->mBlock, "LayerElementMaterial");
+  ASSERT_EQ(lMaterialBlocks.size(), 1u) << "the direct element writes no block";
+  EXPECT_EQ(ValueOf(lMaterialBlocks[0]), "1");
+  const TField* lValues = One(lMaterialBlocks[0]->mBlock, "Materials");
+  ASSERT_NE(lValues, nullptr);
+  ASSERT_EQ(lValues->mValues.size(), 1u) << "AllSame writes one value";
+  EXPECT_EQ(ValueOf(lValues), "0") << "the node's position of \"second\"";
+
+  const std::vector<const TField*> lLayers = All(lModel->mBlock, "Layer");
+  ASSERT_EQ(lLayers.size(), 2u) << "the empty layer is skipped";
+  std::vector<std::string> lFirstEntries, lSecondEntries;
+  for (const TField* lEntry : All(lLayers[0]->mBlock, "LayerElement")) {
+    lFirstEntries.push_back(ValueOf(One(lEntry->mBlock, "Type")) + " " +
+                            ValueOf(One(lEntry->mBlock, "TypedIndex")));
+  }
+  for (const TField* lEntry : All(lLayers[1]->mBlock, "LayerElement")) {
+    lSecondEntries.push_back(ValueOf(One(lEntry->mBlock, "Type")) + " " +
+                             ValueOf(One(lEntry->mBlock, "TypedIndex")));
+  }
+  EXPECT_EQ(ValueOf(lLayers[0]), "0");
+  EXPECT_EQ(ValueOf(lLayers[1]), "1");
+  EXPECT_EQ(lFirstEntries, (std::vector<std::string>{"LayerElementMaterial 0"}));
+  EXPECT_EQ(lSecondEntries,
+            (std::vector<std::string>{"LayerElementNormal 0", "LayerElementMaterial 1"}));
+  lFirst->Destroy();
+}
+
 TEST_F(WriterFbx6Test, WriterChecksOptionsAndFile) {
   KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
   KFbxWriterFbx6 lWriter(*mManager, *lExporter);

@@ -1,6 +1,8 @@
 #ifndef ZEVUDE_FBX_KFBXWRITERFBX6_H
 #define ZEVUDE_FBX_KFBXWRITERFBX6_H
 
+#include <map>
+
 #include "core/base/kstring.h"
 #include "io/kfbxwriter.h"
 
@@ -9,6 +11,8 @@ namespace zevude_2006_11_1 {
 class IFbxObject;
 class KFbx;
 class KFbxExporter;
+class KFbxGeometry;
+class KFbxLayerElement;
 class KFbxNode;
 class KFbxObject;
 class KFbxPlug;
@@ -95,6 +99,13 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // Videos (header, body, close); the body writes the names as they are.
   void WriteVideos(KFbxScene& pScene);
   bool WriteVideo(KFbxVideo& pVideo);
+  // "GeometryVersion", the element blocks (a mesh's normals and UVs; the
+  // materials of every geometry) and the layers naming them.
+  bool WriteGeometry(KFbxGeometry& pGeometry);
+  // One "Layer" per layer holding an element, numbered from 0 as written;
+  // each element's typed index from pTypedIndices (0 when it has no block).
+  void WriteLayers(KFbxGeometry& pGeometry,
+                   const std::map<const KFbxLayerElement*, int>& pTypedIndices);
   // The "Relations" entries of materials ("MATERIAL"), textures ("TEXTURE")
   // and videos ("MEDIA").
   void WriteSurfaceRelations(KFbxScene& pScene);

@@ -228,7 +228,7 @@ void KFbxWriterFbx6::WriteMesh(KFbxNode& pNode) {
     }
     lFile.FieldWriteEnd();
   }
-  WriteIntField(lFile, "GeometryVersion", 124);
+  WriteGeometry(*lMesh);
 }
 
 void KFbxWriterFbx6::WriteModelRelation(KFbxNode& pNode) {
