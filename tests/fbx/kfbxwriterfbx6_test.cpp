@@ -552,6 +552,37 @@ TEST_F(WriterFbx6Test, LayersNameTheirElementsWithTypedIndices) {
   lFirst->Destroy();
 }
 
+TEST_F(WriterFbx6Test, Version5HoldsAmbientTimeAndRendererSettings) {
+  ASSERT_TRUE(Export("version5.fbx", kAscii));
+  const std::vector<TField> lMain = ReadSection("version5.fbx");
+  const TField* lVersion5 = One(lMain, "Version5");
+  ASSERT_NE(lVersion5, nullptr);
+  // In the file's order (the read tree groups by name).
+  const std::string lText = BytesText(ReadFileBytes(PathOf("version5.fbx")));
+  const size_t lAmbient = lText.find("AmbientRenderSettings:");
+  const size_t lTimes = lText.find("Settings:", lAmbient + 22);
+  const size_t lRendererAt = lText.find("RendererSetting:");
+  EXPECT_LT(lAmbient, lTimes);
+  EXPECT_LT(lTimes, lRendererAt);
+  EXPECT_NE(lRendererAt, std::string::npos);
+  const TField* lSettings = One(lVersion5->mBlock, "Settings");
+  ASSERT_NE(lSettings, nullptr);
+  EXPECT_EQ(One(lSettings->mBlock, "TimeMode"), nullptr);
+  EXPECT_NE(One(lSettings->mBlock, "FrameRate"), nullptr);
+  EXPECT_NE(One(lSettings->mBlock, "TimeLineStopTime"), nullptr);
+  const TField* lRenderer = One(lVersion5->mBlock, "RendererSetting");
+  ASSERT_NE(lRenderer, nullptr);
+  EXPECT_EQ(ValueOf(One(lRenderer->mBlock, "DefaultCamera")), "Producer Perspective");
+
+  // "GLOBAL SETTINGS" off leaves the block out.
+  KFbxStreamOptionsFbxWriter* lOptions = KFbxStreamOptionsFbxWriter::Create(mManager, "");
+  ASSERT_NE(lOptions, nullptr);
+  lOptions->SetBoolOption("GLOBAL SETTINGS", false);
+  ASSERT_TRUE(Export("noversion5.fbx", kAscii, lOptions));
+  lOptions->Destroy();
+  EXPECT_EQ(One(ReadSection("noversion5.fbx"), "Version5"), nullptr);
+}
+
 TEST_F(WriterFbx6Test, WriterChecksOptionsAndFile) {
   KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
   KFbxWriterFbx6 lWriter(*mManager, *lExporter);

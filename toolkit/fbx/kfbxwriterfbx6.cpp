@@ -229,6 +229,7 @@ bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
         mCurrent->WriteComment("");
         mCurrent->FieldWriteBegin("Version5");
         mCurrent->FieldWriteBlockBegin();
+        WriteVersion5Settings(pScene);
         mCurrent->FieldWriteBlockEnd();
         mCurrent->FieldWriteEnd();
         CheckSection(lResult);

@@ -110,6 +110,10 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // and videos ("MEDIA").
   void WriteSurfaceRelations(KFbxScene& pScene);
   void WriteGlobalSettings(KFbxScene& pScene);
+  // Inside "Version5": the ambient light, the time settings (no "TimeMode",
+  // no markers) and the renderer's default camera. Fog and shadow planes are
+  // not written yet.
+  void WriteVersion5Settings(KFbxScene& pScene);
 
   // The current field file (null outside a write or an open file).
   KFbx* GetFieldFile() const { return mCurrent; }

@@ -11,7 +11,10 @@
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/kfbxexporter.h"
 #include "io/kfbxstreamoptionsfbx.h"
+#include "core/base/ktimemode.h"
 #include "scene/document/kfbxglobalcamerasettings.h"
+#include "scene/document/kfbxgloballightsettings.h"
+#include "scene/document/kfbxglobaltimesettings.h"
 #include "scene/document/kfbxglobalsettings.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxsceneinfo.h"
@@ -415,6 +418,42 @@ bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
   ClearStringArray(lNames);
   EndBlockField(lFile);
   return true;
+}
+
+void KFbxWriterFbx6::WriteVersion5Settings(KFbxScene& pScene) {
+  KFbx& lFile = *mCurrent;
+  BeginBlockField(lFile, "AmbientRenderSettings");
+  WriteIntField(lFile, "Version", 101);
+  const KgeRGBAVector lAmbient = pScene.GetGlobalLightSettings().GetAmbientColor();
+  lFile.FieldWriteBegin("AmbientLightColor");
+  lFile.FieldWriteDouble(lAmbient.red);
+  lFile.FieldWriteDouble(lAmbient.green);
+  lFile.FieldWriteDouble(lAmbient.blue);
+  lFile.FieldWriteDouble(lAmbient.alpha);
+  lFile.FieldWriteEnd();
+  EndBlockField(lFile);
+
+  KFbxGlobalTimeSettings& lTime = pScene.GetGlobalTimeSettings();
+  BeginBlockField(lFile, "Settings");
+  lFile.FieldWriteStringField("FrameRate", TimeModeToFrameRateName(lTime.GetTimeMode()));
+  WriteIntField(lFile, "TimeFormat", lTime.GetTimeProtocol());
+  WriteIntField(lFile, "SnapOnFrames", lTime.GetSnapOnFrameMode());
+  WriteIntField(lFile, "ReferenceTimeIndex", lTime.GetCurrentTimeMarker());
+  KTimeSpan lSpan;
+  lTime.GetTimelineDefaultTimeSpan(lSpan);
+  lFile.FieldWriteBegin("TimeLineStartTime");
+  lFile.FieldWriteLongLong(lSpan.GetStart().Get());
+  lFile.FieldWriteEnd();
+  lFile.FieldWriteBegin("TimeLineStopTime");
+  lFile.FieldWriteLongLong(lSpan.GetStop().Get());
+  lFile.FieldWriteEnd();
+  EndBlockField(lFile);
+
+  KFbxGlobalCameraSettings& lCameras = pScene.GetGlobalCameraSettings();
+  BeginBlockField(lFile, "RendererSetting");
+  lFile.FieldWriteStringField("DefaultCamera", lCameras.GetDefaultCamera());
+  WriteIntField(lFile, "DefaultViewingMode", lCameras.GetDefaultViewingMode());
+  EndBlockField(lFile);
 }
 
 void KFbxWriterFbx6::WriteGlobalSettings(KFbxScene& pScene) {
