@@ -5,6 +5,7 @@
 #include "character/kcharacterregistration.h"
 #include "collada/kcolladaregistration.h"
 #include "core/model/kfbxclassregistry.h"
+#include "fbx/kfbxwriterfbx6.h"
 #include "geometry/kgeometryregistration.h"
 #include "io/kioregistration.h"
 #include "scene/document/ksceneregistration.h"
@@ -17,6 +18,7 @@ void RegisterToolkitSubsystems() {
   RegisterGeometrySubsystem();
   RegisterCharacterSubsystem();
   RegisterIOSubsystem();
+  RegisterFbxWriterSubsystem();
   RegisterColladaSubsystem();
 }
 

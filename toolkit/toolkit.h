@@ -194,6 +194,7 @@
 #include "fbx/kfbxconstants.h"
 #include "fbx/kfbxfieldfile.h"
 #include "fbx/kfbxmemoryfieldwriter.h"
+#include "fbx/kfbxwriterfbx6.h"
 
 // Collada
 #include "collada/kcolladaregistration.h"

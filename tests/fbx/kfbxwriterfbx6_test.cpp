@@ -1,0 +1,653 @@
+// The FBX 6 writer: files written through the exporter and read back with
+// the field file, field by field.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <cmath>
+
+#include "core/model/kfbxproperty.h"
+#include "core/model/kfbxtypehandle.h"
+#include "core/model/kzevudemanager.h"
+#include "fbx/kfbxwriterfbx6.h"
+#include "fbxtesthelpers.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "io/kfbxexporter.h"
+#include "io/kfbxioregistry.h"
+#include "io/kfbxstreamoptionsfbx.h"
+#include "io/kfbxstreamoptionsformats.h"
+#include "projecttesthelpers.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxtakeinfo.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+// Sub-formats of the registry's FBX writer entry.
+enum { kBinary = 0, kAscii = 1, kEnciphered = 2 };
+
+class WriterFbx6Test : public ProjectFolderTest {
+ protected:
+  void SetUp() override {
+    ProjectFolderTest::SetUp();
+    mManager = CreateKZevUdeManager();
+    ASSERT_NE(mManager, nullptr);
+    mScene = KFbxScene::Create(mManager, "scene");
+    ASSERT_NE(mScene, nullptr);
+  }
+  void TearDown() override {
+    if (mScene) mScene->Destroy();
+    if (mManager) mManager->Destroy();
+    ProjectFolderTest::TearDown();
+  }
+
+  // Writes the scene with writer format pFormat into pName; the export's
+  // result.
+  bool Export(const std::string& pName, int pFormat, KFbxStreamOptions* pOptions = nullptr) {
+    KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+    lExporter->SetFileFormat(pFormat);
+    bool lResult = lExporter->Initialize(PathOf(pName).c_str());
+    EXPECT_TRUE(lResult) << lExporter->GetLastErrorString();
+    if (lResult) lResult = lExporter->Export(*mScene, pOptions);
+    lExporter->Destroy();
+    return lResult;
+  }
+
+  // The top level of section pSection (0 the main section, 1 the first
+  // extension) of the file pName; empty when it does not open.
+  std::vector<TField> ReadSection(const std::string& pName, int pSection = 0) {
+    KFbxFieldFile lFile;
+    if (!lFile.ProjectOpen(PathOf(pName).c_str(), false, false, nullptr)) return {};
+    const bool lOpened =
+        pSection == 0 ? lFile.ProjectOpenMainSection() : lFile.ProjectOpenExtensionSection(pSection - 1);
+    if (!lOpened) return {};
+    std::vector<TField> lTree = ReadTree(lFile);
+    lFile.ProjectClose();
+    return lTree;
+  }
+
+  KZevUdeManager* mManager = nullptr;
+  KFbxScene* mScene = nullptr;
+};
+
+// Every instance named pName of pFields.
+std::vector<const TField*> All(const std::vector<TField>& pFields, const std::string& pName) {
+  std::vector<const TField*> lFound;
+  for (const TField& lField : pFields) {
+    if (lField.mName == pName) lFound.push_back(&lField);
+  }
+  return lFound;
+}
+
+const TField* One(const std::vector<TField>& pFields, const std::string& pName) {
+  const std::vector<const TField*> lFound = All(pFields, pName);
+  return lFound.empty() ? nullptr : lFound.front();
+}
+
+std::vector<std::string> Names(const std::vector<TField>& pFields) {
+  std::vector<std::string> lNames;
+  for (const TField& lField : pFields) lNames.push_back(lField.mName);
+  return lNames;
+}
+
+// A value as text, whatever its letter (ASCII files give texts).
+std::string TextOf(const TValue& pValue) {
+  if (pValue.mLetter == 'I' || pValue.mLetter == 'L') return std::to_string(pValue.mInt);
+  if (pValue.mLetter == 'C') return std::string(1, static_cast<char>(pValue.mInt));
+  if (pValue.mLetter == 'D' || pValue.mLetter == 'F') {
+    char lText[64];
+    std::snprintf(lText, sizeof(lText), "%.6g", pValue.mDouble);
+    return lText;
+  }
+  return pValue.mText;
+}
+
+std::string ValueOf(const TField* pField, size_t pIndex = 0) {
+  if (!pField || pField->mValues.size() <= pIndex) return "<none>";
+  return TextOf(pField->mValues[pIndex]);
+}
+
+// The "ObjectType" rows of a "Definitions" block: type and count.
+std::vector<std::pair<std::string, std::string>> DefinitionRows(const TField& pDefinitions) {
+  std::vector<std::pair<std::string, std::string>> lRows;
+  for (const TField* lRow : All(pDefinitions.mBlock, "ObjectType")) {
+    lRows.emplace_back(ValueOf(lRow), ValueOf(One(lRow->mBlock, "Count")));
+  }
+  return lRows;
+}
+
+TEST_F(WriterFbx6Test, RootOnlySceneWritesSevenProducerCamerasAndSettings) {
+  // A scene always has its camera-switcher node; without it the root is
+  // the only node.
+  mScene->SetCameraSwitcherNode(nullptr);
+  for (int lFormat : {kBinary, kAscii, kEnciphered}) {
+    SCOPED_TRACE(lFormat);
+    const std::string lName = "root" + std::to_string(lFormat) + ".fbx";
+    ASSERT_TRUE(Export(lName, lFormat));
+    const std::vector<TField> lMain = ReadSection(lName);
+    ASSERT_FALSE(lMain.empty()) << "the file does not open";
+    const std::vector<std::string> lOrder = Names(lMain);
+    const std::vector<std::string> lExpected = {"Definitions", "Objects",  "Relations",
+                                                "Connections", "Takes",    "Version5"};
+    // ReadTree groups by name; every section is there once.
+    for (const std::string& lSection : lExpected) {
+      EXPECT_EQ(All(lMain, lSection).size(), 1u) << lSection;
+    }
+    const TField* lDefinitions = One(lMain, "Definitions");
+    ASSERT_NE(lDefinitions, nullptr);
+    EXPECT_EQ(ValueOf(One(lDefinitions->mBlock, "Version")), "100");
+    EXPECT_EQ(ValueOf(One(lDefinitions->mBlock, "Count")), "7");
+    const std::vector<std::pair<std::string, std::string>> lRows = {{"Model", "7"},
+                                                                    {"GlobalSettings", "1"}};
+    EXPECT_EQ(DefinitionRows(*lDefinitions), lRows);
+
+    const TField* lObjects = One(lMain, "Objects");
+    ASSERT_NE(lObjects, nullptr);
+    std::vector<std::string> lModels;
+    for (const TField* lModel : All(lObjects->mBlock, "Model")) lModels.push_back(ValueOf(lModel));
+    const std::vector<std::string> lCameras = {
+        "Model::Producer Perspective", "Model::Producer Top",   "Model::Producer Bottom",
+        "Model::Producer Front",       "Model::Producer Back", "Model::Producer Right",
+        "Model::Producer Left"};
+    EXPECT_EQ(lModels, lCameras);
+    const TField* lSettings = One(lObjects->mBlock, "GlobalSettings");
+    ASSERT_NE(lSettings, nullptr);
+    EXPECT_EQ(ValueOf(One(lSettings->mBlock, "Version")), "1000");
+
+    // A binary file carries the summary, an ASCII one none.
+    const std::vector<TField> lSummary = ReadSection(lName, 1);
+    if (lFormat == kAscii) {
+      EXPECT_TRUE(lSummary.empty());
+    } else {
+      const TField* lBlock = One(lSummary, "Summary");
+      ASSERT_NE(lBlock, nullptr);
+      EXPECT_EQ(ValueOf(One(lBlock->mBlock, "Version")), "101");
+      EXPECT_EQ(ValueOf(One(lBlock->mBlock, "PasswordProtection")), "0");
+    }
+  }
+}
+
+TEST_F(WriterFbx6Test, CameraSwitcherNodeIsCountedAndWrittenLikeAnyNode) {
+  ASSERT_TRUE(Export("switcher.fbx", kBinary));
+  const std::vector<TField> lMain = ReadSection("switcher.fbx");
+  const TField* lDefinitions = One(lMain, "Definitions");
+  ASSERT_NE(lDefinitions, nullptr);
+  EXPECT_EQ(ValueOf(One(lDefinitions->mBlock, "Count")), "8");
+  const TField* lObjects = One(lMain, "Objects");
+  ASSERT_NE(lObjects, nullptr);
+  const std::vector<const TField*> lModels = All(lObjects->mBlock, "Model");
+  ASSERT_EQ(lModels.size(), 8u);
+  EXPECT_EQ(ValueOf(lModels[0]), "Model::Camera Switcher");
+  EXPECT_EQ(ValueOf(One(lModels[0]->mBlock, "Hidden")), "True");
+  // Relations: every node but the root, the producers, then the switcher last.
+  const TField* lRelations = One(lMain, "Relations");
+  ASSERT_NE(lRelations, nullptr);
+  const std::vector<const TField*> lEntries = All(lRelations->mBlock, "Model");
+  ASSERT_EQ(lEntries.size(), 8u);
+  EXPECT_EQ(ValueOf(lEntries[0]), "Model::Producer Perspective");
+  EXPECT_EQ(ValueOf(lEntries[7]), "Model::Camera Switcher");
+}
+
+TEST_F(WriterFbx6Test, AsciiFileCarriesTheSectionBanners) {
+  ASSERT_TRUE(Export("banners.fbx", kAscii));
+  const std::string lText = BytesText(ReadFileBytes(PathOf("banners.fbx")));
+  const std::string lDashes(66, '-');
+  for (const char* lTitle :
+       {" Object definitions", " Object properties", " Object relations", " Object connections"}) {
+    EXPECT_NE(lText.find(std::string(";") + lTitle + "\n;" + lDashes), std::string::npos) << lTitle;
+  }
+  EXPECT_NE(lText.find(";Takes and animation section"), std::string::npos);
+  EXPECT_NE(lText.find(";Version 5 settings"), std::string::npos);
+}
+
+TEST_F(WriterFbx6Test, NodesMeshesAndConnectionsWithNamesKept) {
+  KFbxNode* lNull = KFbxNode::Create(mManager, "empty");
+  KFbxNode* lMeshNode = KFbxNode::Create(mManager, "box");
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "boxmesh");
+  ASSERT_TRUE(lNull && lMeshNode && lMesh);
+  lMesh->InitControlPoints(4);
+  const KgeTVector lNormal(0, 0, 1, 0);
+  for (int i = 0; i < 4; ++i) {
+    lMesh->SetControlPointAt(KgeTVector(i, 2.0 * i, 0.5, 1.0), lNormal, i);
+  }
+  lMesh->BeginPolygon();
+  for (int i : {0, 1, 2}) lMesh->AddPolygon(i);
+  lMesh->BeginPolygon();
+  for (int i : {0, 2, 3}) lMesh->AddPolygon(i);
+  KgeMatrix lPivot;
+  lPivot.m[12] = 1.0;
+  lMesh->SetPivot(lPivot);
+  lMeshNode->SetNodeAttribute(lMesh);
+  mScene->GetRootNode()->AddChild(lNull);
+  lNull->AddChild(lMeshNode);
+
+  for (int lFormat : {kBinary, kAscii}) {
+    SCOPED_TRACE(lFormat);
+    const std::string lName = "mesh" + std::to_string(lFormat) + ".fbx";
+    ASSERT_TRUE(Export(lName, lFormat));
+    // The names given for the file are the scene's own again.
+    EXPECT_STREQ(lMesh->GetName(), "boxmesh");
+    EXPECT_STREQ(mScene->GetRootNode()->GetName(), "RootNode") << "root name restored";
+    const std::vector<TField> lMain = ReadSection(lName);
+    const TField* lObjects = One(lMain, "Objects");
+    ASSERT_NE(lObjects, nullptr);
+    std::vector<const TField*> lModels = All(lObjects->mBlock, "Model");
+    ASSERT_GE(lModels.size(), 3u);
+    EXPECT_EQ(ValueOf(lModels[0]), "Model::Camera Switcher");
+    lModels.erase(lModels.begin());
+    EXPECT_EQ(ValueOf(lModels[0]), "Model::empty");
+    EXPECT_EQ(ValueOf(One(lModels[0]->mBlock, "TypeFlags")), "Null");
+    EXPECT_EQ(ValueOf(lModels[1]), "Model::box");
+    EXPECT_EQ(ValueOf(lModels[1], 1), "Mesh");
+    EXPECT_EQ(ValueOf(One(lModels[1]->mBlock, "Version")), "232");
+    EXPECT_EQ(ValueOf(One(lModels[1]->mBlock, "Culling")), "CullingOff");
+    const TField* lVertices = One(lModels[1]->mBlock, "Vertices");
+    ASSERT_NE(lVertices, nullptr);
+    ASSERT_EQ(lVertices->mValues.size(), 12u);
+    // The pivot moves only the written points by one along x.
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(ValueOf(lVertices, 3 * i), TextOf(D(i + 1.0))) << i;
+      EXPECT_EQ(ValueOf(lVertices, 3 * i + 1), TextOf(D(2.0 * i))) << i;
+    }
+    EXPECT_DOUBLE_EQ(lMesh->GetControlPoints()[1].x, 1.0);
+    std::vector<std::string> lIndices;
+    for (size_t i = 0; i < 6; ++i) lIndices.push_back(ValueOf(One(lModels[1]->mBlock, "PolygonVertexIndex"), i));
+    EXPECT_EQ(lIndices, (std::vector<std::string>{"0", "1", "-3", "0", "2", "-4"}));
+
+    const TField* lConnections = One(lMain, "Connections");
+    ASSERT_NE(lConnections, nullptr);
+    std::vector<std::string> lLinks;
+    for (const TField* lConnect : All(lConnections->mBlock, "Connect")) {
+      lLinks.push_back(ValueOf(lConnect) + " " + ValueOf(lConnect, 1) + " " + ValueOf(lConnect, 2));
+    }
+    // The mesh stands for its node: no link between mesh and model.
+    const std::vector<std::string> lExpected = {"OO Model::empty Model::Scene",
+                                                "OO Model::box Model::empty"};
+    EXPECT_EQ(lLinks, lExpected);
+  }
+}
+
+TEST_F(WriterFbx6Test, TakesLeaveOutDefaultAndKeepTheSceneSpans) {
+  mScene->GetCameraSwitcherNode()->AddTakeNode("walk\tfast one");
+  mScene->GetCameraSwitcherNode()->AddTakeNode("unnamed");
+  KFbxTakeInfo lInfo;
+  lInfo.mName = "walk\tfast one";
+  lInfo.mDescription = "a walk";
+  mScene->SetTakeInfo(lInfo);
+  ASSERT_TRUE(Export("takes.fbx", kBinary));
+  const std::vector<TField> lMain = ReadSection("takes.fbx");
+  const TField* lTakes = One(lMain, "Takes");
+  ASSERT_NE(lTakes, nullptr);
+  EXPECT_EQ(ValueOf(One(lTakes->mBlock, "Current")), mScene->GetCurrentTakeName());
+  std::vector<std::string> lWritten;
+  for (const TField* lTake : All(lTakes->mBlock, "Take")) {
+    lWritten.push_back(ValueOf(lTake));
+    // Without spans, one second from 0.
+    const TField* lLocal = One(lTake->mBlock, "LocalTime");
+    ASSERT_NE(lLocal, nullptr);
+    KTime lSecond;
+    lSecond.SetSecondDouble(1.0);
+    EXPECT_EQ(ValueOf(lLocal, 1), TextOf(L(lSecond.Get())));
+    EXPECT_NE(ValueOf(lTake), "Default");
+    if (ValueOf(lTake) == "walk\tfast one") {
+      EXPECT_EQ(ValueOf(One(lTake->mBlock, "FileName")), "walk_fast_one.tak");
+      EXPECT_EQ(ValueOf(One(lTake->mBlock, "Comments")), "a walk");
+    }
+  }
+  // A take without description is written with a made one, not stored.
+  EXPECT_EQ(lWritten, (std::vector<std::string>{"walk\tfast one", "unnamed"}));
+  EXPECT_EQ(mScene->GetTakeInfo(KString("unnamed")), nullptr);
+  // The span computed for the file is not stored.
+  KFbxTakeInfo* lStored = mScene->GetTakeInfo(KString("walk\tfast one"));
+  ASSERT_NE(lStored, nullptr);
+  EXPECT_EQ(lStored->mLocalTimeSpan.GetStop(), KTime());
+}
+
+TEST_F(WriterFbx6Test, UserPropertiesWriteTheirFlagsLimitsAndEnumNames) {
+  KFbxNode* lNode = KFbxNode::Create(mManager, "props");
+  mScene->GetRootNode()->AddChild(lNode);
+  KFbxProperty lSpeed = KFbxProperty::CreateOrReuse(lNode, "Speed", DTNumber, "", true);
+  lSpeed.ModifyFlag(eFbxPropertyUser | eFbxPropertyAnimatable, true);
+  const double lValue = 2.5;
+  lSpeed.Set(&lValue, eFbxDouble);
+  KFbxProperty lRange = KFbxProperty::CreateOrReuse(lNode, "Range", DTNumber, "", true);
+  lRange.ModifyFlag(eFbxPropertyUser | eFbxPropertyAnimatable, true);
+  lRange.SetMinLimit(-1.0);
+  lRange.SetMaxLimit(4.0);
+  KFbxProperty lCount = KFbxProperty::CreateOrReuse(lNode, "Count", DTInteger, "", true);
+  lCount.ModifyFlag(eFbxPropertyUser, true);
+  KFbxProperty lMode = KFbxProperty::CreateOrReuse(lNode, "Mode", DTEnum, "", true);
+  lMode.ModifyFlag(eFbxPropertyUser, true);
+  for (const char* lName : {"off", "slow", "fast"}) lMode.AddEnumValue(lName);
+
+  ASSERT_TRUE(Export("props.fbx", kBinary));
+  const std::vector<TField> lMain = ReadSection("props.fbx");
+  const TField* lObjects = One(lMain, "Objects");
+  ASSERT_NE(lObjects, nullptr);
+  const TField* lModel = nullptr;
+  for (const TField* lEntry : All(lObjects->mBlock, "Model")) {
+    if (ValueOf(lEntry) == "Model::props") lModel = lEntry;
+  }
+  ASSERT_NE(lModel, nullptr);
+  const TField* lList = One(lModel->mBlock, "Properties60");
+  ASSERT_NE(lList, nullptr);
+  auto lFind = [&](const std::string& pName) -> const TField* {
+    for (const TField* lEntry : All(lList->mBlock, "Property")) {
+      if (ValueOf(lEntry) == pName) return lEntry;
+    }
+    return nullptr;
+  };
+  const TField* lSpeedField = lFind("Speed");
+  ASSERT_NE(lSpeedField, nullptr);
+  ASSERT_EQ(lSpeedField->mValues.size(), 6u);
+  EXPECT_EQ(ValueOf(lSpeedField, 1), "Number");
+  EXPECT_EQ(ValueOf(lSpeedField, 2), "AU");
+  for (size_t i = 3; i < 6; ++i) EXPECT_EQ(ValueOf(lSpeedField, i), "2.5") << i;
+  // The caller's unset limits stay unset.
+  EXPECT_EQ(lSpeed.GetMinLimit(), -HUGE_VAL);
+  EXPECT_EQ(lSpeed.GetMaxLimit(), HUGE_VAL);
+  const TField* lRangeField = lFind("Range");
+  ASSERT_NE(lRangeField, nullptr);
+  ASSERT_EQ(lRangeField->mValues.size(), 6u);
+  EXPECT_EQ(ValueOf(lRangeField, 4), "-1");
+  EXPECT_EQ(ValueOf(lRangeField, 5), "4");
+  const TField* lCountField = lFind("Count");
+  ASSERT_NE(lCountField, nullptr);
+  EXPECT_EQ(lCountField->mValues.size(), 4u) << "not animatable: the value alone";
+  EXPECT_EQ(ValueOf(lCountField, 1), "int");
+  EXPECT_EQ(ValueOf(lCountField, 2), "U");
+  const TField* lModeField = lFind("Mode");
+  ASSERT_NE(lModeField, nullptr);
+  ASSERT_EQ(lModeField->mValues.size(), 5u);
+  EXPECT_EQ(ValueOf(lModeField, 4), "off~slow~fast");
+
+  const TField* lSettings = One(lObjects->mBlock, "GlobalSettings");
+  ASSERT_NE(lSettings, nullptr);
+  const TField* lSettingsList = One(lSettings->mBlock, "Properties60");
+  ASSERT_NE(lSettingsList, nullptr);
+  EXPECT_FALSE(All(lSettingsList->mBlock, "Property").empty());
+}
+
+TEST_F(WriterFbx6Test, PropertyConnectionsNameTheOwnerAndTheProperty) {
+  KFbxNode* lTarget = KFbxNode::Create(mManager, "target");
+  KFbxNode* lSource = KFbxNode::Create(mManager, "source");
+  mScene->GetRootNode()->AddChild(lTarget);
+  mScene->GetRootNode()->AddChild(lSource);
+  KFbxProperty lLink = KFbxProperty::CreateOrReuse(lTarget, "Link", DTNumber, "", true);
+  ASSERT_TRUE(lLink.ConnectSrcObject(lSource));
+  ASSERT_TRUE(Export("links.fbx", kAscii));
+  const std::vector<TField> lMain = ReadSection("links.fbx");
+  const TField* lConnections = One(lMain, "Connections");
+  ASSERT_NE(lConnections, nullptr);
+  std::vector<std::string> lLinks;
+  for (const TField* lConnect : All(lConnections->mBlock, "Connect")) {
+    std::string lText;
+    for (size_t i = 0; i < lConnect->mValues.size(); ++i) lText += (i ? " " : "") + ValueOf(lConnect, i);
+    lLinks.push_back(lText);
+  }
+  EXPECT_NE(std::find(lLinks.begin(), lLinks.end(), "OP Model::source Model::target Link"), lLinks.end())
+      << ::testing::PrintToString(lLinks);
+  EXPECT_STREQ(mScene->GetRootNode()->GetName(), "RootNode");
+}
+
+// The "Property" entry named pName of pBlock's "Properties60".
+const TField* PropertyOf(const TField& pBlock, const std::string& pName) {
+  const TField* lList = One(pBlock.mBlock, "Properties60");
+  if (!lList) return nullptr;
+  for (const TField* lEntry : All(lList->mBlock, "Property")) {
+    if (ValueOf(lEntry) == pName) return lEntry;
+  }
+  return nullptr;
+}
+
+TEST_F(WriterFbx6Test, MaterialsWriteCompatibilityValuesAndKeepTheirProperties) {
+  KFbxSurfaceLambert* lLambert = KFbxSurfaceLambert::Create(mManager, "matte");
+  KFbxSurfacePhong* lPhong = KFbxSurfacePhong::Create(mManager, "shiny");
+  KFbxTexture* lTexture = KFbxTexture::Create(mManager, "wood");
+  ASSERT_TRUE(lLambert && lPhong && lTexture);
+  lLambert->GetDiffuseColor().Set(fbxDouble3(0.5, 0.5, 0.5));
+  lLambert->GetDiffuseFactor().Set(0.5);
+  lPhong->GetReflectionColor().Set(fbxDouble3(1.0, 0.5, 0.0));
+  lPhong->GetReflectionFactor().Set(0.5);
+  // The caller's own "Diffuse" on the Phong material keeps its value.
+  KFbxProperty lOwn = KFbxProperty::CreateOrReuse(lPhong, "Diffuse", DTVector, "", true);
+  const double lOwnValue[3] = {7.0, 8.0, 9.0};
+  lOwn.Set(lOwnValue, eFbxDouble3);
+  for (KFbxObject* lObject : std::vector<KFbxObject*>{lLambert, lPhong, lTexture}) {
+    mScene->ConnectSrcObject(lObject);
+  }
+  const int lLambertCount = lLambert->GetPropertyCount();
+
+  ASSERT_TRUE(Export("materials.fbx", kBinary));
+  const std::vector<TField> lMain = ReadSection("materials.fbx");
+  const TField* lObjects = One(lMain, "Objects");
+  ASSERT_NE(lObjects, nullptr);
+  const std::vector<const TField*> lMaterials = All(lObjects->mBlock, "Material");
+  ASSERT_EQ(lMaterials.size(), 2u);
+  EXPECT_EQ(ValueOf(lMaterials[0]), "Material::matte");
+  EXPECT_EQ(ValueOf(One(lMaterials[0]->mBlock, "Version")), "102");
+  EXPECT_EQ(ValueOf(One(lMaterials[0]->mBlock, "ShadingModel")), "lambert");
+  const TField* lDiffuse = PropertyOf(*lMaterials[0], "Diffuse");
+  ASSERT_NE(lDiffuse, nullptr);
+  EXPECT_EQ(ValueOf(lDiffuse, 3), "0.25");
+  EXPECT_EQ(PropertyOf(*lMaterials[0], "Reflectivity"), nullptr);
+  const TField* lReflectivity = PropertyOf(*lMaterials[1], "Reflectivity");
+  ASSERT_NE(lReflectivity, nullptr);
+  EXPECT_EQ(ValueOf(lReflectivity, 3), "0.125");
+  const TField* lPhongDiffuse = PropertyOf(*lMaterials[1], "Diffuse");
+  ASSERT_NE(lPhongDiffuse, nullptr);
+  // Diffuse colour times factor, not the caller's value.
+  EXPECT_EQ(ValueOf(lPhongDiffuse, 3),
+            TextOf(D(lPhong->GetDiffuseColor().Get()[0] * lPhong->GetDiffuseFactor().Get())));
+  EXPECT_EQ(ValueOf(One(lObjects->mBlock, "Texture")), "Texture::wood");
+
+  // The scene reads as before.
+  EXPECT_EQ(lLambert->GetPropertyCount(), lLambertCount);
+  EXPECT_FALSE(lLambert->FindProperty("Diffuse").IsValid());
+  double lAfter[3] = {};
+  ASSERT_TRUE(lPhong->FindProperty("Diffuse").IsValid());
+  lPhong->FindProperty("Diffuse").Get(lAfter, eFbxDouble3);
+  EXPECT_EQ(lAfter[0], 7.0);
+  EXPECT_EQ(lAfter[2], 9.0);
+
+  // "MATERIAL" off drops only the definitions row and the relation entries.
+  KFbxStreamOptionsFbxWriter* lOptions = KFbxStreamOptionsFbxWriter::Create(mManager, "");
+  ASSERT_NE(lOptions, nullptr);
+  lOptions->SetBoolOption("MATERIAL", false);
+  ASSERT_TRUE(Export("nomaterial.fbx", kBinary, lOptions));
+  lOptions->Destroy();
+  for (const char* lName : {"materials.fbx", "nomaterial.fbx"}) {
+    const bool lOn = std::string(lName) == "materials.fbx";
+    SCOPED_TRACE(lName);
+    const std::vector<TField> lTree = ReadSection(lName);
+    const TField* lDefinitions = One(lTree, "Definitions");
+    ASSERT_NE(lDefinitions, nullptr);
+    bool lRow = false;
+    for (const auto& lEntry : DefinitionRows(*lDefinitions)) lRow |= lEntry.first == "Material";
+    EXPECT_EQ(lRow, lOn);
+    EXPECT_EQ(All(One(lTree, "Objects")->mBlock, "Material").size(), 2u);
+    EXPECT_EQ(All(One(lTree, "Relations")->mBlock, "Material").size(), lOn ? 2u : 0u);
+  }
+}
+
+TEST_F(WriterFbx6Test, LayersNameTheirElementsWithTypedIndices) {
+  KFbxNode* lNode = KFbxNode::Create(mManager, "layered");
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "layeredmesh");
+  KFbxSurfaceLambert* lFirst = KFbxSurfaceLambert::Create(mManager, "first");
+  KFbxSurfaceLambert* lSecond = KFbxSurfaceLambert::Create(mManager, "second");
+  lMesh->InitControlPoints(3);
+  const KgeTVector lNormal(0, 0, 1, 0);
+  for (int i = 0; i < 3; ++i) lMesh->SetControlPointAt(KgeTVector(i, 0, 0, 1), lNormal, i);
+  lMesh->BeginPolygon();
+  for (int i : {0, 1, 2}) lMesh->AddPolygon(i);
+  lNode->SetNodeAttribute(lMesh);
+  mScene->GetRootNode()->AddChild(lNode);
+  lNode->ConnectSrcObject(lSecond);  // the node's material 0
+  // Layer 0: a direct material element (no block, still listed) and an
+  // "Index" colour-free layer; layer 1 empty; layer 2: normals and a
+  // material element by index to direct naming "second".
+  for (int i = 0; i < 3; ++i) lMesh->CreateLayer();
+  KFbxLayerElementMaterial* lDirect = mManager->CreateLayerElementMaterial("direct");
+  lDirect->SetReferenceMode(KFbxLayerElement::eDIRECT);
+  lMesh->GetLayer(0)->SetMaterials(lDirect);
+  KFbxLayerElementNormal* lNormals = mManager->CreateLayerElementNormal("normals");
+  lNormals->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+  for (int i = 0; i < 3; ++i) lNormals->GetDirectArray().Add(lNormal);
+  lMesh->GetLayer(2)->SetNormals(lNormals);
+  KFbxLayerElementMaterial* lMapped = mManager->CreateLayerElementMaterial("mapped");
+  lMapped->SetMappingMode(KFbxLayerElement::eALL_SAME);
+  lMapped->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+  lMapped->GetDirectArray().Add(lFirst);
+  lMapped->GetDirectArray().Add(lSecond);
+  lMapped->GetIndexArray().Add(1);
+  lMapped->GetIndexArray().Add(0);
+  lMesh->GetLayer(2)->SetMaterials(lMapped);
+
+  ASSERT_TRUE(Export("layers.fbx", kBinary));
+  const std::vector<TField> lMain = ReadSection("layers.fbx");
+  const TField* lObjects = One(lMain, "Objects");
+  ASSERT_NE(lObjects, nullptr);
+  const TField* lModel = nullptr;
+  for (const TField* lEntry : All(lObjects->mBlock, "Model")) {
+    if (ValueOf(lEntry) == "Model::layered") lModel = lEntry;
+  }
+  ASSERT_NE(lModel, nullptr);
+  EXPECT_EQ(ValueOf(One(lModel->mBlock, "GeometryVersion")), "124");
+  const std::vector<const TField*> lNormalBlocks = All(lModel->mBlock, "LayerElementNormal");
+  ASSERT_EQ(lNormalBlocks.size(), 1u);
+  EXPECT_EQ(ValueOf(lNormalBlocks[0]), "0");
+  EXPECT_EQ(ValueOf(One(lNormalBlocks[0]->mBlock, "MappingInformationType")), "ByVertice");
+  EXPECT_EQ(One(lNormalBlocks[0]->mBlock, "Normals")->mValues.size(), 9u);
+  const std::vector<const TField*> lMaterialBlocks = All(lModel->mBlock, "LayerElementMaterial");
+  ASSERT_EQ(lMaterialBlocks.size(), 1u) << "the direct element writes no block";
+  EXPECT_EQ(ValueOf(lMaterialBlocks[0]), "1");
+  const TField* lValues = One(lMaterialBlocks[0]->mBlock, "Materials");
+  ASSERT_NE(lValues, nullptr);
+  ASSERT_EQ(lValues->mValues.size(), 1u) << "AllSame writes one value";
+  EXPECT_EQ(ValueOf(lValues), "0") << "the node's position of \"second\"";
+
+  const std::vector<const TField*> lLayers = All(lModel->mBlock, "Layer");
+  ASSERT_EQ(lLayers.size(), 2u) << "the empty layer is skipped";
+  std::vector<std::string> lFirstEntries, lSecondEntries;
+  for (const TField* lEntry : All(lLayers[0]->mBlock, "LayerElement")) {
+    lFirstEntries.push_back(ValueOf(One(lEntry->mBlock, "Type")) + " " +
+                            ValueOf(One(lEntry->mBlock, "TypedIndex")));
+  }
+  for (const TField* lEntry : All(lLayers[1]->mBlock, "LayerElement")) {
+    lSecondEntries.push_back(ValueOf(One(lEntry->mBlock, "Type")) + " " +
+                             ValueOf(One(lEntry->mBlock, "TypedIndex")));
+  }
+  EXPECT_EQ(ValueOf(lLayers[0]), "0");
+  EXPECT_EQ(ValueOf(lLayers[1]), "1");
+  EXPECT_EQ(lFirstEntries, (std::vector<std::string>{"LayerElementMaterial 0"}));
+  EXPECT_EQ(lSecondEntries,
+            (std::vector<std::string>{"LayerElementNormal 0", "LayerElementMaterial 1"}));
+  lFirst->Destroy();
+}
+
+TEST_F(WriterFbx6Test, Version5HoldsAmbientTimeAndRendererSettings) {
+  ASSERT_TRUE(Export("version5.fbx", kAscii));
+  const std::vector<TField> lMain = ReadSection("version5.fbx");
+  const TField* lVersion5 = One(lMain, "Version5");
+  ASSERT_NE(lVersion5, nullptr);
+  // In the file's order (the read tree groups by name).
+  const std::string lText = BytesText(ReadFileBytes(PathOf("version5.fbx")));
+  const size_t lAmbient = lText.find("AmbientRenderSettings:");
+  const size_t lTimes = lText.find("Settings:", lAmbient + 22);
+  const size_t lRendererAt = lText.find("RendererSetting:");
+  EXPECT_LT(lAmbient, lTimes);
+  EXPECT_LT(lTimes, lRendererAt);
+  EXPECT_NE(lRendererAt, std::string::npos);
+  const TField* lSettings = One(lVersion5->mBlock, "Settings");
+  ASSERT_NE(lSettings, nullptr);
+  EXPECT_EQ(One(lSettings->mBlock, "TimeMode"), nullptr);
+  EXPECT_NE(One(lSettings->mBlock, "FrameRate"), nullptr);
+  EXPECT_NE(One(lSettings->mBlock, "TimeLineStopTime"), nullptr);
+  const TField* lRenderer = One(lVersion5->mBlock, "RendererSetting");
+  ASSERT_NE(lRenderer, nullptr);
+  EXPECT_EQ(ValueOf(One(lRenderer->mBlock, "DefaultCamera")), "Producer Perspective");
+
+  // "GLOBAL SETTINGS" off leaves the block out.
+  KFbxStreamOptionsFbxWriter* lOptions = KFbxStreamOptionsFbxWriter::Create(mManager, "");
+  ASSERT_NE(lOptions, nullptr);
+  lOptions->SetBoolOption("GLOBAL SETTINGS", false);
+  ASSERT_TRUE(Export("noversion5.fbx", kAscii, lOptions));
+  lOptions->Destroy();
+  EXPECT_EQ(One(ReadSection("noversion5.fbx"), "Version5"), nullptr);
+}
+
+TEST_F(WriterFbx6Test, WriterChecksOptionsAndFile) {
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  KFbxWriterFbx6 lWriter(*mManager, *lExporter);
+  KFbxStreamOptions* lOptions = lWriter.GetWriteOptions();
+  ASSERT_NE(lOptions, nullptr);
+  // No file created.
+  EXPECT_FALSE(lWriter.WriteToFile(*mScene, lOptions, nullptr));
+  EXPECT_EQ(lWriter.GetLastErrorID(), KFbxWriter::eFileNotCreated);
+  // No options.
+  EXPECT_FALSE(lWriter.WriteToFile(*mScene, nullptr, nullptr));
+  EXPECT_EQ(lWriter.GetLastErrorID(), KFbxWriter::eStreamOptionsNotSet);
+  EXPECT_FALSE(lWriter.FileClose());
+  EXPECT_EQ(lWriter.GetLastErrorID(), KFbxWriter::eFileNotOpened);
+  // Motion-writer options write with default options.
+  KFbxStreamOptionsMotionWriter* lMotion = KFbxStreamOptionsMotionWriter::Create(mManager, "");
+  ASSERT_NE(lMotion, nullptr);
+  ASSERT_TRUE(lWriter.FileCreate(PathOf("motion.fbx").c_str()));
+  EXPECT_TRUE(lWriter.Write(*mScene, lMotion));
+  EXPECT_TRUE(lWriter.FileClose());
+  EXPECT_FALSE(ReadSection("motion.fbx").empty());
+  // The target versions.
+  EXPECT_FALSE(lWriter.PreprocessScene(*mScene));
+  EXPECT_FALSE(lWriter.PostprocessScene(*mScene));
+  lWriter.mFileVersionNumber = 6;
+  lWriter.mFileVersion = "FBX200611";
+  EXPECT_TRUE(lWriter.PostprocessScene(*mScene));
+  lMotion->Destroy();
+  lOptions->Destroy();
+  lExporter->Destroy();
+}
+
+TEST_F(WriterFbx6Test, PreprocessNamesAttributesAndWriteRestoresThem) {
+  KFbxNode* lNode = KFbxNode::Create(mManager, "holder");
+  KFbxMesh* lUnnamed = KFbxMesh::Create(mManager, "");
+  lNode->SetNodeAttribute(lUnnamed);
+  mScene->GetRootNode()->AddChild(lNode);
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  KFbxWriterFbx6 lWriter(*mManager, *lExporter);
+  lWriter.PreprocessScene(*mScene);
+  EXPECT_STREQ(lUnnamed->GetName(), "holder");
+  lUnnamed->SetName("");
+  ASSERT_TRUE(lWriter.FileCreate(PathOf("named.fbx").c_str()));
+  KFbxStreamOptions* lOptions = lWriter.GetWriteOptions();
+  EXPECT_TRUE(lWriter.Write(*mScene, lOptions));
+  EXPECT_STREQ(lUnnamed->GetName(), "");
+  EXPECT_TRUE(lWriter.FileClose());
+  lOptions->Destroy();
+  lExporter->Destroy();
+}
+
+TEST_F(WriterFbx6Test, RegistryMakesTheWriterForTheFirstThreeSubFormats) {
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  const int kModes[] = {1, 0, 2};
+  for (int i = 0; i < 3; ++i) {
+    KFbxWriter* lWriter = CreateFbxWriter(*mManager, *lExporter, i);
+    ASSERT_NE(lWriter, nullptr);
+    EXPECT_EQ(static_cast<KFbxWriterFbx6*>(lWriter)->GetFileMode(), kModes[i]);
+    delete lWriter;
+  }
+  EXPECT_EQ(CreateFbxWriter(*mManager, *lExporter, 3), nullptr);
+  EXPECT_EQ(CreateFbxWriter(*mManager, *lExporter, 4), nullptr);
+  EXPECT_EQ(GetBuiltInWriterCreator(eFbxFormatFbx), &CreateFbxWriter);
+  lExporter->Destroy();
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
