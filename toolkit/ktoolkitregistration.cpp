@@ -4,6 +4,7 @@
 #include "animation/kanimationregistration.h"
 #include "character/kcharacterregistration.h"
 #include "core/model/kfbxclassregistry.h"
+#include "fbx/kfbxregistration.h"
 #include "geometry/kgeometryregistration.h"
 #include "io/kioregistration.h"
 #include "scene/document/ksceneregistration.h"
@@ -16,6 +17,7 @@ void RegisterToolkitSubsystems() {
   RegisterGeometrySubsystem();
   RegisterCharacterSubsystem();
   RegisterIOSubsystem();
+  RegisterFbxSubsystem();
 }
 
 }  // namespace zevude_2006_11_1

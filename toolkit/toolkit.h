@@ -163,6 +163,9 @@
 #include "fbx/kfbxconstants.h"
 #include "fbx/kfbxfieldfile.h"
 #include "fbx/kfbxmemoryfieldwriter.h"
+#include "fbx/kfbxreaderfbx6.h"
+#include "fbx/kfbxreaderfbxcommon.h"
+#include "fbx/kfbxregistration.h"
 
 // 3DS
 #include "3ds/ftk/3dsfile.h"
