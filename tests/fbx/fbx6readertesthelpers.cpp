@@ -12,12 +12,15 @@ namespace zevude_2006_11_1 {
 namespace testing_fbx {
 
 void WriteFbxFile(const std::string& pPath, bool pBinary, const std::vector<TField>& pTree,
-                  int pVersion) {
+                  int pVersion, const char* pPassword) {
   KFbxFieldFile lFile;
   KFbxFileHeaderInfo lInfo;
   lInfo.mFileVersion = pVersion;
   ASSERT_TRUE(lFile.ProjectCreate(pPath.c_str(), pBinary, false, &lInfo));
   WriteTree(lFile, pTree);
+  if (pPassword) {
+    ASSERT_TRUE(lFile.WritePassword(pPassword));
+  }
   ASSERT_LT(lFile.GetLastErrorID(), 0) << lFile.GetLastErrorString();
   lFile.ProjectClose();
 }

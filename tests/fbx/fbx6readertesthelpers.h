@@ -18,9 +18,9 @@ class KZevUdeManager;
 namespace testing_fbx {
 
 // Writes pTree as the main section of a new FBX file of pVersion (binary or
-// ASCII) at pPath.
+// ASCII) at pPath, with pPassword stored when given (binary files).
 void WriteFbxFile(const std::string& pPath, bool pBinary, const std::vector<TField>& pTree,
-                  int pVersion = 6100);
+                  int pVersion = 6100, const char* pPassword = nullptr);
 
 // The smallest scene: a model "Tri" whose mesh holds three control points
 // and the polygon 0, 1, 2, connected to the root. pExtraMesh fields go into

@@ -14,6 +14,8 @@ namespace {
 // The field file's event sent to the object callbacks when a password does
 // not match, so that one of them can unlock the file.
 constexpr int kWrongPasswordEvent = 16;
+// The first file version past the ones the readers take.
+constexpr int kFirstUnreadVersion = 7000;
 }  // namespace
 
 KFbxReaderFbxCommon::KFbxReaderFbxCommon(KZevUdeManager& pManager, KFbxImporter& pImporter)
@@ -57,6 +59,9 @@ bool KFbxReaderFbxCommon::FileOpen(const char* pFileName) {
     return true;
   }
   const int lId = mFbx->GetLastErrorID();
+  // A file of a later major version opens far enough to tell its version:
+  // the importer refuses it by that version, with its own message.
+  if (lId == eFileVersionNotSupportedYet && mFbx->GetVersion() >= kFirstUnreadVersion) return true;
   mError.SetLastError(lId >= 0 && lId <= eFileNotCreated ? lId : eUnidentifiedError,
                       mFbx->GetLastErrorString());
   return false;

@@ -25,7 +25,9 @@ class KFbxReaderFbxCommon : public KFbxReader {
   // Joins pFileName to the current folder and opens it (header, version
   // check, sections listed; no section open). The header's camera
   // resolution is kept when width and height are non-zero and its mode is
-  // not empty. False with the field file's error 0-4 (any other becomes 7
+  // not empty. A file of major version 7 or more gives true with nothing
+  // open but its version, for the importer to refuse. False with the field
+  // file's error 0-4 (any other becomes 7
   // "Unidentified error") and its text as the message.
   bool FileOpen(const char* pFileName) override;
   // Closes and destroys the field file. True.
