@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "core/model/kfbxlayerelement.h"
+#include "core/model/kfbxtypehandle.h"
+#include "core/model/kzevudemanager.h"
 #include "fbx6readertesthelpers.h"
 #include "fbx/kfbxreaderfbx6.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -225,6 +228,32 @@ TEST_F(Reader, AVersionSevenHeaderIsRefusedByTheImporter) {
   EXPECT_EQ(lMinor, 0);
   EXPECT_EQ(lRevision, 0);
   lImporter->Destroy();
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
+
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+TEST_F(Reader, UserDataArraysResizeOnlyTheirValueTypes) {
+  KTypedArray<KFbxTypeHandle> lTypes;
+  lTypes.Add(DTInteger);
+  lTypes.Add(DTString);
+  KTypedArray<const char*> lNames;
+  lNames.Add("count");
+  lNames.Add("label");
+  KFbxLayerElementUserData* lElement = mManager->CreateLayerElementUserData("", 4, lTypes, lNames);
+  ASSERT_NE(lElement, nullptr);
+  EXPECT_TRUE(lElement->ResizeAllDirectArrays(5));
+  EXPECT_EQ(lElement->GetDirectArrayCount(0), 5);
+  EXPECT_EQ(lElement->GetDirectArrayCount(1), -1);
+  EXPECT_EQ(lElement->GetDirectArrayCount(2), -1);
+  EXPECT_EQ(lElement->GetDirectArrayCount(-1), -1);
+  EXPECT_TRUE(lElement->GetDataType(2).IsNull());
 }
 
 }  // namespace
