@@ -5,6 +5,7 @@
 #include "character/kcharacterregistration.h"
 #include "collada/kcolladaregistration.h"
 #include "core/model/kfbxclassregistry.h"
+#include "fbx/kfbxregistration.h"
 #include "fbx/kfbxwriterfbx6.h"
 #include "geometry/kgeometryregistration.h"
 #include "io/kioregistration.h"
@@ -18,6 +19,7 @@ void RegisterToolkitSubsystems() {
   RegisterGeometrySubsystem();
   RegisterCharacterSubsystem();
   RegisterIOSubsystem();
+  RegisterFbxSubsystem();
   RegisterFbxWriterSubsystem();
   RegisterColladaSubsystem();
 }

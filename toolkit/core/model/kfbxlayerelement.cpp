@@ -55,6 +55,30 @@ KFbxLayerElementUserData::KFbxLayerElementUserData(const KFbxLayerElementUserDat
 
 KFbxLayerElementUserData::~KFbxLayerElementUserData() { ClearData(); }
 
+bool KFbxLayerElementUserData::ResizeAllDirectArrays(int pCount) {
+  bool lOk = true;
+  for (int i = 0; i < mDataTypes.GetCount(); ++i) {
+    KItemArray* lArray = GetDataArray(i);
+    if (!lArray || GetValueSize(mDataTypes.GetAt(i).GetType()) == 0) continue;
+    const int lOld = lArray->GetCount();
+    if (!lArray->SetCount(pCount)) {
+      lOk = false;
+      continue;
+    }
+    for (int k = lOld; k < pCount; ++k) {
+      std::memset(lArray->GetItem(k), 0, static_cast<size_t>(lArray->GetItemSize()));
+    }
+  }
+  return lOk;
+}
+
+int KFbxLayerElementUserData::GetDirectArrayCount(int pIndex) const {
+  if (pIndex < 0 || pIndex >= mDataTypes.GetCount()) return -1;
+  if (GetValueSize(mDataTypes.GetAt(pIndex).GetType()) == 0) return -1;
+  const KItemArray* lArray = GetDataArray(pIndex);
+  return lArray ? lArray->GetCount() : -1;
+}
+
 int KFbxLayerElementUserData::GetValueSize(int32_t pType) {
   switch (pType) {
     case eFbxBool:

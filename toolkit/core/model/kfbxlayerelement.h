@@ -223,6 +223,14 @@ class KFbxLayerElementUserData : public KFbxLayerElementTemplate<KItemArray*> {
   // The value array of data type pIndex; null outside the list and for types
   // without values.
   KItemArray* GetDataArray(int pIndex) const { return mDirectArray.GetAt(pIndex); }
+  // Resizes every bool, int, float and double value array to pCount items
+  // (new ones zero); arrays of other data types stay. False when memory ran
+  // out.
+  bool ResizeAllDirectArrays(int pCount);
+  // The number of items of array pIndex when its data type is bool, int,
+  // float or double; -1 for any other data type or an index outside the
+  // arrays.
+  int GetDirectArrayCount(int pIndex) const;
   // False when a copy or construction ran out of memory.
   bool IsComplete() const { return mComplete; }
 

@@ -1,0 +1,261 @@
+// The FBX 6 reader's main road: driver, dispatch, models, meshes, layers.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/model/kfbxlayerelement.h"
+#include "core/model/kfbxtypehandle.h"
+#include "core/model/kzevudemanager.h"
+#include "fbx6readertesthelpers.h"
+#include "fbx/kfbxreaderfbx6.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "io/kfbximporter.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+class Fbx6Reader : public Fbx6ReaderTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Fbx6Reader, MinimalTriangleReadsAndLeavesTheFileAlone) {
+  const std::string lPath = PathOf("tri.fbx");
+  WriteFbxFile(lPath, GetParam(), TriangleScene());
+  const FileSnapshot lBefore(lPath);
+  ASSERT_TRUE(Import(lPath)) << mErrorId << " " << mErrorText;
+  ASSERT_EQ(mScene->GetRootNode()->GetChildCount(), 1);
+  KFbxMesh* lMesh = MeshOf("Tri");
+  ASSERT_NE(lMesh, nullptr);
+  EXPECT_EQ(lMesh->GetControlPointsCount(), 3);
+  EXPECT_DOUBLE_EQ(lMesh->GetControlPoints()[1][0], 1.0);
+  ASSERT_EQ(lMesh->GetPolygonCount(), 1);
+  ASSERT_EQ(lMesh->GetPolygonSize(0), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lMesh->GetPolygonVertex(0, i), i);
+  EXPECT_TRUE(lBefore.Unchanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Fbx6Reader, ::testing::Bool());
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+using Reader = Fbx6ReaderTest;
+
+TEST_F(Reader, PolygonsEndAtTheirComplementedLastVertex) {
+  const std::string lPath = PathOf("quad.fbx");
+  std::vector<TField> lTree = TriangleScene();
+  std::vector<TField>& lModel = lTree[1].mBlock[0].mBlock;
+  lModel[0] = Field("Vertices", {D(0), D(0), D(0), D(1), D(0), D(0), D(1), D(1), D(0), D(0),
+                                 D(1), D(0), D(2), D(2), D(0)});
+  lModel[1] = Field("PolygonVertexIndex", {I(0), I(1), I(-3), I(1), I(2), I(3), I(-5)});
+  WriteFbxFile(lPath, true, lTree);
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  KFbxMesh* lMesh = MeshOf("Tri");
+  ASSERT_NE(lMesh, nullptr);
+  ASSERT_EQ(lMesh->GetPolygonCount(), 2);
+  ASSERT_EQ(lMesh->GetPolygonSize(1), 4);
+  EXPECT_EQ(lMesh->GetPolygonVertex(0, 2), 2);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(lMesh->GetPolygonVertex(1, i), i + 1);
+}
+
+TEST_F(Reader, OutOfRangeIndicesFailAsCorruptNamingObjectAndField) {
+  struct Case {
+    const char* mField;
+    std::vector<TField> mExtra;
+    std::vector<TValue> mPolygon;
+  };
+  const std::vector<Case> lCases = {
+      {"PolygonVertexIndex", {}, {I(0), I(1), I(-4)}},
+      {"PolygonVertexIndex", {}, {I(7), I(1), I(-3)}},
+      {"UVIndex",
+       {Block("LayerElementUV", {I(0)},
+              {Field("MappingInformationType", {S("ByPolygonVertex")}),
+               Field("ReferenceInformationType", {S("IndexToDirect")}),
+               Field("UV", {D(0), D(0), D(1), D(1)}), Field("UVIndex", {I(0), I(1), I(2)})})},
+       {}},
+      {"Layer",
+       {Block("Layer", {I(3)}, {Block("LayerElement", {}, {Field("Type", {S("LayerElementUV")})})})},
+       {}},
+      {"TypedIndex",
+       {Block("Layer", {I(0)},
+              {Block("LayerElement", {},
+                     {Field("Type", {S("LayerElementMaterial")}), Field("TypedIndex", {I(-1)})})})},
+       {}},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mField);
+    const std::string lPath = PathOf("bad.fbx");
+    std::vector<TField> lTree = TriangleScene(lCase.mExtra);
+    if (!lCase.mPolygon.empty()) lTree[1].mBlock[0].mBlock[1].mValues = lCase.mPolygon;
+    WriteFbxFile(lPath, true, lTree);
+    EXPECT_FALSE(Import(lPath));
+    EXPECT_EQ(mErrorId, 0);
+    EXPECT_NE(mErrorText.find("Model::Tri"), std::string::npos) << mErrorText;
+    EXPECT_NE(mErrorText.find(lCase.mField), std::string::npos) << mErrorText;
+  }
+}
+
+TEST_F(Reader, LayersTakeElementsByTypedIndexWithFreshMaterialAndTextureElements) {
+  const std::string lPath = PathOf("layers.fbx");
+  const std::vector<TField> lMesh = {
+      Block("LayerElementNormal", {I(0)},
+            {Field("Version", {I(101)}), Field("Name", {S("Set::normals")}),
+             Field("MappingInformationType", {S("ByPolygonVertex")}),
+             Field("ReferenceInformationType", {S("Direct")}),
+             Field("Normals", {D(0), D(0), D(1), D(0), D(0), D(1), D(0), D(0), D(1)})}),
+      Block("LayerElementUV", {I(0)},
+            {Field("MappingInformationType", {S("ByPolygonVertex")}),
+             Field("ReferenceInformationType", {S("IndexToDirect")}),
+             Field("UV", {D(0), D(0), D(1), D(0)}), Field("UVIndex", {I(0), I(1), I(1)})}),
+      // A Direct texture element is not kept; alpha is clamped.
+      Block("LayerElementTexture", {I(0)},
+            {Field("MappingInformationType", {S("ByPolygon")}),
+             Field("ReferenceInformationType", {S("Direct")}), Field("TextureAlpha", {D(1.5)})}),
+      Block("LayerElementBumpTextures", {I(0)},
+            {Field("MappingInformationType", {S("AllSame")}),
+             Field("ReferenceInformationType", {S("IndexToDirect")}),
+             Field("BlendMode", {S("Modulate2")}), Field("TextureAlpha", {D(1.5)}),
+             Field("TextureId", {I(0)})}),
+      Block("Layer", {I(0)},
+            {Field("Version", {I(100)}),
+             Block("LayerElement", {},
+                   {Field("Type", {S("LayerElementNormal")}), Field("TypedIndex", {I(0)})}),
+             Block("LayerElement", {},
+                   {Field("Type", {S("LayerElementUV")}), Field("TypedIndex", {I(0)})}),
+             Block("LayerElement", {},
+                   {Field("Type", {S("LayerElementMaterial")}), Field("TypedIndex", {I(0)})}),
+             Block("LayerElement", {},
+                   {Field("Type", {S("LayerElementTexture")}), Field("TypedIndex", {I(0)})}),
+             Block("LayerElement", {},
+                   {Field("Type", {S("LayerElementBumpTextures")}), Field("TypedIndex", {I(0)})}),
+             Block("LayerElement", {},
+                   {Field("Type", {S("LayerElementColor")}), Field("TypedIndex", {I(0)})})}),
+      Block("Layer", {I(1)},
+            {Block("LayerElement", {},
+                   {Field("Type", {S("LayerElementNormal")}), Field("TypedIndex", {I(0)})})}),
+  };
+  for (bool lBinary : {true, false}) {
+    SCOPED_TRACE(lBinary);
+    WriteFbxFile(lPath, lBinary, TriangleScene(lMesh));
+    ASSERT_TRUE(Import(lPath)) << mErrorText;
+    KFbxMesh* lGeometry = MeshOf("Tri");
+    ASSERT_NE(lGeometry, nullptr);
+    ASSERT_EQ(lGeometry->GetLayerCount(), 2);
+    KFbxLayer* lLayer = lGeometry->GetLayer(0);
+    ASSERT_NE(lLayer->GetNormals(), nullptr);
+    EXPECT_STREQ(lLayer->GetNormals()->GetName(), "normals");
+    EXPECT_EQ(lLayer->GetNormals()->GetDirectArray().GetCount(), 3);
+    EXPECT_EQ(lLayer->GetNormals(), lGeometry->GetLayer(1)->GetNormals());
+    ASSERT_NE(lLayer->GetUVs(), nullptr);
+    EXPECT_EQ(lLayer->GetUVs()->GetIndexArray().GetCount(), 3);
+    EXPECT_DOUBLE_EQ(lLayer->GetUVs()->GetDirectArray().GetAt(1)[0], 1.0);
+    ASSERT_NE(lLayer->GetMaterials(), nullptr);
+    EXPECT_EQ(lLayer->GetMaterials()->GetMappingMode(), KFbxLayerElement::eALL_SAME);
+    EXPECT_EQ(lLayer->GetMaterials()->GetReferenceMode(), KFbxLayerElement::eDIRECT);
+    KFbxLayerElementTexture* lDiffuse = lLayer->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES);
+    ASSERT_NE(lDiffuse, nullptr);
+    EXPECT_EQ(lDiffuse->GetMappingMode(), KFbxLayerElement::eALL_SAME);
+    KFbxLayerElementTexture* lBump = lLayer->GetTextures(KFbxLayerElement::eBUMP_TEXTURES);
+    ASSERT_NE(lBump, nullptr);
+    EXPECT_DOUBLE_EQ(lBump->mAlpha, 1.0);
+    EXPECT_EQ(lBump->mBlendMode, KFbxLayerElementTexture::eMODULATE2);
+    EXPECT_EQ(lLayer->GetVertexColors(), nullptr);
+  }
+}
+
+TEST_F(Reader, ModeNamesAndProducerCameraNames) {
+  EXPECT_EQ(KFbxReaderFbx6::GetMappingModeFromName("ByVertice"), 1);
+  EXPECT_EQ(KFbxReaderFbx6::GetMappingModeFromName("AllSame"), 5);
+  EXPECT_EQ(KFbxReaderFbx6::GetMappingModeFromName("allsame"), 0);
+  EXPECT_EQ(KFbxReaderFbx6::GetReferenceModeFromName("IndexToDirect"), 2);
+  EXPECT_EQ(KFbxReaderFbx6::GetReferenceModeFromName("Direct"), 0);
+  EXPECT_EQ(KFbxReaderFbx6::GetBlendModeFromName("MaxBlend"), 4);
+  EXPECT_EQ(KFbxReaderFbx6::GetProducerCameraName("Model::Producer Front"), "Producer Front");
+  EXPECT_EQ(KFbxReaderFbx6::GetProducerCameraName("Producer Front"), "Producer Front");
+  EXPECT_EQ(KFbxReaderFbx6::GetProducerCameraName("Model::Other"), "Model::Other");
+}
+
+TEST_F(Reader, TypesMissingFromDefinitionsAreNotReadAndPropertyConnectionsAreSkipped) {
+  const std::string lPath = PathOf("defs.fbx");
+  const std::vector<TField> lObjects = {
+      Block("Model", {S("Model::Hidden"), S("Mesh")}, {}),
+  };
+  std::vector<TField> lTree = TriangleScene({}, {}, {Field("Connect", {S("PP"), S("Model::Tri"), S("Lcl Translation"), S("Model::Scene"), S("Lcl Translation")})});
+  // A second "Model" field listed after a type the definitions do not name.
+  lTree[1].mBlock.push_back(Block("Texture", {S("Texture::T"), S("")}, {}));
+  WriteFbxFile(lPath, true, lTree);
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  EXPECT_EQ(mScene->GetRootNode()->GetChildCount(), 1);
+  EXPECT_EQ(mScene->GetTextureCount(), 0);
+}
+
+TEST_F(Reader, AWrongPasswordGivesAnEmptyScene) {
+  const std::string lPath = PathOf("locked.fbx");
+  WriteFbxFile(lPath, true, TriangleScene(), 6100, "secret");
+  EXPECT_FALSE(Import(lPath, "guess"));
+  EXPECT_EQ(mScene->GetRootNode()->GetChildCount(), 0);
+  ASSERT_TRUE(Import(lPath, "secret")) << mErrorText;
+  EXPECT_EQ(mScene->GetRootNode()->GetChildCount(), 1);
+}
+
+TEST_F(Reader, AVersionSevenHeaderIsRefusedByTheImporter) {
+  const std::string lPath = PathOf("seven.fbx");
+  WriteFbxFile(lPath, true, TriangleScene());
+  FileBytes lBytes = ReadFileBytes(lPath);
+  // "FBXVersion" 'I' 6100 becomes 7000.
+  const size_t lName = FindText(lBytes, "FBXVersion");
+  ASSERT_NE(lName, std::string::npos);
+  const size_t lValue = lName + std::strlen("FBXVersion") + 1;
+  ASSERT_EQ(U32At(lBytes, lValue), 6100u);
+  lBytes[lValue] = 7000 & 0xff;
+  lBytes[lValue + 1] = 7000 >> 8;
+  WriteFileBytes(lPath, lBytes);
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  EXPECT_FALSE(lImporter->Initialize(lPath.c_str()));
+  EXPECT_EQ(lImporter->GetLastErrorID(), 1);
+  EXPECT_STREQ(lImporter->GetLastErrorString(), "FBX File version 7 is not supported in this product");
+  int lMajor = 0, lMinor = 0, lRevision = 0;
+  lImporter->GetFileVersion(lMajor, lMinor, lRevision);
+  EXPECT_EQ(lMajor, 7);
+  EXPECT_EQ(lMinor, 0);
+  EXPECT_EQ(lRevision, 0);
+  lImporter->Destroy();
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
+
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+TEST_F(Reader, UserDataArraysResizeOnlyTheirValueTypes) {
+  KTypedArray<KFbxTypeHandle> lTypes;
+  lTypes.Add(DTInteger);
+  lTypes.Add(DTString);
+  KTypedArray<const char*> lNames;
+  lNames.Add("count");
+  lNames.Add("label");
+  KFbxLayerElementUserData* lElement = mManager->CreateLayerElementUserData("", 4, lTypes, lNames);
+  ASSERT_NE(lElement, nullptr);
+  EXPECT_TRUE(lElement->ResizeAllDirectArrays(5));
+  EXPECT_EQ(lElement->GetDirectArrayCount(0), 5);
+  EXPECT_EQ(lElement->GetDirectArrayCount(1), -1);
+  EXPECT_EQ(lElement->GetDirectArrayCount(2), -1);
+  EXPECT_EQ(lElement->GetDirectArrayCount(-1), -1);
+  EXPECT_TRUE(lElement->GetDataType(2).IsNull());
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1

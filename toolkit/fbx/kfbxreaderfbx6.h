@@ -1,0 +1,101 @@
+#ifndef ZEVUDE_FBX_KFBXREADERFBX6_H
+#define ZEVUDE_FBX_KFBXREADERFBX6_H
+
+#include <vector>
+
+#include "core/base/kstring.h"
+#include "fbx/kfbxreaderfbxcommon.h"
+
+namespace zevude_2006_11_1 {
+
+class KFbxGeometryBase;
+class KFbxLayerContainer;
+class KFbxMesh;
+class KFbxNode;
+class KFbxObject;
+class KFbxSurfaceMaterial;
+class KFbxTexture;
+class KFbxVideo;
+
+// Reads FBX field files of major version 6 (binary or ASCII, object layout:
+// "Definitions", "Objects", "Connections" ...) into a scene.
+//
+// Every value that indexes something is checked: a polygon vertex outside
+// the control points, an index array entry outside its direct array, a
+// "Layer" number out of reach or a "TypedIndex" below 0 fails the read with
+// error 0 "File is corrupted" and a detail naming the object and the field.
+class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
+ public:
+  KFbxReaderFbx6(KZevUdeManager& pManager, KFbxImporter& pImporter);
+  ~KFbxReaderFbx6() override;
+
+  // A new reader option set (owned by the caller) with the defaults of the
+  // FBX reader options; null without a field file and none given.
+  KFbxStreamOptions* GetReadOptionsFromFile(KFbx* pFbx, bool pParseFile = true) override;
+  // Reads the open file (or pFbx, a field file opened by someone else, whose
+  // section is already open) into pScene, which is emptied first. False with
+  // error 6 "Stream options not set" for options that are not FBX reader
+  // options, 3 "File not opened" without a file, 5 "Wrong password" (the
+  // scene emptied) or 0 "File is corrupted" with a detail; what was read
+  // before a failure stays in the scene.
+  bool ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx) override;
+  // False: the FBX 6 reader keeps no summary of its own.
+  bool UpdateSummary(KFbxStreamOptions* pOptions);
+
+  // "Model::" + a producer-camera or camera-switcher name gives the name
+  // without the prefix; any other name comes back unchanged.
+  static KString GetProducerCameraName(const char* pName);
+
+  // Texts of the element blocks: mapping, reference and blend modes (0 for
+  // any text not listed, compared exactly).
+  static int GetMappingModeFromName(const char* pName);
+  static int GetReferenceModeFromName(const char* pName);
+  static int GetBlendModeFromName(const char* pName);
+
+  // Section copies are never kept: nothing in the toolkit asks for them.
+  bool KeepSectionCopy(KFbxObject* pObject, const char* pPropertyName,
+                       const char* const* pLeaveOut, const char* pBlockName);
+
+ private:
+  struct Elements;
+
+  bool ReadDefinitions();
+  bool ReadObjects(KFbxScene& pScene);
+  bool ReadObject(KFbxScene& pScene, const char* pType, const char* pSubType, const char* pName,
+                  const char* pFullName);
+  bool ReadConnections(KFbxScene& pScene);
+  bool ReadRelations(KFbxScene& pScene);
+  void Register(KFbxScene& pScene, KFbxObject* pObject, const char* pFullName);
+
+  // The "Properties60" block of the current object block onto pObject (for
+  // a node, properties found on its attribute are set there). False when the
+  // block has no "Properties60" field.
+  bool ReadObjectProperties(KFbxObject& pObject);
+
+  bool ReadModel(KFbxNode& pNode, const char* pType);
+  bool ReadNodeAttribute(KFbxNode& pNode, const char* pType);
+
+  bool ReadMesh(KFbxMesh& pMesh, const char* pName);
+  bool ReadMeshVertices(KFbxGeometryBase& pGeometry);
+  bool ReadMeshPolygons(KFbxMesh& pMesh, const char* pName);
+  void ReadMeshEdges(KFbxMesh& pMesh);
+  bool ReadLayers(KFbxLayerContainer& pGeometry, const char* pName);
+  bool ReadElementLists(Elements& pElements, const char* pName);
+  bool AssignLayers(KFbxLayerContainer& pGeometry, Elements& pElements, const char* pName);
+
+  bool ReadMaterial(KFbxScene& pScene, const char* pSubType, const char* pName,
+                    const char* pFullName);
+  bool ReadTexture(KFbxTexture& pTexture);
+  bool ReadVideo(KFbxVideo& pVideo);
+
+  std::vector<KString> mTypeNames;  // "Definitions", first occurrences in file order
+  KString mCorruptObject;           // full name of the object being read
+};
+
+// The FBX registry's reader factory: an FBX 6 reader for the importer's file
+// when it opens as a major version of 6 or more; null otherwise.
+KFbxReader* CreateFbxReader(KZevUdeManager& pManager, KFbxImporter& pImporter, int pSubFormat);
+
+}  // namespace zevude_2006_11_1
+
+#endif

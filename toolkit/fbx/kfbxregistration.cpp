@@ -1,0 +1,25 @@
+#include "fbx/kfbxregistration.h"
+
+#include <new>
+
+#include "fbx/kfbxreaderfbx6.h"
+#include "io/kfbximporter.h"
+#include "io/kfbxioregistry.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// The reader of a field file someone else opened (nested scenes).
+KFbxReader* CreateFbxFileReader(KZevUdeManager& pManager, KFbxImporter& pImporter) {
+  return new (std::nothrow) KFbxReaderFbx6(pManager, pImporter);
+}
+
+}  // namespace
+
+void RegisterFbxSubsystem() {
+  SetBuiltInReaderCreator(eFbxFormatFbx, &CreateFbxReader);
+  SetFbxFileReaderCreator(&CreateFbxFileReader);
+}
+
+}  // namespace zevude_2006_11_1
