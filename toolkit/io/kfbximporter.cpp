@@ -70,6 +70,11 @@ void KFbxImporter::Destruct(bool pRecursive, bool pDependents) {
 
 KFbxClassId KFbxImporter::GetClassId() const { return ClassId; }
 
+KFbxReader* KFbxImporter::MakeFileReader() {
+  return gFileReaderCreator && GetZevUdeManager() ? gFileReaderCreator(*GetZevUdeManager(), *this)
+                                                  : nullptr;
+}
+
 void KFbxImporter::SetError(int pCode, const char* pText) {
   mError.SetLastError(pCode, pText);
 }
@@ -265,9 +270,7 @@ bool KFbxImporter::Import(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
 }
 
 KFbxStreamOptions* KFbxImporter::ReadOptionsFromFile(KFbx* pFbx) {
-  KFbxReader* lReader =
-      gFileReaderCreator && GetZevUdeManager() ? gFileReaderCreator(*GetZevUdeManager(), *this)
-                                               : nullptr;
+  KFbxReader* lReader = MakeFileReader();
   KFbxStreamOptions* lOptions = nullptr;
   if (!pFbx) {
     mError.SetLastErrorID(eFileNotCreated);
@@ -280,9 +283,7 @@ KFbxStreamOptions* KFbxImporter::ReadOptionsFromFile(KFbx* pFbx) {
 }
 
 bool KFbxImporter::ImportFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx) {
-  KFbxReader* lReader =
-      gFileReaderCreator && GetZevUdeManager() ? gFileReaderCreator(*GetZevUdeManager(), *this)
-                                               : nullptr;
+  KFbxReader* lReader = MakeFileReader();
   bool lResult = false;
   if (!pOptions) {
     mError.SetLastErrorID(eStreamOptionsNotSet);

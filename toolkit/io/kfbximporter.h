@@ -97,6 +97,9 @@ class KFbxImporter : public KFbxIO {
   void DestroySceneInfo();
   void SetTakeInfoFromOptions(KFbxStreamOptionsFbxReader& pOptions);
   void CopyTakeInfoToOptions(KFbxStreamOptionsFbxReader& pOptions);
+  // The installed FBX file reader for this importer; null when none is
+  // installed or it cannot be made. Owned by the caller.
+  KFbxReader* MakeFileReader();
   // Sets error pCode with pText in place of the table's message.
   void SetError(int pCode, const char* pText);
 

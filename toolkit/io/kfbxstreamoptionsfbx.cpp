@@ -2,8 +2,7 @@
 
 #include <new>
 
-#include "core/model/kfbxclassregistry.h"
-#include "core/model/kzevudemanager.h"
+#include "io/internal/kstreamoptionsdefine.h"
 #include "scene/document/kfbxtakeinfo.h"
 
 namespace zevude_2006_11_1 {
@@ -66,11 +65,6 @@ const KFbxStreamOptionDef kWriterOptions[] = {
 const char* const kReaderOffBools[] = {"MERGE LAYER AND TIMEWARP", "TEMPLATE", nullptr};
 const char* const kWriterOffBools[] = {"TEMPLATE", "EMBEDDED", nullptr};
 
-template <typename T, int N>
-constexpr int CountOf(const T (&)[N]) {
-  return N;
-}
-
 }  // namespace
 
 // --- shared by the two FBX sets ------------------------------------------------
@@ -123,16 +117,9 @@ void KFbxStreamOptionsFbx::CopyExtraTo(KFbxStreamOptions& pClone) const {
 // The class id, Create, create function, constructor, GetClassId, Construct
 // and the keys kept off of one FBX set.
 #define ZEVUDE_DEFINE_FBX_STREAM_OPTIONS(Class, ClassEnum, Defs, OffKeys)                   \
-  KFbxClassId& Class::ClassId = GetFbxBuiltInClassId(ClassEnum);                          \
-  Class* Class::Create(KZevUdeManager* pManager, const char* pName) {                     \
-    return pManager ? static_cast<Class*>(pManager->CreateClass(ClassId, pName)) : nullptr; \
-  }                                                                                        \
-  KFbxPlug* Class::CreateInstance(KZevUdeManager* pManager, const char* pName) {          \
-    return MakeInstance<Class>(pManager, pName);                                           \
-  }                                                                                        \
+  ZEVUDE_DEFINE_STREAM_OPTIONS_CLASS(Class, ClassEnum)                                     \
   Class::Class(KZevUdeManager* pManager, const char* pName)                               \
       : KFbxStreamOptionsFbx(pManager, pName) {}                                           \
-  KFbxClassId Class::GetClassId() const { return ClassId; }                               \
   void Class::Construct() {                                                                \
     CreateOptions(Defs, CountOf(Defs));                                                    \
     Reset();                                                                               \

@@ -4,8 +4,7 @@
 #include <new>
 
 #include "core/base/ktimemode.h"
-#include "core/model/kfbxclassregistry.h"
-#include "core/model/kzevudemanager.h"
+#include "io/internal/kstreamoptionsdefine.h"
 
 namespace zevude_2006_11_1 {
 
@@ -135,11 +134,6 @@ const char* const kDxfWriterOn[] = {"TRIANGULATE", "DEFORMATION", nullptr};
 const char* const kObjReaderOn[] = {"REFERENCENODE", nullptr};
 const char* const kObjWriterOn[] = {"DEFORMATION", nullptr};
 
-template <typename T, int N>
-constexpr int CountOf(const T (&)[N]) {
-  return N;
-}
-
 double GetOptionDouble(const KFbxStreamOptions& pSet, const char* pKey) {
   double lValue = 0.0;
   KFbxProperty lOption = pSet.GetOption(pKey);
@@ -233,14 +227,7 @@ KTime KFbxStreamOptionsColladaWriter::GetFramePeriod() const {
 // --- the classes ----------------------------------------------------------------------
 
 #define ZEVUDE_DEFINE_STREAM_OPTIONS(Class, ClassEnum, Base, Defs, OnKeys, Reset)           \
-  KFbxClassId& Class::ClassId = GetFbxBuiltInClassId(ClassEnum);                          \
-  Class* Class::Create(KZevUdeManager* pManager, const char* pName) {                     \
-    return pManager ? static_cast<Class*>(pManager->CreateClass(ClassId, pName)) : nullptr; \
-  }                                                                                        \
-  KFbxPlug* Class::CreateInstance(KZevUdeManager* pManager, const char* pName) {          \
-    return MakeInstance<Class>(pManager, pName);                                           \
-  }                                                                                        \
-  KFbxClassId Class::GetClassId() const { return ClassId; }                               \
+  ZEVUDE_DEFINE_STREAM_OPTIONS_CLASS(Class, ClassEnum)                                     \
   Class::Class(KZevUdeManager* pManager, const char* pName)                               \
       : Base(pManager, pName, Defs, CountOf(Defs), OnKeys, Reset) {}
 
