@@ -135,6 +135,7 @@
 #include "scene/surface/kfbxvideo.h"
 
 // geometry
+#include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/deformers/kfbxcache.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxdeformer.h"
