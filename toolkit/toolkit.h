@@ -136,6 +136,8 @@
 
 // geometry
 #include "geometry/converter/kfbxgeometryconverter.h"
+#include "geometry/converter/kfbxnurbssurfaceevaluator.h"
+#include "geometry/converter/kfbxsurfaceevaluator.h"
 #include "geometry/deformers/kfbxcache.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxdeformer.h"

@@ -99,6 +99,28 @@ class KFbxGeometryConverter : public KFbxObject {
   KFbxMesh* TriangulatePatch(KFbxPatch* pPatch);
   KFbxMesh* TriangulateNurb(KFbxNurb* pNurb);
 
+  // The steps of TriangulatePatch and TriangulateNurb, for an evaluator
+  // already set up and evaluated into pMesh's control points and layer-0
+  // normals (a grid of pUCount x pVCount samples):
+  // - TriangulateTessellation adds two triangles per grid cell (and per
+  //   wrap cell of a closed direction) with four UVs of their own running
+  //   from 0 to 1, appended to the diffuse UVs of the first layer that has
+  //   them (layer 0's, created, otherwise), mapped by polygon vertex with
+  //   index-to-direct reference. pFlip reverses the triangles' winding.
+  // - TessellateShapes samples each shape of pSource (a grid of
+  //   pUControlPoints x pVControlPoints points, the source's own points for
+  //   a shape of another size) into a clone of it added to pMesh under the
+  //   source's shape name.
+  // - ConvertSkin replaces pTarget's skins by one (a clone of pSource's
+  //   first skin without its clusters) holding pSource's clusters carried
+  //   through pMapping (ConvertClusters); only removes them when pSource
+  //   has no skin.
+  void TriangulateTessellation(KFbxMesh* pMesh, KFBXSurfaceEvaluator* pEvaluator, int pUCount,
+                               int pVCount, bool pFlip);
+  void TessellateShapes(KFbxGeometry* pSource, KFbxMesh* pMesh, KFBXSurfaceEvaluator* pEvaluator,
+                        int pUControlPoints, int pVControlPoints);
+  void ConvertSkin(KFbxGeometry* pSource, KFbxGeometry* pTarget, KFbxWeightedMapping& pMapping);
+
   // Gives every polygon vertex of pMesh its own control point (polygon
   // vertex i refers to control point i, a copy of the point it used), in
   // the mesh and in its shapes; the normals with one entry per polygon
@@ -132,6 +154,12 @@ class KFbxGeometryConverter : public KFbxObject {
  private:
   // The control point of polygon vertex pAt of pMesh; -1 outside the array.
   static int CornerPoint(const KFbxMesh& pMesh, long long pAt);
+  // Steps 1 and 3 to 8 of the tessellations: a mesh sampled by pEvaluator
+  // (configured but for its control points and outputs) from pSource, a
+  // grid of pUCount x pVCount control points; null when nothing can be
+  // sampled.
+  KFbxMesh* Tessellate(KFbxGeometry* pSource, KFBXSurfaceEvaluator* pEvaluator, int pUCount,
+                       int pVCount);
   // The shape-preserving swap on a node whose geometry is pOld.
   bool SwapGeometry(KFbxNode* pNode, KFbxGeometry* pOld, KFbxGeometry* pNewGeometry);
 
