@@ -9,6 +9,7 @@
 #include "geometry/layers/kfbxshape.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "geometry/nurbs/kfbxnurbscurve.h"
+#include "geometry/nurbs/kfbxnurbssurface.h"
 #include "geometrytest.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
@@ -147,6 +148,32 @@ TEST_F(KFbxGeometryConverterTest, OnlyTheGeometryAttributeIsSwapped) {
   ASSERT_NE(lNew, nullptr);
   EXPECT_EQ(lNode->GetNodeAttribute(), lNew);
   EXPECT_EQ(lNew->GetPolygonCount(), 3);
+}
+
+// A geometry two nodes carry stays alive for the other node.
+TEST_F(KFbxGeometryConverterTest, ASharedGeometryStaysWithTheOtherNode) {
+  KFbxMesh* lMesh = NewMesh(0);
+  KFbxNode* lFirst = NewNode(lMesh);
+  KFbxNode* lSecond = NewNode(lMesh);
+  ASSERT_EQ(lSecond->GetNodeAttribute(), lMesh);
+  ASSERT_TRUE(mConverter->TriangulateInPlace(lFirst));
+  EXPECT_NE(lFirst->GetNodeAttribute(), lMesh);
+  ASSERT_EQ(lSecond->GetNodeAttribute(), lMesh);
+  EXPECT_EQ(lMesh->GetPolygonCount(), 2);
+}
+
+// A NURBS surface that cannot be tessellated leaves the node as it was.
+TEST_F(KFbxGeometryConverterTest, AnUntessellableSurfaceIsLeftInPlace) {
+  KFbxNurbsSurface* lSurface = KFbxNurbsSurface::Create(mManager, "surface");
+  lSurface->SetOrder(4, 4);
+  lSurface->InitControlPoints(3, KFbxNurbsSurface::eOPEN, 3, KFbxNurbsSurface::eOPEN);
+  lSurface->SetStep(2, 2);
+  KFbxNode* lNode = NewNode(lSurface);
+  EXPECT_FALSE(mConverter->TriangulateInPlace(lNode));
+  EXPECT_EQ(lNode->GetNodeAttribute(), lSurface);
+  // Converting it to a NURB needs no tessellation.
+  EXPECT_TRUE(mConverter->NurbsSurfaceToNurbInPlace(lNode));
+  EXPECT_NE(lNode->GetNurb(), nullptr);
 }
 
 }  // namespace

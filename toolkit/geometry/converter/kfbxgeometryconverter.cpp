@@ -91,7 +91,8 @@ bool KFbxGeometryConverter::SwapGeometry(KFbxNode* pNode, KFbxGeometry* pOld,
     }
   }
 
-  pOld->Destroy();
+  // A geometry another node still carries is only let go.
+  if (!pOld->GetDstObject(GetFbxBuiltInClassId(eFbxClassNode), 0)) pOld->Destroy();
   return true;
 }
 
@@ -128,14 +129,20 @@ bool KFbxGeometryConverter::TriangulateInPlace(KFbxNode* pNode) {
     case KFbxNodeAttribute::ePATCH:
       lMesh = TriangulatePatch(static_cast<KFbxPatch*>(lGeometry));
       break;
-    case KFbxNodeAttribute::eNURBS_SURFACE:
-      // The surface becomes a NURB on the node first (its shape animation
-      // carried once), then the NURB is tessellated.
-      if (!NurbsSurfaceToNurbInPlace(pNode)) return false;
-      lGeometry = pNode->GetGeometry();
-      if (!lGeometry || lGeometry->GetAttributeType() != KFbxNodeAttribute::eNURB) return false;
-      lMesh = TriangulateNurb(static_cast<KFbxNurb*>(lGeometry));
+    case KFbxNodeAttribute::eNURBS_SURFACE: {
+      // The surface becomes a NURB on the node (its shape animation carried
+      // once), then the NURB is tessellated. Both are made first, so that a
+      // surface that cannot be tessellated leaves the node as it was.
+      KFbxNurb* lNurb = NurbsSurfaceToNurb(static_cast<KFbxNurbsSurface*>(lGeometry));
+      lMesh = TriangulateNurb(lNurb);
+      if (!lMesh || !ReplaceNodeAttribute(pNode, lNurb)) {
+        if (lMesh) lMesh->Destroy();
+        if (lNurb) lNurb->Destroy();
+        return false;
+      }
+      lGeometry = lNurb;
       break;
+    }
     default:
       return false;
   }
