@@ -215,6 +215,25 @@ TEST_F(KFbxSurfaceTessellationTest, MalformedSurfacesGiveNoMesh) {
   KFbxNurb* lFlat = NewNurb();
   lFlat->SetOrder(6, 4);  // more than the 4 points
   EXPECT_EQ(mConverter->TriangulateNurb(lFlat), nullptr);
+  KFbxNurb* lDense = NewNurb();
+  lDense->SetStep(1 << 20, 1 << 20);  // a grid past the sample limit
+  EXPECT_EQ(mConverter->TriangulateNurb(lDense), nullptr);
+  KFbxNurb* lHighOrder = KFbxNurb::Create(mManager, "high");
+  lHighOrder->SetOrder(40, 2);
+  lHighOrder->InitControlPoints(40, KFbxNurb::eOPEN, 2, KFbxNurb::eOPEN);
+  for (int i = 0; i < lHighOrder->GetUKnotCount(); ++i) lHighOrder->GetUKnotVector()[i] = i < 40 ? 0 : 1;
+  for (int i = 0; i < 4; ++i) lHighOrder->GetVKnotVector()[i] = i < 2 ? 0 : 1;
+  lHighOrder->SetStep(1, 1);
+  EXPECT_EQ(mConverter->TriangulateNurb(lHighOrder), nullptr);
+  lHighOrder->SetOrder(20, 2);  // within the orders evaluated
+  lHighOrder->InitControlPoints(20, KFbxNurb::eOPEN, 2, KFbxNurb::eOPEN);
+  for (int i = 0; i < lHighOrder->GetUKnotCount(); ++i) lHighOrder->GetUKnotVector()[i] = i < 20 ? 0 : 1;
+  for (int i = 0; i < 4; ++i) lHighOrder->GetVKnotVector()[i] = i < 2 ? 0 : 1;
+  for (int i = 0; i < 40; ++i) lHighOrder->GetControlPoints()[i] = KgeTVector(i % 20, i / 20, 0, 1);
+  KFbxMesh* lHigh = mConverter->TriangulateNurb(lHighOrder);
+  ASSERT_NE(lHigh, nullptr);
+  EXPECT_EQ(lHigh->GetControlPointsCount(), 4);
+  EXPECT_NEAR(lHigh->GetControlPoints()[3][0], 19.0, 1e-6);
   KFbxNurb* lZero = NewNurb();
   for (int i = 0; i < 16; ++i) lZero->GetControlPoints()[i][3] = 0.0;
   KFbxMesh* lMesh = mConverter->TriangulateNurb(lZero);

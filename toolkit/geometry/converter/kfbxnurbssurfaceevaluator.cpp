@@ -9,7 +9,7 @@ namespace {
 
 const double kKnotEpsilon = 1e-8;
 // Orders above this are refused: each sample combines order x order points.
-const unsigned kMaxOrder = 64;
+const unsigned kMaxOrder = 32;
 
 }  // namespace
 
@@ -138,8 +138,12 @@ unsigned KFBXNURBSurfaceEvaluator::CountSamples(Direction& pDirection) {
   const unsigned long long lSpans = CountKnotSpans(lKnots, lKnotCount, lOrder);
   const unsigned long long lSamples =
       lSpans * pDirection.mStep + (pDirection.mClosed == 1 ? 0 : 1);
-  if (lSpans == 0 || lSamples > kMaxSamples) return 0;
+  // Each sample's table row costs about order^3 steps.
+  if (lSpans == 0 || lSamples > kMaxSamples || lSamples * lOrder * lOrder * lOrder > kMaxWork) {
+    return 0;
+  }
   pDirection.mSamples = static_cast<unsigned>(lSamples);
+  pDirection.mWindow = lOrder;
   return pDirection.mSamples;
 }
 

@@ -16,7 +16,7 @@ namespace zevude_2006_11_1 {
 // sum of the weighted basis products.
 //
 // The order is the B-spline order (degree + 1) of a direction, any order
-// from 1 up. A closed direction (flag 1) wraps its windows past the last
+// from 1 to 32. A closed direction (flag 1) wraps its windows past the last
 // control point to the first ones and does not repeat its first sample.
 //
 // Before Evaluate the caller supplies the closed flags, steps, control
@@ -25,7 +25,8 @@ namespace zevude_2006_11_1 {
 // open, count + 2 x order - 1 closed), weights (kind 0; 1.0 without) and,
 // optionally, a working buffer of three doubles per control point (kind 5).
 // A direction whose knots are too few for its order, whose knots are not
-// finite, or that has fewer control points than its order, has no samples.
+// finite, that has fewer control points than its order, or whose tables
+// would take more than kMaxWork steps, has no samples.
 // A sample whose weight sum is 0 keeps the unweighted sum, never a NaN.
 class KFBXNURBSurfaceEvaluator : public KFBXSurfaceEvaluator {
  public:

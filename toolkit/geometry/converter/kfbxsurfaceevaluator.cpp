@@ -150,6 +150,7 @@ unsigned KFBXSurfaceEvaluator::CountSamples(Direction& pDirection) {
       lSpans * pDirection.mStep * lStride + (pDirection.mClosed == 1 ? 0 : 1);
   if (lSpans == 0 || lSamples > kMaxSamples) return 0;
   pDirection.mSamples = static_cast<unsigned>(lSamples);
+  pDirection.mWindow = 4;
   return pDirection.mSamples;
 }
 
@@ -157,10 +158,11 @@ unsigned KFBXSurfaceEvaluator::GetUCount() { return CountSamples(mU); }
 
 unsigned KFBXSurfaceEvaluator::GetVCount() { return CountSamples(mV); }
 
-bool KFBXSurfaceEvaluator::Ready() {
+bool KFBXSurfaceEvaluator::CanEvaluate() {
   const unsigned long long lU = GetUCount();
   const unsigned long long lV = GetVCount();
-  return mControlPoints && lU > 0 && lV > 0 && lU * lV <= kMaxSamples;
+  return mControlPoints && lU > 0 && lV > 0 && lU * lV <= kMaxSamples &&
+         lU * lV * mU.mWindow * mV.mWindow <= kMaxWork;
 }
 
 // --- tables -----------------------------------------------------------------------------------
@@ -210,7 +212,7 @@ int KFBXSurfaceEvaluator::Wrap(const Direction& pDirection, unsigned pSample, un
 // --- evaluation -------------------------------------------------------------------------------
 
 void KFBXSurfaceEvaluator::Evaluate(KFbxWeightedMapping* pMapping) {
-  if (!Ready()) return;
+  if (!CanEvaluate()) return;
   if (mTablesDirty) {
     ComputeUTables();
     ComputeVTables();

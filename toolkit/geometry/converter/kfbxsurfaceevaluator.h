@@ -29,8 +29,8 @@ class KFbxWeightedMapping;
 // again: the basis tables are kept.
 //
 // A direction that cannot be sampled (no basis, step 0, fewer control points
-// than its order, or a grid past 16M samples) has no samples: GetUCount or
-// GetVCount gives 0 and Evaluate writes nothing.
+// than its order, or past 16M samples) has no samples: GetUCount or
+// GetVCount gives 0. Evaluate writes nothing unless CanEvaluate.
 class KFBXSurfaceEvaluator {
  public:
   // Orders 4, steps 4, strides 1, both directions open, no basis, no
@@ -94,12 +94,21 @@ class KFBXSurfaceEvaluator {
   void SetUStride(unsigned pStride);
   void SetVStride(unsigned pStride);
 
-  // The largest number of samples of a grid.
+  // Whether Evaluate can sample the grid: control points set, samples in
+  // both directions, and a grid within kMaxSamples samples and kMaxWork
+  // window terms.
+  bool CanEvaluate();
+
+  // The largest number of samples of a grid, and of window terms summed
+  // over one evaluation (samples x window points), so that a surface of
+  // absurd steps or orders is refused rather than left running.
   static const unsigned long long kMaxSamples = 1ULL << 24;
+  static const unsigned long long kMaxWork = 1ULL << 28;
 
  protected:
   // The samples of one direction: for each, the first control point of its
   // window (before wrapping) and the window's basis values and derivatives.
+  // The window width is known with the sample count.
   struct Direction {
     int mClosed = 0;
     unsigned mOrder = 4;
@@ -145,8 +154,6 @@ class KFBXSurfaceEvaluator {
   void CorrectDegenerateEdges();
   // Forgets the direction's sample count and marks the tables for rebuilding.
   void Changed(Direction& pDirection);
-  // Whether the direction can be sampled with the current control points.
-  bool Ready();
 
   Direction mU;
   Direction mV;

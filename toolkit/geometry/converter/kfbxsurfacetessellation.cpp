@@ -51,9 +51,7 @@ KFbxMesh* KFbxGeometryConverter::Tessellate(KFbxGeometry* pSource, KFBXSurfaceEv
                                static_cast<unsigned>(pVCount));
   const unsigned long long lColumns = pEvaluator->GetUCount();
   const unsigned long long lRows = pEvaluator->GetVCount();
-  if (lColumns == 0 || lRows == 0 || lColumns * lRows > KFBXSurfaceEvaluator::kMaxSamples) {
-    return nullptr;
-  }
+  if (!pEvaluator->CanEvaluate()) return nullptr;
   const int lSamples = static_cast<int>(lColumns * lRows);
 
   KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
