@@ -153,6 +153,17 @@ TEST_F(KFbxSurfaceTessellationTest, ShapesAndSkinsAreCarried) {
     EXPECT_EQ(lShape->GetControlPoints()[0][3], 1.0);
     EXPECT_EQ(lShape->GetNormals()[0][3], 1.0);
   }
+  // A shape that is no full grid is sampled from the surface's own points,
+  // keeping the shapes in order.
+  KFbxShape* lOdd = KFbxShape::Create(mManager, "odd");
+  lOdd->InitControlPoints(2);
+  lPatch->AddShape(lOdd, "odd");
+  KFbxMesh* lWithOdd = mConverter->TriangulatePatch(lPatch);
+  ASSERT_NE(lWithOdd, nullptr);
+  ASSERT_EQ(lWithOdd->GetShapeCount(), 3);
+  EXPECT_STREQ(lWithOdd->GetShapeName(2), "odd");
+  ASSERT_EQ(lWithOdd->GetShape(2)->GetControlPointsCount(), N * M);
+  EXPECT_NEAR(lWithOdd->GetShape(2)->GetControlPoints()[2 * N + 2][2], 2.0, 1e-12);
   // The mesh itself is the undeformed surface.
   EXPECT_NEAR(lMesh->GetControlPoints()[2 * N + 2][2], 2.0, 1e-12);
 

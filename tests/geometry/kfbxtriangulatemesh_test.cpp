@@ -9,6 +9,9 @@
 
 #include "core/model/kfbxlayerelement.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
+#include "geometry/deformers/kfbxcluster.h"
+#include "geometry/deformers/kfbxskin.h"
+#include "geometry/layers/kfbxshape.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "geometrytest.h"
@@ -242,6 +245,37 @@ TEST_F(KFbxTriangulateMeshTest, MaterialsByPolygonGoToEveryTriangle) {
   for (int i = 0; i < lNewIndices->GetCount(); ++i) lEntries.push_back(lNewIndices->GetAt(i));
   EXPECT_EQ(lEntries, (std::vector<int>{2, 2, 2, 1}));
   EXPECT_EQ(lNew->GetMaterialMappingMode(), KFbxLayerElement::eBY_POLYGON);
+}
+
+TEST_F(KFbxTriangulateMeshTest, ShapesSkinsAndPointsComeOverUnchanged) {
+  KFbxMesh* lMesh = NewMesh({5});
+  for (int i = 0; i < 5; ++i) lMesh->GetControlPoints()[i] = KgeTVector(i, 2 * i, 0, 1);
+  KFbxShape* lShape = KFbxShape::Create(mManager, "");
+  lShape->InitControlPoints(5);
+  lShape->GetControlPoints()[3] = KgeTVector(9, 9, 9, 1);
+  lMesh->AddShape(lShape, "smile");
+  KFbxCluster* lCluster = KFbxCluster::Create(mManager, "cluster");
+  lCluster->AddControlPointIndex(3, 0.5);
+  lMesh->AddCluster(lCluster);
+  KgeMatrix lPivot;
+  lPivot.SetT(KgeTVector(0, 0, 4, 1));
+  lMesh->SetPivot(lPivot);
+
+  KFbxMesh* lNew = mConverter->TriangulateMesh(lMesh);
+  ASSERT_NE(lNew, nullptr);
+  ASSERT_EQ(lNew->GetControlPointsCount(), 5);
+  EXPECT_EQ(lNew->GetControlPoints()[4][1], 8.0);
+  ASSERT_EQ(lNew->GetShapeCount(), 1);
+  EXPECT_NE(lNew->GetShape(0), lShape);
+  EXPECT_EQ(lNew->GetShape(0)->GetControlPoints()[3][0], 9.0);
+  KFbxSkin* lSkin = static_cast<KFbxSkin*>(lNew->GetDeformerOfType(0, KFbxGeometry::eDEFORMER_SKIN));
+  ASSERT_NE(lSkin, nullptr);
+  ASSERT_EQ(lSkin->GetClusterCount(), 1);
+  EXPECT_NE(lSkin->GetCluster(0), lCluster);
+  EXPECT_EQ(lSkin->GetCluster(0)->GetControlPointIndices()[0], 3);
+  KgeMatrix lNewPivot;
+  lNew->GetPivot(lNewPivot);
+  EXPECT_EQ(lNewPivot.GetT()[2], 4.0);
 }
 
 TEST_F(KFbxTriangulateMeshTest, MeshWithoutEdgesGetsNone) {
