@@ -195,6 +195,25 @@ TEST_F(KFbxSplitPointsTest, CubeGetsAPointPerPolygonVertex) {
   ExpectEntries(lCluster, lExpected);
 }
 
+// Normals per control point on a mesh with as many points as corners
+// qualify and are spread with the points.
+TEST_F(KFbxSplitPointsTest, NormalsPerControlPointAreSpread) {
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "mesh");
+  lMesh->InitControlPoints(4);
+  for (int lPolygon : {0, 1}) {
+    lMesh->BeginPolygon();
+    for (int lCorner : {0, lPolygon + 1, lPolygon + 2}) lMesh->AddPolygon(lCorner);
+  }
+  lMesh->GetPolygonVertices()[5] = 0;  // corners 0 1 2 / 0 2 0
+  lMesh->InitControlPoints(6);
+  lMesh->InitNormals(6);
+  ASSERT_EQ(lMesh->GetLayer(0)->GetNormals()->GetMappingMode(), KFbxLayerElement::eBY_CONTROL_POINT);
+  for (int i = 0; i < 6; ++i) lMesh->GetNormals()[i] = KgeTVector(i, 0, 0, 1);
+  ASSERT_TRUE(mConverter->SplitPointsPerPolygonVertex(lMesh));
+  const int kOld[] = {0, 1, 2, 0, 2, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(lMesh->GetNormals()[i][0], kOld[i]) << i;
+}
+
 TEST_F(KFbxSplitPointsTest, RefusesMeshesWhoseCountsDisagree) {
   struct Case {
     const char* mName;
@@ -203,6 +222,9 @@ TEST_F(KFbxSplitPointsTest, RefusesMeshesWhoseCountsDisagree) {
   const Case kCases[] = {
       {"normals per control point",
        [](KFbxMesh* pMesh, KZevUdeManager*) { pMesh->InitNormals(8); }},
+      {"normals per polygon", [](KFbxMesh* pMesh, KZevUdeManager*) {
+         pMesh->InitNormals(6);
+       }},
       {"no normals", [](KFbxMesh* pMesh, KZevUdeManager*) { pMesh->GetLayer(0)->SetNormals(nullptr); }},
       {"a shape of other size", [](KFbxMesh* pMesh, KZevUdeManager*) { pMesh->GetShape(0)->InitControlPoints(7); }},
       {"a shape without corner normals",

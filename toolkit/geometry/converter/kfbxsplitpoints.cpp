@@ -18,16 +18,12 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// Normals that hold one direct entry per polygon vertex.
-bool IsCornerNormals(const KFbxLayerElementNormal* pNormals, int pCorners) {
-  return pNormals && pNormals->GetMappingMode() != KFbxLayerElement::eBY_CONTROL_POINT &&
-         pNormals->GetDirectArray().GetCount() == pCorners;
-}
-
+// Whether some layer holds normals with one direct entry per polygon vertex.
 bool HasCornerNormals(const KFbxLayerContainer& pContainer, int pCorners) {
   for (int l = 0; l < pContainer.GetLayerCount(); ++l) {
     const KFbxLayer* lLayer = pContainer.GetLayer(l);
-    if (lLayer && IsCornerNormals(lLayer->GetNormals(), pCorners)) return true;
+    const KFbxLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr;
+    if (lNormals && lNormals->GetDirectArray().GetCount() == pCorners) return true;
   }
   return false;
 }
@@ -61,19 +57,23 @@ void SpreadItems(KItemArray& pArray, const std::vector<int>& pCorners) {
   }
 }
 
-// Every element of pContainer's layers: normals with one entry per polygon
-// vertex become mapped by control point; every element mapped by control
+// Every element of pContainer's layers: every element mapped by control
 // point gets one entry per polygon vertex (its direct array, or its index
-// array when it is indexed; user data both its value arrays and indices).
+// array when it is indexed; user data its value arrays or its indices);
+// then normals with one entry per polygon vertex become mapped by control
+// point.
 void SpreadLayers(KFbxLayerContainer& pContainer, const std::vector<int>& pCorners) {
   const int lCornerCount = static_cast<int>(pCorners.size());
   for (int l = 0; l < pContainer.GetLayerCount(); ++l) {
     KFbxLayer* lLayer = pContainer.GetLayer(l);
     if (!lLayer) continue;
+    // Normals with one entry per polygon vertex only change their mapping;
+    // normals already mapped by control point are spread like the rest.
     KFbxLayerElementNormal* lNormals = lLayer->GetNormals();
-    const bool lCornerNormals = IsCornerNormals(lNormals, lCornerCount);
-    VisitValueElements(*lLayer, *lLayer, [&](auto* pElement, const auto*, int pType) {
-      if (pType == KFbxLayerElement::eNORMAL && lCornerNormals) return;
+    const bool lCornerNormals = lNormals &&
+                                lNormals->GetMappingMode() != KFbxLayerElement::eBY_CONTROL_POINT &&
+                                lNormals->GetDirectArray().GetCount() == lCornerCount;
+    VisitValueElements(*lLayer, *lLayer, [&](auto* pElement, const auto*, int) {
       if (pElement->GetMappingMode() != KFbxLayerElement::eBY_CONTROL_POINT) return;
       if (pElement->GetReferenceMode() == KFbxLayerElement::eDIRECT) {
         SpreadArray(pElement->GetDirectArray(), pCorners);
