@@ -1,5 +1,5 @@
 // Scenes written by the FBX 6 writer and read back by the FBX 6 reader:
-// binary and ASCII files, with and without password.
+// binary, ASCII and enciphered files, with and without password.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -167,7 +167,7 @@ TEST_F(WriterFbx6RoundTripTest, EveryFileModeReadsBack) {
   const struct {
     int mFormat;
     const char* mPassword;
-  } lCases[] = {{kBinary, nullptr}, {kAscii, nullptr}, {kBinary, "secret"}};
+  } lCases[] = {{kBinary, nullptr}, {kAscii, nullptr}, {kBinary, "secret"}, {kEnciphered, nullptr}, {kEnciphered, "secret"}};
   int lIndex = 0;
   for (const auto& lCase : lCases) {
     SCOPED_TRACE("case " + std::to_string(lIndex));
