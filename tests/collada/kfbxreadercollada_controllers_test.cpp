@@ -2,6 +2,8 @@
 // their weights, and what their errors give.
 #include "collada_test_util.h"
 
+#include "animation/kfbxtakenode.h"
+#include "animation/kfcurve.h"
 #include "core/model/kfbxproperty.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"
@@ -288,6 +290,39 @@ TEST_F(ColladaTest, ASkinOverAMorphGivesTheMorphedMeshItsClusters) {
   ASSERT_NE(lSkinOfBody, nullptr);
   EXPECT_EQ(lSkinOfBody->GetClusterCount(), 2);
   EXPECT_EQ(lSkinOfBody->GetCluster(0)->GetLink(), mScene->FindNodeByName("j1"));
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace test {
+namespace {
+
+TEST_F(ColladaTest, RigFixtureReadsCamerasLightsControllersAndAnimations) {
+  ASSERT_TRUE(ReadFile(DataPath("rig.dae")));
+  const std::string lDump = SceneDump(*mScene);
+  for (const char* lLine : {
+           "node j1 ",
+           "  skeleton 2\n",
+           "   shape g weight 50\n",
+           "   skin [j1 2] [j2 2]\n",
+           "  keys RZ 2\n",
+           "  camera projection 0 aperture 1 fov 45\n",
+           "  light type 2 intensity 100 cone 40\n",
+           "take Take 001 0 46186158000\n",
+       }) {
+    EXPECT_NE(lDump.find(lLine), std::string::npos) << lLine << "\n" << lDump;
+  }
+  ASSERT_EQ(mScene->GetPoseCount(), 1);
+  EXPECT_GE(mScene->GetPose(0)->Find(mScene->FindNodeByName("body")), 0);
+  // The camera's field of view is animated on the node instancing it.
+  KFbxNode* lCamera = mScene->FindNodeByName("cam");
+  ASSERT_TRUE(lCamera->SetCurrentTakeNode("Take 001"));
+  KFCurve* lFieldOfView = lCamera->GetCurrentTakeNode()->GetFieldOfView();
+  ASSERT_NE(lFieldOfView, nullptr);
+  EXPECT_EQ(lFieldOfView->KeyGetCount(), 2);
 }
 
 }  // namespace
