@@ -2,6 +2,8 @@
 // tangents, and the take span.
 #include "collada_test_util.h"
 
+#include <cmath>
+
 #include "animation/kfbxtakenode.h"
 #include "animation/kfcurve.h"
 #include "animation/kfcurvekey.h"
@@ -83,6 +85,10 @@ const char kGeometry[] =
     "<technique_common><accessor count='3' stride='3'/></technique_common></source>"
     "<vertices id='tv'><input semantic='POSITION' source='#tp'/></vertices>"
     "<triangles><input semantic='VERTEX' source='#tv'/><p>0 1 2</p></triangles></mesh></geometry>"
+    "<geometry id='t2'><mesh><source id='t2p'><float_array>0 0 2 1 0 2 0 1 2</float_array>"
+    "<technique_common><accessor count='3' stride='3'/></technique_common></source>"
+    "<vertices id='t2v'><input semantic='POSITION' source='#t2p'/></vertices>"
+    "<triangles><input semantic='VERTEX' source='#t2v'/><p>0 1 2</p></triangles></mesh></geometry>"
     "</library_geometries>";
 
 // Node "n" with animatable transforms, light "lamp" on node "ln", a morph
@@ -91,8 +97,9 @@ std::string AnimatedDocument(const std::string& pAnimations) {
   return ColladaTest::Document(
       std::string(kGeometry) +
       "<library_controllers><controller id='mo'><morph source='#g' method='RELATIVE'>"
-      "<source id='mt'><Name_array>t</Name_array><technique_common><accessor count='1'/></technique_common></source>"
-      "<source id='mw'><float_array>0.5</float_array><technique_common><accessor count='1'/></technique_common>"
+      "<source id='mt'><Name_array>t t2</Name_array><technique_common><accessor count='2'/></technique_common>"
+      "</source><source id='mw'><float_array>0.5 0.25</float_array><technique_common><accessor count='2'/>"
+      "</technique_common>"
       "</source><targets><input semantic='MORPH_TARGET' source='#mt'/><input semantic='MORPH_WEIGHT' source='#mw'/>"
       "</targets></morph></controller></library_controllers>"
       "<library_lights><light id='lamp'><technique_common><point><color sid='col'>1 1 1</color></point>"
@@ -170,7 +177,8 @@ TEST_F(ColladaTest, LightAndMorphChannelsScaleByAHundred) {
   ASSERT_TRUE(ReadText(AnimatedDocument(
       Animation("1", "lamp/int", {{"INPUT", "0 1", 2}, {"OUTPUT", "1 0.5", 2}}) +
       Animation("2", "lamp/col.G", {{"INPUT", "0", 1}, {"OUTPUT", "0.25", 1}}) +
-      Animation("3", "mw(0)", {{"INPUT", "0 1", 2}, {"OUTPUT", "0.5 1", 2}}))));
+      Animation("3", "mw(0)", {{"INPUT", "0 1", 2}, {"OUTPUT", "0.5 1", 2}}) +
+      Animation("4", "mw(1)", {{"INPUT", "0", 1}, {"OUTPUT", "0.75", 1}}))));
   // The light is found through the node instancing it.
   KFbxTakeNode* lLight = Take(mScene, "ln");
   ASSERT_NE(lLight, nullptr);
@@ -183,6 +191,8 @@ TEST_F(ColladaTest, LightAndMorphChannelsScaleByAHundred) {
   KFCurve* lShape = lFace->GetShapeChannel(lFaceNode->GetMesh(), 0);
   ASSERT_NE(lShape, nullptr);
   EXPECT_EQ(Values(lShape), (std::vector<double>{50, 100}));
+  EXPECT_EQ(Values(lFace->GetShapeChannel(lFaceNode->GetMesh(), 1)), (std::vector<double>{75}));
+  EXPECT_STREQ(lFaceNode->GetMesh()->GetShapeName(1), "t2");
 }
 
 TEST_F(ColladaTest, AnimationWarningsAndNesting) {
@@ -211,6 +221,22 @@ TEST_F(ColladaTest, AnimationWarningsAndNesting) {
   ASSERT_NE(lInfo, nullptr);
   EXPECT_EQ(lInfo->mLocalTimeSpan.GetStart().GetSecondDouble(), -1.0);
   EXPECT_EQ(lInfo->mLocalTimeSpan.GetStop().GetSecondDouble(), 7.0);
+}
+
+TEST_F(ColladaTest, KeysAtEqualTimesShareOneKeyAndDivideByNothing) {
+  ASSERT_TRUE(ReadText(AnimatedDocument(Animation(
+      "1", "n/t.X",
+      {{"INPUT", "1 1 2", 3}, {"OUTPUT", "4 5 6", 3}, {"INTERPOLATION", "BEZIER BEZIER BEZIER", 3},
+       {"IN_TANGENT", "1 1 1", 3}, {"OUT_TANGENT", "1 1 1", 3}}))));
+  KFbxTakeNode* lTake = Take(mScene, "n");
+  ASSERT_NE(lTake, nullptr);
+  KFCurve* lX = lTake->GetTransformTranslationX();
+  // The second key at 1 s overwrites the first.
+  EXPECT_EQ(Values(lX), (std::vector<double>{5, 6}));
+  for (int k = 0; k < lX->KeyGetCount(); ++k) {
+    EXPECT_TRUE(std::isfinite(lX->KeyGetLeftDerivative(k)));
+    EXPECT_TRUE(std::isfinite(lX->KeyGetRightDerivative(k)));
+  }
 }
 
 TEST_F(ColladaTest, AnimationErrors) {

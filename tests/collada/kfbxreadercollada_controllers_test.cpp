@@ -152,6 +152,21 @@ TEST_F(ColladaTest, SkinsInstancedBeforeTheirJointsAreLinkedToo) {
   EXPECT_GE(mScene->GetPose(0)->Find(mScene->FindNodeByName("j2")), 0);
 }
 
+TEST_F(ColladaTest, EachVisualSceneGetsOnlyItsOwnInstancePoses) {
+  SkinParts lSkin;
+  ASSERT_TRUE(ReadText(ColladaTest::Document(
+      std::string(kGeometries) + "<library_controllers>" + lSkin.Controller() +
+      "</library_controllers><library_visual_scenes>"
+      "<visual_scene id='s1'><node id='body'><instance_controller url='#sk'/></node></visual_scene>"
+      "<visual_scene id='s2'><node id='body2'><instance_controller url='#sk'/></node></visual_scene>"
+      "</library_visual_scenes><scene><instance_visual_scene url='#s1'/><instance_visual_scene url='#s2'/>"
+      "</scene>")));
+  ASSERT_EQ(mScene->GetPoseCount(), 2);
+  EXPECT_GE(mScene->GetPose(0)->Find(mScene->FindNodeByName("body")), 0);
+  EXPECT_LT(mScene->GetPose(0)->Find(mScene->FindNodeByName("body2")), 0);
+  EXPECT_GE(mScene->GetPose(1)->Find(mScene->FindNodeByName("body2")), 0);
+}
+
 TEST_F(ColladaTest, SkinWithoutJointNodesKeepsItsPlaceholderLinks) {
   SkinParts lSkin;
   lSkin.bindShape = "";  // an absent bind shape matrix is the identity

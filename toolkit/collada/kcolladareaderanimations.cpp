@@ -1,5 +1,7 @@
 // Animations: each channel's sampler keyed onto the curves of the take
 // "Take 001" of the node it targets.
+#include <cfloat>
+
 #include "animation/kfbxtakenode.h"
 #include "animation/kfcurve.h"
 #include "animation/kfcurvekey.h"
@@ -12,6 +14,13 @@ namespace zevude_2006_11_1 {
 namespace {
 
 const char kTakeName[] = "Take 001";
+
+// pValue in single precision; values beyond its range saturate.
+float ToFloat(double pValue) {
+  if (pValue > FLT_MAX) return FLT_MAX;
+  if (pValue < -FLT_MAX) return -FLT_MAX;
+  return static_cast<float>(pValue);
+}
 
 // The data of one sampler.
 struct Sampler {
@@ -260,7 +269,7 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
         lTime.SetSecondDouble(lSampler.times[i]);
         int lKey = lCurve->KeyAddAtCurrentValue(lTime);
         if (lKey < 0) continue;
-        lCurve->KeySet(lKey, lTime, static_cast<float>(lSampler.values[lEntry]), lInterpolation, lTangentMode, 0.0f,
+        lCurve->KeySet(lKey, lTime, ToFloat(lSampler.values[lEntry]), lInterpolation, lTangentMode, 0.0f,
                        0.0f, KFCURVE_WEIGHTED_NONE, KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
         WidenTakeSpan(lTime);
         lKeys.push_back(lKey);
@@ -284,13 +293,13 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
           if (k > 0 && lEntry < lSampler.inTangents.size()) {
             double lDivisor = (lSeconds[k] - lSeconds[k - 1]) * lCurve->KeyGetLeftTangentWeight(lKey);
             if (lDivisor != 0.0) {
-              lCurve->KeySetLeftDerivative(lKey, static_cast<float>(lSampler.inTangents[lEntry] / lDivisor));
+              lCurve->KeySetLeftDerivative(lKey, ToFloat(lSampler.inTangents[lEntry] / lDivisor));
             }
           }
           if (k + 1 < lKeys.size() && lEntry < lSampler.outTangents.size()) {
             double lDivisor = (lSeconds[k + 1] - lSeconds[k]) * lCurve->KeyGetRightTangentWeight(lKey);
             if (lDivisor != 0.0) {
-              float lRight = static_cast<float>(lSampler.outTangents[lEntry] / lDivisor);
+              float lRight = ToFloat(lSampler.outTangents[lEntry] / lDivisor);
               lCurve->KeySetRightDerivative(lKey, lRight);
               if (k > 0 && lCurve->KeyGetLeftDerivative(lKey) != lRight) lCurve->KeySetBreak(lKey, true);
             }

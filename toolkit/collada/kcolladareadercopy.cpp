@@ -1,4 +1,6 @@
 // The copies each instantiating node gets of a library mesh.
+#include <cfloat>
+
 #include "collada/internal/kcolladareaderimpl.h"
 #include "core/model/kzevudemanager.h"
 #include "animation/kfcurve.h"
@@ -81,7 +83,7 @@ void KFbxReaderColladaImpl::SetShapeDefault(KFbxGeometry* pGeometry, int pIndex,
   if (!lNode) return;
   for (int t = 0; t < lNode->GetTakeNodeCount(); ++t) {
     if (KFCurve* lCurve = pGeometry->GetShapeChannel(lNode->GetTakeNode(t), pIndex)) {
-      lCurve->SetValue(static_cast<float>(pValue));
+      lCurve->SetValue(pValue > FLT_MAX ? FLT_MAX : pValue < -FLT_MAX ? -FLT_MAX : static_cast<float>(pValue));
     }
   }
 }
