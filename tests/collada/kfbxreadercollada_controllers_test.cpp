@@ -233,7 +233,7 @@ TEST_F(ColladaTest, VertexWeightsOutsideTheirArraysAreDropped) {
   EXPECT_EQ(Weights(lSkinOfBody->GetCluster(0)), (Pairs{{0, 1.0}}));
   EXPECT_EQ(Weights(lSkinOfBody->GetCluster(1)), (Pairs{{2, 0.25}}));
   EXPECT_TRUE(HasReport(
-      "Warning: controller sk: vertex weights outside the joints, the weights or the <v> list were dropped"));
+      "Warning: skin of #g: vertex weights outside the joints, the weights or the <v> list were dropped"));
 }
 
 std::string Morph(const char* pMethod, const std::string& pTargets = "t", const std::string& pWeights = "0.25",

@@ -83,8 +83,8 @@ bool KFbxReaderColladaImpl::ImportController(xmlNode* pElement) {
         ColladaParseMatrix(&lCursor, lMatrix);
         lRecord.bindShapeMatrix.CopyAffine(lMatrix);
       }
-      if (!ImportVertexWeights(lChild, lRecord)) return mImportStatus = false;
-      if (!ImportSkinJoints(lChild, lRecord)) return mImportStatus = false;
+      if (!ImportVertexWeights(lChild, lRecord.clusters)) return mImportStatus = false;
+      if (!ImportSkinJoints(lChild, lRecord.clusters)) return mImportStatus = false;
       for (KFbxCluster* lCluster : lRecord.clusters) lCluster->SetTransformMatrix(lRecord.bindShapeMatrix);
     } else if (lName == "morph") {
       if (lHasMorph) {
@@ -99,7 +99,9 @@ bool KFbxReaderColladaImpl::ImportController(xmlNode* pElement) {
       }
       lRecord.source = ColladaGetAttribute(lChild, "source");
       lRecord.morphSource = lRecord.source;
-      if (!ImportMorphTargets(lChild, lRecord)) return mImportStatus = false;
+      if (!ImportMorphTargets(lChild, lRecord.morphTargets, &lRecord.morphWeightsSourceId, lRecord.morphWeights)) {
+        return mImportStatus = false;
+      }
     } else {
       ReportWarning("unknown structure in controller: <" + lName + ">");
     }
@@ -122,7 +124,7 @@ bool KFbxReaderColladaImpl::ImportController(xmlNode* pElement) {
   return mImportStatus = true;
 }
 
-bool KFbxReaderColladaImpl::ImportVertexWeights(xmlNode* pSkin, ColladaController& pRecord) {
+bool KFbxReaderColladaImpl::ImportVertexWeights(xmlNode* pSkin, std::vector<KFbxCluster*>& pClusters) {
   xmlNode* lWeightsElement = ColladaFindChildByName(pSkin, "vertex_weights");
   if (!lWeightsElement) {
     ReportError(NotFoundInController("vertex_weights"));
@@ -184,7 +186,7 @@ bool KFbxReaderColladaImpl::ImportVertexWeights(xmlNode* pSkin, ColladaControlle
     }
   }
   if (lDropped) {
-    ReportWarning("controller " + pRecord.id +
+    ReportWarning("skin of " + ColladaGetAttribute(pSkin, "source") +
                   ": vertex weights outside the joints, the weights or the <v> list were dropped");
   }
   for (int j = 0; j < lJointCount; ++j) {
@@ -192,13 +194,13 @@ bool KFbxReaderColladaImpl::ImportVertexWeights(xmlNode* pSkin, ColladaControlle
     if (!lCluster) return mImportStatus = false;
     lCluster->SetLinkMode(KFbxCluster::eNORMALIZE);
     for (const auto& lPair : lPairs[j]) lCluster->AddControlPointIndex(lPair.first, lWeights[lPair.second]);
-    pRecord.clusters.push_back(lCluster);
+    pClusters.push_back(lCluster);
     mClusters.push_back(lCluster);
   }
   return mImportStatus = true;
 }
 
-bool KFbxReaderColladaImpl::ImportSkinJoints(xmlNode* pSkin, ColladaController& pRecord) {
+bool KFbxReaderColladaImpl::ImportSkinJoints(xmlNode* pSkin, std::vector<KFbxCluster*>& pClusters) {
   xmlNode* lJoints = ColladaFindChildByName(pSkin, "joints");
   if (!lJoints) {
     ReportError(NotFoundInController("joints"));
@@ -214,7 +216,7 @@ bool KFbxReaderColladaImpl::ImportSkinJoints(xmlNode* pSkin, ColladaController& 
   if (!lRead) return mImportStatus = false;
   const int lMatrixCount = static_cast<int>(lMatrices.size());
   const int lNameCount = static_cast<int>(lNames.size());
-  const int lClusterCount = static_cast<int>(pRecord.clusters.size());
+  const int lClusterCount = static_cast<int>(pClusters.size());
   if (lMatrixCount == 0 || lNameCount == 0) {
     ReportError("Unable to find weight or bind matrices for controller");
     return mImportStatus = false;
@@ -233,11 +235,11 @@ bool KFbxReaderColladaImpl::ImportSkinJoints(xmlNode* pSkin, ColladaController& 
     KgeMatrix lAffine;
     lAffine.SetAffine(lMatrices[i]);
     KgeMatrix lWorld = lAffine.Inverse();
-    pRecord.clusters[i]->SetTransformLinkMatrix(lWorld);
+    pClusters[i]->SetTransformLinkMatrix(lWorld);
     KFbxNode* lLink = KFbxNode::Create(&mManager, lNames[i].Buffer());
     if (!lLink) return mImportStatus = false;
     SetNodeTransform(lLink, lWorld);
-    pRecord.clusters[i]->SetLink(lLink);
+    pClusters[i]->SetLink(lLink);
   }
   return mImportStatus = true;
 }
@@ -248,22 +250,23 @@ void KFbxReaderColladaImpl::SetNodeTransform(KFbxNode* pNode, const KgeMatrix& p
   pNode->SetLclScaling(pMatrix.GetS());
 }
 
-bool KFbxReaderColladaImpl::ImportMorphTargets(xmlNode* pMorph, ColladaController& pRecord) {
+bool KFbxReaderColladaImpl::ImportMorphTargets(xmlNode* pMorph, std::vector<KString>& pTargets,
+                                               KString* pWeightsSourceId, std::vector<double>& pWeights) {
   xmlNode* lTargets = ColladaFindChildByName(pMorph, "targets");
   if (!lTargets) {
     ReportError(NotFoundInController("targets"));
     return mImportStatus = false;
   }
   bool lRead = ReadInputs(pMorph, lTargets, [&](const KString& pSemantic, xmlNode* pSource, xmlNode* pInput) {
-    if (pSemantic == "MORPH_TARGET") return ColladaReadNameSource(pSource, pRecord.morphTargets) ? 1 : 0;
+    if (pSemantic == "MORPH_TARGET") return ColladaReadNameSource(pSource, pTargets) ? 1 : 0;
     if (pSemantic != "MORPH_WEIGHT") return -1;
-    if (!ColladaReadDoubleSource(pSource, pRecord.morphWeights)) return 0;
-    pRecord.morphWeightsSourceId = ColladaGetAttribute(pInput, "source").Mid(1);
+    if (!ColladaReadDoubleSource(pSource, pWeights)) return 0;
+    if (pWeightsSourceId) *pWeightsSourceId = ColladaGetAttribute(pInput, "source").Mid(1);
     return 1;
   });
   if (!lRead) return mImportStatus = false;
-  const int lTargetCount = static_cast<int>(pRecord.morphTargets.size());
-  const int lWeightCount = static_cast<int>(pRecord.morphWeights.size());
+  const int lTargetCount = static_cast<int>(pTargets.size());
+  const int lWeightCount = static_cast<int>(pWeights.size());
   if (lTargetCount == 0 || lWeightCount == 0) {
     ReportError("Unable to find weight or bind matrices for controller");
     return mImportStatus = false;
@@ -277,21 +280,22 @@ bool KFbxReaderColladaImpl::ImportMorphTargets(xmlNode* pMorph, ColladaControlle
 }
 
 bool KFbxReaderColladaImpl::ConvertShape(KFbxGeometry* pBase, const KString& pBaseName,
-                                         const ColladaController& pRecord) {
-  if (pRecord.morphTargets.empty() || !pBase) return mImportStatus = true;
+                                         const std::vector<KString>* pTargets, const KString& pWeightsSourceId,
+                                         const std::vector<double>* pWeights) {
+  if (!pTargets || pTargets->empty() || !pWeights || !pBase) return mImportStatus = true;
   std::vector<ColladaMorphChannel>* lChannels = nullptr;
-  int lFound = mMorphChannelTable.Find(pRecord.morphWeightsSourceId.Buffer());
+  int lFound = mMorphChannelTable.Find(pWeightsSourceId.Buffer());
   if (lFound >= 0) {
     lChannels = reinterpret_cast<std::vector<ColladaMorphChannel>*>(mMorphChannelTable.GetReferenceAt(lFound));
   } else {
     mMorphChannels.push_back(std::unique_ptr<std::vector<ColladaMorphChannel>>(new std::vector<ColladaMorphChannel>()));
     lChannels = mMorphChannels.back().get();
-    mMorphChannelTable.Add(pRecord.morphWeightsSourceId.Buffer(), reinterpret_cast<kReference>(lChannels));
+    mMorphChannelTable.Add(pWeightsSourceId.Buffer(), reinterpret_cast<kReference>(lChannels));
   }
   const int lBasePoints = pBase->GetControlPointsCount();
   bool lSplittable = true;
-  for (size_t i = 0; i < pRecord.morphTargets.size(); ++i) {
-    const KString& lTargetId = pRecord.morphTargets[i];
+  for (size_t i = 0; i < pTargets->size(); ++i) {
+    const KString& lTargetId = (*pTargets)[i];
     int lIndex = mAttributeTable.Find(lTargetId.Buffer());
     auto* lTarget = lIndex >= 0 ? reinterpret_cast<KFbxNodeAttribute*>(mAttributeTable.GetReferenceAt(lIndex))
                                 : nullptr;
@@ -311,8 +315,9 @@ bool KFbxReaderColladaImpl::ConvertShape(KFbxGeometry* pBase, const KString& pBa
       return mImportStatus = false;
     }
     // Shape weights are percent across the toolkit.
-    SetShapeDefault(pBase, lShapeIndex, pRecord.morphWeights[i] * 100.0);
-    lChannels->push_back(ColladaMorphChannel{pRecord.morphWeightsSourceId, pBaseName, lTargetId, lShapeIndex});
+    const double lWeight = i < pWeights->size() ? (*pWeights)[i] : 0.0;
+    SetShapeDefault(pBase, lShapeIndex, lWeight * 100.0);
+    lChannels->push_back(ColladaMorphChannel{pWeightsSourceId, pBaseName, lTargetId, lShapeIndex});
     if (lShape->GetControlPointsCount() != lBasePoints) lSplittable = false;
   }
   // The shapes stay on the mesh as it is; a mesh whose points are shared

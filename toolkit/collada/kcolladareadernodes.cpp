@@ -266,7 +266,10 @@ bool KFbxReaderColladaImpl::ImportControllerInstance(xmlNode* pInstance, KFbxNod
       mInstancePoses.push_back(lPose);
       mLinkPoses.push_back(lPose);
     }
-    if (!lRecord->morphTargets.empty()) ConvertShape(lTarget, pNode->GetNameAsString(), *lRecord);
+    if (!lRecord->morphTargets.empty()) {
+      ConvertShape(lTarget, pNode->GetNameAsString(), &lRecord->morphTargets, lRecord->morphWeightsSourceId,
+                   &lRecord->morphWeights);
+    }
   }
   return mImportStatus = true;
 }

@@ -149,9 +149,10 @@ class KFbxReaderColladaImpl {
 
   // Skin and morph controllers.
   bool ImportController(xmlNode* pElement);
-  bool ImportVertexWeights(xmlNode* pSkin, ColladaController& pRecord);
-  bool ImportSkinJoints(xmlNode* pSkin, ColladaController& pRecord);
-  bool ImportMorphTargets(xmlNode* pMorph, ColladaController& pRecord);
+  bool ImportVertexWeights(xmlNode* pSkin, std::vector<KFbxCluster*>& pClusters);
+  bool ImportSkinJoints(xmlNode* pSkin, std::vector<KFbxCluster*>& pClusters);
+  bool ImportMorphTargets(xmlNode* pMorph, std::vector<KString>& pTargets, KString* pWeightsSourceId,
+                          std::vector<double>& pWeights);
   // Reads each "input" of pInputParent with its source among pSourceParent's
   // children: pRead gives 1 when read, 0 when the source could not be read
   // (reported as such), -1 for a semantic it does not take (reported).
@@ -160,7 +161,8 @@ class KFbxReaderColladaImpl {
   static void SetNodeTransform(KFbxNode* pNode, const KgeMatrix& pMatrix);
   // The morph's targets as shapes of pBase (weights in percent); a target
   // that names no mesh is dropped with a warning.
-  bool ConvertShape(KFbxGeometry* pBase, const KString& pBaseName, const ColladaController& pRecord);
+  bool ConvertShape(KFbxGeometry* pBase, const KString& pBaseName, const std::vector<KString>* pTargets,
+                    const KString& pWeightsSourceId, const std::vector<double>* pWeights);
   // Gives pNode what the controller pRecord makes: the geometry at the end
   // of its source chain, then each controller's clusters and shapes.
   bool ImportControllerInstance(xmlNode* pInstance, KFbxNode* pNode, ColladaController* pRecord);
