@@ -83,6 +83,12 @@ TEST_F(ColladaTest, CameraPlanesAspectAndZoom) {
   ASSERT_NE(lLibrary, nullptr);
   EXPECT_EQ(lLibrary->GetOrthoZoom(), 3.0);
   EXPECT_NE(lCamera->GetOrthoZoom(), 3.0);
+
+  // A ratio of 0 divides nothing: the height stays as it was.
+  KFbxScene* lZeroScene = KFbxScene::Create(mManager, "");
+  ASSERT_TRUE(ReadFile(WriteTemporary(CameraDocument(Perspective("<aspect_ratio>0</aspect_ratio>"))), lZeroScene));
+  ASSERT_NE(FirstCamera(lZeroScene), nullptr);
+  EXPECT_NEAR(FirstCamera(lZeroScene)->GetAspectH(), lProbe->GetAspectH(), 1e-9);
 }
 
 TEST_F(ColladaTest, CameraMayaTechniqueAndOldRectangle) {
