@@ -329,6 +329,7 @@ TEST_F(ReaderMesh, MaterialGroupsGivePolygonMaterialsAndTextures) {
   // The materials belong to the scene and the node.
   EXPECT_EQ(lRead->GetMaterial(0)->GetScene(), mScene);
   EXPECT_TRUE(lNode->IsConnectedSrcObject(lRead->GetMaterial(1)));
+  EXPECT_EQ(lRead->GetTexture(0)->GetScene(), mScene);
 }
 
 // A material's second map goes to layer 1: its polygons show texture 2 on

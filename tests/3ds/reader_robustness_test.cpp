@@ -297,4 +297,24 @@ TEST_F(ReaderRobustness, ParentLoopsAreBrokenAtTheRoot) {
   EXPECT_EQ(lC->GetParent(), mScene->GetRootNode());
 }
 
+// Two readers opened on one file each read it, in either order, and a read
+// leaves no toolkit file open.
+TEST_F(ReaderRobustness, TwoReadersOfOneFileEachRead) {
+  const std::string lPath = DataPath("triangle.3ds");
+  KFbxReader3DS lFirst(*mManager);
+  KFbxReader3DS lSecond(*mManager);
+  ASSERT_TRUE(lFirst.FileOpen(lPath.c_str()));
+  ASSERT_TRUE(lSecond.FileOpen(lPath.c_str()));
+  for (KFbxReader3DS* lReader : {&lSecond, &lFirst}) {
+    KFbxStreamOptions* lOptions = lReader->GetReadOptions();
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    EXPECT_TRUE(lReader->Read(*lScene, lOptions));
+    EXPECT_NE(lScene->GetRootNode()->FindChild("tri"), nullptr);
+    EXPECT_EQ(FtkFindFileByName(lPath.c_str()), nullptr);
+    lOptions->Destroy();
+  }
+  EXPECT_TRUE(lFirst.FileClose());
+  EXPECT_TRUE(lSecond.FileClose());
+}
+
 }  // namespace

@@ -12,6 +12,8 @@
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
 #include "core/model/kzevudemanager.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxmesh.h"
 #include "io/kfbxstreamoptionsformats.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
@@ -21,7 +23,7 @@
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxtakeinfo.h"
 #include "scene/nodes/kfbxnode.h"
-#include "geometry/mesh/kfbxmesh.h"
+#include "scene/nodes/kfbxnodeattribute.h"
 #include "scene/surface/kfbxsurfacephong.h"
 #include "scene/surface/kfbxtexture.h"
 
@@ -51,6 +53,28 @@ KString BoundedName(const char* pName, size_t pSize) {
   return KString(pName, static_cast<int>(lLength));
 }
 
+// Names of records to their first position, exact bytes.
+class NameIndex {
+ public:
+  NameIndex() : mMap(20) { mMap.SetCaseSensitive(true); }
+  // Records pName (at most pSize bytes) at the next position unless it is
+  // known.
+  void Add(const char* pName, size_t pSize) {
+    const KString lName = BoundedName(pName, pSize);
+    if (!mMap.Find(lName.Buffer())) mMap.Add(lName.Buffer(), static_cast<uintptr_t>(mCount) + 1);
+    ++mCount;
+  }
+  // The first position of pName; -1 when none.
+  int Find(const char* pName, size_t pSize) const {
+    const KString lName = BoundedName(pName, pSize);
+    return static_cast<int>(const_cast<KSortedStringMap&>(mMap).Find(lName.Buffer())) - 1;
+  }
+
+ private:
+  KSortedStringMap mMap;
+  int mCount = 0;
+};
+
 }  // namespace
 
 KFbxReader3DS::KFbxReader3DS(KZevUdeManager& pManager)
@@ -67,6 +91,7 @@ KFbxReader3DS::KFbxReader3DS(KZevUdeManager& pManager)
       mReferenceNode(false),
       mRescaling(true),
       mFile(nullptr),
+      mOwnsFile(false),
       mDatabase(nullptr),
       mMeshSettings(nullptr),
       mScale(1.0),
@@ -87,23 +112,34 @@ KFbxReader3DS::~KFbxReader3DS() {
 bool KFbxReader3DS::FileOpen(const char* pFileName) {
   FtkClearErrors();
   FileClose();
-  mFile = pFileName ? FtkOpenFile(pFileName, "rb") : nullptr;
-  if (!mFile || !mFile->mStream || FtkIsErrorPending()) {
-    if (mFile) FtkCloseFile(mFile);
-    mFile = nullptr;
-    FtkClearErrors();
+  // The toolkit hands out one record per file name and frees it when any of
+  // its holders closes it: the file is held only while Read runs, so that
+  // two readers of one file never share a record across calls.
+  const bool lListed = pFileName && FtkFindFileByName(pFileName);
+  FtkFile* lFile = pFileName ? FtkOpenFile(pFileName, "rb") : nullptr;
+  const bool lOpened = lFile && lFile->mStream && !FtkIsErrorPending();
+  if (lFile && !lListed) FtkCloseFile(lFile);
+  FtkClearErrors();
+  if (!lOpened) {
     mError.SetLastErrorID(eFileNotOpened);
     return false;
   }
+  mFileName = pFileName;
   return true;
 }
 
 bool KFbxReader3DS::FileClose() {
-  // Only this reader's own file: closing every toolkit file would pull the
-  // file from under another reader that has one open.
-  if (mFile) FtkCloseFile(mFile);
-  mFile = nullptr;
+  CloseToolkitFile();
+  mFileName.Clear();
   return true;
+}
+
+void KFbxReader3DS::CloseToolkitFile() {
+  // Only a record this reader opened: one listed before belongs to another
+  // holder.
+  if (mFile && mOwnsFile) FtkCloseFile(mFile);
+  mFile = nullptr;
+  mOwnsFile = false;
 }
 
 bool KFbxReader3DS::IsFileOpen() { return true; }
@@ -158,7 +194,14 @@ bool KFbxReader3DS::ToolkitFailed() {
 bool KFbxReader3DS::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   FtkClearErrors();
   ReadOptions(pOptions);
-  if (!mFile) {
+  if (mFileName.GetLen() > 0) {
+    FtkFile* lListed = FtkFindFileByName(mFileName.Buffer());
+    mFile = lListed ? lListed : FtkOpenFile(mFileName.Buffer(), "rb");
+    mOwnsFile = mFile && !lListed;
+  }
+  if (!mFile || !mFile->mStream || FtkIsErrorPending()) {
+    CloseToolkitFile();
+    FtkClearErrors();
     mError.SetLastErrorID(eFileNotOpened);
     return false;
   }
@@ -311,7 +354,7 @@ bool KFbxReader3DS::ReleaseDatabase() {
   ReleaseRecords();
   FtkReleaseMeshSettings(&mMeshSettings);
   FtkReleaseDatabase(&mDatabase);
-  FileClose();
+  CloseToolkitFile();
   const bool lClean = !FtkIsErrorPending();
   // The toolkit's state is process-wide: leave it clean for the next read.
   FtkClearErrors();
@@ -442,83 +485,95 @@ bool KFbxReader3DS::CreateKeyframerNodes() {
   if (!mNodeMap) return false;
   mNodeMap->SetCaseSensitive(true);
 
+  // The first mesh of each name gives the object motions of that name their
+  // attribute.
+  NameIndex lMeshNames;
+  for (const FtkMeshObject* lRecord : mMeshRecords) lMeshNames.Add(lRecord->mName, sizeof(lRecord->mName));
   for (FtkObjectMotion* lMotion : mObjectMotions) {
     KString lName = BoundedName(lMotion->mNode.mName, sizeof(lMotion->mNode.mName));
     const KString lInstance = BoundedName(lMotion->mInstance, sizeof(lMotion->mInstance));
     if (lInstance.GetLen() > 0) lName = lName + "." + lInstance;
     KFbxNode* lNode = NewNode(lName.Buffer());
     if (!lNode) return false;
-    mObjectNodes.push_back({lNode, nullptr});
-    if (!mMesh) continue;
-    for (size_t m = 0; m < mMeshRecords.size(); ++m) {
-      if (std::strncmp(mMeshRecords[m]->mName, lMotion->mNode.mName, sizeof(lMotion->mNode.mName)) != 0) {
-        continue;
-      }
-      const KgeTVector lPivot = ToScene(lMotion->mPivot.mX, lMotion->mPivot.mY, lMotion->mPivot.mZ, true);
-      KFbxMesh* lMesh = mMeshes[m];
-      KgeTVector lShift = lPivot;
-      if (lMesh->GetNode()) {
-        // An instance of a mesh already placed: it gets a copy of its own,
-        // moved by its own pivot instead of the first one's.
-        KFbxMesh* lCopy = KFbxMesh::Create(&mManager, "");
-        if (!lCopy) return false;
-        lCopy->Copy(*lMesh);
-        lShift.x -= mMeshPivots[m].x;
-        lShift.y -= mMeshPivots[m].y;
-        lShift.z -= mMeshPivots[m].z;
-        lMesh = lCopy;
-      } else {
-        mMeshPivots[m] = lPivot;
-      }
-      KgeTVector* lPoints = lMesh->GetControlPoints();
-      for (int p = 0; p < lMesh->GetControlPointsCount(); ++p) {
-        lPoints[p].x -= lShift.x;
-        lPoints[p].y -= lShift.y;
-        lPoints[p].z -= lShift.z;
-      }
-      lNode->SetNodeAttribute(lMesh);
-      if (lMesh->GetTextureCount(0, KFbxLayerElement::eDIFFUSE_TEXTURES) > 0) lNode->SetShadingMode(4);
-      break;
+    mObjectNodes.push_back({lNode, nullptr, nullptr});
+    const int m = mMesh ? lMeshNames.Find(lMotion->mNode.mName, sizeof(lMotion->mNode.mName)) : -1;
+    if (m < 0) continue;
+    const KgeTVector lPivot = ToScene(lMotion->mPivot.mX, lMotion->mPivot.mY, lMotion->mPivot.mZ, true);
+    KFbxMesh* lMesh = mMeshes[static_cast<size_t>(m)];
+    KgeTVector lShift = lPivot;
+    if (lMesh->GetNode()) {
+      // An instance of a mesh already placed: it gets a copy of its own,
+      // moved by its own pivot instead of the first one's.
+      KFbxMesh* lCopy = KFbxMesh::Create(&mManager, "");
+      if (!lCopy) return false;
+      lCopy->Copy(*lMesh);
+      const KgeTVector& lApplied = mMeshPivots[static_cast<size_t>(m)];
+      lShift.x -= lApplied.x;
+      lShift.y -= lApplied.y;
+      lShift.z -= lApplied.z;
+      lMesh = lCopy;
+    } else {
+      mMeshPivots[static_cast<size_t>(m)] = lPivot;
     }
+    KgeTVector* lPoints = lMesh->GetControlPoints();
+    for (int p = 0; p < lMesh->GetControlPointsCount(); ++p) {
+      lPoints[p].x -= lShift.x;
+      lPoints[p].y -= lShift.y;
+      lPoints[p].z -= lShift.z;
+    }
+    lNode->SetNodeAttribute(lMesh);
+    if (lMesh->GetTextureCount(0, KFbxLayerElement::eDIFFUSE_TEXTURES) > 0) lNode->SetShadingMode(4);
   }
 
+  // Lights and cameras: the first record of the motion's name gives the
+  // attribute (and the target marker) unless an earlier motion of that name
+  // took them.
+  auto Attach = [](KFbxNode* pNode, KFbxNodeAttribute* pAttribute) {
+    if (pAttribute && !pAttribute->GetNode()) pNode->SetNodeAttribute(pAttribute);
+  };
+  NameIndex lOmniNames;
+  for (const FtkLight* lRecord : mOmniRecords) lOmniNames.Add(lRecord->mName, sizeof(lRecord->mName));
   for (FtkOmniMotion* lMotion : mOmniMotions) {
     const KString lName = BoundedName(lMotion->mNode.mName, sizeof(lMotion->mNode.mName));
     KFbxNode* lNode = NewNode(lName.Buffer());
     if (!lNode) return false;
-    mOmniNodes.push_back({lNode, nullptr});
-    for (size_t l = 0; l < mOmniRecords.size(); ++l) {
-      if (std::strncmp(mOmniRecords[l]->mName, lMotion->mNode.mName, sizeof(lMotion->mNode.mName)) == 0) {
-        lNode->SetNodeAttribute(mOmniLights[l]);
-        break;
-      }
-    }
+    const int l = lOmniNames.Find(lMotion->mNode.mName, sizeof(lMotion->mNode.mName));
+    mOmniNodes.push_back({lNode, nullptr, l >= 0 ? mOmniRecords[static_cast<size_t>(l)] : nullptr});
+    if (l >= 0) Attach(lNode, mOmniLights[static_cast<size_t>(l)]);
   }
 
   // Spotlights and cameras: a node and its target node.
-  auto MakePair = [this](const FtkMotionNode& pNode, std::vector<MotionNodes>& pNodes,
-                         const auto& pRecords, const auto& pAttributes,
-                         const std::vector<KFbxMarker*>& pTargets) {
+  auto MakePair = [&](const FtkMotionNode& pNode, std::vector<MotionNodes>& pNodes, const NameIndex& pNames,
+                      const auto& pAttributes, const std::vector<KFbxMarker*>& pTargets,
+                      auto pLight) {
     const KString lName = BoundedName(pNode.mName, sizeof(pNode.mName));
     const KString lTargetName = lName + kTargetSuffix;
     KFbxNode* lNode = NewNode(lName.Buffer());
     KFbxNode* lTarget = NewNode(lTargetName.Buffer());
     if (!lNode || !lTarget) return false;
-    pNodes.push_back({lNode, lTarget});
-    for (size_t i = 0; i < pRecords.size(); ++i) {
-      if (std::strncmp(pRecords[i]->mName, pNode.mName, sizeof(pNode.mName)) == 0) {
-        lNode->SetNodeAttribute(pAttributes[i]);
-        lTarget->SetNodeAttribute(pTargets[i]);
-        break;
-      }
+    const int i = pNames.Find(pNode.mName, sizeof(pNode.mName));
+    pNodes.push_back({lNode, lTarget, i >= 0 ? pLight(static_cast<size_t>(i)) : nullptr});
+    if (i >= 0) {
+      Attach(lNode, pAttributes[static_cast<size_t>(i)]);
+      Attach(lTarget, pTargets[static_cast<size_t>(i)]);
     }
     return true;
   };
+  NameIndex lSpotNames;
+  for (const FtkLight* lRecord : mSpotRecords) lSpotNames.Add(lRecord->mName, sizeof(lRecord->mName));
   for (FtkSpotMotion* lMotion : mSpotMotions) {
-    if (!MakePair(lMotion->mNode, mSpotNodes, mSpotRecords, mSpotLights, mSpotTargets)) return false;
+    if (!MakePair(lMotion->mNode, mSpotNodes, lSpotNames, mSpotLights, mSpotTargets,
+                  [this](size_t pIndex) -> const FtkLight* { return mSpotRecords[pIndex]; })) {
+      return false;
+    }
   }
+  NameIndex lCameraNames;
+  for (const FtkCamera* lRecord : mCameraRecords) lCameraNames.Add(lRecord->mName, sizeof(lRecord->mName));
   for (FtkCameraMotion* lMotion : mCameraMotions) {
-    if (!MakePair(lMotion->mNode, mCameraNodes, mCameraRecords, mCameras, mCameraTargets)) return false;
+    if (!MakePair(lMotion->mNode, mCameraNodes, lCameraNames, mCameras, mCameraTargets,
+                  [](size_t) -> const FtkLight* { return nullptr; })) {
+      return false;
+    }
   }
   return true;
 }
@@ -567,33 +622,32 @@ void KFbxReader3DS::BuildHierarchy() {
 }
 
 void KFbxReader3DS::ConnectMaterials(KFbxScene& pScene) {
-  auto Connect = [&](const MotionNodes& pNodes) {
-    KFbxNode* lNode = pNodes.mNode;
+  // The materials and textures of the meshes belong to the scene, the
+  // materials also to their node.
+  auto ToScene = [&](KFbxObject* pObject) {
+    if (!pObject || pObject->GetScene() == &pScene) return;
+    if (KFbxObject* lOwner = pObject->GetScene()) lOwner->DisconnectSrcObject(pObject);
+    pScene.ConnectSrcObject(pObject);
+  };
+  for (const MotionNodes& lNodes : mObjectNodes) {
+    KFbxNode* lNode = lNodes.mNode;
     KFbxMesh* lMesh = lNode->GetMesh();
-    if (!lMesh) return;
+    if (!lMesh) continue;
     for (int l = 0; l < lMesh->GetLayerCount(); ++l) {
-      KFbxLayerElementMaterial* lMaterials = lMesh->GetLayer(l)->GetMaterials();
-      if (!lMaterials) continue;
-      for (int m = 0; m < lMaterials->GetDirectArray().GetCount(); ++m) {
-        KFbxSurfaceMaterial* lMaterial = lMaterials->GetDirectArray().GetAt(m);
-        if (!lMaterial) continue;
-        if (!lNode->IsConnectedSrcObject(lMaterial)) lNode->ConnectSrcObject(lMaterial);
-        if (lMaterial->GetScene() != &pScene) {
-          if (KFbxObject* lOwner = lMaterial->GetScene()) lOwner->DisconnectSrcObject(lMaterial);
-          pScene.ConnectSrcObject(lMaterial);
+      KFbxLayer* lLayer = lMesh->GetLayer(l);
+      if (KFbxLayerElementMaterial* lMaterials = lLayer->GetMaterials()) {
+        for (int m = 0; m < lMaterials->GetDirectArray().GetCount(); ++m) {
+          KFbxSurfaceMaterial* lMaterial = lMaterials->GetDirectArray().GetAt(m);
+          if (!lMaterial) continue;
+          if (!lNode->IsConnectedSrcObject(lMaterial)) lNode->ConnectSrcObject(lMaterial);
+          ToScene(lMaterial);
         }
       }
+      if (KFbxLayerElementTexture* lTextures = lLayer->GetDiffuseTextures()) {
+        for (int t = 0; t < lTextures->GetDirectArray().GetCount(); ++t) ToScene(lTextures->GetDirectArray().GetAt(t));
+      }
     }
-  };
-  for (const MotionNodes& lNodes : mObjectNodes) Connect(lNodes);
-}
-
-const FtkLight* KFbxReader3DS::FindLightRecord(const std::vector<FtkLight*>& pLights,
-                                               const char* pName) const {
-  for (const FtkLight* lLight : pLights) {
-    if (std::strncmp(lLight->mName, pName, sizeof(lLight->mName)) == 0) return lLight;
   }
-  return nullptr;
 }
 
 KgeTVector KFbxReader3DS::ToScene(double pX, double pY, double pZ, bool pLength) const {

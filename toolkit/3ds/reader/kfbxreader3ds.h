@@ -55,10 +55,11 @@ class KFbxReader3DS : public KFbxReader {
   // Closes the toolkit file and releases whatever a read left.
   ~KFbxReader3DS() override;
 
-  // Opens pFileName through the toolkit (an open file is closed first);
-  // error 3 ("File not opened") and false when it cannot be opened.
+  // Checks that the toolkit opens pFileName for reading and keeps its name
+  // (an open file is closed first); error 3 ("File not opened") and false
+  // when it cannot be opened. Read holds the file while it runs.
   bool FileOpen(const char* pFileName) override;
-  // Closes the toolkit file; true.
+  // Forgets the file (closing the toolkit's record if a read left it); true.
   bool FileClose() override;
   // Always true.
   bool IsFileOpen() override;
@@ -81,7 +82,7 @@ class KFbxReader3DS : public KFbxReader {
   // made.
   bool CreateNodes();
   // Releases the records, the mesh settings, the database and the
-  // material-texture map and closes the toolkit file. False when a toolkit
+  // material-texture map and closes the toolkit file Read opened. False when a toolkit
   // error is pending.
   bool ReleaseDatabase();
 
@@ -131,11 +132,13 @@ class KFbxReader3DS : public KFbxReader {
     KFbxTexture* mTexture2;
   };
   // The nodes made for a motion: the node and, for spotlights and cameras,
-  // the target node.
+  // the target node; for lights, the light record of the motion's name.
   struct MotionNodes {
     KFbxNode* mNode;
     KFbxNode* mTarget;
+    const FtkLight* mLight;
   };
+  void CloseToolkitFile();
   bool FetchRecords();
   bool ToolkitFailed();
   void ReleaseRecords();
@@ -148,8 +151,7 @@ class KFbxReader3DS : public KFbxReader {
   KFbxNode* NewNode(const char* pName);
   void StartTake(KFbxNode* pNode);
   const MaterialEntry* FindMaterial(const char* pName) const;
-  void SetLightIntensity(KFbxNode* pNode, const std::vector<FtkLight*>& pLights, const char* pName);
-  const FtkLight* FindLightRecord(const std::vector<FtkLight*>& pLights, const char* pName) const;
+  void SetLightIntensity(const MotionNodes& pNodes);
   void SetTextureMapping(KFbxTexture* pTexture, const FtkTextureMap& pMap);
   KgeTVector ToScene(double pX, double pY, double pZ, bool pLength) const;
 
@@ -166,7 +168,9 @@ class KFbxReader3DS : public KFbxReader {
   bool mReferenceNode;
   bool mRescaling;
 
-  FtkFile* mFile;
+  KString mFileName;  // the file FileOpen accepted; empty after FileClose
+  FtkFile* mFile;     // the toolkit's record of it while Read runs
+  bool mOwnsFile;     // whether Read opened that record
   FtkDatabase* mDatabase;
   FtkMeshSettings* mMeshSettings;
   double mScale;

@@ -315,13 +315,11 @@ bool KFbxReader3DS::ImportObjectAnimation() {
   return true;
 }
 
-void KFbxReader3DS::SetLightIntensity(KFbxNode* pNode, const std::vector<FtkLight*>& pLights,
-                                      const char* pName) {
+void KFbxReader3DS::SetLightIntensity(const MotionNodes& pNodes) {
   // The light record of the motion's name; a motion without one (or whose
   // node has no light) keeps the light's intensity.
-  const FtkLight* lRecord = FindLightRecord(pLights, pName);
-  KFbxLight* lLight = pNode ? pNode->GetLight() : nullptr;
-  if (lRecord && lLight) lLight->SetDefaultIntensity(100.0 * lRecord->mMultiplier);
+  KFbxLight* lLight = pNodes.mNode ? pNodes.mNode->GetLight() : nullptr;
+  if (pNodes.mLight && lLight) lLight->SetDefaultIntensity(100.0 * pNodes.mLight->mMultiplier);
 }
 
 bool KFbxReader3DS::ImportOmniAnimation() {
@@ -331,7 +329,7 @@ bool KFbxReader3DS::ImportOmniAnimation() {
     StartTake(lNode);
     ImportPositionTrack(lNode, lMotion->mPosition.mKeyCount, lMotion->mPosition.mKeys, lMotion->mPosition.mValues);
     ImportColorTrack(lNode, lMotion->mColor.mKeyCount, lMotion->mColor.mKeys, lMotion->mColor.mValues);
-    SetLightIntensity(lNode, mOmniRecords, lMotion->mNode.mName);
+    SetLightIntensity(mOmniNodes[i]);
   }
   return true;
 }
@@ -344,7 +342,7 @@ bool KFbxReader3DS::ImportSpotAnimation() {
     ImportPositionTrack(lNode, lMotion->mPosition.mKeyCount, lMotion->mPosition.mKeys, lMotion->mPosition.mValues);
     ImportColorTrack(lNode, lMotion->mColor.mKeyCount, lMotion->mColor.mKeys, lMotion->mColor.mValues);
     ImportHotspotTrack(lNode, lMotion->mHotspot.mKeyCount, lMotion->mHotspot.mKeys, lMotion->mHotspot.mValues);
-    SetLightIntensity(lNode, mSpotRecords, lMotion->mNode.mName);
+    SetLightIntensity(mSpotNodes[i]);
     KFbxNode* lTarget = mSpotNodes[i].mTarget;
     StartTake(lTarget);
     const FtkMotionTrack<FtkPoint>& lTrack = lMotion->mTarget.mPosition;
