@@ -206,6 +206,14 @@ TEST_F(ReaderRobustness, ForeignFilesFailAndTheNextFileReads) {
   EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eFileNotOpened);
   EXPECT_FALSE(lReader.Read(*mScene, nullptr));
   EXPECT_FALSE(FtkIsErrorPending());
+
+  // The same reader then reads a good file without an error left over.
+  ASSERT_TRUE(lReader.FileOpen(DataPath("triangle.3ds").c_str()));
+  KFbxStreamOptions* lOptions = lReader.GetReadOptions();
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  EXPECT_TRUE(lReader.Read(*lScene, lOptions));
+  EXPECT_EQ(lReader.GetLastErrorID(), -1);
+  lOptions->Destroy();
 }
 
 // Every prefix of the small fixture fails cleanly or reads a sound scene.

@@ -111,6 +111,7 @@ KFbxReader3DS::~KFbxReader3DS() {
 
 bool KFbxReader3DS::FileOpen(const char* pFileName) {
   FtkClearErrors();
+  mError.ClearLastError();
   FileClose();
   // The toolkit hands out one record per file name and frees it when any of
   // its holders closes it: the file is held only while Read runs, so that
@@ -193,6 +194,7 @@ bool KFbxReader3DS::ToolkitFailed() {
 
 bool KFbxReader3DS::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   FtkClearErrors();
+  mError.ClearLastError();
   ReadOptions(pOptions);
   if (mFileName.GetLen() > 0) {
     FtkFile* lListed = FtkFindFileByName(mFileName.Buffer());
