@@ -150,7 +150,7 @@ TEST_F(ReaderRobustness, ReadsThroughTheImporterAndTheRegistry) {
   KFbxIOPluginRegistry* lRegistry = GetIOPluginRegistry();
   ASSERT_NE(lRegistry, nullptr);
   const int lIndex = lRegistry->FindReaderByExtension("3ds");
-  ASSERT_GE(lIndex, 0);
+  ASSERT_EQ(lIndex, 2);
   KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
   ASSERT_NE(lImporter, nullptr);
   lImporter->SetFileFormat(lIndex);
@@ -194,6 +194,14 @@ TEST_F(ReaderRobustness, ForeignFilesFailAndTheNextFileReads) {
     EXPECT_FALSE(Read(lPath, [](KFbxStreamOptions&) {}, lScene));
     EXPECT_EQ(mReader->GetLastErrorID(), KFbxReader::eFileCorrupted);
     EXPECT_FALSE(Message().empty());
+    if (std::string(lCase.first) == "truncated") {
+      // The toolkit's error texts are in the message.
+      bool lToolkitText = false;
+      for (int32_t lCode = 1; lCode < N_ERRORS; ++lCode) {
+        lToolkitText = lToolkitText || Message().find(FtkGetErrorText(lCode)) != std::string::npos;
+      }
+      EXPECT_TRUE(lToolkitText) << Message();
+    }
     EXPECT_FALSE(FtkIsErrorPending());
 
     KFbxScene* lNext = KFbxScene::Create(mManager, "");

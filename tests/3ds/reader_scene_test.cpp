@@ -303,4 +303,32 @@ TEST_F(ReaderScene, TakeNameOptionAndForeignOptions) {
   EXPECT_NE(lScene->GetRootNode()->FindChild("tri"), nullptr);
 }
 
+// A project file reads like a mesh file; a spotlight with a projector gets
+// its file as gobo.
+TEST_F(ReaderScene, ProjectFilesAndSpotlightProjectors) {
+  FtkDatabase* lProject = FtkTest::NewDatabase(FTK_DATABASE_PROJECT_FILE);
+  FileBuilder lFile;
+  FtkMeshObject* lMesh = lFile.NewTriangle("tri");
+  FtkPutMeshObject(lProject, lMesh);
+  FtkReleaseMeshObject(&lMesh);
+  FtkLight* lSpot = nullptr;
+  FtkInitSpotlight(&lSpot);
+  FtkCopyName(lSpot->mName, sizeof(lSpot->mName), "spot");
+  lSpot->mSpot->mProjector = 1;
+  lSpot->mSpot->mProjectorName = FtkStrDup("gobo.bmp");
+  FtkPutLight(lProject, lSpot);
+  FtkReleaseLight(&lSpot);
+  ASSERT_FALSE(FtkIsErrorPending());
+  const std::string lBytes = WriteDatabaseTo("project.prj", lProject);
+  FtkReleaseDatabase(&lProject);
+  ASSERT_FALSE(lBytes.empty());
+
+  ASSERT_TRUE(Read(mFolder / "project.prj")) << Message();
+  ASSERT_NE(Node("tri"), nullptr);
+  EXPECT_NE(Node("tri")->GetMesh(), nullptr);
+  ASSERT_NE(Node("spot"), nullptr);
+  ASSERT_NE(Node("spot")->GetLight(), nullptr);
+  EXPECT_STREQ(Node("spot")->GetLight()->GetGoboFileName(), "gobo.bmp");
+}
+
 }  // namespace

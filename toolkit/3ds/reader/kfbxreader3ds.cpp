@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "3ds/ftkobjects/3dsbgnd.h"
 #include "core/base/kgecolor.h"
@@ -266,58 +267,40 @@ bool KFbxReader3DS::FetchRecords() {
 
   // Keyframer records; without any of a kind, one empty motion per object of
   // that kind, named after it.
-  auto NameMotion = [](FtkMotionNode& pNode, const char* pName) {
-    std::strncpy(pNode.mName, pName, sizeof(pNode.mName) - 1);
-    pNode.mName[sizeof(pNode.mName) - 1] = 0;
+  auto AddEmptyMotions = [](auto& pMotions, const auto& pRecords, auto pInit) {
+    if (!pMotions.empty()) return;
+    for (const auto* lRecord : pRecords) {
+      typename std::remove_reference_t<decltype(pMotions)>::value_type lMotion = nullptr;
+      pInit(&lMotion);
+      if (!lMotion) return;
+      std::strncpy(lMotion->mNode.mName, lRecord->mName, sizeof(lMotion->mNode.mName) - 1);
+      lMotion->mNode.mName[sizeof(lMotion->mNode.mName) - 1] = 0;
+      pMotions.push_back(lMotion);
+    }
   };
   if (lOk) {
     lOk = Fetch(mObjectMotions, FtkGetObjectMotionCount(mDatabase), FtkGetObjectMotion,
                 FtkReleaseObjectMotion);
   }
-  if (lOk && mObjectMotions.empty()) {
-    for (FtkMeshObject* lMesh : mMeshRecords) {
-      FtkObjectMotion* lMotion = nullptr;
-      FtkInitObjectMotion(&lMotion, 0, 0, 0, 0, 0);
-      if (!lMotion) break;
-      NameMotion(lMotion->mNode, lMesh->mName);
-      mObjectMotions.push_back(lMotion);
-    }
+  if (lOk) {
+    AddEmptyMotions(mObjectMotions, mMeshRecords,
+                    [](FtkObjectMotion** pMotion) { FtkInitObjectMotion(pMotion, 0, 0, 0, 0, 0); });
   }
   if (lOk && mLight) {
-    lOk = Fetch(mOmniMotions, FtkGetOmniMotionCount(mDatabase), FtkGetOmniMotion, FtkReleaseOmniMotion);
-    if (lOk && mOmniMotions.empty()) {
-      for (FtkLight* lLight : mOmniRecords) {
-        FtkOmniMotion* lMotion = nullptr;
-        FtkInitOmniMotion(&lMotion, 0, 0);
-        if (!lMotion) break;
-        NameMotion(lMotion->mNode, lLight->mName);
-        mOmniMotions.push_back(lMotion);
-      }
-    }
+    lOk = Fetch(mOmniMotions, FtkGetOmniMotionCount(mDatabase), FtkGetOmniMotion, FtkReleaseOmniMotion) &&
+          Fetch(mSpotMotions, FtkGetSpotMotionCount(mDatabase), FtkGetSpotMotion, FtkReleaseSpotMotion);
     if (lOk) {
-      lOk = Fetch(mSpotMotions, FtkGetSpotMotionCount(mDatabase), FtkGetSpotMotion, FtkReleaseSpotMotion);
-    }
-    if (lOk && mSpotMotions.empty()) {
-      for (FtkLight* lLight : mSpotRecords) {
-        FtkSpotMotion* lMotion = nullptr;
-        FtkInitSpotMotion(&lMotion, 0, 0, 0, 0, 0, 0);
-        if (!lMotion) break;
-        NameMotion(lMotion->mNode, lLight->mName);
-        mSpotMotions.push_back(lMotion);
-      }
+      AddEmptyMotions(mOmniMotions, mOmniRecords, [](FtkOmniMotion** pMotion) { FtkInitOmniMotion(pMotion, 0, 0); });
+      AddEmptyMotions(mSpotMotions, mSpotRecords,
+                      [](FtkSpotMotion** pMotion) { FtkInitSpotMotion(pMotion, 0, 0, 0, 0, 0, 0); });
     }
   }
   if (lOk && mCamera) {
     lOk = Fetch(mCameraMotions, FtkGetCameraMotionCount(mDatabase), FtkGetCameraMotion,
                 FtkReleaseCameraMotion);
-    if (lOk && mCameraMotions.empty()) {
-      for (FtkCamera* lCamera : mCameraRecords) {
-        FtkCameraMotion* lMotion = nullptr;
-        FtkInitCameraMotion(&lMotion, 0, 0, 0, 0);
-        if (!lMotion) break;
-        NameMotion(lMotion->mNode, lCamera->mName);
-        mCameraMotions.push_back(lMotion);
-      }
+    if (lOk) {
+      AddEmptyMotions(mCameraMotions, mCameraRecords,
+                      [](FtkCameraMotion** pMotion) { FtkInitCameraMotion(pMotion, 0, 0, 0, 0); });
     }
   }
   return !ToolkitFailed() && lOk;
