@@ -372,4 +372,42 @@ TEST_F(ReaderMesh, SecondTextureMapsGoToLayerOne) {
   EXPECT_EQ(lUVs1->GetIndexArray().GetCount(), 36);
 }
 
+// A mesh near the 3DS limits (32,400 vertices, 64,082 faces, smoothing
+// groups meeting everywhere) reads whole and quickly: the arrays that grow
+// polygon by polygon are given room ahead.
+TEST_F(ReaderMesh, LargeMeshReads) {
+  const int lSide = 180;
+  FileBuilder lFile;
+  FtkMeshObject* lMesh = nullptr;
+  FtkInitMeshObject(&lMesh, lSide * lSide, 2 * (lSide - 1) * (lSide - 1), FTK_ARRAY_TEXVERTS | FTK_ARRAY_SMOOTHING);
+  FtkCopyName(lMesh->mName, sizeof(lMesh->mName), "grid");
+  for (int i = 0; i < lSide * lSide; ++i) lMesh->mVertices[i] = FtkPoint{float(i % lSide), float(i / lSide), 0};
+  int lFace = 0;
+  for (int y = 0; y + 1 < lSide; ++y) {
+    for (int x = 0; x + 1 < lSide; ++x) {
+      const uint16_t a = static_cast<uint16_t>(y * lSide + x);
+      lMesh->mFaces[lFace] = FtkFace{a, uint16_t(a + 1), uint16_t(a + lSide + 1), 7};
+      lMesh->mSmoothingGroups[lFace++] = 1u << (x % 32);
+      lMesh->mFaces[lFace] = FtkFace{a, uint16_t(a + lSide + 1), uint16_t(a + lSide), 7};
+      lMesh->mSmoothingGroups[lFace++] = 1u << (y % 32);
+    }
+  }
+  FileBuilder::SetIdentity(lMesh);
+  lFile.PutMesh(lMesh);
+  const std::string lPath = mFolder / "grid.3ds";
+  lFile.WriteTo(lPath);
+  ASSERT_TRUE(Read(lPath, [](KFbxStreamOptions& pOptions) { SetOption(pOptions, "RESCALING", false); }))
+      << Message();
+  KFbxMesh* lRead = Node("grid")->GetMesh();
+  ASSERT_EQ(lRead->GetPolygonCount(), 2 * (lSide - 1) * (lSide - 1));
+  ASSERT_EQ(lRead->GetTextureUVCount(), lSide * lSide);
+  EXPECT_GT(lRead->GetControlPointsCount(), lSide * lSide);
+  // The last face's last corner is vertex (side - 2, side - 1).
+  const int lLast = lRead->GetPolygonCount() - 1;
+  const KgeTVector& lPoint = lRead->GetControlPoints()[lRead->GetPolygonVertex(lLast, 2)];
+  EXPECT_EQ(lPoint.x, lSide - 2.0);
+  EXPECT_EQ(lPoint.z, -(lSide - 1.0));
+  EXPECT_EQ(lRead->GetTextureUVIndex(lLast, 2), lSide * lSide - 2);
+}
+
 }  // namespace

@@ -341,6 +341,14 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
   KFbxLayer* lLayer0 = pMesh->GetLayer(0);
   KFbxLayerElementUV* lUVs = lLayer0 ? lLayer0->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES) : nullptr;
   KgeTVector* lPoints = pMesh->GetControlPoints();
+  // Room for the arrays that grow polygon by polygon, made at once.
+  auto Reserve = [](KItemArray& pArray, int pCount) {
+    const int lCount = pArray.GetCount();
+    if (pCount > lCount && pArray.SetCount(pCount)) pArray.SetCount(lCount);
+  };
+  if (lUVs) Reserve(lUVs->GetDirectArray(), lVertexCount);
+  if (lMaterials1) Reserve(lMaterials1->GetIndexArray(), lFaceCount);
+  if (lTextures1) Reserve(lTextures1->GetIndexArray(), lFaceCount);
   int lPolygon = 0;
   for (int f = 0; f < lFaceCount; ++f) {
     if (!lValid[static_cast<size_t>(f)]) continue;
