@@ -4,6 +4,8 @@
 #include "ftk_record_cases.h"
 #include "reader_test_util.h"
 
+#include <cstdio>
+#include <memory>
 #include <random>
 
 using namespace ftktest;
@@ -73,19 +75,29 @@ void BuildScene(FileBuilder& pFile) {
 
 class ReaderRobustness : public ReaderTest {
  public:
-  // Reads pBytes from a file of exactly that size into a new scene. A read
+  // Reads pBytes from a file of exactly that size into the scene. A read
   // that fails must give error 0 or 3 and a message; one that succeeds must
   // give polygons naming existing control points. The file is unchanged.
+  // One reader, one option set and one scene serve every read of a test
+  // (making them costs more than reading): what a read put under the root
+  // goes after it.
   void ReadDamaged(const std::string& pBytes, const std::string& pTrace) {
     SCOPED_TRACE(pTrace);
     const std::string lPath = mFolder / "damaged.3ds";
-    WriteFileBytes(lPath, pBytes);
-    // One scene serves every read (making scenes costs more than reading):
-    // what a read put under its root goes after it.
-    const bool lRead = Read(lPath);
+    std::FILE* lFile = std::fopen(lPath.c_str(), "wb");
+    ASSERT_NE(lFile, nullptr);
+    ASSERT_EQ(std::fwrite(pBytes.data(), 1, pBytes.size(), lFile), pBytes.size());
+    std::fclose(lFile);
+    if (!mSweepReader) {
+      mSweepReader.reset(new KFbxReader3DS(*mManager));
+      mSweepOptions = mSweepReader->GetReadOptions();
+    }
+    bool lRead = mSweepReader->FileOpen(lPath.c_str());
+    lRead = lRead && mSweepReader->Read(*mScene, mSweepOptions);
+    mSweepReader->FileClose();
     EXPECT_EQ(ReadFileBytes(lPath), pBytes);
     if (!lRead) {
-      const int lError = mReader->GetLastErrorID();
+      const int lError = mSweepReader->GetLastErrorID();
       EXPECT_TRUE(lError == KFbxReader::eFileCorrupted || lError == KFbxReader::eFileNotOpened) << lError;
     } else {
       ExpectSoundScene(*mScene);
@@ -93,6 +105,23 @@ class ReaderRobustness : public ReaderTest {
     EXPECT_FALSE(FtkIsErrorPending());
     KFbxNode* lRoot = mScene->GetRootNode();
     while (lRoot->GetChildCount() > 0) lRoot->RemoveChild(lRoot->GetChild(0))->Destroy(true);
+  }
+
+  void TearDown() override {
+    if (mSweepOptions) mSweepOptions->Destroy();
+    mSweepReader.reset();
+    ReaderTest::TearDown();
+  }
+
+  // ReadDamaged on the prefixes of the fixture pName whose size is a
+  // multiple of pStep.
+  void SweepPrefixes(const char* pName, size_t pStep) {
+    const std::string lBytes = ReadFileBytes(DataPath(pName));
+    ASSERT_FALSE(lBytes.empty());
+    for (size_t lSize = 0; lSize < lBytes.size(); lSize += pStep) {
+      ReadDamaged(lBytes.substr(0, lSize), "prefix " + std::to_string(lSize));
+      if (HasFatalFailure()) return;
+    }
   }
 
   static void ExpectSoundScene(KFbxScene& pScene) {
@@ -112,6 +141,9 @@ class ReaderRobustness : public ReaderTest {
       }
     }
   }
+
+  std::unique_ptr<KFbxReader3DS> mSweepReader;
+  KFbxStreamOptions* mSweepOptions = nullptr;
 };
 
 // Writes the stored fixtures; run by hand with --gtest_also_run_disabled_tests
@@ -215,24 +247,27 @@ TEST_F(ReaderRobustness, ForeignFilesFailAndTheNextFileReads) {
   EXPECT_FALSE(lReader.Read(*mScene, nullptr));
   EXPECT_FALSE(FtkIsErrorPending());
 
-  // The same reader then reads a good file without an error left over.
-  ASSERT_TRUE(lReader.FileOpen(DataPath("triangle.3ds").c_str()));
+  // The same reader fails on a text file, then reads a good file without
+  // an error or a message left over.
   KFbxStreamOptions* lOptions = lReader.GetReadOptions();
+  ASSERT_TRUE(lReader.FileOpen((mFolder / "text.3ds").c_str()));
+  EXPECT_FALSE(lReader.Read(*mScene, lOptions));
+  KString lMessage;
+  lReader.GetMessage(lMessage);
+  EXPECT_GT(lMessage.GetLen(), 0);
+  ASSERT_TRUE(lReader.FileOpen(DataPath("triangle.3ds").c_str()));
   KFbxScene* lScene = KFbxScene::Create(mManager, "");
   EXPECT_TRUE(lReader.Read(*lScene, lOptions));
   EXPECT_EQ(lReader.GetLastErrorID(), -1);
+  lReader.GetMessage(lMessage);
+  EXPECT_EQ(lMessage.GetLen(), 0);
   lOptions->Destroy();
 }
 
-// Every prefix of the small fixture fails cleanly or reads a sound scene.
-TEST_F(ReaderRobustness, EveryPrefixFailsCleanlyOrReads) {
-  const std::string lBytes = ReadFileBytes(DataPath("triangle.3ds"));
-  ASSERT_FALSE(lBytes.empty());
-  for (size_t lSize = 0; lSize < lBytes.size(); ++lSize) {
-    ReadDamaged(lBytes.substr(0, lSize), "prefix " + std::to_string(lSize));
-    if (HasFatalFailure()) return;
-  }
-}
+// Every prefix of the small fixture, and every third of the larger one,
+// fails cleanly or reads a sound scene.
+TEST_F(ReaderRobustness, EveryPrefixFailsCleanlyOrReads) { SweepPrefixes("triangle.3ds", 1); }
+TEST_F(ReaderRobustness, PrefixesOfTheSceneFailCleanlyOrRead) { SweepPrefixes("scene.3ds", 3); }
 
 // Seeded byte flips of both fixtures fail cleanly or read a sound scene.
 TEST_F(ReaderRobustness, SeededByteFlipsFailCleanlyOrRead) {

@@ -196,6 +196,8 @@ bool KFbxReader3DS::ToolkitFailed() {
 bool KFbxReader3DS::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   FtkClearErrors();
   mError.ClearLastError();
+  // The message speaks of this read only.
+  mMessage.Clear();
   ReadOptions(pOptions);
   if (mFileName.GetLen() > 0) {
     FtkFile* lListed = FtkFindFileByName(mFileName.Buffer());

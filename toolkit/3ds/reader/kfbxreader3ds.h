@@ -66,11 +66,12 @@ class KFbxReader3DS : public KFbxReader {
   // A new KFbxStreamOptions3dsReader (owned by the caller) at its defaults;
   // null when it cannot be made.
   KFbxStreamOptions* GetReadOptions(bool pParseFile = true) override;
-  // Reads the open file into pScene. Options that are missing or of another
-  // class set error 6 and the read goes on with the reader's own flags; the
-  // option "TAKE NAME" receives "default take". False with error 3 without
-  // an open file, error 0 when the file is no 3DS mesh file or project, or
-  // when the toolkit fails (its error texts are appended to the message).
+  // Reads the file FileOpen accepted into pScene. Options that are missing
+  // or of another class set error 6 and the read goes on with the reader's
+  // own flags; the option "TAKE NAME" receives "default take". False with
+  // error 3 when the file cannot be opened, error 0 when it is no 3DS mesh
+  // file or project or when the toolkit fails (its error texts are appended
+  // to the message). The message text starts empty with each read.
   bool Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
 
   // Builds pScene from the fetched records: ambient light, background
@@ -82,8 +83,8 @@ class KFbxReader3DS : public KFbxReader {
   // made.
   bool CreateNodes();
   // Releases the records, the mesh settings, the database and the
-  // material-texture map and closes the toolkit file Read opened. False when a toolkit
-  // error is pending.
+  // material-texture map, closes the toolkit file Read opened and clears the
+  // toolkit's errors. False when a toolkit error was pending.
   bool ReleaseDatabase();
 
   // Makes a KFbxSurfacePhong per material record, with up to two textures,
@@ -138,6 +139,7 @@ class KFbxReader3DS : public KFbxReader {
     KFbxNode* mTarget;
     const FtkLight* mLight;
   };
+
   void CloseToolkitFile();
   bool FetchRecords();
   bool ToolkitFailed();
