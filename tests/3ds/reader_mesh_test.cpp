@@ -130,6 +130,32 @@ TEST_F(ReaderMesh, LocalMatrixInverseAppliesUnlessSingular) {
   EXPECT_DOUBLE_EQ(Node("flat")->GetMesh()->GetControlPoints()[1].x, 1.0);
 }
 
+// A vertex no face uses keeps a zero normal (not the NaNs of normalising a
+// zero vector).
+TEST_F(ReaderMesh, UnusedVerticesKeepZeroNormals) {
+  FileBuilder lFile;
+  FtkMeshObject* lMesh = nullptr;
+  FtkInitMeshObject(&lMesh, 4, 1, 0);
+  FtkCopyName(lMesh->mName, sizeof(lMesh->mName), "spare");
+  lMesh->mVertices[1] = FtkPoint{1, 0, 0};
+  lMesh->mVertices[2] = FtkPoint{0, 1, 0};
+  lMesh->mVertices[3] = FtkPoint{5, 5, 5};
+  lMesh->mFaces[0] = FtkFace{0, 1, 2, 7};
+  FileBuilder::SetIdentity(lMesh);
+  lFile.PutMesh(lMesh);
+  const std::string lPath = mFolder / "spare.3ds";
+  lFile.WriteTo(lPath);
+  ASSERT_TRUE(Read(lPath)) << Message();
+  KFbxMesh* lRead = Node("spare")->GetMesh();
+  ASSERT_EQ(lRead->GetControlPointsCount(), 4);
+  const KgeTVector* lNormals = lRead->GetNormals();
+  EXPECT_EQ(lNormals[3].x, 0.0);
+  EXPECT_EQ(lNormals[3].y, 0.0);
+  EXPECT_EQ(lNormals[3].z, 0.0);
+  // The face's normal: 3DS +z is the scene's +y.
+  EXPECT_NEAR(lNormals[0].y, 1.0, 1e-9);
+}
+
 // Faces naming a vertex past the vertex count are dropped with one message
 // line for the mesh; the rest of the mesh reads.
 TEST_F(ReaderMesh, FacesWithVerticesOutOfRangeAreDropped) {
@@ -216,6 +242,10 @@ TEST_F(ReaderMesh, TexturesAreNamedAndMappedFromTheirMaps) {
   lMap.mPercent = 0.5f;
   lSecond->mMaps[FTK_MAP_TEXTURE2].mRotation = 90.0f;
   lFile.PutMaterial(lSecond);
+  FtkMaterial* lFlatMaterial = lFile.NewMaterial("flat", "flat.bmp");
+  lFlatMaterial->mMaps[FTK_MAP_TEXTURE].mUScale = 0.0f;
+  lFlatMaterial->mMaps[FTK_MAP_TEXTURE].mVScale = 0.0f;
+  lFile.PutMaterial(lFlatMaterial);
   lFile.PutTriangle("tri");
   const std::string lPath = mFolder / "textures.3ds";
   lFile.WriteTo(lPath);
@@ -254,6 +284,13 @@ TEST_F(ReaderMesh, TexturesAreNamedAndMappedFromTheirMaps) {
   EXPECT_NEAR(lRotation.z, -90.0, 1e-6);
   EXPECT_NEAR(lRotated->GetDefaultTU(), 0.0, 1e-6);
   EXPECT_NEAR(lRotated->GetDefaultTV(), 1.0, 1e-6);
+
+  // Scales of 0 have no tiling to centre: translation 0, not a division by 0.
+  KFbxTexture* lFlat = dynamic_cast<KFbxTexture*>(mManager->FindTexture("flat.bmp"));
+  ASSERT_NE(lFlat, nullptr);
+  EXPECT_EQ(lFlat->GetDefaultTU(), 0.0);
+  EXPECT_EQ(lFlat->GetDefaultTV(), 0.0);
+  EXPECT_EQ(lFlat->GetDefaultSU(), 0.0);
 }
 
 // "TEXTURE" off makes
