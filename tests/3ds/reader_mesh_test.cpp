@@ -134,15 +134,7 @@ TEST_F(ReaderMesh, LocalMatrixInverseAppliesUnlessSingular) {
 // zero vector).
 TEST_F(ReaderMesh, UnusedVerticesKeepZeroNormals) {
   FileBuilder lFile;
-  FtkMeshObject* lMesh = nullptr;
-  FtkInitMeshObject(&lMesh, 4, 1, 0);
-  FtkCopyName(lMesh->mName, sizeof(lMesh->mName), "spare");
-  lMesh->mVertices[1] = FtkPoint{1, 0, 0};
-  lMesh->mVertices[2] = FtkPoint{0, 1, 0};
-  lMesh->mVertices[3] = FtkPoint{5, 5, 5};
-  lMesh->mFaces[0] = FtkFace{0, 1, 2, 7};
-  FileBuilder::SetIdentity(lMesh);
-  lFile.PutMesh(lMesh);
+  lFile.PutMesh(lFile.NewMesh("spare", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}}, {{0, 1, 2, 7}}));
   const std::string lPath = mFolder / "spare.3ds";
   lFile.WriteTo(lPath);
   ASSERT_TRUE(Read(lPath)) << Message();
@@ -160,16 +152,8 @@ TEST_F(ReaderMesh, UnusedVerticesKeepZeroNormals) {
 // line for the mesh; the rest of the mesh reads.
 TEST_F(ReaderMesh, FacesWithVerticesOutOfRangeAreDropped) {
   FileBuilder lFile;
-  FtkMeshObject* lMesh = nullptr;
-  FtkInitMeshObject(&lMesh, 3, 3, 0);
-  FtkCopyName(lMesh->mName, sizeof(lMesh->mName), "bad");
-  lMesh->mVertices[1] = FtkPoint{1, 0, 0};
-  lMesh->mVertices[2] = FtkPoint{0, 1, 0};
-  lMesh->mFaces[0] = FtkFace{0, 1, 2, 7};
-  lMesh->mFaces[1] = FtkFace{0, 1, 9, 7};
-  lMesh->mFaces[2] = FtkFace{60000, 1, 2, 7};
-  FileBuilder::SetIdentity(lMesh);
-  lFile.PutMesh(lMesh);
+  lFile.PutMesh(lFile.NewMesh("bad", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+                              {{0, 1, 2, 7}, {0, 1, 9, 7}, {60000, 1, 2, 7}}));
   const std::string lPath = mFolder / "badfaces.3ds";
   lFile.WriteTo(lPath);
   ASSERT_TRUE(Read(lPath)) << Message();
@@ -322,16 +306,8 @@ TEST_F(ReaderMesh, MaterialGroupsGivePolygonMaterialsAndTextures) {
   FileBuilder lFile;
   lFile.PutMaterial(lFile.NewMaterial("blue"));
   lFile.PutMaterial(lFile.NewMaterial("red", "red.bmp"));
-  FtkMeshObject* lMesh = nullptr;
-  FtkInitMeshObject(&lMesh, 4, 3, FTK_ARRAY_TEXVERTS);
-  FtkCopyName(lMesh->mName, sizeof(lMesh->mName), "quad");
-  lMesh->mVertices[1] = FtkPoint{1, 0, 0};
-  lMesh->mVertices[2] = FtkPoint{1, 1, 0};
-  lMesh->mVertices[3] = FtkPoint{0, 1, 0};
-  lMesh->mFaces[0] = FtkFace{0, 1, 2, 7};
-  lMesh->mFaces[1] = FtkFace{2, 3, 0, 7};
-  lMesh->mFaces[2] = FtkFace{0, 1, 3, 7};
-  FileBuilder::SetIdentity(lMesh);
+  FtkMeshObject* lMesh = lFile.NewMesh("quad", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+                                       {{0, 1, 2, 7}, {2, 3, 0, 7}, {0, 1, 3, 7}}, FTK_ARRAY_TEXVERTS);
   lMesh->mMaterialGroupCount = 3;
   FtkAllocMeshArrays(lMesh, FTK_ARRAY_MATGROUPS);
   const char* lNames[3] = {"blue", "red", "red"};

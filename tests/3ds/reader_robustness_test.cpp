@@ -158,7 +158,7 @@ TEST_F(ReaderRobustness, DISABLED_WriteFixtures) {
   EXPECT_FALSE(FtkIsErrorPending());
 }
 
-// The stored fixtures are what the builders make, and read.
+// The stored fixtures read into sound scenes and stay unchanged.
 TEST_F(ReaderRobustness, StoredFixturesRead) {
   for (const char* lName : {"triangle.3ds", "scene.3ds"}) {
     SCOPED_TRACE(lName);

@@ -55,17 +55,23 @@ class FileBuilder {
     PutMesh(lMesh);
   }
 
-  // One triangle (0, 0, 0), (1, 0, 0), (0, 1, 0) without smoothing groups.
-  FtkMeshObject* NewTriangle(const char* pName) {
+  // A mesh of these vertices and faces (flags 7), an identity local matrix
+  // and the arrays pArrays adds.
+  FtkMeshObject* NewMesh(const char* pName, const std::vector<FtkPoint>& pVertices,
+                         const std::vector<FtkFace>& pFaces, uint32_t pArrays = 0) {
     FtkMeshObject* lMesh = nullptr;
-    FtkInitMeshObject(&lMesh, 3, 1, 0);
+    FtkInitMeshObject(&lMesh, static_cast<uint16_t>(pVertices.size()), static_cast<uint16_t>(pFaces.size()),
+                      pArrays);
     FtkCopyName(lMesh->mName, sizeof(lMesh->mName), pName);
-    lMesh->mVertices[0] = FtkPoint{0, 0, 0};
-    lMesh->mVertices[1] = FtkPoint{1, 0, 0};
-    lMesh->mVertices[2] = FtkPoint{0, 1, 0};
-    lMesh->mFaces[0] = FtkFace{0, 1, 2, 7};
+    for (size_t i = 0; i < pVertices.size(); ++i) lMesh->mVertices[i] = pVertices[i];
+    for (size_t i = 0; i < pFaces.size(); ++i) lMesh->mFaces[i] = pFaces[i];
     SetIdentity(lMesh);
     return lMesh;
+  }
+
+  // One triangle (0, 0, 0), (1, 0, 0), (0, 1, 0) without smoothing groups.
+  FtkMeshObject* NewTriangle(const char* pName) {
+    return NewMesh(pName, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2, 7}});
   }
   void PutTriangle(const char* pName) { PutMesh(NewTriangle(pName)); }
 

@@ -49,37 +49,46 @@ void SetKeyAtZero(KFCurve* const pCurves[3], int pCount, const double pValue[3])
 // The converters of the track kinds. Each gives its curves, converts one key
 // value, gives the value of a track without values and sets what a track
 // that is not animated sets.
-struct PositionTrack {
+
+// What the position, rotation and scale tracks share: three transform curves
+// and, when not animated, their values and the node's local transform.
+template <KFCurve* (KFbxTakeNode::*X)(), KFCurve* (KFbxTakeNode::*Y)(), KFCurve* (KFbxTakeNode::*Z)(),
+          bool (KFbxNode::*SetLocal)(const fbxDouble3&)>
+struct TransformTrack {
   static constexpr int kCurves = 3;
   static constexpr bool kRotation = false;
-  double mScale;
   void GetCurves(KFbxTakeNode& pTake, KFCurve* pCurves[3]) const {
-    pCurves[0] = pTake.GetTransformTranslationX();
-    pCurves[1] = pTake.GetTransformTranslationY();
-    pCurves[2] = pTake.GetTransformTranslationZ();
+    pCurves[0] = (pTake.*X)();
+    pCurves[1] = (pTake.*Y)();
+    pCurves[2] = (pTake.*Z)();
   }
+  void SetDefault(KFbxNode& pNode, KFCurve* const pCurves[3], const double pValue[3]) const {
+    SetValues(pCurves, kCurves, pValue);
+    (pNode.*SetLocal)(fbxDouble3(pValue[0], pValue[1], pValue[2]));
+  }
+};
+
+// Positions: (x, z, -y), times the scale factor unless a reference node
+// carries it.
+struct PositionTrack
+    : TransformTrack<&KFbxTakeNode::GetTransformTranslationX, &KFbxTakeNode::GetTransformTranslationY,
+                     &KFbxTakeNode::GetTransformTranslationZ, &KFbxNode::SetLclTranslation> {
+  explicit PositionTrack(double pScale) : mScale(pScale) {}
+  double mScale;
   void Convert(const FtkPoint& pValue, double pOut[3]) const {
     pOut[0] = pValue.mX * mScale;
     pOut[1] = pValue.mZ * mScale;
     pOut[2] = -pValue.mY * mScale;
   }
   void GetDefault(double pOut[3]) const { pOut[0] = pOut[1] = pOut[2] = 0.0; }
-  void SetDefault(KFbxNode& pNode, KFCurve* const pCurves[3], const double pValue[3]) const {
-    SetValues(pCurves, kCurves, pValue);
-    pNode.SetLclTranslation(fbxDouble3(pValue[0], pValue[1], pValue[2]));
-  }
 };
 
-struct RotationTrack {
-  static constexpr int kCurves = 3;
+struct RotationTrack
+    : TransformTrack<&KFbxTakeNode::GetTransformRotationX, &KFbxTakeNode::GetTransformRotationY,
+                     &KFbxTakeNode::GetTransformRotationZ, &KFbxNode::SetLclRotation> {
   static constexpr bool kRotation = true;
   // The accumulated rotation (x, y, z, w).
   KgeQuaternion mRotation{0.0, 0.0, 0.0, 1.0};
-  void GetCurves(KFbxTakeNode& pTake, KFCurve* pCurves[3]) const {
-    pCurves[0] = pTake.GetTransformRotationX();
-    pCurves[1] = pTake.GetTransformRotationY();
-    pCurves[2] = pTake.GetTransformRotationZ();
-  }
   // Adds the key's rotation (about the converted axis, by minus its angle)
   // to the accumulated one and gives the Euler degrees of the sum.
   void Convert(const FtkRotKey& pValue, double pOut[3]) {
@@ -102,30 +111,18 @@ struct RotationTrack {
     pOut[2] = lAngles.z;
   }
   void GetDefault(double pOut[3]) const { pOut[0] = pOut[1] = pOut[2] = 0.0; }
-  void SetDefault(KFbxNode& pNode, KFCurve* const pCurves[3], const double pValue[3]) const {
-    SetValues(pCurves, kCurves, pValue);
-    pNode.SetLclRotation(fbxDouble3(pValue[0], pValue[1], pValue[2]));
-  }
 };
 
-struct ScaleTrack {
-  static constexpr int kCurves = 3;
-  static constexpr bool kRotation = false;
-  void GetCurves(KFbxTakeNode& pTake, KFCurve* pCurves[3]) const {
-    pCurves[0] = pTake.GetTransformScalingX();
-    pCurves[1] = pTake.GetTransformScalingY();
-    pCurves[2] = pTake.GetTransformScalingZ();
-  }
+// Scalings: (x, z, y).
+struct ScaleTrack
+    : TransformTrack<&KFbxTakeNode::GetTransformScalingX, &KFbxTakeNode::GetTransformScalingY,
+                     &KFbxTakeNode::GetTransformScalingZ, &KFbxNode::SetLclScaling> {
   void Convert(const FtkPoint& pValue, double pOut[3]) const {
     pOut[0] = pValue.mX;
     pOut[1] = pValue.mZ;
     pOut[2] = pValue.mY;
   }
   void GetDefault(double pOut[3]) const { pOut[0] = pOut[1] = pOut[2] = 1.0; }
-  void SetDefault(KFbxNode& pNode, KFCurve* const pCurves[3], const double pValue[3]) const {
-    SetValues(pCurves, kCurves, pValue);
-    pNode.SetLclScaling(fbxDouble3(pValue[0], pValue[1], pValue[2]));
-  }
 };
 
 struct ColorTrack {
@@ -250,7 +247,7 @@ void SetCameraRoll(KFbxNode& pNode, double pValue) {
 
 bool KFbxReader3DS::ImportPositionTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
                                         const FtkPoint* pValues) {
-  PositionTrack lTrack{mReferenceNode ? 1.0 : mScale};
+  PositionTrack lTrack(mReferenceNode ? 1.0 : mScale);
   ImportTrack(pNode, pKeyCount, pKeys, pValues, lTrack, mAnimation, mFilter);
   return true;
 }
