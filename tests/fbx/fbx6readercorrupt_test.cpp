@@ -4,9 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 
+#include "fbx/ifbxobject.h"
+#include "fbx/kfbxreaderfbx6.h"
+#include "io/kfbximporter.h"
+#include "io/kfbxstreamoptionsfbx.h"
 #include "fbx6readertesthelpers.h"
+#include "core/model/kfbxlayerelement.h"
+#include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
@@ -26,6 +34,11 @@ class Fbx6Corrupt : public Fbx6ReaderTest, public ::testing::WithParamInterface<
     if (!Import(lPath)) {
       EXPECT_GE(mErrorId, 0);
     }
+    ExpectSoundScene();
+    EXPECT_TRUE(lBefore.Unchanged());
+  }
+  // Every polygon vertex of every mesh under the root names a control point.
+  void ExpectSoundScene() {
     KFbxNode* lRoot = mScene->GetRootNode();
     for (int i = 0; lRoot && i < lRoot->GetChildCount(); ++i) {
       KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(lRoot->GetChild(i)->GetNodeAttribute());
@@ -35,8 +48,17 @@ class Fbx6Corrupt : public Fbx6ReaderTest, public ::testing::WithParamInterface<
           ASSERT_LT(lMesh->GetPolygonVertex(p, v), lMesh->GetControlPointsCount());
         }
       }
+      // Baked material indices name entries of their direct array.
+      for (int l = 0; l < lMesh->GetLayerCount(); ++l) {
+        KFbxLayerElementMaterial* lMaterials = lMesh->GetLayer(l)->GetMaterials();
+        if (!lMaterials || lMaterials->GetReferenceMode() == KFbxLayerElement::eDIRECT) continue;
+        for (int k = 0; k < lMaterials->GetIndexArray().GetCount(); ++k) {
+          const int lIndex = lMaterials->GetIndexArray().GetAt(k);
+          ASSERT_GE(lIndex, -1);
+          ASSERT_LT(lIndex, lMaterials->GetDirectArray().GetCount());
+        }
+      }
     }
-    EXPECT_TRUE(lBefore.Unchanged());
   }
 };
 
@@ -76,6 +98,59 @@ TEST_P(Fbx6Corrupt, EveryPrefixAndSeededFlips) {
     ImportDamaged(lBytes);
     if (::testing::Test::HasFatalFailure()) return;
   }
+}
+
+// Every prefix of a small scene, each copied into an allocation of exactly
+// its size and read from memory: an error with a text or a scene whose
+// polygons name existing points.
+TEST_P(Fbx6Corrupt, EveryPrefixFromMemory) {
+  const std::string lPath = PathOf("small.fbx");
+  WriteFbxFile(lPath, GetParam(),
+               TriangleScene({Block("LayerElementMaterial", {I(0)},
+                                    {Field("MappingInformationType", {S("AllSame")}),
+                                     Field("ReferenceInformationType", {S("IndexToDirect")}),
+                                     Field("Materials", {I(0)})}),
+                              Block("Layer", {I(0)},
+                                    {Block("LayerElement", {},
+                                           {Field("Type", {S("LayerElementMaterial")}),
+                                            Field("TypedIndex", {I(0)})})})},
+                             {Block("Material", {S("Material::M"), S("")}, {})},
+                             {Field("Connect", {S("OO"), S("Material::M"), S("Model::Tri")})},
+                             {"Material"}));
+  const FileBytes lWhole = ReadFileBytes(lPath);
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  ASSERT_NE(lImporter, nullptr);
+  KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+  ASSERT_NE(lOptions, nullptr);
+  int lRead = 0;
+  for (size_t lSize = 0; lSize <= lWhole.size(); ++lSize) {
+    SCOPED_TRACE(lSize);
+    std::unique_ptr<uint8_t[]> lBytes(new uint8_t[lSize == 0 ? 1 : lSize]);
+    std::copy(lWhole.begin(), lWhole.begin() + static_cast<long>(lSize), lBytes.get());
+    IFbxObject* lFile = IFbxObject::Create();
+    ASSERT_NE(lFile, nullptr);
+    lFile->GetBaseFile()->OpenMemory(lBytes.get(), lSize, false);
+    lFile->SetOpenMode(0);
+    if (lFile->ProjectOpenFile(false, false, false, nullptr)) {
+      KFbxReaderFbx6 lReader(*mManager, *lImporter);
+      if (lReader.ReadFromFile(*mScene, lOptions, lFile)) {
+        ++lRead;
+        ExpectSoundScene();
+      } else {
+        EXPECT_GE(lReader.GetLastErrorID(), 0);
+        EXPECT_STRNE(lReader.GetLastErrorString(), "");
+      }
+    }
+    lFile->ProjectClose();
+    lFile->Destroy();
+    if (::testing::Test::HasFatalFailure()) break;
+  }
+  // The whole file reads.
+  EXPECT_GE(lRead, 1);
+  ASSERT_NE(MeshOf("Tri"), nullptr);
+  EXPECT_EQ(MeshOf("Tri")->GetPolygonCount(), 1);
+  lOptions->Destroy();
+  lImporter->Destroy();
 }
 
 INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Fbx6Corrupt, ::testing::Bool());

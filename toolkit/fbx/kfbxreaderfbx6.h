@@ -11,6 +11,7 @@ namespace zevude_2006_11_1 {
 
 class KFbx;
 class KFbxCameraSwitcher;
+class KFbxCharacterLink;
 class KFbxGeometryBase;
 class KFbxLight;
 class KFbxNull;
@@ -138,6 +139,12 @@ void ReadCameraSwitcher(KFbx& pFbx, KFbxCameraSwitcher& pSwitcher);
 // The top-level "Switcher" block into the switcher of the scene's
 // camera-switcher node.
 void ReadSceneCameraSwitcher(KFbx& pFbx, KFbxScene& pScene);
+
+// The "ROTATIONSPACE" block of a character link: without it the link's
+// rotation-space flag is cleared; otherwise the flag is set and "PRE",
+// "POST" (absent: unchanged), "AXISLEN", "ORDER", the six limit enable
+// fields and "MIN", "MAX" (absent: zero) are read.
+void ReadRotationSpace(KFbx& pFbx, KFbxCharacterLink& pLink);
 
 // The FBX registry's reader factory: an FBX 6 reader for the importer's file
 // when it opens as a major version of 6 or more; null otherwise.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "animation/kfbxtakenode.h"
+#include "character/characters/kfbxcharacterlink.h"
 #include "core/base/kgecolor.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
@@ -262,6 +263,34 @@ void ReadSceneCameraSwitcher(KFbx& pFbx, KFbxScene& pScene) {
   KFbxCameraSwitcher* lSwitcher = lNode ? lNode->GetCameraSwitcher() : nullptr;
   if (lSwitcher) ReadCameraSwitcher(pFbx, *lSwitcher);
   LeaveBlock(pFbx);
+}
+
+void ReadRotationSpace(KFbx& pFbx, KFbxCharacterLink& pLink) {
+  if (!pFbx.FieldReadBegin("ROTATIONSPACE")) {
+    pLink.mHasRotSpace = false;
+    return;
+  }
+  pLink.mHasRotSpace = true;
+  if (pFbx.FieldReadBlockBegin()) {
+    ReadVector(pFbx, "PRE", pLink.mPreRotation);
+    ReadVector(pFbx, "POST", pLink.mPostRotation);
+    pLink.mAxisLen = pFbx.FieldReadDouble("AXISLEN", 0.0);
+    pLink.mRotOrder = pFbx.FieldReadInt("ORDER", 0);
+    bool lActive[6];
+    static const char* const kEnables[6] = {"XMINENABLE", "YMINENABLE", "ZMINENABLE",
+                                            "XMAXENABLE", "YMAXENABLE", "ZMAXENABLE"};
+    for (int i = 0; i < 6; ++i) lActive[i] = pFbx.FieldReadInt(kEnables[i], 0) != 0;
+    pLink.mRLimits.SetLimitMinActive(lActive[0], lActive[1], lActive[2]);
+    pLink.mRLimits.SetLimitMaxActive(lActive[3], lActive[4], lActive[5]);
+    KgeTVector lBound(0.0, 0.0, 0.0, 0.0);
+    ReadVector(pFbx, "MIN", lBound);
+    pLink.mRLimits.SetLimitMin(lBound);
+    lBound = KgeTVector(0.0, 0.0, 0.0, 0.0);
+    ReadVector(pFbx, "MAX", lBound);
+    pLink.mRLimits.SetLimitMax(lBound);
+    pFbx.FieldReadBlockEnd();
+  }
+  pFbx.FieldReadEnd();
 }
 
 bool KFbxReaderFbx6::ReadNodeAttribute(KFbxNode& pNode, const char* pType) {
