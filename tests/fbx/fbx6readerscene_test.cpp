@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/model/kfbxclassregistry.h"
+#include "io/kfbximporter.h"
+#include "io/kfbxstreamoptionsfbx.h"
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
@@ -248,6 +252,43 @@ TEST_F(Scene, OldLimbNodesUnderNonSkeletonsInheritLikeTheirVersion) {
   int lInherit = -1;
   lBone->GetTransformInheritType(lInherit);
   EXPECT_EQ(lInherit, 1);
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+TEST_F(Scene, ADamagedInnerBlockReachesTheMessage) {
+  const std::string lPath = PathOf("inner.fbx");
+  const std::vector<TField> lMesh = {
+      Block("Layer", {I(0)},
+            {Block("LayerElement", {},
+                   {Field("Type", {S("LayerElementMaterial")}), Field("TypedIndex", {I(0)})})}),
+  };
+  WriteFbxFile(lPath, true, TriangleScene(lMesh));
+  FileBytes lBytes = ReadFileBytes(lPath);
+  // The end offset of the "LayerElement" record points before its start.
+  const std::string lName = "\x0cLayerElement";
+  const auto lAt = std::search(lBytes.begin(), lBytes.end(), lName.begin(), lName.end());
+  ASSERT_NE(lAt, lBytes.end());
+  const size_t lRecord = static_cast<size_t>(lAt - lBytes.begin()) - 12;
+  for (int i = 0; i < 4; ++i) lBytes[lRecord + static_cast<size_t>(i)] = i == 0 ? 1 : 0;
+  WriteFileBytes(lPath, lBytes);
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  ASSERT_TRUE(lImporter->Initialize(lPath.c_str())) << lImporter->GetLastErrorString();
+  KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+  // The rest of the file reads; the damage is named in the message.
+  EXPECT_TRUE(lImporter->Import(*mScene, lOptions)) << lImporter->GetLastErrorString();
+  EXPECT_NE(MeshOf("Tri"), nullptr);
+  const std::string lMessage = lImporter->GetMessage().Buffer();
+  EXPECT_NE(lMessage.find("File is corrupted"), std::string::npos) << lMessage;
+  EXPECT_NE(lMessage.find("Model::Tri"), std::string::npos) << lMessage;
+  lOptions->Destroy();
+  lImporter->Destroy();
 }
 
 }  // namespace

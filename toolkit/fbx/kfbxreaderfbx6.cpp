@@ -72,7 +72,12 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
   }
   mOptions = lOptions;
   mError.ClearLastError();
+  mMessage = "";
   const bool lOwnFile = mFbx == lOwn;
+  // Data problems the field file records while reading goes on reach the
+  // message; one it held before the read does not.
+  mFileErrorId = mFbx->GetLastErrorID();
+  mFileErrorText = mFbx->GetLastErrorString();
 
   IProgress* lProgress = GetGlobalProgress();
   if (lProgress) {
@@ -122,6 +127,8 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
   }
   if (lResult) lResult = BakeScene(pScene);
 
+  NoteFieldFileError(nullptr);
+
   mTypeNames.clear();
   mOptions = nullptr;
   mFbx = lOwn;
@@ -130,6 +137,21 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     lProgress->EndOperation();
   }
   return lResult;
+}
+
+void KFbxReaderFbx6::NoteFieldFileError(const char* pObject) {
+  const int lId = mFbx->GetLastErrorID();
+  if (lId < 0 || (lId == mFileErrorId && mFileErrorText == KString(mFbx->GetLastErrorString()))) {
+    return;
+  }
+  mFileErrorId = lId;
+  mFileErrorText = mFbx->GetLastErrorString();
+  if (!mMessage.IsEmpty()) mMessage += "\n";
+  mMessage += mFileErrorText;
+  if (pObject) {
+    mMessage += ": ";
+    mMessage += pObject;
+  }
 }
 
 void KFbxReaderFbx6::ReadCamerasAndSwitchers(KFbxScene& pScene) {
@@ -267,6 +289,7 @@ bool KFbxReaderFbx6::ReadObjects(KFbxScene& pScene) {
           mCorruptObject = lFullName;
           lResult = ReadObject(pScene, lType, lSubType.Buffer(), lName.Buffer(),
                                lFullName.Buffer());
+          NoteFieldFileError(lFullName.Buffer());
           mFbx->FieldReadBlockEnd();
         }
         mFbx->FieldReadEnd();

@@ -98,6 +98,9 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // their node's lists, then the scene's passes after reading.
   bool CheckNodeIndices(KFbxScene& pScene);
   bool BakeScene(KFbxScene& pScene);
+  // A data problem the field file recorded since the last note goes to the
+  // message, with pObject (the object being read; may be null).
+  void NoteFieldFileError(const char* pObject);
   // The content scan of the open main section into mOptions.
   void ReadContentInformation();
   void Register(KFbxScene& pScene, KFbxObject* pObject, const char* pFullName);
@@ -122,10 +125,17 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
                     const char* pFullName);
   bool ReadTexture(KFbxTexture& pTexture);
   bool ReadVideo(KFbxVideo& pVideo);
+  // The extracted media file pFileName, TIFF bytes of an image of another
+  // format, read (and removed) and handed to the manager's image converters,
+  // or written as a ".tif" file when there are none; pRelativeName empties
+  // when the name changes. Nothing when the TIFF read fails.
+  void ConvertExtractedMedia(KFbxVideo& pVideo, KString& pFileName, KString& pRelativeName);
 
   std::vector<KString> mTypeNames;  // "Definitions", first occurrences in file order
   KSortedStringMap mNodeMap;        // models by name, byte-wise order; emptied by each read
   KString mCorruptObject;           // full name of the object being read
+  int mFileErrorId = -1;            // the field file's error at the last note
+  KString mFileErrorText;
 };
 
 // Attribute blocks both FBX readers share (the current block is the model's).
