@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/model/kfbxclassregistry.h"
 #include "io/kfbximporter.h"
@@ -289,6 +290,68 @@ TEST_F(Scene, ADamagedInnerBlockReachesTheMessage) {
   EXPECT_NE(lMessage.find("Model::Tri"), std::string::npos) << lMessage;
   lOptions->Destroy();
   lImporter->Destroy();
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+TEST_F(Scene, PropertyListsCreateFlagAndLimitProperties) {
+  const std::string lPath = PathOf("propertylist.fbx");
+  const std::vector<TField> lObjects = {Block(
+      "Gadget", {S("Gadget::P"), S("Widget")},
+      {Block("Properties60", {},
+             {Field("Property", {S("Count"), S("int"), S("A+U"), I(5), D(1), D(9)}),
+              Field("Property", {S("Gain"), S("double"), S("U"), D(2), D(2), D(2)}),
+              Field("Property", {S("Bare"), S("double"), S("U"), D(3)}),
+              Field("Property", {S("Mode"), S("enum"), S("U"), I(2), S("Low~Mid~High")}),
+              Field("Property", {S("Fire"), S("event"), S("")}),
+              Field("Property", {S("After"), S("KString"), S(""), S("text")})})})};
+  for (bool lBinary : {true, false}) {
+    SCOPED_TRACE(lBinary);
+    WriteFbxFile(lPath, lBinary, TriangleScene({}, lObjects, {}, {"Gadget"}));
+    ASSERT_TRUE(Import(lPath)) << mErrorText;
+    const KFbxClassId lClass = mManager->FindClassByTypeName("Gadget", "Widget");
+    KFbxObject* lObject = static_cast<KFbxObject*>(mScene->GetSrcObject(lClass, 0));
+    ASSERT_NE(lObject, nullptr);
+
+    KFbxProperty lCount = lObject->FindProperty("Count");
+    ASSERT_TRUE(lCount.IsValid());
+    EXPECT_TRUE(lCount.GetFlag(1));  // animatable
+    EXPECT_TRUE(lCount.GetFlag(2));  // user-defined
+    EXPECT_TRUE(lCount.GetFlag(8));  // animated
+    int32_t lInt = 0;
+    ASSERT_TRUE(lCount.Get(&lInt, eFbxInt));
+    EXPECT_EQ(lInt, 5);
+    EXPECT_DOUBLE_EQ(lCount.GetMinLimit(), 1.0);
+    EXPECT_DOUBLE_EQ(lCount.GetMaxLimit(), 9.0);
+
+    // Limits equal to the value mean none; no limits leave them unset.
+    for (const char* lName : {"Gain", "Bare"}) {
+      KFbxProperty lProperty = lObject->FindProperty(lName);
+      ASSERT_TRUE(lProperty.IsValid()) << lName;
+      EXPECT_FALSE(lProperty.GetFlag(1));
+      EXPECT_EQ(lProperty.GetMinLimit(), -HUGE_VAL) << lName;
+      EXPECT_EQ(lProperty.GetMaxLimit(), HUGE_VAL) << lName;
+    }
+
+    KFbxProperty lMode = lObject->FindProperty("Mode");
+    ASSERT_TRUE(lMode.IsValid());
+    ASSERT_EQ(lMode.GetEnumCount(), 3);
+    EXPECT_STREQ(lMode.GetEnumValue(2), "High");
+    ASSERT_TRUE(lMode.Get(&lInt, eFbxInt));
+    EXPECT_EQ(lInt, 2);
+
+    // An event carries no value; the next property still reads.
+    EXPECT_TRUE(lObject->FindProperty("Fire").IsValid());
+    KFbxProperty lAfter = lObject->FindProperty("After");
+    ASSERT_TRUE(lAfter.IsValid());
+    EXPECT_EQ(lAfter.GetString(), "text");
+  }
 }
 
 }  // namespace
