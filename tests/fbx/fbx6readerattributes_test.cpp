@@ -227,7 +227,28 @@ TEST_F(Attributes, TheLaterOfTwoSwitchersStaysAndTheEarlierIsGone) {
     EXPECT_STREQ(lNode->GetName(), "B");
     EXPECT_EQ(lNode->GetCameraSwitcher()->GetDefaultCameraIndex(), 2);
     EXPECT_EQ(Child("A"), nullptr);
+    EXPECT_EQ(Child("AB&x01&"), nullptr);
     EXPECT_EQ(mScene->FindNodeByName(KString("A")), nullptr);
+  });
+}
+
+TEST_F(Attributes, TwoSwitchersOfOneNameLeaveNoStaleName) {
+  const std::vector<TField> lModels = {
+      Block("Model", {S("Model::A"), S("CameraSwitcher")}, {Field("CameraId", {I(1)})}),
+      Block("Model", {S("Model::A"), S("CameraSwitcher")}, {Field("CameraId", {I(2)})}),
+      // A name with a "&xxx&" suffix is found without it.
+      Block("Model", {S("Model::AB&x01&"), S("CameraSwitcher")}, {Field("CameraId", {I(4)})}),
+      Block("Model", {S("Model::B"), S("CameraSwitcher")}, {Field("CameraId", {I(3)})}),
+  };
+  // The connections name every model: only the switcher that stays can be
+  // found, the destroyed ones never.
+  ReadModels(lModels, [&] {
+    KFbxNode* lNode = mScene->GetCameraSwitcherNode();
+    ASSERT_NE(lNode, nullptr);
+    EXPECT_STREQ(lNode->GetName(), "B");
+    EXPECT_EQ(lNode->GetCameraSwitcher()->GetDefaultCameraIndex(), 3);
+    EXPECT_EQ(Child("A"), nullptr);
+    EXPECT_EQ(Child("AB&x01&"), nullptr);
   });
 }
 

@@ -98,6 +98,16 @@ bool IFbxObject::RemoveObject(const char* pName) {
   return lIndex >= 0 && mNameMap->RemoveAt(lIndex);
 }
 
+int IFbxObject::RemoveObjectEntries(const KFbxObject* pObject) {
+  int lRemoved = 0;
+  for (int i = mNameMap->GetCount(); i-- > 0;) {
+    if (mNameMap->GetAt(i) == reinterpret_cast<uintptr_t>(pObject) && mNameMap->RemoveAt(i)) {
+      ++lRemoved;
+    }
+  }
+  return lRemoved;
+}
+
 // Media ---------------------------------------------------------------------------------------
 
 bool IFbxObject::ExtractEmbeddedFile(KString& pFileName, KString& pRelativeName,

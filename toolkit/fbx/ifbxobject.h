@@ -71,6 +71,9 @@ class IFbxObject : public ICallback, public KFbxFieldFile, public IFBObjectHolde
   KFbxObject* FindObject(const char* pName);
   // Removes one entry named pName; true when there was one.
   bool RemoveObject(const char* pName);
+  // Removes every entry whose object is pObject (an object about to be
+  // destroyed); the number removed.
+  int RemoveObjectEntries(const KFbxObject* pObject);
 
   // Shared bookkeeping of the readers and writers --------------------------------
 

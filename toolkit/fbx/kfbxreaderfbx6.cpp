@@ -155,7 +155,8 @@ void KFbxReaderFbx6::NoteFieldFileError(const char* pObject) {
 }
 
 void KFbxReaderFbx6::ReadCamerasAndSwitchers(KFbxScene& pScene) {
-  std::vector<int> lSwitchers;
+  std::vector<int> lReplaced;
+  int lLast = -1;
   for (int i = 0; i < mNodeMap.GetCount(); ++i) {
     const char* lName = nullptr;
     KFbxNode* lNode = reinterpret_cast<KFbxNode*>(mNodeMap.GetAt(i, &lName));
@@ -163,24 +164,18 @@ void KFbxReaderFbx6::ReadCamerasAndSwitchers(KFbxScene& pScene) {
     if (KFbxCamera* lCamera = lNode->GetCamera()) {
       pScene.GetGlobalCameraSettings().CopyProducerCamera(KString(lName), lCamera);
     }
-    if (lNode->GetCameraSwitcher()) {
-      // Each new camera-switcher node destroys the one it replaces.
-      pScene.SetCameraSwitcherNode(lNode);
-      lSwitchers.push_back(i);
+    if (!lNode->GetCameraSwitcher()) continue;
+    // Each new camera-switcher node destroys the one it replaces: a model
+    // of this file is forgotten by name first, so that no connection finds
+    // it afterwards.
+    if (lLast >= 0) {
+      mFbx->RemoveObjectEntries(reinterpret_cast<KFbxNode*>(mNodeMap.GetAt(lLast)));
+      lReplaced.push_back(lLast);
     }
+    pScene.SetCameraSwitcherNode(lNode);
+    lLast = i;
   }
-  // The replaced switchers are gone: only their names remain to forget.
-  for (size_t k = lSwitchers.size(); k-- > 1;) {
-    const int lIndex = lSwitchers[k - 1];
-    const char* lName = nullptr;
-    mNodeMap.GetAt(lIndex, &lName);
-    if (lName) {
-      KString lFullName("Model::");
-      lFullName += lName;
-      mFbx->RemoveObject(lFullName.Buffer());
-    }
-    mNodeMap.RemoveAt(lIndex);
-  }
+  for (size_t k = lReplaced.size(); k-- > 0;) mNodeMap.RemoveAt(lReplaced[k]);
 }
 
 void KFbxReaderFbx6::ReadHierarchyView(KFbxScene& pScene) {
