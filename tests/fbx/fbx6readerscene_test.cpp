@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "core/model/kfbxclassregistry.h"
+#include "fbx/ifbxobject.h"
+#include "fbx/kfbxreaderfbx6.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxstreamoptionsfbx.h"
 #include "core/model/kfbxlayerelement.h"
@@ -352,6 +354,65 @@ TEST_F(Scene, PropertyListsCreateFlagAndLimitProperties) {
     ASSERT_TRUE(lAfter.IsValid());
     EXPECT_EQ(lAfter.GetString(), "text");
   }
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+TEST_F(Scene, ASecondImportFindsOnlyItsOwnObjects) {
+  const std::string lPath = PathOf("twice.fbx");
+  WriteFbxFile(lPath, true, IndexedSurfaces(1, 0));
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  ASSERT_TRUE(lImporter->Initialize(lPath.c_str()));
+  KFbxScene* lOther = KFbxScene::Create(mManager, "");
+  // The same scene twice (its objects of the first read are destroyed by
+  // the second), then another scene.
+  for (KFbxScene* lScene : {mScene, mScene, lOther}) {
+    KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+    ASSERT_TRUE(lImporter->Import(*lScene, lOptions)) << lImporter->GetLastErrorString();
+    lOptions->Destroy();
+  }
+  for (KFbxScene* lScene : {mScene, lOther}) {
+    ASSERT_EQ(lScene->GetRootNode()->GetChildCount(), 1);
+    KFbxNode* lTri = lScene->GetRootNode()->GetChild(0);
+    KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(lTri->GetNodeAttribute());
+    ASSERT_NE(lMesh, nullptr);
+    KFbxLayerElementMaterial* lMaterials = lMesh->GetLayer(0)->GetMaterials();
+    ASSERT_EQ(lMaterials->GetDirectArray().GetCount(), 1);
+    // The material is the one of the same scene.
+    EXPECT_EQ(lMaterials->GetDirectArray().GetAt(0), lScene->FindMaterialByName("Blue"));
+  }
+  EXPECT_NE(mScene->GetRootNode()->GetChild(0), lOther->GetRootNode()->GetChild(0));
+  lImporter->Destroy();
+}
+
+TEST_F(Scene, AReadFromAnotherFieldFileLeavesItsNamesAsTheyWere) {
+  const std::string lPath = PathOf("external.fbx");
+  WriteFbxFile(lPath, true, IndexedSurfaces(1, 0));
+  IFbxObject* lFile = IFbxObject::Create();
+  ASSERT_NE(lFile, nullptr);
+  ASSERT_TRUE(lFile->ProjectOpenDirect(lPath.c_str(), false, true, nullptr));
+  // The caller's own names: one of them is a name the file uses too.
+  KFbxObject* lMine = KFbxObject::Create(mManager, "Mine");
+  lFile->AddObject("Model::Tri", lMine);
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+  {
+    KFbxReaderFbx6 lReader(*mManager, *lImporter);
+    ASSERT_TRUE(lReader.ReadFromFile(*mScene, lOptions, lFile)) << lReader.GetLastErrorString();
+  }
+  ASSERT_NE(MeshOf("Tri"), nullptr);
+  EXPECT_EQ(lFile->FindObject("Model::Tri"), lMine);
+  EXPECT_EQ(lFile->FindObject("Material::Blue"), nullptr);
+  lOptions->Destroy();
+  lImporter->Destroy();
+  lFile->ProjectClose();
+  lFile->Destroy();
 }
 
 }  // namespace

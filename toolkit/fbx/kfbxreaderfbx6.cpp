@@ -1,6 +1,8 @@
 #include "fbx/kfbxreaderfbx6.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "core/files/kprogress.h"
 #include "core/model/kfbxclassregistry.h"
@@ -70,6 +72,16 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     mError.SetLastErrorID(eFileNotOpened);
     return false;
   }
+  // Each read names its objects in a map of its own: names of an earlier
+  // read (whose objects may be gone) are never found. An external file gets
+  // its own map back at the end.
+  std::unique_ptr<KSortedStringMap> lSavedNames = mFbx->ExchangeNameMap(nullptr);
+  if (!lSavedNames) {
+    mFbx = lOwn;
+    mError.SetLastErrorID(eUnidentifiedError);
+    return false;
+  }
+  if (!lExternal) lSavedNames.reset();
   mOptions = lOptions;
   mError.ClearLastError();
   mMessage = "";
@@ -131,6 +143,7 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
 
   mTypeNames.clear();
   mOptions = nullptr;
+  if (lExternal) mFbx->ExchangeNameMap(std::move(lSavedNames));
   mFbx = lOwn;
   if (lProgress) {
     lProgress->AdvanceStep();
