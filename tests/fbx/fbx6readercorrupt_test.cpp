@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "core/model/kzevudemanager.h"
 #include "fbx/ifbxobject.h"
 #include "fbx/kfbxreaderfbx6.h"
 #include "io/kfbximporter.h"
@@ -24,7 +25,10 @@ namespace testing_fbx {
 namespace {
 
 class Fbx6Corrupt : public Fbx6ReaderTest, public ::testing::WithParamInterface<bool> {
- protected:
+ public:
+  KZevUdeManager& Manager() { return *mManager; }
+  KFbxScene& Scene() { return *mScene; }
+
   // Imports pBytes from a file; a scene that comes back holds meshes whose
   // polygon vertices all name control points.
   void ImportDamaged(const FileBytes& pBytes) {
@@ -100,6 +104,36 @@ TEST_P(Fbx6Corrupt, EveryPrefixAndSeededFlips) {
   }
 }
 
+// Reads pBytes (pSize of them) from an allocation of exactly that size,
+// through the reader on a field file opened in memory: an error with a text
+// or a sound scene. True when the read succeeded.
+bool ReadFromMemory(Fbx6Corrupt& pTest, const uint8_t* pBytes, size_t pSize,
+                    KFbxImporter& pImporter, KFbxStreamOptionsFbxReader& pOptions) {
+  std::unique_ptr<uint8_t[]> lBytes(new uint8_t[pSize == 0 ? 1 : pSize]);
+  std::copy(pBytes, pBytes + pSize, lBytes.get());
+  IFbxObject* lFile = IFbxObject::Create();
+  if (!lFile) {
+    ADD_FAILURE() << "no field file";
+    return false;
+  }
+  lFile->GetBaseFile()->OpenMemory(lBytes.get(), pSize, false);
+  lFile->SetOpenMode(0);
+  bool lRead = false;
+  if (lFile->ProjectOpenFile(false, false, false, nullptr)) {
+    KFbxReaderFbx6 lReader(pTest.Manager(), pImporter);
+    lRead = lReader.ReadFromFile(pTest.Scene(), &pOptions, lFile);
+    if (lRead) {
+      pTest.ExpectSoundScene();
+    } else {
+      EXPECT_GE(lReader.GetLastErrorID(), 0);
+      EXPECT_STRNE(lReader.GetLastErrorString(), "");
+    }
+  }
+  lFile->ProjectClose();
+  lFile->Destroy();
+  return lRead;
+}
+
 // Every prefix of a small scene, each copied into an allocation of exactly
 // its size and read from memory: an error with a text or a scene whose
 // polygons name existing points.
@@ -125,30 +159,63 @@ TEST_P(Fbx6Corrupt, EveryPrefixFromMemory) {
   int lRead = 0;
   for (size_t lSize = 0; lSize <= lWhole.size(); ++lSize) {
     SCOPED_TRACE(lSize);
-    std::unique_ptr<uint8_t[]> lBytes(new uint8_t[lSize == 0 ? 1 : lSize]);
-    std::copy(lWhole.begin(), lWhole.begin() + static_cast<long>(lSize), lBytes.get());
-    IFbxObject* lFile = IFbxObject::Create();
-    ASSERT_NE(lFile, nullptr);
-    lFile->GetBaseFile()->OpenMemory(lBytes.get(), lSize, false);
-    lFile->SetOpenMode(0);
-    if (lFile->ProjectOpenFile(false, false, false, nullptr)) {
-      KFbxReaderFbx6 lReader(*mManager, *lImporter);
-      if (lReader.ReadFromFile(*mScene, lOptions, lFile)) {
-        ++lRead;
-        ExpectSoundScene();
-      } else {
-        EXPECT_GE(lReader.GetLastErrorID(), 0);
-        EXPECT_STRNE(lReader.GetLastErrorString(), "");
-      }
-    }
-    lFile->ProjectClose();
-    lFile->Destroy();
+    if (ReadFromMemory(*this, lWhole.data(), lSize, *lImporter, *lOptions)) ++lRead;
     if (::testing::Test::HasFatalFailure()) break;
   }
   // The whole file reads.
   EXPECT_GE(lRead, 1);
   ASSERT_NE(MeshOf("Tri"), nullptr);
   EXPECT_EQ(MeshOf("Tri")->GetPolygonCount(), 1);
+  lOptions->Destroy();
+  lImporter->Destroy();
+}
+
+// Seeded byte flips over a scene of every attribute kind, a skin, objects
+// without reader, property connections, relations and a switcher block.
+TEST_P(Fbx6Corrupt, SeededFlipsOfAllObjectKinds) {
+  const std::vector<TField> lObjects = {
+      Block("Model", {S("Model::Null"), S("Null")}, {Block("Properties", {}, {Field("Size", {D(2)})})}),
+      Block("Model", {S("Model::Marker"), S("IKEffector")},
+            {Block("Channel", {S("Color")}, {Block("Channel", {S("X")}, {Field("Default", {D(1)})})})}),
+      Block("Model", {S("Model::Bone"), S("LimbNode")}, {Field("Size", {D(0.5)})}),
+      Block("Model", {S("Model::Lamp"), S("Light")},
+            {Field("LightTypeVersion", {I(202)}), Field("Color", {D(1), D(1), D(1)})}),
+      Block("Model", {S("Model::Producer Top"), S("Camera")}, {Field("Up", {D(0), D(1), D(0)})}),
+      Block("Model", {S("Model::Camera Switcher"), S("")},
+            {Field("CameraId", {I(1)}), Field("CameraIndexName", {S("Model::Producer Top")})}),
+      Block("Model", {S("Model::Other Switcher"), S("CameraSwitcher")}, {}),
+      Block("Deformer", {S("Deformer::Skin"), S("Skin")}, {Field("Link_DeformAcuracy", {D(5)})}),
+      Block("Gadget", {S("Gadget::G"), S("Widget")},
+            {Block("Properties60", {},
+                   {Field("Property", {S("Weight"), S("double"), S("AU"), D(1), D(0), D(2)}),
+                    Field("Property", {S("Mode"), S("enum"), S("U"), I(1), S("a~b")})})}),
+  };
+  const std::vector<TField> lConnections = {
+      Field("Connect", {S("OO"), S("Model::Lamp"), S("Model::Tri")}),
+      Field("Connect", {S("OO"), S("Deformer::Skin"), S("Model::Tri")}),
+      Field("Connect", {S("PO"), S("Gadget::G"), S("Weight"), S("Model::Null")}),
+      Field("Connect", {S("OP"), S("Model::Null"), S("Gadget::G"), S("Weight")}),
+  };
+  std::vector<TField> lTree =
+      TriangleScene({}, lObjects, lConnections, {"Deformer", "Gadget"});
+  lTree.push_back(Block("Relations", {}, {Block("Constraint", {S("Gadget::G")}, {})}));
+  lTree.push_back(Block("Switcher", {}, {Field("CameraId", {I(2)})}));
+  const std::string lPath = PathOf("kinds.fbx");
+  WriteFbxFile(lPath, GetParam(), lTree);
+  const FileBytes lWhole = ReadFileBytes(lPath);
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  ASSERT_NE(lImporter, nullptr);
+  KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+  ASSERT_NE(lOptions, nullptr);
+  EXPECT_TRUE(ReadFromMemory(*this, lWhole.data(), lWhole.size(), *lImporter, *lOptions));
+  std::mt19937 lRandom(61);
+  for (int lRound = 0; lRound < 100; ++lRound) {
+    SCOPED_TRACE(lRound);
+    FileBytes lBytes = lWhole;
+    for (int k = 0; k < 2; ++k) lBytes[lRandom() % lBytes.size()] = static_cast<uint8_t>(lRandom());
+    ReadFromMemory(*this, lBytes.data(), lBytes.size(), *lImporter, *lOptions);
+    if (::testing::Test::HasFatalFailure()) break;
+  }
   lOptions->Destroy();
   lImporter->Destroy();
 }
