@@ -142,7 +142,8 @@ TEST_F(Attributes, LightsCamerasAndOpticalReferences) {
             {Field("LightTypeVersion", {I(201)}), Field("Intensity", {D(80)}),
              Field("LightType", {I(1)})}),
       Block("Model", {S("Model::Cam"), S("Camera")},
-            {Field("Up", {D(0), D(0), D(1)}), Field("LookAt", {D(4), D(5), D(6)}),
+            {Field("Position", {D(7), D(8), D(9)}), Field("Up", {D(0), D(0), D(1)}),
+             Field("LookAt", {D(4), D(5), D(6)}),
              Field("ShowInfoOnMoving", {I(0)}), Field("ShowAudio", {I(1)}),
              Field("AudioColor", {D(1), D(0), D(0)}), Field("CameraOrthoZoom", {D(2.5)})}),
       Block("Model", {S("Model::Ref"), S("Optical")}, {}),
@@ -174,6 +175,8 @@ TEST_F(Attributes, LightsCamerasAndOpticalReferences) {
     EXPECT_DOUBLE_EQ(lCamera->GetAudioColor().red, 1.0);
     EXPECT_DOUBLE_EQ(lCamera->GetAudioColor().green, 0.0);
     EXPECT_DOUBLE_EQ(lCamera->GetOrthoZoom(), 2.5);
+    // "Position" reaches no node: the camera is attached after its fields.
+    EXPECT_DOUBLE_EQ(Child("Cam")->GetLclTranslation()[0], 0.0);
 
     KFbxNode* lReference = Child("Ref");
     ASSERT_NE(lReference, nullptr);
