@@ -10,10 +10,12 @@
 namespace zevude_2006_11_1 {
 
 class KFbx;
+class KFbxCamera;
 class KFbxCameraSwitcher;
 class KFbxCharacterLink;
 class KFbxGeometryBase;
 class KFbxLight;
+class KFbxMarker;
 class KFbxNull;
 class KFbxScene;
 class KFbxSkin;
@@ -98,6 +100,10 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // their node's lists, then the scene's passes after reading.
   bool CheckNodeIndices(KFbxScene& pScene);
   bool BakeScene(KFbxScene& pScene);
+  // Every trimmed surface of the scene rebuilds its regions.
+  void RebuildTrimSurfaceRegions(KFbxScene& pScene);
+  // FBX 6 files name their media through videos: no name changes.
+  void ResolveMediaFileNames() {}
   // A data problem the field file recorded since the last note goes to the
   // message, with pObject (the object being read; may be null).
   void NoteFieldFileError(const char* pObject);
@@ -112,6 +118,11 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
 
   bool ReadModel(KFbxNode& pNode, const char* pType);
   bool ReadNodeAttribute(KFbxNode& pNode, const char* pType);
+  // A marker attached to its node: "Properties" (or older colour channels)
+  // and, for an IK effector, the reach defaults and properties. True.
+  bool ReadMarker(KFbxMarker& pMarker);
+  // The camera fields of a model block. True.
+  bool ReadCamera(KFbxCamera& pCamera);
 
   bool ReadMesh(KFbxMesh& pMesh, const char* pName);
   bool ReadMeshVertices(KFbxGeometryBase& pGeometry);
