@@ -6,6 +6,9 @@
 #include <string>
 
 #include "fbx6writertesthelpers.h"
+#include "core/model/kfbxlayerelement.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxmesh.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxstreamoptionsfbx.h"
 #include "scene/attributes/kfbxcamera.h"
@@ -99,6 +102,46 @@ TEST_P(AttributeRoundTrip, EveryAttributeKindComesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, AttributeRoundTrip, ::testing::Values(kBinary, kAscii));
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+// An empty material element on a node without materials reads back as
+// "no material", never as a corrupt file.
+TEST_P(AttributeRoundTrip, AnEmptyMaterialElementOnANodeWithoutMaterials) {
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+  lMesh->InitControlPoints(3);
+  lMesh->BeginPolygon();
+  for (int i : {0, 1, 2}) lMesh->AddPolygon(i);
+  if (lMesh->GetLayerCount() == 0) lMesh->CreateLayer();
+  KFbxLayerElementMaterial* lMaterials = mManager->CreateLayerElementMaterial("");
+  lMaterials->SetMappingMode(KFbxLayerElement::eALL_SAME);
+  lMaterials->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+  lMesh->GetLayer(0)->SetMaterials(lMaterials);
+  Add("bare", lMesh);
+
+  const std::string lName = GetParam() == kBinary ? "bare.fbx" : "bare-ascii.fbx";
+  ASSERT_TRUE(Export(lName, GetParam()));
+  KFbxScene* lRead = KFbxScene::Create(mManager, "read");
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  ASSERT_TRUE(lImporter->Initialize(PathOf(lName).c_str())) << lImporter->GetLastErrorString();
+  KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+  EXPECT_TRUE(lImporter->Import(*lRead, lOptions)) << lImporter->GetLastErrorString();
+  lOptions->Destroy();
+  lImporter->Destroy();
+  KFbxMesh* lReadMesh = ReadAttribute<KFbxMesh>(*lRead, "bare");
+  ASSERT_NE(lReadMesh, nullptr);
+  KFbxLayerElementMaterial* lReadMaterials = lReadMesh->GetLayer(0)->GetMaterials();
+  ASSERT_NE(lReadMaterials, nullptr);
+  ASSERT_EQ(lReadMaterials->GetIndexArray().GetCount(), 1);
+  EXPECT_EQ(lReadMaterials->GetIndexArray().GetAt(0), -1);
+  lRead->Destroy();
+}
 
 }  // namespace
 }  // namespace testing_fbx
