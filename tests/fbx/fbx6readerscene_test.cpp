@@ -451,3 +451,35 @@ TEST_F(Scene, ControlSetPlugsOfTheirOwnSubTypeOnly) {
 }  // namespace
 }  // namespace testing_fbx
 }  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+TEST_F(Scene, AHierarchyViewBlockBecomesAnObjectOfTheScene) {
+  const std::string lPath = PathOf("view.fbx");
+  std::vector<TField> lTree = TriangleScene();
+  lTree.push_back(Block("HierarchyView", {}, {Field("Expanded", {I(1)})}));
+  WriteFbxFile(lPath, false, lTree);
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  const KFbxClassId& lClass = GetFbxBuiltInClassId(eFbxClassObject);
+  KFbxObject* lView = nullptr;
+  for (int i = 0; i < mScene->GetSrcObjectCount(lClass); ++i) {
+    KFbxObject* lObject = static_cast<KFbxObject*>(mScene->GetSrcObject(lClass, i));
+    if (KString(lObject->GetName()) == KString("HierarchyView")) lView = lObject;
+  }
+  ASSERT_NE(lView, nullptr);
+  // No section copy is kept.
+  EXPECT_FALSE(lView->FindProperty("HierarchyView").IsValid());
+  // Without the block there is none.
+  WriteFbxFile(lPath, false, TriangleScene());
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  for (int i = 0; i < mScene->GetSrcObjectCount(lClass); ++i) {
+    EXPECT_STRNE(static_cast<KFbxObject*>(mScene->GetSrcObject(lClass, i))->GetName(),
+                 "HierarchyView");
+  }
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
