@@ -13,6 +13,9 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
+// Growth step of the name map.
+constexpr int kNameMapStep = 20;
+
 // The length of pName without a five-character suffix "&xxx&" when it holds
 // "::" and ends with one; its whole length otherwise.
 size_t LengthWithoutSuffix(const char* pName) {
@@ -29,7 +32,7 @@ size_t LengthWithoutSuffix(const char* pName) {
 IFbxObject* IFbxObject::Create() { return new (std::nothrow) IFbxObject; }
 
 IFbxObject::IFbxObject()
-    : mNameMap(new KSortedStringMap(20)),
+    : mNameMap(new KSortedStringMap(kNameMapStep)),
       mOwnedMap(new KSortedStringMap(20)),
       mPointerMap(new KSortedPointerMap(20)),
       mFbx5Layout(false) {
@@ -90,6 +93,15 @@ KFbxObject* IFbxObject::FindObject(const char* pName) {
   if (!pName) return nullptr;
   const KString lKey(pName, static_cast<int>(LengthWithoutSuffix(pName)));
   return reinterpret_cast<KFbxObject*>(mNameMap->Find(lKey.Buffer()));
+}
+
+std::unique_ptr<KSortedStringMap> IFbxObject::SwapNameMap(std::unique_ptr<KSortedStringMap> pMap) {
+  if (!pMap) {
+    pMap.reset(new KSortedStringMap(kNameMapStep));
+    pMap->SetCaseSensitive(true);
+  }
+  mNameMap.swap(pMap);
+  return pMap;
 }
 
 bool IFbxObject::RemoveObject(const char* pName) {

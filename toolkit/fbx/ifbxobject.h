@@ -71,6 +71,10 @@ class IFbxObject : public ICallback, public KFbxFieldFile, public IFBObjectHolde
   KFbxObject* FindObject(const char* pName);
   // Removes one entry named pName; true when there was one.
   bool RemoveObject(const char* pName);
+  // Puts pMap (a fresh, empty, case-sensitive map when null) in the place of
+  // the name map and hands back the map it replaces, so that a read on a
+  // field file that belongs to someone else leaves its names alone.
+  std::unique_ptr<KSortedStringMap> SwapNameMap(std::unique_ptr<KSortedStringMap> pMap);
 
   // Shared bookkeeping of the readers and writers --------------------------------
 

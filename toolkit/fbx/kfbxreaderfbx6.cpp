@@ -5,6 +5,7 @@
 #include "core/model/kfbxobject.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/ifbxobject.h"
+#include "fbx/kfbxreaderfbx.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxstreamoptionsfbx.h"
@@ -103,45 +104,16 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
 }
 
 bool KFbxReaderFbx6::ReadDefinitions() {
-  if (!mFbx->FieldReadBegin("Definitions")) return true;
-  if (mFbx->FieldReadBlockBegin()) {
-    while (mFbx->FieldReadBegin("ObjectType")) {
-      const char* lName = mFbx->FieldReadString();
-      bool lKnown = false;
-      for (const KString& lType : mTypeNames) lKnown = lKnown || Same(lType.Buffer(), lName);
-      if (!lKnown) mTypeNames.emplace_back(lName);
-      mFbx->FieldReadEnd();
-    }
-    mFbx->FieldReadBlockEnd();
-  }
-  mFbx->FieldReadEnd();
+  ReadDefinitionTypes(mTypeNames);
   return true;
 }
 
 bool KFbxReaderFbx6::ReadObjects(KFbxScene& pScene) {
-  if (!mFbx->FieldReadBegin("Objects")) return true;
-  bool lResult = true;
-  if (mFbx->FieldReadBlockBegin()) {
-    for (size_t t = 0; t < mTypeNames.size() && lResult; ++t) {
-      const char* lType = mTypeNames[t].Buffer();
-      while (lResult && mFbx->FieldReadBegin(lType)) {
-        const KString lFullName(mFbx->FieldReadString());
-        const KString lSubType(mFbx->FieldReadString());
-        const KString lName = StripNameSpacePrefixFromString(lFullName);
-        if (mFbx->FieldReadBlockBegin()) {
-          mCorruptObject = lFullName;
-          lResult = ReadObject(pScene, lType, lSubType.Buffer(), lName.Buffer(),
-                               lFullName.Buffer());
-          mFbx->FieldReadBlockEnd();
-        }
-        mFbx->FieldReadEnd();
-      }
-      mFbx->FieldReadResetPosition();
-    }
-    mFbx->FieldReadBlockEnd();
-  }
-  mFbx->FieldReadEnd();
-  return lResult;
+  return ReadObjectFields(mTypeNames, [&](const char* pType, const char* pSubType,
+                                          const char* pName, const char* pFullName) {
+    mCorruptObject = pFullName;
+    return ReadObject(pScene, pType, pSubType, pName, pFullName);
+  });
 }
 
 void KFbxReaderFbx6::Register(KFbxScene& pScene, KFbxObject* pObject, const char* pFullName) {
@@ -250,14 +222,19 @@ KString KFbxReaderFbx6::GetProducerCameraName(const char* pName) {
 KFbxReader* CreateFbxReader(KZevUdeManager& pManager, KFbxImporter& pImporter, int /*pSubFormat*/) {
   const KString lFileName = pImporter.GetFileName();
   if (lFileName.IsEmpty()) return new (std::nothrow) KFbxReaderFbx6(pManager, pImporter);
-  // Files below major version 6 go to the FBX 5 reader once it exists; until
-  // then every file is probed by the FBX 6 reader alone.
-  KFbxReaderFbx6 lProbe(pManager, pImporter);
-  if (!lProbe.FileOpen(lFileName.Buffer())) return nullptr;
+  // One probe tells the major version: below 6 the FBX 5 reader, else the
+  // FBX 6 reader (the importer refuses majors above 6).
   int lMajor = 0, lMinor = 0, lRevision = 0;
-  lProbe.GetVersion(lMajor, lMinor, lRevision);
-  lProbe.FileClose();
-  if (lMajor < 6) return nullptr;
+  {
+    KFbxReaderFbx lProbe(pManager, pImporter);
+    if (!lProbe.FileOpen(lFileName.Buffer())) return nullptr;
+    lProbe.GetVersion(lMajor, lMinor, lRevision);
+    lProbe.FileClose();
+  }
+  if (lMajor < 6) {
+    if (KFbxReader* lReader = new (std::nothrow) KFbxReaderFbx(pManager, pImporter)) return lReader;
+    return nullptr;
+  }
   return new (std::nothrow) KFbxReaderFbx6(pManager, pImporter);
 }
 

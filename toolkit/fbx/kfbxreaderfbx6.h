@@ -92,8 +92,9 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   KString mCorruptObject;           // full name of the object being read
 };
 
-// The FBX registry's reader factory: an FBX 6 reader for the importer's file
-// when it opens as a major version of 6 or more; null otherwise.
+// The FBX registry's reader factory: for the importer's file, an FBX 5
+// reader when it opens as a major version below 6, an FBX 6 reader for 6 or
+// more, null when it does not open; an FBX 6 reader without a file name.
 KFbxReader* CreateFbxReader(KZevUdeManager& pManager, KFbxImporter& pImporter, int pSubFormat);
 
 }  // namespace zevude_2006_11_1

@@ -1,0 +1,234 @@
+// The takes of FBX 5 files: the channel blocks of one take, time warps, and
+// the flattening of animation layers and time warps while reading.
+
+#include <cstring>
+#include <vector>
+
+#include "animation/kfbxtakenode.h"
+#include "animation/kfbxtakenodecontainer.h"
+#include "animation/kfcurve.h"
+#include "animation/kfcurvefilterconstantkeyreducer.h"
+#include "animation/kfcurvekey.h"
+#include "animation/kfcurvenode.h"
+#include "animation/kfcurvenodemerge.h"
+#include "animation/kfcurveoptions.h"
+#include "core/base/ksortedmap.h"
+#include "core/model/kfbxobject.h"
+#include "fbx/ifbxobject.h"
+#include "fbx/kfbxreaderfbx.h"
+#include "fbx/kfbxsceneinfofields.h"
+#include "geometry/mesh/kfbxgeometry.h"
+#include "io/kfbxstreamoptionsfbx.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxtakeinfo.h"
+#include "scene/nodes/kfbxgenericnode.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacematerial.h"
+#include "scene/surface/kfbxtexture.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// Object type code of nodes.
+constexpr int kNodeTypeCode = 1;
+// Growth step of the time-warp map.
+constexpr int kTimeWarpMapStep = 16;
+// The most samples a time warp is baked with: a warp spanning more time than
+// this many resampling periods is left as it is.
+constexpr kLongLong kMaxWarpSamples = 1 << 20;
+
+// The time warps of one take, deleted with the map.
+class TimeWarpSet {
+ public:
+  TimeWarpSet() : mMap(kTimeWarpMapStep) {}
+  ~TimeWarpSet() {
+    SetCurrentTimeWarpSet(nullptr);
+    for (int i = 0; i < mMap.GetCount(); ++i) {
+      DeleteCurveObject(reinterpret_cast<KFCurveNode*>(mMap.GetAt(i)));
+    }
+  }
+  TimeWarpSet(const TimeWarpSet&) = delete;
+  TimeWarpSet& operator=(const TimeWarpSet&) = delete;
+  KSortedPointerMap& Map() { return mMap; }
+
+ private:
+  KSortedPointerMap mMap;
+};
+
+// The first value pNode evaluates to at pTime.
+double EvaluateFirst(KFCurveNode& pNode, KTime pTime, std::vector<double>& pValues) {
+  const int lCount = pNode.GetValueCount();
+  pValues.assign(static_cast<size_t>(lCount > 0 ? lCount : 1), 0.0);
+  pNode.Evaluate(pValues.data(), pTime);
+  return pValues[0];
+}
+
+}  // namespace
+
+void ResampleCurveNodeOverInterval(KFCurveNode* pNode, KFCurveNode* pReference) {
+  if (!pNode) return;
+  KTime lStart = KTIME_INFINITE;
+  KTime lStop = KTIME_MINUS_INFINITE;
+  (pReference ? pReference : pNode)->GetAnimationInterval(lStart, lStop);
+  if (lStop.Get() < lStart.Get()) return;
+  ResampleCurveNode(pNode, nullptr, 0, 0, lStart, lStop, GetCurveResamplingPeriod());
+}
+
+void ApplyTimeWarpToCurveNode(KFCurveNode* pNode, KFCurveNode* pTimeWarp) {
+  if (!pNode) return;
+  KFCurve* lCurve = pNode->GetKFCurve();
+  KFCurve* lWarpCurve = pTimeWarp ? pTimeWarp->GetKFCurve() : nullptr;
+  KTime lStart = KTIME_INFINITE;
+  KTime lStop = KTIME_MINUS_INFINITE;
+  const KTime lPeriod = GetCurveResamplingPeriod();
+  const bool lInterval = pTimeWarp && pTimeWarp->GetAnimationInterval(lStart, lStop);
+  const bool lBounded =
+      lInterval && lPeriod.Get() > 0 &&
+      static_cast<double>(lStop.Get()) - static_cast<double>(lStart.Get()) <
+          static_cast<double>(lPeriod.Get()) * static_cast<double>(kMaxWarpSamples);
+  if (lCurve && lWarpCurve && lCurve->KeyGetCount() > 1 && lWarpCurve->KeyGetCount() > 1 &&
+      lBounded) {
+    KFCurve* lBaked = KFCurveCreate();
+    if (lBaked) {
+      lBaked->SetColor(lCurve->GetColor());
+      std::vector<double> lValues;
+      for (KTime lTime = lStart; lTime.Get() <= lStop.Get(); lTime += lPeriod) {
+        KTime lWarped;
+        lWarped.SetSecondDouble(EvaluateFirst(*pTimeWarp, lTime, lValues));
+        const float lValue = static_cast<float>(EvaluateFirst(*pNode, lWarped, lValues));
+        const int lKey = lBaked->KeyAppendFast(lTime, lValue);
+        if (lKey < 0) break;
+        lBaked->KeySet(lKey, lTime, lValue, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO, 0.0f,
+                       0.0f, KFCURVE_WEIGHTED_NONE, 0.3333333f, 0.3333333f, 0.0f, 0.0f);
+      }
+      lCurve->CopyFrom(*lBaked, true);
+      DeleteCurveObject(lBaked);
+    }
+  }
+  pNode->SetTimeWarp(nullptr);
+}
+
+void KFbxReaderFbx::MergeLayersAndTimeWarps(KFCurveNode* pNode, KFCurveNode* pTimeWarp) {
+  if (!pNode) return;
+  KFCurveNode* lWarp = pNode->GetTimeWarp() ? pNode->GetTimeWarp() : pTimeWarp;
+  if (pNode->GetNextLayer()) {
+    ResampleCurveNodeOverInterval(pNode, lWarp);
+  } else {
+    const bool lFlattened = pTimeWarp != nullptr;
+    if (lFlattened) ApplyTimeWarpToCurveNode(pNode, pTimeWarp);
+    for (int i = 0; i < pNode->GetCount(); ++i) MergeLayersAndTimeWarps(pNode->Get(i), lWarp);
+    if (!lFlattened) return;
+  }
+  ApplyRotationFilter(pNode, KTIME_MINUS_INFINITE, KTIME_INFINITE);
+  if (IsConstantKeyReductionOnLoad()) {
+    KFCurveFilterConstantKeyReducer lReducer;
+    lReducer.Apply(pNode, true);
+  }
+}
+
+void KFbxReaderFbx::ReadTimeWarps(KFbx& pFbx, KSortedPointerMap& pMap) {
+  if (!pFbx.FieldReadBegin("TimeWarps")) return;
+  if (pFbx.FieldReadBlockBegin()) {
+    pFbx.FieldReadInt("Version", 0);
+    while (pFbx.FieldReadBegin("TW")) {
+      const int lId = pFbx.FieldReadInt();
+      if (pFbx.FieldReadBlockBegin()) {
+        if (KFCurveNode* lNode = FbxRetrieveCurveNode(&pFbx)) {
+          int lIndex = -1;
+          pMap.Find(static_cast<uintptr_t>(lId), &lIndex);
+          // An id met again keeps its first node.
+          if (lIndex >= 0 || !pMap.Add(static_cast<uintptr_t>(lId),
+                                       reinterpret_cast<uintptr_t>(lNode))) {
+            DeleteCurveObject(lNode);
+          }
+        }
+        pFbx.FieldReadBlockEnd();
+      }
+      pFbx.FieldReadEnd();
+    }
+    pFbx.FieldReadBlockEnd();
+  }
+  pFbx.FieldReadEnd();
+}
+
+void KFbxReaderFbx::ReadObjectTake(KFbxObject* pObject, const char* pTakeName, bool pMerge,
+                                   bool pShapes) {
+  KFbxTakeNodeContainer* lContainer = dynamic_cast<KFbxTakeNodeContainer*>(pObject);
+  if (!lContainer) return;
+  lContainer->AddTakeNode(pTakeName);
+  if (lContainer->SetCurrentTakeNode(pTakeName) && mFbx->FieldReadBlockBegin()) {
+    KFbxTakeNode* lTake = lContainer->GetCurrentTakeNode();
+    KFCurveNode* lRoot = lTake ? lTake->GetKFCurveNode() : nullptr;
+    if (lRoot) {
+      while (FbxRetrieveCurveNodeChannel(mFbx, lRoot, false, true)) {
+      }
+      if (pShapes) {
+        KFbxNode* lNode = dynamic_cast<KFbxNode*>(pObject);
+        if (KFbxGeometry* lGeometry = lNode ? lNode->GetGeometry() : nullptr) {
+          lGeometry->ConvertShapeChannelNames(lTake);
+        }
+      }
+      if (pMerge) MergeLayersAndTimeWarps(lRoot, nullptr);
+    }
+    mFbx->FieldReadBlockEnd();
+  }
+  lContainer->SetCurrentTakeNode(0);
+}
+
+bool KFbxReaderFbx::ReadTakeContent(IFbxObject& pFbx, KFbxScene& pScene,
+                                    KFbxTakeInfo& pTakeInfo) {
+  // Channel blocks are read from pFbx; the objects they name are those this
+  // read registered in the reader's own field file.
+  IFbxObject* lMain = mFbx;
+  const bool lFbx5 = IsFbx5Layout();
+  mFbx = &pFbx;
+  const char* lTakeName = pTakeInfo.mImportName.Buffer();
+  const bool lMerge = IsOptionOn("MERGE LAYER AND TIMEWARP");
+
+  TimeWarpSet lWarps;
+  ReadTimeWarps(pFbx, lWarps.Map());
+  SetCurrentTimeWarpSet(&lWarps.Map());
+
+  const int lModels = pFbx.FieldGetInstanceCount("Model");
+  const float lDenominator = static_cast<float>(lModels > 0 ? 3 * lModels : 1);
+  int lDone = 0;
+  KString lText("Retrieving take ");
+  lText += pTakeInfo.mImportName;
+  ReportProgress(lText.Buffer(), 0.0f);
+  pTakeInfo.SetTakeThumbnail(ReadThumbnail(pFbx, mManager));
+
+  while (pFbx.FieldReadBegin("Model")) {
+    ReportProgress(nullptr, static_cast<float>(++lDone) * 100.0f / lDenominator);
+    const char* lValue = pFbx.FieldReadString();
+    KFbxObject* lObject = nullptr;
+    if (std::strcmp(lValue, "Camera Switcher") == 0 ||
+        std::strcmp(lValue, "Model::Camera Switcher") == 0) {
+      lObject = pScene.GetCameraSwitcherNode();
+    } else {
+      lObject = lMain->FindObject(StripNameSpacePrefix(lValue).Buffer());
+      if (lObject && lObject->GetObjectTypeCode() != kNodeTypeCode) lObject = nullptr;
+    }
+    ReadObjectTake(lObject, lTakeName, lMerge, lFbx5);
+    pFbx.FieldReadEnd();
+  }
+  while (pFbx.FieldReadBegin("GenericNode")) {
+    ReadObjectTake(pScene.FindGenericNodeByName(pFbx.FieldReadString()), lTakeName, false, false);
+    pFbx.FieldReadEnd();
+  }
+  while (pFbx.FieldReadBegin("Texture")) {
+    ReportProgress(nullptr, static_cast<float>(++lDone) * 100.0f / lDenominator);
+    ReadObjectTake(pScene.FindTextureByName(pFbx.FieldReadString()), lTakeName, lMerge, false);
+    pFbx.FieldReadEnd();
+  }
+  while (pFbx.FieldReadBegin("Material")) {
+    ReportProgress(nullptr, static_cast<float>(++lDone) * 100.0f / lDenominator);
+    ReadObjectTake(pScene.FindMaterialByName(pFbx.FieldReadString()), lTakeName, lMerge, false);
+    pFbx.FieldReadEnd();
+  }
+  // The channels of "Constraint" blocks are read here once constraints are.
+  mFbx = lMain;
+  return true;
+}
+
+}  // namespace zevude_2006_11_1
