@@ -6,6 +6,7 @@
 #include "core/model/kzevudemanager.h"
 #include "fbx/ifbxobject.h"
 #include "fbx/kfbxreaderfbx.h"
+#include "fbx/kfbxsceneinfofields.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxstreamoptionsfbx.h"
@@ -31,15 +32,13 @@ KFbxReaderFbx6::KFbxReaderFbx6(KZevUdeManager& pManager, KFbxImporter& pImporter
 
 KFbxReaderFbx6::~KFbxReaderFbx6() = default;
 
-KFbxStreamOptions* KFbxReaderFbx6::GetReadOptionsFromFile(KFbx* pFbx, bool /*pParseFile*/) {
-  if (!pFbx && !mFbx) {
-    mError.SetLastErrorID(eFileNotOpened);
-    return nullptr;
-  }
-  return KFbxStreamOptionsFbxReader::Create(&mManager, "");
+KFbxStreamOptions* KFbxReaderFbx6::GetReadOptionsFromFile(KFbx* pFbx, bool pParseFile) {
+  return ReadOptionsFromFile(pFbx, pParseFile);
 }
 
-bool KFbxReaderFbx6::UpdateSummary(KFbxStreamOptions* /*pOptions*/) { return false; }
+bool KFbxReaderFbx6::UpdateSummary(KFbxStreamOptions* pOptions) {
+  return UpdateFileSummary(pOptions);
+}
 
 bool KFbxReaderFbx6::KeepSectionCopy(KFbxObject* /*pObject*/, const char* /*pPropertyName*/,
                                      const char* const* /*pLeaveOut*/,
@@ -95,7 +94,15 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     mFbx->AddObject(kSceneRootName, lRoot);
   }
   if (lResult) lResult = ReadRelations(pScene);
+  if (lResult && IsOptionOn("GLOBAL SETTINGS") && mFbx->FieldReadBegin("Version5")) {
+    if (mFbx->FieldReadBlockBegin()) {
+      KFbxReaderFbx::ReadGlobalLightSettings(*mFbx, pScene);
+      mFbx->FieldReadBlockEnd();
+    }
+    mFbx->FieldReadEnd();
+  }
   if (lResult) lResult = ReadConnections(pScene);
+  if (lResult) KFbxReaderFbx::RemapCameraSwitcherIndices(pScene);
 
   mTypeNames.clear();
   mOptions = nullptr;
@@ -143,6 +150,10 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
     // The other geometry kinds come with their readers.
     return true;
   }
+  if (Same(pType, "SceneInfo")) {
+    pScene.SetSceneInfo(ReadSceneInfo(*mFbx, mManager, pSubType));
+    return true;
+  }
   if (Same(pType, "Material")) return ReadMaterial(pScene, pSubType, pName, pFullName);
   if (Same(pType, "Texture")) {
     KFbxTexture* lTexture = KFbxTexture::Create(&mManager, pName);
@@ -158,7 +169,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
     Register(pScene, lVideo, pFullName);
     return lOk;
   }
-  // Scene information, deformers, poses, generic nodes, constraints,
+  // Deformers, poses, generic nodes, constraints,
   // characters, caches, global settings and objects of other types are read
   // by readers still to come; until then they are left out.
   return true;

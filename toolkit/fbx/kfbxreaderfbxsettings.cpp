@@ -169,7 +169,11 @@ void KFbxReaderFbx::ReadTimeSettingsFields(KFbxScene& pScene) {
   KFbxGlobalTimeSettings& lTime = pScene.GetGlobalTimeSettings();
   const KString lFrameRate(mFbx->FieldReadString("FrameRate", kNoFrameRate));
   if (lFrameRate == kNoFrameRate) {
-    lTime.SetTimeMode(TimeModeFromFileCode(mFbx->FieldReadInt("TimeMode", lTime.GetTimeMode())));
+    // Without "TimeMode" the mode stays: a mode id is no file code.
+    if (mFbx->FieldReadBegin("TimeMode")) {
+      lTime.SetTimeMode(TimeModeFromFileCode(mFbx->FieldReadInt()));
+      mFbx->FieldReadEnd();
+    }
   } else {
     lTime.SetTimeMode(TimeModeFromName(lFrameRate.Buffer()));
   }
