@@ -5,7 +5,11 @@
 
 #include <filesystem>
 
+#include "../animation/curvenodetesthelpers.h"
 #include "animation/kfbxtakenode.h"
+#include "animation/kfcurvenode.h"
+#include "animation/kfcurveoptions.h"
+#include "core/base/ksortedmap.h"
 #include "animation/kfcurve.h"
 #include "core/base/ktimemode.h"
 #include "core/model/kzevudemanager.h"
@@ -334,6 +338,104 @@ TEST_F(Fbx5Settings, CameraSwitcherNumbersBecomeCameraPositions) {
   const float kExpected[] = {2.0f, 1.0f, 0.0f, 3.0f, 4.0f};
   for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(lCurve->KeyGetValue(i), kExpected[i]) << i;
   EXPECT_FLOAT_EQ(lCurve->GetValue(), 1.0f);
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+// A take whose "Transform" channel of "Cube" runs through the time warp 1:
+// T/X goes from 0 to 8 over 4 s, the warp from 0 to 4 s over 2 s.
+void WriteWarpedTake(KFbx& pFbx) {
+  KFCurveNode* lWarp = testing_curves::Leaf("TimeWarp");
+  testing_curves::AddKey(lWarp->GetKFCurve(), Seconds(0.0), 0.0f);
+  testing_curves::AddKey(lWarp->GetKFCurve(), Seconds(2.0), 4.0f);
+  KFCurveNode* lTransform = testing_curves::Transform();
+  KFCurve* lX = lTransform->FindByName("T/X")->GetKFCurve();
+  testing_curves::AddKey(lX, Seconds(0.0), 0.0f);
+  testing_curves::AddKey(lX, Seconds(4.0), 8.0f);
+  KSortedPointerMap lIds(4);
+  lIds.Add(1, reinterpret_cast<uintptr_t>(lWarp));
+  SetCurrentTimeWarpSet(&lIds);
+  lTransform->FindByName("T")->SetTimeWarp(lWarp);
+
+  BeginBlock(pFbx, "Takes");
+  BeginBlock(pFbx, "Take", "Run");
+  BeginBlock(pFbx, "TimeWarps");
+  pFbx.FieldWriteBegin("Version");
+  pFbx.FieldWriteInt(100);
+  pFbx.FieldWriteEnd();
+  pFbx.FieldWriteBegin("TW");
+  pFbx.FieldWriteInt(1);
+  pFbx.FieldWriteBlockBegin();
+  lWarp->FbxStore(&pFbx);
+  EndBlock(pFbx);
+  EndBlock(pFbx);
+  BeginBlock(pFbx, "Model", "Model::Cube");
+  lTransform->FbxStore(&pFbx);
+  EndBlock(pFbx);
+  EndBlock(pFbx);
+  EndBlock(pFbx);
+  SetCurrentTimeWarpSet(nullptr);
+  // The transform is the warp's last user: both go.
+  DeleteCurveObject(lTransform);
+}
+
+TEST_F(Fbx5TakeFiles, TimeWarpsStayOrAreBakedIntoTheCurves) {
+  const std::string lPath = PathOf("warp.fbx");
+  WriteFbx5File(lPath, true, 5000, CubeScene(), WriteWarpedTake);
+  for (bool lMerge : {false, true}) {
+    SCOPED_TRACE(lMerge);
+    KFbxStreamOptionsFbxReader* lOptions = FileOptions(lPath);
+    ASSERT_NE(lOptions, nullptr);
+    lOptions->SetBoolOption("MERGE LAYER AND TIMEWARP", lMerge);
+    ASSERT_TRUE(Import(lPath, nullptr, lOptions)) << mErrorText;
+    KFbxTakeNode* lTake = nullptr;
+    for (int i = 0; i < Child("Cube")->GetTakeNodeCount(); ++i) {
+      if (KString(Child("Cube")->GetTakeNodeName(i)) == "Run") lTake = Child("Cube")->GetTakeNode(i);
+    }
+    ASSERT_NE(lTake, nullptr);
+    KFCurveNode* lT = lTake->GetKFCurveNode()->FindByName("Transform/T");
+    ASSERT_NE(lT, nullptr);
+    // The warp stays with its channel, which keeps it alive.
+    ASSERT_NE(lT->GetTimeWarp(), nullptr);
+    KFCurve* lX = lTake->GetTransformTranslationX();
+    ASSERT_NE(lX, nullptr);
+    if (!lMerge) {
+      EXPECT_EQ(lX->KeyGetCount(), 2);
+      continue;
+    }
+    // Baked over the warp's two seconds: at 1 s the warp gives 2 s, where
+    // T/X is 4.
+    ASSERT_GT(lX->KeyGetCount(), 2);
+    bool lFound = false;
+    for (int k = 0; k < lX->KeyGetCount(); ++k) {
+      if (lX->KeyGetTime(k) == Seconds(1.0)) {
+        lFound = true;
+        EXPECT_NEAR(lX->KeyGetValue(k), 4.0f, 1e-3);
+      }
+    }
+    EXPECT_TRUE(lFound);
+  }
+}
+
+TEST_F(Fbx5TakeFiles, ACurveOfOneKeyKeepsItsKeyAndLosesItsWarp) {
+  KFCurveNode* lWarp = testing_curves::Leaf("TimeWarp");
+  testing_curves::AddKey(lWarp->GetKFCurve(), Seconds(0.0), 0.0f);
+  testing_curves::AddKey(lWarp->GetKFCurve(), Seconds(1.0), 2.0f);
+  KFCurveNode* lNode = testing_curves::Leaf("X");
+  testing_curves::AddKey(lNode->GetKFCurve(), Seconds(0.5), 3.0f);
+  ASSERT_TRUE(lNode->SetTimeWarp(lWarp));
+  ApplyTimeWarpToCurveNode(lNode, lWarp);
+  EXPECT_EQ(lNode->GetTimeWarp(), nullptr);
+  ASSERT_EQ(lNode->GetKFCurve()->KeyGetCount(), 1);
+  EXPECT_EQ(lNode->GetKFCurve()->KeyGetTime(0), Seconds(0.5));
+  // Letting go of the warp deleted it: it had no other user.
+  DeleteCurveObject(lNode);
 }
 
 }  // namespace

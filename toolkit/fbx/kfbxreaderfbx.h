@@ -80,7 +80,9 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // camera-switcher node.
   static void ReadSceneCameraSwitcher(KFbx& pFbx, KFbxScene& pScene);
   // "TimeWarps": each "TW" id with the curve node of its block into pMap
-  // (the map owns nothing; the caller deletes the nodes).
+  // (an id met again keeps its first node). The map owns nothing: the
+  // caller deletes the nodes, or leaves them to the channels that take them
+  // as their time warps (KFCurveNode::SetTimeWarp counts its users).
   static void ReadTimeWarps(KFbx& pFbx, KSortedPointerMap& pMap);
   // "Model::" followed by a producer camera name (perspective, top, front,
   // back, right, left) or "Camera Switcher" gives that name alone; any other

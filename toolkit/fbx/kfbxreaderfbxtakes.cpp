@@ -38,22 +38,42 @@ constexpr int kTimeWarpMapStep = 16;
 // this many resampling periods is left as it is.
 constexpr kLongLong kMaxWarpSamples = 1 << 20;
 
-// The time warps of one take, deleted with the map.
+// The time warps of one take. While the take is read each warp is held by a
+// pin node of its own, so that no channel letting go of a warp deletes it
+// under the map; the pins go with the set, and with them every warp no
+// channel kept.
 class TimeWarpSet {
  public:
   TimeWarpSet() : mMap(kTimeWarpMapStep) {}
   ~TimeWarpSet() {
     SetCurrentTimeWarpSet(nullptr);
-    for (int i = 0; i < mMap.GetCount(); ++i) {
-      DeleteCurveObject(reinterpret_cast<KFCurveNode*>(mMap.GetAt(i)));
-    }
+    for (KFCurveNode* lPin : mPins) DeleteCurveObject(lPin);
   }
   TimeWarpSet(const TimeWarpSet&) = delete;
   TimeWarpSet& operator=(const TimeWarpSet&) = delete;
+
+  // Reads the warps of the current block and holds each; an unheld warp is
+  // deleted at once.
+  void Read(KFbx& pFbx) {
+    KFbxReaderFbx::ReadTimeWarps(pFbx, mMap);
+    mPins.reserve(static_cast<size_t>(mMap.GetCount()));
+    for (int i = 0; i < mMap.GetCount(); ++i) {
+      KFCurveNode* lWarp = reinterpret_cast<KFCurveNode*>(mMap.GetAt(i));
+      KFCurveNode* lPin = KFCurveNodeCreate("", static_cast<KDataType*>(nullptr));
+      if (lPin && lPin->SetTimeWarp(lWarp)) {
+        mPins.push_back(lPin);
+      } else {
+        DeleteCurveObject(lPin);
+        DeleteCurveObject(lWarp);
+        mMap.GetPairs()[i].mValue = 0;
+      }
+    }
+  }
   KSortedPointerMap& Map() { return mMap; }
 
  private:
   KSortedPointerMap mMap;
+  std::vector<KFCurveNode*> mPins;
 };
 
 // The first value pNode evaluates to at pTime.
@@ -187,7 +207,7 @@ bool KFbxReaderFbx::ReadTakeContent(IFbxObject& pFbx, KFbxScene& pScene,
   const bool lMerge = IsOptionOn("MERGE LAYER AND TIMEWARP");
 
   TimeWarpSet lWarps;
-  ReadTimeWarps(pFbx, lWarps.Map());
+  lWarps.Read(pFbx);
   SetCurrentTimeWarpSet(&lWarps.Map());
 
   const int lModels = pFbx.FieldGetInstanceCount("Model");
