@@ -231,3 +231,56 @@ TEST_F(Fbx5Driver, AWrongPasswordFailsTheReadOfTheReadersOwnFile) {
 }  // namespace
 }  // namespace testing_fbx
 }  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+TEST(Fbx5Names, ProducerCameraNamesLoseTheirModelPrefix) {
+  struct Case {
+    const char* mName;
+    const char* mExpected;
+  };
+  const Case kCases[] = {
+      {"Model::Producer Top", "Producer Top"},
+      {"Model::Camera Switcher", "Camera Switcher"},
+      // The bottom camera is not among the names this reader shortens.
+      {"Model::Producer Bottom", "Model::Producer Bottom"},
+      {"Producer Top", "Producer Top"},
+      {"Model::Producer Topper", "Model::Producer Topper"},
+  };
+  for (const Case& lCase : kCases) {
+    EXPECT_EQ(KFbxReaderFbx::GetProducerCameraName(lCase.mName), lCase.mExpected) << lCase.mName;
+  }
+}
+
+TEST(Fbx5Names, StringsAreFoundByExactText) {
+  KString lA("Alpha"), lB("beta"), lC("Beta");
+  const std::vector<KString*> lArray = {&lA, nullptr, &lB, &lC};
+  EXPECT_EQ(FindStringInArray("Beta", lArray), 3);
+  EXPECT_EQ(FindStringInArray("Alpha", lArray), 0);
+  EXPECT_EQ(FindStringInArray("alpha", lArray), -1);
+  EXPECT_EQ(FindStringInArray(nullptr, lArray), -1);
+  const KStringPair lPair("first");
+  EXPECT_EQ(lPair.mFirst, "first");
+  EXPECT_TRUE(lPair.mSecond.IsEmpty());
+}
+
+TEST(Fbx5Names, DoubleTriplesAndQuadruplesFillVectors) {
+  MemoryWriter lWriter(true);
+  WriteTree(lWriter.File(), {Field("V", {D(1), D(2), D(3), D(4), D(5), D(6), D(7)})});
+  MemoryReader lReader(lWriter.Finish());
+  ASSERT_TRUE(lReader->FieldReadBegin("V"));
+  KgeTVector lThree(0.0, 0.0, 0.0, 9.0);
+  lReader->FieldReadDouble3(lThree);
+  EXPECT_DOUBLE_EQ(lThree[2], 3.0);
+  EXPECT_DOUBLE_EQ(lThree[3], 9.0);
+  KgeTVector lFour;
+  lReader->FieldReadDouble4(lFour);
+  EXPECT_DOUBLE_EQ(lFour[0], 4.0);
+  EXPECT_DOUBLE_EQ(lFour[3], 7.0);
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1

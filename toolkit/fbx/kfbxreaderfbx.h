@@ -126,7 +126,9 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   bool ResolveReferences(KFbxNode& pRoot);
   bool BuildNodeHierarchy(KFbxNode& pRoot);
   bool ResolveClusterLinks(KFbxNode& pRoot, KFbxNode& pNode);
-  bool ResolveTargets(KSortedStringMap& pMap, KFbxNode& pRoot, bool pLookAt);
+  bool ResolveLookAtTargets(KFbxNode& pRoot);
+  bool ResolveUpVectorTargets(KFbxNode& pRoot);
+  void ResolveTargets(KSortedStringMap& pMap, KFbxNode& pRoot, bool pLookAt);
   bool ResolveCameraBackgroundTextures(KFbxScene& pScene);
   void ReadProducerCamerasAndSwitchers(KFbxScene& pScene);
   bool ReadConnections();
@@ -152,6 +154,18 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   KSortedStringMap mCameraBackgrounds;
   // "Definitions", first occurrences in file order.
   std::vector<KString> mTypeNames;
+};
+
+// The index of the first string of pArray equal to pName (byte-wise), -1
+// when none (null entries never match; a null name matches nothing).
+int FindStringInArray(const char* pName, const std::vector<KString*>& pArray);
+
+// Two texts, the first made from a C string (null reads as ""), the second
+// empty.
+struct KStringPair {
+  explicit KStringPair(const char* pFirst) : mFirst(pFirst ? pFirst : "") {}
+  KString mFirst;
+  KString mSecond;
 };
 
 // Resamples pNode's curves at the global resampling period over the

@@ -52,6 +52,14 @@ void ForgetObject(IFbxObject& pFbx, KFbxObject& pObject) {
 
 }  // namespace
 
+int FindStringInArray(const char* pName, const std::vector<KString*>& pArray) {
+  if (!pName) return -1;
+  for (size_t i = 0; i < pArray.size(); ++i) {
+    if (pArray[i] && *pArray[i] == pName) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 KFbxNode* KFbxReaderFbx::FindModelByName(const char* pName) {
   mModels.Sort();
   return reinterpret_cast<KFbxNode*>(mModels.Find(pName));
@@ -185,8 +193,17 @@ bool KFbxReaderFbx::ResolveReferences(KFbxNode& pRoot) {
   if (!IsFbx5Layout()) return true;
   if (!BuildNodeHierarchy(pRoot)) return false;
   if (IsOptionOn("LINK") && !ResolveClusterLinks(pRoot, pRoot)) return false;
-  return ResolveTargets(mLookAtTargets, pRoot, true) &&
-         ResolveTargets(mUpVectorTargets, pRoot, false);
+  return ResolveLookAtTargets(pRoot) && ResolveUpVectorTargets(pRoot);
+}
+
+bool KFbxReaderFbx::ResolveLookAtTargets(KFbxNode& pRoot) {
+  ResolveTargets(mLookAtTargets, pRoot, true);
+  return true;
+}
+
+bool KFbxReaderFbx::ResolveUpVectorTargets(KFbxNode& pRoot) {
+  ResolveTargets(mUpVectorTargets, pRoot, false);
+  return true;
 }
 
 bool KFbxReaderFbx::BuildNodeHierarchy(KFbxNode& pRoot) {
@@ -237,7 +254,7 @@ bool KFbxReaderFbx::ResolveClusterLinks(KFbxNode& pRoot, KFbxNode& pNode) {
   return true;
 }
 
-bool KFbxReaderFbx::ResolveTargets(KSortedStringMap& pMap, KFbxNode& pRoot, bool pLookAt) {
+void KFbxReaderFbx::ResolveTargets(KSortedStringMap& pMap, KFbxNode& pRoot, bool pLookAt) {
   pMap.Sort();
   for (int i = 0; i < pMap.GetCount(); ++i) {
     const char* lTargetName = nullptr;
@@ -250,7 +267,6 @@ bool KFbxReaderFbx::ResolveTargets(KSortedStringMap& pMap, KFbxNode& pRoot, bool
       lNode->SetUpVectorTarget(lTarget);
     }
   }
-  return true;
 }
 
 bool KFbxReaderFbx::ResolveCameraBackgroundTextures(KFbxScene& pScene) {
@@ -353,17 +369,23 @@ bool KFbxReaderFbx::ReadModel(KFbxNode& pNode) {
 }
 
 void KFbxReaderFbx::ReadTargets(KFbxNode& pNode) {
-  static const double kZero[3] = {0.0, 0.0, 0.0};
-  double lRotation[3] = {0.0, 0.0, 0.0};
   if (mFbx->FieldReadBegin("LookAtModel")) {
     mLookAtTargets.Add(StripNameSpacePrefix(mFbx->FieldReadString()).Buffer(),
                        reinterpret_cast<uintptr_t>(&pNode));
     mFbx->FieldReadEnd();
   }
-  mFbx->FieldReadDoubleArray("PostTargetRotation", lRotation, kZero, 3);
-  pNode.SetPostTargetRotation(KgeTVector(lRotation[0], lRotation[1], lRotation[2], 0.0));
-  mFbx->FieldReadDoubleArray("UpTargetRotation", lRotation, kZero, 3);
-  pNode.SetUpTargetRotation(KgeTVector(lRotation[0], lRotation[1], lRotation[2], 0.0));
+  for (const bool lPost : {true, false}) {
+    KgeTVector lRotation(0.0, 0.0, 0.0, 0.0);
+    if (mFbx->FieldReadBegin(lPost ? "PostTargetRotation" : "UpTargetRotation")) {
+      mFbx->FieldReadDouble3(lRotation);
+      mFbx->FieldReadEnd();
+    }
+    if (lPost) {
+      pNode.SetPostTargetRotation(lRotation);
+    } else {
+      pNode.SetUpTargetRotation(lRotation);
+    }
+  }
   if (mFbx->FieldReadBegin("UpVectorModel")) {
     mUpVectorTargets.Add(StripNameSpacePrefix(mFbx->FieldReadString()).Buffer(),
                          reinterpret_cast<uintptr_t>(&pNode));
