@@ -5,6 +5,10 @@
 
 #include <filesystem>
 
+#ifdef __unix__
+#include <sys/stat.h>
+#endif
+
 #include "../animation/curvenodetesthelpers.h"
 #include "animation/kfbxtakenode.h"
 #include "animation/kfcurvenode.h"
@@ -176,6 +180,19 @@ TEST_F(Fbx5TakeFiles, AMissingTakeFileFailsOnlyFilesBeforeVersion2000) {
     EXPECT_EQ(lOk, lVersion >= 2000) << mErrorText;
   }
 }
+
+#ifdef __unix__
+TEST_F(Fbx5TakeFiles, ATakeFileNameNamingAPipeIsNotOpened) {
+  // Opening a pipe for reading would wait for a writer for ever.
+  ASSERT_EQ(mkfifo(PathOf("Run.tak").c_str(), 0600), 0);
+  const std::string lPath = PathOf("main.fbx");
+  WriteFbx5File(lPath, true, 5000, CubeScene(), WriteTakes);
+  ASSERT_TRUE(ImportWithFileOptions(lPath)) << mErrorText;
+  KFCurve* lCurve = TranslationX(Child("Cube"), "Run");
+  ASSERT_NE(lCurve, nullptr);
+  EXPECT_EQ(lCurve->KeyGetCount(), 2);
+}
+#endif
 
 TEST_F(Fbx5TakeFiles, ATakeFileBesideTheMainFileIsRead) {
   // The take file holds the take's content at its top level.

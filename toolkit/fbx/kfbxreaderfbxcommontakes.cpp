@@ -1,6 +1,9 @@
 // Takes of FBX files, shared by both readers: which takes are read, take
 // files beside the main file, and the take's import offset.
 
+#include <filesystem>
+#include <system_error>
+
 #include "animation/kfbxtakenode.h"
 #include "animation/kfbxtakenodecontainer.h"
 #include "animation/kfcurvefiltertimeshiftandscale.h"
@@ -29,6 +32,29 @@ KFbxTakeNode* TakeNamed(KFbxScene& pScene, int pIndex, const KString& pName) {
 }
 
 }  // namespace
+
+IFbxObject* KFbxReaderFbxCommon::OpenTakeFile(const char* pFileName, int& pError,
+                                              KString& pErrorText) {
+  pError = -1;
+  pErrorText = "";
+  IFbxObject* lTakeFile = IFbxObject::Create();
+  if (!lTakeFile) return nullptr;
+  const KString lPath = mFbx->GetJoinedPath(pFileName ? pFileName : "");
+  std::error_code lError;
+  if (std::filesystem::is_regular_file(std::filesystem::path(lPath.Buffer()), lError) &&
+      lTakeFile->ProjectOpenDirect(lPath.Buffer(), true, true, nullptr)) {
+    return lTakeFile;
+  }
+  if (lTakeFile->GetLastErrorID() >= 0) {
+    pError = lTakeFile->GetLastErrorID();
+    pErrorText = lTakeFile->GetLastErrorString();
+  } else {
+    pError = KFbxFieldFile::eFileNotOpened;
+    pErrorText = "File not opened";
+  }
+  lTakeFile->Destroy();
+  return nullptr;
+}
 
 bool KFbxReaderFbxCommon::ReadTakeContent(IFbxObject& /*pFbx*/, KFbxScene& /*pScene*/,
                                           KFbxTakeInfo& /*pTakeInfo*/) {
@@ -71,24 +97,23 @@ bool KFbxReaderFbxCommon::ReadTakes(KFbxScene& pScene) {
 bool KFbxReaderFbxCommon::ReadTakeFromFile(KFbxScene& pScene, KFbxTakeInfo& pTakeInfo) {
   bool lRead = false;
   if (mFbx->FieldReadBegin("FileName")) {
-    const KString lPath = mFbx->GetJoinedPath(mFbx->FieldReadString());
+    const KString lName(mFbx->FieldReadString());
     mFbx->FieldReadEnd();
-    IFbxObject* lTakeFile = IFbxObject::Create();
-    if (lTakeFile && lTakeFile->ProjectOpenDirect(lPath.Buffer(), true, true, nullptr)) {
+    int lError = -1;
+    KString lErrorText;
+    if (IFbxObject* lTakeFile = OpenTakeFile(lName.Buffer(), lError, lErrorText)) {
       lRead = ReadTakeContent(*lTakeFile, pScene, pTakeInfo);
       lTakeFile->ProjectClose();
+      lTakeFile->Destroy();
     } else if (mFbx->IsVersion2000OrLater()) {
       lRead = ReadTakeContent(*mFbx, pScene, pTakeInfo);
     } else {
-      const int lId = lTakeFile ? lTakeFile->GetLastErrorID() : -1;
-      mError.SetLastError(lId == eFileCorrupted   ? eFileCorrupted
-                          : lId == eFileNotOpened ? eFileNotOpened
-                                                  : eUnidentifiedError,
-                          lTakeFile ? lTakeFile->GetLastErrorString() : "");
-      if (lTakeFile) lTakeFile->Destroy();
+      mError.SetLastError(lError == eFileCorrupted   ? eFileCorrupted
+                          : lError == eFileNotOpened ? eFileNotOpened
+                                                     : eUnidentifiedError,
+                          lErrorText.Buffer());
       return false;
     }
-    if (lTakeFile) lTakeFile->Destroy();
   } else {
     lRead = ReadTakeContent(*mFbx, pScene, pTakeInfo);
   }

@@ -244,16 +244,17 @@ void KFbxReaderFbxCommon::ReadTakesInfo() {
         lInfo.mName = mFbx->FieldReadString();
         if (mFbx->FieldReadBlockBegin()) {
           if (mFbx->FieldReadBegin("FileName")) {
-            const KString lPath = mFbx->GetJoinedPath(mFbx->FieldReadString());
+            const KString lName(mFbx->FieldReadString());
             mFbx->FieldReadEnd();
-            IFbxObject* lTakeFile = IFbxObject::Create();
-            if (lTakeFile && lTakeFile->ProjectOpenDirect(lPath.Buffer(), true, true, nullptr)) {
+            int lError = -1;
+            KString lErrorText;
+            if (IFbxObject* lTakeFile = OpenTakeFile(lName.Buffer(), lError, lErrorText)) {
               ReadTakeDescription(*lTakeFile, mManager, lInfo, false);
               lTakeFile->ProjectClose();
+              lTakeFile->Destroy();
             } else if (mFbx->IsVersion2000OrLater()) {
               ReadTakeDescription(*mFbx, mManager, lInfo, true);
             }
-            if (lTakeFile) lTakeFile->Destroy();
           } else {
             ReadTakeDescription(*mFbx, mManager, lInfo, true);
           }
