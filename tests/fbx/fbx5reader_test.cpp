@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/ifbxobject.h"
 #include "fbx/kfbxreaderfbx.h"
@@ -112,6 +113,27 @@ TEST_P(Fbx5Reader, ConnectionsOfExactKindsParentModels) {
   EXPECT_EQ(RootChildren(), (Names{"X"}));
   ASSERT_EQ(Child("X")->GetChildCount(), 1);
   EXPECT_STREQ(Child("X")->GetChild(0)->GetName(), "Z");
+}
+
+TEST_P(Fbx5Reader, PropertyConnectionsNameTheirPropertyExactly) {
+  const std::string lPath = PathOf("properties.fbx");
+  WriteFbx5File(lPath, GetParam(), 5800,
+                {Definitions(), Block("Objects", {}, {ObjectModel("X"), ObjectModel("Y"), ObjectModel("Z")}),
+                 Block("Connections", {},
+                       {Field("Connect", {S("OP"), S("Model::Y"), S("Model::X"), S("Visibility")}),
+                        Field("Connect", {S("OP"), S("Model::Z"), S("Model::X"), S("visibility")}),
+                        Field("Connect", {S("PO"), S("Model::X"), S("Lcl Translation"), S("Model::Z")})})});
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  KFbxNode* lX = mScene->FindNodeByName(KString("X"));
+  KFbxNode* lY = mScene->FindNodeByName(KString("Y"));
+  KFbxNode* lZ = mScene->FindNodeByName(KString("Z"));
+  ASSERT_TRUE(lX && lY && lZ);
+  KFbxProperty lVisibility = lX->FindProperty("Visibility");
+  ASSERT_TRUE(lVisibility.IsValid());
+  ASSERT_EQ(lVisibility.GetSrcObjectCount(), 1);
+  EXPECT_EQ(lVisibility.GetSrcObject(), lY);
+  KFbxProperty lTranslation = lX->FindProperty("Lcl Translation");
+  EXPECT_TRUE(lZ->IsConnectedSrcObject(&lTranslation));
 }
 
 TEST_P(Fbx5Reader, TheLaterOfTwoCameraSwitchersWins) {
