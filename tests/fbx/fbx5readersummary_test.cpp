@@ -288,6 +288,28 @@ TEST_F(Summary, UpdatingTheSummaryWritesNothing) {
   EXPECT_TRUE(lBefore.Unchanged());
 }
 
+TEST_F(Summary, ASummaryReadProbesTheLayoutOfA580File) {
+  for (bool lDefinitions : {false, true}) {
+    SCOPED_TRACE(lDefinitions);
+    const std::string lPath = PathOf("probe.fbx");
+    std::vector<TField> lTree = {Block("Model", {S("Model::A")}, {})};
+    if (lDefinitions) lTree.push_back(Block("Definitions", {}, {}));
+    KFbxStreamOptionsFbxReader* lWritten = MakeOptions();
+    WriteFbx5File(lPath, true, 5800, lTree, {}, [lWritten](KFbx& pFbx) { WriteSummary(pFbx, *lWritten); });
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    KFbxReaderFbx lReader(*mManager, *lImporter);
+    ASSERT_TRUE(lReader.FileOpen(lPath.c_str()));
+    lReader.GetFieldFile()->SetFbx5Layout(lDefinitions);
+    KFbxStreamOptions* lRead = lReader.GetReadOptions(false);
+    ASSERT_NE(lRead, nullptr);
+    EXPECT_EQ(lReader.GetFieldFile()->IsFbx5Layout(), !lDefinitions);
+    // The probe leaves no section open.
+    EXPECT_LT(lReader.GetFieldFile()->GetCurrentSection(), 0);
+    lReader.FileClose();
+    lImporter->Destroy();
+  }
+}
+
 TEST_F(Summary, Fbx6FilesReadTheirSummaryAndSceneInformation) {
   const std::string lPath = PathOf("six.fbx");
   KFbxStreamOptionsFbxReader* lWritten = MakeOptions();

@@ -46,7 +46,7 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   bool ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx) override;
   // The summary of the file with pOptions' scene information and take
   // descriptions; an opened file is never written to. False.
-  bool UpdateSummary(KFbxStreamOptions* pOptions);
+  virtual bool UpdateSummary(KFbxStreamOptions* pOptions);
 
   // Sets the field file's layout flag from its version: below 5.8 (and
   // 5.8.0 without a top-level "Definitions") the FBX 5 layout, else the
