@@ -239,6 +239,25 @@ TEST_F(Fbx5Driver, AFieldFileOfSomeoneElseKeepsItsPasswordAndNames) {
   lImporter->Destroy();
 }
 
+TEST_F(Fbx5Driver, TheImportersReadsOfAnOpenFieldFileTakeEitherLayout) {
+  const std::string lPath = PathOf("nested.fbx");
+  WriteFbx5File(lPath, true, 5000,
+                {Model("Inner"), Block("Takes", {}, {Field("Current", {S("T")}), Block("Take", {S("T")}, {})})});
+  IFbxObject* lFile = IFbxObject::Create();
+  ASSERT_TRUE(lFile->ProjectOpen(lPath.c_str(), true, true, nullptr));
+  lFile->SetFbx5Layout(true);
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  KFbxStreamOptions* lOptions = lImporter->ReadOptionsFromFile(lFile);
+  KFbxStreamOptionsFbxReader* lReaderOptions = dynamic_cast<KFbxStreamOptionsFbxReader*>(lOptions);
+  ASSERT_NE(lReaderOptions, nullptr);
+  EXPECT_EQ(lReaderOptions->mTakeInfo.GetCount(), 1);
+  ASSERT_TRUE(lImporter->ImportFromFile(*mScene, lOptions, lFile));
+  EXPECT_EQ(RootChildren(), (Names{"Inner"}));
+  lFile->ProjectClose();
+  lFile->Destroy();
+  lImporter->Destroy();
+}
+
 TEST_F(Fbx5Driver, AWrongPasswordFailsTheReadOfTheReadersOwnFile) {
   const std::string lPath = PathOf("locked.fbx");
   WriteFbx5File(lPath, true, 5000, {Model("A")}, [](KFbx& pFbx) {
