@@ -258,6 +258,22 @@ TEST_F(Fbx5Driver, TheImportersReadsOfAnOpenFieldFileTakeEitherLayout) {
   lImporter->Destroy();
 }
 
+TEST_F(Fbx5Driver, WithoutAFileNothingIsReadAndTheErrorSaysSo) {
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  KFbxReaderFbx lReader(*mManager, *lImporter);
+  EXPECT_EQ(lReader.GetReadOptions(true), nullptr);
+  EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eFileNotOpened);
+  KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+  EXPECT_FALSE(lReader.Read(*mScene, lOptions));
+  EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eFileNotOpened);
+  EXPECT_FALSE(lReader.Read(*mScene, nullptr));
+  EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eStreamOptionsNotSet);
+  EXPECT_FALSE(lReader.FileOpen(PathOf("missing.fbx").c_str()));
+  EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eFileNotOpened);
+  EXPECT_FALSE(lReader.UpdateSummary(lOptions));
+  lImporter->Destroy();
+}
+
 TEST_F(Fbx5Driver, AWrongPasswordFailsTheReadOfTheReadersOwnFile) {
   const std::string lPath = PathOf("locked.fbx");
   WriteFbx5File(lPath, true, 5000, {Model("A")}, [](KFbx& pFbx) {
