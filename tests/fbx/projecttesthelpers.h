@@ -2,6 +2,7 @@
 #define ZEVUDE_TESTS_FBX_PROJECTTESTHELPERS_H
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -25,7 +26,9 @@ class ProjectFolderTest : public ::testing::Test {
     for (char& lChar : lName) {
       if (lChar == '/') lChar = '_';
     }
-    mFolder = std::filesystem::temp_directory_path() / ("zevude_fbx_" + lName);
+    // The process id keeps checkouts tested side by side apart.
+    mFolder = std::filesystem::temp_directory_path() /
+              ("zevude_fbx_" + std::to_string(::getpid()) + "_" + lName);
     std::filesystem::remove_all(mFolder);
     std::filesystem::create_directories(mFolder);
   }
