@@ -285,13 +285,6 @@ TEST_F(Fbx5Driver, AWrongPasswordFailsTheReadOfTheReadersOwnFile) {
   EXPECT_EQ(RootChildren(), (Names{"A"}));
 }
 
-}  // namespace
-}  // namespace testing_fbx
-}  // namespace zevude_2006_11_1
-
-namespace zevude_2006_11_1 {
-namespace testing_fbx {
-namespace {
 
 TEST(Fbx5Names, ProducerCameraNamesLoseTheirModelPrefix) {
   struct Case {

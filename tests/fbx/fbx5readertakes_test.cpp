@@ -357,13 +357,6 @@ TEST_F(Fbx5Settings, CameraSwitcherNumbersBecomeCameraPositions) {
   EXPECT_FLOAT_EQ(lCurve->GetValue(), 1.0f);
 }
 
-}  // namespace
-}  // namespace testing_fbx
-}  // namespace zevude_2006_11_1
-
-namespace zevude_2006_11_1 {
-namespace testing_fbx {
-namespace {
 
 // A take whose "Transform" channel of "Cube" runs through the time warp 1:
 // T/X goes from 0 to 8 over 4 s, the warp from 0 to 4 s over 2 s.

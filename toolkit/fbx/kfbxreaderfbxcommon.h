@@ -109,12 +109,13 @@ class KFbxReaderFbxCommon : public KFbxReader {
   // it opens, else from this block (files of version 2000 and later) or a
   // failure with the take file's error; then ApplyTakeImportOffset.
   bool ReadTakeFromFile(KFbxScene& pScene, KFbxTakeInfo& pTakeInfo);
-  // A field file opened for reading, its main section open, on the file that
-  // a take's "FileName" pFileName names beside the read file. Only a regular
-  // file is opened (never a device or a pipe). Null, with the reason in
-  // pError (-1 when the file object could not be made) and pErrorText, when
-  // it does not open. The caller ends it with ProjectClose and Destroy.
-  IFbxObject* OpenTakeFile(const char* pFileName, int& pError, KString& pErrorText);
+  // Whether the current "Take" block names a take file ("FileName"). When it
+  // does, pTakeFile is a field file opened for reading (its main section
+  // open) on that file beside the read file, or null when it does not open
+  // (the reason in pError and pErrorText). Only a regular file is opened,
+  // never a device or a pipe. The caller ends pTakeFile with ProjectClose and
+  // Destroy.
+  bool OpenTakeFile(IFbxObject*& pTakeFile, int& pError, KString& pErrorText);
   // The content of one "Take" block of pFbx into pScene; false here.
   virtual bool ReadTakeContent(IFbxObject& pFbx, KFbxScene& pScene, KFbxTakeInfo& pTakeInfo);
   // Moves the keys of the take by its import offset (type 1: the offset

@@ -33,27 +33,31 @@ KFbxTakeNode* TakeNamed(KFbxScene& pScene, int pIndex, const KString& pName) {
 
 }  // namespace
 
-IFbxObject* KFbxReaderFbxCommon::OpenTakeFile(const char* pFileName, int& pError,
-                                              KString& pErrorText) {
-  pError = -1;
-  pErrorText = "";
+bool KFbxReaderFbxCommon::OpenTakeFile(IFbxObject*& pTakeFile, int& pError,
+                                       KString& pErrorText) {
+  pTakeFile = nullptr;
+  if (!mFbx->FieldReadBegin("FileName")) return false;
+  const KString lPath = mFbx->GetJoinedPath(mFbx->FieldReadString());
+  mFbx->FieldReadEnd();
+  pError = KFbxFieldFile::eFileNotOpened;
+  pErrorText = "File not opened";
   IFbxObject* lTakeFile = IFbxObject::Create();
-  if (!lTakeFile) return nullptr;
-  const KString lPath = mFbx->GetJoinedPath(pFileName ? pFileName : "");
+  if (!lTakeFile) {
+    pError = -1;
+    return true;
+  }
   std::error_code lError;
   if (std::filesystem::is_regular_file(std::filesystem::path(lPath.Buffer()), lError) &&
       lTakeFile->ProjectOpenDirect(lPath.Buffer(), true, true, nullptr)) {
-    return lTakeFile;
+    pTakeFile = lTakeFile;
+    return true;
   }
   if (lTakeFile->GetLastErrorID() >= 0) {
     pError = lTakeFile->GetLastErrorID();
     pErrorText = lTakeFile->GetLastErrorString();
-  } else {
-    pError = KFbxFieldFile::eFileNotOpened;
-    pErrorText = "File not opened";
   }
   lTakeFile->Destroy();
-  return nullptr;
+  return true;
 }
 
 bool KFbxReaderFbxCommon::ReadTakeContent(IFbxObject& /*pFbx*/, KFbxScene& /*pScene*/,
@@ -96,26 +100,21 @@ bool KFbxReaderFbxCommon::ReadTakes(KFbxScene& pScene) {
 
 bool KFbxReaderFbxCommon::ReadTakeFromFile(KFbxScene& pScene, KFbxTakeInfo& pTakeInfo) {
   bool lRead = false;
-  if (mFbx->FieldReadBegin("FileName")) {
-    const KString lName(mFbx->FieldReadString());
-    mFbx->FieldReadEnd();
-    int lError = -1;
-    KString lErrorText;
-    if (IFbxObject* lTakeFile = OpenTakeFile(lName.Buffer(), lError, lErrorText)) {
-      lRead = ReadTakeContent(*lTakeFile, pScene, pTakeInfo);
-      lTakeFile->ProjectClose();
-      lTakeFile->Destroy();
-    } else if (mFbx->IsVersion2000OrLater()) {
-      lRead = ReadTakeContent(*mFbx, pScene, pTakeInfo);
-    } else {
-      mError.SetLastError(lError == eFileCorrupted   ? eFileCorrupted
-                          : lError == eFileNotOpened ? eFileNotOpened
-                                                     : eUnidentifiedError,
-                          lErrorText.Buffer());
-      return false;
-    }
-  } else {
+  IFbxObject* lTakeFile = nullptr;
+  int lError = -1;
+  KString lErrorText;
+  if (!OpenTakeFile(lTakeFile, lError, lErrorText) || (!lTakeFile && mFbx->IsVersion2000OrLater())) {
     lRead = ReadTakeContent(*mFbx, pScene, pTakeInfo);
+  } else if (lTakeFile) {
+    lRead = ReadTakeContent(*lTakeFile, pScene, pTakeInfo);
+    lTakeFile->ProjectClose();
+    lTakeFile->Destroy();
+  } else {
+    mError.SetLastError(lError == eFileCorrupted   ? eFileCorrupted
+                        : lError == eFileNotOpened ? eFileNotOpened
+                                                   : eUnidentifiedError,
+                        lErrorText.Buffer());
+    return false;
   }
   return lRead && ApplyTakeImportOffset(pScene, pTakeInfo);
 }

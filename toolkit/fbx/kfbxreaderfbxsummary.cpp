@@ -243,20 +243,16 @@ void KFbxReaderFbxCommon::ReadTakesInfo() {
         KFbxTakeInfo lInfo;
         lInfo.mName = mFbx->FieldReadString();
         if (mFbx->FieldReadBlockBegin()) {
-          if (mFbx->FieldReadBegin("FileName")) {
-            const KString lName(mFbx->FieldReadString());
-            mFbx->FieldReadEnd();
-            int lError = -1;
-            KString lErrorText;
-            if (IFbxObject* lTakeFile = OpenTakeFile(lName.Buffer(), lError, lErrorText)) {
-              ReadTakeDescription(*lTakeFile, mManager, lInfo, false);
-              lTakeFile->ProjectClose();
-              lTakeFile->Destroy();
-            } else if (mFbx->IsVersion2000OrLater()) {
-              ReadTakeDescription(*mFbx, mManager, lInfo, true);
-            }
-          } else {
+          IFbxObject* lTakeFile = nullptr;
+          int lError = -1;
+          KString lErrorText;
+          if (!OpenTakeFile(lTakeFile, lError, lErrorText) ||
+              (!lTakeFile && mFbx->IsVersion2000OrLater())) {
             ReadTakeDescription(*mFbx, mManager, lInfo, true);
+          } else if (lTakeFile) {
+            ReadTakeDescription(*lTakeFile, mManager, lInfo, false);
+            lTakeFile->ProjectClose();
+            lTakeFile->Destroy();
           }
           mFbx->FieldReadBlockEnd();
         }
