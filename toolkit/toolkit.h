@@ -197,9 +197,11 @@
 #include "fbx/kfbxconstants.h"
 #include "fbx/kfbxfieldfile.h"
 #include "fbx/kfbxmemoryfieldwriter.h"
+#include "fbx/kfbxreaderfbx.h"
 #include "fbx/kfbxreaderfbx6.h"
 #include "fbx/kfbxreaderfbxcommon.h"
 #include "fbx/kfbxregistration.h"
+#include "fbx/kfbxsceneinfofields.h"
 #include "fbx/kfbxwriterfbx6.h"
 
 // Collada

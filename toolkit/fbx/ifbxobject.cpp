@@ -13,6 +13,9 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
+// Growth step of the name map.
+constexpr int kNameMapStep = 20;
+
 // The length of pName without a five-character suffix "&xxx&" when it holds
 // "::" and ends with one; its whole length otherwise.
 size_t LengthWithoutSuffix(const char* pName) {
@@ -29,7 +32,7 @@ size_t LengthWithoutSuffix(const char* pName) {
 IFbxObject* IFbxObject::Create() { return new (std::nothrow) IFbxObject; }
 
 IFbxObject::IFbxObject()
-    : mNameMap(new KSortedStringMap(20)),
+    : mNameMap(new KSortedStringMap(kNameMapStep)),
       mOwnedMap(new KSortedStringMap(20)),
       mPointerMap(new KSortedPointerMap(20)),
       mFbx5Layout(false) {
@@ -101,7 +104,7 @@ bool IFbxObject::RemoveObject(const char* pName) {
 std::unique_ptr<KSortedStringMap> IFbxObject::ExchangeNameMap(
     std::unique_ptr<KSortedStringMap> pMap) {
   if (!pMap) {
-    pMap.reset(new (std::nothrow) KSortedStringMap(20));
+    pMap.reset(new (std::nothrow) KSortedStringMap(kNameMapStep));
     if (!pMap) return nullptr;
     pMap->SetCaseSensitive(true);
   }

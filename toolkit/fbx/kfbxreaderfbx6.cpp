@@ -12,6 +12,8 @@
 #include "fbx/ifbxobject.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxgeometry.h"
+#include "fbx/kfbxreaderfbx.h"
+#include "fbx/kfbxsceneinfofields.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "geometry/nurbs/kfbxtrimnurbssurface.h"
 #include "io/kfbximporter.h"
@@ -46,7 +48,13 @@ KFbxReaderFbx6::KFbxReaderFbx6(KZevUdeManager& pManager, KFbxImporter& pImporter
 
 KFbxReaderFbx6::~KFbxReaderFbx6() = default;
 
-bool KFbxReaderFbx6::UpdateSummary(KFbxStreamOptions* /*pOptions*/) { return false; }
+KFbxStreamOptions* KFbxReaderFbx6::GetReadOptionsFromFile(KFbx* pFbx, bool pParseFile) {
+  return ReadOptionsFromFile(pFbx, pParseFile);
+}
+
+bool KFbxReaderFbx6::UpdateSummary(KFbxStreamOptions* pOptions) {
+  return UpdateFileSummary(pOptions);
+}
 
 bool KFbxReaderFbx6::KeepSectionCopy(KFbxObject* /*pObject*/, const char* /*pPropertyName*/,
                                      const char* const* /*pLeaveOut*/,
@@ -133,6 +141,13 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
   if (lResult) ReadCamerasAndSwitchers(pScene);
   if (lResult && IsOptionOn("TEXTURE")) ResolveMediaFileNames();
   if (lResult) lResult = ReadRelations(pScene);
+  if (lResult && IsOptionOn("GLOBAL SETTINGS") && mFbx->FieldReadBegin("Version5")) {
+    if (mFbx->FieldReadBlockBegin()) {
+      KFbxReaderFbx::ReadGlobalLightSettings(*mFbx, pScene);
+      mFbx->FieldReadBlockEnd();
+    }
+    mFbx->FieldReadEnd();
+  }
   if (lResult) ReadHierarchyView(pScene);
   if (lResult) {
     mImporter.ReportProgress(0, "Reading connections", "", 0.0f);
@@ -258,7 +273,7 @@ bool KFbxReaderFbx6::BakeScene(KFbxScene& pScene) {
   pScene.BakeMaterialIndices();
   pScene.BakeTextureIndices();
   pScene.FixSkeletonInheritTypeRecursive(pScene.GetRootNode());
-  // The camera-switcher remap waits for the settings readers.
+  KFbxReaderFbx::RemapCameraSwitcherIndices(pScene);
   RebuildTrimSurfaceRegions(pScene);
   return true;
 }
@@ -273,46 +288,18 @@ void KFbxReaderFbx6::RebuildTrimSurfaceRegions(KFbxScene& pScene) {
 }
 
 bool KFbxReaderFbx6::ReadDefinitions() {
-  if (!mFbx->FieldReadBegin("Definitions")) return true;
-  if (mFbx->FieldReadBlockBegin()) {
-    while (mFbx->FieldReadBegin("ObjectType")) {
-      const char* lName = mFbx->FieldReadString();
-      bool lKnown = false;
-      for (const KString& lType : mTypeNames) lKnown = lKnown || Same(lType.Buffer(), lName);
-      if (!lKnown) mTypeNames.emplace_back(lName);
-      mFbx->FieldReadEnd();
-    }
-    mFbx->FieldReadBlockEnd();
-  }
-  mFbx->FieldReadEnd();
+  ReadDefinitionTypes(mTypeNames);
   return true;
 }
 
 bool KFbxReaderFbx6::ReadObjects(KFbxScene& pScene) {
-  if (!mFbx->FieldReadBegin("Objects")) return true;
-  bool lResult = true;
-  if (mFbx->FieldReadBlockBegin()) {
-    for (size_t t = 0; t < mTypeNames.size() && lResult; ++t) {
-      const char* lType = mTypeNames[t].Buffer();
-      while (lResult && mFbx->FieldReadBegin(lType)) {
-        const KString lFullName(mFbx->FieldReadString());
-        const KString lSubType(mFbx->FieldReadString());
-        const KString lName = StripNameSpacePrefixFromString(lFullName);
-        if (mFbx->FieldReadBlockBegin()) {
-          mCorruptObject = lFullName;
-          lResult = ReadObject(pScene, lType, lSubType.Buffer(), lName.Buffer(),
-                               lFullName.Buffer());
-          NoteFieldFileError(lFullName.Buffer());
-          mFbx->FieldReadBlockEnd();
-        }
-        mFbx->FieldReadEnd();
-      }
-      mFbx->FieldReadResetPosition();
-    }
-    mFbx->FieldReadBlockEnd();
-  }
-  mFbx->FieldReadEnd();
-  return lResult;
+  return ReadObjectFields(mTypeNames, [&](const char* pType, const char* pSubType,
+                                          const char* pName, const char* pFullName) {
+    mCorruptObject = pFullName;
+    const bool lResult = ReadObject(pScene, pType, pSubType, pName, pFullName);
+    NoteFieldFileError(pFullName);
+    return lResult;
+  });
 }
 
 void KFbxReaderFbx6::Register(KFbxScene& pScene, KFbxObject* pObject, const char* pFullName) {
@@ -347,6 +334,10 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
       if (Same(pSubType, lSurface)) return true;
     }
     return ReadGenericObject(pScene, pType, pSubType, pName, pFullName);
+  }
+  if (Same(pType, "SceneInfo")) {
+    pScene.SetSceneInfo(ReadSceneInfo(*mFbx, mManager, pSubType));
+    return true;
   }
   if (Same(pType, "Material")) return ReadMaterial(pScene, pSubType, pName, pFullName);
   if (Same(pType, "Texture")) {
@@ -389,8 +380,8 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
   // Scene information, poses, generic nodes, constraints, characters, caches
   // and the global settings come with their readers; until then they are
   // left out.
-  static const char* const kLater[] = {"SceneInfo", "Pose",  "GenericNode",
-                                       "Constraint", "Cache", "GlobalSettings"};
+  static const char* const kLater[] = {"Pose", "GenericNode", "Constraint", "Cache",
+                                       "GlobalSettings"};
   for (const char* lType : kLater) {
     if (Same(pType, lType)) return true;
   }
@@ -447,14 +438,19 @@ KString KFbxReaderFbx6::GetProducerCameraName(const char* pName) {
 KFbxReader* CreateFbxReader(KZevUdeManager& pManager, KFbxImporter& pImporter, int /*pSubFormat*/) {
   const KString lFileName = pImporter.GetFileName();
   if (lFileName.IsEmpty()) return new (std::nothrow) KFbxReaderFbx6(pManager, pImporter);
-  // Files below major version 6 go to the FBX 5 reader once it exists; until
-  // then every file is probed by the FBX 6 reader alone.
-  KFbxReaderFbx6 lProbe(pManager, pImporter);
-  if (!lProbe.FileOpen(lFileName.Buffer())) return nullptr;
+  // One probe tells the major version: below 6 the FBX 5 reader, else the
+  // FBX 6 reader (the importer refuses majors above 6).
   int lMajor = 0, lMinor = 0, lRevision = 0;
-  lProbe.GetVersion(lMajor, lMinor, lRevision);
-  lProbe.FileClose();
-  if (lMajor < 6) return nullptr;
+  {
+    KFbxReaderFbx lProbe(pManager, pImporter);
+    if (!lProbe.FileOpen(lFileName.Buffer())) return nullptr;
+    lProbe.GetVersion(lMajor, lMinor, lRevision);
+    lProbe.FileClose();
+  }
+  if (lMajor < 6) {
+    if (KFbxReader* lReader = new (std::nothrow) KFbxReaderFbx(pManager, pImporter)) return lReader;
+    return nullptr;
+  }
   return new (std::nothrow) KFbxReaderFbx6(pManager, pImporter);
 }
 

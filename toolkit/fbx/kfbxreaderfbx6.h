@@ -110,8 +110,6 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // A data problem the field file recorded since the last note goes to the
   // message, with pObject (the object being read; may be null).
   void NoteFieldFileError(const char* pObject);
-  // The content scan of the open main section into mOptions.
-  void ReadContentInformation();
   void Register(KFbxScene& pScene, KFbxObject* pObject, const char* pFullName);
 
   // The "Properties60" block of the current object block onto pObject (for
@@ -170,8 +168,9 @@ void ReadSceneCameraSwitcher(KFbx& pFbx, KFbxScene& pScene);
 // fields and "MIN", "MAX" (absent: zero) are read.
 void ReadRotationSpace(KFbx& pFbx, KFbxCharacterLink& pLink);
 
-// The FBX registry's reader factory: an FBX 6 reader for the importer's file
-// when it opens as a major version of 6 or more; null otherwise.
+// The FBX registry's reader factory: for the importer's file, an FBX 5
+// reader when it opens as a major version below 6, an FBX 6 reader for 6 or
+// more, null when it does not open; an FBX 6 reader without a file name.
 KFbxReader* CreateFbxReader(KZevUdeManager& pManager, KFbxImporter& pImporter, int pSubFormat);
 
 }  // namespace zevude_2006_11_1

@@ -2,6 +2,7 @@
 
 #include "core/files/kobjectmanager.h"
 #include "core/files/kpath.h"
+#include "core/model/kfbxobject.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/ifbxobject.h"
 #include "io/kfbxfileheaderinfo.h"
@@ -105,6 +106,47 @@ bool KFbxReaderFbxCommon::CheckFilePassword(const KFbxStreamOptionsFbxReader& pO
   if (!mFbx->IsPasswordProtected()) return true;
   mError.SetLastErrorID(eWrongPassword);
   return false;
+}
+
+void KFbxReaderFbxCommon::ReadDefinitionTypes(std::vector<KString>& pTypes) {
+  pTypes.clear();
+  if (!mFbx->FieldReadBegin("Definitions")) return;
+  if (mFbx->FieldReadBlockBegin()) {
+    while (mFbx->FieldReadBegin("ObjectType")) {
+      const char* lName = mFbx->FieldReadString();
+      bool lKnown = false;
+      for (const KString& lType : pTypes) lKnown = lKnown || lType == lName;
+      if (!lKnown) pTypes.emplace_back(lName);
+      mFbx->FieldReadEnd();
+    }
+    mFbx->FieldReadBlockEnd();
+  }
+  mFbx->FieldReadEnd();
+}
+
+bool KFbxReaderFbxCommon::ReadObjectFields(const std::vector<KString>& pTypes,
+                                           const ObjectFieldReader& pRead) {
+  if (!mFbx->FieldReadBegin("Objects")) return true;
+  bool lResult = true;
+  if (mFbx->FieldReadBlockBegin()) {
+    for (size_t t = 0; t < pTypes.size() && lResult; ++t) {
+      const char* lType = pTypes[t].Buffer();
+      while (lResult && mFbx->FieldReadBegin(lType)) {
+        const KString lFullName(mFbx->FieldReadString());
+        const KString lSubType(mFbx->FieldReadString());
+        const KString lName = StripNameSpacePrefixFromString(lFullName);
+        if (mFbx->FieldReadBlockBegin()) {
+          lResult = pRead(lType, lSubType.Buffer(), lName.Buffer(), lFullName.Buffer());
+          mFbx->FieldReadBlockEnd();
+        }
+        mFbx->FieldReadEnd();
+      }
+      mFbx->FieldReadResetPosition();
+    }
+    mFbx->FieldReadBlockEnd();
+  }
+  mFbx->FieldReadEnd();
+  return lResult;
 }
 
 bool KFbxReaderFbxCommon::IsOptionOn(const char* pKey) const {

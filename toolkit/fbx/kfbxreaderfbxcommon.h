@@ -1,6 +1,9 @@
 #ifndef ZEVUDE_FBX_KFBXREADERFBXCOMMON_H
 #define ZEVUDE_FBX_KFBXREADERFBXCOMMON_H
 
+#include <functional>
+#include <vector>
+
 #include "core/base/kstring.h"
 #include "io/kfbxreader.h"
 
@@ -10,8 +13,27 @@ class IFbxObject;
 class KFCurveNode;
 class KFbx;
 class KFbxImporter;
+class KFbxScene;
+class KFbxStreamOptions;
+class KFbxStreamOptionsFbx;
 class KSortedPointerMap;
 class KFbxStreamOptionsFbxReader;
+class KFbxTakeInfo;
+
+// Option values by key; nothing when the set has no option pKey.
+void SetOptionInt(KFbxStreamOptions& pOptions, const char* pKey, int pValue);
+void SetOptionBool(KFbxStreamOptions& pOptions, const char* pKey, bool pValue);
+void SetOptionText(KFbxStreamOptions& pOptions, const char* pKey, const char* pValue);
+
+// Whether a model name marks a template file: its text after the last ":"
+// (the whole name without one) is "~fbxexport~".
+bool IsTemplateModelName(const char* pName);
+
+// The "Summary" field of pOptions at the current depth of pFbx: "Version"
+// 101, "Template", "PasswordProtection", "ContentCount" (its "Version" the
+// text "100"), the scene information when there is one, and "Takes" with
+// every take description.
+void WriteSummary(KFbx& pFbx, const KFbxStreamOptionsFbx& pOptions);
 
 // What both FBX readers share: the field file they own, the importer that
 // made them, the options of the read in progress and the camera resolution
@@ -47,12 +69,83 @@ class KFbxReaderFbxCommon : public KFbxReader {
   IFbxObject* GetFieldFile() const { return mFbx; }
   KFbxImporter& GetImporter() const { return mImporter; }
 
+  // Summary and takes, shared by both readers -------------------------------
+
+  // The read options of the file (owned by the caller), on pFbx (a field
+  // file opened by someone else) or the reader's own file. With no section
+  // open: from the "Summary" extension section when the file has one (then
+  // DetectLayout(true)); else, with pParseFile, from a scan of the main
+  // section (DetectLayout(false), ReadContentInformation). With a section
+  // open: the scan with pParseFile. Reading never writes: a file without
+  // summary is scanned on every request. Null, with error 3 "File not
+  // opened" without a file, or when nothing could be read.
+  KFbxStreamOptions* ReadOptionsFromFile(KFbx* pFbx, bool pParseFile);
+  // Changes the scene information and the take descriptions (by position) of
+  // the file's summary to pOptions' and writes the summary back where the
+  // file accepts it; an opened file never does. False in every case.
+  bool UpdateFileSummary(KFbxStreamOptions* pOptions);
+
  protected:
+  // Sets the layout of the file whose main section is (pProbe clear) or can
+  // be (pProbe set) opened; nothing here.
+  virtual void DetectLayout(bool pProbe);
+  // The scan of the open main section into the current options: password
+  // flag, "Model" and "Device" counts, template mark and takes.
+  virtual void ReadContentInformation();
+  // Finds the last extension section holding "Summary" (its index in
+  // pSectionIndex) and reads it into the current options. False when none.
+  bool ReadSummarySection(int& pSectionIndex);
+  // The take descriptions and "CURRENT TAKE NAME" of the current options from
+  // the current block's "Takes".
+  void ReadTakesInfo();
+  // Appends (pOverwrite: in place of the last extension section) a section
+  // holding the summary of the current options. False, the field file's
+  // error cleared, when the file refuses a new section.
+  bool WriteSummarySection(bool pOverwrite);
+
+  // The selected takes of the options from "Takes" into pScene; the take of
+  // "CURRENT TAKE NAME" becomes current. False when a take could not be
+  // read (the others are still read).
+  bool ReadTakes(KFbxScene& pScene);
+  // One take, inside its "Take" block: from the file "FileName" names when
+  // it opens, else from this block (files of version 2000 and later) or a
+  // failure with the take file's error; then ApplyTakeImportOffset.
+  bool ReadTakeFromFile(KFbxScene& pScene, KFbxTakeInfo& pTakeInfo);
+  // Whether the current "Take" block names a take file ("FileName"). When it
+  // does, pTakeFile is a field file opened for reading (its main section
+  // open) on that file beside the read file, or null when it does not open
+  // (the reason in pError and pErrorText). Only a regular file is opened,
+  // never a device or a pipe. The caller ends pTakeFile with ProjectClose and
+  // Destroy.
+  bool OpenTakeFile(IFbxObject*& pTakeFile, int& pError, KString& pErrorText);
+  // The content of one "Take" block of pFbx into pScene; false here.
+  virtual bool ReadTakeContent(IFbxObject& pFbx, KFbxScene& pScene, KFbxTakeInfo& pTakeInfo);
+  // Moves the keys of the take by its import offset (type 1: the offset
+  // itself; otherwise so that the earliest key lands on the offset) and its
+  // local time span with them. True.
+  bool ApplyTakeImportOffset(KFbxScene& pScene, KFbxTakeInfo& pTakeInfo);
+
+  // A progress text and percentage for the importer.
+  void ReportProgress(const char* pText, float pPercent);
+  // The reader error of a field file's error: ids 0-4 as they are, any
+  // other 7 "Unidentified error"; the field file's text as the message.
+  void SetErrorFromFieldFile(KFbx& pFbx);
+
   // The password check of a read on the reader's own file: the "PASSWORD"
   // option against the stored password; on a mismatch event 16 goes to the
   // object callbacks and, when the file stays protected, error 5 "Wrong
   // password" and false.
   bool CheckFilePassword(const KFbxStreamOptionsFbxReader& pOptions);
+  // Object layout: the names of the "ObjectType" fields of the top-level
+  // "Definitions", each once, in file order, into pTypes (emptied first).
+  void ReadDefinitionTypes(std::vector<KString>& pTypes);
+  // Object layout: for each type of pTypes in turn, every field of that name
+  // inside the top-level "Objects" that has a block, in file order: pRead
+  // (type, sub-type, name without prefix, full name) runs inside the block.
+  // Stops at the first false of pRead and returns false; true otherwise.
+  using ObjectFieldReader = std::function<bool(const char* pType, const char* pSubType,
+                                               const char* pName, const char* pFullName)>;
+  bool ReadObjectFields(const std::vector<KString>& pTypes, const ObjectFieldReader& pRead);
   // Whether the bool option pKey of the read in progress is on.
   bool IsOptionOn(const char* pKey) const;
   // Records error 0 "File is corrupted" with a detail naming what is wrong.
@@ -73,7 +166,8 @@ class KFbxReaderFbxCommon : public KFbxReader {
 //
 // The "TimeWarps" block of the current take block: each "TW" field's curve
 // node goes into pTimeWarps under the field's id (an int widened with its
-// sign, as FindTimeWarpById compares it; the caller owns the nodes).
+// sign, as FindTimeWarpById compares it; an id met again keeps its first
+// node; the caller owns the nodes).
 // Nothing without the field.
 void ReadTimeWarps(KFbx& pFbx, KSortedPointerMap& pTimeWarps);
 // Resamples pNode's curves, every layer through its time warp, into its

@@ -46,8 +46,11 @@ void ReadTimeWarps(KFbx& pFbx, KSortedPointerMap& pTimeWarps) {
       const int lId = pFbx.FieldReadInt();
       if (pFbx.FieldReadBlockBegin()) {
         if (KFCurveNode* lNode = FbxRetrieveCurveNode(&pFbx)) {
-          if (!pTimeWarps.Add(static_cast<uintptr_t>(static_cast<intptr_t>(lId)),
-                              reinterpret_cast<uintptr_t>(lNode))) {
+          const uintptr_t lKey = static_cast<uintptr_t>(static_cast<intptr_t>(lId));
+          int lIndex = -1;
+          pTimeWarps.Find(lKey, &lIndex);
+          // An id met again keeps its first node.
+          if (lIndex >= 0 || !pTimeWarps.Add(lKey, reinterpret_cast<uintptr_t>(lNode))) {
             DeleteCurveObject(lNode);
           }
         }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "fbx/kfbxreaderfbx.h"
 #include "fbx/kfbxreaderfbx6.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxioregistry.h"
@@ -10,9 +11,10 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// The reader of a field file someone else opened (nested scenes).
+// The reader of a field file someone else opened (nested scenes): the FBX 5
+// reader, which reads either layout.
 KFbxReader* CreateFbxFileReader(KZevUdeManager& pManager, KFbxImporter& pImporter) {
-  return new (std::nothrow) KFbxReaderFbx6(pManager, pImporter);
+  return new (std::nothrow) KFbxReaderFbx(pManager, pImporter);
 }
 
 }  // namespace

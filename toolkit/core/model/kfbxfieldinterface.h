@@ -1,6 +1,8 @@
 #ifndef ZEVUDE_CORE_KFBXFIELDINTERFACE_H
 #define ZEVUDE_CORE_KFBXFIELDINTERFACE_H
 
+#include "core/base/kgevector.h"
+#include "core/base/kstring.h"
 #include "core/base/ktime.h"
 
 namespace zevude_2006_11_1 {
@@ -75,6 +77,8 @@ class KFbx {
   // letter, no count). A null pBytes records an error and returns false.
   virtual bool FieldWriteRawData(const void* /*pBytes*/, int /*pByteCount*/) { return false; }
   // A field pFieldName with the one text value pValue.
+  // pValue as a text value of the open field.
+  void FieldWriteKString(const KString& pValue) { FieldWriteString(pValue.Buffer()); }
   virtual void FieldWriteStringField(const char* pFieldName, const char* pValue) {
     FieldWriteBegin(pFieldName);
     FieldWriteString(pValue);
@@ -153,6 +157,15 @@ class KFbx {
   virtual void FieldReadDoubleArray(double* pValues, int pCount) {
     if (!pValues) return;
     for (int i = 0; i < pCount; ++i) pValues[i] = FieldReadDouble();
+  }
+  // The next three values as doubles into the first three components of
+  // pVector (the fourth is left alone).
+  void FieldReadDouble3(KgeTVector& pVector) {
+    for (int i = 0; i < 3; ++i) pVector[i] = FieldReadDouble();
+  }
+  // The next four values as doubles into pVector.
+  void FieldReadDouble4(KgeTVector& pVector) {
+    for (int i = 0; i < 4; ++i) pVector[i] = FieldReadDouble();
   }
   // The next value as a time: 64-bit ticks when its type letter is 'L' (or,
   // in ASCII files, when the file version is above 2000), otherwise a double

@@ -1,0 +1,138 @@
+#include "fbx5readertesthelpers.h"
+
+#include "../animation/curvenodetesthelpers.h"
+#include "animation/kfcurvenode.h"
+#include "core/model/kzevudemanager.h"
+#include "io/kfbxfileheaderinfo.h"
+#include "io/kfbximporter.h"
+#include "io/kfbxstreamoptionsfbx.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+
+void WriteFbx5File(const std::string& pPath, bool pBinary, int pVersion,
+                   const std::vector<TField>& pTree, const std::function<void(KFbx&)>& pMore,
+                   const std::function<void(KFbx&)>& pSummary) {
+  // Files are created as 5.8.0 or 6.1.0; any other version is set in the
+  // bytes afterwards.
+  const int lCreated = pVersion < 6000 ? 5800 : 6100;
+  {
+    KFbxFieldFile lFile;
+    KFbxFileHeaderInfo lInfo;
+    lInfo.mFileVersion = lCreated;
+    ASSERT_TRUE(lFile.ProjectCreate(pPath.c_str(), pBinary, false, &lInfo));
+    WriteTree(lFile, pTree);
+    if (pMore) pMore(lFile);
+    if (pSummary && pBinary) {
+      lFile.ProjectCloseSection();
+      ASSERT_TRUE(lFile.ProjectAppendSection(false));
+      pSummary(lFile);
+    }
+    ASSERT_LT(lFile.GetLastErrorID(), 0) << lFile.GetLastErrorString();
+    lFile.ProjectClose();
+  }
+  if (pVersion == lCreated) return;
+  FileBytes lBytes = ReadFileBytes(pPath);
+  if (pBinary) {
+    // The "FBXVersion" record's 'I' value.
+    const size_t lAt = FindText(lBytes, "FBXVersion");
+    ASSERT_NE(lAt, std::string::npos);
+    ASSERT_EQ(lBytes[lAt + 10], 'I');
+    for (int i = 0; i < 4; ++i) lBytes[lAt + 11 + i] = static_cast<uint8_t>(pVersion >> (8 * i));
+  } else {
+    std::string lText(lBytes.begin(), lBytes.end());
+    const auto lReplace = [&lText](const std::string& pFrom, const std::string& pTo) {
+      const size_t lAt = lText.find(pFrom);
+      ASSERT_NE(lAt, std::string::npos) << pFrom;
+      lText.replace(lAt, pFrom.size(), pTo);
+    };
+    lReplace("FBX 5.8.0 project file", "FBX " + std::to_string(pVersion / 1000) + "." +
+                                          std::to_string(pVersion % 1000 / 100) + "." +
+                                          std::to_string(pVersion % 100) + " project file");
+    lReplace("FBXVersion: 5800", "FBXVersion: " + std::to_string(pVersion));
+    lBytes.assign(lText.begin(), lText.end());
+  }
+  WriteFileBytes(pPath, lBytes);
+}
+
+void WriteTranslationXChannel(KFbx& pFbx, const std::vector<std::pair<double, float>>& pKeys) {
+  KFCurveNode* lTransform = testing_curves::Transform();
+  KFCurve* lCurve = lTransform->FindByName("T/X")->GetKFCurve();
+  for (const auto& lKey : pKeys) {
+    KTime lTime;
+    lTime.SetSecondDouble(lKey.first);
+    testing_curves::AddKey(lCurve, lTime, lKey.second);
+  }
+  lTransform->FbxStore(&pFbx);
+  DeleteCurveObject(lTransform);
+}
+
+void BeginBlock(KFbx& pFbx, const char* pName, const char* pValue) {
+  pFbx.FieldWriteBegin(pName);
+  if (pValue) pFbx.FieldWriteString(pValue);
+  pFbx.FieldWriteBlockBegin();
+}
+
+void EndBlock(KFbx& pFbx) {
+  pFbx.FieldWriteBlockEnd();
+  pFbx.FieldWriteEnd();
+}
+
+void WriteOneTake(KFbx& pFbx, const char* pTake, const char* pModel, const char* pFileName) {
+  BeginBlock(pFbx, "Takes");
+  pFbx.FieldWriteStringField("Current", pTake);
+  BeginBlock(pFbx, "Take", pTake);
+  if (pFileName) pFbx.FieldWriteStringField("FileName", pFileName);
+  BeginBlock(pFbx, "Model", pModel);
+  WriteTranslationXChannel(pFbx, {{0.0, 1.0f}, {1.0, 2.0f}, {2.0, 0.5f}});
+  EndBlock(pFbx);
+  EndBlock(pFbx);
+  EndBlock(pFbx);
+}
+
+bool Fbx5ReaderTest::Import(const std::string& pPath, const char* pPassword,
+                            KFbxStreamOptionsFbxReader* pOptions) {
+  if (!pOptions) return Import(pPath, pPassword);
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  if (!lImporter) return false;
+  if (pPassword) {
+    const KString lPassword(pPassword);
+    pOptions->GetOption("PASSWORD").Set(&lPassword, eFbxString);
+  }
+  const bool lOk = lImporter->Initialize(pPath.c_str()) && lImporter->Import(*mScene, pOptions);
+  mErrorId = lImporter->GetLastErrorID();
+  mErrorText = lImporter->GetLastErrorString();
+  lImporter->Destroy();
+  return lOk;
+}
+
+bool Fbx5ReaderTest::ImportWithFileOptions(const std::string& pPath) {
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  if (!lImporter) return false;
+  const bool lOk = lImporter->Initialize(pPath.c_str()) && lImporter->Import(*mScene, nullptr);
+  mErrorId = lImporter->GetLastErrorID();
+  mErrorText = lImporter->GetLastErrorString();
+  lImporter->Destroy();
+  return lOk;
+}
+
+KFbxStreamOptionsFbxReader* Fbx5ReaderTest::FileOptions(const std::string& pPath, bool pParse) {
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  if (!lImporter) return nullptr;
+  KFbxStreamOptions* lOptions = nullptr;
+  if (lImporter->Initialize(pPath.c_str())) lOptions = lImporter->GetImportOptions(!pParse);
+  lImporter->Destroy();
+  return dynamic_cast<KFbxStreamOptionsFbxReader*>(lOptions);
+}
+
+std::vector<std::string> Fbx5ReaderTest::RootChildren() const {
+  std::vector<std::string> lNames;
+  KFbxNode* lRoot = mScene->GetRootNode();
+  for (int i = 0; lRoot && i < lRoot->GetChildCount(); ++i) lNames.push_back(lRoot->GetChild(i)->GetName());
+  return lNames;
+}
+
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1

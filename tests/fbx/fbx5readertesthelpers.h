@@ -1,0 +1,57 @@
+#ifndef ZEVUDE_TESTS_FBX_FBX5READERTESTHELPERS_H
+#define ZEVUDE_TESTS_FBX_FBX5READERTESTHELPERS_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fbx6readertesthelpers.h"
+
+namespace zevude_2006_11_1 {
+
+class KFbxStreamOptionsFbxReader;
+
+namespace testing_fbx {
+
+// Writes a new FBX file of pVersion at pPath: pTree as the main section,
+// then what pMore writes at its top level (may be empty), then, for a binary
+// file with pSummary, an extension section holding the "Summary" pSummary
+// writes.
+void WriteFbx5File(const std::string& pPath, bool pBinary, int pVersion,
+                   const std::vector<TField>& pTree,
+                   const std::function<void(KFbx&)>& pMore = {},
+                   const std::function<void(KFbx&)>& pSummary = {});
+
+// A "Channel" block of a node's take: "Transform" with keys on T/X at the
+// given seconds.
+void WriteTranslationXChannel(KFbx& pFbx, const std::vector<std::pair<double, float>>& pKeys);
+
+// A field with a text value (none when null) opening a block, and its end.
+void BeginBlock(KFbx& pFbx, const char* pName, const char* pValue = nullptr);
+void EndBlock(KFbx& pFbx);
+
+// "Takes" with the one take pTake (current), whose block holds "FileName"
+// when pFileName is given and the T/X channel of pModel with keys at 0, 1
+// and 2 seconds.
+void WriteOneTake(KFbx& pFbx, const char* pTake, const char* pModel, const char* pFileName);
+
+// A manager, a scene and a folder per test, as for the FBX 6 reader.
+class Fbx5ReaderTest : public Fbx6ReaderTest {
+ protected:
+  using Fbx6ReaderTest::Import;
+  // Imports pPath with pOptions (the importer's defaults when null).
+  bool Import(const std::string& pPath, const char* pPassword, KFbxStreamOptionsFbxReader* pOptions);
+  // Imports pPath without options: the importer asks the reader for the
+  // file's own (takes included). False when Initialize or Import fails.
+  bool ImportWithFileOptions(const std::string& pPath);
+  // The file's read options through the importer (null when none); owned by
+  // the manager.
+  KFbxStreamOptionsFbxReader* FileOptions(const std::string& pPath, bool pParse = true);
+  // The names of the root's children, in order.
+  std::vector<std::string> RootChildren() const;
+};
+
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
+
+#endif
