@@ -175,7 +175,9 @@
 #include "character/tables/kfbxcharacterparameters.h"
 
 // import and export framework
+#include "io/kfbxdeformationbaking.h"
 #include "io/kfbxexporter.h"
+#include "io/kfbxfilestream.h"
 #include "io/kfbxfileheaderinfo.h"
 #include "io/kfbximageconverter.h"
 #include "io/kfbximagedata.h"
@@ -188,6 +190,7 @@
 #include "io/kfbxstreamoptionsformats.h"
 #include "io/kfbxwriter.h"
 #include "io/kioregistration.h"
+#include "io/ktextscan.h"
 
 // FBX files
 #include "fbx/ifbxobject.h"
@@ -226,5 +229,13 @@
 #include "3ds/ftkobjects/3dsomnm.h"
 #include "3ds/ftkobjects/3dssptm.h"
 #include "3ds/ftkobjects/motion3ds.h"
+
+// DXF
+#include "dxf/kdxfregistration.h"
+#include "dxf/kfbxreaderdxf.h"
+
+// OBJ
+#include "obj/kfbxreaderobj.h"
+#include "obj/kobjregistration.h"
 
 #endif
