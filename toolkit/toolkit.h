@@ -236,9 +236,11 @@
 // DXF
 #include "dxf/kdxfregistration.h"
 #include "dxf/kfbxreaderdxf.h"
+#include "dxf/kfbxwriterdxf.h"
 
 // OBJ
 #include "obj/kfbxreaderobj.h"
+#include "obj/kfbxwriterobj.h"
 #include "obj/kobjregistration.h"
 
 #endif

@@ -26,7 +26,9 @@ class Dxf {
   }
   Dxf& Section(const char* pName) { return G(0, "SECTION").G(2, pName); }
   Dxf& EndSection() { return G(0, "ENDSEC"); }
-  Dxf& Layer(const std::string& pName, int pColor) { return G(0, "LAYER").G(2, pName).G(70, "0").G(62, pColor); }
+  Dxf& Layer(const std::string& pName, int pColor) {
+    return G(0, "LAYER").G(2, pName).G(70, "0").G(62, pColor);
+  }
   Dxf& Face(const std::string& pLayer, const double (&pCorners)[4][3], int pColor = 0) {
     G(0, "3DFACE").G(8, pLayer);
     if (pColor) G(62, pColor);
@@ -43,7 +45,12 @@ class Dxf {
     if (pColor) G(62, pColor);
     G(66, "1").G(70, "64");
     for (const auto& lVertex : pVertices) {
-      G(0, "VERTEX").G(8, pLayer).G(10, lVertex[0]).G(20, lVertex[1]).G(30, lVertex[2]).G(70, "192");
+      G(0, "VERTEX")
+          .G(8, pLayer)
+          .G(10, lVertex[0])
+          .G(20, lVertex[1])
+          .G(30, lVertex[2])
+          .G(70, "192");
     }
     for (const auto& lFace : pFaces) {
       G(0, "VERTEX").G(8, pLayer).G(10, 0.0).G(20, 0.0).G(30, 0.0).G(70, "128");
@@ -74,8 +81,8 @@ class DxfReaderTest : public FormatsTest {
  protected:
   // Reads pText with the given options (through pReader, or a reader made
   // for the call); the result of Read.
-  bool ReadDxf(const std::string& pText, int pDerivation = 1, bool pWeld = true, bool pReference = false,
-               KFbxReaderDxf* pReader = nullptr) {
+  bool ReadDxf(const std::string& pText, int pDerivation = 1, bool pWeld = true,
+               bool pReference = false, KFbxReaderDxf* pReader = nullptr) {
     KFbxStreamOptionsDxfReader* lOptions = KFbxStreamOptionsDxfReader::Create(mManager, "");
     lOptions->SetBoolOption("WELD VERTICES", pWeld);
     lOptions->SetBoolOption("REFERENCENODE", pReference);
@@ -91,17 +98,30 @@ class DxfReaderTest : public FormatsTest {
   }
   // A drawing: a header, a layer table of pLayers (when any), a BLOCKS
   // section of pBlocks (when any) and an ENTITIES section of pEntities.
-  static std::string Drawing(const Dxf& pEntities, const Dxf& pLayers = Dxf(), const Dxf& pBlocks = Dxf()) {
+  static std::string Drawing(const Dxf& pEntities, const Dxf& pLayers = Dxf(),
+                             const Dxf& pBlocks = Dxf()) {
     Dxf lDxf;
     lDxf.Section("HEADER").G(9, "$ACADVER").G(1, "AC1008").EndSection();
     std::string lText = lDxf.Text();
     if (!pLayers.Text().empty()) {
-      lText += Dxf().Section("TABLES").G(0, "TABLE").G(2, "LTYPE").G(70, "1").G(0, "LTYPE").G(2, "CONTINUOUS")
-                   .G(0, "ENDTAB").G(0, "TABLE").G(2, "LAYER").G(70, "1").Text() +
+      lText += Dxf()
+                   .Section("TABLES")
+                   .G(0, "TABLE")
+                   .G(2, "LTYPE")
+                   .G(70, "1")
+                   .G(0, "LTYPE")
+                   .G(2, "CONTINUOUS")
+                   .G(0, "ENDTAB")
+                   .G(0, "TABLE")
+                   .G(2, "LAYER")
+                   .G(70, "1")
+                   .Text() +
                pLayers.Text() + Dxf().G(0, "ENDTAB").EndSection().Text();
     }
-    if (!pBlocks.Text().empty()) lText += Dxf().Section("BLOCKS").Text() + pBlocks.Text() + Dxf().EndSection().Text();
-    return lText + Dxf().Section("ENTITIES").Text() + pEntities.Text() + Dxf().EndSection().End().Text();
+    if (!pBlocks.Text().empty())
+      lText += Dxf().Section("BLOCKS").Text() + pBlocks.Text() + Dxf().EndSection().Text();
+    return lText + Dxf().Section("ENTITIES").Text() + pEntities.Text() +
+           Dxf().EndSection().End().Text();
   }
   KFbxMesh* MeshOf(const char* pNode) {
     KFbxNode* lNode = Root()->FindChild(pNode, true);
@@ -117,10 +137,20 @@ TEST_F(DxfReaderTest, ColorIndexToRgbFollowsTheColourTable) {
     int index;
     double r, g, b;
   };
-  const Case kCases[] = {{1, 1, 0, 0},       {2, 1, 1, 0},           {5, 0, 0, 1},       {7, 1, 1, 1},
-                         {8, 0.502, 0.502, 0.502}, {9, 0.753, 0.753, 0.753}, {10, 1, 0, 0},
-                         {11, 1, 0.5, 0.5},  {21, 1, 0.625, 0.5},    {24, 0.5, 0.125, 0}, {90, 0, 1, 0},
-                         {170, 0, 0, 1},     {250, 0.33, 0.33, 0.33}, {255, 1.0, 1.0, 1.0}};
+  const Case kCases[] = {{1, 1, 0, 0},
+                         {2, 1, 1, 0},
+                         {5, 0, 0, 1},
+                         {7, 1, 1, 1},
+                         {8, 0.502, 0.502, 0.502},
+                         {9, 0.753, 0.753, 0.753},
+                         {10, 1, 0, 0},
+                         {11, 1, 0.5, 0.5},
+                         {21, 1, 0.625, 0.5},
+                         {24, 0.5, 0.125, 0},
+                         {90, 0, 1, 0},
+                         {170, 0, 0, 1},
+                         {250, 0.33, 0.33, 0.33},
+                         {255, 1.0, 1.0, 1.0}};
   for (const Case& lCase : kCases) {
     KgeTVector lRgb(9, 9, 9, 9);
     KFbxReaderDxf::ColorIndexToRgb(lCase.index, lRgb);
@@ -154,7 +184,8 @@ TEST_F(DxfReaderTest, ThreeDFaceWithTwoEqualCornersIsTheTriangleOfTheOtherThree)
   const double kFirstTwoEqual[4][3] = {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
   const double kMiddleEqual[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 0}};
   const double kLine[4][3] = {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}};
-  ASSERT_TRUE(ReadDxf(Drawing(Dxf().Face("0", kFirstTwoEqual).Face("0", kMiddleEqual).Face("0", kLine))));
+  ASSERT_TRUE(
+      ReadDxf(Drawing(Dxf().Face("0", kFirstTwoEqual).Face("0", kMiddleEqual).Face("0", kLine))));
   EXPECT_EQ(ChildNames(Root()), "3DFACE 3DFACE1");
   for (const char* lName : {"3DFACE", "3DFACE1"}) {
     KFbxMesh* lMesh = MeshOf(lName);
@@ -180,8 +211,8 @@ TEST_F(DxfReaderTest, PolylinesPerEntityAreNumberedNodes) {
 
 TEST_F(DxfReaderTest, FaceRecordsAreReversedAndMinusSignsIgnored) {
   const std::vector<std::array<double, 3>> lPoints = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-  ASSERT_TRUE(ReadDxf(Drawing(Dxf().Polyline("0", lPoints, {{1, -2, 3, 0}, {1, 2, 3, 4}, {1, 2, 2, 0},
-                                                            {1, 2, 3, 3}, {1, 2, 9, 0}}))));
+  ASSERT_TRUE(ReadDxf(Drawing(Dxf().Polyline(
+      "0", lPoints, {{1, -2, 3, 0}, {1, 2, 3, 4}, {1, 2, 2, 0}, {1, 2, 3, 3}, {1, 2, 9, 0}}))));
   KFbxMesh* lMesh = MeshOf("POLYLINE");
   ASSERT_NE(lMesh, nullptr);
   // A triangle with two equal indices is dropped, a quad with a repeated
@@ -194,7 +225,8 @@ TEST_F(DxfReaderTest, FaceRecordsAreReversedAndMinusSignsIgnored) {
 TEST_F(DxfReaderTest, LayersGiveSortedNodesAndHiddenLayersHiddenNodes) {
   Dxf lLayers;
   lLayers.Layer("b", 1).Layer("A", -5);
-  ASSERT_TRUE(ReadDxf(Drawing(Dxf().Face("b", kSquare).Face("A", kSquare).Face("a", kTriangle), lLayers), 0));
+  ASSERT_TRUE(ReadDxf(
+      Drawing(Dxf().Face("b", kSquare).Face("A", kSquare).Face("a", kTriangle), lLayers), 0));
   EXPECT_EQ(ChildNames(Root()), "A b");
   EXPECT_FALSE(Child("A")->GetVisibility());
   EXPECT_TRUE(Child("b")->GetVisibility());
@@ -206,7 +238,10 @@ TEST_F(DxfReaderTest, ColoursGiveOneSharedMaterialEach) {
   Dxf lLayers;
   lLayers.Layer("red", 1).Layer("grey", -250);
   KFbxReaderDxf lReader(*mManager);
-  ASSERT_TRUE(ReadDxf(Drawing(Dxf().Face("red", kSquare).Face("grey", kSquare).Face("grey", kTriangle, 11)
+  ASSERT_TRUE(ReadDxf(Drawing(Dxf()
+                                  .Face("red", kSquare)
+                                  .Face("grey", kSquare)
+                                  .Face("grey", kTriangle, 11)
                                   .Face("x", kSquare, 1),
                               lLayers),
                       0, true, false, &lReader));
@@ -228,7 +263,8 @@ TEST_F(DxfReaderTest, ColoursGiveOneSharedMaterialEach) {
   ASSERT_TRUE(lRed && lX);
   EXPECT_STREQ(lRed->GetMaterial(0)->GetName(), "Material2");
   EXPECT_EQ(lRed->GetMaterial(0), lX->GetMaterial(0));
-  const fbxDouble3 lRedColor = static_cast<KFbxSurfaceLambert*>(lRed->GetMaterial(0))->GetDiffuseColor().Get();
+  const fbxDouble3 lRedColor =
+      static_cast<KFbxSurfaceLambert*>(lRed->GetMaterial(0))->GetDiffuseColor().Get();
   EXPECT_EQ(lRedColor[0], 1.0);
   EXPECT_EQ(lRedColor[1], 0.0);
   // With one node per entity, colour 1 met first is Material0 of a new
@@ -264,8 +300,9 @@ TEST_F(DxfReaderTest, WeldingJoinsSharedCorners) {
   // Two corners 8e-7 apart on either side of a grid cell border.
   const double kBorderA[4][3] = {{1.99996e-5, 5, 0}, {1, 5, 0}, {1, 6, 0}, {1, 6, 0}};
   const double kBorderB[4][3] = {{2.00004e-5, 5, 0}, {2, 5, 0}, {2, 6, 0}, {2, 6, 0}};
-  ASSERT_TRUE(ReadDxf(Drawing(Dxf().Face("0", kSquare).Face("0", kNear).Face("0", kBorderA).Face("0", kBorderB)),
-                      0, true));
+  ASSERT_TRUE(ReadDxf(
+      Drawing(Dxf().Face("0", kSquare).Face("0", kNear).Face("0", kBorderA).Face("0", kBorderB)), 0,
+      true));
   EXPECT_EQ(MeshOf("0")->GetControlPointsCount(), 11);
   EXPECT_EQ(PolygonText(*MeshOf("0")), "[0 1 2 3][1 4 5 2][6 7 8][9 10 8]");
 }
@@ -277,8 +314,10 @@ TEST_F(DxfReaderTest, WeldedDrawingOfManyFacesReadsQuickly) {
   lFaces.reserve(100000 * 200);
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 500; ++x) {
-      const double kCorners[4][3] = {{x * 0.5, y * 0.5, 0}, {x * 0.5 + 0.5, y * 0.5, 0},
-                                     {x * 0.5 + 0.5, y * 0.5 + 0.5, 0}, {x * 0.5, y * 0.5 + 0.5, 0}};
+      const double kCorners[4][3] = {{x * 0.5, y * 0.5, 0},
+                                     {x * 0.5 + 0.5, y * 0.5, 0},
+                                     {x * 0.5 + 0.5, y * 0.5 + 0.5, 0},
+                                     {x * 0.5, y * 0.5 + 0.5, 0}};
       lFaces += Dxf().Face("0", kCorners).Text();
     }
   }
@@ -286,7 +325,8 @@ TEST_F(DxfReaderTest, WeldedDrawingOfManyFacesReadsQuickly) {
   lText.insert(lText.find(lMarker) + lMarker.size(), lFaces);
   const auto lStart = std::chrono::steady_clock::now();
   ASSERT_TRUE(ReadDxf(lText, 0, true));
-  const double lSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count();
+  const double lSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count();
   EXPECT_EQ(MeshOf("0")->GetPolygonCount(), 100000);
   EXPECT_EQ(MeshOf("0")->GetControlPointsCount(), 501 * 201);
   EXPECT_LT(lSeconds, 20.0);
@@ -318,7 +358,13 @@ TEST_F(DxfReaderTest, InsertScalingBecomesARotationOfTheAxes) {
 }
 
 TEST_F(DxfReaderTest, NestedBlocksInsertUnderTheirBlockNode) {
-  const Dxf lBlocks = Dxf().Block("outer").Insert("inner", 5, 0, 0).EndBlock().Block("inner").Face("0", kSquare).EndBlock();
+  const Dxf lBlocks = Dxf()
+                          .Block("outer")
+                          .Insert("inner", 5, 0, 0)
+                          .EndBlock()
+                          .Block("inner")
+                          .Face("0", kSquare)
+                          .EndBlock();
   ASSERT_TRUE(ReadDxf(Drawing(Dxf().Insert("outer"), Dxf(), lBlocks)));
   KFbxNode* lOuter = Child("outer");
   ASSERT_NE(lOuter, nullptr);
@@ -329,8 +375,15 @@ TEST_F(DxfReaderTest, NestedBlocksInsertUnderTheirBlockNode) {
 
 TEST_F(DxfReaderTest, SelfInsertingBlocksEndAndAFanOfReferencesIsBounded) {
   // A block that inserts itself and one that inserts it through another.
-  const Dxf lLoop = Dxf().Block("a").Face("0", kSquare).Insert("a").Insert("b").EndBlock()
-                        .Block("b").Insert("a").EndBlock();
+  const Dxf lLoop = Dxf()
+                        .Block("a")
+                        .Face("0", kSquare)
+                        .Insert("a")
+                        .Insert("b")
+                        .EndBlock()
+                        .Block("b")
+                        .Insert("a")
+                        .EndBlock();
   ASSERT_TRUE(ReadDxf(Drawing(Dxf().Insert("a"), Dxf(), lLoop)));
   KFbxNode* lA = Child("a");
   ASSERT_NE(lA, nullptr);
@@ -347,17 +400,20 @@ TEST_F(DxfReaderTest, SelfInsertingBlocksEndAndAFanOfReferencesIsBounded) {
   mScene->Clear();
   const auto lStart = std::chrono::steady_clock::now();
   ASSERT_TRUE(ReadDxf(Drawing(Dxf().Insert("level0"), Dxf(), lFan)));
-  const double lSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count();
+  const double lSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count();
   EXPECT_LT(lSeconds, 20.0);
   const int lBudget = KFbxReaderDxf::kNestedExpansionBase +
-                      static_cast<int>(FileText(PathOf("drawing.dxf")).size()) / KFbxReaderDxf::kBytesPerNestedExpansion;
+                      static_cast<int>(FileText(PathOf("drawing.dxf")).size()) /
+                          KFbxReaderDxf::kBytesPerNestedExpansion;
   EXPECT_LE(Root()->GetChildCount(true), lBudget + 1);
   EXPECT_NE(std::string(mMessage.Buffer()).find("Block references"), std::string::npos);
 }
 
 TEST_F(DxfReaderTest, DerivationTwoGathersEverythingInOneNode) {
   const Dxf lBlocks = Dxf().Block("box").Face("0", kSquare).EndBlock();
-  ASSERT_TRUE(ReadDxf(Drawing(Dxf().Face("a", kSquare).Face("b", kTriangle).Insert("box"), Dxf(), lBlocks), 2));
+  ASSERT_TRUE(ReadDxf(
+      Drawing(Dxf().Face("a", kSquare).Face("b", kTriangle).Insert("box"), Dxf(), lBlocks), 2));
   EXPECT_EQ(ChildNames(Root()), "box ENTITIES");
   EXPECT_EQ(Child("ENTITIES")->GetMesh()->GetPolygonCount(), 2);
 }
@@ -379,7 +435,8 @@ TEST_F(DxfReaderTest, EndsOfFileAndOptions) {
   for (const char* lEnd : {"\r\n", "\r"}) {
     mScene->Clear();
     std::string lOther;
-    for (char lChar : Drawing(Dxf().Face("0", kSquare))) lOther += lChar == '\n' ? std::string(lEnd) : std::string(1, lChar);
+    for (char lChar : Drawing(Dxf().Face("0", kSquare)))
+      lOther += lChar == '\n' ? std::string(lEnd) : std::string(1, lChar);
     EXPECT_TRUE(ReadDxf(lOther));
     EXPECT_EQ(ChildNames(Root()), "3DFACE");
   }
@@ -431,15 +488,19 @@ TEST_P(DxfDamageTest, DamagedDrawingsFailCleanlyOrRead) {
     EXPECT_EQ(FileText(lPath), pBytes);
   };
   const size_t lFirst = lText.size() * static_cast<size_t>(GetParam()) / kParts;
-  const size_t lLast = GetParam() == kParts - 1 ? lText.size() : lText.size() * static_cast<size_t>(GetParam() + 1) / kParts - 1;
-  for (size_t lLength = lFirst; lLength <= lLast; ++lLength) lReadBytes(lText.substr(0, lLength), lLength % 3);
+  const size_t lLast = GetParam() == kParts - 1
+                           ? lText.size()
+                           : lText.size() * static_cast<size_t>(GetParam() + 1) / kParts - 1;
+  for (size_t lLength = lFirst; lLength <= lLast; ++lLength)
+    lReadBytes(lText.substr(0, lLength), lLength % 3);
   if (GetParam() == kParts - 1) {
     EXPECT_GE(lReads, 1);
   }
   std::mt19937 lRandom(36 + static_cast<unsigned>(GetParam()));
   for (int i = 0; i < 40; ++i) {
     std::string lBytes = lText;
-    for (int k = 0; k < 4; ++k) lBytes[lRandom() % lBytes.size()] = static_cast<char>(lRandom() % 256);
+    for (int k = 0; k < 4; ++k)
+      lBytes[lRandom() % lBytes.size()] = static_cast<char>(lRandom() % 256);
     lReadBytes(lBytes, i % 3);
   }
   SceneDump(*mScene);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,11 +21,14 @@
 #include "io/kfbxstreamoptions.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacematerial.h"
 
 namespace zevude_2006_11_1 {
 namespace test {
 
-inline KgeTVector Vec(const fbxDouble3& pValue) { return KgeTVector(pValue[0], pValue[1], pValue[2], 0.0); }
+inline KgeTVector Vec(const fbxDouble3& pValue) {
+  return KgeTVector(pValue[0], pValue[1], pValue[2], 0.0);
+}
 
 // The corners of every polygon of pMesh, "[0 1 2][2 3 0]".
 std::string PolygonText(const KFbxMesh& pMesh);
@@ -72,8 +76,8 @@ class FormatsTest : public ::testing::Test {
   }
   // Opens pPath with pReader and reads it into pScene (the fixture's by
   // default) with pOptions, or the reader's own options when null.
-  bool ReadWith(KFbxReader& pReader, const std::string& pPath, KFbxStreamOptions* pOptions = nullptr,
-                KFbxScene* pScene = nullptr) {
+  bool ReadWith(KFbxReader& pReader, const std::string& pPath,
+                KFbxStreamOptions* pOptions = nullptr, KFbxScene* pScene = nullptr) {
     if (!pReader.FileOpen(pPath.c_str())) return false;
     KFbxStreamOptions* lOwn = pOptions ? nullptr : pReader.GetReadOptions(true);
     bool lResult = pReader.Read(pScene ? *pScene : *mScene, pOptions ? pOptions : lOwn);
@@ -94,6 +98,32 @@ class FormatsTest : public ::testing::Test {
       lNames += (i ? " " : "") + std::string(pParent->GetChild(i)->GetName());
     }
     return lNames;
+  }
+
+  // A node named pName under pParent (the root by default) holding a mesh
+  // of pPoints (x, y, z) and pPolygons; with pMaterials, the polygons use
+  // them by polygon, polygon p taking material pMaterialOf[p].
+  KFbxNode* AddMesh(const char* pName, const std::vector<std::array<double, 3>>& pPoints,
+                    const std::vector<std::vector<int>>& pPolygons,
+                    const std::vector<KFbxSurfaceMaterial*>& pMaterials = {},
+                    const std::vector<int>& pMaterialOf = {}, KFbxNode* pParent = nullptr) {
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+    lMesh->InitControlPoints(static_cast<int>(pPoints.size()));
+    for (size_t i = 0; i < pPoints.size(); ++i) {
+      lMesh->GetControlPoints()[i] = KgeTVector(pPoints[i][0], pPoints[i][1], pPoints[i][2], 1.0);
+    }
+    if (!pMaterials.empty()) {
+      lMesh->InitMaterialIndices(KFbxLayerElement::eBY_POLYGON);
+      for (KFbxSurfaceMaterial* lMaterial : pMaterials) lMesh->AddMaterial(lMaterial);
+    }
+    for (size_t p = 0; p < pPolygons.size(); ++p) {
+      lMesh->BeginPolygon(pMaterialOf.empty() ? -1 : pMaterialOf[p]);
+      for (int lCorner : pPolygons[p]) lMesh->AddPolygon(lCorner);
+    }
+    KFbxNode* lNode = KFbxNode::Create(mManager, pName);
+    lNode->SetNodeAttribute(lMesh);
+    (pParent ? pParent : Root())->AddChild(lNode);
+    return lNode;
   }
 
   KZevUdeManager* mManager = nullptr;

@@ -55,11 +55,11 @@ TEST_F(ObjReaderTest, FaceIndicesCountFromOneOrFromTheEnd) {
 TEST_F(ObjReaderTest, CornerFormsAndBadIndices) {
   ASSERT_TRUE(ReadObj(std::string(kSquare) +
                       "vt 0 0\nvt 1 0\nvn 0 0 1\n"
-                      "f 1/1/1 2/2/1 3//1\n"   // both forms
-                      "f 1 2 3 9\n"            // a position past the end: corner left out
-                      "f 1 0 3\n"              // position 0: face dropped
-                      "f 1 2 9\n"))            // fewer than three corners left: dropped
-      ;
+                      "f 1/1/1 2/2/1 3//1\n"  // both forms
+                      "f 1 2 3 9\n"           // a position past the end: corner left out
+                      "f 1 0 3\n"             // position 0: face dropped
+                      "f 1 2 9\n"))           // fewer than three corners left: dropped
+  ;
   KFbxMesh* lMesh = MeshOf("default");
   ASSERT_NE(lMesh, nullptr);
   EXPECT_EQ(PolygonText(*lMesh), "[0 1 2][3 4 5]");
@@ -74,7 +74,9 @@ TEST_F(ObjReaderTest, CornerFormsAndBadIndices) {
 }
 
 TEST_F(ObjReaderTest, CornersWithTheSameTripletShareAControlPoint) {
-  ASSERT_TRUE(ReadObj(std::string(kSquare) + "vn 0 0 1\nvn 0 1 0\nf 1//1 2//1 3//1\nf 1//1 3//1 4//1\nf 1//2 2//2 4//2\n"));
+  ASSERT_TRUE(
+      ReadObj(std::string(kSquare) +
+              "vn 0 0 1\nvn 0 1 0\nf 1//1 2//1 3//1\nf 1//1 3//1 4//1\nf 1//2 2//2 4//2\n"));
   KFbxMesh* lMesh = MeshOf("default");
   ASSERT_NE(lMesh, nullptr);
   EXPECT_EQ(PolygonText(*lMesh), "[0 1 2][0 2 3][4 5 6]");
@@ -111,7 +113,8 @@ TEST_F(ObjReaderTest, MissingNormalsAreFlatOrSmoothedBySmoothingGroup) {
 }
 
 TEST_F(ObjReaderTest, GroupNames) {
-  ASSERT_TRUE(ReadObj(std::string(kSquare) + "g Wall\nf 1 2 3\ng a b c\nf 1 2 3\ng\nf 1 2 3\ng wall\nf 1 3 4\n"));
+  ASSERT_TRUE(ReadObj(std::string(kSquare) +
+                      "g Wall\nf 1 2 3\ng a b c\nf 1 2 3\ng\nf 1 2 3\ng wall\nf 1 3 4\n"));
   EXPECT_EQ(ChildNames(Root()), "a_b c default Wall");
   EXPECT_EQ(MeshOf("Wall")->GetPolygonCount(), 2);
 }
@@ -130,8 +133,8 @@ TEST_F(ObjReaderTest, ReferenceNodeIsNamedAfterTheFile) {
 TEST_F(ObjReaderTest, StatementsAndMessages) {
   // Continuation lines, a last statement without a line end, comments,
   // free-form curves and "vp" without messages; "l" and "end" with them.
-  ASSERT_TRUE(ReadObj(std::string(kSquare) +
-                      "# comment\n#another\nvp 0.5\ncurv 0 1 1 2\nparm u 0 1\nend\nl 1 2\nend\nf 1 \\\n 2\\\n 3 4"));
+  ASSERT_TRUE(ReadObj(std::string(kSquare) + "# comment\n#another\nvp 0.5\ncurv 0 1 1 2\nparm u 0 "
+                                             "1\nend\nl 1 2\nend\nf 1 \\\n 2\\\n 3 4"));
   EXPECT_EQ(Message(), "Object not supported : l\nObject not supported : end\n");
   EXPECT_EQ(PolygonText(*MeshOf("default")), "[0 1 2 3]");
   // A long keyword leaves its rest to the text.
@@ -161,9 +164,10 @@ TEST_F(ObjReaderTest, MaterialsFromLibraries) {
             "newmtl lambert\nKa 0.1 0.2 0.3\nKd 1 0 0\nillum 1\nd 0.25\n"
             "newmtl phong\nKd 0 1 0\nKs 0.5 0.5 0.5\nNs 40\nTr 0.5\nKa 1 2\n"
             "newmtl textured\nmap_Kd first.png\nmap_Kd  wood grain.png \n");
-  ASSERT_TRUE(ReadObj(std::string(kSquare) +
-                      "mtllib lib.mtl\nf 1 2 3\nusemtl lambert\nf 1 2 3\nusemtl phong\nf 1 3 4\nusemtl\nf 2 3 4\n"
-                      "usemtl nowhere\nf 1 2 4\nusemtl textured\nf 1 2 3\nusemtl lambert\nf 1 3 4\n"));
+  ASSERT_TRUE(ReadObj(
+      std::string(kSquare) +
+      "mtllib lib.mtl\nf 1 2 3\nusemtl lambert\nf 1 2 3\nusemtl phong\nf 1 3 4\nusemtl\nf 2 3 4\n"
+      "usemtl nowhere\nf 1 2 4\nusemtl textured\nf 1 2 3\nusemtl lambert\nf 1 3 4\n"));
   EXPECT_EQ(Message(), "Unable to read material \"nowhere\" in .mtl file\n");
   KFbxMesh* lMesh = MeshOf("default");
   ASSERT_NE(lMesh, nullptr);
@@ -200,7 +204,8 @@ TEST_F(ObjReaderTest, MaterialsFromLibraries) {
   EXPECT_STREQ(lMesh->GetTexture(0)->GetName(), "_empty_");
   EXPECT_EQ(lMesh->GetTexture(0)->GetDefaultAlpha(), 0.0);
   EXPECT_STREQ(lMesh->GetTexture(1)->GetName(), "textured");
-  EXPECT_STREQ(ExtractFileName(lMesh->GetTexture(1)->GetFileName(), true).Buffer(), "wood grain.png");
+  EXPECT_STREQ(ExtractFileName(lMesh->GetTexture(1)->GetFileName(), true).Buffer(),
+               "wood grain.png");
   EXPECT_EQ(lMesh->GetTextureIndices()->GetAt(5), 1);
   EXPECT_EQ(lMesh->GetTextureIndices()->GetAt(0), 0);
   EXPECT_EQ(Child("default")->GetShadingMode(), KFbxNode::eLIGHT_TEXTURE_SHADING);
@@ -208,7 +213,8 @@ TEST_F(ObjReaderTest, MaterialsFromLibraries) {
 
 TEST_F(ObjReaderTest, MissingLibrariesAreReportedAndLeaveFacesWithoutMaterials) {
   ASSERT_TRUE(ReadObj(std::string(kSquare) + "mtllib none.mtl other.mtl\nusemtl red\nf 1 2 3\n"));
-  EXPECT_EQ(Message(), "Unable to load material library\nUnable to read material \"red\" in .mtl file\n");
+  EXPECT_EQ(Message(),
+            "Unable to load material library\nUnable to read material \"red\" in .mtl file\n");
   KFbxMesh* lMesh = MeshOf("default");
   EXPECT_EQ(lMesh->GetMaterialCount(), 0);
   // Without any mtllib every polygon has material 0 of an all-same mapping.
@@ -220,9 +226,11 @@ TEST_F(ObjReaderTest, MissingLibrariesAreReportedAndLeaveFacesWithoutMaterials) 
 TEST_F(ObjReaderTest, RationalBSplineSurfacesBecomeNurbsNodes) {
   std::string lText = "g patch\n";
   for (int v = 0; v < 3; ++v) {
-    for (int u = 0; u < 2; ++u) lText += "v " + std::to_string(u) + " " + std::to_string(v) + " 0 1\n";
+    for (int u = 0; u < 2; ++u)
+      lText += "v " + std::to_string(u) + " " + std::to_string(v) + " 0 1\n";
   }
-  const std::string lBody = "deg 1 2\nsurf 0 1 0 1 1 2 3 4 5 6\nparm u 0 0 1 1\nparm v 0 0 0 1 1 1\nend\n";
+  const std::string lBody =
+      "deg 1 2\nsurf 0 1 0 1 1 2 3 4 5 6\nparm u 0 0 1 1\nparm v 0 0 0 1 1 1\nend\n";
   ASSERT_TRUE(ReadObj(lText + "cstype rat bspline\n" + lBody));
   KFbxNode* lNode = Child("patch");
   ASSERT_NE(lNode, nullptr);
@@ -239,11 +247,12 @@ TEST_F(ObjReaderTest, RationalBSplineSurfacesBecomeNurbsNodes) {
   EXPECT_TRUE(lNurb->GetControlPoints()[1] == KgeTVector(0, 1, 0, 1));
 
   // Without "rat", or with points that do not fit the degrees: nothing.
-  for (const std::string& lOther : {lText + "cstype bspline\n" + lBody,
-                                    lText + "cstype rat bspline\ndeg 1 2\nsurf 0 1 0 1 1 2 3\nparm u 0 0 1 1\n"
-                                            "parm v 0 0 0 1 1 1\nend\n",
-                                    lText + "cstype rat bspline\ndeg 9 9\nsurf 0 1 0 1 1 2 3 4 5 6\nparm u 0 1\nend\n",
-                                    lText + "cstype rat bspline\n" + lBody.substr(0, lBody.size() - 4)}) {
+  for (const std::string& lOther :
+       {lText + "cstype bspline\n" + lBody,
+        lText + "cstype rat bspline\ndeg 1 2\nsurf 0 1 0 1 1 2 3\nparm u 0 0 1 1\n"
+                "parm v 0 0 0 1 1 1\nend\n",
+        lText + "cstype rat bspline\ndeg 9 9\nsurf 0 1 0 1 1 2 3 4 5 6\nparm u 0 1\nend\n",
+        lText + "cstype rat bspline\n" + lBody.substr(0, lBody.size() - 4)}) {
     mScene->Clear();
     ASSERT_TRUE(ReadObj(lOther));
     EXPECT_EQ(Root()->GetChildCount(), 0);
@@ -273,7 +282,8 @@ TEST_F(ObjReaderTest, LargeFilesReadQuickly) {
   }
   const auto lStart = std::chrono::steady_clock::now();
   ASSERT_TRUE(ReadObj(lText));
-  const double lSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count();
+  const double lSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count();
   KFbxMesh* lMesh = MeshOf("default");
   ASSERT_NE(lMesh, nullptr);
   EXPECT_EQ(lMesh->GetPolygonCount(), 100000);
@@ -311,7 +321,9 @@ TEST_P(ObjDamageTest, DamagedFilesFailCleanlyOrRead) {
   };
   auto lSweep = [&](const std::string& pText, bool pObjFile) {
     const size_t lFirst = pText.size() * static_cast<size_t>(GetParam()) / kParts;
-    const size_t lLast = GetParam() == kParts - 1 ? pText.size() : pText.size() * static_cast<size_t>(GetParam() + 1) / kParts - 1;
+    const size_t lLast = GetParam() == kParts - 1
+                             ? pText.size()
+                             : pText.size() * static_cast<size_t>(GetParam() + 1) / kParts - 1;
     for (size_t lLength = lFirst; lLength <= lLast; ++lLength) {
       lRead(pObjFile ? pText.substr(0, lLength) : lObj, pObjFile ? lMtl : pText.substr(0, lLength));
     }
@@ -325,7 +337,8 @@ TEST_P(ObjDamageTest, DamagedFilesFailCleanlyOrRead) {
   std::mt19937 lRandom(112 + static_cast<unsigned>(GetParam()));
   for (int i = 0; i < 16; ++i) {
     std::string lBytes = i % 2 ? lObj : lMtl;
-    for (int k = 0; k < 4; ++k) lBytes[lRandom() % lBytes.size()] = static_cast<char>(lRandom() % 256);
+    for (int k = 0; k < 4; ++k)
+      lBytes[lRandom() % lBytes.size()] = static_cast<char>(lRandom() % 256);
     lRead(i % 2 ? lBytes : lObj, i % 2 ? lMtl : lBytes);
   }
   SceneDump(*mScene);

@@ -14,7 +14,8 @@ namespace {
 
 void Number(std::ostringstream& pText, double pValue) {
   // Rounded so that values written as text and read back compare equal.
-  double lRounded = static_cast<double>(static_cast<long long>(pValue * 1e5 + (pValue < 0 ? -0.5 : 0.5))) / 1e5;
+  double lRounded =
+      static_cast<double>(static_cast<long long>(pValue * 1e5 + (pValue < 0 ? -0.5 : 0.5))) / 1e5;
   if (lRounded == 0.0) lRounded = 0.0;
   pText << lRounded;
 }
@@ -32,12 +33,14 @@ void Triple(std::ostringstream& pText, double pX, double pY, double pZ) {
 void DumpElement(std::ostringstream& pText, const char* pLabel, const KFbxLayerElement& pElement) {
   pText << "    " << pLabel << " map " << pElement.GetMappingMode() << " ref "
         << pElement.GetReferenceMode() << " index";
-  for (int i = 0; i < pElement.GetIndexArray().GetCount(); ++i) pText << " " << pElement.GetIndexArray().GetAt(i);
+  for (int i = 0; i < pElement.GetIndexArray().GetCount(); ++i)
+    pText << " " << pElement.GetIndexArray().GetAt(i);
   pText << "\n";
 }
 
 void DumpMesh(std::ostringstream& pText, KFbxMesh& pMesh, bool pWithPoints) {
-  pText << "  mesh points " << pMesh.GetControlPointsCount() << " polygons " << PolygonText(pMesh) << "\n";
+  pText << "  mesh points " << pMesh.GetControlPointsCount() << " polygons " << PolygonText(pMesh)
+        << "\n";
   if (pWithPoints) {
     pText << "   points";
     for (int i = 0; i < pMesh.GetControlPointsCount(); ++i) {
@@ -94,10 +97,13 @@ void DumpMesh(std::ostringstream& pText, KFbxMesh& pMesh, bool pWithPoints) {
 
 void DumpNode(std::ostringstream& pText, KFbxNode& pNode, int pDepth, bool pWithPoints) {
   pText << std::string(static_cast<size_t>(pDepth), ' ') << "node " << pNode.GetName();
-  if (KFbxNodeAttribute* lAttribute = pNode.GetNodeAttribute()) pText << " type " << lAttribute->GetAttributeType();
+  if (KFbxNodeAttribute* lAttribute = pNode.GetNodeAttribute())
+    pText << " type " << lAttribute->GetAttributeType();
   pText << "\n";
-  if (KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(pNode.GetNodeAttribute())) DumpMesh(pText, *lMesh, pWithPoints);
-  for (int i = 0; i < pNode.GetChildCount(); ++i) DumpNode(pText, *pNode.GetChild(i), pDepth + 1, pWithPoints);
+  if (KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(pNode.GetNodeAttribute()))
+    DumpMesh(pText, *lMesh, pWithPoints);
+  for (int i = 0; i < pNode.GetChildCount(); ++i)
+    DumpNode(pText, *pNode.GetChild(i), pDepth + 1, pWithPoints);
 }
 
 }  // namespace
@@ -106,7 +112,8 @@ std::string PolygonText(const KFbxMesh& pMesh) {
   std::ostringstream lText;
   for (int p = 0; p < pMesh.GetPolygonCount(); ++p) {
     lText << "[";
-    for (int c = 0; c < pMesh.GetPolygonSize(p); ++c) lText << (c ? " " : "") << pMesh.GetPolygonVertex(p, c);
+    for (int c = 0; c < pMesh.GetPolygonSize(p); ++c)
+      lText << (c ? " " : "") << pMesh.GetPolygonVertex(p, c);
     lText << "]";
   }
   return lText.str();

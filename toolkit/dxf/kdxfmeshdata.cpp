@@ -56,7 +56,8 @@ int KDxfMeshData::WeldVertex(const KgeTVector& pPoint) {
         auto lFound = mCellHeads.find(Cell{x, y, z});
         if (lFound == mCellHeads.end()) continue;
         for (int i = lFound->second; i >= 0; i = mNextInCell[static_cast<size_t>(i)]) {
-          if ((lFirst < 0 || i < lFirst) && Near(mVertices[static_cast<size_t>(i)], pPoint)) lFirst = i;
+          if ((lFirst < 0 || i < lFirst) && Near(mVertices[static_cast<size_t>(i)], pPoint))
+            lFirst = i;
         }
       }
     }

@@ -1,11 +1,12 @@
 // One read of a DXF drawing: sections, the layer table, entities in the three
 // derivation modes, block references and the meshes built from them.
+#include "dxf/internal/kdxfparser.h"
+
 #include <cstdint>
 #include <cstdlib>
 
 #include "core/model/kzevudemanager.h"
 #include "dxf/internal/kdxfmeshdata.h"
-#include "dxf/internal/kdxfparser.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacelambert.h"
@@ -57,7 +58,8 @@ KFbxReaderDxf::Parser::Parser(KFbxReaderDxf& pReader, KFbxScene& pScene, std::st
       mCursor(pText),
       mWeld(pWeld),
       mDerivation(pDerivation),
-      mExpansionBudget(static_cast<size_t>(kNestedExpansionBase) + pText.size() / kBytesPerNestedExpansion) {}
+      mExpansionBudget(static_cast<size_t>(kNestedExpansionBase) +
+                       pText.size() / kBytesPerNestedExpansion) {}
 
 template <typename OnGroup>
 bool KFbxReaderDxf::Parser::ReadEntityGroups(OnGroup pOnGroup) {
@@ -153,7 +155,8 @@ KString KFbxReaderDxf::Parser::UniqueName(const char* pName) {
   return KString(lName.GetCurrentName());
 }
 
-KFbxNode* KFbxReaderDxf::Parser::AddMeshNode(KFbxNode* pParent, const char* pName, KFbxMesh* pMesh) {
+KFbxNode* KFbxReaderDxf::Parser::AddMeshNode(KFbxNode* pParent, const char* pName,
+                                             KFbxMesh* pMesh) {
   KFbxNode* lNode = KFbxNode::Create(&mReader.mManager, UniqueName(pName).Buffer());
   if (!lNode) {
     pMesh->Destroy();
@@ -237,8 +240,8 @@ bool KFbxReaderDxf::Parser::ReadEntitiesByLayer(KFbxNode* pParent) {
 }
 
 bool KFbxReaderDxf::Parser::ReadBlockEntities(KFbxNode* pParent, const char* pName,
-                                              const KDxfInsertTransform& pTransform,
-                                              bool pTopLevel, bool& pPlaced) {
+                                              const KDxfInsertTransform& pTransform, bool pTopLevel,
+                                              bool& pPlaced) {
   pPlaced = false;
   KFbxNode* lNode = KFbxNode::Create(&mReader.mManager, pName);
   if (!lNode) return false;
@@ -297,15 +300,32 @@ bool KFbxReaderDxf::Parser::ReadInsert(KFbxNode* pParent, bool& pPlaced) {
   KDxfInsertTransform lTransform;
   bool lRead = ReadEntityGroups([&](int pCode, std::string_view pValue) {
     switch (pCode) {
-      case 2: lName = pValue; break;
-      case 10: ScanDoubleValue(pValue, lTransform.x); break;
-      case 20: ScanDoubleValue(pValue, lTransform.y); break;
-      case 30: ScanDoubleValue(pValue, lTransform.z); break;
-      case 41: ScanDoubleValue(pValue, lTransform.sx); break;
-      case 42: ScanDoubleValue(pValue, lTransform.sy); break;
-      case 43: ScanDoubleValue(pValue, lTransform.sz); break;
-      case 50: ScanDoubleValue(pValue, lTransform.angle); break;
-      default: break;
+      case 2:
+        lName = pValue;
+        break;
+      case 10:
+        ScanDoubleValue(pValue, lTransform.x);
+        break;
+      case 20:
+        ScanDoubleValue(pValue, lTransform.y);
+        break;
+      case 30:
+        ScanDoubleValue(pValue, lTransform.z);
+        break;
+      case 41:
+        ScanDoubleValue(pValue, lTransform.sx);
+        break;
+      case 42:
+        ScanDoubleValue(pValue, lTransform.sy);
+        break;
+      case 43:
+        ScanDoubleValue(pValue, lTransform.sz);
+        break;
+      case 50:
+        ScanDoubleValue(pValue, lTransform.angle);
+        break;
+      default:
+        break;
     }
   });
   if (!lRead) return false;
@@ -419,7 +439,8 @@ bool KFbxReaderDxf::Parser::ReadPolyline(KDxfMeshData& pData, bool& pHadVertex) 
     int lFlags = 0;
     int lIndices[4] = {0, 0, 0, 0};
     if (!ReadEntityGroups([&](int pCode, std::string_view pValue) {
-          if (pCode >= 10 && pCode <= 30 && pCode % 10 == 0) ScanDoubleValue(pValue, lPoint[pCode / 10 - 1]);
+          if (pCode >= 10 && pCode <= 30 && pCode % 10 == 0)
+            ScanDoubleValue(pValue, lPoint[pCode / 10 - 1]);
           if (pCode == 62) ScanIntValue(pValue, lVertexColor);
           if (pCode == 70) ScanIntValue(pValue, lFlags);
           if (pCode >= 71 && pCode <= 74) ScanIntValue(pValue, lIndices[pCode - 71]);

@@ -80,9 +80,15 @@ KFbxSurfaceLambert* KFbxReaderDxf::MaterialOfColor(int pColorIndex) {
 }
 
 void KFbxReaderDxf::ColorIndexToRgb(int pColorIndex, KgeTVector& pRgb) {
-  static const double kPrimaries[9][3] = {
-      {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1},
-      {1, 0, 1}, {1, 1, 1}, {0.502, 0.502, 0.502}, {0.753, 0.753, 0.753}};
+  static const double kPrimaries[9][3] = {{1, 0, 0},
+                                          {1, 1, 0},
+                                          {0, 1, 0},
+                                          {0, 1, 1},
+                                          {0, 0, 1},
+                                          {1, 0, 1},
+                                          {1, 1, 1},
+                                          {0.502, 0.502, 0.502},
+                                          {0.753, 0.753, 0.753}};
   static const int kA[8] = {4, 4, 4, 4, 4, 3, 2, 1};
   static const int kC[8] = {0, 1, 2, 3, 4, 4, 4, 4};
   static const double kShades[5] = {1.0, 0.65, 0.5, 0.3, 0.15};

@@ -12,7 +12,9 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-KgeTVector ToVector(const fbxDouble3& pValue) { return KgeTVector(pValue[0], pValue[1], pValue[2], 0.0); }
+KgeTVector ToVector(const fbxDouble3& pValue) {
+  return KgeTVector(pValue[0], pValue[1], pValue[2], 0.0);
+}
 
 // Shape weights are percentages.
 const double kShapeWeightScale = 0.01;
@@ -28,7 +30,8 @@ void ApplyShapeDeformation(KFbxNode*, KFbxGeometry* pGeometry, KgeTVector* pPoin
     if (!lShape) continue;
     const double lWeight = pGeometry->GetShapeChannelDefaultValue(i) * kShapeWeightScale;
     const KgeTVector* lTargets = lShape->GetControlPoints();
-    const int lShared = lShape->GetControlPointsCount() < lCount ? lShape->GetControlPointsCount() : lCount;
+    const int lShared =
+        lShape->GetControlPointsCount() < lCount ? lShape->GetControlPointsCount() : lCount;
     for (int j = 0; j < lShared; ++j) {
       for (int c = 0; c < 4; ++c) lResult[j][c] += (lTargets[j][c] - pPoints[j][c]) * lWeight;
     }
@@ -39,7 +42,8 @@ void ApplyShapeDeformation(KFbxNode*, KFbxGeometry* pGeometry, KgeTVector* pPoin
 void ApplySkinDeformation(const KgeMatrix& pGlobal, KFbxGeometry* pGeometry, KgeTVector* pPoints) {
   if (!pGeometry || !pPoints) return;
   if (pGeometry->GetDeformerCountOfType(KFbxGeometry::eDEFORMER_SKIN) < 1) return;
-  KFbxSkin* lSkin = static_cast<KFbxSkin*>(pGeometry->GetDeformerOfType(0, KFbxGeometry::eDEFORMER_SKIN));
+  KFbxSkin* lSkin =
+      static_cast<KFbxSkin*>(pGeometry->GetDeformerOfType(0, KFbxGeometry::eDEFORMER_SKIN));
   if (!lSkin || lSkin->GetClusterCount() == 0) return;
   const int lMode = lSkin->GetCluster(0)->GetLinkMode();
   const int lCount = pGeometry->GetControlPointsCount();

@@ -1,6 +1,7 @@
 #include "io/kfbxfilestream.h"
 
 #include "core/files/kpath.h"
+#include "io/kfbxstreamoptions.h"
 #include "io/ktextscan.h"
 #include "scene/passes/kfbxscenerenamer.h"
 
@@ -72,6 +73,22 @@ bool KFbxFileStreamWriter::PreprocessScene(KFbxScene& pScene) {
 }
 
 bool KFbxFileStreamWriter::PostprocessScene(KFbxScene&) { return false; }
+
+bool KFbxFileStreamWriter::StartWrite(KFbxScene& pScene, KFbxStreamOptions* pFormatOptions,
+                                      bool& pTriangulate, bool& pDeformation) {
+  PreprocessScene(pScene);
+  if (!pFormatOptions) {
+    mError.SetLastErrorID(eStreamOptionsNotSet);
+    return false;
+  }
+  if (!mFile) {
+    mError.SetLastErrorID(eFileNotOpened);
+    return false;
+  }
+  pTriangulate = GetPropertyBool(pFormatOptions->GetOption("TRIANGULATE"));
+  pDeformation = GetPropertyBool(pFormatOptions->GetOption("DEFORMATION"));
+  return true;
+}
 
 bool KFbxFileStreamWriter::CheckStream() {
   if (mFile && std::fflush(mFile) == 0 && !std::ferror(mFile)) return true;

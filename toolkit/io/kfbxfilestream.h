@@ -65,6 +65,12 @@ class KFbxFileStreamWriter : public KFbxWriter {
   const KString& GetFileName() const { return mFileName; }
 
  protected:
+  // The start of Write: PreprocessScene, then pFormatOptions (the options
+  // when they are of the writer's format, else null) give "TRIANGULATE" and
+  // "DEFORMATION". False with writer error 4 ("Stream options not set")
+  // without them, 1 without a created file.
+  bool StartWrite(KFbxScene& pScene, KFbxStreamOptions* pFormatOptions, bool& pTriangulate,
+                  bool& pDeformation);
   // Flushes the stream; false, with writer error 3 ("Out of disk space"),
   // when the stream failed at some point.
   bool CheckStream();

@@ -94,6 +94,19 @@ std::string_view ScanWord(std::string_view& pText) {
   return lWord;
 }
 
+void AppendFixed(std::string& pText, double pValue) {
+  char lBuffer[512];
+  auto lResult =
+      std::to_chars(lBuffer, lBuffer + sizeof(lBuffer), pValue, std::chars_format::fixed, 6);
+  if (lResult.ec == std::errc()) pText.append(lBuffer, static_cast<size_t>(lResult.ptr - lBuffer));
+}
+
+void AppendInt(std::string& pText, int pValue) {
+  char lBuffer[16];
+  auto lResult = std::to_chars(lBuffer, lBuffer + sizeof(lBuffer), pValue);
+  pText.append(lBuffer, static_cast<size_t>(lResult.ptr - lBuffer));
+}
+
 int CompareNoCase(std::string_view pA, std::string_view pB) {
   const size_t lCount = pA.size() < pB.size() ? pA.size() : pB.size();
   for (size_t i = 0; i < lCount; ++i) {

@@ -7,9 +7,9 @@
 
 namespace zevude_2006_11_1 {
 
-// Scanning helpers shared by the readers of text formats (OBJ, MTL, DXF).
-// They work on text held in memory, do not depend on the C locale and never
-// read past the end they are given.
+// Scanning and formatting helpers shared by the readers and writers of text
+// formats (OBJ, MTL, DXF). They work on text held in memory, do not depend
+// on the C locale and never read past the end they are given.
 
 // Reads the whole of pFile, from its start, into pText (replacing it). False
 // when the stream cannot be read; pText then holds what was read.
@@ -17,9 +17,7 @@ bool ReadWholeFile(FILE* pFile, std::string& pText);
 
 // White space as C's isspace in the "C" locale: blank, tab, line feed,
 // vertical tab, form feed, carriage return.
-inline bool IsSpace(char pChar) {
-  return pChar == ' ' || (pChar >= '\t' && pChar <= '\r');
-}
+inline bool IsSpace(char pChar) { return pChar == ' ' || (pChar >= '\t' && pChar <= '\r'); }
 
 // The line of pText that starts at pPosition, without its line end (CR, LF
 // or CR LF); pPosition moves past the line end. Empty at the end of the text.
@@ -47,6 +45,12 @@ int ScanDoubles(std::string_view pText, double* pValues, int pMax);
 // Skips white space and takes the next word (up to white space or the end) as
 // "%s" does; empty when only white space is left. pText moves past the word.
 std::string_view ScanWord(std::string_view& pText);
+
+// Appends pValue as C's "%f" ("%lf") writes it: fixed notation, six
+// decimals.
+void AppendFixed(std::string& pText, double pValue);
+// Appends pValue in decimal, as "%d" writes it.
+void AppendInt(std::string& pText, int pValue);
 
 // Byte-wise comparison with ASCII letters folded to lower case.
 int CompareNoCase(std::string_view pA, std::string_view pB);

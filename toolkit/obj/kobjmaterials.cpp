@@ -48,7 +48,8 @@ void KFbxReaderObj::Parser::OpenMaterialLibraries(std::string_view pText) {
     std::string lContents;
     bool lLoaded = LoadText(lPath.c_str(), lContents);
     if (!lLoaded) {
-      lPath = JoinPath(ExtractDirectory(mReader.mFileName.Buffer()).Buffer(), lPath.c_str()).Buffer();
+      lPath =
+          JoinPath(ExtractDirectory(mReader.mFileName.Buffer()).Buffer(), lPath.c_str()).Buffer();
       lLoaded = LoadText(lPath.c_str(), lContents);
     }
     if (!lLoaded) {
@@ -128,9 +129,9 @@ bool KFbxReaderObj::Parser::ReadMaterial(const std::string& pName, KObjMaterial&
       }
     }
 
-    KFbxSurfaceLambert* lMaterial =
-        lIllumination < 2 ? KFbxSurfaceLambert::Create(&mManager, pName.c_str())
-                          : KFbxSurfacePhong::Create(&mManager, pName.c_str());
+    KFbxSurfaceLambert* lMaterial = lIllumination < 2
+                                        ? KFbxSurfaceLambert::Create(&mManager, pName.c_str())
+                                        : KFbxSurfacePhong::Create(&mManager, pName.c_str());
     if (!lMaterial) {
       if (lTexture) lTexture->Destroy();
       return false;

@@ -53,9 +53,12 @@ int IndexOf(std::unordered_map<Object*, int>& pIndices, Object* pObject, Add pAd
 }  // namespace
 
 KgeTVector KFbxReaderObj::Parser::FaceNormal(const KObjFace& pFace) const {
-  const KgeTVector& lP0 = mPositions[static_cast<size_t>(mCornerV[static_cast<size_t>(pFace.mFirst)])];
-  const KgeTVector& lP1 = mPositions[static_cast<size_t>(mCornerV[static_cast<size_t>(pFace.mFirst) + 1])];
-  const KgeTVector& lP2 = mPositions[static_cast<size_t>(mCornerV[static_cast<size_t>(pFace.mFirst) + 2])];
+  const KgeTVector& lP0 =
+      mPositions[static_cast<size_t>(mCornerV[static_cast<size_t>(pFace.mFirst)])];
+  const KgeTVector& lP1 =
+      mPositions[static_cast<size_t>(mCornerV[static_cast<size_t>(pFace.mFirst) + 1])];
+  const KgeTVector& lP2 =
+      mPositions[static_cast<size_t>(mCornerV[static_cast<size_t>(pFace.mFirst) + 2])];
   const double lA[3] = {lP1[0] - lP0[0], lP1[1] - lP0[1], lP1[2] - lP0[2]};
   const double lB[3] = {lP2[0] - lP0[0], lP2[1] - lP0[1], lP2[2] - lP0[2]};
   return Normalized(lA[1] * lB[2] - lA[2] * lB[1], lA[2] * lB[0] - lA[0] * lB[2],
@@ -78,7 +81,8 @@ void KFbxReaderObj::Parser::GenerateNormals(KObjGroup& pGroup) {
         if (lFace.mAllNormals) continue;
         const int lNormal = static_cast<int>(mNormals.size());
         mNormals.push_back(FaceNormal(lFace));
-        for (int c = 0; c < lFace.mCount; ++c) mCornerVN[static_cast<size_t>(lFace.mFirst + c)] = lNormal;
+        for (int c = 0; c < lFace.mCount; ++c)
+          mCornerVN[static_cast<size_t>(lFace.mFirst + c)] = lNormal;
         lFace.mAllNormals = true;
       }
       continue;
@@ -101,7 +105,8 @@ void KFbxReaderObj::Parser::GenerateNormals(KObjGroup& pGroup) {
           lLacking[lPosition] = 0;
         }
         const int lNormal = mCornerVN[lCorner];
-        const KgeTVector& lAdd = lNormal >= 0 ? mNormals[static_cast<size_t>(lNormal)] : lFaceNormal;
+        const KgeTVector& lAdd =
+            lNormal >= 0 ? mNormals[static_cast<size_t>(lNormal)] : lFaceNormal;
         for (int i = 0; i < 3; ++i) lSums[lPosition][i] += lAdd[i];
         if (lNormal < 0) lLacking[lPosition] = 1;
       }
@@ -151,7 +156,8 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
         auto lFound = lIds.emplace(lTriplet, static_cast<int>(lPoints.size()));
         if (lFound.second) {
           lPoints.push_back(mPositions[static_cast<size_t>(lTriplet.v)]);
-          lNormals.push_back(lTriplet.vn >= 0 ? mNormals[static_cast<size_t>(lTriplet.vn)] : KgeTVector());
+          lNormals.push_back(lTriplet.vn >= 0 ? mNormals[static_cast<size_t>(lTriplet.vn)]
+                                              : KgeTVector());
           int lUV = -1;
           if (lTriplet.vt >= 0) {
             lUV = static_cast<int>(lUVs.size());
@@ -181,7 +187,8 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
   }
   const int lPolygons = pGroup.mFaceCount;
   lMesh->ReservePolygons(lPolygons, static_cast<int>(lCornerPoint.size()));
-  lMesh->InitMaterialIndices(mMaterialsOn ? KFbxLayerElement::eBY_POLYGON : KFbxLayerElement::eALL_SAME);
+  lMesh->InitMaterialIndices(mMaterialsOn ? KFbxLayerElement::eBY_POLYGON
+                                          : KFbxLayerElement::eALL_SAME);
   if (KTypedArray<int32_t>* lIndices = lMesh->GetMaterialIndices()) lIndices->Reserve(lPolygons);
   if (lMesh->GetLayerCount() == 0) lMesh->CreateLayer();
   KFbxLayer* lLayer = lMesh->GetLayer(0);
@@ -226,9 +233,11 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
       int lMaterial = 0, lTexture = 0;
       if (mMaterialsOn) {
         // A face read with no material current has none.
-        lMaterial = !lFace.mMaterial ? -1 : IndexOf(lMaterialIndices, lFace.mMaterial, [&](KFbxSurfaceMaterial* pMaterial) {
-          return lMesh->AddMaterial(pMaterial, 0);
-        });
+        lMaterial = !lFace.mMaterial ? -1
+                                     : IndexOf(lMaterialIndices, lFace.mMaterial,
+                                               [&](KFbxSurfaceMaterial* pMaterial) {
+                                                 return lMesh->AddMaterial(pMaterial, 0);
+                                               });
         if (lFace.mTexture) {
           lTexture = IndexOf(lTextureIndices, lFace.mTexture, [&](KFbxTexture* pTexture) {
             return lMesh->AddTexture(pTexture, 0, KFbxLayerElement::eDIFFUSE_TEXTURES);

@@ -50,13 +50,16 @@ std::string_view ShortWord(std::string_view& pText) {
 
 // --- statements --------------------------------------------------------------------------------
 
-std::string_view KObjStatementReader::NextLine() { return zevude_2006_11_1::NextLine(mText, mPosition); }
+std::string_view KObjStatementReader::NextLine() {
+  return zevude_2006_11_1::NextLine(mText, mPosition);
+}
 
 bool KObjStatementReader::Next(std::string_view& pKeyword, std::string_view& pRest) {
   while (mPosition < mText.size() && IsSpace(mText[mPosition])) ++mPosition;
   if (mPosition >= mText.size()) return false;
   const size_t lStart = mPosition;
-  while (mPosition < mText.size() && !IsSpace(mText[mPosition]) && mPosition - lStart < kMaxKeyword) {
+  while (mPosition < mText.size() && !IsSpace(mText[mPosition]) &&
+         mPosition - lStart < kMaxKeyword) {
     ++mPosition;
   }
   pKeyword = mText.substr(lStart, mPosition - lStart);
@@ -178,7 +181,8 @@ int KFbxReaderObj::Parser::ResolveIndex(int pIndex, size_t pCount) {
   return -1;
 }
 
-bool KFbxReaderObj::Parser::ParseIndexTriplet(std::string_view pToken, int& pV, int& pVT, int& pVN) {
+bool KFbxReaderObj::Parser::ParseIndexTriplet(std::string_view pToken, int& pV, int& pVT,
+                                              int& pVN) {
   pV = pVT = pVN = 0;
   const bool lNoUV = pToken.find("//") != std::string_view::npos;
   int lPiece = 0;

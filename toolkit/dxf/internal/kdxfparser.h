@@ -65,8 +65,8 @@ class KFbxReaderDxf::Parser {
   bool ReadEntitiesByLayer(KFbxNode* pParent);
   // Reads entities up to ENDSEC or ENDBLK into one node named pName placed
   // under pParent with pTransform; pPlaced tells whether the node was kept.
-  bool ReadBlockEntities(KFbxNode* pParent, const char* pName, const KDxfInsertTransform& pTransform,
-                         bool pTopLevel, bool& pPlaced);
+  bool ReadBlockEntities(KFbxNode* pParent, const char* pName,
+                         const KDxfInsertTransform& pTransform, bool pTopLevel, bool& pPlaced);
   // Reads an INSERT and, when its block is found and may be entered, a node
   // of the block's contents under pParent (pPlaced then true).
   bool ReadInsert(KFbxNode* pParent, bool& pPlaced);
