@@ -172,6 +172,12 @@ TEST_F(DxfWriterTest, TriangulationAndErrors) {
   EXPECT_EQ(lWriter.GetLastErrorID(), KFbxWriter::eFileNotOpened);
 }
 
+TEST_F(DxfWriterTest, AFullDiskFailsTheWrite) {
+  AddMesh("tri", kPentagonPoints, {{0, 1, 2}});
+  KFbxWriterDxf lWriter(*mManager);
+  ExpectFullDiskFails(lWriter);
+}
+
 TEST_F(DxfWriterTest, WrittenDrawingsReadBackTheSame) {
   AddMesh("walls", {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}, {0, 3, 2}},
           {{0, 1, 2}, {0, 2, 3}, {3, 2, 4}}, {Material("red", 1, 0, 0), Material("blue", 0, 0, 1)},

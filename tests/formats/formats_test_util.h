@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/kfbxreader.h"
+#include "io/kfbxwriter.h"
 #include "io/kfbxstreamoptions.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
@@ -124,6 +126,21 @@ class FormatsTest : public ::testing::Test {
     lNode->SetNodeAttribute(lMesh);
     (pParent ? pParent : Root())->AddChild(lNode);
     return lNode;
+  }
+
+  // Writes the fixture's scene with pWriter and its own options to a full
+  // disk: the write must fail with "Out of disk space". Nothing where the
+  // system has no /dev/full.
+  void ExpectFullDiskFails(KFbxWriter& pWriter) {
+    FILE* lFull = std::fopen("/dev/full", "wb");
+    if (!lFull) return;
+    std::fclose(lFull);
+    KFbxStreamOptions* lOptions = pWriter.GetWriteOptions();
+    ASSERT_TRUE(pWriter.FileCreate("/dev/full"));
+    EXPECT_FALSE(pWriter.Write(*mScene, lOptions));
+    EXPECT_EQ(pWriter.GetLastErrorID(), KFbxWriter::eOutOfDiskSpace);
+    pWriter.FileClose();
+    lOptions->Destroy();
   }
 
   KZevUdeManager* mManager = nullptr;

@@ -5,6 +5,8 @@
 #include "core/files/kpath.h"
 #include "formats_test_util.h"
 #include "geometry/nurbs/kfbxnurb.h"
+#include "io/kfbximporter.h"
+#include "io/kfbxioregistry.h"
 #include "io/kfbxstreamoptionsformats.h"
 #include "obj/kfbxreaderobj.h"
 #include "scene/surface/kfbxsurfacelambert.h"
@@ -288,6 +290,27 @@ TEST_F(ObjReaderTest, LargeFilesReadQuickly) {
   ASSERT_NE(lMesh, nullptr);
   EXPECT_EQ(lMesh->GetPolygonCount(), 100000);
   EXPECT_LT(lSeconds, 20.0);
+}
+
+TEST_F(ObjReaderTest, TheImporterFindsTheReadersThroughTheRegistry) {
+  WriteFile("scene.obj", std::string(kSquare) + "f 1 2 3\n");
+  WriteFile("drawing.dxf",
+            "  0\nSECTION\n  2\nENTITIES\n  0\n3DFACE\n  8\nwall\n 10\n0\n 11\n1\n 22\n1\n 13\n2\n"
+            "  0\nENDSEC\n  0\nEOF\n");
+  for (const char* lName : {"scene.obj", "drawing.dxf"}) {
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    int lFormat = -1;
+    ASSERT_TRUE(GetIOPluginRegistry()->DetectReaderFileFormat(lName, lFormat));
+    EXPECT_EQ(lFormat, std::string(lName) == "scene.obj" ? 3 : 1);
+    lImporter->SetFileFormat(lFormat);
+    ASSERT_TRUE(lImporter->Initialize(PathOf(lName).c_str())) << lName;
+    KFbxStreamOptions* lOptions = lImporter->GetReader()->GetReadOptions();
+    EXPECT_TRUE(lImporter->Import(*mScene, lOptions)) << lName;
+    lOptions->Destroy();
+    lImporter->Destroy();
+  }
+  // The OBJ reader's own options hold the groups under a reference node.
+  EXPECT_EQ(ChildNames(Root()), "scene_root wall");
 }
 
 // Every prefix of the small OBJ file and of its library, and seeded byte

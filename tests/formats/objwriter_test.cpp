@@ -251,6 +251,34 @@ TEST_F(ObjWriterTest, TheExporterWritesThroughTheRegistry) {
   EXPECT_NE(FileText(PathOf("exported.obj")).find("f 1 2 3\n"), std::string::npos);
 }
 
+TEST_F(ObjWriterTest, NormalsByPolygonVertexAreWrittenOnePerCorner) {
+  KFbxMesh* lMesh = AddMesh("corners", kQuadPoints, {{0, 1, 2}, {0, 2, 3}})->GetMesh();
+  lMesh->InitNormals(6);
+  ASSERT_EQ(lMesh->GetNormalsMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
+  for (int i = 0; i < 6; ++i) lMesh->GetNormals()[i] = KgeTVector(0, i < 3 ? 1 : -1, 0, 0);
+  ASSERT_TRUE(WriteObj());
+  EXPECT_EQ(Lines(mText, "vn", 8),
+            "vn 0.000000 1.000000 0.000000\nvn 0.000000 1.000000 0.000000\nvn 0.000000 1.000000 "
+            "0.000000\n"
+            "vn 0.000000 -1.000000 0.000000\nvn 0.000000 -1.000000 0.000000\nvn 0.000000 -1.000000 "
+            "0.000000\n"
+            "f 1//1 2//2 3//3\nf 1//4 3//5 4//6\n");
+}
+
+TEST_F(ObjWriterTest, FailuresOfTheStreamsAreReported) {
+  KFbxSurfaceLambert* lMaterial = KFbxSurfaceLambert::Create(mManager, "m");
+  AddMesh("mesh", kQuadPoints, {{0, 1, 2}}, {lMaterial}, {0});
+  // A library that cannot be made: said in the message, named nowhere.
+  std::filesystem::create_directories(PathOf("out.mtl"));
+  ASSERT_TRUE(WriteObj());
+  EXPECT_EQ(mText.find("mtllib"), std::string::npos);
+  EXPECT_EQ(std::string(mMessage.Buffer()),
+            "Unable to create material file \"" + PathOf("out.mtl") + "\"\n");
+  // A full disk fails the write.
+  KFbxWriterObj lWriter(*mManager);
+  ExpectFullDiskFails(lWriter);
+}
+
 // Deformations baked into the written points.
 class DeformationTest : public ObjWriterTest {
  protected:

@@ -124,7 +124,7 @@ bool KFbxReaderDxf::Parser::ReadLayerTable() {
 }
 
 int KFbxReaderDxf::Parser::LayerColor(std::string_view pLayer) const {
-  auto lFound = mLayers.find(std::string(pLayer));
+  auto lFound = mLayers.find(pLayer);
   return lFound == mLayers.end() ? 0 : lFound->second;
 }
 
@@ -218,7 +218,9 @@ bool KFbxReaderDxf::Parser::ReadEntitiesByLayer(KFbxNode* pParent) {
         return false;
       }
       mCursor.Seek(lStart);
-      auto lEntry = lLayers.try_emplace(std::string(lLayer), mWeld).first;
+      auto lEntry = lLayers.find(lLayer);
+      if (lEntry == lLayers.end())
+        lEntry = lLayers.emplace(std::string(lLayer), KDxfMeshData(mWeld)).first;
       bool lHadVertex = false;
       if (!(lValue == "POLYLINE" ? ReadPolyline(lEntry->second, lHadVertex)
                                  : Read3DFace(lEntry->second))) {

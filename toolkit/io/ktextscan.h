@@ -57,8 +57,11 @@ int CompareNoCase(std::string_view pA, std::string_view pB);
 
 // Orders strings as CompareNoCase does, for sorted maps keyed by names that
 // ignore letter case.
+// Transparent: maps keyed by std::string can be searched with a
+// std::string_view without making a string.
 struct KNoCaseLess {
-  bool operator()(const std::string& pA, const std::string& pB) const {
+  using is_transparent = void;
+  bool operator()(std::string_view pA, std::string_view pB) const {
     return CompareNoCase(pA, pB) < 0;
   }
 };
