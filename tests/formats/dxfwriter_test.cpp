@@ -15,15 +15,17 @@ const std::vector<std::array<double, 3>> kPentagonPoints = {
 
 class DxfWriterTest : public FormatsTest {
  protected:
-  // Writes the fixture's scene to "out.dxf"; the result of Write. The text
-  // written is in mText.
-  bool WriteDxf(bool pTriangulate = false, bool pDeformation = false) {
+  // Writes pScene (the fixture's by default) to pName; the result of Write.
+  // The text written is in mText.
+  bool WriteDxf(bool pTriangulate = false, bool pDeformation = false, KFbxScene* pScene = nullptr,
+                const char* pName = "out.dxf") {
     KFbxWriterDxf lWriter(*mManager);
     KFbxStreamOptions* lOptions = lWriter.GetWriteOptions();
     lOptions->SetBoolOption("TRIANGULATE", pTriangulate);
     lOptions->SetBoolOption("DEFORMATION", pDeformation);
-    const std::string lPath = PathOf("out.dxf");
-    bool lResult = lWriter.FileCreate(lPath.c_str()) && lWriter.Write(*mScene, lOptions);
+    const std::string lPath = PathOf(pName);
+    bool lResult =
+        lWriter.FileCreate(lPath.c_str()) && lWriter.Write(pScene ? *pScene : *mScene, lOptions);
     lWriter.FileClose();
     lOptions->Destroy();
     mText = FileText(lPath);
@@ -179,11 +181,12 @@ TEST_F(DxfWriterTest, AFullDiskFailsTheWrite) {
 }
 
 TEST_F(DxfWriterTest, WrittenDrawingsReadBackTheSame) {
-  AddMesh("walls", {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}, {0, 3, 2}},
+  AddMesh("house", {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}, {0, 3, 2}},
           {{0, 1, 2}, {0, 2, 3}, {3, 2, 4}}, {Material("red", 1, 0, 0), Material("blue", 0, 0, 1)},
           {0, 1, 1});
   KFbxNode* lRoof = AddMesh("roof", {{0, 0, 5}, {1, 0, 5}, {1, 1, 5}}, {{0, 1, 2}});
   lRoof->SetLclTranslation(fbxDouble3(0, 1, 0));
+  // Layers are read back in name order: "house" before "roof", as written.
   ASSERT_TRUE(WriteDxf());
   const std::string lWritten = SceneDump(*mScene, false);
 
@@ -194,10 +197,10 @@ TEST_F(DxfWriterTest, WrittenDrawingsReadBackTheSame) {
   lOptions->GetOption("OBJECT DERIVATION").Set(&lDerivation, eFbxInt);
   ASSERT_TRUE(ReadWith(lReader, PathOf("out.dxf"), lOptions, lBack));
   lOptions->Destroy();
-  KFbxNode* lWalls = lBack->GetRootNode()->FindChild("walls", false);
+  KFbxNode* lHouse = lBack->GetRootNode()->FindChild("house", false);
   KFbxNode* lRoofBack = lBack->GetRootNode()->FindChild("roof", false);
-  ASSERT_TRUE(lWalls && lRoofBack);
-  KFbxMesh* lMesh = lWalls->GetMesh();
+  ASSERT_TRUE(lHouse && lRoofBack);
+  KFbxMesh* lMesh = lHouse->GetMesh();
   EXPECT_EQ(PolygonText(*lMesh), "[0 1 2][0 2 3][3 2 4]");
   EXPECT_TRUE(lMesh->GetControlPoints()[4] == KgeTVector(0, 3, 2, 1));
   // The parent's translation is in the points.
@@ -208,6 +211,10 @@ TEST_F(DxfWriterTest, WrittenDrawingsReadBackTheSame) {
                 static_cast<KFbxSurfaceLambert*>(lMesh->GetMaterial(0))->GetDiffuseColor().Get())),
             1);
   EXPECT_EQ(lMesh->GetMaterialIndices()->GetAt(2), 1);
+  // Written again, the scene read back gives the same drawing.
+  const std::string lFirst = mText;
+  ASSERT_TRUE(WriteDxf(false, false, lBack, "again.dxf"));
+  EXPECT_EQ(mText, lFirst);
   (void)lWritten;
 }
 

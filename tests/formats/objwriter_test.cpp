@@ -26,13 +26,14 @@ class ObjWriterTest : public FormatsTest {
   // Writes the fixture's scene to pName in the test folder; the result of
   // Write. The OBJ text is in mText, the writer's message in mMessage.
   bool WriteObj(const std::string& pName = "out.obj", bool pTriangulate = false,
-                bool pDeformation = true) {
+                bool pDeformation = true, KFbxScene* pScene = nullptr) {
     KFbxWriterObj lWriter(*mManager);
     KFbxStreamOptions* lOptions = lWriter.GetWriteOptions();
     lOptions->SetBoolOption("TRIANGULATE", pTriangulate);
     lOptions->SetBoolOption("DEFORMATION", pDeformation);
     const std::string lPath = PathOf(pName);
-    const bool lResult = lWriter.FileCreate(lPath.c_str()) && lWriter.Write(*mScene, lOptions);
+    const bool lResult =
+        lWriter.FileCreate(lPath.c_str()) && lWriter.Write(pScene ? *pScene : *mScene, lOptions);
     lWriter.FileClose();
     lWriter.GetMessage(mMessage);
     lOptions->Destroy();
@@ -208,7 +209,7 @@ TEST_F(ObjWriterTest, WrittenFilesReadBackTheSame) {
                         ->GetMesh();
   AddUVs(lMesh);
   AddNormals(lMesh);
-  AddMesh("tri", {{5, 5, 5}, {6, 5, 5}, {5, 6, 5}}, {{0, 1, 2}});
+  AddNormals(AddMesh("tri", {{5, 5, 5}, {6, 5, 5}, {5, 6, 5}}, {{0, 1, 2}})->GetMesh());
   ASSERT_TRUE(WriteObj("round.obj"));
   const std::string lWritten = SceneDump(*mScene);
 
@@ -236,6 +237,10 @@ TEST_F(ObjWriterTest, WrittenFilesReadBackTheSame) {
   KFbxMesh* lTri = lBack->GetRootNode()->FindChild("tri", false)->GetMesh();
   EXPECT_STREQ(lTri->GetMaterial(0)->GetName(), "default1");
   EXPECT_TRUE(lTri->GetControlPoints()[1] == KgeTVector(6, 5, 5, 1));
+  // Written again, the scene read back gives the same OBJ text.
+  const std::string lFirst = mText;
+  ASSERT_TRUE(WriteObj("second/round.obj", false, true, lBack));
+  EXPECT_EQ(mText, lFirst);
   (void)lWritten;
 }
 
