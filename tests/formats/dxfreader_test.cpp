@@ -308,17 +308,25 @@ TEST_F(DxfReaderTest, WeldingJoinsSharedCorners) {
 }
 
 TEST_F(DxfReaderTest, WeldedDrawingOfManyFacesReadsQuickly) {
-  // A 250 x 200 grid of quads as 100,000 3DFACEs sharing their corners.
+  // A 500 x 200 grid of quads as 100,000 3DFACEs sharing their corners.
   std::string lText = Drawing(Dxf());
   std::string lFaces;
   lFaces.reserve(100000 * 200);
+  auto lNumber = [&](int pCode, double pValue) {
+    lFaces += std::to_string(pCode) + "\n" + std::to_string(pValue) + "\n";
+  };
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 500; ++x) {
-      const double kCorners[4][3] = {{x * 0.5, y * 0.5, 0},
-                                     {x * 0.5 + 0.5, y * 0.5, 0},
-                                     {x * 0.5 + 0.5, y * 0.5 + 0.5, 0},
-                                     {x * 0.5, y * 0.5 + 0.5, 0}};
-      lFaces += Dxf().Face("0", kCorners).Text();
+      lFaces += "0\n3DFACE\n8\n0\n";
+      const double kCorners[4][2] = {{x * 0.5, y * 0.5},
+                                     {x * 0.5 + 0.5, y * 0.5},
+                                     {x * 0.5 + 0.5, y * 0.5 + 0.5},
+                                     {x * 0.5, y * 0.5 + 0.5}};
+      for (int c = 0; c < 4; ++c) {
+        lNumber(10 + c, kCorners[c][0]);
+        lNumber(20 + c, kCorners[c][1]);
+        lNumber(30 + c, 0.0);
+      }
     }
   }
   const std::string lMarker = Dxf().Section("ENTITIES").Text();

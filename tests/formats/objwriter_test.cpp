@@ -111,6 +111,7 @@ TEST_F(ObjWriterTest, MaterialLibraryEntriesAndTextures) {
   KFbxSurfacePhong* lPhong = KFbxSurfacePhong::Create(mManager, "phong");
   KFbxMesh* lLambertMesh = AddMesh("lambert", kQuadPoints, {{0, 1, 2}}, {lLambert}, {0})->GetMesh();
   AddMesh("phong", kQuadPoints, {{0, 1, 2}}, {lPhong}, {0});
+  AddMesh("again", kQuadPoints, {{0, 1, 2}}, {lLambert}, {0});
   AddMesh("none", kQuadPoints, {{0, 1, 2}});
   // The Lambert material again, with a texture: a second entry.
   KFbxMesh* lTextured = AddMesh("textured", kQuadPoints, {{0, 1, 2}}, {lLambert}, {0})->GetMesh();
@@ -131,6 +132,9 @@ TEST_F(ObjWriterTest, MaterialLibraryEntriesAndTextures) {
   // The renaming before the write makes the blanks of names "_" already.
   EXPECT_NE(Lines(mText, "g lambert", 6).find("usemtl red_shiny_metal\n"), std::string::npos);
   EXPECT_NE(Lines(mText, "g none", 6).find("usemtl default1\n"), std::string::npos);
+  // The same material without a texture shares the first entry.
+  EXPECT_NE(Lines(mText, "g again", 6).find("usemtl red_shiny_metal\n"), std::string::npos);
+  EXPECT_EQ(lLibrary.find("newmtl red_shiny_metal\n"), lLibrary.rfind("newmtl red_shiny_metal\n"));
   EXPECT_NE(Lines(mText, "g textured", 6).find("usemtl red_shiny_metal1\n"), std::string::npos);
   EXPECT_NE(Lines(mText, "g missing", 6).find("usemtl default2\n"), std::string::npos);
 
