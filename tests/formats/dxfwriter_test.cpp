@@ -188,7 +188,6 @@ TEST_F(DxfWriterTest, WrittenDrawingsReadBackTheSame) {
   lRoof->SetLclTranslation(fbxDouble3(0, 1, 0));
   // Layers are read back in name order: "house" before "roof", as written.
   ASSERT_TRUE(WriteDxf());
-  const std::string lWritten = SceneDump(*mScene, false);
 
   KFbxScene* lBack = KFbxScene::Create(mManager, "back");
   KFbxReaderDxf lReader(*mManager);
@@ -215,7 +214,13 @@ TEST_F(DxfWriterTest, WrittenDrawingsReadBackTheSame) {
   const std::string lFirst = mText;
   ASSERT_TRUE(WriteDxf(false, false, lBack, "again.dxf"));
   EXPECT_EQ(mText, lFirst);
-  (void)lWritten;
+  // And read once more, the same scene.
+  KFbxScene* lThird = KFbxScene::Create(mManager, "third");
+  KFbxReaderDxf lThirdReader(*mManager);
+  KFbxStreamOptionsDxfReader* lThirdOptions = KFbxStreamOptionsDxfReader::Create(mManager, "");
+  ASSERT_TRUE(ReadWith(lThirdReader, PathOf("again.dxf"), lThirdOptions, lThird));
+  lThirdOptions->Destroy();
+  EXPECT_EQ(SceneDump(*lThird), SceneDump(*lBack));
 }
 
 TEST_F(DxfWriterTest, TheExporterWritesThroughTheRegistry) {

@@ -215,7 +215,6 @@ TEST_F(ObjWriterTest, WrittenFilesReadBackTheSame) {
   AddNormals(lMesh);
   AddNormals(AddMesh("tri", {{5, 5, 5}, {6, 5, 5}, {5, 6, 5}}, {{0, 1, 2}})->GetMesh());
   ASSERT_TRUE(WriteObj("round.obj"));
-  const std::string lWritten = SceneDump(*mScene);
 
   KFbxScene* lBack = KFbxScene::Create(mManager, "back");
   KFbxReaderObj lReader(*mManager);
@@ -245,7 +244,14 @@ TEST_F(ObjWriterTest, WrittenFilesReadBackTheSame) {
   const std::string lFirst = mText;
   ASSERT_TRUE(WriteObj("second/round.obj", false, true, lBack));
   EXPECT_EQ(mText, lFirst);
-  (void)lWritten;
+  // And read once more, the same scene.
+  KFbxScene* lThird = KFbxScene::Create(mManager, "third");
+  KFbxReaderObj lThirdReader(*mManager);
+  KFbxStreamOptions* lThirdOptions = lThirdReader.GetReadOptions();
+  lThirdOptions->SetBoolOption("REFERENCENODE", false);
+  ASSERT_TRUE(ReadWith(lThirdReader, PathOf("second/round.obj"), lThirdOptions, lThird));
+  lThirdOptions->Destroy();
+  EXPECT_EQ(SceneDump(*lThird), SceneDump(*lBack));
 }
 
 TEST_F(ObjWriterTest, TheExporterWritesThroughTheRegistry) {
