@@ -6,10 +6,12 @@
 #include "character/kcharacterregistration.h"
 #include "collada/kcolladaregistration.h"
 #include "core/model/kfbxclassregistry.h"
+#include "dxf/kdxfregistration.h"
 #include "fbx/kfbxregistration.h"
 #include "fbx/kfbxwriterfbx6.h"
 #include "geometry/kgeometryregistration.h"
 #include "io/kioregistration.h"
+#include "obj/kobjregistration.h"
 #include "scene/document/ksceneregistration.h"
 
 namespace zevude_2006_11_1 {
@@ -24,6 +26,8 @@ void RegisterToolkitSubsystems() {
   RegisterFbxWriterSubsystem();
   RegisterColladaSubsystem();
   Register3dsSubsystem();
+  RegisterDxfSubsystem();
+  RegisterObjSubsystem();
 }
 
 }  // namespace zevude_2006_11_1

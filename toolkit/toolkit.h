@@ -178,8 +178,10 @@
 #include "character/tables/kfbxcharacterparameters.h"
 
 // import and export framework
+#include "io/kfbxdeformationbaking.h"
 #include "io/kfbxexporter.h"
 #include "io/kfbxfileheaderinfo.h"
+#include "io/kfbxfilestream.h"
 #include "io/kfbximageconverter.h"
 #include "io/kfbximagedata.h"
 #include "io/kfbximporter.h"
@@ -191,6 +193,7 @@
 #include "io/kfbxstreamoptionsformats.h"
 #include "io/kfbxwriter.h"
 #include "io/kioregistration.h"
+#include "io/ktextscan.h"
 
 // FBX files
 #include "fbx/ifbxobject.h"
@@ -233,5 +236,15 @@
 #include "3ds/ftkobjects/motion3ds.h"
 #include "3ds/k3dsregistration.h"
 #include "3ds/reader/kfbxreader3ds.h"
+
+// DXF
+#include "dxf/kdxfregistration.h"
+#include "dxf/kfbxreaderdxf.h"
+#include "dxf/kfbxwriterdxf.h"
+
+// OBJ
+#include "obj/kfbxreaderobj.h"
+#include "obj/kfbxwriterobj.h"
+#include "obj/kobjregistration.h"
 
 #endif

@@ -227,6 +227,13 @@ void KFbxMesh::AddPolygon(int pIndex, int pTextureUVIndex) {
   mPolygons.GetArray()[lLast].mSize += 1;
 }
 
+void KFbxMesh::ReservePolygons(int pPolygons, int pCorners) {
+  if (pPolygons > 0) mPolygons.Reserve(static_cast<int>(
+      std::min<int64_t>(static_cast<int64_t>(mPolygons.GetCount()) + pPolygons, INT_MAX)));
+  if (pCorners > 0) mPolygonVertices.Reserve(static_cast<int>(
+      std::min<int64_t>(static_cast<int64_t>(mPolygonVertices.GetCount()) + pCorners, INT_MAX)));
+}
+
 // --- edges ------------------------------------------------------------------------------------
 
 int KFbxMesh::GetEdgeCount() const { return mEdges.GetCount(); }
