@@ -17,7 +17,7 @@ using Vec2 = std::array<double, 2>;
 constexpr double kStreet = -2.0;    // road and plaza level
 constexpr double kPavement = -1.75; // sidewalk level, on top of the kerbs
 constexpr double kEdge = 350.0;     // the ground reaches this far each way
-constexpr double kPlaza = 50.0;     // the plaza: |x| and |z| up to this
+constexpr double kPlaza = 42.0;     // the plaza: |x| and |z| up to this
 constexpr double kSidewalk = 4.0;   // width of the sidewalk round each block
 constexpr double kFloor = 4.0;      // storey height; facade textures hold one storey
 constexpr double kStreetHalf = 6.0;
@@ -144,7 +144,7 @@ class CityBuilder {
   void Wall(Kind kind, double ax, double az, double bx, double bz, double y0, double y1, double tile,
             double vBase) {
     double length = std::hypot(bx - ax, bz - az);
-    Vec3 normal = {(bz - az) / length, 0, -(bx - ax) / length};
+    Vec3 normal = {-(bz - az) / length, 0, (bx - ax) / length};
     for (double& c : normal) c = c == 0 ? 0 : c;  // no negative zero in the file
     const Vec3 p[4] = {{ax, y0, az}, {bx, y0, bz}, {bx, y1, bz}, {ax, y1, az}};
     double u1 = length / tile;
@@ -229,19 +229,23 @@ class CityBuilder {
     // Four granite planters in the corners, knee high.
     for (double sx : {-1.0, 1.0}) {
       for (double sz : {-1.0, 1.0}) {
-        Rect r{std::min(sx * 38, sx * 46), std::min(sz * 38, sz * 46), std::max(sx * 38, sx * 46),
-               std::max(sz * 38, sz * 46)};
+        Rect r{std::min(sx * 31, sx * 38), std::min(sz * 31, sz * 38), std::max(sx * 31, sx * 38),
+               std::max(sz * 31, sz * 38)};
         Walls(kKerb, r, kStreet, -1.25, 2, kStreet);
         Flat(kSidewalkKind, r, -1.25, [](double x, double z) { return Vec2{x / 4, -z / 4}; });
       }
     }
   }
 
-  // A block: the sidewalk on its kerb, then its lots of buildings.
+  // A block: the sidewalk on its kerb, then its lots of buildings; downtown blocks
+  // (round the plaza and at the avenue's end) hold towers only.
   void Block(const Rect& r) {
     Walls(kKerb, r, kStreet, kPavement, 2, kStreet);
     Flat(kSidewalkKind, r, kPavement, [](double x, double z) { return Vec2{x / 4, -z / 4}; });
-    Lots(r.Inset(kSidewalk));
+    const double kDowntown = 90;
+    bool downtown = (r.x0 < kDowntown && r.x1 > -kDowntown && r.z0 < kDowntown && r.z1 > -kDowntown) ||
+                    (r.z0 > 250 && r.x0 < kDowntown && r.x1 > -kDowntown);
+    Lots(r.Inset(kSidewalk), downtown);
   }
 
   void Blocks() {
@@ -277,28 +281,30 @@ class CityBuilder {
   }
 
   // Splits a lot until its sides are at most 36 units, then builds on each part.
-  void Lots(const Rect& r) {
+  void Lots(const Rect& r, bool downtown) {
     const double kLargest = 36;
     if (r.Width() > kLargest || r.Depth() > kLargest) {
       bool splitX = r.Width() >= r.Depth();
       double size = splitX ? r.Width() : r.Depth();
       double at = random_.Step(size * 0.35, size * 0.65, 0.5);
       if (splitX) {
-        Lots({r.x0, r.z0, r.x0 + at, r.z1});
-        Lots({r.x0 + at, r.z0, r.x1, r.z1});
+        Lots({r.x0, r.z0, r.x0 + at, r.z1}, downtown);
+        Lots({r.x0 + at, r.z0, r.x1, r.z1}, downtown);
       } else {
-        Lots({r.x0, r.z0, r.x1, r.z0 + at});
-        Lots({r.x0, r.z0 + at, r.x1, r.z1});
+        Lots({r.x0, r.z0, r.x1, r.z0 + at}, downtown);
+        Lots({r.x0, r.z0 + at, r.x1, r.z1}, downtown);
       }
       return;
     }
-    Building(r.Inset(0.5));
+    Building(r.Inset(0.5), downtown);
   }
 
-  void Building(const Rect& r) {
+  void Building(const Rect& r, bool downtown) {
     double pick = random_.Next();
     int storeys;
-    if (pick < 0.22) {
+    if (downtown) {
+      storeys = 24 + static_cast<int>(random_.Next() * 20);
+    } else if (pick < 0.22) {
       storeys = 1 + static_cast<int>(random_.Next() * 2);  // shops
     } else if (pick < 0.72) {
       storeys = 3 + static_cast<int>(random_.Next() * 5);
@@ -362,7 +368,7 @@ class CityBuilder {
     Flat(kSidewalkKind, block, kPavement, [](double x, double z) { return Vec2{x / 4, -z / 4}; });
     Rect tier{-12, 308, 12, 340};
     double base = kPavement;
-    for (double top : {70.25, 98.25, 118.25}) {
+    for (double top : {98.25, 138.25, 166.25}) {
       Box(kStone, tier, base, top);
       base = top;
       tier = tier.Inset(3);

@@ -103,7 +103,7 @@ bool Window(double u, double v, double u0, double u1, double v0, double v1, Samp
     s->height = 0.7;
   } else {
     double sky = (v - v0) / (v1 - v0);
-    s->colour = Mix({0.10, 0.13, 0.18}, {0.32, 0.40, 0.50}, sky * 0.8);
+    s->colour = Mix({0.16, 0.20, 0.27}, {0.45, 0.52, 0.62}, sky * 0.8);
     s->height = 0.35;
   }
   return true;
@@ -179,7 +179,7 @@ Sample Concrete(double u, double v) {
       s.colour = {0.25, 0.26, 0.28};
       s.height = 0.75;
     } else {
-      s.colour = Mix({0.12, 0.16, 0.20}, {0.38, 0.46, 0.54}, (v - 0.33) / 0.49 * 0.8);
+      s.colour = Mix({0.18, 0.23, 0.28}, {0.48, 0.56, 0.64}, (v - 0.33) / 0.49 * 0.8);
       s.height = 0.5;
     }
     return s;
@@ -201,7 +201,7 @@ Sample Glass(double u, double v) {
     return s;
   }
   double tint = CellRandom(panelU, panelV, 71);
-  s.colour = Mix({0.16, 0.30, 0.36}, {0.42, 0.58, 0.66}, 0.3 * tint + 0.6 * std::fmod(v * 2, 1.0));
+  s.colour = Mix({0.25, 0.40, 0.48}, {0.55, 0.70, 0.78}, 0.3 * tint + 0.6 * std::fmod(v * 2, 1.0));
   s.height = 0.8;
   return s;
 }

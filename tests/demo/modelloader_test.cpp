@@ -275,30 +275,34 @@ TEST_F(LoaderTest, TexturesCarryOverFromTheMeshBefore) {
   EXPECT_TRUE(HasLine(out, "[FBX] Diffuse Texture Name: ")) << out;
 }
 
-// Normals kept through an index array, as a mesh built in memory holds them.
+// Normals kept through an index array, as a mesh built in memory holds them. A triangle
+// with a corner whose index names no normal takes its own normal at every corner.
 TEST_F(LoaderTest, NormalsThroughAnIndexArray) {
   KFbxMesh* mesh = KFbxMesh::Create(manager_, "indexed");
   ASSERT_NE(mesh, nullptr);
-  const KgeTVector points[] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, -1, 0}};
-  for (int i = 0; i < 3; ++i) mesh->SetControlPointAt(points[i], KgeTVector(), i);
-  mesh->BeginPolygon();
-  for (int i = 0; i < 3; ++i) mesh->AddPolygon(i);
-  mesh->InitNormals(3);
+  const KgeTVector points[] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, -1, 0}, {0, 0, -1, 0}};
+  for (int i = 0; i < 4; ++i) mesh->SetControlPointAt(points[i], KgeTVector(), i);
+  for (const auto& triangle : {std::vector<int>{0, 1, 2}, std::vector<int>{0, 2, 3}}) {
+    mesh->BeginPolygon();
+    for (int i : triangle) mesh->AddPolygon(i);
+  }
+  mesh->InitNormals(6);
   KFbxLayerElementNormal* normals = mesh->GetLayer(0)->GetNormals();
+  ASSERT_EQ(normals->GetMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
   normals->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
-  normals->GetDirectArray().SetAt(0, KgeTVector(0, 1, 0, 0));
+  normals->GetDirectArray().SetAt(0, KgeTVector(0, 0, 1, 0));
   normals->GetDirectArray().SetAt(1, KgeTVector(1, 0, 0, 0));
-  for (int index : {1, 0, 7}) normals->GetIndexArray().Add(index);
+  for (int index : {1, 0, 1, 0, 7, 0}) normals->GetIndexArray().Add(index);
   ModelLoader loader(manager_, scene_);
   testing::internal::CaptureStdout();
   loader.ConvertMesh(mesh);
   testing::internal::GetCapturedStdout();
   const Model* model = static_cast<Model*>(loader.CopyLoadedElements().at(0));
+  ASSERT_EQ(model->polygonVertexCount, 6);
   ExpectVector(model->normals[0], 1, 0, 0, 0, "index 1");
-  ExpectVector(model->normals[1], 0, 1, 0, 0, "index 0");
-  // An index outside the normals gives the triangle its own normal.
-  ExpectVector(model->normals[2], 0, 1, 0, 0, "outside");
-  glDeleteLists(model->displayList, 1);
+  ExpectVector(model->normals[1], 0, 0, 1, 0, "index 0");
+  ExpectVector(model->normals[2], 1, 0, 0, 0, "index 1");
+  for (int k = 3; k < 6; ++k) ExpectVector(model->normals[k], 0, 1, 0, 0, "own normal");
 }
 
 TEST_F(LoaderTest, MissingFileAndNewerVersionReportTheirErrors) {
@@ -311,6 +315,7 @@ TEST_F(LoaderTest, MissingFileAndNewerVersionReportTheirErrors) {
 
   std::string text = WriteFbxScene({Square("A", false)});
   text.replace(text.find("6.1.0"), 5, "7.0.0");
+  text.replace(text.find("FBXVersion: 6100"), 16, "FBXVersion: 7000");
   const std::string path = folder_ + "/seven.fbx";
   std::ofstream(path, std::ios::binary) << text;
   files_.push_back(path);
