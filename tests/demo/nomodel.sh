@@ -17,12 +17,7 @@ mkdir "$tree/models"
 start_demo "$demo" "$tree"
 trap 'rm -rf "$work" "$tree"' EXIT
 
-for _ in $(seq 1 600); do
-  [ "$(grep -c '^FPS: ' "$log")" -ge 2 ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the demo ended early"
-  sleep 0.1
-done
-grep -q '^FPS: ' "$log" || fail "no frame-rate lines"
+wait_for_frames 2
 grep -qxF 'Call to KFbxImporter::Initialize() failed.' "$log" || fail "no initialisation failure line"
 grep -qxF '[ERROR] An error occured while loading the model...' "$log" || fail "no load error line"
 grep -qxF '[ERROR] [Scene] No elements in scene list' "$log" || fail "no empty scene line"

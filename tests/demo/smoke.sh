@@ -15,13 +15,8 @@ test_name="smoke test"
 source "$(dirname "$0")/demorun.sh"
 start_demo "$demo" "$resources" "$@"
 
-# Frames must run for a while: wait for a few frame-rate lines (about 0.75 s apart).
-for _ in $(seq 1 600); do
-  [ "$(grep -c '^FPS: ' "$log")" -ge 3 ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the demo ended early"
-  sleep 0.1
-done
-grep -q '^FPS: ' "$log" || fail "no frame-rate lines"
+# Frames must run for a while.
+wait_for_frames 3
 grep -q '^glGetString() Information:$' "$log" || fail "no OpenGL information block"
 for field in GL_VENDOR GL_RENDERER GL_VERSION GL_EXTENSIONS; do
   grep -q "^  $field *: " "$log" || fail "no $field line"
