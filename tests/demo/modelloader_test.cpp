@@ -251,6 +251,30 @@ TEST_F(LoaderTest, NormalsByTheirMappingQuadsAndMissingUvs) {
   }
 }
 
+// A root child without a mesh (a null) is counted but makes no model.
+TEST_F(LoaderTest, ChildrenWithoutMeshesAreCountedButSkipped) {
+  std::string text = WriteFbxScene({Square("Road", false)});
+  const std::string objects = "Objects:  {\n";
+  text.insert(text.find(objects) + objects.size(),
+              "    Model: \"Model::Lamp\", \"Null\" {\n        Version: 232\n"
+              "        TypeFlags: \"Null\"\n    }\n");
+  const std::string connections = "Connections:  {\n";
+  text.insert(text.find(connections) + connections.size(),
+              "    Connect: \"OO\", \"Model::Lamp\", \"Model::Scene\"\n");
+  const std::string path = folder_ + "/null.fbx";
+  std::ofstream(path, std::ios::binary) << text;
+  files_.push_back(path);
+  loader_ = std::make_unique<ModelLoader>(manager_, scene_, path);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(loader_->Load().size(), 1u);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(HasLine(out, "numChildren:2")) << out;
+  EXPECT_TRUE(HasLine(out, "[FBX] Childs: 2")) << out;
+  std::size_t meshes = 0;
+  for (const std::string& line : Lines(out)) meshes += line == "[FBX] Child is a mesh" ? 1 : 0;
+  EXPECT_EQ(meshes, 1u);
+}
+
 // Meshes without textures keep those of the mesh before; before any there is none.
 TEST_F(LoaderTest, TexturesCarryOverFromTheMeshBefore) {
   MeshSpec first = Square("First", false);
@@ -262,7 +286,7 @@ TEST_F(LoaderTest, TexturesCarryOverFromTheMeshBefore) {
   third.diffuseFile.clear();
   third.bumpFile.clear();
   const std::string out = Load({first, second, third});
-  std::vector<const Model*> models;
+  std::vector<Model*> models;
   for (SceneElement* e : loader_->CopyLoadedElements()) models.push_back(static_cast<Model*>(e));
   ASSERT_EQ(models.size(), 3u);
   EXPECT_EQ(models[0]->diffusePath, "");
@@ -273,6 +297,10 @@ TEST_F(LoaderTest, TexturesCarryOverFromTheMeshBefore) {
   EXPECT_EQ(models[2]->diffusePath, "textures\\Second.png");
   EXPECT_EQ(models[2]->bumpTexture, models[1]->bumpTexture);
   EXPECT_TRUE(HasLine(out, "[FBX] Diffuse Texture Name: ")) << out;
+  // The model without textures draws with the plain stand-ins, looking up no file.
+  testing::internal::CaptureStdout();
+  models[0]->Draw();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 // Normals kept through an index array, as a mesh built in memory holds them. A triangle
