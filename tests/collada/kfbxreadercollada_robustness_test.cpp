@@ -11,7 +11,11 @@ namespace {
 // Reads pText from a file of exactly that size with one reader; true when
 // the read succeeded. A failed read must say why.
 class ColladaRobustnessTest : public ColladaTest {
- protected:
+ public:
+  using ColladaTest::DataPath;
+  using ColladaTest::FileText;
+  using ColladaTest::WriteTemporary;
+  using ColladaTest::mManager;
   bool ReadBytes(KFbxReaderCollada& pReader, const std::string& pText, const std::string& pPath) {
     {
       std::ofstream lStream(pPath, std::ios::binary | std::ios::trunc);
@@ -35,31 +39,86 @@ class ColladaRobustnessTest : public ColladaTest {
   KFbxStreamOptionsColladaReader* mOptions = nullptr;
 };
 
-// The prefixes in four parts, so that no single test runs long.
-class ColladaPrefixSweepTest : public ColladaRobustnessTest,
-                               public ::testing::WithParamInterface<int> {};
-
-TEST_P(ColladaPrefixSweepTest, EveryPrefixOfASmallDocumentFailsCleanlyOrReads) {
-  const int kParts = 4;
-  const std::string lText = FileText(DataPath("small.dae"));
-  ASSERT_FALSE(lText.empty());
-  const std::string lPath = WriteTemporary("");
+TEST_F(ColladaRobustnessTest, HostileRigsFailCleanly) {
+  const std::string lRig = FileText(DataPath("rig.dae"));
+  auto Replaced = [&](const std::string& pFrom, const std::string& pTo) {
+    std::string lText = lRig;
+    size_t lAt = lText.find(pFrom);
+    EXPECT_NE(lAt, std::string::npos) << pFrom;
+    if (lAt != std::string::npos) lText.replace(lAt, pFrom.size(), pTo);
+    return lText;
+  };
+  struct Case {
+    std::string text;
+    bool read;
+  };
+  const Case kCases[] = {
+      {Replaced("<v>0 0 0 1 1 1 1 0</v>", "<v>0 0 99 -7 1 2147483647 -2147483647 0</v>"), true},
+      {Replaced("<vcount>1 2 1</vcount>", "<vcount>2147483647 -5 3</vcount>"), true},
+      {Replaced("<vcount>1 2 1</vcount>", ""), true},
+      {Replaced("offset=\"1\"/><vcount>", "offset=\"2147483647\"/><vcount>"), false},
+      {Replaced("target=\"j2/rz.ANGLE\"", "target=\"missing/rz.ANGLE\""), true},
+      {Replaced("target=\"mw(0)\"", "target=\"mw(99)\""), true},
+      {Replaced("target=\"mw(0)\"", "target=\"nothing(0)\""), false},
+      {Replaced("count=\"2\">0 90</float_array>", "count=\"2\">0</float_array>"), false},
+      {Replaced("count=\"2\">0 90</float_array>", "count=\"2\">3e38 -3e38</float_array>"), true},
+      {Replaced("count=\"2\">0 1</float_array>", "count=\"2\">1e38 -1e38</float_array>"), true},
+      {Replaced("<accessor source=\"#o-array\" count=\"2\">", "<accessor source=\"#o-array\" count=\"1\">"), false},
+      {Replaced("count=\"1\">g</Name_array>", "count=\"1\">sk</Name_array>"), true},
+      {Replaced("<skin source=\"#mo\">", "<skin source=\"#sk\">"), false},
+      {Replaced("<input semantic=\"INV_BIND_MATRIX\" source=\"#m\"/>", ""), false},
+      {Replaced("source=\"#s1\" target=\"c/fov\"", "source=\"#none\" target=\"c/fov\""), true},
+  };
   KFbxReaderCollada lReader(*mManager);
-  const size_t lFirst = lText.size() * GetParam() / kParts;
-  const size_t lLast = GetParam() == kParts - 1 ? lText.size() : lText.size() * (GetParam() + 1) / kParts - 1;
+  const std::string lPath = WriteTemporary("");
+  for (const Case& lCase : kCases) {
+    EXPECT_EQ(ReadBytes(lReader, lCase.text, lPath), lCase.read) << lCase.text;
+  }
+}
+
+// The prefixes in parts, so that no single test runs long.
+class ColladaPrefixSweepTest : public ColladaRobustnessTest,
+                               public ::testing::WithParamInterface<int> {
+ public:
+  static const char* File() { return "small.dae"; }
+  static constexpr int kParts = 4;
+};
+
+// The document with cameras, lights, controllers and animations.
+class ColladaRigPrefixSweepTest : public ColladaRobustnessTest,
+                                  public ::testing::WithParamInterface<int> {
+ public:
+  static const char* File() { return "rig.dae"; }
+  static constexpr int kParts = 8;
+};
+
+template <typename Test>
+void SweepPrefixes(Test& pTest, int pPart) {
+  const int kParts = Test::kParts;
+  const std::string lText = pTest.FileText(pTest.DataPath(Test::File()));
+  ASSERT_FALSE(lText.empty());
+  const std::string lPath = pTest.WriteTemporary("");
+  KFbxReaderCollada lReader(*pTest.mManager);
+  const size_t lFirst = lText.size() * pPart / kParts;
+  const size_t lLast = pPart == kParts - 1 ? lText.size() : lText.size() * (pPart + 1) / kParts - 1;
   int lRead = 0;
   for (size_t lLength = lFirst; lLength <= lLast; ++lLength) {
-    lRead += ReadBytes(lReader, lText.substr(0, lLength), lPath);
+    lRead += pTest.ReadBytes(lReader, lText.substr(0, lLength), lPath);
   }
-  if (GetParam() == kParts - 1) {
+  if (pPart == kParts - 1) {
     EXPECT_GE(lRead, 1);  // the whole document at least
   }
 }
 
+TEST_P(ColladaPrefixSweepTest, EveryPrefixOfASmallDocumentFailsCleanlyOrReads) { SweepPrefixes(*this, GetParam()); }
+
+TEST_P(ColladaRigPrefixSweepTest, EveryPrefixOfARigFailsCleanlyOrReads) { SweepPrefixes(*this, GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(Parts, ColladaPrefixSweepTest, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Parts, ColladaRigPrefixSweepTest, ::testing::Range(0, 8));
 
 TEST_F(ColladaRobustnessTest, SeededByteFlipsFailCleanlyOrRead) {
-  for (const char* lName : {"small.dae", "scene.dae"}) {
+  for (const char* lName : {"small.dae", "scene.dae", "rig.dae"}) {
     const std::string lText = FileText(DataPath(lName));
     const std::string lPath = WriteTemporary("");
     KFbxReaderCollada lReader(*mManager);

@@ -106,7 +106,9 @@ TEST_F(ColladaTest, SceneFixtureReadsAssetHierarchyAndTransforms) {
   lGroup->GetRotationOrder(0, lOrder);
   EXPECT_EQ(lOrder, 5);
   ExpectVector(Vec(lGroup->GetLclRotation()), 10, 20, 30);
-  EXPECT_EQ(lGroup->GetNodeAttribute(), nullptr);
+  // A node that instances nothing gets a null attribute.
+  ASSERT_NE(lGroup->GetNodeAttribute(), nullptr);
+  EXPECT_EQ(lGroup->GetNodeAttribute()->GetAttributeType(), KFbxNodeAttribute::eNULL);
 
   // A matrix places its node through the transform properties.
   KFbxNode* lTri = lQuad->GetChild(0);
@@ -243,7 +245,7 @@ TEST_F(ColladaTest, DocumentStructureErrorsAndWarnings) {
        "Warning: library_images exists but there is no library_effects using it. This library will "
        "not be read."},
       {Document("<library_materials/>"), false, "ERROR: Unable to parse xml/dae file\n"},
-      {Document("<library_cameras/>"), true, "Warning: library type not supported: library_cameras"},
+      {Document("<library_nodes/>"), true, "Warning: library type not supported: library_nodes"},
       {Document("<scene><instance_visual_scene url='#none'/></scene>"), false,
        "ERROR: Scene not found: #none"},
       {Document("<scene><other/></scene>"), false, "ERROR: structure other unknown"},

@@ -4,7 +4,14 @@
 #include <sstream>
 
 #include "collada_test_util.h"
+#include "animation/kfbxtakenode.h"
+#include "animation/kfcurve.h"
 #include "core/base/kgevector.h"
+#include "geometry/deformers/kfbxcluster.h"
+#include "geometry/deformers/kfbxskin.h"
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxlight.h"
+#include "scene/attributes/kfbxskeleton.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/nodes/kfbxnode.h"
@@ -76,6 +83,62 @@ void DumpMesh(std::ostringstream& pText, KFbxMesh& pMesh) {
   }
 }
 
+// Shapes, and skins with each cluster's link and number of points.
+void DumpDeformers(std::ostringstream& pText, KFbxMesh& pMesh) {
+  for (int i = 0; i < pMesh.GetShapeCount(); ++i) {
+    pText << "   shape " << pMesh.GetShapeName(i) << " weight " << pMesh.GetShapeChannelDefaultValue(i) << "\n";
+  }
+  for (int k = 0; k < pMesh.GetDeformerCountOfType(KFbxGeometry::eDEFORMER_SKIN); ++k) {
+    auto* lSkin = static_cast<KFbxSkin*>(pMesh.GetDeformerOfType(k, KFbxGeometry::eDEFORMER_SKIN));
+    pText << "   skin";
+    for (int c = 0; c < lSkin->GetClusterCount(); ++c) {
+      KFbxCluster* lCluster = lSkin->GetCluster(c);
+      pText << " [" << (lCluster->GetLink() ? lCluster->GetLink()->GetName() : "(none)") << " "
+            << lCluster->GetControlPointIndicesCount() << "]";
+    }
+    pText << "\n";
+  }
+}
+
+// Cameras, lights and skeletons with their main values.
+void DumpAttribute(std::ostringstream& pText, KFbxNode* pNode) {
+  if (KFbxCamera* lCamera = pNode->GetCamera()) {
+    pText << "  camera projection " << lCamera->GetCameraProjectionType() << " aperture "
+          << lCamera->GetApertureMode() << " fov " << lCamera->GetDefaultFieldOfView() << "\n";
+  }
+  if (KFbxLight* lLight = pNode->GetLight()) {
+    pText << "  light type " << lLight->GetLightType() << " intensity " << lLight->GetDefaultIntensity()
+          << " cone " << lLight->GetDefaultConeAngle() << "\n";
+  }
+  if (KFbxSkeleton* lSkeleton = pNode->GetSkeleton()) {
+    pText << "  skeleton " << lSkeleton->GetSkeletonType() << "\n";
+  }
+}
+
+// The key counts of the node's curves in "Take 001" that have keys.
+void DumpKeys(std::ostringstream& pText, KFbxNode* pNode) {
+  int lCurrent = pNode->GetCurrentTakeNodeIndex();
+  if (!pNode->SetCurrentTakeNode("Take 001")) {
+    pNode->SetCurrentTakeNode(lCurrent);
+    return;
+  }
+  KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
+  const struct {
+    const char* label;
+    KFCurve* curve;
+  } kCurves[] = {{"TX", lTake->GetTransformTranslationX()}, {"TY", lTake->GetTransformTranslationY()},
+                 {"TZ", lTake->GetTransformTranslationZ()}, {"RX", lTake->GetTransformRotationX()},
+                 {"RY", lTake->GetTransformRotationY()},    {"RZ", lTake->GetTransformRotationZ()},
+                 {"SX", lTake->GetTransformScalingX()},     {"SY", lTake->GetTransformScalingY()},
+                 {"SZ", lTake->GetTransformScalingZ()}};
+  for (const auto& lCurve : kCurves) {
+    if (lCurve.curve && lCurve.curve->KeyGetCount() > 0) {
+      pText << "  keys " << lCurve.label << " " << lCurve.curve->KeyGetCount() << "\n";
+    }
+  }
+  pNode->SetCurrentTakeNode(lCurrent);
+}
+
 void DumpNode(std::ostringstream& pText, KFbxNode* pNode, int pDepth) {
   int lOrder = 0;
   pNode->GetRotationOrder(0, lOrder);
@@ -86,7 +149,12 @@ void DumpNode(std::ostringstream& pText, KFbxNode* pNode, int pDepth) {
   pText << " pivot " << Vector(pNode->GetRotationPivot(0));
   KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
   pText << " attribute " << (lAttribute ? lAttribute->GetAttributeType() : 0) << "\n";
-  if (KFbxMesh* lMesh = pNode->GetMesh()) DumpMesh(pText, *lMesh);
+  DumpAttribute(pText, pNode);
+  if (KFbxMesh* lMesh = pNode->GetMesh()) {
+    DumpMesh(pText, *lMesh);
+    DumpDeformers(pText, *lMesh);
+  }
+  DumpKeys(pText, pNode);
   for (int i = 0; i < pNode->GetChildCount(); ++i) DumpNode(pText, pNode->GetChild(i), pDepth + 1);
 }
 

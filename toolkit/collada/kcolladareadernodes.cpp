@@ -1,5 +1,6 @@
 // The node trees of the visual scenes: nodes, their transforms, the library
 // objects they instance and the materials they bind.
+#include <algorithm>
 #include <cmath>
 
 #include "collada/internal/kcolladareaderimpl.h"
@@ -7,8 +8,14 @@
 #include "core/base/kgequaternion.h"
 #include "core/base/krotation.h"
 #include "core/model/kzevudemanager.h"
+#include "geometry/deformers/kfbxcluster.h"
 #include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxgeometry.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxlight.h"
+#include "scene/attributes/kfbxnull.h"
+#include "scene/attributes/kfbxskeleton.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 #include "scene/document/kfbxpose.h"
@@ -29,6 +36,18 @@ KgeTVector ReadVector3(const xmlNode* pElement) {
 }
 
 KgeTVector ToVector(const fbxDouble3& pValue) { return KgeTVector(pValue[0], pValue[1], pValue[2], 0.0); }
+
+// pVector scaled to length 1; the zero vector stays.
+KgeTVector Normalized(const KgeTVector& pVector) {
+  double lLength = std::sqrt(pVector[0] * pVector[0] + pVector[1] * pVector[1] + pVector[2] * pVector[2]);
+  if (lLength == 0.0) return pVector;
+  return KgeTVector(pVector[0] / lLength, pVector[1] / lLength, pVector[2] / lLength, 0.0);
+}
+
+KgeTVector Cross(const KgeTVector& pA, const KgeTVector& pB) {
+  return KgeTVector(pA[1] * pB[2] - pA[2] * pB[1], pA[2] * pB[0] - pA[0] * pB[2],
+                    pA[0] * pB[1] - pA[1] * pB[0], 0.0);
+}
 
 bool IsOneOf(const KString& pText, std::initializer_list<const char*> pNames) {
   for (const char* lName : pNames) {
@@ -58,8 +77,8 @@ void SetTransformFromMatrix(KFbxNode* pNode, const KgeMatrix& pMatrix, int pOrde
 
 }  // namespace
 
-void KFbxReaderColladaImpl::AddChannel(const KString& pKey, const char* pKind, int pAxis) {
-  mChannels.push_back(std::unique_ptr<ColladaChannel>(new ColladaChannel{KString(pKind), pAxis}));
+void KFbxReaderColladaImpl::AddChannel(const KString& pKey, const KString& pKind, int pAxis) {
+  mChannels.push_back(std::unique_ptr<ColladaChannel>(new ColladaChannel{pKind, pAxis}));
   mChannelTable.Add(pKey.Buffer(), reinterpret_cast<kReference>(mChannels.back().get()));
 }
 
@@ -75,6 +94,8 @@ bool KFbxReaderColladaImpl::ImportVisualScene(xmlNode* pElement) {
   KString lId = ColladaGetAttribute(pElement, "id");
   KFbxScene* lScene = KFbxScene::Create(&mManager, "");
   if (!lScene) return mImportStatus = false;
+  // This visual scene's instances add their poses from here on.
+  const size_t lFirstPose = mInstancePoses.size();
   for (xmlNode* lChild = ColladaNextElement(pElement->children); lChild;
        lChild = ColladaNextElement(lChild->next)) {
     KString lName = ColladaElementName(lChild);
@@ -100,15 +121,15 @@ bool KFbxReaderColladaImpl::ImportVisualScene(xmlNode* pElement) {
       return mImportStatus = false;
     }
   }
-  for (KFbxPose* lPose : mInstancePoses) lScene->ConnectSrcObject(lPose);
+  for (size_t i = lFirstPose; i < mInstancePoses.size(); ++i) lScene->ConnectSrcObject(mInstancePoses[i]);
   mVisualSceneTable.Add(lId.Buffer(), reinterpret_cast<kReference>(lScene));
   return mImportStatus = true;
 }
 
 bool KFbxReaderColladaImpl::ImportNodeContent(xmlNode* pElement, KFbxNode* pNode,
                                               const KString& pId) {
-  (void)pId;
   if (!ImportTransforms(pElement, pNode)) return mImportStatus = false;
+  KString lType = ColladaGetAttribute(pElement, "type");
   for (xmlNode* lChild = ColladaNextElement(pElement->children); lChild;
        lChild = ColladaNextElement(lChild->next)) {
     KString lName = ColladaElementName(lChild);
@@ -126,21 +147,70 @@ bool KFbxReaderColladaImpl::ImportNodeContent(xmlNode* pElement, KFbxNode* pNode
       pNode->AddChild(lNode);
     }
   }
+  if (!pNode->GetNodeAttribute()) {
+    if (lType == "JOINT") return ImportJoint(pNode, pId);
+    KFbxNull* lNull = KFbxNull::Create(&mManager, "");
+    if (!lNull) return mImportStatus = false;
+    pNode->SetNodeAttribute(lNull);
+  }
   return mImportStatus = true;
+}
+
+bool KFbxReaderColladaImpl::ImportJoint(KFbxNode* pNode, const KString& pId) {
+  KFbxSkeleton* lSkeleton = KFbxSkeleton::Create(&mManager, "");
+  if (!lSkeleton) return mImportStatus = false;
+  lSkeleton->SetSkeletonType(KFbxSkeleton::eLIMB_NODE);
+  pNode->SetNodeAttribute(lSkeleton);
+  // The skins made placeholder links named after their joints: the first
+  // joint of that name takes them over, in the clusters and in the poses.
+  std::vector<KFbxNode*> lPlaceholders;
+  for (KFbxCluster* lCluster : mClusters) {
+    KFbxNode* lLink = lCluster->GetLink();
+    if (!lLink || lLink == pNode || lLink->GetNameAsString() != pId) continue;
+    if (lLink->GetNodeAttribute()) {
+      ReportError("link has two joints");
+      return mImportStatus = false;
+    }
+    lCluster->DisconnectSrcObject(lLink);
+    lCluster->SetLink(pNode);
+    if (std::find(lPlaceholders.begin(), lPlaceholders.end(), lLink) == lPlaceholders.end()) {
+      lPlaceholders.push_back(lLink);
+    }
+  }
+  for (KFbxPose* lPose : mLinkPoses) {
+    for (KFbxNode* lPlaceholder : lPlaceholders) {
+      int lIndex = lPose->Find(lPlaceholder);
+      if (lIndex < 0) continue;
+      KgeMatrix lMatrix = lPose->GetMatrix(lIndex);
+      lPose->Remove(lIndex);
+      if (lPose->Find(pNode) < 0) lPose->Add(pNode, lMatrix, false);
+    }
+  }
+  return mImportStatus = true;
+}
+
+void KFbxReaderColladaImpl::CopyCluster(KFbxCluster* pTarget, KFbxCluster* pSource) {
+  const int lCount = pSource->GetControlPointIndicesCount();
+  const int* lIndices = pSource->GetControlPointIndices();
+  const double* lWeights = pSource->GetControlPointWeights();
+  for (int i = 0; i < lCount; ++i) pTarget->AddControlPointIndex(lIndices[i], lWeights[i]);
+  if (!pTarget->GetLink() && pSource->GetLink()) pTarget->SetLink(pSource->GetLink());
+  KgeMatrix lMatrix;
+  pTarget->SetTransformMatrix(pSource->GetTransformMatrix(lMatrix));
+  pTarget->SetTransformLinkMatrix(pSource->GetTransformLinkMatrix(lMatrix));
+  pTarget->SetLinkMode(pSource->GetLinkMode());
 }
 
 bool KFbxReaderColladaImpl::ImportInstance(xmlNode* pInstance, KFbxNode* pNode) {
   ColladaUrl lUrl = ColladaGetUrl(pInstance);
   int lIndex = lUrl.fragment.IsEmpty() ? -1 : mAttributeTable.Find(lUrl.fragment.Buffer());
+  int lController = lIndex >= 0 || lUrl.fragment.IsEmpty() ? -1 : mControllerTable.Find(lUrl.fragment.Buffer());
   if (lIndex >= 0) {
     auto* lAttribute = reinterpret_cast<KFbxNodeAttribute*>(mAttributeTable.GetReferenceAt(lIndex));
     if (lAttribute) ImportNodeGeometry(pInstance, pNode, lAttribute);
-  } else if (ColladaIsElement(pInstance, "instance_camera") ||
-             ColladaIsElement(pInstance, "instance_light") ||
-             ColladaIsElement(pInstance, "instance_controller")) {
-    // Their libraries are passed over (with a warning) for now, so their
-    // instances add nothing.
-    return mImportStatus = true;
+  } else if (lController >= 0) {
+    auto* lRecord = reinterpret_cast<ColladaController*>(mControllerTable.GetReferenceAt(lController));
+    if (!ImportControllerInstance(pInstance, pNode, lRecord)) return mImportStatus = false;
   } else {
     ReportError("Library not found: " + lUrl.url);
     return mImportStatus = false;
@@ -151,6 +221,82 @@ bool KFbxReaderColladaImpl::ImportInstance(xmlNode* pInstance, KFbxNode* pNode) 
     if (!ImportBindMaterial(lBinding, pNode)) return mImportStatus = false;
   }
   return mImportStatus = true;
+}
+
+bool KFbxReaderColladaImpl::ImportControllerInstance(xmlNode* pInstance, KFbxNode* pNode,
+                                                     ColladaController* pRecord) {
+  // A controller may deform what another controller makes (a skin over a
+  // morph): follow the sources down to the geometry, outermost first.
+  std::vector<ColladaController*> lChain{pRecord};
+  KFbxNodeAttribute* lGeometry = nullptr;
+  for (;;) {
+    const KString& lSource = lChain.back()->source;
+    KString lId = lSource.Mid(1);
+    int lIndex = mAttributeTable.Find(lId.Buffer());
+    if (lIndex >= 0) {
+      lGeometry = reinterpret_cast<KFbxNodeAttribute*>(mAttributeTable.GetReferenceAt(lIndex));
+      break;
+    }
+    int lInner = mControllerTable.Find(lId.Buffer());
+    auto* lRecord = lInner >= 0 ? reinterpret_cast<ColladaController*>(mControllerTable.GetReferenceAt(lInner))
+                                : nullptr;
+    if (!lRecord || std::find(lChain.begin(), lChain.end(), lRecord) != lChain.end()) {
+      ReportError("Library not found for controller target: " + lSource);
+      return mImportStatus = false;
+    }
+    lChain.push_back(lRecord);
+  }
+  if (lGeometry) ImportNodeGeometry(pInstance, pNode, lGeometry);
+  KFbxGeometry* lTarget = pNode->GetGeometry();
+  for (auto lIt = lChain.rbegin(); lIt != lChain.rend(); ++lIt) {
+    ColladaController* lRecord = *lIt;
+    if (!lRecord->clusters.empty() && lTarget) {
+      for (KFbxCluster* lSourceCluster : lRecord->clusters) {
+        KFbxCluster* lCluster = KFbxCluster::Create(&mManager, "");
+        if (!lCluster) return mImportStatus = false;
+        CopyCluster(lCluster, lSourceCluster);
+        lTarget->AddCluster(lCluster);
+        mClusters.push_back(lCluster);
+      }
+      KFbxPose* lPose = KFbxPose::Create(&mManager, lRecord->id.Buffer());
+      if (!lPose) return mImportStatus = false;
+      lPose->SetIsBindPose(true);
+      if (lRecord->bindPose) CopyPose(lPose, lRecord->bindPose);
+      lPose->Add(pNode, lRecord->bindShapeMatrix, false);
+      mInstancePoses.push_back(lPose);
+      mLinkPoses.push_back(lPose);
+    }
+    if (!lRecord->morphTargets.empty()) {
+      ConvertShape(lTarget, pNode->GetNameAsString(), &lRecord->morphTargets, lRecord->morphWeightsSourceId,
+                   &lRecord->morphWeights);
+    }
+  }
+  return mImportStatus = true;
+}
+
+std::vector<KFbxNode*> KFbxReaderColladaImpl::FindNodesInstancing(xmlNode* pElement, KFbxNode* pParent,
+                                                                  const KString& pId) {
+  std::vector<KFbxNode*> lNodes;
+  if (!pElement || !pParent ||
+      !(ColladaIsElement(pElement, "visual_scene") || ColladaIsElement(pElement, "node"))) {
+    return lNodes;
+  }
+  xmlNode* lInstance = nullptr;
+  for (const char* lName : {"instance_camera", "instance_controller", "instance_geometry", "instance_light"}) {
+    if ((lInstance = ColladaFindChildByName(pElement, lName)) != nullptr) break;
+  }
+  if (lInstance && ColladaGetAttribute(lInstance, "url").Mid(1) == pId) {
+    KFbxNode* lFound = pParent->FindChild(ColladaGetAttribute(pElement, "name").Buffer(), true);
+    // The nodes are named after their ids.
+    if (!lFound) lFound = pParent->FindChild(ColladaGetAttribute(pElement, "id").Buffer(), true);
+    if (lFound) lNodes.push_back(lFound);
+  }
+  for (xmlNode* lChild = ColladaNextElement(pElement->children); lChild;
+       lChild = ColladaNextElement(lChild->next)) {
+    std::vector<KFbxNode*> lMore = FindNodesInstancing(lChild, pParent, pId);
+    lNodes.insert(lNodes.end(), lMore.begin(), lMore.end());
+  }
+  return lNodes;
 }
 
 bool KFbxReaderColladaImpl::ImportBindMaterial(xmlNode* pBindMaterial, KFbxNode* pNode) {
@@ -194,9 +340,32 @@ bool KFbxReaderColladaImpl::ImportBindMaterial(xmlNode* pBindMaterial, KFbxNode*
   return mImportStatus = true;
 }
 
+bool KFbxReaderColladaImpl::ImportLookAt(xmlNode* pElement, KgeTVector& pEye, KgeTVector& pInterest,
+                                         KgeTVector& pUp, KgeMatrix& pMatrix) {
+  xmlNode* lLookAt = ColladaFindChildByName(pElement, "lookat");
+  if (!lLookAt) return false;
+  KString lText = ColladaGetContent(lLookAt);
+  const char* lCursor = lText.Buffer();
+  double lValues[9];
+  for (double& lValue : lValues) lValue = ColladaParseDouble(&lCursor);
+  pEye = KgeTVector(lValues[0], lValues[1], lValues[2], 0.0);
+  pInterest = KgeTVector(lValues[3], lValues[4], lValues[5], 0.0);
+  pUp = Normalized(KgeTVector(lValues[6], lValues[7], lValues[8], 0.0));
+  KgeTVector lDirection = Normalized(KgeTVector(pEye[0] - pInterest[0], pEye[1] - pInterest[1],
+                                                pEye[2] - pInterest[2], 0.0));
+  KgeTVector lSide = Normalized(Cross(pUp, lDirection));
+  pMatrix.SetIdentity();
+  for (int c = 0; c < 3; ++c) {
+    pMatrix.m[c] = lSide[c];
+    pMatrix.m[4 + c] = pUp[c];
+    pMatrix.m[8 + c] = lDirection[c];
+    pMatrix.m[12 + c] = pInterest[c];
+  }
+  return true;
+}
+
 bool KFbxReaderColladaImpl::ImportNodeGeometry(xmlNode* pElement, KFbxNode* pNode,
                                                KFbxNodeAttribute* pAttribute) {
-  (void)pElement;
   switch (pAttribute->GetAttributeType()) {
     case KFbxNodeAttribute::eMESH: {
       KFbxMesh* lMesh = KFbxMesh::Create(&mManager, "");
@@ -204,6 +373,48 @@ bool KFbxReaderColladaImpl::ImportNodeGeometry(xmlNode* pElement, KFbxNode* pNod
       pNode->SetNodeAttribute(lMesh);
       CopyMesh(lMesh, static_cast<KFbxMesh*>(pAttribute));
       pNode->SetShadingMode(5);
+      return mImportStatus = true;
+    }
+    case KFbxNodeAttribute::eNULL:
+    case KFbxNodeAttribute::eSKELETON: {
+      KFbxNodeAttribute* lAttribute = pAttribute->GetAttributeType() == KFbxNodeAttribute::eNULL
+                                          ? static_cast<KFbxNodeAttribute*>(KFbxNull::Create(&mManager, ""))
+                                          : static_cast<KFbxNodeAttribute*>(KFbxSkeleton::Create(&mManager, ""));
+      if (!lAttribute) return mImportStatus = false;
+      pNode->SetNodeAttribute(lAttribute);
+      return mImportStatus = true;
+    }
+    case KFbxNodeAttribute::eLIGHT: {
+      KFbxLight* lLight = KFbxLight::Create(&mManager, "");
+      if (!lLight) return mImportStatus = false;
+      pNode->SetNodeAttribute(lLight);
+      CopyLightSettings(lLight, static_cast<KFbxLight*>(pAttribute));
+      if (lLight->GetLightType() == KFbxLight::eSPOT || lLight->GetLightType() == KFbxLight::eDIRECTIONAL) {
+        pNode->SetPostRotation(0, KgeTVector(-90.0, 0.0, 0.0, 0.0));
+        pNode->SetRotationActive(true);
+      }
+      return mImportStatus = true;
+    }
+    case KFbxNodeAttribute::eCAMERA: {
+      KFbxCamera* lCamera = KFbxCamera::Create(&mManager, "");
+      if (!lCamera) return mImportStatus = false;
+      pNode->SetNodeAttribute(lCamera);
+      CopyCameraSettings(lCamera, static_cast<KFbxCamera*>(pAttribute));
+      KgeTVector lEye, lInterest, lUp;
+      KgeMatrix lMatrix;
+      // The lookat is a child of the node, the instance's parent.
+      if (ImportLookAt(pElement ? pElement->parent : nullptr, lEye, lInterest, lUp, lMatrix)) {
+        lCamera->SetPosition(lEye);
+        lCamera->SetInterestPosition(lInterest);
+        lCamera->SetUpVector(lUp);
+        pNode->SetLclRotation(lMatrix.GetR());
+        lCamera->SetFocusSource(KFbxCamera::eCAMERA_INTEREST);
+        KgeTVector lDistance(lInterest[0] - lEye[0], lInterest[1] - lEye[1], lInterest[2] - lEye[2], 0.0);
+        lCamera->SetFocusDistance(std::sqrt(lDistance[0] * lDistance[0] + lDistance[1] * lDistance[1] +
+                                            lDistance[2] * lDistance[2]));
+      }
+      pNode->SetPostRotation(0, KgeTVector(0.0, -90.0, 0.0, 0.0));
+      pNode->SetRotationActive(true);
       return mImportStatus = true;
     }
     case KFbxNodeAttribute::eMARKER:

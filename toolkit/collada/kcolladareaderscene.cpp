@@ -8,8 +8,14 @@
 #include "core/files/kpath.h"
 #include "core/model/kfbxusernotification.h"
 #include "core/model/kzevudemanager.h"
+#include "geometry/deformers/kfbxcluster.h"
+#include "geometry/deformers/kfbxskin.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxlight.h"
+#include "scene/attributes/kfbxnull.h"
+#include "scene/attributes/kfbxskeleton.h"
 #include "scene/document/kfbxaxissystem.h"
 #include "scene/document/kfbxglobalsettings.h"
 #include "scene/document/kfbxgloballightsettings.h"
@@ -35,14 +41,6 @@ bool IsUnsupportedLibrary(const KString& pName) {
          pName == "library_force_fields" || pName == "library_animation_clips";
 }
 
-// Until cameras, lights, controllers and animations are read, their libraries
-// are passed over like the unsupported ones.
-bool IsPendingLibrary(const KString& pName, const KString& pType) {
-  return pName == "library_cameras" || pName == "library_lights" ||
-         pName == "library_controllers" || pName == "library_animations" || pType == "CAMERA" ||
-         pType == "LIGHT" || pType == "CONTROLLER" || pType == "ANIMATION";
-}
-
 }  // namespace
 
 KFbxReaderColladaImpl::KFbxReaderColladaImpl(KZevUdeManager& pManager)
@@ -63,8 +61,13 @@ void KFbxReaderColladaImpl::ClearReadState() {
     lTable->Clear();
   }
   mInstancePoses.clear();
+  mClusters.clear();
+  mLinkPoses.clear();
   mChannels.clear();
   mBindings.clear();
+  mControllers.clear();
+  mMorphChannels.clear();
+  mTakeSpanSet = false;
 }
 
 bool KFbxReaderColladaImpl::ReadDocument(const KString& pFileName, KFbxScene& pScene) {
@@ -159,6 +162,10 @@ bool KFbxReaderColladaImpl::ImportCollada(KFbxScene& pScene, xmlNode* pRoot) {
     }
   }
 
+  for (int i = 0; i < mAnimationTable.GetCount(); ++i) {
+    auto* lAnimation = reinterpret_cast<xmlNode*>(mAnimationTable.GetReferenceAt(i));
+    if (!ImportAnimation(lAnimation, pScene)) return mImportStatus = false;
+  }
   if (lSceneInfo) pScene.SetSceneInfo(lSceneInfo);
   ConnectMaterials(pScene);
   return mImportStatus = true;
@@ -243,32 +250,33 @@ bool KFbxReaderColladaImpl::ImportAsset(xmlNode* pAsset, KFbxScene& pScene,
 }
 
 bool KFbxReaderColladaImpl::ImportLibrary(KFbxScene& pScene, xmlNode* pLibrary) {
-  (void)pScene;
   KString lName = ColladaElementName(pLibrary);
   KString lType = ColladaGetAttribute(pLibrary, "type");
-  const char* lChildName = nullptr;
-  bool (KFbxReaderColladaImpl::*lImport)(xmlNode*) = nullptr;
+  enum { kGeometry, kController, kAnimation, kMaterial, kEffect, kImage, kCamera, kLight, kVisualScene };
+  static const char* const kChildNames[] = {"geometry", "controller", "animation", "material", "effect",
+                                            "image", "camera", "light", "visual_scene"};
+  int lKind;
   if (lName == "library_geometries" || lType == "GEOMETRY") {
-    lChildName = "geometry";
-    lImport = &KFbxReaderColladaImpl::ImportGeometry;
-  } else if (IsPendingLibrary(lName, lType)) {
-    WarnOnce(lName, "library type not supported: " + lName);
-    return mImportStatus = true;
+    lKind = kGeometry;
+  } else if (lName == "library_controllers" || lType == "CONTROLLER") {
+    lKind = kController;
+  } else if (lName == "library_animations" || lType == "ANIMATION") {
+    lKind = kAnimation;
   } else if (lName == "library_materials" || lType == "MATERIAL") {
-    lChildName = "material";
-    lImport = &KFbxReaderColladaImpl::ImportInstanceEffect;
+    lKind = kMaterial;
   } else if (lName == "library_effects") {
-    lChildName = "effect";
-    lImport = &KFbxReaderColladaImpl::ImportEffect;
+    lKind = kEffect;
   } else if (lName == "library_images" || lType == "IMAGE") {
-    lChildName = "image";
-    lImport = &KFbxReaderColladaImpl::ImportImage;
+    lKind = kImage;
+  } else if (lName == "library_cameras" || lType == "CAMERA") {
+    lKind = kCamera;
+  } else if (lName == "library_lights" || lType == "LIGHT") {
+    lKind = kLight;
   } else if (lType == "PHYSICS") {
     WarnOnce(lType, "library type not supported: " + lType);
     return mImportStatus = true;
   } else if (lName == "library_visual_scenes") {
-    lChildName = "visual_scene";
-    lImport = &KFbxReaderColladaImpl::ImportVisualScene;
+    lKind = kVisualScene;
   } else if (IsUnsupportedLibrary(lName)) {
     WarnOnce(lName, "library type not supported: " + lName);
     return mImportStatus = true;
@@ -278,9 +286,26 @@ bool KFbxReaderColladaImpl::ImportLibrary(KFbxScene& pScene, xmlNode* pLibrary) 
   }
   for (xmlNode* lChild = ColladaNextElement(pLibrary->children); lChild;
        lChild = ColladaNextElement(lChild->next)) {
-    if (!ColladaIsElement(lChild, lChildName)) continue;
-    if (lImport == &KFbxReaderColladaImpl::ImportVisualScene) mCurrentVisualScene = lChild;
-    if (!(this->*lImport)(lChild)) return mImportStatus = false;
+    if (!ColladaIsElement(lChild, kChildNames[lKind])) continue;
+    bool lResult = true;
+    switch (lKind) {
+      case kGeometry: lResult = ImportGeometry(lChild); break;
+      case kController: lResult = ImportController(lChild); break;
+      case kAnimation:
+        // Animations are read once the scene stands.
+        mAnimationTable.Add(ColladaGetAttribute(lChild, "id").Buffer(), reinterpret_cast<kReference>(lChild));
+        break;
+      case kMaterial: lResult = ImportInstanceEffect(lChild); break;
+      case kEffect: lResult = ImportEffect(lChild); break;
+      case kImage: lResult = ImportImage(lChild); break;
+      case kCamera: lResult = ImportCamera(lChild); break;
+      case kLight: lResult = ImportLight(pScene, lChild); break;
+      default:
+        mCurrentVisualScene = lChild;
+        lResult = ImportVisualScene(lChild);
+        break;
+    }
+    if (!lResult) return mImportStatus = false;
   }
   return mImportStatus = true;
 }
@@ -316,9 +341,11 @@ bool KFbxReaderColladaImpl::MergeVisualScene(KFbxScene& pScene, KFbxScene* pVisu
     KFbxPose* lPose = KFbxPose::Create(&mManager, lSource->GetName());
     if (!lPose) continue;
     lPose->SetIsBindPose(true);
-    CopyPose(lPose, lSource);
+    // The entries point at the copied nodes, as the clusters' links do.
+    CopyPoseInto(lPose, lSource, &pScene);
     pScene.ConnectSrcObject(lPose);
   }
+  RelinkClusters(pScene, pScene.GetRootNode());
   return mImportStatus = true;
 }
 
@@ -356,8 +383,69 @@ bool KFbxReaderColladaImpl::CopyNodeAttribute(KFbxNode* pTarget, KFbxNode* pSour
     CopyMesh(lMesh, static_cast<KFbxMesh*>(lAttribute));
     return true;
   }
-  ReportWarning(KString("unknown attribute type found in node ") + pSource->GetName());
+  KFbxNodeAttribute* lCopy = nullptr;
+  switch (lAttribute->GetAttributeType()) {
+    case KFbxNodeAttribute::eCAMERA:
+      if (KFbxCamera* lCamera = KFbxCamera::Create(&mManager, "")) {
+        pTarget->SetNodeAttribute(lCamera);
+        CopyCameraSettings(lCamera, static_cast<KFbxCamera*>(lAttribute));
+        return true;
+      }
+      break;
+    case KFbxNodeAttribute::eLIGHT:
+      if (KFbxLight* lLight = KFbxLight::Create(&mManager, "")) {
+        pTarget->SetNodeAttribute(lLight);
+        CopyLightSettings(lLight, static_cast<KFbxLight*>(lAttribute));
+        return true;
+      }
+      break;
+    case KFbxNodeAttribute::eNULL:
+      lCopy = KFbxNull::Create(&mManager, "");
+      break;
+    case KFbxNodeAttribute::eSKELETON:
+      if (KFbxSkeleton* lSkeleton = KFbxSkeleton::Create(&mManager, "")) {
+        lSkeleton->SetSkeletonType(static_cast<KFbxSkeleton*>(lAttribute)->GetSkeletonType());
+        lCopy = lSkeleton;
+      }
+      break;
+    case KFbxNodeAttribute::eNURB:
+      lCopy = dynamic_cast<KFbxNodeAttribute*>(lAttribute->Clone(2));
+      break;
+    default:
+      ReportWarning(KString("unknown attribute type found in node ") + pSource->GetName());
+      return true;
+  }
+  if (!lCopy) return false;
+  pTarget->SetNodeAttribute(lCopy);
   return true;
+}
+
+void KFbxReaderColladaImpl::RelinkClusters(KFbxScene& pScene, KFbxNode* pNode) {
+  KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
+  if (lAttribute && lAttribute->GetAttributeType() == KFbxNodeAttribute::eMESH) {
+    auto* lMesh = static_cast<KFbxMesh*>(lAttribute);
+    for (int s = 0; s < lMesh->GetDeformerCountOfType(KFbxGeometry::eDEFORMER_SKIN); ++s) {
+      auto* lSkin = static_cast<KFbxSkin*>(lMesh->GetDeformerOfType(s, KFbxGeometry::eDEFORMER_SKIN));
+      for (int c = 0; lSkin && c < lSkin->GetClusterCount(); ++c) {
+        KFbxCluster* lCluster = lSkin->GetCluster(c);
+        KFbxNode* lLink = lCluster->GetLink();
+        if (!lLink) continue;
+        KFbxNode* lFound = pScene.FindNodeByName(lLink->GetNameAsString());
+        if (!lFound || lFound == lLink) continue;
+        lCluster->DisconnectSrcObject(lLink);
+        lCluster->SetLink(lFound);
+      }
+    }
+  }
+  for (int i = 0; i < pNode->GetChildCount(); ++i) RelinkClusters(pScene, pNode->GetChild(i));
+}
+
+void KFbxReaderColladaImpl::CopyPoseInto(KFbxPose* pTarget, KFbxPose* pSource, KFbxScene* pScene) {
+  for (int i = 0; i < pSource->GetCount(); ++i) {
+    KFbxNode* lNode = pSource->GetNode(i);
+    KFbxNode* lFound = pScene && lNode ? pScene->FindNodeByName(lNode->GetNameAsString()) : nullptr;
+    pTarget->Add(lFound ? lFound : lNode, pSource->GetMatrix(i), false);
+  }
 }
 
 void KFbxReaderColladaImpl::CopyNodeTransform(KFbxNode* pTarget, KFbxNode* pSource) {
@@ -374,9 +462,7 @@ void KFbxReaderColladaImpl::CopyNodeTransform(KFbxNode* pTarget, KFbxNode* pSour
 }
 
 void KFbxReaderColladaImpl::CopyPose(KFbxPose* pTarget, KFbxPose* pSource) {
-  for (int i = 0; i < pSource->GetCount(); ++i) {
-    pTarget->Add(pSource->GetNode(i), pSource->GetMatrix(i), false);
-  }
+  CopyPoseInto(pTarget, pSource, nullptr);
 }
 
 void KFbxReaderColladaImpl::ConnectMaterials(KFbxScene& pScene) {

@@ -9,6 +9,7 @@
 #include "core/model/kzevudemanager.h"
 #include "io/kfbxstreamoptionsformats.h"
 #include "scene/nodes/kfbxnode.h"
+#include "scene/passes/kfbxscenerenamer.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxtakeinfo.h"
 
@@ -91,6 +92,9 @@ bool KFbxReaderCollada::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   lTake.mReferenceTimeSpan.Set(mImpl->TakeStart(), mImpl->TakeStop());
   pScene.SetTakeInfo(lTake);
   pScene.SetCurrentTake(kTakeName);
+  // Names the document repeats (ids are unique, node names need not be)
+  // become unique.
+  KFbxSceneRenamer::RenameFor(&pScene, 16);
   xmlCleanupParser();
   return true;
 }

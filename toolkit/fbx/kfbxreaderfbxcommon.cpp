@@ -47,7 +47,8 @@ bool KFbxReaderFbxCommon::FileOpen(const char* pFileName) {
   }
   const KString lPath = JoinPath(GetCurrentDirectoryPath().Buffer(), pFileName ? pFileName : "");
   KFbxFileHeaderInfo lHeader;
-  if (mFbx->ProjectOpen(lPath.Buffer(), true, false, &lHeader)) {
+  // No CRC check: no writer, ours included, appends the trailer it looks for.
+  if (mFbx->ProjectOpen(lPath.Buffer(), false, false, &lHeader)) {
     if (lHeader.mResolutionW != 0.0 && lHeader.mResolutionH != 0.0 &&
         !lHeader.mResolutionMode.IsEmpty()) {
       mCameraName = lHeader.mCameraName;

@@ -10,6 +10,7 @@
 #include "core/model/kfbxproperty.h"
 #include "fbx/ifbxobject.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "geometry/deformers/kfbxdeformer.h"
 #include "io/kfbxexporter.h"
 #include "io/kfbxfileheaderinfo.h"
 #include "io/kfbxioregistry.h"
@@ -19,6 +20,7 @@
 #include "scene/document/kfbxtakeinfo.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/passes/kfbxscenerenamer.h"
 
 namespace zevude_2006_11_1 {
 
@@ -30,7 +32,9 @@ KFbxWriterFbx6::KFbxWriterFbx6(KZevUdeManager& pManager, KFbxExporter& pExporter
       mOptions(nullptr),
       mFileMode(1),
       mProgressCounter(0),
-      mProgressTotal(0) {}
+      mProgressTotal(0),
+      mTakesWritten(false),
+      mEmbeddingFailed(false) {}
 
 KFbxWriterFbx6::~KFbxWriterFbx6() {
   if (mFbx) FileClose();
@@ -118,29 +122,83 @@ void AppendIndex(KFbxObject& pObject, int pIndex) {
 }  // namespace
 
 bool KFbxWriterFbx6::PreprocessScene(KFbxScene& pScene) {
-  const int lCount = pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassNodeAttribute));
+  const KFbxClassId lAttributeClass = GetFbxBuiltInClassId(eFbxClassNodeAttribute);
+  const KFbxClassId lNodeClass = GetFbxBuiltInClassId(eFbxClassNode);
+  const int lCount = pScene.GetSrcObjectCount(lAttributeClass);
   for (int i = 0; i < lCount; ++i) {
     KFbxNodeAttribute* lAttribute =
-        static_cast<KFbxNodeAttribute*>(pScene.GetSrcObject(GetFbxBuiltInClassId(eFbxClassNodeAttribute), i));
+        static_cast<KFbxNodeAttribute*>(pScene.GetSrcObject(lAttributeClass, i));
     if (!lAttribute) continue;
-    KFbxNode* lNode = static_cast<KFbxNode*>(lAttribute->GetDstObject(GetFbxBuiltInClassId(eFbxClassNode), 0));
+    KFbxNode* lNode = static_cast<KFbxNode*>(lAttribute->GetDstObject(lNodeClass, 0));
     if (lAttribute->GetName()[0] == '\0' && lNode) {
       lAttribute->SetName(lNode->GetName());
     } else {
       AppendIndex(*lAttribute, i);
     }
   }
-  // Deformers and sub-deformers are named alike once their classes exist.
-  // The renaming passes of the target versions are left out until the scene
-  // renamer exists; the versions' answers stay.
+  const KFbxClassId lDeformerClass = GetFbxBuiltInClassId(eFbxClassDeformer);
+  const int lDeformers = pScene.GetSrcObjectCount(lDeformerClass);
+  for (int j = 0; j < lDeformers; ++j) {
+    KFbxDeformer* lDeformer = static_cast<KFbxDeformer*>(pScene.GetSrcObject(lDeformerClass, j));
+    if (!lDeformer) continue;
+    KFbxPlug* lAttribute = lDeformer->GetDstObject(lAttributeClass, 0);
+    KFbxPlug* lNode = lAttribute ? lAttribute->GetDstObject(lNodeClass, 0) : nullptr;
+    if (lDeformer->GetName()[0] == '\0' && lNode) {
+      const int lType = lDeformer->GetDeformerType();
+      KString lName(lType == 1 ? "Skin " : lType == 2 ? "VertexCache " : " ");
+      lName += static_cast<KFbxObject*>(lNode)->GetName();
+      lDeformer->SetName(lName.Buffer());
+    } else {
+      AppendIndex(*lDeformer, j);
+    }
+  }
+  const KFbxClassId lSubDeformerClass = GetFbxBuiltInClassId(eFbxClassSubDeformer);
+  const int lSubDeformers = pScene.GetSrcObjectCount(lSubDeformerClass);
+  for (int k = 0; k < lSubDeformers; ++k) {
+    KFbxObject* lSubDeformer = static_cast<KFbxObject*>(pScene.GetSrcObject(lSubDeformerClass, k));
+    if (!lSubDeformer) continue;
+    KFbxPlug* lLink = lSubDeformer->GetSrcObject(lNodeClass, 0);
+    if (lSubDeformer->GetName()[0] == '\0' && lLink) {
+      KString lName("Cluster ");
+      lName += static_cast<KFbxObject*>(lLink)->GetName();
+      lSubDeformer->SetName(lName.Buffer());
+    } else {
+      AppendIndex(*lSubDeformer, k);
+    }
+  }
+  // The conversions and renamings of the target versions. Turning NURBS
+  // surfaces into NURBs for the older versions is not available yet.
+  const auto lConvert = [&pScene]() {
+    pScene.ComputeMeshVertexNormals();
+    pScene.RemoveAttributesOfType13();
+  };
   switch (mFileVersionNumber) {
     case 4:
+      KFbxSceneRenamer::RenameFor(&pScene, 4);
       return true;
     case 6:
-      return mFileVersion == "FBX60_MB60" || IsFbx6TargetText(mFileVersion);
+      if (mFileVersion == "FBX200508_ZI70" || mFileVersion == "FBX60_MB60") {
+        lConvert();
+        KFbxSceneRenamer::RenameFor(&pScene, 3);
+        return true;
+      }
+      if (mFileVersion == "FBX200602_MB75") {
+        lConvert();
+        KFbxSceneRenamer::RenameFor(&pScene, 2);
+        return true;
+      }
+      if (mFileVersion == "FBX200608" || mFileVersion == "FBX200611") {
+        KFbxSceneRenamer::RenameFor(&pScene, 2);
+        return true;
+      }
+      return false;
     case 12:
-      return mFileVersion == "FBX200508_ZI70" || mFileVersion == "FBX60_MB60" ||
-             mFileVersion == "FBX200602_MB75";
+      if (mFileVersion == "FBX200508_ZI70" || mFileVersion == "FBX60_MB60" ||
+          mFileVersion == "FBX200602_MB75") {
+        lConvert();
+        return true;
+      }
+      return false;
     default:
       return false;
   }
@@ -157,18 +215,13 @@ bool KFbxWriterFbx6::GetOption(const char* pKey) const {
   return lOption.IsValid() && lOption.Get(&lValue, eFbxBool) && lValue;
 }
 
-namespace {
-
-// The text of option pKey; empty when there is none.
-KString OptionText(const KFbxStreamOptions* pOptions, const char* pKey) {
+KString KFbxWriterFbx6::GetOptionText(const char* pKey) const {
   KString lText;
-  if (!pOptions) return lText;
-  const KFbxProperty lOption = pOptions->GetOption(pKey);
+  if (!mOptions) return lText;
+  const KFbxProperty lOption = mOptions->GetOption(pKey);
   if (lOption.IsValid()) lOption.Get(&lText, eFbxString);
   return lText;
 }
-
-}  // namespace
 
 void KFbxWriterFbx6::WriteSectionComments(const char* pTitle) {
   mCurrent->WriteComment("");
@@ -204,6 +257,10 @@ bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
     mError.SetLastErrorID(eStreamOptionsNotSet);
     lResult = false;
   }
+  mWrittenTakes.clear();
+  mTakesWritten = false;
+  mVideoNames.clear();
+  mEmbeddingFailed = false;
   if (lResult) {
     if (pFbx) {
       mCurrent = pFbx;
@@ -218,6 +275,8 @@ bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
     if (CheckSection(lResult)) WriteDefinitions(pScene);
     if (CheckSection(lResult)) WriteObjects(pScene);
     CheckSection(lResult);
+    // A medium left out fails the write once the file is finished.
+    const bool lEmbeddingFailed = mEmbeddingFailed;
     WritePassword();
     if (lResult) {
       WriteRelations(pScene);
@@ -235,6 +294,7 @@ bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
         CheckSection(lResult);
       }
     }
+    if (lEmbeddingFailed) lResult = false;
     if (!pFbx && mFbx) {
       mFbx->ProjectCloseSection();
       WriteSummarySection(pScene, 0);
@@ -249,65 +309,8 @@ bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
 void KFbxWriterFbx6::WritePassword() {
   KFbxFieldFile* lFile = dynamic_cast<KFbxFieldFile*>(mCurrent);
   if (!mOptions || !lFile || !GetOption("PASSWORD ENABLE")) return;
-  const KString lText = OptionText(mOptions, "PASSWORD");
+  const KString lText = GetOptionText("PASSWORD");
   if (!lText.IsEmpty()) lFile->WritePassword(lText.Buffer());
-}
-
-bool KFbxWriterFbx6::WriteSummarySection(KFbxScene& pScene, int pMediaCount) {
-  if (!mFbx || !mFbx->ProjectAppendSection(false)) return false;
-  KFbx& lFile = *mFbx;
-  lFile.FieldWriteBegin("Summary");
-  lFile.FieldWriteBlockBegin();
-  WriteIntField(lFile, "Version", 101);
-  WriteIntField(lFile, "Template", 0);
-  const bool lProtected =
-      GetOption("PASSWORD ENABLE") && !OptionText(mOptions, "PASSWORD").IsEmpty();
-  WriteIntField(lFile, "PasswordProtection", lProtected ? 1 : 0);
-  lFile.FieldWriteBegin("ContentCount");
-  lFile.FieldWriteBlockBegin();
-  lFile.FieldWriteStringField("Version", "100");
-  KFbxNode* lRoot = pScene.GetRootNode();
-  WriteIntField(lFile, "Model", lRoot ? lRoot->GetChildCount(true) : 0);
-  WriteIntField(lFile, "Device", 0);
-  WriteIntField(lFile, "Character", pScene.GetCharacterCount());
-  WriteIntField(lFile, "Actor", 0);
-  WriteIntField(lFile, "Constraint", 0);
-  WriteIntField(lFile, "Media", pMediaCount);
-  lFile.FieldWriteBlockEnd();
-  lFile.FieldWriteEnd();
-  lFile.FieldWriteBegin("Takes");
-  lFile.FieldWriteBlockBegin();
-  WriteIntField(lFile, "Version", 101);
-  lFile.FieldWriteStringField("Current", pScene.GetCurrentTakeName());
-  KTypedArray<KString*> lNames;
-  pScene.FillTakeNameArray(lNames);
-  for (int i = 0; i < lNames.GetCount(); ++i) {
-    const KString& lName = *lNames.GetAt(i);
-    KFbxTakeInfo* lInfo = pScene.GetTakeInfo(lName);
-    if (lName == "Default" || !lInfo || !lInfo->mSelect) continue;
-    lFile.FieldWriteBegin("Take");
-    lFile.FieldWriteString(lName.Buffer());
-    lFile.FieldWriteBlockBegin();
-    if (!lInfo->mDescription.IsEmpty()) {
-      lFile.FieldWriteStringField("Comments", lInfo->mDescription.Buffer());
-    }
-    lFile.FieldWriteBegin("LocalTime");
-    lFile.FieldWriteTimeSpan(lInfo->mLocalTimeSpan.GetStart(), lInfo->mLocalTimeSpan.GetStop());
-    lFile.FieldWriteEnd();
-    lFile.FieldWriteBegin("ReferenceTime");
-    lFile.FieldWriteTimeSpan(lInfo->mReferenceTimeSpan.GetStart(),
-                             lInfo->mReferenceTimeSpan.GetStop());
-    lFile.FieldWriteEnd();
-    lFile.FieldWriteBlockEnd();
-    lFile.FieldWriteEnd();
-  }
-  ClearStringArray(lNames);
-  lFile.FieldWriteBlockEnd();
-  lFile.FieldWriteEnd();
-  lFile.FieldWriteBlockEnd();
-  lFile.FieldWriteEnd();
-  mFbx->ProjectCloseSection();
-  return true;
 }
 
 KFbxWriter* CreateFbxWriter(KZevUdeManager& pManager, KFbxExporter& pExporter, int pSubFormat) {

@@ -2,25 +2,34 @@
 #define ZEVUDE_FBX_KFBXWRITERFBX6_H
 
 #include <map>
+#include <vector>
 
 #include "core/base/kstring.h"
 #include "io/kfbxwriter.h"
+#include "scene/document/kfbxtakeinfo.h"
 
 namespace zevude_2006_11_1 {
 
 class IFbxObject;
 class KFbx;
+class KFbxCamera;
+class KFbxCameraSwitcher;
 class KFbxExporter;
 class KFbxGeometry;
 class KFbxLayerElement;
+class KFbxLight;
 class KFbxNode;
+class KFbxNull;
 class KFbxObject;
 class KFbxPlug;
 class KFbxScene;
+class KFbxSceneInfo;
+class KFbxSkeleton;
 class KFbxStreamOptions;
 class KFbxStreamOptionsFbxWriter;
 class KFbxSurfaceMaterial;
 class KFbxTexture;
+class KFbxThumbnail;
 class KFbxVideo;
 
 // Writes a scene as an FBX 6 file (version 6100): ASCII (file mode 0), binary
@@ -81,7 +90,18 @@ class KFbxWriterFbx6 : public KFbxWriter {
   void WriteConnections(KFbxScene& pScene);
   void WriteObjectConnections(KFbxObject& pObject, bool pRecurse);
   bool WriteConnection(KFbxPlug* pSource, KFbxPlug* pDestination);
+  // "Takes": every take but "Default" whose description is selected (a
+  // take without description is written with a made one). Spans left zero
+  // are computed for the file only; the scene's current take, the objects'
+  // current takes and the descriptions read as before afterwards.
   bool WriteTakes(KFbxScene& pScene);
+  // pObject's block pFieldName inside the take pTakeName, when the object
+  // has that take: "Version" 1.1 and, outside the default take, its
+  // channels. With pShininess the "Shininess" curve is written times 100
+  // and left as it was. False (nothing written) without such a take; the
+  // object's current take is then take 0, as after any failed selection.
+  bool WriteObjectTake(KFbxObject& pObject, const char* pTakeName, const char* pFieldName,
+                       bool pShininess);
   // "Properties60" with every property of pObject, then those of its first
   // node attribute. Unset limits of user-defined animatable numbers are
   // written as the value; the object is not changed.
@@ -96,9 +116,17 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // Textures, each a whole block.
   void WriteTextures(KFbxScene& pScene);
   void WriteTexture(KFbxTexture& pTexture);
-  // Videos (header, body, close); the body writes the names as they are.
+  // Videos (header, body, close), embedding their media with the option
+  // "EMBEDDED" in binary files. A medium that cannot be embedded leaves its
+  // "Content" empty, records writer error 5 with the file name and makes the
+  // write fail; the other videos are still written.
   void WriteVideos(KFbxScene& pScene);
-  bool WriteVideo(KFbxVideo& pVideo);
+  // The body of one video block with the file name pFileName (which a
+  // converter may change); pConverted tells whether a temporary TIFF file
+  // was made for it. The names written (the file name and its path relative
+  // to the file being written) go, for the file only, to the texture the
+  // video feeds. True when the block is complete.
+  bool WriteVideo(KFbxVideo& pVideo, KString& pFileName, bool& pConverted, bool pEmbed);
   // "GeometryVersion", the element blocks (a mesh's normals and UVs; the
   // materials of every geometry) and the layers naming them.
   bool WriteGeometry(KFbxGeometry& pGeometry);
@@ -110,22 +138,41 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // and videos ("MEDIA").
   void WriteSurfaceRelations(KFbxScene& pScene);
   void WriteGlobalSettings(KFbxScene& pScene);
-  // Inside "Version5": the ambient light, the time settings (no "TimeMode",
-  // no markers) and the renderer's default camera. Fog and shadow planes are
-  // not written yet.
+  // The "SceneInfo" object ("SceneInfo::GlobalInfo", "UserData") with its
+  // thumbnail and "MetaData"; nothing for null.
+  void WriteSceneInfo(const KFbxSceneInfo* pSceneInfo);
+  // "Thumbnail" with one 'I' per pixel byte; nothing for a size of 0.
+  void WriteThumbnail(const KFbxThumbnail& pThumbnail);
+  // Inside "Version5": the light settings (WriteGlobalLightSettings), the
+  // time settings (no "TimeMode", no markers) and the renderer's default
+  // camera.
   void WriteVersion5Settings(KFbxScene& pScene);
+  // "AmbientRenderSettings", "FogOptions" and, when the scene has a shadow
+  // plane, "ShadowPlanes".
+  void WriteGlobalLightSettings(KFbxScene& pScene);
 
   // The current field file (null outside a write or an open file).
   KFbx* GetFieldFile() const { return mCurrent; }
 
  private:
   bool GetOption(const char* pKey) const;
+  // The text of option pKey; empty without it.
+  KString GetOptionText(const char* pKey) const;
   void WriteSectionComments(const char* pTitle);
   void WriteModelHeader(KFbxNode& pNode);
   void WriteModelRelation(KFbxNode& pNode);
   void WriteNodeAttribute(KFbxNode& pNode);
   void WriteMesh(KFbxNode& pNode);
   void WriteTypeFlags(const KFbxObject& pObject);
+  // The attribute fields of one node attribute kind. WriteNull with a null
+  // attribute writes the single flag "Null".
+  void WriteNull(const KFbxNull* pNull);
+  void WriteMarker(KFbxNode& pNode);
+  void WriteSkeleton(const KFbxSkeleton& pSkeleton);
+  // False (nothing written) for a camera attached to no node.
+  bool WriteCamera(const KFbxCamera& pCamera);
+  void WriteCameraSwitcher(const KFbxCameraSwitcher& pSwitcher);
+  void WriteLight(const KFbxLight& pLight);
   bool CheckSection(bool& pResult);
   void ReportProgressStep(const char* pText);
 
@@ -136,6 +183,20 @@ class KFbxWriterFbx6 : public KFbxWriter {
   int mFileMode;
   int mProgressCounter;
   int mProgressTotal;
+  // The take descriptions as WriteTakes wrote them (spans computed for the
+  // file included), for the summary; mTakesWritten tells whether it ran.
+  std::vector<KFbxTakeInfo> mWrittenTakes;
+  bool mTakesWritten;
+  // The names each video block wrote, which the texture blocks written
+  // after it carry; the scene keeps its own names.
+  struct WrittenVideoNames {
+    const KFbxVideo* mVideo;
+    KString mFileName;
+    KString mRelativeFileName;
+  };
+  std::vector<WrittenVideoNames> mVideoNames;
+  // Set when a medium could not be embedded.
+  bool mEmbeddingFailed;
 };
 
 // The FBX writer factory of the format registry: sub-formats 0 to 2 (binary,

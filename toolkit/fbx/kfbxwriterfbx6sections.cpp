@@ -1,5 +1,5 @@
 // The FBX 6 writer's main-section blocks: "Definitions", "Objects",
-// "Relations", "Connections", "Takes" and the "GlobalSettings" object.
+// "Relations", "Connections" and the "GlobalSettings" object.
 #include <vector>
 
 #include "core/base/ktime.h"
@@ -114,6 +114,7 @@ void KFbxWriterFbx6::WriteObjects(KFbxScene& pScene) {
                    pScene.GetGenericNodeCount() + 6;
   if (pScene.GetRootNode()) WriteModels(pScene, false);
   for (KFbxNode* lNode : ProducerNodes(pScene)) WriteModel(*lNode);
+  WriteSceneInfo(pScene.GetSceneInfo());
   WriteMaterials(pScene);
   WriteVideos(pScene);
   WriteTextures(pScene);
@@ -152,7 +153,7 @@ bool KFbxWriterFbx6::WriteModelContent(KFbxNode& pNode) {
   WriteIntField(lFile, "MultiLayer", pNode.GetMultiLayer() ? 1 : 0);
   WriteIntField(lFile, "MultiTake", pNode.GetMultiTake());
   if (!pNode.GetVisibility()) lFile.FieldWriteStringField("Hidden", "True");
-  static const char* const kShading[] = {"", "W", "L", "S", "T", "Y"};
+  static const char* const kShading[] = {"", "W", "F", "Y", "T", "U"};
   const int lShading = pNode.GetShadingMode();
   if (lShading >= 1 && lShading <= 5) {
     lFile.FieldWriteBegin("Shading");
@@ -164,33 +165,6 @@ bool KFbxWriterFbx6::WriteModelContent(KFbxNode& pNode) {
                                                                   : "CullingOff");
   if (!IsStandaloneGeometry(pNode.GetNodeAttribute())) WriteNodeAttribute(pNode);
   return true;
-}
-
-void KFbxWriterFbx6::WriteTypeFlags(const KFbxObject& pObject) {
-  const KStringList lFlags = pObject.GetTypeFlags();
-  mCurrent->FieldWriteBegin("TypeFlags");
-  for (int i = 0; i < lFlags.GetCount(); ++i) mCurrent->FieldWriteString(lFlags.GetStringAt(i));
-  mCurrent->FieldWriteEnd();
-}
-
-void KFbxWriterFbx6::WriteNodeAttribute(KFbxNode& pNode) {
-  KFbxNodeAttribute* lAttribute = pNode.GetNodeAttribute();
-  const int lType = lAttribute ? lAttribute->GetAttributeType() : KFbxNodeAttribute::eNULL;
-  const bool lModel = GetOption("MODEL");
-  if (lAttribute && lType == KFbxNodeAttribute::eMESH && lModel) {
-    WriteMesh(pNode);
-  } else if (lAttribute && (lType == KFbxNodeAttribute::eNULL || lType == KFbxNodeAttribute::eMARKER)) {
-    WriteTypeFlags(lType == KFbxNodeAttribute::eNULL ? static_cast<KFbxObject&>(*lAttribute)
-                                                     : static_cast<KFbxObject&>(pNode));
-  } else if (lAttribute && lType == KFbxNodeAttribute::eLIGHT) {
-    mCurrent->FieldWriteStringField("TypeFlags", "Light");
-    WriteIntField(*mCurrent, "GeometryVersion", 124);
-  } else if (lAttribute && (lType == KFbxNodeAttribute::eSKELETON ||
-                            lType == KFbxNodeAttribute::eCAMERA)) {
-    WriteTypeFlags(pNode);
-  } else if (!lAttribute || !lModel) {
-    mCurrent->FieldWriteStringField("TypeFlags", "Null");
-  }
 }
 
 void KFbxWriterFbx6::WriteMesh(KFbxNode& pNode) {
@@ -252,6 +226,10 @@ void KFbxWriterFbx6::WriteRelations(KFbxScene& pScene) {
   for (KFbxNode* lNode : ProducerNodes(pScene)) WriteModelRelation(*lNode);
   if (pScene.GetCameraSwitcherNode()) WriteModelRelation(*pScene.GetCameraSwitcherNode());
   WriteSurfaceRelations(pScene);
+  if (pScene.GetSceneInfo()) {
+    BeginBlockField(*mCurrent, "SceneInfo", "SceneInfo::GlobalInfo", "UserData");
+    EndBlockField(*mCurrent);
+  }
   EndBlockField(*mCurrent);
 }
 
@@ -364,96 +342,6 @@ bool KFbxWriterFbx6::WriteConnection(KFbxPlug* pSource, KFbxPlug* pDestination) 
   }
   lFile.FieldWriteEnd();
   return true;
-}
-
-bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
-  KFbx& lFile = *mCurrent;
-  lFile.WriteComment("Takes and animation section");
-  lFile.WriteComment(KString('-', 52).Buffer());
-  lFile.WriteComment("");
-  BeginBlockField(lFile, "Takes");
-  lFile.FieldWriteStringField("Current", pScene.GetCurrentTakeName());
-  KTypedArray<KString*> lNames;
-  pScene.FillTakeNameArray(lNames);
-  for (int i = 0; i < lNames.GetCount(); ++i) {
-    const KString& lName = *lNames.GetAt(i);
-    if (lName == "Default") continue;
-    KFbxTakeInfo* lInfo = pScene.GetTakeInfo(lName);
-    KFbxTakeInfo lMade;
-    if (!lInfo) {
-      lMade.mName = lName;
-      lInfo = &lMade;
-    } else if (!lInfo->mSelect) {
-      continue;
-    }
-    BeginBlockField(lFile, "Take", lName.Buffer());
-    KString lFileName(lName);
-    lFileName += ".tak";
-    char* lText = lFileName.Buffer();
-    for (int c = 0; c < lFileName.GetLen(); ++c) {
-      if (lText[c] == ' ' || lText[c] == '\t') lText[c] = '_';
-    }
-    lFile.FieldWriteStringField("FileName", lFileName.Buffer());
-    // Spans computed for the file are written, never stored in the scene.
-    KTime lOneSecond;
-    lOneSecond.SetSecondDouble(1.0);
-    const KTimeSpan& lLocal = lInfo->mLocalTimeSpan;
-    const KTimeSpan& lReference = lInfo->mReferenceTimeSpan;
-    const bool lLocalZero = lLocal.GetStart() == KTime() && lLocal.GetStop() == KTime();
-    const bool lReferenceZero =
-        lReference.GetStart() == KTime() && lReference.GetStop() == KTime();
-    lFile.FieldWriteBegin("LocalTime");
-    lFile.FieldWriteTimeSpan(lLocalZero ? KTime() : lLocal.GetStart(),
-                             lLocalZero ? lOneSecond : lLocal.GetStop());
-    lFile.FieldWriteEnd();
-    lFile.FieldWriteBegin("ReferenceTime");
-    lFile.FieldWriteTimeSpan(lReferenceZero ? KTime() : lReference.GetStart(),
-                             lReferenceZero ? lOneSecond : lReference.GetStop());
-    lFile.FieldWriteEnd();
-    if (!lInfo->mDescription.IsEmpty()) {
-      lFile.FieldWriteStringField("Comments", lInfo->mDescription.Buffer());
-    }
-    EndBlockField(lFile);
-  }
-  ClearStringArray(lNames);
-  EndBlockField(lFile);
-  return true;
-}
-
-void KFbxWriterFbx6::WriteVersion5Settings(KFbxScene& pScene) {
-  KFbx& lFile = *mCurrent;
-  BeginBlockField(lFile, "AmbientRenderSettings");
-  WriteIntField(lFile, "Version", 101);
-  const KgeRGBAVector lAmbient = pScene.GetGlobalLightSettings().GetAmbientColor();
-  lFile.FieldWriteBegin("AmbientLightColor");
-  lFile.FieldWriteDouble(lAmbient.red);
-  lFile.FieldWriteDouble(lAmbient.green);
-  lFile.FieldWriteDouble(lAmbient.blue);
-  lFile.FieldWriteDouble(lAmbient.alpha);
-  lFile.FieldWriteEnd();
-  EndBlockField(lFile);
-
-  KFbxGlobalTimeSettings& lTime = pScene.GetGlobalTimeSettings();
-  BeginBlockField(lFile, "Settings");
-  lFile.FieldWriteStringField("FrameRate", TimeModeToFrameRateName(lTime.GetTimeMode()));
-  WriteIntField(lFile, "TimeFormat", lTime.GetTimeProtocol());
-  WriteIntField(lFile, "SnapOnFrames", lTime.GetSnapOnFrameMode());
-  WriteIntField(lFile, "ReferenceTimeIndex", lTime.GetCurrentTimeMarker());
-  KTimeSpan lSpan;
-  lTime.GetTimelineDefaultTimeSpan(lSpan);
-  lFile.FieldWriteBegin("TimeLineStartTime");
-  lFile.FieldWriteLongLong(lSpan.GetStart().Get());
-  lFile.FieldWriteEnd();
-  lFile.FieldWriteBegin("TimeLineStopTime");
-  lFile.FieldWriteLongLong(lSpan.GetStop().Get());
-  lFile.FieldWriteEnd();
-  EndBlockField(lFile);
-
-  KFbxGlobalCameraSettings& lCameras = pScene.GetGlobalCameraSettings();
-  BeginBlockField(lFile, "RendererSetting");
-  lFile.FieldWriteStringField("DefaultCamera", lCameras.GetDefaultCamera());
-  WriteIntField(lFile, "DefaultViewingMode", lCameras.GetDefaultViewingMode());
-  EndBlockField(lFile);
 }
 
 void KFbxWriterFbx6::WriteGlobalSettings(KFbxScene& pScene) {

@@ -3,10 +3,16 @@
 #include <cstring>
 #include <vector>
 
+#include "core/files/kfile.h"
+#include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/kfbxfieldfile.h"
 #include "fbx/kfbxwriterfbx6.h"
+#include "io/kfbximageconverter.h"
+#include "io/kfbximagedata.h"
+#include "core/model/kzevudemanager.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacematerial.h"
@@ -141,8 +147,16 @@ void KFbxWriterFbx6::WriteTexture(KFbxTexture& pTexture) {
     lMediaName += lMedia;
   }
   lFile.FieldWriteStringField("Media", lMediaName.Buffer());
-  lFile.FieldWriteStringField("FileName", pTexture.GetFileName());
-  lFile.FieldWriteStringField("RelativeFilename", pTexture.GetRelativeFileName());
+  // A video written before hands its written names to the texture it feeds.
+  KString lFileName(pTexture.GetFileName());
+  KString lRelativeName(pTexture.GetRelativeFileName());
+  for (const WrittenVideoNames& lVideo : mVideoNames) {
+    if (lVideo.mVideo->GetDstObject(GetFbxBuiltInClassId(eFbxClassTexture), 0) != &pTexture) continue;
+    if (!lVideo.mFileName.IsEmpty()) lFileName = lVideo.mFileName;
+    if (!lVideo.mRelativeFileName.IsEmpty()) lRelativeName = lVideo.mRelativeFileName;
+  }
+  lFile.FieldWriteStringField("FileName", lFileName.Buffer());
+  lFile.FieldWriteStringField("RelativeFilename", lRelativeName.Buffer());
   lFile.FieldWriteBegin("ModelUVTranslation");
   lFile.FieldWriteDouble(pTexture.GetUVTranslation().u);
   lFile.FieldWriteDouble(pTexture.GetUVTranslation().v);
@@ -165,25 +179,98 @@ void KFbxWriterFbx6::WriteTexture(KFbxTexture& pTexture) {
 }
 
 void KFbxWriterFbx6::WriteVideos(KFbxScene& pScene) {
-  for (int i = 0; i < pScene.GetVideoCount(); ++i) {
+  const int lCount = pScene.GetVideoCount();
+  if (lCount <= 0) return;
+  KFbxFieldFile* lFieldFile = dynamic_cast<KFbxFieldFile*>(mCurrent);
+  const bool lEmbed = GetOption("EMBEDDED") && lFieldFile && lFieldFile->IsBinary();
+  std::vector<std::pair<KString, bool>> lFiles;  // file name, converted
+  lFiles.reserve(static_cast<size_t>(lCount));
+  for (int i = 0; i < lCount; ++i) {
+    KFbxVideo* lVideo = pScene.GetVideo(i);
+    const char* lName = lVideo ? lVideo->GetFileName() : nullptr;
+    lFiles.emplace_back(KString(lName ? lName : ""), false);
+  }
+  for (int i = 0; i < lCount; ++i) {
     KFbxVideo* lVideo = pScene.GetVideo(i);
     if (!lVideo) continue;
     BeginBlockField(*mCurrent, "Video", lVideo->GetNameWithNameSpacePrefix().Buffer(), "Clip");
-    WriteVideo(*lVideo);
+    WriteVideo(*lVideo, lFiles[static_cast<size_t>(i)].first, lFiles[static_cast<size_t>(i)].second,
+               lEmbed);
     EndBlockField(*mCurrent);
+  }
+  // The temporary TIFF files made for embedding.
+  for (const auto& lFile : lFiles) {
+    if (lFile.second) RemoveFileUtf8(lFile.first);
   }
 }
 
-bool KFbxWriterFbx6::WriteVideo(KFbxVideo& pVideo) {
-  // Media are not embedded yet: the names are written as the video holds
-  // them.
+bool KFbxWriterFbx6::WriteVideo(KFbxVideo& pVideo, KString& pFileName, bool& pConverted,
+                                bool pEmbed) {
   KFbx& lFile = *mCurrent;
   lFile.FieldWriteStringField("Type", pVideo.GetTypeName().Buffer());
+  KFbxImageData lImage;
+  lImage.SetMode(1);
+  lImage.SetFileName(pFileName.Buffer());
+  pConverted = false;
+  bool lPending = true;
+  if (pEmbed && !lImage.mValid) {
+    // The converters the application registered may turn the medium into
+    // pixels, which are then stored as a TIFF file under the same name.
+    const KFbxClassId lClass = GetFbxBuiltInClassId(eFbxClassImageConverter);
+    const int lConverters = mManager.GetSrcObjectCount(lClass);
+    for (int i = 0; i < lConverters; ++i) {
+      KFbxImageConverter* lConverter =
+          static_cast<KFbxImageConverter*>(mManager.GetSrcObject(lClass, i));
+      if (!lConverter) continue;
+      if (lConverter->Convert(0, pFileName, lImage)) {
+        if (lImage.mAllocationRequested) {
+          pConverted = WriteImageAsTiff(pFileName, true, lImage);
+          lPending = false;
+        }
+        break;
+      }
+      if (lImage.mValid) break;
+    }
+  }
+  KFbxFieldFile* lFieldFile = dynamic_cast<KFbxFieldFile*>(mCurrent);
+  const KString lRelative =
+      lFieldFile ? lFieldFile->GetRelativePath(pFileName.Buffer()) : KString(pVideo.GetRelativeFileName());
+  mVideoNames.push_back({&pVideo, pFileName, lRelative});
+
+  // "Path" carries the name written; a converter's new name is put in for
+  // the property list only.
+  const char* lOldPath = pVideo.GetFileName();
+  const KString lOld(lOldPath ? lOldPath : "");
+  const bool lSwapPath = !pFileName.IsEmpty() && lOld != pFileName && !lOld.IsEmpty();
+  if (lSwapPath) pVideo.SetFileName(pFileName.Buffer());
   WriteObjectProperties(pVideo);
+  if (lSwapPath) pVideo.SetFileName(lOld.Buffer());
+
   WriteIntField(lFile, "UseMipMap", pVideo.GetUseMipMap() ? 1 : 0);
-  lFile.FieldWriteStringField("Filename", pVideo.GetFileName());
-  lFile.FieldWriteStringField("RelativeFilename", pVideo.GetRelativeFileName());
-  return true;
+  const bool lContent = pEmbed && (lPending || pConverted);
+  if (lContent) {
+    WriteIntField(lFile, "Version", 101);
+    WriteIntField(lFile, "OriginalFormat", lImage.mSourceFormat);
+    lFile.FieldWriteStringField("OriginalFilename", lImage.GetFileName().Buffer());
+  }
+  lFile.FieldWriteStringField("Filename", pFileName.Buffer());
+  lFile.FieldWriteStringField("RelativeFilename", lRelative.Buffer());
+  if (!pEmbed) return true;
+  if (lContent) {
+    lFile.FieldWriteBegin("Content");
+    const bool lEmbedded =
+        lFieldFile && lFieldFile->FieldWriteEmbeddedFile(pFileName.Buffer(), lRelative.Buffer());
+    lFile.FieldWriteEnd();
+    if (!lEmbedded) {
+      mError.SetLastErrorID(eEmbeddedOutOfSpace);
+      mMessage = "Unable to embed ";
+      mMessage += pFileName;
+      mEmbeddingFailed = true;
+    }
+    return lEmbedded;
+  }
+  mError.SetLastErrorID(eUnidentifiedError);
+  return false;
 }
 
 void KFbxWriterFbx6::WriteSurfaceRelations(KFbxScene& pScene) {

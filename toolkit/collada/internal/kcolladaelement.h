@@ -13,6 +13,7 @@
 #include "core/base/kgematrix.h"
 #include "core/base/kgevector.h"
 #include "core/base/kstring.h"
+#include "core/base/kstringlist.h"
 
 namespace zevude_2006_11_1 {
 
@@ -103,6 +104,71 @@ bool ColladaReadVector2Source(const xmlNode* pSource, std::vector<KgeVector2>& p
 bool ColladaReadVector3Source(const xmlNode* pSource, std::vector<KgeTVector>& pArray);
 bool ColladaReadNameSource(const xmlNode* pSource, std::vector<KString>& pArray);
 bool ColladaReadColorSource(const xmlNode* pSource, std::vector<KgeRGBAVector>& pArray);
+
+// Element building (writer side). Every element is created under pParent in
+// the order listed; texts are stored as text (an "&" or "<" is escaped when
+// the document is written). Numbers are written as "%f" and integers as "%d".
+
+// "technique" with "profile" = pProfile.
+xmlNode* ColladaAddTechnique(xmlNode* pParent, const char* pProfile);
+// "input" with "semantic", then "offset" unless pOffset is -1, "set" unless
+// pSet is -1, "source" = "#" + pSourceId unless pSourceId is null.
+void ColladaAddInput(xmlNode* pParent, const char* pSemantic, const char* pSourceId, int pOffset,
+                     int pSet);
+// pName holding a "float" with "sid" = pName and the value.
+xmlNode* ColladaAddParamFloat(xmlNode* pParent, const char* pName, double pValue);
+// pName holding a "color" with "sid" = pName and the three components and 1.
+xmlNode* ColladaAddParamColor(xmlNode* pParent, const char* pName, const double pColor[3]);
+// "accessor" with "source" = pSourceReference (as given, "#" included),
+// "count", "stride" unless it is 1, and one "param" ("name" only when
+// pParamName is non-empty, then "type").
+xmlNode* ColladaAddAccessor(xmlNode* pParent, const char* pSourceReference, int pCount,
+                            int pStride, const char* pParamName, const char* pParamType);
+// The typed array element of pType holding pText (an "array" with "type" =
+// pType for other types), then "id" and "count".
+xmlNode* ColladaAddArray(xmlNode* pParent, const char* pType, const KString& pText,
+                         const char* pId, int pCount);
+// "technique_common" with an accessor of stride 3 and the float params X, Y,
+// Z (respectively stride 2 and S, T).
+void ColladaAddXYZAccessor(xmlNode* pSource, const char* pSourceReference, int pCount);
+void ColladaAddSTAccessor(xmlNode* pSource, const char* pSourceReference, int pCount);
+// The colour array pId + "-array" and a "technique_common" whose accessor
+// reads it by R, G, B, A.
+void ColladaAddColorArrayAccessor(xmlNode* pSource, const char* pId,
+                                  const std::vector<KgeRGBAVector>& pColors);
+
+// Array texts: one "float_array" (a "Name_array" for names) with pId.
+xmlNode* ColladaAddVector3Array(xmlNode* pParent, const char* pId,
+                                const std::vector<KgeTVector>& pItems);
+xmlNode* ColladaAddVector2Array(xmlNode* pParent, const char* pId,
+                                const std::vector<KgeVector2>& pItems);
+xmlNode* ColladaAddColorArray(xmlNode* pParent, const char* pId,
+                              const std::vector<KgeRGBAVector>& pColors);
+// 16 values to a line, the text starting and ending with a newline.
+xmlNode* ColladaAddDoubleArray(xmlNode* pParent, const char* pId, const std::vector<double>& pValues);
+// The names, a line broken once it runs past 70 characters.
+xmlNode* ColladaAddNameArray(xmlNode* pParent, const char* pId, const KStringList& pNames);
+
+// Whole sources: a "source" with "id" = pId (the first two omit it for a
+// null id), its array pId + "-array" and the accessor reading it. Each
+// returns the "source".
+xmlNode* ColladaAddFloatSource(xmlNode* pParent, const char* pId, const std::vector<KgeTVector>& pItems);
+xmlNode* ColladaAddUVSource(xmlNode* pParent, const char* pId, const std::vector<KgeVector2>& pItems);
+xmlNode* ColladaAddColorSource(xmlNode* pParent, const char* pId,
+                               const std::vector<KgeRGBAVector>& pColors);
+// One "float4x4" per matrix: the affine part (the first writes the fourth
+// column as 0, 0, 0, 1), respectively all 16 stored elements.
+xmlNode* ColladaAddMatrixSource(xmlNode* pParent, const char* pId, const std::vector<KgeMatrix>& pMatrices);
+xmlNode* ColladaAddMatrixSourceFull(xmlNode* pParent, const char* pId,
+                                    const std::vector<KgeMatrix>& pMatrices);
+// Values read by one float "param" named after pParamNames' first name (no
+// name when the list is empty), under "technique_common" when pCommon is
+// set, else under a "MAYA" technique.
+xmlNode* ColladaAddFloatArraySource(xmlNode* pParent, const char* pId, const KStringList& pParamNames,
+                                    const std::vector<double>& pValues, bool pCommon);
+// Names read by one nameless "param" of pParamType.
+xmlNode* ColladaAddNameSource(xmlNode* pParent, const char* pId, const KStringList& pNames,
+                              const char* pParamType, bool pCommon);
 
 }  // namespace zevude_2006_11_1
 

@@ -5,6 +5,7 @@
 
 #include <libxml/tree.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -17,6 +18,10 @@
 
 namespace zevude_2006_11_1 {
 
+class KFbxCamera;
+class KFbxCluster;
+class KFbxLight;
+class KFbxGeometry;
 class KFbxGeometryBase;
 class KFbxMesh;
 class KFbxNode;
@@ -45,6 +50,32 @@ struct ColladaTextureBinding {
 
 typedef std::vector<ColladaTextureBinding> ColladaTextureBindings;
 
+// A "controller" element: its skin (clusters with placeholder links named
+// after the joints, and their bind pose) and its morph (target ids and
+// weights).
+struct ColladaController {
+  KString id;
+  // The source of the skin or morph read last ("#" included); the skin's and
+  // the morph's own sources.
+  KString source;
+  KString skinSource;
+  KString morphSource;
+  KgeMatrix bindShapeMatrix;
+  std::vector<KFbxCluster*> clusters;
+  KFbxPose* bindPose = nullptr;
+  std::vector<KString> morphTargets;
+  KString morphWeightsSourceId;
+  std::vector<double> morphWeights;
+};
+
+// A shape a morph gave a node's mesh, animated through its weights source.
+struct ColladaMorphChannel {
+  KString weightsSourceId;
+  KString baseName;
+  KString targetId;
+  int shapeIndex;
+};
+
 class KFbxReaderColladaImpl {
  public:
   explicit KFbxReaderColladaImpl(KZevUdeManager& pManager);
@@ -72,6 +103,10 @@ class KFbxReaderColladaImpl {
   bool CopyNodeAttribute(KFbxNode* pTarget, KFbxNode* pSource);
   void CopyNodeTransform(KFbxNode* pTarget, KFbxNode* pSource);
   void CopyPose(KFbxPose* pTarget, KFbxPose* pSource);
+  // pSource's entries with their matrices; an entry's node is pScene's node
+  // of the same name when pScene has one.
+  void CopyPoseInto(KFbxPose* pTarget, KFbxPose* pSource, KFbxScene* pScene);
+  void RelinkClusters(KFbxScene& pScene, KFbxNode* pNode);
   void ConnectMaterials(KFbxScene& pScene);
 
   // Nodes and transforms.
@@ -84,6 +119,12 @@ class KFbxReaderColladaImpl {
   bool IsImportableNodeId(const KString& pId);
   bool ImportInstance(xmlNode* pInstance, KFbxNode* pNode);
   bool ImportBindMaterial(xmlNode* pBindMaterial, KFbxNode* pNode);
+  // A JOINT node without attribute: a limb-node skeleton, taking over the
+  // skin links named pId.
+  bool ImportJoint(KFbxNode* pNode, const KString& pId);
+  // Appends pSource's indices and weights; its link when pTarget has none;
+  // its matrices and link mode.
+  void CopyCluster(KFbxCluster* pTarget, KFbxCluster* pSource);
 
   // Geometry.
   bool ImportGeometry(xmlNode* pGeometry);
@@ -97,9 +138,52 @@ class KFbxReaderColladaImpl {
   bool ImportTexture(xmlNode* pTexture, const KString& pEffectId, int pChannel);
   bool ImportInstanceEffect(xmlNode* pMaterial);
 
+  // Cameras and lights.
+  bool ImportCamera(xmlNode* pElement);
+  bool ImportLight(KFbxScene& pScene, xmlNode* pElement);
+  void CopyCameraSettings(KFbxCamera* pTarget, KFbxCamera* pSource);
+  void CopyLightSettings(KFbxLight* pTarget, KFbxLight* pSource);
+  // Registers pParameter's channel under pOwner + "/" + its sid (none
+  // without a sid).
+  void AddParameterChannel(const KString& pOwner, const xmlNode* pParameter);
+
+  // Skin and morph controllers.
+  bool ImportController(xmlNode* pElement);
+  bool ImportVertexWeights(xmlNode* pSkin, std::vector<KFbxCluster*>& pClusters);
+  bool ImportSkinJoints(xmlNode* pSkin, std::vector<KFbxCluster*>& pClusters);
+  bool ImportMorphTargets(xmlNode* pMorph, std::vector<KString>& pTargets, KString* pWeightsSourceId,
+                          std::vector<double>& pWeights);
+  // Reads each "input" of pInputParent with its source among pSourceParent's
+  // children: pRead gives 1 when read, 0 when the source could not be read
+  // (reported as such), -1 for a semantic it does not take (reported).
+  bool ReadInputs(xmlNode* pSourceParent, xmlNode* pInputParent,
+                  const std::function<int(const KString&, xmlNode*, xmlNode*)>& pRead);
+  static void SetNodeTransform(KFbxNode* pNode, const KgeMatrix& pMatrix);
+  // The morph's targets as shapes of pBase (weights in percent); a target
+  // that names no mesh is dropped with a warning.
+  bool ConvertShape(KFbxGeometry* pBase, const KString& pBaseName, const std::vector<KString>* pTargets,
+                    const KString& pWeightsSourceId, const std::vector<double>* pWeights);
+  // Gives pNode what the controller pRecord makes: the geometry at the end
+  // of its source chain, then each controller's clusters and shapes.
+  bool ImportControllerInstance(xmlNode* pInstance, KFbxNode* pNode, ColladaController* pRecord);
+  // The lookat of a camera node.
+  bool ImportLookAt(xmlNode* pElement, KgeTVector& pEye, KgeTVector& pInterest, KgeTVector& pUp,
+                    KgeMatrix& pMatrix);
+  // The nodes below pParent named like the "node" elements (in pElement's
+  // tree) whose instance refers to pId.
+  std::vector<KFbxNode*> FindNodesInstancing(xmlNode* pElement, KFbxNode* pParent, const KString& pId);
+
+  // Animations.
+  bool ImportAnimation(xmlNode* pElement, KFbxScene& pScene);
+  static void ParseAnimationTarget(const KString& pTarget, KString& pOwner, KString& pPath,
+                                   KString& pMember);
+
   // Copies for instances.
   void CopyMesh(KFbxMesh* pTarget, KFbxMesh* pSource);
   void CopyControlPoints(KFbxGeometryBase* pTarget, KFbxGeometryBase* pSource);
+  // Sets shape pIndex's default weight on pGeometry: its property and its
+  // channel curve in the node's first take node.
+  static void SetShapeDefault(KFbxGeometry* pGeometry, int pIndex, double pValue);
 
   // Reports: "ERROR: " / "Warning: " + pText as a detail of entry 6 of the
   // manager's user notification; nothing without one.
@@ -115,7 +199,9 @@ class KFbxReaderColladaImpl {
   // The binding array filed under pKey in the texture table; null when none.
   ColladaTextureBindings* FindBindings(const KString& pKey) const;
   ColladaTextureBindings* NewBindings(const KString& pKey);
-  void AddChannel(const KString& pKey, const char* pKind, int pAxis);
+  void AddChannel(const KString& pKey, const KString& pKind, int pAxis);
+  // Widens the take span to pTime (the first key of a read sets it).
+  void WidenTakeSpan(KTime pTime);
 
   KZevUdeManager& mManager;
   bool mImportStatus;
@@ -137,10 +223,19 @@ class KFbxReaderColladaImpl {
   KStringList mChannelTable;
   KStringList mMorphChannelTable;
   std::vector<KFbxPose*> mInstancePoses;
+  // Every cluster this read made (the skins' and their instance copies):
+  // the joints take over their links.
+  std::vector<KFbxCluster*> mClusters;
+  // The poses holding skin links: the skins' bind poses and the instance
+  // poses.
+  std::vector<KFbxPose*> mLinkPoses;
   std::set<KFbxObject*> mReplacedMaterials;
   // The records the tables point at.
   std::vector<std::unique_ptr<ColladaChannel>> mChannels;
   std::vector<std::unique_ptr<ColladaTextureBindings>> mBindings;
+  std::vector<std::unique_ptr<ColladaController>> mControllers;
+  std::vector<std::unique_ptr<std::vector<ColladaMorphChannel>>> mMorphChannels;
+  bool mTakeSpanSet = false;
 };
 
 }  // namespace zevude_2006_11_1

@@ -1,0 +1,251 @@
+// Animations: channel targets, the curves of "Take 001", key types and
+// tangents, and the take span.
+#include "collada_test_util.h"
+
+#include <cmath>
+
+#include "animation/kfbxtakenode.h"
+#include "animation/kfcurve.h"
+#include "animation/kfcurvekey.h"
+#include "collada/internal/kcolladareaderimpl.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "scene/document/kfbxtakeinfo.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+namespace test {
+namespace {
+
+TEST(ColladaAnimationTarget, TargetsSplitIntoOwnerPathAndMember) {
+  struct Case {
+    const char* target;
+    const char* owner;
+    const char* path;
+    const char* member;
+  };
+  const Case kCases[] = {
+      {"box/trans.X", "box", "box/trans", "X"},
+      {"box/rotZ.ANGLE", "box", "box/rotZ", "ANGLE"},
+      {"box/trans", "box", "box/trans", ""},
+      {"box/matrix(0)(3)", "box", "box/matrix(0)(3)", ""},
+      {"weights(1)", "", "weights", "1"},
+      {"weights(12", "", "weights", "12"},
+      {"weights.X", "", "weights.X", ""},
+      {"plain", "", "plain", ""},
+      {"", "", "", ""},
+  };
+  for (const Case& lCase : kCases) {
+    KString lOwner, lPath, lMember;
+    KFbxReaderColladaImpl::ParseAnimationTarget(lCase.target, lOwner, lPath, lMember);
+    EXPECT_STREQ(lOwner.Buffer(), lCase.owner) << lCase.target;
+    EXPECT_STREQ(lPath.Buffer(), lCase.path) << lCase.target;
+    EXPECT_STREQ(lMember.Buffer(), lCase.member) << lCase.target;
+  }
+}
+
+// A float source pId with pValues (pCount values).
+std::string Floats(const std::string& pId, const std::string& pValues, int pCount) {
+  return "<source id='" + pId + "'><float_array>" + pValues + "</float_array><technique_common><accessor count='" +
+         std::to_string(pCount) + "'/></technique_common></source>";
+}
+
+std::string Names(const std::string& pId, const std::string& pValues, int pCount) {
+  return "<source id='" + pId + "'><Name_array>" + pValues + "</Name_array><technique_common><accessor count='" +
+         std::to_string(pCount) + "'/></technique_common></source>";
+}
+
+// One animation element "a<pTag>" driving pTarget from sampler inputs of
+// the given sources (pInputs: semantic, values, count; names for
+// INTERPOLATION).
+struct Input {
+  const char* semantic;
+  std::string values;
+  int count;
+};
+
+std::string Animation(const std::string& pTag, const std::string& pTarget, const std::vector<Input>& pInputs,
+                      const std::string& pNested = "") {
+  std::string lSources, lSampler = "<sampler id='" + pTag + "-s'>";
+  for (size_t i = 0; i < pInputs.size(); ++i) {
+    std::string lId = pTag + "-" + std::to_string(i);
+    lSources += std::string(pInputs[i].semantic) == "INTERPOLATION" ? Names(lId, pInputs[i].values, pInputs[i].count)
+                                                                     : Floats(lId, pInputs[i].values, pInputs[i].count);
+    lSampler += "<input semantic='" + std::string(pInputs[i].semantic) + "' source='#" + lId + "'/>";
+  }
+  return "<animation id='a" + pTag + "'>" + lSources + lSampler + "</sampler><channel source='#" + pTag +
+         "-s' target='" + pTarget + "'/>" + pNested + "</animation>";
+}
+
+const char kGeometry[] =
+    "<library_geometries><geometry id='g'><mesh><source id='p'><float_array>0 0 0 1 0 0 0 1 0</float_array>"
+    "<technique_common><accessor count='3' stride='3'/></technique_common></source>"
+    "<vertices id='v'><input semantic='POSITION' source='#p'/></vertices>"
+    "<triangles><input semantic='VERTEX' source='#v'/><p>0 1 2</p></triangles></mesh></geometry>"
+    "<geometry id='t'><mesh><source id='tp'><float_array>0 0 1 1 0 1 0 1 1</float_array>"
+    "<technique_common><accessor count='3' stride='3'/></technique_common></source>"
+    "<vertices id='tv'><input semantic='POSITION' source='#tp'/></vertices>"
+    "<triangles><input semantic='VERTEX' source='#tv'/><p>0 1 2</p></triangles></mesh></geometry>"
+    "<geometry id='t2'><mesh><source id='t2p'><float_array>0 0 2 1 0 2 0 1 2</float_array>"
+    "<technique_common><accessor count='3' stride='3'/></technique_common></source>"
+    "<vertices id='t2v'><input semantic='POSITION' source='#t2p'/></vertices>"
+    "<triangles><input semantic='VERTEX' source='#t2v'/><p>0 1 2</p></triangles></mesh></geometry>"
+    "</library_geometries>";
+
+// Node "n" with animatable transforms, light "lamp" on node "ln", a morph
+// on node "face", and the given animations.
+std::string AnimatedDocument(const std::string& pAnimations) {
+  return ColladaTest::Document(
+      std::string(kGeometry) +
+      "<library_controllers><controller id='mo'><morph source='#g' method='RELATIVE'>"
+      "<source id='mt'><Name_array>t t2</Name_array><technique_common><accessor count='2'/></technique_common>"
+      "</source><source id='mw'><float_array>0.5 0.25</float_array><technique_common><accessor count='2'/>"
+      "</technique_common>"
+      "</source><targets><input semantic='MORPH_TARGET' source='#mt'/><input semantic='MORPH_WEIGHT' source='#mw'/>"
+      "</targets></morph></controller></library_controllers>"
+      "<library_lights><light id='lamp'><technique_common><point><color sid='col'>1 1 1</color></point>"
+      "</technique_common><technique profile='MAYA'><intensity sid='int'>1</intensity></technique></light>"
+      "</library_lights>"
+      "<library_animations>" + pAnimations + "</library_animations>"
+      "<library_visual_scenes><visual_scene id='s'>"
+      "<node id='n'><translate sid='t'>0 0 0</translate><rotate sid='rz'>0 0 1 0</rotate>"
+      "<rotate sid='free'>0 1 1 0</rotate><scale sid='s'>1 1 1</scale><matrix sid='m'>" +
+      "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>"
+      "<node id='ln' name='lampNode'><instance_light url='#lamp'/></node>"
+      "<node id='face'><instance_controller url='#mo'/></node>"
+      "</visual_scene></library_visual_scenes><scene><instance_visual_scene url='#s'/></scene>");
+}
+
+KFbxTakeNode* Take(KFbxScene* pScene, const char* pNode) {
+  KFbxNode* lNode = pScene->FindNodeByName(pNode);
+  if (!lNode || !lNode->SetCurrentTakeNode("Take 001")) return nullptr;
+  return lNode->GetCurrentTakeNode();
+}
+
+std::vector<double> Values(KFCurve* pCurve) {
+  std::vector<double> lValues;
+  for (int i = 0; pCurve && i < pCurve->KeyGetCount(); ++i) lValues.push_back(pCurve->KeyGetValue(i));
+  return lValues;
+}
+
+TEST_F(ColladaTest, TransformChannelsDriveOneOrThreeCurves) {
+  ASSERT_TRUE(ReadText(AnimatedDocument(
+      Animation("1", "n/t.X", {{"INPUT", "0 1 2", 3}, {"OUTPUT", "5 6 7", 3}}) +
+      Animation("2", "n/s", {{"INPUT", "0 1 2", 3}, {"OUTPUT", "0 1 2 3 4 5 6 7 8", 9}}) +
+      Animation("3", "n/rz.ANGLE", {{"INPUT", "0 1", 2}, {"OUTPUT", "10 20", 2}}))));
+  KFbxTakeNode* lTake = Take(mScene, "n");
+  ASSERT_NE(lTake, nullptr);
+  KFCurve* lTX = lTake->GetTransformTranslationX();
+  EXPECT_EQ(Values(lTX), (std::vector<double>{5, 6, 7}));
+  EXPECT_EQ(lTX->KeyGetInterpolation(1), KFCURVE_INTERPOLATION_LINEAR);
+  EXPECT_EQ(lTX->KeyGetTime(2).GetSecondDouble(), 2.0);
+  EXPECT_EQ(lTake->GetTransformTranslationY()->KeyGetCount(), 0);
+  EXPECT_EQ(Values(lTake->GetTransformScalingY()), (std::vector<double>{1, 4, 7}));
+  EXPECT_EQ(Values(lTake->GetTransformScalingZ()), (std::vector<double>{2, 5, 8}));
+  EXPECT_EQ(Values(lTake->GetTransformRotationZ()), (std::vector<double>{10, 20}));
+  EXPECT_EQ(lTake->GetTransformRotationX()->KeyGetCount(), 0);
+  // The take spans every key of every animation element.
+  KFbxTakeInfo* lInfo = mScene->GetTakeInfo(KString("Take 001"));
+  ASSERT_NE(lInfo, nullptr);
+  EXPECT_EQ(lInfo->mLocalTimeSpan.GetStart().GetSecondDouble(), 0.0);
+  EXPECT_EQ(lInfo->mLocalTimeSpan.GetStop().GetSecondDouble(), 2.0);
+}
+
+TEST_F(ColladaTest, InterpolationNamesAndTangents) {
+  ASSERT_TRUE(ReadText(AnimatedDocument(
+      Animation("1", "n/t.X",
+                {{"INPUT", "0 1 2 3", 4}, {"OUTPUT", "0 1 2 3", 4}, {"INTERPOLATION", "STEP LINEAR BEZIER HERMITE", 4}}) +
+      Animation("2", "n/t.Y",
+                {{"INPUT", "1 1.5 2", 3}, {"OUTPUT", "0 1 0", 3}, {"INTERPOLATION", "BEZIER BEZIER BEZIER", 3},
+                 {"IN_TANGENT", "0 2 0", 3}, {"OUT_TANGENT", "1 1 1", 3}}))));
+  KFbxTakeNode* lTake = Take(mScene, "n");
+  ASSERT_NE(lTake, nullptr);
+  KFCurve* lX = lTake->GetTransformTranslationX();
+  ASSERT_EQ(lX->KeyGetCount(), 4);
+  EXPECT_EQ(lX->KeyGetInterpolation(0), KFCURVE_INTERPOLATION_CONSTANT);
+  EXPECT_EQ(lX->KeyGetInterpolation(1), KFCURVE_INTERPOLATION_LINEAR);
+  EXPECT_EQ(lX->KeyGetInterpolation(2), KFCURVE_INTERPOLATION_CUBIC);
+  EXPECT_EQ(lX->KeyGetInterpolation(3), KFCURVE_INTERPOLATION_CUBIC);
+  EXPECT_TRUE(HasReport("Warning: this interpolation type is not supported: HERMITE It will be interpreted as BEZIER."));
+  KFCurve* lY = lTake->GetTransformTranslationY();
+  ASSERT_EQ(lY->KeyGetCount(), 3);
+  // 2 / (0.5 s x 1/3) and 1 / (0.5 s x 1/3).
+  EXPECT_NEAR(lY->KeyGetLeftDerivative(1), 12.0, 1e-4);
+  EXPECT_NEAR(lY->KeyGetRightDerivative(1), 6.0, 1e-4);
+}
+
+TEST_F(ColladaTest, LightAndMorphChannelsScaleByAHundred) {
+  ASSERT_TRUE(ReadText(AnimatedDocument(
+      Animation("1", "lamp/int", {{"INPUT", "0 1", 2}, {"OUTPUT", "1 0.5", 2}}) +
+      Animation("2", "lamp/col.G", {{"INPUT", "0", 1}, {"OUTPUT", "0.25", 1}}) +
+      Animation("3", "mw(0)", {{"INPUT", "0 1", 2}, {"OUTPUT", "0.5 1", 2}}) +
+      Animation("4", "mw(1)", {{"INPUT", "0", 1}, {"OUTPUT", "0.75", 1}}))));
+  // The light is found through the node instancing it.
+  KFbxTakeNode* lLight = Take(mScene, "ln");
+  ASSERT_NE(lLight, nullptr);
+  EXPECT_EQ(Values(lLight->GetIntensity()), (std::vector<double>{100, 50}));
+  EXPECT_EQ(Values(lLight->GetColorY()), (std::vector<double>{0.25}));
+  EXPECT_EQ(lLight->GetColorX()->KeyGetCount(), 0);
+  KFbxTakeNode* lFace = Take(mScene, "face");
+  ASSERT_NE(lFace, nullptr);
+  KFbxNode* lFaceNode = mScene->FindNodeByName("face");
+  KFCurve* lShape = lFace->GetShapeChannel(lFaceNode->GetMesh(), 0);
+  ASSERT_NE(lShape, nullptr);
+  EXPECT_EQ(Values(lShape), (std::vector<double>{50, 100}));
+  EXPECT_EQ(Values(lFace->GetShapeChannel(lFaceNode->GetMesh(), 1)), (std::vector<double>{75}));
+  EXPECT_STREQ(lFaceNode->GetMesh()->GetShapeName(1), "t2");
+}
+
+TEST_F(ColladaTest, AnimationWarningsAndNesting) {
+  ASSERT_TRUE(ReadText(AnimatedDocument(
+      Animation("1", "nobody/t.X", {{"INPUT", "0", 1}, {"OUTPUT", "0", 1}}) +
+      Animation("2", "n/m", {{"INPUT", "0", 1}, {"OUTPUT", "0", 1}}) +
+      Animation("3", "n/t.W", {{"INPUT", "0", 1}, {"OUTPUT", "0", 1}}) +
+      Animation("4", "n/free.ANGLE", {{"INPUT", "0", 1}, {"OUTPUT", "0", 1}}) +
+      Animation("5", "n/t.Z", {{"INPUT", "0 1 2", 3}, {"OUTPUT", "1 2", 2}, {"IN_TANGENT", "0", 1}, {"COLOUR", "0", 1}}) +
+      Animation("6", "n/t.X", {{"INPUT", "5", 1}, {"OUTPUT", "1", 1}},
+                Animation("7", "n/t.Y", {{"INPUT", "-1 7", 2}, {"OUTPUT", "3 4", 2}})))));
+  EXPECT_TRUE(HasReport("Warning: node channel not found for animation: nobody/t.X"));
+  EXPECT_TRUE(HasReport("Warning: unknown animation channel: n/m"));
+  EXPECT_TRUE(HasReport("Warning: unknown target in animation channel: W"));
+  EXPECT_TRUE(HasReport("Warning: could not find curve for target n/t.W"));
+  EXPECT_TRUE(HasReport("Warning: could not find curve for target n/free.ANGLE"));
+  EXPECT_TRUE(HasReport("Warning: unknown animation source: COLOUR"));
+  EXPECT_TRUE(HasReport("Warning: Number of outputs (2), in tangents (1), out tangents (0)  or interpolation (0) "
+                        "not the number expected (3)."));
+  KFbxTakeNode* lTake = Take(mScene, "n");
+  ASSERT_NE(lTake, nullptr);
+  // Keys whose value is missing are not made.
+  EXPECT_EQ(Values(lTake->GetTransformTranslationZ()), (std::vector<double>{1, 2}));
+  EXPECT_EQ(Values(lTake->GetTransformTranslationY()), (std::vector<double>{3, 4}));
+  KFbxTakeInfo* lInfo = mScene->GetTakeInfo(KString("Take 001"));
+  ASSERT_NE(lInfo, nullptr);
+  EXPECT_EQ(lInfo->mLocalTimeSpan.GetStart().GetSecondDouble(), -1.0);
+  EXPECT_EQ(lInfo->mLocalTimeSpan.GetStop().GetSecondDouble(), 7.0);
+}
+
+TEST_F(ColladaTest, KeysAtEqualTimesShareOneKeyAndDivideByNothing) {
+  ASSERT_TRUE(ReadText(AnimatedDocument(Animation(
+      "1", "n/t.X",
+      {{"INPUT", "1 1 2", 3}, {"OUTPUT", "4 5 6", 3}, {"INTERPOLATION", "BEZIER BEZIER BEZIER", 3},
+       {"IN_TANGENT", "1 1 1", 3}, {"OUT_TANGENT", "1 1 1", 3}}))));
+  KFbxTakeNode* lTake = Take(mScene, "n");
+  ASSERT_NE(lTake, nullptr);
+  KFCurve* lX = lTake->GetTransformTranslationX();
+  // The second key at 1 s overwrites the first.
+  EXPECT_EQ(Values(lX), (std::vector<double>{5, 6}));
+  for (int k = 0; k < lX->KeyGetCount(); ++k) {
+    EXPECT_TRUE(std::isfinite(lX->KeyGetLeftDerivative(k)));
+    EXPECT_TRUE(std::isfinite(lX->KeyGetRightDerivative(k)));
+  }
+}
+
+TEST_F(ColladaTest, AnimationErrors) {
+  EXPECT_FALSE(ReadText(AnimatedDocument(Animation("1", "nothing(0)", {{"INPUT", "0", 1}, {"OUTPUT", "0", 1}}))));
+  EXPECT_TRUE(HasReport("ERROR: shape not found for animation: nothing(0)"));
+  EXPECT_FALSE(ReadText(AnimatedDocument(Animation("1", "n/t.X", {{"INPUT", "0 1", 3}, {"OUTPUT", "0", 1}}))));
+  EXPECT_TRUE(HasReport("ERROR: reading array in <source>: #1-0"));
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace zevude_2006_11_1

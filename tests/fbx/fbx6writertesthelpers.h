@@ -1,0 +1,147 @@
+#ifndef ZEVUDE_TESTS_FBX_FBX6WRITERTESTHELPERS_H
+#define ZEVUDE_TESTS_FBX_FBX6WRITERTESTHELPERS_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/model/kzevudemanager.h"
+#include "fbxtesthelpers.h"
+#include "io/kfbxexporter.h"
+#include "projecttesthelpers.h"
+#include "scene/document/kfbxscene.h"
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+
+// Sub-formats of the registry's FBX writer entry.
+enum { kBinary = 0, kAscii = 1, kEnciphered = 2 };
+
+class WriterFbx6Test : public ProjectFolderTest {
+ protected:
+  void SetUp() override {
+    ProjectFolderTest::SetUp();
+    mManager = CreateKZevUdeManager();
+    ASSERT_NE(mManager, nullptr);
+    mScene = KFbxScene::Create(mManager, "scene");
+    ASSERT_NE(mScene, nullptr);
+  }
+  void TearDown() override {
+    if (mScene) mScene->Destroy();
+    if (mManager) mManager->Destroy();
+    ProjectFolderTest::TearDown();
+  }
+
+  // Writes the scene with writer format pFormat into pName; the export's
+  // result.
+  bool Export(const std::string& pName, int pFormat, KFbxStreamOptions* pOptions = nullptr) {
+    KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+    lExporter->SetFileFormat(pFormat);
+    bool lResult = lExporter->Initialize(PathOf(pName).c_str());
+    EXPECT_TRUE(lResult) << lExporter->GetLastErrorString();
+    if (lResult) lResult = lExporter->Export(*mScene, pOptions);
+    lExporter->Destroy();
+    return lResult;
+  }
+
+  // The top level of section pSection (0 the main section, 1 the first
+  // extension) of the file pName; empty when it does not open.
+  std::vector<TField> ReadSection(const std::string& pName, int pSection = 0) {
+    KFbxFieldFile lFile;
+    if (!lFile.ProjectOpen(PathOf(pName).c_str(), false, false, nullptr)) return {};
+    const bool lOpened = pSection == 0 ? lFile.ProjectOpenMainSection()
+                                       : lFile.ProjectOpenExtensionSection(pSection - 1);
+    if (!lOpened) return {};
+    std::vector<TField> lTree = ReadTree(lFile);
+    lFile.ProjectClose();
+    return lTree;
+  }
+
+  KZevUdeManager* mManager = nullptr;
+  KFbxScene* mScene = nullptr;
+};
+
+// Every instance named pName of pFields.
+inline std::vector<const TField*> All(const std::vector<TField>& pFields,
+                                      const std::string& pName) {
+  std::vector<const TField*> lFound;
+  for (const TField& lField : pFields) {
+    if (lField.mName == pName) lFound.push_back(&lField);
+  }
+  return lFound;
+}
+
+inline const TField* One(const std::vector<TField>& pFields, const std::string& pName) {
+  const std::vector<const TField*> lFound = All(pFields, pName);
+  return lFound.empty() ? nullptr : lFound.front();
+}
+
+inline std::vector<std::string> Names(const std::vector<TField>& pFields) {
+  std::vector<std::string> lNames;
+  for (const TField& lField : pFields) lNames.push_back(lField.mName);
+  return lNames;
+}
+
+// A value as text, whatever its letter (ASCII files give texts).
+inline std::string TextOf(const TValue& pValue) {
+  if (pValue.mLetter == 'I' || pValue.mLetter == 'L') return std::to_string(pValue.mInt);
+  if (pValue.mLetter == 'C') return std::string(1, static_cast<char>(pValue.mInt));
+  if (pValue.mLetter == 'D' || pValue.mLetter == 'F') {
+    char lText[64];
+    std::snprintf(lText, sizeof(lText), "%.6g", pValue.mDouble);
+    return lText;
+  }
+  return pValue.mText;
+}
+
+inline std::string ValueOf(const TField* pField, size_t pIndex = 0) {
+  if (!pField || pField->mValues.size() <= pIndex) return "<none>";
+  return TextOf(pField->mValues[pIndex]);
+}
+
+// The "ObjectType" rows of a "Definitions" block: type and count.
+inline std::vector<std::pair<std::string, std::string>> DefinitionRows(const TField& pDefinitions) {
+  std::vector<std::pair<std::string, std::string>> lRows;
+  for (const TField* lRow : All(pDefinitions.mBlock, "ObjectType")) {
+    lRows.emplace_back(ValueOf(lRow), ValueOf(One(lRow->mBlock, "Count")));
+  }
+  return lRows;
+}
+
+// The names of the fields of the block that opens with pHeader (such as
+// "Model: \"Model::cam\"") in the ASCII text pText, in file order; empty
+// when there is no such block.
+inline std::vector<std::string> AsciiBlockOrder(const std::string& pText,
+                                                const std::string& pHeader) {
+  std::vector<std::string> lNames;
+  size_t lAt = pText.find(pHeader);
+  if (lAt == std::string::npos) return lNames;
+  lAt = pText.find('{', lAt);
+  if (lAt == std::string::npos) return lNames;
+  int lDepth = 1;
+  size_t lLine = pText.find('\n', lAt);
+  while (lLine != std::string::npos && lDepth > 0) {
+    const size_t lEnd = pText.find('\n', lLine + 1);
+    const std::string lText =
+        pText.substr(lLine + 1, lEnd == std::string::npos ? std::string::npos : lEnd - lLine - 1);
+    const size_t lFirst = lText.find_first_not_of(" \t");
+    if (lFirst != std::string::npos && lText[lFirst] == '}') {
+      --lDepth;
+    } else if (lFirst != std::string::npos && lText[lFirst] != ';') {
+      const size_t lColon = lText.find(':', lFirst);
+      if (lDepth == 1 && lColon != std::string::npos)
+        lNames.push_back(lText.substr(lFirst, lColon - lFirst));
+      if (lText.find('{') != std::string::npos) ++lDepth;
+    }
+    lLine = lEnd;
+  }
+  return lNames;
+}
+
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
+
+#endif

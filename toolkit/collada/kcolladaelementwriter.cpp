@@ -1,0 +1,260 @@
+// The writer side of the element helpers: elements, arrays and whole sources
+// built under a parent of the caller's document.
+#include "collada/internal/kcolladaelement.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
+
+// A new child of pParent holding pText as text (escaped when written).
+xmlNode* AddChild(xmlNode* pParent, const char* pName, const char* pText = nullptr) {
+  return xmlNewTextChild(pParent, nullptr, X(pName), pText ? X(pText) : nullptr);
+}
+
+void AddProp(xmlNode* pNode, const char* pName, const char* pValue) {
+  if (pNode) xmlNewProp(pNode, X(pName), X(pValue));
+}
+
+void AddIntProp(xmlNode* pNode, const char* pName, int pValue) {
+  AddProp(pNode, pName, KString(pValue).Buffer());
+}
+
+KString ArrayId(const char* pId) { return KString(pId ? pId : "") + "-array"; }
+
+KString Reference(const KString& pId) { return "#" + pId; }
+
+// The affine part of pMatrix (fourth column 0, 0, 0, 1) or all of it.
+void AppendMatrix(std::vector<double>& pValues, const KgeMatrix& pMatrix, bool pFull) {
+  for (int i = 0; i < 16; ++i) {
+    double lValue = pMatrix.m[i];
+    if (!pFull && (i == 3 || i == 7 || i == 11)) lValue = 0.0;
+    if (!pFull && i == 15) lValue = 1.0;
+    pValues.push_back(lValue);
+  }
+}
+
+xmlNode* AddMatrixSource(xmlNode* pParent, const char* pId, const std::vector<KgeMatrix>& pMatrices,
+                         bool pFull) {
+  xmlNode* lSource = AddChild(pParent, "source");
+  AddProp(lSource, "id", pId ? pId : "");
+  std::vector<double> lValues;
+  lValues.reserve(pMatrices.size() * 16);
+  for (const KgeMatrix& lMatrix : pMatrices) AppendMatrix(lValues, lMatrix, pFull);
+  KString lArrayId = ArrayId(pId);
+  ColladaAddDoubleArray(lSource, lArrayId.Buffer(), lValues);
+  xmlNode* lCommon = AddChild(lSource, "technique_common");
+  ColladaAddAccessor(lCommon, Reference(lArrayId).Buffer(), static_cast<int>(pMatrices.size()), 16,
+                     nullptr, "float4x4");
+  return lSource;
+}
+
+// "technique_common", or a "MAYA" technique.
+xmlNode* AddAccessorParent(xmlNode* pSource, bool pCommon) {
+  return pCommon ? AddChild(pSource, "technique_common") : ColladaAddTechnique(pSource, "MAYA");
+}
+
+}  // namespace
+
+xmlNode* ColladaAddTechnique(xmlNode* pParent, const char* pProfile) {
+  xmlNode* lTechnique = AddChild(pParent, "technique");
+  AddProp(lTechnique, "profile", pProfile ? pProfile : "");
+  return lTechnique;
+}
+
+void ColladaAddInput(xmlNode* pParent, const char* pSemantic, const char* pSourceId, int pOffset,
+                     int pSet) {
+  xmlNode* lInput = AddChild(pParent, "input");
+  AddProp(lInput, "semantic", pSemantic ? pSemantic : "");
+  if (pOffset != -1) AddIntProp(lInput, "offset", pOffset);
+  if (pSet != -1) AddIntProp(lInput, "set", pSet);
+  if (pSourceId) AddProp(lInput, "source", ("#" + KString(pSourceId)).Buffer());
+}
+
+xmlNode* ColladaAddParamFloat(xmlNode* pParent, const char* pName, double pValue) {
+  xmlNode* lParam = AddChild(pParent, pName);
+  xmlNode* lFloat = AddChild(lParam, "float", KString(pValue).Buffer());
+  AddProp(lFloat, "sid", pName);
+  return lParam;
+}
+
+xmlNode* ColladaAddParamColor(xmlNode* pParent, const char* pName, const double pColor[3]) {
+  xmlNode* lParam = AddChild(pParent, pName);
+  KString lText = KString(pColor[0]) + " " + KString(pColor[1]) + " " + KString(pColor[2]) + " " +
+                  KString(1.0);
+  xmlNode* lColor = AddChild(lParam, "color", lText.Buffer());
+  AddProp(lColor, "sid", pName);
+  return lParam;
+}
+
+xmlNode* ColladaAddAccessor(xmlNode* pParent, const char* pSourceReference, int pCount,
+                            int pStride, const char* pParamName, const char* pParamType) {
+  xmlNode* lAccessor = AddChild(pParent, "accessor");
+  AddProp(lAccessor, "source", pSourceReference ? pSourceReference : "");
+  AddIntProp(lAccessor, "count", pCount);
+  if (pStride != 1) AddIntProp(lAccessor, "stride", pStride);
+  xmlNode* lParam = AddChild(lAccessor, "param");
+  if (pParamName && *pParamName) AddProp(lParam, "name", pParamName);
+  AddProp(lParam, "type", pParamType ? pParamType : "");
+  return lAccessor;
+}
+
+xmlNode* ColladaAddArray(xmlNode* pParent, const char* pType, const KString& pText,
+                         const char* pId, int pCount) {
+  const char* lName = ColladaGetArrayElementName(pType);
+  xmlNode* lArray = AddChild(pParent, *lName ? lName : "array", pText.Buffer());
+  if (!*lName) AddProp(lArray, "type", pType ? pType : "");
+  AddProp(lArray, "id", pId ? pId : "");
+  AddIntProp(lArray, "count", pCount);
+  return lArray;
+}
+
+namespace {
+
+// A "technique_common" accessor of pStride reading float params pNames.
+void AddNamedAccessor(xmlNode* pSource, const char* pSourceReference, int pCount, int pStride,
+                      std::initializer_list<const char*> pNames, const char* pType) {
+  xmlNode* lCommon = AddChild(pSource, "technique_common");
+  xmlNode* lAccessor = AddChild(lCommon, "accessor");
+  AddProp(lAccessor, "source", pSourceReference ? pSourceReference : "");
+  AddIntProp(lAccessor, "count", pCount);
+  AddIntProp(lAccessor, "stride", pStride);
+  for (const char* lName : pNames) {
+    xmlNode* lParam = AddChild(lAccessor, "param");
+    AddProp(lParam, "name", lName);
+    AddProp(lParam, "type", pType);
+  }
+}
+
+}  // namespace
+
+void ColladaAddXYZAccessor(xmlNode* pSource, const char* pSourceReference, int pCount) {
+  AddNamedAccessor(pSource, pSourceReference, pCount, 3, {"X", "Y", "Z"}, "float");
+}
+
+void ColladaAddSTAccessor(xmlNode* pSource, const char* pSourceReference, int pCount) {
+  AddNamedAccessor(pSource, pSourceReference, pCount, 2, {"S", "T"}, "float");
+}
+
+void ColladaAddColorArrayAccessor(xmlNode* pSource, const char* pId,
+                                  const std::vector<KgeRGBAVector>& pColors) {
+  KString lArrayId = ArrayId(pId);
+  ColladaAddColorArray(pSource, lArrayId.Buffer(), pColors);
+  AddNamedAccessor(pSource, Reference(lArrayId).Buffer(), static_cast<int>(pColors.size()), 4,
+                   {"R", "G", "B", "A"}, "double");
+}
+
+xmlNode* ColladaAddVector3Array(xmlNode* pParent, const char* pId,
+                                const std::vector<KgeTVector>& pItems) {
+  KString lText("\n");
+  for (const KgeTVector& lItem : pItems) {
+    lText += KString(lItem[0]) + " " + KString(lItem[1]) + " " + KString(lItem[2]) + "\n";
+  }
+  return ColladaAddArray(pParent, "float", lText, pId, static_cast<int>(pItems.size() * 3));
+}
+
+xmlNode* ColladaAddVector2Array(xmlNode* pParent, const char* pId,
+                                const std::vector<KgeVector2>& pItems) {
+  KString lText("\n");
+  for (const KgeVector2& lItem : pItems) lText += KString(lItem.u) + " " + KString(lItem.v) + "\n";
+  return ColladaAddArray(pParent, "float", lText, pId, static_cast<int>(pItems.size() * 2));
+}
+
+xmlNode* ColladaAddColorArray(xmlNode* pParent, const char* pId,
+                              const std::vector<KgeRGBAVector>& pColors) {
+  KString lText;
+  for (const KgeRGBAVector& lColor : pColors) {
+    lText += KString(lColor.red) + " " + KString(lColor.green) + " " + KString(lColor.blue) + " " +
+             KString(lColor.alpha) + "\n";
+  }
+  return ColladaAddArray(pParent, "float", lText, pId, static_cast<int>(pColors.size() * 4));
+}
+
+xmlNode* ColladaAddDoubleArray(xmlNode* pParent, const char* pId, const std::vector<double>& pValues) {
+  KString lText;
+  for (size_t i = 0; i < pValues.size(); ++i) {
+    lText += i % 16 == 0 ? '\n' : ' ';
+    lText += KString(pValues[i]);
+  }
+  lText += '\n';
+  return ColladaAddArray(pParent, "float", lText, pId, static_cast<int>(pValues.size()));
+}
+
+xmlNode* ColladaAddNameArray(xmlNode* pParent, const char* pId, const KStringList& pNames) {
+  KString lText("\n");
+  int lLength = 0;
+  for (int i = 0; i < pNames.GetCount(); ++i) {
+    KString lName(pNames.GetStringAt(i));
+    lLength += lName.GetLen();
+    if (lLength > 70) {
+      lText += '\n';
+      lLength = 0;
+    } else if (lLength > 0) {
+      lText += ' ';
+    }
+    lText += lName;
+  }
+  lText += '\n';
+  return ColladaAddArray(pParent, "name", lText, pId, pNames.GetCount());
+}
+
+xmlNode* ColladaAddFloatSource(xmlNode* pParent, const char* pId, const std::vector<KgeTVector>& pItems) {
+  xmlNode* lSource = AddChild(pParent, "source");
+  if (pId) AddProp(lSource, "id", pId);
+  KString lArrayId = ArrayId(pId);
+  ColladaAddVector3Array(lSource, lArrayId.Buffer(), pItems);
+  ColladaAddXYZAccessor(lSource, Reference(lArrayId).Buffer(), static_cast<int>(pItems.size()));
+  return lSource;
+}
+
+xmlNode* ColladaAddUVSource(xmlNode* pParent, const char* pId, const std::vector<KgeVector2>& pItems) {
+  xmlNode* lSource = AddChild(pParent, "source");
+  if (pId) AddProp(lSource, "id", pId);
+  KString lArrayId = ArrayId(pId);
+  ColladaAddVector2Array(lSource, lArrayId.Buffer(), pItems);
+  ColladaAddSTAccessor(lSource, Reference(lArrayId).Buffer(), static_cast<int>(pItems.size()));
+  return lSource;
+}
+
+xmlNode* ColladaAddColorSource(xmlNode* pParent, const char* pId,
+                               const std::vector<KgeRGBAVector>& pColors) {
+  xmlNode* lSource = AddChild(pParent, "source");
+  AddProp(lSource, "id", pId ? pId : "");
+  ColladaAddColorArrayAccessor(lSource, pId, pColors);
+  return lSource;
+}
+
+xmlNode* ColladaAddMatrixSource(xmlNode* pParent, const char* pId, const std::vector<KgeMatrix>& pMatrices) {
+  return AddMatrixSource(pParent, pId, pMatrices, false);
+}
+
+xmlNode* ColladaAddMatrixSourceFull(xmlNode* pParent, const char* pId,
+                                    const std::vector<KgeMatrix>& pMatrices) {
+  return AddMatrixSource(pParent, pId, pMatrices, true);
+}
+
+xmlNode* ColladaAddFloatArraySource(xmlNode* pParent, const char* pId, const KStringList& pParamNames,
+                                    const std::vector<double>& pValues, bool pCommon) {
+  xmlNode* lSource = AddChild(pParent, "source");
+  AddProp(lSource, "id", pId ? pId : "");
+  KString lArrayId = ArrayId(pId);
+  ColladaAddDoubleArray(lSource, lArrayId.Buffer(), pValues);
+  const char* lName = pParamNames.GetCount() > 0 ? pParamNames.GetStringAt(0) : nullptr;
+  ColladaAddAccessor(AddAccessorParent(lSource, pCommon), Reference(lArrayId).Buffer(),
+                     static_cast<int>(pValues.size()), 1, lName, "float");
+  return lSource;
+}
+
+xmlNode* ColladaAddNameSource(xmlNode* pParent, const char* pId, const KStringList& pNames,
+                              const char* pParamType, bool pCommon) {
+  xmlNode* lSource = AddChild(pParent, "source");
+  AddProp(lSource, "id", pId ? pId : "");
+  KString lArrayId = ArrayId(pId);
+  ColladaAddNameArray(lSource, lArrayId.Buffer(), pNames);
+  ColladaAddAccessor(AddAccessorParent(lSource, pCommon), Reference(lArrayId).Buffer(),
+                     pNames.GetCount(), 1, nullptr, pParamType);
+  return lSource;
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,318 @@
+// Animations: each channel's sampler keyed onto the curves of the take
+// "Take 001" of the node it targets.
+#include <cfloat>
+
+#include "animation/kfbxtakenode.h"
+#include "animation/kfcurve.h"
+#include "animation/kfcurvekey.h"
+#include "collada/internal/kcolladareaderimpl.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+const char kTakeName[] = "Take 001";
+
+// pValue in single precision; values beyond its range saturate.
+float ToFloat(double pValue) {
+  if (pValue > FLT_MAX) return FLT_MAX;
+  if (pValue < -FLT_MAX) return -FLT_MAX;
+  return static_cast<float>(pValue);
+}
+
+// The data of one sampler.
+struct Sampler {
+  std::vector<double> times;
+  std::vector<double> values;
+  std::vector<double> inTangents;
+  std::vector<double> outTangents;
+  std::vector<KString> interpolations;
+};
+
+// Appends the curve of component pMember ("X"/"R" 0, "Y"/"G" 1, "Z"/"B" 2)
+// of the three, or all three for an empty member; false for another
+// member.
+bool AddComponentCurves(std::vector<KFCurve*>& pCurves, const KString& pMember, KFCurve* pX, KFCurve* pY,
+                        KFCurve* pZ, bool pColor) {
+  if (pMember.IsEmpty()) {
+    pCurves.insert(pCurves.end(), {pX, pY, pZ});
+    return true;
+  }
+  if (pMember == "X" || (pColor && pMember == "R")) {
+    pCurves.push_back(pX);
+  } else if (pMember == "Y" || (pColor && pMember == "G")) {
+    pCurves.push_back(pY);
+  } else if (pMember == "Z" || (pColor && pMember == "B")) {
+    pCurves.push_back(pZ);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void KFbxReaderColladaImpl::WidenTakeSpan(KTime pTime) {
+  if (!mTakeSpanSet) {
+    mTakeStart = mTakeStop = pTime;
+    mTakeSpanSet = true;
+    return;
+  }
+  if (pTime.GetSecondDouble() < mTakeStart.GetSecondDouble()) mTakeStart = pTime;
+  if (pTime.GetSecondDouble() > mTakeStop.GetSecondDouble()) mTakeStop = pTime;
+}
+
+void KFbxReaderColladaImpl::ParseAnimationTarget(const KString& pTarget, KString& pOwner, KString& pPath,
+                                                 KString& pMember) {
+  const int lSlash = pTarget.Find('/');
+  int lOpen = -1, lClose = -1;
+  if (lSlash < 0) {
+    lOpen = pTarget.Find('(');
+    lClose = lOpen >= 0 ? pTarget.Find(')', lOpen) : -1;
+  }
+  KString lTail = lSlash >= 0 ? pTarget.Mid(lSlash + 1) : pTarget;
+  const int lDot = lTail.Find('.');
+  int lSeparator = lDot >= 0 ? lDot : (lSlash < 0 ? lOpen : -1);
+  if (lSeparator < 0) {
+    if (lSlash >= 0) pOwner = pTarget.Left(lSlash);
+    pPath = pTarget;
+    return;
+  }
+  if (lSlash >= 0) {
+    pOwner = pTarget.Left(lSlash);
+    const int lPosition = lSlash + 1 + lDot;
+    pPath = pTarget.Left(lPosition);
+    pMember = pTarget.Mid(lPosition + 1);
+    return;
+  }
+  if (lOpen < 0) {
+    pPath = pTarget;
+    return;
+  }
+  pPath = pTarget.Left(lSeparator);
+  pMember = lClose >= 0 ? pTarget.Mid(lSeparator + 1, lClose - lOpen - 1) : pTarget.Mid(lSeparator + 1);
+}
+
+bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene) {
+  if (!ColladaIsElement(pElement, "animation")) {
+    ReportError("Node is not an animation node: " + ColladaGetAttribute(pElement, "id"));
+    return mImportStatus = false;
+  }
+  std::vector<xmlNode*> lChannels;
+  ColladaFindChildrenByName(pElement, "channel", lChannels);
+  for (xmlNode* lChannel : lChannels) {
+    KString lTarget = ColladaGetAttribute(lChannel, "target");
+    KString lOwner, lPath, lMember;
+    ParseAnimationTarget(lTarget, lOwner, lPath, lMember);
+    KString lSuffix = lTarget.IsEmpty() ? KString() : ": " + lTarget;
+    const bool lMorph = lOwner.IsEmpty();
+    KFbxNode* lNode = nullptr;
+    if (lMorph) {
+      int lFound = mMorphChannelTable.Find(lPath.Buffer());
+      auto* lRecords = lFound >= 0 ? reinterpret_cast<std::vector<ColladaMorphChannel>*>(
+                                         mMorphChannelTable.GetReferenceAt(lFound))
+                                   : nullptr;
+      if (!lRecords) {
+        ReportError("shape not found for animation" + lSuffix);
+        return mImportStatus = false;
+      }
+      if (!lRecords->empty()) lNode = pScene.GetRootNode()->FindChild(lRecords->front().baseName.Buffer(), true);
+    } else {
+      lNode = pScene.GetRootNode()->FindChild(lOwner.Buffer(), true);
+      if (!lNode) {
+        std::vector<KFbxNode*> lInstancing = FindNodesInstancing(mCurrentVisualScene, pScene.GetRootNode(), lOwner);
+        for (KFbxNode* lCandidate : lInstancing) {
+          if ((lNode = lCandidate) != nullptr) break;
+        }
+      }
+    }
+    if (!lNode) {
+      ReportWarning("node channel not found for animation" + lSuffix);
+      continue;
+    }
+    if (lNode->AddTakeNode(kTakeName) || lNode->GetCurrentTakeNode() == nullptr ||
+        KString(lNode->GetCurrentTakeNode()->GetName()) != kTakeName) {
+      lNode->SetCurrentTakeNode(kTakeName);
+    }
+    KFbxTakeNode* lTake = lNode->GetCurrentTakeNode();
+    if (!lTake) continue;
+
+    std::vector<KFCurve*> lCurves;
+    bool lPercent = false;
+    if (lMorph) {
+      const char* lCursor = lMember.Buffer();
+      int lIndex = ColladaParseInt(&lCursor);
+      KFbxNodeAttribute* lAttribute = lNode->GetNodeAttribute();
+      KFbxGeometry* lGeometry = lNode->GetGeometry();
+      KFCurve* lCurve = lAttribute && lGeometry ? lTake->GetShapeChannel(lGeometry, lIndex) : nullptr;
+      if (lCurve) {
+        lCurves.push_back(lCurve);
+      } else {
+        ReportWarning("Could not get shape channel for shape " + KString(lIndex) + ", node: " + lNode->GetName());
+      }
+      lPercent = true;
+    } else {
+      int lFound = mChannelTable.Find(lPath.Buffer());
+      if (lFound < 0) {
+        ReportWarning("unknown animation channel: " + lPath);
+        continue;
+      }
+      const auto* lRecord = reinterpret_cast<const ColladaChannel*>(mChannelTable.GetReferenceAt(lFound));
+      const KString& lKind = lRecord->kind;
+      bool lKnownMember = true;
+      if (lKind == "translate") {
+        lKnownMember = AddComponentCurves(lCurves, lMember, lTake->GetTransformTranslationX(),
+                                          lTake->GetTransformTranslationY(), lTake->GetTransformTranslationZ(), false);
+      } else if (lKind == "scale") {
+        lKnownMember = AddComponentCurves(lCurves, lMember, lTake->GetTransformScalingX(),
+                                          lTake->GetTransformScalingY(), lTake->GetTransformScalingZ(), false);
+      } else if (lKind == "rotate") {
+        lKnownMember = lMember == "ANGLE";
+        if (lKnownMember && lRecord->axis == 0) lCurves.push_back(lTake->GetTransformRotationX());
+        if (lKnownMember && lRecord->axis == 1) lCurves.push_back(lTake->GetTransformRotationY());
+        if (lKnownMember && lRecord->axis == 2) lCurves.push_back(lTake->GetTransformRotationZ());
+      } else if (lKind == "color") {
+        // A member names one component; without one all three are driven.
+        if (!AddComponentCurves(lCurves, lMember, lTake->GetColorX(), lTake->GetColorY(), lTake->GetColorZ(), true)) {
+          AddComponentCurves(lCurves, KString(), lTake->GetColorX(), lTake->GetColorY(), lTake->GetColorZ(), true);
+        }
+      } else if (lKind == "intensity") {
+        lCurves.push_back(lTake->GetIntensity());
+        lPercent = true;
+      } else if (lKind == "falloff_angle") {
+        lCurves.push_back(lTake->GetConeAngle());
+      } else if (lKind == "xfov" || lKind == "yfov") {
+        lCurves.push_back(lTake->GetFieldOfView());
+      } else {
+        ReportWarning("unknown animation channel: " + lKind + ". This animation will be lost.");
+        continue;
+      }
+      if (!lKnownMember) {
+        ReportWarning("unknown target in animation channel: " + lMember);
+        lCurves.clear();
+      }
+    }
+    // A getter that found no curve adds none.
+    std::vector<KFCurve*> lFoundCurves;
+    for (KFCurve* lCurve : lCurves) {
+      if (lCurve) lFoundCurves.push_back(lCurve);
+    }
+    if (lFoundCurves.size() != lCurves.size() || lCurves.empty()) {
+      if (lFoundCurves.empty()) {
+        ReportWarning("could not find curve for target " + lTarget);
+        continue;
+      }
+    }
+    lCurves = lFoundCurves;
+
+    xmlNode* lSamplerElement = ColladaFindChildById(pElement, ColladaGetAttribute(lChannel, "source").Mid(1));
+    if (!lSamplerElement) continue;
+    Sampler lSampler;
+    std::vector<xmlNode*> lInputs;
+    ColladaFindChildrenByName(lSamplerElement, "input", lInputs);
+    for (xmlNode* lInput : lInputs) {
+      KString lSemantic = ColladaGetAttribute(lInput, "semantic");
+      KString lSourceId = ColladaGetAttribute(lInput, "source");
+      xmlNode* lSource = ColladaFindChildById(pElement, lSourceId.Mid(1));
+      bool lRead = true;
+      if (lSemantic == "INPUT") {
+        lRead = ColladaReadDoubleSource(lSource, lSampler.times);
+      } else if (lSemantic == "OUTPUT") {
+        lRead = ColladaReadDoubleSource(lSource, lSampler.values);
+      } else if (lSemantic == "IN_TANGENT") {
+        lRead = ColladaReadDoubleSource(lSource, lSampler.inTangents);
+      } else if (lSemantic == "OUT_TANGENT") {
+        lRead = ColladaReadDoubleSource(lSource, lSampler.outTangents);
+      } else if (lSemantic == "INTERPOLATION") {
+        lRead = ColladaReadNameSource(lSource, lSampler.interpolations);
+      } else {
+        ReportWarning("unknown animation source: " + lSemantic);
+      }
+      if (!lRead) {
+        ReportError("reading array in <source>: " + lSourceId);
+        return mImportStatus = false;
+      }
+    }
+    if (lPercent) {
+      for (std::vector<double>* lArray : {&lSampler.values, &lSampler.inTangents, &lSampler.outTangents}) {
+        for (double& lValue : *lArray) lValue *= 100.0;
+      }
+    }
+    const size_t lTimeCount = lSampler.times.size();
+    const size_t lCurveCount = lCurves.size();
+    const size_t lExpected = lTimeCount * lCurveCount;
+    auto Mismatch = [lExpected](size_t pCount) { return pCount != 0 && pCount != lExpected; };
+    if (lSampler.values.size() != lExpected || Mismatch(lSampler.inTangents.size()) ||
+        Mismatch(lSampler.outTangents.size()) || Mismatch(lSampler.interpolations.size())) {
+      ReportWarning("Number of outputs (" + KString(static_cast<int>(lSampler.values.size())) + ")," +
+                    " in tangents (" + KString(static_cast<int>(lSampler.inTangents.size())) + ")," +
+                    " out tangents (" + KString(static_cast<int>(lSampler.outTangents.size())) + ") " +
+                    " or interpolation (" + KString(static_cast<int>(lSampler.interpolations.size())) + ")" +
+                    " not the number expected (" + KString(static_cast<int>(lExpected)) + ").");
+    }
+    const bool lHasNames = !lSampler.interpolations.empty();
+    const bool lHasTangents = !lSampler.inTangents.empty() || !lSampler.outTangents.empty();
+    const uint32_t lInterpolation = lHasNames ? KFCURVE_INTERPOLATION_CUBIC : KFCURVE_INTERPOLATION_LINEAR;
+    const uint32_t lTangentMode = lHasNames && lHasTangents ? KFCURVE_TANGENT_USER : KFCURVE_TANGENT_AUTO;
+    for (size_t j = 0; j < lCurveCount; ++j) {
+      KFCurve* lCurve = lCurves[j];
+      lCurve->KeyModifyBegin();
+      // Keys whose value is missing are not made.
+      std::vector<int> lKeys;
+      std::vector<double> lSeconds;
+      for (size_t i = 0; i < lTimeCount; ++i) {
+        const size_t lEntry = j + i * lCurveCount;
+        if (lEntry >= lSampler.values.size()) break;
+        KTime lTime;
+        lTime.SetSecondDouble(lSampler.times[i]);
+        int lKey = lCurve->KeyAddAtCurrentValue(lTime);
+        if (lKey < 0) continue;
+        lCurve->KeySet(lKey, lTime, ToFloat(lSampler.values[lEntry]), lInterpolation, lTangentMode, 0.0f,
+                       0.0f, KFCURVE_WEIGHTED_NONE, KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
+        WidenTakeSpan(lTime);
+        lKeys.push_back(lKey);
+        lSeconds.push_back(lTime.GetSecondDouble());
+        if (lEntry < lSampler.interpolations.size()) {
+          const KString& lName = lSampler.interpolations[lEntry];
+          if (lName == "LINEAR") {
+            lCurve->KeySetInterpolation(lKey, KFCURVE_INTERPOLATION_LINEAR);
+          } else if (lName == "STEP") {
+            lCurve->KeySetInterpolation(lKey, KFCURVE_INTERPOLATION_CONSTANT);
+          } else if (lName != "BEZIER") {
+            ReportWarning("this interpolation type is not supported: " + lName +
+                          " It will be interpreted as BEZIER.");
+          }
+        }
+      }
+      if (lHasTangents) {
+        for (size_t k = 0; k < lKeys.size(); ++k) {
+          const size_t lEntry = j + k * lCurveCount;
+          const int lKey = lKeys[k];
+          if (k > 0 && lEntry < lSampler.inTangents.size()) {
+            double lDivisor = (lSeconds[k] - lSeconds[k - 1]) * lCurve->KeyGetLeftTangentWeight(lKey);
+            if (lDivisor != 0.0) {
+              lCurve->KeySetLeftDerivative(lKey, ToFloat(lSampler.inTangents[lEntry] / lDivisor));
+            }
+          }
+          if (k + 1 < lKeys.size() && lEntry < lSampler.outTangents.size()) {
+            double lDivisor = (lSeconds[k + 1] - lSeconds[k]) * lCurve->KeyGetRightTangentWeight(lKey);
+            if (lDivisor != 0.0) {
+              float lRight = ToFloat(lSampler.outTangents[lEntry] / lDivisor);
+              lCurve->KeySetRightDerivative(lKey, lRight);
+              if (k > 0 && lCurve->KeyGetLeftDerivative(lKey) != lRight) lCurve->KeySetBreak(lKey, true);
+            }
+          }
+        }
+      }
+      lCurve->KeyModifyEnd();
+    }
+  }
+  std::vector<xmlNode*> lNested;
+  ColladaFindChildrenByName(pElement, "animation", lNested);
+  for (xmlNode* lChild : lNested) ImportAnimation(lChild, pScene);
+  return mImportStatus = true;
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,334 @@
+// Skin and morph controllers: the controller records with their clusters,
+// placeholder links and bind poses, and the shapes a morph gives the mesh of
+// each node that instances it.
+#include <algorithm>
+
+#include "collada/internal/kcolladareaderimpl.h"
+#include "core/model/kfbxproperty.h"
+#include "core/model/kzevudemanager.h"
+#include "geometry/deformers/kfbxcluster.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/layers/kfbxshape.h"
+#include "geometry/mesh/kfbxgeometry.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "scene/document/kfbxpose.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// The child of pParent whose id is pReference without its "#".
+xmlNode* FindSource(const xmlNode* pParent, const KString& pReference) {
+  return ColladaFindChildById(pParent, pReference.Mid(1));
+}
+
+KString NotFoundInController(const char* pName) {
+  return KString("<") + pName + "> node not found in controller" + "\n";
+}
+
+// True when some layer of pMesh holds normals with pCount entries.
+bool HasNormalsOfCount(const KFbxGeometryBase* pGeometry, int pCount) {
+  const auto* lContainer = dynamic_cast<const KFbxLayerContainer*>(pGeometry);
+  for (int l = 0; lContainer && l < lContainer->GetLayerCount(); ++l) {
+    const KFbxLayerElementNormal* lNormals = lContainer->GetLayer(l)->GetNormals();
+    if (lNormals) return lNormals->GetDirectArray().GetCount() == pCount;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool KFbxReaderColladaImpl::ReadInputs(xmlNode* pSourceParent, xmlNode* pInputParent,
+                                       const std::function<int(const KString&, xmlNode*, xmlNode*)>& pRead) {
+  std::vector<xmlNode*> lInputs;
+  ColladaFindChildrenByName(pInputParent, "input", lInputs);
+  for (xmlNode* lInput : lInputs) {
+    KString lSemantic = ColladaGetAttribute(lInput, "semantic");
+    KString lSourceId = ColladaGetAttribute(lInput, "source");
+    int lResult = pRead(lSemantic, FindSource(pSourceParent, lSourceId), lInput);
+    if (lResult < 0) {
+      ReportError(lSemantic + " not supported in <input>");
+      return false;
+    }
+    if (lResult == 0) {
+      ReportError("reading array in <source>: " + lSourceId);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool KFbxReaderColladaImpl::ImportController(xmlNode* pElement) {
+  mControllers.push_back(std::unique_ptr<ColladaController>(new ColladaController()));
+  ColladaController& lRecord = *mControllers.back();
+  lRecord.id = ColladaGetAttribute(pElement, "id");
+  bool lHasSkin = false, lHasMorph = false;
+  for (xmlNode* lChild = ColladaNextElement(pElement->children); lChild;
+       lChild = ColladaNextElement(lChild->next)) {
+    KString lName = ColladaElementName(lChild);
+    if (lName == "skin") {
+      if (lHasSkin) {
+        ReportError("more than one skin defined for library " + lRecord.id);
+        return mImportStatus = false;
+      }
+      lHasSkin = true;
+      lRecord.source = ColladaGetAttribute(lChild, "source");
+      lRecord.skinSource = lRecord.source;
+      // An absent bind shape matrix is the identity.
+      if (xmlNode* lBindShape = ColladaFindChildByName(lChild, "bind_shape_matrix")) {
+        KString lText = ColladaGetContent(lBindShape);
+        const char* lCursor = lText.Buffer();
+        KgeMatrix lMatrix;
+        ColladaParseMatrix(&lCursor, lMatrix);
+        lRecord.bindShapeMatrix.CopyAffine(lMatrix);
+      }
+      if (!ImportVertexWeights(lChild, lRecord.clusters)) return mImportStatus = false;
+      if (!ImportSkinJoints(lChild, lRecord.clusters)) return mImportStatus = false;
+      for (KFbxCluster* lCluster : lRecord.clusters) lCluster->SetTransformMatrix(lRecord.bindShapeMatrix);
+    } else if (lName == "morph") {
+      if (lHasMorph) {
+        ReportError("more than one morph defined for library " + lRecord.id);
+        return mImportStatus = false;
+      }
+      lHasMorph = true;
+      KString lMethod = ColladaGetAttribute(lChild, "method");
+      if (lMethod != "RELATIVE") {
+        ReportWarning("Morph " + lRecord.id + " has method " + lMethod + ", which is not supported." +
+                      " Morph will be read as RELATIVE.");
+      }
+      lRecord.source = ColladaGetAttribute(lChild, "source");
+      lRecord.morphSource = lRecord.source;
+      if (!ImportMorphTargets(lChild, lRecord.morphTargets, &lRecord.morphWeightsSourceId, lRecord.morphWeights)) {
+        return mImportStatus = false;
+      }
+    } else {
+      ReportWarning("unknown structure in controller: <" + lName + ">");
+    }
+  }
+  if (lRecord.source.IsEmpty()) {
+    ReportError("Controller is missing a source");
+    return mImportStatus = false;
+  }
+  if (lHasSkin) {
+    lRecord.bindPose = KFbxPose::Create(&mManager, lRecord.id.Buffer());
+    if (!lRecord.bindPose) return mImportStatus = false;
+    lRecord.bindPose->SetIsBindPose(true);
+    for (KFbxCluster* lCluster : lRecord.clusters) {
+      KFbxNode* lLink = lCluster->GetLink();
+      if (lLink) lRecord.bindPose->Add(lLink, KgeMatrix(lLink->GetGlobalMatrix(0)), false);
+    }
+    mLinkPoses.push_back(lRecord.bindPose);
+  }
+  mControllerTable.Add(lRecord.id.Buffer(), reinterpret_cast<kReference>(&lRecord));
+  return mImportStatus = true;
+}
+
+bool KFbxReaderColladaImpl::ImportVertexWeights(xmlNode* pSkin, std::vector<KFbxCluster*>& pClusters) {
+  xmlNode* lWeightsElement = ColladaFindChildByName(pSkin, "vertex_weights");
+  if (!lWeightsElement) {
+    ReportError(NotFoundInController("vertex_weights"));
+    return mImportStatus = false;
+  }
+  std::vector<xmlNode*> lInputs;
+  ColladaFindChildrenByName(lWeightsElement, "input", lInputs);
+  const int lStride = static_cast<int>(lInputs.size());
+  int lJointOffset = lStride, lWeightOffset = lStride;
+  std::vector<KString> lJointNames;
+  std::vector<double> lWeights;
+  bool lRead = ReadInputs(pSkin, lWeightsElement, [&](const KString& pSemantic, xmlNode* pSource, xmlNode* pInput) {
+    if (pSemantic == "JOINT") {
+      lJointOffset = ColladaGetInputOffset(pInput);
+      return ColladaReadNameSource(pSource, lJointNames) ? 1 : 0;
+    }
+    if (pSemantic == "WEIGHT") {
+      lWeightOffset = ColladaGetInputOffset(pInput);
+      return ColladaReadDoubleSource(pSource, lWeights) ? 1 : 0;
+    }
+    return -1;
+  });
+  if (!lRead) return mImportStatus = false;
+  if (lJointOffset < 0 || lJointOffset >= lStride || lWeightOffset < 0 || lWeightOffset >= lStride) {
+    ReportError(KString("Controller: could not find ") + "JOINT" + " or " + "WEIGHT");
+    return mImportStatus = false;
+  }
+  std::vector<int> lCounts, lValues;
+  ColladaParseIntList(ColladaGetContent(ColladaFindChildByName(lWeightsElement, "vcount")).Buffer(), lCounts);
+  ColladaParseIntList(ColladaGetContent(ColladaFindChildByName(lWeightsElement, "v")).Buffer(), lValues);
+  if (lWeights.empty() || lJointNames.empty()) {
+    ReportError("Unable to find weight or jointIds for controller");
+    return mImportStatus = false;
+  }
+
+  // The (vertex, weight index) pairs of each joint, in vertex order.
+  const int lJointCount = static_cast<int>(lJointNames.size());
+  std::vector<std::vector<std::pair<int, int>>> lPairs(lJointNames.size());
+  bool lDropped = false;
+  size_t lPosition = 0;
+  for (size_t lVertex = 0; lVertex < lCounts.size(); ++lVertex) {
+    const int lCount = std::max(lCounts[lVertex], 0);
+    for (int k = 0; k < lCount; ++k) {
+      if (lValues.size() - lPosition < static_cast<size_t>(lStride)) {
+        lDropped = true;
+        break;
+      }
+      const int lJoint = lValues[lPosition + lJointOffset];
+      const int lWeight = lValues[lPosition + lWeightOffset];
+      lPosition += lStride;
+      // Joint -1 binds to the bind shape itself: nothing to add.
+      if (lJoint == -1) continue;
+      if (lJoint < 0 || lJoint >= lJointCount || lWeight < 0 ||
+          lWeight >= static_cast<int>(lWeights.size())) {
+        lDropped = true;
+        continue;
+      }
+      lPairs[lJoint].emplace_back(static_cast<int>(lVertex), lWeight);
+    }
+  }
+  if (lDropped) {
+    ReportWarning("skin of " + ColladaGetAttribute(pSkin, "source") +
+                  ": vertex weights outside the joints, the weights or the <v> list were dropped");
+  }
+  for (int j = 0; j < lJointCount; ++j) {
+    KFbxCluster* lCluster = KFbxCluster::Create(&mManager, "");
+    if (!lCluster) return mImportStatus = false;
+    lCluster->SetLinkMode(KFbxCluster::eNORMALIZE);
+    for (const auto& lPair : lPairs[j]) lCluster->AddControlPointIndex(lPair.first, lWeights[lPair.second]);
+    pClusters.push_back(lCluster);
+    mClusters.push_back(lCluster);
+  }
+  return mImportStatus = true;
+}
+
+bool KFbxReaderColladaImpl::ImportSkinJoints(xmlNode* pSkin, std::vector<KFbxCluster*>& pClusters) {
+  xmlNode* lJoints = ColladaFindChildByName(pSkin, "joints");
+  if (!lJoints) {
+    ReportError(NotFoundInController("joints"));
+    return mImportStatus = false;
+  }
+  std::vector<KString> lNames;
+  std::vector<KgeMatrix> lMatrices;
+  bool lRead = ReadInputs(pSkin, lJoints, [&](const KString& pSemantic, xmlNode* pSource, xmlNode*) {
+    if (pSemantic == "JOINT") return ColladaReadNameSource(pSource, lNames) ? 1 : 0;
+    if (pSemantic == "INV_BIND_MATRIX") return ColladaReadMatrixSource(pSource, lMatrices) ? 1 : 0;
+    return -1;
+  });
+  if (!lRead) return mImportStatus = false;
+  const int lMatrixCount = static_cast<int>(lMatrices.size());
+  const int lNameCount = static_cast<int>(lNames.size());
+  const int lClusterCount = static_cast<int>(pClusters.size());
+  if (lMatrixCount == 0 || lNameCount == 0) {
+    ReportError("Unable to find weight or bind matrices for controller");
+    return mImportStatus = false;
+  }
+  if (lNameCount != lMatrixCount) {
+    ReportError("in controller, number of joints " + KString(lNameCount) +
+                " is different than number of bind pose matrices " + KString(lMatrixCount));
+    return mImportStatus = false;
+  }
+  if (lClusterCount != lMatrixCount) {
+    ReportError("in controller, number of links " + KString(lClusterCount) +
+                " is different than number of bind pose matrices " + KString(lMatrixCount));
+    return mImportStatus = false;
+  }
+  for (int i = 0; i < lMatrixCount; ++i) {
+    KgeMatrix lAffine;
+    lAffine.SetAffine(lMatrices[i]);
+    KgeMatrix lWorld = lAffine.Inverse();
+    pClusters[i]->SetTransformLinkMatrix(lWorld);
+    KFbxNode* lLink = KFbxNode::Create(&mManager, lNames[i].Buffer());
+    if (!lLink) return mImportStatus = false;
+    SetNodeTransform(lLink, lWorld);
+    pClusters[i]->SetLink(lLink);
+  }
+  return mImportStatus = true;
+}
+
+void KFbxReaderColladaImpl::SetNodeTransform(KFbxNode* pNode, const KgeMatrix& pMatrix) {
+  pNode->SetLclTranslation(pMatrix.GetT());
+  pNode->SetLclRotation(pMatrix.GetR());
+  pNode->SetLclScaling(pMatrix.GetS());
+}
+
+bool KFbxReaderColladaImpl::ImportMorphTargets(xmlNode* pMorph, std::vector<KString>& pTargets,
+                                               KString* pWeightsSourceId, std::vector<double>& pWeights) {
+  xmlNode* lTargets = ColladaFindChildByName(pMorph, "targets");
+  if (!lTargets) {
+    ReportError(NotFoundInController("targets"));
+    return mImportStatus = false;
+  }
+  bool lRead = ReadInputs(pMorph, lTargets, [&](const KString& pSemantic, xmlNode* pSource, xmlNode* pInput) {
+    if (pSemantic == "MORPH_TARGET") return ColladaReadNameSource(pSource, pTargets) ? 1 : 0;
+    if (pSemantic != "MORPH_WEIGHT") return -1;
+    if (!ColladaReadDoubleSource(pSource, pWeights)) return 0;
+    if (pWeightsSourceId) *pWeightsSourceId = ColladaGetAttribute(pInput, "source").Mid(1);
+    return 1;
+  });
+  if (!lRead) return mImportStatus = false;
+  const int lTargetCount = static_cast<int>(pTargets.size());
+  const int lWeightCount = static_cast<int>(pWeights.size());
+  if (lTargetCount == 0 || lWeightCount == 0) {
+    ReportError("Unable to find weight or bind matrices for controller");
+    return mImportStatus = false;
+  }
+  if (lTargetCount != lWeightCount) {
+    ReportError("in controller, number of targets " + KString(lTargetCount) +
+                " is different than number of weights " + KString(lWeightCount));
+    return mImportStatus = false;
+  }
+  return mImportStatus = true;
+}
+
+bool KFbxReaderColladaImpl::ConvertShape(KFbxGeometry* pBase, const KString& pBaseName,
+                                         const std::vector<KString>* pTargets, const KString& pWeightsSourceId,
+                                         const std::vector<double>* pWeights) {
+  if (!pTargets || pTargets->empty() || !pWeights || !pBase) return mImportStatus = true;
+  std::vector<ColladaMorphChannel>* lChannels = nullptr;
+  int lFound = mMorphChannelTable.Find(pWeightsSourceId.Buffer());
+  if (lFound >= 0) {
+    lChannels = reinterpret_cast<std::vector<ColladaMorphChannel>*>(mMorphChannelTable.GetReferenceAt(lFound));
+  } else {
+    mMorphChannels.push_back(std::unique_ptr<std::vector<ColladaMorphChannel>>(new std::vector<ColladaMorphChannel>()));
+    lChannels = mMorphChannels.back().get();
+    mMorphChannelTable.Add(pWeightsSourceId.Buffer(), reinterpret_cast<kReference>(lChannels));
+  }
+  const int lBasePoints = pBase->GetControlPointsCount();
+  bool lSplittable = true;
+  for (size_t i = 0; i < pTargets->size(); ++i) {
+    const KString& lTargetId = (*pTargets)[i];
+    int lIndex = mAttributeTable.Find(lTargetId.Buffer());
+    auto* lTarget = lIndex >= 0 ? reinterpret_cast<KFbxNodeAttribute*>(mAttributeTable.GetReferenceAt(lIndex))
+                                : nullptr;
+    if (!lTarget || lTarget->GetAttributeType() != KFbxNodeAttribute::eMESH) {
+      ReportWarning("morph target " + lTargetId + " not found for mesh " + pBaseName + "; target dropped");
+      continue;
+    }
+    auto* lTargetMesh = static_cast<KFbxMesh*>(lTarget);
+    KFbxShape* lShape = KFbxShape::Create(&mManager, "");
+    if (!lShape) return mImportStatus = false;
+    CopyControlPoints(lShape, lTargetMesh);
+    int lShapeIndex = pBase->AddShape(lShape, lTargetId.Buffer());
+    if (lShapeIndex < 0) {
+      ReportError("could not add shape " + lTargetId + " to mesh " + pBaseName + ";" + "\n" +
+                  "Error code is " + pBase->GetLastErrorString());
+      lShape->Destroy();
+      return mImportStatus = false;
+    }
+    // Shape weights are percent across the toolkit.
+    const double lWeight = i < pWeights->size() ? (*pWeights)[i] : 0.0;
+    SetShapeDefault(pBase, lShapeIndex, lWeight * 100.0);
+    lChannels->push_back(ColladaMorphChannel{pWeightsSourceId, pBaseName, lTargetId, lShapeIndex});
+    if (lShape->GetControlPointsCount() != lBasePoints) lSplittable = false;
+  }
+  // The shapes stay on the mesh as it is; a mesh whose points are shared
+  // between corners keeps its normals by polygon vertex.
+  const int lCorners = pBase->GetAttributeType() == KFbxNodeAttribute::eMESH
+                           ? static_cast<KFbxMesh*>(pBase)->GetPolygonVertexCount()
+                           : -1;
+  if (!lSplittable || lBasePoints != lCorners || !HasNormalsOfCount(pBase, lCorners)) {
+    ReportWarning("Badly formed mesh or shape; Could not convert shape normals to polygon vertex.");
+  }
+  return mImportStatus = true;
+}
+
+}  // namespace zevude_2006_11_1
