@@ -51,7 +51,7 @@ class Random {
 // Collects the quads of one mesh, sharing equal control points and UVs.
 class MeshBuilder {
  public:
-  explicit MeshBuilder(MeshSpec* mesh) : mesh_(mesh) {}
+  explicit MeshBuilder(CityMesh* mesh) : mesh_(mesh) {}
 
   // A quad with corners in counter-clockwise order seen from the front, split into two
   // triangles.
@@ -81,7 +81,7 @@ class MeshBuilder {
     return index;
   }
 
-  MeshSpec* mesh_;
+  CityMesh* mesh_;
   std::map<Vec3, int> points_;
   std::map<Vec2, int> uvIndex_;
 };
@@ -111,17 +111,17 @@ class CityBuilder {
     };
     meshes_.resize(kKinds);
     for (int k = 0; k < kKinds; ++k) {
-      MeshSpec& mesh = meshes_[k];
+      CityMesh& mesh = meshes_[k];
       mesh.name = kNames[k];
       mesh.materialName = kNames[k];
       mesh.material = kMaterials[k];
       mesh.diffuseFile = DiffuseFile(SurfaceKinds()[k]);
       mesh.bumpFile = ReliefFile(SurfaceKinds()[k]);
     }
-    for (MeshSpec& mesh : meshes_) builders_.emplace_back(&mesh);
+    for (CityMesh& mesh : meshes_) builders_.emplace_back(&mesh);
   }
 
-  std::vector<MeshSpec> Build() {
+  std::vector<CityMesh> Build() {
     Roads();
     Plaza();
     Blocks();
@@ -376,12 +376,12 @@ class CityBuilder {
   }
 
   Random random_;
-  std::vector<MeshSpec> meshes_;
+  std::vector<CityMesh> meshes_;
   std::vector<MeshBuilder> builders_;
 };
 
 }  // namespace
 
-std::vector<MeshSpec> MakeCity() { return CityBuilder().Build(); }
+std::vector<CityMesh> MakeCity() { return CityBuilder().Build(); }
 
 }  // namespace zevude_2006_11_1

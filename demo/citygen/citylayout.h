@@ -5,13 +5,13 @@
 // closes the avenue. Street level is y = -2; the ground reaches 350 units each way.
 #include <vector>
 
-#include "meshspec.h"
+#include "citymesh.h"
 
 namespace zevude_2006_11_1 {
 
 // One mesh per surface kind (SurfaceKinds order), triangles with normals and UVs by
 // polygon vertex, a Phong material and the kind's colour and relief textures. The same
 // call always gives the same meshes.
-std::vector<MeshSpec> MakeCity();
+std::vector<CityMesh> MakeCity();
 
 }  // namespace zevude_2006_11_1

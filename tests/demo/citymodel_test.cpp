@@ -22,7 +22,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "glcontext.h"
-#include "meshspec.h"
+#include "citymesh.h"
 #include "modelloader.h"
 #include "scene.h"
 #include "scenesetup.h"
@@ -115,60 +115,60 @@ TEST_F(City, LoadsEveryMeshWithoutErrors) {
 // What the reader gives back is what the generator built: meshes, counts, positions,
 // normals, UVs, materials and texture names.
 TEST_F(City, ReadsBackWhatTheGeneratorBuilt) {
-  const std::vector<MeshSpec> city = MakeCity();
+  const std::vector<CityMesh> city = MakeCity();
   KFbxNode* root = scene_->GetRootNode();
   ASSERT_EQ(root->GetChildCount(), static_cast<int>(city.size()));
   for (std::size_t m = 0; m < city.size(); ++m) {
-    const MeshSpec& spec = city[m];
-    SCOPED_TRACE(spec.name);
+    const CityMesh& built = city[m];
+    SCOPED_TRACE(built.name);
     KFbxNode* node = root->GetChild(static_cast<int>(m));
-    EXPECT_STREQ(node->GetName(), spec.name.c_str());
+    EXPECT_STREQ(node->GetName(), built.name.c_str());
     KFbxMesh* mesh = node->GetMesh();
     ASSERT_NE(mesh, nullptr);
-    ASSERT_EQ(mesh->GetControlPointsCount(), static_cast<int>(spec.points.size()));
-    for (std::size_t i = 0; i < spec.points.size(); ++i) {
-      for (int c = 0; c < 3; ++c) ASSERT_EQ(mesh->GetControlPoints()[i][c], spec.points[i][c]);
+    ASSERT_EQ(mesh->GetControlPointsCount(), static_cast<int>(built.points.size()));
+    for (std::size_t i = 0; i < built.points.size(); ++i) {
+      for (int c = 0; c < 3; ++c) ASSERT_EQ(mesh->GetControlPoints()[i][c], built.points[i][c]);
     }
-    ASSERT_EQ(mesh->GetPolygonCount(), static_cast<int>(spec.polygons.size()));
-    for (std::size_t p = 0; p < spec.polygons.size(); ++p) {
+    ASSERT_EQ(mesh->GetPolygonCount(), static_cast<int>(built.polygons.size()));
+    for (std::size_t p = 0; p < built.polygons.size(); ++p) {
       ASSERT_EQ(mesh->GetPolygonSize(static_cast<int>(p)), 3);
-      for (int c = 0; c < 3; ++c) ASSERT_EQ(mesh->GetPolygonVertex(static_cast<int>(p), c), spec.polygons[p][c]);
+      for (int c = 0; c < 3; ++c) ASSERT_EQ(mesh->GetPolygonVertex(static_cast<int>(p), c), built.polygons[p][c]);
     }
     ASSERT_EQ(mesh->GetLayerCount(), 1);
     KFbxLayer* layer = mesh->GetLayer(0);
     const KFbxLayerElementNormal* normals = layer->GetNormals();
     ASSERT_NE(normals, nullptr);
     EXPECT_EQ(normals->GetMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
-    ASSERT_EQ(normals->GetDirectArray().GetCount(), static_cast<int>(spec.normals.size()));
-    for (std::size_t k = 0; k < spec.normals.size(); ++k) {
-      for (int c = 0; c < 3; ++c) ASSERT_EQ(normals->GetDirectArray().GetAt(static_cast<int>(k))[c], spec.normals[k][c]);
+    ASSERT_EQ(normals->GetDirectArray().GetCount(), static_cast<int>(built.normals.size()));
+    for (std::size_t k = 0; k < built.normals.size(); ++k) {
+      for (int c = 0; c < 3; ++c) ASSERT_EQ(normals->GetDirectArray().GetAt(static_cast<int>(k))[c], built.normals[k][c]);
     }
     const KFbxLayerElementUV* uvs = layer->GetUVs();
     ASSERT_NE(uvs, nullptr);
     EXPECT_EQ(uvs->GetMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
     EXPECT_EQ(uvs->GetReferenceMode(), KFbxLayerElement::eINDEX_TO_DIRECT);
-    ASSERT_EQ(uvs->GetDirectArray().GetCount(), static_cast<int>(spec.uvs.size()));
-    for (std::size_t i = 0; i < spec.uvs.size(); ++i) {
+    ASSERT_EQ(uvs->GetDirectArray().GetCount(), static_cast<int>(built.uvs.size()));
+    for (std::size_t i = 0; i < built.uvs.size(); ++i) {
       const KgeVector2& uv = uvs->GetDirectArray().GetAt(static_cast<int>(i));
       // Written in 15 significant digits.
-      ASSERT_NEAR(uv[0], spec.uvs[i][0], 1e-12);
-      ASSERT_NEAR(uv[1], spec.uvs[i][1], 1e-12);
+      ASSERT_NEAR(uv[0], built.uvs[i][0], 1e-12);
+      ASSERT_NEAR(uv[1], built.uvs[i][1], 1e-12);
     }
-    ASSERT_EQ(uvs->GetIndexArray().GetCount(), static_cast<int>(spec.uvIndices.size()));
-    for (std::size_t k = 0; k < spec.uvIndices.size(); ++k) {
-      ASSERT_EQ(uvs->GetIndexArray().GetAt(static_cast<int>(k)), spec.uvIndices[k]);
+    ASSERT_EQ(uvs->GetIndexArray().GetCount(), static_cast<int>(built.uvIndices.size()));
+    for (std::size_t k = 0; k < built.uvIndices.size(); ++k) {
+      ASSERT_EQ(uvs->GetIndexArray().GetAt(static_cast<int>(k)), built.uvIndices[k]);
     }
     const KFbxLayerElementMaterial* materials = layer->GetMaterials();
     ASSERT_NE(materials, nullptr);
     ASSERT_EQ(materials->GetDirectArray().GetCount(), 1);
     auto* phong = dynamic_cast<KFbxSurfacePhong*>(materials->GetDirectArray().GetAt(0));
     ASSERT_NE(phong, nullptr);
-    EXPECT_STREQ(phong->GetName(), spec.materialName.c_str());
+    EXPECT_STREQ(phong->GetName(), built.materialName.c_str());
     const fbxDouble3 diffuse = phong->GetDiffuseColor().Get();
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(diffuse[c], spec.material.diffuse[c]);
-    EXPECT_EQ(phong->GetShininessExponent().Get(), spec.material.shininess);
-    const std::pair<int, std::string> channels[] = {{KFbxLayerElement::eDIFFUSE_TEXTURES, spec.diffuseFile},
-                                                    {KFbxLayerElement::eBUMP_TEXTURES, spec.bumpFile}};
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(diffuse[c], built.material.diffuse[c]);
+    EXPECT_EQ(phong->GetShininessExponent().Get(), built.material.shininess);
+    const std::pair<int, std::string> channels[] = {{KFbxLayerElement::eDIFFUSE_TEXTURES, built.diffuseFile},
+                                                    {KFbxLayerElement::eBUMP_TEXTURES, built.bumpFile}};
     for (const auto& channel : channels) {
       const KFbxLayerElementTexture* textures = layer->GetTextures(channel.first);
       ASSERT_NE(textures, nullptr);
@@ -176,9 +176,9 @@ TEST_F(City, ReadsBackWhatTheGeneratorBuilt) {
       EXPECT_STREQ(textures->GetDirectArray().GetAt(0)->GetRelativeFileName(), channel.second.c_str());
     }
     const Model* model = static_cast<Model*>(elements_[m]);
-    EXPECT_EQ(model->diffusePath, kModels + spec.diffuseFile);
-    EXPECT_EQ(model->bumpPath, kModels + spec.bumpFile);
-    EXPECT_EQ(model->polygonVertexCount, static_cast<int>(3 * spec.polygons.size()));
+    EXPECT_EQ(model->diffusePath, kModels + built.diffuseFile);
+    EXPECT_EQ(model->bumpPath, kModels + built.bumpFile);
+    EXPECT_EQ(model->polygonVertexCount, static_cast<int>(3 * built.polygons.size()));
   }
 }
 

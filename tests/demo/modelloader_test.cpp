@@ -12,7 +12,7 @@
 #include "core/model/kzevudemanager.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "glcontext.h"
-#include "meshspec.h"
+#include "citymesh.h"
 #include "modelloader.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
@@ -40,7 +40,7 @@ class LoaderTest : public testing::Test {
   }
 
   // Writes the meshes as a model file and loads it; returns the console output.
-  std::string Load(const std::vector<MeshSpec>& meshes, std::vector<SceneElement*>* elements = nullptr) {
+  std::string Load(const std::vector<CityMesh>& meshes, std::vector<SceneElement*>* elements = nullptr) {
     const std::string path = folder_ + "/fixture.fbx";
     std::ofstream(path, std::ios::binary) << WriteFbxScene(meshes);
     files_.push_back(path);
@@ -59,8 +59,8 @@ class LoaderTest : public testing::Test {
 };
 
 // One square of side 2 in the plane y = 0, facing up, as a quad or as two triangles.
-MeshSpec Square(const std::string& name, bool quad) {
-  MeshSpec mesh;
+CityMesh Square(const std::string& name, bool quad) {
+  CityMesh mesh;
   mesh.name = name;
   mesh.materialName = name + "Material";
   mesh.points = {{0, 0, 0}, {2, 0, 0}, {2, 0, -2}, {0, 0, -2}};
@@ -173,7 +173,7 @@ TEST(LoaderTangents, KnownMirroredAndDegenerateTriangles) {
 
 TEST_F(LoaderTest, PrintsTheReportAndMakesOneModelPerMesh) {
   std::vector<SceneElement*> elements;
-  MeshSpec lambert = Square("Flat", false);
+  CityMesh lambert = Square("Flat", false);
   lambert.material.shadingModel = "Lambert";
   lambert.material.transparency = 0.25;
   const std::string out = Load({Square("Road", false), lambert}, &elements);
@@ -205,15 +205,15 @@ TEST_F(LoaderTest, PrintsTheReportAndMakesOneModelPerMesh) {
 
 // Normals by each mapping, none at all, quads and missing UVs.
 TEST_F(LoaderTest, NormalsByTheirMappingQuadsAndMissingUvs) {
-  MeshSpec quad = Square("Quad", true);
+  CityMesh quad = Square("Quad", true);
   quad.normals = {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {0, -1, 0}};  // by polygon vertex
-  MeshSpec byPoint = Square("ByPoint", false);
+  CityMesh byPoint = Square("ByPoint", false);
   byPoint.normalLayout = NormalLayout::kByControlPoint;
   byPoint.normals = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -1}};
-  MeshSpec byPolygon = Square("ByPolygon", false);
+  CityMesh byPolygon = Square("ByPolygon", false);
   byPolygon.normalLayout = NormalLayout::kByPolygon;
   byPolygon.normals = {{0, 0, 1}, {1, 0, 0}};
-  MeshSpec none = Square("None", false);
+  CityMesh none = Square("None", false);
   none.normalLayout = NormalLayout::kNone;
   none.hasUvs = false;
   Load({quad, byPoint, byPolygon, none});
@@ -277,12 +277,12 @@ TEST_F(LoaderTest, ChildrenWithoutMeshesAreCountedButSkipped) {
 
 // Meshes without textures keep those of the mesh before; before any there is none.
 TEST_F(LoaderTest, TexturesCarryOverFromTheMeshBefore) {
-  MeshSpec first = Square("First", false);
+  CityMesh first = Square("First", false);
   first.diffuseFile.clear();
   first.bumpFile.clear();
   first.hasMaterial = false;
-  MeshSpec second = Square("Second", false);
-  MeshSpec third = Square("Third", false);
+  CityMesh second = Square("Second", false);
+  CityMesh third = Square("Third", false);
   third.diffuseFile.clear();
   third.bumpFile.clear();
   const std::string out = Load({first, second, third});

@@ -1,4 +1,4 @@
-#include "meshspec.h"
+#include "citymesh.h"
 
 #include <algorithm>
 
@@ -45,9 +45,9 @@ void WriteHeaderExtension(FbxAsciiWriter& out) {
 }
 
 // Every texture file of the meshes, once each, in order of first use.
-std::vector<std::string> TextureFiles(const std::vector<MeshSpec>& meshes) {
+std::vector<std::string> TextureFiles(const std::vector<CityMesh>& meshes) {
   std::vector<std::string> files;
-  for (const MeshSpec& mesh : meshes) {
+  for (const CityMesh& mesh : meshes) {
     for (const std::string* file : {&mesh.diffuseFile, &mesh.bumpFile}) {
       if (!file->empty() && std::find(files.begin(), files.end(), *file) == files.end()) {
         files.push_back(*file);
@@ -57,9 +57,9 @@ std::vector<std::string> TextureFiles(const std::vector<MeshSpec>& meshes) {
   return files;
 }
 
-void WriteDefinitions(FbxAsciiWriter& out, const std::vector<MeshSpec>& meshes) {
+void WriteDefinitions(FbxAsciiWriter& out, const std::vector<CityMesh>& meshes) {
   int materials = 0;
-  for (const MeshSpec& mesh : meshes) materials += mesh.hasMaterial ? 1 : 0;
+  for (const CityMesh& mesh : meshes) materials += mesh.hasMaterial ? 1 : 0;
   const int textures = static_cast<int>(TextureFiles(meshes).size());
   out.Comment(" Object definitions");
   out.Comment("------------------------------------------------------------------");
@@ -132,7 +132,7 @@ void WriteLayerEntry(FbxAsciiWriter& out, const char* type) {
   EndBlockField(out);
 }
 
-void WriteModel(FbxAsciiWriter& out, const MeshSpec& mesh) {
+void WriteModel(FbxAsciiWriter& out, const CityMesh& mesh) {
   out.Begin("Model");
   out.String("Model::" + mesh.name);
   out.String("Mesh");
@@ -221,7 +221,7 @@ void WriteNumberProperty(FbxAsciiWriter& out, const char* name, double value) {
   out.End();
 }
 
-void WriteMaterial(FbxAsciiWriter& out, const MeshSpec& mesh) {
+void WriteMaterial(FbxAsciiWriter& out, const CityMesh& mesh) {
   const MeshMaterial& m = mesh.material;
   out.Begin("Material");
   out.String("Material::" + mesh.materialName);
@@ -291,7 +291,7 @@ void Connect(FbxAsciiWriter& out, const std::string& source, const std::string& 
 
 }  // namespace
 
-std::string WriteFbxScene(const std::vector<MeshSpec>& meshes) {
+std::string WriteFbxScene(const std::vector<CityMesh>& meshes) {
   FbxAsciiWriter out(6100);
   WriteHeaderExtension(out);
   out.Comment("");
@@ -302,8 +302,8 @@ std::string WriteFbxScene(const std::vector<MeshSpec>& meshes) {
   out.Comment("");
   out.Begin("Objects");
   out.BlockBegin();
-  for (const MeshSpec& mesh : meshes) WriteModel(out, mesh);
-  for (const MeshSpec& mesh : meshes) {
+  for (const CityMesh& mesh : meshes) WriteModel(out, mesh);
+  for (const CityMesh& mesh : meshes) {
     if (mesh.hasMaterial) WriteMaterial(out, mesh);
   }
   for (const std::string& file : TextureFiles(meshes)) WriteTexture(out, file);
@@ -315,7 +315,7 @@ std::string WriteFbxScene(const std::vector<MeshSpec>& meshes) {
   out.Comment("");
   out.Begin("Connections");
   out.BlockBegin();
-  for (const MeshSpec& mesh : meshes) {
+  for (const CityMesh& mesh : meshes) {
     const std::string model = "Model::" + mesh.name;
     Connect(out, model, "Model::Scene");
     if (mesh.hasMaterial) Connect(out, "Material::" + mesh.materialName, model);
@@ -327,7 +327,7 @@ std::string WriteFbxScene(const std::vector<MeshSpec>& meshes) {
   return out.Text();
 }
 
-void AppendFan(MeshSpec& mesh, const std::vector<int>& corners) {
+void AppendFan(CityMesh& mesh, const std::vector<int>& corners) {
   for (std::size_t i = 1; i + 1 < corners.size(); ++i) {
     mesh.polygons.push_back({corners[0], corners[i], corners[i + 1]});
   }

@@ -27,7 +27,7 @@ enum class NormalLayout {
   kByPolygon               // one per polygon, direct
 };
 
-struct MeshSpec {
+struct CityMesh {
   std::string name;                          // without the "Model::" prefix
   std::vector<std::array<double, 3>> points;  // control points
   std::vector<std::vector<int>> polygons;     // control-point indices
@@ -47,10 +47,10 @@ struct MeshSpec {
 // The FBX 6.1 text file of the meshes, in order, with a fixed creation time so that
 // the same meshes always give the same bytes. Meshes may share texture files: each file
 // is one texture object, named after the file without folder and extension.
-std::string WriteFbxScene(const std::vector<MeshSpec>& meshes);
+std::string WriteFbxScene(const std::vector<CityMesh>& meshes);
 
 // Appends polygon p of a mesh as triangles: a fan from its first corner. Helper for
 // generators that keep their faces as quads.
-void AppendFan(MeshSpec& mesh, const std::vector<int>& corners);
+void AppendFan(CityMesh& mesh, const std::vector<int>& corners);
 
 }  // namespace zevude_2006_11_1
