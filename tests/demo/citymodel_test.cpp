@@ -17,6 +17,7 @@
 
 #include "citylayout.h"
 #include "citytextures.h"
+#include "fbxasciiwriter.h"
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -103,6 +104,40 @@ TEST(CityGenerator, RegeneratesTheCommittedModelAndTextures) {
     ilDeleteImages(1, &image);
   }
   EXPECT_LT(total, 4u << 20) << "the model and its textures should stay a few megabytes";
+}
+
+// The text form the generator writes: the header comment, quoted names, numbers in
+// their shortest "%.15g" form, blocks, and long value lists wrapped once a line passes
+// 120 columns, continued at depth squared plus 4 spaces.
+TEST(CityGenerator, TextFormOfFieldsAndBlocks) {
+  FbxAsciiWriter out(6100);
+  out.Begin("Objects");
+  out.BlockBegin();
+  out.Begin("Two words");
+  out.Double(0.1);
+  out.Double(-2.0);
+  out.Double(1e-5);
+  out.String("Model::A");
+  out.Char('Y');
+  out.End();
+  out.Begin("List");
+  for (int i = 0; i < 40; ++i) out.Int(1000 + i);
+  out.End();
+  out.BlockEnd();
+  out.End();
+  const std::string& text = out.Text();
+  EXPECT_EQ(text.substr(0, text.find("Objects")),
+            "; FBX 6.1.0 project file\n; " + std::string(52, '-') + "\n\n");
+  EXPECT_NE(text.find("Objects:  {\n    \"Two words\": 0.1,-2,1e-05, \"Model::A\",Y\n"), std::string::npos)
+      << text;
+  // The count starts at 5 whatever the name: "1000" makes 9, each later ",10nn" 5 more,
+  // so the 24th value takes it past 120 and the line ends after it.
+  std::string firstLine = "    List: 1000";
+  for (int i = 1; i < 24; ++i) firstLine += "," + std::to_string(1000 + i);
+  const std::string list = text.substr(text.find("    List: "));
+  EXPECT_EQ(list.substr(0, list.find('\n')), firstLine);
+  EXPECT_EQ(list.substr(firstLine.size() + 1, 10), "     ,1024") << list;
+  EXPECT_EQ(text.substr(text.size() - 2), "}\n");
 }
 
 TEST_F(City, LoadsEveryMeshWithoutErrors) {
