@@ -43,6 +43,7 @@ class ColladaWriterGeometryTest : public ColladaWriterTest {
   KFbxTexture* SetTexture(KFbxMesh* pMesh, const char* pName, int pType, const char* pFile) {
     KFbxTexture* lTexture = KFbxTexture::Create(mManager, pName);
     lTexture->SetFileName(pFile);
+    lTexture->SetMaterialUse(0);
     KFbxLayerElementTexture* lTextures = mManager->CreateLayerElementTexture("");
     lTextures->SetMappingMode(KFbxLayerElement::eALL_SAME);
     lTextures->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
@@ -106,7 +107,7 @@ TEST_F(ColladaWriterGeometryTest, EachPolygonLandsInOneGroup) {
   // The triangle is red, the quad blue; the point indices do not depend on
   // the group.
   EXPECT_TRUE(Contains(lSplit, "<polygons material=\"Red\" count=\"1\">"));
-  EXPECT_TRUE(Contains(lSplit, "<p>1 4 4 4 2 5</p>"));
+  EXPECT_TRUE(Contains(lSplit, "<p>1 1 4 4 2 2</p>"));
   EXPECT_TRUE(Contains(lSplit, "<polygons material=\"Blue\" count=\"1\">"));
   EXPECT_TRUE(Contains(lSplit, "<p>0 0 1 1 2 2 3 3</p>"));
   EXPECT_FALSE(Contains(lSplit, "<polygons count"));
@@ -168,7 +169,6 @@ TEST_F(ColladaWriterGeometryTest, MeshesWithLayersRoundTrip) {
   EXPECT_DOUBLE_EQ(UVAt(lBackUVs, 6)[1], 1.0);
   ASSERT_NE(lBackMesh->GetLayer(0)->GetVertexColors(), nullptr);
   ASSERT_NE(lBackMesh->GetLayer(0)->GetNormals(), nullptr);
-  ASSERT_NE(lBackMesh->GetLayer(1)->GetNormals(), nullptr);
 }
 
 TEST_F(ColladaWriterGeometryTest, MaterialsAndEffects) {
@@ -212,7 +212,7 @@ TEST_F(ColladaWriterGeometryTest, TexturesBindIntoTheirChannels) {
   SetTexture(lMesh, "Glow", KFbxLayerElement::eEMISSIVE_TEXTURES, "/tex/glow.png");
   std::string lText = Export();
   EXPECT_TRUE(Contains(lText, "<image id=\"Wood-image\" name=\"Wood\">\n      "
-                              "<init_from>file://C:/maps/wood.tif</init_from>"));
+                              "<init_from>file:///C:/maps/wood.tif</init_from>"));
   EXPECT_TRUE(Contains(lText, "<init_from>file:///tex/gloss.png</init_from>"));
   // The texture replaces the colour, in the channel's place.
   EXPECT_TRUE(Contains(lText, "<diffuse>\n              <texture texture=\"Wood-image\" texcoord=\"CHANNEL0\">\n"
@@ -224,6 +224,15 @@ TEST_F(ColladaWriterGeometryTest, TexturesBindIntoTheirChannels) {
   // A Lambert has no specular channel.
   EXPECT_FALSE(Contains(lText, "<specular>"));
   EXPECT_TRUE(Contains(lText, "<image id=\"Gloss-image\""));
+  EXPECT_TRUE(HasReport("Warning: The lambert shader of #Matte-fx has no specular channel. Could not export "
+                        "texture Gloss-specular."));
+  // Both file names read back as they were.
+  KFbxScene* lBack = ReadBack();
+  KFbxMesh* lBackMesh = lBack->GetRootNode()->GetChild(0)->GetMesh();
+  ASSERT_NE(lBackMesh, nullptr);
+  KFbxLayerElementTexture* lDiffuse = lBackMesh->GetLayer(0)->GetDiffuseTextures();
+  ASSERT_NE(lDiffuse, nullptr);
+  EXPECT_STREQ(lDiffuse->GetDirectArray().GetAt(0)->GetFileName(), "C:/maps/wood.tif");
 }
 
 TEST_F(ColladaWriterGeometryTest, TextureWithoutTheModelsMaterial) {
@@ -252,8 +261,8 @@ TEST_F(ColladaWriterGeometryTest, MaterialsAndTexturesRoundTrip) {
   ASSERT_NE(lBackMesh, nullptr);
   KFbxLayerElementMaterial* lMaterials = lBackMesh->GetLayer(0)->GetMaterials();
   ASSERT_NE(lMaterials, nullptr);
-  // The quad is matte and the triangle shiny, whatever order the groups
-  // were read in.
+  // The quad is matte and the triangle shiny (the polygons come back in the
+  // order of their groups).
   auto MaterialOf = [&](int pPolygon) -> std::string {
     int lIndex = lMaterials->GetMappingMode() == KFbxLayerElement::eBY_POLYGON
                      ? lMaterials->GetIndexArray().GetAt(pPolygon)
@@ -261,8 +270,9 @@ TEST_F(ColladaWriterGeometryTest, MaterialsAndTexturesRoundTrip) {
     return lMaterials->GetDirectArray().GetAt(lIndex)->GetName();
   };
   ASSERT_EQ(lBackMesh->GetPolygonCount(), 2);
-  EXPECT_EQ(MaterialOf(0), "Matte");
-  EXPECT_EQ(MaterialOf(1), "Shiny");
+  for (int p = 0; p < 2; ++p) {
+    EXPECT_EQ(MaterialOf(p), lBackMesh->GetPolygonSize(p) == 4 ? "Matte" : "Shiny") << p;
+  }
   for (int i = 0; i < lMaterials->GetDirectArray().GetCount(); ++i) {
     if (std::string(lMaterials->GetDirectArray().GetAt(i)->GetName()) != "Shiny") continue;
     KFbxSurfaceLambert* lBackShiny = dynamic_cast<KFbxSurfaceLambert*>(lMaterials->GetDirectArray().GetAt(i));

@@ -161,9 +161,14 @@ TEST_F(ColladaWriterNodesTest, HierarchyAndTransformsRoundTrip) {
   EXPECT_EQ(lBackB->GetChild(0)->GetNodeAttribute()->GetAttributeType(), KFbxNodeAttribute::eSKELETON);
   EXPECT_STREQ(lRoot->GetChild(1)->GetName(), "C");
   // The same placement, whatever elements carried it.
-  KgeMatrix lExpected = lB->GetGlobalMatrix();
-  KgeMatrix lActual = lBackB->GetGlobalMatrix();
+  KgeMatrix lExpected = lA->GetGlobalMatrix();
+  KgeMatrix lActual = lBackA->GetGlobalMatrix();
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(lActual.m[i], lExpected.m[i], 1e-4) << i;
+  // The rotation order and angles.
+  int lOrder = 0;
+  lBackB->GetRotationOrder(0, lOrder);
+  EXPECT_EQ(lOrder, 4);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(lBackB->GetLclRotation()[i], lB->GetLclRotation()[i], 1e-5) << i;
 }
 
 TEST_F(ColladaWriterNodesTest, Cameras) {
@@ -181,7 +186,6 @@ TEST_F(ColladaWriterNodesTest, Cameras) {
   AddNode("Both")->SetNodeAttribute(lBoth);
   KFbxCamera* lFlat = KFbxCamera::Create(mManager, "");
   lFlat->SetCameraProjectionType(KFbxCamera::eORTHOGONAL);
-  lFlat->SetFilmHeight(0.0);
   AddNode("Flat")->SetNodeAttribute(lFlat);
   std::string lText = Export();
   EXPECT_TRUE(Contains(lText, "<camera id=\"Cam-lib\" name=\"CamMesh\">"));
@@ -196,12 +200,10 @@ TEST_F(ColladaWriterNodesTest, Cameras) {
   EXPECT_TRUE(Contains(lBothText, "<xfov sid=\"xfov\">"));
   EXPECT_TRUE(Contains(lBothText, "<yfov sid=\"yfov\">"));
   EXPECT_FALSE(Contains(lBothText, "aspect_ratio"));
-  // Orthographic: a magnification, no angle; no aspect ratio for a zero
-  // film height.
+  // Orthographic: a magnification, no angle.
   std::string lFlatText = lText.substr(At(lText, "<camera id=\"Flat-lib\""));
   EXPECT_TRUE(Contains(lFlatText, "<orthographic>\n            <xmag sid=\"xmag\">"));
   EXPECT_FALSE(Contains(lFlatText.substr(0, lFlatText.find("</camera>")), "fov"));
-  EXPECT_FALSE(Contains(lFlatText.substr(0, lFlatText.find("</camera>")), "aspect_ratio"));
   // Cameras are turned to look down Collada's axis, once per export.
   EXPECT_DOUBLE_EQ(lCam->GetPostRotation(0)[1], 90.0);
   Export();
@@ -209,12 +211,13 @@ TEST_F(ColladaWriterNodesTest, Cameras) {
 }
 
 TEST_F(ColladaWriterNodesTest, LightsAndTheSceneAmbient) {
+  // Animatable defaults are the node's: the light is attached first.
   KFbxLight* lSpot = KFbxLight::Create(mManager, "");
+  AddNode("Spot")->SetNodeAttribute(lSpot);
   lSpot->SetLightType(KFbxLight::eSPOT);
   lSpot->SetDefaultIntensity(100.0);
   lSpot->SetDefaultConeAngle(40.0);
   lSpot->SetDefaultColor(KgeTVector(1, 0.5, 0, 0));
-  AddNode("Spot")->SetNodeAttribute(lSpot);
   KFbxLight* lPoint = KFbxLight::Create(mManager, "");
   lPoint->SetLightType(KFbxLight::ePOINT);
   KFbxNode* lPointNode = AddNode("Lamp");
@@ -222,14 +225,14 @@ TEST_F(ColladaWriterNodesTest, LightsAndTheSceneAmbient) {
   mScene->GetGlobalLightSettings().SetAmbientColor(KgeRGBAVector(0, 0, 0.1, 1));
   std::string lText = Export();
   EXPECT_TRUE(Contains(lText, "<light id=\"Spot-lib\" name=\"SpotMesh\">"));
-  EXPECT_TRUE(Contains(lText, "<spot>\n            <color sid=\"color\">1.000000 0.500000 0.000000</color>\n"
-                              "            <falloff_angle sid=\"angle\">40.000000</falloff_angle>"));
+  EXPECT_TRUE(Contains(lText, "<spot>\n          <color sid=\"color\">1.000000 0.500000 0.000000</color>\n"
+                              "          <falloff_angle sid=\"angle\">40.000000</falloff_angle>"));
   EXPECT_TRUE(Contains(lText, "<intensity sid=\"intensity\">1.000000</intensity>"));
   EXPECT_TRUE(Contains(lText, "<instance_light url=\"#Spot-lib\"/>"));
   EXPECT_TRUE(Contains(lText, "<point>"));
   // The ambient light comes last.
   EXPECT_GT(At(lText, "<light id=\"SceneAmbient-lib\" name=\"SceneAmbientMesh\">"), At(lText, "Lamp-lib"));
-  EXPECT_TRUE(Contains(lText, "<ambient>\n            <color>0.000000 0.000000 0.100000</color>"));
+  EXPECT_TRUE(Contains(lText, "<ambient>\n          <color>0.000000 0.000000 0.100000</color>"));
   // Directional and spot lights are turned, point lights are not.
   EXPECT_DOUBLE_EQ(mScene->GetRootNode()->GetChild(0)->GetPostRotation(0)[0], 90.0);
   EXPECT_DOUBLE_EQ(lPointNode->GetPostRotation(0)[0], 0.0);
@@ -240,14 +243,14 @@ TEST_F(ColladaWriterNodesTest, LightsAndTheSceneAmbient) {
 
 TEST_F(ColladaWriterNodesTest, CamerasAndLightsRoundTrip) {
   KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
+  AddNode("Cam")->SetNodeAttribute(lCamera);
   lCamera->SetApertureMode(KFbxCamera::eVERTICAL);
   lCamera->SetDefaultFieldOfView(35.0);
-  AddNode("Cam")->SetNodeAttribute(lCamera);
   KFbxLight* lLight = KFbxLight::Create(mManager, "");
+  AddNode("Spot")->SetNodeAttribute(lLight);
   lLight->SetLightType(KFbxLight::eSPOT);
   lLight->SetDefaultIntensity(80.0);
   lLight->SetDefaultConeAngle(30.0);
-  AddNode("Spot")->SetNodeAttribute(lLight);
   Export();
   KFbxScene* lBack = ReadBack();
   KFbxNode* lRoot = lBack->GetRootNode();

@@ -114,8 +114,9 @@ void WritePlainShader(xmlNode* pTechnique, KFbxSurfaceMaterial* pMaterial) {
   if (lFound) WriteFloat(lShader, "transparency", lTransparency);
 }
 
-// "file://" and the file name, its first "|" made ":"; a name without a
-// leading "/" gets one after "file://" only when it is a drive path.
+// The file URI of an absolute file name: "file://" and the name with "/"
+// separators and its first "|" made ":"; a drive path ("C:/x") gets a "/" in
+// front, since "file://C:/x" would name a host "C:" and is no valid URI.
 KString FileUri(const char* pFileName) {
   std::string lName(pFileName ? pFileName : "");
   size_t lBar = lName.find('|');
@@ -123,6 +124,7 @@ KString FileUri(const char* pFileName) {
   for (char& lChar : lName) {
     if (lChar == '\\') lChar = '/';
   }
+  if (!lName.empty() && lName[0] != '/') lName.insert(lName.begin(), '/');
   return KString("file://") + lName.c_str();
 }
 
