@@ -87,7 +87,8 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
   KgeMatrix lBindShape;
   lFirstCluster->GetTransformMatrix(lBindShape);
   KString lText;
-  ColladaMatrixToText(Transposed(Transposed(lBindShape)), lText);
+  for (double& lValue : lBindShape.m) lValue = ColladaFinite(lValue);
+  ColladaMatrixToText(lBindShape, lText);
   xmlNewTextChild(lSkinElement, nullptr, X("bind_shape_matrix"), X(lText.Buffer()));
 
   KStringList lNames;

@@ -57,7 +57,10 @@ std::string ValidId(const KString& pText) {
 
 }  // namespace
 
-double ColladaFinite(double pValue) { return std::isfinite(pValue) ? pValue : 0.0; }
+double ColladaFinite(double pValue) {
+  // Negative zero is written as zero too.
+  return std::isfinite(pValue) && pValue != 0.0 ? pValue : 0.0;
+}
 
 KString ColladaNumber(double pValue) { return KString(ColladaFinite(pValue)); }
 
