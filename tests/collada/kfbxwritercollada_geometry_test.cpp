@@ -68,6 +68,47 @@ TEST_F(ColladaWriterGeometryTest, MeshWithoutLayers) {
                               "source=\"#Bare-lib-Vertex\"/>\n          <p>0 1 2</p>"));
 }
 
+TEST_F(ColladaWriterGeometryTest, TriangulateOption) {
+  KFbxMesh* lMesh = AddMesh("Quad");
+  AddNormalsAndUVs(lMesh, 0);
+  WriterOptions lOptions;
+  lOptions.triangulate = true;
+  std::string lText = Export(lOptions);
+  EXPECT_TRUE(Contains(lText, "<polygons count=\"3\">"));
+  KFbxScene* lBack = ReadBack();
+  KFbxMesh* lBackMesh = lBack->GetRootNode()->GetChild(0)->GetMesh();
+  ASSERT_NE(lBackMesh, nullptr);
+  ASSERT_EQ(lBackMesh->GetPolygonCount(), 3);
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(lBackMesh->GetPolygonSize(p), 3);
+}
+
+TEST_F(ColladaWriterGeometryTest, WritingWhatWasReadGivesTheSameScene) {
+  // A scene read back from the writer's document reads back the same once
+  // written again.
+  KFbxSurfacePhong* lShiny = KFbxSurfacePhong::Create(mManager, "Shiny");
+  KFbxSurfaceLambert* lMatte = KFbxSurfaceLambert::Create(mManager, "Matte");
+  KFbxNode* lNode = nullptr;
+  KFbxMesh* lMesh = AddMesh("Crate", &lNode);
+  lNode->SetLclTranslation(KgeTVector(1, 2, 3, 0));
+  lNode->SetLclRotation(KgeTVector(0, 45, 0, 0));
+  AddNormalsAndUVs(lMesh, 1);
+  SetMaterials(lMesh, {lShiny, lMatte}, {1, 0});
+  SetTexture(lMesh, "Wood", KFbxLayerElement::eDIFFUSE_TEXTURES, "/tex/wood.png");
+  KFbxNode* lChild = AddNode("Lid", lNode);
+  lChild->SetLclScaling(KgeTVector(2, 2, 2, 0));
+  Export();
+  KFbxScene* lFirst = ReadBack();
+  Export(WriterOptions(), lFirst);
+  KFbxScene* lSecond = ReadBack();
+  // The reader names a texture after its image's id, which the writer makes
+  // from the texture's name: that suffix grows by one round.
+  std::string lSecondDump = SceneDump(*lSecond);
+  size_t lSuffix = lSecondDump.find("Wood-image-image");
+  ASSERT_NE(lSuffix, std::string::npos);
+  lSecondDump.erase(lSuffix + 10, 6);
+  EXPECT_EQ(lSecondDump, SceneDump(*lFirst));
+}
+
 TEST_F(ColladaWriterGeometryTest, TwoLayersGiveTheirInputsInOrder) {
   KFbxMesh* lMesh = AddMesh("Ball");
   lMesh->GetLayer(0)->SetNormals(nullptr);

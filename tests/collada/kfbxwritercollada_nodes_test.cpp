@@ -1,7 +1,12 @@
 // The Collada writer's nodes and transforms, cameras and lights.
 #include "animation/kfbxtakenode.h"
 #include "animation/kfcurve.h"
+#include <cmath>
+#include <sstream>
+
 #include "collada_writer_test_util.h"
+#include "core/base/kgequaternion.h"
+#include "core/base/krotation.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/attributes/kfbxnull.h"
@@ -108,6 +113,30 @@ TEST_F(ColladaWriterNodesTest, GeometricTransformGoesToAPivotNode) {
   EXPECT_TRUE(Contains(lText, "</node>\n        <node id=\"Child\""));
 }
 
+TEST_F(ColladaWriterNodesTest, PivotRotationMatchesTheGeometricRotation) {
+  KFbxNode* lNode = nullptr;
+  AddMesh("Skew", &lNode);
+  lNode->SetGeometricRotation(0, KgeTVector(10, 20, 30, 0));
+  std::string lText = Export();
+  const std::string kTag = "<node id=\"Skew-Pivot\" name=\"Skew-Pivot\">";
+  size_t lPivot = At(lText, kTag);
+  ASSERT_NE(lPivot, std::string::npos);
+  size_t lRotate = lText.find("<rotate>", lPivot) + 8;
+  std::istringstream lNumbers(lText.substr(lRotate, lText.find('<', lRotate) - lRotate));
+  double lAxis[3] = {};
+  double lAngle = 0.0;
+  lNumbers >> lAxis[0] >> lAxis[1] >> lAxis[2] >> lAngle;
+  // The axis and angle turn like the Euler angles.
+  const double lHalf = lAngle * 0.5 * M_PI / 180.0;
+  KgeQuaternion lQuaternion(lAxis[0] * std::sin(lHalf), lAxis[1] * std::sin(lHalf), lAxis[2] * std::sin(lHalf),
+                            std::cos(lHalf));
+  KgeMatrix lFromAxis;
+  KgeQuaternionToMatrix(lFromAxis, lQuaternion);
+  KgeMatrix lFromEuler;
+  EulerXYZToMatrix(lFromEuler, 10, 20, 30);
+  for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10}) EXPECT_NEAR(lFromAxis.m[i], lFromEuler.m[i], 1e-5) << i;
+}
+
 TEST_F(ColladaWriterNodesTest, SingleMatrix) {
   KFbxNode* lParent = AddNode("Parent");
   lParent->SetLclTranslation(KgeTVector(1, 2, 3, 0));
@@ -208,6 +237,15 @@ TEST_F(ColladaWriterNodesTest, Cameras) {
   EXPECT_DOUBLE_EQ(lCam->GetPostRotation(0)[1], 90.0);
   Export();
   EXPECT_DOUBLE_EQ(lCam->GetPostRotation(0)[1], 180.0);
+}
+
+TEST_F(ColladaWriterNodesTest, UnknownApertureModeWarnsAndKeepsAnAngle) {
+  KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
+  AddNode("Odd")->SetNodeAttribute(lCamera);
+  lCamera->SetApertureMode(static_cast<KFbxCamera::ECameraApertureMode>(7));
+  std::string lText = Export();
+  EXPECT_TRUE(HasReport("Warning: Warning: unknown camera aperture mode for camera: Odd"));
+  EXPECT_TRUE(Contains(lText, "<perspective>\n            <xfov sid=\"xfov\">"));
 }
 
 TEST_F(ColladaWriterNodesTest, LightsAndTheSceneAmbient) {
