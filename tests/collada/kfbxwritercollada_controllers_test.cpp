@@ -211,11 +211,15 @@ TEST_F(ColladaWriterControllersTest, ShapeWeightAnimation) {
                               "count=\"2\">\n0.000000 0.500000\n"));
 }
 
-TEST_F(ColladaWriterControllersTest, DefaultTakeWritesNoAnimation) {
+TEST_F(ColladaWriterControllersTest, DefaultTakeAndRootWriteNoAnimation) {
   KFbxNode* lBox = AddNode("Box");
   KFCurve* lX = lBox->GetDefaultTakeNode()->GetTransformTranslationX();
   lX->KeyAppendFast(Seconds(0.0), 1.0f);
   lX->KeyAppendFast(Seconds(1.0), 2.0f);
+  // Nor is the root node animated: it has no element of its own.
+  KFCurve* lRootX = Take(mScene->GetRootNode())->GetTransformTranslationX();
+  lRootX->KeyAppendFast(Seconds(0.0), 1.0f);
+  lRootX->KeyAppendFast(Seconds(1.0), 2.0f);
   EXPECT_FALSE(Contains(Export(), "library_animations"));
 }
 

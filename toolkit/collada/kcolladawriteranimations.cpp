@@ -9,6 +9,7 @@
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
+#include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 
@@ -35,7 +36,8 @@ bool KFbxWriterColladaImpl::ExportTakeAnimations(KFbxNode* pNode) {
   KFbxTakeNode* lDefault = pNode->GetDefaultTakeNode();
   if (!lCurrent) {
     ReportWarning("Node " + pNode->GetNameAsString() + " has no current take: its animation is not written");
-  } else if (lCurrent != lDefault && mNodeIds.count(pNode)) {
+  } else if (lCurrent != lDefault && mNodeIds.count(pNode) && pNode != mScene->GetRootNode()) {
+    // The root node has no element of its own to animate.
     KString lNodeId = NodeId(pNode);
     xmlNode* lAnimation = xmlNewNode(nullptr, X("animation"));
     xmlNewProp(lAnimation, X("id"), X(UniqueId(lNodeId + "-anim").Buffer()));
