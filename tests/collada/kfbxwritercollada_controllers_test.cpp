@@ -107,6 +107,32 @@ TEST_F(ColladaWriterControllersTest, Skin) {
   EXPECT_NEAR(lSkin->GetCluster(1)->GetControlPointWeights()[1], 0.3, 1e-6);
 }
 
+TEST_F(ColladaWriterControllersTest, SkinsThatCannotBeWrittenWhole) {
+  // A cluster without link is left out with one warning.
+  KFbxNode* lNode = nullptr;
+  KFbxMesh* lMesh = AddMesh("Arm", &lNode);
+  AddCluster(lMesh, "Elbow", {0}, {1.0});
+  KFbxCluster* lLoose = KFbxCluster::Create(mManager, "");
+  lLoose->AddControlPointIndex(1, 1.0);
+  ASSERT_GE(lMesh->AddCluster(lLoose), 0);
+  // A first skin without clusters: no skin is written.
+  KFbxNode* lLegNode = nullptr;
+  KFbxMesh* lLeg = AddMesh("Leg", &lLegNode);
+  ASSERT_GE(lLeg->AddDeformer(KFbxSkin::Create(mManager, "")), 0);
+  KFbxSkin* lSecond = KFbxSkin::Create(mManager, "");
+  ASSERT_GE(lLeg->AddDeformer(lSecond), 0);
+  KFbxCluster* lKnee = KFbxCluster::Create(mManager, "");
+  lKnee->SetLink(AddNode("Knee"));
+  lKnee->AddControlPointIndex(0, 1.0);
+  ASSERT_TRUE(lSecond->ConnectSrcObject(lKnee));
+  std::string lText = Export();
+  EXPECT_TRUE(Contains(lText, "<Name_array id=\"ArmController-Joints-array\" count=\"1\">"));
+  EXPECT_EQ(CountReports("Warning: Not able to export all links for mesh Arm"), 1);
+  EXPECT_FALSE(Contains(lText, "LegController"));
+  EXPECT_TRUE(Contains(lText, "<instance_geometry url=\"#Leg-lib\"/>"));
+  EXPECT_TRUE(HasReport("Warning: The first skin of mesh Leg has no cluster: the skin is not written"));
+}
+
 TEST_F(ColladaWriterControllersTest, Morph) {
   KFbxNode* lNode = nullptr;
   KFbxMesh* lMesh = AddMesh("Head", &lNode);
