@@ -6,6 +6,7 @@
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/layers/kfbxshape.h"
+#include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/attributes/kfbxskeleton.h"
 
@@ -221,6 +222,26 @@ TEST_F(ColladaWriterControllersTest, CurveAnimations) {
   EXPECT_FLOAT_EQ(lBackX->KeyGetValue(1), 3.0f);
   EXPECT_NEAR(lBackX->KeyGetTime(2).GetSecondDouble(), 2.0, 1e-6);
   EXPECT_NEAR(lBackX->KeyGetRightDerivative(0), 6.0, 1e-4);
+}
+
+TEST_F(ColladaWriterControllersTest, FocalLengthAnimatesTheFieldOfView) {
+  KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
+  KFbxNode* lNode = AddNode("Cam");
+  lNode->SetNodeAttribute(lCamera);
+  lCamera->SetApertureMode(KFbxCamera::eFOCAL_LENGTH);
+  KFCurve* lFocal = Take(lNode)->GetFocalLength();
+  ASSERT_NE(lFocal, nullptr);
+  lFocal->KeyAppendFast(Seconds(0.0), 35.0f);
+  lFocal->KeyAppendFast(Seconds(1.0), 50.0f);
+  std::string lText = Export();
+  EXPECT_TRUE(HasReport("Warning: Camera Focal Length converted to Field Of View"));
+  // The camera element carries the angle as "xfov": the curve targets it.
+  EXPECT_TRUE(Contains(lText, "<xfov sid=\"xfov\">"));
+  EXPECT_TRUE(Contains(lText, "target=\"Cam-lib/xfov\"/>"));
+  KString lExpected = KString(static_cast<double>(static_cast<float>(lCamera->ComputeFieldOfView(35.0)))) + " " +
+                      KString(static_cast<double>(static_cast<float>(lCamera->ComputeFieldOfView(50.0))));
+  EXPECT_TRUE(Contains(lText, std::string("<float_array id=\"Cam-lib-xfov-animation-output-array\" count=\"2\">\n") +
+                                  lExpected.Buffer() + "\n"));
 }
 
 TEST_F(ColladaWriterControllersTest, ShapeWeightAnimation) {
