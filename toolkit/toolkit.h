@@ -210,6 +210,7 @@
 // Collada
 #include "collada/kcolladaregistration.h"
 #include "collada/kfbxreadercollada.h"
+#include "collada/kfbxwritercollada.h"
 
 // 3DS
 #include "3ds/ftk/3dsfile.h"
