@@ -1,6 +1,7 @@
 // The toolkit-level registration road: the one function the SDK manager runs
 // at the start-up of the first manager, calling every subsystem's
 // registration function in layer order. Each subsystem adds its line here.
+#include "3ds/k3dsregistration.h"
 #include "animation/kanimationregistration.h"
 #include "character/kcharacterregistration.h"
 #include "collada/kcolladaregistration.h"
@@ -22,6 +23,7 @@ void RegisterToolkitSubsystems() {
   RegisterFbxSubsystem();
   RegisterFbxWriterSubsystem();
   RegisterColladaSubsystem();
+  Register3dsSubsystem();
 }
 
 }  // namespace zevude_2006_11_1

@@ -229,5 +229,7 @@
 #include "3ds/ftkobjects/3dsomnm.h"
 #include "3ds/ftkobjects/3dssptm.h"
 #include "3ds/ftkobjects/motion3ds.h"
+#include "3ds/k3dsregistration.h"
+#include "3ds/reader/kfbxreader3ds.h"
 
 #endif
