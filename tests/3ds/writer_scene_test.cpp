@@ -145,14 +145,15 @@ TEST_F(Writer3dsSceneTest, MeshBelowNullRefersToItsDummy) {
 }
 
 TEST_F(Writer3dsSceneTest, LightRecords) {
+  // Defaults are set once the attribute is on its node.
   KFbxLight* lOmni = NewLight(KFbxLight::ePOINT);
+  KFbxNode* lOmniNode = AddNode("Omni", lOmni);
   lOmni->SetDefaultColor(KgeTVector(1, 0.5, 0.25, 1));
   lOmni->SetDefaultIntensity(50);
-  KFbxNode* lOmniNode = AddNode("Omni", lOmni);
   lOmniNode->SetLclTranslation(fbxDouble3(1, 2, 3));
   KFbxLight* lSpot = NewLight(KFbxLight::eSPOT);
-  lSpot->SetDefaultConeAngle(30);
   AddNode("Spot", lSpot);
+  lSpot->SetDefaultConeAngle(30);
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
   FtkLight* lRecord = nullptr;
@@ -180,11 +181,11 @@ TEST_F(Writer3dsSceneTest, LightRecords) {
 
 TEST_F(Writer3dsSceneTest, TwoCamerasLeaveTheLastBackground) {
   KFbxCamera* lFirst = KFbxCamera::Create(mManager, "");
-  lFirst->SetDefaultBackgroundColor(KgeTVector(1, 0, 0, 1));
   KFbxCamera* lSecond = KFbxCamera::Create(mManager, "");
-  lSecond->SetDefaultBackgroundColor(KgeTVector(0, 0, 1, 1));
   AddNode("CamA", lFirst);
   AddNode("CamB", lSecond);
+  lFirst->SetDefaultBackgroundColor(KgeTVector(1, 0, 0, 1));
+  lSecond->SetDefaultBackgroundColor(KgeTVector(0, 0, 1, 1));
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
   EXPECT_EQ(FtkGetCameraCount(lDatabase), 2u);
@@ -199,12 +200,12 @@ TEST_F(Writer3dsSceneTest, TwoCamerasLeaveTheLastBackground) {
 
 TEST_F(Writer3dsSceneTest, CameraLensAngle) {
   KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
+  KFbxNode* lNode = AddNode("Cam", lCamera);
   lCamera->SetApertureMode(KFbxCamera::ECameraApertureMode(2));
   lCamera->SetDefaultFieldOfView(40);
   lCamera->SetFilmWidth(0.816);
   lCamera->SetFilmHeight(0.612);
   lCamera->SetFilmSqueezeRatio(1.0);
-  KFbxNode* lNode = AddNode("Cam", lCamera);
   KFbxWriter3DS lWriter(*mManager);
   FtkCameraMotion* lMotion = lWriter.ExportCameraMotion(lNode);
   ASSERT_NE(lMotion, nullptr);
@@ -318,8 +319,8 @@ TEST_F(Writer3dsSceneTest, RoundTripThroughTheReader) {
   KFbxNode* lQuad = AddNode("Quad", lMesh, lGroup);
   lQuad->SetLclTranslation(fbxDouble3(1, 2, 3));
   KFbxLight* lLight = NewLight(KFbxLight::ePOINT);
-  lLight->SetDefaultColor(KgeTVector(0, 1, 0, 1));
   KFbxNode* lLamp = AddNode("Lamp", lLight);
+  lLight->SetDefaultColor(KgeTVector(0, 1, 0, 1));
   lLamp->SetLclTranslation(fbxDouble3(5, 6, 7));
   AddNode("Cam", KFbxCamera::Create(mManager, ""));
   ASSERT_TRUE(WriteWith([](KFbxStreamOptions& pOptions) { ReaderTest::SetOption(pOptions, "RESCALING", false); }));
@@ -335,7 +336,8 @@ TEST_F(Writer3dsSceneTest, RoundTripThroughTheReader) {
   KFbxNode* lReadQuad = lRead->GetRootNode()->FindChild("Quad", true);
   ASSERT_NE(lReadQuad, nullptr);
   ASSERT_NE(lReadQuad->GetParent(), nullptr);
-  EXPECT_STREQ(lReadQuad->GetParent()->GetName(), "Group");
+  // The reader names a dummy object's node by its name and instance.
+  EXPECT_STREQ(lReadQuad->GetParent()->GetName(), "$$$DUMMY.Group");
   KFbxMesh* lReadMesh = dynamic_cast<KFbxMesh*>(lReadQuad->GetNodeAttribute());
   ASSERT_NE(lReadMesh, nullptr);
   EXPECT_EQ(lReadMesh->GetPolygonCount(), 2);

@@ -107,14 +107,15 @@ TEST_F(Writer3dsTest, TooLargeMeshIsLeftOutWithAMessage) {
   EXPECT_NE(WriterMessage().find("Huge"), std::string::npos);
 }
 
-// A quad with material pMaterial (may be null) and textures by polygon.
-KFbxMesh* TexturedQuad(WriterTest& pTest, KFbxSurfaceMaterial* pMaterial,
+// A node pName holding a quad with material pMaterial (may be null) and the
+// diffuse textures pTextures (textures are counted through the node).
+KFbxMesh* TexturedQuad(WriterTest& pTest, const char* pName, KFbxSurfaceMaterial* pMaterial,
                        const std::vector<KFbxTexture*>& pTextures) {
   KFbxMesh* lMesh = pTest.NewQuad();
-  if (pMaterial) {
-    lMesh->AddMaterial(pMaterial, 0);
-  }
+  pTest.AddNode(pName, lMesh);
+  if (pMaterial) lMesh->AddMaterial(pMaterial, 0);
   for (KFbxTexture* lTexture : pTextures) lMesh->AddTexture(lTexture, 0);
+  lMesh->InitTextureIndices(KFbxLayerElement::eALL_SAME);
   return lMesh;
 }
 
@@ -126,8 +127,7 @@ KFbxTexture* NewTexture(KZevUdeManager* pManager, const char* pFile) {
 }
 
 TEST_F(Writer3dsTest, TexturedMeshWithoutMaterialGetsDefault) {
-  KFbxMesh* lMesh = TexturedQuad(*this, nullptr, {NewTexture(mManager, "wood.png")});
-  AddNode("Tex", lMesh);
+  KFbxMesh* lMesh = TexturedQuad(*this, "Tex", nullptr, {NewTexture(mManager, "wood.png")});
   ASSERT_TRUE(WriteDefault());
   ASSERT_EQ(lMesh->GetMaterialCount(0), 1);
   EXPECT_STREQ(lMesh->GetMaterial(0, 0)->GetName(), "Default");
@@ -138,8 +138,8 @@ TEST_F(Writer3dsTest, TexturedMeshWithoutMaterialGetsDefault) {
   ASSERT_NE(lMaterial, nullptr);
   // Mesh counter 1, material 0, texture 0.
   EXPECT_STREQ(lMaterial->mName, "1.Mat0Tex0");
-  EXPECT_NEAR(lMaterial->mDiffuse.mRed, 0.588f, 1e-3);
-  EXPECT_NEAR(lMaterial->mAmbient.mGreen, 0.588f, 1e-3);
+  EXPECT_NEAR(lMaterial->mDiffuse.mRed, 0.588f, 1.0 / 255);
+  EXPECT_NEAR(lMaterial->mAmbient.mGreen, 0.588f, 1.0 / 255);
   EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, "wood.png");
   EXPECT_FLOAT_EQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mPercent, 1.0f);
   FtkReleaseMaterial(&lMaterial);
@@ -162,8 +162,9 @@ TEST_F(Writer3dsTest, MaterialNamesAndColours) {
   FtkMaterial* lMaterial = nullptr;
   FtkGetMaterial(lDatabase, 0, &lMaterial);
   EXPECT_STREQ(lMaterial->mName, "Shiny");
-  EXPECT_FLOAT_EQ(lMaterial->mDiffuse.mRed, 0.5f);
-  EXPECT_FLOAT_EQ(lMaterial->mDiffuse.mGreen, 0.25f);
+  // Colours are stored with 8 bits per component.
+  EXPECT_NEAR(lMaterial->mDiffuse.mRed, 0.5f, 1.0 / 255);
+  EXPECT_NEAR(lMaterial->mDiffuse.mGreen, 0.25f, 1.0 / 255);
   EXPECT_EQ(lMaterial->mShading, 3);
   EXPECT_EQ(lMaterial->mTwoSided, 1);
   FtkReleaseMaterial(&lMaterial);
@@ -184,12 +185,10 @@ TEST_F(Writer3dsTest, MaterialOffWritesNoMaterials) {
 TEST_F(Writer3dsTest, TextureNamesAreShortened) {
   // A long path whose file name fits: the file name; a long file name:
   // "Tex" and the index, with one message.
-  KFbxMesh* lMesh = TexturedQuad(*this, KFbxSurfacePhong::Create(mManager, "Mat"),
-                                 {NewTexture(mManager, "/some/long/folder/brick.png")});
-  AddNode("A", lMesh);
-  KFbxMesh* lLong = TexturedQuad(*this, KFbxSurfacePhong::Create(mManager, "Mat2"),
-                                 {NewTexture(mManager, "/x/averyveryverylongname.png")});
-  AddNode("B", lLong);
+  TexturedQuad(*this, "A", KFbxSurfacePhong::Create(mManager, "Mat"),
+               {NewTexture(mManager, "/some/long/folder/brick.png")});
+  TexturedQuad(*this, "B", KFbxSurfacePhong::Create(mManager, "Mat2"),
+               {NewTexture(mManager, "/x/averyveryverylongname.png")});
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
   ASSERT_EQ(FtkGetMaterialCount(lDatabase), 2u);
@@ -217,8 +216,8 @@ TEST_F(Writer3dsTest, TextureFileIsCopiedUnlessPresent) {
   WriteFileBytes(lSourceFolder + "/a.png", "new bytes");
   WriteFileBytes(lSourceFolder + "/b.png", "copied");
   WriteFileBytes(mFolder / "a.png", "old bytes");
-  AddNode("A", TexturedQuad(*this, nullptr, {NewTexture(mManager, (lSourceFolder + "/a.png").c_str())}));
-  AddNode("B", TexturedQuad(*this, nullptr, {NewTexture(mManager, (lSourceFolder + "/b.png").c_str())}));
+  TexturedQuad(*this, "A", nullptr, {NewTexture(mManager, (lSourceFolder + "/a.png").c_str())});
+  TexturedQuad(*this, "B", nullptr, {NewTexture(mManager, (lSourceFolder + "/b.png").c_str())});
   ASSERT_TRUE(WriteDefault());
   EXPECT_EQ(ReadFileBytes(mFolder / "a.png"), "old bytes");
   EXPECT_EQ(ReadFileBytes(mFolder / "b.png"), "copied");
@@ -226,18 +225,18 @@ TEST_F(Writer3dsTest, TextureFileIsCopiedUnlessPresent) {
 
 TEST_F(Writer3dsTest, UVsByPolygonVertex) {
   // Two triangles sharing an edge, with different UVs on the shared corners.
-  auto Build = [this]() {
+  auto Build = [this](const char* pName) {
     KFbxMesh* lMesh = NewMesh({{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}}, {{0, 1, 2}, {2, 3, 0}});
+    KFbxNode* lNode = AddNode(pName, lMesh);
     lMesh->AddTexture(NewTexture(mManager, "t.png"), 0);
-    lMesh->InitTextureUV(0);
-    for (int i = 0; i < 6; ++i) lMesh->AddTextureUV(KgeVector2(0.1 * i, 0.2 * i));
+    lMesh->InitTextureIndices(KFbxLayerElement::eALL_SAME);
     lMesh->InitTextureUVIndices(KFbxLayerElement::eBY_POLYGON_VERTEX);
+    for (int i = 0; i < 6; ++i) lMesh->AddTextureUV(KgeVector2(0.1 * i, 0.2 * i));
     KTypedArray<int32_t>& lIndices = lMesh->GetLayer(0)->GetUVs()->GetIndexArray();
-    lIndices.Clear();
     for (int i = 0; i < 6; ++i) lIndices.Add(i);
-    return lMesh;
+    return lNode;
   };
-  AddNode("Shared", Build());
+  KFbxNode* lShared = Build("Shared");
   // Without options TEXUVBYPOLY is off: shared vertices keep the last UV.
   ASSERT_TRUE(Write(nullptr, OutputPath()));
   EXPECT_FALSE(mWriter->mTexUVByPoly);
@@ -249,8 +248,8 @@ TEST_F(Writer3dsTest, UVsByPolygonVertex) {
   }
   // Options as given by GetWriteOptions: TEXUVBYPOLY on, a vertex per corner.
   mWriter.reset();
-  KFbxNode* lOther = AddNode("Split", Build());
-  mScene->GetRootNode()->RemoveChild(mScene->GetRootNode()->GetChild(0));
+  mScene->GetRootNode()->RemoveChild(lShared);
+  KFbxNode* lOther = Build("Split");
   ASSERT_TRUE(WriteDefault());
   EXPECT_TRUE(mWriter->mTexUVByPoly);
   MeshRecord lMesh(Written(), 0);
