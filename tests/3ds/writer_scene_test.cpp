@@ -306,6 +306,50 @@ TEST_F(Writer3dsSceneTest, OnlyTheWrittenSceneIsRenamed) {
   EXPECT_EQ(lNames, (std::set<std::string>{"Another", "Another1"}));
 }
 
+TEST_F(Writer3dsSceneTest, MotionNamesAreCutToTheirFields) {
+  // Records built directly, without the shortening of a write.
+  KFbxNode* lParent = AddNode("ParentNameOfTwentyFiveCh", NewQuad());
+  KFbxNode* lChild = AddNode("ChildNameLongerThanTen", NewQuad(), lParent);
+  KFbxWriter3DS lWriter(*mManager);
+  FtkObjectMotion* lMotion = lWriter.ExportObjectMotion(lChild);
+  ASSERT_NE(lMotion, nullptr);
+  EXPECT_STREQ(lMotion->mNode.mName, "ChildNameL");
+  EXPECT_STREQ(lMotion->mNode.mParent, "ParentNameOfTwentyFi");
+  FtkReleaseObjectMotion(&lMotion);
+  EXPECT_EQ(lWriter.ExportObjectMotion(nullptr), nullptr);
+}
+
+TEST_F(Writer3dsSceneTest, SpotlightTargets) {
+  // Without a target node: 10 units along the light's local -Y axis.
+  KFbxNode* lFree = AddNode("Free", NewLight(KFbxLight::eSPOT));
+  lFree->SetLclTranslation(fbxDouble3(1, 2, 3));
+  KFbxWriter3DS lWriter(*mManager);
+  FtkSpotMotion* lMotion = lWriter.ExportSpotMotion(lFree);
+  ASSERT_NE(lMotion, nullptr);
+  ASSERT_EQ(lMotion->mTarget.mPosition.mKeyCount, 1u);
+  ASSERT_EQ(lMotion->mRoll.mKeyCount, 1u);
+  EXPECT_FLOAT_EQ(lMotion->mRoll.mValues[0], 0.0f);
+  // (1, 2 - 10, 3) written as (1, -3, -8).
+  EXPECT_FLOAT_EQ(lMotion->mTarget.mPosition.mValues[0].mX, 1.0f);
+  EXPECT_FLOAT_EQ(lMotion->mTarget.mPosition.mValues[0].mY, -3.0f);
+  EXPECT_FLOAT_EQ(lMotion->mTarget.mPosition.mValues[0].mZ, -8.0f);
+  FtkReleaseSpotMotion(&lMotion);
+
+  // With a target node below a null: its translation and a dummy reference.
+  KFbxNode* lGroup = AddNode("Aim");
+  KFbxNode* lTarget = AddNode("Target", nullptr, lGroup);
+  lTarget->SetLclTranslation(fbxDouble3(4, 5, 6));
+  KFbxNode* lAimed = AddNode("Aimed", NewLight(KFbxLight::eSPOT));
+  lAimed->SetLookAtTarget(lTarget);
+  lMotion = lWriter.ExportSpotMotion(lAimed);
+  ASSERT_NE(lMotion, nullptr);
+  EXPECT_STREQ(lMotion->mTarget.mParent, "$$$DUMMY.Target");
+  EXPECT_FLOAT_EQ(lMotion->mTarget.mPosition.mValues[0].mX, 4.0f);
+  EXPECT_FLOAT_EQ(lMotion->mTarget.mPosition.mValues[0].mY, -6.0f);
+  EXPECT_FLOAT_EQ(lMotion->mTarget.mPosition.mValues[0].mZ, 5.0f);
+  FtkReleaseSpotMotion(&lMotion);
+}
+
 TEST_F(Writer3dsSceneTest, RegisteredAsTheFormatWriter) {
   EXPECT_EQ(GetBuiltInWriterCreator(eFbxFormat3ds), &Create3dsWriter);
 }

@@ -170,6 +170,36 @@ TEST_F(Writer3dsTest, MaterialNamesAndColours) {
   FtkReleaseMaterial(&lMaterial);
 }
 
+TEST_F(Writer3dsTest, MaterialsByPolygonAndByPolygonVertex) {
+  // Two quads, one material each, mapped by polygon; the same mapped by
+  // polygon vertex takes each polygon's first corner.
+  for (int lMode : {int(KFbxLayerElement::eBY_POLYGON), int(KFbxLayerElement::eBY_POLYGON_VERTEX)}) {
+    mScene->GetRootNode()->RemoveChild(mScene->GetRootNode()->GetChild(0));
+    KFbxMesh* lMesh = NewMesh({{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}, {2, 0, 0, 1}, {2, 1, 0, 1}},
+                              {{0, 1, 2, 3}, {1, 4, 5, 2}});
+    AddNode("Two", lMesh);
+    lMesh->AddMaterial(KFbxSurfacePhong::Create(mManager, "First"), 0);
+    lMesh->AddMaterial(KFbxSurfacePhong::Create(mManager, "Second"), 0);
+    KFbxLayerElementMaterial* lElement = lMesh->GetLayer(0)->GetMaterials();
+    lElement->SetMappingMode(KFbxLayerElement::EMappingMode(lMode));
+    lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+    lElement->GetIndexArray().Clear();
+    const std::vector<int> lIndices =
+        lMode == KFbxLayerElement::eBY_POLYGON ? std::vector<int>{1, 0} : std::vector<int>{1, 0, 0, 0, 0, 1, 1, 1};
+    for (int lIndex : lIndices) lElement->GetIndexArray().Add(lIndex);
+    ASSERT_TRUE(WriteDefault());
+    MeshRecord lRecord(Written(), 0);
+    ASSERT_EQ(lRecord->mMaterialGroupCount, 2) << lMode;
+    // Combinations in material order: "First" holds the second quad.
+    EXPECT_EQ(std::string(lRecord->mMaterialGroups[0].mName).substr(0, 5), "First");
+    ASSERT_EQ(lRecord->mMaterialGroups[0].mFaceCount, 2);
+    EXPECT_EQ(lRecord->mMaterialGroups[0].mFaces[0], 2);
+    EXPECT_EQ(lRecord->mMaterialGroups[0].mFaces[1], 3);
+    ASSERT_EQ(lRecord->mMaterialGroups[1].mFaceCount, 2);
+    EXPECT_EQ(lRecord->mMaterialGroups[1].mFaces[0], 0);
+  }
+}
+
 TEST_F(Writer3dsTest, MaterialOffWritesNoMaterials) {
   KFbxMesh* lMesh = NewQuad();
   lMesh->AddMaterial(KFbxSurfacePhong::Create(mManager, "Mat"), 0);
