@@ -352,6 +352,17 @@ TEST_F(Writer3dsSceneTest, SpotlightTargets) {
 
 TEST_F(Writer3dsSceneTest, RegisteredAsTheFormatWriter) {
   EXPECT_EQ(GetBuiltInWriterCreator(eFbxFormat3ds), &Create3dsWriter);
+  // Through the exporter, with the writer's own default options.
+  const int lFormat = GetIOPluginRegistry()->FindWriterByExtension("3ds");
+  ASSERT_GE(lFormat, 0);
+  AddNode("Quad", NewQuad());
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  lExporter->SetFileFormat(lFormat);
+  ASSERT_TRUE(lExporter->Initialize(OutputPath().c_str()));
+  EXPECT_NE(dynamic_cast<KFbxWriter3DS*>(lExporter->GetWriter()), nullptr);
+  ASSERT_TRUE(lExporter->Export(*mScene));
+  lExporter->Destroy();
+  EXPECT_EQ(FtkGetMeshObjectCount(Written()), 1u);
 }
 
 TEST_F(Writer3dsSceneTest, RoundTripThroughTheReader) {
