@@ -62,6 +62,48 @@ TEST_F(Writer3dsSceneTest, NoAnimationGivesLength100AndOneKey) {
   EXPECT_FLOAT_EQ(lMotion->mScale.mValues[0].mX, 1.0f);
 }
 
+TEST_F(Writer3dsSceneTest, AnimationRoundTrip) {
+  KFbxNode* lNode = AddNode("Mover", NewQuad());
+  KFbxTakeNode* lTake = Animate(lNode);
+  std::vector<float> lXs;
+  for (int i = 0; i <= 10; ++i) lXs.push_back(static_cast<float>(i * i));
+  SetKeys(lTake->GetTransformTranslationX(), lXs);
+  ASSERT_TRUE(WriteWith([](KFbxStreamOptions& pOptions) { ReaderTest::SetOption(pOptions, "RESCALING", false); }));
+  KFbxScene* lRead = KFbxScene::Create(mManager, "");
+  ASSERT_TRUE(Read(OutputPath(), [](KFbxStreamOptions& pOptions) { SetOption(pOptions, "RESCALING", false); }, lRead));
+  KFbxNode* lReadNode = lRead->GetRootNode()->FindChild("Mover", true);
+  ASSERT_NE(lReadNode, nullptr);
+  KFbxTakeNode* lReadTake = lReadNode->GetCurrentTakeNode();
+  ASSERT_NE(lReadTake, nullptr);
+  KFCurve* lCurve = lReadTake->GetTransformTranslationX();
+  ASSERT_NE(lCurve, nullptr);
+  ASSERT_EQ(lCurve->KeyGetCount(), 11);
+  for (int i = 0; i <= 10; ++i) {
+    KTime lTime;
+    lTime.SetTime(0, 0, 0, i, 0, 6);
+    EXPECT_NEAR(lCurve->Evaluate(lTime), lXs[i], 1e-3) << i;
+  }
+}
+
+TEST_F(Writer3dsSceneTest, CameraTargetRoundTrip) {
+  KFbxNode* lCamera = AddNode("Cam", KFbxCamera::Create(mManager, ""));
+  lCamera->SetLclTranslation(fbxDouble3(0, 0, 10));
+  KFbxNode* lAim = AddNode("Aim", KFbxCamera::Create(mManager, ""));
+  lAim->SetLclTranslation(fbxDouble3(1, 2, 3));
+  lCamera->SetLookAtTarget(lAim);
+  ASSERT_TRUE(WriteWith([](KFbxStreamOptions& pOptions) { ReaderTest::SetOption(pOptions, "RESCALING", false); }));
+  KFbxScene* lRead = KFbxScene::Create(mManager, "");
+  ASSERT_TRUE(Read(OutputPath(), [](KFbxStreamOptions& pOptions) { SetOption(pOptions, "RESCALING", false); }, lRead));
+  KFbxNode* lReadCamera = lRead->GetRootNode()->FindChild("Cam", true);
+  ASSERT_NE(lReadCamera, nullptr);
+  EXPECT_NEAR(lReadCamera->GetLclTranslation()[2], 10.0, 1e-4);
+  KFbxNode* lTarget = lReadCamera->GetLookAtTarget();
+  ASSERT_NE(lTarget, nullptr);
+  EXPECT_NEAR(lTarget->GetLclTranslation()[0], 1.0, 1e-4);
+  EXPECT_NEAR(lTarget->GetLclTranslation()[1], 2.0, 1e-4);
+  EXPECT_NEAR(lTarget->GetLclTranslation()[2], 3.0, 1e-4);
+}
+
 TEST_F(Writer3dsSceneTest, OptionsOfAnotherClassStillWrite) {
   AddNode("Quad", NewQuad());
   KFbxStreamOptions* lOther = KFbxStreamOptionsObjWriter::Create(mManager, "");

@@ -200,6 +200,27 @@ TEST_F(Writer3dsTest, MaterialsByPolygonAndByPolygonVertex) {
   }
 }
 
+TEST_F(Writer3dsTest, TwoTextureLayersNameBothIndices) {
+  KFbxTexture* lFirst = NewTexture(mManager, "first.png");
+  KFbxTexture* lSecond = NewTexture(mManager, "second.png");
+  KFbxMesh* lMesh = TexturedQuad(*this, "Two", KFbxSurfacePhong::Create(mManager, "Mat"), {lFirst, lSecond});
+  ASSERT_GE(lMesh->AddTexture(lSecond, 1), 0);
+  KFbxLayerElementTexture* lLayer1 = lMesh->GetLayer(1)->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES);
+  ASSERT_NE(lLayer1, nullptr);
+  lLayer1->SetMappingMode(KFbxLayerElement::eALL_SAME);
+  lLayer1->GetIndexArray().Clear();
+  lLayer1->GetIndexArray().Add(1);
+  ASSERT_TRUE(WriteDefault());
+  FtkDatabase* lDatabase = Written();
+  ASSERT_EQ(FtkGetMaterialCount(lDatabase), 1u);
+  FtkMaterial* lMaterial = nullptr;
+  FtkGetMaterial(lDatabase, 0, &lMaterial);
+  EXPECT_STREQ(lMaterial->mName, "1.Mat0T0T1");
+  EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, "first.png");
+  EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE2].mName, "second.png");
+  FtkReleaseMaterial(&lMaterial);
+}
+
 TEST_F(Writer3dsTest, MaterialOffWritesNoMaterials) {
   KFbxMesh* lMesh = NewQuad();
   lMesh->AddMaterial(KFbxSurfacePhong::Create(mManager, "Mat"), 0);

@@ -474,14 +474,14 @@ FtkMaterial* KFbxWriter3DS::ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int 
     if (lName.size() < 15) CopyName3ds(lRecord->mName, sizeof(lRecord->mName), lName.c_str());
   }
   if (lT0) {
-    SetTextureMap(lRecord->mMaps[0], lT0, pI, lRecord->mName);
-    lRecord->mMaps[0].mPercent = 1.0f;
+    SetTextureMap(lRecord->mMaps[FTK_MAP_TEXTURE], lT0, pI, lRecord->mName);
+    lRecord->mMaps[FTK_MAP_TEXTURE].mPercent = 1.0f;
   }
   if (lT1) {
-    SetTextureMap(lRecord->mMaps[1], lT1, pJ, lRecord->mName);
+    SetTextureMap(lRecord->mMaps[FTK_MAP_TEXTURE2], lT1, pJ, lRecord->mName);
     double lAlpha = lT1->GetDefaultAlpha();
     if (lT1->GetBlendMode() == 1) lAlpha *= 0.5;
-    lRecord->mMaps[1].mPercent = static_cast<float>(lAlpha);
+    lRecord->mMaps[FTK_MAP_TEXTURE2].mPercent = static_cast<float>(lAlpha);
   }
   return lRecord;
 }
