@@ -133,16 +133,14 @@ TEST_F(Writer3dsTest, TexturedMeshWithoutMaterialGetsDefault) {
   EXPECT_STREQ(lMesh->GetMaterial(0, 0)->GetName(), "Default");
   FtkDatabase* lDatabase = Written();
   ASSERT_EQ(FtkGetMaterialCount(lDatabase), 1u);
-  FtkMaterial* lMaterial = nullptr;
-  FtkGetMaterial(lDatabase, 0, &lMaterial);
-  ASSERT_NE(lMaterial, nullptr);
+  MaterialRecord lMaterial(lDatabase, 0);
+  ASSERT_NE(lMaterial.mRecord, nullptr);
   // Mesh counter 1, material 0, texture 0.
   EXPECT_STREQ(lMaterial->mName, "1.Mat0Tex0");
   EXPECT_NEAR(lMaterial->mDiffuse.mRed, 0.588f, 1.0 / 255);
   EXPECT_NEAR(lMaterial->mAmbient.mGreen, 0.588f, 1.0 / 255);
   EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, "wood.png");
   EXPECT_FLOAT_EQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mPercent, 1.0f);
-  FtkReleaseMaterial(&lMaterial);
   MeshRecord lRecord(lDatabase, 0);
   ASSERT_EQ(lRecord->mMaterialGroupCount, 1);
   EXPECT_STREQ(lRecord->mMaterialGroups[0].mName, "1.Mat0Tex0");
@@ -159,15 +157,13 @@ TEST_F(Writer3dsTest, MaterialNamesAndColours) {
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
   ASSERT_EQ(FtkGetMaterialCount(lDatabase), 1u);
-  FtkMaterial* lMaterial = nullptr;
-  FtkGetMaterial(lDatabase, 0, &lMaterial);
+  MaterialRecord lMaterial(lDatabase, 0);
   EXPECT_STREQ(lMaterial->mName, "Shiny");
   // Colours are stored with 8 bits per component.
   EXPECT_NEAR(lMaterial->mDiffuse.mRed, 0.5f, 1.0 / 255);
   EXPECT_NEAR(lMaterial->mDiffuse.mGreen, 0.25f, 1.0 / 255);
   EXPECT_EQ(lMaterial->mShading, 3);
   EXPECT_EQ(lMaterial->mTwoSided, 1);
-  FtkReleaseMaterial(&lMaterial);
 }
 
 TEST_F(Writer3dsTest, MaterialsByPolygonAndByPolygonVertex) {
@@ -213,12 +209,10 @@ TEST_F(Writer3dsTest, TwoTextureLayersNameBothIndices) {
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
   ASSERT_EQ(FtkGetMaterialCount(lDatabase), 1u);
-  FtkMaterial* lMaterial = nullptr;
-  FtkGetMaterial(lDatabase, 0, &lMaterial);
+  MaterialRecord lMaterial(lDatabase, 0);
   EXPECT_STREQ(lMaterial->mName, "1.Mat0T0T1");
   EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, "first.png");
   EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE2].mName, "second.png");
-  FtkReleaseMaterial(&lMaterial);
 }
 
 TEST_F(Writer3dsTest, MaterialOffWritesNoMaterials) {
@@ -245,11 +239,9 @@ TEST_F(Writer3dsTest, TextureNamesAreShortened) {
   ASSERT_EQ(FtkGetMaterialCount(lDatabase), 2u);
   std::set<std::string> lMapNames;
   for (uint32_t i = 0; i < 2; ++i) {
-    FtkMaterial* lMaterial = nullptr;
-    FtkGetMaterial(lDatabase, i, &lMaterial);
+    MaterialRecord lMaterial(lDatabase, i);
     lMapNames.insert(lMaterial->mMaps[FTK_MAP_TEXTURE].mName);
-    FtkReleaseMaterial(&lMaterial);
-  }
+    }
   EXPECT_EQ(lMapNames, (std::set<std::string>{"brick.png", "Tex0"}));
   const std::string lMessage = WriterMessage();
   EXPECT_NE(lMessage.find("Texture name file: \"averyveryverylongname.png\" is too long.\n"

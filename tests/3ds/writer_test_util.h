@@ -109,6 +109,13 @@ struct MeshRecord {
   FtkMeshObject* operator->() { return mRecord; }
 };
 
+struct MaterialRecord {
+  FtkMaterial* mRecord = nullptr;
+  MaterialRecord(FtkDatabase* pDatabase, uint32_t pIndex) { FtkGetMaterial(pDatabase, pIndex, &mRecord); }
+  ~MaterialRecord() { FtkReleaseMaterial(&mRecord); }
+  FtkMaterial* operator->() { return mRecord; }
+};
+
 struct ObjectMotionRecord {
   FtkObjectMotion* mRecord = nullptr;
   ObjectMotionRecord(FtkDatabase* pDatabase, uint32_t pIndex) { FtkGetObjectMotion(pDatabase, pIndex, &mRecord); }
