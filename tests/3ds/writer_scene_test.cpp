@@ -104,6 +104,21 @@ TEST_F(Writer3dsSceneTest, CameraTargetRoundTrip) {
   EXPECT_NEAR(lTarget->GetLclTranslation()[2], 3.0, 1e-4);
 }
 
+TEST(Writer3dsConversion, PointsScalesAndRotations) {
+  const KgeTVector lPoint = KFbxWriter3DS::ConvertPoint(KgeTVector(1, 2, 3, 1));
+  EXPECT_EQ(lPoint.x, 1.0);
+  EXPECT_EQ(lPoint.y, -3.0);
+  EXPECT_EQ(lPoint.z, 2.0);
+  const KgeTVector lScale = KFbxWriter3DS::ConvertScale(KgeTVector(1, 2, 3, 1));
+  EXPECT_EQ(lScale.y, 3.0);
+  EXPECT_EQ(lScale.z, 2.0);
+  // A turn about the scene's Y axis is a turn about the 3DS Z axis.
+  const KgeTVector lRotation = KFbxWriter3DS::ConvertRotation(KgeTVector(0, 30, 0, 1));
+  EXPECT_NEAR(lRotation.x, 0.0, 1e-9);
+  EXPECT_NEAR(lRotation.y, 0.0, 1e-9);
+  EXPECT_NEAR(lRotation.z, 30.0, 1e-9);
+}
+
 TEST_F(Writer3dsSceneTest, OptionsOfAnotherClassStillWrite) {
   AddNode("Quad", NewQuad());
   KFbxStreamOptions* lOther = KFbxStreamOptionsObjWriter::Create(mManager, "");

@@ -196,22 +196,39 @@ TEST_F(Writer3dsTest, MaterialsByPolygonAndByPolygonVertex) {
   }
 }
 
-TEST_F(Writer3dsTest, TwoTextureLayersNameBothIndices) {
-  KFbxTexture* lFirst = NewTexture(mManager, "first.png");
-  KFbxTexture* lSecond = NewTexture(mManager, "second.png");
-  KFbxMesh* lMesh = TexturedQuad(*this, "Two", KFbxSurfacePhong::Create(mManager, "Mat"), {lFirst, lSecond});
+// A quad with two diffuse textures on layer 0 and a second diffuse layer
+// whose index picks the second; pFirstMapping is the first texture's
+// mapping type.
+void WriteTwoTextureLayers(WriterTest& pTest, int pFirstMapping) {
+  KFbxTexture* lFirst = NewTexture(pTest.mManager, "first.png");
+  lFirst->SetMappingType(pFirstMapping);
+  KFbxTexture* lSecond = NewTexture(pTest.mManager, "second.png");
+  KFbxMesh* lMesh = TexturedQuad(pTest, "Two", KFbxSurfacePhong::Create(pTest.mManager, "Mat"), {lFirst, lSecond});
   ASSERT_GE(lMesh->AddTexture(lSecond, 1), 0);
   KFbxLayerElementTexture* lLayer1 = lMesh->GetLayer(1)->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES);
   ASSERT_NE(lLayer1, nullptr);
   lLayer1->SetMappingMode(KFbxLayerElement::eALL_SAME);
   lLayer1->GetIndexArray().Clear();
   lLayer1->GetIndexArray().Add(1);
-  ASSERT_TRUE(WriteDefault());
+  ASSERT_TRUE(pTest.WriteDefault());
+}
+
+TEST_F(Writer3dsTest, TwoTextureLayersNameBothIndices) {
+  WriteTwoTextureLayers(*this, 6);
   FtkDatabase* lDatabase = Written();
   ASSERT_EQ(FtkGetMaterialCount(lDatabase), 1u);
   MaterialRecord lMaterial(lDatabase, 0);
   EXPECT_STREQ(lMaterial->mName, "1.Mat0T0T1");
   EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, "first.png");
+  EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE2].mName, "second.png");
+}
+
+TEST_F(Writer3dsTest, FirstTextureNotMappedByUVGivesWayToTheSecond) {
+  // Both maps then name the second texture; the name keeps both indices.
+  WriteTwoTextureLayers(*this, 0);
+  MaterialRecord lMaterial(Written(), 0);
+  EXPECT_STREQ(lMaterial->mName, "1.Mat0T0T1");
+  EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, "second.png");
   EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE2].mName, "second.png");
 }
 

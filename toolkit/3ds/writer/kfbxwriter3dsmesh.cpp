@@ -422,10 +422,7 @@ FtkMaterial* KFbxWriter3DS::ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int 
     return pTexture && pTexture->GetMappingType() == 6 && pTexture->GetTextureUse() == 0;
   };
   if (!Qualifies(lT1)) lT1 = nullptr;
-  if (!Qualifies(lT0)) {
-    lT0 = lT1;
-    pI = pJ;
-  }
+  if (!Qualifies(lT0)) lT0 = lT1;
   if (lT0 && !*lT0->GetFileName()) lT0 = nullptr;
   else if (lT0) CopyTextureFile(lT0->GetFileName());
   if (lT1 && !*lT1->GetFileName()) lT1 = nullptr;
