@@ -363,6 +363,20 @@ TEST_F(Writer3dsSceneTest, OnlyTheWrittenSceneIsRenamed) {
   EXPECT_EQ(lNames, (std::set<std::string>{"Another", "Another1"}));
 }
 
+TEST_F(Writer3dsSceneTest, ClashingNamesKeepEveryObject) {
+  for (const char* lName : {"Box", "Box", "Box1", "LongObjectA", "LongObjectB"}) AddNode(lName, NewQuad());
+  ASSERT_TRUE(WriteDefault());
+  FtkDatabase* lDatabase = Written();
+  ASSERT_EQ(FtkGetMeshObjectCount(lDatabase), 5u);
+  std::set<std::string> lNames;
+  for (uint32_t i = 0; i < 5; ++i) {
+    MeshRecord lMesh(lDatabase, i);
+    lNames.insert(lMesh->mName);
+  }
+  EXPECT_EQ(lNames.size(), 5u);
+  EXPECT_EQ(FtkGetObjectMotionCount(lDatabase), 5u);
+}
+
 TEST_F(Writer3dsSceneTest, MotionNamesAreCutToTheirFields) {
   // Records built directly, without the shortening of a write.
   KFbxNode* lParent = AddNode("ParentNameOfTwentyFiveCh", NewQuad());
