@@ -97,6 +97,17 @@ TEST_F(Writer3dsTest, MeshWithoutPolygonsOrPointsGivesNoObject) {
   EXPECT_STREQ(lMesh->mName, "Quad");
 }
 
+TEST_F(Writer3dsTest, CornersOutsideTheControlPoints) {
+  AddNode("Broken", NewMesh({{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}}, {{0, 1, 2}, {0, 2, 99}}));
+  ASSERT_TRUE(WriteDefault());
+  MeshRecord lMesh(Written(), 0);
+  ASSERT_EQ(lMesh->mFaceCount, 2);
+  EXPECT_EQ(lMesh->mFaces[0].mC, 2);
+  EXPECT_EQ(lMesh->mFaces[1].mA, 0);
+  EXPECT_EQ(lMesh->mFaces[1].mC, 0);
+  EXPECT_NE(WriterMessage().find("\"Broken\" has polygon corners outside its control points"), std::string::npos);
+}
+
 TEST_F(Writer3dsTest, TooLargeMeshIsLeftOutWithAMessage) {
   std::vector<KgeTVector> lPoints(70000, KgeTVector(0, 0, 0, 1));
   AddNode("Huge", NewMesh(lPoints, {{0, 1, 2}}));

@@ -209,6 +209,7 @@ FtkMeshObject* KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector
   int t = 0;
   int lFlat = 0;
   int lCorner = 0;  // running polygon-vertex position
+  bool lBadCorners = false;
   std::vector<int> lV;
   std::vector<int> lTriangles;
   for (int p = 0; p < lPolygonCount; ++p) {
@@ -268,6 +269,7 @@ FtkMeshObject* KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector
       lRecord->mFaces[t] = lValid ? FtkFace{static_cast<uint16_t>(a), static_cast<uint16_t>(b),
                                             static_cast<uint16_t>(cc), 7}
                                   : FtkFace{0, 0, 0, 7};
+      lBadCorners = lBadCorners || !lValid;
       uint32_t lGroup = 1;
       if (lValid && lNormals) {
         KgeTVector lFace = Cross(Difference(lPoints[cc], lPoints[b]), Difference(lPoints[a], lPoints[b]));
@@ -335,6 +337,13 @@ FtkMeshObject* KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector
           lGroup.mFaces[lFilled++] = static_cast<uint16_t>(f);
       }
     }
+  }
+  if (lBadCorners) {
+    // Such triangles are kept, collapsed onto vertex 0, so that face
+    // numbers still follow the polygons.
+    mMessage += "Mesh \"";
+    mMessage += pName ? pName : "";
+    mMessage += "\" has polygon corners outside its control points.\n";
   }
   lRecord->mFast = 1;
   return lRecord;
