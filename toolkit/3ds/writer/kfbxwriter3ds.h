@@ -31,6 +31,7 @@ class KFbxMesh;
 class KFbxNode;
 class KFbxScene;
 class KFbxStreamOptions;
+class KFbxTexture;
 
 // The writer of 3D Studio mesh files (".3ds"). Write walks the scene's node
 // tree and puts one 3DS toolkit record per exported thing into a mesh-file
@@ -159,7 +160,7 @@ class KFbxWriter3DS : public KFbxWriter {
   void ExportLightNode(KFbxNode* pNode, const KgeTVector& pT, const KgeTVector& pR);
   void ExportCameraNode(KFbxNode* pNode, const KgeTVector& pT);
   void ExportDummy(KFbxNode* pNode);
-  void SetTextureMap(FtkTextureMap& pMap, class KFbxTexture* pTexture, int pIndex,
+  void SetTextureMap(FtkTextureMap& pMap, KFbxTexture* pTexture, int pIndex,
                      const char* pMaterialName);
   double LensAngle(KFbxCamera* pCamera, double pAngle) const;
 
