@@ -86,6 +86,23 @@ TEST_F(Writer3dsTest, FlatTrianglesGetTheirOwnSmoothingGroups) {
   for (int f = 0; f < 17; ++f) EXPECT_EQ(lSmoothRecord->mSmoothingGroups[f], 1u);
 }
 
+TEST_F(Writer3dsTest, PatchIsTriangulatedAndWritten) {
+  KFbxPatch* lPatch = KFbxPatch::Create(mManager, "");
+  lPatch->InitControlPoints(4, KFbxPatch::eBEZIER, 4, KFbxPatch::eBEZIER);
+  for (int i = 0; i < 16; ++i) lPatch->GetControlPoints()[i] = KgeTVector(i % 4, i / 4, 0, 1);
+  lPatch->SetStep(4, 4);
+  KFbxNode* lNode = AddNode("Patch", lPatch);
+  ASSERT_TRUE(WriteDefault());
+  // The node now holds a triangle mesh, and that is what the file holds.
+  KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(lNode->GetNodeAttribute());
+  ASSERT_NE(lMesh, nullptr);
+  MeshRecord lRecord(Written(), 0);
+  ASSERT_NE(lRecord.mRecord, nullptr);
+  EXPECT_STREQ(lRecord->mName, "Patch");
+  EXPECT_EQ(lRecord->mVertexCount, lMesh->GetControlPointsCount());
+  EXPECT_EQ(lRecord->mFaceCount, lMesh->GetPolygonCount());
+}
+
 TEST_F(Writer3dsTest, MeshWithoutPolygonsOrPointsGivesNoObject) {
   AddNode("Empty", NewMesh({}, {}));
   AddNode("NoPoly", NewMesh({{0, 0, 0, 1}}, {}));
