@@ -237,6 +237,8 @@
 #include "3ds/ftkobjects/motion3ds.h"
 #include "3ds/k3dsregistration.h"
 #include "3ds/reader/kfbxreader3ds.h"
+#include "3ds/writer/kfbxwriter3ds.h"
+#include "3ds/writer/krenamingstrategy3ds.h"
 
 // DXF
 #include "dxf/kdxfregistration.h"

@@ -3,8 +3,9 @@
 
 namespace zevude_2006_11_1 {
 
-// The 3DS format's registration: installs Create3dsReader as the registry's
-// 3DS reader unless a creator is installed already (a test's stand-in stays).
+// The 3DS format's registration: installs Create3dsReader and Create3dsWriter
+// as the registry's 3DS reader and writer unless a creator is installed
+// already (a test's stand-in stays).
 // Run by RegisterToolkitSubsystems after the framework's registration;
 // running it again changes nothing.
 void Register3dsSubsystem();

@@ -1,0 +1,89 @@
+// Shortening of names to 3DS limits.
+#include "ftk_test_util.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ftktest {
+namespace {
+
+std::vector<std::string> Shorten(const std::vector<std::string>& pNames, unsigned pLimit = 10) {
+  KRenamingStrategy3DS lStrategy;
+  std::vector<std::string> lResults;
+  for (const std::string& lName : pNames) {
+    KString lText(lName.c_str());
+    lStrategy.MakeUniqueName(lText, pLimit);
+    lResults.push_back(lText.Buffer());
+  }
+  return lResults;
+}
+
+TEST(Renaming3ds, ShortensAndNumbersNames) {
+  struct Case {
+    std::vector<std::string> mNames;
+    std::vector<std::string> mExpected;
+  };
+  const Case lCases[] = {
+      {{"Box01"}, {"Box01"}},
+      {{"Scene::Hips"}, {"Hips"}},
+      {{"RootNode"}, {"RootNod"}},
+      {{"LongObjectA", "LongObjectB", "LongObjectC"}, {"LongObj", "LongObj1", "LongObj2"}},
+      // Exactly limit - 3 characters stay; one more is cut.
+      {{"Seven77", "Eight888"}, {"Seven77", "Eight88"}},
+      // Only the part up to the first "::" goes.
+      {{"a::b::c"}, {"b::c"}},
+      {{"", ""}, {"", "1"}},
+      {{"Box", "Box", "Box"}, {"Box", "Box1", "Box2"}},
+  };
+  for (const Case& lCase : lCases) EXPECT_EQ(Shorten(lCase.mNames), lCase.mExpected);
+}
+
+TEST(Renaming3ds, ResultsNeverClash) {
+  // A node really named like a numbered result is numbered again.
+  const std::vector<std::string> lResults = Shorten({"Box", "Box", "Box1", "Box1"});
+  EXPECT_EQ(lResults[0], "Box");
+  EXPECT_EQ(lResults[1], "Box1");
+  EXPECT_EQ(std::set<std::string>(lResults.begin(), lResults.end()).size(), lResults.size());
+  for (const std::string& lName : lResults) EXPECT_LE(lName.size(), 10u);
+
+  // Many names cut to one prefix: all distinct and within the limit, also
+  // past 999 repeats.
+  std::vector<std::string> lNames;
+  for (int i = 0; i < 1200; ++i) lNames.push_back("LongName" + std::to_string(i));
+  const std::vector<std::string> lMany = Shorten(lNames);
+  EXPECT_EQ(std::set<std::string>(lMany.begin(), lMany.end()).size(), lMany.size());
+  for (const std::string& lName : lMany) EXPECT_LE(lName.size(), 10u);
+
+  // Material names: limit 15.
+  EXPECT_EQ(Shorten({"AVeryLongMaterialName", "AVeryLongMaterialName"}, 15),
+            (std::vector<std::string>{"AVeryLongMat", "AVeryLongMat1"}));
+}
+
+TEST(Renaming3ds, RenameClearAndClone) {
+  KRenamingStrategy3DS lStrategy;
+  KObjectName lName("Character::Spine");
+  EXPECT_FALSE(lStrategy.Rename(lName));
+  EXPECT_STREQ(lName.GetCurrentName(), "Spine");
+  lName.SetCurrentName("Spine");
+  EXPECT_TRUE(lStrategy.Rename(lName));
+  EXPECT_STREQ(lName.GetCurrentName(), "Spine1");
+  lStrategy.Clear();
+  lName.SetCurrentName("Spine");
+  EXPECT_FALSE(lStrategy.Rename(lName));
+  EXPECT_STREQ(lName.GetCurrentName(), "Spine");
+
+  std::unique_ptr<KRenamingStrategy> lClone(lStrategy.Clone());
+  ASSERT_NE(dynamic_cast<KRenamingStrategy3DS*>(lClone.get()), nullptr);
+  KObjectName lOther("Spine");
+  EXPECT_FALSE(lClone->Rename(lOther));
+
+  EXPECT_STREQ(KRenamingStrategy3DS::StripNamespace("a::b::c").Buffer(), "b::c");
+  EXPECT_STREQ(KRenamingStrategy3DS::StripNamespace("plain").Buffer(), "plain");
+  EXPECT_STREQ(KRenamingStrategy3DS::Truncate("abcdef", 3).Buffer(), "abc");
+  EXPECT_STREQ(KRenamingStrategy3DS::Truncate("ab", 3).Buffer(), "ab");
+}
+
+}  // namespace
+}  // namespace ftktest

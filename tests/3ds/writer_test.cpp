@@ -1,0 +1,353 @@
+// The 3DS writer: options, the node walk, records, meshes and materials.
+#include "writer_test_util.h"
+
+#include <cmath>
+#include <fstream>
+#include <set>
+
+namespace ftktest {
+namespace {
+
+using Writer3dsTest = WriterTest;
+
+TEST_F(Writer3dsTest, QuadBecomesTwoFacesWithFlags7) {
+  AddNode("Quad", NewQuad());
+  ASSERT_TRUE(WriteDefault());
+  FtkDatabase* lDatabase = Written();
+  ASSERT_EQ(FtkGetMeshObjectCount(lDatabase), 1u);
+  MeshRecord lMesh(lDatabase, 0);
+  EXPECT_STREQ(lMesh->mName, "Quad");
+  ASSERT_EQ(lMesh->mVertexCount, 4);
+  // (x, y, z) is written as (x, -z, y).
+  EXPECT_FLOAT_EQ(lMesh->mVertices[2].mX, 1.0f);
+  EXPECT_FLOAT_EQ(lMesh->mVertices[2].mY, 0.0f);
+  EXPECT_FLOAT_EQ(lMesh->mVertices[2].mZ, 1.0f);
+  ASSERT_EQ(lMesh->mFaceCount, 2);
+  EXPECT_EQ(lMesh->mFaces[0].mA, 0);
+  EXPECT_EQ(lMesh->mFaces[0].mB, 1);
+  EXPECT_EQ(lMesh->mFaces[0].mC, 2);
+  EXPECT_EQ(lMesh->mFaces[1].mA, 2);
+  EXPECT_EQ(lMesh->mFaces[1].mB, 3);
+  EXPECT_EQ(lMesh->mFaces[1].mC, 0);
+  for (int f = 0; f < 2; ++f) {
+    EXPECT_EQ(lMesh->mFaces[f].mFlags, 7);
+    // No normals: smoothing group 1.
+    EXPECT_EQ(lMesh->mSmoothingGroups[f], 1u);
+  }
+  // No material: no material group.
+  EXPECT_EQ(lMesh->mMaterialGroupCount, 0);
+}
+
+TEST_F(Writer3dsTest, NodeTransformIsAppliedToVertices) {
+  KFbxNode* lNode = AddNode("Moved", NewQuad());
+  lNode->SetLclTranslation(fbxDouble3(10, 20, 30));
+  lNode->SetLclScaling(fbxDouble3(2, 2, 2));
+  ASSERT_TRUE(WriteDefault());
+  MeshRecord lMesh(Written(), 0);
+  // Point (1, 1, 0) scaled 2, moved (10, 20, 30): (12, 22, 30) -> (12, -30, 22).
+  EXPECT_FLOAT_EQ(lMesh->mVertices[2].mX, 12.0f);
+  EXPECT_FLOAT_EQ(lMesh->mVertices[2].mY, -30.0f);
+  EXPECT_FLOAT_EQ(lMesh->mVertices[2].mZ, 22.0f);
+  // The local matrix's translation row is converted too.
+  EXPECT_FLOAT_EQ(lMesh->mMeshMatrix[9], 10.0f);
+  EXPECT_FLOAT_EQ(lMesh->mMeshMatrix[10], -30.0f);
+  EXPECT_FLOAT_EQ(lMesh->mMeshMatrix[11], 20.0f);
+}
+
+TEST_F(Writer3dsTest, FlatTrianglesGetTheirOwnSmoothingGroups) {
+  // 17 separate triangles in the XY plane with normals (0, 0, 1): all flat.
+  std::vector<KgeTVector> lPoints;
+  std::vector<std::vector<int>> lPolygons;
+  for (int t = 0; t < 17; ++t) {
+    lPoints.push_back(KgeTVector(t, 0, 0, 1));
+    lPoints.push_back(KgeTVector(t + 1, 0, 0, 1));
+    lPoints.push_back(KgeTVector(t, 1, 0, 1));
+    lPolygons.push_back({3 * t, 3 * t + 1, 3 * t + 2});
+  }
+  KFbxMesh* lMesh = NewMesh(lPoints, lPolygons);
+  lMesh->InitNormals();
+  KTypedArray<KgeTVector>& lNormals = lMesh->GetLayer(0)->GetNormals()->GetDirectArray();
+  for (int i = 0; i < lNormals.GetCount(); ++i) lNormals.SetAt(i, KgeTVector(0, 0, 1, 0));
+  AddNode("Flat", lMesh);
+  // The same triangles with a tilted normal are smooth.
+  KFbxMesh* lSmooth = NewMesh(lPoints, lPolygons);
+  lSmooth->InitNormals();
+  KTypedArray<KgeTVector>& lTilted = lSmooth->GetLayer(0)->GetNormals()->GetDirectArray();
+  for (int i = 0; i < lTilted.GetCount(); ++i) lTilted.SetAt(i, KgeTVector(0, 0.6, 0.8, 0));
+  AddNode("Smooth", lSmooth);
+  ASSERT_TRUE(WriteDefault());
+  FtkDatabase* lDatabase = Written();
+  MeshRecord lFlat(lDatabase, 0);
+  ASSERT_EQ(lFlat->mFaceCount, 17);
+  for (int k = 1; k <= 15; ++k) EXPECT_EQ(lFlat->mSmoothingGroups[k - 1], 1u << (2 * k)) << k;
+  EXPECT_EQ(lFlat->mSmoothingGroups[15], 0u);
+  EXPECT_EQ(lFlat->mSmoothingGroups[16], 0u);
+  MeshRecord lSmoothRecord(lDatabase, 1);
+  for (int f = 0; f < 17; ++f) EXPECT_EQ(lSmoothRecord->mSmoothingGroups[f], 1u);
+}
+
+TEST_F(Writer3dsTest, PatchIsTriangulatedAndWritten) {
+  KFbxPatch* lPatch = KFbxPatch::Create(mManager, "");
+  lPatch->InitControlPoints(4, KFbxPatch::eBEZIER, 4, KFbxPatch::eBEZIER);
+  for (int i = 0; i < 16; ++i) lPatch->GetControlPoints()[i] = KgeTVector(i % 4, i / 4, 0, 1);
+  lPatch->SetStep(4, 4);
+  KFbxNode* lNode = AddNode("Patch", lPatch);
+  ASSERT_TRUE(WriteDefault());
+  // The node now holds a triangle mesh, and that is what the file holds.
+  KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(lNode->GetNodeAttribute());
+  ASSERT_NE(lMesh, nullptr);
+  MeshRecord lRecord(Written(), 0);
+  ASSERT_NE(lRecord.mRecord, nullptr);
+  EXPECT_STREQ(lRecord->mName, "Patch");
+  EXPECT_EQ(lRecord->mVertexCount, lMesh->GetControlPointsCount());
+  EXPECT_EQ(lRecord->mFaceCount, lMesh->GetPolygonCount());
+}
+
+TEST_F(Writer3dsTest, MeshWithoutPolygonsOrPointsGivesNoObject) {
+  AddNode("Empty", NewMesh({}, {}));
+  AddNode("NoPoly", NewMesh({{0, 0, 0, 1}}, {}));
+  AddNode("Quad", NewQuad());
+  ASSERT_TRUE(WriteDefault());
+  FtkDatabase* lDatabase = Written();
+  ASSERT_EQ(FtkGetMeshObjectCount(lDatabase), 1u);
+  MeshRecord lMesh(lDatabase, 0);
+  EXPECT_STREQ(lMesh->mName, "Quad");
+}
+
+TEST_F(Writer3dsTest, CornersOutsideTheControlPoints) {
+  AddNode("Broken", NewMesh({{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}}, {{0, 1, 2}, {0, 2, 99}}));
+  ASSERT_TRUE(WriteDefault());
+  MeshRecord lMesh(Written(), 0);
+  ASSERT_EQ(lMesh->mFaceCount, 2);
+  EXPECT_EQ(lMesh->mFaces[0].mC, 2);
+  EXPECT_EQ(lMesh->mFaces[1].mA, 0);
+  EXPECT_EQ(lMesh->mFaces[1].mC, 0);
+  EXPECT_NE(WriterMessage().find("\"Broken\" has polygon corners outside its control points"), std::string::npos);
+}
+
+TEST_F(Writer3dsTest, TooLargeMeshIsLeftOutWithAMessage) {
+  std::vector<KgeTVector> lPoints(70000, KgeTVector(0, 0, 0, 1));
+  AddNode("Huge", NewMesh(lPoints, {{0, 1, 2}}));
+  AddNode("Quad", NewQuad());
+  ASSERT_TRUE(WriteDefault());
+  FtkDatabase* lDatabase = Written();
+  ASSERT_EQ(FtkGetMeshObjectCount(lDatabase), 1u);
+  EXPECT_NE(WriterMessage().find("Huge"), std::string::npos);
+}
+
+// A node pName holding a quad with material pMaterial (may be null) and the
+// diffuse textures pTextures (textures are counted through the node).
+KFbxMesh* TexturedQuad(WriterTest& pTest, const char* pName, KFbxSurfaceMaterial* pMaterial,
+                       const std::vector<KFbxTexture*>& pTextures) {
+  KFbxMesh* lMesh = pTest.NewQuad();
+  pTest.AddNode(pName, lMesh);
+  if (pMaterial) lMesh->AddMaterial(pMaterial, 0);
+  for (KFbxTexture* lTexture : pTextures) lMesh->AddTexture(lTexture, 0);
+  lMesh->InitTextureIndices(KFbxLayerElement::eALL_SAME);
+  return lMesh;
+}
+
+KFbxTexture* NewTexture(KZevUdeManager* pManager, const char* pFile) {
+  KFbxTexture* lTexture = KFbxTexture::Create(pManager, "");
+  lTexture->SetFileName(pFile);
+  lTexture->SetMappingType(6);
+  return lTexture;
+}
+
+TEST_F(Writer3dsTest, TexturedMeshWithoutMaterialGetsDefault) {
+  KFbxMesh* lMesh = TexturedQuad(*this, "Tex", nullptr, {NewTexture(mManager, "wood.png")});
+  ASSERT_TRUE(WriteDefault());
+  ASSERT_EQ(lMesh->GetMaterialCount(0), 1);
+  EXPECT_STREQ(lMesh->GetMaterial(0, 0)->GetName(), "Default");
+  FtkDatabase* lDatabase = Written();
+  ASSERT_EQ(FtkGetMaterialCount(lDatabase), 1u);
+  MaterialRecord lMaterial(lDatabase, 0);
+  ASSERT_NE(lMaterial.mRecord, nullptr);
+  // Mesh counter 1, material 0, texture 0.
+  EXPECT_STREQ(lMaterial->mName, "1.Mat0Tex0");
+  EXPECT_NEAR(lMaterial->mDiffuse.mRed, 0.588f, 1.0 / 255);
+  EXPECT_NEAR(lMaterial->mAmbient.mGreen, 0.588f, 1.0 / 255);
+  EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, "wood.png");
+  EXPECT_FLOAT_EQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mPercent, 1.0f);
+  MeshRecord lRecord(lDatabase, 0);
+  ASSERT_EQ(lRecord->mMaterialGroupCount, 1);
+  EXPECT_STREQ(lRecord->mMaterialGroups[0].mName, "1.Mat0Tex0");
+  EXPECT_EQ(lRecord->mMaterialGroups[0].mFaceCount, 2);
+}
+
+TEST_F(Writer3dsTest, MaterialNamesAndColours) {
+  KFbxSurfacePhong* lPhong = KFbxSurfacePhong::Create(mManager, "Shiny");
+  lPhong->GetDiffuseColor().Set(fbxDouble3(1.0, 0.5, 0.25));
+  lPhong->GetDiffuseFactor().Set(0.5);
+  KFbxMesh* lMesh = NewQuad();
+  lMesh->AddMaterial(lPhong, 0);
+  AddNode("Plain", lMesh);
+  ASSERT_TRUE(WriteDefault());
+  FtkDatabase* lDatabase = Written();
+  ASSERT_EQ(FtkGetMaterialCount(lDatabase), 1u);
+  MaterialRecord lMaterial(lDatabase, 0);
+  EXPECT_STREQ(lMaterial->mName, "Shiny");
+  // Colours are stored with 8 bits per component.
+  EXPECT_NEAR(lMaterial->mDiffuse.mRed, 0.5f, 1.0 / 255);
+  EXPECT_NEAR(lMaterial->mDiffuse.mGreen, 0.25f, 1.0 / 255);
+  EXPECT_EQ(lMaterial->mShading, 3);
+  EXPECT_EQ(lMaterial->mTwoSided, 1);
+}
+
+TEST_F(Writer3dsTest, MaterialsByPolygonAndByPolygonVertex) {
+  // Two quads, one material each, mapped by polygon; the same mapped by
+  // polygon vertex takes each polygon's first corner.
+  for (int lMode : {int(KFbxLayerElement::eBY_POLYGON), int(KFbxLayerElement::eBY_POLYGON_VERTEX)}) {
+    mScene->GetRootNode()->RemoveChild(mScene->GetRootNode()->GetChild(0));
+    KFbxMesh* lMesh = NewMesh({{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}, {2, 0, 0, 1}, {2, 1, 0, 1}},
+                              {{0, 1, 2, 3}, {1, 4, 5, 2}});
+    AddNode("Two", lMesh);
+    lMesh->AddMaterial(KFbxSurfacePhong::Create(mManager, "First"), 0);
+    lMesh->AddMaterial(KFbxSurfacePhong::Create(mManager, "Second"), 0);
+    KFbxLayerElementMaterial* lElement = lMesh->GetLayer(0)->GetMaterials();
+    lElement->SetMappingMode(KFbxLayerElement::EMappingMode(lMode));
+    lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+    lElement->GetIndexArray().Clear();
+    const std::vector<int> lIndices =
+        lMode == KFbxLayerElement::eBY_POLYGON ? std::vector<int>{1, 0} : std::vector<int>{1, 0, 0, 0, 0, 1, 1, 1};
+    for (int lIndex : lIndices) lElement->GetIndexArray().Add(lIndex);
+    ASSERT_TRUE(WriteDefault());
+    MeshRecord lRecord(Written(), 0);
+    ASSERT_EQ(lRecord->mMaterialGroupCount, 2) << lMode;
+    // Combinations in material order: "First" holds the second quad.
+    EXPECT_EQ(std::string(lRecord->mMaterialGroups[0].mName).substr(0, 5), "First");
+    ASSERT_EQ(lRecord->mMaterialGroups[0].mFaceCount, 2);
+    EXPECT_EQ(lRecord->mMaterialGroups[0].mFaces[0], 2);
+    EXPECT_EQ(lRecord->mMaterialGroups[0].mFaces[1], 3);
+    ASSERT_EQ(lRecord->mMaterialGroups[1].mFaceCount, 2);
+    EXPECT_EQ(lRecord->mMaterialGroups[1].mFaces[0], 0);
+  }
+}
+
+// A quad with two diffuse textures on layer 0 and a second diffuse layer
+// whose index picks the second; pFirstMapping is the first texture's
+// mapping type.
+void WriteTwoTextureLayers(WriterTest& pTest, int pFirstMapping) {
+  KFbxTexture* lFirst = NewTexture(pTest.mManager, "first.png");
+  lFirst->SetMappingType(pFirstMapping);
+  KFbxTexture* lSecond = NewTexture(pTest.mManager, "second.png");
+  KFbxMesh* lMesh = TexturedQuad(pTest, "Two", KFbxSurfacePhong::Create(pTest.mManager, "Mat"), {lFirst, lSecond});
+  ASSERT_GE(lMesh->AddTexture(lSecond, 1), 0);
+  KFbxLayerElementTexture* lLayer1 = lMesh->GetLayer(1)->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES);
+  ASSERT_NE(lLayer1, nullptr);
+  lLayer1->SetMappingMode(KFbxLayerElement::eALL_SAME);
+  lLayer1->GetIndexArray().Clear();
+  lLayer1->GetIndexArray().Add(1);
+  ASSERT_TRUE(pTest.WriteDefault());
+}
+
+TEST_F(Writer3dsTest, TwoTextureLayersNameBothIndices) {
+  WriteTwoTextureLayers(*this, 6);
+  FtkDatabase* lDatabase = Written();
+  ASSERT_EQ(FtkGetMaterialCount(lDatabase), 1u);
+  MaterialRecord lMaterial(lDatabase, 0);
+  EXPECT_STREQ(lMaterial->mName, "1.Mat0T0T1");
+  EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, "first.png");
+  EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE2].mName, "second.png");
+}
+
+TEST_F(Writer3dsTest, FirstTextureNotMappedByUVGivesWayToTheSecond) {
+  // Both maps then name the second texture; the name keeps both indices.
+  WriteTwoTextureLayers(*this, 0);
+  MaterialRecord lMaterial(Written(), 0);
+  EXPECT_STREQ(lMaterial->mName, "1.Mat0T0T1");
+  EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, "second.png");
+  EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE2].mName, "second.png");
+}
+
+TEST_F(Writer3dsTest, MaterialOffWritesNoMaterials) {
+  KFbxMesh* lMesh = NewQuad();
+  lMesh->AddMaterial(KFbxSurfacePhong::Create(mManager, "Mat"), 0);
+  AddNode("Plain", lMesh);
+  ASSERT_TRUE(WriteWith([](KFbxStreamOptions& pOptions) { ReaderTest::SetOption(pOptions, "MATERIAL", false); }));
+  FtkDatabase* lDatabase = Written();
+  EXPECT_EQ(FtkGetMaterialCount(lDatabase), 0u);
+  MeshRecord lRecord(lDatabase, 0);
+  EXPECT_EQ(lRecord->mMaterialGroupCount, 0);
+  EXPECT_EQ(lRecord->mFaceCount, 2);
+}
+
+TEST_F(Writer3dsTest, TextureNamesAreShortened) {
+  // A long path whose file name fits: the file name; a long file name:
+  // "Tex" and the index, with one message.
+  TexturedQuad(*this, "A", KFbxSurfacePhong::Create(mManager, "Mat"),
+               {NewTexture(mManager, "/some/long/folder/brick.png")});
+  TexturedQuad(*this, "B", KFbxSurfacePhong::Create(mManager, "Mat2"),
+               {NewTexture(mManager, "/x/averyveryverylongname.png")});
+  ASSERT_TRUE(WriteDefault());
+  FtkDatabase* lDatabase = Written();
+  ASSERT_EQ(FtkGetMaterialCount(lDatabase), 2u);
+  std::set<std::string> lMapNames;
+  for (uint32_t i = 0; i < 2; ++i) {
+    MaterialRecord lMaterial(lDatabase, i);
+    lMapNames.insert(lMaterial->mMaps[FTK_MAP_TEXTURE].mName);
+    }
+  EXPECT_EQ(lMapNames, (std::set<std::string>{"brick.png", "Tex0"}));
+  const std::string lMessage = WriterMessage();
+  EXPECT_NE(lMessage.find("Texture name file: \"averyveryverylongname.png\" is too long.\n"
+                          "Change manually texture name: \"Tex0\" in material \"2.Mat0Tex0\" by "
+                          "\"/x/averyveryverylongname.png\" for proper work\n\n"),
+            std::string::npos)
+      << lMessage;
+  // Neither texture file exists: one message each.
+  EXPECT_NE(lMessage.find("Unable to locate texture file \"/some/long/folder/brick.png\".\n"), std::string::npos);
+}
+
+TEST_F(Writer3dsTest, TextureFileIsCopiedUnlessPresent) {
+  const std::string lSourceFolder = mFolder / "src";
+  std::filesystem::create_directories(lSourceFolder);
+  WriteFileBytes(lSourceFolder + "/a.png", "new bytes");
+  WriteFileBytes(lSourceFolder + "/b.png", "copied");
+  WriteFileBytes(mFolder / "a.png", "old bytes");
+  TexturedQuad(*this, "A", nullptr, {NewTexture(mManager, (lSourceFolder + "/a.png").c_str())});
+  TexturedQuad(*this, "B", nullptr, {NewTexture(mManager, (lSourceFolder + "/b.png").c_str())});
+  ASSERT_TRUE(WriteDefault());
+  EXPECT_EQ(ReadFileBytes(mFolder / "a.png"), "old bytes");
+  EXPECT_EQ(ReadFileBytes(mFolder / "b.png"), "copied");
+}
+
+TEST_F(Writer3dsTest, UVsByPolygonVertex) {
+  // Two triangles sharing an edge, with different UVs on the shared corners.
+  auto Build = [this](const char* pName) {
+    KFbxMesh* lMesh = NewMesh({{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}}, {{0, 1, 2}, {2, 3, 0}});
+    KFbxNode* lNode = AddNode(pName, lMesh);
+    lMesh->AddTexture(NewTexture(mManager, "t.png"), 0);
+    lMesh->InitTextureIndices(KFbxLayerElement::eALL_SAME);
+    lMesh->InitTextureUVIndices(KFbxLayerElement::eBY_POLYGON_VERTEX);
+    for (int i = 0; i < 6; ++i) lMesh->AddTextureUV(KgeVector2(0.1 * i, 0.2 * i));
+    KTypedArray<int32_t>& lIndices = lMesh->GetLayer(0)->GetUVs()->GetIndexArray();
+    for (int i = 0; i < 6; ++i) lIndices.Add(i);
+    return lNode;
+  };
+  KFbxNode* lShared = Build("Shared");
+  // Without options TEXUVBYPOLY is off: shared vertices keep the last UV.
+  ASSERT_TRUE(Write(nullptr, OutputPath()));
+  EXPECT_FALSE(mWriter->mTexUVByPoly);
+  {
+    MeshRecord lMesh(Written(), 0);
+    ASSERT_EQ(lMesh->mVertexCount, 4);
+    // Vertex 0 is corner 0 of the first polygon and corner 2 of the second.
+    EXPECT_NEAR(lMesh->mTexVertices[0].mU, 0.5f, 1e-6);
+  }
+  // Options as given by GetWriteOptions: TEXUVBYPOLY on, a vertex per corner.
+  mWriter.reset();
+  mScene->GetRootNode()->RemoveChild(lShared);
+  KFbxNode* lOther = Build("Split");
+  ASSERT_TRUE(WriteDefault());
+  EXPECT_TRUE(mWriter->mTexUVByPoly);
+  MeshRecord lMesh(Written(), 0);
+  EXPECT_STREQ(lMesh->mName, lOther->GetName());
+  ASSERT_EQ(lMesh->mVertexCount, 6);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_NEAR(lMesh->mTexVertices[i].mU, 0.1f * i, 1e-6);
+    EXPECT_NEAR(lMesh->mTexVertices[i].mV, 0.2f * i, 1e-6);
+  }
+}
+
+}  // namespace
+}  // namespace ftktest

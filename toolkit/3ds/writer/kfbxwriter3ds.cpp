@@ -1,0 +1,462 @@
+// The 3DS writer's frame: options, the write sequence, the node walk, the
+// coordinate conversions and the light, camera and mesh-settings records.
+#include "3ds/writer/kfbxwriter3ds.h"
+
+#include <cstring>
+#include <new>
+
+#include "3ds/ftk/3dskey.h"
+#include "3ds/ftkobjects/3dsbgnd.h"
+#include "3ds/writer/internal/kfbxwriter3dsutil.h"
+#include "3ds/writer/krenamingstrategy3ds.h"
+#include "animation/kfbxtakenode.h"
+#include "animation/kfcurve.h"
+#include "animation/kfcurvenode.h"
+#include "core/base/kgecolor.h"
+#include "core/base/kgematrix.h"
+#include "core/base/kgematrixops.h"
+#include "core/base/kgequaternion.h"
+#include "core/base/krotation.h"
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kfbxproperty.h"
+#include "core/model/kfbxtypehandle.h"
+#include "core/model/kzevudemanager.h"
+#include "geometry/converter/kfbxgeometryconverter.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "io/kfbxstreamoptionsformats.h"
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxlight.h"
+#include "scene/document/kfbxgloballightsettings.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/passes/kfbxscenerenamer.h"
+#include "scene/surface/kfbxsurfacematerial.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+const double kInchToCentimetre = 0.3937007874015748;  // 1 / 2.54
+
+KgeTVector ToVector(const fbxDouble3& pValue) { return KgeTVector(pValue[0], pValue[1], pValue[2], 1.0); }
+
+// The attribute type of pNode's attribute; -1 without one.
+int AttributeType(const KFbxNode* pNode) {
+  KFbxNodeAttribute* lAttribute = pNode ? pNode->GetNodeAttribute() : nullptr;
+  return lAttribute ? static_cast<int>(lAttribute->GetAttributeType()) : -1;
+}
+
+}  // namespace
+
+KFbxWriter3DS::KFbxWriter3DS(KZevUdeManager& pManager)
+    : KFbxWriter(pManager),
+      mTexture(true),
+      mMaterial(true),
+      mAnimation(true),
+      mMesh(true),
+      mLight(true),
+      mCamera(true),
+      mAmbientLight(true),
+      mTexUVByPoly(false),
+      mReferenceNode(false),
+      mRescaling(true),
+      mFile(nullptr),
+      mDatabase(nullptr),
+      mMeshSettings(nullptr),
+      mRescaleFactor(1.0),
+      mMeshCounter(0),
+      mScene(nullptr),
+      mAnimate(true) {}
+
+KFbxWriter3DS::~KFbxWriter3DS() {
+  FtkReleaseMeshSettings(&mMeshSettings);
+  FtkReleaseDatabase(&mDatabase);
+  if (mFile) FtkCloseFile(mFile);
+  mFile = nullptr;
+}
+
+bool KFbxWriter3DS::FileCreate(const char* pFileName) {
+  FtkClearErrors();
+  mError.ClearLastError();
+  if (mFile) FtkCloseFile(mFile);
+  mFile = pFileName ? FtkOpenFile(pFileName, "wb") : nullptr;
+  if (mFile && (!mFile->mStream || FtkIsErrorPending())) {
+    FtkCloseFile(mFile);
+    mFile = nullptr;
+  }
+  FtkClearErrors();
+  if (!mFile) {
+    mError.SetLastErrorID(eFileNotOpened);
+    return false;
+  }
+  mFileName = pFileName;
+  return true;
+}
+
+bool KFbxWriter3DS::FileClose() { return true; }
+
+bool KFbxWriter3DS::IsFileOpen() { return true; }
+
+KFbxStreamOptions* KFbxWriter3DS::GetWriteOptions() {
+  KFbxStreamOptions3dsWriter* lOptions = KFbxStreamOptions3dsWriter::Create(&mManager, "");
+  if (lOptions) lOptions->Reset();
+  return lOptions;
+}
+
+bool KFbxWriter3DS::PreprocessScene(KFbxScene& pScene) {
+  KFbxSceneRenamer::RenameFor(&pScene, 3);
+  return true;
+}
+
+bool KFbxWriter3DS::PostprocessScene(KFbxScene&) { return false; }
+
+bool KFbxWriter3DS::ToolkitFailed() {
+  if (!FtkIsErrorPending()) return false;
+  mError.SetLastErrorID(eFileCorrupted);
+  const FtkErrorEntry* lList = FtkGetErrorList();
+  auto Append = [this](const FtkErrorEntry& pEntry) {
+    mMessage += pEntry.mText ? pEntry.mText : FtkGetErrorText(pEntry.mCode);
+    mMessage += "\n";
+  };
+  for (int i = 0; i < kFtkRecordedErrorSlots && lList[i].mCode; ++i) Append(lList[i]);
+  if (lList[kFtkOverflowErrorSlot].mCode) Append(lList[kFtkOverflowErrorSlot]);
+  return true;
+}
+
+void KFbxWriter3DS::ReleaseToolkit() {
+  FtkReleaseMeshSettings(&mMeshSettings);
+  FtkReleaseDatabase(&mDatabase);
+  FtkCloseAllFiles();
+  mFile = nullptr;
+  FtkClearErrors();
+}
+
+bool KFbxWriter3DS::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
+  FtkClearErrors();
+  mError.ClearLastError();
+  if (!mFile) {
+    mError.SetLastErrorID(eFileNotOpened);
+    return false;
+  }
+  PreprocessScene(pScene);
+  mScene = &pScene;
+  if (!ReadWriteOptions(pOptions)) {
+    ToolkitFailed();
+    ReleaseToolkit();
+    return false;
+  }
+  ExportNode(pScene.GetRootNode());
+
+  if (mAmbientLight) {
+    const KgeRGBAVector lAmbient = pScene.GetGlobalLightSettings().GetAmbientColor();
+    mMeshSettings->mAmbientLight = FtkColor{static_cast<float>(lAmbient.red),
+                                            static_cast<float>(lAmbient.green),
+                                            static_cast<float>(lAmbient.blue)};
+  } else {
+    mMeshSettings->mAmbientLight = FtkColor{0.0f, 0.0f, 0.0f};
+  }
+  mMeshSettings->mMasterScale = mRescaling ? static_cast<float>(mRescaleFactor) : 1.0f;
+  mMeshSettings->mShadowMapSize = 500;
+  mMeshSettings->mRayBias = 3.0f;
+  mMeshSettings->mShadowFilter = 3.0f;
+  FtkPutMeshSettings(mDatabase, mMeshSettings);
+  if (ToolkitFailed()) {
+    ReleaseToolkit();
+    return false;
+  }
+
+  FtkKeyframerHeader* lHeader = nullptr;
+  FtkInitKeyframerHeader(&lHeader);
+  if (lHeader) {
+    lHeader->mAnimLength = static_cast<uint32_t>(mAnimationStop.GetFrame(true, 0));
+    FtkPutKeyframerHeader(mDatabase, lHeader);
+    FtkReleaseKeyframerHeader(&lHeader);
+  }
+  if (!SaveDatabase()) {
+    ToolkitFailed();
+    ReleaseToolkit();
+    return false;
+  }
+  PostprocessScene(pScene);
+  return true;
+}
+
+bool KFbxWriter3DS::ReadWriteOptions(KFbxStreamOptions* pOptions) {
+  KFbxStreamOptions3dsWriter* lOptions = dynamic_cast<KFbxStreamOptions3dsWriter*>(pOptions);
+  if (lOptions) {
+    struct Flag {
+      const char* mKey;
+      bool* mValue;
+    };
+    const Flag lFlags[] = {{"TEXTURE", &mTexture},           {"MATERIAL", &mMaterial},
+                           {"ANIMATION", &mAnimation},       {"MESH", &mMesh},
+                           {"LIGHT", &mLight},               {"CAMERA", &mCamera},
+                           {"AMBIENT LIGHT", &mAmbientLight}, {"REFERENCENODE", &mReferenceNode},
+                           {"RESCALING", &mRescaling},       {"TEXUVBYPOLY", &mTexUVByPoly}};
+    for (const Flag& lFlag : lFlags) {
+      KFbxProperty lOption = lOptions->GetOption(lFlag.mKey);
+      bool lValue = *lFlag.mValue;
+      if (lOption.IsValid() && lOption.Get(&lValue, eFbxBool)) *lFlag.mValue = lValue;
+    }
+  } else {
+    mError.SetLastErrorID(eStreamOptionsNotSet);
+  }
+  mRescaleFactor = mRescaling ? kInchToCentimetre : 1.0;
+
+  FtkReleaseMeshSettings(&mMeshSettings);
+  FtkReleaseDatabase(&mDatabase);
+  FtkInitDatabase(&mDatabase);
+  if (FtkIsErrorPending() || !mDatabase) return false;
+  FtkCreateDatabase(mDatabase, FTK_DATABASE_MESH_FILE);
+  if (FtkIsErrorPending()) return false;
+  FtkInitMeshSettings(&mMeshSettings);
+  if (FtkIsErrorPending() || !mMeshSettings) return false;
+
+  if (mScene) ShortenNames(*mScene);
+
+  mAnimate = mAnimation;
+  KTime lStart, lStop;
+  KFbxNode* lRoot = mScene ? mScene->GetRootNode() : nullptr;
+  if (lRoot && lRoot->GetAnimationInterval(lStart, lStop)) {
+    if (lStart < mAnimationStart) mAnimationStart = lStart;
+    if (lStop > mAnimationStop) mAnimationStop = lStop;
+  }
+  if (mAnimationStart == mAnimationStop) {
+    mAnimate = false;
+    mAnimationStart = KTime();
+    mAnimationStop.SetTime(0, 0, 0, 100, 0, 0);
+  }
+  return true;
+}
+
+void KFbxWriter3DS::ShortenNames(KFbxScene& pScene) {
+  // Only the scene being written: other scenes of the manager keep their
+  // names.
+  const KFbxClassId lNodeClass = GetFbxBuiltInClassId(eFbxClassNode);
+  KRenamingStrategy3DS lNodeNames;
+  const int lNodes = pScene.GetSrcObjectCount(lNodeClass);
+  for (int i = 0; i < lNodes; ++i) {
+    KFbxObject* lNode = dynamic_cast<KFbxObject*>(pScene.GetSrcObject(lNodeClass, i));
+    if (!lNode) continue;
+    KString lName(lNode->GetName());
+    lNodeNames.MakeUniqueName(lName, 10);
+    lNode->SetName(lName.Buffer());
+  }
+  const KFbxClassId lMaterialClass = GetFbxBuiltInClassId(eFbxClassSurfaceMaterial);
+  KRenamingStrategy3DS lMaterialNames;
+  const int lMaterials = pScene.GetSrcObjectCount(lMaterialClass);
+  for (int i = 0; i < lMaterials; ++i) {
+    KFbxObject* lMaterial = dynamic_cast<KFbxObject*>(pScene.GetSrcObject(lMaterialClass, i));
+    if (!lMaterial) continue;
+    KString lName(lMaterial->GetName());
+    lMaterialNames.MakeUniqueName(lName, 15);
+    lMaterial->SetName(lName.Buffer());
+  }
+}
+
+KgeTVector KFbxWriter3DS::ConvertPoint(const KgeTVector& pPoint) {
+  return KgeTVector(pPoint.x, -pPoint.z, pPoint.y, pPoint.w);
+}
+
+KgeTVector KFbxWriter3DS::ConvertScale(const KgeTVector& pScale) {
+  return KgeTVector(pScale.x, pScale.z, pScale.y, pScale.w);
+}
+
+KgeTVector KFbxWriter3DS::ConvertRotation(const KgeTVector& pRotation) {
+  KgeMatrix lMatrix;
+  EulerXYZToMatrix(lMatrix, pRotation.x, pRotation.y, pRotation.z);
+  KgeQuaternion lQuaternion;
+  KgeMatrixToQuaternion(lQuaternion, lMatrix);
+  const KgeQuaternion lConverted(lQuaternion.x, -lQuaternion.z, lQuaternion.y, lQuaternion.w);
+  KgeQuaternionToMatrix(lMatrix, lConverted);
+  KgeTVector lEuler(0.0, 0.0, 0.0, pRotation.w);
+  KgeMatrixToEuler(lEuler, lMatrix);
+  return lEuler;
+}
+
+void KFbxWriter3DS::ExportNode(KFbxNode* pNode) {
+  if (!pNode) return;
+  // The static transform: the current take's curves at time 0 where all
+  // three curves of a vector exist, else the node's local values.
+  KFCurve* lT[3] = {nullptr, nullptr, nullptr};
+  KFCurve* lR[3] = {nullptr, nullptr, nullptr};
+  KFCurve* lS[3] = {nullptr, nullptr, nullptr};
+  KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
+  if (lTake && lTake->GetKFCurveNode()) lTake->GetKFCurveNode()->GetTransformCurves(lT, lR, lS);
+  auto Static = [](KFCurve* const pCurves[3], const fbxDouble3& pLocal) {
+    if (!pCurves[0] || !pCurves[1] || !pCurves[2]) return ToVector(pLocal);
+    KgeTVector lValue(0.0, 0.0, 0.0, 1.0);
+    for (int i = 0; i < 3; ++i) lValue[i] = pCurves[i]->Evaluate(KTime());
+    return lValue;
+  };
+  const KgeTVector lTranslation = Static(lT, pNode->GetLclTranslation());
+  const KgeTVector lRotation = Static(lR, pNode->GetLclRotation());
+  const KgeTVector lScaling = Static(lS, pNode->GetLclScaling());
+
+  switch (AttributeType(pNode)) {
+    case KFbxNodeAttribute::eMESH:
+    case KFbxNodeAttribute::eNURB:
+    case KFbxNodeAttribute::ePATCH:
+      if (mMesh) ExportMeshNode(pNode, lTranslation, lRotation, lScaling);
+      break;
+    case KFbxNodeAttribute::eLIGHT:
+      if (mLight) ExportLightNode(pNode, lTranslation, lRotation);
+      break;
+    case KFbxNodeAttribute::eCAMERA:
+      if (mCamera) ExportCameraNode(pNode, lTranslation);
+      break;
+    default:
+      ExportDummy(pNode);
+      break;
+  }
+  const int lChildren = pNode->GetChildCount();
+  for (int i = 0; i < lChildren; ++i) ExportNode(pNode->GetChild(i));
+}
+
+void KFbxWriter3DS::ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const KgeTVector& pR,
+                                   const KgeTVector& pS) {
+  const bool lTexture = mTexture;
+  if (AttributeType(pNode) != KFbxNodeAttribute::eMESH) {
+    mTexture = false;
+    KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "");
+    if (lConverter) {
+      lConverter->TriangulateInPlace(pNode);
+      lConverter->Destroy();
+    }
+  }
+  KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(pNode->GetNodeAttribute());
+  FtkMeshObject* lRecord = ExportMeshObject(lMesh, pT, pR, pS, pNode->GetName());
+  if (lRecord) {
+    FtkPutMeshObject(mDatabase, lRecord);
+    FtkReleaseMeshObject(&lRecord);
+    FtkObjectMotion* lMotion = ExportObjectMotion(pNode);
+    if (lMotion) {
+      FtkPutObjectMotion(mDatabase, lMotion);
+      FtkReleaseObjectMotion(&lMotion);
+    }
+  }
+  mTexture = lTexture;
+}
+
+void KFbxWriter3DS::ExportLightNode(KFbxNode* pNode, const KgeTVector& pT, const KgeTVector& pR) {
+  KFbxLight* lLight = dynamic_cast<KFbxLight*>(pNode->GetNodeAttribute());
+  if (!lLight) return;
+  if (lLight->GetLightType() == KFbxLight::ePOINT) {
+    FtkLight* lRecord = ExportOmniLight(lLight, pT, pNode->GetName());
+    if (lRecord) {
+      FtkPutLight(mDatabase, lRecord);
+      FtkReleaseLight(&lRecord);
+    }
+    FtkOmniMotion* lMotion = ExportOmniMotion(pNode);
+    if (lMotion) {
+      FtkPutOmniMotion(mDatabase, lMotion);
+      FtkReleaseOmniMotion(&lMotion);
+    }
+  } else if (lLight->GetLightType() == KFbxLight::eSPOT) {
+    FtkLight* lRecord = ExportSpotLight(lLight, pT, pR, pNode->GetName());
+    if (lRecord) {
+      FtkPutLight(mDatabase, lRecord);
+      FtkReleaseLight(&lRecord);
+    }
+    FtkSpotMotion* lMotion = ExportSpotMotion(pNode);
+    if (lMotion) {
+      FtkPutSpotMotion(mDatabase, lMotion);
+      FtkReleaseSpotMotion(&lMotion);
+    }
+  }
+}
+
+void KFbxWriter3DS::ExportCameraNode(KFbxNode* pNode, const KgeTVector& pT) {
+  KFbxCamera* lCamera = dynamic_cast<KFbxCamera*>(pNode->GetNodeAttribute());
+  if (!lCamera) return;
+  FtkCamera* lRecord = ExportCamera(lCamera, pT, pNode->GetName());
+  if (lRecord) {
+    FtkPutCamera(mDatabase, lRecord);
+    FtkReleaseCamera(&lRecord);
+  }
+  FtkCameraMotion* lMotion = ExportCameraMotion(pNode);
+  if (lMotion) {
+    FtkPutCameraMotion(mDatabase, lMotion);
+    FtkReleaseCameraMotion(&lMotion);
+  }
+}
+
+void KFbxWriter3DS::ExportDummy(KFbxNode* pNode) {
+  const bool lReference = IsReferenceNodeName3ds(pNode->GetName());
+  if (lReference) mRescaleFactor = pNode->GetLclScaling()[0] * kInchToCentimetre;
+  if (!pNode->GetParent() && !mReferenceNode) return;
+  if (lReference) return;
+  FtkObjectMotion* lMotion = ExportObjectMotion(pNode);
+  if (!lMotion) return;
+  CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), "$$$DUMMY");
+  CopyName3ds(lMotion->mInstance, sizeof(lMotion->mInstance), pNode->GetName());
+  lMotion->mBoundMin = FtkPoint{-0.5f, -0.5f, -0.5f};
+  lMotion->mBoundMax = FtkPoint{0.5f, 0.5f, 0.5f};
+  FtkPutObjectMotion(mDatabase, lMotion);
+  FtkReleaseObjectMotion(&lMotion);
+}
+
+FtkLight* KFbxWriter3DS::ExportOmniLight(KFbxLight* pLight, const KgeTVector& pT, const char* pName) {
+  FtkLight* lRecord = nullptr;
+  FtkInitLight(&lRecord);
+  if (!lRecord || !pLight) return lRecord;
+  CopyName3ds(lRecord->mName, sizeof(lRecord->mName), pName);
+  lRecord->mPosition = ToFtkPoint(ConvertPoint(pT));
+  KgeTVector lColor;
+  pLight->GetDefaultColor(lColor);
+  lRecord->mColor = ToFtkColor(lColor);
+  lRecord->mMultiplier = static_cast<float>(pLight->GetDefaultIntensity() / 100.0);
+  return lRecord;
+}
+
+FtkLight* KFbxWriter3DS::ExportSpotLight(KFbxLight* pLight, const KgeTVector& pT, const KgeTVector&,
+                                         const char* pName) {
+  FtkLight* lRecord = nullptr;
+  FtkInitSpotlight(&lRecord);
+  if (!lRecord || !pLight) return lRecord;
+  FtkLight* lOmni = ExportOmniLight(pLight, pT, pName);
+  if (lOmni) {
+    std::memcpy(lRecord->mName, lOmni->mName, sizeof(lRecord->mName));
+    lRecord->mPosition = lOmni->mPosition;
+    lRecord->mColor = lOmni->mColor;
+    lRecord->mMultiplier = lOmni->mMultiplier;
+    FtkReleaseLight(&lOmni);
+  }
+  if (lRecord->mSpot) lRecord->mSpot->mHotspot = static_cast<float>(pLight->GetDefaultConeAngle());
+  return lRecord;
+}
+
+FtkCamera* KFbxWriter3DS::ExportCamera(KFbxCamera* pCamera, const KgeTVector& pT, const char* pName) {
+  FtkCamera* lRecord = nullptr;
+  FtkInitCamera(&lRecord);
+  if (!lRecord || !pCamera) return lRecord;
+  CopyName3ds(lRecord->mName, sizeof(lRecord->mName), pName);
+  lRecord->mPosition = ToFtkPoint(ConvertPoint(pT));
+  FtkBackground* lBackground = nullptr;
+  FtkInitBackground(&lBackground);
+  if (lBackground) {
+    lBackground->mSolidColor = ToFtkColor(pCamera->GetDefaultBackgroundColor());
+    FtkPutBackground(mDatabase, lBackground);
+    FtkReleaseBackground(&lBackground);
+  }
+  return lRecord;
+}
+
+bool KFbxWriter3DS::SaveDatabase() {
+  FtkWriteDatabase(mFile, mDatabase);
+  if (FtkIsErrorPending()) return false;
+  FtkReleaseMeshSettings(&mMeshSettings);
+  if (FtkIsErrorPending()) return false;
+  FtkReleaseDatabase(&mDatabase);
+  if (FtkIsErrorPending()) return false;
+  FtkCloseAllFiles();
+  mFile = nullptr;
+  return !FtkIsErrorPending();
+}
+
+KFbxWriter* Create3dsWriter(KZevUdeManager& pManager, KFbxExporter&, int) {
+  return new (std::nothrow) KFbxWriter3DS(pManager);
+}
+
+}  // namespace zevude_2006_11_1

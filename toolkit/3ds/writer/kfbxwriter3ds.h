@@ -1,0 +1,185 @@
+#ifndef ZEVUDE_3DS_WRITER_KFBXWRITER3DS_H
+#define ZEVUDE_3DS_WRITER_KFBXWRITER3DS_H
+
+#include <cstdint>
+
+#include "3ds/ftk/3dsfile.h"
+#include "3ds/ftk/3dsprim.h"
+#include "3ds/ftk/chunk3dsrecords.h"
+#include "3ds/ftk/dbase3ds.h"
+#include "3ds/ftkobjects/3dscamm.h"
+#include "3ds/ftkobjects/3dscamr.h"
+#include "3ds/ftkobjects/3dslites.h"
+#include "3ds/ftkobjects/3dsmatr.h"
+#include "3ds/ftkobjects/3dsmobj.h"
+#include "3ds/ftkobjects/3dsmset.h"
+#include "3ds/ftkobjects/3dsobjm.h"
+#include "3ds/ftkobjects/3dsomnm.h"
+#include "3ds/ftkobjects/3dssptm.h"
+#include "core/base/kgevector.h"
+#include "core/base/kstring.h"
+#include "core/base/ktime.h"
+#include "io/kfbxwriter.h"
+
+namespace zevude_2006_11_1 {
+
+class KFCurve;
+class KFbxCamera;
+class KFbxExporter;
+class KFbxLight;
+class KFbxMesh;
+class KFbxNode;
+class KFbxScene;
+class KFbxStreamOptions;
+class KFbxTexture;
+
+// The writer of 3D Studio mesh files (".3ds"). Write walks the scene's node
+// tree and puts one 3DS toolkit record per exported thing into a mesh-file
+// database: mesh objects with their materials, omni lights and spotlights,
+// cameras, keyframer motion records (sampled at 30 frames per second) and
+// "$$$DUMMY" objects for nodes without a 3DS object; then the mesh settings
+// and the keyframer header, and writes the database to the file FileCreate
+// opened. The scene is Y up, 3DS Z up: a position (x, y, z) is written as
+// (x, -z, y).
+//
+// The writer changes the scene it writes: node names are cut to 10
+// characters and material names to 15 (kept unique, see
+// KRenamingStrategy3DS), patches and NURBS are triangulated in place, a
+// textured mesh without material gets a "Default" material, and with
+// "TEXUVBYPOLY" a mesh with UVs per polygon corner gets a vertex per corner.
+//
+// The 3DS toolkit keeps process-wide state: one 3DS read or write at a time.
+// FileCreate and Write start from a clean toolkit error state and Write
+// releases the database, the mesh settings and the toolkit's files on every
+// path, so a failed write never breaks a later one.
+class KFbxWriter3DS : public KFbxWriter {
+ public:
+  explicit KFbxWriter3DS(KZevUdeManager& pManager);
+  // Releases whatever a write left in the toolkit.
+  ~KFbxWriter3DS() override;
+
+  // Opens pFileName for writing through the toolkit; false with error 1
+  // ("File not opened") when it cannot be opened.
+  bool FileCreate(const char* pFileName) override;
+  // Nothing: Write closes the file. True.
+  bool FileClose() override;
+  // True.
+  bool IsFileOpen() override;
+  // A new KFbxStreamOptions3dsWriter at its reset values, owned by the
+  // caller; null when it cannot be made.
+  KFbxStreamOptions* GetWriteOptions() override;
+  // Writes pScene into the file FileCreate opened. Options that are missing
+  // or of another class set error 4 ("Stream options not set") and the write
+  // goes on with the writer's current flags. False when no file is open or
+  // the toolkit fails (its error texts are appended to the message).
+  bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
+  // Renames the scene with the scene renamer (mode 3); true.
+  bool PreprocessScene(KFbxScene& pScene) override;
+  // Nothing; false.
+  bool PostprocessScene(KFbxScene& pScene) override;
+
+  // Reads the options, creates the database and the mesh settings, shortens
+  // the scene's node and material names and sets the animation interval.
+  // False when the toolkit fails.
+  bool ReadWriteOptions(KFbxStreamOptions* pOptions);
+  // Exports pNode and, depth first, its children.
+  void ExportNode(KFbxNode* pNode);
+
+  // The scene frame into the 3DS frame: (x, y, z) -> (x, -z, y).
+  static KgeTVector ConvertPoint(const KgeTVector& pPoint);
+  // (x, y, z) -> (x, z, y).
+  static KgeTVector ConvertScale(const KgeTVector& pScale);
+  // XYZ Euler degrees into the 3DS frame.
+  static KgeTVector ConvertRotation(const KgeTVector& pRotation);
+
+  // Records the caller owns (release with the matching FtkRelease*).
+  FtkLight* ExportOmniLight(KFbxLight* pLight, const KgeTVector& pT, const char* pName);
+  FtkLight* ExportSpotLight(KFbxLight* pLight, const KgeTVector& pT, const KgeTVector& pR,
+                            const char* pName);
+  // Also puts a background record holding the camera's background colour.
+  FtkCamera* ExportCamera(KFbxCamera* pCamera, const KgeTVector& pT, const char* pName);
+  // Writes and releases the database and closes the toolkit's files; false
+  // when the toolkit reports an error.
+  bool SaveDatabase();
+
+  // The mesh object of pMesh with the node transform T, R, S (scene frame)
+  // applied to its vertices; its materials are put into the database. Null
+  // for a null mesh, a mesh without polygons or control points, or one with
+  // more than 65535 vertices or triangles (a message line names it).
+  FtkMeshObject* ExportMeshObject(KFbxMesh* pMesh, const KgeTVector& pT, const KgeTVector& pR,
+                                  const KgeTVector& pS, const char* pName);
+  // A new mesh (owned by the manager) like pMesh whose every polygon corner
+  // has a control point and a UV of its own.
+  KFbxMesh* SplitPolygonVertices(KFbxMesh* pMesh);
+  // The material record of combination (material pM, textures pI and pJ of
+  // layer 0's diffuse channel; the texture count stands for none).
+  FtkMaterial* ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int pJ);
+  // Copies pPath next to the output file unless a file of that name is
+  // there; false (with a message line) when it cannot.
+  bool CopyTextureFile(const char* pPath);
+
+  // Motion records of a node, tracks sampled; null for a null node.
+  FtkObjectMotion* ExportObjectMotion(KFbxNode* pNode);
+  FtkOmniMotion* ExportOmniMotion(KFbxNode* pNode);
+  FtkSpotMotion* ExportSpotMotion(KFbxNode* pNode);
+  FtkCameraMotion* ExportCameraMotion(KFbxNode* pNode);
+
+  // Track sampling at frames 0 .. pCount - 1 (30 frames per second). Null
+  // curves are read as 0. True.
+  bool SamplePositionTrack(FtkKeyHeader* pKeys, FtkPoint* pValues, KFCurve* pX, KFCurve* pY,
+                           KFCurve* pZ, uint32_t pCount);
+  bool SampleScaleTrack(FtkKeyHeader* pKeys, FtkPoint* pValues, KFCurve* pX, KFCurve* pY,
+                        KFCurve* pZ, uint32_t pCount);
+  bool SampleColorTrack(FtkKeyHeader* pKeys, FtkColor* pValues, KFCurve* pR, KFCurve* pG,
+                        KFCurve* pB, uint32_t pCount);
+  bool SampleFloatTrack(FtkKeyHeader* pKeys, float* pValues, KFCurve* pCurve, uint32_t pCount);
+  bool SampleRotationTrack(FtkKeyHeader* pKeys, FtkRotKey* pValues, KFCurve* pX, KFCurve* pY,
+                           KFCurve* pZ, uint32_t pCount);
+
+  // Options (public so that callers and tests may set them between writes).
+  bool mTexture;
+  bool mMaterial;
+  bool mAnimation;
+  bool mMesh;
+  bool mLight;
+  bool mCamera;
+  bool mAmbientLight;
+  bool mTexUVByPoly;
+  bool mReferenceNode;
+  bool mRescaling;
+
+ private:
+  struct MotionSource;
+  bool ToolkitFailed();
+  void ReleaseToolkit();
+  void ShortenNames(KFbxScene& pScene);
+  uint32_t KeyCount(KFbxNode* pNode);
+  void ParentName(KFbxNode* pNode, bool pObjectMotion, char* pOut, size_t pSize) const;
+  void ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const KgeTVector& pR,
+                      const KgeTVector& pS);
+  void ExportLightNode(KFbxNode* pNode, const KgeTVector& pT, const KgeTVector& pR);
+  void ExportCameraNode(KFbxNode* pNode, const KgeTVector& pT);
+  void ExportDummy(KFbxNode* pNode);
+  void SetTextureMap(FtkTextureMap& pMap, KFbxTexture* pTexture, int pIndex,
+                     const char* pMaterialName);
+  double LensAngle(KFbxCamera* pCamera, double pAngle) const;
+
+  FtkFile* mFile;
+  KString mFileName;  // the path FileCreate opened
+  FtkDatabase* mDatabase;
+  FtkMeshSettings* mMeshSettings;
+  double mRescaleFactor;
+  int mMeshCounter;
+  KFbxScene* mScene;
+  KTime mAnimationStart;
+  KTime mAnimationStop;
+  bool mAnimate;
+};
+
+// The registry's create callback: a new 3DS writer for pManager (the
+// exporter and sub-format are not used); null when memory runs out.
+KFbxWriter* Create3dsWriter(KZevUdeManager& pManager, KFbxExporter& pExporter, int pSubFormat);
+
+}  // namespace zevude_2006_11_1
+
+#endif
