@@ -87,6 +87,8 @@ KFbxPlug* KFbxNodeAttribute::CreateInstance(KZevUdeManager* pManager, const char
   return lAttribute;
 }
 
+KFbxClassId& KFbxNodeAttribute::ClassId = GetFbxBuiltInClassId(eFbxClassNodeAttribute);
+
 KFbxClassId KFbxNodeAttribute::GetClassId() const {
   return GetFbxBuiltInClassId(eFbxClassNodeAttribute);
 }

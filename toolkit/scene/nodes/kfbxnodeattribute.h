@@ -80,6 +80,9 @@ class KFbxNodeAttribute : public KFbxObject {
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 
   // KFbxPlug and KFbxObject operations.
+  // The class's own id, so that a class test names this class and not a
+  // base class's id by inheritance.
+  static KFbxClassId& ClassId;
   KFbxClassId GetClassId() const override;
   // When this attribute has become a source of a node (event 5), SetNode
   // with that node; when it has stopped being a source of its attached node

@@ -24,6 +24,8 @@ KFbxPlug* KFbxSurfaceLambert::CreateInstance(KZevUdeManager* pManager, const cha
   return lMaterial;
 }
 
+KFbxClassId& KFbxSurfaceLambert::ClassId = GetFbxBuiltInClassId(eFbxClassSurfaceLambert);
+
 KFbxClassId KFbxSurfaceLambert::GetClassId() const {
   return GetFbxBuiltInClassId(eFbxClassSurfaceLambert);
 }

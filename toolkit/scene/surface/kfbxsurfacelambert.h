@@ -16,6 +16,9 @@ class KFbxSurfaceLambert : public KFbxSurfaceMaterial {
   static KFbxSurfaceLambert* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 
+  // The class's own id, so that a class test names this class and not a
+  // base class's id by inheritance.
+  static KFbxClassId& ClassId;
   KFbxClassId GetClassId() const override;
   // The material part, then (once) the nine Lambert properties in order
   // ("EmissiveColor", "EmissiveFactor", "AmbientColor", "AmbientFactor",

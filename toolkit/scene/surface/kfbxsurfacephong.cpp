@@ -24,6 +24,8 @@ KFbxPlug* KFbxSurfacePhong::CreateInstance(KZevUdeManager* pManager, const char*
   return lMaterial;
 }
 
+KFbxClassId& KFbxSurfacePhong::ClassId = GetFbxBuiltInClassId(eFbxClassSurfacePhong);
+
 KFbxClassId KFbxSurfacePhong::GetClassId() const {
   return GetFbxBuiltInClassId(eFbxClassSurfacePhong);
 }

@@ -19,6 +19,9 @@ class KFbxSurfacePhong : public KFbxSurfaceLambert {
   static KFbxSurfacePhong* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 
+  // The class's own id, so that a class test names this class and not a
+  // base class's id by inheritance.
+  static KFbxClassId& ClassId;
   KFbxClassId GetClassId() const override;
   // The Lambert part, then (once) "SpecularColor", "SpecularFactor",
   // "ShininessExponent", "ReflectionColor", "ReflectionFactor" and the Phong
