@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ namespace testing_fbx {
 
 using FileBytes = std::vector<uint8_t>;
 
-// A fresh folder per test, removed afterwards.
+// A fresh folder per test, removed afterwards. Its name carries a random
+// number, so that test runs of several checkouts at once never share one.
 class ProjectFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -26,9 +28,9 @@ class ProjectFolderTest : public ::testing::Test {
     for (char& lChar : lName) {
       if (lChar == '/') lChar = '_';
     }
-    // The process id keeps checkouts tested side by side apart.
-    mFolder = std::filesystem::temp_directory_path() /
-              ("zevude_fbx_" + std::to_string(::getpid()) + "_" + lName);
+    // The process id and a random number keep checkouts tested side by side apart.
+    lName += "_" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device()());
+    mFolder = std::filesystem::temp_directory_path() / ("zevude_fbx_" + lName);
     std::filesystem::remove_all(mFolder);
     std::filesystem::create_directories(mFolder);
   }

@@ -98,6 +98,27 @@ bool IFbxObject::RemoveObject(const char* pName) {
   return lIndex >= 0 && mNameMap->RemoveAt(lIndex);
 }
 
+std::unique_ptr<KSortedStringMap> IFbxObject::ExchangeNameMap(
+    std::unique_ptr<KSortedStringMap> pMap) {
+  if (!pMap) {
+    pMap.reset(new (std::nothrow) KSortedStringMap(20));
+    if (!pMap) return nullptr;
+    pMap->SetCaseSensitive(true);
+  }
+  mNameMap.swap(pMap);
+  return pMap;
+}
+
+int IFbxObject::RemoveObjectEntries(const KFbxObject* pObject) {
+  int lRemoved = 0;
+  for (int i = mNameMap->GetCount(); i-- > 0;) {
+    if (mNameMap->GetAt(i) == reinterpret_cast<uintptr_t>(pObject) && mNameMap->RemoveAt(i)) {
+      ++lRemoved;
+    }
+  }
+  return lRemoved;
+}
+
 // Media ---------------------------------------------------------------------------------------
 
 bool IFbxObject::ExtractEmbeddedFile(KString& pFileName, KString& pRelativeName,

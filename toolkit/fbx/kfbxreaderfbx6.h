@@ -3,12 +3,20 @@
 
 #include <vector>
 
+#include "core/base/ksortedmap.h"
 #include "core/base/kstring.h"
 #include "fbx/kfbxreaderfbxcommon.h"
 
 namespace zevude_2006_11_1 {
 
+class KFbx;
+class KFbxCameraSwitcher;
+class KFbxCharacterLink;
 class KFbxGeometryBase;
+class KFbxLight;
+class KFbxNull;
+class KFbxScene;
+class KFbxSkin;
 class KFbxLayerContainer;
 class KFbxMesh;
 class KFbxNode;
@@ -29,8 +37,13 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   KFbxReaderFbx6(KZevUdeManager& pManager, KFbxImporter& pImporter);
   ~KFbxReaderFbx6() override;
 
-  // A new reader option set (owned by the caller) with the defaults of the
-  // FBX reader options; null without a field file and none given.
+  // A new reader option set (owned by the caller) describing the file:
+  // "PASSWORD ENABLE", "MODEL COUNT", "DEVICE COUNT" and "TEMPLATE" from a
+  // scan of the main section of pFbx (or of the reader's own file). Without
+  // pParseFile, a file whose sections are all closed gives null (no stored
+  // summary is read). Null with error 3 "File not opened" without a field
+  // file, or with the field file's error when the main section does not
+  // open.
   KFbxStreamOptions* GetReadOptionsFromFile(KFbx* pFbx, bool pParseFile = true) override;
   // Reads the open file (or pFbx, a field file opened by someone else, whose
   // section is already open) into pScene, which is emptied first. False with
@@ -52,6 +65,12 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   static int GetReferenceModeFromName(const char* pName);
   static int GetBlendModeFromName(const char* pName);
 
+  // Connections from pSource to a node go to the node's first attribute for
+  // deformers, weighted maps and textures of a light; pDestination then
+  // names the attribute (null when the node has none). Whether a
+  // destination remains.
+  static bool RedirectToNodeAttribute(KFbxObject* pSource, KFbxObject*& pDestination);
+
   // Section copies are never kept: nothing in the toolkit asks for them.
   bool KeepSectionCopy(KFbxObject* pObject, const char* pPropertyName,
                        const char* const* pLeaveOut, const char* pBlockName);
@@ -63,8 +82,27 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   bool ReadObjects(KFbxScene& pScene);
   bool ReadObject(KFbxScene& pScene, const char* pType, const char* pSubType, const char* pName,
                   const char* pFullName);
+  // An object of a type without reader of its own: an object of the class
+  // registered for (pType, pSubType), a take-node container class named
+  // pType + "_" + pSubType made on first use, with its property list.
+  bool ReadGenericObject(KFbxScene& pScene, const char* pType, const char* pSubType,
+                         const char* pName, const char* pFullName);
+  void ReadSkin(KFbxSkin& pSkin);
   bool ReadConnections(KFbxScene& pScene);
   bool ReadRelations(KFbxScene& pScene);
+  // Producer cameras into the camera settings and the last camera-switcher
+  // model (in node-map order) as the scene's camera-switcher node.
+  void ReadCamerasAndSwitchers(KFbxScene& pScene);
+  void ReadHierarchyView(KFbxScene& pScene);
+  // Material and texture indices of the geometry layers checked against
+  // their node's lists, then the scene's passes after reading.
+  bool CheckNodeIndices(KFbxScene& pScene);
+  bool BakeScene(KFbxScene& pScene);
+  // A data problem the field file recorded since the last note goes to the
+  // message, with pObject (the object being read; may be null).
+  void NoteFieldFileError(const char* pObject);
+  // The content scan of the open main section into mOptions.
+  void ReadContentInformation();
   void Register(KFbxScene& pScene, KFbxObject* pObject, const char* pFullName);
 
   // The "Properties60" block of the current object block onto pObject (for
@@ -87,10 +125,36 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
                     const char* pFullName);
   bool ReadTexture(KFbxTexture& pTexture);
   bool ReadVideo(KFbxVideo& pVideo);
+  // The extracted media file pFileName, TIFF bytes of an image of another
+  // format, read (and removed) and handed to the manager's image converters,
+  // or written as a ".tif" file when there are none; pRelativeName empties
+  // when the name changes. Nothing when the TIFF read fails.
+  void ConvertExtractedMedia(KFbxVideo& pVideo, KString& pFileName, KString& pRelativeName);
 
   std::vector<KString> mTypeNames;  // "Definitions", first occurrences in file order
+  KSortedStringMap mNodeMap;        // models by name, byte-wise order; emptied by each read
   KString mCorruptObject;           // full name of the object being read
+  int mFileErrorId = -1;            // the field file's error at the last note
+  KString mFileErrorText;
 };
+
+// Attribute blocks both FBX readers share (the current block is the model's).
+// "Properties" with "Size" sets the null's size.
+void ReadNullProperties(KFbx& pFbx, KFbxNull& pNull);
+// "LightTypeVersion" above 201: "Color", "Intensity", "ConeAngle", "Fog";
+// then "LightType" and "CastLight".
+void ReadLight(KFbx& pFbx, KFbxLight& pLight);
+// "CameraId" and the "CameraIndexName" list (names after their prefix).
+void ReadCameraSwitcher(KFbx& pFbx, KFbxCameraSwitcher& pSwitcher);
+// The top-level "Switcher" block into the switcher of the scene's
+// camera-switcher node.
+void ReadSceneCameraSwitcher(KFbx& pFbx, KFbxScene& pScene);
+
+// The "ROTATIONSPACE" block of a character link: without it the link's
+// rotation-space flag is cleared; otherwise the flag is set and "PRE",
+// "POST" (absent: unchanged), "AXISLEN", "ORDER", the six limit enable
+// fields and "MIN", "MAX" (absent: zero) are read.
+void ReadRotationSpace(KFbx& pFbx, KFbxCharacterLink& pLink);
 
 // The FBX registry's reader factory: an FBX 6 reader for the importer's file
 // when it opens as a major version of 6 or more; null otherwise.
