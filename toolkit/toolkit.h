@@ -135,6 +135,9 @@
 #include "scene/surface/kfbxvideo.h"
 
 // geometry
+#include "geometry/converter/kfbxgeometryconverter.h"
+#include "geometry/converter/kfbxnurbssurfaceevaluator.h"
+#include "geometry/converter/kfbxsurfaceevaluator.h"
 #include "geometry/deformers/kfbxcache.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxdeformer.h"

@@ -191,6 +191,10 @@ class KFbxMesh : public KFbxGeometry {
   ~KFbxMesh() override;
 
  private:
+  // The converter rebuilds polygon lists in place (triangulation, splitting
+  // points per polygon vertex).
+  friend class KFbxGeometryConverter;
+
   // Layer 0's UV element of channel pType; null when missing.
   KFbxLayerElementUV* GetUVElement(int pType) const;
   // Layer 0's UV element of channel pType, creating layer 0 and the element
