@@ -137,6 +137,7 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     mImporter.ReportProgress(0, "Reading connections", "", 0.0f);
     lResult = ReadConnections(pScene);
   }
+  if (lResult) lResult = CheckClusterIndices(pScene);
   if (lResult) lResult = BakeScene(pScene);
 
   NoteFieldFileError(nullptr);
@@ -317,6 +318,8 @@ void KFbxReaderFbx6::Register(KFbxScene& pScene, KFbxObject* pObject, const char
 
 bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char* pSubType,
                                 const char* pName, const char* pFullName) {
+  bool lAdvanced = true;
+  if (ReadAdvancedObject(pScene, pType, pSubType, pName, pFullName, lAdvanced)) return lAdvanced;
   if (Same(pType, "Model")) {
     const char* lSubType = pSubType;
     if (!*lSubType) lSubType = Same(pName, "Camera Switcher") ? "CameraSwitcher" : "Mesh";
