@@ -155,8 +155,10 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   bool CheckGridDimensions(int pUCount, int pVCount, int pValuesPerPoint, const char* pName);
   bool CheckOrder(int pOrder, int pCount, const char* pKnotField, const char* pName,
                   const char* pOrderField);
-  // Every cluster's indices name control points of the geometries its
-  // skins deform; otherwise error 0 with the cluster and "Indexes".
+  // A model connected to a cluster's "SrcModelReference" becomes its
+  // associate model. Every cluster's indices name control points of the
+  // geometries its skins deform; otherwise error 0 with the cluster and
+  // "Indexes".
   bool CheckClusterIndices(KFbxScene& pScene);
 
   bool ReadDefinitions();
@@ -240,8 +242,9 @@ void ReadRotationSpace(KFbx& pFbx, KFbxCharacterLink& pLink);
 // The cluster fields of the current block ("Mode", "UserData", "Indexes",
 // "Weights", the matrices), shared by cluster blocks and "Link" fields: the
 // transform and associate-model matrices are stored in the file relative to
-// the transform link and made absolute here.
-void ReadClusterFields(KFbx& pFbx, KFbxCluster& pCluster);
+// the transform link and made absolute here. False when an index is
+// negative (the cluster drops it).
+bool ReadClusterFields(KFbx& pFbx, KFbxCluster& pCluster);
 
 // The entries of a pose block: up to "NbPoseNodes" "PoseNode" blocks, each
 // naming a model already read from pFbx ("Local" only for rest poses).

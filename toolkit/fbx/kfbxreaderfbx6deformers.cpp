@@ -50,7 +50,7 @@ bool KFbxReaderFbx6::ReadAdvancedObject(KFbxScene& pScene, const char* pType,
   if (Same(pType, "Deformer")) {
     if (Same(pSubType, "Cluster")) {
       if (KFbxCluster* lCluster = KFbxCluster::Create(&mManager, pName)) {
-        ReadCluster(*lCluster);
+        pResult = ReadCluster(*lCluster);
         Register(pScene, lCluster, pFullName);
       }
       return true;
@@ -120,12 +120,13 @@ bool KFbxReaderFbx6::ReadCluster(KFbxCluster& pCluster) {
   bool lMultiLayer = false;
   ReadDeformerStart(pCluster, lMultiLayer);
   pCluster.SetMultiLayer(lMultiLayer);
-  ReadClusterFields(*mFbx, pCluster);
+  const bool lIndicesOk = ReadClusterFields(*mFbx, pCluster);
   pCluster.RebuildPropertyHandles();
-  return true;
+  if (!lIndicesOk) SetCorrupt(mCorruptObject.Buffer(), "Indexes");
+  return lIndicesOk;
 }
 
-void ReadClusterFields(KFbx& pFbx, KFbxCluster& pCluster) {
+bool ReadClusterFields(KFbx& pFbx, KFbxCluster& pCluster) {
   int lMode = KFbxCluster::eNORMALIZE;
   if (pFbx.FieldReadBegin("Mode")) {
     const char* lText = pFbx.FieldReadString();
@@ -153,7 +154,11 @@ void ReadClusterFields(KFbx& pFbx, KFbxCluster& pCluster) {
     for (double& lWeight : lWeights) lWeight = pFbx.FieldReadDouble();
     pFbx.FieldReadEnd();
   }
-  for (size_t i = 0; i < lIndices.size(); ++i) pCluster.AddControlPointIndex(lIndices[i], lWeights[i]);
+  bool lIndicesOk = true;
+  for (size_t i = 0; i < lIndices.size(); ++i) {
+    lIndicesOk = lIndicesOk && lIndices[i] >= 0;
+    pCluster.AddControlPointIndex(lIndices[i], lWeights[i]);
+  }
 
   // The file holds the transforms relative to the link.
   KgeMatrix lTransform, lLink;
@@ -180,6 +185,7 @@ void ReadClusterFields(KFbx& pFbx, KFbxCluster& pCluster) {
   }
   KgeMatrix lParent;
   if (ReadMatrixField(pFbx, "TransformParent", lParent)) pCluster.SetTransformParentMatrix(lParent);
+  return lIndicesOk;
 }
 
 bool KFbxReaderFbx6::ReadCache(KFbxCache& pCache) {
@@ -245,6 +251,16 @@ bool KFbxReaderFbx6::CheckClusterIndices(KFbxScene& pScene) {
   for (int i = 0; i < pScene.GetSrcObjectCount(lClusterClass); ++i) {
     auto* lCluster = dynamic_cast<KFbxCluster*>(pScene.GetSrcObject(lClusterClass, i));
     if (!lCluster) continue;
+    // A model connected to "SrcModelReference" becomes the associate model.
+    KFbxProperty lReference = lCluster->FindProperty("SrcModelReference");
+    if (lReference.IsValid()) {
+      auto* lModel = dynamic_cast<KFbxNode*>(
+          lReference.GetSrcObject(GetFbxBuiltInClassId(eFbxClassNode), 0));
+      if (lModel) {
+        lReference.DisconnectSrcObject(lModel);
+        lCluster->SetAssociateModel(lModel);
+      }
+    }
     for (int s = 0; KFbxPlug* lSkin = lCluster->GetDstObject(lSkinClass, s); ++s) {
       for (int g = 0; KFbxPlug* lDst = lSkin->GetDstObject(lGeometryClass, g); ++g) {
         auto* lGeometry = dynamic_cast<KFbxGeometry*>(lDst);

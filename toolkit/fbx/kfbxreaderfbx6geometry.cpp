@@ -283,7 +283,7 @@ bool KFbxReaderFbx6::ReadNurbsSurface(KFbxNurbsSurface& pSurface, const char* pN
 
 bool KFbxReaderFbx6::ReadGeometryTail(KFbxGeometry& pGeometry, const char* pName) {
   if (!ReadLayers(pGeometry, pName)) return false;
-  ReadLegacyLinks(pGeometry);
+  if (!ReadLegacyLinks(pGeometry)) return false;
   return ReadShapes(pGeometry, pName);
 }
 
@@ -490,13 +490,14 @@ bool KFbxReaderFbx6::ReadShape(KFbxShape& pShape, KFbxGeometry& pGeometry, const
 bool KFbxReaderFbx6::ReadLegacyLinks(KFbxGeometry& pGeometry) {
   if (!GetReadOption("LINK")) return true;
   KFbxSkin* lSkin = nullptr;
+  bool lResult = true;
   const bool lHasSkin = pGeometry.GetDeformerCountOfType(KFbxDeformer::eSKIN) >= 1;
   while (mFbx->FieldReadBegin("Link")) {
     KFbxCluster* lCluster = KFbxCluster::Create(&mManager, "");
     if (lCluster) {
       lCluster->SetLinkName(mFbx->FieldReadString());
       if (mFbx->FieldReadBlockBegin()) {
-        ReadClusterFields(*mFbx, *lCluster);
+        if (!ReadClusterFields(*mFbx, *lCluster)) lResult = false;
         mFbx->FieldReadBlockEnd();
       }
       if (!lHasSkin && !lSkin) {
@@ -507,7 +508,8 @@ bool KFbxReaderFbx6::ReadLegacyLinks(KFbxGeometry& pGeometry) {
     }
     mFbx->FieldReadEnd();
   }
-  return true;
+  if (!lResult) SetCorrupt(mCorruptObject.Buffer(), "Link");
+  return lResult;
 }
 
 }  // namespace zevude_2006_11_1

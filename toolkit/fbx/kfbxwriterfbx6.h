@@ -199,6 +199,9 @@ class KFbxWriterFbx6 : public KFbxWriter {
   void WriteCluster(KFbxCluster& pCluster);
   void WriteVertexCacheDeformer(KFbxVertexCacheDeformer& pDeformer);
   void WriteCaches(KFbxScene& pScene);
+  // "OP" connections from each cluster's associate model to its
+  // "SrcModelReference".
+  void WriteAssociateModelConnections(KFbxScene& pScene);
   void WriteCache(KFbxCache& pCache);
   // Control-set plugs; constraints and characters as the options "CONSTRAINT"
   // and "CHARACTER" select them.

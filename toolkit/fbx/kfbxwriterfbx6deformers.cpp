@@ -151,9 +151,7 @@ void KFbxWriterFbx6::WriteCluster(KFbxCluster& pCluster) {
   KgeMatrixMultiplyByAffineInverse(lRelative, lLink, RebuiltFromTRS(pCluster.GetTransformMatrix(lMatrix)));
   WriteMatrixField(lFile, "Transform", lRelative);
   WriteMatrixField(lFile, "TransformLink", lLink);
-  const KFbxProperty lReference = pCluster.FindProperty("SrcModelReference");
-  if (lReference.IsValid() &&
-      lReference.GetSrcObject(GetFbxBuiltInClassId(eFbxClassNode), 0) != nullptr) {
+  if (pCluster.GetAssociateModel()) {
     BeginBlockField(lFile, "AssociateModel");
     KgeMatrix lAssociate;
     KgeMatrixMultiplyByAffineInverse(
@@ -164,6 +162,23 @@ void KFbxWriterFbx6::WriteCluster(KFbxCluster& pCluster) {
   if (pCluster.IsTransformParentSet()) {
     WriteMatrixField(lFile, "TransformParent",
                      RebuiltFromTRS(pCluster.GetTransformParentMatrix(lMatrix)));
+  }
+}
+
+void KFbxWriterFbx6::WriteAssociateModelConnections(KFbxScene& pScene) {
+  // The associate model sits in the cluster's own object list, out of the
+  // reach of the connection walk.
+  const KFbxClassId& lClass = GetFbxBuiltInClassId(eFbxClassCluster);
+  for (int i = 0; i < pScene.GetSrcObjectCount(lClass); ++i) {
+    auto* lCluster = dynamic_cast<KFbxCluster*>(pScene.GetSrcObject(lClass, i));
+    KFbxNode* lModel = lCluster ? lCluster->GetAssociateModel() : nullptr;
+    if (!lModel) continue;
+    mCurrent->FieldWriteBegin("Connect");
+    mCurrent->FieldWriteString("OP");
+    mCurrent->FieldWriteString(lModel->GetNameWithNameSpacePrefix().Buffer());
+    mCurrent->FieldWriteString(lCluster->GetNameWithNameSpacePrefix().Buffer());
+    mCurrent->FieldWriteString("SrcModelReference");
+    mCurrent->FieldWriteEnd();
   }
 }
 

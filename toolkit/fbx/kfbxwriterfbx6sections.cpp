@@ -272,6 +272,7 @@ void KFbxWriterFbx6::WriteConnections(KFbxScene& pScene) {
     WriteObjectConnections(*lRoot, true);
     lRoot->SetName(lName.Buffer());
   }
+  if (GetOption("LINK")) WriteAssociateModelConnections(pScene);
   WriteConstraintConnections(pScene);
   EndBlockField(*mCurrent);
 }
