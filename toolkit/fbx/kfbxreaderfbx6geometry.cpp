@@ -64,7 +64,9 @@ int ReadPatchType(KFbx& pFbx) {
 }
 
 int KFbxReaderFbx6::FieldValueCount(const char* pField) {
-  if (!mFbx->FieldReadBegin(pField)) return -1;
+  // The first instance by number: fields looked at this way are read the
+  // same way afterwards.
+  if (!mFbx->FieldReadBeginInstance(pField, 0)) return -1;
   const int lCount = mFbx->FieldReadGetCount();
   mFbx->FieldReadEnd();
   return lCount;
@@ -204,7 +206,7 @@ bool KFbxReaderFbx6::ReadNurbsGrid(KFbxNurbsGrid& pGrid, bool pNurb, const char*
   }
   if (lHasDimensions) pGrid.InitControlPoints(lCount[0], lForm[0], lCount[1], lForm[1]);
 
-  if (lFbx.FieldReadBegin("Points")) {
+  if (lFbx.FieldReadBeginInstance("Points", 0)) {
     const int lPoints = pGrid.GetControlPointsCount();
     if (lFbx.FieldReadGetCount() == static_cast<int64_t>(lPoints) * 4) {
       KgeTVector* lValues = pGrid.GetControlPoints();
@@ -235,7 +237,7 @@ bool KFbxReaderFbx6::ReadNurbsGrid(KFbxNurbsGrid& pGrid, bool pNurb, const char*
         {"MultiplicityV", lNurb.GetVMultiplicityVector(), lNurb.GetVCount(),
          "Multiplicity V definition error (wrong number of data)."}};
     for (const auto& lEntry : kMultiplicities) {
-      if (!lFbx.FieldReadBegin(lEntry.mField)) continue;
+      if (!lFbx.FieldReadBeginInstance(lEntry.mField, 0)) continue;
       if (lFbx.FieldReadGetCount() == lEntry.mCount) {
         for (int i = 0; i < lEntry.mCount && lEntry.mValues; ++i) lEntry.mValues[i] = lFbx.FieldReadInt();
       } else {
@@ -255,7 +257,7 @@ bool KFbxReaderFbx6::ReadNurbsGrid(KFbxNurbsGrid& pGrid, bool pNurb, const char*
                  {"KnotVectorV", pGrid.GetVKnotVector(), pGrid.GetVKnotCount(),
                   "V knot vector definition error (wrong number of data)."}};
   for (const auto& lEntry : kKnots) {
-    if (!lFbx.FieldReadBegin(lEntry.mField)) continue;
+    if (!lFbx.FieldReadBeginInstance(lEntry.mField, 0)) continue;
     if (lFbx.FieldReadGetCount() == lEntry.mCount) {
       for (int i = 0; i < lEntry.mCount && lEntry.mValues; ++i) lEntry.mValues[i] = lFbx.FieldReadDouble();
     } else {
@@ -316,7 +318,7 @@ bool KFbxReaderFbx6::ReadPatch(KFbxPatch& pPatch, const char* pName) {
   if (lReadPair("Closed")) pPatch.SetClosed(lPair[0], lPair[1]);
   if (lReadPair("UCapped")) pPatch.SetTopCap(lPair[0], lPair[1]);
   if (lReadPair("VCapped")) pPatch.SetBottomCap(lPair[0], lPair[1]);
-  if (lFbx.FieldReadBegin("Points")) {
+  if (lFbx.FieldReadBeginInstance("Points", 0)) {
     // As many points as "Dimensions" made; values past the field read as 0.
     KgeTVector* lPoints = pPatch.GetControlPoints();
     for (int i = 0; lPoints && i < pPatch.GetControlPointsCount(); ++i) {
@@ -363,7 +365,7 @@ bool KFbxReaderFbx6::ReadNurbsCurve(KFbxNurbsCurve& pCurve, const char* pName) {
     pCurve.SetDimension(static_cast<KFbxNurbsCurve::EDimension>(lDimension));
   }
   pCurve.SetRational(lFbx.FieldReadInt("Rational", 0) != 0);
-  if (lResult && lFbx.FieldReadBegin("Points")) {
+  if (lResult && lFbx.FieldReadBeginInstance("Points", 0)) {
     const int lCount = lFbx.FieldReadGetCount();
     if (lCount % 4 != 0) {
       SetDataError(KFbxFieldFile::eCountError,
@@ -381,7 +383,7 @@ bool KFbxReaderFbx6::ReadNurbsCurve(KFbxNurbsCurve& pCurve, const char* pName) {
     }
     lFbx.FieldReadEnd();
   }
-  if (lResult && lFbx.FieldReadBegin("KnotVector")) {
+  if (lResult && lFbx.FieldReadBeginInstance("KnotVector", 0)) {
     const int lCount = lFbx.FieldReadGetCount();
     if (lCount != pCurve.GetKnotCount()) {
       SetDataError(KFbxFieldFile::eInvalidData,
