@@ -74,6 +74,7 @@ int KFbxReaderFbx6::FieldValueCount(const char* pField) {
 
 void KFbxReaderFbx6::SetDataError(int pCode, const char* pText, bool& pResult) {
   mFbx->GetErrorState()->SetLastError(pCode, pText);
+  NoteFieldFileError(mCorruptObject.Buffer());
   pResult = false;
 }
 
