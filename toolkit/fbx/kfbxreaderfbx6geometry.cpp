@@ -457,11 +457,13 @@ bool KFbxReaderFbx6::ReadShape(KFbxShape& pShape, KFbxGeometry& pGeometry, const
       for (int k = 0; k < 3; ++k) pValues[lIndices[i]][k] += mFbx->FieldReadDouble();
     }
   };
+  // The shape starts as a copy of its geometry, so that a block without
+  // "Vertices" still gives a shape of as many points.
+  pShape.InitControlPoints(lPoints);
+  KgeTVector* lShapePoints = pShape.GetControlPoints();
+  const KgeTVector* lBase = pGeometry.GetControlPoints();
+  for (int i = 0; lShapePoints && lBase && i < lPoints; ++i) lShapePoints[i] = lBase[i];
   if (mFbx->FieldReadBegin("Vertices")) {
-    pShape.InitControlPoints(lPoints);
-    KgeTVector* lShapePoints = pShape.GetControlPoints();
-    const KgeTVector* lBase = pGeometry.GetControlPoints();
-    for (int i = 0; lShapePoints && lBase && i < lPoints; ++i) lShapePoints[i] = lBase[i];
     lAddOffsets(lShapePoints);
     mFbx->FieldReadEnd();
   }
