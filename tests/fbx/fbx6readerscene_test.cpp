@@ -151,7 +151,9 @@ TEST_F(Scene, RelationsMoveConstraintsToTheEndInTheirOrder) {
                         {Block("Constraint", {S("Gadget::B"), S("Position")}, {}),
                          Field("Device", {S("Gadget::C")}),
                          Field("Constraint", {S("Gadget::Nobody")}),
-                         Block("Constraint", {S("Gadget::A"), S("Position")}, {})}));
+                         Block("Constraint", {S("Gadget::A"), S("Position")}, {}),
+                         // Moving the root node keeps the hierarchy.
+                         Field("Constraint", {S("Model::Scene")})}));
   for (bool lBinary : {true, false}) {
     SCOPED_TRACE(lBinary);
     WriteFbxFile(lPath, lBinary, lTree);
@@ -162,6 +164,8 @@ TEST_F(Scene, RelationsMoveConstraintsToTheEndInTheirOrder) {
     EXPECT_STREQ(static_cast<KFbxObject*>(mScene->GetSrcObject(lClass, 0))->GetName(), "C");
     EXPECT_STREQ(static_cast<KFbxObject*>(mScene->GetSrcObject(lClass, 1))->GetName(), "B");
     EXPECT_STREQ(static_cast<KFbxObject*>(mScene->GetSrcObject(lClass, 2))->GetName(), "A");
+    ASSERT_NE(mScene->GetRootNode(), nullptr);
+    EXPECT_NE(MeshOf("Tri"), nullptr);
   }
 }
 

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,8 +17,7 @@ namespace testing_fbx {
 
 using FileBytes = std::vector<uint8_t>;
 
-// A fresh folder per test, removed afterwards. Its name carries a random
-// number, so that test runs of several checkouts at once never share one.
+// A fresh folder per test, removed afterwards.
 class ProjectFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -28,9 +26,9 @@ class ProjectFolderTest : public ::testing::Test {
     for (char& lChar : lName) {
       if (lChar == '/') lChar = '_';
     }
-    // The process id and a random number keep checkouts tested side by side apart.
-    lName += "_" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device()());
-    mFolder = std::filesystem::temp_directory_path() / ("zevude_fbx_" + lName);
+    // The process id keeps checkouts tested side by side apart.
+    mFolder = std::filesystem::temp_directory_path() /
+              ("zevude_fbx_" + std::to_string(::getpid()) + "_" + lName);
     std::filesystem::remove_all(mFolder);
     std::filesystem::create_directories(mFolder);
   }

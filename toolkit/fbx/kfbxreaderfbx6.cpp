@@ -131,6 +131,7 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     mFbx->AddObject(kSceneRootName, lRoot);
   }
   if (lResult) ReadCamerasAndSwitchers(pScene);
+  if (lResult && IsOptionOn("TEXTURE")) ResolveMediaFileNames();
   if (lResult) lResult = ReadRelations(pScene);
   if (lResult) ReadHierarchyView(pScene);
   if (lResult) {
@@ -259,13 +260,17 @@ bool KFbxReaderFbx6::BakeScene(KFbxScene& pScene) {
   pScene.BakeTextureIndices();
   pScene.FixSkeletonInheritTypeRecursive(pScene.GetRootNode());
   // The camera-switcher remap waits for the settings readers.
+  RebuildTrimSurfaceRegions(pScene);
+  return true;
+}
+
+void KFbxReaderFbx6::RebuildTrimSurfaceRegions(KFbxScene& pScene) {
   const KFbxClassId lTrimClass = GetFbxBuiltInClassId(eFbxClassTrimNurbsSurface);
   for (int i = 0; i < pScene.GetSrcObjectCount(lTrimClass); ++i) {
     if (auto* lSurface = dynamic_cast<KFbxTrimNurbsSurface*>(pScene.GetSrcObject(lTrimClass, i))) {
       lSurface->RebuildRegions();
     }
   }
-  return true;
 }
 
 bool KFbxReaderFbx6::ReadDefinitions() {

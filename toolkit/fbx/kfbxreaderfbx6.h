@@ -11,6 +11,7 @@ namespace zevude_2006_11_1 {
 
 class KFbx;
 class KFbxCache;
+class KFbxCamera;
 class KFbxCameraSwitcher;
 class KFbxCharacter;
 class KFbxCharacterLink;
@@ -24,6 +25,7 @@ class KFbxPose;
 class KFbxVertexCacheDeformer;
 class KFbxGeometryBase;
 class KFbxLight;
+class KFbxMarker;
 class KFbxNull;
 class KFbxScene;
 class KFbxSkin;
@@ -181,6 +183,10 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // their node's lists, then the scene's passes after reading.
   bool CheckNodeIndices(KFbxScene& pScene);
   bool BakeScene(KFbxScene& pScene);
+  // Every trimmed surface of the scene rebuilds its regions.
+  void RebuildTrimSurfaceRegions(KFbxScene& pScene);
+  // FBX 6 files name their media through videos: no name changes.
+  void ResolveMediaFileNames() {}
   // A data problem the field file recorded since the last note goes to the
   // message, with pObject (the object being read; may be null).
   void NoteFieldFileError(const char* pObject);
@@ -195,6 +201,11 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
 
   bool ReadModel(KFbxNode& pNode, const char* pType);
   bool ReadNodeAttribute(KFbxNode& pNode, const char* pType);
+  // A marker attached to its node: "Properties" (or older colour channels)
+  // and, for an IK effector, the reach defaults and properties. True.
+  bool ReadMarker(KFbxMarker& pMarker);
+  // The camera fields of a model block. True.
+  bool ReadCamera(KFbxCamera& pCamera);
 
   bool ReadMesh(KFbxMesh& pMesh, const char* pName);
   bool ReadMeshVertices(KFbxGeometryBase& pGeometry);

@@ -177,53 +177,6 @@ void ReadMarkerChannelColor(KFbx& pFbx, KgeRGBAVector& pColor) {
   pFbx.FieldReadResetPosition();
 }
 
-void ReadMarker(KFbx& pFbx, KFbxNode& pNode, KFbxMarker& pMarker, KFbxMarker::EType pType) {
-  pMarker.SetType(pType);
-  KgeRGBAVector lColor = pMarker.GetDefaultColor();
-  if (EnterBlock(pFbx, "Properties")) {
-    pMarker.SetLook(static_cast<KFbxMarker::ELook>(pFbx.FieldReadInt("Look", pMarker.GetLook())));
-    pMarker.SetSize(pFbx.FieldReadDouble("Size", pMarker.GetSize()));
-    KgeTVector lValue(lColor.red, lColor.green, lColor.blue, 0.0);
-    if (ReadVector(pFbx, "Color", lValue)) {
-      lColor = KgeRGBAVector(lValue[0], lValue[1], lValue[2], lColor.alpha);
-    }
-    KgeTVector lPivot = pMarker.GetIKPivot();
-    if (ReadVector(pFbx, "IKPivot", lPivot)) pMarker.SetIKPivot(lPivot);
-    pMarker.SetShowLabel(pFbx.FieldReadInt("ShowLabel", pMarker.GetShowLabel() ? 1 : 0) != 0);
-    LeaveBlock(pFbx);
-  } else {
-    ReadMarkerChannelColor(pFbx, lColor);
-  }
-  pMarker.SetDefaultColor(lColor);
-  if (pType != KFbxMarker::eIK_EFFECTOR) return;
-  pMarker.SetDefaultIKReachTranslation(pFbx.FieldReadDouble("IKReachTranslation", 0.0));
-  pMarker.SetDefaultIKReachRotation(pFbx.FieldReadDouble("IKReachRotation", 0.0));
-  static const KFbxTypeHandle* const kTypes[2] = {&DTIKReachTranslation, &DTIKReachRotation};
-  static const char* const kNames[2] = {"IK Reach Translation", "IK Reach Rotation"};
-  for (int i = 0; i < 2; ++i) {
-    if (pNode.FindProperty(kNames[i]).IsValid()) continue;
-    KFbxProperty lProperty =
-        KFbxProperty::CreateOrReuse(&pNode, kNames[i], *kTypes[i], "", false);
-    if (lProperty.IsValid()) lProperty.ModifyFlag(1, true);  // animatable
-  }
-}
-
-void ReadCamera(KFbx& pFbx, KFbxCamera& pCamera) {
-  pFbx.FieldReadInt("Version", 0);
-  KgeTVector lValue;
-  if (ReadVector(pFbx, "Position", lValue)) pCamera.SetPosition(lValue);
-  lValue = pCamera.GetUpVector();
-  if (ReadVector(pFbx, "Up", lValue)) pCamera.SetUpVector(lValue);
-  lValue = pCamera.GetInterestPosition();
-  if (ReadVector(pFbx, "LookAt", lValue)) pCamera.SetInterestPosition(lValue);
-  pCamera.SetShowInfoOnMoving(pFbx.FieldReadInt("ShowInfoOnMoving", 1) != 0);
-  pCamera.SetShowAudio(pFbx.FieldReadInt("ShowAudio", 0) != 0);
-  KgeTVector lAudio(0.0, 1.0, 0.0, 0.0);
-  ReadVector(pFbx, "AudioColor", lAudio);
-  pCamera.SetAudioColor(KgeRGBAVector(lAudio[0], lAudio[1], lAudio[2], 1.0));
-  pCamera.SetOrthoZoom(pFbx.FieldReadDouble("CameraOrthoZoom", 1.0));
-}
-
 }  // namespace
 
 void ReadNullProperties(KFbx& pFbx, KFbxNull& pNull) {
@@ -293,6 +246,59 @@ void ReadRotationSpace(KFbx& pFbx, KFbxCharacterLink& pLink) {
   pFbx.FieldReadEnd();
 }
 
+bool KFbxReaderFbx6::ReadMarker(KFbxMarker& pMarker) {
+  KFbx& lFbx = *mFbx;
+  const KFbxMarker::EType lType = pMarker.GetType();
+  KgeRGBAVector lColor = pMarker.GetDefaultColor();
+  if (EnterBlock(lFbx, "Properties")) {
+    pMarker.SetLook(static_cast<KFbxMarker::ELook>(lFbx.FieldReadInt("Look", pMarker.GetLook())));
+    pMarker.SetSize(lFbx.FieldReadDouble("Size", pMarker.GetSize()));
+    KgeTVector lValue(lColor.red, lColor.green, lColor.blue, 0.0);
+    if (ReadVector(lFbx, "Color", lValue)) {
+      lColor = KgeRGBAVector(lValue[0], lValue[1], lValue[2], lColor.alpha);
+    }
+    KgeTVector lPivot = pMarker.GetIKPivot();
+    if (ReadVector(lFbx, "IKPivot", lPivot)) pMarker.SetIKPivot(lPivot);
+    pMarker.SetShowLabel(lFbx.FieldReadInt("ShowLabel", pMarker.GetShowLabel() ? 1 : 0) != 0);
+    LeaveBlock(lFbx);
+  } else {
+    ReadMarkerChannelColor(lFbx, lColor);
+  }
+  pMarker.SetDefaultColor(lColor);
+  if (lType != KFbxMarker::eIK_EFFECTOR) return true;
+  pMarker.SetDefaultIKReachTranslation(lFbx.FieldReadDouble("IKReachTranslation", 0.0));
+  pMarker.SetDefaultIKReachRotation(lFbx.FieldReadDouble("IKReachRotation", 0.0));
+  KFbxNode* lNode = pMarker.GetNode();
+  if (!lNode) return true;
+  static const KFbxTypeHandle* const kTypes[2] = {&DTIKReachTranslation, &DTIKReachRotation};
+  static const char* const kNames[2] = {"IK Reach Translation", "IK Reach Rotation"};
+  for (int i = 0; i < 2; ++i) {
+    if (lNode->FindProperty(kNames[i]).IsValid()) continue;
+    KFbxProperty lProperty =
+        KFbxProperty::CreateOrReuse(lNode, kNames[i], *kTypes[i], "", false);
+    if (lProperty.IsValid()) lProperty.ModifyFlag(1, true);  // animatable
+  }
+  return true;
+}
+
+bool KFbxReaderFbx6::ReadCamera(KFbxCamera& pCamera) {
+  KFbx& lFbx = *mFbx;
+  lFbx.FieldReadInt("Version", 0);
+  KgeTVector lValue;
+  if (ReadVector(lFbx, "Position", lValue)) pCamera.SetPosition(lValue);
+  lValue = pCamera.GetUpVector();
+  if (ReadVector(lFbx, "Up", lValue)) pCamera.SetUpVector(lValue);
+  lValue = pCamera.GetInterestPosition();
+  if (ReadVector(lFbx, "LookAt", lValue)) pCamera.SetInterestPosition(lValue);
+  pCamera.SetShowInfoOnMoving(lFbx.FieldReadInt("ShowInfoOnMoving", 1) != 0);
+  pCamera.SetShowAudio(lFbx.FieldReadInt("ShowAudio", 0) != 0);
+  KgeTVector lAudio(0.0, 1.0, 0.0, 0.0);
+  ReadVector(lFbx, "AudioColor", lAudio);
+  pCamera.SetAudioColor(KgeRGBAVector(lAudio[0], lAudio[1], lAudio[2], 1.0));
+  pCamera.SetOrthoZoom(lFbx.FieldReadDouble("CameraOrthoZoom", 1.0));
+  return true;
+}
+
 bool KFbxReaderFbx6::ReadNodeAttribute(KFbxNode& pNode, const char* pType) {
   KFbx& lFbx = *mFbx;
   auto lIs = [pType](const char* pName) { return std::strcmp(pType, pName) == 0; };
@@ -302,8 +308,9 @@ bool KFbxReaderFbx6::ReadNodeAttribute(KFbxNode& pNode, const char* pType) {
     if (!lIs(kMarkers[i])) continue;
     KFbxMarker* lMarker = KFbxMarker::Create(&mManager, "");
     if (!lMarker) return false;
+    lMarker->SetType(static_cast<KFbxMarker::EType>(i));
     pNode.SetNodeAttribute(lMarker);
-    ReadMarker(lFbx, pNode, *lMarker, static_cast<KFbxMarker::EType>(i));
+    ReadMarker(*lMarker);
     return true;
   }
   static const char* const kSkeletons[] = {"Root", "Limb", "LimbNode", "Effector"};
@@ -339,7 +346,7 @@ bool KFbxReaderFbx6::ReadNodeAttribute(KFbxNode& pNode, const char* pType) {
   if (lIs("Camera")) {
     KFbxCamera* lCamera = KFbxCamera::Create(&mManager, "");
     if (!lCamera) return false;
-    ReadCamera(lFbx, *lCamera);
+    ReadCamera(*lCamera);
     pNode.SetNodeAttribute(lCamera);
     return true;
   }

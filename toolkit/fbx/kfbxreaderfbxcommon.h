@@ -72,8 +72,9 @@ class KFbxReaderFbxCommon : public KFbxReader {
 // Curve reading both FBX readers share.
 //
 // The "TimeWarps" block of the current take block: each "TW" field's curve
-// node goes into pTimeWarps under the field's id (the caller owns the
-// nodes). Nothing without the field.
+// node goes into pTimeWarps under the field's id (an int widened with its
+// sign, as FindTimeWarpById compares it; the caller owns the nodes).
+// Nothing without the field.
 void ReadTimeWarps(KFbx& pFbx, KSortedPointerMap& pTimeWarps);
 // Resamples pNode's curves, every layer through its time warp, into its
 // base layer at the global resampling period over the animation interval of

@@ -46,7 +46,7 @@ void ReadTimeWarps(KFbx& pFbx, KSortedPointerMap& pTimeWarps) {
       const int lId = pFbx.FieldReadInt();
       if (pFbx.FieldReadBlockBegin()) {
         if (KFCurveNode* lNode = FbxRetrieveCurveNode(&pFbx)) {
-          if (!pTimeWarps.Add(static_cast<uintptr_t>(static_cast<uint32_t>(lId)),
+          if (!pTimeWarps.Add(static_cast<uintptr_t>(static_cast<intptr_t>(lId)),
                               reinterpret_cast<uintptr_t>(lNode))) {
             DeleteCurveObject(lNode);
           }
