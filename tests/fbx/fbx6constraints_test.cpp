@@ -4,6 +4,7 @@
 
 #include "character/characters/kfbxcharacter.h"
 #include "character/characters/kfbxcharacterlink.h"
+#include "character/characters/kfbxcharacterpose.h"
 #include "character/characters/kfbxcontrolsetplug.h"
 #include "character/constraints/kfbxconstraint.h"
 #include "character/constraints/kfbxconstraintparent.h"
@@ -181,6 +182,48 @@ TEST_F(ConstraintRoundTrip, LinksOfOtherScenesAreWrittenOnlyWithATemplateName) {
   mCharacter->SetCharacterLink(1, KFbxCharacterLink(), false);
   mCharacter->SetCharacterLink(2, KFbxCharacterLink(), false);
   lOther->Destroy();
+}
+
+TEST_P(ConstraintRoundTrip, CharacterPosesCarryTheirSceneAndTheReadGoesOn) {
+  BuildScene();
+  const int lIndex = mSource->CreateCharacterPose("stance");
+  ASSERT_GE(lIndex, 0);
+  KFbxScene* lPoseScene = mSource->GetCharacterPose(lIndex)->GetPoseScene();
+  ASSERT_NE(lPoseScene, nullptr);
+  KFbxNode* lHips = KFbxNode::Create(mManager, "posed hips");
+  lHips->SetLclTranslation(KgeTVector(0, 95, 0, 0));
+  lPoseScene->GetRootNode()->AddChild(lHips);
+  // The pose's scene comes with its character.
+  ASSERT_EQ(lPoseScene->GetCharacterCount(), 1);
+  KFbxCharacter* lPosed = lPoseScene->GetCharacter(0);
+  KFbxCharacterLink lLink;
+  lLink.mNode = lHips;
+  ASSERT_TRUE(lPosed->SetCharacterLink(kHips, lLink, true));
+
+  ASSERT_TRUE(RoundTrip(GetParam()));
+  ASSERT_EQ(mScene->GetCharacterPoseCount(), 1);
+  KFbxCharacterPose* lPose = mScene->GetCharacterPose(0);
+  EXPECT_STREQ(lPose->GetName(), "stance");
+  KFbxScene* lReadPoseScene = lPose->GetPoseScene();
+  ASSERT_NE(lReadPoseScene, nullptr);
+  KFbxNode* lReadHips = lReadPoseScene->GetRootNode()->GetChildCount() > 0
+                            ? lReadPoseScene->GetRootNode()->GetChild(0)
+                            : nullptr;
+  ASSERT_NE(lReadHips, nullptr);
+  EXPECT_STREQ(lReadHips->GetName(), "posed hips");
+  EXPECT_DOUBLE_EQ(lReadHips->GetLclTranslation()[1], 95.0);
+  ASSERT_EQ(lReadPoseScene->GetCharacterCount(), 1);
+  ASSERT_TRUE(lReadPoseScene->GetCharacter(0)->GetCharacterLink(kHips, &lLink));
+  EXPECT_EQ(lLink.mNode, lReadHips);
+  // The outer read went on where it was: its objects and connections.
+  EXPECT_EQ(lPose->GetCharacter() != nullptr, true);
+  EXPECT_EQ(mScene->GetCharacterCount(), 1);
+  EXPECT_NE(ConstraintOfType(*mScene, KFbxConstraint::eParent), nullptr);
+  EXPECT_EQ(mScene->GetControlSetPlugCount(), 1);
+  ASSERT_NE(Find("hips"), nullptr);
+  ASSERT_TRUE(mScene->GetCharacter(0)->GetCharacterLink(kHips, &lLink));
+  EXPECT_EQ(lLink.mNode, Find("hips"));
+  EXPECT_EQ(Find("posed hips"), nullptr);
 }
 
 // Field blocks ---------------------------------------------------------------

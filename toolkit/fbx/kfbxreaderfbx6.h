@@ -15,6 +15,7 @@ class KFbxCamera;
 class KFbxCameraSwitcher;
 class KFbxCharacter;
 class KFbxCharacterLink;
+class KFbxCharacterPose;
 class KFbxBoundary;
 class KFbxCluster;
 class KFbxConstraint;
@@ -111,6 +112,11 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // absolute name but found beside the FBX file takes that name.
   bool ReadCache(KFbxCache& pCache);
   bool ReadGenericNode(KFbxGenericNode& pNode);
+  // The pose's own scene from the current block ("PoseScene" when present)
+  // through a nested importer on this field file, with the reader options
+  // of models, materials, textures, shapes, gobos, pivots, animation and
+  // global settings off. False when nothing could be read.
+  bool ReadCharacterPose(KFbxCharacterPose& pPose);
   bool ReadGlobalSettingsObject(KFbxGlobalSettings& pSettings);
   // A "Constraint" object: a character, a constraint of a known type (made
   // and destroyed again with "CONSTRAINT" off) or a generic object.

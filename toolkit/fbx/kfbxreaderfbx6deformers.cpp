@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "character/characters/kfbxcharacterpose.h"
 #include "core/base/kgematrixops.h"
 #include "core/files/kpath.h"
 #include "core/model/kfbxclassregistry.h"
@@ -17,6 +18,7 @@
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/deformers/kfbxvertexcachedeformer.h"
 #include "geometry/mesh/kfbxgeometry.h"
+#include "io/kfbximporter.h"
 #include "io/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxglobalsettings.h"
 #include "scene/document/kfbxpose.h"
@@ -73,6 +75,13 @@ bool KFbxReaderFbx6::ReadAdvancedObject(KFbxScene& pScene, const char* pType,
     return true;
   }
   if (Same(pType, "Pose")) {
+    if (Same(pSubType, "CharacterPose")) {
+      const int lIndex = pScene.CreateCharacterPose(pName);
+      if (lIndex < 0) return true;
+      KFbxCharacterPose* lPose = pScene.GetCharacterPose(lIndex);
+      if (!lPose || !ReadCharacterPose(*lPose)) pScene.DestroyCharacterPose(lIndex);
+      return true;
+    }
     if (!Same(pSubType, "BindPose") && !Same(pSubType, "RestPose")) return true;
     if (KFbxPose* lPose = KFbxPose::Create(&mManager, pName)) {
       const bool lBindPose = Same(pSubType, "BindPose");
@@ -228,6 +237,39 @@ bool ReadPoseNodes(KFbx& pFbx, KFbxScene& /*pScene*/, KFbxPose& pPose, bool pBin
     pFbx.FieldReadEnd();
   }
   return true;
+}
+
+bool KFbxReaderFbx6::ReadCharacterPose(KFbxCharacterPose& pPose) {
+  KFbxScene* lScene = pPose.GetPoseScene();
+  if (!lScene) return false;
+  // The pose's scene is its "PoseScene" block (or, without one, the pose
+  // block itself), read by a second importer on this field file. The
+  // nested read keeps this read's place, names and options.
+  const bool lInner = mFbx->FieldReadBegin("PoseScene");
+  if (lInner && !mFbx->FieldReadBlockBegin()) {
+    mFbx->FieldReadEnd();
+    return false;
+  }
+  bool lResult = false;
+  if (KFbxImporter* lImporter = KFbxImporter::Create(&mManager, "")) {
+    if (KFbxStreamOptions* lOptions = lImporter->ReadOptionsFromFile(mFbx)) {
+      static const char* const kOff[] = {"MODEL", "MATERIAL", "TEXTURE", "SHAPE",
+                                         "GOBO",  "PIVOT",    "ANIMATION", "GLOBAL SETTINGS"};
+      const bool lOff = false;
+      for (const char* lKey : kOff) {
+        KFbxProperty lOption = lOptions->GetOption(lKey);
+        if (lOption.IsValid()) lOption.Set(&lOff, eFbxBool);
+      }
+      lResult = lImporter->ImportFromFile(*lScene, lOptions, mFbx);
+      lOptions->Destroy();
+    }
+    lImporter->Destroy();
+  }
+  if (lInner) {
+    mFbx->FieldReadBlockEnd();
+    mFbx->FieldReadEnd();
+  }
+  return lResult;
 }
 
 bool KFbxReaderFbx6::ReadGenericNode(KFbxGenericNode& pNode) {

@@ -18,6 +18,7 @@ class KFbxCamera;
 class KFbxCameraSwitcher;
 class KFbxCharacter;
 class KFbxCharacterLink;
+class KFbxCharacterPose;
 class KFbxCluster;
 class KFbxConstraint;
 class KFbxExporter;
@@ -190,6 +191,12 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // deformers) and caches ("Cache"), each a whole block per object.
   void WriteGenericNodes(KFbxScene& pScene);
   void WritePoses(KFbxScene& pScene);
+  // Character poses ("Pose" of type "CharacterPose"), each holding its
+  // scene in a "PoseScene" block written by a second writer with the
+  // options of geometry, materials, textures, shapes, gobos, pivots,
+  // animation, global settings and embedding off.
+  void WriteCharacterPoses(KFbxScene& pScene);
+  void WriteCharacterPoseScene(KFbxCharacterPose& pPose);
   // "NbPoseNodes" and one "PoseNode" per entry ("Local" for rest poses).
   void WritePoseNodes(KFbxPose& pPose);
   void WriteDeformers(KFbxScene& pScene);
@@ -214,7 +221,7 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // written (unset, or its node outside pScene without a template name).
   void WriteCharacterLink(KFbxCharacter& pCharacter, int pNodeId, KFbxScene& pScene);
   // "Relations" entries of deformers ("LINK" checked by the caller), poses
-  // and the selected constraints.
+  // (character poses too with "CHARACTER") and the selected constraints.
   void WriteDeformerRelations(KFbxScene& pScene);
   void WritePoseRelations(KFbxScene& pScene);
   void WriteConstraintRelations(KFbxScene& pScene);

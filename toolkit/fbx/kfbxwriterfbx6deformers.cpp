@@ -1,5 +1,6 @@
 // The FBX 6 writer's generic nodes, poses, deformers (skins, clusters and
 // vertex-cache deformers) and caches, and their "Relations" entries.
+#include "character/characters/kfbxcharacterpose.h"
 #include "core/base/kgematrixops.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
@@ -12,6 +13,8 @@
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/deformers/kfbxvertexcachedeformer.h"
+#include "io/kfbxexporter.h"
+#include "io/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxpose.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxgenericnode.h"
@@ -46,11 +49,11 @@ const char* PoseTypeName(const KFbxPose& pPose) {
   return pPose.IsBindPose() ? "BindPose" : "RestPose";
 }
 
-// "Pose" with "Pose::" + name and the type name, opening its block.
-void BeginPose(KFbx& pFile, const KFbxPose& pPose) {
+// "Pose" with "Pose::" + the name of pPose and pType, opening its block.
+void BeginPose(KFbx& pFile, const KFbxObject& pPose, const char* pType) {
   KString lName("Pose::");
   lName += pPose.GetName();
-  BeginBlockField(pFile, "Pose", lName.Buffer(), PoseTypeName(pPose));
+  BeginBlockField(pFile, "Pose", lName.Buffer(), pType);
 }
 
 }  // namespace
@@ -70,13 +73,44 @@ void KFbxWriterFbx6::WritePoses(KFbxScene& pScene) {
   for (int i = 0; i < pScene.GetPoseCount(); ++i) {
     KFbxPose* lPose = pScene.GetPose(i);
     if (!lPose) continue;
-    BeginPose(*mCurrent, *lPose);
+    BeginPose(*mCurrent, *lPose, PoseTypeName(*lPose));
     mCurrent->FieldWriteStringField("Type", PoseTypeName(*lPose));
     WriteIntField(*mCurrent, "Version", 100);
     WriteObjectProperties(*lPose);
     WritePoseNodes(*lPose);
     EndBlockField(*mCurrent);
   }
+}
+
+void KFbxWriterFbx6::WriteCharacterPoses(KFbxScene& pScene) {
+  for (int i = 0; i < pScene.GetCharacterPoseCount(); ++i) {
+    KFbxCharacterPose* lPose = pScene.GetCharacterPose(i);
+    if (!lPose) continue;
+    BeginPose(*mCurrent, *lPose, "CharacterPose");
+    mCurrent->FieldWriteStringField("Type", "CharacterPose");
+    BeginBlockField(*mCurrent, "PoseScene");
+    WriteCharacterPoseScene(*lPose);
+    EndBlockField(*mCurrent);
+    EndBlockField(*mCurrent);
+  }
+}
+
+void KFbxWriterFbx6::WriteCharacterPoseScene(KFbxCharacterPose& pPose) {
+  KFbxScene* lScene = pPose.GetPoseScene();
+  if (!lScene) return;
+  // A second writer of this layout puts the pose's scene into this file's
+  // open block.
+  KFbxExporter* lExporter = KFbxExporter::Create(&mManager, "");
+  KFbxStreamOptionsFbxWriter* lOptions = KFbxStreamOptionsFbxWriter::Create(&mManager, "");
+  if (lExporter && lOptions) {
+    static const char* const kOff[] = {"MODEL", "MATERIAL",  "TEXTURE",         "SHAPE",   "GOBO",
+                                       "PIVOT", "ANIMATION", "GLOBAL SETTINGS", "EMBEDDED"};
+    for (const char* lKey : kOff) lOptions->SetBoolOption(lKey, false);
+    KFbxWriterFbx6 lWriter(mManager, *lExporter);
+    lWriter.WriteToFile(*lScene, lOptions, mCurrent);
+  }
+  if (lOptions) lOptions->Destroy();
+  if (lExporter) lExporter->Destroy();
 }
 
 void KFbxWriterFbx6::WritePoseNodes(KFbxPose& pPose) {
@@ -213,7 +247,14 @@ void KFbxWriterFbx6::WritePoseRelations(KFbxScene& pScene) {
   for (int i = 0; i < pScene.GetPoseCount(); ++i) {
     KFbxPose* lPose = pScene.GetPose(i);
     if (!lPose) continue;
-    BeginPose(*mCurrent, *lPose);
+    BeginPose(*mCurrent, *lPose, PoseTypeName(*lPose));
+    EndBlockField(*mCurrent);
+  }
+  if (!GetOption("CHARACTER")) return;
+  for (int i = 0; i < pScene.GetCharacterPoseCount(); ++i) {
+    KFbxCharacterPose* lPose = pScene.GetCharacterPose(i);
+    if (!lPose) continue;
+    BeginPose(*mCurrent, *lPose, "CharacterPose");
     EndBlockField(*mCurrent);
   }
 }

@@ -138,6 +138,7 @@ void KFbxWriterFbx6::WriteObjects(KFbxScene& pScene) {
   WriteGenericNodes(pScene);
   WriteSceneInfo(pScene.GetSceneInfo());
   WritePoses(pScene);
+  if (GetOption("CHARACTER")) WriteCharacterPoses(pScene);
   WriteMaterials(pScene);
   WriteDeformers(pScene);
   WriteVideos(pScene);
