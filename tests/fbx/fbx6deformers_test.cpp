@@ -375,3 +375,44 @@ TEST_F(DeformerBlocks, ClusterFieldsFollowTheirMode) {
 }  // namespace
 }  // namespace testing_fbx
 }  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+TEST_F(Deformers, LegacyLinksBecomeClustersOfANewSkin) {
+  const std::vector<TField> lLinks = {
+      Block("Link", {S("Model::Bone")},
+            {Field("Mode", {S("Total1")}), Field("Indexes", {I(1), I(2)}),
+             Field("Weights", {D(0.25), D(0.75)}),
+             Field("TransformLink", Matrix(Trs(KgeTVector(0, 3, 0, 0), KgeTVector(0, 0, 0, 0)))),
+             Block("AssociateModel", {S("Model::Other")}, {})}),
+      Block("Link", {S("Model::Second")}, {Field("Indexes", {I(0)}), Field("Weights", {D(1)})})};
+  ASSERT_TRUE(ReadTree(TriangleScene(lLinks))) << mErrorText;
+  KFbxMesh* lMesh = MeshOf("Tri");
+  ASSERT_NE(lMesh, nullptr);
+  ASSERT_EQ(lMesh->GetDeformerCount(), 1);
+  KFbxSkin* lSkin = dynamic_cast<KFbxSkin*>(lMesh->GetDeformer(0));
+  ASSERT_NE(lSkin, nullptr);
+  ASSERT_EQ(lSkin->GetClusterCount(), 2);
+  KFbxCluster* lFirst = lSkin->GetCluster(0);
+  // The names stay names: this layout's links come from connections.
+  EXPECT_STREQ(lFirst->GetLinkName(), "Model::Bone");
+  EXPECT_STREQ(lFirst->GetAssociateModelName(), "Model::Other");
+  EXPECT_EQ(lFirst->GetLinkMode(), KFbxCluster::eTOTAL1);
+  ASSERT_EQ(lFirst->GetControlPointIndicesCount(), 2);
+  EXPECT_DOUBLE_EQ(lFirst->GetControlPointWeights()[1], 0.75);
+  KgeMatrix lMatrix;
+  EXPECT_DOUBLE_EQ(lFirst->GetTransformMatrix(lMatrix).m[13], 3.0);
+
+  // With "LINK" off no cluster is made; a negative index fails the read.
+  ASSERT_TRUE(ReadTree(TriangleScene(lLinks),
+                       [](KFbxStreamOptions& pOptions) { SetOption(pOptions, "LINK", false); }));
+  EXPECT_EQ(MeshOf("Tri")->GetDeformerCount(), 0);
+  EXPECT_FALSE(ReadTree(TriangleScene({Block("Link", {S("Model::Bone")}, {Field("Indexes", {I(-4)})})})));
+  EXPECT_NE(mErrorText.find("Link"), std::string::npos) << mErrorText;
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
