@@ -138,7 +138,7 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     mImporter.ReportProgress(0, "Reading connections", "", 0.0f);
     lResult = ReadConnections(pScene);
   }
-  if (lResult) lResult = CheckClusterIndices(pScene);
+  if (lResult) lResult = ResolveClusters(pScene);
   if (lResult) lResult = BakeScene(pScene);
 
   NoteFieldFileError(nullptr);

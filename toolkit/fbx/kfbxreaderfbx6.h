@@ -167,7 +167,7 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // associate model. Every cluster's indices name control points of the
   // geometries its skins deform; otherwise error 0 with the cluster and
   // "Indexes".
-  bool CheckClusterIndices(KFbxScene& pScene);
+  bool ResolveClusters(KFbxScene& pScene);
 
   bool ReadDefinitions();
   bool ReadObjects(KFbxScene& pScene);

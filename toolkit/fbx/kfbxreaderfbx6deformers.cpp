@@ -286,7 +286,7 @@ bool KFbxReaderFbx6::ReadGlobalSettingsObject(KFbxGlobalSettings& pSettings) {
   return true;
 }
 
-bool KFbxReaderFbx6::CheckClusterIndices(KFbxScene& pScene) {
+bool KFbxReaderFbx6::ResolveClusters(KFbxScene& pScene) {
   const KFbxClassId& lClusterClass = GetFbxBuiltInClassId(eFbxClassCluster);
   const KFbxClassId& lSkinClass = GetFbxBuiltInClassId(eFbxClassSkin);
   const KFbxClassId& lGeometryClass = GetFbxBuiltInClassId(eFbxClassGeometry);
