@@ -153,7 +153,6 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // already has is dropped. False (error 0, detail "Shape") for an index
   // outside the control points.
   bool ReadShapes(KFbxGeometry& pGeometry, const char* pName);
-  bool ReadShape(KFbxShape& pShape, KFbxGeometry& pGeometry, const char* pName);
   // The "Link" fields of an older geometry block as clusters of a new skin
   // (option "LINK"); their nodes stay names.
   bool ReadLegacyLinks(KFbxGeometry& pGeometry);
@@ -267,6 +266,21 @@ bool ReadClusterFields(KFbx& pFbx, KFbxCluster& pCluster);
 // naming a model already read from pFbx ("Local" only for rest poses).
 // Entries naming no model are left out.
 bool ReadPoseNodes(KFbx& pFbx, KFbxScene& pScene, KFbxPose& pPose, bool pBindPose);
+
+// Every "Shape" field of the current block as a shape of pGeometry named by
+// the field's value without its prefix (a name the geometry has already
+// drops the shape). A shape starts as a copy of the geometry's points;
+// "Vertices" adds offsets to the points "Indexes" lists; a mesh whose layer
+// 0 has normals gives the shape a copy of them, offset by "Normals". False
+// at the first index outside the control points (that shape dropped).
+bool ReadShapes(KFbx& pFbx, KZevUdeManager& pManager, KFbxGeometry& pGeometry);
+bool ReadShape(KFbx& pFbx, KZevUdeManager& pManager, KFbxShape& pShape, KFbxGeometry& pGeometry);
+
+// Every "Link" field of the current geometry block as a cluster (its link
+// and associate-model names stored as names), all connected to a new skin
+// added to pGeometry unless it has a skin already. False when an index is
+// negative.
+bool ReadLegacyLinks(KFbx& pFbx, KZevUdeManager& pManager, KFbxGeometry& pGeometry);
 
 // The next value of the current field as a patch type: "Bezier" 0,
 // "BezierQuadric" 1, "Cardinal" 2, "BSpline" 3 (ignoring case), else 4.

@@ -417,44 +417,48 @@ bool KFbxReaderFbx6::ReadBoundary(KFbxBoundary& pBoundary) {
 }
 
 bool KFbxReaderFbx6::ReadShapes(KFbxGeometry& pGeometry, const char* pName) {
-  if (!GetReadOption("SHAPE")) return true;
-  while (mFbx->FieldReadBegin("Shape")) {
-    const KString lName = StripNameSpacePrefixFromString(KString(mFbx->FieldReadString()));
-    KFbxShape* lShape = KFbxShape::Create(&mManager, "");
+  if (!GetReadOption("SHAPE") || zevude_2006_11_1::ReadShapes(*mFbx, mManager, pGeometry)) return true;
+  SetCorrupt(pName, "Shape");
+  return false;
+}
+
+bool ReadShapes(KFbx& pFbx, KZevUdeManager& pManager, KFbxGeometry& pGeometry) {
+  while (pFbx.FieldReadBegin("Shape")) {
+    const KString lName = StripNameSpacePrefixFromString(KString(pFbx.FieldReadString()));
+    KFbxShape* lShape = KFbxShape::Create(&pManager, "");
     bool lOk = true;
     if (lShape) {
-      lOk = ReadShape(*lShape, pGeometry, pName);
+      lOk = ReadShape(pFbx, pManager, *lShape, pGeometry);
       if (!lOk || pGeometry.AddShape(lShape, lName.Buffer()) < 0) lShape->Destroy();
     }
-    mFbx->FieldReadEnd();
+    pFbx.FieldReadEnd();
     if (!lOk) return false;
   }
   return true;
 }
 
-bool KFbxReaderFbx6::ReadShape(KFbxShape& pShape, KFbxGeometry& pGeometry, const char* pName) {
-  if (!mFbx->FieldReadBlockBegin()) return true;
+bool ReadShape(KFbx& pFbx, KZevUdeManager& pManager, KFbxShape& pShape, KFbxGeometry& pGeometry) {
+  if (!pFbx.FieldReadBlockBegin()) return true;
   const int lPoints = pGeometry.GetControlPointsCount();
   std::vector<int> lIndices;
-  if (mFbx->FieldReadBegin("Indexes")) {
-    lIndices.resize(static_cast<size_t>(mFbx->FieldReadGetCount()));
-    for (int& lIndex : lIndices) lIndex = mFbx->FieldReadInt();
-    mFbx->FieldReadEnd();
+  if (pFbx.FieldReadBegin("Indexes")) {
+    lIndices.resize(static_cast<size_t>(pFbx.FieldReadGetCount()));
+    for (int& lIndex : lIndices) lIndex = pFbx.FieldReadInt();
+    pFbx.FieldReadEnd();
   }
   // Indices are checked before any offset is added.
   for (int lIndex : lIndices) {
     if (lIndex < 0 || lIndex >= lPoints) {
-      mFbx->FieldReadBlockEnd();
-      SetCorrupt(pName, "Shape");
+      pFbx.FieldReadBlockEnd();
       return false;
     }
   }
   // Offsets past the indices are ignored.
-  auto lAddOffsets = [this, &lIndices](KgeTVector* pValues) {
+  auto lAddOffsets = [&pFbx, &lIndices](KgeTVector* pValues) {
     const size_t lCount = std::min(lIndices.size(),
-                                   static_cast<size_t>(mFbx->FieldReadGetCount() / 3));
+                                   static_cast<size_t>(pFbx.FieldReadGetCount() / 3));
     for (size_t i = 0; pValues && i < lCount; ++i) {
-      for (int k = 0; k < 3; ++k) pValues[lIndices[i]][k] += mFbx->FieldReadDouble();
+      for (int k = 0; k < 3; ++k) pValues[lIndices[i]][k] += pFbx.FieldReadDouble();
     }
   };
   // The shape starts as a copy of its geometry, so that a block without
@@ -463,9 +467,9 @@ bool KFbxReaderFbx6::ReadShape(KFbxShape& pShape, KFbxGeometry& pGeometry, const
   KgeTVector* lShapePoints = pShape.GetControlPoints();
   const KgeTVector* lBase = pGeometry.GetControlPoints();
   for (int i = 0; lShapePoints && lBase && i < lPoints; ++i) lShapePoints[i] = lBase[i];
-  if (mFbx->FieldReadBegin("Vertices")) {
+  if (pFbx.FieldReadBegin("Vertices")) {
     lAddOffsets(lShapePoints);
-    mFbx->FieldReadEnd();
+    pFbx.FieldReadEnd();
   }
   const KFbxLayer* lBaseLayer = pGeometry.GetLayer(0);
   const KFbxLayerElementNormal* lBaseNormals = lBaseLayer ? lBaseLayer->GetNormals() : nullptr;
@@ -473,7 +477,7 @@ bool KFbxReaderFbx6::ReadShape(KFbxShape& pShape, KFbxGeometry& pGeometry, const
     if (pShape.GetLayerCount() == 0) pShape.CreateLayer();
     KFbxLayer* lLayer = pShape.GetLayer(0);
     KFbxLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr;
-    if (lLayer && !lNormals) lNormals = lLayer->SetNormals(mManager.CreateLayerElementNormal(""));
+    if (lLayer && !lNormals) lNormals = lLayer->SetNormals(pManager.CreateLayerElementNormal(""));
     if (lNormals) {
       lNormals->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
       lNormals->SetReferenceMode(KFbxLayerElement::eDIRECT);
@@ -482,38 +486,44 @@ bool KFbxReaderFbx6::ReadShape(KFbxShape& pShape, KFbxGeometry& pGeometry, const
       // Normal offsets only reach normals the array holds.
       bool lInside = true;
       for (int lIndex : lIndices) lInside = lInside && lIndex < lValues.GetCount();
-      if (lValues.GetCount() > 0 && lInside && mFbx->FieldReadBegin("Normals")) {
+      if (lValues.GetCount() > 0 && lInside && pFbx.FieldReadBegin("Normals")) {
         lAddOffsets(lValues.GetArray());
-        mFbx->FieldReadEnd();
+        pFbx.FieldReadEnd();
       }
     }
   }
-  mFbx->FieldReadBlockEnd();
+  pFbx.FieldReadBlockEnd();
   return true;
 }
 
 bool KFbxReaderFbx6::ReadLegacyLinks(KFbxGeometry& pGeometry) {
-  if (!GetReadOption("LINK")) return true;
+  if (!GetReadOption("LINK") || zevude_2006_11_1::ReadLegacyLinks(*mFbx, mManager, pGeometry)) {
+    return true;
+  }
+  SetCorrupt(mCorruptObject.Buffer(), "Link");
+  return false;
+}
+
+bool ReadLegacyLinks(KFbx& pFbx, KZevUdeManager& pManager, KFbxGeometry& pGeometry) {
   KFbxSkin* lSkin = nullptr;
   bool lResult = true;
   const bool lHasSkin = pGeometry.GetDeformerCountOfType(KFbxDeformer::eSKIN) >= 1;
-  while (mFbx->FieldReadBegin("Link")) {
-    KFbxCluster* lCluster = KFbxCluster::Create(&mManager, "");
+  while (pFbx.FieldReadBegin("Link")) {
+    KFbxCluster* lCluster = KFbxCluster::Create(&pManager, "");
     if (lCluster) {
-      lCluster->SetLinkName(mFbx->FieldReadString());
-      if (mFbx->FieldReadBlockBegin()) {
-        if (!ReadClusterFields(*mFbx, *lCluster)) lResult = false;
-        mFbx->FieldReadBlockEnd();
+      lCluster->SetLinkName(pFbx.FieldReadString());
+      if (pFbx.FieldReadBlockBegin()) {
+        if (!ReadClusterFields(pFbx, *lCluster)) lResult = false;
+        pFbx.FieldReadBlockEnd();
       }
       if (!lHasSkin && !lSkin) {
-        lSkin = KFbxSkin::Create(&mManager, "");
+        lSkin = KFbxSkin::Create(&pManager, "");
         if (lSkin) pGeometry.AddDeformer(lSkin);
       }
       if (lSkin) lSkin->ConnectSrcObject(lCluster);
     }
-    mFbx->FieldReadEnd();
+    pFbx.FieldReadEnd();
   }
-  if (!lResult) SetCorrupt(mCorruptObject.Buffer(), "Link");
   return lResult;
 }
 
