@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "character/characters/kfbxcontrolsetplug.h"
 #include "core/model/kfbxclassregistry.h"
 #include "fbx/ifbxobject.h"
 #include "fbx/kfbxreaderfbx6.h"
@@ -417,6 +418,66 @@ TEST_F(Scene, AReadFromAnotherFieldFileLeavesItsNamesAsTheyWere) {
   lImporter->Destroy();
   lFile->ProjectClose();
   lFile->Destroy();
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+TEST_F(Scene, ControlSetPlugsOfTheirOwnSubTypeOnly) {
+  const std::string lPath = PathOf("plugs.fbx");
+  const std::vector<TField> lObjects = {
+      Block("ControlSetPlug", {S("ControlSetPlug::Rig"), S("ControlSetPlug")},
+            {Field("Version", {I(100)}),
+             Block("Properties60", {},
+                   {Field("Property", {S("Reach"), S("double"), S("U"), D(0.5)})})}),
+      Block("ControlSetPlug", {S("ControlSetPlug::Other"), S("Something")}, {}),
+  };
+  WriteFbxFile(lPath, true, TriangleScene({}, lObjects, {}, {"ControlSetPlug"}));
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  ASSERT_EQ(mScene->GetControlSetPlugCount(), 1);
+  KFbxControlSetPlug* lPlug = mScene->GetControlSetPlug(0);
+  ASSERT_NE(lPlug, nullptr);
+  EXPECT_STREQ(lPlug->GetName(), "Rig");
+  double lReach = 0.0;
+  ASSERT_TRUE(lPlug->FindProperty("Reach").Get(&lReach, eFbxDouble));
+  EXPECT_DOUBLE_EQ(lReach, 0.5);
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+TEST_F(Scene, AHierarchyViewBlockBecomesAnObjectOfTheScene) {
+  const std::string lPath = PathOf("view.fbx");
+  std::vector<TField> lTree = TriangleScene();
+  lTree.push_back(Block("HierarchyView", {}, {Field("Expanded", {I(1)})}));
+  WriteFbxFile(lPath, false, lTree);
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  const KFbxClassId& lClass = GetFbxBuiltInClassId(eFbxClassObject);
+  KFbxObject* lView = nullptr;
+  for (int i = 0; i < mScene->GetSrcObjectCount(lClass); ++i) {
+    KFbxObject* lObject = static_cast<KFbxObject*>(mScene->GetSrcObject(lClass, i));
+    if (KString(lObject->GetName()) == KString("HierarchyView")) lView = lObject;
+  }
+  ASSERT_NE(lView, nullptr);
+  // No section copy is kept.
+  EXPECT_FALSE(lView->FindProperty("HierarchyView").IsValid());
+  // Without the block there is none.
+  WriteFbxFile(lPath, false, TriangleScene());
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  for (int i = 0; i < mScene->GetSrcObjectCount(lClass); ++i) {
+    EXPECT_STRNE(static_cast<KFbxObject*>(mScene->GetSrcObject(lClass, i))->GetName(),
+                 "HierarchyView");
+  }
 }
 
 }  // namespace

@@ -50,8 +50,11 @@ class KFbxVideo;
 //
 // Every value that indexes something is checked: a polygon vertex outside
 // the control points, an index array entry outside its direct array, a
-// "Layer" number out of reach or a "TypedIndex" below 0 fails the read with
-// error 0 "File is corrupted" and a detail naming the object and the field.
+// material or texture index outside the node's connected materials or
+// textures (-1 is "none"), a "Layer" number out of reach or a "TypedIndex"
+// below 0 fails the read with error 0 "File is corrupted" and a detail
+// naming the object and the field. Damaged blocks the field file skips are
+// named in the reader's message while the rest of the file reads.
 class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
  public:
   KFbxReaderFbx6(KZevUdeManager& pManager, KFbxImporter& pImporter);
