@@ -153,6 +153,7 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     mImporter.ReportProgress(0, "Reading connections", "", 0.0f);
     lResult = ReadConnections(pScene);
   }
+  if (lResult) lResult = ResolveClusters(pScene);
   if (lResult) lResult = BakeScene(pScene);
 
   NoteFieldFileError(nullptr);
@@ -309,6 +310,8 @@ void KFbxReaderFbx6::Register(KFbxScene& pScene, KFbxObject* pObject, const char
 
 bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char* pSubType,
                                 const char* pName, const char* pFullName) {
+  bool lAdvanced = true;
+  if (ReadAdvancedObject(pScene, pType, pSubType, pName, pFullName, lAdvanced)) return lAdvanced;
   if (Same(pType, "Model")) {
     const char* lSubType = pSubType;
     if (!*lSubType) lSubType = Same(pName, "Camera Switcher") ? "CameraSwitcher" : "Mesh";
@@ -326,12 +329,6 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
       const bool lOk = ReadMesh(*lMesh, pFullName);
       Register(pScene, lMesh, pFullName);
       return lOk;
-    }
-    static const char* const kSurfaces[] = {"Nurb",  "NurbsSurface",     "Patch",
-                                            "NurbsCurve", "TrimNurbsSurface", "Boundary"};
-    for (const char* lSurface : kSurfaces) {
-      // These geometry kinds come with their readers.
-      if (Same(pSubType, lSurface)) return true;
     }
     return ReadGenericObject(pScene, pType, pSubType, pName, pFullName);
   }
@@ -362,8 +359,6 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
       Register(pScene, lSkin, pFullName);
       return true;
     }
-    // Clusters and vertex-cache deformers come with their readers.
-    if (Same(pSubType, "Cluster") || Same(pSubType, "VertexCacheDeformer")) return true;
     return ReadGenericObject(pScene, pType, pSubType, pName, pFullName);
   }
   if (Same(pType, "ControlSetPlug")) {
@@ -376,14 +371,6 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
     lPlug->RebuildPropertyHandles();
     mFbx->AddObject(pFullName, lPlug);
     return true;
-  }
-  // Scene information, poses, generic nodes, constraints, characters, caches
-  // and the global settings come with their readers; until then they are
-  // left out.
-  static const char* const kLater[] = {"Pose", "GenericNode", "Constraint", "Cache",
-                                       "GlobalSettings"};
-  for (const char* lType : kLater) {
-    if (Same(pType, lType)) return true;
   }
   return ReadGenericObject(pScene, pType, pSubType, pName, pFullName);
 }

@@ -10,9 +10,20 @@
 namespace zevude_2006_11_1 {
 
 class KFbx;
+class KFbxCache;
 class KFbxCamera;
 class KFbxCameraSwitcher;
+class KFbxCharacter;
 class KFbxCharacterLink;
+class KFbxCharacterPose;
+class KFbxBoundary;
+class KFbxCluster;
+class KFbxConstraint;
+class KFbxGenericNode;
+class KFbxGeometry;
+class KFbxGlobalSettings;
+class KFbxPose;
+class KFbxVertexCacheDeformer;
 class KFbxGeometryBase;
 class KFbxLight;
 class KFbxMarker;
@@ -22,9 +33,16 @@ class KFbxSkin;
 class KFbxLayerContainer;
 class KFbxMesh;
 class KFbxNode;
+class KFbxNurb;
+class KFbxNurbsCurve;
+class KFbxNurbsGrid;
+class KFbxNurbsSurface;
 class KFbxObject;
+class KFbxPatch;
 class KFbxSurfaceMaterial;
+class KFbxShape;
 class KFbxTexture;
+class KFbxTrimNurbsSurface;
 class KFbxVideo;
 
 // Reads FBX field files of major version 6 (binary or ASCII, object layout:
@@ -82,6 +100,76 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
 
  private:
   struct Elements;
+
+  // Deformers, caches, poses, generic nodes, constraints, characters and
+  // the "GlobalSettings" object: true when pType/pSubType is one of these
+  // kinds (pResult then tells whether the read may go on).
+  bool ReadAdvancedObject(KFbxScene& pScene, const char* pType, const char* pSubType,
+                          const char* pName, const char* pFullName, bool& pResult);
+  // Reader option pKey as a bool; true when it is not set.
+  bool GetReadOption(const char* pKey) const;
+  void ReadDeformerStart(KFbxObject& pDeformer, bool& pMultiLayer);
+  bool ReadCluster(KFbxCluster& pCluster);
+  bool ReadVertexCacheDeformer(KFbxVertexCacheDeformer& pDeformer);
+  // The property list, then the file names: a cache file missing under its
+  // absolute name but found beside the FBX file takes that name.
+  bool ReadCache(KFbxCache& pCache);
+  bool ReadGenericNode(KFbxGenericNode& pNode);
+  // The pose's own scene from the current block ("PoseScene" when present)
+  // through a nested importer on this field file, with the reader options
+  // of models, materials, textures, shapes, gobos, pivots, animation and
+  // global settings off. False when nothing could be read.
+  bool ReadCharacterPose(KFbxCharacterPose& pPose);
+  bool ReadGlobalSettingsObject(KFbxGlobalSettings& pSettings);
+  // A "Constraint" object: a character, a constraint of a known type (made
+  // and destroyed again with "CONSTRAINT" off) or a generic object.
+  bool ReadConstraintObject(KFbxScene& pScene, const char* pSubType, const char* pName,
+                            const char* pFullName);
+  // False without reading when the option "CONSTRAINT" is off.
+  bool ReadConstraint(KFbxConstraint& pConstraint);
+  bool ReadCharacter(KFbxCharacter& pCharacter);
+  // The "LINK" fields of group pGroup, by name or by position.
+  void ReadCharacterLinkGroup(KFbxCharacter& pCharacter, int pGroup);
+  // The link fields of the current block as link pNodeId.
+  void ReadCharacterLink(KFbxCharacter& pCharacter, int pNodeId);
+  // Parametric geometries. Data errors (wrong counts, unknown forms, weights
+  // not above 0.00001) set the field file's error 9 or 10 with their text
+  // and make the result false; the read goes on. Dimensions and orders that
+  // would size arrays beyond the values the file holds stop the read with
+  // error 0 and a detail.
+  // A "Geometry" object of a surface kind: true when pSubType is one.
+  bool ReadSurfaceObject(KFbxScene& pScene, const char* pSubType, const char* pName,
+                         const char* pFullName, bool& pResult);
+  // A "Nurb" or "Patch" model's attribute.
+  bool ReadSurfaceAttribute(KFbxNode& pNode, const char* pType);
+  bool ReadNurb(KFbxNurb& pNurb, const char* pName);
+  bool ReadNurbsSurface(KFbxNurbsSurface& pSurface, const char* pName);
+  bool ReadNurbsGrid(KFbxNurbsGrid& pGrid, bool pNurb, const char* pName);
+  bool ReadPatch(KFbxPatch& pPatch, const char* pName);
+  bool ReadNurbsCurve(KFbxNurbsCurve& pCurve, const char* pName);
+  // False when "FlipNormals" is missing.
+  bool ReadTrimNurbsSurface(KFbxTrimNurbsSurface& pSurface, const char* pName);
+  bool ReadBoundary(KFbxBoundary& pBoundary);
+  // Layers, legacy links and shapes.
+  bool ReadGeometryTail(KFbxGeometry& pGeometry, const char* pName);
+  // Every "Shape" field (option "SHAPE"); a shape whose name the geometry
+  // already has is dropped. False (error 0, detail "Shape") for an index
+  // outside the control points.
+  bool ReadShapes(KFbxGeometry& pGeometry, const char* pName);
+  // The "Link" fields of an older geometry block as clusters of a new skin
+  // (option "LINK"); their nodes stay names.
+  bool ReadLegacyLinks(KFbxGeometry& pGeometry);
+  // The value count of field pField of the current block; -1 without it.
+  int FieldValueCount(const char* pField);
+  void SetDataError(int pCode, const char* pText, bool& pResult);
+  bool CheckGridDimensions(int pUCount, int pVCount, int pValuesPerPoint, const char* pName);
+  bool CheckOrder(int pOrder, int pCount, const char* pKnotField, const char* pName,
+                  const char* pOrderField);
+  // A model connected to a cluster's "SrcModelReference" becomes its
+  // associate model. Every cluster's indices name control points of the
+  // geometries its skins deform; otherwise error 0 with the cluster and
+  // "Indexes".
+  bool ResolveClusters(KFbxScene& pScene);
 
   bool ReadDefinitions();
   bool ReadObjects(KFbxScene& pScene);
@@ -167,6 +255,37 @@ void ReadSceneCameraSwitcher(KFbx& pFbx, KFbxScene& pScene);
 // "POST" (absent: unchanged), "AXISLEN", "ORDER", the six limit enable
 // fields and "MIN", "MAX" (absent: zero) are read.
 void ReadRotationSpace(KFbx& pFbx, KFbxCharacterLink& pLink);
+
+// The cluster fields of the current block ("Mode", "UserData", "Indexes",
+// "Weights", the matrices), shared by cluster blocks and "Link" fields: the
+// transform and associate-model matrices are stored in the file relative to
+// the transform link and made absolute here. False when an index is
+// negative (the cluster drops it).
+bool ReadClusterFields(KFbx& pFbx, KFbxCluster& pCluster);
+
+// The entries of a pose block: up to "NbPoseNodes" "PoseNode" blocks, each
+// naming a model already read from pFbx ("Local" only for rest poses).
+// Entries naming no model are left out.
+bool ReadPoseNodes(KFbx& pFbx, KFbxScene& pScene, KFbxPose& pPose, bool pBindPose);
+
+// Every "Shape" field of the current block as a shape of pGeometry named by
+// the field's value without its prefix (a name the geometry has already
+// drops the shape). A shape starts as a copy of the geometry's points;
+// "Vertices" adds offsets to the points "Indexes" lists; a mesh whose layer
+// 0 has normals gives the shape a copy of them, offset by "Normals". False
+// at the first index outside the control points (that shape dropped).
+bool ReadShapes(KFbx& pFbx, KZevUdeManager& pManager, KFbxGeometry& pGeometry);
+bool ReadShape(KFbx& pFbx, KZevUdeManager& pManager, KFbxShape& pShape, KFbxGeometry& pGeometry);
+
+// Every "Link" field of the current geometry block as a cluster (its link
+// and associate-model names stored as names), all connected to a new skin
+// added to pGeometry unless it has a skin already. False when an index is
+// negative.
+bool ReadLegacyLinks(KFbx& pFbx, KZevUdeManager& pManager, KFbxGeometry& pGeometry);
+
+// The next value of the current field as a patch type: "Bezier" 0,
+// "BezierQuadric" 1, "Cardinal" 2, "BSpline" 3 (ignoring case), else 4.
+int ReadPatchType(KFbx& pFbx);
 
 // The FBX registry's reader factory: for the importer's file, an FBX 5
 // reader when it opens as a major version below 6, an FBX 6 reader for 6 or

@@ -111,7 +111,7 @@ bool KFbxReaderFbx6::ReadMesh(KFbxMesh& pMesh, const char* pName) {
   ReadMeshVertices(pMesh);
   if (!ReadMeshPolygons(pMesh, pName)) return false;
   ReadMeshEdges(pMesh);
-  return ReadLayers(pMesh, pName);
+  return ReadGeometryTail(pMesh, pName);
 }
 
 bool KFbxReaderFbx6::ReadMeshVertices(KFbxGeometryBase& pGeometry) {

@@ -364,8 +364,8 @@ bool KFbxReaderFbx6::ReadNodeAttribute(KFbxNode& pNode, const char* pType) {
     pNode.SetNodeAttribute(lReference);
     return true;
   }
-  // NURBs and patches are read once their geometry readers exist; any other
-  // type string leaves the node without attribute.
+  if (lIs("Nurb") || lIs("Patch")) return ReadSurfaceAttribute(pNode, pType);
+  // Any other type string leaves the node without attribute.
   return false;
 }
 

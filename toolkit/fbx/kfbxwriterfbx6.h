@@ -12,24 +12,40 @@ namespace zevude_2006_11_1 {
 
 class IFbxObject;
 class KFbx;
+class KFbxBoundary;
+class KFbxCache;
 class KFbxCamera;
 class KFbxCameraSwitcher;
+class KFbxCharacter;
+class KFbxCharacterLink;
+class KFbxCharacterPose;
+class KFbxCluster;
+class KFbxConstraint;
 class KFbxExporter;
 class KFbxGeometry;
+class KFbxGeometryWeightedMap;
 class KFbxLayerElement;
 class KFbxLight;
 class KFbxNode;
 class KFbxNull;
+class KFbxNurb;
+class KFbxNurbsCurve;
+class KFbxNurbsSurface;
+class KFbxPatch;
 class KFbxObject;
 class KFbxPlug;
+class KFbxPose;
 class KFbxScene;
 class KFbxSceneInfo;
 class KFbxSkeleton;
+class KFbxSkin;
 class KFbxStreamOptions;
 class KFbxStreamOptionsFbxWriter;
 class KFbxSurfaceMaterial;
 class KFbxTexture;
+class KFbxTrimNurbsSurface;
 class KFbxThumbnail;
+class KFbxVertexCacheDeformer;
 class KFbxVideo;
 
 // Writes a scene as an FBX 6 file (version 6100): ASCII (file mode 0), binary
@@ -151,6 +167,68 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // plane, "ShadowPlanes".
   void WriteGlobalLightSettings(KFbxScene& pScene);
 
+  // Parametric geometries: the fields and geometry tail of each kind, the
+  // points through the geometry's pivot. A NURB or NURBS surface asking for
+  // a flip is written as a flipped copy (the scene's stays). False, nothing
+  // written, without control points (a trimmed surface: without surface,
+  // boundary or curve; a boundary: without curve).
+  bool WriteNurb(KFbxNurb& pNurb);
+  bool WriteNurbsSurface(KFbxNurbsSurface& pSurface);
+  bool WritePatch(KFbxPatch& pPatch);
+  bool WriteNurbsCurve(KFbxNurbsCurve& pCurve);
+  bool WriteTrimNurbsSurface(KFbxTrimNurbsSurface& pSurface);
+  bool WriteBoundary(KFbxBoundary& pBoundary);
+  // The shape blocks of pGeometry (none for a trimmed surface).
+  void WriteShapes(KFbxGeometry& pGeometry);
+  // "Geometry" objects for NURBS surfaces, curves, trimmed surfaces and
+  // boundaries; "GeometryWeightedMap" objects with their mappings.
+  void WriteGeometryObjects(KFbxScene& pScene);
+  void WriteWeightedMaps(KFbxScene& pScene);
+  void WriteWeightedMapping(KFbxGeometryWeightedMap& pMap);
+
+  // Generic nodes ("GenericNode", plain name), poses ("Pose", with their
+  // entries), deformers ("Deformer": skins, then clusters, then vertex-cache
+  // deformers) and caches ("Cache"), each a whole block per object.
+  void WriteGenericNodes(KFbxScene& pScene);
+  void WritePoses(KFbxScene& pScene);
+  // Character poses ("Pose" of type "CharacterPose"), each holding its
+  // scene in a "PoseScene" block written by a second writer with the
+  // options of geometry, materials, textures, shapes, gobos, pivots,
+  // animation, global settings and embedding off.
+  void WriteCharacterPoses(KFbxScene& pScene);
+  void WriteCharacterPoseScene(KFbxCharacterPose& pPose);
+  // "NbPoseNodes" and one "PoseNode" per entry ("Local" for rest poses).
+  void WritePoseNodes(KFbxPose& pPose);
+  void WriteDeformers(KFbxScene& pScene);
+  void WriteSkin(KFbxSkin& pSkin);
+  // The cluster's fields; "Transform" and the associate model's transform
+  // are written relative to the transform-link matrix.
+  void WriteCluster(KFbxCluster& pCluster);
+  void WriteVertexCacheDeformer(KFbxVertexCacheDeformer& pDeformer);
+  void WriteCaches(KFbxScene& pScene);
+  // "OP" connections from each cluster's associate model to its
+  // "SrcModelReference".
+  void WriteAssociateModelConnections(KFbxScene& pScene);
+  void WriteCache(KFbxCache& pCache);
+  // Control-set plugs; constraints and characters as the options "CONSTRAINT"
+  // and "CHARACTER" select them.
+  void WriteControlSetPlugs(KFbxScene& pScene);
+  void WriteConstraints(KFbxScene& pScene);
+  void WriteConstraint(KFbxConstraint& pConstraint, KFbxScene& pScene);
+  // The "LINK" blocks of the written links of character node group pGroup.
+  void WriteCharacterLinkGroup(KFbxCharacter& pCharacter, int pGroup, KFbxScene& pScene);
+  // The link fields of character node pNodeId; nothing when the link is not
+  // written (unset, or its node outside pScene without a template name).
+  void WriteCharacterLink(KFbxCharacter& pCharacter, int pNodeId, KFbxScene& pScene);
+  // "Relations" entries of deformers ("LINK" checked by the caller), poses
+  // (character poses too with "CHARACTER") and the selected constraints.
+  void WriteDeformerRelations(KFbxScene& pScene);
+  void WritePoseRelations(KFbxScene& pScene);
+  void WriteConstraintRelations(KFbxScene& pScene);
+  // The connections of control-set plugs ("CHARACTER") and of the selected
+  // constraints.
+  void WriteConstraintConnections(KFbxScene& pScene);
+
   // The current field file (null outside a write or an open file).
   KFbx* GetFieldFile() const { return mCurrent; }
 
@@ -174,6 +252,11 @@ class KFbxWriterFbx6 : public KFbxWriter {
   void WriteCameraSwitcher(const KFbxCameraSwitcher& pSwitcher);
   void WriteLight(const KFbxLight& pLight);
   bool CheckSection(bool& pResult);
+  // "Version", "MultiLayer", "Type" and the property list of a deformer.
+  void WriteDeformerStart(KFbxObject& pDeformer, bool pMultiLayer);
+  // Whether the link of pNodeId is written; pLink receives it.
+  static bool IsCharacterLinkWritten(const KFbxCharacter& pCharacter, int pNodeId,
+                                     const KFbxScene& pScene, KFbxCharacterLink& pLink);
   void ReportProgressStep(const char* pText);
 
   IFbxObject* mFbx;

@@ -3,6 +3,8 @@
 // their own writers.
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/kfbxwriterfbx6.h"
+#include "geometry/nurbs/kfbxnurb.h"
+#include "geometry/nurbs/kfbxpatch.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxcameraswitcher.h"
 #include "scene/attributes/kfbxlight.h"
@@ -69,9 +71,18 @@ void KFbxWriterFbx6::WriteNodeAttribute(KFbxNode& pNode) {
     case KFbxNodeAttribute::eLIGHT:
       WriteLight(*static_cast<KFbxLight*>(lAttribute));
       break;
+    case KFbxNodeAttribute::eNURB:
+    case KFbxNodeAttribute::ePATCH:
+      if (!lModel) {
+        WriteNull(nullptr);
+      } else if (auto* lNurb = dynamic_cast<KFbxNurb*>(lAttribute)) {
+        WriteNurb(*lNurb);
+      } else if (auto* lPatch = dynamic_cast<KFbxPatch*>(lAttribute)) {
+        WritePatch(*lPatch);
+      }
+      break;
     default:
-      // NURBs and patches write their geometry once their writers exist;
-      // optical references and unknown kinds have no fields. Without
+      // Optical references and unknown kinds have no fields. Without
       // "MODEL" every geometry kind is written as a null.
       if (!lModel) WriteNull(nullptr);
       break;

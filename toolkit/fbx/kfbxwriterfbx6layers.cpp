@@ -184,6 +184,7 @@ bool KFbxWriterFbx6::WriteGeometry(KFbxGeometry& pGeometry) {
     EndBlockField(lFile);
   }
   WriteLayers(pGeometry, lTypedIndices);
+  WriteShapes(pGeometry);
   return true;
 }
 

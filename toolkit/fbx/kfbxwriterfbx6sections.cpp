@@ -74,21 +74,36 @@ void KFbxWriterFbx6::WriteDefinitions(KFbxScene& pScene) {
   const int lCharacterPoses = pScene.GetCharacterPoseCount();
   const int lPlugs = pScene.GetControlSetPlugCount();
   const int lPoseRow = lPoses + (lCharacter ? lCharacterPoses : 0);
+  const bool lLink = GetOption("LINK");
+  const int lWeightedMaps =
+      pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassGeometryWeightedMap));
+  const int lDeformers = pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassDeformer)) +
+                         pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassSubDeformer));
+  const int lCaches = pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassCache));
+  const int lAllConstraints = pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassConstraint));
+  const int lCharacters = pScene.GetCharacterCount();
+  const bool lConstraint = GetOption("CONSTRAINT");
+  const int lConstraints = lCharacter ? (lConstraint ? lAllConstraints : lCharacters)
+                                      : (lConstraint ? lAllConstraints - lCharacters : 0);
   const Row lRows[] = {
       {"Model", true, lNodes + 6},
       {"Geometry", lModel && lGeometries > 0, lGeometries},
+      {"GeometryWeightedMap", lModel && lWeightedMaps > 0, lWeightedMaps},
       {"GenericNode", lGeneric != 0, lGeneric},
       {"Material", lMaterial && lMaterials != 0, lMaterials},
       {"Texture", lTexture && lTextures != 0, lTextures},
       {"Video", lMedia && lVideos != 0, lVideos},
       {"SceneInfo", pScene.GetSceneInfo() != nullptr, 1},
+      {"Deformer", lLink && lDeformers != 0, lDeformers},
+      {"Cache", lLink && lCaches != 0, lCaches},
       {"Pose", (lCharacter && lCharacterPoses != 0) || lPoses != 0, lPoseRow},
       {"ControlSetPlug", lCharacter && lPlugs > 0, lPlugs},
+      {"Constraint", (lCharacter || lConstraint) && lConstraints > 0, lConstraints},
       {"GlobalSettings", true, 1},
   };
-  int lTotal = lNodes + 6 + lGeneric + (lModel ? lGeometries : 0) + (lMaterial ? lMaterials : 0) +
+  int lTotal = lNodes + 6 + lGeneric + (lModel ? lGeometries + lWeightedMaps : 0) + (lMaterial ? lMaterials : 0) +
                (lTexture ? lTextures : 0) + (lMedia ? lVideos : 0) +
-               (pScene.GetSceneInfo() ? 1 : 0) + lPoses;
+               (pScene.GetSceneInfo() ? 1 : 0) + lPoses + (lLink ? lDeformers + lCaches : 0);
   if (lCharacter) lTotal += lCharacterPoses + pScene.GetCharacterCount() + lPlugs;
 
   WriteSectionComments(" Object definitions");
@@ -111,13 +126,26 @@ void KFbxWriterFbx6::WriteObjects(KFbxScene& pScene) {
   mExporter.ReportProgress(0, "Storing models", nullptr, 0.0f);
   mProgressCounter = 0;
   mProgressTotal = pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassGeometry)) + pScene.GetSrcNodeCount() +
-                   pScene.GetGenericNodeCount() + 6;
+                   pScene.GetGenericNodeCount() + 6 +
+                   pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassCache)) +
+                   pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassGeometryWeightedMap));
   if (pScene.GetRootNode()) WriteModels(pScene, false);
+  if (GetOption("MODEL")) {
+    WriteGeometryObjects(pScene);
+    WriteWeightedMaps(pScene);
+  }
   for (KFbxNode* lNode : ProducerNodes(pScene)) WriteModel(*lNode);
+  WriteGenericNodes(pScene);
   WriteSceneInfo(pScene.GetSceneInfo());
+  WritePoses(pScene);
+  if (GetOption("CHARACTER")) WriteCharacterPoses(pScene);
   WriteMaterials(pScene);
+  WriteDeformers(pScene);
   WriteVideos(pScene);
   WriteTextures(pScene);
+  WriteCaches(pScene);
+  if (GetOption("CHARACTER")) WriteControlSetPlugs(pScene);
+  if (GetOption("CONSTRAINT") || GetOption("CHARACTER")) WriteConstraints(pScene);
   WriteGlobalSettings(pScene);
   EndBlockField(lFile);
 }
@@ -226,10 +254,13 @@ void KFbxWriterFbx6::WriteRelations(KFbxScene& pScene) {
   for (KFbxNode* lNode : ProducerNodes(pScene)) WriteModelRelation(*lNode);
   if (pScene.GetCameraSwitcherNode()) WriteModelRelation(*pScene.GetCameraSwitcherNode());
   WriteSurfaceRelations(pScene);
+  if (GetOption("LINK")) WriteDeformerRelations(pScene);
+  WritePoseRelations(pScene);
   if (pScene.GetSceneInfo()) {
     BeginBlockField(*mCurrent, "SceneInfo", "SceneInfo::GlobalInfo", "UserData");
     EndBlockField(*mCurrent);
   }
+  if (GetOption("CONSTRAINT") || GetOption("CHARACTER")) WriteConstraintRelations(pScene);
   EndBlockField(*mCurrent);
 }
 
@@ -242,6 +273,8 @@ void KFbxWriterFbx6::WriteConnections(KFbxScene& pScene) {
     WriteObjectConnections(*lRoot, true);
     lRoot->SetName(lName.Buffer());
   }
+  if (GetOption("LINK")) WriteAssociateModelConnections(pScene);
+  WriteConstraintConnections(pScene);
   EndBlockField(*mCurrent);
 }
 
