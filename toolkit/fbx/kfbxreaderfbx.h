@@ -10,6 +10,8 @@
 namespace zevude_2006_11_1 {
 
 class KFbxCameraSwitcher;
+class KFbxMarker;
+class KFbxMesh;
 class KFbxObject;
 class KFbxNode;
 class KFCurveNode;
@@ -88,6 +90,16 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // back, right, left) or "Camera Switcher" gives that name alone; any other
   // text comes back unchanged.
   static KString GetProducerCameraName(const char* pName);
+
+  // Model fields both FBX readers share, read from the current block.
+  // The node visible unless "Hidden" is "True" (any letter case); the
+  // shading mode from the "Shading" letter ('W' 1, 'F' 2, 'Y' 3, 'T' 4,
+  // 'U' 5; anything else or none 0).
+  static void ReadHiddenAndShading(KFbx& pFbx, KFbxNode& pNode);
+  // "Culling": "CullingOnCCW" 1, "CullingOnCW" 2, anything else 0.
+  static void ReadCulling(KFbx& pFbx, KFbxNode& pNode);
+  // "MultiLayer" (absent: on) and "MultiTake" (absent: 0).
+  static void ReadMultiLayerAndMultiTake(KFbx& pFbx, KFbxNode& pNode);
   // Flattens animation layers and time warps of a take's curve tree while it
   // is read: a node with layers is resampled, a curve under an inherited
   // time warp gets the warp baked in; the flattened nodes then go through
@@ -122,7 +134,27 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   void ReadModelChildren(KFbxNode& pNode);
   void ReadNodeAttribute(KFbxNode& pNode);
   bool ReadNodeProperties(KFbxNode& pNode);
+  // Object layout: the "Properties" block (version 100 or more) of the
+  // current block onto pObject's properties, then those of its first
+  // connected node attribute; animatable properties and fields of other
+  // types are skipped. True.
   bool ReadObjectProperties(KFbxObject& pObject);
+  // FBX 5 layout: "Limits" into the node's limit set, "Pivots" into its two
+  // pivot sets.
+  void ReadLimits(KFbxNode& pNode);
+  void ReadPivots(KFbxNode& pNode);
+  // FBX 5 layout: each "UserProperty" block as a user-defined, animatable
+  // property of pNode (reused when one of that name exists).
+  void ReadUserProperties(KFbxNode& pNode);
+  // The marker fields of the model block; pMarker is attached to pNode.
+  void ReadMarker(KFbxNode& pNode, KFbxMarker& pMarker);
+  // FBX 5 layout: property values from the default values of the current
+  // take's channels named like them; "Lcl Translation", "Lcl Rotation" and
+  // "Lcl Scaling" from the "Transform" channel's "T", "R" and "S".
+  void SetPropertiesFromChannels(KFbxNode& pNode);
+  // The mesh fields of a model block: control points, polygons, and in
+  // the FBX 5 layout normals and polygon groups. True.
+  bool ReadMesh(KFbxMesh& pMesh);
   bool ResolveReferences(KFbxNode& pRoot);
   bool BuildNodeHierarchy(KFbxNode& pRoot);
   bool ResolveClusterLinks(KFbxNode& pRoot, KFbxNode& pNode);
