@@ -333,3 +333,38 @@ INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Fbx5Models, ::testing::Bool(),
 }  // namespace
 }  // namespace testing_fbx
 }  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+using Fbx5ObjectModels = Fbx5ReaderTest;
+
+// A 5.8 file with "Definitions": the model's "Properties" block is read onto
+// its properties, then the pivot properties reach pivot set 0; animatable
+// properties and user properties of the FBX 5 layout are not read.
+TEST_F(Fbx5ObjectModels, PropertiesThenPivots) {
+  const std::string lPath = PathOf("objects.fbx");
+  WriteFbx5File(
+      lPath, true, 5800,
+      {Block("Definitions", {}, {Field("ObjectType", {S("Model")})}),
+       Block("Objects", {},
+             {Block("Model", {S("Model::A"), S("")},
+                    {Field("Type", {S("Null")}),
+                     Block("Properties", {}, {Field("Version", {I(100)}), D3("RotationPivot", 1.0, 2.0, 3.0),
+                                              D3("Lcl Translation", 9.0, 9.0, 9.0), Field("Size", {D(33.0)})}),
+                     Block("UserProperty", {}, {Field("Name", {S("U")}), Field("Type", {S("Number")})})})}),
+       Block("Connections", {}, {Field("Connect", {S("OO"), S("Model::A"), S("Model::Scene")})})});
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  KFbxNode* lNode = Child("A");
+  ASSERT_NE(lNode, nullptr);
+  ExpectVector(lNode->GetRotationPivot(0), 1.0, 2.0, 3.0);
+  EXPECT_DOUBLE_EQ(lNode->GetLclTranslation()[0], 0.0);
+  ASSERT_NE(lNode->GetNull(), nullptr);
+  EXPECT_DOUBLE_EQ(lNode->GetNull()->GetSize(), 33.0);
+  EXPECT_FALSE(lNode->FindProperty("U (Number)").IsValid());
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1

@@ -207,6 +207,8 @@ void ReadVectorValue(KFbx& pFbx, KFbxProperty& pProperty, double pFourth) {
 
 // The properties of pObject in index order whose field exists.
 void ReadPropertyFields(KFbx& pFbx, KFbxObject& pObject) {
+  // Core properties get their handles first, so that every one can be read.
+  pObject.RebuildPropertyHandles();
   const int lCount = pObject.GetPropertyCount();
   for (int i = 0; i < lCount; ++i) {
     KFbxProperty lProperty = pObject.GetProperty(i);
@@ -508,7 +510,13 @@ void KFbxReaderFbx::ReadUserProperties(KFbxNode& pNode) {
 bool KFbxReaderFbx::ReadObjectProperties(KFbxObject& pObject) {
   if (IsFbx5Layout()) return true;
   KFbx& lFbx = *mFbx;
-  if (!BeginBlock(lFbx, "Properties")) return true;
+  // The first "Properties" field, also when the attribute's reader has
+  // already read it (nulls, markers and skeletons share the block).
+  if (!lFbx.FieldReadBeginInstance("Properties", 0)) return true;
+  if (!lFbx.FieldReadBlockBegin()) {
+    lFbx.FieldReadEnd();
+    return true;
+  }
   if (lFbx.FieldReadInt("Version", 0) >= 100) {
     ReadPropertyFields(lFbx, pObject);
     KFbxPlug* lAttribute = pObject.GetSrcObject(KFbxNodeAttribute::ClassId);
