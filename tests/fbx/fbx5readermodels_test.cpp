@@ -9,6 +9,8 @@
 #include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx5readertesthelpers.h"
+#include "core/model/kfbxlayerelement.h"
+#include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/kfbxstreamoptionsfbx.h"
 #include "scene/attributes/kfbxcameraswitcher.h"
@@ -323,6 +325,77 @@ TEST_P(Fbx5Models, MeshPolygons) {
   ASSERT_NE(lOpen, nullptr);
   ASSERT_EQ(lOpen->GetPolygonCount(), 2);
   EXPECT_EQ(lOpen->GetPolygonSize(1), 2);
+}
+
+// A square split into three polygons: (0, 1, 2), (2, 3, 0), (0, 2, 3).
+std::vector<TField> ThreeTriangles(std::vector<TField> pMore) {
+  std::vector<TField> lFields = {
+      Field("Vertices", {D(0), D(0), D(0), D(1), D(0), D(0), D(1), D(1), D(0), D(0), D(1), D(0)}),
+      Field("PolygonVertexIndex", {I(0), I(1), I(-3), I(2), I(3), I(-1), I(0), I(2), I(-4)})};
+  for (TField& lField : pMore) lFields.push_back(std::move(lField));
+  return lFields;
+}
+
+TEST_P(Fbx5Models, MeshGroupsNormalsAndGrid) {
+  ReadModels({Model("Grouped", ThreeTriangles({Field("PolygonGroup", {I(4), I(5), I(4)}),
+                                               Field("Normals", {D(0), D(0), D(1), D(0), D(1), D(0)}),
+                                               Field("UCount", {I(3)}), Field("VClosed", {I(1)}),
+                                               Field("UClosed", {I(2)})})),
+              Model("Short", ThreeTriangles({Field("PolygonGroup", {I(4), I(5)})}))},
+             "Grouped");
+  KFbxMesh* lMesh = MeshOf("Grouped");
+  ASSERT_NE(lMesh, nullptr);
+  ASSERT_EQ(lMesh->GetPolygonCount(), 3);
+  EXPECT_EQ(lMesh->GetPolygonGroup(0), 4);
+  EXPECT_EQ(lMesh->GetPolygonGroup(1), 5);
+  EXPECT_EQ(lMesh->GetPolygonGroup(2), 4);
+  ASSERT_NE(lMesh->GetLayer(0), nullptr);
+  KFbxLayerElementPolygonGroup* lGroups = lMesh->GetLayer(0)->GetPolygonGroups();
+  ASSERT_NE(lGroups, nullptr);
+  EXPECT_EQ(lGroups->GetMappingMode(), KFbxLayerElement::eBY_POLYGON);
+  EXPECT_EQ(lGroups->GetIndexArray().GetCount(), 3);
+  ASSERT_NE(lMesh->GetNormals(), nullptr);
+  EXPECT_DOUBLE_EQ(lMesh->GetNormals()[1][1], 1.0);
+  EXPECT_EQ(lMesh->GetGridInfo().mUCount, 3);
+  EXPECT_TRUE(lMesh->GetGridInfo().mVClosed);
+  EXPECT_FALSE(lMesh->GetGridInfo().mUClosed);
+
+  KFbxMesh* lShort = MeshOf("Short");
+  ASSERT_NE(lShort, nullptr);
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(lShort->GetPolygonGroup(p), 0);
+  EXPECT_TRUE(lShort->GetLayer(0) == nullptr || lShort->GetLayer(0)->GetPolygonGroups() == nullptr);
+}
+
+TEST_P(Fbx5Models, MeshMaterialsAndColours) {
+  const TField lColors =
+      Block("VertexColorInfo", {}, {Field("MappingInformationType", {S("ByVertice")}),
+                                    Field("Colors", {D(1), D(0), D(0), D(1), D(0), D(1), D(0), D(1),
+                                                     D(0), D(0), D(1), D(1), D(2), D(2), D(-1), D(1)})});
+  const TField lEight =
+      Block("VertexColorInfo", {}, {Field("MappingInformationType", {S("ByVertice")}),
+                                    Field("Colors", {D(1), D(0), D(0), D(1), D(0), D(1), D(0), D(1)})});
+  ReadModels({Model("Colours", ThreeTriangles({lColors, Field("MaterialAssignation", {S("ByPolygon")}),
+                                               Field("Materials", {I(0), I(1), I(0)})})),
+              Model("Dropped", ThreeTriangles({lEight}))},
+             "Colours");
+  KFbxMesh* lMesh = MeshOf("Colours");
+  ASSERT_NE(lMesh, nullptr);
+  ASSERT_NE(lMesh->GetLayer(0), nullptr);
+  KFbxLayerElementColor* lColours = lMesh->GetLayer(0)->GetVertexColors();
+  ASSERT_NE(lColours, nullptr);
+  EXPECT_EQ(lColours->GetMappingMode(), KFbxLayerElement::eBY_CONTROL_POINT);
+  EXPECT_EQ(lColours->GetReferenceMode(), KFbxLayerElement::eDIRECT);
+  ASSERT_EQ(lColours->GetDirectArray().GetCount(), 4);
+  EXPECT_DOUBLE_EQ(lColours->GetDirectArray().GetArray()[3].red, 1.0);
+  EXPECT_DOUBLE_EQ(lColours->GetDirectArray().GetArray()[3].blue, 0.0);
+  // Without "Material" fields the indices lead nowhere: no material element.
+  EXPECT_EQ(lMesh->GetLayer(0)->GetMaterials(), nullptr);
+
+  KFbxMesh* lDropped = MeshOf("Dropped");
+  ASSERT_NE(lDropped, nullptr);
+  ASSERT_NE(lDropped->GetLayer(0), nullptr);
+  ASSERT_NE(lDropped->GetLayer(0)->GetVertexColors(), nullptr);
+  EXPECT_EQ(lDropped->GetLayer(0)->GetVertexColors()->GetDirectArray().GetCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Fbx5Models, ::testing::Bool(),

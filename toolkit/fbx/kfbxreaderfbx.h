@@ -155,6 +155,14 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // The mesh fields of a model block: control points, polygons, and in
   // the FBX 5 layout normals and polygon groups. True.
   bool ReadMesh(KFbxMesh& pMesh);
+  // FBX 5 layout mesh blocks: "VertexColorInfo" into layer 0's vertex
+  // colours (false, the colours dropped, when their counts or indices do
+  // not fit the mesh); "MaterialAssignation" and "Materials" into layer 0's
+  // materials (removed when they index a material list the mesh lacks);
+  // the grid description fields.
+  bool ReadVertexColorInfo(KFbxMesh& pMesh);
+  void ReadMaterialAssignation(KFbxMesh& pMesh);
+  void ReadMeshGridInfo(KFbxMesh& pMesh);
   bool ResolveReferences(KFbxNode& pRoot);
   bool BuildNodeHierarchy(KFbxNode& pRoot);
   bool ResolveClusterLinks(KFbxNode& pRoot, KFbxNode& pNode);
