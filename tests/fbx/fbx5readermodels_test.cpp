@@ -13,6 +13,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/kfbxstreamoptionsfbx.h"
+#include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxcameraswitcher.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/attributes/kfbxmarker.h"
@@ -398,6 +399,47 @@ TEST_P(Fbx5Models, MeshMaterialsAndColours) {
   EXPECT_EQ(lDropped->GetLayer(0)->GetVertexColors()->GetDirectArray().GetCount(), 0);
 }
 
+TEST_P(Fbx5Models, CameraFields) {
+  auto lCamera = [](std::vector<TField> pMore) {
+    // The model's own "Version" and "Type" come first; the camera's are the
+    // second fields of those names.
+    std::vector<TField> lFields = {Field("Version", {I(194)}), Field("Type", {S("Camera")})};
+    for (TField& lField : pMore) lFields.push_back(std::move(lField));
+    return lFields;
+  };
+  ReadModels({Model("Int", lCamera({Field("Version", {I(116)}), Field("Type", {I(1)}),
+                                    Field("AspectW", {I(640)}), Field("AspectH", {I(480)}),
+                                    Field("FormatName", {S("PAL")}), Field("ApertureFormat", {S("")})})),
+              Model("Double", lCamera({Field("Version", {I(117)}), Field("AspectW", {D(320.5)}),
+                                       Field("AspectH", {D(200.0)}), Field("FormatName", {S("pal")}),
+                                       Field("CameraAperture", {D(1.0), D(0.5)}),
+                                       Field("ApertureFormat", {S("x::Imax")})})),
+              Model("Background", lCamera({Field("Version", {I(150)}), Field("BackgroundTexture", {S("a.tif")}),
+                                           Field("VideoClipTexture", {S("b.tif")})}))},
+             "Int");
+  ASSERT_NE(Child("Int"), nullptr);
+  KFbxCamera* lInt = Child("Int")->GetCamera();
+  ASSERT_NE(lInt, nullptr);
+  EXPECT_EQ(lInt->GetCameraProjectionType(), KFbxCamera::eORTHOGONAL);
+  EXPECT_EQ(lInt->GetCameraFormat(), 3);
+  EXPECT_EQ(lInt->GetFilmFormatIndex(), 4);
+  EXPECT_DOUBLE_EQ(lInt->GetOrthoZoom(), 1.0);
+  EXPECT_DOUBLE_EQ(lInt->GetFrameColor().red, 0.3);
+
+  ASSERT_NE(Child("Double"), nullptr);
+  KFbxCamera* lDouble = Child("Double")->GetCamera();
+  ASSERT_NE(lDouble, nullptr);
+  EXPECT_DOUBLE_EQ(lDouble->GetAspectW(), 320.5);
+  EXPECT_EQ(lDouble->GetCameraFormat(), 0);
+  EXPECT_EQ(lDouble->GetFilmFormatIndex(), 11);
+  EXPECT_NE(lDouble->GetFilmWidth(), 1.0);
+
+  ASSERT_NE(Child("Background"), nullptr);
+  KFbxCamera* lBackground = Child("Background")->GetCamera();
+  ASSERT_NE(lBackground, nullptr);
+  EXPECT_STREQ(lBackground->GetBackgroundFileName(), "b.tif");
+}
+
 INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Fbx5Models, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& pInfo) {
                            return pInfo.param ? "Binary" : "Ascii";
@@ -426,8 +468,12 @@ TEST_F(Fbx5ObjectModels, PropertiesThenPivots) {
                     {Field("Type", {S("Null")}),
                      Block("Properties", {}, {Field("Version", {I(100)}), D3("RotationPivot", 1.0, 2.0, 3.0),
                                               D3("Lcl Translation", 9.0, 9.0, 9.0), Field("Size", {D(33.0)})}),
-                     Block("UserProperty", {}, {Field("Name", {S("U")}), Field("Type", {S("Number")})})})}),
-       Block("Connections", {}, {Field("Connect", {S("OO"), S("Model::A"), S("Model::Scene")})})});
+                     Block("UserProperty", {}, {Field("Name", {S("U")}), Field("Type", {S("Number")})})}),
+              Block("Model", {S("Model::C"), S("")},
+                    {Field("Type", {S("Camera")}), Field("ShowAudio", {I(1)}), Field("CameraOrthoZoom", {D(2.5)}),
+                     Field("NearPlane", {D(77.0)}), Field("ApertureFormat", {S("Imax")})})}),
+       Block("Connections", {}, {Field("Connect", {S("OO"), S("Model::A"), S("Model::Scene")}),
+                                 Field("Connect", {S("OO"), S("Model::C"), S("Model::Scene")})})});
   ASSERT_TRUE(Import(lPath)) << mErrorText;
   KFbxNode* lNode = Child("A");
   ASSERT_NE(lNode, nullptr);
@@ -436,6 +482,15 @@ TEST_F(Fbx5ObjectModels, PropertiesThenPivots) {
   ASSERT_NE(lNode->GetNull(), nullptr);
   EXPECT_DOUBLE_EQ(lNode->GetNull()->GetSize(), 33.0);
   EXPECT_FALSE(lNode->FindProperty("U (Number)").IsValid());
+
+  // A camera of the object layout reads only its position fields, the info
+  // and audio flags, the audio colour and the ortho zoom.
+  ASSERT_NE(Child("C"), nullptr);
+  KFbxCamera* lCamera = Child("C")->GetCamera();
+  ASSERT_NE(lCamera, nullptr);
+  EXPECT_TRUE(lCamera->GetShowAudio());
+  EXPECT_DOUBLE_EQ(lCamera->GetOrthoZoom(), 2.5);
+  EXPECT_NE(lCamera->GetFilmFormatIndex(), 11);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 namespace zevude_2006_11_1 {
 
+class KFbxCamera;
 class KFbxCameraSwitcher;
 class KFbxMarker;
 class KFbxMesh;
@@ -163,6 +164,11 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   bool ReadVertexColorInfo(KFbxMesh& pMesh);
   void ReadMaterialAssignation(KFbxMesh& pMesh);
   void ReadMeshGridInfo(KFbxMesh& pMesh);
+  // The camera fields of the current block (the FBX 5 layout's all, the
+  // object layout's position, up vector, interest, info and audio flags,
+  // audio colour and ortho zoom); a background file name goes to the
+  // camera background map. True.
+  bool ReadCamera(KFbxCamera& pCamera);
   bool ResolveReferences(KFbxNode& pRoot);
   bool BuildNodeHierarchy(KFbxNode& pRoot);
   bool ResolveClusterLinks(KFbxNode& pRoot, KFbxNode& pNode);

@@ -318,6 +318,7 @@ void KFbxReaderFbx::ReadNodeAttribute(KFbxNode& pNode) {
     }
   } else if (lType == "Camera") {
     if (KFbxCamera* lCamera = KFbxCamera::Create(&mManager, "")) {
+      ReadCamera(*lCamera);
       pNode.SetNodeAttribute(lCamera);
     }
   } else if (lType == "CameraSwitcher") {
