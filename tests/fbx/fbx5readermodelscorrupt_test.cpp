@@ -65,6 +65,18 @@ void WriteSample(const std::string& pPath, const Sample& pSample) {
     lTree.push_back(Block("Model", {S("Model::A")}, lFields));
     lTree.push_back(Block("Model", {S("Model::M")}, lMarker));
     lTree.push_back(Block("Model", {S("Model::L")}, lLimb));
+    lTree.push_back(Block("Model", {S("Model::N")},
+                          {Field("Type", {S("Nurb")}), Field("NurbOrder", {I(2), I(2)}),
+                           Field("Form", {S("Open"), S("Open")}), Field("Dimensions", {I(2), I(1)}),
+                           Field("Points", {D(0), D(0), D(0), D(1), D(1), D(0), D(0), D(1)}),
+                           Field("KnotVectorU", {D(0), D(0), D(1), D(1)})}));
+    lTree.push_back(Block("Model", {S("Model::P")},
+                          {Field("Type", {S("Patch")}), Field("Dimensions", {I(1), I(2)}),
+                           Field("Points", {D(0), D(0), D(0), D(1), D(1), D(1)})}));
+    lTree.push_back(Block("Model", {S("Model::C")},
+                          {Field("Version", {I(194)}), Field("Type", {S("Camera")}), Field("Version", {I(150)}),
+                           Field("AspectW", {I(640)}), Field("ApertureFormat", {S("Imax")}),
+                           Field("BackgroundTexture", {S("b.tif")})}));
   }
   WriteFbx5File(pPath, pSample.mBinary, pSample.mVersion, lTree);
 }
@@ -88,7 +100,7 @@ class Fbx5ModelsCorrupt : public Fbx5ReaderTest, public ::testing::WithParamInte
     lOptions->Destroy();
     KFbxNode* lRoot = mScene->GetRootNode();
     ASSERT_NE(lRoot, nullptr);
-    EXPECT_LE(lRoot->GetChildCount(true), 3);
+    EXPECT_LE(lRoot->GetChildCount(true), 6);
     EXPECT_TRUE(lBefore.Unchanged());
   }
 };

@@ -13,6 +13,8 @@ class KFbxCamera;
 class KFbxCameraSwitcher;
 class KFbxMarker;
 class KFbxMesh;
+class KFbxNurb;
+class KFbxPatch;
 class KFbxObject;
 class KFbxNode;
 class KFCurveNode;
@@ -169,6 +171,15 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // audio colour and ortho zoom); a background file name goes to the
   // camera background map. True.
   bool ReadCamera(KFbxCamera& pCamera);
+  // The NURB fields of the current block. The grid is sized only when the
+  // orders and "Dimensions" fit the "Points" given (else error 0 "File is
+  // corrupted" naming the field, and false). A form, point, weight,
+  // multiplicity or knot problem sets the field file's error 9 or 10 with
+  // its own text and gives false; reading goes on.
+  bool ReadNurb(KFbxNurb& pNurb);
+  // The patch fields of the current block; false (error 0) only for
+  // "Dimensions" the "Points" cannot fill.
+  bool ReadPatch(KFbxPatch& pPatch);
   bool ResolveReferences(KFbxNode& pRoot);
   bool BuildNodeHierarchy(KFbxNode& pRoot);
   bool ResolveClusterLinks(KFbxNode& pRoot, KFbxNode& pNode);

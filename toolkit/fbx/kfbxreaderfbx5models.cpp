@@ -333,10 +333,12 @@ void KFbxReaderFbx::ReadNodeAttribute(KFbxNode& pNode) {
     }
   } else if (lType == "Nurb") {
     if (KFbxNurb* lNurb = KFbxNurb::Create(&mManager, "")) {
+      ReadNurb(*lNurb);
       pNode.SetNodeAttribute(lNurb);
     }
   } else if (lType == "Patch") {
     if (KFbxPatch* lPatch = KFbxPatch::Create(&mManager, "")) {
+      ReadPatch(*lPatch);
       pNode.SetNodeAttribute(lPatch);
     }
   } else {
