@@ -4,9 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <random>
 
+#include "../animation/curvenodetesthelpers.h"
+#include "animation/kfcurvenode.h"
+#include "fbx/ifbxobject.h"
+#include "fbx/kfbxreaderfbx.h"
 #include "fbx/kfbxsceneinfofields.h"
+#include "io/kfbximporter.h"
+#include "io/kfbxstreamoptions.h"
 #include "fbx5readertesthelpers.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxsceneinfo.h"
@@ -75,6 +83,40 @@ void WriteSample(const std::string& pPath, const Sample& pSample) {
       });
 }
 
+// A small file of the layout the version asks for: two models, fog, one
+// shadow plane, a time mode and one take of one keyed channel.
+void WriteSmallSample(const std::string& pPath, const Sample& pSample) {
+  std::vector<TField> lTree;
+  if (pSample.mVersion >= 5800) {
+    lTree.push_back(Block("Definitions", {}, {Field("ObjectType", {S("Model")})}));
+    lTree.push_back(Block("Objects", {}, {Block("Model", {S("Model::A"), S("")}, {}),
+                                          Block("Model", {S("Model::B"), S("")}, {})}));
+    lTree.push_back(Block("Connections", {}, {Field("Connect", {S("OO"), S("Model::A"), S("Model::Scene")}),
+                                              Field("Connect", {S("OO"), S("Model::B"), S("Model::A")})}));
+  } else {
+    lTree.push_back(Block("Model", {S("Model::A")}, {Field("Children", {S("Model::B")})}));
+    lTree.push_back(Block("Model", {S("Model::B")}, {}));
+  }
+  lTree.push_back(Block("FogOptions", {}, {Field("FlogEnable", {I(1)})}));
+  lTree.push_back(Block("ShadowPlanes", {}, {Field("Count", {I(1)}), Field("Plane", {D(0), D(0), D(0), D(0), D(1), D(0), I(1)})}));
+  lTree.push_back(Block("Settings", {}, {Field("TimeMode", {I(2)})}));
+  WriteFbx5File(
+      pPath, pSample.mBinary, pSample.mVersion, lTree,
+      [](KFbx& pFbx) {
+        BeginBlock(pFbx, "Takes");
+        BeginBlock(pFbx, "Take", "T");
+        BeginBlock(pFbx, "Model", "Model::B");
+        KFCurveNode* lLeaf = testing_curves::Leaf("Visibility", 1.0f);
+        testing_curves::AddKey(lLeaf->GetKFCurve(), KTime(0), 1.0f);
+        testing_curves::AddKey(lLeaf->GetKFCurve(), KTime(KTIME_TICKS_PER_SECOND), 0.0f);
+        lLeaf->FbxStore(&pFbx);
+        DeleteCurveObject(lLeaf);
+        EndBlock(pFbx);
+        EndBlock(pFbx);
+        EndBlock(pFbx);
+      });
+}
+
 class Fbx5Corrupt : public Fbx5ReaderTest, public ::testing::WithParamInterface<Sample> {
  protected:
   // Imports pBytes from a file with the file's own options; what comes back
@@ -121,11 +163,60 @@ TEST_P(Fbx5Corrupt, EveryPrefixAndSeededFlips) {
   }
 }
 
+using Fbx5CorruptInMemory = Fbx5Corrupt;
+
+// Every prefix of a small file, read by the file's reader from a copy in
+// memory of exactly that size (no disk, no importer). The header and header
+// extension, which the field file's own sweeps cut at every byte, are cut
+// every eighth byte here; from the first model on, every byte.
+TEST_P(Fbx5CorruptInMemory, EveryPrefix) {
+  const std::string lPath = PathOf("small.fbx");
+  WriteSmallSample(lPath, GetParam());
+  const FileBytes lWhole = ReadFileBytes(lPath);
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  std::unique_ptr<KFbxReader> lReader(new KFbxReaderFbx(*mManager, *lImporter));
+  int lRead = 0;
+  const size_t lModel = FindText(lWhole, "Model");
+  ASSERT_NE(lModel, std::string::npos);
+  const size_t lContent = lModel > 16 ? lModel - 16 : 0;
+  for (size_t lSize = 0; lSize <= lWhole.size(); lSize += lSize < lContent ? 8 : 1) {
+    std::unique_ptr<uint8_t[]> lCopy(new uint8_t[lSize > 0 ? lSize : 1]);
+    if (lSize > 0) std::memcpy(lCopy.get(), lWhole.data(), lSize);
+    IFbxObject* lFile = IFbxObject::Create();
+    ASSERT_NE(lFile, nullptr);
+    lFile->GetBaseFile()->OpenMemory(lCopy.get(), lSize, false);
+    lFile->SetOpenMode(0);
+    if (lFile->ProjectOpenFile(true, false, false, nullptr)) {
+      if (KFbxStreamOptions* lOptions = lReader->GetReadOptionsFromFile(lFile, true)) {
+        if (lReader->ReadFromFile(*mScene, lOptions, lFile)) ++lRead;
+        lOptions->Destroy();
+      }
+    }
+    lFile->ProjectClose();
+    lFile->Destroy();
+    ASSERT_EQ(std::memcmp(lCopy.get(), lWhole.data(), lSize), 0) << lSize;
+  }
+  // The whole file reads, with its hierarchy.
+  EXPECT_GE(lRead, 1) << lWhole.size();
+  ASSERT_EQ(mScene->GetRootNode()->GetChildCount(), 1);
+  EXPECT_EQ(mScene->GetRootNode()->GetChildCount(true), 2);
+  lReader.reset();
+  lImporter->Destroy();
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, Fbx5Corrupt,
                          ::testing::Values(Sample{"Fbx5LayoutBinary", true, 5000},
                                            Sample{"Fbx5LayoutAscii", false, 5000},
                                            Sample{"ObjectLayoutBinary", true, 5800},
                                            Sample{"Fbx6Binary", true, 6100}),
+                         [](const ::testing::TestParamInfo<Sample>& pInfo) {
+                           return std::string(pInfo.param.mName);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Files, Fbx5CorruptInMemory,
+                         ::testing::Values(Sample{"Fbx5LayoutBinary", true, 5000},
+                                           Sample{"Fbx5LayoutAscii", false, 5000},
+                                           Sample{"ObjectLayoutBinary", true, 5800}),
                          [](const ::testing::TestParamInfo<Sample>& pInfo) {
                            return std::string(pInfo.param.mName);
                          });
