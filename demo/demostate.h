@@ -10,6 +10,9 @@ namespace zevude_2006_11_1 {
 class Camera;
 class DeferredRenderer;
 class FrameTimer;
+class KFbxScene;
+class KZevUdeManager;
+class ModelLoader;
 class Path;
 class Scene;
 
@@ -20,6 +23,9 @@ struct DemoState {
   Camera* camera = nullptr;
   DeferredRenderer* renderer = nullptr;
   Scene* scene = nullptr;
+  KZevUdeManager* manager = nullptr;   // the scene-file toolkit's object factory
+  KFbxScene* toolkitScene = nullptr;   // the toolkit scene the model file is read into
+  ModelLoader* loader = nullptr;       // owns the models of the scene's element list
   Path* eyePath = nullptr;     // where the camera is, over the demo time
   Path* targetPath = nullptr;  // where it looks
   FrameTimer* frameTimer = nullptr;

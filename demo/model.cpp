@@ -69,7 +69,8 @@ void Model::Draw() {
 }
 
 void Model::BindTextures(const std::string& path, int unit) {
-  GLuint texture = TextureCache::Get(path);
+  // No file (a model before any texture was named) draws the stand-in without a look-up.
+  GLuint texture = path.empty() ? 0 : TextureCache::Get(path);
   if (texture == 0) texture = unit == 1 ? TextureCache::FlatNormal() : TextureCache::White();
   glEnable(GL_TEXTURE_2D);
   glActiveTextureARB(GL_TEXTURE0 + unit);

@@ -33,8 +33,9 @@ class Model : public SceneElement {
   // 1), leaving the OpenGL state as it found it.
   void Draw() override;
 
-  // Binds the cached texture of an image file on a texture unit (0 or 1); a file that
-  // cannot be loaded binds the white (unit 0) or flat normal (unit 1) stand-in.
+  // Binds the cached texture of an image file on a texture unit (0 or 1); an empty path
+  // or a file that cannot be loaded binds the white (unit 0) or flat normal (unit 1)
+  // stand-in.
   void BindTextures(const std::string& path, int unit);
 
   int polygonVertexCount = 0;  // N, three per triangle

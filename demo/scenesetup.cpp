@@ -1,7 +1,14 @@
 #include "scenesetup.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/model/kzevudemanager.h"
 #include "demostate.h"
+#include "exitcodes.h"
+#include "modelloader.h"
 #include "renderer.h"
+#include "scene/document/kfbxscene.h"
 
 namespace zevude_2006_11_1 {
 
@@ -94,13 +101,22 @@ void AddFlightScript(Path& eye, Path& target, Path& focus) {
 }
 
 void SetUpScene() {
-  // The city model joins the element list once the toolkit can read scene files; until
-  // then the scene draws no elements.
+  DemoState& demo = Demo();
+  demo.manager = nullptr;
+  demo.toolkitScene = nullptr;
+  demo.manager = CreateKZevUdeManager();
+  if (demo.manager == nullptr) {
+    std::printf("Unable to create the ZEV UDE manager\n");
+    std::fflush(stdout);
+    std::exit(kExitNoManager);
+  }
+  demo.toolkitScene = KFbxScene::Create(demo.manager, "");
   auto* scene = new Scene;
-  scene->SetElements({});
+  demo.loader = new ModelLoader(demo.manager, demo.toolkitScene);
+  scene->SetElements(demo.loader->Load());
   scene->ambient = {0.1f, 0.1f, 0.1f};
   AddMovingLights(*scene);
-  Demo().scene = scene;
+  demo.scene = scene;
 }
 
 void BuildCameraScript() {

@@ -6,8 +6,10 @@
 
 namespace zevude_2006_11_1 {
 
-// Creates the demo scene (ambient colour 0.1 grey, no elements yet) with the seven
-// moving lights and stores it in the process-wide state.
+// Starts the scene-file toolkit (its manager and a toolkit scene), loads the city model
+// into a new demo scene (ambient colour 0.1 grey) with the seven moving lights, and
+// stores all of it in the process-wide state. Ends the process with kExitNoManager when
+// the toolkit's manager cannot be made. Needs a current OpenGL context.
 void SetUpScene();
 
 // Gives the renderer a new focus path and fills it and the eye and target paths of the

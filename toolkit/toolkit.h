@@ -135,6 +135,9 @@
 #include "scene/surface/kfbxvideo.h"
 
 // geometry
+#include "geometry/converter/kfbxgeometryconverter.h"
+#include "geometry/converter/kfbxnurbssurfaceevaluator.h"
+#include "geometry/converter/kfbxsurfaceevaluator.h"
 #include "geometry/deformers/kfbxcache.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxdeformer.h"
@@ -175,8 +178,10 @@
 #include "character/tables/kfbxcharacterparameters.h"
 
 // import and export framework
+#include "io/kfbxdeformationbaking.h"
 #include "io/kfbxexporter.h"
 #include "io/kfbxfileheaderinfo.h"
+#include "io/kfbxfilestream.h"
 #include "io/kfbximageconverter.h"
 #include "io/kfbximagedata.h"
 #include "io/kfbximporter.h"
@@ -188,6 +193,7 @@
 #include "io/kfbxstreamoptionsformats.h"
 #include "io/kfbxwriter.h"
 #include "io/kioregistration.h"
+#include "io/ktextscan.h"
 
 // FBX files
 #include "fbx/ifbxobject.h"
@@ -204,6 +210,7 @@
 // Collada
 #include "collada/kcolladaregistration.h"
 #include "collada/kfbxreadercollada.h"
+#include "collada/kfbxwritercollada.h"
 
 // 3DS
 #include "3ds/ftk/3dsfile.h"
@@ -228,5 +235,17 @@
 #include "3ds/ftkobjects/3dsomnm.h"
 #include "3ds/ftkobjects/3dssptm.h"
 #include "3ds/ftkobjects/motion3ds.h"
+#include "3ds/k3dsregistration.h"
+#include "3ds/reader/kfbxreader3ds.h"
+
+// DXF
+#include "dxf/kdxfregistration.h"
+#include "dxf/kfbxreaderdxf.h"
+#include "dxf/kfbxwriterdxf.h"
+
+// OBJ
+#include "obj/kfbxreaderobj.h"
+#include "obj/kfbxwriterobj.h"
+#include "obj/kobjregistration.h"
 
 #endif

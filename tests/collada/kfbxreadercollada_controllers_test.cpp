@@ -272,6 +272,11 @@ TEST_F(ColladaTest, MorphWarningsAndErrors) {
   ASSERT_EQ(lMesh->GetShapeCount(), 1);
   EXPECT_EQ(lMesh->GetShapeChannelDefaultValue(0), 100.0);
   EXPECT_FALSE(HasReport("Warning: Badly formed mesh or shape; Could not convert shape normals to polygon vertex."));
+  // The morphed mesh got one point per corner, its normals by point.
+  EXPECT_EQ(lMesh->GetControlPointsCount(), lMesh->GetPolygonVertexCount());
+  ASSERT_NE(lMesh->GetLayer(0)->GetNormals(), nullptr);
+  EXPECT_EQ(lMesh->GetLayer(0)->GetNormals()->GetMappingMode(), KFbxLayerElement::eBY_CONTROL_POINT);
+  EXPECT_EQ(lMesh->GetShape(0)->GetControlPointsCount(), lMesh->GetControlPointsCount());
 
   // The shapes stay on a mesh whose points are shared between corners.
   KFbxScene* lQuadScene = KFbxScene::Create(mManager, "");

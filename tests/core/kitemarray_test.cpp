@@ -67,6 +67,33 @@ TEST(KItemArray, InsertClipsIndexAndMovesItems) {
   EXPECT_EQ(Items(lArray), (std::vector<int>{0, 2}));
 }
 
+TEST(KItemArray, ReserveMakesRoomWithoutChangingTheCount) {
+  KTypedArray<int> lArray(4);
+  lArray.Add(1);
+  EXPECT_TRUE(lArray.Reserve(10));
+  EXPECT_EQ(lArray.GetCount(), 1);
+  EXPECT_EQ(lArray.GetBlockCount(), 3);
+  const void* lData = lArray.GetData();
+  for (int i = 2; i <= 12; ++i) lArray.Add(i);
+  // Appending into the room keeps the storage; past it, blocks come again.
+  EXPECT_EQ(lArray.GetBlockCount(), 3);
+  EXPECT_EQ(lArray.GetData(), lData);
+  lArray.Add(13);
+  EXPECT_EQ(lArray.GetBlockCount(), 4);
+  EXPECT_EQ(lArray.GetAt(12), 13);
+  // Less room than there is, or a negative count, changes nothing.
+  EXPECT_TRUE(lArray.Reserve(2));
+  EXPECT_EQ(lArray.GetBlockCount(), 4);
+  EXPECT_FALSE(lArray.Reserve(-1));
+  EXPECT_EQ(lArray.GetCount(), 13);
+  // Growing the count by SetCount uses the room too.
+  KTypedArray<int> lIndices;
+  EXPECT_TRUE(lIndices.Reserve(100));
+  const void* lIndexData = lIndices.GetData();
+  for (int i = 1; i <= 100; ++i) EXPECT_TRUE(lIndices.SetCount(i));
+  EXPECT_EQ(lIndices.GetData(), lIndexData);
+}
+
 TEST(KItemArray, InsertsItsOwnItems) {
   // The item to insert may live in the array itself: growing moves the
   // storage and the insert moves the items behind the index.

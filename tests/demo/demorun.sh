@@ -5,6 +5,8 @@
 #   fail TEXT: prints the text and the console (set console_filter to a grep -v pattern
 #     to leave lines out), kills the demo and exits 1.
 #   quit_with_q WINDOW: presses "q" and checks that the demo ends with exit code 1.
+#   wait_for_frames N: waits until the console holds N frame-rate lines (about 0.75 s
+#     apart), failing when the demo ends first or no frame-rate line comes at all.
 start_demo() {
   local demo=$1 resources=$2
   shift 2
@@ -35,4 +37,13 @@ quit_with_q() {
   wait "$pid"
   local status=$?
   [ "$status" -eq 1 ] || fail "exit code $status instead of 1"
+}
+
+wait_for_frames() {
+  for _ in $(seq 1 600); do
+    [ "$(grep -c '^FPS: ' "$log")" -ge "$1" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "the demo ended early"
+    sleep 0.1
+  done
+  grep -q '^FPS: ' "$log" || fail "no frame-rate lines"
 }

@@ -144,7 +144,13 @@ TEST_F(Reader, LayersTakeElementsByTypedIndexWithFreshMaterialAndTextureElements
   };
   for (bool lBinary : {true, false}) {
     SCOPED_TRACE(lBinary);
-    WriteFbxFile(lPath, lBinary, TriangleScene(lMesh));
+    // The bump element's texture index names the node's one texture.
+    WriteFbxFile(lPath, lBinary,
+                 TriangleScene(lMesh,
+                               {Block("Texture", {S("Texture::Bump"), S("")},
+                                      {Field("TextureName", {S("Texture::Bump")})})},
+                               {Field("Connect", {S("OO"), S("Texture::Bump"), S("Model::Tri")})},
+                               {"Texture"}));
     ASSERT_TRUE(Import(lPath)) << mErrorText;
     KFbxMesh* lGeometry = MeshOf("Tri");
     ASSERT_NE(lGeometry, nullptr);

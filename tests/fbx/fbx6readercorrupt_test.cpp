@@ -4,9 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 
+#include "core/model/kzevudemanager.h"
+#include "fbx/ifbxobject.h"
+#include "fbx/kfbxreaderfbx6.h"
+#include "io/kfbximporter.h"
+#include "io/kfbxstreamoptionsfbx.h"
 #include "fbx6readertesthelpers.h"
+#include "core/model/kfbxlayerelement.h"
+#include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
@@ -16,7 +25,10 @@ namespace testing_fbx {
 namespace {
 
 class Fbx6Corrupt : public Fbx6ReaderTest, public ::testing::WithParamInterface<bool> {
- protected:
+ public:
+  KZevUdeManager& Manager() { return *mManager; }
+  KFbxScene& Scene() { return *mScene; }
+
   // Imports pBytes from a file; a scene that comes back holds meshes whose
   // polygon vertices all name control points.
   void ImportDamaged(const FileBytes& pBytes) {
@@ -26,6 +38,11 @@ class Fbx6Corrupt : public Fbx6ReaderTest, public ::testing::WithParamInterface<
     if (!Import(lPath)) {
       EXPECT_GE(mErrorId, 0);
     }
+    ExpectSoundScene();
+    EXPECT_TRUE(lBefore.Unchanged());
+  }
+  // Every polygon vertex of every mesh under the root names a control point.
+  void ExpectSoundScene() {
     KFbxNode* lRoot = mScene->GetRootNode();
     for (int i = 0; lRoot && i < lRoot->GetChildCount(); ++i) {
       KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(lRoot->GetChild(i)->GetNodeAttribute());
@@ -35,8 +52,17 @@ class Fbx6Corrupt : public Fbx6ReaderTest, public ::testing::WithParamInterface<
           ASSERT_LT(lMesh->GetPolygonVertex(p, v), lMesh->GetControlPointsCount());
         }
       }
+      // Baked material indices name entries of their direct array.
+      for (int l = 0; l < lMesh->GetLayerCount(); ++l) {
+        KFbxLayerElementMaterial* lMaterials = lMesh->GetLayer(l)->GetMaterials();
+        if (!lMaterials || lMaterials->GetReferenceMode() == KFbxLayerElement::eDIRECT) continue;
+        for (int k = 0; k < lMaterials->GetIndexArray().GetCount(); ++k) {
+          const int lIndex = lMaterials->GetIndexArray().GetAt(k);
+          ASSERT_GE(lIndex, -1);
+          ASSERT_LT(lIndex, lMaterials->GetDirectArray().GetCount());
+        }
+      }
     }
-    EXPECT_TRUE(lBefore.Unchanged());
   }
 };
 
@@ -76,6 +102,122 @@ TEST_P(Fbx6Corrupt, EveryPrefixAndSeededFlips) {
     ImportDamaged(lBytes);
     if (::testing::Test::HasFatalFailure()) return;
   }
+}
+
+// Reads pBytes (pSize of them) from an allocation of exactly that size,
+// through the reader on a field file opened in memory: an error with a text
+// or a sound scene. True when the read succeeded.
+bool ReadFromMemory(Fbx6Corrupt& pTest, const uint8_t* pBytes, size_t pSize,
+                    KFbxImporter& pImporter, KFbxStreamOptionsFbxReader& pOptions) {
+  std::unique_ptr<uint8_t[]> lBytes(new uint8_t[pSize == 0 ? 1 : pSize]);
+  std::copy(pBytes, pBytes + pSize, lBytes.get());
+  IFbxObject* lFile = IFbxObject::Create();
+  if (!lFile) {
+    ADD_FAILURE() << "no field file";
+    return false;
+  }
+  lFile->GetBaseFile()->OpenMemory(lBytes.get(), pSize, false);
+  lFile->SetOpenMode(0);
+  bool lRead = false;
+  if (lFile->ProjectOpenFile(false, false, false, nullptr)) {
+    KFbxReaderFbx6 lReader(pTest.Manager(), pImporter);
+    lRead = lReader.ReadFromFile(pTest.Scene(), &pOptions, lFile);
+    if (lRead) {
+      pTest.ExpectSoundScene();
+    } else {
+      EXPECT_GE(lReader.GetLastErrorID(), 0);
+      EXPECT_STRNE(lReader.GetLastErrorString(), "");
+    }
+  }
+  lFile->ProjectClose();
+  lFile->Destroy();
+  return lRead;
+}
+
+// Every prefix of a small scene, each copied into an allocation of exactly
+// its size and read from memory: an error with a text or a scene whose
+// polygons name existing points.
+TEST_P(Fbx6Corrupt, EveryPrefixFromMemory) {
+  const std::string lPath = PathOf("small.fbx");
+  WriteFbxFile(lPath, GetParam(),
+               TriangleScene({Block("LayerElementMaterial", {I(0)},
+                                    {Field("MappingInformationType", {S("AllSame")}),
+                                     Field("ReferenceInformationType", {S("IndexToDirect")}),
+                                     Field("Materials", {I(0)})}),
+                              Block("Layer", {I(0)},
+                                    {Block("LayerElement", {},
+                                           {Field("Type", {S("LayerElementMaterial")}),
+                                            Field("TypedIndex", {I(0)})})})},
+                             {Block("Material", {S("Material::M"), S("")}, {})},
+                             {Field("Connect", {S("OO"), S("Material::M"), S("Model::Tri")})},
+                             {"Material"}));
+  const FileBytes lWhole = ReadFileBytes(lPath);
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  ASSERT_NE(lImporter, nullptr);
+  KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+  ASSERT_NE(lOptions, nullptr);
+  int lRead = 0;
+  for (size_t lSize = 0; lSize <= lWhole.size(); ++lSize) {
+    SCOPED_TRACE(lSize);
+    if (ReadFromMemory(*this, lWhole.data(), lSize, *lImporter, *lOptions)) ++lRead;
+    if (::testing::Test::HasFatalFailure()) break;
+  }
+  // The whole file reads.
+  EXPECT_GE(lRead, 1);
+  ASSERT_NE(MeshOf("Tri"), nullptr);
+  EXPECT_EQ(MeshOf("Tri")->GetPolygonCount(), 1);
+  lOptions->Destroy();
+  lImporter->Destroy();
+}
+
+// Seeded byte flips over a scene of every attribute kind, a skin, objects
+// without reader, property connections, relations and a switcher block.
+TEST_P(Fbx6Corrupt, SeededFlipsOfAllObjectKinds) {
+  const std::vector<TField> lObjects = {
+      Block("Model", {S("Model::Null"), S("Null")}, {Block("Properties", {}, {Field("Size", {D(2)})})}),
+      Block("Model", {S("Model::Marker"), S("IKEffector")},
+            {Block("Channel", {S("Color")}, {Block("Channel", {S("X")}, {Field("Default", {D(1)})})})}),
+      Block("Model", {S("Model::Bone"), S("LimbNode")}, {Field("Size", {D(0.5)})}),
+      Block("Model", {S("Model::Lamp"), S("Light")},
+            {Field("LightTypeVersion", {I(202)}), Field("Color", {D(1), D(1), D(1)})}),
+      Block("Model", {S("Model::Producer Top"), S("Camera")}, {Field("Up", {D(0), D(1), D(0)})}),
+      Block("Model", {S("Model::Camera Switcher"), S("")},
+            {Field("CameraId", {I(1)}), Field("CameraIndexName", {S("Model::Producer Top")})}),
+      Block("Model", {S("Model::Other Switcher"), S("CameraSwitcher")}, {}),
+      Block("Deformer", {S("Deformer::Skin"), S("Skin")}, {Field("Link_DeformAcuracy", {D(5)})}),
+      Block("Gadget", {S("Gadget::G"), S("Widget")},
+            {Block("Properties60", {},
+                   {Field("Property", {S("Weight"), S("double"), S("AU"), D(1), D(0), D(2)}),
+                    Field("Property", {S("Mode"), S("enum"), S("U"), I(1), S("a~b")})})}),
+  };
+  const std::vector<TField> lConnections = {
+      Field("Connect", {S("OO"), S("Model::Lamp"), S("Model::Tri")}),
+      Field("Connect", {S("OO"), S("Deformer::Skin"), S("Model::Tri")}),
+      Field("Connect", {S("PO"), S("Gadget::G"), S("Weight"), S("Model::Null")}),
+      Field("Connect", {S("OP"), S("Model::Null"), S("Gadget::G"), S("Weight")}),
+  };
+  std::vector<TField> lTree =
+      TriangleScene({}, lObjects, lConnections, {"Deformer", "Gadget"});
+  lTree.push_back(Block("Relations", {}, {Block("Constraint", {S("Gadget::G")}, {})}));
+  lTree.push_back(Block("Switcher", {}, {Field("CameraId", {I(2)})}));
+  const std::string lPath = PathOf("kinds.fbx");
+  WriteFbxFile(lPath, GetParam(), lTree);
+  const FileBytes lWhole = ReadFileBytes(lPath);
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  ASSERT_NE(lImporter, nullptr);
+  KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+  ASSERT_NE(lOptions, nullptr);
+  EXPECT_TRUE(ReadFromMemory(*this, lWhole.data(), lWhole.size(), *lImporter, *lOptions));
+  std::mt19937 lRandom(61);
+  for (int lRound = 0; lRound < 100; ++lRound) {
+    SCOPED_TRACE(lRound);
+    FileBytes lBytes = lWhole;
+    for (int k = 0; k < 2; ++k) lBytes[lRandom() % lBytes.size()] = static_cast<uint8_t>(lRandom());
+    ReadFromMemory(*this, lBytes.data(), lBytes.size(), *lImporter, *lOptions);
+    if (::testing::Test::HasFatalFailure()) break;
+  }
+  lOptions->Destroy();
+  lImporter->Destroy();
 }
 
 INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Fbx6Corrupt, ::testing::Bool());

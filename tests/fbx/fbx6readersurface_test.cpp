@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+
 #include "core/model/kfbxproperty.h"
+#include "io/kfbximageconverter.h"
+#include "io/kfbximagedata.h"
 #include "fbx6readertesthelpers.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacephong.h"
 #include "scene/surface/kfbxtexture.h"
+#include "scene/surface/kfbxvideo.h"
 
 namespace zevude_2006_11_1 {
 namespace testing_fbx {
@@ -73,6 +79,49 @@ TEST_F(Surface, TextureFieldsCroppingAndUVs) {
   EXPECT_EQ(lTexture->GetCropping1(), 2);
   EXPECT_EQ(lTexture->GetCropping2(), 3);
   EXPECT_EQ(lTexture->GetCropping3(), 4);
+}
+
+TEST_F(Surface, EmbeddedTiffMediaComeBackAsATiffFileOfTheOriginalName) {
+  // The stored bytes: a 2 x 1 TIFF standing for "brick.png".
+  const std::string lTiffPath = PathOf("source.tif");
+  KFbxImageData lImage;
+  lImage.Setup(2, 1, true, 0, 3);
+  ASSERT_NE(lImage.mPixels, nullptr);
+  const unsigned char lPixels[6] = {10, 20, 30, 40, 50, 60};
+  std::memcpy(lImage.mPixels, lPixels, sizeof(lPixels));
+  ASSERT_TRUE(WriteImageAsTiff(KString(lTiffPath.c_str()), false, lImage));
+  const FileBytes lTiff = ReadFileBytes(lTiffPath);
+  const std::string lContent(lTiff.begin(), lTiff.end());
+
+  const std::string lPath = PathOf("media.fbx");
+  const std::vector<TField> lObjects = {
+      Block("Video", {S("Video::Brick"), S("Clip")},
+            {Field("Type", {S("Clip")}),
+             Block("Properties60", {},
+                   {Field("Property", {S("Path"), S("charptr"), S(""), S("/art/brick.png")})}),
+             Field("UseMipMap", {I(0)}), Field("Version", {I(101)}),
+             Field("OriginalFormat", {I(0)}), Field("OriginalFilename", {S("brick.png")}),
+             Field("Filename", {S("/art/brick.png")}), Field("RelativeFilename", {S("brick.png")}),
+             Field("Content", {R(lContent)})}),
+  };
+  WriteFbxFile(lPath, true, TriangleScene({}, lObjects, {}, {"Video"}));
+  const FileSnapshot lBefore(lPath);
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  ASSERT_EQ(mScene->GetVideoCount(), 1);
+  KFbxVideo* lVideo = mScene->GetVideo(0);
+  const std::string lFileName = lVideo->GetFileName();
+  // The extracted copy became "brick.tif" beside it; the name changed, so
+  // the relative name is gone.
+  ASSERT_GE(lFileName.size(), 9u);
+  EXPECT_EQ(lFileName.substr(lFileName.size() - 9), "brick.tif") << lFileName;
+  EXPECT_STREQ(lVideo->GetRelativeFileName(), "");
+  EXPECT_TRUE(std::filesystem::exists(lFileName));
+  EXPECT_FALSE(std::filesystem::exists(lFileName.substr(0, lFileName.size() - 3) + "png"));
+  KFbxImageData lRead;
+  ASSERT_TRUE(ReadTiffImage(KString(lFileName.c_str()), lRead, false));
+  ASSERT_NE(lRead.mPixels, nullptr);
+  EXPECT_EQ(lRead.mPixels[4], 50);
+  EXPECT_TRUE(lBefore.Unchanged());
 }
 
 }  // namespace

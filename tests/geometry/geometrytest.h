@@ -6,6 +6,7 @@
 
 #include "core/model/kfbxobject.h"
 #include "core/model/kzevudemanager.h"
+#include "geometry/converter/kfbxgeometryconverter.h"
 
 namespace zevude_2006_11_1 {
 namespace test {
@@ -17,6 +18,22 @@ class GeometryManagerTest : public ::testing::Test {
   void TearDown() override { mManager->Destroy(); }
 
   KZevUdeManager* mManager = nullptr;
+};
+
+// A fixture owning one SDK manager and a geometry converter made by it.
+class GeometryConverterTest : public GeometryManagerTest {
+ protected:
+  void SetUp() override {
+    GeometryManagerTest::SetUp();
+    mConverter = KFbxGeometryConverter::Create(mManager, "");
+    ASSERT_NE(mConverter, nullptr);
+  }
+  void TearDown() override {
+    mConverter->Destroy();
+    GeometryManagerTest::TearDown();
+  }
+
+  KFbxGeometryConverter* mConverter = nullptr;
 };
 
 }  // namespace test

@@ -9,6 +9,8 @@
 #include "core/model/kzevudemanager.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "geometry/nurbs/kfbxnurb.h"
+#include "geometry/nurbs/kfbxnurbssurface.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
@@ -317,6 +319,32 @@ TEST_F(PreparationTest, VertexNormalsRecomputedForPolygonVertexNormals) {
   mMesh->GetNormals()[0][2] = 0.5;
   mScene->ComputeMeshVertexNormals();
   EXPECT_DOUBLE_EQ(mMesh->GetNormals()[0][2], 0.5);
+}
+
+TEST_F(PreparationTest, NurbsSurfacesBecomeNurbs) {
+  mScene->ConvertGeometryOfType16();  // none: nothing changes
+  EXPECT_EQ(mNode->GetNodeAttribute(), mMesh);
+
+  KFbxNurbsSurface* lSurface = KFbxNurbsSurface::Create(mManager, "surface");
+  lSurface->SetOrder(2, 3);
+  lSurface->InitControlPoints(2, KFbxNurbsSurface::eOPEN, 3, KFbxNurbsSurface::eOPEN);
+  lSurface->GetControlPoints()[1] = KgeTVector(1, 0, 0, 2);
+  KFbxNode* lSurfaceNode = KFbxNode::Create(mManager, "surfaceNode");
+  lSurfaceNode->SetNodeAttribute(lSurface);
+  ASSERT_TRUE(mScene->GetRootNode()->AddChild(lSurfaceNode));
+
+  mScene->ConvertGeometryOfType16();
+  EXPECT_EQ(lSurfaceNode->GetNurbsSurface(), nullptr);
+  KFbxNurb* lNurb = lSurfaceNode->GetNurb();
+  ASSERT_NE(lNurb, nullptr);
+  EXPECT_STREQ(lNurb->GetName(), "surface");
+  // Without flipped normals U and V are exchanged; weights become 1.
+  EXPECT_EQ(lNurb->GetUCount(), 3);
+  EXPECT_EQ(lNurb->GetUOrder(), 3);
+  EXPECT_EQ(lNurb->GetControlPoints()[3][0], 1.0);
+  EXPECT_EQ(lNurb->GetControlPoints()[3][3], 1.0);
+  EXPECT_EQ(lNurb->GetScene(), mScene);
+  EXPECT_EQ(mNode->GetNodeAttribute(), mMesh);
 }
 
 TEST_F(PreparationTest, CurveAttributesAreRemoved) {

@@ -6,6 +6,7 @@
 #include "collada/internal/kcolladareaderimpl.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
+#include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/layers/kfbxshape.h"
@@ -25,16 +26,6 @@ xmlNode* FindSource(const xmlNode* pParent, const KString& pReference) {
 
 KString NotFoundInController(const char* pName) {
   return KString("<") + pName + "> node not found in controller" + "\n";
-}
-
-// True when some layer of pMesh holds normals with pCount entries.
-bool HasNormalsOfCount(const KFbxGeometryBase* pGeometry, int pCount) {
-  const auto* lContainer = dynamic_cast<const KFbxLayerContainer*>(pGeometry);
-  for (int l = 0; lContainer && l < lContainer->GetLayerCount(); ++l) {
-    const KFbxLayerElementNormal* lNormals = lContainer->GetLayer(l)->GetNormals();
-    if (lNormals) return lNormals->GetDirectArray().GetCount() == pCount;
-  }
-  return false;
 }
 
 }  // namespace
@@ -292,8 +283,6 @@ bool KFbxReaderColladaImpl::ConvertShape(KFbxGeometry* pBase, const KString& pBa
     lChannels = mMorphChannels.back().get();
     mMorphChannelTable.Add(pWeightsSourceId.Buffer(), reinterpret_cast<kReference>(lChannels));
   }
-  const int lBasePoints = pBase->GetControlPointsCount();
-  bool lSplittable = true;
   for (size_t i = 0; i < pTargets->size(); ++i) {
     const KString& lTargetId = (*pTargets)[i];
     int lIndex = mAttributeTable.Find(lTargetId.Buffer());
@@ -318,16 +307,18 @@ bool KFbxReaderColladaImpl::ConvertShape(KFbxGeometry* pBase, const KString& pBa
     const double lWeight = i < pWeights->size() ? (*pWeights)[i] : 0.0;
     SetShapeDefault(pBase, lShapeIndex, lWeight * 100.0);
     lChannels->push_back(ColladaMorphChannel{pWeightsSourceId, pBaseName, lTargetId, lShapeIndex});
-    if (lShape->GetControlPointsCount() != lBasePoints) lSplittable = false;
   }
-  // The shapes stay on the mesh as it is; a mesh whose points are shared
-  // between corners keeps its normals by polygon vertex.
-  const int lCorners = pBase->GetAttributeType() == KFbxNodeAttribute::eMESH
-                           ? static_cast<KFbxMesh*>(pBase)->GetPolygonVertexCount()
-                           : -1;
-  if (!lSplittable || lBasePoints != lCorners || !HasNormalsOfCount(pBase, lCorners)) {
-    ReportWarning("Badly formed mesh or shape; Could not convert shape normals to polygon vertex.");
+  // Shapes carry one normal per control point: a mesh with normals per
+  // polygon corner gets a control point per corner. Where it cannot, the
+  // shapes stay on the mesh as it is.
+  bool lSplit = false;
+  if (pBase->GetAttributeType() == KFbxNodeAttribute::eMESH) {
+    if (KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "")) {
+      lSplit = lConverter->SplitPointsPerPolygonVertex(static_cast<KFbxMesh*>(pBase));
+      lConverter->Destroy();
+    }
   }
+  if (!lSplit) ReportWarning("Badly formed mesh or shape; Could not convert shape normals to polygon vertex.");
   return mImportStatus = true;
 }
 

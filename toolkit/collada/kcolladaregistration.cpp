@@ -1,6 +1,7 @@
 #include "collada/kcolladaregistration.h"
 
 #include "collada/kfbxreadercollada.h"
+#include "collada/kfbxwritercollada.h"
 #include "io/kfbxioregistry.h"
 
 namespace zevude_2006_11_1 {
@@ -8,6 +9,9 @@ namespace zevude_2006_11_1 {
 void RegisterColladaSubsystem() {
   if (!GetBuiltInReaderCreator(eFbxFormatCollada)) {
     SetBuiltInReaderCreator(eFbxFormatCollada, &CreateColladaReader);
+  }
+  if (!GetBuiltInWriterCreator(eFbxFormatCollada)) {
+    SetBuiltInWriterCreator(eFbxFormatCollada, &CreateColladaWriter);
   }
 }
 

@@ -95,19 +95,31 @@ KFbxObject* IFbxObject::FindObject(const char* pName) {
   return reinterpret_cast<KFbxObject*>(mNameMap->Find(lKey.Buffer()));
 }
 
-std::unique_ptr<KSortedStringMap> IFbxObject::SwapNameMap(std::unique_ptr<KSortedStringMap> pMap) {
+bool IFbxObject::RemoveObject(const char* pName) {
+  int lIndex = -1;
+  mNameMap->Find(pName, &lIndex);
+  return lIndex >= 0 && mNameMap->RemoveAt(lIndex);
+}
+
+std::unique_ptr<KSortedStringMap> IFbxObject::ExchangeNameMap(
+    std::unique_ptr<KSortedStringMap> pMap) {
   if (!pMap) {
-    pMap.reset(new KSortedStringMap(kNameMapStep));
+    pMap.reset(new (std::nothrow) KSortedStringMap(kNameMapStep));
+    if (!pMap) return nullptr;
     pMap->SetCaseSensitive(true);
   }
   mNameMap.swap(pMap);
   return pMap;
 }
 
-bool IFbxObject::RemoveObject(const char* pName) {
-  int lIndex = -1;
-  mNameMap->Find(pName, &lIndex);
-  return lIndex >= 0 && mNameMap->RemoveAt(lIndex);
+int IFbxObject::RemoveObjectEntries(const KFbxObject* pObject) {
+  int lRemoved = 0;
+  for (int i = mNameMap->GetCount(); i-- > 0;) {
+    if (mNameMap->GetAt(i) == reinterpret_cast<uintptr_t>(pObject) && mNameMap->RemoveAt(i)) {
+      ++lRemoved;
+    }
+  }
+  return lRemoved;
 }
 
 // Media ---------------------------------------------------------------------------------------

@@ -71,10 +71,13 @@ class IFbxObject : public ICallback, public KFbxFieldFile, public IFBObjectHolde
   KFbxObject* FindObject(const char* pName);
   // Removes one entry named pName; true when there was one.
   bool RemoveObject(const char* pName);
-  // Puts pMap (a fresh, empty, case-sensitive map when null) in the place of
-  // the name map and hands back the map it replaces, so that a read on a
-  // field file that belongs to someone else leaves its names alone.
-  std::unique_ptr<KSortedStringMap> SwapNameMap(std::unique_ptr<KSortedStringMap> pMap);
+  // Removes every entry whose object is pObject (an object about to be
+  // destroyed); the number removed.
+  int RemoveObjectEntries(const KFbxObject* pObject);
+  // Puts pMap in place of the name map (a new empty case-sensitive map when
+  // pMap is null) and hands the previous map back; null when memory runs
+  // out (the map is then unchanged).
+  std::unique_ptr<KSortedStringMap> ExchangeNameMap(std::unique_ptr<KSortedStringMap> pMap);
 
   // Shared bookkeeping of the readers and writers --------------------------------
 

@@ -29,10 +29,11 @@ void MakeExact(KSortedStringMap& pMap) { pMap.SetCaseSensitive(true); }
 class NameMapSwap {
  public:
   explicit NameMapSwap(IFbxObject* pFbx) : mFbx(pFbx) {
-    if (mFbx) mSaved = mFbx->SwapNameMap(std::unique_ptr<KSortedStringMap>());
+    if (mFbx) mSaved = mFbx->ExchangeNameMap(nullptr);
   }
   ~NameMapSwap() {
-    if (mFbx) mFbx->SwapNameMap(std::move(mSaved));
+    // Without a saved map (no memory for the fresh one) nothing was set aside.
+    if (mFbx && mSaved) mFbx->ExchangeNameMap(std::move(mSaved));
   }
   NameMapSwap(const NameMapSwap&) = delete;
   NameMapSwap& operator=(const NameMapSwap&) = delete;

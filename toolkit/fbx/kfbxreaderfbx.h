@@ -84,11 +84,6 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // The top-level "Switcher" block into the attribute of the scene's
   // camera-switcher node.
   static void ReadSceneCameraSwitcher(KFbx& pFbx, KFbxScene& pScene);
-  // "TimeWarps": each "TW" id with the curve node of its block into pMap
-  // (an id met again keeps its first node). The map owns nothing: the
-  // caller deletes the nodes, or leaves them to the channels that take them
-  // as their time warps (KFCurveNode::SetTimeWarp counts its users).
-  static void ReadTimeWarps(KFbx& pFbx, KSortedPointerMap& pMap);
   // "Model::" followed by a producer camera name (perspective, top, front,
   // back, right, left) or "Camera Switcher" gives that name alone; any other
   // text comes back unchanged.
@@ -224,14 +219,6 @@ struct KStringPair {
   KString mFirst;
   KString mSecond;
 };
-
-// Resamples pNode's curves at the global resampling period over the
-// animation interval of pReference (pNode's own when null).
-void ResampleCurveNodeOverInterval(KFCurveNode* pNode, KFCurveNode* pReference);
-// Bakes the time warp pTimeWarp into pNode's curve (when both have more than
-// one key and the warp spans a bounded number of periods), then removes
-// pNode's time warp.
-void ApplyTimeWarpToCurveNode(KFCurveNode* pNode, KFCurveNode* pTimeWarp);
 
 }  // namespace zevude_2006_11_1
 

@@ -1,16 +1,30 @@
 #include "fbx/kfbxreaderfbx6.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
+#include "core/files/kprogress.h"
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kfbxlayerelement.h"
 #include "core/model/kfbxobject.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/ifbxobject.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxgeometry.h"
 #include "fbx/kfbxreaderfbx.h"
 #include "fbx/kfbxsceneinfofields.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "geometry/nurbs/kfbxtrimnurbssurface.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxstreamoptionsfbx.h"
+#include "animation/kfbxtakenodecontainer.h"
+#include "character/characters/kfbxcontrolsetplug.h"
+#include "geometry/deformers/kfbxskin.h"
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/document/kfbxglobalcamerasettings.h"
 #include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxtakeinfo.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 #include "scene/surface/kfbxtexture.h"
@@ -28,7 +42,9 @@ constexpr const char* kSceneRootName = "Model::Scene";
 }  // namespace
 
 KFbxReaderFbx6::KFbxReaderFbx6(KZevUdeManager& pManager, KFbxImporter& pImporter)
-    : KFbxReaderFbxCommon(pManager, pImporter) {}
+    : KFbxReaderFbxCommon(pManager, pImporter), mNodeMap(20) {
+  mNodeMap.SetCaseSensitive(true);
+}
 
 KFbxReaderFbx6::~KFbxReaderFbx6() = default;
 
@@ -64,9 +80,35 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     mError.SetLastErrorID(eFileNotOpened);
     return false;
   }
+  // Each read names its objects in a map of its own: names of an earlier
+  // read (whose objects may be gone) are never found. An external file gets
+  // its own map back at the end.
+  std::unique_ptr<KSortedStringMap> lSavedNames = mFbx->ExchangeNameMap(nullptr);
+  if (!lSavedNames) {
+    mFbx = lOwn;
+    mError.SetLastErrorID(eUnidentifiedError);
+    return false;
+  }
+  if (!lExternal) lSavedNames.reset();
   mOptions = lOptions;
   mError.ClearLastError();
+  mMessage = "";
   const bool lOwnFile = mFbx == lOwn;
+  // Data problems the field file records while reading goes on reach the
+  // message; one it held before the read does not.
+  mFileErrorId = mFbx->GetLastErrorID();
+  mFileErrorText = mFbx->GetLastErrorString();
+
+  IProgress* lProgress = GetGlobalProgress();
+  if (lProgress) {
+    int lSteps = 1;
+    for (int i = 0; i < lOptions->mTakeInfo.GetCount(); ++i) {
+      const KFbxTakeInfo* lTake = lOptions->mTakeInfo.GetAt(i);
+      if (lTake && lTake->mSelect) ++lSteps;
+    }
+    lProgress->StartOperation();
+    lProgress->SetStepCount(lSteps);
+  }
 
   bool lResult = true;
   if (mFbx->GetCurrentSection() < 0) {
@@ -82,17 +124,22 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
   if (lResult && lOwnFile) lResult = CheckFilePassword(*lOptions);
 
   pScene.Clear();
+  mNodeMap.Clear();
   mTypeNames.clear();
 
   if (lResult) {
     ReadDefinitions();
+    ReadSceneCameraSwitcher(*mFbx, pScene);
     mFbx->FieldReadResetPosition();
+    mImporter.ReportProgress(0, "Reading objects", "", 0.0f);
     lResult = ReadObjects(pScene);
   }
   if (KFbxNode* lRoot = pScene.GetRootNode()) {
     mFbx->RemoveObject(kSceneRootName);
     mFbx->AddObject(kSceneRootName, lRoot);
   }
+  if (lResult) ReadCamerasAndSwitchers(pScene);
+  if (lResult && IsOptionOn("TEXTURE")) ResolveMediaFileNames();
   if (lResult) lResult = ReadRelations(pScene);
   if (lResult && IsOptionOn("GLOBAL SETTINGS") && mFbx->FieldReadBegin("Version5")) {
     if (mFbx->FieldReadBlockBegin()) {
@@ -101,13 +148,143 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     }
     mFbx->FieldReadEnd();
   }
-  if (lResult) lResult = ReadConnections(pScene);
-  if (lResult) KFbxReaderFbx::RemapCameraSwitcherIndices(pScene);
+  if (lResult) ReadHierarchyView(pScene);
+  if (lResult) {
+    mImporter.ReportProgress(0, "Reading connections", "", 0.0f);
+    lResult = ReadConnections(pScene);
+  }
+  if (lResult) lResult = BakeScene(pScene);
+
+  NoteFieldFileError(nullptr);
 
   mTypeNames.clear();
   mOptions = nullptr;
+  if (lExternal) mFbx->ExchangeNameMap(std::move(lSavedNames));
   mFbx = lOwn;
+  if (lProgress) {
+    lProgress->AdvanceStep();
+    lProgress->EndOperation();
+  }
   return lResult;
+}
+
+void KFbxReaderFbx6::NoteFieldFileError(const char* pObject) {
+  const int lId = mFbx->GetLastErrorID();
+  if (lId < 0 || (lId == mFileErrorId && mFileErrorText == KString(mFbx->GetLastErrorString()))) {
+    return;
+  }
+  mFileErrorId = lId;
+  mFileErrorText = mFbx->GetLastErrorString();
+  if (!mMessage.IsEmpty()) mMessage += "\n";
+  mMessage += mFileErrorText;
+  if (pObject) {
+    mMessage += ": ";
+    mMessage += pObject;
+  }
+}
+
+void KFbxReaderFbx6::ReadCamerasAndSwitchers(KFbxScene& pScene) {
+  std::vector<int> lReplaced;
+  int lLast = -1;
+  for (int i = 0; i < mNodeMap.GetCount(); ++i) {
+    const char* lName = nullptr;
+    KFbxNode* lNode = reinterpret_cast<KFbxNode*>(mNodeMap.GetAt(i, &lName));
+    if (!lNode) continue;
+    if (KFbxCamera* lCamera = lNode->GetCamera()) {
+      pScene.GetGlobalCameraSettings().CopyProducerCamera(KString(lName), lCamera);
+    }
+    if (!lNode->GetCameraSwitcher()) continue;
+    // Each new camera-switcher node destroys the one it replaces: a model
+    // of this file is forgotten by name first, so that no connection finds
+    // it afterwards.
+    if (lLast >= 0) {
+      mFbx->RemoveObjectEntries(reinterpret_cast<KFbxNode*>(mNodeMap.GetAt(lLast)));
+      lReplaced.push_back(lLast);
+    }
+    pScene.SetCameraSwitcherNode(lNode);
+    lLast = i;
+  }
+  for (size_t k = lReplaced.size(); k-- > 0;) mNodeMap.RemoveAt(lReplaced[k]);
+}
+
+void KFbxReaderFbx6::ReadHierarchyView(KFbxScene& pScene) {
+  if (!mFbx->FieldReadBegin("HierarchyView")) return;
+  if (mFbx->FieldReadBlockBegin()) {
+    KFbxObject* lView = KFbxObject::Create(&mManager, "HierarchyView");
+    if (lView) {
+      KeepSectionCopy(lView, "HierarchyView", nullptr, nullptr);
+      pScene.ConnectSrcObject(lView);
+    }
+    mFbx->FieldReadBlockEnd();
+  }
+  mFbx->FieldReadEnd();
+}
+
+bool KFbxReaderFbx6::CheckNodeIndices(KFbxScene& pScene) {
+  const KFbxClassId& lMaterialClass = GetFbxBuiltInClassId(eFbxClassSurfaceMaterial);
+  const KFbxClassId& lTextureClass = GetFbxBuiltInClassId(eFbxClassTexture);
+  // Whether every entry of an indexed element names one of pCount objects
+  // of the node or is -1.
+  auto lInRange = [](const KFbxLayerElement* pElement, const KTypedArray<int32_t>& pIndices,
+                     int pCount) {
+    if (!pElement || pElement->GetReferenceMode() == KFbxLayerElement::eDIRECT) return true;
+    const int32_t* lValues = pIndices.GetArray();
+    for (int i = 0; i < pIndices.GetCount(); ++i) {
+      if (lValues[i] < -1 || lValues[i] >= pCount) return false;
+    }
+    return true;
+  };
+  for (int g = 0; g < pScene.GetGeometryCount(); ++g) {
+    KFbxGeometry* lGeometry = pScene.GetGeometry(g);
+    KFbxNode* lNode = lGeometry ? lGeometry->GetNode() : nullptr;
+    if (!lNode) continue;
+    const int lMaterials = lNode->GetSrcObjectCount(lMaterialClass);
+    const int lTextures = lNode->GetSrcObjectCount(lTextureClass);
+    const char* lField = nullptr;
+    for (int l = 0; !lField && l < lGeometry->GetLayerCount(); ++l) {
+      KFbxLayer* lLayer = lGeometry->GetLayer(l);
+      const KFbxLayerElementMaterial* lMaterial = lLayer->GetMaterials();
+      if (lMaterial && !lInRange(lMaterial, lMaterial->GetIndexArray(), lMaterials)) {
+        lField = "Materials";
+      }
+      for (int t = KFbxLayerElement::eDIFFUSE_TEXTURES;
+           !lField && t <= KFbxLayerElement::eREFLECTION_FACTOR_TEXTURES; ++t) {
+        if (t > KFbxLayerElement::eDIFFUSE_TEXTURES && t < KFbxLayerElement::eEMISSIVE_TEXTURES) {
+          continue;
+        }
+        const KFbxLayerElementTexture* lTexture = lLayer->GetTextures(t);
+        if (lTexture && !lInRange(lTexture, lTexture->GetIndexArray(), lTextures)) {
+          lField = "TextureId";
+        }
+      }
+    }
+    if (lField) {
+      KString lName("Model::");
+      lName += lNode->GetName();
+      SetCorrupt(lName.Buffer(), lField);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool KFbxReaderFbx6::BakeScene(KFbxScene& pScene) {
+  if (!CheckNodeIndices(pScene)) return false;
+  pScene.BakeMaterialIndices();
+  pScene.BakeTextureIndices();
+  pScene.FixSkeletonInheritTypeRecursive(pScene.GetRootNode());
+  KFbxReaderFbx::RemapCameraSwitcherIndices(pScene);
+  RebuildTrimSurfaceRegions(pScene);
+  return true;
+}
+
+void KFbxReaderFbx6::RebuildTrimSurfaceRegions(KFbxScene& pScene) {
+  const KFbxClassId lTrimClass = GetFbxBuiltInClassId(eFbxClassTrimNurbsSurface);
+  for (int i = 0; i < pScene.GetSrcObjectCount(lTrimClass); ++i) {
+    if (auto* lSurface = dynamic_cast<KFbxTrimNurbsSurface*>(pScene.GetSrcObject(lTrimClass, i))) {
+      lSurface->RebuildRegions();
+    }
+  }
 }
 
 bool KFbxReaderFbx6::ReadDefinitions() {
@@ -119,7 +296,9 @@ bool KFbxReaderFbx6::ReadObjects(KFbxScene& pScene) {
   return ReadObjectFields(mTypeNames, [&](const char* pType, const char* pSubType,
                                           const char* pName, const char* pFullName) {
     mCorruptObject = pFullName;
-    return ReadObject(pScene, pType, pSubType, pName, pFullName);
+    const bool lResult = ReadObject(pScene, pType, pSubType, pName, pFullName);
+    NoteFieldFileError(pFullName);
+    return lResult;
   });
 }
 
@@ -135,6 +314,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
     if (!*lSubType) lSubType = Same(pName, "Camera Switcher") ? "CameraSwitcher" : "Mesh";
     KFbxNode* lNode = KFbxNode::Create(&mManager, pName);
     if (!lNode) return true;
+    mNodeMap.Add(lNode->GetName(), reinterpret_cast<uintptr_t>(lNode));
     const bool lOk = ReadModel(*lNode, lSubType);
     Register(pScene, lNode, pFullName);
     return lOk;
@@ -147,8 +327,13 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
       Register(pScene, lMesh, pFullName);
       return lOk;
     }
-    // The other geometry kinds come with their readers.
-    return true;
+    static const char* const kSurfaces[] = {"Nurb",  "NurbsSurface",     "Patch",
+                                            "NurbsCurve", "TrimNurbsSurface", "Boundary"};
+    for (const char* lSurface : kSurfaces) {
+      // These geometry kinds come with their readers.
+      if (Same(pSubType, lSurface)) return true;
+    }
+    return ReadGenericObject(pScene, pType, pSubType, pName, pFullName);
   }
   if (Same(pType, "SceneInfo")) {
     pScene.SetSceneInfo(ReadSceneInfo(*mFbx, mManager, pSubType));
@@ -169,52 +354,72 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
     Register(pScene, lVideo, pFullName);
     return lOk;
   }
-  // Deformers, poses, generic nodes, constraints,
-  // characters, caches, global settings and objects of other types are read
-  // by readers still to come; until then they are left out.
-  return true;
-}
-
-bool KFbxReaderFbx6::ReadConnections(KFbxScene& /*pScene*/) {
-  if (!mFbx->FieldReadBegin("Connections")) return true;
-  if (mFbx->FieldReadBlockBegin()) {
-    while (mFbx->FieldReadBegin("Connect")) {
-      // The kind is compared on its first 31 characters.
-      char lKind[32] = {0};
-      std::strncpy(lKind, mFbx->FieldReadString(), sizeof(lKind) - 1);
-      KFbxPlug* lSource = nullptr;
-      KFbxPlug* lDestination = nullptr;
-      if (Same(lKind, "OO")) {
-        KFbxObject* lSrc = mFbx->FindObject(mFbx->FieldReadString());
-        KFbxObject* lDst = mFbx->FindObject(mFbx->FieldReadString());
-        // A texture on a light model belongs to its light.
-        KFbxNode* lNode = dynamic_cast<KFbxNode*>(lDst);
-        if (lNode && dynamic_cast<KFbxTexture*>(lSrc)) {
-          KFbxNodeAttribute* lAttribute = lNode->GetNodeAttribute();
-          if (lAttribute && lAttribute->GetAttributeType() == KFbxNodeAttribute::eLIGHT) {
-            lDst = lAttribute;
-          }
-        }
-        lSource = lSrc;
-        lDestination = lDst;
-      } else if (Same(lKind, "PO") || Same(lKind, "OP")) {
-        // Property connections wait for the objects whose properties take
-        // part in them.
-      }
-      if (lSource && lDestination && !lDestination->IsConnectedSrcObject(lSource)) {
-        lDestination->ConnectSrcObject(lSource);
-      }
-      mFbx->FieldReadEnd();
+  if (Same(pType, "Deformer")) {
+    if (Same(pSubType, "Skin")) {
+      KFbxSkin* lSkin = KFbxSkin::Create(&mManager, pName);
+      if (!lSkin) return true;
+      ReadSkin(*lSkin);
+      Register(pScene, lSkin, pFullName);
+      return true;
     }
-    mFbx->FieldReadBlockEnd();
+    // Clusters and vertex-cache deformers come with their readers.
+    if (Same(pSubType, "Cluster") || Same(pSubType, "VertexCacheDeformer")) return true;
+    return ReadGenericObject(pScene, pType, pSubType, pName, pFullName);
   }
-  mFbx->FieldReadEnd();
+  if (Same(pType, "ControlSetPlug")) {
+    if (!Same(pSubType, "ControlSetPlug")) return true;
+    const int lIndex = pScene.CreateControlSetPlug(pName);
+    if (lIndex < 0) return true;
+    KFbxControlSetPlug* lPlug = pScene.GetControlSetPlug(lIndex);
+    mFbx->FieldReadInt("Version", 100);
+    ReadObjectProperties(*lPlug);
+    lPlug->RebuildPropertyHandles();
+    mFbx->AddObject(pFullName, lPlug);
+    return true;
+  }
+  // Scene information, poses, generic nodes, constraints, characters, caches
+  // and the global settings come with their readers; until then they are
+  // left out.
+  static const char* const kLater[] = {"Pose", "GenericNode", "Constraint", "Cache",
+                                       "GlobalSettings"};
+  for (const char* lType : kLater) {
+    if (Same(pType, lType)) return true;
+  }
+  return ReadGenericObject(pScene, pType, pSubType, pName, pFullName);
+}
+
+bool KFbxReaderFbx6::ReadGenericObject(KFbxScene& pScene, const char* pType,
+                                       const char* pSubType, const char* pName,
+                                       const char* pFullName) {
+  KFbxClassId lClass = mManager.FindClassByTypeName(pType, pSubType);
+  if (!lClass.IsValid()) {
+    // A class of its own per type and sub-type, found again by later objects
+    // of the same pair.
+    KString lClassName(pType);
+    lClassName += "_";
+    lClassName += pSubType;
+    lClass = mManager.RegisterClass(lClassName.Buffer(),
+                                    GetFbxBuiltInClassId(eFbxClassTakeNodeContainer),
+                                    &KFbxTakeNodeContainer::CreateInstance, pType, pSubType);
+  }
+  KFbxObject* lObject = mManager.CreateClass(lClass, pName);
+  if (!lObject) return true;
+  ReadObjectProperties(*lObject);
+  Register(pScene, lObject, pFullName);
+  static const char* const kLeaveOut[] = {"Properties60", nullptr};
+  KeepSectionCopy(lObject, "MBVersion60", kLeaveOut, nullptr);
   return true;
 }
 
-bool KFbxReaderFbx6::ReadRelations(KFbxScene& /*pScene*/) {
-  // "Relations" lists constraints and devices, whose readers come later.
-  return true;
+void KFbxReaderFbx6::ReadSkin(KFbxSkin& pSkin) {
+  mFbx->FieldReadInt("Version", 100);
+  pSkin.SetMultiLayer(mFbx->FieldReadInt("MultiLayer", 0) != 0);
+  ReadObjectProperties(pSkin);
+  if (mFbx->FieldReadBegin("Link_DeformAcuracy")) {
+    pSkin.SetDeformAccuracy(mFbx->FieldReadDouble());
+    mFbx->FieldReadEnd();
+  }
+  pSkin.RebuildPropertyHandles();
 }
 
 KString KFbxReaderFbx6::GetProducerCameraName(const char* pName) {

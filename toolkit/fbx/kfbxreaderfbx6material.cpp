@@ -2,9 +2,13 @@
 
 #include <cstring>
 
+#include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
+#include "core/model/kzevudemanager.h"
 #include "fbx/ifbxobject.h"
 #include "fbx/kfbxreaderfbx6.h"
+#include "io/kfbximageconverter.h"
+#include "io/kfbximagedata.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacematerial.h"
@@ -121,6 +125,24 @@ bool KFbxReaderFbx6::ReadTexture(KFbxTexture& pTexture) {
   return true;
 }
 
+void KFbxReaderFbx6::ConvertExtractedMedia(KFbxVideo& pVideo, KString& pFileName,
+                                           KString& pRelativeName) {
+  KFbxImageData lImage;
+  lImage.SetFileName(pVideo.GetOriginalFilename());
+  lImage.SetMode(0);
+  const KString lExtracted = pFileName;
+  if (!ReadTiffImage(pFileName, lImage, true)) return;
+  ConvertMediaToTiff(pFileName);
+  const KFbxClassId& lConverterClass = GetFbxBuiltInClassId(eFbxClassImageConverter);
+  const int lConverters = mManager.GetSrcObjectCount(lConverterClass);
+  for (int i = 0; i < lConverters; ++i) {
+    auto* lConverter = dynamic_cast<KFbxImageConverter*>(mManager.GetSrcObject(lConverterClass, i));
+    if (lConverter && lConverter->Convert(1, pFileName, lImage)) break;
+  }
+  if (lConverters == 0) WriteImageAsTiff(pFileName, false, lImage);
+  if (pFileName != lExtracted) pRelativeName = "";
+}
+
 bool KFbxReaderFbx6::ReadVideo(KFbxVideo& pVideo) {
   ReadObjectProperties(pVideo);
   pVideo.RebuildPropertyHandles();
@@ -135,11 +157,14 @@ bool KFbxReaderFbx6::ReadVideo(KFbxVideo& pVideo) {
   KString lFileName(pVideo.GetFileName() ? pVideo.GetFileName() : "");
   KString lRelative(mFbx->FieldReadString("RelativeFilename", ""));
   if (mFbx->FieldReadBegin("Content")) {
-    // The media go to the folder beside the file; converting stored TIFF
-    // bytes back to their original format is left to the image converters
-    // still to come.
-    mFbx->ExtractEmbeddedFile(lFileName, lRelative, "", nullptr);
+    bool lExtracted = false;
+    const bool lAvailable = mFbx->ExtractEmbeddedFile(lFileName, lRelative, "", &lExtracted);
     mFbx->FieldReadEnd();
+    // Stored bytes that are a TIFF conversion go back to the original
+    // format; only a file this read wrote is converted (and so removed).
+    if (lAvailable && lExtracted && !pVideo.GetOriginalFormat()) {
+      ConvertExtractedMedia(pVideo, lFileName, lRelative);
+    }
   }
   pVideo.SetFileName(lFileName.Buffer());
   pVideo.SetRelativeFileName(lRelative.Buffer());

@@ -1,5 +1,7 @@
 // The "Properties60" block of an object block.
 
+#include <cmath>
+
 #include "core/engine/kproperty.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
@@ -36,6 +38,22 @@ void AddEnumNames(KFbxProperty& pProperty, const char* pText) {
     pProperty.AddEnumValue(lName.Buffer());
     if (!*lEnd || !*(lEnd + 1)) break;
     lStart = lEnd + 1;
+  }
+}
+
+// The limits of a user-defined number: they come only as a pair; both equal
+// to the value is how a property without limits is written.
+void ReadLimits(KFbx& pFbx, KFbxProperty& pProperty) {
+  if (pFbx.FieldReadGetRemain() < 2) return;
+  const double lMin = pFbx.FieldReadDouble();
+  const double lMax = pFbx.FieldReadDouble();
+  double lValue = 0.0;
+  if (pProperty.Get(&lValue, eFbxDouble) && lMin == lValue && lMax == lValue) {
+    pProperty.SetMinLimit(-HUGE_VAL);
+    pProperty.SetMaxLimit(HUGE_VAL);
+  } else {
+    pProperty.SetMinLimit(lMin);
+    pProperty.SetMaxLimit(lMax);
   }
 }
 
@@ -93,11 +111,10 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
           case eKTypeInt:
           case eKTypeFloat:
           case eKTypeDouble:
-            lProperty.SetMinLimit(mFbx->FieldReadDouble());
-            lProperty.SetMaxLimit(mFbx->FieldReadDouble());
+            ReadLimits(*mFbx, lProperty);
             break;
           case eKTypeEnum:
-            AddEnumNames(lProperty, mFbx->FieldReadString());
+            if (mFbx->FieldReadGetRemain() > 0) AddEnumNames(lProperty, mFbx->FieldReadString());
             lProperty.Set(&lEnumValue, eFbxInt);
             break;
           default:

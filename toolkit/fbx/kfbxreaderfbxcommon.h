@@ -10,11 +10,13 @@
 namespace zevude_2006_11_1 {
 
 class IFbxObject;
+class KFCurveNode;
 class KFbx;
 class KFbxImporter;
 class KFbxScene;
 class KFbxStreamOptions;
 class KFbxStreamOptionsFbx;
+class KSortedPointerMap;
 class KFbxStreamOptionsFbxReader;
 class KFbxTakeInfo;
 
@@ -159,6 +161,27 @@ class KFbxReaderFbxCommon : public KFbxReader {
   double mResolutionW;
   double mResolutionH;
 };
+
+// Curve reading both FBX readers share.
+//
+// The "TimeWarps" block of the current take block: each "TW" field's curve
+// node goes into pTimeWarps under the field's id (an int widened with its
+// sign, as FindTimeWarpById compares it; an id met again keeps its first
+// node; the caller owns the nodes).
+// Nothing without the field.
+void ReadTimeWarps(KFbx& pFbx, KSortedPointerMap& pTimeWarps);
+// Resamples pNode's curves, every layer through its time warp, into its
+// base layer at the global resampling period over the animation interval of
+// pReference (pNode when null). False (nothing changed) for a null node, a
+// period that is not positive or an interval without keys.
+bool ResampleCurveNodeOverInterval(KFCurveNode* pNode, KFCurveNode* pReference);
+// Bakes the time warp pTimeWarp into pNode's curve: when both curves have
+// more than one key, the curve is re-keyed every resampling period over the
+// warp's interval with pNode's value at the warped time. pNode's time warp
+// is removed in every case. True when a curve was baked; false for a null
+// node, a period that is not positive or an interval of more than 2^20
+// samples (the curve is then left as it was).
+bool ApplyTimeWarpToCurveNode(KFCurveNode* pNode, KFCurveNode* pTimeWarp);
 
 }  // namespace zevude_2006_11_1
 

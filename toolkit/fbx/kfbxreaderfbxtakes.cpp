@@ -36,7 +36,6 @@ constexpr int kNodeTypeCode = 1;
 constexpr int kTimeWarpMapStep = 16;
 // The most samples a time warp is baked with: a warp spanning more time than
 // this many resampling periods is left as it is.
-constexpr kLongLong kMaxWarpSamples = 1 << 20;
 
 // The time warps of one take. While the take is read each warp is held by a
 // pin node of its own, so that no channel letting go of a warp deletes it
@@ -55,7 +54,7 @@ class TimeWarpSet {
   // Reads the warps of the current block and holds each; an unheld warp is
   // deleted at once.
   void Read(KFbx& pFbx) {
-    KFbxReaderFbx::ReadTimeWarps(pFbx, mMap);
+    ReadTimeWarps(pFbx, mMap);
     mPins.reserve(static_cast<size_t>(mMap.GetCount()));
     for (int i = 0; i < mMap.GetCount(); ++i) {
       KFCurveNode* lWarp = reinterpret_cast<KFCurveNode*>(mMap.GetAt(i));
@@ -76,58 +75,7 @@ class TimeWarpSet {
   std::vector<KFCurveNode*> mPins;
 };
 
-// The first value pNode evaluates to at pTime.
-double EvaluateFirst(KFCurveNode& pNode, KTime pTime, std::vector<double>& pValues) {
-  const int lCount = pNode.GetValueCount();
-  pValues.assign(static_cast<size_t>(lCount > 0 ? lCount : 1), 0.0);
-  pNode.Evaluate(pValues.data(), pTime);
-  return pValues[0];
-}
-
 }  // namespace
-
-void ResampleCurveNodeOverInterval(KFCurveNode* pNode, KFCurveNode* pReference) {
-  if (!pNode) return;
-  KTime lStart = KTIME_INFINITE;
-  KTime lStop = KTIME_MINUS_INFINITE;
-  (pReference ? pReference : pNode)->GetAnimationInterval(lStart, lStop);
-  if (lStop.Get() < lStart.Get()) return;
-  ResampleCurveNode(pNode, nullptr, 0, 0, lStart, lStop, GetCurveResamplingPeriod());
-}
-
-void ApplyTimeWarpToCurveNode(KFCurveNode* pNode, KFCurveNode* pTimeWarp) {
-  if (!pNode) return;
-  KFCurve* lCurve = pNode->GetKFCurve();
-  KFCurve* lWarpCurve = pTimeWarp ? pTimeWarp->GetKFCurve() : nullptr;
-  KTime lStart = KTIME_INFINITE;
-  KTime lStop = KTIME_MINUS_INFINITE;
-  const KTime lPeriod = GetCurveResamplingPeriod();
-  const bool lInterval = pTimeWarp && pTimeWarp->GetAnimationInterval(lStart, lStop);
-  const bool lBounded =
-      lInterval && lPeriod.Get() > 0 &&
-      static_cast<double>(lStop.Get()) - static_cast<double>(lStart.Get()) <
-          static_cast<double>(lPeriod.Get()) * static_cast<double>(kMaxWarpSamples);
-  if (lCurve && lWarpCurve && lCurve->KeyGetCount() > 1 && lWarpCurve->KeyGetCount() > 1 &&
-      lBounded) {
-    KFCurve* lBaked = KFCurveCreate();
-    if (lBaked) {
-      lBaked->SetColor(lCurve->GetColor());
-      std::vector<double> lValues;
-      for (KTime lTime = lStart; lTime.Get() <= lStop.Get(); lTime += lPeriod) {
-        KTime lWarped;
-        lWarped.SetSecondDouble(EvaluateFirst(*pTimeWarp, lTime, lValues));
-        const float lValue = static_cast<float>(EvaluateFirst(*pNode, lWarped, lValues));
-        const int lKey = lBaked->KeyAppendFast(lTime, lValue);
-        if (lKey < 0) break;
-        lBaked->KeySet(lKey, lTime, lValue, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO, 0.0f,
-                       0.0f, KFCURVE_WEIGHTED_NONE, 0.3333333f, 0.3333333f, 0.0f, 0.0f);
-      }
-      lCurve->CopyFrom(*lBaked, true);
-      DeleteCurveObject(lBaked);
-    }
-  }
-  pNode->SetTimeWarp(nullptr);
-}
 
 void KFbxReaderFbx::MergeLayersAndTimeWarps(KFCurveNode* pNode, KFCurveNode* pTimeWarp) {
   if (!pNode) return;
@@ -145,31 +93,6 @@ void KFbxReaderFbx::MergeLayersAndTimeWarps(KFCurveNode* pNode, KFCurveNode* pTi
     KFCurveFilterConstantKeyReducer lReducer;
     lReducer.Apply(pNode, true);
   }
-}
-
-void KFbxReaderFbx::ReadTimeWarps(KFbx& pFbx, KSortedPointerMap& pMap) {
-  if (!pFbx.FieldReadBegin("TimeWarps")) return;
-  if (pFbx.FieldReadBlockBegin()) {
-    pFbx.FieldReadInt("Version", 0);
-    while (pFbx.FieldReadBegin("TW")) {
-      const int lId = pFbx.FieldReadInt();
-      if (pFbx.FieldReadBlockBegin()) {
-        if (KFCurveNode* lNode = FbxRetrieveCurveNode(&pFbx)) {
-          int lIndex = -1;
-          pMap.Find(static_cast<uintptr_t>(lId), &lIndex);
-          // An id met again keeps its first node.
-          if (lIndex >= 0 || !pMap.Add(static_cast<uintptr_t>(lId),
-                                       reinterpret_cast<uintptr_t>(lNode))) {
-            DeleteCurveObject(lNode);
-          }
-        }
-        pFbx.FieldReadBlockEnd();
-      }
-      pFbx.FieldReadEnd();
-    }
-    pFbx.FieldReadBlockEnd();
-  }
-  pFbx.FieldReadEnd();
 }
 
 void KFbxReaderFbx::ReadObjectTake(KFbxObject* pObject, const char* pTakeName, bool pMerge,

@@ -1,8 +1,12 @@
 // The scene's preparation steps over geometry layers: baking material and
 // texture indices after reading, connecting what layer elements refer to
-// before writing, and recomputing vertex normals for older files.
+// before writing, and recomputing vertex normals and converting NURBS
+// surfaces for older files.
+#include <vector>
+
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxlayerelement.h"
+#include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxgeometry.h"
 #include "geometry/mesh/kfbxmesh.h"
@@ -16,6 +20,7 @@ namespace zevude_2006_11_1 {
 namespace {
 
 const int kMeshType = 4;
+const int kNurbsSurfaceType = 16;
 
 // The texture channels of the baking and connecting steps, in this order.
 const int kTextureTypes[] = {
@@ -175,6 +180,20 @@ void KFbxScene::ComputeMeshVertexNormals() {
       lMesh->ComputeVertexNormals(false);
     }
   }
+}
+
+void KFbxScene::ConvertGeometryOfType16() {
+  const KFbxClassId& lNodeClass = GetFbxBuiltInClassId(eFbxClassNode);
+  std::vector<KFbxNode*> lNodes;
+  for (int i = 0; i < GetSrcObjectCount(lNodeClass); ++i) {
+    KFbxNode* lNode = static_cast<KFbxNode*>(GetSrcObject(lNodeClass, i));
+    if (lNode && lNode->FindNodeAttributeOfType(kNurbsSurfaceType)) lNodes.push_back(lNode);
+  }
+  if (lNodes.empty()) return;
+  KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(GetZevUdeManager(), "");
+  if (!lConverter) return;
+  for (KFbxNode* lNode : lNodes) lConverter->NurbsSurfaceToNurbInPlace(lNode);
+  lConverter->Destroy();
 }
 
 }  // namespace zevude_2006_11_1

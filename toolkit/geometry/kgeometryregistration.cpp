@@ -2,6 +2,7 @@
 
 #include "animation/kfbxtakenode.h"
 #include "core/model/kfbxclassregistry.h"
+#include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/deformers/kfbxcache.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxdeformer.h"
@@ -51,6 +52,8 @@ void RegisterGeometrySubsystem() {
   OfferFbxClassCreateFunction(eFbxClassTrimNurbsSurface, &KFbxTrimNurbsSurface::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassGeometryWeightedMap,
                               &KFbxGeometryWeightedMap::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassGeometryConverter,
+                              &KFbxGeometryConverter::CreateInstance);
   SetTakeNodeShapeChannelHook(&GeometryShapeChannel);
 }
 

@@ -2,7 +2,8 @@
 // window, writes the frame and every buffer view as PNG files to OUTPUT_DIR and checks
 // them: a lit scene, four different geometry targets, each post effect and the relief
 // depth changing the image, a view key changing the window, and the paused flight
-// showing the same frame again after stepping 120 s forward (the flight wraps to 0).
+// showing the same frame again after stepping 120 s forward (the flight wraps to 0);
+// then the city model that the demo loads, at three times of its flight.
 // Runs from a folder two levels below the source root, so that "../../resource" is
 // the resource folder. Exit code 0 when every check passes, 1 otherwise.
 #include <GL/glew.h>
@@ -21,6 +22,7 @@
 #include "camera.h"
 #include "demostate.h"
 #include "glcontext.h"
+#include "modelloader.h"
 #include "proceduralscene.h"
 #include "program.h"
 #include "renderer.h"
@@ -209,6 +211,71 @@ void CheckFlightWraps() {
   OnKeyDown(' ', 0, 0);
 }
 
+// The share of pixels that hold geometry: in the depth target's view (key "6") a pixel
+// without geometry keeps the cleared black.
+double GeometryShare(const Image& depthView) {
+  std::size_t filled = 0;
+  const std::size_t pixels = depthView.rgb.size() / 3;
+  for (std::size_t i = 0; i < pixels; ++i) {
+    if (depthView.rgb[i * 3] != 0 || depthView.rgb[i * 3 + 1] != 0 || depthView.rgb[i * 3 + 2] != 0) {
+      ++filled;
+    }
+  }
+  return static_cast<double>(filled) / static_cast<double>(pixels);
+}
+
+// How textured a picture is: the share of neighbouring pixel pairs (along rows) whose
+// brightness differs by more than 3 levels. Flat shading of plain colours gives few.
+double DetailShare(const Image& image) {
+  std::size_t detailed = 0;
+  std::size_t pairs = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x + 1 < kWidth; ++x) {
+      const unsigned char* a = &image.rgb[(static_cast<std::size_t>(y) * kWidth + x) * 3];
+      int left = a[0] + a[1] + a[2];
+      int right = a[3] + a[4] + a[5];
+      if (std::abs(left - right) > 9) ++detailed;
+      ++pairs;
+    }
+  }
+  return static_cast<double>(detailed) / static_cast<double>(pairs);
+}
+
+// The loaded city model at 0 s, 30 s and 60 s of the paused flight: each frame lit and
+// textured, with geometry in most of it. Each frame, its depth view and its albedo view
+// are written as city_<time>s*.png.
+void CheckLoadedCity() {
+  DemoState& demo = Demo();
+  std::vector<SceneElement*> city = demo.loader->CopyLoadedElements();
+  Check(city.size() == 9, "the loaded city has its nine meshes (" + std::to_string(city.size()) + ")");
+  demo.scene->SetElements(city);
+  OnKeyDown(' ', 0, 0);
+  OnKeyDown('r', 0, 0);
+  for (int seconds = 0; seconds <= 60; seconds += 30) {
+    OnIdle();
+    const std::string name = "city_" + std::to_string(seconds) + "s";
+    Image frame = Shot(name);
+    OnKeyDown('6', 0, 0);
+    Image depth = Shot(name + "_depth");
+    OnKeyDown('4', 0, 0);
+    Image albedo = Shot(name + "_albedo");
+    OnKeyDown('1', 0, 0);
+    double mean = 0.0;
+    double litShare = 0.0;
+    Brightness(frame, &mean, &litShare);
+    // The flight runs at night: its frames show the ambient light and the lit patches
+    // the moving lights make.
+    Check(mean > 10.0 && litShare > 0.1, name + " is lit (mean brightness " + std::to_string(mean) +
+                                             ", " + Percent(litShare) + " lit)");
+    double detail = DetailShare(albedo);
+    Check(detail > 0.1, name + " is textured (" + Percent(detail) + " of neighbours differ in albedo)");
+    double filled = GeometryShare(depth);
+    Check(filled > 0.6, name + " shows geometry in most of the frame (" + Percent(filled) + ")");
+    for (int i = 0; i < 6; ++i) OnKeyDown('e', 0, 0);
+  }
+  OnKeyDown(' ', 0, 0);
+}
+
 int Run(int argc, char** argv) {
   if (argc != 2) {
     std::cout << "usage: render_check OUTPUT_DIR" << std::endl;
@@ -246,6 +313,7 @@ int Run(int argc, char** argv) {
             TextureCache::Get("..\\..\\resource\\textures\\bricks.png"),
         "the ground and the boxes share one brick texture");
   CheckFlightWraps();
+  CheckLoadedCity();
   std::cout << (gFailures == 0 ? "render check passed" : "render check FAILED") << std::endl;
   return gFailures == 0 ? 0 : 1;
 }

@@ -131,6 +131,13 @@ bool KItemArray::Resize(int pCount) {
   return true;
 }
 
+bool KItemArray::Reserve(int pCount) {
+  if (pCount < 0) return false;
+  const int lNeeded = BlocksFor(pCount, mItemPerBlock);
+  if (lNeeded <= mBlockCount) return true;
+  return Reallocate(lNeeded);
+}
+
 bool KItemArray::AddMultiple(int pCount) {
   if (pCount < 0) return false;
   if (pCount == 0) return true;

@@ -50,6 +50,11 @@ class KItemArray {
   // Appends pCount zero-filled items. False (nothing changed) for a negative
   // count, a count that would overflow, or a failed reallocation.
   bool AddMultiple(int pCount);
+  // Makes room for at least pCount items (whole blocks) without changing
+  // the count, so that appending up to there does not regrow the storage
+  // block by block. False (nothing changed) for a count that does not fit
+  // or a failed reallocation; true when the room is there already.
+  bool Reserve(int pCount);
   // Grows with AddMultiple, or cuts the count without touching the storage.
   // False for a negative count or a failed growth.
   bool SetCount(int pCount);

@@ -1,6 +1,8 @@
 #include "geometry/mesh/kfbxmesh.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -27,8 +29,22 @@ bool IndexedByPolygon(const KFbxLayerElement* pElement) {
           pElement->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT);
 }
 
+// Makes room for pCount items in pArray (count and items unchanged). The
+// arrays grow by whole blocks; polygons are added one at a time, so the room
+// grows by half of what it was at least, which keeps building a mesh linear
+// in its size.
+void ReserveItems(KItemArray& pArray, int pCount) {
+  const int64_t lRoom = static_cast<int64_t>(pArray.GetBlockCount()) * pArray.GetItemPerBlock();
+  if (pCount <= lRoom) return;
+  const int lCount = pArray.GetCount();
+  const int64_t lWanted = std::max<int64_t>(pCount, lRoom + lRoom / 2);
+  if (!pArray.SetCount(static_cast<int>(std::min<int64_t>(lWanted, INT_MAX / 2)))) return;
+  pArray.SetCount(lCount);
+}
+
 // Sizes pIndices to pCount and writes pValue last.
 void SetLastIndex(KTypedArray<int32_t>& pIndices, int pCount, int pValue) {
+  ReserveItems(pIndices, pCount);
   if (pIndices.SetCount(pCount) && pCount > 0) pIndices.SetAt(pCount - 1, pValue);
 }
 
@@ -179,6 +195,7 @@ KFbxLayerElementTexture* KFbxMesh::GetOrCreateDiffuseTextures() {
 
 void KFbxMesh::BeginPolygon(int pMaterial, int pTexture, int pGroup, bool pTextureFlag) {
   const KFbxMeshPolygon lPolygon = {mPolygonVertices.GetCount(), 0, pGroup};
+  ReserveItems(mPolygons, mPolygons.GetCount() + 1);
   if (mPolygons.Add(lPolygon) < 0) return;
   KFbxLayer* lLayer = GetOrCreateLayer(0);
   if (!lLayer) return;
@@ -198,6 +215,7 @@ void KFbxMesh::BeginPolygon(int pMaterial, int pTexture, int pGroup, bool pTextu
 void KFbxMesh::AddPolygon(int pIndex, int pTextureUVIndex) {
   const int lLast = mPolygons.GetCount() - 1;
   if (lLast < 0) return;
+  ReserveItems(mPolygonVertices, mPolygonVertices.GetCount() + 1);
   if (mPolygonVertices.Add(pIndex) < 0) return;
   if (pTextureUVIndex != -1) {
     KFbxLayerElementUV* lUVs = GetOrCreateUVElement(KFbxLayerElement::eDIFFUSE_TEXTURES);
@@ -207,6 +225,13 @@ void KFbxMesh::AddPolygon(int pIndex, int pTextureUVIndex) {
     }
   }
   mPolygons.GetArray()[lLast].mSize += 1;
+}
+
+void KFbxMesh::ReservePolygons(int pPolygons, int pCorners) {
+  if (pPolygons > 0) mPolygons.Reserve(static_cast<int>(
+      std::min<int64_t>(static_cast<int64_t>(mPolygons.GetCount()) + pPolygons, INT_MAX)));
+  if (pCorners > 0) mPolygonVertices.Reserve(static_cast<int>(
+      std::min<int64_t>(static_cast<int64_t>(mPolygonVertices.GetCount()) + pCorners, INT_MAX)));
 }
 
 // --- edges ------------------------------------------------------------------------------------

@@ -110,6 +110,10 @@ class KFbxMesh : public KFbxGeometry {
   // "ByPolygonVertex" with reference mode "IndexToDirect". Nothing before
   // the first BeginPolygon.
   void AddPolygon(int pIndex, int pTextureUVIndex = -1);
+  // Makes room for pPolygons more polygons and pCorners more corners, so
+  // that building a large mesh does not regrow its arrays; nothing else
+  // changes. Negative counts are ignored.
+  void ReservePolygons(int pPolygons, int pCorners);
 
   // Edges.
   int GetEdgeCount() const;
@@ -191,6 +195,10 @@ class KFbxMesh : public KFbxGeometry {
   ~KFbxMesh() override;
 
  private:
+  // The converter rebuilds polygon lists in place (triangulation, splitting
+  // points per polygon vertex).
+  friend class KFbxGeometryConverter;
+
   // Layer 0's UV element of channel pType; null when missing.
   KFbxLayerElementUV* GetUVElement(int pType) const;
   // Layer 0's UV element of channel pType, creating layer 0 and the element

@@ -31,6 +31,11 @@ void KFbxNurb::InitControlPoints(int pUCount, EForm pUForm, int pVCount, EForm p
   mVMultiplicity.assign(static_cast<size_t>(pVCount > 0 ? pVCount : 0), 1);
 }
 
+void KFbxNurb::SwapUV() {
+  KFbxNurbsGrid::SwapUV();
+  mUMultiplicity.swap(mVMultiplicity);
+}
+
 void KFbxNurb::Reset() {
   ResetGrid();
   mUMultiplicity.clear();

@@ -29,6 +29,9 @@ class KFbxNurb : public KFbxNurbsGrid {
   int* GetUMultiplicityVector() { return mUMultiplicity.empty() ? nullptr : mUMultiplicity.data(); }
   int* GetVMultiplicityVector() { return mVMultiplicity.empty() ? nullptr : mVMultiplicity.data(); }
 
+  // The grid's exchange, with the multiplicity vectors.
+  void SwapUV() override;
+
   // Grid and flags back to their start, no multiplicities.
   void Reset();
   // Nothing when pOther is this NURB. Otherwise the grid, knots and

@@ -1,5 +1,7 @@
 #include "geometry/nurbs/kfbxnurbsgrid.h"
 
+#include <utility>
+
 namespace zevude_2006_11_1 {
 
 KFbxNurbsGrid::KFbxNurbsGrid(KZevUdeManager* pManager, const char* pName)
@@ -51,6 +53,14 @@ void KFbxNurbsGrid::InitControlPoints(int pUCount, EForm pUForm, int pVCount, EF
   mUKnots.clear();
   mVKnots.clear();
   ResizeKnots();
+}
+
+void KFbxNurbsGrid::SwapUV() {
+  std::swap(mUOrder, mVOrder);
+  std::swap(mUCount, mVCount);
+  std::swap(mUStep, mVStep);
+  std::swap(mUForm, mVForm);
+  mUKnots.swap(mVKnots);
 }
 
 void KFbxNurbsGrid::ResetGrid() {

@@ -53,6 +53,10 @@ class KFbxNurbsGrid : public KFbxGeometry {
   void SetApplyFlipLinks(bool pFlag) { mApplyFlipLinks = pFlag; }
   bool GetApplyFlipLinks() const { return mApplyFlipLinks; }
 
+  // Exchanges the U and V orders, control-point counts, steps, forms and
+  // knot vectors (the control points stay where they are).
+  virtual void SwapUV();
+
   // The knot count of a direction of pCount control points of order pOrder
   // and form pForm.
   static int KnotCount(int pCount, int pOrder, int pForm);

@@ -231,6 +231,11 @@ class KFbxScene : public KFbxObject {
   void CreateVideoForFile(const char* pFallbackName, const char* pFileName,
                           const char* pRelativeFileName, KFbxObject* pOwner,
                           const char* pVideoName, KZevUdeManager* pManager);
+  // Before writing for older versions of the format: every node of the node
+  // list with a NURBS-surface attribute (type 16) gets it replaced by an
+  // equivalent NURB (the geometry converter's NurbsSurfaceToNurbInPlace,
+  // through a converter made by the scene's manager and destroyed after).
+  void ConvertGeometryOfType16();
   // Before writing for older versions of the format: the vertex normals of
   // every mesh of the node list whose normals are mapped by polygon vertex
   // are recomputed per control point (KFbxMesh::ComputeVertexNormals);

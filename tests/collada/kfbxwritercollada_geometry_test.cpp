@@ -1,0 +1,331 @@
+// The Collada writer's geometry, materials, effects and images.
+#include "collada_writer_test_util.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
+
+namespace zevude_2006_11_1 {
+namespace test {
+namespace {
+
+class ColladaWriterGeometryTest : public ColladaWriterTest {
+ protected:
+  // Layer pLayer's normals (one per polygon vertex, direct) and UVs (by
+  // polygon vertex, index to direct over three UVs).
+  void AddNormalsAndUVs(KFbxMesh* pMesh, int pLayer) {
+    while (pMesh->GetLayerCount() <= pLayer) pMesh->CreateLayer();
+    KFbxLayerElementNormal* lNormals = mManager->CreateLayerElementNormal("");
+    lNormals->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
+    lNormals->SetReferenceMode(KFbxLayerElement::eDIRECT);
+    for (int i = 0; i < 7; ++i) lNormals->GetDirectArray().Add(KgeTVector(0, pLayer, 1, 0));
+    pMesh->GetLayer(pLayer)->SetNormals(lNormals);
+    KFbxLayerElementUV* lUVs = mManager->CreateLayerElementUV("");
+    lUVs->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
+    lUVs->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+    for (int i = 0; i < 3; ++i) lUVs->GetDirectArray().Add(KgeVector2(i * 0.5, pLayer));
+    for (int i : {0, 1, 2, 0, 1, 2, 0}) lUVs->GetIndexArray().Add(i);
+    pMesh->GetLayer(pLayer)->SetUVs(lUVs);
+  }
+  // Materials of layer 0 mapped by polygon: polygon p takes pIndices[p].
+  KFbxLayerElementMaterial* SetMaterials(KFbxMesh* pMesh, std::vector<KFbxSurfaceMaterial*> pMaterials,
+                                         std::vector<int> pIndices,
+                                         KFbxLayerElement::EMappingMode pMapping = KFbxLayerElement::eBY_POLYGON) {
+    KFbxLayerElementMaterial* lMaterials = mManager->CreateLayerElementMaterial("");
+    lMaterials->SetMappingMode(pMapping);
+    lMaterials->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+    for (KFbxSurfaceMaterial* lMaterial : pMaterials) lMaterials->GetDirectArray().Add(lMaterial);
+    for (int i : pIndices) lMaterials->GetIndexArray().Add(i);
+    pMesh->GetLayer(0)->SetMaterials(lMaterials);
+    return lMaterials;
+  }
+  // One texture on layer 0's pType channel, the same for all polygons.
+  KFbxTexture* SetTexture(KFbxMesh* pMesh, const char* pName, int pType, const char* pFile) {
+    KFbxTexture* lTexture = KFbxTexture::Create(mManager, pName);
+    lTexture->SetFileName(pFile);
+    lTexture->SetMaterialUse(0);
+    KFbxLayerElementTexture* lTextures = mManager->CreateLayerElementTexture("");
+    lTextures->SetMappingMode(KFbxLayerElement::eALL_SAME);
+    lTextures->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+    lTextures->GetDirectArray().Add(lTexture);
+    lTextures->GetIndexArray().Add(0);
+    pMesh->GetLayer(0)->SetTextures(pType, lTextures);
+    return lTexture;
+  }
+};
+
+TEST_F(ColladaWriterGeometryTest, MeshWithoutLayers) {
+  KFbxNode* lNode = AddNode("Bare");
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+  lMesh->InitControlPoints(3);
+  lMesh->BeginPolygon();
+  for (int i : {0, 1, 2}) lMesh->AddPolygon(i);
+  lNode->SetNodeAttribute(lMesh);
+  std::string lText = Export();
+  EXPECT_TRUE(Contains(lText, "<geometry id=\"Bare-lib\" name=\"BareMesh\">"));
+  EXPECT_TRUE(Contains(lText, "<source id=\"Bare-lib-Position\">"));
+  EXPECT_TRUE(Contains(lText, "<polygons count=\"1\">\n          <input semantic=\"VERTEX\" offset=\"0\" "
+                              "source=\"#Bare-lib-Vertex\"/>\n          <p>0 1 2</p>"));
+}
+
+TEST_F(ColladaWriterGeometryTest, TriangulateOption) {
+  KFbxMesh* lMesh = AddMesh("Quad");
+  AddNormalsAndUVs(lMesh, 0);
+  WriterOptions lOptions;
+  lOptions.triangulate = true;
+  std::string lText = Export(lOptions);
+  EXPECT_TRUE(Contains(lText, "<polygons count=\"3\">"));
+  KFbxScene* lBack = ReadBack();
+  KFbxMesh* lBackMesh = lBack->GetRootNode()->GetChild(0)->GetMesh();
+  ASSERT_NE(lBackMesh, nullptr);
+  ASSERT_EQ(lBackMesh->GetPolygonCount(), 3);
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(lBackMesh->GetPolygonSize(p), 3);
+}
+
+TEST_F(ColladaWriterGeometryTest, WritingWhatWasReadGivesTheSameScene) {
+  // A scene read back from the writer's document reads back the same once
+  // written again.
+  KFbxSurfacePhong* lShiny = KFbxSurfacePhong::Create(mManager, "Shiny");
+  KFbxSurfaceLambert* lMatte = KFbxSurfaceLambert::Create(mManager, "Matte");
+  KFbxNode* lNode = nullptr;
+  KFbxMesh* lMesh = AddMesh("Crate", &lNode);
+  lNode->SetLclTranslation(KgeTVector(1, 2, 3, 0));
+  lNode->SetLclRotation(KgeTVector(0, 45, 0, 0));
+  AddNormalsAndUVs(lMesh, 1);
+  SetMaterials(lMesh, {lShiny, lMatte}, {1, 0});
+  SetTexture(lMesh, "Wood", KFbxLayerElement::eDIFFUSE_TEXTURES, "/tex/wood.png");
+  KFbxNode* lChild = AddNode("Lid", lNode);
+  lChild->SetLclScaling(KgeTVector(2, 2, 2, 0));
+  Export();
+  KFbxScene* lFirst = ReadBack();
+  Export(WriterOptions(), lFirst);
+  KFbxScene* lSecond = ReadBack();
+  // The reader names a texture after its image's id, which the writer makes
+  // from the texture's name: that suffix grows by one round.
+  std::string lSecondDump = SceneDump(*lSecond);
+  size_t lSuffix = lSecondDump.find("Wood-image-image");
+  ASSERT_NE(lSuffix, std::string::npos);
+  lSecondDump.erase(lSuffix + 10, 6);
+  EXPECT_EQ(lSecondDump, SceneDump(*lFirst));
+}
+
+TEST_F(ColladaWriterGeometryTest, TwoLayersGiveTheirInputsInOrder) {
+  KFbxMesh* lMesh = AddMesh("Ball");
+  lMesh->GetLayer(0)->SetNormals(nullptr);
+  AddNormalsAndUVs(lMesh, 0);
+  AddNormalsAndUVs(lMesh, 1);
+  std::string lText = Export();
+  const char* const kSources[] = {"Ball-lib-Position", "Ball-lib-Normal0", "Ball-lib-Normal1", "Ball-lib-UV0",
+                                  "Ball-lib-UV1", "Ball-lib-Vertex"};
+  size_t lLast = 0;
+  for (const char* lId : kSources) {
+    size_t lAt = At(lText, std::string("id=\"") + lId + "\"");
+    ASSERT_NE(lAt, std::string::npos) << lId;
+    EXPECT_GT(lAt, lLast) << lId;
+    lLast = lAt;
+  }
+  EXPECT_TRUE(Contains(lText,
+                       "<input semantic=\"VERTEX\" offset=\"0\" source=\"#Ball-lib-Vertex\"/>\n"
+                       "          <input semantic=\"NORMAL\" offset=\"1\" source=\"#Ball-lib-Normal0\"/>\n"
+                       "          <input semantic=\"TEXCOORD\" offset=\"2\" set=\"0\" source=\"#Ball-lib-UV0\"/>\n"
+                       "          <input semantic=\"NORMAL\" offset=\"3\" source=\"#Ball-lib-Normal1\"/>\n"
+                       "          <input semantic=\"TEXCOORD\" offset=\"4\" set=\"1\" source=\"#Ball-lib-UV1\"/>"));
+  // Five numbers per corner: the point, the running corner (direct
+  // normals) and the UV index.
+  EXPECT_TRUE(Contains(lText, "<p>0 0 0 0 0 1 1 1 1 1 2 2 2 2 2 3 3 0 3 0</p>"));
+  EXPECT_TRUE(Contains(lText, "<p>1 4 1 4 1 4 5 2 5 2 2 6 0 6 0</p>"));
+}
+
+TEST_F(ColladaWriterGeometryTest, EachPolygonLandsInOneGroup) {
+  KFbxSurfaceLambert* lRed = KFbxSurfaceLambert::Create(mManager, "Red");
+  KFbxSurfaceLambert* lBlue = KFbxSurfaceLambert::Create(mManager, "Blue");
+  KFbxMesh* lByPolygon = AddMesh("Split");
+  SetMaterials(lByPolygon, {lRed, lBlue}, {1, 0});
+  KFbxMesh* lSame = AddMesh("Same");
+  SetMaterials(lSame, {lRed, lBlue}, {0}, KFbxLayerElement::eALL_SAME);
+  std::string lText = Export();
+  std::string lSplit = lText.substr(At(lText, "Split-lib\""), At(lText, "Same-lib\"") - At(lText, "Split-lib\""));
+  // The triangle is red, the quad blue; the point indices do not depend on
+  // the group.
+  EXPECT_TRUE(Contains(lSplit, "<polygons material=\"Red\" count=\"1\">"));
+  EXPECT_TRUE(Contains(lSplit, "<p>1 1 4 4 2 2</p>"));
+  EXPECT_TRUE(Contains(lSplit, "<polygons material=\"Blue\" count=\"1\">"));
+  EXPECT_TRUE(Contains(lSplit, "<p>0 0 1 1 2 2 3 3</p>"));
+  EXPECT_FALSE(Contains(lSplit, "<polygons count"));
+  // All the same: every polygon once, in the first material's group.
+  std::string lSameText = lText.substr(At(lText, "Same-lib\""));
+  EXPECT_TRUE(Contains(lSameText, "<polygons material=\"Red\" count=\"2\">"));
+  EXPECT_TRUE(Contains(lSameText, "<polygons material=\"Blue\" count=\"0\""));
+  EXPECT_TRUE(Contains(lText, "<instance_material symbol=\"Red\" target=\"#Red\"/>"));
+  EXPECT_TRUE(Contains(lText, "<instance_material symbol=\"Blue\" target=\"#Blue\"/>"));
+}
+
+TEST_F(ColladaWriterGeometryTest, ElementsThatWouldReadPastTheirArraysAreLeftOut) {
+  KFbxMesh* lMesh = AddMesh("Short");
+  lMesh->GetLayer(0)->SetNormals(nullptr);
+  KFbxLayerElementUV* lUVs = mManager->CreateLayerElementUV("");
+  lUVs->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
+  lUVs->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+  lUVs->GetDirectArray().Add(KgeVector2(0, 0));
+  lUVs->GetIndexArray().Add(0);  // one index for seven corners
+  lMesh->GetLayer(0)->SetUVs(lUVs);
+  KFbxLayerElementColor* lColors = mManager->CreateLayerElementColor("");
+  lColors->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
+  lColors->GetDirectArray().Add({1, 0, 0, 1});
+  lMesh->GetLayer(0)->SetVertexColors(lColors);
+  std::string lText = Export();
+  EXPECT_FALSE(Contains(lText, "Short-lib-UV0"));
+  EXPECT_FALSE(Contains(lText, "Short-lib-VertexColors0"));
+  EXPECT_TRUE(Contains(lText, "<p>0 1 2 3</p>"));
+  EXPECT_TRUE(HasReport("Warning: layer element type not supported for vertex colors: 3"));
+  EXPECT_EQ(CountReports("Warning: layer element type not supported for vertex colors: 3"), 1);
+}
+
+TEST_F(ColladaWriterGeometryTest, MeshesWithLayersRoundTrip) {
+  KFbxMesh* lMesh = AddMesh("Ball");
+  AddNormalsAndUVs(lMesh, 1);
+  KFbxLayerElementColor* lColors = mManager->CreateLayerElementColor("");
+  lColors->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+  for (int i = 0; i < 5; ++i) lColors->GetDirectArray().Add({0.1 * i, 0.5, 1, 1});
+  lMesh->GetLayer(0)->SetVertexColors(lColors);
+  Export();
+  KFbxScene* lBack = ReadBack();
+  ASSERT_EQ(lBack->GetRootNode()->GetChildCount(), 1);
+  KFbxMesh* lBackMesh = lBack->GetRootNode()->GetChild(0)->GetMesh();
+  ASSERT_NE(lBackMesh, nullptr);
+  ASSERT_EQ(lBackMesh->GetPolygonCount(), 2);
+  EXPECT_EQ(lBackMesh->GetPolygonSize(0), 4);
+  EXPECT_EQ(lBackMesh->GetPolygonVertex(1, 1), 4);
+  ASSERT_EQ(lBackMesh->GetControlPointsCount(), 5);
+  EXPECT_DOUBLE_EQ(lBackMesh->GetControlPoints()[4][0], 2.0);
+  ASSERT_GE(lBackMesh->GetLayerCount(), 2);
+  // Normals, UVs and colours come back with their values at each corner.
+  KFbxLayerElementUV* lBackUVs = lBackMesh->GetLayer(1)->GetUVs();
+  ASSERT_NE(lBackUVs, nullptr);
+  auto UVAt = [](KFbxLayerElementUV* pUVs, int pCorner) {
+    int lIndex = pUVs->GetReferenceMode() == KFbxLayerElement::eDIRECT ? pCorner : pUVs->GetIndexArray().GetAt(pCorner);
+    return pUVs->GetDirectArray().GetAt(lIndex);
+  };
+  EXPECT_DOUBLE_EQ(UVAt(lBackUVs, 5)[0], 1.0);
+  EXPECT_DOUBLE_EQ(UVAt(lBackUVs, 6)[1], 1.0);
+  ASSERT_NE(lBackMesh->GetLayer(0)->GetVertexColors(), nullptr);
+  ASSERT_NE(lBackMesh->GetLayer(0)->GetNormals(), nullptr);
+}
+
+TEST_F(ColladaWriterGeometryTest, MaterialsAndEffects) {
+  KFbxSurfacePhong* lShiny = KFbxSurfacePhong::Create(mManager, "Shiny");
+  lShiny->GetDiffuseColor().Set(fbxDouble3(1, 0.5, 0.25));
+  lShiny->GetDiffuseFactor().Set(0.5);
+  lShiny->GetShininessExponent().Set(12.0);
+  KFbxSurfaceLambert* lMatte = KFbxSurfaceLambert::Create(mManager, "Matte");
+  KFbxSurfaceMaterial* lPlain = KFbxSurfaceMaterial::Create(mManager, "Plain");
+  KFbxMesh* lFirst = AddMesh("First");
+  SetMaterials(lFirst, {lShiny, lMatte}, {0, 1});
+  KFbxMesh* lSecond = AddMesh("Second");
+  SetMaterials(lSecond, {lShiny, lPlain}, {1, 0});
+  std::string lText = Export();
+  // One material and one effect per material, however many meshes use it.
+  EXPECT_EQ(lText.find("<material id=\"Shiny\""), lText.rfind("<material id=\"Shiny\""));
+  EXPECT_TRUE(Contains(lText, "<material id=\"Shiny\" name=\"Shiny\">\n      <instance_effect url=\"#Shiny-fx\"/>"));
+  EXPECT_TRUE(Contains(lText, "<effect id=\"Shiny-fx\" name=\"Shiny\">\n      <profile_COMMON>\n"
+                              "        <technique sid=\"standard\">\n          <phong>"));
+  EXPECT_TRUE(Contains(lText, "<diffuse>\n              <color sid=\"diffuse\">0.500000 0.250000 0.125000 1.000000</color>"));
+  EXPECT_TRUE(Contains(lText, "<shininess>\n              <float sid=\"shininess\">12.000000</float>"));
+  EXPECT_TRUE(Contains(lText, "<effect id=\"Matte-fx\" name=\"Matte\">\n      <profile_COMMON>\n"
+                              "        <technique sid=\"standard\">\n          <lambert>"));
+  // A plain material: a phong with all four products.
+  size_t lPlainAt = At(lText, "<effect id=\"Plain-fx\"");
+  ASSERT_NE(lPlainAt, std::string::npos);
+  std::string lPlainText = lText.substr(lPlainAt, lText.find("</effect>", lPlainAt) - lPlainAt);
+  EXPECT_TRUE(Contains(lPlainText, "<phong>"));
+  EXPECT_TRUE(Contains(lPlainText, "<color sid=\"emission\">0.000000 0.000000 0.000000 1.000000</color>"));
+  EXPECT_TRUE(Contains(lPlainText, "<color sid=\"specular\">"));
+}
+
+TEST_F(ColladaWriterGeometryTest, TexturesBindIntoTheirChannels) {
+  KFbxSurfaceLambert* lMatte = KFbxSurfaceLambert::Create(mManager, "Matte");
+  KFbxMesh* lMesh = AddMesh("Crate");
+  SetMaterials(lMesh, {lMatte}, {0, 0});
+  KFbxTexture* lWood = SetTexture(lMesh, "Wood", KFbxLayerElement::eDIFFUSE_TEXTURES, "C|/maps/wood.tif");
+  lWood->SetWrapMode(1, 0);
+  lWood->SetBlendMode(1);
+  SetTexture(lMesh, "Gloss", KFbxLayerElement::eSPECULAR_TEXTURES, "/tex/gloss.png");
+  SetTexture(lMesh, "Glow", KFbxLayerElement::eEMISSIVE_TEXTURES, "/tex/glow.png");
+  std::string lText = Export();
+  EXPECT_TRUE(Contains(lText, "<image id=\"Wood-image\" name=\"Wood\">\n      "
+                              "<init_from>file:///C:/maps/wood.tif</init_from>"));
+  EXPECT_TRUE(Contains(lText, "<init_from>file:///tex/gloss.png</init_from>"));
+  // The texture replaces the colour, in the channel's place.
+  EXPECT_TRUE(Contains(lText, "<diffuse>\n              <texture texture=\"Wood-image\" texcoord=\"CHANNEL0\">\n"
+                              "                <extra>\n                  <technique profile=\"MAYA\">\n"
+                              "                    <wrapU sid=\"wrapU0\">FALSE</wrapU>\n"
+                              "                    <wrapV sid=\"wrapV0\">TRUE</wrapV>\n"
+                              "                    <blend_mode>ADD</blend_mode>"));
+  EXPECT_TRUE(Contains(lText, "<emission>\n              <texture texture=\"Glow-image\""));
+  // A Lambert has no specular channel.
+  EXPECT_FALSE(Contains(lText, "<specular>"));
+  EXPECT_TRUE(Contains(lText, "<image id=\"Gloss-image\""));
+  EXPECT_TRUE(HasReport("Warning: The lambert shader of #Matte-fx has no specular channel. Could not export "
+                        "texture Gloss-specular."));
+  // Both file names read back as they were.
+  KFbxScene* lBack = ReadBack();
+  KFbxMesh* lBackMesh = lBack->GetRootNode()->GetChild(0)->GetMesh();
+  ASSERT_NE(lBackMesh, nullptr);
+  KFbxLayerElementTexture* lDiffuse = lBackMesh->GetLayer(0)->GetDiffuseTextures();
+  ASSERT_NE(lDiffuse, nullptr);
+  EXPECT_STREQ(lDiffuse->GetDirectArray().GetAt(0)->GetFileName(), "C:/maps/wood.tif");
+}
+
+TEST_F(ColladaWriterGeometryTest, TextureWithoutTheModelsMaterial) {
+  KFbxMesh* lMesh = AddMesh("Sign");
+  KFbxTexture* lPaint = SetTexture(lMesh, "Paint", KFbxLayerElement::eDIFFUSE_TEXTURES, "/tex/paint.png");
+  lPaint->SetMaterialUse(1);
+  std::string lText = Export();
+  EXPECT_TRUE(Contains(lText, "<polygons material=\"Paint-diffuse-Material\" count=\"2\">"));
+  EXPECT_FALSE(Contains(lText, "<polygons count"));
+  EXPECT_TRUE(Contains(lText, "<instance_material symbol=\"Paint-diffuse-Material\" "
+                              "target=\"#Paint-diffuse-Material\"/>"));
+  EXPECT_TRUE(Contains(lText, "<effect id=\"Paint-diffuse-Material-fx\""));
+  EXPECT_TRUE(Contains(lText, "<diffuse>\n              <texture texture=\"Paint-image\""));
+}
+
+TEST_F(ColladaWriterGeometryTest, MaterialsAndTexturesRoundTrip) {
+  KFbxSurfacePhong* lShiny = KFbxSurfacePhong::Create(mManager, "Shiny");
+  lShiny->GetDiffuseColor().Set(fbxDouble3(1, 0.5, 0.25));
+  KFbxSurfaceLambert* lMatte = KFbxSurfaceLambert::Create(mManager, "Matte");
+  KFbxMesh* lMesh = AddMesh("Crate");
+  SetMaterials(lMesh, {lShiny, lMatte}, {1, 0});
+  SetTexture(lMesh, "Wood", KFbxLayerElement::eDIFFUSE_TEXTURES, "/tex/wood.png");
+  Export();
+  KFbxScene* lBack = ReadBack();
+  KFbxMesh* lBackMesh = lBack->GetRootNode()->GetChild(0)->GetMesh();
+  ASSERT_NE(lBackMesh, nullptr);
+  KFbxLayerElementMaterial* lMaterials = lBackMesh->GetLayer(0)->GetMaterials();
+  ASSERT_NE(lMaterials, nullptr);
+  // The quad is matte and the triangle shiny (the polygons come back in the
+  // order of their groups).
+  auto MaterialOf = [&](int pPolygon) -> std::string {
+    int lIndex = lMaterials->GetMappingMode() == KFbxLayerElement::eBY_POLYGON
+                     ? lMaterials->GetIndexArray().GetAt(pPolygon)
+                     : 0;
+    return lMaterials->GetDirectArray().GetAt(lIndex)->GetName();
+  };
+  ASSERT_EQ(lBackMesh->GetPolygonCount(), 2);
+  for (int p = 0; p < 2; ++p) {
+    EXPECT_EQ(MaterialOf(p), lBackMesh->GetPolygonSize(p) == 4 ? "Matte" : "Shiny") << p;
+  }
+  for (int i = 0; i < lMaterials->GetDirectArray().GetCount(); ++i) {
+    if (std::string(lMaterials->GetDirectArray().GetAt(i)->GetName()) != "Shiny") continue;
+    KFbxSurfaceLambert* lBackShiny = dynamic_cast<KFbxSurfaceLambert*>(lMaterials->GetDirectArray().GetAt(i));
+    ASSERT_NE(lBackShiny, nullptr);
+    EXPECT_NEAR(lBackShiny->GetDiffuseColor().Get()[1], 0.5, 1e-6);
+  }
+  KFbxLayerElementTexture* lTextures = lBackMesh->GetLayer(0)->GetDiffuseTextures();
+  ASSERT_NE(lTextures, nullptr);
+  ASSERT_GE(lTextures->GetDirectArray().GetCount(), 1);
+  EXPECT_STREQ(lTextures->GetDirectArray().GetAt(0)->GetFileName(), "/tex/wood.png");
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,242 @@
+#include "dxf/kfbxreaderdxf.h"
+#include "dxf/kfbxwriterdxf.h"
+#include "formats_test_util.h"
+#include "io/kfbxexporter.h"
+#include "io/kfbxioregistry.h"
+#include "io/kfbxstreamoptionsformats.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+
+namespace zevude_2006_11_1 {
+namespace test {
+namespace {
+
+const std::vector<std::array<double, 3>> kPentagonPoints = {
+    {0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {1, 2, 0}, {-1, 1, 0}};
+
+class DxfWriterTest : public FormatsTest {
+ protected:
+  // Writes pScene (the fixture's by default) to pName; the result of Write.
+  // The text written is in mText.
+  bool WriteDxf(bool pTriangulate = false, bool pDeformation = false, KFbxScene* pScene = nullptr,
+                const char* pName = "out.dxf") {
+    KFbxWriterDxf lWriter(*mManager);
+    KFbxStreamOptions* lOptions = lWriter.GetWriteOptions();
+    lOptions->SetBoolOption("TRIANGULATE", pTriangulate);
+    lOptions->SetBoolOption("DEFORMATION", pDeformation);
+    const std::string lPath = PathOf(pName);
+    bool lResult =
+        lWriter.FileCreate(lPath.c_str()) && lWriter.Write(pScene ? *pScene : *mScene, lOptions);
+    lWriter.FileClose();
+    lOptions->Destroy();
+    mText = FileText(lPath);
+    return lResult;
+  }
+  KFbxSurfaceLambert* Material(const char* pName, double pR, double pG, double pB,
+                               double pFactor = 1.0) {
+    KFbxSurfaceLambert* lMaterial = KFbxSurfaceLambert::Create(mManager, pName);
+    lMaterial->GetDiffuseColor().Set(fbxDouble3(pR, pG, pB));
+    lMaterial->GetDiffuseFactor().Set(pFactor);
+    return lMaterial;
+  }
+  // The text of the group pairs from the first pair with the value pFrom up
+  // to (without) the next one with the value pTo, pairs joined as "code=value;".
+  std::string Pairs(const std::string& pFrom, const std::string& pTo, size_t pSkip = 0) const {
+    std::istringstream lStream(mText);
+    std::string lCode, lValue, lResult;
+    bool lIn = false;
+    while (std::getline(lStream, lCode) && std::getline(lStream, lValue)) {
+      if (!lIn && lValue == pFrom) {
+        if (pSkip == 0)
+          lIn = true;
+        else
+          --pSkip;
+      } else if (lIn && lValue == pTo) {
+        break;
+      }
+      if (lIn) lResult += lCode + "=" + lValue + ";";
+    }
+    return lResult;
+  }
+
+  std::string mText;
+};
+
+TEST_F(DxfWriterTest, AnEmptySceneGivesTheFixedLines) {
+  ASSERT_TRUE(WriteDxf());
+  EXPECT_EQ(
+      mText,
+      "999\nZevaraz Dxf writer for FBX\n  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1008\n"
+      "  9\n$UCSORG\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  9\n$UCSXDIR\n 10\n1.0\n 20\n0.0\n 30\n0.0\n"
+      "  9\n$TILEMODE\n 70\n   1\n  9\n$UCSYDIR\n 10\n0.0\n 20\n1.0\n 30\n0.0\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nTABLES\n  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n");
+}
+
+TEST_F(DxfWriterTest, LayersAndPolylinesOfMeshNodes) {
+  KFbxNode* lNode = AddMesh("shape", kPentagonPoints, {{0, 1, 2}, {0, 1, 2, 3}, {0, 1, 2, 3, 4}},
+                            {Material("red", 1, 0, 0)}, {0, 0, 0});
+  lNode->SetVisibility(false);
+  lNode->SetLclTranslation(fbxDouble3(10, 0, 0));
+  AddMesh("plain", {{1, 2, 3}, {0, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, {}, {}, lNode);
+  ASSERT_TRUE(WriteDxf());
+  // The tables: the line type, then one layer per mesh node, a hidden node's
+  // colour negative.
+  EXPECT_EQ(Pairs("LTYPE", "LAYER"),
+            "  2=LTYPE; 70=   1;  0=LTYPE;  2=CONTINUOUS; 70=   64;  3=Solid line; 72=   65; 73=   "
+            "0; 40=0.0;"
+            "  0=ENDTAB;  0=TABLE;");
+  EXPECT_EQ(Pairs("LAYER", "ENDTAB"),
+            "  2=LAYER; 70=   2;  0=LAYER;  2=shape; 70=   0; 62=   -1;  6=CONTINUOUS;  0=LAYER;  "
+            "2=plain;"
+            " 70=   0; 62=   0;  6=CONTINUOUS;");
+  // The polyline header, vertices in world coordinates (x, -z, y).
+  EXPECT_EQ(Pairs("POLYLINE", "VERTEX"),
+            "  0=POLYLINE;  8=shape; 62=   1; 66=   1; 10=0.0; 20=0.0; 30=0.0; 70=   64; 71=   5; "
+            "72=   3;");
+  EXPECT_EQ(Pairs("VERTEX", "VERTEX", 1),
+            "  0=VERTEX;  8=shape; 10=12.000000; 20=-0.000000; 30=0.000000; 70=   192;");
+  // Face records: triangle, quad, and the pentagon as a fan, reversed.
+  EXPECT_EQ(Pairs("VERTEX", "VERTEX", 5),
+            "  0=VERTEX;  8=shape; 62=   1; 10=0.0; 20=0.0; 30=0.0; 70=   128; 71=   3; 72=   2; "
+            "73=   1;");
+  EXPECT_EQ(Pairs("VERTEX", "VERTEX", 6),
+            "  0=VERTEX;  8=shape; 62=   1; 10=0.0; 20=0.0; 30=0.0; 70=   128; 71=   4; 72=   3; "
+            "73=   2; 74=   1;");
+  EXPECT_EQ(
+      Pairs("VERTEX", "SEQEND", 7),
+      "  0=VERTEX;  8=shape; 62=   1; 10=0.0; 20=0.0; 30=0.0; 70=   128; 71=   3; 72=   2; 73=   1;"
+      "  0=VERTEX;  8=shape; 62= 1; 10=0.0; 20=0.0; 30=0.0; 70=   128; 71=   4; 72=   3; 73=   1;"
+      "  0=VERTEX;  8=shape; 62= 1; 10=0.0; 20=0.0; 30=0.0; 70=   128; 71=   5; 72=   4; 73=   1;");
+  // A mesh without materials: no colour lines; its point (1, 2, 3) under
+  // the parent at x = 10.
+  EXPECT_EQ(Pairs("plain", "SEQEND", 1).find(" 62="), std::string::npos);
+  EXPECT_NE(mText.find(" 10\n11.000000\n 20\n-3.000000\n 30\n2.000000\n"), std::string::npos);
+}
+
+TEST_F(DxfWriterTest, PolygonsCarryTheirOwnMaterialColour) {
+  AddMesh("two", kPentagonPoints, {{0, 1, 2}, {0, 2, 3}},
+          {Material("green", 0, 1, 0), Material("grey", 0.5, 0.5, 0.5)}, {1, 0});
+  ASSERT_TRUE(WriteDxf());
+  // The mesh colour is the last material's; each face its own.
+  EXPECT_NE(Pairs("POLYLINE", "VERTEX").find(" 62=   251;"), std::string::npos);
+  EXPECT_NE(Pairs("VERTEX", "VERTEX", 5).find(" 62=   251;"), std::string::npos);
+  EXPECT_NE(Pairs("VERTEX", "VERTEX", 6).find(" 62=   3;"), std::string::npos);
+}
+
+TEST_F(DxfWriterTest, RgbToColorIndex) {
+  struct Case {
+    double r, g, b;
+    int index;
+  };
+  const Case kCases[] = {{1, 0, 0, 1},
+                         {1, 1, 0, 2},
+                         {0, 0, 1, 5},
+                         {0.753, 0.753, 0.753, 9},
+                         {0, 0, 0, 250},
+                         {1, 0.1, 0.1, 10},
+                         {1, 0.5, 0, 30},
+                         {1, 0.5, 0.5, 11},
+                         {0.5, 0.5, 0.5, 251},
+                         {0.3, 0, 0, 16},
+                         {0.7, 0.7, 0, 52},
+                         {0.2, 0.6, 1.0, 150},
+                         {0.95, 0.95, 0.95, 255},
+                         {0, 0.5, 1, 150},
+                         {0.1, 1, 0.1, 90}};
+  for (const Case& lCase : kCases) {
+    EXPECT_EQ(KFbxWriterDxf::RgbToColorIndex(KgeTVector(lCase.r, lCase.g, lCase.b, 0)), lCase.index)
+        << lCase.r << " " << lCase.g << " " << lCase.b;
+  }
+  // Every index's colour comes back to an index of the same colour.
+  for (int lIndex = 1; lIndex <= 255; ++lIndex) {
+    KgeTVector lColor;
+    KFbxReaderDxf::ColorIndexToRgb(lIndex, lColor);
+    KgeTVector lBack;
+    KFbxReaderDxf::ColorIndexToRgb(KFbxWriterDxf::RgbToColorIndex(lColor), lBack);
+    EXPECT_NEAR(lBack[0], lColor[0], 0.15) << lIndex;
+    EXPECT_NEAR(lBack[1], lColor[1], 0.15) << lIndex;
+    EXPECT_NEAR(lBack[2], lColor[2], 0.15) << lIndex;
+  }
+}
+
+TEST_F(DxfWriterTest, TriangulationAndErrors) {
+  AddMesh("quad", kPentagonPoints, {{0, 1, 2, 3}});
+  ASSERT_TRUE(WriteDxf(true));
+  EXPECT_NE(Pairs("POLYLINE", "VERTEX").find(" 72=   2;"), std::string::npos);
+
+  KFbxWriterDxf lWriter(*mManager);
+  KFbxStreamOptions* lWrongOptions = KFbxStreamOptionsObjWriter::Create(mManager, "");
+  ASSERT_TRUE(lWriter.FileCreate(PathOf("x.dxf").c_str()));
+  EXPECT_FALSE(lWriter.Write(*mScene, lWrongOptions));
+  EXPECT_EQ(lWriter.GetLastErrorID(), KFbxWriter::eStreamOptionsNotSet);
+  lWrongOptions->Destroy();
+  EXPECT_FALSE(lWriter.FileCreate(PathOf("no/such/folder/x.dxf").c_str()));
+  EXPECT_EQ(lWriter.GetLastErrorID(), KFbxWriter::eFileNotOpened);
+}
+
+TEST_F(DxfWriterTest, AFullDiskFailsTheWrite) {
+  AddMesh("tri", kPentagonPoints, {{0, 1, 2}});
+  KFbxWriterDxf lWriter(*mManager);
+  ExpectFullDiskFails(lWriter);
+}
+
+TEST_F(DxfWriterTest, WrittenDrawingsReadBackTheSame) {
+  AddMesh("house", {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}, {0, 3, 2}},
+          {{0, 1, 2}, {0, 2, 3}, {3, 2, 4}}, {Material("red", 1, 0, 0), Material("blue", 0, 0, 1)},
+          {0, 1, 1});
+  KFbxNode* lRoof = AddMesh("roof", {{0, 0, 5}, {1, 0, 5}, {1, 1, 5}}, {{0, 1, 2}});
+  lRoof->SetLclTranslation(fbxDouble3(0, 1, 0));
+  // Layers are read back in name order: "house" before "roof", as written.
+  ASSERT_TRUE(WriteDxf());
+
+  KFbxScene* lBack = KFbxScene::Create(mManager, "back");
+  KFbxReaderDxf lReader(*mManager);
+  KFbxStreamOptionsDxfReader* lOptions = KFbxStreamOptionsDxfReader::Create(mManager, "");
+  int lDerivation = 0;
+  lOptions->GetOption("OBJECT DERIVATION").Set(&lDerivation, eFbxInt);
+  ASSERT_TRUE(ReadWith(lReader, PathOf("out.dxf"), lOptions, lBack));
+  lOptions->Destroy();
+  KFbxNode* lHouse = lBack->GetRootNode()->FindChild("house", false);
+  KFbxNode* lRoofBack = lBack->GetRootNode()->FindChild("roof", false);
+  ASSERT_TRUE(lHouse && lRoofBack);
+  KFbxMesh* lMesh = lHouse->GetMesh();
+  EXPECT_EQ(PolygonText(*lMesh), "[0 1 2][0 2 3][3 2 4]");
+  EXPECT_TRUE(lMesh->GetControlPoints()[4] == KgeTVector(0, 3, 2, 1));
+  // The parent's translation is in the points.
+  EXPECT_TRUE(lRoofBack->GetMesh()->GetControlPoints()[2] == KgeTVector(1, 2, 5, 1));
+  // Colours come back as the materials of their colour index.
+  ASSERT_EQ(lMesh->GetMaterialCount(), 2);
+  EXPECT_EQ(KFbxWriterDxf::RgbToColorIndex(Vec(
+                static_cast<KFbxSurfaceLambert*>(lMesh->GetMaterial(0))->GetDiffuseColor().Get())),
+            1);
+  EXPECT_EQ(lMesh->GetMaterialIndices()->GetAt(2), 1);
+  // Written again, the scene read back gives the same drawing.
+  const std::string lFirst = mText;
+  ASSERT_TRUE(WriteDxf(false, false, lBack, "again.dxf"));
+  EXPECT_EQ(mText, lFirst);
+  // And read once more, the same scene.
+  KFbxScene* lThird = KFbxScene::Create(mManager, "third");
+  KFbxReaderDxf lThirdReader(*mManager);
+  KFbxStreamOptionsDxfReader* lThirdOptions = KFbxStreamOptionsDxfReader::Create(mManager, "");
+  ASSERT_TRUE(ReadWith(lThirdReader, PathOf("again.dxf"), lThirdOptions, lThird));
+  lThirdOptions->Destroy();
+  EXPECT_EQ(SceneDump(*lThird), SceneDump(*lBack));
+}
+
+TEST_F(DxfWriterTest, TheExporterWritesThroughTheRegistry) {
+  AddMesh("tri", kPentagonPoints, {{0, 1, 2}});
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  const int lFormat = GetIOPluginRegistry()->FindWriterByExtension("dxf");
+  EXPECT_EQ(lFormat, 5);
+  lExporter->SetFileFormat(lFormat);
+  ASSERT_TRUE(lExporter->Initialize(PathOf("exported.dxf").c_str()));
+  KFbxStreamOptions* lOptions = lExporter->GetWriter()->GetWriteOptions();
+  EXPECT_TRUE(lExporter->Export(*mScene, lOptions));
+  lOptions->Destroy();
+  lExporter->Destroy();
+  EXPECT_NE(FileText(PathOf("exported.dxf")).find("POLYLINE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace zevude_2006_11_1

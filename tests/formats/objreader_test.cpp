@@ -1,0 +1,375 @@
+#include <chrono>
+#include <cmath>
+#include <random>
+
+#include "core/files/kpath.h"
+#include "formats_test_util.h"
+#include "geometry/nurbs/kfbxnurb.h"
+#include "io/kfbximporter.h"
+#include "io/kfbxioregistry.h"
+#include "io/kfbxstreamoptionsformats.h"
+#include "obj/kfbxreaderobj.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
+
+namespace zevude_2006_11_1 {
+namespace test {
+namespace {
+
+const char kSquare[] = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+
+class ObjReaderTest : public FormatsTest {
+ protected:
+  // Reads pText as "scene.obj" (with "REFERENCENODE" as given); the result of
+  // Read. The reader's message and error stay in mMessage and mLastError.
+  bool ReadObj(const std::string& pText, bool pReference = false) {
+    KFbxReaderObj lReader(*mManager);
+    KFbxStreamOptionsObjReader* lOptions = KFbxStreamOptionsObjReader::Create(mManager, "");
+    lOptions->SetBoolOption("REFERENCENODE", pReference);
+    const bool lResult = ReadWith(lReader, WriteFile("scene.obj", pText), lOptions);
+    lReader.GetMessage(mMessage);
+    mLastError = lReader.GetLastErrorID();
+    lOptions->Destroy();
+    return lResult;
+  }
+  KFbxMesh* MeshOf(const char* pNode) {
+    KFbxNode* lNode = Child(pNode);
+    return lNode ? lNode->GetMesh() : nullptr;
+  }
+  std::string Message() const { return mMessage.Buffer(); }
+
+  KString mMessage;
+  int mLastError = -1;
+};
+
+TEST_F(ObjReaderTest, FaceIndicesCountFromOneOrFromTheEnd) {
+  for (const char* lFace : {"f 1 2 3\n", "f -3 -2 -1\n"}) {
+    mScene->Clear();
+    ASSERT_TRUE(ReadObj(std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\n") + lFace)) << lFace;
+    KFbxMesh* lMesh = MeshOf("default");
+    ASSERT_NE(lMesh, nullptr) << lFace;
+    EXPECT_EQ(PolygonText(*lMesh), "[0 1 2]");
+    EXPECT_TRUE(lMesh->GetControlPoints()[1] == KgeTVector(1, 0, 0, 1));
+  }
+}
+
+TEST_F(ObjReaderTest, CornerFormsAndBadIndices) {
+  ASSERT_TRUE(ReadObj(std::string(kSquare) +
+                      "vt 0 0\nvt 1 0\nvn 0 0 1\n"
+                      "f 1/1/1 2/2/1 3//1\n"  // both forms
+                      "f 1 2 3 9\n"           // a position past the end: corner left out
+                      "f 1 0 3\n"             // position 0: face dropped
+                      "f 1 2 9\n"))           // fewer than three corners left: dropped
+  ;
+  KFbxMesh* lMesh = MeshOf("default");
+  ASSERT_NE(lMesh, nullptr);
+  EXPECT_EQ(PolygonText(*lMesh), "[0 1 2][3 4 5]");
+  // Corner 3//1 has no texture coordinate: its UV index is -1.
+  const KFbxLayerElementUV* lUVs = lMesh->GetLayer(0)->GetUVs();
+  ASSERT_NE(lUVs, nullptr);
+  EXPECT_EQ(lUVs->GetMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
+  EXPECT_EQ(lUVs->GetDirectArray().GetCount(), 2);
+  EXPECT_EQ(lMesh->GetTextureUVIndex(0, 1), 1);
+  EXPECT_EQ(lMesh->GetTextureUVIndex(0, 2), -1);
+  EXPECT_EQ(lMesh->GetTextureUVIndex(1, 0), -1);
+}
+
+TEST_F(ObjReaderTest, CornersWithTheSameTripletShareAControlPoint) {
+  ASSERT_TRUE(
+      ReadObj(std::string(kSquare) +
+              "vn 0 0 1\nvn 0 1 0\nf 1//1 2//1 3//1\nf 1//1 3//1 4//1\nf 1//2 2//2 4//2\n"));
+  KFbxMesh* lMesh = MeshOf("default");
+  ASSERT_NE(lMesh, nullptr);
+  EXPECT_EQ(PolygonText(*lMesh), "[0 1 2][0 2 3][4 5 6]");
+  EXPECT_EQ(lMesh->GetControlPointsCount(), 7);
+  EXPECT_EQ(lMesh->GetNormalsMappingMode(), KFbxLayerElement::eBY_CONTROL_POINT);
+  EXPECT_TRUE(lMesh->GetNormals()[4] == KgeTVector(0, 1, 0, 0));
+}
+
+TEST_F(ObjReaderTest, MissingNormalsAreFlatOrSmoothedBySmoothingGroup) {
+  // Two triangles folded along their shared edge.
+  const std::string lPoints = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n";
+  ASSERT_TRUE(ReadObj(lPoints + "f 1 2 3\nf 1 4 2\n"));
+  KFbxMesh* lFlat = MeshOf("default");
+  ASSERT_NE(lFlat, nullptr);
+  // Each face its own normal: the shared positions are split.
+  EXPECT_EQ(lFlat->GetControlPointsCount(), 6);
+  EXPECT_TRUE(lFlat->GetNormals()[0] == KgeTVector(0, 0, 1, 0));
+  EXPECT_TRUE(lFlat->GetNormals()[3] == KgeTVector(0, 1, 0, 0));
+
+  mScene->Clear();
+  ASSERT_TRUE(ReadObj(lPoints + "s 1\nf 1 2 3\nf 1 4 2\n"));
+  KFbxMesh* lSmooth = MeshOf("default");
+  ASSERT_NE(lSmooth, nullptr);
+  EXPECT_EQ(lSmooth->GetControlPointsCount(), 4);
+  const double lHalf = std::sqrt(0.5);
+  EXPECT_TRUE(lSmooth->GetNormals()[0] == KgeTVector(0, lHalf, lHalf, 0));
+  EXPECT_TRUE(lSmooth->GetNormals()[2] == KgeTVector(0, 0, 1, 0));
+  // "s off" and "s 0" are both group 0: flat again.
+  for (const char* lOff : {"s off\n", "s 0\n"}) {
+    mScene->Clear();
+    ASSERT_TRUE(ReadObj(lPoints + "s 4\n" + lOff + "f 1 2 3\nf 1 4 2\n"));
+    EXPECT_EQ(MeshOf("default")->GetControlPointsCount(), 6) << lOff;
+  }
+}
+
+TEST_F(ObjReaderTest, GroupNames) {
+  ASSERT_TRUE(ReadObj(std::string(kSquare) +
+                      "g Wall\nf 1 2 3\ng a b c\nf 1 2 3\ng\nf 1 2 3\ng wall\nf 1 3 4\n"));
+  EXPECT_EQ(ChildNames(Root()), "a_b c default Wall");
+  EXPECT_EQ(MeshOf("Wall")->GetPolygonCount(), 2);
+}
+
+TEST_F(ObjReaderTest, ReferenceNodeIsNamedAfterTheFile) {
+  ASSERT_TRUE(ReadObj(std::string(kSquare) + "f 1 2 3\n", true));
+  EXPECT_EQ(ChildNames(Root()), "scene_root");
+  EXPECT_EQ(ChildNames(Child("scene_root")), "default");
+  // A file without faces gives the reference node alone.
+  mScene->Clear();
+  ASSERT_TRUE(ReadObj(kSquare, true));
+  EXPECT_EQ(ChildNames(Root()), "scene_root");
+  EXPECT_EQ(Child("scene_root")->GetChildCount(), 0);
+}
+
+TEST_F(ObjReaderTest, StatementsAndMessages) {
+  // Continuation lines, a last statement without a line end, comments,
+  // free-form curves and "vp" without messages; "l" and "end" with them.
+  ASSERT_TRUE(ReadObj(std::string(kSquare) + "# comment\n#another\nvp 0.5\ncurv 0 1 1 2\nparm u 0 "
+                                             "1\nend\nl 1 2\nend\nf 1 \\\n 2\\\n 3 4"));
+  EXPECT_EQ(Message(), "Object not supported : l\nObject not supported : end\n");
+  EXPECT_EQ(PolygonText(*MeshOf("default")), "[0 1 2 3]");
+  // A long keyword leaves its rest to the text.
+  ASSERT_TRUE(ReadObj("abcdefghijklmnopqrstuvwxyz 1\n"));
+  EXPECT_EQ(Message(), "Object not supported : abcdefghijklmnopqrst\n");
+}
+
+TEST_F(ObjReaderTest, MalformedVertexStatementsFailTheRead) {
+  for (const char* lBad : {"v 1 2\n", "vn 1\n", "vt\n", "vp x\n", "surf 0 1 0 1 1\n"}) {
+    EXPECT_FALSE(ReadObj(std::string(kSquare) + "f 1 2 3\n" + lBad)) << lBad;
+    EXPECT_EQ(mLastError, KFbxReader::eFileCorrupted) << lBad;
+    EXPECT_EQ(Root()->GetChildCount(), 0) << lBad;
+  }
+  KFbxReaderObj lReader(*mManager);
+  EXPECT_FALSE(lReader.FileOpen(PathOf("missing.obj").c_str()));
+  EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eFileNotOpened);
+  ASSERT_TRUE(lReader.FileOpen(WriteFile("x.obj", kSquare).c_str()));
+  EXPECT_FALSE(lReader.Read(*mScene, nullptr));
+  EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eStreamOptionsNotSet);
+  KFbxStreamOptions* lOptions = lReader.GetReadOptions();
+  EXPECT_TRUE(GetPropertyBool(lOptions->GetOption("REFERENCENODE")));
+  lOptions->Destroy();
+}
+
+TEST_F(ObjReaderTest, MaterialsFromLibraries) {
+  WriteFile("lib.mtl",
+            "newmtl lambert\nKa 0.1 0.2 0.3\nKd 1 0 0\nillum 1\nd 0.25\n"
+            "newmtl phong\nKd 0 1 0\nKs 0.5 0.5 0.5\nNs 40\nTr 0.5\nKa 1 2\n"
+            "newmtl textured\nmap_Kd first.png\nmap_Kd  wood grain.png \n");
+  ASSERT_TRUE(ReadObj(
+      std::string(kSquare) +
+      "mtllib lib.mtl\nf 1 2 3\nusemtl lambert\nf 1 2 3\nusemtl phong\nf 1 3 4\nusemtl\nf 2 3 4\n"
+      "usemtl nowhere\nf 1 2 4\nusemtl textured\nf 1 2 3\nusemtl lambert\nf 1 3 4\n"));
+  EXPECT_EQ(Message(), "Unable to read material \"nowhere\" in .mtl file\n");
+  KFbxMesh* lMesh = MeshOf("default");
+  ASSERT_NE(lMesh, nullptr);
+  ASSERT_EQ(lMesh->GetMaterialCount(), 3);
+  EXPECT_EQ(lMesh->GetMaterialMappingMode(), KFbxLayerElement::eBY_POLYGON);
+  // No material before the first usemtl nor after the unknown one; the
+  // others keep theirs, "usemtl" without a name keeps the current one.
+  std::string lIndices;
+  for (int i = 0; i < lMesh->GetMaterialIndices()->GetCount(); ++i) {
+    lIndices += std::to_string(lMesh->GetMaterialIndices()->GetAt(i)) + " ";
+  }
+  EXPECT_EQ(lIndices, "-1 0 1 1 -1 2 0 ");
+
+  KFbxSurfaceMaterial* lLambert = lMesh->GetMaterial(0);
+  EXPECT_STREQ(lLambert->GetName(), "lambert");
+  EXPECT_EQ(dynamic_cast<KFbxSurfacePhong*>(lLambert), nullptr);
+  KFbxSurfaceLambert* lL = dynamic_cast<KFbxSurfaceLambert*>(lLambert);
+  ASSERT_NE(lL, nullptr);
+  EXPECT_TRUE(Vec(lL->GetAmbientColor().Get()) == KgeTVector(0.1, 0.2, 0.3, 0));
+  EXPECT_TRUE(Vec(lL->GetDiffuseColor().Get()) == KgeTVector(1, 0, 0, 0));
+  EXPECT_DOUBLE_EQ(lL->GetTransparencyFactor().Get(), 0.75);
+  EXPECT_TRUE(Vec(lL->GetTransparentColor().Get()) == KgeTVector(1, 1, 1, 0));
+
+  KFbxSurfacePhong* lPhong = dynamic_cast<KFbxSurfacePhong*>(lMesh->GetMaterial(1));
+  ASSERT_NE(lPhong, nullptr);
+  EXPECT_DOUBLE_EQ(lPhong->GetShininessExponent().Get(), 40.0);
+  EXPECT_TRUE(Vec(lPhong->GetSpecularColor().Get()) == KgeTVector(0.5, 0.5, 0.5, 0));
+  EXPECT_DOUBLE_EQ(lPhong->GetTransparencyFactor().Get(), 0.5);
+  // "Ka 1 2" gave two numbers: the ambient colour keeps its default.
+  EXPECT_TRUE(Vec(lPhong->GetAmbientColor().Get()) == KgeTVector(0.2, 0.2, 0.2, 0));
+
+  // The last map wins; faces without a texture use "_empty_", index 0.
+  ASSERT_EQ(lMesh->GetTextureCount(), 2);
+  EXPECT_STREQ(lMesh->GetTexture(0)->GetName(), "_empty_");
+  EXPECT_EQ(lMesh->GetTexture(0)->GetDefaultAlpha(), 0.0);
+  EXPECT_STREQ(lMesh->GetTexture(1)->GetName(), "textured");
+  EXPECT_STREQ(ExtractFileName(lMesh->GetTexture(1)->GetFileName(), true).Buffer(),
+               "wood grain.png");
+  EXPECT_EQ(lMesh->GetTextureIndices()->GetAt(5), 1);
+  EXPECT_EQ(lMesh->GetTextureIndices()->GetAt(0), 0);
+  EXPECT_EQ(Child("default")->GetShadingMode(), KFbxNode::eLIGHT_TEXTURE_SHADING);
+}
+
+TEST_F(ObjReaderTest, MissingLibrariesAreReportedAndLeaveFacesWithoutMaterials) {
+  ASSERT_TRUE(ReadObj(std::string(kSquare) + "mtllib none.mtl other.mtl\nusemtl red\nf 1 2 3\n"));
+  EXPECT_EQ(Message(),
+            "Unable to load material library\nUnable to read material \"red\" in .mtl file\n");
+  KFbxMesh* lMesh = MeshOf("default");
+  EXPECT_EQ(lMesh->GetMaterialCount(), 0);
+  // Without any mtllib every polygon has material 0 of an all-same mapping.
+  mScene->Clear();
+  ASSERT_TRUE(ReadObj(std::string(kSquare) + "f 1 2 3\n"));
+  EXPECT_EQ(MeshOf("default")->GetMaterialMappingMode(), KFbxLayerElement::eALL_SAME);
+}
+
+TEST_F(ObjReaderTest, RationalBSplineSurfacesBecomeNurbsNodes) {
+  std::string lText = "g patch\n";
+  for (int v = 0; v < 3; ++v) {
+    for (int u = 0; u < 2; ++u)
+      lText += "v " + std::to_string(u) + " " + std::to_string(v) + " 0 1\n";
+  }
+  const std::string lBody =
+      "deg 1 2\nsurf 0 1 0 1 1 2 3 4 5 6\nparm u 0 0 1 1\nparm v 0 0 0 1 1 1\nend\n";
+  ASSERT_TRUE(ReadObj(lText + "cstype rat bspline\n" + lBody));
+  KFbxNode* lNode = Child("patch");
+  ASSERT_NE(lNode, nullptr);
+  KFbxNurb* lNurb = lNode->GetNurb();
+  ASSERT_NE(lNurb, nullptr);
+  // The directions are swapped: the surface's U is the file's V.
+  EXPECT_EQ(lNurb->GetUOrder(), 3);
+  EXPECT_EQ(lNurb->GetVOrder(), 2);
+  EXPECT_EQ(lNurb->GetUCount(), 3);
+  EXPECT_EQ(lNurb->GetVCount(), 2);
+  EXPECT_EQ(lNurb->GetUKnotCount(), 6);
+  // File point k (u fastest) goes to k / nU + nV * (k mod nU).
+  EXPECT_TRUE(lNurb->GetControlPoints()[3] == KgeTVector(1, 0, 0, 1));
+  EXPECT_TRUE(lNurb->GetControlPoints()[1] == KgeTVector(0, 1, 0, 1));
+
+  // Without "rat", or with points that do not fit the degrees: nothing.
+  for (const std::string& lOther :
+       {lText + "cstype bspline\n" + lBody,
+        lText + "cstype rat bspline\ndeg 1 2\nsurf 0 1 0 1 1 2 3\nparm u 0 0 1 1\n"
+                "parm v 0 0 0 1 1 1\nend\n",
+        lText + "cstype rat bspline\ndeg 9 9\nsurf 0 1 0 1 1 2 3 4 5 6\nparm u 0 1\nend\n",
+        lText + "cstype rat bspline\n" + lBody.substr(0, lBody.size() - 4)}) {
+    mScene->Clear();
+    ASSERT_TRUE(ReadObj(lOther));
+    EXPECT_EQ(Root()->GetChildCount(), 0);
+  }
+}
+
+TEST_F(ObjReaderTest, LargeFilesReadQuickly) {
+  // A 318 x 318 grid of positions and 100,000 quads over it with texture
+  // coordinates and normals.
+  std::string lText;
+  lText.reserve(8 << 20);
+  const int kSide = 318;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      lText += "v " + std::to_string(x) + " " + std::to_string(y) + " 0\nvt 0.5 0.5\n";
+    }
+  }
+  lText += "vn 0 0 1\ns 1\n";
+  int lFaces = 0;
+  for (int y = 0; y + 1 < kSide && lFaces < 100000; ++y) {
+    for (int x = 0; x + 1 < kSide && lFaces < 100000; ++x, ++lFaces) {
+      const int a = y * kSide + x + 1, b = a + 1, c = a + kSide + 1, d = a + kSide;
+      lText += "f " + std::to_string(a) + "/" + std::to_string(a) + " " + std::to_string(b) + "/" +
+               std::to_string(b) + " " + std::to_string(c) + "/" + std::to_string(c) + " " +
+               std::to_string(d) + "/" + std::to_string(d) + "\n";
+    }
+  }
+  const auto lStart = std::chrono::steady_clock::now();
+  ASSERT_TRUE(ReadObj(lText));
+  const double lSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count();
+  KFbxMesh* lMesh = MeshOf("default");
+  ASSERT_NE(lMesh, nullptr);
+  EXPECT_EQ(lMesh->GetPolygonCount(), 100000);
+  EXPECT_LT(lSeconds, 20.0);
+}
+
+TEST_F(ObjReaderTest, TheImporterFindsTheReadersThroughTheRegistry) {
+  WriteFile("scene.obj", std::string(kSquare) + "f 1 2 3\n");
+  WriteFile("drawing.dxf",
+            "  0\nSECTION\n  2\nENTITIES\n  0\n3DFACE\n  8\nwall\n 10\n0\n 11\n1\n 22\n1\n 13\n2\n"
+            "  0\nENDSEC\n  0\nEOF\n");
+  for (const char* lName : {"scene.obj", "drawing.dxf"}) {
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    int lFormat = -1;
+    ASSERT_TRUE(GetIOPluginRegistry()->DetectReaderFileFormat(lName, lFormat));
+    EXPECT_EQ(lFormat, std::string(lName) == "scene.obj" ? 3 : 1);
+    lImporter->SetFileFormat(lFormat);
+    ASSERT_TRUE(lImporter->Initialize(PathOf(lName).c_str())) << lName;
+    KFbxStreamOptions* lOptions = lImporter->GetReader()->GetReadOptions();
+    EXPECT_TRUE(lImporter->Import(*mScene, lOptions)) << lName;
+    lOptions->Destroy();
+    lImporter->Destroy();
+  }
+  // The OBJ reader's own options hold the groups under a reference node.
+  EXPECT_EQ(ChildNames(Root()), "scene_root wall");
+}
+
+// Every prefix of the small OBJ file and of its library, and seeded byte
+// flips: a clean error or a scene, the files unchanged.
+class ObjDamageTest : public ObjReaderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ObjDamageTest, DamagedFilesFailCleanlyOrRead) {
+  const int kParts = 8;
+  const std::string lObj = FileText(DataPath("small.obj"));
+  const std::string lMtl = FileText(DataPath("small.mtl"));
+  ASSERT_FALSE(lObj.empty());
+  ASSERT_FALSE(lMtl.empty());
+  KFbxReaderObj lReader(*mManager);
+  KFbxStreamOptions* lOptions = lReader.GetReadOptions();
+  const std::string lPath = PathOf("small.obj");
+  int lCount = 0;
+  auto lRead = [&](const std::string& pObj, const std::string& pMtl) {
+    WriteFile("small.obj", pObj);
+    WriteFile("small.mtl", pMtl);
+    const bool lResult = ReadWith(lReader, lPath, lOptions);
+    if (!lResult) {
+      EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eFileCorrupted);
+    }
+    if (++lCount % 32 == 0) {
+      SceneDump(*mScene);
+      mScene->Clear();
+    }
+    EXPECT_EQ(FileText(lPath), pObj);
+    EXPECT_EQ(FileText(PathOf("small.mtl")), pMtl);
+    return lResult;
+  };
+  auto lSweep = [&](const std::string& pText, bool pObjFile) {
+    const size_t lFirst = pText.size() * static_cast<size_t>(GetParam()) / kParts;
+    const size_t lLast = GetParam() == kParts - 1
+                             ? pText.size()
+                             : pText.size() * static_cast<size_t>(GetParam() + 1) / kParts - 1;
+    for (size_t lLength = lFirst; lLength <= lLast; ++lLength) {
+      lRead(pObjFile ? pText.substr(0, lLength) : lObj, pObjFile ? lMtl : pText.substr(0, lLength));
+    }
+  };
+  lSweep(lObj, true);
+  lSweep(lMtl, false);
+  if (GetParam() == kParts - 1) {
+    EXPECT_TRUE(lRead(lObj, lMtl));
+    EXPECT_NE(SceneDump(*mScene).find("node walls"), std::string::npos);
+  }
+  std::mt19937 lRandom(112 + static_cast<unsigned>(GetParam()));
+  for (int i = 0; i < 16; ++i) {
+    std::string lBytes = i % 2 ? lObj : lMtl;
+    for (int k = 0; k < 4; ++k)
+      lBytes[lRandom() % lBytes.size()] = static_cast<char>(lRandom() % 256);
+    lRead(i % 2 ? lBytes : lObj, i % 2 ? lMtl : lBytes);
+  }
+  SceneDump(*mScene);
+  lOptions->Destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, ObjDamageTest, ::testing::Range(0, 8));
+
+}  // namespace
+}  // namespace test
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,387 @@
+#include "animation/kfbxtakenode.h"
+#include "animation/kfcurve.h"
+#include "core/files/kpath.h"
+#include "formats_test_util.h"
+#include "geometry/deformers/kfbxcluster.h"
+#include "geometry/layers/kfbxshape.h"
+#include "io/kfbxdeformationbaking.h"
+#include "io/kfbxexporter.h"
+#include "io/kfbxioregistry.h"
+#include "io/kfbxstreamoptionsformats.h"
+#include "obj/kfbxreaderobj.h"
+#include "obj/kfbxwriterobj.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
+
+namespace zevude_2006_11_1 {
+namespace test {
+namespace {
+
+const std::vector<std::array<double, 3>> kQuadPoints = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+const char kHeader[] = "# \n# Wavefront OBJ file\n# Created with Zevaraz FBX\n# \n";
+
+class ObjWriterTest : public FormatsTest {
+ protected:
+  // Writes the fixture's scene to pName in the test folder; the result of
+  // Write. The OBJ text is in mText, the writer's message in mMessage.
+  bool WriteObj(const std::string& pName = "out.obj", bool pTriangulate = false,
+                bool pDeformation = true, KFbxScene* pScene = nullptr) {
+    KFbxWriterObj lWriter(*mManager);
+    KFbxStreamOptions* lOptions = lWriter.GetWriteOptions();
+    lOptions->SetBoolOption("TRIANGULATE", pTriangulate);
+    lOptions->SetBoolOption("DEFORMATION", pDeformation);
+    const std::string lPath = PathOf(pName);
+    const bool lResult =
+        lWriter.FileCreate(lPath.c_str()) && lWriter.Write(pScene ? *pScene : *mScene, lOptions);
+    lWriter.FileClose();
+    lWriter.GetMessage(mMessage);
+    lOptions->Destroy();
+    mText = FileText(lPath);
+    return lResult;
+  }
+  // Gives pMesh UVs by control point (one per point, (i, 10 i)).
+  static void AddUVs(KFbxMesh* pMesh) {
+    pMesh->InitTextureUV(pMesh->GetControlPointsCount());
+    KFbxLayerElementUV* lUVs = pMesh->GetLayer(0)->GetUVs();
+    lUVs->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+    for (int i = 0; i < pMesh->GetControlPointsCount(); ++i)
+      lUVs->GetDirectArray().SetAt(i, KgeVector2(i, 10 * i));
+  }
+  static void AddNormals(KFbxMesh* pMesh) {
+    pMesh->InitNormals(0);
+    for (int i = 0; i < pMesh->GetControlPointsCount(); ++i)
+      pMesh->GetNormals()[i] = KgeTVector(0, 0, 2, 0);
+  }
+  KFbxTexture* Texture(const char* pName, const std::string& pFile) {
+    KFbxTexture* lTexture = KFbxTexture::Create(mManager, pName);
+    lTexture->SetFileName(pFile.c_str());
+    return lTexture;
+  }
+  // The lines of pText from the first that starts with pFrom, pCount of them.
+  static std::string Lines(const std::string& pText, const std::string& pFrom, int pCount) {
+    const size_t lStart = pText.find(pFrom);
+    if (lStart == std::string::npos) return "";
+    size_t lEnd = lStart;
+    for (int i = 0; i < pCount && lEnd != std::string::npos; ++i) lEnd = pText.find('\n', lEnd) + 1;
+    return pText.substr(lStart, lEnd - lStart);
+  }
+
+  std::string mText;
+  KString mMessage;
+};
+
+TEST_F(ObjWriterTest, MeshesWithoutMaterialsAndTheFourCornerForms) {
+  AddMesh("plain", kQuadPoints, {{0, 1, 2}});
+  AddUVs(AddMesh("uvs", kQuadPoints, {{0, 1, 2}})->GetMesh());
+  AddNormals(AddMesh("normals", kQuadPoints, {{0, 1, 2}})->GetMesh());
+  KFbxMesh* lBoth = AddMesh("both", kQuadPoints, {{0, 1, 2, 3}})->GetMesh();
+  AddUVs(lBoth);
+  AddNormals(lBoth);
+  ASSERT_TRUE(WriteObj());
+  EXPECT_EQ(mText.substr(0, sizeof(kHeader) - 1), kHeader);
+  EXPECT_EQ(mText.find("mtllib"), std::string::npos);
+  EXPECT_EQ(mText.find("usemtl"), std::string::npos);
+  EXPECT_FALSE(FileExists(PathOf("out.mtl").c_str()));
+  EXPECT_EQ(Lines(mText, "g plain", 6),
+            "g plain\nv 0.000000 0.000000 0.000000\nv 1.000000 0.000000 0.000000\n"
+            "v 1.000000 1.000000 0.000000\nv 0.000000 1.000000 0.000000\nf 1 2 3\n");
+  EXPECT_NE(mText.find("vt 3.000000 30.000000\nf 5/1 6/2 7/3\n"), std::string::npos);
+  // Normals turned by the node's matrix and normalised; numbered on their own.
+  EXPECT_NE(mText.find("vn 0.000000 0.000000 1.000000\nf 9//1 10//2 11//3\n"), std::string::npos);
+  EXPECT_NE(mText.find("f 13/5/5 14/6/6 15/7/7 16/8/8\n"), std::string::npos);
+}
+
+TEST_F(ObjWriterTest, NumbersRunOnAcrossMeshesInWorldSpace) {
+  std::vector<std::array<double, 3>> lEight;
+  for (int i = 0; i < 8; ++i) lEight.push_back({double(i), 0, 0});
+  AddMesh("first", lEight, {{0, 1, 2}});
+  KFbxNode* lSecond = AddMesh("second", kQuadPoints, {{0, 1, 2, 3}});
+  lSecond->SetLclTranslation(fbxDouble3(0, 0, 5));
+  ASSERT_TRUE(WriteObj());
+  EXPECT_NE(mText.find("g second\nv 0.000000 0.000000 5.000000\n"), std::string::npos);
+  EXPECT_NE(mText.find("f 9 10 11 12\n"), std::string::npos);
+}
+
+TEST_F(ObjWriterTest, MaterialLibraryEntriesAndTextures) {
+  WriteFile("wood.png", "wood pixels");
+  KFbxSurfaceLambert* lLambert = KFbxSurfaceLambert::Create(mManager, "red shiny metal");
+  lLambert->GetDiffuseColor().Set(fbxDouble3(1, 0, 0));
+  lLambert->GetDiffuseFactor().Set(0.5);
+  KFbxSurfacePhong* lPhong = KFbxSurfacePhong::Create(mManager, "phong");
+  KFbxMesh* lLambertMesh = AddMesh("lambert", kQuadPoints, {{0, 1, 2}}, {lLambert}, {0})->GetMesh();
+  AddMesh("phong", kQuadPoints, {{0, 1, 2}}, {lPhong}, {0});
+  AddMesh("again", kQuadPoints, {{0, 1, 2}}, {lLambert}, {0});
+  AddMesh("none", kQuadPoints, {{0, 1, 2}});
+  // The Lambert material again, with a texture: a second entry.
+  KFbxMesh* lTextured = AddMesh("textured", kQuadPoints, {{0, 1, 2}}, {lLambert}, {0})->GetMesh();
+  lTextured->InitTextureIndices(KFbxLayerElement::eALL_SAME);
+  lTextured->AddTexture(Texture("wood", PathOf("wood.png")));
+  KFbxMesh* lMissing = AddMesh("missing", kQuadPoints, {{0, 1, 2}})->GetMesh();
+  lMissing->InitTextureIndices(KFbxLayerElement::eALL_SAME);
+  lMissing->AddTexture(Texture("lost", PathOf("nowhere/lost.png")));
+  (void)lLambertMesh;
+
+  std::filesystem::create_directories(PathOf("Out"));
+  ASSERT_TRUE(WriteObj("Out/Scene.OBJ"));
+  EXPECT_EQ(mText.substr(sizeof(kHeader) - 1, 18), "mtllib scene.mtl\n\n");
+  const std::string lLibrary = FileText(PathOf("Out/scene.mtl"));
+  EXPECT_EQ(lLibrary.substr(0, 60),
+            "# \n# Wavefront material file\n# Created with Zevaraz FBX\n# \n\n");
+  EXPECT_NE(mText.find("g lambert\n"), std::string::npos);
+  // The renaming before the write makes the blanks of names "_" already.
+  EXPECT_NE(Lines(mText, "g lambert", 6).find("usemtl red_shiny_metal\n"), std::string::npos);
+  EXPECT_NE(Lines(mText, "g none", 6).find("usemtl default1\n"), std::string::npos);
+  // The same material without a texture shares the first entry.
+  EXPECT_NE(Lines(mText, "g again", 6).find("usemtl red_shiny_metal\n"), std::string::npos);
+  EXPECT_EQ(lLibrary.find("newmtl red_shiny_metal\n"), lLibrary.rfind("newmtl red_shiny_metal\n"));
+  EXPECT_NE(Lines(mText, "g textured", 6).find("usemtl red_shiny_metal1\n"), std::string::npos);
+  EXPECT_NE(Lines(mText, "g missing", 6).find("usemtl default2\n"), std::string::npos);
+
+  EXPECT_EQ(Lines(lLibrary, "newmtl red_shiny_metal\n", 6),
+            "newmtl red_shiny_metal\nKa 0.200000 0.200000 0.200000\nKd 0.500000 0.000000 "
+            "0.000000\nillum 1\n"
+            "Tr 1.000000\n\n");
+  EXPECT_EQ(Lines(lLibrary, "newmtl phong", 7),
+            "newmtl phong\nKa 0.200000 0.200000 0.200000\nKd 0.800000 0.800000 0.800000\n"
+            "Ks 0.200000 0.200000 0.200000\nillum 2\nNs 20.000000\nTr 1.000000\n");
+  EXPECT_EQ(Lines(lLibrary, "newmtl default1", 3), "newmtl default1\nillum 2\n\n");
+  EXPECT_EQ(Lines(lLibrary, "newmtl red_shiny_metal1", 2),
+            "newmtl red_shiny_metal1\nmap_Kd wood.png\n");
+  EXPECT_EQ(Lines(lLibrary, "newmtl default2", 3), "newmtl default2\nmap_Kd lost.png\nillum 2\n");
+  // The texture was copied beside the output; the missing one is reported.
+  EXPECT_EQ(FileText(PathOf("Out/wood.png")), "wood pixels");
+  EXPECT_EQ(std::string(mMessage.Buffer()),
+            "Unable to locate texture file \"" + PathOf("nowhere/lost.png") + "\".\n");
+  // A file of that name already there is not replaced.
+  WriteFile("Out/wood.png", "other");
+  ASSERT_TRUE(WriteObj("Out/Scene.OBJ"));
+  EXPECT_EQ(FileText(PathOf("Out/wood.png")), "other");
+}
+
+TEST_F(ObjWriterTest, TexturesByPolygonGiveOneUVPerCornerAndSwappedUVs) {
+  KFbxSurfaceLambert* lMaterial = KFbxSurfaceLambert::Create(mManager, "m");
+  KFbxMesh* lMesh =
+      AddMesh("mesh", kQuadPoints, {{0, 1, 2}, {0, 2, 3}}, {lMaterial}, {0, 0})->GetMesh();
+  AddUVs(lMesh);
+  KFbxTexture* lA = Texture("a", "a.png");
+  KFbxTexture* lB = Texture("b", "b.png");
+  lB->SetSwapUV(true);
+  lMesh->InitTextureIndices(KFbxLayerElement::eBY_POLYGON);
+  lMesh->AddTexture(lA);
+  lMesh->AddTexture(lB);
+  lMesh->GetTextureIndices()->SetCount(2);
+  lMesh->GetTextureIndices()->SetAt(0, 0);
+  lMesh->GetTextureIndices()->SetAt(1, 1);
+  ASSERT_TRUE(WriteObj());
+  EXPECT_EQ(Lines(mText, "vt", 6),
+            "vt 0.000000 0.000000\nvt 1.000000 10.000000\nvt 2.000000 20.000000\n"
+            "vt 0.000000 0.000000\nvt 20.000000 2.000000\nvt 30.000000 3.000000\n");
+  EXPECT_EQ(Lines(mText, "usemtl", 4), "usemtl m\nf 1/1 2/2 3/3\nusemtl m1\nf 1/4 3/5 4/6\n");
+  EXPECT_EQ(std::string(mMessage.Buffer()),
+            "Unable to locate texture file \"a.png\".\nUnable to locate texture file \"b.png\".\n");
+}
+
+TEST_F(ObjWriterTest, TriangulationAndErrors) {
+  AddMesh("quad", kQuadPoints, {{0, 1, 2, 3}});
+  ASSERT_TRUE(WriteObj("out.obj", true));
+  EXPECT_EQ(mText.find("f 1 2 3 4"), std::string::npos);
+  EXPECT_NE(mText.find("f 1 2 3\n"), std::string::npos);
+
+  KFbxWriterObj lWriter(*mManager);
+  ASSERT_TRUE(lWriter.FileCreate(PathOf("x.obj").c_str()));
+  KFbxStreamOptions* lWrong = KFbxStreamOptionsDxfWriter::Create(mManager, "");
+  EXPECT_FALSE(lWriter.Write(*mScene, lWrong));
+  EXPECT_EQ(lWriter.GetLastErrorID(), KFbxWriter::eStreamOptionsNotSet);
+  lWrong->Destroy();
+  KFbxStreamOptions* lOptions = lWriter.GetWriteOptions();
+  EXPECT_FALSE(GetPropertyBool(lOptions->GetOption("TRIANGULATE")));
+  EXPECT_TRUE(GetPropertyBool(lOptions->GetOption("DEFORMATION")));
+  lOptions->Destroy();
+  // Folders of the output are made; a path through a file is refused.
+  EXPECT_TRUE(lWriter.FileCreate(PathOf("made/here/x.obj").c_str()));
+  WriteFile("file", "");
+  EXPECT_FALSE(lWriter.FileCreate(PathOf("file/x.obj").c_str()));
+  EXPECT_EQ(lWriter.GetLastErrorID(), KFbxWriter::eFileNotOpened);
+}
+
+TEST_F(ObjWriterTest, WrittenFilesReadBackTheSame) {
+  KFbxSurfacePhong* lMaterial = KFbxSurfacePhong::Create(mManager, "paint");
+  lMaterial->GetDiffuseColor().Set(fbxDouble3(0.25, 0.5, 0.75));
+  KFbxMesh* lMesh = AddMesh("box", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}},
+                            {{0, 1, 2, 3}, {0, 4, 1}}, {lMaterial}, {0, 0})
+                        ->GetMesh();
+  AddUVs(lMesh);
+  AddNormals(lMesh);
+  AddNormals(AddMesh("tri", {{5, 5, 5}, {6, 5, 5}, {5, 6, 5}}, {{0, 1, 2}})->GetMesh());
+  ASSERT_TRUE(WriteObj("round.obj"));
+
+  KFbxScene* lBack = KFbxScene::Create(mManager, "back");
+  KFbxReaderObj lReader(*mManager);
+  KFbxStreamOptions* lOptions = lReader.GetReadOptions();
+  lOptions->SetBoolOption("REFERENCENODE", false);
+  ASSERT_TRUE(ReadWith(lReader, PathOf("round.obj"), lOptions, lBack));
+  lOptions->Destroy();
+  KFbxNode* lBox = lBack->GetRootNode()->FindChild("box", false);
+  ASSERT_NE(lBox, nullptr);
+  KFbxMesh* lRead = lBox->GetMesh();
+  EXPECT_EQ(PolygonText(*lRead), PolygonText(*lMesh));
+  for (int i = 0; i < lMesh->GetControlPointsCount(); ++i) {
+    EXPECT_TRUE(lRead->GetControlPoints()[i] == lMesh->GetControlPoints()[i]) << i;
+    EXPECT_TRUE(lRead->GetNormals()[i] == KgeTVector(0, 0, 1, 0)) << i;
+    EXPECT_EQ(lRead->GetLayer(0)->GetUVs()->GetDirectArray().GetAt(i).v, 10.0 * i) << i;
+  }
+  ASSERT_EQ(lRead->GetMaterialCount(), 1);
+  KFbxSurfacePhong* lPaint = dynamic_cast<KFbxSurfacePhong*>(lRead->GetMaterial(0));
+  ASSERT_NE(lPaint, nullptr);
+  EXPECT_STREQ(lPaint->GetName(), "paint");
+  EXPECT_TRUE(Vec(lPaint->GetDiffuseColor().Get()) == KgeTVector(0.25, 0.5, 0.75, 0));
+  // The mesh without a material takes the default entry back.
+  KFbxMesh* lTri = lBack->GetRootNode()->FindChild("tri", false)->GetMesh();
+  EXPECT_STREQ(lTri->GetMaterial(0)->GetName(), "default1");
+  EXPECT_TRUE(lTri->GetControlPoints()[1] == KgeTVector(6, 5, 5, 1));
+  // Written again, the scene read back gives the same OBJ text.
+  const std::string lFirst = mText;
+  ASSERT_TRUE(WriteObj("second/round.obj", false, true, lBack));
+  EXPECT_EQ(mText, lFirst);
+  // And read once more, the same scene.
+  KFbxScene* lThird = KFbxScene::Create(mManager, "third");
+  KFbxReaderObj lThirdReader(*mManager);
+  KFbxStreamOptions* lThirdOptions = lThirdReader.GetReadOptions();
+  lThirdOptions->SetBoolOption("REFERENCENODE", false);
+  ASSERT_TRUE(ReadWith(lThirdReader, PathOf("second/round.obj"), lThirdOptions, lThird));
+  lThirdOptions->Destroy();
+  EXPECT_EQ(SceneDump(*lThird), SceneDump(*lBack));
+}
+
+TEST_F(ObjWriterTest, TheExporterWritesThroughTheRegistry) {
+  AddMesh("tri", kQuadPoints, {{0, 1, 2}});
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  const int lFormat = GetIOPluginRegistry()->FindWriterByExtension("obj");
+  EXPECT_EQ(lFormat, 7);
+  lExporter->SetFileFormat(lFormat);
+  ASSERT_TRUE(lExporter->Initialize(PathOf("exported.obj").c_str()));
+  EXPECT_TRUE(lExporter->Export(*mScene));
+  lExporter->Destroy();
+  EXPECT_NE(FileText(PathOf("exported.obj")).find("f 1 2 3\n"), std::string::npos);
+}
+
+TEST_F(ObjWriterTest, NormalsByPolygonVertexAreWrittenOnePerCorner) {
+  KFbxMesh* lMesh = AddMesh("corners", kQuadPoints, {{0, 1, 2}, {0, 2, 3}})->GetMesh();
+  lMesh->InitNormals(6);
+  ASSERT_EQ(lMesh->GetNormalsMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
+  for (int i = 0; i < 6; ++i) lMesh->GetNormals()[i] = KgeTVector(0, i < 3 ? 1 : -1, 0, 0);
+  ASSERT_TRUE(WriteObj());
+  EXPECT_EQ(Lines(mText, "vn", 8),
+            "vn 0.000000 1.000000 0.000000\nvn 0.000000 1.000000 0.000000\nvn 0.000000 1.000000 "
+            "0.000000\n"
+            "vn 0.000000 -1.000000 0.000000\nvn 0.000000 -1.000000 0.000000\nvn 0.000000 -1.000000 "
+            "0.000000\n"
+            "f 1//1 2//2 3//3\nf 1//4 3//5 4//6\n");
+}
+
+TEST_F(ObjWriterTest, FailuresOfTheStreamsAreReported) {
+  KFbxSurfaceLambert* lMaterial = KFbxSurfaceLambert::Create(mManager, "m");
+  AddMesh("mesh", kQuadPoints, {{0, 1, 2}}, {lMaterial}, {0});
+  // A library that cannot be made: said in the message, named nowhere.
+  std::filesystem::create_directories(PathOf("out.mtl"));
+  ASSERT_TRUE(WriteObj());
+  EXPECT_EQ(mText.find("mtllib"), std::string::npos);
+  EXPECT_EQ(std::string(mMessage.Buffer()),
+            "Unable to create material file \"" + PathOf("out.mtl") + "\"\n");
+  // A full disk fails the write.
+  KFbxWriterObj lWriter(*mManager);
+  ExpectFullDiskFails(lWriter);
+}
+
+// Deformations baked into the written points.
+class DeformationTest : public ObjWriterTest {
+ protected:
+  // A mesh node "skinned" of one point at the origin and, when pLinkMode is
+  // not -1, a cluster of link mode pLinkMode weighing it 0.25 towards a bone
+  // at x = 4.
+  KFbxMesh* Skinned(int pLinkMode) {
+    KFbxMesh* lMesh = AddMesh("skinned", {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {{0, 1, 2}})->GetMesh();
+    KFbxNode* lBone = KFbxNode::Create(mManager, "bone");
+    lBone->SetLclTranslation(fbxDouble3(4, 0, 0));
+    Root()->AddChild(lBone);
+    KFbxCluster* lCluster = KFbxCluster::Create(mManager, "");
+    lCluster->SetLink(lBone);
+    lCluster->SetLinkMode(pLinkMode);
+    lCluster->AddControlPointIndex(0, 0.25);
+    lCluster->AddControlPointIndex(99, 1.0);  // outside the points: passed over
+    lMesh->AddCluster(lCluster);
+    return lMesh;
+  }
+};
+
+TEST_F(DeformationTest, ShapeWeightsArePercent) {
+  KFbxNode* lNode = AddMesh("morph", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+  KFbxMesh* lMesh = lNode->GetMesh();
+  const double kTargets[2][3] = {{2, 0, 0}, {0, 0, 4}};
+  for (int s = 0; s < 2; ++s) {
+    KFbxShape* lShape = KFbxShape::Create(mManager, "");
+    lShape->InitControlPoints(3);
+    for (int i = 0; i < 3; ++i) {
+      lShape->GetControlPoints()[i] = lMesh->GetControlPoints()[i];
+      lShape->GetControlPoints()[i][s == 0 ? 0 : 2] += kTargets[s][s == 0 ? 0 : 2];
+    }
+    ASSERT_EQ(lMesh->AddShape(lShape, s == 0 ? "wide" : "deep"), s);
+    KFCurve* lCurve = lMesh->GetShapeChannel(lNode->GetDefaultTakeNode(), s);
+    ASSERT_NE(lCurve, nullptr);
+    lCurve->SetValue(s == 0 ? 100.0f : 50.0f);
+  }
+  // 100 moves by the whole offset, 50 by half; each taken against the
+  // points as given.
+  std::vector<KgeTVector> lPoints(lMesh->GetControlPoints(), lMesh->GetControlPoints() + 3);
+  ApplyShapeDeformation(lNode, lMesh, lPoints.data());
+  EXPECT_TRUE(lPoints[1] == KgeTVector(3, 0, 2, 1));
+  // Through the writer, the scene keeps the deformed points.
+  ASSERT_TRUE(WriteObj());
+  EXPECT_NE(mText.find("v 3.000000 0.000000 2.000000\n"), std::string::npos);
+  EXPECT_TRUE(lMesh->GetControlPoints()[1] == KgeTVector(3, 0, 2, 1));
+}
+
+TEST_F(DeformationTest, SkinLinkModes) {
+  // Mode 2 keeps 0.75 of the point's own position; mode 1 adds the weighted
+  // move; mode 0 divides by the weight, so the one cluster moves it fully.
+  const double kExpected[3] = {4.0, 1.0, 1.0};
+  for (int lMode = 0; lMode < 3; ++lMode) {
+    mScene->Clear();
+    KFbxMesh* lMesh = Skinned(lMode);
+    std::vector<KgeTVector> lPoints(lMesh->GetControlPoints(), lMesh->GetControlPoints() + 3);
+    ApplySkinDeformation(KgeMatrix(), lMesh, lPoints.data());
+    EXPECT_NEAR(lPoints[0][0], kExpected[lMode], 1e-9) << lMode;
+    EXPECT_TRUE(lPoints[1] == KgeTVector(0, 1, 0, 1)) << lMode;  // not weighed: stays
+  }
+  // A mesh without a skin keeps its points.
+  KFbxMesh* lPlain = AddMesh("plain", kQuadPoints, {{0, 1, 2}})->GetMesh();
+  std::vector<KgeTVector> lPoints(lPlain->GetControlPoints(), lPlain->GetControlPoints() + 4);
+  ApplySkinDeformation(KgeMatrix(), lPlain, lPoints.data());
+  EXPECT_TRUE(lPoints[1] == KgeTVector(1, 0, 0, 1));
+}
+
+TEST_F(DeformationTest, MatrixHelpers) {
+  KgeMatrix lMatrix;
+  AddToDiagonal(lMatrix, 2.0);
+  EXPECT_EQ(lMatrix.m[0], 3.0);
+  EXPECT_EQ(lMatrix.m[15], 3.0);
+  EXPECT_EQ(lMatrix.m[1], 0.0);
+  ScaleMatrix(lMatrix, 0.5);
+  EXPECT_EQ(lMatrix.m[5], 1.5);
+  AddMatrix(lMatrix, KgeMatrix());
+  EXPECT_EQ(lMatrix.m[10], 2.5);
+  KFbxNode* lParent = KFbxNode::Create(mManager, "parent");
+  KFbxNode* lChild = KFbxNode::Create(mManager, "child");
+  lParent->AddChild(lChild);
+  lParent->SetLclTranslation(fbxDouble3(1, 0, 0));
+  lParent->SetLclScaling(fbxDouble3(2, 2, 2));
+  lChild->SetLclTranslation(fbxDouble3(0, 1, 0));
+  const KgeTVector lOrigin = GetNodeDefaultGlobalMatrix(lChild).MultT(KgeTVector(0, 0, 0, 1));
+  EXPECT_TRUE(lOrigin == KgeTVector(1, 2, 0, 0));
+  EXPECT_TRUE(GetNodeLocalMatrix(lChild).GetT() == KgeTVector(0, 1, 0, 0));
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace zevude_2006_11_1

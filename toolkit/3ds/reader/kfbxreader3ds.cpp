@@ -1,0 +1,649 @@
+// The 3DS reader's frame: file handling, record fetching, the scene build
+// and the release of everything the toolkit made.
+#include "3ds/reader/kfbxreader3ds.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#include "3ds/ftkobjects/3dsbgnd.h"
+#include "core/base/kgecolor.h"
+#include "core/base/ksortedmap.h"
+#include "core/model/kfbxproperty.h"
+#include "core/model/kfbxtypehandle.h"
+#include "core/model/kzevudemanager.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "io/kfbxstreamoptionsformats.h"
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxlight.h"
+#include "scene/attributes/kfbxmarker.h"
+#include "scene/document/kfbxglobalcamerasettings.h"
+#include "scene/document/kfbxgloballightsettings.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxtakeinfo.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+const char kTakeName[] = "default take";
+const char kRootName[] = "Fbx_Root";
+const char kTargetSuffix[] = ".Target";
+
+// Releases every record of pRecords with pRelease and empties the list.
+template <typename Record>
+void ReleaseAll(std::vector<Record*>& pRecords, void (*pRelease)(Record**)) {
+  for (Record*& lRecord : pRecords) pRelease(&lRecord);
+  pRecords.clear();
+}
+
+void ReleaseLight(FtkLight** pLight) {
+  if (*pLight) FtkReleaseLight(pLight);
+}
+
+// pName cut to its terminating zero within pSize bytes.
+KString BoundedName(const char* pName, size_t pSize) {
+  size_t lLength = 0;
+  while (lLength < pSize && pName[lLength]) ++lLength;
+  return KString(pName, static_cast<int>(lLength));
+}
+
+// Names of records to their first position, exact bytes.
+class NameIndex {
+ public:
+  NameIndex() : mMap(20) { mMap.SetCaseSensitive(true); }
+  // Records pName (at most pSize bytes) at the next position unless it is
+  // known.
+  void Add(const char* pName, size_t pSize) {
+    const KString lName = BoundedName(pName, pSize);
+    if (!mMap.Find(lName.Buffer())) mMap.Add(lName.Buffer(), static_cast<uintptr_t>(mCount) + 1);
+    ++mCount;
+  }
+  // The first position of pName; -1 when none.
+  int Find(const char* pName, size_t pSize) const {
+    const KString lName = BoundedName(pName, pSize);
+    return static_cast<int>(const_cast<KSortedStringMap&>(mMap).Find(lName.Buffer())) - 1;
+  }
+
+ private:
+  KSortedStringMap mMap;
+  int mCount = 0;
+};
+
+}  // namespace
+
+KFbxReader3DS::KFbxReader3DS(KZevUdeManager& pManager)
+    : KFbxReader(pManager),
+      mTexture(true),
+      mMaterial(true),
+      mAnimation(true),
+      mMesh(true),
+      mLight(true),
+      mCamera(true),
+      mFilter(false),
+      mAmbientLight(true),
+      mSmoothGroups(true),
+      mReferenceNode(false),
+      mRescaling(true),
+      mFile(nullptr),
+      mOwnsFile(false),
+      mDatabase(nullptr),
+      mMeshSettings(nullptr),
+      mScale(1.0),
+      mAmbient{0.0f, 0.0f, 0.0f},
+      mBackground{0.0f, 0.0f, 0.0f},
+      mScene(nullptr),
+      mMaterialTextureMap(nullptr),
+      mNodeMap(nullptr),
+      mRoot(nullptr) {}
+
+KFbxReader3DS::~KFbxReader3DS() {
+  ReleaseRecords();
+  FtkReleaseMeshSettings(&mMeshSettings);
+  FtkReleaseDatabase(&mDatabase);
+  FileClose();
+}
+
+bool KFbxReader3DS::FileOpen(const char* pFileName) {
+  FtkClearErrors();
+  mError.ClearLastError();
+  FileClose();
+  // The toolkit hands out one record per file name and frees it when any of
+  // its holders closes it: the file is held only while Read runs, so that
+  // two readers of one file never share a record across calls.
+  const bool lListed = pFileName && FtkFindFileByName(pFileName);
+  FtkFile* lFile = pFileName ? FtkOpenFile(pFileName, "rb") : nullptr;
+  const bool lOpened = lFile && lFile->mStream && !FtkIsErrorPending();
+  if (lFile && !lListed) FtkCloseFile(lFile);
+  FtkClearErrors();
+  if (!lOpened) {
+    mError.SetLastErrorID(eFileNotOpened);
+    return false;
+  }
+  mFileName = pFileName;
+  return true;
+}
+
+bool KFbxReader3DS::FileClose() {
+  CloseToolkitFile();
+  mFileName.Clear();
+  return true;
+}
+
+void KFbxReader3DS::CloseToolkitFile() {
+  // Only a record this reader opened: one listed before belongs to another
+  // holder.
+  if (mFile && mOwnsFile) FtkCloseFile(mFile);
+  mFile = nullptr;
+  mOwnsFile = false;
+}
+
+bool KFbxReader3DS::IsFileOpen() { return true; }
+
+KFbxStreamOptions* KFbxReader3DS::GetReadOptions(bool) {
+  KFbxStreamOptions3dsReader* lOptions = KFbxStreamOptions3dsReader::Create(&mManager, "");
+  if (lOptions) lOptions->Reset();
+  return lOptions;
+}
+
+void KFbxReader3DS::ReadOptions(KFbxStreamOptions* pOptions) {
+  KFbxStreamOptions3dsReader* lOptions = dynamic_cast<KFbxStreamOptions3dsReader*>(pOptions);
+  if (!lOptions) {
+    mError.SetLastErrorID(eStreamOptionsNotSet);
+    return;
+  }
+  struct Flag {
+    const char* mKey;
+    bool* mValue;
+  };
+  const Flag lFlags[] = {{"TEXTURE", &mTexture},        {"MATERIAL", &mMaterial},
+                         {"ANIMATION", &mAnimation},    {"MESH", &mMesh},
+                         {"LIGHT", &mLight},            {"CAMERA", &mCamera},
+                         {"FILTER", &mFilter},          {"AMBIENT LIGHT", &mAmbientLight},
+                         {"SMOOTHGROUP", &mSmoothGroups}, {"REFERENCENODE", &mReferenceNode},
+                         {"RESCALING", &mRescaling}};
+  for (const Flag& lFlag : lFlags) {
+    KFbxProperty lOption = lOptions->GetOption(lFlag.mKey);
+    bool lValue = *lFlag.mValue;
+    if (lOption.IsValid() && lOption.Get(&lValue, eFbxBool)) *lFlag.mValue = lValue;
+  }
+  KFbxProperty lTake = lOptions->GetOption("TAKE NAME");
+  if (lTake.IsValid()) {
+    const KString lName(kTakeName);
+    lTake.Set(&lName, eFbxString);
+  }
+}
+
+bool KFbxReader3DS::ToolkitFailed() {
+  if (!FtkIsErrorPending()) return false;
+  mError.SetLastErrorID(eFileCorrupted);
+  const FtkErrorEntry* lList = FtkGetErrorList();
+  auto Append = [this](const FtkErrorEntry& pEntry) {
+    mMessage += pEntry.mText ? pEntry.mText : FtkGetErrorText(pEntry.mCode);
+    mMessage += "\n";
+  };
+  for (int i = 0; i < kFtkRecordedErrorSlots && lList[i].mCode; ++i) Append(lList[i]);
+  if (lList[kFtkOverflowErrorSlot].mCode) Append(lList[kFtkOverflowErrorSlot]);
+  return true;
+}
+
+bool KFbxReader3DS::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
+  FtkClearErrors();
+  mError.ClearLastError();
+  // The message speaks of this read only.
+  mMessage.Clear();
+  ReadOptions(pOptions);
+  if (mFileName.GetLen() > 0) {
+    FtkFile* lListed = FtkFindFileByName(mFileName.Buffer());
+    mFile = lListed ? lListed : FtkOpenFile(mFileName.Buffer(), "rb");
+    mOwnsFile = mFile && !lListed;
+  }
+  if (!mFile || !mFile->mStream || FtkIsErrorPending()) {
+    CloseToolkitFile();
+    FtkClearErrors();
+    mError.SetLastErrorID(eFileNotOpened);
+    return false;
+  }
+  mScene = &pScene;
+  mScale = mRescaling ? 2.54 : 1.0;
+  bool lResult = false;
+  FtkInitDatabase(&mDatabase);
+  if (!FtkIsErrorPending()) FtkReadDatabase(mFile, mDatabase);
+  if (!FtkIsErrorPending()) {
+    const int lType = FtkGetDatabaseType(mDatabase);
+    if (lType != FTK_DATABASE_MESH_FILE && lType != FTK_DATABASE_PROJECT_FILE) {
+      mError.SetLastError(eFileCorrupted, "Not a 3D Studio mesh file or project");
+      mMessage += "The file is not a 3D Studio mesh file or project.\n";
+      ReleaseDatabase();
+      return false;
+    }
+    FtkInitMeshSettings(&mMeshSettings);
+  }
+  if (!FtkIsErrorPending()) FtkGetMeshSettings(mDatabase, &mMeshSettings);
+  if (!ToolkitFailed() && FetchRecords()) {
+    lResult = BuildScene(pScene);
+  }
+  const bool lReleased = ReleaseDatabase();
+  if (!lReleased && lResult) ToolkitFailed();
+  mScene = nullptr;
+  return lResult && lReleased;
+}
+
+bool KFbxReader3DS::FetchRecords() {
+  if (mMeshSettings->mMasterScale > 0.0f && std::isfinite(mMeshSettings->mMasterScale)) {
+    mScale *= mMeshSettings->mMasterScale;
+  }
+  mAmbient = mMeshSettings->mAmbientLight;
+
+  // Fetches every record of one kind in index order; a getter that leaves the
+  // record unmade (an index it does not serve) adds nothing.
+  auto Fetch = [this](auto& pList, uint32_t pCount, auto pGet, auto pRelease) {
+    for (uint32_t i = 0; i < pCount; ++i) {
+      typename std::remove_reference_t<decltype(pList)>::value_type lRecord = nullptr;
+      pGet(mDatabase, i, &lRecord);
+      if (FtkIsErrorPending()) {
+        if (lRecord) pRelease(&lRecord);
+        return false;
+      }
+      if (lRecord) pList.push_back(lRecord);
+    }
+    return true;
+  };
+  bool lOk = Fetch(mMeshRecords, FtkGetMeshObjectCount(mDatabase), FtkGetMeshObject, FtkReleaseMeshObject);
+  if (lOk && mLight) {
+    lOk = Fetch(mOmniRecords, FtkGetOmniLightCount(mDatabase), FtkGetOmniLight, ReleaseLight) &&
+          Fetch(mSpotRecords, FtkGetSpotlightCount(mDatabase), FtkGetSpotlight, ReleaseLight);
+  }
+  if (lOk && mCamera) {
+    lOk = Fetch(mCameraRecords, FtkGetCameraCount(mDatabase), FtkGetCamera, FtkReleaseCamera);
+  }
+  if (lOk) {
+    lOk = Fetch(mMaterialRecords, FtkGetMaterialCount(mDatabase), FtkGetMaterial, FtkReleaseMaterial);
+  }
+
+  // Keyframer records; without any of a kind, one empty motion per object of
+  // that kind, named after it.
+  auto AddEmptyMotions = [](auto& pMotions, const auto& pRecords, auto pInit) {
+    if (!pMotions.empty()) return;
+    for (const auto* lRecord : pRecords) {
+      typename std::remove_reference_t<decltype(pMotions)>::value_type lMotion = nullptr;
+      pInit(&lMotion);
+      if (!lMotion) return;
+      std::strncpy(lMotion->mNode.mName, lRecord->mName, sizeof(lMotion->mNode.mName) - 1);
+      lMotion->mNode.mName[sizeof(lMotion->mNode.mName) - 1] = 0;
+      pMotions.push_back(lMotion);
+    }
+  };
+  if (lOk) {
+    lOk = Fetch(mObjectMotions, FtkGetObjectMotionCount(mDatabase), FtkGetObjectMotion,
+                FtkReleaseObjectMotion);
+  }
+  if (lOk) {
+    AddEmptyMotions(mObjectMotions, mMeshRecords,
+                    [](FtkObjectMotion** pMotion) { FtkInitObjectMotion(pMotion, 0, 0, 0, 0, 0); });
+  }
+  if (lOk && mLight) {
+    lOk = Fetch(mOmniMotions, FtkGetOmniMotionCount(mDatabase), FtkGetOmniMotion, FtkReleaseOmniMotion) &&
+          Fetch(mSpotMotions, FtkGetSpotMotionCount(mDatabase), FtkGetSpotMotion, FtkReleaseSpotMotion);
+    if (lOk) {
+      AddEmptyMotions(mOmniMotions, mOmniRecords, [](FtkOmniMotion** pMotion) { FtkInitOmniMotion(pMotion, 0, 0); });
+      AddEmptyMotions(mSpotMotions, mSpotRecords,
+                      [](FtkSpotMotion** pMotion) { FtkInitSpotMotion(pMotion, 0, 0, 0, 0, 0, 0); });
+    }
+  }
+  if (lOk && mCamera) {
+    lOk = Fetch(mCameraMotions, FtkGetCameraMotionCount(mDatabase), FtkGetCameraMotion,
+                FtkReleaseCameraMotion);
+    if (lOk) {
+      AddEmptyMotions(mCameraMotions, mCameraRecords,
+                      [](FtkCameraMotion** pMotion) { FtkInitCameraMotion(pMotion, 0, 0, 0, 0); });
+    }
+  }
+  return !ToolkitFailed() && lOk;
+}
+
+void KFbxReader3DS::ReleaseRecords() {
+  ReleaseAll(mMeshRecords, FtkReleaseMeshObject);
+  ReleaseAll(mOmniRecords, ReleaseLight);
+  ReleaseAll(mSpotRecords, ReleaseLight);
+  ReleaseAll(mCameraRecords, FtkReleaseCamera);
+  ReleaseAll(mMaterialRecords, FtkReleaseMaterial);
+  ReleaseAll(mObjectMotions, FtkReleaseObjectMotion);
+  ReleaseAll(mOmniMotions, FtkReleaseOmniMotion);
+  ReleaseAll(mSpotMotions, FtkReleaseSpotMotion);
+  ReleaseAll(mCameraMotions, FtkReleaseCameraMotion);
+  mMeshes.clear();
+  mMeshPivots.clear();
+  mOmniLights.clear();
+  mSpotLights.clear();
+  mSpotTargets.clear();
+  mCameras.clear();
+  mCameraTargets.clear();
+  mMaterials.clear();
+  mObjectNodes.clear();
+  mOmniNodes.clear();
+  mSpotNodes.clear();
+  mCameraNodes.clear();
+  delete mMaterialTextureMap;
+  mMaterialTextureMap = nullptr;
+  delete mNodeMap;
+  mNodeMap = nullptr;
+  mRoot = nullptr;
+}
+
+bool KFbxReader3DS::ReleaseDatabase() {
+  ReleaseRecords();
+  FtkReleaseMeshSettings(&mMeshSettings);
+  FtkReleaseDatabase(&mDatabase);
+  CloseToolkitFile();
+  const bool lClean = !FtkIsErrorPending();
+  // The toolkit's state is process-wide: leave it clean for the next read.
+  FtkClearErrors();
+  return lClean;
+}
+
+bool KFbxReader3DS::BuildScene(KFbxScene& pScene) {
+  mScene = &pScene;
+  if (mAmbientLight) {
+    pScene.GetGlobalLightSettings().SetAmbientColor(
+        KgeRGBAVector(mAmbient.mRed, mAmbient.mGreen, mAmbient.mBlue, 1.0));
+  } else {
+    pScene.GetGlobalLightSettings().SetAmbientColor(KgeRGBAVector(0.0, 0.0, 0.0, 1.0));
+  }
+
+  FtkBackground* lBackground = nullptr;
+  FtkInitBackground(&lBackground);
+  if (lBackground) {
+    FtkGetBackground(mDatabase, &lBackground);
+    mBackground = lBackground->mSolidColor;
+    FtkReleaseBackground(&lBackground);
+  }
+  if (ToolkitFailed()) return false;
+  const KgeTVector lBackgroundColor(mBackground.mRed, mBackground.mGreen, mBackground.mBlue, 1.0);
+  KFbxGlobalCameraSettings& lCameraSettings = pScene.GetGlobalCameraSettings();
+  for (int i = 0; i < KFbxGlobalCameraSettings::eProducerCount; ++i) {
+    if (KFbxCamera* lProducer = lCameraSettings.GetCamera(i)) {
+      lProducer->SetDefaultBackgroundColor(lBackgroundColor);
+    }
+  }
+
+  if (mMaterial && !ImportMaterials()) return false;
+  if (!CreateNodes() || !CreateKeyframerNodes()) return false;
+
+  mRoot = pScene.GetRootNode();
+  if (!mRoot) return false;
+  if (mReferenceNode) {
+    KFbxNode* lReference = KFbxNode::Create(&mManager, kRootName);
+    if (!lReference) return false;
+    mRoot->AddChild(lReference);
+    lReference->SetLclScaling(fbxDouble3(mScale, mScale, mScale));
+    mRoot = lReference;
+  }
+  BuildHierarchy();
+  ConnectMaterials(pScene);
+
+  if (!ImportObjectAnimation() || !ImportOmniAnimation() || !ImportSpotAnimation() ||
+      !ImportCameraAnimation()) {
+    return false;
+  }
+
+  KTime lStart(KTIME_INFINITE), lStop(-KTIME_INFINITE.Get());
+  pScene.GetRootNode()->GetAnimationInterval(lStart, lStop);
+  // No interval, or only keys at one instant (the one-key curves of lights
+  // and cameras): the take spans frames 0 to 150.
+  if (lStop.Get() == -KTIME_INFINITE.Get() || lStart.Get() == KTIME_INFINITE.Get() ||
+      lStop.Get() <= lStart.Get()) {
+    lStart.SetTime(0, 0, 0, 0, 0, 6);
+    lStop.SetTime(0, 0, 0, 150, 0, 6);
+  }
+  // The scene keeps take information only for a take some node has.
+  if (!pScene.HasTakeName(kTakeName)) pScene.GetRootNode()->AddTakeNode(kTakeName);
+  KFbxTakeInfo lTake;
+  lTake.mName = kTakeName;
+  lTake.mLocalTimeSpan.Set(lStart, lStop);
+  lTake.mReferenceTimeSpan.Set(lStart, lStop);
+  pScene.SetTakeInfo(lTake);
+  pScene.SetCurrentTake(kTakeName);
+  return true;
+}
+
+bool KFbxReader3DS::CreateNodes() {
+  for (FtkMeshObject* lRecord : mMeshRecords) {
+    KFbxMesh* lMesh = KFbxMesh::Create(&mManager, "");
+    if (!lMesh) return false;
+    if (lRecord->mFaceCount > 0) ImportMesh(lRecord, lMesh);
+    mMeshes.push_back(lMesh);
+    mMeshPivots.push_back(KgeTVector());
+  }
+  for (size_t i = 0; i < mOmniRecords.size(); ++i) {
+    KFbxLight* lLight = KFbxLight::Create(&mManager, "");
+    if (!lLight) return false;
+    lLight->SetLightType(KFbxLight::ePOINT);
+    mOmniLights.push_back(lLight);
+  }
+  for (FtkLight* lRecord : mSpotRecords) {
+    KFbxLight* lLight = KFbxLight::Create(&mManager, "");
+    KFbxMarker* lTarget = KFbxMarker::Create(&mManager, "");
+    if (!lLight || !lTarget) return false;
+    lLight->SetLightType(KFbxLight::eSPOT);
+    if (lRecord->mSpot && lRecord->mSpot->mProjector && lRecord->mSpot->mProjectorName) {
+      lLight->SetGoboFileName(lRecord->mSpot->mProjectorName);
+    }
+    mSpotLights.push_back(lLight);
+    mSpotTargets.push_back(lTarget);
+  }
+  const KgeTVector lBackground(mBackground.mRed, mBackground.mGreen, mBackground.mBlue, 1.0);
+  for (FtkCamera* lRecord : mCameraRecords) {
+    KFbxCamera* lCamera = KFbxCamera::Create(&mManager, "");
+    KFbxMarker* lTarget = KFbxMarker::Create(&mManager, "");
+    if (!lCamera || !lTarget) return false;
+    lCamera->SetNearPlane(lRecord->mNearRange * mScale);
+    lCamera->SetFarPlane(lRecord->mFarRange * mScale * 10.0);
+    // A field of view of 0 has no focal length: the camera keeps its own.
+    if (lRecord->mFov != 0.0f && std::isfinite(lRecord->mFov)) {
+      lCamera->SetDefaultFocalLength(2400.0 / lRecord->mFov);
+    }
+    lCamera->SetApertureMode(KFbxCamera::eHORIZONTAL);
+    lCamera->SetDefaultBackgroundColor(lBackground);
+    mCameras.push_back(lCamera);
+    mCameraTargets.push_back(lTarget);
+  }
+  return true;
+}
+
+KFbxNode* KFbxReader3DS::NewNode(const char* pName) {
+  KFbxNode* lNode = KFbxNode::Create(&mManager, pName);
+  if (lNode && !mNodeMap->Find(pName)) mNodeMap->Add(pName, reinterpret_cast<uintptr_t>(lNode));
+  return lNode;
+}
+
+KFbxNode* KFbxReader3DS::FindReadNode(const char* pName) const {
+  return reinterpret_cast<KFbxNode*>(mNodeMap->Find(pName));
+}
+
+bool KFbxReader3DS::CreateKeyframerNodes() {
+  mNodeMap = new (std::nothrow) KSortedStringMap(20);
+  if (!mNodeMap) return false;
+  mNodeMap->SetCaseSensitive(true);
+
+  // The first mesh of each name gives the object motions of that name their
+  // attribute.
+  NameIndex lMeshNames;
+  for (const FtkMeshObject* lRecord : mMeshRecords) lMeshNames.Add(lRecord->mName, sizeof(lRecord->mName));
+  for (FtkObjectMotion* lMotion : mObjectMotions) {
+    KString lName = BoundedName(lMotion->mNode.mName, sizeof(lMotion->mNode.mName));
+    const KString lInstance = BoundedName(lMotion->mInstance, sizeof(lMotion->mInstance));
+    if (lInstance.GetLen() > 0) lName = lName + "." + lInstance;
+    KFbxNode* lNode = NewNode(lName.Buffer());
+    if (!lNode) return false;
+    mObjectNodes.push_back({lNode, nullptr, nullptr});
+    const int m = mMesh ? lMeshNames.Find(lMotion->mNode.mName, sizeof(lMotion->mNode.mName)) : -1;
+    if (m < 0) continue;
+    const KgeTVector lPivot = ToScene(lMotion->mPivot.mX, lMotion->mPivot.mY, lMotion->mPivot.mZ, true);
+    KFbxMesh* lMesh = mMeshes[static_cast<size_t>(m)];
+    KgeTVector lShift = lPivot;
+    if (lMesh->GetNode()) {
+      // An instance of a mesh already placed: it gets a copy of its own,
+      // moved by its own pivot instead of the first one's.
+      KFbxMesh* lCopy = KFbxMesh::Create(&mManager, "");
+      if (!lCopy) return false;
+      lCopy->Copy(*lMesh);
+      const KgeTVector& lApplied = mMeshPivots[static_cast<size_t>(m)];
+      lShift.x -= lApplied.x;
+      lShift.y -= lApplied.y;
+      lShift.z -= lApplied.z;
+      lMesh = lCopy;
+    } else {
+      mMeshPivots[static_cast<size_t>(m)] = lPivot;
+    }
+    KgeTVector* lPoints = lMesh->GetControlPoints();
+    for (int p = 0; p < lMesh->GetControlPointsCount(); ++p) {
+      lPoints[p].x -= lShift.x;
+      lPoints[p].y -= lShift.y;
+      lPoints[p].z -= lShift.z;
+    }
+    lNode->SetNodeAttribute(lMesh);
+    if (lMesh->GetTextureCount(0, KFbxLayerElement::eDIFFUSE_TEXTURES) > 0) lNode->SetShadingMode(4);
+  }
+
+  // Lights and cameras: the first record of the motion's name gives the
+  // attribute (and the target marker) unless an earlier motion of that name
+  // took them.
+  auto Attach = [](KFbxNode* pNode, KFbxNodeAttribute* pAttribute) {
+    if (pAttribute && !pAttribute->GetNode()) pNode->SetNodeAttribute(pAttribute);
+  };
+  NameIndex lOmniNames;
+  for (const FtkLight* lRecord : mOmniRecords) lOmniNames.Add(lRecord->mName, sizeof(lRecord->mName));
+  for (FtkOmniMotion* lMotion : mOmniMotions) {
+    const KString lName = BoundedName(lMotion->mNode.mName, sizeof(lMotion->mNode.mName));
+    KFbxNode* lNode = NewNode(lName.Buffer());
+    if (!lNode) return false;
+    const int l = lOmniNames.Find(lMotion->mNode.mName, sizeof(lMotion->mNode.mName));
+    mOmniNodes.push_back({lNode, nullptr, l >= 0 ? mOmniRecords[static_cast<size_t>(l)] : nullptr});
+    if (l >= 0) Attach(lNode, mOmniLights[static_cast<size_t>(l)]);
+  }
+
+  // Spotlights and cameras: a node and its target node.
+  auto MakePair = [&](const FtkMotionNode& pNode, std::vector<MotionNodes>& pNodes, const NameIndex& pNames,
+                      const auto& pAttributes, const std::vector<KFbxMarker*>& pTargets,
+                      auto pLight) {
+    const KString lName = BoundedName(pNode.mName, sizeof(pNode.mName));
+    const KString lTargetName = lName + kTargetSuffix;
+    KFbxNode* lNode = NewNode(lName.Buffer());
+    KFbxNode* lTarget = NewNode(lTargetName.Buffer());
+    if (!lNode || !lTarget) return false;
+    const int i = pNames.Find(pNode.mName, sizeof(pNode.mName));
+    pNodes.push_back({lNode, lTarget, i >= 0 ? pLight(static_cast<size_t>(i)) : nullptr});
+    if (i >= 0) {
+      Attach(lNode, pAttributes[static_cast<size_t>(i)]);
+      Attach(lTarget, pTargets[static_cast<size_t>(i)]);
+    }
+    return true;
+  };
+  NameIndex lSpotNames;
+  for (const FtkLight* lRecord : mSpotRecords) lSpotNames.Add(lRecord->mName, sizeof(lRecord->mName));
+  for (FtkSpotMotion* lMotion : mSpotMotions) {
+    if (!MakePair(lMotion->mNode, mSpotNodes, lSpotNames, mSpotLights, mSpotTargets,
+                  [this](size_t pIndex) -> const FtkLight* { return mSpotRecords[pIndex]; })) {
+      return false;
+    }
+  }
+  NameIndex lCameraNames;
+  for (const FtkCamera* lRecord : mCameraRecords) lCameraNames.Add(lRecord->mName, sizeof(lRecord->mName));
+  for (FtkCameraMotion* lMotion : mCameraMotions) {
+    if (!MakePair(lMotion->mNode, mCameraNodes, lCameraNames, mCameras, mCameraTargets,
+                  [](size_t) -> const FtkLight* { return nullptr; })) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void KFbxReader3DS::AttachToParent(KFbxNode* pNode, KFbxNode* pParent) {
+  // A parent that is the node itself or lies below it would close a cycle.
+  for (KFbxNode* lAncestor = pParent; lAncestor; lAncestor = lAncestor->GetParent()) {
+    if (lAncestor == pNode) {
+      pParent = nullptr;
+      break;
+    }
+  }
+  (pParent ? pParent : mRoot)->AddChild(pNode);
+}
+
+void KFbxReader3DS::BuildHierarchy() {
+  auto ParentOf = [this](const char* pParent, size_t pSize) -> KFbxNode* {
+    const KString lName = BoundedName(pParent, pSize);
+    return lName.GetLen() > 0 ? FindReadNode(lName.Buffer()) : nullptr;
+  };
+  for (size_t i = 0; i < mObjectMotions.size(); ++i) {
+    const FtkMotionNode& lHeader = mObjectMotions[i]->mNode;
+    AttachToParent(mObjectNodes[i].mNode, ParentOf(lHeader.mParent, sizeof(lHeader.mParent)));
+  }
+  for (size_t i = 0; i < mOmniMotions.size(); ++i) {
+    const FtkMotionNode& lHeader = mOmniMotions[i]->mNode;
+    AttachToParent(mOmniNodes[i].mNode, ParentOf(lHeader.mParent, sizeof(lHeader.mParent)));
+  }
+  auto AttachPair = [&](const FtkMotionNode& pHeader, const FtkMotionTarget& pTarget,
+                        const MotionNodes& pNodes, bool pSpot) {
+    KFbxNode* lParent = ParentOf(pHeader.mParent, sizeof(pHeader.mParent));
+    AttachToParent(pNodes.mNode, lParent);
+    KFbxNode* lTargetParent = pTarget.mParent[0] ? ParentOf(pTarget.mParent, sizeof(pTarget.mParent))
+                                                 : pNodes.mNode->GetParent();
+    if (lTargetParent == mRoot) lTargetParent = nullptr;
+    AttachToParent(pNodes.mTarget, lTargetParent);
+    pNodes.mNode->SetLookAtTarget(pNodes.mTarget);
+    if (pSpot) pNodes.mNode->SetPostTargetRotation(KgeTVector(0.0, 0.0, 90.0, 0.0));
+  };
+  for (size_t i = 0; i < mSpotMotions.size(); ++i) {
+    AttachPair(mSpotMotions[i]->mNode, mSpotMotions[i]->mTarget, mSpotNodes[i], true);
+  }
+  for (size_t i = 0; i < mCameraMotions.size(); ++i) {
+    AttachPair(mCameraMotions[i]->mNode, mCameraMotions[i]->mTarget, mCameraNodes[i], false);
+  }
+}
+
+void KFbxReader3DS::ConnectMaterials(KFbxScene& pScene) {
+  // The materials and textures of the meshes belong to the scene, the
+  // materials also to their node.
+  auto ToScene = [&](KFbxObject* pObject) {
+    if (!pObject || pObject->GetScene() == &pScene) return;
+    if (KFbxObject* lOwner = pObject->GetScene()) lOwner->DisconnectSrcObject(pObject);
+    pScene.ConnectSrcObject(pObject);
+  };
+  for (const MotionNodes& lNodes : mObjectNodes) {
+    KFbxNode* lNode = lNodes.mNode;
+    KFbxMesh* lMesh = lNode->GetMesh();
+    if (!lMesh) continue;
+    for (int l = 0; l < lMesh->GetLayerCount(); ++l) {
+      KFbxLayer* lLayer = lMesh->GetLayer(l);
+      if (KFbxLayerElementMaterial* lMaterials = lLayer->GetMaterials()) {
+        for (int m = 0; m < lMaterials->GetDirectArray().GetCount(); ++m) {
+          KFbxSurfaceMaterial* lMaterial = lMaterials->GetDirectArray().GetAt(m);
+          if (!lMaterial) continue;
+          if (!lNode->IsConnectedSrcObject(lMaterial)) lNode->ConnectSrcObject(lMaterial);
+          ToScene(lMaterial);
+        }
+      }
+      if (KFbxLayerElementTexture* lTextures = lLayer->GetDiffuseTextures()) {
+        for (int t = 0; t < lTextures->GetDirectArray().GetCount(); ++t) ToScene(lTextures->GetDirectArray().GetAt(t));
+      }
+    }
+  }
+}
+
+KgeTVector KFbxReader3DS::ToScene(double pX, double pY, double pZ, bool pLength) const {
+  const double lScale = pLength && !mReferenceNode ? mScale : 1.0;
+  return KgeTVector(pX * lScale, pZ * lScale, -pY * lScale, 1.0);
+}
+
+KFbxReader* Create3dsReader(KZevUdeManager& pManager, KFbxImporter&, int) {
+  return new (std::nothrow) KFbxReader3DS(pManager);
+}
+
+}  // namespace zevude_2006_11_1

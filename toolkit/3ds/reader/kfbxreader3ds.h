@@ -1,0 +1,218 @@
+#ifndef ZEVUDE_3DS_READER_KFBXREADER3DS_H
+#define ZEVUDE_3DS_READER_KFBXREADER3DS_H
+
+#include <cstdint>
+#include <vector>
+
+#include "3ds/ftk/3dsfile.h"
+#include "3ds/ftk/3dsprim.h"
+#include "3ds/ftk/chunk3dsrecords.h"
+#include "3ds/ftk/dbase3ds.h"
+#include "3ds/ftkobjects/3dscamm.h"
+#include "3ds/ftkobjects/3dscamr.h"
+#include "3ds/ftkobjects/3dslites.h"
+#include "3ds/ftkobjects/3dsmatr.h"
+#include "3ds/ftkobjects/3dsmobj.h"
+#include "3ds/ftkobjects/3dsmset.h"
+#include "3ds/ftkobjects/3dsobjm.h"
+#include "3ds/ftkobjects/3dsomnm.h"
+#include "3ds/ftkobjects/3dssptm.h"
+#include "core/base/kgevector.h"
+#include "core/base/kstring.h"
+#include "io/kfbxreader.h"
+
+namespace zevude_2006_11_1 {
+
+class KFCurve;
+class KFbxCamera;
+class KFbxImporter;
+class KFbxLight;
+class KFbxMarker;
+class KFbxMesh;
+class KFbxNode;
+class KFbxScene;
+class KFbxSurfacePhong;
+class KFbxTexture;
+class KSortedStringMap;
+
+// The reader of 3D Studio files (".3ds"). Read loads the whole file into a
+// 3DS toolkit database, fetches the typed records it needs and builds the
+// scene in one pass: node attributes (meshes, lights, cameras, target
+// markers), one node per keyframer motion wired to its parent by name, and
+// the animation of the take "default take". 3DS data is Z up: a point
+// (x, y, z) becomes (x, z, -y), lengths are multiplied by the scale factor
+// (2.54 times the file's master scale with "RESCALING"), either in every
+// value or once in the scaling of the "Fbx_Root" node with "REFERENCENODE".
+//
+// The 3DS toolkit keeps process-wide state: one 3DS read at a time. FileOpen
+// and Read start from a clean toolkit error state, and Read releases what it
+// made in the toolkit on every path, so a failed file never makes a later
+// read fail. Problems that do not stop the read are appended as lines to the
+// message text (GetMessage).
+class KFbxReader3DS : public KFbxReader {
+ public:
+  explicit KFbxReader3DS(KZevUdeManager& pManager);
+  // Closes the toolkit file and releases whatever a read left.
+  ~KFbxReader3DS() override;
+
+  // Checks that the toolkit opens pFileName for reading and keeps its name
+  // (an open file is closed first); error 3 ("File not opened") and false
+  // when it cannot be opened. Read holds the file while it runs.
+  bool FileOpen(const char* pFileName) override;
+  // Forgets the file (closing the toolkit's record if a read left it); true.
+  bool FileClose() override;
+  // Always true.
+  bool IsFileOpen() override;
+  // A new KFbxStreamOptions3dsReader (owned by the caller) at its defaults;
+  // null when it cannot be made.
+  KFbxStreamOptions* GetReadOptions(bool pParseFile = true) override;
+  // Reads the file FileOpen accepted into pScene. Options that are missing
+  // or of another class set error 6 and the read goes on with the reader's
+  // own flags; the option "TAKE NAME" receives "default take". False with
+  // error 3 when the file cannot be opened, error 0 when it is no 3DS mesh
+  // file or project or when the toolkit fails (its error texts are appended
+  // to the message). The message text starts empty with each read.
+  bool Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
+
+  // Builds pScene from the fetched records: ambient light, background
+  // colour, materials, node attributes, keyframer nodes, hierarchy,
+  // animation and the take "default take". False when a step fails.
+  bool BuildScene(KFbxScene& pScene);
+  // Makes one node attribute per fetched mesh, light and camera record (and
+  // a target marker per spotlight and camera). False when one cannot be
+  // made.
+  bool CreateNodes();
+  // Releases the records, the mesh settings, the database and the
+  // material-texture map, closes the toolkit file Read opened and clears the
+  // toolkit's errors. False when a toolkit error was pending.
+  bool ReleaseDatabase();
+
+  // Makes a KFbxSurfacePhong per material record, with up to two textures,
+  // and fills the material-texture map. False when a material cannot be
+  // made.
+  bool ImportMaterials();
+  // Fills pMesh from pRecord: control points (split by smoothing groups),
+  // polygons with materials, textures and UVs, normals per control point.
+  // Faces naming a vertex past the vertex count are dropped (one message
+  // line per mesh). Nothing for a null record or mesh; true.
+  bool ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh);
+
+  // The keyframer tracks: one to three curves of the node's current take
+  // node, one key per 3DS key (keys whose frame is not after the previous
+  // key's are dropped), or only the defaults for a track of at most one key
+  // or without the animation option. Null arrays give the defaults. True.
+  bool ImportPositionTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                           const FtkPoint* pValues);
+  bool ImportRotationTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                           const FtkRotKey* pValues);
+  bool ImportScaleTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                        const FtkPoint* pValues);
+  bool ImportColorTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                        const FtkColor* pValues);
+  bool ImportHotspotTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                          const float* pValues);
+  bool ImportFovTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                      const float* pValues);
+  bool ImportRollTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                       const float* pValues);
+
+  // The animation of every motion of one kind, in list order, on the nodes
+  // made for them (take "default take"). True.
+  bool ImportObjectAnimation();
+  bool ImportOmniAnimation();
+  bool ImportSpotAnimation();
+  bool ImportCameraAnimation();
+
+ private:
+  // What the reader keeps of one material: the surface made for it and its
+  // two textures (either may be null).
+  struct MaterialEntry {
+    const FtkMaterial* mRecord;
+    KFbxSurfacePhong* mMaterial;
+    KFbxTexture* mTexture1;
+    KFbxTexture* mTexture2;
+  };
+  // The nodes made for a motion: the node and, for spotlights and cameras,
+  // the target node; for lights, the light record of the motion's name.
+  struct MotionNodes {
+    KFbxNode* mNode;
+    KFbxNode* mTarget;
+    const FtkLight* mLight;
+  };
+
+  void CloseToolkitFile();
+  bool FetchRecords();
+  bool ToolkitFailed();
+  void ReleaseRecords();
+  void ReadOptions(KFbxStreamOptions* pOptions);
+  bool CreateKeyframerNodes();
+  void BuildHierarchy();
+  void ConnectMaterials(KFbxScene& pScene);
+  KFbxNode* FindReadNode(const char* pName) const;
+  void AttachToParent(KFbxNode* pNode, KFbxNode* pParent);
+  KFbxNode* NewNode(const char* pName);
+  void StartTake(KFbxNode* pNode);
+  const MaterialEntry* FindMaterial(const char* pName) const;
+  void SetLightIntensity(const MotionNodes& pNodes);
+  void SetTextureMapping(KFbxTexture* pTexture, const FtkTextureMap& pMap);
+  KgeTVector ToScene(double pX, double pY, double pZ, bool pLength) const;
+
+  // Options.
+  bool mTexture;
+  bool mMaterial;
+  bool mAnimation;
+  bool mMesh;
+  bool mLight;
+  bool mCamera;
+  bool mFilter;
+  bool mAmbientLight;
+  bool mSmoothGroups;
+  bool mReferenceNode;
+  bool mRescaling;
+
+  KString mFileName;  // the file FileOpen accepted; empty after FileClose
+  FtkFile* mFile;     // the toolkit's record of it while Read runs
+  bool mOwnsFile;     // whether Read opened that record
+  FtkDatabase* mDatabase;
+  FtkMeshSettings* mMeshSettings;
+  double mScale;
+  FtkColor mAmbient;
+  FtkColor mBackground;
+  KFbxScene* mScene;
+
+  std::vector<FtkMeshObject*> mMeshRecords;
+  std::vector<KFbxMesh*> mMeshes;
+  std::vector<KgeTVector> mMeshPivots;  // the pivot shift applied to each mesh
+  std::vector<FtkLight*> mOmniRecords;
+  std::vector<KFbxLight*> mOmniLights;
+  std::vector<FtkLight*> mSpotRecords;
+  std::vector<KFbxLight*> mSpotLights;
+  std::vector<KFbxMarker*> mSpotTargets;
+  std::vector<FtkCamera*> mCameraRecords;
+  std::vector<KFbxCamera*> mCameras;
+  std::vector<KFbxMarker*> mCameraTargets;
+  std::vector<FtkMaterial*> mMaterialRecords;
+  std::vector<MaterialEntry> mMaterials;
+  std::vector<FtkObjectMotion*> mObjectMotions;
+  std::vector<MotionNodes> mObjectNodes;
+  std::vector<FtkOmniMotion*> mOmniMotions;
+  std::vector<MotionNodes> mOmniNodes;
+  std::vector<FtkSpotMotion*> mSpotMotions;
+  std::vector<MotionNodes> mSpotNodes;
+  std::vector<FtkCameraMotion*> mCameraMotions;
+  std::vector<MotionNodes> mCameraNodes;
+
+  // Material name to its entry in mMaterials (position + 1), exact names.
+  KSortedStringMap* mMaterialTextureMap;
+  // Node name to node, for the nodes this read made (first of a name wins).
+  KSortedStringMap* mNodeMap;
+  KFbxNode* mRoot;
+};
+
+// The registry's create callback: a new 3DS reader for pManager (the
+// importer and sub-format are not used); null when memory runs out.
+KFbxReader* Create3dsReader(KZevUdeManager& pManager, KFbxImporter& pImporter, int pSubFormat);
+
+}  // namespace zevude_2006_11_1
+
+#endif

@@ -1,0 +1,367 @@
+// The 3DS reader's keyframer import: each 3DS track becomes one to three
+// curves of the node's take "default take", one TCB key per 3DS key at
+// frame / 30 seconds; rotation keys, stored as increments, are accumulated.
+#include <cmath>
+#include <cstring>
+
+#include "3ds/reader/kfbxreader3ds.h"
+#include "animation/kfbxtakenode.h"
+#include "animation/kfcurve.h"
+#include "animation/kfcurvefilterkeyreducer.h"
+#include "animation/kfcurvefilterunroll.h"
+#include "core/base/kgecolor.h"
+#include "core/base/kgematrix.h"
+#include "core/base/kgequaternion.h"
+#include "core/base/ktime.h"
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxlight.h"
+#include "scene/attributes/kfbxmarker.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+const char kTakeName[] = "default take";
+// Ticks of one frame at 30 frames per second.
+constexpr kLongLong kTicksPerFrame = 46186158000LL / 30;
+
+// The curves' values (SetValue).
+void SetValues(KFCurve* const pCurves[3], int pCount, const double pValue[3]) {
+  for (int c = 0; c < pCount; ++c) {
+    if (pCurves[c]) pCurves[c]->SetValue(static_cast<float>(pValue[c]));
+  }
+}
+
+// One key at time 0 on each curve with the value.
+void SetKeyAtZero(KFCurve* const pCurves[3], int pCount, const double pValue[3]) {
+  for (int c = 0; c < pCount; ++c) {
+    KFCurve* lCurve = pCurves[c];
+    if (!lCurve) continue;
+    lCurve->KeyModifyBegin();
+    if (lCurve->KeyGetCount() == 0 && lCurve->KeyPreallocate(1)) {
+      lCurve->KeySetTCB(0, KTime(0), static_cast<float>(pValue[c]));
+    }
+    lCurve->KeyModifyEnd();
+  }
+}
+
+// The converters of the track kinds. Each gives its curves, converts one key
+// value, gives the value of a track without values and sets what a track
+// that is not animated sets.
+
+// What the position, rotation and scale tracks share: three transform curves
+// and, when not animated, their values and the node's local transform.
+template <KFCurve* (KFbxTakeNode::*X)(), KFCurve* (KFbxTakeNode::*Y)(), KFCurve* (KFbxTakeNode::*Z)(),
+          bool (KFbxNode::*SetLocal)(const fbxDouble3&)>
+struct TransformTrack {
+  static constexpr int kCurves = 3;
+  static constexpr bool kRotation = false;
+  void GetCurves(KFbxTakeNode& pTake, KFCurve* pCurves[3]) const {
+    pCurves[0] = (pTake.*X)();
+    pCurves[1] = (pTake.*Y)();
+    pCurves[2] = (pTake.*Z)();
+  }
+  void SetDefault(KFbxNode& pNode, KFCurve* const pCurves[3], const double pValue[3]) const {
+    SetValues(pCurves, kCurves, pValue);
+    (pNode.*SetLocal)(fbxDouble3(pValue[0], pValue[1], pValue[2]));
+  }
+};
+
+// Positions: (x, z, -y), times the scale factor unless a reference node
+// carries it.
+struct PositionTrack
+    : TransformTrack<&KFbxTakeNode::GetTransformTranslationX, &KFbxTakeNode::GetTransformTranslationY,
+                     &KFbxTakeNode::GetTransformTranslationZ, &KFbxNode::SetLclTranslation> {
+  explicit PositionTrack(double pScale) : mScale(pScale) {}
+  double mScale;
+  void Convert(const FtkPoint& pValue, double pOut[3]) const {
+    pOut[0] = pValue.mX * mScale;
+    pOut[1] = pValue.mZ * mScale;
+    pOut[2] = -pValue.mY * mScale;
+  }
+  void GetDefault(double pOut[3]) const { pOut[0] = pOut[1] = pOut[2] = 0.0; }
+};
+
+struct RotationTrack
+    : TransformTrack<&KFbxTakeNode::GetTransformRotationX, &KFbxTakeNode::GetTransformRotationY,
+                     &KFbxTakeNode::GetTransformRotationZ, &KFbxNode::SetLclRotation> {
+  static constexpr bool kRotation = true;
+  // The accumulated rotation (x, y, z, w).
+  KgeQuaternion mRotation{0.0, 0.0, 0.0, 1.0};
+  // Adds the key's rotation (about the converted axis, by minus its angle)
+  // to the accumulated one and gives the Euler degrees of the sum.
+  void Convert(const FtkRotKey& pValue, double pOut[3]) {
+    const double lAxis[3] = {pValue.mX, pValue.mZ, -pValue.mY};
+    const double lLength = std::sqrt(lAxis[0] * lAxis[0] + lAxis[1] * lAxis[1] + lAxis[2] * lAxis[2]);
+    // A key without an axis adds no rotation.
+    if (lLength > 0.0 && std::isfinite(lLength) && std::isfinite(pValue.mAngle)) {
+      const double lHalf = -static_cast<double>(pValue.mAngle) / 2.0;
+      const double lSin = std::sin(lHalf) / lLength;
+      const KgeQuaternion lKey(lAxis[0] * lSin, lAxis[1] * lSin, lAxis[2] * lSin, std::cos(lHalf));
+      KgeQuaternion lSum;
+      KgeQuaternionMultiply(lSum, lKey, mRotation);
+      KgeQuaternionNormalize(mRotation, lSum);
+    }
+    KgeMatrix lMatrix;
+    KgeQuaternionToMatrix(lMatrix, mRotation);
+    const KgeTVector lAngles = lMatrix.GetR();
+    pOut[0] = lAngles.x;
+    pOut[1] = lAngles.y;
+    pOut[2] = lAngles.z;
+  }
+  void GetDefault(double pOut[3]) const { pOut[0] = pOut[1] = pOut[2] = 0.0; }
+};
+
+// Scalings: (x, z, y).
+struct ScaleTrack
+    : TransformTrack<&KFbxTakeNode::GetTransformScalingX, &KFbxTakeNode::GetTransformScalingY,
+                     &KFbxTakeNode::GetTransformScalingZ, &KFbxNode::SetLclScaling> {
+  void Convert(const FtkPoint& pValue, double pOut[3]) const {
+    pOut[0] = pValue.mX;
+    pOut[1] = pValue.mZ;
+    pOut[2] = pValue.mY;
+  }
+  void GetDefault(double pOut[3]) const { pOut[0] = pOut[1] = pOut[2] = 1.0; }
+};
+
+struct ColorTrack {
+  static constexpr int kCurves = 3;
+  static constexpr bool kRotation = false;
+  void GetCurves(KFbxTakeNode& pTake, KFCurve* pCurves[3]) const {
+    pCurves[0] = pTake.GetColorX();
+    pCurves[1] = pTake.GetColorY();
+    pCurves[2] = pTake.GetColorZ();
+  }
+  void Convert(const FtkColor& pValue, double pOut[3]) const {
+    pOut[0] = pValue.mRed;
+    pOut[1] = pValue.mGreen;
+    pOut[2] = pValue.mBlue;
+  }
+  void GetDefault(double pOut[3]) const { pOut[0] = pOut[1] = pOut[2] = 1.0; }
+  void SetDefault(KFbxNode& pNode, KFCurve* const pCurves[3], const double pValue[3]) const {
+    if (KFbxLight* lLight = pNode.GetLight()) {
+      lLight->SetDefaultColor(KgeTVector(pValue[0], pValue[1], pValue[2], 1.0));
+    } else if (KFbxMarker* lMarker = pNode.GetMarker()) {
+      lMarker->SetDefaultColor(KgeRGBAVector(pValue[0], pValue[1], pValue[2], 1.0));
+    }
+    SetKeyAtZero(pCurves, kCurves, pValue);
+  }
+};
+
+// The tracks of one float: hotspot, field of view and roll.
+struct FloatTrack {
+  static constexpr int kCurves = 1;
+  static constexpr bool kRotation = false;
+  KFCurve* (KFbxTakeNode::*mCurve)();
+  double mDefault;
+  void (*mSetDefault)(KFbxNode& pNode, double pValue);
+  void GetCurves(KFbxTakeNode& pTake, KFCurve* pCurves[3]) const { pCurves[0] = (pTake.*mCurve)(); }
+  void Convert(float pValue, double pOut[3]) const { pOut[0] = pValue; }
+  void GetDefault(double pOut[3]) const { pOut[0] = mDefault; }
+  void SetDefault(KFbxNode& pNode, KFCurve* const pCurves[3], const double pValue[3]) const {
+    SetKeyAtZero(pCurves, kCurves, pValue);
+    mSetDefault(pNode, pValue[0]);
+  }
+};
+
+// The common track rule: with more than one key and the animation option,
+// one TCB key per key taken (a key whose frame is not after the last key
+// taken is dropped and the rest packed); otherwise only the default, from
+// the first key's value when there is one.
+template <typename Track, typename Value>
+void ImportTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys, const Value* pValues,
+                 Track& pTrack, bool pAnimation, bool pFilter) {
+  if (!pNode) return;
+  KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
+  KFCurve* lCurves[3] = {nullptr, nullptr, nullptr};
+  if (lTake) pTrack.GetCurves(*lTake, lCurves);
+  double lValue[3] = {0.0, 0.0, 0.0};
+  if (pKeyCount <= 1 || !pAnimation || !pKeys || !pValues) {
+    if (pValues && pKeyCount > 0) {
+      pTrack.Convert(pValues[0], lValue);
+    } else {
+      pTrack.GetDefault(lValue);
+    }
+    pTrack.SetDefault(*pNode, lCurves, lValue);
+    return;
+  }
+
+  for (int c = 0; c < Track::kCurves; ++c) {
+    if (!lCurves[c]) continue;
+    lCurves[c]->KeyModifyBegin();
+    lCurves[c]->KeyPreallocate(static_cast<int>(pKeyCount));
+  }
+  int lPosition = 0;
+  uint32_t lLastFrame = 0;
+  for (uint32_t k = 0; k < pKeyCount; ++k) {
+    const FtkKeyHeader& lKey = pKeys[k];
+    if (k > 0 && lKey.mFrame <= lLastFrame) continue;
+    lLastFrame = lKey.mFrame;
+    pTrack.Convert(pValues[k], lValue);
+    const KTime lTime(static_cast<kLongLong>(lKey.mFrame) * kTicksPerFrame);
+    const float lTension = (lKey.mFlags & FTK_KEY_TENSION) ? lKey.mTension : 0.0f;
+    const float lContinuity = (lKey.mFlags & FTK_KEY_CONTINUITY) ? lKey.mContinuity : 0.0f;
+    const float lBias = (lKey.mFlags & FTK_KEY_BIAS) ? lKey.mBias : 0.0f;
+    for (int c = 0; c < Track::kCurves; ++c) {
+      if (lCurves[c]) {
+        lCurves[c]->KeySetTCB(lPosition, lTime, static_cast<float>(lValue[c]), lTension, lContinuity, lBias);
+      }
+    }
+    ++lPosition;
+  }
+  for (int c = 0; c < Track::kCurves; ++c) {
+    if (lCurves[c]) lCurves[c]->KeyModifyEnd();
+  }
+  if (Track::kRotation && lCurves[0] && lCurves[1] && lCurves[2]) {
+    KFCurveFilterUnroll lUnroll;
+    lUnroll.SetPathCheck(true);
+    lUnroll.SetTolerance(0.25);
+    lUnroll.Apply(lCurves, 3);
+  }
+  if (pFilter) {
+    KFCurve* lPresent[3];
+    int lCount = 0;
+    for (int c = 0; c < Track::kCurves; ++c) {
+      if (lCurves[c]) lPresent[lCount++] = lCurves[c];
+    }
+    if (lCount > 0) {
+      KFCurveFilterKeyReducer lReducer;
+      lReducer.SetPrecision(1.0);
+      lReducer.Apply(lPresent, lCount);
+    }
+  }
+}
+
+void SetLightConeAngle(KFbxNode& pNode, double pValue) {
+  if (KFbxLight* lLight = pNode.GetLight()) lLight->SetDefaultConeAngle(pValue);
+}
+void SetCameraFieldOfView(KFbxNode& pNode, double pValue) {
+  if (KFbxCamera* lCamera = pNode.GetCamera()) lCamera->SetDefaultFieldOfView(pValue);
+}
+void SetCameraRoll(KFbxNode& pNode, double pValue) {
+  if (KFbxCamera* lCamera = pNode.GetCamera()) lCamera->SetDefaultRoll(pValue);
+}
+
+}  // namespace
+
+bool KFbxReader3DS::ImportPositionTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                                        const FtkPoint* pValues) {
+  PositionTrack lTrack(mReferenceNode ? 1.0 : mScale);
+  ImportTrack(pNode, pKeyCount, pKeys, pValues, lTrack, mAnimation, mFilter);
+  return true;
+}
+
+bool KFbxReader3DS::ImportRotationTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                                        const FtkRotKey* pValues) {
+  RotationTrack lTrack;
+  ImportTrack(pNode, pKeyCount, pKeys, pValues, lTrack, mAnimation, mFilter);
+  return true;
+}
+
+bool KFbxReader3DS::ImportScaleTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                                     const FtkPoint* pValues) {
+  ScaleTrack lTrack;
+  ImportTrack(pNode, pKeyCount, pKeys, pValues, lTrack, mAnimation, mFilter);
+  return true;
+}
+
+bool KFbxReader3DS::ImportColorTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                                     const FtkColor* pValues) {
+  ColorTrack lTrack;
+  ImportTrack(pNode, pKeyCount, pKeys, pValues, lTrack, mAnimation, mFilter);
+  return true;
+}
+
+bool KFbxReader3DS::ImportHotspotTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                                       const float* pValues) {
+  FloatTrack lTrack{&KFbxTakeNode::GetConeAngle, 45.0, &SetLightConeAngle};
+  ImportTrack(pNode, pKeyCount, pKeys, pValues, lTrack, mAnimation, mFilter);
+  return true;
+}
+
+bool KFbxReader3DS::ImportFovTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                                   const float* pValues) {
+  FloatTrack lTrack{&KFbxTakeNode::GetFieldOfView, 45.0, &SetCameraFieldOfView};
+  ImportTrack(pNode, pKeyCount, pKeys, pValues, lTrack, mAnimation, mFilter);
+  return true;
+}
+
+bool KFbxReader3DS::ImportRollTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                                    const float* pValues) {
+  FloatTrack lTrack{&KFbxTakeNode::GetRoll, 0.0, &SetCameraRoll};
+  ImportTrack(pNode, pKeyCount, pKeys, pValues, lTrack, mAnimation, mFilter);
+  return true;
+}
+
+void KFbxReader3DS::StartTake(KFbxNode* pNode) {
+  if (!pNode) return;
+  pNode->AddTakeNode(kTakeName);
+  pNode->SetCurrentTakeNode(kTakeName);
+}
+
+bool KFbxReader3DS::ImportObjectAnimation() {
+  for (size_t i = 0; i < mObjectMotions.size(); ++i) {
+    const FtkObjectMotion* lMotion = mObjectMotions[i];
+    KFbxNode* lNode = mObjectNodes[i].mNode;
+    StartTake(lNode);
+    ImportPositionTrack(lNode, lMotion->mPosition.mKeyCount, lMotion->mPosition.mKeys, lMotion->mPosition.mValues);
+    ImportRotationTrack(lNode, lMotion->mRotation.mKeyCount, lMotion->mRotation.mKeys, lMotion->mRotation.mValues);
+    ImportScaleTrack(lNode, lMotion->mScale.mKeyCount, lMotion->mScale.mKeys, lMotion->mScale.mValues);
+  }
+  return true;
+}
+
+void KFbxReader3DS::SetLightIntensity(const MotionNodes& pNodes) {
+  // The light record of the motion's name; a motion without one (or whose
+  // node has no light) keeps the light's intensity.
+  KFbxLight* lLight = pNodes.mNode ? pNodes.mNode->GetLight() : nullptr;
+  if (pNodes.mLight && lLight) lLight->SetDefaultIntensity(100.0 * pNodes.mLight->mMultiplier);
+}
+
+bool KFbxReader3DS::ImportOmniAnimation() {
+  for (size_t i = 0; i < mOmniMotions.size(); ++i) {
+    const FtkOmniMotion* lMotion = mOmniMotions[i];
+    KFbxNode* lNode = mOmniNodes[i].mNode;
+    StartTake(lNode);
+    ImportPositionTrack(lNode, lMotion->mPosition.mKeyCount, lMotion->mPosition.mKeys, lMotion->mPosition.mValues);
+    ImportColorTrack(lNode, lMotion->mColor.mKeyCount, lMotion->mColor.mKeys, lMotion->mColor.mValues);
+    SetLightIntensity(mOmniNodes[i]);
+  }
+  return true;
+}
+
+bool KFbxReader3DS::ImportSpotAnimation() {
+  for (size_t i = 0; i < mSpotMotions.size(); ++i) {
+    const FtkSpotMotion* lMotion = mSpotMotions[i];
+    KFbxNode* lNode = mSpotNodes[i].mNode;
+    StartTake(lNode);
+    ImportPositionTrack(lNode, lMotion->mPosition.mKeyCount, lMotion->mPosition.mKeys, lMotion->mPosition.mValues);
+    ImportColorTrack(lNode, lMotion->mColor.mKeyCount, lMotion->mColor.mKeys, lMotion->mColor.mValues);
+    ImportHotspotTrack(lNode, lMotion->mHotspot.mKeyCount, lMotion->mHotspot.mKeys, lMotion->mHotspot.mValues);
+    SetLightIntensity(mSpotNodes[i]);
+    KFbxNode* lTarget = mSpotNodes[i].mTarget;
+    StartTake(lTarget);
+    const FtkMotionTrack<FtkPoint>& lTrack = lMotion->mTarget.mPosition;
+    ImportPositionTrack(lTarget, lTrack.mKeyCount, lTrack.mKeys, lTrack.mValues);
+  }
+  return true;
+}
+
+bool KFbxReader3DS::ImportCameraAnimation() {
+  for (size_t i = 0; i < mCameraMotions.size(); ++i) {
+    const FtkCameraMotion* lMotion = mCameraMotions[i];
+    KFbxNode* lNode = mCameraNodes[i].mNode;
+    StartTake(lNode);
+    ImportPositionTrack(lNode, lMotion->mPosition.mKeyCount, lMotion->mPosition.mKeys, lMotion->mPosition.mValues);
+    ImportFovTrack(lNode, lMotion->mFov.mKeyCount, lMotion->mFov.mKeys, lMotion->mFov.mValues);
+    ImportRollTrack(lNode, lMotion->mRoll.mKeyCount, lMotion->mRoll.mKeys, lMotion->mRoll.mValues);
+    KFbxNode* lTarget = mCameraNodes[i].mTarget;
+    StartTake(lTarget);
+    const FtkMotionTrack<FtkPoint>& lTrack = lMotion->mTarget.mPosition;
+    ImportPositionTrack(lTarget, lTrack.mKeyCount, lTrack.mKeys, lTrack.mValues);
+  }
+  return true;
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,447 @@
+// The 3DS reader's mesh and material import: one Phong surface per 3DS
+// material with its two texture maps, and the meshes with their control
+// points split by smoothing groups, per-polygon materials and textures,
+// per-corner UVs and normals averaged per control point.
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "3ds/reader/kfbxreader3ds.h"
+#include "core/base/kgematrix.h"
+#include "core/base/krotation.h"
+#include "core/base/ksortedmap.h"
+#include "core/model/kfbxlayerelement.h"
+#include "core/model/kzevudemanager.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// The texture name a map gets: its file name, or, when the manager already
+// holds a texture of that name, the file name + "-" + the material's
+// position (+ pSuffix).
+KString TextureName(KZevUdeManager& pManager, const char* pFile, size_t pIndex, const char* pSuffix) {
+  KString lName(pFile);
+  if (!pManager.FindTexture(lName.Buffer())) return lName;
+  return lName + "-" + static_cast<int>(pIndex) + pSuffix;
+}
+
+// The first 16 characters of a map's file name.
+KString MapFileName(const FtkTextureMap& pMap) {
+  size_t lLength = 0;
+  while (lLength < sizeof(pMap.mName) && pMap.mName[lLength]) ++lLength;
+  return KString(pMap.mName, static_cast<int>(lLength));
+}
+
+// The mesh's name, at most its 10 characters.
+KString MeshName(const FtkMeshObject* pRecord) {
+  size_t lLength = 0;
+  while (lLength < sizeof(pRecord->mName) && pRecord->mName[lLength]) ++lLength;
+  return KString(pRecord->mName, static_cast<int>(lLength));
+}
+
+// One control point of the smoothing split: the 3DS vertex it copies (-1
+// while unclaimed), the smoothing groups of the faces that use it, and the
+// next copy of the same vertex (-1 for the last).
+struct VertexCopy {
+  int mSource;
+  uint32_t mMask;
+  int mNext;
+};
+
+// The smoothing split of a mesh: the copies of each vertex, the first copy
+// of vertex v being copy v.
+class SmoothingSplit {
+ public:
+  explicit SmoothingSplit(int pVertexCount)
+      : mCopies(static_cast<size_t>(pVertexCount), VertexCopy{-1, 0xFFFFFFFFu, -1}),
+        mLast(static_cast<size_t>(pVertexCount)) {
+    for (int i = 0; i < pVertexCount; ++i) mLast[static_cast<size_t>(i)] = i;
+  }
+
+  // Vertex pVertex used by a face of smoothing groups pMask.
+  void Use(int pVertex, uint32_t pMask) {
+    VertexCopy& lFirst = mCopies[static_cast<size_t>(pVertex)];
+    if (lFirst.mSource < 0) {
+      lFirst.mSource = pVertex;
+      lFirst.mMask = pMask;
+      return;
+    }
+    const int lFound = Find(pVertex, pMask);
+    if (lFound >= 0) {
+      mCopies[static_cast<size_t>(lFound)].mMask |= pMask;
+      return;
+    }
+    const int lNew = static_cast<int>(mCopies.size());
+    mCopies.push_back(VertexCopy{pVertex, pMask, -1});
+    mCopies[static_cast<size_t>(mLast[static_cast<size_t>(pVertex)])].mNext = lNew;
+    mLast[static_cast<size_t>(pVertex)] = lNew;
+  }
+
+  // The first copy of pVertex whose groups share one with pMask (or that has
+  // none when pMask has none); -1 when there is none.
+  int Find(int pVertex, uint32_t pMask) const {
+    for (int i = pVertex; i >= 0; i = mCopies[static_cast<size_t>(i)].mNext) {
+      const VertexCopy& lCopy = mCopies[static_cast<size_t>(i)];
+      if (lCopy.mSource != pVertex) continue;
+      if ((lCopy.mMask & pMask) != 0 || (pMask == 0 && lCopy.mMask == 0)) return i;
+    }
+    return -1;
+  }
+
+  int GetCount() const { return static_cast<int>(mCopies.size()); }
+
+ private:
+  std::vector<VertexCopy> mCopies;
+  std::vector<int> mLast;  // per vertex, its last copy
+};
+
+// Layer 1's element of a second texture map: created when missing.
+template <typename Element>
+Element* EnsureElement(Element* pElement, Element* (KZevUdeManager::*pCreate)(const char*),
+                       KZevUdeManager& pManager, KFbxLayerElement::EMappingMode pMapping) {
+  if (pElement) return pElement;
+  pElement = (pManager.*pCreate)("");
+  if (pElement) {
+    pElement->SetMappingMode(pMapping);
+    pElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+  }
+  return pElement;
+}
+
+}  // namespace
+
+const KFbxReader3DS::MaterialEntry* KFbxReader3DS::FindMaterial(const char* pName) const {
+  if (!mMaterialTextureMap) return nullptr;
+  const uintptr_t lPosition = mMaterialTextureMap->Find(pName);
+  return lPosition ? &mMaterials[lPosition - 1] : nullptr;
+}
+
+bool KFbxReader3DS::ImportMaterials() {
+  delete mMaterialTextureMap;
+  mMaterialTextureMap = new (std::nothrow) KSortedStringMap(20);
+  if (!mMaterialTextureMap) return false;
+  // Materials are found by their exact 3DS names.
+  mMaterialTextureMap->SetCaseSensitive(true);
+  mMaterials.reserve(mMaterialRecords.size());
+
+  for (size_t j = 0; j < mMaterialRecords.size(); ++j) {
+    const FtkMaterial* lRecord = mMaterialRecords[j];
+    KString lName(lRecord->mName);
+    KFbxSurfacePhong* lMaterial = KFbxSurfacePhong::Create(&mManager, lName.Buffer());
+    if (!lMaterial) return false;
+    MaterialEntry lEntry = {lRecord, lMaterial, nullptr, nullptr};
+
+    // The two texture maps.
+    const FtkTextureMap& lMap1 = lRecord->mMaps[FTK_MAP_TEXTURE];
+    const FtkTextureMap& lMap2 = lRecord->mMaps[FTK_MAP_TEXTURE2];
+    auto MakeTexture = [&](const FtkTextureMap& pMap, const char* pSuffix) -> KFbxTexture* {
+      const KString lFile = MapFileName(pMap);
+      if (!mTexture || lFile.GetLen() == 0) return nullptr;
+      const KString lTextureName = TextureName(mManager, lFile.Buffer(), j, pSuffix);
+      KFbxTexture* lTexture = KFbxTexture::Create(&mManager, lTextureName.Buffer());
+      if (lTexture) lTexture->SetFileName(lFile.Buffer());
+      if (!lTexture) mMessage += "Unable to load texture file: " + lFile + " .\n";
+      return lTexture;
+    };
+    lEntry.mTexture1 = MakeTexture(lMap1, "");
+    lEntry.mTexture2 = MakeTexture(lMap2, ".2");
+    mMaterials.push_back(lEntry);
+    if (!mMaterialTextureMap->Find(lName.Buffer())) {
+      mMaterialTextureMap->Add(lName.Buffer(), static_cast<uintptr_t>(mMaterials.size()));
+    }
+
+    // The surface's properties.
+    auto Color = [](const FtkColor& pColor) { return fbxDouble3(pColor.mRed, pColor.mGreen, pColor.mBlue); };
+    lMaterial->GetAmbientColor().Set(Color(lRecord->mAmbient));
+    lMaterial->GetAmbientFactor().Set(1.0);
+    lMaterial->GetDiffuseColor().Set(Color(lRecord->mDiffuse));
+    lMaterial->GetDiffuseFactor().Set(1.0);
+    lMaterial->GetSpecularColor().Set(Color(lRecord->mSpecular));
+    lMaterial->GetSpecularFactor().Set(lRecord->mShininessStrength / 0.75);
+    const double lShininess = std::fmin(2.0 * lRecord->mShininess, 1.0);
+    lMaterial->GetShininessExponent().Set(std::pow(2.0, 10.0 * lShininess));
+    if (lRecord->mSelfIllumination != 0.0f) {
+      lMaterial->GetEmissiveColor().Set(Color(lRecord->mDiffuse));
+      lMaterial->GetEmissiveFactor().Set(static_cast<double>(lRecord->mSelfIllumination));
+    }
+    lMaterial->GetTransparencyFactor().Set(static_cast<double>(lRecord->mTransparency));
+    lMaterial->GetTransparentColor().Set(fbxDouble3(1.0, 1.0, 1.0));
+
+    if (lEntry.mTexture1) {
+      lEntry.mTexture1->SetDefaultAlpha(lMap1.mPercent);
+      lEntry.mTexture1->SetMaterialUse(lMap1.mPercent >= 1.0f ? 1 : 0);
+      lEntry.mTexture1->SetBlendMode(0);
+      SetTextureMapping(lEntry.mTexture1, lMap1);
+    }
+    if (lEntry.mTexture2) {
+      lEntry.mTexture2->SetDefaultAlpha(lMap2.mPercent);
+      lEntry.mTexture2->SetBlendMode(0);
+      SetTextureMapping(lEntry.mTexture2, lMap2);
+    }
+  }
+  return true;
+}
+
+void KFbxReader3DS::SetTextureMapping(KFbxTexture* pTexture, const FtkTextureMap& pMap) {
+  const double lUs = pMap.mUScale;
+  const double lVs = pMap.mVScale;
+  const double lUo = pMap.mUOffset;
+  const double lVo = pMap.mVOffset;
+  const double lRotation = pMap.mRotation;
+  if (lRotation == 0.0) {
+    // A scale of 0 has no tiling to centre: its translation is 0.
+    const double lU = lUs != 0.0 ? -lUs * (lUo + (1.0 - 1.0 / lUs) / 2.0) : 0.0;
+    const double lV = lVs != 0.0 ? -lVs * ((1.0 - 1.0 / lVs) / 2.0 - lVo) : 0.0;
+    pTexture->SetDefaultT(lU, lV);
+  } else {
+    KgeMatrix lRotate;
+    EulerXYZToMatrix(lRotate, 0.0, 0.0, -lRotation);
+    const KgeTVector lPoint(-lUs * (lUo + 0.5), lVs * (lVo - 0.5), 0.0, 1.0);
+    const KgeTVector lMoved = lRotate.MultT(lPoint);
+    pTexture->SetDefaultT(lMoved.x + 0.5, lMoved.y + 0.5);
+    pTexture->SetDefaultR(0.0, 0.0, -lRotation);
+  }
+  pTexture->SetDefaultS(lUs, lVs);
+  const int lWrap = pMap.mTiling == 1 ? 0 : 1;
+  pTexture->SetWrapMode(lWrap, lWrap);
+}
+
+bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
+  if (!pRecord || !pMesh) return true;
+  const int lVertexCount = pRecord->mVertices ? pRecord->mVertexCount : 0;
+  const int lFaceCount = pRecord->mFaces ? pRecord->mFaceCount : 0;
+  const FtkFace* lFaces = pRecord->mFaces;
+  // Texture vertices count only when there is one per vertex.
+  const FtkTexVert* lTexVertices =
+      pRecord->mTexVertices && pRecord->mTexVertexCount == pRecord->mVertexCount && lVertexCount > 0
+          ? pRecord->mTexVertices
+          : nullptr;
+  const uint32_t* lSmoothing = pRecord->mSmoothingGroups;
+
+  // Faces naming a vertex past the vertex count are dropped.
+  std::vector<uint8_t> lValid(static_cast<size_t>(lFaceCount), 1);
+  int lDropped = 0;
+  for (int f = 0; f < lFaceCount; ++f) {
+    const FtkFace& lFace = lFaces[f];
+    if (lFace.mA >= lVertexCount || lFace.mB >= lVertexCount || lFace.mC >= lVertexCount) {
+      lValid[static_cast<size_t>(f)] = 0;
+      ++lDropped;
+    }
+  }
+  if (lDropped > 0) {
+    mMessage += KString("Mesh ") + MeshName(pRecord) + ": " + lDropped +
+                " face(s) naming a vertex past the vertex count were dropped.\n";
+  }
+
+  // Control points: the 3DS vertices, split where smoothing groups meet.
+  const bool lSplit = mSmoothGroups && lSmoothing;
+  SmoothingSplit lCopies(lSplit ? lVertexCount : 0);
+  if (lSplit) {
+    for (int f = 0; f < lFaceCount; ++f) {
+      if (!lValid[static_cast<size_t>(f)]) continue;
+      lCopies.Use(lFaces[f].mA, lSmoothing[f]);
+      lCopies.Use(lFaces[f].mB, lSmoothing[f]);
+      lCopies.Use(lFaces[f].mC, lSmoothing[f]);
+    }
+  }
+  const int lPointCount = lSplit ? lCopies.GetCount() : lVertexCount;
+
+  pMesh->InitControlPoints(lPointCount);
+  pMesh->InitNormals(0);
+  pMesh->InitMaterialIndices(KFbxLayerElement::eBY_POLYGON);
+  pMesh->InitTextureIndices(KFbxLayerElement::eBY_POLYGON);
+  pMesh->InitTextureUVIndices(KFbxLayerElement::eBY_POLYGON_VERTEX);
+
+  // The inverse of the mesh's local matrix (the identity for a singular one).
+  KgeMatrix lMatrix;
+  const float* lM = pRecord->mMeshMatrix;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 3; ++c) lMatrix.m[4 * r + c] = lM[3 * r + c];
+  }
+  const double lDeterminant = lMatrix.m[0] * (lMatrix.m[5] * lMatrix.m[10] - lMatrix.m[6] * lMatrix.m[9]) -
+                              lMatrix.m[1] * (lMatrix.m[4] * lMatrix.m[10] - lMatrix.m[6] * lMatrix.m[8]) +
+                              lMatrix.m[2] * (lMatrix.m[4] * lMatrix.m[9] - lMatrix.m[5] * lMatrix.m[8]);
+  if (!(std::fabs(lDeterminant) >= 1e-6)) lMatrix.SetIdentity();
+  lMatrix = lMatrix.Inverse();
+
+  // Per-face material, texture and second-texture indices.
+  std::vector<int> lFaceMaterial(static_cast<size_t>(lFaceCount), 0);
+  std::vector<int> lFaceTexture(static_cast<size_t>(lFaceCount), 0);
+  std::vector<int> lFaceTexture2(static_cast<size_t>(lFaceCount), 0);
+  bool lSecondTextures = false;
+  for (int g = 0; g < (pRecord->mMaterialGroups ? pRecord->mMaterialGroupCount : 0); ++g) {
+    const FtkMaterialGroup& lGroup = pRecord->mMaterialGroups[g];
+    char lGroupName[sizeof(lGroup.mName) + 1];
+    std::memcpy(lGroupName, lGroup.mName, sizeof(lGroup.mName));
+    lGroupName[sizeof(lGroup.mName)] = 0;
+    const MaterialEntry* lEntry = FindMaterial(lGroupName);
+    int lMaterialIndex = 0;
+    int lTextureIndex = 0;
+    int lTexture2Index = 0;
+    if (lEntry && mMaterial) {
+      lMaterialIndex = pMesh->AddMaterial(lEntry->mMaterial, 0);
+      // A material several groups name keeps its one place on the layer.
+      if (lMaterialIndex < 0 && pMesh->GetLayer(0) && pMesh->GetLayer(0)->GetMaterials()) {
+        lMaterialIndex = pMesh->GetLayer(0)->GetMaterials()->GetDirectArray().Find(
+            -1, static_cast<KFbxSurfaceMaterial*>(lEntry->mMaterial));
+      }
+      if (lMaterialIndex < 0) lMaterialIndex = 0;
+      if (lTexVertices && lEntry->mRecord->mMaps[FTK_MAP_TEXTURE].mName[0] && mTexture) {
+        if (lEntry->mTexture1) {
+          lTextureIndex = pMesh->AddTexture(lEntry->mTexture1, 0, KFbxLayerElement::eDIFFUSE_TEXTURES);
+        }
+        if (lEntry->mTexture2) {
+          lTexture2Index = pMesh->AddTexture(lEntry->mTexture2, 0, KFbxLayerElement::eDIFFUSE_TEXTURES);
+          lSecondTextures = true;
+        }
+        if (lTextureIndex < 0) lTextureIndex = 0;
+        if (lTexture2Index < 0) lTexture2Index = 0;
+      }
+    }
+    for (int i = 0; i < (lGroup.mFaces ? lGroup.mFaceCount : 0); ++i) {
+      const int lFace = lGroup.mFaces[i];
+      if (lFace >= lFaceCount) continue;
+      lFaceMaterial[static_cast<size_t>(lFace)] = lMaterialIndex;
+      lFaceTexture[static_cast<size_t>(lFace)] = lTextureIndex;
+      lFaceTexture2[static_cast<size_t>(lFace)] = lTexture2Index;
+    }
+  }
+
+  // Layer 1 holds the second texture map.
+  KFbxLayer* lLayer1 = nullptr;
+  if (lSecondTextures) {
+    while (pMesh->GetLayerCount() < 2 && pMesh->CreateLayer() >= 0) {
+    }
+    lLayer1 = pMesh->GetLayer(1);
+  }
+  KFbxLayerElementMaterial* lMaterials1 = nullptr;
+  KFbxLayerElementTexture* lTextures1 = nullptr;
+  if (lLayer1) {
+    lMaterials1 = EnsureElement(lLayer1->GetMaterials(), &KZevUdeManager::CreateLayerElementMaterial,
+                                mManager, KFbxLayerElement::eBY_POLYGON);
+    lLayer1->SetMaterials(lMaterials1);
+    KFbxLayerElementUV* lUVs1 =
+        EnsureElement(lLayer1->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES),
+                      &KZevUdeManager::CreateLayerElementUV, mManager, KFbxLayerElement::eBY_POLYGON_VERTEX);
+    lLayer1->SetUVs(lUVs1, KFbxLayerElement::eDIFFUSE_TEXTURES);
+    const bool lNewTextures = !lLayer1->GetDiffuseTextures();
+    lTextures1 = EnsureElement(lLayer1->GetDiffuseTextures(), &KZevUdeManager::CreateLayerElementTexture,
+                               mManager, KFbxLayerElement::eBY_POLYGON);
+    if (lTextures1 && lNewTextures) lTextures1->mBlendMode = KFbxLayerElementTexture::eADD;
+    lLayer1->SetDiffuseTextures(lTextures1);
+  }
+
+  // Polygons.
+  KFbxLayer* lLayer0 = pMesh->GetLayer(0);
+  KFbxLayerElementUV* lUVs = lLayer0 ? lLayer0->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES) : nullptr;
+  KgeTVector* lPoints = pMesh->GetControlPoints();
+  // Room for the arrays that grow polygon by polygon, made at once.
+  auto Reserve = [](KItemArray& pArray, int pCount) {
+    const int lCount = pArray.GetCount();
+    if (pCount > lCount && pArray.SetCount(pCount)) pArray.SetCount(lCount);
+  };
+  if (lUVs) Reserve(lUVs->GetDirectArray(), lVertexCount);
+  if (lMaterials1) Reserve(lMaterials1->GetIndexArray(), lFaceCount);
+  if (lTextures1) Reserve(lTextures1->GetIndexArray(), lFaceCount);
+  int lPolygon = 0;
+  for (int f = 0; f < lFaceCount; ++f) {
+    if (!lValid[static_cast<size_t>(f)]) continue;
+    const size_t lF = static_cast<size_t>(f);
+    const int lMaterialIndex = mMaterial && lFaceMaterial[lF] >= 0 ? lFaceMaterial[lF] : 0;
+    int lTextureIndex = mTexture && lFaceTexture[lF] >= 0 ? lFaceTexture[lF] : 0;
+    int lTexture1Index = 0;
+    if (mTexture && lFaceTexture2[lF] > 0) {
+      lTexture1Index = lTextureIndex;
+      lTextureIndex = lFaceTexture2[lF];
+    }
+    pMesh->BeginPolygon(lMaterialIndex, lTextureIndex, -1, true);
+    ++lPolygon;
+    if (lMaterials1) {
+      lMaterials1->GetIndexArray().SetCount(lPolygon);
+      lMaterials1->GetIndexArray().SetAt(lPolygon - 1, lMaterialIndex);
+    }
+    if (lTextures1) {
+      lTextures1->GetIndexArray().SetCount(lPolygon);
+      lTextures1->GetIndexArray().SetAt(lPolygon - 1, lTexture1Index);
+    }
+    const uint16_t lCorners[3] = {lFaces[f].mA, lFaces[f].mB, lFaces[f].mC};
+    const uint32_t lMask = lSmoothing ? lSmoothing[f] : 0;
+    for (uint16_t lVertex : lCorners) {
+      const FtkPoint& lSource = pRecord->mVertices[lVertex];
+      const KgeTVector lLocal = lMatrix.MultT(KgeTVector(lSource.mX, lSource.mY, lSource.mZ, 1.0));
+      const KgeTVector lPosition = ToScene(lLocal.x, lLocal.y, lLocal.z, true);
+      if (lUVs) {
+        KTypedArray<KgeVector2>& lDirect = lUVs->GetDirectArray();
+        if (lDirect.GetCount() <= lVertex) lDirect.SetCount(lVertex + 1);
+        const KgeVector2 lUV = lTexVertices ? KgeVector2(lTexVertices[lVertex].mU, lTexVertices[lVertex].mV)
+                                            : KgeVector2(0.0, 0.0);
+        lDirect.SetAt(lVertex, lUV);
+      }
+      int lPoint = lVertex;
+      if (lSplit) {
+        const int lCopy = lCopies.Find(lVertex, lMask);
+        if (lCopy >= 0) lPoint = lCopy;
+      }
+      if (lPoints) lPoints[lPoint] = lPosition;
+      pMesh->AddPolygon(lPoint, lVertex);
+    }
+  }
+  if (lLayer1 && lUVs) {
+    if (KFbxLayerElementUV* lUVs1 = lLayer1->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES)) {
+      lUVs1->SetMappingMode(lUVs->GetMappingMode());
+      lUVs1->SetReferenceMode(lUVs->GetReferenceMode());
+      lUVs1->SetName(lUVs->GetName());
+      lUVs1->GetDirectArray() = lUVs->GetDirectArray();
+      lUVs1->GetIndexArray() = lUVs->GetIndexArray();
+    }
+  }
+  // Layer 1's indices point at layer 0's materials and textures: it gets the
+  // same lists, so that every index names an entry of its own layer.
+  if (lLayer1 && lLayer0) {
+    if (lMaterials1 && lLayer0->GetMaterials()) {
+      lMaterials1->GetDirectArray() = lLayer0->GetMaterials()->GetDirectArray();
+    }
+    if (lTextures1 && lLayer0->GetDiffuseTextures()) {
+      lTextures1->GetDirectArray() = lLayer0->GetDiffuseTextures()->GetDirectArray();
+    }
+  }
+
+  // Normals: the unnormalised face normals (larger faces weigh more) summed
+  // per control point, then normalised.
+  KgeTVector* lNormals = pMesh->GetNormals();
+  if (lNormals && lPoints) {
+    std::vector<double> lSums(static_cast<size_t>(lPointCount) * 3, 0.0);
+    const int* lCornersOf = pMesh->GetPolygonVertices();
+    for (int p = 0; p < pMesh->GetPolygonCount(); ++p) {
+      const int* lCorner = lCornersOf + 3 * p;
+      const KgeTVector& lP0 = lPoints[lCorner[0]];
+      const KgeTVector& lP1 = lPoints[lCorner[1]];
+      const KgeTVector& lP2 = lPoints[lCorner[2]];
+      const double lAx = lP2.x - lP1.x, lAy = lP2.y - lP1.y, lAz = lP2.z - lP1.z;
+      const double lBx = lP0.x - lP1.x, lBy = lP0.y - lP1.y, lBz = lP0.z - lP1.z;
+      const double lNormal[3] = {lAy * lBz - lAz * lBy, lAz * lBx - lAx * lBz, lAx * lBy - lAy * lBx};
+      for (int c = 0; c < 3; ++c) {
+        double* lSum = &lSums[static_cast<size_t>(lCorner[c]) * 3];
+        lSum[0] += lNormal[0];
+        lSum[1] += lNormal[1];
+        lSum[2] += lNormal[2];
+      }
+    }
+    for (int i = 0; i < lPointCount; ++i) {
+      const double* lSum = &lSums[static_cast<size_t>(i) * 3];
+      const double lLength = std::sqrt(lSum[0] * lSum[0] + lSum[1] * lSum[1] + lSum[2] * lSum[2]);
+      // A point no face uses, or whose faces cancel out, keeps a zero normal.
+      lNormals[i] = lLength > 0.0 ? KgeTVector(lSum[0] / lLength, lSum[1] / lLength, lSum[2] / lLength, 1.0)
+                                  : KgeTVector(0.0, 0.0, 0.0, 1.0);
+    }
+  }
+  return true;
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,192 @@
+// The working state and the export steps of the Collada writer. Private to
+// the Collada subsystem (it carries libxml2 types).
+#ifndef ZEVUDE_COLLADA_INTERNAL_KCOLLADAWRITERIMPL_H
+#define ZEVUDE_COLLADA_INTERNAL_KCOLLADAWRITERIMPL_H
+
+#include <libxml/tree.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "collada/internal/kcolladaelement.h"
+#include "core/base/kgematrix.h"
+#include "core/base/kstring.h"
+#include "core/base/ktime.h"
+
+namespace zevude_2006_11_1 {
+
+class KFCurve;
+class KFbxCamera;
+class KFbxLayerElement;
+class KFbxMesh;
+class KFbxNode;
+class KFbxScene;
+class KFbxSceneInfo;
+class KFbxSurfaceMaterial;
+class KFbxTakeNode;
+class KFbxTexture;
+class KZevUdeManager;
+
+// A morph target collected by the morph controller: the geometry id it is
+// written under, the name of the node that instances it, and the mesh built
+// for it (owned by the SDK manager, destroyed with the writer's state).
+struct ColladaMorphTarget {
+  KString id;
+  KString baseName;
+  KFbxMesh* mesh;
+};
+
+class KFbxLayerElement;
+
+// One layer element written as a source and an input of every polygon group:
+// the index into its direct array of every polygon vertex, in polygon order.
+struct ColladaLayerInput {
+  int layer;
+  int kind;  // 0 normals, 1 UVs, 2 vertex colours
+  KFbxLayerElement* element;
+  KString sourceId;
+  std::vector<int> indices;
+};
+
+// One document being built. Every id written goes through UniqueId, so that
+// ids never clash; references use the ids recorded per object.
+class KFbxWriterColladaImpl {
+ public:
+  explicit KFbxWriterColladaImpl(KZevUdeManager& pManager);
+  ~KFbxWriterColladaImpl();
+  KFbxWriterColladaImpl(const KFbxWriterColladaImpl&) = delete;
+  KFbxWriterColladaImpl& operator=(const KFbxWriterColladaImpl&) = delete;
+
+  // The outcome of WriteDocument.
+  enum EResult { eWritten, eNotBuilt, eNotSaved };
+
+  // Builds the document of pScene (already prepared) and saves it under
+  // pFileName.
+  EResult WriteDocument(KFbxScene& pScene, const KString& pFileName);
+  // Renaming, orientation and, with the single-matrix flag, pivot baking.
+  void PreprocessScene(KFbxScene& pScene);
+
+  bool mTriangulate = false;
+  bool mSingleMatrix = false;
+  KTime mSamplingPeriod;
+
+  // Frame, asset and scene.
+  xmlNode* ExportAsset(xmlNode* pParent, KFbxSceneInfo* pInfo);
+  xmlNode* ExportScene(xmlNode* pParent, KFbxScene& pScene);
+  xmlNode* ExportVisualScene(KFbxNode* pRootNode);
+  xmlNode* ExportNodeRecursive(xmlNode* pParent, KFbxNode* pNode);
+  bool AppendLibraries(xmlNode* pAnchor);
+  void ReportError(const KString& pText);
+  void ReportWarning(const KString& pText);
+  void OrientLightsAndCameras(KFbxNode* pNode);
+
+  // Nodes and transforms.
+  xmlNode* ExportNode(xmlNode* pParent, KFbxNode* pNode);
+  bool ExportNodeTransforms(xmlNode* pElement, KFbxNode* pNode);
+  bool ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNode);
+
+  // Cameras and lights.
+  xmlNode* ExportCamera(KFbxNode* pNode);
+  xmlNode* ExportLight(KFbxNode* pNode);
+  xmlNode* ExportLibraryCameras(KFbxNode* pNode);
+  xmlNode* ExportLibraryLights(KFbxNode* pNode);
+  void ExportAmbientLight();
+
+  // Geometry. A mesh element holds the position source, the layer sources
+  // (normals, UVs, colours), the vertices and one "polygons" per group; pBase
+  // is the id the other ids derive from. With pGroups off every polygon goes
+  // into one unnamed group.
+  xmlNode* ExportLibraryGeometries(KFbxNode* pNode);
+  xmlNode* ExportMesh(xmlNode* pGeometry, KFbxNode* pNode);
+  bool ExportMeshContent(xmlNode* pMeshElement, KFbxMesh* pMesh, const KString& pBase, bool pGroups);
+  xmlNode* ExportPositionSource(xmlNode* pMeshElement, KFbxMesh* pMesh, const KString& pBase);
+  xmlNode* ExportVertices(xmlNode* pMeshElement, const KString& pPositionId, const KString& pBase);
+  // The polygons pTaken marks, written with pInputs' indices.
+  xmlNode* ExportPolygons(xmlNode* pMeshElement, KFbxMesh* pMesh, const KString& pGroupName,
+                          const std::vector<bool>& pTaken, const KString& pVerticesId,
+                          const std::vector<ColladaLayerInput>& pInputs);
+  xmlNode* ExportGeometry(const ColladaMorphTarget& pTarget);
+  bool ExportMorphTargetGeometries(xmlNode* pParent);
+
+  // Materials, effects and images.
+  xmlNode* ExportLibraryMaterials(KFbxSurfaceMaterial* pMaterial);
+  xmlNode* ExportLibraryEffects(KFbxSurfaceMaterial* pMaterial, const KString& pEffectId);
+  bool ExportLayerTextures(KFbxMesh* pMesh);
+  bool ExportMaterialEffect(xmlNode* pMaterialElement, KFbxTexture* pTexture, const KString& pImageId,
+                            int pLayer, int pChannel);
+  xmlNode* ExportTexture(KFbxTexture* pTexture, const KString& pImageId, int pLayer);
+  static void GetMaterialChannelName(int pChannel, KString& pName);
+  // The material made for a texture that does not use the model's material
+  // (named pName), made on first request.
+  KFbxSurfaceMaterial* TextureMaterial(const KString& pName);
+  // The id the material was written under; its name before it is written.
+  KString MaterialId(KFbxSurfaceMaterial* pMaterial) const;
+
+  // Controllers.
+  bool ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNode, const KString& pGeometryId);
+  bool ExportMorphController(KFbxMesh* pMesh, KFbxNode* pNode, const KString& pGeometryId);
+  void CopyMesh(KFbxMesh* pDestination, KFbxMesh* pSource);
+
+  // Animations.
+  bool ExportTakeAnimations(KFbxNode* pNode);
+  bool ExportMatrixAnimation(KFbxNode* pNode, xmlNode* pAnimation, KFbxTakeNode* pTake);
+  // One curve of at least two keys: sources named pPrefix + "-animation-..."
+  // + pMember, the sampler and a channel to pTarget; values and tangents
+  // multiplied by pScale. False (nothing written) for fewer keys.
+  bool ExportCurveAnimation(xmlNode* pAnimation, KFCurve* pCurve, const KString& pPrefix,
+                            const KString& pTarget, const KString& pMember, double pScale);
+  void ExportSampledTransform(KFbxNode* pNode, xmlNode* pAnimation, KFbxTakeNode* pTake);
+  void ConvertFocalLengthCurve(KFCurve* pFieldOfView, KFCurve* pFocalLength, KFbxCamera* pCamera);
+
+  // Id helpers.
+  KString UniqueId(const KString& pWanted);
+  KString NodeId(KFbxNode* pNode) const;
+  xmlNode* Library(int pSlot);
+
+  // The library slots, in this order.
+  enum ELibrary {
+    eAnimations, eCameras, eControllers, eGeometries, eImages, eLights, eMaterials, eEffects,
+    eVisualScenes, eLibraryCount
+  };
+
+  KZevUdeManager& mManager;
+  KFbxScene* mScene = nullptr;
+  xmlNode* mLibraries[eLibraryCount] = {};
+  bool mStatus = true;
+  std::vector<ColladaMorphTarget> mMorphTargets;
+  std::set<std::string> mUsedIds;
+  std::map<const KFbxNode*, KString> mNodeIds;
+  // Ids of a node's camera or light element, skin controller, morph
+  // controller and morph weights source.
+  std::map<const KFbxNode*, KString> mAttributeIds;
+  std::map<const KFbxNode*, KString> mSkinIds;
+  std::map<const KFbxNode*, KString> mMorphIds;
+  std::map<const KFbxNode*, KString> mMorphWeightIds;
+  std::map<const KFbxSurfaceMaterial*, KString> mMaterialIds;
+  std::map<const KFbxSurfaceMaterial*, KString> mEffectIds;
+  std::map<const KFbxTexture*, KString> mImageIds;
+  std::map<std::string, KFbxSurfaceMaterial*> mTextureMaterials;
+  std::vector<KFCurve*> mMadeCurves;
+};
+
+class KFbxGeometry;
+// The clusters of the geometry's skin deformers; 0 for null.
+int ColladaSkinClusterCount(KFbxGeometry* pGeometry);
+// Whether the node's current take has keys on its translation (scaling,
+// rotation) curves, or on one rotation axis (0 X, 1 Y, 2 Z); false without a
+// current take node.
+bool ColladaHasTranslationKeys(KFbxNode* pNode);
+bool ColladaHasScalingKeys(KFbxNode* pNode);
+bool ColladaHasRotationKeys(KFbxNode* pNode);
+bool ColladaHasRotationAxisKeys(KFbxNode* pNode, int pAxis);
+
+// "%f" text of pValue; NaN and infinities give 0.
+KString ColladaNumber(double pValue);
+// pValue with NaN and infinities replaced by 0.
+double ColladaFinite(double pValue);
+
+}  // namespace zevude_2006_11_1
+
+#endif

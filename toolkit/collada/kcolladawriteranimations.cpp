@@ -1,0 +1,270 @@
+// The Collada writer's animations: the curves of every node's current take
+// (transform, visibility, light, camera and shape weights), or with the
+// single-matrix option its transform sampled as one matrix per frame.
+#include <cmath>
+
+#include "animation/kfbxtakenode.h"
+#include "animation/kfcurve.h"
+#include "collada/internal/kcolladawriterimpl.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxlight.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeattribute.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
+
+const uint32_t kInterpolationConstant = 2;
+const uint32_t kInterpolationLinear = 4;
+const uint32_t kTangentUser = 0x400;
+
+KStringList OneName(const KString& pName) {
+  KStringList lNames;
+  if (!pName.IsEmpty()) lNames.Add(pName.Buffer());
+  return lNames;
+}
+
+}  // namespace
+
+bool KFbxWriterColladaImpl::ExportTakeAnimations(KFbxNode* pNode) {
+  KFbxTakeNode* lCurrent = pNode->GetCurrentTakeNode();
+  KFbxTakeNode* lDefault = pNode->GetDefaultTakeNode();
+  if (!lCurrent) {
+    ReportWarning("Node " + pNode->GetNameAsString() + " has no current take: its animation is not written");
+  } else if (lCurrent != lDefault && mNodeIds.count(pNode) && pNode != mScene->GetRootNode()) {
+    // The root node has no element of its own to animate.
+    KString lNodeId = NodeId(pNode);
+    xmlNode* lAnimation = xmlNewNode(nullptr, X("animation"));
+    xmlNewProp(lAnimation, X("id"), X(UniqueId(lNodeId + "-anim").Buffer()));
+    xmlNewProp(lAnimation, X("name"), X(lNodeId.Buffer()));
+    ExportMatrixAnimation(pNode, lAnimation, lCurrent);
+    // A node with nothing to animate gets no element.
+    if (ColladaNextElement(lAnimation->children)) {
+      xmlAddChild(Library(eAnimations), lAnimation);
+    } else {
+      xmlFreeNode(lAnimation);
+    }
+  }
+  for (int i = 0; i < pNode->GetChildCount(); ++i) {
+    mStatus = ExportTakeAnimations(pNode->GetChild(i));
+    if (!mStatus) return false;
+  }
+  return true;
+}
+
+bool KFbxWriterColladaImpl::ExportMatrixAnimation(KFbxNode* pNode, xmlNode* pAnimation, KFbxTakeNode* pTake) {
+  const KString lNodeId = NodeId(pNode);
+  auto NodeCurve = [&](KFCurve* pCurve, const char* pElement, const char* pMember) {
+    KString lMember(pMember);
+    KString lTarget = lNodeId + "/" + pElement;
+    if (!lMember.IsEmpty()) lTarget += "." + lMember;
+    ExportCurveAnimation(pAnimation, pCurve, lNodeId + "-" + pElement, lTarget, lMember, 1.0);
+  };
+  if (mSingleMatrix) {
+    if (ColladaHasTranslationKeys(pNode) || ColladaHasRotationKeys(pNode) || ColladaHasScalingKeys(pNode)) {
+      ExportSampledTransform(pNode, pAnimation, pTake);
+    }
+  } else {
+    NodeCurve(pTake->GetTransformTranslationX(), "translate", "X");
+    NodeCurve(pTake->GetTransformTranslationY(), "translate", "Y");
+    NodeCurve(pTake->GetTransformTranslationZ(), "translate", "Z");
+    NodeCurve(pTake->GetTransformRotationX(), "rotateX", "ANGLE");
+    NodeCurve(pTake->GetTransformRotationY(), "rotateY", "ANGLE");
+    NodeCurve(pTake->GetTransformRotationZ(), "rotateZ", "ANGLE");
+    NodeCurve(pTake->GetTransformScalingX(), "scale", "X");
+    NodeCurve(pTake->GetTransformScalingY(), "scale", "Y");
+    NodeCurve(pTake->GetTransformScalingZ(), "scale", "Z");
+  }
+  NodeCurve(pTake->GetVisibility(), "visibility", "");
+
+  KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
+  if (!lAttribute) return true;
+  const int lType = lAttribute->GetAttributeType();
+  auto lAttributeId = mAttributeIds.find(pNode);
+  auto AttributeCurve = [&](KFCurve* pCurve, const char* pElement, const char* pMember, double pScale) {
+    KString lMember(pMember);
+    KString lTarget = lAttributeId->second + "/" + pElement;
+    if (!lMember.IsEmpty()) lTarget += "." + lMember;
+    ExportCurveAnimation(pAnimation, pCurve, lAttributeId->second + "-" + pElement, lTarget, lMember, pScale);
+  };
+  if (lType == KFbxNodeAttribute::eLIGHT && lAttributeId != mAttributeIds.end()) {
+    AttributeCurve(pTake->GetColorX(), "color", "R", 1.0);
+    AttributeCurve(pTake->GetColorY(), "color", "G", 1.0);
+    AttributeCurve(pTake->GetColorZ(), "color", "B", 1.0);
+    AttributeCurve(pTake->GetIntensity(), "intensity", "", 0.01);
+    AttributeCurve(pTake->GetConeAngle(), "angle", "", 1.0);
+  } else if (lType == KFbxNodeAttribute::eCAMERA && lAttributeId != mAttributeIds.end()) {
+    KFbxCamera* lCamera = pNode->GetCamera();
+    if (lCamera && lCamera->GetCameraProjectionType() == KFbxCamera::ePERSPECTIVE) {
+      switch (lCamera->GetApertureMode()) {
+        case 0:
+          AttributeCurve(pTake->GetFieldOfViewX(), "xfov", "", 1.0);
+          AttributeCurve(pTake->GetFieldOfViewY(), "yfov", "", 1.0);
+          break;
+        case 1:
+          AttributeCurve(pTake->GetFieldOfView(), "xfov", "", 1.0);
+          break;
+        case 2:
+          AttributeCurve(pTake->GetFieldOfView(), "yfov", "", 1.0);
+          break;
+        case 3:
+          if (KFCurve* lFocal = pTake->GetFocalLength()) {
+            KFCurve* lFieldOfView = new KFCurve();
+            mMadeCurves.push_back(lFieldOfView);
+            ConvertFocalLengthCurve(lFieldOfView, lFocal, lCamera);
+            ReportWarning("Camera Focal Length converted to Field Of View");
+            // The camera element carries the converted angle as "xfov".
+            AttributeCurve(lFieldOfView, "xfov", "", 1.0);
+          }
+          break;
+        default:
+          break;
+      }
+    }
+  } else if (lType == KFbxNodeAttribute::eMESH && mMorphWeightIds.count(pNode)) {
+    KFbxMesh* lMesh = pNode->GetMesh();
+    const KString& lWeightsId = mMorphWeightIds[pNode];
+    for (int i = 0; lMesh && i < lMesh->GetShapeCount(); ++i) {
+      KString lMember = "Weight" + KString(i);
+      ExportCurveAnimation(pAnimation, pTake->GetShapeChannel(lMesh, i), lWeightsId,
+                           lWeightsId + "(" + lMember + ")", lMember, 0.01);
+    }
+  }
+  return true;
+}
+
+void KFbxWriterColladaImpl::ExportSampledTransform(KFbxNode* pNode, xmlNode* pAnimation, KFbxTakeNode* pTake) {
+  KTime lStart;
+  KTime lStop;
+  pTake->GetAnimationInterval(lStart, lStop);
+  const KString lNodeId = NodeId(pNode);
+  std::vector<double> lTimes;
+  std::vector<KgeMatrix> lMatrices;
+  const long long lPeriod = mSamplingPeriod.Get() > 0 ? mSamplingPeriod.Get() : 1;
+  for (KTime lTime = lStart; lTime.Get() < lStop.Get() - 1; lTime = KTime(lTime.Get() + lPeriod)) {
+    lTimes.push_back(lTime.GetSecondDouble());
+    KgeMatrix lLocal = pNode->GetGlobalMatrixAtTime(lTime);
+    if (KFbxNode* lParent = pNode->GetParent()) lLocal = lParent->GetGlobalMatrixAtTime(lTime).Inverse() * lLocal;
+    lLocal.m[3] = lLocal.m[7] = lLocal.m[11] = 0.0;
+    lLocal.m[15] = 1.0;
+    // Collada keeps the translation in the last column.
+    KgeMatrix lTransposed;
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < 4; ++c) lTransposed.m[4 * r + c] = ColladaFinite(lLocal.m[4 * c + r]);
+    }
+    lMatrices.push_back(lTransposed);
+  }
+  if (lTimes.empty()) return;
+  xmlNode* lAnimation = xmlNewChild(pAnimation, nullptr, X("animation"), nullptr);
+  KString lInputId = UniqueId(lNodeId + "-Matrix-animation-input");
+  KString lOutputId = UniqueId(lNodeId + "-Matrix-animation-output-transform");
+  KString lSamplerId = UniqueId(lNodeId + "-Matrix-animation-transform");
+  ColladaAddFloatArraySource(lAnimation, lInputId.Buffer(), OneName("TIME"), lTimes, true);
+  ColladaAddMatrixSourceFull(lAnimation, lOutputId.Buffer(), lMatrices);
+  xmlNode* lSampler = xmlNewChild(lAnimation, nullptr, X("sampler"), nullptr);
+  xmlNewProp(lSampler, X("id"), X(lSamplerId.Buffer()));
+  ColladaAddInput(lSampler, "INPUT", lInputId.Buffer(), -1, -1);
+  ColladaAddInput(lSampler, "OUTPUT", lOutputId.Buffer(), -1, -1);
+  xmlNode* lChannel = xmlNewChild(lAnimation, nullptr, X("channel"), nullptr);
+  xmlNewProp(lChannel, X("source"), X(("#" + lSamplerId).Buffer()));
+  xmlNewProp(lChannel, X("target"), X((lNodeId + "/matrix").Buffer()));
+}
+
+bool KFbxWriterColladaImpl::ExportCurveAnimation(xmlNode* pAnimation, KFCurve* pCurve, const KString& pPrefix,
+                                                 const KString& pTarget, const KString& pMember, double pScale) {
+  const int lCount = pCurve ? pCurve->KeyGetCount() : 0;
+  if (lCount < 2) return false;
+  std::vector<double> lTimes(lCount);
+  std::vector<double> lValues(lCount);
+  std::vector<double> lInTangents(lCount);
+  std::vector<double> lOutTangents(lCount);
+  KStringList lInterpolations;
+  for (int i = 0; i < lCount; ++i) lTimes[i] = pCurve->KeyGetTime(i).GetSecondDouble();
+  for (int i = 0; i < lCount; ++i) {
+    lValues[i] = ColladaFinite(pCurve->KeyGetValue(i) * pScale);
+    double lIn = 0.0;
+    double lOut = 0.0;
+    if (i > 0) {
+      lIn = static_cast<double>(pCurve->KeyGetLeftDerivative(i)) * pCurve->KeyGetLeftTangentWeight(i) *
+            (lTimes[i] - lTimes[i - 1]);
+    }
+    if (i < lCount - 1) {
+      lOut = static_cast<double>(pCurve->KeyGetRightDerivative(i)) * pCurve->KeyGetRightTangentWeight(i) *
+             (lTimes[i + 1] - lTimes[i]);
+    }
+    lInTangents[i] = ColladaFinite(lIn * pScale);
+    lOutTangents[i] = ColladaFinite(lOut * pScale);
+    const uint32_t lInterpolation = pCurve->KeyGetInterpolation(i);
+    lInterpolations.Add(lInterpolation == kInterpolationConstant ? "STEP"
+                        : lInterpolation == kInterpolationLinear ? "LINEAR"
+                                                                 : "BEZIER");
+  }
+  xmlNode* lAnimation = xmlNewChild(pAnimation, nullptr, X("animation"), nullptr);
+  KString lInputId = UniqueId(pPrefix + "-animation-input" + pMember);
+  KString lOutputId = UniqueId(pPrefix + "-animation-output" + pMember);
+  KString lInId = UniqueId(pPrefix + "-animation-intan" + pMember);
+  KString lOutId = UniqueId(pPrefix + "-animation-outtan" + pMember);
+  KString lInterpolationId = UniqueId(pPrefix + "-animation-interpolation" + pMember);
+  KString lSamplerId = UniqueId(pPrefix + "-animation" + pMember);
+  ColladaAddFloatArraySource(lAnimation, lInputId.Buffer(), OneName("TIME"), lTimes, true);
+  ColladaAddFloatArraySource(lAnimation, lOutputId.Buffer(), OneName(pMember), lValues, true);
+  ColladaAddFloatArraySource(lAnimation, lInId.Buffer(), OneName(pMember), lInTangents, true);
+  ColladaAddFloatArraySource(lAnimation, lOutId.Buffer(), OneName(pMember), lOutTangents, true);
+  ColladaAddNameSource(lAnimation, lInterpolationId.Buffer(), lInterpolations, "name", true);
+  xmlNode* lSampler = xmlNewChild(lAnimation, nullptr, X("sampler"), nullptr);
+  xmlNewProp(lSampler, X("id"), X(lSamplerId.Buffer()));
+  ColladaAddInput(lSampler, "INPUT", lInputId.Buffer(), -1, -1);
+  ColladaAddInput(lSampler, "OUTPUT", lOutputId.Buffer(), -1, -1);
+  ColladaAddInput(lSampler, "IN_TANGENT", lInId.Buffer(), -1, -1);
+  ColladaAddInput(lSampler, "OUT_TANGENT", lOutId.Buffer(), -1, -1);
+  ColladaAddInput(lSampler, "INTERPOLATION", lInterpolationId.Buffer(), -1, -1);
+  xmlNode* lChannel = xmlNewChild(lAnimation, nullptr, X("channel"), nullptr);
+  xmlNewProp(lChannel, X("source"), X(("#" + lSamplerId).Buffer()));
+  xmlNewProp(lChannel, X("target"), X(pTarget.Buffer()));
+  return true;
+}
+
+void KFbxWriterColladaImpl::ConvertFocalLengthCurve(KFCurve* pFieldOfView, KFCurve* pFocalLength,
+                                                    KFbxCamera* pCamera) {
+  auto Fov = [pCamera](double pFocal) { return pCamera->ComputeFieldOfView(pFocal); };
+  pFieldOfView->SetValue(static_cast<float>(Fov(pFocalLength->GetValue())));
+  const int lCount = pFocalLength->KeyGetCount();
+  pFieldOfView->KeyModifyBegin();
+  for (int i = 0; i < lCount; ++i) {
+    int lKey = pFieldOfView->KeyAddAtCurrentValue(pFocalLength->KeyGetTime(i));
+    if (lKey < 0) continue;
+    const double lValue = pFocalLength->KeyGetValue(i);
+    pFieldOfView->KeySetValue(lKey, static_cast<float>(Fov(lValue)));
+    if (pFocalLength->KeyGetInterpolation(i) != 8 || !(pFocalLength->KeyGetTangentMode(i) & kTangentUser)) {
+      continue;
+    }
+    if (i + 1 < lCount) {
+      const double lDelta = pFocalLength->KeyGetTime(i + 1).GetSecondDouble() -
+                            pFocalLength->KeyGetTime(i).GetSecondDouble();
+      const double d = pFocalLength->KeyGetRightDerivative(i);
+      const double w = pFocalLength->KeyGetRightTangentWeight(i);
+      if (w * lDelta != 0.0) {
+        pFieldOfView->KeySetRightDerivative(lKey, static_cast<float>((Fov(lValue + d * w * lDelta) - Fov(lValue)) /
+                                                                     (w * lDelta)));
+      }
+    }
+    if (i > 0) {
+      const double lDelta = pFocalLength->KeyGetTime(i).GetSecondDouble() -
+                            pFocalLength->KeyGetTime(i - 1).GetSecondDouble();
+      const double d = pFocalLength->KeyGetLeftDerivative(i);
+      const double w = pFocalLength->KeyGetLeftTangentWeight(i);
+      if (w * lDelta != 0.0) {
+        pFieldOfView->KeySetLeftDerivative(lKey, static_cast<float>((Fov(lValue) - Fov(lValue - d * w * lDelta)) /
+                                                                    (w * lDelta)));
+      }
+    }
+  }
+  pFieldOfView->KeyModifyEnd();
+}
+
+}  // namespace zevude_2006_11_1

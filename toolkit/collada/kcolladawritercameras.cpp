@@ -1,0 +1,155 @@
+// The Collada writer's cameras and lights, and the scene's ambient light.
+#include <cmath>
+
+#include "collada/internal/kcolladawriterimpl.h"
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxlight.h"
+#include "scene/document/kfbxgloballightsettings.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
+
+xmlNode* AddValue(xmlNode* pParent, const char* pName, const char* pSid, const KString& pText) {
+  xmlNode* lElement = xmlNewTextChild(pParent, nullptr, X(pName), X(pText.Buffer()));
+  if (pSid) xmlNewProp(lElement, X("sid"), X(pSid));
+  return lElement;
+}
+
+KString ColorText(double pRed, double pGreen, double pBlue) {
+  return ColladaNumber(pRed) + " " + ColladaNumber(pGreen) + " " + ColladaNumber(pBlue);
+}
+
+// A film size in inches as an aperture in centimetres, cut at 5 decimals.
+double Aperture(double pInches) {
+  return std::floor(pInches * static_cast<double>(2.54f) * 100000.0) / 100000.0;
+}
+
+// A new "camera" or "light" with the id base + "-lib" and the name base +
+// "Mesh".
+xmlNode* NewLibraryItem(KFbxWriterColladaImpl& pWriter, const char* pTag, const KString& pBase,
+                        KString& pId) {
+  xmlNode* lElement = xmlNewNode(nullptr, X(pTag));
+  if (!lElement) return nullptr;
+  pId = pWriter.UniqueId(pBase + "-lib");
+  xmlNewProp(lElement, X("id"), X(pId.Buffer()));
+  xmlNewProp(lElement, X("name"), X((pBase + "Mesh").Buffer()));
+  return lElement;
+}
+
+}  // namespace
+
+xmlNode* KFbxWriterColladaImpl::ExportCamera(KFbxNode* pNode) {
+  KString lName = pNode->GetNameAsString();
+  KFbxCamera* lCamera = pNode->GetCamera();
+  if (!lCamera) {
+    ReportError("Could not get camera for node " + lName);
+    return nullptr;
+  }
+  KString lId;
+  xmlNode* lElement = NewLibraryItem(*this, "camera", lName, lId);
+  if (!lElement) return nullptr;
+  mAttributeIds[pNode] = lId;
+  xmlNode* lOptics = xmlNewChild(lElement, nullptr, X("optics"), nullptr);
+  xmlNode* lCommon = xmlNewChild(lOptics, nullptr, X("technique_common"), nullptr);
+  bool lOrthographic = lCamera->GetCameraProjectionType() == KFbxCamera::eORTHOGONAL;
+  xmlNode* lProjection =
+      xmlNewChild(lCommon, nullptr, X(lOrthographic ? "orthographic" : "perspective"), nullptr);
+  // Collada wants a field of view or a magnification, and allows at most two
+  // of the three values.
+  bool lTwoAngles = false;
+  if (lOrthographic) {
+    AddValue(lProjection, "xmag", "xmag", ColladaNumber(lCamera->GetOrthoZoom()));
+  } else {
+    switch (lCamera->GetApertureMode()) {
+      case 0:
+        AddValue(lProjection, "xfov", "xfov", ColladaNumber(lCamera->GetDefaultFieldOfViewX()));
+        AddValue(lProjection, "yfov", "yfov", ColladaNumber(lCamera->GetDefaultFieldOfViewY()));
+        lTwoAngles = true;
+        break;
+      case 1:
+        AddValue(lProjection, "xfov", "xfov", ColladaNumber(lCamera->GetDefaultFieldOfView()));
+        break;
+      case 2:
+        AddValue(lProjection, "yfov", "yfov", ColladaNumber(lCamera->GetDefaultFieldOfView()));
+        break;
+      case 3:
+        AddValue(lProjection, "xfov", "xfov",
+                 ColladaNumber(lCamera->ComputeFieldOfView(lCamera->GetDefaultFocalLength())));
+        break;
+      default:
+        ReportWarning("Warning: unknown camera aperture mode for camera: " + lName);
+        AddValue(lProjection, "xfov", "xfov", ColladaNumber(lCamera->GetDefaultFieldOfView()));
+        break;
+    }
+  }
+  double lFilmHeight = lCamera->GetFilmHeight();
+  if (!lTwoAngles && lFilmHeight != 0.0) {
+    AddValue(lProjection, "aspect_ratio", nullptr, ColladaNumber(lCamera->GetFilmWidth() / lFilmHeight));
+  }
+  AddValue(lProjection, "znear", "znear", ColladaNumber(lCamera->GetNearPlane()));
+  AddValue(lProjection, "zfar", "zfar", ColladaNumber(lCamera->GetFarPlane()));
+  xmlNode* lMaya = ColladaAddTechnique(lOptics, "MAYA");
+  AddValue(lMaya, "vertical_aperture", nullptr, ColladaNumber(Aperture(lFilmHeight)));
+  AddValue(lMaya, "horizontal_aperture", "haperture", ColladaNumber(Aperture(lCamera->GetFilmWidth())));
+  AddValue(lMaya, "lens_squeeze", "lenssqueeze", ColladaNumber(lCamera->GetFilmSqueezeRatio()));
+  return lElement;
+}
+
+xmlNode* KFbxWriterColladaImpl::ExportLight(KFbxNode* pNode) {
+  KString lBase = pNode ? pNode->GetNameAsString() : KString("SceneAmbient");
+  KFbxLight* lLight = pNode ? pNode->GetLight() : nullptr;
+  if (pNode && !lLight) {
+    ReportError("Could not get light for node " + lBase);
+    return nullptr;
+  }
+  int lType = lLight ? static_cast<int>(lLight->GetLightType()) : 0;
+  if (lLight && (lType < 0 || lType > 2)) {
+    ReportError("Unknown light type: " + KString(lType));
+    return nullptr;
+  }
+  KString lId;
+  xmlNode* lElement = NewLibraryItem(*this, "light", lBase, lId);
+  if (!lElement) return nullptr;
+  xmlNode* lCommon = xmlNewChild(lElement, nullptr, X("technique_common"), nullptr);
+  if (!lLight) {
+    KgeRGBAVector lAmbient = mScene->GetGlobalLightSettings().GetAmbientColor();
+    xmlNode* lKind = xmlNewChild(lCommon, nullptr, X("ambient"), nullptr);
+    AddValue(lKind, "color", nullptr, ColorText(lAmbient.red, lAmbient.green, lAmbient.blue));
+    return lElement;
+  }
+  mAttributeIds[pNode] = lId;
+  static const char* const kTypes[3] = {"point", "directional", "spot"};
+  xmlNode* lKind = xmlNewChild(lCommon, nullptr, X(kTypes[lType]), nullptr);
+  KgeTVector lColor(1.0, 1.0, 1.0, 1.0);
+  lLight->GetDefaultColor(lColor);
+  AddValue(lKind, "color", "color", ColorText(lColor[0], lColor[1], lColor[2]));
+  if (lType == 2) AddValue(lKind, "falloff_angle", "angle", ColladaNumber(lLight->GetDefaultConeAngle()));
+  xmlNode* lMaya = ColladaAddTechnique(lElement, "MAYA");
+  AddValue(lMaya, "intensity", "intensity", ColladaNumber(lLight->GetDefaultIntensity() / 100.0));
+  return lElement;
+}
+
+xmlNode* KFbxWriterColladaImpl::ExportLibraryCameras(KFbxNode* pNode) {
+  xmlNode* lCamera = ExportCamera(pNode);
+  if (lCamera) xmlAddChild(Library(eCameras), lCamera);
+  return lCamera;
+}
+
+xmlNode* KFbxWriterColladaImpl::ExportLibraryLights(KFbxNode* pNode) {
+  xmlNode* lLight = ExportLight(pNode);
+  if (lLight) xmlAddChild(Library(eLights), lLight);
+  return lLight;
+}
+
+void KFbxWriterColladaImpl::ExportAmbientLight() {
+  KgeRGBAVector lAmbient = mScene->GetGlobalLightSettings().GetAmbientColor();
+  if (lAmbient.red == 0.0 && lAmbient.green == 0.0 && lAmbient.blue == 0.0) return;
+  ExportLibraryLights(nullptr);
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,215 @@
+// The Collada writer's controllers: the skin of a mesh deformed by clusters
+// and the morph of a mesh with shapes, whose targets become meshes written
+// as geometries at the end of the document.
+#include <string>
+
+#include "collada/internal/kcolladawriterimpl.h"
+#include "core/model/kfbxlayerelement.h"
+#include "core/model/kzevudemanager.h"
+#include "geometry/deformers/kfbxcluster.h"
+#include "geometry/deformers/kfbxskin.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/layers/kfbxshape.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
+
+// pMatrix transposed: Collada keeps the translation in the last column.
+KgeMatrix Transposed(const KgeMatrix& pMatrix) {
+  KgeMatrix lResult;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) lResult.m[4 * r + c] = ColladaFinite(pMatrix.m[4 * c + r]);
+  }
+  return lResult;
+}
+
+void AppendNumber(std::string& pText, int pValue) {
+  if (!pText.empty()) pText += ' ';
+  pText += std::to_string(pValue);
+}
+
+// A "controller" with pId under pLibrary holding a pKind element whose
+// source is the geometry pGeometryId; returns the pKind element.
+xmlNode* AddController(xmlNode* pLibrary, const KString& pId, const char* pKind, const KString& pGeometryId) {
+  xmlNode* lController = xmlNewChild(pLibrary, nullptr, X("controller"), nullptr);
+  xmlNewProp(lController, X("id"), X(pId.Buffer()));
+  xmlNode* lElement = xmlNewChild(lController, nullptr, X(pKind), nullptr);
+  xmlNewProp(lElement, X("source"), X(("#" + pGeometryId).Buffer()));
+  return lElement;
+}
+
+// The number of layer-0 normals of a geometry.
+int NormalCount(KFbxGeometryBase* pGeometry) {
+  KFbxLayer* lLayer = pGeometry ? pGeometry->GetLayer(0) : nullptr;
+  KFbxLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr;
+  return lNormals ? lNormals->GetDirectArray().GetCount() : 0;
+}
+
+}  // namespace
+
+bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNode, const KString& pGeometryId) {
+  KString lName = NodeId(pNode);
+  KFbxSkin* lFirstSkin = dynamic_cast<KFbxSkin*>(pMesh->GetDeformerOfType(0, KFbxDeformer::eSKIN));
+  KFbxCluster* lFirstCluster = lFirstSkin && lFirstSkin->GetClusterCount() > 0 ? lFirstSkin->GetCluster(0) : nullptr;
+  if (!lFirstCluster) {
+    ReportWarning("The first skin of mesh " + lName + " has no cluster: the skin is not written");
+    return true;
+  }
+  // The joints: the linked clusters of every skin, in order.
+  std::vector<KFbxCluster*> lJoints;
+  bool lWarned = false;
+  for (int d = 0; d < pMesh->GetDeformerCount(); ++d) {
+    KFbxSkin* lSkin = dynamic_cast<KFbxSkin*>(pMesh->GetDeformerOfType(d, KFbxDeformer::eSKIN));
+    for (int c = 0; lSkin && c < lSkin->GetClusterCount(); ++c) {
+      KFbxCluster* lCluster = lSkin->GetCluster(c);
+      if (!lCluster || !lCluster->GetLink()) {
+        if (!lWarned) ReportWarning("Not able to export all links for mesh " + lName);
+        lWarned = true;
+        continue;
+      }
+      if (lCluster->GetLinkMode() != 2 && !lWarned) {
+        ReportWarning("link " + lCluster->GetLink()->GetNameAsString() +
+                      "'s mode is not supported. It will be treated as mode eTOTAL1.");
+        lWarned = true;
+      }
+      lJoints.push_back(lCluster);
+    }
+  }
+
+  KString lId = UniqueId(lName + "Controller");
+  mSkinIds[pNode] = lId;
+  xmlNode* lSkinElement = AddController(Library(eControllers), lId, "skin", pGeometryId);
+  KgeMatrix lBindShape;
+  lFirstCluster->GetTransformMatrix(lBindShape);
+  KString lText;
+  for (double& lValue : lBindShape.m) lValue = ColladaFinite(lValue);
+  ColladaMatrixToText(lBindShape, lText);
+  xmlNewTextChild(lSkinElement, nullptr, X("bind_shape_matrix"), X(lText.Buffer()));
+
+  KStringList lNames;
+  std::vector<KgeMatrix> lMatrices;
+  for (KFbxCluster* lCluster : lJoints) {
+    lNames.Add(lCluster->GetLink()->GetName());
+    KgeMatrix lLink;
+    lCluster->GetTransformLinkMatrix(lLink);
+    lMatrices.push_back(Transposed(lLink.Inverse()));
+  }
+  KString lJointsId = UniqueId(lId + "-Joints");
+  KString lMatricesId = UniqueId(lId + "-Matrices");
+  KString lWeightsId = UniqueId(lId + "-Weights");
+  ColladaAddNameSource(lSkinElement, lJointsId.Buffer(), lNames, "name", true);
+  ColladaAddMatrixSourceFull(lSkinElement, lMatricesId.Buffer(), lMatrices);
+
+  // Weights and influences; weight 0 is a 1 no influence uses.
+  std::vector<double> lWeights(1, 1.0);
+  std::string lCounts;
+  std::string lPairs;
+  const int lPointCount = pMesh->GetControlPointsCount();
+  for (int v = 0; v < lPointCount; ++v) {
+    int lInfluences = 0;
+    for (size_t j = 0; j < lJoints.size(); ++j) {
+      KFbxCluster* lCluster = lJoints[j];
+      const int* lIndices = lCluster->GetControlPointIndices();
+      const double* lClusterWeights = lCluster->GetControlPointWeights();
+      if (!lIndices || !lClusterWeights) continue;
+      int lFound = -1;
+      for (int k = 0; k < lCluster->GetControlPointIndicesCount(); ++k) {
+        if (lIndices[k] == v) lFound = k;
+      }
+      if (lFound < 0) continue;
+      lWeights.push_back(ColladaFinite(static_cast<float>(lClusterWeights[lFound])));
+      AppendNumber(lPairs, static_cast<int>(j));
+      AppendNumber(lPairs, static_cast<int>(lWeights.size()) - 1);
+      ++lInfluences;
+    }
+    AppendNumber(lCounts, lInfluences);
+  }
+  ColladaAddFloatArraySource(lSkinElement, lWeightsId.Buffer(), KStringList(), lWeights, true);
+  xmlNode* lJointsElement = xmlNewChild(lSkinElement, nullptr, X("joints"), nullptr);
+  ColladaAddInput(lJointsElement, "JOINT", lJointsId.Buffer(), -1, -1);
+  ColladaAddInput(lJointsElement, "INV_BIND_MATRIX", lMatricesId.Buffer(), -1, -1);
+  xmlNode* lVertexWeights = xmlNewChild(lSkinElement, nullptr, X("vertex_weights"), nullptr);
+  xmlNewProp(lVertexWeights, X("count"), X(KString(lPointCount).Buffer()));
+  ColladaAddInput(lVertexWeights, "JOINT", lJointsId.Buffer(), 0, -1);
+  ColladaAddInput(lVertexWeights, "WEIGHT", lWeightsId.Buffer(), 1, -1);
+  xmlNewTextChild(lVertexWeights, nullptr, X("vcount"), X(lCounts.c_str()));
+  xmlNewTextChild(lVertexWeights, nullptr, X("v"), X(lPairs.c_str()));
+  return true;
+}
+
+void KFbxWriterColladaImpl::CopyMesh(KFbxMesh* pDestination, KFbxMesh* pSource) {
+  pDestination->KFbxGeometryBase::Copy(*pSource);
+  for (int p = 0; p < pSource->GetPolygonCount(); ++p) {
+    pDestination->BeginPolygon(-1, -1, -1);
+    for (int v = 0; v < pSource->GetPolygonSize(p); ++v) pDestination->AddPolygon(pSource->GetPolygonVertex(p, v), -1);
+  }
+}
+
+bool KFbxWriterColladaImpl::ExportMorphController(KFbxMesh* pMesh, KFbxNode* pNode, const KString& pGeometryId) {
+  KString lName = NodeId(pNode);
+  const int lPointCount = pMesh->GetControlPointsCount();
+  const int lShapeCount = pMesh->GetShapeCount();
+  // Every target must give every point of the mesh a position.
+  for (int i = 0; i < lShapeCount; ++i) {
+    KFbxShape* lShape = pMesh->GetShape(i);
+    if (!lShape || lShape->GetControlPointsCount() < lPointCount) {
+      ReportWarning("Badly formed mesh or shape; the morph of " + lName + " is not written");
+      return true;
+    }
+  }
+  KString lId = UniqueId(lName + "-lib-morph");
+  mMorphIds[pNode] = lId;
+  xmlNode* lMorph = AddController(Library(eControllers), lId, "morph", pGeometryId);
+  xmlNewProp(lMorph, X("method"), X("RELATIVE"));
+
+  KStringList lTargetIds;
+  std::vector<double> lWeights;
+  const bool lNormalsByPoint = NormalCount(pMesh) == lPointCount;
+  for (int i = 0; i < lShapeCount; ++i) {
+    KFbxShape* lShape = pMesh->GetShape(i);
+    KString lShapeName = pMesh->GetShapeName(i);
+    ColladaMorphTarget lTarget;
+    lTarget.id = UniqueId(lShapeName + "-lib");
+    int lCut = lShapeName.Find("-lib");
+    lTarget.baseName = lCut >= 0 ? lShapeName.Left(lCut) : lShapeName;
+    lTarget.mesh = KFbxMesh::Create(&mManager, "");
+    if (!lTarget.mesh) return false;
+    CopyMesh(lTarget.mesh, pMesh);
+    // The shape's points, and its normals where it has one per point and
+    // the mesh's normals are per point.
+    const bool lShapeNormals = lNormalsByPoint && NormalCount(lShape) >= lPointCount;
+    KgeTVector* lPoints = lShape->GetControlPoints();
+    KgeTVector* lShapeNormalArray = lShape->GetNormals();
+    KgeTVector* lMeshNormals = lTarget.mesh->GetNormals();
+    for (int j = 0; j < lPointCount; ++j) {
+      KgeTVector lNormal = lShapeNormals ? lShapeNormalArray[j] : (lMeshNormals ? lMeshNormals[j] : KgeTVector());
+      if (lNormalsByPoint) {
+        lTarget.mesh->SetControlPointAt(lPoints[j], lNormal, j);
+      } else {
+        lTarget.mesh->GetControlPoints()[j] = lPoints[j];
+      }
+    }
+    mMorphTargets.push_back(lTarget);
+    lTargetIds.Add(lTarget.id.Buffer());
+    // Shape weights are percentages; Collada's are fractions.
+    lWeights.push_back(ColladaFinite(pMesh->GetShapeChannelDefaultValue(i) / 100.0));
+  }
+  KString lTargetsId = UniqueId(lId + "-targets");
+  KString lWeightsId = UniqueId(lId + "-weights");
+  mMorphWeightIds[pNode] = lWeightsId;
+  KStringList lWeightNames;
+  lWeightNames.Add("WEIGHT");
+  ColladaAddNameSource(lMorph, lTargetsId.Buffer(), lTargetIds, "name", true);
+  ColladaAddFloatArraySource(lMorph, lWeightsId.Buffer(), lWeightNames, lWeights, true);
+  xmlNode* lTargets = xmlNewChild(lMorph, nullptr, X("targets"), nullptr);
+  ColladaAddInput(lTargets, "MORPH_TARGET", lTargetsId.Buffer(), -1, -1);
+  ColladaAddInput(lTargets, "MORPH_WEIGHT", lWeightsId.Buffer(), -1, -1);
+  return true;
+}
+
+}  // namespace zevude_2006_11_1

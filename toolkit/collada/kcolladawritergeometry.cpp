@@ -1,0 +1,356 @@
+// The Collada writer's geometry: a mesh as position, normal, UV and colour
+// sources, its vertices and one "polygons" element per material group; and
+// the geometries of the morph targets.
+#include <cstdio>
+#include <string>
+
+#include "collada/internal/kcolladawriterimpl.h"
+#include "core/model/kfbxlayerelement.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacematerial.h"
+#include "scene/surface/kfbxtexture.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
+
+typedef ColladaLayerInput LayerInput;
+
+const char* const kKindNames[3] = {"normals", "UVs", "vertex colors"};
+const char* const kKindSuffixes[3] = {"-lib-Normal", "-lib-UV", "-lib-VertexColors"};
+const char* const kKindSemantics[3] = {"NORMAL", "TEXCOORD", "COLOR"};
+
+KFbxLayerElement* KindElement(KFbxLayer* pLayer, int pKind, int& pDirectCount) {
+  pDirectCount = 0;
+  if (!pLayer) return nullptr;
+  if (pKind == 0) {
+    KFbxLayerElementNormal* lNormals = pLayer->GetNormals();
+    if (lNormals) pDirectCount = lNormals->GetDirectArray().GetCount();
+    return lNormals;
+  }
+  if (pKind == 1) {
+    KFbxLayerElementUV* lUVs = pLayer->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES);
+    if (lUVs) pDirectCount = lUVs->GetDirectArray().GetCount();
+    return lUVs;
+  }
+  KFbxLayerElementColor* lColors = pLayer->GetVertexColors();
+  if (lColors) pDirectCount = lColors->GetDirectArray().GetCount();
+  return lColors;
+}
+
+// The index of every polygon vertex into pElement's direct array. False for
+// a mapping other than by control point or by polygon vertex (pUnsupported
+// set) or when an index would fall outside the direct array.
+bool ResolveIndices(KFbxMesh* pMesh, KFbxLayerElement* pElement, int pDirectCount,
+                    std::vector<int>& pIndices, bool& pUnsupported) {
+  const int lMapping = pElement->GetMappingMode();
+  pUnsupported = lMapping != KFbxLayerElement::eBY_CONTROL_POINT &&
+                 lMapping != KFbxLayerElement::eBY_POLYGON_VERTEX;
+  if (pUnsupported) return false;
+  const bool lIndexed = pElement->GetReferenceMode() != KFbxLayerElement::eDIRECT;
+  const KTypedArray<int32_t>& lIndexArray = pElement->GetIndexArray();
+  int lCorner = 0;
+  for (int p = 0; p < pMesh->GetPolygonCount(); ++p) {
+    for (int v = 0; v < pMesh->GetPolygonSize(p); ++v, ++lCorner) {
+      int lKey = lMapping == KFbxLayerElement::eBY_POLYGON_VERTEX ? lCorner : pMesh->GetPolygonVertex(p, v);
+      int lIndex = lKey;
+      if (lIndexed) lIndex = lKey >= 0 && lKey < lIndexArray.GetCount() ? lIndexArray.GetAt(lKey) : -1;
+      if (lIndex < 0 || lIndex >= pDirectCount) return false;
+      pIndices.push_back(lIndex);
+    }
+  }
+  return true;
+}
+
+// The entry of a layer element mapped by polygon (any other mapping: its
+// first entry) that polygon p selects; -1 when there is none.
+int PolygonEntry(const KFbxLayerElement* pElement, int pDirectCount, int pPolygon) {
+  if (!pElement) return -1;
+  int lKey = pElement->GetMappingMode() == KFbxLayerElement::eBY_POLYGON ? pPolygon : 0;
+  int lIndex = lKey;
+  if (pElement->GetReferenceMode() != KFbxLayerElement::eDIRECT) {
+    const KTypedArray<int32_t>& lIndexArray = pElement->GetIndexArray();
+    lIndex = lKey < lIndexArray.GetCount() ? lIndexArray.GetAt(lKey) : -1;
+  }
+  return lIndex >= 0 && lIndex < pDirectCount ? lIndex : -1;
+}
+
+// The layer inputs of pMesh, normals of all layers first, then UVs, then
+// colours; elements that cannot be written are reported and left out.
+std::vector<LayerInput> CollectLayerInputs(KFbxWriterColladaImpl& pWriter, KFbxMesh* pMesh,
+                                           const KString& pBase) {
+  std::vector<LayerInput> lInputs;
+  for (int lKind = 0; lKind < 3; ++lKind) {
+    for (int l = 0; l < pMesh->GetLayerCount(); ++l) {
+      int lDirectCount = 0;
+      KFbxLayerElement* lElement = KindElement(pMesh->GetLayer(l), lKind, lDirectCount);
+      if (!lElement) continue;
+      LayerInput lInput{l, lKind, lElement, KString(), {}};
+      bool lUnsupported = false;
+      if (!ResolveIndices(pMesh, lElement, lDirectCount, lInput.indices, lUnsupported)) {
+        if (lUnsupported) {
+          pWriter.ReportWarning(KString("layer element type not supported for ") + kKindNames[lKind] +
+                                ": " + KString(static_cast<int>(lElement->GetMappingMode())));
+        } else {
+          pWriter.ReportWarning(KString("The ") + kKindNames[lKind] + " of layer " + KString(l) + " of " +
+                                pBase + " index outside their array: left out");
+        }
+        continue;
+      }
+      lInput.sourceId = pWriter.UniqueId(pBase + kKindSuffixes[lKind] + KString(l));
+      lInputs.push_back(lInput);
+    }
+  }
+  return lInputs;
+}
+
+// Writes the source of one layer input under pMeshElement.
+void AddLayerSource(xmlNode* pMeshElement, const LayerInput& pInput) {
+  if (pInput.kind == 0) {
+    const auto& lArray = static_cast<KFbxLayerElementNormal*>(pInput.element)->GetDirectArray();
+    std::vector<KgeTVector> lItems;
+    for (int i = 0; i < lArray.GetCount(); ++i) {
+      const KgeTVector& v = lArray.GetAt(i);
+      lItems.emplace_back(ColladaFinite(v[0]), ColladaFinite(v[1]), ColladaFinite(v[2]), 0.0);
+    }
+    ColladaAddFloatSource(pMeshElement, pInput.sourceId.Buffer(), lItems);
+  } else if (pInput.kind == 1) {
+    const auto& lArray = static_cast<KFbxLayerElementUV*>(pInput.element)->GetDirectArray();
+    std::vector<KgeVector2> lItems;
+    for (int i = 0; i < lArray.GetCount(); ++i) {
+      const KgeVector2& v = lArray.GetAt(i);
+      lItems.emplace_back(ColladaFinite(v[0]), ColladaFinite(v[1]));
+    }
+    ColladaAddUVSource(pMeshElement, pInput.sourceId.Buffer(), lItems);
+  } else {
+    const auto& lArray = static_cast<KFbxLayerElementColor*>(pInput.element)->GetDirectArray();
+    std::vector<KgeRGBAVector> lItems;
+    for (int i = 0; i < lArray.GetCount(); ++i) {
+      const KFbxLayerElementColorValue& c = lArray.GetAt(i);
+      lItems.emplace_back(ColladaFinite(c.red), ColladaFinite(c.green), ColladaFinite(c.blue),
+                          ColladaFinite(c.alpha));
+    }
+    ColladaAddColorSource(pMeshElement, pInput.sourceId.Buffer(), lItems);
+  }
+}
+
+}  // namespace
+
+xmlNode* KFbxWriterColladaImpl::ExportLibraryGeometries(KFbxNode* pNode) {
+  xmlNode* lGeometry = xmlNewNode(nullptr, X("geometry"));
+  if (!lGeometry) return nullptr;
+  KString lId = UniqueId(NodeId(pNode) + "-lib");
+  xmlNewProp(lGeometry, X("id"), X(lId.Buffer()));
+  xmlNewProp(lGeometry, X("name"), X((pNode->GetNameAsString() + "Mesh").Buffer()));
+  if (!ExportMesh(lGeometry, pNode)) {
+    xmlFreeNode(lGeometry);
+    return nullptr;
+  }
+  xmlAddChild(Library(eGeometries), lGeometry);
+  return lGeometry;
+}
+
+xmlNode* KFbxWriterColladaImpl::ExportPositionSource(xmlNode* pMeshElement, KFbxMesh* pMesh,
+                                                     const KString& pBase) {
+  std::vector<KgeTVector> lPoints;
+  KgeTVector* lControlPoints = pMesh->GetControlPoints();
+  for (int i = 0; lControlPoints && i < pMesh->GetControlPointsCount(); ++i) {
+    const KgeTVector& lPoint = lControlPoints[i];
+    lPoints.emplace_back(ColladaFinite(lPoint[0]), ColladaFinite(lPoint[1]), ColladaFinite(lPoint[2]), 0.0);
+  }
+  return ColladaAddFloatSource(pMeshElement, UniqueId(pBase + "-lib-Position").Buffer(), lPoints);
+}
+
+xmlNode* KFbxWriterColladaImpl::ExportVertices(xmlNode* pMeshElement, const KString& pPositionId,
+                                               const KString& pBase) {
+  xmlNode* lVertices = xmlNewChild(pMeshElement, nullptr, X("vertices"), nullptr);
+  if (!lVertices) return nullptr;
+  xmlNewProp(lVertices, X("id"), X(UniqueId(pBase + "-lib-Vertex").Buffer()));
+  ColladaAddInput(lVertices, "POSITION", pPositionId.Buffer(), -1, -1);
+  return lVertices;
+}
+
+xmlNode* KFbxWriterColladaImpl::ExportPolygons(xmlNode* pMeshElement, KFbxMesh* pMesh,
+                                               const KString& pGroupName, const std::vector<bool>& pTaken,
+                                               const KString& pVerticesId,
+                                               const std::vector<ColladaLayerInput>& pInputs) {
+  xmlNode* lPolygons = xmlNewChild(pMeshElement, nullptr, X("polygons"), nullptr);
+  if (!lPolygons) return nullptr;
+  if (!pGroupName.IsEmpty()) xmlNewProp(lPolygons, X("material"), X(pGroupName.Buffer()));
+  // Inputs: the vertex, then per layer its normals, UVs and colours.
+  std::vector<const LayerInput*> lOrdered;
+  ColladaAddInput(lPolygons, "VERTEX", pVerticesId.Buffer(), 0, -1);
+  int lOffset = 1;
+  for (int l = 0; l < pMesh->GetLayerCount(); ++l) {
+    for (int lKind = 0; lKind < 3; ++lKind) {
+      for (const LayerInput& lInput : pInputs) {
+        if (lInput.layer != l || lInput.kind != lKind) continue;
+        ColladaAddInput(lPolygons, kKindSemantics[lKind], lInput.sourceId.Buffer(), lOffset++,
+                        lKind == 0 ? -1 : l);
+        lOrdered.push_back(&lInput);
+      }
+    }
+  }
+  int lCount = 0;
+  int lCorner = 0;
+  std::string lText;
+  char lNumber[16];
+  for (int p = 0; p < pMesh->GetPolygonCount(); ++p) {
+    const int lSize = pMesh->GetPolygonSize(p);
+    if (!pTaken[p]) {
+      lCorner += lSize;
+      continue;
+    }
+    lText.clear();
+    for (int v = 0; v < lSize; ++v, ++lCorner) {
+      auto Append = [&](int pValue) {
+        if (!lText.empty()) lText += ' ';
+        std::snprintf(lNumber, sizeof(lNumber), "%d", pValue);
+        lText += lNumber;
+      };
+      Append(pMesh->GetPolygonVertex(p, v));
+      for (const LayerInput* lInput : lOrdered) Append(lInput->indices[lCorner]);
+    }
+    xmlNewTextChild(lPolygons, nullptr, X("p"), X(lText.c_str()));
+    ++lCount;
+  }
+  xmlNewProp(lPolygons, X("count"), X(KString(lCount).Buffer()));
+  return lPolygons;
+}
+
+bool KFbxWriterColladaImpl::ExportMeshContent(xmlNode* pMeshElement, KFbxMesh* pMesh, const KString& pBase,
+                                              bool pGroups) {
+  KString lPositionId;
+  xmlNode* lPosition = ExportPositionSource(pMeshElement, pMesh, pBase);
+  if (!lPosition) return false;
+  lPositionId = ColladaGetAttribute(lPosition, "id");
+  for (int l = 0; l < pMesh->GetLayerCount(); ++l) {
+    KFbxLayer* lLayer = pMesh->GetLayer(l);
+    if (lLayer && lLayer->GetLayerElementOfType(KFbxLayerElement::ePOLYGON_GROUP)) {
+      ReportWarning("Polygon groups are not supported (node " + pBase + ")");
+    }
+  }
+  std::vector<LayerInput> lInputs = CollectLayerInputs(*this, pMesh, pBase);
+  for (const LayerInput& lInput : lInputs) AddLayerSource(pMeshElement, lInput);
+  xmlNode* lVertices = ExportVertices(pMeshElement, lPositionId, pBase);
+  if (!lVertices) return false;
+  KString lVerticesId = ColladaGetAttribute(lVertices, "id");
+  const int lPolygonCount = pMesh->GetPolygonCount();
+
+  // Each polygon lands in one group: that of its diffuse texture when the
+  // texture does not use the model's material, else that of its material,
+  // else the unnamed one.
+  std::vector<KString> lGroupOf(lPolygonCount);
+  std::vector<KString> lGroups;
+  std::vector<KFbxSurfaceMaterial*> lMaterialList;
+  KFbxLayer* lLayer0 = pMesh->GetLayer(0);
+  if (pGroups && lLayer0) {
+    KFbxLayerElementTexture* lTextures = lLayer0->GetDiffuseTextures();
+    KFbxLayerElementMaterial* lMaterials = lLayer0->GetMaterials();
+    const int lTextureCount = lTextures ? lTextures->GetDirectArray().GetCount() : 0;
+    const int lMaterialCount = lMaterials ? lMaterials->GetDirectArray().GetCount() : 0;
+    for (int i = 0; i < lTextureCount; ++i) {
+      KFbxTexture* lTexture = lTextures->GetDirectArray().GetAt(i);
+      if (lTexture && lTexture->GetMaterialUse() == 1) {
+        lGroups.push_back(lTexture->GetNameAsString() + "-diffuse-Material");
+      }
+    }
+    for (int i = 0; i < lMaterialCount; ++i) {
+      KFbxSurfaceMaterial* lMaterial = lMaterials->GetDirectArray().GetAt(i);
+      if (!lMaterial) continue;
+      lGroups.push_back(lMaterial->GetNameAsString());
+      lMaterialList.push_back(lMaterial);
+    }
+    for (int p = 0; p < lPolygonCount; ++p) {
+      int lTextureIndex = PolygonEntry(lTextures, lTextureCount, p);
+      KFbxTexture* lTexture = lTextureIndex >= 0 ? lTextures->GetDirectArray().GetAt(lTextureIndex) : nullptr;
+      if (lTexture && lTexture->GetMaterialUse() == 1) {
+        lGroupOf[p] = lTexture->GetNameAsString() + "-diffuse-Material";
+        continue;
+      }
+      int lMaterialIndex = PolygonEntry(lMaterials, lMaterialCount, p);
+      KFbxSurfaceMaterial* lMaterial =
+          lMaterialIndex >= 0 ? lMaterials->GetDirectArray().GetAt(lMaterialIndex) : nullptr;
+      if (lMaterial) lGroupOf[p] = lMaterial->GetNameAsString();
+    }
+  }
+  std::set<std::string> lWritten;
+  std::vector<bool> lTaken(lPolygonCount);
+  for (const KString& lGroup : lGroups) {
+    if (!lWritten.insert(lGroup.Buffer()).second) continue;
+    for (int p = 0; p < lPolygonCount; ++p) lTaken[p] = lGroupOf[p] == lGroup;
+    if (!ExportPolygons(pMeshElement, pMesh, lGroup, lTaken, lVerticesId, lInputs)) return false;
+  }
+  bool lRest = lWritten.empty();
+  for (int p = 0; p < lPolygonCount; ++p) {
+    lTaken[p] = lGroupOf[p].IsEmpty();
+    lRest = lRest || lTaken[p];
+  }
+  if (lRest && !ExportPolygons(pMeshElement, pMesh, KString(), lTaken, lVerticesId, lInputs)) return false;
+  for (KFbxSurfaceMaterial* lMaterial : lMaterialList) ExportLibraryMaterials(lMaterial);
+  return true;
+}
+
+xmlNode* KFbxWriterColladaImpl::ExportMesh(xmlNode* pGeometry, KFbxNode* pNode) {
+  xmlNode* lMeshElement = xmlNewChild(pGeometry, nullptr, X("mesh"), nullptr);
+  if (!lMeshElement) return nullptr;
+  KFbxMesh* lMesh = pNode->GetMesh();
+  if (!lMesh) {
+    ReportError("Could not get mesh for node " + pNode->GetNameAsString());
+    return nullptr;
+  }
+  const int lClusterCount = ColladaSkinClusterCount(lMesh);
+  const int lShapeCount = lMesh->GetShapeCount();
+  if (!ExportMeshContent(lMeshElement, lMesh, NodeId(pNode), true)) return nullptr;
+  mStatus = ExportLayerTextures(lMesh);
+  if (!mStatus) return nullptr;
+  KString lGeometryId = ColladaGetAttribute(pGeometry, "id");
+  if (lClusterCount > 0) {
+    mStatus = ExportSkinController(lMesh, pNode, lGeometryId);
+    if (!mStatus) return nullptr;
+  }
+  if (lShapeCount > 0) {
+    mStatus = ExportMorphController(lMesh, pNode, lGeometryId);
+    if (!mStatus) return nullptr;
+  }
+  return lMeshElement;
+}
+
+xmlNode* KFbxWriterColladaImpl::ExportGeometry(const ColladaMorphTarget& pTarget) {
+  xmlNode* lGeometry = xmlNewNode(nullptr, X("geometry"));
+  if (!lGeometry) return nullptr;
+  xmlNewProp(lGeometry, X("id"), X(pTarget.id.Buffer()));
+  xmlNewProp(lGeometry, X("name"), X((pTarget.baseName + "Mesh").Buffer()));
+  xmlNode* lMeshElement = xmlNewChild(lGeometry, nullptr, X("mesh"), nullptr);
+  if (!lMeshElement || !ExportMeshContent(lMeshElement, pTarget.mesh, pTarget.baseName, false)) {
+    xmlFreeNode(lGeometry);
+    return nullptr;
+  }
+  return lGeometry;
+}
+
+bool KFbxWriterColladaImpl::ExportMorphTargetGeometries(xmlNode* pParent) {
+  if (mMorphTargets.empty()) return true;
+  if (!mLibraries[eGeometries] || !pParent) {
+    ReportError("Could not find geometry library");
+    return false;
+  }
+  for (const ColladaMorphTarget& lTarget : mMorphTargets) {
+    xmlNode* lGeometry = ExportGeometry(lTarget);
+    if (!lGeometry) return false;
+    xmlAddChild(mLibraries[eGeometries], lGeometry);
+    xmlNode* lNode = xmlNewChild(pParent, nullptr, X("node"), nullptr);
+    if (!lNode) return false;
+    xmlNewProp(lNode, X("id"), X(UniqueId(lTarget.baseName).Buffer()));
+    xmlNewProp(lNode, X("name"), X(lTarget.baseName.Buffer()));
+    xmlNode* lInstance = xmlNewChild(lNode, nullptr, X("instance_geometry"), nullptr);
+    xmlNewProp(lInstance, X("url"), X(("#" + lTarget.id).Buffer()));
+  }
+  return true;
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,375 @@
+// The Collada writer's materials, effects and images, and the binding of a
+// mesh's textures into the channels of its materials' effects.
+#include <string>
+
+#include "collada/internal/kcolladawriterimpl.h"
+#include "core/model/kfbxlayerelement.h"
+#include "core/model/kfbxproperty.h"
+#include "core/model/kzevudemanager.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
+
+// The texture element types of the channels 0 to 5.
+const int kChannelTypes[6] = {
+    KFbxLayerElement::eAMBIENT_TEXTURES,     KFbxLayerElement::eDIFFUSE_TEXTURES,
+    KFbxLayerElement::eEMISSIVE_TEXTURES,    KFbxLayerElement::eREFLECTION_TEXTURES,
+    KFbxLayerElement::eSPECULAR_TEXTURES,    KFbxLayerElement::eTRANSPARENT_TEXTURES};
+
+// The children of each shader in the order Collada has them.
+const char* const kLambertOrder[] = {"emission", "ambient", "diffuse", "reflective", "reflectivity",
+                                     "transparent", "transparency", "index_of_refraction", nullptr};
+const char* const kPhongOrder[] = {"emission",     "ambient",     "diffuse",      "specular",
+                                   "shininess",    "reflective",  "reflectivity", "transparent",
+                                   "transparency", "index_of_refraction", nullptr};
+
+const char* const* ShaderOrder(const xmlNode* pShader) {
+  return ColladaIsElement(pShader, "lambert") ? kLambertOrder : kPhongOrder;
+}
+
+int OrderIndex(const char* const* pOrder, const KString& pName) {
+  for (int i = 0; pOrder[i]; ++i) {
+    if (pName == pOrder[i]) return i;
+  }
+  return -1;
+}
+
+void WriteColor(xmlNode* pShader, const char* pChannel, const fbxDouble3& pColor, double pFactor) {
+  const double lColor[3] = {ColladaFinite(pColor[0] * pFactor), ColladaFinite(pColor[1] * pFactor),
+                            ColladaFinite(pColor[2] * pFactor)};
+  ColladaAddParamColor(pShader, pChannel, lColor);
+}
+
+void WriteFloat(xmlNode* pShader, const char* pChannel, double pValue) {
+  ColladaAddParamFloat(pShader, pChannel, ColladaFinite(pValue));
+}
+
+// A property of a plain material found by name and type; pFound tells
+// whether it exists.
+fbxDouble3 FindColor(KFbxSurfaceMaterial* pMaterial, const char* pName, bool& pFound) {
+  KFbxProperty lProperty = pMaterial->FindProperty(pName);
+  pFound = lProperty.IsValid() && lProperty.GetPropertyDataType().GetType() == eFbxDouble3;
+  return pFound ? lProperty.GetDouble3() : fbxDouble3(0.0, 0.0, 0.0);
+}
+
+double FindDouble(KFbxSurfaceMaterial* pMaterial, const char* pName, bool& pFound) {
+  KFbxProperty lProperty = pMaterial->FindProperty(pName);
+  pFound = lProperty.IsValid() && lProperty.GetPropertyDataType().GetType() == eFbxDouble;
+  return pFound ? lProperty.GetDouble() : 0.0;
+}
+
+// The shader of a material of no known class, from its properties.
+void WritePlainShader(xmlNode* pTechnique, KFbxSurfaceMaterial* pMaterial) {
+  KString lModel = pMaterial->GetShadingModel().Get();
+  const char* lShaderName = lModel == "constant" ? "constant" : (lModel == "blinn" ? "blinn" : "phong");
+  xmlNode* lShader = xmlNewChild(pTechnique, nullptr, X(lShaderName), nullptr);
+  bool lConstant = lModel == "constant";
+  struct Product {
+    const char* channel;
+    const char* color;
+    const char* factor;
+  };
+  static const Product kProducts[] = {{"emission", "EmissiveColor", "EmissiveFactor"},
+                                      {"ambient", "AmbientColor", "AmbientFactor"},
+                                      {"diffuse", "DiffuseColor", "DiffuseFactor"},
+                                      {"specular", "SpecularColor", "SpecularFactor"}};
+  for (const Product& lProduct : kProducts) {
+    bool lIsEmission = KString(lProduct.channel) == "emission";
+    if (lConstant && !lIsEmission) continue;
+    bool lHasColor = false;
+    bool lHasFactor = false;
+    fbxDouble3 lColor = FindColor(pMaterial, lProduct.color, lHasColor);
+    double lFactor = FindDouble(pMaterial, lProduct.factor, lHasFactor);
+    if (!lHasFactor) lFactor = 1.0;
+    if (!lHasColor) {
+      double f = lHasFactor ? lFactor : 0.0;
+      lColor = lIsEmission ? fbxDouble3(f, 0.0, 0.0) : fbxDouble3(f, f, f);
+      lFactor = 1.0;
+    }
+    WriteColor(lShader, lProduct.channel, lColor, lFactor);
+    if (lIsEmission && lConstant) break;
+  }
+  bool lFound = false;
+  if (!lConstant) {
+    double lShininess = FindDouble(pMaterial, "ShininessExponent", lFound);
+    if (lFound) WriteFloat(lShader, "shininess", lShininess);
+    fbxDouble3 lReflection = FindColor(pMaterial, "ReflectionColor", lFound);
+    if (lFound) WriteColor(lShader, "reflective", lReflection, 1.0);
+  }
+  double lReflectivity = FindDouble(pMaterial, "ReflectionFactor", lFound);
+  if (lFound) WriteFloat(lShader, "reflectivity", lReflectivity);
+  fbxDouble3 lTransparent = FindColor(pMaterial, "TransparentColor", lFound);
+  if (lFound) WriteColor(lShader, "transparent", lTransparent, 1.0);
+  double lTransparency = FindDouble(pMaterial, "TransparencyFactor", lFound);
+  if (lFound) WriteFloat(lShader, "transparency", lTransparency);
+}
+
+// The file URI of an absolute file name: "file://" and the name with "/"
+// separators and its first "|" made ":"; a drive path ("C:/x") gets a "/" in
+// front, since "file://C:/x" would name a host "C:" and is no valid URI.
+KString FileUri(const char* pFileName) {
+  std::string lName(pFileName ? pFileName : "");
+  size_t lBar = lName.find('|');
+  if (lBar != std::string::npos) lName[lBar] = ':';
+  for (char& lChar : lName) {
+    if (lChar == '\\') lChar = '/';
+  }
+  if (!lName.empty() && lName[0] != '/') lName.insert(lName.begin(), '/');
+  return KString("file://") + lName.c_str();
+}
+
+}  // namespace
+
+void KFbxWriterColladaImpl::GetMaterialChannelName(int pChannel, KString& pName) {
+  static const char* const kNames[6] = {"ambient", "diffuse", "emission", "reflective", "specular",
+                                        "transparent"};
+  pName = pChannel >= 0 && pChannel < 6 ? kNames[pChannel] : "INVALID";
+}
+
+KString KFbxWriterColladaImpl::MaterialId(KFbxSurfaceMaterial* pMaterial) const {
+  auto lFound = mMaterialIds.find(pMaterial);
+  return lFound != mMaterialIds.end() ? lFound->second : pMaterial->GetNameAsString();
+}
+
+KFbxSurfaceMaterial* KFbxWriterColladaImpl::TextureMaterial(const KString& pName) {
+  auto lFound = mTextureMaterials.find(pName.Buffer());
+  if (lFound != mTextureMaterials.end()) return lFound->second;
+  KFbxSurfaceMaterial* lMaterial = KFbxSurfaceMaterial::Create(&mManager, pName.Buffer());
+  mTextureMaterials[pName.Buffer()] = lMaterial;
+  return lMaterial;
+}
+
+xmlNode* KFbxWriterColladaImpl::ExportLibraryMaterials(KFbxSurfaceMaterial* pMaterial) {
+  if (!pMaterial) return nullptr;
+  auto lFound = mMaterialIds.find(pMaterial);
+  if (lFound != mMaterialIds.end()) return ColladaFindChildById(mLibraries[eMaterials], lFound->second);
+  KString lId = UniqueId(pMaterial->GetNameAsString());
+  mMaterialIds[pMaterial] = lId;
+  KString lEffectId = UniqueId(lId + "-fx");
+  xmlNode* lMaterial = xmlNewChild(Library(eMaterials), nullptr, X("material"), nullptr);
+  xmlNewProp(lMaterial, X("id"), X(lId.Buffer()));
+  xmlNewProp(lMaterial, X("name"), X(pMaterial->GetName()));
+  xmlNode* lInstance = xmlNewChild(lMaterial, nullptr, X("instance_effect"), nullptr);
+  xmlNewProp(lInstance, X("url"), X(("#" + lEffectId).Buffer()));
+  ExportLibraryEffects(pMaterial, lEffectId);
+  return lMaterial;
+}
+
+xmlNode* KFbxWriterColladaImpl::ExportLibraryEffects(KFbxSurfaceMaterial* pMaterial, const KString& pEffectId) {
+  if (xmlNode* lExisting = ColladaFindChildById(mLibraries[eEffects], pEffectId)) return lExisting;
+  xmlNode* lEffect = xmlNewChild(Library(eEffects), nullptr, X("effect"), nullptr);
+  xmlNewProp(lEffect, X("id"), X(pEffectId.Buffer()));
+  xmlNewProp(lEffect, X("name"), X(pMaterial->GetName()));
+  xmlNode* lProfile = xmlNewChild(lEffect, nullptr, X("profile_COMMON"), nullptr);
+  xmlNode* lTechnique = xmlNewChild(lProfile, nullptr, X("technique"), nullptr);
+  xmlNewProp(lTechnique, X("sid"), X("standard"));
+  if (KFbxSurfacePhong* lPhong = dynamic_cast<KFbxSurfacePhong*>(pMaterial)) {
+    xmlNode* lShader = xmlNewChild(lTechnique, nullptr, X("phong"), nullptr);
+    WriteColor(lShader, "emission", lPhong->GetEmissiveColor().Get(), lPhong->GetEmissiveFactor().Get());
+    WriteColor(lShader, "ambient", lPhong->GetAmbientColor().Get(), lPhong->GetAmbientFactor().Get());
+    WriteColor(lShader, "diffuse", lPhong->GetDiffuseColor().Get(), lPhong->GetDiffuseFactor().Get());
+    WriteColor(lShader, "specular", lPhong->GetSpecularColor().Get(), lPhong->GetSpecularFactor().Get());
+    WriteFloat(lShader, "shininess", lPhong->GetShininessExponent().Get());
+    WriteColor(lShader, "reflective", lPhong->GetReflectionColor().Get(), 1.0);
+    WriteFloat(lShader, "reflectivity", lPhong->GetReflectionFactor().Get());
+    WriteColor(lShader, "transparent", lPhong->GetTransparentColor().Get(), 1.0);
+    WriteFloat(lShader, "transparency", lPhong->GetTransparencyFactor().Get());
+  } else if (KFbxSurfaceLambert* lLambert = dynamic_cast<KFbxSurfaceLambert*>(pMaterial)) {
+    xmlNode* lShader = xmlNewChild(lTechnique, nullptr, X("lambert"), nullptr);
+    WriteColor(lShader, "emission", lLambert->GetEmissiveColor().Get(), lLambert->GetEmissiveFactor().Get());
+    WriteColor(lShader, "ambient", lLambert->GetAmbientColor().Get(), lLambert->GetAmbientFactor().Get());
+    WriteColor(lShader, "diffuse", lLambert->GetDiffuseColor().Get(), lLambert->GetDiffuseFactor().Get());
+    WriteColor(lShader, "transparent", lLambert->GetTransparentColor().Get(), 1.0);
+    WriteFloat(lShader, "transparency", lLambert->GetTransparencyFactor().Get());
+  } else {
+    WritePlainShader(lTechnique, pMaterial);
+  }
+  return lEffect;
+}
+
+bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
+  KFbxNode* lNode = pMesh->GetNode();
+  KString lInNode = lNode ? " in mesh for node " + lNode->GetNameAsString() + "." : KString();
+  for (int i = 0; i < pMesh->GetLayerCount(); ++i) {
+    KFbxLayer* lLayer = pMesh->GetLayer(i);
+    if (!lLayer) continue;
+    for (int k = 0; k < 6; ++k) {
+      KFbxLayerElementTexture* lElement = lLayer->GetTextures(kChannelTypes[k]);
+      if (!lElement) continue;
+      KString lChannel;
+      GetMaterialChannelName(k, lChannel);
+      KTypedArray<KFbxTexture*> lSceneTextures;
+      const bool lByScene = lElement->GetReferenceMode() == KFbxLayerElement::eINDEX;
+      if (lByScene && mScene) mScene->FillTextureArray(lSceneTextures);
+      const int lCount = lByScene ? lSceneTextures.GetCount() : lElement->GetDirectArray().GetCount();
+      for (int j = 0; j < lCount; ++j) {
+        KFbxTexture* lTexture = lByScene ? lSceneTextures.GetAt(j) : lElement->GetDirectArray().GetAt(j);
+        if (!lTexture) {
+          ReportWarning("Could not find texture " + KString(j) + " of layer " + KString(i) + lInNode);
+          continue;
+        }
+        // The image.
+        auto lImage = mImageIds.find(lTexture);
+        if (lImage == mImageIds.end()) {
+          KString lImageId = UniqueId(lTexture->GetNameAsString() + "-image");
+          lImage = mImageIds.emplace(lTexture, lImageId).first;
+          xmlNode* lImageElement = xmlNewChild(Library(eImages), nullptr, X("image"), nullptr);
+          xmlNewProp(lImageElement, X("id"), X(lImageId.Buffer()));
+          xmlNewProp(lImageElement, X("name"), X(lTexture->GetName()));
+          xmlNewTextChild(lImageElement, nullptr, X("init_from"), X(FileUri(lTexture->GetFileName()).Buffer()));
+        }
+        // The materials that receive it.
+        std::vector<KFbxSurfaceMaterial*> lTargets;
+        KString lOwnName = lTexture->GetNameAsString() + "-" + lChannel + "-Material";
+        KFbxLayerElementMaterial* lMaterials = lLayer->GetMaterials();
+        for (int l = 0; l < i && !lMaterials; ++l) {
+          if (pMesh->GetLayer(l)) lMaterials = pMesh->GetLayer(l)->GetMaterials();
+        }
+        if (lTexture->GetMaterialUse() == 1 || !lMaterials) {
+          lTargets.push_back(TextureMaterial(lOwnName));
+        } else {
+          KTypedArray<KFbxSurfaceMaterial*> lSceneMaterials;
+          const bool lMaterialByScene = lMaterials->GetReferenceMode() == KFbxLayerElement::eINDEX;
+          if (lMaterialByScene && mScene) mScene->FillMaterialArray(lSceneMaterials);
+          const auto& lDirect = lMaterials->GetDirectArray();
+          const auto& lIndices = lMaterials->GetIndexArray();
+          auto MaterialAt = [&](int pKey) -> KFbxSurfaceMaterial* {
+            int lIndex = lMaterials->GetReferenceMode() == KFbxLayerElement::eDIRECT
+                             ? pKey
+                             : (pKey >= 0 && pKey < lIndices.GetCount() ? lIndices.GetAt(pKey) : -1);
+            if (lMaterialByScene) {
+              return lIndex >= 0 && lIndex < lSceneMaterials.GetCount() ? lSceneMaterials.GetAt(lIndex) : nullptr;
+            }
+            return lIndex >= 0 && lIndex < lDirect.GetCount() ? lDirect.GetAt(lIndex) : nullptr;
+          };
+          const int lMapping = lElement->GetMappingMode();
+          if (lMapping == KFbxLayerElement::eALL_SAME) {
+            if (KFbxSurfaceMaterial* lMaterial = MaterialAt(0)) lTargets.push_back(lMaterial);
+          } else if (lMapping == KFbxLayerElement::eBY_POLYGON) {
+            const auto& lTextureIndices = lElement->GetIndexArray();
+            const bool lDirectTextures = lElement->GetReferenceMode() == KFbxLayerElement::eDIRECT;
+            for (int p = 0; p < pMesh->GetPolygonCount(); ++p) {
+              if (!lDirectTextures &&
+                  !(p < lTextureIndices.GetCount() && lTextureIndices.GetAt(p) == j)) {
+                continue;
+              }
+              KFbxSurfaceMaterial* lMaterial = MaterialAt(p);
+              bool lSeen = false;
+              for (KFbxSurfaceMaterial* lTarget : lTargets) lSeen = lSeen || lTarget == lMaterial;
+              if (lMaterial && !lSeen) lTargets.push_back(lMaterial);
+            }
+          } else {
+            ReportWarning("Mapping mode not supported for textures: " + KString(lMapping));
+            if (lDirect.GetCount() == 0) {
+              ReportError("Could not find a material to export the texture " + KString(j) + " of layer " +
+                          KString(i) + (lNode ? " in mesh " + lNode->GetNameAsString() + "." : KString()));
+              return false;
+            }
+          }
+        }
+        for (KFbxSurfaceMaterial* lMaterial : lTargets) {
+          xmlNode* lMaterialElement = ExportLibraryMaterials(lMaterial);
+          if (!lMaterialElement) return false;
+          mStatus = ExportMaterialEffect(lMaterialElement, lTexture, lImage->second, i, k);
+          if (!mStatus) return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+bool KFbxWriterColladaImpl::ExportMaterialEffect(xmlNode* pMaterialElement, KFbxTexture* pTexture,
+                                                 const KString& pImageId, int pLayer, int pChannel) {
+  KString lChannel;
+  GetMaterialChannelName(pChannel, lChannel);
+  KString lTail = ". Could not export texture " + pTexture->GetNameAsString() + "-" + lChannel + ".";
+  xmlNode* lInstance = ColladaFindChildByName(pMaterialElement, "instance_effect");
+  if (!lInstance) {
+    ReportError("could not find instance effect in material node " + ColladaElementName(pMaterialElement) + lTail);
+    return false;
+  }
+  ColladaUrl lUrl = ColladaGetUrl(lInstance);
+  xmlNode* lEffect = ColladaFindChildById(mLibraries[eEffects], lUrl.fragment);
+  if (!lEffect) {
+    ReportError("could not find library effect " + lUrl.url + lTail);
+    return false;
+  }
+  xmlNode* lProfile = ColladaFindChildByName(lEffect, "profile_COMMON");
+  if (!lProfile) {
+    ReportWarning("Could not find common profile in library effect " + lUrl.url + lTail);
+    return true;
+  }
+  xmlNode* lTechnique = ColladaFindChildByName(lProfile, "technique");
+  if (!lTechnique) {
+    ReportWarning("Could not find technique in library effect " + lUrl.url + lTail);
+    return true;
+  }
+  xmlNode* lShader = ColladaFindChildByNames(lTechnique, {"phong", "lambert", "blinn"});
+  if (!lShader) {
+    ReportWarning("Could not find phong node in library effect " + lUrl.url + lTail);
+    return true;
+  }
+  // The channel, where the shader has one: a new one goes to its place in
+  // the shader's order.
+  const char* const* lOrder = ShaderOrder(lShader);
+  const int lPosition = OrderIndex(lOrder, lChannel);
+  if (lPosition < 0) {
+    ReportWarning("The " + ColladaElementName(lShader) + " shader of " + lUrl.url + " has no " + lChannel +
+                  " channel" + lTail);
+    return true;
+  }
+  xmlNode* lChannelElement = ColladaFindChildByName(lShader, lChannel.Buffer());
+  if (!lChannelElement) {
+    xmlNode* lNext = nullptr;
+    for (xmlNode* c = ColladaNextElement(lShader->children); c && !lNext; c = ColladaNextElement(c->next)) {
+      if (OrderIndex(lOrder, ColladaElementName(c)) > lPosition) lNext = c;
+    }
+    lChannelElement = xmlNewNode(nullptr, X(lChannel.Buffer()));
+    if (lNext) {
+      xmlAddPrevSibling(lNext, lChannelElement);
+    } else {
+      xmlAddChild(lShader, lChannelElement);
+    }
+  }
+  std::vector<xmlNode*> lTextures;
+  ColladaFindChildrenByName(lChannelElement, "texture", lTextures);
+  for (xmlNode* lExisting : lTextures) {
+    if (ColladaGetAttribute(lExisting, "texture") == pImageId) return true;
+  }
+  // A channel holds one colour, parameter or texture.
+  for (xmlNode* c = ColladaNextElement(lChannelElement->children); c;) {
+    xmlNode* lNext = ColladaNextElement(c->next);
+    xmlUnlinkNode(c);
+    xmlFreeNode(c);
+    c = lNext;
+  }
+  xmlAddChild(lChannelElement, ExportTexture(pTexture, pImageId, pLayer));
+  return true;
+}
+
+xmlNode* KFbxWriterColladaImpl::ExportTexture(KFbxTexture* pTexture, const KString& pImageId, int pLayer) {
+  xmlNode* lTexture = xmlNewNode(nullptr, X("texture"));
+  xmlNewProp(lTexture, X("texture"), X(pImageId.Buffer()));
+  xmlNewProp(lTexture, X("texcoord"), X(("CHANNEL" + KString(pLayer)).Buffer()));
+  xmlNode* lExtra = xmlNewChild(lTexture, nullptr, X("extra"), nullptr);
+  xmlNode* lMaya = ColladaAddTechnique(lExtra, "MAYA");
+  xmlNode* lWrapU = xmlNewTextChild(lMaya, nullptr, X("wrapU"), X(pTexture->GetWrapModeU() == 1 ? "FALSE" : "TRUE"));
+  xmlNewProp(lWrapU, X("sid"), X(("wrapU" + KString(pLayer)).Buffer()));
+  xmlNode* lWrapV = xmlNewTextChild(lMaya, nullptr, X("wrapV"), X(pTexture->GetWrapModeV() == 1 ? "FALSE" : "TRUE"));
+  xmlNewProp(lWrapV, X("sid"), X(("wrapV" + KString(pLayer)).Buffer()));
+  xmlNewTextChild(lMaya, nullptr, X("blend_mode"), X(pTexture->GetBlendMode() == 0 ? "NONE" : "ADD"));
+  return lTexture;
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,281 @@
+// The Collada writer's document frame: root, asset, visual scene, the node
+// walk, the libraries' placement and the scene preparation.
+#include <libxml/parser.h>
+#include <libxml/xmlsave.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "animation/kfcurve.h"
+#include "collada/internal/kcolladawriterimpl.h"
+#include "core/model/kfbxusernotification.h"
+#include "core/model/kzevudemanager.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxlight.h"
+#include "scene/document/kfbxaxissystem.h"
+#include "scene/document/kfbxglobalsettings.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxsceneinfo.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/passes/kfbxscenerenamer.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+const int kReportEntry = 6;
+const char kNamespace[] = "http://www.collada.org/2005/11/COLLADASchema";
+
+const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
+
+xmlNode* AddChild(xmlNode* pParent, const char* pName, const KString& pText) {
+  return xmlNewTextChild(pParent, nullptr, X(pName), X(pText.Buffer()));
+}
+
+// True for the characters an id keeps as they are.
+bool IsIdCharacter(char pChar) {
+  return (pChar >= 'a' && pChar <= 'z') || (pChar >= 'A' && pChar <= 'Z') ||
+         (pChar >= '0' && pChar <= '9') || pChar == '_' || pChar == '-' || pChar == '.' ||
+         (static_cast<unsigned char>(pChar) >= 0x80);
+}
+
+// pText made a valid XML id: other characters become "_", and a text that is
+// empty or does not start with a letter or "_" gets "_" in front.
+std::string ValidId(const KString& pText) {
+  std::string lId(pText.Buffer());
+  for (char& lChar : lId) {
+    if (!IsIdCharacter(lChar)) lChar = '_';
+  }
+  if (lId.empty() || (lId[0] >= '0' && lId[0] <= '9') || lId[0] == '-' || lId[0] == '.') {
+    lId.insert(lId.begin(), '_');
+  }
+  return lId;
+}
+
+}  // namespace
+
+double ColladaFinite(double pValue) {
+  // Negative zero is written as zero too.
+  return std::isfinite(pValue) && pValue != 0.0 ? pValue : 0.0;
+}
+
+KString ColladaNumber(double pValue) { return KString(ColladaFinite(pValue)); }
+
+KFbxWriterColladaImpl::KFbxWriterColladaImpl(KZevUdeManager& pManager) : mManager(pManager) {
+  mSamplingPeriod.SetSecondDouble(1.0 / 30.0);
+}
+
+KFbxWriterColladaImpl::~KFbxWriterColladaImpl() {
+  // Libraries that never reached a document.
+  for (xmlNode*& lLibrary : mLibraries) {
+    if (lLibrary && !lLibrary->parent) xmlFreeNode(lLibrary);
+    lLibrary = nullptr;
+  }
+  for (ColladaMorphTarget& lTarget : mMorphTargets) {
+    if (lTarget.mesh) lTarget.mesh->Destroy();
+  }
+  for (KFCurve* lCurve : mMadeCurves) delete lCurve;
+}
+
+void KFbxWriterColladaImpl::ReportError(const KString& pText) {
+  if (KFbxUserNotification* lNotification = mManager.GetUserNotification()) {
+    lNotification->AddDetail(kReportEntry, KString("ERROR: ") + pText);
+  }
+}
+
+void KFbxWriterColladaImpl::ReportWarning(const KString& pText) {
+  if (KFbxUserNotification* lNotification = mManager.GetUserNotification()) {
+    lNotification->AddDetail(kReportEntry, KString("Warning: ") + pText);
+  }
+}
+
+KString KFbxWriterColladaImpl::UniqueId(const KString& pWanted) {
+  std::string lBase = ValidId(pWanted);
+  std::string lId = lBase;
+  for (int lSuffix = 1; mUsedIds.count(lId); ++lSuffix) lId = lBase + std::to_string(lSuffix);
+  mUsedIds.insert(lId);
+  return KString(lId.c_str());
+}
+
+KString KFbxWriterColladaImpl::NodeId(KFbxNode* pNode) const {
+  auto lFound = mNodeIds.find(pNode);
+  return lFound != mNodeIds.end() ? lFound->second : KString(pNode ? pNode->GetName() : "");
+}
+
+xmlNode* KFbxWriterColladaImpl::Library(int pSlot) {
+  static const char* const kNames[eLibraryCount] = {
+      "library_animations", "library_cameras", "library_controllers",
+      "library_geometries", "library_images",  "library_lights",
+      "library_materials",  "library_effects", "library_visual_scenes"};
+  if (!mLibraries[pSlot]) mLibraries[pSlot] = xmlNewNode(nullptr, X(kNames[pSlot]));
+  return mLibraries[pSlot];
+}
+
+KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& pScene,
+                                                                    const KString& pFileName) {
+  mScene = &pScene;
+  xmlNode* lRoot = xmlNewNode(nullptr, X("COLLADA"));
+  if (!lRoot) return eNotBuilt;
+  xmlNewProp(lRoot, X("xmlns"), X(kNamespace));
+  xmlNewProp(lRoot, X("version"), X("1.4.0"));
+  xmlNode* lAsset = ExportAsset(lRoot, pScene.GetSceneInfo());
+  xmlNode* lVisualScene = lAsset ? ExportScene(lRoot, pScene) : nullptr;
+  bool lBuilt = lAsset != nullptr;
+  if (lBuilt) {
+    ExportAmbientLight();
+    lBuilt = ExportMorphTargetGeometries(lVisualScene) &&
+             (!pScene.GetRootNode() || ExportTakeAnimations(pScene.GetRootNode()));
+  }
+  if (lBuilt) {
+    AppendLibraries(lAsset);
+    // The libraries belong to the document now.
+    for (xmlNode*& lLibrary : mLibraries) lLibrary = nullptr;
+  }
+  xmlDoc* lDocument = lBuilt ? xmlNewDoc(X("1.0")) : nullptr;
+  if (!lDocument) {
+    xmlFreeNode(lRoot);
+    return eNotBuilt;
+  }
+  xmlDocSetRootElement(lDocument, lRoot);
+  int lSaved = xmlSaveFormatFileEnc(pFileName.Buffer(), lDocument, "utf-8", 1);
+  xmlFreeDoc(lDocument);
+  xmlCleanupParser();
+  return lSaved < 0 ? eNotSaved : eWritten;
+}
+
+xmlNode* KFbxWriterColladaImpl::ExportAsset(xmlNode* pParent, KFbxSceneInfo* pInfo) {
+  xmlNode* lAsset = xmlNewChild(pParent, nullptr, X("asset"), nullptr);
+  if (!lAsset) return nullptr;
+  xmlNode* lContributor = xmlNewChild(lAsset, nullptr, X("contributor"), nullptr);
+  if (pInfo) AddChild(lContributor, "author", pInfo->mAuthor);
+  AddChild(lContributor, "authoring_tool", "FBX COLLADA exporter");
+  if (pInfo) AddChild(lContributor, "comments", pInfo->mComment);
+
+  std::time_t lNow = std::time(nullptr);
+  std::tm lTime = {};
+  gmtime_r(&lNow, &lTime);
+  char lText[64];
+  std::snprintf(lText, sizeof(lText), "%d-%02d-%02dT%02d:%02d:%02dZ", lTime.tm_year + 1900,
+                lTime.tm_mon + 1, lTime.tm_mday, lTime.tm_hour, lTime.tm_min, lTime.tm_sec);
+  // The children in the order Collada's asset has them.
+  AddChild(lAsset, "created", lText);
+  if (pInfo) AddChild(lAsset, "keywords", pInfo->mKeywords);
+  AddChild(lAsset, "modified", lText);
+  if (pInfo) {
+    AddChild(lAsset, "revision", pInfo->mRevision);
+    AddChild(lAsset, "subject", pInfo->mSubject);
+    AddChild(lAsset, "title", pInfo->mTitle);
+  }
+
+  KFbxGlobalSettings* lSettings = mScene ? mScene->GetGlobalSettings() : nullptr;
+  double lScale = lSettings ? lSettings->GetSystemUnit().GetScaleFactor() : 1.0;
+  xmlNode* lUnit = xmlNewChild(lAsset, nullptr, X("unit"), nullptr);
+  xmlNewProp(lUnit, X("meter"), X(ColladaNumber(lScale / 100.0).Buffer()));
+
+  const char* lUp = "Y_UP";
+  if (lSettings) {
+    KFbxAxisSystem lAxes = lSettings->GetAxisSystem();
+    int lSign = 1;
+    int lAxis = lAxes.GetUpAxis(lSign);
+    if (lAxis == 1) {
+      lUp = "X_UP";
+    } else if (lAxis == 2) {
+      lUp = "Y_UP";
+    } else if (lAxis == 3) {
+      lUp = "Z_UP";
+    } else {
+      ReportWarning("Invalid up-axis: default Y up is used");
+    }
+    if (lSign < 0) ReportWarning("Invalid direction for up-axis: exporter should convert scene.");
+    if (lAxes.IsLeftHanded()) ReportWarning("Axis system is Left Handed: exporter should convert scene.");
+  }
+  AddChild(lAsset, "up_axis", lUp);
+  return lAsset;
+}
+
+xmlNode* KFbxWriterColladaImpl::ExportVisualScene(KFbxNode* pRootNode) {
+  xmlNode* lScene = xmlNewNode(nullptr, X("visual_scene"));
+  if (!lScene) return nullptr;
+  KString lId = UniqueId(pRootNode->GetNameAsString());
+  mNodeIds[pRootNode] = lId;
+  xmlNewProp(lScene, X("id"), X(lId.Buffer()));
+  xmlNewProp(lScene, X("name"), X(pRootNode->GetName()));
+  return lScene;
+}
+
+xmlNode* KFbxWriterColladaImpl::ExportScene(xmlNode* pParent, KFbxScene& pScene) {
+  KFbxNode* lRoot = pScene.GetRootNode();
+  xmlNode* lScene = lRoot ? ExportVisualScene(lRoot) : nullptr;
+  if (!lScene) {
+    ReportError("Could not export scene node.");
+    return nullptr;
+  }
+  for (int i = 0; i < lRoot->GetChildCount(); ++i) ExportNodeRecursive(lScene, lRoot->GetChild(i));
+  // A scene without nodes is written as no scene at all: an empty visual
+  // scene is not valid Collada.
+  if (!ColladaNextElement(lScene->children)) {
+    xmlFreeNode(lScene);
+    return nullptr;
+  }
+  xmlAddChild(Library(eVisualScenes), lScene);
+  xmlNode* lInstanceScene = xmlNewChild(pParent, nullptr, X("scene"), nullptr);
+  xmlNode* lInstance = xmlNewChild(lInstanceScene, nullptr, X("instance_visual_scene"), nullptr);
+  xmlNewProp(lInstance, X("url"), X(("#" + mNodeIds[lRoot]).Buffer()));
+  return lScene;
+}
+
+xmlNode* KFbxWriterColladaImpl::ExportNodeRecursive(xmlNode* pParent, KFbxNode* pNode) {
+  xmlNode* lElement = ExportNode(pParent, pNode);
+  if (!lElement) {
+    ReportError(KString("Could not export node ") + pNode->GetName());
+    return nullptr;
+  }
+  for (int i = 0; i < pNode->GetChildCount(); ++i) ExportNodeRecursive(lElement, pNode->GetChild(i));
+  return lElement;
+}
+
+bool KFbxWriterColladaImpl::AppendLibraries(xmlNode* pAnchor) {
+  static const ELibrary kOrder[] = {eImages,      eMaterials,  eEffects, eGeometries,   eControllers,
+                                    eAnimations, eLights,     eCameras, eVisualScenes};
+  xmlNode* lPrevious = pAnchor;
+  for (ELibrary lSlot : kOrder) {
+    if (!mLibraries[lSlot]) continue;
+    xmlAddNextSibling(lPrevious, mLibraries[lSlot]);
+    lPrevious = mLibraries[lSlot];
+  }
+  return true;
+}
+
+void KFbxWriterColladaImpl::OrientLightsAndCameras(KFbxNode* pNode) {
+  if (!pNode) return;
+  KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
+  if (lAttribute) {
+    int lType = lAttribute->GetAttributeType();
+    KgeTVector lPost = pNode->GetPostRotation(0);
+    if (lType == KFbxNodeAttribute::eLIGHT) {
+      int lLightType = pNode->GetLight() ? pNode->GetLight()->GetLightType() : 0;
+      if (lLightType == 1 || lLightType == 2) {
+        lPost[0] += 90.0;
+        pNode->SetPostRotation(0, lPost);
+      }
+    } else if (lType == KFbxNodeAttribute::eCAMERA) {
+      lPost[1] += 90.0;
+      pNode->SetPostRotation(0, lPost);
+    }
+  }
+  for (int i = 0; i < pNode->GetChildCount(); ++i) OrientLightsAndCameras(pNode->GetChild(i));
+}
+
+void KFbxWriterColladaImpl::PreprocessScene(KFbxScene& pScene) {
+  KFbxSceneRenamer::RenameFor(&pScene, 17);
+  OrientLightsAndCameras(pScene.GetRootNode());
+  if (mSingleMatrix && pScene.GetRootNode()) {
+    double lPeriod = mSamplingPeriod.GetSecondDouble();
+    pScene.GetRootNode()->BakePivotsIntoAnimation(lPeriod > 0.0 ? 1.0 / lPeriod : 30.0, false);
+  }
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,62 @@
+#ifndef ZEVUDE_COLLADA_KFBXWRITERCOLLADA_H
+#define ZEVUDE_COLLADA_KFBXWRITERCOLLADA_H
+
+#include <cstdio>
+
+#include "core/base/kstring.h"
+#include "io/kfbxwriter.h"
+
+namespace zevude_2006_11_1 {
+
+class KFbxExporter;
+class KFbxWriterColladaImpl;
+
+// The writer of Collada 1.4 documents (".dae"). FileCreate creates the file
+// and keeps its name; Write builds the whole document in memory from the
+// scene (nodes and transforms, cameras, lights, meshes, materials, textures,
+// skins, morphs and the current take's animation) and saves it under that
+// name in one piece. Problems that do not stop the export are reported as
+// "ERROR: " and "Warning: " details of entry 6 of the manager's user
+// notification (dropped when the manager has none). PreprocessScene renames
+// the scene's objects so that their names can serve as ids, turns cameras and
+// directional and spot lights to Collada's view direction and, with "SINGLE
+// MATRIX", bakes the pivots into the animation; these changes stay.
+class KFbxWriterCollada : public KFbxWriter {
+ public:
+  explicit KFbxWriterCollada(KZevUdeManager& pManager);
+  ~KFbxWriterCollada() override;
+
+  // Closes an open file first; creates the missing folders of the path and
+  // the file. Error 1 "File not opened", empty file name and false when it
+  // cannot be created.
+  bool FileCreate(const char* pFileName) override;
+  // Closes the file; true unless closing failed.
+  bool FileClose() override;
+  bool IsFileOpen() override;
+  // A new KFbxStreamOptionsColladaWriter (owned by the caller).
+  KFbxStreamOptions* GetWriteOptions() override;
+  // Writes pScene under the name FileCreate was given. Error 4 and false
+  // without options or with options of another class; error 3 "Out of disk
+  // space" and false when the document cannot be saved.
+  bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
+  // Renames and orients the scene for Collada; true.
+  bool PreprocessScene(KFbxScene& pScene) override;
+  // Nothing; false.
+  bool PostprocessScene(KFbxScene& pScene) override;
+
+  // The cleaned name FileCreate was given; empty when no file is open.
+  const KString& GetFileName() const { return mFileName; }
+
+ private:
+  FILE* mFile;
+  KString mFileName;
+  KFbxWriterColladaImpl* mImpl;
+};
+
+// The registry's create callback: a new Collada writer for pManager (the
+// exporter and sub-format are not used); null when memory runs out.
+KFbxWriter* CreateColladaWriter(KZevUdeManager& pManager, KFbxExporter& pExporter, int pSubFormat);
+
+}  // namespace zevude_2006_11_1
+
+#endif

@@ -1,0 +1,115 @@
+#ifndef ZEVUDE_DXF_INTERNAL_KDXFPARSER_H
+#define ZEVUDE_DXF_INTERNAL_KDXFPARSER_H
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "dxf/kfbxreaderdxf.h"
+#include "io/ktextscan.h"
+
+namespace zevude_2006_11_1 {
+
+class KDxfMeshData;
+class KFbxMesh;
+class KFbxNode;
+class KFbxScene;
+
+// Walks the group pairs of a DXF text held in memory: a code line and a
+// value line each, the value being the first word of its line.
+class KDxfCursor {
+ public:
+  // The code of a code line that holds no number.
+  static const int kNoCode = -0x7fffffff;
+
+  explicit KDxfCursor(std::string_view pText) : mText(pText) {}
+
+  // Reads the next pair; false when the text ends before its value line.
+  bool Next(int& pCode, std::string_view& pValue);
+  size_t Tell() const { return mPosition; }
+  void Seek(size_t pPosition) { mPosition = pPosition < mText.size() ? pPosition : mText.size(); }
+
+ private:
+  // The line at the cursor without its line end (CR, LF or CR LF), which is
+  // passed; false at the end of the text.
+  bool NextLine(std::string_view& pLine);
+
+  std::string_view mText;
+  size_t mPosition = 0;
+};
+
+// The placement of a block reference: insertion point, scale factors and
+// rotation angle (degrees) in DXF axes.
+struct KDxfInsertTransform {
+  double x = 0.0, y = 0.0, z = 0.0;
+  double sx = 1.0, sy = 1.0, sz = 1.0;
+  double angle = 0.0;
+};
+
+// One read of a DXF file into a scene.
+class KFbxReaderDxf::Parser {
+ public:
+  Parser(KFbxReaderDxf& pReader, KFbxScene& pScene, std::string_view pText, bool pWeld,
+         int pDerivation);
+
+  // The sections up to "EOF" or the end of the ENTITIES section; false when
+  // the text ends before.
+  bool Read(KFbxNode* pParent);
+
+ private:
+  bool ReadLayerTable();
+  bool ReadEntities(KFbxNode* pParent);
+  bool ReadEntitiesByEntity(KFbxNode* pParent);
+  bool ReadEntitiesByLayer(KFbxNode* pParent);
+  // Reads entities up to ENDSEC or ENDBLK into one node named pName placed
+  // under pParent with pTransform; pPlaced tells whether the node was kept.
+  bool ReadBlockEntities(KFbxNode* pParent, const char* pName,
+                         const KDxfInsertTransform& pTransform, bool pTopLevel, bool& pPlaced);
+  // Reads an INSERT and, when its block is found and may be entered, a node
+  // of the block's contents under pParent (pPlaced then true).
+  bool ReadInsert(KFbxNode* pParent, bool& pPlaced);
+  // Reads a POLYLINE with its VERTEX records into pData; pHadVertex tells
+  // whether a VERTEX record followed it.
+  bool ReadPolyline(KDxfMeshData& pData, bool& pHadVertex);
+  // Reads a 3DFACE into pData (corners welded when pData welds).
+  bool Read3DFace(KDxfMeshData& pData);
+
+  // Calls pOnGroup(code, value) for each pair up to the next code 0 and
+  // leaves the cursor on that pair; false at the end of the text.
+  template <typename OnGroup>
+  bool ReadEntityGroups(OnGroup pOnGroup);
+  // The colour of an entity: its own when above 0 or below 0, else the
+  // magnitude of its layer's colour (0 for a layer missing from the table).
+  int ResolveColor(int pColor, std::string_view pLayer) const;
+  int LayerColor(std::string_view pLayer) const;
+  // The position just after the name group of block pName; 0 when the
+  // drawing has no such block.
+  size_t FindBlock(std::string_view pName);
+  void IndexBlocks();
+
+  // The mesh of pData; null when it has no face.
+  KFbxMesh* BuildPolyfaceMesh(const KDxfMeshData& pData);
+  // A node named pName (made unique) holding pMesh, under pParent.
+  KFbxNode* AddMeshNode(KFbxNode* pParent, const char* pName, KFbxMesh* pMesh);
+  KString UniqueName(const char* pName);
+
+  KFbxReaderDxf& mReader;
+  KFbxScene& mScene;
+  KDxfCursor mCursor;
+  bool mWeld;
+  int mDerivation;
+  std::map<std::string, int, KNoCaseLess> mLayers;
+  size_t mBlocksOffset = 0;
+  bool mBlocksIndexed = false;
+  std::unordered_map<std::string_view, size_t> mBlocks;
+  std::vector<std::string_view> mOpenBlocks;
+  int mExpansions = 0;
+  size_t mExpansionBudget;
+  bool mLimitReported = false;
+};
+
+}  // namespace zevude_2006_11_1
+
+#endif

@@ -1,0 +1,374 @@
+#include "dxf/kfbxwriterdxf.h"
+
+#include <new>
+
+#include "core/base/kgematrix.h"
+#include "geometry/converter/kfbxgeometryconverter.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "io/kfbxdeformationbaking.h"
+#include "io/kfbxstreamoptionsformats.h"
+#include "io/ktextscan.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacematerial.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// The output is written in pieces of about this size.
+const size_t kFlushSize = 1 << 16;
+
+bool IsMesh(KFbxNodeAttribute* pAttribute) {
+  return pAttribute && pAttribute->GetAttributeType() == KFbxNodeAttribute::eMESH;
+}
+
+}  // namespace
+
+KFbxWriterDxf::KFbxWriterDxf(KZevUdeManager& pManager)
+    : KFbxFileStreamWriter(pManager, false), mTriangulate(true), mDeformation(true) {}
+
+KFbxStreamOptions* KFbxWriterDxf::GetWriteOptions() {
+  return KFbxStreamOptionsDxfWriter::Create(&mManager, "");
+}
+
+void KFbxWriterDxf::Flush() {
+  if (mFile && !mOut.empty()) std::fwrite(mOut.data(), 1, mOut.size(), mFile);
+  mOut.clear();
+}
+
+void KFbxWriterDxf::Group(const char* pCode, const char* pValue) {
+  mOut += pCode;
+  mOut += '\n';
+  mOut += pValue;
+  mOut += '\n';
+  if (mOut.size() > kFlushSize) Flush();
+}
+
+void KFbxWriterDxf::GroupInt(const char* pCode, int pValue) {
+  mOut += pCode;
+  mOut += "\n   ";
+  AppendInt(mOut, pValue);
+  mOut += '\n';
+}
+
+void KFbxWriterDxf::GroupFixed(const char* pCode, double pValue) {
+  mOut += pCode;
+  mOut += '\n';
+  AppendFixed(mOut, pValue);
+  mOut += '\n';
+}
+
+bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
+  if (!StartWrite(pScene, dynamic_cast<KFbxStreamOptionsDxfWriter*>(pOptions), mTriangulate,
+                  mDeformation))
+    return false;
+  KFbxNode* lRoot = pScene.GetRootNode();
+  const int lChildren = lRoot ? lRoot->GetChildCount() : 0;
+  const int lDescendants = lRoot ? lRoot->GetChildCount(true) : 0;
+
+  mOut.clear();
+  Group("999", "Zevaraz Dxf writer for FBX");
+  Group("  0", "SECTION");
+  Group("  2", "HEADER");
+  Group("  9", "$ACADVER");
+  Group("  1", "AC1008");
+  Group("  9", "$UCSORG");
+  Group(" 10", "0.0");
+  Group(" 20", "0.0");
+  Group(" 30", "0.0");
+  Group("  9", "$UCSXDIR");
+  Group(" 10", "1.0");
+  Group(" 20", "0.0");
+  Group(" 30", "0.0");
+  Group("  9", "$TILEMODE");
+  GroupInt(" 70", 1);
+  Group("  9", "$UCSYDIR");
+  Group(" 10", "0.0");
+  Group(" 20", "1.0");
+  Group(" 30", "0.0");
+  Group("  0", "ENDSEC");
+  Group("  0", "SECTION");
+  Group("  2", "TABLES");
+  if (lChildren > 0) {
+    Group("  0", "TABLE");
+    Group("  2", "LTYPE");
+    GroupInt(" 70", 1);
+    Group("  0", "LTYPE");
+    Group("  2", "CONTINUOUS");
+    GroupInt(" 70", 64);
+    Group("  3", "Solid line");
+    GroupInt(" 72", 65);
+    GroupInt(" 73", 0);
+    Group(" 40", "0.0");
+    Group("  0", "ENDTAB");
+    Group("  0", "TABLE");
+    Group("  2", "LAYER");
+    GroupInt(" 70", lDescendants);
+    for (int i = 0; i < lChildren; ++i) WriteLayerTable(lRoot->GetChild(i), true);
+    Group("  0", "ENDTAB");
+  }
+  Group("  0", "ENDSEC");
+  Group("  0", "SECTION");
+  Group("  2", "BLOCKS");
+  Group("  0", "ENDSEC");
+  Group("  0", "SECTION");
+  Group("  2", "ENTITIES");
+  for (int i = 0; i < lChildren; ++i) WritePolyfaceMesh(lRoot->GetChild(i), true);
+  Group("  0", "ENDSEC");
+  Group("  0", "EOF");
+  Flush();
+  if (!CheckStream()) return false;
+  PostprocessScene(pScene);
+  return true;
+}
+
+void KFbxWriterDxf::WriteLayerTable(KFbxNode* pNode, bool pRecursive) {
+  if (!pNode) return;
+  KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
+  const int lType = lAttribute ? lAttribute->GetAttributeType() : -1;
+  if (lType == KFbxNodeAttribute::eNURB || lType == KFbxNodeAttribute::ePATCH ||
+      (lType == KFbxNodeAttribute::eMESH && mTriangulate)) {
+    if (KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "")) {
+      lConverter->TriangulateInPlace(pNode);
+      lConverter->Destroy();
+    }
+    lAttribute = pNode->GetNodeAttribute();
+  }
+  if (IsMesh(lAttribute)) {
+    KFbxMesh& lMesh = *static_cast<KFbxMesh*>(lAttribute);
+    const int lColor = MeshColor(lMesh);
+    Group("  0", "LAYER");
+    Group("  2", pNode->GetName());
+    GroupInt(" 70", 0);
+    GroupInt(" 62", pNode->GetVisibility() ? lColor : -lColor);
+    Group("  6", "CONTINUOUS");
+  }
+  if (!pRecursive) return;
+  for (int i = 0; i < pNode->GetChildCount(); ++i) WriteLayerTable(pNode->GetChild(i), true);
+}
+
+void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
+  if (!pNode) return;
+  KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
+  if (IsMesh(lAttribute)) {
+    KFbxMesh& lMesh = *static_cast<KFbxMesh*>(lAttribute);
+    const char* lName = pNode->GetName();
+    const int lPoints = lMesh.GetControlPointsCount();
+    const int lPolygons = lMesh.GetPolygonCount();
+    const int lMapping = lMesh.GetMaterialMappingMode();
+    const KTypedArray<int32_t>* lIndices = lMesh.GetMaterialIndices();
+    const int lIndexCount = lIndices ? lIndices->GetCount() : 0;
+    KgeMatrix lGlobal;
+    lGlobal.SetAffine(pNode->GetGlobalMatrix());
+    const bool lHasMaterials = lMesh.GetMaterialCount() > 0;
+    const int lMeshColor = MeshColor(lMesh);
+
+    Group("  0", "POLYLINE");
+    Group("  8", lName);
+    if (lHasMaterials) GroupInt(" 62", lMeshColor);
+    GroupInt(" 66", 1);
+    Group(" 10", "0.0");
+    Group(" 20", "0.0");
+    Group(" 30", "0.0");
+    GroupInt(" 70", 64);
+    GroupInt(" 71", lPoints);
+    GroupInt(" 72", lPolygons);
+
+    KgeTVector* lControlPoints = lMesh.GetControlPoints();
+    if (mDeformation && lControlPoints) {
+      if (lMesh.GetShapeCount() > 0) ApplyShapeDeformation(pNode, &lMesh, lControlPoints);
+      if (lMesh.GetDeformerCountOfType(KFbxGeometry::eDEFORMER_SKIN) > 0) {
+        ApplySkinDeformation(lGlobal, &lMesh, lControlPoints);
+      }
+    }
+    for (int c = 0; c < lPoints; ++c) {
+      const KgeTVector lPoint = lGlobal.MultT(lControlPoints[c]);
+      Group("  0", "VERTEX");
+      Group("  8", lName);
+      if (lMapping == KFbxLayerElement::eBY_CONTROL_POINT && c < lIndexCount) {
+        const int lColor = MaterialColor(lMesh, lIndices->GetAt(c));
+        if (lColor >= 0) GroupInt(" 62", lColor);
+      }
+      GroupFixed(" 10", lPoint[0]);
+      GroupFixed(" 20", -lPoint[2]);
+      GroupFixed(" 30", lPoint[1]);
+      GroupInt(" 70", 192);
+      if (mOut.size() > kFlushSize) Flush();
+    }
+    static const char* const kCornerCodes[] = {" 71", " 72", " 73", " 74"};
+    for (int p = 0; p < lPolygons; ++p) {
+      const int lSize = lMesh.GetPolygonSize(p);
+      // The polygon's colour: its material's with materials by polygon
+      // (none when it has no material), else the mesh's when above 0.
+      int lColor = -1;
+      if (lMapping == KFbxLayerElement::eBY_POLYGON) {
+        if (p < lIndexCount) lColor = MaterialColor(lMesh, lIndices->GetAt(p));
+      } else if (lMeshColor > 0) {
+        lColor = lMeshColor;
+      }
+      Group("  0", "VERTEX");
+      Group("  8", lName);
+      if (lColor >= 0) GroupInt(" 62", lColor);
+      Group(" 10", "0.0");
+      Group(" 20", "0.0");
+      Group(" 30", "0.0");
+      GroupInt(" 70", 128);
+      if (lSize <= 4) {
+        for (int k = 0; k < lSize; ++k)
+          GroupInt(kCornerCodes[k], lMesh.GetPolygonVertex(p, lSize - 1 - k) + 1);
+        continue;
+      }
+      // Larger polygons: a fan of triangles from the first corner, each
+      // reversed like the triangle and the quad.
+      const int lFirst = lMesh.GetPolygonVertex(p, 0) + 1;
+      GroupInt(" 71", lMesh.GetPolygonVertex(p, 2) + 1);
+      GroupInt(" 72", lMesh.GetPolygonVertex(p, 1) + 1);
+      GroupInt(" 73", lFirst);
+      for (int j = 1; j <= lSize - 3; ++j) {
+        Group("  0", "VERTEX");
+        Group("  8", lName);
+        if (lColor > 0) {
+          mOut += " 62\n ";
+          AppendInt(mOut, lColor);
+          mOut += '\n';
+        }
+        Group(" 10", "0.0");
+        Group(" 20", "0.0");
+        Group(" 30", "0.0");
+        GroupInt(" 70", 128);
+        GroupInt(" 71", lMesh.GetPolygonVertex(p, j + 2) + 1);
+        GroupInt(" 72", lMesh.GetPolygonVertex(p, j + 1) + 1);
+        GroupInt(" 73", lFirst);
+      }
+    }
+    Group("  0", "SEQEND");
+  }
+  if (!pRecursive) return;
+  for (int i = 0; i < pNode->GetChildCount(); ++i) WritePolyfaceMesh(pNode->GetChild(i), true);
+}
+
+int KFbxWriterDxf::MaterialColor(KFbxMesh& pMesh, int pIndex) {
+  KFbxSurfaceMaterial* lMaterial = pIndex >= 0 ? pMesh.GetMaterial(pIndex) : nullptr;
+  if (!lMaterial) return -1;
+  const KFbxProperty lColor = lMaterial->FindProperty("DiffuseColor");
+  const KFbxProperty lFactor = lMaterial->FindProperty("DiffuseFactor");
+  const fbxDouble3 lDiffuse = lColor.IsValid() ? lColor.GetDouble3() : fbxDouble3(0.0, 0.0, 0.0);
+  const double lScale = lFactor.IsValid() ? lFactor.GetDouble() : 1.0;
+  return RgbToColorIndex(
+      KgeTVector(lDiffuse[0] * lScale, lDiffuse[1] * lScale, lDiffuse[2] * lScale, 0.0));
+}
+
+int KFbxWriterDxf::MeshColor(KFbxMesh& pMesh) {
+  const int lCount = pMesh.GetMaterialCount();
+  if (lCount <= 0) return 0;
+  const int lColor = MaterialColor(pMesh, lCount - 1);
+  return lColor < 0 ? 0 : lColor;
+}
+
+int KFbxWriterDxf::RgbToColorIndex(const KgeTVector& pColor) {
+  const double r = pColor[0], g = pColor[1], b = pColor[2];
+  struct Exact {
+    double r, g, b;
+    int index;
+  };
+  static const Exact kExact[] = {{1, 0, 0, 1},
+                                 {1, 1, 0, 2},
+                                 {0, 1, 0, 3},
+                                 {0, 1, 1, 4},
+                                 {0, 0, 1, 5},
+                                 {1, 0, 1, 6},
+                                 {1, 1, 1, 7},
+                                 {0.502, 0.502, 0.502, 8},
+                                 {0.753, 0.753, 0.753, 9},
+                                 {0, 0, 0, 250}};
+  for (const Exact& lExact : kExact) {
+    if (r == lExact.r && g == lExact.g && b == lExact.b) return lExact.index;
+  }
+  // Which component is the largest and which the middle one; the table
+  // columns in order: red-green, red-blue, green-red, green-blue, blue-red,
+  // blue-green.
+  int lColumn;
+  double lMax, lMid, lMin;
+  if (g <= r && b <= r) {
+    lMax = r;
+    lColumn = b > g ? 1 : 0;
+  } else if (r <= g && b <= g) {
+    lMax = g;
+    lColumn = b > r ? 3 : 2;
+  } else {
+    lMax = b;
+    lColumn = g > r ? 5 : 4;
+  }
+  switch (lColumn) {
+    case 0:
+      lMid = g, lMin = b;
+      break;
+    case 1:
+      lMid = b, lMin = g;
+      break;
+    case 2:
+      lMid = r, lMin = b;
+      break;
+    case 3:
+      lMid = b, lMin = r;
+      break;
+    case 4:
+      lMid = r, lMin = g;
+      break;
+    default:
+      lMid = g, lMin = r;
+      break;
+  }
+  // No colour at all (only negative or invalid components): the darkest
+  // grey.
+  if (!(lMax > 0.0)) return 250;
+  const double t = lMin / lMax;
+  if (t > 0.8) {
+    const double a = (r + g + b) / 3.0;
+    if (a < 0.4) return 250;
+    if (a < 0.53) return 251;
+    if (a < 0.66) return 252;
+    if (a < 0.8) return 253;
+    if (a < 0.93) return 254;
+    return 255;
+  }
+  static const int kBases[5][6] = {{50, 210, 50, 130, 210, 130},
+                                   {40, 220, 60, 120, 200, 140},
+                                   {30, 230, 70, 110, 190, 150},
+                                   {20, 240, 80, 100, 180, 160},
+                                   {10, 10, 90, 90, 170, 170}};
+  const double w = lMid / lMax;
+  auto s = [t](int k) { return t + (1.0 - t) * k / 8.0; };
+  int lRow;
+  if (w > s(7)) {
+    lRow = 0;
+  } else if (w > s(5)) {
+    lRow = 1;
+  } else if (w > s(3)) {
+    lRow = 2;
+  } else if (w > s(1)) {
+    lRow = 3;
+  } else {
+    lRow = 4;
+  }
+  int lIndex = kBases[lRow][lColumn];
+  if (lMax > 0.85) {
+  } else if (lMax > 0.6) {
+    lIndex += 2;
+  } else if (lMax > 0.4) {
+    lIndex += 4;
+  } else if (lMax > 0.2) {
+    lIndex += 6;
+  } else {
+    lIndex += 8;
+  }
+  if (t > 0.2) lIndex += 1;
+  return lIndex;
+}
+
+KFbxWriter* CreateDxfWriter(KZevUdeManager& pManager, KFbxExporter&, int) {
+  return new (std::nothrow) KFbxWriterDxf(pManager);
+}
+
+}  // namespace zevude_2006_11_1

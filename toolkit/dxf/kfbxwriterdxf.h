@@ -1,0 +1,71 @@
+#ifndef ZEVUDE_DXF_KFBXWRITERDXF_H
+#define ZEVUDE_DXF_KFBXWRITERDXF_H
+
+#include <string>
+
+#include "core/base/kgevector.h"
+#include "io/kfbxfilestream.h"
+
+namespace zevude_2006_11_1 {
+
+class KFbxExporter;
+class KFbxMesh;
+class KFbxNode;
+
+// The writer of ASCII DXF drawings (release "AC1008"): one LAYER and one
+// POLYLINE polyface mesh per mesh node, in world coordinates with the
+// scene's Y-up points (x, y, z) written as DXF's Z-up (x, -z, y), and DXF
+// colour indices taken from the meshes' material colours. Every node is
+// written, visible or not (a hidden node's layer colour is negative).
+//
+// With "TRIANGULATE" meshes are triangulated first; NURBs and patches always
+// are. With "DEFORMATION" the shapes and the first skin of each mesh are
+// baked into its control points. Both change the scene, as does the
+// renaming that makes node names unique before the write.
+class KFbxWriterDxf : public KFbxFileStreamWriter {
+ public:
+  explicit KFbxWriterDxf(KZevUdeManager& pManager);
+
+  // A new KFbxStreamOptionsDxfWriter as created (both options false),
+  // owned by the caller.
+  KFbxStreamOptions* GetWriteOptions() override;
+  // Writes pScene to the created file. False with writer error 4 ("Stream
+  // options not set") when pOptions is not a KFbxStreamOptionsDxfWriter,
+  // 1 without a created file, 3 ("Out of disk space") when the stream fails.
+  bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
+
+  // The DXF colour index (1 to 255) nearest the colour in the first three
+  // components of pColor (red, green, blue from 0 to 1).
+  static int RgbToColorIndex(const KgeTVector& pColor);
+
+ private:
+  // The LAYER entry of pNode when it holds a mesh (NURBs, patches and, with
+  // "TRIANGULATE", meshes triangulated first), then with pRecursive those
+  // of its children.
+  void WriteLayerTable(KFbxNode* pNode, bool pRecursive);
+  // The POLYLINE entity of pNode when it holds a mesh, then with pRecursive
+  // those of its children.
+  void WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive);
+  // The colour index of a mesh: its last material's diffuse colour times
+  // its diffuse factor; 0 without materials.
+  static int MeshColor(KFbxMesh& pMesh);
+  static int MaterialColor(KFbxMesh& pMesh, int pIndex);
+
+  void Group(const char* pCode, const char* pValue);
+  void GroupInt(const char* pCode, int pValue);
+  void GroupFixed(const char* pCode, double pValue);
+
+  bool mTriangulate;
+  bool mDeformation;
+  void Flush();
+
+  std::string mOut;
+};
+
+// The registry's create callback: a new DXF writer for pManager (the
+// exporter and sub-format are not used); null when memory runs out.
+KFbxWriter* CreateDxfWriter(KZevUdeManager& pManager, KFbxExporter& pExporter, int pSubFormat);
+
+}  // namespace zevude_2006_11_1
+
+#endif

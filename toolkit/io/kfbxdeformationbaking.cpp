@@ -1,0 +1,151 @@
+#include "io/kfbxdeformationbaking.h"
+
+#include <vector>
+
+#include "geometry/deformers/kfbxcluster.h"
+#include "geometry/deformers/kfbxskin.h"
+#include "geometry/layers/kfbxshape.h"
+#include "geometry/mesh/kfbxgeometry.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+KgeTVector ToVector(const fbxDouble3& pValue) {
+  return KgeTVector(pValue[0], pValue[1], pValue[2], 0.0);
+}
+
+// Shape weights are percentages.
+const double kShapeWeightScale = 0.01;
+
+}  // namespace
+
+void ApplyShapeDeformation(KFbxNode*, KFbxGeometry* pGeometry, KgeTVector* pPoints) {
+  if (!pGeometry || !pPoints) return;
+  const int lCount = pGeometry->GetControlPointsCount();
+  std::vector<KgeTVector> lResult(pPoints, pPoints + lCount);
+  for (int i = 0; i < pGeometry->GetShapeCount(); ++i) {
+    const KFbxShape* lShape = pGeometry->GetShape(i);
+    if (!lShape) continue;
+    const double lWeight = pGeometry->GetShapeChannelDefaultValue(i) * kShapeWeightScale;
+    const KgeTVector* lTargets = lShape->GetControlPoints();
+    const int lShared =
+        lShape->GetControlPointsCount() < lCount ? lShape->GetControlPointsCount() : lCount;
+    for (int j = 0; j < lShared; ++j) {
+      for (int c = 0; c < 4; ++c) lResult[j][c] += (lTargets[j][c] - pPoints[j][c]) * lWeight;
+    }
+  }
+  for (int j = 0; j < lCount; ++j) pPoints[j] = lResult[j];
+}
+
+void ApplySkinDeformation(const KgeMatrix& pGlobal, KFbxGeometry* pGeometry, KgeTVector* pPoints) {
+  if (!pGeometry || !pPoints) return;
+  if (pGeometry->GetDeformerCountOfType(KFbxGeometry::eDEFORMER_SKIN) < 1) return;
+  KFbxSkin* lSkin =
+      static_cast<KFbxSkin*>(pGeometry->GetDeformerOfType(0, KFbxGeometry::eDEFORMER_SKIN));
+  if (!lSkin || lSkin->GetClusterCount() == 0) return;
+  const int lMode = lSkin->GetCluster(0)->GetLinkMode();
+  const int lCount = pGeometry->GetControlPointsCount();
+
+  KgeMatrix lZero;
+  ScaleMatrix(lZero, 0.0);
+  std::vector<KgeMatrix> lMatrices(static_cast<size_t>(lCount), lMode == 1 ? KgeMatrix() : lZero);
+  std::vector<double> lTotals(static_cast<size_t>(lCount), 0.0);
+
+  for (int c = 0; c < lSkin->GetClusterCount(); ++c) {
+    KFbxCluster* lCluster = lSkin->GetCluster(c);
+    if (!lCluster || !lCluster->GetLink()) continue;
+    KgeMatrix lA1, lA2, lL1, lL2;
+    if (lMode == 1 && lCluster->GetAssociateModel()) {
+      lCluster->GetTransformAssociateModelMatrix(lA1);
+      lA2.CopyAffine(GetNodeDefaultGlobalMatrix(lCluster->GetAssociateModel()));
+    } else {
+      lCluster->GetTransformMatrix(lA1);
+      lA2.CopyAffine(pGlobal);
+    }
+    lCluster->GetTransformLinkMatrix(lL1);
+    lL2.CopyAffine(GetNodeDefaultGlobalMatrix(lCluster->GetLink()));
+    const KgeMatrix lX = lL1.Inverse() * lA1;
+    const KgeMatrix lY = lL2.Inverse() * lA2;
+    const KgeMatrix lV = lY.Inverse() * lX;
+
+    const int lIndexCount = lCluster->GetControlPointIndicesCount();
+    const int* lIndices = lCluster->GetControlPointIndices();
+    const double* lWeights = lCluster->GetControlPointWeights();
+    for (int k = 0; k < lIndexCount; ++k) {
+      const int lIndex = lIndices[k];
+      const double lWeight = lWeights[k];
+      if (lWeight == 0.0 || lIndex < 0 || lIndex >= lCount) continue;
+      KgeMatrix lT;
+      lT.SetAffine(lV);
+      ScaleMatrix(lT, lWeight);
+      if (lMode == 1) {
+        AddToDiagonal(lT, 1.0 - lWeight);
+        KgeMatrix lProduct;
+        lProduct.SetAffine(lT * lMatrices[lIndex]);
+        lMatrices[lIndex] = lProduct;
+        lTotals[lIndex] = 1.0;
+      } else {
+        AddMatrix(lMatrices[lIndex], lT);
+        lTotals[lIndex] += lWeight;
+      }
+    }
+  }
+
+  for (int i = 0; i < lCount; ++i) {
+    const double lTotal = lTotals[i];
+    if (lTotal == 0.0) continue;
+    KgeTVector lPoint = lMatrices[i].MultT(pPoints[i]);
+    if (lMode == 0) {
+      for (int c = 0; c < 4; ++c) lPoint[c] /= lTotal;
+    } else if (lMode == 2) {
+      for (int c = 0; c < 4; ++c) lPoint[c] += pPoints[i][c] * (1.0 - lTotal);
+    }
+    pPoints[i] = lPoint;
+  }
+}
+
+void AddToDiagonal(KgeMatrix& pMatrix, double pValue) {
+  pMatrix.m[0] += pValue;
+  pMatrix.m[5] += pValue;
+  pMatrix.m[10] += pValue;
+  pMatrix.m[15] += pValue;
+}
+
+void AddMatrix(KgeMatrix& pMatrix, const KgeMatrix& pOther) {
+  for (int i = 0; i < 16; ++i) pMatrix.m[i] += pOther.m[i];
+}
+
+void ScaleMatrix(KgeMatrix& pMatrix, double pWeight) {
+  for (double& lValue : pMatrix.m) lValue *= pWeight;
+}
+
+KgeMatrix GetNodeLocalMatrix(KFbxNode* pNode) {
+  KgeMatrix lMatrix;
+  if (!pNode) return lMatrix;
+  lMatrix.SetTRS(ToVector(pNode->GetLclTranslation()), ToVector(pNode->GetLclRotation()),
+                 ToVector(pNode->GetLclScaling()));
+  return lMatrix;
+}
+
+KgeMatrix GetNodeDefaultGlobalMatrix(KFbxNode* pNode) {
+  // From the root down: each level's local matrix applied before its
+  // parent's global one.
+  std::vector<KFbxNode*> lChain;
+  for (KFbxNode* lNode = pNode; lNode; lNode = lNode->GetParent()) lChain.push_back(lNode);
+  KgeMatrix lGlobal;
+  for (size_t i = lChain.size(); i-- > 0;) {
+    const KgeMatrix lLocal = GetNodeLocalMatrix(lChain[i]);
+    if (i + 1 == lChain.size()) {
+      lGlobal = lLocal;
+    } else {
+      KgeMatrix lNext;
+      lNext.SetAffine(lGlobal * lLocal);
+      lGlobal = lNext;
+    }
+  }
+  return lGlobal;
+}
+
+}  // namespace zevude_2006_11_1

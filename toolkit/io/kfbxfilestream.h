@@ -1,0 +1,87 @@
+#ifndef ZEVUDE_IO_KFBXFILESTREAM_H
+#define ZEVUDE_IO_KFBXFILESTREAM_H
+
+#include <cstdio>
+#include <string>
+
+#include "core/base/kstring.h"
+#include "io/kfbxreader.h"
+#include "io/kfbxwriter.h"
+
+namespace zevude_2006_11_1 {
+
+// The base of the readers of the simple exchange formats (DXF, OBJ): one C
+// stream opened for reading, whose whole content the reader takes at Read.
+class KFbxFileStreamReader : public KFbxReader {
+ public:
+  explicit KFbxFileStreamReader(KZevUdeManager& pManager) : KFbxReader(pManager) {}
+  // Closes the file.
+  ~KFbxFileStreamReader() override;
+
+  // Closes an open file first; opens pFileName for reading. False with error
+  // 3 ("File not opened") when it cannot.
+  bool FileOpen(const char* pFileName) override;
+  // True when the close succeeded or nothing was open.
+  bool FileClose() override;
+  bool IsFileOpen() override;
+
+  // The name FileOpen was given; empty after FileClose.
+  const KString& GetFileName() const { return mFileName; }
+
+ protected:
+  // The whole content of the open file into pText. False with error 3
+  // without an open file, error 0 when it cannot be read.
+  bool ReadOpenFile(std::string& pText);
+
+  FILE* mFile = nullptr;
+  KString mFileName;
+};
+
+// The base of the writers of the simple exchange formats (DXF, OBJ, 3DS): one
+// C stream created for writing, and what they do with the scene before and
+// after their body.
+class KFbxFileStreamWriter : public KFbxWriter {
+ public:
+  // With pCreateFolders, FileCreate first makes the missing folders of the
+  // path.
+  KFbxFileStreamWriter(KZevUdeManager& pManager, bool pCreateFolders)
+      : KFbxWriter(pManager), mCreateFolders(pCreateFolders) {}
+  // Closes the file.
+  ~KFbxFileStreamWriter() override;
+
+  // Closes an open file first; creates pFileName. False with writer error 1
+  // ("File not opened") when it cannot.
+  bool FileCreate(const char* pFileName) override;
+  // True when the close succeeded or nothing was open.
+  bool FileClose() override;
+  bool IsFileOpen() override;
+  // Renames the scene's objects with the scene renamer in mode 3 (unique
+  // names); true.
+  bool PreprocessScene(KFbxScene& pScene) override;
+  // Nothing to undo: false.
+  bool PostprocessScene(KFbxScene& pScene) override;
+
+  // The name FileCreate was given; empty after FileClose.
+  const KString& GetFileName() const { return mFileName; }
+
+ protected:
+  // The start of Write: PreprocessScene, then pFormatOptions (the options
+  // when they are of the writer's format, else null) give "TRIANGULATE" and
+  // "DEFORMATION". False with writer error 4 ("Stream options not set")
+  // without them, 1 without a created file.
+  bool StartWrite(KFbxScene& pScene, KFbxStreamOptions* pFormatOptions, bool& pTriangulate,
+                  bool& pDeformation);
+  // Flushes the stream; false, with writer error 3 ("Out of disk space"),
+  // when the stream failed at some point.
+  bool CheckStream();
+
+  FILE* mFile = nullptr;
+  KString mFileName;
+
+ private:
+  bool mCreateFolders;
+};
+
+}  // namespace zevude_2006_11_1
+
+#endif

@@ -1,0 +1,71 @@
+#ifndef ZEVUDE_IO_KTEXTSCAN_H
+#define ZEVUDE_IO_KTEXTSCAN_H
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace zevude_2006_11_1 {
+
+// Scanning and formatting helpers shared by the readers and writers of text
+// formats (OBJ, MTL, DXF). They work on text held in memory, do not depend
+// on the C locale and never read past the end they are given.
+
+// Reads the whole of pFile, from its start, into pText (replacing it). False
+// when the stream cannot be read; pText then holds what was read.
+bool ReadWholeFile(FILE* pFile, std::string& pText);
+
+// White space as C's isspace in the "C" locale: blank, tab, line feed,
+// vertical tab, form feed, carriage return.
+inline bool IsSpace(char pChar) { return pChar == ' ' || (pChar >= '\t' && pChar <= '\r'); }
+
+// The line of pText that starts at pPosition, without its line end (CR, LF
+// or CR LF); pPosition moves past the line end. Empty at the end of the text.
+std::string_view NextLine(std::string_view pText, size_t& pPosition);
+
+// pText without white space at both ends.
+std::string_view TrimSpace(std::string_view pText);
+
+// Skips white space, then reads a decimal integer with an optional sign, as
+// C's "%d" does. On success pCursor moves past the digits. False (pCursor
+// and pValue unchanged) when no digit follows or the value does not fit an
+// int.
+bool ScanInt(std::string_view& pText, int& pValue);
+
+// Skips white space, then reads a real number (an optional sign, digits with
+// an optional fraction and exponent, or "inf" / "nan"), as C's "%lf" does.
+// False (pText and pValue unchanged) when none follows or it is out of the
+// range of a double.
+bool ScanDouble(std::string_view& pText, double& pValue);
+
+// Reads up to pMax numbers one after the other as "%lf%lf..." does; the count
+// read (the reading stops at the first failure).
+int ScanDoubles(std::string_view pText, double* pValues, int pMax);
+
+// Skips white space and takes the next word (up to white space or the end) as
+// "%s" does; empty when only white space is left. pText moves past the word.
+std::string_view ScanWord(std::string_view& pText);
+
+// Appends pValue as C's "%f" ("%lf") writes it: fixed notation, six
+// decimals.
+void AppendFixed(std::string& pText, double pValue);
+// Appends pValue in decimal, as "%d" writes it.
+void AppendInt(std::string& pText, int pValue);
+
+// Byte-wise comparison with ASCII letters folded to lower case.
+int CompareNoCase(std::string_view pA, std::string_view pB);
+
+// Orders strings as CompareNoCase does, for sorted maps keyed by names that
+// ignore letter case.
+// Transparent: maps keyed by std::string can be searched with a
+// std::string_view without making a string.
+struct KNoCaseLess {
+  using is_transparent = void;
+  bool operator()(std::string_view pA, std::string_view pB) const {
+    return CompareNoCase(pA, pB) < 0;
+  }
+};
+
+}  // namespace zevude_2006_11_1
+
+#endif

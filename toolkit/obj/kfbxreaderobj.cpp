@@ -1,0 +1,38 @@
+#include "obj/kfbxreaderobj.h"
+
+#include <new>
+#include <string>
+
+#include "io/kfbxstreamoptionsformats.h"
+#include "obj/internal/kobjparser.h"
+
+namespace zevude_2006_11_1 {
+
+KFbxReaderObj::KFbxReaderObj(KZevUdeManager& pManager) : KFbxFileStreamReader(pManager) {}
+
+KFbxStreamOptions* KFbxReaderObj::GetReadOptions(bool) {
+  return KFbxStreamOptionsObjReader::Create(&mManager, "");
+}
+
+bool KFbxReaderObj::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
+  if (!IsFileOpen()) {
+    mError.SetLastErrorID(eFileNotOpened);
+    return false;
+  }
+  KFbxStreamOptionsObjReader* lOptions = dynamic_cast<KFbxStreamOptionsObjReader*>(pOptions);
+  if (!lOptions) {
+    mError.SetLastErrorID(eStreamOptionsNotSet);
+    return false;
+  }
+  const bool lReferenceNode = GetPropertyBool(lOptions->GetOption("REFERENCENODE"));
+  std::string lText;
+  if (!ReadOpenFile(lText)) return false;
+  Parser lParser(*this, pScene, lText);
+  return lParser.Read(lReferenceNode);
+}
+
+KFbxReader* CreateObjReader(KZevUdeManager& pManager, KFbxImporter&, int) {
+  return new (std::nothrow) KFbxReaderObj(pManager);
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,53 @@
+#ifndef ZEVUDE_OBJ_KFBXREADEROBJ_H
+#define ZEVUDE_OBJ_KFBXREADEROBJ_H
+
+#include "io/kfbxfilestream.h"
+#include "scene/passes/krenamingstrategy.h"
+
+namespace zevude_2006_11_1 {
+
+class KFbxImporter;
+
+// The reader of Wavefront OBJ files (".obj") and of the MTL material
+// libraries they name. Every group ("g") becomes one node whose mesh has as
+// control points the distinct (position, texture coordinate, normal)
+// triplets of the group's faces, numbered in order of first use; missing
+// normals are made from the faces and their smoothing groups. Materials are
+// read from the libraries the first time a "usemtl" names them; rational
+// B-spline surfaces ("cstype rat bspline" ... "surf" ... "end") become NURBS
+// nodes. Statements the reader does not handle are listed in the message
+// ("Object not supported : " and the keyword).
+//
+// The files are read whole into memory and never modified.
+class KFbxReaderObj : public KFbxFileStreamReader {
+ public:
+  explicit KFbxReaderObj(KZevUdeManager& pManager);
+
+  // A new KFbxStreamOptionsObjReader ("REFERENCENODE" true), owned by the
+  // caller.
+  KFbxStreamOptions* GetReadOptions(bool pParseFile = true) override;
+  // Reads the open file into pScene: group nodes under the scene's root
+  // node, or with "REFERENCENODE" under a node named after the file
+  // ("city.obj" gives "city_root"). False with error 3 without an open file,
+  // 6 when pOptions is not a KFbxStreamOptionsObjReader, and 0 ("File is
+  // corrupted", with the statement in the text) for a vertex statement
+  // without enough numbers or a surface before any "cstype"; group nodes are
+  // then not made. Material problems never fail the read: they are listed
+  // in the message.
+  bool Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
+
+ private:
+  class Parser;
+  friend class Parser;
+
+  // Names every node the reader makes; names keep counting across reads.
+  KNumberRenamingStrategy mNodeNames;
+};
+
+// The registry's create callback: a new OBJ reader for pManager (the
+// importer and sub-format are not used); null when memory runs out.
+KFbxReader* CreateObjReader(KZevUdeManager& pManager, KFbxImporter& pImporter, int pSubFormat);
+
+}  // namespace zevude_2006_11_1
+
+#endif

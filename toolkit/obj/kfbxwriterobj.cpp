@@ -1,0 +1,273 @@
+// The OBJ writer's frame: options, node preparation, the material library
+// and its entries, texture copies.
+#include "obj/kfbxwriterobj.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "core/base/kobjectname.h"
+#include "core/files/kpath.h"
+#include "geometry/converter/kfbxgeometryconverter.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "io/kfbxstreamoptionsformats.h"
+#include "io/ktextscan.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+const size_t kFlushSize = 1 << 16;
+const size_t kCopyBlock = 1024;
+
+void AppendColor(std::string& pOut, const char* pKey, const fbxDouble3& pColor, double pFactor) {
+  pOut += pKey;
+  for (int i = 0; i < 3; ++i) {
+    pOut += ' ';
+    AppendFixed(pOut, pColor[i] * pFactor);
+  }
+  pOut += '\n';
+}
+
+void AppendValue(std::string& pOut, const char* pKey, double pValue) {
+  pOut += pKey;
+  pOut += ' ';
+  AppendFixed(pOut, pValue);
+  pOut += '\n';
+}
+
+// 1 - ((r + g + b) / 3) x factor.
+double Transparency(const fbxDouble3& pColor, double pFactor) {
+  return 1.0 - (pColor[0] + pColor[1] + pColor[2]) / 3.0 * pFactor;
+}
+
+}  // namespace
+
+KFbxWriterObj::KFbxWriterObj(KZevUdeManager& pManager)
+    : KFbxFileStreamWriter(pManager, true),
+      mTriangulate(false),
+      mDeformation(true),
+      mMaterialsPresent(false),
+      mNextVertex(1),
+      mNextUV(1),
+      mNextNormal(1),
+      mMaterialStream(nullptr),
+      mDefaultMaterial(nullptr) {}
+
+KFbxWriterObj::~KFbxWriterObj() { ReleaseMaterials(); }
+
+KFbxStreamOptions* KFbxWriterObj::GetWriteOptions() {
+  return KFbxStreamOptionsObjWriter::Create(&mManager, "");
+}
+
+void KFbxWriterObj::Flush() {
+  if (mFile && !mOut.empty()) std::fwrite(mOut.data(), 1, mOut.size(), mFile);
+  mOut.clear();
+  if (mMaterialStream && !mMaterialOut.empty())
+    std::fwrite(mMaterialOut.data(), 1, mMaterialOut.size(), mMaterialStream);
+  mMaterialOut.clear();
+}
+
+bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
+  if (!StartWrite(pScene, dynamic_cast<KFbxStreamOptionsObjWriter*>(pOptions), mTriangulate,
+                  mDeformation))
+    return false;
+  if (!PrepareNodes(pScene.GetRootNode())) return false;
+
+  mOut.clear();
+  mOut += "# \n# Wavefront OBJ file\n# Created with Zevaraz FBX\n# \n";
+  if (mMaterialsPresent) {
+    if (CreateMaterialFile()) {
+      mOut += "mtllib " + mMaterialFileName + "\n\n";
+    }
+    KObjectName lName("default");
+    mMaterialNames.Rename(lName);
+    mDefaultMaterial = KFbxSurfaceMaterial::Create(&mManager, lName.GetCurrentName());
+  }
+  WriteMesh(pScene.GetRootNode(), true);
+  Flush();
+  if (mDefaultMaterial) {
+    mDefaultMaterial->Destroy();
+    mDefaultMaterial = nullptr;
+  }
+  const bool lLibraryClosed = ReleaseMaterials();
+  if (!CheckStream()) return false;
+  if (!lLibraryClosed) {
+    mError.SetLastErrorID(eOutOfDiskSpace);
+    return false;
+  }
+  PostprocessScene(pScene);
+  return true;
+}
+
+bool KFbxWriterObj::PrepareNodes(KFbxNode* pNode) {
+  if (!pNode) return false;
+  KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
+  const int lType = lAttribute ? lAttribute->GetAttributeType() : -1;
+  if (lType == KFbxNodeAttribute::eMESH || lType == KFbxNodeAttribute::eNURB ||
+      lType == KFbxNodeAttribute::ePATCH) {
+    if (lType != KFbxNodeAttribute::eMESH || mTriangulate) {
+      if (KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "")) {
+        lConverter->TriangulateInPlace(pNode);
+        lConverter->Destroy();
+      }
+    }
+    KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(pNode->GetNodeAttribute());
+    if (lMesh && (lMesh->GetMaterialCount(0) > 0 ||
+                  lMesh->GetTextureCount(0, KFbxLayerElement::eDIFFUSE_TEXTURES) > 0)) {
+      mMaterialsPresent = true;
+    }
+  }
+  for (int i = 0; i < pNode->GetChildCount(); ++i) PrepareNodes(pNode->GetChild(i));
+  return true;
+}
+
+bool KFbxWriterObj::CreateMaterialFile() {
+  // Out/Scene.OBJ gives Out/scene.mtl.
+  const KString lFolder = ExtractDirectory(mFileName.Buffer());
+  const std::string lName =
+      std::string(ExtractFileName(mFileName.Buffer(), false).Lower().Buffer()) + ".mtl";
+  const std::string lPath = lFolder.IsEmpty() ? lName : std::string(lFolder.Buffer()) + "/" + lName;
+  mMaterialStream = std::fopen(lPath.c_str(), "wb");
+  if (!mMaterialStream) {
+    mMessage += ("Unable to create material file \"" + lPath + "\"\n").c_str();
+    return false;
+  }
+  mMaterialFileName = lName;
+  mMaterialOut = "# \n# Wavefront material file\n# Created with Zevaraz FBX\n# \n";
+  return true;
+}
+
+bool KFbxWriterObj::ReleaseMaterials() {
+  mEntries.clear();
+  bool lClosed = true;
+  if (mMaterialStream) {
+    Flush();
+    lClosed = !std::ferror(mMaterialStream);
+    lClosed = std::fclose(mMaterialStream) == 0 && lClosed;
+    mMaterialStream = nullptr;
+  }
+  mMaterialFileName.clear();
+  mMaterialOut.clear();
+  return lClosed;
+}
+
+void KFbxWriterObj::UseMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTexture,
+                                const char* pName) {
+  const MaterialEntry* lEntry = nullptr;
+  for (const MaterialEntry& lCandidate : mEntries) {
+    if (lCandidate.mMaterial == pMaterial && lCandidate.mTexture == pTexture) {
+      lEntry = &lCandidate;
+      break;
+    }
+  }
+  if (!lEntry) {
+    KObjectName lName(pName);
+    mMaterialNames.Rename(lName);
+    mEntries.push_back(MaterialEntry{pMaterial, pTexture, lName.GetCurrentName()});
+    lEntry = &mEntries.back();
+    WriteMaterials(lEntry->mName, pMaterial, pTexture);
+  }
+  mOut += "usemtl " + lEntry->mName + "\n";
+}
+
+void KFbxWriterObj::WriteMaterials(const std::string& pName, KFbxSurfaceMaterial* pMaterial,
+                                   KFbxTexture* pTexture) {
+  if (!mMaterialStream) return;
+  std::string& lOut = mMaterialOut;
+  lOut += "\nnewmtl " + pName + "\n";
+  if (pTexture && pTexture->GetTextureUse() == 0) {
+    CopyTextureFile(pTexture->GetFileName());
+    lOut += "map_Kd ";
+    lOut += ExtractFileName(pTexture->GetFileName(), true).Buffer();
+    lOut += '\n';
+  }
+  if (KFbxSurfacePhong* lPhong = dynamic_cast<KFbxSurfacePhong*>(pMaterial)) {
+    AppendColor(lOut, "Ka", lPhong->GetAmbientColor().Get(), lPhong->GetAmbientFactor().Get());
+    AppendColor(lOut, "Kd", lPhong->GetDiffuseColor().Get(), lPhong->GetDiffuseFactor().Get());
+    AppendColor(lOut, "Ks", lPhong->GetSpecularColor().Get(), lPhong->GetSpecularFactor().Get());
+    lOut += "illum 2\n";
+    AppendValue(lOut, "Ns", lPhong->GetShininessExponent().Get());
+    AppendValue(
+        lOut, "Tr",
+        Transparency(lPhong->GetTransparentColor().Get(), lPhong->GetTransparencyFactor().Get()));
+  } else if (KFbxSurfaceLambert* lLambert = dynamic_cast<KFbxSurfaceLambert*>(pMaterial)) {
+    AppendColor(lOut, "Ka", lLambert->GetAmbientColor().Get(), lLambert->GetAmbientFactor().Get());
+    AppendColor(lOut, "Kd", lLambert->GetDiffuseColor().Get(), lLambert->GetDiffuseFactor().Get());
+    lOut += "illum 1\n";
+    AppendValue(lOut, "Tr",
+                Transparency(lLambert->GetTransparentColor().Get(),
+                             lLambert->GetTransparencyFactor().Get()));
+  } else if (pMaterial) {
+    // Another kind of material: its properties found by name.
+    auto lFactor = [&](const char* pFactorName) {
+      const KFbxProperty lProperty = pMaterial->FindProperty(pFactorName);
+      return lProperty.IsValid() ? lProperty.GetDouble() : 1.0;
+    };
+    static const char* const kColors[3][3] = {{"Ka", "AmbientColor", "AmbientFactor"},
+                                              {"Kd", "DiffuseColor", "DiffuseFactor"},
+                                              {"Ks", "SpecularColor", "SpecularFactor"}};
+    for (const auto& lColor : kColors) {
+      const KFbxProperty lProperty = pMaterial->FindProperty(lColor[1]);
+      if (lProperty.IsValid())
+        AppendColor(lOut, lColor[0], lProperty.GetDouble3(), lFactor(lColor[2]));
+    }
+    lOut += "illum 2\n";
+    const KFbxProperty lShininess = pMaterial->FindProperty("ShininessExponent");
+    if (lShininess.IsValid()) AppendValue(lOut, "Ns", lShininess.GetDouble() * 100.0);
+    const KFbxProperty lEmissive = pMaterial->FindProperty("EmissiveColor");
+    const KFbxProperty lEmissiveFactor = pMaterial->FindProperty("EmissiveFactor");
+    if (lEmissive.IsValid()) {
+      AppendValue(lOut, "Tr", Transparency(lEmissive.GetDouble3(), lFactor("EmissiveFactor")));
+    } else if (lEmissiveFactor.IsValid()) {
+      AppendValue(lOut, "Tr", 1.0 - lEmissiveFactor.GetDouble());
+    }
+  }
+  if (lOut.size() > kFlushSize) Flush();
+}
+
+bool KFbxWriterObj::CopyTextureFile(const char* pSource) {
+  const KString lDestination = JoinPath(ExtractDirectory(mFileName.Buffer()).Buffer(),
+                                        ExtractFileName(pSource, true).Buffer());
+  if (FileExists(lDestination.Buffer())) return true;
+  FILE* lSource = pSource && *pSource ? std::fopen(pSource, "rb") : nullptr;
+  if (!lSource) {
+    mMessage +=
+        (std::string("Unable to locate texture file \"") + (pSource ? pSource : "") + "\".\n")
+            .c_str();
+    return false;
+  }
+  const std::string lError =
+      std::string("Error writing texture file \"") + lDestination.Buffer() + "\".\n";
+  FILE* lTarget = std::fopen(lDestination.Buffer(), "wb");
+  if (!lTarget) {
+    std::fclose(lSource);
+    mMessage += lError.c_str();
+    return false;
+  }
+  char lBuffer[kCopyBlock];
+  bool lWritten = true;
+  for (;;) {
+    const size_t lRead = std::fread(lBuffer, 1, sizeof(lBuffer), lSource);
+    if (lRead == 0) break;
+    if (std::fwrite(lBuffer, 1, lRead, lTarget) != lRead) lWritten = false;
+  }
+  const bool lReadFailed = std::ferror(lSource) != 0;
+  std::fclose(lSource);
+  if (std::fclose(lTarget) != 0) lWritten = false;
+  if (lReadFailed || !lWritten) {
+    mMessage += lError.c_str();
+    return false;
+  }
+  return true;
+}
+
+KFbxWriter* CreateObjWriter(KZevUdeManager& pManager, KFbxExporter&, int) {
+  return new (std::nothrow) KFbxWriterObj(pManager);
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,89 @@
+#ifndef ZEVUDE_OBJ_KFBXWRITEROBJ_H
+#define ZEVUDE_OBJ_KFBXWRITEROBJ_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "io/kfbxfilestream.h"
+#include "scene/passes/krenamingstrategy.h"
+
+namespace zevude_2006_11_1 {
+
+class KFbxExporter;
+class KFbxNode;
+class KFbxSurfaceMaterial;
+class KFbxTexture;
+
+// The writer of Wavefront OBJ files and, when the scene's meshes carry
+// materials or diffuse textures, of an MTL library beside them (the OBJ
+// file's name lower-cased with the extension ".mtl", in the same folder);
+// the diffuse texture files are copied next to the output unless a file of
+// that name is there already.
+//
+// Geometry is written in world space: every mesh node becomes a group ("g")
+// of its control points transformed by the node's global matrix, its
+// texture coordinates ("vt") and its normals ("vn", turned by the inverse
+// transpose and normalised). Vertex, texture-coordinate and normal numbers
+// are one-based, each counted on its own, and run on across the meshes of
+// the file. NURBs and patches are triangulated first, meshes too with
+// "TRIANGULATE"; with "DEFORMATION" the shapes and the first skin of each
+// mesh are baked into its points and normals. These change the scene, as
+// does the renaming that makes names unique before the write.
+//
+// Problems that do not stop the write (a texture that cannot be copied, a
+// library that cannot be made) are lines of the message (GetMessage).
+class KFbxWriterObj : public KFbxFileStreamWriter {
+ public:
+  explicit KFbxWriterObj(KZevUdeManager& pManager);
+  ~KFbxWriterObj() override;
+
+  // A new KFbxStreamOptionsObjWriter ("TRIANGULATE" false, "DEFORMATION"
+  // true), owned by the caller.
+  KFbxStreamOptions* GetWriteOptions() override;
+  // Writes pScene to the created file. False with writer error 4 ("Stream
+  // options not set") when pOptions is not a KFbxStreamOptionsObjWriter, 1
+  // without a created file, 3 ("Out of disk space") when a stream fails;
+  // false without an error for a scene without a root node.
+  bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
+
+ private:
+  struct MaterialEntry {
+    KFbxSurfaceMaterial* mMaterial;
+    KFbxTexture* mTexture;
+    std::string mName;
+  };
+  bool PrepareNodes(KFbxNode* pNode);
+  bool CreateMaterialFile();
+  void WriteMesh(KFbxNode* pNode, bool pRecurse);
+  // Writes "usemtl" for the entry of (pMaterial, pTexture), making it (and
+  // its MTL entry) on first use under pName made unique.
+  void UseMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTexture, const char* pName);
+  void WriteMaterials(const std::string& pName, KFbxSurfaceMaterial* pMaterial,
+                      KFbxTexture* pTexture);
+  bool CopyTextureFile(const char* pSource);
+  bool ReleaseMaterials();
+  void Flush();
+
+  bool mTriangulate;
+  bool mDeformation;
+  bool mMaterialsPresent;
+  int mNextVertex;
+  int mNextUV;
+  int mNextNormal;
+  FILE* mMaterialStream;
+  std::string mMaterialFileName;
+  KFbxSurfaceMaterial* mDefaultMaterial;
+  std::vector<MaterialEntry> mEntries;
+  KNumberRenamingStrategy mMaterialNames;
+  std::string mOut;
+  std::string mMaterialOut;
+};
+
+// The registry's create callback: a new OBJ writer for pManager (the
+// exporter and sub-format are not used); null when memory runs out.
+KFbxWriter* CreateObjWriter(KZevUdeManager& pManager, KFbxExporter& pExporter, int pSubFormat);
+
+}  // namespace zevude_2006_11_1
+
+#endif

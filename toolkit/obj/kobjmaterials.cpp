@@ -1,0 +1,166 @@
+// Material libraries of the OBJ reader: "mtllib" opens them, "usemtl" reads a
+// material from them the first time it is named.
+#include <cstdio>
+
+#include "core/files/kpath.h"
+#include "core/model/kzevudemanager.h"
+#include "obj/internal/kobjparser.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// Reads pPath whole into pText; false when it cannot be opened or read.
+bool LoadText(const char* pPath, std::string& pText) {
+  FILE* lFile = std::fopen(pPath, "rb");
+  if (!lFile) return false;
+  const bool lRead = ReadWholeFile(lFile, pText);
+  std::fclose(lFile);
+  return lRead;
+}
+
+// A colour statement's values; the flag tells whether its last statement
+// gave three numbers.
+struct ColorValue {
+  double mValue[3] = {1.0, 1.0, 1.0};
+  bool mApplied = false;
+  void Read(std::string_view pText) {
+    double lValues[3];
+    mApplied = ScanDoubles(pText, lValues, 3) == 3;
+    if (mApplied) {
+      for (int i = 0; i < 3; ++i) mValue[i] = lValues[i];
+    }
+  }
+  fbxDouble3 Get() const { return fbxDouble3(mValue[0], mValue[1], mValue[2]); }
+};
+
+}  // namespace
+
+void KFbxReaderObj::Parser::OpenMaterialLibraries(std::string_view pText) {
+  mMaterialsOn = true;
+  bool lFailed = TrimSpace(pText).empty();
+  std::string_view lText = pText;
+  for (std::string_view lName = ScanWord(lText); !lName.empty(); lName = ScanWord(lText)) {
+    std::string lPath(lName);
+    std::string lContents;
+    bool lLoaded = LoadText(lPath.c_str(), lContents);
+    if (!lLoaded) {
+      lPath =
+          JoinPath(ExtractDirectory(mReader.mFileName.Buffer()).Buffer(), lPath.c_str()).Buffer();
+      lLoaded = LoadText(lPath.c_str(), lContents);
+    }
+    if (!lLoaded) {
+      lFailed = true;
+      continue;
+    }
+    bool lKnown = false;
+    for (const std::string& lKnownPath : mLibraryPaths) lKnown = lKnown || lKnownPath == lPath;
+    if (lKnown) continue;
+    mLibraryPaths.push_back(lPath);
+    mLibraries.push_back(std::move(lContents));
+  }
+  if (lFailed) mReader.mMessage += "Unable to load material library\n";
+}
+
+void KFbxReaderObj::Parser::UseMaterial(std::string_view pText) {
+  std::string_view lText = pText;
+  const std::string_view lWord = ScanWord(lText);
+  if (lWord.empty()) return;
+  const std::string lName(lWord);
+  auto lCached = mMaterialCache.find(lName);
+  if (lCached != mMaterialCache.end() && lCached->second.mMaterial) {
+    mMaterial = lCached->second.mMaterial;
+    mTexture = lCached->second.mTexture;
+    return;
+  }
+  KObjMaterial lMaterial;
+  if (!ReadMaterial(lName, lMaterial)) {
+    mReader.mMessage += "Unable to read material \"";
+    mReader.mMessage += lName.c_str();
+    mReader.mMessage += "\" in .mtl file\n";
+  }
+  if (lMaterial.mTexture) mTexturesSeen = true;
+  mMaterialCache[lName] = lMaterial;
+  // Faces after a material that cannot be read have none; the others keep
+  // theirs.
+  mMaterial = lMaterial.mMaterial;
+  mTexture = lMaterial.mTexture;
+}
+
+bool KFbxReaderObj::Parser::ReadMaterial(const std::string& pName, KObjMaterial& pResult) {
+  pResult = KObjMaterial();
+  for (const std::string& lLibrary : mLibraries) {
+    KObjStatementReader lStatements(lLibrary, false);
+    std::string_view lKeyword, lText;
+    bool lFound = false;
+    while (!lFound && lStatements.Next(lKeyword, lText)) {
+      std::string_view lRest = lText;
+      lFound = lKeyword == "newmtl" && ScanWord(lRest) == pName;
+    }
+    if (!lFound) continue;
+
+    ColorValue lAmbient, lDiffuse, lSpecular;
+    int lIllumination = 2;
+    double lShininess = 0.0, lTransparency = 1.0;
+    bool lShininessApplied = false, lTransparencyApplied = false;
+    KFbxTexture* lTexture = nullptr;
+    while (lStatements.Next(lKeyword, lText) && lKeyword != "newmtl") {
+      std::string_view lRest = lText;
+      if (lKeyword == "Ka") {
+        lAmbient.Read(lText);
+      } else if (lKeyword == "Kd") {
+        lDiffuse.Read(lText);
+      } else if (lKeyword == "Ks") {
+        lSpecular.Read(lText);
+      } else if (lKeyword == "illum") {
+        ScanInt(lRest, lIllumination);
+      } else if (lKeyword == "Ns") {
+        lShininessApplied = ScanDouble(lRest, lShininess);
+      } else if (lKeyword == "Tr" || lKeyword == "d") {
+        lTransparencyApplied = ScanDouble(lRest, lTransparency);
+      } else if (lKeyword == "map_Kd") {
+        // A later map replaces an earlier one.
+        if (lTexture) lTexture->Destroy();
+        lTexture = KFbxTexture::Create(&mManager, pName.c_str());
+        if (lTexture) lTexture->SetFileName(std::string(TrimSpace(lText)).c_str());
+      }
+    }
+
+    KFbxSurfaceLambert* lMaterial = lIllumination < 2
+                                        ? KFbxSurfaceLambert::Create(&mManager, pName.c_str())
+                                        : KFbxSurfacePhong::Create(&mManager, pName.c_str());
+    if (!lMaterial) {
+      if (lTexture) lTexture->Destroy();
+      return false;
+    }
+    if (lAmbient.mApplied) {
+      lMaterial->GetAmbientColor().Set(lAmbient.Get());
+      lMaterial->GetAmbientFactor().Set(1.0);
+    }
+    if (lDiffuse.mApplied) {
+      lMaterial->GetDiffuseColor().Set(lDiffuse.Get());
+      lMaterial->GetDiffuseFactor().Set(1.0);
+    }
+    if (lIllumination >= 2) {
+      KFbxSurfacePhong* lPhong = static_cast<KFbxSurfacePhong*>(lMaterial);
+      if (lSpecular.mApplied) {
+        lPhong->GetSpecularColor().Set(lSpecular.Get());
+        lPhong->GetSpecularFactor().Set(1.0);
+      }
+      if (lShininessApplied) lPhong->GetShininessExponent().Set(lShininess);
+    }
+    if (lTransparencyApplied) {
+      lMaterial->GetTransparentColor().Set(fbxDouble3(1.0, 1.0, 1.0));
+      lMaterial->GetTransparencyFactor().Set(1.0 - lTransparency);
+    }
+    pResult.mMaterial = lMaterial;
+    pResult.mTexture = lTexture;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,357 @@
+// The statement loop of the OBJ reader: keywords, vertex data, faces and
+// groups, free-form surfaces.
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/model/kzevudemanager.h"
+#include "geometry/nurbs/kfbxnurb.h"
+#include "obj/internal/kobjparser.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacematerial.h"
+#include "scene/surface/kfbxtexture.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// The longest keyword; a longer first word leaves its rest to the text.
+const size_t kMaxKeyword = 20;
+// How much of a malformed statement the error text quotes.
+const size_t kQuotedLength = 60;
+
+// Splits pText at blanks (only blanks: tabs stay inside tokens), calling
+// pOnToken for each non-empty piece until it returns false.
+template <typename OnToken>
+void ForEachToken(std::string_view pText, OnToken pOnToken) {
+  size_t i = 0;
+  while (i < pText.size()) {
+    while (i < pText.size() && pText[i] == ' ') ++i;
+    size_t lEnd = i;
+    while (lEnd < pText.size() && pText[lEnd] != ' ') ++lEnd;
+    if (lEnd > i && !pOnToken(pText.substr(i, lEnd - i))) return;
+    i = lEnd;
+  }
+}
+
+size_t CountTokens(std::string_view pText) {
+  size_t lCount = 0;
+  ForEachToken(pText, [&](std::string_view) { return ++lCount, true; });
+  return lCount;
+}
+
+// The first word of pText cut to the keyword length, as "%20s" reads it.
+std::string_view ShortWord(std::string_view& pText) {
+  std::string_view lWord = ScanWord(pText);
+  return lWord.substr(0, kMaxKeyword);
+}
+
+}  // namespace
+
+// --- statements --------------------------------------------------------------------------------
+
+std::string_view KObjStatementReader::NextLine() {
+  return zevude_2006_11_1::NextLine(mText, mPosition);
+}
+
+bool KObjStatementReader::Next(std::string_view& pKeyword, std::string_view& pRest) {
+  while (mPosition < mText.size() && IsSpace(mText[mPosition])) ++mPosition;
+  if (mPosition >= mText.size()) return false;
+  const size_t lStart = mPosition;
+  while (mPosition < mText.size() && !IsSpace(mText[mPosition]) &&
+         mPosition - lStart < kMaxKeyword) {
+    ++mPosition;
+  }
+  pKeyword = mText.substr(lStart, mPosition - lStart);
+  std::string_view lRest = NextLine();
+  if (!mContinuations) {
+    pRest = lRest;
+    return true;
+  }
+  lRest = TrimSpace(lRest);
+  if (lRest.empty() || lRest.back() != '\\') {
+    pRest = lRest;
+    return true;
+  }
+  mJoined.assign(lRest.data(), lRest.size());
+  while (!mJoined.empty() && mJoined.back() == '\\') {
+    mJoined.back() = ' ';
+    if (mPosition < mText.size()) {
+      const std::string_view lNext = NextLine();
+      mJoined.append(lNext.data(), lNext.size());
+    }
+    while (!mJoined.empty() && IsSpace(mJoined.back())) mJoined.pop_back();
+  }
+  pRest = mJoined;
+  return true;
+}
+
+// --- parser ------------------------------------------------------------------------------------
+
+KFbxReaderObj::Parser::Parser(KFbxReaderObj& pReader, KFbxScene& pScene, std::string_view pText)
+    : mReader(pReader), mManager(pReader.mManager), mScene(pScene), mStatements(pText, true) {}
+
+bool KFbxReaderObj::Parser::Read(bool pReferenceNode) {
+  std::string_view lKeyword, lText;
+  while (mStatements.Next(lKeyword, lText)) {
+    if (!Handle(lKeyword, lText)) return false;
+  }
+  return BuildNodes(pReferenceNode);
+}
+
+bool KFbxReaderObj::Parser::Fail(std::string_view pKeyword, std::string_view pText) {
+  KString lDetail("Malformed statement: ");
+  lDetail += std::string(pKeyword).c_str();
+  lDetail += " ";
+  lDetail += std::string(pText.substr(0, kQuotedLength)).c_str();
+  mReader.mError.SetLastError(eFileCorrupted, lDetail.Buffer());
+  return false;
+}
+
+bool KFbxReaderObj::Parser::Handle(std::string_view pKeyword, std::string_view pText) {
+  double lValues[4];
+  if (pKeyword[0] == '#') return true;
+  if (pKeyword == "v") {
+    const int lCount = ScanDoubles(pText, lValues, 4);
+    if (lCount < 3) return Fail(pKeyword, pText);
+    mPositions.emplace_back(lValues[0], lValues[1], lValues[2], lCount == 4 ? lValues[3] : 1.0);
+  } else if (pKeyword == "vt") {
+    const int lCount = ScanDoubles(pText, lValues, 3);
+    if (lCount < 1) return Fail(pKeyword, pText);
+    mUVs.emplace_back(lValues[0], lCount >= 2 ? lValues[1] : 0.0);
+  } else if (pKeyword == "vn") {
+    if (ScanDoubles(pText, lValues, 3) < 3) return Fail(pKeyword, pText);
+    mNormals.emplace_back(lValues[0], lValues[1], lValues[2], 0.0);
+  } else if (pKeyword == "vp") {
+    if (ScanDoubles(pText, lValues, 3) < 1) return Fail(pKeyword, pText);
+  } else if (pKeyword == "f") {
+    ReadFace(pText);
+  } else if (pKeyword == "g") {
+    if (pText.empty()) {
+      mGroupName = "default";
+    } else {
+      mGroupName.assign(pText.data(), pText.size());
+      const size_t lBlank = mGroupName.find(' ');
+      if (lBlank != std::string::npos) mGroupName[lBlank] = '_';
+    }
+    mGroup = nullptr;
+  } else if (pKeyword == "s") {
+    std::string_view lText = pText;
+    if (!ScanInt(lText, mSmoothing)) {
+      if (ShortWord(lText) == "off") mSmoothing = 0;
+    }
+  } else if (pKeyword == "mtllib") {
+    OpenMaterialLibraries(pText);
+  } else if (pKeyword == "usemtl") {
+    UseMaterial(pText);
+  } else if (pKeyword == "mg" || pKeyword == "o" || pKeyword == "bmat" || pKeyword == "step") {
+    // Not used.
+  } else if (pKeyword == "cstype") {
+    std::string_view lText = pText;
+    std::string_view lType = ShortWord(lText);
+    if (lType == "rat") {
+      mRational = true;
+      lType = ShortWord(lText);
+    }
+    static const char* const kTypes[] = {"bmatrix", "bezier", "bspline", "cardinal", "taylor"};
+    for (int i = 0; i < 5; ++i) {
+      if (lType == kTypes[i]) mFreeFormType = i + 1;
+    }
+  } else if (pKeyword == "deg") {
+    std::string_view lText = pText;
+    if (ScanInt(lText, mUDegree)) ScanInt(lText, mVDegree);
+  } else if (pKeyword == "curv" || pKeyword == "curv2") {
+    SkipBlock();
+  } else if (pKeyword == "surf") {
+    if (mFreeFormType == 0) return Fail(pKeyword, pText);
+    ReadSurface(pText);
+  } else {
+    mReader.mMessage += "Object not supported : ";
+    mReader.mMessage += std::string(pKeyword).c_str();
+    mReader.mMessage += "\n";
+  }
+  return true;
+}
+
+int KFbxReaderObj::Parser::ResolveIndex(int pIndex, size_t pCount) {
+  const int64_t lIndex = pIndex;
+  const int64_t lCount = static_cast<int64_t>(pCount);
+  if (lIndex < 0 && -lIndex <= lCount) return static_cast<int>(lCount + lIndex);
+  if (lIndex >= 1 && lIndex <= lCount) return static_cast<int>(lIndex - 1);
+  return -1;
+}
+
+bool KFbxReaderObj::Parser::ParseIndexTriplet(std::string_view pToken, int& pV, int& pVT,
+                                              int& pVN) {
+  pV = pVT = pVN = 0;
+  const bool lNoUV = pToken.find("//") != std::string_view::npos;
+  int lPiece = 0;
+  size_t i = 0;
+  while (i < pToken.size() && lPiece < 3) {
+    size_t lEnd = pToken.find('/', i);
+    if (lEnd == std::string_view::npos) lEnd = pToken.size();
+    if (lEnd > i) {
+      std::string_view lText = pToken.substr(i, lEnd - i);
+      int lValue = 0;
+      if (!ScanInt(lText, lValue)) lValue = 0;
+      if (lPiece == 0) {
+        pV = lValue;
+      } else if (lPiece == 1) {
+        (lNoUV ? pVN : pVT) = lValue;
+      } else if (!lNoUV) {
+        pVN = lValue;
+      }
+      ++lPiece;
+    }
+    i = lEnd + 1;
+  }
+  return pV != 0;
+}
+
+KObjGroup& KFbxReaderObj::Parser::CurrentGroup() {
+  if (!mGroup) {
+    auto lEntry = mGroups.try_emplace(mGroupName);
+    if (lEntry.second) lEntry.first->second.mName = mGroupName;
+    mGroup = &lEntry.first->second;
+  }
+  return *mGroup;
+}
+
+void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
+  KObjGroup& lGroup = CurrentGroup();
+  if (CountTokens(pText) < 3) return;
+  KObjFace lFace;
+  lFace.mFirst = static_cast<int>(mCornerV.size());
+  lFace.mSmoothing = mSmoothing;
+  lFace.mMaterial = mMaterial;
+  lFace.mTexture = mTexture;
+  bool lValid = true;
+  ForEachToken(pText, [&](std::string_view pToken) {
+    int lV, lVT, lVN;
+    if (!ParseIndexTriplet(pToken, lV, lVT, lVN)) return lValid = false;
+    lV = ResolveIndex(lV, mPositions.size());
+    if (lV < 0) return true;
+    lVT = ResolveIndex(lVT, mUVs.size());
+    lVN = ResolveIndex(lVN, mNormals.size());
+    if (lVN < 0) lFace.mAllNormals = false;
+    mCornerV.push_back(lV);
+    mCornerVT.push_back(lVT);
+    mCornerVN.push_back(lVN);
+    ++lFace.mCount;
+    return true;
+  });
+  if (!lValid || lFace.mCount < 3) {
+    mCornerV.resize(static_cast<size_t>(lFace.mFirst));
+    mCornerVT.resize(static_cast<size_t>(lFace.mFirst));
+    mCornerVN.resize(static_cast<size_t>(lFace.mFirst));
+    return;
+  }
+  lGroup.mFaces[static_cast<uint32_t>(lFace.mSmoothing)].push_back(static_cast<int>(mFaces.size()));
+  if (!lFace.mAllNormals) lGroup.mAllNormals = false;
+  if (lFace.mTexture) {
+    lGroup.mSomeTextured = true;
+  } else {
+    lGroup.mAllTextured = false;
+  }
+  ++lGroup.mFaceCount;
+  mFaces.push_back(lFace);
+}
+
+void KFbxReaderObj::Parser::SkipBlock() {
+  std::string_view lKeyword, lText;
+  while (mStatements.Next(lKeyword, lText)) {
+    if (lKeyword == "end") return;
+  }
+}
+
+void KFbxReaderObj::Parser::ReadSurface(std::string_view pText) {
+  std::vector<int> lPoints;
+  if (CountTokens(pText) >= 4) {
+    double lRanges[4];
+    ScanDoubles(pText, lRanges, 4);
+    size_t lToken = 0;
+    ForEachToken(pText, [&](std::string_view pToken) {
+      if (lToken++ < 4) return true;
+      int lV, lVT, lVN;
+      if (!ParseIndexTriplet(pToken, lV, lVT, lVN)) return false;
+      lV = ResolveIndex(lV, mPositions.size());
+      if (lV >= 0) lPoints.push_back(lV);
+      return true;
+    });
+  }
+  std::vector<double> lParameters[2];
+  std::string_view lKeyword, lText;
+  bool lEnded = false;
+  while (!lEnded && mStatements.Next(lKeyword, lText)) {
+    if (lKeyword == "end") {
+      lEnded = true;
+    } else if (lKeyword == "parm") {
+      std::string_view lRest = lText;
+      const std::string_view lDirection = ScanWord(lRest);
+      if (lDirection.empty() || (lDirection[0] != 'u' && lDirection[0] != 'v')) continue;
+      std::vector<double>& lValues = lParameters[lDirection[0] == 'u' ? 0 : 1];
+      size_t lToken = 0;
+      ForEachToken(lText, [&](std::string_view pToken) {
+        if (lToken++ == 0) return true;
+        double lValue;
+        if (!ScanDouble(pToken, lValue)) return false;
+        lValues.push_back(lValue);
+        return true;
+      });
+    }
+  }
+  // A block cut off by the end of the file builds nothing.
+  if (!lEnded || mFreeFormType != 3 || !mRational) return;
+
+  // The surface must fit its degrees: nU x nV control points, each
+  // direction with at least degree + 1 of them.
+  const int64_t lUDegree = mUDegree, lVDegree = mVDegree;
+  const int64_t lUCount = static_cast<int64_t>(lParameters[0].size()) - lUDegree - 1;
+  const int64_t lVCount = static_cast<int64_t>(lParameters[1].size()) - lVDegree - 1;
+  if (lUDegree < 1 || lVDegree < 1 || lUCount < lUDegree + 1 || lVCount < lVDegree + 1) return;
+  if (lUCount * lVCount != static_cast<int64_t>(lPoints.size())) return;
+
+  KFbxNurb* lNurb = KFbxNurb::Create(&mManager, "");
+  if (!lNurb) return;
+  // The OBJ directions are swapped: the surface's U is the file's V.
+  lNurb->SetOrder(mVDegree + 1, mUDegree + 1);
+  lNurb->InitControlPoints(static_cast<int>(lVCount), KFbxNurb::eOPEN, static_cast<int>(lUCount),
+                           KFbxNurb::eOPEN);
+  lNurb->SetStep(3, 3);
+  double* lUKnots = lNurb->GetUKnotVector();
+  double* lVKnots = lNurb->GetVKnotVector();
+  if (!lUKnots || !lVKnots || lNurb->GetUKnotCount() != static_cast<int>(lParameters[1].size()) ||
+      lNurb->GetVKnotCount() != static_cast<int>(lParameters[0].size()) ||
+      lNurb->GetControlPointsCount() != static_cast<int>(lPoints.size())) {
+    lNurb->Destroy();
+    return;
+  }
+  for (size_t i = 0; i < lParameters[1].size(); ++i) lUKnots[i] = lParameters[1][i];
+  for (size_t i = 0; i < lParameters[0].size(); ++i) lVKnots[i] = lParameters[0][i];
+  KgeTVector* lControlPoints = lNurb->GetControlPoints();
+  const int64_t lNU = lUCount, lNV = lVCount;
+  for (int64_t k = 0; k < static_cast<int64_t>(lPoints.size()); ++k) {
+    const int64_t lIndex = k / lNU + lNV * (k % lNU);
+    lControlPoints[lIndex] = mPositions[static_cast<size_t>(lPoints[static_cast<size_t>(k)])];
+  }
+  if (mMaterial) lNurb->AddMaterial(mMaterial, 0);
+  if (mTexture) {
+    mTexture->SetSwapUV(true);
+    lNurb->AddTexture(mTexture, 0, KFbxLayerElement::eDIFFUSE_TEXTURES);
+  }
+  KFbxNode* lNode = KFbxNode::Create(&mManager, UniqueName(mGroupName.c_str()).Buffer());
+  if (!lNode) {
+    lNurb->Destroy();
+    return;
+  }
+  lNode->SetNodeAttribute(lNurb);
+  mScene.GetRootNode()->AddChild(lNode);
+}
+
+KString KFbxReaderObj::Parser::UniqueName(const char* pName) {
+  KObjectName lName(pName);
+  mReader.mNodeNames.Rename(lName);
+  return KString(lName.GetCurrentName());
+}
+
+}  // namespace zevude_2006_11_1
