@@ -17,6 +17,7 @@
 #include "fbx/ifbxobject.h"
 #include "fbx/internal/kfbxpropertyfields.h"
 #include "fbx/kfbxreaderfbx.h"
+#include "fbx/kfbxreaderfbx6.h"
 #include "geometry/mesh/kfbxgeometry.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "geometry/nurbs/kfbxnurb.h"
@@ -77,13 +78,8 @@ KgeRGBAVector ReadColor(KFbx& pFbx, const char* pField, const KgeRGBAVector& pDe
   return KgeRGBAVector(lValues[0], lValues[1], lValues[2], 1.0);
 }
 
-// The attribute blocks read the same way in both FBX layouts of version 5.
-void ReadNullFields(KFbx& pFbx, KFbxNull& pNull) {
-  if (!BeginBlock(pFbx, "Properties")) return;
-  pNull.SetSize(pFbx.FieldReadDouble("Size", pNull.GetSize()));
-  EndBlock(pFbx);
-}
-
+// The attribute blocks read the same way in both FBX layouts of version 5
+// (nulls and lights share the FBX 6 reader's).
 void ReadSkeletonFields(KFbx& pFbx, KFbxSkeleton& pSkeleton) {
   const KFbxSkeleton::ESkeletonType lType = pSkeleton.GetSkeletonType();
   if (lType == KFbxSkeleton::eEFFECTOR) return;
@@ -101,18 +97,6 @@ void ReadSkeletonFields(KFbx& pFbx, KFbxSkeleton& pSkeleton) {
     pSkeleton.SetSize(pFbx.FieldReadDouble() * 100.0);
     pFbx.FieldReadEnd();
   }
-}
-
-void ReadLightFields(KFbx& pFbx, KFbxLight& pLight) {
-  if (pFbx.FieldReadInt("LightTypeVersion", 0) > 201) {
-    const KgeRGBAVector lColor = ReadColor(pFbx, "Color", KgeRGBAVector(0.0, 0.0, 0.0, 1.0));
-    pLight.SetDefaultColor(KgeTVector(lColor.red, lColor.green, lColor.blue, 0.0));
-    pLight.SetDefaultIntensity(pFbx.FieldReadDouble("Intensity", 0.0));
-    pLight.SetDefaultConeAngle(pFbx.FieldReadDouble("ConeAngle", 0.0));
-    pLight.SetDefaultFog(pFbx.FieldReadDouble("Fog", 0.0));
-  }
-  pLight.SetLightType(static_cast<KFbxLight::ELightType>(pFbx.FieldReadInt("LightType", 0)));
-  pLight.SetCastLightOnObject(pFbx.FieldReadInt("CastLight", 1) != 0);
 }
 
 // The colour of the first "Channel" named "Color" (name-space prefix
@@ -308,13 +292,13 @@ void KFbxReaderFbx::ReadNodeAttribute(KFbxNode& pNode) {
     }
   } else if (lType == "Null") {
     if (KFbxNull* lNull = KFbxNull::Create(&mManager, "")) {
-      ReadNullFields(lFbx, *lNull);
+      ReadNullProperties(lFbx, *lNull);
       pNode.SetNodeAttribute(lNull);
     }
   } else if (lType == "Light") {
     if (KFbxLight* lLight = KFbxLight::Create(&mManager, "")) {
       pNode.SetNodeAttribute(lLight);
-      ReadLightFields(lFbx, *lLight);
+      ReadLight(lFbx, *lLight);
     }
   } else if (lType == "Camera") {
     if (KFbxCamera* lCamera = KFbxCamera::Create(&mManager, "")) {
