@@ -9,7 +9,12 @@
 
 namespace zevude_2006_11_1 {
 
+class KFbxCamera;
 class KFbxCameraSwitcher;
+class KFbxMarker;
+class KFbxMesh;
+class KFbxNurb;
+class KFbxPatch;
 class KFbxObject;
 class KFbxNode;
 class KFCurveNode;
@@ -83,6 +88,16 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // back, right, left) or "Camera Switcher" gives that name alone; any other
   // text comes back unchanged.
   static KString GetProducerCameraName(const char* pName);
+
+  // Model fields both FBX readers share, read from the current block.
+  // The node visible unless "Hidden" is "True" (any letter case); the
+  // shading mode from the "Shading" letter ('W' 1, 'F' 2, 'Y' 3, 'T' 4,
+  // 'U' 5; anything else or none 0).
+  static void ReadHiddenAndShading(KFbx& pFbx, KFbxNode& pNode);
+  // "Culling": "CullingOnCCW" 1, "CullingOnCW" 2, anything else 0.
+  static void ReadCulling(KFbx& pFbx, KFbxNode& pNode);
+  // "MultiLayer" (absent: on) and "MultiTake" (absent: 0).
+  static void ReadMultiLayerAndMultiTake(KFbx& pFbx, KFbxNode& pNode);
   // Flattens animation layers and time warps of a take's curve tree while it
   // is read: a node with layers is resampled, a curve under an inherited
   // time warp gets the warp baked in; the flattened nodes then go through
@@ -117,7 +132,49 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   void ReadModelChildren(KFbxNode& pNode);
   void ReadNodeAttribute(KFbxNode& pNode);
   bool ReadNodeProperties(KFbxNode& pNode);
+  // Object layout: the "Properties" block (version 100 or more) of the
+  // current block onto pObject's properties, then those of its first
+  // connected node attribute; animatable properties and fields of other
+  // types are skipped. True.
   bool ReadObjectProperties(KFbxObject& pObject);
+  // FBX 5 layout: "Limits" into the node's limit set, "Pivots" into its two
+  // pivot sets.
+  void ReadLimits(KFbxNode& pNode);
+  void ReadPivots(KFbxNode& pNode);
+  // FBX 5 layout: each "UserProperty" block as a user-defined, animatable
+  // property of pNode (reused when one of that name exists).
+  void ReadUserProperties(KFbxNode& pNode);
+  // The marker fields of the model block; pMarker is attached to pNode.
+  void ReadMarker(KFbxNode& pNode, KFbxMarker& pMarker);
+  // FBX 5 layout: property values from the default values of the current
+  // take's channels named like them; "Lcl Translation", "Lcl Rotation" and
+  // "Lcl Scaling" from the "Transform" channel's "T", "R" and "S".
+  void SetPropertiesFromChannels(KFbxNode& pNode);
+  // The mesh fields of a model block: control points, polygons, and in
+  // the FBX 5 layout normals and polygon groups. True.
+  bool ReadMesh(KFbxMesh& pMesh);
+  // FBX 5 layout mesh blocks: "VertexColorInfo" into layer 0's vertex
+  // colours (false, the colours dropped, when their counts or indices do
+  // not fit the mesh); "MaterialAssignation" and "Materials" into layer 0's
+  // materials (removed when they index a material list the mesh lacks);
+  // the grid description fields.
+  bool ReadVertexColorInfo(KFbxMesh& pMesh);
+  void ReadMaterialAssignation(KFbxMesh& pMesh);
+  void ReadMeshGridInfo(KFbxMesh& pMesh);
+  // The camera fields of the current block (the FBX 5 layout's all, the
+  // object layout's position, up vector, interest, info and audio flags,
+  // audio colour and ortho zoom); a background file name goes to the
+  // camera background map. True.
+  bool ReadCamera(KFbxCamera& pCamera);
+  // The NURB fields of the current block. The grid is sized only when the
+  // orders and "Dimensions" fit the "Points" given (else error 0 "File is
+  // corrupted" naming the field, and false). A form, point, weight,
+  // multiplicity or knot problem sets the field file's error 9 or 10 with
+  // its own text and gives false; reading goes on.
+  bool ReadNurb(KFbxNurb& pNurb);
+  // The patch fields of the current block; false (error 0) only for
+  // "Dimensions" the "Points" cannot fill.
+  bool ReadPatch(KFbxPatch& pPatch);
   bool ResolveReferences(KFbxNode& pRoot);
   bool BuildNodeHierarchy(KFbxNode& pRoot);
   bool ResolveClusterLinks(KFbxNode& pRoot, KFbxNode& pNode);

@@ -356,18 +356,6 @@ void KFbxReaderFbx::ReadContentInformation() {
 
 // Model blocks ------------------------------------------------------------------
 
-bool KFbxReaderFbx::ReadModel(KFbxNode& pNode) {
-  // The node's own fields (version mark, visibility, shading, culling,
-  // limits, pivots), user properties and default-take channels are read here
-  // once the model reader exists.
-  ReadTargets(pNode);
-  ReadModelChildren(pNode);
-  ReadNodeAttribute(pNode);
-  if (!IsFbx5Layout()) ReadNodeProperties(pNode);
-  pNode.RebuildPropertyHandles();
-  return true;
-}
-
 void KFbxReaderFbx::ReadTargets(KFbxNode& pNode) {
   if (mFbx->FieldReadBegin("LookAtModel")) {
     mLookAtTargets.Add(StripNameSpacePrefix(mFbx->FieldReadString()).Buffer(),
@@ -403,26 +391,9 @@ void KFbxReaderFbx::ReadModelChildren(KFbxNode& pNode) {
   mFbx->FieldReadEnd();
 }
 
-void KFbxReaderFbx::ReadNodeAttribute(KFbxNode& pNode) {
-  const KString lType(mFbx->FieldReadString("Type", ""));
-  if (lType == "CameraSwitcher") {
-    if (KFbxCameraSwitcher* lSwitcher = KFbxCameraSwitcher::Create(&mManager, "")) {
-      pNode.SetNodeAttribute(lSwitcher);
-      ReadCameraSwitcher(*mFbx, *lSwitcher);
-    }
-  }
-  // Nulls, markers, skeletons, cameras, lights, optical references, meshes,
-  // NURBs and patches are created and read here once their readers exist.
-}
-
 bool KFbxReaderFbx::ReadNodeProperties(KFbxNode& pNode) {
   ReadObjectProperties(pNode);
   pNode.ApplyNodePivotProperties();
-  return true;
-}
-
-bool KFbxReaderFbx::ReadObjectProperties(KFbxObject& /*pObject*/) {
-  // The per-property "Properties" block is read here once its reader exists.
   return true;
 }
 
