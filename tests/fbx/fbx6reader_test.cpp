@@ -66,6 +66,30 @@ TEST_F(Reader, PolygonsEndAtTheirComplementedLastVertex) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(lMesh->GetPolygonVertex(1, i), i + 1);
 }
 
+// A UV index of -1 marks a corner without UV (the OBJ reader makes such
+// corners and the writer writes them): it reads back as it was written.
+TEST_F(Reader, AUvIndexOfMinusOneMarksACornerWithoutUv) {
+  const std::string lPath = PathOf("nouv.fbx");
+  WriteFbxFile(lPath, true,
+               TriangleScene({Block("LayerElementUV", {I(0)},
+                                    {Field("MappingInformationType", {S("ByPolygonVertex")}),
+                                     Field("ReferenceInformationType", {S("IndexToDirect")}),
+                                     Field("UV", {D(0), D(0), D(1), D(1)}),
+                                     Field("UVIndex", {I(0), I(-1), I(1)})}),
+                              Block("Layer", {I(0)},
+                                    {Block("LayerElement", {},
+                                           {Field("Type", {S("LayerElementUV")}),
+                                            Field("TypedIndex", {I(0)})})})}));
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  KFbxMesh* lMesh = MeshOf("Tri");
+  ASSERT_NE(lMesh, nullptr);
+  const KFbxLayerElementUV* lUvs = lMesh->GetLayer(0)->GetUVs();
+  ASSERT_NE(lUvs, nullptr);
+  ASSERT_EQ(lUvs->GetIndexArray().GetCount(), 3);
+  EXPECT_EQ(lUvs->GetIndexArray().GetAt(1), -1);
+  EXPECT_EQ(lUvs->GetIndexArray().GetAt(2), 1);
+}
+
 TEST_F(Reader, OutOfRangeIndicesFailAsCorruptNamingObjectAndField) {
   struct Case {
     const char* mField;
@@ -80,6 +104,12 @@ TEST_F(Reader, OutOfRangeIndicesFailAsCorruptNamingObjectAndField) {
               {Field("MappingInformationType", {S("ByPolygonVertex")}),
                Field("ReferenceInformationType", {S("IndexToDirect")}),
                Field("UV", {D(0), D(0), D(1), D(1)}), Field("UVIndex", {I(0), I(1), I(2)})})},
+       {}},
+      {"UVIndex",
+       {Block("LayerElementUV", {I(0)},
+              {Field("MappingInformationType", {S("ByPolygonVertex")}),
+               Field("ReferenceInformationType", {S("IndexToDirect")}),
+               Field("UV", {D(0), D(0), D(1), D(1)}), Field("UVIndex", {I(0), I(-2), I(1)})})},
        {}},
       {"Layer",
        {Block("Layer", {I(3)}, {Block("LayerElement", {}, {Field("Type", {S("LayerElementUV")})})})},

@@ -220,9 +220,12 @@ bool KFbxReaderFbx6::ReadElementLists(Elements& pElements, const char* pName) {
     }
   };
   bool lOk = true;
-  auto lCheck = [&](const KFbxLayerElement& pElement, int pDirectCount, const char* pField) {
+  // pLowest -1: the element may mark a corner as having no entry (a UV-less
+  // corner, as the OBJ reader makes and our writer writes).
+  auto lCheck = [&](const KFbxLayerElement& pElement, int pDirectCount, const char* pField,
+                    int pLowest = 0) {
     if (pElement.GetReferenceMode() == KFbxLayerElement::eDIRECT) return;
-    if (lOk && !IndicesInRange(pElement.GetIndexArray(), 0, pDirectCount)) {
+    if (lOk && !IndicesInRange(pElement.GetIndexArray(), pLowest, pDirectCount)) {
       SetCorrupt(pName, pField);
       lOk = false;
     }
@@ -341,7 +344,7 @@ bool KFbxReaderFbx6::ReadElementLists(Elements& pElements, const char* pName) {
         }
         if (lElement->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
           ReadIntField(lFbx, "UVIndex", lElement->GetIndexArray());
-          lCheck(*lElement, lElement->GetDirectArray().GetCount(), "UVIndex");
+          lCheck(*lElement, lElement->GetDirectArray().GetCount(), "UVIndex", -1);
         }
       }
       pElements.mUVs[c].push_back(lElement);
