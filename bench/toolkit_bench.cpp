@@ -13,6 +13,7 @@
 // figure meets the speed asked of that format. Single thread; run it from a Release build (./bench.sh).
 //
 // toolkit_bench [--sizes MB,MB,...] [--formats NAME,NAME,...] [--folder DIR]
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -253,6 +254,9 @@ Measure Run(const Format& pFormat, int pMeshes, const std::string& pFolder) {
   {
     KZevUdeManager* lManager = CreateKZevUdeManager();
     KFbxScene* lScene = KFbxScene::Create(lManager, "");
+    // Memory the writer's scene freed would otherwise stay resident and be
+    // reused by the read unseen: hand it back first.
+    malloc_trim(0);
     const long lBefore = StatusKb("VmRSS");
     const bool lReset = ResetPeak();
     const Clock::time_point lStart = Clock::now();
