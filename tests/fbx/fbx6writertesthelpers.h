@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/ktime.h"
 #include "core/model/kzevudemanager.h"
 #include "fbxtesthelpers.h"
 #include "io/kfbxexporter.h"
@@ -63,6 +64,13 @@ class WriterFbx6Test : public ProjectFolderTest {
   KZevUdeManager* mManager = nullptr;
   KFbxScene* mScene = nullptr;
 };
+
+// pSeconds as a time.
+inline KTime Seconds(double pSeconds) {
+  KTime lTime;
+  lTime.SetSecondDouble(pSeconds);
+  return lTime;
+}
 
 // Every instance named pName of pFields.
 inline std::vector<const TField*> All(const std::vector<TField>& pFields,

@@ -172,7 +172,7 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
           if (mFbx->FieldReadBlockBegin()) {
             ReadGlobalLightSettings(*mFbx, pScene);
             ReadTimeSettings(pScene);
-            ReadRendererSetting(pScene);
+            ReadRendererSetting(*mFbx, pScene);
             mFbx->FieldReadBlockEnd();
           }
           mFbx->FieldReadEnd();

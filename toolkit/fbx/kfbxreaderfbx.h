@@ -73,6 +73,15 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // Removes every shadow plane, then reads up to "Count" "Plane" fields
   // (stopping at the first missing one), "UseShadow" and "ShadowIntensity".
   static void ReadShadowPlanes(KFbx& pFbx, KFbxScene& pScene);
+  // "RendererSetting": "DefaultCamera" (absent: the current one) after its
+  // type prefix, a producer camera by its own name, and
+  // "DefaultViewingMode" (absent: the current one). No defaults restored.
+  static void ReadRendererSetting(KFbx& pFbx, KFbxScene& pScene);
+  // Inside a "Settings" block: "FrameRate" (or, when it is "0.0", the file
+  // code "TimeMode"; neither keeps the mode), "TimeFormat", "SnapOnFrames"
+  // (absent: current values), the "TimeMarker" blocks and, with markers,
+  // "ReferenceTimeIndex".
+  static void ReadTimeSettingsFields(KFbx& pFbx, KFbxScene& pScene);
   // "Camera Index" values of the scene's camera switcher numbered after its
   // own camera-name list (1, 2 ...) become positions (from 1) in the scene's
   // list of camera nodes; values outside 1 .. name count, and names no
@@ -189,13 +198,8 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
 
   // Settings.
   void ReadRendererAndTimeSettings(KFbxScene& pScene);
-  void ReadRendererSetting(KFbxScene& pScene);
   void ReadTimeSettings(KFbxScene& pScene);
-  void ReadTimeSettingsFields(KFbxScene& pScene);
 
-  // Takes: the channel block of one object (null: skipped) into its take
-  // pTakeName; pShapes converts FBX 5 shape channel names of a geometry.
-  void ReadObjectTake(KFbxObject* pObject, const char* pTakeName, bool pMerge, bool pShapes);
 
   // Name maps, byte-wise ordered: model name -> node, look-at and
   // up-vector target name -> the node naming it, background texture name

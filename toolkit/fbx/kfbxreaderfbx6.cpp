@@ -144,6 +144,9 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
   if (lResult && IsOptionOn("GLOBAL SETTINGS") && mFbx->FieldReadBegin("Version5")) {
     if (mFbx->FieldReadBlockBegin()) {
       KFbxReaderFbx::ReadGlobalLightSettings(*mFbx, pScene);
+      ReadTimeSettings(pScene);
+      ReadRendererSetting(pScene);
+      ReadGlobalToolsSettings(pScene);
       mFbx->FieldReadBlockEnd();
     }
     mFbx->FieldReadEnd();
@@ -154,6 +157,9 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     lResult = ReadConnections(pScene);
   }
   if (lResult) lResult = ResolveClusters(pScene);
+  if (lResult && IsOptionOn("ANIMATION") && lOptions->mTakeInfo.GetCount() > 0) {
+    lResult = ReadTakes(pScene);
+  }
   if (lResult) lResult = BakeScene(pScene);
 
   NoteFieldFileError(nullptr);

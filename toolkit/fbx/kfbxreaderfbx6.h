@@ -98,6 +98,12 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   bool KeepSectionCopy(KFbxObject* pObject, const char* pPropertyName,
                        const char* const* pLeaveOut, const char* pBlockName);
 
+ protected:
+  // "TimeWarps", the thumbnail and the "Model", "GenericNode", "Texture",
+  // "Material" and "Constraint" channel blocks of a "Take" block, the
+  // objects found by their full names. True.
+  bool ReadTakeContent(IFbxObject& pFbx, KFbxScene& pScene, KFbxTakeInfo& pTakeInfo) override;
+
  private:
   struct Elements;
 
@@ -187,6 +193,17 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // model (in node-map order) as the scene's camera-switcher node.
   void ReadCamerasAndSwitchers(KFbxScene& pScene);
   void ReadHierarchyView(KFbxScene& pScene);
+  // Inside "Version5": the time settings' defaults restored, then the
+  // "Settings" block ("FrameRate" or "TimeMode", "TimeFormat",
+  // "SnapOnFrames", the timeline span "TimeLineStartTime" (absent: 0) to
+  // "TimeLineStopTime" (absent: one second), markers and
+  // "ReferenceTimeIndex").
+  void ReadTimeSettings(KFbxScene& pScene);
+  // Inside "Version5": "RendererSetting" (default camera and viewing mode).
+  void ReadRendererSetting(KFbxScene& pScene);
+  // Inside "Version5": a new object "GlobalToolsSettings" connected to the
+  // scene; each read of the block adds one.
+  void ReadGlobalToolsSettings(KFbxScene& pScene);
   // Material and texture indices of the geometry layers checked against
   // their node's lists, then the scene's passes after reading.
   bool CheckNodeIndices(KFbxScene& pScene);

@@ -13,6 +13,7 @@ class IFbxObject;
 class KFCurveNode;
 class KFbx;
 class KFbxImporter;
+class KFbxObject;
 class KFbxScene;
 class KFbxStreamOptions;
 class KFbxStreamOptionsFbx;
@@ -120,6 +121,22 @@ class KFbxReaderFbxCommon : public KFbxReader {
   bool OpenTakeFile(IFbxObject*& pTakeFile, int& pError, KString& pErrorText);
   // The content of one "Take" block of pFbx into pScene; false here.
   virtual bool ReadTakeContent(IFbxObject& pFbx, KFbxScene& pScene, KFbxTakeInfo& pTakeInfo);
+  // The content of one "Take" block of pFbx: "TimeWarps" (installed as the
+  // current time-warp set while the block is read), the thumbnail, and the
+  // "Model", "GenericNode", "Texture", "Material" and (pObjectLayout)
+  // "Constraint" channel blocks, each into a take node of the object it
+  // names, named after the description's import name. pObjectLayout: model
+  // names are looked up whole in the reader's own field file and must be
+  // nodes, the other names lose their type prefix; otherwise model names
+  // lose their prefix. pShapes converts FBX 5 shape channel names. Objects
+  // not found are skipped. True.
+  bool ReadTakeChannels(IFbxObject& pFbx, KFbxScene& pScene, KFbxTakeInfo& pTakeInfo,
+                        bool pObjectLayout, bool pShapes);
+  // The channel block of one object (null or no take-node container:
+  // skipped) into its take pTakeName, which becomes current while read; the
+  // object's current take goes back to index 0. pMerge flattens layers and
+  // time warps; pShapes converts FBX 5 shape channel names of a geometry.
+  void ReadObjectTake(KFbxObject* pObject, const char* pTakeName, bool pMerge, bool pShapes);
   // Moves the keys of the take by its import offset (type 1: the offset
   // itself; otherwise so that the earliest key lands on the offset) and its
   // local time span with them. True.

@@ -130,68 +130,68 @@ KString KFbxReaderFbx::GetProducerCameraName(const char* pName) {
 void KFbxReaderFbx::ReadRendererAndTimeSettings(KFbxScene& pScene) {
   pScene.GetGlobalCameraSettings().RestoreDefaultSettings();
   pScene.GetGlobalTimeSettings().RestoreDefaultSettings();
-  ReadRendererSetting(pScene);
+  ReadRendererSetting(*mFbx, pScene);
   if (!mFbx->FieldReadBegin("Settings")) return;
   if (mFbx->FieldReadBlockBegin()) {
     // The producer cameras of the "Camera" blocks are read here once the
     // camera reader exists.
-    ReadTimeSettingsFields(pScene);
+    ReadTimeSettingsFields(*mFbx, pScene);
     mFbx->FieldReadBlockEnd();
   }
   mFbx->FieldReadEnd();
 }
 
-void KFbxReaderFbx::ReadRendererSetting(KFbxScene& pScene) {
-  if (!mFbx->FieldReadBegin("RendererSetting")) return;
-  if (mFbx->FieldReadBlockBegin()) {
+void KFbxReaderFbx::ReadRendererSetting(KFbx& pFbx, KFbxScene& pScene) {
+  if (!pFbx.FieldReadBegin("RendererSetting")) return;
+  if (pFbx.FieldReadBlockBegin()) {
     KFbxGlobalCameraSettings& lCameras = pScene.GetGlobalCameraSettings();
     const KString lCamera = StripNameSpacePrefix(
-        mFbx->FieldReadString("DefaultCamera", lCameras.GetDefaultCamera()));
+        pFbx.FieldReadString("DefaultCamera", lCameras.GetDefaultCamera()));
     lCameras.SetDefaultCamera(GetProducerCameraName(lCamera.Buffer()).Buffer());
     lCameras.SetDefaultViewingMode(
-        mFbx->FieldReadInt("DefaultViewingMode", lCameras.GetDefaultViewingMode()));
-    mFbx->FieldReadBlockEnd();
+        pFbx.FieldReadInt("DefaultViewingMode", lCameras.GetDefaultViewingMode()));
+    pFbx.FieldReadBlockEnd();
   }
-  mFbx->FieldReadEnd();
+  pFbx.FieldReadEnd();
 }
 
 void KFbxReaderFbx::ReadTimeSettings(KFbxScene& pScene) {
   pScene.GetGlobalTimeSettings().RestoreDefaultSettings();
   if (!mFbx->FieldReadBegin("Settings")) return;
   if (mFbx->FieldReadBlockBegin()) {
-    ReadTimeSettingsFields(pScene);
+    ReadTimeSettingsFields(*mFbx, pScene);
     mFbx->FieldReadBlockEnd();
   }
   mFbx->FieldReadEnd();
 }
 
-void KFbxReaderFbx::ReadTimeSettingsFields(KFbxScene& pScene) {
+void KFbxReaderFbx::ReadTimeSettingsFields(KFbx& pFbx, KFbxScene& pScene) {
   KFbxGlobalTimeSettings& lTime = pScene.GetGlobalTimeSettings();
-  const KString lFrameRate(mFbx->FieldReadString("FrameRate", kNoFrameRate));
+  const KString lFrameRate(pFbx.FieldReadString("FrameRate", kNoFrameRate));
   if (lFrameRate == kNoFrameRate) {
     // Without "TimeMode" the mode stays: a mode id is no file code.
-    if (mFbx->FieldReadBegin("TimeMode")) {
-      lTime.SetTimeMode(TimeModeFromFileCode(mFbx->FieldReadInt()));
-      mFbx->FieldReadEnd();
+    if (pFbx.FieldReadBegin("TimeMode")) {
+      lTime.SetTimeMode(TimeModeFromFileCode(pFbx.FieldReadInt()));
+      pFbx.FieldReadEnd();
     }
   } else {
     lTime.SetTimeMode(TimeModeFromName(lFrameRate.Buffer()));
   }
-  lTime.SetTimeProtocol(mFbx->FieldReadInt("TimeFormat", lTime.GetTimeProtocol()));
-  lTime.SetSnapOnFrameMode(mFbx->FieldReadInt("SnapOnFrames", lTime.GetSnapOnFrameMode()));
-  while (mFbx->FieldReadBegin("TimeMarker")) {
+  lTime.SetTimeProtocol(pFbx.FieldReadInt("TimeFormat", lTime.GetTimeProtocol()));
+  lTime.SetSnapOnFrameMode(pFbx.FieldReadInt("SnapOnFrames", lTime.GetSnapOnFrameMode()));
+  while (pFbx.FieldReadBegin("TimeMarker")) {
     KFbxTimeMarker lMarker;
-    lMarker.mName = StripNameSpacePrefix(mFbx->FieldReadString());
-    if (mFbx->FieldReadBlockBegin()) {
-      lMarker.mTime = mFbx->FieldReadTime("Time");
-      lMarker.mLoop = mFbx->FieldReadInt("Loop", lMarker.mLoop ? 1 : 0) != 0;
-      mFbx->FieldReadBlockEnd();
+    lMarker.mName = StripNameSpacePrefix(pFbx.FieldReadString());
+    if (pFbx.FieldReadBlockBegin()) {
+      lMarker.mTime = pFbx.FieldReadTime("Time");
+      lMarker.mLoop = pFbx.FieldReadInt("Loop", lMarker.mLoop ? 1 : 0) != 0;
+      pFbx.FieldReadBlockEnd();
       lTime.AddTimeMarker(lMarker);
     }
-    mFbx->FieldReadEnd();
+    pFbx.FieldReadEnd();
   }
   if (lTime.GetTimeMarkerCount() > 0) {
-    lTime.SetCurrentTimeMarker(mFbx->FieldReadInt("ReferenceTimeIndex", lTime.GetCurrentTimeMarker()));
+    lTime.SetCurrentTimeMarker(pFbx.FieldReadInt("ReferenceTimeIndex", lTime.GetCurrentTimeMarker()));
   }
 }
 
