@@ -32,12 +32,6 @@ namespace zevude_2006_11_1 {
 namespace testing_fbx {
 namespace {
 
-KTime Seconds(double pSeconds) {
-  KTime lTime;
-  lTime.SetSecondDouble(pSeconds);
-  return lTime;
-}
-
 // The model block named pName in the "Objects" section of pMain.
 const TField* ModelBlock(const std::vector<TField>& pMain, const std::string& pName) {
   const TField* lObjects = One(pMain, "Objects");
