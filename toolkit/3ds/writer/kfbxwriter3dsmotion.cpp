@@ -287,6 +287,16 @@ void BindTransform(KFbxNode* pNode, bool pAnimate, Channel3& pT, Channel3& pR, C
   if (pS) Bind3(*pS, lS, Vector(pNode->GetLclScaling()), pAnimate);
 }
 
+// The light's colour channels of pTake (null: none), with its default
+// colour as constants.
+void BindLightColor(KFbxTakeNode* pTake, KFbxLight& pLight, bool pAnimate, Channel3& pColors) {
+  KgeTVector lColor;
+  pLight.GetDefaultColor(lColor);
+  KFCurve* const lCurves[3] = {pTake ? pTake->GetColorX() : nullptr, pTake ? pTake->GetColorY() : nullptr,
+                               pTake ? pTake->GetColorZ() : nullptr};
+  Bind3(pColors, lCurves, lColor, pAnimate);
+}
+
 }  // namespace
 
 FtkObjectMotion* KFbxWriter3DS::ExportObjectMotion(KFbxNode* pNode) {
@@ -312,12 +322,8 @@ FtkOmniMotion* KFbxWriter3DS::ExportOmniMotion(KFbxNode* pNode) {
   Channel3 lT, lR;
   BindTransform(pNode, mAnimate, lT, lR, nullptr);
   KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
-  KgeTVector lColor;
-  lLight->GetDefaultColor(lColor);
   Channel3 lColors;
-  KFCurve* const lColorCurves[3] = {lTake ? lTake->GetColorX() : nullptr, lTake ? lTake->GetColorY() : nullptr,
-                                    lTake ? lTake->GetColorZ() : nullptr};
-  Bind3(lColors, lColorCurves, lColor, mAnimate);
+  BindLightColor(lTake, *lLight, mAnimate, lColors);
   const uint32_t n = KeyCount(pNode);
   FtkOmniMotion* lMotion = nullptr;
   FtkInitOmniMotion(&lMotion, n, n);
@@ -335,12 +341,8 @@ FtkSpotMotion* KFbxWriter3DS::ExportSpotMotion(KFbxNode* pNode) {
   Channel3 lT, lR;
   BindTransform(pNode, mAnimate, lT, lR, nullptr);
   KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
-  KgeTVector lColor;
-  lLight->GetDefaultColor(lColor);
   Channel3 lColors;
-  KFCurve* const lColorCurves[3] = {lTake ? lTake->GetColorX() : nullptr, lTake ? lTake->GetColorY() : nullptr,
-                                    lTake ? lTake->GetColorZ() : nullptr};
-  Bind3(lColors, lColorCurves, lColor, mAnimate);
+  BindLightColor(lTake, *lLight, mAnimate, lColors);
   Channel lCone;
   Bind(lCone, lTake ? lTake->GetConeAngle() : nullptr, lLight->GetDefaultConeAngle(), mAnimate);
 
