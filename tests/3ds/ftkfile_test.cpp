@@ -1,6 +1,8 @@
 #include "ftk_test_util.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace ftktest;
 
@@ -44,6 +46,21 @@ TEST_F(FtkErrors, ListFillsThenOverflowSlotThenNErrors) {
   EXPECT_STREQ(lList[kFtkOverflowErrorSlot].mText, FtkGetErrorText(N_ERRORS));
   EXPECT_EQ(lList[0].mCode, 1);
   EXPECT_STREQ(lList[0].mText, FtkGetErrorText(1));
+}
+
+TEST_F(FtkErrors, ListTextJoinsTheRecordedTextsThenTheOverflowSlot) {
+  EXPECT_EQ(FtkErrorListText(), "");
+  FtkPushError(ERR_NO_MEM);
+  FtkPushError(ERR_READING_FILE);
+  EXPECT_EQ(FtkErrorListText(), std::string(FtkGetErrorText(ERR_NO_MEM)) + "\n" +
+                                    FtkGetErrorText(ERR_READING_FILE) + "\n");
+  for (int i = 2; i < 19; ++i) FtkPushError(ERR_INVALID_DATA);
+  FtkPushError(ERR_OPENING_FILE);
+  const std::string lText = FtkErrorListText();
+  const std::string lLast = std::string(FtkGetErrorText(ERR_OPENING_FILE)) + "\n";
+  ASSERT_GE(lText.size(), lLast.size());
+  EXPECT_EQ(lText.substr(lText.size() - lLast.size()), lLast);
+  EXPECT_EQ(std::count(lText.begin(), lText.end(), '\n'), 20);
 }
 
 TEST_F(FtkErrors, ClearingEmptiesTheListAndTheFlag) {

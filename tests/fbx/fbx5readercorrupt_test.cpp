@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <memory>
-#include <random>
 
 #include "../animation/curvenodetesthelpers.h"
 #include "animation/kfcurvenode.h"
@@ -24,12 +23,6 @@
 namespace zevude_2006_11_1 {
 namespace testing_fbx {
 namespace {
-
-struct Sample {
-  const char* mName;
-  bool mBinary;
-  int mVersion;
-};
 
 // A thumbnail whose "ImageData" (cut short to keep the file small) is
 // checked against the image size.
@@ -149,18 +142,8 @@ TEST_P(Fbx5Corrupt, EveryPrefixAndSeededFlips) {
   // Every prefix through the header, then about fifty spread over the
   // rest (the field layer's own sweeps take every prefix), to keep the test
   // fast under the sanitizers.
-  const size_t lStep = lWhole.size() / 50 + 1;
-  for (size_t lSize = 0; lSize < lWhole.size(); lSize += lSize < 64 ? 1 : lStep) {
-    ImportDamaged(FileBytes(lWhole.begin(), lWhole.begin() + static_cast<long>(lSize)));
-    if (::testing::Test::HasFatalFailure()) return;
-  }
-  std::mt19937 lRandom(28);
-  for (int lRound = 0; lRound < 40; ++lRound) {
-    FileBytes lBytes = lWhole;
-    for (int k = 0; k < 3; ++k) lBytes[lRandom() % lBytes.size()] = static_cast<uint8_t>(lRandom());
-    ImportDamaged(lBytes);
-    if (::testing::Test::HasFatalFailure()) return;
-  }
+  SweepPrefixesAndFlips(lWhole, 50, 28, 40,
+                        [this](const FileBytes& pBytes) { ImportDamaged(pBytes); });
 }
 
 using Fbx5CorruptInMemory = Fbx5Corrupt;
@@ -209,17 +192,13 @@ INSTANTIATE_TEST_SUITE_P(Files, Fbx5Corrupt,
                                            Sample{"Fbx5LayoutAscii", false, 5000},
                                            Sample{"ObjectLayoutBinary", true, 5800},
                                            Sample{"Fbx6Binary", true, 6100}),
-                         [](const ::testing::TestParamInfo<Sample>& pInfo) {
-                           return std::string(pInfo.param.mName);
-                         });
+                         SampleName);
 
 INSTANTIATE_TEST_SUITE_P(Files, Fbx5CorruptInMemory,
                          ::testing::Values(Sample{"Fbx5LayoutBinary", true, 5000},
                                            Sample{"Fbx5LayoutAscii", false, 5000},
                                            Sample{"ObjectLayoutBinary", true, 5800}),
-                         [](const ::testing::TestParamInfo<Sample>& pInfo) {
-                           return std::string(pInfo.param.mName);
-                         });
+                         SampleName);
 
 }  // namespace
 }  // namespace testing_fbx

@@ -445,14 +445,6 @@ INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Fbx5Models, ::testing::Bool(),
                            return pInfo.param ? "Binary" : "Ascii";
                          });
 
-}  // namespace
-}  // namespace testing_fbx
-}  // namespace zevude_2006_11_1
-
-namespace zevude_2006_11_1 {
-namespace testing_fbx {
-namespace {
-
 using Fbx5ObjectModels = Fbx5ReaderTest;
 
 // A 5.8 file with "Definitions": the model's "Properties" block is read onto

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "fbx5readertesthelpers.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/kfbxstreamoptionsfbx.h"
@@ -15,12 +13,6 @@
 namespace zevude_2006_11_1 {
 namespace testing_fbx {
 namespace {
-
-struct Sample {
-  const char* mName;
-  bool mBinary;
-  int mVersion;
-};
 
 std::vector<TField> ModelFields() {
   return {
@@ -115,27 +107,15 @@ TEST_P(Fbx5ModelsCorrupt, EveryPrefixAndSeededFlips) {
   ASSERT_NE(MeshOf("A"), nullptr);
   EXPECT_EQ(MeshOf("A")->GetPolygonCount(), 1);
   // Every prefix through the header, then about sixty spread over the rest.
-  const size_t lStep = lWhole.size() / 60 + 1;
-  for (size_t lSize = 0; lSize < lWhole.size(); lSize += lSize < 64 ? 1 : lStep) {
-    ImportDamaged(FileBytes(lWhole.begin(), lWhole.begin() + static_cast<long>(lSize)));
-    if (::testing::Test::HasFatalFailure()) return;
-  }
-  std::mt19937 lRandom(31);
-  for (int lRound = 0; lRound < 40; ++lRound) {
-    FileBytes lBytes = lWhole;
-    for (int k = 0; k < 3; ++k) lBytes[lRandom() % lBytes.size()] = static_cast<uint8_t>(lRandom());
-    ImportDamaged(lBytes);
-    if (::testing::Test::HasFatalFailure()) return;
-  }
+  SweepPrefixesAndFlips(lWhole, 60, 31, 40,
+                        [this](const FileBytes& pBytes) { ImportDamaged(pBytes); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Fbx5ModelsCorrupt,
                          ::testing::Values(Sample{"Fbx5LayoutBinary", true, 3000},
                                            Sample{"Fbx5LayoutAscii", false, 5000},
                                            Sample{"ObjectLayoutBinary", true, 5800}),
-                         [](const ::testing::TestParamInfo<Sample>& pInfo) {
-                           return std::string(pInfo.param.mName);
-                         });
+                         SampleName);
 
 using Fbx5MeshIndices = Fbx5ReaderTest;
 

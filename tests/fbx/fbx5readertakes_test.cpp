@@ -34,12 +34,6 @@ namespace zevude_2006_11_1 {
 namespace testing_fbx {
 namespace {
 
-KTime Seconds(double pSeconds) {
-  KTime lTime;
-  lTime.SetSecondDouble(pSeconds);
-  return lTime;
-}
-
 void WriteSpan(KFbx& pFbx, const char* pName, double pStart, double pStop) {
   pFbx.FieldWriteBegin(pName);
   pFbx.FieldWriteTimeSpan(Seconds(pStart), Seconds(pStop));

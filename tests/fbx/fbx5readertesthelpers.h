@@ -1,6 +1,8 @@
 #ifndef ZEVUDE_TESTS_FBX_FBX5READERTESTHELPERS_H
 #define ZEVUDE_TESTS_FBX_FBX5READERTESTHELPERS_H
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +14,19 @@ namespace zevude_2006_11_1 {
 class KFbxStreamOptionsFbxReader;
 
 namespace testing_fbx {
+
+// A sample file of a corrupt-file sweep: the test's name, binary or ASCII,
+// and the file version.
+struct Sample {
+  const char* mName;
+  bool mBinary;
+  int mVersion;
+};
+
+// Names a test over samples after its sample.
+inline std::string SampleName(const ::testing::TestParamInfo<Sample>& pInfo) {
+  return std::string(pInfo.param.mName);
+}
 
 // Writes a new FBX file of pVersion at pPath: pTree as the main section,
 // then what pMore writes at its top level (may be empty), then, for a binary

@@ -372,14 +372,6 @@ TEST_F(DeformerBlocks, ClusterFieldsFollowTheirMode) {
             lRows.end());
 }
 
-}  // namespace
-}  // namespace testing_fbx
-}  // namespace zevude_2006_11_1
-
-namespace zevude_2006_11_1 {
-namespace testing_fbx {
-namespace {
-
 TEST_F(Deformers, LegacyLinksBecomeClustersOfANewSkin) {
   const std::vector<TField> lLinks = {
       Block("Link", {S("Model::Bone")},

@@ -39,14 +39,6 @@ TEST_P(Fbx6Reader, MinimalTriangleReadsAndLeavesTheFileAlone) {
 
 INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Fbx6Reader, ::testing::Bool());
 
-}  // namespace
-}  // namespace testing_fbx
-}  // namespace zevude_2006_11_1
-
-namespace zevude_2006_11_1 {
-namespace testing_fbx {
-namespace {
-
 using Reader = Fbx6ReaderTest;
 
 TEST_F(Reader, PolygonsEndAtTheirComplementedLastVertex) {
@@ -126,10 +118,7 @@ TEST_F(Reader, OutOfRangeIndicesFailAsCorruptNamingObjectAndField) {
     std::vector<TField> lTree = TriangleScene(lCase.mExtra);
     if (!lCase.mPolygon.empty()) lTree[1].mBlock[0].mBlock[1].mValues = lCase.mPolygon;
     WriteFbxFile(lPath, true, lTree);
-    EXPECT_FALSE(Import(lPath));
-    EXPECT_EQ(mErrorId, 0);
-    EXPECT_NE(mErrorText.find("Model::Tri"), std::string::npos) << mErrorText;
-    EXPECT_NE(mErrorText.find(lCase.mField), std::string::npos) << mErrorText;
+    ExpectCorruptTri(lPath, lCase.mField);
   }
 }
 
@@ -265,15 +254,6 @@ TEST_F(Reader, AVersionSevenHeaderIsRefusedByTheImporter) {
   EXPECT_EQ(lRevision, 0);
   lImporter->Destroy();
 }
-
-}  // namespace
-}  // namespace testing_fbx
-}  // namespace zevude_2006_11_1
-
-
-namespace zevude_2006_11_1 {
-namespace testing_fbx {
-namespace {
 
 TEST_F(Reader, UserDataArraysResizeOnlyTheirValueTypes) {
   KTypedArray<KFbxTypeHandle> lTypes;

@@ -88,20 +88,8 @@ TEST_P(Fbx6Corrupt, EveryPrefixAndSeededFlips) {
   ASSERT_TRUE(Import(lPath)) << mErrorText;
   // Every prefix through the header, then about a hundred spread over the
   // rest, to keep the test fast under the sanitizers.
-  const size_t lStep = lWhole.size() / 100 + 1;
-  for (size_t lSize = 0; lSize < lWhole.size(); lSize += lSize < 64 ? 1 : lStep) {
-    ImportDamaged(FileBytes(lWhole.begin(), lWhole.begin() + static_cast<long>(lSize)));
-    if (::testing::Test::HasFatalFailure()) return;
-  }
-  std::mt19937 lRandom(27);
-  for (int lRound = 0; lRound < 80; ++lRound) {
-    FileBytes lBytes = lWhole;
-    for (int k = 0; k < 3; ++k) {
-      lBytes[lRandom() % lBytes.size()] = static_cast<uint8_t>(lRandom());
-    }
-    ImportDamaged(lBytes);
-    if (::testing::Test::HasFatalFailure()) return;
-  }
+  SweepPrefixesAndFlips(lWhole, 100, 27, 80,
+                        [this](const FileBytes& pBytes) { ImportDamaged(pBytes); });
 }
 
 // Reads pBytes (pSize of them) from an allocation of exactly that size,

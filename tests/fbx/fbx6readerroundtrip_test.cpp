@@ -103,14 +103,6 @@ TEST_P(AttributeRoundTrip, EveryAttributeKindComesBack) {
 
 INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, AttributeRoundTrip, ::testing::Values(kBinary, kAscii));
 
-}  // namespace
-}  // namespace testing_fbx
-}  // namespace zevude_2006_11_1
-
-namespace zevude_2006_11_1 {
-namespace testing_fbx {
-namespace {
-
 // An empty material element on a node without materials reads back as
 // "no material", never as a corrupt file.
 TEST_P(AttributeRoundTrip, AnEmptyMaterialElementOnANodeWithoutMaterials) {

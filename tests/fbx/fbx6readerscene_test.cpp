@@ -233,10 +233,7 @@ TEST_F(Scene, IndicesPastTheNodesMaterialsOrTexturesAreCorrupt) {
   for (const auto& lCase : lCases) {
     SCOPED_TRACE(lCase.mField);
     WriteFbxFile(lPath, true, IndexedSurfaces(lCase.mMaterial, lCase.mTexture));
-    EXPECT_FALSE(Import(lPath));
-    EXPECT_EQ(mErrorId, 0);
-    EXPECT_NE(mErrorText.find("Model::Tri"), std::string::npos) << mErrorText;
-    EXPECT_NE(mErrorText.find(lCase.mField), std::string::npos) << mErrorText;
+    ExpectCorruptTri(lPath, lCase.mField);
   }
 }
 
@@ -261,14 +258,6 @@ TEST_F(Scene, OldLimbNodesUnderNonSkeletonsInheritLikeTheirVersion) {
   lBone->GetTransformInheritType(lInherit);
   EXPECT_EQ(lInherit, 1);
 }
-
-}  // namespace
-}  // namespace testing_fbx
-}  // namespace zevude_2006_11_1
-
-namespace zevude_2006_11_1 {
-namespace testing_fbx {
-namespace {
 
 TEST_F(Scene, ADamagedInnerBlockReachesTheMessage) {
   const std::string lPath = PathOf("inner.fbx");
@@ -298,14 +287,6 @@ TEST_F(Scene, ADamagedInnerBlockReachesTheMessage) {
   lOptions->Destroy();
   lImporter->Destroy();
 }
-
-}  // namespace
-}  // namespace testing_fbx
-}  // namespace zevude_2006_11_1
-
-namespace zevude_2006_11_1 {
-namespace testing_fbx {
-namespace {
 
 TEST_F(Scene, PropertyListsCreateFlagAndLimitProperties) {
   const std::string lPath = PathOf("propertylist.fbx");
@@ -361,14 +342,6 @@ TEST_F(Scene, PropertyListsCreateFlagAndLimitProperties) {
   }
 }
 
-}  // namespace
-}  // namespace testing_fbx
-}  // namespace zevude_2006_11_1
-
-namespace zevude_2006_11_1 {
-namespace testing_fbx {
-namespace {
-
 TEST_F(Scene, ASecondImportFindsOnlyItsOwnObjects) {
   const std::string lPath = PathOf("twice.fbx");
   WriteFbxFile(lPath, true, IndexedSurfaces(1, 0));
@@ -420,14 +393,6 @@ TEST_F(Scene, AReadFromAnotherFieldFileLeavesItsNamesAsTheyWere) {
   lFile->Destroy();
 }
 
-}  // namespace
-}  // namespace testing_fbx
-}  // namespace zevude_2006_11_1
-
-namespace zevude_2006_11_1 {
-namespace testing_fbx {
-namespace {
-
 TEST_F(Scene, ControlSetPlugsOfTheirOwnSubTypeOnly) {
   const std::string lPath = PathOf("plugs.fbx");
   const std::vector<TField> lObjects = {
@@ -447,14 +412,6 @@ TEST_F(Scene, ControlSetPlugsOfTheirOwnSubTypeOnly) {
   ASSERT_TRUE(lPlug->FindProperty("Reach").Get(&lReach, eFbxDouble));
   EXPECT_DOUBLE_EQ(lReach, 0.5);
 }
-
-}  // namespace
-}  // namespace testing_fbx
-}  // namespace zevude_2006_11_1
-
-namespace zevude_2006_11_1 {
-namespace testing_fbx {
-namespace {
 
 TEST_F(Scene, AHierarchyViewBlockBecomesAnObjectOfTheScene) {
   const std::string lPath = PathOf("view.fbx");

@@ -1,5 +1,7 @@
 #include "fbx6readertesthelpers.h"
 
+#include <random>
+
 #include "core/model/kzevudemanager.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/kfbxfileheaderinfo.h"
@@ -74,6 +76,29 @@ bool Fbx6ReaderTest::Import(const std::string& pPath, const char* pPassword) {
   mErrorText = lImporter->GetLastErrorString();
   lImporter->Destroy();
   return lOk;
+}
+
+void SweepPrefixesAndFlips(const FileBytes& pWhole, size_t pSpread, unsigned pSeed, int pRounds,
+                           const std::function<void(const FileBytes&)>& pImport) {
+  const size_t lStep = pWhole.size() / pSpread + 1;
+  for (size_t lSize = 0; lSize < pWhole.size(); lSize += lSize < 64 ? 1 : lStep) {
+    pImport(FileBytes(pWhole.begin(), pWhole.begin() + static_cast<long>(lSize)));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  std::mt19937 lRandom(pSeed);
+  for (int lRound = 0; lRound < pRounds; ++lRound) {
+    FileBytes lBytes = pWhole;
+    for (int k = 0; k < 3; ++k) lBytes[lRandom() % lBytes.size()] = static_cast<uint8_t>(lRandom());
+    pImport(lBytes);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+void Fbx6ReaderTest::ExpectCorruptTri(const std::string& pPath, const char* pField) {
+  EXPECT_FALSE(Import(pPath));
+  EXPECT_EQ(mErrorId, 0);
+  EXPECT_NE(mErrorText.find("Model::Tri"), std::string::npos) << mErrorText;
+  EXPECT_NE(mErrorText.find(pField), std::string::npos) << mErrorText;
 }
 
 KFbxNode* Fbx6ReaderTest::Child(const char* pName) const {

@@ -1,6 +1,7 @@
 #ifndef ZEVUDE_TESTS_FBX_FBX6READERTESTHELPERS_H
 #define ZEVUDE_TESTS_FBX_FBX6READERTESTHELPERS_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ std::vector<TField> TriangleScene(const std::vector<TField>& pExtraMesh = {},
                                   const std::vector<TField>& pExtraConnections = {},
                                   const std::vector<std::string>& pExtraTypes = {});
 
+// The corrupt-file sweep: pImport gets every prefix of pWhole through its
+// first 64 bytes, then about pSpread prefixes spread over the rest, then
+// pRounds copies of pWhole with three bytes set from a generator seeded with
+// pSeed. Stops at the first fatal failure.
+void SweepPrefixesAndFlips(const FileBytes& pWhole, size_t pSpread, unsigned pSeed, int pRounds,
+                           const std::function<void(const FileBytes&)>& pImport);
+
 // A manager, a scene and a folder per test; Import reads a file through the
 // importer.
 class Fbx6ReaderTest : public ProjectFolderTest {
@@ -39,6 +47,9 @@ class Fbx6ReaderTest : public ProjectFolderTest {
   // Imports pPath into mScene; false when Initialize or Import fails (the
   // importer's error goes to mErrorId / mErrorText).
   bool Import(const std::string& pPath, const char* pPassword = nullptr);
+  // Checks that importing pPath fails as a corrupt file (error 0) with a
+  // message that names the model "Model::Tri" and pField.
+  void ExpectCorruptTri(const std::string& pPath, const char* pField);
   // The root's child pName (null when none) and its mesh.
   KFbxNode* Child(const char* pName) const;
   KFbxMesh* MeshOf(const char* pName) const;

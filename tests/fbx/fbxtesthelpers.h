@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/kalloc.h"
+#include "core/base/ktime.h"
 #include "fbx/kfbxconstants.h"
 #include "fbx/kfbxfieldfile.h"
 
@@ -15,6 +16,13 @@ namespace zevude_2006_11_1 {
 namespace testing_fbx {
 
 using Bytes = std::vector<uint8_t>;
+
+// The time pSeconds seconds from zero.
+inline KTime Seconds(double pSeconds) {
+  KTime lTime;
+  lTime.SetSecondDouble(pSeconds);
+  return lTime;
+}
 
 // A field file written into a growing memory buffer: the header, the fields
 // the test writes, and (binary) the top-level null record and a footer.

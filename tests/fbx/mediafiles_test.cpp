@@ -183,14 +183,6 @@ TEST_F(MediaFiles, UniqueMediaPathsCountUpAndMakeTheirFolders) {
   EXPECT_TRUE(fs::is_directory(lFolder + "1"));
 }
 
-}  // namespace
-}  // namespace testing_fbx
-}  // namespace zevude_2006_11_1
-
-namespace zevude_2006_11_1 {
-namespace testing_fbx {
-namespace {
-
 using FileObjectMedia = ProjectFolderTest;
 
 TEST_F(FileObjectMedia, ExtractedMediaAreHandedToTheTemporaryFileManager) {

@@ -137,6 +137,17 @@ bool FtkIsErrorPending() { return gErrorPending; }
 
 const FtkErrorEntry* FtkGetErrorList() { return gErrors; }
 
+std::string FtkErrorListText() {
+  std::string lText;
+  auto Append = [&lText](const FtkErrorEntry& pEntry) {
+    lText += pEntry.mText ? pEntry.mText : FtkGetErrorText(pEntry.mCode);
+    lText += "\n";
+  };
+  for (int i = 0; i < kFtkRecordedErrorSlots && gErrors[i].mCode; ++i) Append(gErrors[i]);
+  if (gErrors[kFtkOverflowErrorSlot].mCode) Append(gErrors[kFtkOverflowErrorSlot]);
+  return lText;
+}
+
 // --- Memory ---
 
 void* FtkMalloc(const char*, int, size_t pSize) { return KMalloc(pSize); }

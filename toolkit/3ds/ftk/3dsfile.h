@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace zevude_2006_11_1 {
 
@@ -92,6 +93,10 @@ void FtkClearErrors();
 bool FtkIsErrorPending();
 // The error list (kFtkErrorSlots entries, static, never null).
 const FtkErrorEntry* FtkGetErrorList();
+// The texts of the recorded errors in list order, the overflow slot last,
+// each followed by "\n" (a slot without a text of its own gives its code's
+// static text); empty when none is recorded.
+std::string FtkErrorListText();
 
 // --- Memory ---
 // Every toolkit allocation goes through these; the file tag and line number are

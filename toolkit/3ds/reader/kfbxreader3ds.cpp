@@ -183,13 +183,7 @@ void KFbxReader3DS::ReadOptions(KFbxStreamOptions* pOptions) {
 bool KFbxReader3DS::ToolkitFailed() {
   if (!FtkIsErrorPending()) return false;
   mError.SetLastErrorID(eFileCorrupted);
-  const FtkErrorEntry* lList = FtkGetErrorList();
-  auto Append = [this](const FtkErrorEntry& pEntry) {
-    mMessage += pEntry.mText ? pEntry.mText : FtkGetErrorText(pEntry.mCode);
-    mMessage += "\n";
-  };
-  for (int i = 0; i < kFtkRecordedErrorSlots && lList[i].mCode; ++i) Append(lList[i]);
-  if (lList[kFtkOverflowErrorSlot].mCode) Append(lList[kFtkOverflowErrorSlot]);
+  mMessage += FtkErrorListText().c_str();
   return true;
 }
 

@@ -219,36 +219,38 @@ void SampleRotations(FtkKeyHeader* pKeys, FtkRotKey* pValues, const Channel3& pS
   }
 }
 
+// Binds the three curves (null ones stand still at zero) to pSource.
+void BindAtZero(Channel3& pSource, KFCurve* pA, KFCurve* pB, KFCurve* pC) {
+  KFCurve* const lCurves[3] = {pA, pB, pC};
+  Bind3(pSource, lCurves, KgeTVector(0.0, 0.0, 0.0, 1.0), true);
+}
+
+// Samples the three curves into pCount keys of pKeys/pValues through pSample.
+template <typename Value>
+bool SampleTrack3(FtkKeyHeader* pKeys, Value* pValues, KFCurve* pA, KFCurve* pB, KFCurve* pC,
+                  uint32_t pCount, void (*pSample)(FtkMotionTrack<Value>&, const Channel3&, uint32_t)) {
+  FtkMotionTrack<Value> lTrack{pCount, 0, pKeys, pValues};
+  Channel3 lSource;
+  BindAtZero(lSource, pA, pB, pC);
+  pSample(lTrack, lSource, pCount);
+  return true;
+}
+
 }  // namespace
 
 bool KFbxWriter3DS::SamplePositionTrack(FtkKeyHeader* pKeys, FtkPoint* pValues, KFCurve* pX,
                                         KFCurve* pY, KFCurve* pZ, uint32_t pCount) {
-  FtkMotionTrack<FtkPoint> lTrack{pCount, 0, pKeys, pValues};
-  Channel3 lSource;
-  KFCurve* const lCurves[3] = {pX, pY, pZ};
-  Bind3(lSource, lCurves, KgeTVector(0.0, 0.0, 0.0, 1.0), true);
-  SamplePoints(lTrack, lSource, pCount);
-  return true;
+  return SampleTrack3(pKeys, pValues, pX, pY, pZ, pCount, SamplePoints);
 }
 
 bool KFbxWriter3DS::SampleScaleTrack(FtkKeyHeader* pKeys, FtkPoint* pValues, KFCurve* pX,
                                      KFCurve* pY, KFCurve* pZ, uint32_t pCount) {
-  FtkMotionTrack<FtkPoint> lTrack{pCount, 0, pKeys, pValues};
-  Channel3 lSource;
-  KFCurve* const lCurves[3] = {pX, pY, pZ};
-  Bind3(lSource, lCurves, KgeTVector(0.0, 0.0, 0.0, 1.0), true);
-  SampleScales(lTrack, lSource, pCount);
-  return true;
+  return SampleTrack3(pKeys, pValues, pX, pY, pZ, pCount, SampleScales);
 }
 
 bool KFbxWriter3DS::SampleColorTrack(FtkKeyHeader* pKeys, FtkColor* pValues, KFCurve* pR,
                                      KFCurve* pG, KFCurve* pB, uint32_t pCount) {
-  FtkMotionTrack<FtkColor> lTrack{pCount, 0, pKeys, pValues};
-  Channel3 lSource;
-  KFCurve* const lCurves[3] = {pR, pG, pB};
-  Bind3(lSource, lCurves, KgeTVector(0.0, 0.0, 0.0, 1.0), true);
-  SampleColors(lTrack, lSource, pCount);
-  return true;
+  return SampleTrack3(pKeys, pValues, pR, pG, pB, pCount, SampleColors);
 }
 
 bool KFbxWriter3DS::SampleFloatTrack(FtkKeyHeader* pKeys, float* pValues, KFCurve* pCurve,
@@ -264,8 +266,7 @@ bool KFbxWriter3DS::SampleRotationTrack(FtkKeyHeader* pKeys, FtkRotKey* pValues,
                                         KFCurve* pY, KFCurve* pZ, uint32_t pCount) {
   if (!pKeys || !pValues) return true;
   Channel3 lSource;
-  KFCurve* const lCurves[3] = {pX, pY, pZ};
-  Bind3(lSource, lCurves, KgeTVector(0.0, 0.0, 0.0, 1.0), true);
+  BindAtZero(lSource, pX, pY, pZ);
   SampleRotations(pKeys, pValues, lSource, pCount);
   return true;
 }
@@ -284,6 +285,16 @@ void BindTransform(KFbxNode* pNode, bool pAnimate, Channel3& pT, Channel3& pR, C
   Bind3(pT, lT, Vector(pNode->GetLclTranslation()), pAnimate);
   Bind3(pR, lR, Vector(pNode->GetLclRotation()), pAnimate);
   if (pS) Bind3(*pS, lS, Vector(pNode->GetLclScaling()), pAnimate);
+}
+
+// The light's colour channels of pTake (null: none), with its default
+// colour as constants.
+void BindLightColor(KFbxTakeNode* pTake, KFbxLight& pLight, bool pAnimate, Channel3& pColors) {
+  KgeTVector lColor;
+  pLight.GetDefaultColor(lColor);
+  KFCurve* const lCurves[3] = {pTake ? pTake->GetColorX() : nullptr, pTake ? pTake->GetColorY() : nullptr,
+                               pTake ? pTake->GetColorZ() : nullptr};
+  Bind3(pColors, lCurves, lColor, pAnimate);
 }
 
 }  // namespace
@@ -311,12 +322,8 @@ FtkOmniMotion* KFbxWriter3DS::ExportOmniMotion(KFbxNode* pNode) {
   Channel3 lT, lR;
   BindTransform(pNode, mAnimate, lT, lR, nullptr);
   KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
-  KgeTVector lColor;
-  lLight->GetDefaultColor(lColor);
   Channel3 lColors;
-  KFCurve* const lColorCurves[3] = {lTake ? lTake->GetColorX() : nullptr, lTake ? lTake->GetColorY() : nullptr,
-                                    lTake ? lTake->GetColorZ() : nullptr};
-  Bind3(lColors, lColorCurves, lColor, mAnimate);
+  BindLightColor(lTake, *lLight, mAnimate, lColors);
   const uint32_t n = KeyCount(pNode);
   FtkOmniMotion* lMotion = nullptr;
   FtkInitOmniMotion(&lMotion, n, n);
@@ -334,12 +341,8 @@ FtkSpotMotion* KFbxWriter3DS::ExportSpotMotion(KFbxNode* pNode) {
   Channel3 lT, lR;
   BindTransform(pNode, mAnimate, lT, lR, nullptr);
   KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
-  KgeTVector lColor;
-  lLight->GetDefaultColor(lColor);
   Channel3 lColors;
-  KFCurve* const lColorCurves[3] = {lTake ? lTake->GetColorX() : nullptr, lTake ? lTake->GetColorY() : nullptr,
-                                    lTake ? lTake->GetColorZ() : nullptr};
-  Bind3(lColors, lColorCurves, lColor, mAnimate);
+  BindLightColor(lTake, *lLight, mAnimate, lColors);
   Channel lCone;
   Bind(lCone, lTake ? lTake->GetConeAngle() : nullptr, lLight->GetDefaultConeAngle(), mAnimate);
 
