@@ -65,13 +65,6 @@ class WriterFbx6Test : public ProjectFolderTest {
   KFbxScene* mScene = nullptr;
 };
 
-// pSeconds as a time.
-inline KTime Seconds(double pSeconds) {
-  KTime lTime;
-  lTime.SetSecondDouble(pSeconds);
-  return lTime;
-}
-
 // Every instance named pName of pFields.
 inline std::vector<const TField*> All(const std::vector<TField>& pFields,
                                       const std::string& pName) {
