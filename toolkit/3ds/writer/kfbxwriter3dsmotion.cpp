@@ -289,12 +289,24 @@ void BindTransform(KFbxNode* pNode, bool pAnimate, Channel3& pT, Channel3& pR, C
 
 // The light's colour channels of pTake (null: none), with its default
 // colour as constants.
-void BindLightColor(KFbxTakeNode* pTake, KFbxLight& pLight, bool pAnimate, Channel3& pColors) {
+// The channels both light motions sample: the node's position and the
+// light's colour, and the take node the other light channels come from.
+struct LightChannels {
+  Channel3 mTranslation;
+  Channel3 mRotation;
+  Channel3 mColors;
+  KFbxTakeNode* mTake = nullptr;
+};
+
+void BindLight(KFbxNode& pNode, KFbxLight& pLight, bool pAnimate, LightChannels& pChannels) {
+  BindTransform(&pNode, pAnimate, pChannels.mTranslation, pChannels.mRotation, nullptr);
+  pChannels.mTake = pNode.GetCurrentTakeNode();
+  KFbxTakeNode* lTake = pChannels.mTake;
   KgeTVector lColor;
   pLight.GetDefaultColor(lColor);
-  KFCurve* const lCurves[3] = {pTake ? pTake->GetColorX() : nullptr, pTake ? pTake->GetColorY() : nullptr,
-                               pTake ? pTake->GetColorZ() : nullptr};
-  Bind3(pColors, lCurves, lColor, pAnimate);
+  KFCurve* const lCurves[3] = {lTake ? lTake->GetColorX() : nullptr, lTake ? lTake->GetColorY() : nullptr,
+                               lTake ? lTake->GetColorZ() : nullptr};
+  Bind3(pChannels.mColors, lCurves, lColor, pAnimate);
 }
 
 }  // namespace
@@ -319,30 +331,28 @@ FtkObjectMotion* KFbxWriter3DS::ExportObjectMotion(KFbxNode* pNode) {
 FtkOmniMotion* KFbxWriter3DS::ExportOmniMotion(KFbxNode* pNode) {
   KFbxLight* lLight = pNode ? dynamic_cast<KFbxLight*>(pNode->GetNodeAttribute()) : nullptr;
   if (!lLight) return nullptr;
-  Channel3 lT, lR;
-  BindTransform(pNode, mAnimate, lT, lR, nullptr);
-  KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
-  Channel3 lColors;
-  BindLightColor(lTake, *lLight, mAnimate, lColors);
+  LightChannels lChannels;
+  BindLight(*pNode, *lLight, mAnimate, lChannels);
   const uint32_t n = KeyCount(pNode);
   FtkOmniMotion* lMotion = nullptr;
   FtkInitOmniMotion(&lMotion, n, n);
   if (!lMotion) return nullptr;
   CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), pNode->GetName());
   ParentName(pNode, false, lMotion->mNode.mParent, 21);
-  SamplePoints(lMotion->mPosition, lT, n);
-  SampleColors(lMotion->mColor, lColors, n);
+  SamplePoints(lMotion->mPosition, lChannels.mTranslation, n);
+  SampleColors(lMotion->mColor, lChannels.mColors, n);
   return lMotion;
 }
 
 FtkSpotMotion* KFbxWriter3DS::ExportSpotMotion(KFbxNode* pNode) {
   KFbxLight* lLight = pNode ? dynamic_cast<KFbxLight*>(pNode->GetNodeAttribute()) : nullptr;
   if (!lLight) return nullptr;
-  Channel3 lT, lR;
-  BindTransform(pNode, mAnimate, lT, lR, nullptr);
-  KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
-  Channel3 lColors;
-  BindLightColor(lTake, *lLight, mAnimate, lColors);
+  LightChannels lChannels;
+  BindLight(*pNode, *lLight, mAnimate, lChannels);
+  KFbxTakeNode* lTake = lChannels.mTake;
+  Channel3& lT = lChannels.mTranslation;
+  Channel3& lR = lChannels.mRotation;
+  Channel3& lColors = lChannels.mColors;
   Channel lCone;
   Bind(lCone, lTake ? lTake->GetConeAngle() : nullptr, lLight->GetDefaultConeAngle(), mAnimate);
 
