@@ -10,7 +10,7 @@
 
 #include "core/base/kstring.h"
 #include "core/model/kzevudemanager.h"
-#include "fbx/kfbxfieldfile.h"
+#include "fbx/fields/kfbxfieldfile.h"
 #include "io/kfbxexporter.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxioregistry.h"

@@ -3,8 +3,8 @@
 
 #include <initializer_list>
 
-#include "animation/kfcurve.h"
-#include "animation/kfcurvenode.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "core/engine/kdatatype.h"
 #include "curvetesthelpers.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "animation/kfcurve.h"
+#include "animation/curves/kfcurve.h"
 #include "core/base/ktime.h"
 
 namespace zevude_2006_11_1 {

@@ -1,9 +1,9 @@
-#include "animation/kfbxtakenode.h"
+#include "animation/curvenodes/kfbxtakenode.h"
 
 #include <gtest/gtest.h>
 
-#include "animation/kfcurve.h"
-#include "animation/kfcurvenode.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "curvenodetesthelpers.h"
 
 using namespace zevude_2006_11_1;

@@ -1,4 +1,4 @@
-#include "animation/kfbxtakenodecontainer.h"
+#include "animation/curvenodes/kfbxtakenodecontainer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
-#include "animation/kfcurvenode.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "core/engine/kproperty.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"

@@ -1,4 +1,4 @@
-#include "animation/kfcurve.h"
+#include "animation/curves/kfcurve.h"
 
 #include <gtest/gtest.h>
 

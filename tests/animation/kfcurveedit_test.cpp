@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "animation/kfcurve.h"
+#include "animation/curves/kfcurve.h"
 #include "curvetesthelpers.h"
 
 namespace zevude_2006_11_1 {

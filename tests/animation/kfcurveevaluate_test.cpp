@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "animation/kfcurve.h"
-#include "animation/kfcurveutils.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/curves/kfcurveutils.h"
 #include "curvetesthelpers.h"
 
 namespace zevude_2006_11_1 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/kfcurve.h"
+#include "animation/curves/kfcurve.h"
 #include "curvetesthelpers.h"
 #include "memoryfbx.h"
 

@@ -1,4 +1,4 @@
-#include "animation/kfcurvefilter.h"
+#include "animation/filters/kfcurvefilter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,15 @@
 #include <memory>
 #include <vector>
 
-#include "animation/kfcurve.h"
-#include "animation/kfcurvefilterconstantkeyreducer.h"
-#include "animation/kfcurvefiltergimblekiller.h"
-#include "animation/kfcurvefilterkeyreducer.h"
-#include "animation/kfcurvefilterkeysync.h"
-#include "animation/kfcurvefilterresample.h"
-#include "animation/kfcurvefiltertimeshiftandscale.h"
-#include "animation/kfcurvefilterunroll.h"
-#include "animation/kfcurvenode.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/filters/kfcurvefilterconstantkeyreducer.h"
+#include "animation/filters/kfcurvefiltergimblekiller.h"
+#include "animation/filters/kfcurvefilterkeyreducer.h"
+#include "animation/filters/kfcurvefilterkeysync.h"
+#include "animation/filters/kfcurvefilterresample.h"
+#include "animation/filters/kfcurvefiltertimeshiftandscale.h"
+#include "animation/filters/kfcurvefilterunroll.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "core/engine/kproperty.h"
 #include "curvenodetesthelpers.h"
 

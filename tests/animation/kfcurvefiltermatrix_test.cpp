@@ -3,14 +3,14 @@
 #include <memory>
 #include <vector>
 
-#include "animation/kfbxkfcurvefilters.h"
-#include "animation/kfcurve.h"
-#include "animation/kfcurvefiltergimblekiller.h"
-#include "animation/kfcurvefiltermatrixconverter.h"
-#include "animation/kfcurvefilterresample.h"
-#include "animation/kfcurvefilterunroll.h"
-#include "animation/kfcurvenode.h"
-#include "animation/kfcurveoptions.h"
+#include "animation/filters/kfbxkfcurvefilters.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/filters/kfcurvefiltergimblekiller.h"
+#include "animation/filters/kfcurvefiltermatrixconverter.h"
+#include "animation/filters/kfcurvefilterresample.h"
+#include "animation/filters/kfcurvefilterunroll.h"
+#include "animation/curvenodes/kfcurvenode.h"
+#include "animation/curves/kfcurveoptions.h"
 #include "core/base/kgematrix.h"
 #include "core/base/krotation.h"
 #include "core/engine/kplugtype.h"

@@ -1,11 +1,11 @@
-#include "animation/kfcurvenode.h"
+#include "animation/curvenodes/kfcurvenode.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
-#include "animation/kfcurve.h"
+#include "animation/curves/kfcurve.h"
 #include "core/base/krotation.h"
 #include "curvenodetesthelpers.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "animation/kfcurve.h"
-#include "animation/kfcurvenode.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "core/base/kgematrix.h"
 #include "core/base/kgequaternion.h"
 #include "core/base/krotation.h"

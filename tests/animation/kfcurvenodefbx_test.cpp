@@ -4,9 +4,9 @@
 #include <random>
 #include <string>
 
-#include "animation/kfcurve.h"
-#include "animation/kfcurvenode.h"
-#include "animation/kfcurveoptions.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/curvenodes/kfcurvenode.h"
+#include "animation/curves/kfcurveoptions.h"
 #include "core/base/ksortedmap.h"
 #include "curvenodetesthelpers.h"
 #include "memoryfbx.h"

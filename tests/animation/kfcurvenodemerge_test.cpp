@@ -1,12 +1,12 @@
-#include "animation/kfcurvenodemerge.h"
+#include "animation/curvenodes/kfcurvenodemerge.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
-#include "animation/kfcurve.h"
-#include "animation/kfcurvenode.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "curvenodetesthelpers.h"
 
 using namespace zevude_2006_11_1;

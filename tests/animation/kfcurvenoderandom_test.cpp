@@ -12,17 +12,17 @@
 #include <random>
 #include <vector>
 
-#include "animation/kfcurve.h"
-#include "animation/kfcurvefilterconstantkeyreducer.h"
-#include "animation/kfcurvefiltergimblekiller.h"
-#include "animation/kfcurvefilterkeyreducer.h"
-#include "animation/kfcurvefilterkeysync.h"
-#include "animation/kfcurvefiltermatrixconverter.h"
-#include "animation/kfcurvefilterresample.h"
-#include "animation/kfcurvefiltertimeshiftandscale.h"
-#include "animation/kfcurvefilterunroll.h"
-#include "animation/kfcurvenode.h"
-#include "animation/kfcurvenodemerge.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/filters/kfcurvefilterconstantkeyreducer.h"
+#include "animation/filters/kfcurvefiltergimblekiller.h"
+#include "animation/filters/kfcurvefilterkeyreducer.h"
+#include "animation/filters/kfcurvefilterkeysync.h"
+#include "animation/filters/kfcurvefiltermatrixconverter.h"
+#include "animation/filters/kfcurvefilterresample.h"
+#include "animation/filters/kfcurvefiltertimeshiftandscale.h"
+#include "animation/filters/kfcurvefilterunroll.h"
+#include "animation/curvenodes/kfcurvenode.h"
+#include "animation/curvenodes/kfcurvenodemerge.h"
 #include "curvenodetesthelpers.h"
 #include "memoryfbx.h"
 

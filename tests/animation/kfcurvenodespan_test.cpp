@@ -3,9 +3,9 @@
 #include <cmath>
 #include <memory>
 
-#include "animation/kfcurve.h"
-#include "animation/kfcurvenode.h"
-#include "animation/kfcurveoptions.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/curvenodes/kfcurvenode.h"
+#include "animation/curves/kfcurveoptions.h"
 #include "curvenodetesthelpers.h"
 
 using namespace zevude_2006_11_1;

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "animation/kfcurve.h"
+#include "animation/curves/kfcurve.h"
 #include "curvetesthelpers.h"
 #include "memoryfbx.h"
 

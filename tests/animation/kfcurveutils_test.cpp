@@ -1,11 +1,11 @@
-#include "animation/kfcurveutils.h"
+#include "animation/curves/kfcurveutils.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "animation/kfcurve.h"
+#include "animation/curves/kfcurve.h"
 #include "curvetesthelpers.h"
 
 namespace zevude_2006_11_1 {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "animation/kfcurve.h"
+#include "animation/curves/kfcurve.h"
 #include "core/base/kalloc.h"
 #include "core/model/kfbxobject.h"
 #include "core/model/kfbxproperty.h"

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
-#include "animation/kfcurvekey.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/curves/kfcurvekey.h"
 #include "collada/internal/kcolladareaderimpl.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/document/kfbxtakeinfo.h"

@@ -2,8 +2,8 @@
 // their weights, and what their errors give.
 #include "collada_test_util.h"
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
 #include "core/model/kfbxproperty.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"

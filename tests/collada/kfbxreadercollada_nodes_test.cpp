@@ -2,7 +2,7 @@
 // meshes with their shapes and skins.
 #include "collada_test_util.h"
 
-#include "animation/kfcurve.h"
+#include "animation/curves/kfcurve.h"
 #include "collada/internal/kcolladareaderimpl.h"
 #include "core/model/kfbxproperty.h"
 #include "geometry/deformers/kfbxcluster.h"

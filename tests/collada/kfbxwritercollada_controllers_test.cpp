@@ -1,7 +1,7 @@
 // The Collada writer's skin and morph controllers, and the animations.
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
-#include "animation/kfcurvekey.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/curves/kfcurvekey.h"
 #include "collada_writer_test_util.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"

@@ -1,6 +1,6 @@
 // The Collada writer's nodes and transforms, cameras and lights.
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
 #include <cmath>
 #include <sstream>
 

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "collada_test_util.h"
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
 #include "core/base/kgevector.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/files/kencryptedfile.h"
-#include "fbx/kfbxconstants.h"
+#include "fbx/fields/kfbxconstants.h"
 #include "fbxtesthelpers.h"
 
 namespace zevude_2006_11_1 {

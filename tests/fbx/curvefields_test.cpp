@@ -4,7 +4,7 @@
 #include <string>
 
 #include "../animation/curvetesthelpers.h"
-#include "animation/kfcurve.h"
+#include "animation/curves/kfcurve.h"
 #include "fbxtesthelpers.h"
 
 namespace zevude_2006_11_1 {

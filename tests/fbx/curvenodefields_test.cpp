@@ -4,7 +4,7 @@
 #include <string>
 
 #include "../animation/curvenodetesthelpers.h"
-#include "animation/kfcurvenode.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "fbxtesthelpers.h"
 
 namespace zevude_2006_11_1 {

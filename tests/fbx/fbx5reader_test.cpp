@@ -8,9 +8,9 @@
 
 #include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
-#include "fbx/ifbxobject.h"
-#include "fbx/kfbxreaderfbx.h"
-#include "fbx/kfbxreaderfbx6.h"
+#include "fbx/fields/ifbxobject.h"
+#include "fbx/reader5/kfbxreaderfbx.h"
+#include "fbx/reader6/kfbxreaderfbx6.h"
 #include "fbx5readertesthelpers.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxstreamoptionsfbx.h"

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "../animation/curvenodetesthelpers.h"
-#include "animation/kfcurvenode.h"
-#include "fbx/ifbxobject.h"
-#include "fbx/kfbxreaderfbx.h"
-#include "fbx/kfbxsceneinfofields.h"
+#include "animation/curvenodes/kfcurvenode.h"
+#include "fbx/fields/ifbxobject.h"
+#include "fbx/reader5/kfbxreaderfbx.h"
+#include "fbx/fields/kfbxsceneinfofields.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxstreamoptions.h"
 #include "fbx5readertesthelpers.h"

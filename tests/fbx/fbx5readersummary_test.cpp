@@ -7,9 +7,9 @@
 
 #include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
-#include "fbx/ifbxobject.h"
-#include "fbx/kfbxreaderfbx.h"
-#include "fbx/kfbxsceneinfofields.h"
+#include "fbx/fields/ifbxobject.h"
+#include "fbx/reader5/kfbxreaderfbx.h"
+#include "fbx/fields/kfbxsceneinfofields.h"
 #include "fbx5readertesthelpers.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxstreamoptionsfbx.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/base/kerror.h"
-#include "fbx/ifbxobject.h"
-#include "fbx/kfbxreaderfbx.h"
+#include "fbx/fields/ifbxobject.h"
+#include "fbx/reader5/kfbxreaderfbx.h"
 #include "fbx5readertesthelpers.h"
 #include "geometry/nurbs/kfbxnurb.h"
 #include "geometry/nurbs/kfbxpatch.h"

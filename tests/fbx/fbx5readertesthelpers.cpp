@@ -1,7 +1,7 @@
 #include "fbx5readertesthelpers.h"
 
 #include "../animation/curvenodetesthelpers.h"
-#include "animation/kfcurvenode.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "core/model/kzevudemanager.h"
 #include "io/kfbxfileheaderinfo.h"
 #include "io/kfbximporter.h"

@@ -9,8 +9,8 @@
 #include <random>
 
 #include "core/model/kfbxclassregistry.h"
-#include "fbx/ifbxobject.h"
-#include "fbx/kfbxreaderfbx6.h"
+#include "fbx/fields/ifbxobject.h"
+#include "fbx/reader6/kfbxreaderfbx6.h"
 #include "fbx6advancedhelpers.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"

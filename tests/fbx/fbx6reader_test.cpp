@@ -8,7 +8,7 @@
 #include "core/model/kfbxtypehandle.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx6readertesthelpers.h"
-#include "fbx/kfbxreaderfbx6.h"
+#include "fbx/reader6/kfbxreaderfbx6.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/kfbximporter.h"

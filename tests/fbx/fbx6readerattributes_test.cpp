@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/model/kfbxproperty.h"
-#include "fbx/kfbxreaderfbx6.h"
+#include "fbx/reader6/kfbxreaderfbx6.h"
 #include "fbx6readertesthelpers.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxcameraswitcher.h"

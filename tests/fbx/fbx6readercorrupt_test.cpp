@@ -9,8 +9,8 @@
 #include <random>
 
 #include "core/model/kzevudemanager.h"
-#include "fbx/ifbxobject.h"
-#include "fbx/kfbxreaderfbx6.h"
+#include "fbx/fields/ifbxobject.h"
+#include "fbx/reader6/kfbxreaderfbx6.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxstreamoptionsfbx.h"
 #include "fbx6readertesthelpers.h"

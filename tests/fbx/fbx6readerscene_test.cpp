@@ -8,8 +8,8 @@
 
 #include "character/characters/kfbxcontrolsetplug.h"
 #include "core/model/kfbxclassregistry.h"
-#include "fbx/ifbxobject.h"
-#include "fbx/kfbxreaderfbx6.h"
+#include "fbx/fields/ifbxobject.h"
+#include "fbx/reader6/kfbxreaderfbx6.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxstreamoptionsfbx.h"
 #include "core/model/kfbxlayerelement.h"

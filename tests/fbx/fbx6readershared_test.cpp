@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "../animation/curvenodetesthelpers.h"
-#include "animation/kfcurve.h"
-#include "animation/kfcurvenode.h"
-#include "animation/kfcurveoptions.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/curvenodes/kfcurvenode.h"
+#include "animation/curves/kfcurveoptions.h"
 #include "character/characters/kfbxcharacterlink.h"
 #include "core/base/ksortedmap.h"
 #include "core/model/kfbxproperty.h"
-#include "fbx/kfbxreaderfbx6.h"
+#include "fbx/reader6/kfbxreaderfbx6.h"
 #include "fbx6readertesthelpers.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxstreamoptionsfbx.h"

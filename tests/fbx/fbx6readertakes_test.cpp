@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
 #include "core/base/ktime.h"
 #include "core/model/kfbxobject.h"
 #include "fbx6writertesthelpers.h"

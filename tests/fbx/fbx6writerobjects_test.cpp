@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
 #include "core/base/ktime.h"
-#include "fbx/kfbxwriterfbx6.h"
+#include "fbx/writer6/kfbxwriterfbx6.h"
 #include "fbx6writertesthelpers.h"
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/mesh/kfbxmesh.h"

@@ -9,8 +9,8 @@
 
 #include "core/base/kalloc.h"
 #include "core/base/ktime.h"
-#include "fbx/kfbxconstants.h"
-#include "fbx/kfbxfieldfile.h"
+#include "fbx/fields/kfbxconstants.h"
+#include "fbx/fields/kfbxfieldfile.h"
 
 namespace zevude_2006_11_1 {
 namespace testing_fbx {

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "fbx/kfbxconstants.h"
-#include "fbx/kfbxmemoryfieldwriter.h"
+#include "fbx/fields/kfbxconstants.h"
+#include "fbx/fields/kfbxmemoryfieldwriter.h"
 #include "fbxtesthelpers.h"
 
 namespace zevude_2006_11_1 {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/base/kalloc.h"
-#include "fbx/kfbxconstants.h"
-#include "fbx/kfbxfieldfile.h"
+#include "fbx/fields/kfbxconstants.h"
+#include "fbx/fields/kfbxfieldfile.h"
 #include "fbxtesthelpers.h"
 #include "projecttesthelpers.h"
 

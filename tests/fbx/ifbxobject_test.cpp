@@ -12,7 +12,7 @@
 #include "core/engine/kproperty.h"
 #include "core/model/kfbxobject.h"
 #include "core/model/kzevudemanager.h"
-#include "fbx/ifbxobject.h"
+#include "fbx/fields/ifbxobject.h"
 #include "fbxtesthelpers.h"
 
 namespace zevude_2006_11_1 {

@@ -11,7 +11,7 @@
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
 #include "core/model/kzevudemanager.h"
-#include "fbx/kfbxwriterfbx6.h"
+#include "fbx/writer6/kfbxwriterfbx6.h"
 #include "fbx6writertesthelpers.h"
 #include "fbxtesthelpers.h"
 #include "geometry/mesh/kfbxmesh.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/files/ktemporaryfilemanager.h"
-#include "fbx/ifbxobject.h"
-#include "fbx/kfbxfieldfile.h"
+#include "fbx/fields/ifbxobject.h"
+#include "fbx/fields/kfbxfieldfile.h"
 #include "projecttesthelpers.h"
 
 namespace zevude_2006_11_1 {

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "fbx/kfbxfieldfile.h"
+#include "fbx/fields/kfbxfieldfile.h"
 #include "fbxtesthelpers.h"
 #include "io/kfbxfileheaderinfo.h"
 #include "projecttesthelpers.h"

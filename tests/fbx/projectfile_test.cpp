@@ -8,7 +8,7 @@
 
 #include "core/base/kalloc.h"
 #include "core/files/kencryptedfile.h"
-#include "fbx/kfbxfieldfile.h"
+#include "fbx/fields/kfbxfieldfile.h"
 #include "io/kfbxfileheaderinfo.h"
 #include "fbxtesthelpers.h"
 #include "projecttesthelpers.h"

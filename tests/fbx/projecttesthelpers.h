@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fbx/kfbxfieldfile.h"
+#include "fbx/fields/kfbxfieldfile.h"
 
 namespace zevude_2006_11_1 {
 namespace testing_fbx {

@@ -1,5 +1,5 @@
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
 #include "core/files/kpath.h"
 #include "formats_test_util.h"
 #include "geometry/deformers/kfbxcluster.h"

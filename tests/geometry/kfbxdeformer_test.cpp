@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "animation/kfbxtakenode.h"
+#include "animation/curvenodes/kfbxtakenode.h"
 #include "geometry/deformers/kfbxcache.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"

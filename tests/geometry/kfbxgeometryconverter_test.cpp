@@ -2,8 +2,8 @@
 // swapping a node's geometry while keeping its shape animation.
 #include <gtest/gtest.h>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
 #include "core/model/kfbxclassregistry.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/layers/kfbxshape.h"

@@ -1,8 +1,8 @@
 // U/V flips of NURBs and NURBS surfaces, and NURBS surfaces made NURBs.
 #include <gtest/gtest.h>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
 #include "core/model/kfbxclassregistry.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/deformers/kfbxcluster.h"

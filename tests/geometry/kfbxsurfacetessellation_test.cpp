@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
 #include "core/model/kfbxlayerelement.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/deformers/kfbxcluster.h"

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
-#include "animation/kfcurvenode.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "core/model/kzevudemanager.h"
 #include "scene/nodes/kfbxnode.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurvenode.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "core/model/kfbxtypehandle.h"
 #include "scene_test_util.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scene/nodes/kfbxnodeinternal.h"
-#include "animation/kfcurve.h"
+#include "animation/curves/kfcurve.h"
 #include "core/engine/kdatatype.h"
 #include "core/model/kfbxclassregistry.h"
 #include "scenetesthelpers.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/kfcurve.h"
+#include "animation/curves/kfcurve.h"
 #include "core/model/kfbxclassregistry.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scenetesthelpers.h"

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
 #include "core/base/kgematrix.h"
 #include "core/base/ktime.h"
 #include "core/model/kzevudemanager.h"

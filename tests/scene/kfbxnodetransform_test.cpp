@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "animation/kfcurve.h"
-#include "animation/kfcurvenode.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "core/base/kgematrixops.h"
 #include "core/base/krotation.h"
 #include "scene/nodes/kfbxnode.h"

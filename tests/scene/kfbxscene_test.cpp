@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
 #include "core/model/kfbxclassregistry.h"
 #include "scene/nodes/kfbxgenericnode.h"
 #include "scene/document/kfbxglobalcamerasettings.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/kfbxtakenode.h"
+#include "animation/curvenodes/kfbxtakenode.h"
 #include "core/model/kzevudemanager.h"
 #include "managertest.h"
 #include "scene/surface/kfbxsurfacelambert.h"

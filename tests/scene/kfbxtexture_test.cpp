@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
 #include "core/model/kzevudemanager.h"
 #include "managertest.h"
 #include "scene/surface/kfbxvideo.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurvenode.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "core/model/kzevudemanager.h"
 #include "managertest.h"
 #include "scene/surface/kfbxtexture.h"

@@ -3,10 +3,10 @@
 #ifndef ZEVUDE_TESTS_SCENE_SCENE_STANDINS_H
 #define ZEVUDE_TESTS_SCENE_SCENE_STANDINS_H
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfbxtakenodecontainer.h"
-#include "animation/kfcurve.h"
-#include "animation/kfcurvenode.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curvenodes/kfbxtakenodecontainer.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 #include "scene/nodes/kfbxnodeattribute.h"

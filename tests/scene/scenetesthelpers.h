@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurvenode.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "core/model/kzevudemanager.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"

@@ -1,7 +1,7 @@
 #include "animation/kanimationregistration.h"
 
-#include "animation/kfbxkfcurvefilters.h"
-#include "animation/kfbxtakenodecontainer.h"
+#include "animation/filters/kfbxkfcurvefilters.h"
+#include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "core/model/kfbxclassregistry.h"
 
 namespace zevude_2006_11_1 {

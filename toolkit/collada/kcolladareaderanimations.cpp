@@ -2,9 +2,9 @@
 // "Take 001" of the node it targets.
 #include <cfloat>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
-#include "animation/kfcurvekey.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/curves/kfcurvekey.h"
 #include "collada/internal/kcolladareaderimpl.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"

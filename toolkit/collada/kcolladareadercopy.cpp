@@ -3,7 +3,7 @@
 
 #include "collada/internal/kcolladareaderimpl.h"
 #include "core/model/kzevudemanager.h"
-#include "animation/kfcurve.h"
+#include "animation/curves/kfcurve.h"
 #include "core/model/kfbxproperty.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"

@@ -3,8 +3,8 @@
 // single-matrix option its transform sampled as one matrix per frame.
 #include <cmath>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
 #include "collada/internal/kcolladawriterimpl.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/attributes/kfbxcamera.h"

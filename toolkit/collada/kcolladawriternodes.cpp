@@ -3,8 +3,8 @@
 // node attribute with its material bindings.
 #include <cmath>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
 #include "collada/internal/kcolladawriterimpl.h"
 #include "core/base/kgequaternion.h"
 #include "geometry/converter/kfbxgeometryconverter.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "animation/kfcurve.h"
+#include "animation/curves/kfcurve.h"
 #include "collada/internal/kcolladawriterimpl.h"
 #include "core/model/kfbxusernotification.h"
 #include "core/model/kzevudemanager.h"

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "fbx/kfbxreaderfbx.h"
-#include "fbx/kfbxreaderfbx6.h"
+#include "fbx/reader5/kfbxreaderfbx.h"
+#include "fbx/reader6/kfbxreaderfbx6.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxioregistry.h"
 

@@ -2,10 +2,10 @@
 // the geometry because the geometric transforms go into the node's geometry.
 #include <cmath>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
-#include "animation/kfcurvefiltermatrixconverter.h"
-#include "animation/kfcurvenode.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/filters/kfcurvefiltermatrixconverter.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "core/base/kgematrix.h"
 #include "core/base/kgematrixops.h"
 #include "core/base/krotation.h"

@@ -1,6 +1,6 @@
 #include "geometry/kgeometryregistration.h"
 
-#include "animation/kfbxtakenode.h"
+#include "animation/curvenodes/kfbxtakenode.h"
 #include "core/model/kfbxclassregistry.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/deformers/kfbxcache.h"

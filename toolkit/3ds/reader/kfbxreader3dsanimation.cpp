@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "3ds/reader/kfbxreader3ds.h"
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
-#include "animation/kfcurvefilterkeyreducer.h"
-#include "animation/kfcurvefilterunroll.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/filters/kfcurvefilterkeyreducer.h"
+#include "animation/filters/kfcurvefilterunroll.h"
 #include "core/base/kgecolor.h"
 #include "core/base/kgematrix.h"
 #include "core/base/kgequaternion.h"

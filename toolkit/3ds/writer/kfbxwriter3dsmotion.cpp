@@ -6,9 +6,9 @@
 
 #include "3ds/writer/internal/kfbxwriter3dsutil.h"
 #include "3ds/writer/kfbxwriter3ds.h"
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
-#include "animation/kfcurvenode.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "core/base/kgematrix.h"
 #include "core/base/kgematrixops.h"
 #include "core/base/kgequaternion.h"

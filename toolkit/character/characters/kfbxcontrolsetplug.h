@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "animation/kfbxtakenodecontainer.h"
+#include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "core/base/kerror.h"
 #include "core/base/kstring.h"
 #include "core/base/kstringlist.h"

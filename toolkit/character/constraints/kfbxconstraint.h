@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <new>
 
-#include "animation/kfbxtakenodecontainer.h"
+#include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "core/base/kerror.h"
 #include "core/base/kgevector.h"
 #include "core/base/kstring.h"

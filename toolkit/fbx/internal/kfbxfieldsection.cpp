@@ -6,7 +6,7 @@
 #include <new>
 
 #include "fbx/internal/kfbxnumbertext.h"
-#include "fbx/kfbxconstants.h"
+#include "fbx/fields/kfbxconstants.h"
 
 namespace zevude_2006_11_1 {
 

@@ -6,7 +6,7 @@
 #include "core/base/ktime.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
-#include "fbx/ifbxobject.h"
+#include "fbx/fields/ifbxobject.h"
 
 namespace zevude_2006_11_1 {
 namespace fbxfields {

@@ -1,7 +1,7 @@
 #ifndef ZEVUDE_GEOMETRY_DEFORMERS_KFBXDEFORMER_H
 #define ZEVUDE_GEOMETRY_DEFORMERS_KFBXDEFORMER_H
 
-#include "animation/kfbxtakenodecontainer.h"
+#include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "core/base/kerror.h"
 #include "geometry/layers/kgeometrybodydecl.h"
 

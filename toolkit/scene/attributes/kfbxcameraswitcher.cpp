@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "animation/kfcurve.h"
+#include "animation/curves/kfcurve.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxtypehandle.h"
 #include "core/model/kzevudemanager.h"

@@ -3,9 +3,9 @@
 #include <new>
 #include <unordered_set>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfbxtakenodecontainer.h"
-#include "animation/kfcurve.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curvenodes/kfbxtakenodecontainer.h"
+#include "animation/curves/kfcurve.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 #include "scene/document/kfbxglobalcamerasettings.h"

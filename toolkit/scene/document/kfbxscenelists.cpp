@@ -2,7 +2,7 @@
 // order.
 #include <new>
 
-#include "animation/kfbxtakenodecontainer.h"
+#include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 #include "scene/nodes/kfbxgenericnode.h"

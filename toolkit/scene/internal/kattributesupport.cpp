@@ -1,8 +1,8 @@
 #include "scene/internal/kattributesupport.h"
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
-#include "animation/kfcurvenode.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {

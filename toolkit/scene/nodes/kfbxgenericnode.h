@@ -1,7 +1,7 @@
 #ifndef ZEVUDE_SCENE_KFBXGENERICNODE_H
 #define ZEVUDE_SCENE_KFBXGENERICNODE_H
 
-#include "animation/kfbxtakenodecontainer.h"
+#include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "core/base/kerror.h"
 #include "core/base/kstring.h"
 #include "core/base/kstringlist.h"

@@ -1,7 +1,7 @@
 #ifndef ZEVUDE_SCENE_KFBXNODE_H
 #define ZEVUDE_SCENE_KFBXNODE_H
 
-#include "animation/kfbxtakenodecontainer.h"
+#include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "core/base/kerror.h"
 #include "core/base/kfbxnodepivotset.h"
 #include "core/base/kgematrix.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "animation/kfbxtakenodecontainer.h"
+#include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "core/base/kgevector.h"
 #include "core/engine/kpropertylist.h"
 #include "scene/nodes/kfbxstoredproperty.h"

@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurvenode.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeinternal.h"
 #include "scene/nodes/kfbxnodelimits.h"

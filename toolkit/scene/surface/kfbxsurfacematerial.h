@@ -1,7 +1,7 @@
 #ifndef ZEVUDE_SCENE_KFBXSURFACEMATERIAL_H
 #define ZEVUDE_SCENE_KFBXSURFACEMATERIAL_H
 
-#include "animation/kfbxtakenodecontainer.h"
+#include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "core/base/kerror.h"
 #include "core/base/kstring.h"
 #include "core/model/kfbxproperty.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include "animation/kfbxtakenode.h"
-#include "animation/kfcurve.h"
-#include "animation/kfcurvenode.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "core/engine/kplugtype.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"

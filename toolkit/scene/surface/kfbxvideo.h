@@ -1,7 +1,7 @@
 #ifndef ZEVUDE_SCENE_KFBXVIDEO_H
 #define ZEVUDE_SCENE_KFBXVIDEO_H
 
-#include "animation/kfbxtakenodecontainer.h"
+#include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "core/base/kstring.h"
 #include "core/base/kstringlist.h"
 #include "core/model/kfbxproperty.h"

@@ -1,7 +1,7 @@
 #ifndef ZEVUDE_CHARACTER_CONSTRAINTS_INTERNAL_KCONSTRAINTBINDING_H
 #define ZEVUDE_CHARACTER_CONSTRAINTS_INTERNAL_KCONSTRAINTBINDING_H
 
-#include "animation/kfbxtakenodecontainer.h"
+#include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "core/base/kgevector.h"
 #include "core/model/kfbxproperty.h"
 

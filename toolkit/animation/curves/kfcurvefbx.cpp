@@ -1,0 +1,921 @@
+// Function curves in FBX field files: the "Default", "KeyVer", "KeyCount",
+// "Key", extrapolation and "Color" fields, written in key version 4005 and
+// read in key versions 4005, 4004, 4002, 4000 and older.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "animation/internal/kfcurvemath.h"
+#include "animation/curves/kfcurve.h"
+#include "core/model/kfbxfieldinterface.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+constexpr int kKeyVersion = 4005;
+// The fewest values one key of the "Key" field takes: time, value and
+// interpolation letter.
+constexpr int kMinValuesPerKey = 3;
+
+bool IsCubic(const KFCurveKey& pKey) {
+  return pKey.GetInterpolation() == KFCURVE_INTERPOLATION_CUBIC;
+}
+
+bool IsTCB(const KFCurveKey& pKey) {
+  return IsCubic(pKey) && pKey.GetTangentMode() == KFCURVE_TANGENT_TCB;
+}
+
+bool IsAuto(const KFCurveKey& pKey) {
+  return IsCubic(pKey) && (pKey.GetTangentMode() == KFCURVE_TANGENT_AUTO ||
+                           pKey.GetTangentMode() == KFCURVE_TANGENT_AUTO_BREAK);
+}
+
+bool IsUser(const KFCurveKey& pKey) {
+  return IsCubic(pKey) && (pKey.GetTangentMode() == KFCURVE_TANGENT_USER ||
+                           pKey.GetTangentMode() == KFCURVE_TANGENT_USER_BREAK);
+}
+
+// Room for pCount indices in pBadKeys; false when memory runs out.
+bool ReserveBadKeys(std::vector<int>& pBadKeys, int pCount) {
+  try {
+    pBadKeys.reserve(static_cast<size_t>(pCount));
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+char ExtrapolationLetter(int pMode) {
+  switch (pMode) {
+    case KFCURVE_EXTRAPOLATION_CONST: return 'C';
+    case KFCURVE_EXTRAPOLATION_REPETITION: return 'R';
+    case KFCURVE_EXTRAPOLATION_MIRROR_REPETITION: return 'M';
+    case KFCURVE_EXTRAPOLATION_KEEP_SLOPE: return 'K';
+    default: return '0';
+  }
+}
+
+int ExtrapolationMode(char pLetter) {
+  switch (pLetter) {
+    case 'C': return KFCURVE_EXTRAPOLATION_CONST;
+    case 'R': return KFCURVE_EXTRAPOLATION_REPETITION;
+    case 'M': return KFCURVE_EXTRAPOLATION_MIRROR_REPETITION;
+    case 'K': return KFCURVE_EXTRAPOLATION_KEEP_SLOPE;
+    default: return 0;
+  }
+}
+
+void WriteExtrapolation(KFbx& pFbx, const char* pField, int pMode, int pCount) {
+  if (pMode == 0 || (pMode == KFCURVE_EXTRAPOLATION_CONST && pCount == 0)) return;
+  pFbx.FieldWriteBegin(pField);
+  pFbx.FieldWriteBlockBegin();
+  pFbx.FieldWriteBegin("Type");
+  pFbx.FieldWriteChar(ExtrapolationLetter(pMode));
+  pFbx.FieldWriteEnd();
+  pFbx.FieldWriteBegin("Repetition");
+  pFbx.FieldWriteInt(pCount);
+  pFbx.FieldWriteEnd();
+  pFbx.FieldWriteBlockEnd();
+  pFbx.FieldWriteEnd();
+}
+
+// The weight letter and the weights its bits name.
+void WriteWeights(KFbx& pFbx, const KFCurveKey& pKey) {
+  const uint32_t lBits = pKey.GetTangentWeightMode();
+  const bool lRight = (lBits & KFCURVE_WEIGHTED_RIGHT) != 0;
+  const bool lLeft = (lBits & KFCURVE_WEIGHTED_NEXT_LEFT) != 0;
+  pFbx.FieldWriteChar(lRight ? (lLeft ? 'a' : 'r') : (lLeft ? 'l' : 'n'));
+  if (lRight) pFbx.FieldWriteDouble(pKey.GetDataFloat(KFCURVEKEY_RIGHT_WEIGHT));
+  if (lLeft) pFbx.FieldWriteDouble(pKey.GetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT));
+}
+
+void WriteClamp(KFbx& pFbx, const KFCurveKey& pKey) {
+  pFbx.FieldWriteChar((pKey.GetTangentMode(true) & KFCURVE_TANGENT_CLAMP) ? 'c' : 'n');
+}
+
+// What FbxStore writes for each key where the stored values alone would give
+// back another curve:
+// - plain form: the reader makes an auto key with a key before it auto break
+//   when its left and right auto values do not cancel. An unbroken auto key
+//   whose clamp makes a side flat does not use that side's value, so the
+//   value written there is the one that cancels the other.
+// - derivative form: an auto key takes the long form ('s' or 'b', with its
+//   derivatives) whenever a slot the short forms would lose is not 0: the
+//   key before's slot 1 (its left side), its own slot 0, or its slot 1 when
+//   the next key does not come back as a user key ('a' drops it; 'd' carries
+//   it as that key's left derivative). The short forms also read back
+//   unbroken and without the left weight the key before holds, and 'a'
+//   carries no weights. Keys in the long form come back as user keys, whose
+//   left side the key before holds as a derivative, not as an auto value; the
+//   key before writes it so. An auto key after a TCB key has no user form that
+//   keeps its left side (a user key there takes it from its own right side,
+//   or 0 as the last key; a user break key from the TCB key): it is written
+//   as in the plain form.
+class KFCurveFbxWritePlan {
+ public:
+  KFCurveFbxWritePlan(const KFCurve& pCurve, bool pDerivativeForm)
+      : mCurve(pCurve), mDerivativeForm(pDerivativeForm) {}
+
+  // Works the plan out; false when memory runs out.
+  bool Make() {
+    const size_t lCount = static_cast<size_t>(mCurve.KeyGetCount());
+    try {
+      mKeys.resize(lCount);
+      mRightSlots.resize(lCount);
+      mNextLeftSlots.resize(lCount);
+      mLong.resize(lCount, 0);
+      mNextIsUser.resize(lCount, 0);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    for (size_t i = 0; i < lCount; ++i) {
+      mKeys[i] = mCurve.KeyGet(static_cast<int>(i));
+      mRightSlots[i] = mKeys[i].GetDataFloat(KFCURVEKEY_RIGHT_SLOPE);
+      mNextLeftSlots[i] = mKeys[i].GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE);
+    }
+    if (mDerivativeForm) {
+      PlanLongForms();
+    } else {
+      PlanCancellingSides();
+    }
+    return true;
+  }
+
+  float RightSlot(int pIndex) const { return mRightSlots[At(pIndex)]; }
+  float NextLeftSlot(int pIndex) const { return mNextLeftSlots[At(pIndex)]; }
+  // Derivative form: the auto key is written with its derivatives.
+  bool WithDerivatives(int pIndex) const { return mLong[At(pIndex)] != 0; }
+  // Derivative form: the key after this one comes back as a user key.
+  bool NextComesBackAsUser(int pIndex) const { return mNextIsUser[At(pIndex)] != 0; }
+  // Derivative form: the auto key keeps the plain form.
+  bool KeptPlain(int pIndex) const {
+    return pIndex > 0 && IsAuto(Key(pIndex)) && IsTCB(Key(pIndex - 1));
+  }
+  // The key's weights, or the left weight the key before holds for it, are
+  // set.
+  bool Weighted(int pIndex) const {
+    return Key(pIndex).GetTangentWeightMode() != KFCURVE_WEIGHTED_NONE ||
+           (pIndex > 0 && (Key(pIndex - 1).GetTangentWeightMode() & KFCURVE_WEIGHTED_NEXT_LEFT));
+  }
+
+ private:
+  static size_t At(int pIndex) { return static_cast<size_t>(pIndex); }
+  const KFCurveKey& Key(int pIndex) const { return mKeys[At(pIndex)]; }
+  int Count() const { return static_cast<int>(mKeys.size()); }
+
+  void PlanLongForms() {
+    for (int i = Count() - 1; i >= 0; --i) {
+      const KFCurveKey& lKey = Key(i);
+      if (i + 1 < Count()) {
+        const KFCurveKey& lNext = Key(i + 1);
+        mNextIsUser[At(i)] = (IsCubic(lNext) && (lNext.GetTangentMode() & KFCURVE_TANGENT_USER)) ||
+                             mLong[At(i + 1)];
+      }
+      mLong[At(i)] =
+          IsAuto(lKey) && !KeptPlain(i) &&
+          (lKey.GetTangentMode() == KFCURVE_TANGENT_AUTO_BREAK || Weighted(i) ||
+           (i > 0 && Key(i - 1).GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE) != 0.0f) ||
+           lKey.GetDataFloat(KFCURVEKEY_RIGHT_SLOPE) != 0.0f ||
+           (lKey.GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE) != 0.0f && !mNextIsUser[At(i)]));
+    }
+    for (int i = 1; i < Count(); ++i) {
+      const KFCurveKey& lPrevious = Key(i - 1);
+      if ((IsUser(lPrevious) || KeptPlain(i - 1)) && WithDerivatives(i)) {
+        mNextLeftSlots[At(i - 1)] = mCurve.KeyGetLeftDerivative(i);
+      }
+    }
+  }
+
+  void PlanCancellingSides() {
+    for (int i = 1; i < Count(); ++i) {
+      const KFCurveKey& lKey = Key(i);
+      const KFCurveKey& lPrevious = Key(i - 1);
+      if (!IsCubic(lKey) || lKey.GetTangentMode() != KFCURVE_TANGENT_AUTO || IsTCB(lPrevious)) {
+        continue;
+      }
+      float& lPreviousNextLeft = mNextLeftSlots[At(i - 1)];
+      float& lRight = mRightSlots[At(i)];
+      const bool lPreviousCubic = IsCubic(lPrevious);
+      const float lLeft = lPreviousCubic ? lPreviousNextLeft
+                          : lPrevious.GetInterpolation() == KFCURVE_INTERPOLATION_LINEAR ? 100.0f
+                                                                                          : 0.0f;
+      if (std::fabs(lLeft + lRight) <= 0.001f) continue;
+      bool lLeftFlat, lRightFlat;
+      mCurve.KeyTestAutoClamp(i, lLeftFlat, lRightFlat);
+      if (lLeftFlat && lPreviousCubic) {
+        lPreviousNextLeft = -lRight;
+      } else if (lRightFlat) {
+        lRight = -lLeft;
+      }
+    }
+  }
+
+  const KFCurve& mCurve;
+  const bool mDerivativeForm;
+  std::vector<KFCurveKey> mKeys;
+  std::vector<float> mRightSlots;
+  std::vector<float> mNextLeftSlots;
+  std::vector<char> mLong;
+  std::vector<char> mNextIsUser;
+};
+
+}  // namespace
+
+// Writing ------------------------------------------------------------------------
+
+bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDerivativeForm) {
+  if (!pFbx) return false;
+  // Worked out before anything is written: without memory for it nothing is
+  // written and the store fails.
+  KFCurveFbxWritePlan lPlan(*this, pDerivativeForm);
+  if (!pOnlyDefaults && !lPlan.Make()) return false;
+  KFbx& f = *pFbx;
+  f.FieldWriteBegin("Default");
+  f.FieldWriteDouble(mValue);
+  f.FieldWriteEnd();
+  if (pOnlyDefaults) return true;
+
+  if (mKeyCount > 0) {
+    f.FieldWriteBegin("KeyVer");
+    f.FieldWriteInt(kKeyVersion);
+    f.FieldWriteEnd();
+    f.FieldWriteBegin("KeyCount");
+    f.FieldWriteInt(mKeyCount);
+    f.FieldWriteEnd();
+
+    f.FieldWriteBegin("Key");
+    for (int i = 0; i < mKeyCount; ++i) {
+      const KFCurveKey& lKey = KeyAt(i);
+      const float lRightSlot = lPlan.RightSlot(i);
+      const float lNextLeftSlot = lPlan.NextLeftSlot(i);
+      f.FieldWriteTime(lKey.GetTime());
+      f.FieldWriteDouble(lKey.GetValue());
+      switch (lKey.GetInterpolation()) {
+        case KFCURVE_INTERPOLATION_LINEAR:
+          f.FieldWriteChar('L');
+          break;
+        case KFCURVE_INTERPOLATION_CUBIC: {
+          f.FieldWriteChar('U');
+          const uint32_t lMode = lKey.GetTangentMode();
+          switch (lMode) {
+            case KFCURVE_TANGENT_TCB:
+              f.FieldWriteChar('t');
+              f.FieldWriteDouble(lKey.GetDataRaw(KFCURVEKEY_TCB_TENSION));
+              f.FieldWriteDouble(lKey.GetDataRaw(KFCURVEKEY_TCB_CONTINUITY));
+              f.FieldWriteDouble(lKey.GetDataRaw(KFCURVEKEY_TCB_BIAS));
+              break;
+            case KFCURVE_TANGENT_USER:
+            case KFCURVE_TANGENT_USER_BREAK:
+              f.FieldWriteChar(lMode == KFCURVE_TANGENT_USER ? 's' : 'b');
+              f.FieldWriteDouble(lRightSlot);
+              f.FieldWriteDouble(lNextLeftSlot);
+              WriteWeights(f, lKey);
+              break;
+            case KFCURVE_TANGENT_AUTO:
+            case KFCURVE_TANGENT_AUTO_BREAK: {
+              const bool lBreak = lMode == KFCURVE_TANGENT_AUTO_BREAK;
+              if (!pDerivativeForm || lPlan.KeptPlain(i)) {
+                // 'a' carries no weights and makes the reader drop this
+                // key's left weight (kept in the key before): a weighted key
+                // takes the long form even with auto values 0. It reads back
+                // unbroken, so auto break keys take the long form too.
+                if (lRightSlot == 0.0f && lNextLeftSlot == 0.0f && !lPlan.Weighted(i) && !lBreak) {
+                  f.FieldWriteChar('a');
+                } else {
+                  f.FieldWriteChar(lBreak ? 'q' : 'p');
+                  f.FieldWriteDouble(lRightSlot);
+                  f.FieldWriteDouble(lNextLeftSlot);
+                  WriteWeights(f, lKey);
+                }
+                WriteClamp(f, lKey);
+                break;
+              }
+              if (lPlan.WithDerivatives(i)) {
+                // The next left side as a derivative, unless the next key
+                // stays an auto key (its left auto value is then 0).
+                const bool lHasNext = i < mKeyCount - 1;
+                f.FieldWriteChar(lBreak ? 'b' : 's');
+                f.FieldWriteDouble(KeyGetRightDerivative(i));
+                f.FieldWriteDouble(
+                    lHasNext && !(IsAuto(KeyAt(i + 1)) && !lPlan.WithDerivatives(i + 1))
+                        ? KeyGetLeftDerivative(i + 1)
+                        : 0.0);
+                WriteWeights(f, lKey);
+              } else if (lPlan.NextComesBackAsUser(i)) {
+                // The next key comes back as a user key: its left side is
+                // written as a derivative.
+                f.FieldWriteChar('d');
+                f.FieldWriteDouble(KeyGetLeftDerivative(i + 1));
+                WriteWeights(f, lKey);
+                // The reader of this key version takes a clamp letter after
+                // 'd' and 'a' keys, so it is written here too.
+                WriteClamp(f, lKey);
+              } else {
+                f.FieldWriteChar('a');
+                WriteClamp(f, lKey);
+              }
+              break;
+            }
+            default:
+              // A tangent mode the reader has no letter for: the reader
+              // expects a tangent letter (binary files take 'a' when it is
+              // missing), so the key is written as a plain auto key rather
+              // than leave ASCII readers one value out of step.
+              f.FieldWriteChar('a');
+              WriteClamp(f, lKey);
+              break;
+          }
+          break;
+        }
+        default:
+          // Constant keys, and keys without a known interpolation (which
+          // evaluate as their own value), are written as constant.
+          f.FieldWriteChar('C');
+          f.FieldWriteChar(lKey.GetInterpolation() == KFCURVE_INTERPOLATION_CONSTANT &&
+                                   lKey.GetConstantMode() == KFCURVE_CONSTANT_NEXT
+                               ? 'n'
+                               : 's');
+          break;
+      }
+    }
+    f.FieldWriteEnd();
+
+    WriteExtrapolation(f, "Pre-Extrapolation", mPreExtrapolation, mPreExtrapolationCount);
+    WriteExtrapolation(f, "Post-Extrapolation", mPostExtrapolation, mPostExtrapolationCount);
+  }
+
+  if (pColor) {
+    f.FieldWriteBegin("Color");
+    f.FieldWriteDouble(mColor[0]);
+    f.FieldWriteDouble(mColor[1]);
+    f.FieldWriteDouble(mColor[2]);
+    f.FieldWriteEnd();
+  }
+  return true;
+}
+
+// Reading ------------------------------------------------------------------------
+
+// Reads the values of the selected "Key" field into a curve, key by key.
+class KFCurveFbxReader {
+ public:
+  KFCurveFbxReader(KFCurve& pCurve, KFbx& pFbx, int pVersion)
+      : mCurve(pCurve), mFbx(pFbx), mVersion(pVersion) {}
+
+  // Reads up to pCount keys (room for them must exist). The indices of keys
+  // that could not be read or break the time order go to pBadKeys.
+  void ReadKeys(int pCount, std::vector<int>& pBadKeys);
+
+  // Removes the keys pBadKeys names (ascending indices) in one pass. A kept
+  // key whose key before was dropped gets its left side back from the key
+  // that held it, as KeyRemove would give it, key by key. The default value
+  // stays the one read from the file even when no key is left.
+  static void DropKeys(KFCurve& pCurve, const std::vector<int>& pBadKeys);
+
+ private:
+  bool HasValue() { return mFbx.FieldReadGetRemain() > 0; }
+  // In binary files: whether the next value exists and carries pType.
+  bool NextIs(char pType) { return HasValue() && mFbx.FieldReadGetType() == pType; }
+  // The next value as a double; false (the key is cut short) when none is
+  // left.
+  bool ReadDouble(float& pValue) {
+    if (!HasValue()) return false;
+    pValue = static_cast<float>(mFbx.FieldReadDouble());
+    return true;
+  }
+  bool ReadChar(char& pLetter) {
+    if (!HasValue()) return false;
+    pLetter = mFbx.FieldReadChar();
+    return true;
+  }
+  // A letter that may be left out: binary files read it only when the next
+  // value is a char; pDefault when it is not there.
+  char ReadOptionalLetter(char pDefault) {
+    if (!HasValue()) return pDefault;
+    if (mBinary && mFbx.FieldReadGetType() != 'C') return pDefault;
+    return mFbx.FieldReadChar();
+  }
+
+  // The weight letter and the weights it names.
+  bool ReadWeights(KFCurveKey& pKey);
+  void ReadClamp(KFCurveKey& pKey);
+  // Drops the previous key's left weight of this key (not on a TCB key).
+  void ClearPreviousLeftWeight(int pIndex);
+  // The tangent part of a cubic key in the present form ('U').
+  bool ReadCubicKey(int pIndex, KFCurveKey& pKey);
+  // The tangent part of a cubic key in the older form.
+  bool ReadOlderCubicKey(int pIndex, KFCurveKey& pKey, char pLetter);
+
+  KFCurveKey* Previous(int pIndex) { return pIndex > 0 ? &mCurve.KeyAt(pIndex - 1) : nullptr; }
+
+  KFCurve& mCurve;
+  KFbx& mFbx;
+  const int mVersion;
+  bool mBinary = false;
+  char mTimeType = 'S';
+  char mPreviousLetter = 0;
+};
+
+bool KFCurveFbxReader::ReadWeights(KFCurveKey& pKey) {
+  const char lLetter = ReadOptionalLetter('n');
+  uint32_t lBits = KFCURVE_WEIGHTED_NONE;
+  if (lLetter == 'a') lBits = KFCURVE_WEIGHTED_ALL;
+  if (lLetter == 'l') lBits = KFCURVE_WEIGHTED_NEXT_LEFT;
+  if (lLetter == 'r') lBits = KFCURVE_WEIGHTED_RIGHT;
+  pKey.SetTangentWeightMode(lBits, KFCURVE_WEIGHTED_ALL);
+  float lWeight;
+  if (lBits & KFCURVE_WEIGHTED_RIGHT) {
+    if (!ReadDouble(lWeight)) return false;
+    pKey.SetDataFloat(KFCURVEKEY_RIGHT_WEIGHT, lWeight);
+  }
+  if (lBits & KFCURVE_WEIGHTED_NEXT_LEFT) {
+    if (!ReadDouble(lWeight)) return false;
+    pKey.SetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT, lWeight);
+  }
+  return true;
+}
+
+void KFCurveFbxReader::ReadClamp(KFCurveKey& pKey) {
+  if (ReadOptionalLetter('n') == 'c') {
+    pKey.SetTangentMode(pKey.GetTangentMode(true) | KFCURVE_TANGENT_CLAMP);
+  }
+}
+
+void KFCurveFbxReader::ClearPreviousLeftWeight(int pIndex) {
+  KFCurveKey* lPrevious = Previous(pIndex);
+  // A TCB key has no weights: its bias fills the bytes of the weight slots.
+  if (lPrevious && !IsTCB(*lPrevious)) {
+    lPrevious->SetTangentWeightMode(KFCURVE_WEIGHTED_NONE, KFCURVE_WEIGHTED_NEXT_LEFT);
+    lPrevious->SetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
+  }
+}
+
+bool KFCurveFbxReader::ReadCubicKey(int pIndex, KFCurveKey& pKey) {
+  char lLetter = 'a';
+  if (mBinary) {
+    if (NextIs('C')) lLetter = mFbx.FieldReadChar();
+  } else if (!ReadChar(lLetter)) {
+    return false;
+  }
+  KFCurveKey* lPrevious = Previous(pIndex);
+  float lFirst = 0.0f, lSecond = 0.0f, lThird = 0.0f;
+  switch (lLetter) {
+    case 'A':
+    case 'a':
+      pKey.SetTangentMode(KFCURVE_TANGENT_AUTO);
+      if (mVersion >= 4002) ClearPreviousLeftWeight(pIndex);
+      pKey.SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, 0.0f);
+      pKey.SetDataFloat(KFCURVEKEY_RIGHT_SLOPE,
+                        (mVersion < 4004 && lPrevious &&
+                         lPrevious->GetInterpolation() == KFCURVE_INTERPOLATION_LINEAR)
+                            ? -100.0f
+                            : 0.0f);
+      if (mVersion < 4004 && lPrevious && IsCubic(*lPrevious) &&
+          (lPrevious->GetTangentMode() & KFCURVE_TANGENT_USER)) {
+        lPrevious->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, 0.0f);
+      }
+      if (mVersion == 4000) {
+        if (!ReadDouble(lFirst)) return false;
+        pKey.SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lFirst);
+      }
+      if (mVersion >= 4005) ReadClamp(pKey);
+      return true;
+    case 'S':
+    case 's':
+    case 'B':
+    case 'b':
+      pKey.SetTangentMode((lLetter == 'S' || lLetter == 's') ? KFCURVE_TANGENT_USER
+                                                             : KFCURVE_TANGENT_USER_BREAK);
+      if (!ReadDouble(lFirst) || !ReadDouble(lSecond)) return false;
+      pKey.SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, lFirst);
+      pKey.SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lSecond);
+      if (mVersion < 4000 && lPrevious && IsCubic(*lPrevious) &&
+          lPrevious->GetTangentMode() == KFCURVE_TANGENT_AUTO) {
+        lPrevious->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lFirst);
+      }
+      if (mVersion >= 4002) return ReadWeights(pKey);
+      return true;
+    case 'D':
+    case 'd':
+      pKey.SetTangentMode(KFCURVE_TANGENT_AUTO);
+      if (!ReadDouble(lFirst)) return false;
+      pKey.SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lFirst);
+      pKey.SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, 0.0f);
+      if (mVersion >= 4002) {
+        ClearPreviousLeftWeight(pIndex);
+        if (!ReadWeights(pKey)) return false;
+      }
+      if (mVersion >= 4005) ReadClamp(pKey);
+      return true;
+    case 'P':
+    case 'p':
+    case 'Q':
+    case 'q': {
+      const bool lBreak = lLetter == 'Q' || lLetter == 'q';
+      pKey.SetTangentMode(lBreak ? KFCURVE_TANGENT_AUTO_BREAK : KFCURVE_TANGENT_AUTO);
+      if (!ReadDouble(lFirst) || !ReadDouble(lSecond)) return false;
+      pKey.SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, lFirst);
+      pKey.SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lSecond);
+      if (!lBreak && lPrevious &&
+          std::fabs(mCurve.KeyGetLeftAuto(pIndex, false) + mCurve.KeyGetRightAuto(pIndex, false)) >
+              0.001f) {
+        pKey.SetTangentMode(KFCURVE_TANGENT_AUTO_BREAK);
+      }
+      if (!ReadWeights(pKey)) return false;
+      if (mVersion >= 4005) ReadClamp(pKey);
+      return true;
+    }
+    case 'T':
+    case 't':
+      pKey.SetTangentMode(KFCURVE_TANGENT_TCB);
+      if (!ReadDouble(lFirst) || !ReadDouble(lSecond) || !ReadDouble(lThird)) return false;
+      pKey.SetDataRaw(KFCURVEKEY_TCB_TENSION, lFirst);
+      pKey.SetDataRaw(KFCURVEKEY_TCB_CONTINUITY, lSecond);
+      pKey.SetDataRaw(KFCURVEKEY_TCB_BIAS, lThird);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool KFCurveFbxReader::ReadOlderCubicKey(int pIndex, KFCurveKey& pKey, char pLetter) {
+  KFCurveKey* lPrevious = Previous(pIndex);
+  const bool lPreviousTcb = lPrevious && IsTCB(*lPrevious);
+  float lFirst = 0.0f, lSecond = 0.0f, lThird = 0.0f;
+  if (pLetter == 'T') {
+    pKey.SetTangentMode(KFCURVE_TANGENT_TCB);
+    if (!ReadDouble(lFirst) || !ReadDouble(lSecond) || !ReadDouble(lThird)) return false;
+    pKey.SetDataRaw(KFCURVEKEY_TCB_TENSION, lFirst);
+    pKey.SetDataRaw(KFCURVEKEY_TCB_CONTINUITY, lSecond);
+    pKey.SetDataRaw(KFCURVEKEY_TCB_BIAS, lThird);
+  } else {
+    char lSecondLetter;
+    if (!ReadChar(lSecondLetter)) return false;
+    if (lSecondLetter == 'A' || lSecondLetter == 'a') {
+      pKey.SetTangentMode(KFCURVE_TANGENT_AUTO);
+    } else if (lSecondLetter == 'B' || lSecondLetter == 'b') {
+      pKey.SetTangentMode(KFCURVE_TANGENT_USER_BREAK);
+      if (!ReadDouble(lFirst) || !ReadDouble(lSecond)) return false;
+      if (lPrevious && !lPreviousTcb) lPrevious->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lFirst);
+      pKey.SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, lSecond);
+    } else {
+      pKey.SetTangentMode(KFCURVE_TANGENT_USER);
+      if (!ReadDouble(lFirst)) return false;
+      if (lPrevious && !lPreviousTcb) lPrevious->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lFirst);
+      pKey.SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, lFirst);
+    }
+  }
+  // After a 'B' key the previous key holds handle values: turn them into
+  // derivatives now that this key's time and value are known.
+  if (mPreviousLetter == 'B' && lPrevious) {
+    const double lSeconds = kfcurve_internal::SecondsBetween(pKey.GetTime(), lPrevious->GetTime());
+    if (lSeconds != 0.0) {
+      const float lRight = static_cast<float>(
+          (lPrevious->GetDataFloat(KFCURVEKEY_RIGHT_SLOPE) - lPrevious->GetValue()) * 3.0 /
+          lSeconds);
+      const float lLeft =
+          pLetter == 'B'
+              ? static_cast<float>((lPrevious->GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE) -
+                                    pKey.GetValue()) *
+                                   -3.0 / lSeconds)
+              : 0.0f;
+      lPrevious->SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, lRight);
+      lPrevious->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lLeft);
+    }
+  }
+  return true;
+}
+
+void KFCurveFbxReader::ReadKeys(int pCount, std::vector<int>& pBadKeys) {
+  mTimeType = mFbx.FieldReadGetType();
+  // ASCII files report every value as text; binary key times never are.
+  mBinary = mTimeType != 'S';
+  bool lHaveGoodTime = false;
+  KTime lLastGoodTime;
+
+  for (int n = 0; n < pCount && HasValue(); ++n) {
+    const int lIndex = mCurve.mKeyCount++;
+    KFCurveKey& lKey = mCurve.KeyAt(lIndex);
+    lKey = KFCurveKey();
+    bool lBad = false;
+    bool lCut = false;
+
+    // Time: binary files skip stray values up to the next one of the time's
+    // type.
+    KTime lTime = KTIME_INFINITE;
+    if (mBinary && mFbx.FieldReadGetType() != mTimeType) {
+      while (HasValue() && mFbx.FieldReadGetType() != mTimeType) mFbx.FieldReadTime();
+    }
+    if (HasValue()) {
+      lTime = mFbx.FieldReadTime();
+      if (lTime.Get() == std::numeric_limits<int64_t>::min()) lBad = true;
+    } else {
+      lBad = true;
+      lCut = true;
+    }
+    lKey.SetTime(lTime);
+    lKey.SetDataFloat(KFCURVEKEY_RIGHT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
+    lKey.SetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
+
+    char lLetter = 0;
+    if (!lCut) {
+      // Value.
+      if (!HasValue()) {
+        lCut = true;
+      } else {
+        const char lType = mFbx.FieldReadGetType();
+        const double lValue = mFbx.FieldReadDouble();
+        if (mBinary && lType != 'D' && lType != 'F') {
+          lBad = true;
+        } else {
+          lKey.SetValue(static_cast<float>(lValue));
+        }
+      }
+    }
+    if (!lCut) {
+      // Interpolation letter.
+      if (mBinary && !NextIs('C')) {
+        lBad = true;
+        lCut = !HasValue();
+      } else if (!ReadChar(lLetter)) {
+        lCut = true;
+      }
+    }
+    if (lLetter == 0) {
+      // No interpolation letter (none read, or a value that is no letter).
+      lBad = true;
+    } else if (!lCut) {
+      KFCurveKey* lPrevious = Previous(lIndex);
+      const bool lPreviousAuto = lPrevious && IsCubic(*lPrevious) &&
+                                 (lPrevious->GetTangentMode() & KFCURVE_TANGENT_AUTO);
+      switch (lLetter) {
+        case 'A':
+        case 'C':
+        case 'Z':
+          lKey.SetInterpolation(KFCURVE_INTERPOLATION_CONSTANT);
+          if (mVersion >= 4004) {
+            lKey.SetConstantMode(ReadOptionalLetter('s') == 'n' ? KFCURVE_CONSTANT_NEXT
+                                                                : KFCURVE_CONSTANT_STANDARD);
+          } else {
+            lKey.SetConstantMode(KFCURVE_CONSTANT_STANDARD);
+            if (lPreviousAuto) mCurve.KeySetLeftAuto(lIndex, 100.0f);
+          }
+          break;
+        case 'L':
+          lKey.SetInterpolation(KFCURVE_INTERPOLATION_LINEAR);
+          if (mVersion < 4004 && lPreviousAuto) mCurve.KeySetLeftAuto(lIndex, 100.0f);
+          break;
+        case 'U':
+          lKey.SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
+          if (!ReadCubicKey(lIndex, lKey)) {
+            lBad = true;
+            lCut = !HasValue();
+          }
+          break;
+        case 'B':
+        case 'H':
+        case 'I':
+        case 'O':
+        case 'R':
+        case 'T':
+          lKey.SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
+          if (!ReadOlderCubicKey(lIndex, lKey, lLetter)) {
+            lBad = true;
+            lCut = !HasValue();
+          }
+          break;
+        default:
+          lBad = true;
+          break;
+      }
+    }
+    if (lCut) lBad = true;
+    // Keys must follow the last key that is kept, so that the curve stays in
+    // time order once the bad keys are gone.
+    if (!lBad && lHaveGoodTime && lTime <= lLastGoodTime) lBad = true;
+    if (lBad) {
+      pBadKeys.push_back(lIndex);
+    } else {
+      lHaveGoodTime = true;
+      lLastGoodTime = lTime;
+    }
+    mPreviousLetter = lLetter;
+  }
+}
+
+void KFCurveFbxReader::DropKeys(KFCurve& pCurve, const std::vector<int>& pBadKeys) {
+  if (pBadKeys.empty()) return;
+  const int lCount = pCurve.mKeyCount;
+  std::vector<bool> lDrop(static_cast<size_t>(lCount), false);
+  for (int lIndex : pBadKeys) {
+    if (lIndex >= 0 && lIndex < lCount) lDrop[static_cast<size_t>(lIndex)] = true;
+  }
+  // Left sides to hand on, read before anything moves: (new index, side). At
+  // most one per bad key; the room is taken before any key moves.
+  std::vector<std::pair<int, KFCurveTangentInfo>> lSides;
+  lSides.reserve(pBadKeys.size());
+  int lKept = 0;
+  for (int i = 0; i < lCount; ++i) {
+    if (lDrop[static_cast<size_t>(i)]) continue;
+    if (i > 0 && lDrop[static_cast<size_t>(i - 1)] && lKept > 0) {
+      lSides.emplace_back(lKept, pCurve.KeyGetLeftTangentInfo(i));
+    }
+    if (lKept != i) pCurve.KeyAt(lKept) = pCurve.KeyAt(i);
+    ++lKept;
+  }
+  pCurve.mKeyCount = lKept;
+  for (const auto& lSide : lSides) pCurve.KeySetLeftTangentInfo(lSide.first, lSide.second, false);
+}
+
+bool KFCurve::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
+  if (!pFbx) return false;
+  KFbx& f = *pFbx;
+  // Callbacks come back as the caller had them: on, unless the caller holds
+  // a modification bracket (or turned them off) around the reading.
+  const bool lCallbacksWereOn = mCallbackEnabled;
+  bool lResult = true;
+  CallbackEnable(false);
+  KeyModifyBegin();
+  KeyClear();
+  SetValue(static_cast<float>(f.FieldReadDouble()));
+  f.FieldReadEnd();
+
+  if (!pOnlyDefaults) {
+    const int lVersion = f.FieldReadInt("KeyVer", 0);
+    int lCount = f.FieldReadInt("KeyCount", 0);
+    bool lOutOfMemory = false;
+    std::vector<int> lBadKeys;
+    if (lCount > 0 && f.FieldReadBegin("Key")) {
+      // The count never asks for more keys than the field can hold.
+      const int lMostKeys = f.FieldReadGetRemain() / kMinValuesPerKey;
+      if (lCount > lMostKeys) lCount = lMostKeys;
+      // Room for every key to be bad, taken first: reading then allocates
+      // nothing that could fail half-way.
+      if (lCount > 0 && !ReserveBadKeys(lBadKeys, lCount)) lOutOfMemory = true;
+      if (lCount > 0 && !lOutOfMemory && EnsureKeyCapacity(lCount)) {
+        KeyModifyBegin();
+        KFCurveFbxReader lReader(*this, f, lVersion);
+        lReader.ReadKeys(lCount, lBadKeys);
+        KeyModifyEnd();
+      }
+      f.FieldReadEnd();
+    }
+
+    const char* const lExtrapolationFields[2] = {"Pre-Extrapolation", "Post-Extrapolation"};
+    for (int lSide = 0; lSide < 2; ++lSide) {
+      if (!f.FieldReadBegin(lExtrapolationFields[lSide])) continue;
+      if (f.FieldReadBlockBegin()) {
+        const int lMode = ExtrapolationMode(f.FieldReadChar("Type", '0'));
+        const int lRepetition = f.FieldReadInt("Repetition", 0);
+        f.FieldReadBlockEnd();
+        if (lSide == 0) {
+          SetPreExtrapolation(lMode);
+          SetPreExtrapolationCount(lRepetition);
+        } else {
+          SetPostExtrapolation(lMode);
+          SetPostExtrapolationCount(lRepetition);
+        }
+      }
+      f.FieldReadEnd();
+    }
+
+    if (pColor && f.FieldReadBegin("Color")) {
+      if (f.FieldReadGetRemain() >= 3) {
+        float lColor[3];
+        for (float& lComponent : lColor) lComponent = static_cast<float>(f.FieldReadDouble());
+        SetColor(lColor);
+      }
+      f.FieldReadEnd();
+    }
+
+    try {
+      KFCurveFbxReader::DropKeys(*this, lBadKeys);
+    } catch (const std::bad_alloc&) {
+      // No room for the one pass (it allocates before any key moves): the
+      // keys go one at a time, from the last, which gives the same curve.
+      for (auto lBad = lBadKeys.rbegin(); lBad != lBadKeys.rend(); ++lBad) KeyRemove(*lBad);
+    }
+    if (lVersion < 4000 && mKeyCount > 0) ConvertOldTangents();
+    if (lOutOfMemory) {
+      KeyClear();
+      lResult = false;
+    }
+  }
+
+  // Reading notifies nobody.
+  ClearEvent();
+  KeyModifyEnd();
+  CallbackEnable(lCallbacksWereOn);
+  return lResult;
+}
+
+void KFCurve::ConvertOldTangents() {
+  auto lSetUser = [](KFCurveKey& pKey, uint32_t pMode, float pRight, float pNextLeft) {
+    pKey.SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
+    pKey.SetTangentMode(pMode);
+    pKey.SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, pRight);
+    pKey.SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, pNextLeft);
+  };
+  const int lLast = mKeyCount - 1;
+  KeyAt(lLast).SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
+  KeyAt(lLast).SetTangentMode(KFCURVE_TANGENT_AUTO);
+
+  for (int i = lLast; i >= 1; --i) {
+    KFCurveKey& lKey = KeyAt(i);
+    const KFCurveKey& lPrevious = KeyAt(i - 1);
+    const uint32_t lMode = lKey.GetTangentMode();
+    const uint32_t lPreviousMode = lPrevious.GetTangentMode();
+    const bool lPreviousCubic = IsCubic(lPrevious);
+    const bool lPreviousTcb = lPreviousCubic && lPreviousMode == KFCURVE_TANGENT_TCB;
+    const bool lPreviousUser = lPreviousCubic && (lPreviousMode == KFCURVE_TANGENT_USER ||
+                                                  lPreviousMode == KFCURVE_TANGENT_USER_BREAK);
+    if (IsCubic(lKey) && lMode == KFCURVE_TANGENT_USER && lPreviousTcb) {
+      lKey.SetTangentMode(KFCURVE_TANGENT_USER_BREAK);
+    } else if (lKey.GetInterpolation() == KFCURVE_INTERPOLATION_LINEAR && lPreviousTcb) {
+      const float lDerivative = KeyGetRightDerivative(i);
+      lSetUser(lKey, KFCURVE_TANGENT_USER_BREAK, lDerivative, lDerivative);
+    } else if (IsCubic(lKey) && (lMode == KFCURVE_TANGENT_AUTO || lMode == KFCURVE_TANGENT_AUTO_BREAK)) {
+      float lNextSlope = 0.0f;
+      if (i + 1 == lLast) {
+        lNextSlope = static_cast<float>(KeySlope(i, i + 1));
+      } else if (i < lLast) {
+        lNextSlope = KeyGetRightDerivative(i + 1);
+      }
+      if (lPreviousUser) {
+        lSetUser(lKey, KFCURVE_TANGENT_USER, lPrevious.GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE),
+                 lNextSlope);
+      } else if (lPreviousTcb) {
+        lKey.SetTangentMode(KFCURVE_TANGENT_TCB);
+        lKey.SetDataRaw(KFCURVEKEY_TCB_TENSION, lPrevious.GetDataRaw(KFCURVEKEY_TCB_TENSION));
+        lKey.SetDataRaw(KFCURVEKEY_TCB_CONTINUITY,
+                        lPrevious.GetDataRaw(KFCURVEKEY_TCB_CONTINUITY));
+        lKey.SetDataRaw(KFCURVEKEY_TCB_BIAS, lPrevious.GetDataRaw(KFCURVEKEY_TCB_BIAS));
+        if (i < lLast) {
+          lSetUser(lKey, KFCURVE_TANGENT_USER, KeyGetLeftDerivative(i), lNextSlope);
+        }
+      } else if (lPrevious.GetInterpolation() == KFCURVE_INTERPOLATION_CONSTANT) {
+        lSetUser(lKey, KFCURVE_TANGENT_USER, 0.0f, lNextSlope);
+      }
+    }
+  }
+
+  for (int j = 1; j <= lLast; ++j) {
+    if (IsAutoKey(j - 1) && !IsAutoKey(j)) {
+      const float lRight = KeyGetRightDerivative(j - 1);
+      const float lNext = KeyGetRightDerivative(j);
+      lSetUser(KeyAt(j - 1), KFCURVE_TANGENT_USER, lRight, lNext);
+    }
+  }
+
+  for (int i = lLast; i >= 1; --i) {
+    const KFCurveKey& lPrevious = KeyAt(i - 1);
+    const bool lPreviousUser =
+        IsCubic(lPrevious) && (lPrevious.GetTangentMode() == KFCURVE_TANGENT_USER ||
+                               lPrevious.GetTangentMode() == KFCURVE_TANGENT_USER_BREAK);
+    if (!IsTCBKey(i) || !lPreviousUser) continue;
+    const float lRight = KeyGetRightDerivative(i);
+    float lNextLeft = KeyGetLeftDerivative(i + 1);
+    if (i < lLast && !IsTCBKey(i + 1)) {
+      const KFCurveKey& lKey = KeyAt(i);
+      const double lT = lKey.GetDataRaw(KFCURVEKEY_TCB_TENSION);
+      const double lC = lKey.GetDataRaw(KFCURVEKEY_TCB_CONTINUITY);
+      const double lB = lKey.GetDataRaw(KFCURVEKEY_TCB_BIAS);
+      const double lS1 = KeySlope(i, i + 1);
+      if (i + 2 <= lLast) {
+        const double lS2 = KeySlope(i + 1, i + 2);
+        lNextLeft = static_cast<float>((1 - lT) * 0.5 *
+                                       ((1 + lB) * (1 - lC) * lS1 + (1 + lC) * (1 - lB) * lS2));
+      } else {
+        lNextLeft = static_cast<float>((1 - lT) * (1 + lB) * (1 - lC) * lS1);
+      }
+    }
+    lSetUser(KeyAt(i), KFCURVE_TANGENT_USER_BREAK, lRight, lNextLeft);
+  }
+}
+
+// Free functions ---------------------------------------------------------------
+
+KFCurve* FbxRetrieveCurve(KFbx* pFbx, KFCurve* pCurve, bool pOnlyDefaults, bool pColor) {
+  if (!pFbx || !pFbx->FieldReadBegin("Default")) return nullptr;
+  if (pCurve) {
+    pCurve->KeyClear();
+  } else {
+    pCurve = KFCurveCreate();
+    if (!pCurve) {
+      pFbx->FieldReadEnd();
+      return nullptr;
+    }
+  }
+  pCurve->FbxRetrieve(pFbx, pOnlyDefaults, pColor);
+  return pCurve;
+}
+
+KFCurve* FbxRetrieveNewCurve(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
+  return FbxRetrieveCurve(pFbx, nullptr, pOnlyDefaults, pColor);
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,339 @@
+#include "fbx/fields/kfbxfieldfile.h"
+
+#include <limits>
+
+#include "core/base/kalloc.h"
+#include "core/base/ksortedmap.h"
+#include "core/files/kpath.h"
+#include "fbx/internal/kfbxfieldsection.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+const char* const kErrorTable[KFbxFieldFile::eErrorCount] = {
+    "File is corrupted",
+    "File version is not supported yet",
+    "File version is not supported anymore",
+    "File not opened",
+    "File not created",
+    "Directory not created",
+    "CRC check failed",
+    "Section does not exist",
+    "Operation canceled",
+    "Count error",
+    "Invalid data",
+    "No space left on device",
+    "Read error",
+};
+
+}  // namespace
+
+void SplitFileVersion(int pVersion, int& pMajor, int& pMinor, int& pRevision) {
+  pMajor = pVersion / 1000;
+  pMinor = (pVersion % 1000) / 100;
+  pRevision = pVersion % 100;
+}
+
+KFbxFieldFile::KFbxFieldFile()
+    : mError(kErrorTable, eErrorCount),
+      mVersion(6100),
+      mOpenMode(0),
+      mBaseFile(nullptr),
+      mCurrentFile(nullptr),
+      mVersion2000(false),
+      mBinary(false),
+      mSwap(false),
+      mEnciphered(false),
+      mWriting(false),
+      mCurrentSection(-1),
+      mValueCounter(0),
+      mDepth(0),
+      mWrapIndent(0),
+      mColumn(0),
+      mOutStart(0),
+      mReadBuffer(nullptr),
+      mReadSize(0),
+      mLevelCount(0),
+      mEncipheredStart(-1),
+      mCreationTime{0, 0, 0, 0, 0, 0, 0},
+      mPasswordPresent(false),
+      mPasswordWritten(false),
+      mMediaExtracted(false),
+      mProject(false),
+      mEmbeddedFiles(new KSortedStringMap(20)) {
+  Reset();
+}
+
+KFbxFieldFile::~KFbxFieldFile() {
+  // A project file being written still gets its footer code.
+  if (mProject) {
+    ProjectClose();
+  } else {
+    Close(nullptr, nullptr);
+  }
+  delete mCurrentFile;
+}
+
+void KFbxFieldFile::Reset() {
+  FlushWrites();
+  mOut.clear();
+  if (mCurrentFile && mCurrentFile->IsOpen()) mCurrentFile->Close();
+  delete mCurrentFile;
+  mBaseFile = new KChainedFile(0, nullptr, 0, true);
+  mCurrentFile = mBaseFile;
+  mVersion = 6100;
+  mOpenMode = 0;
+  mVersion2000 = false;
+  mBinary = false;
+  mSwap = false;
+  mEnciphered = false;
+  mFolder = "";
+  ClearSections();
+  ReleaseReadTree();
+  ReleaseReadBuffer();
+}
+
+KChainedFile* KFbxFieldFile::GetBaseFile() {
+  FlushWrites();
+  return mBaseFile;
+}
+
+KChainedFile* KFbxFieldFile::GetCurrentFile() {
+  FlushWrites();
+  return mCurrentFile;
+}
+
+void KFbxFieldFile::PushFileLayer(KChainedFile* pLayer) {
+  if (!pLayer) return;
+  FlushWrites();
+  mCurrentFile = pLayer;
+}
+
+// Errors, versions and paths ----------------------------------------------------------
+
+int KFbxFieldFile::GetLastErrorID() { return mError.GetLastErrorID(); }
+
+const char* KFbxFieldFile::GetLastErrorString() { return mError.GetLastErrorString(); }
+
+KErrorState* KFbxFieldFile::GetErrorState() { return &mError; }
+
+int KFbxFieldFile::GetVersionNumber(int pSectionIndex) {
+  if (pSectionIndex < 0 || pSectionIndex >= GetSectionCount()) return 0;
+  return mSectionVersions[static_cast<size_t>(pSectionIndex)];
+}
+
+int KFbxFieldFile::GetExtensionSectionCount() {
+  return GetSectionCount() < 2 ? 0 : GetSectionCount() - 1;
+}
+
+KString KFbxFieldFile::GetRelativePath(const char* pFileName) {
+  KString lFolder = mFolder;
+  lFolder += "/";
+  return ResolveFilePath(lFolder.Buffer(), pFileName ? pFileName : "");
+}
+
+KString KFbxFieldFile::GetJoinedPath(const char* pFileName) {
+  return JoinPath(mFolder.Buffer(), pFileName ? pFileName : "");
+}
+
+// Sections ---------------------------------------------------------------------------
+
+int KFbxFieldFile::AppendSection(long pStart, int pVersion) {
+  mSectionStarts.push_back(pStart);
+  mSectionVersions.push_back(pVersion);
+  return GetSectionCount() - 1;
+}
+
+void KFbxFieldFile::InsertSection(int pIndex, long pStart, int pVersion) {
+  if (pIndex < 0) pIndex = 0;
+  if (pIndex > GetSectionCount()) pIndex = GetSectionCount();
+  mSectionStarts.insert(mSectionStarts.begin() + pIndex, pStart);
+  mSectionVersions.insert(mSectionVersions.begin() + pIndex, pVersion);
+}
+
+void KFbxFieldFile::TruncateSections(int pIndex) {
+  if (pIndex < 0) pIndex = 0;
+  if (pIndex >= GetSectionCount()) return;
+  mSectionStarts.resize(static_cast<size_t>(pIndex));
+  mSectionVersions.resize(static_cast<size_t>(pIndex));
+  if (mCurrentSection >= pIndex) mCurrentSection = -1;
+}
+
+void KFbxFieldFile::ClearSections() {
+  mSectionStarts.clear();
+  mSectionVersions.clear();
+  mCurrentSection = -1;
+}
+
+void KFbxFieldFile::SetSingleSection() {
+  ClearSections();
+  AppendSection(WriterTell(), mVersion);
+}
+
+long KFbxFieldFile::GetSectionStart(int pIndex) const {
+  if (pIndex < 0 || pIndex >= GetSectionCount()) return -1;
+  return mSectionStarts[static_cast<size_t>(pIndex)];
+}
+
+void KFbxFieldFile::SetSectionVersion(int pIndex, int pVersion) {
+  if (pIndex < 0 || pIndex >= GetSectionCount()) return;
+  mSectionVersions[static_cast<size_t>(pIndex)] = pVersion;
+}
+
+// Read tree ----------------------------------------------------------------------------
+
+bool KFbxFieldFile::LoadReadBuffer(long pEncipheredStart) {
+  FlushWrites();
+  ReleaseReadBuffer();
+  KChainedFile* lFile = mCurrentFile;
+  const long lPosition = lFile->Tell();
+  // The size: the end of the file as the base layer sees it.
+  long lSize = -1;
+  if (mBaseFile->Seek(2, 0) == 0) lSize = mBaseFile->Tell();
+  if (lSize < 0 || static_cast<unsigned long>(lSize) >= std::numeric_limits<uint32_t>::max()) {
+    mBaseFile->SetPosition(lPosition);
+    mError.SetLastErrorID(eReadError);
+    return false;
+  }
+  unsigned char* lBuffer = static_cast<unsigned char*>(KMalloc(static_cast<size_t>(lSize) + 1));
+  bool lRead = lBuffer != nullptr;
+  long lPlainEnd = (pEncipheredStart < 0 || mCurrentFile == mBaseFile) ? 0 : pEncipheredStart;
+  if (lPlainEnd > lSize) lPlainEnd = lSize;
+  if (lRead && lPlainEnd > 0) {
+    lRead = mBaseFile->SetPosition(0) == 0 &&
+            mBaseFile->Read(lBuffer, static_cast<size_t>(lPlainEnd)) ==
+                static_cast<size_t>(lPlainEnd);
+  }
+  if (lRead && lSize > lPlainEnd) {
+    const size_t lRest = static_cast<size_t>(lSize - lPlainEnd);
+    lRead = lFile->SetPosition(lPlainEnd) == 0;
+    const size_t lGot = lRead ? lFile->Read(lBuffer + lPlainEnd, lRest) : 0;
+    if (lFile == mBaseFile) {
+      lRead = lRead && lGot == lRest;
+    } else {
+      // A layer reads whole blocks: a last block cut short ends the bytes.
+      lSize = lPlainEnd + static_cast<long>(lGot);
+    }
+  }
+  lFile->SetPosition(lPosition);
+  if (!lRead) {
+    KFree(lBuffer);
+    mError.SetLastErrorID(eReadError);
+    return false;
+  }
+  lBuffer[lSize] = 0;
+  mReadBuffer = lBuffer;
+  mReadSize = static_cast<size_t>(lSize);
+  if (!mBinary) {
+    mAsciiIndex.reset(new KFbxAsciiBlockIndex);
+    mAsciiIndex->Build(mReadBuffer, static_cast<uint32_t>(mReadSize));
+  }
+  return true;
+}
+
+void KFbxFieldFile::ReleaseReadBuffer() {
+  mLevelCount = 0;
+  KFree(mReadBuffer);
+  mReadBuffer = nullptr;
+  mReadSize = 0;
+  mAsciiIndex.reset();
+}
+
+const unsigned char* KFbxFieldFile::GetReadBuffer() const { return mReadBuffer; }
+
+size_t KFbxFieldFile::GetReadBufferSize() const { return mReadSize; }
+
+KFbxFieldSection* KFbxFieldFile::LevelAt(int pDepth) {
+  while (static_cast<int>(mLevels.size()) <= pDepth) {
+    mLevels.emplace_back(new KFbxFieldSection);
+  }
+  return mLevels[static_cast<size_t>(pDepth)].get();
+}
+
+KFbxFieldSection* KFbxFieldFile::CurrentLevel() {
+  return mLevelCount > 0 ? mLevels[static_cast<size_t>(mLevelCount - 1)].get() : nullptr;
+}
+
+bool KFbxFieldFile::BuildLevel(KFbxFieldSection& pLevel, uint32_t pStart, uint32_t pEnd) {
+  pLevel.Setup(mReadBuffer, static_cast<uint32_t>(mReadSize), mBinary, mSwap,
+               mAsciiIndex.get());
+  return pLevel.Parse(pStart, pEnd);
+}
+
+bool KFbxFieldFile::OpenReadTree(long pStart) {
+  mLevelCount = 0;
+  if (!mReadBuffer || pStart < 0 || static_cast<size_t>(pStart) > mReadSize) {
+    mError.SetLastErrorID(eFileCorrupted);
+    return false;
+  }
+  KFbxFieldSection* lRoot = LevelAt(0);
+  if (!BuildLevel(*lRoot, static_cast<uint32_t>(pStart), static_cast<uint32_t>(mReadSize))) {
+    mError.SetLastErrorID(eFileCorrupted);
+    return false;
+  }
+  mLevelCount = 1;
+  // The file position follows the top level, as if it had been read.
+  if (mBinary) mCurrentFile->SetPosition(static_cast<long>(lRoot->GetEnd()));
+  return true;
+}
+
+void KFbxFieldFile::RewindReadTree() {
+  if (mLevelCount == 0) return;
+  mLevelCount = 1;
+  mLevels[0]->Rewind();
+}
+
+void KFbxFieldFile::ReleaseReadTree() {
+  mLevelCount = 0;
+  mStoredPassword = "";
+  mPasswordPresent = false;
+  mCurrentSection = -1;
+  mWriting = false;
+  ResetWriter();
+}
+
+void KFbxFieldFile::ResetWriter() {
+  mValueCounter = 0;
+  mDepth = 0;
+  mRecords.clear();
+  mWrapIndent = 0;
+  mColumn = 0;
+}
+
+long KFbxFieldFile::GetReadTreeEnd() const {
+  return mLevelCount > 0 ? static_cast<long>(mLevels[0]->GetEnd()) : 0;
+}
+
+// Memory files -------------------------------------------------------------------------
+
+bool KFbxFieldFile::OpenInMemory(void* pBuffer, size_t pSize, bool pBinary) {
+  Reset();
+  if (!pBuffer || !mBaseFile->OpenMemory(pBuffer, pSize, true)) {
+    mError.SetLastErrorID(eFileNotCreated);
+    return false;
+  }
+  mOpenMode = 1;
+  mBinary = pBinary;
+  mWriting = true;
+  if (mBinary) {
+    WriteBinaryHeader();
+  } else {
+    WriteAsciiHeader();
+  }
+  BeginSection();
+  return mError.GetLastErrorID() < 0;
+}
+
+bool KFbxFieldFile::Close(void** pBuffer, size_t* pSize) {
+  if (mCurrentFile->IsOpen()) {
+    if (mWriting && mCurrentSection >= 0) WriteSectionEnd(nullptr);
+    FlushWrites();
+    if (pBuffer && pSize) *pBuffer = mCurrentFile->GetMemoryBuffer(pSize);
+    mCurrentFile->Close();
+  }
+  Reset();
+  return true;
+}
+
+}  // namespace zevude_2006_11_1

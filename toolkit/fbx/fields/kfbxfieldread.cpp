@@ -1,0 +1,263 @@
+// Reading fields: selection in the current level and the values of the
+// selected instance.
+
+#include <limits>
+
+#include "fbx/internal/kfbxfieldsection.h"
+#include "fbx/fields/kfbxfieldfile.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// Selects instance pInstance of field pField of pLevel, its value cursor at
+// the first value; the field's cursor follows it.
+void Select(KFbxFieldSection& pLevel, int pField, uint32_t pInstance) {
+  KFbxField& lField = pLevel.GetField(pField);
+  pLevel.mSelectedField = pField;
+  pLevel.mSelectedInstance = pInstance;
+  lField.mCursor = pInstance;
+  pLevel.GetInstance(lField, pInstance).mValueCursor = 0;
+}
+
+// Selects the instance at the cursor of the field pFieldName; false, and
+// nothing changed, when there is none.
+bool SelectNext(KFbxFieldSection* pLevel, const char* pFieldName) {
+  if (!pLevel) return false;
+  const int lIndex = pLevel->FindField(pFieldName);
+  if (lIndex < 0) return false;
+  const KFbxField& lField = pLevel->GetField(lIndex);
+  if (lField.mCursor >= lField.mCount) return false;
+  Select(*pLevel, lIndex, lField.mCursor);
+  return true;
+}
+
+}  // namespace
+
+// Selection ------------------------------------------------------------------------------------
+
+bool KFbxFieldFile::FieldReadBegin(const char* pFieldName) {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  if (!lLevel) return false;
+  if (SelectNext(lLevel, pFieldName)) return true;
+  lLevel->Deselect();
+  return false;
+}
+
+bool KFbxFieldFile::FieldReadBeginInstance(const char* pFieldName, int pInstance) {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  if (!lLevel) return false;
+  return FieldReadBeginIndex(lLevel->FindField(pFieldName), pInstance);
+}
+
+bool KFbxFieldFile::FieldReadBeginIndex(int pFieldIndex, int pInstance) {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  if (!lLevel) return false;
+  if (pFieldIndex < 0 || pFieldIndex >= lLevel->GetFieldCount() || pInstance < 0 ||
+      static_cast<uint32_t>(pInstance) >= lLevel->GetField(pFieldIndex).mCount) {
+    lLevel->Deselect();
+    return false;
+  }
+  Select(*lLevel, pFieldIndex, static_cast<uint32_t>(pInstance));
+  return true;
+}
+
+void KFbxFieldFile::FieldReadEnd() {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  if (!lLevel || !lLevel->Selected()) return;
+  lLevel->GetField(lLevel->mSelectedField).mCursor = lLevel->mSelectedInstance + 1;
+  lLevel->Deselect();
+}
+
+void KFbxFieldFile::FieldReadResetPosition() {
+  if (KFbxFieldSection* lLevel = CurrentLevel()) lLevel->Rewind();
+}
+
+int KFbxFieldFile::FieldGetCount() {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  return lLevel ? lLevel->GetFieldCount() : 0;
+}
+
+const char* KFbxFieldFile::FieldGetName(int pIndex) {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  return lLevel ? lLevel->GetFieldName(pIndex) : "";
+}
+
+int KFbxFieldFile::FieldGetInstanceCount(const char* pFieldName) {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  if (!lLevel) return 0;
+  const int lIndex = lLevel->FindField(pFieldName);
+  return lIndex < 0 ? 0 : static_cast<int>(lLevel->GetField(lIndex).mCount);
+}
+
+bool KFbxFieldFile::FieldReadIsBlock() {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  const KFbxFieldInstance* lInstance = lLevel ? lLevel->Selected() : nullptr;
+  return lInstance && lInstance->mBlockStart != 0;
+}
+
+bool KFbxFieldFile::FieldReadBlockBegin() {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  const KFbxFieldInstance* lInstance = lLevel ? lLevel->Selected() : nullptr;
+  if (!lInstance || lInstance->mBlockStart == 0) return false;
+  const uint32_t lStart = lInstance->mBlockStart;
+  const uint32_t lEnd = lInstance->mBlockEnd;
+  KFbxFieldSection* lChild = LevelAt(mLevelCount);
+  if (!BuildLevel(*lChild, lStart, lEnd)) {
+    mError.SetLastErrorID(eFileCorrupted);
+    return false;
+  }
+  ++mLevelCount;
+  return true;
+}
+
+void KFbxFieldFile::FieldReadBlockEnd() {
+  if (mLevelCount > 1) --mLevelCount;
+}
+
+// Values -----------------------------------------------------------------------------------------
+
+int KFbxFieldFile::FieldReadGetCount() {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  const KFbxFieldInstance* lInstance = lLevel ? lLevel->Selected() : nullptr;
+  return lInstance ? static_cast<int>(lInstance->mValueCount) : 0;
+}
+
+int KFbxFieldFile::FieldReadGetRemain() {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  const KFbxFieldInstance* lInstance = lLevel ? lLevel->Selected() : nullptr;
+  return lInstance ? static_cast<int>(lInstance->mValueCount - lInstance->mValueCursor) : 0;
+}
+
+char KFbxFieldFile::FieldReadGetType() {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  const KFbxFieldInstance* lInstance = lLevel ? lLevel->Selected() : nullptr;
+  if (!lInstance || !mBinary) return 'S';
+  return lInstance->GetValueType(*lLevel);
+}
+
+char KFbxFieldFile::FieldReadChar() {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  KFbxFieldInstance* lInstance = lLevel ? lLevel->Selected() : nullptr;
+  return lInstance ? lInstance->GetChar(*lLevel) : 0;
+}
+
+int KFbxFieldFile::FieldReadInt() {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  KFbxFieldInstance* lInstance = lLevel ? lLevel->Selected() : nullptr;
+  return lInstance ? lInstance->GetInt(*lLevel) : 0;
+}
+
+kLongLong KFbxFieldFile::FieldReadLongLong() {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  KFbxFieldInstance* lInstance = lLevel ? lLevel->Selected() : nullptr;
+  return lInstance ? lInstance->GetLongLong(*lLevel) : 0;
+}
+
+float KFbxFieldFile::FieldReadFloat() {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  KFbxFieldInstance* lInstance = lLevel ? lLevel->Selected() : nullptr;
+  return lInstance ? lInstance->GetFloat(*lLevel) : 0.0f;
+}
+
+double KFbxFieldFile::FieldReadDouble() {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  KFbxFieldInstance* lInstance = lLevel ? lLevel->Selected() : nullptr;
+  return lInstance ? lInstance->GetDouble(*lLevel) : 0.0;
+}
+
+const char* KFbxFieldFile::FieldReadString() {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  KFbxFieldInstance* lInstance = lLevel ? lLevel->Selected() : nullptr;
+  return lInstance ? lInstance->GetString(*lLevel) : "";
+}
+
+const void* KFbxFieldFile::FieldReadRaw(int& pByteCount) {
+  pByteCount = 0;
+  KFbxFieldSection* lLevel = CurrentLevel();
+  KFbxFieldInstance* lInstance = lLevel ? lLevel->Selected() : nullptr;
+  if (!lInstance) return nullptr;
+  uint32_t lCount = 0;
+  const unsigned char* lBytes = lInstance->GetRaw(*lLevel, lCount);
+  if (!lBytes || lCount > static_cast<uint32_t>(std::numeric_limits<int>::max())) return nullptr;
+  pByteCount = static_cast<int>(lCount);
+  return lBytes;
+}
+
+KTime KFbxFieldFile::FieldReadTime() {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  KFbxFieldInstance* lInstance = lLevel ? lLevel->Selected() : nullptr;
+  if (!lInstance) return KTime(0);
+  const bool lTicks =
+      mBinary ? lInstance->GetValueType(*lLevel) == 'L' : TimeVersion() >= 2001;
+  if (lTicks) return KTime(lInstance->GetLongLong(*lLevel));
+  KTime lTime;
+  lTime.SetSecondDouble(lInstance->GetDouble(*lLevel));
+  return lTime;
+}
+
+// Reads with defaults ---------------------------------------------------------------------------
+
+char KFbxFieldFile::FieldReadChar(const char* pFieldName, char pDefault) {
+  if (!SelectNext(CurrentLevel(), pFieldName)) return pDefault;
+  const char lValue = FieldReadChar();
+  FieldReadEnd();
+  return lValue;
+}
+
+int KFbxFieldFile::FieldReadInt(const char* pFieldName, int pDefault) {
+  if (!SelectNext(CurrentLevel(), pFieldName)) return pDefault;
+  const int lValue = FieldReadInt();
+  FieldReadEnd();
+  return lValue;
+}
+
+kLongLong KFbxFieldFile::FieldReadLongLong(const char* pFieldName, kLongLong pDefault) {
+  if (!SelectNext(CurrentLevel(), pFieldName)) return pDefault;
+  const kLongLong lValue = FieldReadLongLong();
+  FieldReadEnd();
+  return lValue;
+}
+
+double KFbxFieldFile::FieldReadDouble(const char* pFieldName, double pDefault) {
+  if (!SelectNext(CurrentLevel(), pFieldName)) return pDefault;
+  const double lValue = FieldReadDouble();
+  FieldReadEnd();
+  return lValue;
+}
+
+const char* KFbxFieldFile::FieldReadString(const char* pFieldName, const char* pDefault) {
+  if (!SelectNext(CurrentLevel(), pFieldName)) return pDefault;
+  const char* lValue = FieldReadString();
+  FieldReadEnd();
+  return lValue;
+}
+
+void KFbxFieldFile::FieldReadDoubleArray(const char* pFieldName, double* pValues,
+                                         const double* pDefaults, int pCount) {
+  if (!pValues) return;
+  if (SelectNext(CurrentLevel(), pFieldName)) {
+    FieldReadDoubleArray(pValues, pCount);
+    FieldReadEnd();
+  } else if (pDefaults) {
+    for (int i = 0; i < pCount; ++i) pValues[i] = pDefaults[i];
+  }
+}
+
+KTime KFbxFieldFile::FieldReadTime(const char* pFieldName) {
+  if (!SelectNext(CurrentLevel(), pFieldName)) return KTime(0);
+  const KTime lValue = FieldReadTime();
+  FieldReadEnd();
+  return lValue;
+}
+
+void KFbxFieldFile::FieldReadTimeSpan(const char* pFieldName, KTime& pStart, KTime& pStop) {
+  pStart = KTime(0);
+  pStop = KTime(0);
+  if (!SelectNext(CurrentLevel(), pFieldName)) return;
+  pStart = FieldReadTime();
+  pStop = FieldReadTime();
+  FieldReadEnd();
+}
+
+}  // namespace zevude_2006_11_1

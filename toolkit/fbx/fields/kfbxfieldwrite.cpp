@@ -1,0 +1,453 @@
+// Writing fields: binary records and ASCII lines.
+
+#include <cstring>
+#include <limits>
+
+#include "fbx/internal/kfbxnumbertext.h"
+#include "fbx/fields/kfbxconstants.h"
+#include "fbx/fields/kfbxfieldfile.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+const char* const kFieldNotOpened = "Write field error : Field not opened";
+const char* const kFieldNotClosed = "Begin Field error last field not closed";
+const char* const kNullValue = "Write field error : NULL value";
+
+// Bytes gathered before they are handed to the file layer.
+constexpr size_t kWriteChunk = 1 << 20;
+// A field name's length is stored in one byte.
+constexpr size_t kMaxNameLength = 255;
+// An ASCII value list wraps once a line passes this column.
+constexpr int kWrapColumn = 120;
+
+void PutU32(unsigned char* pOut, uint32_t pValue, bool pSwap) {
+  for (int i = 0; i < 4; ++i) {
+    pOut[pSwap ? 3 - i : i] = static_cast<unsigned char>(pValue >> (8 * i));
+  }
+}
+
+void PutU64(unsigned char* pOut, uint64_t pValue, bool pSwap) {
+  for (int i = 0; i < 8; ++i) {
+    pOut[pSwap ? 7 - i : i] = static_cast<unsigned char>(pValue >> (8 * i));
+  }
+}
+
+// Whether an ASCII field name needs a quote before and after it to read
+// back as one name: a name opening a quote gets its closing one and the
+// other way round; a name without quotes that holds a separator, white space
+// or a brace is put between quotes.
+void QuoteFieldName(const char* pName, size_t pLength, bool& pBefore, bool& pAfter) {
+  const bool lOpens = pLength > 0 && pName[0] == '"';
+  const bool lCloses = pLength > 0 && pName[pLength - 1] == '"';
+  bool lSeparator = false;
+  for (size_t i = 0; i < pLength && !lSeparator; ++i) {
+    lSeparator = pName[i] != '\0' && std::strchr("@:;, \t\n\r{}", pName[i]) != nullptr;
+  }
+  const bool lEnclose = std::memchr(pName, '"', pLength) == nullptr && lSeparator;
+  pBefore = (lCloses && !lOpens) || lEnclose;
+  pAfter = (lOpens && !lCloses) || lEnclose;
+}
+
+}  // namespace
+
+// Output ---------------------------------------------------------------------------------
+
+bool KFbxFieldFile::CanWrite() {
+  return mError.GetLastErrorID() < 0 && mCurrentFile->IsOpen();
+}
+
+void KFbxFieldFile::WriteBytes(const void* pBytes, size_t pCount) {
+  if (pCount == 0) return;
+  if (mOut.empty()) mOutStart = mCurrentFile->Tell();
+  const unsigned char* lBytes = static_cast<const unsigned char*>(pBytes);
+  mOut.insert(mOut.end(), lBytes, lBytes + pCount);
+  if (mOut.size() >= kWriteChunk) FlushWrites();
+}
+
+void KFbxFieldFile::FlushWrites() {
+  if (mOut.empty()) return;
+  const size_t lWritten = mCurrentFile->Write(mOut.data(), mOut.size());
+  if (lWritten != mOut.size() || mCurrentFile->Error()) mError.SetLastErrorID(eNoSpaceLeft);
+  mOut.clear();
+}
+
+long KFbxFieldFile::WriterTell() {
+  return mOut.empty() ? mCurrentFile->Tell() : mOutStart + static_cast<long>(mOut.size());
+}
+
+KFbxFieldFile::RecordEntry& KFbxFieldFile::Entry(int pDepth) {
+  const size_t lDepth = pDepth < 0 ? 0 : static_cast<size_t>(pDepth);
+  if (mRecords.size() <= lDepth) mRecords.resize(lDepth + 1);
+  return mRecords[lDepth];
+}
+
+void KFbxFieldFile::PatchRecordHeader(int pDepth) {
+  RecordEntry& lEntry = Entry(pDepth);
+  if (lEntry.mStart == 0) return;
+  const long lPosition = WriterTell();
+  if (lPosition < 0 || static_cast<unsigned long>(lPosition) > std::numeric_limits<uint32_t>::max()) {
+    mError.SetLastErrorID(eNoSpaceLeft);
+    return;
+  }
+  lEntry.mEndOffset = static_cast<uint32_t>(lPosition);
+  unsigned char lHeader[12];
+  PutU32(lHeader, lEntry.mEndOffset, mSwap);
+  PutU32(lHeader + 4, lEntry.mValueCount, mSwap);
+  PutU32(lHeader + 8, lEntry.mValueListLength, mSwap);
+  if (!mOut.empty() && lEntry.mStart >= mOutStart) {
+    std::memcpy(&mOut[static_cast<size_t>(lEntry.mStart - mOutStart)], lHeader, sizeof(lHeader));
+    return;
+  }
+  FlushWrites();
+  if (mCurrentFile->SetPosition(lEntry.mStart) != 0 ||
+      mCurrentFile->Write(lHeader, sizeof(lHeader)) != sizeof(lHeader) ||
+      mCurrentFile->SetPosition(lPosition) != 0 || mCurrentFile->Error()) {
+    mError.SetLastErrorID(eNoSpaceLeft);
+  }
+}
+
+void KFbxFieldFile::WriteSpaces(size_t pCount) {
+  static const char kSpaces[] = "                                                                ";
+  while (pCount > 0) {
+    const size_t lPiece = pCount < sizeof(kSpaces) - 1 ? pCount : sizeof(kSpaces) - 1;
+    WriteBytes(kSpaces, lPiece);
+    pCount -= lPiece;
+  }
+}
+
+void KFbxFieldFile::WriteIndentation(int pDepth) {
+  WriteSpaces(pDepth > 0 ? static_cast<size_t>(pDepth) * 4 : 0);
+}
+
+int KFbxFieldFile::TimeVersion() const {
+  if (mCurrentSection >= 0 && mCurrentSection < GetSectionCount()) {
+    return mSectionVersions[static_cast<size_t>(mCurrentSection)];
+  }
+  return mVersion;
+}
+
+// Fields and blocks ------------------------------------------------------------------------
+
+void KFbxFieldFile::FieldWriteBegin(const char* pFieldName) {
+  if (!CanWrite()) return;
+  if (!pFieldName) {
+    mError.SetLastError(eInvalidData, kNullValue);
+    return;
+  }
+  if (mValueCounter != 0) mError.SetLastError(eInvalidData, kFieldNotClosed);
+  const char* lName = pFieldName;
+  size_t lLength = std::strlen(lName);
+  if (mBinary && lLength > 0 && lName[0] == '"') {
+    // A quoted name is stored without its quotes.
+    ++lName;
+    --lLength;
+    if (lLength > 0 && lName[lLength - 1] == '"') --lLength;
+  }
+  if (lLength > kMaxNameLength) {
+    mError.SetLastErrorID(eInvalidData);
+    return;
+  }
+  if (mBinary) {
+    const long lPosition = WriterTell();
+    if (lPosition < 0 ||
+        static_cast<unsigned long>(lPosition) >= std::numeric_limits<uint32_t>::max()) {
+      mError.SetLastErrorID(eNoSpaceLeft);
+      return;
+    }
+    PatchRecordHeader(mDepth);
+    RecordEntry& lEntry = Entry(mDepth);
+    lEntry = RecordEntry();
+    lEntry.mStart = lPosition;
+    unsigned char lHeader[kFbxRecordHeaderSize + kMaxNameLength] = {};
+    lHeader[12] = static_cast<unsigned char>(lLength);
+    std::memcpy(lHeader + kFbxRecordHeaderSize, lName, lLength);
+    WriteBytes(lHeader, kFbxRecordHeaderSize + lLength);
+  } else {
+    WriteIndentation(mDepth);
+    bool lQuoteBefore = false;
+    bool lQuoteAfter = false;
+    QuoteFieldName(lName, lLength, lQuoteBefore, lQuoteAfter);
+    if (lQuoteBefore) WriteBytes("\"", 1);
+    WriteBytes(lName, lLength);
+    if (lQuoteAfter) WriteBytes("\"", 1);
+    WriteBytes(": ", 2);
+    mWrapIndent = mDepth * mDepth + 4;
+    mColumn = mWrapIndent;
+  }
+  mValueCounter = 1;
+}
+
+void KFbxFieldFile::FieldWriteEnd() {
+  if (!CanWrite()) return;
+  if (!mBinary) WriteBytes("\n", 1);
+  mValueCounter = 0;
+}
+
+void KFbxFieldFile::FieldWriteBlockBegin() {
+  if (!CanWrite()) return;
+  if (mValueCounter == 0) mError.SetLastError(eInvalidData, kFieldNotOpened);
+  if (!mBinary) WriteBytes(" {\n", 3);
+  mValueCounter = 0;
+  ++mDepth;
+  Entry(mDepth).mStart = 0;
+}
+
+void KFbxFieldFile::FieldWriteBlockEnd() {
+  if (!CanWrite() || mDepth == 0) return;
+  if (mBinary) {
+    WriteNullRecord();
+    --mDepth;
+  } else {
+    --mDepth;
+    WriteIndentation(mDepth);
+    WriteBytes("}", 1);
+  }
+}
+
+void KFbxFieldFile::WriteNullRecord() {
+  if (!CanWrite() || !mBinary) return;
+  PatchRecordHeader(mDepth);
+  // Nothing patches a null record: the entry is cleared.
+  Entry(mDepth) = RecordEntry();
+  static const unsigned char kNullRecord[kFbxRecordHeaderSize] = {};
+  WriteBytes(kNullRecord, sizeof(kNullRecord));
+}
+
+void KFbxFieldFile::WriteComment(const char* pText) {
+  if (mError.GetLastErrorID() >= 0) return;
+  if (!mCurrentFile->IsOpen()) {
+    mError.SetLastErrorID(eFileNotOpened);
+    return;
+  }
+  if (mBinary) return;
+  WriteIndentation(mDepth);
+  if (pText && *pText) {
+    WriteBytes(";", 1);
+    WriteBytes(pText, std::strlen(pText));
+  }
+  WriteBytes("\n", 1);
+}
+
+// Values --------------------------------------------------------------------------------------
+
+void KFbxFieldFile::BeginValue() {
+  if (mValueCounter == 0) mError.SetLastError(eInvalidData, kFieldNotOpened);
+}
+
+void KFbxFieldFile::EndBinaryValue(uint32_t pListBytes) {
+  RecordEntry& lEntry = Entry(mDepth);
+  if (lEntry.mValueListLength > std::numeric_limits<uint32_t>::max() - pListBytes) {
+    mError.SetLastErrorID(eInvalidData);
+  }
+  ++lEntry.mValueCount;
+  lEntry.mValueListLength += pListBytes;
+  ++mValueCounter;
+}
+
+void KFbxFieldFile::WriteBinaryValue(char pLetter, const void* pPayload, uint32_t pSize) {
+  BeginValue();
+  unsigned char lBytes[9];
+  lBytes[0] = static_cast<unsigned char>(pLetter);
+  std::memcpy(lBytes + 1, pPayload, pSize);
+  WriteBytes(lBytes, 1 + pSize);
+  EndBinaryValue(1 + pSize);
+}
+
+void KFbxFieldFile::WriteAsciiValue(const char* pText, size_t pLength, bool pQuoted) {
+  BeginValue();
+  const bool lFirst = mValueCounter <= 1;
+  const char* lSeparator = pQuoted ? (lFirst ? "\"" : ", \"") : (lFirst ? "" : ",");
+  const size_t lSeparatorLength = std::strlen(lSeparator);
+  WriteBytes(lSeparator, lSeparatorLength);
+  WriteBytes(pText, pLength);
+  if (pQuoted) WriteBytes("\"", 1);
+  ++mValueCounter;
+  const size_t lWidth = lSeparatorLength + pLength + (pQuoted ? 1 : 0);
+  mColumn = lWidth > static_cast<size_t>(std::numeric_limits<int>::max() - mColumn)
+                ? std::numeric_limits<int>::max()
+                : mColumn + static_cast<int>(lWidth);
+  if (mColumn > kWrapColumn) {
+    WriteBytes("\n", 1);
+    WriteSpaces(static_cast<size_t>(mWrapIndent));
+    mColumn = mWrapIndent;
+  }
+}
+
+void KFbxFieldFile::FieldWriteChar(char pValue) {
+  if (!CanWrite()) return;
+  if (mBinary) {
+    WriteBinaryValue('C', &pValue, 1);
+  } else {
+    WriteAsciiValue(&pValue, 1, false);
+  }
+}
+
+void KFbxFieldFile::FieldWriteInt(int pValue) {
+  if (!CanWrite()) return;
+  if (mBinary) {
+    unsigned char lPayload[4];
+    PutU32(lPayload, static_cast<uint32_t>(pValue), mSwap);
+    WriteBinaryValue('I', lPayload, 4);
+  } else {
+    char lText[kFbxNumberTextSize];
+    WriteAsciiValue(lText, FbxFormatInt(pValue, lText), false);
+  }
+}
+
+void KFbxFieldFile::FieldWriteLongLong(kLongLong pValue) {
+  if (!CanWrite()) return;
+  if (mBinary) {
+    unsigned char lPayload[8];
+    PutU64(lPayload, static_cast<uint64_t>(pValue), mSwap);
+    WriteBinaryValue('L', lPayload, 8);
+  } else {
+    char lText[kFbxNumberTextSize];
+    WriteAsciiValue(lText, FbxFormatInt(pValue, lText), false);
+  }
+}
+
+void KFbxFieldFile::FieldWriteFloat(float pValue) {
+  if (!CanWrite()) return;
+  if (mBinary) {
+    uint32_t lBits;
+    std::memcpy(&lBits, &pValue, sizeof(lBits));
+    unsigned char lPayload[4];
+    PutU32(lPayload, lBits, mSwap);
+    WriteBinaryValue('F', lPayload, 4);
+  } else {
+    char lText[kFbxNumberTextSize];
+    WriteAsciiValue(lText, FbxFormatFloat(pValue, lText), false);
+  }
+}
+
+void KFbxFieldFile::FieldWriteDouble(double pValue) {
+  if (!CanWrite()) return;
+  if (mBinary) {
+    uint64_t lBits;
+    std::memcpy(&lBits, &pValue, sizeof(lBits));
+    unsigned char lPayload[8];
+    PutU64(lPayload, lBits, mSwap);
+    WriteBinaryValue('D', lPayload, 8);
+  } else {
+    char lText[kFbxNumberTextSize];
+    WriteAsciiValue(lText, FbxFormatDouble(pValue, lText), false);
+  }
+}
+
+void KFbxFieldFile::FieldWriteString(const char* pValue) {
+  if (!CanWrite()) return;
+  if (!pValue) {
+    mError.SetLastError(eInvalidData, kNullValue);
+    return;
+  }
+  const size_t lLength = std::strlen(pValue);
+  if (!mBinary) {
+    WriteAsciiValue(pValue, lLength, true);
+    return;
+  }
+  if (lLength > std::numeric_limits<uint32_t>::max() - 5) {
+    mError.SetLastErrorID(eInvalidData);
+    return;
+  }
+  BeginValue();
+  unsigned char lHeader[5];
+  lHeader[0] = 'S';
+  PutU32(lHeader + 1, static_cast<uint32_t>(lLength), mSwap);
+  WriteBytes(lHeader, sizeof(lHeader));
+  // An object name "Class::Name" is stored as "Name", 0x00, 0x01, "Class".
+  const char* lSeparator = std::strstr(pValue, "::");
+  if (lSeparator) {
+    const size_t lClass = static_cast<size_t>(lSeparator - pValue);
+    WriteBytes(lSeparator + 2, lLength - lClass - 2);
+    WriteBytes("\0\1", 2);
+    WriteBytes(pValue, lClass);
+  } else {
+    WriteBytes(pValue, lLength);
+  }
+  EndBinaryValue(static_cast<uint32_t>(5 + lLength));
+}
+
+void KFbxFieldFile::FieldWriteTime(KTime pTime) {
+  if (TimeVersion() >= 2001) {
+    FieldWriteLongLong(pTime.Get());
+  } else {
+    FieldWriteDouble(pTime.GetSecondDouble());
+  }
+}
+
+bool KFbxFieldFile::FieldWriteRawHeader(int pByteCount) {
+  if (!CanWrite()) return false;
+  if (mValueCounter == 0) {
+    mError.SetLastError(eInvalidData, kFieldNotOpened);
+    return false;
+  }
+  if (pByteCount < 0) {
+    mError.SetLastErrorID(eInvalidData);
+    return false;
+  }
+  if (!mBinary) {
+    ++mValueCounter;
+    return true;
+  }
+  unsigned char lHeader[5];
+  lHeader[0] = 'R';
+  PutU32(lHeader + 1, static_cast<uint32_t>(pByteCount), mSwap);
+  WriteBytes(lHeader, sizeof(lHeader));
+  EndBinaryValue(5 + static_cast<uint32_t>(pByteCount));
+  return mError.GetLastErrorID() < 0;
+}
+
+bool KFbxFieldFile::FieldWriteRawData(const void* pBytes, int pByteCount) {
+  if (!CanWrite()) return false;
+  if (!pBytes) {
+    mError.SetLastError(eInvalidData, kNullValue);
+    return false;
+  }
+  if (pByteCount < 0) {
+    mError.SetLastErrorID(eInvalidData);
+    return false;
+  }
+  if (mBinary) WriteBytes(pBytes, static_cast<size_t>(pByteCount));
+  return mError.GetLastErrorID() < 0;
+}
+
+void KFbxFieldFile::FieldWriteRaw(const void* pBytes, int pByteCount) {
+  if (!CanWrite() || !mBinary) return;
+  if (!pBytes && pByteCount > 0) {
+    mError.SetLastError(eInvalidData, kNullValue);
+    return;
+  }
+  if (!FieldWriteRawHeader(pByteCount) || pByteCount == 0) return;
+  FieldWriteRawData(pBytes, pByteCount);
+}
+
+// Sections -------------------------------------------------------------------------------------
+
+void KFbxFieldFile::BeginSection() {
+  mCurrentSection = AppendSection(WriterTell(), mVersion);
+  mWriting = true;
+  ResetWriter();
+}
+
+bool KFbxFieldFile::WriteSectionEnd(const uint8_t* pFooterCode) {
+  if (!mBinary) {
+    mCurrentSection = -1;
+    mWriting = false;
+    FlushWrites();
+    return mError.GetLastErrorID() < 0;
+  }
+  if (!CanWrite() || mCurrentSection < 0) return false;
+  mDepth = 0;
+  WriteNullRecord();
+  if (pFooterCode) WriteBytes(pFooterCode, 16);
+  const long lStart = mCurrentSection == 0 ? 0 : GetSectionStart(mCurrentSection);
+  const bool lWritten =
+      WriteFooter(lStart, mSectionVersions[static_cast<size_t>(mCurrentSection)]);
+  mCurrentSection = -1;
+  mWriting = false;
+  return lWritten;
+}
+
+}  // namespace zevude_2006_11_1

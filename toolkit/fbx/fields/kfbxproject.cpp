@@ -1,0 +1,383 @@
+// Project files: creating and opening a file under the field file, its
+// sections and the cipher layer of enciphered files.
+
+#include <cstdlib>
+#include <ctime>
+
+#include "core/base/ksortedmap.h"
+#include "core/base/ktimestamp.h"
+#include "core/files/kcrcfile.h"
+#include "core/files/kdirectory.h"
+#include "core/files/kencryptedfile.h"
+#include "core/files/kfile.h"
+#include "core/files/kpath.h"
+#include "fbx/fields/kfbxfieldfile.h"
+#include "io/kfbxfileheaderinfo.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// The key block of an enciphered file: 80 pseudo-random 16-bit values, the
+// key at bytes 38 to 53.
+constexpr long kKeyBlockSize = 160;
+constexpr int kKeyOffset = 38;
+
+KString WithPath(const char* pText, const KString& pPath) {
+  KString lText(pText);
+  lText += pPath;
+  return lText;
+}
+
+}  // namespace
+
+// Creating ------------------------------------------------------------------------------------
+
+void KFbxFieldFile::BeginCreate(bool pBinary, bool pEnciphered, KFbxFileHeaderInfo* pHeaderInfo) {
+  ProjectReset();
+  KTimeStamp lNow;
+  lNow.SetToLocalTime();
+  const int lTime[7] = {lNow.mYear,   lNow.mMonth,  lNow.mDay,        lNow.mHour,
+                        lNow.mMinute, lNow.mSecond, lNow.mMillisecond};
+  for (int i = 0; i < 7; ++i) mCreationTime[i] = lTime[i];
+  mBinary = pBinary;
+  mEnciphered = pBinary && pEnciphered;
+  if (pHeaderInfo) {
+    NormalizeHeaderInfoVersion(*pHeaderInfo);
+    mVersion = pHeaderInfo->mFileVersion;
+  }
+}
+
+bool KFbxFieldFile::ProjectCreate(const char* pPath, bool pBinary, bool pEnciphered,
+                                  KFbxFileHeaderInfo* pHeaderInfo) {
+  BeginCreate(pBinary, pEnciphered, pHeaderInfo);
+  KString lPath(pPath ? pPath : "");
+  if (!HasExtension(lPath.Buffer(), "fbx") && !HasExtension(lPath.Buffer(), "tmp")) {
+    lPath += ".fbx";
+  }
+  mPathGiven = lPath;
+  mFolder = ExtractDirectory(lPath.Buffer());
+  mFileName = ExtractFileName(lPath.Buffer(), true);
+  mFullPath = lPath;
+  if (FileExists(lPath.Buffer())) RemoveFileUtf8(lPath);
+  const KString lDataFolder = GetProjectDataFolder(false);
+  if (!lDataFolder.IsEmpty()) KDirectory::RemoveRecursive(lDataFolder.Buffer());
+  if (pPath && *pPath) mBaseFile->Open(lPath.Buffer(), 2, !pBinary);
+  mOpenMode = 1;
+  mProject = true;
+  return ProjectWriteStart(pHeaderInfo);
+}
+
+bool KFbxFieldFile::ProjectCreateInMemory(void* pBuffer, size_t pSize, bool pBinary,
+                                          bool pEnciphered, KFbxFileHeaderInfo* pHeaderInfo) {
+  BeginCreate(pBinary, pEnciphered, pHeaderInfo);
+  if (pBuffer) mBaseFile->OpenMemory(pBuffer, pSize, true);
+  mOpenMode = 1;
+  mProject = true;
+  return ProjectWriteStart(pHeaderInfo);
+}
+
+bool KFbxFieldFile::ProjectWriteStart(KFbxFileHeaderInfo* pHeaderInfo) {
+  if (!mBaseFile->IsOpen()) {
+    mError.SetLastError(eFileNotCreated, WithPath("Unable to create file ", mFullPath).Buffer());
+    return false;
+  }
+  ResetWriter();
+  mWriting = true;
+  if (mBinary) {
+    WriteBinaryHeader();
+  } else {
+    WriteAsciiHeader();
+  }
+  mWriting = true;
+  WriteHeaderExtension(pHeaderInfo);
+  if (mBinary && mEnciphered) {
+    // The top level closes after the header extension; the key block follows
+    // in plain and everything after it is enciphered.
+    mDepth = 0;
+    WriteNullRecord();
+    unsigned char lKey[16];
+    WriteEncryptionKeyBlock(lKey);
+    FlushWrites();
+    if (mError.GetLastErrorID() < 0) {
+      const long lStart = mCurrentFile->Tell();
+      PushFileLayer(new KEncryptedFile(lKey, static_cast<int>(lStart), mCurrentFile,
+                                       mCurrentFile->GetState(), true));
+      mEncipheredStart = lStart;
+    }
+  }
+  FlushWrites();
+  if (mError.GetLastErrorID() >= 0 || mCurrentFile->Error()) {
+    mError.SetLastErrorID(eNoSpaceLeft);
+    return false;
+  }
+  mCurrentSection = AppendSection(WriterTell(), mVersion);
+  return WriteFileIdAndTime();
+}
+
+bool KFbxFieldFile::WriteEncryptionKeyBlock(unsigned char pKey[16]) {
+  unsigned char lBlock[kKeyBlockSize];
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  for (long i = 0; i < kKeyBlockSize / 2; ++i) {
+    const unsigned lValue = static_cast<unsigned>(std::rand());
+    lBlock[2 * i] = static_cast<unsigned char>(lValue & 0xff);
+    lBlock[2 * i + 1] = static_cast<unsigned char>((lValue >> 8) & 0xff);
+  }
+  for (int i = 0; i < 16; ++i) pKey[i] = lBlock[kKeyOffset + i];
+  WriteBytes(lBlock, sizeof(lBlock));
+  return mError.GetLastErrorID() < 0;
+}
+
+bool KFbxFieldFile::ReadEncryptionKeyBlock(long pPosition, unsigned char pKey[16]) {
+  if (!mReadBuffer || pPosition < 0 ||
+      static_cast<size_t>(pPosition) + static_cast<size_t>(kKeyBlockSize) > mReadSize) {
+    return false;
+  }
+  for (int i = 0; i < 16; ++i) pKey[i] = mReadBuffer[pPosition + kKeyOffset + i];
+  return true;
+}
+
+// Opening ------------------------------------------------------------------------------------
+
+bool KFbxFieldFile::OpenBaseFileForReading(const char* pPath) {
+  // Read-only, always: opening a file never changes it.
+  if (!mBaseFile->Open(pPath, 0, false)) return false;
+  mOpenMode = 0;
+  return true;
+}
+
+bool KFbxFieldFile::ProjectOpen(const char* pPath, bool pCheckCrc, bool pOpenMainSection,
+                                KFbxFileHeaderInfo* pHeaderInfo) {
+  ProjectReset();
+  KString lPath(pPath ? pPath : "");
+  if (!HasExtension(lPath.Buffer(), "fbx")) lPath += ".fbx";
+  mPathGiven = lPath;
+  mFolder = ExtractDirectory(lPath.Buffer());
+  const KString lDataFolder = GetProjectDataFolder(false);
+  bool lOpen = false;
+  if (lDataFolder.IsEmpty()) {
+    mFileName = ExtractFileName(lPath.Buffer(), true);
+    mFullPath = lPath;
+    lOpen = OpenBaseFileForReading(mFullPath.Buffer());
+  } else {
+    // A project kept in its data folder: the project file inside it.
+    mFileName = "Project";
+    mFullPath = JoinPath(lDataFolder.Buffer(), "Project");
+    static const char* const kExtensions[] = {".txt", ".bin"};
+    for (const char* lExtension : kExtensions) {
+      KString lName = mFullPath;
+      lName += lExtension;
+      if (OpenBaseFileForReading(lName.Buffer())) {
+        mFullPath = lName;
+        lOpen = true;
+        break;
+      }
+    }
+  }
+  if (!lOpen) {
+    mError.SetLastError(eFileNotOpened, WithPath("Unable to open file ", mFullPath).Buffer());
+    return false;
+  }
+  mProject = true;
+  return ProjectOpenFile(true, pCheckCrc, pOpenMainSection, pHeaderInfo);
+}
+
+bool KFbxFieldFile::ProjectOpenDirect(const char* pPath, bool pCheckCrc, bool pOpenMainSection,
+                                      KFbxFileHeaderInfo* pHeaderInfo) {
+  ProjectReset();
+  mPathGiven = pPath ? pPath : "";
+  mFolder = ExtractDirectory(mPathGiven.Buffer());
+  mFileName = ExtractFileName(mPathGiven.Buffer(), true);
+  mFullPath = mFolder.IsEmpty() ? mFileName : JoinPath(mFolder.Buffer(), mFileName.Buffer());
+  if (!OpenBaseFileForReading(mFullPath.Buffer())) {
+    mError.SetLastError(eFileNotOpened, WithPath("Unable to open file ", mFullPath).Buffer());
+    return false;
+  }
+  mProject = true;
+  return ProjectOpenFile(false, pCheckCrc, pOpenMainSection, pHeaderInfo);
+}
+
+bool KFbxFieldFile::ProjectOpenFile(bool pReportCorrupt, bool pCheckCrc, bool pOpenMainSection,
+                                    KFbxFileHeaderInfo* pHeaderInfo) {
+  if (pHeaderInfo) {
+    pHeaderInfo->mDefaultRenderResolutionPresent = false;
+    pHeaderInfo->mCreationTimeStampPresent = false;
+  }
+  if (ReadBinaryHeader()) {
+    mBinary = true;
+  } else {
+    mBinary = false;
+    if (!ReadAsciiHeader()) {
+      if (pReportCorrupt) {
+        mError.SetLastError(eFileCorrupted, WithPath("File is corrupted ", mFullPath).Buffer());
+        return false;
+      }
+      mVersion = 1000;
+    }
+  }
+  mVersion2000 = mVersion > 1999;
+  long lPosition = mBinary ? static_cast<long>(mCurrentFile->Tell()) : 0;
+  if (!LoadReadBuffer()) return false;
+  if (!ReadHeaderExtension(lPosition, pHeaderInfo)) return false;
+  mVersion2000 = mVersion > 1999;
+
+  int lMajor = 0;
+  int lMinor = 0;
+  int lRevision = 0;
+  SplitFileVersion(mVersion, lMajor, lMinor, lRevision);
+  if (lMajor >= 7) {
+    KString lText("FBX file version ");
+    lText += lMajor;
+    lText += ".";
+    lText += lMinor;
+    lText += ".";
+    lText += lRevision;
+    lText += " is not supported in this product";
+    mError.SetLastError(eVersionNotSupportedYet, lText.Buffer());
+    // The importer still asks for the version the file declared.
+    ClearSections();
+    AppendSection(lPosition, mVersion);
+    return false;
+  }
+
+  if (mBinary && mEnciphered) {
+    if (pCheckCrc && !CheckCrc()) return false;
+    unsigned char lKey[16];
+    if (!ReadEncryptionKeyBlock(lPosition, lKey)) {
+      mError.SetLastErrorID(eFileCorrupted);
+      return false;
+    }
+    const long lStart = lPosition + kKeyBlockSize;
+    PushFileLayer(new KEncryptedFile(lKey, static_cast<int>(lStart), mCurrentFile,
+                                     mCurrentFile->GetState(), true));
+    mEncipheredStart = lStart;
+    if (mCurrentFile->SetPosition(lStart) != 0 || !LoadReadBuffer(lStart)) {
+      mError.SetLastErrorID(eFileCorrupted);
+      return false;
+    }
+    lPosition = lStart;
+  }
+  mCurrentFile->SetPosition(lPosition);
+  if (mBinary) {
+    ScanSections();
+  } else {
+    SetSingleSection();
+  }
+  return pOpenMainSection ? ProjectOpenMainSection() : true;
+}
+
+bool KFbxFieldFile::CheckCrc() {
+  bool lValid = false;
+  if (mOpenMode != 1 && mBaseFile->IsOpen() && mBinary && mEnciphered) {
+    KCrcFile lCrc(0, mBaseFile, mBaseFile->GetState(), false);
+    const long lPosition = mBaseFile->Tell();
+    lValid = lCrc.IsCrcValid();
+    mBaseFile->ClearError();
+    mBaseFile->SetPosition(lPosition);
+  }
+  if (!lValid) mError.SetLastError(eCrcCheckFailed, "CRC check failed");
+  return lValid;
+}
+
+// Sections ----------------------------------------------------------------------------------
+
+void KFbxFieldFile::ScanSections() {
+  ClearSections();
+  const long lFirst = mCurrentFile->Tell();
+  AppendSection(lFirst, mVersion);
+  long lEnd = -1;
+  if (mCurrentFile->Seek(2, 0) == 0) lEnd = mCurrentFile->Tell();
+  long lStart = 0;
+  int lVersion = 0;
+  while (lEnd > lFirst && ReadFooter(lEnd, lStart, lVersion) && lStart < lEnd) {
+    if (lStart == 0) {
+      if (lVersion != 0) SetSectionVersion(0, lVersion);
+      break;
+    }
+    // A section starting inside the first one is no section: the scan
+    // stops with what it found.
+    if (lStart <= lFirst) break;
+    InsertSection(1, lStart, lVersion != 0 ? lVersion : 4000);
+    lEnd = lStart;
+  }
+  mCurrentFile->ClearError();
+  mCurrentFile->SetPosition(lFirst);
+}
+
+bool KFbxFieldFile::ProjectOpenMainSection() { return ProjectOpenSection(0); }
+
+bool KFbxFieldFile::ProjectOpenExtensionSection(int pExtensionIndex) {
+  return ProjectOpenSection(pExtensionIndex + 1);
+}
+
+bool KFbxFieldFile::ProjectOpenSection(int pSectionIndex) {
+  if (mCurrentSection >= 0 || !mCurrentFile->IsOpen()) return false;
+  if (pSectionIndex < 0 || pSectionIndex >= GetSectionCount()) {
+    mError.SetLastError(eSectionDoesNotExist, "Section does not exist");
+    return false;
+  }
+  mCurrentSection = pSectionIndex;
+  if (!OpenReadTree(GetSectionStart(pSectionIndex)) || (mBinary && !ReadFileIdAndTime())) {
+    ReleaseReadTree();
+    mError.SetLastErrorID(eFileCorrupted);
+    return false;
+  }
+  if (mBinary) ReadPassword();
+  mWriting = false;
+  return true;
+}
+
+bool KFbxFieldFile::ProjectAppendSection(bool /*pReplaceLast*/) {
+  // Only a file being created grows: an opened file is never written to.
+  if (!mCurrentFile->IsOpen() || mCurrentSection >= 0 || !mBinary || mOpenMode != 1) {
+    return false;
+  }
+  const int lIndex = AppendSection(WriterTell(), mVersion);
+  mCurrentSection = lIndex;
+  ResetWriter();
+  mWriting = true;
+  if (!WriteFileIdAndTime()) {
+    TruncateSections(lIndex);
+    mCurrentSection = -1;
+    mWriting = false;
+    return false;
+  }
+  return true;
+}
+
+void KFbxFieldFile::ProjectCloseSection() {
+  if (mWriting && mCurrentSection >= 0) {
+    if (mBinary) {
+      WriteFooterWithCode();
+    } else {
+      WriteSectionEnd(nullptr);
+    }
+  }
+  ReleaseReadTree();
+}
+
+bool KFbxFieldFile::ProjectClose(void** pBuffer, size_t* pSize) {
+  if (mCurrentFile->IsOpen()) {
+    ProjectCloseSection();
+    FlushWrites();
+    if (pBuffer && pSize) *pBuffer = mCurrentFile->GetMemoryBuffer(pSize);
+    mCurrentFile->Close();
+  }
+  Reset();
+  mProject = false;
+  return true;
+}
+
+void KFbxFieldFile::ProjectReset() {
+  ProjectClose();
+  mPathGiven = "";
+  mFileName = "";
+  mFullPath = "";
+  mEncipheredStart = -1;
+  mPasswordWritten = false;
+  mMediaExtracted = false;
+  mEmbeddedFiles->Clear();
+  mMediaTargets.clear();
+}
+
+}  // namespace zevude_2006_11_1

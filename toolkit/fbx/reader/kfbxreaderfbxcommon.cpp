@@ -1,0 +1,167 @@
+#include "fbx/reader/kfbxreaderfbxcommon.h"
+
+#include "core/files/kobjectmanager.h"
+#include "core/files/kpath.h"
+#include "core/model/kfbxobject.h"
+#include "core/model/kfbxproperty.h"
+#include "fbx/fields/ifbxobject.h"
+#include "io/kfbxfileheaderinfo.h"
+#include "io/kfbximporter.h"
+#include "io/kfbxstreamoptionsfbx.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+// The field file's event sent to the object callbacks when a password does
+// not match, so that one of them can unlock the file.
+constexpr int kWrongPasswordEvent = 16;
+// The first file version past the ones the readers take.
+constexpr int kFirstUnreadVersion = 7000;
+}  // namespace
+
+KFbxReaderFbxCommon::KFbxReaderFbxCommon(KZevUdeManager& pManager, KFbxImporter& pImporter)
+    : KFbxReader(pManager),
+      mFbx(nullptr),
+      mImporter(pImporter),
+      mOptions(nullptr),
+      mResolutionValid(false),
+      mResolutionW(0.0),
+      mResolutionH(0.0) {}
+
+KFbxReaderFbxCommon::~KFbxReaderFbxCommon() { FileClose(); }
+
+void KFbxReaderFbxCommon::GetVersion(int& pMajor, int& pMinor, int& pRevision) {
+  const int lVersion = mFbx ? mFbx->GetVersion() : 0;
+  pMajor = lVersion / 1000;
+  pMinor = (lVersion % 1000) / 100;
+  pRevision = lVersion % 100;
+}
+
+bool KFbxReaderFbxCommon::FileOpen(const char* pFileName) {
+  mResolutionValid = false;
+  if (!mFbx) {
+    mFbx = IFbxObject::Create();
+    if (!mFbx) {
+      mError.SetLastErrorID(eUnidentifiedError);
+      return false;
+    }
+  }
+  const KString lPath = JoinPath(GetCurrentDirectoryPath().Buffer(), pFileName ? pFileName : "");
+  KFbxFileHeaderInfo lHeader;
+  // No CRC check: no writer, ours included, appends the trailer it looks for.
+  if (mFbx->ProjectOpen(lPath.Buffer(), false, false, &lHeader)) {
+    if (lHeader.mResolutionW != 0.0 && lHeader.mResolutionH != 0.0 &&
+        !lHeader.mResolutionMode.IsEmpty()) {
+      mCameraName = lHeader.mCameraName;
+      mResolutionMode = lHeader.mResolutionMode;
+      mResolutionW = lHeader.mResolutionW;
+      mResolutionH = lHeader.mResolutionH;
+      mResolutionValid = true;
+    }
+    return true;
+  }
+  const int lId = mFbx->GetLastErrorID();
+  // A file of a later major version opens far enough to tell its version:
+  // the importer refuses it by that version, with its own message.
+  if (lId == eFileVersionNotSupportedYet && mFbx->GetVersion() >= kFirstUnreadVersion) return true;
+  mError.SetLastError(lId >= 0 && lId <= eFileNotCreated ? lId : eUnidentifiedError,
+                      mFbx->GetLastErrorString());
+  return false;
+}
+
+bool KFbxReaderFbxCommon::FileClose() {
+  if (mFbx) {
+    mFbx->ProjectClose();
+    mFbx->Destroy();
+    mFbx = nullptr;
+  }
+  return true;
+}
+
+bool KFbxReaderFbxCommon::IsFileOpen() { return mFbx != nullptr; }
+
+KFbxStreamOptions* KFbxReaderFbxCommon::GetReadOptions(bool pParseFile) {
+  return GetReadOptionsFromFile(nullptr, pParseFile);
+}
+
+bool KFbxReaderFbxCommon::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
+  return ReadFromFile(pScene, pOptions, nullptr);
+}
+
+bool KFbxReaderFbxCommon::GetCurrentCameraResolution(KString& pCameraName, KString& pResolutionMode,
+                                                     double& pWidth, double& pHeight) {
+  if (mResolutionValid) {
+    pCameraName = mCameraName;
+    pResolutionMode = mResolutionMode;
+    pWidth = mResolutionW;
+    pHeight = mResolutionH;
+  }
+  return mResolutionValid;
+}
+
+bool KFbxReaderFbxCommon::CheckFilePassword(const KFbxStreamOptionsFbxReader& pOptions) {
+  const KString lPassword = pOptions.GetOption("PASSWORD").GetString();
+  if (mFbx->CheckPassword(lPassword.Buffer())) return true;
+  EmitObjectEvent(static_cast<KFbxFieldFile*>(mFbx), kWrongPasswordEvent);
+  if (!mFbx->IsPasswordProtected()) return true;
+  mError.SetLastErrorID(eWrongPassword);
+  return false;
+}
+
+void KFbxReaderFbxCommon::ReadDefinitionTypes(std::vector<KString>& pTypes) {
+  pTypes.clear();
+  if (!mFbx->FieldReadBegin("Definitions")) return;
+  if (mFbx->FieldReadBlockBegin()) {
+    while (mFbx->FieldReadBegin("ObjectType")) {
+      const char* lName = mFbx->FieldReadString();
+      bool lKnown = false;
+      for (const KString& lType : pTypes) lKnown = lKnown || lType == lName;
+      if (!lKnown) pTypes.emplace_back(lName);
+      mFbx->FieldReadEnd();
+    }
+    mFbx->FieldReadBlockEnd();
+  }
+  mFbx->FieldReadEnd();
+}
+
+bool KFbxReaderFbxCommon::ReadObjectFields(const std::vector<KString>& pTypes,
+                                           const ObjectFieldReader& pRead) {
+  if (!mFbx->FieldReadBegin("Objects")) return true;
+  bool lResult = true;
+  if (mFbx->FieldReadBlockBegin()) {
+    for (size_t t = 0; t < pTypes.size() && lResult; ++t) {
+      const char* lType = pTypes[t].Buffer();
+      while (lResult && mFbx->FieldReadBegin(lType)) {
+        const KString lFullName(mFbx->FieldReadString());
+        const KString lSubType(mFbx->FieldReadString());
+        const KString lName = StripNameSpacePrefixFromString(lFullName);
+        if (mFbx->FieldReadBlockBegin()) {
+          lResult = pRead(lType, lSubType.Buffer(), lName.Buffer(), lFullName.Buffer());
+          mFbx->FieldReadBlockEnd();
+        }
+        mFbx->FieldReadEnd();
+      }
+      mFbx->FieldReadResetPosition();
+    }
+    mFbx->FieldReadBlockEnd();
+  }
+  mFbx->FieldReadEnd();
+  return lResult;
+}
+
+bool KFbxReaderFbxCommon::IsOptionOn(const char* pKey) const {
+  if (!mOptions) return false;
+  bool lValue = false;
+  return mOptions->GetOption(pKey).Get(&lValue, eFbxBool) && lValue;
+}
+
+void KFbxReaderFbxCommon::SetCorrupt(const char* pObject, const char* pField) {
+  KString lDetail("File is corrupted: ");
+  lDetail += pObject ? pObject : "";
+  lDetail += ", field \"";
+  lDetail += pField ? pField : "";
+  lDetail += "\"";
+  mError.SetLastError(eFileCorrupted, lDetail.Buffer());
+}
+
+}  // namespace zevude_2006_11_1

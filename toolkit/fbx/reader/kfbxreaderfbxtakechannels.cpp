@@ -1,0 +1,172 @@
+// The content of one take, shared by both FBX readers: time warps, the
+// thumbnail, and the channel blocks of each object the take animates.
+
+#include <cstring>
+#include <vector>
+
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curvenodes/kfbxtakenodecontainer.h"
+#include "animation/curvenodes/kfcurvenode.h"
+#include "animation/curves/kfcurveoptions.h"
+#include "core/base/ksortedmap.h"
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kfbxobject.h"
+#include "fbx/fields/ifbxobject.h"
+#include "fbx/reader5/kfbxreaderfbx.h"
+#include "fbx/fields/kfbxsceneinfofields.h"
+#include "geometry/mesh/kfbxgeometry.h"
+#include "io/kfbxstreamoptionsfbx.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxtakeinfo.h"
+#include "scene/nodes/kfbxgenericnode.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacematerial.h"
+#include "scene/surface/kfbxtexture.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// Object type code of nodes.
+constexpr int kNodeTypeCode = 1;
+// Growth step of the time-warp map.
+constexpr int kTimeWarpMapStep = 16;
+
+// The time warps of one take. While the take is read each warp is held by a
+// pin node of its own, so that no channel letting go of a warp deletes it
+// under the map; the pins go with the set, and with them every warp no
+// channel kept.
+class TimeWarpSet {
+ public:
+  TimeWarpSet() : mMap(kTimeWarpMapStep) {}
+  ~TimeWarpSet() {
+    SetCurrentTimeWarpSet(nullptr);
+    for (KFCurveNode* lPin : mPins) DeleteCurveObject(lPin);
+  }
+  TimeWarpSet(const TimeWarpSet&) = delete;
+  TimeWarpSet& operator=(const TimeWarpSet&) = delete;
+
+  // Reads the warps of the current block and holds each; an unheld warp is
+  // deleted at once.
+  void Read(KFbx& pFbx) {
+    ReadTimeWarps(pFbx, mMap);
+    mPins.reserve(static_cast<size_t>(mMap.GetCount()));
+    for (int i = 0; i < mMap.GetCount(); ++i) {
+      KFCurveNode* lWarp = reinterpret_cast<KFCurveNode*>(mMap.GetAt(i));
+      KFCurveNode* lPin = KFCurveNodeCreate("", static_cast<KDataType*>(nullptr));
+      if (lPin && lPin->SetTimeWarp(lWarp)) {
+        mPins.push_back(lPin);
+      } else {
+        DeleteCurveObject(lPin);
+        DeleteCurveObject(lWarp);
+        mMap.GetPairs()[i].mValue = 0;
+      }
+    }
+  }
+  KSortedPointerMap& Map() { return mMap; }
+
+ private:
+  KSortedPointerMap mMap;
+  std::vector<KFCurveNode*> mPins;
+};
+
+}  // namespace
+
+void KFbxReaderFbxCommon::ReadObjectTake(KFbxObject* pObject, const char* pTakeName, bool pMerge,
+                                         bool pShapes) {
+  KFbxTakeNodeContainer* lContainer = dynamic_cast<KFbxTakeNodeContainer*>(pObject);
+  if (!lContainer) return;
+  lContainer->AddTakeNode(pTakeName);
+  if (lContainer->SetCurrentTakeNode(pTakeName) && mFbx->FieldReadBlockBegin()) {
+    KFbxTakeNode* lTake = lContainer->GetCurrentTakeNode();
+    KFCurveNode* lRoot = lTake ? lTake->GetKFCurveNode() : nullptr;
+    if (lRoot) {
+      while (FbxRetrieveCurveNodeChannel(mFbx, lRoot, false, true)) {
+      }
+      if (pShapes) {
+        KFbxNode* lNode = dynamic_cast<KFbxNode*>(pObject);
+        if (KFbxGeometry* lGeometry = lNode ? lNode->GetGeometry() : nullptr) {
+          lGeometry->ConvertShapeChannelNames(lTake);
+        }
+      }
+      if (pMerge) KFbxReaderFbx::MergeLayersAndTimeWarps(lRoot, nullptr);
+    }
+    mFbx->FieldReadBlockEnd();
+  }
+  lContainer->SetCurrentTakeNode(0);
+}
+
+bool KFbxReaderFbxCommon::ReadTakeChannels(IFbxObject& pFbx, KFbxScene& pScene,
+                                           KFbxTakeInfo& pTakeInfo, bool pObjectLayout,
+                                           bool pShapes) {
+  // Channel blocks are read from pFbx; the objects they name are those this
+  // read registered in the reader's own field file.
+  IFbxObject* lMain = mFbx;
+  mFbx = &pFbx;
+  const char* lTakeName = pTakeInfo.mImportName.Buffer();
+  const bool lMerge = IsOptionOn("MERGE LAYER AND TIMEWARP");
+
+  TimeWarpSet lWarps;
+  lWarps.Read(pFbx);
+  SetCurrentTimeWarpSet(&lWarps.Map());
+
+  const int lModels = pFbx.FieldGetInstanceCount("Model");
+  const int lSteps = pObjectLayout ? lModels + pFbx.FieldGetInstanceCount("Texture") +
+                                         pFbx.FieldGetInstanceCount("Material")
+                                   : 3 * lModels;
+  const float lDenominator = static_cast<float>(lSteps > 0 ? lSteps : 1);
+  int lDone = 0;
+  KString lText("Retrieving take ");
+  lText += pTakeInfo.mImportName;
+  ReportProgress(lText.Buffer(), 0.0f);
+  pTakeInfo.SetTakeThumbnail(ReadThumbnail(pFbx, mManager));
+
+  // Object-layout files name the other objects with their type prefix.
+  const auto lName = [&pFbx, pObjectLayout]() {
+    const char* lValue = pFbx.FieldReadString();
+    return pObjectLayout ? StripNameSpacePrefix(lValue) : KString(lValue);
+  };
+  while (pFbx.FieldReadBegin("Model")) {
+    ReportProgress(nullptr, static_cast<float>(++lDone) * 100.0f / lDenominator);
+    const char* lValue = pFbx.FieldReadString();
+    KFbxObject* lObject = nullptr;
+    if (std::strcmp(lValue, "Camera Switcher") == 0 ||
+        std::strcmp(lValue, "Model::Camera Switcher") == 0) {
+      lObject = pScene.GetCameraSwitcherNode();
+    } else if (pObjectLayout) {
+      lObject = dynamic_cast<KFbxNode*>(lMain->FindObject(lValue));
+    } else {
+      lObject = lMain->FindObject(StripNameSpacePrefix(lValue).Buffer());
+      if (lObject && lObject->GetObjectTypeCode() != kNodeTypeCode) lObject = nullptr;
+    }
+    ReadObjectTake(lObject, lTakeName, lMerge, pShapes);
+    pFbx.FieldReadEnd();
+  }
+  while (pFbx.FieldReadBegin("GenericNode")) {
+    ReadObjectTake(pScene.FindGenericNodeByName(lName().Buffer()), lTakeName, false, false);
+    pFbx.FieldReadEnd();
+  }
+  while (pFbx.FieldReadBegin("Texture")) {
+    ReportProgress(nullptr, static_cast<float>(++lDone) * 100.0f / lDenominator);
+    ReadObjectTake(pScene.FindTextureByName(lName().Buffer()), lTakeName, lMerge, false);
+    pFbx.FieldReadEnd();
+  }
+  while (pFbx.FieldReadBegin("Material")) {
+    ReportProgress(nullptr, static_cast<float>(++lDone) * 100.0f / lDenominator);
+    ReadObjectTake(pScene.FindMaterialByName(lName().Buffer()), lTakeName, lMerge, false);
+    pFbx.FieldReadEnd();
+  }
+  // FBX 5 files keep constraints apart from the objects; their "Constraint"
+  // channel blocks are not read.
+  if (pObjectLayout) {
+    const KFbxClassId lConstraint = GetFbxBuiltInClassId(eFbxClassConstraint);
+    while (pFbx.FieldReadBegin("Constraint")) {
+      ReadObjectTake(pScene.FindSrcObject(lConstraint, lName().Buffer()), lTakeName, false, false);
+      pFbx.FieldReadEnd();
+    }
+  }
+  mFbx = lMain;
+  return true;
+}
+
+}  // namespace zevude_2006_11_1

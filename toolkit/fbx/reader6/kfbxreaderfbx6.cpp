@@ -1,0 +1,450 @@
+#include "fbx/reader6/kfbxreaderfbx6.h"
+
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "core/files/kprogress.h"
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kfbxlayerelement.h"
+#include "core/model/kfbxobject.h"
+#include "core/model/kzevudemanager.h"
+#include "fbx/fields/ifbxobject.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxgeometry.h"
+#include "fbx/reader5/kfbxreaderfbx.h"
+#include "fbx/fields/kfbxsceneinfofields.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "geometry/nurbs/kfbxtrimnurbssurface.h"
+#include "io/kfbximporter.h"
+#include "io/kfbxstreamoptionsfbx.h"
+#include "animation/curvenodes/kfbxtakenodecontainer.h"
+#include "character/characters/kfbxcontrolsetplug.h"
+#include "geometry/deformers/kfbxskin.h"
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/document/kfbxglobalcamerasettings.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxtakeinfo.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/surface/kfbxtexture.h"
+#include "scene/surface/kfbxvideo.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
+
+// The root node's name in "Connections".
+constexpr const char* kSceneRootName = "Model::Scene";
+
+}  // namespace
+
+KFbxReaderFbx6::KFbxReaderFbx6(KZevUdeManager& pManager, KFbxImporter& pImporter)
+    : KFbxReaderFbxCommon(pManager, pImporter), mNodeMap(20) {
+  mNodeMap.SetCaseSensitive(true);
+}
+
+KFbxReaderFbx6::~KFbxReaderFbx6() = default;
+
+KFbxStreamOptions* KFbxReaderFbx6::GetReadOptionsFromFile(KFbx* pFbx, bool pParseFile) {
+  return ReadOptionsFromFile(pFbx, pParseFile);
+}
+
+bool KFbxReaderFbx6::UpdateSummary(KFbxStreamOptions* pOptions) {
+  return UpdateFileSummary(pOptions);
+}
+
+bool KFbxReaderFbx6::KeepSectionCopy(KFbxObject* /*pObject*/, const char* /*pPropertyName*/,
+                                     const char* const* /*pLeaveOut*/,
+                                     const char* /*pBlockName*/) {
+  return true;
+}
+
+bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx) {
+  KFbxStreamOptionsFbxReader* lOptions =
+      dynamic_cast<KFbxStreamOptionsFbxReader*>(pOptions);
+  if (!lOptions) {
+    mError.SetLastErrorID(eStreamOptionsNotSet);
+    return false;
+  }
+  IFbxObject* lOwn = mFbx;
+  IFbxObject* lExternal = pFbx ? dynamic_cast<IFbxObject*>(pFbx) : nullptr;
+  if (pFbx && !lExternal) {
+    mError.SetLastErrorID(eFileNotOpened);
+    return false;
+  }
+  if (lExternal) mFbx = lExternal;
+  if (!mFbx) {
+    mError.SetLastErrorID(eFileNotOpened);
+    return false;
+  }
+  // Each read names its objects in a map of its own: names of an earlier
+  // read (whose objects may be gone) are never found. An external file gets
+  // its own map back at the end.
+  std::unique_ptr<KSortedStringMap> lSavedNames = mFbx->ExchangeNameMap(nullptr);
+  if (!lSavedNames) {
+    mFbx = lOwn;
+    mError.SetLastErrorID(eUnidentifiedError);
+    return false;
+  }
+  if (!lExternal) lSavedNames.reset();
+  mOptions = lOptions;
+  mError.ClearLastError();
+  mMessage = "";
+  const bool lOwnFile = mFbx == lOwn;
+  // Data problems the field file records while reading goes on reach the
+  // message; one it held before the read does not.
+  mFileErrorId = mFbx->GetLastErrorID();
+  mFileErrorText = mFbx->GetLastErrorString();
+
+  IProgress* lProgress = GetGlobalProgress();
+  if (lProgress) {
+    int lSteps = 1;
+    for (int i = 0; i < lOptions->mTakeInfo.GetCount(); ++i) {
+      const KFbxTakeInfo* lTake = lOptions->mTakeInfo.GetAt(i);
+      if (lTake && lTake->mSelect) ++lSteps;
+    }
+    lProgress->StartOperation();
+    lProgress->SetStepCount(lSteps);
+  }
+
+  bool lResult = true;
+  if (mFbx->GetCurrentSection() < 0) {
+    lResult = mFbx->ProjectOpenMainSection();
+    if (!lResult) {
+      const int lId = mFbx->GetLastErrorID();
+      mError.SetLastError(lId >= 0 && lId <= eFileNotCreated ? lId : eUnidentifiedError,
+                          mFbx->GetLastErrorString());
+    }
+  } else if (lOwnFile) {
+    mFbx->FieldReadResetPosition();
+  }
+  if (lResult && lOwnFile) lResult = CheckFilePassword(*lOptions);
+
+  pScene.Clear();
+  mNodeMap.Clear();
+  mTypeNames.clear();
+
+  if (lResult) {
+    ReadDefinitions();
+    ReadSceneCameraSwitcher(*mFbx, pScene);
+    mFbx->FieldReadResetPosition();
+    mImporter.ReportProgress(0, "Reading objects", "", 0.0f);
+    lResult = ReadObjects(pScene);
+  }
+  if (KFbxNode* lRoot = pScene.GetRootNode()) {
+    mFbx->RemoveObject(kSceneRootName);
+    mFbx->AddObject(kSceneRootName, lRoot);
+  }
+  if (lResult) ReadCamerasAndSwitchers(pScene);
+  if (lResult && IsOptionOn("TEXTURE")) ResolveMediaFileNames();
+  if (lResult) lResult = ReadRelations(pScene);
+  if (lResult && IsOptionOn("GLOBAL SETTINGS") && mFbx->FieldReadBegin("Version5")) {
+    if (mFbx->FieldReadBlockBegin()) {
+      KFbxReaderFbx::ReadGlobalLightSettings(*mFbx, pScene);
+      ReadTimeSettings(pScene);
+      ReadRendererSetting(pScene);
+      ReadGlobalToolsSettings(pScene);
+      mFbx->FieldReadBlockEnd();
+    }
+    mFbx->FieldReadEnd();
+  }
+  if (lResult) ReadHierarchyView(pScene);
+  if (lResult) {
+    mImporter.ReportProgress(0, "Reading connections", "", 0.0f);
+    lResult = ReadConnections(pScene);
+  }
+  if (lResult) lResult = ResolveClusters(pScene);
+  if (lResult && IsOptionOn("ANIMATION") && lOptions->mTakeInfo.GetCount() > 0) {
+    lResult = ReadTakes(pScene);
+  }
+  if (lResult) lResult = BakeScene(pScene);
+
+  NoteFieldFileError(nullptr);
+
+  mTypeNames.clear();
+  mOptions = nullptr;
+  if (lExternal) mFbx->ExchangeNameMap(std::move(lSavedNames));
+  mFbx = lOwn;
+  if (lProgress) {
+    lProgress->AdvanceStep();
+    lProgress->EndOperation();
+  }
+  return lResult;
+}
+
+void KFbxReaderFbx6::NoteFieldFileError(const char* pObject) {
+  const int lId = mFbx->GetLastErrorID();
+  if (lId < 0 || (lId == mFileErrorId && mFileErrorText == KString(mFbx->GetLastErrorString()))) {
+    return;
+  }
+  mFileErrorId = lId;
+  mFileErrorText = mFbx->GetLastErrorString();
+  if (!mMessage.IsEmpty()) mMessage += "\n";
+  mMessage += mFileErrorText;
+  if (pObject) {
+    mMessage += ": ";
+    mMessage += pObject;
+  }
+}
+
+void KFbxReaderFbx6::ReadCamerasAndSwitchers(KFbxScene& pScene) {
+  std::vector<int> lReplaced;
+  int lLast = -1;
+  for (int i = 0; i < mNodeMap.GetCount(); ++i) {
+    const char* lName = nullptr;
+    KFbxNode* lNode = reinterpret_cast<KFbxNode*>(mNodeMap.GetAt(i, &lName));
+    if (!lNode) continue;
+    if (KFbxCamera* lCamera = lNode->GetCamera()) {
+      pScene.GetGlobalCameraSettings().CopyProducerCamera(KString(lName), lCamera);
+    }
+    if (!lNode->GetCameraSwitcher()) continue;
+    // Each new camera-switcher node destroys the one it replaces: a model
+    // of this file is forgotten by name first, so that no connection finds
+    // it afterwards.
+    if (lLast >= 0) {
+      mFbx->RemoveObjectEntries(reinterpret_cast<KFbxNode*>(mNodeMap.GetAt(lLast)));
+      lReplaced.push_back(lLast);
+    }
+    pScene.SetCameraSwitcherNode(lNode);
+    lLast = i;
+  }
+  for (size_t k = lReplaced.size(); k-- > 0;) mNodeMap.RemoveAt(lReplaced[k]);
+}
+
+void KFbxReaderFbx6::ReadHierarchyView(KFbxScene& pScene) {
+  if (!mFbx->FieldReadBegin("HierarchyView")) return;
+  if (mFbx->FieldReadBlockBegin()) {
+    KFbxObject* lView = KFbxObject::Create(&mManager, "HierarchyView");
+    if (lView) {
+      KeepSectionCopy(lView, "HierarchyView", nullptr, nullptr);
+      pScene.ConnectSrcObject(lView);
+    }
+    mFbx->FieldReadBlockEnd();
+  }
+  mFbx->FieldReadEnd();
+}
+
+bool KFbxReaderFbx6::CheckNodeIndices(KFbxScene& pScene) {
+  const KFbxClassId& lMaterialClass = GetFbxBuiltInClassId(eFbxClassSurfaceMaterial);
+  const KFbxClassId& lTextureClass = GetFbxBuiltInClassId(eFbxClassTexture);
+  // Whether every entry of an indexed element names one of pCount objects
+  // of the node or is -1.
+  auto lInRange = [](const KFbxLayerElement* pElement, const KTypedArray<int32_t>& pIndices,
+                     int pCount) {
+    if (!pElement || pElement->GetReferenceMode() == KFbxLayerElement::eDIRECT) return true;
+    const int32_t* lValues = pIndices.GetArray();
+    for (int i = 0; i < pIndices.GetCount(); ++i) {
+      if (lValues[i] < -1 || lValues[i] >= pCount) return false;
+    }
+    return true;
+  };
+  for (int g = 0; g < pScene.GetGeometryCount(); ++g) {
+    KFbxGeometry* lGeometry = pScene.GetGeometry(g);
+    KFbxNode* lNode = lGeometry ? lGeometry->GetNode() : nullptr;
+    if (!lNode) continue;
+    const int lMaterials = lNode->GetSrcObjectCount(lMaterialClass);
+    const int lTextures = lNode->GetSrcObjectCount(lTextureClass);
+    const char* lField = nullptr;
+    for (int l = 0; !lField && l < lGeometry->GetLayerCount(); ++l) {
+      KFbxLayer* lLayer = lGeometry->GetLayer(l);
+      const KFbxLayerElementMaterial* lMaterial = lLayer->GetMaterials();
+      if (lMaterial && !lInRange(lMaterial, lMaterial->GetIndexArray(), lMaterials)) {
+        lField = "Materials";
+      }
+      for (int t = KFbxLayerElement::eDIFFUSE_TEXTURES;
+           !lField && t <= KFbxLayerElement::eREFLECTION_FACTOR_TEXTURES; ++t) {
+        if (t > KFbxLayerElement::eDIFFUSE_TEXTURES && t < KFbxLayerElement::eEMISSIVE_TEXTURES) {
+          continue;
+        }
+        const KFbxLayerElementTexture* lTexture = lLayer->GetTextures(t);
+        if (lTexture && !lInRange(lTexture, lTexture->GetIndexArray(), lTextures)) {
+          lField = "TextureId";
+        }
+      }
+    }
+    if (lField) {
+      KString lName("Model::");
+      lName += lNode->GetName();
+      SetCorrupt(lName.Buffer(), lField);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool KFbxReaderFbx6::BakeScene(KFbxScene& pScene) {
+  if (!CheckNodeIndices(pScene)) return false;
+  pScene.BakeMaterialIndices();
+  pScene.BakeTextureIndices();
+  pScene.FixSkeletonInheritTypeRecursive(pScene.GetRootNode());
+  KFbxReaderFbx::RemapCameraSwitcherIndices(pScene);
+  RebuildTrimSurfaceRegions(pScene);
+  return true;
+}
+
+void KFbxReaderFbx6::RebuildTrimSurfaceRegions(KFbxScene& pScene) {
+  const KFbxClassId lTrimClass = GetFbxBuiltInClassId(eFbxClassTrimNurbsSurface);
+  for (int i = 0; i < pScene.GetSrcObjectCount(lTrimClass); ++i) {
+    if (auto* lSurface = dynamic_cast<KFbxTrimNurbsSurface*>(pScene.GetSrcObject(lTrimClass, i))) {
+      lSurface->RebuildRegions();
+    }
+  }
+}
+
+bool KFbxReaderFbx6::ReadDefinitions() {
+  ReadDefinitionTypes(mTypeNames);
+  return true;
+}
+
+bool KFbxReaderFbx6::ReadObjects(KFbxScene& pScene) {
+  return ReadObjectFields(mTypeNames, [&](const char* pType, const char* pSubType,
+                                          const char* pName, const char* pFullName) {
+    mCorruptObject = pFullName;
+    const bool lResult = ReadObject(pScene, pType, pSubType, pName, pFullName);
+    NoteFieldFileError(pFullName);
+    return lResult;
+  });
+}
+
+void KFbxReaderFbx6::Register(KFbxScene& pScene, KFbxObject* pObject, const char* pFullName) {
+  mFbx->AddObject(pFullName, pObject);
+  pScene.ConnectSrcObject(pObject);
+}
+
+bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char* pSubType,
+                                const char* pName, const char* pFullName) {
+  bool lAdvanced = true;
+  if (ReadAdvancedObject(pScene, pType, pSubType, pName, pFullName, lAdvanced)) return lAdvanced;
+  if (Same(pType, "Model")) {
+    const char* lSubType = pSubType;
+    if (!*lSubType) lSubType = Same(pName, "Camera Switcher") ? "CameraSwitcher" : "Mesh";
+    KFbxNode* lNode = KFbxNode::Create(&mManager, pName);
+    if (!lNode) return true;
+    mNodeMap.Add(lNode->GetName(), reinterpret_cast<uintptr_t>(lNode));
+    const bool lOk = ReadModel(*lNode, lSubType);
+    Register(pScene, lNode, pFullName);
+    return lOk;
+  }
+  if (Same(pType, "Geometry")) {
+    if (Same(pSubType, "Mesh")) {
+      KFbxMesh* lMesh = KFbxMesh::Create(&mManager, pName);
+      if (!lMesh) return true;
+      const bool lOk = ReadMesh(*lMesh, pFullName);
+      Register(pScene, lMesh, pFullName);
+      return lOk;
+    }
+    return ReadGenericObject(pScene, pType, pSubType, pName, pFullName);
+  }
+  if (Same(pType, "SceneInfo")) {
+    pScene.SetSceneInfo(ReadSceneInfo(*mFbx, mManager, pSubType));
+    return true;
+  }
+  if (Same(pType, "Material")) return ReadMaterial(pScene, pSubType, pName, pFullName);
+  if (Same(pType, "Texture")) {
+    KFbxTexture* lTexture = KFbxTexture::Create(&mManager, pName);
+    if (!lTexture) return true;
+    const bool lOk = ReadTexture(*lTexture);
+    Register(pScene, lTexture, pFullName);
+    return lOk;
+  }
+  if (Same(pType, "Video")) {
+    KFbxVideo* lVideo = KFbxVideo::Create(&mManager, pName);
+    if (!lVideo) return true;
+    const bool lOk = ReadVideo(*lVideo);
+    Register(pScene, lVideo, pFullName);
+    return lOk;
+  }
+  if (Same(pType, "Deformer")) {
+    if (Same(pSubType, "Skin")) {
+      KFbxSkin* lSkin = KFbxSkin::Create(&mManager, pName);
+      if (!lSkin) return true;
+      ReadSkin(*lSkin);
+      Register(pScene, lSkin, pFullName);
+      return true;
+    }
+    return ReadGenericObject(pScene, pType, pSubType, pName, pFullName);
+  }
+  if (Same(pType, "ControlSetPlug")) {
+    if (!Same(pSubType, "ControlSetPlug")) return true;
+    const int lIndex = pScene.CreateControlSetPlug(pName);
+    if (lIndex < 0) return true;
+    KFbxControlSetPlug* lPlug = pScene.GetControlSetPlug(lIndex);
+    mFbx->FieldReadInt("Version", 100);
+    ReadObjectProperties(*lPlug);
+    lPlug->RebuildPropertyHandles();
+    mFbx->AddObject(pFullName, lPlug);
+    return true;
+  }
+  return ReadGenericObject(pScene, pType, pSubType, pName, pFullName);
+}
+
+bool KFbxReaderFbx6::ReadGenericObject(KFbxScene& pScene, const char* pType,
+                                       const char* pSubType, const char* pName,
+                                       const char* pFullName) {
+  KFbxClassId lClass = mManager.FindClassByTypeName(pType, pSubType);
+  if (!lClass.IsValid()) {
+    // A class of its own per type and sub-type, found again by later objects
+    // of the same pair.
+    KString lClassName(pType);
+    lClassName += "_";
+    lClassName += pSubType;
+    lClass = mManager.RegisterClass(lClassName.Buffer(),
+                                    GetFbxBuiltInClassId(eFbxClassTakeNodeContainer),
+                                    &KFbxTakeNodeContainer::CreateInstance, pType, pSubType);
+  }
+  KFbxObject* lObject = mManager.CreateClass(lClass, pName);
+  if (!lObject) return true;
+  ReadObjectProperties(*lObject);
+  Register(pScene, lObject, pFullName);
+  static const char* const kLeaveOut[] = {"Properties60", nullptr};
+  KeepSectionCopy(lObject, "MBVersion60", kLeaveOut, nullptr);
+  return true;
+}
+
+void KFbxReaderFbx6::ReadSkin(KFbxSkin& pSkin) {
+  mFbx->FieldReadInt("Version", 100);
+  pSkin.SetMultiLayer(mFbx->FieldReadInt("MultiLayer", 0) != 0);
+  ReadObjectProperties(pSkin);
+  if (mFbx->FieldReadBegin("Link_DeformAcuracy")) {
+    pSkin.SetDeformAccuracy(mFbx->FieldReadDouble());
+    mFbx->FieldReadEnd();
+  }
+  pSkin.RebuildPropertyHandles();
+}
+
+KString KFbxReaderFbx6::GetProducerCameraName(const char* pName) {
+  static const char* const kNames[] = {"Producer Perspective", "Producer Top", "Producer Bottom",
+                                       "Producer Front",       "Producer Back", "Producer Right",
+                                       "Producer Left",        "Camera Switcher"};
+  if (!pName) return KString("");
+  if (std::strncmp(pName, "Model::", 7) == 0) {
+    for (const char* lName : kNames) {
+      if (Same(pName + 7, lName)) return KString(lName);
+    }
+  }
+  return KString(pName);
+}
+
+KFbxReader* CreateFbxReader(KZevUdeManager& pManager, KFbxImporter& pImporter, int /*pSubFormat*/) {
+  const KString lFileName = pImporter.GetFileName();
+  if (lFileName.IsEmpty()) return new (std::nothrow) KFbxReaderFbx6(pManager, pImporter);
+  // One probe tells the major version: below 6 the FBX 5 reader, else the
+  // FBX 6 reader (the importer refuses majors above 6).
+  int lMajor = 0, lMinor = 0, lRevision = 0;
+  {
+    KFbxReaderFbx lProbe(pManager, pImporter);
+    if (!lProbe.FileOpen(lFileName.Buffer())) return nullptr;
+    lProbe.GetVersion(lMajor, lMinor, lRevision);
+    lProbe.FileClose();
+  }
+  if (lMajor < 6) {
+    if (KFbxReader* lReader = new (std::nothrow) KFbxReaderFbx(pManager, pImporter)) return lReader;
+    return nullptr;
+  }
+  return new (std::nothrow) KFbxReaderFbx6(pManager, pImporter);
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,110 @@
+// "Connections" and "Relations": links between the objects already read.
+
+#include <cstring>
+
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kfbxproperty.h"
+#include "fbx/fields/ifbxobject.h"
+#include "fbx/reader6/kfbxreaderfbx6.h"
+#include "geometry/deformers/kfbxdeformer.h"
+#include "geometry/mesh/kfbxgeometryweightedmap.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/surface/kfbxtexture.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
+
+}  // namespace
+
+bool KFbxReaderFbx6::RedirectToNodeAttribute(KFbxObject* pSource, KFbxObject*& pDestination) {
+  KFbxNode* lNode = dynamic_cast<KFbxNode*>(pDestination);
+  if (!lNode || !pSource) return pDestination != nullptr;
+  const bool lRedirect = dynamic_cast<KFbxDeformer*>(pSource) ||
+                         dynamic_cast<KFbxGeometryWeightedMap*>(pSource) ||
+                         (dynamic_cast<KFbxTexture*>(pSource) && lNode->GetLight());
+  if (!lRedirect) return true;
+  // Deformers and weighted maps belong to the geometry, gobo textures to the
+  // light.
+  pDestination = static_cast<KFbxObject*>(
+      lNode->GetSrcObject(GetFbxBuiltInClassId(eFbxClassNodeAttribute), 0));
+  return pDestination != nullptr;
+}
+
+bool KFbxReaderFbx6::ReadConnections(KFbxScene& /*pScene*/) {
+  if (!mFbx->FieldReadBegin("Connections")) return true;
+  if (mFbx->FieldReadBlockBegin()) {
+    while (mFbx->FieldReadBegin("Connect")) {
+      // The kind is compared on its first 31 characters.
+      char lKind[32] = {0};
+      std::strncpy(lKind, mFbx->FieldReadString(), sizeof(lKind) - 1);
+      KFbxPlug* lSource = nullptr;
+      KFbxPlug* lDestination = nullptr;
+      KFbxProperty lProperty;
+      if (Same(lKind, "OO")) {
+        KFbxObject* lSrc = mFbx->FindObject(mFbx->FieldReadString());
+        KFbxObject* lDst = mFbx->FindObject(mFbx->FieldReadString());
+        RedirectToNodeAttribute(lSrc, lDst);
+        lSource = lSrc;
+        lDestination = lDst;
+      } else if (Same(lKind, "PO")) {
+        // A property of one object to another object.
+        if (KFbxObject* lObject = mFbx->FindObject(mFbx->FieldReadString())) {
+          lProperty = lObject->FindProperty(mFbx->FieldReadString());
+          if (lProperty.IsValid()) lSource = &lProperty;
+          lDestination = mFbx->FindObject(mFbx->FieldReadString());
+        }
+      } else if (Same(lKind, "OP")) {
+        // An object to a property of another object.
+        lSource = mFbx->FindObject(mFbx->FieldReadString());
+        if (KFbxObject* lObject = mFbx->FindObject(mFbx->FieldReadString())) {
+          lProperty = lObject->FindProperty(mFbx->FieldReadString());
+          if (lProperty.IsValid()) lDestination = &lProperty;
+        }
+      }
+      if (lSource && lDestination && lSource != lDestination &&
+          !lDestination->IsConnectedSrcObject(lSource)) {
+        lDestination->ConnectSrcObject(lSource);
+      }
+      mFbx->FieldReadEnd();
+    }
+    mFbx->FieldReadBlockEnd();
+  }
+  mFbx->FieldReadEnd();
+  return true;
+}
+
+bool KFbxReaderFbx6::ReadRelations(KFbxScene& pScene) {
+  if (!mFbx->FieldReadBegin("Relations")) return true;
+  if (mFbx->FieldReadBlockBegin()) {
+    // Constraints move to the end of the scene's sources in the order the
+    // relations list them; devices are only offered for a section copy.
+    static const char* const kKinds[] = {"Constraint", "Device"};
+    for (const char* lKind : kKinds) {
+      const bool lMove = Same(lKind, "Constraint");
+      while (mFbx->FieldReadBegin(lKind)) {
+        if (KFbxObject* lObject = mFbx->FindObject(mFbx->FieldReadString())) {
+          if (mFbx->FieldReadBlockBegin()) {
+            KeepSectionCopy(lObject, "MBVersion60Relation", nullptr, nullptr);
+            mFbx->FieldReadBlockEnd();
+          }
+          if (lMove) {
+            pScene.DisconnectSrcObject(lObject);
+            pScene.ConnectSrcObject(lObject);
+          }
+        }
+        mFbx->FieldReadEnd();
+      }
+      mFbx->FieldReadResetPosition();
+    }
+    mFbx->FieldReadBlockEnd();
+  }
+  mFbx->FieldReadEnd();
+  return true;
+}
+
+}  // namespace zevude_2006_11_1

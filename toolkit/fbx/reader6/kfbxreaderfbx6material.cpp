@@ -1,0 +1,174 @@
+// Material, texture and video blocks.
+
+#include <cstring>
+
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kfbxproperty.h"
+#include "core/model/kzevudemanager.h"
+#include "fbx/fields/ifbxobject.h"
+#include "fbx/reader6/kfbxreaderfbx6.h"
+#include "io/kfbximageconverter.h"
+#include "io/kfbximagedata.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacematerial.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
+#include "scene/surface/kfbxvideo.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// The material version from which the colour properties have their current
+// layout.
+constexpr int kMaterialColourVersion = 102;
+
+const char* AfterPrefix(const char* pText) {
+  const char* lSeparator = std::strstr(pText, "::");
+  return lSeparator ? lSeparator + 2 : pText;
+}
+
+// An old colour property: its value to pColor and 1.0 to pFactor.
+void ConvertColour(KFbxObject& pMaterial, const char* pOld, const char* pColor,
+                   const char* pFactor) {
+  const KFbxProperty lOld = pMaterial.FindProperty(pOld);
+  if (!lOld.IsValid()) return;
+  const fbxDouble3 lValue = lOld.GetDouble3();
+  pMaterial.FindProperty(pColor).Set(&lValue, eFbxDouble3);
+  const double lOne = 1.0;
+  pMaterial.FindProperty(pFactor).Set(&lOne, eFbxDouble);
+}
+
+// An old number property copied (through pMap) to pNew.
+void ConvertNumber(KFbxObject& pMaterial, const char* pOld, const char* pNew,
+                   double (*pMap)(double)) {
+  const KFbxProperty lOld = pMaterial.FindProperty(pOld);
+  if (!lOld.IsValid()) return;
+  double lValue = 0.0;
+  if (!lOld.Get(&lValue, eFbxDouble)) return;
+  lValue = pMap ? pMap(lValue) : lValue;
+  pMaterial.FindProperty(pNew).Set(&lValue, eFbxDouble);
+}
+
+}  // namespace
+
+bool KFbxReaderFbx6::ReadMaterial(KFbxScene& pScene, const char* pSubType, const char* pName,
+                                  const char* pFullName) {
+  const int lVersion = mFbx->FieldReadInt("Version", 100);
+  const KString lModel(*pSubType ? pSubType : mFbx->FieldReadString("ShadingModel", "Phong"));
+  KFbxSurfaceMaterial* lMaterial = nullptr;
+  KFbxSurfaceLambert* lLambert = nullptr;
+  bool lPhong = false;
+  if (lModel.CompareNoCase("Phong") == 0) {
+    lLambert = KFbxSurfacePhong::Create(&mManager, pName);
+    lMaterial = lLambert;
+    lPhong = true;
+  } else if (lModel.CompareNoCase("Lambert") == 0) {
+    lLambert = KFbxSurfaceLambert::Create(&mManager, pName);
+    lMaterial = lLambert;
+  } else {
+    lMaterial = KFbxSurfaceMaterial::Create(&mManager, pName);
+  }
+  if (!lMaterial) return true;
+  lMaterial->GetShadingModel().Set(lModel);
+  lMaterial->GetMultiLayer().Set(mFbx->FieldReadInt("MultiLayer", 0) != 0);
+  ReadObjectProperties(*lMaterial);
+  if (lVersion < kMaterialColourVersion && lLambert) {
+    ConvertColour(*lMaterial, "Emissive", "EmissiveColor", "EmissiveFactor");
+    ConvertColour(*lMaterial, "Ambient", "AmbientColor", "AmbientFactor");
+    ConvertColour(*lMaterial, "Diffuse", "DiffuseColor", "DiffuseFactor");
+    ConvertNumber(*lMaterial, "Opacity", "TransparencyFactor",
+                  [](double pValue) { return 1.0 - pValue; });
+    if (lPhong) {
+      ConvertColour(*lMaterial, "Specular", "SpecularColor", "SpecularFactor");
+      ConvertNumber(*lMaterial, "Shininess", "ShininessExponent", nullptr);
+      ConvertNumber(*lMaterial, "Reflectivity", "ReflectionFactor", nullptr);
+    }
+  }
+  lMaterial->RebuildPropertyHandles();
+  Register(pScene, lMaterial, pFullName);
+  return true;
+}
+
+bool KFbxReaderFbx6::ReadTexture(KFbxTexture& pTexture) {
+  const KString lName(AfterPrefix(mFbx->FieldReadString("TextureName", "")));
+  pTexture.SetName(lName.Buffer());
+  pTexture.SetFileName(mFbx->FieldReadString("FileName", ""));
+  pTexture.SetRelativeFileName(mFbx->FieldReadString("RelativeFilename", ""));
+  pTexture.SetMediaName(AfterPrefix(mFbx->FieldReadString("Media", "")));
+  ReadObjectProperties(pTexture);
+  pTexture.RebuildPropertyHandles();
+  if (mFbx->FieldReadBegin("ModelUVTranslation")) {
+    const double lU = mFbx->FieldReadDouble();
+    const double lV = mFbx->FieldReadDouble();
+    pTexture.SetUVTranslation(lU, lV);
+    mFbx->FieldReadEnd();
+  }
+  if (mFbx->FieldReadBegin("ModelUVScaling")) {
+    const double lU = mFbx->FieldReadDouble();
+    const double lV = mFbx->FieldReadDouble();
+    pTexture.SetUVScaling(lU, lV);
+    mFbx->FieldReadEnd();
+  }
+  const char* lAlpha = mFbx->FieldReadString("Texture_Alpha_Source", "");
+  pTexture.SetAlphaSource(std::strcmp(lAlpha, "RGB_Intensity") == 0 ? 1
+                          : std::strcmp(lAlpha, "Alpha_Black") == 0 ? 2
+                                                                     : 0);
+  if (mFbx->FieldReadBegin("Cropping")) {
+    int lValues[4];
+    for (int& lValue : lValues) lValue = mFbx->FieldReadInt();
+    // The setter takes values 0, 2, 1, 3.
+    pTexture.SetCropping(lValues[0], lValues[2], lValues[1], lValues[3]);
+    mFbx->FieldReadEnd();
+  }
+  return true;
+}
+
+void KFbxReaderFbx6::ConvertExtractedMedia(KFbxVideo& pVideo, KString& pFileName,
+                                           KString& pRelativeName) {
+  KFbxImageData lImage;
+  lImage.SetFileName(pVideo.GetOriginalFilename());
+  lImage.SetMode(0);
+  const KString lExtracted = pFileName;
+  if (!ReadTiffImage(pFileName, lImage, true)) return;
+  ConvertMediaToTiff(pFileName);
+  const KFbxClassId& lConverterClass = GetFbxBuiltInClassId(eFbxClassImageConverter);
+  const int lConverters = mManager.GetSrcObjectCount(lConverterClass);
+  for (int i = 0; i < lConverters; ++i) {
+    auto* lConverter = dynamic_cast<KFbxImageConverter*>(mManager.GetSrcObject(lConverterClass, i));
+    if (lConverter && lConverter->Convert(1, pFileName, lImage)) break;
+  }
+  if (lConverters == 0) WriteImageAsTiff(pFileName, false, lImage);
+  if (pFileName != lExtracted) pRelativeName = "";
+}
+
+bool KFbxReaderFbx6::ReadVideo(KFbxVideo& pVideo) {
+  ReadObjectProperties(pVideo);
+  pVideo.RebuildPropertyHandles();
+  const KString lPath = pVideo.FindProperty("Path").GetString();
+  if (!lPath.IsEmpty()) pVideo.SetFileName(lPath.Buffer());
+  pVideo.SetUseMipMap(mFbx->FieldReadInt("UseMipMap", 0) != 0);
+  if (mFbx->FieldReadInt("Version", 0) > 100) {
+    pVideo.SetOriginalFormat(mFbx->FieldReadInt("OriginalFormat", 0) != 0);
+    pVideo.SetOriginalFilename(mFbx->FieldReadString("OriginalFilename", ""));
+  }
+  mFbx->FieldReadString("Filename", "");
+  KString lFileName(pVideo.GetFileName() ? pVideo.GetFileName() : "");
+  KString lRelative(mFbx->FieldReadString("RelativeFilename", ""));
+  if (mFbx->FieldReadBegin("Content")) {
+    bool lExtracted = false;
+    const bool lAvailable = mFbx->ExtractEmbeddedFile(lFileName, lRelative, "", &lExtracted);
+    mFbx->FieldReadEnd();
+    // Stored bytes that are a TIFF conversion go back to the original
+    // format; only a file this read wrote is converted (and so removed).
+    if (lAvailable && lExtracted && !pVideo.GetOriginalFormat()) {
+      ConvertExtractedMedia(pVideo, lFileName, lRelative);
+    }
+  }
+  pVideo.SetFileName(lFileName.Buffer());
+  pVideo.SetRelativeFileName(lRelative.Buffer());
+  return !lFileName.IsEmpty();
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,326 @@
+// The FBX 6 writer's driver: file creation and closing, the preparation of
+// the scene, the order of the sections, the password and the summary.
+#include "fbx/writer6/kfbxwriterfbx6.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "core/files/kpath.h"
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kfbxproperty.h"
+#include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "geometry/deformers/kfbxdeformer.h"
+#include "io/kfbxexporter.h"
+#include "io/kfbxfileheaderinfo.h"
+#include "io/kfbxioregistry.h"
+#include "io/kfbxstreamoptionsfbx.h"
+#include "io/kfbxstreamoptionsformats.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxtakeinfo.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/passes/kfbxscenerenamer.h"
+
+namespace zevude_2006_11_1 {
+
+KFbxWriterFbx6::KFbxWriterFbx6(KZevUdeManager& pManager, KFbxExporter& pExporter)
+    : KFbxWriter(pManager),
+      mFbx(nullptr),
+      mCurrent(nullptr),
+      mExporter(pExporter),
+      mOptions(nullptr),
+      mFileMode(1),
+      mProgressCounter(0),
+      mProgressTotal(0),
+      mTakesWritten(false),
+      mEmbeddingFailed(false) {}
+
+KFbxWriterFbx6::~KFbxWriterFbx6() {
+  if (mFbx) FileClose();
+}
+
+bool KFbxWriterFbx6::FileCreate(const char* pFileName) {
+  if (!mFbx) mFbx = IFbxObject::Create();
+  if (!mFbx) {
+    mError.SetLastErrorID(eEmbeddedOutOfSpace);
+    return false;
+  }
+  KFbxFileHeaderInfo lInfo;
+  lInfo.mDefaultRenderResolutionPresent = false;
+  lInfo.mCreationTimeStampPresent = false;
+  lInfo.mFileVersion = 6100;
+  const KString lPath = JoinPath(GetCurrentDirectoryPath().Buffer(), pFileName ? pFileName : "");
+  if (mFbx->ProjectCreate(lPath.Buffer(), mFileMode == 1 || mFileMode == 2, mFileMode == 2,
+                          &lInfo)) {
+    return true;
+  }
+  const int lFieldError = mFbx->GetLastErrorID();
+  mError.SetLastErrorID(lFieldError == 0 ? eFileCorrupted
+                        : lFieldError == 4 ? eFileNotCreated
+                                           : eEmbeddedOutOfSpace);
+  mMessage = mFbx->GetLastErrorString();
+  return false;
+}
+
+bool KFbxWriterFbx6::FileClose() {
+  if (!mFbx) {
+    mError.SetLastErrorID(eFileNotOpened);
+    return false;
+  }
+  const bool lClosed = mFbx->ProjectClose();
+  bool lResult = true;
+  if (!lClosed) {
+    const int lFieldError = mFbx->GetLastErrorID();
+    mError.SetLastErrorID(lFieldError == 3 ? eFileNotOpened : eEmbeddedOutOfSpace);
+    mMessage = mFbx->GetLastErrorString();
+    lResult = false;
+  }
+  mFbx->Destroy();
+  mFbx = nullptr;
+  return lResult;
+}
+
+bool KFbxWriterFbx6::IsFileOpen() { return mFbx != nullptr; }
+
+KFbxStreamOptions* KFbxWriterFbx6::GetWriteOptions() {
+  return KFbxStreamOptionsFbxWriter::Create(&mManager, "");
+}
+
+bool KFbxWriterFbx6::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
+  // The names PreprocessScene gives are for the file only: every object's
+  // name is kept and put back afterwards.
+  std::vector<std::pair<KFbxObject*, KString>> lNames;
+  const int lCount = pScene.GetSrcObjectCount();
+  lNames.reserve(static_cast<size_t>(lCount > 0 ? lCount : 0));
+  for (int i = 0; i < lCount; ++i) {
+    KFbxObject* lObject = static_cast<KFbxObject*>(pScene.GetSrcObject(KFbxClassId(), i));
+    if (lObject) lNames.emplace_back(lObject, KString(lObject->GetName()));
+  }
+  PreprocessScene(pScene);
+  const bool lResult = WriteToFile(pScene, pOptions, nullptr);
+  PostprocessScene(pScene);
+  for (auto& lEntry : lNames) lEntry.first->SetName(lEntry.second.Buffer());
+  return lResult;
+}
+
+namespace {
+
+bool IsFbx6TargetText(const KString& pText) {
+  return pText == "FBX200508_ZI70" || pText == "FBX200602_MB75" || pText == "FBX200608" ||
+         pText == "FBX200611";
+}
+
+void AppendIndex(KFbxObject& pObject, int pIndex) {
+  char lText[16];
+  std::snprintf(lText, sizeof(lText), "_%d", pIndex);
+  KString lName(pObject.GetName());
+  lName += lText;
+  pObject.SetName(lName.Buffer());
+}
+
+}  // namespace
+
+bool KFbxWriterFbx6::PreprocessScene(KFbxScene& pScene) {
+  const KFbxClassId lAttributeClass = GetFbxBuiltInClassId(eFbxClassNodeAttribute);
+  const KFbxClassId lNodeClass = GetFbxBuiltInClassId(eFbxClassNode);
+  const int lCount = pScene.GetSrcObjectCount(lAttributeClass);
+  for (int i = 0; i < lCount; ++i) {
+    KFbxNodeAttribute* lAttribute =
+        static_cast<KFbxNodeAttribute*>(pScene.GetSrcObject(lAttributeClass, i));
+    if (!lAttribute) continue;
+    KFbxNode* lNode = static_cast<KFbxNode*>(lAttribute->GetDstObject(lNodeClass, 0));
+    if (lAttribute->GetName()[0] == '\0' && lNode) {
+      lAttribute->SetName(lNode->GetName());
+    } else {
+      AppendIndex(*lAttribute, i);
+    }
+  }
+  const KFbxClassId lDeformerClass = GetFbxBuiltInClassId(eFbxClassDeformer);
+  const int lDeformers = pScene.GetSrcObjectCount(lDeformerClass);
+  for (int j = 0; j < lDeformers; ++j) {
+    KFbxDeformer* lDeformer = static_cast<KFbxDeformer*>(pScene.GetSrcObject(lDeformerClass, j));
+    if (!lDeformer) continue;
+    KFbxPlug* lAttribute = lDeformer->GetDstObject(lAttributeClass, 0);
+    KFbxPlug* lNode = lAttribute ? lAttribute->GetDstObject(lNodeClass, 0) : nullptr;
+    if (lDeformer->GetName()[0] == '\0' && lNode) {
+      const int lType = lDeformer->GetDeformerType();
+      KString lName(lType == 1 ? "Skin " : lType == 2 ? "VertexCache " : " ");
+      lName += static_cast<KFbxObject*>(lNode)->GetName();
+      lDeformer->SetName(lName.Buffer());
+    } else {
+      AppendIndex(*lDeformer, j);
+    }
+  }
+  const KFbxClassId lSubDeformerClass = GetFbxBuiltInClassId(eFbxClassSubDeformer);
+  const int lSubDeformers = pScene.GetSrcObjectCount(lSubDeformerClass);
+  for (int k = 0; k < lSubDeformers; ++k) {
+    KFbxObject* lSubDeformer = static_cast<KFbxObject*>(pScene.GetSrcObject(lSubDeformerClass, k));
+    if (!lSubDeformer) continue;
+    KFbxPlug* lLink = lSubDeformer->GetSrcObject(lNodeClass, 0);
+    if (lSubDeformer->GetName()[0] == '\0' && lLink) {
+      KString lName("Cluster ");
+      lName += static_cast<KFbxObject*>(lLink)->GetName();
+      lSubDeformer->SetName(lName.Buffer());
+    } else {
+      AppendIndex(*lSubDeformer, k);
+    }
+  }
+  // The conversions and renamings of the target versions. Turning NURBS
+  // surfaces into NURBs for the older versions is not available yet.
+  const auto lConvert = [&pScene]() {
+    pScene.ComputeMeshVertexNormals();
+    pScene.RemoveAttributesOfType13();
+  };
+  switch (mFileVersionNumber) {
+    case 4:
+      KFbxSceneRenamer::RenameFor(&pScene, 4);
+      return true;
+    case 6:
+      if (mFileVersion == "FBX200508_ZI70" || mFileVersion == "FBX60_MB60") {
+        lConvert();
+        KFbxSceneRenamer::RenameFor(&pScene, 3);
+        return true;
+      }
+      if (mFileVersion == "FBX200602_MB75") {
+        lConvert();
+        KFbxSceneRenamer::RenameFor(&pScene, 2);
+        return true;
+      }
+      if (mFileVersion == "FBX200608" || mFileVersion == "FBX200611") {
+        KFbxSceneRenamer::RenameFor(&pScene, 2);
+        return true;
+      }
+      return false;
+    case 12:
+      if (mFileVersion == "FBX200508_ZI70" || mFileVersion == "FBX60_MB60" ||
+          mFileVersion == "FBX200602_MB75") {
+        lConvert();
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool KFbxWriterFbx6::PostprocessScene(KFbxScene&) {
+  return mFileVersionNumber == 6 && IsFbx6TargetText(mFileVersion);
+}
+
+bool KFbxWriterFbx6::GetOption(const char* pKey) const {
+  if (!mOptions) return false;
+  const KFbxProperty lOption = mOptions->GetOption(pKey);
+  bool lValue = false;
+  return lOption.IsValid() && lOption.Get(&lValue, eFbxBool) && lValue;
+}
+
+KString KFbxWriterFbx6::GetOptionText(const char* pKey) const {
+  KString lText;
+  if (!mOptions) return lText;
+  const KFbxProperty lOption = mOptions->GetOption(pKey);
+  if (lOption.IsValid()) lOption.Get(&lText, eFbxString);
+  return lText;
+}
+
+void KFbxWriterFbx6::WriteSectionComments(const char* pTitle) {
+  mCurrent->WriteComment("");
+  mCurrent->WriteComment(pTitle);
+  mCurrent->WriteComment(KString('-', 66).Buffer());
+  mCurrent->WriteComment("");
+}
+
+bool KFbxWriterFbx6::CheckSection(bool& pResult) {
+  if (mCurrent->GetLastErrorID() >= 0) {
+    mError.SetLastErrorID(eOutOfDiskSpace);
+    pResult = false;
+  }
+  return pResult;
+}
+
+void KFbxWriterFbx6::ReportProgressStep(const char* pText) {
+  const float lFraction =
+      mProgressTotal > 0 ? static_cast<float>(mProgressCounter) * 100.0f / mProgressTotal : 0.0f;
+  mExporter.ReportProgress(0, pText, nullptr, lFraction);
+}
+
+bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx) {
+  bool lResult = true;
+  KFbxStreamOptionsFbxWriter* lFresh = KFbxStreamOptionsFbxWriter::Create(&mManager, "");
+  if (pOptions && pOptions->Is(KFbxStreamOptionsFbxWriter::ClassId)) {
+    mOptions = static_cast<KFbxStreamOptionsFbxWriter*>(pOptions);
+  } else if (pOptions && pOptions->Is(KFbxStreamOptionsMotionWriter::ClassId) && lFresh) {
+    lFresh->Reset();
+    lFresh->SetBoolOption("ANIMATION", true);
+    mOptions = lFresh;
+  } else {
+    mError.SetLastErrorID(eStreamOptionsNotSet);
+    lResult = false;
+  }
+  mWrittenTakes.clear();
+  mTakesWritten = false;
+  mVideoNames.clear();
+  mEmbeddingFailed = false;
+  if (lResult) {
+    if (pFbx) {
+      mCurrent = pFbx;
+    } else if (mFbx) {
+      mCurrent = mFbx;
+    } else {
+      mError.SetLastErrorID(eFileNotCreated);
+      lResult = false;
+    }
+  }
+  if (lResult) {
+    if (CheckSection(lResult)) WriteDefinitions(pScene);
+    if (CheckSection(lResult)) WriteObjects(pScene);
+    CheckSection(lResult);
+    // A medium left out fails the write once the file is finished.
+    const bool lEmbeddingFailed = mEmbeddingFailed;
+    WritePassword();
+    if (lResult) {
+      WriteRelations(pScene);
+      if (CheckSection(lResult)) WriteConnections(pScene);
+      if (CheckSection(lResult)) WriteTakes(pScene);
+      if (CheckSection(lResult) && GetOption("GLOBAL SETTINGS")) {
+        mCurrent->WriteComment("Version 5 settings");
+        mCurrent->WriteComment(KString('-', 66).Buffer());
+        mCurrent->WriteComment("");
+        mCurrent->FieldWriteBegin("Version5");
+        mCurrent->FieldWriteBlockBegin();
+        WriteVersion5Settings(pScene);
+        mCurrent->FieldWriteBlockEnd();
+        mCurrent->FieldWriteEnd();
+        CheckSection(lResult);
+      }
+    }
+    if (lEmbeddingFailed) lResult = false;
+    if (!pFbx && mFbx) {
+      mFbx->ProjectCloseSection();
+      WriteSummarySection(pScene, 0);
+    }
+  }
+  mCurrent = pFbx ? nullptr : mFbx;
+  mOptions = nullptr;
+  if (lFresh) lFresh->Destroy();
+  return lResult;
+}
+
+void KFbxWriterFbx6::WritePassword() {
+  KFbxFieldFile* lFile = dynamic_cast<KFbxFieldFile*>(mCurrent);
+  if (!mOptions || !lFile || !GetOption("PASSWORD ENABLE")) return;
+  const KString lText = GetOptionText("PASSWORD");
+  if (!lText.IsEmpty()) lFile->WritePassword(lText.Buffer());
+}
+
+KFbxWriter* CreateFbxWriter(KZevUdeManager& pManager, KFbxExporter& pExporter, int pSubFormat) {
+  static const int kModes[] = {1, 0, 2};
+  if (pSubFormat < 0 || pSubFormat > 2) return nullptr;  // the FBX 5 writer comes later
+  KFbxWriterFbx6* lWriter = new KFbxWriterFbx6(pManager, pExporter);
+  lWriter->SetFileMode(kModes[pSubFormat]);
+  return lWriter;
+}
+
+void RegisterFbxWriterSubsystem() { SetBuiltInWriterCreator(eFbxFormatFbx, &CreateFbxWriter); }
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,262 @@
+// The FBX 6 writer's generic nodes, poses, deformers (skins, clusters and
+// vertex-cache deformers) and caches, and their "Relations" entries.
+#include "character/characters/kfbxcharacterpose.h"
+#include "core/base/kgematrixops.h"
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kfbxproperty.h"
+#include "core/model/kzevudemanager.h"
+#include "fbx/internal/kfbxmatrixfields.h"
+#include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/fields/kfbxfieldfile.h"
+#include "fbx/writer6/kfbxwriterfbx6.h"
+#include "geometry/deformers/kfbxcache.h"
+#include "geometry/deformers/kfbxcluster.h"
+#include "geometry/deformers/kfbxskin.h"
+#include "geometry/deformers/kfbxvertexcachedeformer.h"
+#include "io/kfbxexporter.h"
+#include "io/kfbxstreamoptionsfbx.h"
+#include "scene/document/kfbxpose.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxgenericnode.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+void WriteHeader(KFbx& pFile, const char* pKind, const KFbxObject& pObject) {
+  BeginBlockField(pFile, pKind, pObject.GetNameWithNameSpacePrefix().Buffer(),
+                  pObject.GetTypeName().Buffer());
+}
+
+// The deformers of the scene, skins, clusters, then vertex-cache deformers,
+// each kind in connection order.
+template <typename F>
+void ForEachDeformer(KFbxScene& pScene, F pVisit) {
+  const EFbxBuiltInClass kKinds[] = {eFbxClassSkin, eFbxClassCluster,
+                                     eFbxClassVertexCacheDeformer};
+  for (EFbxBuiltInClass lKind : kKinds) {
+    const KFbxClassId& lClass = GetFbxBuiltInClassId(lKind);
+    for (int i = 0; i < pScene.GetSrcObjectCount(lClass); ++i) {
+      if (KFbxObject* lObject = static_cast<KFbxObject*>(pScene.GetSrcObject(lClass, i))) {
+        pVisit(*lObject);
+      }
+    }
+  }
+}
+
+const char* PoseTypeName(const KFbxPose& pPose) {
+  return pPose.IsBindPose() ? "BindPose" : "RestPose";
+}
+
+// "Pose" with "Pose::" + the name of pPose and pType, opening its block.
+void BeginPose(KFbx& pFile, const KFbxObject& pPose, const char* pType) {
+  KString lName("Pose::");
+  lName += pPose.GetName();
+  BeginBlockField(pFile, "Pose", lName.Buffer(), pType);
+}
+
+}  // namespace
+
+void KFbxWriterFbx6::WriteGenericNodes(KFbxScene& pScene) {
+  for (int i = 0; i < pScene.GetGenericNodeCount(); ++i) {
+    KFbxGenericNode* lNode = pScene.GetGenericNode(i);
+    if (!lNode) continue;
+    BeginBlockField(*mCurrent, "GenericNode", lNode->GetName(), "GenericNode");
+    WriteIntField(*mCurrent, "Version", 100);
+    WriteObjectProperties(*lNode);
+    EndBlockField(*mCurrent);
+  }
+}
+
+void KFbxWriterFbx6::WritePoses(KFbxScene& pScene) {
+  for (int i = 0; i < pScene.GetPoseCount(); ++i) {
+    KFbxPose* lPose = pScene.GetPose(i);
+    if (!lPose) continue;
+    BeginPose(*mCurrent, *lPose, PoseTypeName(*lPose));
+    mCurrent->FieldWriteStringField("Type", PoseTypeName(*lPose));
+    WriteIntField(*mCurrent, "Version", 100);
+    WriteObjectProperties(*lPose);
+    WritePoseNodes(*lPose);
+    EndBlockField(*mCurrent);
+  }
+}
+
+void KFbxWriterFbx6::WriteCharacterPoses(KFbxScene& pScene) {
+  for (int i = 0; i < pScene.GetCharacterPoseCount(); ++i) {
+    KFbxCharacterPose* lPose = pScene.GetCharacterPose(i);
+    if (!lPose) continue;
+    BeginPose(*mCurrent, *lPose, "CharacterPose");
+    mCurrent->FieldWriteStringField("Type", "CharacterPose");
+    BeginBlockField(*mCurrent, "PoseScene");
+    WriteCharacterPoseScene(*lPose);
+    EndBlockField(*mCurrent);
+    EndBlockField(*mCurrent);
+  }
+}
+
+void KFbxWriterFbx6::WriteCharacterPoseScene(KFbxCharacterPose& pPose) {
+  KFbxScene* lScene = pPose.GetPoseScene();
+  if (!lScene) return;
+  // A second writer of this layout puts the pose's scene into this file's
+  // open block.
+  KFbxExporter* lExporter = KFbxExporter::Create(&mManager, "");
+  KFbxStreamOptionsFbxWriter* lOptions = KFbxStreamOptionsFbxWriter::Create(&mManager, "");
+  if (lExporter && lOptions) {
+    static const char* const kOff[] = {"MODEL", "MATERIAL",  "TEXTURE",         "SHAPE",   "GOBO",
+                                       "PIVOT", "ANIMATION", "GLOBAL SETTINGS", "EMBEDDED"};
+    for (const char* lKey : kOff) lOptions->SetBoolOption(lKey, false);
+    KFbxWriterFbx6 lWriter(mManager, *lExporter);
+    lWriter.WriteToFile(*lScene, lOptions, mCurrent);
+  }
+  if (lOptions) lOptions->Destroy();
+  if (lExporter) lExporter->Destroy();
+}
+
+void KFbxWriterFbx6::WritePoseNodes(KFbxPose& pPose) {
+  KFbx& lFile = *mCurrent;
+  WriteIntField(lFile, "NbPoseNodes", pPose.GetCount());
+  for (int i = 0; i < pPose.GetCount(); ++i) {
+    BeginBlockField(lFile, "PoseNode");
+    KString lNode;
+    ReplaceNameSpacePrefix(lNode, pPose.GetNodeName(i).GetCurrentName(), "Model::");
+    lFile.FieldWriteStringField("Node", lNode.Buffer());
+    WriteMatrixField(lFile, "Matrix", pPose.GetMatrix(i));
+    if (!pPose.IsBindPose()) WriteIntField(lFile, "Local", pPose.IsLocalMatrix(i) ? 1 : 0);
+    EndBlockField(lFile);
+  }
+}
+
+void KFbxWriterFbx6::WriteDeformers(KFbxScene& pScene) {
+  ForEachDeformer(pScene, [this](KFbxObject& pObject) {
+    WriteHeader(*mCurrent, "Deformer", pObject);
+    if (auto* lSkin = dynamic_cast<KFbxSkin*>(&pObject)) {
+      WriteSkin(*lSkin);
+    } else if (auto* lCluster = dynamic_cast<KFbxCluster*>(&pObject)) {
+      WriteCluster(*lCluster);
+    } else if (auto* lCache = dynamic_cast<KFbxVertexCacheDeformer*>(&pObject)) {
+      WriteVertexCacheDeformer(*lCache);
+    }
+    EndBlockField(*mCurrent);
+  });
+}
+
+void KFbxWriterFbx6::WriteDeformerStart(KFbxObject& pDeformer, bool pMultiLayer) {
+  KFbx& lFile = *mCurrent;
+  WriteIntField(lFile, "Version", 100);
+  WriteIntField(lFile, "MultiLayer", pMultiLayer ? 1 : 0);
+  lFile.FieldWriteStringField("Type", pDeformer.GetTypeName().Buffer());
+  WriteObjectProperties(pDeformer);
+}
+
+void KFbxWriterFbx6::WriteSkin(KFbxSkin& pSkin) {
+  WriteDeformerStart(pSkin, pSkin.GetMultiLayer());
+  mCurrent->FieldWriteBegin("Link_DeformAcuracy");
+  mCurrent->FieldWriteDouble(pSkin.GetDeformAccuracy());
+  mCurrent->FieldWriteEnd();
+}
+
+void KFbxWriterFbx6::WriteVertexCacheDeformer(KFbxVertexCacheDeformer& pDeformer) {
+  WriteDeformerStart(pDeformer, pDeformer.GetMultiLayer());
+}
+
+void KFbxWriterFbx6::WriteCluster(KFbxCluster& pCluster) {
+  KFbx& lFile = *mCurrent;
+  WriteDeformerStart(pCluster, pCluster.GetMultiLayer());
+  if (pCluster.GetLinkMode() == KFbxCluster::eADDITIVE) lFile.FieldWriteStringField("Mode", "Additive");
+  if (pCluster.GetLinkMode() == KFbxCluster::eTOTAL1) lFile.FieldWriteStringField("Mode", "Total1");
+  lFile.FieldWriteBegin("UserData");
+  lFile.FieldWriteString(pCluster.GetUserDataID());
+  lFile.FieldWriteString(pCluster.GetUserData());
+  lFile.FieldWriteEnd();
+  const int lCount = pCluster.GetControlPointIndicesCount();
+  lFile.FieldWriteBegin("Indexes");
+  for (int i = 0; i < lCount; ++i) lFile.FieldWriteInt(pCluster.GetControlPointIndices()[i]);
+  lFile.FieldWriteEnd();
+  lFile.FieldWriteBegin("Weights");
+  for (int i = 0; i < lCount; ++i) lFile.FieldWriteDouble(pCluster.GetControlPointWeights()[i]);
+  lFile.FieldWriteEnd();
+
+  // The file holds the transforms relative to the link; the reader makes
+  // them absolute again.
+  KgeMatrix lMatrix;
+  const KgeMatrix lLink = RebuiltFromTRS(pCluster.GetTransformLinkMatrix(lMatrix));
+  KgeMatrix lRelative;
+  KgeMatrixMultiplyByAffineInverse(lRelative, lLink, RebuiltFromTRS(pCluster.GetTransformMatrix(lMatrix)));
+  WriteMatrixField(lFile, "Transform", lRelative);
+  WriteMatrixField(lFile, "TransformLink", lLink);
+  if (pCluster.GetAssociateModel()) {
+    BeginBlockField(lFile, "AssociateModel");
+    KgeMatrix lAssociate;
+    KgeMatrixMultiplyByAffineInverse(
+        lAssociate, lLink, RebuiltFromTRS(pCluster.GetTransformAssociateModelMatrix(lMatrix)));
+    WriteMatrixField(lFile, "Transform", lAssociate);
+    EndBlockField(lFile);
+  }
+  if (pCluster.IsTransformParentSet()) {
+    WriteMatrixField(lFile, "TransformParent",
+                     RebuiltFromTRS(pCluster.GetTransformParentMatrix(lMatrix)));
+  }
+}
+
+void KFbxWriterFbx6::WriteAssociateModelConnections(KFbxScene& pScene) {
+  // The associate model sits in the cluster's own object list, out of the
+  // reach of the connection walk.
+  const KFbxClassId& lClass = GetFbxBuiltInClassId(eFbxClassCluster);
+  for (int i = 0; i < pScene.GetSrcObjectCount(lClass); ++i) {
+    auto* lCluster = dynamic_cast<KFbxCluster*>(pScene.GetSrcObject(lClass, i));
+    KFbxNode* lModel = lCluster ? lCluster->GetAssociateModel() : nullptr;
+    if (!lModel) continue;
+    mCurrent->FieldWriteBegin("Connect");
+    mCurrent->FieldWriteString("OP");
+    mCurrent->FieldWriteString(lModel->GetNameWithNameSpacePrefix().Buffer());
+    mCurrent->FieldWriteString(lCluster->GetNameWithNameSpacePrefix().Buffer());
+    mCurrent->FieldWriteString("SrcModelReference");
+    mCurrent->FieldWriteEnd();
+  }
+}
+
+void KFbxWriterFbx6::WriteCaches(KFbxScene& pScene) {
+  const KFbxClassId& lClass = GetFbxBuiltInClassId(eFbxClassCache);
+  for (int i = 0; i < pScene.GetSrcObjectCount(lClass); ++i) {
+    if (auto* lCache = dynamic_cast<KFbxCache*>(pScene.GetSrcObject(lClass, i))) WriteCache(*lCache);
+  }
+}
+
+void KFbxWriterFbx6::WriteCache(KFbxCache& pCache) {
+  BeginBlockField(*mCurrent, "Cache", pCache.GetNameWithNameSpacePrefix().Buffer(), "");
+  WriteIntField(*mCurrent, "Version", 100);
+  WriteObjectProperties(pCache);
+  EndBlockField(*mCurrent);
+}
+
+void KFbxWriterFbx6::WriteDeformerRelations(KFbxScene& pScene) {
+  const EFbxBuiltInClass kKinds[] = {eFbxClassDeformer, eFbxClassSubDeformer};
+  for (EFbxBuiltInClass lKind : kKinds) {
+    const KFbxClassId& lClass = GetFbxBuiltInClassId(lKind);
+    for (int i = 0; i < pScene.GetSrcObjectCount(lClass); ++i) {
+      if (auto* lObject = static_cast<KFbxObject*>(pScene.GetSrcObject(lClass, i))) {
+        WriteHeader(*mCurrent, "Deformer", *lObject);
+        EndBlockField(*mCurrent);
+      }
+    }
+  }
+}
+
+void KFbxWriterFbx6::WritePoseRelations(KFbxScene& pScene) {
+  for (int i = 0; i < pScene.GetPoseCount(); ++i) {
+    KFbxPose* lPose = pScene.GetPose(i);
+    if (!lPose) continue;
+    BeginPose(*mCurrent, *lPose, PoseTypeName(*lPose));
+    EndBlockField(*mCurrent);
+  }
+  if (!GetOption("CHARACTER")) return;
+  for (int i = 0; i < pScene.GetCharacterPoseCount(); ++i) {
+    KFbxCharacterPose* lPose = pScene.GetCharacterPose(i);
+    if (!lPose) continue;
+    BeginPose(*mCurrent, *lPose, "CharacterPose");
+    EndBlockField(*mCurrent);
+  }
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,122 @@
+// The FBX 6 writer's property lists: one "Properties60" block per object.
+#include <cmath>
+#include <cstdint>
+
+#include "core/base/ktime.h"
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kfbxproperty.h"
+#include "core/model/kfbxtypehandle.h"
+#include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/writer6/kfbxwriterfbx6.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+void WriteProperty(KFbx& pFile, const KFbxProperty& pProperty) {
+  const KFbxTypeHandle lType = pProperty.GetPropertyDataType();
+  const bool lAnimatable = pProperty.GetFlag(eFbxPropertyAnimatable);
+  const bool lUser = pProperty.GetFlag(eFbxPropertyUser);
+  KString lFlags;
+  if (lAnimatable) lFlags += "A";
+  if (lAnimatable && pProperty.GetFlag(eFbxPropertyAnimated)) lFlags += "+";
+  if (lUser) lFlags += "U";
+
+  pFile.FieldWriteBegin("Property");
+  pFile.FieldWriteString(pProperty.GetName());
+  pFile.FieldWriteString(lAnimatable ? lType.GetName() : GetDataTypeName(lType));
+  pFile.FieldWriteString(lFlags.Buffer());
+  double lDoubles[16] = {};
+  switch (lType.GetType()) {
+    case eFbxBool: {
+      bool lValue = false;
+      pProperty.Get(&lValue, eFbxBool);
+      pFile.FieldWriteInt(lValue ? 1 : 0);
+      break;
+    }
+    case eFbxInt:
+    case eFbxEnum: {
+      int32_t lValue = 0;
+      pProperty.Get(&lValue, static_cast<EFbxType>(lType.GetType()));
+      pFile.FieldWriteInt(lValue);
+      if (lType.GetType() == eFbxInt && lAnimatable && lUser) {
+        // Unset limits are written as the value itself; the property keeps
+        // its own limits.
+        const bool lUnset = pProperty.GetMinLimit() == -HUGE_VAL && pProperty.GetMaxLimit() == HUGE_VAL;
+        pFile.FieldWriteInt(lUnset ? lValue : static_cast<int>(pProperty.GetMinLimit()));
+        pFile.FieldWriteInt(lUnset ? lValue : static_cast<int>(pProperty.GetMaxLimit()));
+      }
+      if (lType.GetType() == eFbxEnum && lUser) {
+        KString lNames;
+        for (int i = 0; i < pProperty.GetEnumCount(); ++i) {
+          if (i > 0) lNames += "~";
+          lNames += pProperty.GetEnumValue(i);
+        }
+        pFile.FieldWriteString(lNames.Buffer());
+      }
+      break;
+    }
+    case eFbxFloat: {
+      float lValue = 0.0f;
+      pProperty.Get(&lValue, eFbxFloat);
+      pFile.FieldWriteFloat(lValue);
+      break;
+    }
+    case eFbxDouble: {
+      pProperty.Get(lDoubles, eFbxDouble);
+      pFile.FieldWriteDouble(lDoubles[0]);
+      if (lAnimatable && lUser) {
+        const bool lUnset = pProperty.GetMinLimit() == -HUGE_VAL && pProperty.GetMaxLimit() == HUGE_VAL;
+        pFile.FieldWriteDouble(lUnset ? lDoubles[0] : pProperty.GetMinLimit());
+        pFile.FieldWriteDouble(lUnset ? lDoubles[0] : pProperty.GetMaxLimit());
+      }
+      break;
+    }
+    case eFbxDouble3:
+    case eFbxDouble4:
+    case eFbxDouble44: {
+      const int lCount = lType.GetType() == eFbxDouble3 ? 3 : lType.GetType() == eFbxDouble4 ? 4 : 16;
+      pProperty.Get(lDoubles, static_cast<EFbxType>(lType.GetType()));
+      for (int i = 0; i < lCount; ++i) pFile.FieldWriteDouble(lDoubles[i]);
+      break;
+    }
+    case eFbxString: {
+      KString lValue;
+      pProperty.Get(&lValue, eFbxString);
+      pFile.FieldWriteString(lValue.Buffer());
+      break;
+    }
+    case eFbxTime: {
+      KTime lValue;
+      pProperty.Get(&lValue, eFbxTime);
+      pFile.FieldWriteTime(lValue);
+      break;
+    }
+    default:
+      break;
+  }
+  pFile.FieldWriteEnd();
+}
+
+}  // namespace
+
+bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
+  KFbx& lFile = *mCurrent;
+  BeginBlockField(lFile, "Properties60");
+  for (int i = 0; i < pObject.GetPropertyCount(); ++i) WriteProperty(lFile, pObject.GetProperty(i));
+  KFbxPlug* lAttribute = pObject.GetSrcObject(GetFbxBuiltInClassId(eFbxClassNodeAttribute), 0);
+  if (lAttribute) {
+    KFbxObject& lObject = static_cast<KFbxObject&>(*lAttribute);
+    for (int i = 0; i < lObject.GetPropertyCount(); ++i) WriteProperty(lFile, lObject.GetProperty(i));
+  }
+  EndBlockField(lFile);
+  return true;
+}
+
+bool KFbxWriterFbx6::WriteModelProperties(KFbxNode& pNode) {
+  pNode.UpdatePivotsAndLimitsFromProperties();
+  return WriteObjectProperties(pNode);
+}
+
+}  // namespace zevude_2006_11_1

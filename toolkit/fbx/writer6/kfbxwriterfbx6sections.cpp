@@ -1,0 +1,392 @@
+// The FBX 6 writer's main-section blocks: "Definitions", "Objects",
+// "Relations", "Connections" and the "GlobalSettings" object.
+#include <vector>
+
+#include "core/base/ktime.h"
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kfbxproperty.h"
+#include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/writer6/kfbxwriterfbx6.h"
+#include "geometry/mesh/kfbxgeometry.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "io/kfbxexporter.h"
+#include "io/kfbxstreamoptionsfbx.h"
+#include "core/base/ktimemode.h"
+#include "scene/document/kfbxglobalcamerasettings.h"
+#include "scene/document/kfbxgloballightsettings.h"
+#include "scene/document/kfbxglobaltimesettings.h"
+#include "scene/document/kfbxglobalsettings.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxsceneinfo.h"
+#include "scene/document/kfbxtakeinfo.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeattribute.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// The seven producer camera nodes, perspective, top, bottom, front, back,
+// right, left; absent ones are left out.
+std::vector<KFbxNode*> ProducerNodes(KFbxScene& pScene) {
+  KFbxGlobalCameraSettings& lCameras = pScene.GetGlobalCameraSettings();
+  KFbxNode* const lNodes[] = {lCameras.GetNodeProducerPerspective(), lCameras.GetNodeProducerTop(),
+                              lCameras.GetNodeProducerBottom(),      lCameras.GetNodeProducerFront(),
+                              lCameras.GetNodeProducerBack(),        lCameras.GetNodeProducerRight(),
+                              lCameras.GetNodeProducerLeft()};
+  std::vector<KFbxNode*> lResult;
+  for (KFbxNode* lNode : lNodes) {
+    if (lNode) lResult.push_back(lNode);
+  }
+  return lResult;
+}
+
+// A geometry written as its own "Geometry" object: neither a mesh, a NURB
+// nor a patch.
+bool IsStandaloneGeometry(const KFbxObject* pObject) {
+  if (!pObject || !pObject->Is(GetFbxBuiltInClassId(eFbxClassGeometry))) return false;
+  const int lType = static_cast<const KFbxNodeAttribute*>(pObject)->GetAttributeType();
+  return lType != KFbxNodeAttribute::eMESH && lType != KFbxNodeAttribute::eNURB &&
+         lType != KFbxNodeAttribute::ePATCH;
+}
+
+}  // namespace
+
+void KFbxWriterFbx6::WriteDefinitions(KFbxScene& pScene) {
+  KFbx& lFile = *mCurrent;
+  const int lNodes = pScene.GetSrcNodeCount();
+  const int lGeometries = pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassGeometry));
+  const bool lModel = GetOption("MODEL");
+  const bool lMaterial = GetOption("MATERIAL");
+  const bool lTexture = GetOption("TEXTURE");
+  const bool lMedia = GetOption("MEDIA");
+  const bool lCharacter = GetOption("CHARACTER");
+  struct Row {
+    const char* mType;
+    bool mWritten;
+    int mCount;
+  };
+  const int lMaterials = pScene.GetMaterialCount();
+  const int lTextures = pScene.GetTextureCount();
+  const int lVideos = pScene.GetVideoCount();
+  const int lGeneric = pScene.GetGenericNodeCount();
+  const int lPoses = pScene.GetPoseCount();
+  const int lCharacterPoses = pScene.GetCharacterPoseCount();
+  const int lPlugs = pScene.GetControlSetPlugCount();
+  const int lPoseRow = lPoses + (lCharacter ? lCharacterPoses : 0);
+  const bool lLink = GetOption("LINK");
+  const int lWeightedMaps =
+      pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassGeometryWeightedMap));
+  const int lDeformers = pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassDeformer)) +
+                         pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassSubDeformer));
+  const int lCaches = pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassCache));
+  const int lAllConstraints = pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassConstraint));
+  const int lCharacters = pScene.GetCharacterCount();
+  const bool lConstraint = GetOption("CONSTRAINT");
+  const int lConstraints = lCharacter ? (lConstraint ? lAllConstraints : lCharacters)
+                                      : (lConstraint ? lAllConstraints - lCharacters : 0);
+  const Row lRows[] = {
+      {"Model", true, lNodes + 6},
+      {"Geometry", lModel && lGeometries > 0, lGeometries},
+      {"GeometryWeightedMap", lModel && lWeightedMaps > 0, lWeightedMaps},
+      {"GenericNode", lGeneric != 0, lGeneric},
+      {"Material", lMaterial && lMaterials != 0, lMaterials},
+      {"Texture", lTexture && lTextures != 0, lTextures},
+      {"Video", lMedia && lVideos != 0, lVideos},
+      {"SceneInfo", pScene.GetSceneInfo() != nullptr, 1},
+      {"Deformer", lLink && lDeformers != 0, lDeformers},
+      {"Cache", lLink && lCaches != 0, lCaches},
+      {"Pose", (lCharacter && lCharacterPoses != 0) || lPoses != 0, lPoseRow},
+      {"ControlSetPlug", lCharacter && lPlugs > 0, lPlugs},
+      {"Constraint", (lCharacter || lConstraint) && lConstraints > 0, lConstraints},
+      {"GlobalSettings", true, 1},
+  };
+  int lTotal = lNodes + 6 + lGeneric + (lModel ? lGeometries + lWeightedMaps : 0) + (lMaterial ? lMaterials : 0) +
+               (lTexture ? lTextures : 0) + (lMedia ? lVideos : 0) +
+               (pScene.GetSceneInfo() ? 1 : 0) + lPoses + (lLink ? lDeformers + lCaches : 0);
+  if (lCharacter) lTotal += lCharacterPoses + pScene.GetCharacterCount() + lPlugs;
+
+  WriteSectionComments(" Object definitions");
+  BeginBlockField(lFile, "Definitions");
+  WriteIntField(lFile, "Version", 100);
+  WriteIntField(lFile, "Count", lTotal);
+  for (const Row& lRow : lRows) {
+    if (!lRow.mWritten) continue;
+    BeginBlockField(lFile, "ObjectType", lRow.mType);
+    WriteIntField(lFile, "Count", lRow.mCount);
+    EndBlockField(lFile);
+  }
+  EndBlockField(lFile);
+}
+
+void KFbxWriterFbx6::WriteObjects(KFbxScene& pScene) {
+  KFbx& lFile = *mCurrent;
+  WriteSectionComments(" Object properties");
+  BeginBlockField(lFile, "Objects");
+  mExporter.ReportProgress(0, "Storing models", nullptr, 0.0f);
+  mProgressCounter = 0;
+  mProgressTotal = pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassGeometry)) + pScene.GetSrcNodeCount() +
+                   pScene.GetGenericNodeCount() + 6 +
+                   pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassCache)) +
+                   pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassGeometryWeightedMap));
+  if (pScene.GetRootNode()) WriteModels(pScene, false);
+  if (GetOption("MODEL")) {
+    WriteGeometryObjects(pScene);
+    WriteWeightedMaps(pScene);
+  }
+  for (KFbxNode* lNode : ProducerNodes(pScene)) WriteModel(*lNode);
+  WriteGenericNodes(pScene);
+  WriteSceneInfo(pScene.GetSceneInfo());
+  WritePoses(pScene);
+  if (GetOption("CHARACTER")) WriteCharacterPoses(pScene);
+  WriteMaterials(pScene);
+  WriteDeformers(pScene);
+  WriteVideos(pScene);
+  WriteTextures(pScene);
+  WriteCaches(pScene);
+  if (GetOption("CHARACTER")) WriteControlSetPlugs(pScene);
+  if (GetOption("CONSTRAINT") || GetOption("CHARACTER")) WriteConstraints(pScene);
+  WriteGlobalSettings(pScene);
+  EndBlockField(lFile);
+}
+
+bool KFbxWriterFbx6::WriteModels(KFbxScene& pScene, bool pIncludeRoot) {
+  const int lCount = pScene.GetSrcNodeCount();
+  for (int i = 0; i < lCount; ++i) {
+    ReportProgressStep(nullptr);
+    ++mProgressCounter;
+    KFbxNode* lNode = static_cast<KFbxNode*>(pScene.GetSrcNode(i));
+    if (!lNode || (lNode == pScene.GetRootNode() && !pIncludeRoot)) continue;
+    WriteModel(*lNode);
+  }
+  return true;
+}
+
+void KFbxWriterFbx6::WriteModelHeader(KFbxNode& pNode) {
+  BeginBlockField(*mCurrent, "Model", pNode.GetNameWithNameSpacePrefix().Buffer(),
+                  pNode.GetTypeName().Buffer());
+}
+
+bool KFbxWriterFbx6::WriteModel(KFbxNode& pNode) {
+  WriteModelHeader(pNode);
+  WriteModelContent(pNode);
+  EndBlockField(*mCurrent);
+  return true;
+}
+
+bool KFbxWriterFbx6::WriteModelContent(KFbxNode& pNode) {
+  KFbx& lFile = *mCurrent;
+  WriteIntField(lFile, "Version", 232);
+  WriteModelProperties(pNode);
+  WriteIntField(lFile, "MultiLayer", pNode.GetMultiLayer() ? 1 : 0);
+  WriteIntField(lFile, "MultiTake", pNode.GetMultiTake());
+  if (!pNode.GetVisibility()) lFile.FieldWriteStringField("Hidden", "True");
+  static const char* const kShading[] = {"", "W", "F", "Y", "T", "U"};
+  const int lShading = pNode.GetShadingMode();
+  if (lShading >= 1 && lShading <= 5) {
+    lFile.FieldWriteBegin("Shading");
+    lFile.FieldWriteChar(kShading[lShading][0]);
+    lFile.FieldWriteEnd();
+  }
+  lFile.FieldWriteStringField("Culling", pNode.CullingMode == 1   ? "CullingOnCCW"
+                                         : pNode.CullingMode == 2 ? "CullingOnCW"
+                                                                  : "CullingOff");
+  if (!IsStandaloneGeometry(pNode.GetNodeAttribute())) WriteNodeAttribute(pNode);
+  return true;
+}
+
+void KFbxWriterFbx6::WriteMesh(KFbxNode& pNode) {
+  KFbxMesh* lMesh = static_cast<KFbxMesh*>(pNode.GetNodeAttribute());
+  const int lCount = lMesh->GetControlPointsCount();
+  const KgeTVector* lPoints = lMesh->GetControlPoints();
+  if (lCount <= 0 || !lPoints) return;
+  KgeMatrix lPivot;
+  lMesh->GetPivot(lPivot);
+  const double* M = lPivot.m;
+  KFbx& lFile = *mCurrent;
+  lFile.FieldWriteBegin("Vertices");
+  for (int i = 0; i < lCount; ++i) {
+    const KgeTVector& p = lPoints[i];
+    lFile.FieldWriteDouble(p.x * M[0] + p.y * M[4] + p.z * M[8] + M[12]);
+    lFile.FieldWriteDouble(p.x * M[1] + p.y * M[5] + p.z * M[9] + M[13]);
+    lFile.FieldWriteDouble(p.x * M[2] + p.y * M[6] + p.z * M[10] + M[14]);
+  }
+  lFile.FieldWriteEnd();
+  const int lPolygons = lMesh->GetPolygonCount();
+  const int lVertexCount = lMesh->GetPolygonVertexCount();
+  const int* lVertices = lMesh->GetPolygonVertices();
+  if (lPolygons > 0 && lVertices) {
+    lFile.FieldWriteBegin("PolygonVertexIndex");
+    int lPolygon = 0;
+    for (int i = 0; i < lVertexCount; ++i) {
+      // A vertex ends its polygon when the next polygon starts right after
+      // it or when it is the last of the array.
+      while (lPolygon + 1 < lPolygons && lMesh->GetPolygonSize(lPolygon) <= 0) ++lPolygon;
+      bool lLast = i + 1 == lVertexCount;
+      if (!lLast && lPolygon + 1 < lPolygons) {
+        int lNextStart = 0;
+        for (int j = 0; j <= lPolygon; ++j) lNextStart += lMesh->GetPolygonSize(j);
+        lLast = lNextStart == i + 1;
+      }
+      lFile.FieldWriteInt(lLast ? -lVertices[i] - 1 : lVertices[i]);
+      if (lLast) ++lPolygon;
+    }
+    lFile.FieldWriteEnd();
+  }
+  WriteGeometry(*lMesh);
+}
+
+void KFbxWriterFbx6::WriteModelRelation(KFbxNode& pNode) {
+  BeginBlockField(*mCurrent, "Model", pNode.GetNameWithNameSpacePrefix().Buffer(),
+                  pNode.GetTypeName().Buffer());
+  EndBlockField(*mCurrent);
+}
+
+void KFbxWriterFbx6::WriteRelations(KFbxScene& pScene) {
+  WriteSectionComments(" Object relations");
+  BeginBlockField(*mCurrent, "Relations");
+  const int lCount = pScene.GetSrcNodeCount();
+  for (int i = 0; i < lCount; ++i) {
+    KFbxNode* lNode = static_cast<KFbxNode*>(pScene.GetSrcNode(i));
+    if (!lNode || lNode == pScene.GetRootNode() || lNode == pScene.GetCameraSwitcherNode()) continue;
+    WriteModelRelation(*lNode);
+  }
+  for (KFbxNode* lNode : ProducerNodes(pScene)) WriteModelRelation(*lNode);
+  if (pScene.GetCameraSwitcherNode()) WriteModelRelation(*pScene.GetCameraSwitcherNode());
+  WriteSurfaceRelations(pScene);
+  if (GetOption("LINK")) WriteDeformerRelations(pScene);
+  WritePoseRelations(pScene);
+  if (pScene.GetSceneInfo()) {
+    BeginBlockField(*mCurrent, "SceneInfo", "SceneInfo::GlobalInfo", "UserData");
+    EndBlockField(*mCurrent);
+  }
+  if (GetOption("CONSTRAINT") || GetOption("CHARACTER")) WriteConstraintRelations(pScene);
+  EndBlockField(*mCurrent);
+}
+
+void KFbxWriterFbx6::WriteConnections(KFbxScene& pScene) {
+  WriteSectionComments(" Object connections");
+  BeginBlockField(*mCurrent, "Connections");
+  if (KFbxNode* lRoot = pScene.GetRootNode()) {
+    const KString lName(lRoot->GetName());
+    lRoot->SetName("Scene");
+    WriteObjectConnections(*lRoot, true);
+    lRoot->SetName(lName.Buffer());
+  }
+  if (GetOption("LINK")) WriteAssociateModelConnections(pScene);
+  WriteConstraintConnections(pScene);
+  EndBlockField(*mCurrent);
+}
+
+void KFbxWriterFbx6::WriteObjectConnections(KFbxObject& pObject, bool pRecurse) {
+  const KFbxClassId lPlug = GetFbxBuiltInClassId(eFbxClassPlug);
+  for (int i = 0;; ++i) {
+    KFbxPlug* lSource = pObject.GetSrcObject(lPlug, i);
+    if (!lSource) break;
+    WriteConnection(lSource, &pObject);
+  }
+  for (int p = 0; p < pObject.GetPropertyCount(); ++p) {
+    KFbxProperty lProperty = pObject.GetProperty(p);
+    for (int i = 0;; ++i) {
+      KFbxPlug* lSource = lProperty.GetSrcObject(lPlug, i);
+      if (!lSource) break;
+      WriteConnection(lSource, &lProperty);
+    }
+  }
+  if (!pRecurse) return;
+  const bool lDeeper = pObject.Is(GetFbxBuiltInClassId(eFbxClassNode)) ||
+                       pObject.Is(GetFbxBuiltInClassId(eFbxClassNodeAttribute));
+  for (int i = 0;; ++i) {
+    KFbxObject* lChild = static_cast<KFbxObject*>(pObject.GetSrcObject(KFbxClassId(), i));
+    if (!lChild) break;
+    WriteObjectConnections(*lChild, lDeeper);
+  }
+}
+
+namespace {
+
+// The object named in connections for pObject: a node attribute stands for
+// its node, except a standalone geometry.
+KFbxObject* ConnectionObject(KFbxObject* pObject) {
+  if (pObject->Is(GetFbxBuiltInClassId(eFbxClassNodeAttribute)) && !IsStandaloneGeometry(pObject)) {
+    KFbxPlug* lNode = pObject->GetDstObject(GetFbxBuiltInClassId(eFbxClassNode), 0);
+    if (lNode) return static_cast<KFbxObject*>(lNode);
+  }
+  return pObject;
+}
+
+// An end of a connection: an object (named for connections) or a property
+// (named by its owner's own full name and its name).
+struct ConnectionEnd {
+  KFbxObject* mObject = nullptr;
+  KFbxProperty* mProperty = nullptr;
+};
+
+ConnectionEnd EndOf(KFbxPlug* pPlug) {
+  ConnectionEnd lEnd;
+  if (!pPlug) return lEnd;
+  if (pPlug->Is(GetFbxBuiltInClassId(eFbxClassProperty))) {
+    KFbxProperty* lProperty = static_cast<KFbxProperty*>(pPlug);
+    if (lProperty->GetFbxObject()) lEnd.mProperty = lProperty;
+  } else if (pPlug->Is(GetFbxBuiltInClassId(eFbxClassObject))) {
+    lEnd.mObject = ConnectionObject(static_cast<KFbxObject*>(pPlug));
+  }
+  return lEnd;
+}
+
+void WritePropertyEnd(KFbx& pFile, const KFbxProperty& pProperty) {
+  pFile.FieldWriteString(pProperty.GetFbxObject()->GetNameWithNameSpacePrefix().Buffer());
+  pFile.FieldWriteString(pProperty.GetName());
+}
+
+}  // namespace
+
+bool KFbxWriterFbx6::WriteConnection(KFbxPlug* pSource, KFbxPlug* pDestination) {
+  const ConnectionEnd lSource = EndOf(pSource);
+  const ConnectionEnd lDestination = EndOf(pDestination);
+  KFbx& lFile = *mCurrent;
+  if (lSource.mObject && lDestination.mObject) {
+    if (lSource.mObject == lDestination.mObject) return false;
+    if (pSource->Is(GetFbxBuiltInClassId(eFbxClassNodeAttribute)) &&
+        lDestination.mObject->Is(GetFbxBuiltInClassId(eFbxClassNode))) {
+      if (!GetOption("MODEL") || !IsStandaloneGeometry(static_cast<KFbxObject*>(pSource))) return true;
+    }
+    lFile.FieldWriteBegin("Connect");
+    lFile.FieldWriteString("OO");
+    lFile.FieldWriteString(lSource.mObject->GetNameWithNameSpacePrefix().Buffer());
+    lFile.FieldWriteString(lDestination.mObject->GetNameWithNameSpacePrefix().Buffer());
+  } else if (lSource.mProperty && lDestination.mObject) {
+    lFile.FieldWriteBegin("Connect");
+    lFile.FieldWriteString("PO");
+    WritePropertyEnd(lFile, *lSource.mProperty);
+    lFile.FieldWriteString(lDestination.mObject->GetNameWithNameSpacePrefix().Buffer());
+  } else if (lSource.mObject && lDestination.mProperty) {
+    lFile.FieldWriteBegin("Connect");
+    lFile.FieldWriteString("OP");
+    lFile.FieldWriteString(lSource.mObject->GetNameWithNameSpacePrefix().Buffer());
+    WritePropertyEnd(lFile, *lDestination.mProperty);
+  } else if (lSource.mProperty && lDestination.mProperty) {
+    lFile.FieldWriteBegin("Connect");
+    lFile.FieldWriteString("PP");
+    WritePropertyEnd(lFile, *lSource.mProperty);
+    WritePropertyEnd(lFile, *lDestination.mProperty);
+  } else {
+    return false;
+  }
+  lFile.FieldWriteEnd();
+  return true;
+}
+
+void KFbxWriterFbx6::WriteGlobalSettings(KFbxScene& pScene) {
+  BeginBlockField(*mCurrent, "GlobalSettings");
+  WriteIntField(*mCurrent, "Version", 1000);
+  if (KFbxGlobalSettings* lSettings = pScene.GetGlobalSettings()) {
+    WriteObjectProperties(*lSettings);
+  } else {
+    BeginBlockField(*mCurrent, "Properties60");
+    EndBlockField(*mCurrent);
+  }
+  EndBlockField(*mCurrent);
+}
+
+}  // namespace zevude_2006_11_1

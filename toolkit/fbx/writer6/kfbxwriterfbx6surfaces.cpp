@@ -1,0 +1,304 @@
+// The FBX 6 writer's materials, textures and videos, and their "Relations"
+// entries.
+#include <cstring>
+#include <vector>
+
+#include "core/files/kfile.h"
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kfbxproperty.h"
+#include "core/model/kfbxtypehandle.h"
+#include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/fields/kfbxfieldfile.h"
+#include "fbx/writer6/kfbxwriterfbx6.h"
+#include "io/kfbximageconverter.h"
+#include "io/kfbximagedata.h"
+#include "core/model/kzevudemanager.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacematerial.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
+#include "scene/surface/kfbxvideo.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// One compatibility property of the older material layout: its name, its
+// data type and its value (one or three doubles).
+struct CompatibilityValue {
+  const char* mName;
+  bool mVector;
+  double mValue[3];
+};
+
+CompatibilityValue Scaled(const char* pName, const KFbxTypedProperty<fbxDouble3>& pColor,
+                          const KFbxTypedProperty<double>& pFactor) {
+  const fbxDouble3 lColor = pColor.Get();
+  const double lFactor = pFactor.Get();
+  return {pName, true, {lColor[0] * lFactor, lColor[1] * lFactor, lColor[2] * lFactor}};
+}
+
+double Mean(const fbxDouble3& pColor) { return (pColor[0] + pColor[1] + pColor[2]) / 3.0; }
+
+std::vector<CompatibilityValue> CompatibilityValues(KFbxSurfaceMaterial& pMaterial) {
+  std::vector<CompatibilityValue> lValues;
+  KFbxSurfaceLambert* lLambert = dynamic_cast<KFbxSurfaceLambert*>(&pMaterial);
+  if (!lLambert) return lValues;
+  KFbxSurfacePhong* lPhong = dynamic_cast<KFbxSurfacePhong*>(&pMaterial);
+  lValues.push_back(Scaled("Emissive", lLambert->GetEmissiveColor(), lLambert->GetEmissiveFactor()));
+  lValues.push_back(Scaled("Ambient", lLambert->GetAmbientColor(), lLambert->GetAmbientFactor()));
+  lValues.push_back(Scaled("Diffuse", lLambert->GetDiffuseColor(), lLambert->GetDiffuseFactor()));
+  if (lPhong) {
+    lValues.push_back(Scaled("Specular", lPhong->GetSpecularColor(), lPhong->GetSpecularFactor()));
+    lValues.push_back({"Shininess", false, {lPhong->GetShininessExponent().Get(), 0.0, 0.0}});
+  }
+  const double lOpacity =
+      1.0 - Mean(lLambert->GetTransparentColor().Get()) * lLambert->GetTransparencyFactor().Get();
+  lValues.push_back({"Opacity", false, {lOpacity, 0.0, 0.0}});
+  if (lPhong) {
+    const double lFactor = lPhong->GetReflectionFactor().Get();
+    fbxDouble3 lColor = lPhong->GetReflectionColor().Get();
+    for (int i = 0; i < 3; ++i) lColor[i] *= lFactor;
+    lValues.push_back({"Reflectivity", false, {Mean(lColor) * lFactor, 0.0, 0.0}});
+  }
+  return lValues;
+}
+
+// The prefixed name and the type name of pObject as two values.
+void WriteHeader(KFbx& pFile, const char* pKind, const KFbxObject& pObject) {
+  BeginBlockField(pFile, pKind, pObject.GetNameWithNameSpacePrefix().Buffer(),
+                  pObject.GetTypeName().Buffer());
+}
+
+}  // namespace
+
+void KFbxWriterFbx6::WriteMaterials(KFbxScene& pScene) {
+  for (int i = 0; i < pScene.GetMaterialCount(); ++i) {
+    KFbxSurfaceMaterial* lMaterial = pScene.GetMaterial(i);
+    if (!lMaterial) continue;
+    WriteHeader(*mCurrent, "Material", *lMaterial);
+    WriteMaterial(*lMaterial);
+    EndBlockField(*mCurrent);
+  }
+}
+
+void KFbxWriterFbx6::WriteMaterial(KFbxSurfaceMaterial& pMaterial) {
+  KFbx& lFile = *mCurrent;
+  WriteIntField(lFile, "Version", 102);
+  KString lModel = pMaterial.GetShadingModel().Get();
+  lFile.FieldWriteStringField("ShadingModel", lModel.Lower().Buffer());
+  WriteIntField(lFile, "MultiLayer", pMaterial.GetMultiLayer().Get() ? 1 : 0);
+
+  // The compatibility properties are in the list while it is written. A
+  // property the caller had under such a name keeps its value afterwards;
+  // only those made here are destroyed.
+  struct Made {
+    KFbxProperty mProperty;
+    bool mCreated;
+    double mOld[3];
+  };
+  std::vector<Made> lMade;
+  for (const CompatibilityValue& lValue : CompatibilityValues(pMaterial)) {
+    const EFbxType lType = lValue.mVector ? eFbxDouble3 : eFbxDouble;
+    Made lEntry{pMaterial.FindProperty(lValue.mName, true), false, {0.0, 0.0, 0.0}};
+    if (lEntry.mProperty.IsValid()) {
+      lEntry.mProperty.Get(lEntry.mOld, lType);
+    } else {
+      lEntry.mProperty = KFbxProperty::CreateOrReuse(&pMaterial, lValue.mName,
+                                                     lValue.mVector ? DTVector : DTNumber, "", false);
+      lEntry.mCreated = true;
+    }
+    if (!lEntry.mProperty.IsValid()) continue;
+    lEntry.mProperty.Set(lValue.mValue, lType);
+    lMade.push_back(lEntry);
+  }
+  WriteObjectProperties(pMaterial);
+  for (Made& lEntry : lMade) {
+    if (lEntry.mCreated) {
+      lEntry.mProperty.Destroy();
+    } else {
+      const bool lVector = lEntry.mProperty.GetPropertyDataType().GetType() == eFbxDouble3;
+      lEntry.mProperty.Set(lEntry.mOld, lVector ? eFbxDouble3 : eFbxDouble);
+    }
+  }
+}
+
+void KFbxWriterFbx6::WriteTextures(KFbxScene& pScene) {
+  for (int i = 0; i < pScene.GetTextureCount(); ++i) {
+    if (KFbxTexture* lTexture = pScene.GetTexture(i)) WriteTexture(*lTexture);
+  }
+}
+
+void KFbxWriterFbx6::WriteTexture(KFbxTexture& pTexture) {
+  KFbx& lFile = *mCurrent;
+  WriteHeader(lFile, "Texture", pTexture);
+  lFile.FieldWriteStringField("Type", pTexture.GetTextureTypeString().Buffer());
+  WriteIntField(lFile, "Version", 202);
+  lFile.FieldWriteStringField("TextureName", pTexture.GetNameWithNameSpacePrefix().Buffer());
+  WriteObjectProperties(pTexture);
+  // The media name without its own prefix, as a video name.
+  const char* lMedia = pTexture.GetMediaName().Buffer();
+  const char* lSeparator = std::strstr(lMedia, "::");
+  if (lSeparator) lMedia = lSeparator + 2;
+  KString lMediaName;
+  if (*lMedia) {
+    lMediaName = "Video::";
+    lMediaName += lMedia;
+  }
+  lFile.FieldWriteStringField("Media", lMediaName.Buffer());
+  // A video written before hands its written names to the texture it feeds.
+  KString lFileName(pTexture.GetFileName());
+  KString lRelativeName(pTexture.GetRelativeFileName());
+  for (const WrittenVideoNames& lVideo : mVideoNames) {
+    if (lVideo.mVideo->GetDstObject(GetFbxBuiltInClassId(eFbxClassTexture), 0) != &pTexture) continue;
+    if (!lVideo.mFileName.IsEmpty()) lFileName = lVideo.mFileName;
+    if (!lVideo.mRelativeFileName.IsEmpty()) lRelativeName = lVideo.mRelativeFileName;
+  }
+  lFile.FieldWriteStringField("FileName", lFileName.Buffer());
+  lFile.FieldWriteStringField("RelativeFilename", lRelativeName.Buffer());
+  lFile.FieldWriteBegin("ModelUVTranslation");
+  lFile.FieldWriteDouble(pTexture.GetUVTranslation().u);
+  lFile.FieldWriteDouble(pTexture.GetUVTranslation().v);
+  lFile.FieldWriteEnd();
+  lFile.FieldWriteBegin("ModelUVScaling");
+  lFile.FieldWriteDouble(pTexture.GetUVScaling().u);
+  lFile.FieldWriteDouble(pTexture.GetUVScaling().v);
+  lFile.FieldWriteEnd();
+  const int lAlpha = pTexture.GetAlphaSource();
+  lFile.FieldWriteStringField("Texture_Alpha_Source", lAlpha == 1   ? "RGB_Intensity"
+                                                      : lAlpha == 2 ? "Alpha_Black"
+                                                                    : "None");
+  lFile.FieldWriteBegin("Cropping");
+  lFile.FieldWriteInt(pTexture.GetCropping0());
+  lFile.FieldWriteInt(pTexture.GetCropping1());
+  lFile.FieldWriteInt(pTexture.GetCropping2());
+  lFile.FieldWriteInt(pTexture.GetCropping3());
+  lFile.FieldWriteEnd();
+  EndBlockField(lFile);
+}
+
+void KFbxWriterFbx6::WriteVideos(KFbxScene& pScene) {
+  const int lCount = pScene.GetVideoCount();
+  if (lCount <= 0) return;
+  KFbxFieldFile* lFieldFile = dynamic_cast<KFbxFieldFile*>(mCurrent);
+  const bool lEmbed = GetOption("EMBEDDED") && lFieldFile && lFieldFile->IsBinary();
+  std::vector<std::pair<KString, bool>> lFiles;  // file name, converted
+  lFiles.reserve(static_cast<size_t>(lCount));
+  for (int i = 0; i < lCount; ++i) {
+    KFbxVideo* lVideo = pScene.GetVideo(i);
+    const char* lName = lVideo ? lVideo->GetFileName() : nullptr;
+    lFiles.emplace_back(KString(lName ? lName : ""), false);
+  }
+  for (int i = 0; i < lCount; ++i) {
+    KFbxVideo* lVideo = pScene.GetVideo(i);
+    if (!lVideo) continue;
+    BeginBlockField(*mCurrent, "Video", lVideo->GetNameWithNameSpacePrefix().Buffer(), "Clip");
+    WriteVideo(*lVideo, lFiles[static_cast<size_t>(i)].first, lFiles[static_cast<size_t>(i)].second,
+               lEmbed);
+    EndBlockField(*mCurrent);
+  }
+  // The temporary TIFF files made for embedding.
+  for (const auto& lFile : lFiles) {
+    if (lFile.second) RemoveFileUtf8(lFile.first);
+  }
+}
+
+bool KFbxWriterFbx6::WriteVideo(KFbxVideo& pVideo, KString& pFileName, bool& pConverted,
+                                bool pEmbed) {
+  KFbx& lFile = *mCurrent;
+  lFile.FieldWriteStringField("Type", pVideo.GetTypeName().Buffer());
+  KFbxImageData lImage;
+  lImage.SetMode(1);
+  lImage.SetFileName(pFileName.Buffer());
+  pConverted = false;
+  bool lPending = true;
+  if (pEmbed && !lImage.mValid) {
+    // The converters the application registered may turn the medium into
+    // pixels, which are then stored as a TIFF file under the same name.
+    const KFbxClassId lClass = GetFbxBuiltInClassId(eFbxClassImageConverter);
+    const int lConverters = mManager.GetSrcObjectCount(lClass);
+    for (int i = 0; i < lConverters; ++i) {
+      KFbxImageConverter* lConverter =
+          static_cast<KFbxImageConverter*>(mManager.GetSrcObject(lClass, i));
+      if (!lConverter) continue;
+      if (lConverter->Convert(0, pFileName, lImage)) {
+        if (lImage.mAllocationRequested) {
+          pConverted = WriteImageAsTiff(pFileName, true, lImage);
+          lPending = false;
+        }
+        break;
+      }
+      if (lImage.mValid) break;
+    }
+  }
+  KFbxFieldFile* lFieldFile = dynamic_cast<KFbxFieldFile*>(mCurrent);
+  const KString lRelative =
+      lFieldFile ? lFieldFile->GetRelativePath(pFileName.Buffer()) : KString(pVideo.GetRelativeFileName());
+  mVideoNames.push_back({&pVideo, pFileName, lRelative});
+
+  // "Path" carries the name written; a converter's new name is put in for
+  // the property list only.
+  const char* lOldPath = pVideo.GetFileName();
+  const KString lOld(lOldPath ? lOldPath : "");
+  const bool lSwapPath = !pFileName.IsEmpty() && lOld != pFileName && !lOld.IsEmpty();
+  if (lSwapPath) pVideo.SetFileName(pFileName.Buffer());
+  WriteObjectProperties(pVideo);
+  if (lSwapPath) pVideo.SetFileName(lOld.Buffer());
+
+  WriteIntField(lFile, "UseMipMap", pVideo.GetUseMipMap() ? 1 : 0);
+  const bool lContent = pEmbed && (lPending || pConverted);
+  if (lContent) {
+    WriteIntField(lFile, "Version", 101);
+    WriteIntField(lFile, "OriginalFormat", lImage.mSourceFormat);
+    lFile.FieldWriteStringField("OriginalFilename", lImage.GetFileName().Buffer());
+  }
+  lFile.FieldWriteStringField("Filename", pFileName.Buffer());
+  lFile.FieldWriteStringField("RelativeFilename", lRelative.Buffer());
+  if (!pEmbed) return true;
+  if (lContent) {
+    lFile.FieldWriteBegin("Content");
+    const bool lEmbedded =
+        lFieldFile && lFieldFile->FieldWriteEmbeddedFile(pFileName.Buffer(), lRelative.Buffer());
+    lFile.FieldWriteEnd();
+    if (!lEmbedded) {
+      mError.SetLastErrorID(eEmbeddedOutOfSpace);
+      mMessage = "Unable to embed ";
+      mMessage += pFileName;
+      mEmbeddingFailed = true;
+    }
+    return lEmbedded;
+  }
+  mError.SetLastErrorID(eUnidentifiedError);
+  return false;
+}
+
+void KFbxWriterFbx6::WriteSurfaceRelations(KFbxScene& pScene) {
+  KFbx& lFile = *mCurrent;
+  if (GetOption("MATERIAL")) {
+    for (int i = 0; i < pScene.GetMaterialCount(); ++i) {
+      if (KFbxSurfaceMaterial* lMaterial = pScene.GetMaterial(i)) {
+        WriteHeader(lFile, "Material", *lMaterial);
+        EndBlockField(lFile);
+      }
+    }
+  }
+  if (GetOption("TEXTURE")) {
+    for (int i = 0; i < pScene.GetTextureCount(); ++i) {
+      if (KFbxTexture* lTexture = pScene.GetTexture(i)) {
+        WriteHeader(lFile, "Texture", *lTexture);
+        EndBlockField(lFile);
+      }
+    }
+  }
+  if (GetOption("MEDIA")) {
+    for (int i = 0; i < pScene.GetVideoCount(); ++i) {
+      if (KFbxVideo* lVideo = pScene.GetVideo(i)) {
+        BeginBlockField(lFile, "Video", lVideo->GetNameWithNameSpacePrefix().Buffer(), "Clip");
+        EndBlockField(lFile);
+      }
+    }
+  }
+}
+
+}  // namespace zevude_2006_11_1

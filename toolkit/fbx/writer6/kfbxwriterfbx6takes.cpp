@@ -1,0 +1,301 @@
+// The FBX 6 writer's "Takes" section with one block per object and take,
+// and the scene-wide settings of the "Version5" block.
+#include <memory>
+#include <vector>
+
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curvenodes/kfbxtakenodecontainer.h"
+#include "animation/curves/kfcurve.h"
+#include "animation/curvenodes/kfcurvenode.h"
+#include "core/base/ktime.h"
+#include "core/base/ktimemode.h"
+#include "core/model/kfbxclassregistry.h"
+#include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/writer6/kfbxwriterfbx6.h"
+#include "io/kfbxexporter.h"
+#include "scene/document/kfbxglobalcamerasettings.h"
+#include "scene/document/kfbxgloballightsettings.h"
+#include "scene/document/kfbxglobaltimesettings.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxtakeinfo.h"
+#include "scene/nodes/kfbxgenericnode.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacematerial.h"
+#include "scene/surface/kfbxtexture.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+void WriteDashes(KFbx& pFile, const char* pTitle, bool pTrailingEmpty) {
+  pFile.WriteComment("");
+  pFile.WriteComment(pTitle);
+  pFile.WriteComment(KString('-', 52).Buffer());
+  if (pTrailingEmpty) pFile.WriteComment("");
+}
+
+bool IsZero(const KTimeSpan& pSpan) {
+  return pSpan.GetStart() == KTime() && pSpan.GetStop() == KTime();
+}
+
+// The current take of every take-node container of the scene, and the
+// scene's current take name, put back when the object goes.
+class CurrentTakesKeeper {
+ public:
+  explicit CurrentTakesKeeper(KFbxScene& pScene)
+      : mScene(pScene), mName(pScene.GetCurrentTakeName()) {
+    const int lCount = pScene.GetTakeNodeContainerCount();
+    mIndices.reserve(static_cast<size_t>(lCount > 0 ? lCount : 0));
+    for (int i = 0; i < lCount; ++i) {
+      KFbxTakeNodeContainer* lContainer = pScene.GetTakeNodeContainer(i);
+      mIndices.emplace_back(lContainer, lContainer ? lContainer->GetCurrentTakeNodeIndex() : 0);
+    }
+  }
+  ~CurrentTakesKeeper() {
+    if (mName != mScene.GetCurrentTakeName()) mScene.SetCurrentTake(mName.Buffer());
+    for (auto& lEntry : mIndices) {
+      if (lEntry.first && lEntry.first->GetCurrentTakeNodeIndex() != lEntry.second) {
+        lEntry.first->SetCurrentTakeNode(lEntry.second);
+      }
+    }
+  }
+  CurrentTakesKeeper(const CurrentTakesKeeper&) = delete;
+  CurrentTakesKeeper& operator=(const CurrentTakesKeeper&) = delete;
+
+ private:
+  KFbxScene& mScene;
+  KString mName;
+  std::vector<std::pair<KFbxTakeNodeContainer*, int>> mIndices;
+};
+
+}  // namespace
+
+bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
+  KFbx& lFile = *mCurrent;
+  CurrentTakesKeeper lKeeper(pScene);
+  lFile.WriteComment("Takes and animation section");
+  lFile.WriteComment(KString('-', 52).Buffer());
+  lFile.WriteComment("");
+  BeginBlockField(lFile, "Takes");
+  lFile.FieldWriteStringField("Current", pScene.GetCurrentTakeName());
+
+  // The running interval of computed spans: empty at first, never reset
+  // between takes.
+  KTime lRunningStart = KTIME_INFINITE;
+  KTime lRunningStop(INT64_MIN + 1);
+  KTime lOneSecond;
+  lOneSecond.SetSecondDouble(1.0);
+  KFbxNode* lRoot = pScene.GetRootNode();
+  KFbxNode* lSwitcher = pScene.GetCameraSwitcherNode();
+  const int lDenominator = (lRoot ? lRoot->GetChildCount(true) : 0) + pScene.GetTextureCount() +
+                           pScene.GetMaterialCount();
+
+  mWrittenTakes.clear();
+  mTakesWritten = true;
+  KTypedArray<KString*> lNames;
+  pScene.FillTakeNameArray(lNames);
+  for (int i = 0; i < lNames.GetCount(); ++i) {
+    const KString& lName = *lNames.GetAt(i);
+    if (lName == "Default") continue;
+    // A take without description is written with a made one; the scene's
+    // descriptions are not changed.
+    KFbxTakeInfo lInfo;
+    if (const KFbxTakeInfo* lStored = pScene.GetTakeInfo(lName)) {
+      if (!lStored->mSelect) continue;
+      lInfo = *lStored;
+    } else {
+      lInfo.mName = lName;
+    }
+    KString lProgress("Storing take ");
+    lProgress += lName;
+    mExporter.ReportProgress(0, lProgress.Buffer(), nullptr, 0.0f);
+    mProgressCounter = 0;
+    mProgressTotal = lDenominator;
+
+    if (IsZero(lInfo.mLocalTimeSpan) || IsZero(lInfo.mReferenceTimeSpan)) {
+      pScene.SetCurrentTake(lName.Buffer());
+      KTime lStart = KTIME_INFINITE;
+      KTime lStop(INT64_MIN + 1);
+      if (lSwitcher) lSwitcher->GetAnimationInterval(lStart, lStop);
+      if (lRoot) lRoot->GetAnimationInterval(lRunningStart, lRunningStop);
+      if (lStart < lRunningStart) lRunningStart = lStart;
+      if (lStop > lRunningStop) lRunningStop = lStop;
+    }
+    if (lRunningStart > lRunningStop) {
+      lRunningStart = KTime();
+      lRunningStop = lOneSecond;
+    }
+    const KTimeSpan lComputed(lRunningStart, lRunningStop);
+    if (IsZero(lInfo.mLocalTimeSpan)) lInfo.mLocalTimeSpan = lComputed;
+    if (IsZero(lInfo.mReferenceTimeSpan)) lInfo.mReferenceTimeSpan = lComputed;
+    const KTimeSpan& lLocal = lInfo.mLocalTimeSpan;
+    const KTimeSpan& lReference = lInfo.mReferenceTimeSpan;
+    mWrittenTakes.push_back(lInfo);
+
+    BeginBlockField(lFile, "Take", lName.Buffer());
+    KString lFileName(lName);
+    lFileName += ".tak";
+    char* lText = lFileName.Buffer();
+    for (int c = 0; c < lFileName.GetLen(); ++c) {
+      if (lText[c] == ' ' || lText[c] == '\t') lText[c] = '_';
+    }
+    lFile.FieldWriteStringField("FileName", lFileName.Buffer());
+    lFile.FieldWriteBegin("LocalTime");
+    lFile.FieldWriteTimeSpan(lLocal.GetStart(), lLocal.GetStop());
+    lFile.FieldWriteEnd();
+    lFile.FieldWriteBegin("ReferenceTime");
+    lFile.FieldWriteTimeSpan(lReference.GetStart(), lReference.GetStop());
+    lFile.FieldWriteEnd();
+    if (!lInfo.mDescription.IsEmpty()) {
+      lFile.FieldWriteStringField("Comments", lInfo.mDescription.Buffer());
+    }
+    if (lInfo.GetTakeThumbnail()) WriteThumbnail(*lInfo.GetTakeThumbnail());
+
+    // One object's block; models, textures and materials advance the
+    // progress.
+    const auto lWrite = [&](KFbxObject* pObject, const char* pField, bool pCounted) {
+      if (!pObject) return;
+      WriteObjectTake(*pObject, lName.Buffer(), pField, false);
+      if (!pCounted) return;
+      ReportProgressStep(nullptr);
+      ++mProgressCounter;
+    };
+    WriteDashes(lFile, "Models animation", false);
+    if (lSwitcher) WriteObjectTake(*lSwitcher, lName.Buffer(), "Model", false);
+    const int lNodes = pScene.GetSrcNodeCount();
+    for (int n = 0; n < lNodes; ++n)
+      lWrite(static_cast<KFbxNode*>(pScene.GetSrcNode(n)), "Model", true);
+    WriteDashes(lFile, "Generic nodes animation", false);
+    for (int n = 0; n < pScene.GetGenericNodeCount(); ++n)
+      lWrite(pScene.GetGenericNode(n), "GenericNode", false);
+    WriteDashes(lFile, "Textures animation", false);
+    for (int n = 0; n < pScene.GetTextureCount(); ++n)
+      lWrite(pScene.GetTexture(n), "Texture", true);
+    WriteDashes(lFile, "Materials animation", true);
+    for (int n = 0; n < pScene.GetMaterialCount(); ++n)
+      lWrite(pScene.GetMaterial(n), "Material", true);
+    WriteDashes(lFile, "Constraints animation", false);
+    const KFbxClassId lConstraint = GetFbxBuiltInClassId(eFbxClassConstraint);
+    const int lConstraints = pScene.GetSrcObjectCount(lConstraint);
+    for (int n = 0; n < lConstraints; ++n) {
+      lWrite(static_cast<KFbxObject*>(pScene.GetSrcObject(lConstraint, n)), "Constraint", false);
+    }
+    EndBlockField(lFile);
+  }
+  ClearStringArray(lNames);
+  EndBlockField(lFile);
+  return true;
+}
+
+bool KFbxWriterFbx6::WriteObjectTake(KFbxObject& pObject, const char* pTakeName,
+                                     const char* pFieldName, bool pShininess) {
+  KFbxObject* lAnimated = pObject.GetTakeNodeContainer();
+  if (!lAnimated) return false;
+  KFbxTakeNodeContainer& lContainer = static_cast<KFbxTakeNodeContainer&>(*lAnimated);
+  if (!lContainer.SetCurrentTakeNode(pTakeName)) return false;
+  KFbx& lFile = *mCurrent;
+  BeginBlockField(lFile, pFieldName, pObject.GetNameWithNameSpacePrefix().Buffer());
+  lFile.FieldWriteBegin("Version");
+  lFile.FieldWriteDouble(1.1);
+  lFile.FieldWriteEnd();
+  KFbxTakeNode* lTake = lContainer.GetCurrentTakeNode();
+  if (lTake && lTake != lContainer.GetDefaultTakeNode()) {
+    // The shininess curve goes to the file times 100; the scene's curve is
+    // put back from an exact copy afterwards.
+    KFCurve* lShininess = pShininess ? lTake->GetShininess() : nullptr;
+    std::unique_ptr<KFCurve> lSaved(lShininess ? lShininess->Copy() : nullptr);
+    if (lShininess && lSaved) lShininess->ScaleValues(false, 100.0f);
+    if (KFCurveNode* lRoot = lTake->GetKFCurveNode()) {
+      for (int i = 0; i < lRoot->GetCount(); ++i) {
+        if (KFCurveNode* lChild = lRoot->Get(i)) lChild->FbxStore(&lFile);
+      }
+    }
+    if (lShininess && lSaved) lShininess->CopyFrom(*lSaved);
+  }
+  EndBlockField(lFile);
+  return true;
+}
+
+void KFbxWriterFbx6::WriteVersion5Settings(KFbxScene& pScene) {
+  KFbx& lFile = *mCurrent;
+  WriteGlobalLightSettings(pScene);
+
+  KFbxGlobalTimeSettings& lTime = pScene.GetGlobalTimeSettings();
+  BeginBlockField(lFile, "Settings");
+  lFile.FieldWriteStringField("FrameRate", TimeModeToFrameRateName(lTime.GetTimeMode()));
+  WriteIntField(lFile, "TimeFormat", lTime.GetTimeProtocol());
+  WriteIntField(lFile, "SnapOnFrames", lTime.GetSnapOnFrameMode());
+  WriteIntField(lFile, "ReferenceTimeIndex", lTime.GetCurrentTimeMarker());
+  KTimeSpan lSpan;
+  lTime.GetTimelineDefaultTimeSpan(lSpan);
+  lFile.FieldWriteBegin("TimeLineStartTime");
+  lFile.FieldWriteLongLong(lSpan.GetStart().Get());
+  lFile.FieldWriteEnd();
+  lFile.FieldWriteBegin("TimeLineStopTime");
+  lFile.FieldWriteLongLong(lSpan.GetStop().Get());
+  lFile.FieldWriteEnd();
+  EndBlockField(lFile);
+
+  KFbxGlobalCameraSettings& lCameras = pScene.GetGlobalCameraSettings();
+  BeginBlockField(lFile, "RendererSetting");
+  lFile.FieldWriteStringField("DefaultCamera", lCameras.GetDefaultCamera());
+  WriteIntField(lFile, "DefaultViewingMode", lCameras.GetDefaultViewingMode());
+  EndBlockField(lFile);
+}
+
+namespace {
+
+void WriteDoubles(KFbx& pFile, const char* pName, std::initializer_list<double> pValues) {
+  pFile.FieldWriteBegin(pName);
+  for (double lValue : pValues) pFile.FieldWriteDouble(lValue);
+  pFile.FieldWriteEnd();
+}
+
+}  // namespace
+
+void KFbxWriterFbx6::WriteGlobalLightSettings(KFbxScene& pScene) {
+  KFbx& lFile = *mCurrent;
+  KFbxGlobalLightSettings& lLight = pScene.GetGlobalLightSettings();
+  BeginBlockField(lFile, "AmbientRenderSettings");
+  WriteIntField(lFile, "Version", 101);
+  const KgeRGBAVector lAmbient = lLight.GetAmbientColor();
+  WriteDoubles(lFile, "AmbientLightColor",
+               {lAmbient.red, lAmbient.green, lAmbient.blue, lAmbient.alpha});
+  EndBlockField(lFile);
+
+  BeginBlockField(lFile, "FogOptions");
+  WriteIntField(lFile, "FlogEnable", lLight.GetFogEnable() ? 1 : 0);
+  WriteIntField(lFile, "FogMode", lLight.GetFogMode());
+  WriteDoubles(lFile, "FogDensity", {lLight.GetFogDensity()});
+  WriteDoubles(lFile, "FogStart", {lLight.GetFogStart()});
+  WriteDoubles(lFile, "FogEnd", {lLight.GetFogEnd()});
+  const KgeRGBAVector lFog = lLight.GetFogColor();
+  WriteDoubles(lFile, "FogColor", {lFog.red, lFog.green, lFog.blue, 1.0});
+  EndBlockField(lFile);
+
+  const int lPlanes = lLight.GetShadowPlaneCount();
+  if (lPlanes <= 0) return;
+  BeginBlockField(lFile, "ShadowPlanes");
+  lFile.WriteComment("Shadow Planes Section ");
+  lFile.WriteComment(KString('-', 52).Buffer());
+  WriteIntField(lFile, "Version", 108);
+  WriteIntField(lFile, "Count", lPlanes);
+  for (int i = 0; i < lPlanes; ++i) {
+    const KFbxShadowPlane* lPlane = lLight.GetShadowPlane(i);
+    if (!lPlane) continue;
+    lFile.FieldWriteBegin("Plane");
+    lFile.FieldWriteDouble(lPlane->mOrigin.x);
+    lFile.FieldWriteDouble(lPlane->mOrigin.y);
+    lFile.FieldWriteDouble(lPlane->mOrigin.z);
+    lFile.FieldWriteDouble(lPlane->mNormal.x);
+    lFile.FieldWriteDouble(lPlane->mNormal.y);
+    lFile.FieldWriteDouble(lPlane->mNormal.z);
+    lFile.FieldWriteInt(lPlane->mEnable ? 1 : 0);
+    lFile.FieldWriteEnd();
+  }
+  WriteIntField(lFile, "UseShadow", lLight.GetShadowEnable() ? 1 : 0);
+  WriteDoubles(lFile, "ShadowIntensity", {lLight.GetShadowIntensity()});
+  EndBlockField(lFile);
+}
+
+}  // namespace zevude_2006_11_1
