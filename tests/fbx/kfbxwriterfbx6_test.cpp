@@ -16,7 +16,6 @@
 #include "fbxtesthelpers.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/kfbxexporter.h"
-#include "io/kfbxioregistry.h"
 #include "io/kfbxstreamoptionsfbx.h"
 #include "io/kfbxstreamoptionsformats.h"
 #include "projecttesthelpers.h"
@@ -538,21 +537,6 @@ TEST_F(WriterFbx6Test, PreprocessNamesAttributesAndWriteRestoresThem) {
   EXPECT_STREQ(lUnnamed->GetName(), "");
   EXPECT_TRUE(lWriter.FileClose());
   lOptions->Destroy();
-  lExporter->Destroy();
-}
-
-TEST_F(WriterFbx6Test, RegistryMakesTheWriterForTheFirstThreeSubFormats) {
-  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
-  const int kModes[] = {1, 0, 2};
-  for (int i = 0; i < 3; ++i) {
-    KFbxWriter* lWriter = CreateFbxWriter(*mManager, *lExporter, i);
-    ASSERT_NE(lWriter, nullptr);
-    EXPECT_EQ(static_cast<KFbxWriterFbx6*>(lWriter)->GetFileMode(), kModes[i]);
-    delete lWriter;
-  }
-  EXPECT_EQ(CreateFbxWriter(*mManager, *lExporter, 3), nullptr);
-  EXPECT_EQ(CreateFbxWriter(*mManager, *lExporter, 4), nullptr);
-  EXPECT_EQ(GetBuiltInWriterCreator(eFbxFormatFbx), &CreateFbxWriter);
   lExporter->Destroy();
 }
 

@@ -95,6 +95,9 @@ class KFbxWriterFbx6 : public KFbxWriter {
   bool WriteSummarySection(KFbxScene& pScene, int pMediaCount);
   // The password field when "PASSWORD ENABLE" is on and "PASSWORD" not empty.
   void WritePassword();
+  // The same into pFile (a field file that stores passwords) with pOptions
+  // (null: nothing); shared with the FBX 5 writer.
+  static void WritePassword(KFbx& pFile, const KFbxStreamOptionsFbxWriter* pOptions);
 
   // The sections, on the current field file and options.
   void WriteDefinitions(KFbxScene& pScene);
@@ -159,6 +162,7 @@ class KFbxWriterFbx6 : public KFbxWriter {
   void WriteSceneInfo(const KFbxSceneInfo* pSceneInfo);
   // "Thumbnail" with one 'I' per pixel byte; nothing for a size of 0.
   void WriteThumbnail(const KFbxThumbnail& pThumbnail);
+  static void WriteThumbnail(KFbx& pFile, const KFbxThumbnail& pThumbnail);
   // Inside "Version5": the light settings (WriteGlobalLightSettings), the
   // time settings (no "TimeMode", no markers) and the renderer's default
   // camera.
@@ -166,6 +170,7 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // "AmbientRenderSettings", "FogOptions" and, when the scene has a shadow
   // plane, "ShadowPlanes".
   void WriteGlobalLightSettings(KFbxScene& pScene);
+  static void WriteGlobalLightSettings(KFbx& pFile, KFbxScene& pScene);
 
   // Parametric geometries: the fields and geometry tail of each kind, the
   // points through the geometry's pivot. A NURB or NURBS surface asking for
@@ -281,14 +286,6 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // Set when a medium could not be embedded.
   bool mEmbeddingFailed;
 };
-
-// The FBX writer factory of the format registry: sub-formats 0 to 2 (binary,
-// ASCII, enciphered) make an FBX 6 writer with file mode 1, 0 or 2; others
-// null. The writer belongs to the caller.
-KFbxWriter* CreateFbxWriter(KZevUdeManager& pManager, KFbxExporter& pExporter, int pSubFormat);
-
-// Installs CreateFbxWriter as the registry's FBX writer factory.
-void RegisterFbxWriterSubsystem();
 
 }  // namespace zevude_2006_11_1
 

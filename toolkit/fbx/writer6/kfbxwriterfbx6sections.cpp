@@ -6,6 +6,7 @@
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/internal/kfbxwritermodelfields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "geometry/mesh/kfbxgeometry.h"
 #include "geometry/mesh/kfbxmesh.h"
@@ -178,61 +179,18 @@ bool KFbxWriterFbx6::WriteModelContent(KFbxNode& pNode) {
   KFbx& lFile = *mCurrent;
   WriteIntField(lFile, "Version", 232);
   WriteModelProperties(pNode);
-  WriteIntField(lFile, "MultiLayer", pNode.GetMultiLayer() ? 1 : 0);
-  WriteIntField(lFile, "MultiTake", pNode.GetMultiTake());
-  if (!pNode.GetVisibility()) lFile.FieldWriteStringField("Hidden", "True");
-  static const char* const kShading[] = {"", "W", "F", "Y", "T", "U"};
-  const int lShading = pNode.GetShadingMode();
-  if (lShading >= 1 && lShading <= 5) {
-    lFile.FieldWriteBegin("Shading");
-    lFile.FieldWriteChar(kShading[lShading][0]);
-    lFile.FieldWriteEnd();
-  }
-  lFile.FieldWriteStringField("Culling", pNode.CullingMode == 1   ? "CullingOnCCW"
-                                         : pNode.CullingMode == 2 ? "CullingOnCW"
-                                                                  : "CullingOff");
+  WriteMultiLayerAndMultiTake(lFile, pNode);
+  WriteHiddenAndShading(lFile, pNode);
+  WriteCulling(lFile, pNode);
   if (!IsStandaloneGeometry(pNode.GetNodeAttribute())) WriteNodeAttribute(pNode);
   return true;
 }
 
 void KFbxWriterFbx6::WriteMesh(KFbxNode& pNode) {
   KFbxMesh* lMesh = static_cast<KFbxMesh*>(pNode.GetNodeAttribute());
-  const int lCount = lMesh->GetControlPointsCount();
-  const KgeTVector* lPoints = lMesh->GetControlPoints();
-  if (lCount <= 0 || !lPoints) return;
-  KgeMatrix lPivot;
-  lMesh->GetPivot(lPivot);
-  const double* M = lPivot.m;
-  KFbx& lFile = *mCurrent;
-  lFile.FieldWriteBegin("Vertices");
-  for (int i = 0; i < lCount; ++i) {
-    const KgeTVector& p = lPoints[i];
-    lFile.FieldWriteDouble(p.x * M[0] + p.y * M[4] + p.z * M[8] + M[12]);
-    lFile.FieldWriteDouble(p.x * M[1] + p.y * M[5] + p.z * M[9] + M[13]);
-    lFile.FieldWriteDouble(p.x * M[2] + p.y * M[6] + p.z * M[10] + M[14]);
-  }
-  lFile.FieldWriteEnd();
-  const int lPolygons = lMesh->GetPolygonCount();
-  const int lVertexCount = lMesh->GetPolygonVertexCount();
-  const int* lVertices = lMesh->GetPolygonVertices();
-  if (lPolygons > 0 && lVertices) {
-    lFile.FieldWriteBegin("PolygonVertexIndex");
-    int lPolygon = 0;
-    for (int i = 0; i < lVertexCount; ++i) {
-      // A vertex ends its polygon when the next polygon starts right after
-      // it or when it is the last of the array.
-      while (lPolygon + 1 < lPolygons && lMesh->GetPolygonSize(lPolygon) <= 0) ++lPolygon;
-      bool lLast = i + 1 == lVertexCount;
-      if (!lLast && lPolygon + 1 < lPolygons) {
-        int lNextStart = 0;
-        for (int j = 0; j <= lPolygon; ++j) lNextStart += lMesh->GetPolygonSize(j);
-        lLast = lNextStart == i + 1;
-      }
-      lFile.FieldWriteInt(lLast ? -lVertices[i] - 1 : lVertices[i]);
-      if (lLast) ++lPolygon;
-    }
-    lFile.FieldWriteEnd();
-  }
+  if (lMesh->GetControlPointsCount() <= 0 || !lMesh->GetControlPoints()) return;
+  WriteMeshVertices(*mCurrent, *lMesh);
+  WritePolygonVertexIndex(*mCurrent, *lMesh);
   WriteGeometry(*lMesh);
 }
 

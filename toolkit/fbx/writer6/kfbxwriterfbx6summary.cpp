@@ -16,8 +16,12 @@
 namespace zevude_2006_11_1 {
 
 void KFbxWriterFbx6::WriteThumbnail(const KFbxThumbnail& pThumbnail) {
+  WriteThumbnail(*mCurrent, pThumbnail);
+}
+
+void KFbxWriterFbx6::WriteThumbnail(KFbx& pFile, const KFbxThumbnail& pThumbnail) {
   if (pThumbnail.GetSize() == 0) return;
-  KFbx& lFile = *mCurrent;
+  KFbx& lFile = pFile;
   BeginBlockField(lFile, "Thumbnail");
   WriteIntField(lFile, "Version", 100);
   WriteIntField(lFile, "Format", pThumbnail.GetDataFormat());

@@ -254,7 +254,11 @@ void WriteDoubles(KFbx& pFile, const char* pName, std::initializer_list<double> 
 }  // namespace
 
 void KFbxWriterFbx6::WriteGlobalLightSettings(KFbxScene& pScene) {
-  KFbx& lFile = *mCurrent;
+  WriteGlobalLightSettings(*mCurrent, pScene);
+}
+
+void KFbxWriterFbx6::WriteGlobalLightSettings(KFbx& pFile, KFbxScene& pScene) {
+  KFbx& lFile = pFile;
   KFbxGlobalLightSettings& lLight = pScene.GetGlobalLightSettings();
   BeginBlockField(lFile, "AmbientRenderSettings");
   WriteIntField(lFile, "Version", 101);
