@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,52 @@ namespace testing_fbx {
 
 // Sub-formats of the registry's FBX writer entry that make the FBX 5 writer.
 enum { kFbx5Binary = 3, kFbx5Ascii = 4 };
+
+// pField and its block as one text, for comparing trees.
+inline std::string Dump(const TField& pField) {
+  std::string lText = pField.mName + ":";
+  for (const TValue& lValue : pField.mValues) lText += " " + TextOf(lValue);
+  if (pField.mHasBlock) {
+    lText += " {";
+    for (const TField& lChild : pField.mBlock) lText += " " + Dump(lChild);
+    lText += " }";
+  }
+  return lText;
+}
+
+// The names of the top-level fields of the file pBytes, in file order: the
+// records of a binary file up to the main section's null record, or the
+// unindented "Name:" lines of an ASCII file.
+inline std::vector<std::string> TopLevelOrder(const Bytes& pBytes) {
+  std::vector<std::string> lNames;
+  static const char kMagic[] = "Zevaraz FBX Binary";
+  if (pBytes.size() > 27 && std::memcmp(pBytes.data(), kMagic, sizeof(kMagic) - 1) == 0) {
+    size_t lAt = 27;
+    while (lAt + 13 <= pBytes.size()) {
+      const uint32_t lEnd = U32At(pBytes, lAt);
+      const size_t lLength = pBytes[lAt + 12];
+      if (lEnd == 0 || lEnd <= lAt || lAt + 13 + lLength > pBytes.size()) break;
+      lNames.emplace_back(pBytes.begin() + static_cast<long>(lAt + 13),
+                          pBytes.begin() + static_cast<long>(lAt + 13 + lLength));
+      lAt = lEnd;
+    }
+    return lNames;
+  }
+  const std::string lText(pBytes.begin(), pBytes.end());
+  size_t lLine = 0;
+  while (lLine < lText.size()) {
+    size_t lEnd = lText.find('\n', lLine);
+    if (lEnd == std::string::npos) lEnd = lText.size();
+    const std::string lRow = lText.substr(lLine, lEnd - lLine);
+    const size_t lColon = lRow.find(':');
+    if (!lRow.empty() && std::isalpha(static_cast<unsigned char>(lRow[0])) &&
+        lColon != std::string::npos) {
+      lNames.push_back(lRow.substr(0, lColon));
+    }
+    lLine = lEnd + 1;
+  }
+  return lNames;
+}
 
 // Scenes written by the FBX 5 writer through the exporter, their files
 // read as field trees or imported into a second scene.
