@@ -115,14 +115,7 @@ TEST_F(WriterFbx5ModelTest, LimitsWriteWhatIsNotAutomaticOrNeutral) {
   EXPECT_EQ(Dump(*One(WrittenModel("free"), "Limits")),
             "Limits: { RAuto: 1 SAuto: 1 TAuto: 1 }");
 
-  KFbxNode* lNode = AddNode("held");
-  KFbxNodeLimitsIO lLimits(lNode->GetLimits());
-  lLimits.SetLimitActive(0, false);
-  lLimits.SetEnable(0, true);
-  lLimits.SetDefault(0, KgeTVector(1.5, 0.0, -2.0, 0.0));
-  lLimits.SetLimitActive(1, false);
-  lLimits.SetEulerRotation(false);
-  lLimits.SetPostRotation(KgeTVector(0.0, 30.0, 0.0, 0.0));
+  AddHeldNode("held", false);
   const std::vector<TField> lBlock = WrittenModel("held");
   const TField* lWritten = One(lBlock, "Limits");
   ASSERT_NE(lWritten, nullptr);

@@ -14,6 +14,7 @@
 #include "io/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodelimits.h"
 
 namespace zevude_2006_11_1 {
 namespace testing_fbx {
@@ -92,16 +93,13 @@ class WriterFbx5Test : public WriterFbx6Test {
     return lResult;
   }
 
-  // Imports pName into mRead (emptied first) with default reader options.
+  // Imports pName into mRead (emptied first) with the file's own options,
+  // which select every take of the file.
   bool Import(const std::string& pName) {
     mRead->Clear();
     KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
     bool lOk = lImporter->Initialize(PathOf(pName).c_str());
-    if (lOk) {
-      KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
-      lOk = lImporter->Import(*mRead, lOptions);
-      lOptions->Destroy();
-    }
+    if (lOk) lOk = lImporter->Import(*mRead);
     mImportError = lImporter->GetLastErrorString();
     lImporter->Destroy();
     return lOk;
@@ -124,6 +122,26 @@ class WriterFbx5Test : public WriterFbx6Test {
     KFbxNode* lNode = KFbxNode::Create(mManager, pName);
     if (pAttribute) lNode->SetNodeAttribute(pAttribute);
     (pParent ? pParent : mScene->GetRootNode())->AddChild(lNode);
+    return lNode;
+  }
+
+  // A new node pName under the root whose translation limits are active
+  // and enabled with default (1.5, 0, -2), rotation limits active, spheric,
+  // with post-rotation (0, 30, 0), and, with pScaling, scaling limits
+  // active with default (2, 1, 1).
+  KFbxNode* AddHeldNode(const char* pName, bool pScaling) {
+    KFbxNode* lNode = AddNode(pName);
+    KFbxNodeLimitsIO lLimits(lNode->GetLimits());
+    lLimits.SetLimitActive(0, false);
+    lLimits.SetEnable(0, true);
+    lLimits.SetDefault(0, KgeTVector(1.5, 0.0, -2.0, 0.0));
+    lLimits.SetLimitActive(1, false);
+    lLimits.SetEulerRotation(false);
+    lLimits.SetPostRotation(KgeTVector(0.0, 30.0, 0.0, 0.0));
+    if (pScaling) {
+      lLimits.SetLimitActive(2, false);
+      lLimits.SetDefault(2, KgeTVector(2.0, 1.0, 1.0, 0.0));
+    }
     return lNode;
   }
 
