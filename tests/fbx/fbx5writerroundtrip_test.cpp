@@ -13,6 +13,8 @@
 #include "core/model/kfbxtypehandle.h"
 #include "fbx5writertesthelpers.h"
 #include "geometry/layers/kfbxlayer.h"
+#include "io/kfbxexporter.h"
+#include "io/kfbxwriter.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "geometry/nurbs/kfbxnurb.h"
 #include "geometry/nurbs/kfbxpatch.h"
@@ -128,6 +130,33 @@ TEST_F(WriterFbx5RoundTripTest, Limits) {
     const KFbxNodeLimitsIO lFree(Read("free")->GetLimits());
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(lFree.IsAuto(i));
   });
+}
+
+TEST_F(WriterFbx5RoundTripTest, PivotsAreBakedForTheExportVersion) {
+  // The FBX 5 layout has no pivots: for the export version "ZIZ53_OZ55" the
+  // writer first moves them into the animation, other writes leave them.
+  for (bool lExportVersion : {false, true}) {
+    SCOPED_TRACE(lExportVersion);
+    mScene->Clear();
+    KFbxNode* lNode = AddNode("pivoted");
+    lNode->SetLclTranslation(KgeTVector(1.0, 0.0, 0.0, 0.0));
+    lNode->SetPivotState(0, 0);
+    lNode->SetRotationOffset(0, KgeTVector(0.0, 2.0, 0.0, 0.0));
+    KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+    lExporter->SetFileFormat(kFbx5Binary);
+    ASSERT_TRUE(lExporter->Initialize(PathOf("pivots.fbx").c_str()));
+    if (lExportVersion) {
+      lExporter->GetWriter()->mFileVersion = "ZIZ53_OZ55";
+      lExporter->GetWriter()->mFileVersionValue = 30.0;
+    }
+    ASSERT_TRUE(lExporter->Export(*mScene));
+    lExporter->Destroy();
+    ASSERT_TRUE(Import("pivots.fbx")) << mImportError;
+    KFbxNode* lRead = Read("pivoted");
+    ASSERT_NE(lRead, nullptr);
+    ExpectVector(lRead->GetLclTranslation(), 1.0, lExportVersion ? 2.0 : 0.0, 0.0);
+    ExpectVector(lRead->GetRotationOffset(0), 0.0, 0.0, 0.0);
+  }
 }
 
 TEST_F(WriterFbx5RoundTripTest, Attributes) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "animation/curvenodes/kfbxtakenode.h"
+#include "core/base/kerror.h"
 #include "animation/curves/kfcurve.h"
 #include "fbx/fields/kfbxfieldfile.h"
 #include "fbx/kfbxregistration.h"
@@ -297,6 +298,25 @@ TEST_F(WriterFbx5Test, ExportToFileWritesIntoAnOpenFieldFile) {
   // The models are in; the summary is the owner's to write.
   EXPECT_NE(ModelOf(ReadSection("open.fbx"), "inner"), nullptr);
   EXPECT_TRUE(ReadSection("open.fbx", 1).empty());
+}
+
+TEST_F(WriterFbx5Test, AFieldFileErrorStopsTheWrite) {
+  AddNode("lost");
+  KFbxFieldFile lFile;
+  KFbxFileHeaderInfo lInfo;
+  lInfo.mFileVersion = 5800;
+  ASSERT_TRUE(lFile.ProjectCreate(PathOf("full.fbx").c_str(), true, false, &lInfo));
+  lFile.GetErrorState()->SetLastErrorID(0);
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  KFbxWriterFbx lWriter(*mManager, *lExporter);
+  KFbxStreamOptionsFbxWriter* lOptions = KFbxStreamOptionsFbxWriter::Create(mManager, "");
+  EXPECT_FALSE(lWriter.WriteToFile(*mScene, lOptions, &lFile));
+  EXPECT_EQ(lWriter.GetLastErrorID(), KFbxWriter::eOutOfDiskSpace);
+  lOptions->Destroy();
+  lExporter->Destroy();
+  lFile.GetErrorState()->ClearLastError();
+  lFile.ProjectClose();
+  EXPECT_EQ(ModelOf(ReadSection("full.fbx"), "lost"), nullptr);
 }
 
 TEST_F(WriterFbx5Test, TheSceneIsTheSameAfterTwoWrites) {
