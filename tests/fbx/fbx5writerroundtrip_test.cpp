@@ -197,6 +197,9 @@ TEST_F(WriterFbx5RoundTripTest, Attributes) {
   lLight->SetDefaultConeAngle(30.0);
   lLight->SetDefaultFog(20.0);
   AddNode("optical", KFbxOpticalReference::Create(mManager, ""));
+  KFbxCameraSwitcher* lSwitcher = KFbxCameraSwitcher::Create(mManager, "");
+  AddNode("switcher", lSwitcher);
+  lSwitcher->SetDefaultCameraIndex(3);
   RoundTrip([&] {
     KFbxNull* lReadNull = ReadAttribute<KFbxNull>("null");
     ASSERT_NE(lReadNull, nullptr);
@@ -238,6 +241,10 @@ TEST_F(WriterFbx5RoundTripTest, Attributes) {
     EXPECT_DOUBLE_EQ(lReadLight->GetDefaultConeAngle(), 30.0);
     EXPECT_DOUBLE_EQ(lReadLight->GetDefaultFog(), 20.0);
     EXPECT_NE(ReadAttribute<KFbxOpticalReference>("optical"), nullptr);
+    // A switcher among the models reads back as one.
+    KFbxCameraSwitcher* lReadSwitcher = ReadAttribute<KFbxCameraSwitcher>("switcher");
+    ASSERT_NE(lReadSwitcher, nullptr);
+    EXPECT_EQ(lReadSwitcher->GetDefaultCameraIndex(), 3);
   });
 }
 
