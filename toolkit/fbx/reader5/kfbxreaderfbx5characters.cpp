@@ -41,6 +41,29 @@ int ParameterRow(const KString& pName, int pExpected) {
   return GetCharacterParameterIndex(pName.Buffer());
 }
 
+// pFrom's type, locks, links, effectors that have a node and auxiliary
+// effector nodes into pTo.
+void CopyControlSet(const KFbxControlSet& pFrom, KFbxControlSet& pTo) {
+  pTo.SetType(pFrom.GetType());
+  pTo.SetUseAxis(pFrom.GetUseAxis());
+  pTo.SetLockTransform(pFrom.GetLockTransform());
+  pTo.SetLock3DPick(pFrom.GetLock3DPick());
+  for (int i = 0; i < KFbxControlSet::kLinkCount; ++i) {
+    KFbxControlSetLink lLink;
+    if (!pFrom.GetControlSetLink(i, &lLink)) lLink = KFbxControlSetLink();
+    pTo.SetControlSetLink(i, lLink);
+  }
+  for (int i = 0; i < KFbxControlSet::kEffectorCount; ++i) {
+    KFbxEffector lEffector;
+    if (pFrom.GetEffector(i, &lEffector)) pTo.SetEffector(i, lEffector);
+    for (int j = 1; j <= KFbxControlSet::kAuxCount; ++j) {
+      KFbxNode* lNode = nullptr;
+      pFrom.GetEffectorAux(i, &lNode, j);
+      pTo.SetEffectorAux(i, lNode, j);
+    }
+  }
+}
+
 }  // namespace
 
 KFbxNode* KFbxReaderFbx::FindModelOfField(const char* pValue) {
@@ -105,7 +128,13 @@ bool KFbxReaderFbx::ReadCharacters(KFbxScene& pScene) {
                                                                          : nullptr;
       if (lInput && lInput != lCharacter) lCharacter->SetInput(KFbxCharacter::eInputCharacter, lInput);
     } else if (lRecord.mInputType == KFbxCharacter::eInputControlSet && lPlug) {
+      // Taking the plug as input fills the control set from it again, which
+      // carries neither locks nor template names nor effector flags: the
+      // control set as read is put back.
+      KFbxControlSet lRead;
+      CopyControlSet(lControlSet, lRead);
       lCharacter->SetInput(KFbxCharacter::eInputControlSet, lPlug);
+      CopyControlSet(lRead, lControlSet);
     }
   }
   return true;
