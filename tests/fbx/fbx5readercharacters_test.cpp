@@ -143,10 +143,11 @@ TEST_F(Fbx5Characters, ControlSetEffectorsPlugsAndInputs) {
 // the plug made for its control set is not taken for a character.
 TEST_F(Fbx5Characters, APlugNeverStandsForAnInputCharacter) {
   const TField lControlSet = Block("MB_CONTROLSET", {}, {Field("TYPE", {I(1)})});
-  ReadCharacters({Block("CHARACTER", {}, {Field("CONSTRAINT", {S("Constraint::A")})}),
-                  Block("CHARACTER", {}, {Field("CONSTRAINT", {S("Constraint::B")}),
-                                          Field("INPUTOUTPUTTYPE", {I(1)}),
-                                          Field("CHARACTERINDEX", {I(0)}), lControlSet})});
+  ReadCharacters(
+      {Block("CHARACTER", {}, {Field("CONSTRAINT", {S("Constraint::A")})}),
+       Block("CHARACTER", {},
+             {Field("CONSTRAINT", {S("Constraint::B")}), Field("INPUTOUTPUTTYPE", {I(1)}),
+              Field("CHARACTERINDEX", {I(0)}), lControlSet})});
   ASSERT_EQ(mScene->GetCharacterCount(), 2);
   ASSERT_EQ(mScene->GetControlSetPlugCount(), 1);
   EXPECT_STREQ(mScene->GetControlSetPlug(0)->GetName(), "B_Ctrl");
@@ -165,8 +166,9 @@ TEST_F(Fbx5Characters, ObjectLayoutCharactersAndPlugs) {
   EXPECT_EQ(lLink.mNode, Node("Hips"));
   EXPECT_STREQ(lLink.mTemplateName.Buffer(), "pelvis");
   EXPECT_EQ(lHero->GetInputType(), KFbxCharacter::eInputNone);
-  EXPECT_DOUBLE_EQ(Parameter(*lHero, "PullIterationCount"),
-                   KFbxCharacterParameters().GetValue(GetCharacterParameterIndex("PullIterationCount")));
+  EXPECT_DOUBLE_EQ(
+      Parameter(*lHero, "PullIterationCount"),
+      KFbxCharacterParameters().GetValue(GetCharacterParameterIndex("PullIterationCount")));
   ASSERT_EQ(mScene->GetControlSetPlugCount(), 1);
   EXPECT_STREQ(mScene->GetControlSetPlug(0)->GetName(), "Rig");
 }

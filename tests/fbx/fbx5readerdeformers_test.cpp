@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "character/characters/kfbxcharacter.h"
+#include "character/characters/kfbxcharacterlink.h"
 #include "character/characters/kfbxcharacterpose.h"
 #include "character/constraints/kfbxconstraint.h"
 #include "core/model/kfbxclassregistry.h"
@@ -97,8 +98,8 @@ TEST_F(Fbx5Deformers, AClusterIndexPastThePointsFailsTheRead) {
   const std::string lPath = PathOf("links.fbx");
   WriteFbx5File(lPath, true, 5000,
                 {Block("Model", {S("Model::Box")},
-                       {Block("Link", {S("Model::Box")}, {Field("Indexes", {I(0), I(3)}),
-                                                          Field("Weights", {D(1), D(1)})}),
+                       {Block("Link", {S("Model::Box")},
+                              {Field("Indexes", {I(0), I(3)}), Field("Weights", {D(1), D(1)})}),
                         Field("Vertices", {D(0), D(0), D(0), D(1), D(0), D(0), D(1), D(1), D(0)}),
                         Field("PolygonVertexIndex", {I(0), I(1), I(-3)})})});
   EXPECT_FALSE(Import(lPath));
@@ -109,8 +110,9 @@ TEST_F(Fbx5Deformers, AClusterIndexPastThePointsFailsTheRead) {
 TEST_F(Fbx5Deformers, PosesOfTheSceneSection) {
   for (const bool lCharacters : {true, false}) {
     SCOPED_TRACE(lCharacters ? "CHARACTER on" : "CHARACTER off");
-    KFbxStreamOptionsFbxReader* lOptions = OptionsWithout(lCharacters ? std::initializer_list<const char*>{}
-                                                                      : std::initializer_list<const char*>{"CHARACTER"});
+    KFbxStreamOptionsFbxReader* lOptions =
+        OptionsWithout(lCharacters ? std::initializer_list<const char*>{}
+                                   : std::initializer_list<const char*>{"CHARACTER"});
     ImportFixture("fbx5_scene.fbx", lOptions);
     lOptions->Destroy();
     ASSERT_EQ(mScene->GetPoseCount(), 2);
@@ -159,12 +161,18 @@ TEST_F(Fbx5Deformers, ConstraintTypesByExactName) {
     const char* mName;
     int mType;
   };
-  const Case kCases[] = {{"Position From Positions", 1}, {"Rotation From Rotations", 2},
-                         {"Scale From Scales", 3},       {"Parent-Child", 4},
-                         {"Single Chain IK", 5},         {"Aim", 6},
-                         {"Character", 7},               {"aim", 0},
-                         {"Aim ", 0},                    {"", 0}};
-  for (const Case& lCase : kCases) EXPECT_EQ(GetConstraintTypeFromName(lCase.mName), lCase.mType) << lCase.mName;
+  const Case kCases[] = {{"Position From Positions", 1},
+                         {"Rotation From Rotations", 2},
+                         {"Scale From Scales", 3},
+                         {"Parent-Child", 4},
+                         {"Single Chain IK", 5},
+                         {"Aim", 6},
+                         {"Character", 7},
+                         {"aim", 0},
+                         {"Aim ", 0},
+                         {"", 0}};
+  for (const Case& lCase : kCases)
+    EXPECT_EQ(GetConstraintTypeFromName(lCase.mName), lCase.mType) << lCase.mName;
   EXPECT_EQ(GetConstraintTypeFromName(nullptr), 0);
 }
 
@@ -197,7 +205,8 @@ TEST_F(Fbx5Deformers, ObjectLayoutDeformersPosesAndConstraints) {
   bool lParent = false;
   for (int i = 0; i < mScene->GetSrcObjectCount(lConstraintClass); ++i) {
     auto* lConstraint = dynamic_cast<KFbxConstraint*>(mScene->GetSrcObject(lConstraintClass, i));
-    lParent = lParent || (lConstraint && lConstraint->GetConstraintType() == KFbxConstraint::eParent);
+    lParent =
+        lParent || (lConstraint && lConstraint->GetConstraintType() == KFbxConstraint::eParent);
   }
   EXPECT_TRUE(lParent);
 
@@ -211,6 +220,72 @@ TEST_F(Fbx5Deformers, ObjectLayoutDeformersPosesAndConstraints) {
     EXPECT_EQ(lConstraint->GetConstraintType(), KFbxConstraint::eCharacter);
   }
   EXPECT_EQ(mScene->GetCharacterCount(), 1);
+}
+
+// A character pose of the FBX 5 layout: its "PoseScene" block is a scene of
+// its own, read with its models and characters.
+TField CharacterPose(const std::string& pName, std::vector<TField> pScene) {
+  return Block("Pose", {S("Pose::" + pName)},
+               {Field("Type", {S("CharacterPose")}), Block("PoseScene", {}, std::move(pScene))});
+}
+
+TEST_F(Fbx5Deformers, CharacterPoseScenesOfTheFbx5Layout) {
+  const std::vector<TField> lPoseScene = {
+      Block("Model", {S("Model::Posed")}, {Field("Type", {S("Null")})}),
+      Block("CHARACTER", {},
+            {Field("CONSTRAINT", {S("Constraint::Stance")}),
+             Block("BASE", {},
+                   {Block("LINK", {S("Hips")}, {Field("MODEL", {S("Model::Posed")})})})})};
+  const std::vector<TField> lTree = {
+      Block("Model", {S("Model::Outer")}, {Field("Type", {S("Null")})}),
+      Block("SceneGenericPersistence", {},
+            {CharacterPose("Stance", lPoseScene),
+             Block("Pose", {S("Pose::NoScene")}, {Field("Type", {S("CharacterPose")})}),
+             Block("Pose", {S("Pose::Bind")}, {Field("Type", {S("BindPose")})})})};
+  const std::string lPath = PathOf("poses.fbx");
+  WriteFbx5File(lPath, true, 5000, lTree);
+  for (const bool lCharacters : {true, false}) {
+    SCOPED_TRACE(lCharacters ? "CHARACTER on" : "CHARACTER off");
+    KFbxStreamOptionsFbxReader* lOptions =
+        lCharacters ? OptionsWithout({}) : OptionsWithout({"CHARACTER"});
+    ASSERT_TRUE(Import(lPath, nullptr, lOptions)) << mErrorText;
+    lOptions->Destroy();
+    EXPECT_EQ(mScene->GetPoseCount(), 1);
+    EXPECT_EQ(Node("Posed"), nullptr);
+    if (!lCharacters) {
+      EXPECT_EQ(mScene->GetCharacterPoseCount(), 0);
+      continue;
+    }
+    ASSERT_EQ(mScene->GetCharacterPoseCount(), 1);
+    KFbxCharacterPose* lPose = mScene->GetCharacterPose(0);
+    EXPECT_STREQ(lPose->GetName(), "Stance");
+    KFbxScene* lScene = lPose->GetPoseScene();
+    ASSERT_NE(lScene, nullptr);
+    KFbxNode* lPosed = lScene->GetRootNode()->FindChild("Posed");
+    ASSERT_NE(lPosed, nullptr);
+    ASSERT_EQ(lScene->GetCharacterCount(), 1);
+    KFbxCharacterLink lLink;
+    ASSERT_TRUE(lScene->GetCharacter(0)->GetCharacterLink(0, &lLink));
+    EXPECT_EQ(lLink.mNode, lPosed);
+  }
+}
+
+// Pose scenes nested far deeper than any scene needs stop at a bounded
+// depth instead of running the stack out.
+TEST_F(Fbx5Deformers, DeeplyNestedPoseScenesStopAtABoundedDepth) {
+  std::vector<TField> lScene;
+  for (int i = 0; i < 40; ++i) {
+    lScene = {
+        Block("SceneGenericPersistence", {}, {CharacterPose("P" + std::to_string(i), lScene)})};
+  }
+  const std::string lPath = PathOf("nested.fbx");
+  WriteFbx5File(lPath, true, 5000, lScene);
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  int lDepth = 0;
+  for (KFbxScene* lAt = mScene; lAt && lAt->GetCharacterPoseCount() == 1; ++lDepth) {
+    lAt = lAt->GetCharacterPose(0)->GetPoseScene();
+  }
+  EXPECT_EQ(lDepth, 16);
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ void ExpectTriple(const fbxDouble3& pValue, double pX, double pY, double pZ) {
 }
 
 bool EndsWith(const std::string& pText, const std::string& pEnd) {
-  return pText.size() >= pEnd.size() && pText.compare(pText.size() - pEnd.size(), pEnd.size(), pEnd) == 0;
+  return pText.size() >= pEnd.size() &&
+         pText.compare(pText.size() - pEnd.size(), pEnd.size(), pEnd) == 0;
 }
 
 TField Mesh(const std::string& pName, std::vector<TField> pFields) {
@@ -203,15 +204,8 @@ TEST_F(Fbx5Materials, MediaGiveTexturesAndCameraBackgroundsTheirFiles) {
 TEST_F(Fbx5Materials, EmbeddedTiffClipsComeBackAsTiffFilesInBothLayouts) {
   const std::string lTiff = TiffImageBytes(PathOf("scratch.tif"), 2, 1);
   ASSERT_FALSE(lTiff.empty());
-  const std::vector<TField> lClip = {
-      Field("Type", {S("Clip")}),           Field("Version", {I(101)}),
-      Field("OriginalFormat", {I(0)}),      Field("OriginalFilename", {S("brick.png")}),
-      Field("Filename", {S("/art/brick.png")}), Field("RelativeFilename", {S("brick.png")}),
-      Field("Content", {R(lTiff)})};
-  std::vector<TField> lVideoObject = lClip;
-  lVideoObject.insert(lVideoObject.begin() + 1,
-                      Block("Properties", {}, {Field("Version", {I(100)}),
-                                               Field("Path", {S("/art/brick.png")})}));
+  const std::vector<TField> lClip = EmbeddedClipFields(lTiff);
+  const std::vector<TField> lVideoObject = EmbeddedVideoObjectFields(lTiff);
   const std::vector<TField> lFbx5Layout = {
       Mesh("Box", {Block("Texture", {S("Texture::Brick")}, {Field("Media", {S("Video::Brick")})})}),
       Block("Media", {}, {Block("Video", {}, {Block("Video", {S("Video::Brick")}, lClip)})})};
@@ -252,12 +246,13 @@ TEST_F(Fbx5Materials, EmbeddedTiffClipsComeBackAsTiffFilesInBothLayouts) {
 }
 
 TEST_F(Fbx5Materials, EqualTexturesAreMerged) {
-  const TField lTexture = Block("Texture", {S("Texture::T")}, {Field("Media", {S("Video::M")}),
-                                                              Field("TextureAlpha", {D(0.5)})});
+  const TField lTexture = Block("Texture", {S("Texture::T")},
+                                {Field("Media", {S("Video::M")}), Field("TextureAlpha", {D(0.5)})});
   const std::string lPath = PathOf("merge.fbx");
-  WriteFbx5File(lPath, true, 5000,
-                {Mesh("A", {lTexture, lTexture}), Mesh("B", {lTexture}),
-                 Mesh("C", {Block("Texture", {S("Texture::T")}, {Field("TextureAlpha", {D(0.25)})})})});
+  WriteFbx5File(
+      lPath, true, 5000,
+      {Mesh("A", {lTexture, lTexture}), Mesh("B", {lTexture}),
+       Mesh("C", {Block("Texture", {S("Texture::T")}, {Field("TextureAlpha", {D(0.25)})})})});
   ASSERT_TRUE(Import(lPath)) << mErrorText;
   ASSERT_EQ(mScene->GetTextureCount(), 2);
   KFbxTexture* lKept = mScene->GetTexture(0);
@@ -301,6 +296,30 @@ TEST_F(Fbx5Materials, MaterialsTexturesAndVideosOfTheObjectLayout) {
   EXPECT_STREQ(lClip->GetRelativeFileName(), "art/brick.png");
   EXPECT_TRUE(lClip->GetUseMipMap());
   EXPECT_STREQ(mScene->GetVideo(1)->GetName(), "Empty");
+}
+
+// The object layout names each texture in its connections: equal textures
+// stay apart and each is connected where the file says.
+TEST_F(Fbx5Materials, ObjectLayoutTexturesAreNotMerged) {
+  const TField lFields = Field("Media", {S("Video::M")});
+  const std::string lPath = PathOf("objects.fbx");
+  WriteFbx5File(lPath, true, 5800,
+                {Block("Definitions", {},
+                       {Field("ObjectType", {S("Model")}), Field("ObjectType", {S("Texture")})}),
+                 Block("Objects", {},
+                       {Block("Model", {S("Model::Box"), S("Null")}, {Field("Type", {S("Null")})}),
+                        Block("Texture", {S("Texture::Wall1"), S("")}, {lFields}),
+                        Block("Texture", {S("Texture::Wall2"), S("")}, {lFields})}),
+                 Block("Connections", {},
+                       {Field("Connect", {S("OO"), S("Model::Box"), S("Model::Scene")}),
+                        Field("Connect", {S("OO"), S("Texture::Wall1"), S("Model::Box")}),
+                        Field("Connect", {S("OO"), S("Texture::Wall2"), S("Model::Box")})})});
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  ASSERT_EQ(mScene->GetTextureCount(), 2);
+  KFbxNode* lBox = Child("Box");
+  ASSERT_NE(lBox, nullptr);
+  EXPECT_TRUE(lBox->IsConnectedSrcObject(mScene->FindTextureByName("Wall1")));
+  EXPECT_TRUE(lBox->IsConnectedSrcObject(mScene->FindTextureByName("Wall2")));
 }
 
 }  // namespace

@@ -28,13 +28,6 @@ std::vector<TField> Identity(const char* pName) {
                         D(0), D(0), D(0), D(1)})};
 }
 
-std::vector<TField> Clip(const std::string& pContent) {
-  return {Field("Type", {S("Clip")}),           Field("Version", {I(101)}),
-          Field("OriginalFormat", {I(0)}),      Field("OriginalFilename", {S("brick.png")}),
-          Field("Filename", {S("/art/brick.png")}), Field("RelativeFilename", {S("brick.png")}),
-          Field("Content", {R(pContent)})};
-}
-
 // The FBX 5 layout: a mesh with materials, textures and links (one naming
 // its control points), the media with an embedded clip, poses, gobos and a
 // character whose links and parameters stray outside their tables.
@@ -45,18 +38,19 @@ std::vector<TField> Fbx5Layout(const std::string& pTiff) {
   return {
       Block("Model", {S("Model::Box")},
             {Field("Version", {I(232)}),
-             Block("Material", {S("Material::M")}, {Field("Diffuse", {D(1), D(0), D(0)}),
-                                                     Field("Shininess", {D(9)}),
-                                                     Field("Alpha", {D(0.5)})}),
-             Block("Texture", {S("Texture::T")}, {Field("Media", {S("Video::Brick")}),
-                                                  Field("Cropping", {I(1), I(2), I(3), I(4)}),
-                                                  Field("TextureAlpha", {D(2)})}),
+             Block("Material", {S("Material::M")},
+                   {Field("Diffuse", {D(1), D(0), D(0)}), Field("Shininess", {D(9)}),
+                    Field("Alpha", {D(0.5)})}),
+             Block("Texture", {S("Texture::T")},
+                   {Field("Media", {S("Video::Brick")}),
+                    Field("Cropping", {I(1), I(2), I(3), I(4)}), Field("TextureAlpha", {D(2)})}),
              Block("Link", {S("Model::Hips")}, lLink),
              Field("Vertices", {D(0), D(0), D(0), D(1), D(0), D(0), D(1), D(1), D(0)}),
              Field("PolygonVertexIndex", {I(0), I(1), I(-3)})}),
       Block("Model", {S("Model::Hips")}, {Field("Type", {S("LimbNode")})}),
       Block("Model", {S("Model::Lamp")}, {Field("Type", {S("Light")})}),
-      Block("Media", {}, {Block("Video", {}, {Block("Video", {S("Video::Brick")}, Clip(pTiff))})}),
+      Block("Media", {},
+            {Block("Video", {}, {Block("Video", {S("Video::Brick")}, EmbeddedClipFields(pTiff))})}),
       Block("SceneGenericPersistence", {},
             {Block("Pose", {S("Pose::Bind")},
                    {Field("Type", {S("BindPose")}), Field("NbPoseNodes", {I(900000)}),
@@ -66,51 +60,56 @@ std::vector<TField> Fbx5Layout(const std::string& pTiff) {
              Field("LightGobo", {S("Model::Lamp"), S("G")})}),
       Block("CHARACTER", {},
             {Field("INPUTOUTPUTTYPE", {I(1)}), Field("CHARACTERINDEX", {I(1000)}),
-             Block("SPECIAL", {}, {Block("LINK", {S("")}, {Field("MODEL", {S("Model::Hips")})}),
-                                   Block("LINK", {S("")}, {Field("NAME", {S("past the group")})}),
-                                   Block("LINK", {S("")}, {Field("NAME", {S("further")})})}),
-             Block("BASE", {}, {Block("LINK", {S("NoSuchBone")}, {Field("NAME", {S("x")})}),
-                                Block("LINK", {S("Hips")}, {Field("MODEL", {S("Model::Hips")})})}),
-             Block("FILTERSET", {}, {Block("PARAM", {}, {Field("NAME", {S("NoSuchParameter")})}),
-                                     Block("PARAM", {}, {Field("NAME", {S("HipsTOffset")}),
-                                                         Field("VALUE0", {D(1)})})}),
+             Block("SPECIAL", {},
+                   {Block("LINK", {S("")}, {Field("MODEL", {S("Model::Hips")})}),
+                    Block("LINK", {S("")}, {Field("NAME", {S("past the group")})}),
+                    Block("LINK", {S("")}, {Field("NAME", {S("further")})})}),
+             Block("BASE", {},
+                   {Block("LINK", {S("NoSuchBone")}, {Field("NAME", {S("x")})}),
+                    Block("LINK", {S("Hips")}, {Field("MODEL", {S("Model::Hips")})})}),
+             Block("FILTERSET", {},
+                   {Block("PARAM", {}, {Field("NAME", {S("NoSuchParameter")})}),
+                    Block("PARAM", {},
+                          {Field("NAME", {S("HipsTOffset")}), Field("VALUE0", {D(1)})})}),
              Block("MB_CONTROLSET", {},
-                   {Field("TYPE", {I(3)}),
-                    Block("EFFECTOR", {}, {Block("LINK", {}, {Field("NAME", {S("NoSuchEffector")}),
-                                                               Field("MODEL", {S("Model::Hips")})})})})}),
+                   {Field("TYPE", {I(3)}), Block("EFFECTOR", {},
+                                                 {Block("LINK", {},
+                                                        {Field("NAME", {S("NoSuchEffector")}),
+                                                         Field("MODEL", {S("Model::Hips")})})})})}),
   };
 }
 
 // The object layout: an embedded video, a texture, a skin with a cluster, a
 // pose, constraints, a character and a plug.
 std::vector<TField> ObjectLayout(const std::string& pTiff) {
-  std::vector<TField> lVideo = Clip(pTiff);
-  lVideo.insert(lVideo.begin() + 1, Block("Properties", {}, {Field("Version", {I(100)}),
-                                                             Field("Path", {S("/art/brick.png")})}));
+  const std::vector<TField> lVideo = EmbeddedVideoObjectFields(pTiff);
   return {
-      Block("Definitions", {}, {Field("ObjectType", {S("Model")}), Field("ObjectType", {S("Video")}),
-                                Field("ObjectType", {S("Texture")}), Field("ObjectType", {S("Deformer")}),
-                                Field("ObjectType", {S("Pose")}), Field("ObjectType", {S("Constraint")}),
-                                Field("ObjectType", {S("ControlSetPlug")})}),
+      Block("Definitions", {},
+            {Field("ObjectType", {S("Model")}), Field("ObjectType", {S("Video")}),
+             Field("ObjectType", {S("Texture")}), Field("ObjectType", {S("Deformer")}),
+             Field("ObjectType", {S("Pose")}), Field("ObjectType", {S("Constraint")}),
+             Field("ObjectType", {S("ControlSetPlug")})}),
       Block("Objects", {},
             {Block("Model", {S("Model::Hips"), S("LimbNode")}, {Field("Type", {S("LimbNode")})}),
              Block("Video", {S("Video::Brick"), S("Clip")}, lVideo),
-             Block("Texture", {S("Texture::T"), S("")}, {Field("Media", {S("Video::Brick")}),
-                                                         Field("Cropping", {I(1), I(2)})}),
-             Block("Deformer", {S("Deformer::Skin"), S("Skin")}, {Field("Link_DeformAcuracy", {D(5)})}),
+             Block("Texture", {S("Texture::T"), S("")},
+                   {Field("Media", {S("Video::Brick")}), Field("Cropping", {I(1), I(2)})}),
+             Block("Deformer", {S("Deformer::Skin"), S("Skin")},
+                   {Field("Link_DeformAcuracy", {D(5)})}),
              Block("Deformer", {S("SubDeformer::C"), S("Cluster")},
                    {Field("Indexes", {I(0), I(1)}), Field("Weights", {D(1)})}),
              Block("Pose", {S("Pose::P"), S("RestPose")},
                    {Field("NbPoseNodes", {I(2)}),
-                    Block("PoseNode", {}, {Field("Node", {S("Model::Hips")}), Field("Local", {I(1)})})}),
+                    Block("PoseNode", {},
+                          {Field("Node", {S("Model::Hips")}), Field("Local", {I(1)})})}),
              Block("Constraint", {S("Constraint::A"), S("Aim")}, {Field("Version", {I(101)})}),
              Block("Constraint", {S("Constraint::Hero"), S("Character")},
                    {Block("BASE", {}, {Block("LINK", {S("Hips")}, {Field("NAME", {S("h")})})})}),
              Block("ControlSetPlug", {S("ControlSetPlug::P"), S("ControlSetPlug")}, {})}),
-      Block("Connections", {}, {Field("Connect", {S("OO"), S("Model::Hips"), S("Model::Scene")}),
-                                Field("Connect", {S("OO"), S("SubDeformer::C"), S("Deformer::Skin")}),
-                                Field("Connect", {S("OP"), S("Model::Hips"), S("Constraint::Hero"),
-                                                  S("HipsLink")})}),
+      Block("Connections", {},
+            {Field("Connect", {S("OO"), S("Model::Hips"), S("Model::Scene")}),
+             Field("Connect", {S("OO"), S("SubDeformer::C"), S("Deformer::Skin")}),
+             Field("Connect", {S("OP"), S("Model::Hips"), S("Constraint::Hero"), S("HipsLink")})}),
   };
 }
 
@@ -138,7 +137,9 @@ class Fbx5SceneCorrupt : public Fbx5ReaderTest, public ::testing::WithParamInter
     const FileSnapshot lBefore(lPath);
     const FileSnapshot lPng(PathOf("brick.png"));
     const FileSnapshot lTif(PathOf("brick.tif"));
-    if (!Import(lPath)) EXPECT_GE(mErrorId, 0);
+    if (!Import(lPath)) {
+      EXPECT_GE(mErrorId, 0);
+    }
     ASSERT_NE(mScene->GetRootNode(), nullptr);
     EXPECT_LE(mScene->GetRootNode()->GetChildCount(true), 8);
     EXPECT_LE(mScene->GetCharacterCount(), 3);
@@ -164,13 +165,14 @@ TEST_P(Fbx5SceneCorrupt, EveryPrefixCutContentAndSeededFlips) {
   }
   // Embedded content cut short, byte run by byte run.
   const size_t lContent = FindText(lWhole, "Content");
-  for (size_t lSize = lContent; lContent != std::string::npos && lSize < lContent + 300 &&
-                                lSize < lWhole.size();
+  for (size_t lSize = lContent;
+       lContent != std::string::npos && lSize < lContent + 300 && lSize < lWhole.size();
        lSize += 7) {
     ImportDamaged(FileBytes(lWhole.begin(), lWhole.begin() + static_cast<long>(lSize)));
     ASSERT_FALSE(HasFatalFailure());
   }
-  SweepPrefixesAndFlips(lWhole, 60, 53, 40, [this](const FileBytes& pBytes) { ImportDamaged(pBytes); });
+  SweepPrefixesAndFlips(lWhole, 60, 53, 40,
+                        [this](const FileBytes& pBytes) { ImportDamaged(pBytes); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Fbx5SceneCorrupt,
@@ -200,7 +202,8 @@ TEST_F(Fbx5Tables, CharacterValuesOutsideTheirTablesAreSkipped) {
   ASSERT_TRUE(lCharacter->GetCharacterLink(0, &lLink));
   EXPECT_NE(lLink.mNode, nullptr);
   EXPECT_EQ(lCharacter->GetInputType(), KFbxCharacter::eInputNone);
-  EXPECT_DOUBLE_EQ(lCharacter->GetParameters().GetValue(GetCharacterParameterIndex("HipsTOffsetZ")), 1.0);
+  EXPECT_DOUBLE_EQ(lCharacter->GetParameters().GetValue(GetCharacterParameterIndex("HipsTOffsetZ")),
+                   1.0);
   EXPECT_EQ(mScene->GetControlSetPlugCount(), 1);
   // The pose's count asks for far more entries than the file holds.
   ASSERT_EQ(mScene->GetPoseCount(), 1);

@@ -109,6 +109,24 @@ std::string TiffImageBytes(const std::string& pScratch, int pWidth, int pHeight)
   return std::string(lBytes.begin(), lBytes.end());
 }
 
+std::vector<TField> EmbeddedClipFields(const std::string& pContent) {
+  return {Field("Type", {S("Clip")}),
+          Field("Version", {I(101)}),
+          Field("OriginalFormat", {I(0)}),
+          Field("OriginalFilename", {S("brick.png")}),
+          Field("Filename", {S("/art/brick.png")}),
+          Field("RelativeFilename", {S("brick.png")}),
+          Field("Content", {R(pContent)})};
+}
+
+std::vector<TField> EmbeddedVideoObjectFields(const std::string& pContent) {
+  std::vector<TField> lFields = EmbeddedClipFields(pContent);
+  lFields.insert(lFields.begin() + 1,
+                 Block("Properties", {},
+                       {Field("Version", {I(100)}), Field("Path", {S("/art/brick.png")})}));
+  return lFields;
+}
+
 bool Fbx5ReaderTest::Import(const std::string& pPath, const char* pPassword,
                             KFbxStreamOptionsFbxReader* pOptions) {
   if (!pOptions) return Import(pPath, pPassword);
@@ -157,7 +175,8 @@ void Fbx5ReaderTest::ImportFixture(const char* pName, KFbxStreamOptionsFbxReader
   EXPECT_TRUE(lBefore.Unchanged());
 }
 
-KFbxStreamOptionsFbxReader* Fbx5ReaderTest::OptionsWithout(std::initializer_list<const char*> pOff) {
+KFbxStreamOptionsFbxReader* Fbx5ReaderTest::OptionsWithout(
+    std::initializer_list<const char*> pOff) {
   KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
   const bool lOff = false;
   for (const char* lKey : pOff) lOptions->GetOption(lKey).Set(&lOff, eFbxBool);

@@ -55,6 +55,13 @@ void WriteOneTake(KFbx& pFbx, const char* pTake, const char* pModel, const char*
 // 10, 20, 30, 40 ... (written to pScratch, which is removed again).
 std::string TiffImageBytes(const std::string& pScratch, int pWidth, int pHeight);
 
+// The fields of a "Clip" video holding pContent, the TIFF conversion of
+// "brick.png" (stored as "/art/brick.png", relative name "brick.png"): as a
+// "Video" block of "Media" and, with its path in a "Properties" block, as a
+// video object.
+std::vector<TField> EmbeddedClipFields(const std::string& pContent);
+std::vector<TField> EmbeddedVideoObjectFields(const std::string& pContent);
+
 // A manager, a scene and a folder per test, as for the FBX 6 reader.
 class Fbx5ReaderTest : public Fbx6ReaderTest {
  protected:

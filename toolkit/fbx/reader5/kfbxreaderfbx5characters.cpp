@@ -123,10 +123,11 @@ bool KFbxReaderFbx::ReadCharacters(KFbxScene& pScene) {
       // The input is the character of that position; never the character
       // itself.
       const int lIndex = lRecord.mInputIndex;
-      KFbxCharacter* lInput =
-          lIndex >= 0 && static_cast<size_t>(lIndex) < lRecords.size() ? lRecords[lIndex].mCharacter
-                                                                         : nullptr;
-      if (lInput && lInput != lCharacter) lCharacter->SetInput(KFbxCharacter::eInputCharacter, lInput);
+      KFbxCharacter* lInput = lIndex >= 0 && static_cast<size_t>(lIndex) < lRecords.size()
+                                  ? lRecords[lIndex].mCharacter
+                                  : nullptr;
+      if (lInput && lInput != lCharacter)
+        lCharacter->SetInput(KFbxCharacter::eInputCharacter, lInput);
     } else if (lRecord.mInputType == KFbxCharacter::eInputControlSet && lPlug) {
       // Taking the plug as input fills the control set from it again, which
       // carries neither locks nor template names nor effector flags: the
@@ -293,8 +294,7 @@ void KFbxReaderFbx::ReadControlSetEffector(KFbxControlSet& pControlSet) {
 }
 
 void KFbxReaderFbx::ReadControlSetEffectorAux(KFbxControlSet& pControlSet) {
-  const int lIndex =
-      KFbxControlSet::GetEffectorNodeIndex(mFbx->FieldReadString("NAME", "Unknown"));
+  const int lIndex = KFbxControlSet::GetEffectorNodeIndex(mFbx->FieldReadString("NAME", "Unknown"));
   KFbxNode* lNode = lIndex >= 0 ? FindModelOfField(mFbx->FieldReadString("MODEL", "")) : nullptr;
   if (lNode) pControlSet.SetEffectorAux(lIndex, lNode, 1);
 }
