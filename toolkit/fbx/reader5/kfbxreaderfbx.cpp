@@ -158,7 +158,6 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
       mFbx->AddObject(kSceneRootName, lRoot);
     }
     if (lResult && pScene.GetRootNode()) lResult = ResolveReferences(*pScene.GetRootNode());
-    if (lResult) lResult = CheckClusterIndices(pScene);
     if (lResult && !lFbx5) ReadProducerCamerasAndSwitchers(pScene);
     if (lResult) {
       ResolveCameraBackgroundTextures(pScene);
@@ -182,11 +181,9 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
           mFbx->FieldReadEnd();
         }
       }
-      if (!lFbx5) {
-        ReadConnections();
-        // The object layout's clusters are complete once connected.
-        lResult = CheckClusterIndices(pScene);
-      }
+      if (!lFbx5) ReadConnections();
+      // Clusters are complete once connected.
+      lResult = CheckClusterIndices(pScene);
       if (lResult && IsOptionOn("ANIMATION") && lOptions->mTakeInfo.GetCount() > 0) {
         lResult = ReadTakes(pScene);
       }
