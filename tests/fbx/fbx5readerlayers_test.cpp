@@ -374,29 +374,33 @@ TEST_F(Fbx5LayerErrors, IndicesOutOfRange) {
   }
 }
 
-// Without the option "TEXTURE" the model has no textures: no UVs, and texture
-// ids that name nothing are not kept.
-TEST_F(Fbx5LayerErrors, TexturesOff) {
-  const std::string lPath = PathOf("off.fbx");
-  WriteFbx5File(lPath, true, 5000,
-                {Model("A", Square(2, {Field("TextureMode", {S("ByPolygon")}), Field("TextureId", {I(0), I(1)}),
-                                       Field("MappingInformationType", {S("ByPolygon")}),
-                                       Field("TextureUV", {D(0), D(0), D(1), D(0)}),
-                                       Block("GeometryLayer", {}, {Block("LayerTextureInfo", {},
-                                                                         {Field("TextureMode", {I(6)}),
-                                                                          Field("TextureId", {I(7), I(9)})})})}))});
-  KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
-  const bool lOff = false;
-  lOptions->GetOption("TEXTURE").Set(&lOff, eFbxBool);
-  EXPECT_TRUE(Import(lPath, nullptr, lOptions)) << mErrorText;
-  lOptions->Destroy();
-  KFbxMesh* lMesh = MeshOf("A");
-  ASSERT_NE(lMesh, nullptr);
-  for (int l = 0; l < lMesh->GetLayerCount(); ++l) {
-    EXPECT_EQ(lMesh->GetLayer(l)->GetDiffuseUV(), nullptr);
-    const KFbxLayerElementTexture* lTextures = lMesh->GetLayer(l)->GetDiffuseTextures();
-    if (lTextures && lTextures->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
-      EXPECT_EQ(lTextures->GetIndexArray().GetCount(), 0);
+// A model without textures (none given, or option "TEXTURE" off) reads no
+// UVs, and texture ids that name nothing are not kept.
+TEST_F(Fbx5LayerErrors, ModelsWithoutTextures) {
+  for (const bool lTextures : {false, true}) {
+    SCOPED_TRACE(lTextures ? "TEXTURE off" : "no Texture fields");
+    const std::string lPath = PathOf("off.fbx");
+    WriteFbx5File(lPath, true, 5000,
+                  {Model("A", Square(lTextures ? 2 : 0,
+                                     {Field("TextureMode", {S("ByPolygon")}), Field("TextureId", {I(0), I(1)}),
+                                      Field("MappingInformationType", {S("ByPolygon")}),
+                                      Field("TextureUV", {D(0), D(0), D(1), D(0)}),
+                                      Block("GeometryLayer", {}, {Block("LayerTextureInfo", {},
+                                                                        {Field("TextureMode", {I(6)}),
+                                                                         Field("TextureId", {I(7), I(9)})})})}))});
+    KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+    const bool lOn = !lTextures;
+    lOptions->GetOption("TEXTURE").Set(&lOn, eFbxBool);
+    EXPECT_TRUE(Import(lPath, nullptr, lOptions)) << mErrorText;
+    lOptions->Destroy();
+    KFbxMesh* lMesh = MeshOf("A");
+    ASSERT_NE(lMesh, nullptr);
+    for (int l = 0; l < lMesh->GetLayerCount(); ++l) {
+      EXPECT_EQ(lMesh->GetLayer(l)->GetDiffuseUV(), nullptr);
+      const KFbxLayerElementTexture* lElement = lMesh->GetLayer(l)->GetDiffuseTextures();
+      if (lElement && lElement->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
+        EXPECT_EQ(lElement->GetIndexArray().GetCount(), 0);
+      }
     }
   }
 }

@@ -41,10 +41,13 @@ class KFCurveNode;
 // - the object layout (later 5.8 and 5.9 files): "Definitions", "Objects",
 //   "Connections", and the settings inside a "Version5" block.
 //
-// Bad content never fails a read but for one thing: a cluster whose
-// control-point index names no control point of the geometry it deforms
-// fails it with error 0 "File is corrupted", naming the cluster and
-// "Indexes". Everything else the readers cannot use is skipped.
+// What the readers cannot use is skipped, as the file format's rules say,
+// but for data no rule fits, which fails the read with error 0 "File is
+// corrupted" naming the object and the field: a cluster whose control-point
+// index names no control point of the geometry it deforms ("Indexes"), and a
+// model's geometry holding an index outside the list it indexes or a count
+// its data cannot fill (the read stops at that model; the models before it
+// stay in the scene).
 class KFbxReaderFbx : public KFbxReaderFbxCommon {
  public:
   // No field file, empty name maps, no camera resolution.
@@ -60,8 +63,10 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // is emptied first. False with error 6 "Stream options not set" for
   // options that are not FBX reader options, 3 "File not opened" without a
   // file, the field file's error when the main section does not open, 5
-  // "Wrong password" (the scene emptied), or when a take could not be read
-  // (after every other step); what was read stays in the scene.
+  // "Wrong password" (the scene emptied), 0 "File is corrupted" for data no
+  // rule fits (see above; the steps after the models are skipped), or when a
+  // take could not be read (after every other step); what was read stays in
+  // the scene.
   bool ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx) override;
   // The summary of the file with pOptions' scene information and take
   // descriptions; an opened file is never written to. False.
@@ -137,8 +142,8 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // element. False for a mode the geometry cannot take (the mapping left
   // none) or a UV index outside the UVs (stored as 0; with no UVs none is
   // stored); false with error 0 naming the model for a by-polygon
-  // "TextureId" outside the texture list or a "UVCount" beyond the "UV"
-  // values. A missing layer gives false.
+  // "TextureId" outside a texture list that is not empty, or a "UVCount"
+  // beyond the "UV" values. A missing layer gives false.
   bool ReadLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer);
 
  protected:
@@ -273,8 +278,8 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   bool ReadLinksAndShapes(KFbxGeometry& pGeometry);
   // Whether each index-to-direct diffuse texture element of pGeometry's
   // layers indexes inside its textures (-1 is "none"); false with error 0
-  // otherwise. With option "TEXTURE" off such indices name nothing and are
-  // dropped instead.
+  // otherwise. The indices of an element without textures (none in the
+  // model, or option "TEXTURE" off) name nothing and are dropped.
   bool CheckTextureIndices(KFbxLayerContainer& pGeometry);
   bool ResolveReferences(KFbxNode& pRoot);
   bool BuildNodeHierarchy(KFbxNode& pRoot);

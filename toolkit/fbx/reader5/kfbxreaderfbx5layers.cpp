@@ -47,21 +47,19 @@ const char* BeginEither(KFbx& pFbx, const char* pFirst, const char* pSecond) {
 }
 
 // Whether every index of each index-to-direct diffuse texture element of
-// pGeometry names an entry of its direct array (-1 is "no texture"). With
-// pDrop, the index arrays that do not are emptied instead.
-bool TextureIndicesFit(KFbxLayerContainer& pGeometry, bool pDrop) {
+// pGeometry names an entry of its textures (-1 is "no texture"). The
+// indices of an element without textures name nothing and are emptied.
+bool TextureIndicesFit(KFbxLayerContainer& pGeometry) {
   for (int l = 0; l < pGeometry.GetLayerCount(); ++l) {
     KFbxLayer* lLayer = pGeometry.GetLayer(l);
     KFbxLayerElementTexture* lElement = lLayer ? lLayer->GetDiffuseTextures() : nullptr;
     if (!lElement || lElement->GetReferenceMode() != KFbxLayerElement::eINDEX_TO_DIRECT) continue;
     KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
     const int lCount = lElement->GetDirectArray().GetCount();
+    if (lCount == 0) lIndices.Clear();
     for (int i = 0; i < lIndices.GetCount(); ++i) {
       const int lIndex = lIndices.GetArray()[i];
-      if (lIndex >= -1 && lIndex < lCount) continue;
-      if (!pDrop) return false;
-      lIndices.Clear();
-      break;
+      if (lIndex < -1 || lIndex >= lCount) return false;
     }
   }
   return true;
@@ -181,9 +179,7 @@ bool KFbxReaderFbx::ReadGeometryLinks(KFbxGeometry& pGeometry) {
 }
 
 bool KFbxReaderFbx::CheckTextureIndices(KFbxLayerContainer& pGeometry) {
-  // Without the model's textures (option "TEXTURE" off) the indices name
-  // nothing and are dropped.
-  if (TextureIndicesFit(pGeometry, !IsOptionOn("TEXTURE"))) return true;
+  if (TextureIndicesFit(pGeometry)) return true;
   SetCorrupt(CurrentModelName(), "TextureId");
   return false;
 }
@@ -258,16 +254,16 @@ bool KFbxReaderFbx::ReadLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer) {
   const int lPolygons = lMesh ? lMesh->GetPolygonCount() : 0;
   if (lElement->GetMappingMode() == KFbxLayerElement::eBY_POLYGON && lPolygons > 0) {
     lFbx.FieldReadInt("TextureIdCount", 0);
-    // Without the model's textures (option "TEXTURE" off) the ids name
-    // nothing and are not read.
-    const bool lIds = IsOptionOn("TEXTURE") && lFbx.FieldReadBegin("TextureId");
-    // Each texture once, in order of first use; values past the field read
-    // as texture 0.
-    std::vector<int> lPositions(lIds ? mModelTextures.size() : 0, -1);
+    // Without textures in the model (none given, or option "TEXTURE" off)
+    // the ids name nothing and are not read. Each texture is used once, in
+    // order of first use; values past the field read as texture 0.
+    const bool lIds = lTextures > 0;
+    const bool lField = lIds && lFbx.FieldReadBegin("TextureId");
+    std::vector<int> lPositions(static_cast<size_t>(lTextures), -1);
     for (int p = 0; lIds && p < lPolygons; ++p) {
-      const int lId = lFbx.FieldReadInt();
+      const int lId = lField ? lFbx.FieldReadInt() : 0;
       if (lId < 0 || lId >= lTextures) {
-        lFbx.FieldReadEnd();
+        if (lField) lFbx.FieldReadEnd();
         SetCorrupt(CurrentModelName(), "TextureId");
         return false;
       }
@@ -278,7 +274,7 @@ bool KFbxReaderFbx::ReadLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer) {
       }
       lIndices.Add(lPosition);
     }
-    if (lIds) lFbx.FieldReadEnd();
+    if (lField) lFbx.FieldReadEnd();
   } else {
     const int lId = lFbx.FieldReadInt("TextureId", 0);
     if (lId >= 0 && lId < lTextures) {
