@@ -51,7 +51,7 @@ bool IsInteger(const std::string& pText) {
 std::vector<TField> Typed(const std::vector<TField>& pFields) {
   static const char* const kDoubles[] = {"Vertices", "Normals", "TextureUV", "UV", "Points",
                                          "KnotVectorU", "KnotVectorV", "Weights", "Transform",
-                                         "TransformLink", "TextureAlpha"};
+                                         "TransformLink", "TextureAlpha", "Diffuse"};
   std::vector<TField> lTyped;
   for (const TField& lField : pFields) {
     bool lDoubles = false;
@@ -167,6 +167,24 @@ TEST_P(Fbx5Textures, MeshUVs) {
   ASSERT_NE(MeshOf("NoTexture"), nullptr);
   KFbxLayer* lBare = LayerOf("NoTexture", 0);
   EXPECT_TRUE(lBare == nullptr || lBare->GetDiffuseUV() == nullptr);
+}
+
+TEST_P(Fbx5Textures, MaterialsAndTexturesByPolygon) {
+  ReadFixture();
+  KFbxLayer* lLayer = LayerOf("ByPolygon", 0);
+  ASSERT_NE(lLayer, nullptr);
+  KFbxLayerElementMaterial* lMaterials = lLayer->GetMaterials();
+  ASSERT_NE(lMaterials, nullptr);
+  EXPECT_EQ(lMaterials->GetMappingMode(), KFbxLayerElement::eBY_POLYGON);
+  EXPECT_EQ(lMaterials->GetReferenceMode(), KFbxLayerElement::eINDEX_TO_DIRECT);
+  EXPECT_EQ(lMaterials->GetDirectArray().GetCount(), 2);
+  EXPECT_EQ(Indices(*lMaterials), (std::vector<int>{0, 1, 0}));
+  // Without "GeometryLayer" layer 0 takes the model's textures.
+  KFbxLayerElementTexture* lTextures = lLayer->GetDiffuseTextures();
+  ASSERT_NE(lTextures, nullptr);
+  EXPECT_EQ(lTextures->GetMappingMode(), KFbxLayerElement::eBY_POLYGON);
+  EXPECT_EQ(Names(*lTextures), (std::vector<std::string>{"P0", "P1"}));
+  EXPECT_EQ(Indices(*lTextures), (std::vector<int>{1, 0, 1}));
 }
 
 TEST_P(Fbx5Textures, TextureLayers) {

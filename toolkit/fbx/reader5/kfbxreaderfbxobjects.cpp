@@ -106,7 +106,8 @@ bool KFbxReaderFbx::ReadObject(KFbxScene& pScene, const char* pType, const char*
     }
     return true;
   }
-  // Objects of any other type are left out.
+  // Materials, textures, videos, deformers, poses, constraints, characters
+  // and control-set plugs; objects of any other type are left out.
   ReadSceneObject(pScene, pType, pSubType, pName, pFullName);
   return true;
 }
