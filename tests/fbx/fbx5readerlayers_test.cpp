@@ -392,6 +392,31 @@ TEST_F(Fbx5LayerErrors, IndicesOutOfRange) {
   }
 }
 
+// Object layout: a "Layer" number past the layers the block's "Layer" fields
+// can make, or an index outside its UVs, fails the read.
+TEST_F(Fbx5LayerErrors, ObjectLayoutLayers) {
+  const TField lUVs = Block("LayerElementUV", {I(0)},
+                            {Field("MappingInformationType", {S("ByPolygonVertex")}),
+                             Field("ReferenceInformationType", {S("IndexToDirect")}),
+                             Field("UV", {D(0), D(0), D(1), D(1)}), Field("UVIndex", {I(0), I(1), I(2)})});
+  const TField lFarLayer =
+      Block("Layer", {I(3)}, {Block("LayerElement", {}, {Field("Type", {S("LayerElementNormal")})})});
+  for (const TField& lBad : {lUVs, lFarLayer}) {
+    const char* lField = lBad.mName == "Layer" ? "Layer" : "UVIndex";
+    SCOPED_TRACE(lField);
+    std::vector<TField> lModel = Square(0, {lBad});
+    const std::string lPath = PathOf("objects.fbx");
+    WriteFbx5File(lPath, true, 5800,
+                  {Block("Definitions", {}, {Field("ObjectType", {S("Model")})}),
+                   Block("Objects", {}, {Block("Model", {S("Model::Bad"), S("Mesh")}, lModel)}),
+                   Block("Connections", {}, {Field("Connect", {S("OO"), S("Model::Bad"), S("Model::Scene")})})});
+    EXPECT_FALSE(Import(lPath));
+    EXPECT_EQ(mErrorId, 0);
+    EXPECT_NE(mErrorText.find("Bad"), std::string::npos) << mErrorText;
+    EXPECT_NE(mErrorText.find(lField), std::string::npos) << mErrorText;
+  }
+}
+
 // A model without textures (none given, or option "TEXTURE" off) reads no
 // UVs, and texture ids that name nothing are not kept.
 TEST_F(Fbx5LayerErrors, ModelsWithoutTextures) {
