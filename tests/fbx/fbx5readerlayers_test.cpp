@@ -2,7 +2,7 @@
 // texture layers ("GeometryLayer"), completed texture arrays of old files,
 // shapes and links, the object layout's layer blocks and generic nodes, over
 // the hand-written fixtures tests/data/fbx/fbx5_textures.fbx (FBX 5 layout)
-// and fbx5_objects.fbx (object layout), each also as a binary file made from
+// and fbx5_object_layers.fbx (object layout), each also as a binary file made from
 // it.
 
 #include <gtest/gtest.h>
@@ -308,8 +308,8 @@ TEST_P(Fbx5ObjectLayers, ElementsLayersShapesAndGenericNodes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Fbx5ObjectLayers,
-                         ::testing::Values(Fixture{"Ascii", "fbx5_objects.fbx", false, 5800},
-                                           Fixture{"Binary", "fbx5_objects.fbx", true, 5800}),
+                         ::testing::Values(Fixture{"Ascii", "fbx5_object_layers.fbx", false, 5800},
+                                           Fixture{"Binary", "fbx5_object_layers.fbx", true, 5800}),
                          FixtureName);
 
 // The mode names both readers share.
@@ -540,8 +540,8 @@ TEST_P(Fbx5LayersCorrupt, EveryPrefixAndSeededFlips) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, Fbx5LayersCorrupt,
                          ::testing::Values(Fixture{"TexturesAscii", "fbx5_textures.fbx", false, 5800},
                                            Fixture{"TexturesBinary3000", "fbx5_textures.fbx", true, 3000},
-                                           Fixture{"ObjectsAscii", "fbx5_objects.fbx", false, 5800},
-                                           Fixture{"ObjectsBinary", "fbx5_objects.fbx", true, 5800}),
+                                           Fixture{"ObjectsAscii", "fbx5_object_layers.fbx", false, 5800},
+                                           Fixture{"ObjectsBinary", "fbx5_object_layers.fbx", true, 5800}),
                          FixtureName);
 
 }  // namespace

@@ -161,7 +161,6 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
     }
     if (pScene.GetRootNode()) lResult = ResolveReferences(*pScene.GetRootNode());
     lResult = lResult && lObjectsRead;
-    if (lResult) lResult = CheckClusterIndices(pScene);
     if (lResult && !lFbx5) ReadProducerCamerasAndSwitchers(pScene);
     if (lResult) {
       ResolveCameraBackgroundTextures(pScene);
@@ -186,7 +185,9 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
         }
       }
       if (!lFbx5) ReadConnections();
-      if (IsOptionOn("ANIMATION") && lOptions->mTakeInfo.GetCount() > 0) {
+      // Clusters are complete once connected.
+      lResult = CheckClusterIndices(pScene);
+      if (lResult && IsOptionOn("ANIMATION") && lOptions->mTakeInfo.GetCount() > 0) {
         lResult = ReadTakes(pScene);
       }
       if (lResult) {

@@ -42,12 +42,12 @@ class KFCurveNode;
 //   "Connections", and the settings inside a "Version5" block.
 //
 // What the readers cannot use is skipped, as the file format's rules say,
-// but for data no rule fits, which fails the read with error 0 "File is
-// corrupted" naming the object and the field: a cluster whose control-point
-// index names no control point of the geometry it deforms ("Indexes"), and a
-// model's geometry holding an index outside the list it indexes or a count
-// its data cannot fill (the read stops at that model; the models before it
-// stay in the scene).
+// and never indexed outside its tables; data no rule fits fails the read
+// with error 0 "File is corrupted" naming the object and the field: a
+// cluster whose control-point index names no control point of a geometry it
+// deforms ("Indexes"), and a model's geometry holding an index outside the
+// list it indexes or a count its data cannot fill (the read stops at that
+// model; the models before it stay in the scene).
 class KFbxReaderFbx : public KFbxReaderFbxCommon {
  public:
   // No field file, empty name maps, no camera resolution.
@@ -337,10 +337,11 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // give their file names to the scene's textures, camera backgrounds and
   // light gobos that name them. True.
   bool ReadMedia(KFbxScene& pScene);
-  // Equal textures (KFbxTexture::IsSameAs) and materials (same property
-  // values) of the scene are merged into the first of them: the later ones
-  // leave the layers (replaced by the first), their other connections go to
-  // the first, and they are destroyed. True.
+  // FBX 5 layout: equal textures (KFbxTexture::IsSameAs) and materials
+  // (same property values) of the scene are merged into the first of them:
+  // the later ones leave the layers (replaced by the first), their other
+  // connections go to the first, and they are destroyed. The object layout
+  // names each object in its connections: nothing is merged. True.
   bool MergeDuplicateTextures(KFbxScene& pScene);
   bool MergeDuplicateMaterials(KFbxScene& pScene);
 
