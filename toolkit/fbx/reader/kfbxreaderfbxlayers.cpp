@@ -146,6 +146,23 @@ void EachElementField(KFbx& pFbx, const char* pField, F pRead) {
   }
 }
 
+// Every field pField of the current block as a new element from pCreate
+// (skipped when null), appended to pList: in its block the header (the
+// reference mode applied unless pKeepReference), then pRead (element).
+template <typename T, typename Create, typename Read>
+void ReadElementList(KFbx& pFbx, const char* pField, bool pFbx5, std::vector<T*>& pList,
+                     Create pCreate, Read pRead, bool pKeepReference = false) {
+  EachElementField(pFbx, pField, [&](bool pBlock) {
+    T* lElement = pCreate();
+    if (!lElement) return;
+    if (pBlock) {
+      ReadElementHeader(pFbx, *lElement, pFbx5, !pKeepReference);
+      pRead(*lElement);
+    }
+    pList.push_back(lElement);
+  });
+}
+
 }  // namespace
 
 int GetMappingModeFromName(const char* pName) {
@@ -250,90 +267,71 @@ bool KFbxReaderFbxCommon::ReadLayerBlocks(KFbxLayerContainer& pGeometry, const c
 }
 
 bool KFbxReaderFbxCommon::ReadLayerElementMaterials(LayerElementLists& pLists, const char* pName) {
-  KFbx& lFbx = *mFbx;
   bool lOk = true;
-  EachElementField(lFbx, "LayerElementMaterial", [&](bool pBlock) {
-    KFbxLayerElementMaterial* lElement = mManager.CreateLayerElementMaterial("");
-    if (!lElement) return;
-    if (pBlock) {
-      ReadElementHeader(lFbx, *lElement, pLists.mFbx5);
-      ReadIntField(lFbx, "Materials", lElement->GetIndexArray());
-      // -1 is "no material"; the rest is checked against the node's list.
-      if (lOk && !IndicesInRange(lElement->GetIndexArray(), -1, 0x7fffffff)) {
-        SetCorrupt(pName, "Materials");
-        lOk = false;
-      }
-    }
-    pLists.mMaterials.push_back(lElement);
-  });
+  ReadElementList(*mFbx, "LayerElementMaterial", pLists.mFbx5, pLists.mMaterials,
+                  [this] { return mManager.CreateLayerElementMaterial(""); },
+                  [&](KFbxLayerElementMaterial& pElement) {
+                    ReadIntField(*mFbx, "Materials", pElement.GetIndexArray());
+                    // -1 is "no material"; the rest is checked against the node's list.
+                    if (lOk && !IndicesInRange(pElement.GetIndexArray(), -1, 0x7fffffff)) {
+                      SetCorrupt(pName, "Materials");
+                      lOk = false;
+                    }
+                  });
   return lOk;
 }
 
 bool KFbxReaderFbxCommon::ReadLayerElementNormals(LayerElementLists& pLists) {
   KFbx& lFbx = *mFbx;
-  EachElementField(lFbx, "LayerElementNormal", [&](bool pBlock) {
-    KFbxLayerElementNormal* lElement = mManager.CreateLayerElementNormal("");
-    if (!lElement) return;
-    if (pBlock) {
-      ReadElementHeader(lFbx, *lElement, pLists.mFbx5);
-      if (lFbx.FieldReadBegin("Normals")) {
-        const int lCount = lFbx.FieldReadGetCount() / 3;
-        KTypedArray<KgeTVector>& lArray = lElement->GetDirectArray();
-        if (lArray.SetCount(lCount)) ReadDoubleTriples(lFbx, lArray.GetArray(), lCount);
-        lFbx.FieldReadEnd();
-      }
-    }
-    pLists.mNormals.push_back(lElement);
-  });
+  ReadElementList(lFbx, "LayerElementNormal", pLists.mFbx5, pLists.mNormals,
+                  [this] { return mManager.CreateLayerElementNormal(""); },
+                  [&lFbx](KFbxLayerElementNormal& pElement) {
+                    if (!lFbx.FieldReadBegin("Normals")) return;
+                    const int lCount = lFbx.FieldReadGetCount() / 3;
+                    KTypedArray<KgeTVector>& lArray = pElement.GetDirectArray();
+                    if (lArray.SetCount(lCount)) ReadDoubleTriples(lFbx, lArray.GetArray(), lCount);
+                    lFbx.FieldReadEnd();
+                  });
   return true;
 }
 
 bool KFbxReaderFbxCommon::ReadLayerElementColors(LayerElementLists& pLists, const char* pName) {
   KFbx& lFbx = *mFbx;
   bool lOk = true;
-  EachElementField(lFbx, "LayerElementColor", [&](bool pBlock) {
-    KFbxLayerElementColor* lElement = mManager.CreateLayerElementColor("");
-    if (!lElement) return;
-    if (pBlock) {
-      ReadElementHeader(lFbx, *lElement, pLists.mFbx5);
-      if (lFbx.FieldReadBegin("Colors")) {
-        const int lCount = lFbx.FieldReadGetCount() / 4;
-        KTypedArray<KFbxLayerElementColorValue>& lArray = lElement->GetDirectArray();
-        if (lArray.SetCount(lCount)) {
-          for (int i = 0; i < lCount; ++i) {
-            KFbxLayerElementColorValue& lColor = lArray.GetArray()[i];
-            lColor.red = lFbx.FieldReadDouble();
-            lColor.green = lFbx.FieldReadDouble();
-            lColor.blue = lFbx.FieldReadDouble();
-            lColor.alpha = lFbx.FieldReadDouble();
-          }
-        }
-        lFbx.FieldReadEnd();
-      }
-      if (lElement->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
-        ReadIntField(lFbx, "ColorIndex", lElement->GetIndexArray());
-        if (lOk && !IndicesFit(*lElement, 0)) {
-          SetCorrupt(pName, "ColorIndex");
-          lOk = false;
-        }
-      }
-    }
-    pLists.mColors.push_back(lElement);
-  });
+  ReadElementList(lFbx, "LayerElementColor", pLists.mFbx5, pLists.mColors,
+                  [this] { return mManager.CreateLayerElementColor(""); },
+                  [&](KFbxLayerElementColor& pElement) {
+                    if (lFbx.FieldReadBegin("Colors")) {
+                      const int lCount = lFbx.FieldReadGetCount() / 4;
+                      KTypedArray<KFbxLayerElementColorValue>& lArray = pElement.GetDirectArray();
+                      if (lArray.SetCount(lCount)) {
+                        for (int i = 0; i < lCount; ++i) {
+                          KFbxLayerElementColorValue& lColor = lArray.GetArray()[i];
+                          lColor.red = lFbx.FieldReadDouble();
+                          lColor.green = lFbx.FieldReadDouble();
+                          lColor.blue = lFbx.FieldReadDouble();
+                          lColor.alpha = lFbx.FieldReadDouble();
+                        }
+                      }
+                      lFbx.FieldReadEnd();
+                    }
+                    if (pElement.GetReferenceMode() != KFbxLayerElement::eINDEX_TO_DIRECT) return;
+                    ReadIntField(lFbx, "ColorIndex", pElement.GetIndexArray());
+                    if (lOk && !IndicesFit(pElement, 0)) {
+                      SetCorrupt(pName, "ColorIndex");
+                      lOk = false;
+                    }
+                  });
   return lOk;
 }
 
 bool KFbxReaderFbxCommon::ReadLayerElementPolygonGroups(LayerElementLists& pLists) {
   KFbx& lFbx = *mFbx;
-  EachElementField(lFbx, "LayerElementPolygonGroup", [&](bool pBlock) {
-    KFbxLayerElementPolygonGroup* lElement = mManager.CreateLayerElementPolygonGroup("");
-    if (!lElement) return;
-    if (pBlock) {
-      ReadElementHeader(lFbx, *lElement, pLists.mFbx5);
-      ReadIntField(lFbx, "PolygonGroup", lElement->GetIndexArray());
-    }
-    pLists.mGroups.push_back(lElement);
-  });
+  ReadElementList(lFbx, "LayerElementPolygonGroup", pLists.mFbx5, pLists.mGroups,
+                  [this] { return mManager.CreateLayerElementPolygonGroup(""); },
+                  [&lFbx](KFbxLayerElementPolygonGroup& pElement) {
+                    ReadIntField(lFbx, "PolygonGroup", pElement.GetIndexArray());
+                  });
   return true;
 }
 
@@ -370,47 +368,41 @@ bool KFbxReaderFbxCommon::ReadLayerElementUVs(LayerElementLists& pLists, int pCh
                                               const char* pName) {
   KFbx& lFbx = *mFbx;
   bool lOk = true;
-  EachElementField(lFbx, kChannels[pChannel].mUVs, [&](bool pBlock) {
-    KFbxLayerElementUV* lElement = mManager.CreateLayerElementUV("");
-    if (!lElement) return;
-    if (pBlock) {
-      ReadElementHeader(lFbx, *lElement, pLists.mFbx5);
-      if (lFbx.FieldReadBegin("UV")) {
-        const int lCount = lFbx.FieldReadGetCount() / 2;
-        KTypedArray<KgeVector2>& lArray = lElement->GetDirectArray();
-        if (lArray.SetCount(lCount)) {
-          for (int i = 0; i < lCount; ++i) {
-            const double lU = lFbx.FieldReadDouble();
-            const double lV = lFbx.FieldReadDouble();
-            lArray.GetArray()[i] = KgeVector2(lU, lV);
-          }
-        }
-        lFbx.FieldReadEnd();
-      }
-      if (lElement->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
-        ReadIntField(lFbx, "UVIndex", lElement->GetIndexArray());
-        if (lOk && !IndicesFit(*lElement, -1)) {
-          SetCorrupt(pName, "UVIndex");
-          lOk = false;
-        }
-      }
-    }
-    pLists.mUVs[pChannel].push_back(lElement);
-  });
+  ReadElementList(lFbx, kChannels[pChannel].mUVs, pLists.mFbx5, pLists.mUVs[pChannel],
+                  [this] { return mManager.CreateLayerElementUV(""); },
+                  [&](KFbxLayerElementUV& pElement) {
+                    if (lFbx.FieldReadBegin("UV")) {
+                      const int lCount = lFbx.FieldReadGetCount() / 2;
+                      KTypedArray<KgeVector2>& lArray = pElement.GetDirectArray();
+                      if (lArray.SetCount(lCount)) {
+                        for (int i = 0; i < lCount; ++i) {
+                          const double lU = lFbx.FieldReadDouble();
+                          const double lV = lFbx.FieldReadDouble();
+                          lArray.GetArray()[i] = KgeVector2(lU, lV);
+                        }
+                      }
+                      lFbx.FieldReadEnd();
+                    }
+                    if (pElement.GetReferenceMode() != KFbxLayerElement::eINDEX_TO_DIRECT) return;
+                    ReadIntField(lFbx, "UVIndex", pElement.GetIndexArray());
+                    if (lOk && !IndicesFit(pElement, -1)) {
+                      SetCorrupt(pName, "UVIndex");
+                      lOk = false;
+                    }
+                  });
   return lOk;
 }
 
 bool KFbxReaderFbxCommon::ReadLayerElementSmoothing(LayerElementLists& pLists) {
   KFbx& lFbx = *mFbx;
-  EachElementField(lFbx, "LayerElementSmoothing", [&](bool pBlock) {
-    KFbxLayerElementSmoothing* lElement = mManager.CreateLayerElementSmoothing("");
-    if (!lElement) return;
-    if (pBlock) {
-      ReadElementHeader(lFbx, *lElement, pLists.mFbx5, false);
-      ReadBools(lFbx, "Smoothing", lElement->GetDirectArray());
-    }
-    pLists.mSmoothing.push_back(lElement);
-  });
+  // The reference mode of a smoothing element is not read.
+  ReadElementList(
+      lFbx, "LayerElementSmoothing", pLists.mFbx5, pLists.mSmoothing,
+      [this] { return mManager.CreateLayerElementSmoothing(""); },
+      [&lFbx](KFbxLayerElementSmoothing& pElement) {
+        ReadBools(lFbx, "Smoothing", pElement.GetDirectArray());
+      },
+      true);
   return true;
 }
 
@@ -490,15 +482,11 @@ bool KFbxReaderFbxCommon::ReadLayerElementUserData(LayerElementLists& pLists, co
 
 bool KFbxReaderFbxCommon::ReadLayerElementVisibility(LayerElementLists& pLists) {
   KFbx& lFbx = *mFbx;
-  EachElementField(lFbx, "LayerElementVisibility", [&](bool pBlock) {
-    KFbxLayerElementVisibility* lElement = mManager.CreateLayerElementVisibility("");
-    if (!lElement) return;
-    if (pBlock) {
-      ReadElementHeader(lFbx, *lElement, pLists.mFbx5);
-      ReadBools(lFbx, "Visibility", lElement->GetDirectArray());
-    }
-    pLists.mVisibility.push_back(lElement);
-  });
+  ReadElementList(lFbx, "LayerElementVisibility", pLists.mFbx5, pLists.mVisibility,
+                  [this] { return mManager.CreateLayerElementVisibility(""); },
+                  [&lFbx](KFbxLayerElementVisibility& pElement) {
+                    ReadBools(lFbx, "Visibility", pElement.GetDirectArray());
+                  });
   return true;
 }
 
