@@ -107,7 +107,7 @@ bool KFbxReaderFbx::ReadConstraint(KFbxConstraint& pConstraint) {
   if (!IsOptionOn("CONSTRAINT")) return false;
   ReadObjectProperties(pConstraint);
   pConstraint.RebuildPropertyHandles();
-  ReadConstraintOffsets(*mFbx, pConstraint);
+  ReadConstraintOffsets(*mFbx, pConstraint, false);
   return true;
 }
 

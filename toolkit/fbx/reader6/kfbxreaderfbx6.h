@@ -275,9 +275,9 @@ int GetConstraintTypeFromName(const char* pName);
 // A parent-child constraint block of "Version" 101: "Offset" (six doubles)
 // into the rotation and translation offsets of its first source (the first
 // property whose name holds ".Offset R", and the property of the same name
-// with ".Offset T", found without regard to case). Nothing for other
-// constraints and versions.
-void ReadConstraintOffsets(KFbx& pFbx, KFbxConstraint& pConstraint);
+// with ".Offset T", found exactly with pExactName, else without regard to
+// case). Nothing for other constraints and versions.
+void ReadConstraintOffsets(KFbx& pFbx, KFbxConstraint& pConstraint, bool pExactName);
 
 // The scene of a character pose from the current block of pFbx: its
 // "PoseScene" block when it has one, else the block itself, read by

@@ -70,11 +70,11 @@ bool KFbxReaderFbx6::ReadConstraint(KFbxConstraint& pConstraint) {
   if (!GetReadOption("CONSTRAINT")) return false;
   ReadObjectProperties(pConstraint);
   pConstraint.RebuildPropertyHandles();
-  ReadConstraintOffsets(*mFbx, pConstraint);
+  ReadConstraintOffsets(*mFbx, pConstraint, true);
   return true;
 }
 
-void ReadConstraintOffsets(KFbx& pFbx, KFbxConstraint& pConstraint) {
+void ReadConstraintOffsets(KFbx& pFbx, KFbxConstraint& pConstraint, bool pExactName) {
   if (pConstraint.GetConstraintType() != KFbxConstraint::eParent ||
       pFbx.FieldReadInt("Version", 0) != 101) {
     return;
@@ -95,7 +95,7 @@ void ReadConstraintOffsets(KFbx& pFbx, KFbxConstraint& pConstraint) {
   KString lName(lRotation.GetName());
   lName = lName.Left(lSourceLength);
   lName += ".Offset T";
-  KFbxProperty lTranslation = pConstraint.FindProperty(lName.Buffer(), false);
+  KFbxProperty lTranslation = pConstraint.FindProperty(lName.Buffer(), pExactName);
   if (lTranslation.IsValid()) ReadTriple(pFbx, lTranslation);
   pFbx.FieldReadEnd();
   pConstraint.RebuildPropertyHandles();
