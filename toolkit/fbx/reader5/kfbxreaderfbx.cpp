@@ -152,12 +152,15 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
     ReadSceneCameraSwitcher(*mFbx, pScene);
     mFbx->FieldReadResetPosition();
 
-    lResult = lFbx5 ? ReadModelList(pScene) : ReadObjects(pScene);
+    // A model whose data is corrupt ends the read (error 0); the models read
+    // before it stay in the scene.
+    const bool lObjectsRead = lFbx5 ? ReadModelList(pScene) : ReadObjects(pScene);
     if (KFbxNode* lRoot = pScene.GetRootNode()) {
       mFbx->RemoveObject(kSceneRootName);
       mFbx->AddObject(kSceneRootName, lRoot);
     }
-    if (lResult && pScene.GetRootNode()) lResult = ResolveReferences(*pScene.GetRootNode());
+    if (pScene.GetRootNode()) lResult = ResolveReferences(*pScene.GetRootNode());
+    lResult = lResult && lObjectsRead;
     if (lResult && !lFbx5) ReadProducerCamerasAndSwitchers(pScene);
     if (lResult) {
       ResolveCameraBackgroundTextures(pScene);

@@ -16,7 +16,9 @@ class KFbxCharacterParameters;
 class KFbxCluster;
 class KFbxConstraint;
 class KFbxControlSet;
+class KFbxGenericNode;
 class KFbxGeometry;
+class KFbxGeometryBase;
 class KFbxLayerContainer;
 class KFbxMarker;
 class KFbxSkin;
@@ -39,11 +41,13 @@ class KFCurveNode;
 // - the object layout (later 5.8 and 5.9 files): "Definitions", "Objects",
 //   "Connections", and the settings inside a "Version5" block.
 //
-// Materials, textures, media, deformers, poses, gobos, constraints and
-// characters the readers cannot use are skipped, never indexed outside their
-// tables; a cluster whose control-point index names no control point of a
-// geometry it deforms fails the read with error 0 "File is corrupted",
-// naming the cluster and "Indexes".
+// What the readers cannot use is skipped, as the file format's rules say,
+// and never indexed outside its tables; data no rule fits fails the read
+// with error 0 "File is corrupted" naming the object and the field: a
+// cluster whose control-point index names no control point of a geometry it
+// deforms ("Indexes"), and a model's geometry holding an index outside the
+// list it indexes or a count its data cannot fill (the read stops at that
+// model; the models before it stay in the scene).
 class KFbxReaderFbx : public KFbxReaderFbxCommon {
  public:
   // No field file, empty name maps, no camera resolution.
@@ -59,8 +63,10 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // is emptied first. False with error 6 "Stream options not set" for
   // options that are not FBX reader options, 3 "File not opened" without a
   // file, the field file's error when the main section does not open, 5
-  // "Wrong password" (the scene emptied), or when a take could not be read
-  // (after every other step); what was read stays in the scene.
+  // "Wrong password" (the scene emptied), 0 "File is corrupted" for data no
+  // rule fits (see above; the steps after the models are skipped), or when a
+  // take could not be read (after every other step); what was read stays in
+  // the scene.
   bool ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx) override;
   // The summary of the file with pOptions' scene information and take
   // descriptions; an opened file is never written to. False.
@@ -129,6 +135,17 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // The model read under pName, or null.
   KFbxNode* FindModelByName(const char* pName);
 
+  // Inside a "LayerTextureInfo" block of the field file: layer pLayer of
+  // pGeometry gets a diffuse texture element (index to direct) whose
+  // mapping, blend mode and textures (from the texture list of the model
+  // being read) the block gives, and, with a "UVMode", a new diffuse UV
+  // element. False for a mode the geometry cannot take (the mapping left
+  // none) or a UV index outside the UVs (stored as 0; with no UVs none is
+  // stored); false with error 0 naming the model for a by-polygon
+  // "TextureId" outside a texture list that is not empty, or a "UVCount"
+  // beyond the "UV" values. A missing layer gives false.
+  bool ReadLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer);
+
  protected:
   void DetectLayout(bool pProbe) override;
   // The FBX 5 scan: besides the shared counts, "CHARACTER", "ACTOR", the
@@ -172,17 +189,69 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // take's channels named like them; "Lcl Translation", "Lcl Rotation" and
   // "Lcl Scaling" from the "Transform" channel's "T", "R" and "S".
   void SetPropertiesFromChannels(KFbxNode& pNode);
-  // The mesh fields of a model block: control points, polygons, and in
-  // the FBX 5 layout normals and polygon groups. True.
+  // The mesh fields of a model block: control points and polygons, then in
+  // the object layout the layer blocks, links and shapes, in the FBX 5
+  // layout normals, polygon groups, colours, the geometry links, materials,
+  // textures, UVs, the grid description and (geometry version 123 or less)
+  // the completed texture arrays. False (error 0 naming the model and the
+  // field) for data no rule fits: a corner outside the control points, an
+  // index outside the list it indexes, a count the data cannot fill.
   bool ReadMesh(KFbxMesh& pMesh);
-  // FBX 5 layout mesh blocks: "VertexColorInfo" into layer 0's vertex
-  // colours (false, the colours dropped, when their counts or indices do
-  // not fit the mesh); "MaterialAssignation" and "Materials" into layer 0's
-  // materials (removed when they index a material list the mesh lacks);
-  // the grid description fields.
+  // "Normals" (three doubles each) as the geometry's normals. True.
+  bool ReadNormals(KFbxGeometryBase& pGeometry);
+  // "PolygonGroup", read before the polygons are built so that each takes
+  // its group as it begins: with one value per polygon of
+  // "PolygonVertexIndex", pGroups the values and layer 0's polygon-group
+  // element (made when missing) by polygon, index, holding them; otherwise
+  // pGroups a 0 per polygon. True.
+  bool ReadPolygonGroups(KFbxMesh& pMesh, std::vector<int>& pGroups);
+  // "VertexColorInfo" into layer 0's vertex colours (false, the colours
+  // dropped, when their counts or indices do not fit the mesh).
   bool ReadVertexColorInfo(KFbxMesh& pMesh);
-  void ReadMaterialAssignation(KFbxMesh& pMesh);
-  void ReadMeshGridInfo(KFbxMesh& pMesh);
+  // "MaterialAssignation" sets layer 0's material mapping ("ByVertice",
+  // "ByPolygon", "AllSame"); with textures in the model texture list,
+  // "TextureMode" ("ByPolygon", "ByModel") its diffuse texture mapping. True.
+  bool ReadMaterialAndTextureAssignation(KFbxMesh& pMesh);
+  // "Materials" as layer 0's material indices; the element is removed when
+  // it indexes a material list the mesh lacks. False (error 0) for an index
+  // outside the list.
+  bool ReadMaterialIndices(KFbxMesh& pMesh);
+  // "TextureId" appended to layer 0's diffuse texture indices, or without
+  // it the last texture's position. True.
+  bool ReadTextureIds(KFbxMesh& pMesh);
+  // The grid description fields. True.
+  bool ReadMeshGridInfo(KFbxMesh& pMesh);
+  // The diffuse UVs of layer 0: their mapping ("MappingInformationType", or
+  // "UVType" and "TextureType"), the UVs ("TextureUV" or "TexturePUV") and
+  // by polygon vertex their indices ("TextureVertexIndex" or
+  // "TextureUVVerticeIndex", else one per UV). ReadTextureUVIndices is false
+  // (error 0) for an index outside the UVs; the others are true.
+  bool ReadUVMapping(KFbxMesh& pMesh);
+  bool ReadTextureUV(KFbxMesh& pMesh);
+  bool ReadTextureUVIndices(KFbxMesh& pMesh);
+  // With diffuse textures on two layers or more: each index-to-direct
+  // texture element gets, from the model texture list, the textures its
+  // indices reach past its direct array (the first texture for a position
+  // past the list). False (error 0) for an index that would grow the array
+  // past the list size plus the index count.
+  bool CompleteLayerTextureArrays(KFbxMesh& pMesh);
+  // FBX 5 layout, every geometry: "Material" (option "MATERIAL"), "Texture"
+  // ("TEXTURE", into the model texture list), "Link" ("LINK"), "Shape"
+  // ("SHAPE") and "GeometryLayer" fields. False (error 0) for a shape index
+  // outside the geometry, or data of a layer no rule fits.
+  bool ReadGeometryLinks(KFbxGeometry& pGeometry);
+  // Each "GeometryLayer" with "LayerTextureInfo" as a new layer; without any,
+  // a mesh's layer 0 gets the model textures. True when every layer's values
+  // could be used.
+  bool ReadGeometryLayers(KFbxGeometry& pGeometry);
+  // Object layout: the layer-element blocks and "Layer" blocks of a
+  // geometry (the kinds FBX 5 files hold). False with error 0 as the FBX 6
+  // reader's for an index out of range.
+  bool ReadLayers(KFbxGeometry& pGeometry);
+  // Object layout: "GenericNode" objects, their property block. True.
+  bool ReadGenericNode(KFbxGenericNode& pNode);
+  // The name of the model being read (its attribute's data errors name it).
+  const char* CurrentModelName() const;
   // The camera fields of the current block (the FBX 5 layout's all, the
   // object layout's position, up vector, interest, info and audio flags,
   // audio colour and ortho zoom); a background file name goes to the
@@ -197,6 +266,21 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // The patch fields of the current block; false (error 0) only for
   // "Dimensions" the "Points" cannot fill.
   bool ReadPatch(KFbxPatch& pPatch);
+  // The tail of a NURB or patch block: ReadGeometryLinks in the FBX 5
+  // layout, ReadGeometryTail in the object layout.
+  bool ReadSurfaceTail(KFbxGeometry& pGeometry);
+  // Object layout, every geometry: the layers, "Link" fields (option
+  // "LINK") and "Shape" fields ("SHAPE"). False with error 0 as
+  // ReadLayers, ReadLinksAndShapes.
+  bool ReadGeometryTail(KFbxGeometry& pGeometry);
+  // "Link" and "Shape" fields by their options. False (error 0 naming the
+  // model and "Shape") for a shape index outside the geometry.
+  bool ReadLinksAndShapes(KFbxGeometry& pGeometry);
+  // Whether each index-to-direct diffuse texture element of pGeometry's
+  // layers indexes inside its textures (-1 is "none"); false with error 0
+  // otherwise. The indices of an element without textures (none in the
+  // model, or option "TEXTURE" off) name nothing and are dropped.
+  bool CheckTextureIndices(KFbxLayerContainer& pGeometry);
   bool ResolveReferences(KFbxNode& pRoot);
   bool BuildNodeHierarchy(KFbxNode& pRoot);
   bool ResolveClusterLinks(KFbxNode& pRoot, KFbxNode& pNode);
@@ -211,13 +295,6 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
 
   // Materials, textures, videos and media ------------------------------------
 
-  // FBX 5 layout: what every geometry block may hold besides its own
-  // fields: the "Material", "Texture" and "Link" fields; a mesh without
-  // "GeometryLayer" gets the model's textures in layer 0. True.
-  bool ReadGeometryLinks(KFbxGeometry& pGeometry);
-  // A NURB's or patch's geometry links (FBX 5 layout) or clusters (object
-  // layout).
-  void ReadSurfaceLinks(KFbxGeometry& pGeometry);
 
   // FBX 5 layout, "MATERIAL" on: every "Material" field of the current
   // geometry block as a new Phong material added to pGeometry's layer 0
@@ -342,8 +419,9 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   KSortedStringMap mCameraBackgrounds;
   // "Definitions", first occurrences in file order.
   std::vector<KString> mTypeNames;
-  // The textures of the "Texture" fields of the model being read, in file
-  // order.
+  // The model being read, and the textures of its "Texture" fields in file
+  // order (emptied once its attribute is read); the manager owns them.
+  KFbxNode* mCurrentModel = nullptr;
   std::vector<KFbxTexture*> mModelTextures;
 };
 

@@ -147,26 +147,6 @@ KFbxLayerElementMaterial* MaterialsOf(KFbxLayer& pLayer) { return pLayer.GetMate
 
 // Lists of a geometry block -------------------------------------------------------
 
-bool KFbxReaderFbx::ReadGeometryLinks(KFbxGeometry& pGeometry) {
-  ReadMaterialList(pGeometry);
-  ReadTextureList(pGeometry);
-  ReadLegacyLinks(pGeometry);
-  if (mFbx->FieldGetInstanceCount("GeometryLayer") == 0 && dynamic_cast<KFbxMesh*>(&pGeometry)) {
-    for (KFbxTexture* lTexture : mModelTextures) {
-      pGeometry.AddTexture(lTexture, 0, KFbxLayerElement::eDIFFUSE_TEXTURES);
-    }
-  }
-  return true;
-}
-
-void KFbxReaderFbx::ReadSurfaceLinks(KFbxGeometry& pGeometry) {
-  if (IsFbx5Layout()) {
-    ReadGeometryLinks(pGeometry);
-  } else {
-    ReadLegacyLinks(pGeometry);
-  }
-}
-
 bool KFbxReaderFbx::ReadMaterialList(KFbxLayerContainer& pGeometry) {
   if (!IsOptionOn("MATERIAL")) return true;
   while (mFbx->FieldReadBegin("Material")) {

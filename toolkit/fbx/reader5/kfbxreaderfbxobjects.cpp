@@ -20,6 +20,7 @@
 #include "scene/document/kfbxglobalcamerasettings.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxsceneinfo.h"
+#include "scene/nodes/kfbxgenericnode.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxtexture.h"
 
@@ -73,13 +74,13 @@ bool KFbxReaderFbx::ReadDefinitions() {
 }
 
 bool KFbxReaderFbx::ReadObjects(KFbxScene& pScene) {
-  // Every object is read whatever its reader gives.
-  ReadObjectFields(mTypeNames, [&](const char* pType, const char* pSubType, const char* pName,
-                                   const char* pFullName) {
+  // Every object is read whatever its reader gives, up to one whose data
+  // the reader found corrupt.
+  return ReadObjectFields(mTypeNames, [&](const char* pType, const char* pSubType,
+                                          const char* pName, const char* pFullName) {
     ReadObject(pScene, pType, pSubType, pName, pFullName);
-    return true;
+    return mError.GetLastErrorID() != eFileCorrupted;
   });
-  return true;
 }
 
 bool KFbxReaderFbx::ReadObject(KFbxScene& pScene, const char* pType, const char* pSubType,
@@ -97,8 +98,16 @@ bool KFbxReaderFbx::ReadObject(KFbxScene& pScene, const char* pType, const char*
     mFbx->AddObject(pFullName, lNode);
     return true;
   }
-  // Generic nodes are read here once their reader exists; objects of any
-  // other type are left out.
+  if (Same(pType, "GenericNode")) {
+    if (KFbxGenericNode* lNode = KFbxGenericNode::Create(&mManager, pName)) {
+      ReadGenericNode(*lNode);
+      pScene.ConnectSrcObject(lNode);
+      mFbx->AddObject(pFullName, lNode);
+    }
+    return true;
+  }
+  // Materials, textures, videos, deformers, poses, constraints, characters
+  // and control-set plugs; objects of any other type are left out.
   ReadSceneObject(pScene, pType, pSubType, pName, pFullName);
   return true;
 }
@@ -170,14 +179,16 @@ void KFbxReaderFbx::ReadProducerCamerasAndSwitchers(KFbxScene& pScene) {
 bool KFbxReaderFbx::ReadModelList(KFbxScene& /*pScene*/) {
   const int lCount = mFbx->FieldGetInstanceCount("Model");
   ReportProgress("Retrieving models", 0.0f);
-  for (int i = 0; i < lCount; ++i) {
+  // The models are read up to one whose data the reader found corrupt.
+  bool lOk = true;
+  for (int i = 0; lOk && i < lCount; ++i) {
     ReportProgress(nullptr, static_cast<float>(i) * 100.0f / static_cast<float>(lCount));
     if (!mFbx->FieldReadBegin("Model")) continue;
     const KString lName = StripNameSpacePrefix(mFbx->FieldReadString());
     if (KFbxNode* lNode = KFbxNode::Create(&mManager, lName.Buffer())) {
       mModels.Add(lName.Buffer(), reinterpret_cast<uintptr_t>(lNode));
       if (mFbx->FieldReadBlockBegin()) {
-        ReadModel(*lNode);
+        lOk = ReadModel(*lNode);
         mFbx->FieldReadBlockEnd();
         mFbx->AddObject(lNode->GetName(), lNode);
         // Poses name their models with the type prefix.
@@ -187,7 +198,7 @@ bool KFbxReaderFbx::ReadModelList(KFbxScene& /*pScene*/) {
     mFbx->FieldReadEnd();
   }
   if (IProgress* lProgress = GetGlobalProgress()) lProgress->AdvanceStep();
-  return true;
+  return lOk;
 }
 
 bool KFbxReaderFbx::ResolveReferences(KFbxNode& pRoot) {

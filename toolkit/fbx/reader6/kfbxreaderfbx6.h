@@ -25,7 +25,6 @@ class KFbxGeometry;
 class KFbxGlobalSettings;
 class KFbxPose;
 class KFbxVertexCacheDeformer;
-class KFbxGeometryBase;
 class KFbxLight;
 class KFbxMarker;
 class KFbxNull;
@@ -83,12 +82,6 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // without the prefix; any other name comes back unchanged.
   static KString GetProducerCameraName(const char* pName);
 
-  // Texts of the element blocks: mapping, reference and blend modes (0 for
-  // any text not listed, compared exactly).
-  static int GetMappingModeFromName(const char* pName);
-  static int GetReferenceModeFromName(const char* pName);
-  static int GetBlendModeFromName(const char* pName);
-
   // Connections from pSource to a node go to the node's first attribute for
   // deformers, weighted maps and textures of a light; pDestination then
   // names the attribute (null when the node has none). Whether a
@@ -106,8 +99,6 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   bool ReadTakeContent(IFbxObject& pFbx, KFbxScene& pScene, KFbxTakeInfo& pTakeInfo) override;
 
  private:
-  struct Elements;
-
   // Deformers, caches, poses, generic nodes, constraints, characters and
   // the "GlobalSettings" object: true when pType/pSubType is one of these
   // kinds (pResult then tells whether the read may go on).
@@ -227,12 +218,8 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   bool ReadCamera(KFbxCamera& pCamera);
 
   bool ReadMesh(KFbxMesh& pMesh, const char* pName);
-  bool ReadMeshVertices(KFbxGeometryBase& pGeometry);
-  bool ReadMeshPolygons(KFbxMesh& pMesh, const char* pName);
   void ReadMeshEdges(KFbxMesh& pMesh);
   bool ReadLayers(KFbxLayerContainer& pGeometry, const char* pName);
-  bool ReadElementLists(Elements& pElements, const char* pName);
-  bool AssignLayers(KFbxLayerContainer& pGeometry, Elements& pElements, const char* pName);
 
   bool ReadMaterial(KFbxScene& pScene, const char* pSubType, const char* pName,
                     const char* pFullName);

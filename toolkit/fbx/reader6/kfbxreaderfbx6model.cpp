@@ -12,6 +12,7 @@
 #include "core/base/kgevector.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxreadblocks.h"
+#include "fbx/reader5/kfbxreaderfbx.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/attributes/kfbxcamera.h"
@@ -42,23 +43,8 @@ KgeTVector ReadDouble3(KFbx& pFbx, const char* pField) {
 bool KFbxReaderFbx6::ReadModel(KFbxNode& pNode, const char* pType) {
   if (mFbx->FieldReadInt("Version", 100) < kCurrentModelVersion) pNode.OldModelVersion = true;
 
-  pNode.SetVisibility(true);
-  if (mFbx->FieldReadBegin("Hidden")) {
-    if (KString(mFbx->FieldReadString()).CompareNoCase("True") == 0) pNode.SetVisibility(false);
-    mFbx->FieldReadEnd();
-  }
-  pNode.SetShadingMode(0);
-  if (mFbx->FieldReadBegin("Shading")) {
-    static const char kLetters[] = "WFYTU";
-    const char lLetter = mFbx->FieldReadChar();
-    const char* lFound = lLetter ? std::strchr(kLetters, lLetter) : nullptr;
-    if (lFound) pNode.SetShadingMode(static_cast<int>(lFound - kLetters) + 1);
-    mFbx->FieldReadEnd();
-  }
-  const char* lCulling = mFbx->FieldReadString("Culling", "");
-  pNode.CullingMode = std::strcmp(lCulling, "CullingOnCCW") == 0  ? 1
-                      : std::strcmp(lCulling, "CullingOnCW") == 0 ? 2
-                                                                  : 0;
+  KFbxReaderFbx::ReadHiddenAndShading(*mFbx, pNode);
+  KFbxReaderFbx::ReadCulling(*mFbx, pNode);
   pNode.SetPostTargetRotation(ReadDouble3(*mFbx, "PostTargetRotation"));
   pNode.SetUpTargetRotation(ReadDouble3(*mFbx, "UpTargetRotation"));
 
@@ -68,16 +54,10 @@ bool KFbxReaderFbx6::ReadModel(KFbxNode& pNode, const char* pType) {
   ReadObjectProperties(pNode);
   pNode.ApplyNodePivotProperties();
 
-  pNode.SetMultiLayer(mFbx->FieldReadInt("MultiLayer", 1) != 0);
-  pNode.SetMultiTake(mFbx->FieldReadInt("MultiTake", 0));
+  KFbxReaderFbx::ReadMultiLayerAndMultiTake(*mFbx, pNode);
 
   // The default take's channels of older files.
-  if (KFbxTakeNode* lTake = pNode.GetDefaultTakeNode()) {
-    if (KFCurveNode* lRoot = lTake->GetKFCurveNode()) {
-      while (FbxRetrieveCurveNodeChannel(mFbx, lRoot)) {
-      }
-    }
-  }
+  ReadDefaultTakeChannels(*mFbx, pNode);
   pNode.RebuildPropertyHandles();
   return lOk;
 }
