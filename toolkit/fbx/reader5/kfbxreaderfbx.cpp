@@ -144,6 +144,7 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
   pScene.Clear();
   ClearMaps();
   mTypeNames.clear();
+  mModelTextures.clear();
 
   if (lResult) {
     const bool lFbx5 = IsFbx5Layout();
@@ -157,12 +158,15 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
       mFbx->AddObject(kSceneRootName, lRoot);
     }
     if (lResult && pScene.GetRootNode()) lResult = ResolveReferences(*pScene.GetRootNode());
+    if (lResult) lResult = CheckClusterIndices(pScene);
     if (lResult && !lFbx5) ReadProducerCamerasAndSwitchers(pScene);
     if (lResult) {
       ResolveCameraBackgroundTextures(pScene);
-      // Duplicate textures and materials are merged here, the media section
-      // ("TEXTURE"), the gobo manager ("GOBO") and the characters
-      // ("CHARACTER") read, once their readers exist.
+      MergeDuplicateTextures(pScene);
+      MergeDuplicateMaterials(pScene);
+      if (IsOptionOn("TEXTURE")) ReadMedia(pScene);
+      if (IsOptionOn("GOBO")) ReadGoboManager(pScene);
+      if (IsOptionOn("CHARACTER")) ReadCharacters(pScene);
       ReadSceneGenericPersistence(pScene);
       if (IsOptionOn("GLOBAL SETTINGS")) {
         if (lFbx5) {
@@ -195,6 +199,7 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
 
   mFbx = lOwn;
   mTypeNames.clear();
+  mModelTextures.clear();
   mOptions = nullptr;
   if (lProgress) lProgress->EndOperation();
   return lResult;
