@@ -23,9 +23,12 @@ struct KIntStringPair {
 // - 180 all within the tolerance).
 bool RotationsDiffer(const KgeTVector& pA, const KgeTVector& pB, double pTolerance);
 
-// Removes from pName a trailing " (Bool)", " (Real)", " (Color)",
-// " (Integer)" or " (Vector)", the first of these that ends it.
-void StripPropertyTypeSuffix(KString& pName);
+// Removes from the name pName of a user property of data type pTypeName
+// the trailing " (" + pTypeName + ")" the FBX 5 reader appends to the names
+// it reads back; nothing when pName does not end so, or for a type named
+// "Vector" (any letter case), which the reader leaves unsuffixed. So a name
+// written and read back is the name the property had.
+void StripPropertyTypeSuffix(KString& pName, const char* pTypeName);
 
 // Appends to pIndices every index i below pCount for which pFirst[i] and
 // pSecond[i] differ in x, y or z (exact comparison).

@@ -7,6 +7,7 @@
 #include "fbx/fields/ifbxobject.h"
 #include "io/kfbxfileheaderinfo.h"
 #include "io/kfbxstreamoptions.h"
+#include "io/kfbxstreamoptionsfbx.h"
 #include "io/kfbxwriter.h"
 
 namespace zevude_2006_11_1 {
@@ -67,6 +68,15 @@ KString GetWriterOptionText(const KFbxStreamOptions* pOptions, const char* pKey)
   const KFbxProperty lOption = pOptions->GetOption(pKey);
   if (lOption.IsValid()) lOption.Get(&lText, eFbxString);
   return lText;
+}
+
+KFbxStreamOptionsFbxWriter* CreatePoseSceneWriterOptions(KZevUdeManager& pManager) {
+  KFbxStreamOptionsFbxWriter* lOptions = KFbxStreamOptionsFbxWriter::Create(&pManager, "");
+  if (!lOptions) return nullptr;
+  static const char* const kOff[] = {"MODEL", "MATERIAL",  "TEXTURE",         "SHAPE",   "GOBO",
+                                     "PIVOT", "ANIMATION", "GLOBAL SETTINGS", "EMBEDDED"};
+  for (const char* lKey : kOff) lOptions->SetBoolOption(lKey, false);
+  return lOptions;
 }
 
 }  // namespace zevude_2006_11_1

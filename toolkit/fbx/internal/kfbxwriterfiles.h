@@ -8,6 +8,8 @@ namespace zevude_2006_11_1 {
 class IFbxObject;
 class KErrorState;
 class KFbxStreamOptions;
+class KFbxStreamOptionsFbxWriter;
+class KZevUdeManager;
 
 // File creation and closing, and option reading, both FBX writers share.
 
@@ -30,6 +32,11 @@ bool CloseWriterFile(IFbxObject*& pFbx, KErrorState& pError, KString& pMessage);
 bool GetWriterOption(const KFbxStreamOptions* pOptions, const char* pKey);
 // The text of option pKey; empty without options or key.
 KString GetWriterOptionText(const KFbxStreamOptions* pOptions, const char* pKey);
+
+// New writer options for the scene of a character pose: geometry,
+// materials, textures, shapes, gobos, pivots, animation, global settings and
+// embedding off. Owned by the caller; null when they cannot be made.
+KFbxStreamOptionsFbxWriter* CreatePoseSceneWriterOptions(KZevUdeManager& pManager);
 
 }  // namespace zevude_2006_11_1
 

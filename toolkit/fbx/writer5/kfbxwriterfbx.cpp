@@ -11,9 +11,11 @@
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxwriterfiles.h"
+#include "fbx/internal/kfbxwritertakes.h"
 #include "fbx/internal/kfbxwriterfbx5fields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
+#include "character/characters/kfbxcharacterpose.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
 #include "io/kfbxexporter.h"
 #include "io/kfbxstreamoptionsfbx.h"
@@ -45,7 +47,8 @@ KFbxWriterFbx::KFbxWriterFbx(KZevUdeManager& pManager, KFbxExporter& pExporter)
       mProgressCounter(0),
       mProgressTotal(0),
       mTextureAnimatedFlags(kAnimatedFlagsStep),
-      mMaterialAnimatedFlags(kAnimatedFlagsStep) {}
+      mMaterialAnimatedFlags(kAnimatedFlagsStep),
+      mTakesWritten(false) {}
 
 KFbxWriterFbx::~KFbxWriterFbx() {
   if (mFbx) FileClose();
@@ -132,6 +135,8 @@ bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
     mError.SetLastErrorID(eStreamOptionsNotSet);
     return false;
   }
+  mWrittenTakes.clear();
+  mTakesWritten = false;
   KFbx* const lOwn = mFbx;
   mCurrent = pFbx ? pFbx : lOwn;
   if (!mCurrent) {
@@ -217,19 +222,57 @@ bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
   return lResult;
 }
 
-void KFbxWriterFbx::WriteCharacterPoseScene(KFbxCharacterPose&) {}
+void KFbxWriterFbx::WriteCharacterPoseScene(KFbxCharacterPose& pPose) {
+  KFbxScene* lScene = pPose.GetPoseScene();
+  if (!lScene || !mCurrent) return;
+  // A second writer puts the pose's scene into this file's open block.
+  KFbxExporter* lExporter = KFbxExporter::Create(&mManager, "");
+  KFbxStreamOptionsFbxWriter* lOptions = CreatePoseSceneWriterOptions(mManager);
+  if (lExporter && lOptions) {
+    lExporter->ExportToFile(*lScene, lOptions, mCurrent);
+  }
+  if (lOptions) lOptions->Destroy();
+  if (lExporter) lExporter->Destroy();
+}
 
-bool KFbxWriterFbx::WriteSummarySection(KFbxScene&, int) { return false; }
+bool KFbxWriterFbx::WriteSummarySection(KFbxScene& pScene, int pMediaCount) {
+  if (!mFbx || !mFbx->ProjectAppendSection(false)) return false;
+  WriteSummaryBlock(*mFbx, pScene, mOptions, pMediaCount, mTakesWritten ? &mWrittenTakes : nullptr,
+                    false);
+  mFbx->ProjectCloseSection();
+  return true;
+}
 
 // Helpers of the model writers ----------------------------------------------
 
 bool RotationsDiffer(const KgeTVector& pA, const KgeTVector& pB, double pTolerance) {
-  (void)pA;
-  (void)pB;
-  (void)pTolerance;
-  return false;
+  bool lDiffer = false;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(pA[i] - pB[i]) > pTolerance) lDiffer = true;
+  }
+  if (!lDiffer) return false;
+  // (x, y, z) and (x + 180, 180 - y, z + 180) are the same rotation.
+  double lA[3];
+  double lB[3];
+  for (int i = 0; i < 3; ++i) {
+    lA[i] = std::fmod(pA[i], 360.0);
+    lB[i] = std::fmod(pB[i], 360.0);
+  }
+  return std::fabs(std::fabs(lA[0] - lB[0]) - 180.0) > pTolerance ||
+         std::fabs(std::fabs(lA[1] + lB[1]) - 180.0) > pTolerance ||
+         std::fabs(std::fabs(lA[2] - lB[2]) - 180.0) > pTolerance;
 }
 
-void StripPropertyTypeSuffix(KString&) {}
+void StripPropertyTypeSuffix(KString& pName, const char* pTypeName) {
+  if (!pTypeName || !*pTypeName || KString(pTypeName).CompareNoCase("Vector") == 0) return;
+  KString lSuffix(" (");
+  lSuffix += pTypeName;
+  lSuffix += ")";
+  const int lLength = pName.GetLen();
+  const int lSuffixLength = lSuffix.GetLen();
+  if (lLength < lSuffixLength) return;
+  if (std::strcmp(pName.Buffer() + lLength - lSuffixLength, lSuffix.Buffer()) != 0) return;
+  pName = KString(pName.Buffer(), lLength - lSuffixLength);
+}
 
 }  // namespace zevude_2006_11_1

@@ -6,6 +6,7 @@
 #include "core/base/ksortedmap.h"
 #include "core/base/kstring.h"
 #include "io/kfbxwriter.h"
+#include "scene/document/kfbxtakeinfo.h"
 
 namespace zevude_2006_11_1 {
 
@@ -309,6 +310,10 @@ class KFbxWriterFbx : public KFbxWriter {
   // for flag i, in the orders of CollectAnimatedFlags).
   KSortedPointerMap mTextureAnimatedFlags;
   KSortedPointerMap mMaterialAnimatedFlags;
+  // The take descriptions as WriteTakes wrote them (spans computed for the
+  // file included), for the summary; mTakesWritten tells whether it ran.
+  std::vector<KFbxTakeInfo> mWrittenTakes;
+  bool mTakesWritten;
 
   // Media: the clips recorded by WriteMedia (name, path) in recording
   // order, and the media names the scene had before, put back by
