@@ -259,9 +259,6 @@ class KFbxWriterFbx6 : public KFbxWriter {
   bool CheckSection(bool& pResult);
   // "Version", "MultiLayer", "Type" and the property list of a deformer.
   void WriteDeformerStart(KFbxObject& pDeformer, bool pMultiLayer);
-  // Whether the link of pNodeId is written; pLink receives it.
-  static bool IsCharacterLinkWritten(const KFbxCharacter& pCharacter, int pNodeId,
-                                     const KFbxScene& pScene, KFbxCharacterLink& pLink);
   void ReportProgressStep(const char* pText);
 
   IFbxObject* mFbx;
