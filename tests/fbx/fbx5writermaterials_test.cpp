@@ -168,18 +168,21 @@ TEST_F(WriterFbx5Surfaces, AnimatedChannelsAreListedInTheirOrder) {
   ASSERT_NE(lMaterial->AddTakeNode("walk"), nullptr);
   KFbxTexture* lTexture = AddTexture(lMesh, "skin", PathOf("skin.png"));
   // Keys in a take other than the default one make a channel animated.
-  KFbxTakeNode* lTake = lTexture->AddTakeNode("walk");
-  ASSERT_NE(lTake, nullptr);
-  for (const char* lPath : {"Alpha", "Translation/Y"}) {
-    const std::string lName(lPath);
-    const size_t lSlash = lName.find('/');
-    KFCurve* lCurve = lSlash == std::string::npos
-                          ? lTake->GetKFCurve(lPath, nullptr, nullptr)
-                          : lTake->GetKFCurve(lName.substr(0, lSlash).c_str(),
-                                              lName.substr(lSlash + 1).c_str(), nullptr);
-    ASSERT_NE(lCurve, nullptr) << lPath;
-    lCurve->KeyAppendFast(KTime(), 1.0f);
-  }
+  const auto lAnimate = [](KFbxTakeNodeContainer& pObject, const char* pName,
+                           const char* pComponent) {
+    KFbxTakeNode* lTake = pObject.GetTakeNode(1);
+    ASSERT_NE(lTake, nullptr);
+    KFCurveNode* lChannel = lTake->GetKFCurveNode()->FindOrCreate(pName, !pComponent);
+    if (pComponent) lChannel = lChannel->FindOrCreate(pComponent);
+    ASSERT_TRUE(lChannel && lChannel->GetKFCurve());
+    lChannel->GetKFCurve()->KeyAppendFast(KTime(), 1.0f);
+  };
+  ASSERT_NE(lTexture->AddTakeNode("walk"), nullptr);
+  lAnimate(*lTexture, "Alpha", nullptr);
+  lAnimate(*lTexture, "Translation", "Y");
+  lAnimate(*lMaterial, "Shininess", nullptr);
+  lAnimate(*lMaterial, "Opacity", nullptr);
+  lAnimate(*lMaterial, "Emissive", "Z");
   ASSERT_TRUE(Export("animated.fbx", kFbx5Ascii));
   const std::vector<TField> lBox = ModelBlock("animated.fbx", "box");
   const TField* lWritten = One(lBox, "Texture");
@@ -188,7 +191,9 @@ TEST_F(WriterFbx5Surfaces, AnimatedChannelsAreListedInTheirOrder) {
   EXPECT_EQ(Values(lWritten->mBlock, "Animated"), (Texts{"Translation", "Alpha"}));
   const TField* lWrittenMaterial = One(lBox, "Material");
   ASSERT_NE(lWrittenMaterial, nullptr);
-  EXPECT_EQ(One(lWrittenMaterial->mBlock, "AnimatedProperty"), nullptr);
+  const Texts kMaterialChannels = {"Emissive", "Opacity", "Shininess"};
+  EXPECT_EQ(Values(lWrittenMaterial->mBlock, "AnimatedProperty"), kMaterialChannels);
+  EXPECT_EQ(Values(lWrittenMaterial->mBlock, "Animated"), kMaterialChannels);
 }
 
 TEST_F(WriterFbx5Surfaces, TextureFieldsComeInTheirOrder) {
@@ -399,6 +404,95 @@ TEST_F(WriterFbx5Surfaces, ShapeChannelsAreRenamedForTheFileOnly) {
   EXPECT_EQ(ValueOf(lWritten), "grin");
   EXPECT_EQ(Values(lWritten->mBlock, "Indexes"), (Texts{"1"}));
 }
+
+class WriterFbx5SurfaceRoundTrip : public WriterFbx5Surfaces,
+                                   public ::testing::WithParamInterface<int> {};
+
+TEST_P(WriterFbx5SurfaceRoundTrip, MaterialsAndTexturesReadBack) {
+  KFbxMesh* lMesh = AddMesh("box");
+  KFbxSurfacePhong* lShiny = KFbxSurfacePhong::Create(mManager, "shiny");
+  lShiny->GetDiffuseColor().Set(fbxDouble3(0.2, 0.4, 0.6));
+  lShiny->GetSpecularColor().Set(fbxDouble3(0.5, 0.5, 0.25));
+  lShiny->GetShininessExponent().Set(25.0);
+  lShiny->GetReflectionFactor().Set(0.3);
+  lShiny->GetTransparentColor().Set(fbxDouble3(1.0, 1.0, 1.0));
+  lShiny->GetTransparencyFactor().Set(0.25);
+  lMesh->AddMaterial(lShiny);
+  mScene->ConnectSrcObject(lShiny);
+  KFbxTexture* lWood = AddTexture(lMesh, "wood", PathOf("wood.png"));
+  lWood->SetDefaultT(0.5, 0.25);
+  lWood->SetDefaultR(10.0, 20.0, 30.0);
+  lWood->SetDefaultS(2.0, 3.0);
+  lWood->SetDefaultAlpha(0.75);
+  lWood->SetUVTranslation(0.125, 0.0625);
+  lWood->SetUVScaling(2.0, 4.0);
+  lWood->SetCropping(1, 2, 3, 4);
+  lWood->SetMappingType(KFbxTexture::ePLANAR);
+  lWood->SetPlanarMappingNormal(KFbxTexture::ePLANAR_NORMAL_Y);
+  lWood->SetAlphaSource(KFbxTexture::eRGB_INTENSITY);
+  lWood->SetTextureUse(KFbxTexture::eBUMP_NORMAL_MAP);
+  lWood->SetSwapUV(true);
+  lWood->SetMaterialUse(KFbxTexture::eDEFAULT_MATERIAL);
+  lWood->SetWrapMode(KFbxTexture::eCLAMP, KFbxTexture::eCLAMP);
+  lWood->SetBlendMode(KFbxTexture::eMODULATE2);
+
+  // Two writes of the scene give the same content.
+  const std::string lName = GetParam() == kFbx5Binary ? "surfaces.fbx" : "surfaces_ascii.fbx";
+  ASSERT_TRUE(Export("first_" + lName, GetParam()));
+  ASSERT_TRUE(Export(lName, GetParam()));
+  for (const char* lSection : {"Media", "Model", "Takes"}) {
+    const std::vector<TField> lFirst = ReadSection("first_" + lName);
+    const std::vector<TField> lSecond = ReadSection(lName);
+    ASSERT_NE(One(lSecond, lSection), nullptr) << lSection;
+    EXPECT_EQ(Describe({*One(lFirst, lSection)}), Describe({*One(lSecond, lSection)}));
+  }
+  ASSERT_TRUE(Import(lName)) << mImportError;
+
+  KFbxNode* lBox = Find(mRead->GetRootNode(), "box");
+  ASSERT_TRUE(lBox && lBox->GetMesh());
+  KFbxMesh* lReadMesh = lBox->GetMesh();
+  ASSERT_EQ(lReadMesh->GetMaterialCount(), 1);
+  auto* lMaterial = dynamic_cast<KFbxSurfacePhong*>(lReadMesh->GetMaterial(0));
+  ASSERT_NE(lMaterial, nullptr);
+  EXPECT_STREQ(lMaterial->GetName(), "shiny");
+  EXPECT_STREQ(lMaterial->GetShadingModel().Get().Buffer(), "phong");
+  EXPECT_DOUBLE_EQ(lMaterial->GetDiffuseColor().Get()[2], 0.6);
+  EXPECT_DOUBLE_EQ(lMaterial->GetSpecularColor().Get()[2], 0.25);
+  EXPECT_DOUBLE_EQ(lMaterial->GetShininessExponent().Get(), 25.0);
+  EXPECT_DOUBLE_EQ(lMaterial->GetReflectionFactor().Get(), 0.3);
+  EXPECT_DOUBLE_EQ(lMaterial->GetTransparencyFactor().Get(), 0.25);
+
+  ASSERT_EQ(lReadMesh->GetTextureCount(), 1);
+  KFbxTexture* lTexture = lReadMesh->GetTexture(0);
+  ASSERT_NE(lTexture, nullptr);
+  EXPECT_STREQ(lTexture->GetName(), "wood");
+  EXPECT_STREQ(lTexture->GetFileName(), PathOf("wood.png").c_str());
+  KgeTVector lVector;
+  lTexture->GetDefaultT(lVector);
+  EXPECT_DOUBLE_EQ(lVector.y, 0.25);
+  lTexture->GetDefaultR(lVector);
+  EXPECT_DOUBLE_EQ(lVector.z, 30.0);
+  lTexture->GetDefaultS(lVector);
+  EXPECT_DOUBLE_EQ(lVector.x, 2.0);
+  EXPECT_DOUBLE_EQ(lTexture->GetDefaultAlpha(), 0.75);
+  EXPECT_DOUBLE_EQ(lTexture->GetUVTranslation().v, 0.0625);
+  EXPECT_DOUBLE_EQ(lTexture->GetUVScaling().v, 4.0);
+  EXPECT_EQ(lTexture->GetCropping1(), lWood->GetCropping1());
+  EXPECT_EQ(lTexture->GetCropping2(), lWood->GetCropping2());
+  EXPECT_EQ(lTexture->GetMappingType(), KFbxTexture::ePLANAR);
+  EXPECT_EQ(lTexture->GetPlanarMappingNormal(), KFbxTexture::ePLANAR_NORMAL_Y);
+  EXPECT_EQ(lTexture->GetAlphaSource(), KFbxTexture::eRGB_INTENSITY);
+  EXPECT_EQ(lTexture->GetTextureUse(), KFbxTexture::eBUMP_NORMAL_MAP);
+  EXPECT_TRUE(lTexture->GetSwapUV());
+  EXPECT_EQ(lTexture->GetMaterialUse(), KFbxTexture::eDEFAULT_MATERIAL);
+  EXPECT_EQ(lTexture->GetWrapModeU(), KFbxTexture::eCLAMP);
+  EXPECT_EQ(lTexture->GetWrapModeV(), KFbxTexture::eCLAMP);
+  EXPECT_EQ(lTexture->GetBlendMode(), KFbxTexture::eMODULATE2);
+}
+
+INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, WriterFbx5SurfaceRoundTrip,
+                         ::testing::Values(static_cast<int>(kFbx5Binary),
+                                           static_cast<int>(kFbx5Ascii)));
 
 }  // namespace
 }  // namespace testing_fbx

@@ -17,7 +17,6 @@ class KFbxCache;
 class KFbxCamera;
 class KFbxCameraSwitcher;
 class KFbxCharacter;
-class KFbxCharacterLink;
 class KFbxCharacterPose;
 class KFbxCluster;
 class KFbxConstraint;
