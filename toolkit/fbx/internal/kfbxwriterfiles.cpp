@@ -34,6 +34,9 @@ bool CreateWriterFile(IFbxObject*& pFbx, bool pFbx5Layout, int pVersion, int pFi
                         : lFieldError == 4 ? KFbxWriter::eFileNotCreated
                                            : KFbxWriter::eEmbeddedOutOfSpace);
   pMessage = pFbx->GetLastErrorString();
+  // The failed attempt leaves nothing behind: the next one starts afresh.
+  pFbx->Destroy();
+  pFbx = nullptr;
   return false;
 }
 

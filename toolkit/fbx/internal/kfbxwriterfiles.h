@@ -19,7 +19,8 @@ class KZevUdeManager;
 // cannot: writer error 5 without a field file object, else the field
 // file's error mapped (0 "File is corrupted", 4 "File not created", any
 // other "Out of memory resources for embedding textures") with its text in
-// pMessage.
+// pMessage, and pFbx destroyed (set null) so that a later call starts
+// afresh.
 bool CreateWriterFile(IFbxObject*& pFbx, bool pFbx5Layout, int pVersion, int pFileMode,
                       const char* pFileName, KErrorState& pError, KString& pMessage);
 
