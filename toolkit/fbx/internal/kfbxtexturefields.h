@@ -12,17 +12,13 @@ struct TextureFieldTexts {
   int mCount;
 };
 
-inline constexpr const char* kTextureAlphaSourceTexts[] = {"None", "RGB_Intensity",
-                                                           "Alpha_Black"};
+inline constexpr const char* kTextureAlphaSourceTexts[] = {"None", "RGB_Intensity", "Alpha_Black"};
 inline constexpr const char* kTextureMappingTypeTexts[] = {
     "None", "Planar", "Spherical", "Cylindrical", "Box", "Face", "UV", "Environment"};
 inline constexpr const char* kTexturePlanarNormalTexts[] = {"X", "Y", "Z"};
-inline constexpr const char* kTextureUseTexts[] = {"Standard",
-                                                   "ShadowMap",
-                                                   "LightMap",
-                                                   "SphericalReflexionMap",
-                                                   "SphereReflexionMap",
-                                                   "BumpNormalMap"};
+inline constexpr const char* kTextureUseTexts[] = {"Standard",           "ShadowMap",
+                                                   "LightMap",           "SphericalReflexionMap",
+                                                   "SphereReflexionMap", "BumpNormalMap"};
 
 inline constexpr TextureFieldTexts kTextureAlphaSource{kTextureAlphaSourceTexts, 3};
 inline constexpr TextureFieldTexts kTextureMappingType{kTextureMappingTypeTexts, 8};

@@ -158,7 +158,6 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
       mFbx->AddObject(kSceneRootName, lRoot);
     }
     if (lResult && pScene.GetRootNode()) lResult = ResolveReferences(*pScene.GetRootNode());
-    if (lResult) lResult = CheckClusterIndices(pScene);
     if (lResult && !lFbx5) ReadProducerCamerasAndSwitchers(pScene);
     if (lResult) {
       ResolveCameraBackgroundTextures(pScene);
@@ -183,7 +182,9 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
         }
       }
       if (!lFbx5) ReadConnections();
-      if (IsOptionOn("ANIMATION") && lOptions->mTakeInfo.GetCount() > 0) {
+      // Clusters are complete once connected.
+      lResult = CheckClusterIndices(pScene);
+      if (lResult && IsOptionOn("ANIMATION") && lOptions->mTakeInfo.GetCount() > 0) {
         lResult = ReadTakes(pScene);
       }
       if (lResult) {

@@ -39,10 +39,11 @@ class KFCurveNode;
 // - the object layout (later 5.8 and 5.9 files): "Definitions", "Objects",
 //   "Connections", and the settings inside a "Version5" block.
 //
-// Bad content never fails a read but for one thing: a cluster whose
-// control-point index names no control point of the geometry it deforms
-// fails it with error 0 "File is corrupted", naming the cluster and
-// "Indexes". Everything else the readers cannot use is skipped.
+// Materials, textures, media, deformers, poses, gobos, constraints and
+// characters the readers cannot use are skipped, never indexed outside their
+// tables; a cluster whose control-point index names no control point of a
+// geometry it deforms fails the read with error 0 "File is corrupted",
+// naming the cluster and "Indexes".
 class KFbxReaderFbx : public KFbxReaderFbxCommon {
  public:
   // No field file, empty name maps, no camera resolution.
@@ -259,10 +260,11 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // give their file names to the scene's textures, camera backgrounds and
   // light gobos that name them. True.
   bool ReadMedia(KFbxScene& pScene);
-  // Equal textures (KFbxTexture::IsSameAs) and materials (same property
-  // values) of the scene are merged into the first of them: the later ones
-  // leave the layers (replaced by the first), their other connections go to
-  // the first, and they are destroyed. True.
+  // FBX 5 layout: equal textures (KFbxTexture::IsSameAs) and materials
+  // (same property values) of the scene are merged into the first of them:
+  // the later ones leave the layers (replaced by the first), their other
+  // connections go to the first, and they are destroyed. The object layout
+  // names each object in its connections: nothing is merged. True.
   bool MergeDuplicateTextures(KFbxScene& pScene);
   bool MergeDuplicateMaterials(KFbxScene& pScene);
 

@@ -41,6 +41,29 @@ int ParameterRow(const KString& pName, int pExpected) {
   return GetCharacterParameterIndex(pName.Buffer());
 }
 
+// pFrom's type, locks, links, effectors that have a node and auxiliary
+// effector nodes into pTo.
+void CopyControlSet(const KFbxControlSet& pFrom, KFbxControlSet& pTo) {
+  pTo.SetType(pFrom.GetType());
+  pTo.SetUseAxis(pFrom.GetUseAxis());
+  pTo.SetLockTransform(pFrom.GetLockTransform());
+  pTo.SetLock3DPick(pFrom.GetLock3DPick());
+  for (int i = 0; i < KFbxControlSet::kLinkCount; ++i) {
+    KFbxControlSetLink lLink;
+    if (!pFrom.GetControlSetLink(i, &lLink)) lLink = KFbxControlSetLink();
+    pTo.SetControlSetLink(i, lLink);
+  }
+  for (int i = 0; i < KFbxControlSet::kEffectorCount; ++i) {
+    KFbxEffector lEffector;
+    if (pFrom.GetEffector(i, &lEffector)) pTo.SetEffector(i, lEffector);
+    for (int j = 1; j <= KFbxControlSet::kAuxCount; ++j) {
+      KFbxNode* lNode = nullptr;
+      pFrom.GetEffectorAux(i, &lNode, j);
+      pTo.SetEffectorAux(i, lNode, j);
+    }
+  }
+}
+
 }  // namespace
 
 KFbxNode* KFbxReaderFbx::FindModelOfField(const char* pValue) {
@@ -100,12 +123,19 @@ bool KFbxReaderFbx::ReadCharacters(KFbxScene& pScene) {
       // The input is the character of that position; never the character
       // itself.
       const int lIndex = lRecord.mInputIndex;
-      KFbxCharacter* lInput =
-          lIndex >= 0 && static_cast<size_t>(lIndex) < lRecords.size() ? lRecords[lIndex].mCharacter
-                                                                         : nullptr;
-      if (lInput && lInput != lCharacter) lCharacter->SetInput(KFbxCharacter::eInputCharacter, lInput);
+      KFbxCharacter* lInput = lIndex >= 0 && static_cast<size_t>(lIndex) < lRecords.size()
+                                  ? lRecords[lIndex].mCharacter
+                                  : nullptr;
+      if (lInput && lInput != lCharacter)
+        lCharacter->SetInput(KFbxCharacter::eInputCharacter, lInput);
     } else if (lRecord.mInputType == KFbxCharacter::eInputControlSet && lPlug) {
+      // Taking the plug as input fills the control set from it again, which
+      // carries neither locks nor template names nor effector flags: the
+      // control set as read is put back.
+      KFbxControlSet lRead;
+      CopyControlSet(lControlSet, lRead);
       lCharacter->SetInput(KFbxCharacter::eInputControlSet, lPlug);
+      CopyControlSet(lRead, lControlSet);
     }
   }
   return true;
@@ -264,8 +294,7 @@ void KFbxReaderFbx::ReadControlSetEffector(KFbxControlSet& pControlSet) {
 }
 
 void KFbxReaderFbx::ReadControlSetEffectorAux(KFbxControlSet& pControlSet) {
-  const int lIndex =
-      KFbxControlSet::GetEffectorNodeIndex(mFbx->FieldReadString("NAME", "Unknown"));
+  const int lIndex = KFbxControlSet::GetEffectorNodeIndex(mFbx->FieldReadString("NAME", "Unknown"));
   KFbxNode* lNode = lIndex >= 0 ? FindModelOfField(mFbx->FieldReadString("MODEL", "")) : nullptr;
   if (lNode) pControlSet.SetEffectorAux(lIndex, lNode, 1);
 }

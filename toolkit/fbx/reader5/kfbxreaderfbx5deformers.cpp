@@ -273,7 +273,8 @@ bool KFbxReaderFbx::ReadSceneObject(KFbxScene& pScene, const char* pType, const 
       }
       return true;
     }
-    auto* lConstraint = dynamic_cast<KFbxConstraint*>(mManager.CreateConstraintOfType(pName, lType));
+    auto* lConstraint =
+        dynamic_cast<KFbxConstraint*>(mManager.CreateConstraintOfType(pName, lType));
     if (!lConstraint) return true;
     if (ReadConstraint(*lConstraint)) {
       lKeep(lConstraint);

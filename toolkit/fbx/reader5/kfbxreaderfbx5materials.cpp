@@ -36,7 +36,9 @@ constexpr int kShininessExponentVersion = 3000;
 constexpr double kOldShininessScale = 1.28;
 
 // A value read with the default 0 when the field holds fewer.
-double NextDouble(KFbx& pFbx) { return pFbx.FieldReadGetRemain() > 0 ? pFbx.FieldReadDouble() : 0.0; }
+double NextDouble(KFbx& pFbx) {
+  return pFbx.FieldReadGetRemain() > 0 ? pFbx.FieldReadDouble() : 0.0;
+}
 
 // pCount doubles of field pField into pValues; false (nothing read) without
 // the field.
@@ -89,9 +91,9 @@ double Clamped(double pValue) { return !(pValue >= 0.0) ? 0.0 : pValue > 1.0 ? 1
 // Merges the objects of pItems that pSame finds equal into the first of
 // them: every direct-array entry of the layer elements pElementOf gives is
 // replaced, other connections (but the scene's) move to the first, and the
-// later ones are destroyed.
+// later ones leave pFbx's object names and are destroyed.
 template <typename T, typename Element>
-void MergeEqualObjects(KFbxScene& pScene, const std::vector<T*>& pItems,
+void MergeEqualObjects(IFbxObject& pFbx, KFbxScene& pScene, const std::vector<T*>& pItems,
                        bool (*pSame)(const T&, const T&), Element* (*pElementOf)(KFbxLayer&)) {
   const size_t lCount = pItems.size();
   std::unordered_map<T*, T*> lInto;
@@ -127,6 +129,7 @@ void MergeEqualObjects(KFbxScene& pScene, const std::vector<T*>& pItems,
       if (!lDst->IsConnectedSrcObject(lPair.second)) lDst->ConnectSrcObject(lPair.second);
     }
     pScene.DisconnectSrcObject(lPair.first);
+    pFbx.RemoveObjectEntries(lPair.first);
     lPair.first->Destroy();
   }
 }
@@ -282,8 +285,10 @@ bool KFbxReaderFbx::ReadTexture(KFbxTexture& pTexture) {
 // Videos and media ------------------------------------------------------------------
 
 KString KFbxReaderFbx::ResolveMediaFileName(const KString& pAbsolute, const KString& pRelative) {
-  const KString lAbsolute = pAbsolute.IsEmpty() ? KString() : mFbx->GetJoinedPath(pAbsolute.Buffer());
-  const KString lRelative = pRelative.IsEmpty() ? KString() : mFbx->GetJoinedPath(pRelative.Buffer());
+  const KString lAbsolute =
+      pAbsolute.IsEmpty() ? KString() : mFbx->GetJoinedPath(pAbsolute.Buffer());
+  const KString lRelative =
+      pRelative.IsEmpty() ? KString() : mFbx->GetJoinedPath(pRelative.Buffer());
   if (!lAbsolute.IsEmpty() && FileExists(lAbsolute.Buffer())) return lAbsolute;
   if (!lRelative.IsEmpty() && FileExists(lRelative.Buffer())) return lRelative;
   if (!pAbsolute.IsEmpty()) return lAbsolute;
@@ -420,18 +425,20 @@ bool KFbxReaderFbx::ReadMedia(KFbxScene& pScene) {
 // Merges ------------------------------------------------------------------------------
 
 bool KFbxReaderFbx::MergeDuplicateTextures(KFbxScene& pScene) {
+  if (!IsFbx5Layout()) return true;
   std::vector<KFbxTexture*> lTextures;
   for (int i = 0; i < pScene.GetTextureCount(); ++i) lTextures.push_back(pScene.GetTexture(i));
-  MergeEqualObjects<KFbxTexture, KFbxLayerElementTexture>(pScene, lTextures, SameTexture,
+  MergeEqualObjects<KFbxTexture, KFbxLayerElementTexture>(*mFbx, pScene, lTextures, SameTexture,
                                                           DiffuseTexturesOf);
   return true;
 }
 
 bool KFbxReaderFbx::MergeDuplicateMaterials(KFbxScene& pScene) {
+  if (!IsFbx5Layout()) return true;
   std::vector<KFbxSurfaceMaterial*> lMaterials;
   for (int i = 0; i < pScene.GetMaterialCount(); ++i) lMaterials.push_back(pScene.GetMaterial(i));
-  MergeEqualObjects<KFbxSurfaceMaterial, KFbxLayerElementMaterial>(pScene, lMaterials, SameMaterial,
-                                                                   MaterialsOf);
+  MergeEqualObjects<KFbxSurfaceMaterial, KFbxLayerElementMaterial>(*mFbx, pScene, lMaterials,
+                                                                   SameMaterial, MaterialsOf);
   return true;
 }
 

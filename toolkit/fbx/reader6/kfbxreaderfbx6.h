@@ -300,8 +300,8 @@ bool ReadCharacterPose(KFbx& pFbx, KZevUdeManager& pManager, KFbxCharacterPose& 
 // The current block of pFbx read into pScene by a second importer on the same
 // field file (its place, object names and options kept), with the reader
 // options of models, materials, textures, shapes, gobos, pivots, animation
-// and global settings off. False when the file gives no options or the read
-// fails.
+// and global settings off. False when the file gives no options, the read
+// fails, or pose scenes nest 16 deep already.
 bool ImportCharacterPoseScene(KFbx& pFbx, KZevUdeManager& pManager, KFbxScene& pScene);
 
 // An extracted media file pFileName holding the TIFF bytes the writer made
@@ -344,7 +344,8 @@ bool ReadShape(KFbx& pFbx, KZevUdeManager& pManager, KFbxShape& pShape, KFbxGeom
 bool ReadLegacyLinkCluster(KFbx& pFbx, KFbxCluster& pCluster);
 // Every "Link" field of the current geometry block as a cluster (its link
 // and associate-model names stored as names), all connected to a new skin
-// added to pGeometry unless it has a skin already. False when an index is
+// added to pGeometry; when pGeometry has a skin already, no skin is made and
+// the clusters are destroyed. False when an index is
 // negative.
 bool ReadLegacyLinks(KFbx& pFbx, KZevUdeManager& pManager, KFbxGeometry& pGeometry);
 

@@ -86,7 +86,9 @@ void ReadConstraintOffsets(KFbx& pFbx, KFbxConstraint& pConstraint) {
   for (int i = 0; i < pConstraint.GetPropertyCount() && lSourceLength < 0; ++i) {
     lRotation = pConstraint.GetProperty(i);
     const char* lName = lRotation.GetName();
-    if (const char* lAt = std::strstr(lName, ".Offset R")) lSourceLength = static_cast<int>(lAt - lName);
+    if (const char* lAt = std::strstr(lName, ".Offset R")) {
+      lSourceLength = static_cast<int>(lAt - lName);
+    }
   }
   if (lSourceLength < 0 || !pFbx.FieldReadBegin("Offset")) return;
   ReadTriple(pFbx, lRotation);

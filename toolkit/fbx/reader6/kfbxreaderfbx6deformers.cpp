@@ -32,6 +32,9 @@ namespace {
 
 bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
 
+// How deep character pose scenes may nest inside one another.
+constexpr int kMaxPoseSceneDepth = 16;
+
 bool SameIgnoringCase(const char* pA, const char* pB) {
   return KString(pA).Lower() == KString(pB).Lower();
 }
@@ -79,7 +82,9 @@ bool KFbxReaderFbx6::ReadAdvancedObject(KFbxScene& pScene, const char* pType,
       const int lIndex = pScene.CreateCharacterPose(pName);
       if (lIndex < 0) return true;
       KFbxCharacterPose* lPose = pScene.GetCharacterPose(lIndex);
-      if (!lPose || !ReadCharacterPose(*mFbx, mManager, *lPose)) pScene.DestroyCharacterPose(lIndex);
+      if (!lPose || !ReadCharacterPose(*mFbx, mManager, *lPose)) {
+        pScene.DestroyCharacterPose(lIndex);
+      }
       return true;
     }
     if (!Same(pSubType, "BindPose") && !Same(pSubType, "RestPose")) return true;
@@ -258,6 +263,14 @@ bool ReadCharacterPose(KFbx& pFbx, KZevUdeManager& pManager, KFbxCharacterPose& 
 }
 
 bool ImportCharacterPoseScene(KFbx& pFbx, KZevUdeManager& pManager, KFbxScene& pScene) {
+  // Pose scenes may hold character poses of their own: a file nesting them
+  // deeper than any scene needs is refused before the stack runs out.
+  static thread_local int sDepth = 0;
+  if (sDepth >= kMaxPoseSceneDepth) return false;
+  struct DepthGuard {
+    DepthGuard() { ++sDepth; }
+    ~DepthGuard() { --sDepth; }
+  } lGuard;
   // A second importer on this field file. The nested read keeps this read's
   // place, names and options.
   bool lResult = false;
