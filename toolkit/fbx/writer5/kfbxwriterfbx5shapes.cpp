@@ -1,5 +1,7 @@
 // The FBX 5 writer's shape channels: renamed to the FBX 5 naming before the
 // file is written and back afterwards, and the changed points of a shape.
+#include <vector>
+
 #include "fbx/internal/kfbxwriterfbx5fields.h"
 #include "fbx/writer5/kfbxwriterfbx.h"
 #include "geometry/mesh/kfbxgeometry.h"
@@ -10,15 +12,24 @@ namespace zevude_2006_11_1 {
 namespace {
 
 // pVisit(geometry, node) for every node below pNode whose attribute is a
-// geometry, children before their parent.
+// geometry, children before their parent. Without recursion: a scene may
+// nest its nodes deeply.
 template <typename F>
 void ForEachGeometryBelow(KFbxNode& pNode, F& pVisit) {
-  for (int i = 0; i < pNode.GetChildCount(); ++i) {
-    KFbxNode* lChild = pNode.GetChild(i);
-    if (!lChild) continue;
-    ForEachGeometryBelow(*lChild, pVisit);
-    if (auto* lGeometry = dynamic_cast<KFbxGeometry*>(lChild->GetNodeAttribute())) {
-      pVisit(*lGeometry, *lChild);
+  // Parents come before their children in lOrder, so it is walked backwards.
+  std::vector<KFbxNode*> lOrder;
+  std::vector<KFbxNode*> lPending(1, &pNode);
+  while (!lPending.empty()) {
+    KFbxNode* lNode = lPending.back();
+    lPending.pop_back();
+    if (lNode != &pNode) lOrder.push_back(lNode);
+    for (int i = 0; i < lNode->GetChildCount(); ++i) {
+      if (KFbxNode* lChild = lNode->GetChild(i)) lPending.push_back(lChild);
+    }
+  }
+  for (auto lNode = lOrder.rbegin(); lNode != lOrder.rend(); ++lNode) {
+    if (auto* lGeometry = dynamic_cast<KFbxGeometry*>((*lNode)->GetNodeAttribute())) {
+      pVisit(*lGeometry, **lNode);
     }
   }
 }
