@@ -289,7 +289,8 @@ TEST_F(WriterFbx5ModelTest, CameraFormatsAndApertures) {
     AddNode(lName.c_str(), lCamera);
     lCamera->SetCameraFormat(lCase.mFormat);
     lCamera->SetApertureFormat(lCase.mAperture);
-    if (lIndex == 1) lCamera->SetBackgroundMediaName("sky");
+    // The media section names the background after its file.
+    if (lIndex == 1) lCamera->SetBackgroundFileName(PathOf("sky.png").c_str());
     const std::vector<TField> lBlock = WrittenModel(lName);
     EXPECT_EQ(ValueOf(One(lBlock, "FormatName")), lCase.mFormatName);
     EXPECT_EQ(ValueOf(One(lBlock, "ApertureFormat")), lCase.mApertureName);

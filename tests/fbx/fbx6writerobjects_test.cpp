@@ -386,17 +386,7 @@ TEST_F(WriterFbx6MediaTest, AMissingMediumFailsTheWriteAfterFinishingTheFile) {
   WriteFileBytes(lPresent, FileBytes{1, 2, 3, 4});
   AddVideo("lost", PathOf("missing.raw"));
   AddVideo("kept", lPresent);
-  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
-  lExporter->SetFileFormat(kBinary);
-  ASSERT_TRUE(lExporter->Initialize(PathOf("missing.fbx").c_str()));
-  KFbxStreamOptionsFbxWriter* lOptions = KFbxStreamOptionsFbxWriter::Create(mManager, "");
-  lOptions->SetBoolOption("EMBEDDED", true);
-  EXPECT_FALSE(lExporter->Export(*mScene, lOptions));
-  EXPECT_EQ(lExporter->GetLastErrorID(), KFbxExporter::eEmbeddedOutOfSpace);
-  EXPECT_NE(std::string(lExporter->GetMessage().Buffer()).find("missing.raw"), std::string::npos)
-      << lExporter->GetMessage().Buffer();
-  lOptions->Destroy();
-  lExporter->Destroy();
+  ExpectEmbeddingFailure("missing.fbx", kBinary, "missing.raw");
   // The file is finished: every section and the other medium are there.
   const std::vector<TField> lMain = ReadSection("missing.fbx");
   EXPECT_NE(One(lMain, "Takes"), nullptr);

@@ -12,6 +12,7 @@
 #include "core/model/kzevudemanager.h"
 #include "fbxtesthelpers.h"
 #include "io/kfbxexporter.h"
+#include "io/kfbxstreamoptionsfbx.h"
 #include "projecttesthelpers.h"
 #include "scene/document/kfbxscene.h"
 
@@ -46,6 +47,23 @@ class WriterFbx6Test : public ProjectFolderTest {
     if (lResult) lResult = lExporter->Export(*mScene, pOptions);
     lExporter->Destroy();
     return lResult;
+  }
+
+  // Writes the scene with "EMBEDDED" on, with writer format pFormat, into
+  // pName, expecting the export to fail with "Out of memory resources for
+  // embedding textures" and a message naming pMissing.
+  void ExpectEmbeddingFailure(const std::string& pName, int pFormat, const std::string& pMissing) {
+    KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+    lExporter->SetFileFormat(pFormat);
+    ASSERT_TRUE(lExporter->Initialize(PathOf(pName).c_str()));
+    KFbxStreamOptionsFbxWriter* lOptions = KFbxStreamOptionsFbxWriter::Create(mManager, "");
+    lOptions->SetBoolOption("EMBEDDED", true);
+    EXPECT_FALSE(lExporter->Export(*mScene, lOptions));
+    EXPECT_EQ(lExporter->GetLastErrorID(), KFbxExporter::eEmbeddedOutOfSpace);
+    EXPECT_NE(std::string(lExporter->GetMessage().Buffer()).find(pMissing), std::string::npos)
+        << lExporter->GetMessage().Buffer();
+    lOptions->Destroy();
+    lExporter->Destroy();
   }
 
   // The top level of section pSection (0 the main section, 1 the first

@@ -159,8 +159,10 @@ bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
   // Group A: media, the scene's camera switcher, the models, the password
   // and the takes.
   int lMediaCount = 0;
+  // A medium left out fails the write once the file is finished.
+  bool lMediaEmbedded = true;
   if (GetOption("TEXTURE")) {
-    WriteMedia(pScene, GetOption("EMBEDDED"), lMediaCount);
+    lMediaEmbedded = WriteMedia(pScene, GetOption("EMBEDDED"), lMediaCount);
     CheckSection(lResult);
   }
   if (lResult) {
@@ -219,7 +221,7 @@ bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
   RestoreMediaNames();
   if (lRoot) RestoreShapeChannels(*lRoot);
   if (lProgress) lProgress->EndOperation();
-  return lResult;
+  return lResult && lMediaEmbedded;
 }
 
 void KFbxWriterFbx::WriteCharacterPoseScene(KFbxCharacterPose& pPose) {

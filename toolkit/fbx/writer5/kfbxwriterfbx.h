@@ -21,6 +21,7 @@ class KFbxCluster;
 class KFbxControlSet;
 class KFbxExporter;
 class KFbxGeometry;
+struct KFbxGoboRecord;
 class KFbxLight;
 class KFbxMesh;
 class KFbxNode;
@@ -239,10 +240,13 @@ class KFbxWriterFbx : public KFbxWriter {
   void CollectAnimatedFlags(KFbxScene& pScene);
   void ClearAnimatedFlags();
   // Names the media of textures and camera backgrounds and writes "Media";
-  // pMediaCount receives the number of clips written.
+  // pMediaCount receives the number of clips written. False when a clip
+  // could not be embedded (WriteVideoFile); the other clips are written.
   bool WriteMedia(KFbxScene& pScene, bool pEmbed, int& pMediaCount);
-  // The file fields of one clip; pFileName may be changed by a converter,
-  // pTemporary tells whether a temporary file was made for it.
+  // The file fields of one clip, its content too with pEmbed in a binary
+  // file; pFileName may be changed by a converter, pTemporary tells whether
+  // a temporary file was made for it. False, with writer error 5 and a
+  // text naming the file, when the content could not be stored.
   bool WriteVideoFile(KString& pFileName, bool pEmbed, bool& pTemporary);
   // Puts back the media names WriteMedia gave the scene's textures and
   // cameras.
@@ -261,15 +265,9 @@ class KFbxWriterFbx : public KFbxWriter {
   bool WritePoseNodes(KFbxPose& pPose);
   bool WriteGoboManager(KFbxScene& pScene);
   bool WriteGobos(KFbxScene& pScene);
-  // A light's gobo as written: its name, file and drawing flags.
-  struct Gobo {
-    KString mName;
-    KString mPath;
-    bool mDrawGroundProjection;
-    bool mDrawVolumetricLight;
-    bool mDrawFrontFacingVolumetricLight;
-  };
-  bool WriteGobo(const Gobo& pGobo);
+  // The fields of one "Gobo" block: a light's gobo name, file and drawing
+  // flags.
+  bool WriteGobo(const KFbxGoboRecord& pGobo);
   bool WriteCharacters(KFbxScene& pScene);
   // The fields of the character at pIndex among the scene's characters.
   bool WriteCharacter(KFbxScene& pScene, int pIndex);

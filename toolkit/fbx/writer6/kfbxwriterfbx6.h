@@ -17,7 +17,6 @@ class KFbxCache;
 class KFbxCamera;
 class KFbxCameraSwitcher;
 class KFbxCharacter;
-class KFbxCharacterLink;
 class KFbxCharacterPose;
 class KFbxCluster;
 class KFbxConstraint;
@@ -259,9 +258,6 @@ class KFbxWriterFbx6 : public KFbxWriter {
   bool CheckSection(bool& pResult);
   // "Version", "MultiLayer", "Type" and the property list of a deformer.
   void WriteDeformerStart(KFbxObject& pDeformer, bool pMultiLayer);
-  // Whether the link of pNodeId is written; pLink receives it.
-  static bool IsCharacterLinkWritten(const KFbxCharacter& pCharacter, int pNodeId,
-                                     const KFbxScene& pScene, KFbxCharacterLink& pLink);
   void ReportProgressStep(const char* pText);
 
   IFbxObject* mFbx;

@@ -124,8 +124,8 @@ void KFbxWriterFbx6::WriteConstraint(KFbxConstraint& pConstraint, KFbxScene& pSc
   EndBlockField(lFile);
 }
 
-bool KFbxWriterFbx6::IsCharacterLinkWritten(const KFbxCharacter& pCharacter, int pNodeId,
-                                            const KFbxScene& pScene, KFbxCharacterLink& pLink) {
+bool IsCharacterLinkWritten(const KFbxCharacter& pCharacter, int pNodeId, const KFbxScene& pScene,
+                            KFbxCharacterLink& pLink) {
   if (!pCharacter.GetCharacterLink(pNodeId, &pLink)) return false;
   if (pLink.mNode && pLink.mNode->GetScene() == &pScene) return true;
   return !pLink.mTemplateName.IsEmpty();

@@ -1,11 +1,10 @@
 // The FBX 6 writer's generic nodes, poses, deformers (skins, clusters and
 // vertex-cache deformers) and caches, and their "Relations" entries.
 #include "character/characters/kfbxcharacterpose.h"
-#include "core/base/kgematrixops.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
-#include "fbx/internal/kfbxmatrixfields.h"
+#include "fbx/internal/kfbxwriterdeformerfields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/fields/kfbxfieldfile.h"
@@ -111,19 +110,7 @@ void KFbxWriterFbx6::WriteCharacterPoseScene(KFbxCharacterPose& pPose) {
   if (lExporter) lExporter->Destroy();
 }
 
-void KFbxWriterFbx6::WritePoseNodes(KFbxPose& pPose) {
-  KFbx& lFile = *mCurrent;
-  WriteIntField(lFile, "NbPoseNodes", pPose.GetCount());
-  for (int i = 0; i < pPose.GetCount(); ++i) {
-    BeginBlockField(lFile, "PoseNode");
-    KString lNode;
-    ReplaceNameSpacePrefix(lNode, pPose.GetNodeName(i).GetCurrentName(), "Model::");
-    lFile.FieldWriteStringField("Node", lNode.Buffer());
-    WriteMatrixField(lFile, "Matrix", pPose.GetMatrix(i));
-    if (!pPose.IsBindPose()) WriteIntField(lFile, "Local", pPose.IsLocalMatrix(i) ? 1 : 0);
-    EndBlockField(lFile);
-  }
-}
+void KFbxWriterFbx6::WritePoseNodes(KFbxPose& pPose) { WritePoseNodeFields(*mCurrent, pPose); }
 
 void KFbxWriterFbx6::WriteDeformers(KFbxScene& pScene) {
   ForEachDeformer(pScene, [this](KFbxObject& pObject) {
@@ -159,42 +146,8 @@ void KFbxWriterFbx6::WriteVertexCacheDeformer(KFbxVertexCacheDeformer& pDeformer
 }
 
 void KFbxWriterFbx6::WriteCluster(KFbxCluster& pCluster) {
-  KFbx& lFile = *mCurrent;
   WriteDeformerStart(pCluster, pCluster.GetMultiLayer());
-  if (pCluster.GetLinkMode() == KFbxCluster::eADDITIVE) lFile.FieldWriteStringField("Mode", "Additive");
-  if (pCluster.GetLinkMode() == KFbxCluster::eTOTAL1) lFile.FieldWriteStringField("Mode", "Total1");
-  lFile.FieldWriteBegin("UserData");
-  lFile.FieldWriteString(pCluster.GetUserDataID());
-  lFile.FieldWriteString(pCluster.GetUserData());
-  lFile.FieldWriteEnd();
-  const int lCount = pCluster.GetControlPointIndicesCount();
-  lFile.FieldWriteBegin("Indexes");
-  for (int i = 0; i < lCount; ++i) lFile.FieldWriteInt(pCluster.GetControlPointIndices()[i]);
-  lFile.FieldWriteEnd();
-  lFile.FieldWriteBegin("Weights");
-  for (int i = 0; i < lCount; ++i) lFile.FieldWriteDouble(pCluster.GetControlPointWeights()[i]);
-  lFile.FieldWriteEnd();
-
-  // The file holds the transforms relative to the link; the reader makes
-  // them absolute again.
-  KgeMatrix lMatrix;
-  const KgeMatrix lLink = RebuiltFromTRS(pCluster.GetTransformLinkMatrix(lMatrix));
-  KgeMatrix lRelative;
-  KgeMatrixMultiplyByAffineInverse(lRelative, lLink, RebuiltFromTRS(pCluster.GetTransformMatrix(lMatrix)));
-  WriteMatrixField(lFile, "Transform", lRelative);
-  WriteMatrixField(lFile, "TransformLink", lLink);
-  if (pCluster.GetAssociateModel()) {
-    BeginBlockField(lFile, "AssociateModel");
-    KgeMatrix lAssociate;
-    KgeMatrixMultiplyByAffineInverse(
-        lAssociate, lLink, RebuiltFromTRS(pCluster.GetTransformAssociateModelMatrix(lMatrix)));
-    WriteMatrixField(lFile, "Transform", lAssociate);
-    EndBlockField(lFile);
-  }
-  if (pCluster.IsTransformParentSet()) {
-    WriteMatrixField(lFile, "TransformParent",
-                     RebuiltFromTRS(pCluster.GetTransformParentMatrix(lMatrix)));
-  }
+  WriteClusterFields(*mCurrent, pCluster, nullptr);
 }
 
 void KFbxWriterFbx6::WriteAssociateModelConnections(KFbxScene& pScene) {

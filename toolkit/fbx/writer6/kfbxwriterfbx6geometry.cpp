@@ -6,6 +6,7 @@
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxlayerelement.h"
 #include "fbx/internal/kfbxshapefields.h"
+#include "fbx/internal/kfbxwriterfbx5fields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/fields/kfbxfieldfile.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
@@ -146,12 +147,7 @@ void WriteShape(KFbx& pFile, const char* pName, const KFbxShape& pShape,
   const KgeTVector* lPoints = pShape.GetControlPoints();
   std::vector<int> lIndices;
   if (pShape.GetControlPointsCount() == lCount) {
-    for (int i = 0; i < lCount; ++i) {
-      if (lPoints[i][0] != lBase[i][0] || lPoints[i][1] != lBase[i][1] ||
-          lPoints[i][2] != lBase[i][2]) {
-        lIndices.push_back(i);
-      }
-    }
+    CollectChangedControlPoints(lPoints, lBase, lCount, lIndices);
   }
   const bool lMoved = !lIndices.empty();
   if (!lMoved) lIndices.push_back(0);
