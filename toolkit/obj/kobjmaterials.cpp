@@ -72,8 +72,7 @@ void KFbxReaderObj::Parser::UseMaterial(std::string_view pText) {
   const std::string lName(lWord);
   auto lCached = mMaterialCache.find(lName);
   if (lCached != mMaterialCache.end() && lCached->second.mMaterial) {
-    mMaterial = lCached->second.mMaterial;
-    mTexture = lCached->second.mTexture;
+    SetMaterial(lCached->second.mMaterial, lCached->second.mTexture);
     return;
   }
   KObjMaterial lMaterial;
@@ -86,8 +85,16 @@ void KFbxReaderObj::Parser::UseMaterial(std::string_view pText) {
   mMaterialCache[lName] = lMaterial;
   // Faces after a material that cannot be read have none; the others keep
   // theirs.
-  mMaterial = lMaterial.mMaterial;
-  mTexture = lMaterial.mTexture;
+  SetMaterial(lMaterial.mMaterial, lMaterial.mTexture);
+}
+
+void KFbxReaderObj::Parser::SetMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTexture) {
+  mMaterial = pMaterial;
+  mTexture = pTexture;
+  const KObjMaterialState& lCurrent = mMaterialStates[static_cast<size_t>(mMaterialState)];
+  if (lCurrent.mMaterial == pMaterial && lCurrent.mTexture == pTexture) return;
+  mMaterialStates.push_back(KObjMaterialState{pMaterial, pTexture});
+  mMaterialState = static_cast<int>(mMaterialStates.size()) - 1;
 }
 
 bool KFbxReaderObj::Parser::ReadMaterial(const std::string& pName, KObjMaterial& pResult) {
