@@ -122,33 +122,6 @@ bool ScanDecimalInt(const char* pText, const char* pEnd, int& pValue, const char
   return true;
 }
 
-// The first of pText .. pEnd that is a line feed or a carriage return;
-// pEnd when none. Eight bytes at a time: a byte below 14 is rare in text,
-// and only such a byte can end a line.
-const char* FindLineEnd(const char* pText, const char* pEnd) {
-  const char* lAt = pText;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
-  const uint64_t kOnes = 0x0101010101010101ull;
-  const uint64_t kHighs = 0x8080808080808080ull;
-  while (pEnd - lAt >= 8) {
-    uint64_t lWord;
-    std::memcpy(&lWord, lAt, 8);
-    // A high bit for each byte below 14 (exact for the first such byte,
-    // which is all that is used).
-    const uint64_t lLow = (lWord - kOnes * 14) & ~lWord & kHighs;
-    if (!lLow) {
-      lAt += 8;
-      continue;
-    }
-    const char* lCandidate = lAt + (__builtin_ctzll(lLow) >> 3);
-    if (*lCandidate == '\n' || *lCandidate == '\r') return lCandidate;
-    lAt = lCandidate + 1;
-  }
-#endif
-  while (lAt < pEnd && *lAt != '\n' && *lAt != '\r') ++lAt;
-  return lAt;
-}
-
 }  // namespace
 
 bool ReadWholeFile(FILE* pFile, std::string& pText) {
@@ -229,17 +202,54 @@ bool ScanDouble(std::string_view& pText, double& pValue) {
   return true;
 }
 
+namespace {
+
+// The first byte of pText .. pEnd below kLimit (at most 128) for which
+// pIsStop holds; pEnd when none. Eight bytes at a time: such bytes are rare
+// in text.
+template <unsigned kLimit, typename IsStop>
+const char* FindStopBelow(const char* pText, const char* pEnd, IsStop pIsStop) {
+  const char* lAt = pText;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
+  const uint64_t kOnes = 0x0101010101010101ull;
+  const uint64_t kHighs = 0x8080808080808080ull;
+  while (pEnd - lAt >= 8) {
+    uint64_t lWord;
+    std::memcpy(&lWord, lAt, 8);
+    // A high bit for each byte below the limit (exact for the first such
+    // byte, which is all that is used).
+    const uint64_t lLow = (lWord - kOnes * kLimit) & ~lWord & kHighs;
+    if (!lLow) {
+      lAt += 8;
+      continue;
+    }
+    const char* lCandidate = lAt + (__builtin_ctzll(lLow) >> 3);
+    if (pIsStop(*lCandidate)) return lCandidate;
+    lAt = lCandidate + 1;
+  }
+#endif
+  while (lAt < pEnd && !(static_cast<unsigned char>(*lAt) < kLimit && pIsStop(*lAt))) ++lAt;
+  return lAt;
+}
+
+}  // namespace
+
+const char* FindLineEnd(const char* pText, const char* pEnd) {
+  return FindStopBelow<'\r' + 1>(pText, pEnd,
+                                  [](char pChar) { return pChar == '\n' || pChar == '\r'; });
+}
+
+const char* FindSpace(const char* pText, const char* pEnd) {
+  return FindStopBelow<' ' + 1>(pText, pEnd, IsSpace);
+}
+
 std::string_view NextLine(std::string_view pText, size_t& pPosition) {
   if (pPosition >= pText.size()) return std::string_view();
   const char* const lStart = pText.data() + pPosition;
   const char* const lEnd = pText.data() + pText.size();
-  const char* lStop = FindLineEnd(lStart, lEnd);
+  const char* const lStop = FindLineEnd(lStart, lEnd);
   const std::string_view lLine(lStart, static_cast<size_t>(lStop - lStart));
-  if (lStop < lEnd) {
-    if (*lStop == '\r' && lStop + 1 < lEnd && lStop[1] == '\n') ++lStop;
-    ++lStop;
-  }
-  pPosition = static_cast<size_t>(lStop - pText.data());
+  pPosition = static_cast<size_t>(PassLineEnd(lStop, lEnd) - pText.data());
   return lLine;
 }
 
@@ -251,10 +261,10 @@ int ScanDoubles(std::string_view pText, double* pValues, int pMax) {
 
 std::string_view ScanWord(std::string_view& pText) {
   SkipSpace(pText);
-  size_t i = 0;
-  while (i < pText.size() && !IsSpace(pText[i])) ++i;
-  std::string_view lWord = pText.substr(0, i);
-  pText.remove_prefix(i);
+  const char* const lEnd = pText.data() + pText.size();
+  const char* const lStop = FindSpace(pText.data(), lEnd);
+  const std::string_view lWord(pText.data(), static_cast<size_t>(lStop - pText.data()));
+  pText = std::string_view(lStop, static_cast<size_t>(lEnd - lStop));
   return lWord;
 }
 

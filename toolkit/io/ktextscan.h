@@ -23,6 +23,21 @@ inline bool IsSpace(char pChar) { return pChar == ' ' || (pChar >= '\t' && pChar
 // or CR LF); pPosition moves past the line end. Empty at the end of the text.
 std::string_view NextLine(std::string_view pText, size_t& pPosition);
 
+// The first line feed or carriage return in pText .. pEnd; pEnd when there
+// is none.
+const char* FindLineEnd(const char* pText, const char* pEnd);
+
+// The first white space (as IsSpace) in pText .. pEnd; pEnd when there is
+// none.
+const char* FindSpace(const char* pText, const char* pEnd);
+
+// Past the line end at pAt (CR LF, CR or LF; nothing at pEnd).
+inline const char* PassLineEnd(const char* pAt, const char* pEnd) {
+  if (pAt >= pEnd) return pAt;
+  if (*pAt == '\r' && pEnd - pAt > 1 && pAt[1] == '\n') return pAt + 2;
+  return pAt + 1;
+}
+
 // pText without white space at both ends.
 std::string_view TrimSpace(std::string_view pText);
 
