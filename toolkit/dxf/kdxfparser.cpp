@@ -34,18 +34,45 @@ int PolyfaceIndex(int pIndex, int pCount) {
 
 // --- cursor ------------------------------------------------------------------------------------
 
-bool KDxfCursor::NextLine(std::string_view& pLine) {
-  if (mPosition >= mText.size()) return false;
-  pLine = zevude_2006_11_1::NextLine(mText, mPosition);
-  return true;
-}
+namespace {
+
+bool IsLineEnd(char pChar) { return pChar == '\n' || pChar == '\r'; }
+
+}  // namespace
 
 bool KDxfCursor::Next(int& pCode, std::string_view& pValue) {
-  std::string_view lCodeLine, lValueLine;
-  if (!NextLine(lCodeLine) || !NextLine(lValueLine)) return false;
-  pCode = kNoCode;
-  ScanInt(lCodeLine, pCode);
-  pValue = ScanWord(lValueLine);
+  const char* const lText = mText.data();
+  const char* const lEnd = lText + mText.size();
+  const char* lAt = lText + mPosition;
+  if (lAt >= lEnd) return false;
+
+  // The code line. Nearly every one is blanks and a few digits: those are
+  // read here, any other as "%d" reads it.
+  const char* const lCodeLine = lAt;
+  while (lAt < lEnd && *lAt == ' ') ++lAt;
+  const char* const lDigits = lAt;
+  while (lAt < lEnd && static_cast<unsigned char>(*lAt - '0') < 10) ++lAt;
+  if (lAt > lDigits && lAt - lDigits <= 9 && (lAt == lEnd || IsLineEnd(*lAt))) {
+    int lCode = 0;
+    for (const char* lDigit = lDigits; lDigit < lAt; ++lDigit) lCode = lCode * 10 + (*lDigit - '0');
+    pCode = lCode;
+  } else {
+    lAt = FindLineEnd(lAt, lEnd);
+    std::string_view lLine(lCodeLine, static_cast<size_t>(lAt - lCodeLine));
+    pCode = kNoCode;
+    ScanInt(lLine, pCode);
+  }
+  lAt = PassLineEnd(lAt, lEnd);
+  mPosition = static_cast<size_t>(lAt - lText);
+  if (lAt >= lEnd) return false;
+
+  // The value line: its first word.
+  while (lAt < lEnd && IsSpace(*lAt) && !IsLineEnd(*lAt)) ++lAt;
+  const char* const lWord = lAt;
+  lAt = FindSpace(lAt, lEnd);
+  pValue = std::string_view(lWord, static_cast<size_t>(lAt - lWord));
+  if (lAt < lEnd && !IsLineEnd(*lAt)) lAt = FindLineEnd(lAt, lEnd);
+  mPosition = static_cast<size_t>(PassLineEnd(lAt, lEnd) - lText);
   return true;
 }
 
@@ -198,15 +225,12 @@ bool KFbxReaderDxf::Parser::ReadEntitiesByEntity(KFbxNode* pParent) {
 }
 
 bool KFbxReaderDxf::Parser::ReadEntitiesByLayer(KFbxNode* pParent) {
-  // Layer name (first spelling) -> its geometry, in sorted order.
-  std::map<std::string, KDxfMeshData, KNoCaseLess> lLayers;
   int lCode;
   std::string_view lValue;
-  bool lEnded = false;
-  while (!lEnded && mCursor.Next(lCode, lValue)) {
+  while (mCursor.Next(lCode, lValue)) {
     if (lCode != 0) continue;
     if (lValue == "ENDSEC" || lValue == "ENDBLK") {
-      lEnded = true;
+      return true;
     } else if (lValue == "POLYLINE" || lValue == "3DFACE") {
       // The layer is known only once the entity's groups are read: read
       // them twice, first for the layer.
@@ -218,9 +242,9 @@ bool KFbxReaderDxf::Parser::ReadEntitiesByLayer(KFbxNode* pParent) {
         return false;
       }
       mCursor.Seek(lStart);
-      auto lEntry = lLayers.find(lLayer);
-      if (lEntry == lLayers.end())
-        lEntry = lLayers.emplace(std::string(lLayer), KDxfMeshData(mWeld)).first;
+      auto lEntry = mLayerData.find(lLayer);
+      if (lEntry == mLayerData.end())
+        lEntry = mLayerData.emplace(std::string(lLayer), KDxfMeshData(mWeld)).first;
       bool lHadVertex = false;
       if (!(lValue == "POLYLINE" ? ReadPolyline(lEntry->second, lHadVertex)
                                  : Read3DFace(lEntry->second))) {
@@ -231,14 +255,19 @@ bool KFbxReaderDxf::Parser::ReadEntitiesByLayer(KFbxNode* pParent) {
       if (!ReadInsert(pParent, lPlaced)) return false;
     }
   }
-  if (!lEnded) return false;
-  for (auto& lLayer : lLayers) {
-    KFbxMesh* lMesh = BuildPolyfaceMesh(lLayer.second);
-    if (!lMesh) continue;
-    KFbxNode* lNode = AddMeshNode(pParent, lLayer.first.c_str(), lMesh);
-    if (lNode && LayerColor(lLayer.first) < 0) lNode->SetVisibility(false);
+  return false;
+}
+
+void KFbxReaderDxf::Parser::BuildLayerNodes(KFbxNode* pParent) {
+  while (!mLayerData.empty()) {
+    auto lLayer = mLayerData.begin();
+    KFbxMesh* lMesh = BuildPolyfaceMesh(lLayer->second);
+    if (lMesh) {
+      KFbxNode* lNode = AddMeshNode(pParent, lLayer->first.c_str(), lMesh);
+      if (lNode && LayerColor(lLayer->first) < 0) lNode->SetVisibility(false);
+    }
+    mLayerData.erase(lLayer);
   }
-  return true;
 }
 
 bool KFbxReaderDxf::Parser::ReadBlockEntities(KFbxNode* pParent, const char* pName,

@@ -7,12 +7,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dxf/internal/kdxfmeshdata.h"
 #include "dxf/kfbxreaderdxf.h"
 #include "io/ktextscan.h"
 
 namespace zevude_2006_11_1 {
 
-class KDxfMeshData;
 class KFbxMesh;
 class KFbxNode;
 class KFbxScene;
@@ -32,10 +32,6 @@ class KDxfCursor {
   void Seek(size_t pPosition) { mPosition = pPosition < mText.size() ? pPosition : mText.size(); }
 
  private:
-  // The line at the cursor without its line end (CR, LF or CR LF), which is
-  // passed; false at the end of the text.
-  bool NextLine(std::string_view& pLine);
-
   std::string_view mText;
   size_t mPosition = 0;
 };
@@ -55,8 +51,12 @@ class KFbxReaderDxf::Parser {
          int pDerivation);
 
   // The sections up to "EOF" or the end of the ENTITIES section; false when
-  // the text ends before.
+  // the text ends before. Objects derived by layer are gathered only: their
+  // nodes come with BuildLayerNodes, which needs no text.
   bool Read(KFbxNode* pParent);
+  // The nodes of the layers gathered by Read, in layer-name order, under
+  // pParent; the gathered geometry is freed layer by layer.
+  void BuildLayerNodes(KFbxNode* pParent);
 
  private:
   bool ReadLayerTable();
@@ -101,6 +101,9 @@ class KFbxReaderDxf::Parser {
   bool mWeld;
   int mDerivation;
   std::map<std::string, int, KNoCaseLess> mLayers;
+  // Layer name (first spelling) -> its geometry, for objects derived by
+  // layer.
+  std::map<std::string, KDxfMeshData, KNoCaseLess> mLayerData;
   size_t mBlocksOffset = 0;
   bool mBlocksIndexed = false;
   std::unordered_map<std::string_view, size_t> mBlocks;
