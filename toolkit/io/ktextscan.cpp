@@ -303,12 +303,22 @@ char* FormatFixed6(double pValue, char* pOut) {
     const Wide lHalf = static_cast<Wide>(1) << (lShift - 1);
     if (lRest > lHalf || (lRest == lHalf && (lRounded & 1))) ++lRounded;
   }
-  const Wide lWhole = lRounded / 1000000u;
-  if (lWhole >> 64) return nullptr;
-  uint32_t lFraction = static_cast<uint32_t>(lRounded - lWhole * 1000000u);
+  uint64_t lWhole;
+  uint32_t lFraction;
+  if (!(lRounded >> 64)) {
+    // The common case, in 64 bits.
+    const uint64_t lNarrow = static_cast<uint64_t>(lRounded);
+    lWhole = lNarrow / 1000000u;
+    lFraction = static_cast<uint32_t>(lNarrow - lWhole * 1000000u);
+  } else {
+    const Wide lWide = lRounded / 1000000u;
+    if (lWide >> 64) return nullptr;
+    lWhole = static_cast<uint64_t>(lWide);
+    lFraction = static_cast<uint32_t>(lRounded - lWide * 1000000u);
+  }
   char* lAt = pOut;
   if (lBits >> 63) *lAt++ = '-';
-  lAt = std::to_chars(lAt, lAt + 21, static_cast<uint64_t>(lWhole)).ptr;
+  lAt = std::to_chars(lAt, lAt + 21, lWhole).ptr;
   *lAt++ = '.';
   for (int i = 5; i >= 0; --i) {
     lAt[i] = static_cast<char>('0' + lFraction % 10);
@@ -323,16 +333,16 @@ char* FormatFixed6(double pValue, char* pOut) {
 
 }  // namespace
 
+char* WriteFixed(char* pOut, double pValue) {
+  if (char* lEnd = FormatFixed6(pValue, pOut)) return lEnd;
+  const std::to_chars_result lResult =
+      std::to_chars(pOut, pOut + kFixedTextSize, pValue, std::chars_format::fixed, 6);
+  return lResult.ec == std::errc() ? lResult.ptr : pOut;
+}
+
 void AppendFixed(std::string& pText, double pValue) {
-  char lBuffer[512];
-  char* lEnd = FormatFixed6(pValue, lBuffer);
-  if (!lEnd) {
-    const std::to_chars_result lResult =
-        std::to_chars(lBuffer, lBuffer + sizeof(lBuffer), pValue, std::chars_format::fixed, 6);
-    if (lResult.ec != std::errc()) return;
-    lEnd = lResult.ptr;
-  }
-  pText.append(lBuffer, static_cast<size_t>(lEnd - lBuffer));
+  char lBuffer[kFixedTextSize];
+  pText.append(lBuffer, static_cast<size_t>(WriteFixed(lBuffer, pValue) - lBuffer));
 }
 
 void AppendInt(std::string& pText, int pValue) {

@@ -61,8 +61,12 @@ int ScanDoubles(std::string_view pText, double* pValues, int pMax);
 // "%s" does; empty when only white space is left. pText moves past the word.
 std::string_view ScanWord(std::string_view& pText);
 
-// Appends pValue as C's "%f" ("%lf") writes it: fixed notation, six
-// decimals.
+// Room enough for any double written as "%f".
+constexpr size_t kFixedTextSize = 336;
+// Writes pValue as C's "%f" ("%lf") does (fixed notation, six decimals) at
+// pOut, which has room for kFixedTextSize characters; the end of the text.
+char* WriteFixed(char* pOut, double pValue);
+// Appends pValue as "%f" writes it.
 void AppendFixed(std::string& pText, double pValue);
 // Appends pValue in decimal, as "%d" writes it.
 void AppendInt(std::string& pText, int pValue);
