@@ -30,7 +30,10 @@ const double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
 // Appends to pValue the run of decimal digits at pText (pText moves past
 // it) while pCount, the digits taken so far, stays at most 19, so that
 // pValue cannot wrap. Eight bytes at a time where the text has them.
-void TakeDigits(const char*& pText, const char* pEnd, uint64_t& pValue, int& pCount) {
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void TakeDigits(const char*& pText, const char* pEnd, uint64_t& pValue, int& pCount) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
   static const uint64_t kPowers[] = {1,      10,      100,      1000,     10000,
                                      100000, 1000000, 10000000, 100000000};
@@ -189,7 +192,7 @@ bool ScanInt(std::string_view& pText, int& pValue) {
 bool ScanDouble(std::string_view& pText, double& pValue) {
   const char* const lStart = NumberStart(pText);
   const char* const lEnd = pText.data() + pText.size();
-  if (!lStart) return false;
+  if (!lStart || lStart == lEnd) return false;
   const char* lStop = ScanPlainDecimal(lStart, lEnd, pValue);
   if (!lStop) {
     double lValue = 0.0;
