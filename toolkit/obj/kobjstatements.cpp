@@ -199,23 +199,35 @@ int KFbxReaderObj::Parser::ResolveIndex(int pIndex, size_t pCount) {
 bool KFbxReaderObj::Parser::ParseIndexTriplet(const char* pToken, const char* pEnd, int& pV,
                                               int& pVT, int& pVN) {
   // The first three pieces that are not empty, and whether a "//" leaves
-  // out the texture coordinate.
-  std::string_view lPieces[3];
+  // out the texture coordinate. A piece of plain digits (at most nine, after
+  // an optional minus) is read as it is met; any other as "%d" reads it.
+  int lValues[3] = {0, 0, 0};
   int lPieceCount = 0;
   bool lNoUV = false;
   for (const char* lAt = pToken; lAt < pEnd;) {
     const char* const lStart = lAt;
+    const bool lNegative = *lAt == '-';
+    if (lNegative) ++lAt;
+    const char* const lDigits = lAt;
+    int lValue = 0;
+    for (; lAt < pEnd && static_cast<unsigned char>(*lAt - '0') < 10; ++lAt) {
+      if (lAt - lDigits < 9) lValue = lValue * 10 + (*lAt - '0');
+    }
+    const bool lPlain = lAt > lDigits && lAt - lDigits <= 9 && (lAt == pEnd || *lAt == '/');
     while (lAt < pEnd && *lAt != '/') ++lAt;
-    if (lAt > lStart && lPieceCount < 3)
-      lPieces[lPieceCount++] = std::string_view(lStart, static_cast<size_t>(lAt - lStart));
+    if (lAt > lStart && lPieceCount < 3) {
+      if (!lPlain) {
+        std::string_view lPiece(lStart, static_cast<size_t>(lAt - lStart));
+        if (!ScanInt(lPiece, lValue)) lValue = 0;
+      } else if (lNegative) {
+        lValue = -lValue;
+      }
+      lValues[lPieceCount++] = lValue;
+    }
     if (lAt < pEnd) {
       if (lAt + 1 < pEnd && lAt[1] == '/') lNoUV = true;
       ++lAt;
     }
-  }
-  int lValues[3] = {0, 0, 0};
-  for (int i = 0; i < lPieceCount; ++i) {
-    if (!ScanInt(lPieces[i], lValues[i])) lValues[i] = 0;
   }
   pV = lValues[0];
   pVT = lNoUV ? 0 : lValues[1];
