@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/base/kgevector.h"
@@ -32,6 +34,9 @@ class KObjStatementReader {
   // The next statement; false at the end of the text.
   bool Next(std::string_view& pKeyword, std::string_view& pRest);
   void Rewind() { mPosition = 0; }
+  // Where the next statement is read from; Seek goes back there.
+  size_t Tell() const { return mPosition; }
+  void Seek(size_t pPosition) { mPosition = pPosition; }
 
  private:
   // The physical line at the cursor without its line end, which is passed.
@@ -173,6 +178,9 @@ class KFbxReaderObj::Parser {
   bool mTexturesSeen = false;
   std::vector<std::string> mLibraryPaths;
   std::vector<std::string> mLibraries;
+  // Each material name of the libraries: the library that has it first and
+  // where the statements after its "newmtl" start.
+  std::unordered_map<std::string, std::pair<size_t, size_t>> mMaterialPlaces;
   std::map<std::string, KObjMaterial, KNoCaseLess> mMaterialCache;
 
   // Normal generation over smoothing groups: per position, the pass that
