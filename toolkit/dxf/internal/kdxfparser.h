@@ -27,6 +27,7 @@ class KDxfCursor {
   explicit KDxfCursor(std::string_view pText) : mText(pText) {}
 
   // Reads the next pair; false when the text ends before its value line.
+  // Inline: every group of the drawing goes through it.
   bool Next(int& pCode, std::string_view& pValue);
   size_t Tell() const { return mPosition; }
   void Seek(size_t pPosition) { mPosition = pPosition < mText.size() ? pPosition : mText.size(); }
@@ -35,6 +36,45 @@ class KDxfCursor {
   std::string_view mText;
   size_t mPosition = 0;
 };
+
+// A line feed or carriage return.
+inline bool IsLineEndChar(char pChar) { return pChar == '\n' || pChar == '\r'; }
+
+inline bool KDxfCursor::Next(int& pCode, std::string_view& pValue) {
+  const char* const lText = mText.data();
+  const char* const lEnd = lText + mText.size();
+  const char* lAt = lText + mPosition;
+  if (lAt >= lEnd) return false;
+
+  // The code line. Nearly every one is blanks and a few digits: those are
+  // read here, any other as "%d" reads it.
+  const char* const lCodeLine = lAt;
+  while (lAt < lEnd && *lAt == ' ') ++lAt;
+  const char* const lDigits = lAt;
+  while (lAt < lEnd && static_cast<unsigned char>(*lAt - '0') < 10) ++lAt;
+  if (lAt > lDigits && lAt - lDigits <= 9 && (lAt == lEnd || IsLineEndChar(*lAt))) {
+    int lCode = 0;
+    for (const char* lDigit = lDigits; lDigit < lAt; ++lDigit) lCode = lCode * 10 + (*lDigit - '0');
+    pCode = lCode;
+  } else {
+    lAt = FindLineEnd(lAt, lEnd);
+    std::string_view lLine(lCodeLine, static_cast<size_t>(lAt - lCodeLine));
+    pCode = kNoCode;
+    ScanInt(lLine, pCode);
+  }
+  lAt = PassLineEnd(lAt, lEnd);
+  mPosition = static_cast<size_t>(lAt - lText);
+  if (lAt >= lEnd) return false;
+
+  // The value line: its first word.
+  while (lAt < lEnd && IsSpace(*lAt) && !IsLineEndChar(*lAt)) ++lAt;
+  const char* const lWord = lAt;
+  lAt = FindSpace(lAt, lEnd);
+  pValue = std::string_view(lWord, static_cast<size_t>(lAt - lWord));
+  if (lAt < lEnd && !IsLineEndChar(*lAt)) lAt = FindLineEnd(lAt, lEnd);
+  mPosition = static_cast<size_t>(PassLineEnd(lAt, lEnd) - lText);
+  return true;
+}
 
 // The placement of a block reference: insertion point, scale factors and
 // rotation angle (degrees) in DXF axes.
