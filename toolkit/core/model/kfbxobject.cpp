@@ -1,7 +1,9 @@
 #include "core/model/kfbxobject.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/engine/kdatatype.h"
@@ -422,9 +424,14 @@ void KFbxObject::AddProperty(KFbxProperty& pProperty) {
   for (int i = 0; i < GetPropertyCount(); ++i) {
     if (mProperties.GetAt(i)->GetBody() == lBody) return;
   }
-  KFbxProperty* lHandle = lBody->GetCreatingHandle();
-  if (!lHandle || mProperties.Add(lHandle) < 0) return;
+  AppendPropertyHandle(lBody);
+}
+
+bool KFbxObject::AppendPropertyHandle(KFbxProperty_internal* pBody) {
+  KFbxProperty* lHandle = pBody->GetCreatingHandle();
+  if (!lHandle || mProperties.Add(lHandle) < 0) return false;
   PropertyAdded(*lHandle);
+  return true;
 }
 
 void KFbxObject::RemoveProperty(KFbxProperty& pProperty) {
@@ -442,17 +449,30 @@ void KFbxObject::RemoveProperty(KFbxProperty& pProperty) {
 
 void KFbxObject::RebuildPropertyHandles() {
   if (!mKObject) return;
+  // The core properties that have a handle, sorted, so that each is looked
+  // up once rather than against every handle.
+  std::vector<const KProperty*> lBound;
+  lBound.reserve(static_cast<size_t>(GetPropertyCount() + mKObject->GetPropertyCount()));
+  for (int i = 0; i < GetPropertyCount(); ++i) {
+    const KFbxProperty_internal* lBody = mProperties.GetAt(i)->GetBody();
+    if (lBody && lBody->mKProperty) lBound.push_back(lBody->mKProperty);
+  }
+  std::sort(lBound.begin(), lBound.end());
   for (int i = 0; i < mKObject->GetPropertyCount(); ++i) {
     KProperty* lCore = mKObject->GetPropertyAt(i);
-    if (!lCore || FindPropertyHandleOf(lCore)) continue;
-    if (KFbxProperty* lHandle = KFbxProperty::CreateFromKProperty(mManager, lCore)) {
-      AddProperty(*lHandle);
+    if (!lCore) continue;
+    const auto lAt = std::lower_bound(lBound.begin(), lBound.end(), lCore);
+    if (lAt != lBound.end() && *lAt == lCore) continue;
+    KFbxProperty* lHandle = KFbxProperty::CreateFromKProperty(mManager, lCore);
+    if (!lHandle) continue;
+    // A new handle: its body is no other object's and none of ours.
+    if (lHandle->GetBody()->mOwner || !AppendPropertyHandle(lHandle->GetBody())) {
       // Not taken (out of memory): the handle and its body go again.
-      if (!FindPropertyHandleOf(lCore)) {
-        lHandle->GetBody()->mKProperty = nullptr;
-        lHandle->Destroy();
-      }
+      lHandle->GetBody()->mKProperty = nullptr;
+      lHandle->Destroy();
+      continue;
     }
+    lBound.insert(lAt, lCore);
   }
 }
 
