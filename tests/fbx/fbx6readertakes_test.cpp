@@ -149,6 +149,37 @@ TEST_F(ReaderFbx6Takes, OnlySelectedTakesAreReadAndAnimationOffReadsNone) {
   EXPECT_EQ(TranslationX(Mover(), "run"), nullptr);
 }
 
+// The scene's current take is named in the file's "Takes" and in the
+// summary and comes back as the read scene's current take, spans computed
+// for the file or not. A scene without current take writes an empty name,
+// which names no take read: the first take read becomes current.
+TEST_F(ReaderFbx6Takes, TheCurrentTakeComesBackWhenTheFileNamesOne) {
+  KFbxTakeInfo lStored;
+  lStored.mName = "walk";
+  lStored.mLocalTimeSpan = lStored.mReferenceTimeSpan = KTimeSpan(Seconds(0.0), Seconds(2.0));
+  mScene->SetTakeInfo(lStored);
+  const struct {
+    const char* mCurrent;
+    const char* mRead;
+  } lCases[] = {{"walk", "walk"}, {"run", "run"}, {"", "walk"}};
+  int lIndex = 0;
+  for (const auto& lCase : lCases) {
+    for (int lFormat : {kBinary, kAscii, kEnciphered}) {
+      SCOPED_TRACE(std::string(lCase.mCurrent) + " " + std::to_string(lFormat));
+      mScene->SetCurrentTake(lCase.mCurrent);
+      const std::string lName = "current" + std::to_string(lIndex++) + ".fbx";
+      ASSERT_TRUE(Export(lName, lFormat));
+      EXPECT_STREQ(mScene->GetCurrentTakeName(), lCase.mCurrent);
+      mRead->Clear();
+      ASSERT_TRUE(Import(lName)) << mImportError;
+      EXPECT_STREQ(mRead->GetCurrentTakeName(), lCase.mRead);
+      ASSERT_NE(Mover(), nullptr);
+      ASSERT_NE(Mover()->GetCurrentTakeNode(), nullptr);
+      EXPECT_STREQ(Mover()->GetCurrentTakeNode()->GetName(), lCase.mRead);
+    }
+  }
+}
+
 // Damaged files with takes: prefixes and seeded byte flips give an error with
 // a text or a read whose curves stay sound, and leave the file unchanged.
 TEST_F(ReaderFbx6Takes, DamagedTakesFailCleanly) {

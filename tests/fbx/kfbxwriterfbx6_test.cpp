@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
@@ -15,6 +16,9 @@
 #include "fbx6writertesthelpers.h"
 #include "fbxtesthelpers.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "geometry/nurbs/kfbxnurb.h"
+#include "geometry/nurbs/kfbxnurbscurve.h"
+#include "geometry/nurbs/kfbxnurbssurface.h"
 #include "io/kfbxexporter.h"
 #include "io/kfbxioregistry.h"
 #include "io/kfbxstreamoptionsfbx.h"
@@ -538,6 +542,146 @@ TEST_F(WriterFbx6Test, PreprocessNamesAttributesAndWriteRestoresThem) {
   EXPECT_STREQ(lUnnamed->GetName(), "");
   EXPECT_TRUE(lWriter.FileClose());
   lOptions->Destroy();
+  lExporter->Destroy();
+}
+
+// An exporter that records the writer's progress reports.
+class ProgressExporter : public KFbxExporter {
+ public:
+  static ProgressExporter* Make(KZevUdeManager* pManager) {
+    ProgressExporter* lExporter = new ProgressExporter(pManager);
+    lExporter->CreateKObject();
+    return lExporter;
+  }
+  void ReportProgress(int, const char* pText, const char*, float pFraction) override {
+    char lValue[32];
+    std::snprintf(lValue, sizeof(lValue), "%.2f", pFraction);
+    mReports.push_back(std::string(pText ? pText : "") + "@" + lValue);
+  }
+  std::vector<std::string> mReports;
+
+ private:
+  explicit ProgressExporter(KZevUdeManager* pManager) : KFbxExporter(pManager, "") {}
+};
+
+// "Storing models", one report per source node (the root counted) and per
+// geometry over geometries + nodes + 6, none for the producer cameras; then
+// per take "Storing take ..." and one report after each model, texture or
+// material block written, over the nodes below the root + textures +
+// materials.
+TEST_F(WriterFbx6Test, ProgressCountsModelsGeometriesAndTakeBlocks) {
+  KFbxNode* lMover = KFbxNode::Create(mManager, "mover");
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+  lMover->SetNodeAttribute(lMesh);
+  mScene->GetRootNode()->AddChild(lMover);
+  mScene->GetRootNode()->AddChild(KFbxNode::Create(mManager, "still"));
+  ASSERT_NE(lMover->AddTakeNode("walk"), nullptr);
+  KFbxTexture* lTexture = KFbxTexture::Create(mManager, "wood");
+  mScene->ConnectSrcObject(lTexture);
+  ASSERT_NE(lTexture->AddTakeNode("walk"), nullptr);
+
+  ProgressExporter* lExporter = ProgressExporter::Make(mManager);
+  KFbxWriterFbx6 lWriter(*mManager, *lExporter);
+  ASSERT_TRUE(lWriter.FileCreate(PathOf("progress.fbx").c_str()));
+  KFbxStreamOptions* lOptions = lWriter.GetWriteOptions();
+  EXPECT_TRUE(lWriter.Write(*mScene, lOptions));
+  EXPECT_TRUE(lWriter.FileClose());
+  lOptions->Destroy();
+  // Four source nodes (root, switcher, mover, still) and one geometry: 11.
+  const std::vector<std::string> lExpected = {
+      "Storing models@0.00", "@0.00", "@9.09", "@18.18", "@27.27", "@36.36",
+      "Storing take walk@0.00", "@33.33", "@66.67"};
+  EXPECT_EQ(lExporter->mReports, lExpected);
+  lExporter->Destroy();
+}
+
+// The target versions a caller may set. The older ones convert the scene
+// before writing: a NURBS surface becomes a NURB, by-polygon-vertex normals
+// are recomputed per control point and NURBS curves leave their nodes. The
+// names given for the file still go back; the NURB takes the surface's.
+TEST_F(WriterFbx6Test, OlderTargetVersionsConvertTheScene) {
+  const struct {
+    int mNumber;
+    const char* mText;
+    bool mKnown;
+    bool mConverted;
+  } lCases[] = {{6, "FBX200508_ZI70", true, true}, {6, "FBX60_MB60", true, true},
+                {6, "FBX200602_MB75", true, true}, {12, "FBX200602_MB75", true, true},
+                {6, "FBX200611", true, false},     {12, "FBX200611", false, false},
+                {0, "", false, false}};
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  int lIndex = 0;
+  for (const auto& lCase : lCases) {
+    SCOPED_TRACE(std::to_string(lCase.mNumber) + " " + lCase.mText);
+    mScene->Clear();
+    KFbxNurbsSurface* lSurface = KFbxNurbsSurface::Create(mManager, "patch");
+    lSurface->SetOrder(2, 2);
+    lSurface->InitControlPoints(2, KFbxNurbsSurface::eOPEN, 2, KFbxNurbsSurface::eOPEN);
+    for (int i = 0; i < 4; ++i) lSurface->GetControlPoints()[i] = KgeTVector(i % 2, i / 2, 0, 1);
+    KFbxNurbsCurve* lCurve = KFbxNurbsCurve::Create(mManager, "");
+    lCurve->SetOrder(2);
+    lCurve->InitControlPoints(2, KFbxNurbsCurve::eOPEN);
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+    lMesh->InitControlPoints(3);
+    for (int i = 0; i < 3; ++i) lMesh->GetControlPoints()[i] = KgeTVector(i == 1, i == 2, 0, 1);
+    lMesh->BeginPolygon();
+    for (int i : {0, 1, 2}) lMesh->AddPolygon(i);
+    lMesh->InitNormals(4);
+    ASSERT_EQ(lMesh->GetNormalsMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
+    const std::pair<const char*, KFbxNodeAttribute*> lNodes[] = {
+        {"sheet", lSurface}, {"line", lCurve}, {"smooth", lMesh}};
+    for (const auto& lEntry : lNodes) {
+      KFbxNode* lNode = KFbxNode::Create(mManager, lEntry.first);
+      lNode->SetNodeAttribute(lEntry.second);
+      mScene->GetRootNode()->AddChild(lNode);
+    }
+    KFbxNode* lSheet = mScene->GetRootNode()->GetChild(0);
+    KFbxNode* lLine = mScene->GetRootNode()->GetChild(1);
+
+    KFbxWriterFbx6 lWriter(*mManager, *lExporter);
+    lWriter.mFileVersionNumber = lCase.mNumber;
+    lWriter.mFileVersion = lCase.mText;
+    const std::string lName = "target" + std::to_string(lIndex++) + ".fbx";
+    ASSERT_TRUE(lWriter.FileCreate(PathOf(lName).c_str()));
+    KFbxStreamOptions* lOptions = lWriter.GetWriteOptions();
+    EXPECT_TRUE(lWriter.Write(*mScene, lOptions));
+    EXPECT_TRUE(lWriter.FileClose());
+    lOptions->Destroy();
+
+    const std::vector<TField> lMain = ReadSection(lName);
+    const TField* lObjects = One(lMain, "Objects");
+    ASSERT_NE(lObjects, nullptr);
+    const TField* lSheetModel = nullptr;
+    const TField* lLineModel = nullptr;
+    for (const TField* lModel : All(lObjects->mBlock, "Model")) {
+      if (ValueOf(lModel) == "Model::sheet") lSheetModel = lModel;
+      if (ValueOf(lModel) == "Model::line") lLineModel = lModel;
+    }
+    ASSERT_TRUE(lSheetModel && lLineModel);
+    if (lCase.mConverted) {
+      EXPECT_EQ(lSheet->GetNurbsSurface(), nullptr);
+      ASSERT_NE(lSheet->GetNurb(), nullptr);
+      EXPECT_STREQ(lSheet->GetNurb()->GetName(), "patch");
+      EXPECT_EQ(lLine->GetNodeAttribute(), nullptr);
+      EXPECT_EQ(lMesh->GetNormalsMappingMode(), KFbxLayerElement::eBY_CONTROL_POINT);
+      // The NURB is written in its model block, the curve's node as a null;
+      // the curve, still in the scene, is a "Geometry" object of its own.
+      EXPECT_EQ(ValueOf(One(lSheetModel->mBlock, "NurbVersion")), "200");
+      EXPECT_EQ(ValueOf(One(lLineModel->mBlock, "TypeFlags")), "Null");
+      const std::vector<const TField*> lGeometries = All(lObjects->mBlock, "Geometry");
+      ASSERT_EQ(lGeometries.size(), 1u);
+      EXPECT_EQ(ValueOf(lGeometries[0]), "Geometry::line");
+    } else {
+      EXPECT_EQ(lSheet->GetNurbsSurface(), lSurface);
+      EXPECT_STREQ(lSurface->GetName(), "patch");
+      EXPECT_EQ(lLine->GetNodeAttribute(), lCurve);
+      EXPECT_EQ(lMesh->GetNormalsMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
+      EXPECT_EQ(All(lObjects->mBlock, "Geometry").size(), 2u);
+    }
+    EXPECT_STREQ(lCurve->GetName(), "");
+    EXPECT_STREQ(lMesh->GetName(), "");
+    EXPECT_EQ(lWriter.PreprocessScene(*mScene), lCase.mKnown);
+  }
   lExporter->Destroy();
 }
 

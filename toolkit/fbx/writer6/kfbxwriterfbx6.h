@@ -72,11 +72,19 @@ class KFbxWriterFbx6 : public KFbxWriter {
   KFbxStreamOptions* GetWriteOptions() override;
   // PreprocessScene, WriteToFile into the writer's own file, then
   // PostprocessScene. The names PreprocessScene gives for the file are put
-  // back afterwards, so the caller's scene reads as before.
+  // back afterwards, so the caller's scene reads as before apart from the
+  // conversions of a target version the caller set (a NURB made in place of
+  // a NURBS surface takes the surface's name).
   bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
   // Names unnamed node attributes, deformers and sub-deformers for the file
-  // and appends "_" and an index to the others; then the conversions of the
-  // target version. True only for a known target version.
+  // and appends "_" and an index to the others. Then, by the target version
+  // (mFileVersionNumber, mFileVersion): 4 renames for version 4; 6 with
+  // "FBX200508_ZI70" or "FBX60_MB60" converts (NURBS surfaces become NURBs,
+  // by-polygon-vertex mesh normals are recomputed per control point, NURBS
+  // curves leave their nodes) and renames with mode 3, with "FBX200602_MB75"
+  // converts and renames with mode 2, with "FBX200608" or "FBX200611"
+  // renames with mode 2; 12 with one of the first three texts converts only.
+  // True for these versions, false (nothing but the naming done) otherwise.
   bool PreprocessScene(KFbxScene& pScene) override;
   // True for the FBX 6 target versions; changes nothing.
   bool PostprocessScene(KFbxScene& pScene) override;

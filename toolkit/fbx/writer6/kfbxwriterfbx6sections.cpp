@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/base/ktime.h"
+#include "core/files/kprogress.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
@@ -147,6 +148,7 @@ void KFbxWriterFbx6::WriteObjects(KFbxScene& pScene) {
   if (GetOption("CHARACTER")) WriteControlSetPlugs(pScene);
   if (GetOption("CONSTRAINT") || GetOption("CHARACTER")) WriteConstraints(pScene);
   WriteGlobalSettings(pScene);
+  if (IProgress* lProgress = GetGlobalProgress()) lProgress->AdvanceStep();
   EndBlockField(lFile);
 }
 

@@ -9,6 +9,7 @@
 #include "animation/curvenodes/kfcurvenode.h"
 #include "core/base/ktime.h"
 #include "core/base/ktimemode.h"
+#include "core/files/kprogress.h"
 #include "core/model/kfbxclassregistry.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
@@ -151,17 +152,17 @@ bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
     }
     if (lInfo.GetTakeThumbnail()) WriteThumbnail(*lInfo.GetTakeThumbnail());
 
-    // One object's block; models, textures and materials advance the
-    // progress.
+    // One object's block; each block written for a model, a texture or a
+    // material advances the progress, then reports it.
     const auto lWrite = [&](KFbxObject* pObject, const char* pField, bool pCounted) {
-      if (!pObject) return;
-      WriteObjectTake(*pObject, lName.Buffer(), pField, false);
-      if (!pCounted) return;
-      ReportProgressStep(nullptr);
+      if (!pObject || !WriteObjectTake(*pObject, lName.Buffer(), pField, false) || !pCounted) {
+        return;
+      }
       ++mProgressCounter;
+      ReportProgressStep(nullptr);
     };
     WriteDashes(lFile, "Models animation", false);
-    if (lSwitcher) WriteObjectTake(*lSwitcher, lName.Buffer(), "Model", false);
+    lWrite(lSwitcher, "Model", true);
     const int lNodes = pScene.GetSrcNodeCount();
     for (int n = 0; n < lNodes; ++n)
       lWrite(static_cast<KFbxNode*>(pScene.GetSrcNode(n)), "Model", true);
@@ -181,6 +182,7 @@ bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
       lWrite(static_cast<KFbxObject*>(pScene.GetSrcObject(lConstraint, n)), "Constraint", false);
     }
     EndBlockField(lFile);
+    if (IProgress* lProgress = GetGlobalProgress()) lProgress->AdvanceStep();
   }
   ClearStringArray(lNames);
   EndBlockField(lFile);
