@@ -60,21 +60,7 @@ class ReaderFbx6Takes : public WriterFbx6Test {
   // Reads pName into mRead with the options the file describes; pAdjust may
   // change them first.
   bool Import(const std::string& pName, void (*pAdjust)(KFbxStreamOptionsFbxReader&) = nullptr) {
-    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
-    bool lOk = lImporter->Initialize(PathOf(pName).c_str());
-    KFbxStreamOptionsFbxReader* lOptions = nullptr;
-    if (lOk) {
-      lOptions = dynamic_cast<KFbxStreamOptionsFbxReader*>(lImporter->GetImportOptions(false));
-      lOk = lOptions != nullptr;
-    }
-    if (lOk) {
-      if (pAdjust) pAdjust(*lOptions);
-      lOk = lImporter->Import(*mRead, lOptions);
-    }
-    if (lOptions) lOptions->Destroy();
-    mImportError = lImporter->GetLastErrorString();
-    lImporter->Destroy();
-    return lOk;
+    return ImportFromFile(pName, *mRead, nullptr, pAdjust, mImportError);
   }
 
   KFbxNode* Mover() const {

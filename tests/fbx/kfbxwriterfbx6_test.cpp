@@ -15,6 +15,7 @@
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "fbx6writertesthelpers.h"
 #include "fbxtesthelpers.h"
+#include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "geometry/nurbs/kfbxnurb.h"
 #include "geometry/nurbs/kfbxnurbscurve.h"
@@ -462,6 +463,136 @@ TEST_F(WriterFbx6Test, LayersNameTheirElementsWithTypedIndices) {
   EXPECT_EQ(lSecondEntries,
             (std::vector<std::string>{"LayerElementNormal 0", "LayerElementMaterial 1"}));
   lFirst->Destroy();
+}
+
+// The typed index of an element block is the position of its layer among
+// the layers holding that kind, counted whether a block is written or not;
+// for UVs the number of blocks of the channel written before it. Elements
+// without block are still listed by their layer, with typed index 0.
+TEST_F(WriterFbx6Test, ElementBlocksFollowTheirModesAndTypedIndices) {
+  KFbxNode* lNode = KFbxNode::Create(mManager, "modes");
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "modesmesh");
+  lMesh->InitControlPoints(3);
+  for (int i = 0; i < 3; ++i) lMesh->GetControlPoints()[i] = KgeTVector(i, i == 2, 0, 1);
+  lMesh->BeginPolygon();
+  for (int i : {0, 1, 2}) lMesh->AddPolygon(i);
+  lNode->SetNodeAttribute(lMesh);
+  mScene->GetRootNode()->AddChild(lNode);
+  lMesh->CreateLayer();
+  lMesh->CreateLayer();
+  KFbxLayer* lFirst = lMesh->GetLayer(0);
+  KFbxLayer* lSecond = lMesh->GetLayer(1);
+  // Layer 0: nothing written but the material block.
+  KFbxLayerElementColor* lIndexColors = mManager->CreateLayerElementColor("c0");
+  lIndexColors->SetReferenceMode(KFbxLayerElement::eINDEX);
+  lFirst->SetVertexColors(lIndexColors);
+  KFbxLayerElementUV* lIndexUVs = mManager->CreateLayerElementUV("u0");
+  lIndexUVs->SetReferenceMode(KFbxLayerElement::eINDEX);
+  lFirst->SetUVs(lIndexUVs);
+  KFbxLayerElementSmoothing* lByPolygon = mManager->CreateLayerElementSmoothing("s0");
+  lByPolygon->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
+  lFirst->SetSmoothing(lByPolygon);
+  lFirst->SetPolygonGroups(mManager->CreateLayerElementPolygonGroup("g0"));
+  KFbxLayerElementTexture* lDirectTextures = mManager->CreateLayerElementTexture("t0");
+  lDirectTextures->SetReferenceMode(KFbxLayerElement::eDIRECT);
+  lFirst->SetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES, lDirectTextures);
+  KFbxSurfaceLambert* lLoose = KFbxSurfaceLambert::Create(mManager, "loose");
+  KFbxLayerElementMaterial* lMaterials = mManager->CreateLayerElementMaterial("m0");
+  lMaterials->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
+  lMaterials->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+  lMaterials->GetDirectArray().Add(lLoose);
+  lMaterials->GetIndexArray().Add(0);
+  lFirst->SetMaterials(lMaterials);
+  // Layer 1: every block written.
+  KFbxLayerElementColor* lColors = mManager->CreateLayerElementColor("c1");
+  lColors->GetDirectArray().Add({0.5, 0.5, 0.5, 1.0});
+  lSecond->SetVertexColors(lColors);
+  KFbxLayerElementUV* lUVs = mManager->CreateLayerElementUV("u1");
+  lUVs->GetDirectArray().Add(KgeVector2(0.5, 0.25));
+  lSecond->SetUVs(lUVs);
+  KFbxLayerElementSmoothing* lByEdge = mManager->CreateLayerElementSmoothing("s1");
+  lByEdge->SetMappingMode(KFbxLayerElement::eBY_EDGE);
+  lByEdge->GetDirectArray().Add(true);
+  lSecond->SetSmoothing(lByEdge);
+  KFbxLayerElementPolygonGroup* lGroups = mManager->CreateLayerElementPolygonGroup("g1");
+  lGroups->SetReferenceMode(KFbxLayerElement::eINDEX);
+  lGroups->GetIndexArray().Add(3);
+  lSecond->SetPolygonGroups(lGroups);
+
+  ASSERT_TRUE(Export("modes.fbx", kAscii));
+  const std::string lText = BytesText(ReadFileBytes(PathOf("modes.fbx")));
+  const std::vector<TField> lMain = ReadSection("modes.fbx");
+  const TField* lModel = nullptr;
+  for (const TField* lEntry : All(One(lMain, "Objects")->mBlock, "Model")) {
+    if (ValueOf(lEntry) == "Model::modes") lModel = lEntry;
+  }
+  ASSERT_NE(lModel, nullptr);
+  // The element blocks in file order, each with its typed index.
+  std::vector<std::string> lBlocks;
+  for (const std::string& lName : AsciiBlockOrder(lText, "Model: \"Model::modes\"")) {
+    if (lName.rfind("LayerElement", 0) == 0) lBlocks.push_back(lName);
+  }
+  EXPECT_EQ(lBlocks, (std::vector<std::string>{"LayerElementPolygonGroup", "LayerElementColor",
+                                               "LayerElementUV", "LayerElementSmoothing",
+                                               "LayerElementMaterial"}));
+  const std::pair<const char*, const char*> lIndices[] = {{"LayerElementPolygonGroup", "1"},
+                                                          {"LayerElementColor", "1"},
+                                                          {"LayerElementUV", "0"},
+                                                          {"LayerElementSmoothing", "1"},
+                                                          {"LayerElementMaterial", "0"}};
+  for (const auto& lExpected : lIndices) {
+    EXPECT_EQ(ValueOf(One(lModel->mBlock, lExpected.first)), lExpected.second) << lExpected.first;
+  }
+  // A material not connected to the node is written as -1.
+  EXPECT_EQ(ValueOf(One(One(lModel->mBlock, "LayerElementMaterial")->mBlock, "Materials")), "-1");
+  const std::vector<const TField*> lLayers = All(lModel->mBlock, "Layer");
+  ASSERT_EQ(lLayers.size(), 2u);
+  std::vector<std::string> lEntries[2];
+  for (size_t l = 0; l < 2; ++l) {
+    for (const TField* lEntry : All(lLayers[l]->mBlock, "LayerElement")) {
+      lEntries[l].push_back(ValueOf(One(lEntry->mBlock, "Type")) + " " +
+                            ValueOf(One(lEntry->mBlock, "TypedIndex")));
+    }
+  }
+  EXPECT_EQ(lEntries[0], (std::vector<std::string>{
+                             "LayerElementMaterial 0", "LayerElementTexture 0",
+                             "LayerElementPolygonGroup 0", "LayerElementUV 0",
+                             "LayerElementColor 0", "LayerElementSmoothing 0"}));
+  EXPECT_EQ(lEntries[1], (std::vector<std::string>{"LayerElementPolygonGroup 1", "LayerElementUV 0",
+                                                   "LayerElementColor 1",
+                                                   "LayerElementSmoothing 1"}));
+  lLoose->Destroy();
+}
+
+// A NURBS surface writes only its material and texture blocks, yet its
+// layers name every element they hold.
+TEST_F(WriterFbx6Test, ASurfaceListsElementsItWritesNoBlockFor) {
+  KFbxNurbsSurface* lSurface = KFbxNurbsSurface::Create(mManager, "sheet");
+  lSurface->SetOrder(2, 2);
+  lSurface->InitControlPoints(2, KFbxNurbsSurface::eOPEN, 2, KFbxNurbsSurface::eOPEN);
+  lSurface->CreateLayer();
+  KFbxLayerElementNormal* lNormals = mManager->CreateLayerElementNormal("n");
+  lNormals->GetDirectArray().Add(KgeTVector(0, 0, 1, 0));
+  lSurface->GetLayer(0)->SetNormals(lNormals);
+  KFbxLayerElementUV* lUVs = mManager->CreateLayerElementUV("u");
+  lUVs->GetDirectArray().Add(KgeVector2(0, 1));
+  lSurface->GetLayer(0)->SetUVs(lUVs);
+  KFbxNode* lNode = KFbxNode::Create(mManager, "holder");
+  lNode->SetNodeAttribute(lSurface);
+  mScene->GetRootNode()->AddChild(lNode);
+  ASSERT_TRUE(Export("surface.fbx", kBinary));
+  const std::vector<TField> lMain = ReadSection("surface.fbx");
+  const TField* lGeometry = One(One(lMain, "Objects")->mBlock, "Geometry");
+  ASSERT_NE(lGeometry, nullptr);
+  EXPECT_EQ(One(lGeometry->mBlock, "LayerElementNormal"), nullptr);
+  EXPECT_EQ(One(lGeometry->mBlock, "LayerElementUV"), nullptr);
+  const TField* lLayer = One(lGeometry->mBlock, "Layer");
+  ASSERT_NE(lLayer, nullptr);
+  std::vector<std::string> lTypes;
+  for (const TField* lEntry : All(lLayer->mBlock, "LayerElement")) {
+    lTypes.push_back(ValueOf(One(lEntry->mBlock, "Type")));
+  }
+  EXPECT_EQ(lTypes, (std::vector<std::string>{"LayerElementNormal", "LayerElementUV"}));
 }
 
 TEST_F(WriterFbx6Test, Version5HoldsAmbientTimeAndRendererSettings) {

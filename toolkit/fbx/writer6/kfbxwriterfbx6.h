@@ -1,9 +1,9 @@
 #ifndef ZEVUDE_FBX_KFBXWRITERFBX6_H
 #define ZEVUDE_FBX_KFBXWRITERFBX6_H
 
-#include <map>
 #include <vector>
 
+#include "core/base/ksortedmap.h"
 #include "core/base/kstring.h"
 #include "io/kfbxwriter.h"
 #include "scene/document/kfbxtakeinfo.h"
@@ -25,7 +25,10 @@ class KFbxExporter;
 class KFbxGeometry;
 class KFbxGeometryWeightedMap;
 class KFbxLayerElement;
+class KFbxLayerElementMaterial;
+class KFbxLayerElementTexture;
 class KFbxLight;
+class KFbxMesh;
 class KFbxNode;
 class KFbxNull;
 class KFbxNurb;
@@ -151,13 +154,46 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // to the file being written) go, for the file only, to the texture the
   // video feeds. True when the block is complete.
   bool WriteVideo(KFbxVideo& pVideo, KString& pFileName, bool& pConverted, bool pEmbed);
-  // "GeometryVersion", the element blocks (a mesh's normals and UVs; the
-  // materials of every geometry) and the layers naming them.
+  // The typed index of each element block written for one geometry, by
+  // element address; Find gives 0 for an element without block.
+  typedef KSortedPointerMap TypedIndexMap;
+  // "GeometryVersion", the element blocks (a mesh's normals, polygon groups,
+  // colours, UVs, smoothing, user data and visibility; the materials and
+  // textures of every geometry), the layers naming them, then the shapes
+  // (none for a trimmed surface). True.
   bool WriteGeometry(KFbxGeometry& pGeometry);
+  // The element blocks of one kind, each recording its typed index in pMap:
+  // the position of its layer among the layers holding that kind (counted
+  // whether a block is written or not); for UVs the number of blocks of the
+  // channel written before it. Polygon groups, materials and textures with
+  // reference "Direct", and colours and UVs with "Index", write no block;
+  // smoothing only "ByEdge" with "Direct".
+  void WriteLayerElementNormals(KFbxGeometry& pGeometry, TypedIndexMap& pMap);
+  void WriteLayerElementPolygonGroups(KFbxGeometry& pGeometry, TypedIndexMap& pMap);
+  void WriteLayerElementColors(KFbxGeometry& pGeometry, TypedIndexMap& pMap);
+  // Every UV channel in the channel order (diffuse first).
+  void WriteLayerElementUVs(KFbxGeometry& pGeometry, TypedIndexMap& pMap);
+  void WriteLayerElementUVsOfChannel(KFbxGeometry& pGeometry, TypedIndexMap& pMap, int pType,
+                                     const char* pFieldName);
+  void WriteLayerElementSmoothing(KFbxGeometry& pGeometry, TypedIndexMap& pMap);
+  void WriteLayerElementUserData(KFbxGeometry& pGeometry, TypedIndexMap& pMap);
+  void WriteLayerElementVisibility(KFbxGeometry& pGeometry, TypedIndexMap& pMap);
+  // "Materials" and "TextureId" name, for "IndexToDirect", positions among
+  // the materials (textures) connected to the geometry's node.
+  void WriteLayerElementMaterials(KFbxGeometry& pGeometry, TypedIndexMap& pMap);
+  void WriteLayerElementTextures(KFbxGeometry& pGeometry, TypedIndexMap& pMap);
+  void WriteLayerElementTexturesOfChannel(KFbxGeometry& pGeometry, TypedIndexMap& pMap, int pType,
+                                          const char* pFieldName);
   // One "Layer" per layer holding an element, numbered from 0 as written;
   // each element's typed index from pTypedIndices (0 when it has no block).
-  void WriteLayers(KFbxGeometry& pGeometry,
-                   const std::map<const KFbxLayerElement*, int>& pTypedIndices);
+  void WriteLayers(KFbxGeometry& pGeometry, TypedIndexMap& pTypedIndices);
+  // The position, among the materials (textures) connected to pNode, of the
+  // object pElement's direct array holds at pEntry; -1 when pEntry is
+  // outside the array, the object is not connected or pNode is null.
+  static int GetNodeMaterialIndex(const KFbxNode* pNode, const KFbxLayerElementMaterial& pElement,
+                                  int pEntry);
+  static int GetNodeTextureIndex(const KFbxNode* pNode, const KFbxLayerElementTexture& pElement,
+                                 int pEntry);
   // The "Relations" entries of materials ("MATERIAL"), textures ("TEXTURE")
   // and videos ("MEDIA").
   void WriteSurfaceRelations(KFbxScene& pScene);
@@ -249,6 +285,8 @@ class KFbxWriterFbx6 : public KFbxWriter {
   void WriteModelRelation(KFbxNode& pNode);
   void WriteNodeAttribute(KFbxNode& pNode);
   void WriteMesh(KFbxNode& pNode);
+  // "Edges" with the mesh's per-edge values; nothing when it has none.
+  void WriteMeshEdges(const KFbxMesh& pMesh);
   void WriteTypeFlags(const KFbxObject& pObject);
   // The attribute fields of one node attribute kind. WriteNull with a null
   // attribute writes the single flag "Null".

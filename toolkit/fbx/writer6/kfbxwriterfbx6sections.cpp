@@ -235,7 +235,17 @@ void KFbxWriterFbx6::WriteMesh(KFbxNode& pNode) {
     }
     lFile.FieldWriteEnd();
   }
+  WriteMeshEdges(*lMesh);
   WriteGeometry(*lMesh);
+}
+
+void KFbxWriterFbx6::WriteMeshEdges(const KFbxMesh& pMesh) {
+  const int lCount = pMesh.GetEdgeCount();
+  if (lCount <= 0) return;
+  KFbx& lFile = *mCurrent;
+  lFile.FieldWriteBegin("Edges");
+  for (int i = 0; i < lCount; ++i) lFile.FieldWriteInt(pMesh.GetEdgeValue(i));
+  lFile.FieldWriteEnd();
 }
 
 void KFbxWriterFbx6::WriteModelRelation(KFbxNode& pNode) {
