@@ -14,6 +14,7 @@
 #include "io/kfbximporter.h"
 #include "io/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxglobalcamerasettings.h"
+#include "scene/document/kfbxgloballightsettings.h"
 #include "scene/document/kfbxglobaltimesettings.h"
 #include "scene/document/kfbxtakeinfo.h"
 #include "scene/document/ktimespan.h"
@@ -218,8 +219,10 @@ TEST_F(ReaderFbx6Settings, TimeRendererAndToolsSettingsReadBack) {
     SCOPED_TRACE(lFormat);
     const std::string lName = "settings" + std::to_string(lFormat) + ".fbx";
     ASSERT_TRUE(Export(lName, lFormat));
-    // Values the read must replace.
+    // Values the read must replace; the file has no shadow planes, so the
+    // read scene keeps none.
     mRead->GetGlobalTimeSettings().SetSnapOnFrameMode(1);
+    mRead->GetGlobalLightSettings().AddShadowPlane(KFbxShadowPlane());
     mRead->GetGlobalTimeSettings().SetTimelineDefaultTimeSpan(KTimeSpan(Seconds(5), Seconds(6)));
     ASSERT_TRUE(Import(lName)) << mImportError;
 
@@ -231,6 +234,7 @@ TEST_F(ReaderFbx6Settings, TimeRendererAndToolsSettingsReadBack) {
     lRead.GetTimelineDefaultTimeSpan(lSpan);
     EXPECT_EQ(lSpan, KTimeSpan(Seconds(-1.5), Seconds(12.0)));
     EXPECT_STREQ(mRead->GetGlobalCameraSettings().GetDefaultCamera(), "Producer Top");
+    EXPECT_EQ(mRead->GetGlobalLightSettings().GetShadowPlaneCount(), 0);
     EXPECT_EQ(mRead->GetGlobalCameraSettings().GetDefaultViewingMode(), 2);
 
     // One tools-settings object per read, connected to the scene.

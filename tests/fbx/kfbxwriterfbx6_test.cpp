@@ -336,6 +336,9 @@ TEST_F(WriterFbx6Test, MaterialsWriteCompatibilityValuesAndKeepTheirProperties) 
   for (KFbxObject* lObject : std::vector<KFbxObject*>{lLambert, lPhong, lTexture}) {
     mScene->ConnectSrcObject(lObject);
   }
+  KFbxNode* lHolder = KFbxNode::Create(mManager, "holder");
+  mScene->GetRootNode()->AddChild(lHolder);
+  lHolder->ConnectSrcObject(lLambert);
   const int lLambertCount = lLambert->GetPropertyCount();
 
   ASSERT_TRUE(Export("materials.fbx", kBinary));
@@ -370,7 +373,8 @@ TEST_F(WriterFbx6Test, MaterialsWriteCompatibilityValuesAndKeepTheirProperties) 
   EXPECT_EQ(lAfter[0], 7.0);
   EXPECT_EQ(lAfter[2], 9.0);
 
-  // "MATERIAL" off drops only the definitions row and the relation entries.
+  // "MATERIAL" off drops only the definitions row (and the materials from
+  // the total) and the relation entries; blocks and connections stay.
   KFbxStreamOptionsFbxWriter* lOptions = KFbxStreamOptionsFbxWriter::Create(mManager, "");
   ASSERT_NE(lOptions, nullptr);
   lOptions->SetBoolOption("MATERIAL", false);
@@ -385,8 +389,14 @@ TEST_F(WriterFbx6Test, MaterialsWriteCompatibilityValuesAndKeepTheirProperties) 
     bool lRow = false;
     for (const auto& lEntry : DefinitionRows(*lDefinitions)) lRow |= lEntry.first == "Material";
     EXPECT_EQ(lRow, lOn);
+    EXPECT_EQ(ValueOf(One(lDefinitions->mBlock, "Count")), lOn ? "12" : "10");
     EXPECT_EQ(All(One(lTree, "Objects")->mBlock, "Material").size(), 2u);
     EXPECT_EQ(All(One(lTree, "Relations")->mBlock, "Material").size(), lOn ? 2u : 0u);
+    bool lConnected = false;
+    for (const TField* lConnect : All(One(lTree, "Connections")->mBlock, "Connect")) {
+      lConnected |= ValueOf(lConnect, 1) == "Material::matte" && ValueOf(lConnect, 2) == "Model::holder";
+    }
+    EXPECT_TRUE(lConnected);
   }
 }
 
