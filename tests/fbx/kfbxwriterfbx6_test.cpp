@@ -448,13 +448,21 @@ TEST_F(WriterFbx6Test, LayersNameTheirElementsWithTypedIndices) {
   EXPECT_EQ(ValueOf(lNormalBlocks[0]), "0");
   EXPECT_EQ(ValueOf(One(lNormalBlocks[0]->mBlock, "MappingInformationType")), "ByVertice");
   EXPECT_EQ(One(lNormalBlocks[0]->mBlock, "Normals")->mValues.size(), 9u);
+  // The direct element of a node's mesh is written as "IndexToDirect" (with
+  // no entry, its direct array being empty); the scene keeps it direct.
   const std::vector<const TField*> lMaterialBlocks = All(lModel->mBlock, "LayerElementMaterial");
-  ASSERT_EQ(lMaterialBlocks.size(), 1u) << "the direct element writes no block";
-  EXPECT_EQ(ValueOf(lMaterialBlocks[0]), "1");
-  const TField* lValues = One(lMaterialBlocks[0]->mBlock, "Materials");
+  ASSERT_EQ(lMaterialBlocks.size(), 2u);
+  EXPECT_EQ(ValueOf(lMaterialBlocks[0]), "0");
+  EXPECT_EQ(ValueOf(One(lMaterialBlocks[0]->mBlock, "ReferenceInformationType")), "IndexToDirect");
+  EXPECT_EQ(lDirect->GetReferenceMode(), KFbxLayerElement::eDIRECT);
+  EXPECT_EQ(lDirect->GetIndexArray().GetCount(), 0);
+  EXPECT_EQ(ValueOf(lMaterialBlocks[1]), "1");
+  const TField* lValues = One(lMaterialBlocks[1]->mBlock, "Materials");
   ASSERT_NE(lValues, nullptr);
   ASSERT_EQ(lValues->mValues.size(), 1u) << "AllSame writes one value";
   EXPECT_EQ(ValueOf(lValues), "0") << "the node's position of \"second\"";
+  // "first" was connected to the node for the file only.
+  EXPECT_FALSE(lNode->IsConnectedSrcObject(lFirst));
 
   const std::vector<const TField*> lLayers = All(lModel->mBlock, "Layer");
   ASSERT_EQ(lLayers.size(), 2u) << "the empty layer is skipped";
@@ -492,7 +500,7 @@ TEST_F(WriterFbx6Test, ElementBlocksFollowTheirModesAndTypedIndices) {
   lMesh->CreateLayer();
   KFbxLayer* lFirst = lMesh->GetLayer(0);
   KFbxLayer* lSecond = lMesh->GetLayer(1);
-  // Layer 0: nothing written but the material block.
+  // Layer 0: nothing written but the material and texture blocks.
   KFbxLayerElementColor* lIndexColors = mManager->CreateLayerElementColor("c0");
   lIndexColors->SetReferenceMode(KFbxLayerElement::eINDEX);
   lFirst->SetVertexColors(lIndexColors);
@@ -503,15 +511,18 @@ TEST_F(WriterFbx6Test, ElementBlocksFollowTheirModesAndTypedIndices) {
   lByPolygon->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
   lFirst->SetSmoothing(lByPolygon);
   lFirst->SetPolygonGroups(mManager->CreateLayerElementPolygonGroup("g0"));
-  KFbxLayerElementTexture* lDirectTextures = mManager->CreateLayerElementTexture("t0");
-  lDirectTextures->SetReferenceMode(KFbxLayerElement::eDIRECT);
-  lFirst->SetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES, lDirectTextures);
+  KFbxLayerElementTexture* lIndexTextures = mManager->CreateLayerElementTexture("t0");
+  lIndexTextures->SetReferenceMode(KFbxLayerElement::eINDEX);
+  lFirst->SetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES, lIndexTextures);
+  // A material outside the scene, connected to the node for the file only;
+  // an entry past the direct array is written as -1.
   KFbxSurfaceLambert* lLoose = KFbxSurfaceLambert::Create(mManager, "loose");
   KFbxLayerElementMaterial* lMaterials = mManager->CreateLayerElementMaterial("m0");
   lMaterials->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
   lMaterials->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
   lMaterials->GetDirectArray().Add(lLoose);
   lMaterials->GetIndexArray().Add(0);
+  lMaterials->GetIndexArray().Add(5);
   lFirst->SetMaterials(lMaterials);
   // Layer 1: every block written.
   KFbxLayerElementColor* lColors = mManager->CreateLayerElementColor("c1");
@@ -544,17 +555,23 @@ TEST_F(WriterFbx6Test, ElementBlocksFollowTheirModesAndTypedIndices) {
   }
   EXPECT_EQ(lBlocks, (std::vector<std::string>{"LayerElementPolygonGroup", "LayerElementColor",
                                                "LayerElementUV", "LayerElementSmoothing",
-                                               "LayerElementMaterial"}));
+                                               "LayerElementMaterial", "LayerElementTexture"}));
   const std::pair<const char*, const char*> lIndices[] = {{"LayerElementPolygonGroup", "1"},
                                                           {"LayerElementColor", "1"},
                                                           {"LayerElementUV", "0"},
                                                           {"LayerElementSmoothing", "1"},
-                                                          {"LayerElementMaterial", "0"}};
+                                                          {"LayerElementMaterial", "0"},
+                                                          {"LayerElementTexture", "0"}};
   for (const auto& lExpected : lIndices) {
     EXPECT_EQ(ValueOf(One(lModel->mBlock, lExpected.first)), lExpected.second) << lExpected.first;
   }
-  // A material not connected to the node is written as -1.
-  EXPECT_EQ(ValueOf(One(One(lModel->mBlock, "LayerElementMaterial")->mBlock, "Materials")), "-1");
+  const TField* lValues = One(One(lModel->mBlock, "LayerElementMaterial")->mBlock, "Materials");
+  ASSERT_NE(lValues, nullptr);
+  EXPECT_EQ(ValueOf(lValues, 0) + " " + ValueOf(lValues, 1), "0 -1");
+  EXPECT_FALSE(lNode->IsConnectedSrcObject(lLoose));
+  EXPECT_EQ(lLoose->GetScene(), nullptr);
+  EXPECT_EQ(mScene->GetMaterialCount(), 0);
+  EXPECT_EQ(lMaterials->GetIndexArray().GetAt(1), 5);
   const std::vector<const TField*> lLayers = All(lModel->mBlock, "Layer");
   ASSERT_EQ(lLayers.size(), 2u);
   std::vector<std::string> lEntries[2];
@@ -575,7 +592,8 @@ TEST_F(WriterFbx6Test, ElementBlocksFollowTheirModesAndTypedIndices) {
 }
 
 // A NURBS surface writes only its material and texture blocks, yet its
-// layers name every element they hold.
+// layers name every element they hold. One without node keeps a direct
+// material element: no block, a layer entry with typed index 0.
 TEST_F(WriterFbx6Test, ASurfaceListsElementsItWritesNoBlockFor) {
   KFbxNurbsSurface* lSurface = KFbxNurbsSurface::Create(mManager, "sheet");
   lSurface->SetOrder(2, 2);
@@ -587,22 +605,25 @@ TEST_F(WriterFbx6Test, ASurfaceListsElementsItWritesNoBlockFor) {
   KFbxLayerElementUV* lUVs = mManager->CreateLayerElementUV("u");
   lUVs->GetDirectArray().Add(KgeVector2(0, 1));
   lSurface->GetLayer(0)->SetUVs(lUVs);
-  KFbxNode* lNode = KFbxNode::Create(mManager, "holder");
-  lNode->SetNodeAttribute(lSurface);
-  mScene->GetRootNode()->AddChild(lNode);
+  lSurface->GetLayer(0)->SetMaterials(mManager->CreateLayerElementMaterial("m"));
+  mScene->ConnectSrcObject(lSurface);
   ASSERT_TRUE(Export("surface.fbx", kBinary));
   const std::vector<TField> lMain = ReadSection("surface.fbx");
   const TField* lGeometry = One(One(lMain, "Objects")->mBlock, "Geometry");
   ASSERT_NE(lGeometry, nullptr);
-  EXPECT_EQ(One(lGeometry->mBlock, "LayerElementNormal"), nullptr);
-  EXPECT_EQ(One(lGeometry->mBlock, "LayerElementUV"), nullptr);
+  EXPECT_EQ(ValueOf(lGeometry).rfind("Geometry::sheet_", 0), 0u) << ValueOf(lGeometry);
+  for (const char* lBlock : {"LayerElementNormal", "LayerElementUV", "LayerElementMaterial"}) {
+    EXPECT_EQ(One(lGeometry->mBlock, lBlock), nullptr) << lBlock;
+  }
   const TField* lLayer = One(lGeometry->mBlock, "Layer");
   ASSERT_NE(lLayer, nullptr);
-  std::vector<std::string> lTypes;
+  std::vector<std::string> lEntries;
   for (const TField* lEntry : All(lLayer->mBlock, "LayerElement")) {
-    lTypes.push_back(ValueOf(One(lEntry->mBlock, "Type")));
+    lEntries.push_back(ValueOf(One(lEntry->mBlock, "Type")) + " " +
+                       ValueOf(One(lEntry->mBlock, "TypedIndex")));
   }
-  EXPECT_EQ(lTypes, (std::vector<std::string>{"LayerElementNormal", "LayerElementUV"}));
+  EXPECT_EQ(lEntries, (std::vector<std::string>{"LayerElementNormal 0", "LayerElementMaterial 0",
+                                                "LayerElementUV 0"}));
 }
 
 TEST_F(WriterFbx6Test, Version5HoldsAmbientTimeAndRendererSettings) {

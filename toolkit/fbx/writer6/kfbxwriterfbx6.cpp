@@ -11,6 +11,7 @@
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxscenenamekeeper.h"
+#include "fbx/internal/kfbxscenereferencekeeper.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "geometry/deformers/kfbxdeformer.h"
 #include "io/kfbxexporter.h"
@@ -85,7 +86,9 @@ bool KFbxWriterFbx6::FileClose() {
 
 bool KFbxWriterFbx6::IsFileOpen() { return mFbx != nullptr; }
 
-KFbxStreamOptions* KFbxWriterFbx6::GetWriteOptions() {
+KFbxStreamOptions* KFbxWriterFbx6::GetWriteOptions() { return CreateWriteOptions(); }
+
+KFbxStreamOptions* KFbxWriterFbx6::CreateWriteOptions() {
   return KFbxStreamOptionsFbxWriter::Create(&mManager, "");
 }
 
@@ -280,6 +283,9 @@ bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
   }
   if (lProgress) lProgress->SetStepCount(lSteps);
   if (lResult) {
+    // The layer elements' references and the media as the file needs them,
+    // for this write only.
+    const KFbxSceneReferenceKeeper lReferences(pScene);
     if (CheckSection(lResult)) WriteDefinitions(pScene);
     if (CheckSection(lResult)) WriteObjects(pScene);
     CheckSection(lResult);
@@ -296,7 +302,9 @@ bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
         mCurrent->WriteComment("");
         mCurrent->FieldWriteBegin("Version5");
         mCurrent->FieldWriteBlockBegin();
-        WriteVersion5Settings(pScene);
+        WriteGlobalLightSettings(pScene);
+        WriteTimeSettings(pScene);
+        WriteRendererSetting(pScene);
         mCurrent->FieldWriteBlockEnd();
         mCurrent->FieldWriteEnd();
         CheckSection(lResult);

@@ -30,6 +30,7 @@ class KFbxLayerElementTexture;
 class KFbxLight;
 class KFbxMesh;
 class KFbxNode;
+class KFbxNodeAttribute;
 class KFbxNull;
 class KFbxNurb;
 class KFbxNurbsCurve;
@@ -70,9 +71,11 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // Without a file: error 1 "File not opened", false.
   bool FileClose() override;
   bool IsFileOpen() override;
+  // CreateWriteOptions.
+  KFbxStreamOptions* GetWriteOptions() override;
   // A new KFbxStreamOptionsFbxWriter owned by the caller (null when it cannot
   // be made).
-  KFbxStreamOptions* GetWriteOptions() override;
+  KFbxStreamOptions* CreateWriteOptions();
   // PreprocessScene, WriteToFile into the writer's own file, then
   // PostprocessScene. The names PreprocessScene gives for the file are put
   // back afterwards, so the caller's scene reads as before apart from the
@@ -194,22 +197,42 @@ class KFbxWriterFbx6 : public KFbxWriter {
                                   int pEntry);
   static int GetNodeTextureIndex(const KFbxNode* pNode, const KFbxLayerElementTexture& pElement,
                                  int pEntry);
-  // The "Relations" entries of materials ("MATERIAL"), textures ("TEXTURE")
-  // and videos ("MEDIA").
-  void WriteSurfaceRelations(KFbxScene& pScene);
+  // The "Relations" entries: one empty block per object with its prefixed
+  // name and type name. Models: every node but the root and the camera
+  // switcher. Materials, textures and videos are written whatever the
+  // options say; the caller checks "MATERIAL", "TEXTURE" and "MEDIA".
+  void WriteModelRelations(KFbxScene& pScene);
+  void WriteModelRelation(KFbxNode& pNode);
+  void WriteMaterialRelations(KFbxScene& pScene);
+  void WriteMaterialRelation(KFbxSurfaceMaterial& pMaterial);
+  void WriteTextureRelations(KFbxScene& pScene);
+  void WriteTextureRelation(KFbxTexture& pTexture);
+  void WriteVideoRelations(KFbxScene& pScene);
+  void WriteVideoRelation(KFbxVideo& pVideo);
+  // "SceneInfo" "SceneInfo::GlobalInfo" "UserData" when the scene has
+  // scene information; nothing otherwise.
+  void WriteSceneInfoRelation(KFbxScene& pScene);
+  // The object connections name for pObject: the node a node attribute is
+  // attached to (its first destination node), except for standalone
+  // geometries; pObject itself otherwise.
+  static KFbxObject* GetConnectionObject(KFbxObject& pObject);
   void WriteGlobalSettings(KFbxScene& pScene);
   // The "SceneInfo" object ("SceneInfo::GlobalInfo", "UserData") with its
   // thumbnail and "MetaData"; nothing for null.
   void WriteSceneInfo(const KFbxSceneInfo* pSceneInfo);
   // "Thumbnail" with one 'I' per pixel byte; nothing for a size of 0.
   void WriteThumbnail(const KFbxThumbnail& pThumbnail);
-  // Inside "Version5": the light settings (WriteGlobalLightSettings), the
-  // time settings (no "TimeMode", no markers) and the renderer's default
-  // camera.
-  void WriteVersion5Settings(KFbxScene& pScene);
   // "AmbientRenderSettings", "FogOptions" and, when the scene has a shadow
   // plane, "ShadowPlanes".
   void WriteGlobalLightSettings(KFbxScene& pScene);
+  void WriteGlobalAmbient(KFbxScene& pScene);
+  void WriteFogOptions(KFbxScene& pScene);
+  void WriteShadowPlanes(KFbxScene& pScene);
+  // "Settings": the frame rate name, time format, snap mode, current marker
+  // and the timeline span in ticks (no "TimeMode", no markers).
+  void WriteTimeSettings(KFbxScene& pScene);
+  // "RendererSetting": the default camera and viewing mode.
+  void WriteRendererSetting(KFbxScene& pScene);
 
   // Parametric geometries: the fields and geometry tail of each kind, the
   // points through the geometry's pivot. A NURB or NURBS surface asking for
@@ -267,8 +290,12 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // "Relations" entries of deformers ("LINK" checked by the caller), poses
   // (character poses too with "CHARACTER") and the selected constraints.
   void WriteDeformerRelations(KFbxScene& pScene);
+  void WriteDeformerRelation(KFbxObject& pDeformer);
   void WritePoseRelations(KFbxScene& pScene);
+  // A pose entry of type pTypeName ("BindPose", "RestPose", "CharacterPose").
+  void WritePoseRelation(KFbxObject& pPose, const char* pTypeName);
   void WriteConstraintRelations(KFbxScene& pScene);
+  void WriteConstraintRelation(KFbxConstraint& pConstraint);
   // The connections of control-set plugs ("CHARACTER") and of the selected
   // constraints.
   void WriteConstraintConnections(KFbxScene& pScene);
@@ -282,9 +309,12 @@ class KFbxWriterFbx6 : public KFbxWriter {
   KString GetOptionText(const char* pKey) const;
   void WriteSectionComments(const char* pTitle);
   void WriteModelHeader(KFbxNode& pNode);
-  void WriteModelRelation(KFbxNode& pNode);
+  // "Version" 232.
+  void WriteModelVersion(KFbxNode& pNode);
   void WriteNodeAttribute(KFbxNode& pNode);
-  void WriteMesh(KFbxNode& pNode);
+  // "Vertices", "PolygonVertexIndex", "Edges" and the geometry tail; false,
+  // nothing written, without control points.
+  bool WriteMesh(KFbxMesh& pMesh);
   // "Edges" with the mesh's per-edge values; nothing when it has none.
   void WriteMeshEdges(const KFbxMesh& pMesh);
   void WriteTypeFlags(const KFbxObject& pObject);
@@ -293,6 +323,9 @@ class KFbxWriterFbx6 : public KFbxWriter {
   void WriteNull(const KFbxNull* pNull);
   void WriteMarker(KFbxNode& pNode);
   void WriteSkeleton(const KFbxSkeleton& pSkeleton);
+  // The "TypeFlags" of the node pAttribute is attached to; false (nothing
+  // written) when it is attached to none.
+  bool WriteAttributeNodeTypeFlags(const KFbxNodeAttribute& pAttribute);
   // False (nothing written) for a camera attached to no node.
   bool WriteCamera(const KFbxCamera& pCamera);
   void WriteCameraSwitcher(const KFbxCameraSwitcher& pSwitcher);

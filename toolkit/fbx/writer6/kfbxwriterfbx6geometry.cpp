@@ -42,12 +42,13 @@ KgeMatrix PivotOf(const KFbxGeometry& pGeometry) {
   return lPivot;
 }
 
-// "Points": the pivoted x, y, z of every control point, then its weight
-// (pWeight) or 1.0; pValues 3 writes no fourth value.
-void WritePoints(KFbx& pFile, const KFbxGeometry& pGeometry, int pValues, bool pWeight) {
+// pField ("Points" unless given): the pivoted x, y, z of every control
+// point, then its weight (pWeight) or 1.0; pValues 3 writes no fourth value.
+void WritePoints(KFbx& pFile, const KFbxGeometry& pGeometry, int pValues, bool pWeight,
+                 const char* pField = "Points") {
   const KgeMatrix lPivot = PivotOf(pGeometry);
   const KgeTVector* lPoints = pGeometry.GetControlPoints();
-  pFile.FieldWriteBegin("Points");
+  pFile.FieldWriteBegin(pField);
   for (int i = 0; lPoints && i < pGeometry.GetControlPointsCount(); ++i) {
     const KgeTVector lPoint = Pivoted(lPivot, lPoints[i]);
     for (int k = 0; k < 3; ++k) pFile.FieldWriteDouble(lPoint[k]);
@@ -219,6 +220,10 @@ bool KFbxWriterFbx6::WriteNurbsSurface(KFbxNurbsSurface& pSurface) {
   }
   if (lFlipped) lFlipped->Destroy();
   return lWritten;
+}
+
+void WriteMeshVertices(KFbx& pFile, const KFbxGeometry& pGeometry) {
+  if (pGeometry.GetControlPointsCount() > 0) WritePoints(pFile, pGeometry, 3, false, "Vertices");
 }
 
 void WritePatchType(KFbx& pFile, int pType) {

@@ -218,10 +218,8 @@ bool KFbxWriterFbx6::WriteObjectTake(KFbxObject& pObject, const char* pTakeName,
   return true;
 }
 
-void KFbxWriterFbx6::WriteVersion5Settings(KFbxScene& pScene) {
+void KFbxWriterFbx6::WriteTimeSettings(KFbxScene& pScene) {
   KFbx& lFile = *mCurrent;
-  WriteGlobalLightSettings(pScene);
-
   KFbxGlobalTimeSettings& lTime = pScene.GetGlobalTimeSettings();
   BeginBlockField(lFile, "Settings");
   lFile.FieldWriteStringField("FrameRate", TimeModeToFrameRateName(lTime.GetTimeMode()));
@@ -237,7 +235,10 @@ void KFbxWriterFbx6::WriteVersion5Settings(KFbxScene& pScene) {
   lFile.FieldWriteLongLong(lSpan.GetStop().Get());
   lFile.FieldWriteEnd();
   EndBlockField(lFile);
+}
 
+void KFbxWriterFbx6::WriteRendererSetting(KFbxScene& pScene) {
+  KFbx& lFile = *mCurrent;
   KFbxGlobalCameraSettings& lCameras = pScene.GetGlobalCameraSettings();
   BeginBlockField(lFile, "RendererSetting");
   lFile.FieldWriteStringField("DefaultCamera", lCameras.GetDefaultCamera());
@@ -256,15 +257,24 @@ void WriteDoubles(KFbx& pFile, const char* pName, std::initializer_list<double> 
 }  // namespace
 
 void KFbxWriterFbx6::WriteGlobalLightSettings(KFbxScene& pScene) {
+  WriteGlobalAmbient(pScene);
+  WriteFogOptions(pScene);
+  WriteShadowPlanes(pScene);
+}
+
+void KFbxWriterFbx6::WriteGlobalAmbient(KFbxScene& pScene) {
   KFbx& lFile = *mCurrent;
-  KFbxGlobalLightSettings& lLight = pScene.GetGlobalLightSettings();
   BeginBlockField(lFile, "AmbientRenderSettings");
   WriteIntField(lFile, "Version", 101);
-  const KgeRGBAVector lAmbient = lLight.GetAmbientColor();
+  const KgeRGBAVector lAmbient = pScene.GetGlobalLightSettings().GetAmbientColor();
   WriteDoubles(lFile, "AmbientLightColor",
                {lAmbient.red, lAmbient.green, lAmbient.blue, lAmbient.alpha});
   EndBlockField(lFile);
+}
 
+void KFbxWriterFbx6::WriteFogOptions(KFbxScene& pScene) {
+  KFbx& lFile = *mCurrent;
+  KFbxGlobalLightSettings& lLight = pScene.GetGlobalLightSettings();
   BeginBlockField(lFile, "FogOptions");
   WriteIntField(lFile, "FlogEnable", lLight.GetFogEnable() ? 1 : 0);
   WriteIntField(lFile, "FogMode", lLight.GetFogMode());
@@ -274,7 +284,11 @@ void KFbxWriterFbx6::WriteGlobalLightSettings(KFbxScene& pScene) {
   const KgeRGBAVector lFog = lLight.GetFogColor();
   WriteDoubles(lFile, "FogColor", {lFog.red, lFog.green, lFog.blue, 1.0});
   EndBlockField(lFile);
+}
 
+void KFbxWriterFbx6::WriteShadowPlanes(KFbxScene& pScene) {
+  KFbx& lFile = *mCurrent;
+  KFbxGlobalLightSettings& lLight = pScene.GetGlobalLightSettings();
   const int lPlanes = lLight.GetShadowPlaneCount();
   if (lPlanes <= 0) return;
   BeginBlockField(lFile, "ShadowPlanes");
