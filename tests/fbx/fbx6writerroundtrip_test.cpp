@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <string>
@@ -22,6 +23,7 @@
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/attributes/kfbxskeleton.h"
+#include "scene/document/kfbxtakeinfo.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxtexture.h"
@@ -176,48 +178,6 @@ class WriterFbx6RoundTripTest : public WriterFbx6Test {
   std::string mImportError;
 };
 
-TEST_F(WriterFbx6RoundTripTest, EveryFileModeReadsBack) {
-  const struct {
-    int mFormat;
-    const char* mPassword;
-  } lCases[] = {{kBinary, nullptr}, {kAscii, nullptr}, {kBinary, "secret"}, {kEnciphered, nullptr}, {kEnciphered, "secret"}};
-  int lIndex = 0;
-  for (const auto& lCase : lCases) {
-    SCOPED_TRACE("case " + std::to_string(lIndex));
-    const std::string lName = "trip" + std::to_string(lIndex++) + ".fbx";
-    ASSERT_TRUE(ExportWith(lName, lCase.mFormat, lCase.mPassword));
-    mRead->Clear();
-    ASSERT_TRUE(Import(lName, lCase.mPassword)) << mImportError;
-    Compare();
-    if (lCase.mPassword) {
-      mRead->Clear();
-      EXPECT_FALSE(Import(lName, "wrong"));
-    }
-  }
-}
-
-TEST_F(WriterFbx6RoundTripTest, TheSceneReadsTheSameAfterTwoWrites) {
-  KFbxNode* lBox = Find(mScene->GetRootNode(), "box");
-  ASSERT_NE(lBox, nullptr);
-  KFbxMesh* lMesh = static_cast<KFbxMesh*>(lBox->GetNodeAttribute());
-  const KString lCurrent(mScene->GetCurrentTakeName());
-  ASSERT_TRUE(Export("once.fbx", kBinary));
-  ASSERT_TRUE(Export("twice.fbx", kBinary));
-  EXPECT_STREQ(lMesh->GetName(), "");
-  EXPECT_STREQ(mScene->GetRootNode()->GetName(), "RootNode");
-  EXPECT_STREQ(mScene->GetCurrentTakeName(), lCurrent.Buffer());
-  const KFbxProperty lRange = lBox->FindProperty("Range", true);
-  EXPECT_DOUBLE_EQ(lRange.GetMinLimit(), -1.0);
-  KFbxObject* lMatte = static_cast<KFbxObject*>(
-      lBox->GetSrcObject(GetFbxBuiltInClassId(eFbxClassSurfaceMaterial), 0));
-  ASSERT_NE(lMatte, nullptr);
-  EXPECT_FALSE(lMatte->FindProperty("Diffuse", true).IsValid());
-  // Both files name the mesh alike.
-  const std::vector<TField> lOnce = ReadSection("once.fbx");
-  const std::vector<TField> lTwice = ReadSection("twice.fbx");
-  EXPECT_EQ(Names(One(lOnce, "Objects")->mBlock), Names(One(lTwice, "Objects")->mBlock));
-}
-
 // Binary, ASCII and enciphered with a password.
 const struct {
   int mFormat;
@@ -336,6 +296,126 @@ void AddLayeredQuad(KZevUdeManager& pManager, KFbxScene& pScene, const std::stri
   lCurve->KeyAppendFast(Seconds(1.5), -3.0f);
   lNode->SetCurrentTakeNode(0);
   pScene.SetCurrentTake("walk");
+}
+
+TEST_F(WriterFbx6RoundTripTest, EveryFileModeReadsBack) {
+  const struct {
+    int mFormat;
+    const char* mPassword;
+  } lCases[] = {{kBinary, nullptr}, {kAscii, nullptr}, {kBinary, "secret"}, {kEnciphered, nullptr}, {kEnciphered, "secret"}};
+  int lIndex = 0;
+  for (const auto& lCase : lCases) {
+    SCOPED_TRACE("case " + std::to_string(lIndex));
+    const std::string lName = "trip" + std::to_string(lIndex++) + ".fbx";
+    ASSERT_TRUE(ExportWith(lName, lCase.mFormat, lCase.mPassword));
+    mRead->Clear();
+    ASSERT_TRUE(Import(lName, lCase.mPassword)) << mImportError;
+    Compare();
+    if (lCase.mPassword) {
+      mRead->Clear();
+      EXPECT_FALSE(Import(lName, "wrong"));
+    }
+  }
+}
+
+// What a write could change in a scene, as text: every source object with
+// its class, name, properties (name, flags, limits, value as doubles) and
+// sources; every geometry's layer references; every take node's curves;
+// the takes, the current take and the media names.
+std::string SceneFingerprint(KFbxScene& pScene) {
+  std::string lText = std::string("current ") + pScene.GetCurrentTakeName() + "\n";
+  KTypedArray<KString*> lTakes;
+  pScene.FillTakeNameArray(lTakes);
+  for (int i = 0; i < lTakes.GetCount(); ++i) {
+    const KFbxTakeInfo* lInfo = pScene.GetTakeInfo(*lTakes.GetAt(i));
+    lText += std::string("take ") + lTakes.GetAt(i)->Buffer() + " " +
+             (lInfo ? std::to_string(lInfo->mLocalTimeSpan.GetStop().Get()) : "none") + "\n";
+  }
+  ClearStringArray(lTakes);
+  lText += "descriptions " + std::to_string(pScene.GetTakeInfoCount()) + "\n";
+  for (int i = 0; i < pScene.GetSrcObjectCount(); ++i) {
+    KFbxObject* lObject = dynamic_cast<KFbxObject*>(pScene.GetSrcObject(KFbxClassId(), i));
+    if (!lObject) continue;
+    lText += std::string(lObject->GetClassId().GetName()) + " " + lObject->GetName() + " sources " +
+             std::to_string(lObject->GetSrcObjectCount()) + "\n";
+    for (int p = 0; p < lObject->GetPropertyCount(); ++p) {
+      const KFbxProperty lProperty = lObject->GetProperty(p);
+      double lValues[16] = {};
+      lProperty.Get(lValues, eFbxDouble44);
+      char lLine[512];
+      std::snprintf(lLine, sizeof(lLine), "  %s %d %g %g %.17g %.17g %.17g\n", lProperty.GetName(),
+                    lProperty.GetFlag(eFbxPropertyUser) ? 1 : 0, lProperty.GetMinLimit(),
+                    lProperty.GetMaxLimit(), lValues[0], lValues[1], lValues[2]);
+      lText += lLine;
+    }
+    if (auto* lTexture = dynamic_cast<KFbxTexture*>(lObject)) {
+      lText += std::string("  media ") + lTexture->GetMediaName().Buffer() + " " +
+               lTexture->GetFileName() + " " + lTexture->GetRelativeFileName() + "\n";
+    }
+    if (auto* lVideo = dynamic_cast<KFbxVideo*>(lObject)) {
+      lText += std::string("  file ") + lVideo->GetFileName() + " " + lVideo->GetRelativeFileName() + "\n";
+    }
+    if (auto* lGeometry = dynamic_cast<KFbxGeometry*>(lObject)) {
+      for (int l = 0; l < lGeometry->GetLayerCount(); ++l) {
+        const KFbxLayer* lLayer = lGeometry->GetLayer(l);
+        std::vector<const KFbxLayerElement*> lElements = {lLayer->GetMaterials(),
+                                                          lLayer->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES)};
+        for (const KFbxLayerElement* lElement : lElements) {
+          if (!lElement) continue;
+          lText += "  element " + std::to_string(lElement->GetReferenceMode());
+          for (int k = 0; k < lElement->GetIndexArray().GetCount(); ++k) {
+            lText += " " + std::to_string(lElement->GetIndexArray().GetAt(k));
+          }
+          lText += "\n";
+        }
+      }
+    }
+    if (auto* lNode = dynamic_cast<KFbxNode*>(lObject)) {
+      lText += "  current take " + std::to_string(lNode->GetCurrentTakeNodeIndex()) + "\n";
+      for (int t = 0; t < lNode->GetTakeNodeCount(); ++t) {
+        const KFCurve* lCurve = lNode->GetTakeNode(t)->GetTransformTranslationY();
+        for (int k = 0; lCurve && k < lCurve->KeyGetCount(); ++k) {
+          lText += "  key " + std::to_string(lCurve->KeyGetTime(k).Get()) + " " +
+                   std::to_string(lCurve->KeyGetValue(k)) + "\n";
+        }
+      }
+    }
+  }
+  return lText;
+}
+
+TEST_F(WriterFbx6RoundTripTest, TheSceneReadsTheSameAfterTwoWrites) {
+  // A texture naming a file without video, and a direct material element,
+  // which the write prepares for the file only.
+  AddLayeredQuad(*mManager, *mScene, PathOf("grain.raw"));
+  KFbxTexture* lBark = KFbxTexture::Create(mManager, "bark");
+  lBark->SetFileName(PathOf("bark.raw").c_str());
+  mScene->ConnectSrcObject(lBark);
+  KFbxNode* lQuad = Find(mScene->GetRootNode(), "quad");
+  static_cast<KFbxMesh*>(lQuad->GetNodeAttribute())
+      ->GetLayer(1)
+      ->SetMaterials(mManager->CreateLayerElementMaterial("direct"));
+  const std::string lBefore = SceneFingerprint(*mScene);
+  KFbxNode* lBox = Find(mScene->GetRootNode(), "box");
+  ASSERT_NE(lBox, nullptr);
+  KFbxMesh* lMesh = static_cast<KFbxMesh*>(lBox->GetNodeAttribute());
+  const KString lCurrent(mScene->GetCurrentTakeName());
+  ASSERT_TRUE(Export("once.fbx", kBinary));
+  ASSERT_TRUE(Export("twice.fbx", kBinary));
+  EXPECT_STREQ(lMesh->GetName(), "");
+  EXPECT_STREQ(mScene->GetRootNode()->GetName(), "RootNode");
+  EXPECT_STREQ(mScene->GetCurrentTakeName(), lCurrent.Buffer());
+  const KFbxProperty lRange = lBox->FindProperty("Range", true);
+  EXPECT_DOUBLE_EQ(lRange.GetMinLimit(), -1.0);
+  KFbxObject* lMatte = static_cast<KFbxObject*>(
+      lBox->GetSrcObject(GetFbxBuiltInClassId(eFbxClassSurfaceMaterial), 0));
+  ASSERT_NE(lMatte, nullptr);
+  EXPECT_FALSE(lMatte->FindProperty("Diffuse", true).IsValid());
+  EXPECT_EQ(SceneFingerprint(*mScene), lBefore);
+  // Both files name the mesh alike.
+  const std::vector<TField> lOnce = ReadSection("once.fbx");
+  const std::vector<TField> lTwice = ReadSection("twice.fbx");
+  EXPECT_EQ(Names(One(lOnce, "Objects")->mBlock), Names(One(lTwice, "Objects")->mBlock));
 }
 
 // pRead's element of pWritten's kind holds what pWritten held.
