@@ -591,6 +591,45 @@ TEST_F(WriterFbx6Test, ElementBlocksFollowTheirModesAndTypedIndices) {
   lLoose->Destroy();
 }
 
+// A texture of another scene, named by a layer element, is not in the file:
+// its entries are written as -1 rather than as a position the reader could
+// not find, and the file reads back.
+TEST_F(WriterFbx6Test, ObjectsOfAnotherSceneAreNotCountedInLayerIndices) {
+  KFbxScene* lOther = KFbxScene::Create(mManager, "other");
+  KFbxTexture* lForeign = KFbxTexture::Create(mManager, "foreign");
+  lOther->ConnectSrcObject(lForeign);
+  KFbxNode* lNode = KFbxNode::Create(mManager, "quad");
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "quadmesh");
+  lMesh->InitControlPoints(3);
+  lMesh->BeginPolygon();
+  for (int i : {0, 1, 2}) lMesh->AddPolygon(i);
+  lNode->SetNodeAttribute(lMesh);
+  mScene->GetRootNode()->AddChild(lNode);
+  lMesh->CreateLayer();
+  KFbxLayerElementTexture* lTextures = mManager->CreateLayerElementTexture("t");
+  lTextures->SetMappingMode(KFbxLayerElement::eALL_SAME);
+  lTextures->GetDirectArray().Add(lForeign);
+  lTextures->GetIndexArray().Add(0);
+  lMesh->GetLayer(0)->SetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES, lTextures);
+
+  ASSERT_TRUE(Export("foreign.fbx", kBinary));
+  const std::vector<TField> lMain = ReadSection("foreign.fbx");
+  const TField* lModel = nullptr;
+  for (const TField* lEntry : All(One(lMain, "Objects")->mBlock, "Model")) {
+    if (ValueOf(lEntry) == "Model::quad") lModel = lEntry;
+  }
+  ASSERT_NE(lModel, nullptr);
+  const TField* lBlock = One(lModel->mBlock, "LayerElementTexture");
+  ASSERT_NE(lBlock, nullptr);
+  EXPECT_EQ(ValueOf(One(lBlock->mBlock, "TextureId")), "-1");
+  EXPECT_FALSE(lNode->IsConnectedSrcObject(lForeign));
+  KFbxScene* lRead = KFbxScene::Create(mManager, "read");
+  std::string lError;
+  EXPECT_TRUE(ImportFromFile("foreign.fbx", *lRead, nullptr, nullptr, lError)) << lError;
+  lRead->Destroy();
+  lOther->Destroy();
+}
+
 // A NURBS surface writes only its material and texture blocks, yet its
 // layers name every element they hold. One without node keeps a direct
 // material element: no block, a layer entry with typed index 0.

@@ -124,17 +124,24 @@ void ForEachElement(KFbxGeometry& pGeometry, Get pGet, Visit pVisit) {
 
 // The position, among the sources of class pClass connected to pNode, of
 // the object pElement's direct array holds at pEntry; -1 when pEntry is
-// outside the array, the object is not connected or pNode is null.
+// outside the array, the object is not connected or pNode is null. Only
+// sources of the node's own scene count: the file holds no other, so the
+// reader's list of the node's objects has none.
 template <typename Element>
 int NodeSourceIndex(const KFbxNode* pNode, const Element& pElement, int pEntry,
                     EFbxBuiltInClass pClass) {
   const auto& lDirect = pElement.GetDirectArray();
   if (!pNode || pEntry < 0 || pEntry >= lDirect.GetCount()) return -1;
-  const KFbxPlug* lObject = lDirect.GetAt(pEntry);
+  const KFbxObject* lObject = lDirect.GetAt(pEntry);
+  const KFbxObject* lScene = pNode->GetScene();
+  if (!lObject || lObject->GetScene() != lScene) return -1;
   const KFbxClassId lClass = GetFbxBuiltInClassId(pClass);
   const int lCount = pNode->GetSrcObjectCount(lClass);
+  int lPosition = 0;
   for (int i = 0; i < lCount; ++i) {
-    if (lObject && pNode->GetSrcObject(lClass, i) == lObject) return i;
+    const KFbxObject* lSource = static_cast<const KFbxObject*>(pNode->GetSrcObject(lClass, i));
+    if (lSource == lObject) return lPosition;
+    if (lSource && lSource->GetScene() == lScene) ++lPosition;
   }
   return -1;
 }
