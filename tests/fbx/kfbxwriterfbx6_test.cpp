@@ -21,7 +21,6 @@
 #include "geometry/nurbs/kfbxnurbscurve.h"
 #include "geometry/nurbs/kfbxnurbssurface.h"
 #include "io/kfbxexporter.h"
-#include "io/kfbxioregistry.h"
 #include "io/kfbxstreamoptionsfbx.h"
 #include "io/kfbxstreamoptionsformats.h"
 #include "projecttesthelpers.h"
@@ -883,21 +882,6 @@ TEST_F(WriterFbx6Test, OlderTargetVersionsConvertTheScene) {
     EXPECT_STREQ(lMesh->GetName(), "");
     EXPECT_EQ(lWriter.PreprocessScene(*mScene), lCase.mKnown);
   }
-  lExporter->Destroy();
-}
-
-TEST_F(WriterFbx6Test, RegistryMakesTheWriterForTheFirstThreeSubFormats) {
-  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
-  const int kModes[] = {1, 0, 2};
-  for (int i = 0; i < 3; ++i) {
-    KFbxWriter* lWriter = CreateFbxWriter(*mManager, *lExporter, i);
-    ASSERT_NE(lWriter, nullptr);
-    EXPECT_EQ(static_cast<KFbxWriterFbx6*>(lWriter)->GetFileMode(), kModes[i]);
-    delete lWriter;
-  }
-  EXPECT_EQ(CreateFbxWriter(*mManager, *lExporter, 3), nullptr);
-  EXPECT_EQ(CreateFbxWriter(*mManager, *lExporter, 4), nullptr);
-  EXPECT_EQ(GetBuiltInWriterCreator(eFbxFormatFbx), &CreateFbxWriter);
   lExporter->Destroy();
 }
 

@@ -144,6 +144,7 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
   pScene.Clear();
   ClearMaps();
   mTypeNames.clear();
+  mModelTextures.clear();
 
   if (lResult) {
     const bool lFbx5 = IsFbx5Layout();
@@ -160,9 +161,11 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
     if (lResult && !lFbx5) ReadProducerCamerasAndSwitchers(pScene);
     if (lResult) {
       ResolveCameraBackgroundTextures(pScene);
-      // Duplicate textures and materials are merged here, the media section
-      // ("TEXTURE"), the gobo manager ("GOBO") and the characters
-      // ("CHARACTER") read, once their readers exist.
+      MergeDuplicateTextures(pScene);
+      MergeDuplicateMaterials(pScene);
+      if (IsOptionOn("TEXTURE")) ReadMedia(pScene);
+      if (IsOptionOn("GOBO")) ReadGoboManager(pScene);
+      if (IsOptionOn("CHARACTER")) ReadCharacters(pScene);
       ReadSceneGenericPersistence(pScene);
       if (IsOptionOn("GLOBAL SETTINGS")) {
         if (lFbx5) {
@@ -179,7 +182,9 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
         }
       }
       if (!lFbx5) ReadConnections();
-      if (IsOptionOn("ANIMATION") && lOptions->mTakeInfo.GetCount() > 0) {
+      // Clusters are complete once connected.
+      lResult = CheckClusterIndices(pScene);
+      if (lResult && IsOptionOn("ANIMATION") && lOptions->mTakeInfo.GetCount() > 0) {
         lResult = ReadTakes(pScene);
       }
       if (lResult) {
@@ -195,6 +200,7 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
 
   mFbx = lOwn;
   mTypeNames.clear();
+  mModelTextures.clear();
   mOptions = nullptr;
   if (lProgress) lProgress->EndOperation();
   return lResult;

@@ -11,7 +11,19 @@ namespace zevude_2006_11_1 {
 
 class KFbxCamera;
 class KFbxCameraSwitcher;
+class KFbxCharacter;
+class KFbxCharacterParameters;
+class KFbxCluster;
+class KFbxConstraint;
+class KFbxControlSet;
+class KFbxGeometry;
+class KFbxLayerContainer;
 class KFbxMarker;
+class KFbxSkin;
+class KFbxSurfacePhong;
+class KFbxTexture;
+class KFbxVideo;
+struct KFbxGoboRecord;
 class KFbxMesh;
 class KFbxNurb;
 class KFbxPatch;
@@ -27,10 +39,11 @@ class KFCurveNode;
 // - the object layout (later 5.8 and 5.9 files): "Definitions", "Objects",
 //   "Connections", and the settings inside a "Version5" block.
 //
-// The per-object readers (model bodies and attributes, geometry, materials,
-// textures, videos, media, deformers, poses, gobos, constraints and
-// characters) plug into ReadModel, ReadObject and the driver where their
-// steps are marked; until they exist those objects are left out.
+// Materials, textures, media, deformers, poses, gobos, constraints and
+// characters the readers cannot use are skipped, never indexed outside their
+// tables; a cluster whose control-point index names no control point of a
+// geometry it deforms fails the read with error 0 "File is corrupted",
+// naming the cluster and "Indexes".
 class KFbxReaderFbx : public KFbxReaderFbxCommon {
  public:
   // No field file, empty name maps, no camera resolution.
@@ -196,6 +209,125 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   void ReadSceneGenericPersistence(KFbxScene& pScene);
   void ReadSceneGenericPersistenceInfo();
 
+  // Materials, textures, videos and media ------------------------------------
+
+  // FBX 5 layout: what every geometry block may hold besides its own
+  // fields: the "Material", "Texture" and "Link" fields; a mesh without
+  // "GeometryLayer" gets the model's textures in layer 0. True.
+  bool ReadGeometryLinks(KFbxGeometry& pGeometry);
+  // A NURB's or patch's geometry links (FBX 5 layout) or clusters (object
+  // layout).
+  void ReadSurfaceLinks(KFbxGeometry& pGeometry);
+
+  // FBX 5 layout, "MATERIAL" on: every "Material" field of the current
+  // geometry block as a new Phong material added to pGeometry's layer 0
+  // (KFbxLayerContainer::AddMaterial). True.
+  bool ReadMaterialList(KFbxLayerContainer& pGeometry);
+  // FBX 5 layout, "TEXTURE" on: every "Texture" field of the current
+  // geometry block as a new texture appended to the model texture list.
+  // True.
+  bool ReadTextureList(KFbxLayerContainer& pGeometry);
+  // FBX 5 layout: the selected "Material" field (its value, after the first
+  // "::", names the material; its block the colours, "Shininess" divided by
+  // 1.28 in files below version 3000, "Alpha" as transparency and
+  // "Reflectivity"). Object layout: the object's properties, "ShadingModel"
+  // (lower-cased) and "MultiLayer". A block that cannot be entered leaves
+  // the defaults. True.
+  bool ReadMaterial(KFbxSurfacePhong& pMaterial);
+  // FBX 5 layout: the selected "Texture" field (name, media name, default
+  // transforms and alpha (clamped to [0, 1]), cropping, UV transform, the
+  // settings by their texts, wrap and blend modes). Object layout: the
+  // object's properties, names, media name, UV transform, alpha source and
+  // cropping. True.
+  bool ReadTexture(KFbxTexture& pTexture);
+  // Object layout: the video's file from its "Path" and "RelativeFilename",
+  // its embedded content extracted (and, for a TIFF conversion, converted
+  // back to a ".tif" file). True when the video has a file name. FBX 5
+  // layout: nothing, true.
+  bool ReadVideo(KFbxVideo& pVideo);
+  // Inside a "Video" block of "Media": the clip's file, extracted into the
+  // media folder when embedded (a TIFF conversion converted back to a
+  // ".tif" file), else the stored absolute or relative name that exists
+  // beside the file, else the absolute name, else the relative one.
+  KString ReadVideoFileName();
+  // The file of a clip stored under the absolute name pAbsolute and the
+  // relative name pRelative, each joined to the folder of the FBX file: the
+  // absolute one when that file exists, else the relative one when it
+  // exists, else the absolute one when given, else the relative one ("" when
+  // neither is given).
+  KString ResolveMediaFileName(const KString& pAbsolute, const KString& pRelative);
+  // FBX 5 layout: the "Clip" videos of "Media" (the first of each name)
+  // give their file names to the scene's textures, camera backgrounds and
+  // light gobos that name them. True.
+  bool ReadMedia(KFbxScene& pScene);
+  // FBX 5 layout: equal textures (KFbxTexture::IsSameAs) and materials
+  // (same property values) of the scene are merged into the first of them:
+  // the later ones leave the layers (replaced by the first), their other
+  // connections go to the first, and they are destroyed. The object layout
+  // names each object in its connections: nothing is merged. True.
+  bool MergeDuplicateTextures(KFbxScene& pScene);
+  bool MergeDuplicateMaterials(KFbxScene& pScene);
+
+  // Deformers, poses, gobos and constraints ----------------------------------
+
+  // "LINK" on: the "Link" fields of the current geometry block as clusters
+  // of a new skin of pGeometry (their link and associate-model names kept
+  // for ResolveClusterLinks). True.
+  bool ReadLegacyLinks(KFbxGeometry& pGeometry);
+  // Object layout skin and cluster objects. True.
+  bool ReadSkin(KFbxSkin& pSkin);
+  bool ReadCluster(KFbxCluster& pCluster);
+  // Object layout: false when "CONSTRAINT" is off; otherwise the properties
+  // and the parent-child offsets; true.
+  bool ReadConstraint(KFbxConstraint& pConstraint);
+  // Whether every cluster of the scene fits the geometries it deforms (else
+  // error 0 naming the cluster and "Indexes").
+  bool CheckClusterIndices(KFbxScene& pScene);
+  // Inside "SceneGenericPersistence": every "Pose" field, character poses
+  // (their scenes read by a nested import) and bind and rest poses. False
+  // when a bind or rest pose was met.
+  bool ReadPosesWithCharacterPoses(KFbxScene& pScene);
+  // The same for the bind and rest poses only. True.
+  bool ReadPoses(KFbxScene& pScene);
+  // "GoboManager": the "Gobo" records, then each "LightGobo" gives the
+  // named light (below the root node) the path and drawing flags of the
+  // first record of the named gobo. True.
+  bool ReadGoboManager(KFbxScene& pScene);
+  bool ReadGobos(KFbxScene& pScene);
+  bool ReadGobo(KFbxGoboRecord& pRecord);
+
+  // Characters and control sets ----------------------------------------------
+
+  // FBX 5 layout: every "CHARACTER" field as a character of the scene, then
+  // each one's control-set plug and input. True.
+  bool ReadCharacters(KFbxScene& pScene);
+  // One character block (both layouts; the input type and index only in the
+  // FBX 5 layout, else left as they are). True.
+  bool ReadCharacter(KFbxCharacter& pCharacter, int& pInputType, int& pInputIndex);
+  // A link block as link pNodeId of the character (ids above 190 refused).
+  void ReadCharacterLink(KFbxCharacter& pCharacter, int pNodeId);
+  void ReadCharacterLinkGroup(KFbxCharacter& pCharacter, int pGroup);
+  // The "PARAM" blocks of a "FILTERSET": parameters found by name, others
+  // skipped.
+  void ReadCharacterParameters(KFbxCharacterParameters& pParameters);
+  void ReadControlSet(KFbxControlSet& pControlSet);
+  void ReadControlSetLink(KFbxControlSet& pControlSet, int pNodeId);
+  void ReadControlSetLinkGroup(KFbxControlSet& pControlSet, int pGroup);
+  // An "EFFECTOR" or "EFFECTOR_AUX1" "LINK" block; one naming no effector or
+  // no model changes nothing.
+  void ReadControlSetEffector(KFbxControlSet& pControlSet);
+  void ReadControlSetEffectorAux(KFbxControlSet& pControlSet);
+
+  // Object layout: materials, textures, videos, skins, clusters, poses,
+  // constraints, characters and control-set plugs. True when pType is one
+  // of these kinds (the object then read, registered and connected as its
+  // kind asks).
+  bool ReadSceneObject(KFbxScene& pScene, const char* pType, const char* pSubType,
+                       const char* pName, const char* pFullName);
+  // The node of a "MODEL" value ("Model::" and a name), null for an empty
+  // value or a name no model was read under.
+  KFbxNode* FindModelOfField(const char* pValue);
+
   // Settings.
   void ReadRendererAndTimeSettings(KFbxScene& pScene);
   void ReadTimeSettings(KFbxScene& pScene);
@@ -210,6 +342,9 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   KSortedStringMap mCameraBackgrounds;
   // "Definitions", first occurrences in file order.
   std::vector<KString> mTypeNames;
+  // The textures of the "Texture" fields of the model being read, in file
+  // order.
+  std::vector<KFbxTexture*> mModelTextures;
 };
 
 // The index of the first string of pArray equal to pName (byte-wise), -1

@@ -95,7 +95,10 @@ bool KFbxReaderFbx::ReadMesh(KFbxMesh& pMesh) {
     pMesh.AddPolygon(lIndex);
     if (lValue < 0 && i + 1 < lCount) pMesh.BeginPolygon(-1, -1, lGroupOf(++lPolygon), true);
   }
-  if (!lFbx5) return true;
+  if (!lFbx5) {
+    ReadLegacyLinks(pMesh);
+    return true;
+  }
 
   if (lFbx.FieldReadBegin("Normals")) {
     const int lNormals = lFbx.FieldReadGetCount() / 3;
@@ -122,6 +125,7 @@ bool KFbxReaderFbx::ReadMesh(KFbxMesh& pMesh) {
     }
   }
   ReadVertexColorInfo(pMesh);
+  ReadGeometryLinks(pMesh);
   ReadMaterialAssignation(pMesh);
   ReadMeshGridInfo(pMesh);
   return true;

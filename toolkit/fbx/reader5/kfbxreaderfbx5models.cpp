@@ -318,11 +318,13 @@ void KFbxReaderFbx::ReadNodeAttribute(KFbxNode& pNode) {
   } else if (lType == "Nurb") {
     if (KFbxNurb* lNurb = KFbxNurb::Create(&mManager, "")) {
       ReadNurb(*lNurb);
+      ReadSurfaceLinks(*lNurb);
       pNode.SetNodeAttribute(lNurb);
     }
   } else if (lType == "Patch") {
     if (KFbxPatch* lPatch = KFbxPatch::Create(&mManager, "")) {
       ReadPatch(*lPatch);
+      ReadSurfaceLinks(*lPatch);
       pNode.SetNodeAttribute(lPatch);
     }
   } else {
@@ -346,6 +348,7 @@ void KFbxReaderFbx::ReadNodeAttribute(KFbxNode& pNode) {
     }
   }
   if (lUserProperties && IsFbx5Layout()) ReadUserProperties(pNode);
+  mModelTextures.clear();
 }
 
 void KFbxReaderFbx::ReadMarker(KFbxNode& pNode, KFbxMarker& pMarker) {

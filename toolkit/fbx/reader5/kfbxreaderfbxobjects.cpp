@@ -97,10 +97,9 @@ bool KFbxReaderFbx::ReadObject(KFbxScene& pScene, const char* pType, const char*
     mFbx->AddObject(pFullName, lNode);
     return true;
   }
-  // Materials, textures, videos, skins and clusters, poses, generic nodes,
-  // constraints, characters and control-set plugs are created and read here
-  // once their readers exist; until then they are left out, as are objects
-  // of any other type.
+  // Generic nodes are read here once their reader exists; objects of any
+  // other type are left out.
+  ReadSceneObject(pScene, pType, pSubType, pName, pFullName);
   return true;
 }
 
@@ -181,6 +180,8 @@ bool KFbxReaderFbx::ReadModelList(KFbxScene& /*pScene*/) {
         ReadModel(*lNode);
         mFbx->FieldReadBlockEnd();
         mFbx->AddObject(lNode->GetName(), lNode);
+        // Poses name their models with the type prefix.
+        mFbx->AddObject(("Model::" + lName).Buffer(), lNode);
       }
     }
     mFbx->FieldReadEnd();
@@ -241,10 +242,14 @@ bool KFbxReaderFbx::ResolveClusterLinks(KFbxNode& pRoot, KFbxNode& pNode) {
     for (int i = 0; lSkin && i < lSkin->GetClusterCount(); ++i) {
       KFbxCluster* lCluster = lSkin->GetCluster(i);
       if (!lCluster) continue;
-      if (KFbxNode* lLink = pRoot.FindChild(lCluster->GetLinkName())) lCluster->SetLink(lLink);
-      const char* lAssociate = lCluster->GetAssociateModelName();
-      if (lAssociate && *lAssociate) {
-        if (KFbxNode* lModel = pRoot.FindChild(lAssociate)) lCluster->SetAssociateModel(lModel);
+      // Names are taken after their type prefix ("Model::", "SubDeformer::").
+      const KString lLinkName = StripNameSpacePrefix(lCluster->GetLinkName());
+      if (KFbxNode* lLink = pRoot.FindChild(lLinkName.Buffer())) lCluster->SetLink(lLink);
+      const KString lAssociate = StripNameSpacePrefix(lCluster->GetAssociateModelName());
+      if (!lAssociate.IsEmpty()) {
+        if (KFbxNode* lModel = pRoot.FindChild(lAssociate.Buffer())) {
+          lCluster->SetAssociateModel(lModel);
+        }
       }
     }
     for (int i = lNode->GetChildCount() - 1; i >= 0; --i) {
@@ -290,8 +295,8 @@ bool KFbxReaderFbx::ResolveCameraBackgroundTextures(KFbxScene& pScene) {
 void KFbxReaderFbx::ReadSceneGenericPersistence(KFbxScene& pScene) {
   if (!mFbx->FieldReadBegin("SceneGenericPersistence")) return;
   if (mFbx->FieldReadBlockBegin()) {
-    // Poses (with character poses when "CHARACTER" is on) are read here once
-    // their readers exist.
+    // Every "Pose" is read once: a second pass finds none left.
+    if (!IsOptionOn("CHARACTER") || !ReadPosesWithCharacterPoses(pScene)) ReadPoses(pScene);
     pScene.SetSceneInfo(ReadSceneInfoField(*mFbx, mManager));
     mFbx->FieldReadBlockEnd();
   }

@@ -11,6 +11,7 @@
 #include "animation/curvenodes/kfcurvenode.h"
 #include "core/base/kgevector.h"
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxreadblocks.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/attributes/kfbxcamera.h"
@@ -92,20 +93,6 @@ bool ReadVector(KFbx& pFbx, const char* pField, KgeTVector& pValue) {
   return true;
 }
 
-// Enters the block of pField; false (nothing entered) when the field or its
-// block is missing.
-bool EnterBlock(KFbx& pFbx, const char* pField) {
-  if (!pFbx.FieldReadBegin(pField)) return false;
-  if (pFbx.FieldReadBlockBegin()) return true;
-  pFbx.FieldReadEnd();
-  return false;
-}
-
-void LeaveBlock(KFbx& pFbx) {
-  pFbx.FieldReadBlockEnd();
-  pFbx.FieldReadEnd();
-}
-
 const char* AfterPrefix(const char* pText) {
   const char* lSeparator = std::strstr(pText, "::");
   return lSeparator ? lSeparator + 2 : pText;
@@ -114,13 +101,13 @@ const char* AfterPrefix(const char* pText) {
 // A "Properties" block holding "Size": the size of nulls and root skeletons.
 void ReadPropertiesSize(KFbx& pFbx, double& pSize, bool& pFound) {
   pFound = false;
-  if (!EnterBlock(pFbx, "Properties")) return;
+  if (!EnterFieldBlock(pFbx, "Properties")) return;
   if (pFbx.FieldReadBegin("Size")) {
     pSize = pFbx.FieldReadDouble();
     pFound = true;
     pFbx.FieldReadEnd();
   }
-  LeaveBlock(pFbx);
+  LeaveFieldBlock(pFbx);
 }
 
 // The skeleton fields of older files by skeleton type.
@@ -131,7 +118,7 @@ void ReadSkeleton(KFbx& pFbx, KFbxSkeleton& pSkeleton, KFbxSkeleton::ESkeletonTy
     pSkeleton.SetLimbLength(pFbx.FieldReadDouble());
     pFbx.FieldReadEnd();
   }
-  if (EnterBlock(pFbx, "Properties")) {
+  if (EnterFieldBlock(pFbx, "Properties")) {
     if (pFbx.FieldReadBegin("Size")) {
       pSkeleton.SetSize(pFbx.FieldReadDouble());
       pFbx.FieldReadEnd();
@@ -140,7 +127,7 @@ void ReadSkeleton(KFbx& pFbx, KFbxSkeleton& pSkeleton, KFbxSkeleton::ESkeletonTy
     if (pType != KFbxSkeleton::eROOT && ReadVector(pFbx, "Color", lColor)) {
       pSkeleton.SetLimbNodeColor(KgeRGBAVector(lColor[0], lColor[1], lColor[2], 1.0));
     }
-    LeaveBlock(pFbx);
+    LeaveFieldBlock(pFbx);
   } else if (pType == KFbxSkeleton::eLIMB_NODE && pFbx.FieldReadBegin("Size")) {
     // Older limb nodes keep their size at model level, in hundredths.
     pSkeleton.SetSize(pFbx.FieldReadDouble() * 100.0);
@@ -211,11 +198,11 @@ void ReadCameraSwitcher(KFbx& pFbx, KFbxCameraSwitcher& pSwitcher) {
 }
 
 void ReadSceneCameraSwitcher(KFbx& pFbx, KFbxScene& pScene) {
-  if (!EnterBlock(pFbx, "Switcher")) return;
+  if (!EnterFieldBlock(pFbx, "Switcher")) return;
   KFbxNode* lNode = pScene.GetCameraSwitcherNode();
   KFbxCameraSwitcher* lSwitcher = lNode ? lNode->GetCameraSwitcher() : nullptr;
   if (lSwitcher) ReadCameraSwitcher(pFbx, *lSwitcher);
-  LeaveBlock(pFbx);
+  LeaveFieldBlock(pFbx);
 }
 
 void ReadRotationSpace(KFbx& pFbx, KFbxCharacterLink& pLink) {
@@ -250,7 +237,7 @@ bool KFbxReaderFbx6::ReadMarker(KFbxMarker& pMarker) {
   KFbx& lFbx = *mFbx;
   const KFbxMarker::EType lType = pMarker.GetType();
   KgeRGBAVector lColor = pMarker.GetDefaultColor();
-  if (EnterBlock(lFbx, "Properties")) {
+  if (EnterFieldBlock(lFbx, "Properties")) {
     pMarker.SetLook(static_cast<KFbxMarker::ELook>(lFbx.FieldReadInt("Look", pMarker.GetLook())));
     pMarker.SetSize(lFbx.FieldReadDouble("Size", pMarker.GetSize()));
     KgeTVector lValue(lColor.red, lColor.green, lColor.blue, 0.0);
@@ -260,7 +247,7 @@ bool KFbxReaderFbx6::ReadMarker(KFbxMarker& pMarker) {
     KgeTVector lPivot = pMarker.GetIKPivot();
     if (ReadVector(lFbx, "IKPivot", lPivot)) pMarker.SetIKPivot(lPivot);
     pMarker.SetShowLabel(lFbx.FieldReadInt("ShowLabel", pMarker.GetShowLabel() ? 1 : 0) != 0);
-    LeaveBlock(lFbx);
+    LeaveFieldBlock(lFbx);
   } else {
     ReadMarkerChannelColor(lFbx, lColor);
   }

@@ -109,6 +109,9 @@ class KFbxWriterFbx6 : public KFbxWriter {
   bool WriteSummarySection(KFbxScene& pScene, int pMediaCount);
   // The password field when "PASSWORD ENABLE" is on and "PASSWORD" not empty.
   void WritePassword();
+  // The same into pFile (a field file that stores passwords) with pOptions
+  // (null: nothing); shared with the FBX 5 writer.
+  static void WritePassword(KFbx& pFile, const KFbxStreamOptionsFbxWriter* pOptions);
 
   // The sections, on the current field file and options.
   void WriteDefinitions(KFbxScene& pScene);
@@ -190,9 +193,10 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // One "Layer" per layer holding an element, numbered from 0 as written;
   // each element's typed index from pTypedIndices (0 when it has no block).
   void WriteLayers(KFbxGeometry& pGeometry, TypedIndexMap& pTypedIndices);
-  // The position, among the materials (textures) connected to pNode, of the
-  // object pElement's direct array holds at pEntry; -1 when pEntry is
-  // outside the array, the object is not connected or pNode is null.
+  // The position, among the materials (textures) of pNode's scene connected
+  // to pNode (those the file holds), of the object pElement's direct array
+  // holds at pEntry; -1 when pEntry is outside the array, the object is not
+  // connected or of another scene, or pNode is null.
   static int GetNodeMaterialIndex(const KFbxNode* pNode, const KFbxLayerElementMaterial& pElement,
                                   int pEntry);
   static int GetNodeTextureIndex(const KFbxNode* pNode, const KFbxLayerElementTexture& pElement,
@@ -222,12 +226,15 @@ class KFbxWriterFbx6 : public KFbxWriter {
   void WriteSceneInfo(const KFbxSceneInfo* pSceneInfo);
   // "Thumbnail" with one 'I' per pixel byte; nothing for a size of 0.
   void WriteThumbnail(const KFbxThumbnail& pThumbnail);
+  static void WriteThumbnail(KFbx& pFile, const KFbxThumbnail& pThumbnail);
   // "AmbientRenderSettings", "FogOptions" and, when the scene has a shadow
-  // plane, "ShadowPlanes".
+  // plane, "ShadowPlanes", into the current field file or pFile (the FBX 5
+  // writer's too).
   void WriteGlobalLightSettings(KFbxScene& pScene);
-  void WriteGlobalAmbient(KFbxScene& pScene);
-  void WriteFogOptions(KFbxScene& pScene);
-  void WriteShadowPlanes(KFbxScene& pScene);
+  static void WriteGlobalLightSettings(KFbx& pFile, KFbxScene& pScene);
+  static void WriteGlobalAmbient(KFbx& pFile, KFbxScene& pScene);
+  static void WriteFogOptions(KFbx& pFile, KFbxScene& pScene);
+  static void WriteShadowPlanes(KFbx& pFile, KFbxScene& pScene);
   // "Settings": the frame rate name, time format, snap mode, current marker
   // and the timeline span in ticks (no "TimeMode", no markers).
   void WriteTimeSettings(KFbxScene& pScene);
@@ -360,14 +367,6 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // Set when a medium could not be embedded.
   bool mEmbeddingFailed;
 };
-
-// The FBX writer factory of the format registry: sub-formats 0 to 2 (binary,
-// ASCII, enciphered) make an FBX 6 writer with file mode 1, 0 or 2; others
-// null. The writer belongs to the caller.
-KFbxWriter* CreateFbxWriter(KZevUdeManager& pManager, KFbxExporter& pExporter, int pSubFormat);
-
-// Installs CreateFbxWriter as the registry's FBX writer factory.
-void RegisterFbxWriterSubsystem();
 
 }  // namespace zevude_2006_11_1
 

@@ -7,6 +7,7 @@
 #include "core/model/kzevudemanager.h"
 #include "fbx/internal/kfbxmatrixfields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/fields/kfbxfieldfile.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "geometry/deformers/kfbxcache.h"
@@ -101,11 +102,8 @@ void KFbxWriterFbx6::WriteCharacterPoseScene(KFbxCharacterPose& pPose) {
   // A second writer of this layout puts the pose's scene into this file's
   // open block.
   KFbxExporter* lExporter = KFbxExporter::Create(&mManager, "");
-  KFbxStreamOptionsFbxWriter* lOptions = KFbxStreamOptionsFbxWriter::Create(&mManager, "");
+  KFbxStreamOptionsFbxWriter* lOptions = CreatePoseSceneWriterOptions(mManager);
   if (lExporter && lOptions) {
-    static const char* const kOff[] = {"MODEL", "MATERIAL",  "TEXTURE",         "SHAPE",   "GOBO",
-                                       "PIVOT", "ANIMATION", "GLOBAL SETTINGS", "EMBEDDED"};
-    for (const char* lKey : kOff) lOptions->SetBoolOption(lKey, false);
     KFbxWriterFbx6 lWriter(mManager, *lExporter);
     lWriter.WriteToFile(*lScene, lOptions, mCurrent);
   }

@@ -42,13 +42,12 @@ KgeMatrix PivotOf(const KFbxGeometry& pGeometry) {
   return lPivot;
 }
 
-// pField ("Points" unless given): the pivoted x, y, z of every control
-// point, then its weight (pWeight) or 1.0; pValues 3 writes no fourth value.
-void WritePoints(KFbx& pFile, const KFbxGeometry& pGeometry, int pValues, bool pWeight,
-                 const char* pField = "Points") {
+// "Points": the pivoted x, y, z of every control point, then its weight
+// (pWeight) or 1.0; pValues 3 writes no fourth value.
+void WritePoints(KFbx& pFile, const KFbxGeometry& pGeometry, int pValues, bool pWeight) {
   const KgeMatrix lPivot = PivotOf(pGeometry);
   const KgeTVector* lPoints = pGeometry.GetControlPoints();
-  pFile.FieldWriteBegin(pField);
+  pFile.FieldWriteBegin("Points");
   for (int i = 0; lPoints && i < pGeometry.GetControlPointsCount(); ++i) {
     const KgeTVector lPoint = Pivoted(lPivot, lPoints[i]);
     for (int k = 0; k < 3; ++k) pFile.FieldWriteDouble(lPoint[k]);
@@ -76,8 +75,8 @@ const char* SurfaceFormName(int pForm) {
                                            : "Open";
 }
 
-// The grid fields from "SurfaceDisplay" to the knot vectors (multiplicities
-// for a NURB), between the version and order fields and the geometry tail.
+}  // namespace
+
 void WriteGridFields(KFbx& pFile, KFbxNurbsGrid& pGrid, const char* pOrderField, bool pWeights) {
   pFile.FieldWriteBegin("SurfaceDisplay");
   pFile.FieldWriteInt(pGrid.GetSurfaceMode());
@@ -105,6 +104,8 @@ void WriteGridFields(KFbx& pFile, KFbxNurbsGrid& pGrid, const char* pOrderField,
   WriteDoubles(pFile, "KnotVectorU", pGrid.GetUKnotVector(), pGrid.GetUKnotCount());
   WriteDoubles(pFile, "KnotVectorV", pGrid.GetVKnotVector(), pGrid.GetVKnotCount());
 }
+
+namespace {
 
 // Offsets of the listed entries, pShape minus pBase, each pivoted first
 // when pPivot is given.
@@ -176,17 +177,19 @@ void KFbxWriterFbx6::WriteShapes(KFbxGeometry& pGeometry) {
   }
 }
 
+KFbxNurb* CreateFlippedNurb(KZevUdeManager& pManager, KFbxNurb& pNurb) {
+  if (!pNurb.GetApplyFlipUV() && !pNurb.GetApplyFlipLinks()) return nullptr;
+  KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&pManager, "");
+  if (!lConverter) return nullptr;
+  KFbxNurb* lFlipped = lConverter->FlipNurb(&pNurb, pNurb.GetApplyFlipUV(), pNurb.GetApplyFlipLinks());
+  lConverter->Destroy();
+  return lFlipped;
+}
+
 bool KFbxWriterFbx6::WriteNurb(KFbxNurb& pNurb) {
-  KFbxNurb* lNurb = &pNurb;
-  KFbxNurb* lFlipped = nullptr;
-  if (pNurb.GetApplyFlipUV() || pNurb.GetApplyFlipLinks()) {
-    // The flipped copy is written; the scene's NURB stays as it is.
-    if (KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "")) {
-      lFlipped = lConverter->FlipNurb(&pNurb, pNurb.GetApplyFlipUV(), pNurb.GetApplyFlipLinks());
-      lConverter->Destroy();
-    }
-    if (lFlipped) lNurb = lFlipped;
-  }
+  // The flipped copy is written; the scene's NURB stays as it is.
+  KFbxNurb* lFlipped = CreateFlippedNurb(mManager, pNurb);
+  KFbxNurb* lNurb = lFlipped ? lFlipped : &pNurb;
   const bool lWritten = lNurb->GetControlPointsCount() > 0;
   if (lWritten) {
     KFbx& lFile = *mCurrent;
@@ -222,10 +225,6 @@ bool KFbxWriterFbx6::WriteNurbsSurface(KFbxNurbsSurface& pSurface) {
   return lWritten;
 }
 
-void WriteMeshVertices(KFbx& pFile, const KFbxGeometry& pGeometry) {
-  if (pGeometry.GetControlPointsCount() > 0) WritePoints(pFile, pGeometry, 3, false, "Vertices");
-}
-
 void WritePatchType(KFbx& pFile, int pType) {
   static const char* const kNames[] = {"Bezier", "BezierQuadric", "Cardinal", "BSpline", "Linear"};
   pFile.FieldWriteString(pType >= 0 && pType <= 4 ? kNames[pType] : "Linear");
@@ -233,7 +232,13 @@ void WritePatchType(KFbx& pFile, int pType) {
 
 bool KFbxWriterFbx6::WritePatch(KFbxPatch& pPatch) {
   if (pPatch.GetControlPointsCount() <= 0) return false;
-  KFbx& lFile = *mCurrent;
+  WritePatchFields(*mCurrent, pPatch);
+  WriteGeometry(pPatch);
+  return true;
+}
+
+void WritePatchFields(KFbx& pFile, KFbxPatch& pPatch) {
+  KFbx& lFile = pFile;
   WriteIntField(lFile, "PatchVersion", 100);
   lFile.FieldWriteBegin("SurfaceDisplay");
   lFile.FieldWriteInt(pPatch.GetSurfaceMode());
@@ -250,8 +255,6 @@ bool KFbxWriterFbx6::WritePatch(KFbxPatch& pPatch) {
   WriteIntPair(lFile, "UCapped", pPatch.GetUTopCap(), pPatch.GetVTopCap());
   WriteIntPair(lFile, "VCapped", pPatch.GetUBottomCap(), pPatch.GetVBottomCap());
   WritePoints(lFile, pPatch, 3, false);
-  WriteGeometry(pPatch);
-  return true;
 }
 
 bool KFbxWriterFbx6::WriteNurbsCurve(KFbxNurbsCurve& pCurve) {

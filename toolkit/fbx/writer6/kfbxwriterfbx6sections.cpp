@@ -7,6 +7,7 @@
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/internal/kfbxwritermodelfields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "geometry/mesh/kfbxgeometry.h"
 #include "geometry/mesh/kfbxmesh.h"
@@ -182,28 +183,6 @@ bool KFbxWriterFbx6::WriteModel(KFbxNode& pNode) {
 
 void KFbxWriterFbx6::WriteModelVersion(KFbxNode&) { WriteIntField(*mCurrent, "Version", 232); }
 
-void WriteMultiLayerAndMultiTake(KFbx& pFile, const KFbxNode& pNode) {
-  WriteIntField(pFile, "MultiLayer", pNode.GetMultiLayer() ? 1 : 0);
-  WriteIntField(pFile, "MultiTake", pNode.GetMultiTake());
-}
-
-void WriteHiddenAndShading(KFbx& pFile, const KFbxNode& pNode) {
-  if (!pNode.GetVisibility()) pFile.FieldWriteStringField("Hidden", "True");
-  static const char kShading[] = {'W', 'F', 'Y', 'T', 'U'};
-  const int lShading = pNode.GetShadingMode();
-  if (lShading >= 1 && lShading <= 5) {
-    pFile.FieldWriteBegin("Shading");
-    pFile.FieldWriteChar(kShading[lShading - 1]);
-    pFile.FieldWriteEnd();
-  }
-}
-
-void WriteCulling(KFbx& pFile, const KFbxNode& pNode) {
-  pFile.FieldWriteStringField("Culling", pNode.CullingMode == 1   ? "CullingOnCCW"
-                                         : pNode.CullingMode == 2 ? "CullingOnCW"
-                                                                  : "CullingOff");
-}
-
 bool KFbxWriterFbx6::WriteModelContent(KFbxNode& pNode) {
   KFbx& lFile = *mCurrent;
   WriteModelVersion(pNode);
@@ -213,29 +192,6 @@ bool KFbxWriterFbx6::WriteModelContent(KFbxNode& pNode) {
   WriteCulling(lFile, pNode);
   if (!IsStandaloneGeometry(pNode.GetNodeAttribute())) WriteNodeAttribute(pNode);
   return true;
-}
-
-void WritePolygonVertexIndex(KFbx& pFile, const KFbxMesh& pMesh) {
-  const int lPolygons = pMesh.GetPolygonCount();
-  const int lVertexCount = pMesh.GetPolygonVertexCount();
-  const int* lVertices = pMesh.GetPolygonVertices();
-  if (lPolygons <= 0 || !lVertices) return;
-  pFile.FieldWriteBegin("PolygonVertexIndex");
-  int lPolygon = 0;
-  for (int i = 0; i < lVertexCount; ++i) {
-    // A vertex ends its polygon when the next polygon starts right after
-    // it or when it is the last of the array.
-    while (lPolygon + 1 < lPolygons && pMesh.GetPolygonSize(lPolygon) <= 0) ++lPolygon;
-    bool lLast = i + 1 == lVertexCount;
-    if (!lLast && lPolygon + 1 < lPolygons) {
-      int lNextStart = 0;
-      for (int j = 0; j <= lPolygon; ++j) lNextStart += pMesh.GetPolygonSize(j);
-      lLast = lNextStart == i + 1;
-    }
-    pFile.FieldWriteInt(lLast ? -lVertices[i] - 1 : lVertices[i]);
-    if (lLast) ++lPolygon;
-  }
-  pFile.FieldWriteEnd();
 }
 
 bool KFbxWriterFbx6::WriteMesh(KFbxMesh& pMesh) {

@@ -12,6 +12,7 @@
 #include "core/files/kprogress.h"
 #include "core/model/kfbxclassregistry.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/internal/kfbxwritertakes.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "io/kfbxexporter.h"
 #include "scene/document/kfbxglobalcamerasettings.h"
@@ -38,36 +39,6 @@ void WriteDashes(KFbx& pFile, const char* pTitle, bool pTrailingEmpty) {
 bool IsZero(const KTimeSpan& pSpan) {
   return pSpan.GetStart() == KTime() && pSpan.GetStop() == KTime();
 }
-
-// The current take of every take-node container of the scene, and the
-// scene's current take name, put back when the object goes.
-class CurrentTakesKeeper {
- public:
-  explicit CurrentTakesKeeper(KFbxScene& pScene)
-      : mScene(pScene), mName(pScene.GetCurrentTakeName()) {
-    const int lCount = pScene.GetTakeNodeContainerCount();
-    mIndices.reserve(static_cast<size_t>(lCount > 0 ? lCount : 0));
-    for (int i = 0; i < lCount; ++i) {
-      KFbxTakeNodeContainer* lContainer = pScene.GetTakeNodeContainer(i);
-      mIndices.emplace_back(lContainer, lContainer ? lContainer->GetCurrentTakeNodeIndex() : 0);
-    }
-  }
-  ~CurrentTakesKeeper() {
-    if (mName != mScene.GetCurrentTakeName()) mScene.SetCurrentTake(mName.Buffer());
-    for (auto& lEntry : mIndices) {
-      if (lEntry.first && lEntry.first->GetCurrentTakeNodeIndex() != lEntry.second) {
-        lEntry.first->SetCurrentTakeNode(lEntry.second);
-      }
-    }
-  }
-  CurrentTakesKeeper(const CurrentTakesKeeper&) = delete;
-  CurrentTakesKeeper& operator=(const CurrentTakesKeeper&) = delete;
-
- private:
-  KFbxScene& mScene;
-  KString mName;
-  std::vector<std::pair<KFbxTakeNodeContainer*, int>> mIndices;
-};
 
 }  // namespace
 
@@ -98,15 +69,8 @@ bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
   for (int i = 0; i < lNames.GetCount(); ++i) {
     const KString& lName = *lNames.GetAt(i);
     if (lName == "Default") continue;
-    // A take without description is written with a made one; the scene's
-    // descriptions are not changed.
     KFbxTakeInfo lInfo;
-    if (const KFbxTakeInfo* lStored = pScene.GetTakeInfo(lName)) {
-      if (!lStored->mSelect) continue;
-      lInfo = *lStored;
-    } else {
-      lInfo.mName = lName;
-    }
+    if (!GetTakeInfoToWrite(pScene, lName, lInfo)) continue;
     KString lProgress("Storing take ");
     lProgress += lName;
     mExporter.ReportProgress(0, lProgress.Buffer(), nullptr, 0.0f);
@@ -129,28 +93,9 @@ bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
     const KTimeSpan lComputed(lRunningStart, lRunningStop);
     if (IsZero(lInfo.mLocalTimeSpan)) lInfo.mLocalTimeSpan = lComputed;
     if (IsZero(lInfo.mReferenceTimeSpan)) lInfo.mReferenceTimeSpan = lComputed;
-    const KTimeSpan& lLocal = lInfo.mLocalTimeSpan;
-    const KTimeSpan& lReference = lInfo.mReferenceTimeSpan;
     mWrittenTakes.push_back(lInfo);
 
-    BeginBlockField(lFile, "Take", lName.Buffer());
-    KString lFileName(lName);
-    lFileName += ".tak";
-    char* lText = lFileName.Buffer();
-    for (int c = 0; c < lFileName.GetLen(); ++c) {
-      if (lText[c] == ' ' || lText[c] == '\t') lText[c] = '_';
-    }
-    lFile.FieldWriteStringField("FileName", lFileName.Buffer());
-    lFile.FieldWriteBegin("LocalTime");
-    lFile.FieldWriteTimeSpan(lLocal.GetStart(), lLocal.GetStop());
-    lFile.FieldWriteEnd();
-    lFile.FieldWriteBegin("ReferenceTime");
-    lFile.FieldWriteTimeSpan(lReference.GetStart(), lReference.GetStop());
-    lFile.FieldWriteEnd();
-    if (!lInfo.mDescription.IsEmpty()) {
-      lFile.FieldWriteStringField("Comments", lInfo.mDescription.Buffer());
-    }
-    if (lInfo.GetTakeThumbnail()) WriteThumbnail(*lInfo.GetTakeThumbnail());
+    BeginTakeBlock(lFile, lInfo);
 
     // One object's block; each block written for a model, a texture or a
     // material advances the progress, then reports it.
@@ -191,31 +136,7 @@ bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
 
 bool KFbxWriterFbx6::WriteObjectTake(KFbxObject& pObject, const char* pTakeName,
                                      const char* pFieldName, bool pShininess) {
-  KFbxObject* lAnimated = pObject.GetTakeNodeContainer();
-  if (!lAnimated) return false;
-  KFbxTakeNodeContainer& lContainer = static_cast<KFbxTakeNodeContainer&>(*lAnimated);
-  if (!lContainer.SetCurrentTakeNode(pTakeName)) return false;
-  KFbx& lFile = *mCurrent;
-  BeginBlockField(lFile, pFieldName, pObject.GetNameWithNameSpacePrefix().Buffer());
-  lFile.FieldWriteBegin("Version");
-  lFile.FieldWriteDouble(1.1);
-  lFile.FieldWriteEnd();
-  KFbxTakeNode* lTake = lContainer.GetCurrentTakeNode();
-  if (lTake && lTake != lContainer.GetDefaultTakeNode()) {
-    // The shininess curve goes to the file times 100; the scene's curve is
-    // put back from an exact copy afterwards.
-    KFCurve* lShininess = pShininess ? lTake->GetShininess() : nullptr;
-    std::unique_ptr<KFCurve> lSaved(lShininess ? lShininess->Copy() : nullptr);
-    if (lShininess && lSaved) lShininess->ScaleValues(false, 100.0f);
-    if (KFCurveNode* lRoot = lTake->GetKFCurveNode()) {
-      for (int i = 0; i < lRoot->GetCount(); ++i) {
-        if (KFCurveNode* lChild = lRoot->Get(i)) lChild->FbxStore(&lFile);
-      }
-    }
-    if (lShininess && lSaved) lShininess->CopyFrom(*lSaved);
-  }
-  EndBlockField(lFile);
-  return true;
+  return WriteObjectTakeBlock(*mCurrent, pObject, pTakeName, pFieldName, pShininess);
 }
 
 void KFbxWriterFbx6::WriteTimeSettings(KFbxScene& pScene) {
@@ -257,13 +178,17 @@ void WriteDoubles(KFbx& pFile, const char* pName, std::initializer_list<double> 
 }  // namespace
 
 void KFbxWriterFbx6::WriteGlobalLightSettings(KFbxScene& pScene) {
-  WriteGlobalAmbient(pScene);
-  WriteFogOptions(pScene);
-  WriteShadowPlanes(pScene);
+  WriteGlobalLightSettings(*mCurrent, pScene);
 }
 
-void KFbxWriterFbx6::WriteGlobalAmbient(KFbxScene& pScene) {
-  KFbx& lFile = *mCurrent;
+void KFbxWriterFbx6::WriteGlobalLightSettings(KFbx& pFile, KFbxScene& pScene) {
+  WriteGlobalAmbient(pFile, pScene);
+  WriteFogOptions(pFile, pScene);
+  WriteShadowPlanes(pFile, pScene);
+}
+
+void KFbxWriterFbx6::WriteGlobalAmbient(KFbx& pFile, KFbxScene& pScene) {
+  KFbx& lFile = pFile;
   BeginBlockField(lFile, "AmbientRenderSettings");
   WriteIntField(lFile, "Version", 101);
   const KgeRGBAVector lAmbient = pScene.GetGlobalLightSettings().GetAmbientColor();
@@ -272,8 +197,8 @@ void KFbxWriterFbx6::WriteGlobalAmbient(KFbxScene& pScene) {
   EndBlockField(lFile);
 }
 
-void KFbxWriterFbx6::WriteFogOptions(KFbxScene& pScene) {
-  KFbx& lFile = *mCurrent;
+void KFbxWriterFbx6::WriteFogOptions(KFbx& pFile, KFbxScene& pScene) {
+  KFbx& lFile = pFile;
   KFbxGlobalLightSettings& lLight = pScene.GetGlobalLightSettings();
   BeginBlockField(lFile, "FogOptions");
   WriteIntField(lFile, "FlogEnable", lLight.GetFogEnable() ? 1 : 0);
@@ -286,8 +211,8 @@ void KFbxWriterFbx6::WriteFogOptions(KFbxScene& pScene) {
   EndBlockField(lFile);
 }
 
-void KFbxWriterFbx6::WriteShadowPlanes(KFbxScene& pScene) {
-  KFbx& lFile = *mCurrent;
+void KFbxWriterFbx6::WriteShadowPlanes(KFbx& pFile, KFbxScene& pScene) {
+  KFbx& lFile = pFile;
   KFbxGlobalLightSettings& lLight = pScene.GetGlobalLightSettings();
   const int lPlanes = lLight.GetShadowPlaneCount();
   if (lPlanes <= 0) return;
