@@ -1,7 +1,10 @@
 #include "core/model/kfbxobject.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
+#include <vector>
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/engine/kdatatype.h"
@@ -406,9 +409,17 @@ KFbxProperty KFbxObject::FindPropertyFrom(const char* pName, int pStart, int* pI
 
 KFbxProperty* KFbxObject::FindPropertyHandleOf(const KProperty* pKProperty) const {
   if (!pKProperty) return nullptr;
-  for (int i = 0; i < GetPropertyCount(); ++i) {
-    KFbxProperty* lHandle = mProperties.GetAt(i);
-    if (lHandle->IsBoundTo(pKProperty)) return lHandle;
+  // Properties are mostly set in list order (a reader walks them as they
+  // were written): the search starts after the last one found.
+  const int lCount = GetPropertyCount();
+  int lIndex = mPropertySearchHint < lCount ? mPropertySearchHint : 0;
+  for (int k = 0; k < lCount; ++k) {
+    KFbxProperty* lHandle = mProperties.GetAt(lIndex);
+    if (lHandle->IsBoundTo(pKProperty)) {
+      mPropertySearchHint = lIndex + 1;
+      return lHandle;
+    }
+    if (++lIndex == lCount) lIndex = 0;
   }
   return nullptr;
 }
@@ -419,8 +430,12 @@ void KFbxObject::AddProperty(KFbxProperty& pProperty) {
   // A property belongs to one object at most: the other's list would keep a
   // handle the property's destruction frees.
   if (lBody->mOwner && lBody->mOwner != this) return;
-  for (int i = 0; i < GetPropertyCount(); ++i) {
-    if (mProperties.GetAt(i)->GetBody() == lBody) return;
+  // Only a body this object owns can be listed already (PropertyAdded sets
+  // the owner, PropertyRemoved clears it).
+  if (lBody->mOwner == this) {
+    for (int i = 0; i < GetPropertyCount(); ++i) {
+      if (mProperties.GetAt(i)->GetBody() == lBody) return;
+    }
   }
   KFbxProperty* lHandle = lBody->GetCreatingHandle();
   if (!lHandle || mProperties.Add(lHandle) < 0) return;
@@ -430,7 +445,8 @@ void KFbxObject::AddProperty(KFbxProperty& pProperty) {
 void KFbxObject::RemoveProperty(KFbxProperty& pProperty) {
   KFbxProperty_internal* lBody = pProperty.GetBody();
   if (!lBody) return;
-  for (int i = 0; i < GetPropertyCount(); ++i) {
+  // From the end: objects are torn down last property first.
+  for (int i = GetPropertyCount() - 1; i >= 0; --i) {
     KFbxProperty* lHandle = mProperties.GetAt(i);
     if (lHandle->GetBody() == lBody) {
       mProperties.RemoveAt(i);
@@ -442,13 +458,25 @@ void KFbxObject::RemoveProperty(KFbxProperty& pProperty) {
 
 void KFbxObject::RebuildPropertyHandles() {
   if (!mKObject) return;
+  // The core properties that have a handle already, sorted for look-up.
+  std::vector<const KProperty*> lBound;
+  lBound.reserve(static_cast<size_t>(GetPropertyCount()));
+  for (int i = 0; i < GetPropertyCount(); ++i) {
+    const KFbxProperty_internal* lBody = mProperties.GetAt(i)->GetBody();
+    if (lBody && lBody->mKProperty) lBound.push_back(lBody->mKProperty);
+  }
+  std::sort(lBound.begin(), lBound.end(), std::less<const KProperty*>());
   for (int i = 0; i < mKObject->GetPropertyCount(); ++i) {
     KProperty* lCore = mKObject->GetPropertyAt(i);
-    if (!lCore || FindPropertyHandleOf(lCore)) continue;
+    if (!lCore ||
+        std::binary_search(lBound.begin(), lBound.end(), lCore, std::less<const KProperty*>())) {
+      continue;
+    }
     if (KFbxProperty* lHandle = KFbxProperty::CreateFromKProperty(mManager, lCore)) {
       AddProperty(*lHandle);
-      // Not taken (out of memory): the handle and its body go again.
-      if (!FindPropertyHandleOf(lCore)) {
+      // Not taken (out of memory): the handle and its body go again. A taken
+      // body has this object as its owner.
+      if (lHandle->GetBody()->mOwner != this) {
         lHandle->GetBody()->mKProperty = nullptr;
         lHandle->Destroy();
       }
