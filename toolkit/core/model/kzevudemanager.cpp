@@ -1,9 +1,11 @@
 #include "core/model/kzevudemanager.h"
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/model/kfbxobject.h"
@@ -61,9 +63,11 @@ const char* const kManagerErrors[eZevUdeManagerErrorCount] = {"Object not found"
 int gManagerCount = 0;
 bool gDataTypesRegistered = false;
 
-// The data types of the run: name to handle.
-std::map<std::string, KFbxTypeHandle>& DataTypeMap() {
-  static std::map<std::string, KFbxTypeHandle> sMap;
+// The data types of the run: name to handle. The transparent comparison
+// finds a name without making a string of it.
+using KDataTypeMap = std::map<std::string, KFbxTypeHandle, std::less<>>;
+KDataTypeMap& DataTypeMap() {
+  static KDataTypeMap sMap;
   return sMap;
 }
 
@@ -421,7 +425,7 @@ KFbxTypeHandle KZevUdeManager::GetDataTypeByName(const char* pName) const {
 KFbxTypeHandle KZevUdeManager::FindDataTypeHandle(const char* pName) {
   if (!pName) return KFbxTypeHandle();
   const auto& lMap = DataTypeMap();
-  const auto lFound = lMap.find(pName);
+  const auto lFound = lMap.find(std::string_view(pName));
   return lFound == lMap.end() ? KFbxTypeHandle() : lFound->second;
 }
 
