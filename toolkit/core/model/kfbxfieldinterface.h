@@ -158,6 +158,12 @@ class KFbx {
     if (!pValues) return;
     for (int i = 0; i < pCount; ++i) pValues[i] = FieldReadDouble();
   }
+  // The next pCount values as ints into pValues, as pCount FieldReadInt
+  // would (nothing for a null pValues).
+  virtual void FieldReadIntArray(int* pValues, int pCount) {
+    if (!pValues) return;
+    for (int i = 0; i < pCount; ++i) pValues[i] = FieldReadInt();
+  }
   // The next three values as doubles into the first three components of
   // pVector (the fourth is left alone).
   void FieldReadDouble3(KgeTVector& pVector) {

@@ -149,7 +149,10 @@ class KFbxFieldFile : public KFbx {
   kLongLong FieldReadLongLong(const char* pFieldName, kLongLong pDefault) override;
   double FieldReadDouble(const char* pFieldName, double pDefault) override;
   const char* FieldReadString(const char* pFieldName, const char* pDefault) override;
-  using KFbx::FieldReadDoubleArray;
+  // The next pCount values, read as FieldReadDouble and FieldReadInt would
+  // read them one by one.
+  void FieldReadDoubleArray(double* pValues, int pCount) override;
+  void FieldReadIntArray(int* pValues, int pCount) override;
   void FieldReadDoubleArray(const char* pFieldName, double* pValues, const double* pDefaults,
                             int pCount) override;
   KTime FieldReadTime(const char* pFieldName) override;

@@ -29,11 +29,31 @@ int CompareNoCase(const unsigned char* pA, size_t pLengthA, const unsigned char*
   return pLengthA < pLengthB ? -1 : 1;
 }
 
+// The first eight bytes of a name, lower-cased, as a big-endian number
+// (shorter names padded with zero bytes): when the keys of two names differ,
+// they order the names as CompareNoCase does; equal keys need the full
+// comparison unless both names have the same length of at most eight bytes.
+uint64_t NameKey(const unsigned char* pName, size_t pLength) {
+  unsigned char lBytes[8] = {};
+  std::memcpy(lBytes, pName, pLength < 8 ? pLength : 8);
+  uint64_t lKey = 0;
+  for (int i = 0; i < 8; ++i) lKey = (lKey << 8) | lBytes[i];
+  // ASCII capitals, eight at a time: a byte below 0x80 that is at least 'A'
+  // and at most 'Z' gains 0x20.
+  const uint64_t lHigh = 0x8080808080808080ull;
+  const uint64_t lLow = lKey & ~lHigh;
+  const uint64_t lCapital =
+      ((lLow + 0x3f3f3f3f3f3f3f3full) ^ (lLow + 0x2525252525252525ull)) & ~lKey & lHigh;
+  return lKey | (lCapital >> 2);
+}
+
 uint64_t ReadU64(const unsigned char* pData, bool pSwap) {
+  // One loop per byte order, each a plain load once compiled.
   uint64_t lValue = 0;
-  for (int i = 0; i < 8; ++i) {
-    const int lByte = pSwap ? i : 7 - i;
-    lValue = (lValue << 8) | pData[lByte];
+  if (pSwap) {
+    for (int i = 0; i < 8; ++i) lValue = (lValue << 8) | pData[i];
+  } else {
+    for (int i = 7; i >= 0; --i) lValue = (lValue << 8) | pData[i];
   }
   return lValue;
 }
@@ -201,14 +221,15 @@ char KFbxFieldInstance::GetChar(const KFbxFieldSection& pLevel) {
   return lValue->mLetter == 'C' ? static_cast<char>(pLevel.mData[lValue->mOffset]) : 0;
 }
 
-kLongLong KFbxFieldInstance::GetLongLong(const KFbxFieldSection& pLevel) {
-  const KFbxValueRef* lValue = Next(pLevel);
-  if (!lValue) return 0;
-  const unsigned char* lData = pLevel.mData + lValue->mOffset;
+namespace {
+
+// The value pValue of pLevel converted as the getters of KFbxFieldFile say.
+kLongLong LongLongOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
+  const unsigned char* lData = pLevel.mData + pValue.mOffset;
   if (!pLevel.mBinary) {
-    return FbxParseLongLong(reinterpret_cast<const char*>(lData), lValue->mLength);
+    return FbxParseLongLong(reinterpret_cast<const char*>(lData), pValue.mLength);
   }
-  switch (lValue->mLetter) {
+  switch (pValue.mLetter) {
     case 'C': return static_cast<signed char>(lData[0]);
     case 'I': return static_cast<int32_t>(KFbxReadU32(lData, pLevel.mSwap));
     case 'L': return ToLongLong(ReadU64(lData, pLevel.mSwap));
@@ -218,33 +239,73 @@ kLongLong KFbxFieldInstance::GetLongLong(const KFbxFieldSection& pLevel) {
   }
 }
 
-int KFbxFieldInstance::GetInt(const KFbxFieldSection& pLevel) {
-  if (!pLevel.mBinary) {
-    const KFbxValueRef* lValue = Next(pLevel);
-    if (!lValue) return 0;
-    return FbxParseInt(reinterpret_cast<const char*>(pLevel.mData + lValue->mOffset),
-                       lValue->mLength);
+int IntOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
+  const unsigned char* lData = pLevel.mData + pValue.mOffset;
+  if (!pLevel.mBinary) return FbxParseInt(reinterpret_cast<const char*>(lData), pValue.mLength);
+  switch (pValue.mLetter) {
+    case 'I': return static_cast<int32_t>(KFbxReadU32(lData, pLevel.mSwap));
+    case 'F': return FbxDoubleToInt(ReadF32(lData, pLevel.mSwap));
+    case 'D': return FbxDoubleToInt(ReadF64(lData, pLevel.mSwap));
+    default: return SaturateToInt(LongLongOf(pLevel, pValue));
   }
-  if (GetValueType(pLevel) == 'F' || GetValueType(pLevel) == 'D') {
-    return FbxDoubleToInt(GetDouble(pLevel));
-  }
-  return SaturateToInt(GetLongLong(pLevel));
 }
 
-double KFbxFieldInstance::GetDouble(const KFbxFieldSection& pLevel) {
-  const KFbxValueRef* lValue = Next(pLevel);
-  if (!lValue) return 0.0;
-  const unsigned char* lData = pLevel.mData + lValue->mOffset;
+double DoubleOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
+  const unsigned char* lData = pLevel.mData + pValue.mOffset;
   if (!pLevel.mBinary) {
     // Below the smallest normal double (binary exponent -1021) reads as 0.
-    return FbxFlushTiny(FbxParseDouble(reinterpret_cast<const char*>(lData), lValue->mLength),
+    return FbxFlushTiny(FbxParseDouble(reinterpret_cast<const char*>(lData), pValue.mLength),
                         -1021);
   }
-  switch (lValue->mLetter) {
+  switch (pValue.mLetter) {
     case 'D': return ReadF64(lData, pLevel.mSwap);
     case 'F': return ReadF32(lData, pLevel.mSwap);
     default: return 0.0;
   }
+}
+
+}  // namespace
+
+kLongLong KFbxFieldInstance::GetLongLong(const KFbxFieldSection& pLevel) {
+  const KFbxValueRef* lValue = Next(pLevel);
+  return lValue ? LongLongOf(pLevel, *lValue) : 0;
+}
+
+int KFbxFieldInstance::GetInt(const KFbxFieldSection& pLevel) {
+  const KFbxValueRef* lValue = Next(pLevel);
+  return lValue ? IntOf(pLevel, *lValue) : 0;
+}
+
+double KFbxFieldInstance::GetDouble(const KFbxFieldSection& pLevel) {
+  const KFbxValueRef* lValue = Next(pLevel);
+  return lValue ? DoubleOf(pLevel, *lValue) : 0.0;
+}
+
+namespace {
+
+// The next pCount values of pInstance through pConvert, 0 for each past the
+// last value.
+template <typename T, typename Convert>
+void TakeValues(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T* pValues,
+                uint32_t pCount, Convert pConvert) {
+  const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
+  const KFbxValueRef* lValues =
+      pLevel.mValues.data() + pInstance.mFirstValue + pInstance.mValueCursor;
+  pInstance.mValueCursor += lRead;
+  uint32_t i = 0;
+  for (; i < lRead; ++i) pValues[i] = pConvert(pLevel, lValues[i]);
+  for (; i < pCount; ++i) pValues[i] = T(0);
+}
+
+}  // namespace
+
+void KFbxFieldInstance::GetInts(const KFbxFieldSection& pLevel, int* pValues, uint32_t pCount) {
+  TakeValues(*this, pLevel, pValues, pCount, IntOf);
+}
+
+void KFbxFieldInstance::GetDoubles(const KFbxFieldSection& pLevel, double* pValues,
+                                   uint32_t pCount) {
+  TakeValues(*this, pLevel, pValues, pCount, DoubleOf);
 }
 
 float KFbxFieldInstance::GetFloat(const KFbxFieldSection& pLevel) {
@@ -356,6 +417,12 @@ KFbxFieldInstance& KFbxFieldSection::AddFieldInstance(uint32_t pNameOffset,
 bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pStart,
                                        uint32_t pEnd, uint32_t pCount) {
   pInstance.mFirstValue = static_cast<uint32_t>(mValues.size());
+  // Room for every value at once: at most one per two bytes of the list
+  // (a letter and at least one byte), so the file cannot size it past that.
+  const size_t lMost = std::min<size_t>(pCount, (pEnd - pStart) / 2);
+  if (mValues.capacity() - mValues.size() < lMost) {
+    mValues.reserve(std::max(mValues.size() + lMost, 2 * mValues.capacity()));
+  }
   uint32_t lPosition = pStart;
   uint32_t lCount = 0;
   while (lPosition < pEnd) {
@@ -589,14 +656,22 @@ bool KFbxFieldSection::FindAsciiRecord(const unsigned char* pData, uint32_t pSiz
 }
 
 int KFbxFieldSection::CompareNames(uint32_t pInstanceA, uint32_t pInstanceB) const {
+  const uint64_t lKeyA = mKeys[pInstanceA];
+  const uint64_t lKeyB = mKeys[pInstanceB];
+  if (lKeyA != lKeyB) return lKeyA < lKeyB ? -1 : 1;
   const KFbxFieldInstance& lA = mInstances[pInstanceA];
   const KFbxFieldInstance& lB = mInstances[pInstanceB];
+  if (lA.mNameLength == lB.mNameLength && lA.mNameLength <= 8) return 0;
   return CompareNoCase(mData + lA.mNameOffset, lA.mNameLength, mData + lB.mNameOffset,
                        lB.mNameLength);
 }
 
 void KFbxFieldSection::Index() {
   const uint32_t lCount = static_cast<uint32_t>(mInstances.size());
+  mKeys.resize(lCount);
+  for (uint32_t i = 0; i < lCount; ++i) {
+    mKeys[i] = NameKey(mData + mInstances[i].mNameOffset, mInstances[i].mNameLength);
+  }
   mOrder.resize(lCount);
   for (uint32_t i = 0; i < lCount; ++i) mOrder[i] = i;
   // Ordered by name, and in file order among equal names.
@@ -607,7 +682,7 @@ void KFbxFieldSection::Index() {
   mFields.clear();
   for (uint32_t i = 0; i < lCount; ++i) {
     if (i == 0 || CompareNames(mOrder[i - 1], mOrder[i]) != 0) {
-      mFields.push_back(KFbxField{i, 0, 0, nullptr});
+      mFields.push_back(KFbxField{i, 0, 0, nullptr, mKeys[mOrder[i]]});
     }
     ++mFields.back().mCount;
   }
@@ -617,13 +692,21 @@ int KFbxFieldSection::FindField(const char* pName) const {
   if (!pName) return -1;
   const unsigned char* lName = reinterpret_cast<const unsigned char*>(pName);
   const size_t lLength = std::strlen(pName);
+  const uint64_t lKey = NameKey(lName, lLength);
   size_t lLow = 0;
   size_t lHigh = mFields.size();
   while (lLow < lHigh) {
     const size_t lMiddle = (lLow + lHigh) / 2;
-    const KFbxFieldInstance& lFirst = mInstances[mOrder[mFields[lMiddle].mFirst]];
-    const int lCompare =
-        CompareNoCase(mData + lFirst.mNameOffset, lFirst.mNameLength, lName, lLength);
+    const KFbxField& lField = mFields[lMiddle];
+    int lCompare = 0;
+    if (lField.mKey != lKey) {
+      lCompare = lField.mKey < lKey ? -1 : 1;
+    } else {
+      const KFbxFieldInstance& lFirst = mInstances[mOrder[lField.mFirst]];
+      if (lFirst.mNameLength != lLength || lLength > 8) {
+        lCompare = CompareNoCase(mData + lFirst.mNameOffset, lFirst.mNameLength, lName, lLength);
+      }
+    }
     if (lCompare == 0) return static_cast<int>(lMiddle);
     if (lCompare < 0) {
       lLow = lMiddle + 1;
