@@ -8,6 +8,7 @@
 #include "core/model/kfbxobject.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxarrayfields.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/layers/kfbxlayercontainer.h"
@@ -118,12 +119,10 @@ bool KFbxReaderFbx6::ReadMeshVertices(KFbxGeometryBase& pGeometry) {
   if (!mFbx->FieldReadBegin("Vertices")) return true;
   const int lCount = mFbx->FieldReadGetCount() / 3;
   pGeometry.InitControlPoints(lCount);
-  KgeTVector* lPoints = pGeometry.GetControlPoints();
-  for (int i = 0; lPoints && i < lCount; ++i) {
-    const double lX = mFbx->FieldReadDouble();
-    const double lY = mFbx->FieldReadDouble();
-    const double lZ = mFbx->FieldReadDouble();
-    lPoints[i] = KgeTVector(lX, lY, lZ, 0.0);
+  if (KgeTVector* lPoints = pGeometry.GetControlPoints()) {
+    fbxfields::ReadDoubleGroups(*mFbx, lCount, 3, [lPoints](int pIndex, const double* pValues) {
+      lPoints[pIndex] = KgeTVector(pValues[0], pValues[1], pValues[2], 0.0);
+    });
   }
   mFbx->FieldReadEnd();
   return true;
@@ -134,19 +133,22 @@ bool KFbxReaderFbx6::ReadMeshPolygons(KFbxMesh& pMesh, const char* pName) {
   const int lCount = mFbx->FieldReadGetCount();
   const int lPoints = pMesh.GetControlPointsCount();
   bool lOk = true;
-  if (lCount > 0) pMesh.BeginPolygon(-1, -1, -1, true);
-  for (int i = 0; i < lCount; ++i) {
-    const int lValue = mFbx->FieldReadInt();
+  if (lCount > 0) {
+    pMesh.ReservePolygons(0, lCount);
+    pMesh.BeginPolygon(-1, -1, -1, true);
+  }
+  fbxfields::ReadInts(*mFbx, lCount, [&](int pAt, int pValue) {
+    if (!lOk) return;  // the rest after a bad index is left unread
     // The last vertex of a polygon is stored as its one's complement.
-    const int lIndex = lValue >= 0 ? lValue : -(lValue + 1);
+    const int lIndex = pValue >= 0 ? pValue : -(pValue + 1);
     if (lIndex >= lPoints) {
       SetCorrupt(pName, "PolygonVertexIndex");
       lOk = false;
-      break;
+      return;
     }
     pMesh.AddPolygon(lIndex);
-    if (lValue < 0 && i + 1 < lCount) pMesh.BeginPolygon(-1, -1, -1, true);
-  }
+    if (pValue < 0 && pAt + 1 < lCount) pMesh.BeginPolygon(-1, -1, -1, true);
+  });
   mFbx->FieldReadEnd();
   return lOk;
 }
@@ -156,7 +158,8 @@ void KFbxReaderFbx6::ReadMeshEdges(KFbxMesh& pMesh) {
   const int lCount = mFbx->FieldReadGetCount();
   if (lCount > 0) {
     pMesh.SetEdgeCount(lCount);
-    for (int i = 0; i < lCount; ++i) pMesh.SetEdgeValue(i, mFbx->FieldReadInt());
+    fbxfields::ReadInts(*mFbx, lCount,
+                        [&pMesh](int pEdge, int pValue) { pMesh.SetEdgeValue(pEdge, pValue); });
   }
   mFbx->FieldReadEnd();
 }
@@ -166,9 +169,8 @@ namespace {
 // Reads the values of the open field into pArray (its size the value count).
 void ReadInts(KFbx& pFbx, KTypedArray<int32_t>& pArray) {
   const int lCount = pFbx.FieldReadGetCount();
-  if (!pArray.SetCount(lCount)) return;
-  int32_t* lValues = pArray.GetArray();
-  for (int i = 0; i < lCount; ++i) lValues[i] = pFbx.FieldReadInt();
+  if (!pArray.SetCount(lCount) || lCount == 0) return;
+  pFbx.FieldReadIntArray(pArray.GetArray(), lCount);
 }
 
 bool ReadIntField(KFbx& pFbx, const char* pField, KTypedArray<int32_t>& pArray) {
@@ -183,7 +185,7 @@ void ReadBools(KFbx& pFbx, const char* pField, KTypedArray<bool>& pArray) {
   const int lCount = pFbx.FieldReadGetCount();
   if (pArray.SetCount(lCount)) {
     bool* lValues = pArray.GetArray();
-    for (int i = 0; i < lCount; ++i) lValues[i] = pFbx.FieldReadInt() != 0;
+    fbxfields::ReadInts(pFbx, lCount, [lValues](int pAt, int pValue) { lValues[pAt] = pValue != 0; });
   }
   pFbx.FieldReadEnd();
 }
@@ -253,13 +255,11 @@ bool KFbxReaderFbx6::ReadElementLists(Elements& pElements, const char* pName) {
       if (lFbx.FieldReadBegin("Normals")) {
         const int lCount = lFbx.FieldReadGetCount() / 3;
         KTypedArray<KgeTVector>& lArray = lElement->GetDirectArray();
-        if (lArray.SetCount(lCount)) {
-          for (int i = 0; i < lCount; ++i) {
-            const double lX = lFbx.FieldReadDouble();
-            const double lY = lFbx.FieldReadDouble();
-            const double lZ = lFbx.FieldReadDouble();
-            lArray.GetArray()[i] = KgeTVector(lX, lY, lZ, 0.0);
-          }
+        if (lArray.SetCount(lCount) && lCount > 0) {
+          KgeTVector* lNormals = lArray.GetArray();
+          fbxfields::ReadDoubleGroups(lFbx, lCount, 3, [lNormals](int pAt, const double* pValues) {
+            lNormals[pAt] = KgeTVector(pValues[0], pValues[1], pValues[2], 0.0);
+          });
         }
         lFbx.FieldReadEnd();
       }
@@ -274,14 +274,15 @@ bool KFbxReaderFbx6::ReadElementLists(Elements& pElements, const char* pName) {
       if (lFbx.FieldReadBegin("Colors")) {
         const int lCount = lFbx.FieldReadGetCount() / 4;
         KTypedArray<KFbxLayerElementColorValue>& lArray = lElement->GetDirectArray();
-        if (lArray.SetCount(lCount)) {
-          for (int i = 0; i < lCount; ++i) {
-            KFbxLayerElementColorValue& lColor = lArray.GetArray()[i];
-            lColor.red = lFbx.FieldReadDouble();
-            lColor.green = lFbx.FieldReadDouble();
-            lColor.blue = lFbx.FieldReadDouble();
-            lColor.alpha = lFbx.FieldReadDouble();
-          }
+        if (lArray.SetCount(lCount) && lCount > 0) {
+          KFbxLayerElementColorValue* lColors = lArray.GetArray();
+          fbxfields::ReadDoubleGroups(lFbx, lCount, 4, [lColors](int pAt, const double* pValues) {
+            KFbxLayerElementColorValue& lColor = lColors[pAt];
+            lColor.red = pValues[0];
+            lColor.green = pValues[1];
+            lColor.blue = pValues[2];
+            lColor.alpha = pValues[3];
+          });
         }
         lFbx.FieldReadEnd();
       }
@@ -315,7 +316,8 @@ bool KFbxReaderFbx6::ReadElementLists(Elements& pElements, const char* pName) {
       if (!lFbx.FieldReadBegin("TextureId")) return;
       KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
       const int lCount = lFbx.FieldReadGetCount();
-      for (int i = 0; i < lCount; ++i) lIndices.Add(lFbx.FieldReadInt());
+      lIndices.Reserve(lIndices.GetCount() + lCount);
+      fbxfields::ReadInts(lFbx, lCount, [&lIndices](int, int pValue) { lIndices.Add(pValue); });
       lFbx.FieldReadEnd();
       if (lOk && !IndicesInRange(lIndices, -1, 0x7fffffff)) {
         SetCorrupt(pName, "TextureId");
@@ -333,12 +335,11 @@ bool KFbxReaderFbx6::ReadElementLists(Elements& pElements, const char* pName) {
         if (lFbx.FieldReadBegin("UV")) {
           const int lCount = lFbx.FieldReadGetCount() / 2;
           KTypedArray<KgeVector2>& lArray = lElement->GetDirectArray();
-          if (lArray.SetCount(lCount)) {
-            for (int i = 0; i < lCount; ++i) {
-              const double lU = lFbx.FieldReadDouble();
-              const double lV = lFbx.FieldReadDouble();
-              lArray.GetArray()[i] = KgeVector2(lU, lV);
-            }
+          if (lArray.SetCount(lCount) && lCount > 0) {
+            KgeVector2* lUVs = lArray.GetArray();
+            fbxfields::ReadDoubleGroups(lFbx, lCount, 2, [lUVs](int pAt, const double* pValues) {
+              lUVs[pAt] = KgeVector2(pValues[0], pValues[1]);
+            });
           }
           lFbx.FieldReadEnd();
         }
