@@ -99,12 +99,36 @@ int FixedSize(unsigned char pLetter) {
   }
 }
 
-bool IsLineEnd(unsigned char pChar) { return pChar == '\n' || pChar == '\r'; }
+// Character classes of ASCII files, one table look-up a character.
+enum : unsigned char {
+  kLineEnd = 1,     // "\n", "\r"
+  kBlank = 2,       // white space other than line ends
+  kTokenEnd = 4,    // ends an unquoted token: white space, ",:@\"{}"
+  kBlockMark = 8,   // what the block index stops at: line ends, "\"{}"
+  kColonStop = 16,  // ends the look for a name's colon: line ends, NUL, ":\",@{}"
+};
+
+struct CharClasses {
+  unsigned char mOf[256];
+  constexpr CharClasses() : mOf() {
+    mOf[static_cast<unsigned char>('\n')] = kLineEnd | kTokenEnd | kBlockMark | kColonStop;
+    mOf[static_cast<unsigned char>('\r')] = kLineEnd | kTokenEnd | kBlockMark | kColonStop;
+    for (const char c : {' ', '\t', '\v', '\f'}) mOf[static_cast<unsigned char>(c)] = kBlank | kTokenEnd;
+    for (const char c : {',', ':', '@'}) mOf[static_cast<unsigned char>(c)] = kTokenEnd | kColonStop;
+    for (const char c : {'"', '{', '}'}) {
+      mOf[static_cast<unsigned char>(c)] = kTokenEnd | kBlockMark | kColonStop;
+    }
+    mOf[0] = kColonStop;
+  }
+};
+constexpr CharClasses kChars;
+
+bool Is(unsigned char pChar, unsigned char pClass) { return (kChars.mOf[pChar] & pClass) != 0; }
+
+bool IsLineEnd(unsigned char pChar) { return Is(pChar, kLineEnd); }
 
 // White space other than line ends.
-bool IsBlank(unsigned char pChar) {
-  return pChar == ' ' || pChar == '\t' || pChar == '\v' || pChar == '\f';
-}
+bool IsBlank(unsigned char pChar) { return Is(pChar, kBlank); }
 
 }  // namespace
 
@@ -123,35 +147,34 @@ void KFbxAsciiBlockIndex::Build(const unsigned char* pText, uint32_t pSize) {
   mOpen.clear();
   mClose.clear();
   std::vector<uint32_t> lStack;
-  bool lInQuote = false;
   bool lLineStart = true;
-  for (uint32_t i = 0; i < pSize; ++i) {
-    const unsigned char c = pText[i];
-    if (IsLineEnd(c)) {
-      lInQuote = false;
-      lLineStart = true;
-      continue;
-    }
-    if (lInQuote) {
-      if (c == '"') lInQuote = false;
-      continue;
-    }
+  uint32_t i = 0;
+  while (i < pSize) {
     if (lLineStart) {
-      if (IsBlank(c)) continue;
+      // A line whose first character after white space is ";" is a comment.
+      while (i < pSize && IsBlank(pText[i])) ++i;
       lLineStart = false;
-      if (c == ';') {
-        while (i + 1 < pSize && !IsLineEnd(pText[i + 1])) ++i;
+      if (i < pSize && pText[i] == ';') {
+        while (i < pSize && !IsLineEnd(pText[i])) ++i;
         continue;
       }
     }
-    if (c == '"') {
-      lInQuote = true;
+    // Plain text up to the next line end, quote or brace.
+    while (i < pSize && !Is(pText[i], kBlockMark)) ++i;
+    if (i >= pSize) break;
+    const unsigned char c = pText[i++];
+    if (IsLineEnd(c)) {
+      lLineStart = true;
+    } else if (c == '"') {
+      // A quoted text ends at the next quote or line end.
+      while (i < pSize && pText[i] != '"' && !IsLineEnd(pText[i])) ++i;
+      if (i < pSize && pText[i] == '"') ++i;
     } else if (c == '{') {
       lStack.push_back(static_cast<uint32_t>(mOpen.size()));
-      mOpen.push_back(i);
+      mOpen.push_back(i - 1);
       mClose.push_back(pSize);
-    } else if (c == '}' && !lStack.empty()) {
-      mClose[lStack.back()] = i;
+    } else if (!lStack.empty()) {  // "}"
+      mClose[lStack.back()] = i - 1;
       lStack.pop_back();
     }
   }
@@ -497,14 +520,7 @@ bool KFbxFieldSection::FindNameColon(uint32_t pPosition, uint32_t pEnd, uint32_t
   // once.
   if (pPosition < mNoColonUntil) return false;
   uint32_t m = pPosition;
-  while (m < pEnd) {
-    const unsigned char t = mData[m];
-    if (t == ':' || t == 0 || IsLineEnd(t) || t == '"' || t == ',' || t == '@' || t == '{' ||
-        t == '}') {
-      break;
-    }
-    ++m;
-  }
+  while (m < pEnd && !Is(mData[m], kColonStop)) ++m;
   if (m < pEnd && mData[m] == ':') {
     pColon = m;
     return true;
@@ -528,14 +544,7 @@ uint32_t KFbxFieldSection::ScanAsciiToken(uint32_t pPosition, uint32_t pEnd, Asc
   } else {
     pToken.mStart = i;
     pToken.mEnd = i;
-    while (pToken.mEnd < pEnd) {
-      const unsigned char t = d[pToken.mEnd];
-      if (IsBlank(t) || IsLineEnd(t) || t == ',' || t == ':' || t == '@' || t == '"' ||
-          t == '{' || t == '}') {
-        break;
-      }
-      ++pToken.mEnd;
-    }
+    while (pToken.mEnd < pEnd && !Is(d[pToken.mEnd], kTokenEnd)) ++pToken.mEnd;
     i = pToken.mEnd;
   }
   // The separator: a comma, colon or at sign right after the token; after
