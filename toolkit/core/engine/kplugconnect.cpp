@@ -1,3 +1,4 @@
+#include <climits>
 #include <cstring>
 
 #include "core/engine/internal/kplugconnector.h"
@@ -478,10 +479,15 @@ bool KPlugConnector::Replace(KPlug* pPlug, bool pReplaceSource, KPlug* pOld, KPl
 bool KPlugConnector::Reserve(KPlug& pPlug) {
   const int lNeeded = pPlug.mSrcCount + pPlug.mDstCount + 1;
   if (lNeeded <= pPlug.mCapacity) return true;
-  void* lNew = KRealloc(pPlug.mConnections, sizeof(KPlugConnection) * static_cast<size_t>(lNeeded));
+  // Doubling: a plug with many connections (a scene, a root node) would
+  // otherwise copy its whole table on every connection.
+  int lCapacity = pPlug.mCapacity < 1 ? 1 : pPlug.mCapacity;
+  while (lCapacity < lNeeded) lCapacity = lCapacity > INT_MAX / 2 ? lNeeded : lCapacity * 2;
+  void* lNew =
+      KRealloc(pPlug.mConnections, sizeof(KPlugConnection) * static_cast<size_t>(lCapacity));
   if (!lNew) return false;
   pPlug.mConnections = static_cast<KPlugConnection*>(lNew);
-  pPlug.mCapacity = lNeeded;
+  pPlug.mCapacity = lCapacity;
   return true;
 }
 
