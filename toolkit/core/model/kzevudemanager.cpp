@@ -1,11 +1,11 @@
 #include "core/model/kzevudemanager.h"
 
 #include <cstring>
-#include <functional>
 #include <map>
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "core/model/kfbxobject.h"
@@ -63,9 +63,10 @@ const char* const kManagerErrors[eZevUdeManagerErrorCount] = {"Object not found"
 int gManagerCount = 0;
 bool gDataTypesRegistered = false;
 
-// The data types of the run: name to handle. The transparent comparison
-// finds a name without making a string of it.
-using KDataTypeMap = std::map<std::string, KFbxTypeHandle, std::less<>>;
+// The data types of the run: name to handle. The keys are the names held
+// by the type records, which live until the end of the run, so a name is
+// found without making a string of it.
+using KDataTypeMap = std::unordered_map<std::string_view, KFbxTypeHandle>;
 KDataTypeMap& DataTypeMap() {
   static KDataTypeMap sMap;
   return sMap;
@@ -406,7 +407,7 @@ KFbxTypeHandle KZevUdeManager::RegisterDataType(const char* pName, int32_t pType
   lHandle.Create(pName, pType);
   if (!lHandle.IsNull()) {
     try {
-      DataTypeMap()[pName ? pName : ""] = lHandle;
+      DataTypeMap().insert_or_assign(std::string_view(lHandle.GetName()), lHandle);
     } catch (const std::bad_alloc&) {
     }
   }
