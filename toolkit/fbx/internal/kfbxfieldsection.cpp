@@ -683,11 +683,15 @@ void KFbxFieldSection::Index() {
   }
   mOrder.resize(lCount);
   for (uint32_t i = 0; i < lCount; ++i) mOrder[i] = i;
-  // Ordered by name, and in file order among equal names.
-  std::sort(mOrder.begin(), mOrder.end(), [this](uint32_t pA, uint32_t pB) {
+  // Ordered by name, and in file order among equal names. Levels already in
+  // that order (a run of "Property" fields) need no sort.
+  const auto lBefore = [this](uint32_t pA, uint32_t pB) {
     const int lCompare = CompareNames(pA, pB);
     return lCompare != 0 ? lCompare < 0 : pA < pB;
-  });
+  };
+  if (!std::is_sorted(mOrder.begin(), mOrder.end(), lBefore)) {
+    std::sort(mOrder.begin(), mOrder.end(), lBefore);
+  }
   mFields.clear();
   for (uint32_t i = 0; i < lCount; ++i) {
     if (i == 0 || CompareNames(mOrder[i - 1], mOrder[i]) != 0) {
