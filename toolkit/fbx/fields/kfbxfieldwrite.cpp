@@ -1,5 +1,6 @@
 // Writing fields: binary records and ASCII lines.
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -60,21 +61,31 @@ bool KFbxFieldFile::CanWrite() {
 
 void KFbxFieldFile::WriteBytes(const void* pBytes, size_t pCount) {
   if (pCount == 0) return;
-  if (mOut.empty()) mOutStart = mCurrentFile->Tell();
+  if (mOutUsed == 0) mOutStart = mCurrentFile->Tell();
+  if (mOut.size() - mOutUsed < pCount) {
+    mOut.resize(std::max(mOutUsed + pCount, kWriteChunk + kWriteChunk / 8));
+  }
   const unsigned char* lBytes = static_cast<const unsigned char*>(pBytes);
-  mOut.insert(mOut.end(), lBytes, lBytes + pCount);
-  if (mOut.size() >= kWriteChunk) FlushWrites();
+  unsigned char* lTo = mOut.data() + mOutUsed;
+  // Most pieces are a value of a few bytes: copied without a call.
+  if (pCount <= 16) {
+    for (size_t i = 0; i < pCount; ++i) lTo[i] = lBytes[i];
+  } else {
+    std::memcpy(lTo, lBytes, pCount);
+  }
+  mOutUsed += pCount;
+  if (mOutUsed >= kWriteChunk) FlushWrites();
 }
 
 void KFbxFieldFile::FlushWrites() {
-  if (mOut.empty()) return;
-  const size_t lWritten = mCurrentFile->Write(mOut.data(), mOut.size());
-  if (lWritten != mOut.size() || mCurrentFile->Error()) mError.SetLastErrorID(eNoSpaceLeft);
-  mOut.clear();
+  if (mOutUsed == 0) return;
+  const size_t lWritten = mCurrentFile->Write(mOut.data(), mOutUsed);
+  if (lWritten != mOutUsed || mCurrentFile->Error()) mError.SetLastErrorID(eNoSpaceLeft);
+  mOutUsed = 0;
 }
 
 long KFbxFieldFile::WriterTell() {
-  return mOut.empty() ? mCurrentFile->Tell() : mOutStart + static_cast<long>(mOut.size());
+  return mOutUsed == 0 ? mCurrentFile->Tell() : mOutStart + static_cast<long>(mOutUsed);
 }
 
 KFbxFieldFile::RecordEntry& KFbxFieldFile::Entry(int pDepth) {
@@ -96,7 +107,7 @@ void KFbxFieldFile::PatchRecordHeader(int pDepth) {
   PutU32(lHeader, lEntry.mEndOffset, mSwap);
   PutU32(lHeader + 4, lEntry.mValueCount, mSwap);
   PutU32(lHeader + 8, lEntry.mValueListLength, mSwap);
-  if (!mOut.empty() && lEntry.mStart >= mOutStart) {
+  if (mOutUsed > 0 && lEntry.mStart >= mOutStart) {
     std::memcpy(&mOut[static_cast<size_t>(lEntry.mStart - mOutStart)], lHeader, sizeof(lHeader));
     return;
   }
@@ -284,8 +295,7 @@ void KFbxFieldFile::FieldWriteChar(char pValue) {
   }
 }
 
-void KFbxFieldFile::FieldWriteInt(int pValue) {
-  if (!CanWrite()) return;
+void KFbxFieldFile::WriteIntValue(int pValue) {
   if (mBinary) {
     unsigned char lPayload[4];
     PutU32(lPayload, static_cast<uint32_t>(pValue), mSwap);
@@ -294,6 +304,17 @@ void KFbxFieldFile::FieldWriteInt(int pValue) {
     char lText[kFbxNumberTextSize];
     WriteAsciiValue(lText, FbxFormatInt(pValue, lText), false);
   }
+}
+
+void KFbxFieldFile::FieldWriteInt(int pValue) {
+  if (CanWrite()) WriteIntValue(pValue);
+}
+
+void KFbxFieldFile::FieldWriteIntArray(const int* pValues, int pCount) {
+  if (!pValues || !CanWrite()) return;
+  // As value by value: a value written while an error is recorded is the
+  // last one.
+  for (int i = 0; i < pCount && mError.GetLastErrorID() < 0; ++i) WriteIntValue(pValues[i]);
 }
 
 void KFbxFieldFile::FieldWriteLongLong(kLongLong pValue) {
@@ -322,8 +343,7 @@ void KFbxFieldFile::FieldWriteFloat(float pValue) {
   }
 }
 
-void KFbxFieldFile::FieldWriteDouble(double pValue) {
-  if (!CanWrite()) return;
+void KFbxFieldFile::WriteDoubleValue(double pValue) {
   if (mBinary) {
     uint64_t lBits;
     std::memcpy(&lBits, &pValue, sizeof(lBits));
@@ -334,6 +354,15 @@ void KFbxFieldFile::FieldWriteDouble(double pValue) {
     char lText[kFbxNumberTextSize];
     WriteAsciiValue(lText, FbxFormatDouble(pValue, lText), false);
   }
+}
+
+void KFbxFieldFile::FieldWriteDouble(double pValue) {
+  if (CanWrite()) WriteDoubleValue(pValue);
+}
+
+void KFbxFieldFile::FieldWriteDoubleArray(const double* pValues, int pCount) {
+  if (!pValues || !CanWrite()) return;
+  for (int i = 0; i < pCount && mError.GetLastErrorID() < 0; ++i) WriteDoubleValue(pValues[i]);
 }
 
 void KFbxFieldFile::FieldWriteString(const char* pValue) {
