@@ -5,6 +5,7 @@
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxlayerelement.h"
+#include "fbx/internal/kfbxarrayfields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -84,7 +85,7 @@ void BeginElement(KFbx& pFile, const char* pField, int pTypedIndex, const KFbxLa
 void WriteIndexArray(KFbx& pFile, const char* pField, const KFbxLayerElement& pElement) {
   const KTypedArray<int32_t>& lIndices = pElement.GetIndexArray();
   pFile.FieldWriteBegin(pField);
-  for (int i = 0; i < lIndices.GetCount(); ++i) pFile.FieldWriteInt(lIndices.GetAt(i));
+  pFile.FieldWriteIntArray(lIndices.GetArray(), lIndices.GetCount());
   pFile.FieldWriteEnd();
 }
 
@@ -116,12 +117,13 @@ bool KFbxWriterFbx6::WriteGeometry(KFbxGeometry& pGeometry) {
       BeginElement(lFile, "LayerElementNormal", lPosition++, *lNormals);
       const KTypedArray<KgeTVector>& lValues = lNormals->GetDirectArray();
       lFile.FieldWriteBegin("Normals");
-      for (int i = 0; i < lValues.GetCount(); ++i) {
-        const KgeTVector lNormal = lValues.GetAt(i);
-        lFile.FieldWriteDouble(lNormal.x);
-        lFile.FieldWriteDouble(lNormal.y);
-        lFile.FieldWriteDouble(lNormal.z);
-      }
+      const KgeTVector* lNormalArray = lValues.GetArray();
+      fbxfields::WriteDoubleGroups(lFile, lValues.GetCount(), 3,
+                                   [lNormalArray](int pAt, double* pOut) {
+                                     pOut[0] = lNormalArray[pAt].x;
+                                     pOut[1] = lNormalArray[pAt].y;
+                                     pOut[2] = lNormalArray[pAt].z;
+                                   });
       lFile.FieldWriteEnd();
       EndBlockField(lFile);
     }
@@ -134,10 +136,12 @@ bool KFbxWriterFbx6::WriteGeometry(KFbxGeometry& pGeometry) {
         BeginElement(lFile, UVFieldName(lChannel), lWritten++, *lUVs);
         const KTypedArray<KgeVector2>& lValues = lUVs->GetDirectArray();
         lFile.FieldWriteBegin("UV");
-        for (int i = 0; i < lValues.GetCount(); ++i) {
-          lFile.FieldWriteDouble(lValues.GetAt(i).u);
-          lFile.FieldWriteDouble(lValues.GetAt(i).v);
-        }
+        const KgeVector2* lUVArray = lValues.GetArray();
+        fbxfields::WriteDoubleGroups(lFile, lValues.GetCount(), 2,
+                                     [lUVArray](int pAt, double* pOut) {
+                                       pOut[0] = lUVArray[pAt].u;
+                                       pOut[1] = lUVArray[pAt].v;
+                                     });
         lFile.FieldWriteEnd();
         if (lUVs->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
           WriteIndexArray(lFile, "UVIndex", *lUVs);
@@ -159,26 +163,28 @@ bool KFbxWriterFbx6::WriteGeometry(KFbxGeometry& pGeometry) {
     const KTypedArray<int32_t>& lIndices = lMaterials->GetIndexArray();
     const KTypedArray<KFbxSurfaceMaterial*>& lDirect = lMaterials->GetDirectArray();
     const bool lToDirect = lMaterials->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT;
+    // Through the direct array, each entry stands for the node's material
+    // index of its material, found once per entry.
+    std::vector<int> lNodeIndices;
+    if (lToDirect) {
+      lNodeIndices.resize(static_cast<size_t>(lDirect.GetCount()));
+      for (int i = 0; i < lDirect.GetCount(); ++i) {
+        lNodeIndices[static_cast<size_t>(i)] = NodeMaterialIndex(lNode, lDirect.GetAt(i));
+      }
+    }
+    const auto lValueOf = [&](int pIndex) {
+      if (!lToDirect || pIndex == -1) return pIndex;
+      return pIndex >= 0 && pIndex < lDirect.GetCount() ? lNodeIndices[static_cast<size_t>(pIndex)]
+                                                        : -1;
+    };
     lFile.FieldWriteBegin("Materials");
     if (lMaterials->GetMappingMode() == KFbxLayerElement::eALL_SAME) {
       // One value; 0 when the element has no entry at all.
-      int lValue = lIndices.GetCount() > 0 ? lIndices.GetAt(0) : 0;
-      if (lToDirect && lValue != -1) {
-        lValue = lValue >= 0 && lValue < lDirect.GetCount()
-                     ? NodeMaterialIndex(lNode, lDirect.GetAt(lValue))
-                     : -1;
-      }
-      lFile.FieldWriteInt(lValue);
+      lFile.FieldWriteInt(lValueOf(lIndices.GetCount() > 0 ? lIndices.GetAt(0) : 0));
     } else {
-      for (int i = 0; i < lIndices.GetCount(); ++i) {
-        int lValue = lIndices.GetAt(i);
-        if (lToDirect && lValue != -1) {
-          lValue = lValue >= 0 && lValue < lDirect.GetCount()
-                       ? NodeMaterialIndex(lNode, lDirect.GetAt(lValue))
-                       : -1;
-        }
-        lFile.FieldWriteInt(lValue);
-      }
+      const int32_t* lIndexArray = lIndices.GetArray();
+      fbxfields::WriteInts(lFile, lIndices.GetCount(),
+                           [&](int pAt) { return lValueOf(lIndexArray[pAt]); });
     }
     lFile.FieldWriteEnd();
     EndBlockField(lFile);

@@ -5,6 +5,7 @@
 #include "core/base/ktime.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
+#include "fbx/internal/kfbxarrayfields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "geometry/mesh/kfbxgeometry.h"
@@ -205,32 +206,34 @@ void KFbxWriterFbx6::WriteMesh(KFbxNode& pNode) {
   const double* M = lPivot.m;
   KFbx& lFile = *mCurrent;
   lFile.FieldWriteBegin("Vertices");
-  for (int i = 0; i < lCount; ++i) {
-    const KgeTVector& p = lPoints[i];
-    lFile.FieldWriteDouble(p.x * M[0] + p.y * M[4] + p.z * M[8] + M[12]);
-    lFile.FieldWriteDouble(p.x * M[1] + p.y * M[5] + p.z * M[9] + M[13]);
-    lFile.FieldWriteDouble(p.x * M[2] + p.y * M[6] + p.z * M[10] + M[14]);
-  }
+  fbxfields::WriteDoubleGroups(lFile, lCount, 3, [lPoints, M](int pIndex, double* pValues) {
+    const KgeTVector& p = lPoints[pIndex];
+    pValues[0] = p.x * M[0] + p.y * M[4] + p.z * M[8] + M[12];
+    pValues[1] = p.x * M[1] + p.y * M[5] + p.z * M[9] + M[13];
+    pValues[2] = p.x * M[2] + p.y * M[6] + p.z * M[10] + M[14];
+  });
   lFile.FieldWriteEnd();
   const int lPolygons = lMesh->GetPolygonCount();
   const int lVertexCount = lMesh->GetPolygonVertexCount();
   const int* lVertices = lMesh->GetPolygonVertices();
   if (lPolygons > 0 && lVertices) {
     lFile.FieldWriteBegin("PolygonVertexIndex");
+    // lNextStart: where the polygon after lPolygon starts (the sizes of the
+    // polygons up to lPolygon added up).
     int lPolygon = 0;
-    for (int i = 0; i < lVertexCount; ++i) {
+    int lNextStart = lMesh->GetPolygonSize(0);
+    const auto lNextPolygon = [&]() {
+      if (++lPolygon < lPolygons) lNextStart += lMesh->GetPolygonSize(lPolygon);
+    };
+    fbxfields::WriteInts(lFile, lVertexCount, [&](int i) {
       // A vertex ends its polygon when the next polygon starts right after
       // it or when it is the last of the array.
-      while (lPolygon + 1 < lPolygons && lMesh->GetPolygonSize(lPolygon) <= 0) ++lPolygon;
+      while (lPolygon + 1 < lPolygons && lMesh->GetPolygonSize(lPolygon) <= 0) lNextPolygon();
       bool lLast = i + 1 == lVertexCount;
-      if (!lLast && lPolygon + 1 < lPolygons) {
-        int lNextStart = 0;
-        for (int j = 0; j <= lPolygon; ++j) lNextStart += lMesh->GetPolygonSize(j);
-        lLast = lNextStart == i + 1;
-      }
-      lFile.FieldWriteInt(lLast ? -lVertices[i] - 1 : lVertices[i]);
-      if (lLast) ++lPolygon;
-    }
+      if (!lLast && lPolygon + 1 < lPolygons) lLast = lNextStart == i + 1;
+      if (lLast) lNextPolygon();
+      return lLast ? -lVertices[i] - 1 : lVertices[i];
+    });
     lFile.FieldWriteEnd();
   }
   WriteGeometry(*lMesh);
