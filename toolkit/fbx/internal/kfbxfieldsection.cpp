@@ -5,6 +5,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "fbx/internal/kfbxnumbertext.h"
 #include "fbx/fields/kfbxconstants.h"
 
@@ -130,6 +134,26 @@ bool IsLineEnd(unsigned char pChar) { return Is(pChar, kLineEnd); }
 // White space other than line ends.
 bool IsBlank(unsigned char pChar) { return Is(pChar, kBlank); }
 
+// The position of the first line end, quote or brace at or after pAt (pSize
+// when none): sixteen characters a step where the processor has the
+// instructions, since most of a file is plain text between them.
+uint32_t NextBlockMark(const unsigned char* pText, uint32_t pAt, uint32_t pSize) {
+#if defined(__SSE2__)
+  const __m128i lMarks[5] = {_mm_set1_epi8('\n'), _mm_set1_epi8('\r'), _mm_set1_epi8('"'),
+                             _mm_set1_epi8('{'), _mm_set1_epi8('}')};
+  while (pSize - pAt >= 16) {
+    const __m128i lChunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + pAt));
+    __m128i lHits = _mm_cmpeq_epi8(lChunk, lMarks[0]);
+    for (int m = 1; m < 5; ++m) lHits = _mm_or_si128(lHits, _mm_cmpeq_epi8(lChunk, lMarks[m]));
+    const int lMask = _mm_movemask_epi8(lHits);
+    if (lMask != 0) return pAt + static_cast<uint32_t>(__builtin_ctz(static_cast<unsigned>(lMask)));
+    pAt += 16;
+  }
+#endif
+  while (pAt < pSize && !Is(pText[pAt], kBlockMark)) ++pAt;
+  return pAt;
+}
+
 }  // namespace
 
 uint32_t KFbxReadU32(const unsigned char* pData, bool pSwap) {
@@ -160,7 +184,7 @@ void KFbxAsciiBlockIndex::Build(const unsigned char* pText, uint32_t pSize) {
       }
     }
     // Plain text up to the next line end, quote or brace.
-    while (i < pSize && !Is(pText[i], kBlockMark)) ++i;
+    i = NextBlockMark(pText, i, pSize);
     if (i >= pSize) break;
     const unsigned char c = pText[i++];
     if (IsLineEnd(c)) {
