@@ -16,32 +16,17 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-unsigned char LowerAscii(unsigned char pChar) {
-  return (pChar >= 'A' && pChar <= 'Z') ? static_cast<unsigned char>(pChar + ('a' - 'A')) : pChar;
-}
-
-// Byte-wise comparison without regard to ASCII letter case, then by length.
-int CompareNoCase(const unsigned char* pA, size_t pLengthA, const unsigned char* pB,
-                  size_t pLengthB) {
-  const size_t lCommon = std::min(pLengthA, pLengthB);
-  for (size_t i = 0; i < lCommon; ++i) {
-    const unsigned char lA = LowerAscii(pA[i]);
-    const unsigned char lB = LowerAscii(pB[i]);
-    if (lA != lB) return lA < lB ? -1 : 1;
-  }
-  if (pLengthA == pLengthB) return 0;
-  return pLengthA < pLengthB ? -1 : 1;
-}
-
 // The first eight bytes of a name, lower-cased, as a big-endian number
 // (shorter names padded with zero bytes): when the keys of two names differ,
 // they order the names as CompareNoCase does; equal keys need the full
 // comparison unless both names have the same length of at most eight bytes.
 uint64_t NameKey(const unsigned char* pName, size_t pLength) {
-  unsigned char lBytes[8] = {};
-  std::memcpy(lBytes, pName, pLength < 8 ? pLength : 8);
   uint64_t lKey = 0;
-  for (int i = 0; i < 8; ++i) lKey = (lKey << 8) | lBytes[i];
+  if (pLength >= 8) {
+    for (int i = 0; i < 8; ++i) lKey = (lKey << 8) | pName[i];
+  } else {
+    for (size_t i = 0; i < 8; ++i) lKey = (lKey << 8) | (i < pLength ? pName[i] : 0u);
+  }
   // ASCII capitals, eight at a time: a byte below 0x80 that is at least 'A'
   // and at most 'Z' gains 0x20.
   const uint64_t lHigh = 0x8080808080808080ull;
@@ -49,6 +34,21 @@ uint64_t NameKey(const unsigned char* pName, size_t pLength) {
   const uint64_t lCapital =
       ((lLow + 0x3f3f3f3f3f3f3f3full) ^ (lLow + 0x2525252525252525ull)) & ~lKey & lHigh;
   return lKey | (lCapital >> 2);
+}
+
+// Byte-wise comparison without regard to ASCII letter case, then by length;
+// eight bytes a step ("LayerElement..." names share long beginnings).
+int CompareNoCase(const unsigned char* pA, size_t pLengthA, const unsigned char* pB,
+                  size_t pLengthB) {
+  const size_t lCommon = std::min(pLengthA, pLengthB);
+  for (size_t i = 0; i < lCommon; i += 8) {
+    const size_t lChunk = lCommon - i < 8 ? lCommon - i : 8;
+    const uint64_t lA = NameKey(pA + i, lChunk);
+    const uint64_t lB = NameKey(pB + i, lChunk);
+    if (lA != lB) return lA < lB ? -1 : 1;
+  }
+  if (pLengthA == pLengthB) return 0;
+  return pLengthA < pLengthB ? -1 : 1;
 }
 
 uint64_t ReadU64(const unsigned char* pData, bool pSwap) {
