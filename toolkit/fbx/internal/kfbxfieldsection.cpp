@@ -88,20 +88,25 @@ int SaturateToInt(kLongLong pValue) {
   return static_cast<int>(pValue);
 }
 
-// The payload size of a fixed-size letter, 0 for 'S' and 'R', -1 for an
-// unknown letter.
-int FixedSize(unsigned char pLetter) {
-  switch (pLetter) {
-    case 'C': return 1;
-    case 'I':
-    case 'F': return 4;
-    case 'L':
-    case 'D': return 8;
-    case 'S':
-    case 'R': return 0;
-    default: return -1;
+// The payload size of each value letter: 1, 4 or 8 bytes for a fixed-size
+// one, 0 for 'S' and 'R' (a length follows), -1 for an unknown letter; one
+// table look-up per value.
+struct ValueSizes {
+  signed char mOf[256];
+  constexpr ValueSizes() : mOf() {
+    for (signed char& lSize : mOf) lSize = -1;
+    mOf[static_cast<unsigned char>('C')] = 1;
+    mOf[static_cast<unsigned char>('I')] = 4;
+    mOf[static_cast<unsigned char>('F')] = 4;
+    mOf[static_cast<unsigned char>('L')] = 8;
+    mOf[static_cast<unsigned char>('D')] = 8;
+    mOf[static_cast<unsigned char>('S')] = 0;
+    mOf[static_cast<unsigned char>('R')] = 0;
   }
-}
+};
+constexpr ValueSizes kValueSizes;
+
+int FixedSize(unsigned char pLetter) { return kValueSizes.mOf[pLetter]; }
 
 // Character classes of ASCII files, one table look-up a character.
 enum : unsigned char {
@@ -486,7 +491,7 @@ bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pS
     } else if (lLength > pEnd - lPosition) {
       return false;
     }
-    mValues.push_back(KFbxValueRef{lPosition, lLength, static_cast<char>(lLetter)});
+    mValues.emplace_back(KFbxValueRef{lPosition, lLength, static_cast<char>(lLetter)});
     lPosition += lLength;
     ++lCount;
   }
