@@ -496,6 +496,12 @@ class KFbxFieldFile : public KFbx {
   // Records "Field not opened" when no field is open.
   void BeginValue();
   void WriteBinaryValue(char pLetter, const void* pPayload, uint32_t pSize);
+  // Values of an open binary field written as runs of letter and payload
+  // (pPut stores one payload); the bytes, counts and flushes are those of
+  // value by value writes. Stops at an error or where the value list would
+  // pass 4 GB; the number written.
+  template <typename T, typename Put>
+  int WriteBinaryRun(char pLetter, const T* pValues, int pCount, Put pPut);
   // One int or double value of an open binary or ASCII field (the error
   // recorded and the layer open already checked).
   void WriteIntValue(int pValue);

@@ -310,11 +310,48 @@ void KFbxFieldFile::FieldWriteInt(int pValue) {
   if (CanWrite()) WriteIntValue(pValue);
 }
 
+template <typename T, typename Put>
+int KFbxFieldFile::WriteBinaryRun(char pLetter, const T* pValues, int pCount, Put pPut) {
+  const uint32_t lSize = 1 + sizeof(T);
+  RecordEntry& lEntry = Entry(mDepth);
+  int lDone = 0;
+  // Pieces that end where a value by value write would flush, so that a
+  // failed flush stops at the same value.
+  while (lDone < pCount && mError.GetLastErrorID() < 0) {
+    if (mOutUsed == 0) mOutStart = mCurrentFile->Tell();
+    if (mOut.size() < kWriteChunk + lSize) mOut.resize(kWriteChunk + kWriteChunk / 8);
+    const size_t lBeforeFlush = (kWriteChunk - std::min(mOutUsed, kWriteChunk) + lSize - 1) / lSize;
+    const int lCount = static_cast<int>(
+        std::min<size_t>(static_cast<size_t>(pCount - lDone), std::max<size_t>(lBeforeFlush, 1)));
+    // The list length must not pass 4 GB: the rest goes value by value.
+    if (lEntry.mValueListLength > std::numeric_limits<uint32_t>::max() - lSize * lCount) break;
+    unsigned char* lOut = mOut.data() + mOutUsed;
+    for (int i = 0; i < lCount; ++i, lOut += lSize) {
+      lOut[0] = static_cast<unsigned char>(pLetter);
+      pPut(lOut + 1, pValues[lDone + i]);
+    }
+    mOutUsed += lSize * static_cast<size_t>(lCount);
+    lEntry.mValueCount += static_cast<uint32_t>(lCount);
+    lEntry.mValueListLength += lSize * static_cast<uint32_t>(lCount);
+    mValueCounter += lCount;
+    lDone += lCount;
+    if (mOutUsed >= kWriteChunk) FlushWrites();
+  }
+  return lDone;
+}
+
 void KFbxFieldFile::FieldWriteIntArray(const int* pValues, int pCount) {
   if (!pValues || !CanWrite()) return;
-  // As value by value: a value written while an error is recorded is the
-  // last one.
-  for (int i = 0; i < pCount && mError.GetLastErrorID() < 0; ++i) WriteIntValue(pValues[i]);
+  int i = 0;
+  // An open binary field takes the values in runs; otherwise (ASCII, or the
+  // "Field not opened" error of the first value) value by value, where a
+  // value written while an error is recorded is the last one.
+  if (mBinary && mValueCounter != 0) {
+    i = WriteBinaryRun('I', pValues, pCount, [this](unsigned char* pOut, int pValue) {
+      PutU32(pOut, static_cast<uint32_t>(pValue), mSwap);
+    });
+  }
+  for (; i < pCount && mError.GetLastErrorID() < 0; ++i) WriteIntValue(pValues[i]);
 }
 
 void KFbxFieldFile::FieldWriteLongLong(kLongLong pValue) {
@@ -362,7 +399,15 @@ void KFbxFieldFile::FieldWriteDouble(double pValue) {
 
 void KFbxFieldFile::FieldWriteDoubleArray(const double* pValues, int pCount) {
   if (!pValues || !CanWrite()) return;
-  for (int i = 0; i < pCount && mError.GetLastErrorID() < 0; ++i) WriteDoubleValue(pValues[i]);
+  int i = 0;
+  if (mBinary && mValueCounter != 0) {
+    i = WriteBinaryRun('D', pValues, pCount, [this](unsigned char* pOut, double pValue) {
+      uint64_t lBits;
+      std::memcpy(&lBits, &pValue, sizeof(lBits));
+      PutU64(pOut, lBits, mSwap);
+    });
+  }
+  for (; i < pCount && mError.GetLastErrorID() < 0; ++i) WriteDoubleValue(pValues[i]);
 }
 
 void KFbxFieldFile::FieldWriteString(const char* pValue) {
