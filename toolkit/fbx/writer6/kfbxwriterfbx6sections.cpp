@@ -290,6 +290,11 @@ void KFbxWriterFbx6::WriteObjectConnections(KFbxObject& pObject, bool pRecurse) 
   }
   for (int p = 0; p < pObject.GetPropertyCount(); ++p) {
     KFbxProperty lProperty = pObject.GetProperty(p);
+    // Only a property with sources is asked for them by class: that query
+    // makes a filtered sub-list on the property's plug, which would stay on
+    // every property of the scene.
+    KPlug* lCore = lProperty.GetKPlug(0);
+    if (!lCore || lCore->GetSrcCount(nullptr) == 0) continue;
     for (int i = 0;; ++i) {
       KFbxPlug* lSource = lProperty.GetSrcObject(lPlug, i);
       if (!lSource) break;
