@@ -1,7 +1,9 @@
 #ifndef ZEVUDE_FBX_INTERNAL_KFBXARRAYFIELDS_H
 #define ZEVUDE_FBX_INTERNAL_KFBXARRAYFIELDS_H
 
+#include "core/base/kgevector.h"
 #include "core/model/kfbxfieldinterface.h"
+#include "core/model/kfbxlayerelement.h"
 
 namespace zevude_2006_11_1 {
 namespace fbxfields {
@@ -57,6 +59,51 @@ void WriteInts(KFbx& pFbx, int pCount, Value pValue) {
   InPieces(pCount, kArrayPiece, [&](int pFirst, int pPieceCount) {
     for (int k = 0; k < pPieceCount; ++k) lBuffer[k] = pValue(pFirst + k);
     pFbx.FieldWriteIntArray(lBuffer, pPieceCount);
+  });
+}
+
+// pCount ints of the open field added at the end of pArray.
+inline void AppendInts(KFbx& pFbx, KTypedArray<int32_t>& pArray, int pCount) {
+  pArray.Reserve(pArray.GetCount() + pCount);
+  ReadInts(pFbx, pCount, [&pArray](int, int pValue) { pArray.Add(pValue); });
+}
+
+// Items of the open field, read whole (values past its end read as 0) or
+// written whole: UVs as u, v; colours as red, green, blue, alpha; vectors as
+// x, y, z (w read as 0, not written). A null array with a count of 0 is none.
+inline void ReadUVs(KFbx& pFbx, KgeVector2* pUVs, int pCount) {
+  ReadDoubleGroups(pFbx, pCount, 2, [pUVs](int pAt, const double* pValues) {
+    pUVs[pAt] = KgeVector2(pValues[0], pValues[1]);
+  });
+}
+
+inline void ReadColors(KFbx& pFbx, KFbxLayerElementColorValue* pColors, int pCount) {
+  ReadDoubleGroups(pFbx, pCount, 4, [pColors](int pAt, const double* pValues) {
+    pColors[pAt] = {pValues[0], pValues[1], pValues[2], pValues[3]};
+  });
+}
+
+inline void WriteVectors(KFbx& pFbx, const KgeTVector* pVectors, int pCount) {
+  WriteDoubleGroups(pFbx, pCount, 3, [pVectors](int pAt, double* pValues) {
+    pValues[0] = pVectors[pAt].x;
+    pValues[1] = pVectors[pAt].y;
+    pValues[2] = pVectors[pAt].z;
+  });
+}
+
+inline void WriteUVs(KFbx& pFbx, const KgeVector2* pUVs, int pCount) {
+  WriteDoubleGroups(pFbx, pCount, 2, [pUVs](int pAt, double* pValues) {
+    pValues[0] = pUVs[pAt].u;
+    pValues[1] = pUVs[pAt].v;
+  });
+}
+
+inline void WriteColors(KFbx& pFbx, const KFbxLayerElementColorValue* pColors, int pCount) {
+  WriteDoubleGroups(pFbx, pCount, 4, [pColors](int pAt, double* pValues) {
+    pValues[0] = pColors[pAt].red;
+    pValues[1] = pColors[pAt].green;
+    pValues[2] = pColors[pAt].blue;
+    pValues[3] = pColors[pAt].alpha;
   });
 }
 

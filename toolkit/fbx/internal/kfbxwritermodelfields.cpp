@@ -3,6 +3,7 @@
 
 #include "core/base/kgematrix.h"
 #include "core/model/kfbxfieldinterface.h"
+#include "fbx/internal/kfbxarrayfields.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/nodes/kfbxnode.h"
 
@@ -46,12 +47,12 @@ void WriteMeshVertices(KFbx& pFile, const KFbxMesh& pMesh) {
   pMesh.GetPivot(lPivot);
   const double* M = lPivot.m;
   pFile.FieldWriteBegin("Vertices");
-  for (int i = 0; i < lCount; ++i) {
-    const KgeTVector& p = lPoints[i];
-    pFile.FieldWriteDouble(p.x * M[0] + p.y * M[4] + p.z * M[8] + M[12]);
-    pFile.FieldWriteDouble(p.x * M[1] + p.y * M[5] + p.z * M[9] + M[13]);
-    pFile.FieldWriteDouble(p.x * M[2] + p.y * M[6] + p.z * M[10] + M[14]);
-  }
+  fbxfields::WriteDoubleGroups(pFile, lCount, 3, [lPoints, M](int pIndex, double* pValues) {
+    const KgeTVector& p = lPoints[pIndex];
+    pValues[0] = p.x * M[0] + p.y * M[4] + p.z * M[8] + M[12];
+    pValues[1] = p.x * M[1] + p.y * M[5] + p.z * M[9] + M[13];
+    pValues[2] = p.x * M[2] + p.y * M[6] + p.z * M[10] + M[14];
+  });
   pFile.FieldWriteEnd();
 }
 
@@ -66,15 +67,15 @@ void WritePolygonVertexIndex(KFbx& pFile, const KFbxMesh& pMesh) {
   // after it, or when it is the last of the array.
   int lEnd = 0;
   int lNext = 0;
-  for (int i = 0; i < lCount; ++i) {
+  fbxfields::WriteInts(pFile, lCount, [&](int i) {
     while (lNext < lPolygons && lEnd <= i) {
       const int lSize = pMesh.GetPolygonSize(lNext);
       if (lSize > 0) lEnd += lSize;
       ++lNext;
     }
     const bool lLast = i + 1 == lCount || (lEnd == i + 1 && lNext < lPolygons);
-    pFile.FieldWriteInt(lLast ? -lVertices[i] - 1 : lVertices[i]);
-  }
+    return lLast ? -lVertices[i] - 1 : lVertices[i];
+  });
   pFile.FieldWriteEnd();
 }
 

@@ -8,6 +8,7 @@
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxarrayfields.h"
 #include "fbx/reader/kfbxreaderfbxcommon.h"
 #include "geometry/layers/kfbxgeometrybase.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -91,9 +92,8 @@ bool IndicesFit(const T& pElement, int pLowest) {
 // Reads the values of the open field into pArray (its size the value count).
 void ReadInts(KFbx& pFbx, KTypedArray<int32_t>& pArray) {
   const int lCount = pFbx.FieldReadGetCount();
-  if (!pArray.SetCount(lCount)) return;
-  int32_t* lValues = pArray.GetArray();
-  for (int i = 0; i < lCount; ++i) lValues[i] = pFbx.FieldReadInt();
+  if (!pArray.SetCount(lCount) || lCount == 0) return;
+  pFbx.FieldReadIntArray(pArray.GetArray(), lCount);
 }
 
 bool ReadIntField(KFbx& pFbx, const char* pField, KTypedArray<int32_t>& pArray) {
@@ -108,7 +108,7 @@ void ReadBools(KFbx& pFbx, const char* pField, KTypedArray<bool>& pArray) {
   const int lCount = pFbx.FieldReadGetCount();
   if (pArray.SetCount(lCount)) {
     bool* lValues = pArray.GetArray();
-    for (int i = 0; i < lCount; ++i) lValues[i] = pFbx.FieldReadInt() != 0;
+    fbxfields::ReadInts(pFbx, lCount, [lValues](int pAt, int pValue) { lValues[pAt] = pValue != 0; });
   }
   pFbx.FieldReadEnd();
 }
@@ -187,12 +187,10 @@ int GetBlendModeFromName(const char* pName) {
 }
 
 void ReadDoubleTriples(KFbx& pFbx, KgeTVector* pVectors, int pCount) {
-  for (int i = 0; pVectors && i < pCount; ++i) {
-    const double lX = pFbx.FieldReadDouble();
-    const double lY = pFbx.FieldReadDouble();
-    const double lZ = pFbx.FieldReadDouble();
-    pVectors[i] = KgeTVector(lX, lY, lZ, 0.0);
-  }
+  if (!pVectors) return;
+  fbxfields::ReadDoubleGroups(pFbx, pCount, 3, [pVectors](int pAt, const double* pValues) {
+    pVectors[pAt] = KgeTVector(pValues[0], pValues[1], pValues[2], 0.0);
+  });
 }
 
 void ReadMeshVertices(KFbx& pFbx, KFbxGeometryBase& pGeometry) {
@@ -214,22 +212,25 @@ bool KFbxReaderFbxCommon::ReadPolygonVertexIndex(KFbxMesh& pMesh, const char* pN
     return pGroups && lPolygon < static_cast<int>(pGroups->size()) ? (*pGroups)[lPolygon] : -1;
   };
   bool lOk = true;
-  if (lCount > 0) pMesh.BeginPolygon(-1, -1, lGroup(), true);
-  for (int i = 0; i < lCount; ++i) {
-    const int lValue = mFbx->FieldReadInt();
+  if (lCount > 0) {
+    pMesh.ReservePolygons(0, lCount);
+    pMesh.BeginPolygon(-1, -1, lGroup(), true);
+  }
+  fbxfields::ReadInts(*mFbx, lCount, [&](int pAt, int pValue) {
+    if (!lOk) return;  // the rest after a bad index is left unread
     // The last vertex of a polygon is stored as its one's complement.
-    const int lIndex = lValue >= 0 ? lValue : -(lValue + 1);
+    const int lIndex = pValue >= 0 ? pValue : -(pValue + 1);
     if (lIndex >= lPoints) {
       SetCorrupt(pName, "PolygonVertexIndex");
       lOk = false;
-      break;
+      return;
     }
     pMesh.AddPolygon(lIndex);
-    if (lValue < 0 && i + 1 < lCount) {
+    if (pValue < 0 && pAt + 1 < lCount) {
       ++lPolygon;
       pMesh.BeginPolygon(-1, -1, lGroup(), true);
     }
-  }
+  });
   mFbx->FieldReadEnd();
   return lOk;
 }
@@ -305,13 +306,7 @@ bool KFbxReaderFbxCommon::ReadLayerElementColors(LayerElementLists& pLists, cons
                       const int lCount = lFbx.FieldReadGetCount() / 4;
                       KTypedArray<KFbxLayerElementColorValue>& lArray = pElement.GetDirectArray();
                       if (lArray.SetCount(lCount)) {
-                        for (int i = 0; i < lCount; ++i) {
-                          KFbxLayerElementColorValue& lColor = lArray.GetArray()[i];
-                          lColor.red = lFbx.FieldReadDouble();
-                          lColor.green = lFbx.FieldReadDouble();
-                          lColor.blue = lFbx.FieldReadDouble();
-                          lColor.alpha = lFbx.FieldReadDouble();
-                        }
+                        fbxfields::ReadColors(lFbx, lArray.GetArray(), lCount);
                       }
                       lFbx.FieldReadEnd();
                     }
@@ -352,7 +347,7 @@ bool KFbxReaderFbxCommon::ReadLayerElementTextures(LayerElementLists& pLists, in
     if (!lFbx.FieldReadBegin("TextureId")) return;
     KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
     const int lCount = lFbx.FieldReadGetCount();
-    for (int i = 0; i < lCount; ++i) lIndices.Add(lFbx.FieldReadInt());
+    fbxfields::AppendInts(lFbx, lIndices, lCount);
     lFbx.FieldReadEnd();
     // -1 is "no texture"; the rest is checked against the node's list.
     if (lOk && !IndicesInRange(lIndices, -1, 0x7fffffff)) {
@@ -375,11 +370,7 @@ bool KFbxReaderFbxCommon::ReadLayerElementUVs(LayerElementLists& pLists, int pCh
                       const int lCount = lFbx.FieldReadGetCount() / 2;
                       KTypedArray<KgeVector2>& lArray = pElement.GetDirectArray();
                       if (lArray.SetCount(lCount)) {
-                        for (int i = 0; i < lCount; ++i) {
-                          const double lU = lFbx.FieldReadDouble();
-                          const double lV = lFbx.FieldReadDouble();
-                          lArray.GetArray()[i] = KgeVector2(lU, lV);
-                        }
+                        fbxfields::ReadUVs(lFbx, lArray.GetArray(), lCount);
                       }
                       lFbx.FieldReadEnd();
                     }

@@ -6,6 +6,7 @@
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxarrayfields.h"
 #include "fbx/reader5/kfbxreaderfbx.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
@@ -26,15 +27,17 @@ bool ReadInts(KFbx& pFbx, const char* pField, std::vector<int>& pValues) {
   pValues.clear();
   if (!pFbx.FieldReadBegin(pField)) return false;
   const int lCount = pFbx.FieldReadGetCount();
-  pValues.reserve(static_cast<size_t>(lCount));
-  for (int i = 0; i < lCount; ++i) pValues.push_back(pFbx.FieldReadInt());
+  if (lCount > 0) {
+    pValues.resize(static_cast<size_t>(lCount));
+    pFbx.FieldReadIntArray(pValues.data(), lCount);
+  }
   pFbx.FieldReadEnd();
   return true;
 }
 
 void FillIndexArray(KTypedArray<int32_t>& pArray, const std::vector<int>& pValues) {
-  if (!pArray.SetCount(static_cast<int>(pValues.size()))) return;
-  for (size_t i = 0; i < pValues.size(); ++i) pArray.GetArray()[i] = pValues[i];
+  if (!pArray.SetCount(static_cast<int>(pValues.size())) || pValues.empty()) return;
+  std::memcpy(pArray.GetArray(), pValues.data(), pValues.size() * sizeof(int32_t));
 }
 
 KFbxLayer* LayerZero(KFbxMesh& pMesh) {
@@ -49,10 +52,10 @@ int CountPolygons(KFbx& pFbx) {
   const int lCount = pFbx.FieldReadGetCount();
   int lPolygons = 0;
   int lValue = -1;
-  for (int i = 0; i < lCount; ++i) {
-    lValue = pFbx.FieldReadInt();
-    if (lValue < 0) ++lPolygons;
-  }
+  fbxfields::ReadInts(pFbx, lCount, [&](int, int pValue) {
+    lValue = pValue;
+    if (pValue < 0) ++lPolygons;
+  });
   pFbx.FieldReadEnd();
   return lValue >= 0 ? lPolygons + 1 : lPolygons;
 }
@@ -143,13 +146,14 @@ bool KFbxReaderFbx::ReadVertexColorInfo(KFbxMesh& pMesh) {
     if (lFbx.FieldReadBegin("Colors")) {
       const int lCount = lFbx.FieldReadGetCount() / 4;
       if (lColors.SetCount(lCount)) {
+        KFbxLayerElementColorValue* lArray = lColors.GetArray();
+        fbxfields::ReadColors(lFbx, lArray, lCount);
+        const auto lClamp = [](double pValue) {
+          return pValue < 0.0 ? 0.0 : pValue > 1.0 ? 1.0 : pValue;
+        };
         for (int i = 0; i < lCount; ++i) {
-          double lValues[4];
-          for (double& lValue : lValues) {
-            lValue = lFbx.FieldReadDouble();
-            lValue = lValue < 0.0 ? 0.0 : lValue > 1.0 ? 1.0 : lValue;
-          }
-          lColors.GetArray()[i] = {lValues[0], lValues[1], lValues[2], lValues[3]};
+          KFbxLayerElementColorValue& c = lArray[i];
+          c = {lClamp(c.red), lClamp(c.green), lClamp(c.blue), lClamp(c.alpha)};
         }
       }
       lFbx.FieldReadEnd();
@@ -245,7 +249,7 @@ bool KFbxReaderFbx::ReadTextureIds(KFbxMesh& pMesh) {
     if (!lLayer) lLayer = LayerZero(pMesh);
     if (lLayer && !lElement) lElement = lLayer->SetDiffuseTextures(mManager.CreateLayerElementTexture(""));
     const int lCount = lFbx.FieldReadGetCount();
-    for (int i = 0; lElement && i < lCount; ++i) lElement->GetIndexArray().Add(lFbx.FieldReadInt());
+    if (lElement) fbxfields::AppendInts(lFbx, lElement->GetIndexArray(), lCount);
     lFbx.FieldReadEnd();
   } else if (lElement) {
     const int lTextures = pMesh.GetTextureCount(0);

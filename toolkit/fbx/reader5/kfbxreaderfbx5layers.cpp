@@ -2,12 +2,14 @@
 // links, shapes, texture layers), the diffuse UVs of a mesh and the texture
 // arrays of its layers; the layer blocks of the object layout.
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxarrayfields.h"
 #include "fbx/reader5/kfbxreaderfbx.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -100,12 +102,7 @@ bool KFbxReaderFbx::ReadTextureUV(KFbxMesh& pMesh) {
   // as zero.
   const int lCount = lByCorner ? lFbx.FieldReadGetCount() / 2 : pMesh.GetControlPointsCount();
   pMesh.InitTextureUV(lCount);
-  KgeVector2* lUVs = pMesh.GetTextureUV();
-  for (int i = 0; lUVs && i < lCount; ++i) {
-    const double lU = lFbx.FieldReadDouble();
-    const double lV = lFbx.FieldReadDouble();
-    lUVs[i] = KgeVector2(lU, lV);
-  }
+  if (KgeVector2* lUVs = pMesh.GetTextureUV()) fbxfields::ReadUVs(lFbx, lUVs, lCount);
   lFbx.FieldReadEnd();
   return true;
 }
@@ -126,12 +123,10 @@ bool KFbxReaderFbx::ReadTextureUVIndices(KFbxMesh& pMesh) {
   const int lCount = lFbx.FieldReadGetCount();
   bool lOk = true;
   if (lCount > 0 && lIndices.SetCount(lCount)) {
-    for (int i = 0; i < lCount; ++i) {
-      const int lIndex = lFbx.FieldReadInt();
-      // -1 marks a corner without UV.
-      lOk = lOk && lIndex >= -1 && lIndex < lUVs;
-      lIndices.GetArray()[i] = lIndex;
-    }
+    int32_t* lValues = lIndices.GetArray();
+    lFbx.FieldReadIntArray(lValues, lCount);
+    // -1 marks a corner without UV.
+    for (int i = 0; i < lCount && lOk; ++i) lOk = lValues[i] >= -1 && lValues[i] < lUVs;
   }
   lFbx.FieldReadEnd();
   if (!lOk) {
@@ -309,11 +304,7 @@ bool KFbxReaderFbx::ReadLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer) {
       SetCorrupt(CurrentModelName(), "UVCount");
       return false;
     }
-    for (int i = 0; i < lCount; ++i) {
-      const double lU = lFbx.FieldReadDouble();
-      const double lV = lFbx.FieldReadDouble();
-      lValues.GetArray()[i] = KgeVector2(lU, lV);
-    }
+    fbxfields::ReadUVs(lFbx, lValues.GetArray(), lCount);
     lFbx.FieldReadEnd();
   }
   if (lUVs->GetReferenceMode() != KFbxLayerElement::eINDEX_TO_DIRECT) return lOk;
@@ -323,16 +314,20 @@ bool KFbxReaderFbx::ReadLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer) {
   // Without UVs no index names one: none is stored.
   if (lValues.GetCount() == 0) return false;
   if (!lUVs->GetIndexArray().SetCount(lCorners)) return false;
-  const bool lIds = lFbx.FieldReadBegin("UVId");
+  const bool lHasIds = lFbx.FieldReadBegin("UVId");
+  int32_t* lIds = lUVs->GetIndexArray().GetArray();
+  if (lHasIds) {
+    lFbx.FieldReadIntArray(lIds, lCorners);
+    lFbx.FieldReadEnd();
+  } else {
+    std::fill(lIds, lIds + lCorners, 0);
+  }
   for (int i = 0; i < lCorners; ++i) {
-    int lIndex = lIds ? lFbx.FieldReadInt() : 0;
-    if (lIndex < 0 || lIndex >= lValues.GetCount()) {
-      lIndex = 0;
+    if (lIds[i] < 0 || lIds[i] >= lValues.GetCount()) {
+      lIds[i] = 0;
       lOk = false;
     }
-    lUVs->GetIndexArray().GetArray()[i] = lIndex;
   }
-  if (lIds) lFbx.FieldReadEnd();
   return lOk;
 }
 

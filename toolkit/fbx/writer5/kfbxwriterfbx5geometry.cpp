@@ -3,6 +3,7 @@
 #include "core/base/kgematrix.h"
 #include "core/base/krotation.h"
 #include "core/model/kfbxlayerelement.h"
+#include "fbx/internal/kfbxarrayfields.h"
 #include "fbx/internal/kfbxshapefields.h"
 #include "fbx/internal/kfbxwritermodelfields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
@@ -103,12 +104,13 @@ bool KFbxWriterFbx::WriteNormals(KFbxMesh& pMesh) {
   const KTypedArray<KgeTVector>& lArray = lNormals->GetDirectArray();
   KFbx& lFile = *mCurrent;
   lFile.FieldWriteBegin("Normals");
-  for (int i = 0; i < lArray.GetCount(); ++i) {
-    const KgeTVector& n = lArray.GetAt(i);
-    lFile.FieldWriteDouble3(n[0] * R[0] + n[1] * R[4] + n[2] * R[8],
-                            n[0] * R[1] + n[1] * R[5] + n[2] * R[9],
-                            n[0] * R[2] + n[1] * R[6] + n[2] * R[10]);
-  }
+  const KgeTVector* lValues = lArray.GetArray();
+  fbxfields::WriteDoubleGroups(lFile, lArray.GetCount(), 3, [lValues, R](int pAt, double* pOut) {
+    const KgeTVector& n = lValues[pAt];
+    pOut[0] = n[0] * R[0] + n[1] * R[4] + n[2] * R[8];
+    pOut[1] = n[0] * R[1] + n[1] * R[5] + n[2] * R[9];
+    pOut[2] = n[0] * R[2] + n[1] * R[6] + n[2] * R[10];
+  });
   lFile.FieldWriteEnd();
   return true;
 }
@@ -134,11 +136,10 @@ bool KFbxWriterFbx::WriteMaterialAssignation(KFbxMesh& pMesh) {
   const bool lIndexed = lReference == KFbxLayerElement::eINDEX ||
                         lReference == KFbxLayerElement::eINDEX_TO_DIRECT;
   lFile.FieldWriteBegin("Materials");
-  for (int i = 0; i < lCount; ++i) {
-    int lValue = 0;
-    if (lMaterials > 0) lValue = lIndexed && lIndices ? EntryOrZero(lIndices, i) : lMaterials - 1;
-    lFile.FieldWriteInt(lValue);
-  }
+  fbxfields::WriteInts(lFile, lCount, [&](int pAt) {
+    if (lMaterials <= 0) return 0;
+    return lIndexed && lIndices ? EntryOrZero(lIndices, pAt) : lMaterials - 1;
+  });
   lFile.FieldWriteEnd();
   return true;
 }
@@ -153,7 +154,8 @@ bool KFbxWriterFbx::WriteTextureMode(KFbxMesh& pMesh) {
     lFile.FieldWriteStringField("TextureMode", "ByPolygon");
     lFile.FieldWriteBegin("TextureId");
     const KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
-    for (int i = 0; i < pMesh.GetPolygonCount(); ++i) lFile.FieldWriteInt(EntryOrZero(&lIndices, i));
+    fbxfields::WriteInts(lFile, pMesh.GetPolygonCount(),
+                         [&lIndices](int pAt) { return EntryOrZero(&lIndices, pAt); });
     lFile.FieldWriteEnd();
   } else if (lElement->GetMappingMode() == KFbxLayerElement::eALL_SAME) {
     lFile.FieldWriteStringField("TextureMode", "ByModel");
@@ -170,7 +172,7 @@ bool KFbxWriterFbx::WritePolygonGroups(KFbxMesh& pMesh) {
   if (!lDiffer) return true;
   KFbx& lFile = *mCurrent;
   lFile.FieldWriteBegin("PolygonGroup");
-  for (int i = 0; i < lCount; ++i) lFile.FieldWriteInt(pMesh.GetPolygonGroup(i));
+  fbxfields::WriteInts(lFile, lCount, [&pMesh](int pAt) { return pMesh.GetPolygonGroup(pAt); });
   lFile.FieldWriteEnd();
   return true;
 }
@@ -194,15 +196,12 @@ bool KFbxWriterFbx::WriteGeometryUVInfo(KFbxMesh& pMesh) {
   lFile.FieldWriteStringField("MappingInformationType", lByVertex ? "ByVertice" : "ByPolygon");
   const KTypedArray<KgeVector2>& lArray = lUVs->GetDirectArray();
   lFile.FieldWriteBegin("TextureUV");
-  for (int i = 0; i < lArray.GetCount(); ++i) {
-    lFile.FieldWriteDouble(lArray.GetAt(i).u);
-    lFile.FieldWriteDouble(lArray.GetAt(i).v);
-  }
+  fbxfields::WriteUVs(lFile, lArray.GetArray(), lArray.GetCount());
   lFile.FieldWriteEnd();
   const KTypedArray<int32_t>& lIndices = lUVs->GetIndexArray();
   if (lByPolygon && lIndices.GetCount() > 0) {
     lFile.FieldWriteBegin("TextureUVVerticeIndex");
-    for (int i = 0; i < lIndices.GetCount(); ++i) lFile.FieldWriteInt(lIndices.GetAt(i));
+    lFile.FieldWriteIntArray(lIndices.GetArray(), lIndices.GetCount());
     lFile.FieldWriteEnd();
   }
   EndBlockField(lFile);
@@ -236,19 +235,17 @@ bool KFbxWriterFbx::WriteVertexColorInfo(KFbxMesh& pMesh) {
   WriteIntField(lFile, "Version", 100);
   lFile.FieldWriteStringField("MappingInformationType", lName);
   lFile.FieldWriteBegin("Colors");
-  for (int i = 0; i < lArray.GetCount(); ++i) {
-    const KFbxLayerElementColorValue& c = lArray.GetAt(i);
-    lFile.FieldWriteDouble4(c.red, c.green, c.blue, c.alpha);
-  }
+  fbxfields::WriteColors(lFile, lArray.GetArray(), lArray.GetCount());
   lFile.FieldWriteEnd();
   if (lIndexed) {
     // An index outside the colours is stored as 0, so the file never points
     // past its own array.
     lFile.FieldWriteBegin("ColorIndex");
-    for (int i = 0; i < lIndices.GetCount(); ++i) {
-      const int lIndex = lIndices.GetAt(i);
-      lFile.FieldWriteInt(lIndex >= 0 && lIndex < lArray.GetCount() ? lIndex : 0);
-    }
+    const int32_t* lValues = lIndices.GetArray();
+    const int lColorCount = lArray.GetCount();
+    fbxfields::WriteInts(lFile, lIndices.GetCount(), [lValues, lColorCount](int pAt) {
+      return lValues[pAt] >= 0 && lValues[pAt] < lColorCount ? lValues[pAt] : 0;
+    });
     lFile.FieldWriteEnd();
   }
   EndBlockField(lFile);

@@ -2,6 +2,7 @@
 // blocks and the "Layer" blocks naming them.
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "core/model/kfbxclassregistry.h"
@@ -107,7 +108,9 @@ void WriteIndexArray(KFbx& pFile, const char* pField, const KFbxLayerElement& pE
 
 void WriteBools(KFbx& pFile, const char* pField, const KTypedArray<bool>& pValues) {
   pFile.FieldWriteBegin(pField);
-  for (int i = 0; i < pValues.GetCount(); ++i) pFile.FieldWriteInt(pValues.GetAt(i) ? 1 : 0);
+  const bool* lValues = pValues.GetArray();
+  fbxfields::WriteInts(pFile, pValues.GetCount(),
+                       [lValues](int pAt) { return lValues[pAt] ? 1 : 0; });
   pFile.FieldWriteEnd();
 }
 
@@ -147,6 +150,32 @@ int NodeSourceIndex(const KFbxNode* pNode, const Element& pElement, int pEntry,
   return -1;
 }
 
+// Writes field pField with pCount entries of pElement's index array (0 past
+// its end). Through an "IndexToDirect" element, an index other than -1
+// names a direct-array entry and is written as pNodeIndex(entry), found
+// once per entry; -1 for an index outside the direct array.
+template <typename Element, typename NodeIndex>
+void WriteNodeIndices(KFbx& pFile, const char* pField, const Element& pElement, int pCount,
+                      NodeIndex pNodeIndex) {
+  constexpr int kNotFound = std::numeric_limits<int>::min();
+  const KTypedArray<int32_t>& lIndices = pElement.GetIndexArray();
+  const int32_t* lValues = lIndices.GetArray();
+  const int lStored = lIndices.GetCount();
+  const bool lToDirect = pElement.GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT;
+  const int lEntries = lToDirect ? pElement.GetDirectArray().GetCount() : 0;
+  std::vector<int> lFound(static_cast<size_t>(lEntries), kNotFound);
+  pFile.FieldWriteBegin(pField);
+  fbxfields::WriteInts(pFile, pCount, [&](int pAt) {
+    const int lValue = pAt < lStored ? lValues[pAt] : 0;
+    if (!lToDirect || lValue == -1) return lValue;
+    if (lValue < 0 || lValue >= lEntries) return -1;
+    int& lIndex = lFound[static_cast<size_t>(lValue)];
+    if (lIndex == kNotFound) lIndex = pNodeIndex(lValue);
+    return lIndex;
+  });
+  pFile.FieldWriteEnd();
+}
+
 }  // namespace
 
 int KFbxWriterFbx6::GetNodeMaterialIndex(const KFbxNode* pNode,
@@ -167,12 +196,7 @@ void KFbxWriterFbx6::WriteLayerElementNormals(KFbxGeometry& pGeometry, TypedInde
         BeginElement(lFile, pMap, "LayerElementNormal", pTypedIndex, pElement);
         const KTypedArray<KgeTVector>& lValues = pElement.GetDirectArray();
         lFile.FieldWriteBegin("Normals");
-        for (int i = 0; i < lValues.GetCount(); ++i) {
-          const KgeTVector lNormal = lValues.GetAt(i);
-          lFile.FieldWriteDouble(lNormal.x);
-          lFile.FieldWriteDouble(lNormal.y);
-          lFile.FieldWriteDouble(lNormal.z);
-        }
+        fbxfields::WriteVectors(lFile, lValues.GetArray(), lValues.GetCount());
         lFile.FieldWriteEnd();
         EndBlockField(lFile);
       });
@@ -199,13 +223,7 @@ void KFbxWriterFbx6::WriteLayerElementColors(KFbxGeometry& pGeometry, TypedIndex
         BeginElement(lFile, pMap, "LayerElementColor", pTypedIndex, pElement);
         const KTypedArray<KFbxLayerElementColorValue>& lValues = pElement.GetDirectArray();
         lFile.FieldWriteBegin("Colors");
-        for (int i = 0; i < lValues.GetCount(); ++i) {
-          const KFbxLayerElementColorValue lColor = lValues.GetAt(i);
-          lFile.FieldWriteDouble(lColor.red);
-          lFile.FieldWriteDouble(lColor.green);
-          lFile.FieldWriteDouble(lColor.blue);
-          lFile.FieldWriteDouble(lColor.alpha);
-        }
+        fbxfields::WriteColors(lFile, lValues.GetArray(), lValues.GetCount());
         lFile.FieldWriteEnd();
         if (pElement.GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
           WriteIndexArray(lFile, "ColorIndex", pElement);
@@ -232,11 +250,7 @@ void KFbxWriterFbx6::WriteLayerElementUVsOfChannel(KFbxGeometry& pGeometry, Type
     BeginElement(lFile, pMap, pFieldName, lWritten++, *lUVs);
     const KTypedArray<KgeVector2>& lValues = lUVs->GetDirectArray();
     lFile.FieldWriteBegin("UV");
-    for (int i = 0; i < lValues.GetCount(); ++i) {
-      const KgeVector2 lUV = lValues.GetAt(i);
-      lFile.FieldWriteDouble(lUV.u);
-      lFile.FieldWriteDouble(lUV.v);
-    }
+    fbxfields::WriteUVs(lFile, lValues.GetArray(), lValues.GetCount());
     lFile.FieldWriteEnd();
     if (lUVs->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
       WriteIndexArray(lFile, "UVIndex", *lUVs);
@@ -334,18 +348,12 @@ void KFbxWriterFbx6::WriteLayerElementMaterials(KFbxGeometry& pGeometry, TypedIn
       [&](const KFbxLayerElementMaterial& pElement, int pTypedIndex) {
         if (pElement.GetReferenceMode() == KFbxLayerElement::eDIRECT) return;
         BeginElement(lFile, pMap, "LayerElementMaterial", pTypedIndex, pElement);
-        const KTypedArray<int32_t>& lIndices = pElement.GetIndexArray();
-        const bool lToDirect = pElement.GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT;
         // "AllSame" writes one value: the first entry, 0 when there is none.
         const bool lAllSame = pElement.GetMappingMode() == KFbxLayerElement::eALL_SAME;
-        const int lCount = lAllSame ? 1 : lIndices.GetCount();
-        lFile.FieldWriteBegin("Materials");
-        for (int i = 0; i < lCount; ++i) {
-          int lValue = i < lIndices.GetCount() ? lIndices.GetAt(i) : 0;
-          if (lToDirect && lValue != -1) lValue = GetNodeMaterialIndex(lNode, pElement, lValue);
-          lFile.FieldWriteInt(lValue);
-        }
-        lFile.FieldWriteEnd();
+        WriteNodeIndices(lFile, "Materials", pElement,
+                         lAllSame ? 1 : pElement.GetIndexArray().GetCount(), [&](int pEntry) {
+                           return GetNodeMaterialIndex(lNode, pElement, pEntry);
+                         });
         EndBlockField(lFile);
       });
 }
@@ -371,15 +379,8 @@ void KFbxWriterFbx6::WriteLayerElementTexturesOfChannel(KFbxGeometry& pGeometry,
         lFile.FieldWriteBegin("TextureAlpha");
         lFile.FieldWriteDouble(pElement.mAlpha);
         lFile.FieldWriteEnd();
-        const KTypedArray<int32_t>& lIndices = pElement.GetIndexArray();
-        const bool lToDirect = pElement.GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT;
-        lFile.FieldWriteBegin("TextureId");
-        for (int i = 0; i < lIndices.GetCount(); ++i) {
-          int lValue = lIndices.GetAt(i);
-          if (lToDirect && lValue != -1) lValue = GetNodeTextureIndex(lNode, pElement, lValue);
-          lFile.FieldWriteInt(lValue);
-        }
-        lFile.FieldWriteEnd();
+        WriteNodeIndices(lFile, "TextureId", pElement, pElement.GetIndexArray().GetCount(),
+                         [&](int pEntry) { return GetNodeTextureIndex(lNode, pElement, pEntry); });
         EndBlockField(lFile);
       });
 }
