@@ -113,12 +113,17 @@ TEST(FbxAsciiWrite, FieldLinesValuesAndBlocks) {
 
 TEST(FbxAsciiWrite, DoublesAreWrittenAsPrintfPercent15g) {
   // Shortest and 15-digit forms, both exponent styles and their limits,
-  // zeros, subnormals, the largest values, then seeded random bit patterns
-  // and decimal fractions; singly and through the whole-array write.
+  // zeros, subnormals, the largest values, halves rounded to even, values
+  // rounding up to the next power of ten, then seeded random bit patterns,
+  // decimal fractions and magnitudes from 1e-8 to 1e16; singly and through
+  // the whole-array write.
   std::vector<double> lValues = {0.0,   -0.0,   0.1,   1.0 / 3, 1e15,   1e14,    999999999999999.0,
                                  1e16,  1e-4,   1e-5,  1.5e-5,  1e100,  1e-100,  5e-324,
                                  2.2250738585072014e-308,      1.7976931348623157e308,
-                                 123456789012345.6, 0.000123456789012345678};
+                                 123456789012345.6, 0.000123456789012345678,
+                                 123456789012342.5, 123456789012343.5, -12345678901234.25,
+                                 999999999999999.5, 9.999999999999999e-5, 9.9999999999999995e-8,
+                                 1e-7,  -0.5};
   uint64_t lSeed = 12345;
   for (int i = 0; i < 3000; ++i) {
     lSeed = lSeed * 6364136223846793005ull + 1442695040888963407ull;
@@ -128,6 +133,7 @@ TEST(FbxAsciiWrite, DoublesAreWrittenAsPrintfPercent15g) {
     if (std::isfinite(lBits)) lValues.push_back(lBits);
     lValues.push_back(static_cast<double>(static_cast<int64_t>(lSeed >> 20) % 2000001 - 1000000) /
                       std::pow(10.0, static_cast<int>(lSeed % 17)));
+    lValues.push_back(std::pow(10.0, static_cast<double>((lSeed >> 7) % 2400) / 100.0 - 8.0));
   }
   for (const bool lWhole : {false, true}) {
     MemoryWriter lWriter(false);

@@ -508,6 +508,9 @@ class KFbxFieldFile : public KFbx {
   void WriteDoubleValue(double pValue);
   void EndBinaryValue(uint32_t pListBytes);
   void WriteAsciiValue(const char* pText, size_t pLength, bool pQuoted);
+  // An unquoted ASCII value, as WriteAsciiValue writes it; copied straight
+  // into the write buffer when no flush falls inside it.
+  void WriteAsciiNumber(const char* pText, size_t pLength);
   // The writer at depth 0 with no field open.
   void ResetWriter();
   void WriteSpaces(size_t pCount);

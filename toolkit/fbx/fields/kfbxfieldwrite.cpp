@@ -286,6 +286,30 @@ void KFbxFieldFile::WriteAsciiValue(const char* pText, size_t pLength, bool pQuo
   }
 }
 
+void KFbxFieldFile::WriteAsciiNumber(const char* pText, size_t pLength) {
+  // At most a separator, the text, a line end and the wrap indentation.
+  const size_t lMost = pLength + 2 + static_cast<size_t>(mWrapIndent > 0 ? mWrapIndent : 0);
+  if (mValueCounter == 0 || mOutUsed == 0 || mOutUsed + lMost >= kWriteChunk ||
+      mOut.size() < mOutUsed + lMost || mColumn > kWrapColumn) {
+    WriteAsciiValue(pText, pLength, false);
+    return;
+  }
+  unsigned char* lTo = mOut.data() + mOutUsed;
+  unsigned char* const lStart = lTo;
+  if (mValueCounter > 1) *lTo++ = ',';
+  for (size_t i = 0; i < pLength; ++i) lTo[i] = static_cast<unsigned char>(pText[i]);
+  lTo += pLength;
+  ++mValueCounter;
+  // Neither the column (at most the wrap column) nor the width overflows.
+  mColumn += static_cast<int>(lTo - lStart);
+  if (mColumn > kWrapColumn) {
+    *lTo++ = '\n';
+    for (int i = 0; i < mWrapIndent; ++i) *lTo++ = ' ';
+    mColumn = mWrapIndent;
+  }
+  mOutUsed += static_cast<size_t>(lTo - lStart);
+}
+
 void KFbxFieldFile::FieldWriteChar(char pValue) {
   if (!CanWrite()) return;
   if (mBinary) {
@@ -302,7 +326,7 @@ void KFbxFieldFile::WriteIntValue(int pValue) {
     WriteBinaryValue('I', lPayload, 4);
   } else {
     char lText[kFbxNumberTextSize];
-    WriteAsciiValue(lText, FbxFormatInt(pValue, lText), false);
+    WriteAsciiNumber(lText, FbxFormatInt(pValue, lText));
   }
 }
 
@@ -389,7 +413,7 @@ void KFbxFieldFile::WriteDoubleValue(double pValue) {
     WriteBinaryValue('D', lPayload, 8);
   } else {
     char lText[kFbxNumberTextSize];
-    WriteAsciiValue(lText, FbxFormatDouble(pValue, lText), false);
+    WriteAsciiNumber(lText, FbxFormatDouble(pValue, lText));
   }
 }
 

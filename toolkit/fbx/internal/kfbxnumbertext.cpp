@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -70,6 +71,120 @@ bool IsTooLarge(const char* pBegin, const char* pEnd) {
   return lPlace + lExponent > 0;
 }
 
+// The eight decimal digits of pValue (below 10^8, leading zeros included)
+// into pOut, two at a time: pValue / 10^6 as a fixed-point number with 57
+// fraction bits, its integer part the first pair and the fraction times 100
+// the next (exact for every value below 10^8).
+void WriteEightDigits(uint32_t pValue, char* pOut) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  constexpr uint64_t kFraction = (uint64_t(1) << 57) - 1;
+  const uint64_t lFixed0 = uint64_t(pValue) * 144115188076u;  // 2^57 / 10^6, rounded up
+  const uint64_t lFixed1 = (lFixed0 & kFraction) * 100u;
+  const uint64_t lFixed2 = (lFixed1 & kFraction) * 100u;
+  const uint64_t lFixed3 = (lFixed2 & kFraction) * 100u;
+  std::memcpy(pOut, kPairs + 2 * (lFixed0 >> 57), 2);
+  std::memcpy(pOut + 2, kPairs + 2 * (lFixed1 >> 57), 2);
+  std::memcpy(pOut + 4, kPairs + 2 * (lFixed2 >> 57), 2);
+  std::memcpy(pOut + 6, kPairs + 2 * (lFixed3 >> 57), 2);
+}
+
+// "%.15g" of pValue when 1e-7 <= |pValue| < 1e15, written in exact integer
+// arithmetic: the binary value times 10^(14 - its decimal place), rounded to
+// an integer, halves to even, as the C library and to_chars round. The length
+// written, or 0 (nothing written) for other values, which to_chars writes.
+size_t FormatGeneral15(double pValue, char* pBuffer) {
+#ifdef __SIZEOF_INT128__
+  __extension__ typedef unsigned __int128 Wide;
+  // 5^k for k = 0 to 22.
+  static constexpr uint64_t kPowersOf5[] = {
+      1ull,           5ull,            25ull,            125ull,            625ull,
+      3125ull,        15625ull,        78125ull,         390625ull,         1953125ull,
+      9765625ull,     48828125ull,     244140625ull,     1220703125ull,     6103515625ull,
+      30517578125ull, 152587890625ull, 762939453125ull,  3814697265625ull,  19073486328125ull,
+      95367431640625ull, 476837158203125ull, 2384185791015625ull};
+  constexpr uint64_t kDigitLimit = 1000000000000000ull;  // 10^15
+  const double lMagnitude = std::fabs(pValue);
+  if (!(lMagnitude >= 1e-7 && lMagnitude < 1e15)) return 0;
+  uint64_t lBits;
+  std::memcpy(&lBits, &pValue, sizeof lBits);
+  const uint64_t lMantissa = (lBits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+  const int lExponent = static_cast<int>((lBits >> 52) & 0x7ff) - 1075;
+  // |value| = lMantissa x 2^lExponent, in [2^lBinary, 2^(lBinary + 1)).
+  // floor(lBinary x log10(2)) is its decimal place or one below it.
+  const int lBinary = lExponent + 52;
+  int lPlace = lBinary >= 0 ? (lBinary * 78913) >> 18
+                            : -((-lBinary * 78913 + (1 << 18) - 1) >> 18);
+  uint64_t lDigits = 0;
+  for (;;) {
+    // |value| x 10^lScale = lMantissa x 5^lScale / 2^lShift.
+    const int lScale = 14 - lPlace;
+    const int lShift = -(lExponent + lScale);
+    if (lScale < 0 || lScale > 22 || lShift < 1 || lShift > 120) return 0;
+    const Wide lScaled = static_cast<Wide>(lMantissa) * kPowersOf5[lScale];
+    const Wide lWhole = lScaled >> lShift;
+    if (lWhole >= kDigitLimit) {
+      ++lPlace;  // the place was one too low
+      continue;
+    }
+    const Wide lRest = lScaled - (lWhole << lShift);
+    const Wide lHalf = static_cast<Wide>(1) << (lShift - 1);
+    lDigits = static_cast<uint64_t>(lWhole);
+    if (lRest > lHalf || (lRest == lHalf && (lDigits & 1))) ++lDigits;
+    if (lDigits == kDigitLimit) {
+      lDigits /= 10;  // rounded up to the next place
+      ++lPlace;
+    }
+    break;
+  }
+  // The 15 digits at lText + 1 (after a leading 0), then without their
+  // trailing zeros. The copies below have fixed sizes: they take and leave
+  // bytes past the text, inside lText and pBuffer.
+  char lText[32] = {};
+  WriteEightDigits(static_cast<uint32_t>(lDigits / 100000000u), lText);
+  WriteEightDigits(static_cast<uint32_t>(lDigits % 100000000u), lText + 8);
+  const char* const lFigures = lText + 1;
+  int lCount = 15;
+  while (lCount > 1 && lFigures[lCount - 1] == '0') --lCount;
+  char* lAt = pBuffer;
+  if (lBits >> 63) *lAt++ = '-';
+  if (lPlace < -4 || lPlace >= 15) {
+    *lAt++ = lFigures[0];
+    if (lCount > 1) {
+      *lAt++ = '.';
+      std::memcpy(lAt, lFigures + 1, 16);
+      lAt += lCount - 1;
+    }
+    *lAt++ = 'e';
+    *lAt++ = lPlace < 0 ? '-' : '+';
+    const int lPower = lPlace < 0 ? -lPlace : lPlace;
+    *lAt++ = static_cast<char>('0' + lPower / 10);
+    *lAt++ = static_cast<char>('0' + lPower % 10);
+  } else if (lPlace >= 0) {
+    std::memcpy(lAt, lFigures, 16);
+    if (lCount > lPlace + 1) {
+      lAt[lPlace + 1] = '.';
+      std::memcpy(lAt + lPlace + 2, lFigures + lPlace + 1, 16);
+      lAt += lCount + 1;
+    } else {
+      lAt += lPlace + 1;
+    }
+  } else {
+    // "0." and -lPlace - 1 zeros (at most 3) before the digits.
+    std::memcpy(lAt, "0.000", 5);
+    lAt += 1 - lPlace;
+    std::memcpy(lAt, lFigures, 16);
+    lAt += lCount;
+  }
+  return static_cast<size_t>(lAt - pBuffer);
+#else
+  (void)pValue, (void)pBuffer;
+  return 0;
+#endif
+}
+
 }  // namespace
 
 size_t FbxFormatInt(kLongLong pValue, char* pBuffer) {
@@ -79,6 +194,7 @@ size_t FbxFormatInt(kLongLong pValue, char* pBuffer) {
 }
 
 size_t FbxFormatDouble(double pValue, char* pBuffer) {
+  if (const size_t lLength = FormatGeneral15(pValue, pBuffer)) return lLength;
   const std::to_chars_result lResult = std::to_chars(
       pBuffer, pBuffer + kFbxNumberTextSize, pValue, std::chars_format::general, 15);
   return lResult.ec == std::errc() ? static_cast<size_t>(lResult.ptr - pBuffer) : 0;
