@@ -2,8 +2,11 @@
 // properties, the per-property block, default-take channels) and the node
 // attribute it names.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
@@ -19,6 +22,7 @@
 #include "fbx/reader5/kfbxreaderfbx.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "geometry/mesh/kfbxgeometry.h"
+#include "io/ktextscan.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "geometry/nurbs/kfbxnurb.h"
 #include "geometry/nurbs/kfbxpatch.h"
@@ -214,6 +218,51 @@ bool ChannelTriple(const KFCurveNode* pNode, fbxDouble3& pValue, double pMissing
   }
   return true;
 }
+
+// The channels below a take's root, to find for many names what FindByName
+// finds: the first channel, each child before its subtree, whose name equals
+// the name ignoring case. Collected once and sorted by name (equal names in
+// that order). Stays right while channels are added only with one-letter
+// names, as setting a property adds them.
+class ChannelsByName {
+ public:
+  explicit ChannelsByName(KFCurveNode& pRoot) : mRoot(pRoot) {
+    Collect(pRoot);
+    std::stable_sort(mEntries.begin(), mEntries.end(), [](const Entry& pA, const Entry& pB) {
+      return CompareNoCase(pA.mName, pB.mName) < 0;
+    });
+  }
+
+  KFCurveNode* Find(const char* pName) const {
+    // A one-letter name also finds a transform channel by its type, and a
+    // path goes down step by step: FindByName itself.
+    if (!pName || (pName[0] != '\0' && pName[1] == '\0') || std::strchr(pName, '/')) {
+      return mRoot.FindByName(pName);
+    }
+    const std::string_view lName(pName);
+    const auto lAt = std::lower_bound(
+        mEntries.begin(), mEntries.end(), lName,
+        [](const Entry& pEntry, std::string_view pKey) { return CompareNoCase(pEntry.mName, pKey) < 0; });
+    return lAt != mEntries.end() && CompareNoCase(lAt->mName, lName) == 0 ? lAt->mNode : nullptr;
+  }
+
+ private:
+  struct Entry {
+    std::string_view mName;
+    KFCurveNode* mNode;
+  };
+
+  void Collect(const KFCurveNode& pNode) {
+    for (int i = 0; i < pNode.GetCount(); ++i) {
+      KFCurveNode* lChild = pNode.Get(i);
+      mEntries.push_back({lChild->GetName(), lChild});
+      Collect(*lChild);
+    }
+  }
+
+  KFCurveNode& mRoot;
+  std::vector<Entry> mEntries;
+};
 
 }  // namespace
 
@@ -530,9 +579,10 @@ void KFbxReaderFbx::SetPropertiesFromChannels(KFbxNode& pNode) {
   KFCurveNode* lRoot = lTake ? lTake->GetKFCurveNode() : nullptr;
   if (!lRoot) return;
   const int lCount = pNode.GetPropertyCount();
+  const ChannelsByName lChannels(*lRoot);
   for (int i = 0; i < lCount; ++i) {
     KFbxProperty lProperty = pNode.GetProperty(i);
-    KFCurveNode* lChannel = lRoot->FindByName(lProperty.GetName());
+    KFCurveNode* lChannel = lChannels.Find(lProperty.GetName());
     if (!lChannel) continue;
     fbxDouble3 lTriple;
     if (ChannelTriple(lChannel, lTriple, 0.0)) {
