@@ -267,6 +267,34 @@ TEST_F(Fbx5Materials, EqualTexturesAreMerged) {
   EXPECT_NE(MeshOf("C")->GetLayer(0)->GetDiffuseTextures()->GetDirectArray().GetAt(0), lKept);
 }
 
+TEST_F(Fbx5Materials, EqualMaterialsMergeIntoTheFirst) {
+  // Six models of one material each: equal colours but another shininess do
+  // not merge, equal ones merge into the first of them.
+  const auto lMaterial = [](const std::string& pName, double pBlue, double pShininess) {
+    return Block("Material", {S("Material::" + pName)},
+                 {Field("Diffuse", {D(1 - pBlue), D(0), D(pBlue)}),
+                  Field("Shininess", {D(pShininess)})});
+  };
+  const std::string lPath = PathOf("merge.fbx");
+  WriteFbx5File(lPath, false, 5000,
+                {Mesh("A", {lMaterial("Red", 0, 1)}), Mesh("B", {lMaterial("Shiny", 0, 2)}),
+                 Mesh("C", {lMaterial("Blue", 1, 1)}), Mesh("D", {lMaterial("Red2", 0, 1)}),
+                 Mesh("E", {lMaterial("Shiny2", 0, 2)}), Mesh("F", {lMaterial("Blue2", 1, 1)})});
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  ASSERT_EQ(mScene->GetMaterialCount(), 3);
+  const std::pair<const char*, const char*> kInto[] = {{"A", "Red"},  {"B", "Shiny"},
+                                                       {"C", "Blue"}, {"D", "Red"},
+                                                       {"E", "Shiny"}, {"F", "Blue"}};
+  for (const auto& lPair : kInto) {
+    SCOPED_TRACE(lPair.first);
+    KFbxLayer* lLayer = LayerZero(lPair.first);
+    ASSERT_TRUE(lLayer && lLayer->GetMaterials());
+    ASSERT_EQ(lLayer->GetMaterials()->GetDirectArray().GetCount(), 1);
+    EXPECT_EQ(lLayer->GetMaterials()->GetDirectArray().GetAt(0),
+              mScene->FindMaterialByName(lPair.second));
+  }
+}
+
 TEST_F(Fbx5Materials, MaterialsTexturesAndVideosOfTheObjectLayout) {
   ImportFixture("fbx5_objects.fbx");
   ASSERT_FALSE(HasFatalFailure());

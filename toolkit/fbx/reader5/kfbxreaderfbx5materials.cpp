@@ -1,6 +1,8 @@
 // FBX 5 files: materials, textures, videos, the "Media" section and the
 // merging of equal textures and materials.
 
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -88,18 +90,47 @@ void ReadSharedTextureFields(KFbx& pFbx, KFbxTexture& pTexture) {
 // pValue within [0, 1] (not a number gives 0).
 double Clamped(double pValue) { return !(pValue >= 0.0) ? 0.0 : pValue > 1.0 ? 1.0 : pValue; }
 
+// pKey mixed with the bits of pValue (-0 as 0).
+uint64_t MixKey(uint64_t pKey, double pValue) {
+  const double lValue = pValue + 0.0;
+  uint64_t lBits;
+  std::memcpy(&lBits, &lValue, sizeof lBits);
+  pKey = (pKey ^ lBits) * 0x100000001b3ull;
+  return pKey ^ (pKey >> 29);
+}
+
+uint64_t MixKey(uint64_t pKey, const char* pText) {
+  for (; *pText; ++pText) pKey = (pKey ^ static_cast<unsigned char>(*pText)) * 0x100000001b3ull;
+  return pKey;
+}
+
 // Merges the objects of pItems that pSame finds equal into the first of
 // them: every direct-array entry of the layer elements pElementOf gives is
 // replaced, other connections (but the scene's) move to the first, and the
-// later ones leave pFbx's object names and are destroyed.
+// later ones leave pFbx's object names and are destroyed. pKey gives keys
+// equal for any two objects pSame finds equal (false when it has none for
+// an object): each object is then compared only with those of its key, in
+// the order comparing all pairs takes.
 template <typename T, typename Element>
 void MergeEqualObjects(IFbxObject& pFbx, KFbxScene& pScene, const std::vector<T*>& pItems,
-                       bool (*pSame)(const T&, const T&), Element* (*pElementOf)(KFbxLayer&)) {
+                       bool (*pSame)(const T&, const T&), bool (*pKey)(const T&, uint64_t&),
+                       Element* (*pElementOf)(KFbxLayer&)) {
   const size_t lCount = pItems.size();
+  std::vector<uint64_t> lKeys(lCount, 0);
+  for (size_t i = 0; i < lCount; ++i) {
+    if (pItems[i] && !pKey(*pItems[i], lKeys[i])) {
+      lKeys.assign(lCount, 0);  // one group of all
+      break;
+    }
+  }
+  std::unordered_map<uint64_t, std::vector<size_t>> lGroups;
+  for (size_t i = 0; i < lCount; ++i) lGroups[lKeys[i]].push_back(i);
   std::unordered_map<T*, T*> lInto;
   for (size_t j = 0; j < lCount; ++j) {
     if (!pItems[j] || lInto.count(pItems[j])) continue;
-    for (size_t i = lCount - 1; i > j; --i) {
+    const std::vector<size_t>& lGroup = lGroups[lKeys[j]];
+    for (auto lAt = lGroup.rbegin(); lAt != lGroup.rend() && *lAt > j; ++lAt) {
+      const size_t i = *lAt;
       if (pItems[i] && pItems[i] != pItems[j] && !lInto.count(pItems[i]) &&
           pSame(*pItems[i], *pItems[j])) {
         lInto[pItems[i]] = pItems[j];
@@ -137,6 +168,29 @@ void MergeEqualObjects(IFbxObject& pFbx, KFbxScene& pScene, const std::vector<T*
 bool SameTexture(const KFbxTexture& pA, const KFbxTexture& pB) { return pA.IsSameAs(pB); }
 bool SameMaterial(const KFbxSurfaceMaterial& pA, const KFbxSurfaceMaterial& pB) {
   return pA.HasSamePropertyValues(pB);
+}
+
+// Equal textures have the same file name.
+bool TextureKey(const KFbxTexture& pTexture, uint64_t& pKey) {
+  pKey = MixKey(0xcbf29ce484222325ull, pTexture.GetFileName());
+  return true;
+}
+
+// Equal materials have the same emissive, ambient and diffuse colours; none
+// for a material without them.
+bool MaterialKey(const KFbxSurfaceMaterial& pMaterial, uint64_t& pKey) {
+  static const char* const kColours[] = {"EmissiveColor", "AmbientColor", "DiffuseColor"};
+  pKey = 0xcbf29ce484222325ull;
+  for (const char* lName : kColours) {
+    const KFbxProperty lProperty = pMaterial.FindProperty(lName);
+    fbxDouble3 lValue;
+    if (!lProperty.IsValid() || lProperty.GetPropertyDataType().GetType() != eFbxDouble3 ||
+        !lProperty.Get(&lValue, eFbxDouble3)) {
+      return false;
+    }
+    for (int c = 0; c < 3; ++c) pKey = MixKey(pKey, lValue[c]);
+  }
+  return true;
 }
 KFbxLayerElementTexture* DiffuseTexturesOf(KFbxLayer& pLayer) {
   return pLayer.GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES);
@@ -409,7 +463,7 @@ bool KFbxReaderFbx::MergeDuplicateTextures(KFbxScene& pScene) {
   std::vector<KFbxTexture*> lTextures;
   for (int i = 0; i < pScene.GetTextureCount(); ++i) lTextures.push_back(pScene.GetTexture(i));
   MergeEqualObjects<KFbxTexture, KFbxLayerElementTexture>(*mFbx, pScene, lTextures, SameTexture,
-                                                          DiffuseTexturesOf);
+                                                          TextureKey, DiffuseTexturesOf);
   return true;
 }
 
@@ -417,8 +471,8 @@ bool KFbxReaderFbx::MergeDuplicateMaterials(KFbxScene& pScene) {
   if (!IsFbx5Layout()) return true;
   std::vector<KFbxSurfaceMaterial*> lMaterials;
   for (int i = 0; i < pScene.GetMaterialCount(); ++i) lMaterials.push_back(pScene.GetMaterial(i));
-  MergeEqualObjects<KFbxSurfaceMaterial, KFbxLayerElementMaterial>(*mFbx, pScene, lMaterials,
-                                                                   SameMaterial, MaterialsOf);
+  MergeEqualObjects<KFbxSurfaceMaterial, KFbxLayerElementMaterial>(
+      *mFbx, pScene, lMaterials, SameMaterial, MaterialKey, MaterialsOf);
   return true;
 }
 
