@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -352,6 +353,46 @@ void ExpectTextRead(const Bytes& pFile) {
 }
 
 TEST(FbxAsciiRead, TokensQuotesCommentsAndBlocks) { ExpectTextRead(TextBytes(kText)); }
+
+TEST(FbxAsciiRead, DoublesReadAsFromChars) {
+  // Plain decimals of every length, with and without sign, point and
+  // leading zeros, digits past 2^53, and texts from_chars ends early; each
+  // reads as from_chars reads the text after its sign, bit for bit.
+  std::vector<std::string> lTexts = {"0",    "-0",    "+0",     ".5",   "-.5",  "5.",   "-5.",
+                                     "007",  "1.5x",  "1.5.3",  "1e5",  "1.5E-3", "1.5e",
+                                     "9007199254740992",       "9007199254740993",
+                                     "900719925474099.3",      "1234567890123456789",
+                                     "12345678901234567890",   "0.0000000000000000000001",
+                                     "0.00000000000000000000001", "0.1", "-0.3"};
+  uint64_t lSeed = 99;
+  for (int i = 0; i < 2000; ++i) {
+    lSeed = lSeed * 6364136223846793005ull + 1442695040888963407ull;
+    double lValue = std::pow(10.0, static_cast<double>((lSeed >> 11) % 2600) / 100.0 - 9.0);
+    if (lSeed & 1) lValue = -lValue;
+    for (const char* lFormat : {"%.15g", "%.17g", "%.6f", "%.20f"}) {
+      char lText[64];
+      std::snprintf(lText, sizeof lText, lFormat, lValue);
+      lTexts.push_back(lText);
+    }
+  }
+  std::string lFile = "V: ";
+  for (size_t i = 0; i < lTexts.size(); ++i) lFile += (i ? "," : "") + lTexts[i];
+  MemoryReader lReader(TextBytes(lFile + "\n"));
+  ASSERT_TRUE(lReader.Opened());
+  KFbxFieldFile& f = lReader.File();
+  ASSERT_TRUE(f.FieldReadBegin("V"));
+  ASSERT_EQ(f.FieldReadGetCount(), static_cast<int>(lTexts.size()));
+  for (const std::string& lText : lTexts) {
+    const bool lNegative = lText[0] == '-';
+    const size_t lStart = lText[0] == '-' || lText[0] == '+' ? 1 : 0;
+    double lExpected = 0.0;
+    std::from_chars(lText.data() + lStart, lText.data() + lText.size(), lExpected);
+    if (lNegative) lExpected = -lExpected;
+    const double lRead = f.FieldReadDouble();
+    EXPECT_EQ(std::memcmp(&lRead, &lExpected, sizeof lRead), 0) << lText;
+  }
+  f.FieldReadEnd();
+}
 
 TEST(FbxAsciiRead, CarriageReturnLineEndsReadTheSame) {
   std::string lCrLf;
