@@ -159,6 +159,29 @@ uint32_t NextBlockMark(const unsigned char* pText, uint32_t pAt, uint32_t pSize)
   return pAt;
 }
 
+// The end of the unquoted token at pAt: the first character from it that
+// ends a token (pEnd when none). Sixteen characters a step while they are
+// digits, signs or points, as most tokens are numbers.
+uint32_t EndOfToken(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
+#if defined(__SSE2__)
+  const __m128i lBelow = _mm_set1_epi8('-' - 1);
+  const __m128i lAbove = _mm_set1_epi8('9' + 1);
+  while (pEnd - pAt >= 16) {
+    const __m128i lChunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + pAt));
+    const __m128i lNumber =
+        _mm_and_si128(_mm_cmpgt_epi8(lChunk, lBelow), _mm_cmplt_epi8(lChunk, lAbove));
+    const unsigned lOthers = ~static_cast<unsigned>(_mm_movemask_epi8(lNumber)) & 0xffffu;
+    if (lOthers != 0) {
+      pAt += static_cast<uint32_t>(__builtin_ctz(lOthers));
+      break;
+    }
+    pAt += 16;
+  }
+#endif
+  while (pAt < pEnd && !Is(pText[pAt], kTokenEnd)) ++pAt;
+  return pAt;
+}
+
 }  // namespace
 
 uint32_t KFbxReadU32(const unsigned char* pData, bool pSwap) {
@@ -572,8 +595,7 @@ uint32_t KFbxFieldSection::ScanAsciiToken(uint32_t pPosition, uint32_t pEnd, Asc
     i = (pToken.mEnd < pEnd && d[pToken.mEnd] == '"') ? pToken.mEnd + 1 : pToken.mEnd;
   } else {
     pToken.mStart = i;
-    pToken.mEnd = i;
-    while (pToken.mEnd < pEnd && !Is(d[pToken.mEnd], kTokenEnd)) ++pToken.mEnd;
+    pToken.mEnd = EndOfToken(d, i, pEnd);
     i = pToken.mEnd;
   }
   // The separator: a comma, colon or at sign right after the token; after
@@ -604,7 +626,9 @@ bool KFbxFieldSection::ParseAscii(uint32_t pStart, uint32_t pEnd) {
       continue;
     }
     if (IsBlank(c)) {
-      ++i;
+      do {
+        ++i;
+      } while (i < pEnd && IsBlank(d[i]));
       continue;
     }
     if (lLineStart && c == ';') {  // a comment line
@@ -630,6 +654,15 @@ bool KFbxFieldSection::ParseAscii(uint32_t pStart, uint32_t pEnd) {
     if (c == ',' || c == '@') {  // an empty token
       ++i;
       continue;
+    }
+    if (c != '"') {
+      // The common token, a value of a list with a comma right after it.
+      const uint32_t lEnd = EndOfToken(d, i, pEnd);
+      if (lEnd < pEnd && d[lEnd] == ',') {
+        AddAsciiValue(i, lEnd - i);
+        i = lEnd + 1;
+        continue;
+      }
     }
     AsciiToken lToken;
     i = ScanAsciiToken(i, pEnd, lToken);
