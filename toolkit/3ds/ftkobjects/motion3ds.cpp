@@ -1,5 +1,6 @@
 #include "3ds/ftkobjects/motion3ds.h"
 
+#include "3ds/ftk/internal/dblists.h"
 #include "3ds/ftk/internal/kfhelpers.h"
 #include "3ds/ftkobjects/3dsiobj.h"
 #include "3ds/ftkobjects/internal/motiontracks.h"
@@ -46,12 +47,14 @@ bool FtkStartMotionPut(FtkDatabase* pDatabase, const char* pName, const uint32_t
   for (int i = 0; i < pTagCount && !FtkIsErrorPending(); ++i) {
     FtkClearExistingNode(pDatabase, pName, pTags[i], &pXData[i]);
   }
-  if (!FtkIsErrorPending()) FtkMarkKeyframerNodeListDirty(pDatabase);
+  // The nodes the Put adds join the list at its next update.
+  if (!FtkIsErrorPending()) FtkMarkListGrown(pDatabase, FtkList::Nodes);
   return !FtkIsErrorPending();
 }
 
-FtkChunk* FtkAddMotionNode(FtkChunk* pKeyframer, uint32_t pTag, const FtkMotionNode& pPart) {
-  FtkChunk* lNode = FtkAddChildOfType(pTag, pKeyframer);
+FtkChunk* FtkAddMotionNode(FtkDatabase* pDatabase, FtkChunk* pKeyframer, uint32_t pTag,
+                           const FtkMotionNode& pPart) {
+  FtkChunk* lNode = FtkAddListedChunk(pDatabase, FtkList::Nodes, pKeyframer, pTag);
   if (FtkIsErrorPending()) return nullptr;
   FtkAddNodeIdChunk(lNode);
   if (FtkIsErrorPending()) return nullptr;
@@ -63,14 +66,19 @@ FtkChunk* FtkAddMotionNode(FtkChunk* pKeyframer, uint32_t pTag, const FtkMotionN
   return FtkIsErrorPending() ? nullptr : lNode;
 }
 
-FtkChunk* FtkAddMotionTarget(FtkChunk* pKeyframer, const char* pName, const FtkMotionTarget& pTarget,
-                             bool pCamera) {
+FtkChunk* FtkAddMotionTarget(FtkDatabase* pDatabase, FtkChunk* pKeyframer, const char* pName,
+                             const FtkMotionTarget& pTarget, bool pCamera) {
   const FtkMotionTrack<FtkPoint>& lTrack = pTarget.mPosition;
   if (lTrack.mKeyCount == 0 || !lTrack.mKeys || !lTrack.mValues) return nullptr;
   char lParent[sizeof(pTarget.mParent)];
   FtkCopyName(lParent, sizeof(lParent), pTarget.mParent);
-  return FtkAddTargetNode(lParent, lTrack.mKeyCount, lTrack.mFlags, lTrack.mKeys, lTrack.mValues, pName,
-                          pTarget.mFlags1, pTarget.mFlags2, pCamera, pKeyframer);
+  // FtkAddTargetNode's node, added as a listed chunk.
+  FtkChunk* lNode =
+      FtkAddListedChunk(pDatabase, FtkList::Nodes, pKeyframer, pCamera ? TARGET_NODE_TAG : L_TARGET_NODE_TAG);
+  if (FtkIsErrorPending()) return nullptr;
+  FtkFillTargetNode(lParent, lTrack.mKeyCount, lTrack.mFlags, lTrack.mKeys, lTrack.mValues, pName,
+                    pTarget.mFlags1, pTarget.mFlags2, lNode);
+  return FtkIsErrorPending() ? nullptr : lNode;
 }
 
 void FtkAppendSavedXData(FtkChunk* pNode, FtkChunk* pXData) {
