@@ -3,6 +3,7 @@
 #include "3ds/ftk/3dshier.h"
 #include "3ds/ftk/3dsprim.h"
 #include "3ds/ftk/internal/dblists.h"
+#include "3ds/ftk/internal/ftkio.h"
 #include "3ds/ftk/internal/kfhelpers.h"
 #include "3ds/ftk/kfutils.h"
 #include "3ds/ftk/strdup.h"
@@ -411,8 +412,12 @@ void FtkWriteDatabase(FtkFile* pFile, FtkDatabase* pDatabase) {
     return;
   }
   pDatabase->mRoot->mTargetIndex = pFile->mIndex;
+  FtkBeginWriteBuffer(pFile);
   FtkWriteChunkTree(pDatabase->mRoot, pFile->mIndex);
-  if (FtkIsErrorPending()) FtkPushError(ERR_WRITING_DATABASE);
+  // A tree cut short by an error is written as far as it got.
+  const bool lTreeFailed = FtkIsErrorPending();
+  FtkEndWriteBuffer(pFile);
+  if (lTreeFailed || FtkIsErrorPending()) FtkPushError(ERR_WRITING_DATABASE);
 }
 
 // --- Named objects ---
