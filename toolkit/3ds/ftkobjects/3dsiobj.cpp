@@ -208,4 +208,19 @@ FtkChunk* FtkGetObjectOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind, uint32
   return WalkObjectsOfKind(pDatabase, pKind, pIndex, &lCount);
 }
 
+std::vector<FtkChunk*> FtkGetObjectsOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind) {
+  std::vector<FtkChunk*> lObjects;
+  if (!pDatabase) {
+    FtkPushError(ERR_INVALID_ARG);
+    return lObjects;
+  }
+  FtkUpdateMeshNameList(pDatabase);
+  if (FtkIsErrorPending() || !pDatabase->mObjectList) return lObjects;
+  for (uint32_t i = 0; i < pDatabase->mObjectList->mCount; ++i) {
+    FtkChunk* lObject = pDatabase->mObjectList->mEntries[i].mChunk;
+    if (lObject && FtkIsObjectOfKind(lObject, pKind)) lObjects.push_back(lObject);
+  }
+  return lObjects;
+}
+
 }  // namespace zevude_2006_11_1

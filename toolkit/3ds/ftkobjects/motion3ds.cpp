@@ -5,6 +5,10 @@
 #include "3ds/ftkobjects/3dsiobj.h"
 #include "3ds/ftkobjects/internal/motiontracks.h"
 
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
 namespace zevude_2006_11_1 {
 
 void FtkReadMotionNode(FtkChunk* pNode, FtkMotionNode* pPart) {
@@ -79,6 +83,67 @@ FtkChunk* FtkAddMotionTarget(FtkDatabase* pDatabase, FtkChunk* pKeyframer, const
   FtkFillTargetNode(lParent, lTrack.mKeyCount, lTrack.mFlags, lTrack.mKeys, lTrack.mValues, pName,
                     pTarget.mFlags1, pTarget.mFlags2, lNode);
   return FtkIsErrorPending() ? nullptr : lNode;
+}
+
+namespace {
+
+// FtkFindNodeChunk for many names: the nodes of one tag, walked once in the
+// order FtkFindNodeChunk walks them, as far as the names asked for need.
+class NodeFinder {
+ public:
+  NodeFinder(FtkDatabase* pDatabase, uint32_t pTag) : mTag(pTag) {
+    if (!pTag) return;
+    FtkChunk* lKeyframer = nullptr;
+    FtkFindChunk(pDatabase->mRoot, KFDATA, &lKeyframer);
+    if (lKeyframer) FtkFindChunk(lKeyframer, pTag, &mNext);
+  }
+
+  // The first node of the tag whose NODE_HDR names pName, or null.
+  FtkChunk* Find(const char* pName) {
+    auto lKnown = mFirst.find(pName);
+    if (lKnown != mFirst.end()) return lKnown->second;
+    for (; mNext && !FtkIsErrorPending(); mNext = mNext->mNext) {
+      FtkChunk* lNode = mNext;
+      if (lNode->mId != mTag) continue;
+      FtkChunk* lHeaderChunk = nullptr;
+      FtkFindNextChunk(lNode->mChildren, NODE_HDR, &lHeaderChunk);
+      if (!lHeaderChunk) continue;
+      FtkNodeHdr* lHeader = static_cast<FtkNodeHdr*>(FtkReadChunkData(lHeaderChunk));
+      if (FtkIsErrorPending() || !lHeader || !lHeader->mObjectName) continue;
+      mFirst.emplace(lHeader->mObjectName, lNode);
+      if (std::strcmp(lHeader->mObjectName, pName) == 0) {
+        mNext = lNode->mNext;
+        return lNode;
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  uint32_t mTag;
+  FtkChunk* mNext = nullptr;  // the next node to look at
+  std::unordered_map<std::string, FtkChunk*> mFirst;
+};
+
+}  // namespace
+
+void FtkForEachMotionNode(FtkDatabase* pDatabase, uint32_t pTag, uint32_t pTargetTag, bool pTargetRequired,
+                          const std::function<void(FtkChunk* pNode, FtkChunk* pTarget)>& pRead) {
+  if (!pDatabase) {
+    FtkPushError(ERR_INVALID_ARG);
+    return;
+  }
+  FtkStringList* lNames = nullptr;
+  FtkGetNodeNamesOfTag(pDatabase, pTag, &lNames);
+  NodeFinder lMain(pDatabase, pTag);
+  NodeFinder lTargets(pDatabase, pTargetTag);
+  for (uint32_t i = 0; lNames && i < lNames->mCount && !FtkIsErrorPending(); ++i) {
+    FtkChunk* lNode = lMain.Find(lNames->mStrings[i]);
+    FtkChunk* lTarget = nullptr;
+    if (!FtkIsErrorPending() && pTargetTag) lTarget = lTargets.Find(lNames->mStrings[i]);
+    if (!FtkIsErrorPending() && lNode && (lTarget || !pTargetRequired)) pRead(lNode, lTarget);
+  }
+  if (lNames) FtkReleaseStringList(&lNames);
 }
 
 void FtkAppendSavedXData(FtkChunk* pNode, FtkChunk* pXData) {
