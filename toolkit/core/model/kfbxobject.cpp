@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/engine/kdatatype.h"
@@ -416,15 +417,21 @@ KFbxProperty* KFbxObject::FindPropertyHandleOf(const KProperty* pKProperty) cons
 void KFbxObject::AddProperty(KFbxProperty& pProperty) {
   KFbxProperty_internal* lBody = pProperty.GetBody();
   if (!lBody) return;
-  // A property belongs to one object at most: the other's list would keep a
-  // handle the property's destruction frees.
-  if (lBody->mOwner && lBody->mOwner != this) return;
   for (int i = 0; i < GetPropertyCount(); ++i) {
     if (mProperties.GetAt(i)->GetBody() == lBody) return;
   }
+  AddNewProperty(pProperty);
+}
+
+bool KFbxObject::AddNewProperty(KFbxProperty& pProperty) {
+  KFbxProperty_internal* lBody = pProperty.GetBody();
+  // A property belongs to one object at most: the other's list would keep a
+  // handle the property's destruction frees.
+  if (!lBody || (lBody->mOwner && lBody->mOwner != this)) return false;
   KFbxProperty* lHandle = lBody->GetCreatingHandle();
-  if (!lHandle || mProperties.Add(lHandle) < 0) return;
+  if (!lHandle || mProperties.Add(lHandle) < 0) return false;
   PropertyAdded(*lHandle);
+  return true;
 }
 
 void KFbxObject::RemoveProperty(KFbxProperty& pProperty) {
@@ -442,13 +449,23 @@ void KFbxObject::RemoveProperty(KFbxProperty& pProperty) {
 
 void KFbxObject::RebuildPropertyHandles() {
   if (!mKObject) return;
+  // The core properties bound already, gathered once: a search of the
+  // handles for each core property would make this quadratic in the number
+  // of properties, and every object made runs it.
+  std::unordered_set<const KProperty*> lBound;
+  for (int i = 0; i < GetPropertyCount(); ++i) {
+    const KFbxProperty_internal* lBody = mProperties.GetAt(i)->GetBody();
+    if (lBody && lBody->mKProperty) lBound.insert(lBody->mKProperty);
+  }
   for (int i = 0; i < mKObject->GetPropertyCount(); ++i) {
     KProperty* lCore = mKObject->GetPropertyAt(i);
-    if (!lCore || FindPropertyHandleOf(lCore)) continue;
+    if (!lCore || lBound.count(lCore)) continue;
     if (KFbxProperty* lHandle = KFbxProperty::CreateFromKProperty(mManager, lCore)) {
-      AddProperty(*lHandle);
-      // Not taken (out of memory): the handle and its body go again.
-      if (!FindPropertyHandleOf(lCore)) {
+      // A new body: no handle of it can be in the list yet.
+      if (AddNewProperty(*lHandle) && lHandle->IsBoundTo(lCore)) {
+        lBound.insert(lCore);
+      } else {
+        // Not taken (out of memory): the handle and its body go again.
         lHandle->GetBody()->mKProperty = nullptr;
         lHandle->Destroy();
       }
