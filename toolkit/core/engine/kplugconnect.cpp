@@ -1,3 +1,5 @@
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "core/engine/internal/kplugconnector.h"
@@ -478,10 +480,15 @@ bool KPlugConnector::Replace(KPlug* pPlug, bool pReplaceSource, KPlug* pOld, KPl
 bool KPlugConnector::Reserve(KPlug& pPlug) {
   const int lNeeded = pPlug.mSrcCount + pPlug.mDstCount + 1;
   if (lNeeded <= pPlug.mCapacity) return true;
-  void* lNew = KRealloc(pPlug.mConnections, sizeof(KPlugConnection) * static_cast<size_t>(lNeeded));
+  // Half as much again as there was: a plug that gathers thousands of
+  // connections (a scene, its root node) would otherwise copy them all at
+  // each new one. Plugs with a few connections stay at about their size.
+  const int64_t lGrown = static_cast<int64_t>(pPlug.mCapacity) + pPlug.mCapacity / 2;
+  const int lCapacity = lGrown > lNeeded && lGrown <= INT_MAX ? static_cast<int>(lGrown) : lNeeded;
+  void* lNew = KRealloc(pPlug.mConnections, sizeof(KPlugConnection) * static_cast<size_t>(lCapacity));
   if (!lNew) return false;
   pPlug.mConnections = static_cast<KPlugConnection*>(lNew);
-  pPlug.mCapacity = lNeeded;
+  pPlug.mCapacity = lCapacity;
   return true;
 }
 
