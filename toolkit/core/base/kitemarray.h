@@ -1,6 +1,8 @@
 #ifndef ZEVUDE_CORE_KITEMARRAY_H
 #define ZEVUDE_CORE_KITEMARRAY_H
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -147,7 +149,17 @@ class KTypedArray : public KItemArray {
 
  private:
   void AppendAll(const KTypedArray& pOther) {
-    for (int i = 0; i < pOther.GetCount(); ++i) {
+    const int lCount = pOther.GetCount();
+    // All the room at once and one copy; item by item (stopping where the
+    // storage cannot grow) only when the room cannot be had. Adding one item
+    // at a time grows the storage a block at a time.
+    const int lFirst = GetCount();
+    if (lCount > 0 && static_cast<int64_t>(lFirst) + lCount <= INT_MAX && Reserve(lFirst + lCount) &&
+        SetCount(lFirst + lCount)) {
+      std::memcpy(GetArray() + lFirst, pOther.GetArray(), sizeof(T) * static_cast<size_t>(lCount));
+      return;
+    }
+    for (int i = 0; i < lCount; ++i) {
       if (Add(pOther.GetArray()[i]) < 0) break;
     }
   }
