@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "collada/internal/kcolladaelement.h"
@@ -175,6 +177,10 @@ class KFbxReaderColladaImpl {
 
   // Animations.
   bool ImportAnimation(xmlNode* pElement, KFbxScene& pScene);
+  // pScene's root's FindChild(pName, recursive): through the name index
+  // while ImportCollada imports the animations (many channels would
+  // otherwise each walk the whole tree), else by the walk itself.
+  KFbxNode* FindSceneNode(KFbxScene& pScene, const char* pName);
   static void ParseAnimationTarget(const KString& pTarget, KString& pOwner, KString& pPath,
                                    KString& pMember);
 
@@ -236,6 +242,10 @@ class KFbxReaderColladaImpl {
   std::vector<std::unique_ptr<ColladaController>> mControllers;
   std::vector<std::unique_ptr<std::vector<ColladaMorphChannel>>> mMorphChannels;
   bool mTakeSpanSet = false;
+  // While the animations are imported: the scene's nodes by name, the first
+  // of a name in the order FindChild walks them, and the root they hang from.
+  std::unordered_map<std::string, KFbxNode*> mNodesByName;
+  KFbxNode* mIndexedRoot = nullptr;
 };
 
 }  // namespace zevude_2006_11_1
