@@ -2,8 +2,12 @@
 #include <libxml/parser.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "collada/internal/kcolladaelement.h"
 
@@ -100,6 +104,32 @@ TEST(ColladaParse, PlainNumbersGiveTheDigitByDigitValue) {
     const double lExpected = DigitByDigit(lText.c_str());
     ASSERT_EQ(std::memcmp(&lValue, &lExpected, sizeof(double)), 0) << lText;
     ASSERT_EQ(*lCursor, 0) << lText;
+  }
+}
+
+// The fixed formatter writes what the general one (KString(double)) writes,
+// for values of every magnitude, signs, ties and the special values.
+TEST(ColladaText, FixedNumbersAreThoseOfTheGeneralFormatter) {
+  std::vector<double> lValues = {0.0, -0.0, 1.0, -1.0, 0.5, 0.0000005, -0.0000004, 0.0078125, 0.0234375,
+                                 -0.0078125, 2.5e-7, 1e-300, -1e-320, 8589934591.999999, 8589934592.0,
+                                 -8589934592.5, 1e300, std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity(), std::nan(""), 123456.1234565};
+  uint64_t lSeed = 12345;
+  for (int i = 0; i < 300000; ++i) {
+    lSeed = lSeed * 6364136223846793005ull + 1442695040888963407ull;
+    uint64_t lBits = lSeed;
+    // Exponents around the useful range, and every 64-bit pattern now and then.
+    if (i % 10) lBits = (lBits & 0x800FFFFFFFFFFFFFull) | (static_cast<uint64_t>(990 + (lSeed >> 20) % 80) << 52);
+    double lValue;
+    std::memcpy(&lValue, &lBits, sizeof(lValue));
+    lValues.push_back(lValue);
+    // Values on a 2^-7 grid land exactly halfway between two sixth decimals.
+    lValues.push_back(static_cast<double>(static_cast<int64_t>(lSeed >> 40) - (1 << 23)) / 128.0);
+  }
+  for (double lValue : lValues) {
+    std::string lText;
+    ColladaAppendFixed(lText, lValue);
+    ASSERT_EQ(lText, std::string(KString(lValue).Buffer())) << lValue;
   }
 }
 

@@ -1,7 +1,7 @@
 // The Collada writer's geometry: a mesh as position, normal, UV and colour
 // sources, its vertices and one "polygons" element per material group; and
 // the geometries of the morph targets.
-#include <cstdio>
+#include <charconv>
 #include <string>
 
 #include "collada/internal/kcolladawriterimpl.h"
@@ -209,8 +209,7 @@ xmlNode* KFbxWriterColladaImpl::ExportPolygons(xmlNode* pMeshElement, KFbxMesh* 
     for (int v = 0; v < lSize; ++v, ++lCorner) {
       auto Append = [&](int pValue) {
         if (!lText.empty()) lText += ' ';
-        std::snprintf(lNumber, sizeof(lNumber), "%d", pValue);
-        lText += lNumber;
+        lText.append(lNumber, std::to_chars(lNumber, lNumber + sizeof(lNumber), pValue).ptr);
       };
       Append(pMesh->GetPolygonVertex(p, v));
       for (const LayerInput* lInput : lOrdered) Append(lInput->indices[lCorner]);
