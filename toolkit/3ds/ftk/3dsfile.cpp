@@ -16,13 +16,15 @@
 
 namespace zevude_2006_11_1 {
 
-// The bytes written to a file while its write buffer is on: those from the
-// file position mBase on, not yet written to the stream (which stands at
+// A file's bytes held in memory (internal/ftkio.h). Writing: the bytes from
+// the file position mBase on, not yet written to the stream (which stands at
 // mBase), and the writes that came back before mBase, written at the end.
+// Reading: the whole file, mBase 0.
 struct FtkFileMemory {
+  bool mReading = false;
   std::vector<unsigned char> mBytes;
   uint64_t mBase = 0;
-  uint64_t mPosition = 0;  // where the next write goes
+  uint64_t mPosition = 0;  // where the next read or write goes
   std::vector<std::pair<uint64_t, std::vector<unsigned char>>> mLate;
 };
 
@@ -426,9 +428,31 @@ void FtkMoveToTempFile(FtkFile* pFile) {
 
 // --- Bulk transfers and the write buffer ---
 
+namespace {
+
+// The current file's memory when it holds the file for reading, else null.
+FtkFileMemory* ReadMemory() {
+  return gCurrentFile && gCurrentFile->mMemory && gCurrentFile->mMemory->mReading ? gCurrentFile->mMemory
+                                                                                   : nullptr;
+}
+
+}  // namespace
+
 bool FtkReadRaw(void* pBuffer, size_t pSize) {
-  FILE* lStream = FtkGetCurrentStream();
   if (pSize == 0) return true;
+  if (FtkFileMemory* lMemory = ReadMemory()) {
+    // As a stream read: what there is up to the end, and a failure when it
+    // is short.
+    const uint64_t lSize = lMemory->mBytes.size();
+    const uint64_t lAt = std::min(lMemory->mPosition, lSize);
+    const size_t lRead = static_cast<size_t>(std::min<uint64_t>(pSize, lSize - lAt));
+    if (lRead) std::memcpy(pBuffer, lMemory->mBytes.data() + lAt, lRead);
+    lMemory->mPosition = lAt + lRead;
+    if (lRead == pSize) return true;
+    FtkPushError(ERR_READING_FILE);
+    return false;
+  }
+  FILE* lStream = FtkGetCurrentStream();
   if (!lStream || std::fread(pBuffer, 1, pSize, lStream) != pSize) {
     FtkPushError(ERR_READING_FILE);
     return false;
@@ -437,8 +461,37 @@ bool FtkReadRaw(void* pBuffer, size_t pSize) {
 }
 
 int FtkReadChar() {
+  if (FtkFileMemory* lMemory = ReadMemory()) {
+    if (lMemory->mPosition >= lMemory->mBytes.size()) return EOF;
+    return lMemory->mBytes[static_cast<size_t>(lMemory->mPosition++)];
+  }
   FILE* lStream = FtkGetCurrentStream();
   return lStream ? std::getc(lStream) : EOF;
+}
+
+void FtkBeginReadBuffer(FtkFile* pFile) {
+  if (!pFile || !pFile->mStream || pFile->mMemory || !(pFile->mMode & FTK_FILE_READ)) return;
+  const off_t lPosition = ftello(pFile->mStream);
+  if (lPosition < 0 || fseeko(pFile->mStream, 0, SEEK_SET) != 0) return;
+  FtkFileMemory* lMemory = new (std::nothrow) FtkFileMemory;
+  bool lRead = lMemory != nullptr;
+  try {
+    if (lRead) lMemory->mBytes.resize(static_cast<size_t>(pFile->mSize));
+  } catch (const std::bad_alloc&) {
+    lRead = false;
+  }
+  if (lRead && !lMemory->mBytes.empty()) {
+    lRead = std::fread(lMemory->mBytes.data(), 1, lMemory->mBytes.size(), pFile->mStream) == lMemory->mBytes.size();
+  }
+  // Without the memory, or with a file that changed size, the stream goes on.
+  fseeko(pFile->mStream, lPosition, SEEK_SET);
+  if (!lRead) {
+    delete lMemory;
+    return;
+  }
+  lMemory->mReading = true;
+  lMemory->mPosition = static_cast<uint64_t>(lPosition);
+  pFile->mMemory = lMemory;
 }
 
 namespace {
@@ -490,7 +543,7 @@ bool WriteToMemory(FtkFile* pFile, const unsigned char* pData, size_t pSize) {
 
 bool FtkWriteRaw(const void* pData, size_t pSize) {
   if (pSize == 0) return true;
-  if (gCurrentFile && gCurrentFile->mMemory) {
+  if (gCurrentFile && gCurrentFile->mMemory && !gCurrentFile->mMemory->mReading) {
     return WriteToMemory(gCurrentFile, static_cast<const unsigned char*>(pData), pSize);
   }
   FILE* lStream = FtkGetCurrentStream();
@@ -515,8 +568,16 @@ void FtkBeginWriteBuffer(FtkFile* pFile) {
   }
 }
 
+void FtkEndReadBuffer(FtkFile* pFile) {
+  if (!pFile || !pFile->mMemory || !pFile->mMemory->mReading) return;
+  const uint64_t lPosition = pFile->mMemory->mPosition;
+  delete pFile->mMemory;
+  pFile->mMemory = nullptr;
+  if (pFile->mStream) fseeko(pFile->mStream, static_cast<off_t>(lPosition), SEEK_SET);
+}
+
 void FtkEndWriteBuffer(FtkFile* pFile) {
-  if (!pFile || !pFile->mMemory) return;
+  if (!pFile || !pFile->mMemory || pFile->mMemory->mReading) return;
   bool lWritten = WriteBlock(pFile);
   for (const auto& lLate : pFile->mMemory->mLate) {
     if (!lWritten) break;

@@ -371,6 +371,7 @@ void FtkReadDatabase(FtkFile* pFile, FtkDatabase* pDatabase) {
   pDatabase->mObjectListDirty = pDatabase->mMaterialListDirty = pDatabase->mNodeListDirty = 1;
   ResetLists(pDatabase);
   lRoot->mSourceIndex = pFile->mIndex;
+  FtkBeginReadBuffer(pFile);
   FtkSetCurrentFile(pFile);
   FtkSeek(0);
   if (!FtkIsErrorPending()) FtkReadChunkHeader(lRoot, &lRoot->mLength);

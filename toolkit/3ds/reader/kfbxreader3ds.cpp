@@ -7,6 +7,7 @@
 #include <new>
 #include <type_traits>
 
+#include "3ds/ftk/internal/ftkio.h"
 #include "3ds/ftkobjects/3dsbgnd.h"
 #include "3ds/ftkobjects/3dsiobj.h"
 #include "3ds/ftkobjects/motion3ds.h"
@@ -393,6 +394,9 @@ bool KFbxReader3DS::BuildScene(KFbxScene& pScene) {
     FtkReleaseBackground(&lBackground);
   }
   if (ToolkitFailed()) return false;
+  // The records are all fetched: the file's bytes need not stay in memory
+  // while the scene grows.
+  if (mFile) FtkEndReadBuffer(mFile);
   const KgeTVector lBackgroundColor(mBackground.mRed, mBackground.mGreen, mBackground.mBlue, 1.0);
   KFbxGlobalCameraSettings& lCameraSettings = pScene.GetGlobalCameraSettings();
   for (int i = 0; i < KFbxGlobalCameraSettings::eProducerCount; ++i) {

@@ -27,10 +27,20 @@ int FtkReadChar();
 // when pFile has no stream, already has a buffer or memory runs out (the
 // stream is then written directly).
 void FtkBeginWriteBuffer(FtkFile* pFile);
+// Loads the whole of pFile (open for reading) into memory: reads, FtkTell and
+// FtkSeek then act on the memory, so that reading a chunk tree, which moves
+// about the file chunk by chunk, costs no system call. Kept until the file
+// is closed. Nothing when pFile has no stream or memory already, or when
+// the memory cannot be had or filled (reading then goes on from the stream).
+void FtkBeginReadBuffer(FtkFile* pFile);
+// Frees the memory FtkBeginReadBuffer gave pFile; reading goes on from the
+// stream at the same position. Nothing without it.
+void FtkEndReadBuffer(FtkFile* pFile);
 // Writes what pFile's buffer still holds, then the writes that came back
 // before it, and leaves the stream at the buffer's position; the buffer is
 // freed. ERR_WRITING_FILE when the stream refuses a write. Nothing without a
-// buffer. Closing the file ends its buffer first.
+// buffer, or one holding the file for reading. Closing the file ends its
+// buffer first.
 void FtkEndWriteBuffer(FtkFile* pFile);
 
 // Reads pCount values of 2 or 4 bytes each (pWordSize) into pValues and turns
