@@ -56,7 +56,7 @@ void KFbxReaderColladaImpl::ClearReadState() {
   if (mDocument) xmlFreeDoc(mDocument);
   mDocument = nullptr;
   mCurrentVisualScene = nullptr;
-  for (KStringList* lTable : {&mVisualSceneTable, &mMaterialTable, &mEffectTable, &mImageTable,
+  for (ColladaTable* lTable : {&mVisualSceneTable, &mMaterialTable, &mEffectTable, &mImageTable,
                               &mTextureTable, &mAttributeTable, &mControllerTable,
                               &mAnimationTable, &mChannelTable, &mMorphChannelTable}) {
     lTable->Clear();

@@ -70,6 +70,38 @@ struct ColladaController {
   std::vector<double> morphWeights;
 };
 
+// A table of the reader: keys (ids) with a pointer-sized reference each, in
+// insertion order; a key may stand more than once and a look-up finds its
+// first entry. The look-up goes through a hash of the first entry of each
+// key: a document instances thousands of library elements by id.
+class ColladaTable {
+ public:
+  // Appends pKey (null reads as "") with pReference; its index, or -1 when
+  // memory runs out.
+  int Add(const char* pKey, kReference pReference) {
+    const int lIndex = mList.Add(pKey, pReference);
+    if (lIndex >= 0) mFirst.emplace(pKey ? pKey : "", lIndex);
+    return lIndex;
+  }
+  // The index of the first entry of pKey (exact bytes); -1 when none or for
+  // a null key.
+  int Find(const char* pKey) const {
+    if (!pKey) return -1;
+    const auto lFound = mFirst.find(pKey);
+    return lFound == mFirst.end() ? -1 : lFound->second;
+  }
+  kReference GetReferenceAt(int pIndex) const { return mList.GetReferenceAt(pIndex); }
+  int GetCount() const { return mList.GetCount(); }
+  void Clear() {
+    mList.Clear();
+    mFirst.clear();
+  }
+
+ private:
+  KStringList mList;
+  std::unordered_map<std::string, int> mFirst;
+};
+
 // A shape a morph gave a node's mesh, animated through its weights source.
 struct ColladaMorphChannel {
   KString weightsSourceId;
@@ -218,16 +250,16 @@ class KFbxReaderColladaImpl {
   KStringList mWarnedNames;
   xmlDoc* mDocument;
   xmlNode* mCurrentVisualScene;
-  KStringList mVisualSceneTable;
-  KStringList mMaterialTable;
-  KStringList mEffectTable;
-  KStringList mImageTable;
-  KStringList mTextureTable;
-  KStringList mAttributeTable;
-  KStringList mControllerTable;
-  KStringList mAnimationTable;
-  KStringList mChannelTable;
-  KStringList mMorphChannelTable;
+  ColladaTable mVisualSceneTable;
+  ColladaTable mMaterialTable;
+  ColladaTable mEffectTable;
+  ColladaTable mImageTable;
+  ColladaTable mTextureTable;
+  ColladaTable mAttributeTable;
+  ColladaTable mControllerTable;
+  ColladaTable mAnimationTable;
+  ColladaTable mChannelTable;
+  ColladaTable mMorphChannelTable;
   std::vector<KFbxPose*> mInstancePoses;
   // Every cluster this read made (the skins' and their instance copies):
   // the joints take over their links.
