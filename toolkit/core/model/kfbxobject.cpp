@@ -1,8 +1,9 @@
 #include "core/model/kfbxobject.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
-#include <unordered_set>
+#include <vector>
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/engine/kdatatype.h"
@@ -449,21 +450,25 @@ void KFbxObject::RemoveProperty(KFbxProperty& pProperty) {
 
 void KFbxObject::RebuildPropertyHandles() {
   if (!mKObject) return;
-  // The core properties bound already, gathered once: a search of the
-  // handles for each core property would make this quadratic in the number
-  // of properties, and every object made runs it.
-  std::unordered_set<const KProperty*> lBound;
+  // The core properties bound already, gathered once in a sorted array: a
+  // search of the handles for each core property would make this quadratic
+  // in the number of properties, and every object made runs it.
+  std::vector<const KProperty*> lBound;
+  lBound.reserve(static_cast<size_t>(GetPropertyCount() + mKObject->GetPropertyCount()));
   for (int i = 0; i < GetPropertyCount(); ++i) {
     const KFbxProperty_internal* lBody = mProperties.GetAt(i)->GetBody();
-    if (lBody && lBody->mKProperty) lBound.insert(lBody->mKProperty);
+    if (lBody && lBody->mKProperty) lBound.push_back(lBody->mKProperty);
   }
+  std::sort(lBound.begin(), lBound.end());
   for (int i = 0; i < mKObject->GetPropertyCount(); ++i) {
     KProperty* lCore = mKObject->GetPropertyAt(i);
-    if (!lCore || lBound.count(lCore)) continue;
+    if (!lCore) continue;
+    const auto lPlace = std::lower_bound(lBound.begin(), lBound.end(), lCore);
+    if (lPlace != lBound.end() && *lPlace == lCore) continue;
     if (KFbxProperty* lHandle = KFbxProperty::CreateFromKProperty(mManager, lCore)) {
       // A new body: no handle of it can be in the list yet.
       if (AddNewProperty(*lHandle) && lHandle->IsBoundTo(lCore)) {
-        lBound.insert(lCore);
+        lBound.insert(lPlace, lCore);
       } else {
         // Not taken (out of memory): the handle and its body go again.
         lHandle->GetBody()->mKProperty = nullptr;
