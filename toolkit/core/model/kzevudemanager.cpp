@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <new>
 #include <string>
 #include <utility>
@@ -61,9 +62,10 @@ const char* const kManagerErrors[eZevUdeManagerErrorCount] = {"Object not found"
 int gManagerCount = 0;
 bool gDataTypesRegistered = false;
 
-// The data types of the run: name to handle.
-std::map<std::string, KFbxTypeHandle>& DataTypeMap() {
-  static std::map<std::string, KFbxTypeHandle> sMap;
+// The data types of the run: name to handle (looked up by a C string without
+// making a std::string of it: every property made looks its type up).
+std::map<std::string, KFbxTypeHandle, std::less<>>& DataTypeMap() {
+  static std::map<std::string, KFbxTypeHandle, std::less<>> sMap;
   return sMap;
 }
 
@@ -421,7 +423,7 @@ KFbxTypeHandle KZevUdeManager::GetDataTypeByName(const char* pName) const {
 KFbxTypeHandle KZevUdeManager::FindDataTypeHandle(const char* pName) {
   if (!pName) return KFbxTypeHandle();
   const auto& lMap = DataTypeMap();
-  const auto lFound = lMap.find(pName);
+  const auto lFound = lMap.find(std::string_view(pName));
   return lFound == lMap.end() ? KFbxTypeHandle() : lFound->second;
 }
 
