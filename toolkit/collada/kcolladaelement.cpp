@@ -366,7 +366,7 @@ void ColladaAppendFixed(std::string& pText, double pValue) {
     char lText[400];
     const std::to_chars_result lEnd =
         std::to_chars(lText, lText + sizeof(lText), pValue, std::chars_format::fixed, 6);
-    pText.append(lText, lEnd.ptr);
+    pText.append(lText, static_cast<size_t>(lEnd.ptr - lText));
     return;
   }
   const uint64_t lFraction = lBits & ((uint64_t{1} << 52) - 1);
@@ -392,7 +392,7 @@ void ColladaAppendFixed(std::string& pText, double pValue) {
     lAt[i] = static_cast<char>('0' + lDecimals % 10);
     lDecimals /= 10;
   }
-  pText.append(lText, lAt + 6);
+  pText.append(lText, static_cast<size_t>(lAt + 6 - lText));
 }
 
 void ColladaMatrixToText(const KgeMatrix& pMatrix, KString& pText) {
