@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 
 namespace zevude_2006_11_1 {
@@ -33,6 +34,21 @@ class KItemArray {
   // index past the count appends. Returns the index used, or -1 when pIndex is
   // negative, pItem is null or the storage cannot grow.
   int InsertAt(int pIndex, const void* pItem);
+  // InsertAt(GetCount(), pItem), with the common case done here: room left in
+  // the storage and an item that is not in its unused part.
+  int Append(const void* pItem) {
+    const int64_t lRoom = static_cast<int64_t>(mBlockCount) * mItemPerBlock;
+    if (pItem && mCount < lRoom) {
+      char* lSlot = static_cast<char*>(mData) + static_cast<size_t>(mCount) * static_cast<size_t>(mItemSize);
+      const char* lItem = static_cast<const char*>(pItem);
+      const char* lEnd = static_cast<char*>(mData) + static_cast<size_t>(lRoom) * static_cast<size_t>(mItemSize);
+      if (std::less<const char*>()(lItem, lSlot) || !std::less<const char*>()(lItem, lEnd)) {
+        std::memmove(lSlot, lItem, static_cast<size_t>(mItemSize));
+        return mCount++;
+      }
+    }
+    return InsertAt(mCount, pItem);
+  }
   // Removes the item at pIndex; later items move down one place. False when
   // pIndex is not in 0 .. count - 1.
   bool RemoveAt(int pIndex);
@@ -119,7 +135,7 @@ class KTypedArray : public KItemArray {
 
   // Appends a copy of pItem; returns its index, or -1 when the storage cannot
   // grow.
-  int Add(const T& pItem) { return InsertAt(GetCount(), &pItem); }
+  int Add(const T& pItem) { return Append(&pItem); }
   // A copy of item pIndex; a value-initialised T when pIndex is out of range.
   T GetAt(int pIndex) const {
     T lItem{};
