@@ -450,6 +450,9 @@ bool KFbxReader3DS::CreateNodes() {
     KFbxMesh* lMesh = KFbxMesh::Create(&mManager, "");
     if (!lMesh) return false;
     if (lRecord->mFaceCount > 0) ImportMesh(lRecord, lMesh);
+    // Only the record's name is used from here on: its arrays go now rather
+    // than beside the whole scene.
+    FtkFreeMeshArrays(lRecord, FTK_ARRAY_ALL);
     mMeshes.push_back(lMesh);
     mMeshPivots.push_back(KgeTVector());
   }
