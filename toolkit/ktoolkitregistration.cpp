@@ -8,7 +8,6 @@
 #include "core/model/kfbxclassregistry.h"
 #include "dxf/kdxfregistration.h"
 #include "fbx/kfbxregistration.h"
-#include "fbx/writer6/kfbxwriterfbx6.h"
 #include "geometry/kgeometryregistration.h"
 #include "io/kioregistration.h"
 #include "obj/kobjregistration.h"

@@ -6,6 +6,7 @@
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/reader5/kfbxreaderfbx.h"
 #include "fbx5readertesthelpers.h"
+#include "geometry/layers/kfbxgeometrybase.h"
 #include "geometry/nurbs/kfbxnurb.h"
 #include "geometry/nurbs/kfbxpatch.h"
 #include "io/kfbximporter.h"
@@ -45,7 +46,9 @@ class Fbx5Surfaces : public Fbx5ReaderTest {
     {
       KFbxReaderFbx lReader(*mManager, *lImporter);
       KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
-      lReader.ReadFromFile(*mScene, lOptions, lFile);
+      mResult = lReader.ReadFromFile(*mScene, lOptions, lFile);
+      mReaderError = lReader.GetLastErrorID();
+      mReaderText = lReader.GetLastErrorString();
       mFieldError = lFile->GetErrorState()->GetLastErrorID();
       mFieldText = lFile->GetErrorState()->GetLastErrorString();
       lOptions->Destroy();
@@ -59,6 +62,9 @@ class Fbx5Surfaces : public Fbx5ReaderTest {
     return lNode ? dynamic_cast<KFbxNurb*>(lNode->GetNodeAttribute()) : nullptr;
   }
 
+  bool mResult = false;
+  int mReaderError = -1;
+  std::string mReaderText;
   int mFieldError = -1;
   std::string mFieldText;
 };
@@ -120,20 +126,35 @@ TEST_F(Fbx5Surfaces, NurbErrorsGoToTheFieldFile) {
   EXPECT_EQ(NurbOf("N")->GetNurbsVType(), KFbxNurb::eCLOSED);
 }
 
-// Dimensions far beyond the points given are not sized.
+// Dimensions and orders far beyond the points given are not sized: the read
+// fails with error 0 naming the model and the field.
 TEST_F(Fbx5Surfaces, HugeDimensionsSizeNothing) {
-  ReadOpen({Model("N", {Field("Type", {S("Nurb")}), Field("NurbOrder", {I(2), I(2)}),
-                        Field("Dimensions", {I(100000), I(100000)}), Field("Points", Points(2, 2, 1.0))}),
-            Model("O", {Field("Type", {S("Nurb")}), Field("NurbOrder", {I(1000000), I(2)}),
-                        Field("Dimensions", {I(2), I(2)}), Field("Points", Points(2, 2, 1.0))}),
-            Model("P", {Field("Type", {S("Patch")}), Field("Dimensions", {I(-1), I(70000)})})});
-  ASSERT_NE(NurbOf("N"), nullptr);
-  EXPECT_EQ(NurbOf("N")->GetControlPointsCount(), 0);
-  ASSERT_NE(NurbOf("O"), nullptr);
-  EXPECT_EQ(NurbOf("O")->GetUKnotCount() <= 4 || NurbOf("O")->GetUKnotVector() == nullptr, true);
-  ASSERT_NE(Child("P"), nullptr);
-  ASSERT_NE(dynamic_cast<KFbxPatch*>(Child("P")->GetNodeAttribute()), nullptr);
-  EXPECT_EQ(dynamic_cast<KFbxPatch*>(Child("P")->GetNodeAttribute())->GetControlPointsCount(), 0);
+  struct Case {
+    TField mModel;
+    const char* mDetail;
+  };
+  const Case kCases[] = {
+      {Model("N", {Field("Type", {S("Nurb")}), Field("NurbOrder", {I(2), I(2)}),
+                   Field("Dimensions", {I(100000), I(100000)}), Field("Points", Points(2, 2, 1.0))}),
+       "File is corrupted: N, field \"Dimensions\""},
+      {Model("O", {Field("Type", {S("Nurb")}), Field("NurbOrder", {I(1000000), I(2)}),
+                   Field("Dimensions", {I(2), I(2)}), Field("Points", Points(2, 2, 1.0))}),
+       "File is corrupted: O, field \"NurbOrder\""},
+      {Model("P", {Field("Type", {S("Patch")}), Field("Dimensions", {I(-1), I(70000)})}),
+       "File is corrupted: P, field \"Dimensions\""},
+  };
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mDetail);
+    ReadOpen({lCase.mModel});
+    EXPECT_FALSE(mResult);
+    EXPECT_EQ(mReaderError, 0);
+    EXPECT_EQ(mReaderText, lCase.mDetail);
+    KFbxNode* lNode = Child(lCase.mModel.mValues[0].mText.substr(7).c_str());
+    ASSERT_NE(lNode, nullptr);
+    KFbxGeometryBase* lSurface = dynamic_cast<KFbxGeometryBase*>(lNode->GetNodeAttribute());
+    ASSERT_NE(lSurface, nullptr);
+    EXPECT_EQ(lSurface->GetControlPointsCount(), 0);
+  }
 }
 
 TEST_F(Fbx5Surfaces, Patches) {

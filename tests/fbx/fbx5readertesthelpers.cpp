@@ -1,9 +1,14 @@
 #include "fbx5readertesthelpers.h"
 
+#include <filesystem>
+
 #include "../animation/curvenodetesthelpers.h"
 #include "animation/curvenodes/kfcurvenode.h"
+#include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
 #include "io/kfbxfileheaderinfo.h"
+#include "io/kfbximageconverter.h"
+#include "io/kfbximagedata.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
@@ -92,6 +97,36 @@ void WriteOneTake(KFbx& pFbx, const char* pTake, const char* pModel, const char*
   EndBlock(pFbx);
 }
 
+std::string TiffImageBytes(const std::string& pScratch, int pWidth, int pHeight) {
+  KFbxImageData lImage;
+  lImage.Setup(pWidth, pHeight, true, 0, 3);
+  for (int i = 0; lImage.mPixels && i < pWidth * pHeight * 3; ++i) {
+    lImage.mPixels[i] = static_cast<unsigned char>(10 * (i + 1));
+  }
+  WriteImageAsTiff(KString(pScratch.c_str()), false, lImage);
+  const FileBytes lBytes = ReadFileBytes(pScratch);
+  std::filesystem::remove(pScratch);
+  return std::string(lBytes.begin(), lBytes.end());
+}
+
+std::vector<TField> EmbeddedClipFields(const std::string& pContent) {
+  return {Field("Type", {S("Clip")}),
+          Field("Version", {I(101)}),
+          Field("OriginalFormat", {I(0)}),
+          Field("OriginalFilename", {S("brick.png")}),
+          Field("Filename", {S("/art/brick.png")}),
+          Field("RelativeFilename", {S("brick.png")}),
+          Field("Content", {R(pContent)})};
+}
+
+std::vector<TField> EmbeddedVideoObjectFields(const std::string& pContent) {
+  std::vector<TField> lFields = EmbeddedClipFields(pContent);
+  lFields.insert(lFields.begin() + 1,
+                 Block("Properties", {},
+                       {Field("Version", {I(100)}), Field("Path", {S("/art/brick.png")})}));
+  return lFields;
+}
+
 bool Fbx5ReaderTest::Import(const std::string& pPath, const char* pPassword,
                             KFbxStreamOptionsFbxReader* pOptions) {
   if (!pOptions) return Import(pPath, pPassword);
@@ -125,6 +160,27 @@ KFbxStreamOptionsFbxReader* Fbx5ReaderTest::FileOptions(const std::string& pPath
   if (lImporter->Initialize(pPath.c_str())) lOptions = lImporter->GetImportOptions(!pParse);
   lImporter->Destroy();
   return dynamic_cast<KFbxStreamOptionsFbxReader*>(lOptions);
+}
+
+std::string Fbx5ReaderTest::CopyFixture(const char* pName) {
+  const std::string lPath = PathOf(pName);
+  WriteFileBytes(lPath, ReadFileBytes(std::string(ZEVUDE_TEST_DATA_DIR) + "/fbx/" + pName));
+  return lPath;
+}
+
+void Fbx5ReaderTest::ImportFixture(const char* pName, KFbxStreamOptionsFbxReader* pOptions) {
+  const std::string lPath = CopyFixture(pName);
+  const FileSnapshot lBefore(lPath);
+  ASSERT_TRUE(Import(lPath, nullptr, pOptions)) << mErrorText;
+  EXPECT_TRUE(lBefore.Unchanged());
+}
+
+KFbxStreamOptionsFbxReader* Fbx5ReaderTest::OptionsWithout(
+    std::initializer_list<const char*> pOff) {
+  KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+  const bool lOff = false;
+  for (const char* lKey : pOff) lOptions->GetOption(lKey).Set(&lOff, eFbxBool);
+  return lOptions;
 }
 
 std::vector<std::string> Fbx5ReaderTest::RootChildren() const {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,30 @@ void EndBlock(KFbx& pFbx);
 // and 2 seconds.
 void WriteOneTake(KFbx& pFbx, const char* pTake, const char* pModel, const char* pFileName);
 
+// The bytes of a TIFF file of a pWidth x pHeight RGB image with the pixels
+// 10, 20, 30, 40 ... (written to pScratch, which is removed again).
+std::string TiffImageBytes(const std::string& pScratch, int pWidth, int pHeight);
+
+// The fields of a "Clip" video holding pContent, the TIFF conversion of
+// "brick.png" (stored as "/art/brick.png", relative name "brick.png"): as a
+// "Video" block of "Media" and, with its path in a "Properties" block, as a
+// video object.
+std::vector<TField> EmbeddedClipFields(const std::string& pContent);
+std::vector<TField> EmbeddedVideoObjectFields(const std::string& pContent);
+
 // A manager, a scene and a folder per test, as for the FBX 6 reader.
 class Fbx5ReaderTest : public Fbx6ReaderTest {
  protected:
   using Fbx6ReaderTest::Import;
+  // Copies the fixture tests/data/fbx/pName into the test's folder; its new
+  // path.
+  std::string CopyFixture(const char* pName);
+  // Imports a copy of the fixture pName with pOptions (the defaults when
+  // null): the import succeeds and the copy stays as it was.
+  void ImportFixture(const char* pName, KFbxStreamOptionsFbxReader* pOptions = nullptr);
+  // Reader options (owned by the manager; the caller destroys them) with
+  // the bool options pOff set false.
+  KFbxStreamOptionsFbxReader* OptionsWithout(std::initializer_list<const char*> pOff);
   // Imports pPath with pOptions (the importer's defaults when null).
   bool Import(const std::string& pPath, const char* pPassword, KFbxStreamOptionsFbxReader* pOptions);
   // Imports pPath without options: the importer asks the reader for the

@@ -52,6 +52,22 @@ class ConstraintRoundTrip : public Fbx6AdvancedTest, public ::testing::WithParam
     ASSERT_TRUE(lPosed->SetCharacterLink(kHips, lLink, true));
   }
 
+  // The scene of the one character pose of the scene BuildScene and
+  // AddCharacterPose make, written in the file kind of the test and read
+  // back; null (with a failure) when it is not there or has no node.
+  KFbxScene* RoundTripPoseScene() {
+    BuildScene();
+    AddCharacterPose();
+    if (HasFatalFailure()) return nullptr;
+    EXPECT_TRUE(RoundTrip(GetParam()));
+    EXPECT_EQ(mScene->GetCharacterPoseCount(), 1);
+    KFbxCharacterPose* lPose = mScene->GetCharacterPose(0);
+    KFbxScene* lPoseScene = lPose ? lPose->GetPoseScene() : nullptr;
+    EXPECT_NE(lPoseScene, nullptr);
+    if (!lPoseScene || lPoseScene->GetRootNode()->GetChildCount() == 0) return nullptr;
+    return lPoseScene;
+  }
+
   // A parent-child constraint of "box" under "frame" with offsets, a
   // position constraint, a character with three links and a control-set
   // plug.
@@ -229,24 +245,24 @@ TEST_P(ConstraintRoundTrip, CharacterPosesCarryTheirSceneAndTheReadGoesOn) {
 }
 
 // The pose's own scene is read by the FBX 5 reader, as every nested scene
-// is; its transforms and characters come back once that reader reads the
-// model properties and characters of the object layout.
-TEST_P(ConstraintRoundTrip, DISABLED_CharacterPoseScenesKeepTransformsAndCharacters) {
-  BuildScene();
-  AddCharacterPose();
-  ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(RoundTrip(GetParam()));
-  ASSERT_EQ(mScene->GetCharacterPoseCount(), 1);
-  KFbxScene* lReadPoseScene = mScene->GetCharacterPose(0)->GetPoseScene();
+// is, in the object layout: its character comes back with its links.
+TEST_P(ConstraintRoundTrip, CharacterPoseScenesKeepTheirCharacters) {
+  KFbxScene* lReadPoseScene = RoundTripPoseScene();
   ASSERT_NE(lReadPoseScene, nullptr);
-  ASSERT_GT(lReadPoseScene->GetRootNode()->GetChildCount(), 0);
   KFbxNode* lReadHips = lReadPoseScene->GetRootNode()->GetChild(0);
-  EXPECT_DOUBLE_EQ(lReadHips->GetLclTranslation()[1], 95.0);
   ASSERT_EQ(lReadPoseScene->GetCharacterCount(), 1);
   KFbxCharacterLink lLink;
   ASSERT_TRUE(lReadPoseScene->GetCharacter(0)->GetCharacterLink(kHips, &lLink));
   EXPECT_EQ(lLink.mNode, lReadHips);
   EXPECT_NE(mScene->GetCharacterPose(0)->GetCharacter(), nullptr);
+}
+
+// The transforms of the pose's scene come back once the FBX 5 reader reads
+// the "Properties60" blocks of the object layout's models.
+TEST_P(ConstraintRoundTrip, DISABLED_CharacterPoseScenesKeepTransforms) {
+  KFbxScene* lReadPoseScene = RoundTripPoseScene();
+  ASSERT_NE(lReadPoseScene, nullptr);
+  EXPECT_DOUBLE_EQ(lReadPoseScene->GetRootNode()->GetChild(0)->GetLclTranslation()[1], 95.0);
 }
 
 // Field blocks ---------------------------------------------------------------

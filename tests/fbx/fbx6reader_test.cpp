@@ -197,12 +197,12 @@ TEST_F(Reader, LayersTakeElementsByTypedIndexWithFreshMaterialAndTextureElements
 }
 
 TEST_F(Reader, ModeNamesAndProducerCameraNames) {
-  EXPECT_EQ(KFbxReaderFbx6::GetMappingModeFromName("ByVertice"), 1);
-  EXPECT_EQ(KFbxReaderFbx6::GetMappingModeFromName("AllSame"), 5);
-  EXPECT_EQ(KFbxReaderFbx6::GetMappingModeFromName("allsame"), 0);
-  EXPECT_EQ(KFbxReaderFbx6::GetReferenceModeFromName("IndexToDirect"), 2);
-  EXPECT_EQ(KFbxReaderFbx6::GetReferenceModeFromName("Direct"), 0);
-  EXPECT_EQ(KFbxReaderFbx6::GetBlendModeFromName("MaxBlend"), 4);
+  EXPECT_EQ(GetMappingModeFromName("ByVertice"), 1);
+  EXPECT_EQ(GetMappingModeFromName("AllSame"), 5);
+  EXPECT_EQ(GetMappingModeFromName("allsame"), 0);
+  EXPECT_EQ(GetReferenceModeFromName("IndexToDirect"), 2);
+  EXPECT_EQ(GetReferenceModeFromName("Direct"), 0);
+  EXPECT_EQ(GetBlendModeFromName("MaxBlend"), 4);
   EXPECT_EQ(KFbxReaderFbx6::GetProducerCameraName("Model::Producer Front"), "Producer Front");
   EXPECT_EQ(KFbxReaderFbx6::GetProducerCameraName("Producer Front"), "Producer Front");
   EXPECT_EQ(KFbxReaderFbx6::GetProducerCameraName("Model::Other"), "Model::Other");

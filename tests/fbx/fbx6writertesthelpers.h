@@ -12,6 +12,8 @@
 #include "core/model/kzevudemanager.h"
 #include "fbxtesthelpers.h"
 #include "io/kfbxexporter.h"
+#include "io/kfbximporter.h"
+#include "io/kfbxstreamoptionsfbx.h"
 #include "projecttesthelpers.h"
 #include "scene/document/kfbxscene.h"
 
@@ -46,6 +48,50 @@ class WriterFbx6Test : public ProjectFolderTest {
     if (lResult) lResult = lExporter->Export(*mScene, pOptions);
     lExporter->Destroy();
     return lResult;
+  }
+
+  // Writes the scene with "EMBEDDED" on, with writer format pFormat, into
+  // pName, expecting the export to fail with "Out of memory resources for
+  // embedding textures" and a message naming pMissing.
+  void ExpectEmbeddingFailure(const std::string& pName, int pFormat, const std::string& pMissing) {
+    KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+    lExporter->SetFileFormat(pFormat);
+    ASSERT_TRUE(lExporter->Initialize(PathOf(pName).c_str()));
+    KFbxStreamOptionsFbxWriter* lOptions = KFbxStreamOptionsFbxWriter::Create(mManager, "");
+    lOptions->SetBoolOption("EMBEDDED", true);
+    EXPECT_FALSE(lExporter->Export(*mScene, lOptions));
+    EXPECT_EQ(lExporter->GetLastErrorID(), KFbxExporter::eEmbeddedOutOfSpace);
+    EXPECT_NE(std::string(lExporter->GetMessage().Buffer()).find(pMissing), std::string::npos)
+        << lExporter->GetMessage().Buffer();
+    lOptions->Destroy();
+    lExporter->Destroy();
+  }
+
+  // Reads the file pName into pScene with the options the file describes
+  // (its takes selected), the password pPassword when not null, and pAdjust
+  // (when given) applied to the options first. The importer's error text
+  // goes to pError.
+  bool ImportFromFile(const std::string& pName, KFbxScene& pScene, const char* pPassword,
+                      void (*pAdjust)(KFbxStreamOptionsFbxReader&), std::string& pError) {
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    bool lOk = lImporter->Initialize(PathOf(pName).c_str());
+    KFbxStreamOptionsFbxReader* lOptions = nullptr;
+    if (lOk) {
+      lOptions = dynamic_cast<KFbxStreamOptionsFbxReader*>(lImporter->GetImportOptions(false));
+      lOk = lOptions != nullptr;
+    }
+    if (lOk) {
+      if (pPassword) {
+        const KString lPassword(pPassword);
+        lOptions->GetOption("PASSWORD").Set(&lPassword, eFbxString);
+      }
+      if (pAdjust) pAdjust(*lOptions);
+      lOk = lImporter->Import(pScene, lOptions);
+    }
+    if (lOptions) lOptions->Destroy();
+    pError = lImporter->GetLastErrorString();
+    lImporter->Destroy();
+    return lOk;
   }
 
   // The top level of section pSection (0 the main section, 1 the first

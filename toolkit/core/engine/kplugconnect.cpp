@@ -1,5 +1,5 @@
+#include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -481,12 +481,15 @@ bool KPlugConnector::Replace(KPlug* pPlug, bool pReplaceSource, KPlug* pOld, KPl
 bool KPlugConnector::Reserve(KPlug& pPlug) {
   const int lNeeded = pPlug.mSrcCount + pPlug.mDstCount + 1;
   if (lNeeded <= pPlug.mCapacity) return true;
-  // Half as much again as there was: a plug that gathers thousands of
-  // connections (a scene, its root node) would otherwise copy them all at
-  // each new one. Plugs with a few connections stay at about their size.
-  const int64_t lGrown = static_cast<int64_t>(pPlug.mCapacity) + pPlug.mCapacity / 2;
-  const int lCapacity = lGrown > lNeeded && lGrown <= INT_MAX ? static_cast<int>(lGrown) : lNeeded;
-  void* lNew = KRealloc(pPlug.mConnections, sizeof(KPlugConnection) * static_cast<size_t>(lCapacity));
+  // Most plugs hold a few connections and get exactly the room they need;
+  // past that the room grows by half, so that a plug gathering many
+  // connections (a scene, a shared material) is not copied for each one.
+  const int kExactUpTo = 4;
+  int lCapacity = lNeeded;
+  if (lNeeded > kExactUpTo && pPlug.mCapacity <= INT_MAX / 3 * 2)
+    lCapacity = std::max(lNeeded, pPlug.mCapacity + pPlug.mCapacity / 2);
+  void* lNew =
+      KRealloc(pPlug.mConnections, sizeof(KPlugConnection) * static_cast<size_t>(lCapacity));
   if (!lNew) return false;
   pPlug.mConnections = static_cast<KPlugConnection*>(lNew);
   pPlug.mCapacity = lCapacity;

@@ -84,6 +84,22 @@ class KFbx {
     FieldWriteString(pValue);
     FieldWriteEnd();
   }
+  // Three or four doubles as values of the open field.
+  void FieldWriteDouble3(double pX, double pY, double pZ) {
+    FieldWriteDouble(pX);
+    FieldWriteDouble(pY);
+    FieldWriteDouble(pZ);
+  }
+  void FieldWriteDouble4(double pX, double pY, double pZ, double pW) {
+    FieldWriteDouble3(pX, pY, pZ);
+    FieldWriteDouble(pW);
+  }
+  // A whole field pFieldName holding three doubles.
+  void FieldWriteDouble3Field(const char* pFieldName, double pX, double pY, double pZ) {
+    FieldWriteBegin(pFieldName);
+    FieldWriteDouble3(pX, pY, pZ);
+    FieldWriteEnd();
+  }
   // A comment line (ASCII files only) at the current indentation: ";" and
   // pText (nothing but the line end for an empty or null text).
   virtual void WriteComment(const char* /*pText*/) {}

@@ -418,18 +418,17 @@ KFbxProperty* KFbxObject::FindPropertyHandleOf(const KProperty* pKProperty) cons
 void KFbxObject::AddProperty(KFbxProperty& pProperty) {
   KFbxProperty_internal* lBody = pProperty.GetBody();
   if (!lBody) return;
+  // A property belongs to one object at most: the other's list would keep a
+  // handle the property's destruction frees.
+  if (lBody->mOwner && lBody->mOwner != this) return;
   for (int i = 0; i < GetPropertyCount(); ++i) {
     if (mProperties.GetAt(i)->GetBody() == lBody) return;
   }
-  AddNewProperty(pProperty);
+  AppendPropertyHandle(lBody);
 }
 
-bool KFbxObject::AddNewProperty(KFbxProperty& pProperty) {
-  KFbxProperty_internal* lBody = pProperty.GetBody();
-  // A property belongs to one object at most: the other's list would keep a
-  // handle the property's destruction frees.
-  if (!lBody || (lBody->mOwner && lBody->mOwner != this)) return false;
-  KFbxProperty* lHandle = lBody->GetCreatingHandle();
+bool KFbxObject::AppendPropertyHandle(KFbxProperty_internal* pBody) {
+  KFbxProperty* lHandle = pBody->GetCreatingHandle();
   if (!lHandle || mProperties.Add(lHandle) < 0) return false;
   PropertyAdded(*lHandle);
   return true;
@@ -450,9 +449,8 @@ void KFbxObject::RemoveProperty(KFbxProperty& pProperty) {
 
 void KFbxObject::RebuildPropertyHandles() {
   if (!mKObject) return;
-  // The core properties bound already, gathered once in a sorted array: a
-  // search of the handles for each core property would make this quadratic
-  // in the number of properties, and every object made runs it.
+  // The core properties that have a handle, sorted, so that each is looked
+  // up once rather than against every handle.
   std::vector<const KProperty*> lBound;
   lBound.reserve(static_cast<size_t>(GetPropertyCount() + mKObject->GetPropertyCount()));
   for (int i = 0; i < GetPropertyCount(); ++i) {
@@ -463,18 +461,18 @@ void KFbxObject::RebuildPropertyHandles() {
   for (int i = 0; i < mKObject->GetPropertyCount(); ++i) {
     KProperty* lCore = mKObject->GetPropertyAt(i);
     if (!lCore) continue;
-    const auto lPlace = std::lower_bound(lBound.begin(), lBound.end(), lCore);
-    if (lPlace != lBound.end() && *lPlace == lCore) continue;
-    if (KFbxProperty* lHandle = KFbxProperty::CreateFromKProperty(mManager, lCore)) {
-      // A new body: no handle of it can be in the list yet.
-      if (AddNewProperty(*lHandle) && lHandle->IsBoundTo(lCore)) {
-        lBound.insert(lPlace, lCore);
-      } else {
-        // Not taken (out of memory): the handle and its body go again.
-        lHandle->GetBody()->mKProperty = nullptr;
-        lHandle->Destroy();
-      }
+    const auto lAt = std::lower_bound(lBound.begin(), lBound.end(), lCore);
+    if (lAt != lBound.end() && *lAt == lCore) continue;
+    KFbxProperty* lHandle = KFbxProperty::CreateFromKProperty(mManager, lCore);
+    if (!lHandle) continue;
+    // A new handle: its body is no other object's and none of ours.
+    if (lHandle->GetBody()->mOwner || !AppendPropertyHandle(lHandle->GetBody())) {
+      // Not taken (out of memory): the handle and its body go again.
+      lHandle->GetBody()->mKProperty = nullptr;
+      lHandle->Destroy();
+      continue;
     }
+    lBound.insert(lAt, lCore);
   }
 }
 

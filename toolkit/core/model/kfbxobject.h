@@ -249,9 +249,9 @@ class KFbxObject : public KFbxPlug {
   // Destroys every property (last first), then disposes and destroys the
   // core body.
   void DestroyPropertiesAndBody();
-  // AddProperty for a property whose body has no handle in the list yet
-  // (not searched for); false when it is not taken.
-  bool AddNewProperty(KFbxProperty& pProperty);
+  // Appends the creating handle of pBody, a body no handle of this object
+  // holds, then PropertyAdded; false when it cannot be stored.
+  bool AppendPropertyHandle(KFbxProperty_internal* pBody);
 
   KFbxObject_internal* mKObject;
   KObjectName mName;

@@ -4,10 +4,18 @@
 namespace zevude_2006_11_1 {
 
 class KFbx;
+class KFbxCharacter;
 class KFbxCharacterLink;
+class KFbxScene;
 
 // The "ROTATIONSPACE" block of pLink (the reader is ReadRotationSpace).
 void WriteRotationSpace(KFbx& pFile, const KFbxCharacterLink& pLink);
+
+// Whether the writers write the link of character node pNodeId of
+// pCharacter: it is set and its node belongs to pScene or it has a
+// template name. pLink receives the link when it is set.
+bool IsCharacterLinkWritten(const KFbxCharacter& pCharacter, int pNodeId, const KFbxScene& pScene,
+                            KFbxCharacterLink& pLink);
 
 // A field of a character block and the character node (single links) or
 // the character node group (groups) it holds.

@@ -16,6 +16,12 @@ namespace fbxfields {
 // string, a time); enums are stored as int. Other codes read nothing.
 void ReadValue(KFbx& pFbx, KFbxProperty& pProperty, int32_t pValueType);
 
+// The value of pProperty as the next values of the open field, by its value
+// type: the counterpart of ReadValue (bool, int and enum as one int, float,
+// double, three, four or sixteen doubles, a string, a time); nothing for
+// other value types.
+void WriteValue(KFbx& pFbx, const KFbxProperty& pProperty);
+
 }  // namespace fbxfields
 }  // namespace zevude_2006_11_1
 

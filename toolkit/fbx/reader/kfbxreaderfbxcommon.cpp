@@ -99,13 +99,20 @@ bool KFbxReaderFbxCommon::GetCurrentCameraResolution(KString& pCameraName, KStri
   return mResolutionValid;
 }
 
-bool KFbxReaderFbxCommon::CheckFilePassword(const KFbxStreamOptionsFbxReader& pOptions) {
-  const KString lPassword = pOptions.GetOption("PASSWORD").GetString();
-  if (mFbx->CheckPassword(lPassword.Buffer())) return true;
+bool KFbxReaderFbxCommon::CheckPassword(const KString& pPassword) {
+  if (mFbx->CheckPassword(pPassword.Buffer())) return true;
   EmitObjectEvent(static_cast<KFbxFieldFile*>(mFbx), kWrongPasswordEvent);
-  if (!mFbx->IsPasswordProtected()) return true;
+  return !mFbx->IsPasswordProtected();
+}
+
+bool KFbxReaderFbxCommon::CheckFilePassword(const KFbxStreamOptionsFbxReader& pOptions) {
+  if (CheckPassword(pOptions.GetOption("PASSWORD").GetString())) return true;
   mError.SetLastErrorID(eWrongPassword);
   return false;
+}
+
+void KFbxReaderFbxCommon::RebuildPropertyHandles(KFbxObject& pObject) {
+  pObject.RebuildPropertyHandles();
 }
 
 void KFbxReaderFbxCommon::ReadDefinitionTypes(std::vector<KString>& pTypes) {

@@ -12,6 +12,16 @@ namespace zevude_2006_11_1 {
 class IFbxObject;
 class KFCurveNode;
 class KFbx;
+class KFbxGeometryBase;
+class KgeTVector;
+class KFbxLayerContainer;
+class KFbxLayerElementColor;
+class KFbxLayerElementMaterial;
+class KFbxLayerElementNormal;
+class KFbxLayerElementPolygonGroup;
+class KFbxLayerElementTexture;
+class KFbxLayerElementUV;
+class KFbxMesh;
 class KFbxImporter;
 class KFbxObject;
 class KFbxScene;
@@ -25,6 +35,30 @@ class KFbxTakeInfo;
 void SetOptionInt(KFbxStreamOptions& pOptions, const char* pKey, int pValue);
 void SetOptionBool(KFbxStreamOptions& pOptions, const char* pKey, bool pValue);
 void SetOptionText(KFbxStreamOptions& pOptions, const char* pKey, const char* pValue);
+
+// Texts of the layer-element blocks, compared whole and exactly; 0 for any
+// text not listed. Mapping modes: "ByVertice" 1, "ByPolygonVertex" 2,
+// "ByPolygon" 3, "ByEdge" 4 (not in FBX 5 files), "AllSame" 5. Reference
+// modes: "Index" 1, "IndexToDirect" 2. Texture blend modes: "Add" 1,
+// "Modulate" 2, "Modulate2" 3, "MaxBlend" 4. A null text gives 0.
+int GetMappingModeFromName(const char* pName);
+int GetFbx5MappingModeFromName(const char* pName);
+int GetReferenceModeFromName(const char* pName);
+int GetBlendModeFromName(const char* pName);
+
+// pCount vectors of three doubles each (fourth component 0) from the open
+// field into pVectors (may be null: nothing read).
+void ReadDoubleTriples(KFbx& pFbx, KgeTVector* pVectors, int pCount);
+// "Vertices" of the current block (three doubles a point, a short last
+// point dropped) as pGeometry's control points. Nothing without the field.
+void ReadMeshVertices(KFbx& pFbx, KFbxGeometryBase& pGeometry);
+
+// Every "Channel" field of the current block into pNode (children it names
+// filled or made), until none is left.
+void ReadChannels(KFbx& pFbx, KFCurveNode& pNode);
+// ReadChannels into the root curve node of pObject's default take; nothing
+// for an object without take nodes.
+void ReadDefaultTakeChannels(KFbx& pFbx, KFbxObject& pObject);
 
 // Whether a model name marks a template file: its text after the last ":"
 // (the whole name without one) is "~fbxexport~".
@@ -167,6 +201,49 @@ class KFbxReaderFbxCommon : public KFbxReader {
   bool IsOptionOn(const char* pKey) const;
   // Records error 0 "File is corrupted" with a detail naming what is wrong.
   void SetCorrupt(const char* pObject, const char* pField);
+  // Rebuilds the handles of pObject's properties.
+  static void RebuildPropertyHandles(KFbxObject& pObject);
+  // Whether pPassword opens the field file (true for a file without
+  // password); on a mismatch event 16 goes to the object callbacks, which may
+  // unlock the file. Sets no error.
+  bool CheckPassword(const KString& pPassword);
+
+  // Geometry blocks both readers share ------------------------------------------
+
+  // "PolygonVertexIndex" as the polygons of pMesh: a value v >= 0 is the next
+  // corner, v < 0 the last corner -v - 1 of its polygon. Polygon i gets group
+  // pGroups[i] when given (else -1). False, with error 0 naming pName and the
+  // field, at the first corner outside the control points (the polygons
+  // before it kept).
+  bool ReadPolygonVertexIndex(KFbxMesh& pMesh, const char* pName,
+                              const std::vector<int>* pGroups = nullptr);
+
+  // The layer-element lists of one geometry block, in the order "TypedIndex"
+  // counts them. The elements live in the manager's pools.
+  struct LayerElementLists;
+  // The element blocks of the current block, then its "Layer" blocks into
+  // pGeometry's layers. With pFbx5 only the kinds FBX 5 files hold
+  // (materials, normals, colours, polygon groups, diffuse textures and UVs),
+  // their mapping names read as FBX 5 names. False, with error 0 naming
+  // pName and the field, for an index outside its direct array, a material
+  // or texture index below -1, a "Layer" number out of reach or a
+  // "TypedIndex" below 0.
+  bool ReadLayerBlocks(KFbxLayerContainer& pGeometry, const char* pName, bool pFbx5);
+  // One element list each: every field of the kind's name in file order
+  // makes an element (see ReadLayerBlocks for the checks). Textures and UVs
+  // read channel pChannel (0 diffuse, then the other channels' order).
+  bool ReadLayerElementMaterials(LayerElementLists& pLists, const char* pName);
+  bool ReadLayerElementNormals(LayerElementLists& pLists);
+  bool ReadLayerElementColors(LayerElementLists& pLists, const char* pName);
+  bool ReadLayerElementPolygonGroups(LayerElementLists& pLists);
+  bool ReadLayerElementTextures(LayerElementLists& pLists, int pChannel, const char* pName);
+  bool ReadLayerElementUVs(LayerElementLists& pLists, int pChannel, const char* pName);
+  bool ReadLayerElementSmoothing(LayerElementLists& pLists);
+  bool ReadLayerElementUserData(LayerElementLists& pLists, const char* pName);
+  bool ReadLayerElementVisibility(LayerElementLists& pLists);
+  // The "Layer" blocks: each "LayerElement" places the element its "Type"
+  // and "TypedIndex" name into the layer.
+  bool AssignLayers(KFbxLayerContainer& pGeometry, LayerElementLists& pLists, const char* pName);
 
   IFbxObject* mFbx;
   KFbxImporter& mImporter;

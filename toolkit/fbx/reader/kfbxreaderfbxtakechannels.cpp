@@ -72,6 +72,17 @@ class TimeWarpSet {
 
 }  // namespace
 
+void ReadChannels(KFbx& pFbx, KFCurveNode& pNode) {
+  while (FbxRetrieveCurveNodeChannel(&pFbx, &pNode, false, true)) {
+  }
+}
+
+void ReadDefaultTakeChannels(KFbx& pFbx, KFbxObject& pObject) {
+  KFbxTakeNodeContainer* lContainer = dynamic_cast<KFbxTakeNodeContainer*>(&pObject);
+  KFbxTakeNode* lTake = lContainer ? lContainer->GetDefaultTakeNode() : nullptr;
+  if (KFCurveNode* lRoot = lTake ? lTake->GetKFCurveNode() : nullptr) ReadChannels(pFbx, *lRoot);
+}
+
 void KFbxReaderFbxCommon::ReadObjectTake(KFbxObject* pObject, const char* pTakeName, bool pMerge,
                                          bool pShapes) {
   KFbxTakeNodeContainer* lContainer = dynamic_cast<KFbxTakeNodeContainer*>(pObject);
@@ -81,8 +92,7 @@ void KFbxReaderFbxCommon::ReadObjectTake(KFbxObject* pObject, const char* pTakeN
     KFbxTakeNode* lTake = lContainer->GetCurrentTakeNode();
     KFCurveNode* lRoot = lTake ? lTake->GetKFCurveNode() : nullptr;
     if (lRoot) {
-      while (FbxRetrieveCurveNodeChannel(mFbx, lRoot, false, true)) {
-      }
+      ReadChannels(*mFbx, *lRoot);
       if (pShapes) {
         KFbxNode* lNode = dynamic_cast<KFbxNode*>(pObject);
         if (KFbxGeometry* lGeometry = lNode ? lNode->GetGeometry() : nullptr) {

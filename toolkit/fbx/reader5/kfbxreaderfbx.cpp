@@ -144,6 +144,7 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
   pScene.Clear();
   ClearMaps();
   mTypeNames.clear();
+  mModelTextures.clear();
 
   if (lResult) {
     const bool lFbx5 = IsFbx5Layout();
@@ -151,18 +152,23 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
     ReadSceneCameraSwitcher(*mFbx, pScene);
     mFbx->FieldReadResetPosition();
 
-    lResult = lFbx5 ? ReadModelList(pScene) : ReadObjects(pScene);
+    // A model whose data is corrupt ends the read (error 0); the models read
+    // before it stay in the scene.
+    const bool lObjectsRead = lFbx5 ? ReadModelList(pScene) : ReadObjects(pScene);
     if (KFbxNode* lRoot = pScene.GetRootNode()) {
       mFbx->RemoveObject(kSceneRootName);
       mFbx->AddObject(kSceneRootName, lRoot);
     }
-    if (lResult && pScene.GetRootNode()) lResult = ResolveReferences(*pScene.GetRootNode());
+    if (pScene.GetRootNode()) lResult = ResolveReferences(*pScene.GetRootNode());
+    lResult = lResult && lObjectsRead;
     if (lResult && !lFbx5) ReadProducerCamerasAndSwitchers(pScene);
     if (lResult) {
       ResolveCameraBackgroundTextures(pScene);
-      // Duplicate textures and materials are merged here, the media section
-      // ("TEXTURE"), the gobo manager ("GOBO") and the characters
-      // ("CHARACTER") read, once their readers exist.
+      MergeDuplicateTextures(pScene);
+      MergeDuplicateMaterials(pScene);
+      if (IsOptionOn("TEXTURE")) ReadMedia(pScene);
+      if (IsOptionOn("GOBO")) ReadGoboManager(pScene);
+      if (IsOptionOn("CHARACTER")) ReadCharacters(pScene);
       ReadSceneGenericPersistence(pScene);
       if (IsOptionOn("GLOBAL SETTINGS")) {
         if (lFbx5) {
@@ -179,7 +185,9 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
         }
       }
       if (!lFbx5) ReadConnections();
-      if (IsOptionOn("ANIMATION") && lOptions->mTakeInfo.GetCount() > 0) {
+      // Clusters are complete once connected.
+      lResult = CheckClusterIndices(pScene);
+      if (lResult && IsOptionOn("ANIMATION") && lOptions->mTakeInfo.GetCount() > 0) {
         lResult = ReadTakes(pScene);
       }
       if (lResult) {
@@ -195,6 +203,7 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
 
   mFbx = lOwn;
   mTypeNames.clear();
+  mModelTextures.clear();
   mOptions = nullptr;
   if (lProgress) lProgress->EndOperation();
   return lResult;

@@ -11,7 +11,21 @@ namespace zevude_2006_11_1 {
 
 class KFbxCamera;
 class KFbxCameraSwitcher;
+class KFbxCharacter;
+class KFbxCharacterParameters;
+class KFbxCluster;
+class KFbxConstraint;
+class KFbxControlSet;
+class KFbxGenericNode;
+class KFbxGeometry;
+class KFbxGeometryBase;
+class KFbxLayerContainer;
 class KFbxMarker;
+class KFbxSkin;
+class KFbxSurfacePhong;
+class KFbxTexture;
+class KFbxVideo;
+struct KFbxGoboRecord;
 class KFbxMesh;
 class KFbxNurb;
 class KFbxPatch;
@@ -27,10 +41,13 @@ class KFCurveNode;
 // - the object layout (later 5.8 and 5.9 files): "Definitions", "Objects",
 //   "Connections", and the settings inside a "Version5" block.
 //
-// The per-object readers (model bodies and attributes, geometry, materials,
-// textures, videos, media, deformers, poses, gobos, constraints and
-// characters) plug into ReadModel, ReadObject and the driver where their
-// steps are marked; until they exist those objects are left out.
+// What the readers cannot use is skipped, as the file format's rules say,
+// and never indexed outside its tables; data no rule fits fails the read
+// with error 0 "File is corrupted" naming the object and the field: a
+// cluster whose control-point index names no control point of a geometry it
+// deforms ("Indexes"), and a model's geometry holding an index outside the
+// list it indexes or a count its data cannot fill (the read stops at that
+// model; the models before it stay in the scene).
 class KFbxReaderFbx : public KFbxReaderFbxCommon {
  public:
   // No field file, empty name maps, no camera resolution.
@@ -46,8 +63,10 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // is emptied first. False with error 6 "Stream options not set" for
   // options that are not FBX reader options, 3 "File not opened" without a
   // file, the field file's error when the main section does not open, 5
-  // "Wrong password" (the scene emptied), or when a take could not be read
-  // (after every other step); what was read stays in the scene.
+  // "Wrong password" (the scene emptied), 0 "File is corrupted" for data no
+  // rule fits (see above; the steps after the models are skipped), or when a
+  // take could not be read (after every other step); what was read stays in
+  // the scene.
   bool ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx) override;
   // The summary of the file with pOptions' scene information and take
   // descriptions; an opened file is never written to. False.
@@ -116,6 +135,17 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // The model read under pName, or null.
   KFbxNode* FindModelByName(const char* pName);
 
+  // Inside a "LayerTextureInfo" block of the field file: layer pLayer of
+  // pGeometry gets a diffuse texture element (index to direct) whose
+  // mapping, blend mode and textures (from the texture list of the model
+  // being read) the block gives, and, with a "UVMode", a new diffuse UV
+  // element. False for a mode the geometry cannot take (the mapping left
+  // none) or a UV index outside the UVs (stored as 0; with no UVs none is
+  // stored); false with error 0 naming the model for a by-polygon
+  // "TextureId" outside a texture list that is not empty, or a "UVCount"
+  // beyond the "UV" values. A missing layer gives false.
+  bool ReadLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer);
+
  protected:
   void DetectLayout(bool pProbe) override;
   // The FBX 5 scan: besides the shared counts, "CHARACTER", "ACTOR", the
@@ -159,17 +189,69 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // take's channels named like them; "Lcl Translation", "Lcl Rotation" and
   // "Lcl Scaling" from the "Transform" channel's "T", "R" and "S".
   void SetPropertiesFromChannels(KFbxNode& pNode);
-  // The mesh fields of a model block: control points, polygons, and in
-  // the FBX 5 layout normals and polygon groups. True.
+  // The mesh fields of a model block: control points and polygons, then in
+  // the object layout the layer blocks, links and shapes, in the FBX 5
+  // layout normals, polygon groups, colours, the geometry links, materials,
+  // textures, UVs, the grid description and (geometry version 123 or less)
+  // the completed texture arrays. False (error 0 naming the model and the
+  // field) for data no rule fits: a corner outside the control points, an
+  // index outside the list it indexes, a count the data cannot fill.
   bool ReadMesh(KFbxMesh& pMesh);
-  // FBX 5 layout mesh blocks: "VertexColorInfo" into layer 0's vertex
-  // colours (false, the colours dropped, when their counts or indices do
-  // not fit the mesh); "MaterialAssignation" and "Materials" into layer 0's
-  // materials (removed when they index a material list the mesh lacks);
-  // the grid description fields.
+  // "Normals" (three doubles each) as the geometry's normals. True.
+  bool ReadNormals(KFbxGeometryBase& pGeometry);
+  // "PolygonGroup", read before the polygons are built so that each takes
+  // its group as it begins: with one value per polygon of
+  // "PolygonVertexIndex", pGroups the values and layer 0's polygon-group
+  // element (made when missing) by polygon, index, holding them; otherwise
+  // pGroups a 0 per polygon. True.
+  bool ReadPolygonGroups(KFbxMesh& pMesh, std::vector<int>& pGroups);
+  // "VertexColorInfo" into layer 0's vertex colours (false, the colours
+  // dropped, when their counts or indices do not fit the mesh).
   bool ReadVertexColorInfo(KFbxMesh& pMesh);
-  void ReadMaterialAssignation(KFbxMesh& pMesh);
-  void ReadMeshGridInfo(KFbxMesh& pMesh);
+  // "MaterialAssignation" sets layer 0's material mapping ("ByVertice",
+  // "ByPolygon", "AllSame"); with textures in the model texture list,
+  // "TextureMode" ("ByPolygon", "ByModel") its diffuse texture mapping. True.
+  bool ReadMaterialAndTextureAssignation(KFbxMesh& pMesh);
+  // "Materials" as layer 0's material indices; the element is removed when
+  // it indexes a material list the mesh lacks. False (error 0) for an index
+  // outside the list.
+  bool ReadMaterialIndices(KFbxMesh& pMesh);
+  // "TextureId" appended to layer 0's diffuse texture indices, or without
+  // it the last texture's position. True.
+  bool ReadTextureIds(KFbxMesh& pMesh);
+  // The grid description fields. True.
+  bool ReadMeshGridInfo(KFbxMesh& pMesh);
+  // The diffuse UVs of layer 0: their mapping ("MappingInformationType", or
+  // "UVType" and "TextureType"), the UVs ("TextureUV" or "TexturePUV") and
+  // by polygon vertex their indices ("TextureVertexIndex" or
+  // "TextureUVVerticeIndex", else one per UV). ReadTextureUVIndices is false
+  // (error 0) for an index outside the UVs; the others are true.
+  bool ReadUVMapping(KFbxMesh& pMesh);
+  bool ReadTextureUV(KFbxMesh& pMesh);
+  bool ReadTextureUVIndices(KFbxMesh& pMesh);
+  // With diffuse textures on two layers or more: each index-to-direct
+  // texture element gets, from the model texture list, the textures its
+  // indices reach past its direct array (the first texture for a position
+  // past the list). False (error 0) for an index that would grow the array
+  // past the list size plus the index count.
+  bool CompleteLayerTextureArrays(KFbxMesh& pMesh);
+  // FBX 5 layout, every geometry: "Material" (option "MATERIAL"), "Texture"
+  // ("TEXTURE", into the model texture list), "Link" ("LINK"), "Shape"
+  // ("SHAPE") and "GeometryLayer" fields. False (error 0) for a shape index
+  // outside the geometry, or data of a layer no rule fits.
+  bool ReadGeometryLinks(KFbxGeometry& pGeometry);
+  // Each "GeometryLayer" with "LayerTextureInfo" as a new layer; without any,
+  // a mesh's layer 0 gets the model textures. True when every layer's values
+  // could be used.
+  bool ReadGeometryLayers(KFbxGeometry& pGeometry);
+  // Object layout: the layer-element blocks and "Layer" blocks of a
+  // geometry (the kinds FBX 5 files hold). False with error 0 as the FBX 6
+  // reader's for an index out of range.
+  bool ReadLayers(KFbxGeometry& pGeometry);
+  // Object layout: "GenericNode" objects, their property block. True.
+  bool ReadGenericNode(KFbxGenericNode& pNode);
+  // The name of the model being read (its attribute's data errors name it).
+  const char* CurrentModelName() const;
   // The camera fields of the current block (the FBX 5 layout's all, the
   // object layout's position, up vector, interest, info and audio flags,
   // audio colour and ortho zoom); a background file name goes to the
@@ -184,6 +266,21 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // The patch fields of the current block; false (error 0) only for
   // "Dimensions" the "Points" cannot fill.
   bool ReadPatch(KFbxPatch& pPatch);
+  // The tail of a NURB or patch block: ReadGeometryLinks in the FBX 5
+  // layout, ReadGeometryTail in the object layout.
+  bool ReadSurfaceTail(KFbxGeometry& pGeometry);
+  // Object layout, every geometry: the layers, "Link" fields (option
+  // "LINK") and "Shape" fields ("SHAPE"). False with error 0 as
+  // ReadLayers, ReadLinksAndShapes.
+  bool ReadGeometryTail(KFbxGeometry& pGeometry);
+  // "Link" and "Shape" fields by their options. False (error 0 naming the
+  // model and "Shape") for a shape index outside the geometry.
+  bool ReadLinksAndShapes(KFbxGeometry& pGeometry);
+  // Whether each index-to-direct diffuse texture element of pGeometry's
+  // layers indexes inside its textures (-1 is "none"); false with error 0
+  // otherwise. The indices of an element without textures (none in the
+  // model, or option "TEXTURE" off) name nothing and are dropped.
+  bool CheckTextureIndices(KFbxLayerContainer& pGeometry);
   bool ResolveReferences(KFbxNode& pRoot);
   bool BuildNodeHierarchy(KFbxNode& pRoot);
   bool ResolveClusterLinks(KFbxNode& pRoot, KFbxNode& pNode);
@@ -195,6 +292,118 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   bool ReadConnections();
   void ReadSceneGenericPersistence(KFbxScene& pScene);
   void ReadSceneGenericPersistenceInfo();
+
+  // Materials, textures, videos and media ------------------------------------
+
+
+  // FBX 5 layout, "MATERIAL" on: every "Material" field of the current
+  // geometry block as a new Phong material added to pGeometry's layer 0
+  // (KFbxLayerContainer::AddMaterial). True.
+  bool ReadMaterialList(KFbxLayerContainer& pGeometry);
+  // FBX 5 layout, "TEXTURE" on: every "Texture" field of the current
+  // geometry block as a new texture appended to the model texture list.
+  // True.
+  bool ReadTextureList(KFbxLayerContainer& pGeometry);
+  // FBX 5 layout: the selected "Material" field (its value, after the first
+  // "::", names the material; its block the colours, "Shininess" divided by
+  // 1.28 in files below version 3000, "Alpha" as transparency and
+  // "Reflectivity"). Object layout: the object's properties, "ShadingModel"
+  // (lower-cased) and "MultiLayer". A block that cannot be entered leaves
+  // the defaults. True.
+  bool ReadMaterial(KFbxSurfacePhong& pMaterial);
+  // FBX 5 layout: the selected "Texture" field (name, media name, default
+  // transforms and alpha (clamped to [0, 1]), cropping, UV transform, the
+  // settings by their texts, wrap and blend modes). Object layout: the
+  // object's properties, names, media name, UV transform, alpha source and
+  // cropping. True.
+  bool ReadTexture(KFbxTexture& pTexture);
+  // Object layout: the video's file from its "Path" and "RelativeFilename",
+  // its embedded content extracted (and, for a TIFF conversion, converted
+  // back to a ".tif" file). True when the video has a file name. FBX 5
+  // layout: nothing, true.
+  bool ReadVideo(KFbxVideo& pVideo);
+  // Inside a "Video" block of "Media": the clip's file, extracted into the
+  // media folder when embedded (a TIFF conversion converted back to a
+  // ".tif" file), else the stored absolute or relative name that exists
+  // beside the file, else the absolute name, else the relative one.
+  KString ReadVideoFileName();
+  // The file of a clip stored under the absolute name pAbsolute and the
+  // relative name pRelative, each joined to the folder of the FBX file: the
+  // absolute one when that file exists, else the relative one when it
+  // exists, else the absolute one when given, else the relative one ("" when
+  // neither is given).
+  KString ResolveMediaFileName(const KString& pAbsolute, const KString& pRelative);
+  // FBX 5 layout: the "Clip" videos of "Media" (the first of each name)
+  // give their file names to the scene's textures, camera backgrounds and
+  // light gobos that name them. True.
+  bool ReadMedia(KFbxScene& pScene);
+  // FBX 5 layout: equal textures (KFbxTexture::IsSameAs) and materials
+  // (same property values) of the scene are merged into the first of them:
+  // the later ones leave the layers (replaced by the first), their other
+  // connections go to the first, and they are destroyed. The object layout
+  // names each object in its connections: nothing is merged. True.
+  bool MergeDuplicateTextures(KFbxScene& pScene);
+  bool MergeDuplicateMaterials(KFbxScene& pScene);
+
+  // Deformers, poses, gobos and constraints ----------------------------------
+
+  // "LINK" on: the "Link" fields of the current geometry block as clusters
+  // of a new skin of pGeometry (their link and associate-model names kept
+  // for ResolveClusterLinks). True.
+  bool ReadLegacyLinks(KFbxGeometry& pGeometry);
+  // Object layout skin and cluster objects. True.
+  bool ReadSkin(KFbxSkin& pSkin);
+  bool ReadCluster(KFbxCluster& pCluster);
+  // Object layout: false when "CONSTRAINT" is off; otherwise the properties
+  // and the parent-child offsets; true.
+  bool ReadConstraint(KFbxConstraint& pConstraint);
+  // Whether every cluster of the scene fits the geometries it deforms (else
+  // error 0 naming the cluster and "Indexes").
+  bool CheckClusterIndices(KFbxScene& pScene);
+  // Inside "SceneGenericPersistence": every "Pose" field, character poses
+  // (their scenes read by a nested import) and bind and rest poses. False
+  // when a bind or rest pose was met.
+  bool ReadPosesWithCharacterPoses(KFbxScene& pScene);
+  // The same for the bind and rest poses only. True.
+  bool ReadPoses(KFbxScene& pScene);
+  // "GoboManager": the "Gobo" records, then each "LightGobo" gives the
+  // named light (below the root node) the path and drawing flags of the
+  // first record of the named gobo. True.
+  bool ReadGoboManager(KFbxScene& pScene);
+  bool ReadGobos(KFbxScene& pScene);
+  bool ReadGobo(KFbxGoboRecord& pRecord);
+
+  // Characters and control sets ----------------------------------------------
+
+  // FBX 5 layout: every "CHARACTER" field as a character of the scene, then
+  // each one's control-set plug and input. True.
+  bool ReadCharacters(KFbxScene& pScene);
+  // One character block (both layouts; the input type and index only in the
+  // FBX 5 layout, else left as they are). True.
+  bool ReadCharacter(KFbxCharacter& pCharacter, int& pInputType, int& pInputIndex);
+  // A link block as link pNodeId of the character (ids above 190 refused).
+  void ReadCharacterLink(KFbxCharacter& pCharacter, int pNodeId);
+  void ReadCharacterLinkGroup(KFbxCharacter& pCharacter, int pGroup);
+  // The "PARAM" blocks of a "FILTERSET": parameters found by name, others
+  // skipped.
+  void ReadCharacterParameters(KFbxCharacterParameters& pParameters);
+  void ReadControlSet(KFbxControlSet& pControlSet);
+  void ReadControlSetLink(KFbxControlSet& pControlSet, int pNodeId);
+  void ReadControlSetLinkGroup(KFbxControlSet& pControlSet, int pGroup);
+  // An "EFFECTOR" or "EFFECTOR_AUX1" "LINK" block; one naming no effector or
+  // no model changes nothing.
+  void ReadControlSetEffector(KFbxControlSet& pControlSet);
+  void ReadControlSetEffectorAux(KFbxControlSet& pControlSet);
+
+  // Object layout: materials, textures, videos, skins, clusters, poses,
+  // constraints, characters and control-set plugs. True when pType is one
+  // of these kinds (the object then read, registered and connected as its
+  // kind asks).
+  bool ReadSceneObject(KFbxScene& pScene, const char* pType, const char* pSubType,
+                       const char* pName, const char* pFullName);
+  // The node of a "MODEL" value ("Model::" and a name), null for an empty
+  // value or a name no model was read under.
+  KFbxNode* FindModelOfField(const char* pValue);
 
   // Settings.
   void ReadRendererAndTimeSettings(KFbxScene& pScene);
@@ -210,6 +419,10 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   KSortedStringMap mCameraBackgrounds;
   // "Definitions", first occurrences in file order.
   std::vector<KString> mTypeNames;
+  // The model being read, and the textures of its "Texture" fields in file
+  // order (emptied once its attribute is read); the manager owns them.
+  KFbxNode* mCurrentModel = nullptr;
+  std::vector<KFbxTexture*> mModelTextures;
 };
 
 // The index of the first string of pArray equal to pName (byte-wise), -1

@@ -14,6 +14,10 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
+// Geometry versions up to this one index their layers' textures in the
+// model's texture list.
+constexpr int kLastListIndexedVersion = 123;
+
 bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
 
 // The values of int field pField (none when absent) into pValues; whether
@@ -38,92 +42,84 @@ KFbxLayer* LayerZero(KFbxMesh& pMesh) {
   return pMesh.GetLayer(0);
 }
 
-// The number of polygons a "PolygonVertexIndex" list makes: one per
-// negative value, one more for a last polygon left open.
-int CountPolygons(const std::vector<int>& pIndices) {
-  int lCount = 0;
-  for (const int lValue : pIndices) lCount += lValue < 0 ? 1 : 0;
-  if (!pIndices.empty() && pIndices.back() >= 0) ++lCount;
-  return lCount;
+// The number of polygons "PolygonVertexIndex" makes: one per negative
+// value, one more for a last polygon left open.
+int CountPolygons(KFbx& pFbx) {
+  if (!pFbx.FieldReadBeginInstance("PolygonVertexIndex", 0)) return 0;
+  const int lCount = pFbx.FieldReadGetCount();
+  int lPolygons = 0;
+  int lValue = -1;
+  for (int i = 0; i < lCount; ++i) {
+    lValue = pFbx.FieldReadInt();
+    if (lValue < 0) ++lPolygons;
+  }
+  pFbx.FieldReadEnd();
+  return lValue >= 0 ? lPolygons + 1 : lPolygons;
 }
 
 }  // namespace
 
 bool KFbxReaderFbx::ReadMesh(KFbxMesh& pMesh) {
   KFbx& lFbx = *mFbx;
-  lFbx.FieldReadInt("GeometryVersion", 0);
-  if (lFbx.FieldReadBegin("Vertices")) {
-    const int lCount = lFbx.FieldReadGetCount() / 3;
-    pMesh.InitControlPoints(lCount);
-    KgeTVector* lPoints = pMesh.GetControlPoints();
-    for (int i = 0; lPoints && i < lCount; ++i) {
-      const double lX = lFbx.FieldReadDouble();
-      const double lY = lFbx.FieldReadDouble();
-      const double lZ = lFbx.FieldReadDouble();
-      lPoints[i] = KgeTVector(lX, lY, lZ, 0.0);
-    }
-    lFbx.FieldReadEnd();
+  const int lVersion = lFbx.FieldReadInt("GeometryVersion", 0);
+  ReadMeshVertices(lFbx, pMesh);
+  if (!IsFbx5Layout()) {
+    return ReadPolygonVertexIndex(pMesh, CurrentModelName()) && ReadGeometryTail(pMesh);
   }
-
-  // The polygon groups are given as each polygon begins; a list that does not
-  // hold one value per polygon puts every polygon in group 0.
-  std::vector<int> lIndices;
   std::vector<int> lGroups;
-  ReadInts(lFbx, "PolygonVertexIndex", lIndices);
-  const bool lFbx5 = IsFbx5Layout();
-  bool lGrouped = false;
-  if (lFbx5) {
-    lGrouped = ReadInts(lFbx, "PolygonGroup", lGroups) &&
-               static_cast<int>(lGroups.size()) == CountPolygons(lIndices);
-    if (!lGrouped) lGroups.assign(static_cast<size_t>(CountPolygons(lIndices)), 0);
-  }
-  auto lGroupOf = [&](int pPolygon) {
-    return lFbx5 && pPolygon < static_cast<int>(lGroups.size()) ? lGroups[pPolygon] : -1;
-  };
-  const int lPoints = pMesh.GetControlPointsCount();
-  const int lCount = static_cast<int>(lIndices.size());
-  int lPolygon = 0;
-  if (lCount > 0) pMesh.BeginPolygon(-1, -1, lGroupOf(lPolygon), true);
-  for (int i = 0; i < lCount; ++i) {
-    const int lValue = lIndices[i];
-    // The last vertex of a polygon is stored as its one's complement.
-    const int lIndex = lValue >= 0 ? lValue : -(lValue + 1);
-    if (lIndex >= lPoints) {
-      SetCorrupt(pMesh.GetName(), "PolygonVertexIndex");
-      break;
-    }
-    pMesh.AddPolygon(lIndex);
-    if (lValue < 0 && i + 1 < lCount) pMesh.BeginPolygon(-1, -1, lGroupOf(++lPolygon), true);
-  }
-  if (!lFbx5) return true;
-
-  if (lFbx.FieldReadBegin("Normals")) {
-    const int lNormals = lFbx.FieldReadGetCount() / 3;
-    pMesh.InitNormals(lNormals);
-    KgeTVector* lArray = pMesh.GetNormals();
-    for (int i = 0; lArray && i < lNormals; ++i) {
-      const double lX = lFbx.FieldReadDouble();
-      const double lY = lFbx.FieldReadDouble();
-      const double lZ = lFbx.FieldReadDouble();
-      lArray[i] = KgeTVector(lX, lY, lZ, 0.0);
-    }
-    lFbx.FieldReadEnd();
-  }
-  if (lGrouped) {
-    KFbxLayer* lLayer = LayerZero(pMesh);
-    KFbxLayerElementPolygonGroup* lElement = lLayer ? lLayer->GetPolygonGroups() : nullptr;
-    if (lLayer && !lElement) {
-      lElement = lLayer->SetPolygonGroups(mManager.CreateLayerElementPolygonGroup(""));
-    }
-    if (lElement) {
-      lElement->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
-      lElement->SetReferenceMode(KFbxLayerElement::eINDEX);
-      FillIndexArray(lElement->GetIndexArray(), lGroups);
-    }
-  }
+  ReadPolygonGroups(pMesh, lGroups);
+  if (!ReadPolygonVertexIndex(pMesh, CurrentModelName(), &lGroups)) return false;
+  ReadNormals(pMesh);
   ReadVertexColorInfo(pMesh);
-  ReadMaterialAssignation(pMesh);
+  if (!ReadGeometryLinks(pMesh)) return false;
+  ReadMaterialAndTextureAssignation(pMesh);
+  if (!ReadMaterialIndices(pMesh)) return false;
+  ReadTextureIds(pMesh);
   ReadMeshGridInfo(pMesh);
+
+  // The UVs are read inside "GeometryUVInfo", or at model level without it,
+  // and only for a model with textures.
+  const bool lUVBlock = lFbx.FieldReadBegin("GeometryUVInfo");
+  const bool lInside = lUVBlock && lFbx.FieldReadBlockBegin();
+  bool lOk = true;
+  if (!mModelTextures.empty()) {
+    ReadUVMapping(pMesh);
+    ReadTextureUV(pMesh);
+    lOk = ReadTextureUVIndices(pMesh);
+  }
+  if (lInside) lFbx.FieldReadBlockEnd();
+  if (lUVBlock) lFbx.FieldReadEnd();
+  if (lOk && lVersion <= kLastListIndexedVersion) lOk = CompleteLayerTextureArrays(pMesh);
+  return lOk && CheckTextureIndices(pMesh);
+}
+
+bool KFbxReaderFbx::ReadNormals(KFbxGeometryBase& pGeometry) {
+  KFbx& lFbx = *mFbx;
+  if (!lFbx.FieldReadBegin("Normals")) return true;
+  const int lNormals = lFbx.FieldReadGetCount() / 3;
+  pGeometry.InitNormals(lNormals);
+  ReadDoubleTriples(lFbx, pGeometry.GetNormals(), lNormals);
+  lFbx.FieldReadEnd();
+  return true;
+}
+
+bool KFbxReaderFbx::ReadPolygonGroups(KFbxMesh& pMesh, std::vector<int>& pGroups) {
+  KFbx& lFbx = *mFbx;
+  const size_t lPolygons = static_cast<size_t>(CountPolygons(lFbx));
+  if (!ReadInts(lFbx, "PolygonGroup", pGroups) || pGroups.size() != lPolygons) {
+    pGroups.assign(lPolygons, 0);
+    return true;
+  }
+  KFbxLayer* lLayer = LayerZero(pMesh);
+  KFbxLayerElementPolygonGroup* lElement = lLayer ? lLayer->GetPolygonGroups() : nullptr;
+  if (lLayer && !lElement) {
+    lElement = lLayer->SetPolygonGroups(mManager.CreateLayerElementPolygonGroup(""));
+  }
+  if (lElement) {
+    lElement->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
+    lElement->SetReferenceMode(KFbxLayerElement::eINDEX);
+    FillIndexArray(lElement->GetIndexArray(), pGroups);
+  }
   return true;
 }
 
@@ -192,7 +188,7 @@ bool KFbxReaderFbx::ReadVertexColorInfo(KFbxMesh& pMesh) {
   return lOk;
 }
 
-void KFbxReaderFbx::ReadMaterialAssignation(KFbxMesh& pMesh) {
+bool KFbxReaderFbx::ReadMaterialAndTextureAssignation(KFbxMesh& pMesh) {
   KFbx& lFbx = *mFbx;
   const char* lAssignation = lFbx.FieldReadString("MaterialAssignation", "");
   if (Same(lAssignation, "ByVertice")) {
@@ -202,24 +198,63 @@ void KFbxReaderFbx::ReadMaterialAssignation(KFbxMesh& pMesh) {
   } else if (Same(lAssignation, "AllSame")) {
     pMesh.InitMaterialIndices(KFbxLayerElement::eALL_SAME);
   }
+  if (mModelTextures.empty()) return true;
+  const char* lTextureMode = lFbx.FieldReadString("TextureMode", "");
+  if (Same(lTextureMode, "ByPolygon")) {
+    pMesh.InitTextureIndices(KFbxLayerElement::eBY_POLYGON);
+  } else if (Same(lTextureMode, "ByModel")) {
+    pMesh.InitTextureIndices(KFbxLayerElement::eALL_SAME);
+  }
+  return true;
+}
+
+bool KFbxReaderFbx::ReadMaterialIndices(KFbxMesh& pMesh) {
   std::vector<int> lValues;
-  if (!ReadInts(lFbx, "Materials", lValues)) return;
+  if (!ReadInts(*mFbx, "Materials", lValues)) return true;
   KFbxLayer* lLayer = LayerZero(pMesh);
-  if (!lLayer) return;
+  if (!lLayer) return true;
   KFbxLayerElementMaterial* lElement = lLayer->GetMaterials();
   if (!lElement) lElement = lLayer->SetMaterials(mManager.CreateLayerElementMaterial(""));
-  if (!lElement) return;
+  if (!lElement) return true;
   const int lReference = lElement->GetReferenceMode();
   if (lReference == KFbxLayerElement::eINDEX || lReference == KFbxLayerElement::eINDEX_TO_DIRECT) {
     FillIndexArray(lElement->GetIndexArray(), lValues);
   }
+  if (lReference != KFbxLayerElement::eINDEX_TO_DIRECT) return true;
   // Indices into a material list the model does not have lead nowhere.
-  if (lReference == KFbxLayerElement::eINDEX_TO_DIRECT && pMesh.GetMaterialCount(0) == 0) {
+  const int lMaterials = lElement->GetDirectArray().GetCount();
+  if (lMaterials == 0) {
     lLayer->SetMaterials(nullptr);
+    return true;
   }
+  // -1 is "no material".
+  for (const int lIndex : lValues) {
+    if (lIndex < -1 || lIndex >= lMaterials) {
+      SetCorrupt(CurrentModelName(), "Materials");
+      return false;
+    }
+  }
+  return true;
 }
 
-void KFbxReaderFbx::ReadMeshGridInfo(KFbxMesh& pMesh) {
+bool KFbxReaderFbx::ReadTextureIds(KFbxMesh& pMesh) {
+  KFbx& lFbx = *mFbx;
+  KFbxLayer* lLayer = pMesh.GetLayer(0);
+  KFbxLayerElementTexture* lElement = lLayer ? lLayer->GetDiffuseTextures() : nullptr;
+  if (lFbx.FieldReadBegin("TextureId")) {
+    if (!lLayer) lLayer = LayerZero(pMesh);
+    if (lLayer && !lElement) lElement = lLayer->SetDiffuseTextures(mManager.CreateLayerElementTexture(""));
+    const int lCount = lFbx.FieldReadGetCount();
+    for (int i = 0; lElement && i < lCount; ++i) lElement->GetIndexArray().Add(lFbx.FieldReadInt());
+    lFbx.FieldReadEnd();
+  } else if (lElement) {
+    const int lTextures = pMesh.GetTextureCount(0);
+    if (lTextures >= 1) lElement->GetIndexArray().Add(lTextures - 1);
+  }
+  return true;
+}
+
+bool KFbxReaderFbx::ReadMeshGridInfo(KFbxMesh& pMesh) {
   KFbx& lFbx = *mFbx;
   KFbxMeshGridInfo& lGrid = pMesh.GetGridInfo();
   lGrid.mUCount = lFbx.FieldReadInt("UCount", lGrid.mUCount);
@@ -232,6 +267,7 @@ void KFbxReaderFbx::ReadMeshGridInfo(KFbxMesh& pMesh) {
   lGrid.mVClosed = lFbx.FieldReadInt("VClosed", lGrid.mVClosed ? 1 : 0) == 1;
   lGrid.mUTopCap = lFbx.FieldReadInt("UTopCap", lGrid.mUTopCap ? 1 : 0) == 1;
   lGrid.mVTopCap = lFbx.FieldReadInt("VTopCap", lGrid.mVTopCap ? 1 : 0) == 1;
+  return true;
 }
 
 }  // namespace zevude_2006_11_1

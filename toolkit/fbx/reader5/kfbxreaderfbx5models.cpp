@@ -28,6 +28,7 @@
 #include "scene/attributes/kfbxmarker.h"
 #include "scene/attributes/kfbxnull.h"
 #include "scene/attributes/kfbxskeleton.h"
+#include "scene/nodes/kfbxgenericnode.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodelimits.h"
 
@@ -246,7 +247,12 @@ void KFbxReaderFbx::ReadMultiLayerAndMultiTake(KFbx& pFbx, KFbxNode& pNode) {
 
 // Model blocks ------------------------------------------------------------------
 
+const char* KFbxReaderFbx::CurrentModelName() const {
+  return mCurrentModel ? mCurrentModel->GetName() : "";
+}
+
 bool KFbxReaderFbx::ReadModel(KFbxNode& pNode) {
+  mCurrentModel = &pNode;
   if (mFbx->FieldReadInt("Version", 100) < kCurrentModelVersion) pNode.OldModelVersion = true;
   ReadHiddenAndShading(*mFbx, pNode);
   ReadCulling(*mFbx, pNode);
@@ -260,20 +266,16 @@ bool KFbxReaderFbx::ReadModel(KFbxNode& pNode) {
     ReadNodeProperties(pNode);
   }
   ReadMultiLayerAndMultiTake(*mFbx, pNode);
-  if (KFbxTakeNode* lTake = pNode.GetDefaultTakeNode()) {
-    if (KFCurveNode* lRoot = lTake->GetKFCurveNode()) {
-      while (FbxRetrieveCurveNodeChannel(mFbx, lRoot)) {
-      }
-    }
-  }
+  ReadDefaultTakeChannels(*mFbx, pNode);
   if (IsFbx5Layout()) SetPropertiesFromChannels(pNode);
-  pNode.RebuildPropertyHandles();
+  RebuildPropertyHandles(pNode);
   if (IsFbx5Layout()) {
     if (KFbxGeometry* lGeometry = pNode.GetGeometry()) {
       lGeometry->ConvertShapeChannelNames(pNode.GetDefaultTakeNode());
     }
   }
-  return true;
+  mCurrentModel = nullptr;
+  return mError.GetLastErrorID() != eFileCorrupted;
 }
 
 void KFbxReaderFbx::ReadNodeAttribute(KFbxNode& pNode) {
@@ -346,6 +348,7 @@ void KFbxReaderFbx::ReadNodeAttribute(KFbxNode& pNode) {
     }
   }
   if (lUserProperties && IsFbx5Layout()) ReadUserProperties(pNode);
+  mModelTextures.clear();
 }
 
 void KFbxReaderFbx::ReadMarker(KFbxNode& pNode, KFbxMarker& pMarker) {
@@ -492,6 +495,13 @@ void KFbxReaderFbx::ReadUserProperties(KFbxNode& pNode) {
     lFbx.FieldReadBlockEnd();
     lFbx.FieldReadEnd();
   }
+}
+
+bool KFbxReaderFbx::ReadGenericNode(KFbxGenericNode& pNode) {
+  mFbx->FieldReadInt("Version", 100);
+  mFbx->ReadProperties(pNode.GetKObject(), pNode.GetKObject());
+  RebuildPropertyHandles(pNode);
+  return true;
 }
 
 bool KFbxReaderFbx::ReadObjectProperties(KFbxObject& pObject) {

@@ -110,7 +110,7 @@ bool KFbxReaderFbx::ReadNurb(KFbxNurb& pNurb) {
   const bool lFits = DimensionsFit(lU, lV, lValues, 4);
   if (!lFits || lUOrder < 1 || lVOrder < 1 || lUOrder > lU + 1 || lVOrder > lV + 1) {
     if (lHasPoints) lFbx.FieldReadEnd();
-    SetCorrupt(pNurb.GetName(), lFits ? "NurbOrder" : "Dimensions");
+    SetCorrupt(CurrentModelName(), lFits ? "NurbOrder" : "Dimensions");
     return false;
   }
   pNurb.SetOrder(lUOrder, lVOrder);
@@ -144,7 +144,7 @@ bool KFbxReaderFbx::ReadNurb(KFbxNurb& pNurb) {
                   "U knot vector definition error (wrong number of data).") && lOk;
   lOk = ReadExact(lFbx, "KnotVectorV", pNurb.GetVKnotCount(), pNurb.GetVKnotVector(), nullptr,
                   "V knot vector definition error (wrong number of data).") && lOk;
-  return lOk;
+  return ReadSurfaceTail(pNurb) && lOk;
 }
 
 bool KFbxReaderFbx::ReadPatch(KFbxPatch& pPatch) {
@@ -173,7 +173,7 @@ bool KFbxReaderFbx::ReadPatch(KFbxPatch& pPatch) {
     lFbx.FieldReadEnd();
   }
   if (!DimensionsFit(lU, lV, lValues, 3)) {
-    SetCorrupt(pPatch.GetName(), "Dimensions");
+    SetCorrupt(CurrentModelName(), "Dimensions");
     return false;
   }
   pPatch.InitControlPoints(lU, lTypes[0], lV, lTypes[1]);
@@ -209,7 +209,11 @@ bool KFbxReaderFbx::ReadPatch(KFbxPatch& pPatch) {
     }
     lFbx.FieldReadEnd();
   }
-  return true;
+  return ReadSurfaceTail(pPatch);
+}
+
+bool KFbxReaderFbx::ReadSurfaceTail(KFbxGeometry& pGeometry) {
+  return IsFbx5Layout() ? ReadGeometryLinks(pGeometry) : ReadGeometryTail(pGeometry);
 }
 
 }  // namespace zevude_2006_11_1

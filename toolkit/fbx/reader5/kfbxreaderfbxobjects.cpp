@@ -20,6 +20,7 @@
 #include "scene/document/kfbxglobalcamerasettings.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxsceneinfo.h"
+#include "scene/nodes/kfbxgenericnode.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxtexture.h"
 
@@ -73,13 +74,13 @@ bool KFbxReaderFbx::ReadDefinitions() {
 }
 
 bool KFbxReaderFbx::ReadObjects(KFbxScene& pScene) {
-  // Every object is read whatever its reader gives.
-  ReadObjectFields(mTypeNames, [&](const char* pType, const char* pSubType, const char* pName,
-                                   const char* pFullName) {
+  // Every object is read whatever its reader gives, up to one whose data
+  // the reader found corrupt.
+  return ReadObjectFields(mTypeNames, [&](const char* pType, const char* pSubType,
+                                          const char* pName, const char* pFullName) {
     ReadObject(pScene, pType, pSubType, pName, pFullName);
-    return true;
+    return mError.GetLastErrorID() != eFileCorrupted;
   });
-  return true;
 }
 
 bool KFbxReaderFbx::ReadObject(KFbxScene& pScene, const char* pType, const char* pSubType,
@@ -97,10 +98,17 @@ bool KFbxReaderFbx::ReadObject(KFbxScene& pScene, const char* pType, const char*
     mFbx->AddObject(pFullName, lNode);
     return true;
   }
-  // Materials, textures, videos, skins and clusters, poses, generic nodes,
-  // constraints, characters and control-set plugs are created and read here
-  // once their readers exist; until then they are left out, as are objects
-  // of any other type.
+  if (Same(pType, "GenericNode")) {
+    if (KFbxGenericNode* lNode = KFbxGenericNode::Create(&mManager, pName)) {
+      ReadGenericNode(*lNode);
+      pScene.ConnectSrcObject(lNode);
+      mFbx->AddObject(pFullName, lNode);
+    }
+    return true;
+  }
+  // Materials, textures, videos, deformers, poses, constraints, characters
+  // and control-set plugs; objects of any other type are left out.
+  ReadSceneObject(pScene, pType, pSubType, pName, pFullName);
   return true;
 }
 
@@ -171,22 +179,26 @@ void KFbxReaderFbx::ReadProducerCamerasAndSwitchers(KFbxScene& pScene) {
 bool KFbxReaderFbx::ReadModelList(KFbxScene& /*pScene*/) {
   const int lCount = mFbx->FieldGetInstanceCount("Model");
   ReportProgress("Retrieving models", 0.0f);
-  for (int i = 0; i < lCount; ++i) {
+  // The models are read up to one whose data the reader found corrupt.
+  bool lOk = true;
+  for (int i = 0; lOk && i < lCount; ++i) {
     ReportProgress(nullptr, static_cast<float>(i) * 100.0f / static_cast<float>(lCount));
     if (!mFbx->FieldReadBegin("Model")) continue;
     const KString lName = StripNameSpacePrefix(mFbx->FieldReadString());
     if (KFbxNode* lNode = KFbxNode::Create(&mManager, lName.Buffer())) {
       mModels.Add(lName.Buffer(), reinterpret_cast<uintptr_t>(lNode));
       if (mFbx->FieldReadBlockBegin()) {
-        ReadModel(*lNode);
+        lOk = ReadModel(*lNode);
         mFbx->FieldReadBlockEnd();
         mFbx->AddObject(lNode->GetName(), lNode);
+        // Poses name their models with the type prefix.
+        mFbx->AddObject(("Model::" + lName).Buffer(), lNode);
       }
     }
     mFbx->FieldReadEnd();
   }
   if (IProgress* lProgress = GetGlobalProgress()) lProgress->AdvanceStep();
-  return true;
+  return lOk;
 }
 
 bool KFbxReaderFbx::ResolveReferences(KFbxNode& pRoot) {
@@ -241,10 +253,14 @@ bool KFbxReaderFbx::ResolveClusterLinks(KFbxNode& pRoot, KFbxNode& pNode) {
     for (int i = 0; lSkin && i < lSkin->GetClusterCount(); ++i) {
       KFbxCluster* lCluster = lSkin->GetCluster(i);
       if (!lCluster) continue;
-      if (KFbxNode* lLink = pRoot.FindChild(lCluster->GetLinkName())) lCluster->SetLink(lLink);
-      const char* lAssociate = lCluster->GetAssociateModelName();
-      if (lAssociate && *lAssociate) {
-        if (KFbxNode* lModel = pRoot.FindChild(lAssociate)) lCluster->SetAssociateModel(lModel);
+      // Names are taken after their type prefix ("Model::", "SubDeformer::").
+      const KString lLinkName = StripNameSpacePrefix(lCluster->GetLinkName());
+      if (KFbxNode* lLink = pRoot.FindChild(lLinkName.Buffer())) lCluster->SetLink(lLink);
+      const KString lAssociate = StripNameSpacePrefix(lCluster->GetAssociateModelName());
+      if (!lAssociate.IsEmpty()) {
+        if (KFbxNode* lModel = pRoot.FindChild(lAssociate.Buffer())) {
+          lCluster->SetAssociateModel(lModel);
+        }
       }
     }
     for (int i = lNode->GetChildCount() - 1; i >= 0; --i) {
@@ -290,8 +306,8 @@ bool KFbxReaderFbx::ResolveCameraBackgroundTextures(KFbxScene& pScene) {
 void KFbxReaderFbx::ReadSceneGenericPersistence(KFbxScene& pScene) {
   if (!mFbx->FieldReadBegin("SceneGenericPersistence")) return;
   if (mFbx->FieldReadBlockBegin()) {
-    // Poses (with character poses when "CHARACTER" is on) are read here once
-    // their readers exist.
+    // Every "Pose" is read once: a second pass finds none left.
+    if (!IsOptionOn("CHARACTER") || !ReadPosesWithCharacterPoses(pScene)) ReadPoses(pScene);
     pScene.SetSceneInfo(ReadSceneInfoField(*mFbx, mManager));
     mFbx->FieldReadBlockEnd();
   }

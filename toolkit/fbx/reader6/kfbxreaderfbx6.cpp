@@ -125,6 +125,7 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
 
   pScene.Clear();
   mNodeMap.Clear();
+  mProducerModels.clear();
   mTypeNames.clear();
 
   if (lResult) {
@@ -156,6 +157,7 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     mImporter.ReportProgress(0, "Reading connections", "", 0.0f);
     lResult = ReadConnections(pScene);
   }
+  RemoveProducerCameraModels(pScene);
   if (lResult) lResult = ResolveClusters(pScene);
   if (lResult && IsOptionOn("ANIMATION") && lOptions->mTakeInfo.GetCount() > 0) {
     lResult = ReadTakes(pScene);
@@ -198,7 +200,9 @@ void KFbxReaderFbx6::ReadCamerasAndSwitchers(KFbxScene& pScene) {
     KFbxNode* lNode = reinterpret_cast<KFbxNode*>(mNodeMap.GetAt(i, &lName));
     if (!lNode) continue;
     if (KFbxCamera* lCamera = lNode->GetCamera()) {
-      pScene.GetGlobalCameraSettings().CopyProducerCamera(KString(lName), lCamera);
+      if (pScene.GetGlobalCameraSettings().CopyProducerCamera(KString(lName), lCamera)) {
+        mProducerModels.push_back(lNode);
+      }
     }
     if (!lNode->GetCameraSwitcher()) continue;
     // Each new camera-switcher node destroys the one it replaces: a model
@@ -212,6 +216,23 @@ void KFbxReaderFbx6::ReadCamerasAndSwitchers(KFbxScene& pScene) {
     lLast = i;
   }
   for (size_t k = lReplaced.size(); k-- > 0;) mNodeMap.RemoveAt(lReplaced[k]);
+}
+
+void KFbxReaderFbx6::RemoveProducerCameraModels(KFbxScene& pScene) {
+  for (KFbxNode* lNode : mProducerModels) {
+    if (lNode->GetParent() || lNode == pScene.GetRootNode() ||
+        lNode == pScene.GetCameraSwitcherNode()) {
+      continue;
+    }
+    int lIndex = -1;
+    mNodeMap.Find(lNode->GetName(), &lIndex);
+    if (lIndex >= 0 && mNodeMap.GetAt(lIndex) == reinterpret_cast<uintptr_t>(lNode)) {
+      mNodeMap.RemoveAt(lIndex);
+    }
+    mFbx->RemoveObjectEntries(lNode);
+    lNode->Destroy(false, false);
+  }
+  mProducerModels.clear();
 }
 
 void KFbxReaderFbx6::ReadHierarchyView(KFbxScene& pScene) {

@@ -1,6 +1,7 @@
 #ifndef ZEVUDE_FBX_KFBXREADERFBX6_H
 #define ZEVUDE_FBX_KFBXREADERFBX6_H
 
+#include <functional>
 #include <vector>
 
 #include "core/base/ksortedmap.h"
@@ -24,7 +25,6 @@ class KFbxGeometry;
 class KFbxGlobalSettings;
 class KFbxPose;
 class KFbxVertexCacheDeformer;
-class KFbxGeometryBase;
 class KFbxLight;
 class KFbxMarker;
 class KFbxNull;
@@ -82,12 +82,6 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // without the prefix; any other name comes back unchanged.
   static KString GetProducerCameraName(const char* pName);
 
-  // Texts of the element blocks: mapping, reference and blend modes (0 for
-  // any text not listed, compared exactly).
-  static int GetMappingModeFromName(const char* pName);
-  static int GetReferenceModeFromName(const char* pName);
-  static int GetBlendModeFromName(const char* pName);
-
   // Connections from pSource to a node go to the node's first attribute for
   // deformers, weighted maps and textures of a light; pDestination then
   // names the attribute (null when the node has none). Whether a
@@ -105,8 +99,6 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   bool ReadTakeContent(IFbxObject& pFbx, KFbxScene& pScene, KFbxTakeInfo& pTakeInfo) override;
 
  private:
-  struct Elements;
-
   // Deformers, caches, poses, generic nodes, constraints, characters and
   // the "GlobalSettings" object: true when pType/pSubType is one of these
   // kinds (pResult then tells whether the read may go on).
@@ -121,11 +113,6 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // absolute name but found beside the FBX file takes that name.
   bool ReadCache(KFbxCache& pCache);
   bool ReadGenericNode(KFbxGenericNode& pNode);
-  // The pose's own scene from the current block ("PoseScene" when present)
-  // through a nested importer on this field file, with the reader options
-  // of models, materials, textures, shapes, gobos, pivots, animation and
-  // global settings off. False when nothing could be read.
-  bool ReadCharacterPose(KFbxCharacterPose& pPose);
   bool ReadGlobalSettingsObject(KFbxGlobalSettings& pSettings);
   // A "Constraint" object: a character, a constraint of a known type (made
   // and destroyed again with "CONSTRAINT" off) or a generic object.
@@ -192,6 +179,11 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // Producer cameras into the camera settings and the last camera-switcher
   // model (in node-map order) as the scene's camera-switcher node.
   void ReadCamerasAndSwitchers(KFbxScene& pScene);
+  // The producer-camera models whose cameras went into the camera settings
+  // and which the connections put nowhere in the node tree: the settings
+  // hold them, so they are destroyed (and forgotten by name) rather than
+  // left as loose nodes that every later write would add again.
+  void RemoveProducerCameraModels(KFbxScene& pScene);
   void ReadHierarchyView(KFbxScene& pScene);
   // Inside "Version5": the time settings' defaults restored, then the
   // "Settings" block ("FrameRate" or "TimeMode", "TimeFormat",
@@ -231,25 +223,17 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   bool ReadCamera(KFbxCamera& pCamera);
 
   bool ReadMesh(KFbxMesh& pMesh, const char* pName);
-  bool ReadMeshVertices(KFbxGeometryBase& pGeometry);
-  bool ReadMeshPolygons(KFbxMesh& pMesh, const char* pName);
   void ReadMeshEdges(KFbxMesh& pMesh);
   bool ReadLayers(KFbxLayerContainer& pGeometry, const char* pName);
-  bool ReadElementLists(Elements& pElements, const char* pName);
-  bool AssignLayers(KFbxLayerContainer& pGeometry, Elements& pElements, const char* pName);
 
   bool ReadMaterial(KFbxScene& pScene, const char* pSubType, const char* pName,
                     const char* pFullName);
   bool ReadTexture(KFbxTexture& pTexture);
   bool ReadVideo(KFbxVideo& pVideo);
-  // The extracted media file pFileName, TIFF bytes of an image of another
-  // format, read (and removed) and handed to the manager's image converters,
-  // or written as a ".tif" file when there are none; pRelativeName empties
-  // when the name changes. Nothing when the TIFF read fails.
-  void ConvertExtractedMedia(KFbxVideo& pVideo, KString& pFileName, KString& pRelativeName);
 
   std::vector<KString> mTypeNames;  // "Definitions", first occurrences in file order
   KSortedStringMap mNodeMap;        // models by name, byte-wise order; emptied by each read
+  std::vector<KFbxNode*> mProducerModels;  // models copied into producer cameras, this read
   KString mCorruptObject;           // full name of the object being read
   int mFileErrorId = -1;            // the field file's error at the last note
   KString mFileErrorText;
@@ -273,12 +257,65 @@ void ReadSceneCameraSwitcher(KFbx& pFbx, KFbxScene& pScene);
 // fields and "MIN", "MAX" (absent: zero) are read.
 void ReadRotationSpace(KFbx& pFbx, KFbxCharacterLink& pLink);
 
+// The character node id of every "LINK" field of the current block of a
+// character node group block of group pGroup: by name when the first "LINK"
+// names an element (each name, after its first "::", looked up among the
+// elements of groups 0 to pGroup; with pNarrow a match's group becomes the
+// last group searched for the later names; names not found are skipped),
+// otherwise by position (element i of pGroup for the i-th "LINK" with a
+// block; fields past the group's element count are skipped). pRead(node id)
+// runs inside the link's block.
+void ReadCharacterLinkGroupFields(KFbx& pFbx, int pGroup, bool pNarrow,
+                                  const std::function<void(int pNodeId)>& pRead);
+// The link fields of the current block into pLink: "NAME" (the template name
+// when not empty), the translation, rotation, scaling (default 1) and parent
+// rotation offsets, and "ROTATIONSPACE". The node is not read here.
+void ReadCharacterLinkFields(KFbx& pFbx, KFbxCharacterLink& pLink);
+
+// The constraint type named pName (exact comparison): 1 "Position From
+// Positions", 2 "Rotation From Rotations", 3 "Scale From Scales", 4
+// "Parent-Child", 5 "Single Chain IK", 6 "Aim", 7 "Character"; 0 for any
+// other text and for null.
+int GetConstraintTypeFromName(const char* pName);
+
+// A parent-child constraint block of "Version" 101: "Offset" (six doubles)
+// into the rotation and translation offsets of its first source (the first
+// property whose name holds ".Offset R", and the property of the same name
+// with ".Offset T", found exactly with pExactName, else without regard to
+// case). Nothing for other constraints and versions.
+void ReadConstraintOffsets(KFbx& pFbx, KFbxConstraint& pConstraint, bool pExactName);
+
+// The scene of a character pose from the current block of pFbx: its
+// "PoseScene" block when it has one, else the block itself, read by
+// ImportCharacterPoseScene. False when nothing could be read (or the pose
+// has no scene).
+bool ReadCharacterPose(KFbx& pFbx, KZevUdeManager& pManager, KFbxCharacterPose& pPose);
+// The current block of pFbx read into pScene by a second importer on the same
+// field file (its place, object names and options kept), with the reader
+// options of models, materials, textures, shapes, gobos, pivots, animation
+// and global settings off. False when the file gives no options, the read
+// fails, or pose scenes nest 16 deep already.
+bool ImportCharacterPoseScene(KFbx& pFbx, KZevUdeManager& pManager, KFbxScene& pScene);
+
+// An extracted media file pFileName holding the TIFF bytes the writer made
+// of an image of another format (pOriginalFilename): read (and so removed),
+// the name changed to ".tif", then handed to pManager's image converters,
+// or written back as that ".tif" file when the manager has none;
+// pRelativeName empties when the name changed. Nothing happens when the
+// TIFF read fails. Callers pass only files their own read extracted.
+void ConvertExtractedMedia(KZevUdeManager& pManager, const char* pOriginalFilename,
+                           KString& pFileName, KString& pRelativeName);
+
 // The cluster fields of the current block ("Mode", "UserData", "Indexes",
 // "Weights", the matrices), shared by cluster blocks and "Link" fields: the
 // transform and associate-model matrices are stored in the file relative to
 // the transform link and made absolute here. False when an index is
 // negative (the cluster drops it).
 bool ReadClusterFields(KFbx& pFbx, KFbxCluster& pCluster);
+
+// Whether every control-point index of pCluster names a control point of
+// each geometry its skins deform (a cluster without skin always fits).
+bool ClusterIndicesFit(KFbxCluster& pCluster);
 
 // The entries of a pose block: up to "NbPoseNodes" "PoseNode" blocks, each
 // naming a model already read from pFbx ("Local" only for rest poses).
@@ -294,9 +331,14 @@ bool ReadPoseNodes(KFbx& pFbx, KFbxScene& pScene, KFbxPose& pPose, bool pBindPos
 bool ReadShapes(KFbx& pFbx, KZevUdeManager& pManager, KFbxGeometry& pGeometry);
 bool ReadShape(KFbx& pFbx, KZevUdeManager& pManager, KFbxShape& pShape, KFbxGeometry& pGeometry);
 
+// One "Link" field (selected) as pCluster: its value as the link name, its
+// block's cluster fields (ReadClusterFields). False when an index is
+// negative.
+bool ReadLegacyLinkCluster(KFbx& pFbx, KFbxCluster& pCluster);
 // Every "Link" field of the current geometry block as a cluster (its link
 // and associate-model names stored as names), all connected to a new skin
-// added to pGeometry unless it has a skin already. False when an index is
+// added to pGeometry; when pGeometry has a skin already, no skin is made and
+// the clusters are destroyed. False when an index is
 // negative.
 bool ReadLegacyLinks(KFbx& pFbx, KZevUdeManager& pManager, KFbxGeometry& pGeometry);
 

@@ -1,5 +1,6 @@
 // The FBX 6 reader's constraints, characters and their links.
 #include <cstring>
+#include <functional>
 
 #include "character/characters/kfbxcharacter.h"
 #include "character/characters/kfbxcharacterlink.h"
@@ -16,19 +17,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// The constraint type of a "Constraint" header's type name (exact
-// comparison); 0 for any other text.
-int ConstraintTypeOf(const char* pTypeName) {
-  static const char* const kNames[] = {"Position From Positions", "Rotation From Rotations",
-                                       "Scale From Scales",       "Parent-Child",
-                                       "Single Chain IK",         "Aim",
-                                       "Character"};
-  for (int i = 0; i < 7; ++i) {
-    if (std::strcmp(pTypeName, kNames[i]) == 0) return i + 1;
-  }
-  return 0;
-}
-
 // pName after its first "::" (the whole text without one).
 const char* WithoutPrefix(const char* pName) {
   const char* lSeparator = std::strstr(pName, "::");
@@ -44,9 +32,20 @@ void ReadTriple(KFbx& pFbx, KFbxProperty& pProperty) {
 
 }  // namespace
 
+int GetConstraintTypeFromName(const char* pName) {
+  static const char* const kNames[] = {"Position From Positions", "Rotation From Rotations",
+                                       "Scale From Scales",       "Parent-Child",
+                                       "Single Chain IK",         "Aim",
+                                       "Character"};
+  for (int i = 0; pName && i < 7; ++i) {
+    if (std::strcmp(pName, kNames[i]) == 0) return i + 1;
+  }
+  return 0;
+}
+
 bool KFbxReaderFbx6::ReadConstraintObject(KFbxScene& pScene, const char* pSubType,
                                           const char* pName, const char* pFullName) {
-  const int lType = ConstraintTypeOf(pSubType);
+  const int lType = GetConstraintTypeFromName(pSubType);
   if (lType == KFbxConstraint::eCharacter) {
     const int lIndex = pScene.CreateCharacter(pName);
     KFbxCharacter* lCharacter = lIndex >= 0 ? pScene.GetCharacter(lIndex) : nullptr;
@@ -71,31 +70,35 @@ bool KFbxReaderFbx6::ReadConstraint(KFbxConstraint& pConstraint) {
   if (!GetReadOption("CONSTRAINT")) return false;
   ReadObjectProperties(pConstraint);
   pConstraint.RebuildPropertyHandles();
-  if (pConstraint.GetConstraintType() != KFbxConstraint::eParent ||
-      !mFbx->FieldReadBegin("Version")) {
-    return true;
-  }
-  if (mFbx->FieldReadInt() == 101) {
-    // The offsets of the first source: the first property ending in
-    // ".Offset R" and its ".Offset T" twin.
-    KFbxProperty lRotation;
-    for (int i = 0; i < pConstraint.GetPropertyCount() && !lRotation.IsValid(); ++i) {
-      KFbxProperty lProperty = pConstraint.GetProperty(i);
-      if (std::strstr(lProperty.GetName(), ".Offset R")) lRotation = lProperty;
-    }
-    if (lRotation.IsValid() && mFbx->FieldReadBegin("Offset")) {
-      ReadTriple(*mFbx, lRotation);
-      KString lName(lRotation.GetName());
-      lName = lName.Left(static_cast<int>(std::strstr(lName.Buffer(), ".Offset R") - lName.Buffer()));
-      lName += ".Offset T";
-      KFbxProperty lTranslation = pConstraint.FindProperty(lName.Buffer());
-      if (lTranslation.IsValid()) ReadTriple(*mFbx, lTranslation);
-      mFbx->FieldReadEnd();
-      pConstraint.RebuildPropertyHandles();
-    }
-  }
-  mFbx->FieldReadEnd();
+  ReadConstraintOffsets(*mFbx, pConstraint, true);
   return true;
+}
+
+void ReadConstraintOffsets(KFbx& pFbx, KFbxConstraint& pConstraint, bool pExactName) {
+  if (pConstraint.GetConstraintType() != KFbxConstraint::eParent ||
+      pFbx.FieldReadInt("Version", 0) != 101) {
+    return;
+  }
+  // The offsets of the first source: the first property whose name holds
+  // ".Offset R" and its ".Offset T" twin.
+  KFbxProperty lRotation;
+  int lSourceLength = -1;
+  for (int i = 0; i < pConstraint.GetPropertyCount() && lSourceLength < 0; ++i) {
+    lRotation = pConstraint.GetProperty(i);
+    const char* lName = lRotation.GetName();
+    if (const char* lAt = std::strstr(lName, ".Offset R")) {
+      lSourceLength = static_cast<int>(lAt - lName);
+    }
+  }
+  if (lSourceLength < 0 || !pFbx.FieldReadBegin("Offset")) return;
+  ReadTriple(pFbx, lRotation);
+  KString lName(lRotation.GetName());
+  lName = lName.Left(lSourceLength);
+  lName += ".Offset T";
+  KFbxProperty lTranslation = pConstraint.FindProperty(lName.Buffer(), pExactName);
+  if (lTranslation.IsValid()) ReadTriple(pFbx, lTranslation);
+  pFbx.FieldReadEnd();
+  pConstraint.RebuildPropertyHandles();
 }
 
 bool KFbxReaderFbx6::ReadCharacter(KFbxCharacter& pCharacter) {
@@ -124,50 +127,62 @@ bool KFbxReaderFbx6::ReadCharacter(KFbxCharacter& pCharacter) {
 }
 
 void KFbxReaderFbx6::ReadCharacterLinkGroup(KFbxCharacter& pCharacter, int pGroup) {
-  KString lFirst;
-  if (mFbx->FieldReadBegin("LINK")) {
-    lFirst = WithoutPrefix(mFbx->FieldReadString());
-    mFbx->FieldReadEnd();
-    mFbx->FieldReadResetPosition();
-  }
-  const int lElements = GetCharacterGroupCount(pGroup);
-  int lPosition = 0;
-  while (mFbx->FieldReadBegin("LINK")) {
-    int lNodeId = -1;
-    if (!lFirst.IsEmpty()) {
-      // Links by name among the elements of the groups up to this one.
-      int lGroup = pGroup, lIndex = -1;
-      if (FindCharacterGroupIndexByName(WithoutPrefix(mFbx->FieldReadString()), true, lGroup,
-                                        lIndex)) {
-        lNodeId = GetCharacterGroupElementByIndex(lGroup, lIndex);
-      }
-    } else if (mFbx->FieldReadIsBlock()) {
-      // Links by position.
-      if (lPosition < lElements) lNodeId = GetCharacterGroupElementByIndex(pGroup, lPosition);
-      ++lPosition;
-    }
-    if (lNodeId >= 0 && mFbx->FieldReadBlockBegin()) {
-      ReadCharacterLink(pCharacter, lNodeId);
-      mFbx->FieldReadBlockEnd();
-    }
-    mFbx->FieldReadEnd();
-  }
+  ReadCharacterLinkGroupFields(*mFbx, pGroup, false,
+                               [&](int pNodeId) { ReadCharacterLink(pCharacter, pNodeId); });
 }
 
 void KFbxReaderFbx6::ReadCharacterLink(KFbxCharacter& pCharacter, int pNodeId) {
   KFbxCharacterLink lLink;
-  const KString lTemplate(mFbx->FieldReadString("NAME", ""));
-  if (!lTemplate.IsEmpty()) lLink.mTemplateName = lTemplate;
-  KgeTVector* const kOffsets[4] = {&lLink.mOffsetT, &lLink.mOffsetR, &lLink.mOffsetS,
-                                   &lLink.mParentROffset};
+  ReadCharacterLinkFields(*mFbx, lLink);
+  pCharacter.SetCharacterLink(pNodeId, lLink, true);
+}
+
+void ReadCharacterLinkGroupFields(KFbx& pFbx, int pGroup, bool pNarrow,
+                                  const std::function<void(int pNodeId)>& pRead) {
+  KString lFirst;
+  if (pFbx.FieldReadBegin("LINK")) {
+    lFirst = WithoutPrefix(pFbx.FieldReadString());
+    pFbx.FieldReadEnd();
+    pFbx.FieldReadResetPosition();
+  }
+  const int lElements = GetCharacterGroupCount(pGroup);
+  int lLimit = pGroup;
+  int lPosition = 0;
+  while (pFbx.FieldReadBegin("LINK")) {
+    int lNodeId = -1;
+    if (!lFirst.IsEmpty()) {
+      // Links by name among the elements of the groups up to this one.
+      int lGroup = lLimit, lIndex = -1;
+      if (FindCharacterGroupIndexByName(WithoutPrefix(pFbx.FieldReadString()), true, lGroup,
+                                        lIndex)) {
+        lNodeId = GetCharacterGroupElementByIndex(lGroup, lIndex);
+        if (pNarrow) lLimit = lGroup;
+      }
+    } else if (pFbx.FieldReadIsBlock()) {
+      // Links by position.
+      if (lPosition < lElements) lNodeId = GetCharacterGroupElementByIndex(pGroup, lPosition);
+      ++lPosition;
+    }
+    if (lNodeId >= 0 && pFbx.FieldReadBlockBegin()) {
+      pRead(lNodeId);
+      pFbx.FieldReadBlockEnd();
+    }
+    pFbx.FieldReadEnd();
+  }
+}
+
+void ReadCharacterLinkFields(KFbx& pFbx, KFbxCharacterLink& pLink) {
+  const KString lTemplate(pFbx.FieldReadString("NAME", ""));
+  if (!lTemplate.IsEmpty()) pLink.mTemplateName = lTemplate;
+  KgeTVector* const kOffsets[4] = {&pLink.mOffsetT, &pLink.mOffsetR, &pLink.mOffsetS,
+                                   &pLink.mParentROffset};
   for (int k = 0; k < 4; ++k) {
     const double lDefault = k == 2 ? 1.0 : 0.0;
     for (int i = 0; i < 3; ++i) {
-      (*kOffsets[k])[i] = mFbx->FieldReadDouble(kCharacterOffsetFields[k][i], lDefault);
+      (*kOffsets[k])[i] = pFbx.FieldReadDouble(kCharacterOffsetFields[k][i], lDefault);
     }
   }
-  ReadRotationSpace(*mFbx, lLink);
-  pCharacter.SetCharacterLink(pNodeId, lLink, true);
+  ReadRotationSpace(pFbx, pLink);
 }
 
 }  // namespace zevude_2006_11_1

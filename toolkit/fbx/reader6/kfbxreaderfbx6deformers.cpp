@@ -32,6 +32,9 @@ namespace {
 
 bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
 
+// How deep character pose scenes may nest inside one another.
+constexpr int kMaxPoseSceneDepth = 16;
+
 bool SameIgnoringCase(const char* pA, const char* pB) {
   return KString(pA).Lower() == KString(pB).Lower();
 }
@@ -79,7 +82,9 @@ bool KFbxReaderFbx6::ReadAdvancedObject(KFbxScene& pScene, const char* pType,
       const int lIndex = pScene.CreateCharacterPose(pName);
       if (lIndex < 0) return true;
       KFbxCharacterPose* lPose = pScene.GetCharacterPose(lIndex);
-      if (!lPose || !ReadCharacterPose(*lPose)) pScene.DestroyCharacterPose(lIndex);
+      if (!lPose || !ReadCharacterPose(*mFbx, mManager, *lPose)) {
+        pScene.DestroyCharacterPose(lIndex);
+      }
       return true;
     }
     if (!Same(pSubType, "BindPose") && !Same(pSubType, "RestPose")) return true;
@@ -239,20 +244,38 @@ bool ReadPoseNodes(KFbx& pFbx, KFbxScene& /*pScene*/, KFbxPose& pPose, bool pBin
   return true;
 }
 
-bool KFbxReaderFbx6::ReadCharacterPose(KFbxCharacterPose& pPose) {
+bool ReadCharacterPose(KFbx& pFbx, KZevUdeManager& pManager, KFbxCharacterPose& pPose) {
   KFbxScene* lScene = pPose.GetPoseScene();
   if (!lScene) return false;
   // The pose's scene is its "PoseScene" block (or, without one, the pose
-  // block itself), read by a second importer on this field file. The
-  // nested read keeps this read's place, names and options.
-  const bool lInner = mFbx->FieldReadBegin("PoseScene");
-  if (lInner && !mFbx->FieldReadBlockBegin()) {
-    mFbx->FieldReadEnd();
+  // block itself).
+  const bool lInner = pFbx.FieldReadBegin("PoseScene");
+  if (lInner && !pFbx.FieldReadBlockBegin()) {
+    pFbx.FieldReadEnd();
     return false;
   }
+  const bool lResult = ImportCharacterPoseScene(pFbx, pManager, *lScene);
+  if (lInner) {
+    pFbx.FieldReadBlockEnd();
+    pFbx.FieldReadEnd();
+  }
+  return lResult;
+}
+
+bool ImportCharacterPoseScene(KFbx& pFbx, KZevUdeManager& pManager, KFbxScene& pScene) {
+  // Pose scenes may hold character poses of their own: a file nesting them
+  // deeper than any scene needs is refused before the stack runs out.
+  static thread_local int sDepth = 0;
+  if (sDepth >= kMaxPoseSceneDepth) return false;
+  struct DepthGuard {
+    DepthGuard() { ++sDepth; }
+    ~DepthGuard() { --sDepth; }
+  } lGuard;
+  // A second importer on this field file. The nested read keeps this read's
+  // place, names and options.
   bool lResult = false;
-  if (KFbxImporter* lImporter = KFbxImporter::Create(&mManager, "")) {
-    if (KFbxStreamOptions* lOptions = lImporter->ReadOptionsFromFile(mFbx)) {
+  if (KFbxImporter* lImporter = KFbxImporter::Create(&pManager, "")) {
+    if (KFbxStreamOptions* lOptions = lImporter->ReadOptionsFromFile(&pFbx)) {
       static const char* const kOff[] = {"MODEL", "MATERIAL", "TEXTURE", "SHAPE",
                                          "GOBO",  "PIVOT",    "ANIMATION", "GLOBAL SETTINGS"};
       const bool lOff = false;
@@ -260,14 +283,10 @@ bool KFbxReaderFbx6::ReadCharacterPose(KFbxCharacterPose& pPose) {
         KFbxProperty lOption = lOptions->GetOption(lKey);
         if (lOption.IsValid()) lOption.Set(&lOff, eFbxBool);
       }
-      lResult = lImporter->ImportFromFile(*lScene, lOptions, mFbx);
+      lResult = lImporter->ImportFromFile(pScene, lOptions, &pFbx);
       lOptions->Destroy();
     }
     lImporter->Destroy();
-  }
-  if (lInner) {
-    mFbx->FieldReadBlockEnd();
-    mFbx->FieldReadEnd();
   }
   return lResult;
 }
@@ -288,8 +307,6 @@ bool KFbxReaderFbx6::ReadGlobalSettingsObject(KFbxGlobalSettings& pSettings) {
 
 bool KFbxReaderFbx6::ResolveClusters(KFbxScene& pScene) {
   const KFbxClassId& lClusterClass = GetFbxBuiltInClassId(eFbxClassCluster);
-  const KFbxClassId& lSkinClass = GetFbxBuiltInClassId(eFbxClassSkin);
-  const KFbxClassId& lGeometryClass = GetFbxBuiltInClassId(eFbxClassGeometry);
   for (int i = 0; i < pScene.GetSrcObjectCount(lClusterClass); ++i) {
     auto* lCluster = dynamic_cast<KFbxCluster*>(pScene.GetSrcObject(lClusterClass, i));
     if (!lCluster) continue;
@@ -303,18 +320,26 @@ bool KFbxReaderFbx6::ResolveClusters(KFbxScene& pScene) {
         lCluster->SetAssociateModel(lModel);
       }
     }
-    for (int s = 0; KFbxPlug* lSkin = lCluster->GetDstObject(lSkinClass, s); ++s) {
-      for (int g = 0; KFbxPlug* lDst = lSkin->GetDstObject(lGeometryClass, g); ++g) {
-        auto* lGeometry = dynamic_cast<KFbxGeometry*>(lDst);
-        if (!lGeometry) continue;
-        const int lPoints = lGeometry->GetControlPointsCount();
-        const int* lIndices = lCluster->GetControlPointIndices();
-        for (int k = 0; k < lCluster->GetControlPointIndicesCount(); ++k) {
-          if (lIndices[k] < 0 || lIndices[k] >= lPoints) {
-            SetCorrupt(lCluster->GetNameWithNameSpacePrefix().Buffer(), "Indexes");
-            return false;
-          }
-        }
+    if (!ClusterIndicesFit(*lCluster)) {
+      SetCorrupt(lCluster->GetNameWithNameSpacePrefix().Buffer(), "Indexes");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ClusterIndicesFit(KFbxCluster& pCluster) {
+  const KFbxClassId& lSkinClass = GetFbxBuiltInClassId(eFbxClassSkin);
+  const KFbxClassId& lGeometryClass = GetFbxBuiltInClassId(eFbxClassGeometry);
+  const int* lIndices = pCluster.GetControlPointIndices();
+  const int lCount = pCluster.GetControlPointIndicesCount();
+  for (int s = 0; KFbxPlug* lSkin = pCluster.GetDstObject(lSkinClass, s); ++s) {
+    for (int g = 0; KFbxPlug* lDst = lSkin->GetDstObject(lGeometryClass, g); ++g) {
+      auto* lGeometry = dynamic_cast<KFbxGeometry*>(lDst);
+      if (!lGeometry) continue;
+      const int lPoints = lGeometry->GetControlPointsCount();
+      for (int k = 0; k < lCount; ++k) {
+        if (lIndices[k] < 0 || lIndices[k] >= lPoints) return false;
       }
     }
   }

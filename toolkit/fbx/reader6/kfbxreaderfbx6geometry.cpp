@@ -504,6 +504,16 @@ bool KFbxReaderFbx6::ReadLegacyLinks(KFbxGeometry& pGeometry) {
   return false;
 }
 
+bool ReadLegacyLinkCluster(KFbx& pFbx, KFbxCluster& pCluster) {
+  pCluster.SetLinkName(pFbx.FieldReadString());
+  bool lResult = true;
+  if (pFbx.FieldReadBlockBegin()) {
+    lResult = ReadClusterFields(pFbx, pCluster);
+    pFbx.FieldReadBlockEnd();
+  }
+  return lResult;
+}
+
 bool ReadLegacyLinks(KFbx& pFbx, KZevUdeManager& pManager, KFbxGeometry& pGeometry) {
   KFbxSkin* lSkin = nullptr;
   bool lResult = true;
@@ -511,16 +521,17 @@ bool ReadLegacyLinks(KFbx& pFbx, KZevUdeManager& pManager, KFbxGeometry& pGeomet
   while (pFbx.FieldReadBegin("Link")) {
     KFbxCluster* lCluster = KFbxCluster::Create(&pManager, "");
     if (lCluster) {
-      lCluster->SetLinkName(pFbx.FieldReadString());
-      if (pFbx.FieldReadBlockBegin()) {
-        if (!ReadClusterFields(pFbx, *lCluster)) lResult = false;
-        pFbx.FieldReadBlockEnd();
-      }
+      if (!ReadLegacyLinkCluster(pFbx, *lCluster)) lResult = false;
       if (!lHasSkin && !lSkin) {
         lSkin = KFbxSkin::Create(&pManager, "");
         if (lSkin) pGeometry.AddDeformer(lSkin);
       }
-      if (lSkin) lSkin->ConnectSrcObject(lCluster);
+      // A cluster no skin takes is not kept.
+      if (lSkin) {
+        lSkin->ConnectSrcObject(lCluster);
+      } else {
+        lCluster->Destroy();
+      }
     }
     pFbx.FieldReadEnd();
   }

@@ -125,18 +125,18 @@ bool KFbxReaderFbx6::ReadTexture(KFbxTexture& pTexture) {
   return true;
 }
 
-void KFbxReaderFbx6::ConvertExtractedMedia(KFbxVideo& pVideo, KString& pFileName,
-                                           KString& pRelativeName) {
+void ConvertExtractedMedia(KZevUdeManager& pManager, const char* pOriginalFilename,
+                           KString& pFileName, KString& pRelativeName) {
   KFbxImageData lImage;
-  lImage.SetFileName(pVideo.GetOriginalFilename());
+  lImage.SetFileName(pOriginalFilename ? pOriginalFilename : "");
   lImage.SetMode(0);
   const KString lExtracted = pFileName;
   if (!ReadTiffImage(pFileName, lImage, true)) return;
   ConvertMediaToTiff(pFileName);
   const KFbxClassId& lConverterClass = GetFbxBuiltInClassId(eFbxClassImageConverter);
-  const int lConverters = mManager.GetSrcObjectCount(lConverterClass);
+  const int lConverters = pManager.GetSrcObjectCount(lConverterClass);
   for (int i = 0; i < lConverters; ++i) {
-    auto* lConverter = dynamic_cast<KFbxImageConverter*>(mManager.GetSrcObject(lConverterClass, i));
+    auto* lConverter = dynamic_cast<KFbxImageConverter*>(pManager.GetSrcObject(lConverterClass, i));
     if (lConverter && lConverter->Convert(1, pFileName, lImage)) break;
   }
   if (lConverters == 0) WriteImageAsTiff(pFileName, false, lImage);
@@ -163,7 +163,7 @@ bool KFbxReaderFbx6::ReadVideo(KFbxVideo& pVideo) {
     // Stored bytes that are a TIFF conversion go back to the original
     // format; only a file this read wrote is converted (and so removed).
     if (lAvailable && lExtracted && !pVideo.GetOriginalFormat()) {
-      ConvertExtractedMedia(pVideo, lFileName, lRelative);
+      ConvertExtractedMedia(mManager, pVideo.GetOriginalFilename(), lFileName, lRelative);
     }
   }
   pVideo.SetFileName(lFileName.Buffer());

@@ -11,6 +11,8 @@
 #include "animation/curvenodes/kfcurvenode.h"
 #include "core/base/kgevector.h"
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxreadblocks.h"
+#include "fbx/reader5/kfbxreaderfbx.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/attributes/kfbxcamera.h"
@@ -41,23 +43,8 @@ KgeTVector ReadDouble3(KFbx& pFbx, const char* pField) {
 bool KFbxReaderFbx6::ReadModel(KFbxNode& pNode, const char* pType) {
   if (mFbx->FieldReadInt("Version", 100) < kCurrentModelVersion) pNode.OldModelVersion = true;
 
-  pNode.SetVisibility(true);
-  if (mFbx->FieldReadBegin("Hidden")) {
-    if (KString(mFbx->FieldReadString()).CompareNoCase("True") == 0) pNode.SetVisibility(false);
-    mFbx->FieldReadEnd();
-  }
-  pNode.SetShadingMode(0);
-  if (mFbx->FieldReadBegin("Shading")) {
-    static const char kLetters[] = "WFYTU";
-    const char lLetter = mFbx->FieldReadChar();
-    const char* lFound = lLetter ? std::strchr(kLetters, lLetter) : nullptr;
-    if (lFound) pNode.SetShadingMode(static_cast<int>(lFound - kLetters) + 1);
-    mFbx->FieldReadEnd();
-  }
-  const char* lCulling = mFbx->FieldReadString("Culling", "");
-  pNode.CullingMode = std::strcmp(lCulling, "CullingOnCCW") == 0  ? 1
-                      : std::strcmp(lCulling, "CullingOnCW") == 0 ? 2
-                                                                  : 0;
+  KFbxReaderFbx::ReadHiddenAndShading(*mFbx, pNode);
+  KFbxReaderFbx::ReadCulling(*mFbx, pNode);
   pNode.SetPostTargetRotation(ReadDouble3(*mFbx, "PostTargetRotation"));
   pNode.SetUpTargetRotation(ReadDouble3(*mFbx, "UpTargetRotation"));
 
@@ -67,16 +54,10 @@ bool KFbxReaderFbx6::ReadModel(KFbxNode& pNode, const char* pType) {
   ReadObjectProperties(pNode);
   pNode.ApplyNodePivotProperties();
 
-  pNode.SetMultiLayer(mFbx->FieldReadInt("MultiLayer", 1) != 0);
-  pNode.SetMultiTake(mFbx->FieldReadInt("MultiTake", 0));
+  KFbxReaderFbx::ReadMultiLayerAndMultiTake(*mFbx, pNode);
 
   // The default take's channels of older files.
-  if (KFbxTakeNode* lTake = pNode.GetDefaultTakeNode()) {
-    if (KFCurveNode* lRoot = lTake->GetKFCurveNode()) {
-      while (FbxRetrieveCurveNodeChannel(mFbx, lRoot)) {
-      }
-    }
-  }
+  ReadDefaultTakeChannels(*mFbx, pNode);
   pNode.RebuildPropertyHandles();
   return lOk;
 }
@@ -92,20 +73,6 @@ bool ReadVector(KFbx& pFbx, const char* pField, KgeTVector& pValue) {
   return true;
 }
 
-// Enters the block of pField; false (nothing entered) when the field or its
-// block is missing.
-bool EnterBlock(KFbx& pFbx, const char* pField) {
-  if (!pFbx.FieldReadBegin(pField)) return false;
-  if (pFbx.FieldReadBlockBegin()) return true;
-  pFbx.FieldReadEnd();
-  return false;
-}
-
-void LeaveBlock(KFbx& pFbx) {
-  pFbx.FieldReadBlockEnd();
-  pFbx.FieldReadEnd();
-}
-
 const char* AfterPrefix(const char* pText) {
   const char* lSeparator = std::strstr(pText, "::");
   return lSeparator ? lSeparator + 2 : pText;
@@ -114,13 +81,13 @@ const char* AfterPrefix(const char* pText) {
 // A "Properties" block holding "Size": the size of nulls and root skeletons.
 void ReadPropertiesSize(KFbx& pFbx, double& pSize, bool& pFound) {
   pFound = false;
-  if (!EnterBlock(pFbx, "Properties")) return;
+  if (!EnterFieldBlock(pFbx, "Properties")) return;
   if (pFbx.FieldReadBegin("Size")) {
     pSize = pFbx.FieldReadDouble();
     pFound = true;
     pFbx.FieldReadEnd();
   }
-  LeaveBlock(pFbx);
+  LeaveFieldBlock(pFbx);
 }
 
 // The skeleton fields of older files by skeleton type.
@@ -131,7 +98,7 @@ void ReadSkeleton(KFbx& pFbx, KFbxSkeleton& pSkeleton, KFbxSkeleton::ESkeletonTy
     pSkeleton.SetLimbLength(pFbx.FieldReadDouble());
     pFbx.FieldReadEnd();
   }
-  if (EnterBlock(pFbx, "Properties")) {
+  if (EnterFieldBlock(pFbx, "Properties")) {
     if (pFbx.FieldReadBegin("Size")) {
       pSkeleton.SetSize(pFbx.FieldReadDouble());
       pFbx.FieldReadEnd();
@@ -140,7 +107,7 @@ void ReadSkeleton(KFbx& pFbx, KFbxSkeleton& pSkeleton, KFbxSkeleton::ESkeletonTy
     if (pType != KFbxSkeleton::eROOT && ReadVector(pFbx, "Color", lColor)) {
       pSkeleton.SetLimbNodeColor(KgeRGBAVector(lColor[0], lColor[1], lColor[2], 1.0));
     }
-    LeaveBlock(pFbx);
+    LeaveFieldBlock(pFbx);
   } else if (pType == KFbxSkeleton::eLIMB_NODE && pFbx.FieldReadBegin("Size")) {
     // Older limb nodes keep their size at model level, in hundredths.
     pSkeleton.SetSize(pFbx.FieldReadDouble() * 100.0);
@@ -211,11 +178,11 @@ void ReadCameraSwitcher(KFbx& pFbx, KFbxCameraSwitcher& pSwitcher) {
 }
 
 void ReadSceneCameraSwitcher(KFbx& pFbx, KFbxScene& pScene) {
-  if (!EnterBlock(pFbx, "Switcher")) return;
+  if (!EnterFieldBlock(pFbx, "Switcher")) return;
   KFbxNode* lNode = pScene.GetCameraSwitcherNode();
   KFbxCameraSwitcher* lSwitcher = lNode ? lNode->GetCameraSwitcher() : nullptr;
   if (lSwitcher) ReadCameraSwitcher(pFbx, *lSwitcher);
-  LeaveBlock(pFbx);
+  LeaveFieldBlock(pFbx);
 }
 
 void ReadRotationSpace(KFbx& pFbx, KFbxCharacterLink& pLink) {
@@ -250,7 +217,7 @@ bool KFbxReaderFbx6::ReadMarker(KFbxMarker& pMarker) {
   KFbx& lFbx = *mFbx;
   const KFbxMarker::EType lType = pMarker.GetType();
   KgeRGBAVector lColor = pMarker.GetDefaultColor();
-  if (EnterBlock(lFbx, "Properties")) {
+  if (EnterFieldBlock(lFbx, "Properties")) {
     pMarker.SetLook(static_cast<KFbxMarker::ELook>(lFbx.FieldReadInt("Look", pMarker.GetLook())));
     pMarker.SetSize(lFbx.FieldReadDouble("Size", pMarker.GetSize()));
     KgeTVector lValue(lColor.red, lColor.green, lColor.blue, 0.0);
@@ -260,7 +227,7 @@ bool KFbxReaderFbx6::ReadMarker(KFbxMarker& pMarker) {
     KgeTVector lPivot = pMarker.GetIKPivot();
     if (ReadVector(lFbx, "IKPivot", lPivot)) pMarker.SetIKPivot(lPivot);
     pMarker.SetShowLabel(lFbx.FieldReadInt("ShowLabel", pMarker.GetShowLabel() ? 1 : 0) != 0);
-    LeaveBlock(lFbx);
+    LeaveFieldBlock(lFbx);
   } else {
     ReadMarkerChannelColor(lFbx, lColor);
   }

@@ -5,15 +5,16 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/files/kpath.h"
+#include "core/files/kprogress.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxscenenamekeeper.h"
+#include "fbx/internal/kfbxscenereferencekeeper.h"
+#include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "geometry/deformers/kfbxdeformer.h"
 #include "io/kfbxexporter.h"
-#include "io/kfbxfileheaderinfo.h"
-#include "io/kfbxioregistry.h"
 #include "io/kfbxstreamoptionsfbx.h"
 #include "io/kfbxstreamoptionsformats.h"
 #include "scene/document/kfbxscene.h"
@@ -41,66 +42,28 @@ KFbxWriterFbx6::~KFbxWriterFbx6() {
 }
 
 bool KFbxWriterFbx6::FileCreate(const char* pFileName) {
-  if (!mFbx) mFbx = IFbxObject::Create();
-  if (!mFbx) {
-    mError.SetLastErrorID(eEmbeddedOutOfSpace);
-    return false;
-  }
-  KFbxFileHeaderInfo lInfo;
-  lInfo.mDefaultRenderResolutionPresent = false;
-  lInfo.mCreationTimeStampPresent = false;
-  lInfo.mFileVersion = 6100;
-  const KString lPath = JoinPath(GetCurrentDirectoryPath().Buffer(), pFileName ? pFileName : "");
-  if (mFbx->ProjectCreate(lPath.Buffer(), mFileMode == 1 || mFileMode == 2, mFileMode == 2,
-                          &lInfo)) {
-    return true;
-  }
-  const int lFieldError = mFbx->GetLastErrorID();
-  mError.SetLastErrorID(lFieldError == 0 ? eFileCorrupted
-                        : lFieldError == 4 ? eFileNotCreated
-                                           : eEmbeddedOutOfSpace);
-  mMessage = mFbx->GetLastErrorString();
-  return false;
+  return CreateWriterFile(mFbx, false, 6100, mFileMode, pFileName, mError, mMessage);
 }
 
-bool KFbxWriterFbx6::FileClose() {
-  if (!mFbx) {
-    mError.SetLastErrorID(eFileNotOpened);
-    return false;
-  }
-  const bool lClosed = mFbx->ProjectClose();
-  bool lResult = true;
-  if (!lClosed) {
-    const int lFieldError = mFbx->GetLastErrorID();
-    mError.SetLastErrorID(lFieldError == 3 ? eFileNotOpened : eEmbeddedOutOfSpace);
-    mMessage = mFbx->GetLastErrorString();
-    lResult = false;
-  }
-  mFbx->Destroy();
-  mFbx = nullptr;
-  return lResult;
-}
+bool KFbxWriterFbx6::FileClose() { return CloseWriterFile(mFbx, mError, mMessage); }
 
 bool KFbxWriterFbx6::IsFileOpen() { return mFbx != nullptr; }
 
-KFbxStreamOptions* KFbxWriterFbx6::GetWriteOptions() {
+KFbxStreamOptions* KFbxWriterFbx6::GetWriteOptions() { return CreateWriteOptions(); }
+
+KFbxStreamOptions* KFbxWriterFbx6::CreateWriteOptions() {
   return KFbxStreamOptionsFbxWriter::Create(&mManager, "");
 }
 
 bool KFbxWriterFbx6::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   // The names PreprocessScene gives are for the file only: every object's
   // name is kept and put back afterwards.
-  std::vector<std::pair<KFbxObject*, KString>> lNames;
-  const int lCount = pScene.GetSrcObjectCount();
-  lNames.reserve(static_cast<size_t>(lCount > 0 ? lCount : 0));
-  for (int i = 0; i < lCount; ++i) {
-    KFbxObject* lObject = static_cast<KFbxObject*>(pScene.GetSrcObject(KFbxClassId(), i));
-    if (lObject) lNames.emplace_back(lObject, KString(lObject->GetName()));
-  }
+  KFbxSceneNameKeeper lNames(pScene);
   PreprocessScene(pScene);
+  lNames.Forget();
   const bool lResult = WriteToFile(pScene, pOptions, nullptr);
   PostprocessScene(pScene);
-  for (auto& lEntry : lNames) lEntry.first->SetName(lEntry.second.Buffer());
+  lNames.Restore();
   return lResult;
 }
 
@@ -166,9 +129,9 @@ bool KFbxWriterFbx6::PreprocessScene(KFbxScene& pScene) {
       AppendIndex(*lSubDeformer, k);
     }
   }
-  // The conversions and renamings of the target versions. Turning NURBS
-  // surfaces into NURBs for the older versions is not available yet.
+  // The conversions and renamings of the target versions.
   const auto lConvert = [&pScene]() {
+    pScene.ConvertGeometryOfType16();
     pScene.ComputeMeshVertexNormals();
     pScene.RemoveAttributesOfType13();
   };
@@ -208,19 +171,10 @@ bool KFbxWriterFbx6::PostprocessScene(KFbxScene&) {
   return mFileVersionNumber == 6 && IsFbx6TargetText(mFileVersion);
 }
 
-bool KFbxWriterFbx6::GetOption(const char* pKey) const {
-  if (!mOptions) return false;
-  const KFbxProperty lOption = mOptions->GetOption(pKey);
-  bool lValue = false;
-  return lOption.IsValid() && lOption.Get(&lValue, eFbxBool) && lValue;
-}
+bool KFbxWriterFbx6::GetOption(const char* pKey) const { return GetWriterOption(mOptions, pKey); }
 
 KString KFbxWriterFbx6::GetOptionText(const char* pKey) const {
-  KString lText;
-  if (!mOptions) return lText;
-  const KFbxProperty lOption = mOptions->GetOption(pKey);
-  if (lOption.IsValid()) lOption.Get(&lText, eFbxString);
-  return lText;
+  return GetWriterOptionText(mOptions, pKey);
 }
 
 void KFbxWriterFbx6::WriteSectionComments(const char* pTitle) {
@@ -247,6 +201,8 @@ void KFbxWriterFbx6::ReportProgressStep(const char* pText) {
 bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx) {
   bool lResult = true;
   KFbxStreamOptionsFbxWriter* lFresh = KFbxStreamOptionsFbxWriter::Create(&mManager, "");
+  IProgress* lProgress = GetGlobalProgress();
+  if (lProgress) lProgress->StartOperation();
   if (pOptions && pOptions->Is(KFbxStreamOptionsFbxWriter::ClassId)) {
     mOptions = static_cast<KFbxStreamOptionsFbxWriter*>(pOptions);
   } else if (pOptions && pOptions->Is(KFbxStreamOptionsMotionWriter::ClassId) && lFresh) {
@@ -271,7 +227,19 @@ bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
       lResult = false;
     }
   }
+  // One step for the objects and one per selected take of the options.
+  int lSteps = 1;
   if (lResult) {
+    for (int i = 0; i < mOptions->mTakeInfo.GetCount(); ++i) {
+      const KFbxTakeInfo* lTake = mOptions->mTakeInfo.GetAt(i);
+      if (lTake && lTake->mSelect) ++lSteps;
+    }
+  }
+  if (lProgress) lProgress->SetStepCount(lSteps);
+  if (lResult) {
+    // The layer elements' references and the media as the file needs them,
+    // for this write only.
+    const KFbxSceneReferenceKeeper lReferences(pScene);
     if (CheckSection(lResult)) WriteDefinitions(pScene);
     if (CheckSection(lResult)) WriteObjects(pScene);
     CheckSection(lResult);
@@ -288,7 +256,9 @@ bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
         mCurrent->WriteComment("");
         mCurrent->FieldWriteBegin("Version5");
         mCurrent->FieldWriteBlockBegin();
-        WriteVersion5Settings(pScene);
+        WriteGlobalLightSettings(pScene);
+        WriteTimeSettings(pScene);
+        WriteRendererSetting(pScene);
         mCurrent->FieldWriteBlockEnd();
         mCurrent->FieldWriteEnd();
         CheckSection(lResult);
@@ -303,24 +273,27 @@ bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
   mCurrent = pFbx ? nullptr : mFbx;
   mOptions = nullptr;
   if (lFresh) lFresh->Destroy();
+  if (lProgress) {
+    lProgress->FinishOperation();
+    lProgress->EndOperation();
+  }
   return lResult;
 }
 
 void KFbxWriterFbx6::WritePassword() {
-  KFbxFieldFile* lFile = dynamic_cast<KFbxFieldFile*>(mCurrent);
-  if (!mOptions || !lFile || !GetOption("PASSWORD ENABLE")) return;
-  const KString lText = GetOptionText("PASSWORD");
+  if (mCurrent) WritePassword(*mCurrent, mOptions);
+}
+
+void KFbxWriterFbx6::WritePassword(KFbx& pFile, const KFbxStreamOptionsFbxWriter* pOptions) {
+  KFbxFieldFile* lFile = dynamic_cast<KFbxFieldFile*>(&pFile);
+  if (!pOptions || !lFile) return;
+  bool lEnabled = false;
+  const KFbxProperty lEnable = pOptions->GetOption("PASSWORD ENABLE");
+  if (!lEnable.IsValid() || !lEnable.Get(&lEnabled, eFbxBool) || !lEnabled) return;
+  KString lText;
+  const KFbxProperty lPassword = pOptions->GetOption("PASSWORD");
+  if (lPassword.IsValid()) lPassword.Get(&lText, eFbxString);
   if (!lText.IsEmpty()) lFile->WritePassword(lText.Buffer());
 }
-
-KFbxWriter* CreateFbxWriter(KZevUdeManager& pManager, KFbxExporter& pExporter, int pSubFormat) {
-  static const int kModes[] = {1, 0, 2};
-  if (pSubFormat < 0 || pSubFormat > 2) return nullptr;  // the FBX 5 writer comes later
-  KFbxWriterFbx6* lWriter = new KFbxWriterFbx6(pManager, pExporter);
-  lWriter->SetFileMode(kModes[pSubFormat]);
-  return lWriter;
-}
-
-void RegisterFbxWriterSubsystem() { SetBuiltInWriterCreator(eFbxFormatFbx, &CreateFbxWriter); }
 
 }  // namespace zevude_2006_11_1

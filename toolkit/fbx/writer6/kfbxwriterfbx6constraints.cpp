@@ -124,8 +124,8 @@ void KFbxWriterFbx6::WriteConstraint(KFbxConstraint& pConstraint, KFbxScene& pSc
   EndBlockField(lFile);
 }
 
-bool KFbxWriterFbx6::IsCharacterLinkWritten(const KFbxCharacter& pCharacter, int pNodeId,
-                                            const KFbxScene& pScene, KFbxCharacterLink& pLink) {
+bool IsCharacterLinkWritten(const KFbxCharacter& pCharacter, int pNodeId, const KFbxScene& pScene,
+                            KFbxCharacterLink& pLink) {
   if (!pCharacter.GetCharacterLink(pNodeId, &pLink)) return false;
   if (pLink.mNode && pLink.mNode->GetScene() == &pScene) return true;
   return !pLink.mTemplateName.IsEmpty();
@@ -160,11 +160,14 @@ void KFbxWriterFbx6::WriteCharacterLink(KFbxCharacter& pCharacter, int pNodeId,
 void KFbxWriterFbx6::WriteConstraintRelations(KFbxScene& pScene) {
   ForEachSelectedConstraint(pScene, GetOption("CHARACTER"), GetOption("CONSTRAINT"),
                             [this](KFbxConstraint& pConstraint) {
-                              BeginBlockField(*mCurrent, "Constraint",
-                                              pConstraint.GetNameWithNameSpacePrefix().Buffer(),
-                                              pConstraint.GetTypeName().Buffer());
-                              EndBlockField(*mCurrent);
+                              WriteConstraintRelation(pConstraint);
                             });
+}
+
+void KFbxWriterFbx6::WriteConstraintRelation(KFbxConstraint& pConstraint) {
+  BeginBlockField(*mCurrent, "Constraint", pConstraint.GetNameWithNameSpacePrefix().Buffer(),
+                  pConstraint.GetTypeName().Buffer());
+  EndBlockField(*mCurrent);
 }
 
 void KFbxWriterFbx6::WriteConstraintConnections(KFbxScene& pScene) {

@@ -1,12 +1,12 @@
 // The FBX 6 writer's generic nodes, poses, deformers (skins, clusters and
 // vertex-cache deformers) and caches, and their "Relations" entries.
 #include "character/characters/kfbxcharacterpose.h"
-#include "core/base/kgematrixops.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
-#include "fbx/internal/kfbxmatrixfields.h"
+#include "fbx/internal/kfbxwriterdeformerfields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/fields/kfbxfieldfile.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "geometry/deformers/kfbxcache.h"
@@ -101,11 +101,8 @@ void KFbxWriterFbx6::WriteCharacterPoseScene(KFbxCharacterPose& pPose) {
   // A second writer of this layout puts the pose's scene into this file's
   // open block.
   KFbxExporter* lExporter = KFbxExporter::Create(&mManager, "");
-  KFbxStreamOptionsFbxWriter* lOptions = KFbxStreamOptionsFbxWriter::Create(&mManager, "");
+  KFbxStreamOptionsFbxWriter* lOptions = CreatePoseSceneWriterOptions(mManager);
   if (lExporter && lOptions) {
-    static const char* const kOff[] = {"MODEL", "MATERIAL",  "TEXTURE",         "SHAPE",   "GOBO",
-                                       "PIVOT", "ANIMATION", "GLOBAL SETTINGS", "EMBEDDED"};
-    for (const char* lKey : kOff) lOptions->SetBoolOption(lKey, false);
     KFbxWriterFbx6 lWriter(mManager, *lExporter);
     lWriter.WriteToFile(*lScene, lOptions, mCurrent);
   }
@@ -113,19 +110,7 @@ void KFbxWriterFbx6::WriteCharacterPoseScene(KFbxCharacterPose& pPose) {
   if (lExporter) lExporter->Destroy();
 }
 
-void KFbxWriterFbx6::WritePoseNodes(KFbxPose& pPose) {
-  KFbx& lFile = *mCurrent;
-  WriteIntField(lFile, "NbPoseNodes", pPose.GetCount());
-  for (int i = 0; i < pPose.GetCount(); ++i) {
-    BeginBlockField(lFile, "PoseNode");
-    KString lNode;
-    ReplaceNameSpacePrefix(lNode, pPose.GetNodeName(i).GetCurrentName(), "Model::");
-    lFile.FieldWriteStringField("Node", lNode.Buffer());
-    WriteMatrixField(lFile, "Matrix", pPose.GetMatrix(i));
-    if (!pPose.IsBindPose()) WriteIntField(lFile, "Local", pPose.IsLocalMatrix(i) ? 1 : 0);
-    EndBlockField(lFile);
-  }
-}
+void KFbxWriterFbx6::WritePoseNodes(KFbxPose& pPose) { WritePoseNodeFields(*mCurrent, pPose); }
 
 void KFbxWriterFbx6::WriteDeformers(KFbxScene& pScene) {
   ForEachDeformer(pScene, [this](KFbxObject& pObject) {
@@ -161,42 +146,8 @@ void KFbxWriterFbx6::WriteVertexCacheDeformer(KFbxVertexCacheDeformer& pDeformer
 }
 
 void KFbxWriterFbx6::WriteCluster(KFbxCluster& pCluster) {
-  KFbx& lFile = *mCurrent;
   WriteDeformerStart(pCluster, pCluster.GetMultiLayer());
-  if (pCluster.GetLinkMode() == KFbxCluster::eADDITIVE) lFile.FieldWriteStringField("Mode", "Additive");
-  if (pCluster.GetLinkMode() == KFbxCluster::eTOTAL1) lFile.FieldWriteStringField("Mode", "Total1");
-  lFile.FieldWriteBegin("UserData");
-  lFile.FieldWriteString(pCluster.GetUserDataID());
-  lFile.FieldWriteString(pCluster.GetUserData());
-  lFile.FieldWriteEnd();
-  const int lCount = pCluster.GetControlPointIndicesCount();
-  lFile.FieldWriteBegin("Indexes");
-  for (int i = 0; i < lCount; ++i) lFile.FieldWriteInt(pCluster.GetControlPointIndices()[i]);
-  lFile.FieldWriteEnd();
-  lFile.FieldWriteBegin("Weights");
-  for (int i = 0; i < lCount; ++i) lFile.FieldWriteDouble(pCluster.GetControlPointWeights()[i]);
-  lFile.FieldWriteEnd();
-
-  // The file holds the transforms relative to the link; the reader makes
-  // them absolute again.
-  KgeMatrix lMatrix;
-  const KgeMatrix lLink = RebuiltFromTRS(pCluster.GetTransformLinkMatrix(lMatrix));
-  KgeMatrix lRelative;
-  KgeMatrixMultiplyByAffineInverse(lRelative, lLink, RebuiltFromTRS(pCluster.GetTransformMatrix(lMatrix)));
-  WriteMatrixField(lFile, "Transform", lRelative);
-  WriteMatrixField(lFile, "TransformLink", lLink);
-  if (pCluster.GetAssociateModel()) {
-    BeginBlockField(lFile, "AssociateModel");
-    KgeMatrix lAssociate;
-    KgeMatrixMultiplyByAffineInverse(
-        lAssociate, lLink, RebuiltFromTRS(pCluster.GetTransformAssociateModelMatrix(lMatrix)));
-    WriteMatrixField(lFile, "Transform", lAssociate);
-    EndBlockField(lFile);
-  }
-  if (pCluster.IsTransformParentSet()) {
-    WriteMatrixField(lFile, "TransformParent",
-                     RebuiltFromTRS(pCluster.GetTransformParentMatrix(lMatrix)));
-  }
+  WriteClusterFields(*mCurrent, pCluster, nullptr);
 }
 
 void KFbxWriterFbx6::WriteAssociateModelConnections(KFbxScene& pScene) {
@@ -236,27 +187,32 @@ void KFbxWriterFbx6::WriteDeformerRelations(KFbxScene& pScene) {
     const KFbxClassId& lClass = GetFbxBuiltInClassId(lKind);
     for (int i = 0; i < pScene.GetSrcObjectCount(lClass); ++i) {
       if (auto* lObject = static_cast<KFbxObject*>(pScene.GetSrcObject(lClass, i))) {
-        WriteHeader(*mCurrent, "Deformer", *lObject);
-        EndBlockField(*mCurrent);
+        WriteDeformerRelation(*lObject);
       }
     }
   }
 }
 
+void KFbxWriterFbx6::WriteDeformerRelation(KFbxObject& pDeformer) {
+  WriteHeader(*mCurrent, "Deformer", pDeformer);
+  EndBlockField(*mCurrent);
+}
+
 void KFbxWriterFbx6::WritePoseRelations(KFbxScene& pScene) {
   for (int i = 0; i < pScene.GetPoseCount(); ++i) {
-    KFbxPose* lPose = pScene.GetPose(i);
-    if (!lPose) continue;
-    BeginPose(*mCurrent, *lPose, PoseTypeName(*lPose));
-    EndBlockField(*mCurrent);
+    if (KFbxPose* lPose = pScene.GetPose(i)) WritePoseRelation(*lPose, PoseTypeName(*lPose));
   }
   if (!GetOption("CHARACTER")) return;
   for (int i = 0; i < pScene.GetCharacterPoseCount(); ++i) {
-    KFbxCharacterPose* lPose = pScene.GetCharacterPose(i);
-    if (!lPose) continue;
-    BeginPose(*mCurrent, *lPose, "CharacterPose");
-    EndBlockField(*mCurrent);
+    if (KFbxCharacterPose* lPose = pScene.GetCharacterPose(i)) {
+      WritePoseRelation(*lPose, "CharacterPose");
+    }
   }
+}
+
+void KFbxWriterFbx6::WritePoseRelation(KFbxObject& pPose, const char* pTypeName) {
+  BeginPose(*mCurrent, pPose, pTypeName);
+  EndBlockField(*mCurrent);
 }
 
 }  // namespace zevude_2006_11_1

@@ -6,6 +6,7 @@
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxlayerelement.h"
 #include "fbx/internal/kfbxshapefields.h"
+#include "fbx/internal/kfbxwriterfbx5fields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/fields/kfbxfieldfile.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
@@ -75,8 +76,8 @@ const char* SurfaceFormName(int pForm) {
                                            : "Open";
 }
 
-// The grid fields from "SurfaceDisplay" to the knot vectors (multiplicities
-// for a NURB), between the version and order fields and the geometry tail.
+}  // namespace
+
 void WriteGridFields(KFbx& pFile, KFbxNurbsGrid& pGrid, const char* pOrderField, bool pWeights) {
   pFile.FieldWriteBegin("SurfaceDisplay");
   pFile.FieldWriteInt(pGrid.GetSurfaceMode());
@@ -104,6 +105,8 @@ void WriteGridFields(KFbx& pFile, KFbxNurbsGrid& pGrid, const char* pOrderField,
   WriteDoubles(pFile, "KnotVectorU", pGrid.GetUKnotVector(), pGrid.GetUKnotCount());
   WriteDoubles(pFile, "KnotVectorV", pGrid.GetVKnotVector(), pGrid.GetVKnotCount());
 }
+
+namespace {
 
 // Offsets of the listed entries, pShape minus pBase, each pivoted first
 // when pPivot is given.
@@ -144,12 +147,7 @@ void WriteShape(KFbx& pFile, const char* pName, const KFbxShape& pShape,
   const KgeTVector* lPoints = pShape.GetControlPoints();
   std::vector<int> lIndices;
   if (pShape.GetControlPointsCount() == lCount) {
-    for (int i = 0; i < lCount; ++i) {
-      if (lPoints[i][0] != lBase[i][0] || lPoints[i][1] != lBase[i][1] ||
-          lPoints[i][2] != lBase[i][2]) {
-        lIndices.push_back(i);
-      }
-    }
+    CollectChangedControlPoints(lPoints, lBase, lCount, lIndices);
   }
   const bool lMoved = !lIndices.empty();
   if (!lMoved) lIndices.push_back(0);
@@ -175,17 +173,19 @@ void KFbxWriterFbx6::WriteShapes(KFbxGeometry& pGeometry) {
   }
 }
 
+KFbxNurb* CreateFlippedNurb(KZevUdeManager& pManager, KFbxNurb& pNurb) {
+  if (!pNurb.GetApplyFlipUV() && !pNurb.GetApplyFlipLinks()) return nullptr;
+  KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&pManager, "");
+  if (!lConverter) return nullptr;
+  KFbxNurb* lFlipped = lConverter->FlipNurb(&pNurb, pNurb.GetApplyFlipUV(), pNurb.GetApplyFlipLinks());
+  lConverter->Destroy();
+  return lFlipped;
+}
+
 bool KFbxWriterFbx6::WriteNurb(KFbxNurb& pNurb) {
-  KFbxNurb* lNurb = &pNurb;
-  KFbxNurb* lFlipped = nullptr;
-  if (pNurb.GetApplyFlipUV() || pNurb.GetApplyFlipLinks()) {
-    // The flipped copy is written; the scene's NURB stays as it is.
-    if (KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "")) {
-      lFlipped = lConverter->FlipNurb(&pNurb, pNurb.GetApplyFlipUV(), pNurb.GetApplyFlipLinks());
-      lConverter->Destroy();
-    }
-    if (lFlipped) lNurb = lFlipped;
-  }
+  // The flipped copy is written; the scene's NURB stays as it is.
+  KFbxNurb* lFlipped = CreateFlippedNurb(mManager, pNurb);
+  KFbxNurb* lNurb = lFlipped ? lFlipped : &pNurb;
   const bool lWritten = lNurb->GetControlPointsCount() > 0;
   if (lWritten) {
     KFbx& lFile = *mCurrent;
@@ -228,7 +228,13 @@ void WritePatchType(KFbx& pFile, int pType) {
 
 bool KFbxWriterFbx6::WritePatch(KFbxPatch& pPatch) {
   if (pPatch.GetControlPointsCount() <= 0) return false;
-  KFbx& lFile = *mCurrent;
+  WritePatchFields(*mCurrent, pPatch);
+  WriteGeometry(pPatch);
+  return true;
+}
+
+void WritePatchFields(KFbx& pFile, KFbxPatch& pPatch) {
+  KFbx& lFile = pFile;
   WriteIntField(lFile, "PatchVersion", 100);
   lFile.FieldWriteBegin("SurfaceDisplay");
   lFile.FieldWriteInt(pPatch.GetSurfaceMode());
@@ -245,8 +251,6 @@ bool KFbxWriterFbx6::WritePatch(KFbxPatch& pPatch) {
   WriteIntPair(lFile, "UCapped", pPatch.GetUTopCap(), pPatch.GetVTopCap());
   WriteIntPair(lFile, "VCapped", pPatch.GetUBottomCap(), pPatch.GetVBottomCap());
   WritePoints(lFile, pPatch, 3, false);
-  WriteGeometry(pPatch);
-  return true;
 }
 
 bool KFbxWriterFbx6::WriteNurbsCurve(KFbxNurbsCurve& pCurve) {

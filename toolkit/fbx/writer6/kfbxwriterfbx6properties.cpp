@@ -6,6 +6,7 @@
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
+#include "fbx/internal/kfbxpropertyfields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "scene/nodes/kfbxnode.h"
@@ -27,14 +28,7 @@ void WriteProperty(KFbx& pFile, const KFbxProperty& pProperty) {
   pFile.FieldWriteString(pProperty.GetName());
   pFile.FieldWriteString(lAnimatable ? lType.GetName() : GetDataTypeName(lType));
   pFile.FieldWriteString(lFlags.Buffer());
-  double lDoubles[16] = {};
   switch (lType.GetType()) {
-    case eFbxBool: {
-      bool lValue = false;
-      pProperty.Get(&lValue, eFbxBool);
-      pFile.FieldWriteInt(lValue ? 1 : 0);
-      break;
-    }
     case eFbxInt:
     case eFbxEnum: {
       int32_t lValue = 0;
@@ -57,43 +51,19 @@ void WriteProperty(KFbx& pFile, const KFbxProperty& pProperty) {
       }
       break;
     }
-    case eFbxFloat: {
-      float lValue = 0.0f;
-      pProperty.Get(&lValue, eFbxFloat);
-      pFile.FieldWriteFloat(lValue);
-      break;
-    }
     case eFbxDouble: {
-      pProperty.Get(lDoubles, eFbxDouble);
-      pFile.FieldWriteDouble(lDoubles[0]);
+      double lValue = 0.0;
+      pProperty.Get(&lValue, eFbxDouble);
+      pFile.FieldWriteDouble(lValue);
       if (lAnimatable && lUser) {
         const bool lUnset = pProperty.GetMinLimit() == -HUGE_VAL && pProperty.GetMaxLimit() == HUGE_VAL;
-        pFile.FieldWriteDouble(lUnset ? lDoubles[0] : pProperty.GetMinLimit());
-        pFile.FieldWriteDouble(lUnset ? lDoubles[0] : pProperty.GetMaxLimit());
+        pFile.FieldWriteDouble(lUnset ? lValue : pProperty.GetMinLimit());
+        pFile.FieldWriteDouble(lUnset ? lValue : pProperty.GetMaxLimit());
       }
       break;
     }
-    case eFbxDouble3:
-    case eFbxDouble4:
-    case eFbxDouble44: {
-      const int lCount = lType.GetType() == eFbxDouble3 ? 3 : lType.GetType() == eFbxDouble4 ? 4 : 16;
-      pProperty.Get(lDoubles, static_cast<EFbxType>(lType.GetType()));
-      for (int i = 0; i < lCount; ++i) pFile.FieldWriteDouble(lDoubles[i]);
-      break;
-    }
-    case eFbxString: {
-      KString lValue;
-      pProperty.Get(&lValue, eFbxString);
-      pFile.FieldWriteString(lValue.Buffer());
-      break;
-    }
-    case eFbxTime: {
-      KTime lValue;
-      pProperty.Get(&lValue, eFbxTime);
-      pFile.FieldWriteTime(lValue);
-      break;
-    }
     default:
+      fbxfields::WriteValue(pFile, pProperty);
       break;
   }
   pFile.FieldWriteEnd();

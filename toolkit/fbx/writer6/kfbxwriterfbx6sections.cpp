@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "core/base/ktime.h"
+#include "core/files/kprogress.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/internal/kfbxwritermodelfields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "geometry/mesh/kfbxgeometry.h"
 #include "geometry/mesh/kfbxmesh.h"
@@ -39,6 +41,10 @@ std::vector<KFbxNode*> ProducerNodes(KFbxScene& pScene) {
     if (lNode) lResult.push_back(lNode);
   }
   return lResult;
+}
+
+bool IsNodeAttributeObject(const KFbxObject* pObject) {
+  return pObject && pObject->Is(GetFbxBuiltInClassId(eFbxClassNodeAttribute));
 }
 
 // A geometry written as its own "Geometry" object: neither a mesh, a NURB
@@ -147,6 +153,7 @@ void KFbxWriterFbx6::WriteObjects(KFbxScene& pScene) {
   if (GetOption("CHARACTER")) WriteControlSetPlugs(pScene);
   if (GetOption("CONSTRAINT") || GetOption("CHARACTER")) WriteConstraints(pScene);
   WriteGlobalSettings(pScene);
+  if (IProgress* lProgress = GetGlobalProgress()) lProgress->AdvanceStep();
   EndBlockField(lFile);
 }
 
@@ -170,70 +177,40 @@ void KFbxWriterFbx6::WriteModelHeader(KFbxNode& pNode) {
 bool KFbxWriterFbx6::WriteModel(KFbxNode& pNode) {
   WriteModelHeader(pNode);
   WriteModelContent(pNode);
-  EndBlockField(*mCurrent);
+  CloseObjectBlock(*mCurrent);
   return true;
 }
 
+void KFbxWriterFbx6::WriteModelVersion(KFbxNode&) { WriteIntField(*mCurrent, "Version", 232); }
+
 bool KFbxWriterFbx6::WriteModelContent(KFbxNode& pNode) {
   KFbx& lFile = *mCurrent;
-  WriteIntField(lFile, "Version", 232);
+  WriteModelVersion(pNode);
   WriteModelProperties(pNode);
-  WriteIntField(lFile, "MultiLayer", pNode.GetMultiLayer() ? 1 : 0);
-  WriteIntField(lFile, "MultiTake", pNode.GetMultiTake());
-  if (!pNode.GetVisibility()) lFile.FieldWriteStringField("Hidden", "True");
-  static const char* const kShading[] = {"", "W", "F", "Y", "T", "U"};
-  const int lShading = pNode.GetShadingMode();
-  if (lShading >= 1 && lShading <= 5) {
-    lFile.FieldWriteBegin("Shading");
-    lFile.FieldWriteChar(kShading[lShading][0]);
-    lFile.FieldWriteEnd();
-  }
-  lFile.FieldWriteStringField("Culling", pNode.CullingMode == 1   ? "CullingOnCCW"
-                                         : pNode.CullingMode == 2 ? "CullingOnCW"
-                                                                  : "CullingOff");
+  WriteMultiLayerAndMultiTake(lFile, pNode);
+  WriteHiddenAndShading(lFile, pNode);
+  WriteCulling(lFile, pNode);
   if (!IsStandaloneGeometry(pNode.GetNodeAttribute())) WriteNodeAttribute(pNode);
   return true;
 }
 
-void KFbxWriterFbx6::WriteMesh(KFbxNode& pNode) {
-  KFbxMesh* lMesh = static_cast<KFbxMesh*>(pNode.GetNodeAttribute());
-  const int lCount = lMesh->GetControlPointsCount();
-  const KgeTVector* lPoints = lMesh->GetControlPoints();
-  if (lCount <= 0 || !lPoints) return;
-  KgeMatrix lPivot;
-  lMesh->GetPivot(lPivot);
-  const double* M = lPivot.m;
+bool KFbxWriterFbx6::WriteMesh(KFbxMesh& pMesh) {
+  if (pMesh.GetControlPointsCount() <= 0 || !pMesh.GetControlPoints()) return false;
   KFbx& lFile = *mCurrent;
-  lFile.FieldWriteBegin("Vertices");
-  for (int i = 0; i < lCount; ++i) {
-    const KgeTVector& p = lPoints[i];
-    lFile.FieldWriteDouble(p.x * M[0] + p.y * M[4] + p.z * M[8] + M[12]);
-    lFile.FieldWriteDouble(p.x * M[1] + p.y * M[5] + p.z * M[9] + M[13]);
-    lFile.FieldWriteDouble(p.x * M[2] + p.y * M[6] + p.z * M[10] + M[14]);
-  }
+  WriteMeshVertices(lFile, pMesh);
+  WritePolygonVertexIndex(lFile, pMesh);
+  WriteMeshEdges(pMesh);
+  WriteGeometry(pMesh);
+  return true;
+}
+
+void KFbxWriterFbx6::WriteMeshEdges(const KFbxMesh& pMesh) {
+  const int lCount = pMesh.GetEdgeCount();
+  if (lCount <= 0) return;
+  KFbx& lFile = *mCurrent;
+  lFile.FieldWriteBegin("Edges");
+  for (int i = 0; i < lCount; ++i) lFile.FieldWriteInt(pMesh.GetEdgeValue(i));
   lFile.FieldWriteEnd();
-  const int lPolygons = lMesh->GetPolygonCount();
-  const int lVertexCount = lMesh->GetPolygonVertexCount();
-  const int* lVertices = lMesh->GetPolygonVertices();
-  if (lPolygons > 0 && lVertices) {
-    lFile.FieldWriteBegin("PolygonVertexIndex");
-    int lPolygon = 0;
-    for (int i = 0; i < lVertexCount; ++i) {
-      // A vertex ends its polygon when the next polygon starts right after
-      // it or when it is the last of the array.
-      while (lPolygon + 1 < lPolygons && lMesh->GetPolygonSize(lPolygon) <= 0) ++lPolygon;
-      bool lLast = i + 1 == lVertexCount;
-      if (!lLast && lPolygon + 1 < lPolygons) {
-        int lNextStart = 0;
-        for (int j = 0; j <= lPolygon; ++j) lNextStart += lMesh->GetPolygonSize(j);
-        lLast = lNextStart == i + 1;
-      }
-      lFile.FieldWriteInt(lLast ? -lVertices[i] - 1 : lVertices[i]);
-      if (lLast) ++lPolygon;
-    }
-    lFile.FieldWriteEnd();
-  }
-  WriteGeometry(*lMesh);
 }
 
 void KFbxWriterFbx6::WriteModelRelation(KFbxNode& pNode) {
@@ -242,24 +219,33 @@ void KFbxWriterFbx6::WriteModelRelation(KFbxNode& pNode) {
   EndBlockField(*mCurrent);
 }
 
-void KFbxWriterFbx6::WriteRelations(KFbxScene& pScene) {
-  WriteSectionComments(" Object relations");
-  BeginBlockField(*mCurrent, "Relations");
+void KFbxWriterFbx6::WriteModelRelations(KFbxScene& pScene) {
   const int lCount = pScene.GetSrcNodeCount();
   for (int i = 0; i < lCount; ++i) {
     KFbxNode* lNode = static_cast<KFbxNode*>(pScene.GetSrcNode(i));
     if (!lNode || lNode == pScene.GetRootNode() || lNode == pScene.GetCameraSwitcherNode()) continue;
     WriteModelRelation(*lNode);
   }
+}
+
+void KFbxWriterFbx6::WriteSceneInfoRelation(KFbxScene& pScene) {
+  if (!pScene.GetSceneInfo()) return;
+  BeginBlockField(*mCurrent, "SceneInfo", "SceneInfo::GlobalInfo", "UserData");
+  EndBlockField(*mCurrent);
+}
+
+void KFbxWriterFbx6::WriteRelations(KFbxScene& pScene) {
+  WriteSectionComments(" Object relations");
+  BeginBlockField(*mCurrent, "Relations");
+  WriteModelRelations(pScene);
   for (KFbxNode* lNode : ProducerNodes(pScene)) WriteModelRelation(*lNode);
   if (pScene.GetCameraSwitcherNode()) WriteModelRelation(*pScene.GetCameraSwitcherNode());
-  WriteSurfaceRelations(pScene);
+  if (GetOption("MATERIAL")) WriteMaterialRelations(pScene);
+  if (GetOption("TEXTURE")) WriteTextureRelations(pScene);
+  if (GetOption("MEDIA")) WriteVideoRelations(pScene);
   if (GetOption("LINK")) WriteDeformerRelations(pScene);
   WritePoseRelations(pScene);
-  if (pScene.GetSceneInfo()) {
-    BeginBlockField(*mCurrent, "SceneInfo", "SceneInfo::GlobalInfo", "UserData");
-    EndBlockField(*mCurrent);
-  }
+  WriteSceneInfoRelation(pScene);
   if (GetOption("CONSTRAINT") || GetOption("CHARACTER")) WriteConstraintRelations(pScene);
   EndBlockField(*mCurrent);
 }
@@ -303,17 +289,15 @@ void KFbxWriterFbx6::WriteObjectConnections(KFbxObject& pObject, bool pRecurse) 
   }
 }
 
-namespace {
-
-// The object named in connections for pObject: a node attribute stands for
-// its node, except a standalone geometry.
-KFbxObject* ConnectionObject(KFbxObject* pObject) {
-  if (pObject->Is(GetFbxBuiltInClassId(eFbxClassNodeAttribute)) && !IsStandaloneGeometry(pObject)) {
-    KFbxPlug* lNode = pObject->GetDstObject(GetFbxBuiltInClassId(eFbxClassNode), 0);
+KFbxObject* KFbxWriterFbx6::GetConnectionObject(KFbxObject& pObject) {
+  if (IsNodeAttributeObject(&pObject) && !IsStandaloneGeometry(&pObject)) {
+    KFbxPlug* lNode = pObject.GetDstObject(GetFbxBuiltInClassId(eFbxClassNode), 0);
     if (lNode) return static_cast<KFbxObject*>(lNode);
   }
-  return pObject;
+  return &pObject;
 }
+
+namespace {
 
 // An end of a connection: an object (named for connections) or a property
 // (named by its owner's own full name and its name).
@@ -329,7 +313,7 @@ ConnectionEnd EndOf(KFbxPlug* pPlug) {
     KFbxProperty* lProperty = static_cast<KFbxProperty*>(pPlug);
     if (lProperty->GetFbxObject()) lEnd.mProperty = lProperty;
   } else if (pPlug->Is(GetFbxBuiltInClassId(eFbxClassObject))) {
-    lEnd.mObject = ConnectionObject(static_cast<KFbxObject*>(pPlug));
+    lEnd.mObject = KFbxWriterFbx6::GetConnectionObject(*static_cast<KFbxObject*>(pPlug));
   }
   return lEnd;
 }

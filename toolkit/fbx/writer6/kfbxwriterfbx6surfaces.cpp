@@ -7,10 +7,10 @@
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
+#include "fbx/internal/kfbxwritermediafields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/fields/kfbxfieldfile.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
-#include "io/kfbximageconverter.h"
 #include "io/kfbximagedata.h"
 #include "core/model/kzevudemanager.h"
 #include "scene/document/kfbxscene.h"
@@ -157,24 +157,8 @@ void KFbxWriterFbx6::WriteTexture(KFbxTexture& pTexture) {
   }
   lFile.FieldWriteStringField("FileName", lFileName.Buffer());
   lFile.FieldWriteStringField("RelativeFilename", lRelativeName.Buffer());
-  lFile.FieldWriteBegin("ModelUVTranslation");
-  lFile.FieldWriteDouble(pTexture.GetUVTranslation().u);
-  lFile.FieldWriteDouble(pTexture.GetUVTranslation().v);
-  lFile.FieldWriteEnd();
-  lFile.FieldWriteBegin("ModelUVScaling");
-  lFile.FieldWriteDouble(pTexture.GetUVScaling().u);
-  lFile.FieldWriteDouble(pTexture.GetUVScaling().v);
-  lFile.FieldWriteEnd();
-  const int lAlpha = pTexture.GetAlphaSource();
-  lFile.FieldWriteStringField("Texture_Alpha_Source", lAlpha == 1   ? "RGB_Intensity"
-                                                      : lAlpha == 2 ? "Alpha_Black"
-                                                                    : "None");
-  lFile.FieldWriteBegin("Cropping");
-  lFile.FieldWriteInt(pTexture.GetCropping0());
-  lFile.FieldWriteInt(pTexture.GetCropping1());
-  lFile.FieldWriteInt(pTexture.GetCropping2());
-  lFile.FieldWriteInt(pTexture.GetCropping3());
-  lFile.FieldWriteEnd();
+  WriteTextureUVFields(lFile, pTexture);
+  WriteTextureAlphaSourceAndCropping(lFile, pTexture);
   EndBlockField(lFile);
 }
 
@@ -212,26 +196,7 @@ bool KFbxWriterFbx6::WriteVideo(KFbxVideo& pVideo, KString& pFileName, bool& pCo
   lImage.SetMode(1);
   lImage.SetFileName(pFileName.Buffer());
   pConverted = false;
-  bool lPending = true;
-  if (pEmbed && !lImage.mValid) {
-    // The converters the application registered may turn the medium into
-    // pixels, which are then stored as a TIFF file under the same name.
-    const KFbxClassId lClass = GetFbxBuiltInClassId(eFbxClassImageConverter);
-    const int lConverters = mManager.GetSrcObjectCount(lClass);
-    for (int i = 0; i < lConverters; ++i) {
-      KFbxImageConverter* lConverter =
-          static_cast<KFbxImageConverter*>(mManager.GetSrcObject(lClass, i));
-      if (!lConverter) continue;
-      if (lConverter->Convert(0, pFileName, lImage)) {
-        if (lImage.mAllocationRequested) {
-          pConverted = WriteImageAsTiff(pFileName, true, lImage);
-          lPending = false;
-        }
-        break;
-      }
-      if (lImage.mValid) break;
-    }
-  }
+  const bool lStore = pEmbed && PrepareMediumForEmbedding(mManager, pFileName, lImage, pConverted);
   KFbxFieldFile* lFieldFile = dynamic_cast<KFbxFieldFile*>(mCurrent);
   const KString lRelative =
       lFieldFile ? lFieldFile->GetRelativePath(pFileName.Buffer()) : KString(pVideo.GetRelativeFileName());
@@ -247,24 +212,11 @@ bool KFbxWriterFbx6::WriteVideo(KFbxVideo& pVideo, KString& pFileName, bool& pCo
   if (lSwapPath) pVideo.SetFileName(lOld.Buffer());
 
   WriteIntField(lFile, "UseMipMap", pVideo.GetUseMipMap() ? 1 : 0);
-  const bool lContent = pEmbed && (lPending || pConverted);
-  if (lContent) {
-    WriteIntField(lFile, "Version", 101);
-    WriteIntField(lFile, "OriginalFormat", lImage.mSourceFormat);
-    lFile.FieldWriteStringField("OriginalFilename", lImage.GetFileName().Buffer());
-  }
-  lFile.FieldWriteStringField("Filename", pFileName.Buffer());
-  lFile.FieldWriteStringField("RelativeFilename", lRelative.Buffer());
+  const bool lEmbedded = WriteMediumFileFields(lFile, pFileName, lRelative, lImage, lStore);
   if (!pEmbed) return true;
-  if (lContent) {
-    lFile.FieldWriteBegin("Content");
-    const bool lEmbedded =
-        lFieldFile && lFieldFile->FieldWriteEmbeddedFile(pFileName.Buffer(), lRelative.Buffer());
-    lFile.FieldWriteEnd();
+  if (lStore) {
     if (!lEmbedded) {
-      mError.SetLastErrorID(eEmbeddedOutOfSpace);
-      mMessage = "Unable to embed ";
-      mMessage += pFileName;
+      ReportEmbeddingFailure(mError, mMessage, pFileName);
       mEmbeddingFailed = true;
     }
     return lEmbedded;
@@ -273,32 +225,37 @@ bool KFbxWriterFbx6::WriteVideo(KFbxVideo& pVideo, KString& pFileName, bool& pCo
   return false;
 }
 
-void KFbxWriterFbx6::WriteSurfaceRelations(KFbxScene& pScene) {
-  KFbx& lFile = *mCurrent;
-  if (GetOption("MATERIAL")) {
-    for (int i = 0; i < pScene.GetMaterialCount(); ++i) {
-      if (KFbxSurfaceMaterial* lMaterial = pScene.GetMaterial(i)) {
-        WriteHeader(lFile, "Material", *lMaterial);
-        EndBlockField(lFile);
-      }
-    }
+void KFbxWriterFbx6::WriteMaterialRelations(KFbxScene& pScene) {
+  for (int i = 0; i < pScene.GetMaterialCount(); ++i) {
+    if (KFbxSurfaceMaterial* lMaterial = pScene.GetMaterial(i)) WriteMaterialRelation(*lMaterial);
   }
-  if (GetOption("TEXTURE")) {
-    for (int i = 0; i < pScene.GetTextureCount(); ++i) {
-      if (KFbxTexture* lTexture = pScene.GetTexture(i)) {
-        WriteHeader(lFile, "Texture", *lTexture);
-        EndBlockField(lFile);
-      }
-    }
+}
+
+void KFbxWriterFbx6::WriteMaterialRelation(KFbxSurfaceMaterial& pMaterial) {
+  WriteHeader(*mCurrent, "Material", pMaterial);
+  EndBlockField(*mCurrent);
+}
+
+void KFbxWriterFbx6::WriteTextureRelations(KFbxScene& pScene) {
+  for (int i = 0; i < pScene.GetTextureCount(); ++i) {
+    if (KFbxTexture* lTexture = pScene.GetTexture(i)) WriteTextureRelation(*lTexture);
   }
-  if (GetOption("MEDIA")) {
-    for (int i = 0; i < pScene.GetVideoCount(); ++i) {
-      if (KFbxVideo* lVideo = pScene.GetVideo(i)) {
-        BeginBlockField(lFile, "Video", lVideo->GetNameWithNameSpacePrefix().Buffer(), "Clip");
-        EndBlockField(lFile);
-      }
-    }
+}
+
+void KFbxWriterFbx6::WriteTextureRelation(KFbxTexture& pTexture) {
+  WriteHeader(*mCurrent, "Texture", pTexture);
+  EndBlockField(*mCurrent);
+}
+
+void KFbxWriterFbx6::WriteVideoRelations(KFbxScene& pScene) {
+  for (int i = 0; i < pScene.GetVideoCount(); ++i) {
+    if (KFbxVideo* lVideo = pScene.GetVideo(i)) WriteVideoRelation(*lVideo);
   }
+}
+
+void KFbxWriterFbx6::WriteVideoRelation(KFbxVideo& pVideo) {
+  BeginBlockField(*mCurrent, "Video", pVideo.GetNameWithNameSpacePrefix().Buffer(), "Clip");
+  EndBlockField(*mCurrent);
 }
 
 }  // namespace zevude_2006_11_1

@@ -9,8 +9,10 @@
 #include "animation/curvenodes/kfcurvenode.h"
 #include "core/base/ktime.h"
 #include "core/base/ktimemode.h"
+#include "core/files/kprogress.h"
 #include "core/model/kfbxclassregistry.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/internal/kfbxwritertakes.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "io/kfbxexporter.h"
 #include "scene/document/kfbxglobalcamerasettings.h"
@@ -37,36 +39,6 @@ void WriteDashes(KFbx& pFile, const char* pTitle, bool pTrailingEmpty) {
 bool IsZero(const KTimeSpan& pSpan) {
   return pSpan.GetStart() == KTime() && pSpan.GetStop() == KTime();
 }
-
-// The current take of every take-node container of the scene, and the
-// scene's current take name, put back when the object goes.
-class CurrentTakesKeeper {
- public:
-  explicit CurrentTakesKeeper(KFbxScene& pScene)
-      : mScene(pScene), mName(pScene.GetCurrentTakeName()) {
-    const int lCount = pScene.GetTakeNodeContainerCount();
-    mIndices.reserve(static_cast<size_t>(lCount > 0 ? lCount : 0));
-    for (int i = 0; i < lCount; ++i) {
-      KFbxTakeNodeContainer* lContainer = pScene.GetTakeNodeContainer(i);
-      mIndices.emplace_back(lContainer, lContainer ? lContainer->GetCurrentTakeNodeIndex() : 0);
-    }
-  }
-  ~CurrentTakesKeeper() {
-    if (mName != mScene.GetCurrentTakeName()) mScene.SetCurrentTake(mName.Buffer());
-    for (auto& lEntry : mIndices) {
-      if (lEntry.first && lEntry.first->GetCurrentTakeNodeIndex() != lEntry.second) {
-        lEntry.first->SetCurrentTakeNode(lEntry.second);
-      }
-    }
-  }
-  CurrentTakesKeeper(const CurrentTakesKeeper&) = delete;
-  CurrentTakesKeeper& operator=(const CurrentTakesKeeper&) = delete;
-
- private:
-  KFbxScene& mScene;
-  KString mName;
-  std::vector<std::pair<KFbxTakeNodeContainer*, int>> mIndices;
-};
 
 }  // namespace
 
@@ -97,15 +69,8 @@ bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
   for (int i = 0; i < lNames.GetCount(); ++i) {
     const KString& lName = *lNames.GetAt(i);
     if (lName == "Default") continue;
-    // A take without description is written with a made one; the scene's
-    // descriptions are not changed.
     KFbxTakeInfo lInfo;
-    if (const KFbxTakeInfo* lStored = pScene.GetTakeInfo(lName)) {
-      if (!lStored->mSelect) continue;
-      lInfo = *lStored;
-    } else {
-      lInfo.mName = lName;
-    }
+    if (!GetTakeInfoToWrite(pScene, lName, lInfo)) continue;
     KString lProgress("Storing take ");
     lProgress += lName;
     mExporter.ReportProgress(0, lProgress.Buffer(), nullptr, 0.0f);
@@ -128,40 +93,21 @@ bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
     const KTimeSpan lComputed(lRunningStart, lRunningStop);
     if (IsZero(lInfo.mLocalTimeSpan)) lInfo.mLocalTimeSpan = lComputed;
     if (IsZero(lInfo.mReferenceTimeSpan)) lInfo.mReferenceTimeSpan = lComputed;
-    const KTimeSpan& lLocal = lInfo.mLocalTimeSpan;
-    const KTimeSpan& lReference = lInfo.mReferenceTimeSpan;
     mWrittenTakes.push_back(lInfo);
 
-    BeginBlockField(lFile, "Take", lName.Buffer());
-    KString lFileName(lName);
-    lFileName += ".tak";
-    char* lText = lFileName.Buffer();
-    for (int c = 0; c < lFileName.GetLen(); ++c) {
-      if (lText[c] == ' ' || lText[c] == '\t') lText[c] = '_';
-    }
-    lFile.FieldWriteStringField("FileName", lFileName.Buffer());
-    lFile.FieldWriteBegin("LocalTime");
-    lFile.FieldWriteTimeSpan(lLocal.GetStart(), lLocal.GetStop());
-    lFile.FieldWriteEnd();
-    lFile.FieldWriteBegin("ReferenceTime");
-    lFile.FieldWriteTimeSpan(lReference.GetStart(), lReference.GetStop());
-    lFile.FieldWriteEnd();
-    if (!lInfo.mDescription.IsEmpty()) {
-      lFile.FieldWriteStringField("Comments", lInfo.mDescription.Buffer());
-    }
-    if (lInfo.GetTakeThumbnail()) WriteThumbnail(*lInfo.GetTakeThumbnail());
+    BeginTakeBlock(lFile, lInfo);
 
-    // One object's block; models, textures and materials advance the
-    // progress.
+    // One object's block; each block written for a model, a texture or a
+    // material advances the progress, then reports it.
     const auto lWrite = [&](KFbxObject* pObject, const char* pField, bool pCounted) {
-      if (!pObject) return;
-      WriteObjectTake(*pObject, lName.Buffer(), pField, false);
-      if (!pCounted) return;
-      ReportProgressStep(nullptr);
+      if (!pObject || !WriteObjectTake(*pObject, lName.Buffer(), pField, false) || !pCounted) {
+        return;
+      }
       ++mProgressCounter;
+      ReportProgressStep(nullptr);
     };
     WriteDashes(lFile, "Models animation", false);
-    if (lSwitcher) WriteObjectTake(*lSwitcher, lName.Buffer(), "Model", false);
+    lWrite(lSwitcher, "Model", true);
     const int lNodes = pScene.GetSrcNodeCount();
     for (int n = 0; n < lNodes; ++n)
       lWrite(static_cast<KFbxNode*>(pScene.GetSrcNode(n)), "Model", true);
@@ -181,6 +127,7 @@ bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
       lWrite(static_cast<KFbxObject*>(pScene.GetSrcObject(lConstraint, n)), "Constraint", false);
     }
     EndBlockField(lFile);
+    if (IProgress* lProgress = GetGlobalProgress()) lProgress->AdvanceStep();
   }
   ClearStringArray(lNames);
   EndBlockField(lFile);
@@ -189,37 +136,11 @@ bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
 
 bool KFbxWriterFbx6::WriteObjectTake(KFbxObject& pObject, const char* pTakeName,
                                      const char* pFieldName, bool pShininess) {
-  KFbxObject* lAnimated = pObject.GetTakeNodeContainer();
-  if (!lAnimated) return false;
-  KFbxTakeNodeContainer& lContainer = static_cast<KFbxTakeNodeContainer&>(*lAnimated);
-  if (!lContainer.SetCurrentTakeNode(pTakeName)) return false;
-  KFbx& lFile = *mCurrent;
-  BeginBlockField(lFile, pFieldName, pObject.GetNameWithNameSpacePrefix().Buffer());
-  lFile.FieldWriteBegin("Version");
-  lFile.FieldWriteDouble(1.1);
-  lFile.FieldWriteEnd();
-  KFbxTakeNode* lTake = lContainer.GetCurrentTakeNode();
-  if (lTake && lTake != lContainer.GetDefaultTakeNode()) {
-    // The shininess curve goes to the file times 100; the scene's curve is
-    // put back from an exact copy afterwards.
-    KFCurve* lShininess = pShininess ? lTake->GetShininess() : nullptr;
-    std::unique_ptr<KFCurve> lSaved(lShininess ? lShininess->Copy() : nullptr);
-    if (lShininess && lSaved) lShininess->ScaleValues(false, 100.0f);
-    if (KFCurveNode* lRoot = lTake->GetKFCurveNode()) {
-      for (int i = 0; i < lRoot->GetCount(); ++i) {
-        if (KFCurveNode* lChild = lRoot->Get(i)) lChild->FbxStore(&lFile);
-      }
-    }
-    if (lShininess && lSaved) lShininess->CopyFrom(*lSaved);
-  }
-  EndBlockField(lFile);
-  return true;
+  return WriteObjectTakeBlock(*mCurrent, pObject, pTakeName, pFieldName, pShininess);
 }
 
-void KFbxWriterFbx6::WriteVersion5Settings(KFbxScene& pScene) {
+void KFbxWriterFbx6::WriteTimeSettings(KFbxScene& pScene) {
   KFbx& lFile = *mCurrent;
-  WriteGlobalLightSettings(pScene);
-
   KFbxGlobalTimeSettings& lTime = pScene.GetGlobalTimeSettings();
   BeginBlockField(lFile, "Settings");
   lFile.FieldWriteStringField("FrameRate", TimeModeToFrameRateName(lTime.GetTimeMode()));
@@ -235,7 +156,10 @@ void KFbxWriterFbx6::WriteVersion5Settings(KFbxScene& pScene) {
   lFile.FieldWriteLongLong(lSpan.GetStop().Get());
   lFile.FieldWriteEnd();
   EndBlockField(lFile);
+}
 
+void KFbxWriterFbx6::WriteRendererSetting(KFbxScene& pScene) {
+  KFbx& lFile = *mCurrent;
   KFbxGlobalCameraSettings& lCameras = pScene.GetGlobalCameraSettings();
   BeginBlockField(lFile, "RendererSetting");
   lFile.FieldWriteStringField("DefaultCamera", lCameras.GetDefaultCamera());
@@ -254,15 +178,28 @@ void WriteDoubles(KFbx& pFile, const char* pName, std::initializer_list<double> 
 }  // namespace
 
 void KFbxWriterFbx6::WriteGlobalLightSettings(KFbxScene& pScene) {
-  KFbx& lFile = *mCurrent;
-  KFbxGlobalLightSettings& lLight = pScene.GetGlobalLightSettings();
+  WriteGlobalLightSettings(*mCurrent, pScene);
+}
+
+void KFbxWriterFbx6::WriteGlobalLightSettings(KFbx& pFile, KFbxScene& pScene) {
+  WriteGlobalAmbient(pFile, pScene);
+  WriteFogOptions(pFile, pScene);
+  WriteShadowPlanes(pFile, pScene);
+}
+
+void KFbxWriterFbx6::WriteGlobalAmbient(KFbx& pFile, KFbxScene& pScene) {
+  KFbx& lFile = pFile;
   BeginBlockField(lFile, "AmbientRenderSettings");
   WriteIntField(lFile, "Version", 101);
-  const KgeRGBAVector lAmbient = lLight.GetAmbientColor();
+  const KgeRGBAVector lAmbient = pScene.GetGlobalLightSettings().GetAmbientColor();
   WriteDoubles(lFile, "AmbientLightColor",
                {lAmbient.red, lAmbient.green, lAmbient.blue, lAmbient.alpha});
   EndBlockField(lFile);
+}
 
+void KFbxWriterFbx6::WriteFogOptions(KFbx& pFile, KFbxScene& pScene) {
+  KFbx& lFile = pFile;
+  KFbxGlobalLightSettings& lLight = pScene.GetGlobalLightSettings();
   BeginBlockField(lFile, "FogOptions");
   WriteIntField(lFile, "FlogEnable", lLight.GetFogEnable() ? 1 : 0);
   WriteIntField(lFile, "FogMode", lLight.GetFogMode());
@@ -272,7 +209,11 @@ void KFbxWriterFbx6::WriteGlobalLightSettings(KFbxScene& pScene) {
   const KgeRGBAVector lFog = lLight.GetFogColor();
   WriteDoubles(lFile, "FogColor", {lFog.red, lFog.green, lFog.blue, 1.0});
   EndBlockField(lFile);
+}
 
+void KFbxWriterFbx6::WriteShadowPlanes(KFbx& pFile, KFbxScene& pScene) {
+  KFbx& lFile = pFile;
+  KFbxGlobalLightSettings& lLight = pScene.GetGlobalLightSettings();
   const int lPlanes = lLight.GetShadowPlaneCount();
   if (lPlanes <= 0) return;
   BeginBlockField(lFile, "ShadowPlanes");

@@ -1,0 +1,62 @@
+#include "fbx/internal/kfbxwriterdeformerfields.h"
+
+#include "core/base/kgematrixops.h"
+#include "core/model/kzevudemanager.h"
+#include "fbx/internal/kfbxmatrixfields.h"
+#include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "geometry/deformers/kfbxcluster.h"
+#include "scene/document/kfbxpose.h"
+
+namespace zevude_2006_11_1 {
+
+void WriteClusterFields(KFbx& pFile, KFbxCluster& pCluster, const char* pAssociateModelName) {
+  if (pCluster.GetLinkMode() == KFbxCluster::eADDITIVE) pFile.FieldWriteStringField("Mode", "Additive");
+  if (pCluster.GetLinkMode() == KFbxCluster::eTOTAL1) pFile.FieldWriteStringField("Mode", "Total1");
+  pFile.FieldWriteBegin("UserData");
+  pFile.FieldWriteString(pCluster.GetUserDataID());
+  pFile.FieldWriteString(pCluster.GetUserData());
+  pFile.FieldWriteEnd();
+  const int lCount = pCluster.GetControlPointIndicesCount();
+  pFile.FieldWriteBegin("Indexes");
+  for (int i = 0; i < lCount; ++i) pFile.FieldWriteInt(pCluster.GetControlPointIndices()[i]);
+  pFile.FieldWriteEnd();
+  pFile.FieldWriteBegin("Weights");
+  for (int i = 0; i < lCount; ++i) pFile.FieldWriteDouble(pCluster.GetControlPointWeights()[i]);
+  pFile.FieldWriteEnd();
+
+  // The file holds the transforms relative to the link; the readers make
+  // them absolute again.
+  KgeMatrix lMatrix;
+  const KgeMatrix lLink = RebuiltFromTRS(pCluster.GetTransformLinkMatrix(lMatrix));
+  KgeMatrix lRelative;
+  KgeMatrixMultiplyByAffineInverse(lRelative, lLink, RebuiltFromTRS(pCluster.GetTransformMatrix(lMatrix)));
+  WriteMatrixField(pFile, "Transform", lRelative);
+  WriteMatrixField(pFile, "TransformLink", lLink);
+  if (pCluster.GetAssociateModel()) {
+    BeginBlockField(pFile, "AssociateModel", pAssociateModelName);
+    KgeMatrix lAssociate;
+    KgeMatrixMultiplyByAffineInverse(
+        lAssociate, lLink, RebuiltFromTRS(pCluster.GetTransformAssociateModelMatrix(lMatrix)));
+    WriteMatrixField(pFile, "Transform", lAssociate);
+    EndBlockField(pFile);
+  }
+  if (pCluster.IsTransformParentSet()) {
+    WriteMatrixField(pFile, "TransformParent",
+                     RebuiltFromTRS(pCluster.GetTransformParentMatrix(lMatrix)));
+  }
+}
+
+void WritePoseNodeFields(KFbx& pFile, const KFbxPose& pPose) {
+  WriteIntField(pFile, "NbPoseNodes", pPose.GetCount());
+  for (int i = 0; i < pPose.GetCount(); ++i) {
+    BeginBlockField(pFile, "PoseNode");
+    KString lNode;
+    ReplaceNameSpacePrefix(lNode, pPose.GetNodeName(i).GetCurrentName(), "Model::");
+    pFile.FieldWriteStringField("Node", lNode.Buffer());
+    WriteMatrixField(pFile, "Matrix", pPose.GetMatrix(i));
+    if (!pPose.IsBindPose()) WriteIntField(pFile, "Local", pPose.IsLocalMatrix(i) ? 1 : 0);
+    EndBlockField(pFile);
+  }
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,86 @@
+#include "fbx/internal/kfbxwritermediafields.h"
+
+#include "core/base/kerror.h"
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kzevudemanager.h"
+#include "fbx/fields/kfbxfieldfile.h"
+#include "fbx/internal/kfbxtexturefields.h"
+#include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "io/kfbximageconverter.h"
+#include "io/kfbximagedata.h"
+#include "io/kfbxwriter.h"
+#include "scene/surface/kfbxtexture.h"
+
+namespace zevude_2006_11_1 {
+
+bool PrepareMediumForEmbedding(KZevUdeManager& pManager, KString& pFileName, KFbxImageData& pImage,
+                               bool& pTemporary) {
+  pTemporary = false;
+  if (pImage.mValid) return true;
+  // The converters the application registered may turn the medium into
+  // pixels, which are then stored as a TIFF file under the same name.
+  const KFbxClassId lClass = GetFbxBuiltInClassId(eFbxClassImageConverter);
+  const int lConverters = pManager.GetSrcObjectCount(lClass);
+  for (int i = 0; i < lConverters; ++i) {
+    KFbxImageConverter* lConverter =
+        static_cast<KFbxImageConverter*>(pManager.GetSrcObject(lClass, i));
+    if (!lConverter) continue;
+    if (lConverter->Convert(0, pFileName, pImage)) {
+      if (!pImage.mAllocationRequested) return true;
+      pTemporary = WriteImageAsTiff(pFileName, true, pImage);
+      return pTemporary;
+    }
+    if (pImage.mValid) break;
+  }
+  return true;
+}
+
+bool WriteMediumFileFields(KFbx& pFile, const KString& pFileName, const KString& pRelative,
+                           const KFbxImageData& pImage, bool pContent) {
+  if (pContent) {
+    WriteIntField(pFile, "Version", 101);
+    WriteIntField(pFile, "OriginalFormat", pImage.mSourceFormat);
+    pFile.FieldWriteStringField("OriginalFilename", pImage.GetFileName().Buffer());
+  }
+  pFile.FieldWriteStringField("Filename", pFileName.Buffer());
+  pFile.FieldWriteStringField("RelativeFilename", pRelative.Buffer());
+  if (!pContent) return true;
+  KFbxFieldFile* lFieldFile = dynamic_cast<KFbxFieldFile*>(&pFile);
+  pFile.FieldWriteBegin("Content");
+  const bool lEmbedded =
+      lFieldFile && lFieldFile->FieldWriteEmbeddedFile(pFileName.Buffer(), pRelative.Buffer());
+  pFile.FieldWriteEnd();
+  return lEmbedded;
+}
+
+void ReportEmbeddingFailure(KErrorState& pError, KString& pMessage, const KString& pFileName) {
+  pError.SetLastErrorID(KFbxWriter::eEmbeddedOutOfSpace);
+  pMessage = "Unable to embed ";
+  pMessage += pFileName;
+}
+
+void WriteTextureUVFields(KFbx& pFile, const KFbxTexture& pTexture) {
+  pFile.FieldWriteBegin("ModelUVTranslation");
+  pFile.FieldWriteDouble(pTexture.GetUVTranslation().u);
+  pFile.FieldWriteDouble(pTexture.GetUVTranslation().v);
+  pFile.FieldWriteEnd();
+  pFile.FieldWriteBegin("ModelUVScaling");
+  pFile.FieldWriteDouble(pTexture.GetUVScaling().u);
+  pFile.FieldWriteDouble(pTexture.GetUVScaling().v);
+  pFile.FieldWriteEnd();
+}
+
+void WriteTextureAlphaSourceAndCropping(KFbx& pFile, const KFbxTexture& pTexture) {
+  const int lSource = pTexture.GetAlphaSource();
+  const bool lKnown = lSource >= 0 && lSource < kTextureAlphaSource.mCount;
+  pFile.FieldWriteStringField("Texture_Alpha_Source",
+                              kTextureAlphaSource.mTexts[lKnown ? lSource : 0]);
+  pFile.FieldWriteBegin("Cropping");
+  pFile.FieldWriteInt(pTexture.GetCropping0());
+  pFile.FieldWriteInt(pTexture.GetCropping1());
+  pFile.FieldWriteInt(pTexture.GetCropping2());
+  pFile.FieldWriteInt(pTexture.GetCropping3());
+  pFile.FieldWriteEnd();
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,50 @@
+#ifndef ZEVUDE_FBX_INTERNAL_KFBXWRITERMEDIAFIELDS_H
+#define ZEVUDE_FBX_INTERNAL_KFBXWRITERMEDIAFIELDS_H
+
+#include "core/base/kstring.h"
+
+namespace zevude_2006_11_1 {
+
+class KErrorState;
+class KFbx;
+class KFbxImageData;
+class KFbxTexture;
+class KZevUdeManager;
+
+// The file fields of a medium, and the texture fields, both FBX writers
+// write the same way.
+
+// Prepares the medium pFileName for embedding: pImage (original-format flag
+// 1, the file name) is offered to the image converter objects of pManager
+// in order until one converts it for export or marks it handled; when the
+// converting one asks for pixels, they are written as a compressed TIFF
+// file under pFileName and pTemporary tells whether that file was made (the
+// caller removes it after the write). True when there are bytes to store:
+// the medium as it is, or the TIFF file made; false when a conversion's
+// TIFF file could not be written.
+bool PrepareMediumForEmbedding(KZevUdeManager& pManager, KString& pFileName, KFbxImageData& pImage,
+                               bool& pTemporary);
+
+// With pContent: "Version" 101, "OriginalFormat" and "OriginalFilename" of
+// pImage; then "Filename" pFileName and "RelativeFilename" pRelative; with
+// pContent "Content" holding the bytes of pFileName (or of pRelative when
+// that does not open), stored once per field file. False when the bytes
+// could not be stored (not a binary field file, a file that does not open);
+// true otherwise.
+bool WriteMediumFileFields(KFbx& pFile, const KString& pFileName, const KString& pRelative,
+                           const KFbxImageData& pImage, bool pContent);
+
+// Writer error 5 "Out of memory resources for embedding textures" with the
+// text "Unable to embed " + pFileName.
+void ReportEmbeddingFailure(KErrorState& pError, KString& pMessage, const KString& pFileName);
+
+// "ModelUVTranslation" and "ModelUVScaling" of pTexture, U and V each.
+void WriteTextureUVFields(KFbx& pFile, const KFbxTexture& pTexture);
+
+// "Texture_Alpha_Source" ("None" for an alpha source outside its texts) and
+// "Cropping" with the four values in stored order.
+void WriteTextureAlphaSourceAndCropping(KFbx& pFile, const KFbxTexture& pTexture);
+
+}  // namespace zevude_2006_11_1
+
+#endif

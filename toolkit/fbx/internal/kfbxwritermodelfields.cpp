@@ -1,0 +1,81 @@
+// Model and mesh fields both FBX writers share.
+#include "fbx/internal/kfbxwritermodelfields.h"
+
+#include "core/base/kgematrix.h"
+#include "core/model/kfbxfieldinterface.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+
+void WriteHiddenAndShading(KFbx& pFile, const KFbxNode& pNode) {
+  if (!pNode.GetVisibility()) pFile.FieldWriteStringField("Hidden", "True");
+  static const char kLetters[] = "WFYTU";
+  const int lShading = pNode.GetShadingMode();
+  if (lShading < 1 || lShading > 5) return;
+  pFile.FieldWriteBegin("Shading");
+  pFile.FieldWriteChar(kLetters[lShading - 1]);
+  pFile.FieldWriteEnd();
+}
+
+void WriteMultiLayerAndMultiTake(KFbx& pFile, const KFbxNode& pNode) {
+  pFile.FieldWriteBegin("MultiLayer");
+  pFile.FieldWriteInt(pNode.GetMultiLayer() ? 1 : 0);
+  pFile.FieldWriteEnd();
+  pFile.FieldWriteBegin("MultiTake");
+  pFile.FieldWriteInt(pNode.GetMultiTake());
+  pFile.FieldWriteEnd();
+}
+
+void WriteCulling(KFbx& pFile, const KFbxNode& pNode) {
+  pFile.FieldWriteStringField("Culling", pNode.CullingMode == 1   ? "CullingOnCCW"
+                                         : pNode.CullingMode == 2 ? "CullingOnCW"
+                                                                  : "CullingOff");
+}
+
+void CloseObjectBlock(KFbx& pFile) {
+  pFile.FieldWriteBlockEnd();
+  pFile.FieldWriteEnd();
+}
+
+void WriteMeshVertices(KFbx& pFile, const KFbxMesh& pMesh) {
+  const int lCount = pMesh.GetControlPointsCount();
+  const KgeTVector* lPoints = pMesh.GetControlPoints();
+  if (lCount <= 0 || !lPoints) return;
+  KgeMatrix lPivot;
+  pMesh.GetPivot(lPivot);
+  const double* M = lPivot.m;
+  pFile.FieldWriteBegin("Vertices");
+  for (int i = 0; i < lCount; ++i) {
+    const KgeTVector& p = lPoints[i];
+    pFile.FieldWriteDouble(p.x * M[0] + p.y * M[4] + p.z * M[8] + M[12]);
+    pFile.FieldWriteDouble(p.x * M[1] + p.y * M[5] + p.z * M[9] + M[13]);
+    pFile.FieldWriteDouble(p.x * M[2] + p.y * M[6] + p.z * M[10] + M[14]);
+  }
+  pFile.FieldWriteEnd();
+}
+
+void WritePolygonVertexIndex(KFbx& pFile, const KFbxMesh& pMesh) {
+  const int lPolygons = pMesh.GetPolygonCount();
+  const int lCount = pMesh.GetPolygonVertexCount();
+  const int* lVertices = pMesh.GetPolygonVertices();
+  if (lPolygons <= 0 || !lVertices) return;
+  pFile.FieldWriteBegin("PolygonVertexIndex");
+  // lEnd is the end of the polygon holding vertex i, lNext the polygon
+  // after it. A vertex ends its polygon when the next polygon starts right
+  // after it, or when it is the last of the array.
+  int lEnd = 0;
+  int lNext = 0;
+  for (int i = 0; i < lCount; ++i) {
+    while (lNext < lPolygons && lEnd <= i) {
+      const int lSize = pMesh.GetPolygonSize(lNext);
+      if (lSize > 0) lEnd += lSize;
+      ++lNext;
+    }
+    const bool lLast = i + 1 == lCount || (lEnd == i + 1 && lNext < lPolygons);
+    pFile.FieldWriteInt(lLast ? -lVertices[i] - 1 : lVertices[i]);
+  }
+  pFile.FieldWriteEnd();
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,208 @@
+// Take blocks, scene information and the summary, shared by the FBX writers.
+#include "fbx/internal/kfbxwritertakes.h"
+
+#include <cstring>
+#include <memory>
+
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curvenodes/kfbxtakenodecontainer.h"
+#include "animation/curvenodes/kfcurvenode.h"
+#include "animation/curves/kfcurve.h"
+#include "core/model/kfbxclassregistry.h"
+#include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/writer6/kfbxwriterfbx6.h"
+#include "io/kfbxstreamoptionsfbx.h"
+#include "fbx/internal/kfbxwriterfiles.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxsceneinfo.h"
+#include "scene/document/kfbxthumbnail.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+
+CurrentTakesKeeper::CurrentTakesKeeper(KFbxScene& pScene)
+    : mScene(pScene), mName(pScene.GetCurrentTakeName()) {
+  const int lCount = pScene.GetTakeNodeContainerCount();
+  mIndices.reserve(static_cast<size_t>(lCount > 0 ? lCount : 0));
+  for (int i = 0; i < lCount; ++i) {
+    KFbxTakeNodeContainer* lContainer = pScene.GetTakeNodeContainer(i);
+    mIndices.emplace_back(lContainer, lContainer ? lContainer->GetCurrentTakeNodeIndex() : 0);
+  }
+}
+
+CurrentTakesKeeper::~CurrentTakesKeeper() {
+  if (mName != mScene.GetCurrentTakeName()) mScene.SetCurrentTake(mName.Buffer());
+  for (auto& lEntry : mIndices) {
+    if (lEntry.first && lEntry.first->GetCurrentTakeNodeIndex() != lEntry.second) {
+      lEntry.first->SetCurrentTakeNode(lEntry.second);
+    }
+  }
+}
+
+bool WriteObjectTakeBlock(KFbx& pFile, KFbxObject& pObject, const char* pTakeName,
+                          const char* pFieldName, bool pShininess) {
+  KFbxObject* lAnimated = pObject.GetTakeNodeContainer();
+  if (!lAnimated) return false;
+  KFbxTakeNodeContainer& lContainer = static_cast<KFbxTakeNodeContainer&>(*lAnimated);
+  if (!lContainer.SetCurrentTakeNode(pTakeName)) return false;
+  BeginBlockField(pFile, pFieldName, pObject.GetNameWithNameSpacePrefix().Buffer());
+  pFile.FieldWriteBegin("Version");
+  pFile.FieldWriteDouble(1.1);
+  pFile.FieldWriteEnd();
+  KFbxTakeNode* lTake = lContainer.GetCurrentTakeNode();
+  if (lTake && lTake != lContainer.GetDefaultTakeNode()) {
+    // The shininess curve goes to the file times 100; the scene's curve is
+    // put back from an exact copy afterwards.
+    KFCurve* lShininess = pShininess ? lTake->GetShininess() : nullptr;
+    std::unique_ptr<KFCurve> lSaved(lShininess ? lShininess->Copy() : nullptr);
+    if (lShininess && lSaved) lShininess->ScaleValues(false, 100.0f);
+    if (KFCurveNode* lRoot = lTake->GetKFCurveNode()) {
+      for (int i = 0; i < lRoot->GetCount(); ++i) {
+        if (KFCurveNode* lChild = lRoot->Get(i)) lChild->FbxStore(&pFile);
+      }
+    }
+    if (lShininess && lSaved) lShininess->CopyFrom(*lSaved);
+  }
+  EndBlockField(pFile);
+  return true;
+}
+
+KString TakeFileName(const KString& pTakeName) {
+  KString lFileName(pTakeName);
+  lFileName += ".tak";
+  char* lText = lFileName.Buffer();
+  for (int c = 0; c < lFileName.GetLen(); ++c) {
+    if (lText[c] == ' ' || lText[c] == '\t') lText[c] = '_';
+  }
+  return lFileName;
+}
+
+bool GetTakeInfoToWrite(KFbxScene& pScene, const KString& pName, KFbxTakeInfo& pInfo) {
+  if (const KFbxTakeInfo* lStored = pScene.GetTakeInfo(pName)) {
+    if (!lStored->mSelect) return false;
+    pInfo = *lStored;
+  } else {
+    pInfo = KFbxTakeInfo();
+    pInfo.mName = pName;
+    pInfo.mImportName = pName;
+  }
+  return true;
+}
+
+void BeginTakeBlock(KFbx& pFile, const KFbxTakeInfo& pInfo) {
+  BeginBlockField(pFile, "Take", pInfo.mName.Buffer());
+  pFile.FieldWriteStringField("FileName", TakeFileName(pInfo.mName).Buffer());
+  pFile.FieldWriteBegin("LocalTime");
+  pFile.FieldWriteTimeSpan(pInfo.mLocalTimeSpan.GetStart(), pInfo.mLocalTimeSpan.GetStop());
+  pFile.FieldWriteEnd();
+  pFile.FieldWriteBegin("ReferenceTime");
+  pFile.FieldWriteTimeSpan(pInfo.mReferenceTimeSpan.GetStart(), pInfo.mReferenceTimeSpan.GetStop());
+  pFile.FieldWriteEnd();
+  if (!pInfo.mDescription.IsEmpty()) {
+    pFile.FieldWriteStringField("Comments", pInfo.mDescription.Buffer());
+  }
+  if (pInfo.GetTakeThumbnail()) KFbxWriterFbx6::WriteThumbnail(pFile, *pInfo.GetTakeThumbnail());
+}
+
+void WriteSceneInfoBlock(KFbx& pFile, const KFbxSceneInfo& pInfo, bool pTypeValue) {
+  BeginBlockField(pFile, "SceneInfo", "SceneInfo::GlobalInfo", pTypeValue ? "UserData" : nullptr);
+  pFile.FieldWriteStringField("Type", "UserData");
+  WriteIntField(pFile, "Version", 100);
+  if (const KFbxThumbnail* lThumbnail = pInfo.GetSceneThumbnail()) {
+    KFbxWriterFbx6::WriteThumbnail(pFile, *lThumbnail);
+  }
+  BeginBlockField(pFile, "MetaData");
+  WriteIntField(pFile, "Version", 100);
+  pFile.FieldWriteStringField("Title", pInfo.mTitle.Buffer());
+  pFile.FieldWriteStringField("Subject", pInfo.mSubject.Buffer());
+  pFile.FieldWriteStringField("Author", pInfo.mAuthor.Buffer());
+  pFile.FieldWriteStringField("Keywords", pInfo.mKeywords.Buffer());
+  pFile.FieldWriteStringField("Revision", pInfo.mRevision.Buffer());
+  pFile.FieldWriteStringField("Comment", pInfo.mComment.Buffer());
+  EndBlockField(pFile);
+  EndBlockField(pFile);
+}
+
+namespace {
+
+// Whether a node of the scene is named, after its last ":", "~fbxexport~".
+bool HasExportTemplateNode(KFbxScene& pScene) {
+  const int lCount = pScene.GetSrcNodeCount();
+  for (int i = 0; i < lCount; ++i) {
+    KFbxObject* lNode = static_cast<KFbxObject*>(pScene.GetSrcNode(i));
+    if (!lNode) continue;
+    const KString lName = lNode->GetNameWithNameSpacePrefix();
+    const char* lText = lName.Buffer();
+    const char* lColon = std::strrchr(lText, ':');
+    if (std::strcmp(lColon ? lColon + 1 : lText, "~fbxexport~") == 0) return true;
+  }
+  return false;
+}
+
+void WriteTimeSpanField(KFbx& pFile, const char* pName, const KTimeSpan& pSpan) {
+  pFile.FieldWriteBegin(pName);
+  pFile.FieldWriteTimeSpan(pSpan.GetStart(), pSpan.GetStop());
+  pFile.FieldWriteEnd();
+}
+
+}  // namespace
+
+void WriteSummaryBlock(KFbx& pFile, KFbxScene& pScene, KFbxStreamOptionsFbxWriter* pOptions,
+                       int pMediaCount, const std::vector<KFbxTakeInfo>* pWrittenTakes,
+                       bool pSceneInfoType) {
+  BeginBlockField(pFile, "Summary");
+  WriteIntField(pFile, "Version", 101);
+  if (pOptions) {
+    pOptions->SetBoolOption("TEMPLATE", false);
+    if (HasExportTemplateNode(pScene)) pOptions->SetBoolOption("TEMPLATE", true);
+  }
+  WriteIntField(pFile, "Template", GetWriterOption(pOptions, "TEMPLATE") ? 1 : 0);
+  const bool lProtected = GetWriterOption(pOptions, "PASSWORD ENABLE") &&
+                          !GetWriterOptionText(pOptions, "PASSWORD").IsEmpty();
+  WriteIntField(pFile, "PasswordProtection", lProtected ? 1 : 0);
+  BeginBlockField(pFile, "ContentCount");
+  pFile.FieldWriteStringField("Version", "100");
+  KFbxNode* lRoot = pScene.GetRootNode();
+  WriteIntField(pFile, "Model", lRoot ? lRoot->GetChildCount(true) : 0);
+  WriteIntField(pFile, "Device", 0);
+  WriteIntField(pFile, "Character", pScene.GetCharacterCount());
+  WriteIntField(pFile, "Actor", 0);
+  WriteIntField(pFile, "Constraint",
+                pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassConstraint)));
+  WriteIntField(pFile, "Media", pMediaCount);
+  EndBlockField(pFile);
+  if (const KFbxSceneInfo* lInfo = pScene.GetSceneInfo()) {
+    WriteSceneInfoBlock(pFile, *lInfo, pSceneInfoType);
+  }
+  BeginBlockField(pFile, "Takes");
+  WriteIntField(pFile, "Version", 101);
+  pFile.FieldWriteStringField("Current", pScene.GetCurrentTakeName());
+  KTypedArray<KString*> lNames;
+  pScene.FillTakeNameArray(lNames);
+  for (int i = 0; i < lNames.GetCount(); ++i) {
+    const KString& lName = *lNames.GetAt(i);
+    if (lName == "Default") continue;
+    const KFbxTakeInfo* lInfo = nullptr;
+    if (pWrittenTakes) {
+      for (const KFbxTakeInfo& lWritten : *pWrittenTakes) {
+        if (lWritten.mName == lName) lInfo = &lWritten;
+      }
+    } else {
+      lInfo = pScene.GetTakeInfo(lName);
+    }
+    if (!lInfo || !lInfo->mSelect) continue;
+    BeginBlockField(pFile, "Take", lName.Buffer());
+    if (!lInfo->mDescription.IsEmpty()) {
+      pFile.FieldWriteStringField("Comments", lInfo->mDescription.Buffer());
+    }
+    WriteTimeSpanField(pFile, "LocalTime", lInfo->mLocalTimeSpan);
+    WriteTimeSpanField(pFile, "ReferenceTime", lInfo->mReferenceTimeSpan);
+    if (lInfo->GetTakeThumbnail()) KFbxWriterFbx6::WriteThumbnail(pFile, *lInfo->GetTakeThumbnail());
+    EndBlockField(pFile);
+  }
+  ClearStringArray(lNames);
+  EndBlockField(pFile);
+  EndBlockField(pFile);
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,77 @@
+#ifndef ZEVUDE_FBX_INTERNAL_KFBXWRITERTAKES_H
+#define ZEVUDE_FBX_INTERNAL_KFBXWRITERTAKES_H
+
+#include <utility>
+#include <vector>
+
+#include "core/base/kstring.h"
+#include "scene/document/kfbxtakeinfo.h"
+
+namespace zevude_2006_11_1 {
+
+class KFbx;
+class KFbxObject;
+class KFbxScene;
+class KFbxSceneInfo;
+class KFbxStreamOptionsFbxWriter;
+class KFbxTakeNodeContainer;
+
+// Take and summary pieces both FBX writers share.
+
+// The current take of every take-node container of the scene, and the
+// scene's current take name, put back when the object goes: writing a take
+// selects it everywhere, and the caller's scene must read as before.
+class CurrentTakesKeeper {
+ public:
+  explicit CurrentTakesKeeper(KFbxScene& pScene);
+  ~CurrentTakesKeeper();
+  CurrentTakesKeeper(const CurrentTakesKeeper&) = delete;
+  CurrentTakesKeeper& operator=(const CurrentTakesKeeper&) = delete;
+
+ private:
+  KFbxScene& mScene;
+  KString mName;
+  std::vector<std::pair<KFbxTakeNodeContainer*, int>> mIndices;
+};
+
+// pObject's block pFieldName (value: its prefixed name) inside the take
+// pTakeName, when the object has that take: "Version" 1.1 and, outside the
+// default take, one "Channel" per child of the take's root curve node. With
+// pShininess a "Shininess" curve goes to the file times 100 and the scene's
+// curve is left as it was. False (nothing written) without such a take; the
+// object's current take is then take 0, as after any failed selection.
+bool WriteObjectTakeBlock(KFbx& pFile, KFbxObject& pObject, const char* pTakeName,
+                          const char* pFieldName, bool pShininess);
+
+// The "FileName" of a take: its name with every blank and tab made "_",
+// then ".tak".
+KString TakeFileName(const KString& pTakeName);
+
+// The description the "Takes" section writes for take pName into pInfo: a
+// copy of the scene's, or one made for the file (name and import name)
+// when the scene has none. False when the scene's description is not
+// selected: the take is not written. The scene is not changed.
+bool GetTakeInfoToWrite(KFbxScene& pScene, const KString& pName, KFbxTakeInfo& pInfo);
+
+// Opens "Take" pInfo.mName with its block, then "FileName", "LocalTime",
+// "ReferenceTime", "Comments" (when not empty) and the thumbnail (when it
+// has one).
+void BeginTakeBlock(KFbx& pFile, const KFbxTakeInfo& pInfo);
+
+// The "SceneInfo" block of pInfo: "SceneInfo::GlobalInfo" (and "UserData"
+// with pTypeValue), "Type", "Version", the thumbnail and "MetaData".
+void WriteSceneInfoBlock(KFbx& pFile, const KFbxSceneInfo& pInfo, bool pTypeValue);
+
+// The "Summary" block of pScene: template flag (the option "TEMPLATE" of
+// pOptions set from the scene's "~fbxexport~" node first), password flag,
+// content counts with pMediaCount media, the scene information (as
+// WriteSceneInfoBlock with pSceneInfoType) and the selected takes other
+// than "Default": those of pWrittenTakes when given (the spans the "Takes"
+// section wrote), else the scene's own descriptions. pOptions may be null.
+void WriteSummaryBlock(KFbx& pFile, KFbxScene& pScene, KFbxStreamOptionsFbxWriter* pOptions,
+                       int pMediaCount, const std::vector<KFbxTakeInfo>* pWrittenTakes,
+                       bool pSceneInfoType);
+
+}  // namespace zevude_2006_11_1
+
+#endif

@@ -1,0 +1,582 @@
+// Geometry blocks both FBX readers share: control points, polygons, the
+// layer-element blocks and the "Layer" blocks that place them.
+
+#include <cstring>
+#include <vector>
+
+#include "core/base/kgevector.h"
+#include "core/model/kfbxlayerelement.h"
+#include "core/model/kzevudemanager.h"
+#include "fbx/fields/ifbxobject.h"
+#include "fbx/reader/kfbxreaderfbxcommon.h"
+#include "geometry/layers/kfbxgeometrybase.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/layers/kfbxlayercontainer.h"
+#include "geometry/mesh/kfbxmesh.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+constexpr int kChannelCount = KFbxLayer::kChannelCount;
+
+// The texture channels: type number, texture element field, UV element field.
+// FBX 5 files know the first (diffuse) only.
+struct Channel {
+  int mType;
+  const char* mTextures;
+  const char* mUVs;
+};
+
+const Channel kChannels[kChannelCount] = {
+    {KFbxLayerElement::eDIFFUSE_TEXTURES, "LayerElementTexture", "LayerElementUV"},
+    {KFbxLayerElement::eEMISSIVE_TEXTURES, "LayerElementEmissive_Textures",
+     "LayerElementEmissiveUV"},
+    {KFbxLayerElement::eEMISSIVE_FACTOR_TEXTURES, "LayerElementEmissiveFactorTextures",
+     "LayerElementEmissiveFactorUV"},
+    {KFbxLayerElement::eAMBIENT_TEXTURES, "LayerElementAmbientTextures", "LayerElementAmbientUV"},
+    {KFbxLayerElement::eAMBIENT_FACTOR_TEXTURES, "LayerElementAmbientFactorTextures",
+     "LayerElementAmbientFactorUV"},
+    {KFbxLayerElement::eDIFFUSE_FACTOR_TEXTURES, "LayerElementDiffuseFactorTextures",
+     "LayerElementDiffuseFactorUV"},
+    {KFbxLayerElement::eSPECULAR_TEXTURES, "LayerElementSpecularTextures",
+     "LayerElementSpecularUV"},
+    {KFbxLayerElement::eNORMALMAP_TEXTURES, "LayerElementNormalMapTextures",
+     "LayerElementNormalMapUV"},
+    {KFbxLayerElement::eSPECULAR_FACTOR_TEXTURES, "LayerElementSpecularFactorTextures",
+     "LayerElementSpecularFactorUV"},
+    {KFbxLayerElement::eSHININESS_TEXTURES, "LayerElementShininessTextures",
+     "LayerElementShininessUV"},
+    {KFbxLayerElement::eBUMP_TEXTURES, "LayerElementBumpTextures", "LayerElementBumpUV"},
+    {KFbxLayerElement::eTRANSPARENT_TEXTURES, "LayerElementTransparentTextures",
+     "LayerElementTransparentUV"},
+    {KFbxLayerElement::eTRANSPARENCY_FACTOR_TEXTURES, "LayerElementTransparencyFactorTextures",
+     "LayerElementTransparencyFactorUV"},
+    {KFbxLayerElement::eREFLECTION_TEXTURES, "LayerElementReflectionTextures",
+     "LayerElementReflectionUV"},
+    {KFbxLayerElement::eREFLECTION_FACTOR_TEXTURES, "LayerElementReflectionFactorTextures",
+     "LayerElementReflectionFactorUV"},
+};
+
+bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
+
+// The position of pName in pNames (whole, exact); 0 when absent, null or
+// empty (the first entry stands for "none").
+int IndexOfName(const char* pName, const char* const* pNames, int pCount) {
+  if (!pName || !*pName) return 0;
+  for (int i = 1; i < pCount; ++i) {
+    if (Same(pName, pNames[i])) return i;
+  }
+  return 0;
+}
+
+// Every entry of pIndices lies in [pLowest, pCount).
+bool IndicesInRange(const KTypedArray<int32_t>& pIndices, int pLowest, int pCount) {
+  const int32_t* lValues = pIndices.GetArray();
+  for (int i = 0; i < pIndices.GetCount(); ++i) {
+    if (lValues[i] < pLowest || lValues[i] >= pCount) return false;
+  }
+  return true;
+}
+
+// Whether the index array of pElement stays inside its direct array when the
+// element indexes it (pLowest -1: a corner may be marked as having no entry,
+// as the OBJ reader makes and our writer writes).
+template <typename T>
+bool IndicesFit(const T& pElement, int pLowest) {
+  return pElement.GetReferenceMode() == KFbxLayerElement::eDIRECT ||
+         IndicesInRange(pElement.GetIndexArray(), pLowest, pElement.GetDirectArray().GetCount());
+}
+
+// Reads the values of the open field into pArray (its size the value count).
+void ReadInts(KFbx& pFbx, KTypedArray<int32_t>& pArray) {
+  const int lCount = pFbx.FieldReadGetCount();
+  if (!pArray.SetCount(lCount)) return;
+  int32_t* lValues = pArray.GetArray();
+  for (int i = 0; i < lCount; ++i) lValues[i] = pFbx.FieldReadInt();
+}
+
+bool ReadIntField(KFbx& pFbx, const char* pField, KTypedArray<int32_t>& pArray) {
+  if (!pFbx.FieldReadBegin(pField)) return false;
+  ReadInts(pFbx, pArray);
+  pFbx.FieldReadEnd();
+  return true;
+}
+
+void ReadBools(KFbx& pFbx, const char* pField, KTypedArray<bool>& pArray) {
+  if (!pFbx.FieldReadBegin(pField)) return;
+  const int lCount = pFbx.FieldReadGetCount();
+  if (pArray.SetCount(lCount)) {
+    bool* lValues = pArray.GetArray();
+    for (int i = 0; i < lCount; ++i) lValues[i] = pFbx.FieldReadInt() != 0;
+  }
+  pFbx.FieldReadEnd();
+}
+
+// The header of an element block: "Version", "Name" (after its first "::"),
+// the two modes (mapping names as FBX 5 or FBX 6 files give them).
+// pApplyReference false keeps the element's reference mode.
+void ReadElementHeader(KFbx& pFbx, KFbxLayerElement& pElement, bool pFbx5,
+                       bool pApplyReference = true) {
+  if (pFbx.FieldReadInt("Version", 0) > 100) {
+    const char* lName = pFbx.FieldReadString("Name", "");
+    const char* lSeparator = std::strstr(lName, "::");
+    pElement.SetName(lSeparator ? lSeparator + 2 : lName);
+  }
+  const char* lMapping = pFbx.FieldReadString("MappingInformationType", "");
+  pElement.SetMappingMode(static_cast<KFbxLayerElement::EMappingMode>(
+      pFbx5 ? GetFbx5MappingModeFromName(lMapping) : GetMappingModeFromName(lMapping)));
+  const int lReference = GetReferenceModeFromName(pFbx.FieldReadString("ReferenceInformationType", ""));
+  if (pApplyReference) {
+    pElement.SetReferenceMode(static_cast<KFbxLayerElement::EReferenceMode>(lReference));
+  }
+}
+
+// Runs pRead (whether the field has a block) inside every field pField of
+// the current block, in file order, after its typed index: the list
+// position counts instead.
+template <typename F>
+void EachElementField(KFbx& pFbx, const char* pField, F pRead) {
+  while (pFbx.FieldReadBegin(pField)) {
+    pFbx.FieldReadInt();
+    const bool lBlock = pFbx.FieldReadBlockBegin();
+    pRead(lBlock);
+    if (lBlock) pFbx.FieldReadBlockEnd();
+    pFbx.FieldReadEnd();
+  }
+}
+
+// Every field pField of the current block as a new element from pCreate
+// (skipped when null), appended to pList: in its block the header (the
+// reference mode applied unless pKeepReference), then pRead (element).
+template <typename T, typename Create, typename Read>
+void ReadElementList(KFbx& pFbx, const char* pField, bool pFbx5, std::vector<T*>& pList,
+                     Create pCreate, Read pRead, bool pKeepReference = false) {
+  EachElementField(pFbx, pField, [&](bool pBlock) {
+    T* lElement = pCreate();
+    if (!lElement) return;
+    if (pBlock) {
+      ReadElementHeader(pFbx, *lElement, pFbx5, !pKeepReference);
+      pRead(*lElement);
+    }
+    pList.push_back(lElement);
+  });
+}
+
+}  // namespace
+
+int GetMappingModeFromName(const char* pName) {
+  static const char* const kNames[] = {"", "ByVertice", "ByPolygonVertex", "ByPolygon", "ByEdge",
+                                       "AllSame"};
+  return IndexOfName(pName, kNames, 6);
+}
+
+int GetFbx5MappingModeFromName(const char* pName) {
+  const int lMode = GetMappingModeFromName(pName);
+  return lMode == KFbxLayerElement::eBY_EDGE ? 0 : lMode;
+}
+
+int GetReferenceModeFromName(const char* pName) {
+  static const char* const kNames[] = {"", "Index", "IndexToDirect"};
+  return IndexOfName(pName, kNames, 3);
+}
+
+int GetBlendModeFromName(const char* pName) {
+  static const char* const kNames[] = {"", "Add", "Modulate", "Modulate2", "MaxBlend"};
+  return IndexOfName(pName, kNames, 5);
+}
+
+void ReadDoubleTriples(KFbx& pFbx, KgeTVector* pVectors, int pCount) {
+  for (int i = 0; pVectors && i < pCount; ++i) {
+    const double lX = pFbx.FieldReadDouble();
+    const double lY = pFbx.FieldReadDouble();
+    const double lZ = pFbx.FieldReadDouble();
+    pVectors[i] = KgeTVector(lX, lY, lZ, 0.0);
+  }
+}
+
+void ReadMeshVertices(KFbx& pFbx, KFbxGeometryBase& pGeometry) {
+  if (!pFbx.FieldReadBegin("Vertices")) return;
+  const int lCount = pFbx.FieldReadGetCount() / 3;
+  pGeometry.InitControlPoints(lCount);
+  ReadDoubleTriples(pFbx, pGeometry.GetControlPoints(), lCount);
+  pFbx.FieldReadEnd();
+}
+
+bool KFbxReaderFbxCommon::ReadPolygonVertexIndex(KFbxMesh& pMesh, const char* pName,
+                                                 const std::vector<int>* pGroups) {
+  // The first field of the name, also when a count has read it before.
+  if (!mFbx->FieldReadBeginInstance("PolygonVertexIndex", 0)) return true;
+  const int lCount = mFbx->FieldReadGetCount();
+  const int lPoints = pMesh.GetControlPointsCount();
+  int lPolygon = 0;
+  auto lGroup = [pGroups, &lPolygon]() {
+    return pGroups && lPolygon < static_cast<int>(pGroups->size()) ? (*pGroups)[lPolygon] : -1;
+  };
+  bool lOk = true;
+  if (lCount > 0) pMesh.BeginPolygon(-1, -1, lGroup(), true);
+  for (int i = 0; i < lCount; ++i) {
+    const int lValue = mFbx->FieldReadInt();
+    // The last vertex of a polygon is stored as its one's complement.
+    const int lIndex = lValue >= 0 ? lValue : -(lValue + 1);
+    if (lIndex >= lPoints) {
+      SetCorrupt(pName, "PolygonVertexIndex");
+      lOk = false;
+      break;
+    }
+    pMesh.AddPolygon(lIndex);
+    if (lValue < 0 && i + 1 < lCount) {
+      ++lPolygon;
+      pMesh.BeginPolygon(-1, -1, lGroup(), true);
+    }
+  }
+  mFbx->FieldReadEnd();
+  return lOk;
+}
+
+// Layer elements ------------------------------------------------------------------
+
+struct KFbxReaderFbxCommon::LayerElementLists {
+  bool mFbx5 = false;
+  std::vector<KFbxLayerElementMaterial*> mMaterials;
+  std::vector<KFbxLayerElementNormal*> mNormals;
+  std::vector<KFbxLayerElementColor*> mColors;
+  std::vector<KFbxLayerElementPolygonGroup*> mGroups;
+  std::vector<KFbxLayerElementTexture*> mTextures[kChannelCount];
+  std::vector<KFbxLayerElementUV*> mUVs[kChannelCount];
+  std::vector<KFbxLayerElementSmoothing*> mSmoothing;
+  std::vector<KFbxLayerElementUserData*> mUserData;  // null for a field without a block
+  std::vector<KFbxLayerElementVisibility*> mVisibility;
+};
+
+bool KFbxReaderFbxCommon::ReadLayerBlocks(KFbxLayerContainer& pGeometry, const char* pName,
+                                          bool pFbx5) {
+  LayerElementLists lLists;
+  lLists.mFbx5 = pFbx5;
+  // The lists in this order; the first bad index ends the read.
+  bool lOk = ReadLayerElementMaterials(lLists, pName) && ReadLayerElementNormals(lLists) &&
+             ReadLayerElementColors(lLists, pName) && ReadLayerElementPolygonGroups(lLists);
+  const int lChannels = pFbx5 ? 1 : kChannelCount;
+  for (int c = 0; lOk && c < lChannels; ++c) lOk = ReadLayerElementTextures(lLists, c, pName);
+  for (int c = 0; lOk && c < lChannels; ++c) lOk = ReadLayerElementUVs(lLists, c, pName);
+  if (lOk && !pFbx5) {
+    lOk = ReadLayerElementSmoothing(lLists) && ReadLayerElementUserData(lLists, pName) &&
+          ReadLayerElementVisibility(lLists);
+  }
+  return lOk && AssignLayers(pGeometry, lLists, pName);
+}
+
+bool KFbxReaderFbxCommon::ReadLayerElementMaterials(LayerElementLists& pLists, const char* pName) {
+  bool lOk = true;
+  ReadElementList(*mFbx, "LayerElementMaterial", pLists.mFbx5, pLists.mMaterials,
+                  [this] { return mManager.CreateLayerElementMaterial(""); },
+                  [&](KFbxLayerElementMaterial& pElement) {
+                    ReadIntField(*mFbx, "Materials", pElement.GetIndexArray());
+                    // -1 is "no material"; the rest is checked against the node's list.
+                    if (lOk && !IndicesInRange(pElement.GetIndexArray(), -1, 0x7fffffff)) {
+                      SetCorrupt(pName, "Materials");
+                      lOk = false;
+                    }
+                  });
+  return lOk;
+}
+
+bool KFbxReaderFbxCommon::ReadLayerElementNormals(LayerElementLists& pLists) {
+  KFbx& lFbx = *mFbx;
+  ReadElementList(lFbx, "LayerElementNormal", pLists.mFbx5, pLists.mNormals,
+                  [this] { return mManager.CreateLayerElementNormal(""); },
+                  [&lFbx](KFbxLayerElementNormal& pElement) {
+                    if (!lFbx.FieldReadBegin("Normals")) return;
+                    const int lCount = lFbx.FieldReadGetCount() / 3;
+                    KTypedArray<KgeTVector>& lArray = pElement.GetDirectArray();
+                    if (lArray.SetCount(lCount)) ReadDoubleTriples(lFbx, lArray.GetArray(), lCount);
+                    lFbx.FieldReadEnd();
+                  });
+  return true;
+}
+
+bool KFbxReaderFbxCommon::ReadLayerElementColors(LayerElementLists& pLists, const char* pName) {
+  KFbx& lFbx = *mFbx;
+  bool lOk = true;
+  ReadElementList(lFbx, "LayerElementColor", pLists.mFbx5, pLists.mColors,
+                  [this] { return mManager.CreateLayerElementColor(""); },
+                  [&](KFbxLayerElementColor& pElement) {
+                    if (lFbx.FieldReadBegin("Colors")) {
+                      const int lCount = lFbx.FieldReadGetCount() / 4;
+                      KTypedArray<KFbxLayerElementColorValue>& lArray = pElement.GetDirectArray();
+                      if (lArray.SetCount(lCount)) {
+                        for (int i = 0; i < lCount; ++i) {
+                          KFbxLayerElementColorValue& lColor = lArray.GetArray()[i];
+                          lColor.red = lFbx.FieldReadDouble();
+                          lColor.green = lFbx.FieldReadDouble();
+                          lColor.blue = lFbx.FieldReadDouble();
+                          lColor.alpha = lFbx.FieldReadDouble();
+                        }
+                      }
+                      lFbx.FieldReadEnd();
+                    }
+                    if (pElement.GetReferenceMode() != KFbxLayerElement::eINDEX_TO_DIRECT) return;
+                    ReadIntField(lFbx, "ColorIndex", pElement.GetIndexArray());
+                    if (lOk && !IndicesFit(pElement, 0)) {
+                      SetCorrupt(pName, "ColorIndex");
+                      lOk = false;
+                    }
+                  });
+  return lOk;
+}
+
+bool KFbxReaderFbxCommon::ReadLayerElementPolygonGroups(LayerElementLists& pLists) {
+  KFbx& lFbx = *mFbx;
+  ReadElementList(lFbx, "LayerElementPolygonGroup", pLists.mFbx5, pLists.mGroups,
+                  [this] { return mManager.CreateLayerElementPolygonGroup(""); },
+                  [&lFbx](KFbxLayerElementPolygonGroup& pElement) {
+                    ReadIntField(lFbx, "PolygonGroup", pElement.GetIndexArray());
+                  });
+  return true;
+}
+
+bool KFbxReaderFbxCommon::ReadLayerElementTextures(LayerElementLists& pLists, int pChannel,
+                                                   const char* pName) {
+  KFbx& lFbx = *mFbx;
+  bool lOk = true;
+  EachElementField(lFbx, kChannels[pChannel].mTextures, [&](bool pBlock) {
+    KFbxLayerElementTexture* lElement = mManager.CreateLayerElementTexture("");
+    if (!lElement || !pBlock) return;
+    ReadElementHeader(lFbx, *lElement, pLists.mFbx5);
+    lElement->mBlendMode = GetBlendModeFromName(lFbx.FieldReadString("BlendMode", ""));
+    double lAlpha = lFbx.FieldReadDouble("TextureAlpha", 0.0);
+    lAlpha = lAlpha < 0.0 ? 0.0 : (lAlpha > 1.0 ? 1.0 : lAlpha);
+    if (!(lAlpha == lAlpha)) lAlpha = 0.0;  // not a number
+    lElement->mAlpha = lAlpha;
+    if (lElement->GetReferenceMode() == KFbxLayerElement::eDIRECT) return;
+    if (!lFbx.FieldReadBegin("TextureId")) return;
+    KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
+    const int lCount = lFbx.FieldReadGetCount();
+    for (int i = 0; i < lCount; ++i) lIndices.Add(lFbx.FieldReadInt());
+    lFbx.FieldReadEnd();
+    // -1 is "no texture"; the rest is checked against the node's list.
+    if (lOk && !IndicesInRange(lIndices, -1, 0x7fffffff)) {
+      SetCorrupt(pName, "TextureId");
+      lOk = false;
+    }
+    if (lCount > 0) pLists.mTextures[pChannel].push_back(lElement);
+  });
+  return lOk;
+}
+
+bool KFbxReaderFbxCommon::ReadLayerElementUVs(LayerElementLists& pLists, int pChannel,
+                                              const char* pName) {
+  KFbx& lFbx = *mFbx;
+  bool lOk = true;
+  ReadElementList(lFbx, kChannels[pChannel].mUVs, pLists.mFbx5, pLists.mUVs[pChannel],
+                  [this] { return mManager.CreateLayerElementUV(""); },
+                  [&](KFbxLayerElementUV& pElement) {
+                    if (lFbx.FieldReadBegin("UV")) {
+                      const int lCount = lFbx.FieldReadGetCount() / 2;
+                      KTypedArray<KgeVector2>& lArray = pElement.GetDirectArray();
+                      if (lArray.SetCount(lCount)) {
+                        for (int i = 0; i < lCount; ++i) {
+                          const double lU = lFbx.FieldReadDouble();
+                          const double lV = lFbx.FieldReadDouble();
+                          lArray.GetArray()[i] = KgeVector2(lU, lV);
+                        }
+                      }
+                      lFbx.FieldReadEnd();
+                    }
+                    if (pElement.GetReferenceMode() != KFbxLayerElement::eINDEX_TO_DIRECT) return;
+                    ReadIntField(lFbx, "UVIndex", pElement.GetIndexArray());
+                    if (lOk && !IndicesFit(pElement, -1)) {
+                      SetCorrupt(pName, "UVIndex");
+                      lOk = false;
+                    }
+                  });
+  return lOk;
+}
+
+bool KFbxReaderFbxCommon::ReadLayerElementSmoothing(LayerElementLists& pLists) {
+  KFbx& lFbx = *mFbx;
+  // The reference mode of a smoothing element is not read.
+  ReadElementList(
+      lFbx, "LayerElementSmoothing", pLists.mFbx5, pLists.mSmoothing,
+      [this] { return mManager.CreateLayerElementSmoothing(""); },
+      [&lFbx](KFbxLayerElementSmoothing& pElement) {
+        ReadBools(lFbx, "Smoothing", pElement.GetDirectArray());
+      },
+      true);
+  return true;
+}
+
+bool KFbxReaderFbxCommon::ReadLayerElementUserData(LayerElementLists& pLists, const char* pName) {
+  KFbx& lFbx = *mFbx;
+  bool lOk = true;
+  EachElementField(lFbx, "LayerElementUserData", [&](bool pBlock) {
+    if (!pBlock) {
+      pLists.mUserData.push_back(nullptr);
+      return;
+    }
+    // First pass: the arrays' names and types.
+    const int lId = lFbx.FieldReadInt("UserDataId", 0);
+    KTypedArray<KFbxTypeHandle> lTypes;
+    std::vector<KString> lNames;
+    bool lSupported = true;
+    while (lFbx.FieldReadBegin("UserDataArray")) {
+      if (lFbx.FieldReadBlockBegin()) {
+        lNames.emplace_back(lFbx.FieldReadString("UserDataName", ""));
+        const KFbxTypeHandle lType =
+            mManager.GetDataTypeByName(lFbx.FieldReadString("UserDataType", ""));
+        lSupported = lSupported && lType.GetType() >= eFbxBool && lType.GetType() <= eFbxDouble;
+        lTypes.Add(lType);
+        lFbx.FieldReadBlockEnd();
+      }
+      lFbx.FieldReadEnd();
+    }
+    if (!lSupported) return;
+    KTypedArray<const char*> lNamePointers;
+    for (const KString& lText : lNames) lNamePointers.Add(lText.Buffer());
+    KFbxLayerElementUserData* lElement =
+        mManager.CreateLayerElementUserData("", lId, lTypes, lNamePointers);
+    if (!lElement) return;
+    ReadElementHeader(lFbx, *lElement, pLists.mFbx5);
+    // Second pass: the values.
+    lFbx.FieldReadResetPosition();
+    for (int a = 0; lFbx.FieldReadBegin("UserDataArray"); ++a) {
+      if (a < lTypes.GetCount() && lFbx.FieldReadBlockBegin()) {
+        if (lFbx.FieldReadBegin("UserData")) {
+          const int lCount = lFbx.FieldReadGetCount();
+          lElement->ResizeAllDirectArrays(lCount);
+          KItemArray* lArray = lElement->GetDataArray(a);
+          const int lType = lTypes.GetAt(a).GetType();
+          for (int i = 0; lArray && i < lCount && i < lArray->GetCount(); ++i) {
+            void* lItem = lArray->GetItem(i);
+            if (lType == eFbxBool) {
+              *static_cast<bool*>(lItem) = lFbx.FieldReadInt() != 0;
+            } else if (lType == eFbxInt) {
+              const int32_t lValue = lFbx.FieldReadInt();
+              std::memcpy(lItem, &lValue, sizeof(lValue));
+            } else if (lType == eFbxFloat) {
+              const float lValue = lFbx.FieldReadFloat();
+              std::memcpy(lItem, &lValue, sizeof(lValue));
+            } else {
+              const double lValue = lFbx.FieldReadDouble();
+              std::memcpy(lItem, &lValue, sizeof(lValue));
+            }
+          }
+          lFbx.FieldReadEnd();
+        }
+        lFbx.FieldReadBlockEnd();
+      }
+      lFbx.FieldReadEnd();
+    }
+    if (lElement->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
+      ReadIntField(lFbx, "UserDataIndex", lElement->GetIndexArray());
+      const int lDirect = lTypes.GetCount() > 0 ? lElement->GetDirectArrayCount(0) : 0;
+      if (lOk && !IndicesInRange(lElement->GetIndexArray(), 0, lDirect)) {
+        SetCorrupt(pName, "UserDataIndex");
+        lOk = false;
+      }
+    }
+    pLists.mUserData.push_back(lElement);
+  });
+  return lOk;
+}
+
+bool KFbxReaderFbxCommon::ReadLayerElementVisibility(LayerElementLists& pLists) {
+  KFbx& lFbx = *mFbx;
+  ReadElementList(lFbx, "LayerElementVisibility", pLists.mFbx5, pLists.mVisibility,
+                  [this] { return mManager.CreateLayerElementVisibility(""); },
+                  [&lFbx](KFbxLayerElementVisibility& pElement) {
+                    ReadBools(lFbx, "Visibility", pElement.GetDirectArray());
+                  });
+  return true;
+}
+
+// Layers ----------------------------------------------------------------------------
+
+namespace {
+
+// A new element of a material or texture list a layer names at position 0
+// when the list is empty: all same, direct.
+template <typename T>
+T* EmptyAllSame(T* pElement) {
+  if (pElement) {
+    pElement->SetMappingMode(KFbxLayerElement::eALL_SAME);
+    pElement->SetReferenceMode(KFbxLayerElement::eDIRECT);
+  }
+  return pElement;
+}
+
+}  // namespace
+
+bool KFbxReaderFbxCommon::AssignLayers(KFbxLayerContainer& pGeometry, LayerElementLists& pLists,
+                                       const char* pName) {
+  KFbx& lFbx = *mFbx;
+  const int lLayerFields = lFbx.FieldGetInstanceCount("Layer");
+  const int lChannels = pLists.mFbx5 ? 1 : kChannelCount;
+  bool lOk = true;
+  while (lOk && lFbx.FieldReadBegin("Layer")) {
+    const int lNumber = lFbx.FieldReadInt();
+    // Missing layers up to lNumber are made only for a number the block's
+    // own "Layer" fields can account for.
+    if (lNumber < 0 || lNumber >= lLayerFields) {
+      SetCorrupt(pName, "Layer");
+      lOk = false;
+    }
+    if (lOk && lFbx.FieldReadBlockBegin()) {
+      while (lOk && lFbx.FieldReadBegin("LayerElement")) {
+        if (lFbx.FieldReadBlockBegin()) {
+          while (pGeometry.GetLayerCount() <= lNumber) {
+            if (pGeometry.CreateLayer() < 0) break;
+          }
+          KFbxLayer* lLayer = pGeometry.GetLayer(lNumber);
+          const KString lType(lFbx.FieldReadString("Type", ""));
+          const int lIndex = lFbx.FieldReadInt("TypedIndex", 0);
+          if (lIndex < 0) {
+            SetCorrupt(pName, "TypedIndex");
+            lOk = false;
+          } else if (lLayer) {
+            const size_t lAt = static_cast<size_t>(lIndex);
+            const char* lName = lType.Buffer();
+            auto lPick = [lAt](const auto& pList) { return lAt < pList.size() ? pList[lAt] : nullptr; };
+            if (Same(lName, "LayerElementMaterial")) {
+              KFbxLayerElementMaterial* lElement = lPick(pLists.mMaterials);
+              if (!lElement && lIndex == 0) lElement = EmptyAllSame(mManager.CreateLayerElementMaterial(""));
+              if (lElement) lLayer->SetMaterials(lElement);
+            } else if (Same(lName, "LayerElementNormal")) {
+              if (auto* lElement = lPick(pLists.mNormals)) lLayer->SetNormals(lElement);
+            } else if (Same(lName, "LayerElementColor")) {
+              if (auto* lElement = lPick(pLists.mColors)) lLayer->SetVertexColors(lElement);
+            } else if (Same(lName, "LayerElementPolygonGroup")) {
+              if (auto* lElement = lPick(pLists.mGroups)) lLayer->SetPolygonGroups(lElement);
+            } else if (Same(lName, "LayerElementSmoothing")) {
+              if (auto* lElement = lPick(pLists.mSmoothing)) lLayer->SetSmoothing(lElement);
+            } else if (Same(lName, "LayerElementUserData")) {
+              if (auto* lElement = lPick(pLists.mUserData)) lLayer->SetUserData(lElement);
+            } else if (Same(lName, "LayerElementVisibility")) {
+              if (auto* lElement = lPick(pLists.mVisibility)) lLayer->SetVisibility(lElement);
+            } else {
+              for (int c = 0; c < lChannels; ++c) {
+                if (Same(lName, kChannels[c].mTextures)) {
+                  KFbxLayerElementTexture* lElement = lPick(pLists.mTextures[c]);
+                  if (!lElement && lIndex == 0) lElement = EmptyAllSame(mManager.CreateLayerElementTexture(""));
+                  if (lElement) lLayer->SetTextures(kChannels[c].mType, lElement);
+                  break;
+                }
+                if (Same(lName, kChannels[c].mUVs)) {
+                  if (auto* lElement = lPick(pLists.mUVs[c])) lLayer->SetUVs(lElement, kChannels[c].mType);
+                  break;
+                }
+              }
+            }
+          }
+          lFbx.FieldReadBlockEnd();
+        }
+        lFbx.FieldReadEnd();
+      }
+      lFbx.FieldReadBlockEnd();
+    }
+    lFbx.FieldReadEnd();
+  }
+  return lOk;
+}
+
+}  // namespace zevude_2006_11_1

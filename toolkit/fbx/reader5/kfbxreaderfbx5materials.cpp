@@ -1,0 +1,425 @@
+// FBX 5 files: materials, textures, videos, the "Media" section and the
+// merging of equal textures and materials.
+
+#include <unordered_map>
+#include <vector>
+
+#include "core/base/kitemarray.h"
+#include "core/base/ksortedmap.h"
+#include "core/files/kpath.h"
+#include "core/model/kfbxlayerelement.h"
+#include "core/model/kfbxproperty.h"
+#include "core/model/kzevudemanager.h"
+#include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxreadblocks.h"
+#include "fbx/internal/kfbxtexturefields.h"
+#include "fbx/reader5/kfbxreaderfbx.h"
+#include "fbx/reader6/kfbxreaderfbx6.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxgeometry.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxlight.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
+#include "scene/surface/kfbxvideo.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// The version of the first files whose "Shininess" is the exponent itself;
+// older files store it multiplied by 1.28.
+constexpr int kShininessExponentVersion = 3000;
+constexpr double kOldShininessScale = 1.28;
+
+// A value read with the default 0 when the field holds fewer.
+double NextDouble(KFbx& pFbx) {
+  return pFbx.FieldReadGetRemain() > 0 ? pFbx.FieldReadDouble() : 0.0;
+}
+
+// pCount doubles of field pField into pValues; false (nothing read) without
+// the field.
+bool ReadDoubles(KFbx& pFbx, const char* pField, double* pValues, int pCount) {
+  if (!pFbx.FieldReadBegin(pField)) return false;
+  for (int i = 0; i < pCount; ++i) pValues[i] = NextDouble(pFbx);
+  pFbx.FieldReadEnd();
+  return true;
+}
+
+// An FBX 5 colour field: the colour as given, its factor 1.
+void ReadColour(KFbx& pFbx, const char* pField, KFbxTypedProperty<fbxDouble3> pColour,
+                KFbxTypedProperty<double> pFactor) {
+  double lValues[3];
+  if (!ReadDoubles(pFbx, pField, lValues, 3)) return;
+  pColour.Set(fbxDouble3(lValues[0], lValues[1], lValues[2]));
+  pFactor.Set(1.0);
+}
+
+// The text field pField as a value of pTexts; false without the field.
+bool ReadTextValue(KFbx& pFbx, const char* pField, const TextureFieldTexts& pTexts, int& pValue) {
+  if (!pFbx.FieldReadBegin(pField)) return false;
+  pValue = TextureFieldValue(pTexts, pFbx.FieldReadString());
+  pFbx.FieldReadEnd();
+  return true;
+}
+
+// "ModelUVTranslation", "ModelUVScaling", "Texture_Alpha_Source" and
+// "Cropping": the texture fields both layouts read alike.
+void ReadSharedTextureFields(KFbx& pFbx, KFbxTexture& pTexture) {
+  double lUV[2];
+  if (ReadDoubles(pFbx, "ModelUVTranslation", lUV, 2)) pTexture.SetUVTranslation(lUV[0], lUV[1]);
+  if (ReadDoubles(pFbx, "ModelUVScaling", lUV, 2)) pTexture.SetUVScaling(lUV[0], lUV[1]);
+  int lSource = 0;
+  if (ReadTextValue(pFbx, "Texture_Alpha_Source", kTextureAlphaSource, lSource)) {
+    pTexture.SetAlphaSource(lSource);
+  }
+  if (pFbx.FieldReadBegin("Cropping")) {
+    int lValues[4];
+    for (int& lValue : lValues) lValue = pFbx.FieldReadGetRemain() > 0 ? pFbx.FieldReadInt() : 0;
+    // The setter crosses its middle two arguments over.
+    pTexture.SetCropping(lValues[0], lValues[2], lValues[1], lValues[3]);
+    pFbx.FieldReadEnd();
+  }
+}
+
+// pValue within [0, 1] (not a number gives 0).
+double Clamped(double pValue) { return !(pValue >= 0.0) ? 0.0 : pValue > 1.0 ? 1.0 : pValue; }
+
+// Merges the objects of pItems that pSame finds equal into the first of
+// them: every direct-array entry of the layer elements pElementOf gives is
+// replaced, other connections (but the scene's) move to the first, and the
+// later ones leave pFbx's object names and are destroyed.
+template <typename T, typename Element>
+void MergeEqualObjects(IFbxObject& pFbx, KFbxScene& pScene, const std::vector<T*>& pItems,
+                       bool (*pSame)(const T&, const T&), Element* (*pElementOf)(KFbxLayer&)) {
+  const size_t lCount = pItems.size();
+  std::unordered_map<T*, T*> lInto;
+  for (size_t j = 0; j < lCount; ++j) {
+    if (!pItems[j] || lInto.count(pItems[j])) continue;
+    for (size_t i = lCount - 1; i > j; --i) {
+      if (pItems[i] && pItems[i] != pItems[j] && !lInto.count(pItems[i]) &&
+          pSame(*pItems[i], *pItems[j])) {
+        lInto[pItems[i]] = pItems[j];
+      }
+    }
+  }
+  if (lInto.empty()) return;
+  for (int g = 0; g < pScene.GetGeometryCount(); ++g) {
+    KFbxGeometry* lGeometry = pScene.GetGeometry(g);
+    for (int l = 0; lGeometry && l < lGeometry->GetLayerCount(); ++l) {
+      KFbxLayer* lLayer = lGeometry->GetLayer(l);
+      Element* lElement = lLayer ? pElementOf(*lLayer) : nullptr;
+      if (!lElement) continue;
+      auto& lArray = lElement->GetDirectArray();
+      for (int k = 0; k < lArray.GetCount(); ++k) {
+        const auto lFound = lInto.find(lArray.GetAt(k));
+        if (lFound != lInto.end()) lArray.SetAt(k, lFound->second);
+      }
+    }
+  }
+  for (const auto& lPair : lInto) {
+    std::vector<KFbxPlug*> lDestinations;
+    for (int d = 0; KFbxPlug* lDst = lPair.first->GetDstObject(KFbxClassId(), d); ++d) {
+      if (lDst != &pScene) lDestinations.push_back(lDst);
+    }
+    for (KFbxPlug* lDst : lDestinations) {
+      if (!lDst->IsConnectedSrcObject(lPair.second)) lDst->ConnectSrcObject(lPair.second);
+    }
+    pScene.DisconnectSrcObject(lPair.first);
+    pFbx.RemoveObjectEntries(lPair.first);
+    lPair.first->Destroy();
+  }
+}
+
+bool SameTexture(const KFbxTexture& pA, const KFbxTexture& pB) { return pA.IsSameAs(pB); }
+bool SameMaterial(const KFbxSurfaceMaterial& pA, const KFbxSurfaceMaterial& pB) {
+  return pA.HasSamePropertyValues(pB);
+}
+KFbxLayerElementTexture* DiffuseTexturesOf(KFbxLayer& pLayer) {
+  return pLayer.GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES);
+}
+KFbxLayerElementMaterial* MaterialsOf(KFbxLayer& pLayer) { return pLayer.GetMaterials(); }
+
+}  // namespace
+
+// Lists of a geometry block -------------------------------------------------------
+
+bool KFbxReaderFbx::ReadMaterialList(KFbxLayerContainer& pGeometry) {
+  if (!IsOptionOn("MATERIAL")) return true;
+  while (mFbx->FieldReadBegin("Material")) {
+    if (KFbxSurfacePhong* lMaterial = KFbxSurfacePhong::Create(&mManager, "")) {
+      if (ReadMaterial(*lMaterial) && pGeometry.AddMaterial(lMaterial) >= 0) {
+        lMaterial = nullptr;
+      }
+      // A material the geometry does not take is not kept.
+      if (lMaterial) lMaterial->Destroy();
+    }
+    mFbx->FieldReadEnd();
+  }
+  return true;
+}
+
+bool KFbxReaderFbx::ReadTextureList(KFbxLayerContainer& /*pGeometry*/) {
+  if (!IsOptionOn("TEXTURE")) return true;
+  while (mFbx->FieldReadBegin("Texture")) {
+    if (KFbxTexture* lTexture = KFbxTexture::Create(&mManager, "")) {
+      if (ReadTexture(*lTexture)) {
+        mModelTextures.push_back(lTexture);
+      } else {
+        lTexture->Destroy();
+      }
+    }
+    mFbx->FieldReadEnd();
+  }
+  return true;
+}
+
+// Materials -----------------------------------------------------------------------
+
+bool KFbxReaderFbx::ReadMaterial(KFbxSurfacePhong& pMaterial) {
+  KFbx& lFbx = *mFbx;
+  if (!IsFbx5Layout()) {
+    ReadObjectProperties(pMaterial);
+    lFbx.FieldReadInt("Version", 100);
+    pMaterial.GetShadingModel().Set(KString(lFbx.FieldReadString("ShadingModel", "phong")).Lower());
+    pMaterial.GetMultiLayer().Set(lFbx.FieldReadInt("MultiLayer", 0) != 0);
+    pMaterial.RebuildPropertyHandles();
+    return true;
+  }
+  pMaterial.SetName(StripNameSpacePrefix(lFbx.FieldReadString()).Buffer());
+  if (!lFbx.FieldReadBlockBegin()) return true;
+  pMaterial.GetShadingModel().Set(KString(lFbx.FieldReadString("ShadingModel", "phong")).Lower());
+  ReadColour(lFbx, "Ambient", pMaterial.GetAmbientColor(), pMaterial.GetAmbientFactor());
+  ReadColour(lFbx, "Diffuse", pMaterial.GetDiffuseColor(), pMaterial.GetDiffuseFactor());
+  ReadColour(lFbx, "Specular", pMaterial.GetSpecularColor(), pMaterial.GetSpecularFactor());
+  ReadColour(lFbx, "Emissive", pMaterial.GetEmissiveColor(), pMaterial.GetEmissiveFactor());
+  double lValue = 0.0;
+  if (ReadDoubles(lFbx, "Shininess", &lValue, 1)) {
+    if (mFbx->GetVersion() < kShininessExponentVersion) lValue /= kOldShininessScale;
+    pMaterial.GetShininessExponent().Set(lValue);
+  }
+  const fbxDouble3 lWhite(1.0, 1.0, 1.0);
+  if (ReadDoubles(lFbx, "Alpha", &lValue, 1)) {
+    pMaterial.GetTransparentColor().Set(lWhite);
+    pMaterial.GetTransparencyFactor().Set(1.0 - lValue);
+  }
+  if (ReadDoubles(lFbx, "Reflectivity", &lValue, 1)) {
+    pMaterial.GetReflectionFactor().Set(lValue);
+    pMaterial.GetReflectionColor().Set(lWhite);
+  }
+  lFbx.FieldReadBlockEnd();
+  return true;
+}
+
+// Textures ------------------------------------------------------------------------
+
+bool KFbxReaderFbx::ReadTexture(KFbxTexture& pTexture) {
+  KFbx& lFbx = *mFbx;
+  if (!IsFbx5Layout()) {
+    ReadObjectProperties(pTexture);
+    // A texture keeps the object's name unless the block names it.
+    const KString lName = StripNameSpacePrefix(lFbx.FieldReadString("TextureName", ""));
+    if (!lName.IsEmpty()) pTexture.SetName(lName.Buffer());
+    pTexture.SetFileName(lFbx.FieldReadString("FileName", ""));
+    pTexture.SetRelativeFileName(lFbx.FieldReadString("RelativeFilename", ""));
+    pTexture.SetMediaName(StripNameSpacePrefix(lFbx.FieldReadString("Media", "")).Buffer());
+    pTexture.RebuildPropertyHandles();
+    ReadSharedTextureFields(lFbx, pTexture);
+    return true;
+  }
+  pTexture.SetName(StripNameSpacePrefix(lFbx.FieldReadString()).Buffer());
+  if (!lFbx.FieldReadBlockBegin()) return true;
+  pTexture.SetMediaName(StripNameSpacePrefix(lFbx.FieldReadString("Media", "")).Buffer());
+  double lValues[3];
+  if (ReadDoubles(lFbx, "Translation", lValues, 2)) {
+    pTexture.SetDefaultTVector(KgeTVector(lValues[0], lValues[1], 0.0, 0.0));
+  }
+  if (ReadDoubles(lFbx, "Scaling", lValues, 2)) {
+    pTexture.SetDefaultSVector(KgeTVector(lValues[0], lValues[1], 1.0, 0.0));
+  }
+  if (ReadDoubles(lFbx, "Rotation", lValues, 3)) {
+    pTexture.SetDefaultRVector(KgeTVector(lValues[0], lValues[1], lValues[2], 0.0));
+  }
+  if (ReadDoubles(lFbx, "TextureAlpha", lValues, 1)) pTexture.SetDefaultAlpha(Clamped(lValues[0]));
+  ReadSharedTextureFields(lFbx, pTexture);
+  int lValue = 0;
+  if (ReadTextValue(lFbx, "Texture_Mapping_Type", kTextureMappingType, lValue)) {
+    pTexture.SetMappingType(lValue);
+  }
+  if (ReadTextValue(lFbx, "Texture_Planar_Mapping_Normal", kTexturePlanarNormal, lValue)) {
+    pTexture.SetPlanarMappingNormal(lValue);
+  }
+  pTexture.SetSwapUV(lFbx.FieldReadInt("SwapUV", 0) != 0);
+  pTexture.SetMaterialUse(lFbx.FieldReadInt("MaterialMode", 0));
+  if (ReadTextValue(lFbx, "TextureUse", kTextureUse, lValue)) pTexture.SetTextureUse(lValue);
+  const int lWrapU = lFbx.FieldReadInt("WrapU", 0);
+  pTexture.SetWrapMode(lWrapU, lFbx.FieldReadInt("WrapV", 0));
+  pTexture.SetBlendMode(lFbx.FieldReadInt("BlendMode", 0));
+  lFbx.FieldReadBlockEnd();
+  return true;
+}
+
+// Videos and media ------------------------------------------------------------------
+
+KString KFbxReaderFbx::ResolveMediaFileName(const KString& pAbsolute, const KString& pRelative) {
+  const KString lAbsolute =
+      pAbsolute.IsEmpty() ? KString() : mFbx->GetJoinedPath(pAbsolute.Buffer());
+  const KString lRelative =
+      pRelative.IsEmpty() ? KString() : mFbx->GetJoinedPath(pRelative.Buffer());
+  if (!lAbsolute.IsEmpty() && FileExists(lAbsolute.Buffer())) return lAbsolute;
+  if (!lRelative.IsEmpty() && FileExists(lRelative.Buffer())) return lRelative;
+  if (!pAbsolute.IsEmpty()) return lAbsolute;
+  return lRelative;
+}
+
+KString KFbxReaderFbx::ReadVideoFileName() {
+  KFbx& lFbx = *mFbx;
+  bool lOriginalFormat = true;
+  KString lOriginalName;
+  if (lFbx.FieldReadInt("Version", 100) > 100) {
+    lOriginalFormat = lFbx.FieldReadInt("OriginalFormat", 1) != 0;
+    lOriginalName = lFbx.FieldReadString("OriginalFilename", "");
+  }
+  KString lAbsolute(lFbx.FieldReadString("Filename", ""));
+  const KString lRelative(lFbx.FieldReadString("RelativeFilename", ""));
+  if (lFbx.FieldReadBegin("Content")) {
+    KString lFile = lAbsolute;
+    KString lFileRelative = lRelative;
+    bool lExtracted = false;
+    const bool lAvailable = mFbx->ExtractEmbeddedFile(lFile, lFileRelative, "", &lExtracted);
+    lFbx.FieldReadEnd();
+    if (lAvailable) {
+      // Stored bytes that are a TIFF conversion go back to an image file;
+      // only a file this read wrote is converted (and so removed).
+      if (lExtracted && !lOriginalFormat) {
+        ConvertExtractedMedia(mManager, lOriginalName.Buffer(), lFile, lFileRelative);
+      }
+      return lFile;
+    }
+  }
+  return ResolveMediaFileName(lAbsolute, lRelative);
+}
+
+bool KFbxReaderFbx::ReadVideo(KFbxVideo& pVideo) {
+  if (IsFbx5Layout()) return true;
+  KFbx& lFbx = *mFbx;
+  ReadObjectProperties(pVideo);
+  // The clip's path is a text property, which the property block reader
+  // leaves alone.
+  KString lPath = pVideo.FindProperty("Path").GetString();
+  if (lFbx.FieldReadBeginInstance("Properties", 0)) {
+    if (lFbx.FieldReadBlockBegin()) {
+      if (lFbx.FieldReadInt("Version", 0) >= 100) {
+        const KString lStored(lFbx.FieldReadString("Path", ""));
+        if (!lStored.IsEmpty()) lPath = lStored;
+      }
+      lFbx.FieldReadBlockEnd();
+    }
+    lFbx.FieldReadEnd();
+  }
+  if (!lPath.IsEmpty()) pVideo.SetFileName(lPath.Buffer());
+  pVideo.RebuildPropertyHandles();
+  pVideo.SetUseMipMap(lFbx.FieldReadInt("UseMipMap", 0) != 0);
+  if (lFbx.FieldReadInt("Version", 0) > 100) {
+    pVideo.SetOriginalFormat(lFbx.FieldReadInt("OriginalFormat", 0) != 0);
+    pVideo.SetOriginalFilename(lFbx.FieldReadString("OriginalFilename", ""));
+  }
+  lFbx.FieldReadString("Filename", "");
+  KString lFileName(pVideo.GetFileName() ? pVideo.GetFileName() : "");
+  KString lRelative(lFbx.FieldReadString("RelativeFilename", ""));
+  if (lFbx.FieldReadBegin("Content")) {
+    bool lExtracted = false;
+    const bool lAvailable = mFbx->ExtractEmbeddedFile(lFileName, lRelative, "", &lExtracted);
+    lFbx.FieldReadEnd();
+    if (lAvailable && lExtracted && !pVideo.GetOriginalFormat()) {
+      ConvertExtractedMedia(mManager, pVideo.GetOriginalFilename(), lFileName, lRelative);
+    }
+  }
+  pVideo.SetFileName(lFileName.Buffer());
+  pVideo.SetRelativeFileName(lRelative.Buffer());
+  return !lFileName.IsEmpty();
+}
+
+bool KFbxReaderFbx::ReadMedia(KFbxScene& pScene) {
+  if (!IsFbx5Layout()) return true;
+  KFbx& lFbx = *mFbx;
+  // Media name -> position + 1 in lFiles; the first clip of a name counts.
+  KSortedStringMap lNames(16);
+  lNames.SetCaseSensitive(true);
+  std::vector<KString> lFiles;
+  if (EnterFieldBlock(lFbx, "Media")) {
+    if (EnterFieldBlock(lFbx, "Video")) {
+      while (lFbx.FieldReadBegin("Video")) {
+        const KString lName = StripNameSpacePrefix(lFbx.FieldReadString());
+        if (!lName.IsEmpty() && !lNames.Find(lName.Buffer()) && lFbx.FieldReadBlockBegin()) {
+          if (KString(lFbx.FieldReadString("Type", "")) == "Clip") {
+            const KString lFile = ReadVideoFileName();
+            if (!lFile.IsEmpty() && lNames.Add(lName.Buffer(), lFiles.size() + 1)) {
+              lFiles.push_back(lFile);
+            }
+          }
+          lFbx.FieldReadBlockEnd();
+        }
+        lFbx.FieldReadEnd();
+      }
+      LeaveFieldBlock(lFbx);
+    }
+    LeaveFieldBlock(lFbx);
+  }
+  if (lFiles.empty()) return true;
+  const auto lFileOf = [&](const char* pMedia) -> const KString* {
+    const uintptr_t lAt = lNames.Find(pMedia);
+    return lAt > 0 && lAt <= lFiles.size() ? &lFiles[lAt - 1] : nullptr;
+  };
+  for (int i = 0; i < pScene.GetTextureCount(); ++i) {
+    KFbxTexture* lTexture = pScene.GetTexture(i);
+    const KString* lFile = lTexture ? lFileOf(lTexture->GetMediaName().Buffer()) : nullptr;
+    if (!lFile) continue;
+    const KString lPath = CleanPath(lFile->Buffer());
+    lTexture->SetFileName(lPath.Buffer());
+    if (!*lTexture->GetRelativeFileName()) {
+      lTexture->SetRelativeFileName(mFbx->GetRelativePath(lPath.Buffer()).Buffer());
+    }
+  }
+  KTypedArray<KFbxNode*> lNodes;
+  pScene.FillNodeArrayByAttributeType(lNodes, KFbxNodeAttribute::eCAMERA, true);
+  for (int i = 0; i < lNodes.GetCount(); ++i) {
+    KFbxCamera* lCamera = lNodes.GetAt(i)->GetCamera();
+    const char* lMedia = lCamera ? lCamera->GetBackgroundMediaName() : nullptr;
+    const KString* lFile = lMedia ? lFileOf(lMedia) : nullptr;
+    if (lFile) lCamera->SetBackgroundFileName(CleanPath(lFile->Buffer()).Buffer());
+  }
+  pScene.FillNodeArrayByAttributeType(lNodes, KFbxNodeAttribute::eLIGHT, true);
+  for (int i = 0; i < lNodes.GetCount(); ++i) {
+    KFbxLight* lLight = lNodes.GetAt(i)->GetLight();
+    const char* lGobo = lLight ? lLight->GetGoboFileName() : nullptr;
+    const KString* lFile = lGobo ? lFileOf(lGobo) : nullptr;
+    if (lFile) lLight->SetGoboFileName(CleanPath(lFile->Buffer()).Buffer());
+  }
+  return true;
+}
+
+// Merges ------------------------------------------------------------------------------
+
+bool KFbxReaderFbx::MergeDuplicateTextures(KFbxScene& pScene) {
+  if (!IsFbx5Layout()) return true;
+  std::vector<KFbxTexture*> lTextures;
+  for (int i = 0; i < pScene.GetTextureCount(); ++i) lTextures.push_back(pScene.GetTexture(i));
+  MergeEqualObjects<KFbxTexture, KFbxLayerElementTexture>(*mFbx, pScene, lTextures, SameTexture,
+                                                          DiffuseTexturesOf);
+  return true;
+}
+
+bool KFbxReaderFbx::MergeDuplicateMaterials(KFbxScene& pScene) {
+  if (!IsFbx5Layout()) return true;
+  std::vector<KFbxSurfaceMaterial*> lMaterials;
+  for (int i = 0; i < pScene.GetMaterialCount(); ++i) lMaterials.push_back(pScene.GetMaterial(i));
+  MergeEqualObjects<KFbxSurfaceMaterial, KFbxLayerElementMaterial>(*mFbx, pScene, lMaterials,
+                                                                   SameMaterial, MaterialsOf);
+  return true;
+}
+
+}  // namespace zevude_2006_11_1

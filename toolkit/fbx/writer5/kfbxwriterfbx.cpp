@@ -1,0 +1,280 @@
+// The FBX 5 writer's driver: file creation and closing, the preparation of
+// the scene for the export version, the order of the sections, the summary
+// and the scenes of character poses.
+#include "fbx/writer5/kfbxwriterfbx.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/base/kitemarray.h"
+#include "core/files/kprogress.h"
+#include "core/model/kfbxproperty.h"
+#include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxwriterfiles.h"
+#include "fbx/internal/kfbxwritertakes.h"
+#include "fbx/internal/kfbxwriterfbx5fields.h"
+#include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/writer6/kfbxwriterfbx6.h"
+#include "character/characters/kfbxcharacterpose.h"
+#include "geometry/converter/kfbxgeometryconverter.h"
+#include "io/kfbxexporter.h"
+#include "io/kfbxstreamoptionsfbx.h"
+#include "io/kfbxstreamoptionsformats.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxtakeinfo.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/passes/kfbxscenerenamer.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// The export version whose scene conversions PreprocessScene makes.
+constexpr const char* kExportVersion = "ZIZ53_OZ55";
+constexpr int kFileVersion = 5800;
+constexpr int kAnimatedFlagsStep = 20;
+
+}  // namespace
+
+KFbxWriterFbx::KFbxWriterFbx(KZevUdeManager& pManager, KFbxExporter& pExporter)
+    : KFbxWriter(pManager),
+      mFbx(nullptr),
+      mCurrent(nullptr),
+      mExporter(pExporter),
+      mOptions(nullptr),
+      mFileMode(1),
+      mProgressCounter(0),
+      mProgressTotal(0),
+      mTextureAnimatedFlags(kAnimatedFlagsStep),
+      mMaterialAnimatedFlags(kAnimatedFlagsStep),
+      mTakesWritten(false) {}
+
+KFbxWriterFbx::~KFbxWriterFbx() {
+  if (mFbx) FileClose();
+}
+
+bool KFbxWriterFbx::FileCreate(const char* pFileName) {
+  return CreateWriterFile(mFbx, true, kFileVersion, mFileMode, pFileName, mError, mMessage);
+}
+
+bool KFbxWriterFbx::FileClose() { return CloseWriterFile(mFbx, mError, mMessage); }
+
+bool KFbxWriterFbx::IsFileOpen() { return mFbx != nullptr; }
+
+KFbxStreamOptions* KFbxWriterFbx::GetWriteOptions() { return CreateWriteOptions(); }
+
+KFbxStreamOptions* KFbxWriterFbx::CreateWriteOptions() {
+  return KFbxStreamOptionsFbxWriter::Create(&mManager, "");
+}
+
+bool KFbxWriterFbx::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
+  PreprocessScene(pScene);
+  const bool lResult = WriteToFile(pScene, pOptions, nullptr);
+  PostprocessScene(pScene);
+  return lResult;
+}
+
+bool KFbxWriterFbx::PreprocessScene(KFbxScene& pScene) {
+  if (mFileVersion != kExportVersion) return false;
+  // A resampling rate that is not a positive number cannot resample: the
+  // pivots are then left as they are.
+  if (KFbxNode* lRoot = pScene.GetRootNode()) {
+    if (mFileVersionValue > 0.0 && std::isfinite(mFileVersionValue)) {
+      lRoot->ConvertPivotAnimation(1, mFileVersionValue, true);
+    }
+  }
+  KTypedArray<KFbxNode*> lSurfaces;
+  pScene.FillNodeArrayByAttributeType(lSurfaces, KFbxNodeAttribute::eNURBS_SURFACE, true);
+  if (lSurfaces.GetCount() > 0) {
+    if (KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "")) {
+      for (int i = 0; i < lSurfaces.GetCount(); ++i) {
+        lConverter->NurbsSurfaceToNurbInPlace(lSurfaces.GetAt(i));
+      }
+      lConverter->Destroy();
+    }
+  }
+  if (mFileVersionNumber == 6) mFileVersionNumber = 1;
+  KFbxSceneRenamer::RenameFor(&pScene, mFileVersionNumber);
+  return false;
+}
+
+bool KFbxWriterFbx::PostprocessScene(KFbxScene&) { return mFileVersion == kExportVersion; }
+
+bool KFbxWriterFbx::GetOption(const char* pKey) const { return GetWriterOption(mOptions, pKey); }
+
+KString KFbxWriterFbx::GetOptionText(const char* pKey) const {
+  return GetWriterOptionText(mOptions, pKey);
+}
+
+bool KFbxWriterFbx::CheckSection(bool& pResult) {
+  if (pResult && mCurrent->GetLastErrorID() >= 0) {
+    mError.SetLastErrorID(eOutOfDiskSpace);
+    pResult = false;
+  }
+  return pResult;
+}
+
+void KFbxWriterFbx::ReportProgressStep(const char* pText) {
+  const float lFraction =
+      mProgressTotal > 0 ? static_cast<float>(mProgressCounter) * 100.0f / mProgressTotal : 0.0f;
+  mExporter.ReportProgress(0, pText, nullptr, lFraction);
+}
+
+bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx) {
+  bool lResult = true;
+  // Options of the motion writer are replaced by default FBX writer options.
+  KFbxStreamOptionsFbxWriter* lFresh = nullptr;
+  if (pOptions && pOptions->Is(KFbxStreamOptionsFbxWriter::ClassId)) {
+    mOptions = static_cast<KFbxStreamOptionsFbxWriter*>(pOptions);
+  } else if (pOptions && pOptions->Is(KFbxStreamOptionsMotionWriter::ClassId) &&
+             (lFresh = KFbxStreamOptionsFbxWriter::Create(&mManager, "")) != nullptr) {
+    lFresh->Reset();
+    mOptions = lFresh;
+  } else {
+    mError.SetLastErrorID(eStreamOptionsNotSet);
+    return false;
+  }
+  mWrittenTakes.clear();
+  mTakesWritten = false;
+  KFbx* const lOwn = mFbx;
+  mCurrent = pFbx ? pFbx : lOwn;
+  if (!mCurrent) {
+    mError.SetLastErrorID(eFileNotCreated);
+    mOptions = nullptr;
+    if (lFresh) lFresh->Destroy();
+    return false;
+  }
+
+  IProgress* lProgress = GetGlobalProgress();
+  int lSteps = 1;
+  for (int i = 0; i < mOptions->mTakeInfo.GetCount(); ++i) {
+    if (mOptions->mTakeInfo.GetAt(i)->mSelect) ++lSteps;
+  }
+  if (lProgress) lProgress->SetStepCount(lSteps);
+
+  KFbxNode* lRoot = pScene.GetRootNode();
+  if (lRoot) ConvertShapeChannels(*lRoot);
+
+  // Group A: media, the scene's camera switcher, the models, the password
+  // and the takes.
+  int lMediaCount = 0;
+  // A medium left out fails the write once the file is finished.
+  bool lMediaEmbedded = true;
+  if (GetOption("TEXTURE")) {
+    lMediaEmbedded = WriteMedia(pScene, GetOption("EMBEDDED"), lMediaCount);
+    CheckSection(lResult);
+  }
+  if (lResult) {
+    WriteSceneCameraSwitcher(pScene);
+    CheckSection(lResult);
+  }
+  CollectAnimatedFlags(pScene);
+  if (lResult) {
+    mExporter.ReportProgress(0, "Storing models", nullptr, 0.0f);
+    mProgressCounter = 0;
+    mProgressTotal = lRoot ? lRoot->GetChildCount(true) : 0;
+    if (lRoot) WriteModelTree(*lRoot);
+    CheckSection(lResult);
+  }
+  if (lResult) {
+    KFbxWriterFbx6::WritePassword(*mCurrent, mOptions);
+    CheckSection(lResult);
+  }
+  if (lResult && GetOption("ANIMATION")) {
+    WriteTakes(pScene);
+    CheckSection(lResult);
+  }
+  ClearAnimatedFlags();
+
+  // Group B: gobos, characters, poses and scene information, constraints
+  // and the scene-wide settings.
+  if (lResult && GetOption("GOBO")) {
+    WriteGoboManager(pScene);
+    CheckSection(lResult);
+  }
+  if (lResult && GetOption("CHARACTER")) {
+    WriteCharacters(pScene);
+    CheckSection(lResult);
+  }
+  if (lResult) {
+    WriteSceneGenericPersistence(pScene);
+    CheckSection(lResult);
+  }
+  if (lResult && GetOption("CHARACTER")) {
+    WriteConstraints(pScene);
+    CheckSection(lResult);
+  }
+  if (lResult && GetOption("GLOBAL SETTINGS")) {
+    KFbxWriterFbx6::WriteGlobalLightSettings(*mCurrent, pScene);
+    WriteRendererAndTimeSettings(pScene);
+    CheckSection(lResult);
+  }
+
+  if (!pFbx) {
+    mFbx->ProjectCloseSection();
+    WriteSummarySection(pScene, lMediaCount);
+  }
+  mCurrent = lOwn;
+  mOptions = nullptr;
+  if (lFresh) lFresh->Destroy();
+  RestoreMediaNames();
+  if (lRoot) RestoreShapeChannels(*lRoot);
+  if (lProgress) lProgress->EndOperation();
+  return lResult && lMediaEmbedded;
+}
+
+void KFbxWriterFbx::WriteCharacterPoseScene(KFbxCharacterPose& pPose) {
+  KFbxScene* lScene = pPose.GetPoseScene();
+  if (!lScene || !mCurrent) return;
+  // A second writer puts the pose's scene into this file's open block.
+  KFbxExporter* lExporter = KFbxExporter::Create(&mManager, "");
+  KFbxStreamOptionsFbxWriter* lOptions = CreatePoseSceneWriterOptions(mManager);
+  if (lExporter && lOptions) {
+    lExporter->ExportToFile(*lScene, lOptions, mCurrent);
+  }
+  if (lOptions) lOptions->Destroy();
+  if (lExporter) lExporter->Destroy();
+}
+
+bool KFbxWriterFbx::WriteSummarySection(KFbxScene& pScene, int pMediaCount) {
+  if (!mFbx || !mFbx->ProjectAppendSection(false)) return false;
+  WriteSummaryBlock(*mFbx, pScene, mOptions, pMediaCount, mTakesWritten ? &mWrittenTakes : nullptr,
+                    false);
+  mFbx->ProjectCloseSection();
+  return true;
+}
+
+// Helpers of the model writers ----------------------------------------------
+
+bool RotationsDiffer(const KgeTVector& pA, const KgeTVector& pB, double pTolerance) {
+  bool lDiffer = false;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(pA[i] - pB[i]) > pTolerance) lDiffer = true;
+  }
+  if (!lDiffer) return false;
+  // (x, y, z) and (x + 180, 180 - y, z + 180) are the same rotation.
+  double lA[3];
+  double lB[3];
+  for (int i = 0; i < 3; ++i) {
+    lA[i] = std::fmod(pA[i], 360.0);
+    lB[i] = std::fmod(pB[i], 360.0);
+  }
+  return std::fabs(std::fabs(lA[0] - lB[0]) - 180.0) > pTolerance ||
+         std::fabs(std::fabs(lA[1] + lB[1]) - 180.0) > pTolerance ||
+         std::fabs(std::fabs(lA[2] - lB[2]) - 180.0) > pTolerance;
+}
+
+void StripPropertyTypeSuffix(KString& pName, const char* pTypeName) {
+  if (!pTypeName || !*pTypeName || KString(pTypeName).CompareNoCase("Vector") == 0) return;
+  KString lSuffix(" (");
+  lSuffix += pTypeName;
+  lSuffix += ")";
+  const int lLength = pName.GetLen();
+  const int lSuffixLength = lSuffix.GetLen();
+  if (lLength < lSuffixLength) return;
+  if (std::strcmp(pName.Buffer() + lLength - lSuffixLength, lSuffix.Buffer()) != 0) return;
+  pName = KString(pName.Buffer(), lLength - lSuffixLength);
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,330 @@
+#ifndef ZEVUDE_FBX_KFBXWRITERFBX_H
+#define ZEVUDE_FBX_KFBXWRITERFBX_H
+
+#include <vector>
+
+#include "core/base/ksortedmap.h"
+#include "core/base/kstring.h"
+#include "io/kfbxwriter.h"
+#include "scene/document/kfbxtakeinfo.h"
+
+namespace zevude_2006_11_1 {
+
+class IFbxObject;
+class KFbx;
+class KFbxCamera;
+class KFbxCameraSwitcher;
+class KFbxCharacter;
+class KFbxCharacterParameters;
+class KFbxCharacterPose;
+class KFbxCluster;
+class KFbxControlSet;
+class KFbxExporter;
+class KFbxGeometry;
+struct KFbxGoboRecord;
+class KFbxLight;
+class KFbxMesh;
+class KFbxNode;
+class KFbxNull;
+class KFbxNurb;
+class KFbxObject;
+class KFbxOpticalReference;
+class KFbxPatch;
+class KFbxPose;
+class KFbxScene;
+class KFbxSceneInfo;
+class KFbxSkeleton;
+class KFbxStreamOptions;
+class KFbxStreamOptionsFbxWriter;
+class KFbxSurfaceMaterial;
+class KFbxTexture;
+
+// Writes a scene as an FBX 5 file (version 5800, the FBX 5 layout: top-level
+// "Model" fields, references by name), ASCII (file mode 0) or binary (1, the
+// default). The main section holds, each under its options: "Media",
+// "Switcher", the "Model" fields depth first, the password field (binary
+// files), "Takes", "GoboManager", "CHARACTER", "SceneGenericPersistence",
+// "Constraints", the light settings, "RendererSetting" and "Settings";
+// binary files then get a "Summary" extension section. There is no
+// "Definitions", "Objects", "Connections" or "Version5".
+//
+// Writing leaves the caller's scene as it was (names, properties, curves,
+// current takes, take descriptions, producer cameras, shape channel names,
+// media names), except for the conversions PreprocessScene makes for the
+// export version "ZIZ53_OZ55".
+//
+// Where each part lives:
+//   kfbxwriterfbx.cpp            the driver: file creation, preparation, the
+//                                section order, the summary, character pose
+//                                scenes
+//   kfbxwriterfbx5takes.cpp      "Takes", per-object take blocks, renderer and
+//                                time settings, scene information
+//   kfbxwriterfbx5models.cpp     the model tree and the model block: header,
+//                                version, limits, targets, animated and user
+//                                properties, default-take channels, children,
+//                                the object-layout property block
+//   kfbxwriterfbx5attributes.cpp the attribute dispatch and the null, marker,
+//                                optical, skeleton, camera, camera-switcher
+//                                and light fields; the scene's "Switcher"
+//   kfbxwriterfbx5geometry.cpp   geometry links, the mesh fields, normals,
+//                                material assignation, texture mode, polygon
+//                                groups, UVs, vertex colours
+//   kfbxwriterfbx5surfaces.cpp   "GeometryLayer" blocks, NURB and patch fields
+//   kfbxwriterfbx5materials.cpp  materials, textures, their animated flags
+//   kfbxwriterfbx5media.cpp      media naming, clips, embedding, restoring
+//                                the media names
+//   kfbxwriterfbx5shapes.cpp     shape channels converted and restored
+//   kfbxwriterfbx5deformers.cpp  clusters, poses, "SceneGenericPersistence",
+//                                gobos, "Constraints"
+//   kfbxwriterfbx5characters.cpp characters, their parameters, control sets
+class KFbxWriterFbx : public KFbxWriter {
+ public:
+  KFbxWriterFbx(KZevUdeManager& pManager, KFbxExporter& pExporter);
+  // Closes a file still open.
+  ~KFbxWriterFbx() override;
+
+  // Creates pFileName (joined to the current directory) as a new FBX 5
+  // project file of the file mode. False with writer error 0, 2 ("File not
+  // created") or 5 and the field file's error text when it cannot.
+  bool FileCreate(const char* pFileName) override;
+  // Finishes and closes the file; the field file object goes in every case.
+  // Without a file: error 1 "File not opened", false.
+  bool FileClose() override;
+  bool IsFileOpen() override;
+  // CreateWriteOptions.
+  KFbxStreamOptions* GetWriteOptions() override;
+  // PreprocessScene, WriteToFile into the writer's own file, then
+  // PostprocessScene; the result of WriteToFile.
+  bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
+  // For the export version "ZIZ53_OZ55" only: pivot animation converted,
+  // NURBS surfaces turned into NURBs, objects renamed for the renaming
+  // mode. Returns false.
+  bool PreprocessScene(KFbxScene& pScene) override;
+  // True when the export version text is "ZIZ53_OZ55"; changes nothing.
+  bool PostprocessScene(KFbxScene& pScene) override;
+  // A new KFbxStreamOptionsFbxWriter owned by the caller (null when it
+  // cannot be made).
+  KFbxStreamOptions* CreateWriteOptions();
+  // Writes the sections into pFbx, or into the writer's own file when pFbx
+  // is null (which then also closes the main section and appends the
+  // summary). Options of the motion-writer class write with default FBX
+  // options; other options or none: error 4, false, nothing written.
+  // Without a file: error 2, false. A field-file error after a section:
+  // error 3, false, the rest of that group skipped.
+  bool WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx) override;
+
+  // 0 ASCII, 1 binary (2, binary enciphered, is accepted as well).
+  void SetFileMode(int pMode) { mFileMode = pMode; }
+  int GetFileMode() const { return mFileMode; }
+
+  // The current field file (null outside a write or an open file).
+  KFbx* GetFieldFile() const { return mCurrent; }
+
+  // Driver and scene-wide sections ----------------------------------------
+
+  // The scene of pPose written into the current field file by a second
+  // writer (KFbxExporter::ExportToFile) with geometry, materials, textures,
+  // shapes, gobos, pivots, animation, global settings and embedding off.
+  void WriteCharacterPoseScene(KFbxCharacterPose& pPose);
+  // Appends the "Summary" extension section; false (nothing written) when
+  // the file refuses a new section (ASCII files). Sets the option
+  // "TEMPLATE" from the scene's "~fbxexport~" node.
+  bool WriteSummarySection(KFbxScene& pScene, int pMediaCount);
+  // "Takes" with "Current" and one "Take" per selected take other than
+  // "Default". Spans left zero are computed for the file only.
+  bool WriteTakes(KFbxScene& pScene);
+  // The take blocks of pNode's descendants, depth first.
+  void WriteModelsAnimation(KFbxNode& pNode, const char* pTakeName);
+  // pObject's block pFieldName inside the take pTakeName: "Version" 1.1
+  // and, outside the default take, its channels. With pShininess a
+  // "Shininess" curve is written times 100 and left as it was. False
+  // (nothing written) when the object has no such take.
+  bool WriteObjectTake(KFbxObject& pObject, const char* pTakeName, const char* pFieldName,
+                       bool pShininess);
+  // "RendererSetting" and "Settings" (producer cameras, time settings).
+  void WriteRendererAndTimeSettings(KFbxScene& pScene);
+  // The "SceneInfo" block; nothing for null.
+  void WriteSceneInfo(const KFbxSceneInfo* pSceneInfo);
+
+  // Models -----------------------------------------------------------------
+
+  // Every descendant of pNode as a "Model" field, each parent before its
+  // children; one progress report per node visited.
+  bool WriteModelTree(KFbxNode& pNode);
+  // One whole "Model" field and block.
+  bool WriteModel(KFbxNode& pNode);
+  // "Model" with the object's prefixed name, and its block opened.
+  bool WriteModelHeader(KFbxObject& pObject);
+  // The model fields between the header and the default-take channels.
+  bool WriteModelBody(KFbxNode& pNode);
+  // "Version" 194.
+  bool WriteModelVersion(KFbxNode& pNode);
+  // "Limits" from the node's limits.
+  bool WriteLimits(KFbxNode& pNode);
+  // "LookAtModel", "PostTargetRotation", "UpTargetRotation",
+  // "UpVectorModel".
+  bool WriteTargets(KFbxNode& pNode);
+  // "AnimatedProperty", "Animated" and the "UserProperty" blocks.
+  bool WriteAnimatedAndUserProperties(KFbxNode& pNode);
+  // The default take's channels as "Channel" fields.
+  bool WriteDefaultTakeChannels(KFbxNode& pNode);
+  // "Children" with the children's prefixed names (nothing without
+  // children).
+  bool WriteChildren(KFbxNode& pNode);
+  // Object layout only (a field file handed in by another writer): the
+  // node's pivots and limits refreshed from its properties, then
+  // WriteObjectProperties. Nothing in the FBX 5 layout.
+  bool WriteNodePropertiesInObjectLayout(KFbxNode& pNode);
+  // "Properties" ("Version" 100) with every non-animatable property of
+  // pObject and of its first node attribute.
+  bool WriteObjectProperties(KFbxObject& pObject);
+
+  // Attributes --------------------------------------------------------------
+
+  // The attribute fields of pNode by its attribute type and "MODEL". True.
+  bool WriteNodeAttribute(KFbxNode& pNode);
+  // "Type" "Null", "TypeFlags" and "Properties" with the null's size (100
+  // for a null pointer).
+  bool WriteNull(const KFbxNull* pNull);
+  bool WriteMarker(KFbxNode& pNode);
+  bool WriteOptical(const KFbxOpticalReference& pOptical);
+  // The camera block; "Type" only when pWithoutType is false.
+  bool WriteCamera(const KFbxCamera& pCamera, bool pWithoutType);
+  bool WriteCameraSwitcher(const KFbxCameraSwitcher& pSwitcher);
+  bool WriteLight(const KFbxLight& pLight);
+  // By skeleton type: root, limb, limb node, effector (written as a root).
+  // False, nothing written, for another type.
+  bool WriteSkeleton(const KFbxSkeleton& pSkeleton);
+  bool WriteSkeletonRoot(const KFbxSkeleton& pSkeleton);
+  bool WriteSkeletonLimb(const KFbxSkeleton& pSkeleton);
+  bool WriteSkeletonLimbNode(const KFbxSkeleton& pSkeleton);
+  bool WriteSkeletonEffector(const KFbxSkeleton& pSkeleton);
+  // The top-level "Switcher" block when the scene has cameras.
+  bool WriteSceneCameraSwitcher(KFbxScene& pScene);
+
+  // Geometry ----------------------------------------------------------------
+
+  // The mesh fields (nothing but the grid description without control
+  // points).
+  bool WriteMesh(KFbxMesh& pMesh);
+  // "Type" "Nurb" and the NURB fields, from a flipped copy when the NURB
+  // asks for a flip; nothing without control points.
+  bool WriteNurb(KFbxNurb& pNurb);
+  // "Type" "Patch" and the patch fields; nothing without control points.
+  bool WritePatch(KFbxPatch& pPatch);
+  // "Material", "Texture", "Link" and "Shape" blocks, then
+  // WriteGeometryLayers.
+  bool WriteGeometryLinks(KFbxGeometry& pGeometry);
+  // One "GeometryLayer" per texture layer not carried at model level. True
+  // when every block's layer information was written.
+  bool WriteGeometryLayers(KFbxGeometry& pGeometry);
+  // "LayerTextureInfo" of the pLayer-th layer (from 0) holding a diffuse
+  // texture element; false, nothing written, when the element's mapping or
+  // reference cannot be expressed.
+  bool WriteLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer);
+  bool WriteNormals(KFbxMesh& pMesh);
+  bool WriteMaterialAssignation(KFbxMesh& pMesh);
+  bool WriteTextureMode(KFbxMesh& pMesh);
+  bool WritePolygonGroups(KFbxMesh& pMesh);
+  bool WriteGeometryUVInfo(KFbxMesh& pMesh);
+  // False, nothing written, when the colours do not fit the mesh.
+  bool WriteVertexColorInfo(KFbxMesh& pMesh);
+
+  // Materials, textures, media, shape channels ----------------------------
+
+  // One "Material" block.
+  bool WriteMaterial(KFbxSurfaceMaterial& pMaterial);
+  // One "Texture" block.
+  bool WriteTexture(KFbxTexture& pTexture);
+  // The animated-channel records of the scene's textures and materials.
+  void CollectAnimatedFlags(KFbxScene& pScene);
+  void ClearAnimatedFlags();
+  // Names the media of textures and camera backgrounds and writes "Media";
+  // pMediaCount receives the number of clips written. False when a clip
+  // could not be embedded (WriteVideoFile); the other clips are written.
+  bool WriteMedia(KFbxScene& pScene, bool pEmbed, int& pMediaCount);
+  // The file fields of one clip, its content too with pEmbed in a binary
+  // file; pFileName may be changed by a converter, pTemporary tells whether
+  // a temporary file was made for it. False, with writer error 5 and a
+  // text naming the file, when the content could not be stored.
+  bool WriteVideoFile(KString& pFileName, bool pEmbed, bool& pTemporary);
+  // Puts back the media names WriteMedia gave the scene's textures and
+  // cameras.
+  void RestoreMediaNames();
+  // Shape channels renamed for the file, and back.
+  void ConvertShapeChannels(KFbxNode& pRoot);
+  void RestoreShapeChannels(KFbxNode& pRoot);
+
+  // Deformers, poses, gobos, constraints, characters ----------------------
+
+  // One "Link" block; false, nothing written, without a link node.
+  bool WriteCluster(KFbxCluster& pCluster);
+  bool WriteSceneGenericPersistence(KFbxScene& pScene);
+  bool WriteCharacterPoses(KFbxScene& pScene);
+  bool WritePoses(KFbxScene& pScene);
+  bool WritePoseNodes(KFbxPose& pPose);
+  bool WriteGoboManager(KFbxScene& pScene);
+  bool WriteGobos(KFbxScene& pScene);
+  // The fields of one "Gobo" block: a light's gobo name, file and drawing
+  // flags.
+  bool WriteGobo(const KFbxGoboRecord& pGobo);
+  bool WriteCharacters(KFbxScene& pScene);
+  // The fields of the character at pIndex among the scene's characters.
+  bool WriteCharacter(KFbxScene& pScene, int pIndex);
+  bool WriteConstraints(KFbxScene& pScene);
+  bool WriteCharacterLink(KFbxCharacter& pCharacter, int pNodeId, KFbxScene& pScene,
+                          bool pAlways);
+  bool WriteCharacterLinkGroup(KFbxCharacter& pCharacter, int pGroup, KFbxScene& pScene,
+                               bool pOldElements);
+  bool WriteCharacterParameters(const KFbxCharacterParameters& pParameters);
+  bool WriteControlSet(KFbxControlSet& pControlSet, KFbxScene& pScene, bool pOldElements);
+  bool WriteControlSetLink(KFbxControlSet& pControlSet, int pNodeId, KFbxScene& pScene,
+                           bool pAlways);
+  bool WriteControlSetLinkGroup(KFbxControlSet& pControlSet, int pGroup, KFbxScene& pScene,
+                                bool pOldElements);
+  bool WriteControlSetEffector(KFbxControlSet& pControlSet, int pEffectorId, KFbxScene& pScene);
+  bool WriteControlSetEffectorAux(KFbxControlSet& pControlSet, int pEffectorId,
+                                  KFbxScene& pScene);
+
+ private:
+  // The option pKey read as a bool (false without options or key).
+  bool GetOption(const char* pKey) const;
+  // The text of option pKey; empty without it.
+  KString GetOptionText(const char* pKey) const;
+  // True while the result holds; after a field-file error sets writer
+  // error 3 and clears pResult.
+  bool CheckSection(bool& pResult);
+  // Reports progress counter x 100 / total to the exporter.
+  void ReportProgressStep(const char* pText);
+
+  IFbxObject* mFbx;
+  KFbx* mCurrent;
+  KFbxExporter& mExporter;
+  KFbxStreamOptionsFbxWriter* mOptions;
+  int mFileMode;
+  int mProgressCounter;
+  int mProgressTotal;
+  // Texture -> its animated flags, material -> its animated flags (bit i
+  // for flag i, in the orders of CollectAnimatedFlags).
+  KSortedPointerMap mTextureAnimatedFlags;
+  KSortedPointerMap mMaterialAnimatedFlags;
+  // The take descriptions as WriteTakes wrote them (spans computed for the
+  // file included), for the summary; mTakesWritten tells whether it ran.
+  std::vector<KFbxTakeInfo> mWrittenTakes;
+  bool mTakesWritten;
+
+  // Media: the clips recorded by WriteMedia (name, path) in recording
+  // order, and the media names the scene had before, put back by
+  // RestoreMediaNames.
+  struct MediaClip {
+    KString mName;
+    KString mPath;
+  };
+  std::vector<MediaClip> mMediaClips;
+  std::vector<std::pair<KFbxTexture*, KString>> mSavedTextureMediaNames;
+  std::vector<std::pair<KFbxCamera*, KString>> mSavedCameraMediaNames;
+};
+
+}  // namespace zevude_2006_11_1
+
+#endif

@@ -1,0 +1,345 @@
+// The FBX 5 writer's node attribute fields inside a model block: the
+// dispatch by attribute type, nulls, markers, optical references,
+// skeletons, cameras, camera switchers and lights; and the scene's
+// top-level "Switcher" block.
+#include "core/base/kgecolor.h"
+#include "core/base/kitemarray.h"
+#include "core/engine/kdatatype.h"
+#include "fbx/internal/kfbxwritermodelfields.h"
+#include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/writer5/kfbxwriterfbx.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "geometry/nurbs/kfbxnurb.h"
+#include "geometry/nurbs/kfbxpatch.h"
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxcameraswitcher.h"
+#include "scene/attributes/kfbxlight.h"
+#include "scene/attributes/kfbxmarker.h"
+#include "scene/attributes/kfbxnull.h"
+#include "scene/attributes/kfbxskeleton.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeattribute.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+void WriteDoubleField(KFbx& pFile, const char* pName, double pValue) {
+  pFile.FieldWriteBegin(pName);
+  pFile.FieldWriteDouble(pValue);
+  pFile.FieldWriteEnd();
+}
+
+void WriteFlagField(KFbx& pFile, const char* pName, bool pValue) {
+  WriteIntField(pFile, pName, pValue ? 1 : 0);
+}
+
+// "TypeFlags" with the given texts.
+void WriteTypeFlags(KFbx& pFile, std::initializer_list<const char*> pFlags) {
+  pFile.FieldWriteBegin("TypeFlags");
+  for (const char* lFlag : pFlags) pFile.FieldWriteString(lFlag);
+  pFile.FieldWriteEnd();
+}
+
+// "Properties" with "Version" 100 and "Size"; "Color" as well when pColor
+// is given.
+void WriteSizeProperties(KFbx& pFile, double pSize, const KgeRGBAVector* pColor) {
+  BeginBlockField(pFile, "Properties");
+  WriteIntField(pFile, "Version", 100);
+  WriteDoubleField(pFile, "Size", pSize);
+  if (pColor) pFile.FieldWriteDouble3Field("Color", pColor->red, pColor->green, pColor->blue);
+  EndBlockField(pFile);
+}
+
+}  // namespace
+
+bool KFbxWriterFbx::WriteNodeAttribute(KFbxNode& pNode) {
+  KFbxNodeAttribute* lAttribute = pNode.GetNodeAttribute();
+  if (!lAttribute) return WriteNull(nullptr);
+  const bool lModel = GetOption("MODEL");
+  switch (lAttribute->GetAttributeType()) {
+    case KFbxNodeAttribute::eNULL:
+      WriteNull(static_cast<KFbxNull*>(lAttribute));
+      break;
+    case KFbxNodeAttribute::eMARKER:
+      WriteMarker(pNode);
+      break;
+    case KFbxNodeAttribute::eSKELETON:
+      WriteSkeleton(*static_cast<KFbxSkeleton*>(lAttribute));
+      break;
+    case KFbxNodeAttribute::eMESH:
+      if (lModel) {
+        WriteMesh(*static_cast<KFbxMesh*>(lAttribute));
+      } else {
+        WriteNull(nullptr);
+      }
+      break;
+    case KFbxNodeAttribute::eNURB:
+      if (lModel) {
+        WriteNurb(*static_cast<KFbxNurb*>(lAttribute));
+      } else {
+        WriteNull(nullptr);
+      }
+      break;
+    case KFbxNodeAttribute::ePATCH:
+      if (lModel) {
+        WritePatch(*static_cast<KFbxPatch*>(lAttribute));
+      } else {
+        WriteNull(nullptr);
+      }
+      break;
+    case KFbxNodeAttribute::eCAMERA:
+      WriteCamera(*static_cast<KFbxCamera*>(lAttribute), false);
+      break;
+    case KFbxNodeAttribute::eCAMERA_SWITCHER:
+      WriteCameraSwitcher(*static_cast<KFbxCameraSwitcher*>(lAttribute));
+      break;
+    case KFbxNodeAttribute::eLIGHT:
+      WriteLight(*static_cast<KFbxLight*>(lAttribute));
+      break;
+    case KFbxNodeAttribute::eOPTICAL_REFERENCE:
+      WriteOptical(*static_cast<KFbxOpticalReference*>(lAttribute));
+      break;
+    default:
+      if (!lModel) WriteNull(nullptr);
+      break;
+  }
+  return true;
+}
+
+bool KFbxWriterFbx::WriteNull(const KFbxNull* pNull) {
+  KFbx& lFile = *mCurrent;
+  lFile.FieldWriteStringField("Type", "Null");
+  WriteTypeFlags(lFile, {"Null"});
+  WriteSizeProperties(lFile, pNull ? pNull->GetSize() : 100.0, nullptr);
+  return true;
+}
+
+bool KFbxWriterFbx::WriteMarker(KFbxNode& pNode) {
+  const KFbxMarker* lMarker = dynamic_cast<const KFbxMarker*>(pNode.GetNodeAttribute());
+  if (!lMarker) return false;
+  KFbx& lFile = *mCurrent;
+  static const char* const kTypes[] = {"Marker", "OpticalMarker", "IKEffector", "FKEffector"};
+  const int lType = lMarker->GetType();
+  if (lType >= 0 && lType <= 3) lFile.FieldWriteStringField("Type", kTypes[lType]);
+  WriteTypeFlags(lFile, {"Marker"});
+  const KgeRGBAVector lColor = lMarker->GetDefaultColor();
+  BeginBlockField(lFile, "Properties");
+  WriteIntField(lFile, "Version", 100);
+  WriteIntField(lFile, "Look", lMarker->GetLook());
+  WriteDoubleField(lFile, "Size", lMarker->GetSize());
+  lFile.FieldWriteDouble3Field("Color", lColor.red, lColor.green, lColor.blue);
+  WriteFlagField(lFile, "ShowLabel", lMarker->GetShowLabel());
+  EndBlockField(lFile);
+  if (lType == KFbxMarker::eIK_EFFECTOR) {
+    // An animated reach is carried by its channel.
+    if (!pNode.IsAnimatedByDataType(nullptr, nullptr, FindDataTypeByName("IK Reach Translation"))) {
+      WriteDoubleField(lFile, "IKReachTranslation", lMarker->GetDefaultIKReachTranslation());
+    }
+    if (!pNode.IsAnimatedByDataType(nullptr, nullptr, FindDataTypeByName("IK Reach Rotation"))) {
+      WriteDoubleField(lFile, "IKReachRotation", lMarker->GetDefaultIKReachRotation());
+    }
+  }
+  BeginBlockField(lFile, "Channel", "Color");
+  const double lComponents[3] = {lColor.red, lColor.green, lColor.blue};
+  static const char* const kAxes[] = {"X", "Y", "Z"};
+  for (int i = 0; i < 3; ++i) {
+    BeginBlockField(lFile, "Channel", kAxes[i]);
+    WriteDoubleField(lFile, "Default", lComponents[i]);
+    EndBlockField(lFile);
+  }
+  EndBlockField(lFile);
+  return true;
+}
+
+bool KFbxWriterFbx::WriteOptical(const KFbxOpticalReference&) {
+  mCurrent->FieldWriteStringField("Type", "Optical");
+  WriteTypeFlags(*mCurrent, {"Marker"});
+  return true;
+}
+
+bool KFbxWriterFbx::WriteSkeleton(const KFbxSkeleton& pSkeleton) {
+  switch (pSkeleton.GetSkeletonType()) {
+    case KFbxSkeleton::eROOT:
+      return WriteSkeletonRoot(pSkeleton);
+    case KFbxSkeleton::eLIMB:
+      return WriteSkeletonLimb(pSkeleton);
+    case KFbxSkeleton::eLIMB_NODE:
+      return WriteSkeletonLimbNode(pSkeleton);
+    case KFbxSkeleton::eEFFECTOR:
+      return WriteSkeletonEffector(pSkeleton);
+    default:
+      return false;
+  }
+}
+
+bool KFbxWriterFbx::WriteSkeletonRoot(const KFbxSkeleton& pSkeleton) {
+  KFbx& lFile = *mCurrent;
+  lFile.FieldWriteStringField("Type", "Root");
+  WriteTypeFlags(lFile, {"Null", "Skeleton", "Root"});
+  WriteSizeProperties(lFile, pSkeleton.GetSize(), nullptr);
+  return true;
+}
+
+bool KFbxWriterFbx::WriteSkeletonLimb(const KFbxSkeleton& pSkeleton) {
+  KFbx& lFile = *mCurrent;
+  lFile.FieldWriteStringField("Type", "Limb");
+  WriteTypeFlags(lFile, {"Skeleton"});
+  WriteDoubleField(lFile, "LimbLength", pSkeleton.GetLimbLength());
+  const KgeRGBAVector lColor = pSkeleton.GetLimbNodeColor();
+  WriteSizeProperties(lFile, pSkeleton.GetSize(), &lColor);
+  return true;
+}
+
+bool KFbxWriterFbx::WriteSkeletonLimbNode(const KFbxSkeleton& pSkeleton) {
+  KFbx& lFile = *mCurrent;
+  lFile.FieldWriteStringField("Type", "LimbNode");
+  WriteTypeFlags(lFile, {"Skeleton"});
+  const KgeRGBAVector lColor = pSkeleton.GetLimbNodeColor();
+  WriteSizeProperties(lFile, pSkeleton.GetSize(), &lColor);
+  return true;
+}
+
+// The FBX 5 layout has no effector block of its own: an effector is stored
+// as a root.
+bool KFbxWriterFbx::WriteSkeletonEffector(const KFbxSkeleton& pSkeleton) {
+  return WriteSkeletonRoot(pSkeleton);
+}
+
+bool KFbxWriterFbx::WriteCamera(const KFbxCamera& pCamera, bool pWithoutType) {
+  KFbx& lFile = *mCurrent;
+  if (!pWithoutType) lFile.FieldWriteStringField("Type", "Camera");
+  WriteTypeFlags(lFile, {"Camera"});
+  WriteIntField(lFile, "Version", 220);
+  KFbxNode* lNode = pCamera.GetNode();
+  lFile.FieldWriteStringField("Name", lNode ? lNode->GetNameWithNameSpacePrefix().Buffer() : "");
+  const KgeTVector lPosition = pCamera.GetPosition();
+  lFile.FieldWriteDouble3Field("Position", lPosition[0], lPosition[1], lPosition[2]);
+  const KgeTVector lUp = pCamera.GetUpVector();
+  lFile.FieldWriteDouble3Field("Up", lUp[0], lUp[1], lUp[2]);
+  const KgeTVector lLookAt = pCamera.GetInterestPosition();
+  lFile.FieldWriteDouble3Field("LookAt", lLookAt[0], lLookAt[1], lLookAt[2]);
+  WriteDoubleField(lFile, "Roll", pCamera.GetDefaultRoll());
+  WriteDoubleField(lFile, "TurnTable", pCamera.GetDefaultTurnTable());
+  WriteIntField(lFile, "Type", pCamera.GetCameraProjectionType());
+  const char* lFormat = KFbxCamera::GetCameraFormatName(pCamera.GetCameraFormat());
+  lFile.FieldWriteStringField("FormatName", lFormat ? lFormat : "Custom");
+  WriteIntField(lFile, "AspectType", pCamera.GetResolutionMode());
+  WriteDoubleField(lFile, "AspectW", pCamera.GetAspectW());
+  WriteDoubleField(lFile, "AspectH", pCamera.GetAspectH());
+  WriteDoubleField(lFile, "PixelRatio", pCamera.GetPixelAspectRatio());
+  WriteDoubleField(lFile, "NearPlane", pCamera.GetNearPlane());
+  WriteDoubleField(lFile, "FarPlane", pCamera.GetFarPlane());
+  WriteFlagField(lFile, "CameraLock", pCamera.GetLockMode());
+  const char* lFilm = KFbxCamera::GetApertureFormatName(pCamera.GetFilmFormatIndex());
+  lFile.FieldWriteStringField("ApertureFormat", lFilm ? lFilm : "Custom");
+  WriteIntField(lFile, "ApertureMode", pCamera.GetApertureMode());
+  lFile.FieldWriteBegin("CameraAperture");
+  lFile.FieldWriteDouble(pCamera.GetFilmWidth());
+  lFile.FieldWriteDouble(pCamera.GetFilmHeight());
+  lFile.FieldWriteEnd();
+  WriteDoubleField(lFile, "SqueezeRatio", pCamera.GetFilmSqueezeRatio());
+  WriteDoubleField(lFile, "FocalLength", pCamera.GetDefaultFocalLength());
+  WriteDoubleField(lFile, "Aperture", pCamera.GetDefaultFieldOfView());
+  WriteDoubleField(lFile, "FieldOfViewXProperty", pCamera.GetDefaultFieldOfViewX());
+  WriteDoubleField(lFile, "FieldOfViewYProperty", pCamera.GetDefaultFieldOfViewY());
+  WriteDoubleField(lFile, "OpticalCenterXProperty", pCamera.GetDefaultOpticalCenterX());
+  WriteDoubleField(lFile, "OpticalCenterYProperty", pCamera.GetDefaultOpticalCenterY());
+  if (const char* lMedia = pCamera.GetBackgroundMediaName()) {
+    lFile.FieldWriteStringField("Media", lMedia);
+  }
+  WriteIntField(lFile, "ViewFrustumPlane", pCamera.GetViewFrustumBackPlaneMode());
+  WriteIntField(lFile, "BackgroundMode", pCamera.GetBackgroundMode());
+  WriteFlagField(lFile, "ForegroundTransparent", pCamera.GetForegroundTransparent());
+  WriteDoubleField(lFile, "BackgroundTreshold", pCamera.GetBackgroundAlphaTreshold());
+  WriteIntField(lFile, "DisplayMode", pCamera.GetBackgroundPlacementOptions());
+  WriteDoubleField(lFile, "ViewFrustumPlaneDistance", pCamera.GetBackPlaneDistance());
+  WriteIntField(lFile, "ViewFrustumPlaneDistanceMode", pCamera.GetBackPlaneDistanceMode());
+  WriteFlagField(lFile, "ViewLookAt", pCamera.GetViewCameraToLookAt());
+  WriteFlagField(lFile, "ViewFrustum", pCamera.GetViewFrustumNearFarPlane());
+  WriteFlagField(lFile, "ShowGrid", pCamera.GetShowGrid());
+  WriteFlagField(lFile, "ShowAzimut", pCamera.GetShowAzimut());
+  WriteFlagField(lFile, "ShowName", pCamera.GetShowName());
+  WriteFlagField(lFile, "ShowInfoOnMoving", pCamera.GetShowInfoOnMoving());
+  WriteFlagField(lFile, "ShowTimeCode", pCamera.GetShowTimeCode());
+  WriteFlagField(lFile, "DisplaySafeArea", pCamera.GetDisplaySafeArea());
+  WriteIntField(lFile, "SafeAreaStyle", pCamera.GetSafeAreaDisplayStyle());
+  WriteFlagField(lFile, "DisplaySafeAreaOnRender", pCamera.GetDisplaySafeAreaOnRender());
+  WriteFlagField(lFile, "ShowAudio", pCamera.GetShowAudio());
+  const KgeTVector lBack = pCamera.GetDefaultBackgroundColor();
+  lFile.FieldWriteDouble3Field("BackGroundColor", lBack[0], lBack[1], lBack[2]);
+  const KgeRGBAVector lAudio = pCamera.GetAudioColor();
+  lFile.FieldWriteDouble3Field("AudioColor", lAudio.red, lAudio.green, lAudio.blue);
+  WriteFlagField(lFile, "UseFrameColor", pCamera.GetUseFrameColor());
+  const KgeRGBVector lFrame = pCamera.GetFrameColor();
+  lFile.FieldWriteDouble3Field("FrameColor", lFrame.red, lFrame.green, lFrame.blue);
+  BeginBlockField(lFile, "CameraAndLens");
+  lFile.FieldWriteBegin("DepthOfField");
+  lFile.FieldWriteInt(pCamera.GetUseDepthOfField() ? 1 : 0);
+  lFile.FieldWriteInt(pCamera.GetFocusSource());
+  lFile.FieldWriteDouble(pCamera.GetFocusAngle());
+  lFile.FieldWriteDouble(pCamera.GetFocusDistance());
+  lFile.FieldWriteEnd();
+  lFile.FieldWriteBegin("Antialiasing");
+  lFile.FieldWriteInt(pCamera.GetUseAntialiasing() ? 1 : 0);
+  lFile.FieldWriteInt(pCamera.GetAntialiasingMethod());
+  lFile.FieldWriteDouble(pCamera.GetAntialiasingIntensity());
+  lFile.FieldWriteEnd();
+  lFile.FieldWriteBegin("OverSampling");
+  lFile.FieldWriteInt(pCamera.GetFrameSamplingCount());
+  lFile.FieldWriteInt(pCamera.GetFrameSamplingType());
+  lFile.FieldWriteInt(pCamera.GetUseAccumulationBuffer() ? 1 : 0);
+  lFile.FieldWriteEnd();
+  WriteIntField(lFile, "UseOverSamplingTime", pCamera.GetRenderOptionsUsage());
+  EndBlockField(lFile);
+  return true;
+}
+
+bool KFbxWriterFbx::WriteCameraSwitcher(const KFbxCameraSwitcher& pSwitcher) {
+  KFbx& lFile = *mCurrent;
+  // The type lets a switcher written among the models read back as one.
+  lFile.FieldWriteStringField("Type", "CameraSwitcher");
+  lFile.FieldWriteStringField("AnimationMode", "Global");
+  WriteIntField(lFile, "Version", 100);
+  lFile.FieldWriteStringField("Name", "Camera Switcher");
+  WriteIntField(lFile, "CameraId", pSwitcher.GetDefaultCameraIndex());
+  WriteIntField(lFile, "CameraName", 100);
+  return true;
+}
+
+bool KFbxWriterFbx::WriteLight(const KFbxLight& pLight) {
+  KFbx& lFile = *mCurrent;
+  lFile.FieldWriteStringField("Type", "Light");
+  WriteTypeFlags(lFile, {"Light"});
+  WriteIntField(lFile, "GeometryVersion", 123);
+  WriteIntField(lFile, "LightTypeVersion", 202);
+  WriteIntField(lFile, "LightType", pLight.GetLightType());
+  WriteFlagField(lFile, "CastLight", pLight.GetCastLightOnObject());
+  KgeTVector lColor;
+  pLight.GetDefaultColor(lColor);
+  lFile.FieldWriteDouble3Field("Color", lColor[0], lColor[1], lColor[2]);
+  WriteDoubleField(lFile, "Intensity", pLight.GetDefaultIntensity());
+  WriteDoubleField(lFile, "ConeAngle", pLight.GetDefaultConeAngle());
+  WriteDoubleField(lFile, "Fog", pLight.GetDefaultFog());
+  return true;
+}
+
+bool KFbxWriterFbx::WriteSceneCameraSwitcher(KFbxScene& pScene) {
+  KTypedArray<KFbxNode*> lCameras;
+  pScene.FillNodeArrayByAttributeType(lCameras, KFbxNodeAttribute::eCAMERA, true);
+  KFbxNode* lSwitcher = pScene.GetCameraSwitcherNode();
+  if (lCameras.GetCount() == 0 || !lSwitcher) return true;
+  KFbx& lFile = *mCurrent;
+  BeginBlockField(lFile, "Switcher");
+  WriteModelBody(*lSwitcher);
+  lFile.FieldWriteBegin("CameraIndexName");
+  for (int i = 0; i < lCameras.GetCount(); ++i) {
+    lFile.FieldWriteString(lCameras.GetAt(i)->GetNameWithNameSpacePrefix().Buffer());
+  }
+  lFile.FieldWriteEnd();
+  EndBlockField(lFile);
+  return true;
+}
+
+}  // namespace zevude_2006_11_1

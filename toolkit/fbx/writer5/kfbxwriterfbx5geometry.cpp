@@ -1,0 +1,258 @@
+// The FBX 5 writer's mesh fields and the links every geometry block starts
+// with: materials, textures, clusters and shapes.
+#include "core/base/kgematrix.h"
+#include "core/base/krotation.h"
+#include "core/model/kfbxlayerelement.h"
+#include "fbx/internal/kfbxshapefields.h"
+#include "fbx/internal/kfbxwritermodelfields.h"
+#include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/writer5/kfbxwriterfbx.h"
+#include "geometry/deformers/kfbxskin.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/layers/kfbxshape.h"
+#include "geometry/mesh/kfbxmesh.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+constexpr int kSkinDeformer = 1;
+
+// Entry pIndex of pArray, or 0 past its end (a short index array writes 0
+// for the entries it lacks).
+int EntryOrZero(const KTypedArray<int32_t>* pArray, int pIndex) {
+  return pArray && pIndex < pArray->GetCount() ? pArray->GetAt(pIndex) : 0;
+}
+
+}  // namespace
+
+bool KFbxWriterFbx::WriteGeometryLinks(KFbxGeometry& pGeometry) {
+  if (GetOption("MATERIAL")) {
+    for (int i = 0; i < pGeometry.GetMaterialCount(0); ++i) {
+      if (KFbxSurfaceMaterial* lMaterial = pGeometry.GetMaterial(i, 0)) WriteMaterial(*lMaterial);
+    }
+  }
+  if (GetOption("TEXTURE")) {
+    for (int l = 0; l < pGeometry.GetLayerCount(); ++l) {
+      for (int i = 0; i < pGeometry.GetTextureCount(l); ++i) {
+        if (KFbxTexture* lTexture = pGeometry.GetTexture(i, l)) WriteTexture(*lTexture);
+      }
+    }
+  }
+  if (GetOption("LINK") && pGeometry.GetDeformerCountOfType(kSkinDeformer) > 0) {
+    if (KFbxSkin* lSkin = static_cast<KFbxSkin*>(pGeometry.GetDeformerOfType(0, kSkinDeformer))) {
+      for (int i = 0; i < lSkin->GetClusterCount(); ++i) {
+        if (KFbxCluster* lCluster = lSkin->GetCluster(i)) WriteCluster(*lCluster);
+      }
+    }
+  }
+  if (GetOption("SHAPE")) {
+    for (int i = 0; i < pGeometry.GetShapeCount(); ++i) {
+      const KFbxShape* lShape = pGeometry.GetShape(i);
+      const char* lName = pGeometry.GetShapeName(i);
+      if (lShape) WriteShape(*mCurrent, lName ? lName : "", *lShape, pGeometry);
+    }
+  }
+  WriteGeometryLayers(pGeometry);
+  return true;
+}
+
+bool KFbxWriterFbx::WriteMesh(KFbxMesh& pMesh) {
+  KFbx& lFile = *mCurrent;
+  if (pMesh.GetControlPointsCount() > 0 && pMesh.GetControlPoints()) {
+    WriteGeometryLinks(pMesh);
+    WriteIntField(lFile, "GeometryVersion", 123);
+    WriteMeshVertices(lFile, pMesh);
+    WriteNormals(pMesh);
+    WriteMaterialAssignation(pMesh);
+    WriteTextureMode(pMesh);
+    WritePolygonVertexIndex(lFile, pMesh);
+    WritePolygonGroups(pMesh);
+    WriteGeometryUVInfo(pMesh);
+    WriteVertexColorInfo(pMesh);
+  }
+  const KFbxMeshGridInfo& lGrid = pMesh.GetGridInfo();
+  if (lGrid.mUCount != 0 && lGrid.mVCount != 0) {
+    WriteIntField(lFile, "UExtendedCount", lGrid.mUExtendedCount);
+    WriteIntField(lFile, "UClosed", lGrid.mUClosed ? 1 : 0);
+    WriteIntField(lFile, "UTopCap", lGrid.mUTopCap ? 1 : 0);
+    WriteIntField(lFile, "UStep", lGrid.mUStep);
+    WriteIntField(lFile, "UCount", lGrid.mUCount);
+    WriteIntField(lFile, "VExtendedCount", lGrid.mVExtendedCount);
+    WriteIntField(lFile, "VClosed", lGrid.mVClosed ? 1 : 0);
+    WriteIntField(lFile, "VTopCap", lGrid.mVTopCap ? 1 : 0);
+    WriteIntField(lFile, "VStep", lGrid.mVStep);
+    WriteIntField(lFile, "VCount", lGrid.mVCount);
+  }
+  return true;
+}
+
+bool KFbxWriterFbx::WriteNormals(KFbxMesh& pMesh) {
+  if (!pMesh.GetNormals()) return true;
+  const KFbxLayer* lLayer = pMesh.GetLayerOfType(0, KFbxLayerElement::eNORMAL);
+  const KFbxLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr;
+  if (!lNormals) return true;
+  // Only the rotation of the pivot turns normals.
+  KgeMatrix lPivot;
+  pMesh.GetPivot(lPivot);
+  double lAngles[3];
+  MatrixToEulerNoScale(lAngles, lPivot);
+  KgeMatrix lRotation;
+  EulerXYZToMatrix(lRotation, lAngles[0], lAngles[1], lAngles[2]);
+  const double* R = lRotation.m;
+  const KTypedArray<KgeTVector>& lArray = lNormals->GetDirectArray();
+  KFbx& lFile = *mCurrent;
+  lFile.FieldWriteBegin("Normals");
+  for (int i = 0; i < lArray.GetCount(); ++i) {
+    const KgeTVector& n = lArray.GetAt(i);
+    lFile.FieldWriteDouble3(n[0] * R[0] + n[1] * R[4] + n[2] * R[8],
+                            n[0] * R[1] + n[1] * R[5] + n[2] * R[9],
+                            n[0] * R[2] + n[1] * R[6] + n[2] * R[10]);
+  }
+  lFile.FieldWriteEnd();
+  return true;
+}
+
+bool KFbxWriterFbx::WriteMaterialAssignation(KFbxMesh& pMesh) {
+  KFbx& lFile = *mCurrent;
+  const int lMapping = pMesh.GetMaterialMappingMode();
+  int lCount = 1;
+  const char* lName = "AllSame";
+  if (lMapping == KFbxLayerElement::eBY_CONTROL_POINT) {
+    lName = "ByVertice";
+    lCount = pMesh.GetControlPointsCount();
+  } else if (lMapping == KFbxLayerElement::eBY_POLYGON) {
+    lName = "ByPolygon";
+    lCount = pMesh.GetPolygonCount();
+  }
+  lFile.FieldWriteStringField("MaterialAssignation", lName);
+  const int lMaterials = pMesh.GetMaterialCount(0);
+  const KFbxLayer* lLayer = pMesh.GetLayer(0);
+  const KFbxLayerElementMaterial* lElement = lLayer ? lLayer->GetMaterials() : nullptr;
+  const int lReference = lElement ? lElement->GetReferenceMode() : KFbxLayerElement::eDIRECT;
+  const KTypedArray<int32_t>* lIndices = pMesh.GetMaterialIndices();
+  const bool lIndexed = lReference == KFbxLayerElement::eINDEX ||
+                        lReference == KFbxLayerElement::eINDEX_TO_DIRECT;
+  lFile.FieldWriteBegin("Materials");
+  for (int i = 0; i < lCount; ++i) {
+    int lValue = 0;
+    if (lMaterials > 0) lValue = lIndexed && lIndices ? EntryOrZero(lIndices, i) : lMaterials - 1;
+    lFile.FieldWriteInt(lValue);
+  }
+  lFile.FieldWriteEnd();
+  return true;
+}
+
+bool KFbxWriterFbx::WriteTextureMode(KFbxMesh& pMesh) {
+  const KFbxLayer* lLayer = pMesh.GetLayerOfType(0, KFbxLayerElement::eDIFFUSE_TEXTURES);
+  const KFbxLayerElementTexture* lElement =
+      lLayer ? lLayer->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES) : nullptr;
+  if (!lElement) return true;
+  KFbx& lFile = *mCurrent;
+  if (lElement->GetMappingMode() == KFbxLayerElement::eBY_POLYGON) {
+    lFile.FieldWriteStringField("TextureMode", "ByPolygon");
+    lFile.FieldWriteBegin("TextureId");
+    const KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
+    for (int i = 0; i < pMesh.GetPolygonCount(); ++i) lFile.FieldWriteInt(EntryOrZero(&lIndices, i));
+    lFile.FieldWriteEnd();
+  } else if (lElement->GetMappingMode() == KFbxLayerElement::eALL_SAME) {
+    lFile.FieldWriteStringField("TextureMode", "ByModel");
+  }
+  return true;
+}
+
+bool KFbxWriterFbx::WritePolygonGroups(KFbxMesh& pMesh) {
+  const int lCount = pMesh.GetPolygonCount();
+  bool lDiffer = false;
+  for (int i = 1; i < lCount && !lDiffer; ++i) {
+    lDiffer = pMesh.GetPolygonGroup(i) != pMesh.GetPolygonGroup(0);
+  }
+  if (!lDiffer) return true;
+  KFbx& lFile = *mCurrent;
+  lFile.FieldWriteBegin("PolygonGroup");
+  for (int i = 0; i < lCount; ++i) lFile.FieldWriteInt(pMesh.GetPolygonGroup(i));
+  lFile.FieldWriteEnd();
+  return true;
+}
+
+bool KFbxWriterFbx::WriteGeometryUVInfo(KFbxMesh& pMesh) {
+  KFbx& lFile = *mCurrent;
+  BeginBlockField(lFile, "GeometryUVInfo");
+  WriteIntField(lFile, "Version", 240);
+  const KFbxLayer* lFirst = pMesh.GetLayerOfType(0, KFbxLayerElement::eDIFFUSE_TEXTURES, true);
+  const KFbxLayerElementUV* lFirstUVs = lFirst ? lFirst->GetDiffuseUV() : nullptr;
+  const KFbxLayer* lLayer0 = pMesh.GetLayer(0);
+  const KFbxLayerElementUV* lUVs = lLayer0 ? lLayer0->GetDiffuseUV() : nullptr;
+  const int lMapping = lFirstUVs ? lFirstUVs->GetMappingMode() : KFbxLayerElement::eNONE;
+  const bool lByVertex = lMapping == KFbxLayerElement::eBY_CONTROL_POINT;
+  const bool lByPolygon = lMapping == KFbxLayerElement::eBY_POLYGON_VERTEX;
+  if (!lUVs || (!lByVertex && !lByPolygon)) {
+    lFile.FieldWriteStringField("MappingInformationType", "NoMappingInformation");
+    EndBlockField(lFile);
+    return true;
+  }
+  lFile.FieldWriteStringField("MappingInformationType", lByVertex ? "ByVertice" : "ByPolygon");
+  const KTypedArray<KgeVector2>& lArray = lUVs->GetDirectArray();
+  lFile.FieldWriteBegin("TextureUV");
+  for (int i = 0; i < lArray.GetCount(); ++i) {
+    lFile.FieldWriteDouble(lArray.GetAt(i).u);
+    lFile.FieldWriteDouble(lArray.GetAt(i).v);
+  }
+  lFile.FieldWriteEnd();
+  const KTypedArray<int32_t>& lIndices = lUVs->GetIndexArray();
+  if (lByPolygon && lIndices.GetCount() > 0) {
+    lFile.FieldWriteBegin("TextureUVVerticeIndex");
+    for (int i = 0; i < lIndices.GetCount(); ++i) lFile.FieldWriteInt(lIndices.GetAt(i));
+    lFile.FieldWriteEnd();
+  }
+  EndBlockField(lFile);
+  return true;
+}
+
+bool KFbxWriterFbx::WriteVertexColorInfo(KFbxMesh& pMesh) {
+  const KFbxLayer* lLayer = pMesh.GetLayerOfType(0, KFbxLayerElement::eVERTEX_COLOR);
+  const KFbxLayerElementColor* lColors = lLayer ? lLayer->GetVertexColors() : nullptr;
+  if (!lColors) return true;
+  const int lMapping = lColors->GetMappingMode();
+  int lExpected = 0;
+  const char* lName = nullptr;
+  if (lMapping == KFbxLayerElement::eBY_CONTROL_POINT) {
+    lExpected = pMesh.GetControlPointsCount();
+    lName = "ByVertice";
+  } else if (lMapping == KFbxLayerElement::eBY_POLYGON_VERTEX) {
+    lExpected = pMesh.GetPolygonVertexCount();
+    lName = "ByPolygonVertex";
+  } else {
+    return true;
+  }
+  const KTypedArray<KFbxLayerElementColorValue>& lArray = lColors->GetDirectArray();
+  const KTypedArray<int32_t>& lIndices = lColors->GetIndexArray();
+  const int lReference = lColors->GetReferenceMode();
+  const bool lIndexed = lReference == KFbxLayerElement::eINDEX_TO_DIRECT;
+  const int lCount = lIndexed ? lIndices.GetCount() : lArray.GetCount();
+  if ((!lIndexed && lReference != KFbxLayerElement::eDIRECT) || lCount != lExpected) return false;
+  KFbx& lFile = *mCurrent;
+  BeginBlockField(lFile, "VertexColorInfo");
+  WriteIntField(lFile, "Version", 100);
+  lFile.FieldWriteStringField("MappingInformationType", lName);
+  lFile.FieldWriteBegin("Colors");
+  for (int i = 0; i < lArray.GetCount(); ++i) {
+    const KFbxLayerElementColorValue& c = lArray.GetAt(i);
+    lFile.FieldWriteDouble4(c.red, c.green, c.blue, c.alpha);
+  }
+  lFile.FieldWriteEnd();
+  if (lIndexed) {
+    // An index outside the colours is stored as 0, so the file never points
+    // past its own array.
+    lFile.FieldWriteBegin("ColorIndex");
+    for (int i = 0; i < lIndices.GetCount(); ++i) {
+      const int lIndex = lIndices.GetAt(i);
+      lFile.FieldWriteInt(lIndex >= 0 && lIndex < lArray.GetCount() ? lIndex : 0);
+    }
+    lFile.FieldWriteEnd();
+  }
+  EndBlockField(lFile);
+  return true;
+}
+
+}  // namespace zevude_2006_11_1
