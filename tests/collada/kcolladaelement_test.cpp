@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "collada/internal/kcolladaelement.h"
+#include "io/ktextscan.h"
 
 namespace zevude_2006_11_1 {
 namespace {
@@ -107,8 +108,9 @@ TEST(ColladaParse, PlainNumbersGiveTheDigitByDigitValue) {
   }
 }
 
-// The fixed formatter writes what the general one (KString(double)) writes,
-// for values of every magnitude, signs, ties and the special values.
+// The writer's array texts use the shared fixed formatter: it writes what
+// KString(double) writes, for values of every magnitude, signs, ties and the
+// special values.
 TEST(ColladaText, FixedNumbersAreThoseOfTheGeneralFormatter) {
   std::vector<double> lValues = {0.0, -0.0, 1.0, -1.0, 0.5, 0.0000005, -0.0000004, 0.0078125, 0.0234375,
                                  -0.0078125, 2.5e-7, 1e-300, -1e-320, 8589934591.999999, 8589934592.0,
@@ -128,7 +130,7 @@ TEST(ColladaText, FixedNumbersAreThoseOfTheGeneralFormatter) {
   }
   for (double lValue : lValues) {
     std::string lText;
-    ColladaAppendFixed(lText, lValue);
+    AppendFixed(lText, lValue);
     ASSERT_EQ(lText, std::string(KString(lValue).Buffer())) << lValue;
   }
 }

@@ -354,47 +354,6 @@ void ColladaParseMatrix(const char** pCursor, KgeMatrix& pMatrix) {
   for (int k = 0; k < 16; ++k) pMatrix.m[4 * (k % 4) + k / 4] = ColladaParseDouble(pCursor);
 }
 
-void ColladaAppendFixed(std::string& pText, double pValue) {
-  // Below 2^33 in magnitude the value times 10^6 fits 64 bits: the value is
-  // an integer mantissa times a power of two, so that product is exact in
-  // 128 bits and rounds to the six decimals with integer arithmetic.
-  uint64_t lBits;
-  std::memcpy(&lBits, &pValue, sizeof(lBits));
-  const int lBiased = static_cast<int>((lBits >> 52) & 0x7FF);
-  if (lBiased >= 1023 + 33) {
-    // Large, infinite or not a number: the general formatter.
-    char lText[400];
-    const std::to_chars_result lEnd =
-        std::to_chars(lText, lText + sizeof(lText), pValue, std::chars_format::fixed, 6);
-    pText.append(lText, static_cast<size_t>(lEnd.ptr - lText));
-    return;
-  }
-  const uint64_t lFraction = lBits & ((uint64_t{1} << 52) - 1);
-  const uint64_t lMantissa = lBiased ? lFraction | (uint64_t{1} << 52) : lFraction;
-  const int lShift = lBiased ? 1075 - lBiased : 1074;  // value = mantissa / 2^shift
-  const unsigned __int128 lScaled = static_cast<unsigned __int128>(lMantissa) * 1000000u;
-  uint64_t lMillionths = 0;  // the shift is at least 20 here
-  if (lShift < 74) {
-    // lScaled is below 2^73: from a shift of 74 on, all of it is below half.
-    uint64_t lQuotient = static_cast<uint64_t>(lScaled >> lShift);
-    const unsigned __int128 lRest = lScaled & ((static_cast<unsigned __int128>(1) << lShift) - 1);
-    const unsigned __int128 lHalf = static_cast<unsigned __int128>(1) << (lShift - 1);
-    if (lRest > lHalf || (lRest == lHalf && (lQuotient & 1))) ++lQuotient;
-    lMillionths = lQuotient;
-  }
-  char lText[40];
-  char* lAt = lText;
-  if (lBits >> 63) *lAt++ = '-';
-  lAt = std::to_chars(lAt, lText + sizeof(lText), lMillionths / 1000000).ptr;
-  *lAt++ = '.';
-  uint64_t lDecimals = lMillionths % 1000000;
-  for (int i = 5; i >= 0; --i) {
-    lAt[i] = static_cast<char>('0' + lDecimals % 10);
-    lDecimals /= 10;
-  }
-  pText.append(lText, static_cast<size_t>(lAt + 6 - lText));
-}
-
 void ColladaMatrixToText(const KgeMatrix& pMatrix, KString& pText) {
   static const int kOrder[16] = {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15};
   pText.Clear();

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "io/ktextscan.h"
+
 namespace zevude_2006_11_1 {
 
 namespace {
@@ -38,7 +40,7 @@ class NumberLines {
     for (double lValue : pValues) {
       if (!lFirst) mText += ' ';
       lFirst = false;
-      ColladaAppendFixed(mText, lValue);
+      AppendFixed(mText, lValue);
     }
     mText += '\n';
   }
@@ -194,7 +196,7 @@ xmlNode* ColladaAddDoubleArray(xmlNode* pParent, const char* pId, const std::vec
   lText.reserve(pValues.size() * 12 + 2);
   for (size_t i = 0; i < pValues.size(); ++i) {
     lText += i % 16 == 0 ? '\n' : ' ';
-    ColladaAppendFixed(lText, pValues[i]);
+    AppendFixed(lText, pValues[i]);
   }
   lText += '\n';
   return ColladaAddArray(pParent, "float", KString(lText.data(), static_cast<int>(lText.size())), pId,

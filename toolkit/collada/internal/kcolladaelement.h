@@ -7,7 +7,6 @@
 
 #include <libxml/tree.h>
 
-#include <string>
 #include <vector>
 
 #include "core/base/kgecolor.h"
@@ -82,11 +81,7 @@ void ColladaParseMatrix(const char** pCursor, KgeMatrix& pMatrix);
 // The storage elements in Collada order, each "%f", blank-separated, newline
 // at the end.
 void ColladaMatrixToText(const KgeMatrix& pMatrix, KString& pText);
-// Appends pValue as "%f" writes it (six decimals, correctly rounded, ties to
-// even; "-" for any negative value, also one that rounds to 0), as
-// KString(double) does, without its general formatter for the common
-// magnitudes.
-void ColladaAppendFixed(std::string& pText, double pValue);
+
 
 // List parsers: items overwrite pArray's slots from 0, then are appended;
 // parsing stops at the terminator. The number of items read.
