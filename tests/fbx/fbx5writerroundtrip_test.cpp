@@ -489,13 +489,27 @@ TEST_F(WriterFbx5RoundTripTest, SceneWideSettings) {
   });
 }
 
-// Waits for the FBX 5 reader's producer cameras in "Settings".
-TEST_F(WriterFbx5RoundTripTest, DISABLED_ProducerCameras) {
-  mScene->GetGlobalCameraSettings().GetCameraProducerFront()->SetNearPlane(3.0);
+TEST_F(WriterFbx5RoundTripTest, ProducerCameras) {
+  KFbxGlobalCameraSettings& lCameras = mScene->GetGlobalCameraSettings();
+  lCameras.GetCameraProducerFront()->SetNearPlane(3.0);
+  lCameras.GetCameraProducerBottom()->SetFarPlane(750.0);
+  lCameras.GetCameraProducerPerspective()->SetCameraProjectionType(KFbxCamera::ECameraProjectionType(1));
+  lCameras.GetCameraProducerPerspective()->SetInterestPosition(KgeTVector(4.0, 5.0, 6.0, 0.0));
+  lCameras.GetNodeProducerPerspective()->SetLclTranslation(KgeTVector(7.0, 8.0, 9.0, 0.0));
+  lCameras.GetNodeProducerFront()->SetVisibility(true);
   RoundTrip([&] {
-    KFbxCamera* lFront = mRead->GetGlobalCameraSettings().GetCameraProducerFront();
+    KFbxGlobalCameraSettings& lRead = mRead->GetGlobalCameraSettings();
+    KFbxCamera* lFront = lRead.GetCameraProducerFront();
     ASSERT_NE(lFront, nullptr);
     EXPECT_DOUBLE_EQ(lFront->GetNearPlane(), 3.0);
+    // The last camera of the block and the one written first.
+    EXPECT_DOUBLE_EQ(lRead.GetCameraProducerBottom()->GetFarPlane(), 750.0);
+    KFbxCamera* lPerspective = lRead.GetCameraProducerPerspective();
+    EXPECT_EQ(lPerspective->GetCameraProjectionType(), 1);
+    ExpectVector(lPerspective->GetInterestPosition(), 4.0, 5.0, 6.0);
+    ExpectVector(lRead.GetNodeProducerPerspective()->GetLclTranslation(), 7.0, 8.0, 9.0);
+    // Writing leaves the scene's producer nodes as they were.
+    EXPECT_TRUE(lCameras.GetNodeProducerFront()->GetVisibility());
   });
 }
 

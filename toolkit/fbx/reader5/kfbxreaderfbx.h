@@ -17,6 +17,7 @@ class KFbxCluster;
 class KFbxConstraint;
 class KFbxControlSet;
 class KFbxGenericNode;
+class KFbxGlobalCameraSettings;
 class KFbxGeometry;
 class KFbxGeometryBase;
 class KFbxLayerContainer;
@@ -406,7 +407,13 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   KFbxNode* FindModelOfField(const char* pValue);
 
   // Settings.
+  // FBX 5 layout: the defaults of the camera and time settings, then
+  // "RendererSetting" and "Settings" (producer cameras and time settings).
   void ReadRendererAndTimeSettings(KFbxScene& pScene);
+  // Inside "Settings": each "Camera" block named after a producer camera
+  // (with or without "Model::") read by ReadCamera into that camera of
+  // pCameras; other names are skipped.
+  void ReadProducerCameras(KFbxGlobalCameraSettings& pCameras);
   void ReadTimeSettings(KFbxScene& pScene);
 
 
