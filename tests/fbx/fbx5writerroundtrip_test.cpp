@@ -497,6 +497,8 @@ TEST_F(WriterFbx5RoundTripTest, ProducerCameras) {
   lCameras.GetCameraProducerPerspective()->SetInterestPosition(KgeTVector(4.0, 5.0, 6.0, 0.0));
   lCameras.GetNodeProducerPerspective()->SetLclTranslation(KgeTVector(7.0, 8.0, 9.0, 0.0));
   lCameras.GetNodeProducerFront()->SetVisibility(true);
+  lCameras.GetCameraProducerRight()->SetDefaultFocalLength(80.0);
+  lCameras.GetCameraProducerRight()->SetBackgroundMediaName("Video::sky");
   RoundTrip([&] {
     KFbxGlobalCameraSettings& lRead = mRead->GetGlobalCameraSettings();
     KFbxCamera* lFront = lRead.GetCameraProducerFront();
@@ -508,6 +510,9 @@ TEST_F(WriterFbx5RoundTripTest, ProducerCameras) {
     EXPECT_EQ(lPerspective->GetCameraProjectionType(), 1);
     ExpectVector(lPerspective->GetInterestPosition(), 4.0, 5.0, 6.0);
     ExpectVector(lRead.GetNodeProducerPerspective()->GetLclTranslation(), 7.0, 8.0, 9.0);
+    // The camera's own version, not the model's, chooses its fields.
+    EXPECT_NEAR(lRead.GetCameraProducerRight()->GetDefaultFocalLength(), 80.0, 1e-9);
+    EXPECT_STREQ(lRead.GetCameraProducerRight()->GetBackgroundMediaName(), "Video::sky");
     // Writing leaves the scene's producer nodes as they were.
     EXPECT_TRUE(lCameras.GetNodeProducerFront()->GetVisibility());
   });

@@ -146,12 +146,16 @@ void KFbxReaderFbx::ReadProducerCameras(KFbxGlobalCameraSettings& pCameras) {
     const KString lName =
         GetProducerCameraName(StripNameSpacePrefix(mFbx->FieldReadString()).Buffer());
     // Only the camera fields of the block are used; the model fields around
-    // them (version, limits, properties) leave the producer node as it is.
+    // them (limits, properties) leave the producer node as it is.
     KFbxCamera* lCamera = nullptr;
     for (int i = 0; i < KFbxGlobalCameraSettings::eProducerCount && !lCamera; ++i) {
       if (lName == KFbxGlobalCameraSettings::GetProducerName(i)) lCamera = pCameras.GetCamera(i);
     }
     if (lCamera && mFbx->FieldReadBlockBegin()) {
+      // A block written with its model fields holds the model's "Version"
+      // before the camera's own: the camera's decides its fields, as in a
+      // model block, where the model reader has taken the first.
+      if (mFbx->FieldGetInstanceCount("Version") > 1) mFbx->FieldReadInt("Version", 0);
       ReadCamera(*lCamera);
       mFbx->FieldReadBlockEnd();
     }
