@@ -518,9 +518,7 @@ TEST_F(WriterFbx5RoundTripTest, ProducerCameras) {
   });
 }
 
-// Waits for the FBX 5 reader's textures and geometry layers: the model's
-// "Texture" fields, "TextureId" and "LayerTextureInfo".
-TEST_F(WriterFbx5RoundTripTest, DISABLED_MeshTextureLayersAndUVs) {
+TEST_F(WriterFbx5RoundTripTest, MeshTextureLayersAndUVs) {
   KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
   lMesh->InitControlPoints(3);
   for (int i = 0; i < 3; ++i) lMesh->SetControlPointAt(KgeTVector(i, 0, 0, 1), KgeTVector(), i);
@@ -555,6 +553,17 @@ TEST_F(WriterFbx5RoundTripTest, DISABLED_MeshTextureLayersAndUVs) {
     ASSERT_NE(lSecond, nullptr);
     const int lIndex = lSecond->GetIndexArray().GetAt(0);
     EXPECT_STREQ(lSecond->GetDirectArray().GetAt(lIndex)->GetName(), "moss");
+    EXPECT_EQ(lSecond->GetMappingMode(), KFbxLayerElement::eBY_POLYGON);
+    // The first layer keeps its one texture for the whole mesh.
+    const KFbxLayerElementTexture* lFirst =
+        lRead->GetLayer(0)->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES);
+    ASSERT_NE(lFirst, nullptr);
+    EXPECT_EQ(lFirst->GetMappingMode(), KFbxLayerElement::eALL_SAME);
+    ASSERT_EQ(lFirst->GetIndexArray().GetCount(), 1);
+    const int lFirstIndex = lFirst->GetIndexArray().GetAt(0);
+    ASSERT_TRUE(lFirstIndex >= 0 && lFirstIndex < lFirst->GetDirectArray().GetCount());
+    EXPECT_STREQ(lFirst->GetDirectArray().GetAt(lFirstIndex)->GetName(), "wood");
+    EXPECT_EQ(lRead->GetLayerCount(), 2);
   });
 }
 
