@@ -167,15 +167,23 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   bool ReadObject(KFbxScene& pScene, const char* pType, const char* pSubType, const char* pName,
                   const char* pFullName);
   bool ReadModelList(KFbxScene& pScene);
-  bool ReadModel(KFbxNode& pNode);
+  // One model block into pNode. pSubType (may be null) is the model's type
+  // in the object layout's "Objects" header.
+  bool ReadModel(KFbxNode& pNode, const char* pSubType = nullptr);
   void ReadTargets(KFbxNode& pNode);
   void ReadModelChildren(KFbxNode& pNode);
-  void ReadNodeAttribute(KFbxNode& pNode);
+  // The attribute "Type" names (none: a mesh). In the object layout a block
+  // without "Type" whose header type pSubType names an attribute kind other
+  // than a mesh gets that kind: the object layout's own writers give the
+  // kind only there.
+  void ReadNodeAttribute(KFbxNode& pNode, const char* pSubType);
   bool ReadNodeProperties(KFbxNode& pNode);
   // Object layout: the "Properties" block (version 100 or more) of the
   // current block onto pObject's properties, then those of its first
   // connected node attribute; animatable properties and fields of other
-  // types are skipped. True.
+  // types are skipped. A block without "Properties" has its "Properties60"
+  // list read instead (entries found on pObject, else on that attribute,
+  // else made on pObject). True.
   bool ReadObjectProperties(KFbxObject& pObject);
   // FBX 5 layout: "Limits" into the node's limit set, "Pivots" into its two
   // pivot sets.
