@@ -244,6 +244,11 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // past the list). False (error 0) for an index that would grow the array
   // past the list size plus the index count.
   bool CompleteLayerTextureArrays(KFbxMesh& pMesh);
+  // When the mesh's layer 0 got no texture element (the model block gives
+  // no "TextureMode" or "TextureId"), the model textures no further layer
+  // holds are added to it, as all of them are when there is no
+  // "GeometryLayer": the first layer's textures without a mapping.
+  void KeepUnplacedModelTextures(KFbxMesh& pMesh);
   // FBX 5 layout, every geometry: "Material" (option "MATERIAL"), "Texture"
   // ("TEXTURE", into the model texture list), "Link" ("LINK"), "Shape"
   // ("SHAPE") and "GeometryLayer" fields. False (error 0) for a shape index
