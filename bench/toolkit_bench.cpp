@@ -10,10 +10,12 @@
 // memory the read added as a multiple of the file size, and the growth of the
 // read time from the smallest to the largest size (linear is the ratio of the
 // sizes). "% lim" is the percentage of the limit; "target" says whether the
-// figure meets the speed asked of that format. Single thread; run it from a Release build (./bench.sh).
+// figure meets the speed asked of that format. Each measure runs in a child
+// process of its own. Single thread; run it from a Release build (./bench.sh).
 //
 // toolkit_bench [--sizes MB,MB,...] [--formats NAME,NAME,...] [--folder DIR]
 #include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -117,7 +119,9 @@ bool ResetPeak() {
 struct Format {
   const char* mName;
   const char* mExtension;
-  int mFbxKind;  // 0 binary, 1 ASCII, 2 enciphered (FBX writer entries); -1 other
+  // Offset from the first FBX writer entry: 0 FBX 6 binary, 1 FBX 6 ASCII,
+  // 2 FBX 6 enciphered, 4 FBX 5 ASCII; -1 other formats
+  int mFbxKind;
   bool mText;    // compared with from_chars rather than memcpy
   double mReadTarget, mWriteTarget;  // MB/s
 };
@@ -130,6 +134,7 @@ const Format kFormats[] = {
     {"obj", "obj", -1, true, 500, 100},
     {"3ds", "3ds", -1, false, 200, 100},
     {"dxf", "dxf", -1, true, 200, 100},
+    {"fbx5-ascii", "fbx", 4, true, 200, 100},
 };
 const char kPassword[] = "bench";
 
@@ -236,7 +241,7 @@ struct Measure {
   double mMB = 0, mWriteSeconds = 0, mReadSeconds = 0, mPeakRatio = -1;
 };
 
-Measure Run(const Format& pFormat, int pMeshes, const std::string& pFolder) {
+Measure RunHere(const Format& pFormat, int pMeshes, const std::string& pFolder) {
   Measure lMeasure;
   const std::string lPath = pFolder + "/bench." + pFormat.mExtension;
   {
@@ -267,6 +272,36 @@ Measure Run(const Format& pFormat, int pMeshes, const std::string& pFolder) {
       lMeasure.mPeakRatio = (lPeak - lBefore) / 1024.0 / lMeasure.mMB;
     lManager->Destroy();
   }
+  return lMeasure;
+}
+
+// One measure in a child process of its own, so that the peak resident size
+// of a read is not lowered by memory an earlier measure left to the allocator.
+// A failed child gives a measure that is not ok.
+Measure Run(const Format& pFormat, int pMeshes, const std::string& pFolder) {
+  std::fflush(stdout);
+  int lPipe[2];
+  if (pipe(lPipe) != 0) return RunHere(pFormat, pMeshes, pFolder);
+  const pid_t lChild = fork();
+  if (lChild < 0) {
+    close(lPipe[0]);
+    close(lPipe[1]);
+    return RunHere(pFormat, pMeshes, pFolder);
+  }
+  if (lChild == 0) {
+    close(lPipe[0]);
+    const Measure lMeasure = RunHere(pFormat, pMeshes, pFolder);
+    const bool lSent = write(lPipe[1], &lMeasure, sizeof lMeasure) == static_cast<ssize_t>(sizeof lMeasure);
+    _exit(lSent ? 0 : 1);
+  }
+  close(lPipe[1]);
+  Measure lMeasure;
+  Measure lReceived;
+  if (read(lPipe[0], &lReceived, sizeof lReceived) == static_cast<ssize_t>(sizeof lReceived)) lMeasure = lReceived;
+  close(lPipe[0]);
+  int lStatus = 0;
+  waitpid(lChild, &lStatus, 0);
+  if (!WIFEXITED(lStatus) || WEXITSTATUS(lStatus) != 0) lMeasure.mOk = false;
   return lMeasure;
 }
 
@@ -356,7 +391,6 @@ int main(int pArgCount, char** pArgs) {
                   lRuns.back().mWriteSeconds / lRuns.front().mWriteSeconds);
     }
   }
-  std::printf("\nfbx5-ascii: not measured, the toolkit has no FBX 5 writer to make its input.\n");
   std::error_code lIgnored;
   fs::remove_all(lFolder, lIgnored);
   return lFailed ? 1 : 0;

@@ -264,7 +264,18 @@ TEST_F(Attributes, ProducerCameraModelsFillTheCameraSettings) {
     KFbxCamera* lFront = mScene->GetGlobalCameraSettings().GetCameraProducerFront();
     ASSERT_NE(lFront, nullptr);
     EXPECT_DOUBLE_EQ(lFront->GetOrthoZoom(), 3.5);
+    EXPECT_NE(Child("Producer Front"), nullptr);
   });
+  // A producer model outside the node tree (as the writer leaves it) is not
+  // kept as a loose node, which a later write would add a second time; one
+  // in the tree stays.
+  const std::string lPath = PathOf("loose.fbx");
+  WriteFbxFile(lPath, true, TriangleScene({}, lModels, {}));
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  EXPECT_DOUBLE_EQ(mScene->GetGlobalCameraSettings().GetCameraProducerFront()->GetOrthoZoom(), 3.5);
+  for (int i = 0; i < mScene->GetSrcNodeCount(); ++i) {
+    EXPECT_STRNE(mScene->GetSrcNode(i)->GetName(), "Producer Front");
+  }
 }
 
 TEST_F(Attributes, ModelFieldsVisibilityShadingCullingAndVersion) {

@@ -8,6 +8,10 @@
 #include <memory>
 #include <random>
 
+#include "../animation/curvenodetesthelpers.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curvenodes/kfcurvenode.h"
+#include "animation/curves/kfcurve.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
@@ -17,7 +21,10 @@
 #include "core/model/kfbxlayerelement.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "scene/document/kfbxglobalcamerasettings.h"
+#include "scene/document/kfbxgloballightsettings.h"
 #include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxtakeinfo.h"
 #include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
@@ -119,6 +126,7 @@ bool ReadFromMemory(Fbx6Corrupt& pTest, const uint8_t* pBytes, size_t pSize,
   }
   lFile->ProjectClose();
   lFile->Destroy();
+  EXPECT_TRUE(pSize == 0 || std::equal(pBytes, pBytes + pSize, lBytes.get())) << "bytes changed";
   return lRead;
 }
 
@@ -201,6 +209,108 @@ TEST_P(Fbx6Corrupt, SeededFlipsOfAllObjectKinds) {
     SCOPED_TRACE(lRound);
     FileBytes lBytes = lWhole;
     for (int k = 0; k < 2; ++k) lBytes[lRandom() % lBytes.size()] = static_cast<uint8_t>(lRandom());
+    ReadFromMemory(*this, lBytes.data(), lBytes.size(), *lImporter, *lOptions);
+    if (::testing::Test::HasFatalFailure()) break;
+  }
+  lOptions->Destroy();
+  lImporter->Destroy();
+}
+
+// The fields pNode's FbxStore writes, read back as a tree.
+std::vector<TField> StoredCurveNode(KFCurveNode& pNode) {
+  MemoryWriter lWriter(true);
+  pNode.FbxStore(&lWriter.File());
+  MemoryReader lReader(lWriter.Finish());
+  return lReader.Opened() ? ReadTree(lReader.File()) : std::vector<TField>{};
+}
+
+// The triangle scene with a take "T" holding a time warp and the triangle's
+// visibility keys, and a "Version5" block with every settings section.
+std::vector<TField> TakesAndSettingsScene() {
+  struct NodeDeleter {
+    void operator()(KFCurveNode* pNode) const { DeleteCurveObject(pNode); }
+  };
+  std::unique_ptr<KFCurveNode, NodeDeleter> lWarp(testing_curves::Leaf("Warp"));
+  testing_curves::Keys(lWarp->GetKFCurve(), {{0.0, 0.0f}, {1.0, 2.0f}});
+  std::unique_ptr<KFCurveNode, NodeDeleter> lShown(testing_curves::Leaf("Visibility", 1.0f));
+  testing_curves::Keys(lShown->GetKFCurve(), {{0.0, 1.0f}, {0.5, 0.0f}});
+  const long long lSecond = Seconds(1.0).Get();
+  std::vector<TField> lModel = {Field("Version", {D(1.1)})};
+  for (TField& lField : StoredCurveNode(*lShown)) lModel.push_back(std::move(lField));
+  std::vector<TField> lTree = TriangleScene();
+  lTree.push_back(Block(
+      "Takes", {},
+      {Field("Current", {S("T")}),
+       Block("Take", {S("T")},
+             {Field("LocalTime", {L(0), L(lSecond)}), Field("ReferenceTime", {L(0), L(lSecond)}),
+              Block("TimeWarps", {},
+                    {Field("Version", {I(100)}), Block("TW", {I(1)}, StoredCurveNode(*lWarp))}),
+              Block("Model", {S("Model::Tri")}, lModel)})}));
+  lTree.push_back(Block(
+      "Version5", {},
+      {Block("AmbientRenderSettings", {},
+             {Field("Version", {I(101)}), Field("AmbientLightColor", {D(0.1), D(0.2), D(0.3), D(1)})}),
+       Block("FogOptions", {},
+             {Field("FlogEnable", {I(1)}), Field("FogMode", {I(0)}), Field("FogDensity", {D(0.5)}),
+              Field("FogStart", {D(1)}), Field("FogEnd", {D(9)}),
+              Field("FogColor", {D(1), D(1), D(1), D(1)})}),
+       Block("ShadowPlanes", {},
+             {Field("Version", {I(108)}), Field("Count", {I(1)}),
+              Field("Plane", {D(0), D(1), D(0), D(0), D(1), D(0), I(1)}),
+              Field("UseShadow", {I(1)}), Field("ShadowIntensity", {D(50)})}),
+       Block("Settings", {},
+             {Field("FrameRate", {S("30")}), Field("TimeFormat", {I(1)}),
+              Field("SnapOnFrames", {I(0)}), Field("ReferenceTimeIndex", {I(-1)}),
+              Field("TimeLineStartTime", {L(0)}), Field("TimeLineStopTime", {L(lSecond)})}),
+       Block("RendererSetting", {},
+             {Field("DefaultCamera", {S("Producer Top")}), Field("DefaultViewingMode", {I(1)})})}));
+  return lTree;
+}
+
+// Every prefix of the takes (with a time warp) and of every "Version5"
+// section of a file, each from an allocation of exactly its size, then
+// seeded byte flips: an error with a text or a sound scene, and the bytes
+// untouched.
+TEST_P(Fbx6Corrupt, EveryPrefixOfTakesTimeWarpsAndSettings) {
+  const std::string lPath = PathOf("takes.fbx");
+  WriteFbxFile(lPath, GetParam(), TakesAndSettingsScene());
+  const FileBytes lWhole = ReadFileBytes(lPath);
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  ASSERT_NE(lImporter, nullptr);
+  KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+  ASSERT_NE(lOptions, nullptr);
+  KFbxTakeInfo lTake;
+  lTake.mName = "T";
+  lTake.mImportName = "T";
+  ASSERT_TRUE(lOptions->AddTakeInfo(lTake));
+
+  // The whole file: the take with its keys and the settings.
+  ASSERT_TRUE(ReadFromMemory(*this, lWhole.data(), lWhole.size(), *lImporter, *lOptions));
+  ASSERT_NE(mScene->GetTakeInfo(KString("T")), nullptr);
+  KFbxNode* lTri = Child("Tri");
+  ASSERT_NE(lTri, nullptr);
+  ASSERT_TRUE(lTri->SetCurrentTakeNode("T"));
+  ASSERT_NE(lTri->GetCurrentTakeNode()->GetVisibility(), nullptr);
+  EXPECT_EQ(lTri->GetCurrentTakeNode()->GetVisibility()->KeyGetCount(), 2);
+  EXPECT_EQ(mScene->GetGlobalLightSettings().GetShadowPlaneCount(), 1);
+  EXPECT_STREQ(mScene->GetGlobalCameraSettings().GetDefaultCamera(), "Producer Top");
+
+  // The triangle before "Takes" has its own sweep: some sixty prefixes
+  // there, then every prefix from "Takes" on.
+  const std::string lText = BytesText(lWhole);
+  const size_t lTakes = lText.find("Takes");
+  ASSERT_NE(lTakes, std::string::npos);
+  const size_t lStep = lTakes / 60 + 1;
+  for (size_t lSize = 0; lSize < lWhole.size(); lSize += lSize < lTakes ? lStep : 1) {
+    SCOPED_TRACE(lSize);
+    ReadFromMemory(*this, lWhole.data(), lSize, *lImporter, *lOptions);
+    if (::testing::Test::HasFatalFailure()) break;
+  }
+  std::mt19937 lRandom(29);
+  for (int lRound = 0; lRound < 60; ++lRound) {
+    SCOPED_TRACE(lRound);
+    FileBytes lBytes = lWhole;
+    for (int k = 0; k < 3; ++k) lBytes[lRandom() % lBytes.size()] = static_cast<uint8_t>(lRandom());
     ReadFromMemory(*this, lBytes.data(), lBytes.size(), *lImporter, *lOptions);
     if (::testing::Test::HasFatalFailure()) break;
   }

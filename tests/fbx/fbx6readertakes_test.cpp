@@ -14,6 +14,7 @@
 #include "io/kfbximporter.h"
 #include "io/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxglobalcamerasettings.h"
+#include "scene/document/kfbxgloballightsettings.h"
 #include "scene/document/kfbxglobaltimesettings.h"
 #include "scene/document/kfbxtakeinfo.h"
 #include "scene/document/ktimespan.h"
@@ -60,21 +61,7 @@ class ReaderFbx6Takes : public WriterFbx6Test {
   // Reads pName into mRead with the options the file describes; pAdjust may
   // change them first.
   bool Import(const std::string& pName, void (*pAdjust)(KFbxStreamOptionsFbxReader&) = nullptr) {
-    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
-    bool lOk = lImporter->Initialize(PathOf(pName).c_str());
-    KFbxStreamOptionsFbxReader* lOptions = nullptr;
-    if (lOk) {
-      lOptions = dynamic_cast<KFbxStreamOptionsFbxReader*>(lImporter->GetImportOptions(false));
-      lOk = lOptions != nullptr;
-    }
-    if (lOk) {
-      if (pAdjust) pAdjust(*lOptions);
-      lOk = lImporter->Import(*mRead, lOptions);
-    }
-    if (lOptions) lOptions->Destroy();
-    mImportError = lImporter->GetLastErrorString();
-    lImporter->Destroy();
-    return lOk;
+    return ImportFromFile(pName, *mRead, nullptr, pAdjust, mImportError);
   }
 
   KFbxNode* Mover() const {
@@ -149,6 +136,37 @@ TEST_F(ReaderFbx6Takes, OnlySelectedTakesAreReadAndAnimationOffReadsNone) {
   EXPECT_EQ(TranslationX(Mover(), "run"), nullptr);
 }
 
+// The scene's current take is named in the file's "Takes" and in the
+// summary and comes back as the read scene's current take, spans computed
+// for the file or not. A scene without current take writes an empty name,
+// which names no take read: the first take read becomes current.
+TEST_F(ReaderFbx6Takes, TheCurrentTakeComesBackWhenTheFileNamesOne) {
+  KFbxTakeInfo lStored;
+  lStored.mName = "walk";
+  lStored.mLocalTimeSpan = lStored.mReferenceTimeSpan = KTimeSpan(Seconds(0.0), Seconds(2.0));
+  mScene->SetTakeInfo(lStored);
+  const struct {
+    const char* mCurrent;
+    const char* mRead;
+  } lCases[] = {{"walk", "walk"}, {"run", "run"}, {"", "walk"}};
+  int lIndex = 0;
+  for (const auto& lCase : lCases) {
+    for (int lFormat : {kBinary, kAscii, kEnciphered}) {
+      SCOPED_TRACE(std::string(lCase.mCurrent) + " " + std::to_string(lFormat));
+      mScene->SetCurrentTake(lCase.mCurrent);
+      const std::string lName = "current" + std::to_string(lIndex++) + ".fbx";
+      ASSERT_TRUE(Export(lName, lFormat));
+      EXPECT_STREQ(mScene->GetCurrentTakeName(), lCase.mCurrent);
+      mRead->Clear();
+      ASSERT_TRUE(Import(lName)) << mImportError;
+      EXPECT_STREQ(mRead->GetCurrentTakeName(), lCase.mRead);
+      ASSERT_NE(Mover(), nullptr);
+      ASSERT_NE(Mover()->GetCurrentTakeNode(), nullptr);
+      EXPECT_STREQ(Mover()->GetCurrentTakeNode()->GetName(), lCase.mRead);
+    }
+  }
+}
+
 // Damaged files with takes: prefixes and seeded byte flips give an error with
 // a text or a read whose curves stay sound, and leave the file unchanged.
 TEST_F(ReaderFbx6Takes, DamagedTakesFailCleanly) {
@@ -201,8 +219,10 @@ TEST_F(ReaderFbx6Settings, TimeRendererAndToolsSettingsReadBack) {
     SCOPED_TRACE(lFormat);
     const std::string lName = "settings" + std::to_string(lFormat) + ".fbx";
     ASSERT_TRUE(Export(lName, lFormat));
-    // Values the read must replace.
+    // Values the read must replace; the file has no shadow planes, so the
+    // read scene keeps none.
     mRead->GetGlobalTimeSettings().SetSnapOnFrameMode(1);
+    mRead->GetGlobalLightSettings().AddShadowPlane(KFbxShadowPlane());
     mRead->GetGlobalTimeSettings().SetTimelineDefaultTimeSpan(KTimeSpan(Seconds(5), Seconds(6)));
     ASSERT_TRUE(Import(lName)) << mImportError;
 
@@ -214,6 +234,7 @@ TEST_F(ReaderFbx6Settings, TimeRendererAndToolsSettingsReadBack) {
     lRead.GetTimelineDefaultTimeSpan(lSpan);
     EXPECT_EQ(lSpan, KTimeSpan(Seconds(-1.5), Seconds(12.0)));
     EXPECT_STREQ(mRead->GetGlobalCameraSettings().GetDefaultCamera(), "Producer Top");
+    EXPECT_EQ(mRead->GetGlobalLightSettings().GetShadowPlaneCount(), 0);
     EXPECT_EQ(mRead->GetGlobalCameraSettings().GetDefaultViewingMode(), 2);
 
     // One tools-settings object per read, connected to the scene.

@@ -10,6 +10,7 @@
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
 #include "core/base/ktime.h"
+#include "core/model/kfbxclassregistry.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "fbx6writertesthelpers.h"
 #include "geometry/deformers/kfbxskin.h"
@@ -397,6 +398,36 @@ TEST_F(WriterFbx6MediaTest, AMissingMediumFailsTheWriteAfterFinishingTheFile) {
   EXPECT_TRUE(One(lVideos[0]->mBlock, "Content")->mValues.empty());
   EXPECT_FALSE(One(lVideos[1]->mBlock, "Content")->mValues.empty());
   EXPECT_FALSE(ReadSection("missing.fbx", 1).empty()) << "summary appended";
+}
+
+// A texture and a light gobo naming files without video get one for the
+// file; the scene keeps no video and the texture's media name.
+TEST_F(WriterFbx6MediaTest, FilesWithoutVideoGetOneForTheFileOnly) {
+  KFbxTexture* lBark = KFbxTexture::Create(mManager, "bark");
+  lBark->SetFileName(PathOf("bark.raw").c_str());
+  mScene->ConnectSrcObject(lBark);
+  KFbxLight* lLight = KFbxLight::Create(mManager, "");
+  lLight->SetGoboFileName("gobos/star.raw");
+  KFbxNode* lLamp = KFbxNode::Create(mManager, "lamp");
+  lLamp->SetNodeAttribute(lLight);
+  mScene->GetRootNode()->AddChild(lLamp);
+  const int lSources = mScene->GetSrcObjectCount();
+
+  ASSERT_TRUE(Export("novideo.fbx", kAscii));
+  const std::vector<TField> lMain = ReadSection("novideo.fbx");
+  const TField* lObjects = One(lMain, "Objects");
+  ASSERT_NE(lObjects, nullptr);
+  std::vector<std::string> lVideos;
+  for (const TField* lVideo : All(lObjects->mBlock, "Video")) lVideos.push_back(ValueOf(lVideo));
+  EXPECT_EQ(lVideos, (std::vector<std::string>{"Video::bark", "Video::star.raw"}));
+  EXPECT_EQ(ValueOf(One(One(lObjects->mBlock, "Texture")->mBlock, "Media")), "Video::bark");
+
+  EXPECT_EQ(mScene->GetVideoCount(), 0);
+  EXPECT_EQ(lBark->GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassVideo)), 0);
+  EXPECT_EQ(lLamp->GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassVideo)), 0);
+  EXPECT_STREQ(lBark->GetMediaName().Buffer(), "");
+  EXPECT_STREQ(lLight->GetGoboFileName(), "gobos/star.raw");
+  EXPECT_EQ(mScene->GetSrcObjectCount(), lSources);
 }
 
 TEST_F(WriterFbx6Test, UnnamedDeformersAreNamedForTheFileOnly) {

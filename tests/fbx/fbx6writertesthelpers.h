@@ -12,6 +12,7 @@
 #include "core/model/kzevudemanager.h"
 #include "fbxtesthelpers.h"
 #include "io/kfbxexporter.h"
+#include "io/kfbximporter.h"
 #include "io/kfbxstreamoptionsfbx.h"
 #include "projecttesthelpers.h"
 #include "scene/document/kfbxscene.h"
@@ -64,6 +65,33 @@ class WriterFbx6Test : public ProjectFolderTest {
         << lExporter->GetMessage().Buffer();
     lOptions->Destroy();
     lExporter->Destroy();
+  }
+
+  // Reads the file pName into pScene with the options the file describes
+  // (its takes selected), the password pPassword when not null, and pAdjust
+  // (when given) applied to the options first. The importer's error text
+  // goes to pError.
+  bool ImportFromFile(const std::string& pName, KFbxScene& pScene, const char* pPassword,
+                      void (*pAdjust)(KFbxStreamOptionsFbxReader&), std::string& pError) {
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    bool lOk = lImporter->Initialize(PathOf(pName).c_str());
+    KFbxStreamOptionsFbxReader* lOptions = nullptr;
+    if (lOk) {
+      lOptions = dynamic_cast<KFbxStreamOptionsFbxReader*>(lImporter->GetImportOptions(false));
+      lOk = lOptions != nullptr;
+    }
+    if (lOk) {
+      if (pPassword) {
+        const KString lPassword(pPassword);
+        lOptions->GetOption("PASSWORD").Set(&lPassword, eFbxString);
+      }
+      if (pAdjust) pAdjust(*lOptions);
+      lOk = lImporter->Import(pScene, lOptions);
+    }
+    if (lOptions) lOptions->Destroy();
+    pError = lImporter->GetLastErrorString();
+    lImporter->Destroy();
+    return lOk;
   }
 
   // The top level of section pSection (0 the main section, 1 the first

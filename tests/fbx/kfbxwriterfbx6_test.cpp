@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
@@ -14,7 +15,11 @@
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "fbx6writertesthelpers.h"
 #include "fbxtesthelpers.h"
+#include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "geometry/nurbs/kfbxnurb.h"
+#include "geometry/nurbs/kfbxnurbscurve.h"
+#include "geometry/nurbs/kfbxnurbssurface.h"
 #include "io/kfbxexporter.h"
 #include "io/kfbxstreamoptionsfbx.h"
 #include "io/kfbxstreamoptionsformats.h"
@@ -330,6 +335,9 @@ TEST_F(WriterFbx6Test, MaterialsWriteCompatibilityValuesAndKeepTheirProperties) 
   for (KFbxObject* lObject : std::vector<KFbxObject*>{lLambert, lPhong, lTexture}) {
     mScene->ConnectSrcObject(lObject);
   }
+  KFbxNode* lHolder = KFbxNode::Create(mManager, "holder");
+  mScene->GetRootNode()->AddChild(lHolder);
+  lHolder->ConnectSrcObject(lLambert);
   const int lLambertCount = lLambert->GetPropertyCount();
 
   ASSERT_TRUE(Export("materials.fbx", kBinary));
@@ -364,7 +372,8 @@ TEST_F(WriterFbx6Test, MaterialsWriteCompatibilityValuesAndKeepTheirProperties) 
   EXPECT_EQ(lAfter[0], 7.0);
   EXPECT_EQ(lAfter[2], 9.0);
 
-  // "MATERIAL" off drops only the definitions row and the relation entries.
+  // "MATERIAL" off drops only the definitions row (and the materials from
+  // the total) and the relation entries; blocks and connections stay.
   KFbxStreamOptionsFbxWriter* lOptions = KFbxStreamOptionsFbxWriter::Create(mManager, "");
   ASSERT_NE(lOptions, nullptr);
   lOptions->SetBoolOption("MATERIAL", false);
@@ -379,8 +388,14 @@ TEST_F(WriterFbx6Test, MaterialsWriteCompatibilityValuesAndKeepTheirProperties) 
     bool lRow = false;
     for (const auto& lEntry : DefinitionRows(*lDefinitions)) lRow |= lEntry.first == "Material";
     EXPECT_EQ(lRow, lOn);
+    EXPECT_EQ(ValueOf(One(lDefinitions->mBlock, "Count")), lOn ? "12" : "10");
     EXPECT_EQ(All(One(lTree, "Objects")->mBlock, "Material").size(), 2u);
     EXPECT_EQ(All(One(lTree, "Relations")->mBlock, "Material").size(), lOn ? 2u : 0u);
+    bool lConnected = false;
+    for (const TField* lConnect : All(One(lTree, "Connections")->mBlock, "Connect")) {
+      lConnected |= ValueOf(lConnect, 1) == "Material::matte" && ValueOf(lConnect, 2) == "Model::holder";
+    }
+    EXPECT_TRUE(lConnected);
   }
 }
 
@@ -432,13 +447,21 @@ TEST_F(WriterFbx6Test, LayersNameTheirElementsWithTypedIndices) {
   EXPECT_EQ(ValueOf(lNormalBlocks[0]), "0");
   EXPECT_EQ(ValueOf(One(lNormalBlocks[0]->mBlock, "MappingInformationType")), "ByVertice");
   EXPECT_EQ(One(lNormalBlocks[0]->mBlock, "Normals")->mValues.size(), 9u);
+  // The direct element of a node's mesh is written as "IndexToDirect" (with
+  // no entry, its direct array being empty); the scene keeps it direct.
   const std::vector<const TField*> lMaterialBlocks = All(lModel->mBlock, "LayerElementMaterial");
-  ASSERT_EQ(lMaterialBlocks.size(), 1u) << "the direct element writes no block";
-  EXPECT_EQ(ValueOf(lMaterialBlocks[0]), "1");
-  const TField* lValues = One(lMaterialBlocks[0]->mBlock, "Materials");
+  ASSERT_EQ(lMaterialBlocks.size(), 2u);
+  EXPECT_EQ(ValueOf(lMaterialBlocks[0]), "0");
+  EXPECT_EQ(ValueOf(One(lMaterialBlocks[0]->mBlock, "ReferenceInformationType")), "IndexToDirect");
+  EXPECT_EQ(lDirect->GetReferenceMode(), KFbxLayerElement::eDIRECT);
+  EXPECT_EQ(lDirect->GetIndexArray().GetCount(), 0);
+  EXPECT_EQ(ValueOf(lMaterialBlocks[1]), "1");
+  const TField* lValues = One(lMaterialBlocks[1]->mBlock, "Materials");
   ASSERT_NE(lValues, nullptr);
   ASSERT_EQ(lValues->mValues.size(), 1u) << "AllSame writes one value";
   EXPECT_EQ(ValueOf(lValues), "0") << "the node's position of \"second\"";
+  // "first" was connected to the node for the file only.
+  EXPECT_FALSE(lNode->IsConnectedSrcObject(lFirst));
 
   const std::vector<const TField*> lLayers = All(lModel->mBlock, "Layer");
   ASSERT_EQ(lLayers.size(), 2u) << "the empty layer is skipped";
@@ -457,6 +480,188 @@ TEST_F(WriterFbx6Test, LayersNameTheirElementsWithTypedIndices) {
   EXPECT_EQ(lSecondEntries,
             (std::vector<std::string>{"LayerElementNormal 0", "LayerElementMaterial 1"}));
   lFirst->Destroy();
+}
+
+// The typed index of an element block is the position of its layer among
+// the layers holding that kind, counted whether a block is written or not;
+// for UVs the number of blocks of the channel written before it. Elements
+// without block are still listed by their layer, with typed index 0.
+TEST_F(WriterFbx6Test, ElementBlocksFollowTheirModesAndTypedIndices) {
+  KFbxNode* lNode = KFbxNode::Create(mManager, "modes");
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "modesmesh");
+  lMesh->InitControlPoints(3);
+  for (int i = 0; i < 3; ++i) lMesh->GetControlPoints()[i] = KgeTVector(i, i == 2, 0, 1);
+  lMesh->BeginPolygon();
+  for (int i : {0, 1, 2}) lMesh->AddPolygon(i);
+  lNode->SetNodeAttribute(lMesh);
+  mScene->GetRootNode()->AddChild(lNode);
+  lMesh->CreateLayer();
+  lMesh->CreateLayer();
+  KFbxLayer* lFirst = lMesh->GetLayer(0);
+  KFbxLayer* lSecond = lMesh->GetLayer(1);
+  // Layer 0: nothing written but the material and texture blocks.
+  KFbxLayerElementColor* lIndexColors = mManager->CreateLayerElementColor("c0");
+  lIndexColors->SetReferenceMode(KFbxLayerElement::eINDEX);
+  lFirst->SetVertexColors(lIndexColors);
+  KFbxLayerElementUV* lIndexUVs = mManager->CreateLayerElementUV("u0");
+  lIndexUVs->SetReferenceMode(KFbxLayerElement::eINDEX);
+  lFirst->SetUVs(lIndexUVs);
+  KFbxLayerElementSmoothing* lByPolygon = mManager->CreateLayerElementSmoothing("s0");
+  lByPolygon->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
+  lFirst->SetSmoothing(lByPolygon);
+  lFirst->SetPolygonGroups(mManager->CreateLayerElementPolygonGroup("g0"));
+  KFbxLayerElementTexture* lIndexTextures = mManager->CreateLayerElementTexture("t0");
+  lIndexTextures->SetReferenceMode(KFbxLayerElement::eINDEX);
+  lFirst->SetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES, lIndexTextures);
+  // A material outside the scene, connected to the node for the file only;
+  // an entry past the direct array is written as -1.
+  KFbxSurfaceLambert* lLoose = KFbxSurfaceLambert::Create(mManager, "loose");
+  KFbxLayerElementMaterial* lMaterials = mManager->CreateLayerElementMaterial("m0");
+  lMaterials->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
+  lMaterials->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+  lMaterials->GetDirectArray().Add(lLoose);
+  lMaterials->GetIndexArray().Add(0);
+  lMaterials->GetIndexArray().Add(5);
+  lFirst->SetMaterials(lMaterials);
+  // Layer 1: every block written.
+  KFbxLayerElementColor* lColors = mManager->CreateLayerElementColor("c1");
+  lColors->GetDirectArray().Add({0.5, 0.5, 0.5, 1.0});
+  lSecond->SetVertexColors(lColors);
+  KFbxLayerElementUV* lUVs = mManager->CreateLayerElementUV("u1");
+  lUVs->GetDirectArray().Add(KgeVector2(0.5, 0.25));
+  lSecond->SetUVs(lUVs);
+  KFbxLayerElementSmoothing* lByEdge = mManager->CreateLayerElementSmoothing("s1");
+  lByEdge->SetMappingMode(KFbxLayerElement::eBY_EDGE);
+  lByEdge->GetDirectArray().Add(true);
+  lSecond->SetSmoothing(lByEdge);
+  KFbxLayerElementPolygonGroup* lGroups = mManager->CreateLayerElementPolygonGroup("g1");
+  lGroups->SetReferenceMode(KFbxLayerElement::eINDEX);
+  lGroups->GetIndexArray().Add(3);
+  lSecond->SetPolygonGroups(lGroups);
+
+  ASSERT_TRUE(Export("modes.fbx", kAscii));
+  const std::string lText = BytesText(ReadFileBytes(PathOf("modes.fbx")));
+  const std::vector<TField> lMain = ReadSection("modes.fbx");
+  const TField* lModel = nullptr;
+  for (const TField* lEntry : All(One(lMain, "Objects")->mBlock, "Model")) {
+    if (ValueOf(lEntry) == "Model::modes") lModel = lEntry;
+  }
+  ASSERT_NE(lModel, nullptr);
+  // The element blocks in file order, each with its typed index.
+  std::vector<std::string> lBlocks;
+  for (const std::string& lName : AsciiBlockOrder(lText, "Model: \"Model::modes\"")) {
+    if (lName.rfind("LayerElement", 0) == 0) lBlocks.push_back(lName);
+  }
+  EXPECT_EQ(lBlocks, (std::vector<std::string>{"LayerElementPolygonGroup", "LayerElementColor",
+                                               "LayerElementUV", "LayerElementSmoothing",
+                                               "LayerElementMaterial", "LayerElementTexture"}));
+  const std::pair<const char*, const char*> lIndices[] = {{"LayerElementPolygonGroup", "1"},
+                                                          {"LayerElementColor", "1"},
+                                                          {"LayerElementUV", "0"},
+                                                          {"LayerElementSmoothing", "1"},
+                                                          {"LayerElementMaterial", "0"},
+                                                          {"LayerElementTexture", "0"}};
+  for (const auto& lExpected : lIndices) {
+    EXPECT_EQ(ValueOf(One(lModel->mBlock, lExpected.first)), lExpected.second) << lExpected.first;
+  }
+  const TField* lValues = One(One(lModel->mBlock, "LayerElementMaterial")->mBlock, "Materials");
+  ASSERT_NE(lValues, nullptr);
+  EXPECT_EQ(ValueOf(lValues, 0) + " " + ValueOf(lValues, 1), "0 -1");
+  EXPECT_FALSE(lNode->IsConnectedSrcObject(lLoose));
+  EXPECT_EQ(lLoose->GetScene(), nullptr);
+  EXPECT_EQ(mScene->GetMaterialCount(), 0);
+  EXPECT_EQ(lMaterials->GetIndexArray().GetAt(1), 5);
+  const std::vector<const TField*> lLayers = All(lModel->mBlock, "Layer");
+  ASSERT_EQ(lLayers.size(), 2u);
+  std::vector<std::string> lEntries[2];
+  for (size_t l = 0; l < 2; ++l) {
+    for (const TField* lEntry : All(lLayers[l]->mBlock, "LayerElement")) {
+      lEntries[l].push_back(ValueOf(One(lEntry->mBlock, "Type")) + " " +
+                            ValueOf(One(lEntry->mBlock, "TypedIndex")));
+    }
+  }
+  EXPECT_EQ(lEntries[0], (std::vector<std::string>{
+                             "LayerElementMaterial 0", "LayerElementTexture 0",
+                             "LayerElementPolygonGroup 0", "LayerElementUV 0",
+                             "LayerElementColor 0", "LayerElementSmoothing 0"}));
+  EXPECT_EQ(lEntries[1], (std::vector<std::string>{"LayerElementPolygonGroup 1", "LayerElementUV 0",
+                                                   "LayerElementColor 1",
+                                                   "LayerElementSmoothing 1"}));
+  lLoose->Destroy();
+}
+
+// A texture of another scene, named by a layer element, is not in the file:
+// its entries are written as -1 rather than as a position the reader could
+// not find, and the file reads back.
+TEST_F(WriterFbx6Test, ObjectsOfAnotherSceneAreNotCountedInLayerIndices) {
+  KFbxScene* lOther = KFbxScene::Create(mManager, "other");
+  KFbxTexture* lForeign = KFbxTexture::Create(mManager, "foreign");
+  lOther->ConnectSrcObject(lForeign);
+  KFbxNode* lNode = KFbxNode::Create(mManager, "quad");
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "quadmesh");
+  lMesh->InitControlPoints(3);
+  lMesh->BeginPolygon();
+  for (int i : {0, 1, 2}) lMesh->AddPolygon(i);
+  lNode->SetNodeAttribute(lMesh);
+  mScene->GetRootNode()->AddChild(lNode);
+  lMesh->CreateLayer();
+  KFbxLayerElementTexture* lTextures = mManager->CreateLayerElementTexture("t");
+  lTextures->SetMappingMode(KFbxLayerElement::eALL_SAME);
+  lTextures->GetDirectArray().Add(lForeign);
+  lTextures->GetIndexArray().Add(0);
+  lMesh->GetLayer(0)->SetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES, lTextures);
+
+  ASSERT_TRUE(Export("foreign.fbx", kBinary));
+  const std::vector<TField> lMain = ReadSection("foreign.fbx");
+  const TField* lModel = nullptr;
+  for (const TField* lEntry : All(One(lMain, "Objects")->mBlock, "Model")) {
+    if (ValueOf(lEntry) == "Model::quad") lModel = lEntry;
+  }
+  ASSERT_NE(lModel, nullptr);
+  const TField* lBlock = One(lModel->mBlock, "LayerElementTexture");
+  ASSERT_NE(lBlock, nullptr);
+  EXPECT_EQ(ValueOf(One(lBlock->mBlock, "TextureId")), "-1");
+  EXPECT_FALSE(lNode->IsConnectedSrcObject(lForeign));
+  KFbxScene* lRead = KFbxScene::Create(mManager, "read");
+  std::string lError;
+  EXPECT_TRUE(ImportFromFile("foreign.fbx", *lRead, nullptr, nullptr, lError)) << lError;
+  lRead->Destroy();
+  lOther->Destroy();
+}
+
+// A NURBS surface writes only its material and texture blocks, yet its
+// layers name every element they hold. One without node keeps a direct
+// material element: no block, a layer entry with typed index 0.
+TEST_F(WriterFbx6Test, ASurfaceListsElementsItWritesNoBlockFor) {
+  KFbxNurbsSurface* lSurface = KFbxNurbsSurface::Create(mManager, "sheet");
+  lSurface->SetOrder(2, 2);
+  lSurface->InitControlPoints(2, KFbxNurbsSurface::eOPEN, 2, KFbxNurbsSurface::eOPEN);
+  lSurface->CreateLayer();
+  KFbxLayerElementNormal* lNormals = mManager->CreateLayerElementNormal("n");
+  lNormals->GetDirectArray().Add(KgeTVector(0, 0, 1, 0));
+  lSurface->GetLayer(0)->SetNormals(lNormals);
+  KFbxLayerElementUV* lUVs = mManager->CreateLayerElementUV("u");
+  lUVs->GetDirectArray().Add(KgeVector2(0, 1));
+  lSurface->GetLayer(0)->SetUVs(lUVs);
+  lSurface->GetLayer(0)->SetMaterials(mManager->CreateLayerElementMaterial("m"));
+  mScene->ConnectSrcObject(lSurface);
+  ASSERT_TRUE(Export("surface.fbx", kBinary));
+  const std::vector<TField> lMain = ReadSection("surface.fbx");
+  const TField* lGeometry = One(One(lMain, "Objects")->mBlock, "Geometry");
+  ASSERT_NE(lGeometry, nullptr);
+  EXPECT_EQ(ValueOf(lGeometry).rfind("Geometry::sheet_", 0), 0u) << ValueOf(lGeometry);
+  for (const char* lBlock : {"LayerElementNormal", "LayerElementUV", "LayerElementMaterial"}) {
+    EXPECT_EQ(One(lGeometry->mBlock, lBlock), nullptr) << lBlock;
+  }
+  const TField* lLayer = One(lGeometry->mBlock, "Layer");
+  ASSERT_NE(lLayer, nullptr);
+  std::vector<std::string> lEntries;
+  for (const TField* lEntry : All(lLayer->mBlock, "LayerElement")) {
+    lEntries.push_back(ValueOf(One(lEntry->mBlock, "Type")) + " " +
+                       ValueOf(One(lEntry->mBlock, "TypedIndex")));
+  }
+  EXPECT_EQ(lEntries, (std::vector<std::string>{"LayerElementNormal 0", "LayerElementMaterial 0",
+                                                "LayerElementUV 0"}));
 }
 
 TEST_F(WriterFbx6Test, Version5HoldsAmbientTimeAndRendererSettings) {
@@ -537,6 +742,146 @@ TEST_F(WriterFbx6Test, PreprocessNamesAttributesAndWriteRestoresThem) {
   EXPECT_STREQ(lUnnamed->GetName(), "");
   EXPECT_TRUE(lWriter.FileClose());
   lOptions->Destroy();
+  lExporter->Destroy();
+}
+
+// An exporter that records the writer's progress reports.
+class ProgressExporter : public KFbxExporter {
+ public:
+  static ProgressExporter* Make(KZevUdeManager* pManager) {
+    ProgressExporter* lExporter = new ProgressExporter(pManager);
+    lExporter->CreateKObject();
+    return lExporter;
+  }
+  void ReportProgress(int, const char* pText, const char*, float pFraction) override {
+    char lValue[32];
+    std::snprintf(lValue, sizeof(lValue), "%.2f", pFraction);
+    mReports.push_back(std::string(pText ? pText : "") + "@" + lValue);
+  }
+  std::vector<std::string> mReports;
+
+ private:
+  explicit ProgressExporter(KZevUdeManager* pManager) : KFbxExporter(pManager, "") {}
+};
+
+// "Storing models", one report per source node (the root counted) and per
+// geometry over geometries + nodes + 6, none for the producer cameras; then
+// per take "Storing take ..." and one report after each model, texture or
+// material block written, over the nodes below the root + textures +
+// materials.
+TEST_F(WriterFbx6Test, ProgressCountsModelsGeometriesAndTakeBlocks) {
+  KFbxNode* lMover = KFbxNode::Create(mManager, "mover");
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+  lMover->SetNodeAttribute(lMesh);
+  mScene->GetRootNode()->AddChild(lMover);
+  mScene->GetRootNode()->AddChild(KFbxNode::Create(mManager, "still"));
+  ASSERT_NE(lMover->AddTakeNode("walk"), nullptr);
+  KFbxTexture* lTexture = KFbxTexture::Create(mManager, "wood");
+  mScene->ConnectSrcObject(lTexture);
+  ASSERT_NE(lTexture->AddTakeNode("walk"), nullptr);
+
+  ProgressExporter* lExporter = ProgressExporter::Make(mManager);
+  KFbxWriterFbx6 lWriter(*mManager, *lExporter);
+  ASSERT_TRUE(lWriter.FileCreate(PathOf("progress.fbx").c_str()));
+  KFbxStreamOptions* lOptions = lWriter.GetWriteOptions();
+  EXPECT_TRUE(lWriter.Write(*mScene, lOptions));
+  EXPECT_TRUE(lWriter.FileClose());
+  lOptions->Destroy();
+  // Four source nodes (root, switcher, mover, still) and one geometry: 11.
+  const std::vector<std::string> lExpected = {
+      "Storing models@0.00", "@0.00", "@9.09", "@18.18", "@27.27", "@36.36",
+      "Storing take walk@0.00", "@33.33", "@66.67"};
+  EXPECT_EQ(lExporter->mReports, lExpected);
+  lExporter->Destroy();
+}
+
+// The target versions a caller may set. The older ones convert the scene
+// before writing: a NURBS surface becomes a NURB, by-polygon-vertex normals
+// are recomputed per control point and NURBS curves leave their nodes. The
+// names given for the file still go back; the NURB takes the surface's.
+TEST_F(WriterFbx6Test, OlderTargetVersionsConvertTheScene) {
+  const struct {
+    int mNumber;
+    const char* mText;
+    bool mKnown;
+    bool mConverted;
+  } lCases[] = {{6, "FBX200508_ZI70", true, true}, {6, "FBX60_MB60", true, true},
+                {6, "FBX200602_MB75", true, true}, {12, "FBX200602_MB75", true, true},
+                {6, "FBX200611", true, false},     {12, "FBX200611", false, false},
+                {0, "", false, false}};
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  int lIndex = 0;
+  for (const auto& lCase : lCases) {
+    SCOPED_TRACE(std::to_string(lCase.mNumber) + " " + lCase.mText);
+    mScene->Clear();
+    KFbxNurbsSurface* lSurface = KFbxNurbsSurface::Create(mManager, "patch");
+    lSurface->SetOrder(2, 2);
+    lSurface->InitControlPoints(2, KFbxNurbsSurface::eOPEN, 2, KFbxNurbsSurface::eOPEN);
+    for (int i = 0; i < 4; ++i) lSurface->GetControlPoints()[i] = KgeTVector(i % 2, i / 2, 0, 1);
+    KFbxNurbsCurve* lCurve = KFbxNurbsCurve::Create(mManager, "");
+    lCurve->SetOrder(2);
+    lCurve->InitControlPoints(2, KFbxNurbsCurve::eOPEN);
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+    lMesh->InitControlPoints(3);
+    for (int i = 0; i < 3; ++i) lMesh->GetControlPoints()[i] = KgeTVector(i == 1, i == 2, 0, 1);
+    lMesh->BeginPolygon();
+    for (int i : {0, 1, 2}) lMesh->AddPolygon(i);
+    lMesh->InitNormals(4);
+    ASSERT_EQ(lMesh->GetNormalsMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
+    const std::pair<const char*, KFbxNodeAttribute*> lNodes[] = {
+        {"sheet", lSurface}, {"line", lCurve}, {"smooth", lMesh}};
+    for (const auto& lEntry : lNodes) {
+      KFbxNode* lNode = KFbxNode::Create(mManager, lEntry.first);
+      lNode->SetNodeAttribute(lEntry.second);
+      mScene->GetRootNode()->AddChild(lNode);
+    }
+    KFbxNode* lSheet = mScene->GetRootNode()->GetChild(0);
+    KFbxNode* lLine = mScene->GetRootNode()->GetChild(1);
+
+    KFbxWriterFbx6 lWriter(*mManager, *lExporter);
+    lWriter.mFileVersionNumber = lCase.mNumber;
+    lWriter.mFileVersion = lCase.mText;
+    const std::string lName = "target" + std::to_string(lIndex++) + ".fbx";
+    ASSERT_TRUE(lWriter.FileCreate(PathOf(lName).c_str()));
+    KFbxStreamOptions* lOptions = lWriter.GetWriteOptions();
+    EXPECT_TRUE(lWriter.Write(*mScene, lOptions));
+    EXPECT_TRUE(lWriter.FileClose());
+    lOptions->Destroy();
+
+    const std::vector<TField> lMain = ReadSection(lName);
+    const TField* lObjects = One(lMain, "Objects");
+    ASSERT_NE(lObjects, nullptr);
+    const TField* lSheetModel = nullptr;
+    const TField* lLineModel = nullptr;
+    for (const TField* lModel : All(lObjects->mBlock, "Model")) {
+      if (ValueOf(lModel) == "Model::sheet") lSheetModel = lModel;
+      if (ValueOf(lModel) == "Model::line") lLineModel = lModel;
+    }
+    ASSERT_TRUE(lSheetModel && lLineModel);
+    if (lCase.mConverted) {
+      EXPECT_EQ(lSheet->GetNurbsSurface(), nullptr);
+      ASSERT_NE(lSheet->GetNurb(), nullptr);
+      EXPECT_STREQ(lSheet->GetNurb()->GetName(), "patch");
+      EXPECT_EQ(lLine->GetNodeAttribute(), nullptr);
+      EXPECT_EQ(lMesh->GetNormalsMappingMode(), KFbxLayerElement::eBY_CONTROL_POINT);
+      // The NURB is written in its model block, the curve's node as a null;
+      // the curve, still in the scene, is a "Geometry" object of its own.
+      EXPECT_EQ(ValueOf(One(lSheetModel->mBlock, "NurbVersion")), "200");
+      EXPECT_EQ(ValueOf(One(lLineModel->mBlock, "TypeFlags")), "Null");
+      const std::vector<const TField*> lGeometries = All(lObjects->mBlock, "Geometry");
+      ASSERT_EQ(lGeometries.size(), 1u);
+      EXPECT_EQ(ValueOf(lGeometries[0]), "Geometry::line");
+    } else {
+      EXPECT_EQ(lSheet->GetNurbsSurface(), lSurface);
+      EXPECT_STREQ(lSurface->GetName(), "patch");
+      EXPECT_EQ(lLine->GetNodeAttribute(), lCurve);
+      EXPECT_EQ(lMesh->GetNormalsMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
+      EXPECT_EQ(All(lObjects->mBlock, "Geometry").size(), 2u);
+    }
+    EXPECT_STREQ(lCurve->GetName(), "");
+    EXPECT_STREQ(lMesh->GetName(), "");
+    EXPECT_EQ(lWriter.PreprocessScene(*mScene), lCase.mKnown);
+  }
   lExporter->Destroy();
 }
 

@@ -305,6 +305,14 @@ TEST_F(DxfReaderTest, WeldingJoinsSharedCorners) {
       true));
   EXPECT_EQ(MeshOf("0")->GetControlPointsCount(), 11);
   EXPECT_EQ(PolygonText(*MeshOf("0")), "[0 1 2 3][1 4 5 2][6 7 8][9 10 8]");
+  // A 3DFACE welds onto the vertices of a polyface read before it on its
+  // layer.
+  mScene->Clear();
+  const std::vector<std::array<double, 3>> lPoints = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  ASSERT_TRUE(
+      ReadDxf(Drawing(Dxf().Polyline("0", lPoints, {{1, 2, 3, 4}}).Face("0", kSecond)), 0, true));
+  EXPECT_EQ(MeshOf("0")->GetControlPointsCount(), 6);
+  EXPECT_EQ(PolygonText(*MeshOf("0")), "[3 2 1 0][2 4 5 1]");
 }
 
 TEST_F(DxfReaderTest, WeldedDrawingOfManyFacesReadsQuickly) {

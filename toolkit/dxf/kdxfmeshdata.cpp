@@ -29,20 +29,57 @@ int64_t KDxfMeshData::CellOf(double pValue) {
   return static_cast<int64_t>(lCell);
 }
 
+size_t KDxfMeshData::Hash(const Cell& pCell) {
+  uint64_t lHash = static_cast<uint64_t>(pCell.x) * 0x9E3779B97F4A7C15ull;
+  lHash ^= static_cast<uint64_t>(pCell.y) + 0x632BE59BD9B4E019ull + (lHash << 6) + (lHash >> 2);
+  lHash ^= static_cast<uint64_t>(pCell.z) + 0x85EBCA77C2B2AE63ull + (lHash << 6) + (lHash >> 2);
+  return static_cast<size_t>(lHash ^ (lHash >> 29));
+}
+
+KDxfMeshData::Slot& KDxfMeshData::SlotOf(const Cell& pCell) {
+  const size_t lMask = mSlots.size() - 1;
+  for (size_t i = Hash(pCell) & lMask;; i = (i + 1) & lMask) {
+    Slot& lSlot = mSlots[i];
+    if (lSlot.mHead < 0 || lSlot.mCell == pCell) return lSlot;
+  }
+}
+
+void KDxfMeshData::File(int pIndex) {
+  if (2 * (mUsedSlots + 1) > mSlots.size()) {
+    // Twice the room, every cell filed again.
+    std::vector<Slot> lOld;
+    lOld.swap(mSlots);
+    mSlots.assign(lOld.empty() ? 64 : 2 * lOld.size(), Slot{Cell{0, 0, 0}, -1});
+    for (const Slot& lSlot : lOld) {
+      if (lSlot.mHead >= 0) SlotOf(lSlot.mCell) = lSlot;
+    }
+  }
+  const KgeTVector& lPoint = mVertices[static_cast<size_t>(pIndex)];
+  const Cell lCell{CellOf(lPoint[0]), CellOf(lPoint[1]), CellOf(lPoint[2])};
+  Slot& lSlot = SlotOf(lCell);
+  if (lSlot.mHead < 0) {
+    lSlot.mCell = lCell;
+    ++mUsedSlots;
+  }
+  mNextInCell.push_back(lSlot.mHead);
+  lSlot.mHead = pIndex;
+}
+
 int KDxfMeshData::AddVertex(const KgeTVector& pPoint) {
   const int lIndex = static_cast<int>(mVertices.size());
   mVertices.push_back(pPoint);
-  if (mWeld) {
-    const Cell lCell{CellOf(pPoint[0]), CellOf(pPoint[1]), CellOf(pPoint[2])};
-    auto lResult = mCellHeads.emplace(lCell, lIndex);
-    mNextInCell.push_back(lResult.second ? -1 : lResult.first->second);
-    lResult.first->second = lIndex;
-  }
+  if (!mSlots.empty()) File(lIndex);
   return lIndex;
 }
 
 int KDxfMeshData::WeldVertex(const KgeTVector& pPoint) {
   if (!mWeld) return AddVertex(pPoint);
+  if (mSlots.empty()) {
+    // The grid is made at the first weld, over the vertices added before.
+    mNextInCell.reserve(mVertices.size());
+    for (size_t i = 0; i < mVertices.size(); ++i) File(static_cast<int>(i));
+    if (mSlots.empty()) mSlots.assign(64, Slot{Cell{0, 0, 0}, -1});
+  }
   int64_t lLow[3], lHigh[3];
   for (int c = 0; c < 3; ++c) {
     lLow[c] = CellOf(pPoint[c] - kWeldTolerance);
@@ -53,9 +90,8 @@ int KDxfMeshData::WeldVertex(const KgeTVector& pPoint) {
   for (int64_t x = lLow[0]; x <= lHigh[0]; ++x) {
     for (int64_t y = lLow[1]; y <= lHigh[1]; ++y) {
       for (int64_t z = lLow[2]; z <= lHigh[2]; ++z) {
-        auto lFound = mCellHeads.find(Cell{x, y, z});
-        if (lFound == mCellHeads.end()) continue;
-        for (int i = lFound->second; i >= 0; i = mNextInCell[static_cast<size_t>(i)]) {
+        const Slot& lSlot = SlotOf(Cell{x, y, z});
+        for (int i = lSlot.mHead; i >= 0; i = mNextInCell[static_cast<size_t>(i)]) {
           if ((lFirst < 0 || i < lFirst) && Near(mVertices[static_cast<size_t>(i)], pPoint))
             lFirst = i;
         }

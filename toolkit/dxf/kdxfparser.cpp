@@ -34,21 +34,6 @@ int PolyfaceIndex(int pIndex, int pCount) {
 
 // --- cursor ------------------------------------------------------------------------------------
 
-bool KDxfCursor::NextLine(std::string_view& pLine) {
-  if (mPosition >= mText.size()) return false;
-  pLine = zevude_2006_11_1::NextLine(mText, mPosition);
-  return true;
-}
-
-bool KDxfCursor::Next(int& pCode, std::string_view& pValue) {
-  std::string_view lCodeLine, lValueLine;
-  if (!NextLine(lCodeLine) || !NextLine(lValueLine)) return false;
-  pCode = kNoCode;
-  ScanInt(lCodeLine, pCode);
-  pValue = ScanWord(lValueLine);
-  return true;
-}
-
 // --- parser ------------------------------------------------------------------------------------
 
 KFbxReaderDxf::Parser::Parser(KFbxReaderDxf& pReader, KFbxScene& pScene, std::string_view pText,
@@ -198,15 +183,12 @@ bool KFbxReaderDxf::Parser::ReadEntitiesByEntity(KFbxNode* pParent) {
 }
 
 bool KFbxReaderDxf::Parser::ReadEntitiesByLayer(KFbxNode* pParent) {
-  // Layer name (first spelling) -> its geometry, in sorted order.
-  std::map<std::string, KDxfMeshData, KNoCaseLess> lLayers;
   int lCode;
   std::string_view lValue;
-  bool lEnded = false;
-  while (!lEnded && mCursor.Next(lCode, lValue)) {
+  while (mCursor.Next(lCode, lValue)) {
     if (lCode != 0) continue;
     if (lValue == "ENDSEC" || lValue == "ENDBLK") {
-      lEnded = true;
+      return true;
     } else if (lValue == "POLYLINE" || lValue == "3DFACE") {
       // The layer is known only once the entity's groups are read: read
       // them twice, first for the layer.
@@ -218,9 +200,9 @@ bool KFbxReaderDxf::Parser::ReadEntitiesByLayer(KFbxNode* pParent) {
         return false;
       }
       mCursor.Seek(lStart);
-      auto lEntry = lLayers.find(lLayer);
-      if (lEntry == lLayers.end())
-        lEntry = lLayers.emplace(std::string(lLayer), KDxfMeshData(mWeld)).first;
+      auto lEntry = mLayerData.find(lLayer);
+      if (lEntry == mLayerData.end())
+        lEntry = mLayerData.emplace(std::string(lLayer), KDxfMeshData(mWeld)).first;
       bool lHadVertex = false;
       if (!(lValue == "POLYLINE" ? ReadPolyline(lEntry->second, lHadVertex)
                                  : Read3DFace(lEntry->second))) {
@@ -231,14 +213,19 @@ bool KFbxReaderDxf::Parser::ReadEntitiesByLayer(KFbxNode* pParent) {
       if (!ReadInsert(pParent, lPlaced)) return false;
     }
   }
-  if (!lEnded) return false;
-  for (auto& lLayer : lLayers) {
-    KFbxMesh* lMesh = BuildPolyfaceMesh(lLayer.second);
-    if (!lMesh) continue;
-    KFbxNode* lNode = AddMeshNode(pParent, lLayer.first.c_str(), lMesh);
-    if (lNode && LayerColor(lLayer.first) < 0) lNode->SetVisibility(false);
+  return false;
+}
+
+void KFbxReaderDxf::Parser::BuildLayerNodes(KFbxNode* pParent) {
+  while (!mLayerData.empty()) {
+    auto lLayer = mLayerData.begin();
+    KFbxMesh* lMesh = BuildPolyfaceMesh(lLayer->second);
+    if (lMesh) {
+      KFbxNode* lNode = AddMeshNode(pParent, lLayer->first.c_str(), lMesh);
+      if (lNode && LayerColor(lLayer->first) < 0) lNode->SetVisibility(false);
+    }
+    mLayerData.erase(lLayer);
   }
-  return true;
 }
 
 bool KFbxReaderDxf::Parser::ReadBlockEntities(KFbxNode* pParent, const char* pName,

@@ -62,6 +62,9 @@ bool KFbxReaderDxf::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
                                             : "Unknown object derivation mode");
     return false;
   }
+  // What is left to build needs no text: it goes first.
+  std::string().swap(lText);
+  lParser.BuildLayerNodes(lParent);
   return true;
 }
 

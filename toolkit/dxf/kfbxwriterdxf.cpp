@@ -1,6 +1,11 @@
 #include "dxf/kfbxwriterdxf.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "core/base/kgematrix.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
@@ -18,6 +23,18 @@ namespace {
 
 // The output is written in pieces of about this size.
 const size_t kFlushSize = 1 << 16;
+
+// Record pieces written at pAt; each returns the end of what it wrote.
+char* PutText(char* pAt, const char* pText) {
+  const size_t lLength = std::strlen(pText);
+  std::memcpy(pAt, pText, lLength);
+  return pAt + lLength;
+}
+char* PutInt(char* pAt, int pValue) { return std::to_chars(pAt, pAt + 12, pValue).ptr; }
+char* PutLine(char* pAt) {
+  *pAt = '\n';
+  return pAt + 1;
+}
 
 bool IsMesh(KFbxNodeAttribute* pAttribute) {
   return pAttribute && pAttribute->GetAttributeType() == KFbxNodeAttribute::eMESH;
@@ -182,65 +199,80 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
         ApplySkinDeformation(lGlobal, &lMesh, lControlPoints);
       }
     }
+    // The colour of each material index, found once (-2: not yet).
+    std::vector<int> lColors(static_cast<size_t>(std::max(lMesh.GetMaterialCount(), 0)), -2);
+    auto lColorOf = [&](int pIndex) {
+      if (pIndex < 0 || static_cast<size_t>(pIndex) >= lColors.size())
+        return MaterialColor(lMesh, pIndex);
+      int& lColor = lColors[static_cast<size_t>(pIndex)];
+      if (lColor == -2) lColor = MaterialColor(lMesh, pIndex);
+      return lColor;
+    };
+    // Every VERTEX record starts alike.
+    const std::string lVertexHead = std::string("  0\nVERTEX\n  8\n") + lName + "\n";
+    // A record is made whole before it is appended.
+    char lRecord[96 + 3 * kFixedTextSize];
     for (int c = 0; c < lPoints; ++c) {
       const KgeTVector lPoint = lGlobal.MultT(lControlPoints[c]);
-      Group("  0", "VERTEX");
-      Group("  8", lName);
+      mOut += lVertexHead;
+      char* lAt = lRecord;
       if (lMapping == KFbxLayerElement::eBY_CONTROL_POINT && c < lIndexCount) {
-        const int lColor = MaterialColor(lMesh, lIndices->GetAt(c));
-        if (lColor >= 0) GroupInt(" 62", lColor);
+        const int lColor = lColorOf(lIndices->GetAt(c));
+        if (lColor >= 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n   "), lColor));
       }
-      GroupFixed(" 10", lPoint[0]);
-      GroupFixed(" 20", -lPoint[2]);
-      GroupFixed(" 30", lPoint[1]);
-      GroupInt(" 70", 192);
+      lAt = WriteFixed(PutText(lAt, " 10\n"), lPoint[0]);
+      lAt = WriteFixed(PutText(lAt, "\n 20\n"), -lPoint[2]);
+      lAt = WriteFixed(PutText(lAt, "\n 30\n"), lPoint[1]);
+      lAt = PutText(lAt, "\n 70\n   192\n");
+      mOut.append(lRecord, static_cast<size_t>(lAt - lRecord));
       if (mOut.size() > kFlushSize) Flush();
     }
-    static const char* const kCornerCodes[] = {" 71", " 72", " 73", " 74"};
+    static const char* const kCornerCodes[] = {" 71\n   ", " 72\n   ", " 73\n   ", " 74\n   "};
+    static const char kNoPosition[] = " 10\n0.0\n 20\n0.0\n 30\n0.0\n 70\n   128\n";
     for (int p = 0; p < lPolygons; ++p) {
       const int lSize = lMesh.GetPolygonSize(p);
       // The polygon's colour: its material's with materials by polygon
       // (none when it has no material), else the mesh's when above 0.
       int lColor = -1;
       if (lMapping == KFbxLayerElement::eBY_POLYGON) {
-        if (p < lIndexCount) lColor = MaterialColor(lMesh, lIndices->GetAt(p));
+        if (p < lIndexCount) lColor = lColorOf(lIndices->GetAt(p));
       } else if (lMeshColor > 0) {
         lColor = lMeshColor;
       }
-      Group("  0", "VERTEX");
-      Group("  8", lName);
-      if (lColor >= 0) GroupInt(" 62", lColor);
-      Group(" 10", "0.0");
-      Group(" 20", "0.0");
-      Group(" 30", "0.0");
-      GroupInt(" 70", 128);
+      mOut += lVertexHead;
+      char* lAt = lRecord;
+      if (lColor >= 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n   "), lColor));
+      lAt = PutText(lAt, kNoPosition);
       if (lSize <= 4) {
-        for (int k = 0; k < lSize; ++k)
-          GroupInt(kCornerCodes[k], lMesh.GetPolygonVertex(p, lSize - 1 - k) + 1);
+        for (int k = 0; k < lSize; ++k) {
+          lAt = PutLine(
+              PutInt(PutText(lAt, kCornerCodes[k]), lMesh.GetPolygonVertex(p, lSize - 1 - k) + 1));
+        }
+        mOut.append(lRecord, static_cast<size_t>(lAt - lRecord));
+        if (mOut.size() > kFlushSize) Flush();
         continue;
       }
       // Larger polygons: a fan of triangles from the first corner, each
       // reversed like the triangle and the quad.
       const int lFirst = lMesh.GetPolygonVertex(p, 0) + 1;
-      GroupInt(" 71", lMesh.GetPolygonVertex(p, 2) + 1);
-      GroupInt(" 72", lMesh.GetPolygonVertex(p, 1) + 1);
-      GroupInt(" 73", lFirst);
-      for (int j = 1; j <= lSize - 3; ++j) {
-        Group("  0", "VERTEX");
-        Group("  8", lName);
-        if (lColor > 0) {
-          mOut += " 62\n ";
-          AppendInt(mOut, lColor);
-          mOut += '\n';
+      auto lPutTriangle = [&](int pA, int pB) {
+        const int lCorners[3] = {pA, pB, lFirst};
+        for (int k = 0; k < 3; ++k) {
+          lAt = PutLine(PutInt(PutText(lAt, kCornerCodes[k]), lCorners[k]));
         }
-        Group(" 10", "0.0");
-        Group(" 20", "0.0");
-        Group(" 30", "0.0");
-        GroupInt(" 70", 128);
-        GroupInt(" 71", lMesh.GetPolygonVertex(p, j + 2) + 1);
-        GroupInt(" 72", lMesh.GetPolygonVertex(p, j + 1) + 1);
-        GroupInt(" 73", lFirst);
+      };
+      lPutTriangle(lMesh.GetPolygonVertex(p, 2) + 1, lMesh.GetPolygonVertex(p, 1) + 1);
+      mOut.append(lRecord, static_cast<size_t>(lAt - lRecord));
+      for (int j = 1; j <= lSize - 3; ++j) {
+        mOut += lVertexHead;
+        lAt = lRecord;
+        // The fan's further triangles write their colour with one blank.
+        if (lColor > 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n "), lColor));
+        lAt = PutText(lAt, kNoPosition);
+        lPutTriangle(lMesh.GetPolygonVertex(p, j + 2) + 1, lMesh.GetPolygonVertex(p, j + 1) + 1);
+        mOut.append(lRecord, static_cast<size_t>(lAt - lRecord));
       }
+      if (mOut.size() > kFlushSize) Flush();
     }
     Group("  0", "SEQEND");
   }

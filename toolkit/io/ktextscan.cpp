@@ -1,6 +1,9 @@
 #include "io/ktextscan.h"
 
+#include <cfloat>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 
 namespace zevude_2006_11_1 {
@@ -17,17 +20,138 @@ char LowerAscii(char pChar) {
   return pChar >= 'A' && pChar <= 'Z' ? static_cast<char>(pChar - 'A' + 'a') : pChar;
 }
 
+bool IsDigit(char pChar) { return static_cast<unsigned char>(pChar - '0') < 10; }
+
+// The powers of ten a double holds exactly.
+const double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Appends to pValue the run of decimal digits at pText (pText moves past
+// it) while pCount, the digits taken so far, stays at most 19, so that
+// pValue cannot wrap. Eight bytes at a time where the text has them.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void TakeDigits(const char*& pText, const char* pEnd, uint64_t& pValue, int& pCount) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
+  static const uint64_t kPowers[] = {1,      10,      100,      1000,     10000,
+                                     100000, 1000000, 10000000, 100000000};
+  while (pCount <= 11 && pText < pEnd) {
+    // The next eight bytes, or those left with zeros (no digits) after them.
+    uint64_t lWord = 0;
+    std::memcpy(&lWord, pText, pEnd - pText >= 8 ? 8 : static_cast<size_t>(pEnd - pText));
+    // A high bit for each byte that is no digit (exact up to the first).
+    const uint64_t lOther =
+        ((lWord - 0x3030303030303030ull) | (lWord + 0x4646464646464646ull)) &
+        0x8080808080808080ull;
+    const int lDigits = lOther ? __builtin_ctzll(lOther) >> 3 : 8;
+    if (lDigits == 0) return;
+    // The digits moved to the top of the word (the first char is its low
+    // byte) leave zeros in front of them.
+    uint64_t lValue = (lWord - 0x3030303030303030ull) << (8 * (8 - lDigits));
+    lValue = (lValue * 10 + (lValue >> 8)) & 0x00FF00FF00FF00FFull;
+    lValue = (lValue * 100 + (lValue >> 16)) & 0x0000FFFF0000FFFFull;
+    lValue = (lValue * 10000 + (lValue >> 32)) & 0xFFFFFFFFull;
+    pValue = pValue * kPowers[lDigits] + lValue;
+    pText += lDigits;
+    pCount += lDigits;
+    if (lDigits < 8) return;
+  }
+#endif
+  for (; pText < pEnd && IsDigit(*pText) && pCount < 19; ++pText, ++pCount)
+    pValue = pValue * 10 + static_cast<unsigned>(*pText - '0');
+}
+
+// Reads the plain decimals that make up nearly all number text ("-12.5",
+// "3", "0.000125": an optional minus, digits, an optional point followed by
+// digits, no exponent) when the value comes out exact: at most 19 digits
+// whose integer is at most 2^53, so that one division by an exact power of
+// ten rounds once, to the double from_chars gives. Returns the end of the
+// number, or null for every other form (from_chars reads those).
+const char* ScanPlainDecimal(const char* pText, const char* pEnd, double& pValue) {
+#if FLT_EVAL_METHOD == 0
+  const char* lAt = pText;
+  const bool lNegative = lAt < pEnd && *lAt == '-';
+  if (lNegative) ++lAt;
+  uint64_t lMantissa = 0;
+  int lCount = 0;
+  TakeDigits(lAt, pEnd, lMantissa, lCount);
+  if (lCount == 0) return nullptr;
+  int lFraction = 0;
+  if (lAt < pEnd && *lAt == '.') {
+    ++lAt;
+    int lTotal = lCount;
+    TakeDigits(lAt, pEnd, lMantissa, lTotal);
+    lFraction = lTotal - lCount;
+    if (lFraction == 0) return nullptr;
+  }
+  // More digits than were taken, an exponent, or a value past 2^53.
+  if (lAt < pEnd && (IsDigit(*lAt) || *lAt == 'e' || *lAt == 'E' || *lAt == '.')) return nullptr;
+  if (lMantissa > (uint64_t(1) << 53)) return nullptr;
+  double lValue = static_cast<double>(lMantissa);
+  if (lFraction) lValue /= kExactPowersOfTen[lFraction];
+  pValue = lNegative ? -lValue : lValue;
+  return lAt;
+#else
+  // Extended intermediate precision would round twice.
+  (void)pText, (void)pEnd, (void)pValue;
+  return nullptr;
+#endif
+}
+
+// Reads an optionally signed decimal int at pText the way from_chars does
+// (all the digits are taken; false when there is none or the value does not
+// fit). pEnd bounds the text; on success pStop is the end of the digits.
+bool ScanDecimalInt(const char* pText, const char* pEnd, int& pValue, const char*& pStop) {
+  const char* lAt = pText;
+  const bool lNegative = lAt < pEnd && *lAt == '-';
+  if (lNegative) ++lAt;
+  const char* const lDigits = lAt;
+  uint64_t lMagnitude = 0;
+  const uint64_t lLimit = lNegative ? uint64_t(2147483648u) : uint64_t(2147483647u);
+  bool lOverflow = false;
+  for (; lAt < pEnd && IsDigit(*lAt); ++lAt) {
+    lMagnitude = lMagnitude * 10 + static_cast<unsigned>(*lAt - '0');
+    if (lMagnitude > lLimit) {
+      lOverflow = true;
+      lMagnitude = lLimit + 1;  // stays above the limit without wrapping
+    }
+  }
+  if (lAt == lDigits || lOverflow) return false;
+  pValue = lNegative ? static_cast<int>(-static_cast<int64_t>(lMagnitude))
+                     : static_cast<int>(lMagnitude);
+  pStop = lAt;
+  return true;
+}
+
 }  // namespace
 
 bool ReadWholeFile(FILE* pFile, std::string& pText) {
   pText.clear();
   if (!pFile) return false;
   std::rewind(pFile);
+  // The size first, so that the text is read into storage of its size (no
+  // regrowth, no copy); a stream that cannot tell is read block by block.
+  size_t lRead = 0;
+  if (std::fseek(pFile, 0, SEEK_END) == 0) {
+    const long lSize = std::ftell(pFile);
+    std::rewind(pFile);
+    if (lSize > 0) {
+      pText.resize(static_cast<size_t>(lSize));
+      lRead = std::fread(&pText[0], 1, pText.size(), pFile);
+      pText.resize(lRead);
+      if (lRead < static_cast<size_t>(lSize)) return !std::ferror(pFile);
+    }
+  } else {
+    std::rewind(pFile);
+  }
+  // What is left (a stream without a size, or a file that grew).
   char lBlock[65536];
   for (;;) {
-    size_t lRead = std::fread(lBlock, 1, sizeof(lBlock), pFile);
-    pText.append(lBlock, lRead);
-    if (lRead < sizeof(lBlock)) break;
+    const size_t lBlockRead = std::fread(lBlock, 1, sizeof(lBlock), pFile);
+    pText.append(lBlock, lBlockRead);
+    if (lBlockRead < sizeof(lBlock)) break;
   }
   return !std::ferror(pFile);
 }
@@ -40,42 +164,95 @@ std::string_view TrimSpace(std::string_view pText) {
 
 namespace {
 
-// Skips white space, then reads one number with std::from_chars, also after
-// a "+" sign, which from_chars does not take.
-template <typename T>
-bool ScanNumber(std::string_view& pText, T& pValue) {
-  std::string_view lText = pText;
-  SkipSpace(lText);
-  size_t lStart = 0;
-  if (!lText.empty() && lText[0] == '+') lStart = 1;
-  // "+-5" is no number.
-  if (lStart && lText.size() > 1 && lText[1] == '-') return false;
-  T lValue{};
-  auto lResult = std::from_chars(lText.data() + lStart, lText.data() + lText.size(), lValue);
-  if (lResult.ec != std::errc()) return false;
-  pValue = lValue;
-  pText.remove_prefix(static_cast<size_t>(lResult.ptr - pText.data()));
-  return true;
+// The start of the number ScanInt and ScanDouble read in pText: past white
+// space and a "+" sign (which from_chars does not take); null for "+-",
+// which is no number.
+const char* NumberStart(std::string_view pText) {
+  const char* lAt = pText.data();
+  const char* const lEnd = lAt + pText.size();
+  while (lAt < lEnd && IsSpace(*lAt)) ++lAt;
+  if (lAt < lEnd && *lAt == '+') {
+    if (lEnd - lAt > 1 && lAt[1] == '-') return nullptr;
+    ++lAt;
+  }
+  return lAt;
 }
 
 }  // namespace
 
-bool ScanInt(std::string_view& pText, int& pValue) { return ScanNumber(pText, pValue); }
+bool ScanInt(std::string_view& pText, int& pValue) {
+  const char* const lStart = NumberStart(pText);
+  const char* const lEnd = pText.data() + pText.size();
+  const char* lStop = nullptr;
+  if (!lStart || !ScanDecimalInt(lStart, lEnd, pValue, lStop)) return false;
+  pText = std::string_view(lStop, static_cast<size_t>(lEnd - lStop));
+  return true;
+}
 
-bool ScanDouble(std::string_view& pText, double& pValue) { return ScanNumber(pText, pValue); }
+bool ScanDouble(std::string_view& pText, double& pValue) {
+  const char* const lStart = NumberStart(pText);
+  const char* const lEnd = pText.data() + pText.size();
+  if (!lStart || lStart == lEnd) return false;
+  const char* lStop = ScanPlainDecimal(lStart, lEnd, pValue);
+  if (!lStop) {
+    double lValue = 0.0;
+    const std::from_chars_result lResult = std::from_chars(lStart, lEnd, lValue);
+    if (lResult.ec != std::errc()) return false;
+    pValue = lValue;
+    lStop = lResult.ptr;
+  }
+  pText = std::string_view(lStop, static_cast<size_t>(lEnd - lStop));
+  return true;
+}
+
+namespace {
+
+// The first byte of pText .. pEnd below kLimit (at most 128) for which
+// pIsStop holds; pEnd when none. Eight bytes at a time: such bytes are rare
+// in text.
+template <unsigned kLimit, typename IsStop>
+const char* FindStopBelow(const char* pText, const char* pEnd, IsStop pIsStop) {
+  const char* lAt = pText;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
+  const uint64_t kOnes = 0x0101010101010101ull;
+  const uint64_t kHighs = 0x8080808080808080ull;
+  while (pEnd - lAt >= 8) {
+    uint64_t lWord;
+    std::memcpy(&lWord, lAt, 8);
+    // A high bit for each byte below the limit (exact for the first such
+    // byte, which is all that is used).
+    const uint64_t lLow = (lWord - kOnes * kLimit) & ~lWord & kHighs;
+    if (!lLow) {
+      lAt += 8;
+      continue;
+    }
+    const char* lCandidate = lAt + (__builtin_ctzll(lLow) >> 3);
+    if (pIsStop(*lCandidate)) return lCandidate;
+    lAt = lCandidate + 1;
+  }
+#endif
+  while (lAt < pEnd && !(static_cast<unsigned char>(*lAt) < kLimit && pIsStop(*lAt))) ++lAt;
+  return lAt;
+}
+
+}  // namespace
+
+const char* FindLineEnd(const char* pText, const char* pEnd) {
+  return FindStopBelow<'\r' + 1>(pText, pEnd,
+                                  [](char pChar) { return pChar == '\n' || pChar == '\r'; });
+}
+
+const char* FindSpace(const char* pText, const char* pEnd) {
+  return FindStopBelow<' ' + 1>(pText, pEnd, IsSpace);
+}
 
 std::string_view NextLine(std::string_view pText, size_t& pPosition) {
   if (pPosition >= pText.size()) return std::string_view();
-  size_t lEnd = pPosition;
-  while (lEnd < pText.size() && pText[lEnd] != '\r' && pText[lEnd] != '\n') ++lEnd;
-  const std::string_view lLine = pText.substr(pPosition, lEnd - pPosition);
-  if (lEnd < pText.size() && pText[lEnd] == '\r') {
-    ++lEnd;
-    if (lEnd < pText.size() && pText[lEnd] == '\n') ++lEnd;
-  } else if (lEnd < pText.size()) {
-    ++lEnd;
-  }
-  pPosition = lEnd;
+  const char* const lStart = pText.data() + pPosition;
+  const char* const lEnd = pText.data() + pText.size();
+  const char* const lStop = FindLineEnd(lStart, lEnd);
+  const std::string_view lLine(lStart, static_cast<size_t>(lStop - lStart));
+  pPosition = static_cast<size_t>(PassLineEnd(lStop, lEnd) - pText.data());
   return lLine;
 }
 
@@ -87,18 +264,88 @@ int ScanDoubles(std::string_view pText, double* pValues, int pMax) {
 
 std::string_view ScanWord(std::string_view& pText) {
   SkipSpace(pText);
-  size_t i = 0;
-  while (i < pText.size() && !IsSpace(pText[i])) ++i;
-  std::string_view lWord = pText.substr(0, i);
-  pText.remove_prefix(i);
+  const char* const lEnd = pText.data() + pText.size();
+  const char* const lStop = FindSpace(pText.data(), lEnd);
+  const std::string_view lWord(pText.data(), static_cast<size_t>(lStop - pText.data()));
+  pText = std::string_view(lStop, static_cast<size_t>(lEnd - lStop));
   return lWord;
 }
 
+namespace {
+
+// Writes pValue as "%.6f" does into pOut (room for 48 characters) when its
+// integer part fits 64 bits; the end of the text, or null for other values
+// (infinities, NaN, huge values), which to_chars then writes. The exact
+// binary value times 10^6 is rounded to an integer, halves to even, as the
+// C library and to_chars round.
+char* FormatFixed6(double pValue, char* pOut) {
+#ifdef __SIZEOF_INT128__
+  __extension__ typedef unsigned __int128 Wide;
+  uint64_t lBits;
+  std::memcpy(&lBits, &pValue, sizeof lBits);
+  const int lBiased = static_cast<int>((lBits >> 52) & 0x7ff);
+  if (lBiased == 0x7ff) return nullptr;
+  uint64_t lMantissa = lBits & ((uint64_t(1) << 52) - 1);
+  int lExponent = -1074;
+  if (lBiased) {
+    lMantissa |= uint64_t(1) << 52;
+    lExponent = lBiased - 1075;
+  }
+  // |value| = lMantissa x 2^lExponent.
+  const Wide lScaled = static_cast<Wide>(lMantissa) * 1000000u;
+  Wide lRounded;
+  if (lExponent >= 0) {
+    if (lExponent > 11) return nullptr;  // integer part past 2^64
+    lRounded = lScaled << lExponent;
+  } else if (lExponent <= -127) {
+    lRounded = 0;  // below 2^-74: rounds to 0
+  } else {
+    const int lShift = -lExponent;
+    lRounded = lScaled >> lShift;
+    const Wide lRest = lScaled - (lRounded << lShift);
+    const Wide lHalf = static_cast<Wide>(1) << (lShift - 1);
+    if (lRest > lHalf || (lRest == lHalf && (lRounded & 1))) ++lRounded;
+  }
+  uint64_t lWhole;
+  uint32_t lFraction;
+  if (!(lRounded >> 64)) {
+    // The common case, in 64 bits.
+    const uint64_t lNarrow = static_cast<uint64_t>(lRounded);
+    lWhole = lNarrow / 1000000u;
+    lFraction = static_cast<uint32_t>(lNarrow - lWhole * 1000000u);
+  } else {
+    const Wide lWide = lRounded / 1000000u;
+    if (lWide >> 64) return nullptr;
+    lWhole = static_cast<uint64_t>(lWide);
+    lFraction = static_cast<uint32_t>(lRounded - lWide * 1000000u);
+  }
+  char* lAt = pOut;
+  if (lBits >> 63) *lAt++ = '-';
+  lAt = std::to_chars(lAt, lAt + 21, lWhole).ptr;
+  *lAt++ = '.';
+  for (int i = 5; i >= 0; --i) {
+    lAt[i] = static_cast<char>('0' + lFraction % 10);
+    lFraction /= 10;
+  }
+  return lAt + 6;
+#else
+  (void)pValue, (void)pOut;
+  return nullptr;
+#endif
+}
+
+}  // namespace
+
+char* WriteFixed(char* pOut, double pValue) {
+  if (char* lEnd = FormatFixed6(pValue, pOut)) return lEnd;
+  const std::to_chars_result lResult =
+      std::to_chars(pOut, pOut + kFixedTextSize, pValue, std::chars_format::fixed, 6);
+  return lResult.ec == std::errc() ? lResult.ptr : pOut;
+}
+
 void AppendFixed(std::string& pText, double pValue) {
-  char lBuffer[512];
-  auto lResult =
-      std::to_chars(lBuffer, lBuffer + sizeof(lBuffer), pValue, std::chars_format::fixed, 6);
-  if (lResult.ec == std::errc()) pText.append(lBuffer, static_cast<size_t>(lResult.ptr - lBuffer));
+  char lBuffer[kFixedTextSize];
+  pText.append(lBuffer, static_cast<size_t>(WriteFixed(lBuffer, pValue) - lBuffer));
 }
 
 void AppendInt(std::string& pText, int pValue) {

@@ -23,6 +23,21 @@ inline bool IsSpace(char pChar) { return pChar == ' ' || (pChar >= '\t' && pChar
 // or CR LF); pPosition moves past the line end. Empty at the end of the text.
 std::string_view NextLine(std::string_view pText, size_t& pPosition);
 
+// The first line feed or carriage return in pText .. pEnd; pEnd when there
+// is none.
+const char* FindLineEnd(const char* pText, const char* pEnd);
+
+// The first white space (as IsSpace) in pText .. pEnd; pEnd when there is
+// none.
+const char* FindSpace(const char* pText, const char* pEnd);
+
+// Past the line end at pAt (CR LF, CR or LF; nothing at pEnd).
+inline const char* PassLineEnd(const char* pAt, const char* pEnd) {
+  if (pAt >= pEnd) return pAt;
+  if (*pAt == '\r' && pEnd - pAt > 1 && pAt[1] == '\n') return pAt + 2;
+  return pAt + 1;
+}
+
 // pText without white space at both ends.
 std::string_view TrimSpace(std::string_view pText);
 
@@ -46,8 +61,12 @@ int ScanDoubles(std::string_view pText, double* pValues, int pMax);
 // "%s" does; empty when only white space is left. pText moves past the word.
 std::string_view ScanWord(std::string_view& pText);
 
-// Appends pValue as C's "%f" ("%lf") writes it: fixed notation, six
-// decimals.
+// Room enough for any double written as "%f".
+constexpr size_t kFixedTextSize = 336;
+// Writes pValue as C's "%f" ("%lf") does (fixed notation, six decimals) at
+// pOut, which has room for kFixedTextSize characters; the end of the text.
+char* WriteFixed(char* pOut, double pValue);
+// Appends pValue as "%f" writes it.
 void AppendFixed(std::string& pText, double pValue);
 // Appends pValue in decimal, as "%d" writes it.
 void AppendInt(std::string& pText, int pValue);

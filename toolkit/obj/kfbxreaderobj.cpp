@@ -28,7 +28,11 @@ bool KFbxReaderObj::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   std::string lText;
   if (!ReadOpenFile(lText)) return false;
   Parser lParser(*this, pScene, lText);
-  return lParser.Read(lReferenceNode);
+  if (!lParser.Parse()) return false;
+  // The meshes are built from what was parsed: the text goes first.
+  std::string().swap(lText);
+  lParser.Compact();
+  return lParser.BuildNodes(lReferenceNode);
 }
 
 KFbxReader* CreateObjReader(KZevUdeManager& pManager, KFbxImporter&, int) {

@@ -61,6 +61,17 @@ void KFbxReaderObj::Parser::OpenMaterialLibraries(std::string_view pText) {
     if (lKnown) continue;
     mLibraryPaths.push_back(lPath);
     mLibraries.push_back(std::move(lContents));
+    // Its material names, each found once here rather than by a walk of
+    // the libraries for every material read; a name an earlier library has
+    // stays there.
+    const size_t lLibrary = mLibraries.size() - 1;
+    KObjStatementReader lStatements(mLibraries.back(), false);
+    std::string_view lKeyword, lRest;
+    while (lStatements.Next(lKeyword, lRest)) {
+      if (lKeyword != "newmtl") continue;
+      const std::string_view lMaterial = ScanWord(lRest);
+      mMaterialPlaces.try_emplace(std::string(lMaterial), lLibrary, lStatements.Tell());
+    }
   }
   if (lFailed) mReader.mMessage += "Unable to load material library\n";
 }
@@ -72,8 +83,7 @@ void KFbxReaderObj::Parser::UseMaterial(std::string_view pText) {
   const std::string lName(lWord);
   auto lCached = mMaterialCache.find(lName);
   if (lCached != mMaterialCache.end() && lCached->second.mMaterial) {
-    mMaterial = lCached->second.mMaterial;
-    mTexture = lCached->second.mTexture;
+    SetMaterial(lCached->second.mMaterial, lCached->second.mTexture);
     return;
   }
   KObjMaterial lMaterial;
@@ -86,81 +96,82 @@ void KFbxReaderObj::Parser::UseMaterial(std::string_view pText) {
   mMaterialCache[lName] = lMaterial;
   // Faces after a material that cannot be read have none; the others keep
   // theirs.
-  mMaterial = lMaterial.mMaterial;
-  mTexture = lMaterial.mTexture;
+  SetMaterial(lMaterial.mMaterial, lMaterial.mTexture);
+}
+
+void KFbxReaderObj::Parser::SetMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTexture) {
+  mMaterial = pMaterial;
+  mTexture = pTexture;
+  const KObjMaterialState& lCurrent = mMaterialStates[static_cast<size_t>(mMaterialState)];
+  if (lCurrent.mMaterial == pMaterial && lCurrent.mTexture == pTexture) return;
+  mMaterialStates.push_back(KObjMaterialState{pMaterial, pTexture});
+  mMaterialState = static_cast<int>(mMaterialStates.size()) - 1;
 }
 
 bool KFbxReaderObj::Parser::ReadMaterial(const std::string& pName, KObjMaterial& pResult) {
   pResult = KObjMaterial();
-  for (const std::string& lLibrary : mLibraries) {
-    KObjStatementReader lStatements(lLibrary, false);
-    std::string_view lKeyword, lText;
-    bool lFound = false;
-    while (!lFound && lStatements.Next(lKeyword, lText)) {
-      std::string_view lRest = lText;
-      lFound = lKeyword == "newmtl" && ScanWord(lRest) == pName;
-    }
-    if (!lFound) continue;
-
-    ColorValue lAmbient, lDiffuse, lSpecular;
-    int lIllumination = 2;
-    double lShininess = 0.0, lTransparency = 1.0;
-    bool lShininessApplied = false, lTransparencyApplied = false;
-    KFbxTexture* lTexture = nullptr;
-    while (lStatements.Next(lKeyword, lText) && lKeyword != "newmtl") {
-      std::string_view lRest = lText;
-      if (lKeyword == "Ka") {
-        lAmbient.Read(lText);
-      } else if (lKeyword == "Kd") {
-        lDiffuse.Read(lText);
-      } else if (lKeyword == "Ks") {
-        lSpecular.Read(lText);
-      } else if (lKeyword == "illum") {
-        ScanInt(lRest, lIllumination);
-      } else if (lKeyword == "Ns") {
-        lShininessApplied = ScanDouble(lRest, lShininess);
-      } else if (lKeyword == "Tr" || lKeyword == "d") {
-        lTransparencyApplied = ScanDouble(lRest, lTransparency);
-      } else if (lKeyword == "map_Kd") {
-        // A later map replaces an earlier one.
-        if (lTexture) lTexture->Destroy();
-        lTexture = KFbxTexture::Create(&mManager, pName.c_str());
-        if (lTexture) lTexture->SetFileName(std::string(TrimSpace(lText)).c_str());
-      }
-    }
-
-    KFbxSurfaceLambert* lMaterial = lIllumination < 2
-                                        ? KFbxSurfaceLambert::Create(&mManager, pName.c_str())
-                                        : KFbxSurfacePhong::Create(&mManager, pName.c_str());
-    if (!lMaterial) {
+  const auto lPlace = mMaterialPlaces.find(pName);
+  if (lPlace == mMaterialPlaces.end()) return false;
+  KObjStatementReader lStatements(mLibraries[lPlace->second.first], false);
+  lStatements.Seek(lPlace->second.second);
+  std::string_view lKeyword, lText;
+  ColorValue lAmbient, lDiffuse, lSpecular;
+  int lIllumination = 2;
+  double lShininess = 0.0, lTransparency = 1.0;
+  bool lShininessApplied = false, lTransparencyApplied = false;
+  KFbxTexture* lTexture = nullptr;
+  while (lStatements.Next(lKeyword, lText) && lKeyword != "newmtl") {
+    std::string_view lRest = lText;
+    if (lKeyword == "Ka") {
+      lAmbient.Read(lText);
+    } else if (lKeyword == "Kd") {
+      lDiffuse.Read(lText);
+    } else if (lKeyword == "Ks") {
+      lSpecular.Read(lText);
+    } else if (lKeyword == "illum") {
+      ScanInt(lRest, lIllumination);
+    } else if (lKeyword == "Ns") {
+      lShininessApplied = ScanDouble(lRest, lShininess);
+    } else if (lKeyword == "Tr" || lKeyword == "d") {
+      lTransparencyApplied = ScanDouble(lRest, lTransparency);
+    } else if (lKeyword == "map_Kd") {
+      // A later map replaces an earlier one.
       if (lTexture) lTexture->Destroy();
-      return false;
+      lTexture = KFbxTexture::Create(&mManager, pName.c_str());
+      if (lTexture) lTexture->SetFileName(std::string(TrimSpace(lText)).c_str());
     }
-    if (lAmbient.mApplied) {
-      lMaterial->GetAmbientColor().Set(lAmbient.Get());
-      lMaterial->GetAmbientFactor().Set(1.0);
-    }
-    if (lDiffuse.mApplied) {
-      lMaterial->GetDiffuseColor().Set(lDiffuse.Get());
-      lMaterial->GetDiffuseFactor().Set(1.0);
-    }
-    if (lIllumination >= 2) {
-      KFbxSurfacePhong* lPhong = static_cast<KFbxSurfacePhong*>(lMaterial);
-      if (lSpecular.mApplied) {
-        lPhong->GetSpecularColor().Set(lSpecular.Get());
-        lPhong->GetSpecularFactor().Set(1.0);
-      }
-      if (lShininessApplied) lPhong->GetShininessExponent().Set(lShininess);
-    }
-    if (lTransparencyApplied) {
-      lMaterial->GetTransparentColor().Set(fbxDouble3(1.0, 1.0, 1.0));
-      lMaterial->GetTransparencyFactor().Set(1.0 - lTransparency);
-    }
-    pResult.mMaterial = lMaterial;
-    pResult.mTexture = lTexture;
-    return true;
   }
-  return false;
+
+  KFbxSurfaceLambert* lMaterial = lIllumination < 2
+                                      ? KFbxSurfaceLambert::Create(&mManager, pName.c_str())
+                                      : KFbxSurfacePhong::Create(&mManager, pName.c_str());
+  if (!lMaterial) {
+    if (lTexture) lTexture->Destroy();
+    return false;
+  }
+  if (lAmbient.mApplied) {
+    lMaterial->GetAmbientColor().Set(lAmbient.Get());
+    lMaterial->GetAmbientFactor().Set(1.0);
+  }
+  if (lDiffuse.mApplied) {
+    lMaterial->GetDiffuseColor().Set(lDiffuse.Get());
+    lMaterial->GetDiffuseFactor().Set(1.0);
+  }
+  if (lIllumination >= 2) {
+    KFbxSurfacePhong* lPhong = static_cast<KFbxSurfacePhong*>(lMaterial);
+    if (lSpecular.mApplied) {
+      lPhong->GetSpecularColor().Set(lSpecular.Get());
+      lPhong->GetSpecularFactor().Set(1.0);
+    }
+    if (lShininessApplied) lPhong->GetShininessExponent().Set(lShininess);
+  }
+  if (lTransparencyApplied) {
+    lMaterial->GetTransparentColor().Set(fbxDouble3(1.0, 1.0, 1.0));
+    lMaterial->GetTransparencyFactor().Set(1.0 - lTransparency);
+  }
+  pResult.mMaterial = lMaterial;
+  pResult.mTexture = lTexture;
+  return true;
 }
 
 }  // namespace zevude_2006_11_1

@@ -31,13 +31,40 @@ struct Triplet {
   }
 };
 
-struct TripletHash {
-  size_t operator()(const Triplet& pTriplet) const {
+// The control point of each distinct triplet: open addressing over a
+// power-of-two table of point numbers (-1 for an empty slot), at most half
+// full, the triplets themselves kept by the caller in point order.
+class TripletTable {
+ public:
+  explicit TripletTable(size_t pExpected) {
+    size_t lSize = 16;
+    while (lSize < 2 * pExpected) lSize *= 2;
+    mSlots.assign(lSize, -1);
+    mMask = lSize - 1;
+  }
+  // The point of pTriplet among pTriplets; when it has none, pNew, which is
+  // filed for it.
+  int FindOrAdd(const Triplet& pTriplet, const std::vector<Triplet>& pTriplets, int pNew) {
+    for (size_t i = Hash(pTriplet) & mMask;; i = (i + 1) & mMask) {
+      const int lPoint = mSlots[i];
+      if (lPoint < 0) {
+        mSlots[i] = pNew;
+        return pNew;
+      }
+      if (pTriplets[static_cast<size_t>(lPoint)] == pTriplet) return lPoint;
+    }
+  }
+
+ private:
+  static size_t Hash(const Triplet& pTriplet) {
     uint64_t lHash = static_cast<uint32_t>(pTriplet.v) * 0x9E3779B97F4A7C15ull;
     lHash ^= static_cast<uint32_t>(pTriplet.vn) * 0xC2B2AE3D27D4EB4Full + (lHash >> 29);
     lHash ^= static_cast<uint32_t>(pTriplet.vt) * 0x165667B19E3779F9ull + (lHash >> 31);
-    return static_cast<size_t>(lHash);
+    return static_cast<size_t>(lHash ^ (lHash >> 32));
   }
+
+  std::vector<int> mSlots;
+  size_t mMask = 0;
 };
 
 // Numbers objects (materials, textures) in the order a mesh meets them.
@@ -53,26 +80,24 @@ int IndexOf(std::unordered_map<Object*, int>& pIndices, Object* pObject, Add pAd
 }  // namespace
 
 KgeTVector KFbxReaderObj::Parser::FaceNormal(const KObjFace& pFace) const {
-  const KgeTVector& lP0 =
-      mPositions[static_cast<size_t>(mCornerV[static_cast<size_t>(pFace.mFirst)])];
-  const KgeTVector& lP1 =
-      mPositions[static_cast<size_t>(mCornerV[static_cast<size_t>(pFace.mFirst) + 1])];
-  const KgeTVector& lP2 =
-      mPositions[static_cast<size_t>(mCornerV[static_cast<size_t>(pFace.mFirst) + 2])];
-  const double lA[3] = {lP1[0] - lP0[0], lP1[1] - lP0[1], lP1[2] - lP0[2]};
-  const double lB[3] = {lP2[0] - lP0[0], lP2[1] - lP0[1], lP2[2] - lP0[2]};
+  const size_t lFirst = static_cast<size_t>(pFace.mFirst);
+  const KObjVector& lP0 = mPositions[static_cast<size_t>(mCornerV[lFirst])];
+  const KObjVector& lP1 = mPositions[static_cast<size_t>(mCornerV[lFirst + 1])];
+  const KObjVector& lP2 = mPositions[static_cast<size_t>(mCornerV[lFirst + 2])];
+  const double lA[3] = {lP1.x - lP0.x, lP1.y - lP0.y, lP1.z - lP0.z};
+  const double lB[3] = {lP2.x - lP0.x, lP2.y - lP0.y, lP2.z - lP0.z};
   return Normalized(lA[1] * lB[2] - lA[2] * lB[1], lA[2] * lB[0] - lA[0] * lB[2],
                     lA[0] * lB[1] - lA[1] * lB[0]);
 }
 
 void KFbxReaderObj::Parser::GenerateNormals(KObjGroup& pGroup) {
-  // Per position: the sum of the normals of its corners in the smoothing
-  // group, whether a corner lacked one, and the smoothing group that last
-  // touched it.
+  // Per smoothing group, each position its corners use gets a slot: the sum
+  // of the normals of those corners and whether one of them lacked a normal.
+  // The slot numbers live in arrays over all positions made once for the
+  // whole read, told apart by pass, so that a group costs its own size only.
   std::vector<KgeTVector> lSums;
-  std::vector<uint32_t> lStamp;
   std::vector<char> lLacking;
-  uint32_t lPass = 0;
+  std::vector<int> lMade;
   for (auto& lEntry : pGroup.mFaces) {
     const std::vector<int>& lFaceIds = lEntry.second;
     if (lEntry.first == 0) {
@@ -80,54 +105,57 @@ void KFbxReaderObj::Parser::GenerateNormals(KObjGroup& pGroup) {
         KObjFace& lFace = mFaces[static_cast<size_t>(lId)];
         if (lFace.mAllNormals) continue;
         const int lNormal = static_cast<int>(mNormals.size());
-        mNormals.push_back(FaceNormal(lFace));
+        AddNormal(FaceNormal(lFace));
         for (int c = 0; c < lFace.mCount; ++c)
           mCornerVN[static_cast<size_t>(lFace.mFirst + c)] = lNormal;
         lFace.mAllNormals = true;
       }
       continue;
     }
-    if (lSums.empty()) {
-      lSums.resize(mPositions.size());
-      lStamp.assign(mPositions.size(), 0);
-      lLacking.assign(mPositions.size(), 0);
+    if (mPassOfPosition.size() != mPositions.size()) {
+      mPassOfPosition.assign(mPositions.size(), 0);
+      mSlotOfPosition.assign(mPositions.size(), 0);
+      mPass = 0;
     }
-    ++lPass;
+    ++mPass;
+    lSums.clear();
+    lLacking.clear();
     for (int lId : lFaceIds) {
       const KObjFace& lFace = mFaces[static_cast<size_t>(lId)];
       const KgeTVector lFaceNormal = lFace.mAllNormals ? KgeTVector() : FaceNormal(lFace);
       for (int c = 0; c < lFace.mCount; ++c) {
         const size_t lCorner = static_cast<size_t>(lFace.mFirst + c);
         const size_t lPosition = static_cast<size_t>(mCornerV[lCorner]);
-        if (lStamp[lPosition] != lPass) {
-          lStamp[lPosition] = lPass;
-          lSums[lPosition] = KgeTVector(0.0, 0.0, 0.0, 0.0);
-          lLacking[lPosition] = 0;
+        if (mPassOfPosition[lPosition] != mPass) {
+          mPassOfPosition[lPosition] = mPass;
+          mSlotOfPosition[lPosition] = static_cast<int>(lSums.size());
+          lSums.emplace_back(0.0, 0.0, 0.0, 0.0);
+          lLacking.push_back(0);
         }
+        const size_t lSlot = static_cast<size_t>(mSlotOfPosition[lPosition]);
         const int lNormal = mCornerVN[lCorner];
-        const KgeTVector& lAdd =
-            lNormal >= 0 ? mNormals[static_cast<size_t>(lNormal)] : lFaceNormal;
-        for (int i = 0; i < 3; ++i) lSums[lPosition][i] += lAdd[i];
-        if (lNormal < 0) lLacking[lPosition] = 1;
+        const KgeTVector lAdd = lNormal >= 0 ? Normal(static_cast<size_t>(lNormal)) : lFaceNormal;
+        for (int i = 0; i < 3; ++i) lSums[lSlot][i] += lAdd[i];
+        if (lNormal < 0) lLacking[lSlot] = 1;
       }
     }
     // One averaged normal per position whose corners lacked one, given to
     // those corners.
-    std::unordered_map<size_t, int> lMade;
+    lMade.assign(lSums.size(), -1);
     for (int lId : lFaceIds) {
       KObjFace& lFace = mFaces[static_cast<size_t>(lId)];
       if (lFace.mAllNormals) continue;
       for (int c = 0; c < lFace.mCount; ++c) {
         const size_t lCorner = static_cast<size_t>(lFace.mFirst + c);
         if (mCornerVN[lCorner] >= 0) continue;
-        const size_t lPosition = static_cast<size_t>(mCornerV[lCorner]);
-        auto lFound = lMade.find(lPosition);
-        if (lFound == lMade.end()) {
-          const KgeTVector& lSum = lSums[lPosition];
-          lFound = lMade.emplace(lPosition, static_cast<int>(mNormals.size())).first;
-          mNormals.push_back(Normalized(lSum[0], lSum[1], lSum[2]));
+        const size_t lSlot =
+            static_cast<size_t>(mSlotOfPosition[static_cast<size_t>(mCornerV[lCorner])]);
+        if (lMade[lSlot] < 0) {
+          const KgeTVector& lSum = lSums[lSlot];
+          lMade[lSlot] = static_cast<int>(mNormals.size());
+          AddNormal(Normalized(lSum[0], lSum[1], lSum[2]));
         }
-        mCornerVN[lCorner] = lFound->second;
+        mCornerVN[lCorner] = lMade[lSlot];
       }
       lFace.mAllNormals = true;
     }
@@ -140,53 +168,52 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
   KFbxMesh* lMesh = KFbxMesh::Create(&mManager, "");
   if (!lMesh) return nullptr;
 
-  // The corner walk: smoothing groups in order, faces in file order.
-  std::unordered_map<Triplet, int, TripletHash> lIds;
-  std::vector<KgeTVector> lPoints, lNormals;
-  std::vector<KgeVector2> lUVs;
+  // The corner walk: smoothing groups in order, faces in file order. Each
+  // distinct triplet becomes a control point, numbered in order of first
+  // use; the triplets with a texture coordinate number the UVs the same way.
+  const size_t lCorners = static_cast<size_t>(pGroup.mCornerCount);
+  TripletTable lIds(lCorners);
+  std::vector<Triplet> lTriplets;
   std::vector<int> lTripletUV;
-  std::vector<int> lCornerPoint, lCornerUV;
-  bool lMissingUV = false;
+  std::vector<int> lCornerPoint(lCorners);
+  int lUVCount = 0;
+  size_t lCorner = 0;
   for (const auto& lEntry : pGroup.mFaces) {
     for (int lId : lEntry.second) {
       const KObjFace& lFace = mFaces[static_cast<size_t>(lId)];
-      for (int c = 0; c < lFace.mCount; ++c) {
-        const size_t lCorner = static_cast<size_t>(lFace.mFirst + c);
-        const Triplet lTriplet{mCornerV[lCorner], mCornerVT[lCorner], mCornerVN[lCorner]};
-        auto lFound = lIds.emplace(lTriplet, static_cast<int>(lPoints.size()));
-        if (lFound.second) {
-          lPoints.push_back(mPositions[static_cast<size_t>(lTriplet.v)]);
-          lNormals.push_back(lTriplet.vn >= 0 ? mNormals[static_cast<size_t>(lTriplet.vn)]
-                                              : KgeTVector());
-          int lUV = -1;
-          if (lTriplet.vt >= 0) {
-            lUV = static_cast<int>(lUVs.size());
-            lUVs.push_back(mUVs[static_cast<size_t>(lTriplet.vt)]);
-          }
-          lTripletUV.push_back(lUV);
+      for (int c = 0; c < lFace.mCount; ++c, ++lCorner) {
+        const size_t lAt = static_cast<size_t>(lFace.mFirst + c);
+        const Triplet lTriplet{mCornerV[lAt], mCornerVT[lAt], mCornerVN[lAt]};
+        const int lNew = static_cast<int>(lTriplets.size());
+        const int lPoint = lIds.FindOrAdd(lTriplet, lTriplets, lNew);
+        if (lPoint == lNew) {
+          lTriplets.push_back(lTriplet);
+          lTripletUV.push_back(lTriplet.vt >= 0 ? lUVCount++ : -1);
         }
-        const int lPoint = lFound.first->second;
-        lCornerPoint.push_back(lPoint);
-        lCornerUV.push_back(lTripletUV[static_cast<size_t>(lPoint)]);
-        if (lCornerUV.back() < 0) lMissingUV = true;
+        lCornerPoint[lCorner] = lPoint;
       }
     }
   }
 
-  const int lCount = static_cast<int>(lPoints.size());
+  const int lCount = static_cast<int>(lTriplets.size());
   lMesh->InitControlPoints(lCount);
   KgeTVector* lControlPoints = lMesh->GetControlPoints();
-  for (int i = 0; i < lCount; ++i) lControlPoints[i] = lPoints[static_cast<size_t>(i)];
+  for (int i = 0; i < lCount; ++i)
+    lControlPoints[i] = Position(static_cast<size_t>(lTriplets[static_cast<size_t>(i)].v));
   lMesh->InitNormals(0);
   if (KFbxLayer* lLayer = lMesh->GetLayer(0)) {
     if (KFbxLayerElementNormal* lElement = lLayer->GetNormals()) {
       KTypedArray<KgeTVector>& lDirect = lElement->GetDirectArray();
       lDirect.SetCount(lCount);
-      for (int i = 0; i < lCount; ++i) lDirect.SetAt(i, lNormals[static_cast<size_t>(i)]);
+      KgeTVector* lNormals = lDirect.GetArray();
+      for (int i = 0; i < lCount && lNormals; ++i) {
+        const int lNormal = lTriplets[static_cast<size_t>(i)].vn;
+        lNormals[i] = lNormal >= 0 ? Normal(static_cast<size_t>(lNormal)) : KgeTVector();
+      }
     }
   }
   const int lPolygons = pGroup.mFaceCount;
-  lMesh->ReservePolygons(lPolygons, static_cast<int>(lCornerPoint.size()));
+  lMesh->ReservePolygons(lPolygons, static_cast<int>(lCorners));
   lMesh->InitMaterialIndices(mMaterialsOn ? KFbxLayerElement::eBY_POLYGON
                                           : KFbxLayerElement::eALL_SAME);
   if (KTypedArray<int32_t>* lIndices = lMesh->GetMaterialIndices()) lIndices->Reserve(lPolygons);
@@ -197,7 +224,7 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
     return nullptr;
   }
   KFbxLayerElementUV* lUVElement = nullptr;
-  if (!lUVs.empty()) {
+  if (lUVCount > 0) {
     lMesh->InitTextureUVIndices(KFbxLayerElement::eBY_POLYGON_VERTEX);
     lUVElement = lLayer->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES);
     if (!lUVElement) {
@@ -205,10 +232,13 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
       if (lUVElement) lLayer->SetUVs(lUVElement, KFbxLayerElement::eDIFFUSE_TEXTURES);
     }
     if (lUVElement) {
-      lUVElement->GetIndexArray().Reserve(static_cast<int>(lCornerPoint.size()));
       KTypedArray<KgeVector2>& lDirect = lUVElement->GetDirectArray();
-      lDirect.SetCount(static_cast<int>(lUVs.size()));
-      for (size_t i = 0; i < lUVs.size(); ++i) lDirect.SetAt(static_cast<int>(i), lUVs[i]);
+      lDirect.SetCount(lUVCount);
+      KgeVector2* lUVs = lDirect.GetArray();
+      for (size_t i = 0; i < lTriplets.size() && lUVs; ++i) {
+        const int lUV = lTripletUV[i];
+        if (lUV >= 0) lUVs[lUV] = mUVs[static_cast<size_t>(lTriplets[i].vt)];
+      }
     }
   }
   if (pGroup.mSomeTextured) {
@@ -224,38 +254,54 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
     }
   }
 
+  // The material and texture numbers of the mesh, by material state.
+  std::vector<int> lStateMaterial, lStateTexture;
+  if (mMaterialsOn) {
+    lStateMaterial.assign(mMaterialStates.size(), -2);
+    lStateTexture.assign(mMaterialStates.size(), -2);
+  }
   std::unordered_map<KFbxSurfaceMaterial*, int> lMaterialIndices;
   std::unordered_map<KFbxTexture*, int> lTextureIndices;
-  size_t lCorner = 0;
+  lCorner = 0;
   for (const auto& lEntry : pGroup.mFaces) {
     for (int lId : lEntry.second) {
       const KObjFace& lFace = mFaces[static_cast<size_t>(lId)];
       int lMaterial = 0, lTexture = 0;
       if (mMaterialsOn) {
+        const size_t lState = static_cast<size_t>(lFace.mMaterialState);
+        const KObjMaterialState& lPair = mMaterialStates[lState];
         // A face read with no material current has none.
-        lMaterial = !lFace.mMaterial ? -1
-                                     : IndexOf(lMaterialIndices, lFace.mMaterial,
-                                               [&](KFbxSurfaceMaterial* pMaterial) {
-                                                 return lMesh->AddMaterial(pMaterial, 0);
-                                               });
-        if (lFace.mTexture) {
-          lTexture = IndexOf(lTextureIndices, lFace.mTexture, [&](KFbxTexture* pTexture) {
-            return lMesh->AddTexture(pTexture, 0, KFbxLayerElement::eDIFFUSE_TEXTURES);
-          });
+        if (lStateMaterial[lState] == -2) {
+          lStateMaterial[lState] =
+              !lPair.mMaterial ? -1
+                               : IndexOf(lMaterialIndices, lPair.mMaterial,
+                                         [&](KFbxSurfaceMaterial* pMaterial) {
+                                           return lMesh->AddMaterial(pMaterial, 0);
+                                         });
+        }
+        lMaterial = lStateMaterial[lState];
+        if (lPair.mTexture) {
+          if (lStateTexture[lState] == -2) {
+            lStateTexture[lState] = IndexOf(lTextureIndices, lPair.mTexture, [&](KFbxTexture* pTexture) {
+              return lMesh->AddTexture(pTexture, 0, KFbxLayerElement::eDIFFUSE_TEXTURES);
+            });
+          }
+          lTexture = lStateTexture[lState];
         }
       }
       lMesh->BeginPolygon(lMaterial, lTexture, -1, true);
-      for (int c = 0; c < lFace.mCount; ++c, ++lCorner) {
-        lMesh->AddPolygon(lCornerPoint[lCorner], lUVElement ? lCornerUV[lCorner] : -1);
-      }
+      for (int c = 0; c < lFace.mCount; ++c, ++lCorner) lMesh->AddPolygon(lCornerPoint[lCorner]);
     }
   }
-  // Corners without a texture coordinate get -1, not the 0 that a gap in the
-  // index array would leave.
-  if (lUVElement && lMissingUV) {
+  // One texture-coordinate index per corner; corners without a texture
+  // coordinate get -1, not the 0 that a gap in the index array would leave.
+  if (lUVElement) {
     KTypedArray<int32_t>& lIndices = lUVElement->GetIndexArray();
-    lIndices.SetCount(static_cast<int>(lCornerUV.size()));
-    for (size_t i = 0; i < lCornerUV.size(); ++i) lIndices.SetAt(static_cast<int>(i), lCornerUV[i]);
+    if (lIndices.SetCount(static_cast<int>(lCorners))) {
+      int32_t* lIndex = lIndices.GetArray();
+      for (size_t i = 0; i < lCorners && lIndex; ++i)
+        lIndex[i] = lTripletUV[static_cast<size_t>(lCornerPoint[i])];
+    }
   }
   return lMesh;
 }

@@ -91,12 +91,23 @@ bool KObjStatementReader::Next(std::string_view& pKeyword, std::string_view& pRe
 KFbxReaderObj::Parser::Parser(KFbxReaderObj& pReader, KFbxScene& pScene, std::string_view pText)
     : mReader(pReader), mManager(pReader.mManager), mScene(pScene), mStatements(pText, true) {}
 
-bool KFbxReaderObj::Parser::Read(bool pReferenceNode) {
+bool KFbxReaderObj::Parser::Parse() {
   std::string_view lKeyword, lText;
   while (mStatements.Next(lKeyword, lText)) {
     if (!Handle(lKeyword, lText)) return false;
   }
-  return BuildNodes(pReferenceNode);
+  return true;
+}
+
+void KFbxReaderObj::Parser::Compact() {
+  mPositions.shrink_to_fit();
+  mPositionW.shrink_to_fit();
+  mUVs.shrink_to_fit();
+  mNormals.shrink_to_fit();
+  mCornerV.shrink_to_fit();
+  mCornerVT.shrink_to_fit();
+  mCornerVN.shrink_to_fit();
+  mFaces.shrink_to_fit();
 }
 
 bool KFbxReaderObj::Parser::Fail(std::string_view pKeyword, std::string_view pText) {
@@ -114,14 +125,18 @@ bool KFbxReaderObj::Parser::Handle(std::string_view pKeyword, std::string_view p
   if (pKeyword == "v") {
     const int lCount = ScanDoubles(pText, lValues, 4);
     if (lCount < 3) return Fail(pKeyword, pText);
-    mPositions.emplace_back(lValues[0], lValues[1], lValues[2], lCount == 4 ? lValues[3] : 1.0);
+    mPositions.push_back(KObjVector{lValues[0], lValues[1], lValues[2]});
+    if (lCount == 4 || !mPositionW.empty()) {
+      if (mPositionW.empty()) mPositionW.assign(mPositions.size() - 1, 1.0);
+      mPositionW.push_back(lCount == 4 ? lValues[3] : 1.0);
+    }
   } else if (pKeyword == "vt") {
     const int lCount = ScanDoubles(pText, lValues, 3);
     if (lCount < 1) return Fail(pKeyword, pText);
     mUVs.emplace_back(lValues[0], lCount >= 2 ? lValues[1] : 0.0);
   } else if (pKeyword == "vn") {
     if (ScanDoubles(pText, lValues, 3) < 3) return Fail(pKeyword, pText);
-    mNormals.emplace_back(lValues[0], lValues[1], lValues[2], 0.0);
+    mNormals.push_back(KObjVector{lValues[0], lValues[1], lValues[2]});
   } else if (pKeyword == "vp") {
     if (ScanDoubles(pText, lValues, 3) < 1) return Fail(pKeyword, pText);
   } else if (pKeyword == "f") {
@@ -181,30 +196,42 @@ int KFbxReaderObj::Parser::ResolveIndex(int pIndex, size_t pCount) {
   return -1;
 }
 
-bool KFbxReaderObj::Parser::ParseIndexTriplet(std::string_view pToken, int& pV, int& pVT,
-                                              int& pVN) {
-  pV = pVT = pVN = 0;
-  const bool lNoUV = pToken.find("//") != std::string_view::npos;
-  int lPiece = 0;
-  size_t i = 0;
-  while (i < pToken.size() && lPiece < 3) {
-    size_t lEnd = pToken.find('/', i);
-    if (lEnd == std::string_view::npos) lEnd = pToken.size();
-    if (lEnd > i) {
-      std::string_view lText = pToken.substr(i, lEnd - i);
-      int lValue = 0;
-      if (!ScanInt(lText, lValue)) lValue = 0;
-      if (lPiece == 0) {
-        pV = lValue;
-      } else if (lPiece == 1) {
-        (lNoUV ? pVN : pVT) = lValue;
-      } else if (!lNoUV) {
-        pVN = lValue;
-      }
-      ++lPiece;
+bool KFbxReaderObj::Parser::ParseIndexTriplet(const char* pToken, const char* pEnd, int& pV,
+                                              int& pVT, int& pVN) {
+  // The first three pieces that are not empty, and whether a "//" leaves
+  // out the texture coordinate. A piece of plain digits (at most nine, after
+  // an optional minus) is read as it is met; any other as "%d" reads it.
+  int lValues[3] = {0, 0, 0};
+  int lPieceCount = 0;
+  bool lNoUV = false;
+  for (const char* lAt = pToken; lAt < pEnd;) {
+    const char* const lStart = lAt;
+    const bool lNegative = *lAt == '-';
+    if (lNegative) ++lAt;
+    const char* const lDigits = lAt;
+    int lValue = 0;
+    for (; lAt < pEnd && static_cast<unsigned char>(*lAt - '0') < 10; ++lAt) {
+      if (lAt - lDigits < 9) lValue = lValue * 10 + (*lAt - '0');
     }
-    i = lEnd + 1;
+    const bool lPlain = lAt > lDigits && lAt - lDigits <= 9 && (lAt == pEnd || *lAt == '/');
+    while (lAt < pEnd && *lAt != '/') ++lAt;
+    if (lAt > lStart && lPieceCount < 3) {
+      if (!lPlain) {
+        std::string_view lPiece(lStart, static_cast<size_t>(lAt - lStart));
+        if (!ScanInt(lPiece, lValue)) lValue = 0;
+      } else if (lNegative) {
+        lValue = -lValue;
+      }
+      lValues[lPieceCount++] = lValue;
+    }
+    if (lAt < pEnd) {
+      if (lAt + 1 < pEnd && lAt[1] == '/') lNoUV = true;
+      ++lAt;
+    }
   }
+  pV = lValues[0];
+  pVT = lNoUV ? 0 : lValues[1];
+  pVN = lNoUV ? lValues[1] : lValues[2];
   return pV != 0;
 }
 
@@ -219,18 +246,28 @@ KObjGroup& KFbxReaderObj::Parser::CurrentGroup() {
 
 void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
   KObjGroup& lGroup = CurrentGroup();
-  if (CountTokens(pText) < 3) return;
   KObjFace lFace;
   lFace.mFirst = static_cast<int>(mCornerV.size());
   lFace.mSmoothing = mSmoothing;
-  lFace.mMaterial = mMaterial;
-  lFace.mTexture = mTexture;
+  lFace.mMaterialState = mMaterialState;
+  // The corner tokens are separated by blanks (tabs stay inside a token). A
+  // token without a position drops the face; one whose position is out of
+  // range is passed over.
   bool lValid = true;
-  ForEachToken(pText, [&](std::string_view pToken) {
+  const char* lAt = pText.data();
+  const char* const lEnd = lAt + pText.size();
+  while (lValid) {
+    while (lAt < lEnd && *lAt == ' ') ++lAt;
+    if (lAt == lEnd) break;
+    const char* const lToken = lAt;
+    while (lAt < lEnd && *lAt != ' ') ++lAt;
     int lV, lVT, lVN;
-    if (!ParseIndexTriplet(pToken, lV, lVT, lVN)) return lValid = false;
+    if (!ParseIndexTriplet(lToken, lAt, lV, lVT, lVN)) {
+      lValid = false;
+      break;
+    }
     lV = ResolveIndex(lV, mPositions.size());
-    if (lV < 0) return true;
+    if (lV < 0) continue;
     lVT = ResolveIndex(lVT, mUVs.size());
     lVN = ResolveIndex(lVN, mNormals.size());
     if (lVN < 0) lFace.mAllNormals = false;
@@ -238,22 +275,28 @@ void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
     mCornerVT.push_back(lVT);
     mCornerVN.push_back(lVN);
     ++lFace.mCount;
-    return true;
-  });
+  }
+  // Fewer than three corners make no face.
   if (!lValid || lFace.mCount < 3) {
     mCornerV.resize(static_cast<size_t>(lFace.mFirst));
     mCornerVT.resize(static_cast<size_t>(lFace.mFirst));
     mCornerVN.resize(static_cast<size_t>(lFace.mFirst));
     return;
   }
-  lGroup.mFaces[static_cast<uint32_t>(lFace.mSmoothing)].push_back(static_cast<int>(mFaces.size()));
+  const uint32_t lSmoothing = static_cast<uint32_t>(lFace.mSmoothing);
+  if (!lGroup.mLastFaces || lGroup.mLastSmoothing != lSmoothing) {
+    lGroup.mLastFaces = &lGroup.mFaces[lSmoothing];
+    lGroup.mLastSmoothing = lSmoothing;
+  }
+  lGroup.mLastFaces->push_back(static_cast<int>(mFaces.size()));
   if (!lFace.mAllNormals) lGroup.mAllNormals = false;
-  if (lFace.mTexture) {
+  if (mMaterialStates[static_cast<size_t>(lFace.mMaterialState)].mTexture) {
     lGroup.mSomeTextured = true;
   } else {
     lGroup.mAllTextured = false;
   }
   ++lGroup.mFaceCount;
+  lGroup.mCornerCount += lFace.mCount;
   mFaces.push_back(lFace);
 }
 
@@ -273,7 +316,8 @@ void KFbxReaderObj::Parser::ReadSurface(std::string_view pText) {
     ForEachToken(pText, [&](std::string_view pToken) {
       if (lToken++ < 4) return true;
       int lV, lVT, lVN;
-      if (!ParseIndexTriplet(pToken, lV, lVT, lVN)) return false;
+      if (!ParseIndexTriplet(pToken.data(), pToken.data() + pToken.size(), lV, lVT, lVN))
+        return false;
       lV = ResolveIndex(lV, mPositions.size());
       if (lV >= 0) lPoints.push_back(lV);
       return true;
@@ -332,7 +376,7 @@ void KFbxReaderObj::Parser::ReadSurface(std::string_view pText) {
   const int64_t lNU = lUCount, lNV = lVCount;
   for (int64_t k = 0; k < static_cast<int64_t>(lPoints.size()); ++k) {
     const int64_t lIndex = k / lNU + lNV * (k % lNU);
-    lControlPoints[lIndex] = mPositions[static_cast<size_t>(lPoints[static_cast<size_t>(k)])];
+    lControlPoints[lIndex] = Position(static_cast<size_t>(lPoints[static_cast<size_t>(k)]));
   }
   if (mMaterial) lNurb->AddMaterial(mMaterial, 0);
   if (mTexture) {

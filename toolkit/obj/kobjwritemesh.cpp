@@ -1,5 +1,6 @@
 // The OBJ writer's meshes: vertices, texture coordinates, normals, material
 // switches and faces of one mesh node.
+#include <charconv>
 #include <vector>
 
 #include "core/base/kgematrix.h"
@@ -16,13 +17,18 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
+// One line "key x y z" of pCount (at most 3) numbers, made whole before it
+// is appended.
 void AppendNumbers(std::string& pOut, const char* pKey, const double* pValues, int pCount) {
-  pOut += pKey;
-  for (int i = 0; i < pCount; ++i) {
-    pOut += ' ';
-    AppendFixed(pOut, pValues[i]);
+  char lLine[8 + 3 * (kFixedTextSize + 1)];
+  char* lAt = lLine;
+  for (const char* lKey = pKey; *lKey && lAt < lLine + 7; ++lKey) *lAt++ = *lKey;
+  for (int i = 0; i < pCount && i < 3; ++i) {
+    *lAt++ = ' ';
+    lAt = WriteFixed(lAt, pValues[i]);
   }
-  pOut += '\n';
+  *lAt++ = '\n';
+  pOut.append(lLine, static_cast<size_t>(lAt - lLine));
 }
 
 // The entry at pIndex of pIndices; -1 outside it or without it.
@@ -232,7 +238,10 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
           if (lMaterial) UseMaterial(lMaterial, lTexture, EntryName(lMaterial).c_str());
         }
       }
-      mOut += 'f';
+      // The face line is made in pieces of a buffer, appended when full.
+      char lLine[1024];
+      char* lAt = lLine;
+      *lAt++ = 'f';
       for (int c = 0; c < lSize; ++c, ++lCorner) {
         const int lPoint = lMesh.GetPolygonVertex(p, c);
         int lUV = -1;
@@ -245,18 +254,23 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
           lUV = lIndex >= 0 && lIndex < lUVCount ? lUVStart + lIndex : -1;
         }
         const int lNormal = lNormals.Of(lPoint, lCorner);
-        mOut += ' ';
-        AppendInt(mOut, lPoint + lVertexStart);
+        if (lAt > lLine + sizeof(lLine) - 48) {
+          mOut.append(lLine, static_cast<size_t>(lAt - lLine));
+          lAt = lLine;
+        }
+        *lAt++ = ' ';
+        lAt = std::to_chars(lAt, lAt + 12, lPoint + lVertexStart).ptr;
         if (lUV >= 0 || lNormal >= 0) {
-          mOut += '/';
-          if (lUV >= 0) AppendInt(mOut, lUV);
+          *lAt++ = '/';
+          if (lUV >= 0) lAt = std::to_chars(lAt, lAt + 12, lUV).ptr;
           if (lNormal >= 0) {
-            mOut += '/';
-            AppendInt(mOut, lNormal + lNormalStart);
+            *lAt++ = '/';
+            lAt = std::to_chars(lAt, lAt + 12, lNormal + lNormalStart).ptr;
           }
         }
       }
-      mOut += '\n';
+      *lAt++ = '\n';
+      mOut.append(lLine, static_cast<size_t>(lAt - lLine));
       if (mOut.size() > (1 << 16)) Flush();
     }
   }

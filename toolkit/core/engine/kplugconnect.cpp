@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "core/engine/internal/kplugconnector.h"
@@ -478,10 +480,18 @@ bool KPlugConnector::Replace(KPlug* pPlug, bool pReplaceSource, KPlug* pOld, KPl
 bool KPlugConnector::Reserve(KPlug& pPlug) {
   const int lNeeded = pPlug.mSrcCount + pPlug.mDstCount + 1;
   if (lNeeded <= pPlug.mCapacity) return true;
-  void* lNew = KRealloc(pPlug.mConnections, sizeof(KPlugConnection) * static_cast<size_t>(lNeeded));
+  // Most plugs hold a few connections and get exactly the room they need;
+  // past that the room grows by half, so that a plug gathering many
+  // connections (a scene, a shared material) is not copied for each one.
+  const int kExactUpTo = 4;
+  int lCapacity = lNeeded;
+  if (lNeeded > kExactUpTo && pPlug.mCapacity <= INT_MAX / 3 * 2)
+    lCapacity = std::max(lNeeded, pPlug.mCapacity + pPlug.mCapacity / 2);
+  void* lNew =
+      KRealloc(pPlug.mConnections, sizeof(KPlugConnection) * static_cast<size_t>(lCapacity));
   if (!lNew) return false;
   pPlug.mConnections = static_cast<KPlugConnection*>(lNew);
-  pPlug.mCapacity = lNeeded;
+  pPlug.mCapacity = lCapacity;
   return true;
 }
 

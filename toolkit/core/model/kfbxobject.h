@@ -249,10 +249,15 @@ class KFbxObject : public KFbxPlug {
   // Destroys every property (last first), then disposes and destroys the
   // core body.
   void DestroyPropertiesAndBody();
+  // Appends the creating handle of pBody, a body no handle of this object
+  // holds, then PropertyAdded; false when it cannot be stored.
+  bool AppendPropertyHandle(KFbxProperty_internal* pBody);
 
   KFbxObject_internal* mKObject;
   KObjectName mName;
   KTypedArray<KFbxProperty*> mProperties;
+  // Where FindPropertyHandleOf starts looking: after the last one found.
+  mutable int mPropertySearchHint = 0;
   int mUserTag;
   KZevUdeManager* mManager;
   KFbxClassId mRuntimeClassId;

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "core/base/kgevector.h"
@@ -12,9 +11,9 @@ namespace zevude_2006_11_1 {
 
 // The vertices and face records gathered for one mesh of a DXF drawing. A
 // face record is its corner count (3 or 4), its colour index, then its
-// vertex indices. With welding, every vertex is also filed in a grid so that
-// the first vertex within 1e-6 of a new point is found without a linear
-// search.
+// vertex indices. With welding, the vertices are also filed in a grid, from
+// the first WeldVertex on, so that the first vertex within 1e-6 of a new
+// point is found without a linear search.
 class KDxfMeshData {
  public:
   explicit KDxfMeshData(bool pWeld = false) : mWeld(pWeld) {}
@@ -40,24 +39,28 @@ class KDxfMeshData {
       return x == pOther.x && y == pOther.y && z == pOther.z;
     }
   };
-  struct CellHash {
-    size_t operator()(const Cell& pCell) const {
-      uint64_t lHash = static_cast<uint64_t>(pCell.x) * 0x9E3779B97F4A7C15ull;
-      lHash ^= static_cast<uint64_t>(pCell.y) + 0x632BE59BD9B4E019ull + (lHash << 6) + (lHash >> 2);
-      lHash ^= static_cast<uint64_t>(pCell.z) + 0x85EBCA77C2B2AE63ull + (lHash << 6) + (lHash >> 2);
-      return static_cast<size_t>(lHash);
-    }
+  // A grid cell and the last vertex filed in it (-1: an empty slot).
+  struct Slot {
+    Cell mCell;
+    int mHead;
   };
 
   static int64_t CellOf(double pValue);
+  static size_t Hash(const Cell& pCell);
+  // The slot of pCell: its own, or the empty one where it would go.
+  Slot& SlotOf(const Cell& pCell);
+  // Files vertex pIndex in the grid.
+  void File(int pIndex);
 
   bool mWeld;
   bool mColorsUsed = false;
   std::vector<KgeTVector> mVertices;
   std::vector<int> mFaces;
-  // Grid cell -> the last vertex filed in it; mNextInCell chains to the one
-  // filed before (-1 ends the chain).
-  std::unordered_map<Cell, int, CellHash> mCellHeads;
+  // The grid, made by the first WeldVertex: open addressing over a
+  // power-of-two table at most half full; mNextInCell chains each vertex
+  // to the one filed before it in its cell (-1 ends the chain).
+  std::vector<Slot> mSlots;
+  size_t mUsedSlots = 0;
   std::vector<int> mNextInCell;
 };
 

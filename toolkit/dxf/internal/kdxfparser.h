@@ -7,12 +7,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dxf/internal/kdxfmeshdata.h"
 #include "dxf/kfbxreaderdxf.h"
 #include "io/ktextscan.h"
 
 namespace zevude_2006_11_1 {
 
-class KDxfMeshData;
 class KFbxMesh;
 class KFbxNode;
 class KFbxScene;
@@ -27,18 +27,54 @@ class KDxfCursor {
   explicit KDxfCursor(std::string_view pText) : mText(pText) {}
 
   // Reads the next pair; false when the text ends before its value line.
+  // Inline: every group of the drawing goes through it.
   bool Next(int& pCode, std::string_view& pValue);
   size_t Tell() const { return mPosition; }
   void Seek(size_t pPosition) { mPosition = pPosition < mText.size() ? pPosition : mText.size(); }
 
  private:
-  // The line at the cursor without its line end (CR, LF or CR LF), which is
-  // passed; false at the end of the text.
-  bool NextLine(std::string_view& pLine);
-
   std::string_view mText;
   size_t mPosition = 0;
 };
+
+// A line feed or carriage return.
+inline bool IsLineEndChar(char pChar) { return pChar == '\n' || pChar == '\r'; }
+
+inline bool KDxfCursor::Next(int& pCode, std::string_view& pValue) {
+  const char* const lText = mText.data();
+  const char* const lEnd = lText + mText.size();
+  const char* lAt = lText + mPosition;
+  if (lAt >= lEnd) return false;
+
+  // The code line. Nearly every one is blanks and a few digits: those are
+  // read here, any other as "%d" reads it.
+  const char* const lCodeLine = lAt;
+  while (lAt < lEnd && *lAt == ' ') ++lAt;
+  const char* const lDigits = lAt;
+  while (lAt < lEnd && static_cast<unsigned char>(*lAt - '0') < 10) ++lAt;
+  if (lAt > lDigits && lAt - lDigits <= 9 && (lAt == lEnd || IsLineEndChar(*lAt))) {
+    int lCode = 0;
+    for (const char* lDigit = lDigits; lDigit < lAt; ++lDigit) lCode = lCode * 10 + (*lDigit - '0');
+    pCode = lCode;
+  } else {
+    lAt = FindLineEnd(lAt, lEnd);
+    std::string_view lLine(lCodeLine, static_cast<size_t>(lAt - lCodeLine));
+    pCode = kNoCode;
+    ScanInt(lLine, pCode);
+  }
+  lAt = PassLineEnd(lAt, lEnd);
+  mPosition = static_cast<size_t>(lAt - lText);
+  if (lAt >= lEnd) return false;
+
+  // The value line: its first word.
+  while (lAt < lEnd && IsSpace(*lAt) && !IsLineEndChar(*lAt)) ++lAt;
+  const char* const lWord = lAt;
+  lAt = FindSpace(lAt, lEnd);
+  pValue = std::string_view(lWord, static_cast<size_t>(lAt - lWord));
+  if (lAt < lEnd && !IsLineEndChar(*lAt)) lAt = FindLineEnd(lAt, lEnd);
+  mPosition = static_cast<size_t>(PassLineEnd(lAt, lEnd) - lText);
+  return true;
+}
 
 // The placement of a block reference: insertion point, scale factors and
 // rotation angle (degrees) in DXF axes.
@@ -55,8 +91,12 @@ class KFbxReaderDxf::Parser {
          int pDerivation);
 
   // The sections up to "EOF" or the end of the ENTITIES section; false when
-  // the text ends before.
+  // the text ends before. Objects derived by layer are gathered only: their
+  // nodes come with BuildLayerNodes, which needs no text.
   bool Read(KFbxNode* pParent);
+  // The nodes of the layers gathered by Read, in layer-name order, under
+  // pParent; the gathered geometry is freed layer by layer.
+  void BuildLayerNodes(KFbxNode* pParent);
 
  private:
   bool ReadLayerTable();
@@ -101,6 +141,9 @@ class KFbxReaderDxf::Parser {
   bool mWeld;
   int mDerivation;
   std::map<std::string, int, KNoCaseLess> mLayers;
+  // Layer name (first spelling) -> its geometry, for objects derived by
+  // layer.
+  std::map<std::string, KDxfMeshData, KNoCaseLess> mLayerData;
   size_t mBlocksOffset = 0;
   bool mBlocksIndexed = false;
   std::unordered_map<std::string_view, size_t> mBlocks;

@@ -5,6 +5,7 @@
 
 namespace zevude_2006_11_1 {
 
+
 // One field holding one int.
 inline void WriteIntField(KFbx& pFile, const char* pName, int pValue) {
   pFile.FieldWriteBegin(pName);

@@ -125,6 +125,7 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
 
   pScene.Clear();
   mNodeMap.Clear();
+  mProducerModels.clear();
   mTypeNames.clear();
 
   if (lResult) {
@@ -156,6 +157,7 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     mImporter.ReportProgress(0, "Reading connections", "", 0.0f);
     lResult = ReadConnections(pScene);
   }
+  RemoveProducerCameraModels(pScene);
   if (lResult) lResult = ResolveClusters(pScene);
   if (lResult && IsOptionOn("ANIMATION") && lOptions->mTakeInfo.GetCount() > 0) {
     lResult = ReadTakes(pScene);
@@ -198,7 +200,9 @@ void KFbxReaderFbx6::ReadCamerasAndSwitchers(KFbxScene& pScene) {
     KFbxNode* lNode = reinterpret_cast<KFbxNode*>(mNodeMap.GetAt(i, &lName));
     if (!lNode) continue;
     if (KFbxCamera* lCamera = lNode->GetCamera()) {
-      pScene.GetGlobalCameraSettings().CopyProducerCamera(KString(lName), lCamera);
+      if (pScene.GetGlobalCameraSettings().CopyProducerCamera(KString(lName), lCamera)) {
+        mProducerModels.push_back(lNode);
+      }
     }
     if (!lNode->GetCameraSwitcher()) continue;
     // Each new camera-switcher node destroys the one it replaces: a model
@@ -212,6 +216,23 @@ void KFbxReaderFbx6::ReadCamerasAndSwitchers(KFbxScene& pScene) {
     lLast = i;
   }
   for (size_t k = lReplaced.size(); k-- > 0;) mNodeMap.RemoveAt(lReplaced[k]);
+}
+
+void KFbxReaderFbx6::RemoveProducerCameraModels(KFbxScene& pScene) {
+  for (KFbxNode* lNode : mProducerModels) {
+    if (lNode->GetParent() || lNode == pScene.GetRootNode() ||
+        lNode == pScene.GetCameraSwitcherNode()) {
+      continue;
+    }
+    int lIndex = -1;
+    mNodeMap.Find(lNode->GetName(), &lIndex);
+    if (lIndex >= 0 && mNodeMap.GetAt(lIndex) == reinterpret_cast<uintptr_t>(lNode)) {
+      mNodeMap.RemoveAt(lIndex);
+    }
+    mFbx->RemoveObjectEntries(lNode);
+    lNode->Destroy(false, false);
+  }
+  mProducerModels.clear();
 }
 
 void KFbxReaderFbx6::ReadHierarchyView(KFbxScene& pScene) {
@@ -433,18 +454,20 @@ KFbxReader* CreateFbxReader(KZevUdeManager& pManager, KFbxImporter& pImporter, i
   if (lFileName.IsEmpty()) return new (std::nothrow) KFbxReaderFbx6(pManager, pImporter);
   // One probe tells the major version: below 6 the FBX 5 reader, else the
   // FBX 6 reader (the importer refuses majors above 6).
+  // The reader made keeps the probe, so that the importer's FileOpen does
+  // not load the file a second time.
   int lMajor = 0, lMinor = 0, lRevision = 0;
-  {
-    KFbxReaderFbx lProbe(pManager, pImporter);
-    if (!lProbe.FileOpen(lFileName.Buffer())) return nullptr;
-    lProbe.GetVersion(lMajor, lMinor, lRevision);
-    lProbe.FileClose();
-  }
+  std::unique_ptr<KFbxReaderFbxCommon> lProbe(new (std::nothrow) KFbxReaderFbx(pManager, pImporter));
+  if (!lProbe || !lProbe->FileOpen(lFileName.Buffer())) return nullptr;
+  lProbe->GetVersion(lMajor, lMinor, lRevision);
+  KFbxReaderFbxCommon* lReader = nullptr;
   if (lMajor < 6) {
-    if (KFbxReader* lReader = new (std::nothrow) KFbxReaderFbx(pManager, pImporter)) return lReader;
-    return nullptr;
+    lReader = new (std::nothrow) KFbxReaderFbx(pManager, pImporter);
+  } else {
+    lReader = new (std::nothrow) KFbxReaderFbx6(pManager, pImporter);
   }
-  return new (std::nothrow) KFbxReaderFbx6(pManager, pImporter);
+  if (lReader) lReader->KeepProbe(std::move(lProbe));
+  return lReader;
 }
 
 }  // namespace zevude_2006_11_1

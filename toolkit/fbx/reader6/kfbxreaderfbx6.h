@@ -179,6 +179,11 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // Producer cameras into the camera settings and the last camera-switcher
   // model (in node-map order) as the scene's camera-switcher node.
   void ReadCamerasAndSwitchers(KFbxScene& pScene);
+  // The producer-camera models whose cameras went into the camera settings
+  // and which the connections put nowhere in the node tree: the settings
+  // hold them, so they are destroyed (and forgotten by name) rather than
+  // left as loose nodes that every later write would add again.
+  void RemoveProducerCameraModels(KFbxScene& pScene);
   void ReadHierarchyView(KFbxScene& pScene);
   // Inside "Version5": the time settings' defaults restored, then the
   // "Settings" block ("FrameRate" or "TimeMode", "TimeFormat",
@@ -228,6 +233,7 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
 
   std::vector<KString> mTypeNames;  // "Definitions", first occurrences in file order
   KSortedStringMap mNodeMap;        // models by name, byte-wise order; emptied by each read
+  std::vector<KFbxNode*> mProducerModels;  // models copied into producer cameras, this read
   KString mCorruptObject;           // full name of the object being read
   int mFileErrorId = -1;            // the field file's error at the last note
   KString mFileErrorText;

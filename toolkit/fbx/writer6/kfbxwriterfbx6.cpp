@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/files/kprogress.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxscenenamekeeper.h"
+#include "fbx/internal/kfbxscenereferencekeeper.h"
 #include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "geometry/deformers/kfbxdeformer.h"
@@ -46,24 +49,21 @@ bool KFbxWriterFbx6::FileClose() { return CloseWriterFile(mFbx, mError, mMessage
 
 bool KFbxWriterFbx6::IsFileOpen() { return mFbx != nullptr; }
 
-KFbxStreamOptions* KFbxWriterFbx6::GetWriteOptions() {
+KFbxStreamOptions* KFbxWriterFbx6::GetWriteOptions() { return CreateWriteOptions(); }
+
+KFbxStreamOptions* KFbxWriterFbx6::CreateWriteOptions() {
   return KFbxStreamOptionsFbxWriter::Create(&mManager, "");
 }
 
 bool KFbxWriterFbx6::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   // The names PreprocessScene gives are for the file only: every object's
   // name is kept and put back afterwards.
-  std::vector<std::pair<KFbxObject*, KString>> lNames;
-  const int lCount = pScene.GetSrcObjectCount();
-  lNames.reserve(static_cast<size_t>(lCount > 0 ? lCount : 0));
-  for (int i = 0; i < lCount; ++i) {
-    KFbxObject* lObject = static_cast<KFbxObject*>(pScene.GetSrcObject(KFbxClassId(), i));
-    if (lObject) lNames.emplace_back(lObject, KString(lObject->GetName()));
-  }
+  KFbxSceneNameKeeper lNames(pScene);
   PreprocessScene(pScene);
+  lNames.Forget();
   const bool lResult = WriteToFile(pScene, pOptions, nullptr);
   PostprocessScene(pScene);
-  for (auto& lEntry : lNames) lEntry.first->SetName(lEntry.second.Buffer());
+  lNames.Restore();
   return lResult;
 }
 
@@ -129,9 +129,9 @@ bool KFbxWriterFbx6::PreprocessScene(KFbxScene& pScene) {
       AppendIndex(*lSubDeformer, k);
     }
   }
-  // The conversions and renamings of the target versions. Turning NURBS
-  // surfaces into NURBs for the older versions is not available yet.
+  // The conversions and renamings of the target versions.
   const auto lConvert = [&pScene]() {
+    pScene.ConvertGeometryOfType16();
     pScene.ComputeMeshVertexNormals();
     pScene.RemoveAttributesOfType13();
   };
@@ -201,6 +201,8 @@ void KFbxWriterFbx6::ReportProgressStep(const char* pText) {
 bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx) {
   bool lResult = true;
   KFbxStreamOptionsFbxWriter* lFresh = KFbxStreamOptionsFbxWriter::Create(&mManager, "");
+  IProgress* lProgress = GetGlobalProgress();
+  if (lProgress) lProgress->StartOperation();
   if (pOptions && pOptions->Is(KFbxStreamOptionsFbxWriter::ClassId)) {
     mOptions = static_cast<KFbxStreamOptionsFbxWriter*>(pOptions);
   } else if (pOptions && pOptions->Is(KFbxStreamOptionsMotionWriter::ClassId) && lFresh) {
@@ -225,7 +227,19 @@ bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
       lResult = false;
     }
   }
+  // One step for the objects and one per selected take of the options.
+  int lSteps = 1;
   if (lResult) {
+    for (int i = 0; i < mOptions->mTakeInfo.GetCount(); ++i) {
+      const KFbxTakeInfo* lTake = mOptions->mTakeInfo.GetAt(i);
+      if (lTake && lTake->mSelect) ++lSteps;
+    }
+  }
+  if (lProgress) lProgress->SetStepCount(lSteps);
+  if (lResult) {
+    // The layer elements' references and the media as the file needs them,
+    // for this write only.
+    const KFbxSceneReferenceKeeper lReferences(pScene);
     if (CheckSection(lResult)) WriteDefinitions(pScene);
     if (CheckSection(lResult)) WriteObjects(pScene);
     CheckSection(lResult);
@@ -242,7 +256,9 @@ bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
         mCurrent->WriteComment("");
         mCurrent->FieldWriteBegin("Version5");
         mCurrent->FieldWriteBlockBegin();
-        WriteVersion5Settings(pScene);
+        WriteGlobalLightSettings(pScene);
+        WriteTimeSettings(pScene);
+        WriteRendererSetting(pScene);
         mCurrent->FieldWriteBlockEnd();
         mCurrent->FieldWriteEnd();
         CheckSection(lResult);
@@ -257,6 +273,10 @@ bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
   mCurrent = pFbx ? nullptr : mFbx;
   mOptions = nullptr;
   if (lFresh) lFresh->Destroy();
+  if (lProgress) {
+    lProgress->FinishOperation();
+    lProgress->EndOperation();
+  }
   return lResult;
 }
 

@@ -1,9 +1,9 @@
 #ifndef ZEVUDE_FBX_KFBXWRITERFBX6_H
 #define ZEVUDE_FBX_KFBXWRITERFBX6_H
 
-#include <map>
 #include <vector>
 
+#include "core/base/ksortedmap.h"
 #include "core/base/kstring.h"
 #include "io/kfbxwriter.h"
 #include "scene/document/kfbxtakeinfo.h"
@@ -24,8 +24,12 @@ class KFbxExporter;
 class KFbxGeometry;
 class KFbxGeometryWeightedMap;
 class KFbxLayerElement;
+class KFbxLayerElementMaterial;
+class KFbxLayerElementTexture;
 class KFbxLight;
+class KFbxMesh;
 class KFbxNode;
+class KFbxNodeAttribute;
 class KFbxNull;
 class KFbxNurb;
 class KFbxNurbsCurve;
@@ -66,16 +70,26 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // Without a file: error 1 "File not opened", false.
   bool FileClose() override;
   bool IsFileOpen() override;
+  // CreateWriteOptions.
+  KFbxStreamOptions* GetWriteOptions() override;
   // A new KFbxStreamOptionsFbxWriter owned by the caller (null when it cannot
   // be made).
-  KFbxStreamOptions* GetWriteOptions() override;
+  KFbxStreamOptions* CreateWriteOptions();
   // PreprocessScene, WriteToFile into the writer's own file, then
   // PostprocessScene. The names PreprocessScene gives for the file are put
-  // back afterwards, so the caller's scene reads as before.
+  // back afterwards, so the caller's scene reads as before apart from the
+  // conversions of a target version the caller set (a NURB made in place of
+  // a NURBS surface takes the surface's name).
   bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
   // Names unnamed node attributes, deformers and sub-deformers for the file
-  // and appends "_" and an index to the others; then the conversions of the
-  // target version. True only for a known target version.
+  // and appends "_" and an index to the others. Then, by the target version
+  // (mFileVersionNumber, mFileVersion): 4 renames for version 4; 6 with
+  // "FBX200508_ZI70" or "FBX60_MB60" converts (NURBS surfaces become NURBs,
+  // by-polygon-vertex mesh normals are recomputed per control point, NURBS
+  // curves leave their nodes) and renames with mode 3, with "FBX200602_MB75"
+  // converts and renames with mode 2, with "FBX200608" or "FBX200611"
+  // renames with mode 2; 12 with one of the first three texts converts only.
+  // True for these versions, false (nothing but the naming done) otherwise.
   bool PreprocessScene(KFbxScene& pScene) override;
   // True for the FBX 6 target versions; changes nothing.
   bool PostprocessScene(KFbxScene& pScene) override;
@@ -145,16 +159,66 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // to the file being written) go, for the file only, to the texture the
   // video feeds. True when the block is complete.
   bool WriteVideo(KFbxVideo& pVideo, KString& pFileName, bool& pConverted, bool pEmbed);
-  // "GeometryVersion", the element blocks (a mesh's normals and UVs; the
-  // materials of every geometry) and the layers naming them.
+  // The typed index of each element block written for one geometry, by
+  // element address; Find gives 0 for an element without block.
+  typedef KSortedPointerMap TypedIndexMap;
+  // "GeometryVersion", the element blocks (a mesh's normals, polygon groups,
+  // colours, UVs, smoothing, user data and visibility; the materials and
+  // textures of every geometry), the layers naming them, then the shapes
+  // (none for a trimmed surface). True.
   bool WriteGeometry(KFbxGeometry& pGeometry);
+  // The element blocks of one kind, each recording its typed index in pMap:
+  // the position of its layer among the layers holding that kind (counted
+  // whether a block is written or not); for UVs the number of blocks of the
+  // channel written before it. Polygon groups, materials and textures with
+  // reference "Direct", and colours and UVs with "Index", write no block;
+  // smoothing only "ByEdge" with "Direct".
+  void WriteLayerElementNormals(KFbxGeometry& pGeometry, TypedIndexMap& pMap);
+  void WriteLayerElementPolygonGroups(KFbxGeometry& pGeometry, TypedIndexMap& pMap);
+  void WriteLayerElementColors(KFbxGeometry& pGeometry, TypedIndexMap& pMap);
+  // Every UV channel in the channel order (diffuse first).
+  void WriteLayerElementUVs(KFbxGeometry& pGeometry, TypedIndexMap& pMap);
+  void WriteLayerElementUVsOfChannel(KFbxGeometry& pGeometry, TypedIndexMap& pMap, int pType,
+                                     const char* pFieldName);
+  void WriteLayerElementSmoothing(KFbxGeometry& pGeometry, TypedIndexMap& pMap);
+  void WriteLayerElementUserData(KFbxGeometry& pGeometry, TypedIndexMap& pMap);
+  void WriteLayerElementVisibility(KFbxGeometry& pGeometry, TypedIndexMap& pMap);
+  // "Materials" and "TextureId" name, for "IndexToDirect", positions among
+  // the materials (textures) connected to the geometry's node.
+  void WriteLayerElementMaterials(KFbxGeometry& pGeometry, TypedIndexMap& pMap);
+  void WriteLayerElementTextures(KFbxGeometry& pGeometry, TypedIndexMap& pMap);
+  void WriteLayerElementTexturesOfChannel(KFbxGeometry& pGeometry, TypedIndexMap& pMap, int pType,
+                                          const char* pFieldName);
   // One "Layer" per layer holding an element, numbered from 0 as written;
   // each element's typed index from pTypedIndices (0 when it has no block).
-  void WriteLayers(KFbxGeometry& pGeometry,
-                   const std::map<const KFbxLayerElement*, int>& pTypedIndices);
-  // The "Relations" entries of materials ("MATERIAL"), textures ("TEXTURE")
-  // and videos ("MEDIA").
-  void WriteSurfaceRelations(KFbxScene& pScene);
+  void WriteLayers(KFbxGeometry& pGeometry, TypedIndexMap& pTypedIndices);
+  // The position, among the materials (textures) of pNode's scene connected
+  // to pNode (those the file holds), of the object pElement's direct array
+  // holds at pEntry; -1 when pEntry is outside the array, the object is not
+  // connected or of another scene, or pNode is null.
+  static int GetNodeMaterialIndex(const KFbxNode* pNode, const KFbxLayerElementMaterial& pElement,
+                                  int pEntry);
+  static int GetNodeTextureIndex(const KFbxNode* pNode, const KFbxLayerElementTexture& pElement,
+                                 int pEntry);
+  // The "Relations" entries: one empty block per object with its prefixed
+  // name and type name. Models: every node but the root and the camera
+  // switcher. Materials, textures and videos are written whatever the
+  // options say; the caller checks "MATERIAL", "TEXTURE" and "MEDIA".
+  void WriteModelRelations(KFbxScene& pScene);
+  void WriteModelRelation(KFbxNode& pNode);
+  void WriteMaterialRelations(KFbxScene& pScene);
+  void WriteMaterialRelation(KFbxSurfaceMaterial& pMaterial);
+  void WriteTextureRelations(KFbxScene& pScene);
+  void WriteTextureRelation(KFbxTexture& pTexture);
+  void WriteVideoRelations(KFbxScene& pScene);
+  void WriteVideoRelation(KFbxVideo& pVideo);
+  // "SceneInfo" "SceneInfo::GlobalInfo" "UserData" when the scene has
+  // scene information; nothing otherwise.
+  void WriteSceneInfoRelation(KFbxScene& pScene);
+  // The object connections name for pObject: the node a node attribute is
+  // attached to (its first destination node), except for standalone
+  // geometries; pObject itself otherwise.
+  static KFbxObject* GetConnectionObject(KFbxObject& pObject);
   void WriteGlobalSettings(KFbxScene& pScene);
   // The "SceneInfo" object ("SceneInfo::GlobalInfo", "UserData") with its
   // thumbnail and "MetaData"; nothing for null.
@@ -162,14 +226,19 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // "Thumbnail" with one 'I' per pixel byte; nothing for a size of 0.
   void WriteThumbnail(const KFbxThumbnail& pThumbnail);
   static void WriteThumbnail(KFbx& pFile, const KFbxThumbnail& pThumbnail);
-  // Inside "Version5": the light settings (WriteGlobalLightSettings), the
-  // time settings (no "TimeMode", no markers) and the renderer's default
-  // camera.
-  void WriteVersion5Settings(KFbxScene& pScene);
   // "AmbientRenderSettings", "FogOptions" and, when the scene has a shadow
-  // plane, "ShadowPlanes".
+  // plane, "ShadowPlanes", into the current field file or pFile (the FBX 5
+  // writer's too).
   void WriteGlobalLightSettings(KFbxScene& pScene);
   static void WriteGlobalLightSettings(KFbx& pFile, KFbxScene& pScene);
+  static void WriteGlobalAmbient(KFbx& pFile, KFbxScene& pScene);
+  static void WriteFogOptions(KFbx& pFile, KFbxScene& pScene);
+  static void WriteShadowPlanes(KFbx& pFile, KFbxScene& pScene);
+  // "Settings": the frame rate name, time format, snap mode, current marker
+  // and the timeline span in ticks (no "TimeMode", no markers).
+  void WriteTimeSettings(KFbxScene& pScene);
+  // "RendererSetting": the default camera and viewing mode.
+  void WriteRendererSetting(KFbxScene& pScene);
 
   // Parametric geometries: the fields and geometry tail of each kind, the
   // points through the geometry's pivot. A NURB or NURBS surface asking for
@@ -227,8 +296,12 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // "Relations" entries of deformers ("LINK" checked by the caller), poses
   // (character poses too with "CHARACTER") and the selected constraints.
   void WriteDeformerRelations(KFbxScene& pScene);
+  void WriteDeformerRelation(KFbxObject& pDeformer);
   void WritePoseRelations(KFbxScene& pScene);
+  // A pose entry of type pTypeName ("BindPose", "RestPose", "CharacterPose").
+  void WritePoseRelation(KFbxObject& pPose, const char* pTypeName);
   void WriteConstraintRelations(KFbxScene& pScene);
+  void WriteConstraintRelation(KFbxConstraint& pConstraint);
   // The connections of control-set plugs ("CHARACTER") and of the selected
   // constraints.
   void WriteConstraintConnections(KFbxScene& pScene);
@@ -242,15 +315,23 @@ class KFbxWriterFbx6 : public KFbxWriter {
   KString GetOptionText(const char* pKey) const;
   void WriteSectionComments(const char* pTitle);
   void WriteModelHeader(KFbxNode& pNode);
-  void WriteModelRelation(KFbxNode& pNode);
+  // "Version" 232.
+  void WriteModelVersion(KFbxNode& pNode);
   void WriteNodeAttribute(KFbxNode& pNode);
-  void WriteMesh(KFbxNode& pNode);
+  // "Vertices", "PolygonVertexIndex", "Edges" and the geometry tail; false,
+  // nothing written, without control points.
+  bool WriteMesh(KFbxMesh& pMesh);
+  // "Edges" with the mesh's per-edge values; nothing when it has none.
+  void WriteMeshEdges(const KFbxMesh& pMesh);
   void WriteTypeFlags(const KFbxObject& pObject);
   // The attribute fields of one node attribute kind. WriteNull with a null
   // attribute writes the single flag "Null".
   void WriteNull(const KFbxNull* pNull);
   void WriteMarker(KFbxNode& pNode);
   void WriteSkeleton(const KFbxSkeleton& pSkeleton);
+  // The "TypeFlags" of the node pAttribute is attached to; false (nothing
+  // written) when it is attached to none.
+  bool WriteAttributeNodeTypeFlags(const KFbxNodeAttribute& pAttribute);
   // False (nothing written) for a camera attached to no node.
   bool WriteCamera(const KFbxCamera& pCamera);
   void WriteCameraSwitcher(const KFbxCameraSwitcher& pSwitcher);

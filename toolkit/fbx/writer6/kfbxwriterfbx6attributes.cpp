@@ -3,8 +3,13 @@
 // their own writers.
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "geometry/nurbs/kfbxboundary.h"
 #include "geometry/nurbs/kfbxnurb.h"
+#include "geometry/nurbs/kfbxnurbscurve.h"
+#include "geometry/nurbs/kfbxnurbssurface.h"
 #include "geometry/nurbs/kfbxpatch.h"
+#include "geometry/nurbs/kfbxtrimnurbssurface.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxcameraswitcher.h"
 #include "scene/attributes/kfbxlight.h"
@@ -53,7 +58,7 @@ void KFbxWriterFbx6::WriteNodeAttribute(KFbxNode& pNode) {
       break;
     case KFbxNodeAttribute::eMESH:
       if (lModel) {
-        WriteMesh(pNode);
+        WriteMesh(*static_cast<KFbxMesh*>(lAttribute));
       } else {
         WriteNull(nullptr);
       }
@@ -81,12 +86,37 @@ void KFbxWriterFbx6::WriteNodeAttribute(KFbxNode& pNode) {
         WritePatch(*lPatch);
       }
       break;
+    case KFbxNodeAttribute::eNURBS_CURVE:
+    case KFbxNodeAttribute::eTRIM_NURBS_SURFACE:
+    case KFbxNodeAttribute::eBOUNDARY:
+    case KFbxNodeAttribute::eNURBS_SURFACE:
+      // Model blocks leave these to their "Geometry" objects; called with
+      // one, the dispatch writes its fields.
+      if (!lModel) {
+        WriteNull(nullptr);
+      } else if (auto* lCurve = dynamic_cast<KFbxNurbsCurve*>(lAttribute)) {
+        WriteNurbsCurve(*lCurve);
+      } else if (auto* lTrimmed = dynamic_cast<KFbxTrimNurbsSurface*>(lAttribute)) {
+        WriteTrimNurbsSurface(*lTrimmed);
+      } else if (auto* lBoundary = dynamic_cast<KFbxBoundary*>(lAttribute)) {
+        WriteBoundary(*lBoundary);
+      } else if (auto* lSurface = dynamic_cast<KFbxNurbsSurface*>(lAttribute)) {
+        WriteNurbsSurface(*lSurface);
+      }
+      break;
     default:
-      // Optical references and unknown kinds have no fields. Without
-      // "MODEL" every geometry kind is written as a null.
+      // Optical references and unknown kinds have no fields; without
+      // "MODEL" they are written as nulls.
       if (!lModel) WriteNull(nullptr);
       break;
   }
+}
+
+bool KFbxWriterFbx6::WriteAttributeNodeTypeFlags(const KFbxNodeAttribute& pAttribute) {
+  KFbxNode* lNode = pAttribute.GetNode();
+  if (!lNode) return false;
+  WriteTypeFlags(*lNode);
+  return true;
 }
 
 void KFbxWriterFbx6::WriteNull(const KFbxNull* pNull) {
@@ -101,15 +131,12 @@ void KFbxWriterFbx6::WriteMarker(KFbxNode& pNode) { WriteTypeFlags(pNode); }
 
 void KFbxWriterFbx6::WriteSkeleton(const KFbxSkeleton& pSkeleton) {
   const int lType = pSkeleton.GetSkeletonType();
-  KFbxNode* lNode = pSkeleton.GetNode();
-  if (lNode && lType >= 0 && lType <= 3) WriteTypeFlags(*lNode);
+  if (lType >= 0 && lType <= 3) WriteAttributeNodeTypeFlags(pSkeleton);
 }
 
 bool KFbxWriterFbx6::WriteCamera(const KFbxCamera& pCamera) {
-  KFbxNode* lNode = pCamera.GetNode();
-  if (!lNode) return false;
+  if (!WriteAttributeNodeTypeFlags(pCamera)) return false;
   KFbx& lFile = *mCurrent;
-  WriteTypeFlags(*lNode);
   WriteIntField(lFile, "GeometryVersion", 124);
   const KgeTVector lPosition = pCamera.GetPosition();
   WriteVector(lFile, "Position", lPosition.x, lPosition.y, lPosition.z);

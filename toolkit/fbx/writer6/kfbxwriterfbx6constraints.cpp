@@ -160,11 +160,14 @@ void KFbxWriterFbx6::WriteCharacterLink(KFbxCharacter& pCharacter, int pNodeId,
 void KFbxWriterFbx6::WriteConstraintRelations(KFbxScene& pScene) {
   ForEachSelectedConstraint(pScene, GetOption("CHARACTER"), GetOption("CONSTRAINT"),
                             [this](KFbxConstraint& pConstraint) {
-                              BeginBlockField(*mCurrent, "Constraint",
-                                              pConstraint.GetNameWithNameSpacePrefix().Buffer(),
-                                              pConstraint.GetTypeName().Buffer());
-                              EndBlockField(*mCurrent);
+                              WriteConstraintRelation(pConstraint);
                             });
+}
+
+void KFbxWriterFbx6::WriteConstraintRelation(KFbxConstraint& pConstraint) {
+  BeginBlockField(*mCurrent, "Constraint", pConstraint.GetNameWithNameSpacePrefix().Buffer(),
+                  pConstraint.GetTypeName().Buffer());
+  EndBlockField(*mCurrent);
 }
 
 void KFbxWriterFbx6::WriteConstraintConnections(KFbxScene& pScene) {

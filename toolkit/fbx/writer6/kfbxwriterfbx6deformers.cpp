@@ -187,27 +187,32 @@ void KFbxWriterFbx6::WriteDeformerRelations(KFbxScene& pScene) {
     const KFbxClassId& lClass = GetFbxBuiltInClassId(lKind);
     for (int i = 0; i < pScene.GetSrcObjectCount(lClass); ++i) {
       if (auto* lObject = static_cast<KFbxObject*>(pScene.GetSrcObject(lClass, i))) {
-        WriteHeader(*mCurrent, "Deformer", *lObject);
-        EndBlockField(*mCurrent);
+        WriteDeformerRelation(*lObject);
       }
     }
   }
 }
 
+void KFbxWriterFbx6::WriteDeformerRelation(KFbxObject& pDeformer) {
+  WriteHeader(*mCurrent, "Deformer", pDeformer);
+  EndBlockField(*mCurrent);
+}
+
 void KFbxWriterFbx6::WritePoseRelations(KFbxScene& pScene) {
   for (int i = 0; i < pScene.GetPoseCount(); ++i) {
-    KFbxPose* lPose = pScene.GetPose(i);
-    if (!lPose) continue;
-    BeginPose(*mCurrent, *lPose, PoseTypeName(*lPose));
-    EndBlockField(*mCurrent);
+    if (KFbxPose* lPose = pScene.GetPose(i)) WritePoseRelation(*lPose, PoseTypeName(*lPose));
   }
   if (!GetOption("CHARACTER")) return;
   for (int i = 0; i < pScene.GetCharacterPoseCount(); ++i) {
-    KFbxCharacterPose* lPose = pScene.GetCharacterPose(i);
-    if (!lPose) continue;
-    BeginPose(*mCurrent, *lPose, "CharacterPose");
-    EndBlockField(*mCurrent);
+    if (KFbxCharacterPose* lPose = pScene.GetCharacterPose(i)) {
+      WritePoseRelation(*lPose, "CharacterPose");
+    }
   }
+}
+
+void KFbxWriterFbx6::WritePoseRelation(KFbxObject& pPose, const char* pTypeName) {
+  BeginPose(*mCurrent, pPose, pTypeName);
+  EndBlockField(*mCurrent);
 }
 
 }  // namespace zevude_2006_11_1

@@ -1,16 +1,20 @@
 // The FBX 6 writer's geometry tail: "GeometryVersion", the layer-element
-// blocks (normals, UVs, materials) and the "Layer" blocks naming them.
-#include <map>
+// blocks and the "Layer" blocks naming them.
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxlayerelement.h"
+#include "fbx/internal/kfbxarrayfields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxgeometry.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/surface/kfbxsurfacematerial.h"
+#include "scene/surface/kfbxtexture.h"
 
 namespace zevude_2006_11_1 {
 
@@ -59,146 +63,357 @@ const char* TextureFieldName(int pType) {
   }
 }
 
-const char* MappingModeName(int pMode) {
+const char* GetMappingModeName(int pMode) {
   static const char* const kNames[] = {"NoMappingInformation", "ByVertice", "ByPolygonVertex",
                                        "ByPolygon",            "ByEdge",    "AllSame"};
   return pMode >= 0 && pMode <= 5 ? kNames[pMode] : "NoMappingInformation";
 }
 
-const char* ReferenceModeName(int pMode) {
+const char* GetReferenceModeName(int pMode) {
   return pMode == 1 ? "Index" : pMode == 2 ? "IndexToDirect" : "Direct";
 }
 
-// Opens an element block: field, typed index, "Version", "Name" and modes.
-void BeginElement(KFbx& pFile, const char* pField, int pTypedIndex, const KFbxLayerElement& pElement) {
+const char* GetBlendModeName(int pMode) {
+  static const char* const kNames[] = {"Translucent", "Add", "Modulate", "Modulate2", "MaxBlend"};
+  return pMode >= 1 && pMode <= 4 ? kNames[pMode] : "Translucent";
+}
+
+uintptr_t KeyOf(const KFbxLayerElement& pElement) {
+  return reinterpret_cast<uintptr_t>(&pElement);
+}
+
+// Opens an element block (field, typed index, "Version", "Name", modes) and
+// records the typed index of pElement.
+void BeginElement(KFbx& pFile, KFbxWriterFbx6::TypedIndexMap& pMap, const char* pField,
+                  int pTypedIndex, const KFbxLayerElement& pElement) {
+  pMap.Add(KeyOf(pElement), static_cast<uintptr_t>(pTypedIndex));
   pFile.FieldWriteBegin(pField);
   pFile.FieldWriteInt(pTypedIndex);
   pFile.FieldWriteBlockBegin();
   WriteIntField(pFile, "Version", 101);
   pFile.FieldWriteStringField("Name", pElement.GetName());
-  pFile.FieldWriteStringField("MappingInformationType", MappingModeName(pElement.GetMappingMode()));
+  pFile.FieldWriteStringField("MappingInformationType",
+                              GetMappingModeName(pElement.GetMappingMode()));
   pFile.FieldWriteStringField("ReferenceInformationType",
-                              ReferenceModeName(pElement.GetReferenceMode()));
+                              GetReferenceModeName(pElement.GetReferenceMode()));
 }
 
 void WriteIndexArray(KFbx& pFile, const char* pField, const KFbxLayerElement& pElement) {
   const KTypedArray<int32_t>& lIndices = pElement.GetIndexArray();
   pFile.FieldWriteBegin(pField);
-  for (int i = 0; i < lIndices.GetCount(); ++i) pFile.FieldWriteInt(lIndices.GetAt(i));
+  pFile.FieldWriteIntArray(lIndices.GetArray(), lIndices.GetCount());
   pFile.FieldWriteEnd();
 }
 
-// The position of pMaterial among the materials connected to pNode; -1 when
-// it is not connected (or there is no node).
-int NodeMaterialIndex(const KFbxNode* pNode, const KFbxSurfaceMaterial* pMaterial) {
-  if (!pNode || !pMaterial) return -1;
-  const KFbxClassId lClass = GetFbxBuiltInClassId(eFbxClassSurfaceMaterial);
-  for (int i = 0; i < pNode->GetSrcObjectCount(lClass); ++i) {
-    if (pNode->GetSrcObject(lClass, i) == reinterpret_cast<const KFbxPlug*>(pMaterial)) return i;
+void WriteBools(KFbx& pFile, const char* pField, const KTypedArray<bool>& pValues) {
+  pFile.FieldWriteBegin(pField);
+  for (int i = 0; i < pValues.GetCount(); ++i) pFile.FieldWriteInt(pValues.GetAt(i) ? 1 : 0);
+  pFile.FieldWriteEnd();
+}
+
+// Calls pVisit(element, typed index) for each element pGet finds in a layer,
+// in layer order; the typed index is the position of the element's layer
+// among the layers holding that kind.
+template <typename Get, typename Visit>
+void ForEachElement(KFbxGeometry& pGeometry, Get pGet, Visit pVisit) {
+  int lPosition = 0;
+  for (int l = 0; l < pGeometry.GetLayerCount(); ++l) {
+    const KFbxLayer* lLayer = pGeometry.GetLayer(l);
+    if (const auto* lElement = lLayer ? pGet(*lLayer) : nullptr) pVisit(*lElement, lPosition++);
+  }
+}
+
+// The position, among the sources of class pClass connected to pNode, of
+// the object pElement's direct array holds at pEntry; -1 when pEntry is
+// outside the array, the object is not connected or pNode is null. Only
+// sources of the node's own scene count: the file holds no other, so the
+// reader's list of the node's objects has none.
+template <typename Element>
+int NodeSourceIndex(const KFbxNode* pNode, const Element& pElement, int pEntry,
+                    EFbxBuiltInClass pClass) {
+  const auto& lDirect = pElement.GetDirectArray();
+  if (!pNode || pEntry < 0 || pEntry >= lDirect.GetCount()) return -1;
+  const KFbxObject* lObject = lDirect.GetAt(pEntry);
+  const KFbxObject* lScene = pNode->GetScene();
+  if (!lObject || lObject->GetScene() != lScene) return -1;
+  const KFbxClassId lClass = GetFbxBuiltInClassId(pClass);
+  const int lCount = pNode->GetSrcObjectCount(lClass);
+  int lPosition = 0;
+  for (int i = 0; i < lCount; ++i) {
+    const KFbxObject* lSource = static_cast<const KFbxObject*>(pNode->GetSrcObject(lClass, i));
+    if (lSource == lObject) return lPosition;
+    if (lSource && lSource->GetScene() == lScene) ++lPosition;
   }
   return -1;
 }
 
 }  // namespace
 
-bool KFbxWriterFbx6::WriteGeometry(KFbxGeometry& pGeometry) {
+int KFbxWriterFbx6::GetNodeMaterialIndex(const KFbxNode* pNode,
+                                         const KFbxLayerElementMaterial& pElement, int pEntry) {
+  return NodeSourceIndex(pNode, pElement, pEntry, eFbxClassSurfaceMaterial);
+}
+
+int KFbxWriterFbx6::GetNodeTextureIndex(const KFbxNode* pNode,
+                                        const KFbxLayerElementTexture& pElement, int pEntry) {
+  return NodeSourceIndex(pNode, pElement, pEntry, eFbxClassTexture);
+}
+
+void KFbxWriterFbx6::WriteLayerElementNormals(KFbxGeometry& pGeometry, TypedIndexMap& pMap) {
   KFbx& lFile = *mCurrent;
-  WriteIntField(lFile, "GeometryVersion", 124);
-  std::map<const KFbxLayerElement*, int> lTypedIndices;
-  const int lLayerCount = pGeometry.GetLayerCount();
-  const bool lMesh = pGeometry.GetAttributeType() == KFbxNodeAttribute::eMESH;
-  if (lMesh) {
-    int lPosition = 0;
-    for (int l = 0; l < lLayerCount; ++l) {
-      const KFbxLayerElementNormal* lNormals = pGeometry.GetLayer(l)->GetNormals();
-      if (!lNormals) continue;
-      lTypedIndices[lNormals] = lPosition;
-      BeginElement(lFile, "LayerElementNormal", lPosition++, *lNormals);
-      const KTypedArray<KgeTVector>& lValues = lNormals->GetDirectArray();
-      lFile.FieldWriteBegin("Normals");
-      for (int i = 0; i < lValues.GetCount(); ++i) {
-        const KgeTVector lNormal = lValues.GetAt(i);
-        lFile.FieldWriteDouble(lNormal.x);
-        lFile.FieldWriteDouble(lNormal.y);
-        lFile.FieldWriteDouble(lNormal.z);
-      }
-      lFile.FieldWriteEnd();
-      EndBlockField(lFile);
-    }
-    for (int lChannel : kChannels) {
-      int lWritten = 0;
-      for (int l = 0; l < lLayerCount; ++l) {
-        const KFbxLayerElementUV* lUVs = pGeometry.GetLayer(l)->GetUVs(lChannel);
-        if (!lUVs || lUVs->GetReferenceMode() == KFbxLayerElement::eINDEX) continue;
-        lTypedIndices[lUVs] = lWritten;
-        BeginElement(lFile, UVFieldName(lChannel), lWritten++, *lUVs);
-        const KTypedArray<KgeVector2>& lValues = lUVs->GetDirectArray();
-        lFile.FieldWriteBegin("UV");
+  ForEachElement(
+      pGeometry, [](const KFbxLayer& pLayer) { return pLayer.GetNormals(); },
+      [&](const KFbxLayerElementNormal& pElement, int pTypedIndex) {
+        BeginElement(lFile, pMap, "LayerElementNormal", pTypedIndex, pElement);
+        const KTypedArray<KgeTVector>& lValues = pElement.GetDirectArray();
+        lFile.FieldWriteBegin("Normals");
         for (int i = 0; i < lValues.GetCount(); ++i) {
-          lFile.FieldWriteDouble(lValues.GetAt(i).u);
-          lFile.FieldWriteDouble(lValues.GetAt(i).v);
+          const KgeTVector lNormal = lValues.GetAt(i);
+          lFile.FieldWriteDouble(lNormal.x);
+          lFile.FieldWriteDouble(lNormal.y);
+          lFile.FieldWriteDouble(lNormal.z);
         }
         lFile.FieldWriteEnd();
-        if (lUVs->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
-          WriteIndexArray(lFile, "UVIndex", *lUVs);
+        EndBlockField(lFile);
+      });
+}
+
+void KFbxWriterFbx6::WriteLayerElementPolygonGroups(KFbxGeometry& pGeometry, TypedIndexMap& pMap) {
+  KFbx& lFile = *mCurrent;
+  ForEachElement(
+      pGeometry, [](const KFbxLayer& pLayer) { return pLayer.GetPolygonGroups(); },
+      [&](const KFbxLayerElementPolygonGroup& pElement, int pTypedIndex) {
+        if (pElement.GetReferenceMode() == KFbxLayerElement::eDIRECT) return;
+        BeginElement(lFile, pMap, "LayerElementPolygonGroup", pTypedIndex, pElement);
+        WriteIndexArray(lFile, "PolygonGroup", pElement);
+        EndBlockField(lFile);
+      });
+}
+
+void KFbxWriterFbx6::WriteLayerElementColors(KFbxGeometry& pGeometry, TypedIndexMap& pMap) {
+  KFbx& lFile = *mCurrent;
+  ForEachElement(
+      pGeometry, [](const KFbxLayer& pLayer) { return pLayer.GetVertexColors(); },
+      [&](const KFbxLayerElementColor& pElement, int pTypedIndex) {
+        if (pElement.GetReferenceMode() == KFbxLayerElement::eINDEX) return;
+        BeginElement(lFile, pMap, "LayerElementColor", pTypedIndex, pElement);
+        const KTypedArray<KFbxLayerElementColorValue>& lValues = pElement.GetDirectArray();
+        lFile.FieldWriteBegin("Colors");
+        for (int i = 0; i < lValues.GetCount(); ++i) {
+          const KFbxLayerElementColorValue lColor = lValues.GetAt(i);
+          lFile.FieldWriteDouble(lColor.red);
+          lFile.FieldWriteDouble(lColor.green);
+          lFile.FieldWriteDouble(lColor.blue);
+          lFile.FieldWriteDouble(lColor.alpha);
+        }
+        lFile.FieldWriteEnd();
+        if (pElement.GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
+          WriteIndexArray(lFile, "ColorIndex", pElement);
         }
         EndBlockField(lFile);
-      }
-    }
+      });
+}
+
+void KFbxWriterFbx6::WriteLayerElementUVs(KFbxGeometry& pGeometry, TypedIndexMap& pMap) {
+  for (int lChannel : kChannels) {
+    WriteLayerElementUVsOfChannel(pGeometry, pMap, lChannel, UVFieldName(lChannel));
   }
-  const KFbxNode* lNode = static_cast<const KFbxNode*>(
-      pGeometry.GetDstObject(GetFbxBuiltInClassId(eFbxClassNode), 0));
-  int lPosition = 0;
-  for (int l = 0; l < lLayerCount; ++l) {
-    const KFbxLayerElementMaterial* lMaterials = pGeometry.GetLayer(l)->GetMaterials();
-    if (!lMaterials) continue;
-    const int lTypedIndex = lPosition++;
-    if (lMaterials->GetReferenceMode() == KFbxLayerElement::eDIRECT) continue;
-    lTypedIndices[lMaterials] = lTypedIndex;
-    BeginElement(lFile, "LayerElementMaterial", lTypedIndex, *lMaterials);
-    const KTypedArray<int32_t>& lIndices = lMaterials->GetIndexArray();
-    const KTypedArray<KFbxSurfaceMaterial*>& lDirect = lMaterials->GetDirectArray();
-    const bool lToDirect = lMaterials->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT;
-    lFile.FieldWriteBegin("Materials");
-    if (lMaterials->GetMappingMode() == KFbxLayerElement::eALL_SAME) {
-      // One value; 0 when the element has no entry at all.
-      int lValue = lIndices.GetCount() > 0 ? lIndices.GetAt(0) : 0;
-      if (lToDirect && lValue != -1) {
-        lValue = lValue >= 0 && lValue < lDirect.GetCount()
-                     ? NodeMaterialIndex(lNode, lDirect.GetAt(lValue))
-                     : -1;
-      }
-      lFile.FieldWriteInt(lValue);
-    } else {
-      for (int i = 0; i < lIndices.GetCount(); ++i) {
-        int lValue = lIndices.GetAt(i);
-        if (lToDirect && lValue != -1) {
-          lValue = lValue >= 0 && lValue < lDirect.GetCount()
-                       ? NodeMaterialIndex(lNode, lDirect.GetAt(lValue))
-                       : -1;
-        }
-        lFile.FieldWriteInt(lValue);
-      }
+}
+
+void KFbxWriterFbx6::WriteLayerElementUVsOfChannel(KFbxGeometry& pGeometry, TypedIndexMap& pMap,
+                                                   int pType, const char* pFieldName) {
+  KFbx& lFile = *mCurrent;
+  // The typed index of a UV block counts the blocks of its channel written
+  // before it.
+  int lWritten = 0;
+  for (int l = 0; l < pGeometry.GetLayerCount(); ++l) {
+    const KFbxLayerElementUV* lUVs = pGeometry.GetLayer(l)->GetUVs(pType);
+    if (!lUVs || lUVs->GetReferenceMode() == KFbxLayerElement::eINDEX) continue;
+    BeginElement(lFile, pMap, pFieldName, lWritten++, *lUVs);
+    const KTypedArray<KgeVector2>& lValues = lUVs->GetDirectArray();
+    lFile.FieldWriteBegin("UV");
+    for (int i = 0; i < lValues.GetCount(); ++i) {
+      const KgeVector2 lUV = lValues.GetAt(i);
+      lFile.FieldWriteDouble(lUV.u);
+      lFile.FieldWriteDouble(lUV.v);
     }
     lFile.FieldWriteEnd();
+    if (lUVs->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
+      WriteIndexArray(lFile, "UVIndex", *lUVs);
+    }
     EndBlockField(lFile);
   }
+}
+
+void KFbxWriterFbx6::WriteLayerElementSmoothing(KFbxGeometry& pGeometry, TypedIndexMap& pMap) {
+  KFbx& lFile = *mCurrent;
+  ForEachElement(
+      pGeometry, [](const KFbxLayer& pLayer) { return pLayer.GetSmoothing(); },
+      [&](const KFbxLayerElementSmoothing& pElement, int pTypedIndex) {
+        if (pElement.GetMappingMode() != KFbxLayerElement::eBY_EDGE ||
+            pElement.GetReferenceMode() != KFbxLayerElement::eDIRECT) {
+          return;
+        }
+        BeginElement(lFile, pMap, "LayerElementSmoothing", pTypedIndex, pElement);
+        WriteBools(lFile, "Smoothing", pElement.GetDirectArray());
+        EndBlockField(lFile);
+      });
+}
+
+void KFbxWriterFbx6::WriteLayerElementUserData(KFbxGeometry& pGeometry, TypedIndexMap& pMap) {
+  KFbx& lFile = *mCurrent;
+  ForEachElement(
+      pGeometry, [](const KFbxLayer& pLayer) { return pLayer.GetUserData(); },
+      [&](const KFbxLayerElementUserData& pElement, int pTypedIndex) {
+        BeginElement(lFile, pMap, "LayerElementUserData", pTypedIndex, pElement);
+        WriteIntField(lFile, "UserDataId", pElement.GetId());
+        for (int a = 0; a < pElement.GetDataTypeCount(); ++a) {
+          const KFbxTypeHandle lType = pElement.GetDataType(a);
+          BeginBlockField(lFile, "UserDataArray");
+          lFile.FieldWriteStringField("UserDataType", lType.GetName());
+          const char* lName = pElement.GetDataName(a);
+          lFile.FieldWriteStringField("UserDataName", lName ? lName : "");
+          lFile.FieldWriteBegin("UserData");
+          const KItemArray* lValues = pElement.GetDataArray(a);
+          const int lCount = lValues ? lValues->GetCount() : 0;
+          for (int i = 0; i < lCount; ++i) {
+            const void* lItem = lValues->GetItem(i);
+            switch (lType.GetType()) {
+              case eFbxBool:
+                lFile.FieldWriteInt(*static_cast<const bool*>(lItem) ? 1 : 0);
+                break;
+              case eFbxInt: {
+                int32_t lValue = 0;
+                std::memcpy(&lValue, lItem, sizeof(lValue));
+                lFile.FieldWriteInt(lValue);
+                break;
+              }
+              case eFbxFloat: {
+                float lValue = 0.0f;
+                std::memcpy(&lValue, lItem, sizeof(lValue));
+                lFile.FieldWriteFloat(lValue);
+                break;
+              }
+              case eFbxDouble: {
+                double lValue = 0.0;
+                std::memcpy(&lValue, lItem, sizeof(lValue));
+                lFile.FieldWriteDouble(lValue);
+                break;
+              }
+              default:
+                break;
+            }
+          }
+          lFile.FieldWriteEnd();
+          EndBlockField(lFile);
+        }
+        if (pElement.GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
+          WriteIndexArray(lFile, "UserDataIndex", pElement);
+        }
+        EndBlockField(lFile);
+      });
+}
+
+void KFbxWriterFbx6::WriteLayerElementVisibility(KFbxGeometry& pGeometry, TypedIndexMap& pMap) {
+  KFbx& lFile = *mCurrent;
+  ForEachElement(
+      pGeometry, [](const KFbxLayer& pLayer) { return pLayer.GetVisibility(); },
+      [&](const KFbxLayerElementVisibility& pElement, int pTypedIndex) {
+        BeginElement(lFile, pMap, "LayerElementVisibility", pTypedIndex, pElement);
+        WriteBools(lFile, "Visibility", pElement.GetDirectArray());
+        EndBlockField(lFile);
+      });
+}
+
+void KFbxWriterFbx6::WriteLayerElementMaterials(KFbxGeometry& pGeometry, TypedIndexMap& pMap) {
+  KFbx& lFile = *mCurrent;
+  const KFbxNode* lNode = static_cast<const KFbxNode*>(
+      pGeometry.GetDstObject(GetFbxBuiltInClassId(eFbxClassNode), 0));
+  ForEachElement(
+      pGeometry, [](const KFbxLayer& pLayer) { return pLayer.GetMaterials(); },
+      [&](const KFbxLayerElementMaterial& pElement, int pTypedIndex) {
+        if (pElement.GetReferenceMode() == KFbxLayerElement::eDIRECT) return;
+        BeginElement(lFile, pMap, "LayerElementMaterial", pTypedIndex, pElement);
+        const KTypedArray<int32_t>& lIndices = pElement.GetIndexArray();
+        const bool lToDirect = pElement.GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT;
+        // "AllSame" writes one value: the first entry, 0 when there is none.
+        const bool lAllSame = pElement.GetMappingMode() == KFbxLayerElement::eALL_SAME;
+        const int lCount = lAllSame ? 1 : lIndices.GetCount();
+        lFile.FieldWriteBegin("Materials");
+        for (int i = 0; i < lCount; ++i) {
+          int lValue = i < lIndices.GetCount() ? lIndices.GetAt(i) : 0;
+          if (lToDirect && lValue != -1) lValue = GetNodeMaterialIndex(lNode, pElement, lValue);
+          lFile.FieldWriteInt(lValue);
+        }
+        lFile.FieldWriteEnd();
+        EndBlockField(lFile);
+      });
+}
+
+void KFbxWriterFbx6::WriteLayerElementTextures(KFbxGeometry& pGeometry, TypedIndexMap& pMap) {
+  for (int lChannel : kChannels) {
+    WriteLayerElementTexturesOfChannel(pGeometry, pMap, lChannel, TextureFieldName(lChannel));
+  }
+}
+
+void KFbxWriterFbx6::WriteLayerElementTexturesOfChannel(KFbxGeometry& pGeometry,
+                                                        TypedIndexMap& pMap, int pType,
+                                                        const char* pFieldName) {
+  KFbx& lFile = *mCurrent;
+  const KFbxNode* lNode = static_cast<const KFbxNode*>(
+      pGeometry.GetDstObject(GetFbxBuiltInClassId(eFbxClassNode), 0));
+  ForEachElement(
+      pGeometry, [pType](const KFbxLayer& pLayer) { return pLayer.GetTextures(pType); },
+      [&](const KFbxLayerElementTexture& pElement, int pTypedIndex) {
+        if (pElement.GetReferenceMode() == KFbxLayerElement::eDIRECT) return;
+        BeginElement(lFile, pMap, pFieldName, pTypedIndex, pElement);
+        lFile.FieldWriteStringField("BlendMode", GetBlendModeName(pElement.mBlendMode));
+        lFile.FieldWriteBegin("TextureAlpha");
+        lFile.FieldWriteDouble(pElement.mAlpha);
+        lFile.FieldWriteEnd();
+        const KTypedArray<int32_t>& lIndices = pElement.GetIndexArray();
+        const bool lToDirect = pElement.GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT;
+        lFile.FieldWriteBegin("TextureId");
+        for (int i = 0; i < lIndices.GetCount(); ++i) {
+          int lValue = lIndices.GetAt(i);
+          if (lToDirect && lValue != -1) lValue = GetNodeTextureIndex(lNode, pElement, lValue);
+          lFile.FieldWriteInt(lValue);
+        }
+        lFile.FieldWriteEnd();
+        EndBlockField(lFile);
+      });
+}
+
+bool KFbxWriterFbx6::WriteGeometry(KFbxGeometry& pGeometry) {
+  WriteIntField(*mCurrent, "GeometryVersion", 124);
+  TypedIndexMap lTypedIndices(20);
+  if (pGeometry.GetAttributeType() == KFbxNodeAttribute::eMESH) {
+    WriteLayerElementNormals(pGeometry, lTypedIndices);
+    WriteLayerElementPolygonGroups(pGeometry, lTypedIndices);
+    WriteLayerElementColors(pGeometry, lTypedIndices);
+    WriteLayerElementUVs(pGeometry, lTypedIndices);
+    WriteLayerElementSmoothing(pGeometry, lTypedIndices);
+    WriteLayerElementUserData(pGeometry, lTypedIndices);
+    WriteLayerElementVisibility(pGeometry, lTypedIndices);
+  }
+  WriteLayerElementMaterials(pGeometry, lTypedIndices);
+  WriteLayerElementTextures(pGeometry, lTypedIndices);
   WriteLayers(pGeometry, lTypedIndices);
   WriteShapes(pGeometry);
   return true;
 }
 
-void KFbxWriterFbx6::WriteLayers(KFbxGeometry& pGeometry,
-                                 const std::map<const KFbxLayerElement*, int>& pTypedIndices) {
+void KFbxWriterFbx6::WriteLayers(KFbxGeometry& pGeometry, TypedIndexMap& pTypedIndices) {
   KFbx& lFile = *mCurrent;
+  struct Entry {
+    const char* mType;
+    const KFbxLayerElement* mElement;
+  };
+  std::vector<Entry> lEntries;
   int lNumber = 0;
   for (int l = 0; l < pGeometry.GetLayerCount(); ++l) {
     const KFbxLayer* lLayer = pGeometry.GetLayer(l);
-    struct Entry {
-      const char* mType;
-      const KFbxLayerElement* mElement;
-    };
-    std::vector<Entry> lEntries;
+    lEntries.clear();
     lEntries.push_back({"LayerElementNormal", lLayer->GetNormals()});
     lEntries.push_back({"LayerElementMaterial", lLayer->GetMaterials()});
     for (int lChannel : kChannels) {
@@ -223,10 +438,11 @@ void KFbxWriterFbx6::WriteLayers(KFbxGeometry& pGeometry,
     WriteIntField(lFile, "Version", 100);
     for (const Entry& lEntry : lEntries) {
       if (!lEntry.mElement) continue;
-      const auto lFound = pTypedIndices.find(lEntry.mElement);
       BeginBlockField(lFile, "LayerElement");
       lFile.FieldWriteStringField("Type", lEntry.mType);
-      WriteIntField(lFile, "TypedIndex", lFound == pTypedIndices.end() ? 0 : lFound->second);
+      // An element without block has no typed index: 0.
+      WriteIntField(lFile, "TypedIndex",
+                    static_cast<int>(pTypedIndices.Find(KeyOf(*lEntry.mElement))));
       EndBlockField(lFile);
     }
     EndBlockField(lFile);

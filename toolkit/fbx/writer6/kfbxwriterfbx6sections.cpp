@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "core/base/ktime.h"
+#include "core/files/kprogress.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
+#include "fbx/internal/kfbxarrayfields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/internal/kfbxwritermodelfields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
@@ -40,6 +42,10 @@ std::vector<KFbxNode*> ProducerNodes(KFbxScene& pScene) {
     if (lNode) lResult.push_back(lNode);
   }
   return lResult;
+}
+
+bool IsNodeAttributeObject(const KFbxObject* pObject) {
+  return pObject && pObject->Is(GetFbxBuiltInClassId(eFbxClassNodeAttribute));
 }
 
 // A geometry written as its own "Geometry" object: neither a mesh, a NURB
@@ -148,6 +154,7 @@ void KFbxWriterFbx6::WriteObjects(KFbxScene& pScene) {
   if (GetOption("CHARACTER")) WriteControlSetPlugs(pScene);
   if (GetOption("CONSTRAINT") || GetOption("CHARACTER")) WriteConstraints(pScene);
   WriteGlobalSettings(pScene);
+  if (IProgress* lProgress = GetGlobalProgress()) lProgress->AdvanceStep();
   EndBlockField(lFile);
 }
 
@@ -171,13 +178,15 @@ void KFbxWriterFbx6::WriteModelHeader(KFbxNode& pNode) {
 bool KFbxWriterFbx6::WriteModel(KFbxNode& pNode) {
   WriteModelHeader(pNode);
   WriteModelContent(pNode);
-  EndBlockField(*mCurrent);
+  CloseObjectBlock(*mCurrent);
   return true;
 }
 
+void KFbxWriterFbx6::WriteModelVersion(KFbxNode&) { WriteIntField(*mCurrent, "Version", 232); }
+
 bool KFbxWriterFbx6::WriteModelContent(KFbxNode& pNode) {
   KFbx& lFile = *mCurrent;
-  WriteIntField(lFile, "Version", 232);
+  WriteModelVersion(pNode);
   WriteModelProperties(pNode);
   WriteMultiLayerAndMultiTake(lFile, pNode);
   WriteHiddenAndShading(lFile, pNode);
@@ -186,12 +195,23 @@ bool KFbxWriterFbx6::WriteModelContent(KFbxNode& pNode) {
   return true;
 }
 
-void KFbxWriterFbx6::WriteMesh(KFbxNode& pNode) {
-  KFbxMesh* lMesh = static_cast<KFbxMesh*>(pNode.GetNodeAttribute());
-  if (lMesh->GetControlPointsCount() <= 0 || !lMesh->GetControlPoints()) return;
-  WriteMeshVertices(*mCurrent, *lMesh);
-  WritePolygonVertexIndex(*mCurrent, *lMesh);
-  WriteGeometry(*lMesh);
+bool KFbxWriterFbx6::WriteMesh(KFbxMesh& pMesh) {
+  if (pMesh.GetControlPointsCount() <= 0 || !pMesh.GetControlPoints()) return false;
+  KFbx& lFile = *mCurrent;
+  WriteMeshVertices(lFile, pMesh);
+  WritePolygonVertexIndex(lFile, pMesh);
+  WriteMeshEdges(pMesh);
+  WriteGeometry(pMesh);
+  return true;
+}
+
+void KFbxWriterFbx6::WriteMeshEdges(const KFbxMesh& pMesh) {
+  const int lCount = pMesh.GetEdgeCount();
+  if (lCount <= 0) return;
+  KFbx& lFile = *mCurrent;
+  lFile.FieldWriteBegin("Edges");
+  for (int i = 0; i < lCount; ++i) lFile.FieldWriteInt(pMesh.GetEdgeValue(i));
+  lFile.FieldWriteEnd();
 }
 
 void KFbxWriterFbx6::WriteModelRelation(KFbxNode& pNode) {
@@ -200,24 +220,33 @@ void KFbxWriterFbx6::WriteModelRelation(KFbxNode& pNode) {
   EndBlockField(*mCurrent);
 }
 
-void KFbxWriterFbx6::WriteRelations(KFbxScene& pScene) {
-  WriteSectionComments(" Object relations");
-  BeginBlockField(*mCurrent, "Relations");
+void KFbxWriterFbx6::WriteModelRelations(KFbxScene& pScene) {
   const int lCount = pScene.GetSrcNodeCount();
   for (int i = 0; i < lCount; ++i) {
     KFbxNode* lNode = static_cast<KFbxNode*>(pScene.GetSrcNode(i));
     if (!lNode || lNode == pScene.GetRootNode() || lNode == pScene.GetCameraSwitcherNode()) continue;
     WriteModelRelation(*lNode);
   }
+}
+
+void KFbxWriterFbx6::WriteSceneInfoRelation(KFbxScene& pScene) {
+  if (!pScene.GetSceneInfo()) return;
+  BeginBlockField(*mCurrent, "SceneInfo", "SceneInfo::GlobalInfo", "UserData");
+  EndBlockField(*mCurrent);
+}
+
+void KFbxWriterFbx6::WriteRelations(KFbxScene& pScene) {
+  WriteSectionComments(" Object relations");
+  BeginBlockField(*mCurrent, "Relations");
+  WriteModelRelations(pScene);
   for (KFbxNode* lNode : ProducerNodes(pScene)) WriteModelRelation(*lNode);
   if (pScene.GetCameraSwitcherNode()) WriteModelRelation(*pScene.GetCameraSwitcherNode());
-  WriteSurfaceRelations(pScene);
+  if (GetOption("MATERIAL")) WriteMaterialRelations(pScene);
+  if (GetOption("TEXTURE")) WriteTextureRelations(pScene);
+  if (GetOption("MEDIA")) WriteVideoRelations(pScene);
   if (GetOption("LINK")) WriteDeformerRelations(pScene);
   WritePoseRelations(pScene);
-  if (pScene.GetSceneInfo()) {
-    BeginBlockField(*mCurrent, "SceneInfo", "SceneInfo::GlobalInfo", "UserData");
-    EndBlockField(*mCurrent);
-  }
+  WriteSceneInfoRelation(pScene);
   if (GetOption("CONSTRAINT") || GetOption("CHARACTER")) WriteConstraintRelations(pScene);
   EndBlockField(*mCurrent);
 }
@@ -245,6 +274,11 @@ void KFbxWriterFbx6::WriteObjectConnections(KFbxObject& pObject, bool pRecurse) 
   }
   for (int p = 0; p < pObject.GetPropertyCount(); ++p) {
     KFbxProperty lProperty = pObject.GetProperty(p);
+    // Only a property with sources is asked for them by class: that query
+    // makes a filtered sub-list on the property's plug, which would stay on
+    // every property of the scene.
+    KPlug* lCore = lProperty.GetKPlug(0);
+    if (!lCore || lCore->GetSrcCount(nullptr) == 0) continue;
     for (int i = 0;; ++i) {
       KFbxPlug* lSource = lProperty.GetSrcObject(lPlug, i);
       if (!lSource) break;
@@ -261,17 +295,15 @@ void KFbxWriterFbx6::WriteObjectConnections(KFbxObject& pObject, bool pRecurse) 
   }
 }
 
-namespace {
-
-// The object named in connections for pObject: a node attribute stands for
-// its node, except a standalone geometry.
-KFbxObject* ConnectionObject(KFbxObject* pObject) {
-  if (pObject->Is(GetFbxBuiltInClassId(eFbxClassNodeAttribute)) && !IsStandaloneGeometry(pObject)) {
-    KFbxPlug* lNode = pObject->GetDstObject(GetFbxBuiltInClassId(eFbxClassNode), 0);
+KFbxObject* KFbxWriterFbx6::GetConnectionObject(KFbxObject& pObject) {
+  if (IsNodeAttributeObject(&pObject) && !IsStandaloneGeometry(&pObject)) {
+    KFbxPlug* lNode = pObject.GetDstObject(GetFbxBuiltInClassId(eFbxClassNode), 0);
     if (lNode) return static_cast<KFbxObject*>(lNode);
   }
-  return pObject;
+  return &pObject;
 }
+
+namespace {
 
 // An end of a connection: an object (named for connections) or a property
 // (named by its owner's own full name and its name).
@@ -287,7 +319,7 @@ ConnectionEnd EndOf(KFbxPlug* pPlug) {
     KFbxProperty* lProperty = static_cast<KFbxProperty*>(pPlug);
     if (lProperty->GetFbxObject()) lEnd.mProperty = lProperty;
   } else if (pPlug->Is(GetFbxBuiltInClassId(eFbxClassObject))) {
-    lEnd.mObject = ConnectionObject(static_cast<KFbxObject*>(pPlug));
+    lEnd.mObject = KFbxWriterFbx6::GetConnectionObject(*static_cast<KFbxObject*>(pPlug));
   }
   return lEnd;
 }

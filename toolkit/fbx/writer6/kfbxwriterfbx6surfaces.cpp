@@ -225,32 +225,37 @@ bool KFbxWriterFbx6::WriteVideo(KFbxVideo& pVideo, KString& pFileName, bool& pCo
   return false;
 }
 
-void KFbxWriterFbx6::WriteSurfaceRelations(KFbxScene& pScene) {
-  KFbx& lFile = *mCurrent;
-  if (GetOption("MATERIAL")) {
-    for (int i = 0; i < pScene.GetMaterialCount(); ++i) {
-      if (KFbxSurfaceMaterial* lMaterial = pScene.GetMaterial(i)) {
-        WriteHeader(lFile, "Material", *lMaterial);
-        EndBlockField(lFile);
-      }
-    }
+void KFbxWriterFbx6::WriteMaterialRelations(KFbxScene& pScene) {
+  for (int i = 0; i < pScene.GetMaterialCount(); ++i) {
+    if (KFbxSurfaceMaterial* lMaterial = pScene.GetMaterial(i)) WriteMaterialRelation(*lMaterial);
   }
-  if (GetOption("TEXTURE")) {
-    for (int i = 0; i < pScene.GetTextureCount(); ++i) {
-      if (KFbxTexture* lTexture = pScene.GetTexture(i)) {
-        WriteHeader(lFile, "Texture", *lTexture);
-        EndBlockField(lFile);
-      }
-    }
+}
+
+void KFbxWriterFbx6::WriteMaterialRelation(KFbxSurfaceMaterial& pMaterial) {
+  WriteHeader(*mCurrent, "Material", pMaterial);
+  EndBlockField(*mCurrent);
+}
+
+void KFbxWriterFbx6::WriteTextureRelations(KFbxScene& pScene) {
+  for (int i = 0; i < pScene.GetTextureCount(); ++i) {
+    if (KFbxTexture* lTexture = pScene.GetTexture(i)) WriteTextureRelation(*lTexture);
   }
-  if (GetOption("MEDIA")) {
-    for (int i = 0; i < pScene.GetVideoCount(); ++i) {
-      if (KFbxVideo* lVideo = pScene.GetVideo(i)) {
-        BeginBlockField(lFile, "Video", lVideo->GetNameWithNameSpacePrefix().Buffer(), "Clip");
-        EndBlockField(lFile);
-      }
-    }
+}
+
+void KFbxWriterFbx6::WriteTextureRelation(KFbxTexture& pTexture) {
+  WriteHeader(*mCurrent, "Texture", pTexture);
+  EndBlockField(*mCurrent);
+}
+
+void KFbxWriterFbx6::WriteVideoRelations(KFbxScene& pScene) {
+  for (int i = 0; i < pScene.GetVideoCount(); ++i) {
+    if (KFbxVideo* lVideo = pScene.GetVideo(i)) WriteVideoRelation(*lVideo);
   }
+}
+
+void KFbxWriterFbx6::WriteVideoRelation(KFbxVideo& pVideo) {
+  BeginBlockField(*mCurrent, "Video", pVideo.GetNameWithNameSpacePrefix().Buffer(), "Clip");
+  EndBlockField(*mCurrent);
 }
 
 }  // namespace zevude_2006_11_1

@@ -9,6 +9,7 @@
 #include "animation/curvenodes/kfcurvenode.h"
 #include "core/base/ktime.h"
 #include "core/base/ktimemode.h"
+#include "core/files/kprogress.h"
 #include "core/model/kfbxclassregistry.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/internal/kfbxwritertakes.h"
@@ -96,17 +97,17 @@ bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
 
     BeginTakeBlock(lFile, lInfo);
 
-    // One object's block; models, textures and materials advance the
-    // progress.
+    // One object's block; each block written for a model, a texture or a
+    // material advances the progress, then reports it.
     const auto lWrite = [&](KFbxObject* pObject, const char* pField, bool pCounted) {
-      if (!pObject) return;
-      WriteObjectTake(*pObject, lName.Buffer(), pField, false);
-      if (!pCounted) return;
-      ReportProgressStep(nullptr);
+      if (!pObject || !WriteObjectTake(*pObject, lName.Buffer(), pField, false) || !pCounted) {
+        return;
+      }
       ++mProgressCounter;
+      ReportProgressStep(nullptr);
     };
     WriteDashes(lFile, "Models animation", false);
-    if (lSwitcher) WriteObjectTake(*lSwitcher, lName.Buffer(), "Model", false);
+    lWrite(lSwitcher, "Model", true);
     const int lNodes = pScene.GetSrcNodeCount();
     for (int n = 0; n < lNodes; ++n)
       lWrite(static_cast<KFbxNode*>(pScene.GetSrcNode(n)), "Model", true);
@@ -126,6 +127,7 @@ bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
       lWrite(static_cast<KFbxObject*>(pScene.GetSrcObject(lConstraint, n)), "Constraint", false);
     }
     EndBlockField(lFile);
+    if (IProgress* lProgress = GetGlobalProgress()) lProgress->AdvanceStep();
   }
   ClearStringArray(lNames);
   EndBlockField(lFile);
@@ -137,10 +139,8 @@ bool KFbxWriterFbx6::WriteObjectTake(KFbxObject& pObject, const char* pTakeName,
   return WriteObjectTakeBlock(*mCurrent, pObject, pTakeName, pFieldName, pShininess);
 }
 
-void KFbxWriterFbx6::WriteVersion5Settings(KFbxScene& pScene) {
+void KFbxWriterFbx6::WriteTimeSettings(KFbxScene& pScene) {
   KFbx& lFile = *mCurrent;
-  WriteGlobalLightSettings(pScene);
-
   KFbxGlobalTimeSettings& lTime = pScene.GetGlobalTimeSettings();
   BeginBlockField(lFile, "Settings");
   lFile.FieldWriteStringField("FrameRate", TimeModeToFrameRateName(lTime.GetTimeMode()));
@@ -156,7 +156,10 @@ void KFbxWriterFbx6::WriteVersion5Settings(KFbxScene& pScene) {
   lFile.FieldWriteLongLong(lSpan.GetStop().Get());
   lFile.FieldWriteEnd();
   EndBlockField(lFile);
+}
 
+void KFbxWriterFbx6::WriteRendererSetting(KFbxScene& pScene) {
+  KFbx& lFile = *mCurrent;
   KFbxGlobalCameraSettings& lCameras = pScene.GetGlobalCameraSettings();
   BeginBlockField(lFile, "RendererSetting");
   lFile.FieldWriteStringField("DefaultCamera", lCameras.GetDefaultCamera());
@@ -179,15 +182,24 @@ void KFbxWriterFbx6::WriteGlobalLightSettings(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WriteGlobalLightSettings(KFbx& pFile, KFbxScene& pScene) {
+  WriteGlobalAmbient(pFile, pScene);
+  WriteFogOptions(pFile, pScene);
+  WriteShadowPlanes(pFile, pScene);
+}
+
+void KFbxWriterFbx6::WriteGlobalAmbient(KFbx& pFile, KFbxScene& pScene) {
   KFbx& lFile = pFile;
-  KFbxGlobalLightSettings& lLight = pScene.GetGlobalLightSettings();
   BeginBlockField(lFile, "AmbientRenderSettings");
   WriteIntField(lFile, "Version", 101);
-  const KgeRGBAVector lAmbient = lLight.GetAmbientColor();
+  const KgeRGBAVector lAmbient = pScene.GetGlobalLightSettings().GetAmbientColor();
   WriteDoubles(lFile, "AmbientLightColor",
                {lAmbient.red, lAmbient.green, lAmbient.blue, lAmbient.alpha});
   EndBlockField(lFile);
+}
 
+void KFbxWriterFbx6::WriteFogOptions(KFbx& pFile, KFbxScene& pScene) {
+  KFbx& lFile = pFile;
+  KFbxGlobalLightSettings& lLight = pScene.GetGlobalLightSettings();
   BeginBlockField(lFile, "FogOptions");
   WriteIntField(lFile, "FlogEnable", lLight.GetFogEnable() ? 1 : 0);
   WriteIntField(lFile, "FogMode", lLight.GetFogMode());
@@ -197,7 +209,11 @@ void KFbxWriterFbx6::WriteGlobalLightSettings(KFbx& pFile, KFbxScene& pScene) {
   const KgeRGBAVector lFog = lLight.GetFogColor();
   WriteDoubles(lFile, "FogColor", {lFog.red, lFog.green, lFog.blue, 1.0});
   EndBlockField(lFile);
+}
 
+void KFbxWriterFbx6::WriteShadowPlanes(KFbx& pFile, KFbxScene& pScene) {
+  KFbx& lFile = pFile;
+  KFbxGlobalLightSettings& lLight = pScene.GetGlobalLightSettings();
   const int lPlanes = lLight.GetShadowPlaneCount();
   if (lPlanes <= 0) return;
   BeginBlockField(lFile, "ShadowPlanes");

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/base/kgevector.h"
@@ -32,6 +34,9 @@ class KObjStatementReader {
   // The next statement; false at the end of the text.
   bool Next(std::string_view& pKeyword, std::string_view& pRest);
   void Rewind() { mPosition = 0; }
+  // Where the next statement is read from; Seek goes back there.
+  size_t Tell() const { return mPosition; }
+  void Seek(size_t pPosition) { mPosition = pPosition; }
 
  private:
   // The physical line at the cursor without its line end, which is passed.
@@ -43,15 +48,26 @@ class KObjStatementReader {
   std::string mJoined;
 };
 
+// A position or normal as read: its three coordinates.
+struct KObjVector {
+  double x, y, z;
+};
+
 // One face: its corners (a run of the parser's corner arrays), the
-// smoothing group, material and texture current when it was read.
+// smoothing group, and the material state (material and texture) current
+// when it was read.
 struct KObjFace {
-  int mFirst = 0;
-  int mCount = 0;
-  int mSmoothing = 0;
+  int32_t mFirst = 0;
+  int32_t mCount = 0;
+  int32_t mSmoothing = 0;
+  int32_t mMaterialState = 0;
+  bool mAllNormals = true;
+};
+
+// A material and texture pair faces refer to by number.
+struct KObjMaterialState {
   KFbxSurfaceMaterial* mMaterial = nullptr;
   KFbxTexture* mTexture = nullptr;
-  bool mAllNormals = true;
 };
 
 // One group: its faces by smoothing group (ordered as unsigned numbers, so
@@ -59,10 +75,14 @@ struct KObjFace {
 struct KObjGroup {
   std::string mName;
   std::map<uint32_t, std::vector<int>> mFaces;
+  // The face list of the smoothing group the last face went to.
+  std::vector<int>* mLastFaces = nullptr;
+  uint32_t mLastSmoothing = 0;
   bool mAllNormals = true;
   bool mAllTextured = true;
   bool mSomeTextured = false;
   int mFaceCount = 0;
+  int mCornerCount = 0;
 };
 
 // A material read from a library, cached by name.
@@ -76,16 +96,23 @@ class KFbxReaderObj::Parser {
  public:
   Parser(KFbxReaderObj& pReader, KFbxScene& pScene, std::string_view pText);
 
-  // The statement loop, then the group nodes under the scene's root node or
-  // the reference node. False for a malformed statement (error set).
-  bool Read(bool pReferenceNode);
+  // The statement loop. False for a malformed statement (error set). The
+  // text is not used afterwards.
+  bool Parse();
+  // Gives the parsed arrays back the room they grew beyond their size (for
+  // when the text is gone and the meshes are still to be built).
+  void Compact();
+  // The group nodes under the scene's root node or the reference node.
+  bool BuildNodes(bool pReferenceNode);
 
  private:
   bool Handle(std::string_view pKeyword, std::string_view pText);
   bool Fail(std::string_view pKeyword, std::string_view pText);
   void ReadFace(std::string_view pText);
-  // v, vt, vn of one corner token; false when the token gives no position.
-  static bool ParseIndexTriplet(std::string_view pToken, int& pV, int& pVT, int& pVN);
+  // v, vt, vn of one corner token (pieces between slashes, the second a
+  // normal after "//"); false when the token gives no position.
+  static bool ParseIndexTriplet(const char* pToken, const char* pEnd, int& pV, int& pVT,
+                                int& pVN);
   static int ResolveIndex(int pIndex, size_t pCount);
   KObjGroup& CurrentGroup();
 
@@ -96,13 +123,28 @@ class KFbxReaderObj::Parser {
   // Materials.
   void OpenMaterialLibraries(std::string_view pText);
   void UseMaterial(std::string_view pText);
+  // Makes pMaterial and pTexture those of the faces read from now on.
+  void SetMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTexture);
   bool ReadMaterial(const std::string& pName, KObjMaterial& pResult);
 
   // Building.
   void GenerateNormals(KObjGroup& pGroup);
   KgeTVector FaceNormal(const KObjFace& pFace) const;
+  // Position pIndex with its w (1 unless the file gave one); normal pIndex
+  // with w 0.
+  KgeTVector Position(size_t pIndex) const {
+    const KObjVector& lPosition = mPositions[pIndex];
+    return KgeTVector(lPosition.x, lPosition.y, lPosition.z,
+                      mPositionW.empty() ? 1.0 : mPositionW[pIndex]);
+  }
+  void AddNormal(const KgeTVector& pNormal) {
+    mNormals.push_back(KObjVector{pNormal[0], pNormal[1], pNormal[2]});
+  }
+  KgeTVector Normal(size_t pIndex) const {
+    const KObjVector& lNormal = mNormals[pIndex];
+    return KgeTVector(lNormal.x, lNormal.y, lNormal.z, 0.0);
+  }
   KFbxMesh* BuildGroupMesh(KObjGroup& pGroup);
-  bool BuildNodes(bool pReferenceNode);
   KString UniqueName(const char* pName);
 
   KFbxReaderObj& mReader;
@@ -110,11 +152,15 @@ class KFbxReaderObj::Parser {
   KFbxScene& mScene;
   KObjStatementReader mStatements;
 
-  std::vector<KgeTVector> mPositions;
+  std::vector<KObjVector> mPositions;
+  // The w of every position, made at the first position that gives one (1
+  // for those before); empty while none does.
+  std::vector<double> mPositionW;
   std::vector<KgeVector2> mUVs;
-  std::vector<KgeTVector> mNormals;
+  std::vector<KObjVector> mNormals;
   std::vector<int> mCornerV, mCornerVT, mCornerVN;
   std::vector<KObjFace> mFaces;
+  std::vector<KObjMaterialState> mMaterialStates{KObjMaterialState()};
   std::map<std::string, KObjGroup, KNoCaseLess> mGroups;
 
   std::string mGroupName = "default";
@@ -122,6 +168,7 @@ class KFbxReaderObj::Parser {
   int mSmoothing = 0;
   KFbxSurfaceMaterial* mMaterial = nullptr;
   KFbxTexture* mTexture = nullptr;
+  int mMaterialState = 0;
   int mFreeFormType = 0;
   bool mRational = false;
   int mUDegree = 0;
@@ -131,7 +178,16 @@ class KFbxReaderObj::Parser {
   bool mTexturesSeen = false;
   std::vector<std::string> mLibraryPaths;
   std::vector<std::string> mLibraries;
+  // Each material name of the libraries: the library that has it first and
+  // where the statements after its "newmtl" start.
+  std::unordered_map<std::string, std::pair<size_t, size_t>> mMaterialPlaces;
   std::map<std::string, KObjMaterial, KNoCaseLess> mMaterialCache;
+
+  // Normal generation over smoothing groups: per position, the pass that
+  // last met it and its slot in that pass (made once, for all groups).
+  std::vector<uint32_t> mPassOfPosition;
+  std::vector<int> mSlotOfPosition;
+  uint32_t mPass = 0;
 };
 
 }  // namespace zevude_2006_11_1

@@ -51,23 +51,30 @@ KNumberRenamingStrategy::KNumberRenamingStrategy() = default;
 
 KNumberRenamingStrategy::~KNumberRenamingStrategy() { Clear(); }
 
-void KNumberRenamingStrategy::Clear() { DeleteRecords(mRecords); }
+void KNumberRenamingStrategy::Clear() {
+  DeleteRecords(mRecords);
+  mRecordOfName.clear();
+}
 
 bool KNumberRenamingStrategy::Rename(KObjectName& pName) {
   const char* lName = pName.GetCurrentName();
-  for (int i = 0; i < mRecords.GetCount(); ++i) {
-    KFbxRenamingRecord* lRecord = mRecords.GetAt(i);
-    if (lRecord->mName == lName) {
-      ++lRecord->mCount;
-      KString lNew = lRecord->mName;
-      lNew += lRecord->mCount;
-      pName.SetCurrentName(lNew.Buffer());
-      return true;
-    }
+  auto lFound = mRecordOfName.find(lName ? lName : "");
+  if (lFound != mRecordOfName.end()) {
+    KFbxRenamingRecord* lRecord = mRecords.GetAt(lFound->second);
+    ++lRecord->mCount;
+    KString lNew = lRecord->mName;
+    lNew += lRecord->mCount;
+    pName.SetCurrentName(lNew.Buffer());
+    return true;
   }
   KFbxRenamingRecord* lRecord = new KFbxRenamingRecord;
   lRecord->mName = lName;
-  mRecords.Add(lRecord);
+  const int lIndex = mRecords.Add(lRecord);
+  if (lIndex < 0) {
+    delete lRecord;
+    return false;
+  }
+  mRecordOfName.emplace(lRecord->mName.Buffer(), lIndex);
   return false;
 }
 

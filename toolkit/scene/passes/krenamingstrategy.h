@@ -1,6 +1,9 @@
 #ifndef ZEVUDE_SCENE_KRENAMINGSTRATEGY_H
 #define ZEVUDE_SCENE_KRENAMINGSTRATEGY_H
 
+#include <string>
+#include <unordered_map>
+
 #include "core/base/kitemarray.h"
 #include "core/base/kobjectname.h"
 #include "core/base/ksortedmap.h"
@@ -47,6 +50,9 @@ class KNumberRenamingStrategy : public KRenamingStrategy {
 
  private:
   KTypedArray<KFbxRenamingRecord*> mRecords;
+  // Each recorded name's place in mRecords, so that a name is found without
+  // walking every record.
+  std::unordered_map<std::string, int> mRecordOfName;
 };
 
 // The strategy of the scene renamer. Direction 0 makes names unique and fit
