@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -189,20 +190,23 @@ TEST(KEncryptedFile, ConsecutiveBlocksIssueNoSeeks) {
   KEncryptedFile lFile(kKey, 0, &lSpy, 0, false);
   ASSERT_TRUE(lFile.OpenEncrypted(lName.c_str(), true, false));
   lSpy.ResetCounts();
-  // Four blocks in one call, then four more one block at a time.
+  // Four blocks in one call, then four more one block at a time. Whole
+  // blocks go down together: the first three of the call in one write (the
+  // fourth stays cached), then one write for each block flushed.
   ASSERT_EQ(lFile.Write(lText.data(), 64), 64u);
   for (int i = 0; i < 4; ++i) ASSERT_EQ(lFile.Write(lText.data() + 16 * i, 16), 16u);
   ASSERT_TRUE(lFile.Close());
-  EXPECT_EQ(lSpy.mWrites, 8);
+  EXPECT_EQ(lSpy.mWrites, 6);
   EXPECT_EQ(lSpy.mMoves, 1);  // only for the first block
 
   ASSERT_TRUE(lFile.OpenEncrypted(lName.c_str(), false, false));
   lSpy.ResetCounts();
   char lRead[128];
+  // The four blocks of the first call in one read, then one read a block.
   ASSERT_EQ(lFile.Read(lRead, 64), 64u);
   for (int i = 0; i < 64; ++i) ASSERT_EQ(lFile.Read(lRead + 64 + i, 1), 1u);
   EXPECT_EQ(std::string(lRead, 128), lText + lText);
-  EXPECT_EQ(lSpy.mReads, 8);
+  EXPECT_EQ(lSpy.mReads, 5);
   EXPECT_EQ(lSpy.mMoves, 1);
 
   // A jump back is one move for the position and one for the block.
@@ -211,6 +215,63 @@ TEST(KEncryptedFile, ConsecutiveBlocksIssueNoSeeks) {
   ASSERT_EQ(lFile.Read(lRead, 40), 40u);
   EXPECT_EQ(lSpy.mMoves, 2);
   EXPECT_EQ(std::string(lRead, 40), (lText + lText).substr(20, 40));
+}
+
+TEST(KEncryptedFile, LongTransfersMatchByteByByteOnes) {
+  TempFolder lTemp;
+  const std::string lLong = lTemp / "long.bin";
+  const std::string lShort = lTemp / "short.bin";
+  std::string lText;
+  for (int i = 0; i < 5000; ++i) lText += static_cast<char>((i * 7919) >> 3);
+  // Pieces of many sizes from a data offset inside a block, against one
+  // byte a call.
+  const size_t kPieces[] = {1, 37, 16, 700, 15, 2000, 3, 64};
+  {
+    KEncryptedFile lFile(kKey, 5, nullptr, 0, false);
+    ASSERT_TRUE(lFile.OpenEncrypted(lLong.c_str(), true, false));
+    for (size_t lAt = 0, k = 0; lAt < lText.size(); ++k) {
+      const size_t lPiece = std::min(kPieces[k % 8], lText.size() - lAt);
+      ASSERT_EQ(lFile.Write(lText.data() + lAt, lPiece), lPiece);
+      lAt += lPiece;
+    }
+    ASSERT_TRUE(lFile.Close());
+    ASSERT_TRUE(lFile.OpenEncrypted(lShort.c_str(), true, false));
+    for (char c : lText) ASSERT_EQ(lFile.Write(&c, 1), 1u);
+    ASSERT_TRUE(lFile.Close());
+  }
+  EXPECT_EQ(ReadFileBytes(lLong).substr(5), ReadFileBytes(lShort).substr(5));
+
+  KEncryptedFile lFile(kKey, 5, nullptr, 0, false);
+  ASSERT_TRUE(lFile.OpenEncrypted(lLong.c_str(), false, false));
+  std::string lBack(lText.size(), '\0');
+  for (size_t lAt = 0, k = 3; lAt < lText.size(); ++k) {
+    const size_t lPiece = std::min(kPieces[k % 8], lText.size() - lAt);
+    ASSERT_EQ(lFile.Read(&lBack[lAt], lPiece), lPiece);
+    lAt += lPiece;
+  }
+  EXPECT_EQ(lBack, lText);
+  lFile.Close();
+
+  // Writing over a block cached by a read leaves no stale copy behind.
+  ASSERT_TRUE(lFile.OpenWithMode(lLong.c_str(), "r+b"));
+  char lByte = 0;
+  ASSERT_EQ(lFile.SetPosition(5 + 16 * 3), 0);
+  ASSERT_EQ(lFile.Read(&lByte, 1), 1u);
+  const std::string lOver(16 * 10, 'o');
+  ASSERT_EQ(lFile.SetPosition(5), 0);
+  ASSERT_EQ(lFile.Write(lOver.data(), lOver.size()), lOver.size());
+  ASSERT_EQ(lFile.SetPosition(5 + 16 * 3), 0);
+  ASSERT_EQ(lFile.Read(&lByte, 1), 1u);
+  EXPECT_EQ(lByte, 'o');
+  ASSERT_TRUE(lFile.Close());
+
+  // A long read stops at a last block cut short, with the whole blocks read.
+  std::string lBytes = ReadFileBytes(lLong);
+  WriteFileBytes(lLong, lBytes.substr(0, 5 + 16 * 20 + 7));
+  ASSERT_TRUE(lFile.OpenEncrypted(lLong.c_str(), false, false));
+  EXPECT_EQ(lFile.Read(&lBack[0], 1000), 16u * 20);
+  EXPECT_EQ(lBack.substr(0, 160), lOver);
+  EXPECT_EQ(lBack.substr(160, 160), lText.substr(160, 160));
 }
 
 TEST(KEncryptedFile, OpensTheLayerBelow) {

@@ -230,6 +230,35 @@ TEST(KPlug, OneWayConnectionsLiveInTheDestinationOnly) {
   EXPECT_EQ(Sources(lOneWayDst), std::vector<KPlug*>{&lSrc});
 }
 
+TEST(KPlug, IsConnectedLiveSrcHoldsForEveryKindOfConnection) {
+  // A destination with many sources, asked about sources with few
+  // connections of every kind.
+  KPlug lDst, lOther;
+  std::deque<KPlug> lMany(40);
+  for (KPlug& lPlug : lMany) ASSERT_TRUE(lDst.ConnectSrc(&lPlug));
+  KPlug lPlain, lOneWay, lNever, lGone, lElsewhere;
+  ASSERT_TRUE(lDst.ConnectSrc(&lPlain));
+  ASSERT_TRUE(lDst.ConnectSrc(&lOneWay, kConnectionOneWay));
+  ASSERT_TRUE(lDst.ConnectSrc(&lGone));
+  ASSERT_TRUE(lDst.DisconnectSrc(&lGone));
+  ASSERT_TRUE(lOther.ConnectSrc(&lElsewhere));
+  EXPECT_TRUE(lDst.IsConnectedLiveSrc(lPlain));
+  EXPECT_TRUE(lDst.IsConnectedLiveSrc(lOneWay));
+  EXPECT_TRUE(lDst.IsConnectedLiveSrc(lMany[7]));
+  EXPECT_FALSE(lDst.IsConnectedLiveSrc(lNever));
+  EXPECT_FALSE(lDst.IsConnectedLiveSrc(lGone));
+  EXPECT_FALSE(lDst.IsConnectedLiveSrc(lElsewhere));
+
+  // A sub-list answers for what it lists, though the source names only
+  // the owner.
+  RedPlug lRed;
+  KPlug* lReds = lDst.GetSubList(RedInfo().GetFilter());
+  ASSERT_NE(lReds, nullptr);
+  ASSERT_TRUE(lDst.ConnectSrc(&lRed));
+  EXPECT_TRUE(lReds->IsConnectedLiveSrc(lRed));
+  EXPECT_FALSE(lReds->IsConnectedLiveSrc(lPlain));
+}
+
 TEST(KPlug, DestroyingAPlugRemovesItFromEveryOtherPlug) {
   KPlug lDst, lSrc;
   KPlug* lReds = lDst.GetSubList(RedInfo().GetFilter());

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -106,6 +109,52 @@ TEST(FbxAsciiWrite, FieldLinesValuesAndBlocks) {
             "    \n"
             "}\n"
             "Time: 46186158000\n");
+}
+
+TEST(FbxAsciiWrite, DoublesAreWrittenAsPrintfPercent15g) {
+  // Shortest and 15-digit forms, both exponent styles and their limits,
+  // zeros, subnormals, the largest values, then seeded random bit patterns
+  // and decimal fractions; singly and through the whole-array write.
+  std::vector<double> lValues = {0.0,   -0.0,   0.1,   1.0 / 3, 1e15,   1e14,    999999999999999.0,
+                                 1e16,  1e-4,   1e-5,  1.5e-5,  1e100,  1e-100,  5e-324,
+                                 2.2250738585072014e-308,      1.7976931348623157e308,
+                                 123456789012345.6, 0.000123456789012345678};
+  uint64_t lSeed = 12345;
+  for (int i = 0; i < 3000; ++i) {
+    lSeed = lSeed * 6364136223846793005ull + 1442695040888963407ull;
+    double lBits;
+    const uint64_t lPattern = lSeed ^ (lSeed >> 29);
+    std::memcpy(&lBits, &lPattern, sizeof lBits);
+    if (std::isfinite(lBits)) lValues.push_back(lBits);
+    lValues.push_back(static_cast<double>(static_cast<int64_t>(lSeed >> 20) % 2000001 - 1000000) /
+                      std::pow(10.0, static_cast<int>(lSeed % 17)));
+  }
+  for (const bool lWhole : {false, true}) {
+    MemoryWriter lWriter(false);
+    std::string lExpected = "V: ";
+    for (size_t i = 0; i < lValues.size(); ++i) {
+      char lText[64];
+      std::snprintf(lText, sizeof lText, "%.15g", lValues[i]);
+      lExpected += (i ? "," : "") + std::string(lText);
+    }
+    lWriter->FieldWriteBegin("V");
+    if (lWhole) {
+      lWriter->FieldWriteDoubleArray(lValues.data(), static_cast<int>(lValues.size()));
+    } else {
+      for (double lValue : lValues) lWriter->FieldWriteDouble(lValue);
+    }
+    lWriter->FieldWriteEnd();
+    // Long lines wrap: compare without the wrapping.
+    std::string lBody;
+    for (char c : Body(lWriter.Finish())) {
+      if (c != '\n' && c != ' ') lBody += c;
+    }
+    std::string lPlain;
+    for (char c : lExpected) {
+      if (c != ' ') lPlain += c;
+    }
+    EXPECT_EQ(lBody, lPlain) << lWhole;
+  }
 }
 
 TEST(FbxAsciiWrite, TimesBeforeVersion2001AreSeconds) {

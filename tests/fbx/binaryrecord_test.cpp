@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/files/kencryptedfile.h"
@@ -162,6 +163,47 @@ TEST(FbxBinaryRecord, EveryLetterHasItsSize) {
     EXPECT_EQ(U32At(lFile, kHeader + 8), lCase.mListLength);
     EXPECT_EQ(lFile[kHeader + 14], lCase.mLetter);
     EXPECT_EQ(U32At(lFile, kHeader), kHeader + 14 + lCase.mListLength);
+  }
+}
+
+TEST(FbxBinaryRecord, WholeArraysWriteTheBytesOfValueByValueWrites) {
+  // Arrays longer than the 1 MB write buffer, in both byte orders, a
+  // block around them, and an array without an open field (the error and
+  // the one value written with it).
+  std::vector<double> lDoubles(300000);
+  std::vector<int> lInts(300000);
+  for (size_t i = 0; i < lDoubles.size(); ++i) {
+    lDoubles[i] = static_cast<double>(i) * 0.37 - 5000.0;
+    lInts[i] = static_cast<int>(i * 2654435761u);
+  }
+  const auto lWrite = [&](bool pWhole, bool pSwap, bool pOpenField) {
+    MemoryWriter lWriter(true);
+    lWriter->SetByteOrderReversed(pSwap);
+    lWriter->FieldWriteBegin("Outer");
+    lWriter->FieldWriteBlockBegin();
+    if (pOpenField) lWriter->FieldWriteBegin("Values");
+    if (pWhole) {
+      lWriter->FieldWriteDoubleArray(lDoubles.data(), static_cast<int>(lDoubles.size()));
+      lWriter->FieldWriteIntArray(lInts.data(), static_cast<int>(lInts.size()));
+    } else {
+      for (double lValue : lDoubles) lWriter->FieldWriteDouble(lValue);
+      for (int lValue : lInts) lWriter->FieldWriteInt(lValue);
+    }
+    const int lError = lWriter->GetLastErrorID();
+    if (pOpenField) lWriter->FieldWriteEnd();
+    lWriter->FieldWriteBlockEnd();
+    lWriter->FieldWriteEnd();
+    return std::make_pair(lWriter.Finish(), lError);
+  };
+  for (const bool lSwap : {false, true}) {
+    for (const bool lOpenField : {true, false}) {
+      SCOPED_TRACE(std::to_string(lSwap) + std::to_string(lOpenField));
+      const auto lByValue = lWrite(false, lSwap, lOpenField);
+      const auto lWhole = lWrite(true, lSwap, lOpenField);
+      EXPECT_EQ(lWhole.second, lByValue.second);
+      EXPECT_EQ(lWhole.second < 0, lOpenField);
+      EXPECT_TRUE(lWhole.first == lByValue.first);
+    }
   }
 }
 

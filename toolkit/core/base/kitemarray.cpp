@@ -157,15 +157,6 @@ bool KItemArray::SetCount(int pCount) {
   return true;
 }
 
-void* KItemArray::GetItem(int pIndex) {
-  if (pIndex < 0 || pIndex >= mCount) return nullptr;
-  return static_cast<char*>(mData) + ByteOffset(pIndex);
-}
-
-const void* KItemArray::GetItem(int pIndex) const {
-  return const_cast<KItemArray*>(this)->GetItem(pIndex);
-}
-
 void DestroyItemArray(KItemArray& pArray) { pArray.Clear(); }
 
 bool DestroyObjectItem(IKObject* pItem) {

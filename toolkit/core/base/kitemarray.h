@@ -68,8 +68,12 @@ class KItemArray {
   void* GetData() { return mData; }
   const void* GetData() const { return mData; }
   // The address of item pIndex, or null when pIndex is not below the count.
-  void* GetItem(int pIndex);
-  const void* GetItem(int pIndex) const;
+  // Inline: item access sits in the inner loops of every reader.
+  void* GetItem(int pIndex) {
+    if (pIndex < 0 || pIndex >= mCount) return nullptr;
+    return static_cast<char*>(mData) + static_cast<size_t>(pIndex) * static_cast<size_t>(mItemSize);
+  }
+  const void* GetItem(int pIndex) const { return const_cast<KItemArray*>(this)->GetItem(pIndex); }
 
  protected:
   // Sets the items per block (below 1 becomes 1); used by the typed copy.

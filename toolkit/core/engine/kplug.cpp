@@ -278,6 +278,23 @@ int KPlug::FindSrcIndex(const KPlug* pPlug) const {
   return -1;
 }
 
+bool KPlug::IsConnectedLiveSrc(const KPlug& pSource) const {
+  // Between two plugs that are not sub-lists, a connection is listed on both
+  // sides (a one-way one among the source's one-way destinations), so the
+  // shorter side answers: a plug with thousands of sources, a scene, is not
+  // searched through for every new one. Sub-lists list what their owner's
+  // connections are, not their own.
+  const int lSourceSide = pSource.mDstCount + pSource.mOneWayDsts.GetCount();
+  if (!((mFlags | pSource.mFlags) & kPlugSubList) && lSourceSide < mSrcCount) {
+    if (pSource.FindDstIndex(this) >= 0) return true;
+    for (int i = 0; i < pSource.mOneWayDsts.GetCount(); ++i) {
+      if (pSource.mOneWayDsts.GetAt(i) == this) return true;
+    }
+    return false;
+  }
+  return FindSrcIndex(&pSource) >= 0;
+}
+
 int KPlug::FindDstIndex(const KPlug* pPlug) const {
   for (int i = mDstCount - 1; i >= 0; --i) {
     if (mConnections[mSrcCount + i].mPlug == pPlug) return i;

@@ -229,7 +229,12 @@ class KPlug : public ICallback, public IKObject {
   // Index searched from the end, -1 when absent.
   int FindSrcIndex(const KPlug* pPlug) const;
   int FindDstIndex(const KPlug* pPlug) const;
+  // Whether pPlug is among the sources (one-way connections included);
+  // pPlug is only compared, never read, so it may be gone already.
   bool IsConnectedSrc(const KPlug* pPlug) const { return FindSrcIndex(pPlug) >= 0; }
+  // The same for a source that exists: the side with fewer connections is
+  // searched.
+  bool IsConnectedLiveSrc(const KPlug& pSource) const;
   bool IsConnectedDst(const KPlug* pPlug) const { return FindDstIndex(pPlug) >= 0; }
 
   // Flags and filters.

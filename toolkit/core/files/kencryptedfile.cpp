@@ -112,6 +112,74 @@ bool KEncryptedFile::Close() {
   return lFlushed && lClosed;
 }
 
+size_t KEncryptedFile::WholeBlocksAt(size_t pLeft) const {
+  size_t lBlocks = pLeft / kBlockSize;
+  const size_t lRoom = static_cast<size_t>(LONG_MAX - mPosition) / kBlockSize;
+  if (lBlocks > lRoom) lBlocks = lRoom;
+  return lBlocks;
+}
+
+bool KEncryptedFile::SeekBlockUnlessFollowing(long pBlock, int pTransfer) {
+  const bool lFollows =
+      mTransferState == pTransfer && mLastTransferred >= 0 && mLastTransferred == pBlock - 1;
+  if (lFollows || KChainedFile::SetPosition(mDataOffset + pBlock * kBlockSize) == 0) return true;
+  mLastTransferred = -1;
+  return false;
+}
+
+size_t KEncryptedFile::ReadWholeBlocks(long pBlock, unsigned char* pOut, size_t pBlocks) {
+  if (pBlock + static_cast<long>(pBlocks) - 1 > mLastBlock) {
+    pBlocks = static_cast<size_t>(mLastBlock - pBlock + 1);
+  }
+  if (!FlushIfChanged() || !SeekBlockUnlessFollowing(pBlock, 1)) {
+    mCachedBlock = -1;
+    return 0;
+  }
+  const size_t lWanted = pBlocks * kBlockSize;
+  const size_t lGot = KChainedFile::Read(pOut, lWanted) / kBlockSize;
+  mCipher->DecipherBlocks(pOut, pOut, lGot);
+  mTransferState = 1;
+  if (lGot * kBlockSize < lWanted) {
+    // A block cut short is not deciphered; where the layer below stands is
+    // unknown.
+    mLastTransferred = -1;
+    mCachedBlock = -1;
+    return lGot;
+  }
+  // The last block stays cached, as a read block by block leaves it.
+  mLastTransferred = pBlock + static_cast<long>(lGot) - 1;
+  mCachedBlock = mLastTransferred;
+  std::memcpy(mPlain, pOut + (lGot - 1) * kBlockSize, kBlockSize);
+  return lGot;
+}
+
+size_t KEncryptedFile::WriteWholeBlocks(long pBlock, const unsigned char* pIn, size_t pBlocks) {
+  if (!FlushIfChanged() || !SeekBlockUnlessFollowing(pBlock, 2)) return 0;
+  // The cached block, if among them, would go stale.
+  if (mCachedBlock >= pBlock && mCachedBlock < pBlock + static_cast<long>(pBlocks)) {
+    mCachedBlock = -1;
+  }
+  unsigned char lCipher[kBlockSize * 256];
+  const size_t lPerPiece = sizeof(lCipher) / kBlockSize;
+  size_t lDone = 0;
+  while (lDone < pBlocks) {
+    const size_t lBlocks = pBlocks - lDone < lPerPiece ? pBlocks - lDone : lPerPiece;
+    mCipher->EncipherBlocks(pIn + lDone * kBlockSize, lCipher, lBlocks);
+    const size_t lWritten = KChainedFile::Write(lCipher, lBlocks * kBlockSize) / kBlockSize;
+    lDone += lWritten;
+    mTransferState = 2;
+    if (lDone > 0 && mLastBlock < pBlock + static_cast<long>(lDone) - 1) {
+      mLastBlock = pBlock + static_cast<long>(lDone) - 1;
+    }
+    if (lWritten < lBlocks) {
+      mLastTransferred = -1;
+      return lDone;
+    }
+    mLastTransferred = pBlock + static_cast<long>(lDone) - 1;
+  }
+  return lDone;
+}
+
 size_t KEncryptedFile::Read(void* pBuffer, size_t pCount) {
   if (!pBuffer || pCount == 0 || mState == 0 || !mCipher) return 0;
   unsigned char* lOut = static_cast<unsigned char*>(pBuffer);
@@ -119,6 +187,18 @@ size_t KEncryptedFile::Read(void* pBuffer, size_t pCount) {
   while (lDone < pCount && mPosition >= mDataOffset) {
     const auto [lBlock, lOffset, lLength] = PieceAt(pCount - lDone);
     if (lLength == 0) break;
+    if (lOffset == 0 && lBlock != mCachedBlock && lBlock <= mLastBlock) {
+      // Whole blocks go from the layer below straight into the caller's
+      // bytes and are deciphered there, many in one call.
+      const size_t lBlocks = WholeBlocksAt(pCount - lDone);
+      if (lBlocks > 1) {
+        const size_t lRead = ReadWholeBlocks(lBlock, lOut + lDone, lBlocks);
+        lDone += lRead * kBlockSize;
+        mPosition += static_cast<long>(lRead * kBlockSize);
+        if (lRead < lBlocks) break;
+        continue;
+      }
+    }
     if (lBlock != mCachedBlock) {
       // The cached block, even beyond the end, holds text still to be
       // written; any other block must exist in the file.
@@ -144,6 +224,18 @@ size_t KEncryptedFile::Write(const void* pBuffer, size_t pCount) {
   while (lDone < pCount && mPosition >= mDataOffset) {
     const auto [lBlock, lOffset, lLength] = PieceAt(pCount - lDone);
     if (lLength == 0) break;
+    if (lOffset == 0 && lBlock != mCachedBlock) {
+      // Whole blocks but the last are enciphered many at a time and written
+      // straight on; the last goes through the cache, as block by block.
+      const size_t lBlocks = WholeBlocksAt(pCount - lDone);
+      if (lBlocks > 2) {
+        const size_t lWritten = WriteWholeBlocks(lBlock, lIn + lDone, lBlocks - 1);
+        lDone += lWritten * kBlockSize;
+        mPosition += static_cast<long>(lWritten * kBlockSize);
+        if (lWritten < lBlocks - 1) break;
+        continue;
+      }
+    }
     if (lBlock != mCachedBlock) {
       if (!FlushIfChanged()) break;
       if ((lOffset != 0 || lLength < static_cast<size_t>(kBlockSize)) && !FillCache(lBlock)) {

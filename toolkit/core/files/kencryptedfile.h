@@ -114,6 +114,17 @@ class KEncryptedFile : public KChainedFile {
   bool Flush(long pBlock);
   // Writes the cached block when it was changed.
   bool FlushIfChanged();
+  // How many whole blocks a transfer of pLeft bytes from the position (the
+  // start of a block) may take.
+  size_t WholeBlocksAt(size_t pLeft) const;
+  // Puts the layer below at block pBlock unless the last transfer of kind
+  // pTransfer (1 read, 2 write) ended just before it; false when it cannot.
+  bool SeekBlockUnlessFollowing(long pBlock, int pTransfer);
+  // Reads and deciphers up to pBlocks blocks from pBlock (none past the last
+  // block) into pOut; the number read whole. The last one is cached.
+  size_t ReadWholeBlocks(long pBlock, unsigned char* pOut, size_t pBlocks);
+  // Enciphers and writes pBlocks blocks from pBlock; the number written.
+  size_t WriteWholeBlocks(long pBlock, const unsigned char* pIn, size_t pBlocks);
   void ResetBlocks();
   // Before an open: closes an open layer and resets the bookkeeping.
   void BeginOpen();

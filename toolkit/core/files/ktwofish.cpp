@@ -22,4 +22,14 @@ void KTwofish128::Decipher(const unsigned char* pCipher, unsigned char* pPlain) 
   twofish_decrypt(&mSchedule->mContext, TWOFISH_BLOCK_SIZE, pPlain, pCipher);
 }
 
+void KTwofish128::EncipherBlocks(const unsigned char* pPlain, unsigned char* pCipher,
+                                 size_t pBlocks) const {
+  twofish_encrypt(&mSchedule->mContext, pBlocks * TWOFISH_BLOCK_SIZE, pCipher, pPlain);
+}
+
+void KTwofish128::DecipherBlocks(const unsigned char* pCipher, unsigned char* pPlain,
+                                 size_t pBlocks) const {
+  twofish_decrypt(&mSchedule->mContext, pBlocks * TWOFISH_BLOCK_SIZE, pPlain, pCipher);
+}
+
 }  // namespace zevude_2006_11_1

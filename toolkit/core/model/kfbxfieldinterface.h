@@ -53,6 +53,16 @@ class KFbx {
   virtual void FieldWriteChar(char pValue) = 0;
   virtual void FieldWriteInt(int pValue) = 0;
   virtual void FieldWriteDouble(double pValue) = 0;
+  // pCount values, as pCount FieldWriteDouble or FieldWriteInt would write
+  // them (nothing for a null pValues).
+  virtual void FieldWriteDoubleArray(const double* pValues, int pCount) {
+    if (!pValues) return;
+    for (int i = 0; i < pCount; ++i) FieldWriteDouble(pValues[i]);
+  }
+  virtual void FieldWriteIntArray(const int* pValues, int pCount) {
+    if (!pValues) return;
+    for (int i = 0; i < pCount; ++i) FieldWriteInt(pValues[i]);
+  }
   virtual void FieldWriteLongLong(kLongLong /*pValue*/) {}
   virtual void FieldWriteFloat(float /*pValue*/) {}
   // A null text writes nothing.
@@ -173,6 +183,12 @@ class KFbx {
   virtual void FieldReadDoubleArray(double* pValues, int pCount) {
     if (!pValues) return;
     for (int i = 0; i < pCount; ++i) pValues[i] = FieldReadDouble();
+  }
+  // The next pCount values as ints into pValues, as pCount FieldReadInt
+  // would (nothing for a null pValues).
+  virtual void FieldReadIntArray(int* pValues, int pCount) {
+    if (!pValues) return;
+    for (int i = 0; i < pCount; ++i) pValues[i] = FieldReadInt();
   }
   // The next three values as doubles into the first three components of
   // pVector (the fourth is left alone).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -408,9 +409,17 @@ KFbxProperty KFbxObject::FindPropertyFrom(const char* pName, int pStart, int* pI
 
 KFbxProperty* KFbxObject::FindPropertyHandleOf(const KProperty* pKProperty) const {
   if (!pKProperty) return nullptr;
-  for (int i = 0; i < GetPropertyCount(); ++i) {
-    KFbxProperty* lHandle = mProperties.GetAt(i);
-    if (lHandle->IsBoundTo(pKProperty)) return lHandle;
+  // Properties are mostly set in list order (a reader walks them as they
+  // were written): the search starts after the last one found.
+  const int lCount = GetPropertyCount();
+  int lIndex = mPropertySearchHint < lCount ? mPropertySearchHint : 0;
+  for (int k = 0; k < lCount; ++k) {
+    KFbxProperty* lHandle = mProperties.GetAt(lIndex);
+    if (lHandle->IsBoundTo(pKProperty)) {
+      mPropertySearchHint = lIndex + 1;
+      return lHandle;
+    }
+    if (++lIndex == lCount) lIndex = 0;
   }
   return nullptr;
 }
@@ -421,8 +430,12 @@ void KFbxObject::AddProperty(KFbxProperty& pProperty) {
   // A property belongs to one object at most: the other's list would keep a
   // handle the property's destruction frees.
   if (lBody->mOwner && lBody->mOwner != this) return;
-  for (int i = 0; i < GetPropertyCount(); ++i) {
-    if (mProperties.GetAt(i)->GetBody() == lBody) return;
+  // Only a body this object owns can be listed already (PropertyAdded sets
+  // the owner, PropertyRemoved clears it).
+  if (lBody->mOwner == this) {
+    for (int i = 0; i < GetPropertyCount(); ++i) {
+      if (mProperties.GetAt(i)->GetBody() == lBody) return;
+    }
   }
   AppendPropertyHandle(lBody);
 }
@@ -437,7 +450,8 @@ bool KFbxObject::AppendPropertyHandle(KFbxProperty_internal* pBody) {
 void KFbxObject::RemoveProperty(KFbxProperty& pProperty) {
   KFbxProperty_internal* lBody = pProperty.GetBody();
   if (!lBody) return;
-  for (int i = 0; i < GetPropertyCount(); ++i) {
+  // From the end: objects are torn down last property first.
+  for (int i = GetPropertyCount() - 1; i >= 0; --i) {
     KFbxProperty* lHandle = mProperties.GetAt(i);
     if (lHandle->GetBody() == lBody) {
       mProperties.RemoveAt(i);

@@ -256,6 +256,8 @@ class KFbxObject : public KFbxPlug {
   KFbxObject_internal* mKObject;
   KObjectName mName;
   KTypedArray<KFbxProperty*> mProperties;
+  // Where FindPropertyHandleOf starts looking: after the last one found.
+  mutable int mPropertySearchHint = 0;
   int mUserTag;
   KZevUdeManager* mManager;
   KFbxClassId mRuntimeClassId;

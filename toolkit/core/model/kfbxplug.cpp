@@ -148,7 +148,7 @@ bool KFbxPlug::IsConnectedSrcObject(KFbxPlug* pObject) const {
   if (!pObject) return false;
   KPlug* lDst = GetKPlug(0);
   KPlug* lSrc = pObject->GetKPlug(0);
-  return lDst && lSrc && lDst->IsConnectedSrc(lSrc);
+  return lDst && lSrc && lDst->IsConnectedLiveSrc(*lSrc);
 }
 
 bool KFbxPlug::IsConnectedDstObject(KFbxPlug* pObject) const {

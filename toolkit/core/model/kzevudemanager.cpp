@@ -4,6 +4,8 @@
 #include <map>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "core/model/kfbxobject.h"
@@ -61,9 +63,12 @@ const char* const kManagerErrors[eZevUdeManagerErrorCount] = {"Object not found"
 int gManagerCount = 0;
 bool gDataTypesRegistered = false;
 
-// The data types of the run: name to handle.
-std::map<std::string, KFbxTypeHandle>& DataTypeMap() {
-  static std::map<std::string, KFbxTypeHandle> sMap;
+// The data types of the run: name to handle. The keys are the names held
+// by the type records, which live until the end of the run, so a name is
+// found without making a string of it.
+using KDataTypeMap = std::unordered_map<std::string_view, KFbxTypeHandle>;
+KDataTypeMap& DataTypeMap() {
+  static KDataTypeMap sMap;
   return sMap;
 }
 
@@ -402,7 +407,7 @@ KFbxTypeHandle KZevUdeManager::RegisterDataType(const char* pName, int32_t pType
   lHandle.Create(pName, pType);
   if (!lHandle.IsNull()) {
     try {
-      DataTypeMap()[pName ? pName : ""] = lHandle;
+      DataTypeMap().insert_or_assign(std::string_view(lHandle.GetName()), lHandle);
     } catch (const std::bad_alloc&) {
     }
   }
@@ -421,7 +426,7 @@ KFbxTypeHandle KZevUdeManager::GetDataTypeByName(const char* pName) const {
 KFbxTypeHandle KZevUdeManager::FindDataTypeHandle(const char* pName) {
   if (!pName) return KFbxTypeHandle();
   const auto& lMap = DataTypeMap();
-  const auto lFound = lMap.find(pName);
+  const auto lFound = lMap.find(std::string_view(pName));
   return lFound == lMap.end() ? KFbxTypeHandle() : lFound->second;
 }
 

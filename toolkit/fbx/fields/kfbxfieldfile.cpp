@@ -51,6 +51,7 @@ KFbxFieldFile::KFbxFieldFile()
       mDepth(0),
       mWrapIndent(0),
       mColumn(0),
+      mOutUsed(0),
       mOutStart(0),
       mReadBuffer(nullptr),
       mReadSize(0),
@@ -78,6 +79,7 @@ KFbxFieldFile::~KFbxFieldFile() {
 void KFbxFieldFile::Reset() {
   FlushWrites();
   mOut.clear();
+  mOutUsed = 0;
   if (mCurrentFile && mCurrentFile->IsOpen()) mCurrentFile->Close();
   delete mCurrentFile;
   mBaseFile = new KChainedFile(0, nullptr, 0, true);

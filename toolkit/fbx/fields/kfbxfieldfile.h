@@ -92,6 +92,10 @@ class KFbxFieldFile : public KFbx {
   void FieldWriteLongLong(kLongLong pValue) override;
   void FieldWriteFloat(float pValue) override;
   void FieldWriteDouble(double pValue) override;
+  // Whole arrays: the bytes FieldWriteDouble and FieldWriteInt would write
+  // value by value, without a call per value.
+  void FieldWriteDoubleArray(const double* pValues, int pCount) override;
+  void FieldWriteIntArray(const int* pValues, int pCount) override;
   // A text; a null text records error 10 "Write field error : NULL value"
   // and writes nothing. Binary: a text holding "::" is stored with its two
   // halves exchanged (name part, 0x00, 0x01, class part).
@@ -149,7 +153,10 @@ class KFbxFieldFile : public KFbx {
   kLongLong FieldReadLongLong(const char* pFieldName, kLongLong pDefault) override;
   double FieldReadDouble(const char* pFieldName, double pDefault) override;
   const char* FieldReadString(const char* pFieldName, const char* pDefault) override;
-  using KFbx::FieldReadDoubleArray;
+  // The next pCount values, read as FieldReadDouble and FieldReadInt would
+  // read them one by one.
+  void FieldReadDoubleArray(double* pValues, int pCount) override;
+  void FieldReadIntArray(int* pValues, int pCount) override;
   void FieldReadDoubleArray(const char* pFieldName, double* pValues, const double* pDefaults,
                             int pCount) override;
   KTime FieldReadTime(const char* pFieldName) override;
@@ -479,7 +486,7 @@ class KFbxFieldFile : public KFbx {
 
   // Writing helpers. Bytes written collect in mOut (from file position
   // mOutStart) and reach the current layer in large pieces; a record header
-  // still in mOut is patched there.
+  // still there is patched in place.
   bool CanWrite();
   void WriteBytes(const void* pBytes, size_t pCount);
   void FlushWrites();
@@ -489,6 +496,16 @@ class KFbxFieldFile : public KFbx {
   // Records "Field not opened" when no field is open.
   void BeginValue();
   void WriteBinaryValue(char pLetter, const void* pPayload, uint32_t pSize);
+  // Values of an open binary field written as runs of letter and payload
+  // (pPut stores one payload); the bytes, counts and flushes are those of
+  // value by value writes. Stops at an error or where the value list would
+  // pass 4 GB; the number written.
+  template <typename T, typename Put>
+  int WriteBinaryRun(char pLetter, const T* pValues, int pCount, Put pPut);
+  // One int or double value of an open binary or ASCII field (the error
+  // recorded and the layer open already checked).
+  void WriteIntValue(int pValue);
+  void WriteDoubleValue(double pValue);
   void EndBinaryValue(uint32_t pListBytes);
   void WriteAsciiValue(const char* pText, size_t pLength, bool pQuoted);
   // The writer at depth 0 with no field open.
@@ -525,7 +542,8 @@ class KFbxFieldFile : public KFbx {
   std::vector<RecordEntry> mRecords;
   int mWrapIndent;
   int mColumn;
-  std::vector<unsigned char> mOut;
+  std::vector<unsigned char> mOut;  // its first mOutUsed bytes are pending
+  size_t mOutUsed;
   long mOutStart;
 
   // Reader: the loaded file, the block index of ASCII files, the levels of

@@ -32,6 +32,20 @@ bool SelectNext(KFbxFieldSection* pLevel, const char* pFieldName) {
   return true;
 }
 
+// The next pCount values of the selected instance of pLevel into pValues
+// through pTake; zeros without a selection.
+template <typename T>
+void ReadArray(KFbxFieldSection* pLevel, T* pValues, int pCount,
+               void (KFbxFieldInstance::*pTake)(const KFbxFieldSection&, T*, uint32_t)) {
+  if (!pValues || pCount <= 0) return;
+  KFbxFieldInstance* lInstance = pLevel ? pLevel->Selected() : nullptr;
+  if (lInstance) {
+    (lInstance->*pTake)(*pLevel, pValues, static_cast<uint32_t>(pCount));
+  } else {
+    for (int i = 0; i < pCount; ++i) pValues[i] = T(0);
+  }
+}
+
 }  // namespace
 
 // Selection ------------------------------------------------------------------------------------
@@ -170,6 +184,14 @@ const char* KFbxFieldFile::FieldReadString() {
   KFbxFieldSection* lLevel = CurrentLevel();
   KFbxFieldInstance* lInstance = lLevel ? lLevel->Selected() : nullptr;
   return lInstance ? lInstance->GetString(*lLevel) : "";
+}
+
+void KFbxFieldFile::FieldReadDoubleArray(double* pValues, int pCount) {
+  ReadArray(CurrentLevel(), pValues, pCount, &KFbxFieldInstance::GetDoubles);
+}
+
+void KFbxFieldFile::FieldReadIntArray(int* pValues, int pCount) {
+  ReadArray(CurrentLevel(), pValues, pCount, &KFbxFieldInstance::GetInts);
 }
 
 const void* KFbxFieldFile::FieldReadRaw(int& pByteCount) {

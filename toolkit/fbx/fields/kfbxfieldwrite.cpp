@@ -1,5 +1,6 @@
 // Writing fields: binary records and ASCII lines.
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -60,21 +61,31 @@ bool KFbxFieldFile::CanWrite() {
 
 void KFbxFieldFile::WriteBytes(const void* pBytes, size_t pCount) {
   if (pCount == 0) return;
-  if (mOut.empty()) mOutStart = mCurrentFile->Tell();
+  if (mOutUsed == 0) mOutStart = mCurrentFile->Tell();
+  if (mOut.size() - mOutUsed < pCount) {
+    mOut.resize(std::max(mOutUsed + pCount, kWriteChunk + kWriteChunk / 8));
+  }
   const unsigned char* lBytes = static_cast<const unsigned char*>(pBytes);
-  mOut.insert(mOut.end(), lBytes, lBytes + pCount);
-  if (mOut.size() >= kWriteChunk) FlushWrites();
+  unsigned char* lTo = mOut.data() + mOutUsed;
+  // Most pieces are a value of a few bytes: copied without a call.
+  if (pCount <= 16) {
+    for (size_t i = 0; i < pCount; ++i) lTo[i] = lBytes[i];
+  } else {
+    std::memcpy(lTo, lBytes, pCount);
+  }
+  mOutUsed += pCount;
+  if (mOutUsed >= kWriteChunk) FlushWrites();
 }
 
 void KFbxFieldFile::FlushWrites() {
-  if (mOut.empty()) return;
-  const size_t lWritten = mCurrentFile->Write(mOut.data(), mOut.size());
-  if (lWritten != mOut.size() || mCurrentFile->Error()) mError.SetLastErrorID(eNoSpaceLeft);
-  mOut.clear();
+  if (mOutUsed == 0) return;
+  const size_t lWritten = mCurrentFile->Write(mOut.data(), mOutUsed);
+  if (lWritten != mOutUsed || mCurrentFile->Error()) mError.SetLastErrorID(eNoSpaceLeft);
+  mOutUsed = 0;
 }
 
 long KFbxFieldFile::WriterTell() {
-  return mOut.empty() ? mCurrentFile->Tell() : mOutStart + static_cast<long>(mOut.size());
+  return mOutUsed == 0 ? mCurrentFile->Tell() : mOutStart + static_cast<long>(mOutUsed);
 }
 
 KFbxFieldFile::RecordEntry& KFbxFieldFile::Entry(int pDepth) {
@@ -96,7 +107,7 @@ void KFbxFieldFile::PatchRecordHeader(int pDepth) {
   PutU32(lHeader, lEntry.mEndOffset, mSwap);
   PutU32(lHeader + 4, lEntry.mValueCount, mSwap);
   PutU32(lHeader + 8, lEntry.mValueListLength, mSwap);
-  if (!mOut.empty() && lEntry.mStart >= mOutStart) {
+  if (mOutUsed > 0 && lEntry.mStart >= mOutStart) {
     std::memcpy(&mOut[static_cast<size_t>(lEntry.mStart - mOutStart)], lHeader, sizeof(lHeader));
     return;
   }
@@ -284,8 +295,7 @@ void KFbxFieldFile::FieldWriteChar(char pValue) {
   }
 }
 
-void KFbxFieldFile::FieldWriteInt(int pValue) {
-  if (!CanWrite()) return;
+void KFbxFieldFile::WriteIntValue(int pValue) {
   if (mBinary) {
     unsigned char lPayload[4];
     PutU32(lPayload, static_cast<uint32_t>(pValue), mSwap);
@@ -294,6 +304,54 @@ void KFbxFieldFile::FieldWriteInt(int pValue) {
     char lText[kFbxNumberTextSize];
     WriteAsciiValue(lText, FbxFormatInt(pValue, lText), false);
   }
+}
+
+void KFbxFieldFile::FieldWriteInt(int pValue) {
+  if (CanWrite()) WriteIntValue(pValue);
+}
+
+template <typename T, typename Put>
+int KFbxFieldFile::WriteBinaryRun(char pLetter, const T* pValues, int pCount, Put pPut) {
+  const uint32_t lSize = 1 + sizeof(T);
+  RecordEntry& lEntry = Entry(mDepth);
+  int lDone = 0;
+  // Pieces that end where a value by value write would flush, so that a
+  // failed flush stops at the same value.
+  while (lDone < pCount && mError.GetLastErrorID() < 0) {
+    if (mOutUsed == 0) mOutStart = mCurrentFile->Tell();
+    if (mOut.size() < kWriteChunk + lSize) mOut.resize(kWriteChunk + kWriteChunk / 8);
+    const size_t lBeforeFlush = (kWriteChunk - std::min(mOutUsed, kWriteChunk) + lSize - 1) / lSize;
+    const int lCount = static_cast<int>(
+        std::min<size_t>(static_cast<size_t>(pCount - lDone), std::max<size_t>(lBeforeFlush, 1)));
+    // The list length must not pass 4 GB: the rest goes value by value.
+    if (lEntry.mValueListLength > std::numeric_limits<uint32_t>::max() - lSize * lCount) break;
+    unsigned char* lOut = mOut.data() + mOutUsed;
+    for (int i = 0; i < lCount; ++i, lOut += lSize) {
+      lOut[0] = static_cast<unsigned char>(pLetter);
+      pPut(lOut + 1, pValues[lDone + i]);
+    }
+    mOutUsed += lSize * static_cast<size_t>(lCount);
+    lEntry.mValueCount += static_cast<uint32_t>(lCount);
+    lEntry.mValueListLength += lSize * static_cast<uint32_t>(lCount);
+    mValueCounter += lCount;
+    lDone += lCount;
+    if (mOutUsed >= kWriteChunk) FlushWrites();
+  }
+  return lDone;
+}
+
+void KFbxFieldFile::FieldWriteIntArray(const int* pValues, int pCount) {
+  if (!pValues || !CanWrite()) return;
+  int i = 0;
+  // An open binary field takes the values in runs; otherwise (ASCII, or the
+  // "Field not opened" error of the first value) value by value, where a
+  // value written while an error is recorded is the last one.
+  if (mBinary && mValueCounter != 0) {
+    i = WriteBinaryRun('I', pValues, pCount, [this](unsigned char* pOut, int pValue) {
+      PutU32(pOut, static_cast<uint32_t>(pValue), mSwap);
+    });
+  }
+  for (; i < pCount && mError.GetLastErrorID() < 0; ++i) WriteIntValue(pValues[i]);
 }
 
 void KFbxFieldFile::FieldWriteLongLong(kLongLong pValue) {
@@ -322,8 +380,7 @@ void KFbxFieldFile::FieldWriteFloat(float pValue) {
   }
 }
 
-void KFbxFieldFile::FieldWriteDouble(double pValue) {
-  if (!CanWrite()) return;
+void KFbxFieldFile::WriteDoubleValue(double pValue) {
   if (mBinary) {
     uint64_t lBits;
     std::memcpy(&lBits, &pValue, sizeof(lBits));
@@ -334,6 +391,23 @@ void KFbxFieldFile::FieldWriteDouble(double pValue) {
     char lText[kFbxNumberTextSize];
     WriteAsciiValue(lText, FbxFormatDouble(pValue, lText), false);
   }
+}
+
+void KFbxFieldFile::FieldWriteDouble(double pValue) {
+  if (CanWrite()) WriteDoubleValue(pValue);
+}
+
+void KFbxFieldFile::FieldWriteDoubleArray(const double* pValues, int pCount) {
+  if (!pValues || !CanWrite()) return;
+  int i = 0;
+  if (mBinary && mValueCounter != 0) {
+    i = WriteBinaryRun('D', pValues, pCount, [this](unsigned char* pOut, double pValue) {
+      uint64_t lBits;
+      std::memcpy(&lBits, &pValue, sizeof(lBits));
+      PutU64(pOut, lBits, mSwap);
+    });
+  }
+  for (; i < pCount && mError.GetLastErrorID() < 0; ++i) WriteDoubleValue(pValues[i]);
 }
 
 void KFbxFieldFile::FieldWriteString(const char* pValue) {

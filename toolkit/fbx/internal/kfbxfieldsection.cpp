@@ -5,6 +5,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "fbx/internal/kfbxnumbertext.h"
 #include "fbx/fields/kfbxconstants.h"
 
@@ -12,17 +16,35 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-unsigned char LowerAscii(unsigned char pChar) {
-  return (pChar >= 'A' && pChar <= 'Z') ? static_cast<unsigned char>(pChar + ('a' - 'A')) : pChar;
+// The first eight bytes of a name, lower-cased, as a big-endian number
+// (shorter names padded with zero bytes): when the keys of two names differ,
+// they order the names as CompareNoCase does; equal keys need the full
+// comparison unless both names have the same length of at most eight bytes.
+uint64_t NameKey(const unsigned char* pName, size_t pLength) {
+  uint64_t lKey = 0;
+  if (pLength >= 8) {
+    for (int i = 0; i < 8; ++i) lKey = (lKey << 8) | pName[i];
+  } else {
+    for (size_t i = 0; i < 8; ++i) lKey = (lKey << 8) | (i < pLength ? pName[i] : 0u);
+  }
+  // ASCII capitals, eight at a time: a byte below 0x80 that is at least 'A'
+  // and at most 'Z' gains 0x20.
+  const uint64_t lHigh = 0x8080808080808080ull;
+  const uint64_t lLow = lKey & ~lHigh;
+  const uint64_t lCapital =
+      ((lLow + 0x3f3f3f3f3f3f3f3full) ^ (lLow + 0x2525252525252525ull)) & ~lKey & lHigh;
+  return lKey | (lCapital >> 2);
 }
 
-// Byte-wise comparison without regard to ASCII letter case, then by length.
+// Byte-wise comparison without regard to ASCII letter case, then by length;
+// eight bytes a step ("LayerElement..." names share long beginnings).
 int CompareNoCase(const unsigned char* pA, size_t pLengthA, const unsigned char* pB,
                   size_t pLengthB) {
   const size_t lCommon = std::min(pLengthA, pLengthB);
-  for (size_t i = 0; i < lCommon; ++i) {
-    const unsigned char lA = LowerAscii(pA[i]);
-    const unsigned char lB = LowerAscii(pB[i]);
+  for (size_t i = 0; i < lCommon; i += 8) {
+    const size_t lChunk = lCommon - i < 8 ? lCommon - i : 8;
+    const uint64_t lA = NameKey(pA + i, lChunk);
+    const uint64_t lB = NameKey(pB + i, lChunk);
     if (lA != lB) return lA < lB ? -1 : 1;
   }
   if (pLengthA == pLengthB) return 0;
@@ -30,10 +52,12 @@ int CompareNoCase(const unsigned char* pA, size_t pLengthA, const unsigned char*
 }
 
 uint64_t ReadU64(const unsigned char* pData, bool pSwap) {
+  // One loop per byte order, each a plain load once compiled.
   uint64_t lValue = 0;
-  for (int i = 0; i < 8; ++i) {
-    const int lByte = pSwap ? i : 7 - i;
-    lValue = (lValue << 8) | pData[lByte];
+  if (pSwap) {
+    for (int i = 0; i < 8; ++i) lValue = (lValue << 8) | pData[i];
+  } else {
+    for (int i = 7; i >= 0; --i) lValue = (lValue << 8) | pData[i];
   }
   return lValue;
 }
@@ -64,26 +88,75 @@ int SaturateToInt(kLongLong pValue) {
   return static_cast<int>(pValue);
 }
 
-// The payload size of a fixed-size letter, 0 for 'S' and 'R', -1 for an
-// unknown letter.
-int FixedSize(unsigned char pLetter) {
-  switch (pLetter) {
-    case 'C': return 1;
-    case 'I':
-    case 'F': return 4;
-    case 'L':
-    case 'D': return 8;
-    case 'S':
-    case 'R': return 0;
-    default: return -1;
+// The payload size of each value letter: 1, 4 or 8 bytes for a fixed-size
+// one, 0 for 'S' and 'R' (a length follows), -1 for an unknown letter; one
+// table look-up per value.
+struct ValueSizes {
+  signed char mOf[256];
+  constexpr ValueSizes() : mOf() {
+    for (signed char& lSize : mOf) lSize = -1;
+    mOf[static_cast<unsigned char>('C')] = 1;
+    mOf[static_cast<unsigned char>('I')] = 4;
+    mOf[static_cast<unsigned char>('F')] = 4;
+    mOf[static_cast<unsigned char>('L')] = 8;
+    mOf[static_cast<unsigned char>('D')] = 8;
+    mOf[static_cast<unsigned char>('S')] = 0;
+    mOf[static_cast<unsigned char>('R')] = 0;
   }
-}
+};
+constexpr ValueSizes kValueSizes;
 
-bool IsLineEnd(unsigned char pChar) { return pChar == '\n' || pChar == '\r'; }
+int FixedSize(unsigned char pLetter) { return kValueSizes.mOf[pLetter]; }
+
+// Character classes of ASCII files, one table look-up a character.
+enum : unsigned char {
+  kLineEnd = 1,     // "\n", "\r"
+  kBlank = 2,       // white space other than line ends
+  kTokenEnd = 4,    // ends an unquoted token: white space, ",:@\"{}"
+  kBlockMark = 8,   // what the block index stops at: line ends, "\"{}"
+  kColonStop = 16,  // ends the look for a name's colon: line ends, NUL, ":\",@{}"
+};
+
+struct CharClasses {
+  unsigned char mOf[256];
+  constexpr CharClasses() : mOf() {
+    mOf[static_cast<unsigned char>('\n')] = kLineEnd | kTokenEnd | kBlockMark | kColonStop;
+    mOf[static_cast<unsigned char>('\r')] = kLineEnd | kTokenEnd | kBlockMark | kColonStop;
+    for (const char c : {' ', '\t', '\v', '\f'}) mOf[static_cast<unsigned char>(c)] = kBlank | kTokenEnd;
+    for (const char c : {',', ':', '@'}) mOf[static_cast<unsigned char>(c)] = kTokenEnd | kColonStop;
+    for (const char c : {'"', '{', '}'}) {
+      mOf[static_cast<unsigned char>(c)] = kTokenEnd | kBlockMark | kColonStop;
+    }
+    mOf[0] = kColonStop;
+  }
+};
+constexpr CharClasses kChars;
+
+bool Is(unsigned char pChar, unsigned char pClass) { return (kChars.mOf[pChar] & pClass) != 0; }
+
+bool IsLineEnd(unsigned char pChar) { return Is(pChar, kLineEnd); }
 
 // White space other than line ends.
-bool IsBlank(unsigned char pChar) {
-  return pChar == ' ' || pChar == '\t' || pChar == '\v' || pChar == '\f';
+bool IsBlank(unsigned char pChar) { return Is(pChar, kBlank); }
+
+// The position of the first line end, quote or brace at or after pAt (pSize
+// when none): sixteen characters a step where the processor has the
+// instructions, since most of a file is plain text between them.
+uint32_t NextBlockMark(const unsigned char* pText, uint32_t pAt, uint32_t pSize) {
+#if defined(__SSE2__)
+  const __m128i lMarks[5] = {_mm_set1_epi8('\n'), _mm_set1_epi8('\r'), _mm_set1_epi8('"'),
+                             _mm_set1_epi8('{'), _mm_set1_epi8('}')};
+  while (pSize - pAt >= 16) {
+    const __m128i lChunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + pAt));
+    __m128i lHits = _mm_cmpeq_epi8(lChunk, lMarks[0]);
+    for (int m = 1; m < 5; ++m) lHits = _mm_or_si128(lHits, _mm_cmpeq_epi8(lChunk, lMarks[m]));
+    const int lMask = _mm_movemask_epi8(lHits);
+    if (lMask != 0) return pAt + static_cast<uint32_t>(__builtin_ctz(static_cast<unsigned>(lMask)));
+    pAt += 16;
+  }
+#endif
+  while (pAt < pSize && !Is(pText[pAt], kBlockMark)) ++pAt;
+  return pAt;
 }
 
 }  // namespace
@@ -103,35 +176,34 @@ void KFbxAsciiBlockIndex::Build(const unsigned char* pText, uint32_t pSize) {
   mOpen.clear();
   mClose.clear();
   std::vector<uint32_t> lStack;
-  bool lInQuote = false;
   bool lLineStart = true;
-  for (uint32_t i = 0; i < pSize; ++i) {
-    const unsigned char c = pText[i];
-    if (IsLineEnd(c)) {
-      lInQuote = false;
-      lLineStart = true;
-      continue;
-    }
-    if (lInQuote) {
-      if (c == '"') lInQuote = false;
-      continue;
-    }
+  uint32_t i = 0;
+  while (i < pSize) {
     if (lLineStart) {
-      if (IsBlank(c)) continue;
+      // A line whose first character after white space is ";" is a comment.
+      while (i < pSize && IsBlank(pText[i])) ++i;
       lLineStart = false;
-      if (c == ';') {
-        while (i + 1 < pSize && !IsLineEnd(pText[i + 1])) ++i;
+      if (i < pSize && pText[i] == ';') {
+        while (i < pSize && !IsLineEnd(pText[i])) ++i;
         continue;
       }
     }
-    if (c == '"') {
-      lInQuote = true;
+    // Plain text up to the next line end, quote or brace.
+    i = NextBlockMark(pText, i, pSize);
+    if (i >= pSize) break;
+    const unsigned char c = pText[i++];
+    if (IsLineEnd(c)) {
+      lLineStart = true;
+    } else if (c == '"') {
+      // A quoted text ends at the next quote or line end.
+      while (i < pSize && pText[i] != '"' && !IsLineEnd(pText[i])) ++i;
+      if (i < pSize && pText[i] == '"') ++i;
     } else if (c == '{') {
       lStack.push_back(static_cast<uint32_t>(mOpen.size()));
-      mOpen.push_back(i);
+      mOpen.push_back(i - 1);
       mClose.push_back(pSize);
-    } else if (c == '}' && !lStack.empty()) {
-      mClose[lStack.back()] = i;
+    } else if (!lStack.empty()) {  // "}"
+      mClose[lStack.back()] = i - 1;
       lStack.pop_back();
     }
   }
@@ -201,14 +273,15 @@ char KFbxFieldInstance::GetChar(const KFbxFieldSection& pLevel) {
   return lValue->mLetter == 'C' ? static_cast<char>(pLevel.mData[lValue->mOffset]) : 0;
 }
 
-kLongLong KFbxFieldInstance::GetLongLong(const KFbxFieldSection& pLevel) {
-  const KFbxValueRef* lValue = Next(pLevel);
-  if (!lValue) return 0;
-  const unsigned char* lData = pLevel.mData + lValue->mOffset;
+namespace {
+
+// The value pValue of pLevel converted as the getters of KFbxFieldFile say.
+kLongLong LongLongOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
+  const unsigned char* lData = pLevel.mData + pValue.mOffset;
   if (!pLevel.mBinary) {
-    return FbxParseLongLong(reinterpret_cast<const char*>(lData), lValue->mLength);
+    return FbxParseLongLong(reinterpret_cast<const char*>(lData), pValue.mLength);
   }
-  switch (lValue->mLetter) {
+  switch (pValue.mLetter) {
     case 'C': return static_cast<signed char>(lData[0]);
     case 'I': return static_cast<int32_t>(KFbxReadU32(lData, pLevel.mSwap));
     case 'L': return ToLongLong(ReadU64(lData, pLevel.mSwap));
@@ -218,33 +291,73 @@ kLongLong KFbxFieldInstance::GetLongLong(const KFbxFieldSection& pLevel) {
   }
 }
 
-int KFbxFieldInstance::GetInt(const KFbxFieldSection& pLevel) {
-  if (!pLevel.mBinary) {
-    const KFbxValueRef* lValue = Next(pLevel);
-    if (!lValue) return 0;
-    return FbxParseInt(reinterpret_cast<const char*>(pLevel.mData + lValue->mOffset),
-                       lValue->mLength);
+int IntOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
+  const unsigned char* lData = pLevel.mData + pValue.mOffset;
+  if (!pLevel.mBinary) return FbxParseInt(reinterpret_cast<const char*>(lData), pValue.mLength);
+  switch (pValue.mLetter) {
+    case 'I': return static_cast<int32_t>(KFbxReadU32(lData, pLevel.mSwap));
+    case 'F': return FbxDoubleToInt(ReadF32(lData, pLevel.mSwap));
+    case 'D': return FbxDoubleToInt(ReadF64(lData, pLevel.mSwap));
+    default: return SaturateToInt(LongLongOf(pLevel, pValue));
   }
-  if (GetValueType(pLevel) == 'F' || GetValueType(pLevel) == 'D') {
-    return FbxDoubleToInt(GetDouble(pLevel));
-  }
-  return SaturateToInt(GetLongLong(pLevel));
 }
 
-double KFbxFieldInstance::GetDouble(const KFbxFieldSection& pLevel) {
-  const KFbxValueRef* lValue = Next(pLevel);
-  if (!lValue) return 0.0;
-  const unsigned char* lData = pLevel.mData + lValue->mOffset;
+double DoubleOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
+  const unsigned char* lData = pLevel.mData + pValue.mOffset;
   if (!pLevel.mBinary) {
     // Below the smallest normal double (binary exponent -1021) reads as 0.
-    return FbxFlushTiny(FbxParseDouble(reinterpret_cast<const char*>(lData), lValue->mLength),
+    return FbxFlushTiny(FbxParseDouble(reinterpret_cast<const char*>(lData), pValue.mLength),
                         -1021);
   }
-  switch (lValue->mLetter) {
+  switch (pValue.mLetter) {
     case 'D': return ReadF64(lData, pLevel.mSwap);
     case 'F': return ReadF32(lData, pLevel.mSwap);
     default: return 0.0;
   }
+}
+
+}  // namespace
+
+kLongLong KFbxFieldInstance::GetLongLong(const KFbxFieldSection& pLevel) {
+  const KFbxValueRef* lValue = Next(pLevel);
+  return lValue ? LongLongOf(pLevel, *lValue) : 0;
+}
+
+int KFbxFieldInstance::GetInt(const KFbxFieldSection& pLevel) {
+  const KFbxValueRef* lValue = Next(pLevel);
+  return lValue ? IntOf(pLevel, *lValue) : 0;
+}
+
+double KFbxFieldInstance::GetDouble(const KFbxFieldSection& pLevel) {
+  const KFbxValueRef* lValue = Next(pLevel);
+  return lValue ? DoubleOf(pLevel, *lValue) : 0.0;
+}
+
+namespace {
+
+// The next pCount values of pInstance through pConvert, 0 for each past the
+// last value.
+template <typename T, typename Convert>
+void TakeValues(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T* pValues,
+                uint32_t pCount, Convert pConvert) {
+  const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
+  const KFbxValueRef* lValues =
+      pLevel.mValues.data() + pInstance.mFirstValue + pInstance.mValueCursor;
+  pInstance.mValueCursor += lRead;
+  uint32_t i = 0;
+  for (; i < lRead; ++i) pValues[i] = pConvert(pLevel, lValues[i]);
+  for (; i < pCount; ++i) pValues[i] = T(0);
+}
+
+}  // namespace
+
+void KFbxFieldInstance::GetInts(const KFbxFieldSection& pLevel, int* pValues, uint32_t pCount) {
+  TakeValues(*this, pLevel, pValues, pCount, IntOf);
+}
+
+void KFbxFieldInstance::GetDoubles(const KFbxFieldSection& pLevel, double* pValues,
+                                   uint32_t pCount) {
+  TakeValues(*this, pLevel, pValues, pCount, DoubleOf);
 }
 
 float KFbxFieldInstance::GetFloat(const KFbxFieldSection& pLevel) {
@@ -356,6 +469,12 @@ KFbxFieldInstance& KFbxFieldSection::AddFieldInstance(uint32_t pNameOffset,
 bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pStart,
                                        uint32_t pEnd, uint32_t pCount) {
   pInstance.mFirstValue = static_cast<uint32_t>(mValues.size());
+  // Room for every value at once: at most one per two bytes of the list
+  // (a letter and at least one byte), so the file cannot size it past that.
+  const size_t lMost = std::min<size_t>(pCount, (pEnd - pStart) / 2);
+  if (mValues.capacity() - mValues.size() < lMost) {
+    mValues.reserve(std::max(mValues.size() + lMost, 2 * mValues.capacity()));
+  }
   uint32_t lPosition = pStart;
   uint32_t lCount = 0;
   while (lPosition < pEnd) {
@@ -372,7 +491,7 @@ bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pS
     } else if (lLength > pEnd - lPosition) {
       return false;
     }
-    mValues.push_back(KFbxValueRef{lPosition, lLength, static_cast<char>(lLetter)});
+    mValues.emplace_back(KFbxValueRef{lPosition, lLength, static_cast<char>(lLetter)});
     lPosition += lLength;
     ++lCount;
   }
@@ -430,14 +549,7 @@ bool KFbxFieldSection::FindNameColon(uint32_t pPosition, uint32_t pEnd, uint32_t
   // once.
   if (pPosition < mNoColonUntil) return false;
   uint32_t m = pPosition;
-  while (m < pEnd) {
-    const unsigned char t = mData[m];
-    if (t == ':' || t == 0 || IsLineEnd(t) || t == '"' || t == ',' || t == '@' || t == '{' ||
-        t == '}') {
-      break;
-    }
-    ++m;
-  }
+  while (m < pEnd && !Is(mData[m], kColonStop)) ++m;
   if (m < pEnd && mData[m] == ':') {
     pColon = m;
     return true;
@@ -461,14 +573,7 @@ uint32_t KFbxFieldSection::ScanAsciiToken(uint32_t pPosition, uint32_t pEnd, Asc
   } else {
     pToken.mStart = i;
     pToken.mEnd = i;
-    while (pToken.mEnd < pEnd) {
-      const unsigned char t = d[pToken.mEnd];
-      if (IsBlank(t) || IsLineEnd(t) || t == ',' || t == ':' || t == '@' || t == '"' ||
-          t == '{' || t == '}') {
-        break;
-      }
-      ++pToken.mEnd;
-    }
+    while (pToken.mEnd < pEnd && !Is(d[pToken.mEnd], kTokenEnd)) ++pToken.mEnd;
     i = pToken.mEnd;
   }
   // The separator: a comma, colon or at sign right after the token; after
@@ -589,25 +694,37 @@ bool KFbxFieldSection::FindAsciiRecord(const unsigned char* pData, uint32_t pSiz
 }
 
 int KFbxFieldSection::CompareNames(uint32_t pInstanceA, uint32_t pInstanceB) const {
+  const uint64_t lKeyA = mKeys[pInstanceA];
+  const uint64_t lKeyB = mKeys[pInstanceB];
+  if (lKeyA != lKeyB) return lKeyA < lKeyB ? -1 : 1;
   const KFbxFieldInstance& lA = mInstances[pInstanceA];
   const KFbxFieldInstance& lB = mInstances[pInstanceB];
+  if (lA.mNameLength == lB.mNameLength && lA.mNameLength <= 8) return 0;
   return CompareNoCase(mData + lA.mNameOffset, lA.mNameLength, mData + lB.mNameOffset,
                        lB.mNameLength);
 }
 
 void KFbxFieldSection::Index() {
   const uint32_t lCount = static_cast<uint32_t>(mInstances.size());
+  mKeys.resize(lCount);
+  for (uint32_t i = 0; i < lCount; ++i) {
+    mKeys[i] = NameKey(mData + mInstances[i].mNameOffset, mInstances[i].mNameLength);
+  }
   mOrder.resize(lCount);
   for (uint32_t i = 0; i < lCount; ++i) mOrder[i] = i;
-  // Ordered by name, and in file order among equal names.
-  std::sort(mOrder.begin(), mOrder.end(), [this](uint32_t pA, uint32_t pB) {
+  // Ordered by name, and in file order among equal names. Levels already in
+  // that order (a run of "Property" fields) need no sort.
+  const auto lBefore = [this](uint32_t pA, uint32_t pB) {
     const int lCompare = CompareNames(pA, pB);
     return lCompare != 0 ? lCompare < 0 : pA < pB;
-  });
+  };
+  if (!std::is_sorted(mOrder.begin(), mOrder.end(), lBefore)) {
+    std::sort(mOrder.begin(), mOrder.end(), lBefore);
+  }
   mFields.clear();
   for (uint32_t i = 0; i < lCount; ++i) {
     if (i == 0 || CompareNames(mOrder[i - 1], mOrder[i]) != 0) {
-      mFields.push_back(KFbxField{i, 0, 0, nullptr});
+      mFields.push_back(KFbxField{i, 0, 0, nullptr, mKeys[mOrder[i]]});
     }
     ++mFields.back().mCount;
   }
@@ -617,13 +734,21 @@ int KFbxFieldSection::FindField(const char* pName) const {
   if (!pName) return -1;
   const unsigned char* lName = reinterpret_cast<const unsigned char*>(pName);
   const size_t lLength = std::strlen(pName);
+  const uint64_t lKey = NameKey(lName, lLength);
   size_t lLow = 0;
   size_t lHigh = mFields.size();
   while (lLow < lHigh) {
     const size_t lMiddle = (lLow + lHigh) / 2;
-    const KFbxFieldInstance& lFirst = mInstances[mOrder[mFields[lMiddle].mFirst]];
-    const int lCompare =
-        CompareNoCase(mData + lFirst.mNameOffset, lFirst.mNameLength, lName, lLength);
+    const KFbxField& lField = mFields[lMiddle];
+    int lCompare = 0;
+    if (lField.mKey != lKey) {
+      lCompare = lField.mKey < lKey ? -1 : 1;
+    } else {
+      const KFbxFieldInstance& lFirst = mInstances[mOrder[lField.mFirst]];
+      if (lFirst.mNameLength != lLength || lLength > 8) {
+        lCompare = CompareNoCase(mData + lFirst.mNameOffset, lFirst.mNameLength, lName, lLength);
+      }
+    }
     if (lCompare == 0) return static_cast<int>(lMiddle);
     if (lCompare < 0) {
       lLow = lMiddle + 1;

@@ -82,6 +82,10 @@ struct KFbxFieldInstance {
   kLongLong GetLongLong(const KFbxFieldSection& pLevel);
   float GetFloat(const KFbxFieldSection& pLevel);
   double GetDouble(const KFbxFieldSection& pLevel);
+  // The next pCount values as GetInt and GetDouble would read them one by
+  // one (0 for each past the last value).
+  void GetInts(const KFbxFieldSection& pLevel, int* pValues, uint32_t pCount);
+  void GetDoubles(const KFbxFieldSection& pLevel, double* pValues, uint32_t pCount);
   // A NUL-terminated copy in the level's text arena ("" when no text).
   const char* GetString(KFbxFieldSection& pLevel);
   // The bytes of an 'R' or 'S' value inside the loaded file.
@@ -100,6 +104,8 @@ struct KFbxField {
   uint32_t mCursor;
   // The NUL-terminated name in the text arena, made when first asked.
   const char* mNameText;
+  // The name's sort key (its first eight bytes, lower-cased).
+  uint64_t mKey;
 };
 
 // One level of the read tree: the fields of a block (or of a section's top
@@ -196,6 +202,7 @@ class KFbxFieldSection {
   const KFbxAsciiBlockIndex* mAsciiIndex = nullptr;
   std::vector<KFbxFieldInstance> mInstances;
   std::vector<uint32_t> mOrder;
+  std::vector<uint64_t> mKeys;  // the name key of each instance, while indexing
   std::vector<KFbxField> mFields;
   uint32_t mEnd = 0;
   uint32_t mNoColonUntil = 0;

@@ -123,6 +123,9 @@ double FbxParseDouble(const char* pText, size_t pLength) {
 }
 
 double FbxFlushTiny(double pValue, int pMinExponent) {
+  // The common case without frexp: a magnitude of 2^-100 or more has an
+  // exponent of -99 or more, above the limits the readers use.
+  if (pMinExponent <= -99 && std::fabs(pValue) >= 0x1p-100) return pValue;
   if (pValue == 0.0 || !std::isfinite(pValue)) return pValue;
   int lExponent = 0;
   std::frexp(pValue, &lExponent);

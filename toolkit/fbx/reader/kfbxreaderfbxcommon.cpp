@@ -38,6 +38,24 @@ void KFbxReaderFbxCommon::GetVersion(int& pMajor, int& pMinor, int& pRevision) {
 }
 
 bool KFbxReaderFbxCommon::FileOpen(const char* pFileName) {
+  const KString lPath = JoinPath(GetCurrentDirectoryPath().Buffer(), pFileName ? pFileName : "");
+  std::unique_ptr<KFbxReaderFbxCommon> lProbe = std::move(mProbe);
+  if (lProbe && lProbe->mFbx && lProbe->mOpenPath == lPath) {
+    // The probe opened this file a moment ago, as below: its field file and
+    // what the header gave are taken over.
+    FileClose();
+    mFbx = lProbe->mFbx;
+    lProbe->mFbx = nullptr;
+    mOpenPath = lPath;
+    mResolutionValid = lProbe->mResolutionValid;
+    mCameraName = lProbe->mCameraName;
+    mResolutionMode = lProbe->mResolutionMode;
+    mResolutionW = lProbe->mResolutionW;
+    mResolutionH = lProbe->mResolutionH;
+    return true;
+  }
+  lProbe.reset();
+  mOpenPath = "";
   mResolutionValid = false;
   if (!mFbx) {
     mFbx = IFbxObject::Create();
@@ -46,7 +64,6 @@ bool KFbxReaderFbxCommon::FileOpen(const char* pFileName) {
       return false;
     }
   }
-  const KString lPath = JoinPath(GetCurrentDirectoryPath().Buffer(), pFileName ? pFileName : "");
   KFbxFileHeaderInfo lHeader;
   // No CRC check: no writer, ours included, appends the trailer it looks for.
   if (mFbx->ProjectOpen(lPath.Buffer(), false, false, &lHeader)) {
@@ -58,18 +75,28 @@ bool KFbxReaderFbxCommon::FileOpen(const char* pFileName) {
       mResolutionH = lHeader.mResolutionH;
       mResolutionValid = true;
     }
+    mOpenPath = lPath;
     return true;
   }
   const int lId = mFbx->GetLastErrorID();
   // A file of a later major version opens far enough to tell its version:
   // the importer refuses it by that version, with its own message.
-  if (lId == eFileVersionNotSupportedYet && mFbx->GetVersion() >= kFirstUnreadVersion) return true;
+  if (lId == eFileVersionNotSupportedYet && mFbx->GetVersion() >= kFirstUnreadVersion) {
+    mOpenPath = lPath;
+    return true;
+  }
   mError.SetLastError(lId >= 0 && lId <= eFileNotCreated ? lId : eUnidentifiedError,
                       mFbx->GetLastErrorString());
   return false;
 }
 
+void KFbxReaderFbxCommon::KeepProbe(std::unique_ptr<KFbxReaderFbxCommon> pProbe) {
+  mProbe = std::move(pProbe);
+}
+
 bool KFbxReaderFbxCommon::FileClose() {
+  mProbe.reset();
+  mOpenPath = "";
   if (mFbx) {
     mFbx->ProjectClose();
     mFbx->Destroy();

@@ -2,6 +2,7 @@
 #define ZEVUDE_FBX_KFBXREADERFBXCOMMON_H
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/base/kstring.h"
@@ -90,6 +91,12 @@ class KFbxReaderFbxCommon : public KFbxReader {
   // file's error 0-4 (any other becomes 7
   // "Unidentified error") and its text as the message.
   bool FileOpen(const char* pFileName) override;
+  // Keeps pProbe, a reader whose FileOpen has just succeeded on the file
+  // this reader is made for: the next FileOpen of the same file takes the
+  // probe's open field file over instead of opening and loading the file a
+  // second time. Until then this reader has no file open; FileClose or
+  // FileOpen of another file lets the probe go.
+  void KeepProbe(std::unique_ptr<KFbxReaderFbxCommon> pProbe);
   // Closes and destroys the field file. True.
   bool FileClose() override;
   bool IsFileOpen() override;
@@ -250,6 +257,11 @@ class KFbxReaderFbxCommon : public KFbxReader {
   KFbxStreamOptionsFbxReader* mOptions;
 
   bool mResolutionValid;
+  // The path FileOpen opened (joined to the current folder), until
+  // FileClose.
+  KString mOpenPath;
+  // See KeepProbe.
+  std::unique_ptr<KFbxReaderFbxCommon> mProbe;
   KString mCameraName;
   KString mResolutionMode;
   double mResolutionW;

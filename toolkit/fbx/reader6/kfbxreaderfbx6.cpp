@@ -454,18 +454,20 @@ KFbxReader* CreateFbxReader(KZevUdeManager& pManager, KFbxImporter& pImporter, i
   if (lFileName.IsEmpty()) return new (std::nothrow) KFbxReaderFbx6(pManager, pImporter);
   // One probe tells the major version: below 6 the FBX 5 reader, else the
   // FBX 6 reader (the importer refuses majors above 6).
+  // The reader made keeps the probe, so that the importer's FileOpen does
+  // not load the file a second time.
   int lMajor = 0, lMinor = 0, lRevision = 0;
-  {
-    KFbxReaderFbx lProbe(pManager, pImporter);
-    if (!lProbe.FileOpen(lFileName.Buffer())) return nullptr;
-    lProbe.GetVersion(lMajor, lMinor, lRevision);
-    lProbe.FileClose();
-  }
+  std::unique_ptr<KFbxReaderFbxCommon> lProbe(new (std::nothrow) KFbxReaderFbx(pManager, pImporter));
+  if (!lProbe || !lProbe->FileOpen(lFileName.Buffer())) return nullptr;
+  lProbe->GetVersion(lMajor, lMinor, lRevision);
+  KFbxReaderFbxCommon* lReader = nullptr;
   if (lMajor < 6) {
-    if (KFbxReader* lReader = new (std::nothrow) KFbxReaderFbx(pManager, pImporter)) return lReader;
-    return nullptr;
+    lReader = new (std::nothrow) KFbxReaderFbx(pManager, pImporter);
+  } else {
+    lReader = new (std::nothrow) KFbxReaderFbx6(pManager, pImporter);
   }
-  return new (std::nothrow) KFbxReaderFbx6(pManager, pImporter);
+  if (lReader) lReader->KeepProbe(std::move(lProbe));
+  return lReader;
 }
 
 }  // namespace zevude_2006_11_1

@@ -1,6 +1,7 @@
 // Mesh blocks: control points, polygons, edges and the layer elements.
 
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxarrayfields.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "geometry/mesh/kfbxmesh.h"
 
@@ -19,7 +20,8 @@ void KFbxReaderFbx6::ReadMeshEdges(KFbxMesh& pMesh) {
   const int lCount = mFbx->FieldReadGetCount();
   if (lCount > 0) {
     pMesh.SetEdgeCount(lCount);
-    for (int i = 0; i < lCount; ++i) pMesh.SetEdgeValue(i, mFbx->FieldReadInt());
+    fbxfields::ReadInts(*mFbx, lCount,
+                        [&pMesh](int pEdge, int pValue) { pMesh.SetEdgeValue(pEdge, pValue); });
   }
   mFbx->FieldReadEnd();
 }

@@ -75,11 +75,11 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
   int lCursor = 0;
   for (int k = 0; k < lEntries; ++k) {
     if (!mFbx->FieldReadBeginInstance("Property", k)) break;
+    // A text read stays valid until the next one: the name is kept, the type
+    // name is used before the flags are read, and the type looked up only
+    // for a property to be made.
     const KString lName(mFbx->FieldReadString());
-    const KString lTypeName(mFbx->FieldReadString());
-    const KString lFlags(mFbx->FieldReadString());
-    KFbxTypeHandle lType = mManager.GetDataTypeByName(lTypeName.Buffer());
-    if (lType.IsNull()) lType = GetDataTypeFromName(lTypeName.Buffer());
+    const char* lTypeName = mFbx->FieldReadString();
 
     KFbxProperty lProperty = pObject.FindPropertyFrom(lName.Buffer(), lCursor, lCount);
     if (!lProperty.IsValid() && lAttribute) {
@@ -88,13 +88,16 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
     if (lProperty.IsValid()) {
       if (++lCursor == lCount) lCursor = 0;
     } else {
+      KFbxTypeHandle lType = mManager.GetDataTypeByName(lTypeName);
+      if (lType.IsNull()) lType = GetDataTypeFromName(lTypeName);
       lProperty = KFbxProperty::CreateOrReuse(&pObject, lName.Buffer(), lType, "", false);
     }
+    const char* lFlags = mFbx->FieldReadString();
     if (lProperty.IsValid()) {
-      lProperty.ModifyFlag(kFlagAnimatable, HasLetter(lFlags.Buffer(), 'A'));
-      const bool lUser = HasLetter(lFlags.Buffer(), 'U');
+      lProperty.ModifyFlag(kFlagAnimatable, HasLetter(lFlags, 'A'));
+      const bool lUser = HasLetter(lFlags, 'U');
       lProperty.ModifyFlag(kFlagUserDefined, lUser);
-      lProperty.ModifyFlag(kFlagAnimated, HasLetter(lFlags.Buffer(), '+'));
+      lProperty.ModifyFlag(kFlagAnimated, HasLetter(lFlags, '+'));
       const KFbxTypeHandle lDataType = lProperty.GetPropertyDataType();
       int32_t lEnumValue = 0;
       if (lDataType != DTAction && lDataType != DTEvent) {

@@ -6,6 +6,7 @@
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxlayerelement.h"
+#include "fbx/internal/kfbxarrayfields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -100,7 +101,7 @@ void BeginElement(KFbx& pFile, KFbxWriterFbx6::TypedIndexMap& pMap, const char* 
 void WriteIndexArray(KFbx& pFile, const char* pField, const KFbxLayerElement& pElement) {
   const KTypedArray<int32_t>& lIndices = pElement.GetIndexArray();
   pFile.FieldWriteBegin(pField);
-  for (int i = 0; i < lIndices.GetCount(); ++i) pFile.FieldWriteInt(lIndices.GetAt(i));
+  pFile.FieldWriteIntArray(lIndices.GetArray(), lIndices.GetCount());
   pFile.FieldWriteEnd();
 }
 

@@ -6,6 +6,7 @@
 #include "core/files/kprogress.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
+#include "fbx/internal/kfbxarrayfields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/internal/kfbxwritermodelfields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
@@ -273,6 +274,11 @@ void KFbxWriterFbx6::WriteObjectConnections(KFbxObject& pObject, bool pRecurse) 
   }
   for (int p = 0; p < pObject.GetPropertyCount(); ++p) {
     KFbxProperty lProperty = pObject.GetProperty(p);
+    // Only a property with sources is asked for them by class: that query
+    // makes a filtered sub-list on the property's plug, which would stay on
+    // every property of the scene.
+    KPlug* lCore = lProperty.GetKPlug(0);
+    if (!lCore || lCore->GetSrcCount(nullptr) == 0) continue;
     for (int i = 0;; ++i) {
       KFbxPlug* lSource = lProperty.GetSrcObject(lPlug, i);
       if (!lSource) break;

@@ -1,6 +1,7 @@
 #ifndef ZEVUDE_CORE_INTERNAL_KTWOFISH_H
 #define ZEVUDE_CORE_INTERNAL_KTWOFISH_H
 
+#include <cstddef>
 #include <memory>
 
 namespace zevude_2006_11_1 {
@@ -21,6 +22,10 @@ class KTwofish128 {
   void Encipher(const unsigned char* pPlain, unsigned char* pCipher) const;
   // Deciphers the 16 bytes at pCipher into pPlain.
   void Decipher(const unsigned char* pCipher, unsigned char* pPlain) const;
+  // The same for pBlocks consecutive blocks in one call; the input and the
+  // output may be the same bytes.
+  void EncipherBlocks(const unsigned char* pPlain, unsigned char* pCipher, size_t pBlocks) const;
+  void DecipherBlocks(const unsigned char* pCipher, unsigned char* pPlain, size_t pBlocks) const;
 
  private:
   struct Schedule;
