@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "collada/internal/kcolladareaderimpl.h"
 #include "core/files/kpath.h"
@@ -55,7 +56,7 @@ void KFbxReaderColladaImpl::ClearReadState() {
   if (mDocument) xmlFreeDoc(mDocument);
   mDocument = nullptr;
   mCurrentVisualScene = nullptr;
-  for (KStringList* lTable : {&mVisualSceneTable, &mMaterialTable, &mEffectTable, &mImageTable,
+  for (ColladaTable* lTable : {&mVisualSceneTable, &mMaterialTable, &mEffectTable, &mImageTable,
                               &mTextureTable, &mAttributeTable, &mControllerTable,
                               &mAnimationTable, &mChannelTable, &mMorphChannelTable}) {
     lTable->Clear();
@@ -162,10 +163,28 @@ bool KFbxReaderColladaImpl::ImportCollada(KFbxScene& pScene, xmlNode* pRoot) {
     }
   }
 
-  for (int i = 0; i < mAnimationTable.GetCount(); ++i) {
-    auto* lAnimation = reinterpret_cast<xmlNode*>(mAnimationTable.GetReferenceAt(i));
-    if (!ImportAnimation(lAnimation, pScene)) return mImportStatus = false;
+  // The animations find their nodes by name; they make or rename none.
+  mIndexedRoot = pScene.GetRootNode();
+  mNodesByName.clear();
+  std::vector<KFbxNode*> lPending;
+  for (int i = mIndexedRoot ? mIndexedRoot->GetChildCount() - 1 : -1; i >= 0; --i) {
+    lPending.push_back(mIndexedRoot->GetChild(i));
   }
+  while (!lPending.empty()) {
+    KFbxNode* lNode = lPending.back();
+    lPending.pop_back();
+    if (!lNode) continue;
+    mNodesByName.emplace(lNode->GetName(), lNode);
+    for (int i = lNode->GetChildCount() - 1; i >= 0; --i) lPending.push_back(lNode->GetChild(i));
+  }
+  bool lAnimated = true;
+  for (int i = 0; lAnimated && i < mAnimationTable.GetCount(); ++i) {
+    auto* lAnimation = reinterpret_cast<xmlNode*>(mAnimationTable.GetReferenceAt(i));
+    lAnimated = ImportAnimation(lAnimation, pScene);
+  }
+  mIndexedRoot = nullptr;
+  mNodesByName.clear();
+  if (!lAnimated) return mImportStatus = false;
   if (lSceneInfo) pScene.SetSceneInfo(lSceneInfo);
   ConnectMaterials(pScene);
   return mImportStatus = true;

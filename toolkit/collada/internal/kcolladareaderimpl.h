@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "collada/internal/kcolladaelement.h"
@@ -66,6 +68,38 @@ struct ColladaController {
   std::vector<KString> morphTargets;
   KString morphWeightsSourceId;
   std::vector<double> morphWeights;
+};
+
+// A table of the reader: keys (ids) with a pointer-sized reference each, in
+// insertion order; a key may stand more than once and a look-up finds its
+// first entry. The look-up goes through a hash of the first entry of each
+// key: a document instances thousands of library elements by id.
+class ColladaTable {
+ public:
+  // Appends pKey (null reads as "") with pReference; its index, or -1 when
+  // memory runs out.
+  int Add(const char* pKey, kReference pReference) {
+    const int lIndex = mList.Add(pKey, pReference);
+    if (lIndex >= 0) mFirst.emplace(pKey ? pKey : "", lIndex);
+    return lIndex;
+  }
+  // The index of the first entry of pKey (exact bytes); -1 when none or for
+  // a null key.
+  int Find(const char* pKey) const {
+    if (!pKey) return -1;
+    const auto lFound = mFirst.find(pKey);
+    return lFound == mFirst.end() ? -1 : lFound->second;
+  }
+  kReference GetReferenceAt(int pIndex) const { return mList.GetReferenceAt(pIndex); }
+  int GetCount() const { return mList.GetCount(); }
+  void Clear() {
+    mList.Clear();
+    mFirst.clear();
+  }
+
+ private:
+  KStringList mList;
+  std::unordered_map<std::string, int> mFirst;
 };
 
 // A shape a morph gave a node's mesh, animated through its weights source.
@@ -175,6 +209,10 @@ class KFbxReaderColladaImpl {
 
   // Animations.
   bool ImportAnimation(xmlNode* pElement, KFbxScene& pScene);
+  // pScene's root's FindChild(pName, recursive): through the name index
+  // while ImportCollada imports the animations (many channels would
+  // otherwise each walk the whole tree), else by the walk itself.
+  KFbxNode* FindSceneNode(KFbxScene& pScene, const char* pName);
   static void ParseAnimationTarget(const KString& pTarget, KString& pOwner, KString& pPath,
                                    KString& pMember);
 
@@ -212,16 +250,16 @@ class KFbxReaderColladaImpl {
   KStringList mWarnedNames;
   xmlDoc* mDocument;
   xmlNode* mCurrentVisualScene;
-  KStringList mVisualSceneTable;
-  KStringList mMaterialTable;
-  KStringList mEffectTable;
-  KStringList mImageTable;
-  KStringList mTextureTable;
-  KStringList mAttributeTable;
-  KStringList mControllerTable;
-  KStringList mAnimationTable;
-  KStringList mChannelTable;
-  KStringList mMorphChannelTable;
+  ColladaTable mVisualSceneTable;
+  ColladaTable mMaterialTable;
+  ColladaTable mEffectTable;
+  ColladaTable mImageTable;
+  ColladaTable mTextureTable;
+  ColladaTable mAttributeTable;
+  ColladaTable mControllerTable;
+  ColladaTable mAnimationTable;
+  ColladaTable mChannelTable;
+  ColladaTable mMorphChannelTable;
   std::vector<KFbxPose*> mInstancePoses;
   // Every cluster this read made (the skins' and their instance copies):
   // the joints take over their links.
@@ -236,6 +274,10 @@ class KFbxReaderColladaImpl {
   std::vector<std::unique_ptr<ColladaController>> mControllers;
   std::vector<std::unique_ptr<std::vector<ColladaMorphChannel>>> mMorphChannels;
   bool mTakeSpanSet = false;
+  // While the animations are imported: the scene's nodes by name, the first
+  // of a name in the order FindChild walks them, and the root they hang from.
+  std::unordered_map<std::string, KFbxNode*> mNodesByName;
+  KFbxNode* mIndexedRoot = nullptr;
 };
 
 }  // namespace zevude_2006_11_1
