@@ -49,7 +49,33 @@ KFbxReaderColladaImpl::KFbxReaderColladaImpl(KZevUdeManager& pManager)
 
 KFbxReaderColladaImpl::~KFbxReaderColladaImpl() {
   if (mDocument) xmlFreeDoc(mDocument);
-  for (KFbxObject* lMaterial : mReplacedMaterials) lMaterial->Destroy(false, false);
+  DestroyReplacedMaterials();
+}
+
+void KFbxReaderColladaImpl::DestroyReplacedMaterials() {
+  if (mReplacedMaterials.empty()) return;
+  // Every instance of a geometry starts as a copy of the library mesh, so a
+  // placeholder that one instance's bind_material replaced can still stand
+  // in the library mesh and in the copies of instances that did not bind it:
+  // only those no mesh holds any more go.
+  std::set<const KFbxObject*> lHeld;
+  const KFbxClassId lMeshClass = GetFbxBuiltInClassId(eFbxClassMesh);
+  const int lMeshes = mManager.GetSrcObjectCount(lMeshClass);
+  for (int m = 0; m < lMeshes; ++m) {
+    const auto* lMesh = static_cast<const KFbxMesh*>(mManager.GetSrcObject(lMeshClass, m));
+    for (int l = 0; lMesh && l < lMesh->GetLayerCount(); ++l) {
+      const KFbxLayerElementMaterial* lElement = lMesh->GetLayer(l)->GetMaterials();
+      if (!lElement) continue;
+      const KTypedArray<KFbxSurfaceMaterial*>& lDirect = lElement->GetDirectArray();
+      for (int i = 0; i < lDirect.GetCount(); ++i) {
+        if (mReplacedMaterials.count(lDirect.GetAt(i))) lHeld.insert(lDirect.GetAt(i));
+      }
+    }
+  }
+  for (KFbxObject* lMaterial : mReplacedMaterials) {
+    if (!lHeld.count(lMaterial)) lMaterial->Destroy(false, false);
+  }
+  mReplacedMaterials.clear();
 }
 
 void KFbxReaderColladaImpl::ClearReadState() {

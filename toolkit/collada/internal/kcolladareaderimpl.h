@@ -121,6 +121,9 @@ class KFbxReaderColladaImpl {
   // Empties the id tables and the instance poses (warnedNames stays); frees a
   // document still held.
   void ClearReadState();
+  // Destroys the replaced placeholder materials that no mesh of the manager
+  // still holds in a material element, and forgets them all.
+  void DestroyReplacedMaterials();
   // Parses pFileName and imports it into pScene; false on a parse or import
   // failure (the document then stays held until the next read).
   bool ReadDocument(const KString& pFileName, KFbxScene& pScene);
@@ -267,6 +270,8 @@ class KFbxReaderColladaImpl {
   // The poses holding skin links: the skins' bind poses and the instance
   // poses.
   std::vector<KFbxPose*> mLinkPoses;
+  // Placeholder materials bind_material took out of a mesh; destroyed with the
+  // reader unless a mesh still holds them (DestroyReplacedMaterials).
   std::set<KFbxObject*> mReplacedMaterials;
   // The records the tables point at.
   std::vector<std::unique_ptr<ColladaChannel>> mChannels;
