@@ -56,9 +56,9 @@ bool WriteBytes(const std::string& pPath, const uint8_t* pData, size_t pSize) {
   return std::fclose(lFile) == 0 && lOk;
 }
 
-// The FBX sub-format of a write: the registry's FBX entries are binary, ASCII
-// and enciphered in that order.
-enum EFbxKind { eBinary = 0, eAscii = 1, eEnciphered = 2 };
+// The FBX sub-format of a write: the registry's FBX entries are FBX 6 binary,
+// ASCII and enciphered, then FBX 5 binary, in that order.
+enum EFbxKind { eBinary = 0, eAscii = 1, eEnciphered = 2, eFbx5Binary = 3 };
 
 struct Format {
   const char* mExtension;  // of the file read and written
@@ -248,11 +248,11 @@ const FuzzTarget* FindFuzzTarget(const char* pName) {
 
 bool WriteFbxSeed(const char* pIn, const char* pOut, const char* pKind) {
   if (!pIn || !pOut || !pKind) return false;
-  const char* const kKinds[] = {"binary", "ascii", "enciphered"};
+  const char* const kKinds[] = {"binary", "ascii", "enciphered", "fbx5-binary"};
   const char* lDot = std::strrchr(pIn, '.');
   if (!lDot) return false;
   const std::string lExtension(lDot + 1);
-  for (int lKind = eBinary; lKind <= eEnciphered; ++lKind) {
+  for (int lKind = eBinary; lKind <= eFbx5Binary; ++lKind) {
     if (std::strcmp(pKind, kKinds[lKind]) != 0) continue;
     return ReadWriteRead(pIn, {lExtension.c_str(), -1}, pOut, {"fbx", lKind}, false) ==
            eFuzzWritten;

@@ -42,8 +42,8 @@ const FuzzTarget* FindFuzzTarget(const char* pName);
 const char* LastFuzzError();
 
 // Reads pIn (any readable format, by its extension) and writes the scene to
-// pOut as FBX of pKind: "binary", "ascii" or "enciphered" (with the password
-// the enciphered target reads with). Seeds of the FBX targets. False for
+// pOut as FBX of pKind: "binary", "ascii" or "enciphered" (FBX 6; enciphered
+// with the password the enciphered target reads with) or "fbx5-binary". Seeds of the FBX targets. False for
 // another pKind, a null argument or when either step fails.
 bool WriteFbxSeed(const char* pIn, const char* pOut, const char* pKind);
 

@@ -71,7 +71,7 @@ int ReplayFolder(const fs::path& pFolder) {
 struct Seed {
   std::string mTarget;
   fs::path mPath;
-  std::string mFbxKind;  // "binary", "ascii" or "enciphered" to convert first; or empty
+  std::string mFbxKind;  // "binary", "ascii", "enciphered" or "fbx5-binary" to convert first; or empty
 };
 
 bool ReadSeeds(const fs::path& pList, const fs::path& pRoot, std::vector<Seed>& pSeeds) {

@@ -38,6 +38,13 @@ mkdir -p "$corpus" "$findings"
 build-fuzz/fuzz/fuzz_replay --corpus fuzz/seeds.txt . build-fuzz/seeds
 cp -n build-fuzz/seeds/"$target"/* "$corpus"/ 2>/dev/null || true
 
+# The 3DS writer samples every frame of a node's animation (up to 2^20 keys a
+# track), so a small file with one key at a late frame is legitimately slow
+# under the sanitizers: a longer time limit keeps such inputs from being
+# reported as hangs.
+timeout=10
+[ "$target" = 3ds ] && timeout=60
+
 dict=()
 case $target in
   fbx-ascii) dict=(-dict=fuzz/dict/fbx-ascii.dict) ;;
@@ -46,6 +53,6 @@ esac
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
-exec "build-fuzz/fuzz/fuzz_$target" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
+exec "build-fuzz/fuzz/fuzz_$target" "${dict[@]}" -max_total_time="$seconds" -timeout="$timeout" \
   -rss_limit_mb=2048 -max_len=1048576 -print_final_stats=1 \
   -artifact_prefix="$findings/" "$@" "$corpus"

@@ -1,5 +1,7 @@
 #include "ftk_record_cases.h"
 
+#include "3ds/ftk/internal/ftkio.h"
+
 using namespace ftktest;
 
 namespace {
@@ -158,6 +160,41 @@ TEST_F(FtkChunkTree, WritesAMemoryTreeWithPatchedLengths) {
   EXPECT_EQ(ReadFileBytes(mFolder / "again.3ds"), lExpected);
   FtkWriteChunkTree(nullptr, 0);
   EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_ARG}));
+  FtkFreeChunkTree(&lRoot);
+}
+
+// A tree larger than the write buffer's block: the headers of the chunks
+// that were open when a block went out are patched at the end, and the file
+// is that of the unbuffered writer.
+TEST_F(FtkChunkTree, BufferedWriteOfALargeTreeMatchesTheStreamWrite) {
+  FtkChunk* lRoot = NewChunk(M3DMAGIC);
+  FtkChunk* lData = NewChunk(MDATA);
+  FtkAddChildChunkSorted(lRoot, lData);
+  std::string lPayload(997, 'x');
+  for (int i = 0; i < 1500; ++i) {
+    lPayload[0] = static_cast<char>(i);
+    FtkChunk* lObject = NewChunk(NAMED_OBJECT);
+    FtkAppendChildChunk(lData, lObject);
+    FtkAddRawChunk(lObject, 0x7777, lPayload.data(), static_cast<uint32_t>(lPayload.size()));
+  }
+  ASSERT_FALSE(FtkIsErrorPending());
+  auto Write = [&](const char* pName, bool pBuffered) {
+    FtkFile* lFile = FtkOpenFile((mFolder / pName).c_str(), "wb");
+    FtkSetCurrentFile(lFile);
+    FtkWriteByte(0xAB);  // the tree starts after a byte of something else
+    if (pBuffered) FtkBeginWriteBuffer(lFile);
+    FtkWriteChunkTree(lRoot, lFile->mIndex);
+    EXPECT_EQ(FtkTell(), 1 + lRoot->mLength);
+    if (pBuffered) FtkEndWriteBuffer(lFile);
+    FtkCloseFile(lFile);
+    return ReadFileBytes(mFolder / pName);
+  };
+  const std::string lBuffered = Write("buffered.3ds", true);  // lengths patched
+  const std::string lDirect = Write("direct.3ds", false);     // lengths right already
+  ASSERT_FALSE(FtkIsErrorPending());
+  EXPECT_GT(lBuffered.size(), size_t(1) << 20);
+  EXPECT_EQ(lBuffered.size(), 1 + lRoot->mLength);
+  EXPECT_TRUE(lBuffered == lDirect);
   FtkFreeChunkTree(&lRoot);
 }
 

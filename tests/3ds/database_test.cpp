@@ -184,4 +184,169 @@ TEST_F(FtkDatabases, KeyframerNodesAreListedWithTheirInstanceNames) {
   FtkReleaseDatabase(&lDatabase);
 }
 
+// The entries of a list (chunk and name) as they stand.
+using ListSnapshot = std::vector<std::pair<const FtkChunk*, std::string>>;
+ListSnapshot Snapshot(const FtkNameList* pList) {
+  ListSnapshot lEntries;
+  for (uint32_t i = 0; pList && i < pList->mCount; ++i) {
+    const FtkNameEntry& lEntry = pList->mEntries[i];
+    lEntries.emplace_back(lEntry.mChunk, lEntry.mName ? lEntry.mName : "<none>");
+  }
+  return lEntries;
+}
+
+// The three lists brought up to date, then rebuilt from the tree: both the
+// same, and the look-ups of every listed name give the same entry.
+void ExpectListsAsRebuilt(FtkDatabase* pDatabase, const std::vector<std::string>& pNames) {
+  FtkUpdateMeshNameList(pDatabase);
+  FtkUpdateMaterialNameList(pDatabase);
+  FtkUpdateKeyframerNodeList(pDatabase);
+  const ListSnapshot lObjects = Snapshot(pDatabase->mObjectList);
+  const ListSnapshot lMaterials = Snapshot(pDatabase->mMaterialList);
+  const ListSnapshot lNodes = Snapshot(pDatabase->mNodeList);
+  std::vector<const void*> lFound;
+  auto Look = [&](std::vector<const void*>& pOut) {
+    pOut.clear();
+    for (const std::string& lName : pNames) {
+      FtkChunk* lChunk = nullptr;
+      FtkFindNamedObject(pDatabase, lName.c_str(), &lChunk);
+      pOut.push_back(lChunk);
+      FtkFindMaterialByName(pDatabase, lName.c_str(), &lChunk);
+      pOut.push_back(lChunk);
+      for (uint32_t lTag = AMBIENT_NODE_TAG; lTag <= SPOTLIGHT_NODE_TAG; ++lTag) {
+        // Entries move when a list is rebuilt: their chunks are compared.
+        const FtkNameEntry* lEntry = FtkFindKeyframerNode(pDatabase, lName.c_str(), lTag);
+        pOut.push_back(lEntry ? lEntry->mChunk : nullptr);
+        lEntry = FtkGetKeyframerNodeByIndex(pDatabase, static_cast<uint32_t>(pOut.size() % 3), lTag);
+        pOut.push_back(lEntry ? lEntry->mChunk : nullptr);
+        pOut.push_back(reinterpret_cast<const void*>(uintptr_t{FtkCountNodesOfTag(pDatabase, lTag)}));
+      }
+    }
+  };
+  Look(lFound);
+  FtkMarkNameListDirty(pDatabase);
+  FtkMarkMaterialListDirty(pDatabase);
+  FtkMarkKeyframerNodeListDirty(pDatabase);
+  FtkUpdateMeshNameList(pDatabase);
+  FtkUpdateMaterialNameList(pDatabase);
+  FtkUpdateKeyframerNodeList(pDatabase);
+  EXPECT_EQ(lObjects, Snapshot(pDatabase->mObjectList));
+  EXPECT_EQ(lMaterials, Snapshot(pDatabase->mMaterialList));
+  EXPECT_EQ(lNodes, Snapshot(pDatabase->mNodeList));
+  std::vector<const void*> lFoundAgain;
+  Look(lFoundAgain);
+  EXPECT_EQ(lFound, lFoundAgain);
+}
+
+// Puts a record made by pInit and named pName (copied into the field pField
+// gives) with pPut, then releases it.
+template <typename Record, typename Init, typename Field, typename Put>
+void PutNamed(FtkDatabase* pDatabase, const char* pName, Init pInit, Field pField, Put pPut,
+              void (*pRelease)(Record**)) {
+  Record* lRecord = nullptr;
+  pInit(&lRecord);
+  std::strcpy(pField(*lRecord), pName);
+  pPut(pDatabase, lRecord);
+  pRelease(&lRecord);
+}
+
+// Puts grow the lists rather than rebuilding them; whatever they put, in
+// place or not, under names met before or not, the lists stay those a
+// rebuild from the tree gives, and so does the written file.
+TEST_F(FtkDatabases, ListsGrownByPutsAreThoseOfARebuild) {
+  const std::vector<std::string> lNames = {"A", "B", "C", "Cam", "Omni", "Spot", "M1", "M2", "$$$DUMMY",
+                                           "$$$DUMMY.i"};
+  // The steps: a kind of record and the name it is put under.
+  enum Kind { kMesh, kMaterial, kOmni, kSpot, kCamera, kObjectNode, kDummyNode, kOmniNode, kSpotNode, kCameraNode };
+  const std::pair<Kind, const char*> kSteps[] = {
+      {kMesh, "A"}, {kMesh, "B"}, {kMesh, "A"}, {kMesh, "C"}, {kMaterial, "M1"}, {kMaterial, "M2"},
+      {kMaterial, "M1"}, {kOmni, "Omni"}, {kSpot, "Spot"}, {kCamera, "Cam"},
+      // A camera under a mesh's name replaces the mesh, not in place.
+      {kCamera, "B"},
+      // Object nodes, one of them twice and one with an instance name; then
+      // light nodes (which sort last), then object nodes again.
+      {kObjectNode, "A"}, {kObjectNode, "C"}, {kObjectNode, "A"}, {kDummyNode, "$$$DUMMY"},
+      {kOmniNode, "Omni"}, {kSpotNode, "Spot"}, {kCameraNode, "Cam"}, {kObjectNode, "B"},
+      {kObjectNode, "C"}};
+  auto Fill = [&](FtkDatabase* pDatabase, bool pCheck) {
+    for (const auto& lStep : kSteps) {
+      const char* lName = lStep.second;
+      switch (lStep.first) {
+        case kMesh:
+          PutNamed<FtkMeshObject>(pDatabase, lName, [](FtkMeshObject** p) { FtkInitMeshObject(p, 3, 1, FTK_ARRAY_ALL); },
+                                  [](FtkMeshObject& p) { return p.mName; }, FtkPutMeshObject, FtkReleaseMeshObject);
+          break;
+        case kMaterial:
+          PutNamed<FtkMaterial>(pDatabase, lName, FtkInitMaterial, [](FtkMaterial& p) { return p.mName; },
+                                FtkPutMaterial, FtkReleaseMaterial);
+          break;
+        case kOmni:
+        case kSpot:
+          PutNamed<FtkLight>(pDatabase, lName, lStep.first == kOmni ? FtkInitLight : FtkInitSpotlight,
+                             [](FtkLight& p) { return p.mName; }, FtkPutLight, FtkReleaseLight);
+          break;
+        case kCamera:
+          PutNamed<FtkCamera>(pDatabase, lName, FtkInitCamera, [](FtkCamera& p) { return p.mName; }, FtkPutCamera,
+                              FtkReleaseCamera);
+          break;
+        case kObjectNode:
+        case kDummyNode:
+          PutNamed<FtkObjectMotion>(
+              pDatabase, lName, [](FtkObjectMotion** p) { FtkInitObjectMotion(p, 1, 1, 1, 0, 0); },
+              [&](FtkObjectMotion& p) {
+                if (lStep.first == kDummyNode) std::strcpy(p.mInstance, "i");
+                return p.mNode.mName;
+              },
+              FtkPutObjectMotion, FtkReleaseObjectMotion);
+          break;
+        case kOmniNode:
+          PutNamed<FtkOmniMotion>(pDatabase, lName, [](FtkOmniMotion** p) { FtkInitOmniMotion(p, 1, 1); },
+                                  [](FtkOmniMotion& p) { return p.mNode.mName; }, FtkPutOmniMotion,
+                                  FtkReleaseOmniMotion);
+          break;
+        case kSpotNode:
+          PutNamed<FtkSpotMotion>(pDatabase, lName, [](FtkSpotMotion** p) { FtkInitSpotMotion(p, 1, 1, 1, 1, 1, 1); },
+                                  [](FtkSpotMotion& p) { return p.mNode.mName; }, FtkPutSpotMotion,
+                                  FtkReleaseSpotMotion);
+          break;
+        case kCameraNode:
+          PutNamed<FtkCameraMotion>(pDatabase, lName, [](FtkCameraMotion** p) { FtkInitCameraMotion(p, 1, 1, 1, 1); },
+                                    [](FtkCameraMotion& p) { return p.mNode.mName; }, FtkPutCameraMotion,
+                                    FtkReleaseCameraMotion);
+          break;
+      }
+      if (pCheck) ExpectListsAsRebuilt(pDatabase, lNames);
+    }
+  };
+  // Filled with a check (a full rebuild) after every step, and filled in
+  // one go: the same file.
+  FtkDatabase* lChecked = NewDatabase();
+  Fill(lChecked, true);
+  FtkDatabase* lGrown = NewDatabase();
+  Fill(lGrown, false);
+  ASSERT_FALSE(FtkIsErrorPending()) << FtkErrorListText();
+  EXPECT_EQ(WriteDatabaseTo("grown.3ds", lGrown), WriteDatabaseTo("checked.3ds", lChecked));
+  FtkReleaseDatabase(&lChecked);
+  FtkReleaseDatabase(&lGrown);
+
+  // A file whose chunks are not in sort order: a chunk that sorts last
+  // before the named objects lets a new object land before them.
+  FtkDatabase* lRead = nullptr;
+  ASSERT_NE(ReadDatabaseFrom("unsorted.3ds",
+                             MeshFile(Chunk(COLOR_F, Bytes().F32(1).F32(1).F32(1).str()) +
+                                      Chunk(NAMED_OBJECT, Bytes().Str("Old").str())),
+                             &lRead),
+            nullptr);
+  FtkMeshObject* lMesh = nullptr;
+  FtkInitMeshObject(&lMesh, 3, 1, FTK_ARRAY_ALL);
+  std::strcpy(lMesh->mName, "New");
+  FtkPutMeshObject(lRead, lMesh);
+  FtkReleaseMeshObject(&lMesh);
+  ExpectListsAsRebuilt(lRead, {"Old", "New"});
+  ASSERT_EQ(lRead->mObjectList->mCount, 2u);
+  EXPECT_STREQ(lRead->mObjectList->mEntries[0].mName, "New");
+  EXPECT_FALSE(FtkIsErrorPending());
+  FtkReleaseDatabase(&lRead);
+}
+
 }  // namespace

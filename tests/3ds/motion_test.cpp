@@ -1,5 +1,7 @@
 #include "ftk_record_cases.h"
 
+#include "3ds/ftkobjects/internal/motiontracks.h"
+
 using namespace ftktest;
 
 namespace {
@@ -284,6 +286,60 @@ TEST_F(FtkMotions, RefusalsAndMissingTargets) {
   FtkReleaseObjectMotion(&lObject);
   FtkReleaseOmniMotion(&lOmni);
   FtkFreeChunkTree(&lBare);
+  FtkReleaseDatabase(&lDatabase);
+}
+
+// The one-pass walks the reader uses give what the getters give index by
+// index: duplicate names find their first node, targets are matched by
+// name, a spotlight without target is left out, objects go by kind.
+TEST_F(FtkMotions, OnePassWalksMatchTheGettersIndexByIndex) {
+  auto Node = [](uint32_t pTag, const char* pName) {
+    return Chunk(pTag, Chunk(NODE_ID, Bytes().U16(0).str()) +
+                           Chunk(NODE_HDR, Bytes().Str(pName).U16(0).U16(0).U16(0xFFFF).str()));
+  };
+  const std::string lKeyframer =
+      Node(L_TARGET_NODE_TAG, "S1") + Node(SPOTLIGHT_NODE_TAG, "S1") + Node(SPOTLIGHT_NODE_TAG, "S2") +
+      Node(SPOTLIGHT_NODE_TAG, "S1") + Node(L_TARGET_NODE_TAG, "S3") + Node(SPOTLIGHT_NODE_TAG, "S3") +
+      Node(TARGET_NODE_TAG, "C2") + Node(CAMERA_NODE_TAG, "C1") + Node(CAMERA_NODE_TAG, "C2") +
+      Node(LIGHT_NODE_TAG, "O") + Node(LIGHT_NODE_TAG, "O");
+  auto Object = [](const char* pName, const std::string& pBody) {
+    return Chunk(NAMED_OBJECT, Bytes().Str(pName).str() + pBody);
+  };
+  const std::string lLight = Bytes().F32(0).F32(0).F32(0).str();
+  const std::string lData =
+      Object("M1", Chunk(N_TRI_OBJECT, "")) + Object("L1", Chunk(N_DIRECT_LIGHT, lLight)) +
+      Object("Sp", Chunk(N_DIRECT_LIGHT, lLight + Chunk(DL_SPOTLIGHT, Bytes().F32(0).F32(0).F32(0).F32(44).F32(45).str()))) +
+      Object("M2", Chunk(N_TRI_OBJECT, "")) + Object("Ca", Chunk(N_CAMERA, Bytes().F32(0).F32(0).F32(0).F32(0).F32(0).F32(0).F32(0).F32(45).str()));
+  FtkDatabase* lDatabase = nullptr;
+  ASSERT_NE(ReadDatabaseFrom("walks.3ds", MeshFile(lData, lKeyframer), &lDatabase), nullptr);
+  using Pairs = std::vector<std::pair<FtkChunk*, FtkChunk*>>;
+  struct Case {
+    uint32_t mTag, mTargetTag;
+    bool mRequired;
+    size_t mPairs;
+  };
+  for (const Case& lCase : {Case{SPOTLIGHT_NODE_TAG, L_TARGET_NODE_TAG, true, 3},
+                            Case{CAMERA_NODE_TAG, TARGET_NODE_TAG, false, 2}, Case{LIGHT_NODE_TAG, 0, false, 2}}) {
+    Pairs lByIndex, lOnePass;
+    for (uint32_t i = 0; i < FtkCountNodesOfTag(lDatabase, lCase.mTag); ++i) {
+      FtkGetMotionByIndex(lDatabase, i, lCase.mTag, lCase.mTargetTag, lCase.mRequired,
+                          [&](FtkChunk* pNode, FtkChunk* pTarget) { lByIndex.emplace_back(pNode, pTarget); });
+    }
+    FtkForEachMotionNode(lDatabase, lCase.mTag, lCase.mTargetTag, lCase.mRequired,
+                         [&](FtkChunk* pNode, FtkChunk* pTarget) { lOnePass.emplace_back(pNode, pTarget); });
+    EXPECT_EQ(lOnePass, lByIndex) << lCase.mTag;
+    EXPECT_EQ(lOnePass.size(), lCase.mPairs) << lCase.mTag;
+  }
+  for (FtkObjectKind lKind :
+       {FtkObjectKind::Mesh, FtkObjectKind::OmniLight, FtkObjectKind::Spotlight, FtkObjectKind::Camera}) {
+    std::vector<FtkChunk*> lByIndex;
+    while (FtkChunk* lObject = FtkGetObjectOfKind(lDatabase, lKind, static_cast<uint32_t>(lByIndex.size()))) {
+      lByIndex.push_back(lObject);
+    }
+    EXPECT_EQ(FtkGetObjectsOfKind(lDatabase, lKind), lByIndex);
+    EXPECT_FALSE(lByIndex.empty());
+  }
+  EXPECT_FALSE(FtkIsErrorPending()) << FtkErrorListText();
   FtkReleaseDatabase(&lDatabase);
 }
 

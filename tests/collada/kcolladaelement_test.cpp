@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "collada/internal/kcolladaelement.h"
+#include "io/ktextscan.h"
 
 namespace zevude_2006_11_1 {
 namespace {
@@ -52,6 +58,81 @@ TEST(ColladaParse, DoubleSaturatesInsteadOfOverflowing) {
   const char* lTiny = "1e-99999";
   lCursor = lTiny;
   EXPECT_EQ(ColladaParseDouble(&lCursor), 0.0);
+}
+
+// The reals' parser as first written: a double mantissa and divisor built
+// digit by digit, for comparison with the parser's shortcut for plain numbers.
+double DigitByDigit(const char* pText) {
+  const char* lCursor = pText;
+  while (*lCursor == ' ') ++lCursor;
+  double lSign = 1.0;
+  if (*lCursor == '-') {
+    lSign = -1.0;
+    ++lCursor;
+  }
+  double lMantissa = 0.0, lDivisor = 0.0;
+  for (; *lCursor; ++lCursor) {
+    if (*lCursor >= '0' && *lCursor <= '9') {
+      lMantissa = lMantissa * 10.0 + (*lCursor - '0');
+      lDivisor *= 10.0;
+    } else if (*lCursor == '.') {
+      lDivisor = 1.0;
+    }
+  }
+  const double lValue = (lDivisor != 0.0 ? lMantissa / lDivisor : lMantissa) * lSign;
+  return static_cast<double>(static_cast<float>(lValue));
+}
+
+// Plain numbers of every length up to 15 digits and 9 decimals give, to the
+// bit, the value of the digit-by-digit parser.
+TEST(ColladaParse, PlainNumbersGiveTheDigitByDigitValue) {
+  unsigned lSeed = 99;
+  for (int i = 0; i < 200000; ++i) {
+    lSeed = lSeed * 1103515245u + 12345u;
+    const int lIntegral = static_cast<int>(lSeed >> 8) % 7;
+    lSeed = lSeed * 1103515245u + 12345u;
+    const int lDecimals = static_cast<int>(lSeed >> 8) % 10 - 1;  // -1: no point
+    std::string lText = (lSeed & 1) ? "-" : "";
+    for (int d = 0; d < lIntegral + std::max(lDecimals, 0); ++d) {
+      lSeed = lSeed * 1103515245u + 12345u;
+      if (d == lIntegral && lDecimals >= 0) lText += '.';
+      lText += static_cast<char>('0' + (lSeed >> 16) % 10);
+    }
+    if (lIntegral == 0 && lDecimals < 0) lText += "7";
+    if (lDecimals == 0) lText += '.';
+    const char* lCursor = lText.c_str();
+    const double lValue = ColladaParseDouble(&lCursor);
+    const double lExpected = DigitByDigit(lText.c_str());
+    ASSERT_EQ(std::memcmp(&lValue, &lExpected, sizeof(double)), 0) << lText;
+    ASSERT_EQ(*lCursor, 0) << lText;
+  }
+}
+
+// The writer's array texts use the shared fixed formatter: it writes what
+// KString(double) writes, for values of every magnitude, signs, ties and the
+// special values.
+TEST(ColladaText, FixedNumbersAreThoseOfTheGeneralFormatter) {
+  std::vector<double> lValues = {0.0, -0.0, 1.0, -1.0, 0.5, 0.0000005, -0.0000004, 0.0078125, 0.0234375,
+                                 -0.0078125, 2.5e-7, 1e-300, -1e-320, 8589934591.999999, 8589934592.0,
+                                 -8589934592.5, 1e300, std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity(), std::nan(""), 123456.1234565};
+  uint64_t lSeed = 12345;
+  for (int i = 0; i < 300000; ++i) {
+    lSeed = lSeed * 6364136223846793005ull + 1442695040888963407ull;
+    uint64_t lBits = lSeed;
+    // Exponents around the useful range, and every 64-bit pattern now and then.
+    if (i % 10) lBits = (lBits & 0x800FFFFFFFFFFFFFull) | (static_cast<uint64_t>(990 + (lSeed >> 20) % 80) << 52);
+    double lValue;
+    std::memcpy(&lValue, &lBits, sizeof(lValue));
+    lValues.push_back(lValue);
+    // Values on a 2^-7 grid land exactly halfway between two sixth decimals.
+    lValues.push_back(static_cast<double>(static_cast<int64_t>(lSeed >> 40) - (1 << 23)) / 128.0);
+  }
+  for (double lValue : lValues) {
+    std::string lText;
+    AppendFixed(lText, lValue);
+    ASSERT_EQ(lText, std::string(KString(lValue).Buffer())) << lValue;
+  }
 }
 
 TEST(ColladaParse, IntSkipsWhatIsNoDigitAndStopsAtBlanks) {

@@ -695,6 +695,44 @@ TEST_F(ColladaTest, MaterialErrorsAndSharedTextureBindings) {
   EXPECT_EQ(mReports->Texts()[lBefore], "ERROR: no <technique_common> node found for bind_material node ");
 }
 
+// One geometry instanced twice: the instance that binds its symbol gets the
+// library material, the one that does not keeps the placeholder, which
+// outlives the reader.
+TEST_F(ColladaTest, APlaceholderAnotherInstanceReplacedStaysWithTheInstanceKeepingIt) {
+  std::string lText = MaterialDocument(
+      "", "<effect id='fx'><profile_COMMON><technique><lambert/></technique></profile_COMMON></effect>",
+      "<material id='rock'><instance_effect url='#fx'/></material>");
+  lText.insert(lText.find("</COLLADA>"),
+               "<library_geometries><geometry id='g'><mesh>"
+               "<source id='pos'><float_array>0 0 0 1 0 0 0 1 0</float_array>"
+               "<technique_common><accessor count='3' stride='3'/></technique_common></source>"
+               "<vertices id='v'><input semantic='POSITION' source='#pos'/></vertices>"
+               "<triangles material='SYM'><input semantic='VERTEX' source='#v'/><p>0 1 2</p></triangles>"
+               "</mesh></geometry></library_geometries>"
+               "<library_visual_scenes><visual_scene id='s'>"
+               "<node id='plain'><instance_geometry url='#g'/></node>"
+               "<node id='bound'><instance_geometry url='#g'><bind_material><technique_common>"
+               "<instance_material symbol='SYM' target='#rock'/>"
+               "</technique_common></bind_material></instance_geometry></node>"
+               "</visual_scene></library_visual_scenes>"
+               "<scene><instance_visual_scene url='#s'/></scene>");
+  ASSERT_TRUE(ReadText(lText));
+  const struct {
+    const char* mNode;
+    const char* mMaterial;
+  } kCases[] = {{"plain", "SYM"}, {"bound", "rock"}};
+  for (const auto& lCase : kCases) {
+    KFbxNode* lNode = mScene->GetRootNode()->FindChild(lCase.mNode, true);
+    ASSERT_NE(lNode, nullptr) << lCase.mNode;
+    KFbxMesh* lMesh = lNode->GetMesh();
+    ASSERT_NE(lMesh, nullptr) << lCase.mNode;
+    const KFbxLayerElementMaterial* lMaterials = lMesh->GetLayer(0)->GetMaterials();
+    ASSERT_NE(lMaterials, nullptr) << lCase.mNode;
+    ASSERT_EQ(lMaterials->GetDirectArray().GetCount(), 1) << lCase.mNode;
+    EXPECT_STREQ(lMaterials->GetDirectArray().GetAt(0)->GetName(), lCase.mMaterial) << lCase.mNode;
+  }
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace zevude_2006_11_1

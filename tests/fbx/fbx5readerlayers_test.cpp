@@ -448,6 +448,39 @@ TEST_F(Fbx5LayerErrors, ModelsWithoutTextures) {
   }
 }
 
+// A first layer the model block gives no texture assignment keeps the model
+// textures no further layer took, as it keeps them all without
+// "GeometryLayer"; a first layer with its own assignment gets no others.
+TEST_F(Fbx5LayerErrors, TexturesOfAnUnassignedFirstLayer) {
+  const TField lLayer = Block("GeometryLayer", {}, {Block("LayerTextureInfo", {},
+                                                          {Field("TextureMode", {I(6)}),
+                                                           Field("TextureId", {I(2), I(2)})})});
+  // Textures that differ, so that none is merged into another.
+  std::vector<TField> lTextures;
+  for (int i = 0; i < 3; ++i) {
+    lTextures.push_back(Block("Texture", {S("Texture::T" + std::to_string(i))},
+                              {Field("TextureAlpha", {D(0.25 * i)})}));
+  }
+  std::vector<TField> lFree = lTextures;
+  lFree.push_back(lLayer);
+  std::vector<TField> lAssigned = lTextures;
+  lAssigned.push_back(Field("TextureMode", {S("ByModel")}));
+  lAssigned.push_back(lLayer);
+  const std::string lPath = PathOf("unassigned.fbx");
+  WriteFbx5File(lPath, true, 5000, {Model("Free", Square(0, lFree)), Model("Assigned", Square(0, lAssigned))});
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  KFbxMesh* lFreeMesh = MeshOf("Free");
+  ASSERT_TRUE(lFreeMesh && lFreeMesh->GetLayerCount() == 2);
+  const KFbxLayerElementTexture* lFirst = lFreeMesh->GetLayer(0)->GetDiffuseTextures();
+  ASSERT_NE(lFirst, nullptr);
+  EXPECT_EQ(lFirst->GetMappingMode(), KFbxLayerElement::eNONE);
+  EXPECT_EQ(Names(*lFirst), (std::vector<std::string>{"T0", "T1"}));
+  EXPECT_EQ(Names(*lFreeMesh->GetLayer(1)->GetDiffuseTextures()), (std::vector<std::string>{"T2"}));
+  KFbxMesh* lAssignedMesh = MeshOf("Assigned");
+  ASSERT_TRUE(lAssignedMesh && lAssignedMesh->GetLayer(0)->GetDiffuseTextures());
+  EXPECT_EQ(Names(*lAssignedMesh->GetLayer(0)->GetDiffuseTextures()), (std::vector<std::string>{}));
+}
+
 // ReadLayerTextureInfo's result, which the mesh reader does not pass on.
 class Fbx5LayerTextureInfo : public Fbx5ReaderTest {
  protected:

@@ -485,6 +485,62 @@ TEST_F(Fbx5ObjectModels, PropertiesThenPivots) {
   EXPECT_NE(lCamera->GetFilmFormatIndex(), 11);
 }
 
+// Models written by the object layout's own writers (the scenes of character
+// poses inside FBX 6 files): the kind in the "Objects" header, the
+// properties in "Properties60", the node's first and then its attribute's.
+TEST_F(Fbx5ObjectModels, HeaderKindsAndPropertyLists) {
+  auto lEntry = [](const char* pName, const char* pType, const char* pFlags, std::vector<TValue> pValues) {
+    std::vector<TValue> lValues = {S(pName), S(pType), S(pFlags)};
+    lValues.insert(lValues.end(), pValues.begin(), pValues.end());
+    return Field("Property", lValues);
+  };
+  const std::string lPath = PathOf("properties60.fbx");
+  WriteFbx5File(
+      lPath, true, 5800,
+      {Block("Definitions", {}, {Field("ObjectType", {S("Model")})}),
+       Block("Objects", {},
+             {Block("Model", {S("Model::Bone"), S("LimbNode")},
+                    {Block("Properties60", {},
+                           {lEntry("Lcl Translation", "Lcl Translation", "A+", {D(1), D(2), D(3)}),
+                            lEntry("Range", "Number", "AU", {D(4), D(0), D(10)}),
+                            lEntry("Size", "double", "", {D(7)})})}),
+              Block("Model", {S("Model::Typed"), S("LimbNode")}, {Field("Type", {S("Null")})}),
+              Block("Model", {S("Model::Shape"), S("Mesh")}, {}),
+              // "Properties" wins over "Properties60".
+              Block("Model", {S("Model::Both"), S("Null")},
+                    {Block("Properties", {}, {Field("Version", {I(100)}), D3("RotationPivot", 1.0, 0.0, 0.0)}),
+                     Block("Properties60", {}, {lEntry("Lcl Translation", "Lcl Translation", "A", {D(5), D(5), D(5)})})})}),
+       Block("Connections", {},
+             {Field("Connect", {S("OO"), S("Model::Bone"), S("Model::Scene")}),
+              Field("Connect", {S("OO"), S("Model::Typed"), S("Model::Scene")}),
+              Field("Connect", {S("OO"), S("Model::Shape"), S("Model::Scene")}),
+              Field("Connect", {S("OO"), S("Model::Both"), S("Model::Scene")})})});
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  KFbxNode* lBone = Child("Bone");
+  ASSERT_NE(lBone, nullptr);
+  EXPECT_DOUBLE_EQ(lBone->GetLclTranslation()[2], 3.0);
+  KFbxSkeleton* lSkeleton = lBone->GetSkeleton();
+  ASSERT_NE(lSkeleton, nullptr);
+  EXPECT_EQ(lSkeleton->GetSkeletonType(), KFbxSkeleton::eLIMB_NODE);
+  EXPECT_DOUBLE_EQ(lSkeleton->GetSize(), 7.0);
+  EXPECT_FALSE(lBone->FindProperty("Size").IsValid());
+  const KFbxProperty lRange = lBone->FindProperty("Range");
+  ASSERT_TRUE(lRange.IsValid());
+  double lValue = 0.0;
+  lRange.Get(&lValue, eFbxDouble);
+  EXPECT_DOUBLE_EQ(lValue, 4.0);
+  EXPECT_DOUBLE_EQ(lRange.GetMaxLimit(), 10.0);
+
+  ASSERT_NE(Child("Typed"), nullptr);
+  EXPECT_NE(Child("Typed")->GetNull(), nullptr);
+  ASSERT_NE(Child("Shape"), nullptr);
+  EXPECT_NE(Child("Shape")->GetMesh(), nullptr);
+  KFbxNode* lBoth = Child("Both");
+  ASSERT_NE(lBoth, nullptr);
+  ExpectVector(lBoth->GetRotationPivot(0), 1.0, 0.0, 0.0);
+  EXPECT_DOUBLE_EQ(lBoth->GetLclTranslation()[0], 0.0);
+}
+
 }  // namespace
 }  // namespace testing_fbx
 }  // namespace zevude_2006_11_1

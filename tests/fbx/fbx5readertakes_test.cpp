@@ -296,6 +296,33 @@ TEST_F(Fbx5Settings, TimeModeFromFrameRateOrFileCode) {
   }
 }
 
+TEST_F(Fbx5Settings, ProducerCamerasOfTheSettings) {
+  const std::string lPath = PathOf("producers.fbx");
+  WriteFbx5File(lPath, true, 5000,
+                {Block("Settings", {},
+                       {Block("Camera", {S("Model::Producer Top")},
+                              {Field("Version", {I(232)}), Block("Limits", {}, {Field("TAuto", {I(1)})}),
+                               Field("Version", {I(220)}), Field("Type", {I(1)}),
+                               Field("NearPlane", {D(2.0)}), Field("FocalLength", {D(80.0)})}),
+                        Block("Camera", {S("Producer Bottom")}, {Field("FarPlane", {D(900.0)})}),
+                        Block("Camera", {S("Model::Elsewhere")}, {Field("NearPlane", {D(7.0)})}),
+                        Field("Camera", {S("Producer Left")}),
+                        Field("FrameRate", {S("25")})})});
+  KFbxGlobalCameraSettings& lCameras = mScene->GetGlobalCameraSettings();
+  const double lDefaultNear = lCameras.GetCameraProducerLeft()->GetNearPlane();
+  ASSERT_NE(lDefaultNear, 7.0);
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  EXPECT_EQ(lCameras.GetCameraProducerTop()->GetCameraProjectionType(), 1);
+  EXPECT_DOUBLE_EQ(lCameras.GetCameraProducerTop()->GetNearPlane(), 2.0);
+  EXPECT_NEAR(lCameras.GetCameraProducerTop()->GetDefaultFocalLength(), 80.0, 1e-9);
+  EXPECT_DOUBLE_EQ(lCameras.GetCameraProducerBottom()->GetFarPlane(), 900.0);
+  // Other names and a camera without a block leave the defaults.
+  for (KFbxCamera* lOther : {lCameras.GetCameraProducerLeft(), lCameras.GetCameraProducerFront()}) {
+    EXPECT_DOUBLE_EQ(lOther->GetNearPlane(), lDefaultNear);
+  }
+  EXPECT_EQ(mScene->GetGlobalTimeSettings().GetTimeMode(), 10);
+}
+
 TEST_F(Fbx5Settings, GlobalSettingsOffKeepsTheDefaults) {
   const std::string lPath = PathOf("off.fbx");
   WriteFbx5File(lPath, true, 5000,
@@ -313,8 +340,13 @@ TEST_F(Fbx5Settings, TheObjectLayoutReadsItsSettingsInsideVersion5) {
   WriteFbx5File(lPath, true, 5800,
                 {Block("Definitions", {}, {}), Block("FogOptions", {}, {Field("FogMode", {I(3)})}),
                  Block("Version5", {}, {Block("FogOptions", {}, {Field("FlogEnable", {I(1)})}),
-                                        Block("Settings", {}, {Field("FrameRate", {S("25")})})})});
+                                        Block("Settings", {}, {Block("Camera", {S("Producer Top")}, {Field("NearPlane", {D(2.0)})}),
+                                                               Field("FrameRate", {S("25")})})})});
+  const double lDefaultNear = mScene->GetGlobalCameraSettings().GetCameraProducerTop()->GetNearPlane();
+  ASSERT_NE(lDefaultNear, 2.0);
   ASSERT_TRUE(Import(lPath)) << mErrorText;
+  // The object layout keeps its producer cameras among the models.
+  EXPECT_DOUBLE_EQ(mScene->GetGlobalCameraSettings().GetCameraProducerTop()->GetNearPlane(), lDefaultNear);
   EXPECT_TRUE(mScene->GetGlobalLightSettings().GetFogEnable());
   EXPECT_EQ(mScene->GetGlobalLightSettings().GetFogMode(), 0);
   EXPECT_EQ(mScene->GetGlobalTimeSettings().GetTimeMode(), 10);

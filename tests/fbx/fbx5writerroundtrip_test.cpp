@@ -249,18 +249,8 @@ TEST_F(WriterFbx5RoundTripTest, Attributes) {
 }
 
 TEST_F(WriterFbx5RoundTripTest, CamerasAndTheSwitcher) {
-  KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
-  KFbxNode* lEye = AddNode("eye", lCamera);
-  lEye->SetLclTranslation(KgeTVector(0.0, 5.0, 20.0, 0.0));
-  lCamera->SetUpVector(KgeTVector(0.0, 0.0, 1.0, 0.0));
-  lCamera->SetInterestPosition(KgeTVector(1.0, 2.0, 3.0, 0.0));
+  KFbxCamera* lCamera = AddEye();
   lCamera->SetDefaultRoll(15.0);
-  lCamera->SetCameraProjectionType(KFbxCamera::ECameraProjectionType(1));
-  lCamera->SetCameraFormat(KFbxCamera::ECameraFormat(2));
-  lCamera->SetApertureFormat(KFbxCamera::ECameraApertureFormat(11));
-  lCamera->SetNearPlane(1.0);
-  lCamera->SetFarPlane(500.0);
-  lCamera->SetDefaultFocalLength(50.0);
   lCamera->SetShowGrid(false);
   lCamera->SetShowAudio(true);
   lCamera->SetDefaultBackgroundColor(KgeTVector(0.2, 0.4, 0.6, 1.0));
@@ -302,14 +292,7 @@ TEST_F(WriterFbx5RoundTripTest, CamerasAndTheSwitcher) {
 
 TEST_F(WriterFbx5RoundTripTest, UserPropertiesKeepTheirNamesAndValues) {
   KFbxNode* lNode = AddNode("holder");
-  KFbxProperty lRange = KFbxProperty::CreateOrReuse(lNode, "Range (Number)", DTNumber, "", true);
-  lRange.ModifyFlag(eFbxPropertyUser | eFbxPropertyAnimatable, true);
-  const double lValue = 1.5;
-  lRange.Set(&lValue, eFbxDouble);
-  lRange.SetMinLimit(-1.0);
-  lRange.SetMaxLimit(4.0);
-  // The value travels in the default take's channel of the property.
-  lNode->CreatePropertyCurveNodes(lRange);
+  AddRangeProperty(*lNode);
   KFbxProperty lAim = KFbxProperty::CreateOrReuse(lNode, "Aim", DTVector, "", true);
   lAim.ModifyFlag(eFbxPropertyUser | eFbxPropertyAnimatable, true);
   RoundTrip([&] {
@@ -376,18 +359,9 @@ TEST_F(WriterFbx5RoundTripTest, MeshesWithNormalsGroupsColoursAndGrids) {
 }
 
 TEST_F(WriterFbx5RoundTripTest, NurbsAndPatches) {
-  KFbxNurb* lNurb = KFbxNurb::Create(mManager, "");
-  lNurb->SetOrder(2, 2);
-  lNurb->InitControlPoints(2, KFbxNurb::eCLOSED, 3, KFbxNurb::eOPEN);
-  for (int i = 0; i < 6; ++i) lNurb->GetControlPoints()[i] = KgeTVector(i, i * 2.0, 1.0, 1.0);
-  lNurb->SetStep(5, 6);
-  AddNode("nurb", lNurb);
-  KFbxPatch* lPatch = KFbxPatch::Create(mManager, "");
-  lPatch->InitControlPoints(2, KFbxPatch::eCARDINAL, 2, KFbxPatch::eBSPLINE);
-  for (int i = 0; i < 4; ++i) lPatch->GetControlPoints()[i] = KgeTVector(-i, 0.0, i, 1.0);
-  lPatch->SetClosed(true, false);
-  lPatch->SetTopCap(false, true);
-  AddNode("patch", lPatch);
+  AddNurbAndPatch();
+  KFbxNurb* lNurb = Find(mScene->GetRootNode(), "nurb")->GetNurb();
+  ASSERT_NE(lNurb, nullptr);
   RoundTrip([&] {
     KFbxNurb* lReadNurb = ReadAttribute<KFbxNurb>("nurb");
     ASSERT_NE(lReadNurb, nullptr);
@@ -415,18 +389,8 @@ TEST_F(WriterFbx5RoundTripTest, NurbsAndPatches) {
 }
 
 TEST_F(WriterFbx5RoundTripTest, TakesAndTheirCurves) {
-  KFbxNode* lMover = AddNode("mover");
-  ASSERT_NE(lMover->AddTakeNode("walk"), nullptr);
-  ASSERT_TRUE(lMover->SetCurrentTakeNode("walk"));
-  KFCurve* lCurve = lMover->GetCurrentTakeNode()->GetTransformTranslationX();
-  ASSERT_NE(lCurve, nullptr);
-  lCurve->KeyAppendFast(Seconds(0.5), 1.0f);
-  lCurve->KeyAppendFast(Seconds(2.0), 5.0f);
-  ASSERT_TRUE(lMover->SetCurrentTakeNode(0));
-  KFbxTakeInfo lInfo;
-  lInfo.mName = "walk";
-  lInfo.mDescription = "a short walk";
-  mScene->SetTakeInfo(lInfo);
+  AddWalk(*AddNode("mover"));
+  if (HasFatalFailure()) return;
   RoundTrip([&] {
     const KFbxTakeInfo* lRead = mRead->GetTakeInfo(KString("walk"));
     ASSERT_NE(lRead, nullptr);
@@ -489,19 +453,36 @@ TEST_F(WriterFbx5RoundTripTest, SceneWideSettings) {
   });
 }
 
-// Waits for the FBX 5 reader's producer cameras in "Settings".
-TEST_F(WriterFbx5RoundTripTest, DISABLED_ProducerCameras) {
-  mScene->GetGlobalCameraSettings().GetCameraProducerFront()->SetNearPlane(3.0);
+TEST_F(WriterFbx5RoundTripTest, ProducerCameras) {
+  KFbxGlobalCameraSettings& lCameras = mScene->GetGlobalCameraSettings();
+  lCameras.GetCameraProducerFront()->SetNearPlane(3.0);
+  lCameras.GetCameraProducerBottom()->SetFarPlane(750.0);
+  lCameras.GetCameraProducerPerspective()->SetCameraProjectionType(KFbxCamera::ECameraProjectionType(1));
+  lCameras.GetCameraProducerPerspective()->SetInterestPosition(KgeTVector(4.0, 5.0, 6.0, 0.0));
+  lCameras.GetNodeProducerPerspective()->SetLclTranslation(KgeTVector(7.0, 8.0, 9.0, 0.0));
+  lCameras.GetNodeProducerFront()->SetVisibility(true);
+  lCameras.GetCameraProducerRight()->SetDefaultFocalLength(80.0);
+  lCameras.GetCameraProducerRight()->SetBackgroundMediaName("Video::sky");
   RoundTrip([&] {
-    KFbxCamera* lFront = mRead->GetGlobalCameraSettings().GetCameraProducerFront();
+    KFbxGlobalCameraSettings& lRead = mRead->GetGlobalCameraSettings();
+    KFbxCamera* lFront = lRead.GetCameraProducerFront();
     ASSERT_NE(lFront, nullptr);
     EXPECT_DOUBLE_EQ(lFront->GetNearPlane(), 3.0);
+    // The last camera of the block and the one written first.
+    EXPECT_DOUBLE_EQ(lRead.GetCameraProducerBottom()->GetFarPlane(), 750.0);
+    KFbxCamera* lPerspective = lRead.GetCameraProducerPerspective();
+    EXPECT_EQ(lPerspective->GetCameraProjectionType(), 1);
+    ExpectVector(lPerspective->GetInterestPosition(), 4.0, 5.0, 6.0);
+    ExpectVector(lRead.GetNodeProducerPerspective()->GetLclTranslation(), 7.0, 8.0, 9.0);
+    // The camera's own version, not the model's, chooses its fields.
+    EXPECT_NEAR(lRead.GetCameraProducerRight()->GetDefaultFocalLength(), 80.0, 1e-9);
+    EXPECT_STREQ(lRead.GetCameraProducerRight()->GetBackgroundMediaName(), "Video::sky");
+    // Writing leaves the scene's producer nodes as they were.
+    EXPECT_TRUE(lCameras.GetNodeProducerFront()->GetVisibility());
   });
 }
 
-// Waits for the FBX 5 reader's textures and geometry layers: the model's
-// "Texture" fields, "TextureId" and "LayerTextureInfo".
-TEST_F(WriterFbx5RoundTripTest, DISABLED_MeshTextureLayersAndUVs) {
+TEST_F(WriterFbx5RoundTripTest, MeshTextureLayersAndUVs) {
   KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
   lMesh->InitControlPoints(3);
   for (int i = 0; i < 3; ++i) lMesh->SetControlPointAt(KgeTVector(i, 0, 0, 1), KgeTVector(), i);
@@ -536,6 +517,17 @@ TEST_F(WriterFbx5RoundTripTest, DISABLED_MeshTextureLayersAndUVs) {
     ASSERT_NE(lSecond, nullptr);
     const int lIndex = lSecond->GetIndexArray().GetAt(0);
     EXPECT_STREQ(lSecond->GetDirectArray().GetAt(lIndex)->GetName(), "moss");
+    EXPECT_EQ(lSecond->GetMappingMode(), KFbxLayerElement::eBY_POLYGON);
+    // The first layer keeps its one texture for the whole mesh.
+    const KFbxLayerElementTexture* lFirst =
+        lRead->GetLayer(0)->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES);
+    ASSERT_NE(lFirst, nullptr);
+    EXPECT_EQ(lFirst->GetMappingMode(), KFbxLayerElement::eALL_SAME);
+    ASSERT_EQ(lFirst->GetIndexArray().GetCount(), 1);
+    const int lFirstIndex = lFirst->GetIndexArray().GetAt(0);
+    ASSERT_TRUE(lFirstIndex >= 0 && lFirstIndex < lFirst->GetDirectArray().GetCount());
+    EXPECT_STREQ(lFirst->GetDirectArray().GetAt(lFirstIndex)->GetName(), "wood");
+    EXPECT_EQ(lRead->GetLayerCount(), 2);
   });
 }
 

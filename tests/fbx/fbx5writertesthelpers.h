@@ -8,11 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
 #include "core/model/kfbxproperty.h"
+#include "core/model/kfbxtypehandle.h"
+#include "geometry/nurbs/kfbxnurb.h"
+#include "geometry/nurbs/kfbxpatch.h"
 #include "fbx6writertesthelpers.h"
 #include "io/kfbximporter.h"
 #include "io/kfbxstreamoptionsfbx.h"
+#include "scene/attributes/kfbxcamera.h"
 #include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxtakeinfo.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodelimits.h"
 
@@ -143,6 +150,70 @@ class WriterFbx5Test : public WriterFbx6Test {
       lLimits.SetDefault(2, KgeTVector(2.0, 1.0, 1.0, 0.0));
     }
     return lNode;
+  }
+
+  // "eye" under the root, at (0, 5, 20), with a camera: up (0, 0, 1),
+  // interest (1, 2, 3), projection 1, format 2 ("NTSC"), aperture 11
+  // ("Imax"), planes 1 and 500, focal length 50.
+  KFbxCamera* AddEye() {
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
+    AddNode("eye", lCamera)->SetLclTranslation(KgeTVector(0.0, 5.0, 20.0, 0.0));
+    lCamera->SetUpVector(KgeTVector(0.0, 0.0, 1.0, 0.0));
+    lCamera->SetInterestPosition(KgeTVector(1.0, 2.0, 3.0, 0.0));
+    lCamera->SetCameraProjectionType(KFbxCamera::ECameraProjectionType(1));
+    lCamera->SetCameraFormat(KFbxCamera::ECameraFormat(2));
+    lCamera->SetApertureFormat(KFbxCamera::ECameraApertureFormat(11));
+    lCamera->SetNearPlane(1.0);
+    lCamera->SetFarPlane(500.0);
+    lCamera->SetDefaultFocalLength(50.0);
+    return lCamera;
+  }
+
+  // pNode's user property "Range (Number)": 1.5, limits -1 and 4, its value
+  // in the default take's channel (how the FBX 5 layout carries it).
+  static KFbxProperty AddRangeProperty(KFbxNode& pNode) {
+    KFbxProperty lRange = KFbxProperty::CreateOrReuse(&pNode, "Range (Number)", DTNumber, "", true);
+    lRange.ModifyFlag(eFbxPropertyUser | eFbxPropertyAnimatable, true);
+    const double lValue = 1.5;
+    lRange.Set(&lValue, eFbxDouble);
+    lRange.SetMinLimit(-1.0);
+    lRange.SetMaxLimit(4.0);
+    pNode.CreatePropertyCurveNodes(lRange);
+    return lRange;
+  }
+
+  // Take "walk" of pNode: its translation X keyed 1 at 0.5 s and 5 at 2 s;
+  // the scene's description of it says "a short walk".
+  void AddWalk(KFbxNode& pNode) {
+    ASSERT_NE(pNode.AddTakeNode("walk"), nullptr);
+    ASSERT_TRUE(pNode.SetCurrentTakeNode("walk"));
+    KFCurve* lCurve = pNode.GetCurrentTakeNode()->GetTransformTranslationX();
+    ASSERT_NE(lCurve, nullptr);
+    lCurve->KeyAppendFast(Seconds(0.5), 1.0f);
+    lCurve->KeyAppendFast(Seconds(2.0), 5.0f);
+    ASSERT_TRUE(pNode.SetCurrentTakeNode(0));
+    KFbxTakeInfo lInfo;
+    lInfo.mName = "walk";
+    lInfo.mDescription = "a short walk";
+    mScene->SetTakeInfo(lInfo);
+  }
+
+  // Under the root: "nurb", a NURB of 2 by 3 points (x = i, y = 2i, z = 1),
+  // closed in U, orders 2, steps 5 and 6; "patch", a cardinal by B-spline
+  // patch of 2 by 2 points (-i, 0, i), closed in U, with a V top cap.
+  void AddNurbAndPatch() {
+    KFbxNurb* lNurb = KFbxNurb::Create(mManager, "");
+    lNurb->SetOrder(2, 2);
+    lNurb->InitControlPoints(2, KFbxNurb::eCLOSED, 3, KFbxNurb::eOPEN);
+    for (int i = 0; i < 6; ++i) lNurb->GetControlPoints()[i] = KgeTVector(i, i * 2.0, 1.0, 1.0);
+    lNurb->SetStep(5, 6);
+    AddNode("nurb", lNurb);
+    KFbxPatch* lPatch = KFbxPatch::Create(mManager, "");
+    lPatch->InitControlPoints(2, KFbxPatch::eCARDINAL, 2, KFbxPatch::eBSPLINE);
+    for (int i = 0; i < 4; ++i) lPatch->GetControlPoints()[i] = KgeTVector(-i, 0.0, i, 1.0);
+    lPatch->SetClosed(true, false);
+    lPatch->SetTopCap(false, true);
+    AddNode("patch", lPatch);
   }
 
   // The "Model" field of pFields named "Model::" + pName.

@@ -14,6 +14,8 @@
 #include "core/model/kfbxtypehandle.h"
 #include "fbx6advancedhelpers.h"
 #include "fbx6writertesthelpers.h"
+#include "scene/attributes/kfbxskeleton.h"
+#include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
 namespace testing_fbx {
@@ -44,6 +46,14 @@ class ConstraintRoundTrip : public Fbx6AdvancedTest, public ::testing::WithParam
     KFbxNode* lHips = KFbxNode::Create(mManager, "posed hips");
     lHips->SetLclTranslation(KgeTVector(0, 95, 0, 0));
     lPoseScene->GetRootNode()->AddChild(lHips);
+    KFbxSkeleton* lBone = KFbxSkeleton::Create(mManager, "");
+    lBone->SetSkeletonType(KFbxSkeleton::eLIMB_NODE);
+    lBone->SetSize(7.0);
+    KFbxNode* lSpine = KFbxNode::Create(mManager, "posed spine");
+    lSpine->SetNodeAttribute(lBone);
+    lSpine->SetLclRotation(KgeTVector(10, 20, 30, 0));
+    lSpine->SetLclScaling(KgeTVector(1, 2, 1, 0));
+    lHips->AddChild(lSpine);
     // The pose's scene comes with its character.
     ASSERT_EQ(lPoseScene->GetCharacterCount(), 1);
     KFbxCharacter* lPosed = lPoseScene->GetCharacter(0);
@@ -257,12 +267,27 @@ TEST_P(ConstraintRoundTrip, CharacterPoseScenesKeepTheirCharacters) {
   EXPECT_NE(mScene->GetCharacterPose(0)->GetCharacter(), nullptr);
 }
 
-// The transforms of the pose's scene come back once the FBX 5 reader reads
-// the "Properties60" blocks of the object layout's models.
-TEST_P(ConstraintRoundTrip, DISABLED_CharacterPoseScenesKeepTransforms) {
+// The pose's scene stands in the FBX 6 file with the property lists
+// ("Properties60") its writer gives every model: the nested read takes the
+// transforms from them, and the attribute's properties go to the attribute.
+TEST_P(ConstraintRoundTrip, CharacterPoseScenesKeepTransforms) {
   KFbxScene* lReadPoseScene = RoundTripPoseScene();
   ASSERT_NE(lReadPoseScene, nullptr);
-  EXPECT_DOUBLE_EQ(lReadPoseScene->GetRootNode()->GetChild(0)->GetLclTranslation()[1], 95.0);
+  KFbxNode* lHips = lReadPoseScene->GetRootNode()->GetChild(0);
+  EXPECT_DOUBLE_EQ(lHips->GetLclTranslation()[1], 95.0);
+  ASSERT_EQ(lHips->GetChildCount(), 1);
+  KFbxNode* lSpine = lHips->GetChild(0);
+  EXPECT_DOUBLE_EQ(lSpine->GetLclRotation()[2], 30.0);
+  EXPECT_DOUBLE_EQ(lSpine->GetLclScaling()[1], 2.0);
+  // The model's kind is its header's type.
+  KFbxSkeleton* lBone = dynamic_cast<KFbxSkeleton*>(lSpine->GetNodeAttribute());
+  ASSERT_NE(lBone, nullptr);
+  EXPECT_EQ(lBone->GetSkeletonType(), KFbxSkeleton::eLIMB_NODE);
+  EXPECT_DOUBLE_EQ(lBone->GetSize(), 7.0);
+  // Nothing of the attribute's list lands on the node.
+  KFbxNode* lPlain = KFbxNode::Create(mManager, "");
+  EXPECT_EQ(lSpine->GetPropertyCount(), lPlain->GetPropertyCount());
+  lPlain->Destroy();
 }
 
 // Field blocks ---------------------------------------------------------------

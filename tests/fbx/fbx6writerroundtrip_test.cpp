@@ -539,6 +539,32 @@ std::vector<TField> WithoutCreationTime(std::vector<TField> pFields) {
   return lKept;
 }
 
+// A video without a file (a clip whose image is not known) writes no
+// relative name and does not stop the read: the object comes back without a
+// file and every other object after it is read.
+TEST_F(WriterFbx6RoundTripTest, AVideoWithoutAFileReadsBack) {
+  KFbxVideo* lEmpty = KFbxVideo::Create(mManager, "nothing");
+  mScene->ConnectSrcObject(lEmpty);
+  int lIndex = 0;
+  for (const auto& lCase : kFileModes) {
+    SCOPED_TRACE("case " + std::to_string(lIndex));
+    const std::string lName = "emptyvideo" + std::to_string(lIndex++) + ".fbx";
+    ASSERT_TRUE(ExportWith(lName, lCase.mFormat, lCase.mPassword));
+    mRead->Clear();
+    ASSERT_TRUE(Import(lName, lCase.mPassword)) << mImportError;
+    KFbxVideo* lRead = nullptr;
+    for (int i = 0; i < mRead->GetVideoCount(); ++i) {
+      if (std::string(mRead->GetVideo(i)->GetName()) == "nothing") lRead = mRead->GetVideo(i);
+    }
+    ASSERT_NE(lRead, nullptr);
+    const char* lFile = lRead->GetFileName();
+    const char* lRelative = lRead->GetRelativeFileName();
+    EXPECT_TRUE(!lFile || !*lFile) << lFile;
+    EXPECT_TRUE(!lRelative || !*lRelative) << lRelative;
+    Compare();
+  }
+}
+
 // A scene read from a file, written, read and written again gives the same
 // fields, the summary included, in every file mode; the first read has made
 // what the file format cannot tell apart the same (a node without attribute

@@ -225,6 +225,15 @@ TEST_F(ObjReaderTest, MissingLibrariesAreReportedAndLeaveFacesWithoutMaterials) 
   EXPECT_EQ(MeshOf("default")->GetMaterialMappingMode(), KFbxLayerElement::eALL_SAME);
 }
 
+// A library name that is a folder (here the OBJ file's own) is a library
+// that cannot be read.
+TEST_F(ObjReaderTest, ALibraryThatIsAFolderIsReportedAsMissing) {
+  ASSERT_TRUE(ReadObj(std::string(kSquare) + "mtllib .\nusemtl red\nf 1 2 3\n"));
+  EXPECT_EQ(Message(),
+            "Unable to load material library\nUnable to read material \"red\" in .mtl file\n");
+  EXPECT_EQ(MeshOf("default")->GetMaterialCount(), 0);
+}
+
 TEST_F(ObjReaderTest, RationalBSplineSurfacesBecomeNurbsNodes) {
   std::string lText = "g patch\n";
   for (int v = 0; v < 3; ++v) {

@@ -202,5 +202,16 @@ TEST(TextScan, ReadWholeFileReadsFromTheStart) {
   EXPECT_TRUE(lText.empty());
 }
 
+// A folder opens as a stream on some systems and tells a size no file has:
+// the read fails instead of sizing storage from it.
+TEST(TextScan, ReadWholeFileRefusesAFolder) {
+  FILE* lFolder = std::fopen(".", "rb");
+  if (!lFolder) GTEST_SKIP() << "this system does not open a folder as a stream";
+  std::string lText = "old";
+  EXPECT_FALSE(ReadWholeFile(lFolder, lText));
+  EXPECT_TRUE(lText.empty());
+  std::fclose(lFolder);
+}
+
 }  // namespace
 }  // namespace zevude_2006_11_1

@@ -42,9 +42,18 @@ bool AccessorShape(const xmlNode* pSource, int pDefaultStride, int64_t& pCount, 
   return pCount >= 0 && pStride >= 0;
 }
 
-// The text of the source's array of pType (may be empty).
-KString ArrayText(const xmlNode* pSource, const char* pType) {
-  return ColladaGetContent(ColladaFindArray(pSource, pType));
+// The text of the source's array of pType (may be empty): the content of its
+// one text child in place when it has just that (the usual case, which
+// spares two copies of the largest texts of a document), else a copy of all
+// its descendant text in pCopy.
+const char* ArrayText(const xmlNode* pSource, const char* pType, KString& pCopy) {
+  const xmlNode* lArray = ColladaFindArray(pSource, pType);
+  if (lArray && lArray->children && !lArray->children->next && lArray->children->type == XML_TEXT_NODE &&
+      lArray->children->content) {
+    return reinterpret_cast<const char*>(lArray->children->content);
+  }
+  pCopy = ColladaGetContent(lArray);
+  return pCopy.Buffer();
 }
 
 template <typename T>
@@ -224,6 +233,45 @@ double IntPower(double pX, int pN) {
   return lNegative ? 1.0 / lResult : lResult;
 }
 
+namespace {
+
+// Exact powers of ten as doubles (10^22 is the last exact one).
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common plain number ("123", "-0.5", "12.250"), ended by a blank or the
+// end of the text, with at most 15 digits and 22 after the point: its
+// digits in an integer are the mantissa ColladaParseDouble accumulates in a
+// double (exact below 2^53), and the power of ten it divides by is exact, so
+// the value is the same to the bit. False (nothing consumed) for any other
+// token, which the general loop then reads.
+bool ParsePlainNumber(const char*& pCursor, double pSign, double& pValue) {
+  const char* lCursor = pCursor;
+  uint64_t lMantissa = 0;
+  int lDigits = 0;
+  int lDecimals = -1;  // digits after the point; -1 without a point
+  for (;; ++lCursor) {
+    const char lChar = *lCursor;
+    if (lChar >= '0' && lChar <= '9') {
+      lMantissa = lMantissa * 10 + static_cast<uint64_t>(lChar - '0');
+      ++lDigits;
+      if (lDecimals >= 0) ++lDecimals;
+    } else if (lChar == '.' && lDecimals < 0) {
+      lDecimals = 0;
+    } else {
+      break;
+    }
+  }
+  if (lDigits == 0 || lDigits > 15 || lDecimals > 22 || (*lCursor && !IsBlank(*lCursor))) return false;
+  double lValue = static_cast<double>(lMantissa);
+  if (lDecimals >= 0) lValue /= kExactPowersOfTen[lDecimals];
+  pValue = lValue * pSign;
+  pCursor = lCursor;
+  return true;
+}
+
+}  // namespace
+
 double ColladaParseDouble(const char** pCursor) {
   if (!pCursor || !*pCursor || !**pCursor) return 0.0;
   const char* lCursor = SkipBlanks(*pCursor);
@@ -233,6 +281,13 @@ double ColladaParseDouble(const char** pCursor) {
     ++lCursor;
   } else if (*lCursor == '+') {
     ++lCursor;
+  }
+  double lPlain = 0.0;
+  if (ParsePlainNumber(lCursor, lSign, lPlain)) {
+    *pCursor = SkipBlanks(lCursor);
+    if (lPlain > FLT_MAX) lPlain = FLT_MAX;
+    if (lPlain < -FLT_MAX) lPlain = -FLT_MAX;
+    return static_cast<double>(static_cast<float>(lPlain));
   }
   double lMantissa = 0.0;
   double lDivisor = 0.0;
@@ -380,7 +435,8 @@ bool ColladaReadDoubleSource(const xmlNode* pSource, std::vector<double>& pArray
   int64_t lCount, lStride;
   if (!AccessorShape(pSource, 1, lCount, lStride)) return false;
   std::vector<double> lValues;
-  int lRead = ColladaParseDoubleList(ArrayText(pSource, "float").Buffer(), lValues);
+  KString lCopy;
+  int lRead = ColladaParseDoubleList(ArrayText(pSource, "float", lCopy), lValues);
   if (lCount * lStride != lRead) return false;
   pArray = std::move(lValues);
   return true;
@@ -390,7 +446,8 @@ bool ColladaReadMatrixSource(const xmlNode* pSource, std::vector<KgeMatrix>& pAr
   if (!pSource) return false;
   int64_t lCount, lStride;
   if (!AccessorShape(pSource, 1, lCount, lStride)) return false;
-  int lRead = ColladaParseMatrixList(ArrayText(pSource, "float").Buffer(), pArray);
+  KString lCopy;
+  int lRead = ColladaParseMatrixList(ArrayText(pSource, "float", lCopy), pArray);
   return lRead == lCount;
 }
 
@@ -399,8 +456,8 @@ bool ColladaReadVector2Source(const xmlNode* pSource, std::vector<KgeVector2>& p
   int64_t lCount, lStride;
   if (!AccessorShape(pSource, 1, lCount, lStride) || lStride < 2 || lStride > INT_MAX) return false;
   std::vector<KgeVector2> lValues;
-  int lRead = ColladaParseVector2List(ArrayText(pSource, "float").Buffer(), lValues,
-                                      static_cast<int>(lStride));
+  KString lCopy;
+  int lRead = ColladaParseVector2List(ArrayText(pSource, "float", lCopy), lValues, static_cast<int>(lStride));
   if (lRead != lCount) return false;
   pArray = std::move(lValues);
   return true;
@@ -410,13 +467,23 @@ bool ColladaReadVector3Source(const xmlNode* pSource, std::vector<KgeTVector>& p
   if (!pSource) return false;
   int64_t lCount, lStride;
   if (!AccessorShape(pSource, 1, lCount, lStride)) return false;
-  KString lText = ArrayText(pSource, "float");
-  // A last triple missing values does not count as read.
+  KString lCopy;
   std::vector<double> lNumbers;
-  if (ColladaParseDoubleList(lText.Buffer(), lNumbers) < 3 * lCount) return false;
-  std::vector<KgeTVector> lValues;
-  int lRead = ColladaParseVector3List(lText.Buffer(), lValues);
+  const int64_t lNumberCount = ColladaParseDoubleList(ArrayText(pSource, "float", lCopy), lNumbers);
+  // A last triple missing values does not count as read.
+  if (lNumberCount < 3 * lCount) return false;
+  // The triples ColladaParseVector3List reads from the same text, without
+  // parsing it again: each number reading consumes text, so the triples are
+  // the numbers in threes, a last one short of numbers filled with zeros (a
+  // reading at the end of the text gives 0).
+  const int64_t lRead = (lNumberCount + 2) / 3;
   if (lRead != lCount) return false;
+  std::vector<KgeTVector> lValues(static_cast<size_t>(lRead));
+  for (size_t i = 0; i < lValues.size(); ++i) {
+    const size_t lFirst = 3 * i;
+    lValues[i] = KgeTVector(lNumbers[lFirst], lFirst + 1 < lNumbers.size() ? lNumbers[lFirst + 1] : 0.0,
+                            lFirst + 2 < lNumbers.size() ? lNumbers[lFirst + 2] : 0.0, 0.0);
+  }
   pArray = std::move(lValues);
   return true;
 }
@@ -426,7 +493,8 @@ bool ColladaReadNameSource(const xmlNode* pSource, std::vector<KString>& pArray)
   int64_t lCount, lStride;
   if (!AccessorShape(pSource, 1, lCount, lStride)) return false;
   std::vector<KString> lValues;
-  int lRead = ColladaParseNameList(ArrayText(pSource, "name").Buffer(), lValues);
+  KString lCopy;
+  int lRead = ColladaParseNameList(ArrayText(pSource, "name", lCopy), lValues);
   if (lCount * lStride != lRead) return false;
   pArray = std::move(lValues);
   return true;
@@ -441,9 +509,9 @@ bool ColladaReadColorSource(const xmlNode* pSource, std::vector<KgeRGBAVector>& 
   if (lCountText.IsEmpty()) return true;
   int lCount = AccessorInt(lAccessor, "count", 0);
   std::vector<KgeRGBAVector> lValues;
-  KString lText = ArrayText(pSource, "float");
-  int lRead = lStride == 4 ? ColladaParseRGBAList(lText.Buffer(), lValues)
-                           : ColladaParseRGBList(lText.Buffer(), lValues);
+  KString lCopy;
+  const char* lText = ArrayText(pSource, "float", lCopy);
+  int lRead = lStride == 4 ? ColladaParseRGBAList(lText, lValues) : ColladaParseRGBList(lText, lValues);
   if (lRead != lCount) return false;
   pArray = std::move(lValues);
   return true;

@@ -2,6 +2,11 @@
 // built under a parent of the caller's document.
 #include "collada/internal/kcolladaelement.h"
 
+#include <initializer_list>
+#include <string>
+
+#include "io/ktextscan.h"
+
 namespace zevude_2006_11_1 {
 
 namespace {
@@ -24,6 +29,26 @@ void AddIntProp(xmlNode* pNode, const char* pName, int pValue) {
 KString ArrayId(const char* pId) { return KString(pId ? pId : "") + "-array"; }
 
 KString Reference(const KString& pId) { return "#" + pId; }
+
+// The text of an array of numbers, one item to a line: pStart, then for each
+// item its numbers ("%f") separated by blanks and a newline.
+class NumberLines {
+ public:
+  NumberLines(const char* pStart, size_t pNumbers) : mText(pStart) { mText.reserve(pNumbers * 12 + 2); }
+  void Line(std::initializer_list<double> pValues) {
+    bool lFirst = true;
+    for (double lValue : pValues) {
+      if (!lFirst) mText += ' ';
+      lFirst = false;
+      AppendFixed(mText, lValue);
+    }
+    mText += '\n';
+  }
+  KString Text() const { return KString(mText.data(), static_cast<int>(mText.size())); }
+
+ private:
+  std::string mText;
+};
 
 // The affine part of pMatrix (fourth column 0, 0, 0, 1) or all of it.
 void AppendMatrix(std::vector<double>& pValues, const KgeMatrix& pMatrix, bool pFull) {
@@ -147,38 +172,35 @@ void ColladaAddColorArrayAccessor(xmlNode* pSource, const char* pId,
 
 xmlNode* ColladaAddVector3Array(xmlNode* pParent, const char* pId,
                                 const std::vector<KgeTVector>& pItems) {
-  KString lText("\n");
-  for (const KgeTVector& lItem : pItems) {
-    lText += KString(lItem[0]) + " " + KString(lItem[1]) + " " + KString(lItem[2]) + "\n";
-  }
-  return ColladaAddArray(pParent, "float", lText, pId, static_cast<int>(pItems.size() * 3));
+  NumberLines lText("\n", pItems.size() * 3);
+  for (const KgeTVector& lItem : pItems) lText.Line({lItem[0], lItem[1], lItem[2]});
+  return ColladaAddArray(pParent, "float", lText.Text(), pId, static_cast<int>(pItems.size() * 3));
 }
 
 xmlNode* ColladaAddVector2Array(xmlNode* pParent, const char* pId,
                                 const std::vector<KgeVector2>& pItems) {
-  KString lText("\n");
-  for (const KgeVector2& lItem : pItems) lText += KString(lItem.u) + " " + KString(lItem.v) + "\n";
-  return ColladaAddArray(pParent, "float", lText, pId, static_cast<int>(pItems.size() * 2));
+  NumberLines lText("\n", pItems.size() * 2);
+  for (const KgeVector2& lItem : pItems) lText.Line({lItem.u, lItem.v});
+  return ColladaAddArray(pParent, "float", lText.Text(), pId, static_cast<int>(pItems.size() * 2));
 }
 
 xmlNode* ColladaAddColorArray(xmlNode* pParent, const char* pId,
                               const std::vector<KgeRGBAVector>& pColors) {
-  KString lText;
-  for (const KgeRGBAVector& lColor : pColors) {
-    lText += KString(lColor.red) + " " + KString(lColor.green) + " " + KString(lColor.blue) + " " +
-             KString(lColor.alpha) + "\n";
-  }
-  return ColladaAddArray(pParent, "float", lText, pId, static_cast<int>(pColors.size() * 4));
+  NumberLines lText("", pColors.size() * 4);
+  for (const KgeRGBAVector& lColor : pColors) lText.Line({lColor.red, lColor.green, lColor.blue, lColor.alpha});
+  return ColladaAddArray(pParent, "float", lText.Text(), pId, static_cast<int>(pColors.size() * 4));
 }
 
 xmlNode* ColladaAddDoubleArray(xmlNode* pParent, const char* pId, const std::vector<double>& pValues) {
-  KString lText;
+  std::string lText;
+  lText.reserve(pValues.size() * 12 + 2);
   for (size_t i = 0; i < pValues.size(); ++i) {
     lText += i % 16 == 0 ? '\n' : ' ';
-    lText += KString(pValues[i]);
+    AppendFixed(lText, pValues[i]);
   }
   lText += '\n';
-  return ColladaAddArray(pParent, "float", lText, pId, static_cast<int>(pValues.size()));
+  return ColladaAddArray(pParent, "float", KString(lText.data(), static_cast<int>(lText.size())), pId,
+                         static_cast<int>(pValues.size()));
 }
 
 xmlNode* ColladaAddNameArray(xmlNode* pParent, const char* pId, const KStringList& pNames) {

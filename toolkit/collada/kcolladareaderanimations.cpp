@@ -95,6 +95,14 @@ void KFbxReaderColladaImpl::ParseAnimationTarget(const KString& pTarget, KString
   pMember = lClose >= 0 ? pTarget.Mid(lSeparator + 1, lClose - lOpen - 1) : pTarget.Mid(lSeparator + 1);
 }
 
+KFbxNode* KFbxReaderColladaImpl::FindSceneNode(KFbxScene& pScene, const char* pName) {
+  KFbxNode* lRoot = pScene.GetRootNode();
+  if (!lRoot || !pName) return nullptr;
+  if (lRoot != mIndexedRoot) return lRoot->FindChild(pName, true);
+  auto lFound = mNodesByName.find(pName);
+  return lFound == mNodesByName.end() ? nullptr : lFound->second;
+}
+
 bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene) {
   if (!ColladaIsElement(pElement, "animation")) {
     ReportError("Node is not an animation node: " + ColladaGetAttribute(pElement, "id"));
@@ -118,9 +126,9 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
         ReportError("shape not found for animation" + lSuffix);
         return mImportStatus = false;
       }
-      if (!lRecords->empty()) lNode = pScene.GetRootNode()->FindChild(lRecords->front().baseName.Buffer(), true);
+      if (!lRecords->empty()) lNode = FindSceneNode(pScene, lRecords->front().baseName.Buffer());
     } else {
-      lNode = pScene.GetRootNode()->FindChild(lOwner.Buffer(), true);
+      lNode = FindSceneNode(pScene, lOwner.Buffer());
       if (!lNode) {
         std::vector<KFbxNode*> lInstancing = FindNodesInstancing(mCurrentVisualScene, pScene.GetRootNode(), lOwner);
         for (KFbxNode* lCandidate : lInstancing) {

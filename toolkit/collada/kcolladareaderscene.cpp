@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "collada/internal/kcolladareaderimpl.h"
 #include "core/files/kpath.h"
@@ -48,14 +49,40 @@ KFbxReaderColladaImpl::KFbxReaderColladaImpl(KZevUdeManager& pManager)
 
 KFbxReaderColladaImpl::~KFbxReaderColladaImpl() {
   if (mDocument) xmlFreeDoc(mDocument);
-  for (KFbxObject* lMaterial : mReplacedMaterials) lMaterial->Destroy(false, false);
+  DestroyReplacedMaterials();
+}
+
+void KFbxReaderColladaImpl::DestroyReplacedMaterials() {
+  if (mReplacedMaterials.empty()) return;
+  // Every instance of a geometry starts as a copy of the library mesh, so a
+  // placeholder that one instance's bind_material replaced can still stand
+  // in the library mesh and in the copies of instances that did not bind it:
+  // only those no mesh holds any more go.
+  std::set<const KFbxObject*> lHeld;
+  const KFbxClassId lMeshClass = GetFbxBuiltInClassId(eFbxClassMesh);
+  const int lMeshes = mManager.GetSrcObjectCount(lMeshClass);
+  for (int m = 0; m < lMeshes; ++m) {
+    const auto* lMesh = static_cast<const KFbxMesh*>(mManager.GetSrcObject(lMeshClass, m));
+    for (int l = 0; lMesh && l < lMesh->GetLayerCount(); ++l) {
+      const KFbxLayerElementMaterial* lElement = lMesh->GetLayer(l)->GetMaterials();
+      if (!lElement) continue;
+      const KTypedArray<KFbxSurfaceMaterial*>& lDirect = lElement->GetDirectArray();
+      for (int i = 0; i < lDirect.GetCount(); ++i) {
+        if (mReplacedMaterials.count(lDirect.GetAt(i))) lHeld.insert(lDirect.GetAt(i));
+      }
+    }
+  }
+  for (KFbxObject* lMaterial : mReplacedMaterials) {
+    if (!lHeld.count(lMaterial)) lMaterial->Destroy(false, false);
+  }
+  mReplacedMaterials.clear();
 }
 
 void KFbxReaderColladaImpl::ClearReadState() {
   if (mDocument) xmlFreeDoc(mDocument);
   mDocument = nullptr;
   mCurrentVisualScene = nullptr;
-  for (KStringList* lTable : {&mVisualSceneTable, &mMaterialTable, &mEffectTable, &mImageTable,
+  for (ColladaTable* lTable : {&mVisualSceneTable, &mMaterialTable, &mEffectTable, &mImageTable,
                               &mTextureTable, &mAttributeTable, &mControllerTable,
                               &mAnimationTable, &mChannelTable, &mMorphChannelTable}) {
     lTable->Clear();
@@ -162,10 +189,28 @@ bool KFbxReaderColladaImpl::ImportCollada(KFbxScene& pScene, xmlNode* pRoot) {
     }
   }
 
-  for (int i = 0; i < mAnimationTable.GetCount(); ++i) {
-    auto* lAnimation = reinterpret_cast<xmlNode*>(mAnimationTable.GetReferenceAt(i));
-    if (!ImportAnimation(lAnimation, pScene)) return mImportStatus = false;
+  // The animations find their nodes by name; they make or rename none.
+  mIndexedRoot = pScene.GetRootNode();
+  mNodesByName.clear();
+  std::vector<KFbxNode*> lPending;
+  for (int i = mIndexedRoot ? mIndexedRoot->GetChildCount() - 1 : -1; i >= 0; --i) {
+    lPending.push_back(mIndexedRoot->GetChild(i));
   }
+  while (!lPending.empty()) {
+    KFbxNode* lNode = lPending.back();
+    lPending.pop_back();
+    if (!lNode) continue;
+    mNodesByName.emplace(lNode->GetName(), lNode);
+    for (int i = lNode->GetChildCount() - 1; i >= 0; --i) lPending.push_back(lNode->GetChild(i));
+  }
+  bool lAnimated = true;
+  for (int i = 0; lAnimated && i < mAnimationTable.GetCount(); ++i) {
+    auto* lAnimation = reinterpret_cast<xmlNode*>(mAnimationTable.GetReferenceAt(i));
+    lAnimated = ImportAnimation(lAnimation, pScene);
+  }
+  mIndexedRoot = nullptr;
+  mNodesByName.clear();
+  if (!lAnimated) return mImportStatus = false;
   if (lSceneInfo) pScene.SetSceneInfo(lSceneInfo);
   ConnectMaterials(pScene);
   return mImportStatus = true;

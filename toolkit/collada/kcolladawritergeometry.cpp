@@ -1,10 +1,10 @@
 // The Collada writer's geometry: a mesh as position, normal, UV and colour
 // sources, its vertices and one "polygons" element per material group; and
 // the geometries of the morph targets.
-#include <cstdio>
 #include <string>
 
 #include "collada/internal/kcolladawriterimpl.h"
+#include "io/ktextscan.h"
 #include "core/model/kfbxlayerelement.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
@@ -198,7 +198,6 @@ xmlNode* KFbxWriterColladaImpl::ExportPolygons(xmlNode* pMeshElement, KFbxMesh* 
   int lCount = 0;
   int lCorner = 0;
   std::string lText;
-  char lNumber[16];
   for (int p = 0; p < pMesh->GetPolygonCount(); ++p) {
     const int lSize = pMesh->GetPolygonSize(p);
     if (!pTaken[p]) {
@@ -209,8 +208,7 @@ xmlNode* KFbxWriterColladaImpl::ExportPolygons(xmlNode* pMeshElement, KFbxMesh* 
     for (int v = 0; v < lSize; ++v, ++lCorner) {
       auto Append = [&](int pValue) {
         if (!lText.empty()) lText += ' ';
-        std::snprintf(lNumber, sizeof(lNumber), "%d", pValue);
-        lText += lNumber;
+        AppendInt(lText, pValue);
       };
       Append(pMesh->GetPolygonVertex(p, v));
       for (const LayerInput* lInput : lOrdered) Append(lInput->indices[lCorner]);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <system_error>
 
 namespace zevude_2006_11_1 {
@@ -137,8 +138,15 @@ bool ReadWholeFile(FILE* pFile, std::string& pText) {
   if (std::fseek(pFile, 0, SEEK_END) == 0) {
     const long lSize = std::ftell(pFile);
     std::rewind(pFile);
+    // A folder opened as a stream tells a size no file has (LONG_MAX here).
+    if (lSize > 0 && static_cast<unsigned long>(lSize) >= pText.max_size()) return false;
     if (lSize > 0) {
-      pText.resize(static_cast<size_t>(lSize));
+      try {
+        pText.resize(static_cast<size_t>(lSize));
+      } catch (const std::exception&) {
+        pText.clear();
+        return false;
+      }
       lRead = std::fread(&pText[0], 1, pText.size(), pFile);
       pText.resize(lRead);
       if (lRead < static_cast<size_t>(lSize)) return !std::ferror(pFile);

@@ -12,7 +12,8 @@ namespace zevude_2006_11_1 {
 // on the C locale and never read past the end they are given.
 
 // Reads the whole of pFile, from its start, into pText (replacing it). False
-// when the stream cannot be read; pText then holds what was read.
+// when the stream cannot be read (a folder, or no storage for its size);
+// pText then holds what was read. Never throws.
 bool ReadWholeFile(FILE* pFile, std::string& pText);
 
 // White space as C's isspace in the "C" locale: blank, tab, line feed,

@@ -1,17 +1,37 @@
 #include "3ds/ftk/3dsfile.h"
 
+#include "3ds/ftk/internal/ftkio.h"
 #include "3ds/ftk/strdup.h"
 #include "core/base/kalloc.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace zevude_2006_11_1 {
 
+// A file's bytes held in memory (internal/ftkio.h). Writing: the bytes from
+// the file position mBase on, not yet written to the stream (which stands at
+// mBase), and the writes that came back before mBase, written at the end.
+// Reading: the whole file, mBase 0.
+struct FtkFileMemory {
+  bool mReading = false;
+  std::vector<unsigned char> mBytes;
+  uint64_t mBase = 0;
+  uint64_t mPosition = 0;  // where the next read or write goes
+  std::vector<std::pair<uint64_t, std::vector<unsigned char>>> mLate;
+};
+
 namespace {
+
+// The write buffer goes to the stream whenever it holds this much.
+constexpr size_t kWriteBlock = size_t(1) << 20;
 
 // --- Error state ---
 bool gErrorPending = false;
@@ -59,6 +79,7 @@ constexpr uint32_t kStreamBufferSize = 8192;
 
 // Frees a record that is not (or no longer) listed, with its path and buffer.
 void FreeFileRecord(FtkFile* pFile) {
+  delete pFile->mMemory;
   FtkFree(pFile->mPath);
   FtkFree(pFile->mBuffer);
   if (gCurrentFile == pFile) gCurrentFile = nullptr;
@@ -212,7 +233,7 @@ void FtkNewFileRecord(FtkFile** pFile) {
     FtkPushError(ERR_NO_MEM);
     return;
   }
-  *lFile = FtkFile{nullptr, nullptr, 0, kFtkNoFileIndex, nullptr, 0, 0, 0};
+  *lFile = FtkFile{nullptr, nullptr, 0, kFtkNoFileIndex, nullptr, 0, 0, 0, nullptr};
 }
 
 FtkFile* FtkGetFileByIndex(uint8_t pIndex) {
@@ -247,6 +268,7 @@ void FtkSelectFile(uint8_t pIndex) {
 }
 
 uint32_t FtkTell() {
+  if (gCurrentFile && gCurrentFile->mMemory) return static_cast<uint32_t>(gCurrentFile->mMemory->mPosition);
   FILE* lStream = FtkGetCurrentStream();
   if (!lStream) return 0;
   off_t lPosition = ftello(lStream);
@@ -254,6 +276,10 @@ uint32_t FtkTell() {
 }
 
 void FtkSeek(uint32_t pPosition) {
+  if (gCurrentFile && gCurrentFile->mMemory) {
+    gCurrentFile->mMemory->mPosition = pPosition;
+    return;
+  }
   FILE* lStream = FtkGetCurrentStream();
   if (!lStream || fseeko(lStream, static_cast<off_t>(pPosition), SEEK_SET) != 0) {
     bool lWriting = gCurrentFile && (gCurrentFile->mMode & FTK_FILE_READ) == 0;
@@ -328,6 +354,7 @@ FtkFile* FtkOpenFile(const char* pName, const char* pMode) {
 
 void FtkCloseFile(FtkFile* pFile) {
   if (!pFile) return;
+  FtkEndWriteBuffer(pFile);
   bool lFailed = false;
   if (pFile->mStream) lFailed = std::fclose(pFile->mStream) != 0;
   pFile->mStream = nullptr;
@@ -397,6 +424,170 @@ void FtkMoveToTempFile(FtkFile* pFile) {
   }
   if (pFile->mBuffer) setvbuf(pFile->mStream, pFile->mBuffer, _IOFBF, pFile->mBufferSize);
   if (lPosition >= 0) fseeko(pFile->mStream, lPosition, SEEK_SET);
+}
+
+// --- Bulk transfers and the write buffer ---
+
+namespace {
+
+// The current file's memory when it holds the file for reading, else null.
+FtkFileMemory* ReadMemory() {
+  return gCurrentFile && gCurrentFile->mMemory && gCurrentFile->mMemory->mReading ? gCurrentFile->mMemory
+                                                                                   : nullptr;
+}
+
+}  // namespace
+
+bool FtkReadRaw(void* pBuffer, size_t pSize) {
+  if (pSize == 0) return true;
+  if (FtkFileMemory* lMemory = ReadMemory()) {
+    // As a stream read: what there is up to the end, and a failure when it
+    // is short.
+    const uint64_t lSize = lMemory->mBytes.size();
+    const uint64_t lAt = std::min(lMemory->mPosition, lSize);
+    const size_t lRead = static_cast<size_t>(std::min<uint64_t>(pSize, lSize - lAt));
+    if (lRead) std::memcpy(pBuffer, lMemory->mBytes.data() + lAt, lRead);
+    lMemory->mPosition = lAt + lRead;
+    if (lRead == pSize) return true;
+    FtkPushError(ERR_READING_FILE);
+    return false;
+  }
+  FILE* lStream = FtkGetCurrentStream();
+  if (!lStream || std::fread(pBuffer, 1, pSize, lStream) != pSize) {
+    FtkPushError(ERR_READING_FILE);
+    return false;
+  }
+  return true;
+}
+
+int FtkReadChar() {
+  if (FtkFileMemory* lMemory = ReadMemory()) {
+    if (lMemory->mPosition >= lMemory->mBytes.size()) return EOF;
+    return lMemory->mBytes[static_cast<size_t>(lMemory->mPosition++)];
+  }
+  FILE* lStream = FtkGetCurrentStream();
+  return lStream ? std::getc(lStream) : EOF;
+}
+
+void FtkBeginReadBuffer(FtkFile* pFile) {
+  if (!pFile || !pFile->mStream || pFile->mMemory || !(pFile->mMode & FTK_FILE_READ)) return;
+  const off_t lPosition = ftello(pFile->mStream);
+  if (lPosition < 0 || fseeko(pFile->mStream, 0, SEEK_SET) != 0) return;
+  FtkFileMemory* lMemory = new (std::nothrow) FtkFileMemory;
+  bool lRead = lMemory != nullptr;
+  try {
+    if (lRead) lMemory->mBytes.resize(static_cast<size_t>(pFile->mSize));
+  } catch (const std::bad_alloc&) {
+    lRead = false;
+  }
+  if (lRead && !lMemory->mBytes.empty()) {
+    lRead = std::fread(lMemory->mBytes.data(), 1, lMemory->mBytes.size(), pFile->mStream) == lMemory->mBytes.size();
+  }
+  // Without the memory, or with a file that changed size, the stream goes on.
+  fseeko(pFile->mStream, lPosition, SEEK_SET);
+  if (!lRead) {
+    delete lMemory;
+    return;
+  }
+  lMemory->mReading = true;
+  lMemory->mPosition = static_cast<uint64_t>(lPosition);
+  pFile->mMemory = lMemory;
+}
+
+namespace {
+
+// Writes the buffer's bytes to the stream (which stands at its start).
+bool WriteBlock(FtkFile* pFile) {
+  FtkFileMemory& lMemory = *pFile->mMemory;
+  const size_t lSize = lMemory.mBytes.size();
+  if (lSize && std::fwrite(lMemory.mBytes.data(), 1, lSize, pFile->mStream) != lSize) return false;
+  lMemory.mBase += lSize;
+  lMemory.mBytes.clear();
+  return true;
+}
+
+bool WriteToMemory(FtkFile* pFile, const unsigned char* pData, size_t pSize) {
+  FtkFileMemory& lMemory = *pFile->mMemory;
+  try {
+    uint64_t lPosition = lMemory.mPosition;
+    lMemory.mPosition += pSize;
+    if (lPosition < lMemory.mBase) {
+      // Back into bytes already written out: kept for the end.
+      const size_t lLate = static_cast<size_t>(std::min<uint64_t>(pSize, lMemory.mBase - lPosition));
+      lMemory.mLate.emplace_back(lPosition, std::vector<unsigned char>(pData, pData + lLate));
+      pData += lLate;
+      pSize -= lLate;
+      lPosition += lLate;
+    }
+    if (pSize == 0) return true;
+    const size_t lOffset = static_cast<size_t>(lPosition - lMemory.mBase);
+    if (lOffset == lMemory.mBytes.size()) {
+      lMemory.mBytes.insert(lMemory.mBytes.end(), pData, pData + pSize);
+    } else {
+      // A gap left by a seek past the end reads as zeros, as in a file.
+      if (lOffset + pSize > lMemory.mBytes.size()) lMemory.mBytes.resize(lOffset + pSize);
+      std::memcpy(lMemory.mBytes.data() + lOffset, pData, pSize);
+    }
+  } catch (const std::bad_alloc&) {
+    FtkPushError(ERR_NO_MEM);
+    return false;
+  }
+  if (lMemory.mBytes.size() >= kWriteBlock && !WriteBlock(pFile)) {
+    FtkPushError(ERR_WRITING_FILE);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FtkWriteRaw(const void* pData, size_t pSize) {
+  if (pSize == 0) return true;
+  if (gCurrentFile && gCurrentFile->mMemory && !gCurrentFile->mMemory->mReading) {
+    return WriteToMemory(gCurrentFile, static_cast<const unsigned char*>(pData), pSize);
+  }
+  FILE* lStream = FtkGetCurrentStream();
+  if (!lStream || std::fwrite(pData, 1, pSize, lStream) != pSize) {
+    FtkPushError(ERR_WRITING_FILE);
+    return false;
+  }
+  return true;
+}
+
+void FtkBeginWriteBuffer(FtkFile* pFile) {
+  if (!pFile || !pFile->mStream || pFile->mMemory || pFile->mMode != FTK_FILE_WRITE) return;
+  const off_t lPosition = ftello(pFile->mStream);
+  if (lPosition < 0) return;
+  pFile->mMemory = new (std::nothrow) FtkFileMemory;
+  if (!pFile->mMemory) return;
+  pFile->mMemory->mBase = pFile->mMemory->mPosition = static_cast<uint64_t>(lPosition);
+  try {
+    pFile->mMemory->mBytes.reserve(kWriteBlock + 4096);
+  } catch (const std::bad_alloc&) {
+    // It grows as it goes.
+  }
+}
+
+void FtkEndReadBuffer(FtkFile* pFile) {
+  if (!pFile || !pFile->mMemory || !pFile->mMemory->mReading) return;
+  const uint64_t lPosition = pFile->mMemory->mPosition;
+  delete pFile->mMemory;
+  pFile->mMemory = nullptr;
+  if (pFile->mStream) fseeko(pFile->mStream, static_cast<off_t>(lPosition), SEEK_SET);
+}
+
+void FtkEndWriteBuffer(FtkFile* pFile) {
+  if (!pFile || !pFile->mMemory || pFile->mMemory->mReading) return;
+  bool lWritten = WriteBlock(pFile);
+  for (const auto& lLate : pFile->mMemory->mLate) {
+    if (!lWritten) break;
+    lWritten = fseeko(pFile->mStream, static_cast<off_t>(lLate.first), SEEK_SET) == 0 &&
+               std::fwrite(lLate.second.data(), 1, lLate.second.size(), pFile->mStream) == lLate.second.size();
+  }
+  if (lWritten) lWritten = fseeko(pFile->mStream, static_cast<off_t>(pFile->mMemory->mPosition), SEEK_SET) == 0;
+  delete pFile->mMemory;
+  pFile->mMemory = nullptr;
+  if (!lWritten) FtkPushError(ERR_WRITING_FILE);
 }
 
 }  // namespace zevude_2006_11_1

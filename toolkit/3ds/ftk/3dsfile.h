@@ -66,6 +66,8 @@ constexpr uint8_t kFtkNoFileIndex = 255;
 // Mode bits of an open file.
 enum FtkFileMode : uint32_t { FTK_FILE_READ = 1, FTK_FILE_WRITE = 2 };
 
+struct FtkFileMemory;
+
 // One open file, owned by the open-file list.
 struct FtkFile {
   FILE* mStream;        // null when the open failed
@@ -76,6 +78,7 @@ struct FtkFile {
   uint32_t mBufferSize;
   uint8_t mTemporary;   // 1: moved aside; the file is deleted when closed
   uint64_t mSize;       // size of a file opened for reading, taken at open
+  FtkFileMemory* mMemory;  // owned; the write buffer while a database is written (internal/ftkio.h)
 };
 
 // --- Errors ---

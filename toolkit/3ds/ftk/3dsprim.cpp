@@ -68,26 +68,6 @@ bool FtkHostIsLittleEndian() {
   return lFirst == 1;
 }
 
-bool FtkReadRaw(void* pBuffer, size_t pSize) {
-  FILE* lStream = FtkGetCurrentStream();
-  if (pSize == 0) return true;
-  if (!lStream || std::fread(pBuffer, 1, pSize, lStream) != pSize) {
-    FtkPushError(ERR_READING_FILE);
-    return false;
-  }
-  return true;
-}
-
-bool FtkWriteRaw(const void* pData, size_t pSize) {
-  FILE* lStream = FtkGetCurrentStream();
-  if (pSize == 0) return true;
-  if (!lStream || std::fwrite(pData, 1, pSize, lStream) != pSize) {
-    FtkPushError(ERR_WRITING_FILE);
-    return false;
-  }
-  return true;
-}
-
 bool FtkReadWords(void* pValues, size_t pCount, size_t pWordSize) {
   if (!FtkReadRaw(pValues, pCount * pWordSize)) return false;
   if (!FtkHostIsLittleEndian()) {
@@ -181,9 +161,8 @@ void FtkReadString(char* pBuffer, uint32_t pSize) {
     FtkPushError(ERR_INVALID_ARG);
     return;
   }
-  FILE* lStream = FtkGetCurrentStream();
   for (uint32_t i = 0; i < pSize; ++i) {
-    int lChar = lStream ? std::getc(lStream) : EOF;
+    int lChar = FtkReadChar();
     if (lChar == EOF) {
       pBuffer[i] = 0;
       FtkPushError(ERR_READING_FILE);

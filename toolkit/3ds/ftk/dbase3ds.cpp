@@ -2,11 +2,18 @@
 
 #include "3ds/ftk/3dshier.h"
 #include "3ds/ftk/3dsprim.h"
+#include "3ds/ftk/internal/dblists.h"
+#include "3ds/ftk/internal/ftkio.h"
 #include "3ds/ftk/internal/kfhelpers.h"
 #include "3ds/ftk/kfutils.h"
 #include "3ds/ftk/strdup.h"
 
+#include <climits>
 #include <cstring>
+#include <new>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace zevude_2006_11_1 {
 
@@ -40,6 +47,238 @@ bool CheckMaterialDatabase(FtkDatabase* pDatabase) {
   return true;
 }
 
+// The keyframer node ids the node list holds, and their slots in the
+// per-tag indexes.
+constexpr int kNodeTags = SPOTLIGHT_NODE_TAG - AMBIENT_NODE_TAG + 1;
+bool IsListedNodeTag(uint32_t pId) { return pId >= AMBIENT_NODE_TAG && pId <= SPOTLIGHT_NODE_TAG; }
+
+// Whether pId is an id pList holds.
+bool IsListedId(FtkList pList, uint32_t pId) {
+  switch (pList) {
+    case FtkList::Objects:
+      return pId == NAMED_OBJECT;
+    case FtkList::Materials:
+      return pId == MAT_ENTRY;
+    case FtkList::Nodes:
+      return IsListedNodeTag(pId);
+  }
+  return false;
+}
+
+}  // namespace
+
+// What the database keeps beside each list (see internal/dblists.h).
+struct FtkDatabaseIndex {
+  struct List {
+    // The list was built from the tree and changed since only by listed
+    // additions (FtkAddListedChunk), so its next update may append them.
+    bool mGrowable = false;
+    // The name indexes below describe the list as it stands.
+    bool mIndexed = false;
+    FtkChunk* mParent = nullptr;  // the chunk whose children the entries are
+    FtkChunk* mLast = nullptr;    // the last listed or added chunk; null: none
+    // The lowest sort priority among mParent's children from the first one
+    // through mLast: a chunk of that priority or less is placed after mLast.
+    int mMinOrder = INT_MAX;
+    uint32_t mCapacity = 0;         // entries the list's array holds room for
+    std::vector<FtkChunk*> mAdded;  // additions not yet in the list
+    // Names to the position of the first entry of that name (per node tag
+    // for the node list; slot 0 for the others), and the positions of each
+    // node tag's entries. The names are those the list entries own.
+    std::unordered_map<std::string_view, uint32_t> mFirst[kNodeTags];
+    std::vector<uint32_t> mOfTag[kNodeTags];
+
+    void Reset() {
+      mGrowable = mIndexed = false;
+      mParent = mLast = nullptr;
+      mMinOrder = INT_MAX;
+      mCapacity = 0;
+      mAdded.clear();
+      for (auto& lMap : mFirst) lMap.clear();
+      for (auto& lPositions : mOfTag) lPositions.clear();
+    }
+  };
+  List mLists[3];
+};
+
+namespace {
+
+FtkDatabaseIndex::List* ListState(FtkDatabase* pDatabase, FtkList pList) {
+  if (!pDatabase->mIndex) pDatabase->mIndex = new (std::nothrow) FtkDatabaseIndex;
+  return pDatabase->mIndex ? &pDatabase->mIndex->mLists[static_cast<int>(pList)] : nullptr;
+}
+
+void ResetLists(FtkDatabase* pDatabase) {
+  if (!pDatabase->mIndex) return;
+  for (FtkDatabaseIndex::List& lState : pDatabase->mIndex->mLists) lState.Reset();
+}
+
+void ResetList(FtkDatabase* pDatabase, FtkList pList) {
+  if (pDatabase->mIndex) pDatabase->mIndex->mLists[static_cast<int>(pList)].Reset();
+}
+
+// Records entry pPosition of pList in the name indexes.
+void IndexEntry(FtkDatabaseIndex::List& pState, FtkList pList, const FtkNameEntry& pEntry,
+                uint32_t pPosition) {
+  int lSlot = 0;
+  if (pList == FtkList::Nodes) {
+    if (!pEntry.mChunk) return;  // an empty entry is never matched
+    lSlot = static_cast<int>(pEntry.mChunk->mId - AMBIENT_NODE_TAG);
+    pState.mOfTag[lSlot].push_back(pPosition);
+  }
+  if (pEntry.mName) pState.mFirst[lSlot].emplace(pEntry.mName, pPosition);
+}
+
+// After pList was rebuilt from the children of pParent (null when the list
+// has no such parent): indexes its entries and finds whether it may grow.
+// pFirst is the list's first chunk as the rebuild found it (null: none).
+void ListBuilt(FtkDatabase* pDatabase, FtkList pList, FtkNameList* pNames, FtkChunk* pParent,
+               FtkChunk* pFirst) {
+  FtkDatabaseIndex::List* lState = ListState(pDatabase, pList);
+  if (!lState) return;
+  lState->Reset();
+  const uint32_t lCount = pNames ? pNames->mCount : 0;
+  lState->mCapacity = lCount;
+  for (uint32_t i = 0; i < lCount; ++i) IndexEntry(*lState, pList, pNames->mEntries[i], i);
+  lState->mIndexed = true;
+  if (!pParent) return;
+  // The listed chunks must be pParent's children of the list's ids, the
+  // first of them the list's first chunk.
+  int lOrder = INT_MAX;
+  uint32_t lListed = 0;
+  for (FtkChunk* lChild = pParent->mChildren; lChild; lChild = lChild->mNext) {
+    const int lChildOrder = FtkGetChunkOrder(lChild->mId);
+    if (lChildOrder < lOrder) lOrder = lChildOrder;
+    if (!IsListedId(pList, lChild->mId)) continue;
+    if (lListed == 0 && pList != FtkList::Nodes && lChild != pFirst) return;
+    ++lListed;
+    lState->mLast = lChild;
+    lState->mMinOrder = lOrder;
+  }
+  if (lListed != lCount) return;
+  lState->mParent = pParent;
+  lState->mGrowable = true;
+}
+
+// Room for one more entry at the end of *pNames (made when missing); null
+// (ERR_NO_MEM) when memory runs out.
+FtkNameEntry* NewLastEntry(FtkNameList** pNames, FtkDatabaseIndex::List& pState) {
+  if (!*pNames) {
+    FtkInitNameList(pNames, 0);
+    if (FtkIsErrorPending()) return nullptr;
+    pState.mCapacity = 0;
+  }
+  FtkNameList* lNames = *pNames;
+  if (lNames->mCount >= pState.mCapacity) {
+    const uint32_t lCapacity = pState.mCapacity < 8 ? 16 : pState.mCapacity * 2;
+    FtkNameEntry* lEntries = static_cast<FtkNameEntry*>(
+        FtkRealloc(__FILE__, __LINE__, lNames->mEntries, static_cast<size_t>(lCapacity) * sizeof(FtkNameEntry)));
+    if (!lEntries) {
+      FtkPushError(ERR_NO_MEM);
+      return nullptr;
+    }
+    lNames->mEntries = lEntries;
+    pState.mCapacity = lCapacity;
+  }
+  FtkNameEntry* lEntry = &lNames->mEntries[lNames->mCount++];
+  *lEntry = FtkNameEntry{nullptr, nullptr};
+  return lEntry;
+}
+
+// The entry of a NAMED_OBJECT: the chunk and a copy of its name.
+bool FillObjectEntry(FtkNameEntry& pEntry, FtkChunk* pChunk) {
+  pEntry.mChunk = pChunk;
+  FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkReadChunkData(pChunk));
+  return !FtkIsErrorPending() && SetEntryName(&pEntry, lName ? lName->mText : "");
+}
+
+// The entry of a MAT_ENTRY: the chunk and a copy of the name of its first
+// MAT_NAME (none without one).
+bool FillMaterialEntry(FtkNameEntry& pEntry, FtkChunk* pChunk) {
+  pEntry.mChunk = pChunk;
+  FtkChunk* lNameChunk = nullptr;
+  FtkFindChunk(pChunk, MAT_NAME, &lNameChunk);
+  if (!lNameChunk) return true;  // never found by name
+  FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkReadChunkData(lNameChunk));
+  return !FtkIsErrorPending() && SetEntryName(&pEntry, lName ? lName->mText : "");
+}
+
+// The entry of a keyframer node: the chunk and the name of its NODE_HDR,
+// "name.instance" for an object node with an instance name; left empty for a
+// node without NODE_HDR.
+bool FillNodeEntry(FtkNameEntry& pEntry, FtkChunk* pNode) {
+  FtkChunk* lHeaderChunk = nullptr;
+  FtkFindNextChunk(pNode->mChildren, NODE_HDR, &lHeaderChunk);
+  if (!lHeaderChunk) return true;  // an empty entry, never matched
+  FtkNodeHdr* lHeader = static_cast<FtkNodeHdr*>(FtkReadChunkData(lHeaderChunk));
+  if (FtkIsErrorPending()) return false;
+  pEntry.mChunk = pNode;
+  const char* lName = lHeader && lHeader->mObjectName ? lHeader->mObjectName : "";
+  FtkChunk* lInstanceChunk = nullptr;
+  if (pNode->mId == OBJECT_NODE_TAG) FtkFindNextChunk(pNode->mChildren, INSTANCE_NAME, &lInstanceChunk);
+  FtkStringRecord* lInstance =
+      lInstanceChunk ? static_cast<FtkStringRecord*>(FtkReadChunkData(lInstanceChunk)) : nullptr;
+  if (FtkIsErrorPending()) return false;
+  if (!lInstance || !lInstance->mText) return SetEntryName(&pEntry, lName);
+  size_t lNameLength = std::strlen(lName);
+  size_t lInstanceLength = std::strlen(lInstance->mText);
+  pEntry.mName = static_cast<char*>(FtkMalloc(__FILE__, __LINE__, lNameLength + 1 + lInstanceLength + 1));
+  if (!pEntry.mName) {
+    FtkPushError(ERR_NO_MEM);
+    return false;
+  }
+  std::memcpy(pEntry.mName, lName, lNameLength);
+  pEntry.mName[lNameLength] = '.';
+  std::memcpy(pEntry.mName + lNameLength + 1, lInstance->mText, lInstanceLength + 1);
+  return true;
+}
+
+// When pList may grow: appends the chunks added since its last update and
+// gives true (false on failure, the list is then rebuilt next time). False
+// when the list has to be rebuilt.
+bool GrowList(FtkDatabase* pDatabase, FtkList pList, FtkNameList** pNames) {
+  FtkDatabaseIndex::List* lState = pDatabase->mIndex ? &pDatabase->mIndex->mLists[static_cast<int>(pList)] : nullptr;
+  if (!lState || !lState->mGrowable || !lState->mIndexed) return false;
+  for (FtkChunk* lChunk : lState->mAdded) {
+    FtkNameEntry* lEntry = NewLastEntry(pNames, *lState);
+    bool lFilled = false;
+    if (lEntry) {
+      switch (pList) {
+        case FtkList::Objects:
+          lFilled = FillObjectEntry(*lEntry, lChunk);
+          break;
+        case FtkList::Materials:
+          lFilled = FillMaterialEntry(*lEntry, lChunk);
+          break;
+        case FtkList::Nodes:
+          lFilled = FillNodeEntry(*lEntry, lChunk);
+          break;
+      }
+    }
+    if (!lFilled) {
+      lState->mGrowable = lState->mIndexed = false;
+      lState->mAdded.clear();
+      return true;
+    }
+    IndexEntry(*lState, pList, *lEntry, (*pNames)->mCount - 1);
+  }
+  lState->mAdded.clear();
+  return true;
+}
+
+// The entry of pList's index named pName in slot pSlot; pFound true when
+// the index answered (with the entry or null).
+FtkNameEntry* FindIndexed(FtkDatabase* pDatabase, FtkList pList, FtkNameList* pNames, int pSlot,
+                          const char* pName, bool* pFound) {
+  *pFound = false;
+  FtkDatabaseIndex::List* lState = pDatabase->mIndex ? &pDatabase->mIndex->mLists[static_cast<int>(pList)] : nullptr;
+  if (!lState || !lState->mIndexed || !pNames) return nullptr;
+  *pFound = true;
+  auto lFound = lState->mFirst[pSlot].find(std::string_view(pName));
+  if (lFound == lState->mFirst[pSlot].end() || lFound->second >= pNames->mCount) return nullptr;
+  return &pNames->mEntries[lFound->second];
+}
+
 }  // namespace
 
 void FtkInitDatabase(FtkDatabase** pDatabase) {
@@ -52,6 +291,8 @@ void FtkInitDatabase(FtkDatabase** pDatabase) {
   lDatabase->mObjectList = nullptr;
   lDatabase->mMaterialList = nullptr;
   lDatabase->mNodeList = nullptr;
+  delete lDatabase->mIndex;
+  lDatabase->mIndex = nullptr;
 }
 
 void FtkReleaseDatabase(FtkDatabase** pDatabase) {
@@ -61,6 +302,7 @@ void FtkReleaseDatabase(FtkDatabase** pDatabase) {
   FtkReleaseNameList(&lDatabase->mObjectList);
   FtkReleaseNameList(&lDatabase->mMaterialList);
   FtkReleaseNameList(&lDatabase->mNodeList);
+  delete lDatabase->mIndex;
   FtkFree(lDatabase);
   *pDatabase = nullptr;
 }
@@ -93,6 +335,7 @@ void FtkCreateDatabase(FtkDatabase* pDatabase, int pType) {
   FtkFreeChunkTree(&pDatabase->mRoot);
   pDatabase->mRoot = lRoot;
   pDatabase->mObjectListDirty = pDatabase->mMaterialListDirty = pDatabase->mNodeListDirty = 1;
+  ResetLists(pDatabase);
   FtkSetDatabaseVersion(pDatabase, 2);
 }
 
@@ -126,7 +369,9 @@ void FtkReadDatabase(FtkFile* pFile, FtkDatabase* pDatabase) {
   FtkFreeChunkTree(&pDatabase->mRoot);
   pDatabase->mRoot = lRoot;
   pDatabase->mObjectListDirty = pDatabase->mMaterialListDirty = pDatabase->mNodeListDirty = 1;
+  ResetLists(pDatabase);
   lRoot->mSourceIndex = pFile->mIndex;
+  FtkBeginReadBuffer(pFile);
   FtkSetCurrentFile(pFile);
   FtkSeek(0);
   if (!FtkIsErrorPending()) FtkReadChunkHeader(lRoot, &lRoot->mLength);
@@ -168,8 +413,12 @@ void FtkWriteDatabase(FtkFile* pFile, FtkDatabase* pDatabase) {
     return;
   }
   pDatabase->mRoot->mTargetIndex = pFile->mIndex;
+  FtkBeginWriteBuffer(pFile);
   FtkWriteChunkTree(pDatabase->mRoot, pFile->mIndex);
-  if (FtkIsErrorPending()) FtkPushError(ERR_WRITING_DATABASE);
+  // A tree cut short by an error is written as far as it got.
+  const bool lTreeFailed = FtkIsErrorPending();
+  FtkEndWriteBuffer(pFile);
+  if (lTreeFailed || FtkIsErrorPending()) FtkPushError(ERR_WRITING_DATABASE);
 }
 
 // --- Named objects ---
@@ -181,6 +430,8 @@ void FtkUpdateMeshNameList(FtkDatabase* pDatabase) {
   }
   if (!pDatabase->mObjectListDirty) return;
   pDatabase->mObjectListDirty = 0;
+  if (GrowList(pDatabase, FtkList::Objects, &pDatabase->mObjectList)) return;
+  ResetList(pDatabase, FtkList::Objects);
   FtkReleaseNameList(&pDatabase->mObjectList);
   FtkChunk* lData = nullptr;
   FtkChunk* lFirst = nullptr;
@@ -191,11 +442,9 @@ void FtkUpdateMeshNameList(FtkDatabase* pDatabase) {
   uint32_t lIndex = 0;
   for (FtkChunk* lChunk = lFirst; lChunk; lChunk = lChunk->mNext) {
     if (lChunk->mId != NAMED_OBJECT) continue;
-    FtkNameEntry& lEntry = pDatabase->mObjectList->mEntries[lIndex++];
-    lEntry.mChunk = lChunk;
-    FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkReadChunkData(lChunk));
-    if (FtkIsErrorPending() || !SetEntryName(&lEntry, lName ? lName->mText : "")) return;
+    if (!FillObjectEntry(pDatabase->mObjectList->mEntries[lIndex++], lChunk)) return;
   }
+  ListBuilt(pDatabase, FtkList::Objects, pDatabase->mObjectList, lData, lFirst);
 }
 
 void FtkFindNamedObject(FtkDatabase* pDatabase, const char* pName, FtkChunk** pChunk) {
@@ -206,6 +455,12 @@ void FtkFindNamedObject(FtkDatabase* pDatabase, const char* pName, FtkChunk** pC
   *pChunk = nullptr;
   FtkUpdateMeshNameList(pDatabase);
   if (FtkIsErrorPending() || !pDatabase->mObjectList) return;
+  bool lIndexed = false;
+  const FtkNameEntry* lFound = FindIndexed(pDatabase, FtkList::Objects, pDatabase->mObjectList, 0, pName, &lIndexed);
+  if (lIndexed) {
+    if (lFound) *pChunk = lFound->mChunk;
+    return;
+  }
   for (uint32_t i = 0; i < pDatabase->mObjectList->mCount; ++i) {
     const FtkNameEntry& lEntry = pDatabase->mObjectList->mEntries[i];
     if (lEntry.mName && std::strcmp(lEntry.mName, pName) == 0) {
@@ -221,6 +476,7 @@ void FtkMarkNameListDirty(FtkDatabase* pDatabase) {
     return;
   }
   pDatabase->mObjectListDirty = 1;
+  ResetList(pDatabase, FtkList::Objects);
 }
 
 // --- Materials ---
@@ -232,6 +488,8 @@ void FtkUpdateMaterialNameList(FtkDatabase* pDatabase) {
   }
   if (!pDatabase->mMaterialListDirty) return;
   pDatabase->mMaterialListDirty = 0;
+  if (GrowList(pDatabase, FtkList::Materials, &pDatabase->mMaterialList)) return;
+  ResetList(pDatabase, FtkList::Materials);
   FtkReleaseNameList(&pDatabase->mMaterialList);
   FtkChunk* lSection = nullptr;
   FtkChunk* lFirst = nullptr;
@@ -243,14 +501,9 @@ void FtkUpdateMaterialNameList(FtkDatabase* pDatabase) {
   uint32_t lIndex = 0;
   for (FtkChunk* lChunk = lFirst; lChunk; lChunk = lChunk->mNext) {
     if (lChunk->mId != MAT_ENTRY) continue;
-    FtkNameEntry& lEntry = pDatabase->mMaterialList->mEntries[lIndex++];
-    lEntry.mChunk = lChunk;
-    FtkChunk* lNameChunk = nullptr;
-    FtkFindChunk(lChunk, MAT_NAME, &lNameChunk);
-    if (!lNameChunk) continue;  // never found by name
-    FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkReadChunkData(lNameChunk));
-    if (FtkIsErrorPending() || !SetEntryName(&lEntry, lName ? lName->mText : "")) return;
+    if (!FillMaterialEntry(pDatabase->mMaterialList->mEntries[lIndex++], lChunk)) return;
   }
+  ListBuilt(pDatabase, FtkList::Materials, pDatabase->mMaterialList, lSection, lFirst);
 }
 
 void FtkFindMaterialByName(FtkDatabase* pDatabase, const char* pName, FtkChunk** pChunk) {
@@ -262,6 +515,13 @@ void FtkFindMaterialByName(FtkDatabase* pDatabase, const char* pName, FtkChunk**
   if (!CheckMaterialDatabase(pDatabase)) return;
   FtkUpdateMaterialNameList(pDatabase);
   if (FtkIsErrorPending() || !pDatabase->mMaterialList) return;
+  bool lIndexed = false;
+  const FtkNameEntry* lFound =
+      FindIndexed(pDatabase, FtkList::Materials, pDatabase->mMaterialList, 0, pName, &lIndexed);
+  if (lIndexed) {
+    if (lFound) *pChunk = lFound->mChunk;
+    return;
+  }
   for (uint32_t i = 0; i < pDatabase->mMaterialList->mCount; ++i) {
     const FtkNameEntry& lEntry = pDatabase->mMaterialList->mEntries[i];
     if (lEntry.mName && std::strcmp(lEntry.mName, pName) == 0) {
@@ -289,6 +549,7 @@ void FtkMarkMaterialListDirty(FtkDatabase* pDatabase) {
     return;
   }
   pDatabase->mMaterialListDirty = 1;
+  ResetList(pDatabase, FtkList::Materials);
 }
 
 // --- Keyframer nodes ---
@@ -299,6 +560,11 @@ void FtkUpdateKeyframerNodeList(FtkDatabase* pDatabase) {
     return;
   }
   if (!pDatabase->mNodeListDirty) return;
+  if (GrowList(pDatabase, FtkList::Nodes, &pDatabase->mNodeList)) {
+    pDatabase->mNodeListDirty = 0;
+    return;
+  }
+  ResetList(pDatabase, FtkList::Nodes);
   FtkReleaseNameList(&pDatabase->mNodeList);
   FtkChunk* lKeyframer = nullptr;
   FtkFindChunk(pDatabase->mRoot, KFDATA, &lKeyframer);
@@ -313,37 +579,11 @@ void FtkUpdateKeyframerNodeList(FtkDatabase* pDatabase) {
     if (FtkIsErrorPending()) return;
     uint32_t lIndex = 0;
     for (FtkChunk* lNode = lKeyframer->mChildren; lNode; lNode = lNode->mNext) {
-      if (lNode->mId < AMBIENT_NODE_TAG || lNode->mId > SPOTLIGHT_NODE_TAG) continue;
-      FtkNameEntry& lEntry = pDatabase->mNodeList->mEntries[lIndex++];
-      FtkChunk* lHeaderChunk = nullptr;
-      FtkFindNextChunk(lNode->mChildren, NODE_HDR, &lHeaderChunk);
-      if (!lHeaderChunk) continue;  // an empty entry, never matched
-      FtkNodeHdr* lHeader = static_cast<FtkNodeHdr*>(FtkReadChunkData(lHeaderChunk));
-      if (FtkIsErrorPending()) return;
-      lEntry.mChunk = lNode;
-      const char* lName = lHeader && lHeader->mObjectName ? lHeader->mObjectName : "";
-      FtkChunk* lInstanceChunk = nullptr;
-      if (lNode->mId == OBJECT_NODE_TAG) FtkFindNextChunk(lNode->mChildren, INSTANCE_NAME, &lInstanceChunk);
-      FtkStringRecord* lInstance =
-          lInstanceChunk ? static_cast<FtkStringRecord*>(FtkReadChunkData(lInstanceChunk)) : nullptr;
-      if (FtkIsErrorPending()) return;
-      if (lInstance && lInstance->mText) {
-        size_t lNameLength = std::strlen(lName);
-        size_t lInstanceLength = std::strlen(lInstance->mText);
-        lEntry.mName = static_cast<char*>(
-            FtkMalloc(__FILE__, __LINE__, lNameLength + 1 + lInstanceLength + 1));
-        if (!lEntry.mName) {
-          FtkPushError(ERR_NO_MEM);
-          return;
-        }
-        std::memcpy(lEntry.mName, lName, lNameLength);
-        lEntry.mName[lNameLength] = '.';
-        std::memcpy(lEntry.mName + lNameLength + 1, lInstance->mText, lInstanceLength + 1);
-      } else if (!SetEntryName(&lEntry, lName)) {
-        return;
-      }
+      if (!IsListedNodeTag(lNode->mId)) continue;
+      if (!FillNodeEntry(pDatabase->mNodeList->mEntries[lIndex++], lNode)) return;
     }
   }
+  ListBuilt(pDatabase, FtkList::Nodes, pDatabase->mNodeList, lKeyframer, nullptr);
   pDatabase->mNodeListDirty = 0;
 }
 
@@ -353,6 +593,7 @@ void FtkMarkKeyframerNodeListDirty(FtkDatabase* pDatabase) {
     return;
   }
   pDatabase->mNodeListDirty = 1;
+  ResetList(pDatabase, FtkList::Nodes);
 }
 
 FtkNameEntry* FtkFindKeyframerNode(FtkDatabase* pDatabase, const char* pName, uint32_t pTagId) {
@@ -362,6 +603,12 @@ FtkNameEntry* FtkFindKeyframerNode(FtkDatabase* pDatabase, const char* pName, ui
   }
   FtkUpdateKeyframerNodeList(pDatabase);
   if (FtkIsErrorPending() || !pDatabase->mNodeList) return nullptr;
+  if (IsListedNodeTag(pTagId)) {
+    bool lIndexed = false;
+    FtkNameEntry* lFound = FindIndexed(pDatabase, FtkList::Nodes, pDatabase->mNodeList,
+                                       static_cast<int>(pTagId - AMBIENT_NODE_TAG), pName, &lIndexed);
+    if (lIndexed) return lFound;
+  }
   for (uint32_t i = 0; i < pDatabase->mNodeList->mCount; ++i) {
     FtkNameEntry& lEntry = pDatabase->mNodeList->mEntries[i];
     if (lEntry.mChunk && lEntry.mName && lEntry.mChunk->mId == pTagId &&
@@ -377,6 +624,9 @@ FtkNameEntry* FtkGetKeyframerNodeByIndex(FtkDatabase* pDatabase, uint32_t pIndex
     FtkPushError(ERR_INVALID_ARG);
     return nullptr;
   }
+  if (const std::vector<uint32_t>* lPositions = FtkListedNodesOfTag(pDatabase, pTagId)) {
+    return pIndex < lPositions->size() ? &pDatabase->mNodeList->mEntries[(*lPositions)[pIndex]] : nullptr;
+  }
   FtkUpdateKeyframerNodeList(pDatabase);
   if (FtkIsErrorPending() || !pDatabase->mNodeList) return nullptr;
   uint32_t lSeen = 0;
@@ -386,6 +636,87 @@ FtkNameEntry* FtkGetKeyframerNodeByIndex(FtkDatabase* pDatabase, uint32_t pIndex
     if (lSeen++ == pIndex) return &lEntry;
   }
   return nullptr;
+}
+
+// --- Lists grown by the Put operations ---
+
+FtkChunk* FtkAddListedChunk(FtkDatabase* pDatabase, FtkList pList, FtkChunk* pParent, uint32_t pId) {
+  if (!pDatabase || !pParent) {
+    FtkPushError(ERR_INVALID_ARG);
+    return nullptr;
+  }
+  FtkChunk* lChunk = nullptr;
+  FtkNewChunkOfType(&lChunk, pId);
+  if (FtkIsErrorPending()) return nullptr;
+  FtkDatabaseIndex::List* lState = ListState(pDatabase, pList);
+  const int lOrder = FtkGetChunkOrder(pId);
+  if (!lState || !lState->mGrowable || lState->mParent != pParent || !IsListedId(pList, pId) ||
+      (lState->mLast && lState->mMinOrder < lOrder)) {
+    FtkAddChildChunkSorted(pParent, lChunk);
+    if (lState) lState->mGrowable = false;
+    return lChunk;
+  }
+  if (!lState->mLast) {
+    // Nothing listed under pParent yet: the chunk becomes the list's first.
+    FtkAddChildChunkSorted(pParent, lChunk);
+  } else {
+    // Every child up to the last listed one sorts at or above the chunk, so
+    // the walk of FtkAddChildChunkSorted would pass them all: it starts
+    // there. A listed id passed on the way was added behind the list's back:
+    // the list is then rebuilt.
+    FtkChunk* lPrevious = nullptr;
+    FtkChunk* lCurrent = lState->mLast;
+    while (lCurrent->mNext && FtkGetChunkOrder(lCurrent->mId) >= lOrder) {
+      lPrevious = lCurrent;
+      lCurrent = lCurrent->mNext;
+      if (IsListedId(pList, lCurrent->mId)) lState->mGrowable = false;
+    }
+    if (FtkGetChunkOrder(lCurrent->mId) < lOrder) {
+      lChunk->mNext = lCurrent;
+      lPrevious->mNext = lChunk;  // lCurrent is not the last listed chunk, so lPrevious is set
+    } else {
+      lChunk->mNext = lCurrent->mNext;
+      lCurrent->mNext = lChunk;
+    }
+  }
+  // Every child before the chunk sorts at or above it.
+  lState->mLast = lChunk;
+  lState->mMinOrder = lOrder;
+  if (lState->mGrowable) lState->mAdded.push_back(lChunk);
+  return lChunk;
+}
+
+void FtkMarkListGrown(FtkDatabase* pDatabase, FtkList pList) {
+  if (!pDatabase) {
+    FtkPushError(ERR_INVALID_ARG);
+    return;
+  }
+  switch (pList) {
+    case FtkList::Objects:
+      pDatabase->mObjectListDirty = 1;
+      return;
+    case FtkList::Materials:
+      pDatabase->mMaterialListDirty = 1;
+      return;
+    case FtkList::Nodes:
+      pDatabase->mNodeListDirty = 1;
+      return;
+  }
+}
+
+void FtkStopListGrowth(FtkDatabase* pDatabase, FtkList pList) {
+  if (pDatabase) ResetList(pDatabase, pList);
+}
+
+const std::vector<uint32_t>* FtkListedNodesOfTag(FtkDatabase* pDatabase, uint32_t pTagId) {
+  if (!pDatabase || !IsListedNodeTag(pTagId)) return nullptr;
+  FtkUpdateKeyframerNodeList(pDatabase);
+  if (FtkIsErrorPending() || !pDatabase->mIndex) return nullptr;
+  const FtkDatabaseIndex::List& lState = pDatabase->mIndex->mLists[static_cast<int>(FtkList::Nodes)];
+  if (!lState.mIndexed) return nullptr;
+  static const std::vector<uint32_t> kNone;
+  if (!pDatabase->mNodeList) return &kNone;
+  return &lState.mOfTag[pTagId - AMBIENT_NODE_TAG];
 }
 
 }  // namespace zevude_2006_11_1

@@ -13,6 +13,13 @@ namespace zevude_2006_11_1 {
 // lazily from the tree: the named objects, the materials and the keyframer
 // nodes. The list entries point into the tree. A database read from a file
 // needs that file to stay open until every record it will use is loaded.
+//
+// Beside each list the database keeps a name index, and the chunks the
+// toolkit's own Put operations added since the list was built: a list marked
+// dirty only by such additions grows by them instead of being rebuilt, so
+// that putting many objects stays linear (internal/dblists.h).
+
+struct FtkDatabaseIndex;
 
 struct FtkDatabase {
   FtkChunk* mRoot;  // owned, null before the database is created or read
@@ -22,6 +29,7 @@ struct FtkDatabase {
   FtkNameList* mObjectList;    // NAMED_OBJECT chunks and their names
   FtkNameList* mMaterialList;  // MAT_ENTRY chunks and their material names
   FtkNameList* mNodeList;      // keyframer node chunks and their names
+  FtkDatabaseIndex* mIndex;    // owned; null until a list is first built
 };
 
 // Database kinds, by the root chunk's id.

@@ -1,5 +1,6 @@
 #include "3ds/ftk/kfutils.h"
 
+#include "3ds/ftk/internal/dblists.h"
 #include "3ds/ftk/internal/kfhelpers.h"
 #include "3ds/ftk/strdup.h"
 
@@ -288,13 +289,18 @@ FtkChunk* FtkAddTargetNode(const char* pParent, uint32_t pCount, uint16_t pTrack
   FtkChunk* lNode =
       FtkAddChildOfType(pCameraTarget ? TARGET_NODE_TAG : L_TARGET_NODE_TAG, pKeyframer);
   if (FtkIsErrorPending()) return nullptr;
-  FtkAddNodeIdChunk(lNode);
-  if (FtkIsErrorPending()) return nullptr;
-  FtkAddNodeHeader(pName, pFlags1, pFlags2, pParent, lNode);
-  if (FtkIsErrorPending()) return nullptr;
-  FtkAddPosTrack(pCount, pTrackFlags, pKeys, pPoints, lNode);
-  if (FtkIsErrorPending()) return nullptr;
-  return lNode;
+  FtkFillTargetNode(pParent, pCount, pTrackFlags, pKeys, pPoints, pName, pFlags1, pFlags2, lNode);
+  return FtkIsErrorPending() ? nullptr : lNode;
+}
+
+void FtkFillTargetNode(const char* pParent, uint32_t pCount, uint16_t pTrackFlags,
+                       const FtkKeyHeader* pKeys, const FtkPoint* pPoints, const char* pName,
+                       uint16_t pFlags1, uint16_t pFlags2, FtkChunk* pNode) {
+  FtkAddNodeIdChunk(pNode);
+  if (FtkIsErrorPending()) return;
+  FtkAddNodeHeader(pName, pFlags1, pFlags2, pParent, pNode);
+  if (FtkIsErrorPending()) return;
+  FtkAddPosTrack(pCount, pTrackFlags, pKeys, pPoints, pNode);
 }
 
 void FtkFindNodeChunk(FtkDatabase* pDatabase, const char* pName, uint32_t pTagId,
@@ -346,6 +352,9 @@ uint32_t FtkCountNodesOfTag(FtkDatabase* pDatabase, uint32_t pTagId) {
   if (!pDatabase) {
     FtkPushError(ERR_INVALID_ARG);
     return 0;
+  }
+  if (const std::vector<uint32_t>* lPositions = FtkListedNodesOfTag(pDatabase, pTagId)) {
+    return static_cast<uint32_t>(lPositions->size());
   }
   FtkUpdateKeyframerNodeList(pDatabase);
   if (FtkIsErrorPending() || !pDatabase->mNodeList) return 0;

@@ -73,6 +73,10 @@ FtkChunk* FtkAddTargetNode(const char* pParent, uint32_t pCount, uint16_t pTrack
                            const FtkKeyHeader* pKeys, const FtkPoint* pPoints, const char* pName,
                            uint16_t pFlags1, uint16_t pFlags2, bool pCameraTarget,
                            FtkChunk* pKeyframer);
+// The children FtkAddTargetNode gives its node, added under the node pNode.
+void FtkFillTargetNode(const char* pParent, uint32_t pCount, uint16_t pTrackFlags,
+                       const FtkKeyHeader* pKeys, const FtkPoint* pPoints, const char* pName,
+                       uint16_t pFlags1, uint16_t pFlags2, FtkChunk* pNode);
 // The first node of pTagId under KFDATA whose NODE_HDR names pName, or null.
 // ERR_INVALID_ARG for nulls.
 void FtkFindNodeChunk(FtkDatabase* pDatabase, const char* pName, uint32_t pTagId,

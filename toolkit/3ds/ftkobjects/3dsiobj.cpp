@@ -1,6 +1,7 @@
 #include "3ds/ftkobjects/3dsiobj.h"
 
 #include "3ds/ftk/3dsfile.h"
+#include "3ds/ftk/internal/dblists.h"
 #include "3ds/ftk/internal/kfhelpers.h"
 #include "3ds/ftk/kfutils.h"
 #include "3ds/ftk/strdup.h"
@@ -53,6 +54,9 @@ FtkChunk* FtkPutNamedObject(FtkDatabase* pDatabase, const char* pName, bool pInP
   FtkChunk* lObject = nullptr;
   FtkFindNamedObject(pDatabase, pName, &lObject);
   if (FtkIsErrorPending()) return nullptr;
+  // Rebuilt in place under its own name, the object keeps its list entry;
+  // one left cleared leaves the list.
+  bool lListChanged = false;
   if (lObject) {
     FtkChunk* lXData = nullptr;
     FtkFindChunk(lObject, XDATA_SECTION, &lXData);
@@ -63,20 +67,27 @@ FtkChunk* FtkPutNamedObject(FtkDatabase* pDatabase, const char* pName, bool pInP
       lObject->mId = NAMED_OBJECT;
     } else {
       lObject = nullptr;
+      lListChanged = true;
     }
   }
   if (!lObject) {
-    lObject = FtkAddChildOfType(NAMED_OBJECT, lData);
-    if (FtkIsErrorPending()) return nullptr;
+    lObject = FtkAddListedChunk(pDatabase, FtkList::Objects, lData, NAMED_OBJECT);
   }
-  FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkInitChunkData(lObject));
-  if (FtkIsErrorPending()) return nullptr;
-  lName->mText = FtkStrDup(pName);
-  if (!lName->mText) {
-    FtkPushError(ERR_NO_MEM);
+  FtkStringRecord* lName =
+      FtkIsErrorPending() ? nullptr : static_cast<FtkStringRecord*>(FtkInitChunkData(lObject));
+  if (!FtkIsErrorPending()) {
+    lName->mText = FtkStrDup(pName);
+    if (!lName->mText) FtkPushError(ERR_NO_MEM);
+  }
+  if (FtkIsErrorPending()) {
+    FtkStopListGrowth(pDatabase, FtkList::Objects);
     return nullptr;
   }
-  FtkMarkNameListDirty(pDatabase);
+  if (lListChanged) {
+    FtkMarkNameListDirty(pDatabase);
+  } else {
+    FtkMarkListGrown(pDatabase, FtkList::Objects);
+  }
   return lObject;
 }
 
@@ -195,6 +206,21 @@ uint32_t FtkCountObjectsOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind) {
 FtkChunk* FtkGetObjectOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind, uint32_t pIndex) {
   uint32_t lCount = 0;
   return WalkObjectsOfKind(pDatabase, pKind, pIndex, &lCount);
+}
+
+std::vector<FtkChunk*> FtkGetObjectsOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind) {
+  std::vector<FtkChunk*> lObjects;
+  if (!pDatabase) {
+    FtkPushError(ERR_INVALID_ARG);
+    return lObjects;
+  }
+  FtkUpdateMeshNameList(pDatabase);
+  if (FtkIsErrorPending() || !pDatabase->mObjectList) return lObjects;
+  for (uint32_t i = 0; i < pDatabase->mObjectList->mCount; ++i) {
+    FtkChunk* lObject = pDatabase->mObjectList->mEntries[i].mChunk;
+    if (lObject && FtkIsObjectOfKind(lObject, pKind)) lObjects.push_back(lObject);
+  }
+  return lObjects;
 }
 
 }  // namespace zevude_2006_11_1

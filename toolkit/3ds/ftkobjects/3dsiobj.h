@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace zevude_2006_11_1 {
 
@@ -72,6 +73,9 @@ bool FtkIsObjectOfKind(FtkChunk* pObject, FtkObjectKind pKind);
 uint32_t FtkCountObjectsOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind);
 // The pIndex-th named object of pKind, or null.
 FtkChunk* FtkGetObjectOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind, uint32_t pIndex);
+// Every named object of pKind in list order (what FtkGetObjectOfKind gives
+// for each index), found in one walk of the list; empty on error.
+std::vector<FtkChunk*> FtkGetObjectsOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind);
 
 }  // namespace zevude_2006_11_1
 

@@ -1,5 +1,6 @@
 #include "3ds/ftkobjects/3dsmatr.h"
 
+#include "3ds/ftk/internal/dblists.h"
 #include "3ds/ftk/internal/kfhelpers.h"
 
 #include "3ds/ftk/3dsfile.h"
@@ -474,10 +475,13 @@ void FtkPutMaterial(FtkDatabase* pDatabase, const FtkMaterial* pMaterial) {
     FtkClearChunk(lEntry);
     lEntry->mId = MAT_ENTRY;
   } else {
-    lEntry = FtkAddChildOfType(MAT_ENTRY, lParent);
+    lEntry = FtkAddListedChunk(pDatabase, FtkList::Materials, lParent, MAT_ENTRY);
   }
-  FtkMarkMaterialListDirty(pDatabase);
+  // A material rebuilt in place keeps its list entry: it gets its own name
+  // back below.
+  FtkMarkListGrown(pDatabase, FtkList::Materials);
   if (FtkIsErrorPending()) {
+    FtkStopListGrowth(pDatabase, FtkList::Materials);
     FtkFreeChunkTree(&lXData);
     return;
   }
@@ -549,6 +553,7 @@ void FtkPutMaterial(FtkDatabase* pDatabase, const FtkMaterial* pMaterial) {
   };
   lSteps();
   if (FtkIsErrorPending()) {
+    FtkStopListGrowth(pDatabase, FtkList::Materials);
     FtkFreeChunkTree(&lXData);
     return;
   }

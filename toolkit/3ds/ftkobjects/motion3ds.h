@@ -3,8 +3,10 @@
 
 #include "3ds/ftk/3dsprim.h"
 #include "3ds/ftk/chunk3dsrecords.h"
+#include "3ds/ftk/dbase3ds.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace zevude_2006_11_1 {
 
@@ -39,6 +41,16 @@ struct FtkMotionTarget {
   uint16_t mFlags1;
   uint16_t mFlags2;
 };
+
+// What the motion getters do for each index from 0 to the count of pTag's
+// listed nodes, in one walk of the keyframer: for the index-th listed name,
+// the first node of pTag and the first of pTargetTag (none when 0) with that
+// NODE_HDR name (FtkFindNodeChunk) are found, and pRead(node, target) is
+// called unless the node, or the target that pTargetRequired asks for, is
+// missing. Records are loaded in the order the getters load them. Stops at
+// the first error.
+void FtkForEachMotionNode(FtkDatabase* pDatabase, uint32_t pTag, uint32_t pTargetTag, bool pTargetRequired,
+                          const std::function<void(FtkChunk* pNode, FtkChunk* pTarget)>& pRead);
 
 }  // namespace zevude_2006_11_1
 

@@ -7,7 +7,10 @@
 #include <new>
 #include <type_traits>
 
+#include "3ds/ftk/internal/ftkio.h"
 #include "3ds/ftkobjects/3dsbgnd.h"
+#include "3ds/ftkobjects/3dsiobj.h"
+#include "3ds/ftkobjects/motion3ds.h"
 #include "core/base/kgecolor.h"
 #include "core/base/ksortedmap.h"
 #include "core/model/kfbxproperty.h"
@@ -249,13 +252,27 @@ bool KFbxReader3DS::FetchRecords() {
     }
     return true;
   };
-  bool lOk = Fetch(mMeshRecords, FtkGetMeshObjectCount(mDatabase), FtkGetMeshObject, FtkReleaseMeshObject);
+  // What the getters of one kind of named object give for every index, found
+  // in one walk of the named objects: pRead reads one object.
+  auto FetchObjects = [this](auto& pList, FtkObjectKind pKind, auto pRead, auto pRelease) {
+    for (FtkChunk* lObject : FtkGetObjectsOfKind(mDatabase, pKind)) {
+      typename std::remove_reference_t<decltype(pList)>::value_type lRecord = nullptr;
+      pRead(lObject, &lRecord);
+      if (FtkIsErrorPending()) {
+        if (lRecord) pRelease(&lRecord);
+        return false;
+      }
+      if (lRecord) pList.push_back(lRecord);
+    }
+    return !FtkIsErrorPending();
+  };
+  bool lOk = FetchObjects(mMeshRecords, FtkObjectKind::Mesh, FtkReadMeshObject, FtkReleaseMeshObject);
   if (lOk && mLight) {
-    lOk = Fetch(mOmniRecords, FtkGetOmniLightCount(mDatabase), FtkGetOmniLight, ReleaseLight) &&
-          Fetch(mSpotRecords, FtkGetSpotlightCount(mDatabase), FtkGetSpotlight, ReleaseLight);
+    lOk = FetchObjects(mOmniRecords, FtkObjectKind::OmniLight, FtkReadLight, ReleaseLight) &&
+          FetchObjects(mSpotRecords, FtkObjectKind::Spotlight, FtkReadLight, ReleaseLight);
   }
   if (lOk && mCamera) {
-    lOk = Fetch(mCameraRecords, FtkGetCameraCount(mDatabase), FtkGetCamera, FtkReleaseCamera);
+    lOk = FetchObjects(mCameraRecords, FtkObjectKind::Camera, FtkReadCamera, FtkReleaseCamera);
   }
   if (lOk) {
     lOk = Fetch(mMaterialRecords, FtkGetMaterialCount(mDatabase), FtkGetMaterial, FtkReleaseMaterial);
@@ -282,9 +299,27 @@ bool KFbxReader3DS::FetchRecords() {
     AddEmptyMotions(mObjectMotions, mMeshRecords,
                     [](FtkObjectMotion** pMotion) { FtkInitObjectMotion(pMotion, 0, 0, 0, 0, 0); });
   }
+  // The same for the motions of one node tag (and its target tag).
+  auto FetchMotions = [this](auto& pList, uint32_t pTag, uint32_t pTargetTag, bool pTargetRequired, auto pRead,
+                             auto pRelease) {
+    FtkForEachMotionNode(mDatabase, pTag, pTargetTag, pTargetRequired, [&](FtkChunk* pNode, FtkChunk* pTarget) {
+      typename std::remove_reference_t<decltype(pList)>::value_type lRecord = nullptr;
+      pRead(pNode, pTarget, &lRecord);
+      if (FtkIsErrorPending()) {
+        if (lRecord) pRelease(&lRecord);
+      } else if (lRecord) {
+        pList.push_back(lRecord);
+      }
+    });
+    return !FtkIsErrorPending();
+  };
   if (lOk && mLight) {
-    lOk = Fetch(mOmniMotions, FtkGetOmniMotionCount(mDatabase), FtkGetOmniMotion, FtkReleaseOmniMotion) &&
-          Fetch(mSpotMotions, FtkGetSpotMotionCount(mDatabase), FtkGetSpotMotion, FtkReleaseSpotMotion);
+    lOk = FetchMotions(
+              mOmniMotions, LIGHT_NODE_TAG, 0, false,
+              [](FtkChunk* pNode, FtkChunk*, FtkOmniMotion** pMotion) { FtkReadOmniMotion(pNode, pMotion); },
+              FtkReleaseOmniMotion) &&
+          FetchMotions(mSpotMotions, SPOTLIGHT_NODE_TAG, L_TARGET_NODE_TAG, true, FtkReadSpotMotion,
+                       FtkReleaseSpotMotion);
     if (lOk) {
       AddEmptyMotions(mOmniMotions, mOmniRecords, [](FtkOmniMotion** pMotion) { FtkInitOmniMotion(pMotion, 0, 0); });
       AddEmptyMotions(mSpotMotions, mSpotRecords,
@@ -292,8 +327,8 @@ bool KFbxReader3DS::FetchRecords() {
     }
   }
   if (lOk && mCamera) {
-    lOk = Fetch(mCameraMotions, FtkGetCameraMotionCount(mDatabase), FtkGetCameraMotion,
-                FtkReleaseCameraMotion);
+    lOk = FetchMotions(mCameraMotions, CAMERA_NODE_TAG, TARGET_NODE_TAG, false, FtkReadCameraMotion,
+                       FtkReleaseCameraMotion);
     if (lOk) {
       AddEmptyMotions(mCameraMotions, mCameraRecords,
                       [](FtkCameraMotion** pMotion) { FtkInitCameraMotion(pMotion, 0, 0, 0, 0); });
@@ -359,6 +394,9 @@ bool KFbxReader3DS::BuildScene(KFbxScene& pScene) {
     FtkReleaseBackground(&lBackground);
   }
   if (ToolkitFailed()) return false;
+  // The records are all fetched: the file's bytes need not stay in memory
+  // while the scene grows.
+  if (mFile) FtkEndReadBuffer(mFile);
   const KgeTVector lBackgroundColor(mBackground.mRed, mBackground.mGreen, mBackground.mBlue, 1.0);
   KFbxGlobalCameraSettings& lCameraSettings = pScene.GetGlobalCameraSettings();
   for (int i = 0; i < KFbxGlobalCameraSettings::eProducerCount; ++i) {
@@ -412,6 +450,9 @@ bool KFbxReader3DS::CreateNodes() {
     KFbxMesh* lMesh = KFbxMesh::Create(&mManager, "");
     if (!lMesh) return false;
     if (lRecord->mFaceCount > 0) ImportMesh(lRecord, lMesh);
+    // Only the record's name is used from here on: its arrays go now rather
+    // than beside the whole scene.
+    FtkFreeMeshArrays(lRecord, FTK_ARRAY_ALL);
     mMeshes.push_back(lMesh);
     mMeshPivots.push_back(KgeTVector());
   }

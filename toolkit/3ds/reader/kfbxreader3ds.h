@@ -79,8 +79,9 @@ class KFbxReader3DS : public KFbxReader {
   // animation and the take "default take". False when a step fails.
   bool BuildScene(KFbxScene& pScene);
   // Makes one node attribute per fetched mesh, light and camera record (and
-  // a target marker per spotlight and camera). False when one cannot be
-  // made.
+  // a target marker per spotlight and camera); the mesh records keep only
+  // their names and counts afterwards (their arrays are freed). False when
+  // one cannot be made.
   bool CreateNodes();
   // Releases the records, the mesh settings, the database and the
   // material-texture map, closes the toolkit file Read opened and clears the

@@ -349,6 +349,14 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
   if (lUVs) Reserve(lUVs->GetDirectArray(), lVertexCount);
   if (lMaterials1) Reserve(lMaterials1->GetIndexArray(), lFaceCount);
   if (lTextures1) Reserve(lTextures1->GetIndexArray(), lFaceCount);
+  // Each vertex's scene position, computed once rather than at every corner
+  // that uses it.
+  std::vector<KgeTVector> lScenePoints(static_cast<size_t>(lPoints ? lVertexCount : 0));
+  for (size_t v = 0; v < lScenePoints.size(); ++v) {
+    const FtkPoint& lSource = pRecord->mVertices[v];
+    const KgeTVector lLocal = lMatrix.MultT(KgeTVector(lSource.mX, lSource.mY, lSource.mZ, 1.0));
+    lScenePoints[v] = ToScene(lLocal.x, lLocal.y, lLocal.z, true);
+  }
   int lPolygon = 0;
   for (int f = 0; f < lFaceCount; ++f) {
     if (!lValid[static_cast<size_t>(f)]) continue;
@@ -373,9 +381,6 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
     const uint16_t lCorners[3] = {lFaces[f].mA, lFaces[f].mB, lFaces[f].mC};
     const uint32_t lMask = lSmoothing ? lSmoothing[f] : 0;
     for (uint16_t lVertex : lCorners) {
-      const FtkPoint& lSource = pRecord->mVertices[lVertex];
-      const KgeTVector lLocal = lMatrix.MultT(KgeTVector(lSource.mX, lSource.mY, lSource.mZ, 1.0));
-      const KgeTVector lPosition = ToScene(lLocal.x, lLocal.y, lLocal.z, true);
       if (lUVs) {
         KTypedArray<KgeVector2>& lDirect = lUVs->GetDirectArray();
         if (lDirect.GetCount() <= lVertex) lDirect.SetCount(lVertex + 1);
@@ -388,7 +393,7 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
         const int lCopy = lCopies.Find(lVertex, lMask);
         if (lCopy >= 0) lPoint = lCopy;
       }
-      if (lPoints) lPoints[lPoint] = lPosition;
+      if (lPoints) lPoints[lPoint] = lScenePoints[lVertex];
       pMesh->AddPolygon(lPoint, lVertex);
     }
   }

@@ -82,6 +82,7 @@ void ColladaParseMatrix(const char** pCursor, KgeMatrix& pMatrix);
 // at the end.
 void ColladaMatrixToText(const KgeMatrix& pMatrix, KString& pText);
 
+
 // List parsers: items overwrite pArray's slots from 0, then are appended;
 // parsing stops at the terminator. The number of items read.
 int ColladaParseIntList(const char* pText, std::vector<int>& pArray);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "collada/internal/kcolladaelement.h"
@@ -68,6 +70,38 @@ struct ColladaController {
   std::vector<double> morphWeights;
 };
 
+// A table of the reader: keys (ids) with a pointer-sized reference each, in
+// insertion order; a key may stand more than once and a look-up finds its
+// first entry. The look-up goes through a hash of the first entry of each
+// key: a document instances thousands of library elements by id.
+class ColladaTable {
+ public:
+  // Appends pKey (null reads as "") with pReference; its index, or -1 when
+  // memory runs out.
+  int Add(const char* pKey, kReference pReference) {
+    const int lIndex = mList.Add(pKey, pReference);
+    if (lIndex >= 0) mFirst.emplace(pKey ? pKey : "", lIndex);
+    return lIndex;
+  }
+  // The index of the first entry of pKey (exact bytes); -1 when none or for
+  // a null key.
+  int Find(const char* pKey) const {
+    if (!pKey) return -1;
+    const auto lFound = mFirst.find(pKey);
+    return lFound == mFirst.end() ? -1 : lFound->second;
+  }
+  kReference GetReferenceAt(int pIndex) const { return mList.GetReferenceAt(pIndex); }
+  int GetCount() const { return mList.GetCount(); }
+  void Clear() {
+    mList.Clear();
+    mFirst.clear();
+  }
+
+ private:
+  KStringList mList;
+  std::unordered_map<std::string, int> mFirst;
+};
+
 // A shape a morph gave a node's mesh, animated through its weights source.
 struct ColladaMorphChannel {
   KString weightsSourceId;
@@ -87,6 +121,9 @@ class KFbxReaderColladaImpl {
   // Empties the id tables and the instance poses (warnedNames stays); frees a
   // document still held.
   void ClearReadState();
+  // Destroys the replaced placeholder materials that no mesh of the manager
+  // still holds in a material element, and forgets them all.
+  void DestroyReplacedMaterials();
   // Parses pFileName and imports it into pScene; false on a parse or import
   // failure (the document then stays held until the next read).
   bool ReadDocument(const KString& pFileName, KFbxScene& pScene);
@@ -175,6 +212,10 @@ class KFbxReaderColladaImpl {
 
   // Animations.
   bool ImportAnimation(xmlNode* pElement, KFbxScene& pScene);
+  // pScene's root's FindChild(pName, recursive): through the name index
+  // while ImportCollada imports the animations (many channels would
+  // otherwise each walk the whole tree), else by the walk itself.
+  KFbxNode* FindSceneNode(KFbxScene& pScene, const char* pName);
   static void ParseAnimationTarget(const KString& pTarget, KString& pOwner, KString& pPath,
                                    KString& pMember);
 
@@ -212,16 +253,16 @@ class KFbxReaderColladaImpl {
   KStringList mWarnedNames;
   xmlDoc* mDocument;
   xmlNode* mCurrentVisualScene;
-  KStringList mVisualSceneTable;
-  KStringList mMaterialTable;
-  KStringList mEffectTable;
-  KStringList mImageTable;
-  KStringList mTextureTable;
-  KStringList mAttributeTable;
-  KStringList mControllerTable;
-  KStringList mAnimationTable;
-  KStringList mChannelTable;
-  KStringList mMorphChannelTable;
+  ColladaTable mVisualSceneTable;
+  ColladaTable mMaterialTable;
+  ColladaTable mEffectTable;
+  ColladaTable mImageTable;
+  ColladaTable mTextureTable;
+  ColladaTable mAttributeTable;
+  ColladaTable mControllerTable;
+  ColladaTable mAnimationTable;
+  ColladaTable mChannelTable;
+  ColladaTable mMorphChannelTable;
   std::vector<KFbxPose*> mInstancePoses;
   // Every cluster this read made (the skins' and their instance copies):
   // the joints take over their links.
@@ -229,6 +270,8 @@ class KFbxReaderColladaImpl {
   // The poses holding skin links: the skins' bind poses and the instance
   // poses.
   std::vector<KFbxPose*> mLinkPoses;
+  // Placeholder materials bind_material took out of a mesh; destroyed with the
+  // reader unless a mesh still holds them (DestroyReplacedMaterials).
   std::set<KFbxObject*> mReplacedMaterials;
   // The records the tables point at.
   std::vector<std::unique_ptr<ColladaChannel>> mChannels;
@@ -236,6 +279,10 @@ class KFbxReaderColladaImpl {
   std::vector<std::unique_ptr<ColladaController>> mControllers;
   std::vector<std::unique_ptr<std::vector<ColladaMorphChannel>>> mMorphChannels;
   bool mTakeSpanSet = false;
+  // While the animations are imported: the scene's nodes by name, the first
+  // of a name in the order FindChild walks them, and the root they hang from.
+  std::unordered_map<std::string, KFbxNode*> mNodesByName;
+  KFbxNode* mIndexedRoot = nullptr;
 };
 
 }  // namespace zevude_2006_11_1

@@ -1,7 +1,10 @@
 #ifndef ZEVUDE_CORE_KITEMARRAY_H
 #define ZEVUDE_CORE_KITEMARRAY_H
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 
 namespace zevude_2006_11_1 {
@@ -31,6 +34,21 @@ class KItemArray {
   // index past the count appends. Returns the index used, or -1 when pIndex is
   // negative, pItem is null or the storage cannot grow.
   int InsertAt(int pIndex, const void* pItem);
+  // InsertAt(GetCount(), pItem), with the common case done here: room left in
+  // the storage and an item that is not in its unused part.
+  int Append(const void* pItem) {
+    const int64_t lRoom = static_cast<int64_t>(mBlockCount) * mItemPerBlock;
+    if (pItem && mCount < lRoom) {
+      char* lSlot = static_cast<char*>(mData) + static_cast<size_t>(mCount) * static_cast<size_t>(mItemSize);
+      const char* lItem = static_cast<const char*>(pItem);
+      const char* lEnd = static_cast<char*>(mData) + static_cast<size_t>(lRoom) * static_cast<size_t>(mItemSize);
+      if (std::less<const char*>()(lItem, lSlot) || !std::less<const char*>()(lItem, lEnd)) {
+        std::memmove(lSlot, lItem, static_cast<size_t>(mItemSize));
+        return mCount++;
+      }
+    }
+    return InsertAt(mCount, pItem);
+  }
   // Removes the item at pIndex; later items move down one place. False when
   // pIndex is not in 0 .. count - 1.
   bool RemoveAt(int pIndex);
@@ -121,7 +139,7 @@ class KTypedArray : public KItemArray {
 
   // Appends a copy of pItem; returns its index, or -1 when the storage cannot
   // grow.
-  int Add(const T& pItem) { return InsertAt(GetCount(), &pItem); }
+  int Add(const T& pItem) { return Append(&pItem); }
   // A copy of item pIndex; a value-initialised T when pIndex is out of range.
   T GetAt(int pIndex) const {
     T lItem{};
@@ -151,7 +169,17 @@ class KTypedArray : public KItemArray {
 
  private:
   void AppendAll(const KTypedArray& pOther) {
-    for (int i = 0; i < pOther.GetCount(); ++i) {
+    const int lCount = pOther.GetCount();
+    // All the room at once and one copy; item by item (stopping where the
+    // storage cannot grow) only when the room cannot be had. Adding one item
+    // at a time grows the storage a block at a time.
+    const int lFirst = GetCount();
+    if (lCount > 0 && static_cast<int64_t>(lFirst) + lCount <= INT_MAX && Reserve(lFirst + lCount) &&
+        SetCount(lFirst + lCount)) {
+      std::memcpy(GetArray() + lFirst, pOther.GetArray(), sizeof(T) * static_cast<size_t>(lCount));
+      return;
+    }
+    for (int i = 0; i < lCount; ++i) {
       if (Add(pOther.GetArray()[i]) < 0) break;
     }
   }

@@ -51,12 +51,16 @@ int KSortedMapBase::LowerBound(uintptr_t pKey) const {
 
 bool KSortedMapBase::InsertPair(uintptr_t pKey, uintptr_t pValue) {
   if (static_cast<long long>(mCount) >= static_cast<long long>(mBlocks) * mStep) {
-    long long lPairs = (static_cast<long long>(mBlocks) + 1) * mStep;
+    // Half as many blocks again (one at least): a block at a time, a map of
+    // n pairs would be copied n / step times while it fills.
+    long long lBlocks = static_cast<long long>(mBlocks) + std::max(1, mBlocks / 2);
+    if (lBlocks * mStep > INT_MAX) lBlocks = static_cast<long long>(mBlocks) + 1;
+    const long long lPairs = lBlocks * mStep;
     if (lPairs > INT_MAX) return false;
     void* lGrown = KRealloc(mPairs, static_cast<size_t>(lPairs) * sizeof(Pair));
     if (!lGrown) return false;
     mPairs = static_cast<Pair*>(lGrown);
-    ++mBlocks;
+    mBlocks = static_cast<int>(lBlocks);
   }
   int lIndex = mCount > 0 ? LowerBound(pKey) : 0;
   if (lIndex < mCount) {

@@ -20,7 +20,8 @@ KPlug::KPlug()
       mCallbacks(nullptr),
       mDispatchDepth(0),
       mOneWayDsts(16),
-      mLifeGuards(nullptr) {}
+      mLifeGuards(nullptr),
+      mSourceIndex(nullptr) {}
 
 KPlug::LifeGuard::LifeGuard(KPlug* pPlug) : mPlug(pPlug), mPrevious(nullptr) {
   if (!mPlug) return;
@@ -272,6 +273,7 @@ int KPlug::GetDstConnectionFlags(int pIndex) const {
 }
 
 int KPlug::FindSrcIndex(const KPlug* pPlug) const {
+  if (mSourceIndex && mSourceIndex->mCounts.find(pPlug) == mSourceIndex->mCounts.end()) return -1;
   for (int i = mSrcCount - 1; i >= 0; --i) {
     if (mConnections[i].mPlug == pPlug) return i;
   }

@@ -95,6 +95,8 @@ struct KPlugEvent {
 //
 // A plug never owns the plugs it is connected to; destroying a plug removes
 // its connections (the other ends forget it). Plugs are single-threaded.
+struct KPlugSourceIndex;
+
 class KPlug : public ICallback, public IKObject {
  public:
   KPlug();
@@ -351,6 +353,10 @@ class KPlug : public ICallback, public IKObject {
   KTypedArray<KPlug*> mOneWayDsts;
   // The innermost LifeGuard on this plug; the destructor marks them all.
   LifeGuard* mLifeGuards;
+  // Owned; the sources counted by plug once there are many of them, so that
+  // a plug that is not a source is known as such without a walk of them all
+  // (null: a walk answers).
+  KPlugSourceIndex* mSourceIndex;
 };
 
 // Connects pSrc to pDst: pSrc goes into pDst's sources before pSrcBefore and

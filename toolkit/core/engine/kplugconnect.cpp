@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 
 #include "core/engine/internal/kplugconnector.h"
 #include "core/base/kalloc.h"
@@ -495,6 +496,11 @@ bool KPlugConnector::Reserve(KPlug& pPlug) {
   return true;
 }
 
+void KPlugConnector::DropSourceIndex(KPlug& pPlug) {
+  delete pPlug.mSourceIndex;
+  pPlug.mSourceIndex = nullptr;
+}
+
 bool KPlugConnector::InsertSource(KPlug& pPlug, int pIndex, const KPlugConnection& pEntry) {
   if (!Reserve(pPlug)) return false;
   if (pIndex < 0 || pIndex > pPlug.mSrcCount) pIndex = pPlug.mSrcCount;
@@ -503,6 +509,16 @@ bool KPlugConnector::InsertSource(KPlug& pPlug, int pIndex, const KPlugConnectio
   if (lMoved > 0) std::memmove(lAt + 1, lAt, sizeof(KPlugConnection) * static_cast<size_t>(lMoved));
   *lAt = pEntry;
   ++pPlug.mSrcCount;
+  try {
+    if (pPlug.mSourceIndex) {
+      ++pPlug.mSourceIndex->mCounts[pEntry.mPlug];
+    } else if (pPlug.mSrcCount > KPlugSourceIndex::kIndexedSources) {
+      pPlug.mSourceIndex = new KPlugSourceIndex;
+      for (int i = 0; i < pPlug.mSrcCount; ++i) ++pPlug.mSourceIndex->mCounts[pPlug.mConnections[i].mPlug];
+    }
+  } catch (const std::bad_alloc&) {
+    DropSourceIndex(pPlug);
+  }
   return true;
 }
 
@@ -519,6 +535,12 @@ bool KPlugConnector::InsertDestination(KPlug& pPlug, int pIndex, const KPlugConn
 
 void KPlugConnector::RemoveSource(KPlug& pPlug, int pIndex) {
   KPlugConnection* lAt = pPlug.mConnections + pIndex;
+  if (pPlug.mSourceIndex) {
+    auto lCount = pPlug.mSourceIndex->mCounts.find(lAt->mPlug);
+    if (lCount != pPlug.mSourceIndex->mCounts.end() && --lCount->second == 0) {
+      pPlug.mSourceIndex->mCounts.erase(lCount);
+    }
+  }
   const int lMoved = pPlug.mSrcCount + pPlug.mDstCount - pIndex - 1;
   if (lMoved > 0) std::memmove(lAt, lAt + 1, sizeof(KPlugConnection) * static_cast<size_t>(lMoved));
   --pPlug.mSrcCount;
@@ -532,6 +554,7 @@ void KPlugConnector::RemoveDestination(KPlug& pPlug, int pIndex) {
 }
 
 void KPlugConnector::FreeConnections(KPlug& pPlug) {
+  DropSourceIndex(pPlug);
   KFree(pPlug.mConnections);
   pPlug.mConnections = nullptr;
   pPlug.mSrcCount = pPlug.mDstCount = pPlug.mCapacity = 0;

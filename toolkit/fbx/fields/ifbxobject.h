@@ -98,12 +98,14 @@ class IFbxObject : public ICallback, public KFbxFieldFile, public IFBObjectHolde
 
   // Reads the property block of the object block now current: "Properties"
   // (FBX 5 layout, version 100 or more) or "Properties60". Each entry is
-  // looked up by exact name in pProperties' properties; one that is missing
-  // is created on pCreateOn (may be null: the entry is skipped). Flags 'A'
-  // animatable, '+' animated, 'U' user-defined; user-defined entries carry
-  // their limits (only when two values remain; limits both equal to the
-  // value read as unset) or their enum names. True.
-  bool ReadProperties(KObject* pProperties, KObject* pCreateOn);
+  // looked up by exact name in pProperties' properties, then in pAlso's (may
+  // be null; a node's attribute, whose properties follow the node's in its
+  // "Properties60"); one that is missing from both is created on pCreateOn
+  // (may be null: the entry is skipped). Flags 'A' animatable, '+' animated,
+  // 'U' user-defined; user-defined entries carry their limits (only when two
+  // values remain; limits both equal to the value read as unset) or their
+  // enum names. True.
+  bool ReadProperties(KObject* pProperties, KObject* pCreateOn, KObject* pAlso = nullptr);
   // Reads the FBX 5 field named like pProperty by its type code, its
   // current value the default. False (nothing read) for a property with
   // flag 16, a user-defined one, a missing field or an unsupported type
@@ -120,7 +122,8 @@ class IFbxObject : public ICallback, public KFbxFieldFile, public IFBObjectHolde
 
  private:
   void RegisterName(const char* pName, KFbxObject* pObject);
-  void ReadPropertyEntry(const char* pName, KObject* pProperties, KObject* pCreateOn);
+  void ReadPropertyEntry(const char* pName, KObject* pProperties, KObject* pCreateOn,
+                         KObject* pAlso);
 
   KOwningPointer mOwningPointer;
   std::unique_ptr<KSortedStringMap> mNameMap;

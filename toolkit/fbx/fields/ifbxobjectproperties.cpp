@@ -43,7 +43,7 @@ bool IsEnumProperty(KProperty& pProperty) {
 
 }  // namespace
 
-bool IFbxObject::ReadProperties(KObject* pProperties, KObject* pCreateOn) {
+bool IFbxObject::ReadProperties(KObject* pProperties, KObject* pCreateOn, KObject* pAlso) {
   if (mFbx5Layout) {
     if (FieldReadBegin("Properties")) {
       if (FieldReadBlockBegin()) {
@@ -75,7 +75,7 @@ bool IFbxObject::ReadProperties(KObject* pProperties, KObject* pCreateOn) {
       for (int i = 0; i < lEntries; ++i) {
         if (!FieldReadBeginIndex(lPropertyIndex, i)) break;
         const KString lName(FieldReadString());
-        ReadPropertyEntry(lName.Buffer(), pProperties, pCreateOn);
+        ReadPropertyEntry(lName.Buffer(), pProperties, pCreateOn, pAlso);
         FieldReadEnd();
       }
     } else {
@@ -86,7 +86,7 @@ bool IFbxObject::ReadProperties(KObject* pProperties, KObject* pCreateOn) {
         const int lInstances = FieldGetInstanceCount(lName.Buffer());
         for (int i = 0; i < lInstances; ++i) {
           if (!FieldReadBeginIndex(n, i)) break;
-          ReadPropertyEntry(lName.Buffer(), pProperties, pCreateOn);
+          ReadPropertyEntry(lName.Buffer(), pProperties, pCreateOn, pAlso);
           FieldReadEnd();
         }
       }
@@ -97,7 +97,8 @@ bool IFbxObject::ReadProperties(KObject* pProperties, KObject* pCreateOn) {
   return true;
 }
 
-void IFbxObject::ReadPropertyEntry(const char* pName, KObject* pProperties, KObject* pCreateOn) {
+void IFbxObject::ReadPropertyEntry(const char* pName, KObject* pProperties, KObject* pCreateOn,
+                                   KObject* pAlso) {
   const KString lTypeName(FieldReadString());
   const KString lFlags(FieldReadString());
   const bool lAnimatable = HasLetter(lFlags, 'A');
@@ -113,6 +114,7 @@ void IFbxObject::ReadPropertyEntry(const char* pName, KObject* pProperties, KObj
   }
 
   KProperty* lProperty = pProperties ? pProperties->FindPropertyByName(pName) : nullptr;
+  if (!lProperty && pAlso) lProperty = pAlso->FindPropertyByName(pName);
   if (!lProperty) {
     if (!pCreateOn) return;
     lProperty = pCreateOn->CreateProperty(pName, lCode, lDataType, lAnimatable, lUser);

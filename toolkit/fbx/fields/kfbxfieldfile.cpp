@@ -130,6 +130,8 @@ int KFbxFieldFile::GetExtensionSectionCount() {
 }
 
 KString KFbxFieldFile::GetRelativePath(const char* pFileName) {
+  // No file, no relative name (resolving "" would name the working folder).
+  if (!pFileName || !*pFileName) return KString();
   KString lFolder = mFolder;
   lFolder += "/";
   return ResolveFilePath(lFolder.Buffer(), pFileName ? pFileName : "");

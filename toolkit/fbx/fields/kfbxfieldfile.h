@@ -169,7 +169,8 @@ class KFbxFieldFile : public KFbx {
   KErrorState* GetErrorState() override;
   int GetVersionNumber(int pSectionIndex) override;
   int GetExtensionSectionCount() override;
-  // The path of pFileName relative to the folder of the file.
+  // The path of pFileName relative to the folder of the file; empty for an
+  // empty or null pFileName.
   KString GetRelativePath(const char* pFileName);
   // pFileName joined to the folder of the file (an absolute name unchanged).
   KString GetJoinedPath(const char* pFileName);

@@ -17,6 +17,7 @@ class KFbxCluster;
 class KFbxConstraint;
 class KFbxControlSet;
 class KFbxGenericNode;
+class KFbxGlobalCameraSettings;
 class KFbxGeometry;
 class KFbxGeometryBase;
 class KFbxLayerContainer;
@@ -166,15 +167,23 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   bool ReadObject(KFbxScene& pScene, const char* pType, const char* pSubType, const char* pName,
                   const char* pFullName);
   bool ReadModelList(KFbxScene& pScene);
-  bool ReadModel(KFbxNode& pNode);
+  // One model block into pNode. pSubType (may be null) is the model's type
+  // in the object layout's "Objects" header.
+  bool ReadModel(KFbxNode& pNode, const char* pSubType = nullptr);
   void ReadTargets(KFbxNode& pNode);
   void ReadModelChildren(KFbxNode& pNode);
-  void ReadNodeAttribute(KFbxNode& pNode);
+  // The attribute "Type" names (none: a mesh). In the object layout a block
+  // without "Type" whose header type pSubType names an attribute kind other
+  // than a mesh gets that kind: the object layout's own writers give the
+  // kind only there.
+  void ReadNodeAttribute(KFbxNode& pNode, const char* pSubType);
   bool ReadNodeProperties(KFbxNode& pNode);
   // Object layout: the "Properties" block (version 100 or more) of the
   // current block onto pObject's properties, then those of its first
   // connected node attribute; animatable properties and fields of other
-  // types are skipped. True.
+  // types are skipped. A block without "Properties" has its "Properties60"
+  // list read instead (entries found on pObject, else on that attribute,
+  // else made on pObject). True.
   bool ReadObjectProperties(KFbxObject& pObject);
   // FBX 5 layout: "Limits" into the node's limit set, "Pivots" into its two
   // pivot sets.
@@ -235,6 +244,11 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // past the list). False (error 0) for an index that would grow the array
   // past the list size plus the index count.
   bool CompleteLayerTextureArrays(KFbxMesh& pMesh);
+  // When the mesh's layer 0 got no texture element (the model block gives
+  // no "TextureMode" or "TextureId"), the model textures no further layer
+  // holds are added to it, as all of them are when there is no
+  // "GeometryLayer": the first layer's textures without a mapping.
+  void KeepUnplacedModelTextures(KFbxMesh& pMesh);
   // FBX 5 layout, every geometry: "Material" (option "MATERIAL"), "Texture"
   // ("TEXTURE", into the model texture list), "Link" ("LINK"), "Shape"
   // ("SHAPE") and "GeometryLayer" fields. False (error 0) for a shape index
@@ -406,7 +420,13 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   KFbxNode* FindModelOfField(const char* pValue);
 
   // Settings.
+  // FBX 5 layout: the defaults of the camera and time settings, then
+  // "RendererSetting" and "Settings" (producer cameras and time settings).
   void ReadRendererAndTimeSettings(KFbxScene& pScene);
+  // Inside "Settings": each "Camera" block named after a producer camera
+  // (with or without "Model::") read by ReadCamera into that camera of
+  // pCameras; other names are skipped.
+  void ReadProducerCameras(KFbxGlobalCameraSettings& pCameras);
   void ReadTimeSettings(KFbxScene& pScene);
 
 

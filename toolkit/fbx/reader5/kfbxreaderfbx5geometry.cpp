@@ -93,6 +93,7 @@ bool KFbxReaderFbx::ReadMesh(KFbxMesh& pMesh) {
   if (lInside) lFbx.FieldReadBlockEnd();
   if (lUVBlock) lFbx.FieldReadEnd();
   if (lOk && lVersion <= kLastListIndexedVersion) lOk = CompleteLayerTextureArrays(pMesh);
+  if (lOk) KeepUnplacedModelTextures(pMesh);
   return lOk && CheckTextureIndices(pMesh);
 }
 

@@ -163,6 +163,20 @@ bool KFbxReaderFbx::CompleteLayerTextureArrays(KFbxMesh& pMesh) {
   return true;
 }
 
+void KFbxReaderFbx::KeepUnplacedModelTextures(KFbxMesh& pMesh) {
+  const KFbxLayer* lFirst = pMesh.GetLayer(0);
+  if (lFirst && lFirst->GetDiffuseTextures()) return;
+  for (KFbxTexture* lTexture : mModelTextures) {
+    bool lPlaced = false;
+    for (int l = 0; l < pMesh.GetLayerCount() && !lPlaced; ++l) {
+      const KFbxLayer* lLayer = pMesh.GetLayer(l);
+      const KFbxLayerElementTexture* lElement = lLayer ? lLayer->GetDiffuseTextures() : nullptr;
+      lPlaced = lElement && lElement->GetDirectArray().Find(-1, lTexture) >= 0;
+    }
+    if (!lPlaced) pMesh.AddTexture(lTexture, 0);
+  }
+}
+
 // Geometry links ----------------------------------------------------------------------
 
 bool KFbxReaderFbx::ReadGeometryLinks(KFbxGeometry& pGeometry) {

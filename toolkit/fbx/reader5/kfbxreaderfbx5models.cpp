@@ -300,14 +300,14 @@ const char* KFbxReaderFbx::CurrentModelName() const {
   return mCurrentModel ? mCurrentModel->GetName() : "";
 }
 
-bool KFbxReaderFbx::ReadModel(KFbxNode& pNode) {
+bool KFbxReaderFbx::ReadModel(KFbxNode& pNode, const char* pSubType) {
   mCurrentModel = &pNode;
   if (mFbx->FieldReadInt("Version", 100) < kCurrentModelVersion) pNode.OldModelVersion = true;
   ReadHiddenAndShading(*mFbx, pNode);
   ReadCulling(*mFbx, pNode);
   ReadTargets(pNode);
   ReadModelChildren(pNode);
-  ReadNodeAttribute(pNode);
+  ReadNodeAttribute(pNode, pSubType);
   if (IsFbx5Layout()) {
     ReadLimits(pNode);
     if (IsOptionOn("PIVOT")) ReadPivots(pNode);
@@ -327,14 +327,28 @@ bool KFbxReaderFbx::ReadModel(KFbxNode& pNode) {
   return mError.GetLastErrorID() != eFileCorrupted;
 }
 
-void KFbxReaderFbx::ReadNodeAttribute(KFbxNode& pNode) {
+void KFbxReaderFbx::ReadNodeAttribute(KFbxNode& pNode, const char* pSubType) {
   KFbx& lFbx = *mFbx;
-  const bool lTyped = lFbx.FieldReadBegin("Type");
-  const KString lType(lTyped ? lFbx.FieldReadString() : "");
+  bool lTyped = lFbx.FieldReadBegin("Type");
+  KString lType(lTyped ? lFbx.FieldReadString() : "");
   if (lTyped) lFbx.FieldReadEnd();
 
   static const char* const kMarkers[] = {"Marker", "OpticalMarker", "IKEffector", "FKEffector"};
   static const char* const kSkeletons[] = {"Root", "Limb", "LimbNode", "Effector"};
+  if (!lTyped && pSubType && !IsFbx5Layout()) {
+    // The kinds of the table below but the mesh, which needs no "Type".
+    static const char* const kKinds[] = {
+        "Null",   "Light",         "Camera",     "CameraSwitcher", "Optical",
+        "Nurb",   "Patch",         "Marker",     "OpticalMarker",  "IKEffector",
+        "FKEffector", "Root",      "Limb",       "LimbNode",       "Effector"};
+    for (const char* lKind : kKinds) {
+      if (std::strcmp(pSubType, lKind) != 0) continue;
+      lType = lKind;
+      lTyped = true;
+      break;
+    }
+  }
+
   bool lUserProperties = true;
   if (!lTyped) {
     if (KFbxMesh* lMesh = KFbxMesh::Create(&mManager, "")) {
@@ -556,19 +570,26 @@ bool KFbxReaderFbx::ReadGenericNode(KFbxGenericNode& pNode) {
 bool KFbxReaderFbx::ReadObjectProperties(KFbxObject& pObject) {
   if (IsFbx5Layout()) return true;
   KFbx& lFbx = *mFbx;
+  KFbxObject* lAttribute =
+      dynamic_cast<KFbxObject*>(pObject.GetSrcObject(KFbxNodeAttribute::ClassId));
   // The first "Properties" field, also when the attribute's reader has
   // already read it (nulls, markers and skeletons share the block).
-  if (!lFbx.FieldReadBeginInstance("Properties", 0)) return true;
+  if (!lFbx.FieldReadBeginInstance("Properties", 0)) {
+    // Blocks written by the object layout's own writers (the scenes of
+    // character poses inside FBX 6 files among them) carry the property
+    // list "Properties60": the object's properties, then its attribute's.
+    mFbx->ReadProperties(pObject.GetKObject(), pObject.GetKObject(),
+                         lAttribute ? lAttribute->GetKObject() : nullptr);
+    RebuildPropertyHandles(pObject);
+    return true;
+  }
   if (!lFbx.FieldReadBlockBegin()) {
     lFbx.FieldReadEnd();
     return true;
   }
   if (lFbx.FieldReadInt("Version", 0) >= 100) {
     ReadPropertyFields(lFbx, pObject);
-    KFbxPlug* lAttribute = pObject.GetSrcObject(KFbxNodeAttribute::ClassId);
-    if (KFbxObject* lObject = dynamic_cast<KFbxObject*>(lAttribute)) {
-      ReadPropertyFields(lFbx, *lObject);
-    }
+    if (lAttribute) ReadPropertyFields(lFbx, *lAttribute);
   }
   EndBlock(lFbx);
   return true;

@@ -92,7 +92,7 @@ bool KFbxReaderFbx::ReadObject(KFbxScene& pScene, const char* pType, const char*
   if (Same(pType, "Model")) {
     KFbxNode* lNode = KFbxNode::Create(&mManager, pName);
     if (!lNode) return true;
-    ReadModel(*lNode);
+    ReadModel(*lNode, pSubType);
     pScene.ConnectSrcObject(lNode);
     mModels.Add(pName, reinterpret_cast<uintptr_t>(lNode));
     mFbx->AddObject(pFullName, lNode);

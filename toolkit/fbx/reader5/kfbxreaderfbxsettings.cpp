@@ -12,6 +12,7 @@
 #include "core/model/kfbxobject.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/reader5/kfbxreaderfbx.h"
+#include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxcameraswitcher.h"
 #include "scene/document/kfbxglobalcamerasettings.h"
 #include "scene/document/kfbxgloballightsettings.h"
@@ -133,12 +134,33 @@ void KFbxReaderFbx::ReadRendererAndTimeSettings(KFbxScene& pScene) {
   ReadRendererSetting(*mFbx, pScene);
   if (!mFbx->FieldReadBegin("Settings")) return;
   if (mFbx->FieldReadBlockBegin()) {
-    // The producer cameras of the "Camera" blocks are read here once the
-    // camera reader exists.
+    ReadProducerCameras(pScene.GetGlobalCameraSettings());
     ReadTimeSettingsFields(*mFbx, pScene);
     mFbx->FieldReadBlockEnd();
   }
   mFbx->FieldReadEnd();
+}
+
+void KFbxReaderFbx::ReadProducerCameras(KFbxGlobalCameraSettings& pCameras) {
+  while (mFbx->FieldReadBegin("Camera")) {
+    const KString lName =
+        GetProducerCameraName(StripNameSpacePrefix(mFbx->FieldReadString()).Buffer());
+    // Only the camera fields of the block are used; the model fields around
+    // them (limits, properties) leave the producer node as it is.
+    KFbxCamera* lCamera = nullptr;
+    for (int i = 0; i < KFbxGlobalCameraSettings::eProducerCount && !lCamera; ++i) {
+      if (lName == KFbxGlobalCameraSettings::GetProducerName(i)) lCamera = pCameras.GetCamera(i);
+    }
+    if (lCamera && mFbx->FieldReadBlockBegin()) {
+      // A block written with its model fields holds the model's "Version"
+      // before the camera's own: the camera's decides its fields, as in a
+      // model block, where the model reader has taken the first.
+      if (mFbx->FieldGetInstanceCount("Version") > 1) mFbx->FieldReadInt("Version", 0);
+      ReadCamera(*lCamera);
+      mFbx->FieldReadBlockEnd();
+    }
+    mFbx->FieldReadEnd();
+  }
 }
 
 void KFbxReaderFbx::ReadRendererSetting(KFbx& pFbx, KFbxScene& pScene) {

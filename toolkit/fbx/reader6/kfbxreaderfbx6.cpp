@@ -374,9 +374,10 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
   if (Same(pType, "Video")) {
     KFbxVideo* lVideo = KFbxVideo::Create(&mManager, pName);
     if (!lVideo) return true;
-    const bool lOk = ReadVideo(*lVideo);
+    // A video left without a file name is kept and does not end the read.
+    ReadVideo(*lVideo);
     Register(pScene, lVideo, pFullName);
-    return lOk;
+    return true;
   }
   if (Same(pType, "Deformer")) {
     if (Same(pSubType, "Skin")) {

@@ -4,6 +4,7 @@
 #include "3ds/ftk/3dsfile.h"
 #include "3ds/ftk/chunk3ds.h"
 #include "3ds/ftk/dbase3ds.h"
+#include "3ds/ftk/internal/dblists.h"
 #include "3ds/ftk/kfutils.h"
 #include "3ds/ftkobjects/3dsiobj.h"
 #include "3ds/ftkobjects/motion3ds.h"
@@ -115,12 +116,14 @@ void FtkReadMotionTarget(FtkChunk* pTarget, FtkMotionTarget* pPart);
 // kept in the matching pXData slot. False on failure.
 bool FtkStartMotionPut(FtkDatabase* pDatabase, const char* pName, const uint32_t* pTags, int pTagCount,
                        FtkChunk** pXData, FtkChunk** pKeyframer);
-// Adds the main node of pTag with NODE_ID and NODE_HDR.
-FtkChunk* FtkAddMotionNode(FtkChunk* pKeyframer, uint32_t pTag, const FtkMotionNode& pPart);
+// Adds the main node of pTag with NODE_ID and NODE_HDR under pKeyframer,
+// the KFDATA of pDatabase.
+FtkChunk* FtkAddMotionNode(FtkDatabase* pDatabase, FtkChunk* pKeyframer, uint32_t pTag,
+                           const FtkMotionNode& pPart);
 // Adds a target node (TARGET_NODE_TAG when pCamera, else L_TARGET_NODE_TAG)
-// when it has position keys.
-FtkChunk* FtkAddMotionTarget(FtkChunk* pKeyframer, const char* pName, const FtkMotionTarget& pTarget,
-                             bool pCamera);
+// when it has position keys, as FtkAddTargetNode does.
+FtkChunk* FtkAddMotionTarget(FtkDatabase* pDatabase, FtkChunk* pKeyframer, const char* pName,
+                             const FtkMotionTarget& pTarget, bool pCamera);
 // Appends pXData (when not null) as the last child of pNode; frees it when
 // pNode is null.
 void FtkAppendSavedXData(FtkChunk* pNode, FtkChunk* pXData);
@@ -225,8 +228,10 @@ void FtkPutMotion(FtkDatabase* pDatabase, const Motion* pMotion, const char* pLi
   FtkChunk* lTarget = nullptr;
   FtkChunk* lNode = nullptr;
   if (FtkStartMotionPut(pDatabase, pListedName, lTags + lFirst, 2 - lFirst, lXData + lFirst, &lKeyframer)) {
-    if (pTarget) lTarget = FtkAddMotionTarget(lKeyframer, lName, *pTarget, pTargetTag == TARGET_NODE_TAG);
-    if (!FtkIsErrorPending()) lNode = FtkAddMotionNode(lKeyframer, pTag, pMotion->mNode);
+    if (pTarget) {
+      lTarget = FtkAddMotionTarget(pDatabase, lKeyframer, lName, *pTarget, pTargetTag == TARGET_NODE_TAG);
+    }
+    if (!FtkIsErrorPending()) lNode = FtkAddMotionNode(pDatabase, lKeyframer, pTag, pMotion->mNode);
     if (lNode && !FtkIsErrorPending()) pExtra(lNode);
     pVisit(const_cast<Motion*>(pMotion), [&](uint32_t pId, auto& pTrack) {
       if (lNode && !FtkIsErrorPending()) FtkPutMotionTrack(lNode, pId, pTrack);
@@ -234,6 +239,7 @@ void FtkPutMotion(FtkDatabase* pDatabase, const Motion* pMotion, const char* pLi
   }
   FtkAppendSavedXData(lNode, lXData[1]);
   FtkAppendSavedXData(lTarget, lXData[0]);
+  if (FtkIsErrorPending()) FtkStopListGrowth(pDatabase, FtkList::Nodes);
 }
 
 }  // namespace zevude_2006_11_1

@@ -3,7 +3,18 @@
 
 #include "core/engine/kplug.h"
 
+#include <unordered_map>
+
 namespace zevude_2006_11_1 {
+
+// The sources of a plug that has many, counted by plug (a plug may stand
+// more than once). Built when the sources pass kIndexedSources and kept
+// while the plug has connections; dropped when memory runs out, since a walk
+// of the sources gives the same answers.
+struct KPlugSourceIndex {
+  static constexpr int kIndexedSources = 32;
+  std::unordered_map<const KPlug*, int> mCounts;
+};
 
 // The connection algorithms of KPlug, with access to its connection array.
 class KPlugConnector {
@@ -17,8 +28,9 @@ class KPlugConnector {
   static bool Replace(KPlug* pPlug, bool pReplaceSource, KPlug* pOld, KPlug* pNew,
                       int pOtherIndex);
 
-  // Entry storage. Inserting grows the array to exactly the new count; false
-  // when memory runs out (nothing changed). pIndex is clipped to the list.
+  // Entry storage. Inserting grows a full array by half again (a small one
+  // by one); false when memory runs out (nothing changed). pIndex is clipped
+  // to the list. Inserting and removing sources keep the source index.
   static bool InsertSource(KPlug& pPlug, int pIndex, const KPlugConnection& pEntry);
   static bool InsertDestination(KPlug& pPlug, int pIndex, const KPlugConnection& pEntry);
   static void FreeConnections(KPlug& pPlug);
@@ -44,6 +56,7 @@ class KPlugConnector {
                              bool pSources);
   static KPlug* TopOwner(KPlug* pPlug);
   static void ForgetOneWay(KPlug& pSrc, KPlug* pDst);
+  static void DropSourceIndex(KPlug& pPlug);
 };
 
 }  // namespace zevude_2006_11_1
