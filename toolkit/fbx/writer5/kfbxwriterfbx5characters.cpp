@@ -24,12 +24,6 @@ constexpr int kGameModeParentGroup = 8;
 // Group elements up to this version are written even when not set.
 constexpr int kOldElementVersion = 4000;
 
-void WriteDoubleField(KFbx& pFile, const char* pName, double pValue) {
-  pFile.FieldWriteBegin(pName);
-  pFile.FieldWriteDouble(pValue);
-  pFile.FieldWriteEnd();
-}
-
 bool InScene(const KFbxNode* pNode, const KFbxScene& pScene) {
   return pNode && pNode->GetScene() == &pScene;
 }
