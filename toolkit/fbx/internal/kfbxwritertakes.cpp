@@ -12,6 +12,7 @@
 #include "core/base/ktime.h"
 #include "core/files/kprogress.h"
 #include "core/model/kfbxclassregistry.h"
+#include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
@@ -280,6 +281,15 @@ void WriteSummaryBlock(KFbx& pFile, KFbxScene& pScene, KFbxStreamOptionsFbxWrite
   ClearStringArray(lNames);
   EndBlockField(pFile);
   EndBlockField(pFile);
+}
+
+bool WriteSummarySectionOf(IFbxObject* pFbx, KFbxScene& pScene,
+                           KFbxStreamOptionsFbxWriter* pOptions, int pMediaCount,
+                           const std::vector<KFbxTakeInfo>* pWrittenTakes, bool pSceneInfoType) {
+  if (!pFbx || !pFbx->ProjectAppendSection(false)) return false;
+  WriteSummaryBlock(*pFbx, pScene, pOptions, pMediaCount, pWrittenTakes, pSceneInfoType);
+  pFbx->ProjectCloseSection();
+  return true;
 }
 
 }  // namespace zevude_2006_11_1

@@ -10,6 +10,7 @@
 
 namespace zevude_2006_11_1 {
 
+class IFbxObject;
 class KFbx;
 class KFbxExporter;
 class KFbxObject;
@@ -94,6 +95,13 @@ void WriteSceneInfoBlock(KFbx& pFile, const KFbxSceneInfo& pInfo, bool pTypeValu
 void WriteSummaryBlock(KFbx& pFile, KFbxScene& pScene, KFbxStreamOptionsFbxWriter* pOptions,
                        int pMediaCount, const std::vector<KFbxTakeInfo>* pWrittenTakes,
                        bool pSceneInfoType);
+
+// WriteSummaryBlock in a new extension section of pFbx, closed after it.
+// False, nothing written, for a null pFbx or when the file refuses a new
+// section (ASCII files).
+bool WriteSummarySectionOf(IFbxObject* pFbx, KFbxScene& pScene,
+                           KFbxStreamOptionsFbxWriter* pOptions, int pMediaCount,
+                           const std::vector<KFbxTakeInfo>* pWrittenTakes, bool pSceneInfoType);
 
 }  // namespace zevude_2006_11_1
 

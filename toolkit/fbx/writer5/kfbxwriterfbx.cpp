@@ -228,11 +228,8 @@ void KFbxWriterFbx::WriteCharacterPoseScene(KFbxCharacterPose& pPose) {
 }
 
 bool KFbxWriterFbx::WriteSummarySection(KFbxScene& pScene, int pMediaCount) {
-  if (!mFbx || !mFbx->ProjectAppendSection(false)) return false;
-  WriteSummaryBlock(*mFbx, pScene, mOptions, pMediaCount, mTakesWritten ? &mWrittenTakes : nullptr,
-                    false);
-  mFbx->ProjectCloseSection();
-  return true;
+  return WriteSummarySectionOf(mFbx, pScene, mOptions, pMediaCount,
+                               mTakesWritten ? &mWrittenTakes : nullptr, false);
 }
 
 // Helpers of the model writers ----------------------------------------------
