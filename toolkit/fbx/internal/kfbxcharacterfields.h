@@ -17,6 +17,12 @@ void WriteRotationSpace(KFbx& pFile, const KFbxCharacterLink& pLink);
 bool IsCharacterLinkWritten(const KFbxCharacter& pCharacter, int pNodeId, const KFbxScene& pScene,
                             KFbxCharacterLink& pLink);
 
+// The character node id of the "REFERENCE" link.
+inline constexpr int kReferenceNodeId = 67;
+// The character node group of "GAMEMODEPARENT", which only characters of
+// the FBX 5 layout hold.
+inline constexpr int kGameModeParentGroup = 8;
+
 // A field of a character block and the character node (single links) or
 // the character node group (groups) it holds.
 struct CharacterLinkField {

@@ -20,6 +20,16 @@ inline constexpr const char* kTextureUseTexts[] = {"Standard",           "Shadow
                                                    "LightMap",           "SphericalReflexionMap",
                                                    "SphereReflexionMap", "BumpNormalMap"};
 
+// "TextureMode" and "UVMode" codes of an FBX 5 "LayerTextureInfo" block.
+inline constexpr int kTextureModeNone = 0;
+inline constexpr int kTextureModeAllSame = 2;
+inline constexpr int kTextureModeByPolygon = 6;
+inline constexpr int kUVModeNone = 0;
+inline constexpr int kUVModeByControlPoint = 3;
+inline constexpr int kUVModeByControlPointIndexed = 4;
+inline constexpr int kUVModeByPolygonVertex = 7;
+inline constexpr int kUVModeByPolygonVertexIndexed = 8;
+
 inline constexpr TextureFieldTexts kTextureAlphaSource{kTextureAlphaSourceTexts, 3};
 inline constexpr TextureFieldTexts kTextureMappingType{kTextureMappingTypeTexts, 8};
 inline constexpr TextureFieldTexts kTexturePlanarNormal{kTexturePlanarNormalTexts, 3};

@@ -1,14 +1,18 @@
-// File creation and closing, and option reading, shared by the FBX writers.
+// File creation and closing, option reading, section checks and progress,
+// shared by the FBX writers.
 #include "fbx/internal/kfbxwriterfiles.h"
 
 #include "core/base/kerror.h"
 #include "core/files/kpath.h"
+#include "core/model/kfbxfieldinterface.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
+#include "io/kfbxexporter.h"
 #include "io/kfbxfileheaderinfo.h"
 #include "io/kfbxstreamoptions.h"
 #include "io/kfbxstreamoptionsfbx.h"
 #include "io/kfbxwriter.h"
+#include "scene/document/kfbxtakeinfo.h"
 
 namespace zevude_2006_11_1 {
 
@@ -71,6 +75,28 @@ KString GetWriterOptionText(const KFbxStreamOptions* pOptions, const char* pKey)
   const KFbxProperty lOption = pOptions->GetOption(pKey);
   if (lOption.IsValid()) lOption.Get(&lText, eFbxString);
   return lText;
+}
+
+bool CheckWriterSection(KFbx& pFile, KErrorState& pError, bool& pResult) {
+  if (pResult && pFile.GetLastErrorID() >= 0) {
+    pError.SetLastErrorID(KFbxWriter::eOutOfDiskSpace);
+    pResult = false;
+  }
+  return pResult;
+}
+
+void ReportWriterProgress(KFbxExporter& pExporter, const char* pText, int pCounter, int pTotal) {
+  const float lFraction = pTotal > 0 ? static_cast<float>(pCounter) * 100.0f / pTotal : 0.0f;
+  pExporter.ReportProgress(0, pText, nullptr, lFraction);
+}
+
+int CountWriterSteps(const KFbxStreamOptionsFbxWriter& pOptions) {
+  int lSteps = 1;
+  for (int i = 0; i < pOptions.mTakeInfo.GetCount(); ++i) {
+    const KFbxTakeInfo* lTake = pOptions.mTakeInfo.GetAt(i);
+    if (lTake && lTake->mSelect) ++lSteps;
+  }
+  return lSteps;
 }
 
 KFbxStreamOptionsFbxWriter* CreatePoseSceneWriterOptions(KZevUdeManager& pManager) {

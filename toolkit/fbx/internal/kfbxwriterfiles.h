@@ -7,11 +7,14 @@ namespace zevude_2006_11_1 {
 
 class IFbxObject;
 class KErrorState;
+class KFbx;
+class KFbxExporter;
 class KFbxStreamOptions;
 class KFbxStreamOptionsFbxWriter;
 class KZevUdeManager;
 
-// File creation and closing, and option reading, both FBX writers share.
+// File creation and closing, option reading, section checks and progress,
+// both FBX writers share.
 
 // Creates pFbx when null (with the FBX 5 layout flag pFbx5Layout), then the
 // project file pFileName joined to the current directory, of version
@@ -33,6 +36,20 @@ bool CloseWriterFile(IFbxObject*& pFbx, KErrorState& pError, KString& pMessage);
 bool GetWriterOption(const KFbxStreamOptions* pOptions, const char* pKey);
 // The text of option pKey; empty without options or key.
 KString GetWriterOptionText(const KFbxStreamOptions* pOptions, const char* pKey);
+
+// The check after a section: while pResult holds, a field-file error of
+// pFile (an id of 0 or more) sets writer error 3 "Out of disk space" in
+// pError and clears pResult. A pResult already false is left as it is, and
+// so is pError. Returns pResult.
+bool CheckWriterSection(KFbx& pFile, KErrorState& pError, bool& pResult);
+
+// Reports pCounter x 100 / pTotal percent (0 for a total of 0 or less) with
+// pText (may be null) to pExporter.
+void ReportWriterProgress(KFbxExporter& pExporter, const char* pText, int pCounter, int pTotal);
+
+// The progress steps of a write with pOptions: one for the objects and one
+// per selected take description of the options (null entries skipped).
+int CountWriterSteps(const KFbxStreamOptionsFbxWriter& pOptions);
 
 // New writer options for the scene of a character pose: geometry,
 // materials, textures, shapes, gobos, pivots, animation, global settings and

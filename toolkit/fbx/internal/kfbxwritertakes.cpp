@@ -1,6 +1,7 @@
 // Take blocks, scene information and the summary, shared by the FBX writers.
 #include "fbx/internal/kfbxwritertakes.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -8,11 +9,15 @@
 #include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "animation/curvenodes/kfcurvenode.h"
 #include "animation/curves/kfcurve.h"
+#include "core/base/ktime.h"
+#include "core/files/kprogress.h"
 #include "core/model/kfbxclassregistry.h"
+#include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
-#include "fbx/writer6/kfbxwriterfbx6.h"
-#include "io/kfbxstreamoptionsfbx.h"
 #include "fbx/internal/kfbxwriterfiles.h"
+#include "fbx/writer6/kfbxwriterfbx6.h"
+#include "io/kfbxexporter.h"
+#include "io/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxsceneinfo.h"
 #include "scene/document/kfbxthumbnail.h"
@@ -102,6 +107,79 @@ void BeginTakeBlock(KFbx& pFile, const KFbxTakeInfo& pInfo) {
     pFile.FieldWriteStringField("Comments", pInfo.mDescription.Buffer());
   }
   if (pInfo.GetTakeThumbnail()) KFbxWriterFbx6::WriteThumbnail(pFile, *pInfo.GetTakeThumbnail());
+}
+
+namespace {
+
+bool IsZero(const KTimeSpan& pSpan) {
+  return pSpan.GetStart() == KTime() && pSpan.GetStop() == KTime();
+}
+
+}  // namespace
+
+void WriteTakesSection(KFbx& pFile, KFbxScene& pScene, KFbxExporter& pExporter,
+                       int& pProgressCounter, int& pProgressTotal, bool pRunningSpan,
+                       std::vector<KFbxTakeInfo>& pWrittenTakes,
+                       const std::function<void(const KString& pTakeName)>& pWriteContent) {
+  // Computing a span selects the take everywhere; the scene's current
+  // takes are put back afterwards.
+  CurrentTakesKeeper lKeeper(pScene);
+  pFile.WriteComment("Takes and animation section");
+  pFile.WriteComment(KString('-', 52).Buffer());
+  pFile.WriteComment("");
+  BeginBlockField(pFile, "Takes");
+  pFile.FieldWriteStringField("Current", pScene.GetCurrentTakeName());
+
+  const KTime lEmptyStart = KTIME_INFINITE;
+  const KTime lEmptyStop(INT64_MIN + 1);
+  KTime lStart = lEmptyStart;
+  KTime lStop = lEmptyStop;
+  KTime lOneSecond;
+  lOneSecond.SetSecondDouble(1.0);
+  KFbxNode* lRoot = pScene.GetRootNode();
+  KFbxNode* lSwitcher = pScene.GetCameraSwitcherNode();
+  const int lTotal = (lRoot ? lRoot->GetChildCount(true) : 0) + pScene.GetTextureCount() +
+                     pScene.GetMaterialCount();
+
+  pWrittenTakes.clear();
+  KTypedArray<KString*> lNames;
+  pScene.FillTakeNameArray(lNames);
+  for (int i = 0; i < lNames.GetCount(); ++i) {
+    const KString& lName = *lNames.GetAt(i);
+    if (lName == "Default") continue;
+    KFbxTakeInfo lInfo;
+    if (!GetTakeInfoToWrite(pScene, lName, lInfo)) continue;
+    KString lText("Storing take ");
+    lText += lName;
+    pExporter.ReportProgress(0, lText.Buffer(), nullptr, 0.0f);
+    pProgressCounter = 0;
+    pProgressTotal = lTotal;
+
+    if (!pRunningSpan) {
+      lStart = lEmptyStart;
+      lStop = lEmptyStop;
+    }
+    if (IsZero(lInfo.mLocalTimeSpan) || IsZero(lInfo.mReferenceTimeSpan)) {
+      pScene.SetCurrentTake(lName.Buffer());
+      if (lSwitcher) lSwitcher->GetAnimationInterval(lStart, lStop);
+      if (lRoot) lRoot->GetAnimationInterval(lStart, lStop);
+    }
+    if (lStart > lStop) {
+      lStart = KTime();
+      lStop = lOneSecond;
+    }
+    const KTimeSpan lComputed(lStart, lStop);
+    if (IsZero(lInfo.mLocalTimeSpan)) lInfo.mLocalTimeSpan = lComputed;
+    if (IsZero(lInfo.mReferenceTimeSpan)) lInfo.mReferenceTimeSpan = lComputed;
+    pWrittenTakes.push_back(lInfo);
+
+    BeginTakeBlock(pFile, lInfo);
+    pWriteContent(lName);
+    EndBlockField(pFile);
+    if (IProgress* lProgress = GetGlobalProgress()) lProgress->AdvanceStep();
+  }
+  ClearStringArray(lNames);
+  EndBlockField(pFile);
 }
 
 void WriteSceneInfoBlock(KFbx& pFile, const KFbxSceneInfo& pInfo, bool pTypeValue) {
@@ -203,6 +281,15 @@ void WriteSummaryBlock(KFbx& pFile, KFbxScene& pScene, KFbxStreamOptionsFbxWrite
   ClearStringArray(lNames);
   EndBlockField(pFile);
   EndBlockField(pFile);
+}
+
+bool WriteSummarySectionOf(IFbxObject* pFbx, KFbxScene& pScene,
+                           KFbxStreamOptionsFbxWriter* pOptions, int pMediaCount,
+                           const std::vector<KFbxTakeInfo>* pWrittenTakes, bool pSceneInfoType) {
+  if (!pFbx || !pFbx->ProjectAppendSection(false)) return false;
+  WriteSummaryBlock(*pFbx, pScene, pOptions, pMediaCount, pWrittenTakes, pSceneInfoType);
+  pFbx->ProjectCloseSection();
+  return true;
 }
 
 }  // namespace zevude_2006_11_1

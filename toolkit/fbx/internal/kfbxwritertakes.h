@@ -1,6 +1,7 @@
 #ifndef ZEVUDE_FBX_INTERNAL_KFBXWRITERTAKES_H
 #define ZEVUDE_FBX_INTERNAL_KFBXWRITERTAKES_H
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -9,7 +10,9 @@
 
 namespace zevude_2006_11_1 {
 
+class IFbxObject;
 class KFbx;
+class KFbxExporter;
 class KFbxObject;
 class KFbxScene;
 class KFbxSceneInfo;
@@ -58,6 +61,27 @@ bool GetTakeInfoToWrite(KFbxScene& pScene, const KString& pName, KFbxTakeInfo& p
 // has one).
 void BeginTakeBlock(KFbx& pFile, const KFbxTakeInfo& pInfo);
 
+// The "Takes" section: the comments "Takes and animation section", a dash
+// line and an empty one, then "Takes" with "Current" (the scene's current
+// take name) and, in the scene's take order, one "Take" block per take
+// other than "Default" whose description is selected (GetTakeInfoToWrite).
+// A span the description leaves zero is computed for the file: the
+// animation interval of the camera switcher and the root node in that take
+// (which is then selected everywhere), 0 to 1 second when empty. Without
+// pRunningSpan the interval starts empty for each take; with it the one
+// interval runs on from take to take, never reset (its 0 to 1 second too).
+// For each take: "Storing take " and its name go to pExporter,
+// pProgressCounter becomes 0 and pProgressTotal the scene's node (root
+// excluded), texture and material count, the description as written is
+// appended to pWrittenTakes (emptied first), BeginTakeBlock opens the take,
+// pWriteContent(take name) writes the object blocks, then the block closes
+// and the global progress advances one step. The scene's current take and
+// its objects' current takes read as before afterwards.
+void WriteTakesSection(KFbx& pFile, KFbxScene& pScene, KFbxExporter& pExporter,
+                       int& pProgressCounter, int& pProgressTotal, bool pRunningSpan,
+                       std::vector<KFbxTakeInfo>& pWrittenTakes,
+                       const std::function<void(const KString& pTakeName)>& pWriteContent);
+
 // The "SceneInfo" block of pInfo: "SceneInfo::GlobalInfo" (and "UserData"
 // with pTypeValue), "Type", "Version", the thumbnail and "MetaData".
 void WriteSceneInfoBlock(KFbx& pFile, const KFbxSceneInfo& pInfo, bool pTypeValue);
@@ -71,6 +95,13 @@ void WriteSceneInfoBlock(KFbx& pFile, const KFbxSceneInfo& pInfo, bool pTypeValu
 void WriteSummaryBlock(KFbx& pFile, KFbxScene& pScene, KFbxStreamOptionsFbxWriter* pOptions,
                        int pMediaCount, const std::vector<KFbxTakeInfo>* pWrittenTakes,
                        bool pSceneInfoType);
+
+// WriteSummaryBlock in a new extension section of pFbx, closed after it.
+// False, nothing written, for a null pFbx or when the file refuses a new
+// section (ASCII files).
+bool WriteSummarySectionOf(IFbxObject* pFbx, KFbxScene& pScene,
+                           KFbxStreamOptionsFbxWriter* pOptions, int pMediaCount,
+                           const std::vector<KFbxTakeInfo>* pWrittenTakes, bool pSceneInfoType);
 
 }  // namespace zevude_2006_11_1
 

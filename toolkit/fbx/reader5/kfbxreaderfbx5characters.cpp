@@ -20,11 +20,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// The character node id of a control set's "REFERENCE" link.
-constexpr int kReferenceNodeId = 67;
-// The group of "GAMEMODEPARENT", which only characters of the FBX 5 layout
-// hold.
-constexpr int kGameModeParentGroup = 8;
 // Parameters stored as one "PARAM" for their three components.
 constexpr const char* kVectorParameters[] = {"ChestTOffset", "HipsTOffset"};
 

@@ -10,6 +10,7 @@
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxarrayfields.h"
+#include "fbx/internal/kfbxtexturefields.h"
 #include "fbx/reader5/kfbxreaderfbx.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -22,14 +23,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// "TextureMode" and "UVMode" codes of a "LayerTextureInfo" block.
-constexpr int kTextureModeNone = 0;
-constexpr int kTextureModeAllSame = 2;
-constexpr int kTextureModeByPolygon = 6;
-constexpr int kUVModeByControlPoint = 3;
-constexpr int kUVModeByControlPointIndexed = 4;
-constexpr int kUVModeByPolygonVertex = 7;
-constexpr int kUVModeByPolygonVertexIndexed = 8;
 // "TextureBlendMode" when absent: modulate.
 constexpr int kDefaultBlendMode = 2;
 

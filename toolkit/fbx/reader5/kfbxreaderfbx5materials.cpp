@@ -376,25 +376,7 @@ bool KFbxReaderFbx::ReadVideo(KFbxVideo& pVideo) {
   }
   if (!lPath.IsEmpty()) pVideo.SetFileName(lPath.Buffer());
   pVideo.RebuildPropertyHandles();
-  pVideo.SetUseMipMap(lFbx.FieldReadInt("UseMipMap", 0) != 0);
-  if (lFbx.FieldReadInt("Version", 0) > 100) {
-    pVideo.SetOriginalFormat(lFbx.FieldReadInt("OriginalFormat", 0) != 0);
-    pVideo.SetOriginalFilename(lFbx.FieldReadString("OriginalFilename", ""));
-  }
-  lFbx.FieldReadString("Filename", "");
-  KString lFileName(pVideo.GetFileName() ? pVideo.GetFileName() : "");
-  KString lRelative(lFbx.FieldReadString("RelativeFilename", ""));
-  if (lFbx.FieldReadBegin("Content")) {
-    bool lExtracted = false;
-    const bool lAvailable = mFbx->ExtractEmbeddedFile(lFileName, lRelative, "", &lExtracted);
-    lFbx.FieldReadEnd();
-    if (lAvailable && lExtracted && !pVideo.GetOriginalFormat()) {
-      ConvertExtractedMedia(mManager, pVideo.GetOriginalFilename(), lFileName, lRelative);
-    }
-  }
-  pVideo.SetFileName(lFileName.Buffer());
-  pVideo.SetRelativeFileName(lRelative.Buffer());
-  return !lFileName.IsEmpty();
+  return ReadVideoFileFields(*mFbx, mManager, pVideo);
 }
 
 bool KFbxReaderFbx::ReadMedia(KFbxScene& pScene) {

@@ -10,6 +10,7 @@
 
 namespace zevude_2006_11_1 {
 
+class IFbxObject;
 class KFbx;
 class KFbxCache;
 class KFbxCamera;
@@ -305,6 +306,15 @@ bool ImportCharacterPoseScene(KFbx& pFbx, KZevUdeManager& pManager, KFbxScene& p
 // TIFF read fails. Callers pass only files their own read extracted.
 void ConvertExtractedMedia(KZevUdeManager& pManager, const char* pOriginalFilename,
                            KString& pFileName, KString& pRelativeName);
+
+// The file fields of a video block after its property list, as both readers
+// read them: "UseMipMap"; "OriginalFormat" and "OriginalFilename" when
+// "Version" is above 100; "Filename" (passed over: the name is the video's
+// own); "RelativeFilename"; and "Content", extracted beside the read file
+// and, when the writer stored a TIFF conversion, converted back
+// (ConvertExtractedMedia). The video then takes the resulting file and
+// relative names. True when the file name is not empty.
+bool ReadVideoFileFields(IFbxObject& pFbx, KZevUdeManager& pManager, KFbxVideo& pVideo);
 
 // The cluster fields of the current block ("Mode", "UserData", "Indexes",
 // "Weights", the matrices), shared by cluster blocks and "Link" fields: the

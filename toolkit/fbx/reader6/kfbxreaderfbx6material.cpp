@@ -148,22 +148,26 @@ bool KFbxReaderFbx6::ReadVideo(KFbxVideo& pVideo) {
   pVideo.RebuildPropertyHandles();
   const KString lPath = pVideo.FindProperty("Path").GetString();
   if (!lPath.IsEmpty()) pVideo.SetFileName(lPath.Buffer());
-  pVideo.SetUseMipMap(mFbx->FieldReadInt("UseMipMap", 0) != 0);
-  if (mFbx->FieldReadInt("Version", 0) > 100) {
-    pVideo.SetOriginalFormat(mFbx->FieldReadInt("OriginalFormat", 0) != 0);
-    pVideo.SetOriginalFilename(mFbx->FieldReadString("OriginalFilename", ""));
+  return ReadVideoFileFields(*mFbx, mManager, pVideo);
+}
+
+bool ReadVideoFileFields(IFbxObject& pFbx, KZevUdeManager& pManager, KFbxVideo& pVideo) {
+  pVideo.SetUseMipMap(pFbx.FieldReadInt("UseMipMap", 0) != 0);
+  if (pFbx.FieldReadInt("Version", 0) > 100) {
+    pVideo.SetOriginalFormat(pFbx.FieldReadInt("OriginalFormat", 0) != 0);
+    pVideo.SetOriginalFilename(pFbx.FieldReadString("OriginalFilename", ""));
   }
-  mFbx->FieldReadString("Filename", "");
+  pFbx.FieldReadString("Filename", "");
   KString lFileName(pVideo.GetFileName() ? pVideo.GetFileName() : "");
-  KString lRelative(mFbx->FieldReadString("RelativeFilename", ""));
-  if (mFbx->FieldReadBegin("Content")) {
+  KString lRelative(pFbx.FieldReadString("RelativeFilename", ""));
+  if (pFbx.FieldReadBegin("Content")) {
     bool lExtracted = false;
-    const bool lAvailable = mFbx->ExtractEmbeddedFile(lFileName, lRelative, "", &lExtracted);
-    mFbx->FieldReadEnd();
+    const bool lAvailable = pFbx.ExtractEmbeddedFile(lFileName, lRelative, "", &lExtracted);
+    pFbx.FieldReadEnd();
     // Stored bytes that are a TIFF conversion go back to the original
     // format; only a file this read wrote is converted (and so removed).
     if (lAvailable && lExtracted && !pVideo.GetOriginalFormat()) {
-      ConvertExtractedMedia(mManager, pVideo.GetOriginalFilename(), lFileName, lRelative);
+      ConvertExtractedMedia(pManager, pVideo.GetOriginalFilename(), lFileName, lRelative);
     }
   }
   pVideo.SetFileName(lFileName.Buffer());

@@ -108,17 +108,11 @@ KString KFbxWriterFbx::GetOptionText(const char* pKey) const {
 }
 
 bool KFbxWriterFbx::CheckSection(bool& pResult) {
-  if (pResult && mCurrent->GetLastErrorID() >= 0) {
-    mError.SetLastErrorID(eOutOfDiskSpace);
-    pResult = false;
-  }
-  return pResult;
+  return CheckWriterSection(*mCurrent, mError, pResult);
 }
 
 void KFbxWriterFbx::ReportProgressStep(const char* pText) {
-  const float lFraction =
-      mProgressTotal > 0 ? static_cast<float>(mProgressCounter) * 100.0f / mProgressTotal : 0.0f;
-  mExporter.ReportProgress(0, pText, nullptr, lFraction);
+  ReportWriterProgress(mExporter, pText, mProgressCounter, mProgressTotal);
 }
 
 bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx) {
@@ -147,11 +141,7 @@ bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
   }
 
   IProgress* lProgress = GetGlobalProgress();
-  int lSteps = 1;
-  for (int i = 0; i < mOptions->mTakeInfo.GetCount(); ++i) {
-    if (mOptions->mTakeInfo.GetAt(i)->mSelect) ++lSteps;
-  }
-  if (lProgress) lProgress->SetStepCount(lSteps);
+  if (lProgress) lProgress->SetStepCount(CountWriterSteps(*mOptions));
 
   KFbxNode* lRoot = pScene.GetRootNode();
   if (lRoot) ConvertShapeChannels(*lRoot);
@@ -238,11 +228,8 @@ void KFbxWriterFbx::WriteCharacterPoseScene(KFbxCharacterPose& pPose) {
 }
 
 bool KFbxWriterFbx::WriteSummarySection(KFbxScene& pScene, int pMediaCount) {
-  if (!mFbx || !mFbx->ProjectAppendSection(false)) return false;
-  WriteSummaryBlock(*mFbx, pScene, mOptions, pMediaCount, mTakesWritten ? &mWrittenTakes : nullptr,
-                    false);
-  mFbx->ProjectCloseSection();
-  return true;
+  return WriteSummarySectionOf(mFbx, pScene, mOptions, pMediaCount,
+                               mTakesWritten ? &mWrittenTakes : nullptr, false);
 }
 
 // Helpers of the model writers ----------------------------------------------

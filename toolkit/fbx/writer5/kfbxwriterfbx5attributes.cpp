@@ -25,12 +25,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-void WriteDoubleField(KFbx& pFile, const char* pName, double pValue) {
-  pFile.FieldWriteBegin(pName);
-  pFile.FieldWriteDouble(pValue);
-  pFile.FieldWriteEnd();
-}
-
 void WriteFlagField(KFbx& pFile, const char* pName, bool pValue) {
   WriteIntField(pFile, pName, pValue ? 1 : 0);
 }

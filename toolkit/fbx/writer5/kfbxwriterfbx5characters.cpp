@@ -17,18 +17,8 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// The character node id of the "REFERENCE" link.
-constexpr int kReferenceNodeId = 67;
-// The group of "GAMEMODEPARENT".
-constexpr int kGameModeParentGroup = 8;
 // Group elements up to this version are written even when not set.
 constexpr int kOldElementVersion = 4000;
-
-void WriteDoubleField(KFbx& pFile, const char* pName, double pValue) {
-  pFile.FieldWriteBegin(pName);
-  pFile.FieldWriteDouble(pValue);
-  pFile.FieldWriteEnd();
-}
 
 bool InScene(const KFbxNode* pNode, const KFbxScene& pScene) {
   return pNode && pNode->GetScene() == &pScene;

@@ -83,12 +83,6 @@ const char* TextOf(const TextureFieldTexts& pTexts, int pValue, int pOther) {
   return pTexts.mTexts[pValue >= 0 && pValue < pTexts.mCount ? pValue : pOther];
 }
 
-void WriteDoubles(KFbx& pFile, const char* pName, const double* pValues, int pCount) {
-  pFile.FieldWriteBegin(pName);
-  for (int i = 0; i < pCount; ++i) pFile.FieldWriteDouble(pValues[i]);
-  pFile.FieldWriteEnd();
-}
-
 }  // namespace
 
 void ComputeFbx5MaterialValues(KFbxSurfaceMaterial& pMaterial, Fbx5MaterialValues& pValues) {

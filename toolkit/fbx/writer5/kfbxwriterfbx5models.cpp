@@ -30,12 +30,6 @@ constexpr int kModelVersion = 194;
 // Rotations closer than this to zero are not written.
 constexpr double kRotationTolerance = 1e-6;
 
-void WriteDoubleField(KFbx& pFile, const char* pName, double pValue) {
-  pFile.FieldWriteBegin(pName);
-  pFile.FieldWriteDouble(pValue);
-  pFile.FieldWriteEnd();
-}
-
 // The limit fields of one kind of vector (defaults, minima or maxima): the
 // components of each kind that is not automatic and that differ from the
 // kind's neutral value (1 for scaling, 0 otherwise).

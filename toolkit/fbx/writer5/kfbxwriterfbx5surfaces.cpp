@@ -1,6 +1,7 @@
 // The FBX 5 writer's "GeometryLayer" blocks and the NURB and patch fields.
 #include "core/model/kfbxlayerelement.h"
 #include "fbx/internal/kfbxshapefields.h"
+#include "fbx/internal/kfbxtexturefields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer5/kfbxwriterfbx.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -13,11 +14,6 @@
 namespace zevude_2006_11_1 {
 
 namespace {
-
-// "TextureMode" codes of a "LayerTextureInfo" block.
-constexpr int kTextureModeNone = 0;
-constexpr int kTextureModeAllSame = 2;
-constexpr int kTextureModeByPolygon = 6;
 
 bool IsMesh(const KFbxGeometry& pGeometry) {
   return pGeometry.GetAttributeType() == KFbxNodeAttribute::eMESH;
@@ -102,16 +98,20 @@ bool KFbxWriterFbx::WriteLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer) {
     const bool lDirect = lReference == KFbxLayerElement::eDIRECT;
     const bool lIndexed = lReference == KFbxLayerElement::eINDEX_TO_DIRECT;
     const int lCount = lIndexed ? lUVIndices.GetCount() : lArray.GetCount();
-    int lUVMode = 0;
+    int lUVMode = kUVModeNone;
     if (lUVs->GetMappingMode() == KFbxLayerElement::eBY_CONTROL_POINT &&
         lCount == pGeometry.GetControlPointsCount()) {
-      lUVMode = lDirect ? 3 : lIndexed ? 4 : 0;
+      lUVMode = lDirect    ? kUVModeByControlPoint
+                : lIndexed ? kUVModeByControlPointIndexed
+                           : kUVModeNone;
     } else if (lUVs->GetMappingMode() == KFbxLayerElement::eBY_POLYGON_VERTEX && IsMesh(pGeometry) &&
                lCount == static_cast<const KFbxMesh&>(pGeometry).GetPolygonVertexCount()) {
-      lUVMode = lDirect ? 7 : lIndexed ? 8 : 0;
+      lUVMode = lDirect    ? kUVModeByPolygonVertex
+                : lIndexed ? kUVModeByPolygonVertexIndexed
+                           : kUVModeNone;
     }
     WriteIntField(lFile, "UVMode", lUVMode);
-    if (lUVMode != 0) {
+    if (lUVMode != kUVModeNone) {
       WriteIntField(lFile, "UVCount", lArray.GetCount());
       lFile.FieldWriteBegin("UV");
       for (int i = 0; i < lArray.GetCount(); ++i) {

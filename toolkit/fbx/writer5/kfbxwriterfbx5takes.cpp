@@ -1,10 +1,7 @@
 // The FBX 5 writer's "Takes" section with one block per object and take,
 // the renderer and time settings and the scene information block.
-#include <cstdint>
-
 #include "core/base/ktime.h"
 #include "core/base/ktimemode.h"
-#include "core/files/kprogress.h"
 #include "fbx/internal/kfbxwritermodelfields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/internal/kfbxwritertakes.h"
@@ -31,10 +28,6 @@ void WriteDashes(KFbx& pFile, const char* pTitle) {
   pFile.WriteComment("");
 }
 
-bool IsZero(const KTimeSpan& pSpan) {
-  return pSpan.GetStart() == KTime() && pSpan.GetStop() == KTime();
-}
-
 // The producer cameras in the order "Settings" holds them.
 const KFbxGlobalCameraSettings::EProducer kSettingsOrder[] = {
     KFbxGlobalCameraSettings::ePerspective, KFbxGlobalCameraSettings::eTop,
@@ -46,63 +39,21 @@ const KFbxGlobalCameraSettings::EProducer kSettingsOrder[] = {
 
 bool KFbxWriterFbx::WriteTakes(KFbxScene& pScene) {
   KFbx& lFile = *mCurrent;
-  // Computing a span selects the take everywhere; the scene's current
-  // takes are put back afterwards.
-  CurrentTakesKeeper lKeeper(pScene);
-  WriteDashes(lFile, "Takes and animation section");
-  BeginBlockField(lFile, "Takes");
-  lFile.FieldWriteStringField("Current", pScene.GetCurrentTakeName());
-
   KFbxNode* lRoot = pScene.GetRootNode();
   KFbxNode* lSwitcher = pScene.GetCameraSwitcherNode();
-  const int lTotal = (lRoot ? lRoot->GetChildCount(true) : 0) + pScene.GetTextureCount() +
-                     pScene.GetMaterialCount();
-  KTime lOneSecond;
-  lOneSecond.SetSecondDouble(1.0);
-  IProgress* lProgress = GetGlobalProgress();
-
-  mWrittenTakes.clear();
   mTakesWritten = true;
-  KTypedArray<KString*> lNames;
-  pScene.FillTakeNameArray(lNames);
-  for (int i = 0; i < lNames.GetCount(); ++i) {
-    const KString& lName = *lNames.GetAt(i);
-    if (lName == "Default") continue;
-    KFbxTakeInfo lInfo;
-    if (!GetTakeInfoToWrite(pScene, lName, lInfo)) continue;
-    KString lText("Storing take ");
-    lText += lName;
-    mExporter.ReportProgress(0, lText.Buffer(), nullptr, 0.0f);
-    mProgressCounter = 0;
-    mProgressTotal = lTotal;
-
-    if (IsZero(lInfo.mLocalTimeSpan) || IsZero(lInfo.mReferenceTimeSpan)) {
-      pScene.SetCurrentTake(lName.Buffer());
-      KTime lStart = KTIME_INFINITE;
-      KTime lStop(INT64_MIN + 1);
-      if (lSwitcher) lSwitcher->GetAnimationInterval(lStart, lStop);
-      if (lRoot) lRoot->GetAnimationInterval(lStart, lStop);
-      if (lStart > lStop) {
-        lStart = KTime();
-        lStop = lOneSecond;
-      }
-      const KTimeSpan lComputed(lStart, lStop);
-      if (IsZero(lInfo.mLocalTimeSpan)) lInfo.mLocalTimeSpan = lComputed;
-      if (IsZero(lInfo.mReferenceTimeSpan)) lInfo.mReferenceTimeSpan = lComputed;
-    }
-    mWrittenTakes.push_back(lInfo);
-
-    BeginTakeBlock(lFile, lInfo);
-
+  WriteTakesSection(lFile, pScene, mExporter, mProgressCounter, mProgressTotal, false,
+                    mWrittenTakes, [&](const KString& pTakeName) {
+    const char* lName = pTakeName.Buffer();
     WriteDashes(lFile, "Models animation");
-    if (lSwitcher) WriteObjectTake(*lSwitcher, lName.Buffer(), "Model", false);
-    if (lRoot) WriteModelsAnimation(*lRoot, lName.Buffer());
+    if (lSwitcher) WriteObjectTake(*lSwitcher, lName, "Model", false);
+    if (lRoot) WriteModelsAnimation(*lRoot, lName);
     WriteDashes(lFile, "Textures animation");
     for (int t = 0; t < pScene.GetTextureCount(); ++t) {
       ReportProgressStep(nullptr);
       ++mProgressCounter;
       if (KFbxTexture* lTexture = pScene.GetTexture(t)) {
-        WriteObjectTake(*lTexture, lName.Buffer(), "Texture", false);
+        WriteObjectTake(*lTexture, lName, "Texture", false);
       }
     }
     WriteDashes(lFile, "Materials animation");
@@ -110,14 +61,10 @@ bool KFbxWriterFbx::WriteTakes(KFbxScene& pScene) {
       ReportProgressStep(nullptr);
       ++mProgressCounter;
       if (KFbxSurfaceMaterial* lMaterial = pScene.GetMaterial(m)) {
-        WriteObjectTake(*lMaterial, lName.Buffer(), "Material", true);
+        WriteObjectTake(*lMaterial, lName, "Material", true);
       }
     }
-    EndBlockField(lFile);
-    if (lProgress) lProgress->AdvanceStep();
-  }
-  ClearStringArray(lNames);
-  EndBlockField(lFile);
+  });
   return true;
 }
 

@@ -185,17 +185,11 @@ void KFbxWriterFbx6::WriteSectionComments(const char* pTitle) {
 }
 
 bool KFbxWriterFbx6::CheckSection(bool& pResult) {
-  if (mCurrent->GetLastErrorID() >= 0) {
-    mError.SetLastErrorID(eOutOfDiskSpace);
-    pResult = false;
-  }
-  return pResult;
+  return CheckWriterSection(*mCurrent, mError, pResult);
 }
 
 void KFbxWriterFbx6::ReportProgressStep(const char* pText) {
-  const float lFraction =
-      mProgressTotal > 0 ? static_cast<float>(mProgressCounter) * 100.0f / mProgressTotal : 0.0f;
-  mExporter.ReportProgress(0, pText, nullptr, lFraction);
+  ReportWriterProgress(mExporter, pText, mProgressCounter, mProgressTotal);
 }
 
 bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx) {
@@ -228,14 +222,7 @@ bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
     }
   }
   // One step for the objects and one per selected take of the options.
-  int lSteps = 1;
-  if (lResult) {
-    for (int i = 0; i < mOptions->mTakeInfo.GetCount(); ++i) {
-      const KFbxTakeInfo* lTake = mOptions->mTakeInfo.GetAt(i);
-      if (lTake && lTake->mSelect) ++lSteps;
-    }
-  }
-  if (lProgress) lProgress->SetStepCount(lSteps);
+  if (lProgress) lProgress->SetStepCount(lResult ? CountWriterSteps(*mOptions) : 1);
   if (lResult) {
     // The layer elements' references and the media as the file needs them,
     // for this write only.

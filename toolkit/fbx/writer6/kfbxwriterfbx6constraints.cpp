@@ -18,12 +18,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-void WriteDoubleField(KFbx& pFile, const char* pName, double pValue) {
-  pFile.FieldWriteBegin(pName);
-  pFile.FieldWriteDouble(pValue);
-  pFile.FieldWriteEnd();
-}
-
 void WriteVectorField(KFbx& pFile, const char* pName, const KgeTVector& pVector) {
   pFile.FieldWriteBegin(pName);
   for (int i = 0; i < 3; ++i) pFile.FieldWriteDouble(pVector[i]);

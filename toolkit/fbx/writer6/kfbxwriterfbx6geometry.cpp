@@ -64,12 +64,6 @@ void WriteIntPair(KFbx& pFile, const char* pName, int pFirst, int pSecond) {
   pFile.FieldWriteEnd();
 }
 
-void WriteDoubles(KFbx& pFile, const char* pName, const double* pValues, int pCount) {
-  pFile.FieldWriteBegin(pName);
-  for (int i = 0; pValues && i < pCount; ++i) pFile.FieldWriteDouble(pValues[i]);
-  pFile.FieldWriteEnd();
-}
-
 const char* SurfaceFormName(int pForm) {
   return pForm == KFbxNurbsGrid::ePERIODIC ? "Periodic"
          : pForm == KFbxNurbsGrid::eCLOSED ? "Closed"

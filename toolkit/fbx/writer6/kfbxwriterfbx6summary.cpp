@@ -41,11 +41,8 @@ void KFbxWriterFbx6::WriteSceneInfo(const KFbxSceneInfo* pSceneInfo) {
 }
 
 bool KFbxWriterFbx6::WriteSummarySection(KFbxScene& pScene, int pMediaCount) {
-  if (!mFbx || !mFbx->ProjectAppendSection(false)) return false;
-  WriteSummaryBlock(*mFbx, pScene, mOptions, pMediaCount, mTakesWritten ? &mWrittenTakes : nullptr,
-                    true);
-  mFbx->ProjectCloseSection();
-  return true;
+  return WriteSummarySectionOf(mFbx, pScene, mOptions, pMediaCount,
+                               mTakesWritten ? &mWrittenTakes : nullptr, true);
 }
 
 }  // namespace zevude_2006_11_1

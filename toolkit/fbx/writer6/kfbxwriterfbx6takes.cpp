@@ -1,6 +1,5 @@
 // The FBX 6 writer's "Takes" section with one block per object and take,
 // and the scene-wide settings of the "Version5" block.
-#include <memory>
 #include <vector>
 
 #include "animation/curvenodes/kfbxtakenode.h"
@@ -9,7 +8,6 @@
 #include "animation/curvenodes/kfcurvenode.h"
 #include "core/base/ktime.h"
 #include "core/base/ktimemode.h"
-#include "core/files/kprogress.h"
 #include "core/model/kfbxclassregistry.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/internal/kfbxwritertakes.h"
@@ -36,71 +34,20 @@ void WriteDashes(KFbx& pFile, const char* pTitle, bool pTrailingEmpty) {
   if (pTrailingEmpty) pFile.WriteComment("");
 }
 
-bool IsZero(const KTimeSpan& pSpan) {
-  return pSpan.GetStart() == KTime() && pSpan.GetStop() == KTime();
-}
-
 }  // namespace
 
 bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
   KFbx& lFile = *mCurrent;
-  CurrentTakesKeeper lKeeper(pScene);
-  lFile.WriteComment("Takes and animation section");
-  lFile.WriteComment(KString('-', 52).Buffer());
-  lFile.WriteComment("");
-  BeginBlockField(lFile, "Takes");
-  lFile.FieldWriteStringField("Current", pScene.GetCurrentTakeName());
-
-  // The running interval of computed spans: empty at first, never reset
-  // between takes.
-  KTime lRunningStart = KTIME_INFINITE;
-  KTime lRunningStop(INT64_MIN + 1);
-  KTime lOneSecond;
-  lOneSecond.SetSecondDouble(1.0);
-  KFbxNode* lRoot = pScene.GetRootNode();
   KFbxNode* lSwitcher = pScene.GetCameraSwitcherNode();
-  const int lDenominator = (lRoot ? lRoot->GetChildCount(true) : 0) + pScene.GetTextureCount() +
-                           pScene.GetMaterialCount();
-
-  mWrittenTakes.clear();
   mTakesWritten = true;
-  KTypedArray<KString*> lNames;
-  pScene.FillTakeNameArray(lNames);
-  for (int i = 0; i < lNames.GetCount(); ++i) {
-    const KString& lName = *lNames.GetAt(i);
-    if (lName == "Default") continue;
-    KFbxTakeInfo lInfo;
-    if (!GetTakeInfoToWrite(pScene, lName, lInfo)) continue;
-    KString lProgress("Storing take ");
-    lProgress += lName;
-    mExporter.ReportProgress(0, lProgress.Buffer(), nullptr, 0.0f);
-    mProgressCounter = 0;
-    mProgressTotal = lDenominator;
-
-    if (IsZero(lInfo.mLocalTimeSpan) || IsZero(lInfo.mReferenceTimeSpan)) {
-      pScene.SetCurrentTake(lName.Buffer());
-      KTime lStart = KTIME_INFINITE;
-      KTime lStop(INT64_MIN + 1);
-      if (lSwitcher) lSwitcher->GetAnimationInterval(lStart, lStop);
-      if (lRoot) lRoot->GetAnimationInterval(lRunningStart, lRunningStop);
-      if (lStart < lRunningStart) lRunningStart = lStart;
-      if (lStop > lRunningStop) lRunningStop = lStop;
-    }
-    if (lRunningStart > lRunningStop) {
-      lRunningStart = KTime();
-      lRunningStop = lOneSecond;
-    }
-    const KTimeSpan lComputed(lRunningStart, lRunningStop);
-    if (IsZero(lInfo.mLocalTimeSpan)) lInfo.mLocalTimeSpan = lComputed;
-    if (IsZero(lInfo.mReferenceTimeSpan)) lInfo.mReferenceTimeSpan = lComputed;
-    mWrittenTakes.push_back(lInfo);
-
-    BeginTakeBlock(lFile, lInfo);
-
+  // The interval of computed spans runs on from take to take.
+  WriteTakesSection(lFile, pScene, mExporter, mProgressCounter, mProgressTotal, true,
+                    mWrittenTakes, [&](const KString& pTakeName) {
     // One object's block; each block written for a model, a texture or a
     // material advances the progress, then reports it.
     const auto lWrite = [&](KFbxObject* pObject, const char* pField, bool pCounted) {
-      if (!pObject || !WriteObjectTake(*pObject, lName.Buffer(), pField, false) || !pCounted) {
+      if (!pObject || !WriteObjectTake(*pObject, pTakeName.Buffer(), pField, false) ||
+          !pCounted) {
         return;
       }
       ++mProgressCounter;
@@ -126,11 +73,7 @@ bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
     for (int n = 0; n < lConstraints; ++n) {
       lWrite(static_cast<KFbxObject*>(pScene.GetSrcObject(lConstraint, n)), "Constraint", false);
     }
-    EndBlockField(lFile);
-    if (IProgress* lProgress = GetGlobalProgress()) lProgress->AdvanceStep();
-  }
-  ClearStringArray(lNames);
-  EndBlockField(lFile);
+  });
   return true;
 }
 
