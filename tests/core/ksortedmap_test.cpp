@@ -192,3 +192,26 @@ TEST(KSortedStringMap, RemoveAndValueReferences) {
   EXPECT_EQ(lMap.GetCount(), 0);
   EXPECT_EQ(lMap.Add("again", 4), 1);
 }
+
+TEST(KSortedStringMap, RemoveIfValueKeepsTheOthersInOrder) {
+  KSortedStringMap lMap(3);
+  const char* lNames[] = {"e", "a", "d", "b", "c", "a"};
+  const uintptr_t lValues[] = {5, 1, 4, 2, 3, 6};
+  for (int i = 0; i < 6; ++i) lMap.Add(lNames[i], lValues[i]);
+  // Odd values go; the removed pairs' key copies are released (the leak
+  // checker sees any that are not).
+  EXPECT_EQ(lMap.RemoveIfValue([](uintptr_t pValue) { return pValue % 2 == 1; }), 3);
+  ASSERT_EQ(lMap.GetCount(), 3);
+  std::string lOrder;
+  for (int i = 0; i < lMap.GetCount(); ++i) {
+    const char* lText = nullptr;
+    const uintptr_t lValue = lMap.GetAt(i, &lText);
+    lOrder += std::to_string(lValue) + lText;
+  }
+  EXPECT_EQ(lOrder, "6a2b4d");
+  EXPECT_EQ(lMap.Find("d"), 4u);
+  EXPECT_EQ(lMap.Find("e"), 0u);
+  EXPECT_EQ(lMap.RemoveIfValue([](uintptr_t) { return false; }), 0);
+  EXPECT_EQ(lMap.RemoveIfValue([](uintptr_t) { return true; }), 3);
+  EXPECT_EQ(lMap.GetCount(), 0);
+}

@@ -95,6 +95,18 @@ void KSortedMapBase::RemovePair(int pIndex) {
   --mCount;
 }
 
+int KSortedMapBase::RemovePairsIf(const std::function<bool(const Pair&)>& pRemove) {
+  int lKept = 0;
+  for (int i = 0; i < mCount; ++i) {
+    if (pRemove(mPairs[i])) continue;
+    if (lKept != i) mPairs[lKept] = mPairs[i];
+    ++lKept;
+  }
+  const int lRemoved = mCount - lKept;
+  mCount = lKept;
+  return lRemoved;
+}
+
 void KSortedMapBase::ReleasePairs() {
   KFree(mPairs);
   mPairs = nullptr;
@@ -186,6 +198,14 @@ bool KSortedStringMap::Remove(const char* pKey) {
   int lIndex = -1;
   if (Find(pKey, &lIndex) == 0) return false;
   return RemoveAt(lIndex);
+}
+
+int KSortedStringMap::RemoveIfValue(const std::function<bool(uintptr_t pValue)>& pRemove) {
+  return RemovePairsIf([&pRemove](const Pair& pPair) {
+    if (!pRemove(pPair.mValue)) return false;
+    KFree(reinterpret_cast<void*>(pPair.mKey));
+    return true;
+  });
 }
 
 void KSortedStringMap::Clear() {

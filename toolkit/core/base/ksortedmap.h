@@ -2,6 +2,7 @@
 #define ZEVUDE_CORE_KSORTEDMAP_H
 
 #include <cstdint>
+#include <functional>
 
 namespace zevude_2006_11_1 {
 
@@ -50,6 +51,9 @@ class KSortedMapBase {
   // Removes the pair at pIndex (which must be in range); later pairs move
   // down.
   void RemovePair(int pIndex);
+  // Removes every pair pRemove returns true for, in one pass, the others
+  // keeping their order; the number removed. pRemove sees each pair once.
+  int RemovePairsIf(const std::function<bool(const Pair&)>& pRemove);
   // Releases the pair array; count, blocks and the unsorted mark become 0.
   void ReleasePairs();
 
@@ -121,6 +125,10 @@ class KSortedStringMap : public KSortedMapBase {
   // Removes a pair with key pKey when its value is non-zero and returns
   // true; a zero value counts as absent (false, pair kept).
   bool Remove(const char* pKey);
+  // Removes, in one pass, every pair whose value pRemove returns true for
+  // (releasing its key copy); the others keep their order. Returns the
+  // number removed.
+  int RemoveIfValue(const std::function<bool(uintptr_t pValue)>& pRemove);
   // Releases every key copy and the storage.
   void Clear();
 

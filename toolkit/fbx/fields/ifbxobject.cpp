@@ -122,6 +122,13 @@ int IFbxObject::RemoveObjectEntries(const KFbxObject* pObject) {
   return lRemoved;
 }
 
+int IFbxObject::RemoveObjectEntries(const std::unordered_set<const KFbxObject*>& pObjects) {
+  if (pObjects.empty()) return 0;
+  return mNameMap->RemoveIfValue([&pObjects](uintptr_t pValue) {
+    return pObjects.count(reinterpret_cast<const KFbxObject*>(pValue)) > 0;
+  });
+}
+
 // Media ---------------------------------------------------------------------------------------
 
 bool IFbxObject::ExtractEmbeddedFile(KString& pFileName, KString& pRelativeName,

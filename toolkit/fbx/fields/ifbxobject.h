@@ -2,6 +2,7 @@
 #define ZEVUDE_FBX_IFBXOBJECT_H
 
 #include <memory>
+#include <unordered_set>
 
 #include "core/base/kinterfaces.h"
 #include "core/base/kstring.h"
@@ -74,6 +75,9 @@ class IFbxObject : public ICallback, public KFbxFieldFile, public IFBObjectHolde
   // Removes every entry whose object is pObject (an object about to be
   // destroyed); the number removed.
   int RemoveObjectEntries(const KFbxObject* pObject);
+  // Removes, in one pass over the map, every entry whose object is in
+  // pObjects (objects about to be destroyed); the number removed.
+  int RemoveObjectEntries(const std::unordered_set<const KFbxObject*>& pObjects);
   // Puts pMap in place of the name map (a new empty case-sensitive map when
   // pMap is null) and hands the previous map back; null when memory runs
   // out (the map is then unchanged).

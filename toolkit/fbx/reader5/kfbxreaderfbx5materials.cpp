@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/base/kitemarray.h"
@@ -151,6 +152,10 @@ void MergeEqualObjects(IFbxObject& pFbx, KFbxScene& pScene, const std::vector<T*
       }
     }
   }
+  // The merged objects leave the name map in one pass over it.
+  std::unordered_set<const KFbxObject*> lMerged;
+  for (const auto& lPair : lInto) lMerged.insert(lPair.first);
+  pFbx.RemoveObjectEntries(lMerged);
   for (const auto& lPair : lInto) {
     std::vector<KFbxPlug*> lDestinations;
     for (int d = 0; KFbxPlug* lDst = lPair.first->GetDstObject(KFbxClassId(), d); ++d) {
@@ -160,7 +165,6 @@ void MergeEqualObjects(IFbxObject& pFbx, KFbxScene& pScene, const std::vector<T*
       if (!lDst->IsConnectedSrcObject(lPair.second)) lDst->ConnectSrcObject(lPair.second);
     }
     pScene.DisconnectSrcObject(lPair.first);
-    pFbx.RemoveObjectEntries(lPair.first);
     lPair.first->Destroy();
   }
 }
