@@ -60,22 +60,26 @@ KString BoundedName(const char* pName, size_t pSize) {
 // Names of records to their first position, exact bytes.
 class NameIndex {
  public:
-  NameIndex() : mMap(20) { mMap.SetCaseSensitive(true); }
   // Records pName (at most pSize bytes) at the next position unless it is
   // known.
   void Add(const char* pName, size_t pSize) {
-    const KString lName = BoundedName(pName, pSize);
-    if (!mMap.Find(lName.Buffer())) mMap.Add(lName.Buffer(), static_cast<uintptr_t>(mCount) + 1);
+    mMap.emplace(std::string(pName, BoundedLength(pName, pSize)), mCount);
     ++mCount;
   }
   // The first position of pName; -1 when none.
   int Find(const char* pName, size_t pSize) const {
-    const KString lName = BoundedName(pName, pSize);
-    return static_cast<int>(const_cast<KSortedStringMap&>(mMap).Find(lName.Buffer())) - 1;
+    const auto lFound = mMap.find(std::string(pName, BoundedLength(pName, pSize)));
+    return lFound == mMap.end() ? -1 : lFound->second;
   }
 
  private:
-  KSortedStringMap mMap;
+  static size_t BoundedLength(const char* pName, size_t pSize) {
+    size_t lLength = 0;
+    while (lLength < pSize && pName[lLength]) ++lLength;
+    return lLength;
+  }
+
+  std::unordered_map<std::string, int> mMap;
   int mCount = 0;
 };
 
@@ -103,7 +107,6 @@ KFbxReader3DS::KFbxReader3DS(KZevUdeManager& pManager)
       mBackground{0.0f, 0.0f, 0.0f},
       mScene(nullptr),
       mMaterialTextureMap(nullptr),
-      mNodeMap(nullptr),
       mRoot(nullptr) {}
 
 KFbxReader3DS::~KFbxReader3DS() {
@@ -361,8 +364,7 @@ void KFbxReader3DS::ReleaseRecords() {
   mCameraNodes.clear();
   delete mMaterialTextureMap;
   mMaterialTextureMap = nullptr;
-  delete mNodeMap;
-  mNodeMap = nullptr;
+  mNodeMap.clear();
   mRoot = nullptr;
 }
 
@@ -494,18 +496,17 @@ bool KFbxReader3DS::CreateNodes() {
 
 KFbxNode* KFbxReader3DS::NewNode(const char* pName) {
   KFbxNode* lNode = KFbxNode::Create(&mManager, pName);
-  if (lNode && !mNodeMap->Find(pName)) mNodeMap->Add(pName, reinterpret_cast<uintptr_t>(lNode));
+  if (lNode) mNodeMap.emplace(pName, lNode);
   return lNode;
 }
 
 KFbxNode* KFbxReader3DS::FindReadNode(const char* pName) const {
-  return reinterpret_cast<KFbxNode*>(mNodeMap->Find(pName));
+  const auto lFound = mNodeMap.find(pName);
+  return lFound == mNodeMap.end() ? nullptr : lFound->second;
 }
 
 bool KFbxReader3DS::CreateKeyframerNodes() {
-  mNodeMap = new (std::nothrow) KSortedStringMap(20);
-  if (!mNodeMap) return false;
-  mNodeMap->SetCaseSensitive(true);
+  mNodeMap.clear();
 
   // The first mesh of each name gives the object motions of that name their
   // attribute.

@@ -2,6 +2,8 @@
 #define ZEVUDE_3DS_READER_KFBXREADER3DS_H
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "3ds/ftk/3dsfile.h"
@@ -206,7 +208,7 @@ class KFbxReader3DS : public KFbxReader {
   // Material name to its entry in mMaterials (position + 1), exact names.
   KSortedStringMap* mMaterialTextureMap;
   // Node name to node, for the nodes this read made (first of a name wins).
-  KSortedStringMap* mNodeMap;
+  std::unordered_map<std::string, KFbxNode*> mNodeMap;
   KFbxNode* mRoot;
 };
 
