@@ -11,7 +11,8 @@
 // read time from the smallest to the largest size (linear is the ratio of the
 // sizes). "% lim" is the percentage of the limit; "target" says whether the
 // figure meets the speed asked of that format. Each measure runs in a child
-// process of its own. Single thread; run it from a Release build (./bench.sh).
+// process of its own, three times; the table gives the shortest times and
+// the highest peak. Single thread; run it from a Release build (./bench.sh).
 //
 // toolkit_bench [--sizes MB,MB,...] [--formats NAME,NAME,...] [--folder DIR]
 #include <malloc.h>
@@ -38,6 +39,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Runs per format and size; the table gives the shortest times.
+const int kRuns = 3;
 
 double SecondsSince(Clock::time_point pStart) {
   return std::chrono::duration<double>(Clock::now() - pStart).count();
@@ -369,7 +373,19 @@ int main(int pArgCount, char** pArgs) {
     std::vector<Measure> lRuns;
     for (double lSize : lSizes) {
       const int lMeshes = std::max(1, static_cast<int>(std::lround(40 * lSize / lProbe.mMB)));
-      const Measure lMeasure = Run(lFormat, lMeshes, lFolder);
+      // The best of a few runs: on a shared machine a single run may lose
+      // the processor for part of its time.
+      Measure lMeasure = Run(lFormat, lMeshes, lFolder);
+      for (int r = 1; r < kRuns && lMeasure.mOk; ++r) {
+        const Measure lAgain = Run(lFormat, lMeshes, lFolder);
+        if (!lAgain.mOk) {
+          lMeasure = lAgain;
+          break;
+        }
+        lMeasure.mWriteSeconds = std::min(lMeasure.mWriteSeconds, lAgain.mWriteSeconds);
+        lMeasure.mReadSeconds = std::min(lMeasure.mReadSeconds, lAgain.mReadSeconds);
+        lMeasure.mPeakRatio = std::max(lMeasure.mPeakRatio, lAgain.mPeakRatio);
+      }
       lRuns.push_back(lMeasure);
       if (!lMeasure.mOk) {
         std::printf("%-16s %7.1f | failed\n", lFormat.mName, lMeasure.mMB);
