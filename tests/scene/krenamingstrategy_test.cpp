@@ -68,6 +68,22 @@ TEST(RenamingStrategy, NumberStrategyCountsRepeatsOfTheNamesGiven) {
   EXPECT_FALSE(lStrategy.Rename(lAfterClear));
 }
 
+TEST(RenamingStrategy, NumberStrategyKeepsEveryRecordAcrossGrowth) {
+  // Enough names to grow the record list several times; each name's count
+  // must survive the growth.
+  KNumberRenamingStrategy lStrategy;
+  for (int i = 0; i < 1000; ++i) {
+    KObjectName lName(("n" + std::to_string(i)).c_str());
+    EXPECT_FALSE(lStrategy.Rename(lName));
+  }
+  for (int i : {0, 63, 64, 65, 511, 512, 999}) {
+    const std::string lText = "n" + std::to_string(i);
+    KObjectName lRepeat(lText.c_str());
+    EXPECT_TRUE(lStrategy.Rename(lRepeat));
+    EXPECT_EQ(std::string(lRepeat.GetCurrentName()), lText + "1");
+  }
+}
+
 TEST(RenamingStrategy, CleanNameCharactersWithAndWithoutKeepFlag) {
   KFbxRenamingStrategy lStrategy(0, false);
   KString lText("a b-c");

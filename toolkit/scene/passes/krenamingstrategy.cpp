@@ -1,6 +1,7 @@
 #include "scene/passes/krenamingstrategy.h"
 
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -69,6 +70,13 @@ bool KNumberRenamingStrategy::Rename(KObjectName& pName) {
   }
   KFbxRenamingRecord* lRecord = new KFbxRenamingRecord;
   lRecord->mName = lName;
+  // The record list doubles at each power of two from 64 on instead of
+  // growing a block at a time: a reader names every object it makes through
+  // here.
+  const int lCount = mRecords.GetCount();
+  if (lCount >= 64 && lCount <= INT_MAX / 2 && (lCount & (lCount - 1)) == 0) {
+    mRecords.Reserve(2 * lCount);
+  }
   const int lIndex = mRecords.Add(lRecord);
   if (lIndex < 0) {
     delete lRecord;
