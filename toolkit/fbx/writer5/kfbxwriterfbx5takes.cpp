@@ -87,10 +87,7 @@ bool KFbxWriterFbx::WriteObjectTake(KFbxObject& pObject, const char* pTakeName,
 void KFbxWriterFbx::WriteRendererAndTimeSettings(KFbxScene& pScene) {
   KFbx& lFile = *mCurrent;
   KFbxGlobalCameraSettings& lCameras = pScene.GetGlobalCameraSettings();
-  BeginBlockField(lFile, "RendererSetting");
-  lFile.FieldWriteStringField("DefaultCamera", lCameras.GetDefaultCamera());
-  WriteIntField(lFile, "DefaultViewingMode", lCameras.GetDefaultViewingMode());
-  EndBlockField(lFile);
+  KFbxWriterFbx6::WriteRendererSetting(lFile, pScene);
 
   BeginBlockField(lFile, "Settings");
   for (KFbxGlobalCameraSettings::EProducer lProducer : kSettingsOrder) {
@@ -118,10 +115,7 @@ void KFbxWriterFbx::WriteRendererAndTimeSettings(KFbxScene& pScene) {
   }
   KFbxGlobalTimeSettings& lTime = pScene.GetGlobalTimeSettings();
   WriteIntField(lFile, "TimeMode", TimeModeToFileCode(lTime.GetTimeMode()));
-  lFile.FieldWriteStringField("FrameRate", TimeModeToFrameRateName(lTime.GetTimeMode()));
-  WriteIntField(lFile, "TimeFormat", lTime.GetTimeProtocol());
-  WriteIntField(lFile, "SnapOnFrames", lTime.GetSnapOnFrameMode());
-  WriteIntField(lFile, "ReferenceTimeIndex", lTime.GetCurrentTimeMarker());
+  KFbxWriterFbx6::WriteTimeFormatFields(lFile, lTime);
   for (int i = 0; i < lTime.GetTimeMarkerCount(); ++i) {
     const KFbxTimeMarker* lMarker = lTime.GetTimeMarker(i);
     if (!lMarker) continue;

@@ -23,6 +23,7 @@ class KFbxConstraint;
 class KFbxExporter;
 class KFbxGeometry;
 class KFbxGeometryWeightedMap;
+class KFbxGlobalTimeSettings;
 class KFbxLayerElement;
 class KFbxLayerElementMaterial;
 class KFbxLayerElementTexture;
@@ -237,8 +238,13 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // "Settings": the frame rate name, time format, snap mode, current marker
   // and the timeline span in ticks (no "TimeMode", no markers).
   void WriteTimeSettings(KFbxScene& pScene);
-  // "RendererSetting": the default camera and viewing mode.
+  // The frame rate name, time format, snap mode and current marker fields
+  // of a "Settings" block (the FBX 5 writer's too).
+  static void WriteTimeFormatFields(KFbx& pFile, KFbxGlobalTimeSettings& pTime);
+  // "RendererSetting": the default camera and viewing mode, into the current
+  // field file or pFile (the FBX 5 writer's too).
   void WriteRendererSetting(KFbxScene& pScene);
+  static void WriteRendererSetting(KFbx& pFile, KFbxScene& pScene);
 
   // Parametric geometries: the fields and geometry tail of each kind, the
   // points through the geometry's pivot. A NURB or NURBS surface asking for

@@ -86,10 +86,7 @@ void KFbxWriterFbx6::WriteTimeSettings(KFbxScene& pScene) {
   KFbx& lFile = *mCurrent;
   KFbxGlobalTimeSettings& lTime = pScene.GetGlobalTimeSettings();
   BeginBlockField(lFile, "Settings");
-  lFile.FieldWriteStringField("FrameRate", TimeModeToFrameRateName(lTime.GetTimeMode()));
-  WriteIntField(lFile, "TimeFormat", lTime.GetTimeProtocol());
-  WriteIntField(lFile, "SnapOnFrames", lTime.GetSnapOnFrameMode());
-  WriteIntField(lFile, "ReferenceTimeIndex", lTime.GetCurrentTimeMarker());
+  WriteTimeFormatFields(lFile, lTime);
   KTimeSpan lSpan;
   lTime.GetTimelineDefaultTimeSpan(lSpan);
   lFile.FieldWriteBegin("TimeLineStartTime");
@@ -101,8 +98,17 @@ void KFbxWriterFbx6::WriteTimeSettings(KFbxScene& pScene) {
   EndBlockField(lFile);
 }
 
-void KFbxWriterFbx6::WriteRendererSetting(KFbxScene& pScene) {
-  KFbx& lFile = *mCurrent;
+void KFbxWriterFbx6::WriteTimeFormatFields(KFbx& pFile, KFbxGlobalTimeSettings& pTime) {
+  pFile.FieldWriteStringField("FrameRate", TimeModeToFrameRateName(pTime.GetTimeMode()));
+  WriteIntField(pFile, "TimeFormat", pTime.GetTimeProtocol());
+  WriteIntField(pFile, "SnapOnFrames", pTime.GetSnapOnFrameMode());
+  WriteIntField(pFile, "ReferenceTimeIndex", pTime.GetCurrentTimeMarker());
+}
+
+void KFbxWriterFbx6::WriteRendererSetting(KFbxScene& pScene) { WriteRendererSetting(*mCurrent, pScene); }
+
+void KFbxWriterFbx6::WriteRendererSetting(KFbx& pFile, KFbxScene& pScene) {
+  KFbx& lFile = pFile;
   KFbxGlobalCameraSettings& lCameras = pScene.GetGlobalCameraSettings();
   BeginBlockField(lFile, "RendererSetting");
   lFile.FieldWriteStringField("DefaultCamera", lCameras.GetDefaultCamera());
