@@ -3,10 +3,19 @@
 #include <cstring>
 #include <new>
 
+#include "core/engine/kplugtype.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 
 namespace zevude_2006_11_1 {
+
+ZEVUDE_PLUG_BODY_TYPE(KFbxStreamOptions_internal, "KFbxStreamOptions_internal",
+                      KFbxObject_internal)
+
+KFbxStreamOptions_internal::KFbxStreamOptions_internal(KFbxObject* pOptions)
+    : KFbxObject_internal(pOptions) {}
+
+KFbxStreamOptions_internal::~KFbxStreamOptions_internal() = default;
 
 KFbxClassId& KFbxStreamOptions::ClassId = GetFbxBuiltInClassId(eFbxClassStreamOptions);
 
@@ -25,6 +34,14 @@ KFbxStreamOptions::KFbxStreamOptions(KZevUdeManager* pManager, const char* pName
 KFbxStreamOptions::~KFbxStreamOptions() = default;
 
 KFbxClassId KFbxStreamOptions::GetClassId() const { return ClassId; }
+
+void KFbxStreamOptions::CreateKObject() {
+  if (!GetKObject()) {
+    KFbxStreamOptions_internal* lBody = new (std::nothrow) KFbxStreamOptions_internal(this);
+    if (lBody && !AdoptKObject(lBody)) delete lBody;
+  }
+  KFbxObject::CreateKObject();
+}
 
 void KFbxStreamOptions::Construct() {}
 
