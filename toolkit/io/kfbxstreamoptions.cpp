@@ -17,7 +17,7 @@ KFbxStreamOptions_internal::KFbxStreamOptions_internal(KFbxObject* pOptions)
 
 KFbxStreamOptions_internal::~KFbxStreamOptions_internal() = default;
 
-KFbxClassId& KFbxStreamOptions::ClassId = GetFbxBuiltInClassId(eFbxClassStreamOptions);
+ZEVUDE_DEFINE_CLASS_ID(KFbxStreamOptions, eFbxClassStreamOptions);
 
 KFbxStreamOptions* KFbxStreamOptions::Create(KZevUdeManager* pManager, const char* pName) {
   return pManager ? static_cast<KFbxStreamOptions*>(pManager->CreateClass(ClassId, pName))

@@ -108,10 +108,12 @@ KFbxCamera::KFbxCamera(KZevUdeManager* pManager, const char* pName)
       mAntialiasingMethod(0),
       mFrameSamplingType(1) {}
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxCamera, eFbxClassCamera);
+
 KFbxCamera* KFbxCamera::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
   return static_cast<KFbxCamera*>(
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassCamera), pName));
+      pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxCamera::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -120,7 +122,7 @@ KFbxPlug* KFbxCamera::CreateInstance(KZevUdeManager* pManager, const char* pName
   return lCamera;
 }
 
-KFbxClassId KFbxCamera::GetClassId() const { return GetFbxBuiltInClassId(eFbxClassCamera); }
+KFbxClassId KFbxCamera::GetClassId() const { return ClassId; }
 
 void KFbxCamera::CreateKObject() {
   if (!GetKObject()) {
