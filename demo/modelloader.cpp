@@ -364,7 +364,7 @@ void ModelLoader::PrintMaterials(KFbxMesh* pMesh) {
         rgba.Set(value[0], value[1], value[2], 1.0);
         PrintLabeledColor(label, rgba.red, rgba.green, rgba.blue);
       };
-      if (material->GetClassId().Is(GetFbxBuiltInClassId(eFbxClassSurfacePhong))) {
+      if (material->GetClassId().Is(KFbxSurfacePhong::ClassId)) {
         auto* phong = static_cast<KFbxSurfacePhong*>(material);
         colour("[FBX]   Ambient: ", phong->GetAmbientColor());
         colour("[FBX]   Diffuse: ", phong->GetDiffuseColor());
@@ -373,7 +373,7 @@ void ModelLoader::PrintMaterials(KFbxMesh* pMesh) {
         PrintLabeledValue("[FBX]   Opacity: ", 1.0 - phong->GetTransparencyFactor().Get());
         PrintLabeledValue("[FBX]   Shininess: ", phong->GetShininessExponent().Get());
         PrintLabeledValue("[FBX]   Reflectivity: ", phong->GetReflectionColor().GetDouble());
-      } else if (material->GetClassId().Is(GetFbxBuiltInClassId(eFbxClassSurfaceLambert))) {
+      } else if (material->GetClassId().Is(KFbxSurfaceLambert::ClassId)) {
         auto* lambert = static_cast<KFbxSurfaceLambert*>(material);
         colour("[FBX]   Ambient:  ", lambert->GetAmbientColor());
         colour("[FBX]   Diffuse:  ", lambert->GetDiffuseColor());

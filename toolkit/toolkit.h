@@ -187,6 +187,7 @@
 #include "io/kfbximporter.h"
 #include "io/kfbxio.h"
 #include "io/kfbxioregistry.h"
+#include "io/kfbxlibraryproxy.h"
 #include "io/kfbxreader.h"
 #include "io/kfbxstreamoptions.h"
 #include "io/kfbxstreamoptionsfbx.h"

@@ -212,6 +212,71 @@ TEST(CurveNodeTimeWarp, SharedWarpOutlivesItsFirstUser) {
   lSecond.reset();
 }
 
+// A warp that sits inside a tree while nodes elsewhere use it: the tree's
+// end (its root deleted, Delete, DeleteChild, Clear) only unlinks it, and the
+// last user deletes it. Run under the sanitizer, a freed warp shows at once.
+TEST(CurveNodeTimeWarp, WarpInsideATreeLivesAsLongAsItsUsers) {
+  enum Ending { eDeleteRoot, eDeleteIndex, eDeleteChild, eClear };
+  for (Ending lEnding : {eDeleteRoot, eDeleteIndex, eDeleteChild, eClear}) {
+    SCOPED_TRACE(static_cast<int>(lEnding));
+    std::unique_ptr<KFCurveNode> lUser(Leaf("user"));
+    std::unique_ptr<KFCurveNode> lSecondUser(Leaf("second"));
+    KFCurveNode* lRoot = KFCurveNodeCreate("Defaults", static_cast<KDataType*>(nullptr));
+    KFCurveNode* lHolder = KFCurveNodeCreate("Holder", static_cast<KDataType*>(nullptr));
+    lRoot->Add(lHolder);
+    KFCurveNode* lWarp = Leaf("Warp", 2.0f, Type("TimeWarp"));
+    lWarp->Add(Leaf("Inner", 3.0f));
+    ASSERT_EQ(lHolder->Add(lWarp), 0);
+    ASSERT_TRUE(lUser->SetTimeWarp(lWarp));
+    ASSERT_TRUE(lSecondUser->SetTimeWarp(lWarp));
+    switch (lEnding) {
+      case eDeleteRoot: delete lRoot; lRoot = nullptr; break;
+      case eDeleteIndex: lHolder->Delete(0); break;
+      case eDeleteChild: lHolder->DeleteChild(lWarp); break;
+      case eClear: lRoot->Clear(); break;
+    }
+    if (lRoot) EXPECT_FALSE(lRoot->IsChild(lWarp, true));
+    ASSERT_EQ(lUser->GetTimeWarp(), lWarp);
+    EXPECT_EQ(lWarp->GetParent(), nullptr);
+    EXPECT_EQ(lWarp->GetLayerOwner(), lWarp);
+    EXPECT_EQ(lWarp->GetReferenceCount(), 2);
+    EXPECT_FLOAT_EQ(lWarp->GetKFCurve()->GetValue(), 2.0f);
+    ASSERT_EQ(lWarp->GetCount(), 1);
+    EXPECT_FLOAT_EQ(lWarp->Get(0)->GetKFCurve()->GetValue(), 3.0f);
+    lUser.reset();
+    EXPECT_EQ(lSecondUser->GetTimeWarp(), lWarp);
+    EXPECT_EQ(lWarp->GetReferenceCount(), 1);
+    // The last user deletes it (the sanitizer sees a leak otherwise).
+    lSecondUser.reset();
+    delete lRoot;
+  }
+}
+
+// A warp and its user in one tree, in either order: the tree's end frees
+// both once, and a warp no node uses any more dies with its tree.
+TEST(CurveNodeTimeWarp, WarpAndUserInOneTree) {
+  for (bool lWarpFirst : {true, false}) {
+    SCOPED_TRACE(lWarpFirst);
+    std::unique_ptr<KFCurveNode> lRoot(
+        KFCurveNodeCreate("Defaults", static_cast<KDataType*>(nullptr)));
+    KFCurveNode* lWarp = Leaf("Warp", 2.0f, Type("TimeWarp"));
+    KFCurveNode* lUser = Leaf("User");
+    lRoot->Add(lWarpFirst ? lWarp : lUser);
+    lRoot->Add(lWarpFirst ? lUser : lWarp);
+    ASSERT_TRUE(lUser->SetTimeWarp(lWarp));
+    lRoot.reset();
+  }
+  std::unique_ptr<KFCurveNode> lRoot(KFCurveNodeCreate("Defaults", static_cast<KDataType*>(nullptr)));
+  KFCurveNode* lWarp = Leaf("Warp", 2.0f, Type("TimeWarp"));
+  lRoot->Add(lWarp);
+  std::unique_ptr<KFCurveNode> lUser(Leaf("user"));
+  ASSERT_TRUE(lUser->SetTimeWarp(lWarp));
+  ASSERT_TRUE(lUser->SetTimeWarp(nullptr));
+  // Still in its tree with no user: the tree keeps it.
+  EXPECT_EQ(lRoot->Get(0), lWarp);
+  EXPECT_EQ(lWarp->GetReferenceCount(), 0);
+}
+
 TEST(CurveNodeTimeWarp, WarpLeadingBackToTheNodeIsRefused) {
   std::unique_ptr<KFCurveNode> lNode(Leaf("a"));
   EXPECT_FALSE(lNode->SetTimeWarp(lNode.get()));

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "core/base/ktimemode.h"
+#include "core/engine/kplugtype.h"
+#include "core/engine/kproperty.h"
+#include "core/model/kfbxclassregistry.h"
 #include "io/kfbxstreamoptionsfbx.h"
 #include "io/kfbxstreamoptionsformats.h"
 #include "io_test_util.h"
@@ -296,6 +299,46 @@ TEST_F(IOTest, ManagerCreatesEveryFrameworkClass) {
     EXPECT_TRUE(lObject->GetClassId() == GetFbxBuiltInClassId(lClass))
         << GetFbxBuiltInClassName(lClass);
     EXPECT_STREQ(lObject->GetName(), "made");
+  }
+}
+
+// Every option set, of whatever format, has a "KFbxStreamOptions_internal"
+// body that carries its options as core properties; the type answers for
+// itself and its ancestors only.
+TEST_F(IOTest, OptionSetsHaveTheirOwnCoreBody) {
+  const KPlugTypeInfo& lType = KFbxStreamOptions_internal::ClassTypeInfo();
+  EXPECT_STREQ(lType.GetName(), "KFbxStreamOptions_internal");
+  EXPECT_EQ(GetPlugTypeInfo(lType.GetTypeId()), &lType);
+  EXPECT_EQ(lType.GetParent(), &KFbxObject_internal::ClassTypeInfo());
+  for (int32_t lId : {lType.GetTypeId(), KFbxObject_internal::ClassTypeInfo().GetTypeId(),
+                      GetKObjectTypeInfo().GetTypeId(), GetKPlugTypeInfo().GetTypeId()}) {
+    EXPECT_TRUE(lType.IsTypeOf(lId)) << lId;
+  }
+  EXPECT_FALSE(KFbxObject_internal::ClassTypeInfo().IsTypeOf(lType.GetTypeId()));
+
+  const EFbxBuiltInClass kSets[] = {
+      eFbxClassStreamOptions,          eFbxClassStreamOptionsFbxReader,
+      eFbxClassStreamOptionsFbxWriter, eFbxClassStreamOptionsMotionReader,
+      eFbxClassStreamOptions3dsWriter, eFbxClassStreamOptionsDxfReader,
+      eFbxClassStreamOptionsObjWriter, eFbxClassStreamOptionsColladaReader,
+  };
+  for (EFbxBuiltInClass lClass : kSets) {
+    SCOPED_TRACE(GetFbxBuiltInClassName(lClass));
+    auto* lSet = static_cast<KFbxStreamOptions*>(
+        mManager->CreateClass(GetFbxBuiltInClassId(lClass), "set"));
+    ASSERT_NE(lSet, nullptr);
+    KFbxObject_internal* lBody = lSet->GetKObject();
+    ASSERT_NE(lBody, nullptr);
+    EXPECT_STREQ(lBody->GetPlugTypeName(), "KFbxStreamOptions_internal");
+    EXPECT_TRUE(lBody->IsPlugTypeOf(lType.GetTypeId()));
+    EXPECT_TRUE(lBody->IsPlugTypeOf(KFbxObject_internal::ClassTypeInfo().GetTypeId()));
+    EXPECT_EQ(lBody->GetFbxObject(), lSet);
+    for (int i = 0; i < lSet->GetPropertyCount(); ++i) {
+      KProperty* lCore = lSet->GetProperty(i).GetKProperty();
+      ASSERT_NE(lCore, nullptr) << lSet->GetProperty(i).GetName();
+      EXPECT_EQ(lBody->FindPropertyByName(lSet->GetProperty(i).GetName()), lCore);
+    }
+    lSet->Destroy();
   }
 }
 

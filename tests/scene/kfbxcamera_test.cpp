@@ -190,6 +190,12 @@ TEST_F(KFbxCameraTest, ChannelsBoundInADefaultTakeOfAnyCase) {
   Curve(lNode, 0, "BackgroundColor", "Z")->SetValue(0.3f);
 }
 
+bool BoolProperty(KFbxCamera* pCamera, const char* pName) {
+  bool lValue = false;
+  pCamera->FindProperty(pName).Get(&lValue, eFbxBool);
+  return lValue;
+}
+
 TEST_F(KFbxCameraTest, CopyAndClone) {
   KFbxCamera* lSource = KFbxCamera::Create(mManager, "source");
   lSource->SetDefaultFieldOfView(60.0);
@@ -200,7 +206,10 @@ TEST_F(KFbxCameraTest, CopyAndClone) {
   lSource->SetBackgroundFileName("back.png");
   lSource->SetDefaultRoll(15.0);
   lSource->SetApertureFormat(KFbxCamera::eIMAX);
-  lSource->FindProperty("LockInterestNavigation").GetKProperty();
+  lSource->SetDefaultOpticalCenterX(-0.5);
+  bool lLocked = true;
+  lSource->FindProperty("LockInterestNavigation").Set(&lLocked, eFbxBool);
+  lSource->FindProperty("ShowOpticalCenter").Set(&lLocked, eFbxBool);
 
   KFbxCamera* lTarget = KFbxCamera::Create(mManager, "target");
   lTarget->Copy(*lSource);
@@ -210,9 +219,14 @@ TEST_F(KFbxCameraTest, CopyAndClone) {
   EXPECT_EQ(lTarget->GetDefaultRoll(), 15.0);
   EXPECT_EQ(lTarget->GetFilmFormatIndex(), KFbxCamera::eIMAX);
   EXPECT_STREQ(lTarget->GetName(), "target");
-  // Copy leaves the optics as they were.
-  EXPECT_EQ(lTarget->GetDefaultFieldOfView(), 40.0);
-  EXPECT_NEAR(lTarget->GetDefaultFocalLength(), 21.3545, 1e-4);
+  // Copy keeps the optics and the display values, but not the navigation lock.
+  EXPECT_EQ(lTarget->GetDefaultFieldOfView(), 60.0);
+  EXPECT_EQ(lTarget->GetDefaultFocalLength(), 35.0);
+  EXPECT_EQ(lTarget->GetDefaultOpticalCenterX(), -0.5);
+  EXPECT_EQ(lTarget->GetDefaultOpticalCenterY(), 0.25);
+  EXPECT_DOUBLE_EQ(lTarget->FindProperty("FilmAspectRatio").GetDouble(), 2.772 / 2.072);
+  EXPECT_TRUE(BoolProperty(lTarget, "ShowOpticalCenter"));
+  EXPECT_FALSE(BoolProperty(lTarget, "LockInterestNavigation"));
 
   KFbxCamera* lClone = static_cast<KFbxCamera*>(lSource->Clone(2));
   ASSERT_NE(lClone, nullptr);
@@ -221,6 +235,7 @@ TEST_F(KFbxCameraTest, CopyAndClone) {
   EXPECT_EQ(lClone->GetDefaultFocalLength(), 35.0);
   EXPECT_EQ(lClone->GetDefaultOpticalCenterY(), 0.25);
   EXPECT_DOUBLE_EQ(lClone->FindProperty("FilmAspectRatio").GetDouble(), 2.772 / 2.072);
+  EXPECT_FALSE(BoolProperty(lClone, "LockInterestNavigation"));
   EXPECT_EQ(lSource->Clone(1), nullptr);
 }
 
@@ -245,8 +260,17 @@ TEST_F(KFbxCameraTest, ProducerCamerasOfTheSceneSettings) {
 
   KFbxCamera* lRead = KFbxCamera::Create(mManager, "Producer Front");
   lRead->SetFarPlane(12345.0);
+  lRead->SetDefaultFieldOfView(30.0);
+  lRead->SetDefaultFocalLength(50.0);
+  lRead->SetDefaultOpticalCenterY(0.125);
   EXPECT_TRUE(lSettings.CopyProducerCamera(KString("Producer Front"), lRead));
-  EXPECT_EQ(lSettings.GetCameraProducerFront()->GetFarPlane(), 12345.0);
+  KFbxCamera* lFront = lSettings.GetCameraProducerFront();
+  EXPECT_EQ(lFront->GetFarPlane(), 12345.0);
+  // The producer camera keeps the optics it was read with, in its default take too.
+  EXPECT_EQ(lFront->GetDefaultFieldOfView(), 30.0);
+  EXPECT_EQ(lFront->GetDefaultFocalLength(), 50.0);
+  EXPECT_EQ(lFront->GetDefaultOpticalCenterY(), 0.125);
+  EXPECT_EQ(lFront->FindProperty("FieldOfView").GetDouble(), 30.0);
   lSettings.RestoreDefaultSettings();
   EXPECT_EQ(lSettings.GetCameraProducerFront()->GetFarPlane(), 30000.0);
 }

@@ -18,7 +18,7 @@ namespace {
 // A destroyed node: the character or control-set place that holds it lets
 // go of it.
 void ClearDestroyedNode(KFbxNode*, const KFbxNodeCharacterLinkRef& pRef) {
-  if (pRef.mCharacter && pRef.mCharacter->Is(GetFbxBuiltInClassId(eFbxClassCharacter))) {
+  if (pRef.mCharacter && pRef.mCharacter->Is(KFbxCharacter::ClassId)) {
     static_cast<KFbxCharacter*>(pRef.mCharacter)->ClearNodeReference(pRef);
   }
 }

@@ -59,7 +59,7 @@ void KFbxReaderColladaImpl::DestroyReplacedMaterials() {
   // in the library mesh and in the copies of instances that did not bind it:
   // only those no mesh holds any more go.
   std::set<const KFbxObject*> lHeld;
-  const KFbxClassId lMeshClass = GetFbxBuiltInClassId(eFbxClassMesh);
+  const KFbxClassId lMeshClass = KFbxMesh::ClassId;
   const int lMeshes = mManager.GetSrcObjectCount(lMeshClass);
   for (int m = 0; m < lMeshes; ++m) {
     const auto* lMesh = static_cast<const KFbxMesh*>(mManager.GetSrcObject(lMeshClass, m));
@@ -72,10 +72,17 @@ void KFbxReaderColladaImpl::DestroyReplacedMaterials() {
       }
     }
   }
-  for (KFbxObject* lMaterial : mReplacedMaterials) {
-    if (!lHeld.count(lMaterial)) lMaterial->Destroy(false, false);
+  // Only those the manager still lists: the caller may have destroyed some,
+  // or the manager may be destroying its objects with this reader's importer.
+  std::vector<KFbxObject*> lUnheld;
+  const KFbxClassId lMaterialClass = KFbxSurfaceMaterial::ClassId;
+  const int lMaterials = mManager.GetSrcObjectCount(lMaterialClass);
+  for (int m = 0; m < lMaterials; ++m) {
+    KFbxObject* lMaterial = mManager.GetSrcObject(lMaterialClass, m);
+    if (mReplacedMaterials.count(lMaterial) && !lHeld.count(lMaterial)) lUnheld.push_back(lMaterial);
   }
   mReplacedMaterials.clear();
+  for (KFbxObject* lMaterial : lUnheld) lMaterial->Destroy(false, false);
 }
 
 void KFbxReaderColladaImpl::ClearReadState() {

@@ -135,7 +135,7 @@ bool KFbxNodeFinderDuplicateName::CheckVideos(KFbxGeometry* pGeometry) {
 bool KFbxNodeFinderDuplicateName::CheckVideoElement(KFbxLayerElementTexture* pElement) {
   if (!pElement || pElement->GetReferenceMode() == KFbxLayerElement::eINDEX) return false;
   const SceneList<KFbxVideo> lList{&KFbxScene::GetVideoCount, &KFbxScene::GetVideo};
-  const KFbxClassId& lVideoClass = GetFbxBuiltInClassId(eFbxClassVideo);
+  const KFbxClassId& lVideoClass = KFbxVideo::ClassId;
   bool lClashed = false;
   const KTypedArray<KFbxTexture*>& lDirect = pElement->GetDirectArray();
   for (int i = 0; i < lDirect.GetCount(); ++i) {

@@ -115,7 +115,7 @@ void ForEachGeometryWithNode(KFbxScene* pScene, Step pStep) {
 }  // namespace
 
 void KFbxScene::BakeMaterialIndices() {
-  const KFbxClassId& lClass = GetFbxBuiltInClassId(eFbxClassSurfaceMaterial);
+  const KFbxClassId& lClass = KFbxSurfaceMaterial::ClassId;
   ForEachGeometryWithNode(this, [&lClass](KFbxGeometry* pGeometry, KFbxNode* pNode) {
     for (int l = 0; l < pGeometry->GetLayerCount(); ++l) {
       if (KFbxLayerElementMaterial* lElement = pGeometry->GetLayer(l)->GetMaterials()) {
@@ -133,7 +133,7 @@ void KFbxScene::BakeTextureIndices() {
 
 void KFbxScene::BakeTextureIndicesOfLayer(KFbxGeometry* pGeometry, int pLayerElementType) {
   if (!pGeometry) return;
-  const KFbxClassId& lClass = GetFbxBuiltInClassId(eFbxClassTexture);
+  const KFbxClassId& lClass = KFbxTexture::ClassId;
   KFbxNode* lNode = NodeOf(pGeometry);
   for (int l = 0; l < pGeometry->GetLayerCount(); ++l) {
     if (KFbxLayerElementTexture* lElement = pGeometry->GetLayer(l)->GetTextures(pLayerElementType)) {
@@ -170,7 +170,7 @@ void KFbxScene::ConnectTexturesOfLayer(KFbxGeometry* pGeometry, int pLayerElemen
 }
 
 void KFbxScene::ComputeMeshVertexNormals() {
-  const KFbxClassId& lNodeClass = GetFbxBuiltInClassId(eFbxClassNode);
+  const KFbxClassId& lNodeClass = KFbxNode::ClassId;
   const int lCount = GetSrcObjectCount(lNodeClass);
   for (int i = 0; i < lCount; ++i) {
     KFbxNode* lNode = static_cast<KFbxNode*>(GetSrcObject(lNodeClass, i));
@@ -183,7 +183,7 @@ void KFbxScene::ComputeMeshVertexNormals() {
 }
 
 void KFbxScene::ConvertGeometryOfType16() {
-  const KFbxClassId& lNodeClass = GetFbxBuiltInClassId(eFbxClassNode);
+  const KFbxClassId& lNodeClass = KFbxNode::ClassId;
   std::vector<KFbxNode*> lNodes;
   for (int i = 0; i < GetSrcObjectCount(lNodeClass); ++i) {
     KFbxNode* lNode = static_cast<KFbxNode*>(GetSrcObject(lNodeClass, i));

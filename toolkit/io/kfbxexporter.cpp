@@ -18,7 +18,7 @@ KFbxFileWriterCreator gFileWriterCreator = nullptr;
 
 void SetFbxFileWriterCreator(KFbxFileWriterCreator pCreate) { gFileWriterCreator = pCreate; }
 
-KFbxClassId& KFbxExporter::ClassId = GetFbxBuiltInClassId(eFbxClassExporter);
+ZEVUDE_DEFINE_CLASS_ID(KFbxExporter, eFbxClassExporter);
 
 KFbxExporter* KFbxExporter::Create(KZevUdeManager* pManager, const char* pName) {
   return pManager ? static_cast<KFbxExporter*>(pManager->CreateClass(ClassId, pName)) : nullptr;

@@ -15,10 +15,12 @@ KFbxImageConverter::KFbxImageConverter(KZevUdeManager* pManager, const char* pNa
 
 KFbxImageConverter::~KFbxImageConverter() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxImageConverter, eFbxClassImageConverter);
+
 KFbxImageConverter* KFbxImageConverter::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
   KFbxObject* lObject =
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassImageConverter), pName);
+      pManager->CreateClass(ClassId, pName);
   return static_cast<KFbxImageConverter*>(lObject);
 }
 
@@ -28,9 +30,7 @@ KFbxPlug* KFbxImageConverter::CreateInstance(KZevUdeManager* pManager, const cha
   return lConverter;
 }
 
-KFbxClassId KFbxImageConverter::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassImageConverter);
-}
+KFbxClassId KFbxImageConverter::GetClassId() const { return ClassId; }
 
 bool KFbxImageConverter::Convert(int pDirection, const KString& pFileName,
                                  KFbxImageData& pImage) {

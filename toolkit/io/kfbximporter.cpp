@@ -28,7 +28,7 @@ void DeleteTakeInfo(KTypedArray<KFbxTakeInfo*>& pList) {
 
 void SetFbxFileReaderCreator(KFbxFileReaderCreator pCreate) { gFileReaderCreator = pCreate; }
 
-KFbxClassId& KFbxImporter::ClassId = GetFbxBuiltInClassId(eFbxClassImporter);
+ZEVUDE_DEFINE_CLASS_ID(KFbxImporter, eFbxClassImporter);
 
 KFbxImporter* KFbxImporter::Create(KZevUdeManager* pManager, const char* pName) {
   return pManager ? static_cast<KFbxImporter*>(pManager->CreateClass(ClassId, pName)) : nullptr;

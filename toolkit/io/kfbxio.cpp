@@ -26,7 +26,7 @@ const char* const kIOErrors[] = {
 
 }  // namespace
 
-KFbxClassId& KFbxIO::ClassId = GetFbxBuiltInClassId(eFbxClassIO);
+ZEVUDE_DEFINE_CLASS_ID(KFbxIO, eFbxClassIO);
 
 KFbxIO* KFbxIO::Create(KZevUdeManager* pManager, const char* pName) {
   return pManager ? static_cast<KFbxIO*>(pManager->CreateClass(ClassId, pName)) : nullptr;

@@ -3,12 +3,21 @@
 #include <cstring>
 #include <new>
 
+#include "core/engine/kplugtype.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 
 namespace zevude_2006_11_1 {
 
-KFbxClassId& KFbxStreamOptions::ClassId = GetFbxBuiltInClassId(eFbxClassStreamOptions);
+ZEVUDE_PLUG_BODY_TYPE(KFbxStreamOptions_internal, "KFbxStreamOptions_internal",
+                      KFbxObject_internal)
+
+KFbxStreamOptions_internal::KFbxStreamOptions_internal(KFbxObject* pOptions)
+    : KFbxObject_internal(pOptions) {}
+
+KFbxStreamOptions_internal::~KFbxStreamOptions_internal() = default;
+
+ZEVUDE_DEFINE_CLASS_ID(KFbxStreamOptions, eFbxClassStreamOptions);
 
 KFbxStreamOptions* KFbxStreamOptions::Create(KZevUdeManager* pManager, const char* pName) {
   return pManager ? static_cast<KFbxStreamOptions*>(pManager->CreateClass(ClassId, pName))
@@ -25,6 +34,14 @@ KFbxStreamOptions::KFbxStreamOptions(KZevUdeManager* pManager, const char* pName
 KFbxStreamOptions::~KFbxStreamOptions() = default;
 
 KFbxClassId KFbxStreamOptions::GetClassId() const { return ClassId; }
+
+void KFbxStreamOptions::CreateKObject() {
+  if (!GetKObject()) {
+    KFbxStreamOptions_internal* lBody = new (std::nothrow) KFbxStreamOptions_internal(this);
+    if (lBody && !AdoptKObject(lBody)) delete lBody;
+  }
+  KFbxObject::CreateKObject();
+}
 
 void KFbxStreamOptions::Construct() {}
 

@@ -19,6 +19,17 @@ struct KFbxStreamOptionDef {
   const KFbxTypeHandle* mDataType;  // one of the static data-type handles
 };
 
+// The core body of an option set; it adds only its plug type
+// ("KFbxStreamOptions_internal", under "KFbxObject_internal"). The options
+// are its core properties.
+class KFbxStreamOptions_internal : public KFbxObject_internal {
+ public:
+  explicit KFbxStreamOptions_internal(KFbxObject* pOptions);
+  ~KFbxStreamOptions_internal() override;
+  static KPlugTypeInfo& ClassTypeInfo();
+  const KPlugTypeInfo* GetPlugTypeInfo() const override;
+};
+
 // The settings of one reader or writer: a toolkit object whose options are
 // its properties, each named by an upper-case key ("MATERIAL", "PASSWORD")
 // with a data type, a label and a value. Readers and writers ask an option by
@@ -37,6 +48,9 @@ class KFbxStreamOptions : public KFbxObject {
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 
   KFbxClassId GetClassId() const override;
+  // Makes a KFbxStreamOptions_internal body unless the set has one, then as
+  // KFbxObject.
+  void CreateKObject() override;
 
   // The first option whose name is pKey exactly (case-sensitive); an invalid
   // handle when none (or for null).

@@ -227,7 +227,7 @@ bool KFbxWriter3DS::ReadWriteOptions(KFbxStreamOptions* pOptions) {
 void KFbxWriter3DS::ShortenNames(KFbxScene& pScene) {
   // Only the scene being written: other scenes of the manager keep their
   // names.
-  const KFbxClassId lNodeClass = GetFbxBuiltInClassId(eFbxClassNode);
+  const KFbxClassId lNodeClass = KFbxNode::ClassId;
   KRenamingStrategy3DS lNodeNames;
   const int lNodes = pScene.GetSrcObjectCount(lNodeClass);
   for (int i = 0; i < lNodes; ++i) {
@@ -237,7 +237,7 @@ void KFbxWriter3DS::ShortenNames(KFbxScene& pScene) {
     lNodeNames.MakeUniqueName(lName, 10);
     lNode->SetName(lName.Buffer());
   }
-  const KFbxClassId lMaterialClass = GetFbxBuiltInClassId(eFbxClassSurfaceMaterial);
+  const KFbxClassId lMaterialClass = KFbxSurfaceMaterial::ClassId;
   KRenamingStrategy3DS lMaterialNames;
   const int lMaterials = pScene.GetSrcObjectCount(lMaterialClass);
   for (int i = 0; i < lMaterials; ++i) {

@@ -322,8 +322,11 @@ void KFbxTakeNodeContainer::PropertyRemoved(KFbxProperty& pProperty) {
       KFCurveNode* lNode = lRoot ? FindChannelNode(lRoot, pProperty.GetName()) : nullptr;
       if (!lNode || lNode == lRoot) continue;
       RemoveBindingsBelow(lNode);
-      if (KFCurveNode* lParent = lNode->GetParent()) lParent->DetachChild(lNode);
-      delete lNode;
+      if (KFCurveNode* lParent = lNode->GetParent()) {
+        lParent->DeleteChild(lNode);
+      } else {
+        delete lNode;
+      }
     }
   }
   KFbxObject::PropertyRemoved(pProperty);

@@ -64,11 +64,13 @@ KFbxTakeNodeContainer::~KFbxTakeNodeContainer() {
   RemoveAllCurveBindings();
 }
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxTakeNodeContainer, eFbxClassTakeNodeContainer);
+
 KFbxTakeNodeContainer* KFbxTakeNodeContainer::Create(KZevUdeManager* pManager,
                                                      const char* pName) {
   if (!pManager) return nullptr;
   KFbxObject* lObject =
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassTakeNodeContainer), pName);
+      pManager->CreateClass(ClassId, pName);
   return static_cast<KFbxTakeNodeContainer*>(lObject);
 }
 
@@ -79,9 +81,7 @@ KFbxPlug* KFbxTakeNodeContainer::CreateInstance(KZevUdeManager* pManager, const 
   return lContainer;
 }
 
-KFbxClassId KFbxTakeNodeContainer::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassTakeNodeContainer);
-}
+KFbxClassId KFbxTakeNodeContainer::GetClassId() const { return ClassId; }
 
 void KFbxTakeNodeContainer::CreateKObject() {
   if (!GetKObject()) {

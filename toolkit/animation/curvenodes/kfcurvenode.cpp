@@ -127,6 +127,16 @@ void KFCurveNode::ReleaseTimeWarp(KFCurveNode* pWarp) {
   }
 }
 
+void KFCurveNode::ReleaseChild(KFCurveNode* pChild) {
+  if (!pChild) return;
+  if (pChild->mReferenceCount > 0) {
+    pChild->mParent = nullptr;
+    pChild->mLayerOwner = pChild;
+    return;
+  }
+  delete pChild;
+}
+
 // --- tree ----------------------------------------------------------------------------------
 
 void KFCurveNode::Clear() {
@@ -135,7 +145,7 @@ void KFCurveNode::Clear() {
     mChildren.RemoveAt(i);
     if (lChild) {
       lChild->mParent = nullptr;
-      delete lChild;
+      ReleaseChild(lChild);
     }
   }
   delete mCurve;
@@ -197,7 +207,7 @@ void KFCurveNode::Delete(int pIndex) {
   KFCurveNode* lChild = Get(pIndex);
   if (!lChild) return;
   Remove(pIndex);
-  delete lChild;
+  ReleaseChild(lChild);
 }
 
 void KFCurveNode::DeleteChild(KFCurveNode* pChild) {

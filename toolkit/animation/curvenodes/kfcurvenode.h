@@ -71,7 +71,8 @@ class KFCurveNode {
   // Deletes every child (last first) and the curve, lets go of the next layer
   // (deleted unless nodes still use it as their time warp) and of the time
   // warp (deleted when this was its last user); the node becomes its own
-  // layer owner.
+  // layer owner. A child that nodes still use as their time warp is only
+  // unlinked: it lives on, without parent, until its last user lets it go.
   virtual void Clear();
   // Appends pChild and makes this node its parent; its index. -1 (nothing
   // done) for null, this node or one of its ancestors.
@@ -79,7 +80,8 @@ class KFCurveNode {
   // Clears the child's parent link and removes it without deleting it.
   // Nothing for an index outside 0 .. count - 1.
   virtual void Remove(int pIndex);
-  // Remove, then deletes the child.
+  // Remove, then deletes the child (only unlinks it while nodes use it as
+  // their time warp; the last of them deletes it).
   virtual void Delete(int pIndex);
   virtual int GetCount() const;
   // The child at pIndex; null outside 0 .. count - 1.
@@ -102,7 +104,7 @@ class KFCurveNode {
   virtual int InsertSorted(KFCurveNode* pChild);
 
   // Clears pChild's parent link, removes its first occurrence from the
-  // children and deletes it. Nothing when it is not a child.
+  // children and deletes it as Delete does. Nothing when it is not a child.
   void DeleteChild(KFCurveNode* pChild);
   // Unlinks pChild from this node (removed from the children, parent link
   // cleared) without deleting it. Nothing when it is not a child.
@@ -321,6 +323,9 @@ class KFCurveNode {
   // Reads the fields of the block FbxRetrieve entered.
   void ReadBlock(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool pColor);
   static void ReleaseTimeWarp(KFCurveNode* pWarp);
+  // Deletes a node its tree let go of, unless nodes use it as their time
+  // warp: then it stays, its own layer owner, for the last of them.
+  static void ReleaseChild(KFCurveNode* pChild);
   bool IsAncestorOrSelf(const KFCurveNode* pNode) const;
   bool EvaluationReaches(const KFCurveNode* pNode, int pDepth) const;
   double* EvaluateRotation(double* pValues, KTime pTime, int* pLast, bool pUseCache);

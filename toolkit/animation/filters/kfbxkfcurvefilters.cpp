@@ -21,9 +21,11 @@ KFbxKFCurveFilters::~KFbxKFCurveFilters() {
   delete mFilter;
 }
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxKFCurveFilters, eFbxClassKFCurveFilters);
+
 KFbxKFCurveFilters* KFbxKFCurveFilters::Create(KZevUdeManager* pManager, const char* pName) {
   return pManager ? static_cast<KFbxKFCurveFilters*>(
-                        pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassKFCurveFilters), pName))
+                        pManager->CreateClass(ClassId, pName))
                   : nullptr;
 }
 
@@ -33,9 +35,7 @@ KFbxPlug* KFbxKFCurveFilters::CreateInstance(KZevUdeManager* pManager, const cha
   return lObject;
 }
 
-KFbxClassId KFbxKFCurveFilters::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassKFCurveFilters);
-}
+KFbxClassId KFbxKFCurveFilters::GetClassId() const { return ClassId; }
 
 void KFbxKFCurveFilters::Destruct(bool pRecursive, bool pDependents) {
   delete mFilter;
@@ -106,17 +106,16 @@ const char* KFbxKFCurveFilters::GetLastErrorString() const {
 #define ZEVUDE_CURVE_FILTER_OBJECT(CLASS, FILTER, BUILT_IN)                                   \
   CLASS::CLASS(KZevUdeManager* pManager, const char* pName)                                  \
       : KFbxKFCurveFilters(pManager, pName, new (std::nothrow) FILTER()) {}                  \
+  ZEVUDE_DEFINE_CLASS_ID(CLASS, BUILT_IN);                                                  \
   CLASS* CLASS::Create(KZevUdeManager* pManager, const char* pName) {                       \
-    return pManager ? static_cast<CLASS*>(                                                   \
-                          pManager->CreateClass(GetFbxBuiltInClassId(BUILT_IN), pName))      \
-                    : nullptr;                                                               \
+    return pManager ? static_cast<CLASS*>(pManager->CreateClass(ClassId, pName)) : nullptr;  \
   }                                                                                          \
   KFbxPlug* CLASS::CreateInstance(KZevUdeManager* pManager, const char* pName) {            \
     CLASS* lObject = new (std::nothrow) CLASS(pManager, pName);                              \
     if (lObject) lObject->CreateKObject();                                                   \
     return lObject;                                                                          \
   }                                                                                          \
-  KFbxClassId CLASS::GetClassId() const { return GetFbxBuiltInClassId(BUILT_IN); }
+  KFbxClassId CLASS::GetClassId() const { return ClassId; }
 ZEVUDE_CURVE_FILTER_OBJECT(KFbxKFCurveFilterConstantKeyReducer, KFCurveFilterConstantKeyReducer,
                            eFbxClassKFCurveFilterConstantKeyReducer)
 ZEVUDE_CURVE_FILTER_OBJECT(KFbxKFCurveFilterMatrixConverter, KFCurveFilterMatrixConverter,

@@ -19,6 +19,8 @@ class KFCurveNode;
 // calls.
 class KFbxKFCurveFilters : public KFbxObject {
  public:
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxKFCurveFilters* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 
@@ -57,10 +59,12 @@ class KFbxKFCurveFilters : public KFbxObject {
   KErrorState mNoError;
 };
 
-// The four wrappers: each makes and owns the filter of its name.
+// The four wrappers: each makes and owns the filter of its name, and has its
+// own class id.
 #define ZEVUDE_CURVE_FILTER_OBJECT(CLASS)                                          \
   class CLASS : public KFbxKFCurveFilters {                                        \
    public:                                                                         \
+    static KFbxClassId& ClassId;                                                   \
     static CLASS* Create(KZevUdeManager* pManager, const char* pName);             \
     static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);  \
     KFbxClassId GetClassId() const override;                                       \

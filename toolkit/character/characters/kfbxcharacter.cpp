@@ -21,8 +21,6 @@ bool InRange(int pId) {
   return static_cast<unsigned>(pId) < static_cast<unsigned>(KFbxCharacter::kLinkCount);
 }
 
-const KFbxClassId& ClassOf(EFbxBuiltInClass pClass) { return GetFbxBuiltInClassId(pClass); }
-
 // The object type code an input of type pType must report; -1 for a type
 // that takes no input.
 int InputTypeCode(int pType) {
@@ -64,6 +62,8 @@ KFbxCharacter::~KFbxCharacter() {
   delete mParameters;
 }
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxCharacter, eFbxClassCharacter);
+
 KFbxCharacter* KFbxCharacter::Create(KZevUdeManager* pManager, const char* pName) {
   return static_cast<KFbxCharacter*>(
       CreateConstraintOfClass(pManager, eFbxClassCharacter, pName));
@@ -86,7 +86,7 @@ void KFbxCharacter::CreateLinkProperties() {
   }
 }
 
-KFbxClassId KFbxCharacter::GetClassId() const { return ClassOf(eFbxClassCharacter); }
+KFbxClassId KFbxCharacter::GetClassId() const { return ClassId; }
 
 int KFbxCharacter::GetObjectTypeCode() const { return eFbxObjectTypeCharacter; }
 
@@ -118,7 +118,7 @@ void KFbxCharacter::SetInput(int pType, KFbxObject* pObject) {
 KFbxObject* KFbxCharacter::GetInputObject() const {
   const KFbxProperty lSource = FindOwnProperty("SourceObject");
   if (!lSource.IsValid()) return nullptr;
-  KFbxPlug* lPlug = lSource.GetSrcObject(ClassOf(eFbxClassObject), 0);
+  KFbxPlug* lPlug = lSource.GetSrcObject(KFbxObject::ClassId, 0);
   return lPlug ? static_cast<KFbxObject*>(lPlug) : nullptr;
 }
 
@@ -233,16 +233,16 @@ bool KFbxCharacter::ConnectNotify(const KFbxConnectEvent& pEvent) {
     return false;
   }
   if (pEvent.mType == eFbxConnectedDst && pEvent.mDst == this && pEvent.mSrc && mControlSet) {
-    if (pEvent.mSrc->Is(ClassOf(eFbxClassControlSetPlug))) {
+    if (pEvent.mSrc->Is(KFbxControlSetPlug::ClassId)) {
       KFbxControlSetPlug* lPlug = static_cast<KFbxControlSetPlug*>(pEvent.mSrc);
       mControlSet->FromPlug(lPlug);
       SetInput(eInputControlSet, lPlug);
-    } else if (pEvent.mSrc->Is(ClassOf(eFbxClassCharacter))) {
+    } else if (pEvent.mSrc->Is(KFbxCharacter::ClassId)) {
       SetInput(eInputCharacter, static_cast<KFbxCharacter*>(pEvent.mSrc));
     }
   }
-  if (pEvent.mSrc && pEvent.mDst && pEvent.mSrc->Is(ClassOf(eFbxClassNode)) &&
-      pEvent.mDst->Is(ClassOf(eFbxClassProperty))) {
+  if (pEvent.mSrc && pEvent.mDst && pEvent.mSrc->Is(KFbxNode::ClassId) &&
+      pEvent.mDst->Is(KFbxProperty::ClassId)) {
     const KFbxProperty* lProperty = static_cast<const KFbxProperty*>(pEvent.mDst);
     const intptr_t lData = reinterpret_cast<intptr_t>(lProperty->GetUserData());
     const int lId = static_cast<int>(lData - kLinkUserDataBase);
@@ -259,8 +259,8 @@ bool KFbxCharacter::ConnectNotify(const KFbxConnectEvent& pEvent) {
   }
   // A control-set plug connected to "ControlSet" fills the control set.
   if (pEvent.mType == eFbxConnectedDst && pEvent.mSrc && pEvent.mDst && mControlSet &&
-      pEvent.mSrc->Is(ClassOf(eFbxClassControlSetPlug)) &&
-      pEvent.mDst->Is(ClassOf(eFbxClassProperty))) {
+      pEvent.mSrc->Is(KFbxControlSetPlug::ClassId) &&
+      pEvent.mDst->Is(KFbxProperty::ClassId)) {
     const KFbxProperty* lProperty = static_cast<const KFbxProperty*>(pEvent.mDst);
     if (lProperty->GetFbxObject() == this &&
         KString(lProperty->GetName()) == KString("ControlSet")) {

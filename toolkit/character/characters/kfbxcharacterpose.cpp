@@ -51,10 +51,12 @@ KFbxCharacterPose::KFbxCharacterPose(KZevUdeManager* pManager, const char* pName
 
 KFbxCharacterPose::~KFbxCharacterPose() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxCharacterPose, eFbxClassCharacterPose);
+
 KFbxCharacterPose* KFbxCharacterPose::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
   return static_cast<KFbxCharacterPose*>(
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassCharacterPose), pName));
+      pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxCharacterPose::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -63,9 +65,7 @@ KFbxPlug* KFbxCharacterPose::CreateInstance(KZevUdeManager* pManager, const char
   return lPose;
 }
 
-KFbxClassId KFbxCharacterPose::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassCharacterPose);
-}
+KFbxClassId KFbxCharacterPose::GetClassId() const { return ClassId; }
 
 int KFbxCharacterPose::GetObjectTypeCode() const { return eFbxObjectTypeCharacterPose; }
 
@@ -96,7 +96,7 @@ void KFbxCharacterPose::Destruct(bool pRecursive, bool pDependents) {
   KZevUdeManager* lManager = GetZevUdeManager();
   bool lAlive = false;
   if (mScene && lManager) {
-    const KFbxClassId& lSceneClass = GetFbxBuiltInClassId(eFbxClassScene);
+    const KFbxClassId& lSceneClass = KFbxScene::ClassId;
     for (int i = 0; i < lManager->GetSrcObjectCount(lSceneClass) && !lAlive; ++i) {
       lAlive = lManager->GetSrcObject(lSceneClass, i) == mScene;
     }

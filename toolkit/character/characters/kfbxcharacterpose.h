@@ -18,6 +18,8 @@ class KFbxCharacterPose : public KFbxObject {
  public:
   // A new pose made by pManager's class factory; null for a null manager or
   // while the class cannot be created.
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxCharacterPose* Create(KZevUdeManager* pManager, const char* pName);
   // The create function of the class; null when memory runs out.
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);

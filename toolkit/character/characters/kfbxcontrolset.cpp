@@ -64,7 +64,7 @@ bool InRange(int pIndex, int pCount) {
   return static_cast<unsigned>(pIndex) < static_cast<unsigned>(pCount);
 }
 
-const KFbxClassId& NodeClass() { return GetFbxBuiltInClassId(eFbxClassNode); }
+const KFbxClassId& NodeClass() { return KFbxNode::ClassId; }
 
 }  // namespace
 

@@ -101,10 +101,12 @@ KFbxControlSetPlug::KFbxControlSetPlug(KZevUdeManager* pManager, const char* pNa
 
 KFbxControlSetPlug::~KFbxControlSetPlug() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxControlSetPlug, eFbxClassControlSetPlug);
+
 KFbxControlSetPlug* KFbxControlSetPlug::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
   return static_cast<KFbxControlSetPlug*>(
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassControlSetPlug), pName));
+      pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxControlSetPlug::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -113,9 +115,7 @@ KFbxPlug* KFbxControlSetPlug::CreateInstance(KZevUdeManager* pManager, const cha
   return lPlug;
 }
 
-KFbxClassId KFbxControlSetPlug::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassControlSetPlug);
-}
+KFbxClassId KFbxControlSetPlug::GetClassId() const { return ClassId; }
 
 int KFbxControlSetPlug::GetObjectTypeCode() const { return eFbxObjectTypeControlSetPlug; }
 

@@ -100,6 +100,8 @@ KFbxConstraint::KFbxConstraint(KZevUdeManager* pManager, const char* pName)
 
 KFbxConstraint::~KFbxConstraint() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxConstraint, eFbxClassConstraint);
+
 KFbxConstraint* KFbxConstraint::Create(KZevUdeManager* pManager, const char* pName) {
   return static_cast<KFbxConstraint*>(
       CreateConstraintOfClass(pManager, eFbxClassConstraint, pName));
@@ -119,9 +121,7 @@ KFbxPlug* KFbxConstraint::FinishInstance(KFbxConstraint* pConstraint) {
   return pConstraint;
 }
 
-KFbxClassId KFbxConstraint::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassConstraint);
-}
+KFbxClassId KFbxConstraint::GetClassId() const { return ClassId; }
 
 int KFbxConstraint::GetObjectTypeCode() const { return eFbxObjectTypeConstraint; }
 
@@ -153,7 +153,7 @@ KFbxObject* KFbxConstraint::Clone(int pCloneType) {
   KZevUdeManager* lManager = GetZevUdeManager();
   if (!lManager) return nullptr;
   KFbxObject* lClone = lManager->CreateClass(GetClassId(), GetName());
-  if (!lClone || !lClone->Is(GetFbxBuiltInClassId(eFbxClassConstraint))) return lClone;
+  if (!lClone || !lClone->Is(KFbxConstraint::ClassId)) return lClone;
   static_cast<KFbxConstraint*>(lClone)->Copy(*this);
   return lClone;
 }

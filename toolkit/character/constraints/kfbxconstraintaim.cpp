@@ -45,6 +45,8 @@ KFbxConstraintAim::KFbxConstraintAim(KZevUdeManager* pManager, const char* pName
 
 KFbxConstraintAim::~KFbxConstraintAim() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxConstraintAim, eFbxClassConstraintAim);
+
 KFbxConstraintAim* KFbxConstraintAim::Create(KZevUdeManager* pManager, const char* pName) {
   return static_cast<KFbxConstraintAim*>(
       CreateConstraintOfClass(pManager, eFbxClassConstraintAim, pName));
@@ -60,9 +62,7 @@ const char* KFbxConstraintAim::GetWorldUpTypeName(int pValue) {
   return pValue >= 0 && pValue < 5 ? kNames[pValue] : nullptr;
 }
 
-KFbxClassId KFbxConstraintAim::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassConstraintAim);
-}
+KFbxClassId KFbxConstraintAim::GetClassId() const { return ClassId; }
 
 KString KFbxConstraintAim::GetTypeName() const { return KString("Aim"); }
 

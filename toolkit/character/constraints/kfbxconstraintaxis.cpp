@@ -77,6 +77,8 @@ KFbxConstraintPosition::KFbxConstraintPosition(KZevUdeManager* pManager, const c
 
 KFbxConstraintPosition::~KFbxConstraintPosition() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxConstraintPosition, eFbxClassConstraintPosition);
+
 KFbxConstraintPosition* KFbxConstraintPosition::Create(KZevUdeManager* pManager,
                                                        const char* pName) {
   return static_cast<KFbxConstraintPosition*>(
@@ -87,9 +89,7 @@ KFbxPlug* KFbxConstraintPosition::CreateInstance(KZevUdeManager* pManager, const
   return FinishInstance(new (std::nothrow) KFbxConstraintPosition(pManager, pName));
 }
 
-KFbxClassId KFbxConstraintPosition::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassConstraintPosition);
-}
+KFbxClassId KFbxConstraintPosition::GetClassId() const { return ClassId; }
 
 KString KFbxConstraintPosition::GetTypeName() const { return KString("Position From Positions"); }
 
@@ -111,6 +111,8 @@ KFbxConstraintRotation::KFbxConstraintRotation(KZevUdeManager* pManager, const c
 
 KFbxConstraintRotation::~KFbxConstraintRotation() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxConstraintRotation, eFbxClassConstraintRotation);
+
 KFbxConstraintRotation* KFbxConstraintRotation::Create(KZevUdeManager* pManager,
                                                        const char* pName) {
   return static_cast<KFbxConstraintRotation*>(
@@ -121,9 +123,7 @@ KFbxPlug* KFbxConstraintRotation::CreateInstance(KZevUdeManager* pManager, const
   return FinishInstance(new (std::nothrow) KFbxConstraintRotation(pManager, pName));
 }
 
-KFbxClassId KFbxConstraintRotation::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassConstraintRotation);
-}
+KFbxClassId KFbxConstraintRotation::GetClassId() const { return ClassId; }
 
 KString KFbxConstraintRotation::GetTypeName() const { return KString("Rotation From Rotations"); }
 
@@ -145,6 +145,8 @@ KFbxConstraintScale::KFbxConstraintScale(KZevUdeManager* pManager, const char* p
 
 KFbxConstraintScale::~KFbxConstraintScale() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxConstraintScale, eFbxClassConstraintScale);
+
 KFbxConstraintScale* KFbxConstraintScale::Create(KZevUdeManager* pManager, const char* pName) {
   return static_cast<KFbxConstraintScale*>(
       CreateConstraintOfClass(pManager, eFbxClassConstraintScale, pName));
@@ -154,9 +156,7 @@ KFbxPlug* KFbxConstraintScale::CreateInstance(KZevUdeManager* pManager, const ch
   return FinishInstance(new (std::nothrow) KFbxConstraintScale(pManager, pName));
 }
 
-KFbxClassId KFbxConstraintScale::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassConstraintScale);
-}
+KFbxClassId KFbxConstraintScale::GetClassId() const { return ClassId; }
 
 KString KFbxConstraintScale::GetTypeName() const { return KString("Scale From Scales"); }
 

@@ -43,6 +43,8 @@ struct KFbxConstraintAxisHandles {
 
 class KFbxConstraintPosition : public KFbxConstraint, public KFbxConstraintAxisHandles {
  public:
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxConstraintPosition* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
   KFbxClassId GetClassId() const override;
@@ -59,6 +61,8 @@ class KFbxConstraintPosition : public KFbxConstraint, public KFbxConstraintAxisH
 
 class KFbxConstraintRotation : public KFbxConstraint, public KFbxConstraintAxisHandles {
  public:
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxConstraintRotation* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
   KFbxClassId GetClassId() const override;
@@ -75,6 +79,8 @@ class KFbxConstraintRotation : public KFbxConstraint, public KFbxConstraintAxisH
 
 class KFbxConstraintScale : public KFbxConstraint, public KFbxConstraintAxisHandles {
  public:
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxConstraintScale* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
   KFbxClassId GetClassId() const override;

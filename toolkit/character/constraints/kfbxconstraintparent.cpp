@@ -60,6 +60,8 @@ KFbxConstraintParent::KFbxConstraintParent(KZevUdeManager* pManager, const char*
 
 KFbxConstraintParent::~KFbxConstraintParent() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxConstraintParent, eFbxClassConstraintParent);
+
 KFbxConstraintParent* KFbxConstraintParent::Create(KZevUdeManager* pManager, const char* pName) {
   return static_cast<KFbxConstraintParent*>(
       CreateConstraintOfClass(pManager, eFbxClassConstraintParent, pName));
@@ -69,9 +71,7 @@ KFbxPlug* KFbxConstraintParent::CreateInstance(KZevUdeManager* pManager, const c
   return FinishInstance(new (std::nothrow) KFbxConstraintParent(pManager, pName));
 }
 
-KFbxClassId KFbxConstraintParent::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassConstraintParent);
-}
+KFbxClassId KFbxConstraintParent::GetClassId() const { return ClassId; }
 
 KString KFbxConstraintParent::GetTypeName() const { return KString("Parent-Child"); }
 

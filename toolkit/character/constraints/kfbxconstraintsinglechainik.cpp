@@ -66,6 +66,8 @@ KFbxConstraintSingleChainIK::KFbxConstraintSingleChainIK(KZevUdeManager* pManage
 
 KFbxConstraintSingleChainIK::~KFbxConstraintSingleChainIK() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxConstraintSingleChainIK, eFbxClassConstraintSingleChainIK);
+
 KFbxConstraintSingleChainIK* KFbxConstraintSingleChainIK::Create(KZevUdeManager* pManager,
                                                                  const char* pName) {
   return static_cast<KFbxConstraintSingleChainIK*>(
@@ -92,9 +94,7 @@ const char* KFbxConstraintSingleChainIK::GetEvalTSName(int pValue) {
   return NameOf(kNames, 3, pValue);
 }
 
-KFbxClassId KFbxConstraintSingleChainIK::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassConstraintSingleChainIK);
-}
+KFbxClassId KFbxConstraintSingleChainIK::GetClassId() const { return ClassId; }
 
 KString KFbxConstraintSingleChainIK::GetTypeName() const { return KString("Single Chain IK"); }
 

@@ -101,9 +101,7 @@ bool InTable(EFbxBuiltInClass pClass) {
   return pClass >= eFbxClassPlug && pClass < eFbxBuiltInClassCount;
 }
 
-// The class-id variables of the classes above the core, and the create
-// functions handed over.
-KFbxClassId gClassIds[eFbxBuiltInClassCount];
+// The create functions handed over.
 kFbxPlugCreateFunction gCreateFunctions[eFbxBuiltInClassCount] = {};
 bool gCoreFunctionsSet = false;
 
@@ -120,6 +118,8 @@ void SetCoreFunctions() {
 
 }  // namespace
 
+KFbxClassId gFbxBuiltInClassIds[eFbxBuiltInClassCount];
+
 KFbxClassId& GetFbxBuiltInClassId(EFbxBuiltInClass pClass) {
   switch (pClass) {
     case eFbxClassPlug:
@@ -129,7 +129,7 @@ KFbxClassId& GetFbxBuiltInClassId(EFbxBuiltInClass pClass) {
     case eFbxClassObject:
       return KFbxObject::ClassId;
     default:
-      return gClassIds[InTable(pClass) ? pClass : eFbxClassPlug];
+      return gFbxBuiltInClassIds[InTable(pClass) ? pClass : eFbxClassPlug];
   }
 }
 

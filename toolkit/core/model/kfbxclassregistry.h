@@ -86,11 +86,22 @@ enum EFbxBuiltInClass {
   eFbxBuiltInClassCount  // 75
 };
 
-// The class-id variable of a built-in class: null until the first SDK manager
-// registers the classes, then the class's id for the rest of the run. The
-// classes of every subsystem return it from GetClassId (KFbxPlug, KFbxProperty
-// and KFbxObject through their static ClassId members, which these are).
-// pClass must be a class of the table.
+// The class-id variables of the built-in classes, one slot per class, null
+// until the first SDK manager registers the classes (KFbxPlug, KFbxProperty
+// and KFbxObject keep theirs in their own static members; their slots stay
+// null). The static ClassId of every other class refers to its slot, bound
+// when the program is loaded, so that a static initialiser anywhere may name
+// it.
+extern KFbxClassId gFbxBuiltInClassIds[eFbxBuiltInClassCount];
+
+// Defines CLASS::ClassId (declared "static KFbxClassId& ClassId;"), the
+// class's own class-id variable: the slot of CLASSENUM.
+#define ZEVUDE_DEFINE_CLASS_ID(CLASS, CLASSENUM) \
+  KFbxClassId& CLASS::ClassId = gFbxBuiltInClassIds[CLASSENUM]
+
+// The class-id variable of a built-in class (the one its static ClassId
+// names): null until the first SDK manager registers the classes, then the
+// class's id for the rest of the run. pClass must be a class of the table.
 KFbxClassId& GetFbxBuiltInClassId(EFbxBuiltInClass pClass);
 // The class name ("KFbxNode" ...); "" outside the table.
 const char* GetFbxBuiltInClassName(EFbxBuiltInClass pClass);

@@ -138,6 +138,12 @@ KZevUdeManager::~KZevUdeManager() {
 }
 
 void KZevUdeManager::Destroy() {
+  // The objects go before the elements: destroying a mesh, or a reader or
+  // writer an importer or exporter still holds, may read the elements.
+  {
+    KToolkitLockGuard lGuard;
+    DestroyAllObjects();
+  }
   FreeLayerElements();
   delete this;
 }

@@ -46,7 +46,9 @@ class KZevUdeManager {
   KZevUdeManager(const KZevUdeManager&) = delete;
   KZevUdeManager& operator=(const KZevUdeManager&) = delete;
 
-  // Frees every pooled layer element, then deletes the manager.
+  // Destroys every object left (importers and exporters with their readers
+  // and writers too), then frees every pooled layer element and deletes the
+  // manager.
   virtual void Destroy();
   // Makes the user notification from copies of the two texts unless one
   // exists; the new notification, or null when one existed already (or when

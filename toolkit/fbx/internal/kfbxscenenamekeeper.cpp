@@ -14,7 +14,7 @@ namespace zevude_2006_11_1 {
 KFbxSceneNameKeeper::KFbxSceneNameKeeper(KFbxScene& pScene) : mScene(pScene) {
   const int lCount = pScene.GetSrcObjectCount();
   mEntries.reserve(static_cast<size_t>(lCount > 0 ? lCount : 0));
-  const KFbxClassId lNodeClass = GetFbxBuiltInClassId(eFbxClassNode);
+  const KFbxClassId lNodeClass = KFbxNode::ClassId;
   for (int i = 0; i < lCount; ++i) {
     KFbxObject* lObject = static_cast<KFbxObject*>(pScene.GetSrcObject(KFbxClassId(), i));
     if (!lObject) continue;

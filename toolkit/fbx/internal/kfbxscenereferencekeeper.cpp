@@ -9,6 +9,7 @@
 #include "scene/attributes/kfbxlight.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacematerial.h"
 #include "scene/surface/kfbxtexture.h"
 #include "scene/surface/kfbxvideo.h"
 
@@ -25,9 +26,9 @@ KFbxSceneReferenceKeeper::KFbxSceneReferenceKeeper(KFbxScene& pScene) : mScene(p
   const int lSources = pScene.GetSrcObjectCount();
   for (int i = 0; i < lSources; ++i) mSceneSources.insert(pScene.GetSrcObject(KFbxClassId(), i));
 
-  const KFbxClassId lMaterialClass = GetFbxBuiltInClassId(eFbxClassSurfaceMaterial);
-  const KFbxClassId lTextureClass = GetFbxBuiltInClassId(eFbxClassTexture);
-  const KFbxClassId lVideoClass = GetFbxBuiltInClassId(eFbxClassVideo);
+  const KFbxClassId lMaterialClass = KFbxSurfaceMaterial::ClassId;
+  const KFbxClassId lTextureClass = KFbxTexture::ClassId;
+  const KFbxClassId lVideoClass = KFbxVideo::ClassId;
   for (int g = 0; g < pScene.GetGeometryCount(); ++g) {
     KFbxGeometry* lGeometry = pScene.GetGeometry(g);
     KFbxNode* lNode = lGeometry ? lGeometry->GetNode() : nullptr;
@@ -58,7 +59,7 @@ KFbxSceneReferenceKeeper::KFbxSceneReferenceKeeper(KFbxScene& pScene) : mScene(p
     mMediaNames.push_back({lTexture, lTexture->GetMediaName()});
     if (lTexture->GetSrcObjectCount(lVideoClass) == 0) mWithoutVideo.push_back(lTexture);
   }
-  const KFbxClassId lNodeClass = GetFbxBuiltInClassId(eFbxClassNode);
+  const KFbxClassId lNodeClass = KFbxNode::ClassId;
   for (int i = 0; i < pScene.GetSrcObjectCount(lNodeClass); ++i) {
     KFbxNode* lNode = static_cast<KFbxNode*>(pScene.GetSrcObject(lNodeClass, i));
     if (lNode && lNode->GetLight() && lNode->GetSrcObjectCount(lVideoClass) == 0) {
@@ -73,7 +74,7 @@ KFbxSceneReferenceKeeper::KFbxSceneReferenceKeeper(KFbxScene& pScene) : mScene(p
 
 KFbxSceneReferenceKeeper::~KFbxSceneReferenceKeeper() {
   // The videos made for the file.
-  const KFbxClassId lVideoClass = GetFbxBuiltInClassId(eFbxClassVideo);
+  const KFbxClassId lVideoClass = KFbxVideo::ClassId;
   for (KFbxObject* lOwner : mWithoutVideo) {
     while (KFbxPlug* lVideo = lOwner->GetSrcObject(lVideoClass, 0)) {
       lVideo->Destroy(false, false);
@@ -83,8 +84,8 @@ KFbxSceneReferenceKeeper::~KFbxSceneReferenceKeeper() {
   for (const MediaName& lEntry : mMediaNames) lEntry.mTexture->GetMediaName() = lEntry.mName;
   // The materials and textures connected to nodes since, then the elements
   // (last recorded first, so an element held twice ends as it was).
-  const KFbxClassId lMaterialClass = GetFbxBuiltInClassId(eFbxClassSurfaceMaterial);
-  const KFbxClassId lTextureClass = GetFbxBuiltInClassId(eFbxClassTexture);
+  const KFbxClassId lMaterialClass = KFbxSurfaceMaterial::ClassId;
+  const KFbxClassId lTextureClass = KFbxTexture::ClassId;
   for (const NodeSources& lEntry : mNodes) {
     for (const KFbxClassId& lClass : {lMaterialClass, lTextureClass}) {
       for (int i = lEntry.mNode->GetSrcObjectCount(lClass); i-- > 0;) {

@@ -19,7 +19,7 @@ bool PrepareMediumForEmbedding(KZevUdeManager& pManager, KString& pFileName, KFb
   if (pImage.mValid) return true;
   // The converters the application registered may turn the medium into
   // pixels, which are then stored as a TIFF file under the same name.
-  const KFbxClassId lClass = GetFbxBuiltInClassId(eFbxClassImageConverter);
+  const KFbxClassId lClass = KFbxImageConverter::ClassId;
   const int lConverters = pManager.GetSrcObjectCount(lClass);
   for (int i = 0; i < lConverters; ++i) {
     KFbxImageConverter* lConverter =

@@ -9,6 +9,7 @@
 #include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "animation/curvenodes/kfcurvenode.h"
 #include "animation/curves/kfcurve.h"
+#include "character/constraints/kfbxconstraint.h"
 #include "core/base/ktime.h"
 #include "core/files/kprogress.h"
 #include "core/model/kfbxclassregistry.h"
@@ -246,7 +247,7 @@ void WriteSummaryBlock(KFbx& pFile, KFbxScene& pScene, KFbxStreamOptionsFbxWrite
   WriteIntField(pFile, "Character", pScene.GetCharacterCount());
   WriteIntField(pFile, "Actor", 0);
   WriteIntField(pFile, "Constraint",
-                pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassConstraint)));
+                pScene.GetSrcObjectCount(KFbxConstraint::ClassId));
   WriteIntField(pFile, "Media", pMediaCount);
   EndBlockField(pFile);
   if (const KFbxSceneInfo* lInfo = pScene.GetSceneInfo()) {

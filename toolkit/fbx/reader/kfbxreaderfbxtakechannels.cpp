@@ -8,6 +8,7 @@
 #include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "animation/curvenodes/kfcurvenode.h"
 #include "animation/curves/kfcurveoptions.h"
+#include "character/constraints/kfbxconstraint.h"
 #include "core/base/ksortedmap.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxobject.h"
@@ -169,7 +170,7 @@ bool KFbxReaderFbxCommon::ReadTakeChannels(IFbxObject& pFbx, KFbxScene& pScene,
   // FBX 5 files keep constraints apart from the objects; their "Constraint"
   // channel blocks are not read.
   if (pObjectLayout) {
-    const KFbxClassId lConstraint = GetFbxBuiltInClassId(eFbxClassConstraint);
+    const KFbxClassId lConstraint = KFbxConstraint::ClassId;
     while (pFbx.FieldReadBegin("Constraint")) {
       ReadObjectTake(pScene.FindSrcObject(lConstraint, lName().Buffer()), lTakeName, false, false);
       pFbx.FieldReadEnd();

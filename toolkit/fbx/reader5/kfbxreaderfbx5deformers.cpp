@@ -84,7 +84,7 @@ bool KFbxReaderFbx::ReadCluster(KFbxCluster& pCluster) {
 }
 
 bool KFbxReaderFbx::CheckClusterIndices(KFbxScene& pScene) {
-  const KFbxClassId& lClusterClass = GetFbxBuiltInClassId(eFbxClassCluster);
+  const KFbxClassId& lClusterClass = KFbxCluster::ClassId;
   for (int i = 0; i < pScene.GetSrcObjectCount(lClusterClass); ++i) {
     auto* lCluster = dynamic_cast<KFbxCluster*>(pScene.GetSrcObject(lClusterClass, i));
     if (!lCluster || ClusterIndicesFit(*lCluster)) continue;

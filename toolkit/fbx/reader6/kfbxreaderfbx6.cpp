@@ -27,6 +27,7 @@
 #include "scene/document/kfbxtakeinfo.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/surface/kfbxsurfacematerial.h"
 #include "scene/surface/kfbxtexture.h"
 #include "scene/surface/kfbxvideo.h"
 
@@ -249,8 +250,8 @@ void KFbxReaderFbx6::ReadHierarchyView(KFbxScene& pScene) {
 }
 
 bool KFbxReaderFbx6::CheckNodeIndices(KFbxScene& pScene) {
-  const KFbxClassId& lMaterialClass = GetFbxBuiltInClassId(eFbxClassSurfaceMaterial);
-  const KFbxClassId& lTextureClass = GetFbxBuiltInClassId(eFbxClassTexture);
+  const KFbxClassId& lMaterialClass = KFbxSurfaceMaterial::ClassId;
+  const KFbxClassId& lTextureClass = KFbxTexture::ClassId;
   // Whether every entry of an indexed element names one of pCount objects
   // of the node or is -1.
   auto lInRange = [](const KFbxLayerElement* pElement, const KTypedArray<int32_t>& pIndices,
@@ -307,7 +308,7 @@ bool KFbxReaderFbx6::BakeScene(KFbxScene& pScene) {
 }
 
 void KFbxReaderFbx6::RebuildTrimSurfaceRegions(KFbxScene& pScene) {
-  const KFbxClassId lTrimClass = GetFbxBuiltInClassId(eFbxClassTrimNurbsSurface);
+  const KFbxClassId lTrimClass = KFbxTrimNurbsSurface::ClassId;
   for (int i = 0; i < pScene.GetSrcObjectCount(lTrimClass); ++i) {
     if (auto* lSurface = dynamic_cast<KFbxTrimNurbsSurface*>(pScene.GetSrcObject(lTrimClass, i))) {
       lSurface->RebuildRegions();
@@ -414,7 +415,7 @@ bool KFbxReaderFbx6::ReadGenericObject(KFbxScene& pScene, const char* pType,
     lClassName += "_";
     lClassName += pSubType;
     lClass = mManager.RegisterClass(lClassName.Buffer(),
-                                    GetFbxBuiltInClassId(eFbxClassTakeNodeContainer),
+                                    KFbxTakeNodeContainer::ClassId,
                                     &KFbxTakeNodeContainer::CreateInstance, pType, pSubType);
   }
   KFbxObject* lObject = mManager.CreateClass(lClass, pName);

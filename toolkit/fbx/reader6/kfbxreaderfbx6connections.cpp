@@ -31,7 +31,7 @@ bool KFbxReaderFbx6::RedirectToNodeAttribute(KFbxObject* pSource, KFbxObject*& p
   // Deformers and weighted maps belong to the geometry, gobo textures to the
   // light.
   pDestination = static_cast<KFbxObject*>(
-      lNode->GetSrcObject(GetFbxBuiltInClassId(eFbxClassNodeAttribute), 0));
+      lNode->GetSrcObject(KFbxNodeAttribute::ClassId, 0));
   return pDestination != nullptr;
 }
 

@@ -306,7 +306,7 @@ bool KFbxReaderFbx6::ReadGlobalSettingsObject(KFbxGlobalSettings& pSettings) {
 }
 
 bool KFbxReaderFbx6::ResolveClusters(KFbxScene& pScene) {
-  const KFbxClassId& lClusterClass = GetFbxBuiltInClassId(eFbxClassCluster);
+  const KFbxClassId& lClusterClass = KFbxCluster::ClassId;
   for (int i = 0; i < pScene.GetSrcObjectCount(lClusterClass); ++i) {
     auto* lCluster = dynamic_cast<KFbxCluster*>(pScene.GetSrcObject(lClusterClass, i));
     if (!lCluster) continue;
@@ -314,7 +314,7 @@ bool KFbxReaderFbx6::ResolveClusters(KFbxScene& pScene) {
     KFbxProperty lReference = lCluster->FindProperty("SrcModelReference");
     if (lReference.IsValid()) {
       auto* lModel = dynamic_cast<KFbxNode*>(
-          lReference.GetSrcObject(GetFbxBuiltInClassId(eFbxClassNode), 0));
+          lReference.GetSrcObject(KFbxNode::ClassId, 0));
       if (lModel) {
         lReference.DisconnectSrcObject(lModel);
         lCluster->SetAssociateModel(lModel);
@@ -329,8 +329,8 @@ bool KFbxReaderFbx6::ResolveClusters(KFbxScene& pScene) {
 }
 
 bool ClusterIndicesFit(KFbxCluster& pCluster) {
-  const KFbxClassId& lSkinClass = GetFbxBuiltInClassId(eFbxClassSkin);
-  const KFbxClassId& lGeometryClass = GetFbxBuiltInClassId(eFbxClassGeometry);
+  const KFbxClassId& lSkinClass = KFbxSkin::ClassId;
+  const KFbxClassId& lGeometryClass = KFbxGeometry::ClassId;
   const int* lIndices = pCluster.GetControlPointIndices();
   const int lCount = pCluster.GetControlPointIndicesCount();
   for (int s = 0; KFbxPlug* lSkin = pCluster.GetDstObject(lSkinClass, s); ++s) {

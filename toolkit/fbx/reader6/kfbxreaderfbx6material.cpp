@@ -133,7 +133,7 @@ void ConvertExtractedMedia(KZevUdeManager& pManager, const char* pOriginalFilena
   const KString lExtracted = pFileName;
   if (!ReadTiffImage(pFileName, lImage, true)) return;
   ConvertMediaToTiff(pFileName);
-  const KFbxClassId& lConverterClass = GetFbxBuiltInClassId(eFbxClassImageConverter);
+  const KFbxClassId& lConverterClass = KFbxImageConverter::ClassId;
   const int lConverters = pManager.GetSrcObjectCount(lConverterClass);
   for (int i = 0; i < lConverters; ++i) {
     auto* lConverter = dynamic_cast<KFbxImageConverter*>(pManager.GetSrcObject(lConverterClass, i));

@@ -85,8 +85,8 @@ void AppendIndex(KFbxObject& pObject, int pIndex) {
 }  // namespace
 
 bool KFbxWriterFbx6::PreprocessScene(KFbxScene& pScene) {
-  const KFbxClassId lAttributeClass = GetFbxBuiltInClassId(eFbxClassNodeAttribute);
-  const KFbxClassId lNodeClass = GetFbxBuiltInClassId(eFbxClassNode);
+  const KFbxClassId lAttributeClass = KFbxNodeAttribute::ClassId;
+  const KFbxClassId lNodeClass = KFbxNode::ClassId;
   const int lCount = pScene.GetSrcObjectCount(lAttributeClass);
   for (int i = 0; i < lCount; ++i) {
     KFbxNodeAttribute* lAttribute =
@@ -99,7 +99,7 @@ bool KFbxWriterFbx6::PreprocessScene(KFbxScene& pScene) {
       AppendIndex(*lAttribute, i);
     }
   }
-  const KFbxClassId lDeformerClass = GetFbxBuiltInClassId(eFbxClassDeformer);
+  const KFbxClassId lDeformerClass = KFbxDeformer::ClassId;
   const int lDeformers = pScene.GetSrcObjectCount(lDeformerClass);
   for (int j = 0; j < lDeformers; ++j) {
     KFbxDeformer* lDeformer = static_cast<KFbxDeformer*>(pScene.GetSrcObject(lDeformerClass, j));
@@ -115,7 +115,7 @@ bool KFbxWriterFbx6::PreprocessScene(KFbxScene& pScene) {
       AppendIndex(*lDeformer, j);
     }
   }
-  const KFbxClassId lSubDeformerClass = GetFbxBuiltInClassId(eFbxClassSubDeformer);
+  const KFbxClassId lSubDeformerClass = KFbxSubDeformer::ClassId;
   const int lSubDeformers = pScene.GetSrcObjectCount(lSubDeformerClass);
   for (int k = 0; k < lSubDeformers; ++k) {
     KFbxObject* lSubDeformer = static_cast<KFbxObject*>(pScene.GetSrcObject(lSubDeformerClass, k));

@@ -29,7 +29,7 @@ void WriteVectorField(KFbx& pFile, const char* pName, const KgeTVector& pVector)
 // ("CONSTRAINT").
 template <typename F>
 void ForEachSelectedConstraint(KFbxScene& pScene, bool pCharacters, bool pOthers, F pVisit) {
-  const KFbxClassId& lClass = GetFbxBuiltInClassId(eFbxClassConstraint);
+  const KFbxClassId& lClass = KFbxConstraint::ClassId;
   for (int i = 0; i < pScene.GetSrcObjectCount(lClass); ++i) {
     auto* lConstraint = dynamic_cast<KFbxConstraint*>(pScene.GetSrcObject(lClass, i));
     if (!lConstraint) continue;

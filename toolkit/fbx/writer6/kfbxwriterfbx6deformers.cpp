@@ -153,7 +153,7 @@ void KFbxWriterFbx6::WriteCluster(KFbxCluster& pCluster) {
 void KFbxWriterFbx6::WriteAssociateModelConnections(KFbxScene& pScene) {
   // The associate model sits in the cluster's own object list, out of the
   // reach of the connection walk.
-  const KFbxClassId& lClass = GetFbxBuiltInClassId(eFbxClassCluster);
+  const KFbxClassId& lClass = KFbxCluster::ClassId;
   for (int i = 0; i < pScene.GetSrcObjectCount(lClass); ++i) {
     auto* lCluster = dynamic_cast<KFbxCluster*>(pScene.GetSrcObject(lClass, i));
     KFbxNode* lModel = lCluster ? lCluster->GetAssociateModel() : nullptr;
@@ -168,7 +168,7 @@ void KFbxWriterFbx6::WriteAssociateModelConnections(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WriteCaches(KFbxScene& pScene) {
-  const KFbxClassId& lClass = GetFbxBuiltInClassId(eFbxClassCache);
+  const KFbxClassId& lClass = KFbxCache::ClassId;
   for (int i = 0; i < pScene.GetSrcObjectCount(lClass); ++i) {
     if (auto* lCache = dynamic_cast<KFbxCache*>(pScene.GetSrcObject(lClass, i))) WriteCache(*lCache);
   }

@@ -288,7 +288,7 @@ bool KFbxWriterFbx6::WriteBoundary(KFbxBoundary& pBoundary) {
 }
 
 void KFbxWriterFbx6::WriteGeometryObjects(KFbxScene& pScene) {
-  const KFbxClassId& lClass = GetFbxBuiltInClassId(eFbxClassGeometry);
+  const KFbxClassId& lClass = KFbxGeometry::ClassId;
   for (int i = 0; i < pScene.GetSrcObjectCount(lClass); ++i) {
     auto* lGeometry = dynamic_cast<KFbxGeometry*>(pScene.GetSrcObject(lClass, i));
     const int lType = lGeometry ? lGeometry->GetAttributeType() : 0;
@@ -312,7 +312,7 @@ void KFbxWriterFbx6::WriteGeometryObjects(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WriteWeightedMaps(KFbxScene& pScene) {
-  const KFbxClassId& lClass = GetFbxBuiltInClassId(eFbxClassGeometryWeightedMap);
+  const KFbxClassId& lClass = KFbxGeometryWeightedMap::ClassId;
   for (int i = 0; i < pScene.GetSrcObjectCount(lClass); ++i) {
     auto* lMap = dynamic_cast<KFbxGeometryWeightedMap*>(pScene.GetSrcObject(lClass, i));
     if (!lMap) continue;

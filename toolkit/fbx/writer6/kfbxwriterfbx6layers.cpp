@@ -342,7 +342,7 @@ void KFbxWriterFbx6::WriteLayerElementVisibility(KFbxGeometry& pGeometry, TypedI
 void KFbxWriterFbx6::WriteLayerElementMaterials(KFbxGeometry& pGeometry, TypedIndexMap& pMap) {
   KFbx& lFile = *mCurrent;
   const KFbxNode* lNode = static_cast<const KFbxNode*>(
-      pGeometry.GetDstObject(GetFbxBuiltInClassId(eFbxClassNode), 0));
+      pGeometry.GetDstObject(KFbxNode::ClassId, 0));
   ForEachElement(
       pGeometry, [](const KFbxLayer& pLayer) { return pLayer.GetMaterials(); },
       [&](const KFbxLayerElementMaterial& pElement, int pTypedIndex) {
@@ -369,7 +369,7 @@ void KFbxWriterFbx6::WriteLayerElementTexturesOfChannel(KFbxGeometry& pGeometry,
                                                         const char* pFieldName) {
   KFbx& lFile = *mCurrent;
   const KFbxNode* lNode = static_cast<const KFbxNode*>(
-      pGeometry.GetDstObject(GetFbxBuiltInClassId(eFbxClassNode), 0));
+      pGeometry.GetDstObject(KFbxNode::ClassId, 0));
   ForEachElement(
       pGeometry, [pType](const KFbxLayer& pLayer) { return pLayer.GetTextures(pType); },
       [&](const KFbxLayerElementTexture& pElement, int pTypedIndex) {

@@ -10,6 +10,7 @@
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeattribute.h"
 
 namespace zevude_2006_11_1 {
 
@@ -75,7 +76,7 @@ bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
   KFbx& lFile = *mCurrent;
   BeginBlockField(lFile, "Properties60");
   for (int i = 0; i < pObject.GetPropertyCount(); ++i) WriteProperty(lFile, pObject.GetProperty(i));
-  KFbxPlug* lAttribute = pObject.GetSrcObject(GetFbxBuiltInClassId(eFbxClassNodeAttribute), 0);
+  KFbxPlug* lAttribute = pObject.GetSrcObject(KFbxNodeAttribute::ClassId, 0);
   if (lAttribute) {
     KFbxObject& lObject = static_cast<KFbxObject&>(*lAttribute);
     for (int i = 0; i < lObject.GetPropertyCount(); ++i) WriteProperty(lFile, lObject.GetProperty(i));

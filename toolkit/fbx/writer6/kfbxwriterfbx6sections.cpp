@@ -2,15 +2,21 @@
 // "Relations", "Connections" and the "GlobalSettings" object.
 #include <vector>
 
+#include "character/constraints/kfbxconstraint.h"
 #include "core/base/ktime.h"
 #include "core/files/kprogress.h"
 #include "core/model/kfbxclassregistry.h"
+#include "core/model/kfbxobject.h"
+#include "core/model/kfbxplug.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/internal/kfbxarrayfields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/internal/kfbxwritermodelfields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
+#include "geometry/deformers/kfbxcache.h"
+#include "geometry/deformers/kfbxdeformer.h"
 #include "geometry/mesh/kfbxgeometry.h"
+#include "geometry/mesh/kfbxgeometryweightedmap.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/kfbxexporter.h"
 #include "io/kfbxstreamoptionsfbx.h"
@@ -45,13 +51,13 @@ std::vector<KFbxNode*> ProducerNodes(KFbxScene& pScene) {
 }
 
 bool IsNodeAttributeObject(const KFbxObject* pObject) {
-  return pObject && pObject->Is(GetFbxBuiltInClassId(eFbxClassNodeAttribute));
+  return pObject && pObject->Is(KFbxNodeAttribute::ClassId);
 }
 
 // A geometry written as its own "Geometry" object: neither a mesh, a NURB
 // nor a patch.
 bool IsStandaloneGeometry(const KFbxObject* pObject) {
-  if (!pObject || !pObject->Is(GetFbxBuiltInClassId(eFbxClassGeometry))) return false;
+  if (!pObject || !pObject->Is(KFbxGeometry::ClassId)) return false;
   const int lType = static_cast<const KFbxNodeAttribute*>(pObject)->GetAttributeType();
   return lType != KFbxNodeAttribute::eMESH && lType != KFbxNodeAttribute::eNURB &&
          lType != KFbxNodeAttribute::ePATCH;
@@ -62,7 +68,7 @@ bool IsStandaloneGeometry(const KFbxObject* pObject) {
 void KFbxWriterFbx6::WriteDefinitions(KFbxScene& pScene) {
   KFbx& lFile = *mCurrent;
   const int lNodes = pScene.GetSrcNodeCount();
-  const int lGeometries = pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassGeometry));
+  const int lGeometries = pScene.GetSrcObjectCount(KFbxGeometry::ClassId);
   const bool lModel = GetOption("MODEL");
   const bool lMaterial = GetOption("MATERIAL");
   const bool lTexture = GetOption("TEXTURE");
@@ -83,11 +89,11 @@ void KFbxWriterFbx6::WriteDefinitions(KFbxScene& pScene) {
   const int lPoseRow = lPoses + (lCharacter ? lCharacterPoses : 0);
   const bool lLink = GetOption("LINK");
   const int lWeightedMaps =
-      pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassGeometryWeightedMap));
-  const int lDeformers = pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassDeformer)) +
-                         pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassSubDeformer));
-  const int lCaches = pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassCache));
-  const int lAllConstraints = pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassConstraint));
+      pScene.GetSrcObjectCount(KFbxGeometryWeightedMap::ClassId);
+  const int lDeformers = pScene.GetSrcObjectCount(KFbxDeformer::ClassId) +
+                         pScene.GetSrcObjectCount(KFbxSubDeformer::ClassId);
+  const int lCaches = pScene.GetSrcObjectCount(KFbxCache::ClassId);
+  const int lAllConstraints = pScene.GetSrcObjectCount(KFbxConstraint::ClassId);
   const int lCharacters = pScene.GetCharacterCount();
   const bool lConstraint = GetOption("CONSTRAINT");
   const int lConstraints = lCharacter ? (lConstraint ? lAllConstraints : lCharacters)
@@ -132,10 +138,10 @@ void KFbxWriterFbx6::WriteObjects(KFbxScene& pScene) {
   BeginBlockField(lFile, "Objects");
   mExporter.ReportProgress(0, "Storing models", nullptr, 0.0f);
   mProgressCounter = 0;
-  mProgressTotal = pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassGeometry)) + pScene.GetSrcNodeCount() +
+  mProgressTotal = pScene.GetSrcObjectCount(KFbxGeometry::ClassId) + pScene.GetSrcNodeCount() +
                    pScene.GetGenericNodeCount() + 6 +
-                   pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassCache)) +
-                   pScene.GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassGeometryWeightedMap));
+                   pScene.GetSrcObjectCount(KFbxCache::ClassId) +
+                   pScene.GetSrcObjectCount(KFbxGeometryWeightedMap::ClassId);
   if (pScene.GetRootNode()) WriteModels(pScene, false);
   if (GetOption("MODEL")) {
     WriteGeometryObjects(pScene);
@@ -266,7 +272,7 @@ void KFbxWriterFbx6::WriteConnections(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WriteObjectConnections(KFbxObject& pObject, bool pRecurse) {
-  const KFbxClassId lPlug = GetFbxBuiltInClassId(eFbxClassPlug);
+  const KFbxClassId lPlug = KFbxPlug::ClassId;
   for (int i = 0;; ++i) {
     KFbxPlug* lSource = pObject.GetSrcObject(lPlug, i);
     if (!lSource) break;
@@ -286,8 +292,8 @@ void KFbxWriterFbx6::WriteObjectConnections(KFbxObject& pObject, bool pRecurse) 
     }
   }
   if (!pRecurse) return;
-  const bool lDeeper = pObject.Is(GetFbxBuiltInClassId(eFbxClassNode)) ||
-                       pObject.Is(GetFbxBuiltInClassId(eFbxClassNodeAttribute));
+  const bool lDeeper = pObject.Is(KFbxNode::ClassId) ||
+                       pObject.Is(KFbxNodeAttribute::ClassId);
   for (int i = 0;; ++i) {
     KFbxObject* lChild = static_cast<KFbxObject*>(pObject.GetSrcObject(KFbxClassId(), i));
     if (!lChild) break;
@@ -297,7 +303,7 @@ void KFbxWriterFbx6::WriteObjectConnections(KFbxObject& pObject, bool pRecurse) 
 
 KFbxObject* KFbxWriterFbx6::GetConnectionObject(KFbxObject& pObject) {
   if (IsNodeAttributeObject(&pObject) && !IsStandaloneGeometry(&pObject)) {
-    KFbxPlug* lNode = pObject.GetDstObject(GetFbxBuiltInClassId(eFbxClassNode), 0);
+    KFbxPlug* lNode = pObject.GetDstObject(KFbxNode::ClassId, 0);
     if (lNode) return static_cast<KFbxObject*>(lNode);
   }
   return &pObject;
@@ -315,10 +321,10 @@ struct ConnectionEnd {
 ConnectionEnd EndOf(KFbxPlug* pPlug) {
   ConnectionEnd lEnd;
   if (!pPlug) return lEnd;
-  if (pPlug->Is(GetFbxBuiltInClassId(eFbxClassProperty))) {
+  if (pPlug->Is(KFbxProperty::ClassId)) {
     KFbxProperty* lProperty = static_cast<KFbxProperty*>(pPlug);
     if (lProperty->GetFbxObject()) lEnd.mProperty = lProperty;
-  } else if (pPlug->Is(GetFbxBuiltInClassId(eFbxClassObject))) {
+  } else if (pPlug->Is(KFbxObject::ClassId)) {
     lEnd.mObject = KFbxWriterFbx6::GetConnectionObject(*static_cast<KFbxObject*>(pPlug));
   }
   return lEnd;
@@ -337,8 +343,8 @@ bool KFbxWriterFbx6::WriteConnection(KFbxPlug* pSource, KFbxPlug* pDestination) 
   KFbx& lFile = *mCurrent;
   if (lSource.mObject && lDestination.mObject) {
     if (lSource.mObject == lDestination.mObject) return false;
-    if (pSource->Is(GetFbxBuiltInClassId(eFbxClassNodeAttribute)) &&
-        lDestination.mObject->Is(GetFbxBuiltInClassId(eFbxClassNode))) {
+    if (pSource->Is(KFbxNodeAttribute::ClassId) &&
+        lDestination.mObject->Is(KFbxNode::ClassId)) {
       if (!GetOption("MODEL") || !IsStandaloneGeometry(static_cast<KFbxObject*>(pSource))) return true;
     }
     lFile.FieldWriteBegin("Connect");

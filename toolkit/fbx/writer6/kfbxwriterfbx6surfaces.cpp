@@ -151,7 +151,7 @@ void KFbxWriterFbx6::WriteTexture(KFbxTexture& pTexture) {
   KString lFileName(pTexture.GetFileName());
   KString lRelativeName(pTexture.GetRelativeFileName());
   for (const WrittenVideoNames& lVideo : mVideoNames) {
-    if (lVideo.mVideo->GetDstObject(GetFbxBuiltInClassId(eFbxClassTexture), 0) != &pTexture) continue;
+    if (lVideo.mVideo->GetDstObject(KFbxTexture::ClassId, 0) != &pTexture) continue;
     if (!lVideo.mFileName.IsEmpty()) lFileName = lVideo.mFileName;
     if (!lVideo.mRelativeFileName.IsEmpty()) lRelativeName = lVideo.mRelativeFileName;
   }

@@ -6,6 +6,7 @@
 #include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "animation/curves/kfcurve.h"
 #include "animation/curvenodes/kfcurvenode.h"
+#include "character/constraints/kfbxconstraint.h"
 #include "core/base/ktime.h"
 #include "core/base/ktimemode.h"
 #include "core/model/kfbxclassregistry.h"
@@ -68,7 +69,7 @@ bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
     for (int n = 0; n < pScene.GetMaterialCount(); ++n)
       lWrite(pScene.GetMaterial(n), "Material", true);
     WriteDashes(lFile, "Constraints animation", false);
-    const KFbxClassId lConstraint = GetFbxBuiltInClassId(eFbxClassConstraint);
+    const KFbxClassId lConstraint = KFbxConstraint::ClassId;
     const int lConstraints = pScene.GetSrcObjectCount(lConstraint);
     for (int n = 0; n < lConstraints; ++n) {
       lWrite(static_cast<KFbxObject*>(pScene.GetSrcObject(lConstraint, n)), "Constraint", false);

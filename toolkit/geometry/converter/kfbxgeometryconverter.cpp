@@ -36,10 +36,12 @@ KFbxGeometryConverter::KFbxGeometryConverter(KZevUdeManager* pManager, const cha
 
 KFbxGeometryConverter::~KFbxGeometryConverter() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxGeometryConverter, eFbxClassGeometryConverter);
+
 KFbxGeometryConverter* KFbxGeometryConverter::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
   return static_cast<KFbxGeometryConverter*>(
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassGeometryConverter), pName));
+      pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxGeometryConverter::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -48,9 +50,7 @@ KFbxPlug* KFbxGeometryConverter::CreateInstance(KZevUdeManager* pManager, const 
   return lConverter;
 }
 
-KFbxClassId KFbxGeometryConverter::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassGeometryConverter);
-}
+KFbxClassId KFbxGeometryConverter::GetClassId() const { return ClassId; }
 
 bool KFbxGeometryConverter::SwapGeometry(KFbxNode* pNode, KFbxGeometry* pOld,
                                          KFbxGeometry* pNewGeometry) {
@@ -92,7 +92,7 @@ bool KFbxGeometryConverter::SwapGeometry(KFbxNode* pNode, KFbxGeometry* pOld,
   }
 
   // A geometry another node still carries is only let go.
-  if (!pOld->GetDstObject(GetFbxBuiltInClassId(eFbxClassNode), 0)) pOld->Destroy();
+  if (!pOld->GetDstObject(KFbxNode::ClassId, 0)) pOld->Destroy();
   return true;
 }
 

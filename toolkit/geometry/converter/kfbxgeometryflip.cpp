@@ -85,7 +85,7 @@ KFbxNurbsSurface* KFbxGeometryConverter::FlipNurbsSurface(KFbxNurbsSurface* pSur
   FlipGrid(lCopy, pSwapUV, pSwapClusters);
   // Curves drawn on the surface live in its parameter space: their x and y
   // are its u and v.
-  const KFbxClassId& lNodeClass = GetFbxBuiltInClassId(eFbxClassNode);
+  const KFbxClassId& lNodeClass = KFbxNode::ClassId;
   for (int i = 0; i < lCopy->GetSrcObjectCount(lNodeClass); ++i) {
     KFbxNode* lNode = static_cast<KFbxNode*>(lCopy->GetSrcObject(lNodeClass, i));
     KFbxNodeAttribute* lAttribute = lNode ? lNode->GetNodeAttribute() : nullptr;

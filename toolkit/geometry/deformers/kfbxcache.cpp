@@ -66,9 +66,11 @@ KFbxCache::KFbxCache(KZevUdeManager* pManager, const char* pName) : KFbxObject(p
 
 KFbxCache::~KFbxCache() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxCache, eFbxClassCache);
+
 KFbxCache* KFbxCache::Create(KZevUdeManager* pManager, const char* pName) {
   return pManager ? static_cast<KFbxCache*>(
-                        pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassCache), pName))
+                        pManager->CreateClass(ClassId, pName))
                   : nullptr;
 }
 
@@ -76,7 +78,7 @@ KFbxPlug* KFbxCache::CreateInstance(KZevUdeManager* pManager, const char* pName)
   return new (std::nothrow) KFbxCache(pManager, pName);
 }
 
-KFbxClassId KFbxCache::GetClassId() const { return GetFbxBuiltInClassId(eFbxClassCache); }
+KFbxClassId KFbxCache::GetClassId() const { return ClassId; }
 
 void KFbxCache::CreateKObject() {
   if (!GetKObject()) AdoptKObject(new (std::nothrow) KFbxCache_internal(this));

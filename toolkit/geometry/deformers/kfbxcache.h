@@ -48,6 +48,8 @@ class KFbxCache_internal : public KFbxObject_internal {
 // (enum, 0 at first). Not animatable.
 class KFbxCache : public KFbxObject {
  public:
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxCache* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

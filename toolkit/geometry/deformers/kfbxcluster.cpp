@@ -18,13 +18,11 @@ const bool gRegistered = [] {
   return true;
 }();
 
-const KFbxClassId& NodeClass() { return GetFbxBuiltInClassId(eFbxClassNode); }
-
 KFbxNode* FirstNode(KPropertyObjectList& pList) {
   for (int i = 0; i < pList.GetCount(); ++i) {
     KFbxObject_internal* lBody = KObjectToFbxObjectInternal(pList.GetAt(i));
     KFbxObject* lObject = lBody ? lBody->GetFbxObject() : nullptr;
-    if (lObject && lObject->Is(NodeClass())) return static_cast<KFbxNode*>(lObject);
+    if (lObject && lObject->Is(KFbxNode::ClassId)) return static_cast<KFbxNode*>(lObject);
   }
   return nullptr;
 }
@@ -104,7 +102,7 @@ KFbxCluster_internal* KFbxCluster::GetClusterInternal() const {
 bool KFbxCluster::SetLink(KFbxNode* pNode) { return pNode && ConnectSrcObject(pNode); }
 
 KFbxNode* KFbxCluster::GetLink() const {
-  return static_cast<KFbxNode*>(GetSrcObject(NodeClass(), 0));
+  return static_cast<KFbxNode*>(GetSrcObject(KFbxNode::ClassId, 0));
 }
 
 bool KFbxCluster::SetAssociateModel(KFbxNode* pNode) {

@@ -24,9 +24,11 @@ KFbxDeformer::KFbxDeformer(KZevUdeManager* pManager, const char* pName)
 
 KFbxDeformer::~KFbxDeformer() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxDeformer, eFbxClassDeformer);
+
 KFbxDeformer* KFbxDeformer::Create(KZevUdeManager* pManager, const char* pName) {
   return pManager ? static_cast<KFbxDeformer*>(
-                        pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassDeformer), pName))
+                        pManager->CreateClass(ClassId, pName))
                   : nullptr;
 }
 
@@ -36,7 +38,7 @@ KFbxPlug* KFbxDeformer::CreateInstance(KZevUdeManager* pManager, const char* pNa
   return lDeformer;
 }
 
-KFbxClassId KFbxDeformer::GetClassId() const { return GetFbxBuiltInClassId(eFbxClassDeformer); }
+KFbxClassId KFbxDeformer::GetClassId() const { return ClassId; }
 
 void KFbxDeformer::CreateKObject() {
   if (!GetKObject()) AdoptKObject(new (std::nothrow) KFbxDeformer_internal(this));
@@ -66,9 +68,11 @@ KFbxSubDeformer::KFbxSubDeformer(KZevUdeManager* pManager, const char* pName)
 
 KFbxSubDeformer::~KFbxSubDeformer() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxSubDeformer, eFbxClassSubDeformer);
+
 KFbxSubDeformer* KFbxSubDeformer::Create(KZevUdeManager* pManager, const char* pName) {
   return pManager ? static_cast<KFbxSubDeformer*>(
-                        pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassSubDeformer), pName))
+                        pManager->CreateClass(ClassId, pName))
                   : nullptr;
 }
 
@@ -78,9 +82,7 @@ KFbxPlug* KFbxSubDeformer::CreateInstance(KZevUdeManager* pManager, const char* 
   return lDeformer;
 }
 
-KFbxClassId KFbxSubDeformer::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassSubDeformer);
-}
+KFbxClassId KFbxSubDeformer::GetClassId() const { return ClassId; }
 
 void KFbxSubDeformer::CreateKObject() {
   if (!GetKObject()) AdoptKObject(new (std::nothrow) KFbxSubDeformer_internal(this));

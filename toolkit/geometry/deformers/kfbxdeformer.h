@@ -20,6 +20,8 @@ class KFbxDeformer : public KFbxTakeNodeContainer {
 
   // A new plain deformer made by pManager's class factory; null for a null
   // manager or while the class cannot be created.
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxDeformer* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 
@@ -56,6 +58,8 @@ class KFbxSubDeformer : public KFbxTakeNodeContainer {
   // The sub-deformer types GetSubDeformerType reports.
   enum ESubDeformerType { eUNIDENTIFIED = 0, eCLUSTER = 1 };
 
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxSubDeformer* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

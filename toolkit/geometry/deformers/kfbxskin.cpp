@@ -12,7 +12,7 @@ namespace zevude_2006_11_1 {
 ZEVUDE_GEOMETRY_BODY_TYPE(KFbxSkin_internal, KFbxTakeNodeContainer_internal)
 
 namespace {
-const KFbxClassId& ClusterClass() { return GetFbxBuiltInClassId(eFbxClassCluster); }
+const KFbxClassId& ClusterClass() { return KFbxCluster::ClassId; }
 }  // namespace
 
 KFbxSkin::KFbxSkin(KZevUdeManager* pManager, const char* pName)
@@ -24,9 +24,11 @@ KFbxSkin::KFbxSkin(KZevUdeManager* pManager, const char* pName)
 
 KFbxSkin::~KFbxSkin() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxSkin, eFbxClassSkin);
+
 KFbxSkin* KFbxSkin::Create(KZevUdeManager* pManager, const char* pName) {
   return pManager ? static_cast<KFbxSkin*>(
-                        pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassSkin), pName))
+                        pManager->CreateClass(ClassId, pName))
                   : nullptr;
 }
 
@@ -34,7 +36,7 @@ KFbxPlug* KFbxSkin::CreateInstance(KZevUdeManager* pManager, const char* pName) 
   return new (std::nothrow) KFbxSkin(pManager, pName);
 }
 
-KFbxClassId KFbxSkin::GetClassId() const { return GetFbxBuiltInClassId(eFbxClassSkin); }
+KFbxClassId KFbxSkin::GetClassId() const { return ClassId; }
 
 void KFbxSkin::CreateKObject() {
   if (!GetKObject()) AdoptKObject(new (std::nothrow) KFbxSkin_internal(this));

@@ -16,6 +16,8 @@ class KFbxSkin : public KFbxDeformer {
  public:
   // A new skin (deform accuracy 50, no clusters, the take "Default"); null
   // for a null manager or while the class cannot be created.
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxSkin* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

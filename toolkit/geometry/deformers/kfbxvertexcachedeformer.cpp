@@ -17,7 +17,7 @@ ZEVUDE_GEOMETRY_CLASS_DEFINE(KFbxVertexCacheDeformer, KFbxDeformer, eFbxClassVer
 namespace {
 const char* const kChannelName = "ChannelName";
 const char* const kActive = "Active";
-const KFbxClassId& CacheClass() { return GetFbxBuiltInClassId(eFbxClassCache); }
+const KFbxClassId& CacheClass() { return KFbxCache::ClassId; }
 }  // namespace
 
 KFbxVertexCacheDeformer::KFbxVertexCacheDeformer(KZevUdeManager* pManager, const char* pName)

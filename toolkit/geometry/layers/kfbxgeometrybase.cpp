@@ -12,10 +12,12 @@ KFbxGeometryBase::KFbxGeometryBase(KZevUdeManager* pManager, const char* pName)
 
 KFbxGeometryBase::~KFbxGeometryBase() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxGeometryBase, eFbxClassGeometryBase);
+
 KFbxGeometryBase* KFbxGeometryBase::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
   return static_cast<KFbxGeometryBase*>(
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassGeometryBase), pName));
+      pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxGeometryBase::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -24,9 +26,7 @@ KFbxPlug* KFbxGeometryBase::CreateInstance(KZevUdeManager* pManager, const char*
   return lGeometry;
 }
 
-KFbxClassId KFbxGeometryBase::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassGeometryBase);
-}
+KFbxClassId KFbxGeometryBase::GetClassId() const { return ClassId; }
 
 void KFbxGeometryBase::InitControlPoints(int pCount) {
   mControlPoints.Clear();

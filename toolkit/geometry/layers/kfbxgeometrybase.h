@@ -14,6 +14,8 @@ class KFbxGeometryBase : public KFbxLayerContainer {
  public:
   // A new geometry base made by pManager's class factory; null for a null
   // manager or while the class cannot be created.
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxGeometryBase* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

@@ -83,10 +83,12 @@ KFbxLayerContainer::KFbxLayerContainer(KZevUdeManager* pManager, const char* pNa
 
 KFbxLayerContainer::~KFbxLayerContainer() { ClearLayers(); }
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxLayerContainer, eFbxClassLayerContainer);
+
 KFbxLayerContainer* KFbxLayerContainer::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
   return static_cast<KFbxLayerContainer*>(
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassLayerContainer), pName));
+      pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxLayerContainer::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -95,9 +97,7 @@ KFbxPlug* KFbxLayerContainer::CreateInstance(KZevUdeManager* pManager, const cha
   return lContainer;
 }
 
-KFbxClassId KFbxLayerContainer::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassLayerContainer);
-}
+KFbxClassId KFbxLayerContainer::GetClassId() const { return ClassId; }
 
 KFbxObject* KFbxLayerContainer::GetNodeObject() const { return GetNode(); }
 

@@ -15,9 +15,11 @@ KFbxShape::KFbxShape(KZevUdeManager* pManager, const char* pName)
 
 KFbxShape::~KFbxShape() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxShape, eFbxClassShape);
+
 KFbxShape* KFbxShape::Create(KZevUdeManager* pManager, const char* pName) {
   return pManager ? static_cast<KFbxShape*>(
-                        pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassShape), pName))
+                        pManager->CreateClass(ClassId, pName))
                   : nullptr;
 }
 
@@ -27,7 +29,7 @@ KFbxPlug* KFbxShape::CreateInstance(KZevUdeManager* pManager, const char* pName)
   return lShape;
 }
 
-KFbxClassId KFbxShape::GetClassId() const { return GetFbxBuiltInClassId(eFbxClassShape); }
+KFbxClassId KFbxShape::GetClassId() const { return ClassId; }
 
 void KFbxShape::CreateKObject() {
   if (!GetKObject()) AdoptKObject(new (std::nothrow) KFbxShape_internal(this));

@@ -15,6 +15,8 @@ class KFbxShape : public KFbxGeometryBase {
  public:
   // A new shape made by pManager's class factory; null for a null manager or
   // while the class cannot be created.
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxShape* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

@@ -16,7 +16,8 @@ namespace zevude_2006_11_1 {
     const KPlugTypeInfo* GetPlugTypeInfo() const override;            \
   };
 
-// Declares the object-pattern members of a geometry class CLASS: Create (a
+// Declares the object-pattern members of a geometry class CLASS: ClassId (the
+// class's own id, its built-in class variable), Create (a
 // new object made by pManager's class factory; null for a null manager or
 // while the class cannot be created), CreateInstance (the class factory's
 // create function), GetClassId, CreateKObject (makes its CLASS_internal body
@@ -24,6 +25,7 @@ namespace zevude_2006_11_1 {
 // object of the class with the same name in the same manager, filled by
 // Copy; null for any other clone type).
 #define ZEVUDE_GEOMETRY_CLASS_DECLARE(CLASS)                                  \
+  static KFbxClassId& ClassId;                                                \
   static CLASS* Create(KZevUdeManager* pManager, const char* pName);          \
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName); \
   KFbxClassId GetClassId() const override;                                    \

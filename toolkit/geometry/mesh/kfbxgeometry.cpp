@@ -9,6 +9,7 @@
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/deformers/kfbxcluster.h"
+#include "geometry/deformers/kfbxdeformer.h"
 #include "geometry/deformers/kfbxskin.h"
 #include "scene/nodes/kfbxnode.h"
 
@@ -29,7 +30,7 @@ const bool gRegistered = [] {
   return true;
 }();
 
-const KFbxClassId& DeformerClass() { return GetFbxBuiltInClassId(eFbxClassDeformer); }
+const KFbxClassId& DeformerClass() { return KFbxDeformer::ClassId; }
 
 }  // namespace
 
@@ -57,10 +58,12 @@ KFbxGeometry::KFbxGeometry(KZevUdeManager* pManager, const char* pName)
 
 KFbxGeometry::~KFbxGeometry() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxGeometry, eFbxClassGeometry);
+
 KFbxGeometry* KFbxGeometry::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
   return static_cast<KFbxGeometry*>(
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassGeometry), pName));
+      pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxGeometry::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -69,7 +72,7 @@ KFbxPlug* KFbxGeometry::CreateInstance(KZevUdeManager* pManager, const char* pNa
   return lGeometry;
 }
 
-KFbxClassId KFbxGeometry::GetClassId() const { return GetFbxBuiltInClassId(eFbxClassGeometry); }
+KFbxClassId KFbxGeometry::GetClassId() const { return ClassId; }
 
 void KFbxGeometry::CreateKObject() {
   if (!GetKObject()) AdoptKObject(new (std::nothrow) KFbxGeometry_internal(this));
@@ -133,7 +136,7 @@ KFbxDeformer* KFbxGeometry::RemoveDeformer(int pIndex) {
 
 int KFbxGeometry::AddCluster(KFbxCluster* pCluster) {
   if (!pCluster) return -1;
-  const KFbxClassId& lSkinClass = GetFbxBuiltInClassId(eFbxClassSkin);
+  const KFbxClassId& lSkinClass = KFbxSkin::ClassId;
   KFbxObject* lSkin = static_cast<KFbxObject*>(GetSrcObject(lSkinClass, 0));
   if (!lSkin) {
     KZevUdeManager* lManager = GetZevUdeManager();
@@ -144,7 +147,7 @@ int KFbxGeometry::AddCluster(KFbxCluster* pCluster) {
       return -1;
     }
   }
-  const int lCount = lSkin->GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassCluster));
+  const int lCount = lSkin->GetSrcObjectCount(KFbxCluster::ClassId);
   return lSkin->ConnectSrcObject(pCluster) ? lCount : -1;
 }
 

@@ -55,6 +55,8 @@ class KFbxGeometry : public KFbxGeometryBase {
 
   // A new geometry made by pManager's class factory; null for a null
   // manager or while the class cannot be created.
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxGeometry* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

@@ -98,9 +98,11 @@ KFbxMesh::KFbxMesh(KZevUdeManager* pManager, const char* pName)
 
 KFbxMesh::~KFbxMesh() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxMesh, eFbxClassMesh);
+
 KFbxMesh* KFbxMesh::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
-  return static_cast<KFbxMesh*>(pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassMesh), pName));
+  return static_cast<KFbxMesh*>(pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxMesh::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -109,7 +111,7 @@ KFbxPlug* KFbxMesh::CreateInstance(KZevUdeManager* pManager, const char* pName) 
   return lMesh;
 }
 
-KFbxClassId KFbxMesh::GetClassId() const { return GetFbxBuiltInClassId(eFbxClassMesh); }
+KFbxClassId KFbxMesh::GetClassId() const { return ClassId; }
 
 void KFbxMesh::CreateKObject() {
   if (!GetKObject()) AdoptKObject(new (std::nothrow) KFbxMesh_internal(this));

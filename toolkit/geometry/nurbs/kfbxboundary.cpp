@@ -15,7 +15,7 @@ ZEVUDE_GEOMETRY_BODY_TYPE(KFbxBoundary_internal, KFbxGeometry_internal)
 ZEVUDE_GEOMETRY_CLASS_DEFINE(KFbxBoundary, KFbxGeometry, eFbxClassBoundary)
 
 namespace {
-const KFbxClassId& CurveClass() { return GetFbxBuiltInClassId(eFbxClassNurbsCurve); }
+const KFbxClassId& CurveClass() { return KFbxNurbsCurve::ClassId; }
 }  // namespace
 
 KFbxBoundary::KFbxBoundary(KZevUdeManager* pManager, const char* pName)

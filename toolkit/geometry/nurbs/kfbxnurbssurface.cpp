@@ -36,7 +36,7 @@ KFbxNurbsSurface& KFbxNurbsSurface::Copy(const KFbxNurbsSurface& pOther) {
   if (this == &pOther) return *this;
   CopyGrid(pOther);
   mFlipNormals = pOther.mFlipNormals;
-  const KFbxClassId& lNodeClass = GetFbxBuiltInClassId(eFbxClassNode);
+  const KFbxClassId& lNodeClass = KFbxNode::ClassId;
   DisconnectAllSrcObject(lNodeClass);
   for (int i = 0; i < pOther.GetSrcObjectCount(lNodeClass); ++i) {
     KFbxObject* lNode = static_cast<KFbxObject*>(pOther.GetSrcObject(lNodeClass, i));

@@ -21,8 +21,8 @@ namespace {
 const int kNoSurfaceError = 10;
 const char* const kOuterBoundary = "OuterBoundary";
 
-const KFbxClassId& BoundaryClass() { return GetFbxBuiltInClassId(eFbxClassBoundary); }
-const KFbxClassId& SurfaceClass() { return GetFbxBuiltInClassId(eFbxClassNurbsSurface); }
+const KFbxClassId& BoundaryClass() { return KFbxBoundary::ClassId; }
+const KFbxClassId& SurfaceClass() { return KFbxNurbsSurface::ClassId; }
 
 KFbxProperty OuterFlag(KFbxBoundary* pBoundary) {
   return pBoundary ? pBoundary->FindProperty(kOuterBoundary, true) : KFbxProperty();

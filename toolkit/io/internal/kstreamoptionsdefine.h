@@ -19,7 +19,7 @@ constexpr int CountOf(const T (&)[N]) {
 // The class id (the built-in class variable of ClassEnum), Create, the class's
 // create function and GetClassId of one option-set class.
 #define ZEVUDE_DEFINE_STREAM_OPTIONS_CLASS(Class, ClassEnum)                                \
-  KFbxClassId& Class::ClassId = GetFbxBuiltInClassId(ClassEnum);                          \
+  ZEVUDE_DEFINE_CLASS_ID(Class, ClassEnum);                                               \
   Class* Class::Create(KZevUdeManager* pManager, const char* pName) {                     \
     return pManager ? static_cast<Class*>(pManager->CreateClass(ClassId, pName)) : nullptr; \
   }                                                                                        \

@@ -108,10 +108,12 @@ KFbxCamera::KFbxCamera(KZevUdeManager* pManager, const char* pName)
       mAntialiasingMethod(0),
       mFrameSamplingType(1) {}
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxCamera, eFbxClassCamera);
+
 KFbxCamera* KFbxCamera::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
   return static_cast<KFbxCamera*>(
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassCamera), pName));
+      pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxCamera::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -120,7 +122,7 @@ KFbxPlug* KFbxCamera::CreateInstance(KZevUdeManager* pManager, const char* pName
   return lCamera;
 }
 
-KFbxClassId KFbxCamera::GetClassId() const { return GetFbxBuiltInClassId(eFbxClassCamera); }
+KFbxClassId KFbxCamera::GetClassId() const { return ClassId; }
 
 void KFbxCamera::CreateKObject() {
   if (!GetKObject()) {
@@ -138,36 +140,6 @@ KFbxObject* KFbxCamera::Clone(int pCloneType) {
   KFbxCamera* lClone = Create(GetZevUdeManager(), "");
   if (!lClone) return nullptr;
   lClone->Copy(*this);
-  // A clone keeps what Copy leaves out too (all but the navigation lock):
-  // the optics above all, which a copied producer camera would lose.
-  KFbxCamera_internal* lFrom = GetCameraInternal();
-  KFbxCamera_internal* lTo = lClone->GetCameraInternal();
-  if (lFrom && lTo) {
-    KProperty* const lNamed[][2] = {
-        {lFrom->mFieldOfView, lTo->mFieldOfView},
-        {lFrom->mFieldOfViewX, lTo->mFieldOfViewX},
-        {lFrom->mFieldOfViewY, lTo->mFieldOfViewY},
-        {lFrom->mFocalLength, lTo->mFocalLength},
-        {lFrom->mOpticalCenterX, lTo->mOpticalCenterX},
-        {lFrom->mOpticalCenterY, lTo->mOpticalCenterY},
-        {lFrom->mMotionBlurIntensity, lTo->mMotionBlurIntensity},
-        {lFrom->m2DMagnifierZoom, lTo->m2DMagnifierZoom},
-        {lFrom->m2DMagnifierX, lTo->m2DMagnifierX},
-        {lFrom->m2DMagnifierY, lTo->m2DMagnifierY}};
-    for (const auto& lPair : lNamed) {
-      KFbxProperty* lSource = FindPropertyHandleOf(lPair[0]);
-      KFbxProperty* lTarget = lClone->FindPropertyHandleOf(lPair[1]);
-      if (lSource && lTarget) lTarget->CopyValue(*lSource);
-    }
-    lTo->mFilmAspectRatio.StoreValue(lFrom->mFilmAspectRatio.GetStoredValue());
-    lTo->mDisplayTurnTableIcon.StoreValue(lFrom->mDisplayTurnTableIcon.GetStoredValue());
-    lTo->mUseMotionBlur.StoreValue(lFrom->mUseMotionBlur.GetStoredValue());
-    lTo->mUseRealTimeMotionBlur.StoreValue(lFrom->mUseRealTimeMotionBlur.GetStoredValue());
-    lTo->mShowOpticalCenter.StoreValue(lFrom->mShowOpticalCenter.GetStoredValue());
-    lTo->mViewCameraToLookAt.StoreValue(lFrom->mViewCameraToLookAt.GetStoredValue());
-    lTo->mSafeAreaAspectRatio.StoreValue(lFrom->mSafeAreaAspectRatio.GetStoredValue());
-    lTo->mUse2DMagnifierZoom.StoreValue(lFrom->mUse2DMagnifierZoom.GetStoredValue());
-  }
   return lClone;
 }
 
@@ -371,6 +343,39 @@ KFbxCamera& KFbxCamera::Copy(const KFbxCamera& pOther) {
     ZEVUDE_CAMERA_COPY(UseAccumulationBuffer) ZEVUDE_CAMERA_COPY(UseDepthOfField)
     ZEVUDE_CAMERA_COPY(FocusSource) ZEVUDE_CAMERA_COPY(FocusDistance)
     ZEVUDE_CAMERA_COPY(FocusAngle)
+    // The optics and the display values too: a producer camera copied into
+    // the scene settings keeps its field of view, focal length and optical
+    // centre (through the default take's curves when attached, unclamped).
+    // Only the navigation lock stays as it was.
+    struct Channel {
+      KProperty* KFbxCamera_internal::*mProperty;
+      const char* mName;
+    };
+    static const Channel kOptics[] = {
+        {&KFbxCamera_internal::mFieldOfView, "FieldOfView"},
+        {&KFbxCamera_internal::mFieldOfViewX, "FieldOfViewX"},
+        {&KFbxCamera_internal::mFieldOfViewY, "FieldOfViewY"},
+        {&KFbxCamera_internal::mFocalLength, "FocalLength"},
+        {&KFbxCamera_internal::mOpticalCenterX, "OpticalCenterX"},
+        {&KFbxCamera_internal::mOpticalCenterY, "OpticalCenterY"}};
+    for (const Channel& lChannel : kOptics) {
+      SetDefaultChannel(lTo->*lChannel.mProperty, lChannel.mName,
+                        pOther.GetDefaultChannel(lFrom->*lChannel.mProperty, lChannel.mName));
+    }
+    KProperty* const lNamed[][2] = {
+        {lFrom->mMotionBlurIntensity, lTo->mMotionBlurIntensity},
+        {lFrom->m2DMagnifierZoom, lTo->m2DMagnifierZoom},
+        {lFrom->m2DMagnifierX, lTo->m2DMagnifierX},
+        {lFrom->m2DMagnifierY, lTo->m2DMagnifierY}};
+    for (const auto& lPair : lNamed) {
+      KFbxProperty* lSource = pOther.FindPropertyHandleOf(lPair[0]);
+      KFbxProperty* lTarget = FindPropertyHandleOf(lPair[1]);
+      if (lSource && lTarget) lTarget->CopyValue(*lSource);
+    }
+    ZEVUDE_CAMERA_COPY(FilmAspectRatio) ZEVUDE_CAMERA_COPY(DisplayTurnTableIcon)
+    ZEVUDE_CAMERA_COPY(UseMotionBlur) ZEVUDE_CAMERA_COPY(UseRealTimeMotionBlur)
+    ZEVUDE_CAMERA_COPY(ShowOpticalCenter) ZEVUDE_CAMERA_COPY(ViewCameraToLookAt)
+    ZEVUDE_CAMERA_COPY(SafeAreaAspectRatio) ZEVUDE_CAMERA_COPY(Use2DMagnifierZoom)
 #undef ZEVUDE_CAMERA_COPY
   }
   mBackgroundMediaName = pOther.mBackgroundMediaName;

@@ -168,6 +168,8 @@ class KFbxCamera : public KFbxNodeAttribute {
 
   // A new camera made by pManager's class factory; null for a null manager
   // or while the class cannot be created.
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxCamera* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 
@@ -176,8 +178,7 @@ class KFbxCamera : public KFbxNodeAttribute {
   // a handle for every property.
   void CreateKObject() override;
   // Clone type 2: a new camera with an empty name holding every value of
-  // this one (Copy, then the optics and the other properties Copy leaves
-  // out but "LockInterestNavigation"); null otherwise.
+  // this one but "LockInterestNavigation" (through Copy); null otherwise.
   KFbxObject* Clone(int pCloneType) override;
   KString GetTypeName() const override { return KString("Camera"); }
   // "Camera".
@@ -212,9 +213,9 @@ class KFbxCamera : public KFbxNodeAttribute {
   // Every default; see the class defaults. An attached camera moves its node
   // to (0, 0, -50).
   void Reset();
-  // Copies the settings a file carries between cameras (not the field of
-  // view, optical centres, focal length, the film aspect ratio, the motion
-  // blur, magnifier and some display values, nor the name). Returns this.
+  // Copies every value of the other camera (the optics through the default
+  // take's curves when attached) but "LockInterestNavigation" and the name.
+  // Returns this.
   KFbxCamera& Copy(const KFbxCamera& pOther);
 
   // Position and orientation.

@@ -43,10 +43,12 @@ KFbxCameraSwitcher_internal::KFbxCameraSwitcher_internal(KFbxObject* pOwner)
 KFbxCameraSwitcher::KFbxCameraSwitcher(KZevUdeManager* pManager, const char* pName)
     : KFbxNodeAttribute(pManager, pName) {}
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxCameraSwitcher, eFbxClassCameraSwitcher);
+
 KFbxCameraSwitcher* KFbxCameraSwitcher::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
   return static_cast<KFbxCameraSwitcher*>(
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassCameraSwitcher), pName));
+      pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxCameraSwitcher::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -55,9 +57,7 @@ KFbxPlug* KFbxCameraSwitcher::CreateInstance(KZevUdeManager* pManager, const cha
   return lSwitcher;
 }
 
-KFbxClassId KFbxCameraSwitcher::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassCameraSwitcher);
-}
+KFbxClassId KFbxCameraSwitcher::GetClassId() const { return ClassId; }
 
 void KFbxCameraSwitcher::CreateKObject() {
   if (!GetKObject()) {
@@ -78,7 +78,7 @@ KFbxObject* KFbxCameraSwitcher::Clone(int pCloneType) {
   if (pCloneType != 2 || !lManager) return nullptr;
   KFbxObject* lObject = lManager->CreateCameraSwitcher();
   if (!lObject) return nullptr;
-  if (!lObject->Is(GetFbxBuiltInClassId(eFbxClassCameraSwitcher))) {
+  if (!lObject->Is(KFbxCameraSwitcher::ClassId)) {
     lObject->Destroy();
     return nullptr;
   }

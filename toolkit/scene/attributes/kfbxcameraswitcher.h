@@ -26,6 +26,8 @@ class KFbxCameraSwitcher : public KFbxNodeAttribute {
  public:
   // A new switcher made by pManager's class factory; null for a null manager
   // or while the class cannot be created.
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxCameraSwitcher* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

@@ -124,9 +124,11 @@ KFbxLight_internal::KFbxLight_internal(KFbxObject* pOwner) : KFbxNodeAttribute_i
 KFbxLight::KFbxLight(KZevUdeManager* pManager, const char* pName)
     : KFbxNodeAttribute(pManager, pName) {}
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxLight, eFbxClassLight);
+
 KFbxLight* KFbxLight::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
-  return static_cast<KFbxLight*>(pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassLight), pName));
+  return static_cast<KFbxLight*>(pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxLight::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -135,7 +137,7 @@ KFbxPlug* KFbxLight::CreateInstance(KZevUdeManager* pManager, const char* pName)
   return lLight;
 }
 
-KFbxClassId KFbxLight::GetClassId() const { return GetFbxBuiltInClassId(eFbxClassLight); }
+KFbxClassId KFbxLight::GetClassId() const { return ClassId; }
 
 void KFbxLight::CreateKObject() {
   if (!GetKObject()) {

@@ -63,6 +63,8 @@ class KFbxLight : public KFbxNodeAttribute {
 
   // A new light made by pManager's class factory; null for a null manager or
   // while the class cannot be created.
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxLight* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

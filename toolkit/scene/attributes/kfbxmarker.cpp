@@ -92,10 +92,12 @@ KFbxOpticalReference_internal::KFbxOpticalReference_internal(KFbxObject* pOwner)
 KFbxMarker::KFbxMarker(KZevUdeManager* pManager, const char* pName)
     : KFbxNodeAttribute(pManager, pName), mType(eSTANDARD) {}
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxMarker, eFbxClassMarker);
+
 KFbxMarker* KFbxMarker::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
   return static_cast<KFbxMarker*>(
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassMarker), pName));
+      pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxMarker::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -104,7 +106,7 @@ KFbxPlug* KFbxMarker::CreateInstance(KZevUdeManager* pManager, const char* pName
   return lMarker;
 }
 
-KFbxClassId KFbxMarker::GetClassId() const { return GetFbxBuiltInClassId(eFbxClassMarker); }
+KFbxClassId KFbxMarker::GetClassId() const { return ClassId; }
 
 void KFbxMarker::CreateKObject() {
   if (!GetKObject()) {
@@ -296,11 +298,13 @@ KFbxMarker* KFbxNode::GetMarker() {
 KFbxOpticalReference::KFbxOpticalReference(KZevUdeManager* pManager, const char* pName)
     : KFbxNodeAttribute(pManager, pName) {}
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxOpticalReference, eFbxClassOpticalReference);
+
 KFbxOpticalReference* KFbxOpticalReference::Create(KZevUdeManager* pManager,
                                                    const char* pName) {
   if (!pManager) return nullptr;
   return static_cast<KFbxOpticalReference*>(
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassOpticalReference), pName));
+      pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxOpticalReference::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -309,9 +313,7 @@ KFbxPlug* KFbxOpticalReference::CreateInstance(KZevUdeManager* pManager, const c
   return lReference;
 }
 
-KFbxClassId KFbxOpticalReference::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassOpticalReference);
-}
+KFbxClassId KFbxOpticalReference::GetClassId() const { return ClassId; }
 
 void KFbxOpticalReference::CreateKObject() {
   if (!GetKObject()) {

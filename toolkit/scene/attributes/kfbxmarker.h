@@ -41,6 +41,8 @@ class KFbxMarker : public KFbxNodeAttribute {
 
   // A new marker made by pManager's class factory; null for a null manager
   // or while the class cannot be created.
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxMarker* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 
@@ -124,6 +126,8 @@ class KFbxOpticalReference : public KFbxNodeAttribute {
  public:
   // A new optical reference made by pManager's class factory; null for a
   // null manager or while the class cannot be created.
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxOpticalReference* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

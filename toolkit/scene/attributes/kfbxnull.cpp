@@ -39,9 +39,11 @@ KFbxNull_internal::KFbxNull_internal(KFbxObject* pOwner) : KFbxNodeAttribute_int
 KFbxNull::KFbxNull(KZevUdeManager* pManager, const char* pName)
     : KFbxNodeAttribute(pManager, pName), mSizeIsSet(false) {}
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxNull, eFbxClassNull);
+
 KFbxNull* KFbxNull::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
-  return static_cast<KFbxNull*>(pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassNull), pName));
+  return static_cast<KFbxNull*>(pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxNull::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -50,7 +52,7 @@ KFbxPlug* KFbxNull::CreateInstance(KZevUdeManager* pManager, const char* pName) 
   return lNull;
 }
 
-KFbxClassId KFbxNull::GetClassId() const { return GetFbxBuiltInClassId(eFbxClassNull); }
+KFbxClassId KFbxNull::GetClassId() const { return ClassId; }
 
 void KFbxNull::CreateKObject() {
   if (!GetKObject()) {

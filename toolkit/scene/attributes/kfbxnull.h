@@ -31,6 +31,8 @@ class KFbxNull : public KFbxNodeAttribute {
 
   // A new null made by pManager's class factory; null for a null manager or
   // while the class cannot be created.
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxNull* Create(KZevUdeManager* pManager, const char* pName);
   // The create function of the class (constructs, then CreateKObject).
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);

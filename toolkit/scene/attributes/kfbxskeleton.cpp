@@ -52,10 +52,12 @@ KFbxSkeleton::KFbxSkeleton(KZevUdeManager* pManager, const char* pName)
       mSkeletonTypeIsSet(false),
       mSkeletonType(eROOT) {}
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxSkeleton, eFbxClassSkeleton);
+
 KFbxSkeleton* KFbxSkeleton::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
   return static_cast<KFbxSkeleton*>(
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassSkeleton), pName));
+      pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxSkeleton::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -64,7 +66,7 @@ KFbxPlug* KFbxSkeleton::CreateInstance(KZevUdeManager* pManager, const char* pNa
   return lSkeleton;
 }
 
-KFbxClassId KFbxSkeleton::GetClassId() const { return GetFbxBuiltInClassId(eFbxClassSkeleton); }
+KFbxClassId KFbxSkeleton::GetClassId() const { return ClassId; }
 
 void KFbxSkeleton::CreateKObject() {
   if (!GetKObject()) {

@@ -33,6 +33,8 @@ class KFbxSkeleton : public KFbxNodeAttribute {
 
   // A new skeleton made by pManager's class factory; null for a null manager
   // or while the class cannot be created.
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxSkeleton* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

@@ -80,7 +80,7 @@ bool KFbxGlobalCameraSettings::SetDefaultCamera(const char* pCameraName) {
     lAccepted = std::strcmp(pCameraName, kProducerNames[i]) == 0;
   }
   if (!lAccepted && mRecord->mScene) {
-    lAccepted = mRecord->mScene->FindSrcObject(GetFbxBuiltInClassId(eFbxClassNode), pCameraName) !=
+    lAccepted = mRecord->mScene->FindSrcObject(KFbxNode::ClassId, pCameraName) !=
                 nullptr;
   }
   if (!lAccepted) {

@@ -17,7 +17,7 @@ const char* const kUnitScaleFactor = "UnitScaleFactor";
 
 }  // namespace
 
-KFbxClassId& KFbxGlobalSettings::ClassId = GetFbxBuiltInClassId(eFbxClassGlobalSettings);
+ZEVUDE_DEFINE_CLASS_ID(KFbxGlobalSettings, eFbxClassGlobalSettings);
 
 KFbxGlobalSettings* KFbxGlobalSettings::Create(KZevUdeManager* pManager, const char* pName) {
   return pManager ? static_cast<KFbxGlobalSettings*>(pManager->CreateClass(ClassId, pName))

@@ -59,7 +59,7 @@ KFbxPose_internal::~KFbxPose_internal() = default;
 
 const KPlugTypeInfo* KFbxPose_internal::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
 
-KFbxClassId& KFbxPose::ClassId = GetFbxBuiltInClassId(eFbxClassPose);
+ZEVUDE_DEFINE_CLASS_ID(KFbxPose, eFbxClassPose);
 
 KFbxPose* KFbxPose::Create(KZevUdeManager* pManager, const char* pName) {
   return pManager ? static_cast<KFbxPose*>(pManager->CreateClass(ClassId, pName)) : nullptr;

@@ -79,7 +79,7 @@ const KPlugTypeInfo* KFbxScene_internal::GetPlugTypeInfo() const { return &Class
 
 // --- creation -------------------------------------------------------------------
 
-KFbxClassId& KFbxScene::ClassId = GetFbxBuiltInClassId(eFbxClassScene);
+ZEVUDE_DEFINE_CLASS_ID(KFbxScene, eFbxClassScene);
 
 void ClearStringArray(KTypedArray<KString*>& pArray) {
   for (int i = 0; i < pArray.GetCount(); ++i) KString::DestroyHeap(pArray.GetAt(i));
@@ -370,7 +370,7 @@ void KFbxScene::FillNodeArrayByAttributeType(KTypedArray<KFbxNode*>& pArray, int
 }
 
 KFbxNode* KFbxScene::FindNodeByName(const KString& pName) const {
-  return static_cast<KFbxNode*>(FindSrcObject(GetFbxBuiltInClassId(eFbxClassNode), pName.Buffer()));
+  return static_cast<KFbxNode*>(FindSrcObject(KFbxNode::ClassId, pName.Buffer()));
 }
 
 }  // namespace zevude_2006_11_1

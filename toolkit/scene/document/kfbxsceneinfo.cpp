@@ -7,7 +7,7 @@
 
 namespace zevude_2006_11_1 {
 
-KFbxClassId& KFbxSceneInfo::ClassId = GetFbxBuiltInClassId(eFbxClassSceneInfo);
+ZEVUDE_DEFINE_CLASS_ID(KFbxSceneInfo, eFbxClassSceneInfo);
 
 KFbxSceneInfo* KFbxSceneInfo::Create(KZevUdeManager* pManager, const char* pName) {
   return pManager ? static_cast<KFbxSceneInfo*>(pManager->CreateClass(ClassId, pName)) : nullptr;

@@ -9,6 +9,8 @@
 #include "scene/nodes/kfbxnode.h"
 #include "scene/document/kfbxpose.h"
 #include "scene/document/kfbxscene.h"
+#include "scene/surface/kfbxsurfacematerial.h"
+#include "scene/surface/kfbxtexture.h"
 
 namespace zevude_2006_11_1 {
 
@@ -48,16 +50,16 @@ ZEVUDE_SCENE_LIST(KFbxPose, Pose, eFbxClassPose)
 
 KFbxSurfaceMaterial* KFbxScene::FindMaterialByName(const char* pName) const {
   return FromPlug<KFbxSurfaceMaterial>(
-      FindSrcObject(GetFbxBuiltInClassId(eFbxClassSurfaceMaterial), pName));
+      FindSrcObject(KFbxSurfaceMaterial::ClassId, pName));
 }
 
 KFbxTexture* KFbxScene::FindTextureByName(const char* pName) const {
-  return FromPlug<KFbxTexture>(FindSrcObject(GetFbxBuiltInClassId(eFbxClassTexture), pName));
+  return FromPlug<KFbxTexture>(FindSrcObject(KFbxTexture::ClassId, pName));
 }
 
 KFbxGenericNode* KFbxScene::FindGenericNodeByName(const char* pName) const {
   return FromPlug<KFbxGenericNode>(
-      FindSrcObject(GetFbxBuiltInClassId(eFbxClassGenericNode), pName));
+      FindSrcObject(KFbxGenericNode::ClassId, pName));
 }
 
 void KFbxScene::FillTextureArray(KTypedArray<KFbxTexture*>& pArray) const {

@@ -8,7 +8,7 @@
 
 namespace zevude_2006_11_1 {
 
-KFbxClassId& KFbxThumbnail::ClassId = GetFbxBuiltInClassId(eFbxClassThumbnail);
+ZEVUDE_DEFINE_CLASS_ID(KFbxThumbnail, eFbxClassThumbnail);
 
 KFbxThumbnail* KFbxThumbnail::Create(KZevUdeManager* pManager, const char* pName) {
   return pManager ? static_cast<KFbxThumbnail*>(pManager->CreateClass(ClassId, pName)) : nullptr;

@@ -39,7 +39,7 @@ const KPlugTypeInfo* KFbxGenericNode_internal::GetPlugTypeInfo() const {
   return &ClassTypeInfo();
 }
 
-KFbxClassId& KFbxGenericNode::ClassId = GetFbxBuiltInClassId(eFbxClassGenericNode);
+ZEVUDE_DEFINE_CLASS_ID(KFbxGenericNode, eFbxClassGenericNode);
 
 KFbxGenericNode* KFbxGenericNode::Create(KZevUdeManager* pManager, const char* pName) {
   return pManager ? static_cast<KFbxGenericNode*>(pManager->CreateClass(ClassId, pName))

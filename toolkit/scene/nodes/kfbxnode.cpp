@@ -29,12 +29,9 @@ const char* const kNodeMessages[eFbxNodeErrorCount] = {
 KFbxNodeCharacterLinkHook gCharacterLinkHook = nullptr;
 KFbxNodePoseHook gPoseHook = nullptr;
 
-const KFbxClassId& NodeClass() { return GetFbxBuiltInClassId(eFbxClassNode); }
-const KFbxClassId& AttributeClass() { return GetFbxBuiltInClassId(eFbxClassNodeAttribute); }
-
 // Whether pAttribute is still a source of some node.
 bool IsCarriedByANode(KFbxNodeAttribute* pAttribute) {
-  return pAttribute->GetDstObject(NodeClass(), 0) != nullptr;
+  return pAttribute->GetDstObject(KFbxNode::ClassId, 0) != nullptr;
 }
 
 }  // namespace
@@ -77,9 +74,11 @@ KFbxNode::~KFbxNode() {
   delete mLimitSet;
 }
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxNode, eFbxClassNode);
+
 KFbxNode* KFbxNode::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
-  return static_cast<KFbxNode*>(pManager->CreateClass(NodeClass(), pName));
+  return static_cast<KFbxNode*>(pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxNode::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -114,7 +113,7 @@ KFbxNode& KFbxNode::operator=(const KFbxNode& pOther) {
   for (int i = 0; i < pOther.GetNodeAttributeCount(); ++i) {
     KFbxObject* lClone = pOther.GetNodeAttributeByIndex(i)->Clone(2);
     if (!lClone) continue;
-    if (!lClone->Is(AttributeClass()) ||
+    if (!lClone->Is(KFbxNodeAttribute::ClassId) ||
         !AddNodeAttribute(static_cast<KFbxNodeAttribute*>(lClone))) {
       lClone->Destroy();
     }
@@ -150,7 +149,7 @@ KFbxNode& KFbxNode::operator=(const KFbxNode& pOther) {
 
 // --- object operations --------------------------------------------------------------
 
-KFbxClassId KFbxNode::GetClassId() const { return NodeClass(); }
+KFbxClassId KFbxNode::GetClassId() const { return ClassId; }
 
 int KFbxNode::GetObjectTypeCode() const { return eFbxObjectTypeModel; }
 
@@ -166,7 +165,7 @@ bool KFbxNode::IsSelfOrAncestor(const KFbxNode* pNode) const {
     if (lNode == pNode) return true;
     if (!lSeen.insert(lNode).second) continue;
     for (int i = 0;; ++i) {
-      KFbxPlug* lParent = lNode->GetDstObject(NodeClass(), i);
+      KFbxPlug* lParent = lNode->GetDstObject(KFbxNode::ClassId, i);
       if (!lParent) break;
       lPending.push_back(static_cast<KFbxNode*>(lParent));
     }
@@ -176,7 +175,7 @@ bool KFbxNode::IsSelfOrAncestor(const KFbxNode* pNode) const {
 
 bool KFbxNode::ConnectNotify(const KFbxConnectEvent& pEvent) {
   if (pEvent.mType == eFbxConnectRequestDst && pEvent.mDst == this && pEvent.mSrc &&
-      pEvent.mSrc->Is(NodeClass()) && IsSelfOrAncestor(static_cast<KFbxNode*>(pEvent.mSrc))) {
+      pEvent.mSrc->Is(KFbxNode::ClassId) && IsSelfOrAncestor(static_cast<KFbxNode*>(pEvent.mSrc))) {
     mError.SetLastErrorID(eFbxNodeCyclicGraph);
     return false;
   }
@@ -225,7 +224,7 @@ KStringList KFbxNode::GetTypeFlags() const {
 // --- hierarchy ------------------------------------------------------------------------
 
 KFbxNode* KFbxNode::GetParent() const {
-  return static_cast<KFbxNode*>(GetDstObject(NodeClass(), 0));
+  return static_cast<KFbxNode*>(GetDstObject(KFbxNode::ClassId, 0));
 }
 
 bool KFbxNode::AddChild(KFbxNode* pChild) {
@@ -244,18 +243,18 @@ KFbxNode* KFbxNode::RemoveChild(KFbxNode* pChild) {
 }
 
 KFbxNode* KFbxNode::GetChild(int pIndex) const {
-  return static_cast<KFbxNode*>(GetSrcObject(NodeClass(), pIndex));
+  return static_cast<KFbxNode*>(GetSrcObject(KFbxNode::ClassId, pIndex));
 }
 
 int KFbxNode::GetChildCount(bool pRecursive) const {
-  const int lCount = GetSrcObjectCount(NodeClass());
+  const int lCount = GetSrcObjectCount(KFbxNode::ClassId);
   if (!pRecursive) return lCount;
   int lTotal = 0;
   std::vector<const KFbxNode*> lPending(1, this);
   while (!lPending.empty()) {
     const KFbxNode* lNode = lPending.back();
     lPending.pop_back();
-    const int lChildren = lNode->GetSrcObjectCount(NodeClass());
+    const int lChildren = lNode->GetSrcObjectCount(KFbxNode::ClassId);
     lTotal += lChildren;
     for (int i = 0; i < lChildren; ++i) lPending.push_back(lNode->GetChild(i));
   }
@@ -301,10 +300,10 @@ void KFbxNode::ClearChildNames() {
 
 // --- attributes -----------------------------------------------------------------------
 
-int KFbxNode::GetNodeAttributeCount() const { return GetSrcObjectCount(AttributeClass()); }
+int KFbxNode::GetNodeAttributeCount() const { return GetSrcObjectCount(KFbxNodeAttribute::ClassId); }
 
 KFbxNodeAttribute* KFbxNode::GetNodeAttributeByIndex(int pIndex) const {
-  return static_cast<KFbxNodeAttribute*>(GetSrcObject(AttributeClass(), pIndex));
+  return static_cast<KFbxNodeAttribute*>(GetSrcObject(KFbxNodeAttribute::ClassId, pIndex));
 }
 
 int KFbxNode::FindNodeAttributeIndex(const KFbxNodeAttribute* pAttribute) const {
@@ -422,7 +421,7 @@ KFbxNode* GetTarget(KPropertyObjectList& pList) {
   for (int i = 0; i < pList.GetCount(); ++i) {
     KFbxObject_internal* lBody = KObjectToFbxObjectInternal(pList.GetAt(i));
     KFbxObject* lObject = lBody ? lBody->GetFbxObject() : nullptr;
-    if (lObject && lObject->Is(NodeClass())) return static_cast<KFbxNode*>(lObject);
+    if (lObject && lObject->Is(KFbxNode::ClassId)) return static_cast<KFbxNode*>(lObject);
   }
   return nullptr;
 }

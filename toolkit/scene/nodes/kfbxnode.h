@@ -115,6 +115,8 @@ class KFbxNode : public KFbxTakeNodeContainer {
 
   // A new node made by pManager's class factory; null for a null manager or
   // while the class cannot be created.
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxNode* Create(KZevUdeManager* pManager, const char* pName);
   // The create function of the class: a new node with its implementation
   // object; null when memory runs out.

@@ -78,7 +78,7 @@ KFbxNodeAttribute::~KFbxNodeAttribute() = default;
 KFbxNodeAttribute* KFbxNodeAttribute::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
   return static_cast<KFbxNodeAttribute*>(
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassNodeAttribute), pName));
+      pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxNodeAttribute::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -87,15 +87,13 @@ KFbxPlug* KFbxNodeAttribute::CreateInstance(KZevUdeManager* pManager, const char
   return lAttribute;
 }
 
-KFbxClassId& KFbxNodeAttribute::ClassId = GetFbxBuiltInClassId(eFbxClassNodeAttribute);
+ZEVUDE_DEFINE_CLASS_ID(KFbxNodeAttribute, eFbxClassNodeAttribute);
 
-KFbxClassId KFbxNodeAttribute::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassNodeAttribute);
-}
+KFbxClassId KFbxNodeAttribute::GetClassId() const { return ClassId; }
 
 bool KFbxNodeAttribute::ConnectNotify(const KFbxConnectEvent& pEvent) {
   if (pEvent.mSrc == this && pEvent.mDst &&
-      pEvent.mDst->Is(GetFbxBuiltInClassId(eFbxClassNode))) {
+      pEvent.mDst->Is(KFbxNode::ClassId)) {
     KFbxNode* lNode = static_cast<KFbxNode*>(pEvent.mDst);
     if (pEvent.mType == eFbxConnectedSrc) {
       SetNode(*lNode);
@@ -103,7 +101,7 @@ bool KFbxNodeAttribute::ConnectNotify(const KFbxConnectEvent& pEvent) {
       UnsetNode();
       // Another node that still carries the attribute has its channels from
       // when it attached it: the attribute belongs to that node again.
-      KFbxPlug* lOther = GetDstObject(GetFbxBuiltInClassId(eFbxClassNode), 0);
+      KFbxPlug* lOther = GetDstObject(KFbxNode::ClassId, 0);
       if (lOther) mNode = static_cast<KFbxNode*>(lOther);
     }
   }
@@ -126,7 +124,7 @@ KString KFbxNodeAttribute::GetTypeName() const { return KString("NodeAttribute")
 int KFbxNodeAttribute::GetObjectTypeCode() const { return eFbxObjectTypeNodeAttribute; }
 
 KFbxObject* KFbxNodeAttribute::Clone(int pCloneType) {
-  if (pCloneType != 2 || GetRuntimeClassId() != GetFbxBuiltInClassId(eFbxClassNodeAttribute)) {
+  if (pCloneType != 2 || GetRuntimeClassId() != KFbxNodeAttribute::ClassId) {
     return nullptr;
   }
   KFbxNodeAttribute* lClone = Create(GetZevUdeManager(), GetName());

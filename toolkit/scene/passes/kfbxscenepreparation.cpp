@@ -46,7 +46,7 @@ void KFbxScene::CreateVideoForFile(const char* pFallbackName, const char* pFileN
                                    const char* pRelativeFileName, KFbxObject* pOwner,
                                    const char* pVideoName, KZevUdeManager* pManager) {
   if (!pFileName || !pFileName[0] || !pOwner || !pManager) return;
-  const KFbxClassId& lVideoClass = GetFbxBuiltInClassId(eFbxClassVideo);
+  const KFbxClassId& lVideoClass = KFbxVideo::ClassId;
   if (pOwner->GetSrcObjectCount(lVideoClass) > 0) return;
   const char* lName = pVideoName && pVideoName[0] ? pVideoName : pFallbackName;
   KFbxVideo* lVideo = KFbxVideo::Create(pManager, lName ? lName : "");
@@ -73,7 +73,7 @@ void KFbxScene::ConnectVideos() {
   // Light gobos: the video goes to the light's node and is named after the
   // file (its last path component). It gets no relative file name, whether
   // the gobo path is relative or absolute.
-  const KFbxClassId& lNodeClass = GetFbxBuiltInClassId(eFbxClassNode);
+  const KFbxClassId& lNodeClass = KFbxNode::ClassId;
   const int lNodeCount = GetSrcObjectCount(lNodeClass);
   for (int i = 0; i < lNodeCount; ++i) {
     KFbxNode* lNode = static_cast<KFbxNode*>(GetSrcObject(lNodeClass, i));
@@ -89,7 +89,7 @@ void KFbxScene::ConnectVideos() {
 }
 
 void KFbxScene::RemoveAttributesOfType13() {
-  const KFbxClassId& lNodeClass = GetFbxBuiltInClassId(eFbxClassNode);
+  const KFbxClassId& lNodeClass = KFbxNode::ClassId;
   const int lCount = GetSrcObjectCount(lNodeClass);
   for (int i = 0; i < lCount; ++i) {
     KFbxNode* lNode = static_cast<KFbxNode*>(GetSrcObject(lNodeClass, i));

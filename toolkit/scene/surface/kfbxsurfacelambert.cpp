@@ -15,7 +15,7 @@ KFbxSurfaceLambert::~KFbxSurfaceLambert() = default;
 KFbxSurfaceLambert* KFbxSurfaceLambert::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
   return static_cast<KFbxSurfaceLambert*>(
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassSurfaceLambert), pName));
+      pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxSurfaceLambert::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -24,11 +24,9 @@ KFbxPlug* KFbxSurfaceLambert::CreateInstance(KZevUdeManager* pManager, const cha
   return lMaterial;
 }
 
-KFbxClassId& KFbxSurfaceLambert::ClassId = GetFbxBuiltInClassId(eFbxClassSurfaceLambert);
+ZEVUDE_DEFINE_CLASS_ID(KFbxSurfaceLambert, eFbxClassSurfaceLambert);
 
-KFbxClassId KFbxSurfaceLambert::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassSurfaceLambert);
-}
+KFbxClassId KFbxSurfaceLambert::GetClassId() const { return ClassId; }
 
 void KFbxSurfaceLambert::CreateKObject() {
   KFbxSurfaceMaterial::CreateKObject();

@@ -48,10 +48,12 @@ KFbxSurfaceMaterial::KFbxSurfaceMaterial(KZevUdeManager* pManager, const char* p
 
 KFbxSurfaceMaterial::~KFbxSurfaceMaterial() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxSurfaceMaterial, eFbxClassSurfaceMaterial);
+
 KFbxSurfaceMaterial* KFbxSurfaceMaterial::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
   return static_cast<KFbxSurfaceMaterial*>(
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassSurfaceMaterial), pName));
+      pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxSurfaceMaterial::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -60,9 +62,7 @@ KFbxPlug* KFbxSurfaceMaterial::CreateInstance(KZevUdeManager* pManager, const ch
   return lMaterial;
 }
 
-KFbxClassId KFbxSurfaceMaterial::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassSurfaceMaterial);
-}
+KFbxClassId KFbxSurfaceMaterial::GetClassId() const { return ClassId; }
 
 void KFbxSurfaceMaterial::CreateKObject() {
   if (!GetKObject()) AdoptKObject(new (std::nothrow) KFbxSurfaceMaterial_internal(this));
@@ -130,13 +130,13 @@ bool KFbxSurfaceMaterial::HasSamePropertyValues(const KFbxSurfaceMaterial& pOthe
 KFbxSurfaceMaterial* GetConnectedMaterial(const KFbxObject* pObject, int pIndex) {
   if (!pObject) return nullptr;
   return static_cast<KFbxSurfaceMaterial*>(
-      pObject->GetSrcObject(GetFbxBuiltInClassId(eFbxClassSurfaceMaterial), pIndex));
+      pObject->GetSrcObject(KFbxSurfaceMaterial::ClassId, pIndex));
 }
 
 KFbxTexture* GetConnectedTexture(const KFbxObject* pObject, int pIndex) {
   if (!pObject) return nullptr;
   return static_cast<KFbxTexture*>(
-      pObject->GetSrcObject(GetFbxBuiltInClassId(eFbxClassTexture), pIndex));
+      pObject->GetSrcObject(KFbxTexture::ClassId, pIndex));
 }
 
 }  // namespace zevude_2006_11_1

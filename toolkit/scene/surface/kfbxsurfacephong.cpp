@@ -15,7 +15,7 @@ KFbxSurfacePhong::~KFbxSurfacePhong() = default;
 KFbxSurfacePhong* KFbxSurfacePhong::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
   return static_cast<KFbxSurfacePhong*>(
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassSurfacePhong), pName));
+      pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxSurfacePhong::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -24,11 +24,9 @@ KFbxPlug* KFbxSurfacePhong::CreateInstance(KZevUdeManager* pManager, const char*
   return lMaterial;
 }
 
-KFbxClassId& KFbxSurfacePhong::ClassId = GetFbxBuiltInClassId(eFbxClassSurfacePhong);
+ZEVUDE_DEFINE_CLASS_ID(KFbxSurfacePhong, eFbxClassSurfacePhong);
 
-KFbxClassId KFbxSurfacePhong::GetClassId() const {
-  return GetFbxBuiltInClassId(eFbxClassSurfacePhong);
-}
+KFbxClassId KFbxSurfacePhong::GetClassId() const { return ClassId; }
 
 void KFbxSurfacePhong::CreateKObject() {
   KFbxSurfaceLambert::CreateKObject();

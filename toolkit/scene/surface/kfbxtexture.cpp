@@ -110,10 +110,12 @@ KFbxTexture::KFbxTexture(KZevUdeManager* pManager, const char* pName)
 
 KFbxTexture::~KFbxTexture() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxTexture, eFbxClassTexture);
+
 KFbxTexture* KFbxTexture::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
   return static_cast<KFbxTexture*>(
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassTexture), pName));
+      pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxTexture::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -122,7 +124,7 @@ KFbxPlug* KFbxTexture::CreateInstance(KZevUdeManager* pManager, const char* pNam
   return lTexture;
 }
 
-KFbxClassId KFbxTexture::GetClassId() const { return GetFbxBuiltInClassId(eFbxClassTexture); }
+KFbxClassId KFbxTexture::GetClassId() const { return ClassId; }
 
 KFbxProperty KFbxTexture::AddEnumProperty(const char* pName, const char* (*pNameOf)(int)) {
   KFbxProperty lProperty(this, pName, DTEnum, "");
@@ -225,7 +227,7 @@ const char* KFbxTexture::GetWrapModeNameV(int pValue) { return GetWrapModeNameU(
 // --- file names -------------------------------------------------------------------------------
 
 KFbxVideo* KFbxTexture::GetFirstVideo() const {
-  return static_cast<KFbxVideo*>(GetSrcObject(GetFbxBuiltInClassId(eFbxClassVideo), 0));
+  return static_cast<KFbxVideo*>(GetSrcObject(KFbxVideo::ClassId, 0));
 }
 
 bool KFbxTexture::SetFileName(const char* pName) {

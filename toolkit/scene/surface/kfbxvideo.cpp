@@ -78,10 +78,12 @@ KFbxVideo::KFbxVideo(KZevUdeManager* pManager, const char* pName)
 
 KFbxVideo::~KFbxVideo() = default;
 
+ZEVUDE_DEFINE_CLASS_ID(KFbxVideo, eFbxClassVideo);
+
 KFbxVideo* KFbxVideo::Create(KZevUdeManager* pManager, const char* pName) {
   if (!pManager) return nullptr;
   return static_cast<KFbxVideo*>(
-      pManager->CreateClass(GetFbxBuiltInClassId(eFbxClassVideo), pName));
+      pManager->CreateClass(ClassId, pName));
 }
 
 KFbxPlug* KFbxVideo::CreateInstance(KZevUdeManager* pManager, const char* pName) {
@@ -90,7 +92,7 @@ KFbxPlug* KFbxVideo::CreateInstance(KZevUdeManager* pManager, const char* pName)
   return lVideo;
 }
 
-KFbxClassId KFbxVideo::GetClassId() const { return GetFbxBuiltInClassId(eFbxClassVideo); }
+KFbxClassId KFbxVideo::GetClassId() const { return ClassId; }
 
 KFbxVideo_internal* KFbxVideo::GetVideoBody() const {
   return static_cast<KFbxVideo_internal*>(GetKObject());
@@ -181,7 +183,7 @@ bool KFbxVideo::SetFileName(const char* pName) {
   if (!lBody->StorePath(pName)) return false;
   const KString lStored(lBody->GetPath());
   mPath.Set(&lStored, eFbxString);
-  KFbxPlug* lTexture = GetDstObject(GetFbxBuiltInClassId(eFbxClassTexture), 0);
+  KFbxPlug* lTexture = GetDstObject(KFbxTexture::ClassId, 0);
   if (lTexture) static_cast<KFbxTexture*>(lTexture)->SetFileName(lBody->GetPath());
   return true;
 }
@@ -191,7 +193,7 @@ bool KFbxVideo::SetRelativeFileName(const char* pName) {
   if (!pName || !*pName || !lBody) return false;
   if (lBody->mRelativeFileName == pName) return true;
   lBody->mRelativeFileName = pName;
-  KFbxPlug* lTexture = GetDstObject(GetFbxBuiltInClassId(eFbxClassTexture), 0);
+  KFbxPlug* lTexture = GetDstObject(KFbxTexture::ClassId, 0);
   if (lTexture) {
     static_cast<KFbxTexture*>(lTexture)->SetRelativeFileName(lBody->mRelativeFileName.Buffer());
   }
@@ -200,13 +202,13 @@ bool KFbxVideo::SetRelativeFileName(const char* pName) {
 
 bool KFbxVideo::ConnectNotify(const KFbxConnectEvent& pEvent) {
   if (pEvent.mType == eFbxConnectedSrc && pEvent.mSrc == this && pEvent.mDst &&
-      pEvent.mDst->Is(GetFbxBuiltInClassId(eFbxClassTexture))) {
+      pEvent.mDst->Is(KFbxTexture::ClassId)) {
     KFbxTexture* lTexture = static_cast<KFbxTexture*>(pEvent.mDst);
     lTexture->SetFileName(GetFileName());
     lTexture->SetRelativeFileName(GetRelativeFileName());
     lTexture->SetMediaName(GetName());
   } else if (pEvent.mType == eFbxConnectedSrc && pEvent.mSrc == this && pEvent.mDst &&
-             pEvent.mDst->Is(GetFbxBuiltInClassId(eFbxClassLight))) {
+             pEvent.mDst->Is(KFbxLight::ClassId)) {
     // The light projects the clip's image.
     static_cast<KFbxLight*>(pEvent.mDst)->SetGoboFileName(GetFileName());
   }

@@ -73,6 +73,8 @@ class KFbxVideo : public KFbxTakeNodeContainer {
 
   // A new video made by pManager's class factory; null for a null manager
   // or while the class cannot be created.
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   static KFbxVideo* Create(KZevUdeManager* pManager, const char* pName);
   // The create function of the class: a new video with its core body,
   // properties, the take "Default" and the Reset values; null when memory
