@@ -9,9 +9,15 @@
 namespace ftktest {
 namespace {
 
-std::vector<std::string> Shorten(const std::vector<std::string>& pNames, unsigned pLimit = 10) {
+// The names pNames get, one after the other; with pReserve, every name is
+// reserved first, as the writer does.
+std::vector<std::string> Shorten(const std::vector<std::string>& pNames, unsigned pLimit = 10,
+                                 bool pReserve = false) {
   KRenamingStrategy3DS lStrategy;
   std::vector<std::string> lResults;
+  if (pReserve) {
+    for (const std::string& lName : pNames) lStrategy.Reserve(KString(lName.c_str()), pLimit);
+  }
   for (const std::string& lName : pNames) {
     KString lText(lName.c_str());
     lStrategy.MakeUniqueName(lText, pLimit);
@@ -28,16 +34,45 @@ TEST(Renaming3ds, ShortensAndNumbersNames) {
   const Case lCases[] = {
       {{"Box01"}, {"Box01"}},
       {{"Scene::Hips"}, {"Hips"}},
-      {{"RootNode"}, {"RootNod"}},
+      // Names that fit the limit stay as they are.
+      {{"RootNode"}, {"RootNode"}},
+      {{"Quader01", "Quader02", "Quader03", "Quader04", "Quader05"},
+       {"Quader01", "Quader02", "Quader03", "Quader04", "Quader05"}},
       {{"LongObjectA", "LongObjectB", "LongObjectC"}, {"LongObj", "LongObj1", "LongObj2"}},
-      // Exactly limit - 3 characters stay; one more is cut.
-      {{"Seven77", "Eight888"}, {"Seven77", "Eight88"}},
+      // Exactly limit characters stay; one more and the name is cut to
+      // limit - 3.
+      {{"Seven77", "Eight888", "TenCharsAB", "ElevenChars"}, {"Seven77", "Eight888", "TenCharsAB", "ElevenC"}},
+      // A repeated name that fits: the later holder is cut and numbered.
+      {{"Quader01", "Quader01", "Quader01"}, {"Quader01", "Quader0", "Quader02"}},
       // Only the part up to the first "::" goes.
       {{"a::b::c"}, {"b::c"}},
       {{"", ""}, {"", "1"}},
       {{"Box", "Box", "Box"}, {"Box", "Box1", "Box2"}},
   };
   for (const Case& lCase : lCases) EXPECT_EQ(Shorten(lCase.mNames), lCase.mExpected);
+}
+
+TEST(Renaming3ds, ReservedNamesThatFitAreNeverTakenByOthers) {
+  // Without reservation, the names cut from longer ones come first and take
+  // "LongObj" and "LongObj1" from the nodes really named so.
+  const std::vector<std::string> lNames = {"LongObjectA", "LongObjectB", "LongObj1", "LongObj"};
+  EXPECT_EQ(Shorten(lNames), (std::vector<std::string>{"LongObj", "LongObj1", "LongObj2", "LongObj3"}));
+  // Reserved first (as the writer does), every name that fits keeps itself.
+  EXPECT_EQ(Shorten(lNames, 10, true),
+            (std::vector<std::string>{"LongObj2", "LongObj3", "LongObj1", "LongObj"}));
+  // A repeated name is reserved once: its later holders are numbered.
+  EXPECT_EQ(Shorten({"Box", "Box", "Box1"}, 10, true), (std::vector<std::string>{"Box", "Box2", "Box1"}));
+  // Names too long for the limit are not reserved; "::" goes first.
+  KRenamingStrategy3DS lStrategy;
+  EXPECT_FALSE(lStrategy.Reserve("ElevenChars", 10));
+  EXPECT_TRUE(lStrategy.Reserve("Scene::Hips", 10));
+  EXPECT_FALSE(lStrategy.Reserve("Hips", 10));
+  KString lHips("Hips");
+  EXPECT_FALSE(lStrategy.MakeUniqueName(lHips, 10));
+  EXPECT_STREQ(lHips.Buffer(), "Hips");
+  // Cleared, the reservations are gone.
+  lStrategy.Clear();
+  EXPECT_TRUE(lStrategy.Reserve("Hips", 10));
 }
 
 TEST(Renaming3ds, ResultsNeverClash) {

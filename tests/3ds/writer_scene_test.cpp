@@ -159,17 +159,17 @@ TEST_F(Writer3dsSceneTest, ReferenceNodeAndMasterScale) {
     EXPECT_STREQ(lMotion->mNode.mName, lQuad->GetName());
     EXPECT_STREQ(lMotion->mNode.mParent, "");
   }
-  // With REFERENCENODE: the root is "$$$DUMMY" with instance "RootNod", and
-  // the mesh refers to it.
+  // With REFERENCENODE: the root is "$$$DUMMY" with instance "RootNode" (a
+  // name that fits stays whole), and the mesh refers to it.
   ASSERT_TRUE(WriteWith([](KFbxStreamOptions& pOptions) { ReaderTest::SetOption(pOptions, "REFERENCENODE", true); }));
   lDatabase = Written();
   ASSERT_EQ(FtkGetObjectMotionCount(lDatabase), 2u);
   ObjectMotionRecord lRoot(lDatabase, 0);
   EXPECT_STREQ(lRoot->mNode.mName, "$$$DUMMY");
-  EXPECT_STREQ(lRoot->mInstance, "RootNod");
+  EXPECT_STREQ(lRoot->mInstance, "RootNode");
   EXPECT_FLOAT_EQ(lRoot->mBoundMax.mX, 0.5f);
   ObjectMotionRecord lMesh(lDatabase, 1);
-  EXPECT_STREQ(lMesh->mNode.mParent, "$$$DUMMY.RootNod");
+  EXPECT_STREQ(lMesh->mNode.mParent, "$$$DUMMY.RootNode");
 }
 
 TEST_F(Writer3dsSceneTest, RescalingWithoutReferenceNode) {

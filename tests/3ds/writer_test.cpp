@@ -2,6 +2,7 @@
 #include "writer_test_util.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 
@@ -125,14 +126,73 @@ TEST_F(Writer3dsTest, CornersOutsideTheControlPoints) {
   EXPECT_NE(WriterMessage().find("\"Broken\" has polygon corners outside its control points"), std::string::npos);
 }
 
-TEST_F(Writer3dsTest, TooLargeMeshIsLeftOutWithAMessage) {
+TEST_F(Writer3dsTest, PointsPastTheLimitStillWriteTheirTriangles) {
+  // 70,000 points, one triangle: the object holds the points the triangle
+  // uses.
   std::vector<KgeTVector> lPoints(70000, KgeTVector(0, 0, 0, 1));
-  AddNode("Huge", NewMesh(lPoints, {{0, 1, 2}}));
+  lPoints[69999] = KgeTVector(1, 2, 3, 1);
+  AddNode("Huge", NewMesh(lPoints, {{0, 1, 69999}}));
   AddNode("Quad", NewQuad());
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
-  ASSERT_EQ(FtkGetMeshObjectCount(lDatabase), 1u);
-  EXPECT_NE(WriterMessage().find("Huge"), std::string::npos);
+  ASSERT_EQ(FtkGetMeshObjectCount(lDatabase), 2u);
+  MeshRecord lHuge(lDatabase, 0);
+  EXPECT_STREQ(lHuge->mName, "Huge");
+  ASSERT_EQ(lHuge->mVertexCount, 3);
+  ASSERT_EQ(lHuge->mFaceCount, 1);
+  EXPECT_EQ(lHuge->mFaces[0].mA, 0);
+  EXPECT_EQ(lHuge->mFaces[0].mB, 1);
+  EXPECT_EQ(lHuge->mFaces[0].mC, 2);
+  // (1, 2, 3) written as (1, -3, 2).
+  EXPECT_FLOAT_EQ(lHuge->mVertices[2].mY, -3.0f);
+  EXPECT_EQ(WriterMessage().find("Huge"), std::string::npos);
+}
+
+// Allocations of the toolkit from this size on fail while a
+// LargeAllocationsFail lives.
+size_t gFailFrom = 0;
+void* LimitedMalloc(size_t pSize) { return gFailFrom && pSize >= gFailFrom ? nullptr : std::malloc(pSize); }
+void* LimitedCalloc(size_t pCount, size_t pSize) {
+  return gFailFrom && pCount * pSize >= gFailFrom ? nullptr : std::calloc(pCount, pSize);
+}
+void* LimitedRealloc(void* pBlock, size_t pSize) {
+  return gFailFrom && pSize >= gFailFrom ? nullptr : std::realloc(pBlock, pSize);
+}
+struct LargeAllocationsFail {
+  explicit LargeAllocationsFail(size_t pFrom) {
+    gFailFrom = pFrom;
+    KSetAllocationHooks(LimitedMalloc, LimitedCalloc, LimitedRealloc, nullptr);
+  }
+  ~LargeAllocationsFail() {
+    KSetAllocationHooks(nullptr, nullptr, nullptr, nullptr);
+    gFailFrom = 0;
+  }
+};
+
+TEST_F(Writer3dsTest, AMeshThatCannotBeMadeFailsTheWrite) {
+  // 40,000 points in a strip of 79,998 triangles: the objects' arrays
+  // cannot be had, and the write says so instead of leaving the mesh out.
+  std::vector<KgeTVector> lPoints;
+  std::vector<std::vector<int>> lTriangles;
+  for (int i = 0; i < 40000; ++i) lPoints.push_back(KgeTVector(i / 2, i % 2, 0, 1));
+  for (int i = 0; i + 2 < 40000; ++i) lTriangles.push_back({i, i + 1, i + 2});
+  AddNode("Strip", NewMesh(lPoints, lTriangles));
+  {
+    LargeAllocationsFail lFail(256 * 1024);
+    EXPECT_FALSE(WriteDefault());
+  }
+  EXPECT_EQ(mWriter->GetLastErrorID(), KFbxWriter::eUnidentifiedError);
+  EXPECT_STREQ(mWriter->GetLastErrorString(), "Mesh \"Strip\" could not be written.");
+  EXPECT_NE(WriterMessage().find("Mesh \"Strip\" could not be written.\n"), std::string::npos);
+  // The toolkit is left clean: the next write holds every triangle.
+  ASSERT_TRUE(WriteDefault());
+  FtkDatabase* lDatabase = Written();
+  size_t lFaces = 0;
+  for (uint32_t i = 0; i < FtkGetMeshObjectCount(lDatabase); ++i) {
+    MeshRecord lMesh(lDatabase, i);
+    lFaces += lMesh->mFaceCount;
+  }
+  EXPECT_EQ(lFaces, lTriangles.size());
 }
 
 // A node pName holding a quad with material pMaterial (may be null) and the

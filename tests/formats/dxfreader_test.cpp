@@ -222,6 +222,30 @@ TEST_F(DxfReaderTest, FaceRecordsAreReversedAndMinusSignsIgnored) {
   EXPECT_TRUE(lMesh->GetControlPoints()[1] == KgeTVector(1, 0, 0, 1));
 }
 
+TEST_F(DxfReaderTest, PolyfaceWithoutFaceRecordsGivesItsPoints) {
+  // Vertices and no face record: a mesh of control points without polygons,
+  // in every object derivation; a polyline without vertices gives nothing.
+  const std::vector<std::array<double, 3>> lPoints = {{0, 0, 0}, {1, 2, 3}, {4, 5, 6}};
+  const std::string lText = Drawing(Dxf().Polyline("pts", lPoints, {}).Polyline("none", {}, {}));
+  const struct {
+    int mDerivation;
+    const char* mNode;
+  } kCases[] = {{1, "POLYLINE"}, {0, "pts"}, {2, "ENTITIES"}};
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mDerivation);
+    mScene->Clear();
+    ASSERT_TRUE(ReadDxf(lText, lCase.mDerivation));
+    EXPECT_EQ(Root()->GetChildCount(), 1);
+    KFbxMesh* lMesh = MeshOf(lCase.mNode);
+    ASSERT_NE(lMesh, nullptr);
+    EXPECT_EQ(lMesh->GetPolygonCount(), 0);
+    ASSERT_EQ(lMesh->GetControlPointsCount(), 3);
+    // (x, y, z) read as (x, z, -y).
+    EXPECT_TRUE(lMesh->GetControlPoints()[2] == KgeTVector(4, 6, -5, 1));
+    EXPECT_EQ(lMesh->GetMaterialCount(), 0);
+  }
+}
+
 TEST_F(DxfReaderTest, LayersGiveSortedNodesAndHiddenLayersHiddenNodes) {
   Dxf lLayers;
   lLayers.Layer("b", 1).Layer("A", -5);

@@ -89,10 +89,11 @@ TEST_F(DxfWriterTest, LayersAndPolylinesOfMeshNodes) {
             "  2=LAYER; 70=   2;  0=LAYER;  2=shape; 70=   0; 62=   -1;  6=CONTINUOUS;  0=LAYER;  "
             "2=plain;"
             " 70=   0; 62=   0;  6=CONTINUOUS;");
-  // The polyline header, vertices in world coordinates (x, -z, y).
+  // The polyline header, vertices in world coordinates (x, -z, y). The
+  // face count is that of the records: the pentagon gives three.
   EXPECT_EQ(Pairs("POLYLINE", "VERTEX"),
             "  0=POLYLINE;  8=shape; 62=   1; 66=   1; 10=0.0; 20=0.0; 30=0.0; 70=   64; 71=   5; "
-            "72=   3;");
+            "72=   5;");
   EXPECT_EQ(Pairs("VERTEX", "VERTEX", 1),
             "  0=VERTEX;  8=shape; 10=12.000000; 20=-0.000000; 30=0.000000; 70=   192;");
   // Face records: triangle, quad, and the pentagon as a fan, reversed.
@@ -111,6 +112,49 @@ TEST_F(DxfWriterTest, LayersAndPolylinesOfMeshNodes) {
   // the parent at x = 10.
   EXPECT_EQ(Pairs("plain", "SEQEND", 1).find(" 62="), std::string::npos);
   EXPECT_NE(mText.find(" 10\n11.000000\n 20\n-3.000000\n 30\n2.000000\n"), std::string::npos);
+}
+
+TEST_F(DxfWriterTest, TheFaceCountIsTheNumberOfFaceRecords) {
+  // Polygons of more than four corners are written as fans of triangles:
+  // group 72 counts every record that follows, and the drawing reads back
+  // with those triangles.
+  const std::vector<std::array<double, 3>> kHexagonPoints = {{0, 0, 0}, {2, 0, 0}, {3, 1, 0},
+                                                             {2, 2, 0}, {0, 2, 0}, {-1, 1, 0}};
+  struct Case {
+    const char* mName;
+    std::vector<std::array<double, 3>> mPoints;
+    std::vector<std::vector<int>> mPolygons;
+    int mRecords;
+  };
+  const Case kCases[] = {
+      {"pentagon", kPentagonPoints, {{0, 1, 2, 3, 4}}, 3},
+      {"hexagon", kHexagonPoints, {{0, 1, 2, 3, 4, 5}}, 4},
+      {"mixed", kHexagonPoints, {{0, 1, 2}, {0, 1, 2, 3}, {0, 1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}}, 1 + 1 + 4 + 3},
+  };
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mName);
+    mScene->Clear();
+    AddMesh(lCase.mName, lCase.mPoints, lCase.mPolygons);
+    ASSERT_TRUE(WriteDxf());
+    const std::string lEntity = Pairs("POLYLINE", "SEQEND");
+    const std::string lCount = " 72=   " + std::to_string(lCase.mRecords) + ";";
+    EXPECT_EQ(lEntity.find(lCount), lEntity.find(" 72=")) << lEntity;
+    size_t lRecords = 0;
+    for (size_t lAt = lEntity.find(" 70=   128;"); lAt != std::string::npos;
+         lAt = lEntity.find(" 70=   128;", lAt + 1))
+      ++lRecords;
+    EXPECT_EQ(lRecords, static_cast<size_t>(lCase.mRecords));
+
+    KFbxScene* lBack = KFbxScene::Create(mManager, "");
+    KFbxReaderDxf lReader(*mManager);
+    KFbxStreamOptionsDxfReader* lOptions = KFbxStreamOptionsDxfReader::Create(mManager, "");
+    ASSERT_TRUE(ReadWith(lReader, PathOf("out.dxf"), lOptions, lBack));
+    lOptions->Destroy();
+    KFbxNode* lNode = lBack->GetRootNode()->FindChild(lCase.mName, false);
+    ASSERT_NE(lNode, nullptr);
+    EXPECT_EQ(lNode->GetMesh()->GetPolygonCount(), lCase.mRecords);
+    EXPECT_EQ(lNode->GetMesh()->GetControlPointsCount(), static_cast<int>(lCase.mPoints.size()));
+  }
 }
 
 TEST_F(DxfWriterTest, PolygonsCarryTheirOwnMaterialColour) {

@@ -87,22 +87,59 @@ TEST_F(ObjReaderTest, CornersWithTheSameTripletShareAControlPoint) {
   EXPECT_TRUE(lMesh->GetNormals()[4] == KgeTVector(0, 1, 0, 0));
 }
 
+TEST_F(ObjReaderTest, FacesSharingACornerShareItsControlPoint) {
+  // A quad made of two triangles, with and without texture coordinates:
+  // four points, not six, whatever normals are made for them.
+  const std::string lUVs = "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
+  const struct {
+    const char* mFaces;
+    const char* mPolygons;
+  } kCases[] = {
+      {"f 1 2 3\nf 1 3 4\n", "[0 1 2][0 2 3]"},
+      {"f 1/1 2/2 3/3\nf 1/1 3/3 4/4\n", "[0 1 2][0 2 3]"},
+      {"s 1\nf 1/1 2/2 3/3\nf 1/1 3/3 4/4\n", "[0 1 2][0 2 3]"},
+      {"f -4 -3 -2\nf -4 -2 -1\n", "[0 1 2][0 2 3]"},
+      // The same position with another texture coordinate is another point.
+      {"f 1/1 2/2 3/3\nf 1/4 3/3 4/4\n", "[0 1 2][3 2 4]"},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mFaces);
+    mScene->Clear();
+    ASSERT_TRUE(ReadObj(std::string(kSquare) + lUVs + lCase.mFaces));
+    KFbxMesh* lMesh = MeshOf("default");
+    ASSERT_NE(lMesh, nullptr);
+    EXPECT_EQ(PolygonText(*lMesh), lCase.mPolygons);
+    EXPECT_EQ(lMesh->GetControlPointsCount(), std::string(lCase.mPolygons) == "[0 1 2][0 2 3]" ? 4 : 5);
+    // Flat or smooth, a plane has one normal: one per control point.
+    EXPECT_EQ(lMesh->GetNormalsMappingMode(), KFbxLayerElement::eBY_CONTROL_POINT);
+    for (int i = 0; i < lMesh->GetControlPointsCount(); ++i)
+      EXPECT_TRUE(lMesh->GetNormals()[i] == KgeTVector(0, 0, 1, 0)) << i;
+  }
+}
+
 TEST_F(ObjReaderTest, MissingNormalsAreFlatOrSmoothedBySmoothingGroup) {
-  // Two triangles folded along their shared edge.
+  // Two triangles folded along their shared edge: they share its two
+  // points in every case.
   const std::string lPoints = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n";
   ASSERT_TRUE(ReadObj(lPoints + "f 1 2 3\nf 1 4 2\n"));
   KFbxMesh* lFlat = MeshOf("default");
   ASSERT_NE(lFlat, nullptr);
-  // Each face its own normal: the shared positions are split.
-  EXPECT_EQ(lFlat->GetControlPointsCount(), 6);
-  EXPECT_TRUE(lFlat->GetNormals()[0] == KgeTVector(0, 0, 1, 0));
-  EXPECT_TRUE(lFlat->GetNormals()[3] == KgeTVector(0, 1, 0, 0));
+  EXPECT_EQ(lFlat->GetControlPointsCount(), 4);
+  EXPECT_EQ(PolygonText(*lFlat), "[0 1 2][0 3 1]");
+  // Each face its own normal: the shared points have two, so the normals
+  // are given per corner.
+  ASSERT_EQ(lFlat->GetNormalsMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
+  const KTypedArray<KgeTVector>& lCorners = lFlat->GetLayer(0)->GetNormals()->GetDirectArray();
+  ASSERT_EQ(lCorners.GetCount(), 6);
+  for (int c = 0; c < 3; ++c) EXPECT_TRUE(lCorners.GetAt(c) == KgeTVector(0, 0, 1, 0)) << c;
+  for (int c = 3; c < 6; ++c) EXPECT_TRUE(lCorners.GetAt(c) == KgeTVector(0, 1, 0, 0)) << c;
 
   mScene->Clear();
   ASSERT_TRUE(ReadObj(lPoints + "s 1\nf 1 2 3\nf 1 4 2\n"));
   KFbxMesh* lSmooth = MeshOf("default");
   ASSERT_NE(lSmooth, nullptr);
   EXPECT_EQ(lSmooth->GetControlPointsCount(), 4);
+  EXPECT_EQ(lSmooth->GetNormalsMappingMode(), KFbxLayerElement::eBY_CONTROL_POINT);
   const double lHalf = std::sqrt(0.5);
   EXPECT_TRUE(lSmooth->GetNormals()[0] == KgeTVector(0, lHalf, lHalf, 0));
   EXPECT_TRUE(lSmooth->GetNormals()[2] == KgeTVector(0, 0, 1, 0));
@@ -110,8 +147,17 @@ TEST_F(ObjReaderTest, MissingNormalsAreFlatOrSmoothedBySmoothingGroup) {
   for (const char* lOff : {"s off\n", "s 0\n"}) {
     mScene->Clear();
     ASSERT_TRUE(ReadObj(lPoints + "s 4\n" + lOff + "f 1 2 3\nf 1 4 2\n"));
-    EXPECT_EQ(MeshOf("default")->GetControlPointsCount(), 6) << lOff;
+    EXPECT_EQ(MeshOf("default")->GetControlPointsCount(), 4) << lOff;
+    EXPECT_EQ(MeshOf("default")->GetNormalsMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX) << lOff;
   }
+  // Two smoothing groups meeting at the edge: each side its own normals.
+  mScene->Clear();
+  ASSERT_TRUE(ReadObj(lPoints + "s 1\nf 1 2 3\ns 2\nf 1 4 2\n"));
+  KFbxMesh* lGroups = MeshOf("default");
+  EXPECT_EQ(lGroups->GetControlPointsCount(), 4);
+  ASSERT_EQ(lGroups->GetNormalsMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
+  EXPECT_TRUE(lGroups->GetLayer(0)->GetNormals()->GetDirectArray().GetAt(0) == KgeTVector(0, 0, 1, 0));
+  EXPECT_TRUE(lGroups->GetLayer(0)->GetNormals()->GetDirectArray().GetAt(3) == KgeTVector(0, 1, 0, 0));
 }
 
 TEST_F(ObjReaderTest, GroupNames) {
@@ -211,6 +257,27 @@ TEST_F(ObjReaderTest, MaterialsFromLibraries) {
   EXPECT_EQ(lMesh->GetTextureIndices()->GetAt(5), 1);
   EXPECT_EQ(lMesh->GetTextureIndices()->GetAt(0), 0);
   EXPECT_EQ(Child("default")->GetShadingMode(), KFbxNode::eLIGHT_TEXTURE_SHADING);
+}
+
+TEST_F(ObjReaderTest, DissolveIsOpacityAndTrItsComplement) {
+  // "d" is the opacity; "Tr" the transparency, read only without a "d".
+  const struct {
+    const char* mStatements;
+    double mTransparency;
+  } kCases[] = {
+      {"d 0.25\n", 0.75},  {"Tr 0.25\n", 0.25},       {"d 1\nTr 1\n", 0.0},
+      {"Tr 1\nd 1\n", 0.0}, {"Tr 0.5\nd 0.2\n", 0.8}, {"d 0\n", 1.0},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mStatements);
+    mScene->Clear();
+    WriteFile("lib.mtl", std::string("newmtl glass\nKd 1 1 1\n") + lCase.mStatements);
+    ASSERT_TRUE(ReadObj(std::string(kSquare) + "mtllib lib.mtl\nusemtl glass\nf 1 2 3\n"));
+    KFbxSurfaceLambert* lGlass = dynamic_cast<KFbxSurfaceLambert*>(MeshOf("default")->GetMaterial(0));
+    ASSERT_NE(lGlass, nullptr);
+    EXPECT_DOUBLE_EQ(lGlass->GetTransparencyFactor().Get(), lCase.mTransparency);
+    EXPECT_TRUE(Vec(lGlass->GetTransparentColor().Get()) == KgeTVector(1, 1, 1, 0));
+  }
 }
 
 TEST_F(ObjReaderTest, MissingLibrariesAreReportedAndLeaveFacesWithoutMaterials) {

@@ -58,6 +58,17 @@ class ObjWriterTest : public FormatsTest {
     lTexture->SetFileName(pFile.c_str());
     return lTexture;
   }
+  // The OBJ file pName of the test folder read into a new scene (groups
+  // under its root node); null when the read fails.
+  KFbxScene* ReadBack(const std::string& pName) {
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    KFbxReaderObj lReader(*mManager);
+    KFbxStreamOptions* lOptions = lReader.GetReadOptions();
+    lOptions->SetBoolOption("REFERENCENODE", false);
+    const bool lRead = ReadWith(lReader, PathOf(pName), lOptions, lScene);
+    lOptions->Destroy();
+    return lRead ? lScene : nullptr;
+  }
   // The lines of pText from the first that starts with pFrom, pCount of them.
   static std::string Lines(const std::string& pText, const std::string& pFrom, int pCount) {
     const size_t lStart = pText.find(pFrom);
@@ -138,13 +149,14 @@ TEST_F(ObjWriterTest, MaterialLibraryEntriesAndTextures) {
   EXPECT_NE(Lines(mText, "g textured", 6).find("usemtl red_shiny_metal1\n"), std::string::npos);
   EXPECT_NE(Lines(mText, "g missing", 6).find("usemtl default2\n"), std::string::npos);
 
+  // Opaque materials: dissolve ("d") 1.
   EXPECT_EQ(Lines(lLibrary, "newmtl red_shiny_metal\n", 6),
             "newmtl red_shiny_metal\nKa 0.200000 0.200000 0.200000\nKd 0.500000 0.000000 "
             "0.000000\nillum 1\n"
-            "Tr 1.000000\n\n");
+            "d 1.000000\n\n");
   EXPECT_EQ(Lines(lLibrary, "newmtl phong", 7),
             "newmtl phong\nKa 0.200000 0.200000 0.200000\nKd 0.800000 0.800000 0.800000\n"
-            "Ks 0.200000 0.200000 0.200000\nillum 2\nNs 20.000000\nTr 1.000000\n");
+            "Ks 0.200000 0.200000 0.200000\nillum 2\nNs 20.000000\nd 1.000000\n");
   EXPECT_EQ(Lines(lLibrary, "newmtl default1", 3), "newmtl default1\nillum 2\n\n");
   EXPECT_EQ(Lines(lLibrary, "newmtl red_shiny_metal1", 2),
             "newmtl red_shiny_metal1\nmap_Kd wood.png\n");
@@ -216,12 +228,8 @@ TEST_F(ObjWriterTest, WrittenFilesReadBackTheSame) {
   AddNormals(AddMesh("tri", {{5, 5, 5}, {6, 5, 5}, {5, 6, 5}}, {{0, 1, 2}})->GetMesh());
   ASSERT_TRUE(WriteObj("round.obj"));
 
-  KFbxScene* lBack = KFbxScene::Create(mManager, "back");
-  KFbxReaderObj lReader(*mManager);
-  KFbxStreamOptions* lOptions = lReader.GetReadOptions();
-  lOptions->SetBoolOption("REFERENCENODE", false);
-  ASSERT_TRUE(ReadWith(lReader, PathOf("round.obj"), lOptions, lBack));
-  lOptions->Destroy();
+  KFbxScene* lBack = ReadBack("round.obj");
+  ASSERT_NE(lBack, nullptr);
   KFbxNode* lBox = lBack->GetRootNode()->FindChild("box", false);
   ASSERT_NE(lBox, nullptr);
   KFbxMesh* lRead = lBox->GetMesh();
@@ -245,13 +253,78 @@ TEST_F(ObjWriterTest, WrittenFilesReadBackTheSame) {
   ASSERT_TRUE(WriteObj("second/round.obj", false, true, lBack));
   EXPECT_EQ(mText, lFirst);
   // And read once more, the same scene.
-  KFbxScene* lThird = KFbxScene::Create(mManager, "third");
-  KFbxReaderObj lThirdReader(*mManager);
-  KFbxStreamOptions* lThirdOptions = lThirdReader.GetReadOptions();
-  lThirdOptions->SetBoolOption("REFERENCENODE", false);
-  ASSERT_TRUE(ReadWith(lThirdReader, PathOf("second/round.obj"), lThirdOptions, lThird));
-  lThirdOptions->Destroy();
+  KFbxScene* lThird = ReadBack("second/round.obj");
+  ASSERT_NE(lThird, nullptr);
   EXPECT_EQ(SceneDump(*lThird), SceneDump(*lBack));
+}
+
+TEST_F(ObjWriterTest, TexturedMeshesReadBackWithTheirMapsAndSharedCorners) {
+  // A quad of two triangles with UVs per corner (equal on the shared
+  // corners) and a textured Phong material, no normals.
+  WriteFile("crate.png", "crate pixels");
+  KFbxSurfacePhong* lCrate = KFbxSurfacePhong::Create(mManager, "crate");
+  lCrate->GetDiffuseColor().Set(fbxDouble3(0.5, 0.25, 0.0));
+  KFbxMesh* lMesh = AddMesh("box", kQuadPoints, {{0, 1, 2}, {0, 2, 3}}, {lCrate}, {0, 0})->GetMesh();
+  lMesh->InitTextureIndices(KFbxLayerElement::eALL_SAME);
+  lMesh->AddTexture(Texture("crate", PathOf("crate.png")));
+  lMesh->InitTextureUVIndices(KFbxLayerElement::eBY_POLYGON_VERTEX);
+  const int kCorners[6] = {0, 1, 2, 0, 2, 3};
+  for (int i = 0; i < 4; ++i) lMesh->AddTextureUV(KgeVector2(0.25 * i, 1.0 - 0.25 * i));
+  for (int lCorner : kCorners) lMesh->GetLayer(0)->GetUVs()->GetIndexArray().Add(lCorner);
+  std::filesystem::create_directories(PathOf("out"));
+  ASSERT_TRUE(WriteObj("out/crate.obj"));
+  EXPECT_EQ(FileText(PathOf("out/crate.png")), "crate pixels");
+
+  KFbxScene* lBack = ReadBack("out/crate.obj");
+  ASSERT_NE(lBack, nullptr);
+  KFbxNode* lBox = lBack->GetRootNode()->FindChild("box", false);
+  ASSERT_NE(lBox, nullptr);
+  KFbxMesh* lRead = lBox->GetMesh();
+  // The shared corners stay shared.
+  EXPECT_EQ(PolygonText(*lRead), "[0 1 2][0 2 3]");
+  EXPECT_EQ(lRead->GetControlPointsCount(), 4);
+  for (int p = 0; p < 2; ++p) {
+    for (int c = 0; c < 3; ++c) {
+      const int lIndex = lRead->GetTextureUVIndex(p, c);
+      ASSERT_GE(lIndex, 0);
+      const KgeVector2 lUV = lRead->GetLayer(0)->GetUVs()->GetDirectArray().GetAt(lIndex);
+      EXPECT_DOUBLE_EQ(lUV.u, 0.25 * kCorners[3 * p + c]);
+    }
+  }
+  ASSERT_EQ(lRead->GetMaterialCount(), 1);
+  KFbxSurfacePhong* lMaterial = dynamic_cast<KFbxSurfacePhong*>(lRead->GetMaterial(0));
+  ASSERT_NE(lMaterial, nullptr);
+  EXPECT_STREQ(lMaterial->GetName(), "crate");
+  EXPECT_TRUE(Vec(lMaterial->GetDiffuseColor().Get()) == KgeTVector(0.5, 0.25, 0.0, 0));
+  ASSERT_EQ(lRead->GetTextureCount(), 1);
+  EXPECT_STREQ(lRead->GetTexture(0)->GetFileName(), "crate.png");
+  EXPECT_EQ(lRead->GetTextureIndices()->GetAt(1), 0);
+}
+
+TEST_F(ObjWriterTest, OpacityIsWrittenAsDissolveAndReadBack) {
+  // A quarter transparent Lambert and an opaque Phong: "d" holds the
+  // opacity, never a "Tr" that other programs would read as transparency.
+  KFbxSurfaceLambert* lGlass = KFbxSurfaceLambert::Create(mManager, "glass");
+  lGlass->GetTransparentColor().Set(fbxDouble3(1, 1, 1));
+  lGlass->GetTransparencyFactor().Set(0.25);
+  KFbxSurfacePhong* lSolid = KFbxSurfacePhong::Create(mManager, "solid");
+  AddMesh("pane", kQuadPoints, {{0, 1, 2}}, {lGlass}, {0});
+  AddMesh("block", kQuadPoints, {{0, 1, 2}}, {lSolid}, {0});
+  ASSERT_TRUE(WriteObj("glass.obj"));
+  const std::string lLibrary = FileText(PathOf("glass.mtl"));
+  EXPECT_NE(Lines(lLibrary, "newmtl glass", 5).find("d 0.750000\n"), std::string::npos) << lLibrary;
+  EXPECT_NE(Lines(lLibrary, "newmtl solid", 7).find("d 1.000000\n"), std::string::npos) << lLibrary;
+  EXPECT_EQ(lLibrary.find("Tr "), std::string::npos);
+
+  KFbxScene* lBack = ReadBack("glass.obj");
+  ASSERT_NE(lBack, nullptr);
+  auto Factor = [&](const char* pNode) {
+    return static_cast<KFbxSurfaceLambert*>(lBack->GetRootNode()->FindChild(pNode, false)->GetMesh()->GetMaterial(0))
+        ->GetTransparencyFactor()
+        .Get();
+  };
+  EXPECT_DOUBLE_EQ(Factor("pane"), 0.25);
+  EXPECT_DOUBLE_EQ(Factor("block"), 0.0);
 }
 
 TEST_F(ObjWriterTest, TheExporterWritesThroughTheRegistry) {

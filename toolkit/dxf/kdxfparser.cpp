@@ -495,7 +495,8 @@ bool KFbxReaderDxf::Parser::Read3DFace(KDxfMeshData& pData) {
 }
 
 KFbxMesh* KFbxReaderDxf::Parser::BuildPolyfaceMesh(const KDxfMeshData& pData) {
-  if (!pData.HasFaces()) return nullptr;
+  // Vertices without face records still make a mesh: its control points.
+  if (pData.GetVertexCount() == 0) return nullptr;
   KFbxMesh* lMesh = KFbxMesh::Create(&mReader.mManager, "");
   if (!lMesh) return nullptr;
   const std::vector<KgeTVector>& lVertices = pData.GetVertices();

@@ -12,7 +12,8 @@ class KFbxSurfaceLambert;
 
 // The reader of ASCII DXF drawings (".dxf"). It reads the layer table, the
 // block definitions and the entities: POLYLINE polyface meshes and 3DFACE
-// entities become meshes, with one Lambert material per DXF colour index,
+// entities become meshes (a polyface without face records a mesh of its
+// vertices alone), with one Lambert material per DXF colour index,
 // and block references (INSERT) become child nodes holding the block's
 // contents. Other entities, the HEADER section and the other tables are
 // passed over. DXF's Z-up points (x, y, z) become (x, z, -y).

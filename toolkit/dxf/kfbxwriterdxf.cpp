@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <string>
@@ -190,7 +191,14 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
     Group(" 30", "0.0");
     GroupInt(" 70", 64);
     GroupInt(" 71", lPoints);
-    GroupInt(" 72", lPolygons);
+    // The number of face records that follow: a polygon of more than four
+    // corners is written as a fan of (corners - 2) triangles.
+    long long lFaceRecords = 0;
+    for (int p = 0; p < lPolygons; ++p) {
+      const int lSize = lMesh.GetPolygonSize(p);
+      lFaceRecords += lSize > 4 ? lSize - 2 : 1;
+    }
+    GroupInt(" 72", static_cast<int>(std::min<long long>(lFaceRecords, INT_MAX)));
 
     KgeTVector* lControlPoints = lMesh.GetControlPoints();
     if (mDeformation && lControlPoints) {

@@ -15,7 +15,9 @@ class KFbxNode;
 // The writer of ASCII DXF drawings (release "AC1008"): one LAYER and one
 // POLYLINE polyface mesh per mesh node, in world coordinates with the
 // scene's Y-up points (x, y, z) written as DXF's Z-up (x, -z, y), and DXF
-// colour indices taken from the meshes' material colours. Every node is
+// colour indices taken from the meshes' material colours. Polygons of more
+// than four corners are written as fans of triangles, and each polyface's
+// face count (group 72) counts the face records written. Every node is
 // written, visible or not (a hidden node's layer colour is negative).
 //
 // With "TRIANGULATE" meshes are triangulated first; NURBs and patches always

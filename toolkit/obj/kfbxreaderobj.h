@@ -11,8 +11,12 @@ class KFbxImporter;
 // The reader of Wavefront OBJ files (".obj") and of the MTL material
 // libraries they name. Every group ("g") becomes one node whose mesh has as
 // control points the distinct (position, texture coordinate, normal)
-// triplets of the group's faces, numbered in order of first use; missing
-// normals are made from the faces and their smoothing groups. Materials are
+// triplets of the group's faces as the file gives them, numbered in order of
+// first use, so that faces sharing a corner share its control point.
+// Missing normals are made from the faces and their smoothing groups; the
+// normals are per control point, or per polygon corner when corners of one
+// control point get different ones (faces without normals meeting at an
+// edge outside a common smoothing group). Materials are
 // read from the libraries the first time a "usemtl" names them; rational
 // B-spline surfaces ("cstype rat bspline" ... "surf" ... "end") become NURBS
 // nodes. Statements the reader does not handle are listed in the message

@@ -40,8 +40,9 @@ void AppendValue(std::string& pOut, const char* pKey, double pValue) {
   pOut += '\n';
 }
 
-// 1 - ((r + g + b) / 3) x factor.
-double Transparency(const fbxDouble3& pColor, double pFactor) {
+// The opacity MTL writes as "d" (dissolve): 1 - ((r + g + b) / 3) x factor
+// of a transparency colour and factor.
+double Opacity(const fbxDouble3& pColor, double pFactor) {
   return 1.0 - (pColor[0] + pColor[1] + pColor[2]) / 3.0 * pFactor;
 }
 
@@ -192,16 +193,15 @@ void KFbxWriterObj::WriteMaterials(const std::string& pName, KFbxSurfaceMaterial
     AppendColor(lOut, "Ks", lPhong->GetSpecularColor().Get(), lPhong->GetSpecularFactor().Get());
     lOut += "illum 2\n";
     AppendValue(lOut, "Ns", lPhong->GetShininessExponent().Get());
-    AppendValue(
-        lOut, "Tr",
-        Transparency(lPhong->GetTransparentColor().Get(), lPhong->GetTransparencyFactor().Get()));
+    AppendValue(lOut, "d",
+                Opacity(lPhong->GetTransparentColor().Get(), lPhong->GetTransparencyFactor().Get()));
   } else if (KFbxSurfaceLambert* lLambert = dynamic_cast<KFbxSurfaceLambert*>(pMaterial)) {
     AppendColor(lOut, "Ka", lLambert->GetAmbientColor().Get(), lLambert->GetAmbientFactor().Get());
     AppendColor(lOut, "Kd", lLambert->GetDiffuseColor().Get(), lLambert->GetDiffuseFactor().Get());
     lOut += "illum 1\n";
-    AppendValue(lOut, "Tr",
-                Transparency(lLambert->GetTransparentColor().Get(),
-                             lLambert->GetTransparencyFactor().Get()));
+    AppendValue(lOut, "d",
+                Opacity(lLambert->GetTransparentColor().Get(),
+                        lLambert->GetTransparencyFactor().Get()));
   } else if (pMaterial) {
     // Another kind of material: its properties found by name.
     auto lFactor = [&](const char* pFactorName) {
@@ -222,9 +222,9 @@ void KFbxWriterObj::WriteMaterials(const std::string& pName, KFbxSurfaceMaterial
     const KFbxProperty lEmissive = pMaterial->FindProperty("EmissiveColor");
     const KFbxProperty lEmissiveFactor = pMaterial->FindProperty("EmissiveFactor");
     if (lEmissive.IsValid()) {
-      AppendValue(lOut, "Tr", Transparency(lEmissive.GetDouble3(), lFactor("EmissiveFactor")));
+      AppendValue(lOut, "d", Opacity(lEmissive.GetDouble3(), lFactor("EmissiveFactor")));
     } else if (lEmissiveFactor.IsValid()) {
-      AppendValue(lOut, "Tr", 1.0 - lEmissiveFactor.GetDouble());
+      AppendValue(lOut, "d", 1.0 - lEmissiveFactor.GetDouble());
     }
   }
   if (lOut.size() > kFlushSize) Flush();

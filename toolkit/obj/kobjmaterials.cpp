@@ -117,8 +117,10 @@ bool KFbxReaderObj::Parser::ReadMaterial(const std::string& pName, KObjMaterial&
   std::string_view lKeyword, lText;
   ColorValue lAmbient, lDiffuse, lSpecular;
   int lIllumination = 2;
-  double lShininess = 0.0, lTransparency = 1.0;
-  bool lShininessApplied = false, lTransparencyApplied = false;
+  // "d" (dissolve) is the opacity; "Tr" the transparency, 1 - opacity, used
+  // when no "d" is given.
+  double lShininess = 0.0, lDissolve = 1.0, lTransparency = 0.0;
+  bool lShininessApplied = false, lDissolveApplied = false, lTransparencyApplied = false;
   KFbxTexture* lTexture = nullptr;
   while (lStatements.Next(lKeyword, lText) && lKeyword != "newmtl") {
     std::string_view lRest = lText;
@@ -132,7 +134,9 @@ bool KFbxReaderObj::Parser::ReadMaterial(const std::string& pName, KObjMaterial&
       ScanInt(lRest, lIllumination);
     } else if (lKeyword == "Ns") {
       lShininessApplied = ScanDouble(lRest, lShininess);
-    } else if (lKeyword == "Tr" || lKeyword == "d") {
+    } else if (lKeyword == "d") {
+      lDissolveApplied = ScanDouble(lRest, lDissolve);
+    } else if (lKeyword == "Tr") {
       lTransparencyApplied = ScanDouble(lRest, lTransparency);
     } else if (lKeyword == "map_Kd") {
       // A later map replaces an earlier one.
@@ -165,9 +169,9 @@ bool KFbxReaderObj::Parser::ReadMaterial(const std::string& pName, KObjMaterial&
     }
     if (lShininessApplied) lPhong->GetShininessExponent().Set(lShininess);
   }
-  if (lTransparencyApplied) {
+  if (lDissolveApplied || lTransparencyApplied) {
     lMaterial->GetTransparentColor().Set(fbxDouble3(1.0, 1.0, 1.0));
-    lMaterial->GetTransparencyFactor().Set(1.0 - lTransparency);
+    lMaterial->GetTransparencyFactor().Set(lDissolveApplied ? 1.0 - lDissolve : lTransparency);
   }
   pResult.mMaterial = lMaterial;
   pResult.mTexture = lTexture;

@@ -67,6 +67,20 @@ class TripletTable {
   size_t mMask = 0;
 };
 
+// Calls pVisit(the corner's place in the parser's corner arrays, its number
+// in the walk) for every corner of pGroup in the order of the corner walk:
+// smoothing groups in order, faces in file order.
+template <typename Visit>
+void ForEachCorner(const KObjGroup& pGroup, const std::vector<KObjFace>& pFaces, Visit pVisit) {
+  size_t lCorner = 0;
+  for (const auto& lEntry : pGroup.mFaces) {
+    for (int lId : lEntry.second) {
+      const KObjFace& lFace = pFaces[static_cast<size_t>(lId)];
+      for (int c = 0; c < lFace.mCount; ++c, ++lCorner) pVisit(static_cast<size_t>(lFace.mFirst + c), lCorner);
+    }
+  }
+}
+
 // Numbers objects (materials, textures) in the order a mesh meets them.
 template <typename Object, typename Add>
 int IndexOf(std::unordered_map<Object*, int>& pIndices, Object* pObject, Add pAdd) {
@@ -164,38 +178,48 @@ void KFbxReaderObj::Parser::GenerateNormals(KObjGroup& pGroup) {
 }
 
 KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
-  if (!pGroup.mAllNormals) GenerateNormals(pGroup);
   KFbxMesh* lMesh = KFbxMesh::Create(&mManager, "");
   if (!lMesh) return nullptr;
 
   // The corner walk: smoothing groups in order, faces in file order. Each
-  // distinct triplet becomes a control point, numbered in order of first
-  // use; the triplets with a texture coordinate number the UVs the same way.
+  // distinct triplet as the file gives it becomes a control point, numbered
+  // in order of first use, so that faces sharing a corner share its point;
+  // the triplets with a texture coordinate number the UVs the same way.
   const size_t lCorners = static_cast<size_t>(pGroup.mCornerCount);
   TripletTable lIds(lCorners);
   std::vector<Triplet> lTriplets;
   std::vector<int> lTripletUV;
   std::vector<int> lCornerPoint(lCorners);
   int lUVCount = 0;
-  size_t lCorner = 0;
-  for (const auto& lEntry : pGroup.mFaces) {
-    for (int lId : lEntry.second) {
-      const KObjFace& lFace = mFaces[static_cast<size_t>(lId)];
-      for (int c = 0; c < lFace.mCount; ++c, ++lCorner) {
-        const size_t lAt = static_cast<size_t>(lFace.mFirst + c);
-        const Triplet lTriplet{mCornerV[lAt], mCornerVT[lAt], mCornerVN[lAt]};
-        const int lNew = static_cast<int>(lTriplets.size());
-        const int lPoint = lIds.FindOrAdd(lTriplet, lTriplets, lNew);
-        if (lPoint == lNew) {
-          lTriplets.push_back(lTriplet);
-          lTripletUV.push_back(lTriplet.vt >= 0 ? lUVCount++ : -1);
-        }
-        lCornerPoint[lCorner] = lPoint;
-      }
+  ForEachCorner(pGroup, mFaces, [&](size_t pAt, size_t pCorner) {
+    const Triplet lTriplet{mCornerV[pAt], mCornerVT[pAt], mCornerVN[pAt]};
+    const int lNew = static_cast<int>(lTriplets.size());
+    const int lPoint = lIds.FindOrAdd(lTriplet, lTriplets, lNew);
+    if (lPoint == lNew) {
+      lTriplets.push_back(lTriplet);
+      lTripletUV.push_back(lTriplet.vt >= 0 ? lUVCount++ : -1);
     }
-  }
+    lCornerPoint[pCorner] = lPoint;
+  });
 
+  // Corners without a normal get one from the smoothing groups. A control
+  // point keeps one normal when all its corners have the same; otherwise
+  // (a point shared by faces of different normals) the normals are given
+  // per corner.
+  if (!pGroup.mAllNormals) GenerateNormals(pGroup);
   const int lCount = static_cast<int>(lTriplets.size());
+  std::vector<int> lPointNormal(static_cast<size_t>(lCount), -1);
+  bool lByPoint = true;
+  ForEachCorner(pGroup, mFaces, [&](size_t pAt, size_t pCorner) {
+    const int lNormal = mCornerVN[pAt];
+    int& lKnown = lPointNormal[static_cast<size_t>(lCornerPoint[pCorner])];
+    if (lKnown < 0) {
+      lKnown = lNormal;
+    } else if (lKnown != lNormal && !SameNormal(lKnown, lNormal)) {
+      lByPoint = false;
+    }
+  });
+
   lMesh->InitControlPoints(lCount);
   KgeTVector* lControlPoints = lMesh->GetControlPoints();
   for (int i = 0; i < lCount; ++i)
@@ -204,11 +228,22 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
   if (KFbxLayer* lLayer = lMesh->GetLayer(0)) {
     if (KFbxLayerElementNormal* lElement = lLayer->GetNormals()) {
       KTypedArray<KgeTVector>& lDirect = lElement->GetDirectArray();
-      lDirect.SetCount(lCount);
-      KgeTVector* lNormals = lDirect.GetArray();
-      for (int i = 0; i < lCount && lNormals; ++i) {
-        const int lNormal = lTriplets[static_cast<size_t>(i)].vn;
-        lNormals[i] = lNormal >= 0 ? Normal(static_cast<size_t>(lNormal)) : KgeTVector();
+      if (lByPoint) {
+        lDirect.SetCount(lCount);
+        KgeTVector* lNormals = lDirect.GetArray();
+        for (int i = 0; i < lCount && lNormals; ++i) {
+          const int lNormal = lPointNormal[static_cast<size_t>(i)];
+          lNormals[i] = lNormal >= 0 ? Normal(static_cast<size_t>(lNormal)) : KgeTVector();
+        }
+      } else {
+        lElement->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
+        lDirect.SetCount(static_cast<int>(lCorners));
+        if (KgeTVector* lNormals = lDirect.GetArray()) {
+          ForEachCorner(pGroup, mFaces, [&](size_t pAt, size_t pCorner) {
+            const int lNormal = mCornerVN[pAt];
+            lNormals[pCorner] = lNormal >= 0 ? Normal(static_cast<size_t>(lNormal)) : KgeTVector();
+          });
+        }
       }
     }
   }
@@ -262,7 +297,7 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
   }
   std::unordered_map<KFbxSurfaceMaterial*, int> lMaterialIndices;
   std::unordered_map<KFbxTexture*, int> lTextureIndices;
-  lCorner = 0;
+  size_t lCorner = 0;
   for (const auto& lEntry : pGroup.mFaces) {
     for (int lId : lEntry.second) {
       const KObjFace& lFace = mFaces[static_cast<size_t>(lId)];

@@ -67,7 +67,8 @@ KFbxWriter3DS::KFbxWriter3DS(KZevUdeManager& pManager)
       mRescaleFactor(1.0),
       mMeshCounter(0),
       mScene(nullptr),
-      mAnimate(true) {}
+      mAnimate(true),
+      mMeshFailed(false) {}
 
 KFbxWriter3DS::~KFbxWriter3DS() {
   FtkReleaseMeshSettings(&mMeshSettings);
@@ -140,7 +141,12 @@ bool KFbxWriter3DS::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     ReleaseToolkit();
     return false;
   }
+  mMeshFailed = false;
   ExportNode(pScene.GetRootNode());
+  if (mMeshFailed) {
+    ReleaseToolkit();
+    return false;
+  }
 
   if (mAmbientLight) {
     const KgeRGBAVector lAmbient = pScene.GetGlobalLightSettings().GetAmbientColor();
@@ -226,27 +232,26 @@ bool KFbxWriter3DS::ReadWriteOptions(KFbxStreamOptions* pOptions) {
 
 void KFbxWriter3DS::ShortenNames(KFbxScene& pScene) {
   // Only the scene being written: other scenes of the manager keep their
-  // names.
-  const KFbxClassId lNodeClass = KFbxNode::ClassId;
-  KRenamingStrategy3DS lNodeNames;
-  const int lNodes = pScene.GetSrcObjectCount(lNodeClass);
-  for (int i = 0; i < lNodes; ++i) {
-    KFbxObject* lNode = dynamic_cast<KFbxObject*>(pScene.GetSrcObject(lNodeClass, i));
-    if (!lNode) continue;
-    KString lName(lNode->GetName());
-    lNodeNames.MakeUniqueName(lName, 10);
-    lNode->SetName(lName.Buffer());
-  }
-  const KFbxClassId lMaterialClass = KFbxSurfaceMaterial::ClassId;
-  KRenamingStrategy3DS lMaterialNames;
-  const int lMaterials = pScene.GetSrcObjectCount(lMaterialClass);
-  for (int i = 0; i < lMaterials; ++i) {
-    KFbxObject* lMaterial = dynamic_cast<KFbxObject*>(pScene.GetSrcObject(lMaterialClass, i));
-    if (!lMaterial) continue;
-    KString lName(lMaterial->GetName());
-    lMaterialNames.MakeUniqueName(lName, 15);
-    lMaterial->SetName(lName.Buffer());
-  }
+  // names. Names that already fit and are unique are reserved first, so
+  // that the shortened names of others never take them.
+  auto Shorten = [&pScene](KRenamingStrategy3DS& pStrategy, const KFbxClassId& pClass, unsigned pLimit) {
+    pStrategy.Clear();
+    const KFbxClassId lClass = pClass;
+    const int lCount = pScene.GetSrcObjectCount(lClass);
+    for (int i = 0; i < lCount; ++i) {
+      if (KFbxObject* lObject = dynamic_cast<KFbxObject*>(pScene.GetSrcObject(lClass, i)))
+        pStrategy.Reserve(KString(lObject->GetName()), pLimit);
+    }
+    for (int i = 0; i < lCount; ++i) {
+      KFbxObject* lObject = dynamic_cast<KFbxObject*>(pScene.GetSrcObject(lClass, i));
+      if (!lObject) continue;
+      KString lName(lObject->GetName());
+      pStrategy.MakeUniqueName(lName, pLimit);
+      if (std::strcmp(lName.Buffer(), lObject->GetName()) != 0) lObject->SetName(lName.Buffer());
+    }
+  };
+  Shorten(mNodeNames, KFbxNode::ClassId, 10);
+  Shorten(mMaterialNames, KFbxSurfaceMaterial::ClassId, 15);
 }
 
 KgeTVector KFbxWriter3DS::ConvertPoint(const KgeTVector& pPoint) {
@@ -320,16 +325,21 @@ void KFbxWriter3DS::ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const 
     }
   }
   KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(pNode->GetNodeAttribute());
-  FtkMeshObject* lRecord = ExportMeshObject(lMesh, pT, pR, pS, pNode->GetName());
-  if (lRecord) {
-    FtkPutMeshObject(mDatabase, lRecord);
-    FtkReleaseMeshObject(&lRecord);
+  std::vector<FtkMeshObject*> lParts;
+  if (!ExportMeshObject(lMesh, pT, pR, pS, pNode->GetName(), lParts)) mMeshFailed = true;
+  // The node's motion is written even without a mesh object, so that its
+  // children keep their parent; every further object of a split mesh moves
+  // with it under its own name.
+  for (size_t k = 0; k < lParts.size() || k == 0; ++k) {
+    if (k < lParts.size()) FtkPutMeshObject(mDatabase, lParts[k]);
     FtkObjectMotion* lMotion = ExportObjectMotion(pNode);
     if (lMotion) {
+      if (k > 0) CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), lParts[k]->mName);
       FtkPutObjectMotion(mDatabase, lMotion);
       FtkReleaseObjectMotion(&lMotion);
     }
   }
+  for (FtkMeshObject*& lPart : lParts) FtkReleaseMeshObject(&lPart);
   mTexture = lTexture;
 }
 

@@ -2,6 +2,7 @@
 #define ZEVUDE_3DS_WRITER_KFBXWRITER3DS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "3ds/ftk/3dsfile.h"
 #include "3ds/ftk/3dsprim.h"
@@ -16,6 +17,7 @@
 #include "3ds/ftkobjects/3dsobjm.h"
 #include "3ds/ftkobjects/3dsomnm.h"
 #include "3ds/ftkobjects/3dssptm.h"
+#include "3ds/writer/krenamingstrategy3ds.h"
 #include "core/base/kgevector.h"
 #include "core/base/kstring.h"
 #include "core/base/ktime.h"
@@ -44,9 +46,15 @@ class KFbxTexture;
 //
 // The writer changes the scene it writes: node names are cut to 10
 // characters and material names to 15 (kept unique, see
-// KRenamingStrategy3DS), patches and NURBS are triangulated in place, a
-// textured mesh without material gets a "Default" material, and with
-// "TEXUVBYPOLY" a mesh with UVs per polygon corner gets a vertex per corner.
+// KRenamingStrategy3DS; names that already fit stay), patches and NURBS are
+// triangulated in place and a textured mesh without material gets a
+// "Default" material.
+//
+// 3DS counts vertices and faces in 16 bits: a mesh with more than 65535
+// vertices or triangles is written as several objects that together hold
+// all its triangles, the first named after its node and the others numbered
+// from that name, each with the node's motion. A mesh that cannot be
+// written fails the write.
 //
 // The 3DS toolkit keeps process-wide state: one 3DS read or write at a time.
 // FileCreate and Write start from a clean toolkit error state and Write
@@ -70,8 +78,10 @@ class KFbxWriter3DS : public KFbxWriter {
   KFbxStreamOptions* GetWriteOptions() override;
   // Writes pScene into the file FileCreate opened. Options that are missing
   // or of another class set error 4 ("Stream options not set") and the write
-  // goes on with the writer's current flags. False when no file is open or
-  // the toolkit fails (its error texts are appended to the message).
+  // goes on with the writer's current flags. False when no file is open,
+  // when the toolkit fails (its error texts are appended to the message) or
+  // when a mesh cannot be written (error 6, "Mesh \"name\" could not be
+  // written.").
   bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
   // Renames the scene with the scene renamer (mode 3); true.
   bool PreprocessScene(KFbxScene& pScene) override;
@@ -102,17 +112,23 @@ class KFbxWriter3DS : public KFbxWriter {
   // when the toolkit reports an error.
   bool SaveDatabase();
 
-  // The mesh object of pMesh with the node transform T, R, S (scene frame)
-  // applied to its vertices; its materials are put into the database. Null
-  // for a null mesh, a mesh without polygons or control points, or one with
-  // more than 65535 vertices or triangles (a message line names it).
-  FtkMeshObject* ExportMeshObject(KFbxMesh* pMesh, const KgeTVector& pT, const KgeTVector& pR,
-                                  const KgeTVector& pS, const char* pName);
-  // A new mesh (owned by the manager) like pMesh whose every polygon corner
-  // has a control point and a UV of its own.
-  KFbxMesh* SplitPolygonVertices(KFbxMesh* pMesh);
+  // The mesh objects of pMesh with the node transform T, R, S (scene frame)
+  // applied to their vertices, appended to pRecords (the caller releases
+  // them); their materials are put into the database. One object named
+  // pName when the mesh fits 3DS's 16-bit counts, otherwise several, the
+  // first named pName and the others after it by the node renaming, that
+  // together hold every triangle. None for a null mesh or a mesh without
+  // polygons, control points or triangles. With "TEXUVBYPOLY" and textured
+  // UVs by polygon vertex, every polygon corner gets a vertex of its own
+  // (pMesh itself is left as it is). False, with the writer's error set and
+  // a message line, when an object cannot be made.
+  bool ExportMeshObject(KFbxMesh* pMesh, const KgeTVector& pT, const KgeTVector& pR,
+                        const KgeTVector& pS, const char* pName,
+                        std::vector<FtkMeshObject*>& pRecords);
   // The material record of combination (material pM, textures pI and pJ of
-  // layer 0's diffuse channel; the texture count stands for none).
+  // layer 0's diffuse channel; the texture count stands for none). A
+  // textured combination gets a generated name, kept unique among the
+  // written materials.
   FtkMaterial* ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int pJ);
   // Copies pPath next to the output file unless a file of that name is
   // there; false (with a message line) when it cannot.
@@ -157,6 +173,17 @@ class KFbxWriter3DS : public KFbxWriter {
   void ParentName(KFbxNode* pNode, bool pObjectMotion, char* pOut, size_t pSize) const;
   void ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const KgeTVector& pR,
                       const KgeTVector& pS);
+  // The parts of ExportMeshObject: the vertices and triangles of a mesh;
+  // the object of triangles pFirst to pEnd (null when it cannot be made,
+  // its materials put on first use); the error of a mesh that cannot be
+  // written (false).
+  struct MeshTriangles;
+  void CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, const KgeTVector& pR,
+                        const KgeTVector& pS, MeshTriangles& pOut);
+  FtkMeshObject* BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTriangles, size_t pFirst,
+                               size_t pEnd, const char* pName, const KgeTVector& pT,
+                               const KgeTVector& pR, const KgeTVector& pS);
+  bool MeshFailed(const char* pName);
   void ExportLightNode(KFbxNode* pNode, const KgeTVector& pT, const KgeTVector& pR);
   void ExportCameraNode(KFbxNode* pNode, const KgeTVector& pT);
   void ExportDummy(KFbxNode* pNode);
@@ -174,6 +201,12 @@ class KFbxWriter3DS : public KFbxWriter {
   KTime mAnimationStart;
   KTime mAnimationStop;
   bool mAnimate;
+  // Set when a mesh could not be written: the write fails.
+  bool mMeshFailed;
+  // The names handed out to nodes and materials, so that the objects a
+  // large mesh is split into and the generated material names stay unique.
+  KRenamingStrategy3DS mNodeNames;
+  KRenamingStrategy3DS mMaterialNames;
 };
 
 // The registry's create callback: a new 3DS writer for pManager (the

@@ -1,21 +1,18 @@
-// The 3DS writer's mesh objects and materials: vertices with the node
-// transform applied, UVs, triangles, smoothing groups, material groups, one
-// material per combination of material and diffuse textures, and the copy of
-// texture files next to the output file.
+// The 3DS writer's mesh objects: vertices with the node transform applied,
+// UVs, triangles, smoothing groups and material groups; a mesh past the
+// 16-bit counts of 3DS is written as several objects.
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "3ds/writer/internal/kfbxwriter3dsutil.h"
 #include "3ds/writer/kfbxwriter3ds.h"
 #include "core/base/kgematrix.h"
 #include "core/base/kgematrixops.h"
-#include "core/base/krotation.h"
-#include "core/files/kpath.h"
 #include "core/model/kfbxlayerelement.h"
-#include "core/model/kfbxproperty.h"
-#include "core/model/kfbxtypehandle.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "geometry/mesh/kfbxweightedmapping.h"
@@ -28,7 +25,8 @@ namespace zevude_2006_11_1 {
 namespace {
 
 const int kDiffuse = KFbxLayerElement::eDIFFUSE_TEXTURES;
-const int kMaxCount = 65535;
+// The largest vertex and face count of a 3DS mesh object.
+const size_t kMaxCount = 65535;
 
 // Entry pIndex of an element's values through its reference mode; false when
 // the index or the entry it refers to does not exist.
@@ -44,6 +42,21 @@ bool ElementValue(const KFbxLayerElementTemplate<T>* pElement, int pIndex, T& pV
   if (pIndex < 0 || pIndex >= lValues.GetCount()) return false;
   pValue = lValues.GetAt(pIndex);
   return true;
+}
+
+// The normal of a corner of polygon pPolygon (its control point pPoint, its
+// position pCorner in the polygon-vertex array) as the element maps it;
+// false when it has none.
+bool CornerNormal(const KFbxLayerElementNormal* pNormals, int pPolygon, int pPoint, int pCorner,
+                  KgeTVector& pValue) {
+  if (!pNormals) return false;
+  switch (pNormals->GetMappingMode()) {
+    case KFbxLayerElement::eBY_CONTROL_POINT: return ElementValue(pNormals, pPoint, pValue);
+    case KFbxLayerElement::eBY_POLYGON_VERTEX: return ElementValue(pNormals, pCorner, pValue);
+    case KFbxLayerElement::eBY_POLYGON: return ElementValue(pNormals, pPolygon, pValue);
+    case KFbxLayerElement::eALL_SAME: return ElementValue(pNormals, 0, pValue);
+    default: return false;
+  }
 }
 
 // Entry pIndex of an index array; pDefault outside it.
@@ -66,69 +79,246 @@ KgeTVector Difference(const KgeTVector& pA, const KgeTVector& pB) {
   return KgeTVector(pA.x - pB.x, pA.y - pB.y, pA.z - pB.z, 0.0);
 }
 
-// A colour property (read as three doubles) of pMaterial by name; false when
-// missing or not readable so.
-bool ColorProperty(const KFbxSurfaceMaterial* pMaterial, const char* pName, KgeTVector& pValue) {
-  KFbxProperty lProperty = pMaterial->FindProperty(pName);
-  fbxDouble3 lValue;
-  if (!lProperty.IsValid() || !lProperty.Get(&lValue, eFbxDouble3)) return false;
-  pValue.Set(lValue[0], lValue[1], lValue[2], 1.0);
-  return true;
+FtkTexVert ToTexVert(const KgeVector2& pUV) {
+  return FtkTexVert{static_cast<float>(pUV.u), static_cast<float>(pUV.v)};
 }
-
-// A factor property (read as one double) of pMaterial by name; false when
-// missing or not readable so.
-bool FactorProperty(const KFbxSurfaceMaterial* pMaterial, const char* pName, double& pValue) {
-  KFbxProperty lProperty = pMaterial->FindProperty(pName);
-  return lProperty.IsValid() && lProperty.Get(&pValue, eFbxDouble);
-}
-
-double Mean(const KgeTVector& pColor) { return (pColor.x + pColor.y + pColor.z) / 3.0; }
-
-// What a triangle uses: material m and textures i and j (-1: none).
-struct TriangleUse {
-  int mM;
-  int mI;
-  int mJ;
-};
 
 }  // namespace
 
-FtkMeshObject* KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector& pT,
-                                               const KgeTVector& pR, const KgeTVector& pS,
-                                               const char* pName) {
-  if (!pMesh) return nullptr;
+// What a mesh's objects are built from: the written vertices (a control
+// point each, or a polygon corner each when corners get their own) and the
+// triangles, with their smoothing groups and material combinations.
+struct KFbxWriter3DS::MeshTriangles {
+  // Per control point, its position with the node transform applied, in
+  // the 3DS frame.
+  std::vector<FtkPoint> mPoints;
+  // Per written vertex: the control point it copies and its texture
+  // coordinate.
+  std::vector<int> mSource;
+  std::vector<FtkTexVert> mUVs;
+  // Per triangle: its three vertices, its smoothing groups and (with
+  // materials) its combination (m, i, j) as ((m (N + 1) + i) (N + 1) + j),
+  // N standing for no texture.
+  std::vector<int> mCorners;
+  std::vector<uint32_t> mSmoothing;
+  std::vector<uint64_t> mCombinations;
+  bool mMaterials = false;
+  int mTextureCount = 0;  // N
+  bool mBadCorners = false;
+  // The material name written for each combination, so that a combination
+  // several objects use is built and put once.
+  std::unordered_map<uint64_t, std::string> mWrittenMaterials;
+
+  size_t TriangleCount() const { return mSmoothing.size(); }
+};
+
+bool KFbxWriter3DS::MeshFailed(const char* pName) {
+  const KString lText = KString("Mesh \"") + (pName ? pName : "") + "\" could not be written.";
+  mError.SetLastError(eUnidentifiedError, lText.Buffer());
+  mMessage += lText + "\n";
+  return false;
+}
+
+void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, const KgeTVector& pR,
+                                     const KgeTVector& pS, MeshTriangles& pOut) {
+  KFbxLayer* lLayer0 = pMesh->GetLayer(0);
+  const int lPolygonCount = pMesh->GetPolygonCount();
+  const int lPointCount = pMesh->GetControlPointsCount();
+  const int lCornerCount = pMesh->GetPolygonVertexCount();
+  const KgeTVector* lPoints = pMesh->GetControlPoints();
+
   const bool lTextured = mTexture && pMesh->GetTextureCount(0, kDiffuse) > 0;
-  if (lTextured && mTexUVByPoly &&
-      pMesh->GetTextureUVMappingMode(kDiffuse) == KFbxLayerElement::eBY_POLYGON_VERTEX) {
-    KFbxMesh* lSplit = SplitPolygonVertices(pMesh);
-    if (lSplit) {
-      pMesh->Copy(*lSplit);
-      lSplit->Destroy();
+  const KFbxLayerElementUV* lUVs = lLayer0 ? lLayer0->GetUVs(kDiffuse) : nullptr;
+  const int lUVMode = pMesh->GetTextureUVMappingMode(kDiffuse);
+  // With "TEXUVBYPOLY", textured UVs by polygon vertex give every corner a
+  // vertex of its own, so that no corner loses its UV.
+  const bool lSplit = lTextured && mTexUVByPoly && lUVMode == KFbxLayerElement::eBY_POLYGON_VERTEX;
+
+  // The control points in the 3DS frame, transformed by the node's TRS.
+  KgeMatrix lTransform;
+  lTransform.SetIdentity();
+  KgeMatrixSetTRS(lTransform, pT, pR, pS);
+  pOut.mPoints.resize(static_cast<size_t>(lPointCount));
+  for (int v = 0; v < lPointCount; ++v) {
+    KgeTVector lPoint;
+    KgeMatrixMultiplyPoint(lPoint, lTransform, lPoints[v]);
+    pOut.mPoints[static_cast<size_t>(v)] = FtkPoint{
+        static_cast<float>(lPoint.x), static_cast<float>(-lPoint.z), static_cast<float>(lPoint.y)};
+  }
+
+  // The written vertices: the control points, with their UVs when those are
+  // by control point; or the corners.
+  const int lVertexCount = lSplit ? lCornerCount : lPointCount;
+  pOut.mSource.resize(static_cast<size_t>(lVertexCount));
+  pOut.mUVs.assign(static_cast<size_t>(lVertexCount), FtkTexVert{0.0f, 0.0f});
+  if (!lSplit) {
+    for (int v = 0; v < lPointCount; ++v) pOut.mSource[static_cast<size_t>(v)] = v;
+    if (lTextured && lUVMode == KFbxLayerElement::eBY_CONTROL_POINT) {
+      for (int v = 0; v < lPointCount; ++v) {
+        KgeVector2 lUV;
+        if (ElementValue(lUVs, v, lUV)) pOut.mUVs[static_cast<size_t>(v)] = ToTexVert(lUV);
+      }
     }
   }
-  KFbxLayer* lLayer0 = pMesh->GetLayer(0);
+
+  const int M = pMesh->GetMaterialCount(0);
+  const int N = pMesh->GetTextureCount(0, kDiffuse);
+  pOut.mMaterials = mMaterial && M > 0 && lLayer0;
+  pOut.mTextureCount = N;
+  const bool lTwoTextures = pMesh->GetLayerCountOfType(kDiffuse) > 1 && N > 1;
   const KFbxLayerElementNormal* lNormals = lLayer0 ? lLayer0->GetNormals() : nullptr;
-  const int lPolygonCount = pMesh->GetPolygonCount();
-  const int lVertexCount = pMesh->GetControlPointsCount();
-  if (lPolygonCount <= 0 || lVertexCount <= 0) return nullptr;
-  long long lTriangleCount = 0;
+  const KFbxLayerElementMaterial* lMaterialElement = lLayer0 ? lLayer0->GetMaterials() : nullptr;
+  const KFbxLayerElementTexture* lTex0 = lLayer0 ? lLayer0->GetTextures(kDiffuse) : nullptr;
+  const KFbxLayer* lLayer1 = pMesh->GetLayer(1);
+  const KFbxLayerElementTexture* lTex1 = lLayer1 ? lLayer1->GetTextures(kDiffuse) : nullptr;
+  const KTypedArray<int32_t>* L0 = lTex0 ? &lTex0->GetIndexArray() : nullptr;
+  const KTypedArray<int32_t>* L1 = lTwoTextures && lTex1 ? &lTex1->GetIndexArray() : nullptr;
+  const int lTextureMode = pMesh->GetTextureMappingMode();
+
+  size_t lTriangles = 0;
   for (int p = 0; p < lPolygonCount; ++p) {
     const int lSize = pMesh->GetPolygonSize(p);
-    if (lSize >= 3) lTriangleCount += lSize - 2;
+    if (lSize >= 3) lTriangles += static_cast<size_t>(lSize - 2);
   }
-  // 3DS counts and indices are 16-bit: a larger mesh cannot be written.
-  if (lVertexCount > kMaxCount || lTriangleCount > kMaxCount || lTriangleCount == 0) {
-    mMessage += "Mesh \"";
-    mMessage += pName ? pName : "";
-    mMessage += lTriangleCount == 0 ? "\" has no triangle: not written.\n"
-                                    : "\" has more than 65535 vertices or triangles: not written.\n";
-    return nullptr;
+  pOut.mCorners.reserve(3 * lTriangles);
+  pOut.mSmoothing.reserve(lTriangles);
+  if (pOut.mMaterials) pOut.mCombinations.reserve(lTriangles);
+
+  int lM = -1, lI = -1, lJ = -1;
+  int lFlat = 0;
+  int lCorner = 0;  // the polygon-vertex position of the polygon's first corner
+  std::vector<int> lV, lTriangleCorners;
+  for (int p = 0; p < lPolygonCount; ++p) {
+    const int c = std::max(pMesh->GetPolygonSize(p), 0);
+    // The swap of the UVs of the polygon's own texture, for corner vertices.
+    bool lSwap = false;
+    if (lSplit && lTex0 && lTextureMode == KFbxLayerElement::eBY_POLYGON) {
+      const KFbxTexture* lMap = pMesh->GetTexture(IndexAt(L0, p, 0), 0, kDiffuse);
+      lSwap = lMap && lMap->GetSwapUV();
+    }
+    lV.assign(static_cast<size_t>(c), 0);
+    for (int k = 0; k < c; ++k) {
+      const int v = pMesh->GetPolygonVertex(p, k);
+      lV[static_cast<size_t>(k)] = v;
+      if (lUVMode != KFbxLayerElement::eBY_POLYGON_VERTEX) continue;
+      // A corner's UV: a vertex of its own keeps it; a shared control point
+      // keeps the UV of the last corner visited.
+      const int lVertex = lSplit ? lCorner + k : v;
+      if (lSplit) pOut.mSource[static_cast<size_t>(lVertex)] = v;
+      if (lVertex < 0 || lVertex >= lVertexCount) continue;
+      int lIndex = pMesh->GetTextureUVIndex(p, k, kDiffuse);
+      if (lIndex < 0 && lUVs && lUVs->GetReferenceMode() == KFbxLayerElement::eDIRECT) lIndex = lCorner + k;
+      if (!lUVs || lIndex < 0 || lIndex >= lUVs->GetDirectArray().GetCount()) continue;
+      KgeVector2 lUV = lUVs->GetDirectArray().GetAt(lIndex);
+      if (lSwap) std::swap(lUV.u, lUV.v);
+      pOut.mUVs[static_cast<size_t>(lVertex)] = ToTexVert(lUV);
+    }
+    const int lFirstCorner = lCorner;
+    lCorner += c;
+    if (c < 3) continue;
+
+    if (pOut.mMaterials && lMaterialElement) {
+      const KTypedArray<int32_t>& lIndices = lMaterialElement->GetIndexArray();
+      switch (lMaterialElement->GetMappingMode()) {
+        case KFbxLayerElement::eALL_SAME: lM = IndexAt(&lIndices, 0, 0); break;
+        case KFbxLayerElement::eBY_POLYGON: lM = IndexAt(&lIndices, p, lM); break;
+        case KFbxLayerElement::eBY_POLYGON_VERTEX:
+          // One material per face: the entry of the polygon's first corner.
+          lM = IndexAt(&lIndices, lFirstCorner, lM);
+          break;
+        default: break;
+      }
+      if (lM < 0 || lM >= M) lM = 0;
+    }
+    if (pOut.mMaterials && lTextured) {
+      if (lTextureMode == KFbxLayerElement::eALL_SAME) {
+        lI = IndexAt(L0, 0, lI);
+        if (L1) lJ = IndexAt(L1, 0, lJ);
+      } else if (lTextureMode == KFbxLayerElement::eBY_POLYGON) {
+        lI = IndexAt(L0, p, lI);
+        if (L1) {
+          lJ = IndexAt(L0, p, lJ);
+          lI = IndexAt(L1, p, lI);
+        }
+      } else {
+        lI = IndexAt(L0, lV[0], lI);
+        if (L1) lJ = IndexAt(L1, lV[0], lJ);
+      }
+    }
+    // The combination of the polygon's triangles: a missing texture counts
+    // as none (N), and a lone second texture as the first.
+    uint64_t lCombination = 0;
+    if (pOut.mMaterials) {
+      const bool lHas0 = lI >= 0 && lI < N && pMesh->GetTexture(lI, 0, kDiffuse);
+      const bool lHas1 = lJ >= 0 && lJ < N && pMesh->GetTexture(lJ, 0, kDiffuse);
+      const int lFirst = lHas0 ? lI : lHas1 ? lJ : N;
+      const int lSecond = lHas0 && lHas1 ? lJ : N;
+      lCombination = (static_cast<uint64_t>(lM) * static_cast<uint64_t>(N + 1) + static_cast<uint64_t>(lFirst)) *
+                         static_cast<uint64_t>(N + 1) +
+                     static_cast<uint64_t>(lSecond);
+    }
+
+    lTriangleCorners.resize(static_cast<size_t>(3 * (c - 2)));
+    const int lInts = BuildZigzagTriangles(lTriangleCorners.data(), c);
+    for (int n = 0; n + 2 < lInts; n += 3) {
+      const int lK[3] = {lTriangleCorners[static_cast<size_t>(n)], lTriangleCorners[static_cast<size_t>(n + 1)],
+                         lTriangleCorners[static_cast<size_t>(n + 2)]};
+      const int a = lV[static_cast<size_t>(lK[0])], b = lV[static_cast<size_t>(lK[1])],
+                cc = lV[static_cast<size_t>(lK[2])];
+      const bool lValid = a >= 0 && a < lPointCount && b >= 0 && b < lPointCount && cc >= 0 &&
+                          cc < lPointCount;
+      // A triangle with a corner outside the control points is kept,
+      // collapsed onto vertex 0, so that face numbers still follow the
+      // polygons.
+      pOut.mBadCorners = pOut.mBadCorners || !lValid;
+      for (int k : lK) pOut.mCorners.push_back(!lValid ? 0 : lSplit ? lFirstCorner + k : lV[static_cast<size_t>(k)]);
+      uint32_t lGroup = 1;
+      if (lValid && lNormals) {
+        KgeTVector lFace = Cross(Difference(lPoints[cc], lPoints[b]), Difference(lPoints[a], lPoints[b]));
+        KgeVectorNormalize3(lFace, lFace);
+        KgeTVector lNa, lNb, lNc;
+        if (CornerNormal(lNormals, p, a, lFirstCorner + lK[0], lNa) &&
+            CornerNormal(lNormals, p, b, lFirstCorner + lK[1], lNb) &&
+            CornerNormal(lNormals, p, cc, lFirstCorner + lK[2], lNc) && SameDirection(lFace, lNa) &&
+            SameDirection(lFace, lNb) && SameDirection(lFace, lNc)) {
+          ++lFlat;
+          lGroup = lFlat <= 15 ? (1u << (2 * lFlat)) : 0u;
+        }
+      }
+      pOut.mSmoothing.push_back(lGroup);
+      if (pOut.mMaterials) pOut.mCombinations.push_back(lCombination);
+    }
   }
-  ++mMeshCounter;
-  const int F = static_cast<int>(lTriangleCount);
+}
+
+FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTriangles,
+                                            size_t pFirst, size_t pEnd, const char* pName,
+                                            const KgeTVector& pT, const KgeTVector& pR,
+                                            const KgeTVector& pS) {
+  // The vertices of the object: all of the mesh's when it holds every
+  // triangle and they fit, else those its triangles use, in order of first
+  // use.
+  const size_t lAll = pTriangles.mSource.size();
+  const bool lWhole = pFirst == 0 && pEnd == pTriangles.TriangleCount() && lAll <= kMaxCount;
+  std::vector<int> lLocal;
+  std::vector<int> lVertices;
+  if (!lWhole) {
+    lLocal.assign(lAll, -1);
+    for (size_t t = pFirst; t < pEnd; ++t) {
+      for (size_t k = 0; k < 3; ++k) {
+        const int lVertex = pTriangles.mCorners[3 * t + k];
+        if (lLocal[static_cast<size_t>(lVertex)] >= 0) continue;
+        lLocal[static_cast<size_t>(lVertex)] = static_cast<int>(lVertices.size());
+        lVertices.push_back(lVertex);
+      }
+    }
+  }
+  const size_t lVertexCount = lWhole ? lAll : lVertices.size();
+  const size_t lFaceCount = pEnd - pFirst;
+  if (lVertexCount > kMaxCount || lFaceCount > kMaxCount) return nullptr;
+
   FtkMeshObject* lRecord = nullptr;
-  FtkInitMeshObject(&lRecord, static_cast<uint16_t>(lVertexCount), static_cast<uint16_t>(F),
+  FtkInitMeshObject(&lRecord, static_cast<uint16_t>(lVertexCount), static_cast<uint16_t>(lFaceCount),
                     FTK_ARRAY_ALL);
   if (!lRecord || !lRecord->mVertices || !lRecord->mFaces || !lRecord->mTexVertices ||
       !lRecord->mSmoothingGroups) {
@@ -137,36 +327,96 @@ FtkMeshObject* KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector
   }
   CopyName3ds(lRecord->mName, sizeof(lRecord->mName), pName);
 
-  KgeMatrix lLocal;
-  lLocal.SetIdentity();
-  KgeMatrixSetTRS(lLocal, ConvertPoint(pT), ConvertRotation(pR), ConvertScale(pS));
+  KgeMatrix lLocalMatrix;
+  lLocalMatrix.SetIdentity();
+  KgeMatrixSetTRS(lLocalMatrix, ConvertPoint(pT), ConvertRotation(pR), ConvertScale(pS));
   const int kRows[12] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14};
-  for (int i = 0; i < 12; ++i) lRecord->mMeshMatrix[i] = static_cast<float>(lLocal.m[kRows[i]]);
+  for (int i = 0; i < 12; ++i) lRecord->mMeshMatrix[i] = static_cast<float>(lLocalMatrix.m[kRows[i]]);
 
-  const KFbxLayerElementUV* lUVs = lLayer0 ? lLayer0->GetUVs(kDiffuse) : nullptr;
-  const int lUVMode = pMesh->GetTextureUVMappingMode(kDiffuse);
-  const KFbxLayerElementUV* lUVSource =
-      lTextured && lUVMode == KFbxLayerElement::eBY_CONTROL_POINT ? lUVs : nullptr;
+  for (size_t v = 0; v < lVertexCount; ++v) {
+    const size_t lVertex = lWhole ? v : static_cast<size_t>(lVertices[v]);
+    const int lSource = pTriangles.mSource[lVertex];
+    lRecord->mVertices[v] = lSource >= 0 && static_cast<size_t>(lSource) < pTriangles.mPoints.size()
+                                ? pTriangles.mPoints[static_cast<size_t>(lSource)]
+                                : FtkPoint{0.0f, 0.0f, 0.0f};
+    lRecord->mTexVertices[v] = pTriangles.mUVs[lVertex];
+  }
+  for (size_t t = pFirst; t < pEnd; ++t) {
+    uint16_t lCorners[3];
+    for (size_t k = 0; k < 3; ++k) {
+      const int lVertex = pTriangles.mCorners[3 * t + k];
+      lCorners[k] = static_cast<uint16_t>(lWhole ? lVertex : lLocal[static_cast<size_t>(lVertex)]);
+    }
+    lRecord->mFaces[t - pFirst] = FtkFace{lCorners[0], lCorners[1], lCorners[2], 7};
+    lRecord->mSmoothingGroups[t - pFirst] = pTriangles.mSmoothing[t];
+  }
 
-  KgeMatrix lTransform;
-  lTransform.SetIdentity();
-  KgeMatrixSetTRS(lTransform, pT, pR, pS);
-  const KgeTVector* lPoints = pMesh->GetControlPoints();
-  for (int v = 0; v < lVertexCount; ++v) {
-    KgeTVector lPoint;
-    KgeMatrixMultiplyPoint(lPoint, lTransform, lPoints[v]);
-    lRecord->mVertices[v] = FtkPoint{static_cast<float>(lPoint.x), static_cast<float>(-lPoint.z),
-                                     static_cast<float>(lPoint.y)};
-    if (lTextured) {
-      KgeVector2 lUV;
-      lRecord->mTexVertices[v] = ElementValue(lUVSource, v, lUV)
-                                     ? FtkTexVert{static_cast<float>(lUV.u), static_cast<float>(lUV.v)}
-                                     : FtkTexVert{0.0f, 0.0f};
+  if (pTriangles.mMaterials) {
+    // The object's combinations in order (material, then first texture,
+    // then second), each with its faces in triangle order.
+    std::vector<uint64_t> lCombinations(pTriangles.mCombinations.begin() + static_cast<std::ptrdiff_t>(pFirst),
+                                        pTriangles.mCombinations.begin() + static_cast<std::ptrdiff_t>(pEnd));
+    std::sort(lCombinations.begin(), lCombinations.end());
+    lCombinations.erase(std::unique(lCombinations.begin(), lCombinations.end()), lCombinations.end());
+    std::vector<uint16_t> lCounts(lCombinations.size(), 0);
+    std::vector<uint16_t> lGroupOf(lFaceCount);
+    for (size_t t = pFirst; t < pEnd; ++t) {
+      const size_t lGroup = static_cast<size_t>(
+          std::lower_bound(lCombinations.begin(), lCombinations.end(), pTriangles.mCombinations[t]) -
+          lCombinations.begin());
+      lGroupOf[t - pFirst] = static_cast<uint16_t>(lGroup);
+      ++lCounts[lGroup];
+    }
+    lRecord->mMaterialGroupCount = static_cast<uint16_t>(lCombinations.size());
+    FtkAllocMeshArrays(lRecord, 0xFFF);
+    if (!lRecord->mMaterialGroups && !lCombinations.empty()) {
+      FtkReleaseMeshObject(&lRecord);
+      return nullptr;
+    }
+    const uint64_t N = static_cast<uint64_t>(pTriangles.mTextureCount);
+    for (size_t k = 0; k < lCombinations.size(); ++k) {
+      const uint64_t lKey = lCombinations[k];
+      auto lName = pTriangles.mWrittenMaterials.find(lKey);
+      if (lName == pTriangles.mWrittenMaterials.end()) {
+        const int j = static_cast<int>(lKey % (N + 1));
+        const int i = static_cast<int>(lKey / (N + 1) % (N + 1));
+        const int m = static_cast<int>(lKey / (N + 1) / (N + 1));
+        FtkMaterial* lMaterial = ExportMaterial(pMesh, m, i, j);
+        std::string lWritten;
+        if (lMaterial) {
+          lWritten = lMaterial->mName;
+          FtkPutMaterial(mDatabase, lMaterial);
+          FtkReleaseMaterial(&lMaterial);
+        }
+        lName = pTriangles.mWrittenMaterials.emplace(lKey, lWritten).first;
+      }
+      FtkMaterialGroup& lGroup = lRecord->mMaterialGroups[k];
+      CopyName3ds(lGroup.mName, 16, lName->second.c_str());
+      FtkInitMeshMaterialFaces(lRecord, static_cast<uint16_t>(k), lCounts[k]);
+      if (!lGroup.mFaces) {
+        FtkReleaseMeshObject(&lRecord);
+        return nullptr;
+      }
+      lGroup.mFaceCount = 0;
+    }
+    for (size_t f = 0; f < lFaceCount; ++f) {
+      FtkMaterialGroup& lGroup = lRecord->mMaterialGroups[lGroupOf[f]];
+      lGroup.mFaces[lGroup.mFaceCount++] = static_cast<uint16_t>(f);
     }
   }
+  lRecord->mFast = 1;
+  return lRecord;
+}
+
+bool KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector& pT, const KgeTVector& pR,
+                                     const KgeTVector& pS, const char* pName,
+                                     std::vector<FtkMeshObject*>& pRecords) {
+  if (!pMesh) return true;
+  if (pMesh->GetPolygonCount() <= 0 || pMesh->GetControlPointsCount() <= 0) return true;
 
   // A textured mesh without material gets a grey one so that its faces can
   // name their texture.
+  KFbxLayer* lLayer0 = pMesh->GetLayer(0);
   if (lLayer0 && pMesh->GetMaterialCount(0) == 0 && pMesh->GetTextureCount(0, kDiffuse) > 0) {
     KFbxSurfaceLambert* lDefault = KFbxSurfaceLambert::Create(&mManager, "Default");
     if (lDefault) {
@@ -183,396 +433,74 @@ FtkMeshObject* KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector
     }
   }
 
-  const int M = pMesh->GetMaterialCount(0);
-  const int N = pMesh->GetTextureCount(0, kDiffuse);
-  const bool lMaterials = mMaterial && M > 0 && lLayer0;
-  const bool lTwoTextures = pMesh->GetLayerCountOfType(kDiffuse) > 1 && N > 1;
-  const KFbxLayerElementMaterial* lMaterialElement = lLayer0 ? lLayer0->GetMaterials() : nullptr;
-  const KFbxLayerElementTexture* lTex0 = lLayer0 ? lLayer0->GetTextures(kDiffuse) : nullptr;
-  const KFbxLayer* lLayer1 = pMesh->GetLayer(1);
-  const KFbxLayerElementTexture* lTex1 = lLayer1 ? lLayer1->GetTextures(kDiffuse) : nullptr;
-  const KTypedArray<int32_t>* L0 = lTex0 ? &lTex0->GetIndexArray() : nullptr;
-  const KTypedArray<int32_t>* L1 = lTwoTextures && lTex1 ? &lTex1->GetIndexArray() : nullptr;
-  const int lTextureMode = pMesh->GetTextureMappingMode();
-
-  std::vector<uint32_t> lCounts;
-  std::vector<TriangleUse> lUses;
-  if (lMaterials) {
-    lCounts.assign(static_cast<size_t>(M) * (N + 1) * (N + 1), 0);
-    lUses.resize(F);
+  MeshTriangles lTriangles;
+  CollectTriangles(pMesh, pT, pR, pS, lTriangles);
+  const size_t lTriangleCount = lTriangles.TriangleCount();
+  if (lTriangleCount == 0) {
+    mMessage += "Mesh \"";
+    mMessage += pName ? pName : "";
+    mMessage += "\" has no triangle: not written.\n";
+    return true;
   }
-  auto Counter = [&](int pM, int pI, int pJ) -> uint32_t& {
-    return lCounts[(static_cast<size_t>(pM) * (N + 1) + pI) * (N + 1) + pJ];
-  };
-
-  int lM = -1, lI = -1, lJ = -1;
-  int t = 0;
-  int lFlat = 0;
-  int lCorner = 0;  // running polygon-vertex position
-  bool lBadCorners = false;
-  std::vector<int> lV;
-  std::vector<int> lTriangles;
-  for (int p = 0; p < lPolygonCount; ++p) {
-    const int c = pMesh->GetPolygonSize(p);
-    lV.assign(c > 0 ? c : 0, 0);
-    for (int k = 0; k < c; ++k) {
-      lV[k] = pMesh->GetPolygonVertex(p, k);
-      if (lUVMode == KFbxLayerElement::eBY_POLYGON_VERTEX && lV[k] >= 0 && lV[k] < lVertexCount) {
-        int lIndex = pMesh->GetTextureUVIndex(p, k, kDiffuse);
-        if (lIndex < 0 && lUVs && lUVs->GetReferenceMode() == KFbxLayerElement::eDIRECT)
-          lIndex = lCorner + k;
-        KgeVector2 lUV;
-        if (lUVs && lIndex >= 0 && lIndex < lUVs->GetDirectArray().GetCount()) {
-          lUV = lUVs->GetDirectArray().GetAt(lIndex);
-          lRecord->mTexVertices[lV[k]] = FtkTexVert{static_cast<float>(lUV.u), static_cast<float>(lUV.v)};
-        }
-      }
-    }
-    lCorner += c > 0 ? c : 0;
-    if (c < 3) continue;
-
-    if (lMaterials && lMaterialElement) {
-      const KTypedArray<int32_t>& lIndices = lMaterialElement->GetIndexArray();
-      switch (lMaterialElement->GetMappingMode()) {
-        case KFbxLayerElement::eALL_SAME: lM = IndexAt(&lIndices, 0, 0); break;
-        case KFbxLayerElement::eBY_POLYGON: lM = IndexAt(&lIndices, p, lM); break;
-        case KFbxLayerElement::eBY_POLYGON_VERTEX:
-          // One material per face: the entry of the polygon's first corner.
-          lM = IndexAt(&lIndices, lCorner - c, lM);
-          break;
-        default: break;
-      }
-      if (lM < 0 || lM >= M) lM = 0;
-    }
-    if (lMaterials && lTextured) {
-      if (lTextureMode == KFbxLayerElement::eALL_SAME) {
-        lI = IndexAt(L0, 0, lI);
-        if (L1) lJ = IndexAt(L1, 0, lJ);
-      } else if (lTextureMode == KFbxLayerElement::eBY_POLYGON) {
-        lI = IndexAt(L0, p, lI);
-        if (L1) {
-          lJ = IndexAt(L0, p, lJ);
-          lI = IndexAt(L1, p, lI);
-        }
-      } else {
-        lI = IndexAt(L0, lV[0], lI);
-        if (L1) lJ = IndexAt(L1, lV[0], lJ);
-      }
-    }
-
-    lTriangles.resize(3 * (c - 2));
-    const int lInts = BuildZigzagTriangles(lTriangles.data(), c);
-    for (int n = 0; n + 2 < lInts && t < F; n += 3, ++t) {
-      const int a = lV[lTriangles[n]], b = lV[lTriangles[n + 1]], cc = lV[lTriangles[n + 2]];
-      const bool lValid = a >= 0 && a < lVertexCount && b >= 0 && b < lVertexCount && cc >= 0 &&
-                          cc < lVertexCount;
-      lRecord->mFaces[t] = lValid ? FtkFace{static_cast<uint16_t>(a), static_cast<uint16_t>(b),
-                                            static_cast<uint16_t>(cc), 7}
-                                  : FtkFace{0, 0, 0, 7};
-      lBadCorners = lBadCorners || !lValid;
-      uint32_t lGroup = 1;
-      if (lValid && lNormals) {
-        KgeTVector lFace = Cross(Difference(lPoints[cc], lPoints[b]), Difference(lPoints[a], lPoints[b]));
-        KgeVectorNormalize3(lFace, lFace);
-        KgeTVector lNa, lNb, lNc;
-        if (ElementValue(lNormals, a, lNa) && ElementValue(lNormals, b, lNb) &&
-            ElementValue(lNormals, cc, lNc) && SameDirection(lFace, lNa) &&
-            SameDirection(lFace, lNb) && SameDirection(lFace, lNc)) {
-          ++lFlat;
-          lGroup = lFlat <= 15 ? (1u << (2 * lFlat)) : 0u;
-        }
-      }
-      lRecord->mSmoothingGroups[t] = lGroup;
-      if (lMaterials) {
-        TriangleUse& lUse = lUses[t];
-        lUse = TriangleUse{lM, lI, lJ};
-        const bool lHas0 = lI >= 0 && lI < N && pMesh->GetTexture(lI, 0, kDiffuse);
-        const bool lHas1 = lJ >= 0 && lJ < N && pMesh->GetTexture(lJ, 0, kDiffuse);
-        if (lHas0 && lHas1) {
-          ++Counter(lM, lI, lJ);
-        } else if (lHas0) {
-          ++Counter(lM, lI, N);
-          lUse.mJ = -1;
-        } else if (lHas1) {
-          ++Counter(lM, lJ, N);
-          lUse.mI = lJ;
-          lUse.mJ = -1;
-        } else {
-          ++Counter(lM, N, N);
-          lUse.mI = lUse.mJ = -1;
-        }
-      }
-    }
-  }
-
-  if (lMaterials) {
-    struct Combination {
-      int mM, mI, mJ;
-      uint32_t mCount;
-    };
-    std::vector<Combination> lCombinations;
-    for (int m = 0; m < M; ++m)
-      for (int i = 0; i <= N; ++i)
-        for (int j = 0; j <= N; ++j)
-          if (Counter(m, i, j)) lCombinations.push_back(Combination{m, i, j, Counter(m, i, j)});
-    lRecord->mMaterialGroupCount = static_cast<uint16_t>(lCombinations.size());
-    FtkAllocMeshArrays(lRecord, 0xFFF);
-    for (size_t k = 0; k < lCombinations.size() && lRecord->mMaterialGroups; ++k) {
-      const Combination& lC = lCombinations[k];
-      FtkInitMeshMaterialFaces(lRecord, static_cast<uint16_t>(k), static_cast<uint16_t>(lC.mCount));
-      FtkMaterialGroup& lGroup = lRecord->mMaterialGroups[k];
-      FtkMaterial* lMaterial = ExportMaterial(pMesh, lC.mM, lC.mI, lC.mJ);
-      if (lMaterial) {
-        CopyName3ds(lGroup.mName, 16, lMaterial->mName);
-        FtkPutMaterial(mDatabase, lMaterial);
-        FtkReleaseMaterial(&lMaterial);
-      }
-      if (!lGroup.mFaces) continue;
-      lGroup.mFaceCount = static_cast<uint16_t>(lC.mCount);
-      uint32_t lFilled = 0;
-      for (int f = 0; f < F && lFilled < lC.mCount; ++f) {
-        const TriangleUse& lUse = lUses[f];
-        if (lUse.mM == lC.mM && (lUse.mI == lC.mI || (lUse.mI == -1 && lC.mI == N)) &&
-            (lUse.mJ == lC.mJ || (lUse.mJ == -1 && lC.mJ == N)))
-          lGroup.mFaces[lFilled++] = static_cast<uint16_t>(f);
-      }
-    }
-  }
-  if (lBadCorners) {
-    // Such triangles are kept, collapsed onto vertex 0, so that face
-    // numbers still follow the polygons.
+  if (lTriangles.mBadCorners) {
     mMessage += "Mesh \"";
     mMessage += pName ? pName : "";
     mMessage += "\" has polygon corners outside its control points.\n";
   }
-  lRecord->mFast = 1;
-  return lRecord;
-}
+  ++mMeshCounter;
 
-KFbxMesh* KFbxWriter3DS::SplitPolygonVertices(KFbxMesh* pMesh) {
-  if (!pMesh) return nullptr;
-  KFbxMesh* lMesh = KFbxMesh::Create(&mManager, "");
-  if (!lMesh) return nullptr;
-  lMesh->Copy(*pMesh);
-  lMesh->Reset();
-  lMesh->InitTextureUV(0, kDiffuse);
-  lMesh->InitTextureUVIndices(KFbxLayerElement::eBY_CONTROL_POINT, kDiffuse);
-
-  const KFbxLayer* lSourceLayer = pMesh->GetLayer(0);
-  const KFbxLayerElementNormal* lNormals = lSourceLayer ? lSourceLayer->GetNormals() : nullptr;
-  const KFbxLayerElementMaterial* lMaterials = lSourceLayer ? lSourceLayer->GetMaterials() : nullptr;
-  const KFbxLayerElementTexture* lTextures = lSourceLayer ? lSourceLayer->GetTextures(kDiffuse) : nullptr;
-  const KFbxLayerElementUV* lUVs = lSourceLayer ? lSourceLayer->GetUVs(kDiffuse) : nullptr;
-  const KgeTVector* lPoints = pMesh->GetControlPoints();
-  const int lPointCount = pMesh->GetControlPointsCount();
-
-  std::vector<KgeTVector> lPositions;
-  std::vector<KgeTVector> lNewNormals;
-  int lNext = 0;
-  int lCorner = 0;
-  for (int p = 0; p < pMesh->GetPolygonCount(); ++p) {
-    int lMaterial = 0;
-    if (lMaterials && lMaterials->GetMappingMode() == KFbxLayerElement::eBY_POLYGON)
-      lMaterial = IndexAt(&lMaterials->GetIndexArray(), p, 0);
-    int lTexture = 0;
-    bool lSwap = false;
-    if (lTextures && pMesh->GetTextureMappingMode() == KFbxLayerElement::eBY_POLYGON) {
-      lTexture = IndexAt(&lTextures->GetIndexArray(), p, 0);
-      const KFbxTexture* lMap = pMesh->GetTexture(lTexture, 0, kDiffuse);
-      lSwap = lMap && lMap->GetSwapUV();
-    }
-    lMesh->BeginPolygon(lMaterial, lTexture, -1, true);
-    const int c = pMesh->GetPolygonSize(p);
-    for (int k = 0; k < c; ++k) {
-      const int v = pMesh->GetPolygonVertex(p, k);
-      lPositions.push_back(v >= 0 && v < lPointCount ? lPoints[v] : KgeTVector());
-      if (lNormals) {
-        KgeTVector lNormal;
-        ElementValue(lNormals, v, lNormal);
-        lNewNormals.push_back(lNormal);
+  // The objects: the whole mesh when it fits the 16-bit counts, else runs of
+  // triangles, each closed before its vertices or faces would pass them.
+  std::vector<size_t> lEnds;
+  if (lTriangles.mSource.size() <= kMaxCount && lTriangleCount <= kMaxCount) {
+    lEnds.push_back(lTriangleCount);
+  } else {
+    std::vector<size_t> lPartOf(lTriangles.mSource.size(), 0);  // 1 + the part that last used a vertex
+    size_t lVertices = 0;
+    size_t lFirst = 0;
+    for (size_t t = 0; t < lTriangleCount; ++t) {
+      size_t lNew = 0;
+      for (size_t k = 0; k < 3; ++k) {
+        const size_t lVertex = static_cast<size_t>(lTriangles.mCorners[3 * t + k]);
+        bool lSeen = lPartOf[lVertex] == lEnds.size() + 1;
+        for (size_t e = 0; e < k && !lSeen; ++e)
+          lSeen = lTriangles.mCorners[3 * t + e] == lTriangles.mCorners[3 * t + k];
+        if (!lSeen) ++lNew;
       }
-      lMesh->AddPolygon(lNext, -1);
-      int lIndex = pMesh->GetTextureUVIndex(p, k, kDiffuse);
-      if (lIndex < 0 && lUVs && lUVs->GetReferenceMode() == KFbxLayerElement::eDIRECT) lIndex = lCorner + k;
-      KgeVector2 lUV;
-      if (lUVs && lIndex >= 0 && lIndex < lUVs->GetDirectArray().GetCount())
-        lUV = lUVs->GetDirectArray().GetAt(lIndex);
-      if (lSwap) std::swap(lUV.u, lUV.v);
-      lMesh->AddTextureUV(lUV, kDiffuse);
-      ++lNext;
+      if (lVertices + lNew > kMaxCount || t - lFirst == kMaxCount) {
+        lEnds.push_back(t);
+        lFirst = t;
+        lVertices = 0;
+      }
+      for (size_t k = 0; k < 3; ++k) {
+        const size_t lVertex = static_cast<size_t>(lTriangles.mCorners[3 * t + k]);
+        if (lPartOf[lVertex] == lEnds.size() + 1) continue;
+        lPartOf[lVertex] = lEnds.size() + 1;
+        ++lVertices;
+      }
     }
-    lCorner += c > 0 ? c : 0;
-  }
-  lMesh->InitControlPoints(static_cast<int>(lPositions.size()));
-  KgeTVector* lNewPoints = lMesh->GetControlPoints();
-  for (size_t i = 0; i < lPositions.size() && lNewPoints; ++i) lNewPoints[i] = lPositions[i];
-  if (lNormals) {
-    lMesh->InitNormals(0);
-    KFbxLayer* lLayer = lMesh->GetLayer(0);
-    KFbxLayerElementNormal* lElement = lLayer ? lLayer->GetNormals() : nullptr;
-    if (lElement) {
-      KTypedArray<KgeTVector>& lArray = lElement->GetDirectArray();
-      for (size_t i = 0; i < lNewNormals.size() && static_cast<int>(i) < lArray.GetCount(); ++i)
-        lArray.SetAt(static_cast<int>(i), lNewNormals[i]);
-    }
-  }
-  return lMesh;
-}
-
-FtkMaterial* KFbxWriter3DS::ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int pJ) {
-  FtkMaterial* lRecord = nullptr;
-  FtkInitMaterial(&lRecord);
-  if (!lRecord || !pMesh) return lRecord;
-  KFbxSurfaceMaterial* lMaterial = pMesh->GetMaterial(pM, 0);
-  const int N = pMesh->GetTextureCount(0, kDiffuse);
-  KFbxTexture* lT0 = pI >= 0 && pI < N ? pMesh->GetTexture(pI, 0, kDiffuse) : nullptr;
-  KFbxTexture* lT1 = pJ >= 0 && pJ < N ? pMesh->GetTexture(pJ, 0, kDiffuse) : nullptr;
-  auto Qualifies = [](const KFbxTexture* pTexture) {
-    return pTexture && pTexture->GetMappingType() == 6 && pTexture->GetTextureUse() == 0;
-  };
-  if (!Qualifies(lT1)) lT1 = nullptr;
-  if (!Qualifies(lT0)) lT0 = lT1;
-  if (lT0 && !*lT0->GetFileName()) lT0 = nullptr;
-  else if (lT0) CopyTextureFile(lT0->GetFileName());
-  if (lT1 && !*lT1->GetFileName()) lT1 = nullptr;
-  else if (lT1) CopyTextureFile(lT1->GetFileName());
-
-  if (lMaterial) {
-    KgeTVector lColor;
-    double lFactor = 1.0;
-    if (ColorProperty(lMaterial, "AmbientColor", lColor)) {
-      if (!FactorProperty(lMaterial, "AmbientFactor", lFactor)) lFactor = 1.0;
-      lRecord->mAmbient = ToFtkColor(lColor * lFactor);
-    }
-    if (ColorProperty(lMaterial, "DiffuseColor", lColor)) {
-      if (!FactorProperty(lMaterial, "DiffuseFactor", lFactor)) lFactor = 1.0;
-      lRecord->mDiffuse = ToFtkColor(lColor * lFactor);
-    }
-    if (ColorProperty(lMaterial, "SpecularColor", lColor)) lRecord->mSpecular = ToFtkColor(lColor);
-    double lValue = 0.0;
-    if (FactorProperty(lMaterial, "ShininessExponent", lValue)) {
-      double lShininess = lValue > 0.0 ? std::log2(lValue) / 10.0 : 0.0;
-      lRecord->mShininess = static_cast<float>(lShininess < 0.0 ? 0.0 : lShininess > 1.0 ? 1.0 : lShininess);
-    }
-    if (FactorProperty(lMaterial, "SpecularFactor", lValue))
-      lRecord->mShininessStrength = static_cast<float>(lValue * 0.75);
-    auto MeanTimesFactor = [&](const char* pColor, const char* pFactor, float& pField) {
-      KgeTVector lC;
-      double lF = 1.0;
-      const bool lHasColor = ColorProperty(lMaterial, pColor, lC);
-      const bool lHasFactor = FactorProperty(lMaterial, pFactor, lF);
-      if (lHasColor && lHasFactor) pField = static_cast<float>(Mean(lC) * lF);
-      else if (lHasFactor) pField = static_cast<float>(lF);
-      else if (lHasColor) pField = static_cast<float>(Mean(lC));
-    };
-    MeanTimesFactor("TransparentColor", "TransparencyFactor", lRecord->mTransparency);
-    MeanTimesFactor("EmissiveColor", "EmissiveFactor", lRecord->mSelfIllumination);
-    lRecord->mShading = 3;
-    lRecord->mTwoSided = 1;
+    lEnds.push_back(lTriangleCount);
   }
 
-  std::string lName;
-  if (!lT0) {
-    if (lMaterial) CopyName3ds(lRecord->mName, 16, lMaterial->GetName());
-  } else {
-    lName = std::to_string(mMeshCounter) + ".Mat" + std::to_string(pM);
-    lName += lT1 ? "T" + std::to_string(pI) + "T" + std::to_string(pJ) : "Tex" + std::to_string(pI);
-    if (lName.size() < 15) CopyName3ds(lRecord->mName, sizeof(lRecord->mName), lName.c_str());
-  }
-  if (lT0) {
-    SetTextureMap(lRecord->mMaps[FTK_MAP_TEXTURE], lT0, pI, lRecord->mName);
-    lRecord->mMaps[FTK_MAP_TEXTURE].mPercent = 1.0f;
-  }
-  if (lT1) {
-    SetTextureMap(lRecord->mMaps[FTK_MAP_TEXTURE2], lT1, pJ, lRecord->mName);
-    double lAlpha = lT1->GetDefaultAlpha();
-    if (lT1->GetBlendMode() == 1) lAlpha *= 0.5;
-    lRecord->mMaps[FTK_MAP_TEXTURE2].mPercent = static_cast<float>(lAlpha);
-  }
-  return lRecord;
-}
-
-void KFbxWriter3DS::SetTextureMap(FtkTextureMap& pMap, KFbxTexture* pTexture, int pIndex,
-                                  const char* pMaterialName) {
-  const char* lFull = pTexture->GetFileName();
-  std::string lMapName;
-  if (std::strlen(lFull) < 12) {
-    lMapName = lFull;
-  } else {
-    const KString lShort = ExtractFileName(lFull, true);
-    if (std::strlen(lShort.Buffer()) <= 12) {
-      lMapName = lShort.Buffer();
-    } else {
-      lMapName = "Tex" + std::to_string(pIndex);
-      mMessage += "Texture name file: \"";
-      mMessage += lShort.Buffer();
-      mMessage += "\" is too long.\nChange manually texture name: \"";
-      mMessage += lMapName.c_str();
-      mMessage += "\" in material \"";
-      mMessage += pMaterialName;
-      mMessage += "\" by \"";
-      mMessage += lFull;
-      mMessage += "\" for proper work\n\n";
+  size_t lFirst = 0;
+  for (size_t lEnd : lEnds) {
+    // The first object takes the node's name; the others are numbered from
+    // it by the node renaming, so that they clash with no other node.
+    const char* lNodeName = pName ? pName : "";
+    KString lName(lNodeName);
+    while (!pRecords.empty() && std::strcmp(lName.Buffer(), lNodeName) == 0) {
+      lName = lNodeName;
+      mNodeNames.MakeUniqueName(lName, 10);
     }
-  }
-  CopyName3ds(pMap.mName, 13, lMapName.c_str());
-  pMap.mTiling = pTexture->GetWrapModeU() == 0 ? 1 : 2;
-  const double SU = pTexture->GetDefaultSU(), SV = pTexture->GetDefaultSV();
-  const double TU = pTexture->GetDefaultTU(), TV = pTexture->GetDefaultTV();
-  const double RW = pTexture->GetDefaultRW();
-  pMap.mUScale = static_cast<float>(SU);
-  pMap.mVScale = static_cast<float>(SV);
-  if (RW == 0.0) {
-    pMap.mUOffset = static_cast<float>(-(TU / SU) - 0.5 * (1.0 - 1.0 / SU));
-    pMap.mVOffset = static_cast<float>(TV / SV + 0.5 * (1.0 - 1.0 / SV));
-  } else {
-    KgeMatrix lRotation;
-    lRotation.SetIdentity();
-    EulerXYZToMatrix(lRotation, 0.0, 0.0, -RW);
-    KgeTVector lOffset(-(TU - 0.5) / SU, -(TV - 0.5) / SV, 0.0, 1.0);
-    KgeMatrixMultiplyPoint(lOffset, lRotation, lOffset);
-    pMap.mUOffset = static_cast<float>(lOffset.x - 0.5);
-    pMap.mVOffset = static_cast<float>(-(lOffset.y - 0.5));
-    pMap.mRotation = static_cast<float>(-RW);
-  }
-}
-
-bool KFbxWriter3DS::CopyTextureFile(const char* pPath) {
-  const KString lName = ExtractFileName(pPath, true);
-  const KString lDestination = JoinPath(ExtractDirectory(mFileName.Buffer()).Buffer(), lName.Buffer());
-  if (FileExists(lDestination.Buffer())) return true;
-  FILE* lSource = std::fopen(pPath, "rb");
-  if (!lSource) {
-    mMessage += "Unable to locate texture file \"";
-    mMessage += pPath;
-    mMessage += "\".\n";
-    return false;
-  }
-  auto WriteError = [&]() {
-    mMessage += "Error writing texture file \"";
-    mMessage += lDestination.Buffer();
-    mMessage += "\".\n";
-    return false;
-  };
-  FILE* lTarget = std::fopen(lDestination.Buffer(), "wb");
-  if (!lTarget) {
-    std::fclose(lSource);
-    return WriteError();
-  }
-  char lBuffer[1024];
-  bool lWritten = true;
-  for (;;) {
-    const size_t lRead = std::fread(lBuffer, 1, sizeof(lBuffer), lSource);
-    if (lRead == 0) break;
-    if (std::fwrite(lBuffer, 1, lRead, lTarget) != lRead) {
-      lWritten = false;
-      break;
+    FtkMeshObject* lRecord = BuildMeshPart(pMesh, lTriangles, lFirst, lEnd, lName.Buffer(), pT, pR, pS);
+    if (!lRecord) {
+      for (FtkMeshObject*& lMade : pRecords) FtkReleaseMeshObject(&lMade);
+      pRecords.clear();
+      return MeshFailed(pName);
     }
+    pRecords.push_back(lRecord);
+    lFirst = lEnd;
   }
-  const bool lAtEnd = std::feof(lSource) != 0;
-  std::fclose(lSource);
-  if (std::fclose(lTarget) != 0) lWritten = false;
-  if (!lAtEnd || !lWritten) return WriteError();
   return true;
 }
 

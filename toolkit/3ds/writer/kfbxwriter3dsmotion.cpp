@@ -127,7 +127,13 @@ void KFbxWriter3DS::ParentName(KFbxNode* pNode, bool pObjectMotion, char* pOut, 
   KFbxNode* lParent = pNode ? pNode->GetParent() : nullptr;
   if (!lParent) return;
   if (pObjectMotion && !HasOwnObject(lParent) && IsReferenceNodeName3ds(lParent->GetName())) {
-    if (mReferenceNode) CopyName3ds(pOut, pSize, "$$$DUMMY.RootNod");
+    // The reference node is not written: its children hang from the dummy of
+    // the scene's root node, written only with "REFERENCENODE".
+    if (mReferenceNode) {
+      KFbxNode* lRoot = lParent;
+      while (lRoot->GetParent()) lRoot = lRoot->GetParent();
+      ReferenceName(lRoot, pOut, pSize);
+    }
     return;
   }
   ReferenceName(lParent, pOut, pSize);

@@ -40,34 +40,60 @@ KRenamingStrategy3DS::Entry* KRenamingStrategy3DS::FindEntry(const char* pName) 
   return lFound == mIndex.end() ? nullptr : &mEntries[lFound->second];
 }
 
-void KRenamingStrategy3DS::AddEntry(const KString& pName) {
+KRenamingStrategy3DS::Entry& KRenamingStrategy3DS::AddEntry(const KString& pName, bool pReserved) {
   mIndex.emplace(pName.Buffer(), mEntries.size());
-  mEntries.push_back(Entry{pName, 0});
+  mEntries.push_back(Entry{pName, 0, pReserved});
+  return mEntries.back();
+}
+
+bool KRenamingStrategy3DS::Reserve(const KString& pName, unsigned pLimit) {
+  if (pLimit < 4) pLimit = 4;
+  const KString lName = StripNamespace(pName);
+  if (std::strlen(lName.Buffer()) > pLimit || FindEntry(lName.Buffer())) return false;
+  AddEntry(lName, true);
+  return true;
 }
 
 bool KRenamingStrategy3DS::MakeUniqueName(KString& pName, unsigned pLimit) {
   if (pLimit < 4) pLimit = 4;
-  KString lBase = Truncate(StripNamespace(pName), pLimit - 3);
-  Entry* lEntry = FindEntry(lBase.Buffer());
-  if (!lEntry) {
-    AddEntry(lBase);
+  const KString lName = StripNamespace(pName);
+  const bool lFits = std::strlen(lName.Buffer()) <= pLimit;
+  if (lFits) {
+    // A name that fits stays as it is unless another holder has it.
+    Entry* lEntry = FindEntry(lName.Buffer());
+    if (!lEntry) {
+      AddEntry(lName, false);
+      pName = lName;
+      return false;
+    }
+    if (lEntry->mReserved) {
+      lEntry->mReserved = false;
+      pName = lName;
+      return false;
+    }
+  }
+  // Any other name is cut; the first holder of a cut name keeps it when it
+  // is free.
+  const KString lBase = Truncate(lName, pLimit - 3);
+  if (!FindEntry(lBase.Buffer())) {
+    AddEntry(lBase, false);
     pName = lBase;
     return false;
   }
   // Number the base until the result is free; a number too long for the
   // limit takes its room from the base.
-  const KString lEntryName = lEntry->mName;
+  const size_t lBaseIndex = static_cast<size_t>(FindEntry(lBase.Buffer()) - mEntries.data());
   for (;;) {
-    const int lCount = ++FindEntry(lEntryName.Buffer())->mCount;
+    const int lCount = ++mEntries[lBaseIndex].mCount;
     const std::string lDigits = std::to_string(lCount);
-    KString lCandidate = lEntryName;
+    KString lCandidate = lBase;
     if (std::strlen(lCandidate.Buffer()) + lDigits.size() > pLimit) {
       const size_t lKeep = lDigits.size() >= pLimit ? 0 : pLimit - lDigits.size();
-      lCandidate = Truncate(lEntryName, static_cast<unsigned>(lKeep));
+      lCandidate = Truncate(lBase, static_cast<unsigned>(lKeep));
     }
     lCandidate += lDigits.c_str();
     if (FindEntry(lCandidate.Buffer())) continue;
-    AddEntry(lCandidate);
+    AddEntry(lCandidate, false);
     pName = lCandidate;
     return true;
   }

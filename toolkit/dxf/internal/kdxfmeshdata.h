@@ -29,7 +29,6 @@ class KDxfMeshData {
   int GetVertexCount() const { return static_cast<int>(mVertices.size()); }
   const std::vector<KgeTVector>& GetVertices() const { return mVertices; }
   const std::vector<int>& GetFaces() const { return mFaces; }
-  bool HasFaces() const { return !mFaces.empty(); }
   bool ColorsUsed() const { return mColorsUsed; }
 
  private:

@@ -129,7 +129,8 @@ class KFbxReaderDxf::Parser {
   size_t FindBlock(std::string_view pName);
   void IndexBlocks();
 
-  // The mesh of pData; null when it has no face.
+  // The mesh of pData; null when it has no vertex. Vertices without face
+  // records give a mesh of control points only.
   KFbxMesh* BuildPolyfaceMesh(const KDxfMeshData& pData);
   // A node named pName (made unique) holding pMesh, under pParent.
   KFbxNode* AddMeshNode(KFbxNode* pParent, const char* pName, KFbxMesh* pMesh);

@@ -144,6 +144,13 @@ class KFbxReaderObj::Parser {
     const KObjVector& lNormal = mNormals[pIndex];
     return KgeTVector(lNormal.x, lNormal.y, lNormal.z, 0.0);
   }
+  // Whether normals pA and pB (-1: none) have the same coordinates.
+  bool SameNormal(int pA, int pB) const {
+    if (pA < 0 || pB < 0) return pA == pB;
+    const KObjVector& lA = mNormals[static_cast<size_t>(pA)];
+    const KObjVector& lB = mNormals[static_cast<size_t>(pB)];
+    return lA.x == lB.x && lA.y == lB.y && lA.z == lB.z;
+  }
   KFbxMesh* BuildGroupMesh(KObjGroup& pGroup);
   KString UniqueName(const char* pName);
 
