@@ -34,22 +34,13 @@ namespace zevude_2006_11_1 {
 namespace testing_fbx {
 namespace {
 
-void WriteSpan(KFbx& pFbx, const char* pName, double pStart, double pStop) {
-  pFbx.FieldWriteBegin(pName);
-  pFbx.FieldWriteTimeSpan(Seconds(pStart), Seconds(pStop));
-  pFbx.FieldWriteEnd();
-}
-
 // Takes "Run" (its content inline, behind a "FileName" naming no file) and
 // "Walk", current "Walk"; each animates the model "Cube" and "Run" also the
 // scene's camera switcher.
 void WriteTakes(KFbx& pFbx) {
   BeginBlock(pFbx, "Takes");
   pFbx.FieldWriteStringField("Current", "Walk");
-  BeginBlock(pFbx, "Take", "Run");
-  pFbx.FieldWriteStringField("FileName", "Run.tak");
-  WriteSpan(pFbx, "LocalTime", 1.0, 2.0);
-  WriteSpan(pFbx, "ReferenceTime", 0.0, 3.0);
+  BeginTakeBlock(pFbx, "Run", 1.0, 2.0, 0.0, 3.0);
   pFbx.FieldWriteStringField("Comments", "running");
   BeginBlock(pFbx, "Model", "Model::Cube");
   WriteTranslationXChannel(pFbx, {{1.0, 5.0f}, {2.0, 7.0f}});
@@ -205,6 +196,41 @@ TEST_F(Fbx5TakeFiles, ATakeFileBesideTheMainFileIsRead) {
   ASSERT_NE(lCurve, nullptr);
   ASSERT_EQ(lCurve->KeyGetCount(), 1);
   EXPECT_EQ(lCurve->KeyGetTime(0), Seconds(4.0));
+}
+
+TEST_F(Fbx5TakeFiles, AnEncipheredTakeFileIsOpenedAsTheMainFileIs) {
+  // The take file as the field file writer makes an enciphered file, with
+  // the take's content at its top level; the main file's own "Run" block
+  // holds other keys. Both readers take the content from the take file.
+  {
+    KFbxFieldFile lFile;
+    ASSERT_TRUE(lFile.ProjectCreate(PathOf("Run.fbx").c_str(), true, true, nullptr));
+    lFile.FieldWriteStringField("Comments", "from the take file");
+    BeginBlock(lFile, "Model", "Model::Cube");
+    WriteTranslationXChannel(lFile, {{4.0, 9.0f}});
+    EndBlock(lFile);
+    ASSERT_LT(lFile.GetLastErrorID(), 0) << lFile.GetLastErrorString();
+    lFile.ProjectClose();
+  }
+  std::filesystem::rename(PathOf("Run.fbx"), PathOf("Run.tak"));
+  const std::vector<TField> lFbx6Scene = {
+      Block("Definitions", {}, {Field("ObjectType", {S("Model")})}),
+      Block("Objects", {}, {Block("Model", {S("Model::Cube"), S("Null")}, {})}),
+      Block("Connections", {}, {Field("Connect", {S("OO"), S("Model::Cube"), S("Model::Scene")})})};
+  for (const int lVersion : {5000, 6100}) {
+    SCOPED_TRACE(lVersion);
+    const std::string lPath = PathOf("main.fbx");
+    WriteFbx5File(lPath, true, lVersion, lVersion < 6000 ? CubeScene() : lFbx6Scene, WriteTakes);
+    mScene->Clear();
+    ASSERT_TRUE(ImportWithFileOptions(lPath)) << mErrorText;
+    const KFbxTakeInfo* lRun = mScene->GetTakeInfo(KString("Run"));
+    ASSERT_NE(lRun, nullptr);
+    EXPECT_EQ(lRun->mDescription, "from the take file");
+    KFCurve* lCurve = TranslationX(Child("Cube"), "Run");
+    ASSERT_NE(lCurve, nullptr);
+    ASSERT_EQ(lCurve->KeyGetCount(), 1);
+    EXPECT_EQ(lCurve->KeyGetTime(0), Seconds(4.0));
+  }
 }
 
 // Settings ----------------------------------------------------------------------
@@ -387,38 +413,11 @@ TEST_F(Fbx5Settings, CameraSwitcherNumbersBecomeCameraPositions) {
 // A take whose "Transform" channel of "Cube" runs through the time warp 1:
 // T/X goes from 0 to 8 over 4 s, the warp from 0 to 4 s over 2 s.
 void WriteWarpedTake(KFbx& pFbx) {
-  KFCurveNode* lWarp = testing_curves::Leaf("TimeWarp");
-  testing_curves::AddKey(lWarp->GetKFCurve(), Seconds(0.0), 0.0f);
-  testing_curves::AddKey(lWarp->GetKFCurve(), Seconds(2.0), 4.0f);
-  KFCurveNode* lTransform = testing_curves::Transform();
-  KFCurve* lX = lTransform->FindByName("T/X")->GetKFCurve();
-  testing_curves::AddKey(lX, Seconds(0.0), 0.0f);
-  testing_curves::AddKey(lX, Seconds(4.0), 8.0f);
-  KSortedPointerMap lIds(4);
-  lIds.Add(1, reinterpret_cast<uintptr_t>(lWarp));
-  SetCurrentTimeWarpSet(&lIds);
-  lTransform->FindByName("T")->SetTimeWarp(lWarp);
-
   BeginBlock(pFbx, "Takes");
   BeginBlock(pFbx, "Take", "Run");
-  BeginBlock(pFbx, "TimeWarps");
-  pFbx.FieldWriteBegin("Version");
-  pFbx.FieldWriteInt(100);
-  pFbx.FieldWriteEnd();
-  pFbx.FieldWriteBegin("TW");
-  pFbx.FieldWriteInt(1);
-  pFbx.FieldWriteBlockBegin();
-  lWarp->FbxStore(&pFbx);
+  WriteWarpedCubeTake(pFbx);
   EndBlock(pFbx);
   EndBlock(pFbx);
-  BeginBlock(pFbx, "Model", "Model::Cube");
-  lTransform->FbxStore(&pFbx);
-  EndBlock(pFbx);
-  EndBlock(pFbx);
-  EndBlock(pFbx);
-  SetCurrentTimeWarpSet(nullptr);
-  // The transform is the warp's last user: both go.
-  DeleteCurveObject(lTransform);
 }
 
 TEST_F(Fbx5TakeFiles, TimeWarpsStayOrAreBakedIntoTheCurves) {

@@ -4,6 +4,8 @@
 
 #include "../animation/curvenodetesthelpers.h"
 #include "animation/curvenodes/kfcurvenode.h"
+#include "animation/curves/kfcurveoptions.h"
+#include "core/base/ksortedmap.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
 #include "io/kfbxfileheaderinfo.h"
@@ -83,6 +85,51 @@ void BeginBlock(KFbx& pFbx, const char* pName, const char* pValue) {
 void EndBlock(KFbx& pFbx) {
   pFbx.FieldWriteBlockEnd();
   pFbx.FieldWriteEnd();
+}
+
+void WriteSpan(KFbx& pFbx, const char* pName, double pStart, double pStop) {
+  pFbx.FieldWriteBegin(pName);
+  pFbx.FieldWriteTimeSpan(Seconds(pStart), Seconds(pStop));
+  pFbx.FieldWriteEnd();
+}
+
+void BeginTakeBlock(KFbx& pFbx, const char* pName, double pLocalStart, double pLocalStop,
+                    double pReferenceStart, double pReferenceStop) {
+  BeginBlock(pFbx, "Take", pName);
+  pFbx.FieldWriteStringField("FileName", (std::string(pName) + ".tak").c_str());
+  WriteSpan(pFbx, "LocalTime", pLocalStart, pLocalStop);
+  WriteSpan(pFbx, "ReferenceTime", pReferenceStart, pReferenceStop);
+}
+
+void WriteWarpedCubeTake(KFbx& pFbx) {
+  KFCurveNode* lWarp = testing_curves::Leaf("TimeWarp");
+  testing_curves::AddKey(lWarp->GetKFCurve(), Seconds(0.0), 0.0f);
+  testing_curves::AddKey(lWarp->GetKFCurve(), Seconds(2.0), 4.0f);
+  KFCurveNode* lTransform = testing_curves::Transform();
+  KFCurve* lX = lTransform->FindByName("T/X")->GetKFCurve();
+  testing_curves::AddKey(lX, Seconds(0.0), 0.0f);
+  testing_curves::AddKey(lX, Seconds(4.0), 8.0f);
+  KSortedPointerMap lIds(4);
+  lIds.Add(1, reinterpret_cast<uintptr_t>(lWarp));
+  SetCurrentTimeWarpSet(&lIds);
+  lTransform->FindByName("T")->SetTimeWarp(lWarp);
+
+  BeginBlock(pFbx, "TimeWarps");
+  pFbx.FieldWriteBegin("Version");
+  pFbx.FieldWriteInt(100);
+  pFbx.FieldWriteEnd();
+  pFbx.FieldWriteBegin("TW");
+  pFbx.FieldWriteInt(1);
+  pFbx.FieldWriteBlockBegin();
+  lWarp->FbxStore(&pFbx);
+  EndBlock(pFbx);
+  EndBlock(pFbx);
+  BeginBlock(pFbx, "Model", "Model::Cube");
+  lTransform->FbxStore(&pFbx);
+  EndBlock(pFbx);
+  SetCurrentTimeWarpSet(nullptr);
+  // The transform is the warp's last user: both go.
+  DeleteCurveObject(lTransform);
 }
 
 void WriteOneTake(KFbx& pFbx, const char* pTake, const char* pModel, const char* pFileName) {

@@ -46,6 +46,19 @@ void WriteTranslationXChannel(KFbx& pFbx, const std::vector<std::pair<double, fl
 void BeginBlock(KFbx& pFbx, const char* pName, const char* pValue = nullptr);
 void EndBlock(KFbx& pFbx);
 
+// A time-span field (start and stop in seconds), such as "LocalTime".
+void WriteSpan(KFbx& pFbx, const char* pName, double pStart, double pStop);
+
+// Opens the block of take pName: "FileName" (pName and ".tak"),
+// "LocalTime" and "ReferenceTime" (in seconds). EndBlock closes it.
+void BeginTakeBlock(KFbx& pFbx, const char* pName, double pLocalStart, double pLocalStop,
+                    double pReferenceStart, double pReferenceStop);
+
+// Inside a "Take" block: "TimeWarps" with the warp 1 (0 to 4 s over 2 s)
+// and the "Transform" channel of "Model::Cube", whose T runs through that
+// warp, with T/X keys 0 at 0 s and 8 at 4 s.
+void WriteWarpedCubeTake(KFbx& pFbx);
+
 // "Takes" with the one take pTake (current), whose block holds "FileName"
 // when pFileName is given and the T/X channel of pModel with keys at 0, 1
 // and 2 seconds.

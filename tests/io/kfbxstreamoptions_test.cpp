@@ -11,6 +11,7 @@
 #include "io/kfbxstreamoptionsfbx.h"
 #include "io/kfbxstreamoptionsformats.h"
 #include "io_test_util.h"
+#include "scene/document/kfbxsceneinfo.h"
 #include "scene/document/kfbxtakeinfo.h"
 
 namespace zevude_2006_11_1 {
@@ -140,6 +141,32 @@ TEST_F(IOTest, CloneCopiesValuesAndOwnTakeRecords) {
   KFbxObject* lPlainClone = lPlain->Clone(2);
   ASSERT_NE(lPlainClone, nullptr);
   EXPECT_EQ(lPlainClone->GetPropertyCount(), 0);
+}
+
+TEST_F(IOTest, FbxSetsOwnTheirSceneInformation) {
+  // Reset and destruction destroy the set's scene information; a clone
+  // holds a copy of its own, which outlives the set it came from.
+  KFbxStreamOptionsFbxReader* lSet = KFbxStreamOptionsFbxReader::Create(mManager, "");
+  ASSERT_NE(lSet, nullptr);
+  const int lBefore = mManager->GetSrcObjectCount();
+  lSet->mSceneInfo = KFbxSceneInfo::Create(mManager, "summary");
+  ASSERT_NE(lSet->mSceneInfo, nullptr);
+  lSet->mSceneInfo->mTitle = "City";
+  lSet->Reset();
+  EXPECT_EQ(lSet->mSceneInfo, nullptr);
+  EXPECT_EQ(mManager->GetSrcObjectCount(), lBefore);
+
+  lSet->mSceneInfo = KFbxSceneInfo::Create(mManager, "summary");
+  lSet->mSceneInfo->mTitle = "City";
+  auto* lClone = static_cast<KFbxStreamOptionsFbxReader*>(lSet->Clone(2));
+  ASSERT_NE(lClone, nullptr);
+  ASSERT_NE(lClone->mSceneInfo, nullptr);
+  EXPECT_NE(lClone->mSceneInfo, lSet->mSceneInfo);
+  lSet->Destroy();
+  EXPECT_EQ(lClone->mSceneInfo->mTitle, "City");
+  EXPECT_STREQ(lClone->mSceneInfo->GetName(), "summary");
+  lClone->Destroy();
+  EXPECT_EQ(mManager->GetSrcObjectCount(), lBefore - 1);
 }
 
 TEST_F(IOTest, CopyOptionPropertyNeedsTheSameTypeOnBothSides) {

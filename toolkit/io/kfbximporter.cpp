@@ -228,12 +228,14 @@ bool KFbxImporter::Import(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     }
   } else {
     if (lIsFbx && mOptionsGathered) {
-      // Left to the manager, which destroys it with its other objects.
+      // Made for this read only: destroyed after it, as a program reading
+      // file after file through one manager must not leave them behind.
       KFbxStreamOptionsFbxReader* lDefaults =
           KFbxStreamOptionsFbxReader::Create(GetZevUdeManager(), "");
       if (lDefaults) {
         CopyTakeInfoToOptions(*lDefaults);
         lOptions = lDefaults;
+        lOwn = true;
       }
     }
     if (!lOptions) {

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "io/internal/kstreamoptionsdefine.h"
+#include "scene/document/kfbxsceneinfo.h"
 #include "scene/document/kfbxtakeinfo.h"
 
 namespace zevude_2006_11_1 {
@@ -92,9 +93,20 @@ void KFbxStreamOptionsFbx::ClearTakeInfo() {
   mTakeInfo.Clear();
 }
 
+void KFbxStreamOptionsFbx::Destruct(bool pRecursive, bool pDependents) {
+  DestroySceneInfo();
+  KFbxStreamOptions::Destruct(pRecursive, pDependents);
+}
+
+void KFbxStreamOptionsFbx::DestroySceneInfo() {
+  KFbxSceneInfo* lInfo = mSceneInfo;
+  mSceneInfo = nullptr;
+  if (lInfo) lInfo->Destroy();
+}
+
 void KFbxStreamOptionsFbx::Reset() {
   ClearTakeInfo();
-  mSceneInfo = nullptr;
+  DestroySceneInfo();
   KFbxStreamOptions::Reset();
   for (int i = 0; i < GetPropertyCount(); ++i) {
     KFbxProperty lOption = GetProperty(i);
@@ -109,7 +121,10 @@ void KFbxStreamOptionsFbx::Reset() {
 void KFbxStreamOptionsFbx::CopyExtraTo(KFbxStreamOptions& pClone) const {
   KFbxStreamOptionsFbx& lClone = static_cast<KFbxStreamOptionsFbx&>(pClone);
   for (int i = 0; i < mTakeInfo.GetCount(); ++i) lClone.AddTakeInfo(*mTakeInfo.GetAt(i));
-  lClone.mSceneInfo = mSceneInfo;
+  lClone.DestroySceneInfo();
+  if (!mSceneInfo) return;
+  lClone.mSceneInfo = KFbxSceneInfo::Create(lClone.GetZevUdeManager(), mSceneInfo->GetName());
+  if (lClone.mSceneInfo) *lClone.mSceneInfo = *mSceneInfo;
 }
 
 // --- the reader and writer sets -----------------------------------------------

@@ -10,12 +10,17 @@ class KFbxSceneInfo;
 class KFbxTakeInfo;
 
 // What the two FBX option sets carry beside their options: the take list
-// (owned records) and the scene information (not owned: the manager owns it).
+// and the scene information, both owned by the set.
 class KFbxStreamOptionsFbx : public KFbxStreamOptions {
  public:
   // The take records, owned by the set; Reset and destruction delete them.
   KTypedArray<KFbxTakeInfo*> mTakeInfo;
-  // The scene information read from a file, or null; not owned.
+  // The scene information read from a file, or null. Owned by the set:
+  // Reset and the set's destruction destroy it, and whoever puts another
+  // in its place destroys the one held before. (Its thumbnail is not
+  // owned.) Give the set only an object nobody else destroys, made after
+  // the set, so that a manager destroying all its objects meets the set
+  // first.
   KFbxSceneInfo* mSceneInfo;
 
   // Appends a copy of pTakeInfo; false when it cannot be stored.
@@ -23,7 +28,7 @@ class KFbxStreamOptionsFbx : public KFbxStreamOptions {
   // Deletes every take record (last first) and empties the list.
   void ClearTakeInfo();
 
-  // The take records are deleted, the scene information forgotten, every
+  // The take records are deleted, the scene information destroyed, every
   // option takes its reset value, then every bool option becomes true but
   // those the set keeps off.
   void Reset() override;
@@ -31,11 +36,16 @@ class KFbxStreamOptionsFbx : public KFbxStreamOptions {
  protected:
   KFbxStreamOptionsFbx(KZevUdeManager* pManager, const char* pName);
   ~KFbxStreamOptionsFbx() override;
+  // Destroys the scene information, then the base behaviour.
+  void Destruct(bool pRecursive, bool pDependents) override;
   // The keys of the bools that Reset keeps false (null-terminated).
   virtual const char* const* GetOffBoolKeys() const = 0;
-  // A clone also gets copies of the take records and the same scene
-  // information.
+  // A clone also gets copies of the take records and a copy of the scene
+  // information of its own (none when it cannot be made).
   void CopyExtraTo(KFbxStreamOptions& pClone) const override;
+
+ private:
+  void DestroySceneInfo();
 };
 
 // The options of the FBX readers (23 options; see the source file for keys,

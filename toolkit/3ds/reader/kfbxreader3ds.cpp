@@ -442,7 +442,10 @@ bool KFbxReader3DS::BuildScene(KFbxScene& pScene) {
   lTake.mName = kTakeName;
   lTake.mLocalTimeSpan.Set(lStart, lStop);
   lTake.mReferenceTimeSpan.Set(lStart, lStop);
-  pScene.SetTakeInfo(lTake);
+  if (!pScene.SetTakeInfo(lTake)) {
+    mError.SetLastError(eUnidentifiedError, "The take's description could not be kept");
+    return false;
+  }
   pScene.SetCurrentTake(kTakeName);
   return true;
 }

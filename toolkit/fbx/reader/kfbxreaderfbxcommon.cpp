@@ -25,6 +25,7 @@ KFbxReaderFbxCommon::KFbxReaderFbxCommon(KZevUdeManager& pManager, KFbxImporter&
       mImporter(pImporter),
       mOptions(nullptr),
       mResolutionValid(false),
+      mTakeHasObjects(false),
       mResolutionW(0.0),
       mResolutionH(0.0) {}
 

@@ -145,10 +145,19 @@ class KFbxReaderFbxCommon : public KFbxReader {
   // error cleared, when the file refuses a new section.
   bool WriteSummarySection(bool pOverwrite);
 
-  // The selected takes of the options from "Takes" into pScene; the take of
-  // "CURRENT TAKE NAME" becomes current. False when a take could not be
-  // read (the others are still read).
+  // The selected takes of the options from "Takes" into pScene, each with a
+  // copy of its description named after its import name; the take of
+  // "CURRENT TAKE NAME" (by the import name of its description) becomes
+  // current. False when a take could not be read or kept (the others are
+  // still read).
   bool ReadTakes(KFbxScene& pScene);
+  // Gives pScene a copy of the description of the take just read, named
+  // after the take's import name. A take no object of the scene carries (its
+  // block named none, or none the scene has) is first given to the
+  // camera-switcher node, so that the description names a take of the
+  // scene. False, with error 7, when the take or its description cannot be
+  // stored.
+  bool KeepTakeInfo(KFbxScene& pScene, const KFbxTakeInfo& pTakeInfo);
   // One take, inside its "Take" block: from the file "FileName" names when
   // it opens, else from this block (files of version 2000 and later) or a
   // failure with the take file's error; then ApplyTakeImportOffset.
@@ -164,19 +173,22 @@ class KFbxReaderFbxCommon : public KFbxReader {
   virtual bool ReadTakeContent(IFbxObject& pFbx, KFbxScene& pScene, KFbxTakeInfo& pTakeInfo);
   // The content of one "Take" block of pFbx: "TimeWarps" (installed as the
   // current time-warp set while the block is read), the thumbnail, and the
-  // "Model", "GenericNode", "Texture", "Material" and (pObjectLayout)
-  // "Constraint" channel blocks, each into a take node of the object it
-  // names, named after the description's import name. pObjectLayout: model
-  // names are looked up whole in the reader's own field file and must be
-  // nodes, the other names lose their type prefix; otherwise model names
-  // lose their prefix. pShapes converts FBX 5 shape channel names. Objects
-  // not found are skipped. True.
+  // "Model", "GenericNode", "Texture", "Material" and "Constraint" channel
+  // blocks, each into a take node of the object it names, named after the
+  // description's import name. Models are looked up in the reader's own
+  // field file and must be nodes, the other objects in pScene by name; an
+  // object is found by the name as given, with or without its type prefix
+  // ("Model::Cube" or "Cube"). pCountEachKind: progress counts the
+  // "Model", "Texture" and "Material" fields (FBX 6 files), otherwise three
+  // times the "Model" fields. pShapes converts FBX 5 shape channel names.
+  // Objects not found are skipped. True.
   bool ReadTakeChannels(IFbxObject& pFbx, KFbxScene& pScene, KFbxTakeInfo& pTakeInfo,
-                        bool pObjectLayout, bool pShapes);
+                        bool pCountEachKind, bool pShapes);
   // The channel block of one object (null or no take-node container:
   // skipped) into its take pTakeName, which becomes current while read; the
   // object's current take goes back to index 0. pMerge flattens layers and
   // time warps; pShapes converts FBX 5 shape channel names of a geometry.
+  // Sets mTakeHasObjects when the object carries the take.
   void ReadObjectTake(KFbxObject* pObject, const char* pTakeName, bool pMerge, bool pShapes);
   // Moves the keys of the take by its import offset (type 1: the offset
   // itself; otherwise so that the earliest key lands on the offset) and its
@@ -257,6 +269,8 @@ class KFbxReaderFbxCommon : public KFbxReader {
   KFbxStreamOptionsFbxReader* mOptions;
 
   bool mResolutionValid;
+  // Whether an object took the take being read (see ReadObjectTake).
+  bool mTakeHasObjects;
   // The path FileOpen opened (joined to the current folder), until
   // FileClose.
   KString mOpenPath;

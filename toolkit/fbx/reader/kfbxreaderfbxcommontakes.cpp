@@ -14,6 +14,7 @@
 #include "io/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxtakeinfo.h"
+#include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
 
@@ -47,8 +48,10 @@ bool KFbxReaderFbxCommon::OpenTakeFile(IFbxObject*& pTakeFile, int& pError,
     return true;
   }
   std::error_code lError;
+  // Opened as the main file is, without the CRC check: no writer, ours
+  // included, appends the trailer it looks for.
   if (std::filesystem::is_regular_file(std::filesystem::path(lPath.Buffer()), lError) &&
-      lTakeFile->ProjectOpenDirect(lPath.Buffer(), true, true, nullptr)) {
+      lTakeFile->ProjectOpenDirect(lPath.Buffer(), false, true, nullptr)) {
     pTakeFile = lTakeFile;
     return true;
   }
@@ -77,9 +80,7 @@ bool KFbxReaderFbxCommon::ReadTakes(KFbxScene& pScene) {
           if (mOptions->mTakeInfo.GetAt(i)->mName == lName) lInfo = mOptions->mTakeInfo.GetAt(i);
         }
         if (lInfo && lInfo->mSelect && mFbx->FieldReadBlockBegin()) {
-          if (ReadTakeFromFile(pScene, *lInfo)) {
-            pScene.SetTakeInfo(*lInfo);
-          } else {
+          if (!ReadTakeFromFile(pScene, *lInfo) || !KeepTakeInfo(pScene, *lInfo)) {
             lResult = false;
           }
           if (IProgress* lProgress = GetGlobalProgress()) lProgress->AdvanceStep();
@@ -94,8 +95,33 @@ bool KFbxReaderFbxCommon::ReadTakes(KFbxScene& pScene) {
   KString lCurrent;
   const KFbxProperty lOption = mOptions->GetOption("CURRENT TAKE NAME");
   if (lOption.IsValid()) lOption.Get(&lCurrent, eFbxString);
+  // The option names the take as the file does; the scene knows it by the
+  // import name of its description.
+  for (int i = 0; i < lCount && !lCurrent.IsEmpty(); ++i) {
+    const KFbxTakeInfo* lInfo = mOptions->mTakeInfo.GetAt(i);
+    if (lInfo->mName == lCurrent) {
+      lCurrent = lInfo->mImportName;
+      break;
+    }
+  }
   if (pScene.GetTakeInfo(lCurrent)) pScene.SetCurrentTake(lCurrent.Buffer());
   return lResult;
+}
+
+bool KFbxReaderFbxCommon::KeepTakeInfo(KFbxScene& pScene, const KFbxTakeInfo& pTakeInfo) {
+  // Every FBX writer writes the camera-switcher node in each take, so the
+  // take stays in the scene through a write and a read. (A take of that
+  // name the node already has is kept as it is.)
+  KFbxNode* lSwitcher = mTakeHasObjects ? nullptr : pScene.GetCameraSwitcherNode();
+  if (lSwitcher) lSwitcher->AddTakeNode(pTakeInfo.mImportName.Buffer());
+  KFbxTakeInfo lKept(pTakeInfo);
+  lKept.mName = pTakeInfo.mImportName;
+  if (pScene.SetTakeInfo(lKept)) return true;
+  KString lText("Take ");
+  lText += pTakeInfo.mImportName;
+  lText += " could not be kept";
+  mError.SetLastError(eUnidentifiedError, lText.Buffer());
+  return false;
 }
 
 bool KFbxReaderFbxCommon::ReadTakeFromFile(KFbxScene& pScene, KFbxTakeInfo& pTakeInfo) {
@@ -103,6 +129,7 @@ bool KFbxReaderFbxCommon::ReadTakeFromFile(KFbxScene& pScene, KFbxTakeInfo& pTak
   IFbxObject* lTakeFile = nullptr;
   int lError = -1;
   KString lErrorText;
+  mTakeHasObjects = false;
   if (!OpenTakeFile(lTakeFile, lError, lErrorText) || (!lTakeFile && mFbx->IsVersion2000OrLater())) {
     lRead = ReadTakeContent(*mFbx, pScene, pTakeInfo);
   } else if (lTakeFile) {

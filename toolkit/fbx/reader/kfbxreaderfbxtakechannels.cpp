@@ -28,8 +28,8 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// Object type code of nodes.
-constexpr int kNodeTypeCode = 1;
+// The type prefix of models in object names.
+constexpr const char* kModelPrefix = "Model::";
 // Growth step of the time-warp map.
 constexpr int kTimeWarpMapStep = 16;
 
@@ -71,6 +71,20 @@ class TimeWarpSet {
   std::vector<KFCurveNode*> mPins;
 };
 
+// The node a take's "Model" field names, registered in pFbx under the name
+// as given, without its type prefix, or with "Model::" before it; null when
+// none of them names a node.
+KFbxNode* FindTakeModel(IFbxObject& pFbx, const char* pName) {
+  KFbxNode* lNode = dynamic_cast<KFbxNode*>(pFbx.FindObject(pName));
+  if (lNode) return lNode;
+  const KString lPlain = StripNameSpacePrefix(pName);
+  lNode = dynamic_cast<KFbxNode*>(pFbx.FindObject(lPlain.Buffer()));
+  if (lNode) return lNode;
+  KString lFull(kModelPrefix);
+  lFull += lPlain;
+  return dynamic_cast<KFbxNode*>(pFbx.FindObject(lFull.Buffer()));
+}
+
 }  // namespace
 
 void ReadChannels(KFbx& pFbx, KFCurveNode& pNode) {
@@ -89,7 +103,12 @@ void KFbxReaderFbxCommon::ReadObjectTake(KFbxObject* pObject, const char* pTakeN
   KFbxTakeNodeContainer* lContainer = dynamic_cast<KFbxTakeNodeContainer*>(pObject);
   if (!lContainer) return;
   lContainer->AddTakeNode(pTakeName);
-  if (lContainer->SetCurrentTakeNode(pTakeName) && mFbx->FieldReadBlockBegin()) {
+  if (!lContainer->SetCurrentTakeNode(pTakeName)) {
+    lContainer->SetCurrentTakeNode(0);
+    return;
+  }
+  mTakeHasObjects = true;
+  if (mFbx->FieldReadBlockBegin()) {
     KFbxTakeNode* lTake = lContainer->GetCurrentTakeNode();
     KFCurveNode* lRoot = lTake ? lTake->GetKFCurveNode() : nullptr;
     if (lRoot) {
@@ -108,7 +127,7 @@ void KFbxReaderFbxCommon::ReadObjectTake(KFbxObject* pObject, const char* pTakeN
 }
 
 bool KFbxReaderFbxCommon::ReadTakeChannels(IFbxObject& pFbx, KFbxScene& pScene,
-                                           KFbxTakeInfo& pTakeInfo, bool pObjectLayout,
+                                           KFbxTakeInfo& pTakeInfo, bool pCountEachKind,
                                            bool pShapes) {
   // Channel blocks are read from pFbx; the objects they name are those this
   // read registered in the reader's own field file.
@@ -122,7 +141,7 @@ bool KFbxReaderFbxCommon::ReadTakeChannels(IFbxObject& pFbx, KFbxScene& pScene,
   SetCurrentTimeWarpSet(&lWarps.Map());
 
   const int lModels = pFbx.FieldGetInstanceCount("Model");
-  const int lSteps = pObjectLayout ? lModels + pFbx.FieldGetInstanceCount("Texture") +
+  const int lSteps = pCountEachKind ? lModels + pFbx.FieldGetInstanceCount("Texture") +
                                          pFbx.FieldGetInstanceCount("Material")
                                    : 3 * lModels;
   const float lDenominator = static_cast<float>(lSteps > 0 ? lSteps : 1);
@@ -132,49 +151,57 @@ bool KFbxReaderFbxCommon::ReadTakeChannels(IFbxObject& pFbx, KFbxScene& pScene,
   ReportProgress(lText.Buffer(), 0.0f);
   pTakeInfo.SetTakeThumbnail(ReadThumbnail(pFbx, mManager));
 
-  // Object-layout files name the other objects with their type prefix.
-  const auto lName = [&pFbx, pObjectLayout]() {
+  // Takes name their objects with the type prefix ("Model::Cube") or
+  // without it ("Cube"), whichever layout registered the objects.
+  const auto lFind = [&pFbx](auto pFindByName) {
     const char* lValue = pFbx.FieldReadString();
-    return pObjectLayout ? StripNameSpacePrefix(lValue) : KString(lValue);
+    const KString lPlain = StripNameSpacePrefix(lValue);
+    KFbxObject* lObject = pFindByName(lPlain.Buffer());
+    return lObject || lPlain == lValue ? lObject : pFindByName(lValue);
   };
   while (pFbx.FieldReadBegin("Model")) {
     ReportProgress(nullptr, static_cast<float>(++lDone) * 100.0f / lDenominator);
-    const char* lValue = pFbx.FieldReadString();
+    const char* lModel = pFbx.FieldReadString();
     KFbxObject* lObject = nullptr;
-    if (std::strcmp(lValue, "Camera Switcher") == 0 ||
-        std::strcmp(lValue, "Model::Camera Switcher") == 0) {
+    if (std::strcmp(lModel, "Camera Switcher") == 0 ||
+        std::strcmp(lModel, "Model::Camera Switcher") == 0) {
       lObject = pScene.GetCameraSwitcherNode();
-    } else if (pObjectLayout) {
-      lObject = dynamic_cast<KFbxNode*>(lMain->FindObject(lValue));
     } else {
-      lObject = lMain->FindObject(StripNameSpacePrefix(lValue).Buffer());
-      if (lObject && lObject->GetObjectTypeCode() != kNodeTypeCode) lObject = nullptr;
+      lObject = FindTakeModel(*lMain, lModel);
     }
     ReadObjectTake(lObject, lTakeName, lMerge, pShapes);
     pFbx.FieldReadEnd();
   }
   while (pFbx.FieldReadBegin("GenericNode")) {
-    ReadObjectTake(pScene.FindGenericNodeByName(lName().Buffer()), lTakeName, false, false);
+    KFbxObject* lNode = lFind([&pScene](const char* pName) -> KFbxObject* {
+      return pScene.FindGenericNodeByName(pName);
+    });
+    ReadObjectTake(lNode, lTakeName, false, false);
     pFbx.FieldReadEnd();
   }
   while (pFbx.FieldReadBegin("Texture")) {
     ReportProgress(nullptr, static_cast<float>(++lDone) * 100.0f / lDenominator);
-    ReadObjectTake(pScene.FindTextureByName(lName().Buffer()), lTakeName, lMerge, false);
+    KFbxObject* lTexture = lFind([&pScene](const char* pName) -> KFbxObject* {
+      return pScene.FindTextureByName(pName);
+    });
+    ReadObjectTake(lTexture, lTakeName, lMerge, false);
     pFbx.FieldReadEnd();
   }
   while (pFbx.FieldReadBegin("Material")) {
     ReportProgress(nullptr, static_cast<float>(++lDone) * 100.0f / lDenominator);
-    ReadObjectTake(pScene.FindMaterialByName(lName().Buffer()), lTakeName, lMerge, false);
+    KFbxObject* lMaterial = lFind([&pScene](const char* pName) -> KFbxObject* {
+      return pScene.FindMaterialByName(pName);
+    });
+    ReadObjectTake(lMaterial, lTakeName, lMerge, false);
     pFbx.FieldReadEnd();
   }
-  // FBX 5 files keep constraints apart from the objects; their "Constraint"
-  // channel blocks are not read.
-  if (pObjectLayout) {
-    const KFbxClassId lConstraint = KFbxConstraint::ClassId;
-    while (pFbx.FieldReadBegin("Constraint")) {
-      ReadObjectTake(pScene.FindSrcObject(lConstraint, lName().Buffer()), lTakeName, false, false);
-      pFbx.FieldReadEnd();
-    }
+  const KFbxClassId lConstraintClass = KFbxConstraint::ClassId;
+  while (pFbx.FieldReadBegin("Constraint")) {
+    KFbxObject* lConstraint = lFind([&pScene, &lConstraintClass](const char* pName) {
+      return static_cast<KFbxObject*>(pScene.FindSrcObject(lConstraintClass, pName));
+    });
+    ReadObjectTake(lConstraint, lTakeName, false, false);
+    pFbx.FieldReadEnd();
   }
   mFbx = lMain;
   return true;

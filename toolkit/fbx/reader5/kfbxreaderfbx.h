@@ -249,6 +249,10 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // holds are added to it, as all of them are when there is no
   // "GeometryLayer": the first layer's textures without a mapping.
   void KeepUnplacedModelTextures(KFbxMesh& pMesh);
+  // Ends the model texture list once pNode's attribute is read: a texture
+  // no layer of the attribute holds (no "TextureId" named it, or the
+  // attribute takes none) is destroyed, as nothing else would.
+  void ReleaseModelTextures(KFbxNode& pNode);
   // FBX 5 layout, every geometry: "Material" (option "MATERIAL"), "Texture"
   // ("TEXTURE", into the model texture list), "Link" ("LINK"), "Shape"
   // ("SHAPE") and "GeometryLayer" fields. False (error 0) for a shape index
@@ -440,7 +444,7 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // "Definitions", first occurrences in file order.
   std::vector<KString> mTypeNames;
   // The model being read, and the textures of its "Texture" fields in file
-  // order (emptied once its attribute is read); the manager owns them.
+  // order (emptied once its attribute is read, see ReleaseModelTextures).
   KFbxNode* mCurrentModel = nullptr;
   std::vector<KFbxTexture*> mModelTextures;
 };

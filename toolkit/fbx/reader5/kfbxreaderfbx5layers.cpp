@@ -16,6 +16,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxgeometry.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 #include "scene/surface/kfbxtexture.h"
 
@@ -168,6 +169,24 @@ void KFbxReaderFbx::KeepUnplacedModelTextures(KFbxMesh& pMesh) {
     }
     if (!lPlaced) pMesh.AddTexture(lTexture, 0);
   }
+}
+
+void KFbxReaderFbx::ReleaseModelTextures(KFbxNode& pNode) {
+  const KFbxLayerContainer* lGeometry =
+      dynamic_cast<const KFbxLayerContainer*>(pNode.GetNodeAttribute());
+  for (KFbxTexture* lTexture : mModelTextures) {
+    bool lHeld = false;
+    for (int l = 0; lGeometry && !lHeld && l < lGeometry->GetLayerCount(); ++l) {
+      const KFbxLayer* lLayer = lGeometry->GetLayer(l);
+      for (int c = 0; lLayer && !lHeld && c < KFbxLayer::kChannelCount; ++c) {
+        const KFbxLayerElementTexture* lElement =
+            lLayer->GetTextures(KFbxLayer::GetChannelType(c));
+        lHeld = lElement && lElement->GetDirectArray().Find(-1, lTexture) >= 0;
+      }
+    }
+    if (!lHeld) lTexture->Destroy();
+  }
+  mModelTextures.clear();
 }
 
 // Geometry links ----------------------------------------------------------------------

@@ -411,7 +411,7 @@ void KFbxReaderFbx::ReadNodeAttribute(KFbxNode& pNode, const char* pSubType) {
     }
   }
   if (lUserProperties && IsFbx5Layout()) ReadUserProperties(pNode);
-  mModelTextures.clear();
+  ReleaseModelTextures(pNode);
 }
 
 void KFbxReaderFbx::ReadMarker(KFbxNode& pNode, KFbxMarker& pMarker) {
