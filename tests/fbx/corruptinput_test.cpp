@@ -57,8 +57,11 @@ void Walk(const Bytes& pBytes) {
     const int lError = lReader->GetLastErrorID();
     EXPECT_TRUE(lError == -1 || lError == KFbxFieldFile::eFileCorrupted) << lError;
   } else {
+    // The text says what is damaged, and where.
     EXPECT_EQ(lReader->GetLastErrorID(), KFbxFieldFile::eFileCorrupted);
-    EXPECT_STREQ(lReader->GetLastErrorString(), "File is corrupted");
+    const std::string lText = lReader->GetLastErrorString();
+    EXPECT_EQ(lText.rfind("File is corrupted: ", 0), 0u) << lText;
+    EXPECT_NE(lText.find(" at "), std::string::npos) << lText;
   }
   ASSERT_TRUE(lReader.Unchanged(pBytes));
 }

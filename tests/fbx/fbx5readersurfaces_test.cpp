@@ -51,6 +51,9 @@ class Fbx5Surfaces : public Fbx5ReaderTest {
       mReaderText = lReader.GetLastErrorString();
       mFieldError = lFile->GetErrorState()->GetLastErrorID();
       mFieldText = lFile->GetErrorState()->GetLastErrorString();
+      KString lMessage;
+      lReader.GetMessage(lMessage);
+      mMessage = lMessage.Buffer();
       lOptions->Destroy();
     }
     lFile->ProjectClose();
@@ -67,6 +70,7 @@ class Fbx5Surfaces : public Fbx5ReaderTest {
   std::string mReaderText;
   int mFieldError = -1;
   std::string mFieldText;
+  std::string mMessage;
 };
 
 TEST_F(Fbx5Surfaces, ClosedFormByVersion) {
@@ -111,6 +115,9 @@ TEST_F(Fbx5Surfaces, NurbErrorsGoToTheFieldFile) {
     ReadOpen({Model("N", lFields)});
     EXPECT_EQ(mFieldError, lCase.mError);
     EXPECT_EQ(mFieldText, lCase.mText);
+    // The reader's message names the problem and the model.
+    EXPECT_EQ(mMessage, std::string(lCase.mText) + ": N");
+    EXPECT_TRUE(mResult);
     KFbxNurb* lNurb = NurbOf("N");
     ASSERT_NE(lNurb, nullptr);
     ASSERT_EQ(lNurb->GetControlPointsCount(), 4);
@@ -124,6 +131,33 @@ TEST_F(Fbx5Surfaces, NurbErrorsGoToTheFieldFile) {
   ASSERT_NE(NurbOf("N"), nullptr);
   EXPECT_EQ(NurbOf("N")->GetNurbsUType(), KFbxNurb::ePERIODIC);
   EXPECT_EQ(NurbOf("N")->GetNurbsVType(), KFbxNurb::eCLOSED);
+}
+
+// Every data problem of a NURB reaches the message in the order met, each
+// once, named after its model; models without problems add nothing. (The
+// periodic U form of the bad model asks for more U knots than given.)
+TEST_F(Fbx5Surfaces, EveryNurbErrorReachesTheMessage) {
+  ReadOpen({Model("Clean", {Field("Type", {S("Nurb")}), Field("NurbVersion", {I(200)}),
+                            Field("NurbOrder", {I(2), I(2)}), Field("Form", {S("Open"), S("Open")}),
+                            Field("Dimensions", {I(2), I(2)}), Field("Points", Points(2, 2, 1.0)),
+                            Field("MultiplicityU", {I(1), I(1)}), Field("MultiplicityV", {I(1), I(1)}),
+                            Field("KnotVectorU", {D(0), D(0), D(1), D(1)}),
+                            Field("KnotVectorV", {D(0), D(0), D(1), D(1)})}),
+            Model("Bad", {Field("Type", {S("Nurb")}), Field("NurbOrder", {I(2), I(2)}),
+                          Field("Form", {S("Spline"), S("Open")}), Field("Dimensions", {I(2), I(2)}),
+                          Field("Points", Points(2, 2, 0.0)), Field("MultiplicityU", {I(1)}),
+                          Field("MultiplicityV", {I(1), I(1)}),
+                          Field("KnotVectorU", {D(0), D(0), D(1), D(1)}),
+                          Field("KnotVectorV", {D(0)})})});
+  EXPECT_TRUE(mResult) << mReaderText;
+  EXPECT_EQ(mMessage,
+            "Type of nurb unknown (invalid data).: Bad\n"
+            "Weight of control point must be greater than 0 (invalid data).: Bad\n"
+            "Multiplicity U definition error (wrong number of data).: Bad\n"
+            "U knot vector definition error (wrong number of data).: Bad\n"
+            "V knot vector definition error (wrong number of data).: Bad");
+  ASSERT_NE(NurbOf("Bad"), nullptr);
+  EXPECT_EQ(NurbOf("Bad")->GetControlPointsCount(), 4);
 }
 
 // Dimensions and orders far beyond the points given are not sized: the read

@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "animation/curvenodes/kfbxtakenode.h"
+#include "../animation/curvetesthelpers.h"
 #include "animation/curves/kfcurve.h"
 #include "core/base/ktimemode.h"
 #include "core/model/kfbxlayerelement.h"
@@ -406,6 +409,95 @@ TEST_F(WriterFbx5RoundTripTest, TakesAndTheirCurves) {
     EXPECT_EQ(lReadCurve->KeyGetTime(1), Seconds(2.0));
     EXPECT_FLOAT_EQ(lReadCurve->KeyGetValue(1), 5.0f);
   });
+}
+
+// The tangent letters of every "Key" field of pFields and their blocks: the
+// one-character values after a cubic key's 'U' (times, values and
+// derivatives are never one character long in a file of ours).
+void CollectTangentLetters(const std::vector<TField>& pFields, std::string& pLetters) {
+  for (const TField& lField : pFields) {
+    if (lField.mName == "Key") {
+      for (size_t i = 1; i < lField.mValues.size(); ++i) {
+        if (TextOf(lField.mValues[i - 1]) == "U") pLetters += TextOf(lField.mValues[i]);
+      }
+    }
+    CollectTangentLetters(lField.mBlock, pLetters);
+  }
+}
+
+// Auto keys whose tangents carry values, a clamped one, an auto break one
+// and linear ones: written in the plain form as 'p' and 'q' keys, in the
+// derivative form as 's' and 'b' keys with their derivatives.
+void KeyAutoTangents(KFCurve& pCurve) {
+  pCurve.KeyClear();
+  using testing_curves::Append;
+  Append(pCurve, 0.0, 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO, 0.5f, -0.25f);
+  Append(pCurve, 0.5, 2.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO_BREAK, 1.5f, 0.75f);
+  Append(pCurve, 1.25, -1.0f, KFCURVE_INTERPOLATION_LINEAR);
+  Append(pCurve, 2.0, 3.0f, KFCURVE_INTERPOLATION_CUBIC,
+         KFCURVE_TANGENT_AUTO | KFCURVE_TANGENT_CLAMP, 0.25f, 0.5f);
+  Append(pCurve, 3.0, 1.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO, -2.0f, 1.0f);
+  Append(pCurve, 4.5, 4.0f, KFCURVE_INTERPOLATION_LINEAR);
+}
+
+// Both writers store curves through their file object's FBX 5 layout flag:
+// the FBX 5 writer (flag set) in the derivative form, the FBX 6 writer in
+// the plain form; either way the curves read back evaluating as written.
+TEST_F(WriterFbx5RoundTripTest, CurvesTakeTheFormOfTheFileLayout) {
+  KFbxNode* lMover = AddNode("mover");
+  ASSERT_NE(lMover->AddTakeNode("walk"), nullptr);
+  ASSERT_TRUE(lMover->SetCurrentTakeNode("walk"));
+  KFCurve* lTake = lMover->GetCurrentTakeNode()->GetTransformTranslationX();
+  ASSERT_NE(lTake, nullptr);
+  KeyAutoTangents(*lTake);
+  // FBX 5 files also carry the default take's channels.
+  KFCurve* lDefault = lMover->GetDefaultTakeNode()->GetTransformTranslationY();
+  ASSERT_NE(lDefault, nullptr);
+  KeyAutoTangents(*lDefault);
+  ASSERT_TRUE(lMover->SetCurrentTakeNode(0));
+  KFbxTakeInfo lInfo;
+  lInfo.mName = "walk";
+  mScene->SetTakeInfo(lInfo);
+
+  const struct {
+    int mFormat;
+    bool mFbx5;
+  } kFormats[] = {{kFbx5Ascii, true}, {kFbx5Binary, true}, {kAscii, false}, {kBinary, false}};
+  for (const auto& lFormat : kFormats) {
+    SCOPED_TRACE(lFormat.mFormat);
+    const std::string lName = "curves" + std::to_string(lFormat.mFormat) + ".fbx";
+    ASSERT_TRUE(Export(lName, lFormat.mFormat));
+    std::string lLetters;
+    CollectTangentLetters(ReadSection(lName), lLetters);
+    ASSERT_FALSE(lLetters.empty());
+    const std::string lPlain = lLetters.find_first_of("pq") != std::string::npos ? "pq" : "";
+    const std::string lDerivative = lLetters.find_first_of("sb") != std::string::npos ? "sb" : "";
+    EXPECT_EQ(lPlain.empty(), lFormat.mFbx5) << lLetters;
+    EXPECT_EQ(lDerivative.empty(), !lFormat.mFbx5) << lLetters;
+
+    ASSERT_TRUE(Import(lName)) << mImportError;
+    KFbxNode* lRead = Read("mover");
+    ASSERT_NE(lRead, nullptr);
+    ASSERT_TRUE(lRead->SetCurrentTakeNode("walk"));
+    std::vector<std::pair<KFCurve*, KFCurve*>> lPairs = {
+        {lTake, lRead->GetCurrentTakeNode()->GetTransformTranslationX()}};
+    if (lFormat.mFbx5) {
+      lPairs.emplace_back(lDefault, lRead->GetDefaultTakeNode()->GetTransformTranslationY());
+    }
+    for (const auto& lPair : lPairs) {
+      ASSERT_NE(lPair.second, nullptr);
+      ASSERT_EQ(lPair.second->KeyGetCount(), lPair.first->KeyGetCount());
+      for (int k = 0; k < lPair.first->KeyGetCount(); ++k) {
+        EXPECT_EQ(lPair.second->KeyGetTime(k), lPair.first->KeyGetTime(k)) << k;
+        EXPECT_EQ(lPair.second->KeyGetValue(k), lPair.first->KeyGetValue(k)) << k;
+        EXPECT_EQ(lPair.second->KeyGetInterpolation(k), lPair.first->KeyGetInterpolation(k)) << k;
+      }
+      for (int t = -10; t <= 50; ++t) {
+        const KTime lTime = Seconds(t * 0.1);
+        EXPECT_NEAR(lPair.second->Evaluate(lTime), lPair.first->Evaluate(lTime), 1e-4) << t;
+      }
+    }
+  }
 }
 
 TEST_F(WriterFbx5RoundTripTest, SceneWideSettings) {

@@ -259,7 +259,7 @@ TEST_F(Scene, OldLimbNodesUnderNonSkeletonsInheritLikeTheirVersion) {
   EXPECT_EQ(lInherit, 1);
 }
 
-TEST_F(Scene, ADamagedInnerBlockReachesTheMessage) {
+TEST_F(Scene, ADamagedInnerBlockFailsTheImportAndReachesTheMessage) {
   const std::string lPath = PathOf("inner.fbx");
   const std::vector<TField> lMesh = {
       Block("Layer", {I(0)},
@@ -278,8 +278,14 @@ TEST_F(Scene, ADamagedInnerBlockReachesTheMessage) {
   KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
   ASSERT_TRUE(lImporter->Initialize(lPath.c_str())) << lImporter->GetLastErrorString();
   KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
-  // The rest of the file reads; the damage is named in the message.
-  EXPECT_TRUE(lImporter->Import(*mScene, lOptions)) << lImporter->GetLastErrorString();
+  // The rest of the file is read, but the import fails: the error names
+  // the damaged block, the message also the object being read.
+  EXPECT_FALSE(lImporter->Import(*mScene, lOptions));
+  EXPECT_EQ(lImporter->GetLastErrorID(), 0);
+  EXPECT_EQ(std::string(lImporter->GetLastErrorString())
+                .rfind("File is corrupted: the block of \"Layer\", record \"LayerElement\" at offset ", 0),
+            0u)
+      << lImporter->GetLastErrorString();
   EXPECT_NE(MeshOf("Tri"), nullptr);
   const std::string lMessage = lImporter->GetMessage().Buffer();
   EXPECT_NE(lMessage.find("File is corrupted"), std::string::npos) << lMessage;

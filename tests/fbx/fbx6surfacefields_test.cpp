@@ -2,6 +2,8 @@
 // data errors, checks before sizing, and the shape block the writer makes.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/model/kfbxlayerelement.h"
 #include "fbx6advancedhelpers.h"
 #include "fbx6writertesthelpers.h"
@@ -27,7 +29,12 @@ class SurfaceFields : public Fbx6AdvancedTest {
   KFbxNurbsCurve* Curve() const {
     // The model block names no default attribute: the connected one.
     KFbxNode* lNode = Child("C");
-    return lNode ? dynamic_cast<KFbxNurbsCurve*>(lNode->GetNodeAttributeByIndex(0)) : nullptr;
+    for (int i = 0; lNode && i < lNode->GetNodeAttributeCount(); ++i) {
+      if (auto* lCurve = dynamic_cast<KFbxNurbsCurve*>(lNode->GetNodeAttributeByIndex(i))) {
+        return lCurve;
+      }
+    }
+    return nullptr;
   }
 };
 
@@ -177,6 +184,20 @@ TEST_F(SurfaceFields, CurvesWithoutFormStillReadTheirPointsAndKnots) {
   EXPECT_DOUBLE_EQ(lCurve->GetControlPoints()[2][0], 2.0);
   ASSERT_EQ(lCurve->GetKnotCount(), 5);
   EXPECT_DOUBLE_EQ(lCurve->GetKnotVector()[4], 4.0);
+  // No form is -1, not open, and the curve is written without one.
+  EXPECT_EQ(static_cast<int>(lCurve->GetType()), -1);
+  EXPECT_EQ(mMessage.find("unknown"), std::string::npos) << mMessage;
+  std::swap(mSource, mScene);
+  const bool lWritten = Write("written.fbx", 1);
+  std::swap(mSource, mScene);
+  ASSERT_TRUE(lWritten);
+  ASSERT_TRUE(Read(PathOf("written.fbx"))) << mErrorText;
+  KFbxNurbsCurve* lRead = Curve();
+  ASSERT_NE(lRead, nullptr);
+  EXPECT_EQ(static_cast<int>(lRead->GetType()), -1);
+  EXPECT_EQ(lRead->GetControlPointsCount(), 3);
+  ASSERT_EQ(lRead->GetKnotCount(), 5);
+  EXPECT_DOUBLE_EQ(lRead->GetKnotVector()[4], 4.0);
 }
 
 TEST_F(SurfaceFields, CurvesOfAnUnknownFormReadNeitherPointsNorKnots) {

@@ -348,7 +348,11 @@ TEST(FbxBinaryValues, DamagedBlockFailsOnlyWhenEntered) {
   ASSERT_TRUE(f.FieldReadBegin("Owner"));
   EXPECT_FALSE(f.FieldReadBlockBegin());
   EXPECT_EQ(f.GetLastErrorID(), KFbxFieldFile::eFileCorrupted);
-  EXPECT_STREQ(f.GetLastErrorString(), "File is corrupted");
+  // The text names the block, the damaged record, its value's offset and
+  // what is wrong.
+  EXPECT_STREQ(f.GetLastErrorString(),
+               "File is corrupted: the block of \"Owner\", record \"Child\" at offset 85: a value "
+               "of unknown type 'Q'");
   f.FieldReadEnd();
   EXPECT_EQ(f.FieldReadInt("Good", 0), 1);
   EXPECT_TRUE(lReader.Unchanged(lFile));

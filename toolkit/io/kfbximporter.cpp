@@ -79,6 +79,15 @@ void KFbxImporter::SetError(int pCode, const char* pText) {
   mError.SetLastError(pCode, pText);
 }
 
+void KFbxImporter::SetErrorFromReader() {
+  const int lCode = mReader ? mReader->GetLastErrorID() : -1;
+  if (lCode < 0) {
+    mError.SetLastErrorID(eUnidentifiedError);
+    return;
+  }
+  SetError(lCode <= 3 ? lCode : eUnidentifiedError, mReader->GetLastErrorString());
+}
+
 KFbxSceneInfo* KFbxImporter::GetSceneInfo() const {
   return static_cast<KFbxSceneInfo*>(GetSrcObject(KFbxSceneInfo::ClassId, 0));
 }
@@ -141,9 +150,7 @@ bool KFbxImporter::OpenFile() {
     return false;
   }
   if (!mReader->FileOpen(mFileName.Buffer())) {
-    const int lCode = mReader->GetLastErrorID();
-    SetError(lCode >= 0 && lCode <= 3 ? lCode : eUnidentifiedError,
-             mReader->GetLastErrorString());
+    SetErrorFromReader();
     CloseReader();
     return false;
   }
@@ -183,7 +190,8 @@ KFbxStreamOptions* KFbxImporter::GetImportOptions(bool pAskedByCaller) {
   if (!mReader && !OpenFile()) return nullptr;
   KFbxStreamOptions* lOptions = mReader->GetReadOptions(!pAskedByCaller);
   if (!lOptions) {
-    if (!pAskedByCaller) mError.SetLastErrorID(eUnidentifiedError);
+    // Why the reader could not give them (a file that does not parse).
+    if (!pAskedByCaller) SetErrorFromReader();
     return nullptr;
   }
   if (lOptions->Is(KFbxStreamOptionsFbxReader::ClassId)) {

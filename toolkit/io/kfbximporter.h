@@ -51,8 +51,8 @@ class KFbxImporter : public KFbxIO {
   // false) has the reader parse the file for them; a caller's request gets
   // the format's set without parsing. FBX reader options also refresh the
   // take list, scene information and current take name kept here. Null on
-  // failure (error 7 when the reader gives none to the importer's own
-  // request).
+  // failure (for the importer's own request, the reader's error as
+  // SetErrorFromReader gives it).
   KFbxStreamOptions* GetImportOptions(bool pAskedByCaller = true);
   // Reads the file into pScene with pOptions (null: the file's own options,
   // or default FBX options carrying the take list gathered before). False
@@ -102,6 +102,10 @@ class KFbxImporter : public KFbxIO {
   KFbxReader* MakeFileReader();
   // Sets error pCode with pText in place of the table's message.
   void SetError(int pCode, const char* pText);
+  // The reader's last error: ids 0-3 as they are with the reader's text, any
+  // other id 7 "Unidentified error" with the reader's text; 7 with the
+  // table's text when the reader has none.
+  void SetErrorFromReader();
 
   int mFileFormat;
   KFbxReader* mReader;

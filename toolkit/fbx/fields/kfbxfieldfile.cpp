@@ -1,5 +1,6 @@
 #include "fbx/fields/kfbxfieldfile.h"
 
+#include <charconv>
 #include <limits>
 
 #include "core/base/kalloc.h"
@@ -10,6 +11,21 @@
 namespace zevude_2006_11_1 {
 
 namespace {
+
+// pText followed by pValue in decimal.
+void AppendNumber(KString& pText, int64_t pValue) {
+  char lDigits[24];
+  const auto lResult = std::to_chars(lDigits, lDigits + sizeof(lDigits), pValue);
+  *lResult.ptr = '\0';
+  pText += lDigits;
+}
+
+// The pLength bytes at pName, each byte outside printable ASCII as "?".
+void AppendPrintable(KString& pText, const unsigned char* pName, uint32_t pLength) {
+  for (uint32_t i = 0; i < pLength; ++i) {
+    pText += pName[i] >= 0x20 && pName[i] < 0x7f ? static_cast<char>(pName[i]) : '?';
+  }
+}
 
 const char* const kErrorTable[KFbxFieldFile::eErrorCount] = {
     "File is corrupted",
@@ -259,21 +275,88 @@ KFbxFieldSection* KFbxFieldFile::CurrentLevel() {
   return mLevelCount > 0 ? mLevels[static_cast<size_t>(mLevelCount - 1)].get() : nullptr;
 }
 
-bool KFbxFieldFile::BuildLevel(KFbxFieldSection& pLevel, uint32_t pStart, uint32_t pEnd) {
+KString KFbxFieldFile::CorruptDetail(const unsigned char* pName, uint32_t pNameLength) const {
+  KString lText("File is corrupted: ");
+  if (pName) {
+    lText += "the block of \"";
+    AppendPrintable(lText, pName, pNameLength);
+    lText += "\"";
+  } else {
+    lText += "section ";
+    AppendNumber(lText, mCurrentSection < 0 ? 0 : mCurrentSection);
+  }
+  return lText;
+}
+
+bool KFbxFieldFile::BuildLevel(KFbxFieldSection& pLevel, uint32_t pStart, uint32_t pEnd,
+                               const unsigned char* pName, uint32_t pNameLength) {
   pLevel.Setup(mReadBuffer, static_cast<uint32_t>(mReadSize), mBinary, mSwap,
                mAsciiIndex.get());
-  return pLevel.Parse(pStart, pEnd);
+  if (pLevel.Parse(pStart, pEnd)) return true;
+  // "File is corrupted: the block of "Model", record "Vertices" at offset
+  // 1234: a value passing the end of the value list (1250)".
+  const KFbxFieldSection::Failure& lFailure = pLevel.GetFailure();
+  KString lText = CorruptDetail(pName, pNameLength);
+  lText += ", ";
+  if (lFailure.mNameLength > 0) {
+    lText += "record \"";
+    AppendPrintable(lText, mReadBuffer + lFailure.mNameOffset, lFailure.mNameLength);
+    lText += "\" ";
+  }
+  lText += "at offset ";
+  AppendNumber(lText, lFailure.mOffset);
+  lText += ": ";
+  lText += lFailure.mReason;
+  if (lFailure.mNumberIsLetter && lFailure.mNumber >= 0x20 && lFailure.mNumber < 0x7f) {
+    lText += " '";
+    lText += static_cast<char>(lFailure.mNumber);
+    lText += "'";
+  } else if (lFailure.mNumber >= 0) {
+    lText += " (";
+    AppendNumber(lText, lFailure.mNumber);
+    lText += ")";
+  }
+  mError.SetLastError(eFileCorrupted, lText.Buffer());
+  return false;
+}
+
+bool KFbxFieldFile::CheckAsciiBlocksClosed(KFbxFieldSection& pTop) {
+  uint32_t lBrace = 0;
+  if (mBinary || !mAsciiIndex || !mAsciiIndex->FindUnclosedBlock(lBrace)) return true;
+  // "File is corrupted: block "Objects" opened at line 57 is not closed
+  // before the end of the file".
+  KString lText("File is corrupted: block ");
+  for (int i = 0; i < pTop.GetFieldCount(); ++i) {
+    const KFbxField& lField = pTop.GetField(i);
+    for (uint32_t k = 0; k < lField.mCount; ++k) {
+      const KFbxFieldInstance& lInstance = pTop.GetInstance(lField, k);
+      if (lInstance.mBlockStart != lBrace + 1) continue;
+      lText += "\"";
+      AppendPrintable(lText, mReadBuffer + lInstance.mNameOffset, lInstance.mNameLength);
+      lText += "\" ";
+    }
+  }
+  int64_t lLine = 1;
+  for (uint32_t i = 0; i < lBrace; ++i) lLine += mReadBuffer[i] == '\n';
+  lText += "opened at line ";
+  AppendNumber(lText, lLine);
+  lText += " is not closed before the end of the file";
+  mError.SetLastError(eFileCorrupted, lText.Buffer());
+  return false;
 }
 
 bool KFbxFieldFile::OpenReadTree(long pStart) {
   mLevelCount = 0;
   if (!mReadBuffer || pStart < 0 || static_cast<size_t>(pStart) > mReadSize) {
-    mError.SetLastErrorID(eFileCorrupted);
+    KString lText = CorruptDetail(nullptr, 0);
+    lText += " starts past the end of the file";
+    mError.SetLastError(eFileCorrupted, lText.Buffer());
     return false;
   }
   KFbxFieldSection* lRoot = LevelAt(0);
-  if (!BuildLevel(*lRoot, static_cast<uint32_t>(pStart), static_cast<uint32_t>(mReadSize))) {
-    mError.SetLastErrorID(eFileCorrupted);
+  if (!BuildLevel(*lRoot, static_cast<uint32_t>(pStart), static_cast<uint32_t>(mReadSize),
+                  nullptr, 0) ||
+      !CheckAsciiBlocksClosed(*lRoot)) {
     return false;
   }
   mLevelCount = 1;

@@ -123,7 +123,9 @@ class KFbxFieldFile : public KFbx {
   const char* FieldGetName(int pIndex) override;
   int FieldGetInstanceCount(const char* pFieldName) override;
   bool FieldReadIsBlock() override;
-  // A block that does not parse records error 0 "File is corrupted".
+  // A block that does not parse records error 0 "File is corrupted" with a
+  // detail naming the block, the damaged record and its offset, and counts
+  // as a damaged block (GetDamagedBlockCount).
   bool FieldReadBlockBegin() override;
   void FieldReadBlockEnd() override;
 
@@ -161,6 +163,12 @@ class KFbxFieldFile : public KFbx {
                             int pCount) override;
   KTime FieldReadTime(const char* pFieldName) override;
   void FieldReadTimeSpan(const char* pFieldName, KTime& pStart, KTime& pStop) override;
+
+  // How many nested blocks FieldReadBlockBegin refused as damaged since the
+  // file object was made, and the detail of the last one ("" before any):
+  // a read that went on past one is incomplete.
+  int GetDamagedBlockCount() const { return mDamagedBlocks; }
+  const KString& GetDamagedBlockDetail() const { return mDamagedBlockDetail; }
 
   // Errors, versions and paths ---------------------------------------------
 
@@ -521,7 +529,20 @@ class KFbxFieldFile : public KFbx {
   // Reading helpers.
   KFbxFieldSection* CurrentLevel();
   KFbxFieldSection* LevelAt(int pDepth);
-  bool BuildLevel(KFbxFieldSection& pLevel, uint32_t pStart, uint32_t pEnd);
+  // Parses pLevel from pStart to pEnd. A level that does not parse records
+  // error 0 "File is corrupted" with a detail naming where (the block of the
+  // field whose name is the pNameLength bytes at pName, or, with a null
+  // pName, the current section), the damaged record and its offset, and
+  // what is wrong; false.
+  bool BuildLevel(KFbxFieldSection& pLevel, uint32_t pStart, uint32_t pEnd,
+                  const unsigned char* pName, uint32_t pNameLength);
+  // The detail start "File is corrupted: " and where: the block of the
+  // field named by pName (pNameLength bytes; its unprintable bytes as "?"),
+  // or the current section when pName is null.
+  KString CorruptDetail(const unsigned char* pName, uint32_t pNameLength) const;
+  // ASCII: error 0 with a detail naming the outermost block that the end of
+  // the file leaves open, and false; true when every block is closed.
+  bool CheckAsciiBlocksClosed(KFbxFieldSection& pTop);
 
   KErrorState mError;
   int mVersion;
@@ -557,6 +578,8 @@ class KFbxFieldFile : public KFbx {
   std::unique_ptr<KFbxAsciiBlockIndex> mAsciiIndex;
   std::vector<std::unique_ptr<KFbxFieldSection>> mLevels;
   int mLevelCount;
+  int mDamagedBlocks = 0;
+  KString mDamagedBlockDetail;
 
   // Project state (see the project operations).
   // ProjectReset, then the creation time (now), the binary and cipher

@@ -116,9 +116,12 @@ bool KFbxFieldFile::FieldReadBlockBegin() {
   if (!lInstance || lInstance->mBlockStart == 0) return false;
   const uint32_t lStart = lInstance->mBlockStart;
   const uint32_t lEnd = lInstance->mBlockEnd;
+  const uint32_t lNameOffset = lInstance->mNameOffset;
+  const uint32_t lNameLength = lInstance->mNameLength;
   KFbxFieldSection* lChild = LevelAt(mLevelCount);
-  if (!BuildLevel(*lChild, lStart, lEnd)) {
-    mError.SetLastErrorID(eFileCorrupted);
+  if (!BuildLevel(*lChild, lStart, lEnd, mReadBuffer + lNameOffset, lNameLength)) {
+    ++mDamagedBlocks;
+    mDamagedBlockDetail = mError.GetLastErrorString();
     return false;
   }
   ++mLevelCount;

@@ -115,9 +115,10 @@ bool KFbxFieldFile::ReadHeaderExtension(long& pPosition, KFbxFileHeaderInfo* pHe
   }
   if (!lFound) return true;
   // The block becomes a temporary top level, read with the field reads.
-  if (!BuildLevel(*LevelAt(0), lBlockStart, lBlockEnd)) {
+  static const char kBlockName[] = "FBXHeaderExtension";
+  if (!BuildLevel(*LevelAt(0), lBlockStart, lBlockEnd,
+                  reinterpret_cast<const unsigned char*>(kBlockName), sizeof(kBlockName) - 1)) {
     mLevelCount = 0;
-    mError.SetLastErrorID(eFileCorrupted);
     return false;
   }
   mLevelCount = 1;

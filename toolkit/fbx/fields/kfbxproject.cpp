@@ -244,7 +244,10 @@ bool KFbxFieldFile::ProjectOpenFile(bool pReportCorrupt, bool pCheckCrc, bool pO
     if (pCheckCrc && !CheckCrc()) return false;
     unsigned char lKey[16];
     if (!ReadEncryptionKeyBlock(lPosition, lKey)) {
-      mError.SetLastErrorID(eFileCorrupted);
+      KString lText("File is corrupted: the key block at offset ");
+      lText += static_cast<int>(lPosition);
+      lText += " passes the end of the file";
+      mError.SetLastError(eFileCorrupted, lText.Buffer());
       return false;
     }
     const long lStart = lPosition + kKeyBlockSize;
@@ -252,7 +255,10 @@ bool KFbxFieldFile::ProjectOpenFile(bool pReportCorrupt, bool pCheckCrc, bool pO
                                      mCurrentFile->GetState(), true));
     mEncipheredStart = lStart;
     if (mCurrentFile->SetPosition(lStart) != 0 || !LoadReadBuffer(lStart)) {
-      mError.SetLastErrorID(eFileCorrupted);
+      KString lText("File is corrupted: the enciphered part from offset ");
+      lText += static_cast<int>(lStart);
+      lText += " cannot be read";
+      mError.SetLastError(eFileCorrupted, lText.Buffer());
       return false;
     }
     lPosition = lStart;
@@ -317,9 +323,17 @@ bool KFbxFieldFile::ProjectOpenSection(int pSectionIndex) {
     return false;
   }
   mCurrentSection = pSectionIndex;
-  if (!OpenReadTree(GetSectionStart(pSectionIndex)) || (mBinary && !ReadFileIdAndTime())) {
+  // A section that does not parse has its detail from OpenReadTree.
+  bool lOpened = OpenReadTree(GetSectionStart(pSectionIndex));
+  if (lOpened && mBinary && !ReadFileIdAndTime()) {
+    KString lText = CorruptDetail(nullptr, 0);
+    lText += ": its \"FileId\" and \"CreationTime\" do not agree with the code at offset ";
+    lText += static_cast<int>(GetReadTreeEnd());
+    mError.SetLastError(eFileCorrupted, lText.Buffer());
+    lOpened = false;
+  }
+  if (!lOpened) {
     ReleaseReadTree();
-    mError.SetLastErrorID(eFileCorrupted);
     return false;
   }
   if (mBinary) ReadPassword();

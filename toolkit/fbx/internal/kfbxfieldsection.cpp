@@ -230,6 +230,13 @@ void KFbxAsciiBlockIndex::Build(const unsigned char* pText, uint32_t pSize) {
       lStack.pop_back();
     }
   }
+  mHasUnclosed = !lStack.empty();
+  mUnclosed = mHasUnclosed ? mOpen[lStack.front()] : 0;
+}
+
+bool KFbxAsciiBlockIndex::FindUnclosedBlock(uint32_t& pBrace) const {
+  if (mHasUnclosed) pBrace = mUnclosed;
+  return mHasUnclosed;
 }
 
 bool KFbxAsciiBlockIndex::FindBlock(uint32_t pBracePosition, uint32_t& pClose) const {
@@ -489,6 +496,23 @@ KFbxFieldInstance& KFbxFieldSection::AddFieldInstance(uint32_t pNameOffset,
   return mInstances.back();
 }
 
+bool KFbxFieldSection::Fail(uint32_t pRecord, uint32_t pOffset, const char* pReason,
+                            int64_t pNumber) {
+  mFailure = Failure();
+  mFailure.mOffset = pOffset;
+  mFailure.mReason = pReason;
+  mFailure.mNumber = pNumber;
+  // The record's name, when its header and name lie inside the file.
+  if (pRecord <= mSize && mSize - pRecord >= kFbxRecordHeaderSize) {
+    const uint32_t lLength = mData[pRecord + kFbxRecordHeaderSize - 1];
+    if (mSize - pRecord - kFbxRecordHeaderSize >= lLength) {
+      mFailure.mNameOffset = pRecord + static_cast<uint32_t>(kFbxRecordHeaderSize);
+      mFailure.mNameLength = lLength;
+    }
+  }
+  return false;
+}
+
 bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pStart,
                                        uint32_t pEnd, uint32_t pCount) {
   pInstance.mFirstValue = static_cast<uint32_t>(mValues.size());
@@ -498,28 +522,39 @@ bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pS
   if (mValues.capacity() - mValues.size() < lMost) {
     mValues.reserve(std::max(mValues.size() + lMost, 2 * mValues.capacity()));
   }
+  const uint32_t lRecord = pInstance.mNameOffset - static_cast<uint32_t>(kFbxRecordHeaderSize);
   uint32_t lPosition = pStart;
   uint32_t lCount = 0;
   while (lPosition < pEnd) {
-    if (lCount == pCount) return false;  // more values than counted
+    if (lCount == pCount) {
+      return Fail(lRecord, lPosition, "more values than the record counts", pCount);
+    }
+    const uint32_t lValue = lPosition;
     const unsigned char lLetter = mData[lPosition++];
     const int lFixed = FixedSize(lLetter);
-    if (lFixed < 0) return false;
+    if (lFixed < 0) {
+      Fail(lRecord, lValue, "a value of unknown type", lLetter);
+      mFailure.mNumberIsLetter = true;
+      return false;
+    }
     uint32_t lLength = static_cast<uint32_t>(lFixed);
     if (lFixed == 0) {
-      if (pEnd - lPosition < 4) return false;
+      if (pEnd - lPosition < 4) {
+        return Fail(lRecord, lValue, "a value passing the end of the value list", pEnd);
+      }
       lLength = KFbxReadU32(mData + lPosition, mSwap);
       lPosition += 4;
-      if (lLength > pEnd - lPosition) return false;
-    } else if (lLength > pEnd - lPosition) {
-      return false;
+    }
+    if (lLength > pEnd - lPosition) {
+      return Fail(lRecord, lValue, "a value passing the end of the value list", pEnd);
     }
     mValues.emplace_back(KFbxValueRef{lPosition, lLength, static_cast<char>(lLetter)});
     lPosition += lLength;
     ++lCount;
   }
   pInstance.mValueCount = lCount;
-  return lCount == pCount;
+  if (lCount != pCount) return Fail(lRecord, pEnd, "fewer values than the record counts", pCount);
+  return true;
 }
 
 bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd) {
@@ -528,7 +563,10 @@ bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd) {
   uint32_t lPosition = pStart;
   uint32_t lPrevious = 0;
   for (;;) {
-    if (lPosition > pEnd || pEnd - lPosition < kFbxRecordHeaderSize) return false;
+    if (lPosition > pEnd || pEnd - lPosition < kFbxRecordHeaderSize) {
+      // No room for another record header: the list is cut short.
+      return Fail(UINT32_MAX, lPosition, "the list of records ends without its null record");
+    }
     const unsigned char* lHeader = mData + lPosition;
     const uint32_t lEndOffset = KFbxReadU32(lHeader, mSwap);
     const uint32_t lValueCount = KFbxReadU32(lHeader + 4, mSwap);
@@ -538,10 +576,19 @@ bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd) {
       mEnd = lPosition + static_cast<uint32_t>(kFbxRecordHeaderSize);
       break;
     }
-    if (lEndOffset <= lPrevious || lEndOffset > pEnd) return false;
+    if (lEndOffset <= lPrevious || lEndOffset <= lPosition) {
+      return Fail(lPosition, lPosition, "an end offset that does not follow the record",
+                  lEndOffset);
+    }
+    if (lEndOffset > pEnd) {
+      return Fail(lPosition, lPosition, "an end offset past the end of its block", lEndOffset);
+    }
     const uint64_t lValuesStart = uint64_t(lPosition) + kFbxRecordHeaderSize + lNameLength;
     const uint64_t lValuesEnd = lValuesStart + lListLength;
-    if (lValuesEnd > lEndOffset) return false;
+    if (lValuesEnd > lEndOffset) {
+      return Fail(lPosition, lPosition, "a name and value list passing the record's end offset",
+                  lEndOffset);
+    }
     KFbxFieldInstance& lInstance =
         AddFieldInstance(lPosition + static_cast<uint32_t>(kFbxRecordHeaderSize), lNameLength);
     if (!SetBinaryValues(lInstance, static_cast<uint32_t>(lValuesStart),

@@ -25,11 +25,16 @@ class KFbxAsciiBlockIndex {
   // The position of the first "}" without a matching "{", or the end of the
   // text.
   uint32_t GetTopEnd() const { return mTopEnd; }
+  // Whether a block is still open at the end of the text (a file cut short);
+  // the position of the "{" of the outermost such block through pBrace.
+  bool FindUnclosedBlock(uint32_t& pBrace) const;
 
  private:
   std::vector<uint32_t> mOpen;   // position of each "{", ascending
   std::vector<uint32_t> mClose;  // position of its "}"
   uint32_t mTopEnd = 0;
+  uint32_t mUnclosed = 0;        // the outermost block left open, when mHasUnclosed
+  bool mHasUnclosed = false;
 };
 
 // NUL-terminated copies of texts read from a level, kept until the level is
@@ -122,6 +127,7 @@ class KFbxFieldSection {
   // record at or below the previous one or past pEnd, a name or value list
   // past its record, values not filling their list or more or fewer of them
   // than counted, an unknown letter, or no null record before pEnd.
+  // GetFailure then says where and why.
   bool ParseBinary(uint32_t pStart, uint32_t pEnd);
   // Parses the ASCII text from pStart to pEnd; never fails.
   bool ParseAscii(uint32_t pStart, uint32_t pEnd);
@@ -159,6 +165,22 @@ class KFbxFieldSection {
   // cursor at 0.
   void Rewind();
 
+  // Why the last ParseBinary failed: the position of the damage (the
+  // record's start, or the value or spot at fault), the record's name in the
+  // loaded file when its header could be read (length 0 otherwise) and what
+  // is wrong.
+  struct Failure {
+    uint32_t mOffset = 0;
+    uint32_t mNameOffset = 0;
+    uint32_t mNameLength = 0;
+    const char* mReason = "";
+    // A number the reason refers to (an offset, a count, or with
+    // mNumberIsLetter the byte of a value type), or -1.
+    int64_t mNumber = -1;
+    bool mNumberIsLetter = false;
+  };
+  const Failure& GetFailure() const { return mFailure; }
+
   // Where the level ended: binary after its null record, ASCII its end.
   uint32_t GetEnd() const { return mEnd; }
   bool IsBinary() const { return mBinary; }
@@ -194,6 +216,8 @@ class KFbxFieldSection {
   // letter or a value past the list.
   bool SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pStart, uint32_t pEnd,
                        uint32_t pCount);
+  // Records the failure (see GetFailure) of the record at pRecord; false.
+  bool Fail(uint32_t pRecord, uint32_t pOffset, const char* pReason, int64_t pNumber = -1);
   void AddAsciiValue(uint32_t pOffset, uint32_t pLength);
   // Groups the instances by name.
   void Index();
@@ -206,6 +230,7 @@ class KFbxFieldSection {
   std::vector<KFbxField> mFields;
   uint32_t mEnd = 0;
   uint32_t mNoColonUntil = 0;
+  Failure mFailure;
 };
 
 // Reads an unsigned 32-bit number at pData, byte-reversed when pSwap is set.

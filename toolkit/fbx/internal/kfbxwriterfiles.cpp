@@ -62,6 +62,11 @@ bool CloseWriterFile(IFbxObject*& pFbx, KErrorState& pError, KString& pMessage) 
   return lResult;
 }
 
+bool UsesDerivativeForm(KFbx& pFile) {
+  const IFbxObject* lFile = dynamic_cast<const IFbxObject*>(&pFile);
+  return lFile && lFile->IsFbx5Layout();
+}
+
 bool GetWriterOption(const KFbxStreamOptions* pOptions, const char* pKey) {
   if (!pOptions) return false;
   const KFbxProperty lOption = pOptions->GetOption(pKey);

@@ -32,6 +32,10 @@ bool CreateWriterFile(IFbxObject*& pFbx, bool pFbx5Layout, int pVersion, int pFi
 // for the field file's error 3, else 5, with its text; false.
 bool CloseWriterFile(IFbxObject*& pFbx, KErrorState& pError, KString& pMessage);
 
+// Whether curves are stored into pFile in the derivative form: true when
+// pFile is a file object whose FBX 5 layout flag is set.
+bool UsesDerivativeForm(KFbx& pFile);
+
 // Option pKey of pOptions read as a bool; false without options or key.
 bool GetWriterOption(const KFbxStreamOptions* pOptions, const char* pKey);
 // The text of option pKey; empty without options or key.

@@ -63,8 +63,10 @@ bool WriteObjectTakeBlock(KFbx& pFile, KFbxObject& pObject, const char* pTakeNam
     std::unique_ptr<KFCurve> lSaved(lShininess ? lShininess->Copy() : nullptr);
     if (lShininess && lSaved) lShininess->ScaleValues(false, 100.0f);
     if (KFCurveNode* lRoot = lTake->GetKFCurveNode()) {
+      const bool lDerivativeForm = UsesDerivativeForm(pFile);
       for (int i = 0; i < lRoot->GetCount(); ++i) {
-        if (KFCurveNode* lChild = lRoot->Get(i)) lChild->FbxStore(&pFile);
+        KFCurveNode* lChild = lRoot->Get(i);
+        if (lChild) lChild->FbxStore(&pFile, false, true, false, "Channel", true, lDerivativeForm);
       }
     }
     if (lShininess && lSaved) lShininess->CopyFrom(*lSaved);

@@ -39,7 +39,8 @@ class CurrentTakesKeeper {
 
 // pObject's block pFieldName (value: its prefixed name) inside the take
 // pTakeName, when the object has that take: "Version" 1.1 and, outside the
-// default take, one "Channel" per child of the take's root curve node. With
+// default take, one "Channel" per child of the take's root curve node, its
+// curves in the form the file's layout asks (UsesDerivativeForm). With
 // pShininess a "Shininess" curve goes to the file times 100 and the scene's
 // curve is left as it was. False (nothing written) without such a take; the
 // object's current take is then take 0, as after any failed selection.

@@ -190,6 +190,35 @@ bool KFbxReaderFbxCommon::IsOptionOn(const char* pKey) const {
   return mOptions->GetOption(pKey).Get(&lValue, eFbxBool) && lValue;
 }
 
+void KFbxReaderFbxCommon::BeginFieldFileNotes() {
+  mMessage = "";
+  mFileErrorId = mFbx->GetLastErrorID();
+  mFileErrorText = mFbx->GetLastErrorString();
+  mDamagedBlocksBefore = mFbx->GetDamagedBlockCount();
+}
+
+bool KFbxReaderFbxCommon::EndFieldFileNotes(bool pResult) {
+  NoteFieldFileError(nullptr);
+  if (!pResult || mFbx->GetDamagedBlockCount() == mDamagedBlocksBefore) return pResult;
+  mError.SetLastError(eFileCorrupted, mFbx->GetDamagedBlockDetail().Buffer());
+  return false;
+}
+
+void KFbxReaderFbxCommon::NoteFieldFileError(const char* pObject) {
+  const int lId = mFbx->GetLastErrorID();
+  if (lId < 0 || (lId == mFileErrorId && mFileErrorText == KString(mFbx->GetLastErrorString()))) {
+    return;
+  }
+  mFileErrorId = lId;
+  mFileErrorText = mFbx->GetLastErrorString();
+  if (!mMessage.IsEmpty()) mMessage += "\n";
+  mMessage += mFileErrorText;
+  if (pObject) {
+    mMessage += ": ";
+    mMessage += pObject;
+  }
+}
+
 void KFbxReaderFbxCommon::SetCorrupt(const char* pObject, const char* pField) {
   KString lDetail("File is corrupted: ");
   lDetail += pObject ? pObject : "";

@@ -220,6 +220,18 @@ class KFbxReaderFbxCommon : public KFbxReader {
   bool IsOptionOn(const char* pKey) const;
   // Records error 0 "File is corrupted" with a detail naming what is wrong.
   void SetCorrupt(const char* pObject, const char* pField);
+  // Starts a read's message: empty, and the field file's error and damaged
+  // blocks as they stand now are not problems of this read.
+  void BeginFieldFileNotes();
+  // A data problem the field file recorded since the last note (or since
+  // BeginFieldFileNotes) goes to the message on a line of its own, followed
+  // by ": " and pObject (the object being read; may be null).
+  void NoteFieldFileError(const char* pObject);
+  // Ends a read whose result so far is pResult: the last note, then, when
+  // the field file refused a damaged block during the read (whose content
+  // the read went on without), error 0 "File is corrupted" with the
+  // block's detail and false. Otherwise pResult.
+  bool EndFieldFileNotes(bool pResult);
   // Rebuilds the handles of pObject's properties.
   static void RebuildPropertyHandles(KFbxObject& pObject);
   // Whether pPassword opens the field file (true for a file without
@@ -280,6 +292,11 @@ class KFbxReaderFbxCommon : public KFbxReader {
   KString mResolutionMode;
   double mResolutionW;
   double mResolutionH;
+  // The field file's error at the last note (see NoteFieldFileError) and
+  // its damaged-block count when the read began.
+  int mFileErrorId = -1;
+  KString mFileErrorText;
+  int mDamagedBlocksBefore = 0;
 };
 
 // Curve reading both FBX readers share.

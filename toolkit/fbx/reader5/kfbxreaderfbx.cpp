@@ -120,6 +120,7 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
   if (lExternal) mFbx = lExternal;
   NameMapSwap lSwap(lExternal);
   mOptions = lOptions;
+  BeginFieldFileNotes();
 
   IProgress* lProgress = GetGlobalProgress();
   int lSteps = 1;
@@ -201,6 +202,7 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
     }
   }
 
+  lResult = EndFieldFileNotes(lResult);
   mFbx = lOwn;
   mTypeNames.clear();
   mModelTextures.clear();

@@ -279,8 +279,12 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // orders and "Dimensions" fit the "Points" given (else error 0 "File is
   // corrupted" naming the field, and false). A form, point, weight,
   // multiplicity or knot problem sets the field file's error 9 or 10 with
-  // its own text and gives false; reading goes on.
+  // its own text, which also goes to the message with the model's name, and
+  // gives false; reading goes on.
   bool ReadNurb(KFbxNurb& pNurb);
+  // One such NURB data problem: the field file's error pCode with pText,
+  // noted in the message.
+  void SetNurbDataError(int pCode, const char* pText);
   // The patch fields of the current block; false (error 0) only for
   // "Dimensions" the "Points" cannot fill.
   bool ReadPatch(KFbxPatch& pPatch);

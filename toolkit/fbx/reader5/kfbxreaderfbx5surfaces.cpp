@@ -50,25 +50,25 @@ bool DimensionsFit(int pU, int pV, int pValues, int pValuesPerPoint) {
   return lPoints <= (pValues < 0 ? 0 : pValues) / pValuesPerPoint + 1;
 }
 
-// Exactly pCount doubles of pField into pTarget; else the count error pText.
-bool ReadExact(KFbx& pFbx, const char* pField, int pCount, double* pDoubles, int* pInts,
-               const char* pText) {
-  if (pFbx.FieldReadBegin(pField)) {
-    if (pFbx.FieldReadGetCount() == pCount) {
-      for (int i = 0; i < pCount; ++i) {
-        if (pDoubles) pDoubles[i] = pFbx.FieldReadDouble();
-        if (pInts) pInts[i] = pFbx.FieldReadInt();
-      }
-      pFbx.FieldReadEnd();
-      return true;
-    }
-    pFbx.FieldReadEnd();
+// Exactly pCount values of pField into pDoubles or pInts; false when the
+// field is missing or holds another number of values.
+bool ReadExact(KFbx& pFbx, const char* pField, int pCount, double* pDoubles, int* pInts) {
+  if (!pFbx.FieldReadBegin(pField)) return false;
+  const bool lExact = pFbx.FieldReadGetCount() == pCount;
+  for (int i = 0; lExact && i < pCount; ++i) {
+    if (pDoubles) pDoubles[i] = pFbx.FieldReadDouble();
+    if (pInts) pInts[i] = pFbx.FieldReadInt();
   }
-  pFbx.GetErrorState()->SetLastError(kCountError, pText);
-  return false;
+  pFbx.FieldReadEnd();
+  return lExact;
 }
 
 }  // namespace
+
+void KFbxReaderFbx::SetNurbDataError(int pCode, const char* pText) {
+  mFbx->GetErrorState()->SetLastError(pCode, pText);
+  NoteFieldFileError(CurrentModelName());
+}
 
 bool KFbxReaderFbx::ReadNurb(KFbxNurb& pNurb) {
   KFbx& lFbx = *mFbx;
@@ -90,7 +90,7 @@ bool KFbxReaderFbx::ReadNurb(KFbxNurb& pNurb) {
         lForm = KFbxNurb::eOPEN;
       } else {
         lForm = KFbxNurb::ePERIODIC;
-        lFbx.GetErrorState()->SetLastError(kInvalidData, "Type of nurb unknown (invalid data).");
+        SetNurbDataError(kInvalidData, "Type of nurb unknown (invalid data).");
         lOk = false;
       }
     }
@@ -126,24 +126,34 @@ bool KFbxReaderFbx::ReadNurb(KFbxNurb& pNurb) {
     }
     lFbx.FieldReadEnd();
     if (!lWeightsOk) {
-      lFbx.GetErrorState()->SetLastError(kInvalidData,
-                                         "Weight of control point must be greater than 0 (invalid data).");
+      SetNurbDataError(kInvalidData, "Weight of control point must be greater than 0 (invalid data).");
       lOk = false;
     }
   } else {
     if (lHasPoints) lFbx.FieldReadEnd();
-    lFbx.GetErrorState()->SetLastError(kCountError,
-                                       "Control point definition error (wrong number of data).");
+    SetNurbDataError(kCountError, "Control point definition error (wrong number of data).");
     lOk = false;
   }
-  lOk = ReadExact(lFbx, "MultiplicityU", lU, nullptr, pNurb.GetUMultiplicityVector(),
-                  "Multiplicity U definition error (wrong number of data).") && lOk;
-  lOk = ReadExact(lFbx, "MultiplicityV", lV, nullptr, pNurb.GetVMultiplicityVector(),
-                  "Multiplicity V definition error (wrong number of data).") && lOk;
-  lOk = ReadExact(lFbx, "KnotVectorU", pNurb.GetUKnotCount(), pNurb.GetUKnotVector(), nullptr,
-                  "U knot vector definition error (wrong number of data).") && lOk;
-  lOk = ReadExact(lFbx, "KnotVectorV", pNurb.GetVKnotCount(), pNurb.GetVKnotVector(), nullptr,
-                  "V knot vector definition error (wrong number of data).") && lOk;
+  const struct {
+    const char* mField;
+    int mCount;
+    double* mDoubles;
+    int* mInts;
+    const char* mError;
+  } kVectors[4] = {
+      {"MultiplicityU", lU, nullptr, pNurb.GetUMultiplicityVector(),
+       "Multiplicity U definition error (wrong number of data)."},
+      {"MultiplicityV", lV, nullptr, pNurb.GetVMultiplicityVector(),
+       "Multiplicity V definition error (wrong number of data)."},
+      {"KnotVectorU", pNurb.GetUKnotCount(), pNurb.GetUKnotVector(), nullptr,
+       "U knot vector definition error (wrong number of data)."},
+      {"KnotVectorV", pNurb.GetVKnotCount(), pNurb.GetVKnotVector(), nullptr,
+       "V knot vector definition error (wrong number of data)."}};
+  for (const auto& lVector : kVectors) {
+    if (ReadExact(lFbx, lVector.mField, lVector.mCount, lVector.mDoubles, lVector.mInts)) continue;
+    SetNurbDataError(kCountError, lVector.mError);
+    lOk = false;
+  }
   return ReadSurfaceTail(pNurb) && lOk;
 }
 

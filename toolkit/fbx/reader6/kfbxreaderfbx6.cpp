@@ -93,12 +93,8 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
   if (!lExternal) lSavedNames.reset();
   mOptions = lOptions;
   mError.ClearLastError();
-  mMessage = "";
   const bool lOwnFile = mFbx == lOwn;
-  // Data problems the field file records while reading goes on reach the
-  // message; one it held before the read does not.
-  mFileErrorId = mFbx->GetLastErrorID();
-  mFileErrorText = mFbx->GetLastErrorString();
+  BeginFieldFileNotes();
 
   IProgress* lProgress = GetGlobalProgress();
   if (lProgress) {
@@ -165,7 +161,7 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
   }
   if (lResult) lResult = BakeScene(pScene);
 
-  NoteFieldFileError(nullptr);
+  lResult = EndFieldFileNotes(lResult);
 
   mTypeNames.clear();
   mOptions = nullptr;
@@ -176,21 +172,6 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     lProgress->EndOperation();
   }
   return lResult;
-}
-
-void KFbxReaderFbx6::NoteFieldFileError(const char* pObject) {
-  const int lId = mFbx->GetLastErrorID();
-  if (lId < 0 || (lId == mFileErrorId && mFileErrorText == KString(mFbx->GetLastErrorString()))) {
-    return;
-  }
-  mFileErrorId = lId;
-  mFileErrorText = mFbx->GetLastErrorString();
-  if (!mMessage.IsEmpty()) mMessage += "\n";
-  mMessage += mFileErrorText;
-  if (pObject) {
-    mMessage += ": ";
-    mMessage += pObject;
-  }
 }
 
 void KFbxReaderFbx6::ReadCamerasAndSwitchers(KFbxScene& pScene) {
@@ -460,7 +441,14 @@ KFbxReader* CreateFbxReader(KZevUdeManager& pManager, KFbxImporter& pImporter, i
   // not load the file a second time.
   int lMajor = 0, lMinor = 0, lRevision = 0;
   std::unique_ptr<KFbxReaderFbxCommon> lProbe(new (std::nothrow) KFbxReaderFbx(pManager, pImporter));
-  if (!lProbe || !lProbe->FileOpen(lFileName.Buffer())) return nullptr;
+  if (!lProbe) return nullptr;
+  if (!lProbe->FileOpen(lFileName.Buffer())) {
+    // No reader takes a file that cannot be opened. One that opens but does
+    // not read (damaged) gets a reader all the same: the importer's FileOpen
+    // then fails and tells why.
+    if (lProbe->GetLastErrorID() == KFbxReader::eFileNotOpened) return nullptr;
+    return new (std::nothrow) KFbxReaderFbx6(pManager, pImporter);
+  }
   lProbe->GetVersion(lMajor, lMinor, lRevision);
   KFbxReaderFbxCommon* lReader = nullptr;
   if (lMajor < 6) {

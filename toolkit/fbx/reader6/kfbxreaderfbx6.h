@@ -205,9 +205,6 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   void RebuildTrimSurfaceRegions(KFbxScene& pScene);
   // FBX 6 files name their media through videos: no name changes.
   void ResolveMediaFileNames() {}
-  // A data problem the field file recorded since the last note goes to the
-  // message, with pObject (the object being read; may be null).
-  void NoteFieldFileError(const char* pObject);
   void Register(KFbxScene& pScene, KFbxObject* pObject, const char* pFullName);
 
   // The "Properties60" block of the current object block onto pObject (for
@@ -236,8 +233,6 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   KSortedStringMap mNodeMap;        // models by name, byte-wise order; emptied by each read
   std::vector<KFbxNode*> mProducerModels;  // models copied into producer cameras, this read
   KString mCorruptObject;           // full name of the object being read
-  int mFileErrorId = -1;            // the field file's error at the last note
-  KString mFileErrorText;
 };
 
 // Attribute blocks both FBX readers share (the current block is the model's).

@@ -344,9 +344,9 @@ bool KFbxReaderFbx6::ReadNurbsCurve(KFbxNurbsCurve& pCurve, const char* pName) {
     }
     pCurve.SetOrder(lOrder);
   }
-  // The curve class has no value for an unknown form: such a curve is read
-  // as open (its points and knots are still read when the form is missing).
-  KFbxNurbsCurve::EForm lForm = KFbxNurbsCurve::eOPEN;
+  // Without "Form" the curve's form is -1 (knots counted as for an open
+  // curve); its points and knots are still read.
+  KFbxNurbsCurve::EForm lForm = static_cast<KFbxNurbsCurve::EForm>(-1);
   if (lFbx.FieldReadBegin("Form")) {
     const char* lText = lFbx.FieldReadString();
     if (SameIgnoringCase(lText, "Periodic")) {

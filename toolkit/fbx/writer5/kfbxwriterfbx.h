@@ -166,7 +166,8 @@ class KFbxWriterFbx : public KFbxWriter {
   bool WriteTargets(KFbxNode& pNode);
   // "AnimatedProperty", "Animated" and the "UserProperty" blocks.
   bool WriteAnimatedAndUserProperties(KFbxNode& pNode);
-  // The default take's channels as "Channel" fields.
+  // The default take's channels as "Channel" fields, their curves in the
+  // derivative form when the file's FBX 5 layout flag is set.
   bool WriteDefaultTakeChannels(KFbxNode& pNode);
   // "Children" with the children's prefixed names (nothing without
   // children).

@@ -15,6 +15,7 @@
 #include "fbx/internal/kfbxwritermodelfields.h"
 #include "fbx/internal/kfbxwriterfbx5fields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/writer5/kfbxwriterfbx.h"
 #include "scene/attributes/kfbxmarker.h"
 #include "scene/nodes/kfbxnode.h"
@@ -253,8 +254,10 @@ bool KFbxWriterFbx::WriteDefaultTakeChannels(KFbxNode& pNode) {
   KFbxTakeNode* lTake = pNode.GetDefaultTakeNode();
   KFCurveNode* lRoot = lTake ? lTake->GetKFCurveNode() : nullptr;
   if (!lRoot) return true;
+  const bool lDerivativeForm = UsesDerivativeForm(*mCurrent);
   for (int i = 0; i < lRoot->GetCount(); ++i) {
-    if (KFCurveNode* lChild = lRoot->Get(i)) lChild->FbxStore(mCurrent);
+    KFCurveNode* lChild = lRoot->Get(i);
+    if (lChild) lChild->FbxStore(mCurrent, false, true, false, "Channel", true, lDerivativeForm);
   }
   return true;
 }

@@ -255,9 +255,14 @@ bool KFbxWriterFbx6::WriteNurbsCurve(KFbxNurbsCurve& pCurve) {
   WriteIntField(lFile, "NurbsCurveVersion", 100);
   WriteIntField(lFile, "Order", pCurve.GetOrder());
   WriteIntField(lFile, "Dimension", pCurve.GetDimension());
-  lFile.FieldWriteStringField("Form", pCurve.GetType() == KFbxNurbsCurve::ePERIODIC ? "Periodic"
-                                      : pCurve.GetType() == KFbxNurbsCurve::eCLOSED ? "Closed"
-                                                                                    : "Open");
+  // A curve read without a form (-1) is written without one, and reads back
+  // so.
+  switch (pCurve.GetType()) {
+    case KFbxNurbsCurve::ePERIODIC: lFile.FieldWriteStringField("Form", "Periodic"); break;
+    case KFbxNurbsCurve::eCLOSED: lFile.FieldWriteStringField("Form", "Closed"); break;
+    case KFbxNurbsCurve::eOPEN: lFile.FieldWriteStringField("Form", "Open"); break;
+    default: break;
+  }
   WriteIntField(lFile, "Rational", pCurve.IsRational() ? 1 : 0);
   WritePoints(lFile, pCurve, 4, true);
   WriteDoubles(lFile, "KnotVector", pCurve.GetKnotVector(), pCurve.GetKnotCount());

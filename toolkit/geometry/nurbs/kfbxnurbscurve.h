@@ -15,8 +15,9 @@ ZEVUDE_GEOMETRY_BODY_CLASS(KFbxNurbsCurve_internal, KFbxGeometry_internal)
 // always holds as many values as GetKnotCount reports (new knots 0).
 class KFbxNurbsCurve : public KFbxGeometry {
  public:
-  // The forms (files: "Open", "Closed", "Periodic").
-  enum EForm { eOPEN = 0, eCLOSED = 1, ePERIODIC = 2 };
+  // The forms (files: "Open", "Closed", "Periodic"). A curve read from a
+  // file that names no form holds -1, which counts knots as an open curve.
+  enum EForm : int { eOPEN = 0, eCLOSED = 1, ePERIODIC = 2 };
   enum EDimension { e2D = 2, e3D = 3 };
 
   ZEVUDE_GEOMETRY_CLASS_DECLARE(KFbxNurbsCurve)
