@@ -2,10 +2,10 @@
 
 #include <malloc.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,10 +19,15 @@ namespace bench {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point pStart) {
-  return std::chrono::duration<double>(Clock::now() - pStart).count();
+// Processor time (user and system) of this process, in seconds. Measures
+// use it rather than elapsed time: on a busy machine a measure may wait for
+// a processor for part of its time, which elapsed time counts and this does
+// not. The work measured is single-threaded and reads files from the page
+// cache, so on an idle machine the two agree.
+double ProcessSeconds() {
+  timespec lTime{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &lTime);
+  return static_cast<double>(lTime.tv_sec) + lTime.tv_nsec * 1e-9;
 }
 
 double FileMB(const std::string& pPath) {
@@ -136,9 +141,9 @@ int MeasureInChild(const Format& pFormat, int pMeshes, const std::string& pWrite
     KZevUdeManager* lManager = CreateKZevUdeManager();
     KFbxScene* lScene = KFbxScene::Create(lManager, "");
     BuildScene(*lManager, *lScene, pMeshes);
-    const Clock::time_point lStart = Clock::now();
+    const double lStart = ProcessSeconds();
     lOk = Export(*lManager, *lScene, pWritePath, pFormat);
-    lMeasure.mWriteSeconds = SecondsSince(lStart);
+    lMeasure.mWriteSeconds = ProcessSeconds() - lStart;
     lManager->Destroy();
     lMeasure.mWriteMB = FileMB(pWritePath);
   }
@@ -151,9 +156,9 @@ int MeasureInChild(const Format& pFormat, int pMeshes, const std::string& pWrite
     malloc_trim(0);
     const long lBefore = StatusKb("VmRSS");
     const bool lReset = ResetPeak();
-    const Clock::time_point lStart = Clock::now();
+    const double lStart = ProcessSeconds();
     lOk = Import(*lManager, *lScene, pReadPath, pFormat);
-    lMeasure.mReadSeconds = SecondsSince(lStart);
+    lMeasure.mReadSeconds = ProcessSeconds() - lStart;
     const long lPeak = StatusKb("VmHWM");
     if (lReset && lBefore >= 0 && lPeak >= 0 && lMeasure.mReadMB > 0)
       lMeasure.mPeakRatio = (lPeak - lBefore) / 1024.0 / lMeasure.mReadMB;
@@ -177,29 +182,29 @@ int FixedCostInChild(const std::string& pSmallPath, const std::string& pWriterPa
   // A new manager and scene, a read, then the manager destroyed; pDestroys
   // takes the last step's time when not null.
   auto lRead = [&](const std::string& pPath, std::vector<double>& pReads, std::vector<double>* pDestroys) {
-    const Clock::time_point lStart = Clock::now();
+    const double lStart = ProcessSeconds();
     KZevUdeManager* lManager = CreateKZevUdeManager();
     KFbxScene* lScene = KFbxScene::Create(lManager, "");
     lOk = Import(*lManager, *lScene, pPath, lFormat) && lOk;
-    pReads.push_back(SecondsSince(lStart) * 1e3);
-    const Clock::time_point lDestroy = Clock::now();
+    pReads.push_back((ProcessSeconds() - lStart) * 1e3);
+    const double lDestroy = ProcessSeconds();
     lManager->Destroy();
-    if (pDestroys) pDestroys->push_back(SecondsSince(lDestroy) * 1e3);
+    if (pDestroys) pDestroys->push_back((ProcessSeconds() - lDestroy) * 1e3);
   };
   for (int r = 0; r < lRepeats && lOk; ++r) lRead(pSmallPath, lReads, &lDestroys);
   for (int r = 0; r < lRepeats && lOk; ++r) lRead(pWriterPath, lWriterFileReads, nullptr);
   KZevUdeManager* lManager = CreateKZevUdeManager();
   for (int r = 0; r < lRepeats && lOk; ++r) {
-    const Clock::time_point lStart = Clock::now();
+    const double lStart = ProcessSeconds();
     KFbxScene* lScene = KFbxScene::Create(lManager, "");
     lScene->Destroy();
-    lScenes.push_back(SecondsSince(lStart) * 1e3);
+    lScenes.push_back((ProcessSeconds() - lStart) * 1e3);
   }
   lManager->Destroy();
   for (int r = 0; r < lRepeats && lOk; ++r) {
-    const Clock::time_point lStart = Clock::now();
+    const double lStart = ProcessSeconds();
     CreateKZevUdeManager()->Destroy();
-    lManagers.push_back(SecondsSince(lStart) * 1e3);
+    lManagers.push_back((ProcessSeconds() - lStart) * 1e3);
   }
   std::printf("%s %d %.9g %.9g %.9g %.9g %.9g %.9g\n", kFixedCostTag, lOk ? 1 : 0, lReads.front(),
               Median(lReads), Median(lWriterFileReads), Median(lDestroys), Median(lScenes),

@@ -18,7 +18,8 @@ namespace bench {
 
 // A write and a read: the write's file (MB, seconds), the read's file (MB,
 // seconds), the peak resident memory the read added as a multiple of its
-// file's size (-1 when unknown) and what the read built.
+// file's size (-1 when unknown) and what the read built. Times are the
+// processor time (user and system) of the measuring process.
 struct Measure {
   bool mOk = false;
   double mWriteMB = 0, mWriteSeconds = 0;
@@ -26,11 +27,11 @@ struct Measure {
   SceneTotals mTotals;
 };
 
-// The fixed cost of a small read, in milliseconds: creating a manager and a
-// scene and reading a small FBX file (its first time in the process and the
-// median of the repeats), the same with a file of our writer's, destroying
-// the manager after a read, creating and destroying a scene alone, and
-// creating and destroying a manager alone.
+// The fixed cost of a small read, in milliseconds of processor time:
+// creating a manager and a scene and reading a small FBX file (its first time
+// in the process and the median of the repeats), the same with a file of our
+// writer's, destroying the manager after a read, creating and destroying a
+// scene alone, and creating and destroying a manager alone.
 struct FixedCost {
   bool mOk = false;
   double mFirstReadMs = 0, mReadMs = 0, mWriterFileReadMs = 0, mDestroyMs = 0, mSceneMs = 0,

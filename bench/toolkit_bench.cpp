@@ -20,7 +20,9 @@
 // scene or a manager alone.
 //
 // Each measure runs in a process of its own, three times (--runs); the table
-// gives the shortest times and the highest peak. With --baseline, the same
+// gives the shortest times and the highest peak. Times are the processor time
+// (user and system) of the measuring process, which a busy machine stretches
+// far less than elapsed time; on an idle machine they are the same. With --baseline, the same
 // benchmark built against another revision of the toolkit (./bench.sh
 // --baseline REV builds it) runs each measure right after this one's, A B A B,
 // reading the same files this build wrote, and the table gives both figures
@@ -197,7 +199,8 @@ bool ReportFixedCost(const Builds& pBuilds, const std::string& pFolder) {
       }
     }
   }
-  std::printf("Fixed cost, ms (the median of %d in one process, the best of %d processes):\n",
+  std::printf("Fixed cost, ms of processor time (the median of %d in one process, the best of %d "
+              "processes):\n",
               lRepeats, lRuns);
   if (!lOk) {
     std::printf("  failed\n\n");
@@ -424,8 +427,8 @@ int main(int pArgCount, char** pArgs) {
   std::printf("  from_chars on number text:     %8.0f MB/s\n\n", lFromChars);
   if (lBuilds.HasBaseline())
     std::printf("This build beside the baseline %s: each measure runs in this build, then in the "
-                "baseline, on the file this build wrote; speed-up is the baseline's time over "
-                "this build's.\n\n",
+                "baseline, on the file this build wrote; speed-up is the baseline's processor "
+                "time over this build's.\n\n",
                 lBuilds.mBaselineName.c_str());
 
   int lFailed = ReportFixedCost(lBuilds, lFolder) ? 0 : 1;
