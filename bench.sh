@@ -1,15 +1,79 @@
 #!/usr/bin/env bash
 # Builds the toolkit's benchmark (Release, one thread) and runs it: for every
 # format at about 4, 32 and 128 MB, write and read MB/s beside this machine's
-# memcpy and from_chars limits, peak memory of a read and growth with size.
-# Its arguments go to the benchmark (--sizes 4,32 --formats obj,dxf ...).
-# Installs what it needs on Debian 12 when missing.
+# memcpy and from_chars limits, peak memory of a read and growth with size,
+# and the fixed cost of a small read. Its other arguments go to the benchmark
+# (--sizes 4,32 --formats obj,dxf ...).
+#
+#   ./bench.sh --baseline REV [ARGS...]
+# also builds the toolkit of the git revision REV and runs every measure in
+# both builds, one right after the other on the same files, printing both
+# figures and their ratio. REV's sources are taken with git archive into
+# build-baseline/<commit>/src and built with this tree's benchmark driver
+# (bench/) in build-baseline/<commit>/build; a later run reuses that build.
+#
+# This tree builds in build-bench/ (Release only, no tests, no demo), apart
+# from the test and demo builds. Installs what it needs on Debian 12 when
+# missing. JOBS sets the build's parallelism (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
 ensure_packages "${TOOLKIT_PACKAGES[@]}"
 
+baseline=""
+args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --baseline)
+      [ $# -ge 2 ] || { echo "error: --baseline needs a git revision" >&2; exit 2; }
+      baseline="$2"
+      shift 2
+      ;;
+    *)
+      args+=("$1")
+      shift
+      ;;
+  esac
+done
+
+jobs="${JOBS:-$(nproc)}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-cmake -S . -B build -G "Ninja Multi-Config" -DCMAKE_CONFIGURATION_TYPES="Debug;Release" >/dev/null
-cmake --build build --config Release --target toolkit_bench -j "$(nproc)"
-exec build/bench/Release/toolkit_bench "$@"
+# The benchmark needs neither the tests nor the demo; no sanitizers.
+release_options=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+  -DZEVUDE_BUILD_DEMO=OFF -DZEVUDE_SANITIZE=OFF)
+
+cmake -S . -B build-bench "${release_options[@]}" >/dev/null
+cmake --build build-bench --target toolkit_bench -j "$jobs"
+
+if [ -n "$baseline" ]; then
+  commit=$(git rev-parse --verify --quiet "${baseline}^{commit}") ||
+    { echo "error: $baseline is not a git revision" >&2; exit 2; }
+  short=$(git rev-parse --short=12 "$commit")
+  dir="build-baseline/$short"
+  # The revision's sources, taken once; .complete marks a whole extraction.
+  if [ ! -f "$dir/src/.complete" ]; then
+    rm -rf "$dir/src"
+    mkdir -p "$dir/src"
+    git archive "$commit" | tar -x -C "$dir/src"
+    touch "$dir/src/.complete"
+  fi
+  [ -f "$dir/src/CMakeLists.txt" ] && grep -q "add_subdirectory(bench)" "$dir/src/CMakeLists.txt" ||
+    { echo "error: $baseline has no benchmark folder to build against" >&2; exit 2; }
+  # This tree's benchmark driver, built against the revision's toolkit (the
+  # public interface it uses is the same); files are copied only when they
+  # changed, so an unchanged driver is not rebuilt.
+  for f in bench/*; do
+    cmp -s "$f" "$dir/src/$f" || cp "$f" "$dir/src/$f"
+  done
+  for f in "$dir"/src/bench/*; do
+    [ -e "bench/$(basename "$f")" ] || rm -f "$f"
+  done
+  (
+    export CCACHE_BASEDIR="$PWD/$dir/src"
+    cmake -S "$dir/src" -B "$dir/build" "${release_options[@]}" >/dev/null
+    cmake --build "$dir/build" --target toolkit_bench -j "$jobs"
+  )
+  args+=(--baseline "$dir/build/bench/toolkit_bench" --baseline-name "$baseline ($short)")
+fi
+
+exec build-bench/bench/toolkit_bench "${args[@]}"

@@ -1,4 +1,5 @@
-// Read and write speed of every format, beside this machine's limits.
+// Read and write speed of every format, beside this machine's limits, and
+// optionally beside another build of the toolkit.
 //
 // For each format and size it builds a scene of many meshes (positions,
 // normals, UVs, polygons of 3 to 6 corners, one material per ten meshes,
@@ -10,13 +11,33 @@
 // memory the read added as a multiple of the file size, and the growth of the
 // read time from the smallest to the largest size (linear is the ratio of the
 // sizes). "% lim" is the percentage of the limit; "target" says whether the
-// figure meets the speed asked of that format. Each measure runs in a child
-// process of its own, three times; the table gives the shortest times and
-// the highest peak. Single thread; run it from a Release build (./bench.sh).
+// figure meets the speed asked of that format. Under each row are the node,
+// mesh, polygon and control-point totals of the scene the read built. Before
+// the table come the fixed costs of a small read: creating a manager and a
+// scene and reading an FBX file of about 30 KB (the benchmark's scene of one
+// mesh, without the producer cameras our writer adds) or the smallest file
+// our writer makes, destroying the manager, and creating and destroying a
+// scene or a manager alone.
 //
-// toolkit_bench [--sizes MB,MB,...] [--formats NAME,NAME,...] [--folder DIR]
-#include <malloc.h>
-#include <sys/wait.h>
+// Each measure runs in a process of its own, three times (--runs); the table
+// gives the shortest times and the highest peak. Times are the processor time
+// (user and system) of the measuring process, which a busy machine stretches
+// far less than elapsed time; on an idle machine they are the same. With --baseline, the same
+// benchmark built against another revision of the toolkit (./bench.sh
+// --baseline REV builds it) runs each measure right after this one's, A B A B,
+// reading the same files this build wrote, and the table gives both figures
+// and their ratio: "speed-up" is the baseline's time over this build's.
+// Single thread; run it from a Release build (./bench.sh).
+//
+// toolkit_bench [--sizes MB,MB,...] [--formats NAME,NAME,...] [--runs N]
+//               [--folder DIR] [--baseline EXECUTABLE [--baseline-name NAME]]
+//   --runs N        runs of each measure (default 3)
+//   --folder DIR    where the generated files go; they are kept there (by
+//                   default a temporary folder, removed at the end)
+// toolkit_bench --read FORMAT FILE
+//   reads FILE once with FORMAT's reader, prints its figures and ends without
+//   undoing the scene (to run under a profiler on a file a run with --folder
+//   kept)
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,21 +48,26 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "toolkit.h"
+#include "benchmeasure.h"
 
 using namespace zevude_2006_11_1;
+using namespace zevude_2006_11_1::bench;
 namespace fs = std::filesystem;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Runs per format and size; the table gives the shortest times.
-const int kRuns = 3;
+// Runs per format and size unless --runs says otherwise; the table gives
+// the shortest times. The fixed cost, quick to measure and short enough to
+// suffer most from a busy machine, takes twice as many and one more.
+const int kDefaultRuns = 3;
+// Reads per process in a fixed-cost measure, per run asked for (--runs);
+// it gives the median.
+const int kFixedCostRepeatsPerRun = 8;
 
 double SecondsSince(Clock::time_point pStart) {
   return std::chrono::duration<double>(Clock::now() - pStart).count();
@@ -95,218 +121,210 @@ double FromCharsLimit() {
   return lBest;
 }
 
-// ---- Peak memory --------------------------------------------------------------
+// ---- Runs -------------------------------------------------------------------------
 
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when unknown.
-long StatusKb(const char* pField) {
-  std::ifstream lStream("/proc/self/status");
-  std::string lLine;
-  const size_t lLength = std::strlen(pField);
-  while (std::getline(lStream, lLine)) {
-    if (lLine.compare(0, lLength, pField) == 0 && lLine.size() > lLength && lLine[lLength] == ':')
-      return std::strtol(lLine.c_str() + lLength + 1, nullptr, 10);
-  }
-  return -1;
-}
-
-// Sets the peak resident size back to the current one; false when the
-// system does not allow it (the peak is then that of the whole run).
-bool ResetPeak() {
-  std::ofstream lStream("/proc/self/clear_refs");
-  lStream << "5";
-  lStream.flush();
-  return static_cast<bool>(lStream);
-}
-
-// ---- Formats ------------------------------------------------------------------
-
-struct Format {
-  const char* mName;
-  const char* mExtension;
-  // Offset from the first FBX writer entry: 0 FBX 6 binary, 1 FBX 6 ASCII,
-  // 2 FBX 6 enciphered, 4 FBX 5 ASCII; -1 other formats
-  int mFbxKind;
-  bool mText;    // compared with from_chars rather than memcpy
-  double mReadTarget, mWriteTarget;  // MB/s
+// The benchmark executables: this build's and, when given, the baseline's;
+// the runs of each measure.
+struct Builds {
+  std::string mThis, mBaseline, mBaselineName;
+  int mRuns = kDefaultRuns;
+  bool HasBaseline() const { return !mBaseline.empty(); }
 };
 
-const Format kFormats[] = {
-    {"fbx6-binary", "fbx", 0, false, 400, 100},
-    {"fbx6-ascii", "fbx", 1, true, 200, 100},
-    {"fbx6-enciphered", "fbx", 2, false, 200, 100},
-    {"collada", "dae", -1, true, 100, 100},
-    {"obj", "obj", -1, true, 500, 100},
-    {"3ds", "3ds", -1, false, 200, 100},
-    {"dxf", "dxf", -1, true, 200, 100},
-    {"fbx5-ascii", "fbx", 4, true, 200, 100},
+// The best of pRuns measures: shortest times, highest peak; not ok when one
+// failed. A measure whose scene totals differ from the first's is not ok.
+struct Best {
+  Measure mMeasure;
+  int mCount = 0;
+  void Add(const Measure& pMeasure) {
+    if (mCount++ == 0 || (mMeasure.mOk && !pMeasure.mOk)) {
+      mMeasure = pMeasure;
+    } else if (mMeasure.mOk && !(pMeasure.mTotals == mMeasure.mTotals)) {
+      std::fprintf(stderr, "the same read built different scenes in two runs\n");
+      mMeasure.mOk = false;
+    } else if (mMeasure.mOk) {
+      mMeasure.mWriteSeconds = std::min(mMeasure.mWriteSeconds, pMeasure.mWriteSeconds);
+      mMeasure.mReadSeconds = std::min(mMeasure.mReadSeconds, pMeasure.mReadSeconds);
+      mMeasure.mPeakRatio = std::max(mMeasure.mPeakRatio, pMeasure.mPeakRatio);
+    }
+  }
 };
-const char kPassword[] = "bench";
 
-bool Export(KZevUdeManager& pManager, KFbxScene& pScene, const std::string& pPath,
-            const Format& pFormat) {
-  int lWriter = GetIOPluginRegistry()->FindWriterByExtension(pFormat.mExtension);
-  if (lWriter < 0) return false;
-  if (pFormat.mFbxKind > 0) lWriter += pFormat.mFbxKind;
-  KFbxExporter* lExporter = KFbxExporter::Create(&pManager, "");
-  lExporter->SetFileFormat(lWriter);
-  bool lOk = lExporter->Initialize(pPath.c_str());
-  if (lOk) {
-    KFbxStreamOptionsFbxWriter* lOptions = nullptr;
-    if (pFormat.mFbxKind == 2) {
-      lOptions = KFbxStreamOptionsFbxWriter::Create(&pManager, "");
-      lOptions->SetBoolOption("PASSWORD ENABLE", true);
-      const KString lPassword(kPassword);
-      lOptions->GetOption("PASSWORD").Set(&lPassword, eFbxString);
-    }
-    lOk = lExporter->Export(pScene, lOptions);
-    if (lOptions) lOptions->Destroy();
-  }
-  if (!lOk) std::fprintf(stderr, "%s: write failed: %s\n", pFormat.mName, lExporter->GetLastErrorString());
-  lExporter->Destroy();
-  return lOk;
+std::string SizeLabel(double pMB) {
+  char lText[32];
+  std::snprintf(lText, sizeof lText, "%gMB", pMB);
+  return lText;
 }
 
-bool Import(KZevUdeManager& pManager, KFbxScene& pScene, const std::string& pPath,
-            const Format& pFormat) {
-  const int lReader = GetIOPluginRegistry()->FindReaderByExtension(pFormat.mExtension);
-  if (lReader < 0) return false;
-  KFbxImporter* lImporter = KFbxImporter::Create(&pManager, "");
-  lImporter->SetFileFormat(lReader);
-  bool lOk = lImporter->Initialize(pPath.c_str());
-  if (lOk) {
-    KFbxStreamOptions* lOptions = lImporter->GetImportOptions(false);
-    if (lOptions && pFormat.mFbxKind == 2) {
-      const KString lPassword(kPassword);
-      lOptions->GetOption("PASSWORD").Set(&lPassword, eFbxString);
-    }
-    lOk = lImporter->Import(pScene, lOptions);
-    if (lOptions) lOptions->Destroy();
-  }
-  if (!lOk) std::fprintf(stderr, "%s: read failed: %s\n", pFormat.mName, lImporter->GetLastErrorString());
-  lImporter->Destroy();
-  return lOk;
+void PrintTotals(const SceneTotals& pTotals) {
+  std::printf("  read scene: %ld nodes, %ld meshes, %ld polygons, %ld control points", pTotals.mNodes,
+              pTotals.mMeshes, pTotals.mPolygons, pTotals.mControlPoints);
 }
 
-// ---- The generated scene --------------------------------------------------------
-
-const int kPointsPerMesh = 240;
-
-// pMeshes meshes under the root of pScene, as the header comment says.
-void BuildScene(KZevUdeManager& pManager, KFbxScene& pScene, int pMeshes) {
-  KFbxNode* lRoot = pScene.GetRootNode();
-  std::vector<KFbxSurfaceMaterial*> lMaterials;
-  for (int m = 0; m * 10 < pMeshes; ++m) {
-    KFbxSurfaceLambert* lMaterial =
-        KFbxSurfaceLambert::Create(&pManager, ("material" + std::to_string(m)).c_str());
-    lMaterial->GetDiffuseColor().Set(fbxDouble3(0.1 * (m % 10), 0.5, 0.25));
-    lMaterials.push_back(lMaterial);
+// Prints the fixed costs; false when a measure failed.
+bool ReportFixedCost(const Builds& pBuilds, const std::string& pFolder) {
+  // A small file as other programs write it, and the smallest our writer
+  // makes from the benchmark's scene.
+  const std::string lSmallPath = pFolder + "/fixed-cost-small.fbx";
+  const std::string lWriterPath = pFolder + "/fixed-cost-writer.fbx";
+  const Measure lSmall = RunMeasure(pBuilds.mThis, *FindFormat("fbx6-ascii"), 1, lSmallPath, "");
+  const Measure lWriter = RunMeasure(pBuilds.mThis, *FindFormat("fbx6-binary"), 1, lWriterPath, "");
+  std::error_code lError;
+  const double lSmallKB = lSmall.mOk && DropProducerCameras(lSmallPath)
+                              ? fs::file_size(lSmallPath, lError) / 1024.0
+                              : 0;
+  if (!lSmall.mOk || !lWriter.mOk || lSmallKB <= 0 || lError) {
+    std::printf("Fixed cost: failed to write its files\n\n");
+    return false;
   }
-  for (int i = 0; i < pMeshes; ++i) {
-    KFbxMesh* lMesh = KFbxMesh::Create(&pManager, "");
-    lMesh->InitControlPoints(kPointsPerMesh);
-    for (int p = 0; p < kPointsPerMesh; ++p) {
-      const double lAngle = p * 0.1 + i;
-      lMesh->SetControlPointAt(
-          KgeTVector(std::cos(lAngle) * (1 + p * 0.013), std::sin(lAngle) * 2.5, p * 0.0625 + i, 1.0),
-          KgeTVector(std::cos(lAngle), std::sin(lAngle), 0.0, 0.0), p);
-    }
-    lMesh->InitTextureUV(kPointsPerMesh);
-    KFbxLayerElementUV* lUVs = lMesh->GetLayer(0)->GetUVs();
-    lUVs->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
-    for (int p = 0; p < kPointsPerMesh; ++p)
-      lUVs->GetDirectArray().SetAt(p, KgeVector2((p % 16) / 15.0, (p / 16) / 15.0));
-    lMesh->InitMaterialIndices(KFbxLayerElement::eBY_POLYGON);
-    lMesh->AddMaterial(lMaterials[i / 10]);
-    // Polygons of 3, 4, 5 and 6 corners in turn, over consecutive points.
-    for (int lFirst = 0, lCorners = 3; lFirst + lCorners <= kPointsPerMesh;
-         lFirst += lCorners - 1, lCorners = lCorners == 6 ? 3 : lCorners + 1) {
-      lMesh->BeginPolygon(0);
-      for (int c = 0; c < lCorners; ++c) lMesh->AddPolygon(lFirst + c);
-    }
-    KFbxNode* lNode = KFbxNode::Create(&pManager, ("mesh" + std::to_string(i)).c_str());
-    lNode->SetNodeAttribute(lMesh);
-    lNode->SetLclTranslation(KgeTVector(i * 3.0, 0.0, -i * 0.5, 0.0));
-    lRoot->AddChild(lNode);
-    if (i % 3 == 0 && lNode->AddTakeNode("Take 001") && lNode->SetCurrentTakeNode("Take 001")) {
-      KFCurve* lCurve = lNode->GetCurrentTakeNode()->GetTransformTranslationX();
-      for (int k = 0; lCurve && k < 30; ++k) {
-        KTime lTime;
-        lTime.SetSecondDouble(k / 30.0);
-        lCurve->KeyAppendFast(lTime, static_cast<float>(i * 3.0 + std::sin(k * 0.2)));
+  FixedCost lThis, lBase;
+  bool lOk = true;
+  const int lRuns = 2 * pBuilds.mRuns + 1;
+  const int lRepeats = kFixedCostRepeatsPerRun * pBuilds.mRuns + 1;
+  for (int r = 0; r < lRuns && lOk; ++r) {
+    for (int lSide = 0; lSide < (pBuilds.HasBaseline() ? 2 : 1); ++lSide) {
+      FixedCost& lBest = lSide == 0 ? lThis : lBase;
+      const FixedCost lCost = RunFixedCost(lSide == 0 ? pBuilds.mThis : pBuilds.mBaseline,
+                                           lSmallPath, lWriterPath, lRepeats);
+      lOk = lOk && lCost.mOk;
+      if (r == 0) {
+        lBest = lCost;
+      } else {
+        lBest.mFirstReadMs = std::min(lBest.mFirstReadMs, lCost.mFirstReadMs);
+        lBest.mReadMs = std::min(lBest.mReadMs, lCost.mReadMs);
+        lBest.mWriterFileReadMs = std::min(lBest.mWriterFileReadMs, lCost.mWriterFileReadMs);
+        lBest.mDestroyMs = std::min(lBest.mDestroyMs, lCost.mDestroyMs);
+        lBest.mSceneMs = std::min(lBest.mSceneMs, lCost.mSceneMs);
+        lBest.mManagerMs = std::min(lBest.mManagerMs, lCost.mManagerMs);
       }
     }
   }
+  std::printf("Fixed cost, ms of processor time (the median of %d in one process, the best of %d "
+              "processes):\n",
+              lRepeats, lRuns);
+  if (!lOk) {
+    std::printf("  failed\n\n");
+    return false;
+  }
+  char lSmallRow[96], lWriterRow[96];
+  std::snprintf(lSmallRow, sizeof lSmallRow, "new manager and scene, read %.0f KB FBX 6 ASCII", lSmallKB);
+  std::snprintf(lWriterRow, sizeof lWriterRow, "  the same, %.0f KB FBX 6 binary of our writer",
+                lWriter.mWriteMB * 1024);
+  if (pBuilds.HasBaseline()) std::printf("  %-48s %8s %8s %8s\n", "", "this", "base", "speed-up");
+  struct Row {
+    const char* mName;
+    double FixedCost::*mField;
+  };
+  const Row kRows[] = {
+      {lSmallRow, &FixedCost::mReadMs},
+      {"  the same, first in its process", &FixedCost::mFirstReadMs},
+      {lWriterRow, &FixedCost::mWriterFileReadMs},
+      {"destroy the manager after the read", &FixedCost::mDestroyMs},
+      {"new scene, destroyed", &FixedCost::mSceneMs},
+      {"new manager, destroyed", &FixedCost::mManagerMs},
+  };
+  for (const Row& lRow : kRows) {
+    std::printf("  %-48s %8.3f", lRow.mName, lThis.*lRow.mField);
+    if (pBuilds.HasBaseline())
+      std::printf(" %8.3f %8.2f", lBase.*lRow.mField, lBase.*lRow.mField / lThis.*lRow.mField);
+    if (lRow.mField == &FixedCost::mReadMs)
+      std::printf("   target < 1 ms: %s", lThis.mReadMs < 1.0 ? "met" : "MISSED");
+    std::printf("\n");
+  }
+  std::printf("  (the ASCII file is the benchmark's scene of one mesh without the producer cameras "
+              "our writer adds, as other programs write it)\n\n");
+  return true;
 }
 
-// ---- One measure ------------------------------------------------------------
-
-struct Measure {
-  bool mOk = false;
-  double mMB = 0, mWriteSeconds = 0, mReadSeconds = 0, mPeakRatio = -1;
-};
-
-Measure RunHere(const Format& pFormat, int pMeshes, const std::string& pFolder) {
-  Measure lMeasure;
-  const std::string lPath = pFolder + "/bench." + pFormat.mExtension;
-  {
-    KZevUdeManager* lManager = CreateKZevUdeManager();
-    KFbxScene* lScene = KFbxScene::Create(lManager, "");
-    BuildScene(*lManager, *lScene, pMeshes);
-    const Clock::time_point lStart = Clock::now();
-    const bool lWritten = Export(*lManager, *lScene, lPath, pFormat);
-    lMeasure.mWriteSeconds = SecondsSince(lStart);
-    lManager->Destroy();
-    if (!lWritten) return lMeasure;
+// Measures pFormat at every size and prints its rows; the number of failed
+// measures.
+int ReportFormat(const Builds& pBuilds, const Format& pFormat, const std::vector<double>& pSizes,
+                 const std::string& pFolder, bool pKeep, double pLimit) {
+  const std::string lStem = pFolder + "/" + pFormat.mName + "-";
+  const std::string lExtension = std::string(".") + pFormat.mExtension;
+  std::vector<std::string> lWritten;
+  // Meshes per MB of this format, from a small file.
+  const std::string lProbePath = lStem + "probe" + lExtension;
+  const Measure lProbe = RunMeasure(pBuilds.mThis, pFormat, 40, lProbePath, lProbePath);
+  lWritten.push_back(lProbePath);
+  int lFailed = 0;
+  std::vector<Best> lThisRuns, lBaseRuns;
+  if (!lProbe.mOk || lProbe.mWriteMB <= 0) {
+    std::printf("%-16s failed to write or read\n", pFormat.mName);
+    ++lFailed;
   }
-  std::error_code lError;
-  lMeasure.mMB = fs::file_size(lPath, lError) / 1048576.0;
-  {
-    KZevUdeManager* lManager = CreateKZevUdeManager();
-    KFbxScene* lScene = KFbxScene::Create(lManager, "");
-    // Memory the writer's scene freed would otherwise stay resident and be
-    // reused by the read unseen: hand it back first.
-    malloc_trim(0);
-    const long lBefore = StatusKb("VmRSS");
-    const bool lReset = ResetPeak();
-    const Clock::time_point lStart = Clock::now();
-    lMeasure.mOk = Import(*lManager, *lScene, lPath, pFormat);
-    lMeasure.mReadSeconds = SecondsSince(lStart);
-    const long lPeak = StatusKb("VmHWM");
-    if (lReset && lBefore >= 0 && lPeak >= 0 && lMeasure.mMB > 0)
-      lMeasure.mPeakRatio = (lPeak - lBefore) / 1024.0 / lMeasure.mMB;
-    lManager->Destroy();
+  for (size_t s = 0; s < pSizes.size() && !lFailed; ++s) {
+    const int lMeshes = std::max(1, static_cast<int>(std::lround(40 * pSizes[s] / lProbe.mWriteMB)));
+    const std::string lPath = lStem + SizeLabel(pSizes[s]) + lExtension;
+    const std::string lBasePath = lStem + SizeLabel(pSizes[s]) + "-baseline" + lExtension;
+    lWritten.push_back(lPath);
+    if (pBuilds.HasBaseline()) lWritten.push_back(lBasePath);
+    // The best of a few runs: on a shared machine a single run may lose the
+    // processor for part of its time. The baseline reads the file this build
+    // wrote, right after this build did.
+    Best lThis, lBase;
+    for (int r = 0; r < pBuilds.mRuns; ++r) {
+      lThis.Add(RunMeasure(pBuilds.mThis, pFormat, lMeshes, lPath, lPath));
+      if (!lThis.mMeasure.mOk) break;
+      if (!pBuilds.HasBaseline()) continue;
+      lBase.Add(RunMeasure(pBuilds.mBaseline, pFormat, lMeshes, lBasePath, lPath));
+      if (!lBase.mMeasure.mOk) break;
+    }
+    lThisRuns.push_back(lThis);
+    lBaseRuns.push_back(lBase);
+    const Measure& lA = lThis.mMeasure;
+    const Measure& lB = lBase.mMeasure;
+    if (!lA.mOk || (pBuilds.HasBaseline() && !lB.mOk)) {
+      std::printf("%-16s %7.1f | failed%s\n", pFormat.mName, lA.mWriteMB,
+                  lA.mOk ? " in the baseline" : "");
+      ++lFailed;
+      continue;
+    }
+    const double lWrite = lA.mWriteMB / lA.mWriteSeconds;
+    const double lRead = lA.mReadMB / lA.mReadSeconds;
+    if (!pBuilds.HasBaseline()) {
+      std::printf("%-16s %7.1f | %10.1f %7.2f %6s | %9.1f %7.2f %6s | %9.2f\n", pFormat.mName,
+                  lA.mReadMB, lWrite, 100 * lWrite / pLimit,
+                  lWrite >= pFormat.mWriteTarget ? "met" : "MISSED", lRead, 100 * lRead / pLimit,
+                  lRead >= pFormat.mReadTarget ? "met" : "MISSED", lA.mPeakRatio);
+      PrintTotals(lA.mTotals);
+      std::printf("\n");
+      continue;
+    }
+    const double lBaseWrite = lB.mWriteMB / lB.mWriteSeconds;
+    const double lBaseRead = lB.mReadMB / lB.mReadSeconds;
+    std::printf("%-16s %7.1f | %8.1f %8.1f %8.2f | %8.1f %8.1f %8.2f %6.2f %6s | %6.2f %6.2f\n",
+                pFormat.mName, lA.mReadMB, lWrite, lBaseWrite, lB.mWriteSeconds / lA.mWriteSeconds,
+                lRead, lBaseRead, lB.mReadSeconds / lA.mReadSeconds, 100 * lRead / pLimit,
+                lRead >= pFormat.mReadTarget ? "met" : "MISSED", lA.mPeakRatio, lB.mPeakRatio);
+    PrintTotals(lA.mTotals);
+    if (lA.mTotals == lB.mTotals) {
+      std::printf("; baseline: the same\n");
+    } else {
+      std::printf("\n  DIFFERENT in the baseline:");
+      PrintTotals(lB.mTotals);
+      std::printf("\n");
+      ++lFailed;
+    }
   }
-  return lMeasure;
-}
-
-// One measure in a child process of its own, so that the peak resident size
-// of a read is not lowered by memory an earlier measure left to the allocator.
-// A failed child gives a measure that is not ok.
-Measure Run(const Format& pFormat, int pMeshes, const std::string& pFolder) {
-  std::fflush(stdout);
-  int lPipe[2];
-  if (pipe(lPipe) != 0) return RunHere(pFormat, pMeshes, pFolder);
-  const pid_t lChild = fork();
-  if (lChild < 0) {
-    close(lPipe[0]);
-    close(lPipe[1]);
-    return RunHere(pFormat, pMeshes, pFolder);
+  if (lThisRuns.size() >= 2 && lThisRuns.front().mMeasure.mOk && lThisRuns.back().mMeasure.mOk) {
+    const Measure& lFirst = lThisRuns.front().mMeasure;
+    const Measure& lLast = lThisRuns.back().mMeasure;
+    std::printf("%-16s growth of the read time %.1f (linear %.1f), of the write time %.1f",
+                pFormat.mName, lLast.mReadSeconds / lFirst.mReadSeconds, lLast.mReadMB / lFirst.mReadMB,
+                lLast.mWriteSeconds / lFirst.mWriteSeconds);
+    const Measure& lBaseFirst = lBaseRuns.front().mMeasure;
+    const Measure& lBaseLast = lBaseRuns.back().mMeasure;
+    if (pBuilds.HasBaseline() && lBaseFirst.mOk && lBaseLast.mOk)
+      std::printf("; baseline %.1f and %.1f", lBaseLast.mReadSeconds / lBaseFirst.mReadSeconds,
+                  lBaseLast.mWriteSeconds / lBaseFirst.mWriteSeconds);
+    std::printf("\n");
   }
-  if (lChild == 0) {
-    close(lPipe[0]);
-    const Measure lMeasure = RunHere(pFormat, pMeshes, pFolder);
-    const bool lSent = write(lPipe[1], &lMeasure, sizeof lMeasure) == static_cast<ssize_t>(sizeof lMeasure);
-    _exit(lSent ? 0 : 1);
+  if (!pKeep) {
+    std::error_code lIgnored;
+    for (const std::string& lPath : lWritten) fs::remove(lPath, lIgnored);
   }
-  close(lPipe[1]);
-  Measure lMeasure;
-  Measure lReceived;
-  if (read(lPipe[0], &lReceived, sizeof lReceived) == static_cast<ssize_t>(sizeof lReceived)) lMeasure = lReceived;
-  close(lPipe[0]);
-  int lStatus = 0;
-  waitpid(lChild, &lStatus, 0);
-  if (!WIFEXITED(lStatus) || WEXITSTATUS(lStatus) != 0) lMeasure.mOk = false;
-  return lMeasure;
+  return lFailed;
 }
 
 std::vector<std::string> SplitList(const char* pText) {
@@ -324,12 +342,45 @@ std::vector<std::string> SplitList(const char* pText) {
   return lItems;
 }
 
+int Usage(const char* pProgram) {
+  std::fprintf(stderr,
+               "usage: %s [--sizes MB,...] [--formats NAME,...] [--runs N] [--folder DIR]\n"
+               "          [--baseline EXECUTABLE [--baseline-name NAME]]\n"
+               "       %s --read FORMAT FILE\n",
+               pProgram, pProgram);
+  return 2;
+}
+
+// The child modes: one measure, one fixed-cost measure, one read. -1 when
+// pArgs asks for none of them.
+int RunChildMode(int pArgCount, char** pArgs) {
+  if (pArgCount < 2) return -1;
+  const std::string lMode = pArgs[1];
+  auto lPath = [](const char* pText) { return std::string(std::strcmp(pText, "-") ? pText : ""); };
+  if (lMode == "--measure" && pArgCount == 6) {
+    const Format* lFormat = FindFormat(pArgs[2]);
+    return lFormat ? MeasureInChild(*lFormat, std::atoi(pArgs[3]), lPath(pArgs[4]), lPath(pArgs[5])) : 2;
+  }
+  if (lMode == "--read" && pArgCount == 4) {
+    const Format* lFormat = FindFormat(pArgs[2]);
+    return lFormat ? MeasureInChild(*lFormat, 0, "", pArgs[3], false) : Usage(pArgs[0]);
+  }
+  if (lMode == "--fixed-cost" && pArgCount == 5)
+    return FixedCostInChild(pArgs[2], pArgs[3], std::atoi(pArgs[4]));
+  if (lMode == "--measure" || lMode == "--read" || lMode == "--fixed-cost") return Usage(pArgs[0]);
+  return -1;
+}
+
 }  // namespace
 
 int main(int pArgCount, char** pArgs) {
+  const int lChildResult = RunChildMode(pArgCount, pArgs);
+  if (lChildResult >= 0) return lChildResult;
+
   std::vector<double> lSizes = {4, 32, 128};
   std::vector<std::string> lOnly;
   std::string lFolder;
+  Builds lBuilds;
   for (int i = 1; i + 1 < pArgCount; i += 2) {
     if (!std::strcmp(pArgs[i], "--sizes")) {
       lSizes.clear();
@@ -338,16 +389,34 @@ int main(int pArgCount, char** pArgs) {
       lOnly = SplitList(pArgs[i + 1]);
     } else if (!std::strcmp(pArgs[i], "--folder")) {
       lFolder = pArgs[i + 1];
+    } else if (!std::strcmp(pArgs[i], "--runs")) {
+      lBuilds.mRuns = std::atoi(pArgs[i + 1]);
+      if (lBuilds.mRuns < 1) return Usage(pArgs[0]);
+    } else if (!std::strcmp(pArgs[i], "--baseline")) {
+      lBuilds.mBaseline = pArgs[i + 1];
+    } else if (!std::strcmp(pArgs[i], "--baseline-name")) {
+      lBuilds.mBaselineName = pArgs[i + 1];
     } else {
-      std::fprintf(stderr, "usage: %s [--sizes MB,...] [--formats NAME,...] [--folder DIR]\n", pArgs[0]);
-      return 2;
+      return Usage(pArgs[0]);
     }
   }
-  if (pArgCount % 2 == 0 || lSizes.empty()) {
-    std::fprintf(stderr, "usage: %s [--sizes MB,...] [--formats NAME,...] [--folder DIR]\n", pArgs[0]);
+  if (pArgCount % 2 == 0 || lSizes.empty()) return Usage(pArgs[0]);
+  for (const std::string& lName : lOnly) {
+    if (!FindFormat(lName)) {
+      std::fprintf(stderr, "unknown format %s\n", lName.c_str());
+      return Usage(pArgs[0]);
+    }
+  }
+  std::error_code lError;
+  lBuilds.mThis = fs::read_symlink("/proc/self/exe", lError).string();
+  if (lError) lBuilds.mThis = pArgs[0];
+  if (lBuilds.HasBaseline() && access(lBuilds.mBaseline.c_str(), X_OK) != 0) {
+    std::fprintf(stderr, "no baseline benchmark at %s\n", lBuilds.mBaseline.c_str());
     return 2;
   }
-  if (lFolder.empty()) lFolder = (fs::temp_directory_path() / ("zevude-bench-" + std::to_string(getpid()))).string();
+  if (lBuilds.mBaselineName.empty()) lBuilds.mBaselineName = lBuilds.mBaseline;
+  const bool lKeep = !lFolder.empty();
+  if (!lKeep) lFolder = (fs::temp_directory_path() / ("zevude-bench-" + std::to_string(getpid()))).string();
   fs::create_directories(lFolder);
   std::sort(lSizes.begin(), lSizes.end());
 
@@ -356,58 +425,30 @@ int main(int pArgCount, char** pArgs) {
   std::printf("  memcpy over 256 MB:            %8.0f MB/s\n", lMemcpy);
   const double lFromChars = FromCharsLimit();
   std::printf("  from_chars on number text:     %8.0f MB/s\n\n", lFromChars);
-  std::printf("%-16s %7s | %8s %7s %6s | %8s %7s %6s | %6s\n", "format", "MB", "write MB/s",
-              "% lim", "target", "read MB/s", "% lim", "target", "peak/size");
-  int lFailed = 0;
-  for (const Format& lFormat : kFormats) {
+  if (lBuilds.HasBaseline())
+    std::printf("This build beside the baseline %s: each measure runs in this build, then in the "
+                "baseline, on the file this build wrote; speed-up is the baseline's processor "
+                "time over this build's.\n\n",
+                lBuilds.mBaselineName.c_str());
+
+  int lFailed = ReportFixedCost(lBuilds, lFolder) ? 0 : 1;
+  if (lBuilds.HasBaseline()) {
+    std::printf("%-16s %7s | %8s %8s %8s | %8s %8s %8s %6s %6s | %13s\n", "", "", "write", "MB/s", "",
+                "read", "MB/s", "", "", "", "peak/size");
+    std::printf("%-16s %7s | %8s %8s %8s | %8s %8s %8s %6s %6s | %6s %6s\n", "format", "MB", "this",
+                "base", "speed-up", "this", "base", "speed-up", "% lim", "target", "this", "base");
+  } else {
+    std::printf("%-16s %7s | %8s %7s %6s | %8s %7s %6s | %6s\n", "format", "MB", "write MB/s",
+                "% lim", "target", "read MB/s", "% lim", "target", "peak/size");
+  }
+  for (int f = 0; f < kFormatCount; ++f) {
+    const Format& lFormat = kFormats[f];
     if (!lOnly.empty() && std::find(lOnly.begin(), lOnly.end(), lFormat.mName) == lOnly.end())
       continue;
-    const double lLimit = lFormat.mText ? lFromChars : lMemcpy;
-    // Meshes per MB of this format, from a small file.
-    const Measure lProbe = Run(lFormat, 40, lFolder);
-    if (!lProbe.mOk || lProbe.mMB <= 0) {
-      std::printf("%-16s failed to write or read\n", lFormat.mName);
-      ++lFailed;
-      continue;
-    }
-    std::vector<Measure> lRuns;
-    for (double lSize : lSizes) {
-      const int lMeshes = std::max(1, static_cast<int>(std::lround(40 * lSize / lProbe.mMB)));
-      // The best of a few runs: on a shared machine a single run may lose
-      // the processor for part of its time.
-      Measure lMeasure = Run(lFormat, lMeshes, lFolder);
-      for (int r = 1; r < kRuns && lMeasure.mOk; ++r) {
-        const Measure lAgain = Run(lFormat, lMeshes, lFolder);
-        if (!lAgain.mOk) {
-          lMeasure = lAgain;
-          break;
-        }
-        lMeasure.mWriteSeconds = std::min(lMeasure.mWriteSeconds, lAgain.mWriteSeconds);
-        lMeasure.mReadSeconds = std::min(lMeasure.mReadSeconds, lAgain.mReadSeconds);
-        lMeasure.mPeakRatio = std::max(lMeasure.mPeakRatio, lAgain.mPeakRatio);
-      }
-      lRuns.push_back(lMeasure);
-      if (!lMeasure.mOk) {
-        std::printf("%-16s %7.1f | failed\n", lFormat.mName, lMeasure.mMB);
-        ++lFailed;
-        continue;
-      }
-      const double lWrite = lMeasure.mMB / lMeasure.mWriteSeconds;
-      const double lRead = lMeasure.mMB / lMeasure.mReadSeconds;
-      std::printf("%-16s %7.1f | %10.1f %7.2f %6s | %9.1f %7.2f %6s | %9.2f\n", lFormat.mName,
-                  lMeasure.mMB, lWrite, 100 * lWrite / lLimit,
-                  lWrite >= lFormat.mWriteTarget ? "met" : "MISSED", lRead, 100 * lRead / lLimit,
-                  lRead >= lFormat.mReadTarget ? "met" : "MISSED", lMeasure.mPeakRatio);
-    }
-    if (lRuns.size() >= 2 && lRuns.front().mOk && lRuns.back().mOk) {
-      const double lGrowth = lRuns.back().mReadSeconds / lRuns.front().mReadSeconds;
-      const double lLinear = lRuns.back().mMB / lRuns.front().mMB;
-      std::printf("%-16s growth of the read time %.1f (linear %.1f), of the write time %.1f\n",
-                  lFormat.mName, lGrowth, lLinear,
-                  lRuns.back().mWriteSeconds / lRuns.front().mWriteSeconds);
-    }
+    lFailed += ReportFormat(lBuilds, lFormat, lSizes, lFolder, lKeep,
+                            lFormat.mText ? lFromChars : lMemcpy);
   }
   std::error_code lIgnored;
-  fs::remove_all(lFolder, lIgnored);
+  if (!lKeep) fs::remove_all(lFolder, lIgnored);
   return lFailed ? 1 : 0;
 }

@@ -1,0 +1,247 @@
+#include "benchmeasure.h"
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace zevude_2006_11_1 {
+namespace bench {
+
+namespace {
+
+// Processor time (user and system) of this process, in seconds. Measures
+// use it rather than elapsed time: on a busy machine a measure may wait for
+// a processor for part of its time, which elapsed time counts and this does
+// not. The work measured is single-threaded and reads files from the page
+// cache, so on an idle machine the two agree.
+double ProcessSeconds() {
+  timespec lTime{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &lTime);
+  return static_cast<double>(lTime.tv_sec) + lTime.tv_nsec * 1e-9;
+}
+
+double FileMB(const std::string& pPath) {
+  std::error_code lError;
+  const std::uintmax_t lBytes = std::filesystem::file_size(pPath, lError);
+  return lError ? 0.0 : lBytes / 1048576.0;
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when unknown.
+long StatusKb(const char* pField) {
+  std::ifstream lStream("/proc/self/status");
+  std::string lLine;
+  const size_t lLength = std::strlen(pField);
+  while (std::getline(lStream, lLine)) {
+    if (lLine.compare(0, lLength, pField) == 0 && lLine.size() > lLength && lLine[lLength] == ':')
+      return std::strtol(lLine.c_str() + lLength + 1, nullptr, 10);
+  }
+  return -1;
+}
+
+// Sets the peak resident size back to the current one; false when the
+// system does not allow it (the peak is then that of the whole process).
+bool ResetPeak() {
+  std::ofstream lStream("/proc/self/clear_refs");
+  lStream << "5";
+  lStream.flush();
+  return static_cast<bool>(lStream);
+}
+
+double Median(std::vector<double> pValues) {
+  if (pValues.empty()) return 0.0;
+  std::sort(pValues.begin(), pValues.end());
+  return pValues[pValues.size() / 2];
+}
+
+// The tags that start the figures' lines of the children.
+const char kMeasureTag[] = "measure";
+const char kFixedCostTag[] = "fixed-cost";
+
+// Runs pArguments (the executable first) with its standard output into a
+// pipe; what it printed, or an empty text when it could not run or did not
+// end with status 0.
+std::string RunChild(const std::vector<std::string>& pArguments) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  int lPipe[2];
+  if (pipe(lPipe) != 0) return std::string();
+  const pid_t lChild = fork();
+  if (lChild < 0) {
+    close(lPipe[0]);
+    close(lPipe[1]);
+    return std::string();
+  }
+  if (lChild == 0) {
+    close(lPipe[0]);
+    if (dup2(lPipe[1], STDOUT_FILENO) < 0) _exit(127);
+    close(lPipe[1]);
+    std::vector<char*> lArgv;
+    for (const std::string& lArgument : pArguments) lArgv.push_back(const_cast<char*>(lArgument.c_str()));
+    lArgv.push_back(nullptr);
+    execv(lArgv[0], lArgv.data());
+    std::fprintf(stderr, "cannot run %s: %s\n", lArgv[0], std::strerror(errno));
+    _exit(127);
+  }
+  close(lPipe[1]);
+  std::string lOutput;
+  char lBuffer[4096];
+  for (;;) {
+    const ssize_t lRead = read(lPipe[0], lBuffer, sizeof lBuffer);
+    if (lRead > 0) {
+      lOutput.append(lBuffer, static_cast<size_t>(lRead));
+    } else if (lRead == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  close(lPipe[0]);
+  int lStatus = 0;
+  while (waitpid(lChild, &lStatus, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(lStatus) || WEXITSTATUS(lStatus) != 0) return std::string();
+  return lOutput;
+}
+
+// The words after pTag of the line of pOutput that starts with pTag; empty
+// when there is no such line.
+std::istringstream FiguresLine(const std::string& pOutput, const char* pTag) {
+  std::istringstream lLines(pOutput);
+  std::string lLine;
+  while (std::getline(lLines, lLine)) {
+    std::istringstream lWords(lLine);
+    std::string lFirst;
+    if (lWords >> lFirst && lFirst == pTag) return lWords;
+  }
+  return std::istringstream();
+}
+
+void PrintMeasure(bool pOk, const Measure& pMeasure) {
+  std::printf("%s %d %.9g %.9g %.9g %.9g %.9g %ld %ld %ld %ld\n", kMeasureTag, pOk ? 1 : 0,
+              pMeasure.mWriteMB, pMeasure.mWriteSeconds, pMeasure.mReadMB, pMeasure.mReadSeconds,
+              pMeasure.mPeakRatio, pMeasure.mTotals.mNodes, pMeasure.mTotals.mMeshes,
+              pMeasure.mTotals.mPolygons, pMeasure.mTotals.mControlPoints);
+}
+
+}  // namespace
+
+int MeasureInChild(const Format& pFormat, int pMeshes, const std::string& pWritePath,
+                   const std::string& pReadPath, bool pTearDown) {
+  Measure lMeasure;
+  bool lOk = true;
+  if (!pWritePath.empty()) {
+    KZevUdeManager* lManager = CreateKZevUdeManager();
+    KFbxScene* lScene = KFbxScene::Create(lManager, "");
+    BuildScene(*lManager, *lScene, pMeshes);
+    const double lStart = ProcessSeconds();
+    lOk = Export(*lManager, *lScene, pWritePath, pFormat);
+    lMeasure.mWriteSeconds = ProcessSeconds() - lStart;
+    lManager->Destroy();
+    lMeasure.mWriteMB = FileMB(pWritePath);
+  }
+  if (lOk && !pReadPath.empty()) {
+    lMeasure.mReadMB = FileMB(pReadPath);
+    KZevUdeManager* lManager = CreateKZevUdeManager();
+    KFbxScene* lScene = KFbxScene::Create(lManager, "");
+    // Memory the writer's scene freed would otherwise stay resident and be
+    // reused by the read unseen: hand it back first.
+    malloc_trim(0);
+    const long lBefore = StatusKb("VmRSS");
+    const bool lReset = ResetPeak();
+    const double lStart = ProcessSeconds();
+    lOk = Import(*lManager, *lScene, pReadPath, pFormat);
+    lMeasure.mReadSeconds = ProcessSeconds() - lStart;
+    const long lPeak = StatusKb("VmHWM");
+    if (lReset && lBefore >= 0 && lPeak >= 0 && lMeasure.mReadMB > 0)
+      lMeasure.mPeakRatio = (lPeak - lBefore) / 1024.0 / lMeasure.mReadMB;
+    if (lOk) lMeasure.mTotals = CountScene(*lScene);
+    if (!pTearDown) {
+      PrintMeasure(lOk, lMeasure);
+      std::fflush(stdout);
+      std::_Exit(lOk ? 0 : 1);
+    }
+    lManager->Destroy();
+  }
+  PrintMeasure(lOk, lMeasure);
+  return lOk ? 0 : 1;
+}
+
+int FixedCostInChild(const std::string& pSmallPath, const std::string& pWriterPath, int pRepeats) {
+  const Format& lFormat = *FindFormat("fbx6-binary");  // the FBX reader tells the kinds apart
+  const int lRepeats = std::max(1, pRepeats);
+  std::vector<double> lReads, lWriterFileReads, lDestroys, lScenes, lManagers;
+  bool lOk = true;
+  // A new manager and scene, a read, then the manager destroyed; pDestroys
+  // takes the last step's time when not null.
+  auto lRead = [&](const std::string& pPath, std::vector<double>& pReads, std::vector<double>* pDestroys) {
+    const double lStart = ProcessSeconds();
+    KZevUdeManager* lManager = CreateKZevUdeManager();
+    KFbxScene* lScene = KFbxScene::Create(lManager, "");
+    lOk = Import(*lManager, *lScene, pPath, lFormat) && lOk;
+    pReads.push_back((ProcessSeconds() - lStart) * 1e3);
+    const double lDestroy = ProcessSeconds();
+    lManager->Destroy();
+    if (pDestroys) pDestroys->push_back((ProcessSeconds() - lDestroy) * 1e3);
+  };
+  for (int r = 0; r < lRepeats && lOk; ++r) lRead(pSmallPath, lReads, &lDestroys);
+  for (int r = 0; r < lRepeats && lOk; ++r) lRead(pWriterPath, lWriterFileReads, nullptr);
+  KZevUdeManager* lManager = CreateKZevUdeManager();
+  for (int r = 0; r < lRepeats && lOk; ++r) {
+    const double lStart = ProcessSeconds();
+    KFbxScene* lScene = KFbxScene::Create(lManager, "");
+    lScene->Destroy();
+    lScenes.push_back((ProcessSeconds() - lStart) * 1e3);
+  }
+  lManager->Destroy();
+  for (int r = 0; r < lRepeats && lOk; ++r) {
+    const double lStart = ProcessSeconds();
+    CreateKZevUdeManager()->Destroy();
+    lManagers.push_back((ProcessSeconds() - lStart) * 1e3);
+  }
+  std::printf("%s %d %.9g %.9g %.9g %.9g %.9g %.9g\n", kFixedCostTag, lOk ? 1 : 0, lReads.front(),
+              Median(lReads), Median(lWriterFileReads), Median(lDestroys), Median(lScenes),
+              Median(lManagers));
+  return lOk ? 0 : 1;
+}
+
+Measure RunMeasure(const std::string& pExecutable, const Format& pFormat, int pMeshes,
+                   const std::string& pWritePath, const std::string& pReadPath) {
+  Measure lMeasure;
+  // An empty argument stands for no path.
+  std::istringstream lWords = FiguresLine(
+      RunChild({pExecutable, "--measure", pFormat.mName, std::to_string(pMeshes),
+                pWritePath.empty() ? "-" : pWritePath, pReadPath.empty() ? "-" : pReadPath}),
+      kMeasureTag);
+  int lOk = 0;
+  SceneTotals& lTotals = lMeasure.mTotals;
+  if (lWords >> lOk >> lMeasure.mWriteMB >> lMeasure.mWriteSeconds >> lMeasure.mReadMB >>
+      lMeasure.mReadSeconds >> lMeasure.mPeakRatio >> lTotals.mNodes >> lTotals.mMeshes >>
+      lTotals.mPolygons >> lTotals.mControlPoints)
+    lMeasure.mOk = lOk == 1;
+  return lMeasure;
+}
+
+FixedCost RunFixedCost(const std::string& pExecutable, const std::string& pSmallPath,
+                       const std::string& pWriterPath, int pRepeats) {
+  FixedCost lCost;
+  std::istringstream lWords = FiguresLine(
+      RunChild({pExecutable, "--fixed-cost", pSmallPath, pWriterPath, std::to_string(pRepeats)}),
+      kFixedCostTag);
+  int lOk = 0;
+  if (lWords >> lOk >> lCost.mFirstReadMs >> lCost.mReadMs >> lCost.mWriterFileReadMs >>
+      lCost.mDestroyMs >> lCost.mSceneMs >> lCost.mManagerMs)
+    lCost.mOk = lOk == 1;
+  return lCost;
+}
+
+}  // namespace bench
+}  // namespace zevude_2006_11_1

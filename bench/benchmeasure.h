@@ -1,0 +1,70 @@
+// One measure of the benchmark, each run in a process of its own.
+//
+// The parent starts a benchmark executable (its own, or one built from
+// another revision of the toolkit) with a measure's arguments; the child does
+// the work, prints its figures on one line of its standard output and ends.
+// Running each measure in a fresh process keeps the peak resident size of a
+// read free of memory that an earlier measure left to the allocator, and lets
+// two builds be measured one after the other on the same files.
+#ifndef ZEVUDE_BENCH_BENCHMEASURE_H
+#define ZEVUDE_BENCH_BENCHMEASURE_H
+
+#include <string>
+
+#include "benchscene.h"
+
+namespace zevude_2006_11_1 {
+namespace bench {
+
+// A write and a read: the write's file (MB, seconds), the read's file (MB,
+// seconds), the peak resident memory the read added as a multiple of its
+// file's size (-1 when unknown) and what the read built. Times are the
+// processor time (user and system) of the measuring process.
+struct Measure {
+  bool mOk = false;
+  double mWriteMB = 0, mWriteSeconds = 0;
+  double mReadMB = 0, mReadSeconds = 0, mPeakRatio = -1;
+  SceneTotals mTotals;
+};
+
+// The fixed cost of a small read, in milliseconds of processor time:
+// creating a manager and a scene and reading a small FBX file (its first time
+// in the process and the median of the repeats), the same with a file of our
+// writer's, destroying the manager after a read, creating and destroying a
+// scene alone, and creating and destroying a manager alone.
+struct FixedCost {
+  bool mOk = false;
+  double mFirstReadMs = 0, mReadMs = 0, mWriterFileReadMs = 0, mDestroyMs = 0, mSceneMs = 0,
+         mManagerMs = 0;
+};
+
+// ---- In the child -------------------------------------------------------------
+
+// Builds a scene of pMeshes meshes and writes it to pWritePath, then reads
+// pReadPath into a fresh scene; an empty path skips its step. Prints the
+// measure's line; 0 when every step that ran succeeded. Without
+// pTearDown the process ends right after the line, the read scene left as it
+// is, so that a profile of the process holds the read and not its undoing.
+int MeasureInChild(const Format& pFormat, int pMeshes, const std::string& pWritePath,
+                   const std::string& pReadPath, bool pTearDown = true);
+
+// Measures the fixed cost with the small FBX file pSmallPath and the FBX file
+// of our writer pWriterPath, pRepeats times. Prints the figures' line; 0 on
+// success.
+int FixedCostInChild(const std::string& pSmallPath, const std::string& pWriterPath, int pRepeats);
+
+// ---- In the parent ------------------------------------------------------------
+
+// Runs pExecutable's MeasureInChild in a child process; a measure that is not
+// ok when the child fails or prints no figures.
+Measure RunMeasure(const std::string& pExecutable, const Format& pFormat, int pMeshes,
+                   const std::string& pWritePath, const std::string& pReadPath);
+
+// Runs pExecutable's FixedCostInChild in a child process.
+FixedCost RunFixedCost(const std::string& pExecutable, const std::string& pSmallPath,
+                       const std::string& pWriterPath, int pRepeats);
+
+}  // namespace bench
+}  // namespace zevude_2006_11_1
+
+#endif
