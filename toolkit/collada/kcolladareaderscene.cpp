@@ -88,6 +88,7 @@ void KFbxReaderColladaImpl::ClearReadState() {
     lTable->Clear();
   }
   mInstancePoses.clear();
+  mReplacedMaterials.clear();
   mClusters.clear();
   mLinkPoses.clear();
   mChannels.clear();
@@ -99,19 +100,34 @@ void KFbxReaderColladaImpl::ClearReadState() {
 
 bool KFbxReaderColladaImpl::ReadDocument(const KString& pFileName, KFbxScene& pScene) {
   ClearReadState();
+  mFirstError.Clear();
   mDocumentPath = MakeFullPath(pFileName.Buffer());
+  xmlResetLastError();
   mDocument = xmlReadFile(pFileName.Buffer(), nullptr,
                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (!mDocument) return false;
+  if (!mDocument) {
+    // What libxml2 found wrong.
+    const xmlError* lError = xmlGetLastError();
+    if (lError && lError->message) {
+      ReportError("XML error at line " + KString(lError->line) + ": " + KString(lError->message).Pad(0));
+    }
+    return false;
+  }
+  const KFbxObject* lLastOld = nullptr;
+  const int lOldCount = CountObjects(&lLastOld);
   xmlNode* lRoot = xmlDocGetRootElement(mDocument);
-  if (!lRoot || !ImportCollada(pScene, lRoot)) return false;
-  xmlFreeDoc(mDocument);
-  mDocument = nullptr;
-  mCurrentVisualScene = nullptr;
-  return true;
+  const bool lRead = lRoot && ImportCollada(pScene, lRoot);
+  ReleaseReadObjects(pScene, lOldCount, lLastOld);
+  ClearReadState();
+  return lRead;
 }
 
 void KFbxReaderColladaImpl::ReportError(KString pText) {
+  if (mDeferredError) {
+    if (mDeferredError->IsEmpty()) *mDeferredError = pText;
+    return;
+  }
+  if (mFirstError.IsEmpty()) mFirstError = pText;
   if (KFbxUserNotification* lNotification = mManager.GetUserNotification()) {
     lNotification->AddDetail(kReportEntry, KString("ERROR: ") + pText);
   }
