@@ -167,6 +167,34 @@ TEST_F(ColladaTest, EachVisualSceneGetsOnlyItsOwnInstancePoses) {
   EXPECT_GE(mScene->GetPose(1)->Find(mScene->FindNodeByName("body2")), 0);
 }
 
+// The joints in one visual scene, the skinned mesh in another: the scene
+// the two are instanced into links the skin, and poses it, to the joints.
+TEST_F(ColladaTest, SkinsTakeTheJointsOfAnotherVisualSceneOfTheScene) {
+  SkinParts lSkin;
+  for (const char* lOrder : {"<instance_visual_scene url='#bones'/><instance_visual_scene url='#s'/>",
+                             "<instance_visual_scene url='#s'/><instance_visual_scene url='#bones'/>"}) {
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    ASSERT_TRUE(ReadFile(WriteTemporary(ColladaTest::Document(
+                             std::string(kGeometries) + "<library_controllers>" + lSkin.Controller() +
+                             "</library_controllers><library_visual_scenes>"
+                             "<visual_scene id='bones'>" + kJointNodes + "</visual_scene>"
+                             "<visual_scene id='s'><node id='body'><instance_controller url='#sk'/></node>"
+                             "</visual_scene></library_visual_scenes><scene>" + lOrder + "</scene>")),
+                         lScene))
+        << lOrder;
+    KFbxNode* lJ2 = lScene->FindNodeByName("j2");
+    ASSERT_NE(lJ2, nullptr);
+    ASSERT_NE(lJ2->GetParent(), nullptr);
+    KFbxSkin* lSkinOfBody = SkinOf(lScene->FindNodeByName("body"));
+    ASSERT_NE(lSkinOfBody, nullptr);
+    EXPECT_EQ(lSkinOfBody->GetCluster(0)->GetLink(), lScene->FindNodeByName("j1")) << lOrder;
+    EXPECT_EQ(lSkinOfBody->GetCluster(1)->GetLink(), lJ2) << lOrder;
+    ASSERT_EQ(lScene->GetPoseCount(), 1);
+    EXPECT_GE(lScene->GetPose(0)->Find(lJ2), 0) << lOrder;
+    EXPECT_GE(lScene->GetPose(0)->Find(lScene->FindNodeByName("body")), 0) << lOrder;
+  }
+}
+
 TEST_F(ColladaTest, SkinWithoutJointNodesKeepsItsPlaceholderLinks) {
   SkinParts lSkin;
   lSkin.bindShape = "";  // an absent bind shape matrix is the identity

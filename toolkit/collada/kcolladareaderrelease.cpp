@@ -13,6 +13,8 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/layers/kfbxshape.h"
 #include "geometry/mesh/kfbxgeometry.h"
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/document/kfbxglobalcamerasettings.h"
 #include "scene/document/kfbxpose.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxsceneinfo.h"
@@ -140,24 +142,30 @@ void KFbxReaderColladaImpl::ReleaseReadObjects(KFbxScene& pScene, int pOldCount,
     }
   }
 
-  // The visual scenes first: their settings hold objects of their own.
-  std::vector<KFbxObject*> lScenes;
+  // The objects made here that are not owned go, the last made first (the
+  // manager finds an object from its end of the list): destroying one may
+  // take others along, but those after it only move down to places already
+  // passed, and those before it stay before it. The scenes go last, with
+  // the producer cameras their settings hold.
+  ObjectSet lLast;
+  std::vector<KFbxScene*> lScenes;
   for (KFbxObject* lObject : lNew) {
-    if (!lOwned.count(lObject) && IsA(lObject, eFbxClassScene)) lScenes.push_back(lObject);
-  }
-  for (KFbxObject* lScene : lScenes) lScene->Destroy(false, false);
-  // Then every other object made here that is not owned, in the manager's
-  // order; destroying one may take others along.
-  for (int i = lFirstNew; i < mManager.GetSrcObjectCount(lAll);) {
-    KFbxObject* lObject = mManager.GetSrcObject(lAll, i);
-    if (lOwned.count(lObject)) {
-      ++i;
-      continue;
+    if (lOwned.count(lObject) || !IsA(lObject, eFbxClassScene)) continue;
+    auto* lScene = static_cast<KFbxScene*>(lObject);
+    lScenes.push_back(lScene);
+    lLast.insert(lScene);
+    KFbxGlobalCameraSettings& lCameras = lScene->GetGlobalCameraSettings();
+    for (int c = 0; c < KFbxGlobalCameraSettings::eProducerCount; ++c) {
+      lLast.insert(lCameras.GetNode(c));
+      lLast.insert(lCameras.GetCamera(c));
     }
-    const int lCount = mManager.GetSrcObjectCount(lAll);
-    lObject->Destroy(false, false);
-    if (mManager.GetSrcObjectCount(lAll) >= lCount) ++i;
   }
+  for (int i = mManager.GetSrcObjectCount(lAll) - 1; i >= lFirstNew;) {
+    KFbxObject* lObject = mManager.GetSrcObject(lAll, i);
+    if (!lOwned.count(lObject) && !lLast.count(lObject)) lObject->Destroy(false, false);
+    i = std::min(i, mManager.GetSrcObjectCount(lAll)) - 1;
+  }
+  for (KFbxScene* lScene : lScenes) lScene->Destroy(false, false);
   mReplacedMaterials.clear();
 }
 

@@ -178,7 +178,12 @@ class KFbxReaderColladaImpl {
   bool ImportAsset(xmlNode* pAsset, KFbxScene& pScene, KFbxSceneInfo* pSceneInfo);
   bool ImportLibrary(KFbxScene& pScene, xmlNode* pLibrary);
   bool ImportScene(KFbxScene& pScene, xmlNode* pSceneElement);
+  // pVisualScene's nodes copied under pScene's root, with copies of its
+  // poses.
   bool MergeVisualScene(KFbxScene& pScene, KFbxScene* pVisualScene);
+  // pVisualScene's nodes themselves moved under pScene's root, with all the
+  // visual scene holds (its last instance needs no copy).
+  bool MoveVisualScene(KFbxScene& pScene, KFbxScene* pVisualScene);
   bool CopyNodeTree(KFbxNode* pTarget, KFbxNode* pSource);
   bool CopyNode(KFbxNode* pTarget, KFbxNode* pSource);
   bool CopyNodeAttribute(KFbxNode* pTarget, KFbxNode* pSource);
