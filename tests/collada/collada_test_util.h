@@ -95,6 +95,15 @@ class ColladaTest : public ::testing::Test {
   static std::string Document(const std::string& pBody) {
     return "<?xml version=\"1.0\"?>\n<COLLADA version=\"1.4.1\"><asset/>" + pBody + "</COLLADA>\n";
   }
+  // A geometry library of the geometry "g": three points (source "pos",
+  // vertices "v") and pPrimitives.
+  static std::string TriangleGeometry(const std::string& pPrimitives) {
+    return "<library_geometries><geometry id='g'><mesh>"
+           "<source id='pos'><float_array>0 0 0 1 0 0 0 1 0</float_array>"
+           "<technique_common><accessor count='3' stride='3'/></technique_common></source>"
+           "<vertices id='v'><input semantic='POSITION' source='#pos'/></vertices>" +
+           pPrimitives + "</mesh></geometry></library_geometries>";
+  }
 
  protected:
   bool HasReport(const std::string& pText) {

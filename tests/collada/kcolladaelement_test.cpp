@@ -292,6 +292,8 @@ TEST_F(ColladaElementTest, SourcesReadAsTheirAccessorsSay) {
       "<technique_common><accessor count='' stride='3'/></technique_common></source>"
       "<source id='names'><Name_array>a b c d</Name_array>"
       "<technique_common><accessor count='2' stride='2'/></technique_common></source>"
+      "<source id='idrefs'><IDREF_array>joint1 joint2</IDREF_array>"
+      "<technique_common><accessor count='2'/></technique_common></source>"
       "<source id='big'><float_array>1 2 3</float_array>"
       "<technique_common><accessor count='2000000000' stride='3'/></technique_common></source>"
       "</mesh>");
@@ -315,6 +317,10 @@ TEST_F(ColladaElementTest, SourcesReadAsTheirAccessorsSay) {
   std::vector<KString> lNames;
   EXPECT_TRUE(ColladaReadNameSource(Source("names"), lNames));
   EXPECT_EQ(lNames.size(), 4u);
+  // Id references read as names.
+  EXPECT_TRUE(ColladaReadNameSource(Source("idrefs"), lNames));
+  ASSERT_EQ(lNames.size(), 2u);
+  EXPECT_EQ(lNames[1], "joint2");
   std::vector<KgeTVector> lVectors;
   EXPECT_FALSE(ColladaReadVector3Source(Source("big"), lVectors));
   EXPECT_TRUE(lVectors.empty());

@@ -78,11 +78,11 @@ TEST_F(ColladaTest, CameraPlanesAspectAndZoom) {
   EXPECT_EQ(lCamera->GetResolutionMode(), KFbxCamera::eWINDOW_SIZE);
   EXPECT_NEAR(lCamera->GetAspectW(), lWidth, 1e-9);
   EXPECT_NEAR(lCamera->GetAspectH(), lWidth / 1.5, 1e-2);
-  // The library camera has the later zoom; instances do not carry it.
-  auto* lLibrary = static_cast<KFbxCamera*>(mManager->GetSrcObject(lProbe->GetClassId(), lBefore));
-  ASSERT_NE(lLibrary, nullptr);
-  EXPECT_EQ(lLibrary->GetOrthoZoom(), 3.0);
+  // Instances do not carry the library camera's zoom, and the library
+  // camera goes with the read: the instance's camera is the one camera more.
   EXPECT_NE(lCamera->GetOrthoZoom(), 3.0);
+  EXPECT_NE(lCamera->GetOrthoZoom(), 2.0);
+  EXPECT_EQ(mManager->GetSrcObjectCount(lProbe->GetClassId()), lBefore + 1);
 
   // A ratio of 0 divides nothing: the height stays as it was.
   KFbxScene* lZeroScene = KFbxScene::Create(mManager, "");

@@ -167,6 +167,34 @@ TEST_F(ColladaTest, EachVisualSceneGetsOnlyItsOwnInstancePoses) {
   EXPECT_GE(mScene->GetPose(1)->Find(mScene->FindNodeByName("body2")), 0);
 }
 
+// The joints in one visual scene, the skinned mesh in another: the scene
+// the two are instanced into links the skin, and poses it, to the joints.
+TEST_F(ColladaTest, SkinsTakeTheJointsOfAnotherVisualSceneOfTheScene) {
+  SkinParts lSkin;
+  for (const char* lOrder : {"<instance_visual_scene url='#bones'/><instance_visual_scene url='#s'/>",
+                             "<instance_visual_scene url='#s'/><instance_visual_scene url='#bones'/>"}) {
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    ASSERT_TRUE(ReadFile(WriteTemporary(ColladaTest::Document(
+                             std::string(kGeometries) + "<library_controllers>" + lSkin.Controller() +
+                             "</library_controllers><library_visual_scenes>"
+                             "<visual_scene id='bones'>" + kJointNodes + "</visual_scene>"
+                             "<visual_scene id='s'><node id='body'><instance_controller url='#sk'/></node>"
+                             "</visual_scene></library_visual_scenes><scene>" + lOrder + "</scene>")),
+                         lScene))
+        << lOrder;
+    KFbxNode* lJ2 = lScene->FindNodeByName("j2");
+    ASSERT_NE(lJ2, nullptr);
+    ASSERT_NE(lJ2->GetParent(), nullptr);
+    KFbxSkin* lSkinOfBody = SkinOf(lScene->FindNodeByName("body"));
+    ASSERT_NE(lSkinOfBody, nullptr);
+    EXPECT_EQ(lSkinOfBody->GetCluster(0)->GetLink(), lScene->FindNodeByName("j1")) << lOrder;
+    EXPECT_EQ(lSkinOfBody->GetCluster(1)->GetLink(), lJ2) << lOrder;
+    ASSERT_EQ(lScene->GetPoseCount(), 1);
+    EXPECT_GE(lScene->GetPose(0)->Find(lJ2), 0) << lOrder;
+    EXPECT_GE(lScene->GetPose(0)->Find(lScene->FindNodeByName("body")), 0) << lOrder;
+  }
+}
+
 TEST_F(ColladaTest, SkinWithoutJointNodesKeepsItsPlaceholderLinks) {
   SkinParts lSkin;
   lSkin.bindShape = "";  // an absent bind shape matrix is the identity
@@ -185,12 +213,17 @@ TEST_F(ColladaTest, SkinWithoutJointNodesKeepsItsPlaceholderLinks) {
   EXPECT_EQ(lMatrix.m[10], 1.0);
 }
 
+// A skin that cannot be read is told in one warning and its instance gets
+// the plain geometry; a fault of the nodes still fails the read.
 TEST_F(ColladaTest, SkinErrors) {
   struct Case {
     SkinParts parts;
-    std::string nodes;
+    std::string nodes = "<node id='body'><instance_controller url='#sk'/></node>";
+    bool read = true;
     const char* report;
   };
+  const std::string kNotRead = "Warning: controller sk not read (";
+  const std::string kFallBack = "): its instances get the geometry it deforms";
   std::vector<Case> lCases(6);
   lCases[0].parts.jointNames = "j1 j2 j3 j4";
   lCases[0].parts.jointCount = 4;
@@ -198,27 +231,38 @@ TEST_F(ColladaTest, SkinErrors) {
   lCases[0].parts.weightJointCount = 4;
   lCases[0].parts.matrices = std::string(kIdentity) + " " + kIdentity + " " + kIdentity;
   lCases[0].parts.matrixCount = 3;
-  lCases[0].report = "ERROR: in controller, number of joints 4 is different than number of bind pose matrices 3";
+  lCases[0].report = "in controller, number of joints 4 is different than number of bind pose matrices 3";
   lCases[1].parts.weightJointNames = "j1 j2 j3";
   lCases[1].parts.weightJointCount = 3;
-  lCases[1].report = "ERROR: in controller, number of links 3 is different than number of bind pose matrices 2";
+  lCases[1].report = "in controller, number of links 3 is different than number of bind pose matrices 2";
   lCases[2].parts.withVertexWeights = false;
-  lCases[2].report = "ERROR: <vertex_weights> node not found in controller\n";
+  lCases[2].report = "<vertex_weights> node not found in controller";
   lCases[3].parts.jointCount = 5;  // the accessor asks for more than the array holds
-  lCases[3].report = "ERROR: reading array in <source>: #sk-j";
+  lCases[3].report = "reading array in <source>: #sk-j";
   lCases[4].nodes = "<node id='j1' type='JOINT'/><node id='j1' type='JOINT'/>";
+  lCases[4].read = false;
   lCases[4].report = "ERROR: link has two joints";
   lCases[5].nodes = "<node id='body'><instance_controller url='#nothing'/></node>";
+  lCases[5].read = false;
   lCases[5].report = "ERROR: Library not found: #nothing";
   for (const Case& lCase : lCases) {
     KFbxReaderCollada lReader(*mManager);
     size_t lBefore = mReports->Texts().size();
     KFbxScene* lScene = KFbxScene::Create(mManager, "");
-    EXPECT_FALSE(ReadWith(lReader, WriteTemporary(RigDocument(lCase.parts.Controller(), lCase.nodes)), lScene))
+    EXPECT_EQ(ReadWith(lReader, WriteTemporary(RigDocument(lCase.parts.Controller(), lCase.nodes)), lScene),
+              lCase.read)
         << lCase.report;
     std::vector<std::string> lTexts = mReports->Texts();
     ASSERT_GT(lTexts.size(), lBefore);
-    EXPECT_EQ(lTexts[lBefore], lCase.report);
+    EXPECT_EQ(lTexts[lBefore], lCase.read ? kNotRead + lCase.report + kFallBack : lCase.report);
+    if (lCase.read) {
+      KFbxNode* lBody = lScene->FindNodeByName("body");
+      ASSERT_NE(lBody, nullptr);
+      ASSERT_NE(lBody->GetMesh(), nullptr);
+      EXPECT_EQ(lBody->GetMesh()->GetPolygonCount(), 1);
+      EXPECT_EQ(SkinOf(lBody), nullptr);
+      EXPECT_EQ(lScene->GetPoseCount(), 0);
+    }
   }
 }
 
@@ -286,17 +330,41 @@ TEST_F(ColladaTest, MorphWarningsAndErrors) {
   EXPECT_TRUE(HasReport("Warning: Badly formed mesh or shape; Could not convert shape normals to polygon vertex."));
   EXPECT_EQ(lQuadScene->FindNodeByName("face")->GetMesh()->GetShapeCount(), 1);
 
-  EXPECT_FALSE(ReadText(RigDocument(Morph("RELATIVE", "t", "0.5 1", 2), "")));
-  EXPECT_TRUE(HasReport("ERROR: reading array in <source>: #mt"));
+  // Controllers that cannot be read: one warning each, and the instance
+  // gets the geometry the morph would have deformed, or none.
   std::string lTwoCounts = Morph("RELATIVE", "t", "0.5 1", 1);
   lTwoCounts.replace(lTwoCounts.rfind("count='1'"), 9, "count='2'");
-  EXPECT_FALSE(ReadText(RigDocument(lTwoCounts, "")));
-  EXPECT_TRUE(HasReport("ERROR: in controller, number of targets 1 is different than number of weights 2"));
-  EXPECT_FALSE(ReadText(RigDocument("<controller id='c'><skin/></controller>", "")));
-  EXPECT_TRUE(HasReport("ERROR: <vertex_weights> node not found in controller\n"));
-  EXPECT_FALSE(ReadText(RigDocument("<controller id='c'><spline/></controller>", "")));
+  const struct {
+    std::string controller;
+    const char* report;
+    int polygons;
+  } kUnread[] = {
+      {Morph("RELATIVE", "t", "0.5 1", 2), "Warning: controller mo not read (reading array in <source>: #mt)", 1},
+      {lTwoCounts, "Warning: controller mo not read (in controller, number of targets 1 is different than "
+                   "number of weights 2)", 1},
+      {"<controller id='mo'><skin/></controller>",
+       "Warning: controller mo not read (<vertex_weights> node not found in controller)", -1},
+      {"<controller id='mo'><spline/></controller>", "Warning: controller mo not read (Controller is missing a source)",
+       -1},
+  };
+  for (const auto& lCase : kUnread) {
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    ASSERT_TRUE(ReadFile(WriteTemporary(RigDocument(lCase.controller,
+                                                    "<node id='face'><instance_controller url='#mo'/></node>")),
+                         lScene))
+        << lCase.report;
+    EXPECT_TRUE(HasReport(std::string(lCase.report) + ": its instances get the geometry it deforms")) << lCase.report;
+    KFbxMesh* lFace = lScene->FindNodeByName("face")->GetMesh();
+    if (lCase.polygons < 0) {
+      EXPECT_EQ(lFace, nullptr);
+      EXPECT_TRUE(HasReport("Warning: Library not found for controller target: "));
+    } else {
+      ASSERT_NE(lFace, nullptr);
+      EXPECT_EQ(lFace->GetPolygonCount(), lCase.polygons);
+      EXPECT_EQ(lFace->GetShapeCount(), 0);
+    }
+  }
   EXPECT_TRUE(HasReport("Warning: unknown structure in controller: <spline>"));
-  EXPECT_TRUE(HasReport("ERROR: Controller is missing a source"));
 }
 
 TEST_F(ColladaTest, ASkinOverAMorphGivesTheMorphedMeshItsClusters) {

@@ -1,6 +1,8 @@
 #include "collada_test_util.h"
 
 #include <random>
+#include <string>
+#include <tuple>
 
 #include "io/kfbxstreamoptionsformats.h"
 
@@ -24,6 +26,7 @@ class ColladaRobustnessTest : public ColladaTest {
     // One scene, emptied after each read (a new scene per read costs more
     // than the read).
     if (!mOptions) mOptions = KFbxStreamOptionsColladaReader::Create(mManager, "");
+    const int lObjects = mManager->GetSrcObjectCount();
     bool lRead = pReader.FileOpen(pPath.c_str()) && pReader.Read(*mScene, mOptions);
     pReader.FileClose();
     if (!lRead) {
@@ -31,7 +34,9 @@ class ColladaRobustnessTest : public ColladaTest {
     } else {
       SceneDump(*mScene);  // every reachable part of the scene can be walked
     }
-    if (lRead) mScene->Clear();
+    // Whatever the read made belongs to the scene or is gone.
+    mScene->Clear();
+    EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects);
     EXPECT_EQ(FileText(pPath), pText);  // the file read is unchanged
     return lRead;
   }
@@ -56,7 +61,8 @@ TEST_F(ColladaRobustnessTest, HostileRigsFailCleanly) {
       {Replaced("<v>0 0 0 1 1 1 1 0</v>", "<v>0 0 99 -7 1 2147483647 -2147483647 0</v>"), true},
       {Replaced("<vcount>1 2 1</vcount>", "<vcount>2147483647 -5 3</vcount>"), true},
       {Replaced("<vcount>1 2 1</vcount>", ""), true},
-      {Replaced("offset=\"1\"/><vcount>", "offset=\"2147483647\"/><vcount>"), false},
+      // A skin that cannot be read leaves its instance the morphed mesh.
+      {Replaced("offset=\"1\"/><vcount>", "offset=\"2147483647\"/><vcount>"), true},
       {Replaced("target=\"j2/rz.ANGLE\"", "target=\"missing/rz.ANGLE\""), true},
       {Replaced("target=\"mw(0)\"", "target=\"mw(99)\""), true},
       {Replaced("target=\"mw(0)\"", "target=\"nothing(0)\""), false},
@@ -65,8 +71,10 @@ TEST_F(ColladaRobustnessTest, HostileRigsFailCleanly) {
       {Replaced("count=\"2\">0 1</float_array>", "count=\"2\">1e38 -1e38</float_array>"), true},
       {Replaced("<accessor source=\"#o-array\" count=\"2\">", "<accessor source=\"#o-array\" count=\"1\">"), false},
       {Replaced("count=\"1\">g</Name_array>", "count=\"1\">sk</Name_array>"), true},
+      // A skin of itself deforms nothing: the morph it hid is animated but
+      // never instanced.
       {Replaced("<skin source=\"#mo\">", "<skin source=\"#sk\">"), false},
-      {Replaced("<input semantic=\"INV_BIND_MATRIX\" source=\"#m\"/>", ""), false},
+      {Replaced("<input semantic=\"INV_BIND_MATRIX\" source=\"#m\"/>", ""), true},
       {Replaced("source=\"#s1\" target=\"c/fov\"", "source=\"#none\" target=\"c/fov\""), true},
   };
   KFbxReaderCollada lReader(*mManager);
@@ -92,10 +100,20 @@ class ColladaRigPrefixSweepTest : public ColladaRobustnessTest,
   static constexpr int kParts = 8;
 };
 
+// The documents in the forms common exporters write, each in eight parts.
+class ColladaExporterFormPrefixSweepTest : public ColladaRobustnessTest,
+                                           public ::testing::WithParamInterface<std::tuple<const char*, int>> {
+ public:
+  static constexpr int kParts = 8;
+};
+
+const char* const kExporterForms[] = {"polylist.dae", "skin_idref.dae", "morph_idref.dae",
+                                      "skin_over_morph.dae", "textured.dae", "primitives.dae"};
+
 template <typename Test>
-void SweepPrefixes(Test& pTest, int pPart) {
+void SweepPrefixes(Test& pTest, const char* pFile, int pPart) {
   const int kParts = Test::kParts;
-  const std::string lText = pTest.FileText(pTest.DataPath(Test::File()));
+  const std::string lText = pTest.FileText(pTest.DataPath(pFile));
   ASSERT_FALSE(lText.empty());
   const std::string lPath = pTest.WriteTemporary("");
   KFbxReaderCollada lReader(*pTest.mManager);
@@ -110,15 +128,29 @@ void SweepPrefixes(Test& pTest, int pPart) {
   }
 }
 
-TEST_P(ColladaPrefixSweepTest, EveryPrefixOfASmallDocumentFailsCleanlyOrReads) { SweepPrefixes(*this, GetParam()); }
+TEST_P(ColladaPrefixSweepTest, EveryPrefixOfASmallDocumentFailsCleanlyOrReads) {
+  SweepPrefixes(*this, File(), GetParam());
+}
 
-TEST_P(ColladaRigPrefixSweepTest, EveryPrefixOfARigFailsCleanlyOrReads) { SweepPrefixes(*this, GetParam()); }
+TEST_P(ColladaRigPrefixSweepTest, EveryPrefixOfARigFailsCleanlyOrReads) { SweepPrefixes(*this, File(), GetParam()); }
+
+TEST_P(ColladaExporterFormPrefixSweepTest, EveryPrefixFailsCleanlyOrReads) {
+  SweepPrefixes(*this, std::get<0>(GetParam()), std::get<1>(GetParam()));
+}
 
 INSTANTIATE_TEST_SUITE_P(Parts, ColladaPrefixSweepTest, ::testing::Range(0, 4));
 INSTANTIATE_TEST_SUITE_P(Parts, ColladaRigPrefixSweepTest, ::testing::Range(0, 8));
+INSTANTIATE_TEST_SUITE_P(Parts, ColladaExporterFormPrefixSweepTest,
+                         ::testing::Combine(::testing::ValuesIn(kExporterForms), ::testing::Range(0, 8)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, int>>& pInfo) {
+                           std::string lName = std::get<0>(pInfo.param);
+                           lName = lName.substr(0, lName.find('.'));
+                           return lName + "_" + std::to_string(std::get<1>(pInfo.param));
+                         });
 
 TEST_F(ColladaRobustnessTest, SeededByteFlipsFailCleanlyOrRead) {
-  for (const char* lName : {"small.dae", "scene.dae", "rig.dae"}) {
+  for (const char* lName : {"small.dae", "scene.dae", "rig.dae", "polylist.dae", "skin_idref.dae", "morph_idref.dae",
+                            "skin_over_morph.dae", "textured.dae", "primitives.dae"}) {
     const std::string lText = FileText(DataPath(lName));
     const std::string lPath = WriteTemporary("");
     KFbxReaderCollada lReader(*mManager);

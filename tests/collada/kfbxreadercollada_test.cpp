@@ -251,19 +251,26 @@ TEST_F(ColladaTest, DocumentStructureErrorsAndWarnings) {
       {Document("<scene><other/></scene>"), false, "ERROR: structure other unknown"},
       {Document("<library type='TEXTURE'/>"), false,
        "Warning: structure library is deprecated in Collada 1.4."},
-      {"not xml at all", false, "ERROR: Unable to parse xml/dae file\n"},
+      // What libxml2 says follows the line number.
+      {"not xml at all", false, "ERROR: XML error at line 1: "},
   };
+  const std::string kFailure = "Unable to parse xml/dae file\n";
   for (const Case& lCase : kCases) {
     KFbxReaderCollada lReader(*mManager);
     size_t lBefore = mReports->Texts().size();
     EXPECT_EQ(ReadWith(lReader, WriteTemporary(lCase.text)), lCase.read) << lCase.text;
     std::vector<std::string> lTexts = mReports->Texts();
     ASSERT_GT(lTexts.size(), lBefore) << lCase.text;
-    EXPECT_EQ(lTexts[lBefore], lCase.report) << lCase.text;
+    EXPECT_EQ(lTexts[lBefore].substr(0, std::string(lCase.report).size()), lCase.report) << lCase.text;
     if (!lCase.read) {
       EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eFileCorrupted);
-      EXPECT_STREQ(lReader.GetLastErrorString(), "Unable to parse xml/dae file\n");
-      EXPECT_EQ(lTexts.back(), "ERROR: Unable to parse xml/dae file\n");
+      // The error names the first error the read reported, if any.
+      std::string lDetail;
+      for (size_t i = lBefore; i < lTexts.size() && lDetail.empty(); ++i) {
+        if (lTexts[i].rfind("ERROR: ", 0) == 0 && lTexts[i] != "ERROR: " + kFailure) lDetail = lTexts[i].substr(7);
+      }
+      EXPECT_EQ(lReader.GetLastErrorString(), kFailure + lDetail);
+      EXPECT_EQ(lTexts.back(), "ERROR: " + kFailure);
     }
   }
 }
@@ -569,8 +576,29 @@ std::string MaterialDocument(const std::string& pImages, const std::string& pEff
                                "</library_materials>");
 }
 
+// MaterialDocument with a mesh of one triangle per material of pIds, each
+// bound to its material, instanced by the node "n": what the materials hold
+// reaches the scene.
+std::string MaterialScene(const std::string& pImages, const std::string& pEffects, const std::string& pMaterials,
+                          const std::vector<std::string>& pIds) {
+  std::string lText = MaterialDocument(pImages, pEffects, pMaterials);
+  std::string lPrimitives, lBindings;
+  for (const std::string& lId : pIds) {
+    lPrimitives += "<triangles material='" + lId + "'><input semantic='VERTEX' source='#v'/><p>0 1 2</p></triangles>";
+    lBindings += "<instance_material symbol='" + lId + "' target='#" + lId + "'/>";
+  }
+  lText.insert(lText.find("</COLLADA>"),
+               ColladaTest::TriangleGeometry(lPrimitives) +
+                   "<library_visual_scenes><visual_scene id='s'><node id='n'><instance_geometry url='#g'>"
+                   "<bind_material><technique_common>" +
+                   lBindings +
+                   "</technique_common></bind_material></instance_geometry></node></visual_scene>"
+                   "</library_visual_scenes><scene><instance_visual_scene url='#s'/></scene>");
+  return lText;
+}
+
 TEST_F(ColladaTest, ImagePathsAndTheirWarnings) {
-  ASSERT_TRUE(ReadText(MaterialDocument(
+  ASSERT_TRUE(ReadText(MaterialScene(
       "<image id='a'><init_from>file:///tex/rock.png</init_from></image>"
       "<image id='b'><init_from>./maps/rel.png</init_from></image>"
       "<image id='c'><init_from>plain.png</init_from></image>"
@@ -578,58 +606,60 @@ TEST_F(ColladaTest, ImagePathsAndTheirWarnings) {
       "<effect id='fx'><profile_COMMON><technique><lambert><diffuse>"
       "<texture texture='a'/><texture texture='b'/><texture texture='c'/><texture texture='d'/>"
       "</diffuse></lambert></technique></profile_COMMON></effect>",
-      "<material id='m'><instance_effect url='#fx'/></material>")));
+      "<material id='m'><instance_effect url='#fx'/></material>", {"m"})));
   EXPECT_TRUE(HasReport(
       "Warning: Image file path plain.png does not begin with \"./\", \"file://\" or \"file:///\". "
       "Some textures might not be loaded."));
-  std::vector<std::string> lFiles;
-  for (int i = 0; KFbxObject* lTexture = mManager->FindTexture("a", i); i = 1) {
-    lFiles.push_back(static_cast<KFbxTexture*>(lTexture)->GetFileName());
-    break;
-  }
-  ASSERT_EQ(lFiles.size(), 1u);
-  EXPECT_EQ(lFiles[0], "/tex/rock.png");
-  auto* lB = static_cast<KFbxTexture*>(mManager->FindTexture("b"));
+  KFbxTexture* lA = mScene->FindTextureByName("a");
+  ASSERT_NE(lA, nullptr);
+  EXPECT_STREQ(lA->GetFileName(), "/tex/rock.png");
+  KFbxTexture* lB = mScene->FindTextureByName("b");
   ASSERT_NE(lB, nullptr);
   EXPECT_STREQ(lB->GetRelativeFileName(), "maps/rel.png");
   std::string lFolder = mTemporaryFiles.back().substr(0, mTemporaryFiles.back().rfind('/'));
   EXPECT_EQ(std::string(lB->GetFileName()), lFolder + "/maps/rel.png");
-  auto* lD = static_cast<KFbxTexture*>(mManager->FindTexture("d"));
+  KFbxTexture* lD = mScene->FindTextureByName("d");
   ASSERT_NE(lD, nullptr);
   EXPECT_STREQ(lD->GetFileName(), "C:/maps/x.tif");
 }
 
 TEST_F(ColladaTest, EffectsMaterialsAndTextureSettings) {
-  ASSERT_TRUE(ReadText(MaterialDocument(
-      "<image id='i'><init_from>./t.png</init_from></image>",
+  const std::string kImages = "<image id='i'><init_from>./t.png</init_from></image>";
+  const std::string kEffects =
       "<effect id='blinnfx'><profile_COMMON><technique><blinn>"
       "<diffuse><color>0.5 0.5 0.5 1</color></diffuse><reflective><color>1 1 1 1</color></reflective>"
       "<shininess><float>3</float></shininess></blinn></technique></profile_COMMON></effect>"
       "<effect id='phongfx'><profile_COMMON><technique><PHONG><diffuse>"
       "<texture texture='i'><extra><technique profile='MAYA'><wrapU>false</wrapU><wrapV>TRUE</wrapV>"
       "<blend_mode>mix</blend_mode><mirrorU>1</mirrorU></technique></extra></texture>"
-      "<texture texture='missing'/></diffuse></PHONG></technique></profile_COMMON></effect>"
-      "<effect id='bad'><profile_COMMON/></effect>",
+      "<texture texture='missing'/></diffuse></PHONG></technique></profile_COMMON></effect>";
+  const std::string kMaterials =
       "<material id='b'><instance_effect url='#blinnfx'/></material>"
       "<material id='p1'><instance_effect url='#phongfx'/></material>"
-      "<material id='p2'><instance_effect url='#phongfx'/></material>")) == false);
-  // The effect without technique ends the library.
-  EXPECT_TRUE(HasReport("ERROR: Image not found: missing"));
+      "<material id='p2'><instance_effect url='#phongfx'/></material>";
+  ASSERT_TRUE(ReadText(MaterialScene(kImages, kEffects, kMaterials, {"b", "p1", "p2"})));
+  // A texture whose image is missing is left out; the effect reads on.
+  EXPECT_TRUE(HasReport("Warning: Image not found: missing"));
   EXPECT_TRUE(HasReport("Warning: texture blend mode not recognized: mix"));
   EXPECT_TRUE(HasReport("Warning: this texture parameter not supported: mirrorU"));
-  auto* lBlinn = static_cast<KFbxSurfaceMaterial*>(mManager->FindSurfaceMaterial("blinnfx"));
+  KFbxSurfaceMaterial* lBlinn = mScene->FindMaterialByName("b");
   ASSERT_NE(lBlinn, nullptr);
   EXPECT_EQ(lBlinn->GetShadingModel().Get(), "blinn");
   KFbxProperty lDiffuse = lBlinn->FindProperty("DiffuseColor", true);
   ASSERT_TRUE(lDiffuse.IsValid());
   EXPECT_NEAR(lDiffuse.GetDouble3()[0], 0.5, 1e-6);
   EXPECT_TRUE(HasReport("Warning: Material parameter not supported: reflective"));
-  auto* lTexture = static_cast<KFbxTexture*>(mManager->FindTexture("i", 1));
+  KFbxTexture* lTexture = mScene->FindTextureByName("i");
   ASSERT_NE(lTexture, nullptr);
   EXPECT_EQ(lTexture->GetWrapModeU(), 1);
   EXPECT_EQ(lTexture->GetWrapModeV(), 0);
   EXPECT_EQ(lTexture->GetBlendMode(), 1);
   EXPECT_EQ(lTexture->GetMaterialUse(), 0);
+  EXPECT_EQ(mScene->FindTextureByName("missing"), nullptr);
+
+  // An effect without technique ends the library.
+  EXPECT_FALSE(ReadText(MaterialScene(kImages, kEffects + "<effect id='bad'><profile_COMMON/></effect>", kMaterials,
+                                      {"b"})));
 }
 
 TEST_F(ColladaTest, MaterialErrorsAndSharedTextureBindings) {

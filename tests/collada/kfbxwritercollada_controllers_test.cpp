@@ -145,18 +145,47 @@ TEST_F(ColladaWriterControllersTest, Morph) {
   EXPECT_TRUE(Contains(lText, "<float_array id=\"Head-lib-morph-weights-array\" count=\"2\">\n0.500000 0.000000\n"));
   EXPECT_TRUE(Contains(lText, "<instance_controller url=\"#Head-lib-morph\"/>"));
   EXPECT_TRUE(Contains(lText, "<geometry id=\"Smile-lib\" name=\"SmileMesh\">"));
-  EXPECT_TRUE(Contains(lText, "<node id=\"Smile\" name=\"Smile\">\n        <instance_geometry url=\"#Smile-lib\"/>"));
+  // The targets are geometries the morph names, not objects of the scene.
+  EXPECT_FALSE(Contains(lText, "<node id=\"Smile\""));
+  EXPECT_FALSE(Contains(lText, "<instance_geometry url=\"#Smile-lib\"/>"));
   // The target's points are the shape's.
   size_t lTarget = At(lText, "<float_array id=\"Smile-lib-Position-array\"");
   ASSERT_NE(lTarget, std::string::npos);
   EXPECT_EQ(lText.compare(lText.find('\n', lTarget) + 1, 26, "0.000000 1.000000 0.000000"), 0);
 
   KFbxScene* lBack = ReadBack();
+  ASSERT_EQ(lBack->GetRootNode()->GetChildCount(), 1);
   KFbxMesh* lBackMesh = lBack->GetRootNode()->GetChild(0)->GetMesh();
   ASSERT_NE(lBackMesh, nullptr);
   ASSERT_EQ(lBackMesh->GetShapeCount(), 2);
   EXPECT_NEAR(lBackMesh->GetShapeChannelDefaultValue(0), 50.0, 1e-4);
   EXPECT_NEAR(lBackMesh->GetShape(0)->GetControlPoints()[0][1], 1.0, 1e-6);
+}
+
+// A mesh both skinned and morphed: the skin deforms the morph, and both
+// read back on the one mesh.
+TEST_F(ColladaWriterControllersTest, SkinOverMorph) {
+  KFbxNode* lNode = nullptr;
+  KFbxMesh* lMesh = AddMesh("Arm", &lNode);
+  AddShape(lNode, lMesh, "Bend", 1.0, 25.0);
+  AddCluster(lMesh, "Shoulder", {0, 1, 2}, {1.0, 1.0, 0.5});
+  AddCluster(lMesh, "Elbow", {2, 3, 4}, {0.5, 1.0, 1.0});
+  std::string lText = Export();
+  EXPECT_TRUE(Contains(lText, "<controller id=\"ArmController\">\n      <skin source=\"#Arm-lib-morph\">"));
+  EXPECT_TRUE(Contains(lText, "<morph source=\"#Arm-lib\" method=\"RELATIVE\">"));
+  EXPECT_TRUE(Contains(lText, "<instance_controller url=\"#ArmController\"/>"));
+  EXPECT_FALSE(Contains(lText, "<node id=\"Bend\""));
+
+  KFbxScene* lBack = ReadBack();
+  KFbxNode* lArm = lBack->FindNodeByName("Arm");
+  ASSERT_NE(lArm, nullptr);
+  ASSERT_NE(lArm->GetMesh(), nullptr);
+  EXPECT_EQ(lArm->GetMesh()->GetShapeCount(), 1);
+  EXPECT_NEAR(lArm->GetMesh()->GetShapeChannelDefaultValue(0), 25.0, 1e-4);
+  auto* lSkin = static_cast<KFbxSkin*>(lArm->GetMesh()->GetDeformerOfType(0, KFbxGeometry::eDEFORMER_SKIN));
+  ASSERT_NE(lSkin, nullptr);
+  ASSERT_EQ(lSkin->GetClusterCount(), 2);
+  EXPECT_EQ(lSkin->GetCluster(1)->GetLink(), lBack->FindNodeByName("Elbow"));
 }
 
 TEST_F(ColladaWriterControllersTest, ShapesShorterThanTheirMeshAreNotWritten) {

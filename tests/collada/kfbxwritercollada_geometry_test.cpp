@@ -101,10 +101,11 @@ TEST_F(ColladaWriterGeometryTest, WritingWhatWasReadGivesTheSameScene) {
   Export(WriterOptions(), lFirst);
   KFbxScene* lSecond = ReadBack();
   // The reader names a texture after its image's id, which the writer makes
-  // from the texture's name: that suffix grows by one round.
+  // from the texture's name: that suffix grows by one round (each scene's
+  // renaming making its "-" a "_").
   std::string lSecondDump = SceneDump(*lSecond);
-  size_t lSuffix = lSecondDump.find("Wood-image-image");
-  ASSERT_NE(lSuffix, std::string::npos);
+  size_t lSuffix = lSecondDump.find("Wood_image_image");
+  ASSERT_NE(lSuffix, std::string::npos) << lSecondDump;
   lSecondDump.erase(lSuffix + 10, 6);
   EXPECT_EQ(lSecondDump, SceneDump(*lFirst));
 }
@@ -287,6 +288,96 @@ TEST_F(ColladaWriterGeometryTest, TextureWithoutTheModelsMaterial) {
                               "target=\"#Paint-diffuse-Material\"/>"));
   EXPECT_TRUE(Contains(lText, "<effect id=\"Paint-diffuse-Material-fx\""));
   EXPECT_TRUE(Contains(lText, "<diffuse>\n              <texture texture=\"Paint-image\""));
+}
+
+// A texture that does not use the model's material (as 3DS maps and OBJ
+// textures come) still lies on its material: one material and one effect
+// carry the material's colours and the texture, bound once.
+TEST_F(ColladaWriterGeometryTest, ATexturedMaterialIsWrittenOnceWithItsColoursAndItsTexture) {
+  KFbxSurfacePhong* lBrick = KFbxSurfacePhong::Create(mManager, "Brick");
+  lBrick->GetSpecularColor().Set(fbxDouble3(0.25, 0.5, 0.75));
+  lBrick->GetAmbientColor().Set(fbxDouble3(0.5, 0.25, 0.125));
+  KFbxMesh* lMesh = AddMesh("Wall");
+  SetMaterials(lMesh, {lBrick}, {0}, KFbxLayerElement::eALL_SAME);
+  KFbxTexture* lMap = SetTexture(lMesh, "BrickMap", KFbxLayerElement::eDIFFUSE_TEXTURES, "IMAGE1.JPG");
+  lMap->SetMaterialUse(1);
+  const std::string lText = Export();
+  auto Count = [&](const std::string& pPart) {
+    int lCount = 0;
+    for (size_t lAt = lText.find(pPart); lAt != std::string::npos; lAt = lText.find(pPart, lAt + 1)) ++lCount;
+    return lCount;
+  };
+  EXPECT_EQ(Count("<material "), 1);
+  EXPECT_EQ(Count("<effect "), 1);
+  EXPECT_EQ(Count("<instance_material "), 1);
+  EXPECT_EQ(Count("<polygons "), 1);
+  EXPECT_FALSE(Contains(lText, "-Material"));
+  EXPECT_TRUE(Contains(lText, "<polygons material=\"Brick\" count=\"2\">"));
+  EXPECT_TRUE(Contains(lText, "<instance_material symbol=\"Brick\" target=\"#Brick\"/>"));
+  EXPECT_TRUE(Contains(lText, "<color sid=\"specular\">0.250000 0.500000 0.750000 1.000000</color>"));
+  EXPECT_TRUE(Contains(lText, "<diffuse>\n              <texture texture=\"BrickMap-image\""));
+
+  KFbxScene* lBack = ReadBack();
+  KFbxMesh* lBackMesh = lBack->GetRootNode()->GetChild(0)->GetMesh();
+  ASSERT_NE(lBackMesh, nullptr);
+  const KFbxLayerElementMaterial* lMaterials = lBackMesh->GetLayer(0)->GetMaterials();
+  ASSERT_NE(lMaterials, nullptr);
+  ASSERT_EQ(lMaterials->GetDirectArray().GetCount(), 1);
+  auto* lBackBrick = dynamic_cast<KFbxSurfacePhong*>(lMaterials->GetDirectArray().GetAt(0));
+  ASSERT_NE(lBackBrick, nullptr);
+  EXPECT_STREQ(lBackBrick->GetName(), "Brick");
+  EXPECT_NEAR(lBackBrick->GetSpecularColor().Get()[2], 0.75, 1e-6);
+  EXPECT_NEAR(lBackBrick->GetAmbientColor().Get()[0], 0.5, 1e-6);
+  const KFbxLayerElementTexture* lTextures = lBackMesh->GetLayer(0)->GetDiffuseTextures();
+  ASSERT_NE(lTextures, nullptr);
+  ASSERT_EQ(lTextures->GetDirectArray().GetCount(), 1);
+  EXPECT_STREQ(lTextures->GetDirectArray().GetAt(0)->GetRelativeFileName(), "IMAGE1.JPG");
+  for (int p = 0; p < lBackMesh->GetPolygonCount(); ++p) EXPECT_EQ(lTextures->GetIndexArray().GetAt(p), 0) << p;
+  EXPECT_EQ(lBack->GetMaterialCount(), 1);
+}
+
+// Relative image names stay relative (escaped as a URI has them); only an
+// absolute name becomes a file URI. Each reads back as it was.
+TEST_F(ColladaWriterGeometryTest, ImageNamesStayRelativeOrBecomeFileUris) {
+  const struct {
+    const char* file;
+    const char* written;
+    const char* relative;  // the name read back relative to the document,
+    const char* absolute;  // or the absolute one
+  } kCases[] = {
+      {"IMAGE1.JPG", "IMAGE1.JPG", "IMAGE1.JPG", nullptr},
+      {".\\x.jpg", "./x.jpg", "x.jpg", nullptr},
+      {"maps\\my wall.png", "maps/my%20wall.png", "maps/my wall.png", nullptr},
+      {"100%#1:x.png", "100%25%231%3Ax.png", "100%#1:x.png", nullptr},
+      {"C:\\maps\\wood.tif", "file:///C:/maps/wood.tif", nullptr, "C:/maps/wood.tif"},
+      {"C|/maps/w.tif", "file:///C:/maps/w.tif", nullptr, "C:/maps/w.tif"},
+      {"/tex/a b.png", "file:///tex/a%20b.png", nullptr, "/tex/a b.png"},
+  };
+  for (const auto& lCase : kCases) {
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    KFbxNode* lNode = KFbxNode::Create(mManager, "Sign");
+    lScene->GetRootNode()->AddChild(lNode);
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+    lMesh->InitControlPoints(3);
+    lMesh->BeginPolygon();
+    for (int i : {0, 1, 2}) lMesh->AddPolygon(i);
+    lMesh->CreateLayer();
+    lNode->SetNodeAttribute(lMesh);
+    SetTexture(lMesh, "Paint", KFbxLayerElement::eDIFFUSE_TEXTURES, lCase.file);
+    const std::string lText = Export(WriterOptions(), lScene);
+    EXPECT_TRUE(Contains(lText, std::string("<init_from>") + lCase.written + "</init_from>")) << lCase.file;
+    KFbxScene* lBack = ReadBack();
+    KFbxMesh* lBackMesh = lBack->GetRootNode()->GetChild(0)->GetMesh();
+    ASSERT_NE(lBackMesh, nullptr);
+    const KFbxLayerElementTexture* lTextures = lBackMesh->GetLayer(0)->GetDiffuseTextures();
+    ASSERT_NE(lTextures, nullptr) << lCase.file;
+    const KFbxTexture* lTexture = lTextures->GetDirectArray().GetAt(0);
+    if (lCase.relative) {
+      EXPECT_STREQ(lTexture->GetRelativeFileName(), lCase.relative) << lCase.file;
+    } else {
+      EXPECT_STREQ(lTexture->GetFileName(), lCase.absolute) << lCase.file;
+    }
+  }
 }
 
 TEST_F(ColladaWriterGeometryTest, MaterialsAndTexturesRoundTrip) {

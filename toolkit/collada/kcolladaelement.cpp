@@ -42,18 +42,22 @@ bool AccessorShape(const xmlNode* pSource, int pDefaultStride, int64_t& pCount, 
   return pCount >= 0 && pStride >= 0;
 }
 
-// The text of the source's array of pType (may be empty): the content of its
-// one text child in place when it has just that (the usual case, which
-// spares two copies of the largest texts of a document), else a copy of all
-// its descendant text in pCopy.
-const char* ArrayText(const xmlNode* pSource, const char* pType, KString& pCopy) {
-  const xmlNode* lArray = ColladaFindArray(pSource, pType);
-  if (lArray && lArray->children && !lArray->children->next && lArray->children->type == XML_TEXT_NODE &&
-      lArray->children->content) {
-    return reinterpret_cast<const char*>(lArray->children->content);
+// The text of pArray (may be null or empty): the content of its one text
+// child in place when it has just that (the usual case, which spares two
+// copies of the largest texts of a document), else a copy of all its
+// descendant text in pCopy.
+const char* ArrayText(const xmlNode* pArray, KString& pCopy) {
+  if (pArray && pArray->children && !pArray->children->next && pArray->children->type == XML_TEXT_NODE &&
+      pArray->children->content) {
+    return reinterpret_cast<const char*>(pArray->children->content);
   }
-  pCopy = ColladaGetContent(lArray);
+  pCopy = ColladaGetContent(pArray);
   return pCopy.Buffer();
+}
+
+// The text of the source's array of pType.
+const char* ArrayText(const xmlNode* pSource, const char* pType, KString& pCopy) {
+  return ArrayText(ColladaFindArray(pSource, pType), pCopy);
 }
 
 template <typename T>
@@ -494,7 +498,10 @@ bool ColladaReadNameSource(const xmlNode* pSource, std::vector<KString>& pArray)
   if (!AccessorShape(pSource, 1, lCount, lStride)) return false;
   std::vector<KString> lValues;
   KString lCopy;
-  int lRead = ColladaParseNameList(ArrayText(pSource, "name", lCopy), lValues);
+  // Names also come as an array of id references (skins' joints and morphs'
+  // targets usually do).
+  const xmlNode* lArray = ColladaFindChildByNames(pSource, {"array", "Name_array", "IDREF_array"});
+  int lRead = ColladaParseNameList(ArrayText(lArray, lCopy), lValues);
   if (lCount * lStride != lRead) return false;
   pArray = std::move(lValues);
   return true;

@@ -54,64 +54,83 @@ bool KFbxReaderColladaImpl::ImportController(xmlNode* pElement) {
   mControllers.push_back(std::unique_ptr<ColladaController>(new ColladaController()));
   ColladaController& lRecord = *mControllers.back();
   lRecord.id = ColladaGetAttribute(pElement, "id");
+  // A controller that cannot be read deforms nothing: its instances get
+  // what its source gives. What stopped it is told in one warning.
+  KString lProblem;
+  mDeferredError = &lProblem;
+  const bool lRead = ReadController(pElement, lRecord);
+  mDeferredError = nullptr;
+  if (!lRead) {
+    lRecord.clusters.clear();
+    lRecord.bindPose = nullptr;
+    lRecord.morphTargets.clear();
+    lRecord.morphWeights.clear();
+    ReportWarning("controller " + lRecord.id + " not read" +
+                  (lProblem.IsEmpty() ? KString() : " (" + lProblem.Pad(0) + ")") +
+                  ": its instances get the geometry it deforms");
+  }
+  mControllerTable.Add(lRecord.id.Buffer(), reinterpret_cast<kReference>(&lRecord));
+  return mImportStatus = true;
+}
+
+bool KFbxReaderColladaImpl::ReadController(xmlNode* pElement, ColladaController& pRecord) {
   bool lHasSkin = false, lHasMorph = false;
   for (xmlNode* lChild = ColladaNextElement(pElement->children); lChild;
        lChild = ColladaNextElement(lChild->next)) {
     KString lName = ColladaElementName(lChild);
     if (lName == "skin") {
       if (lHasSkin) {
-        ReportError("more than one skin defined for library " + lRecord.id);
+        ReportError("more than one skin defined for library " + pRecord.id);
         return mImportStatus = false;
       }
       lHasSkin = true;
-      lRecord.source = ColladaGetAttribute(lChild, "source");
-      lRecord.skinSource = lRecord.source;
+      pRecord.source = ColladaGetAttribute(lChild, "source");
+      pRecord.skinSource = pRecord.source;
       // An absent bind shape matrix is the identity.
       if (xmlNode* lBindShape = ColladaFindChildByName(lChild, "bind_shape_matrix")) {
         KString lText = ColladaGetContent(lBindShape);
         const char* lCursor = lText.Buffer();
         KgeMatrix lMatrix;
         ColladaParseMatrix(&lCursor, lMatrix);
-        lRecord.bindShapeMatrix.CopyAffine(lMatrix);
+        pRecord.bindShapeMatrix.CopyAffine(lMatrix);
       }
-      if (!ImportVertexWeights(lChild, lRecord.clusters)) return mImportStatus = false;
-      if (!ImportSkinJoints(lChild, lRecord.clusters)) return mImportStatus = false;
-      for (KFbxCluster* lCluster : lRecord.clusters) lCluster->SetTransformMatrix(lRecord.bindShapeMatrix);
+      if (!ImportVertexWeights(lChild, pRecord.clusters)) return mImportStatus = false;
+      if (!ImportSkinJoints(lChild, pRecord.clusters)) return mImportStatus = false;
+      for (KFbxCluster* lCluster : pRecord.clusters) lCluster->SetTransformMatrix(pRecord.bindShapeMatrix);
     } else if (lName == "morph") {
       if (lHasMorph) {
-        ReportError("more than one morph defined for library " + lRecord.id);
+        ReportError("more than one morph defined for library " + pRecord.id);
         return mImportStatus = false;
       }
       lHasMorph = true;
       KString lMethod = ColladaGetAttribute(lChild, "method");
       if (lMethod != "RELATIVE") {
-        ReportWarning("Morph " + lRecord.id + " has method " + lMethod + ", which is not supported." +
+        ReportWarning("Morph " + pRecord.id + " has method " + lMethod + ", which is not supported." +
                       " Morph will be read as RELATIVE.");
       }
-      lRecord.source = ColladaGetAttribute(lChild, "source");
-      lRecord.morphSource = lRecord.source;
-      if (!ImportMorphTargets(lChild, lRecord.morphTargets, &lRecord.morphWeightsSourceId, lRecord.morphWeights)) {
+      pRecord.source = ColladaGetAttribute(lChild, "source");
+      pRecord.morphSource = pRecord.source;
+      if (!ImportMorphTargets(lChild, pRecord.morphTargets, &pRecord.morphWeightsSourceId, pRecord.morphWeights)) {
         return mImportStatus = false;
       }
     } else {
       ReportWarning("unknown structure in controller: <" + lName + ">");
     }
   }
-  if (lRecord.source.IsEmpty()) {
+  if (pRecord.source.IsEmpty()) {
     ReportError("Controller is missing a source");
     return mImportStatus = false;
   }
   if (lHasSkin) {
-    lRecord.bindPose = KFbxPose::Create(&mManager, lRecord.id.Buffer());
-    if (!lRecord.bindPose) return mImportStatus = false;
-    lRecord.bindPose->SetIsBindPose(true);
-    for (KFbxCluster* lCluster : lRecord.clusters) {
+    pRecord.bindPose = KFbxPose::Create(&mManager, pRecord.id.Buffer());
+    if (!pRecord.bindPose) return mImportStatus = false;
+    pRecord.bindPose->SetIsBindPose(true);
+    for (KFbxCluster* lCluster : pRecord.clusters) {
       KFbxNode* lLink = lCluster->GetLink();
-      if (lLink) lRecord.bindPose->Add(lLink, KgeMatrix(lLink->GetGlobalMatrix(0)), false);
+      if (lLink) pRecord.bindPose->Add(lLink, KgeMatrix(lLink->GetGlobalMatrix(0)), false);
     }
-    mLinkPoses.push_back(lRecord.bindPose);
+    mLinkPoses.push_back(pRecord.bindPose);
   }
-  mControllerTable.Add(lRecord.id.Buffer(), reinterpret_cast<kReference>(&lRecord));
   return mImportStatus = true;
 }
 
@@ -296,6 +315,19 @@ bool KFbxReaderColladaImpl::ConvertShape(KFbxGeometry* pBase, const KString& pBa
     KFbxShape* lShape = KFbxShape::Create(&mManager, "");
     if (!lShape) return mImportStatus = false;
     CopyControlPoints(lShape, lTargetMesh);
+    // A target with a normal per polygon corner, as the base has corners,
+    // gives its shape those normals: the shapes can then follow the mesh to
+    // a point per corner.
+    const KFbxLayer* lTargetLayer = lTargetMesh->GetLayer(0);
+    const KFbxLayerElementNormal* lTargetNormals = lTargetLayer ? lTargetLayer->GetNormals() : nullptr;
+    KFbxLayerElementNormal* lShapeNormals = lShape->GetLayer(0) ? lShape->GetLayer(0)->GetNormals() : nullptr;
+    if (lTargetNormals && lShapeNormals && pBase->GetAttributeType() == KFbxNodeAttribute::eMESH &&
+        lTargetNormals->GetMappingMode() == KFbxLayerElement::eBY_POLYGON_VERTEX &&
+        lTargetNormals->GetReferenceMode() == KFbxLayerElement::eDIRECT &&
+        lTargetNormals->GetDirectArray().GetCount() == static_cast<KFbxMesh*>(pBase)->GetPolygonVertexCount()) {
+      lShapeNormals->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
+      lShapeNormals->GetDirectArray() = lTargetNormals->GetDirectArray();
+    }
     int lShapeIndex = pBase->AddShape(lShape, lTargetId.Buffer());
     if (lShapeIndex < 0) {
       ReportError("could not add shape " + lTargetId + " to mesh " + pBaseName + ";" + "\n" +

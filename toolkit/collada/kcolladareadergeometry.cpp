@@ -1,5 +1,6 @@
 // Library geometries: one template mesh per "geometry" element, read from its
-// "vertices" and its "polygons" and "triangles" elements.
+// "vertices" and its primitive elements ("polygons", "polylist", "triangles",
+// "tristrips" and "trifans").
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -160,9 +161,19 @@ bool KFbxReaderColladaImpl::ImportVertices(xmlNode* pMeshElement, KFbxMesh* pMes
 }
 
 bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMesh) {
+  // The primitive elements by kind, each kind in document order; the kinds
+  // not read are named once per mesh.
+  const KString lMeshId = ColladaGetAttribute(pMeshElement->parent, "id");
   std::vector<xmlNode*> lPrimitives;
-  ColladaFindChildrenByName(pMeshElement, "polygons", lPrimitives);
-  ColladaFindChildrenByName(pMeshElement, "triangles", lPrimitives);
+  for (const char* lKind : {"polygons", "polylist", "triangles", "tristrips", "trifans"}) {
+    ColladaFindChildrenByName(pMeshElement, lKind, lPrimitives);
+  }
+  for (const char* lKind : {"lines", "linestrips"}) {
+    if (ColladaFindChildByName(pMeshElement, lKind)) {
+      ReportWarning("<" + KString(lKind) + "> of mesh " + lMeshId + " not read: lines are not supported");
+    }
+  }
+  int lLeftOut = 0;
   std::vector<KString> lSeenSources;
   KFbxLayer* lLayer0 = pMesh->GetLayer(0);
   lLayer0->GetNormals()->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
@@ -186,7 +197,6 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
 
   for (size_t e = 0; e < lPrimitives.size(); ++e) {
     xmlNode* lPrimitive = lPrimitives[e];
-    const bool lTriangles = ColladaIsElement(lPrimitive, "triangles");
 
     // Material placeholder.
     KString lSymbol = ColladaGetAttribute(lPrimitive, "material");
@@ -213,23 +223,8 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
     lTextureIndex.emplace_back();
     if (ColladaTextureBindings* lBindings = lSymbol.IsEmpty() ? nullptr : FindBindings(lSymbol)) {
       for (const ColladaTextureBinding& lBinding : *lBindings) {
-        KFbxLayer* lLayer = LayerAt(pMesh, lBinding.layer);
-        if (!lLayer) return mImportStatus = false;
-        KFbxLayerElementTexture* lElement = lLayer->GetTextures(lBinding.channel);
-        if (!lElement) {
-          lElement = mManager.CreateLayerElementTexture("");
-          if (!lElement) return mImportStatus = false;
-          lLayer->SetTextures(lBinding.channel, lElement);
-        }
-        lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
-        lElement->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
-        lElement->mBlendMode = lBinding.texture->GetBlendMode() == 0 ? 0 : 1;
-        KTypedArray<KFbxTexture*>& lDirect = lElement->GetDirectArray();
         int lFound = -1;
-        for (int t = 0; t < lDirect.GetCount() && lFound < 0; ++t) {
-          if (KString(lDirect.GetAt(t)->GetName()) == lBinding.texture->GetName()) lFound = t;
-        }
-        if (lFound < 0) lFound = lDirect.Add(lBinding.texture);
+        if (!BindTexture(pMesh, lBinding, lFound)) return mImportStatus = false;
         lTextureIndex.back()[{lBinding.layer, lBinding.channel}] = lFound;
         lTextureElements.insert({lBinding.layer, lBinding.channel});
       }
@@ -361,33 +356,28 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
       lUsed.push_back(&lInput);
     }
 
-    // Polygons of every p list.
-    std::vector<xmlNode*> lLists;
-    ColladaFindChildrenByName(lPrimitive, "p", lLists);
-    std::vector<int> lValues;
-    std::vector<int> lCorners;  // starting value of each corner of one polygon
+    // Polygons of every corner list.
+    std::vector<ColladaCornerList> lLists;
+    lLeftOut |= ColladaReadPrimitiveCorners(lPrimitive, lStride, lLists);
+    std::vector<size_t> lCorners;  // starting value of each corner of one polygon
     bool lWarned = false;
-    for (xmlNode* lList : lLists) {
-      lValues.clear();
-      KString lText = ColladaGetContent(lList);
-      ColladaParseIntList(lText.Buffer(), lValues);
-      // Only complete corners count: one missing a value at a higher offset
-      // is dropped.
-      const size_t lCornerCount = lValues.size() / static_cast<size_t>(lStride);
-      const size_t lPolygonSize = lTriangles ? 3 : lCornerCount;
-      for (size_t lFirst = 0; lFirst < lCornerCount; lFirst += lPolygonSize) {
+    for (const ColladaCornerList& lList : lLists) {
+      const std::vector<int>& lValues = lList.values;
+      size_t lNextCorner = 0;
+      for (int lSize : lList.sizes) {
         lCorners.clear();
         bool lValid = true;
-        for (size_t k = lFirst; k < lCornerCount && k < lFirst + lPolygonSize; ++k) {
-          const size_t lStart = k * static_cast<size_t>(lStride);
+        for (int k = 0; k < lSize; ++k) {
+          const size_t lStart = static_cast<size_t>(lList.corners[lNextCorner + k]) * static_cast<size_t>(lStride);
           int lVertex = lValues[lStart + lVertexOffset];
           lValid = lValid && lVertex >= 0 && lVertex < lPointCount;
           for (PrimitiveInput* lInput : lUsed) {
             int lValue = lValues[lStart + lInput->offset];
             lValid = lValid && lValue >= 0 && lValue < lInput->valueCount;
           }
-          lCorners.push_back(static_cast<int>(lStart));
+          lCorners.push_back(lStart);
         }
+        lNextCorner += static_cast<size_t>(lSize);
         if (!lValid) {
           if (!lWarned) {
             ReportWarning("polygon with an index out of its source dropped in <" +
@@ -397,9 +387,9 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
           continue;
         }
         pMesh->BeginPolygon(lMaterial, -1, -1, false);
-        for (int lStart : lCorners) pMesh->AddPolygon(lValues[lStart + lVertexOffset], -1);
+        for (size_t lStart : lCorners) pMesh->AddPolygon(lValues[lStart + lVertexOffset], -1);
         lPolygonPrimitive.push_back(static_cast<int>(e));
-        for (int lStart : lCorners) {
+        for (size_t lStart : lCorners) {
           for (PrimitiveInput* lInput : lUsed) {
             int lValue = lValues[lStart + lInput->offset];
             if (lInput->kind == eNormalInput) {
@@ -418,6 +408,13 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
         }
       }
     }
+  }
+  if (lLeftOut & eColladaCornersDropped) {
+    ReportWarning("<polylist> of mesh " + lMeshId +
+                  ": polygons whose <vcount> has no corners or runs past <p> were dropped");
+  }
+  if (lLeftOut & eColladaHolesDropped) {
+    ReportWarning("<ph> of mesh " + lMeshId + ": the holes of its polygons were not read");
   }
 
   // Per-corner elements hold one entry per corner: corners without a value

@@ -1,11 +1,16 @@
 // Images, effects and materials: texture file prototypes, the surface
 // material of each effect with the textures its colours bind, and one copy of
 // an effect's material per "material" element.
+#include <cstring>
+#include <string>
+
 #include "collada/internal/kcolladareaderimpl.h"
 #include "core/files/kpath.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
 #include "core/model/kzevudemanager.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxmesh.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacematerial.h"
 #include "scene/surface/kfbxsurfacephong.h"
@@ -35,11 +40,93 @@ const ColourParameter kColourParameters[] = {
     {"reflective", KFbxLayerElement::eREFLECTION_TEXTURES},
 };
 
+int HexDigit(char pChar) {
+  if (pChar >= '0' && pChar <= '9') return pChar - '0';
+  if (pChar >= 'a' && pChar <= 'f') return pChar - 'a' + 10;
+  if (pChar >= 'A' && pChar <= 'F') return pChar - 'A' + 10;
+  return -1;
+}
+
+// pPath with each "%" and two hexadecimal digits made the byte they stand
+// for, as a URI means them; a "%" without them stays.
+KString DecodeUri(const KString& pPath) {
+  const char* lText = pPath.Buffer();
+  if (!std::strchr(lText, '%')) return pPath;
+  std::string lDecoded;
+  for (int i = 0; i < pPath.GetLen(); ++i) {
+    const int lHigh = lText[i] == '%' && i + 2 < pPath.GetLen() ? HexDigit(lText[i + 1]) : -1;
+    const int lLow = lHigh >= 0 ? HexDigit(lText[i + 2]) : -1;
+    if (lHigh >= 0 && lLow >= 0 && (lHigh | lLow) != 0) {
+      lDecoded += static_cast<char>(lHigh * 16 + lLow);
+      i += 2;
+    } else {
+      lDecoded += lText[i];
+    }
+  }
+  return KString(lDecoded.c_str());
+}
+
 fbxDouble3 ToDouble3(const KgeRGBAVector& pColor) {
   return fbxDouble3(pColor.red, pColor.green, pColor.blue);
 }
 
 }  // namespace
+
+KFbxLayerElementTexture* KFbxReaderColladaImpl::BindTexture(KFbxMesh* pMesh, const ColladaTextureBinding& pBinding,
+                                                            int& pIndex) {
+  while (pMesh->GetLayerCount() <= pBinding.layer) {
+    if (pMesh->CreateLayer() < 0) return nullptr;
+  }
+  KFbxLayer* lLayer = pMesh->GetLayer(pBinding.layer);
+  KFbxLayerElementTexture* lElement = lLayer ? lLayer->GetTextures(pBinding.channel) : nullptr;
+  if (lLayer && !lElement) {
+    lElement = mManager.CreateLayerElementTexture("");
+    if (lElement) lLayer->SetTextures(pBinding.channel, lElement);
+  }
+  if (!lElement) return nullptr;
+  lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+  lElement->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
+  lElement->mBlendMode = pBinding.texture->GetBlendMode() == 0 ? 0 : 1;
+  // A texture of the same name already there stands for this one.
+  KTypedArray<KFbxTexture*>& lDirect = lElement->GetDirectArray();
+  pIndex = -1;
+  for (int t = 0; t < lDirect.GetCount() && pIndex < 0; ++t) {
+    if (KString(lDirect.GetAt(t)->GetName()) == pBinding.texture->GetName()) pIndex = t;
+  }
+  if (pIndex < 0) pIndex = lDirect.Add(pBinding.texture);
+  return lElement;
+}
+
+bool KFbxReaderColladaImpl::ApplyTextureBindings(KFbxMesh* pMesh, const std::vector<int>& pPolygons,
+                                                 const ColladaTextureBindings* pBindings) {
+  if (!pMesh) return true;
+  const int lPolygonCount = pMesh->GetPolygonCount();
+  // The texture index of each of the polygons in one element: the index
+  // array is made one entry per polygon first.
+  auto SetIndex = [&](KFbxLayerElementTexture* pElement, int pIndex) {
+    KTypedArray<int32_t>& lIndices = pElement->GetIndexArray();
+    while (lIndices.GetCount() < lPolygonCount) {
+      if (lIndices.Add(-1) < 0) return;
+    }
+    for (int p : pPolygons) lIndices.SetAt(p, pIndex);
+  };
+  std::set<KFbxLayerElementTexture*> lBound;
+  for (const ColladaTextureBinding& lBinding : pBindings ? *pBindings : ColladaTextureBindings()) {
+    int lFound = -1;
+    KFbxLayerElementTexture* lElement = BindTexture(pMesh, lBinding, lFound);
+    if (!lElement) return false;
+    SetIndex(lElement, lFound);
+    lBound.insert(lElement);
+  }
+  // Channels the material binds nothing to.
+  for (int l = 0; l < pMesh->GetLayerCount(); ++l) {
+    for (int c = 0; c < KFbxLayer::kChannelCount; ++c) {
+      KFbxLayerElementTexture* lElement = pMesh->GetLayer(l)->GetTextures(KFbxLayer::GetChannelType(c));
+      if (lElement && !lBound.count(lElement)) SetIndex(lElement, -1);
+    }
+  }
+  return true;
+}
 
 ColladaTextureBindings* KFbxReaderColladaImpl::FindBindings(const KString& pKey) const {
   int lIndex = mTextureTable.Find(pKey.Buffer());
@@ -71,6 +158,7 @@ bool KFbxReaderColladaImpl::ImportImage(xmlNode* pImage) {
     ReportWarning("Image file path " + lPath + " does not begin with \"./\", \"file://\" or " +
                   "\"file:///\". Some textures might not be loaded.");
   }
+  lPath = DecodeUri(lPath);
   lPath.FindAndReplace("|", ":");
   KFbxTexture* lPrototype = KFbxTexture::Create(&mManager, lId.Buffer());
   if (!lPrototype) return mImportStatus = false;
@@ -204,6 +292,28 @@ bool KFbxReaderColladaImpl::ImportEffect(xmlNode* pEffect) {
   return mImportStatus = true;
 }
 
+KString KFbxReaderColladaImpl::ResolveTextureImage(const xmlNode* pTexture, const KString& pName) const {
+  if (mImageTable.Find(pName.Buffer()) >= 0) return pName;
+  // The parameter of that sid nearest the texture: in the technique, the
+  // profile or the effect around it.
+  auto FindParameter = [&](const KString& pSid, const char* pKind) -> const xmlNode* {
+    for (const xmlNode* lScope = pTexture ? pTexture->parent : nullptr; lScope; lScope = lScope->parent) {
+      for (const xmlNode* lChild = ColladaNextElement(lScope->children); lChild;
+           lChild = ColladaNextElement(lChild->next)) {
+        if (ColladaIsElement(lChild, "newparam") && ColladaGetAttribute(lChild, "sid") == pSid) {
+          if (const xmlNode* lValue = ColladaFindChildByName(lChild, pKind)) return lValue;
+        }
+      }
+      if (ColladaIsElement(lScope, "effect")) break;
+    }
+    return nullptr;
+  };
+  const xmlNode* lSampler = FindParameter(pName, "sampler2D");
+  const KString lSurfaceSid = ColladaGetContent(ColladaFindChildByName(lSampler, "source")).Pad(2);
+  const xmlNode* lSurface = lSurfaceSid.IsEmpty() ? nullptr : FindParameter(lSurfaceSid, "surface");
+  return ColladaGetContent(ColladaFindChildByName(lSurface, "init_from")).Pad(2);
+}
+
 bool KFbxReaderColladaImpl::ImportTexture(xmlNode* pTexture, const KString& pEffectId,
                                           int pChannel) {
   KString lImageName = ColladaGetAttribute(pTexture, "texture");
@@ -236,9 +346,10 @@ bool KFbxReaderColladaImpl::ImportTexture(xmlNode* pTexture, const KString& pEff
     lTexture->SetBlendMode(lBlend);
     lTexture->SetMaterialUse(0);
   }
-  int lIndex = mImageTable.Find(lImageName.Buffer());
+  int lIndex = mImageTable.Find(ResolveTextureImage(pTexture, lImageName).Buffer());
   if (lIndex < 0) {
-    ReportError("Image not found: " + lImageName);
+    // The effect reads on without this texture.
+    ReportWarning("Image not found: " + lImageName);
     return false;
   }
   auto* lPrototype = reinterpret_cast<KFbxTexture*>(mImageTable.GetReferenceAt(lIndex));

@@ -189,11 +189,18 @@ bool KFbxReaderColladaImpl::ImportJoint(KFbxNode* pNode, const KString& pId) {
   return mImportStatus = true;
 }
 
-void KFbxReaderColladaImpl::CopyCluster(KFbxCluster* pTarget, KFbxCluster* pSource) {
+void KFbxReaderColladaImpl::CopyCluster(KFbxCluster* pTarget, KFbxCluster* pSource,
+                                        const std::vector<std::vector<int>>* pPointsOf) {
   const int lCount = pSource->GetControlPointIndicesCount();
   const int* lIndices = pSource->GetControlPointIndices();
   const double* lWeights = pSource->GetControlPointWeights();
-  for (int i = 0; i < lCount; ++i) pTarget->AddControlPointIndex(lIndices[i], lWeights[i]);
+  for (int i = 0; i < lCount; ++i) {
+    if (!pPointsOf) {
+      pTarget->AddControlPointIndex(lIndices[i], lWeights[i]);
+    } else if (lIndices[i] >= 0 && lIndices[i] < static_cast<int>(pPointsOf->size())) {
+      for (int lPoint : (*pPointsOf)[static_cast<size_t>(lIndices[i])]) pTarget->AddControlPointIndex(lPoint, lWeights[i]);
+    }
+  }
   if (!pTarget->GetLink() && pSource->GetLink()) pTarget->SetLink(pSource->GetLink());
   KgeMatrix lMatrix;
   pTarget->SetTransformMatrix(pSource->GetTransformMatrix(lMatrix));
@@ -241,35 +248,60 @@ bool KFbxReaderColladaImpl::ImportControllerInstance(xmlNode* pInstance, KFbxNod
     auto* lRecord = lInner >= 0 ? reinterpret_cast<ColladaController*>(mControllerTable.GetReferenceAt(lInner))
                                 : nullptr;
     if (!lRecord || std::find(lChain.begin(), lChain.end(), lRecord) != lChain.end()) {
-      ReportError("Library not found for controller target: " + lSource);
-      return mImportStatus = false;
+      // Nothing to deform: the node stays without geometry.
+      ReportWarning("Library not found for controller target: " + lSource);
+      return mImportStatus = true;
     }
     lChain.push_back(lRecord);
   }
   if (lGeometry) ImportNodeGeometry(pInstance, pNode, lGeometry);
   KFbxGeometry* lTarget = pNode->GetGeometry();
+  if (!lTarget) return mImportStatus = true;
+  // The morphs first, innermost first: giving the mesh its shapes may give
+  // it a point per polygon corner, and the skins' weights then go to every
+  // point made of the one they name.
+  const int lPointCount = lTarget->GetControlPointsCount();
+  KFbxMesh* lMesh = pNode->GetMesh();
+  std::vector<int> lCorners;
+  if (lMesh && lMesh->GetPolygonVertices()) {
+    lCorners.assign(lMesh->GetPolygonVertices(), lMesh->GetPolygonVertices() + lMesh->GetPolygonVertexCount());
+  }
   for (auto lIt = lChain.rbegin(); lIt != lChain.rend(); ++lIt) {
     ColladaController* lRecord = *lIt;
-    if (!lRecord->clusters.empty() && lTarget) {
-      for (KFbxCluster* lSourceCluster : lRecord->clusters) {
-        KFbxCluster* lCluster = KFbxCluster::Create(&mManager, "");
-        if (!lCluster) return mImportStatus = false;
-        CopyCluster(lCluster, lSourceCluster);
-        lTarget->AddCluster(lCluster);
-        mClusters.push_back(lCluster);
-      }
-      KFbxPose* lPose = KFbxPose::Create(&mManager, lRecord->id.Buffer());
-      if (!lPose) return mImportStatus = false;
-      lPose->SetIsBindPose(true);
-      if (lRecord->bindPose) CopyPose(lPose, lRecord->bindPose);
-      lPose->Add(pNode, lRecord->bindShapeMatrix, false);
-      mInstancePoses.push_back(lPose);
-      mLinkPoses.push_back(lPose);
-    }
     if (!lRecord->morphTargets.empty()) {
       ConvertShape(lTarget, pNode->GetNameAsString(), &lRecord->morphTargets, lRecord->morphWeightsSourceId,
                    &lRecord->morphWeights);
     }
+  }
+  // The points each point of the geometry became.
+  std::vector<std::vector<int>> lPointsOf;
+  const int* lNow = lMesh ? lMesh->GetPolygonVertices() : nullptr;
+  if (lNow && lMesh->GetPolygonVertexCount() == static_cast<int>(lCorners.size()) &&
+      !std::equal(lCorners.begin(), lCorners.end(), lNow)) {
+    lPointsOf.resize(static_cast<size_t>(lPointCount));
+    for (size_t c = 0; c < lCorners.size(); ++c) {
+      if (lCorners[c] < 0 || lCorners[c] >= lPointCount) continue;
+      std::vector<int>& lPoints = lPointsOf[static_cast<size_t>(lCorners[c])];
+      if (std::find(lPoints.begin(), lPoints.end(), lNow[c]) == lPoints.end()) lPoints.push_back(lNow[c]);
+    }
+  }
+  for (auto lIt = lChain.rbegin(); lIt != lChain.rend(); ++lIt) {
+    ColladaController* lRecord = *lIt;
+    if (lRecord->clusters.empty()) continue;
+    for (KFbxCluster* lSourceCluster : lRecord->clusters) {
+      KFbxCluster* lCluster = KFbxCluster::Create(&mManager, "");
+      if (!lCluster) return mImportStatus = false;
+      CopyCluster(lCluster, lSourceCluster, lPointsOf.empty() ? nullptr : &lPointsOf);
+      lTarget->AddCluster(lCluster);
+      mClusters.push_back(lCluster);
+    }
+    KFbxPose* lPose = KFbxPose::Create(&mManager, lRecord->id.Buffer());
+    if (!lPose) return mImportStatus = false;
+    lPose->SetIsBindPose(true);
+    if (lRecord->bindPose) CopyPose(lPose, lRecord->bindPose);
+    lPose->Add(pNode, lRecord->bindShapeMatrix, false);
+    mInstancePoses.push_back(lPose);
+    mLinkPoses.push_back(lPose);
   }
   return mImportStatus = true;
 }
@@ -308,6 +340,8 @@ bool KFbxReaderColladaImpl::ImportBindMaterial(xmlNode* pBindMaterial, KFbxNode*
   std::vector<xmlNode*> lInstances;
   ColladaFindChildrenByName(lTechnique, "instance_material", lInstances);
   KFbxMesh* lMesh = pNode->GetMesh();
+  // The polygons of each material index, once for all the symbols bound.
+  std::vector<std::vector<int>> lPolygonsOf;
   for (xmlNode* lInstance : lInstances) {
     KString lSymbol = ColladaGetAttribute(lInstance, "symbol");
     KString lTarget = ColladaGetAttribute(lInstance, "target");
@@ -336,6 +370,21 @@ bool KFbxReaderColladaImpl::ImportBindMaterial(xmlNode* pBindMaterial, KFbxNode*
     lDirect.RemoveAt(lIndex);
     lDirect.InsertAt(lIndex, &lMaterial);
     if (lPlaceholder) mReplacedMaterials.insert(lPlaceholder);
+    // The textures follow the material the symbol now stands for, whatever
+    // the symbol is called.
+    if (lPolygonsOf.empty()) {
+      lPolygonsOf.resize(static_cast<size_t>(lDirect.GetCount()));
+      const KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
+      const bool lByPolygon = lElement->GetMappingMode() == KFbxLayerElement::eBY_POLYGON;
+      for (int p = 0; p < lMesh->GetPolygonCount(); ++p) {
+        const int lKey = lByPolygon ? p : 0;
+        const int lOf = lKey < lIndices.GetCount() ? lIndices.GetAt(lKey) : -1;
+        if (lOf >= 0 && lOf < static_cast<int>(lPolygonsOf.size())) lPolygonsOf[static_cast<size_t>(lOf)].push_back(p);
+      }
+    }
+    static const std::vector<int> kNone;
+    const std::vector<int>& lPolygons = lIndex < static_cast<int>(lPolygonsOf.size()) ? lPolygonsOf[lIndex] : kNone;
+    if (!ApplyTextureBindings(lMesh, lPolygons, FindBindings(lMaterialId))) return mImportStatus = false;
   }
   return mImportStatus = true;
 }

@@ -2,7 +2,11 @@
 // the instantiated visual scenes into the caller's scene.
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "collada/internal/kcolladareaderimpl.h"
@@ -35,6 +39,12 @@ namespace {
 const int kReportEntry = 6;
 const int kSupportedMajor = 1;
 const int kSupportedMinor = 4;
+
+// Whether pNode hangs (at any depth) from pRoot, or is it.
+bool InTree(KFbxNode* pNode, const KFbxNode* pRoot) {
+  while (pNode && pNode != pRoot) pNode = pNode->GetParent();
+  return pNode != nullptr;
+}
 
 bool IsUnsupportedLibrary(const KString& pName) {
   return pName == "library_nodes" || pName == "library_physics_materials" ||
@@ -95,6 +105,7 @@ void KFbxReaderColladaImpl::ClearReadState() {
     lTable->Clear();
   }
   mInstancePoses.clear();
+  mReplacedMaterials.clear();
   mClusters.clear();
   mLinkPoses.clear();
   mChannels.clear();
@@ -106,19 +117,34 @@ void KFbxReaderColladaImpl::ClearReadState() {
 
 bool KFbxReaderColladaImpl::ReadDocument(const KString& pFileName, KFbxScene& pScene) {
   ClearReadState();
+  mFirstError.Clear();
   mDocumentPath = MakeFullPath(pFileName.Buffer());
+  xmlResetLastError();
   mDocument = xmlReadFile(pFileName.Buffer(), nullptr,
                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (!mDocument) return false;
+  if (!mDocument) {
+    // What libxml2 found wrong.
+    const xmlError* lError = xmlGetLastError();
+    if (lError && lError->message) {
+      ReportError("XML error at line " + KString(lError->line) + ": " + KString(lError->message).Pad(0));
+    }
+    return false;
+  }
+  const KFbxObject* lLastOld = nullptr;
+  const int lOldCount = CountObjects(&lLastOld);
   xmlNode* lRoot = xmlDocGetRootElement(mDocument);
-  if (!lRoot || !ImportCollada(pScene, lRoot)) return false;
-  xmlFreeDoc(mDocument);
-  mDocument = nullptr;
-  mCurrentVisualScene = nullptr;
-  return true;
+  const bool lRead = lRoot && ImportCollada(pScene, lRoot);
+  ReleaseReadObjects(pScene, lOldCount, lLastOld);
+  ClearReadState();
+  return lRead;
 }
 
 void KFbxReaderColladaImpl::ReportError(KString pText) {
+  if (mDeferredError) {
+    if (mDeferredError->IsEmpty()) *mDeferredError = pText;
+    return;
+  }
+  if (mFirstError.IsEmpty()) mFirstError = pText;
   if (KFbxUserNotification* lNotification = mManager.GetUserNotification()) {
     lNotification->AddDetail(kReportEntry, KString("ERROR: ") + pText);
   }
@@ -363,6 +389,13 @@ bool KFbxReaderColladaImpl::ImportLibrary(KFbxScene& pScene, xmlNode* pLibrary) 
 }
 
 bool KFbxReaderColladaImpl::ImportScene(KFbxScene& pScene, xmlNode* pSceneElement) {
+  // How often each visual scene is instanced: the last instance takes the
+  // visual scene's own nodes, the ones before it get copies.
+  std::unordered_map<std::string, int> lInstances;
+  for (xmlNode* lChild = ColladaNextElement(pSceneElement->children); lChild;
+       lChild = ColladaNextElement(lChild->next)) {
+    if (ColladaIsElement(lChild, "instance_visual_scene")) ++lInstances[ColladaGetUrl(lChild).fragment.Buffer()];
+  }
   for (xmlNode* lChild = ColladaNextElement(pSceneElement->children); lChild;
        lChild = ColladaNextElement(lChild->next)) {
     KString lName = ColladaElementName(lChild);
@@ -374,7 +407,10 @@ bool KFbxReaderColladaImpl::ImportScene(KFbxScene& pScene, xmlNode* pSceneElemen
         return mImportStatus = false;
       }
       KFbxScene* lVisual = reinterpret_cast<KFbxScene*>(mVisualSceneTable.GetReferenceAt(lIndex));
-      if (!MergeVisualScene(pScene, lVisual)) return mImportStatus = false;
+      const bool lLast = --lInstances[lUrl.fragment.Buffer()] == 0;
+      if (!(lLast ? MoveVisualScene(pScene, lVisual) : MergeVisualScene(pScene, lVisual))) {
+        return mImportStatus = false;
+      }
     } else if (lName == "instance_physics_scene") {
       ReportWarning("structure " + lName + " is not supported.");
     } else {
@@ -382,6 +418,64 @@ bool KFbxReaderColladaImpl::ImportScene(KFbxScene& pScene, xmlNode* pSceneElemen
       return mImportStatus = false;
     }
   }
+  return mImportStatus = true;
+}
+
+bool KFbxReaderColladaImpl::MoveVisualScene(KFbxScene& pScene, KFbxScene* pVisualScene) {
+  if (!pVisualScene) return mImportStatus = false;
+  KFbxNode* lVisualRoot = pVisualScene->GetRootNode();
+  KFbxNode* lRoot = pScene.GetRootNode();
+  CopyNode(lRoot, lVisualRoot);
+  std::vector<KFbxNode*> lChildren;
+  for (int i = 0; i < lVisualRoot->GetChildCount(); ++i) lChildren.push_back(lVisualRoot->GetChild(i));
+  for (auto lIt = lChildren.rbegin(); lIt != lChildren.rend(); ++lIt) lVisualRoot->RemoveChild(*lIt);
+  // What the visual scene holds beside its own root, camera switcher and
+  // settings becomes the scene's, in the same order: nodes, attributes,
+  // deformers, materials, textures, poses.
+  KFbxNode* lSwitcher = pVisualScene->GetCameraSwitcherNode();
+  const KFbxObject* const lOwn[] = {lVisualRoot, lSwitcher, lSwitcher ? lSwitcher->GetNodeAttribute() : nullptr,
+                                    pVisualScene->GetGlobalSettings()};
+  std::vector<KFbxObject*> lObjects;
+  for (int i = 0; i < pVisualScene->GetSrcObjectCount(); ++i) {
+    auto* lObject = static_cast<KFbxObject*>(pVisualScene->GetSrcObject(KFbxClassId(), i));
+    if (lObject && std::find(std::begin(lOwn), std::end(lOwn), lObject) == std::end(lOwn)) lObjects.push_back(lObject);
+  }
+  for (auto lIt = lObjects.rbegin(); lIt != lObjects.rend(); ++lIt) pVisualScene->DisconnectSrcObject(*lIt);
+  for (KFbxObject* lObject : lObjects) pScene.ConnectSrcObject(lObject);
+  // The nodes inherit their parents' transforms as copies do.
+  std::vector<KFbxNode*> lPending(lChildren);
+  while (!lPending.empty()) {
+    KFbxNode* lNode = lPending.back();
+    lPending.pop_back();
+    lNode->SetTransformInheritType(1);
+    for (int i = 0; i < lNode->GetChildCount(); ++i) lPending.push_back(lNode->GetChild(i));
+  }
+  for (KFbxNode* lChild : lChildren) lRoot->AddChild(lChild);
+  // Poses and clusters holding nodes outside the scene's tree (links no
+  // joint of this visual scene took over) take the scene's nodes of their
+  // names, as copies do.
+  const KFbxClassId& lPoseClass = GetFbxBuiltInClassId(eFbxClassPose);
+  for (KFbxObject* lObject : lObjects) {
+    if (!lObject->Is(lPoseClass)) continue;
+    auto* lPose = static_cast<KFbxPose*>(lObject);
+    bool lOutside = false;
+    for (int i = 0; i < lPose->GetCount() && !lOutside; ++i) lOutside = !InTree(lPose->GetNode(i), lRoot);
+    if (!lOutside) continue;
+    struct Entry {
+      KFbxNode* node;
+      KgeMatrix matrix;
+      bool local;
+    };
+    std::vector<Entry> lEntries;
+    for (int i = 0; i < lPose->GetCount(); ++i) {
+      KFbxNode* lNode = lPose->GetNode(i);
+      KFbxNode* lFound = lNode && !InTree(lNode, lRoot) ? pScene.FindNodeByName(lNode->GetNameAsString()) : nullptr;
+      lEntries.push_back({lFound ? lFound : lNode, lPose->GetMatrix(i), lPose->IsLocalMatrix(i)});
+    }
+    while (lPose->GetCount() > 0) lPose->Remove(lPose->GetCount() - 1);
+    for (const Entry& lEntry : lEntries) lPose->Add(lEntry.node, lEntry.matrix, lEntry.local);
+  }
+  RelinkClusters(pScene, lRoot);
   return mImportStatus = true;
 }
 
@@ -481,7 +575,9 @@ void KFbxReaderColladaImpl::RelinkClusters(KFbxScene& pScene, KFbxNode* pNode) {
       for (int c = 0; lSkin && c < lSkin->GetClusterCount(); ++c) {
         KFbxCluster* lCluster = lSkin->GetCluster(c);
         KFbxNode* lLink = lCluster->GetLink();
-        if (!lLink) continue;
+        // A link in the scene's tree stays (the nodes a visual scene gave
+        // the scene are its links already).
+        if (!lLink || InTree(lLink, pScene.GetRootNode())) continue;
         KFbxNode* lFound = pScene.FindNodeByName(lLink->GetNameAsString());
         if (!lFound || lFound == lLink) continue;
         lCluster->DisconnectSrcObject(lLink);

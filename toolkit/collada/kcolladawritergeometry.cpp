@@ -239,41 +239,41 @@ bool KFbxWriterColladaImpl::ExportMeshContent(xmlNode* pMeshElement, KFbxMesh* p
   KString lVerticesId = ColladaGetAttribute(lVertices, "id");
   const int lPolygonCount = pMesh->GetPolygonCount();
 
-  // Each polygon lands in one group: that of its diffuse texture when the
-  // texture does not use the model's material, else that of its material,
-  // else the unnamed one.
+  // Each polygon lands in one group: that of its material; without one,
+  // that of the material made for its diffuse texture (a texture binds to
+  // polygons through a material); else the unnamed one.
   std::vector<KString> lGroupOf(lPolygonCount);
   std::vector<KString> lGroups;
-  std::vector<KFbxSurfaceMaterial*> lMaterialList;
+  std::vector<std::pair<KString, KFbxSurfaceMaterial*>> lBound;
   KFbxLayer* lLayer0 = pMesh->GetLayer(0);
   if (pGroups && lLayer0) {
     KFbxLayerElementTexture* lTextures = lLayer0->GetDiffuseTextures();
     KFbxLayerElementMaterial* lMaterials = lLayer0->GetMaterials();
     const int lTextureCount = lTextures ? lTextures->GetDirectArray().GetCount() : 0;
     const int lMaterialCount = lMaterials ? lMaterials->GetDirectArray().GetCount() : 0;
-    for (int i = 0; i < lTextureCount; ++i) {
-      KFbxTexture* lTexture = lTextures->GetDirectArray().GetAt(i);
-      if (lTexture && lTexture->GetMaterialUse() == 1) {
-        lGroups.push_back(lTexture->GetNameAsString() + "-diffuse-Material");
-      }
-    }
     for (int i = 0; i < lMaterialCount; ++i) {
       KFbxSurfaceMaterial* lMaterial = lMaterials->GetDirectArray().GetAt(i);
       if (!lMaterial) continue;
       lGroups.push_back(lMaterial->GetNameAsString());
-      lMaterialList.push_back(lMaterial);
+      lBound.emplace_back(lMaterial->GetNameAsString(), lMaterial);
     }
+    std::set<std::string> lTextureGroups;
     for (int p = 0; p < lPolygonCount; ++p) {
-      int lTextureIndex = PolygonEntry(lTextures, lTextureCount, p);
-      KFbxTexture* lTexture = lTextureIndex >= 0 ? lTextures->GetDirectArray().GetAt(lTextureIndex) : nullptr;
-      if (lTexture && lTexture->GetMaterialUse() == 1) {
-        lGroupOf[p] = lTexture->GetNameAsString() + "-diffuse-Material";
-        continue;
-      }
       int lMaterialIndex = PolygonEntry(lMaterials, lMaterialCount, p);
       KFbxSurfaceMaterial* lMaterial =
           lMaterialIndex >= 0 ? lMaterials->GetDirectArray().GetAt(lMaterialIndex) : nullptr;
-      if (lMaterial) lGroupOf[p] = lMaterial->GetNameAsString();
+      if (lMaterial) {
+        lGroupOf[p] = lMaterial->GetNameAsString();
+        continue;
+      }
+      int lTextureIndex = PolygonEntry(lTextures, lTextureCount, p);
+      KFbxTexture* lTexture = lTextureIndex >= 0 ? lTextures->GetDirectArray().GetAt(lTextureIndex) : nullptr;
+      if (!lTexture) continue;
+      lGroupOf[p] = lTexture->GetNameAsString() + "-diffuse-Material";
+      if (lTextureGroups.insert(lGroupOf[p].Buffer()).second) {
+        lGroups.push_back(lGroupOf[p]);
+        lBound.emplace_back(lGroupOf[p], TextureMaterial(lGroupOf[p]));
+      }
     }
   }
   std::set<std::string> lWritten;
@@ -289,7 +289,8 @@ bool KFbxWriterColladaImpl::ExportMeshContent(xmlNode* pMeshElement, KFbxMesh* p
     lRest = lRest || lTaken[p];
   }
   if (lRest && !ExportPolygons(pMeshElement, pMesh, KString(), lTaken, lVerticesId, lInputs)) return false;
-  for (KFbxSurfaceMaterial* lMaterial : lMaterialList) ExportLibraryMaterials(lMaterial);
+  for (const auto& lGroup : lBound) ExportLibraryMaterials(lGroup.second);
+  if (pGroups) mGroupMaterials[pMesh] = lBound;
   return true;
 }
 
@@ -315,6 +316,11 @@ xmlNode* KFbxWriterColladaImpl::ExportMesh(xmlNode* pGeometry, KFbxNode* pNode) 
     mStatus = ExportMorphController(lMesh, pNode, lGeometryId);
     if (!mStatus) return nullptr;
   }
+  // A mesh both skinned and morphed: the skin deforms the morphed mesh.
+  if (mSkinIds.count(pNode) && mMorphIds.count(pNode)) {
+    xmlNode* lSkin = ColladaFindChildByName(ColladaFindChildById(mLibraries[eControllers], mSkinIds[pNode]), "skin");
+    if (lSkin) xmlSetProp(lSkin, X("source"), X(("#" + mMorphIds[pNode]).Buffer()));
+  }
   return lMeshElement;
 }
 
@@ -331,9 +337,9 @@ xmlNode* KFbxWriterColladaImpl::ExportGeometry(const ColladaMorphTarget& pTarget
   return lGeometry;
 }
 
-bool KFbxWriterColladaImpl::ExportMorphTargetGeometries(xmlNode* pParent) {
+bool KFbxWriterColladaImpl::ExportMorphTargetGeometries() {
   if (mMorphTargets.empty()) return true;
-  if (!mLibraries[eGeometries] || !pParent) {
+  if (!mLibraries[eGeometries]) {
     ReportError("Could not find geometry library");
     return false;
   }
@@ -341,12 +347,6 @@ bool KFbxWriterColladaImpl::ExportMorphTargetGeometries(xmlNode* pParent) {
     xmlNode* lGeometry = ExportGeometry(lTarget);
     if (!lGeometry) return false;
     xmlAddChild(mLibraries[eGeometries], lGeometry);
-    xmlNode* lNode = xmlNewChild(pParent, nullptr, X("node"), nullptr);
-    if (!lNode) return false;
-    xmlNewProp(lNode, X("id"), X(UniqueId(lTarget.baseName).Buffer()));
-    xmlNewProp(lNode, X("name"), X(lTarget.baseName.Buffer()));
-    xmlNode* lInstance = xmlNewChild(lNode, nullptr, X("instance_geometry"), nullptr);
-    xmlNewProp(lInstance, X("url"), X(("#" + lTarget.id).Buffer()));
   }
   return true;
 }

@@ -1,5 +1,7 @@
 // The Collada writer's materials, effects and images, and the binding of a
 // mesh's textures into the channels of its materials' effects.
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "collada/internal/kcolladawriterimpl.h"
@@ -114,18 +116,45 @@ void WritePlainShader(xmlNode* pTechnique, KFbxSurfaceMaterial* pMaterial) {
   if (lFound) WriteFloat(lShader, "transparency", lTransparency);
 }
 
-// The file URI of an absolute file name: "file://" and the name with "/"
-// separators and its first "|" made ":"; a drive path ("C:/x") gets a "/" in
-// front, since "file://C:/x" would name a host "C:" and is no valid URI.
-KString FileUri(const char* pFileName) {
+// pText with the bytes a URI cannot hold as they are written "%" and two
+// hexadecimal digits (those of other scripts byte by byte, as UTF-8 has them).
+// A relative name escapes its ":" too, lest its first part read as a scheme.
+std::string EscapeUri(const std::string& pText, bool pRelative) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string lEscaped;
+  lEscaped.reserve(pText.size());
+  for (char lChar : pText) {
+    const unsigned char lByte = static_cast<unsigned char>(lChar);
+    const bool lKept = (lByte >= 'a' && lByte <= 'z') || (lByte >= 'A' && lByte <= 'Z') ||
+                       (lByte >= '0' && lByte <= '9') || std::strchr("-._~/@!$&'()*+,;=", lChar) ||
+                       (lChar == ':' && !pRelative);
+    if (lKept && lByte != 0) {
+      lEscaped += lChar;
+    } else {
+      lEscaped += '%';
+      lEscaped += kHex[lByte >> 4];
+      lEscaped += kHex[lByte & 15];
+    }
+  }
+  return lEscaped;
+}
+
+// The "init_from" of an image file: a relative name stays relative ("/"
+// separators, escaped); an absolute one becomes a file URI, a drive's "|"
+// made ":" and a "/" put in front ("file://C:/x" would name a host "C:").
+KString ImageUri(const char* pFileName) {
   std::string lName(pFileName ? pFileName : "");
-  size_t lBar = lName.find('|');
-  if (lBar != std::string::npos) lName[lBar] = ':';
   for (char& lChar : lName) {
     if (lChar == '\\') lChar = '/';
   }
-  if (!lName.empty() && lName[0] != '/') lName.insert(lName.begin(), '/');
-  return KString("file://") + lName.c_str();
+  const bool lDrive = lName.size() >= 2 && (lName[1] == ':' || lName[1] == '|') &&
+                      ((lName[0] >= 'A' && lName[0] <= 'Z') || (lName[0] >= 'a' && lName[0] <= 'z'));
+  if (!lDrive && (lName.empty() || lName[0] != '/')) return KString(EscapeUri(lName, true).c_str());
+  if (lDrive) {
+    lName[1] = ':';
+    lName.insert(lName.begin(), '/');
+  }
+  return KString(("file://" + EscapeUri(lName, false)).c_str());
 }
 
 }  // namespace
@@ -226,7 +255,7 @@ bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
           xmlNode* lImageElement = xmlNewChild(Library(eImages), nullptr, X("image"), nullptr);
           xmlNewProp(lImageElement, X("id"), X(lImageId.Buffer()));
           xmlNewProp(lImageElement, X("name"), X(lTexture->GetName()));
-          xmlNewTextChild(lImageElement, nullptr, X("init_from"), X(FileUri(lTexture->GetFileName()).Buffer()));
+          xmlNewTextChild(lImageElement, nullptr, X("init_from"), X(ImageUri(lTexture->GetFileName()).Buffer()));
         }
         // The materials that receive it.
         std::vector<KFbxSurfaceMaterial*> lTargets;
@@ -235,8 +264,15 @@ bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
         for (int l = 0; l < i && !lMaterials; ++l) {
           if (pMesh->GetLayer(l)) lMaterials = pMesh->GetLayer(l)->GetMaterials();
         }
-        if (lTexture->GetMaterialUse() == 1 || !lMaterials) {
-          lTargets.push_back(TextureMaterial(lOwnName));
+        // A texture binds into the material of the polygons it lies on,
+        // whether or not it is modulated by it; polygons without material
+        // get the material made for the texture.
+        auto AddTarget = [&](KFbxSurfaceMaterial* pMaterial) {
+          if (!pMaterial) pMaterial = TextureMaterial(lOwnName);
+          if (std::find(lTargets.begin(), lTargets.end(), pMaterial) == lTargets.end()) lTargets.push_back(pMaterial);
+        };
+        if (!lMaterials) {
+          AddTarget(nullptr);
         } else {
           KTypedArray<KFbxSurfaceMaterial*> lSceneMaterials;
           const bool lMaterialByScene = lMaterials->GetReferenceMode() == KFbxLayerElement::eINDEX;
@@ -253,8 +289,11 @@ bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
             return lIndex >= 0 && lIndex < lDirect.GetCount() ? lDirect.GetAt(lIndex) : nullptr;
           };
           const int lMapping = lElement->GetMappingMode();
+          // The material of polygon p, by the material element's own mapping.
+          const bool lMaterialByPolygon = lMaterials->GetMappingMode() == KFbxLayerElement::eBY_POLYGON;
+          auto PolygonMaterial = [&](int pPolygon) { return MaterialAt(lMaterialByPolygon ? pPolygon : 0); };
           if (lMapping == KFbxLayerElement::eALL_SAME) {
-            if (KFbxSurfaceMaterial* lMaterial = MaterialAt(0)) lTargets.push_back(lMaterial);
+            AddTarget(MaterialAt(0));
           } else if (lMapping == KFbxLayerElement::eBY_POLYGON) {
             const auto& lTextureIndices = lElement->GetIndexArray();
             const bool lDirectTextures = lElement->GetReferenceMode() == KFbxLayerElement::eDIRECT;
@@ -263,10 +302,7 @@ bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
                   !(p < lTextureIndices.GetCount() && lTextureIndices.GetAt(p) == j)) {
                 continue;
               }
-              KFbxSurfaceMaterial* lMaterial = MaterialAt(p);
-              bool lSeen = false;
-              for (KFbxSurfaceMaterial* lTarget : lTargets) lSeen = lSeen || lTarget == lMaterial;
-              if (lMaterial && !lSeen) lTargets.push_back(lMaterial);
+              AddTarget(PolygonMaterial(p));
             }
           } else {
             ReportWarning("Mapping mode not supported for textures: " + KString(lMapping));

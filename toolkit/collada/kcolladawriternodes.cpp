@@ -304,31 +304,17 @@ bool KFbxWriterColladaImpl::ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNod
     xmlNewProp(lInstance, X("url"), X(("#" + ColladaGetAttribute(lGeometry, "id")).Buffer()));
   }
 
-  // Material bindings from layer 0.
-  KFbxLayer* lLayer = lMesh ? lMesh->GetLayer(0) : nullptr;
-  KFbxLayerElementMaterial* lMaterials = lLayer ? lLayer->GetMaterials() : nullptr;
-  KFbxLayerElementTexture* lTextures = lLayer ? lLayer->GetDiffuseTextures() : nullptr;
-  int lMaterialCount = lMaterials ? lMaterials->GetDirectArray().GetCount() : 0;
-  int lTextureCount = lTextures ? lTextures->GetDirectArray().GetCount() : 0;
-  if (lMaterialCount == 0 && lTextureCount == 0) return true;
+  // Material bindings: one per polygon group the mesh was written with.
+  auto lGroups = mGroupMaterials.find(lMesh);
+  if (lGroups == mGroupMaterials.end() || lGroups->second.empty()) return true;
   xmlNode* lBind = xmlNewChild(lInstance, nullptr, X("bind_material"), nullptr);
   xmlNode* lCommon = xmlNewChild(lBind, nullptr, X("technique_common"), nullptr);
   std::set<std::string> lSymbols;
-  auto Bind = [&](const KString& pSymbol, KFbxSurfaceMaterial* pMaterial) {
-    if (!pMaterial || !lSymbols.insert(pSymbol.Buffer()).second) return;
+  for (const auto& lGroup : lGroups->second) {
+    if (!lGroup.second || !lSymbols.insert(lGroup.first.Buffer()).second) continue;
     xmlNode* lElement = xmlNewChild(lCommon, nullptr, X("instance_material"), nullptr);
-    xmlNewProp(lElement, X("symbol"), X(pSymbol.Buffer()));
-    xmlNewProp(lElement, X("target"), X(("#" + MaterialId(pMaterial)).Buffer()));
-  };
-  for (int i = 0; i < lTextureCount; ++i) {
-    KFbxTexture* lTexture = lTextures->GetDirectArray().GetAt(i);
-    if (!lTexture || lTexture->GetMaterialUse() != 1) continue;
-    KString lSymbol = lTexture->GetNameAsString() + "-diffuse-Material";
-    Bind(lSymbol, TextureMaterial(lSymbol));
-  }
-  for (int i = 0; i < lMaterialCount; ++i) {
-    KFbxSurfaceMaterial* lMaterial = lMaterials->GetDirectArray().GetAt(i);
-    if (lMaterial) Bind(lMaterial->GetNameAsString(), lMaterial);
+    xmlNewProp(lElement, X("symbol"), X(lGroup.first.Buffer()));
+    xmlNewProp(lElement, X("target"), X(("#" + MaterialId(lGroup.second)).Buffer()));
   }
   // A binding element needs at least one material.
   if (!ColladaNextElement(lCommon->children)) {

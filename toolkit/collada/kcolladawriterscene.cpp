@@ -20,6 +20,7 @@
 #include "scene/document/kfbxsceneinfo.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/surface/kfbxsurfacematerial.h"
 #include "scene/passes/kfbxscenerenamer.h"
 
 namespace zevude_2006_11_1 {
@@ -77,6 +78,9 @@ KFbxWriterColladaImpl::~KFbxWriterColladaImpl() {
   for (ColladaMorphTarget& lTarget : mMorphTargets) {
     if (lTarget.mesh) lTarget.mesh->Destroy();
   }
+  for (auto& lMaterial : mTextureMaterials) {
+    if (lMaterial.second) lMaterial.second->Destroy();
+  }
   for (KFCurve* lCurve : mMadeCurves) delete lCurve;
 }
 
@@ -122,11 +126,12 @@ KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& p
   xmlNewProp(lRoot, X("xmlns"), X(kNamespace));
   xmlNewProp(lRoot, X("version"), X("1.4.0"));
   xmlNode* lAsset = ExportAsset(lRoot, pScene.GetSceneInfo());
-  xmlNode* lVisualScene = lAsset ? ExportScene(lRoot, pScene) : nullptr;
+  // A scene without nodes is written without a visual scene.
+  if (lAsset) ExportScene(lRoot, pScene);
   bool lBuilt = lAsset != nullptr;
   if (lBuilt) {
     ExportAmbientLight();
-    lBuilt = ExportMorphTargetGeometries(lVisualScene) &&
+    lBuilt = ExportMorphTargetGeometries() &&
              (!pScene.GetRootNode() || ExportTakeAnimations(pScene.GetRootNode()));
   }
   if (lBuilt) {

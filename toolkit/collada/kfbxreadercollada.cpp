@@ -78,7 +78,10 @@ bool KFbxReaderCollada::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   }
   if (!mImpl || !mImpl->ReadDocument(mFileName, pScene)) {
     mMessage += kParseFailure;
-    mError.SetLastError(eFileCorrupted, kParseFailure);
+    // The error tells why: the first error the read reported follows.
+    KString lText(kParseFailure);
+    if (mImpl) lText += mImpl->FirstError();
+    mError.SetLastError(eFileCorrupted, lText.Buffer());
     if (mImpl) mImpl->ReportError(kParseFailure);
     xmlCleanupParser();
     return false;

@@ -33,8 +33,10 @@ class KFbxReaderCollada : public KFbxReader {
   // open file.
   KFbxStreamOptions* GetReadOptions(bool pParseFile = true) override;
   // Reads the document named by FileOpen into pScene. Error 6 without
-  // options; error 0 "Unable to parse xml/dae file\n" when the document does
-  // not parse or cannot be imported (what was put in the scene stays).
+  // options; error 0 "Unable to parse xml/dae file\n" followed by the first
+  // error reported when the document does not parse or cannot be imported
+  // (what was put in the scene stays). Either way, of what the read made
+  // only what pScene now holds stays in the manager.
   bool Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
 
   // The name FileOpen was given; empty after FileClose.

@@ -103,6 +103,8 @@ bool ColladaReadDoubleSource(const xmlNode* pSource, std::vector<double>& pArray
 bool ColladaReadMatrixSource(const xmlNode* pSource, std::vector<KgeMatrix>& pArray);
 bool ColladaReadVector2Source(const xmlNode* pSource, std::vector<KgeVector2>& pArray);
 bool ColladaReadVector3Source(const xmlNode* pSource, std::vector<KgeTVector>& pArray);
+// Names: from the source's "array", "Name_array" or "IDREF_array", whichever
+// comes first.
 bool ColladaReadNameSource(const xmlNode* pSource, std::vector<KString>& pArray);
 bool ColladaReadColorSource(const xmlNode* pSource, std::vector<KgeRGBAVector>& pArray);
 

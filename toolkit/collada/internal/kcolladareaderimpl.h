@@ -5,6 +5,7 @@
 
 #include <libxml/tree.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -23,6 +24,7 @@ namespace zevude_2006_11_1 {
 class KFbxCamera;
 class KFbxCluster;
 class KFbxLight;
+class KFbxLayerElementTexture;
 class KFbxGeometry;
 class KFbxGeometryBase;
 class KFbxMesh;
@@ -110,6 +112,39 @@ struct ColladaMorphChannel {
   int shapeIndex;
 };
 
+// The primitive elements whose corners become polygons, in the order the
+// reader appends their polygons.
+enum ColladaPrimitiveKind {
+  eColladaPolygons,
+  eColladaPolylist,
+  eColladaTriangles,
+  eColladaTristrips,
+  eColladaTrifans,
+  eColladaNotAPrimitive
+};
+
+// One corner list of a primitive element cut into polygons: the list's
+// numbers (corner k starts at number k x stride), the corner numbers of every
+// polygon one polygon after the other, and the size of each polygon.
+struct ColladaCornerList {
+  std::vector<int> values;
+  std::vector<int> corners;
+  std::vector<int> sizes;
+};
+
+// What ColladaReadPrimitiveCorners left out.
+enum {
+  eColladaCornersDropped = 1,  // polylist polygons with no corners or running past "p"
+  eColladaHolesDropped = 2     // the holes of "ph" polygons
+};
+
+// The kind of a primitive element; eColladaNotAPrimitive for anything else.
+ColladaPrimitiveKind ColladaGetPrimitiveKind(const xmlNode* pElement);
+// Appends the corner lists of pPrimitive, each value group of pStride
+// numbers one corner, to pLists; the flags of what was left out. Corners
+// never lie past their list's values.
+int ColladaReadPrimitiveCorners(const xmlNode* pPrimitive, int64_t pStride, std::vector<ColladaCornerList>& pLists);
+
 class KFbxReaderColladaImpl {
  public:
   explicit KFbxReaderColladaImpl(KZevUdeManager& pManager);
@@ -118,15 +153,24 @@ class KFbxReaderColladaImpl {
   KFbxReaderColladaImpl(const KFbxReaderColladaImpl&) = delete;
   KFbxReaderColladaImpl& operator=(const KFbxReaderColladaImpl&) = delete;
 
-  // Empties the id tables and the instance poses (warnedNames stays); frees a
-  // document still held.
+  // Empties the id tables, the instance poses and the replaced placeholders
+  // (warnedNames stays); frees a document still held.
   void ClearReadState();
   // Destroys the replaced placeholder materials that no mesh of the manager
   // still holds in a material element, and forgets them all.
   void DestroyReplacedMaterials();
   // Parses pFileName and imports it into pScene; false on a parse or import
-  // failure (the document then stays held until the next read).
+  // failure. Either way what the read made and pScene does not own is
+  // destroyed and the read state released.
   bool ReadDocument(const KString& pFileName, KFbxScene& pScene);
+  // The manager's object count, and its last object in *pLast (null when
+  // none).
+  int CountObjects(const KFbxObject** pLast);
+  // Destroys the objects made since the manager held pOldCount objects, the
+  // last pLastOld, that pScene does not own; first the scene takes what its
+  // meshes refer to (materials, textures, shapes, cluster links), and its
+  // poses let go of nodes that go.
+  void ReleaseReadObjects(KFbxScene& pScene, int pOldCount, const KFbxObject* pLastOld);
 
   // Frame and document.
   bool ImportCollada(KFbxScene& pScene, xmlNode* pRoot);
@@ -134,7 +178,12 @@ class KFbxReaderColladaImpl {
   bool ImportAsset(xmlNode* pAsset, KFbxScene& pScene, KFbxSceneInfo* pSceneInfo);
   bool ImportLibrary(KFbxScene& pScene, xmlNode* pLibrary);
   bool ImportScene(KFbxScene& pScene, xmlNode* pSceneElement);
+  // pVisualScene's nodes copied under pScene's root, with copies of its
+  // poses.
   bool MergeVisualScene(KFbxScene& pScene, KFbxScene* pVisualScene);
+  // pVisualScene's nodes themselves moved under pScene's root, with all the
+  // visual scene holds (its last instance needs no copy).
+  bool MoveVisualScene(KFbxScene& pScene, KFbxScene* pVisualScene);
   bool CopyNodeTree(KFbxNode* pTarget, KFbxNode* pSource);
   bool CopyNode(KFbxNode* pTarget, KFbxNode* pSource);
   bool CopyNodeAttribute(KFbxNode* pTarget, KFbxNode* pSource);
@@ -159,9 +208,11 @@ class KFbxReaderColladaImpl {
   // A JOINT node without attribute: a limb-node skeleton, taking over the
   // skin links named pId.
   bool ImportJoint(KFbxNode* pNode, const KString& pId);
-  // Appends pSource's indices and weights; its link when pTarget has none;
-  // its matrices and link mode.
-  void CopyCluster(KFbxCluster* pTarget, KFbxCluster* pSource);
+  // Appends pSource's indices and weights (with pPointsOf, the weight of a
+  // point goes to each point that point became); its link when pTarget has
+  // none; its matrices and link mode.
+  void CopyCluster(KFbxCluster* pTarget, KFbxCluster* pSource,
+                   const std::vector<std::vector<int>>* pPointsOf = nullptr);
 
   // Geometry.
   bool ImportGeometry(xmlNode* pGeometry);
@@ -174,6 +225,21 @@ class KFbxReaderColladaImpl {
   bool ImportEffect(xmlNode* pEffect);
   bool ImportTexture(xmlNode* pTexture, const KString& pEffectId, int pChannel);
   bool ImportInstanceEffect(xmlNode* pMaterial);
+  // The texture element of pMesh's layer and channel pBinding names (made,
+  // with the layers below it, when missing), set to one texture index per
+  // polygon, and in pIndex the place of pBinding's texture in its direct
+  // array (added when no texture of its name is there); null when memory
+  // runs out.
+  KFbxLayerElementTexture* BindTexture(KFbxMesh* pMesh, const ColladaTextureBinding& pBinding, int& pIndex);
+  // Gives the polygons pPolygons of pMesh (those of one material) the
+  // textures pBindings (may be null) name, and no texture in the channels
+  // they do not name; false when memory runs out.
+  bool ApplyTextureBindings(KFbxMesh* pMesh, const std::vector<int>& pPolygons,
+                            const ColladaTextureBindings* pBindings);
+  // The image a "texture" element names through pName: an image id, or a
+  // sampler2D parameter whose surface parameter is initialised from one;
+  // empty when it leads to none.
+  KString ResolveTextureImage(const xmlNode* pTexture, const KString& pName) const;
 
   // Cameras and lights.
   bool ImportCamera(xmlNode* pElement);
@@ -185,7 +251,12 @@ class KFbxReaderColladaImpl {
   void AddParameterChannel(const KString& pOwner, const xmlNode* pParameter);
 
   // Skin and morph controllers.
+  // Files the controller's record; one that cannot be read is filed
+  // deforming nothing, with a warning. True.
   bool ImportController(xmlNode* pElement);
+  // The skin and morph of pElement into pRecord; false (reported) when they
+  // cannot be read.
+  bool ReadController(xmlNode* pElement, ColladaController& pRecord);
   bool ImportVertexWeights(xmlNode* pSkin, std::vector<KFbxCluster*>& pClusters);
   bool ImportSkinJoints(xmlNode* pSkin, std::vector<KFbxCluster*>& pClusters);
   bool ImportMorphTargets(xmlNode* pMorph, std::vector<KString>& pTargets, KString* pWeightsSourceId,
@@ -227,8 +298,11 @@ class KFbxReaderColladaImpl {
   static void SetShapeDefault(KFbxGeometry* pGeometry, int pIndex, double pValue);
 
   // Reports: "ERROR: " / "Warning: " + pText as a detail of entry 6 of the
-  // manager's user notification; nothing without one.
+  // manager's user notification; nothing without one. While a controller is
+  // read, its first error is kept for its warning instead.
   void ReportError(KString pText);
+  // The first error reported since the read began; empty when none.
+  const KString& FirstError() const { return mFirstError; }
   void ReportWarning(KString pText);
   // Warns once per reader about pName.
   void WarnOnce(const KString& pName, const KString& pText);
@@ -279,6 +353,10 @@ class KFbxReaderColladaImpl {
   std::vector<std::unique_ptr<ColladaController>> mControllers;
   std::vector<std::unique_ptr<std::vector<ColladaMorphChannel>>> mMorphChannels;
   bool mTakeSpanSet = false;
+  KString mFirstError;
+  // Where ReportError keeps its first text instead of reporting it; null
+  // when it reports.
+  KString* mDeferredError = nullptr;
   // While the animations are imported: the scene's nodes by name, the first
   // of a name in the order FindChild walks them, and the root they hang from.
   std::unordered_map<std::string, KFbxNode*> mNodesByName;

@@ -108,7 +108,9 @@ class KFbxWriterColladaImpl {
                           const std::vector<bool>& pTaken, const KString& pVerticesId,
                           const std::vector<ColladaLayerInput>& pInputs);
   xmlNode* ExportGeometry(const ColladaMorphTarget& pTarget);
-  bool ExportMorphTargetGeometries(xmlNode* pParent);
+  // The geometries of the morph targets, which the morphs name and no node
+  // instances.
+  bool ExportMorphTargetGeometries();
 
   // Materials, effects and images.
   xmlNode* ExportLibraryMaterials(KFbxSurfaceMaterial* pMaterial);
@@ -118,7 +120,7 @@ class KFbxWriterColladaImpl {
                             int pLayer, int pChannel);
   xmlNode* ExportTexture(KFbxTexture* pTexture, const KString& pImageId, int pLayer);
   static void GetMaterialChannelName(int pChannel, KString& pName);
-  // The material made for a texture that does not use the model's material
+  // The material made for a texture of polygons that have no material
   // (named pName), made on first request.
   KFbxSurfaceMaterial* TextureMaterial(const KString& pName);
   // The id the material was written under; its name before it is written.
@@ -167,7 +169,12 @@ class KFbxWriterColladaImpl {
   std::map<const KFbxSurfaceMaterial*, KString> mMaterialIds;
   std::map<const KFbxSurfaceMaterial*, KString> mEffectIds;
   std::map<const KFbxTexture*, KString> mImageIds;
+  // The materials made for textures of polygons without a material, by
+  // name; destroyed with the writer's state.
   std::map<std::string, KFbxSurfaceMaterial*> mTextureMaterials;
+  // The polygon groups of each mesh written: the material symbol of each
+  // and the material it stands for.
+  std::map<const KFbxMesh*, std::vector<std::pair<KString, KFbxSurfaceMaterial*>>> mGroupMaterials;
   std::vector<KFCurve*> mMadeCurves;
 };
 
