@@ -28,9 +28,8 @@ namespace {
 
 typedef std::unordered_set<const KFbxObject*> ObjectSet;
 
-bool IsA(const KFbxObject* pObject, EFbxBuiltInClass pClass) {
-  const KFbxClassId& lClass = GetFbxBuiltInClassId(pClass);
-  return pObject && lClass.IsValid() && pObject->Is(lClass);
+bool IsA(const KFbxObject* pObject, const KFbxClassId& pClass) {
+  return pObject && pClass.IsValid() && pObject->Is(pClass);
 }
 
 // Everything destroying pScene destroys with it: its sources, and theirs as
@@ -70,11 +69,11 @@ void MoveToScene(KFbxObject* pObject, KFbxScene& pScene) {
 void AdoptReferences(KFbxScene& pScene, const std::vector<KFbxObject*>& pObjects, const ObjectSet& pOwned) {
   for (KFbxObject* lObject : pObjects) {
     if (!pOwned.count(lObject)) continue;
-    if (IsA(lObject, eFbxClassCluster)) {
+    if (IsA(lObject, KFbxCluster::ClassId)) {
       MoveToScene(static_cast<KFbxCluster*>(lObject)->GetLink(), pScene);
       continue;
     }
-    if (!IsA(lObject, eFbxClassGeometry)) continue;
+    if (!IsA(lObject, KFbxGeometry::ClassId)) continue;
     auto* lGeometry = static_cast<KFbxGeometry*>(lObject);
     for (int s = 0; s < lGeometry->GetShapeCount(); ++s) MoveToScene(lGeometry->GetShape(s), pScene);
     for (int l = 0; l < lGeometry->GetLayerCount(); ++l) {
@@ -133,7 +132,7 @@ void KFbxReaderColladaImpl::ReleaseReadObjects(KFbxScene& pScene, int pOldCount,
       }
       ++i;
     }
-    if (IsA(lObject, eFbxClassPose)) {
+    if (IsA(lObject, KFbxPose::ClassId)) {
       auto* lPose = static_cast<KFbxPose*>(lObject);
       for (int i = lPose->GetCount() - 1; i >= 0; --i) {
         KFbxNode* lNode = lPose->GetNode(i);
@@ -150,7 +149,7 @@ void KFbxReaderColladaImpl::ReleaseReadObjects(KFbxScene& pScene, int pOldCount,
   ObjectSet lLast;
   std::vector<KFbxScene*> lScenes;
   for (KFbxObject* lObject : lNew) {
-    if (lOwned.count(lObject) || !IsA(lObject, eFbxClassScene)) continue;
+    if (lOwned.count(lObject) || !IsA(lObject, KFbxScene::ClassId)) continue;
     auto* lScene = static_cast<KFbxScene*>(lObject);
     lScenes.push_back(lScene);
     lLast.insert(lScene);

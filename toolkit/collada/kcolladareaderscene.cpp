@@ -454,7 +454,7 @@ bool KFbxReaderColladaImpl::MoveVisualScene(KFbxScene& pScene, KFbxScene* pVisua
   // Poses and clusters holding nodes outside the scene's tree (links no
   // joint of this visual scene took over) take the scene's nodes of their
   // names, as copies do.
-  const KFbxClassId& lPoseClass = GetFbxBuiltInClassId(eFbxClassPose);
+  const KFbxClassId& lPoseClass = KFbxPose::ClassId;
   for (KFbxObject* lObject : lObjects) {
     if (!lObject->Is(lPoseClass)) continue;
     auto* lPose = static_cast<KFbxPose*>(lObject);

@@ -93,7 +93,11 @@ bool KFbxReaderCollada::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   lTake.mName = kTakeName;
   lTake.mLocalTimeSpan.Set(mImpl->TakeStart(), mImpl->TakeStop());
   lTake.mReferenceTimeSpan.Set(mImpl->TakeStart(), mImpl->TakeStop());
-  pScene.SetTakeInfo(lTake);
+  if (!pScene.SetTakeInfo(lTake)) {
+    mError.SetLastError(eUnidentifiedError, "The take's description could not be kept");
+    xmlCleanupParser();
+    return false;
+  }
   pScene.SetCurrentTake(kTakeName);
   // Names the document repeats (ids are unique, node names need not be)
   // become unique.
