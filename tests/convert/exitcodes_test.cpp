@@ -56,7 +56,8 @@ const FailureCase kFailures[] = {
      "cannot read '{dir}/scene': no reader for files without an extension (readable: fbx, dxf, "
      "3ds, obj, dae)"},
     {"TruncatedFbx", {"{dir}/truncated.fbx", "{dir}/a.obj"}, 1,
-     "cannot read '{dir}/truncated.fbx': File is corrupted"},
+     "cannot read '{dir}/truncated.fbx': File is corrupted: section 0, record \"Objects\" at "
+     "offset 974: an end offset past the end of its block (88481)"},
     {"UnknownOutputFormat", {"{in}", "{dir}/a.xyz"}, 2,
      "cannot write '{dir}/a.xyz': no writer for '.xyz' files (writable: fbx, dxf, 3ds, obj, dae)"},
     {"OutputInMissingFolder", {"{in}", "{dir}/missing/a.fbx"}, 2,

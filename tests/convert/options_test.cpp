@@ -1,6 +1,8 @@
 // zevude-convert's options and what it shows: the password of protected FBX
 // files, embedded media, the readers' and writers' messages, and the progress
 // line on a terminal.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -77,6 +79,28 @@ TEST_F(ConvertTest, EmbedMediaStoresTheTextureImageInTheFile) {
   lRun = RunConvert({lSource, PathOf("plain.fbx")});
   ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
   EXPECT_EQ(Occurrences(FileText(PathOf("plain.fbx")), lBytes), 0u);
+}
+
+// A medium that cannot be embedded fails the write (exit 2), and the file
+// the writer had begun is removed rather than left half written.
+TEST_F(ConvertTest, AFailedWriteLeavesNoFileBehind) {
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  BuildSourceScene(*mManager, *lScene);
+  KFbxVideo* lVideo = KFbxVideo::Create(mManager, "gone");
+  KFbxTexture* lTexture = KFbxTexture::Create(mManager, "gonetex");
+  lVideo->SetFileName(PathOf("missing.raw").c_str());
+  lTexture->ConnectSrcObject(lVideo);
+  lScene->ConnectSrcObject(lVideo);
+  lScene->ConnectSrcObject(lTexture);
+  const std::string lSource = PathOf("source.fbx");
+  ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
+  for (const char* lVersion : {"6", "5"}) {
+    const std::string lOut = PathOf(std::string("embedded") + lVersion + ".fbx");
+    const RunResult lRun = RunConvert({"--embed-media", "--fbx-version", lVersion, lSource, lOut});
+    EXPECT_EQ(lRun.mExitCode, 2) << lRun.mErr;
+    struct stat lStatus;
+    EXPECT_NE(stat(lOut.c_str(), &lStatus), 0) << lOut;
+  }
 }
 
 // Converting a fixture prints what its reader or the writer reported, each

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -176,8 +177,12 @@ bool WriteScene(KZevUdeManager& pManager, int pFormat, bool pFbx, const ConvertR
       lWritten = false;
     }
   }
+  const bool lCreated = lWritten;
   if (lWritten) lWritten = lExporter->Export(pScene, lOptions);
   if (pProgress) pProgress->End();
+  // A failed write leaves no half-written file behind to be taken for a
+  // whole one.
+  if (lCreated && !lWritten) std::remove(pRequest.mOutput.c_str());
   PrintMessages(pMessages, pRequest.mOutput, lExporter->GetMessage(), pReports);
   if (!lWritten) PrintFailure(pMessages, lFailure + ErrorText(lExporter->GetLastErrorString()));
   if (lOptions) lOptions->Destroy();
