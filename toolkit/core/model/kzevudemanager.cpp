@@ -453,46 +453,91 @@ KFbxObject* KZevUdeManager::CreateConstraintOfType(const char* pName, int pType)
 // --- layer elements -----------------------------------------------------------------
 
 template <typename T>
-T* KZevUdeManager::Pool(KTypedArray<T*>& pPool, T* pElement, const char* pName) {
+T* KZevUdeManager::Pool(KTypedArray<T*>& pPool, int pPoolNumber, T* pElement,
+                        const char* pName) {
   if (!pElement) return nullptr;
   pElement->SetName(pName);
-  if (pPool.Add(pElement) < 0) {
+  const int lIndex = pPool.Add(pElement);
+  if (lIndex < 0) {
     delete pElement;
     return nullptr;
   }
+  pElement->mPool = pPoolNumber;
+  pElement->mPoolIndex = lIndex;
   return pElement;
 }
 
+template <typename T>
+void KZevUdeManager::Unpool(KTypedArray<T*>& pPool, KFbxLayerElement* pElement) {
+  // The last element takes the freed place.
+  const int lIndex = pElement->mPoolIndex;
+  const int lLast = pPool.GetCount() - 1;
+  T* lMoved = pPool.GetAt(lLast);
+  pPool.SetAt(lIndex, lMoved);
+  lMoved->mPoolIndex = lIndex;
+  pPool.RemoveAt(lLast);
+  delete static_cast<T*>(pElement);
+}
+
+bool KZevUdeManager::ReleaseLayerElement(KFbxLayerElement* pElement) {
+  if (!pElement || pElement->mLayerUses > 0) return false;
+  // Only an element of this manager's pools, found where it says it is.
+  auto Owns = [pElement](const auto& pPool) {
+    const int lIndex = pElement->mPoolIndex;
+    return lIndex >= 0 && lIndex < pPool.GetCount() &&
+           static_cast<const KFbxLayerElement*>(pPool.GetAt(lIndex)) == pElement;
+  };
+  switch (pElement->mPool) {
+#define ZEVUDE_UNPOOL(Number, Field)  \
+  case Number:                        \
+    if (!Owns(Field)) return false;   \
+    Unpool(Field, pElement);          \
+    return true;
+    ZEVUDE_UNPOOL(1, mNormals)
+    ZEVUDE_UNPOOL(2, mMaterials)
+    ZEVUDE_UNPOOL(3, mPolygonGroups)
+    ZEVUDE_UNPOOL(4, mUVs)
+    ZEVUDE_UNPOOL(5, mColors)
+    ZEVUDE_UNPOOL(6, mSmoothings)
+    ZEVUDE_UNPOOL(7, mUserData)
+    ZEVUDE_UNPOOL(8, mVisibilities)
+    ZEVUDE_UNPOOL(9, mTextures)
+#undef ZEVUDE_UNPOOL
+    default:
+      return false;
+  }
+}
+
 KFbxLayerElementNormal* KZevUdeManager::CreateLayerElementNormal(const char* pName) {
-  return Pool(mNormals, new (std::nothrow) KFbxLayerElementNormal(), pName);
+  return Pool(mNormals, 1, new (std::nothrow) KFbxLayerElementNormal(), pName);
 }
 
 KFbxLayerElementMaterial* KZevUdeManager::CreateLayerElementMaterial(const char* pName) {
-  return Pool(mMaterials, new (std::nothrow) KFbxLayerElementMaterial(), pName);
+  return Pool(mMaterials, 2, new (std::nothrow) KFbxLayerElementMaterial(), pName);
 }
 
 KFbxLayerElementPolygonGroup* KZevUdeManager::CreateLayerElementPolygonGroup(const char* pName) {
-  return Pool(mPolygonGroups, new (std::nothrow) KFbxLayerElementPolygonGroup(), pName);
+  return Pool(mPolygonGroups, 3, new (std::nothrow) KFbxLayerElementPolygonGroup(), pName);
 }
 
 KFbxLayerElementUV* KZevUdeManager::CreateLayerElementUV(const char* pName) {
-  return Pool(mUVs, new (std::nothrow) KFbxLayerElementUV(), pName);
+  return Pool(mUVs, 4, new (std::nothrow) KFbxLayerElementUV(), pName);
 }
 
 KFbxLayerElementColor* KZevUdeManager::CreateLayerElementColor(const char* pName) {
-  return Pool(mColors, new (std::nothrow) KFbxLayerElementColor(), pName);
+  return Pool(mColors, 5, new (std::nothrow) KFbxLayerElementColor(), pName);
 }
 
 KFbxLayerElementSmoothing* KZevUdeManager::CreateLayerElementSmoothing(const char* pName) {
-  return Pool(mSmoothings, new (std::nothrow) KFbxLayerElementSmoothing(), pName);
+  return Pool(mSmoothings, 6, new (std::nothrow) KFbxLayerElementSmoothing(), pName);
 }
 
 KFbxLayerElementVisibility* KZevUdeManager::CreateLayerElementVisibility(const char* pName) {
-  return Pool(mVisibilities, new (std::nothrow) KFbxLayerElementVisibility(), pName);
+  return Pool(mVisibilities, 8, new (std::nothrow) KFbxLayerElementVisibility(), pName);
 }
 
 KFbxLayerElementTexture* KZevUdeManager::CreateLayerElementTexture(const char* pName) {
-  return Pool(mTextures, new (std::nothrow) KFbxLayerElementTexture(), pName);
+  return Pool(mTextures, 9, new (std::nothrow) KFbxLayerElementTexture(), pName);
 }
 
 KFbxLayerElementUserData* KZevUdeManager::CreateLayerElementUserData(
@@ -504,7 +549,7 @@ KFbxLayerElementUserData* KZevUdeManager::CreateLayerElementUserData(
     delete lElement;
     return nullptr;
   }
-  return Pool(mUserData, lElement, pName);
+  return Pool(mUserData, 7, lElement, pName);
 }
 
 KFbxLayerElementUserData* KZevUdeManager::CreateLayerElementUserDataCopy(
@@ -514,7 +559,7 @@ KFbxLayerElementUserData* KZevUdeManager::CreateLayerElementUserDataCopy(
     delete lElement;
     return nullptr;
   }
-  return Pool(mUserData, lElement, pName);
+  return Pool(mUserData, 7, lElement, pName);
 }
 
 int KZevUdeManager::GetLayerElementCount() const {

@@ -149,8 +149,9 @@ class KZevUdeManager {
   KFbxObject* CreateConstraintOfType(const char* pName, int pType);
 
   // Layer elements: each made with the defaults of its kind, named pName
-  // (null reads as ""), kept in its pool and freed with the manager; null
-  // when memory runs out.
+  // (null reads as ""), kept in its pool and freed with the manager, or
+  // before when a geometry whose layers last held it is destroyed
+  // (ReleaseLayerElement); null when memory runs out.
   KFbxLayerElementNormal* CreateLayerElementNormal(const char* pName);
   KFbxLayerElementMaterial* CreateLayerElementMaterial(const char* pName);
   KFbxLayerElementPolygonGroup* CreateLayerElementPolygonGroup(const char* pName);
@@ -169,6 +170,11 @@ class KZevUdeManager {
                                                            const KFbxLayerElementUserData& pOther);
   // The number of pooled elements (all kinds).
   int GetLayerElementCount() const;
+  // Frees pElement when it is pooled by this manager and no layer slot
+  // refers to it (GetLayerUseCount 0); false, nothing done, otherwise. The
+  // geometries call it for the elements of their layers when they are
+  // destroyed; the element must not be used afterwards.
+  bool ReleaseLayerElement(KFbxLayerElement* pElement);
 
   // The last error.
   int GetLastErrorID() const { return mError.GetLastErrorID(); }
@@ -179,8 +185,12 @@ class KZevUdeManager {
   KObjectList* GetObjectList() const { return mObjects; }
 
  private:
+  // Appends pElement to pPool, the pool of number pPoolNumber (1 to 9, the
+  // fields below in order); null (pElement deleted) when it cannot.
   template <typename T>
-  T* Pool(KTypedArray<T*>& pPool, T* pElement, const char* pName);
+  T* Pool(KTypedArray<T*>& pPool, int pPoolNumber, T* pElement, const char* pName);
+  template <typename T>
+  void Unpool(KTypedArray<T*>& pPool, KFbxLayerElement* pElement);
   // Frees every pooled element, last first, and empties the pools.
   void FreeLayerElements();
   KFbxObject* FindBuiltIn(EFbxBuiltInClass pClass, const char* pName, int pStart);
