@@ -33,10 +33,11 @@ namespace zevude_2006_11_1 {
 namespace {
 
 // The files of the registry's writers: FBX 6 binary, ASCII and enciphered,
-// FBX 5 binary and ASCII, DXF, 3DS and OBJ, in writer order. (Collada is
-// checked with its own reader's tests.)
-const char* const kNames[] = {"fbx6.fbx", "fbx6ascii.fbx", "fbx6enciphered.fbx", "fbx5.fbx",
-                              "fbx5ascii.fbx", "scene.dxf", "scene.3ds", "scene.obj"};
+// FBX 5 binary and ASCII, DXF, 3DS, OBJ and Collada, in writer order.
+const char* const kNames[] = {"fbx6.fbx",  "fbx6ascii.fbx", "fbx6enciphered.fbx",
+                              "fbx5.fbx",  "fbx5ascii.fbx", "scene.dxf",
+                              "scene.3ds", "scene.obj",     "scene.dae"};
+const int kWriterCount = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
 
 class ImportLeaves : public test::IOTest {
  protected:
@@ -271,7 +272,7 @@ class ImportLeaves : public test::IOTest {
 
 TEST_F(ImportLeaves, NothingForEveryWrittenFormat) {
   KFbxScene* lSource = MakeScene();
-  for (int lFormat = 0; lFormat < 8; ++lFormat) Export(*lSource, lFormat, kNames[lFormat]);
+  for (int lFormat = 0; lFormat < kWriterCount; ++lFormat) Export(*lSource, lFormat, kNames[lFormat]);
   lSource->Destroy();
   // The caller's thumbnails are not the scene's to destroy.
   EXPECT_EQ(mManager->GetSrcObjectCount(KFbxThumbnail::ClassId), 2);
@@ -292,7 +293,10 @@ TEST_F(ImportLeaves, NothingForTheHandWrittenFixtures) {
   } kFixtures[] = {{"fbx", "fbx5_scene.fbx"},       {"fbx", "fbx5_textures.fbx"},
                    {"fbx", "fbx5_objects.fbx"},     {"fbx", "fbx5_object_layers.fbx"},
                    {"3ds", "scene.3ds"},            {"formats", "small.dxf"},
-                   {"formats", "small.obj"},        {"formats", "small.mtl"}};
+                   {"formats", "small.obj"},        {"formats", "small.mtl"},
+                   {"collada", "polylist.dae"},     {"collada", "skin_idref.dae"},
+                   {"collada", "morph_idref.dae"},  {"collada", "skin_over_morph.dae"},
+                   {"collada", "textured.dae"},     {"collada", "primitives.dae"}};
   for (const auto& lFixture : kFixtures) CopyFixture(lFixture.mFolder, lFixture.mName);
   for (const auto& lFixture : kFixtures) {
     if (std::string(lFixture.mName) != "small.mtl") ExpectEveryWayLeavesNothing(lFixture.mName);
@@ -390,6 +394,7 @@ INSTANTIATE_TEST_SUITE_P(EveryWriter, ImportLeavesDamaged,
                                            DamageSweep{2, false, 12, 12}, DamageSweep{3, false, 12, 12},
                                            DamageSweep{4, false, 12, 12}, DamageSweep{5, false, 12, 12},
                                            DamageSweep{6, false, 12, 12}, DamageSweep{7, false, 12, 12},
+                                           DamageSweep{8, false, 12, 12},
                                            DamageSweep{0, true, 6, 0}, DamageSweep{4, true, 6, 0}),
                          [](const ::testing::TestParamInfo<DamageSweep>& pInfo) {
                            std::string lName = kNames[pInfo.param.mFormat];
