@@ -18,7 +18,10 @@ namespace zevude_2006_11_1 {
 
 // The classes a manager registered: by class name, and by object type name
 // and sub-type name (byte-wise orders). Inserting a key that is present
-// replaces the stored id and reports false.
+// replaces the stored id and reports false. The built-in classes, which every
+// manager registers, are found through one table of the run rather than
+// copied into each manager's set; the set holds what the manager registered
+// beyond them (or in their place, under their names).
 class KFbxClassSet {
  public:
   bool InsertByName(const KFbxClassId& pClassId) {
@@ -30,9 +33,21 @@ class KFbxClassSet {
                                  std::string(pClassId.GetObjectSubTypeName())),
                   pClassId);
   }
+  // Every built-in class found under its name, as if each had been inserted
+  // now (an id the manager registered under such a name earlier gives way).
+  void InsertBuiltIns() {
+    if (!mByName.empty()) {
+      for (int i = 0; i < eFbxBuiltInClassCount; ++i) {
+        const auto lFound = mByName.find(GetFbxBuiltInClassName(static_cast<EFbxBuiltInClass>(i)));
+        if (lFound != mByName.end()) mByName.erase(lFound);
+      }
+    }
+    mBuiltIns = true;
+  }
   KFbxClassId FindByName(const char* pName) const {
     const auto lFound = mByName.find(pName);
-    return lFound == mByName.end() ? KFbxClassId() : lFound->second;
+    if (lFound != mByName.end()) return lFound->second;
+    return mBuiltIns ? FindBuiltIn(pName) : KFbxClassId();
   }
   KFbxClassId FindByTypeName(const char* pType, const char* pSubType) const {
     const auto lFound = mByTypeName.find(std::make_pair(std::string(pType), std::string(pSubType)));
@@ -51,7 +66,24 @@ class KFbxClassSet {
     }
   }
 
-  std::map<std::string, KFbxClassId> mByName;
+  // The built-in class named pName (its id may still be null); the null id
+  // when no built-in class has that name.
+  static KFbxClassId FindBuiltIn(const char* pName) {
+    // Names of the class table, which live for the whole run.
+    static const std::unordered_map<std::string_view, EFbxBuiltInClass> sByName = [] {
+      std::unordered_map<std::string_view, EFbxBuiltInClass> lMap;
+      for (int i = 0; i < eFbxBuiltInClassCount; ++i) {
+        const EFbxBuiltInClass lClass = static_cast<EFbxBuiltInClass>(i);
+        lMap.emplace(GetFbxBuiltInClassName(lClass), lClass);
+      }
+      return lMap;
+    }();
+    const auto lFound = sByName.find(pName);
+    return lFound == sByName.end() ? KFbxClassId() : GetFbxBuiltInClassId(lFound->second);
+  }
+
+  bool mBuiltIns = false;
+  std::map<std::string, KFbxClassId, std::less<>> mByName;
   std::map<std::pair<std::string, std::string>, KFbxClassId> mByTypeName;
 };
 
@@ -383,27 +415,22 @@ KFbxClassId KZevUdeManager::FindClassByName(const char* pName) const {
 
 // The first manager of the run makes the class ids of the built-in classes,
 // parents first, each with the create function its subsystem handed over (or
-// none yet); a later manager finds them made and files them in its own set.
+// none yet); every manager then finds them through its set.
 void KZevUdeManager::RegisterAllClasses() {
   KFbxClassId& lPlug = GetFbxBuiltInClassId(eFbxClassPlug);
-  if (lPlug.IsValid()) {
-    for (int i = 0; i < eFbxBuiltInClassCount; ++i) {
-      RegisterClassId(GetFbxBuiltInClassId(static_cast<EFbxBuiltInClass>(i)));
-    }
-    return;
-  }
-  lPlug = RegisterClass(GetFbxBuiltInClassName(eFbxClassPlug), KFbxClassId(), nullptr);
-  for (int i = eFbxClassPlug + 1; i < eFbxBuiltInClassCount; ++i) {
-    const EFbxBuiltInClass lClass = static_cast<EFbxBuiltInClass>(i);
-    KFbxClassId& lId = GetFbxBuiltInClassId(lClass);
-    if (lId.IsValid()) {
-      RegisterClassId(lId);
-    } else {
-      lId = RegisterClass(GetFbxBuiltInClassName(lClass),
-                          GetFbxBuiltInClassId(GetFbxBuiltInClassParent(lClass)),
-                          GetFbxClassCreateFunction(lClass));
+  if (!lPlug.IsValid()) {
+    lPlug.Create(GetFbxBuiltInClassName(eFbxClassPlug), KFbxClassId(), nullptr);
+    for (int i = eFbxClassPlug + 1; i < eFbxBuiltInClassCount; ++i) {
+      const EFbxBuiltInClass lClass = static_cast<EFbxBuiltInClass>(i);
+      KFbxClassId& lId = GetFbxBuiltInClassId(lClass);
+      if (!lId.IsValid()) {
+        lId.Create(GetFbxBuiltInClassName(lClass),
+                   GetFbxBuiltInClassId(GetFbxBuiltInClassParent(lClass)),
+                   GetFbxClassCreateFunction(lClass));
+      }
     }
   }
+  if (mClassSet) mClassSet->InsertBuiltIns();
 }
 
 // --- data types ---------------------------------------------------------------------

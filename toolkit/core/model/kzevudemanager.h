@@ -122,9 +122,9 @@ class KZevUdeManager {
   // The class registered under pName in this manager's set; the null id
   // when none.
   KFbxClassId FindClassByName(const char* pName) const;
-  // Registers the built-in classes (see the source file). The first manager
-  // of the run makes their class ids; a later manager puts the existing ids
-  // in its own class set.
+  // Registers the built-in classes (see the source file): the first manager
+  // of the run makes their class ids, and every manager's set finds them
+  // (again in place of any id registered under their names since).
   void RegisterAllClasses();
 
   // Data types, registered once per run in one table for all managers.
