@@ -13,6 +13,7 @@
 #include "core/model/kfbxusernotification.h"
 #include "core/engine/kobjectlist.h"
 #include "core/engine/ktoolkitstartup.h"
+#include "core/files/kobjectarena.h"
 
 namespace zevude_2006_11_1 {
 
@@ -135,7 +136,8 @@ KZevUdeManager::KZevUdeManager()
       mObjects(nullptr),
       mError(kManagerErrors, eZevUdeManagerErrorCount),
       mClassSet(nullptr),
-      mRegistryRelease(nullptr) {
+      mRegistryRelease(nullptr),
+      mArena(KObjectArena::Create()) {
   KToolkitLockGuard lGuard;
   if (gManagerCount == 0) {
     KToolkitStartup();
@@ -167,6 +169,8 @@ KZevUdeManager::~KZevUdeManager() {
   if (mRegistryRelease) mRegistryRelease();
   // Also when the manager goes without Destroy: its elements die with it.
   FreeLayerElements();
+  KObjectArena::Release(mArena);
+  mArena = nullptr;
 }
 
 void KZevUdeManager::Destroy() {
@@ -265,7 +269,11 @@ void KZevUdeManager::DestroyAllObjects() {
 // --- objects ----------------------------------------------------------------------
 
 KFbxObject* KZevUdeManager::CreateClass(const KFbxClassId& pClassId, const char* pName) {
-  KFbxPlug* lPlug = pClassId.CreateObject(this, pName);
+  KFbxPlug* lPlug;
+  {
+    const KObjectArena::Scope lArena(mArena);
+    lPlug = pClassId.CreateObject(this, pName);
+  }
   if (!lPlug) return nullptr;
   // Only objects are handed out as objects (a property class makes plugs).
   if (!lPlug->Is(KFbxObject::ClassId)) {

@@ -15,6 +15,7 @@ namespace zevude_2006_11_1 {
 
 class KFbxClassSet;
 class KFbxObject;
+class KObjectArena;
 class KFbxPlug;
 class KFbxUserNotification;
 class KObjectList;
@@ -84,7 +85,8 @@ class KZevUdeManager {
   // Objects.
   // An object of class pClassId made by the class's create function (no
   // other class stands in for a class without one) with this manager and
-  // pName, stamped with pClassId as its runtime class and registered. Null
+  // pName, stamped with pClassId as its runtime class and registered; what
+  // the making allocates of objects is drawn from the manager's arena. Null
   // for a null class id, a class that cannot be created yet or when the
   // object cannot be made.
   KFbxObject* CreateClass(const KFbxClassId& pClassId, const char* pName);
@@ -177,6 +179,12 @@ class KZevUdeManager {
   // The all-objects list (its sources are the registered objects' core
   // bodies).
   KObjectList* GetObjectList() const { return mObjects; }
+  // The memory the manager's objects are drawn from (shells and bodies of
+  // the objects CreateClass makes; value blocks and plugs may use it too).
+  // It lives as long as the manager, or until the last block drawn from it
+  // is given back; null when it could not be made (objects then come from
+  // KMalloc).
+  KObjectArena* GetObjectArena() const { return mArena; }
 
  private:
   template <typename T>
@@ -199,6 +207,7 @@ class KZevUdeManager {
   KErrorState mError;
   KFbxClassSet* mClassSet;
   KFbxServiceFunction mRegistryRelease;
+  KObjectArena* mArena;
 };
 
 // A new manager; null when it cannot be allocated. Release it with Destroy.
