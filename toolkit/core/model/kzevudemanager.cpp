@@ -137,7 +137,9 @@ KZevUdeManager::KZevUdeManager()
       mError(kManagerErrors, eZevUdeManagerErrorCount),
       mClassSet(nullptr),
       mRegistryRelease(nullptr),
-      mArena(KObjectArena::Create()) {
+      mArena(KObjectArena::Create()),
+      mDeferred(4),
+      mDeferredPlace(nullptr) {
   KToolkitLockGuard lGuard;
   if (gManagerCount == 0) {
     KToolkitStartup();
@@ -232,13 +234,16 @@ void KZevUdeManager::DestroyAllObjects() {
   const Pass lPasses[] = {{GetFbxBuiltInClassId(eFbxClassScene), true},
                           {GetFbxBuiltInClassId(eFbxClassNode), true},
                           {KFbxClassId(), false}};
+  // Deferred objects are not made only to be destroyed: their makers (the
+  // scenes' camera settings) forget them as they go, and what is left unmade
+  // is forgotten at the end.
   for (const Pass& lPass : lPasses) {
     // A pass over a class that is not registered would read as "every
     // object"; it is skipped.
     if (&lPass != &lPasses[2] && !lPass.mClass.IsValid()) continue;
     int lIndex = 0;
-    while (mObjects && lIndex < GetSrcObjectCount(lPass.mClass)) {
-      KFbxObject* lObject = GetSrcObject(lPass.mClass, lIndex);
+    while (mObjects && lIndex < CountOf(lPass.mClass)) {
+      KFbxObject* lObject = ObjectAt(lPass.mClass, lIndex);
       if (!lObject) {
         ++lIndex;
         continue;
@@ -250,6 +255,7 @@ void KZevUdeManager::DestroyAllObjects() {
       if (lPlug && mObjects->IsConnectedSrc(lPlug) && !mObjects->DisconnectSrc(lPlug)) ++lIndex;
     }
   }
+  while (mDeferred.GetCount() > 0) DropDeferredAt(mDeferred.GetCount() - 1);
   // A pass whose class list could not be made (memory ran out) saw no
   // objects: what is still listed goes now, read from the list itself.
   int lIndex = 0;
@@ -295,7 +301,9 @@ bool KZevUdeManager::RegisterObject(KFbxPlug* pObject) {
   if (!pObject || !mObjects || !pObject->Is(KFbxObject::ClassId)) return false;
   KPlug* lPlug = pObject->GetKPlugForConnect(0);
   if (!lPlug || !lPlug->IsPlugTypeOf(kPlugTypeKObject)) return false;
-  return mObjects->ConnectSrc(lPlug, 0);
+  // A deferred maker's objects take the place its objects were deferred at
+  // (the end of the list when there is none).
+  return KPlugConnect(lPlug, nullptr, mObjects, mDeferredPlace, 0);
 }
 
 bool KZevUdeManager::UnregisterObject(KFbxPlug* pObject) {
@@ -310,14 +318,112 @@ bool KZevUdeManager::UnregisterObject(KFbxPlug* pObject) {
 }
 
 int KZevUdeManager::GetSrcObjectCount(const KFbxClassId& pClassId) {
+  MakeDeferredObjectsOf(&pClassId);
+  return CountOf(pClassId);
+}
+
+KFbxObject* KZevUdeManager::GetSrcObject(const KFbxClassId& pClassId, int pIndex) {
+  MakeDeferredObjectsOf(&pClassId);
+  return ObjectAt(pClassId, pIndex);
+}
+
+int KZevUdeManager::CountOf(const KFbxClassId& pClassId) {
   if (!mObjects) return 0;
   return mObjects->GetSrcCount(QueryFilter(pClassId));
 }
 
-KFbxObject* KZevUdeManager::GetSrcObject(const KFbxClassId& pClassId, int pIndex) {
-  if (!mObjects || pIndex < 0 || pIndex >= GetSrcObjectCount(pClassId)) return nullptr;
+KFbxObject* KZevUdeManager::ObjectAt(const KFbxClassId& pClassId, int pIndex) {
+  if (!mObjects || pIndex < 0 || pIndex >= CountOf(pClassId)) return nullptr;
   KFbxPlug* lPlug = KPlugToFbxPlug(mObjects->GetSrcAt(pIndex, QueryFilter(pClassId)));
   return lPlug && lPlug->Is(KFbxObject::ClassId) ? static_cast<KFbxObject*>(lPlug) : nullptr;
+}
+
+KObjectList* KZevUdeManager::GetObjectList() const {
+  // Whoever reads the list itself sees every object: the deferred ones are
+  // made first.
+  const_cast<KZevUdeManager*>(this)->MakeDeferredObjectsOf(nullptr);
+  return mObjects;
+}
+
+// --- deferred objects --------------------------------------------------------------
+
+bool KZevUdeManager::DeferObjects(KFbxDeferredObjects* pMaker, const KFbxClassId* pClasses,
+                                  int pCount) {
+  if (!pMaker || !mObjects || pCount < 0 || pCount > Deferred::kMaxClasses ||
+      (pCount > 0 && !pClasses)) {
+    return false;
+  }
+  Deferred lEntry{pMaker, NewKPlug(), {}, pCount};
+  if (!lEntry.mPlace) return false;
+  for (int i = 0; i < pCount; ++i) lEntry.mClasses[i] = pClasses[i].GetClassIdInfo();
+  // The place is a plain plug: no class query counts it.
+  if (!KPlugConnect(lEntry.mPlace, nullptr, mObjects, mDeferredPlace, 0)) {
+    lEntry.mPlace->Destroy();
+    return false;
+  }
+  if (mDeferred.Add(lEntry) < 0) {
+    mObjects->DisconnectSrc(lEntry.mPlace);
+    lEntry.mPlace->Destroy();
+    return false;
+  }
+  return true;
+}
+
+void KZevUdeManager::MakeDeferredObjects(KFbxDeferredObjects* pMaker) {
+  for (int i = 0; i < mDeferred.GetCount(); ++i) {
+    if (mDeferred.GetAt(i).mMaker == pMaker) {
+      MakeDeferredAt(i);
+      return;
+    }
+  }
+}
+
+void KZevUdeManager::CancelDeferredObjects(KFbxDeferredObjects* pMaker) {
+  for (int i = 0; i < mDeferred.GetCount(); ++i) {
+    if (mDeferred.GetAt(i).mMaker == pMaker) {
+      DropDeferredAt(i);
+      return;
+    }
+  }
+}
+
+void KZevUdeManager::MakeDeferredObjectsOf(const KFbxClassId* pClassId) {
+  if (mDeferred.GetCount() == 0) return;
+  const KFbxClassId lQuery =
+      !pClassId ? KFbxClassId() : (pClassId->IsValid() ? *pClassId : KFbxObject::ClassId);
+  for (int i = 0; i < mDeferred.GetCount();) {
+    const Deferred lEntry = mDeferred.GetAt(i);
+    bool lSeen = !pClassId;
+    for (int c = 0; c < lEntry.mClassCount && !lSeen; ++c) {
+      lSeen = KFbxClassId(lEntry.mClasses[c]).Is(lQuery);
+    }
+    if (!lSeen) {
+      ++i;
+      continue;
+    }
+    MakeDeferredAt(i);
+    // Making may have changed the entries: look again from the start.
+    i = 0;
+  }
+}
+
+void KZevUdeManager::MakeDeferredAt(int pIndex) {
+  const Deferred lEntry = mDeferred.GetAt(pIndex);
+  // Forgotten first, so that the queries its making asks do not run it again.
+  mDeferred.RemoveAt(pIndex);
+  KPlug* const lPrevious = mDeferredPlace;
+  mDeferredPlace = lEntry.mPlace;
+  lEntry.mMaker->MakeDeferredObjects();
+  mDeferredPlace = lPrevious;
+  if (mObjects) mObjects->DisconnectSrc(lEntry.mPlace);
+  lEntry.mPlace->Destroy();
+}
+
+void KZevUdeManager::DropDeferredAt(int pIndex) {
+  const Deferred lEntry = mDeferred.GetAt(pIndex);
+  mDeferred.RemoveAt(pIndex);
+  if (mObjects) mObjects->DisconnectSrc(lEntry.mPlace);
+  lEntry.mPlace->Destroy();
 }
 
 KFbxObject* KZevUdeManager::FindSrcObject(const KFbxClassId& pClassId, const char* pName,
