@@ -116,7 +116,7 @@ KFbxLight_internal::KFbxLight_internal(KFbxObject* pOwner) : KFbxNodeAttribute_i
   mGoboProperty.Init(this, "GoboProperty");
   mGoboProperty.SetFilter(-1, ClassTypeInfo().GetTypeId());
   AddProperty(&mGoboProperty);
-  mColor.StoreValue(KgeRGBVector(1.0, 1.0, 1.0));
+  Color().StoreValue(KgeRGBVector(1.0, 1.0, 1.0));
 }
 
 // --- light -----------------------------------------------------------------------------
@@ -176,7 +176,7 @@ void KFbxLight::AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
   KFCurve* lFog = AddChannel(lRoot, kFog, 50.0f, kFogColor);
   if (!IsDefaultTakeName(pTakeNode->GetName())) return;
   KFbxNode* lNode = GetNode();
-  for (int i = 0; i < 3; ++i) BindChannel(lNode, &lBody->mColor, i, lAxes[i]);
+  for (int i = 0; i < 3; ++i) BindChannel(lNode, lBody->Color().GetProperty(), i, lAxes[i]);
   BindChannel(lNode, lBody->mIntensity, 0, lIntensity);
   BindChannel(lNode, lBody->mConeAngle, 0, lConeAngle);
   BindChannel(lNode, lBody->mFog, 0, lFog);
@@ -250,7 +250,7 @@ void KFbxLight::SetDefaultChannel(KProperty* pProperty, const char* pChannel, do
 
 void KFbxLight::GetDefaultColor(KgeTVector& pColor) const {
   KFbxLight_internal* lBody = GetLightInternal();
-  const KgeRGBVector lStored = lBody ? lBody->mColor.GetStoredValue() : KgeRGBVector(1, 1, 1);
+  const KgeRGBVector lStored = lBody ? lBody->Color().GetStoredValue() : KgeRGBVector(1, 1, 1);
   double lValues[3] = {lStored.red, lStored.green, lStored.blue};
   if (GetNode()) {
     for (int i = 0; i < 3; ++i) {
@@ -284,7 +284,7 @@ void KFbxLight::SetDefaultColor(const KgeTVector& pColor) {
     }
   }
   if (KFbxLight_internal* lBody = GetLightInternal()) {
-    lBody->mColor.StoreValue(KgeRGBVector(pColor.x, pColor.y, pColor.z));
+    lBody->Color().StoreValue(KgeRGBVector(pColor.x, pColor.y, pColor.z));
   }
 }
 

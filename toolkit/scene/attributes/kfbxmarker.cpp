@@ -211,14 +211,14 @@ bool KFbxMarker::GetShowLabel() const {
 
 void KFbxMarker::SetDefaultColor(const KgeRGBAVector& pColor) {
   if (KFbxMarker_internal* lBody = GetMarkerInternal()) {
-    lBody->mColor.StoreValue(KgeRGBVector(pColor.red, pColor.green, pColor.blue));
+    lBody->Color().StoreValue(KgeRGBVector(pColor.red, pColor.green, pColor.blue));
   }
 }
 
 KgeRGBAVector KFbxMarker::GetDefaultColor() const {
   KFbxMarker_internal* lBody = GetMarkerInternal();
   if (!lBody) return KgeRGBAVector(1.0, 0.0, 0.0, 1.0);
-  const KgeRGBVector lColor = lBody->mColor.GetStoredValue();
+  const KgeRGBVector lColor = lBody->Color().GetStoredValue();
   return KgeRGBAVector(lColor.red, lColor.green, lColor.blue, 1.0);
 }
 
@@ -272,7 +272,7 @@ void KFbxMarker::Reset() {
   if (KFbxMarker_internal* lBody = GetMarkerInternal()) {
     lBody->mLook.StoreValue(eCUBE);
     lBody->mSize.StoreValue(100.0);
-    lBody->mColor.StoreValue(KgeRGBVector(1.0, 0.0, 0.0));
+    lBody->Color().StoreValue(KgeRGBVector(1.0, 0.0, 0.0));
     lBody->mShowLabel.StoreValue(false);
     lBody->mIKPivot.StoreValue(KgeTVector(0.0, 0.0, 0.0, 1.0));
   }

@@ -111,7 +111,7 @@ KFbxSkeleton_internal* KFbxSkeleton::GetSkeletonInternal() const { return BodyOf
 void KFbxSkeleton::StoreSkeletonType(ESkeletonType pType) {
   mSkeletonType = pType;
   if (KFbxSkeleton_internal* lBody = GetSkeletonInternal()) {
-    lBody->mColor.ModifyKFlag(kSkipOnRead, !IsLimbOrLimbNode(pType));
+    lBody->Color().GetProperty()->ModifyKFlag(kSkipOnRead, !IsLimbOrLimbNode(pType));
   }
 }
 
@@ -146,7 +146,7 @@ double KFbxSkeleton::GetSize() const {
 bool KFbxSkeleton::SetLimbNodeColor(const KgeRGBAVector& pColor) {
   if (!IsLimbOrLimbNode(mSkeletonType)) return false;
   if (KFbxSkeleton_internal* lBody = GetSkeletonInternal()) {
-    lBody->mColor.StoreValue(KgeRGBVector(pColor.red, pColor.green, pColor.blue));
+    lBody->Color().StoreValue(KgeRGBVector(pColor.red, pColor.green, pColor.blue));
   }
   mLimbNodeColorIsSet = true;
   return true;
@@ -155,13 +155,13 @@ bool KFbxSkeleton::SetLimbNodeColor(const KgeRGBAVector& pColor) {
 KgeRGBAVector KFbxSkeleton::GetLimbNodeColor() const {
   KFbxSkeleton_internal* lBody = GetSkeletonInternal();
   if (!lBody) return GetDefaultLimbNodeColor();
-  const KgeRGBVector lColor = lBody->mColor.GetStoredValue();
+  const KgeRGBVector lColor = lBody->Color().GetStoredValue();
   return KgeRGBAVector(lColor.red, lColor.green, lColor.blue, 1.0);
 }
 
 void KFbxSkeleton::Reset() {
   if (KFbxSkeleton_internal* lBody = GetSkeletonInternal()) {
-    lBody->mColor.StoreValue(KgeRGBVector(0.8, 0.8, 0.8));
+    lBody->Color().StoreValue(KgeRGBVector(0.8, 0.8, 0.8));
     lBody->mSize.StoreValue(GetDefaultSize());
     lBody->mLimbLength.StoreValue(GetDefaultLimbLength());
   }
