@@ -423,7 +423,7 @@ class KObject : public KPlug {
   const KPropertyLayout* GetPropertyLayout() const { return mLayout; }
   // The number of static properties of the layout (removed ones included);
   // 0 without layout.
-  int GetStaticPropertyCount() const;
+  int GetStaticPropertyCount() const { return mStaticCount; }
   // The number still listed: the list indexes below it are static
   // properties.
   int GetStaticListCount() const { return StaticListCount(); }
@@ -431,7 +431,10 @@ class KObject : public KPlug {
   // one by one rather than through the layout's hash).
   bool AreStaticNamesChanged() const { return mStaticNamesChanged; }
   // The static property pIndex (the layout's index) is still in the list.
-  bool IsStaticPropertyListed(int pIndex) const;
+  bool IsStaticPropertyListed(int pIndex) const {
+    if (pIndex < 0 || pIndex >= mStaticCount) return false;
+    return !mRemovedStatics || !(mRemovedStatics[pIndex / 64] & (uint64_t{1} << (pIndex % 64)));
+  }
   // The layout index of the property at list index pIndex; -1 when it is
   // no static property (or out of range).
   int GetStaticIndexAt(int pIndex) const;
@@ -442,7 +445,9 @@ class KObject : public KPlug {
   // which is gone).
   KProperty* GetStaticProperty(int pIndex);
   // The plug when it was made; null otherwise.
-  KProperty* PeekStaticProperty(int pIndex) const;
+  KProperty* PeekStaticProperty(int pIndex) const {
+    return mStaticPlugs && pIndex >= 0 && pIndex < mStaticCount ? mStaticPlugs[pIndex] : nullptr;
+  }
   // The plug a change of static property pIndex must go through: the plug
   // when it exists, every plug made when the object has listeners, else
   // null (the change is made in the block and heard by nobody).
@@ -558,6 +563,7 @@ class KObject : public KPlug {
   void DestroyStaticProperties();
 
   const KPropertyLayout* mLayout = nullptr;
+  int32_t mStaticCount = 0;
   uint8_t* mBlock = nullptr;
   KProperty** mStaticPlugs = nullptr;
   uint64_t* mRemovedStatics = nullptr;

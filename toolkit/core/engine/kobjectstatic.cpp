@@ -180,10 +180,12 @@ bool KObject::SetPropertyLayout(const KPropertyLayout* pLayout) {
     mBlock = lBlock;
   }
   mLayout = pLayout;
+  mStaticCount = pLayout->GetCount();
+  for (int i = lOldCount; i < mStaticCount; ++i) {
+    if (pLayout->Get(i).mMadeAtOnce) GetStaticProperty(i);
+  }
   return true;
 }
-
-int KObject::GetStaticPropertyCount() const { return mLayout ? mLayout->GetCount() : 0; }
 
 const KPropertyDescriptor& KObject::GetStaticDescriptor(int pIndex) const {
   return mLayout->Get(pIndex);
@@ -194,14 +196,7 @@ const char* KObject::GetStaticName(int pIndex) const {
   return lPlug ? lPlug->GetName() : mLayout->Get(pIndex).mName;
 }
 
-int KObject::StaticListCount() const {
-  return mLayout ? mLayout->GetCount() - mRemovedCount : 0;
-}
-
-bool KObject::IsStaticPropertyListed(int pIndex) const {
-  if (pIndex < 0 || pIndex >= GetStaticPropertyCount()) return false;
-  return !mRemovedStatics || !(mRemovedStatics[pIndex / 64] & (uint64_t{1} << (pIndex % 64)));
-}
+int KObject::StaticListCount() const { return mStaticCount - mRemovedCount; }
 
 int KObject::StaticSlotAt(int pIndex) const {
   if (mRemovedCount == 0) return pIndex;
@@ -244,11 +239,6 @@ void KObject::RemoveListEntry(int pIndex) {
   } else {
     mProperties.RemoveAt(pIndex - lStatics);
   }
-}
-
-KProperty* KObject::PeekStaticProperty(int pIndex) const {
-  if (!mStaticPlugs || pIndex < 0 || pIndex >= GetStaticPropertyCount()) return nullptr;
-  return mStaticPlugs[pIndex];
 }
 
 KProperty* KObject::GetStaticProperty(int pIndex) {

@@ -1,5 +1,6 @@
 #include "core/engine/kpropertylayout.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -156,6 +157,22 @@ int KPropertyLayoutBuilder::AddNamed(const char* pName, const char* pDataTypeNam
   return GetLastIndex();
 }
 
+int KPropertyLayoutBuilder::AddPublic(const char* pName, const char* pPublicType) {
+  KDataType* lType = FindDataTypeByName(pPublicType);
+  int32_t lCode = lType ? GetKTypeOfDataType(lType) : GetKTypeFromName(pPublicType);
+  if (lCode == eKTypeCharPtr) lCode = eKTypeString;
+  KPropertyDescriptor& lDescriptor = Add(pName, GetStorageOfType(lCode), lCode);
+  lDescriptor.mKind = eStaticCreated;
+  lDescriptor.mDataType = lType;
+  lDescriptor.mDataFlags = kPropertyCreatedByObject | kPropertyOwnsName;
+  lDescriptor.mLabel = pName;
+  lDescriptor.mPublicType = pPublicType;
+  lDescriptor.mPublicMin = -HUGE_VAL;
+  lDescriptor.mPublicMax = HUGE_VAL;
+  lDescriptor.mAnnounced = false;
+  return GetLastIndex();
+}
+
 int KPropertyLayoutBuilder::AddObjectList(const char* pName,
                                           void (*pSetUp)(KPropertyObjectList* pList),
                                           uint32_t pDataFlags, uint32_t pKFlags) {
@@ -194,6 +211,25 @@ void KPropertyLayoutBuilder::SetDefault(int pIndex, const void* pValue) {
               kstaticvalue::SizeOf(lDescriptor.mStorage));
 }
 
+void KPropertyLayoutBuilder::SetDefaultText(int pIndex, const char* pText) {
+  mDefaultTexts.emplace_back(pIndex, pText);
+}
+
+const char* KPropertyLayoutBuilder::KeepName(const char* pName) {
+  if (!pName) pName = "";
+  mLayout->mNames.emplace_back(pName, pName + std::strlen(pName) + 1);
+  return mLayout->mNames.back().data();
+}
+
+void KPropertyLayoutBuilder::SetEnumNamesFrom(int pIndex, KEnumNameCallback pNames) {
+  std::vector<const char*> lNames;
+  for (int i = 0; const char* lName = pNames(i); ++i) lNames.push_back(lName);
+  mLayout->mEnumLists.push_back(std::move(lNames));
+  KPropertyDescriptor& lDescriptor = GetDescriptor(pIndex);
+  lDescriptor.mEnumList = mLayout->mEnumLists.back().data();
+  lDescriptor.mEnumCount = static_cast<int32_t>(mLayout->mEnumLists.back().size());
+}
+
 void KPropertyLayoutBuilder::DeclareMember(int pIndex) { mOwnMembers.push_back(pIndex); }
 
 const KPropertyLayout* KPropertyLayoutBuilder::Build() {
@@ -225,8 +261,20 @@ const KPropertyLayout* KPropertyLayoutBuilder::Build() {
     if (kstaticvalue::OwnsMemory(lDescriptor.mStorage)) {
       kstaticvalue::Construct(lDescriptor.mStorage, lSlot);
       lLayout->mNonTrivial.push_back(i);
+      // A base's text comes with it unless the derived class sets its own.
+      if (i < lBaseCount) {
+        kstaticvalue::Transfer(lDescriptor.mStorage, lSlot,
+                               lLayout->mBase->mDefaultBlock + lDescriptor.mOffset);
+      }
     } else {
       std::memcpy(lSlot, &mDefaults[mDefaultAt[static_cast<size_t>(i)]], lSize);
+    }
+  }
+
+  for (const auto& lText : mDefaultTexts) {
+    const KPropertyDescriptor& lDescriptor = lLayout->Get(lText.first);
+    if (kstaticvalue::OwnsMemory(lDescriptor.mStorage)) {
+      kstaticvalue::Store(eStorageText, lLayout->mDefaultBlock + lDescriptor.mOffset, &lText.second);
     }
   }
 
@@ -267,7 +315,10 @@ const KPropertyLayout* KPropertyLayoutBuilder::Build() {
     for (int32_t lIndex : lLayout->mBase->mDisposeOrder) lLayout->mDisposeOrder.push_back(lIndex);
   }
   for (int i = 0; i < lCount; ++i) {
-    if (lLayout->Get(i).mPublicFlags & 1u) lLayout->mPublicAnimatable.push_back(i);
+    const KPropertyDescriptor& lDescriptor = lLayout->Get(i);
+    if ((lDescriptor.mPublicFlags & 1u) && lDescriptor.mAnnounced) {
+      lLayout->mPublicAnimatable.push_back(i);
+    }
   }
   mLayout = nullptr;
   return lLayout;

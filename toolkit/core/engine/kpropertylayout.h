@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
+#include <utility>
 #include <vector>
 
 #include "core/engine/kproperty.h"
@@ -64,6 +66,9 @@ struct KPropertyDescriptor {
   const KStaticPropertyHooks* mHooks = nullptr;
   // Object lists: sets up a new list plug (flags, filter).
   void (*mSetUpList)(KPropertyObjectList* pList) = nullptr;
+  // The plug is made with the object (a list that mirrors its object's own
+  // connections as a sub-list must mirror them from the start).
+  bool mMadeAtOnce = false;
 
   // Public layer (kept here for it; the core layer does not read them).
   // The registered data-type name of the public property; null: chosen from
@@ -73,6 +78,13 @@ struct KPropertyDescriptor {
   double mPublicMin = 0.0;
   double mPublicMax = 100.0;
   const char* mPublicLabel = "";       // "": the label reads as the name
+  void* mPublicUserData = nullptr;     // what GetUserData gives at first
+  // Whether the public layer announces the property when it publishes the
+  // object's static properties (KFbxObject::PropertyAdded, which lets a
+  // take-node container make its curve nodes): the properties the core
+  // layer made are announced, those the public layer made were announced
+  // before they were animatable.
+  bool mAnnounced = true;
 
   // Set by the layout.
   uint32_t mOffset = 0;                // of the value in the block
@@ -115,8 +127,9 @@ class KPropertyLayout {
   // with the body (the reverse of their declaration, derived class first);
   // the others left go after them, last first.
   const std::vector<int32_t>& GetDisposeOrder() const { return mDisposeOrder; }
-  // The indexes of the animatable properties on the public layer (public
-  // flag 1), in list order.
+  // The indexes of the properties the public layer announces when it
+  // publishes them (animatable, public flag 1, and announced), in list
+  // order.
   const std::vector<int32_t>& GetPublicAnimatable() const { return mPublicAnimatable; }
 
   // Room for what the public layer derives from the layout once (its data
@@ -133,6 +146,9 @@ class KPropertyLayout {
   std::vector<int32_t> mNonTrivial;    // indexes whose values own memory
   std::vector<int32_t> mDisposeOrder;
   std::vector<int32_t> mPublicAnimatable;
+  // The enumeration name lists and the names the descriptors point at.
+  std::list<std::vector<const char*>> mEnumLists;
+  std::list<std::vector<char>> mNames;
   const KPropertyLayout* mBase = nullptr;
   size_t mBlockSize = 0;
   uint8_t* mDefaultBlock = nullptr;
@@ -186,6 +202,14 @@ class KPropertyLayoutBuilder {
     static_assert(sizeof(T) <= sizeof(double) * 16, "a value of a static storage");
     SetDefault(pIndex, &pValue);
   }
+  // The construction value of a text or string property (a literal).
+  void SetDefaultText(int pIndex, const char* pText);
+  // A copy of pName the layout keeps, for names made at run time; stays
+  // valid as long as the layout.
+  const char* KeepName(const char* pName);
+  // Gives descriptor pIndex the enumeration names pNames gives for 0, 1 ...
+  // up to the first null, as a list both layers show.
+  void SetEnumNamesFrom(int pIndex, KEnumNameCallback pNames);
 
   // The usual kinds of static properties; each returns the new index.
   // A member of the class's accessor pairs (a KStoredProperty's twin): type
@@ -205,6 +229,12 @@ class KPropertyLayoutBuilder {
   // 0x23), animated (second word 8, public flags 1 and 8), limits 0 and 100.
   // -1 when no such data type exists.
   int AddNamed(const char* pName, const char* pDataTypeName);
+  // A property of the public layer's making (a KFbxProperty made on the
+  // object with the registered data type pPublicType, as classes make
+  // theirs): on the core layer the data type of that name (else the type
+  // code of the name), data flags 0x21, the name as label, limits 0 and 100;
+  // on the public layer no flag, limits -HUGE_VAL and HUGE_VAL, no label.
+  int AddPublic(const char* pName, const char* pPublicType);
   // An object list (type code 9, data flags 0x4 | 0x8 and pDataFlags,
   // second word pKFlags) set up by pSetUp when its plug is made.
   int AddObjectList(const char* pName, void (*pSetUp)(KPropertyObjectList* pList),
@@ -223,6 +253,7 @@ class KPropertyLayoutBuilder {
   std::vector<int32_t> mOwnMembers;
   std::vector<uint8_t> mDefaults;  // the default values, by descriptor, packed later
   std::vector<size_t> mDefaultAt;
+  std::vector<std::pair<int, const char*>> mDefaultTexts;
 };
 
 // The storage of each EKValueStorage in a value block: its size (0 for

@@ -32,6 +32,14 @@ class KStaticSlot {
   int mIndex;
 };
 
+// The accessors a body class gives each of its typed static properties
+// (index k<NAME> in its layout): the pair Set<NAME> / Get<NAME>, which store
+// and return the value unchecked, and the slot handle <NAME>().
+#define ZEVUDE_STATIC_ACCESSORS(TYPE, NAME)                                           \
+  virtual void Set##NAME(const TYPE& pValue) { StoreStaticValue(k##NAME, &pValue); } \
+  virtual TYPE Get##NAME() { return GetStaticValueAs<TYPE>(k##NAME); }               \
+  KStaticSlot<TYPE> NAME() { return KStaticSlot<TYPE>(this, k##NAME); }
+
 }  // namespace zevude_2006_11_1
 
 #endif

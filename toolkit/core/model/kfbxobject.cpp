@@ -620,6 +620,12 @@ void KFbxObject::PublishStaticProperties() {
   }
 }
 
+bool KFbxObject::UseStaticLayout(const KPropertyLayout& pLayout) {
+  if (!mKObject || !mKObject->SetPropertyLayout(&pLayout)) return false;
+  PublishStaticProperties();
+  return true;
+}
+
 void KFbxObject::OnStaticValueWritten(int pIndex) {
   if (!mStaticsPublished || pIndex == mPushingStatic || !IsStaticListed(pIndex)) return;
   KFbxProperty lProperty(this, pIndex);
@@ -733,6 +739,7 @@ KFbxProperty_internal* KFbxObject::MakeStaticBody(int pIndex) {
   lBody->mMin = lDescriptor.mPublicMin;
   lBody->mMax = lDescriptor.mPublicMax;
   lBody->mFlags = lDescriptor.mPublicFlags;
+  lBody->mUserData = lDescriptor.mPublicUserData;
   if (lDescriptor.mEnumList) {
     lBody->mEnumNames = new (std::nothrow) KStringList();
     if (lBody->mEnumNames) {

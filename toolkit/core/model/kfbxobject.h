@@ -16,6 +16,7 @@ namespace zevude_2006_11_1 {
 
 class KFbxObject;
 class KFbxTakeNode;
+class KPropertyLayout;
 class KZevUdeManager;
 
 // The object type codes objects report (KFbxObject::GetObjectTypeCode); each
@@ -275,6 +276,12 @@ class KFbxObject : public KFbxPlug {
   // The object owns pBody from then on. False (pBody not taken) when the
   // object has a body already or pBody is null.
   bool AdoptKObject(KFbxObject_internal* pBody);
+  // For classes whose static properties are of the public layer's making
+  // (they have no body class of their own): gives the core body pLayout
+  // (see KObject::SetPropertyLayout; a derived class's layout extends its
+  // base's) and publishes the static properties. False when the body has
+  // none or refuses the layout.
+  bool UseStaticLayout(const KPropertyLayout& pLayout);
   // Sets both the initial and the current name (null reads as ""), for the
   // classes whose reset empties both.
   void ResetNames(const char* pName) { mName.SetName(pName ? pName : ""); }

@@ -529,8 +529,12 @@ void KFbxProperty::SetUserData(void* pData) {
 }
 
 void* KFbxProperty::GetUserData() const {
-  const KFbxProperty_internal* lBody = mObject ? PeekStaticBody() : mBody;
-  return lBody ? lBody->mUserData : nullptr;
+  if (mObject) {
+    if (!IsValid()) return nullptr;
+    if (const KFbxProperty_internal* lBody = PeekStaticBody()) return lBody->mUserData;
+    return mObject->GetKObject()->GetStaticDescriptor(mIndex).mPublicUserData;
+  }
+  return mBody ? mBody->mUserData : nullptr;
 }
 
 KFbxObject* KFbxProperty::GetFbxObject() const {

@@ -92,14 +92,9 @@ class KFbxCamera_internal : public KFbxNodeAttribute_internal {
   // The camera's layout, built on first use.
   static const KPropertyLayout& GetLayout();
 
-#define ZEVUDE_CAMERA_PAIR(TYPE, NAME)                                          \
-  virtual void Set##NAME(const TYPE& pValue) { StoreStaticValue(k##NAME, &pValue); } \
-  virtual TYPE Get##NAME() { return GetStaticValueAs<TYPE>(k##NAME); }          \
-  KStaticSlot<TYPE> NAME() { return KStaticSlot<TYPE>(this, k##NAME); }
-#define ZEVUDE_CAMERA_ENUM_PAIR(NAME, NAMES) ZEVUDE_CAMERA_PAIR(int32_t, NAME)
-  ZEVUDE_CAMERA_PROPERTIES(ZEVUDE_CAMERA_PAIR, ZEVUDE_CAMERA_ENUM_PAIR)
+#define ZEVUDE_CAMERA_ENUM_PAIR(NAME, NAMES) ZEVUDE_STATIC_ACCESSORS(int32_t, NAME)
+  ZEVUDE_CAMERA_PROPERTIES(ZEVUDE_STATIC_ACCESSORS, ZEVUDE_CAMERA_ENUM_PAIR)
 #undef ZEVUDE_CAMERA_ENUM_PAIR
-#undef ZEVUDE_CAMERA_PAIR
 };
 
 // A camera (attribute type 7): projection, field of view and focal length,
