@@ -1,7 +1,8 @@
-// The public side of static properties, on nodes and cameras: handles that
-// cost nothing and name one property, a body made only for state of the
-// property's own, connections through its public plug, removal, the fast
-// path of the readers, and what a new node makes (no plug nobody needs).
+// The public side of static properties, on nodes, cameras, the other
+// attributes, materials and textures: handles that cost nothing and name one
+// property, a body made only for state of the property's own, connections
+// through its public plug, removal, the fast path of the readers, and what a
+// new object makes (no plug nobody needs).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,8 +12,14 @@
 #include "core/engine/kproperty.h"
 #include "core/model/kfbxproperty.h"
 #include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxlight.h"
+#include "scene/attributes/kfbxmarker.h"
+#include "scene/attributes/kfbxnull.h"
+#include "scene/attributes/kfbxskeleton.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeinternal.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacephong.h"
 #include "scene/surface/kfbxtexture.h"
 #include "scenetesthelpers.h"
 
@@ -241,4 +248,108 @@ TEST_F(StaticPropertyTest, CameraPropertiesExtendTheAttributes) {
   EXPECT_EQ(lClone->GetNearPlane(), 2.0);
   EXPECT_EQ(lClone->GetFarPlane(), 900.0);
   EXPECT_EQ(lClone->GetDefaultFieldOfView(), 30.0);
+}
+
+// Every class whose properties a layout describes: each property's handle
+// by index is the one found by name, a new object and reading every value
+// make no core plug nobody needs, and a
+// write through a handle is read back through the handle found again and
+// through the core property made afterwards.
+TEST_F(StaticPropertyTest, EveryLayoutClassShowsItsPropertiesAsViews) {
+  const struct {
+    const char* mWhat;
+    KFbxObject* (*mMake)(KZevUdeManager*);
+    const char* mNumber;  // a double property written and read back
+  } kCases[] = {
+      {"light", [](KZevUdeManager* m) -> KFbxObject* { return KFbxLight::Create(m, "l"); },
+       "DecayStart"},
+      {"marker", [](KZevUdeManager* m) -> KFbxObject* { return KFbxMarker::Create(m, "m"); },
+       "Size"},
+      {"null", [](KZevUdeManager* m) -> KFbxObject* { return KFbxNull::Create(m, "n"); }, "Size"},
+      {"skeleton",
+       [](KZevUdeManager* m) -> KFbxObject* { return KFbxSkeleton::Create(m, "s"); }, "Size"},
+      {"lambert",
+       [](KZevUdeManager* m) -> KFbxObject* { return KFbxSurfaceLambert::Create(m, "lm"); },
+       "DiffuseFactor"},
+      {"phong",
+       [](KZevUdeManager* m) -> KFbxObject* { return KFbxSurfacePhong::Create(m, "ph"); },
+       "ShininessExponent"},
+      {"texture",
+       [](KZevUdeManager* m) -> KFbxObject* { return KFbxTexture::Create(m, "tx"); },
+       "Texture alpha"},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mWhat);
+    KFbxObject* lObject = lCase.mMake(mManager);
+    ASSERT_NE(lObject, nullptr);
+    KFbxObject_internal* lBody = lObject->GetKObject();
+    ASSERT_NE(lBody, nullptr);
+    const int lCount = lBody->GetStaticPropertyCount();
+    ASSERT_GT(lCount, 0);
+    ASSERT_LE(lCount, lObject->GetPropertyCount());
+    for (int i = 0; i < lCount; ++i) {
+      const KFbxProperty lProperty = lObject->GetProperty(i);
+      SCOPED_TRACE(lProperty.GetName());
+      EXPECT_TRUE(lProperty.IsStatic());
+      EXPECT_TRUE(lProperty == lObject->FindProperty(lProperty.GetName()));
+      EXPECT_TRUE(lProperty == lObject->GetStaticPropertyHandle(i));
+      lProperty.GetDouble4();
+      // Object lists may mirror the object's connections from the start and
+      // animatable properties may be bound to the default take's curves;
+      // every other plug is made only when someone needs it.
+      if (lBody->GetStaticDescriptor(i).mStorage != eStorageNone &&
+          !lProperty.GetFlag(eFbxPropertyAnimatable)) {
+        EXPECT_EQ(lBody->PeekStaticProperty(i), nullptr);
+      }
+    }
+    KFbxProperty lNumber = lObject->FindProperty(lCase.mNumber);
+    ASSERT_TRUE(lNumber.IsValid());
+    const double lValue = 0.375;
+    EXPECT_TRUE(lNumber.Set(&lValue, eFbxDouble));
+    EXPECT_EQ(lObject->FindProperty(lCase.mNumber).GetDouble(), 0.375);
+    KProperty* lCore = lNumber.GetKProperty();
+    ASSERT_NE(lCore, nullptr);
+    EXPECT_EQ(lCore->GetDouble(), 0.375);
+    lCore->SetDouble(0.625);
+    EXPECT_EQ(lNumber.GetDouble(), 0.625);
+    EXPECT_EQ(lObject->FindPropertyHandleOf(lCore)->GetKProperty(), lCore);
+  }
+}
+
+// A material's typed member handles are the handles found by name: a value
+// written through one is read through the other, a texture connected
+// through one is seen through the other, and a clone carries the values
+// but not the connection.
+TEST_F(StaticPropertyTest, MaterialMembersAreTheHandlesFoundByName) {
+  KFbxSurfacePhong* lPhong = KFbxSurfacePhong::Create(mManager, "phong");
+  ASSERT_NE(lPhong, nullptr);
+  EXPECT_TRUE(lPhong->GetDiffuseColor() == lPhong->FindProperty("DiffuseColor"));
+  EXPECT_TRUE(lPhong->GetSpecularColor() == lPhong->FindProperty("SpecularColor"));
+  EXPECT_FALSE(lPhong->GetDiffuseColor() == lPhong->FindProperty("AmbientColor"));
+  lPhong->GetDiffuseColor().Set(fbxDouble3(0.1, 0.2, 0.3));
+  EXPECT_EQ(lPhong->FindProperty("DiffuseColor").GetDouble3(), fbxDouble3(0.1, 0.2, 0.3));
+  const double lShininess = 12.0;
+  EXPECT_TRUE(lPhong->FindProperty("ShininessExponent").Set(&lShininess, eFbxDouble));
+  EXPECT_EQ(lPhong->GetShininessExponent().Get(), 12.0);
+
+  KFbxTexture* lTexture = KFbxTexture::Create(mManager, "texture");
+  ASSERT_NE(lTexture, nullptr);
+  KFbxTypedProperty<fbxDouble3> lDiffuse = lPhong->GetDiffuseColor();
+  EXPECT_TRUE(lDiffuse.ConnectSrcObject(lTexture));
+  EXPECT_EQ(lPhong->FindProperty("DiffuseColor").GetSrcObjectCount(), 1);
+  EXPECT_EQ(lPhong->FindProperty("DiffuseColor").GetSrcObject(), lTexture);
+  EXPECT_EQ(lPhong->FindProperty("AmbientColor").GetSrcObjectCount(), 0);
+
+  KFbxSurfacePhong* lClone = static_cast<KFbxSurfacePhong*>(lPhong->Clone(2));
+  ASSERT_NE(lClone, nullptr);
+  EXPECT_EQ(lClone->GetDiffuseColor().Get(), fbxDouble3(0.1, 0.2, 0.3));
+  EXPECT_EQ(lClone->FindProperty("ShininessExponent").GetDouble(), 12.0);
+  EXPECT_EQ(lClone->GetShadingModel().Get(), KString("Phong"));
+  EXPECT_EQ(lClone->GetDiffuseColor().GetSrcObjectCount(), 0);
+  // The original's value is its own.
+  lClone->GetDiffuseColor().Set(fbxDouble3(1, 1, 1));
+  EXPECT_EQ(lPhong->GetDiffuseColor().Get(), fbxDouble3(0.1, 0.2, 0.3));
+  // Destroying the material leaves the texture without destination.
+  lPhong->Destroy();
+  EXPECT_EQ(lTexture->GetDstObject(KFbxProperty::ClassId, 0), nullptr);
 }

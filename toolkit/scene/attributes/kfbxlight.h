@@ -8,17 +8,13 @@
 
 namespace zevude_2006_11_1 {
 
-// The implementation object of a light: the animatable "Intensity" (100),
-// "Cone angle" (45) and "Fog" (50), made by data-type name; "LightType"
-// (enumeration KFbxLight::ELightType), "CastLightOnObject",
-// "DrawGroundProjection", "DrawFrontFacingVolumetricLight",
-// "DrawVolumetricLight"; and "GoboProperty", an object list filtered on this
-// class. The light's colour is the attribute's "Color", white here.
 // The implementation object of a light: after the attribute's "Color"
-// (white), "Intensity", "Cone angle" and "Fog" (made by name, animatable),
-// "LightType" (an enumeration), four display switches and the list
-// "GoboProperty"; then the ten properties of the public layer's making,
-// "DecayType" ... "ShadowColor".
+// (white), the animatable "Intensity" (100), "Cone angle" (45) and "Fog"
+// (50), made by data-type name; "LightType" (enumeration
+// KFbxLight::ELightType), "CastLightOnObject", "DrawGroundProjection",
+// "DrawFrontFacingVolumetricLight", "DrawVolumetricLight"; the object list
+// "GoboProperty", filtered on this class; then the ten properties of the
+// public layer's making, "DecayType" ... "ShadowColor".
 class KFbxLight_internal : public KFbxNodeAttribute_internal {
  public:
   enum EProperty {
@@ -59,6 +55,14 @@ class KFbxLight_internal : public KFbxNodeAttribute_internal {
   ZEVUDE_STATIC_ACCESSORS(bool, DrawFrontFacingVolumetricLight)
 };
 
+// A point, infinite or spot light (attribute type 9). Colour, intensity,
+// cone angle and fog are animated in every take of the light's node (bound
+// to the properties in the take "Default"); the light also names a gobo
+// image and carries the object properties "DecayType", "DecayStart",
+// "EnableNearAttenuation", "NearAttenuationStart", "NearAttenuationEnd",
+// "EnableFarAttenuation", "FarAttenuationStart", "FarAttenuationEnd",
+// "CastShadows" and "ShadowColor". A video connected to a light names its
+// gobo file.
 class KFbxLight : public KFbxNodeAttribute {
  public:
   enum ELightType : int { ePOINT = 0, eDIRECTIONAL = 1, eSPOT = 2 };
