@@ -58,8 +58,11 @@
 #include "core/engine/kplughandle.h"
 #include "core/engine/kplugtype.h"
 #include "core/engine/kproperty.h"
+#include "core/engine/kpropertylayout.h"
 #include "core/engine/kpropertylist.h"
 #include "core/engine/kpropertytemplate.h"
+#include "core/engine/kstaticslot.h"
+#include "core/engine/kstaticvalueaccess.h"
 #include "core/engine/ktoolkitstartup.h"
 #include "core/engine/kworld.h"
 

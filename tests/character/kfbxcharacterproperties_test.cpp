@@ -99,6 +99,36 @@ TEST_F(CharacterPropertiesTest, OrderValueListsThenLinks) {
   EXPECT_EQ(lChannels[99], "AnkleStabilizationRecoveryTime=0");
 }
 
+// A new character makes a core plug only for what must exist from the
+// start: the input and output lists, which mirror its connections, and the
+// animatable values bound to the default take's curves. The link
+// properties are the handles found by name.
+TEST_F(CharacterPropertiesTest, ANewCharacterMakesOnlyThePlugsItUses) {
+  KObject* lBody = mCharacter->GetKObject();
+  ASSERT_EQ(lBody->GetStaticPropertyCount(), mCharacter->GetPropertyCount());
+  for (int i = 0; i < 191; ++i) {
+    if (mCharacter->GetProperty(i).GetFlag(eFbxPropertyAnimatable)) continue;
+    EXPECT_EQ(lBody->PeekStaticProperty(i), nullptr) << mCharacter->GetProperty(i).GetName();
+  }
+  EXPECT_NE(lBody->PeekStaticProperty(191), nullptr);  // SourceObject
+  EXPECT_NE(lBody->PeekStaticProperty(192), nullptr);  // DestinationObject
+  for (int i = 193; i < mCharacter->GetPropertyCount(); ++i) {
+    EXPECT_EQ(lBody->PeekStaticProperty(i), nullptr) << mCharacter->GetProperty(i).GetName();
+  }
+  for (int lId : {0, 1, 67, 70, 190}) {
+    SCOPED_TRACE(lId);
+    const std::string lName = LinkPropertyName(lId);
+    const KFbxProperty lFound = mCharacter->FindProperty(lName.c_str());
+    ASSERT_TRUE(lFound.IsValid());
+    EXPECT_TRUE(lFound == mCharacter->GetProperty(mCharacter->FindPropertyIndex(lName.c_str())));
+    EXPECT_EQ(reinterpret_cast<intptr_t>(lFound.GetUserData()), lId + 1000);
+  }
+  // Reading every value makes none either.
+  for (int i = 0; i < mCharacter->GetPropertyCount(); ++i) mCharacter->GetProperty(i).GetDouble();
+  EXPECT_EQ(lBody->PeekStaticProperty(0), nullptr);
+  EXPECT_EQ(lBody->PeekStaticProperty(196), nullptr);
+}
+
 TEST_F(CharacterPropertiesTest, DefaultsComeFromTheParameters) {
   EXPECT_TRUE(Bool("Active"));
   EXPECT_FALSE(Bool("Lock"));

@@ -198,8 +198,8 @@ TEST_F(NodeTest, TargetsAndTargetRotations) {
 
   // The target list takes nodes only.
   KFbxNodeAttribute* lAttribute = KFbxNodeAttribute::Create(mManager, "attribute");
-  EXPECT_FALSE(lNode->GetNodeInternal()->mLookAtProperty.Add(lAttribute->GetKObject()));
-  EXPECT_TRUE(lNode->GetNodeInternal()->mLookAtProperty.Add(lTarget->GetKObject()));
+  EXPECT_FALSE(lNode->GetNodeInternal()->LookAtProperty()->Add(lAttribute->GetKObject()));
+  EXPECT_TRUE(lNode->GetNodeInternal()->LookAtProperty()->Add(lTarget->GetKObject()));
   EXPECT_EQ(lNode->GetLookAtTarget(), lTarget);
 }
 

@@ -49,9 +49,9 @@ TEST_F(NodePropertiesTest, SixtyEightInCreationOrder) {
     ASSERT_NE(lProperty->GetDataType(), nullptr);
     EXPECT_STREQ(lProperty->GetDataType()->GetName(), lName);
   }
-  EXPECT_FALSE(lBody->mAxisLen.IsAnimatable());
-  EXPECT_TRUE(lBody->mLookAtProperty.GetKFlag(1));
-  EXPECT_EQ(lBody->mLookAtProperty.GetType(), eKTypeObject);
+  EXPECT_FALSE(lBody->AxisLen().GetProperty()->IsAnimatable());
+  EXPECT_TRUE(lBody->LookAtProperty()->GetKFlag(1));
+  EXPECT_EQ(lBody->LookAtProperty()->GetType(), eKTypeObject);
 }
 
 TEST_F(NodePropertiesTest, Defaults) {
@@ -69,7 +69,7 @@ TEST_F(NodePropertiesTest, Defaults) {
   EXPECT_TRUE(lBody->GetNegativePercentShapeSupport());
   EXPECT_EQ(lBody->GetDefaultAttributeIndex(), -1);
   EXPECT_FALSE(lBody->GetQuaternionInterpolate());
-  EXPECT_EQ(lBody->mVisibility->GetDouble(), 1.0);
+  EXPECT_EQ(lBody->Visibility()->GetDouble(), 1.0);
   EXPECT_EQ(lNode->GetLclScaling(), fbxDouble3(1, 1, 1));
   EXPECT_EQ(lNode->GetLclTranslation(), fbxDouble3(0, 0, 0));
   // Through the public handles too.
@@ -89,7 +89,7 @@ TEST_F(NodePropertiesTest, VectorAccessorsGiveWOne) {
   EXPECT_EQ(lRead.w, 1.0);
   // A write through the property's value operation lands in the same place.
   const KgeTVector lNew(4, 5, 6, 9);
-  EXPECT_TRUE(lBody->mScalingOffset.SetValue(&lNew));
+  EXPECT_TRUE(lBody->ScalingOffset().SetValue(&lNew));
   EXPECT_EQ(lBody->GetScalingOffset().y, 5.0);
   EXPECT_EQ(lBody->GetScalingOffset().w, 1.0);
   EXPECT_EQ(lNode->FindProperty("ScalingOffset").GetDouble3(), fbxDouble3(4, 5, 6));
@@ -98,16 +98,16 @@ TEST_F(NodePropertiesTest, VectorAccessorsGiveWOne) {
 TEST_F(NodePropertiesTest, EnumerationValueNames) {
   KFbxNode* lNode = Node("node");
   KFbxNode_internal* lBody = lNode->GetNodeInternal();
-  EXPECT_EQ(lBody->mRotationOrder.GetType(), eKTypeEnum);
-  EXPECT_STREQ(lBody->mRotationOrder.GetEnumValue(0), "Euler XYZ");
-  EXPECT_STREQ(lBody->mRotationOrder.GetEnumValue(5), "Euler ZYX");
-  EXPECT_STREQ(lBody->mRotationOrder.GetEnumValue(6), "Spheric XYZ");
-  EXPECT_EQ(lBody->mRotationOrder.GetEnumValue(7), nullptr);
-  EXPECT_EQ(lBody->mRotationOrder.GetEnumValue(-1), nullptr);
-  EXPECT_STREQ(lBody->mInheritType.GetEnumValue(0), "RrSs");
-  EXPECT_STREQ(lBody->mInheritType.GetEnumValue(1), "RrSs");
-  EXPECT_STREQ(lBody->mInheritType.GetEnumValue(2), "Rrs");
-  EXPECT_EQ(lBody->mInheritType.GetEnumValue(3), nullptr);
+  EXPECT_EQ(lBody->RotationOrder().GetProperty()->GetType(), eKTypeEnum);
+  EXPECT_STREQ(lBody->RotationOrder().GetProperty()->GetEnumValue(0), "Euler XYZ");
+  EXPECT_STREQ(lBody->RotationOrder().GetProperty()->GetEnumValue(5), "Euler ZYX");
+  EXPECT_STREQ(lBody->RotationOrder().GetProperty()->GetEnumValue(6), "Spheric XYZ");
+  EXPECT_EQ(lBody->RotationOrder().GetProperty()->GetEnumValue(7), nullptr);
+  EXPECT_EQ(lBody->RotationOrder().GetProperty()->GetEnumValue(-1), nullptr);
+  EXPECT_STREQ(lBody->InheritType().GetProperty()->GetEnumValue(0), "RrSs");
+  EXPECT_STREQ(lBody->InheritType().GetProperty()->GetEnumValue(1), "RrSs");
+  EXPECT_STREQ(lBody->InheritType().GetProperty()->GetEnumValue(2), "Rrs");
+  EXPECT_EQ(lBody->InheritType().GetProperty()->GetEnumValue(3), nullptr);
   // The inherit type is kept as its number: 1 reads back as 1.
   lNode->SetTransformInheritType(1);
   int lType = -1;

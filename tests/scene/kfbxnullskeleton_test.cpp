@@ -66,7 +66,7 @@ TEST_F(KFbxSkeletonTest, TypeNamesAndFlags) {
     EXPECT_STREQ(lSkeleton->GetTypeName().Buffer(), lCase.mName) << lCase.mType;
     EXPECT_EQ(Flags(lSkeleton->GetTypeFlags()), lCase.mFlags) << lCase.mType;
     // Only limbs and limb nodes carry their colour as a readable property.
-    EXPECT_EQ(lSkeleton->GetSkeletonInternal()->mColor.GetKFlag(16),
+    EXPECT_EQ(lSkeleton->GetSkeletonInternal()->Color().GetProperty()->GetKFlag(16),
               lCase.mType != 1 && lCase.mType != 2)
         << lCase.mType;
   }

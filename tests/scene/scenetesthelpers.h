@@ -59,7 +59,7 @@ class TestAttribute : public KFbxNodeAttribute {
   void AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) override {
     mLog.push_back(std::string("add ") + pTakeNode->GetName());
     pTakeNode->GetKFCurveNode()->FindOrCreate("Glow", true);
-    GetNode()->CreateCurveNodeForProperty(&GetNodeAttributeInternal()->mColor, pTakeNode);
+    GetNode()->CreateCurveNodeForProperty(GetNodeAttributeInternal()->Color().GetProperty(), pTakeNode);
   }
   void RemoveDefaultTakeChannels(KFbxTakeNode* pTakeNode) override {
     mLog.push_back(std::string("remove ") + pTakeNode->GetName());

@@ -15,7 +15,7 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-enum { kKindLink = 0, kLinkUserDataBase = 1000 };
+enum { kKindLink = 0, kLinkUserDataBase = KFbxCharacter_Internal::kLinkUserDataBase };
 
 bool InRange(int pId) {
   return static_cast<unsigned>(pId) < static_cast<unsigned>(KFbxCharacter::kLinkCount);
@@ -74,15 +74,10 @@ KFbxPlug* KFbxCharacter::CreateInstance(KZevUdeManager* pManager, const char* pN
 }
 
 void KFbxCharacter::CreateLinkProperties() {
+  // The body's layout holds them.
   for (int i = 0; i < kLinkCount; ++i) {
-    mLinks[i].mPropertyLink = KFbxProperty();
-    const char* lNodeName = nullptr;
-    if (!GetCharacterNodeNameFromNodeId(i, lNodeName) || !lNodeName) continue;
-    const std::string lName = std::string(lNodeName) + "Link";
-    KFbxProperty lProperty = KFbxProperty::CreateOrReuse(this, lName.c_str(), DTObject, "", false);
-    if (!lProperty.IsValid()) continue;
-    lProperty.SetUserData(reinterpret_cast<void*>(static_cast<intptr_t>(i + kLinkUserDataBase)));
-    mLinks[i].mPropertyLink = lProperty;
+    mLinks[i].mPropertyLink =
+        GetStaticPropertyHandle(KFbxCharacter_Internal::GetLinkPropertyIndex(i));
   }
 }
 

@@ -1,10 +1,16 @@
+#include <cstdint>
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "character/characters/internal/kfbxcharacterinternal.h"
 #include "character/characters/kfbxcharacter.h"
 #include "character/constraints/internal/kconstraintbody.h"
+#include "character/tables/kfbxcharacternodegroups.h"
 #include "core/engine/kpropertylist.h"
+#include "core/engine/kpropertylayout.h"
 #include "core/engine/kpropertytemplate.h"
+#include "core/engine/kstaticvalueaccess.h"
 
 namespace zevude_2006_11_1 {
 
@@ -261,138 +267,175 @@ double ClampFor(ECharacterPropertySet pSet, double pValue) {
   return pValue;
 }
 
-template <typename T>
-T Clamped(ECharacterPropertySet pSet, const T& pValue) {
-  if constexpr (std::is_same<T, double>::value) {
-    return ClampFor(pSet, pValue);
-  } else {
-    (void)pSet;
-    return pValue;
+// The row of value property pIndex (the first properties of the layout).
+const KCharacterPropertyRow& RowOf(int pIndex) { return kRows[pIndex]; }
+
+// A value about to be written: a count or a distance is clamped.
+void AdjustValue(KObject*, int pIndex, void* pValue) {
+  const KCharacterPropertyRow& lRow = RowOf(pIndex);
+  if (lRow.mKind == eDouble) {
+    double& lValue = *static_cast<double*>(pValue);
+    lValue = ClampFor(lRow.mSet, lValue);
   }
 }
 
-// A value property: stores like any property, then writes through to the
-// character's parameters as its row says.
-template <typename T>
-class KCharacterValueProperty : public KPropertyTemplate<T> {
- public:
-  KCharacterValueProperty(KFbxCharacter_Internal* pBody, const KCharacterPropertyRow* pRow)
-      : mBody(pBody), mRow(pRow) {}
-
-  bool SetValue(const void* pValue) override {
-    if (!pValue) return false;
-    const T lValue = Clamped(mRow->mSet, *static_cast<const T*>(pValue));
-    KPropertyTemplate<T>::SetValue(&lValue);
-    WriteBack(lValue);
-    return true;
-  }
-
- private:
-  void WriteBack(const T& pValue) {
-    if constexpr (std::is_same<T, KgeTVector>::value) {
-      (void)pValue;
-    } else {
-      KFbxCharacter* lCharacter = mBody->GetCharacter();
-      if (!lCharacter || !mBody->WritesParameters()) return;
-      KFbxCharacterParameters& lParameters = lCharacter->GetParameters();
-      switch (mRow->mSet) {
-        case eSetMode:
-          lParameters.SetMode(mRow->mSetRow, static_cast<int>(pValue));
-          break;
-        case eSetValue:
-        case eSetClampCount:
-        case eSetClampDistance:
-          lParameters.SetValue(mRow->mSetRow, static_cast<double>(pValue));
-          break;
-        default:
-          break;
-      }
-    }
-  }
-
-  KFbxCharacter_Internal* mBody;
-  const KCharacterPropertyRow* mRow;
-};
-
-KProperty* NewValueProperty(KFbxCharacter_Internal* pBody, const KCharacterPropertyRow* pRow) {
-  switch (pRow->mKind) {
+// A value written: it goes into the character's parameters as its row says.
+void WriteBackValue(KObject* pObject, int pIndex, const void* pValue) {
+  const KCharacterPropertyRow& lRow = RowOf(pIndex);
+  if (lRow.mKind == eVector) return;
+  KFbxCharacter_Internal* lBody = static_cast<KFbxCharacter_Internal*>(pObject);
+  KFbxCharacter* lCharacter = lBody->GetCharacter();
+  if (!lCharacter || !lBody->WritesParameters()) return;
+  double lValue = 0.0;
+  switch (lRow.mKind) {
     case eBool:
-      return new (std::nothrow) KCharacterValueProperty<bool>(pBody, pRow);
+      lValue = *static_cast<const bool*>(pValue) ? 1.0 : 0.0;
+      break;
     case eDouble:
-      return new (std::nothrow) KCharacterValueProperty<double>(pBody, pRow);
-    case eVector:
-      return new (std::nothrow) KCharacterValueProperty<KgeTVector>(pBody, pRow);
-    case ePosture:
-      return new (std::nothrow) KCharacterValueProperty<kCharacterPosture>(pBody, pRow);
-    case eOffAutoUser:
-      return new (std::nothrow) KCharacterValueProperty<kCharacterOffAutoUser>(pBody, pRow);
-    case eRollExtraction:
-      return new (std::nothrow) KCharacterValueProperty<kCharacterRollExtractionMode>(pBody, pRow);
-    case eContactBehaviour:
-      return new (std::nothrow) KCharacterValueProperty<kCharacterContactBehaviour>(pBody, pRow);
-    case eFloorPivot:
-      return new (std::nothrow) KCharacterValueProperty<kCharacterFloorPivot>(pBody, pRow);
-    case eFloorContactType:
-      return new (std::nothrow) KCharacterValueProperty<kCharacterFloorContactType>(pBody, pRow);
-    case eFingerContactMode:
-      return new (std::nothrow) KCharacterValueProperty<kCharacterFingerContactMode>(pBody, pRow);
-    case eHipsTranslationMode:
-      return new (std::nothrow)
-          KCharacterValueProperty<kCharacterHipsTranslationMode>(pBody, pRow);
-    case eAutoUser:
-      return new (std::nothrow) KCharacterValueProperty<kCharacterAutoUser>(pBody, pRow);
+      lValue = *static_cast<const double*>(pValue);
+      break;
+    default:
+      lValue = *static_cast<const int32_t*>(pValue);
+      break;
   }
-  return nullptr;
+  KFbxCharacterParameters& lParameters = lCharacter->GetParameters();
+  switch (lRow.mSet) {
+    case eSetMode:
+      lParameters.SetMode(lRow.mSetRow, static_cast<int>(lValue));
+      break;
+    case eSetValue:
+    case eSetClampCount:
+    case eSetClampDistance:
+      lParameters.SetValue(lRow.mSetRow, lValue);
+      break;
+    default:
+      break;
+  }
 }
+
+const KStaticPropertyHooks kValueHooks = {&AdjustValue, &WriteBackValue};
 
 // Second-word flags of the value properties.
 enum : uint32_t { kFlagSyncMode = 1, kFlagNoSetCallback = 32 };
+
+// The object lists after the value properties: the character's input and
+// output (single objects, sub-lists of the body), and what it acts on.
+void SetUpSourceList(KPropertyObjectList* pList) {
+  pList->SetFilter(1, -1);
+  pList->SetFilter(pList->GetFilter(), kPlugSubList);
+}
+
+void SetUpDestinationList(KPropertyObjectList* pList) {
+  pList->SetFilter(1, -1);
+  pList->ModifyFlags(kPlugAcceptsSources, false);
+  pList->SetFilter(pList->GetFilter(), kPlugSubList);
+}
+
+void SetUpInputList(KPropertyObjectList* pList) { pList->SetFilter(1, -1); }
+
+// The character's layout: the value properties, the five lists and the
+// link properties of the public layer's making ("<node name>Link", the
+// link's id plus kLinkUserDataBase as user data), in that order.
+struct CharacterLayout {
+  const KPropertyLayout* mLayout;
+  int mLinkIndex[KFbxCharacter::kLinkCount];
+};
+
+CharacterLayout BuildCharacterLayout() {
+  CharacterLayout lResult{};
+  KPropertyLayoutBuilder lBuilder;
+  for (int i = 0; i < kRowCount; ++i) {
+    const KCharacterPropertyRow& lRow = kRows[i];
+    int lIndex = -1;
+    switch (lRow.mKind) {
+      case eBool:
+        lIndex = lBuilder.AddMember<bool>(lRow.mName);
+        break;
+      case eDouble:
+        lIndex = lBuilder.AddMember<double>(lRow.mName);
+        break;
+      case eVector:
+        lIndex = lBuilder.AddMember<KgeTVector>(lRow.mName);
+        break;
+      default:
+        lIndex = lBuilder.AddEnumMember(lRow.mName, lRow.mNames);
+        break;
+    }
+    KPropertyDescriptor& lDescriptor = lBuilder.GetDescriptor(lIndex);
+    lDescriptor.mKind = eStaticCreated;
+    lDescriptor.mDataFlags |= kPropertyCreatedByObject;
+    lDescriptor.mHooks = &kValueHooks;
+    if (lRow.mSet == eSetNone) lDescriptor.mKFlags |= kFlagNoSetCallback;
+    if (std::strcmp(lRow.mName, "SyncMode") == 0) lDescriptor.mKFlags |= kFlagSyncMode;
+    if (lRow.mAnimatable) {
+      // Animatable, and animated once its curve nodes exist.
+      lDescriptor.mDataFlags |= kPropertyAnimatable;
+      lDescriptor.mKFlags |= 8;
+      lDescriptor.mPublicFlags = 1 | 8;
+    }
+  }
+  // "Active" true, "Lock" false, "Weight" 100; the others come from the
+  // parameters.
+  lBuilder.SetDefaultValue(0, true);
+  lBuilder.SetDefaultValue(2, 100.0);
+  const struct {
+    const char* mName;
+    void (*mSetUp)(KPropertyObjectList*);
+  } kLists[] = {{"SourceObject", &SetUpSourceList},
+                {"DestinationObject", &SetUpDestinationList},
+                {"Actor", &SetUpInputList},
+                {"Character", &SetUpInputList},
+                {"ControlSet", &SetUpInputList}};
+  for (const auto& lList : kLists) {
+    const int lIndex = lBuilder.AddObjectList(lList.mName, lList.mSetUp, kPropertyCreatedByObject, 0);
+    lBuilder.GetDescriptor(lIndex).mKind = eStaticObjectList;
+    // The input and output lists mirror the body's connections from the
+    // start.
+    lBuilder.GetDescriptor(lIndex).mMadeAtOnce = lList.mSetUp != &SetUpInputList;
+  }
+  for (int i = 0; i < KFbxCharacter::kLinkCount; ++i) {
+    lResult.mLinkIndex[i] = -1;
+    const char* lNodeName = nullptr;
+    if (!GetCharacterNodeNameFromNodeId(i, lNodeName) || !lNodeName) continue;
+    const std::string lName = std::string(lNodeName) + "Link";
+    const int lIndex = lBuilder.AddPublic(lBuilder.KeepName(lName.c_str()), "object");
+    lBuilder.GetDescriptor(lIndex).mPublicUserData =
+        reinterpret_cast<void*>(static_cast<intptr_t>(i + KFbxCharacter_Internal::kLinkUserDataBase));
+    lResult.mLinkIndex[i] = lIndex;
+  }
+  lResult.mLayout = lBuilder.Build();
+  return lResult;
+}
+
+const CharacterLayout& GetCharacterLayout() {
+  static const CharacterLayout sLayout = BuildCharacterLayout();
+  return sLayout;
+}
 
 }  // namespace
 
 ZEVUDE_CONSTRAINT_BODY_TYPE(KFbxCharacter_Internal, "KFbxCharacter_Internal")
 
-KFbxCharacter_Internal::KFbxCharacter_Internal(KFbxCharacter* pCharacter)
-    : KFbxConstraint_internal(pCharacter), mCharacter(pCharacter), mWritesParameters(true) {
-  for (int i = 0; i < kRowCount; ++i) {
-    const KCharacterPropertyRow& lRow = kRows[i];
-    KProperty* lProperty = NewValueProperty(this, &lRow);
-    if (!lProperty) continue;
-    lProperty->Init(this, lRow.mName);
-    lProperty->GetData().ModifyFlag(kPropertyCreatedByObject, true);
-    if (lRow.mNames) {
-      lProperty->SetType(eKTypeEnum);
-      lProperty->SetEnumNameCallback(lRow.mNames);
-    }
-    if (lRow.mSet == eSetNone) lProperty->ModifyKFlag(kFlagNoSetCallback, true);
-    AddProperty(lProperty);
-  }
-  bool lTrue = true;
-  bool lFalse = false;
-  double lWeight = 100.0;
-  if (KProperty* lActive = FindPropertyByName("Active")) lActive->SetValue(&lTrue);
-  if (KProperty* lLock = FindPropertyByName("Lock")) lLock->SetValue(&lFalse);
-  if (KProperty* lWeightProperty = FindPropertyByName("Weight")) {
-    lWeightProperty->SetValue(&lWeight);
-  }
-  for (int i = 0; i < kRowCount; ++i) {
-    if (!kRows[i].mAnimatable) continue;
-    if (KProperty* lProperty = FindPropertyByName(kRows[i].mName)) {
-      lProperty->GetData().ModifyFlag(kPropertyAnimatable, true);
-    }
-  }
-  if (KProperty* lSync = FindPropertyByName("SyncMode")) lSync->ModifyKFlag(kFlagSyncMode, true);
-  InitPropertiesFromParameters();
-  KPropertyObjectList* lSource = AddObjectListProperty("SourceObject", 1, true);
-  KPropertyObjectList* lDestination = AddObjectListProperty("DestinationObject", 1, false);
-  if (lSource) lSource->SetFilter(lSource->GetFilter(), kPlugSubList);
-  if (lDestination) lDestination->SetFilter(lDestination->GetFilter(), kPlugSubList);
-  AddObjectListProperty("Actor", 1, true);
-  AddObjectListProperty("Character", 1, true);
-  AddObjectListProperty("ControlSet", 1, true);
+const KPropertyLayout& KFbxCharacter_Internal::GetLayout() { return *GetCharacterLayout().mLayout; }
+
+int KFbxCharacter_Internal::GetLinkPropertyIndex(int pLinkId) {
+  if (pLinkId < 0 || pLinkId >= KFbxCharacter::kLinkCount) return -1;
+  return GetCharacterLayout().mLinkIndex[pLinkId];
 }
 
-KFbxCharacter_Internal::~KFbxCharacter_Internal() = default;
+KFbxCharacter_Internal::KFbxCharacter_Internal(KFbxCharacter* pCharacter)
+    : KFbxConstraint_internal(pCharacter), mCharacter(pCharacter), mWritesParameters(true) {
+  SetPropertyLayout(&GetLayout());
+  InitPropertiesFromParameters();
+}
+
+KFbxCharacter_Internal::~KFbxCharacter_Internal() {
+  if (!(GetFlags() & kPlugDisposed)) {
+    UnselectIfTracked();
+    Dispose();
+  }
+  DestroyStaticPropertiesOf(&GetLayout());
+}
 
 void KFbxCharacter_Internal::InitPropertiesFromParameters() {
   if (!mCharacter) return;
@@ -401,22 +444,31 @@ void KFbxCharacter_Internal::InitPropertiesFromParameters() {
   const KFbxCharacterParameters& lParameters = mCharacter->GetParameters();
   for (int i = 0; i < kRowCount; ++i) {
     const KCharacterPropertyRow& lRow = kRows[i];
-    if (lRow.mFrom == eFromNone) continue;
-    KProperty* lProperty = FindPropertyByName(lRow.mName);
-    if (!lProperty) continue;
+    if (lRow.mFrom == eFromNone || !IsStaticPropertyListed(i)) continue;
+    // Through the plug when it exists (its events), else into the block.
+    KProperty* lPlug = GetObservedStaticProperty(i);
+    KStaticValueAccess lAccess(this, i);
     switch (lRow.mFrom) {
       case eFromValue:
         // An enumeration takes the value truncated (SetDouble truncates).
-        lProperty->SetDouble(lParameters.GetValue(lRow.mFromRow));
+        if (lPlug) {
+          lPlug->SetDouble(lParameters.GetValue(lRow.mFromRow));
+        } else {
+          lAccess.SetDouble(lParameters.GetValue(lRow.mFromRow));
+        }
         break;
       case eFromMode:
-        lProperty->SetInt(lParameters.GetMode(lRow.mFromRow));
+        if (lPlug) {
+          lPlug->SetInt(lParameters.GetMode(lRow.mFromRow));
+        } else {
+          lAccess.SetInt(lParameters.GetMode(lRow.mFromRow));
+        }
         break;
       case eFromVector: {
         const KgeTVector lVector(lParameters.GetValue(lRow.mFromRow),
                                  lParameters.GetValue(lRow.mFromRow + 1),
                                  lParameters.GetValue(lRow.mFromRow + 2), 1.0);
-        lProperty->SetValue(&lVector);
+        WriteStaticValue(i, &lVector);
         break;
       }
       default:

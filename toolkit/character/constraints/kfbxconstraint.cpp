@@ -143,8 +143,9 @@ void KFbxConstraint::AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
   KFbxObject_internal* lBody = GetKObject();
   if (!pTakeNode || !lBody) return;
   for (int i = 0; i < lBody->GetPropertyCount(); ++i) {
-    KProperty* lProperty = lBody->GetPropertyAt(i);
-    if (lProperty && lProperty->IsAnimatable()) CreateCurveNodeForProperty(lProperty, pTakeNode);
+    // Only an animatable property's plug is made (its curves are bound).
+    if (!(lBody->GetPropertyDataFlagsAt(i) & kPropertyAnimatable)) continue;
+    if (KProperty* lProperty = lBody->GetPropertyAt(i)) CreateCurveNodeForProperty(lProperty, pTakeNode);
   }
 }
 

@@ -48,6 +48,9 @@ KObject::~KObject() {
     UnselectIfTracked();
     Dispose();
   }
+  // The plugs of the static properties go as the members of the classes
+  // that declare them would.
+  DestroyStaticProperties();
   delete mCallbackList;
   mCallbackList = nullptr;
   for (int i = GetSrcCount() - 1; i >= 0; i = i - 1 < GetSrcCount() - 1 ? i - 1 : GetSrcCount() - 1) {
@@ -109,9 +112,10 @@ bool KObject::IsFree(int pArgument) {
   if (pArgument != 0) return false;
   if (GetSrcCount() > 0 || GetDstCount() > 1) return false;
   if (GetDstCount() == 1 && !GetEventTargetPlug()) return false;
-  for (int i = 0; i < mProperties.GetCount(); ++i) {
-    KProperty* lProperty = mProperties.GetAt(i);
-    if (lProperty->GetSrcCount() > 0 || lProperty->GetDstCount() > 0) return false;
+  // A property whose plug was never made has no connection.
+  for (int i = 0; i < GetPropertyCount(); ++i) {
+    KProperty* lProperty = PeekPropertyAt(i);
+    if (lProperty && (lProperty->GetSrcCount() > 0 || lProperty->GetDstCount() > 0)) return false;
   }
   return true;
 }
@@ -240,35 +244,44 @@ bool KObject::SendConnectionEvent(const KPlugChain* pChain, int pCode, KPlug* pP
 
 void KObject::ConnectionRemoved(KPlug* pPlug) {
   if (mStateFlags & kObjectStateDisposing) return;
-  for (int i = 0; i < mProperties.GetCount(); ++i) {
-    KProperty* lProperty = mProperties.GetAt(i);
-    if (static_cast<KPlug*>(lProperty) != pPlug) continue;
-    // A property being disposed or destroyed is on its way out already.
-    if (!lProperty->IsReference() || (lProperty->GetFlags() & kPlugDisposed)) return;
-    for (int j = 0; j < lProperty->GetSrcCount(); ++j) {
-      KPlug* lSrc = lProperty->GetSrcAt(j);
-      if (lSrc && lSrc->IsPlugTypeOf(KProperty::ClassTypeInfo().GetTypeId())) return;
-    }
-    if (RemovePropertyAt(i)) lProperty->Destroy();
-    return;
+  if (!pPlug || !pPlug->IsPlugTypeOf(KProperty::ClassTypeInfo().GetTypeId())) return;
+  KProperty* lProperty = static_cast<KProperty*>(pPlug);
+  const int lIndex = IndexOfProperty(lProperty);
+  if (lIndex < 0) return;
+  // A property being disposed or destroyed is on its way out already.
+  if (!lProperty->IsReference() || (lProperty->GetFlags() & kPlugDisposed)) return;
+  for (int j = 0; j < lProperty->GetSrcCount(); ++j) {
+    KPlug* lSrc = lProperty->GetSrcAt(j);
+    if (lSrc && lSrc->IsPlugTypeOf(KProperty::ClassTypeInfo().GetTypeId())) return;
   }
+  if (RemovePropertyAt(lIndex)) lProperty->Destroy();
 }
 
-int KObject::GetPropertyCount() const { return mProperties.GetCount(); }
+int KObject::GetPropertyCount() const { return StaticListCount() + mProperties.GetCount(); }
 
-KProperty* KObject::GetPropertyAt(int pIndex) const { return mProperties.GetAt(pIndex); }
+KProperty* KObject::GetPropertyAt(int pIndex) const {
+  if (pIndex < 0) return nullptr;
+  const int lStatics = StaticListCount();
+  // Making a static property's plug does not change what the object shows.
+  if (pIndex < lStatics) return const_cast<KObject*>(this)->GetStaticProperty(StaticSlotAt(pIndex));
+  return mProperties.GetAt(pIndex - lStatics);
+}
 
 void KObject::RemoveAllProperties() {
-  for (int i = mProperties.GetCount() - 1; i >= 0;
-       i = i - 1 < mProperties.GetCount() - 1 ? i - 1 : mProperties.GetCount() - 1) {
+  // Listeners hear each property go: every plug is made first.
+  if (mLayout && HasValueListeners()) MakeAllStaticProperties();
+  for (int i = GetPropertyCount() - 1; i >= 0;
+       i = i - 1 < GetPropertyCount() - 1 ? i - 1 : GetPropertyCount() - 1) {
     DestroyPropertyAt(i);
   }
 }
 
 void KObject::DisconnectAll() {
-  for (int i = mProperties.GetCount() - 1; i >= 0; --i) {
-    if (i >= mProperties.GetCount()) continue;
-    KProperty* lProperty = mProperties.GetAt(i);
+  for (int i = GetPropertyCount() - 1; i >= 0; --i) {
+    if (i >= GetPropertyCount()) continue;
+    // A property whose plug was never made has no connection.
+    KProperty* lProperty = PeekPropertyAt(i);
+    if (!lProperty) continue;
     // A reference property left without source is destroyed on the way.
     const LifeGuard lGuard(lProperty);
     lProperty->DisconnectAllSrc();
@@ -397,20 +410,18 @@ int KObject::AddProperty(KProperty* pProperty) {
 }
 
 bool KObject::RemovePropertyAt(int pIndex) {
-  if (pIndex < 0 || pIndex >= mProperties.GetCount()) return false;
-  KProperty* lProperty = mProperties.GetAt(pIndex);
+  if (pIndex < 0 || pIndex >= GetPropertyCount()) return false;
+  KProperty* lProperty = GetPropertyAt(pIndex);
+  if (!lProperty) return false;
   const uint32_t lCreated = lProperty->GetData().mFlags & kPropertyCreatedByObject;
   OnPropertyListChange(9, lProperty, lCreated, 0);
   ReleaseReferencesTo(lProperty);
   // Releasing references may have changed the list.
-  if (mProperties.GetAt(pIndex) != lProperty) {
-    pIndex = -1;
-    for (int i = 0; i < mProperties.GetCount(); ++i) {
-      if (mProperties.GetAt(i) == lProperty) pIndex = i;
-    }
+  if (PeekPropertyAt(pIndex) != lProperty) {
+    pIndex = IndexOfProperty(lProperty);
     if (pIndex < 0) return false;
   }
-  mProperties.RemoveAt(pIndex);
+  RemoveListEntry(pIndex);
   // A property that leaves its object leaves the object's world too (the
   // world would otherwise keep its address).
   if (mWorld) mWorld->UnregisterProperty(lProperty);
@@ -419,6 +430,13 @@ bool KObject::RemovePropertyAt(int pIndex) {
 }
 
 bool KObject::DestroyPropertyAt(int pIndex) {
+  // A static property nobody made a plug for, on an object nobody listens
+  // to, leaves without a trace: it has no connection and no reference.
+  const int lSlot = GetStaticIndexAt(pIndex);
+  if (lSlot >= 0 && !PeekStaticProperty(lSlot) && !HasValueListeners()) {
+    MarkStaticRemoved(lSlot);
+    return true;
+  }
   KProperty* lProperty = GetPropertyAt(pIndex);
   if (!lProperty || !RemovePropertyAt(pIndex)) return false;
   if (lProperty->IsCreatedByObject()) {
@@ -442,46 +460,35 @@ void KObject::ReleaseReferencesTo(KProperty* pProperty) {
     auto* lReference = static_cast<KProperty*>(lDst);
     KObject* lOwner = lReference->GetOwnerObject();
     if (!lOwner) continue;
-    for (int j = 0; j < lOwner->GetPropertyCount(); ++j) {
-      if (lOwner->GetPropertyAt(j) == lReference) {
-        if (lOwner->RemovePropertyAt(j)) lReference->Destroy();
-        break;
-      }
-    }
+    const int lIndex = lOwner->IndexOfProperty(lReference);
+    if (lIndex >= 0 && lOwner->RemovePropertyAt(lIndex)) lReference->Destroy();
   }
 }
 
 KProperty* KObject::FindPropertyByName(const char* pName) const {
-  const KString lName(pName ? pName : "");
-  for (int i = 0; i < mProperties.GetCount(); ++i) {
-    KProperty* lProperty = mProperties.GetAt(i);
-    if (lName == lProperty->GetName()) return lProperty;
-  }
-  return nullptr;
+  const int lIndex = FindPropertyIndex(pName);
+  return lIndex < 0 ? nullptr : GetPropertyAt(lIndex);
 }
 
 int KObject::GetDynamicPropertyCount() const {
   int lCount = 0;
-  for (int i = 0; i < mProperties.GetCount(); ++i) {
-    if (mProperties.GetAt(i)->IsDynamic()) ++lCount;
+  for (int i = 0; i < GetPropertyCount(); ++i) {
+    if (GetPropertyDataFlagsAt(i) & kPropertyDynamic) ++lCount;
   }
   return lCount;
 }
 
 KProperty* KObject::GetDynamicProperty(int pIndex) const {
   if (pIndex < 0) return nullptr;
-  for (int i = 0; i < mProperties.GetCount(); ++i) {
-    KProperty* lProperty = mProperties.GetAt(i);
-    if (lProperty->IsDynamic() && pIndex-- == 0) return lProperty;
+  for (int i = 0; i < GetPropertyCount(); ++i) {
+    if ((GetPropertyDataFlagsAt(i) & kPropertyDynamic) && pIndex-- == 0) return GetPropertyAt(i);
   }
   return nullptr;
 }
 
 bool KObject::RemoveProperty(KProperty* pProperty) {
-  for (int i = 0; i < mProperties.GetCount(); ++i) {
-    if (mProperties.GetAt(i) == pProperty) return DestroyPropertyAt(i);
-  }
-  return false;
+  const int lIndex = IndexOfProperty(pProperty);
+  return lIndex >= 0 && DestroyPropertyAt(lIndex);
 }
 
 bool KObject::RemoveDynamicProperty(KProperty* pProperty) {

@@ -17,6 +17,8 @@ class KDataType;
 class KGenericObjectList;
 class KObject;
 class KProperty;
+class KPropertyLayout;
+struct KPropertyDescriptor;
 class KWorld;
 struct KObjectCloneMap;
 
@@ -134,6 +136,16 @@ enum : int32_t { kObjectConnectionEventId = 0x52362 };
 //
 // Properties: the object keeps them in creation order; those it created
 // (data flag 0x1) are destroyed when removed, the others only disconnected.
+//
+// The properties of an object's class (its static properties, see
+// SetPropertyLayout) come first, in the order of the class's layout; their
+// values live in one block the object makes on the first write, and the
+// plug of each (a KProperty) is made only when someone asks for it
+// (GetPropertyAt, GetStaticProperty) and then lives as long as the property.
+// A static property whose plug was never made has no connection and no
+// callback; it shows its class's description. An object that has a
+// listener (HasValueListeners) makes every plug, so that everything it
+// hears is what it would hear if each property had always had its plug.
 class KObject : public KPlug {
  public:
   // Object bodies come from the arena of the manager making their object
@@ -283,6 +295,18 @@ class KObject : public KPlug {
   virtual void ReleaseReferencesTo(KProperty* pProperty);
   // The first property whose name equals pName byte for byte; null.
   KProperty* FindPropertyByName(const char* pName) const;
+  // Its index; -1 when none. No plug is made.
+  int FindPropertyIndex(const char* pName) const;
+  // The index of pProperty in the list; -1 when absent. No plug is made.
+  int IndexOfProperty(const KProperty* pProperty) const;
+  // The property at pIndex when it is a property with a plug; null for a
+  // static property whose plug was never made and out of range.
+  KProperty* PeekPropertyAt(int pIndex) const;
+  // The name, data flags and type code of the property at pIndex without
+  // making its plug; "", 0 and 0 out of range.
+  const char* GetPropertyNameAt(int pIndex) const;
+  uint32_t GetPropertyDataFlagsAt(int pIndex) const;
+  int32_t GetPropertyTypeAt(int pIndex) const;
   int GetDynamicPropertyCount() const;
   KProperty* GetDynamicProperty(int pIndex) const;
   // DestroyPropertyAt for pProperty's index; false when absent (or, for
@@ -394,9 +418,96 @@ class KObject : public KPlug {
   // (null when memory runs out), owned by the object.
   KCallbackList* GetCallbackList(bool pCreate);
 
+  // Static properties ----------------------------------------------------------
+
+  // Gives the object its class's static properties: those of pLayout (which
+  // must outlive the object) come first in its list. Allowed once before
+  // any property exists, and again with a layout that extends the current
+  // one (a derived class's); false otherwise.
+  bool SetPropertyLayout(const KPropertyLayout* pLayout);
+  const KPropertyLayout* GetPropertyLayout() const { return mLayout; }
+  // The number of static properties of the layout (removed ones included);
+  // 0 without layout.
+  int GetStaticPropertyCount() const { return mStaticCount; }
+  // The number still listed: the list indexes below it are static
+  // properties.
+  int GetStaticListCount() const { return StaticListCount(); }
+  // Whether a static property's plug was renamed (names are then compared
+  // one by one rather than through the layout's hash).
+  bool AreStaticNamesChanged() const { return mStaticNamesChanged; }
+  // The static property pIndex (the layout's index) is still in the list.
+  bool IsStaticPropertyListed(int pIndex) const {
+    if (pIndex < 0 || pIndex >= mStaticCount) return false;
+    return !mRemovedStatics || !(mRemovedStatics[pIndex / 64] & (uint64_t{1} << (pIndex % 64)));
+  }
+  // The layout index of the property at list index pIndex; -1 when it is
+  // no static property (or out of range).
+  int GetStaticIndexAt(int pIndex) const;
+  // The list index of static property pIndex; -1 when removed.
+  int GetListIndexOfStatic(int pIndex) const;
+  // The plug of static property pIndex, made on first request (null out of
+  // range, when memory runs out, or for a removed property the object made,
+  // which is gone).
+  KProperty* GetStaticProperty(int pIndex);
+  // The plug when it was made; null otherwise.
+  KProperty* PeekStaticProperty(int pIndex) const {
+    return mStaticPlugs && pIndex >= 0 && pIndex < mStaticCount ? mStaticPlugs[pIndex] : nullptr;
+  }
+  // The plug a change of static property pIndex must go through: the plug
+  // when it exists, every plug made when the object has listeners, else
+  // null (the change is made in the block and heard by nobody).
+  KProperty* GetObservedStaticProperty(int pIndex);
+  // Makes the plug of every static property still listed.
+  void MakeAllStaticProperties();
+  // The value of static property pIndex, a value of its storage (see
+  // core/engine/internal/kstaticvalue.h); the class's construction value
+  // until the first write.
+  const void* GetStaticValue(int pIndex) const;
+  template <typename T>
+  const T& GetStaticValueAs(int pIndex) const {
+    return *static_cast<const T*>(GetStaticValue(pIndex));
+  }
+  // Copies the value out as the plug's GetValue does (a vector's x, y, z).
+  void ReadStaticValue(int pIndex, void* pValue) const;
+  // Stores pValue (a value of the property's storage) as the class's
+  // accessor pairs do: no events, no hooks. False when the block cannot be
+  // made.
+  bool StoreStaticValue(int pIndex, const void* pValue);
+  // Writes pValue as the plug's SetValue does: through the plug (events,
+  // hooks) when GetObservedStaticProperty gives one, else adjust hook,
+  // store, OnStaticValueWritten, written hook. False for an index out of
+  // range or when the block cannot be made.
+  bool WriteStaticValue(int pIndex, const void* pValue);
+  // KProperty::CopyValue from static property pSourceIndex of pSource into
+  // static property pIndex: the value read as the source's plug reads it,
+  // written as WriteStaticValue writes, when the type codes and storages
+  // agree (nothing for an event property or the property itself).
+  void CopyStaticValue(int pIndex, KObject* pSource, int pSourceIndex);
+  // The stored slot for writing (the block made when needed); null when it
+  // cannot be made.
+  void* GetStaticSlotForWrite(int pIndex);
+  // The description of static property pIndex.
+  const KPropertyDescriptor& GetStaticDescriptor(int pIndex) const;
+  // Its name: the plug's when made (it may have been renamed), else the
+  // layout's.
+  const char* GetStaticName(int pIndex) const;
+
+  // True when something can hear the events of the object's properties: an
+  // event target, a local callback on the object, or an owner it forwards
+  // its events to.
+  bool HasValueListeners() const;
+
  protected:
   // The plug of the event target, null when absent or stale.
   KPlug* GetEventTargetPlug() const;
+  // A static property's value was written without a plug (nobody listens):
+  // where a plug's event 21 would have reached the object. Nothing here.
+  virtual void OnStaticValueWritten(int pIndex);
+  // Destroys the plugs of the static properties pLevel adds to its base (a
+  // class's own layout), in their destruction order: a body class calls it
+  // from its destructor, so that the plugs go while the body still is of
+  // that class, as members would. The object destroys what is left last.
+  void DestroyStaticPropertiesOf(const KPropertyLayout* pLevel);
 
  private:
   friend class KWorld;
@@ -432,7 +543,38 @@ class KObject : public KPlug {
   uint32_t mSelectionFlags;
   int32_t mSelectionOrder;
   KTypedArray<PairRecord> mPairLog;
+  // The properties after the static ones.
   KTypedArray<KProperty*> mProperties;
+
+  // Static properties.
+  friend class KStaticProperty;
+  friend class KStaticObjectList;
+  // Number of static properties still listed.
+  int StaticListCount() const;
+  // The layout index of the static property at list index pIndex (which
+  // must be below StaticListCount()).
+  int StaticSlotAt(int pIndex) const;
+  // Takes static property pIndex out of the list (no plug needed).
+  void MarkStaticRemoved(int pIndex);
+  // Removes the list entry at pIndex (static or not).
+  void RemoveListEntry(int pIndex);
+  // The slot's address in the block or the layout's defaults.
+  uint8_t* MutableStaticSlot(int pIndex);
+  // A plug forgets itself (its destructor), leaving the list first when it
+  // is still listed.
+  void ForgetListedStatic(int pIndex, KProperty* pPlug);
+  void ForgetStaticProperty(int pIndex, const KProperty* pPlug);
+  // Destroys the plugs left, the body's members in their order.
+  void DestroyStaticProperties();
+
+  const KPropertyLayout* mLayout = nullptr;
+  int32_t mStaticCount = 0;
+  uint8_t* mBlock = nullptr;
+  KProperty** mStaticPlugs = nullptr;
+  uint64_t* mRemovedStatics = nullptr;
+  int mRemovedCount = 0;
+  // A static plug was renamed: names are looked up one by one.
+  bool mStaticNamesChanged = false;
 };
 
 // The object behind a plug: pPlug queried for the KObject interface; null

@@ -4,8 +4,13 @@
 
 #include <cstring>
 
+#include "core/base/kgecolor.h"
+#include "core/base/kgematrix.h"
+#include "core/base/kgevector.h"
+#include "core/base/ktime.h"
 #include "core/engine/kdatatype.h"
 #include "core/engine/kproperty.h"
+#include "core/engine/kpropertylayout.h"
 
 namespace zevude_2006_11_1 {
 
@@ -65,26 +70,96 @@ void HandOverDestinations(KPlug* pFrom, KPlug* pTo, KObjectCloneMap* pCloneMap) 
   }
 }
 
-// Calls pAction(receiving property, source property) for the pairs of the
-// index walk: by index where the names agree, else by the source's name;
-// animatable properties take no part.
+// Calls pAction(receiving index, source index) for the pairs of the index
+// walk: by index where the names agree, else by the source's name;
+// animatable properties take no part. No plug is made for the walk.
 template <typename F>
 void ForMatchedPairs(KObject* pTarget, KObject* pSource, F pAction) {
   const int lCount = pTarget->GetPropertyCount() < pSource->GetPropertyCount()
                          ? pTarget->GetPropertyCount()
                          : pSource->GetPropertyCount();
   for (int i = 0; i < lCount; ++i) {
-    KProperty* lSource = pSource->GetPropertyAt(i);
-    KProperty* lTarget = pTarget->GetPropertyAt(i);
-    if (!lSource || !lTarget || lSource->IsAnimatable()) continue;
-    if (std::strcmp(lTarget->GetName(), lSource->GetName()) != 0) {
-      lTarget = pTarget->FindPropertyByName(lSource->GetName());
+    if (pSource->GetPropertyDataFlagsAt(i) & kPropertyAnimatable) continue;
+    const char* lName = pSource->GetPropertyNameAt(i);
+    int lTarget = i;
+    if (std::strcmp(pTarget->GetPropertyNameAt(i), lName) != 0) {
+      lTarget = pTarget->FindPropertyIndex(lName);
     }
-    if (lTarget && !lTarget->IsAnimatable()) pAction(lTarget, lSource);
+    if (lTarget >= 0 && !(pTarget->GetPropertyDataFlagsAt(lTarget) & kPropertyAnimatable)) {
+      pAction(lTarget, i);
+    }
   }
 }
 
+// Reads static property pSourceSlot of pSource as a T and writes it into
+// pTargetSlot of pTarget, as KProperty::CopyValue does between plugs.
+template <typename T>
+void TransferStatic(KObject* pTarget, int pTargetSlot, KObject* pSource, int pSourceSlot) {
+  T lValue{};
+  pSource->ReadStaticValue(pSourceSlot, &lValue);
+  pTarget->WriteStaticValue(pTargetSlot, &lValue);
+}
+
+// KProperty::CopyValueFrom between the properties at the two indexes;
+// between two static properties without making their plugs.
+void CopyValueAt(KObject* pTarget, int pTargetIndex, KObject* pSource, int pSourceIndex) {
+  const int lTargetSlot = pTarget->GetStaticIndexAt(pTargetIndex);
+  const int lSourceSlot = pSource->GetStaticIndexAt(pSourceIndex);
+  if (lTargetSlot < 0 || lSourceSlot < 0) {
+    KProperty* lTarget = pTarget->GetPropertyAt(pTargetIndex);
+    KProperty* lSource = pSource->GetPropertyAt(pSourceIndex);
+    if (lTarget && lSource) lTarget->CopyValueFrom(lSource);
+    return;
+  }
+  pTarget->CopyStaticValue(lTargetSlot, pSource, lSourceSlot);
+}
+
 }  // namespace
+
+void KObject::CopyStaticValue(int pIndex, KObject* pSource, int pSourceIndex) {
+  if (!pSource || pIndex < 0 || pIndex >= GetStaticPropertyCount() || pSourceIndex < 0 ||
+      pSourceIndex >= pSource->GetStaticPropertyCount()) {
+    return;
+  }
+  if (pSource == this && pSourceIndex == pIndex) return;
+  const KProperty* lPlug = PeekStaticProperty(pIndex);
+  const KProperty* lSourcePlug = pSource->PeekStaticProperty(pSourceIndex);
+  const int32_t lType = lPlug ? lPlug->GetType() : GetStaticDescriptor(pIndex).mTypeCode;
+  const int32_t lSourceType =
+      lSourcePlug ? lSourcePlug->GetType() : pSource->GetStaticDescriptor(pSourceIndex).mTypeCode;
+  const EKValueStorage lStorage = GetStaticDescriptor(pIndex).mStorage;
+  if (lType == eKTypeEvent || lSourceType != lType ||
+      pSource->GetStaticDescriptor(pSourceIndex).mStorage != lStorage) {
+    return;
+  }
+  switch (lStorage) {
+    case eStorageBool:
+      return TransferStatic<bool>(this, pIndex, pSource, pSourceIndex);
+    case eStorageInt:
+      return TransferStatic<int32_t>(this, pIndex, pSource, pSourceIndex);
+    case eStorageDouble:
+      return TransferStatic<double>(this, pIndex, pSource, pSourceIndex);
+    case eStorageTime:
+      return TransferStatic<KTime>(this, pIndex, pSource, pSourceIndex);
+    case eStorageText:
+      return TransferStatic<const char*>(this, pIndex, pSource, pSourceIndex);
+    case eStorageString:
+      return TransferStatic<KString>(this, pIndex, pSource, pSourceIndex);
+    case eStorageObject:
+      return TransferStatic<KObject*>(this, pIndex, pSource, pSourceIndex);
+    case eStorageVector:
+      return TransferStatic<KgeTVector>(this, pIndex, pSource, pSourceIndex);
+    case eStorageColorRGB:
+      return TransferStatic<KgeRGBVector>(this, pIndex, pSource, pSourceIndex);
+    case eStorageColorRGBA:
+      return TransferStatic<KgeRGBAVector>(this, pIndex, pSource, pSourceIndex);
+    case eStorageMatrix:
+      return TransferStatic<KgeMatrix>(this, pIndex, pSource, pSourceIndex);
+    case eStorageNone:
+    case eStorageProperty:
+      return;
+  }
+}
 
 bool KObjectCloneMap::IsListed(KObject* pObject) const {
   if (!pObject) return false;
@@ -140,14 +215,18 @@ void KObject::CopyFrom(KObject* pSource, uint32_t pFlags) {
 
 void KObject::CopyPropertyValues(KObject* pSource) {
   if (!pSource || pSource == this || !IsPlugTypeOf(pSource->GetPlugTypeId())) return;
-  ForMatchedPairs(this, pSource,
-                  [](KProperty* pTarget, KProperty* pFrom) { pTarget->CopyValueFrom(pFrom); });
+  ForMatchedPairs(this, pSource, [this, pSource](int pTarget, int pFrom) {
+    CopyValueAt(this, pTarget, pSource, pFrom);
+  });
 }
 
 void KObject::CopyPropertyConnections(KObject* pSource) {
   if (!pSource || pSource == this || !IsPlugTypeOf(pSource->GetPlugTypeId())) return;
-  ForMatchedPairs(this, pSource,
-                  [](KProperty* pTarget, KProperty* pFrom) { pTarget->CopyConnections(pFrom); });
+  ForMatchedPairs(this, pSource, [this, pSource](int pTarget, int pFrom) {
+    KProperty* lTarget = GetPropertyAt(pTarget);
+    KProperty* lFrom = pSource->GetPropertyAt(pFrom);
+    if (lTarget && lFrom) lTarget->CopyConnections(lFrom);
+  });
 }
 
 void KObject::CopyDynamicPropertyValues(KObject* pSource) {
@@ -212,8 +291,10 @@ bool KObject::TransferConnections(int pKind, KObject* pFrom, KObject* pTo,
   if (!lHandOver) return true;
   lHandOver(pFrom, pTo, pCloneMap);
   for (int i = 0; i < pFrom->GetPropertyCount();) {
-    KProperty* lProperty = pFrom->GetPropertyAt(i);
-    if (lProperty && !(lProperty->GetFlags() & kPlugSubList)) {
+    // A property whose plug was never made has no connection to hand over.
+    KProperty* lProperty = pFrom->PeekPropertyAt(i);
+    if (lProperty && !(lProperty->GetFlags() & kPlugSubList) &&
+        lProperty->GetSrcCount() + lProperty->GetDstCount() > 0) {
       if (KProperty* lTarget = pTo->FindPropertyByName(lProperty->GetName())) {
         lHandOver(lProperty, lTarget, pCloneMap);
       }

@@ -1,7 +1,9 @@
 // Creating the properties of core objects.
+#include <cstring>
 #include <string>
 
 #include "core/engine/kobject.h"
+#include "core/engine/kpropertylayout.h"
 #include "core/engine/kpropertytemplate.h"
 
 namespace zevude_2006_11_1 {
@@ -18,13 +20,13 @@ KProperty* KObject::CreateProperty(const char* pName, int32_t pTypeCode, KDataTy
   for (const char* lIn = pName ? pName : ""; *lIn; ++lIn) {
     if (*lIn != '"') lName += *lIn;
   }
-  if (KProperty* lExisting = FindPropertyByName(lName.c_str())) {
-    if (pReturnExisting) return lExisting;
+  if (FindPropertyIndex(lName.c_str()) >= 0) {
+    if (pReturnExisting) return FindPropertyByName(lName.c_str());
     const std::string lBase = lName;
     unsigned long lCounter = 0;
     do {
       lName = lBase + " " + std::to_string(lCounter++);
-    } while (FindPropertyByName(lName.c_str()));
+    } while (FindPropertyIndex(lName.c_str()) >= 0);
   }
   KProperty* lProperty = NewPropertyOfType(this, lName.c_str(), pTypeCode, pDataType, pDynamic,
                                            pTypeCode == eKTypeReference ? pReferenceSource
@@ -36,19 +38,36 @@ KProperty* KObject::CreateProperty(const char* pName, int32_t pTypeCode, KDataTy
 }
 
 KProperty* KObject::FindPropertyFrom(const char* pName, int pStart, int* pIndex) const {
-  const int lCount = mProperties.GetCount();
+  const int lCount = GetPropertyCount();
   if (pStart < 0 || pStart >= lCount) pStart = 0;
-  const KString lName(pName ? pName : "");
-  for (int i = 0; i < lCount; ++i) {
-    const int lIndex = (pStart + i) % lCount;
-    KProperty* lProperty = mProperties.GetAt(lIndex);
-    if (lName == lProperty->GetName()) {
-      if (pIndex) *pIndex = lIndex;
-      return lProperty;
+  if (!pName) pName = "";
+  // The first match from pStart on, else the first one.
+  int lFirst = -1;
+  int lFound = -1;
+  const int lStatics = StaticListCount();
+  if (GetPropertyLayout() && !mStaticNamesChanged) {
+    for (int lSlot = GetPropertyLayout()->Find(pName); lSlot >= 0 && lFound < 0;
+         lSlot = GetStaticDescriptor(lSlot).mNextSameName) {
+      const int lAt = GetListIndexOfStatic(lSlot);
+      if (lAt < 0) continue;
+      if (lFirst < 0) lFirst = lAt;
+      if (lAt >= pStart) lFound = lAt;
+    }
+  } else {
+    for (int i = 0; i < lStatics && lFound < 0; ++i) {
+      if (std::strcmp(GetPropertyNameAt(i), pName) != 0) continue;
+      if (lFirst < 0) lFirst = i;
+      if (i >= pStart) lFound = i;
     }
   }
-  if (pIndex) *pIndex = -1;
-  return nullptr;
+  for (int i = lStatics; i < lCount && lFound < 0; ++i) {
+    if (std::strcmp(GetPropertyNameAt(i), pName) != 0) continue;
+    if (lFirst < 0) lFirst = i;
+    if (i >= pStart) lFound = i;
+  }
+  if (lFound < 0) lFound = lFirst;
+  if (pIndex) *pIndex = lFound;
+  return lFound < 0 ? nullptr : GetPropertyAt(lFound);
 }
 
 }  // namespace zevude_2006_11_1

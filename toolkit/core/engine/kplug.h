@@ -292,6 +292,9 @@ class KPlug : public ICallback, public IKObject {
   // Marks the first active pair equal to the arguments removed (it is not
   // called again, also during a running dispatch); false when none.
   bool RemoveCallback(ICallback* pReceiver, KCallbackFunction pFunction);
+  // Whether any local callback was added (removed ones may still count
+  // until the next dispatch prunes them).
+  bool HasCallbacks() const { return mCallbacks && mCallbacks->GetCount() > 0; }
 
   // Tells code that calls into the plug graph whether a plug survived the
   // calls: event handlers may destroy a plug while an operation on it runs.

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/base/kalloc.h"
+#include "core/engine/internal/kpropertyconvert.h"
 #include "core/engine/kdatatype.h"
 #include "core/engine/kobject.h"
 #include "core/base/kstringlist.h"
@@ -33,13 +34,6 @@ char* CopyText(const char* pText) {
   return lCopy;
 }
 
-// pValue truncated toward zero into the int range; NaN gives 0.
-int TruncateToInt(double pValue) {
-  if (std::isnan(pValue)) return 0;
-  if (pValue >= 2147483647.0) return 2147483647;
-  if (pValue <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(pValue);
-}
 
 }  // namespace
 
@@ -102,12 +96,8 @@ KProperty::~KProperty() {
   if (!(GetFlags() & kPlugDisposed)) Dispose();
   // A property destroyed while its object still lists it leaves the list.
   if (KObject* lOwner = GetOwnerObject()) {
-    for (int i = 0; i < lOwner->GetPropertyCount(); ++i) {
-      if (lOwner->GetPropertyAt(i) == this) {
-        lOwner->RemovePropertyAt(i);
-        break;
-      }
-    }
+    const int lIndex = lOwner->IndexOfProperty(this);
+    if (lIndex >= 0) lOwner->RemovePropertyAt(lIndex);
   }
 }
 
@@ -191,23 +181,9 @@ const char* KProperty::GetEnumValue(int pIndex) const {
   return mData.mEnumList ? mData.mEnumList->GetStringAt(pIndex) : nullptr;
 }
 
-bool KProperty::IsNumeric() const {
-  switch (mData.mTypeCode) {
-    case eKTypeInt:
-    case eKTypeBool:
-    case eKTypeFloat:
-    case eKTypeDouble:
-    case eKTypeEnum:
-    case eKTypeAction:
-      return true;
-    default:
-      return false;
-  }
-}
+bool KProperty::IsNumeric() const { return kconvert::IsNumericType(mData.mTypeCode); }
 
-bool KProperty::IsVector() const {
-  return mData.mTypeCode >= eKTypeVector4D && mData.mTypeCode <= eKTypeColorRGBA;
-}
+bool KProperty::IsVector() const { return kconvert::IsVectorType(mData.mTypeCode); }
 
 // --- owner and references -----------------------------------------------------------
 
@@ -263,116 +239,52 @@ void KProperty::ReadRawDoubles(double*, int) const {}
 
 void KProperty::WriteRawDoubles(const double*, int) {}
 
+struct KProperty::PlugAccess {
+  KProperty& mProperty;
+
+  int32_t Type() const { return mProperty.GetType(); }
+  bool IsAnimatable() const { return mProperty.IsAnimatable(); }
+  EKValueStorage Storage() const { return mProperty.GetValueStorage(); }
+  bool Read(void* pValue) { return mProperty.GetValue(pValue); }
+  bool Write(const void* pValue) { return mProperty.SetValue(pValue); }
+  int RawCount() const { return mProperty.GetRawDoubleCount(); }
+  void ReadRaw(double* pValues, int pCount) const { mProperty.ReadRawDoubles(pValues, pCount); }
+  void WriteRaw(const double* pValues, int pCount) { mProperty.WriteRawDoubles(pValues, pCount); }
+};
+
 int KProperty::GetInt() {
-  switch (mData.mTypeCode) {
-    case eKTypeInt:
-    case eKTypeEnum: {
-      int32_t lValue = 0;
-      return ReadAs(eStorageInt, lValue) ? lValue : 0;
-    }
-    case eKTypeBool:
-    case eKTypeAction: {
-      bool lValue = false;
-      return ReadAs(eStorageBool, lValue) && lValue ? 1 : 0;
-    }
-    default:
-      return 0;
-  }
+  PlugAccess lAccess{*this};
+  return kconvert::GetInt(lAccess);
 }
 
 bool KProperty::SetInt(int pValue) {
-  switch (mData.mTypeCode) {
-    case eKTypeInt:
-    case eKTypeEnum:
-      return WriteAs(eStorageInt, static_cast<int32_t>(pValue));
-    case eKTypeBool:
-    case eKTypeAction:
-      return WriteAs(eStorageBool, pValue != 0);
-    default:
-      return false;
-  }
+  PlugAccess lAccess{*this};
+  return kconvert::SetInt(lAccess, pValue);
 }
 
 double KProperty::GetDouble() {
-  switch (mData.mTypeCode) {
-    case eKTypeInt:
-    case eKTypeBool:
-    case eKTypeEnum:
-    case eKTypeAction:
-      return GetInt();
-    case eKTypeFloat:
-    case eKTypeDouble: {
-      double lValue = 0.0;
-      return ReadAs(eStorageDouble, lValue) ? lValue : 0.0;
-    }
-    default:
-      return 0.0;
-  }
+  PlugAccess lAccess{*this};
+  return kconvert::GetDouble(lAccess);
 }
 
 bool KProperty::SetDouble(double pValue) {
-  switch (mData.mTypeCode) {
-    case eKTypeInt:
-    case eKTypeBool:
-    case eKTypeEnum:
-    case eKTypeAction:
-      return SetInt(TruncateToInt(pValue));
-    case eKTypeFloat:
-    case eKTypeDouble:
-      return WriteAs(eStorageDouble, pValue);
-    default:
-      return false;
-  }
-}
-
-int KProperty::RawDoubleCountOfType() const {
-  switch (mData.mTypeCode) {
-    case eKTypeVector3D:
-    case eKTypeColorRGB:
-      return 3;
-    case eKTypeVector4D:
-    case eKTypeColorRGBA:
-      return 4;
-    default:
-      return 0;
-  }
+  PlugAccess lAccess{*this};
+  return kconvert::SetDouble(lAccess, pValue);
 }
 
 bool KProperty::GetAsDouble(double* pValues, int pCount) {
-  if (!pValues) return false;
-  const int lStored = GetRawDoubleCount();
-  if (IsAnimatable() && lStored > 0 && !IsVector()) {
-    if (pCount < lStored) return false;
-    ReadRawDoubles(pValues, lStored);
-    return true;
-  }
-  if (IsNumeric()) {
-    if (pCount < 1) return false;
-    pValues[0] = GetDouble();
-    return true;
-  }
-  const int lWanted = RawDoubleCountOfType();
-  if (lWanted == 0 || lStored == 0 || pCount < lWanted) return false;
-  // A storage with fewer doubles than the type (a colour read as four)
-  // fills in 0 and a fourth component of 1.
-  for (int i = lStored; i < lWanted; ++i) pValues[i] = i == 3 ? 1.0 : 0.0;
-  ReadRawDoubles(pValues, lStored < lWanted ? lStored : lWanted);
-  return true;
+  PlugAccess lAccess{*this};
+  return kconvert::GetAsDouble(lAccess, pValues, pCount);
 }
 
 bool KProperty::SetAsDouble(const double* pValues, int pCount) {
-  if (!pValues) return false;
-  const int lStored = GetRawDoubleCount();
-  if (IsAnimatable() && lStored > 0 && !IsVector()) {
-    if (pCount < lStored) return false;
-    WriteRawDoubles(pValues, lStored);
-    return true;
-  }
-  if (IsNumeric()) return pCount >= 1 && SetDouble(pValues[0]);
-  const int lWanted = RawDoubleCountOfType();
-  if (lWanted == 0 || lStored == 0 || pCount < lWanted) return false;
-  WriteRawDoubles(pValues, lStored < lWanted ? lStored : lWanted);
-  return true;
+  PlugAccess lAccess{*this};
+  return kconvert::SetAsDouble(lAccess, pValues, pCount);
+}
+
+bool KProperty::SetFromString(const char* pText) {
+  PlugAccess lAccess{*this};
+  return kconvert::SetFromString(lAccess, pText);
 }
 
 // --- copying ---------------------------------------------------------------------

@@ -199,6 +199,9 @@ class KProperty : public KPlug {
   virtual void CopyValueFrom(KProperty* pSource);
   // How the value is stored; eStorageNone here.
   virtual EKValueStorage GetValueStorage() const;
+  // The index of a static property's plug in its object's layout (see
+  // KObject::GetStaticProperty); -1 for any other property.
+  virtual int GetStaticIndex() const { return -1; }
 
   KPropertyData& GetData() { return mData; }
   const KPropertyData& GetData() const { return mData; }
@@ -296,29 +299,24 @@ class KProperty : public KPlug {
   virtual int GetRawDoubleCount() const;
   virtual void ReadRawDoubles(double* pValues, int pCount) const;
   virtual void WriteRawDoubles(const double* pValues, int pCount);
+  // Stores the second flag word without an event (a property set up from a
+  // description).
+  void SetKFlagsQuietly(uint32_t pKFlags) { mKFlags = pKFlags; }
 
  private:
-  // Reads / writes a value of storage pStorage when the property has it;
-  // false otherwise.
+  // The value accessor the typed operations convert through.
+  struct PlugAccess;
+
+  // Reads a value of storage pStorage when the property has it; false
+  // otherwise.
   template <typename T>
-  bool ReadAs(EKValueStorage pStorage, T& pValue);
-  template <typename T>
-  bool WriteAs(EKValueStorage pStorage, const T& pValue);
-  int RawDoubleCountOfType() const;
+  bool ReadAs(EKValueStorage pStorage, T& pValue) {
+    return GetValueStorage() == pStorage && GetValue(&pValue);
+  }
 
   KPropertyData mData;
   uint32_t mKFlags;
 };
-
-template <typename T>
-bool KProperty::ReadAs(EKValueStorage pStorage, T& pValue) {
-  return GetValueStorage() == pStorage && GetValue(&pValue);
-}
-
-template <typename T>
-bool KProperty::WriteAs(EKValueStorage pStorage, const T& pValue) {
-  return GetValueStorage() == pStorage && SetValue(&pValue);
-}
 
 }  // namespace zevude_2006_11_1
 

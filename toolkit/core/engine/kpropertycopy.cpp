@@ -71,7 +71,7 @@ KProperty* KProperty::CloneInto(KObject* pObject) {
   std::string lName;
   const bool lNamed = CatchOutOfMemory(false, [&] {
     lName = GetName();
-    for (unsigned long lCounter = 0; pObject->FindPropertyByName(lName.c_str()); ++lCounter) {
+    for (unsigned long lCounter = 0; pObject->FindPropertyIndex(lName.c_str()) >= 0; ++lCounter) {
       lName = std::string(GetName()) + " " + std::to_string(lCounter);
     }
     return true;

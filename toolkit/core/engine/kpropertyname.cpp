@@ -18,8 +18,9 @@ bool IsBlank(char pChar) { return pChar == ' ' || pChar == '\t' || pChar == '\r'
 bool IsTaken(const KObject* pOwner, const std::string& pName, const KProperty* pExcept) {
   if (!pOwner) return false;
   for (int i = 0; i < pOwner->GetPropertyCount(); ++i) {
-    const KProperty* lProperty = pOwner->GetPropertyAt(i);
-    if (lProperty != pExcept && pName == lProperty->GetName()) return true;
+    if (pName != pOwner->GetPropertyNameAt(i)) continue;
+    // A property whose plug was never made is not pExcept.
+    if (!pExcept || pOwner->PeekPropertyAt(i) != pExcept) return true;
   }
   return false;
 }

@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include "core/base/internal/knumbertext.h"
-#include "core/base/internal/ktimetext.h"
 #include "core/base/kgematrix.h"
 #include "core/engine/kobject.h"
 #include "core/engine/kproperty.h"
@@ -21,10 +20,6 @@ KString BracedFixed(const double* pValues, int pCount) {
   }
   lText += '}';
   return lText;
-}
-
-bool EqualsNoCase(const char* pText, const char* pWord) {
-  return KString(pText).CompareNoCase(pWord) == 0;
 }
 
 }  // namespace
@@ -88,33 +83,6 @@ KString KProperty::GetValueAsString() {
       break;
   }
   return KString("?");
-}
-
-bool KProperty::SetFromString(const char* pText) {
-  if (!pText) return false;
-  switch (mData.mTypeCode) {
-    case eKTypeInt:
-      return SetInt(TextToInt(pText));
-    case eKTypeBool:
-      if (EqualsNoCase(pText, "true")) return SetInt(1);
-      if (EqualsNoCase(pText, "false")) return SetInt(0);
-      return false;
-    case eKTypeFloat:
-    case eKTypeDouble:
-      return SetDouble(TextToDoubleOrZero(pText));
-    case eKTypeCharPtr:
-      // The text property keeps its own copy of the text.
-      return WriteAs(eStorageText, pText);
-    case eKTypeTime: {
-      KTime lTime;
-      if (GetValueStorage() != eStorageTime || !ReadTimeText(pText, lTime)) return false;
-      return SetValue(&lTime);
-    }
-    case eKTypeString:
-      return WriteAs(eStorageString, KString(pText));
-    default:
-      return false;
-  }
 }
 
 }  // namespace zevude_2006_11_1

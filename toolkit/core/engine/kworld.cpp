@@ -193,9 +193,10 @@ int32_t KWorld::RegisterObject(KObject* pObject) {
   }
   pObject->mWorld = this;
   pObject->mWorldId = lId;
+  // Only a property with a plug can carry the world flag.
   for (int i = 0; i < pObject->GetPropertyCount(); ++i) {
-    KProperty* lProperty = pObject->GetPropertyAt(i);
-    if (lProperty->GetData().mFlags & kPropertyInWorld) RegisterProperty(lProperty);
+    KProperty* lProperty = pObject->PeekPropertyAt(i);
+    if (lProperty && (lProperty->GetData().mFlags & kPropertyInWorld)) RegisterProperty(lProperty);
   }
   return lId;
 }
@@ -205,8 +206,10 @@ void KWorld::UnregisterObject(KObject* pObject) {
   os::CriticalSectionGuard lGuard(mLock);
   if (pObject->mWorld != this) return;
   for (int i = 0; i < pObject->GetPropertyCount(); ++i) {
-    KProperty* lProperty = pObject->GetPropertyAt(i);
-    if (lProperty->GetData().mFlags & kPropertyInWorld) UnregisterProperty(lProperty);
+    KProperty* lProperty = pObject->PeekPropertyAt(i);
+    if (lProperty && (lProperty->GetData().mFlags & kPropertyInWorld)) {
+      UnregisterProperty(lProperty);
+    }
   }
   const int32_t lId = pObject->mWorldId;
   pObject->mWorld = nullptr;

@@ -6,6 +6,9 @@
 #include <new>
 #include <vector>
 
+#include "core/base/kalloc.h"
+#include "core/engine/kpropertylayout.h"
+#include "core/model/internal/kfbxpropertyvalues.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/engine/kdatatype.h"
 #include "core/engine/kproperty.h"
@@ -116,12 +119,23 @@ bool KFbxObject_internal::SendEvent(int pCode, KPlug* pPlug, const void* pNewVal
                                     const void* pCurrentValue, const void* pA, const void* pB) {
   if (pCode == eValueChanged && mFbxObject && pPlug && pPlug->GetOwner() == this &&
       pPlug->IsPlugTypeOf(KProperty::ClassTypeInfo().GetTypeId())) {
-    KFbxProperty* lHandle = mFbxObject->FindPropertyHandleOf(static_cast<KProperty*>(pPlug));
-    if (lHandle && lHandle->GetBody() && !lHandle->GetBody()->mPushing) {
-      mFbxObject->ForwardPropertyToTakeNodes(*lHandle);
+    KProperty* lProperty = static_cast<KProperty*>(pPlug);
+    const int lStatic = lProperty->GetStaticIndex();
+    if (lStatic >= 0 && PeekStaticProperty(lStatic) == lProperty) {
+      mFbxObject->OnStaticValueWritten(lStatic);
+    } else {
+      KFbxProperty* lHandle = mFbxObject->FindPropertyHandleOf(lProperty);
+      if (lHandle && !lHandle->IsStatic() && lHandle->GetBody() &&
+          !lHandle->GetBody()->mPushing) {
+        mFbxObject->ForwardPropertyToTakeNodes(*lHandle);
+      }
     }
   }
   return KObject::SendEvent(pCode, pPlug, pNewValue, pCurrentValue, pA, pB);
+}
+
+void KFbxObject_internal::OnStaticValueWritten(int pIndex) {
+  if (mFbxObject) mFbxObject->OnStaticValueWritten(pIndex);
 }
 
 KFbxObject_internal* KObjectToFbxObjectInternal(KObject* pObject) {
@@ -222,12 +236,28 @@ void KFbxObject::Destruct(bool pRecursive, bool pDependents) {
 }
 
 void KFbxObject::DestroyPropertiesAndBody() {
-  while (GetPropertyCount() > 0) {
-    const int lLast = GetPropertyCount() - 1;
+  while (mProperties.GetCount() > 0) {
+    const int lLast = mProperties.GetCount() - 1;
     mProperties.GetAt(lLast)->Destroy();
     // Destroy removes it from the list; make sure the walk moves on.
-    if (GetPropertyCount() > lLast) mProperties.RemoveAt(lLast);
+    if (mProperties.GetCount() > lLast) mProperties.RemoveAt(lLast);
   }
+  // The static properties, last first. One whose plug and body were never
+  // made, of an object nobody listens to, has nothing to take down: it goes
+  // with the body. Listeners hear each go as it always went.
+  if (mKObject && StaticCount() > 0) {
+    const bool lListeners = mKObject->HasValueListeners();
+    if (lListeners) mKObject->MakeAllStaticProperties();
+    for (int i = StaticCount() - 1; i >= 0; --i) {
+      if (!IsStaticListed(i)) continue;
+      if (lListeners || PeekStaticBody(i) || mKObject->PeekStaticProperty(i)) {
+        KFbxProperty(this, i).Destroy();
+      } else {
+        MarkStaticRemoved(i);
+      }
+    }
+  }
+  FreeStaticState();
   if (mKObject) {
     mKObject->Dispose();
     mKObject->Destroy();
@@ -261,15 +291,16 @@ KString KFbxObject::GetTypeName() const { return KString(); }
 KStringList KFbxObject::GetTypeFlags() const { return KStringList(); }
 
 void KFbxObject::PropertyAdded(KFbxProperty& pProperty) {
-  if (!pProperty.IsValid()) return;
+  // A static property is its object's and bound from the start.
+  if (!pProperty.IsValid() || pProperty.IsStatic()) return;
   pProperty.GetBody()->mOwner = this;
   pProperty.ConnectToKObject();
 }
 
 void KFbxObject::PropertyRemoved(KFbxProperty& pProperty) {
-  if (!pProperty.IsValid()) return;
+  if (!pProperty.IsValid() && !pProperty.IsStatic()) return;
   pProperty.DisconnectFromKObject();
-  pProperty.GetBody()->mOwner = nullptr;
+  if (!pProperty.IsStatic()) pProperty.GetBody()->mOwner = nullptr;
 }
 
 void KFbxObject::AddDefaultTakeChannels(KFbxTakeNode*) {}
@@ -358,18 +389,64 @@ KString StripNameSpacePrefixFromString(const KString& pText) {
 
 // --- properties -------------------------------------------------------------------
 
-int KFbxObject::GetPropertyCount() const { return mProperties.GetCount(); }
+// The public side of the static properties, made on first need: the bodies
+// made for some, the ones taken out of the public list, and stable handles
+// for FindPropertyHandleOf.
+struct KFbxObject::StaticState {
+  int mCount = 0;
+  KFbxProperty_internal** mBodies = nullptr;
+  uint64_t* mRemoved = nullptr;
+  int mRemovedCount = 0;
+  KFbxProperty* mHandles = nullptr;
+
+  ~StaticState() {
+    if (mHandles) {
+      for (int i = 0; i < mCount; ++i) mHandles[i].~KFbxProperty();
+      KFree(mHandles);
+    }
+    KFree(mBodies);
+    KFree(mRemoved);
+  }
+  bool IsRemoved(int pIndex) const {
+    return mRemoved && (mRemoved[pIndex / 64] & (uint64_t{1} << (pIndex % 64)));
+  }
+  bool MakeHandles(KFbxObject* pObject) {
+    if (mHandles) return true;
+    mHandles = static_cast<KFbxProperty*>(KMalloc(sizeof(KFbxProperty) * static_cast<size_t>(mCount)));
+    if (!mHandles) return false;
+    for (int i = 0; i < mCount; ++i) new (&mHandles[i]) KFbxProperty(pObject, i);
+    return true;
+  }
+};
+
+int KFbxObject::GetPropertyCount() const { return StaticListCount() + mProperties.GetCount(); }
 
 KFbxProperty KFbxObject::GetProperty(int pIndex) const {
-  const KFbxProperty* lHandle = mProperties.GetAt(pIndex);
+  if (pIndex < 0) return KFbxProperty();
+  const int lStatics = StaticListCount();
+  if (pIndex < lStatics) return KFbxProperty(const_cast<KFbxObject*>(this), StaticIndexAt(pIndex));
+  const KFbxProperty* lHandle = mProperties.GetAt(pIndex - lStatics);
   return lHandle ? *lHandle : KFbxProperty();
 }
 
+namespace {
+
+// The name and data type of the property at pIndex of pObject, without
+// making anything.
+const char* NameAt(const KFbxObject& pObject, int pIndex) {
+  return pObject.GetProperty(pIndex).GetName();
+}
+
+}  // namespace
+
 KFbxProperty KFbxObject::FindProperty(const char* pName, bool pCaseSensitive) const {
   if (!pName) return KFbxProperty();
+  if (pCaseSensitive) {
+    const int lIndex = FindPropertyIndex(pName);
+    return lIndex < 0 ? KFbxProperty() : GetProperty(lIndex);
+  }
   for (int i = 0; i < GetPropertyCount(); ++i) {
-    const KFbxProperty* lHandle = mProperties.GetAt(i);
-    if (NameMatches(lHandle->GetName(), pName, pCaseSensitive)) return *lHandle;
+    if (NameMatches(NameAt(*this, i), pName, false)) return GetProperty(i);
   }
   return KFbxProperty();
 }
@@ -378,29 +455,52 @@ KFbxProperty KFbxObject::FindPropertyOfType(const char* pName, const KFbxTypeHan
                                             bool pCaseSensitive) const {
   if (!pName) return KFbxProperty();
   for (int i = 0; i < GetPropertyCount(); ++i) {
-    const KFbxProperty* lHandle = mProperties.GetAt(i);
-    if (lHandle->GetPropertyDataType() == pDataType &&
-        NameMatches(lHandle->GetName(), pName, pCaseSensitive)) {
-      return *lHandle;
+    const KFbxProperty lProperty = GetProperty(i);
+    if (lProperty.GetPropertyDataType() == pDataType &&
+        NameMatches(lProperty.GetName(), pName, pCaseSensitive)) {
+      return lProperty;
     }
   }
   return KFbxProperty();
 }
 
-KFbxProperty KFbxObject::FindPropertyFrom(const char* pName, int pStart, int pCount,
-                                          int* pIndex) const {
-  if (pIndex) *pIndex = -1;
+int KFbxObject::FindPropertyIndex(const char* pName, int pStart, int pCount) const {
   if (pCount > GetPropertyCount()) pCount = GetPropertyCount();
-  if (!pName || pStart < 0 || pStart >= pCount) return KFbxProperty();
-  for (int k = 0; k < pCount; ++k) {
-    const int lIndex = (pStart + k) % pCount;
-    const KFbxProperty* lHandle = mProperties.GetAt(lIndex);
-    if (std::strcmp(lHandle->GetName(), pName) == 0) {
-      if (pIndex) *pIndex = lIndex;
-      return *lHandle;
+  if (!pName || pStart < 0 || pStart >= pCount) return -1;
+  // The first match from pStart on, else the first one before it.
+  int lFirst = -1;
+  int lFound = -1;
+  const int lStatics = StaticListCount();
+  const KPropertyLayout* lLayout = mKObject ? mKObject->GetPropertyLayout() : nullptr;
+  if (lLayout && !AreStaticNamesChanged()) {
+    for (int lSlot = lLayout->Find(pName); lSlot >= 0 && lFound < 0;
+         lSlot = lLayout->Get(lSlot).mNextSameName) {
+      const int lAt = ListIndexOfStatic(lSlot);
+      if (lAt < 0) continue;
+      if (lAt >= pCount) break;
+      if (lFirst < 0) lFirst = lAt;
+      if (lAt >= pStart) lFound = lAt;
+    }
+  } else {
+    for (int i = 0; i < lStatics && i < pCount && lFound < 0; ++i) {
+      if (std::strcmp(NameAt(*this, i), pName) != 0) continue;
+      if (lFirst < 0) lFirst = i;
+      if (i >= pStart) lFound = i;
     }
   }
-  return KFbxProperty();
+  for (int i = lStatics; i < pCount && lFound < 0; ++i) {
+    if (std::strcmp(mProperties.GetAt(i - lStatics)->GetName(), pName) != 0) continue;
+    if (lFirst < 0) lFirst = i;
+    if (i >= pStart) lFound = i;
+  }
+  return lFound >= 0 ? lFound : lFirst;
+}
+
+KFbxProperty KFbxObject::FindPropertyFrom(const char* pName, int pStart, int pCount,
+                                          int* pIndex) const {
+  const int lIndex = FindPropertyIndex(pName, pStart, pCount);
+  if (pIndex) *pIndex = lIndex;
+  return lIndex < 0 ? KFbxProperty() : GetProperty(lIndex);
 }
 
 KFbxProperty KFbxObject::FindPropertyFrom(const char* pName, int pStart, int* pIndex) const {
@@ -409,9 +509,16 @@ KFbxProperty KFbxObject::FindPropertyFrom(const char* pName, int pStart, int* pI
 
 KFbxProperty* KFbxObject::FindPropertyHandleOf(const KProperty* pKProperty) const {
   if (!pKProperty) return nullptr;
+  const int lStatic = pKProperty->GetStaticIndex();
+  if (lStatic >= 0 && mKObject && mKObject->PeekStaticProperty(lStatic) == pKProperty) {
+    if (!IsStaticListed(lStatic)) return nullptr;
+    StaticState* lState = const_cast<KFbxObject*>(this)->GetStaticState();
+    if (!lState || !lState->MakeHandles(const_cast<KFbxObject*>(this))) return nullptr;
+    return &lState->mHandles[lStatic];
+  }
   // Properties are mostly set in list order (a reader walks them as they
   // were written): the search starts after the last one found.
-  const int lCount = GetPropertyCount();
+  const int lCount = mProperties.GetCount();
   int lIndex = mPropertySearchHint < lCount ? mPropertySearchHint : 0;
   for (int k = 0; k < lCount; ++k) {
     KFbxProperty* lHandle = mProperties.GetAt(lIndex);
@@ -425,6 +532,8 @@ KFbxProperty* KFbxObject::FindPropertyHandleOf(const KProperty* pKProperty) cons
 }
 
 void KFbxObject::AddProperty(KFbxProperty& pProperty) {
+  // A static property is listed by its object from the start.
+  if (pProperty.IsStatic()) return;
   KFbxProperty_internal* lBody = pProperty.GetBody();
   if (!lBody) return;
   // A property belongs to one object at most: the other's list would keep a
@@ -433,7 +542,7 @@ void KFbxObject::AddProperty(KFbxProperty& pProperty) {
   // Only a body this object owns can be listed already (PropertyAdded sets
   // the owner, PropertyRemoved clears it).
   if (lBody->mOwner == this) {
-    for (int i = 0; i < GetPropertyCount(); ++i) {
+    for (int i = 0; i < mProperties.GetCount(); ++i) {
       if (mProperties.GetAt(i)->GetBody() == lBody) return;
     }
   }
@@ -448,10 +557,18 @@ bool KFbxObject::AppendPropertyHandle(KFbxProperty_internal* pBody) {
 }
 
 void KFbxObject::RemoveProperty(KFbxProperty& pProperty) {
+  if (pProperty.IsStatic()) {
+    const int lIndex = pProperty.GetStaticIndex();
+    if (pProperty.mObject != this || !IsStaticListed(lIndex)) return;
+    MarkStaticRemoved(lIndex);
+    KFbxProperty lProperty(this, lIndex);
+    PropertyRemoved(lProperty);
+    return;
+  }
   KFbxProperty_internal* lBody = pProperty.GetBody();
   if (!lBody) return;
   // From the end: objects are torn down last property first.
-  for (int i = GetPropertyCount() - 1; i >= 0; --i) {
+  for (int i = mProperties.GetCount() - 1; i >= 0; --i) {
     KFbxProperty* lHandle = mProperties.GetAt(i);
     if (lHandle->GetBody() == lBody) {
       mProperties.RemoveAt(i);
@@ -463,16 +580,17 @@ void KFbxObject::RemoveProperty(KFbxProperty& pProperty) {
 
 void KFbxObject::RebuildPropertyHandles() {
   if (!mKObject) return;
-  // The core properties that have a handle, sorted, so that each is looked
-  // up once rather than against every handle.
+  PublishStaticProperties();
+  // The core properties after the static ones that have a handle, sorted,
+  // so that each is looked up once rather than against every handle.
   std::vector<const KProperty*> lBound;
-  lBound.reserve(static_cast<size_t>(GetPropertyCount() + mKObject->GetPropertyCount()));
-  for (int i = 0; i < GetPropertyCount(); ++i) {
+  lBound.reserve(static_cast<size_t>(mProperties.GetCount()));
+  for (int i = 0; i < mProperties.GetCount(); ++i) {
     const KFbxProperty_internal* lBody = mProperties.GetAt(i)->GetBody();
     if (lBody && lBody->mKProperty) lBound.push_back(lBody->mKProperty);
   }
   std::sort(lBound.begin(), lBound.end());
-  for (int i = 0; i < mKObject->GetPropertyCount(); ++i) {
+  for (int i = mKObject->GetStaticListCount(); i < mKObject->GetPropertyCount(); ++i) {
     KProperty* lCore = mKObject->GetPropertyAt(i);
     if (!lCore) continue;
     const auto lAt = std::lower_bound(lBound.begin(), lBound.end(), lCore);
@@ -488,6 +606,172 @@ void KFbxObject::RebuildPropertyHandles() {
     }
     lBound.insert(lAt, lCore);
   }
+}
+
+void KFbxObject::PublishStaticProperties() {
+  if (mStaticsPublished || !mKObject) return;
+  mStaticsPublished = true;
+  const KPropertyLayout* lLayout = mKObject->GetPropertyLayout();
+  if (!lLayout) return;
+  for (int32_t lIndex : lLayout->GetPublicAnimatable()) {
+    if (!IsStaticListed(lIndex)) continue;
+    KFbxProperty lProperty(this, lIndex);
+    PropertyAdded(lProperty);
+  }
+}
+
+bool KFbxObject::UseStaticLayout(const KPropertyLayout& pLayout) {
+  if (!mKObject || !mKObject->SetPropertyLayout(&pLayout)) return false;
+  PublishStaticProperties();
+  return true;
+}
+
+void KFbxObject::OnStaticValueWritten(int pIndex) {
+  if (!mStaticsPublished || pIndex == mPushingStatic || !IsStaticListed(pIndex)) return;
+  KFbxProperty lProperty(this, pIndex);
+  ForwardPropertyToTakeNodes(lProperty);
+}
+
+// --- static properties ---------------------------------------------------------------
+
+KFbxProperty KFbxObject::GetStaticPropertyHandle(int pIndex) const {
+  if (!IsStaticListed(pIndex)) return KFbxProperty();
+  return KFbxProperty(const_cast<KFbxObject*>(this), pIndex);
+}
+
+int KFbxObject::StaticCount() const { return mKObject ? mKObject->GetStaticPropertyCount() : 0; }
+
+KFbxObject::StaticState* KFbxObject::GetStaticState() {
+  const int lCount = StaticCount();
+  if (mStatic && mStatic->mCount == lCount) return mStatic;
+  if (!mStatic) {
+    mStatic = new (std::nothrow) StaticState();
+    if (!mStatic) return nullptr;
+  }
+  // Made before the layout grew (a derived class's): the arrays grow with it.
+  auto** lBodies = static_cast<KFbxProperty_internal**>(
+      KCalloc(static_cast<size_t>(lCount > 0 ? lCount : 1), sizeof(KFbxProperty_internal*)));
+  auto* lRemoved = static_cast<uint64_t*>(
+      KCalloc(static_cast<size_t>(lCount + 63) / 64 + 1, sizeof(uint64_t)));
+  if (!lBodies || !lRemoved) {
+    KFree(lBodies);
+    KFree(lRemoved);
+    return nullptr;
+  }
+  if (mStatic->mBodies) {
+    std::memcpy(lBodies, mStatic->mBodies, sizeof(KFbxProperty_internal*) * static_cast<size_t>(mStatic->mCount));
+  }
+  if (mStatic->mRemoved) {
+    std::memcpy(lRemoved, mStatic->mRemoved,
+                sizeof(uint64_t) * (static_cast<size_t>(mStatic->mCount + 63) / 64));
+  }
+  KFree(mStatic->mBodies);
+  KFree(mStatic->mRemoved);
+  if (mStatic->mHandles) {
+    for (int i = 0; i < mStatic->mCount; ++i) mStatic->mHandles[i].~KFbxProperty();
+    KFree(mStatic->mHandles);
+    mStatic->mHandles = nullptr;
+  }
+  mStatic->mBodies = lBodies;
+  mStatic->mRemoved = lRemoved;
+  mStatic->mCount = lCount;
+  return mStatic;
+}
+
+int KFbxObject::StaticListCount() const {
+  return StaticCount() - (mStatic ? mStatic->mRemovedCount : 0);
+}
+
+bool KFbxObject::IsStaticListed(int pIndex) const {
+  if (pIndex < 0 || pIndex >= StaticCount()) return false;
+  return !mStatic || pIndex >= mStatic->mCount || !mStatic->IsRemoved(pIndex);
+}
+
+int KFbxObject::StaticIndexAt(int pIndex) const {
+  if (!mStatic || mStatic->mRemovedCount == 0) return pIndex;
+  for (int lSlot = 0; lSlot < StaticCount(); ++lSlot) {
+    if (IsStaticListed(lSlot) && pIndex-- == 0) return lSlot;
+  }
+  return -1;
+}
+
+int KFbxObject::ListIndexOfStatic(int pIndex) const {
+  if (!IsStaticListed(pIndex)) return -1;
+  if (!mStatic || mStatic->mRemovedCount == 0) return pIndex;
+  int lPosition = 0;
+  for (int lSlot = 0; lSlot < pIndex; ++lSlot) {
+    if (IsStaticListed(lSlot)) ++lPosition;
+  }
+  return lPosition;
+}
+
+void KFbxObject::MarkStaticRemoved(int pIndex) {
+  if (!IsStaticListed(pIndex)) return;
+  StaticState* lState = GetStaticState();
+  if (!lState) return;
+  lState->mRemoved[pIndex / 64] |= uint64_t{1} << (pIndex % 64);
+  ++lState->mRemovedCount;
+}
+
+KFbxProperty_internal* KFbxObject::PeekStaticBody(int pIndex) const {
+  if (!mStatic || pIndex < 0 || pIndex >= mStatic->mCount) return nullptr;
+  return mStatic->mBodies[pIndex];
+}
+
+KFbxProperty_internal* KFbxObject::MakeStaticBody(int pIndex) {
+  if (pIndex < 0 || pIndex >= StaticCount()) return nullptr;
+  if (KFbxProperty_internal* lBody = PeekStaticBody(pIndex)) return lBody;
+  StaticState* lState = GetStaticState();
+  if (!lState) return nullptr;
+  KFbxProperty* lHandle = new (std::nothrow) KFbxProperty(this, pIndex);
+  if (!lHandle) return nullptr;
+  KFbxProperty_internal* lBody = new (std::nothrow) KFbxProperty_internal(lHandle, mManager);
+  if (!lBody) {
+    delete lHandle;
+    return nullptr;
+  }
+  // The public state the property showed so far: its layout's.
+  const KPropertyDescriptor& lDescriptor = mKObject->GetStaticDescriptor(pIndex);
+  lBody->mStaticIndex = pIndex;
+  lBody->mOwner = this;
+  lBody->mDataType = GetStaticDataType(pIndex);
+  lBody->mLabel = lDescriptor.mPublicLabel;
+  lBody->mMin = lDescriptor.mPublicMin;
+  lBody->mMax = lDescriptor.mPublicMax;
+  lBody->mFlags = lDescriptor.mPublicFlags;
+  lBody->mUserData = lDescriptor.mPublicUserData;
+  if (lDescriptor.mEnumList) {
+    lBody->mEnumNames = new (std::nothrow) KStringList();
+    if (lBody->mEnumNames) {
+      for (int i = 0; i < lDescriptor.mEnumCount; ++i) lBody->mEnumNames->Add(lDescriptor.mEnumList[i]);
+    }
+  }
+  lState->mBodies[pIndex] = lBody;
+  return lBody;
+}
+
+void KFbxObject::DestroyStaticBody(int pIndex) {
+  KFbxProperty_internal* lBody = PeekStaticBody(pIndex);
+  if (!lBody) return;
+  mStatic->mBodies[pIndex] = nullptr;
+  KFbxProperty* lHandle = lBody->GetCreatingHandle();
+  lBody->Destroy();
+  delete lHandle;
+}
+
+const KFbxTypeHandle& KFbxObject::GetStaticDataType(int pIndex) const {
+  return fbxvalues::StaticDataTypes(mKObject->GetPropertyLayout())[pIndex];
+}
+
+bool KFbxObject::AreStaticNamesChanged() const {
+  return mKObject && mKObject->AreStaticNamesChanged();
+}
+
+void KFbxObject::FreeStaticState() {
+  if (!mStatic) return;
+  for (int i = 0; i < mStatic->mCount; ++i) DestroyStaticBody(i);
+  delete mStatic;
+  mStatic = nullptr;
 }
 
 // --- scenes and nodes ----------------------------------------------------------------

@@ -16,6 +16,7 @@ namespace zevude_2006_11_1 {
 
 class KFbxObject;
 class KFbxTakeNode;
+class KPropertyLayout;
 class KZevUdeManager;
 
 // The object type codes objects report (KFbxObject::GetObjectTypeCode); each
@@ -77,6 +78,11 @@ class KFbxObject_internal : public KObject {
   bool SendEvent(int pCode, KPlug* pPlug, const void* pNewValue, const void* pCurrentValue,
                  const void* pA = nullptr, const void* pB = nullptr) override;
 
+ protected:
+  // A static property changed without a plug: the backed object hears it as
+  // it hears event 21 of a plug.
+  void OnStaticValueWritten(int pIndex) override;
+
  private:
   KFbxObject* mFbxObject;
 };
@@ -89,6 +95,13 @@ KFbxObject_internal* KObjectToFbxObjectInternal(KObject* pObject);
 // the SDK manager that created it, backed by a core body (made by
 // CreateKObject right after construction) that carries its connections and
 // core properties.
+//
+// The static properties of the core body's class (see
+// KObject::SetPropertyLayout) are the object's first properties, in their
+// layout's order: their handles are made on request at no cost, they are
+// found by name through the layout's hash, and each has a body of its own
+// only once it needs one (KFbxProperty_internal). The properties made at run
+// time follow them, each with its heap handle and body.
 //
 // Objects are created through the manager (KZevUdeManager::CreateClass, or a
 // class's static Create) and destroyed with Destroy, which unregisters the
@@ -216,8 +229,30 @@ class KFbxObject : public KFbxPlug {
   // when absent or invalid.
   void RemoveProperty(KFbxProperty& pProperty);
   // Gives a handle to every core property of the core body that no property
-  // is bound to, in order.
+  // is bound to, in order (static properties have theirs: they are
+  // published, see PublishStaticProperties).
   void RebuildPropertyHandles();
+  // Publishes the static properties once: the take-node containers make the
+  // curve nodes of the animatable ones (PropertyAdded, in order), and from
+  // then on a change of a static property's value is handed to
+  // ForwardPropertyToTakeNodes as a bound property's is.
+  void PublishStaticProperties();
+
+  // The handle of static property pIndex (its index in the core body's
+  // layout); invalid when the object has none such or removed it. Costs
+  // nothing.
+  KFbxProperty GetStaticPropertyHandle(int pIndex) const;
+
+  // The fast path of the readers.
+  // The index FindPropertyFrom(pName, pStart, pCount) finds (-1 when none):
+  // static properties through their layout's name hash, no handle made.
+  int FindPropertyIndex(const char* pName, int pStart, int pCount) const;
+  int FindPropertyIndex(const char* pName) const {
+    return FindPropertyIndex(pName, 0, GetPropertyCount());
+  }
+  // GetProperty(pIndex).Set(pValue, pType): one conversion into the value's
+  // place, events only when someone listens. False as Set is.
+  bool SetPropertyValueAt(int pIndex, const void* pValue, EFbxType pType);
 
   // The first destination of class KFbxScene; null when none (or while that
   // class is not registered).
@@ -241,6 +276,12 @@ class KFbxObject : public KFbxPlug {
   // The object owns pBody from then on. False (pBody not taken) when the
   // object has a body already or pBody is null.
   bool AdoptKObject(KFbxObject_internal* pBody);
+  // For classes whose static properties are of the public layer's making
+  // (they have no body class of their own): gives the core body pLayout
+  // (see KObject::SetPropertyLayout; a derived class's layout extends its
+  // base's) and publishes the static properties. False when the body has
+  // none or refuses the layout.
+  bool UseStaticLayout(const KPropertyLayout& pLayout);
   // Sets both the initial and the current name (null reads as ""), for the
   // classes whose reset empties both.
   void ResetNames(const char* pName) { mName.SetName(pName ? pName : ""); }
@@ -253,9 +294,42 @@ class KFbxObject : public KFbxPlug {
   // holds, then PropertyAdded; false when it cannot be stored.
   bool AppendPropertyHandle(KFbxProperty_internal* pBody);
 
+  // Static properties (see KFbxProperty).
+  friend class KFbxProperty;
+  friend class KFbxObject_internal;
+  struct StaticState;
+  // The listed static properties and the layout index of the one at list
+  // index pIndex (below StaticListCount()).
+  int StaticListCount() const;
+  int StaticIndexAt(int pIndex) const;
+  int ListIndexOfStatic(int pIndex) const;
+  bool IsStaticListed(int pIndex) const;
+  int StaticCount() const;
+  // The public state of static property pIndex, made on request.
+  StaticState* GetStaticState();
+  KFbxProperty_internal* PeekStaticBody(int pIndex) const;
+  KFbxProperty_internal* MakeStaticBody(int pIndex);
+  // Destroys the body of static property pIndex (its connections go).
+  void DestroyStaticBody(int pIndex);
+  // The public data type of static property pIndex.
+  const KFbxTypeHandle& GetStaticDataType(int pIndex) const;
+  // A static property's value changed (see KFbxObject_internal).
+  void OnStaticValueWritten(int pIndex);
+  // Takes static property pIndex out of the public list.
+  void MarkStaticRemoved(int pIndex);
+  // A static property's plug was renamed: names are compared one by one.
+  bool AreStaticNamesChanged() const;
+  void FreeStaticState();
+
   KFbxObject_internal* mKObject;
   KObjectName mName;
+  // The handles of the properties after the static ones.
   KTypedArray<KFbxProperty*> mProperties;
+  StaticState* mStatic = nullptr;
+  // The static property whose value a Set is writing (its change is handed
+  // to the take nodes once, by Set); -1 when none.
+  int32_t mPushingStatic = -1;
+  bool mStaticsPublished = false;
   // Where FindPropertyHandleOf starts looking: after the last one found.
   mutable int mPropertySearchHint = 0;
   int mUserTag;

@@ -5,14 +5,18 @@
 #include <new>
 
 #include "core/base/kalloc.h"
+#include "core/base/kstringlist.h"
 #include "core/engine/kdatatype.h"
+#include "core/engine/kproperty.h"
+#include "core/engine/kpropertylayout.h"
+#include "core/model/internal/kfbxpropertyvalues.h"
 #include "core/model/kfbxobject.h"
 #include "core/model/kfbxstreamvalue.h"
-#include "core/engine/kproperty.h"
-#include "core/base/kstringlist.h"
 #include "core/model/kzevudemanager.h"
 
 namespace zevude_2006_11_1 {
+
+using namespace fbxvalues;
 
 namespace {
 
@@ -23,93 +27,26 @@ const bool gRegistered = [] {
   return true;
 }();
 
-// The bytes of a value of each value type whose buffer holds plain bytes;
-// 0 for the others (none, string, reference, stream).
-size_t PlainValueSize(int32_t pType) {
-  switch (pType) {
-    case eFbxBool:
-      return 1;
-    case eFbxInt:
-    case eFbxEnum:
-      return sizeof(int32_t);
-    case eFbxFloat:
-      return sizeof(float);
-    case eFbxDouble:
-      return sizeof(double);
-    case eFbxDouble3:
-      return 3 * sizeof(double);
-    case eFbxDouble4:
-      return 4 * sizeof(double);
-    case eFbxDouble44:
-      return 16 * sizeof(double);
-    case eFbxTime:
-      return sizeof(KTime);
-    default:
-      return 0;
-  }
-}
-
-// The number of doubles of the vector and matrix value types; 0 otherwise.
-int DoubleCount(int32_t pType) {
-  switch (pType) {
-    case eFbxDouble3:
-      return 3;
-    case eFbxDouble4:
-      return 4;
-    case eFbxDouble44:
-      return 16;
-    default:
-      return 0;
-  }
-}
-
-// Room for one value of any type, for reads and copies.
-struct AnyValue {
-  double mDoubles[16] = {};
-  KString mString;
-  KTime mTime;
-  KFbxStreamValue mStream;
-
-  void* For(int32_t pType) {
-    switch (pType) {
-      case eFbxString:
-        return &mString;
-      case eFbxTime:
-        return &mTime;
-      case eFbxStream:
-        return &mStream;
-      default:
-        return mDoubles;
-    }
-  }
-};
-
-// The data type of a core property: the registered one of the same name as
-// its data type, else by its type code.
-KFbxTypeHandle DataTypeOfKProperty(KProperty* pKProperty) {
-  if (const KDataType* lType = pKProperty->GetDataType()) {
-    return KZevUdeManager::FindDataTypeHandle(lType->GetName());
-  }
-  static const char* const kNames[] = {nullptr,      "Integer",  "Bool",   "Float",  "Number",
-                                       "charptr",    "Enum",     "Time",   "KString", "object",
-                                       "event",      "stringlist", "Vector4", "Vector", "Color",
-                                       "ColorAndAlpha", "Action", "Reference"};
-  const int32_t lCode = pKProperty->GetType();
-  if (lCode <= 0 || lCode >= static_cast<int32_t>(sizeof(kNames) / sizeof(kNames[0]))) {
-    return KFbxTypeHandle();
-  }
-  return KZevUdeManager::FindDataTypeHandle(kNames[lCode]);
-}
-
-// Sets or clears the core flags that mirror the public bits of pFlags.
-void MirrorFlags(KProperty* pKProperty, uint32_t pFlags, bool pSet, bool pAnimatedFromFlag1) {
+// The core data flags that mirror the public bits of pFlags, and whether
+// the second-word flag 8 mirrors with them.
+uint32_t MirroredDataFlags(uint32_t pFlags) {
   uint32_t lData = 0;
   if (pFlags & eFbxPropertyAnimatable) lData |= kPropertyAnimatable;
   if (pFlags & eFbxPropertyUser) lData |= kPropertyDynamic;
   if (pFlags & eFbxPropertyFlag4) lData |= kPropertyPublicFlag4;
+  return lData;
+}
+
+bool MirrorsAnimated(uint32_t pFlags, bool pAnimatedFromFlag1) {
+  return (pFlags & eFbxPropertyAnimated) ||
+         (pAnimatedFromFlag1 && (pFlags & eFbxPropertyAnimatable));
+}
+
+// Sets or clears the core flags that mirror the public bits of pFlags.
+void MirrorFlags(KProperty* pKProperty, uint32_t pFlags, bool pSet, bool pAnimatedFromFlag1) {
+  const uint32_t lData = MirroredDataFlags(pFlags);
   if (lData) pKProperty->GetData().ModifyFlag(lData, pSet);
-  if ((pFlags & eFbxPropertyAnimated) ||
-      (pAnimatedFromFlag1 && (pFlags & eFbxPropertyAnimatable))) {
+  if (MirrorsAnimated(pFlags, pAnimatedFromFlag1)) {
     pKProperty->ModifyKFlag(eFbxPropertyAnimated, pSet);
   }
 }
@@ -139,6 +76,7 @@ KFbxProperty_internal::KFbxProperty_internal(KFbxProperty* pCreatingHandle,
       mOwner(nullptr),
       mKProperty(nullptr),
       mManager(pManager),
+      mStaticIndex(-1),
       mValueSet(false),
       mPushing(false) {
   (void)gRegistered;
@@ -193,20 +131,27 @@ void KFbxProperty_internal::FreeValue() {
 
 // --- handles --------------------------------------------------------------------
 
-KFbxProperty::KFbxProperty() : mBody(nullptr) {}
+KFbxProperty::KFbxProperty() : mObject(nullptr), mBody(nullptr), mIndex(-1) {}
 
-KFbxProperty::KFbxProperty(KFbxProperty_internal* pBody) : mBody(pBody) {}
+KFbxProperty::KFbxProperty(KFbxProperty_internal* pBody)
+    : mObject(nullptr), mBody(pBody), mIndex(-1) {}
 
-KFbxProperty::KFbxProperty(const KFbxProperty& pOther) : KFbxPlug(), mBody(pOther.mBody) {}
+KFbxProperty::KFbxProperty(KFbxObject* pObject, int pIndex)
+    : mObject(pObject), mBody(nullptr), mIndex(pIndex) {}
+
+KFbxProperty::KFbxProperty(const KFbxProperty& pOther)
+    : KFbxPlug(), mObject(pOther.mObject), mBody(pOther.mBody), mIndex(pOther.mIndex) {}
 
 KFbxProperty& KFbxProperty::operator=(const KFbxProperty& pOther) {
+  mObject = pOther.mObject;
   mBody = pOther.mBody;
+  mIndex = pOther.mIndex;
   return *this;
 }
 
 KFbxProperty::KFbxProperty(KFbxObject* pObject, const char* pName,
                            const KFbxTypeHandle& pDataType, const char* pLabel)
-    : mBody(nullptr) {
+    : mObject(nullptr), mBody(nullptr), mIndex(-1) {
   CreateInternal(pObject ? pObject->GetZevUdeManager() : nullptr, pName, pDataType, pLabel);
   if (pObject && mBody) {
     pObject->AddProperty(*this);
@@ -221,11 +166,12 @@ KFbxProperty::KFbxProperty(KFbxObject* pObject, const char* pName,
 
 KFbxProperty::KFbxProperty(KZevUdeManager* pManager, const char* pName,
                            const KFbxTypeHandle& pDataType, const char* pLabel)
-    : mBody(nullptr) {
+    : mObject(nullptr), mBody(nullptr), mIndex(-1) {
   CreateInternal(pManager, pName, pDataType, pLabel);
 }
 
-KFbxProperty::KFbxProperty(KZevUdeManager* pManager, KProperty* pKProperty) : mBody(nullptr) {
+KFbxProperty::KFbxProperty(KZevUdeManager* pManager, KProperty* pKProperty)
+    : mObject(nullptr), mBody(nullptr), mIndex(-1) {
   if (!pKProperty) return;
   KFbxProperty* lCreating = new (std::nothrow) KFbxProperty();
   if (!lCreating) return;
@@ -235,7 +181,7 @@ KFbxProperty::KFbxProperty(KZevUdeManager* pManager, KProperty* pKProperty) : mB
     return;
   }
   lBody->mKProperty = pKProperty;
-  lBody->mDataType = DataTypeOfKProperty(pKProperty);
+  lBody->mDataType = DataTypeOfCore(pKProperty->GetDataType(), pKProperty->GetType());
   lBody->mName = pKProperty->GetName();
   lBody->mLabel = pKProperty->GetLabel() ? pKProperty->GetLabel() : "";
   lBody->mMin = pKProperty->GetMin();
@@ -257,12 +203,17 @@ KFbxProperty::KFbxProperty(KZevUdeManager* pManager, KProperty* pKProperty) : mB
   mBody = lBody;
 }
 
-KFbxProperty::~KFbxProperty() { mBody = nullptr; }
+KFbxProperty::~KFbxProperty() {
+  mBody = nullptr;
+  mObject = nullptr;
+}
 
 void KFbxProperty::Build(KZevUdeManager* pManager, const char* pName,
                          const KFbxTypeHandle& pDataType, const char* pLabel,
                          bool pSelfIsCreating) {
   mBody = nullptr;
+  mObject = nullptr;
+  mIndex = -1;
   KFbxProperty* lCreating = pSelfIsCreating ? this : new (std::nothrow) KFbxProperty();
   if (!lCreating) return;
   KFbxProperty_internal* lBody = new (std::nothrow) KFbxProperty_internal(lCreating, pManager);
@@ -307,11 +258,11 @@ KFbxProperty& KFbxProperty::Create(KFbxObject* pObject, const char* pName,
   if (!pObject) return *this;
   KFbxProperty lFound = pObject->FindProperty(pName, true);
   if (lFound.IsValid()) {
-    mBody = lFound.mBody;
+    *this = lFound;
     return *this;
   }
   if (KFbxProperty* lNew = NewOwnedProperty(pObject, pName, pDataType, pLabel)) {
-    mBody = lNew->mBody;
+    *this = KFbxProperty(lNew->mBody);
     mBody->mFlags |= eFbxPropertyCreatedByCreate;
   }
   return *this;
@@ -346,11 +297,47 @@ KFbxPlug* KFbxProperty::CreateInstance(KZevUdeManager* pManager, const char* pNa
   return lHandle;
 }
 
+bool KFbxProperty::IsValid() const {
+  if (mBody) return true;
+  return mObject && mObject->IsStaticListed(mIndex);
+}
+
+// --- static properties ---------------------------------------------------------------
+
+KFbxProperty_internal* KFbxProperty::PeekStaticBody() const {
+  return mObject ? mObject->PeekStaticBody(mIndex) : nullptr;
+}
+
+KFbxProperty_internal* KFbxProperty::MakeStaticBody() const {
+  return mObject ? mObject->MakeStaticBody(mIndex) : nullptr;
+}
+
+KFbxProperty_internal* KFbxProperty::GetBody() const {
+  if (mObject) return IsValid() ? MakeStaticBody() : nullptr;
+  return mBody;
+}
+
+int32_t KFbxProperty::GetValueType() const {
+  if (mObject) return mObject->GetStaticDataType(mIndex).GetType();
+  return mBody ? mBody->GetValueType() : eFbxUndefined;
+}
+
 // --- plug operations --------------------------------------------------------------
 
 KFbxClassId KFbxProperty::GetClassId() const { return ClassId; }
 
 void KFbxProperty::Destroy(bool, bool) {
+  if (mObject) {
+    if (!IsValid()) return;
+    KFbxObject* lObject = mObject;
+    const int lIndex = mIndex;
+    mObject = nullptr;
+    mIndex = -1;
+    KFbxProperty lProperty(lObject, lIndex);
+    lObject->RemoveProperty(lProperty);
+    lObject->DestroyStaticBody(lIndex);
+    return;
+  }
   KFbxProperty_internal* lBody = mBody;
   if (!lBody) return;
   if (lBody->mOwner) lBody->mOwner->RemoveProperty(*this);
@@ -365,18 +352,24 @@ void KFbxProperty::Destroy(bool, bool) {
 }
 
 KZevUdeManager* KFbxProperty::GetZevUdeManager() const {
+  if (mObject) return IsValid() ? mObject->GetZevUdeManager() : nullptr;
   return mBody ? mBody->mManager : nullptr;
 }
 
 bool KFbxProperty::SetRuntimeClassId(const KFbxClassId&) { return false; }
 
 void KFbxProperty::SetUserTag(int pTag) {
-  if (mBody) mBody->mUserTag = pTag;
+  if (mObject && !IsValid()) return;
+  if (KFbxProperty_internal* lBody = mObject ? MakeStaticBody() : mBody) lBody->mUserTag = pTag;
 }
 
-int KFbxProperty::GetUserTag() const { return mBody ? mBody->mUserTag : 0; }
+int KFbxProperty::GetUserTag() const {
+  const KFbxProperty_internal* lBody = mObject ? PeekStaticBody() : mBody;
+  return lBody ? lBody->mUserTag : 0;
+}
 
 bool KFbxProperty::ConnectNotify(const KFbxConnectEvent& pEvent) {
+  if (mObject) return IsValid() && mObject->ConnectNotify(pEvent);
   return mBody && mBody->mOwner && mBody->mOwner->ConnectNotify(pEvent);
 }
 
@@ -384,307 +377,221 @@ void KFbxProperty::CreateKObject() {}
 
 void KFbxProperty::Destruct(bool, bool) {}
 
-KPlug* KFbxProperty::GetKPlug(int) const { return mBody; }
+KPlug* KFbxProperty::GetKPlug(int) const { return mObject ? PeekStaticBody() : mBody; }
 
-KPlug* KFbxProperty::GetKPlugForConnect(int) const { return mBody; }
+KPlug* KFbxProperty::GetKPlugForConnect(int) const {
+  if (mObject) return IsValid() ? MakeStaticBody() : nullptr;
+  return mBody;
+}
 
 // --- description ------------------------------------------------------------------
 
-const char* KFbxProperty::GetName() const { return mBody ? mBody->mName.Buffer() : ""; }
+const char* KFbxProperty::GetName() const {
+  if (mObject) {
+    if (!IsValid()) return "";
+    return mObject->GetKObject()->GetStaticName(mIndex);
+  }
+  return mBody ? mBody->mName.Buffer() : "";
+}
 
 KString KFbxProperty::GetLabel() const {
+  if (mObject) {
+    if (!IsValid()) return KString();
+    const KFbxProperty_internal* lBody = PeekStaticBody();
+    const char* lLabel = lBody ? lBody->mLabel.Buffer()
+                               : mObject->GetKObject()->GetStaticDescriptor(mIndex).mPublicLabel;
+    return KString(lLabel && *lLabel ? lLabel : GetName());
+  }
   if (!mBody) return KString();
   return mBody->mLabel.IsEmpty() ? mBody->mName : mBody->mLabel;
 }
 
 KFbxTypeHandle KFbxProperty::GetPropertyDataType() const {
+  if (mObject) return IsValid() ? mObject->GetStaticDataType(mIndex) : KFbxTypeHandle();
   return mBody ? mBody->mDataType : KFbxTypeHandle();
 }
 
+namespace {
+
+// Stores a core limit of static property pIndex: through its plug, made
+// unless nothing would change and nobody listens.
+void SetStaticCoreLimit(KFbxObject_internal* pBody, int pIndex, double pValue, bool pMin) {
+  KProperty* lPlug = pBody->GetObservedStaticProperty(pIndex);
+  if (!lPlug) {
+    const KPropertyDescriptor& lDescriptor = pBody->GetStaticDescriptor(pIndex);
+    if (pValue == (pMin ? lDescriptor.mMin : lDescriptor.mMax)) return;
+    lPlug = pBody->GetStaticProperty(pIndex);
+    if (!lPlug) return;
+  }
+  if (pMin) {
+    lPlug->SetMin(pValue);
+  } else {
+    lPlug->SetMax(pValue);
+  }
+}
+
+}  // namespace
+
 void KFbxProperty::SetMinLimit(double pMin) {
+  if (mObject) {
+    if (!IsValid()) return;
+    if (PeekStaticBody() || pMin != GetMinLimit()) {
+      if (KFbxProperty_internal* lBody = MakeStaticBody()) lBody->mMin = pMin;
+    }
+    SetStaticCoreLimit(mObject->GetKObject(), mIndex, pMin, true);
+    return;
+  }
   if (!mBody) return;
   mBody->mMin = pMin;
   if (mBody->mKProperty) mBody->mKProperty->SetMin(pMin);
 }
 
 void KFbxProperty::SetMaxLimit(double pMax) {
+  if (mObject) {
+    if (!IsValid()) return;
+    if (PeekStaticBody() || pMax != GetMaxLimit()) {
+      if (KFbxProperty_internal* lBody = MakeStaticBody()) lBody->mMax = pMax;
+    }
+    SetStaticCoreLimit(mObject->GetKObject(), mIndex, pMax, false);
+    return;
+  }
   if (!mBody) return;
   mBody->mMax = pMax;
   if (mBody->mKProperty) mBody->mKProperty->SetMax(pMax);
 }
 
-double KFbxProperty::GetMinLimit() const { return mBody ? mBody->mMin : 0.0; }
+double KFbxProperty::GetMinLimit() const {
+  if (mObject) {
+    if (!IsValid()) return 0.0;
+    const KFbxProperty_internal* lBody = PeekStaticBody();
+    return lBody ? lBody->mMin : mObject->GetKObject()->GetStaticDescriptor(mIndex).mPublicMin;
+  }
+  return mBody ? mBody->mMin : 0.0;
+}
 
-double KFbxProperty::GetMaxLimit() const { return mBody ? mBody->mMax : 0.0; }
+double KFbxProperty::GetMaxLimit() const {
+  if (mObject) {
+    if (!IsValid()) return 0.0;
+    const KFbxProperty_internal* lBody = PeekStaticBody();
+    return lBody ? lBody->mMax : mObject->GetKObject()->GetStaticDescriptor(mIndex).mPublicMax;
+  }
+  return mBody ? mBody->mMax : 0.0;
+}
 
 void KFbxProperty::ModifyFlag(uint32_t pFlags, bool pSet) {
-  if (!mBody) return;
-  mBody->mFlags = pSet ? (mBody->mFlags | pFlags) : (mBody->mFlags & ~pFlags);
-  if (mBody->mKProperty) MirrorFlags(mBody->mKProperty, pFlags, pSet, false);
+  if (!mObject) {
+    if (!mBody) return;
+    mBody->mFlags = pSet ? (mBody->mFlags | pFlags) : (mBody->mFlags & ~pFlags);
+    if (mBody->mKProperty) MirrorFlags(mBody->mKProperty, pFlags, pSet, false);
+    return;
+  }
+  if (!IsValid()) return;
+  // The public flags: the body's once made, the layout's until then.
+  KFbxObject_internal* lCore = mObject->GetKObject();
+  const KPropertyDescriptor& lDescriptor = lCore->GetStaticDescriptor(mIndex);
+  KFbxProperty_internal* lBody = PeekStaticBody();
+  const uint32_t lOld = lBody ? lBody->mFlags : lDescriptor.mPublicFlags;
+  const uint32_t lNew = pSet ? (lOld | pFlags) : (lOld & ~pFlags);
+  if (lNew != lOld) {
+    lBody = MakeStaticBody();
+    if (lBody) lBody->mFlags = lNew;
+  }
+  // The core flags, through the plug: made when they change or someone
+  // listens (the second-word change is an event).
+  KProperty* lPlug = lCore->GetObservedStaticProperty(mIndex);
+  if (!lPlug) {
+    const uint32_t lData = MirroredDataFlags(pFlags);
+    const uint32_t lFlags = lDescriptor.mDataFlags;
+    const bool lDataChanges = lData && ((pSet ? (lFlags | lData) : (lFlags & ~lData)) != lFlags);
+    const bool lAnimated = (lDescriptor.mKFlags & eFbxPropertyAnimated) != 0;
+    const bool lKFlagChanges = MirrorsAnimated(pFlags, false) && lAnimated != pSet;
+    if (!lDataChanges && !lKFlagChanges) return;
+    lPlug = lCore->GetStaticProperty(mIndex);
+    if (!lPlug) return;
+  }
+  MirrorFlags(lPlug, pFlags, pSet, false);
 }
 
 bool KFbxProperty::GetFlag(uint32_t pFlags) const {
+  if (mObject) {
+    if (!IsValid()) return false;
+    const KFbxProperty_internal* lBody = PeekStaticBody();
+    const uint32_t lFlags =
+        lBody ? lBody->mFlags : mObject->GetKObject()->GetStaticDescriptor(mIndex).mPublicFlags;
+    return (lFlags & pFlags) != 0;
+  }
   return mBody && (mBody->mFlags & pFlags) != 0;
 }
 
 void KFbxProperty::SetUserData(void* pData) {
-  if (mBody) mBody->mUserData = pData;
+  if (mObject && !IsValid()) return;
+  if (KFbxProperty_internal* lBody = mObject ? MakeStaticBody() : mBody) lBody->mUserData = pData;
 }
 
-void* KFbxProperty::GetUserData() const { return mBody ? mBody->mUserData : nullptr; }
+void* KFbxProperty::GetUserData() const {
+  if (mObject) {
+    if (!IsValid()) return nullptr;
+    if (const KFbxProperty_internal* lBody = PeekStaticBody()) return lBody->mUserData;
+    return mObject->GetKObject()->GetStaticDescriptor(mIndex).mPublicUserData;
+  }
+  return mBody ? mBody->mUserData : nullptr;
+}
 
-KFbxObject* KFbxProperty::GetFbxObject() const { return mBody ? mBody->mOwner : nullptr; }
+KFbxObject* KFbxProperty::GetFbxObject() const {
+  if (mObject) return IsValid() ? mObject : nullptr;
+  return mBody ? mBody->mOwner : nullptr;
+}
 
-KProperty* KFbxProperty::GetKProperty() const { return mBody ? mBody->mKProperty : nullptr; }
+KProperty* KFbxProperty::GetKProperty() const {
+  if (mObject) return IsValid() ? mObject->GetKObject()->GetStaticProperty(mIndex) : nullptr;
+  return mBody ? mBody->mKProperty : nullptr;
+}
+
+KProperty* KFbxProperty::FindKProperty() const {
+  if (mObject) return IsValid() ? mObject->GetKObject()->PeekStaticProperty(mIndex) : nullptr;
+  return mBody ? mBody->mKProperty : nullptr;
+}
 
 bool KFbxProperty::IsBoundTo(const KProperty* pKProperty) const {
-  return pKProperty && mBody && mBody->mKProperty == pKProperty;
-}
-
-// --- values ---------------------------------------------------------------------
-
-void KFbxProperty::Refresh() const {
-  KProperty* lCore = mBody->mKProperty;
-  if (!lCore || !mBody->mValue) return;
-  void* lValue = mBody->mValue;
-  const int32_t lType = mBody->GetValueType();
-  switch (lType) {
-    case eFbxBool:
-      *static_cast<bool*>(lValue) = lCore->GetDouble() != 0.0;
-      break;
-    case eFbxInt:
-    case eFbxEnum: {
-      const int32_t lInt = static_cast<int32_t>(lCore->GetDouble());
-      std::memcpy(lValue, &lInt, sizeof(lInt));
-      break;
-    }
-    case eFbxFloat: {
-      const float lFloat = static_cast<float>(lCore->GetDouble());
-      std::memcpy(lValue, &lFloat, sizeof(lFloat));
-      break;
-    }
-    case eFbxDouble: {
-      const double lDouble = lCore->GetDouble();
-      std::memcpy(lValue, &lDouble, sizeof(lDouble));
-      break;
-    }
-    case eFbxDouble3:
-    case eFbxDouble4:
-    case eFbxDouble44: {
-      double lDoubles[16];
-      if (lCore->GetAsDouble(lDoubles, DoubleCount(lType))) {
-        std::memcpy(lValue, lDoubles, DoubleCount(lType) * sizeof(double));
-      }
-      break;
-    }
-    case eFbxString:
-      if (lCore->GetValueStorage() == eStorageString) {
-        lCore->GetValue(lValue);
-      } else if (lCore->GetValueStorage() == eStorageText) {
-        const char* lText = nullptr;
-        if (lCore->GetValue(&lText)) *static_cast<KString*>(lValue) = lText ? lText : "";
-      }
-      break;
-    case eFbxTime:
-      if (lCore->GetValueStorage() == eStorageTime) lCore->GetValue(lValue);
-      break;
-    default:
-      break;
-  }
-}
-
-void KFbxProperty::Push() const {
-  KProperty* lCore = mBody->mKProperty;
-  if (!lCore || !mBody->mValue) return;
-  const void* lValue = mBody->mValue;
-  const int32_t lType = mBody->GetValueType();
-  mBody->mPushing = true;
-  switch (lType) {
-    case eFbxBool:
-      lCore->SetDouble(*static_cast<const bool*>(lValue) ? 1.0 : 0.0);
-      break;
-    case eFbxInt:
-    case eFbxEnum: {
-      int32_t lInt;
-      std::memcpy(&lInt, lValue, sizeof(lInt));
-      lCore->SetDouble(lInt);
-      break;
-    }
-    case eFbxFloat: {
-      float lFloat;
-      std::memcpy(&lFloat, lValue, sizeof(lFloat));
-      lCore->SetDouble(lFloat);
-      break;
-    }
-    case eFbxDouble: {
-      double lDouble;
-      std::memcpy(&lDouble, lValue, sizeof(lDouble));
-      lCore->SetDouble(lDouble);
-      break;
-    }
-    case eFbxDouble3:
-    case eFbxDouble4:
-    case eFbxDouble44: {
-      double lDoubles[16];
-      std::memcpy(lDoubles, lValue, DoubleCount(lType) * sizeof(double));
-      lCore->SetAsDouble(lDoubles, DoubleCount(lType));
-      break;
-    }
-    case eFbxString:
-      lCore->SetFromString(static_cast<const KString*>(lValue)->Buffer());
-      break;
-    case eFbxTime:
-      if (lCore->GetValueStorage() == eStorageTime) lCore->SetValue(lValue);
-      break;
-    default:
-      break;
-  }
-  mBody->mPushing = false;
-}
-
-bool KFbxProperty::Set(const void* pValue, EFbxType pType) {
-  if (!mBody || !pValue) return false;
-  if (!ConvertPropertyValue(mBody->mValue, static_cast<EFbxType>(mBody->GetValueType()), pValue,
-                            pType)) {
-    return false;
-  }
-  if (mBody->mKProperty) {
-    Push();
-  } else {
-    mBody->mValueSet = true;
-  }
-  if (mBody->mOwner) mBody->mOwner->ForwardPropertyToTakeNodes(*this);
-  return true;
-}
-
-bool KFbxProperty::Get(void* pBuffer, EFbxType pType) const {
-  if (!mBody || !pBuffer) return false;
-  Refresh();
-  return ConvertPropertyValue(pBuffer, pType, mBody->mValue,
-                              static_cast<EFbxType>(mBody->GetValueType()));
-}
-
-double KFbxProperty::GetDouble() const {
-  double lValue = 0.0;
-  Get(&lValue, eFbxDouble);
-  return lValue;
-}
-
-fbxDouble3 KFbxProperty::GetDouble3() const {
-  fbxDouble3 lValue;
-  Get(&lValue, eFbxDouble3);
-  return lValue;
-}
-
-fbxDouble4 KFbxProperty::GetDouble4() const {
-  fbxDouble4 lValue;
-  Get(&lValue, eFbxDouble4);
-  return lValue;
-}
-
-fbxDouble44 KFbxProperty::GetDouble44() const {
-  fbxDouble44 lValue;
-  Get(&lValue, eFbxDouble44);
-  return lValue;
-}
-
-KString KFbxProperty::GetString() const {
-  KString lValue;
-  Get(&lValue, eFbxString);
-  return lValue;
-}
-
-KTime KFbxProperty::GetTime() const {
-  KTime lValue;
-  Get(&lValue, eFbxTime);
-  return lValue;
+  return pKProperty && FindKProperty() == pKProperty;
 }
 
 // --- enumerations ---------------------------------------------------------------
 
 int KFbxProperty::AddEnumValue(const char* pName) {
-  if (!mBody || !pName || mBody->GetValueType() != eFbxEnum) return -1;
-  if (!mBody->mEnumNames) {
-    mBody->mEnumNames = new (std::nothrow) KStringList();
-    if (!mBody->mEnumNames) return -1;
+  if (!pName || !IsValid() || GetValueType() != eFbxEnum) return -1;
+  KFbxProperty_internal* lBody = mObject ? MakeStaticBody() : mBody;
+  if (!lBody) return -1;
+  if (!lBody->mEnumNames) {
+    lBody->mEnumNames = new (std::nothrow) KStringList();
+    if (!lBody->mEnumNames) return -1;
   }
-  const int lIndex = mBody->mEnumNames->Add(pName);
+  const int lIndex = lBody->mEnumNames->Add(pName);
   if (lIndex < 0) return -1;
-  if (mBody->mKProperty) {
-    if (KStringList* lCoreNames = mBody->mKProperty->GetEnumList(true)) lCoreNames->Add(pName);
+  if (KProperty* lCore = GetKProperty()) {
+    if (KStringList* lCoreNames = lCore->GetEnumList(true)) lCoreNames->Add(pName);
   }
   return lIndex;
 }
 
 int KFbxProperty::GetEnumCount() const {
+  if (mObject) {
+    if (!IsValid()) return 0;
+    if (const KFbxProperty_internal* lBody = PeekStaticBody()) {
+      return lBody->mEnumNames ? lBody->mEnumNames->GetCount() : 0;
+    }
+    return mObject->GetKObject()->GetStaticDescriptor(mIndex).mEnumCount;
+  }
   return mBody && mBody->mEnumNames ? mBody->mEnumNames->GetCount() : 0;
 }
 
 const char* KFbxProperty::GetEnumValue(int pIndex) const {
-  if (!mBody || mBody->GetValueType() != eFbxEnum || pIndex < 0 || pIndex >= GetEnumCount()) {
+  if (!IsValid() || GetValueType() != eFbxEnum || pIndex < 0 || pIndex >= GetEnumCount()) {
     return nullptr;
   }
-  return mBody->mEnumNames->GetStringAt(pIndex);
-}
-
-// --- comparing and copying --------------------------------------------------------
-
-bool KFbxProperty::IsEqual(const KFbxProperty& pOther) const {
-  if (!mBody || !pOther.mBody) return false;
-  const EFbxType lType = static_cast<EFbxType>(mBody->GetValueType());
-  AnyValue lMine;
-  AnyValue lTheirs;
-  if (!Get(lMine.For(lType), lType) || !pOther.Get(lTheirs.For(lType), lType)) return false;
-  switch (lType) {
-    case eFbxBool:
-    case eFbxInt:
-    case eFbxEnum:
-    case eFbxFloat:
-    case eFbxDouble:
-    case eFbxDouble3:
-    case eFbxDouble4:
-    case eFbxDouble44: {
-      // Values compared as their own type (exact comparison of doubles).
-      if (lType == eFbxBool) {
-        bool lA, lB;
-        std::memcpy(&lA, lMine.mDoubles, sizeof(lA));
-        std::memcpy(&lB, lTheirs.mDoubles, sizeof(lB));
-        return lA == lB;
-      }
-      if (lType == eFbxInt || lType == eFbxEnum) {
-        int32_t lA, lB;
-        std::memcpy(&lA, lMine.mDoubles, sizeof(lA));
-        std::memcpy(&lB, lTheirs.mDoubles, sizeof(lB));
-        return lA == lB;
-      }
-      if (lType == eFbxFloat) {
-        float lA, lB;
-        std::memcpy(&lA, lMine.mDoubles, sizeof(lA));
-        std::memcpy(&lB, lTheirs.mDoubles, sizeof(lB));
-        return lA == lB;
-      }
-      const int lCount = lType == eFbxDouble ? 1 : DoubleCount(lType);
-      for (int i = 0; i < lCount; ++i) {
-        if (!(lMine.mDoubles[i] == lTheirs.mDoubles[i])) return false;
-      }
-      return true;
-    }
-    case eFbxString:
-      return lMine.mString == lTheirs.mString;
-    case eFbxTime:
-      return lMine.mTime.Get() == lTheirs.mTime.Get();
-    default:
-      return false;
-  }
-}
-
-bool KFbxProperty::CopyValue(const KFbxProperty& pOther) {
-  if (!mBody || !pOther.mBody || mBody->mDataType != pOther.mBody->mDataType) return false;
-  const EFbxType lType = static_cast<EFbxType>(mBody->GetValueType());
-  if (lType < eFbxBool || lType > eFbxTime) return false;
-  AnyValue lValue;
-  if (!pOther.Get(lValue.For(lType), lType)) return false;
-  return Set(lValue.For(lType), lType);
+  const KFbxProperty_internal* lBody = mObject ? PeekStaticBody() : mBody;
+  if (lBody) return lBody->mEnumNames->GetStringAt(pIndex);
+  return mObject->GetKObject()->GetStaticDescriptor(mIndex).mEnumList[pIndex];
 }
 
 // --- binding ----------------------------------------------------------------------
@@ -716,11 +623,26 @@ bool KFbxProperty::ConnectToKObject() {
   }
   mBody->mKProperty = lCore;
   // A value set before the property joined its object is kept.
-  if (mBody->mValueSet) Push();
+  if (mBody->mValueSet && mBody->mValue) {
+    mBody->mPushing = true;
+    WriteCore(*lCore, mBody->GetValueType(), mBody->mValue);
+    mBody->mPushing = false;
+  }
   return true;
 }
 
 bool KFbxProperty::DisconnectFromKObject() {
+  if (mObject) {
+    KFbxObject_internal* lCore = mObject->GetKObject();
+    if (!lCore || !lCore->IsStaticPropertyListed(mIndex)) return false;
+    KProperty* lPlug = lCore->PeekStaticProperty(mIndex);
+    if (!lPlug && !lCore->HasValueListeners()) {
+      // Nothing can be connected to a property whose plug was never made.
+      return lCore->DestroyPropertyAt(lCore->GetListIndexOfStatic(mIndex));
+    }
+    lPlug = lCore->GetStaticProperty(mIndex);
+    return lPlug && lCore->RemoveProperty(lPlug);
+  }
   if (!mBody || !mBody->mKProperty) return false;
   KProperty* lCore = mBody->mKProperty;
   mBody->mKProperty = nullptr;
@@ -735,9 +657,7 @@ bool KFbxProperty::DisconnectFromKObject() {
 bool ConvertPropertyValue(void* pDestination, EFbxType pDestinationType, const void* pSource,
                           EFbxType pSourceType) {
   if (!pDestination || !pSource) return false;
-  const bool lIntegers = (pDestinationType == eFbxInt || pDestinationType == eFbxEnum) &&
-                         (pSourceType == eFbxInt || pSourceType == eFbxEnum);
-  if (pDestinationType != pSourceType && !lIntegers) return false;
+  if (!TypesAgree(pDestinationType, pSourceType)) return false;
   switch (pDestinationType) {
     case eFbxString:
       *static_cast<KString*>(pDestination) = *static_cast<const KString*>(pSource);

@@ -66,12 +66,18 @@ enum EFbxPropertyFlag : uint32_t {
   eFbxPropertyCreatedByCreate = 16,  // made by KFbxProperty::Create; not mirrored
 };
 
-// The body every handle of one property shares: the value in a buffer of the
-// property's value type, the name, label, limits, flags and enumeration
-// names, the owner and, once the property belongs to an object, the core
-// property in the object's core body that holds the authoritative value.
-// Its connections are those of the property. Made and deleted by the public
-// property operations only.
+// The body of a public property: the name, label, limits, flags and
+// enumeration names, the owner and, once the property belongs to an object,
+// the core property in the object's core body that holds its value. A body
+// of a property without owner keeps the value itself, in a buffer of the
+// property's value type. Its connections are those of the property. Made and
+// deleted by the public property operations only.
+//
+// A static property (one of its class's layout, see KFbxObject) gets a body
+// only when it needs one (connections, a flag, limit, label, user data or
+// enumeration name of its own): its name, data type and value are the
+// object's, and the body's other fields hold the property's public state
+// from then on.
 class KFbxProperty_internal : public KFbxPlug_internal {
  public:
   // The creating handle is the heap handle the body owns (the one the owner's
@@ -89,6 +95,8 @@ class KFbxProperty_internal : public KFbxPlug_internal {
   // empty string, an empty stream); no buffer for value type 0. False when
   // memory runs out.
   bool AllocateValue();
+  // Frees it.
+  void FreeValue();
   // The value type (EFbxType) of the data type.
   int32_t GetValueType() const { return mDataType.GetType(); }
   KFbxProperty* GetCreatingHandle() const;
@@ -106,26 +114,33 @@ class KFbxProperty_internal : public KFbxPlug_internal {
   KFbxObject* mOwner;
   KProperty* mKProperty;
   KZevUdeManager* mManager;
+  // The layout index of the static property this body belongs to; -1 for
+  // other properties.
+  int32_t mStaticIndex;
   // A value was set while the property was unbound: binding keeps it.
   bool mValueSet;
   // The value is being pushed into the core property (its change events are
   // not forwarded a second time).
   bool mPushing;
-
- private:
-  void FreeValue();
 };
 
-// A public property: a small handle on a shared body. Copying or assigning a
-// handle shares the body; destroying a handle never frees the body (only
-// Destroy does). A handle without body is invalid: every operation on it
-// returns its failure value (false, 0, null, an empty text) and changes
-// nothing.
+// A public property: a small handle. Copying or assigning a handle shares
+// what it names; destroying a handle frees nothing (only Destroy does).
+//
+// A handle names either a static property of an object (the object and the
+// property's index in its class's layout: such handles cost nothing to make
+// and every handle of the property compares equal), or a body shared by its
+// handles (a property made at run time, or one without owner). A handle
+// without either is invalid, and so is a handle on a static property its
+// object has removed: every operation on it returns its failure value
+// (false, 0, null, an empty text) and changes nothing.
 //
 // A property without owner keeps its value in the body's buffer. Added to an
 // object (KFbxObject::AddProperty) it is bound to a core property of the
 // object's core body, which from then on holds the value: reads refresh the
-// buffer from it and writes push into it.
+// buffer from it and writes push into it. A static property's value is the
+// object's alone: reads and writes convert between the property's value
+// type and the core value in one step.
 //
 // Typed access never converts between value types: a read or write with a
 // type other than the property's (int32 and enum are interchangeable) fails
@@ -154,10 +169,13 @@ class KFbxProperty : public KFbxPlug {
   // Resets the handle; the body stays.
   ~KFbxProperty() override;
 
-  // True when both handles share one body (two invalid handles are equal).
-  bool operator==(const KFbxProperty& pOther) const { return mBody == pOther.mBody; }
-  bool operator!=(const KFbxProperty& pOther) const { return mBody != pOther.mBody; }
-  bool IsValid() const { return mBody != nullptr; }
+  // True when both handles name the same property (two invalid handles
+  // are equal).
+  bool operator==(const KFbxProperty& pOther) const {
+    return mBody == pOther.mBody && mObject == pOther.mObject && mIndex == pOther.mIndex;
+  }
+  bool operator!=(const KFbxProperty& pOther) const { return !(*this == pOther); }
+  bool IsValid() const;
 
   // Makes a new body for this handle: pName (null reads as ""), pDataType,
   // pLabel, limits -HUGE_VAL and +HUGE_VAL, flags 0, a zero value of the data
@@ -284,10 +302,28 @@ class KFbxProperty : public KFbxPlug {
   // property and the binding is cleared; true. Otherwise false.
   bool DisconnectFromKObject();
 
-  KFbxProperty_internal* GetBody() const { return mBody; }
+  // The body; for a static property, the body made for it on this request
+  // when it had none (null when memory runs out).
+  KFbxProperty_internal* GetBody() const;
+
+  // Static properties (see KFbxObject).
+  // Whether the handle names a static property of an object.
+  bool IsStatic() const { return mObject != nullptr; }
+  // Its index in its class's layout; -1 for other properties.
+  int GetStaticIndex() const { return mIndex; }
+  // The bound core property when it exists, without making a static
+  // property's plug (which has no binding, connection or callback to show
+  // while it was never made); null otherwise.
+  KProperty* FindKProperty() const;
+  // The bound core value as a number when the core property is numeric
+  // (type codes 1, 2, 3, 4, 6 and 16: bools and enumerations as integers);
+  // false otherwise, pValue untouched.
+  bool GetCoreNumber(double& pValue) const;
 
  private:
   friend class KFbxObject;
+  // A handle on static property pIndex of pObject.
+  KFbxProperty(KFbxObject* pObject, int pIndex);
   // Builds a body whose creating handle is pCreatingHandle (this handle for
   // the heap factories, a new heap handle otherwise).
   void Build(KZevUdeManager* pManager, const char* pName, const KFbxTypeHandle& pDataType,
@@ -296,12 +332,15 @@ class KFbxProperty : public KFbxPlug {
   // null when memory runs out.
   static KFbxProperty* NewOwnedProperty(KFbxObject* pObject, const char* pName,
                                         const KFbxTypeHandle& pDataType, const char* pLabel);
-  // Refreshes the buffer from the bound core property.
-  void Refresh() const;
-  // Writes the buffer into the bound core property.
-  void Push() const;
+  // The value type of the property (EFbxType).
+  int32_t GetValueType() const;
+  // The public state of a static property: its body when made, else none.
+  KFbxProperty_internal* PeekStaticBody() const;
+  KFbxProperty_internal* MakeStaticBody() const;
 
+  KFbxObject* mObject;
   KFbxProperty_internal* mBody;
+  int32_t mIndex;
 };
 
 // The EFbxType of each value type of the typed handles.

@@ -64,34 +64,39 @@ KPlugTypeInfo& KFbxCamera_internal::ClassTypeInfo() {
 
 const KPlugTypeInfo* KFbxCamera_internal::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
 
+namespace {
+
+const KPropertyLayout* BuildCameraLayout() {
+  KPropertyLayoutBuilder lBuilder(&KFbxNodeAttribute_internal::GetLayout());
+#define ZEVUDE_CAMERA_NAMED(NAME, TEXT, TYPE) lBuilder.AddNamed(TEXT, TYPE);
+#define ZEVUDE_CAMERA_TYPED(TYPE, NAME) lBuilder.AddMember<TYPE>(#NAME);
+#define ZEVUDE_CAMERA_ENUM(NAME, NAMES) lBuilder.AddEnumMember(#NAME, &KFbxCamera::NAMES);
+  ZEVUDE_CAMERA_PROPERTY_ORDER(ZEVUDE_CAMERA_NAMED, ZEVUDE_CAMERA_TYPED, ZEVUDE_CAMERA_ENUM)
+#undef ZEVUDE_CAMERA_ENUM
+#undef ZEVUDE_CAMERA_TYPED
+#undef ZEVUDE_CAMERA_NAMED
+  return lBuilder.Build();
+}
+
+}  // namespace
+
+const KPropertyLayout& KFbxCamera_internal::GetLayout() {
+  static const KPropertyLayout* const sLayout = BuildCameraLayout();
+  return *sLayout;
+}
+
 KFbxCamera_internal::KFbxCamera_internal(KFbxObject* pOwner)
     : KFbxNodeAttribute_internal(pOwner) {
   (void)gRegistered;
-#define ZEVUDE_CAMERA_INIT(TYPE, NAME)                                                 \
-  InitStoredProperty(m##NAME, this, #NAME, &KFbxCamera_internal::Get##NAME,            \
-                     &KFbxCamera_internal::Set##NAME, TYPE());
-#define ZEVUDE_CAMERA_ENUM_INIT(NAME, NAMES)                                           \
-  InitEnumProperty(m##NAME, this, #NAME, &KFbxCamera_internal::Get##NAME,              \
-                   &KFbxCamera_internal::Set##NAME, 0, &KFbxCamera::NAMES);
-  mRoll = AddNamedProperty("Roll", "Roll");
-  mFieldOfView = AddNamedProperty("FieldOfView", "FieldOfView");
-  mFieldOfViewX = AddNamedProperty("FieldOfViewX", "FieldOfView");
-  mFieldOfViewY = AddNamedProperty("FieldOfViewY", "FieldOfView");
-  mOpticalCenterX = AddNamedProperty("OpticalCenterX", "Real");
-  mOpticalCenterY = AddNamedProperty("OpticalCenterY", "Real");
-  mBackgroundColor = AddNamedProperty("BackgroundColor", "Color");
-  mTurnTable = AddNamedProperty("TurnTable", "Real");
-  ZEVUDE_CAMERA_PROPERTIES_1(ZEVUDE_CAMERA_INIT, ZEVUDE_CAMERA_ENUM_INIT)
-  mMotionBlurIntensity = AddNamedProperty("Motion Blur Intensity", "Real");
-  ZEVUDE_CAMERA_PROPERTIES_2(ZEVUDE_CAMERA_INIT, ZEVUDE_CAMERA_ENUM_INIT)
-  mFocalLength = AddNamedProperty("FocalLength", "Real");
-  ZEVUDE_CAMERA_PROPERTIES_3(ZEVUDE_CAMERA_INIT, ZEVUDE_CAMERA_ENUM_INIT)
-  m2DMagnifierZoom = AddNamedProperty("2D Magnifier Zoom", "Real");
-  m2DMagnifierX = AddNamedProperty("2D Magnifier X", "Real");
-  m2DMagnifierY = AddNamedProperty("2D Magnifier Y", "Real");
-  ZEVUDE_CAMERA_PROPERTIES_4(ZEVUDE_CAMERA_INIT, ZEVUDE_CAMERA_ENUM_INIT)
-#undef ZEVUDE_CAMERA_ENUM_INIT
-#undef ZEVUDE_CAMERA_INIT
+  SetPropertyLayout(&GetLayout());
+}
+
+KFbxCamera_internal::~KFbxCamera_internal() {
+  if (!(GetFlags() & kPlugDisposed)) {
+    UnselectIfTracked();
+    Dispose();
+  }
+  DestroyStaticPropertiesOf(&GetLayout());
 }
 
 // --- camera ---------------------------------------------------------------------------------
@@ -157,24 +162,29 @@ void KFbxCamera::AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
   if (!lRoot || !lBody) return;
   // The background colour the curves start from is the property's: the
   // curves of the default take may be the ones being made.
-  KFbxProperty* lColorHandle = FindPropertyHandleOf(lBody->mBackgroundColor);
-  const fbxDouble3 lColor = lColorHandle ? lColorHandle->GetDouble3() : fbxDouble3();
+  const fbxDouble3 lColor =
+      GetStaticPropertyHandle(KFbxCamera_internal::kBackgroundColor).GetDouble3();
   const double lDefaults[kChannelCount] = {25.115, 40.0, 40.0, ComputeFocalLength(25.115),
                                            0.0,    0.0,  0.0,  0.0};
-  KProperty* const lProperties[kChannelCount] = {
-      lBody->mFieldOfView,    lBody->mFieldOfViewX,   lBody->mFieldOfViewY, lBody->mFocalLength,
-      lBody->mOpticalCenterX, lBody->mOpticalCenterY, lBody->mRoll,         lBody->mTurnTable};
+  const int lProperties[kChannelCount] = {
+      KFbxCamera_internal::kFieldOfView,    KFbxCamera_internal::kFieldOfViewX,
+      KFbxCamera_internal::kFieldOfViewY,   KFbxCamera_internal::kFocalLength,
+      KFbxCamera_internal::kOpticalCenterX, KFbxCamera_internal::kOpticalCenterY,
+      KFbxCamera_internal::kRoll,           KFbxCamera_internal::kTurnTable};
   const bool lBind = IsDefaultTakeName(pTakeNode->GetName());
   for (int i = 0; i < kChannelCount; ++i) {
     KFCurve* lCurve = AddChannel(lRoot, kChannelNames[i], static_cast<float>(lDefaults[i]),
                                  kChannelColors[i]);
-    if (lBind) BindChannel(GetNode(), lProperties[i], 0, lCurve);
+    if (lBind) BindChannel(GetNode(), lBody->GetStaticProperty(lProperties[i]), 0, lCurve);
   }
   KFCurveNode* lBackground = lRoot->FindOrCreate(kBackgroundColor, false);
   for (int i = 0; i < 3; ++i) {
     KFCurve* lCurve =
         AddChannel(lBackground, kAxes[i], static_cast<float>(lColor[i]), kAxisColors[i]);
-    if (lBind) BindChannel(GetNode(), lBody->mBackgroundColor, i, lCurve);
+    if (lBind) {
+      BindChannel(GetNode(), lBody->GetStaticProperty(KFbxCamera_internal::kBackgroundColor), i,
+                  lCurve);
+    }
   }
 }
 
@@ -241,74 +251,72 @@ void KFbxCamera::Reset() {
   SetRollValue(0.0);
   SetTurnTableValue(0.0);
   const struct {
-    KProperty* mProperty;
+    int mIndex;
     double mValue;
-  } kNamed[] = {{lBody->mFieldOfView, 40.0},       {lBody->mFieldOfViewX, 1.0},
-                {lBody->mFieldOfViewY, 1.0},       {lBody->mOpticalCenterX, 0.0},
-                {lBody->mOpticalCenterY, 0.0},     {lBody->mMotionBlurIntensity, 1.0},
-                {lBody->m2DMagnifierZoom, 100.0},  {lBody->m2DMagnifierX, 50.0},
-                {lBody->m2DMagnifierY, 50.0}};
+  } kNamed[] = {{KFbxCamera_internal::kFieldOfView, 40.0},
+                {KFbxCamera_internal::kFieldOfViewX, 1.0},
+                {KFbxCamera_internal::kFieldOfViewY, 1.0},
+                {KFbxCamera_internal::kOpticalCenterX, 0.0},
+                {KFbxCamera_internal::kOpticalCenterY, 0.0},
+                {KFbxCamera_internal::kMotionBlurIntensity, 1.0},
+                {KFbxCamera_internal::k2DMagnifierZoom, 100.0},
+                {KFbxCamera_internal::k2DMagnifierX, 50.0},
+                {KFbxCamera_internal::k2DMagnifierY, 50.0}};
   for (const auto& lNamed : kNamed) {
-    if (KFbxProperty* lHandle = FindPropertyHandleOf(lNamed.mProperty)) {
-      lHandle->Set(&lNamed.mValue, eFbxDouble);
-    }
+    GetStaticPropertyHandle(lNamed.mIndex).Set(&lNamed.mValue, eFbxDouble);
   }
-  if (KFbxProperty* lHandle = FindPropertyHandleOf(lBody->mBackgroundColor)) {
-    const fbxDouble3 lGrey(0.63, 0.63, 0.63);
-    lHandle->Set(&lGrey, eFbxDouble3);
-  }
-  lBody->mDisplayTurnTableIcon.StoreValue(true);
-  lBody->mUseMotionBlur.StoreValue(false);
-  lBody->mUseRealTimeMotionBlur.StoreValue(true);
-  lBody->mResolutionMode.StoreValue(eWINDOW_SIZE);
-  lBody->mGateFit.StoreValue(eNO_FIT);
-  lBody->mCameraFormat.StoreValue(eCUSTOM_FORMAT);
-  lBody->mAspectW.StoreValue(320.0);
-  lBody->mAspectH.StoreValue(200.0);
-  lBody->mPixelAspectRatio.StoreValue(1.0);
-  lBody->mUseFrameColor.StoreValue(false);
-  lBody->mFrameColor.StoreValue(KgeRGBVector(0.3, 0.3, 0.3));
-  lBody->mShowName.StoreValue(true);
-  lBody->mShowGrid.StoreValue(true);
-  lBody->mShowOpticalCenter.StoreValue(false);
-  lBody->mShowAzimut.StoreValue(true);
-  lBody->mShowTimeCode.StoreValue(false);
-  lBody->mNearPlane.StoreValue(10.0);
-  lBody->mFarPlane.StoreValue(4000.0);
-  lBody->mViewFrustum.StoreValue(true);
-  lBody->mViewFrustumNearFarPlane.StoreValue(false);
-  lBody->mViewFrustumBackPlaneMode.StoreValue(eWHEN_MEDIA);
-  lBody->mBackPlaneDistance.StoreValue(100.0);
-  lBody->mBackPlaneDistanceMode.StoreValue(eRELATIVE_TO_INTEREST);
-  lBody->mViewCameraToLookAt.StoreValue(true);
-  lBody->mLockMode.StoreValue(false);
-  lBody->mFitImage.StoreValue(false);
-  lBody->mCrop.StoreValue(false);
-  lBody->mCenter.StoreValue(true);
-  lBody->mKeepRatio.StoreValue(true);
-  lBody->mBackgroundMode.StoreValue(eBACKGROUND);
-  lBody->mBackgroundAlphaTreshold.StoreValue(0.5);
-  lBody->mForegroundTransparent.StoreValue(true);
-  lBody->mDisplaySafeArea.StoreValue(false);
-  lBody->mSafeAreaDisplayStyle.StoreValue(eSQUARE);
-  lBody->mSafeAreaAspectRatio.StoreValue(1.33333333333333);
-  lBody->mUse2DMagnifierZoom.StoreValue(false);
-  lBody->mCameraProjectionType.StoreValue(ePERSPECTIVE);
-  lBody->mUseRealTimeDOFAndAA.StoreValue(false);
-  lBody->mUseDepthOfField.StoreValue(false);
-  lBody->mFocusSource.StoreValue(eCAMERA_INTEREST);
-  lBody->mFocusAngle.StoreValue(3.5);
-  lBody->mFocusDistance.StoreValue(200.0);
-  lBody->mUseAntialiasing.StoreValue(false);
-  lBody->mAntialiasingIntensity.StoreValue(0.77777);
-  lBody->mUseAccumulationBuffer.StoreValue(false);
-  lBody->mFrameSamplingCount.StoreValue(7);
+  const fbxDouble3 lGrey(0.63, 0.63, 0.63);
+  GetStaticPropertyHandle(KFbxCamera_internal::kBackgroundColor).Set(&lGrey, eFbxDouble3);
+  lBody->DisplayTurnTableIcon().StoreValue(true);
+  lBody->UseMotionBlur().StoreValue(false);
+  lBody->UseRealTimeMotionBlur().StoreValue(true);
+  lBody->ResolutionMode().StoreValue(eWINDOW_SIZE);
+  lBody->GateFit().StoreValue(eNO_FIT);
+  lBody->CameraFormat().StoreValue(eCUSTOM_FORMAT);
+  lBody->AspectW().StoreValue(320.0);
+  lBody->AspectH().StoreValue(200.0);
+  lBody->PixelAspectRatio().StoreValue(1.0);
+  lBody->UseFrameColor().StoreValue(false);
+  lBody->FrameColor().StoreValue(KgeRGBVector(0.3, 0.3, 0.3));
+  lBody->ShowName().StoreValue(true);
+  lBody->ShowGrid().StoreValue(true);
+  lBody->ShowOpticalCenter().StoreValue(false);
+  lBody->ShowAzimut().StoreValue(true);
+  lBody->ShowTimeCode().StoreValue(false);
+  lBody->NearPlane().StoreValue(10.0);
+  lBody->FarPlane().StoreValue(4000.0);
+  lBody->ViewFrustum().StoreValue(true);
+  lBody->ViewFrustumNearFarPlane().StoreValue(false);
+  lBody->ViewFrustumBackPlaneMode().StoreValue(eWHEN_MEDIA);
+  lBody->BackPlaneDistance().StoreValue(100.0);
+  lBody->BackPlaneDistanceMode().StoreValue(eRELATIVE_TO_INTEREST);
+  lBody->ViewCameraToLookAt().StoreValue(true);
+  lBody->LockMode().StoreValue(false);
+  lBody->FitImage().StoreValue(false);
+  lBody->Crop().StoreValue(false);
+  lBody->Center().StoreValue(true);
+  lBody->KeepRatio().StoreValue(true);
+  lBody->BackgroundMode().StoreValue(eBACKGROUND);
+  lBody->BackgroundAlphaTreshold().StoreValue(0.5);
+  lBody->ForegroundTransparent().StoreValue(true);
+  lBody->DisplaySafeArea().StoreValue(false);
+  lBody->SafeAreaDisplayStyle().StoreValue(eSQUARE);
+  lBody->SafeAreaAspectRatio().StoreValue(1.33333333333333);
+  lBody->Use2DMagnifierZoom().StoreValue(false);
+  lBody->CameraProjectionType().StoreValue(ePERSPECTIVE);
+  lBody->UseRealTimeDOFAndAA().StoreValue(false);
+  lBody->UseDepthOfField().StoreValue(false);
+  lBody->FocusSource().StoreValue(eCAMERA_INTEREST);
+  lBody->FocusAngle().StoreValue(3.5);
+  lBody->FocusDistance().StoreValue(200.0);
+  lBody->UseAntialiasing().StoreValue(false);
+  lBody->AntialiasingIntensity().StoreValue(0.77777);
+  lBody->UseAccumulationBuffer().StoreValue(false);
+  lBody->FrameSamplingCount().StoreValue(7);
   SetApertureFormat(e35MM_TV_PROJECTION);
-  lBody->mApertureMode.StoreValue(eVERTICAL);
+  lBody->ApertureMode().StoreValue(eVERTICAL);
   const double lFocalLength = ComputeFocalLength(40.0);
-  if (KFbxProperty* lHandle = FindPropertyHandleOf(lBody->mFocalLength)) {
-    lHandle->Set(&lFocalLength, eFbxDouble);
-  }
+  GetStaticPropertyHandle(KFbxCamera_internal::kFocalLength).Set(&lFocalLength, eFbxDouble);
 }
 
 KFbxCamera& KFbxCamera::Copy(const KFbxCamera& pOther) {
@@ -322,7 +330,7 @@ KFbxCamera& KFbxCamera::Copy(const KFbxCamera& pOther) {
   KFbxCamera_internal* lFrom = pOther.GetCameraInternal();
   KFbxCamera_internal* lTo = GetCameraInternal();
   if (lFrom && lTo) {
-#define ZEVUDE_CAMERA_COPY(NAME) lTo->m##NAME.StoreValue(lFrom->m##NAME.GetStoredValue());
+#define ZEVUDE_CAMERA_COPY(NAME) lTo->NAME().StoreValue(lFrom->NAME().GetStoredValue());
     ZEVUDE_CAMERA_COPY(CameraProjectionType) ZEVUDE_CAMERA_COPY(CameraFormat)
     ZEVUDE_CAMERA_COPY(ResolutionMode) ZEVUDE_CAMERA_COPY(AspectW) ZEVUDE_CAMERA_COPY(AspectH)
     ZEVUDE_CAMERA_COPY(PixelAspectRatio) ZEVUDE_CAMERA_COPY(NearPlane)
@@ -348,29 +356,25 @@ KFbxCamera& KFbxCamera::Copy(const KFbxCamera& pOther) {
     // centre (through the default take's curves when attached, unclamped).
     // Only the navigation lock stays as it was.
     struct Channel {
-      KProperty* KFbxCamera_internal::*mProperty;
+      int mIndex;
       const char* mName;
     };
     static const Channel kOptics[] = {
-        {&KFbxCamera_internal::mFieldOfView, "FieldOfView"},
-        {&KFbxCamera_internal::mFieldOfViewX, "FieldOfViewX"},
-        {&KFbxCamera_internal::mFieldOfViewY, "FieldOfViewY"},
-        {&KFbxCamera_internal::mFocalLength, "FocalLength"},
-        {&KFbxCamera_internal::mOpticalCenterX, "OpticalCenterX"},
-        {&KFbxCamera_internal::mOpticalCenterY, "OpticalCenterY"}};
+        {KFbxCamera_internal::kFieldOfView, "FieldOfView"},
+        {KFbxCamera_internal::kFieldOfViewX, "FieldOfViewX"},
+        {KFbxCamera_internal::kFieldOfViewY, "FieldOfViewY"},
+        {KFbxCamera_internal::kFocalLength, "FocalLength"},
+        {KFbxCamera_internal::kOpticalCenterX, "OpticalCenterX"},
+        {KFbxCamera_internal::kOpticalCenterY, "OpticalCenterY"}};
     for (const Channel& lChannel : kOptics) {
-      SetDefaultChannel(lTo->*lChannel.mProperty, lChannel.mName,
-                        pOther.GetDefaultChannel(lFrom->*lChannel.mProperty, lChannel.mName));
+      SetDefaultChannel(lChannel.mIndex, lChannel.mName,
+                        pOther.GetDefaultChannel(lChannel.mIndex, lChannel.mName));
     }
-    KProperty* const lNamed[][2] = {
-        {lFrom->mMotionBlurIntensity, lTo->mMotionBlurIntensity},
-        {lFrom->m2DMagnifierZoom, lTo->m2DMagnifierZoom},
-        {lFrom->m2DMagnifierX, lTo->m2DMagnifierX},
-        {lFrom->m2DMagnifierY, lTo->m2DMagnifierY}};
-    for (const auto& lPair : lNamed) {
-      KFbxProperty* lSource = pOther.FindPropertyHandleOf(lPair[0]);
-      KFbxProperty* lTarget = FindPropertyHandleOf(lPair[1]);
-      if (lSource && lTarget) lTarget->CopyValue(*lSource);
+    for (int lIndex : {KFbxCamera_internal::kMotionBlurIntensity,
+                       KFbxCamera_internal::k2DMagnifierZoom, KFbxCamera_internal::k2DMagnifierX,
+                       KFbxCamera_internal::k2DMagnifierY}) {
+      KFbxProperty lTarget = GetStaticPropertyHandle(lIndex);
+      lTarget.CopyValue(pOther.GetStaticPropertyHandle(lIndex));
     }
     ZEVUDE_CAMERA_COPY(FilmAspectRatio) ZEVUDE_CAMERA_COPY(DisplayTurnTableIcon)
     ZEVUDE_CAMERA_COPY(UseMotionBlur) ZEVUDE_CAMERA_COPY(UseRealTimeMotionBlur)
@@ -405,16 +409,15 @@ KgeTVector KFbxCamera::GetPosition() const {
 
 // --- animatable defaults ---------------------------------------------------------------------
 
-double KFbxCamera::GetDefaultChannel(KProperty* pProperty, const char* pChannel) const {
+double KFbxCamera::GetDefaultChannel(int pIndex, const char* pChannel) const {
   if (pChannel) {
     if (KFCurve* lCurve = DefaultTakeCurve(GetNode(), pChannel)) return lCurve->GetValue();
   }
-  KFbxProperty* lHandle = FindPropertyHandleOf(pProperty);
-  return lHandle ? lHandle->GetDouble() : 0.0;
+  return GetStaticPropertyHandle(pIndex).GetDouble();
 }
 
-void KFbxCamera::SetDefaultChannel(KProperty* pProperty, const char* pChannel, double pValue) {
-  if (KFbxProperty* lHandle = FindPropertyHandleOf(pProperty)) lHandle->Set(&pValue, eFbxDouble);
+void KFbxCamera::SetDefaultChannel(int pIndex, const char* pChannel, double pValue) {
+  GetStaticPropertyHandle(pIndex).Set(&pValue, eFbxDouble);
   if (KFCurve* lCurve = DefaultTakeCurve(GetNode(), pChannel)) {
     lCurve->SetValue(static_cast<float>(pValue));
   }
@@ -422,12 +425,10 @@ void KFbxCamera::SetDefaultChannel(KProperty* pProperty, const char* pChannel, d
 
 #define ZEVUDE_CAMERA_DEFAULT(NAME, CHANNEL, SETTER_VALUE)                                \
   double KFbxCamera::GetDefault##NAME() const {                                         \
-    KFbxCamera_internal* lBody = GetCameraInternal();                                   \
-    return GetDefaultChannel(lBody ? lBody->m##NAME : nullptr, CHANNEL);                \
+    return GetDefaultChannel(KFbxCamera_internal::k##NAME, CHANNEL);                    \
   }                                                                                     \
   void KFbxCamera::SetDefault##NAME(double pValue) {                                    \
-    KFbxCamera_internal* lBody = GetCameraInternal();                                   \
-    SetDefaultChannel(lBody ? lBody->m##NAME : nullptr, #NAME, SETTER_VALUE);           \
+    SetDefaultChannel(KFbxCamera_internal::k##NAME, #NAME, SETTER_VALUE);               \
   }
 ZEVUDE_CAMERA_DEFAULT(FieldOfView, "FieldOfView", Clamped(pValue, 1.0, 179.0))
 ZEVUDE_CAMERA_DEFAULT(FieldOfViewX, "FieldOfViewX", Clamped(pValue, 1.0, 179.0))
@@ -440,9 +441,8 @@ ZEVUDE_CAMERA_DEFAULT(TurnTable, nullptr, pValue)
 #undef ZEVUDE_CAMERA_DEFAULT
 
 KgeTVector KFbxCamera::GetDefaultBackgroundColor() const {
-  KFbxCamera_internal* lBody = GetCameraInternal();
-  KFbxProperty* lHandle = lBody ? FindPropertyHandleOf(lBody->mBackgroundColor) : nullptr;
-  const fbxDouble3 lStored = lHandle ? lHandle->GetDouble3() : fbxDouble3();
+  const fbxDouble3 lStored =
+      GetStaticPropertyHandle(KFbxCamera_internal::kBackgroundColor).GetDouble3();
   double lValues[3] = {lStored[0], lStored[1], lStored[2]};
   for (int i = 0; i < 3; ++i) {
     if (KFCurve* lCurve = DefaultTakeCurve(GetNode(), kBackgroundColor, kAxes[i])) {
@@ -453,11 +453,8 @@ KgeTVector KFbxCamera::GetDefaultBackgroundColor() const {
 }
 
 void KFbxCamera::SetDefaultBackgroundColor(const KgeTVector& pColor) {
-  KFbxCamera_internal* lBody = GetCameraInternal();
-  if (KFbxProperty* lHandle = lBody ? FindPropertyHandleOf(lBody->mBackgroundColor) : nullptr) {
-    const fbxDouble3 lColor(pColor.x, pColor.y, pColor.z);
-    lHandle->Set(&lColor, eFbxDouble3);
-  }
+  const fbxDouble3 lColor(pColor.x, pColor.y, pColor.z);
+  GetStaticPropertyHandle(KFbxCamera_internal::kBackgroundColor).Set(&lColor, eFbxDouble3);
   const double lValues[3] = {pColor.x, pColor.y, pColor.z};
   for (int i = 0; i < 3; ++i) {
     if (KFCurve* lCurve = DefaultTakeCurve(GetNode(), kBackgroundColor, kAxes[i])) {
@@ -486,29 +483,29 @@ double KFbxCamera::ComputeFocalLength(double pAngleOfView) const {
 void KFbxCamera::SetNearPlane(double pDistance) {
   KFbxCamera_internal* lBody = GetCameraInternal();
   if (!lBody) return;
-  lBody->mNearPlane.StoreValue(Clamped(pDistance, 0.001, 600000.0));
-  if (lBody->mFarPlane.GetStoredValue() < lBody->mNearPlane.GetStoredValue()) {
-    lBody->mFarPlane.StoreValue(lBody->mNearPlane.GetStoredValue());
+  lBody->NearPlane().StoreValue(Clamped(pDistance, 0.001, 600000.0));
+  if (lBody->FarPlane().GetStoredValue() < lBody->NearPlane().GetStoredValue()) {
+    lBody->FarPlane().StoreValue(lBody->NearPlane().GetStoredValue());
   }
 }
 
 void KFbxCamera::SetFarPlane(double pDistance) {
   KFbxCamera_internal* lBody = GetCameraInternal();
   if (!lBody) return;
-  lBody->mFarPlane.StoreValue(Clamped(pDistance, 0.001, 600000.0));
-  if (lBody->mNearPlane.GetStoredValue() > lBody->mFarPlane.GetStoredValue()) {
-    lBody->mNearPlane.StoreValue(lBody->mFarPlane.GetStoredValue());
+  lBody->FarPlane().StoreValue(Clamped(pDistance, 0.001, 600000.0));
+  if (lBody->NearPlane().GetStoredValue() > lBody->FarPlane().GetStoredValue()) {
+    lBody->NearPlane().StoreValue(lBody->FarPlane().GetStoredValue());
   }
 }
 
 double KFbxCamera::GetNearPlane() const {
   KFbxCamera_internal* lBody = GetCameraInternal();
-  return lBody ? lBody->mNearPlane.GetStoredValue() : 0.0;
+  return lBody ? lBody->NearPlane().GetStoredValue() : 0.0;
 }
 
 double KFbxCamera::GetFarPlane() const {
   KFbxCamera_internal* lBody = GetCameraInternal();
-  return lBody ? lBody->mFarPlane.GetStoredValue() : 0.0;
+  return lBody ? lBody->FarPlane().GetStoredValue() : 0.0;
 }
 
 // --- background -------------------------------------------------------------------------------
@@ -530,19 +527,19 @@ const char* KFbxCamera::GetBackgroundMediaName() const {
 void KFbxCamera::SetBackgroundPlacementOptions(int pOptions) {
   KFbxCamera_internal* lBody = GetCameraInternal();
   if (!lBody) return;
-  lBody->mFitImage.StoreValue((pOptions & eFIT) != 0);
-  lBody->mCenter.StoreValue((pOptions & eCENTER) != 0);
-  lBody->mKeepRatio.StoreValue((pOptions & eKEEP_RATIO) != 0);
-  lBody->mCrop.StoreValue((pOptions & eCROP) != 0);
+  lBody->FitImage().StoreValue((pOptions & eFIT) != 0);
+  lBody->Center().StoreValue((pOptions & eCENTER) != 0);
+  lBody->KeepRatio().StoreValue((pOptions & eKEEP_RATIO) != 0);
+  lBody->Crop().StoreValue((pOptions & eCROP) != 0);
 }
 
 int KFbxCamera::GetBackgroundPlacementOptions() const {
   KFbxCamera_internal* lBody = GetCameraInternal();
   if (!lBody) return 0;
-  return (lBody->mFitImage.GetStoredValue() ? eFIT : 0) |
-         (lBody->mCenter.GetStoredValue() ? eCENTER : 0) |
-         (lBody->mKeepRatio.GetStoredValue() ? eKEEP_RATIO : 0) |
-         (lBody->mCrop.GetStoredValue() ? eCROP : 0);
+  return (lBody->FitImage().GetStoredValue() ? eFIT : 0) |
+         (lBody->Center().GetStoredValue() ? eCENTER : 0) |
+         (lBody->KeepRatio().GetStoredValue() ? eKEEP_RATIO : 0) |
+         (lBody->Crop().GetStoredValue() ? eCROP : 0);
 }
 
 // --- plain values -----------------------------------------------------------------------------
@@ -550,11 +547,11 @@ int KFbxCamera::GetBackgroundPlacementOptions() const {
 #define ZEVUDE_CAMERA_ACCESSORS(TYPE, NAME)                                          \
   void KFbxCamera::Set##NAME(TYPE pValue) {                                          \
     KFbxCamera_internal* lBody = GetCameraInternal();                                \
-    if (lBody) lBody->m##NAME.StoreValue(static_cast<std::decay<decltype(lBody->m##NAME.GetStoredValue())>::type>(pValue)); \
+    if (lBody) lBody->NAME().StoreValue(static_cast<std::decay<decltype(lBody->NAME().GetStoredValue())>::type>(pValue)); \
   }                                                                                  \
   auto KFbxCamera::Get##NAME() const -> TYPE {                                      \
     KFbxCamera_internal* lBody = GetCameraInternal();                                \
-    return lBody ? static_cast<TYPE>(lBody->m##NAME.GetStoredValue()) : TYPE();       \
+    return lBody ? static_cast<TYPE>(lBody->NAME().GetStoredValue()) : TYPE();        \
   }
 ZEVUDE_CAMERA_PLAIN_ACCESSORS(ZEVUDE_CAMERA_ACCESSORS)
 #undef ZEVUDE_CAMERA_ACCESSORS
@@ -562,7 +559,7 @@ ZEVUDE_CAMERA_PLAIN_ACCESSORS(ZEVUDE_CAMERA_ACCESSORS)
 #define ZEVUDE_CAMERA_READER(TYPE, NAME)                                       \
   TYPE KFbxCamera::Get##NAME() const {                                         \
     KFbxCamera_internal* lBody = GetCameraInternal();                          \
-    return lBody ? static_cast<TYPE>(lBody->m##NAME.GetStoredValue()) : TYPE(); \
+    return lBody ? static_cast<TYPE>(lBody->NAME().GetStoredValue()) : TYPE(); \
   }
 ZEVUDE_CAMERA_READER(double, FilmWidth)
 ZEVUDE_CAMERA_READER(double, FilmHeight)
@@ -583,13 +580,13 @@ void KFbxCamera::SetAudioColor(const KgeRGBAVector& pColor) {
 void KFbxCamera::SetRenderOptionsUsage(int pUsage) {
   KFbxCamera_internal* lBody = GetCameraInternal();
   if (!lBody) return;
-  if (pUsage == eCAMERA_REAL_TIME) lBody->mUseRealTimeDOFAndAA.StoreValue(true);
-  if (pUsage == eCAMERA_RENDER) lBody->mUseRealTimeDOFAndAA.StoreValue(false);
+  if (pUsage == eCAMERA_REAL_TIME) lBody->UseRealTimeDOFAndAA().StoreValue(true);
+  if (pUsage == eCAMERA_RENDER) lBody->UseRealTimeDOFAndAA().StoreValue(false);
 }
 
 int KFbxCamera::GetRenderOptionsUsage() const {
   KFbxCamera_internal* lBody = GetCameraInternal();
-  return lBody && lBody->mUseRealTimeDOFAndAA.GetStoredValue() ? eCAMERA_REAL_TIME
+  return lBody && lBody->UseRealTimeDOFAndAA().GetStoredValue() ? eCAMERA_REAL_TIME
                                                                  : eCAMERA_RENDER;
 }
 

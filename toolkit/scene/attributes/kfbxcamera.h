@@ -43,47 +43,58 @@ namespace zevude_2006_11_1 {
   ZEVUDE_CAMERA_PROPERTIES_1(P, E) ZEVUDE_CAMERA_PROPERTIES_2(P, E)         \
   ZEVUDE_CAMERA_PROPERTIES_3(P, E) ZEVUDE_CAMERA_PROPERTIES_4(P, E)
 
-// The implementation object of a camera: its 66 properties. Thirteen are
-// made by name and data-type name (animatable): "Roll", "FieldOfView",
-// "FieldOfViewX", "FieldOfViewY", "OpticalCenterX", "OpticalCenterY",
-// "BackgroundColor", "TurnTable", "Motion Blur Intensity", "FocalLength",
-// "2D Magnifier Zoom", "2D Magnifier X", "2D Magnifier Y". The other 53 are
-// member properties bound to a Set and Get pair each, which store and
-// return the value unchecked; they hold zero until the camera's Reset.
+// The camera's properties in their list order after the attribute's
+// "Color": N(name, text, data-type name) a named animatable property, then
+// the four runs of typed ones between them.
+#define ZEVUDE_CAMERA_NAMED_1(N)                                                \
+  N(Roll, "Roll", "Roll") N(FieldOfView, "FieldOfView", "FieldOfView")          \
+  N(FieldOfViewX, "FieldOfViewX", "FieldOfView")                                \
+  N(FieldOfViewY, "FieldOfViewY", "FieldOfView")                                \
+  N(OpticalCenterX, "OpticalCenterX", "Real") N(OpticalCenterY, "OpticalCenterY", "Real") \
+  N(BackgroundColor, "BackgroundColor", "Color") N(TurnTable, "TurnTable", "Real")
+#define ZEVUDE_CAMERA_NAMED_2(N) N(MotionBlurIntensity, "Motion Blur Intensity", "Real")
+#define ZEVUDE_CAMERA_NAMED_3(N) N(FocalLength, "FocalLength", "Real")
+#define ZEVUDE_CAMERA_NAMED_4(N)                                                  \
+  N(2DMagnifierZoom, "2D Magnifier Zoom", "Real") N(2DMagnifierX, "2D Magnifier X", "Real") \
+  N(2DMagnifierY, "2D Magnifier Y", "Real")
+#define ZEVUDE_CAMERA_PROPERTY_ORDER(N, P, E)                                    \
+  ZEVUDE_CAMERA_NAMED_1(N) ZEVUDE_CAMERA_PROPERTIES_1(P, E) ZEVUDE_CAMERA_NAMED_2(N) \
+  ZEVUDE_CAMERA_PROPERTIES_2(P, E) ZEVUDE_CAMERA_NAMED_3(N) ZEVUDE_CAMERA_PROPERTIES_3(P, E) \
+  ZEVUDE_CAMERA_NAMED_4(N) ZEVUDE_CAMERA_PROPERTIES_4(P, E)
+
+// The implementation object of a camera: its 66 properties after the
+// attribute's "Color", the static properties of the camera's layout.
+// Thirteen are made by name and data-type name (animatable): "Roll",
+// "FieldOfView", "FieldOfViewX", "FieldOfViewY", "OpticalCenterX",
+// "OpticalCenterY", "BackgroundColor", "TurnTable", "Motion Blur Intensity",
+// "FocalLength", "2D Magnifier Zoom", "2D Magnifier X", "2D Magnifier Y".
+// The other 53 are bound to a Set and Get pair each, which store and return
+// the value unchecked; they hold zero until the camera's Reset.
 class KFbxCamera_internal : public KFbxNodeAttribute_internal {
  public:
+  // The index of each property in the list (and the layout).
+  enum EProperty {
+    kFirstCameraProperty = kAttributePropertyCount - 1,
+#define ZEVUDE_CAMERA_INDEX(NAME, ...) k##NAME,
+#define ZEVUDE_CAMERA_TYPED_INDEX(TYPE, NAME) k##NAME,
+    ZEVUDE_CAMERA_PROPERTY_ORDER(ZEVUDE_CAMERA_INDEX, ZEVUDE_CAMERA_TYPED_INDEX,
+                                 ZEVUDE_CAMERA_INDEX)
+#undef ZEVUDE_CAMERA_TYPED_INDEX
+#undef ZEVUDE_CAMERA_INDEX
+    kCameraPropertyCount
+  };
+
   explicit KFbxCamera_internal(KFbxObject* pOwner);
+  ~KFbxCamera_internal() override;
 
   static KPlugTypeInfo& ClassTypeInfo();
   const KPlugTypeInfo* GetPlugTypeInfo() const override;
+  // The camera's layout, built on first use.
+  static const KPropertyLayout& GetLayout();
 
-#define ZEVUDE_CAMERA_PAIR(TYPE, NAME)                                 \
-  virtual void Set##NAME(const TYPE& pValue) { m##NAME.StoreValue(pValue); } \
-  virtual TYPE Get##NAME() { return m##NAME.GetStoredValue(); }
-#define ZEVUDE_CAMERA_ENUM_PAIR(NAME, NAMES) ZEVUDE_CAMERA_PAIR(int32_t, NAME)
-  ZEVUDE_CAMERA_PROPERTIES(ZEVUDE_CAMERA_PAIR, ZEVUDE_CAMERA_ENUM_PAIR)
+#define ZEVUDE_CAMERA_ENUM_PAIR(NAME, NAMES) ZEVUDE_STATIC_ACCESSORS(int32_t, NAME)
+  ZEVUDE_CAMERA_PROPERTIES(ZEVUDE_STATIC_ACCESSORS, ZEVUDE_CAMERA_ENUM_PAIR)
 #undef ZEVUDE_CAMERA_ENUM_PAIR
-#undef ZEVUDE_CAMERA_PAIR
-
-  KProperty* mRoll;
-  KProperty* mFieldOfView;
-  KProperty* mFieldOfViewX;
-  KProperty* mFieldOfViewY;
-  KProperty* mOpticalCenterX;
-  KProperty* mOpticalCenterY;
-  KProperty* mBackgroundColor;
-  KProperty* mTurnTable;
-  KProperty* mMotionBlurIntensity;
-  KProperty* mFocalLength;
-  KProperty* m2DMagnifierZoom;
-  KProperty* m2DMagnifierX;
-  KProperty* m2DMagnifierY;
-
-#define ZEVUDE_CAMERA_MEMBER(TYPE, NAME) KStoredProperty<TYPE> m##NAME;
-#define ZEVUDE_CAMERA_ENUM_MEMBER(NAME, NAMES) KStoredProperty<int32_t> m##NAME;
-  ZEVUDE_CAMERA_PROPERTIES(ZEVUDE_CAMERA_MEMBER, ZEVUDE_CAMERA_ENUM_MEMBER)
-#undef ZEVUDE_CAMERA_ENUM_MEMBER
-#undef ZEVUDE_CAMERA_MEMBER
 };
 
 // A camera (attribute type 7): projection, field of view and focal length,
@@ -367,8 +378,10 @@ class KFbxCamera : public KFbxNodeAttribute {
   KFbxCamera(KZevUdeManager* pManager, const char* pName);
 
  private:
-  double GetDefaultChannel(KProperty* pProperty, const char* pChannel) const;
-  void SetDefaultChannel(KProperty* pProperty, const char* pChannel, double pValue);
+  // The default value of static property pIndex: its curve's in the take
+  // 0 of the node (pChannel; null: none), else the property's.
+  double GetDefaultChannel(int pIndex, const char* pChannel) const;
+  void SetDefaultChannel(int pIndex, const char* pChannel, double pValue);
   double GetApertureMillimetres() const;
 
   KgeTVector mUpVector;

@@ -37,8 +37,8 @@ double AtLeast(double pValue, double pMinimum) { return pValue > pMinimum ? pVal
 void KFbxCamera::SetAspect(ECameraAspectRatioMode pMode, double pWidth, double pHeight) {
   KFbxCamera_internal* lBody = GetCameraInternal();
   if (!lBody) return;
-  double lWidth = lBody->mAspectW.GetStoredValue();
-  double lHeight = lBody->mAspectH.GetStoredValue();
+  double lWidth = lBody->AspectW().GetStoredValue();
+  double lHeight = lBody->AspectH().GetStoredValue();
   switch (pMode) {
     case eWINDOW_SIZE:
       lWidth = pWidth;
@@ -63,40 +63,40 @@ void KFbxCamera::SetAspect(ECameraAspectRatioMode pMode, double pWidth, double p
     default:
       break;
   }
-  lBody->mAspectW.StoreValue(lWidth);
-  lBody->mAspectH.StoreValue(lHeight);
+  lBody->AspectW().StoreValue(lWidth);
+  lBody->AspectH().StoreValue(lHeight);
   SetCameraFormat(eCUSTOM_FORMAT);
-  lBody->mResolutionMode.StoreValue(pMode);
+  lBody->ResolutionMode().StoreValue(pMode);
 }
 
 void KFbxCamera::SetCameraFormat(ECameraFormat pFormat) {
   KFbxCamera_internal* lBody = GetCameraInternal();
   if (!lBody) return;
-  const int lPreviousMode = lBody->mResolutionMode.GetStoredValue();
+  const int lPreviousMode = lBody->ResolutionMode().GetStoredValue();
   const int lFormat = pFormat;
   if (lFormat <= 0 || lFormat > 10 || lFormat == 9) {
-    lBody->mCameraFormat.StoreValue(eCUSTOM_FORMAT);
+    lBody->CameraFormat().StoreValue(eCUSTOM_FORMAT);
     return;
   }
   const ResolutionPreset& lPreset = kResolutionPresets[lFormat];
   SetAspect(eFIXED_RESOLUTION, lPreset.mWidth, lPreset.mHeight);
   SetPixelAspectRatio(ComputePixelRatio(lPreset.mWidth, lPreset.mHeight, lPreset.mDisplayRatio));
-  lBody->mCameraFormat.StoreValue(pFormat);
-  const double lWidth = lBody->mAspectW.GetStoredValue();
-  const double lHeight = lBody->mAspectH.GetStoredValue();
+  lBody->CameraFormat().StoreValue(pFormat);
+  const double lWidth = lBody->AspectW().GetStoredValue();
+  const double lHeight = lBody->AspectH().GetStoredValue();
   switch (lPreviousMode) {
     case eFIXED_RATIO:
-      lBody->mAspectW.StoreValue(lWidth / lHeight * lBody->mPixelAspectRatio.GetStoredValue());
-      lBody->mAspectH.StoreValue(1.0);
-      lBody->mResolutionMode.StoreValue(eFIXED_RATIO);
+      lBody->AspectW().StoreValue(lWidth / lHeight * lBody->PixelAspectRatio().GetStoredValue());
+      lBody->AspectH().StoreValue(1.0);
+      lBody->ResolutionMode().StoreValue(eFIXED_RATIO);
       break;
     case eFIXED_WIDTH:
-      lBody->mAspectH.StoreValue(lHeight / lWidth);
-      lBody->mResolutionMode.StoreValue(eFIXED_WIDTH);
+      lBody->AspectH().StoreValue(lHeight / lWidth);
+      lBody->ResolutionMode().StoreValue(eFIXED_WIDTH);
       break;
     case eFIXED_HEIGHT:
-      lBody->mAspectW.StoreValue(lWidth / lHeight);
-      lBody->mResolutionMode.StoreValue(eFIXED_HEIGHT);
+      lBody->AspectW().StoreValue(lWidth / lHeight);
+      lBody->ResolutionMode().StoreValue(eFIXED_HEIGHT);
       break;
     default:
       break;
@@ -105,8 +105,8 @@ void KFbxCamera::SetCameraFormat(ECameraFormat pFormat) {
 
 void KFbxCamera::SetPixelAspectRatio(double pRatio) {
   KFbxCamera_internal* lBody = GetCameraInternal();
-  if (!lBody || pRatio == lBody->mPixelAspectRatio.GetStoredValue()) return;
-  lBody->mPixelAspectRatio.StoreValue(pRatio < 0.05 ? 0.05 : (pRatio > 20.0 ? 20.0 : pRatio));
+  if (!lBody || pRatio == lBody->PixelAspectRatio().GetStoredValue()) return;
+  lBody->PixelAspectRatio().StoreValue(pRatio < 0.05 ? 0.05 : (pRatio > 20.0 ? 20.0 : pRatio));
   SetCameraFormat(eCUSTOM_FORMAT);
 }
 
@@ -122,23 +122,23 @@ void KFbxCamera::SetApertureFormat(ECameraApertureFormat pFormat) {
   const int lFormat = pFormat;
   if (lFormat >= 1 && lFormat <= 11) {
     const FilmPreset& lPreset = kFilmPresets[lFormat];
-    lBody->mFilmFormatIndex.StoreValue(lFormat);
-    lBody->mFilmWidth.StoreValue(lPreset.mWidth);
-    lBody->mFilmHeight.StoreValue(lPreset.mHeight);
-    lBody->mFilmSqueezeRatio.StoreValue(lPreset.mSqueezeRatio);
+    lBody->FilmFormatIndex().StoreValue(lFormat);
+    lBody->FilmWidth().StoreValue(lPreset.mWidth);
+    lBody->FilmHeight().StoreValue(lPreset.mHeight);
+    lBody->FilmSqueezeRatio().StoreValue(lPreset.mSqueezeRatio);
   } else {
-    lBody->mFilmFormatIndex.StoreValue(eCUSTOM_APERTURE_FORMAT);
+    lBody->FilmFormatIndex().StoreValue(eCUSTOM_APERTURE_FORMAT);
   }
   // Through the value write, so that listeners hear of it.
-  const double lRatio = lBody->mFilmWidth.GetStoredValue() / lBody->mFilmHeight.GetStoredValue();
-  lBody->mFilmAspectRatio.SetValue(&lRatio);
+  const double lRatio = lBody->FilmWidth().GetStoredValue() / lBody->FilmHeight().GetStoredValue();
+  lBody->FilmAspectRatio().SetValue(&lRatio);
 }
 
 namespace {
 
 // Stores pValue (at least 0.0001) in pProperty when it differs; true when
 // it did.
-bool StoreFilmValue(KStoredProperty<double>& pProperty, double pValue) {
+bool StoreFilmValue(const KStaticSlot<double>& pProperty, double pValue) {
   if (pValue == pProperty.GetStoredValue()) return false;
   pProperty.StoreValue(pValue > 0.0001 ? pValue : 0.0001);
   return true;
@@ -148,19 +148,19 @@ bool StoreFilmValue(KStoredProperty<double>& pProperty, double pValue) {
 
 void KFbxCamera::SetFilmWidth(double pWidth) {
   KFbxCamera_internal* lBody = GetCameraInternal();
-  if (lBody && StoreFilmValue(lBody->mFilmWidth, pWidth)) SetApertureFormat(eCUSTOM_APERTURE_FORMAT);
+  if (lBody && StoreFilmValue(lBody->FilmWidth(), pWidth)) SetApertureFormat(eCUSTOM_APERTURE_FORMAT);
 }
 
 void KFbxCamera::SetFilmHeight(double pHeight) {
   KFbxCamera_internal* lBody = GetCameraInternal();
-  if (lBody && StoreFilmValue(lBody->mFilmHeight, pHeight)) {
+  if (lBody && StoreFilmValue(lBody->FilmHeight(), pHeight)) {
     SetApertureFormat(eCUSTOM_APERTURE_FORMAT);
   }
 }
 
 void KFbxCamera::SetFilmSqueezeRatio(double pRatio) {
   KFbxCamera_internal* lBody = GetCameraInternal();
-  if (lBody && StoreFilmValue(lBody->mFilmSqueezeRatio, pRatio)) {
+  if (lBody && StoreFilmValue(lBody->FilmSqueezeRatio(), pRatio)) {
     SetApertureFormat(eCUSTOM_APERTURE_FORMAT);
   }
 }

@@ -35,9 +35,33 @@ const KPlugTypeInfo* KFbxCameraSwitcher_internal::GetPlugTypeInfo() const {
   return &ClassTypeInfo();
 }
 
+const KPropertyLayout& KFbxCameraSwitcher_internal::GetLayout() {
+  static const KPropertyLayout* const sLayout = [] {
+    KPropertyLayoutBuilder lBuilder(&KFbxNodeAttribute_internal::GetLayout());
+    // Made by the public layer, then flagged animatable and animated.
+    const int lIndex = lBuilder.AddPublic("Camera Index", "Integer");
+    KPropertyDescriptor& lDescriptor = lBuilder.GetDescriptor(lIndex);
+    lDescriptor.mDataFlags |= kPropertyAnimatable;
+    lDescriptor.mKFlags = eFbxPropertyAnimated;
+    lDescriptor.mPublicFlags = eFbxPropertyAnimatable | eFbxPropertyAnimated;
+    lBuilder.SetDefaultValue(lIndex, int32_t{100});
+    return lBuilder.Build();
+  }();
+  return *sLayout;
+}
+
 KFbxCameraSwitcher_internal::KFbxCameraSwitcher_internal(KFbxObject* pOwner)
     : KFbxNodeAttribute_internal(pOwner) {
   (void)gRegistered;
+  SetPropertyLayout(&GetLayout());
+}
+
+KFbxCameraSwitcher_internal::~KFbxCameraSwitcher_internal() {
+  if (!(GetFlags() & kPlugDisposed)) {
+    UnselectIfTracked();
+    Dispose();
+  }
+  DestroyStaticPropertiesOf(&GetLayout());
 }
 
 KFbxCameraSwitcher::KFbxCameraSwitcher(KZevUdeManager* pManager, const char* pName)
@@ -65,12 +89,7 @@ void KFbxCameraSwitcher::CreateKObject() {
     if (lBody && !AdoptKObject(lBody)) delete lBody;
   }
   KFbxNodeAttribute::CreateKObject();
-  CameraIndex = KFbxProperty::CreateOrReuse(this, kCameraIndex, DTInteger, "", false);
-  if (CameraIndex.IsValid()) {
-    CameraIndex.Set(100);
-    // Flags 1 and 8: an animatable property.
-    CameraIndex.ModifyFlag(eFbxPropertyAnimatable | eFbxPropertyAnimated, true);
-  }
+  CameraIndex = GetStaticPropertyHandle(KFbxCameraSwitcher_internal::kCameraIndex);
 }
 
 KFbxObject* KFbxCameraSwitcher::Clone(int pCloneType) {

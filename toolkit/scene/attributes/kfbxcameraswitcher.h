@@ -9,13 +9,20 @@
 
 namespace zevude_2006_11_1 {
 
-// The implementation object of a camera switcher; no properties of its own.
+// The implementation object of a camera switcher: the attribute's "Color"
+// and the switcher's "Camera Index" (an integer property of the public
+// layer's making, animatable, 100 at first).
 class KFbxCameraSwitcher_internal : public KFbxNodeAttribute_internal {
  public:
+  enum EProperty { kCameraIndex = kAttributePropertyCount, kSwitcherPropertyCount };
+
   explicit KFbxCameraSwitcher_internal(KFbxObject* pOwner);
+  ~KFbxCameraSwitcher_internal() override;
 
   static KPlugTypeInfo& ClassTypeInfo();
   const KPlugTypeInfo* GetPlugTypeInfo() const override;
+  // The switcher's layout, built on first use.
+  static const KPropertyLayout& GetLayout();
 };
 
 // Which camera is active when (attribute type 8): the animated channel
@@ -32,7 +39,7 @@ class KFbxCameraSwitcher : public KFbxNodeAttribute {
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 
   KFbxClassId GetClassId() const override;
-  // Makes the implementation object and the property "Camera Index".
+  // Makes the implementation object, whose layout holds "Camera Index".
   void CreateKObject() override;
   // Clone type 2: a new switcher from KZevUdeManager::CreateCameraSwitcher
   // (empty name) with copies of the camera names; channel values are not

@@ -33,44 +33,50 @@ const float kConeAngleColor[3] = {0.82f, 0.1f, 0.71f};
 const float kFogColor[3] = {0.82f, 0.38f, 0.1f};
 
 // The ten object properties, in creation order.
-enum {
-  kDecayType,
-  kDecayStart,
-  kEnableNearAttenuation,
-  kNearAttenuationStart,
-  kNearAttenuationEnd,
-  kEnableFarAttenuation,
-  kFarAttenuationStart,
-  kFarAttenuationEnd,
-  kCastShadows,
-  kShadowColor,
-  kObjectPropertyCount
-};
-const char* const kObjectPropertyNames[kObjectPropertyCount] = {
+const char* const kObjectPropertyNames[] = {
     "DecayType",           "DecayStart",          "EnableNearAttenuation",
     "NearAttenuationStart", "NearAttenuationEnd", "EnableFarAttenuation",
     "FarAttenuationStart", "FarAttenuationEnd",   "CastShadows",
     "ShadowColor"};
 
-const KFbxTypeHandle& ObjectPropertyType(int pIndex) {
+// The data types the public layer gives them.
+const char* ObjectPropertyType(int pIndex) {
   switch (pIndex) {
-    case kDecayType: return DTEnum;
-    case kEnableNearAttenuation:
-    case kEnableFarAttenuation:
-    case kCastShadows: return DTBool;
-    case kShadowColor: return DTColorAndAlpha;
-    default: return DTNumber;
+    case KFbxLight_internal::kDecayType: return "Enum";
+    case KFbxLight_internal::kEnableNearAttenuation:
+    case KFbxLight_internal::kEnableFarAttenuation:
+    case KFbxLight_internal::kCastShadows: return "Bool";
+    case KFbxLight_internal::kShadowColor: return "ColorAndAlpha";
+    default: return "Number";
   }
 }
 
-double ReadDouble(KProperty* pProperty, double pFallback) {
-  double lValue = pFallback;
-  if (pProperty && pProperty->GetValueStorage() == eStorageDouble) pProperty->GetValue(&lValue);
-  return lValue;
+// The light selects which nodes' bodies its gobo list takes.
+void SetUpGoboList(KPropertyObjectList* pList) {
+  pList->SetFilter(-1, KFbxLight_internal::ClassTypeInfo().GetTypeId());
 }
 
-void WriteDouble(KProperty* pProperty, double pValue) {
-  if (pProperty && pProperty->GetValueStorage() == eStorageDouble) pProperty->SetValue(&pValue);
+const KPropertyLayout* BuildLightLayout() {
+  KPropertyLayoutBuilder lBuilder(&KFbxNodeAttribute_internal::GetLayout());
+  lBuilder.SetDefaultValue(KFbxLight_internal::kColor, KgeRGBVector(1.0, 1.0, 1.0));
+  lBuilder.SetDefaultValue(lBuilder.AddNamed(kIntensity, kIntensity), 100.0);
+  lBuilder.SetDefaultValue(lBuilder.AddNamed(kConeAngle, kConeAngle), 45.0);
+  lBuilder.SetDefaultValue(lBuilder.AddNamed(kFog, kFog), 50.0);
+  lBuilder.AddEnumMember("LightType", &KFbxLight::GetLightTypeName);
+  lBuilder.SetDefaultValue(lBuilder.AddMember<bool>("CastLightOnObject"), true);
+  lBuilder.SetDefaultValue(lBuilder.AddMember<bool>("DrawGroundProjection"), true);
+  lBuilder.AddMember<bool>("DrawFrontFacingVolumetricLight");
+  lBuilder.SetDefaultValue(lBuilder.AddMember<bool>("DrawVolumetricLight"), true);
+  // A plain object list: no type code of its own.
+  const int lGobo = lBuilder.AddObjectList("GoboProperty", &SetUpGoboList, 0, 0);
+  lBuilder.GetDescriptor(lGobo).mTypeCode = eKTypeUnknown;
+  for (int i = KFbxLight_internal::kDecayType; i < KFbxLight_internal::kLightPropertyCount; ++i) {
+    lBuilder.AddPublic(kObjectPropertyNames[i - KFbxLight_internal::kDecayType],
+                       ObjectPropertyType(i));
+  }
+  lBuilder.SetDefaultValue(KFbxLight_internal::kDecayStart, 1.0);
+  lBuilder.SetDefaultValue(KFbxLight_internal::kShadowColor, KgeRGBAVector(0.0, 0.0, 0.0, 1.0));
+  return lBuilder.Build();
 }
 
 // Sets the object property pName of pLight when it exists.
@@ -91,32 +97,22 @@ KPlugTypeInfo& KFbxLight_internal::ClassTypeInfo() {
 
 const KPlugTypeInfo* KFbxLight_internal::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
 
+const KPropertyLayout& KFbxLight_internal::GetLayout() {
+  static const KPropertyLayout* const sLayout = BuildLightLayout();
+  return *sLayout;
+}
+
 KFbxLight_internal::KFbxLight_internal(KFbxObject* pOwner) : KFbxNodeAttribute_internal(pOwner) {
   (void)gRegistered;
-  mIntensity = AddNamedProperty(kIntensity, kIntensity);
-  mConeAngle = AddNamedProperty(kConeAngle, kConeAngle);
-  mFog = AddNamedProperty(kFog, kFog);
-  WriteDouble(mIntensity, 100.0);
-  WriteDouble(mConeAngle, 45.0);
-  WriteDouble(mFog, 50.0);
-  InitEnumProperty(mLightType, this, "LightType", &KFbxLight_internal::GetLightType,
-                   &KFbxLight_internal::SetLightType, 0, &KFbxLight::GetLightTypeName);
-  InitStoredProperty(mCastLightOnObject, this, "CastLightOnObject",
-                     &KFbxLight_internal::GetCastLightOnObject,
-                     &KFbxLight_internal::SetCastLightOnObject, true);
-  InitStoredProperty(mDrawGroundProjection, this, "DrawGroundProjection",
-                     &KFbxLight_internal::GetDrawGroundProjection,
-                     &KFbxLight_internal::SetDrawGroundProjection, true);
-  InitStoredProperty(mDrawFrontFacingVolumetricLight, this, "DrawFrontFacingVolumetricLight",
-                     &KFbxLight_internal::GetDrawFrontFacingVolumetricLight,
-                     &KFbxLight_internal::SetDrawFrontFacingVolumetricLight, false);
-  InitStoredProperty(mDrawVolumetricLight, this, "DrawVolumetricLight",
-                     &KFbxLight_internal::GetDrawVolumetricLight,
-                     &KFbxLight_internal::SetDrawVolumetricLight, true);
-  mGoboProperty.Init(this, "GoboProperty");
-  mGoboProperty.SetFilter(-1, ClassTypeInfo().GetTypeId());
-  AddProperty(&mGoboProperty);
-  mColor.StoreValue(KgeRGBVector(1.0, 1.0, 1.0));
+  SetPropertyLayout(&GetLayout());
+}
+
+KFbxLight_internal::~KFbxLight_internal() {
+  if (!(GetFlags() & kPlugDisposed)) {
+    UnselectIfTracked();
+    Dispose();
+  }
+  DestroyStaticPropertiesOf(&GetLayout());
 }
 
 // --- light -----------------------------------------------------------------------------
@@ -144,11 +140,8 @@ void KFbxLight::CreateKObject() {
     KFbxLight_internal* lBody = new (std::nothrow) KFbxLight_internal(this);
     if (lBody && !AdoptKObject(lBody)) delete lBody;
   }
+  // The layout holds the ten object properties with their defaults.
   KFbxNodeAttribute::CreateKObject();
-  for (int i = 0; i < kObjectPropertyCount; ++i) {
-    KFbxProperty::CreateOrReuse(this, kObjectPropertyNames[i], ObjectPropertyType(i), "", false);
-  }
-  ResetPropertyDefaults();
 }
 
 KFbxObject* KFbxLight::Clone(int pCloneType) {
@@ -176,10 +169,10 @@ void KFbxLight::AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
   KFCurve* lFog = AddChannel(lRoot, kFog, 50.0f, kFogColor);
   if (!IsDefaultTakeName(pTakeNode->GetName())) return;
   KFbxNode* lNode = GetNode();
-  for (int i = 0; i < 3; ++i) BindChannel(lNode, &lBody->mColor, i, lAxes[i]);
-  BindChannel(lNode, lBody->mIntensity, 0, lIntensity);
-  BindChannel(lNode, lBody->mConeAngle, 0, lConeAngle);
-  BindChannel(lNode, lBody->mFog, 0, lFog);
+  for (int i = 0; i < 3; ++i) BindChannel(lNode, lBody->Color().GetProperty(), i, lAxes[i]);
+  BindChannel(lNode, lBody->GetStaticProperty(KFbxLight_internal::kIntensity), 0, lIntensity);
+  BindChannel(lNode, lBody->GetStaticProperty(KFbxLight_internal::kConeAngle), 0, lConeAngle);
+  BindChannel(lNode, lBody->GetStaticProperty(KFbxLight_internal::kFog), 0, lFog);
 }
 
 void KFbxLight::RemoveDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
@@ -200,26 +193,26 @@ const char* KFbxLight::GetLightTypeName(int pType) {
 KFbxLight_internal* KFbxLight::GetLightInternal() const { return BodyOf<KFbxLight_internal>(*this); }
 
 void KFbxLight::SetLightType(ELightType pType) {
-  if (KFbxLight_internal* lBody = GetLightInternal()) lBody->mLightType.StoreValue(pType);
+  if (KFbxLight_internal* lBody = GetLightInternal()) lBody->LightType().StoreValue(pType);
 }
 
 KFbxLight::ELightType KFbxLight::GetLightType() const {
   KFbxLight_internal* lBody = GetLightInternal();
-  return static_cast<ELightType>(lBody ? lBody->mLightType.GetStoredValue() : ePOINT);
+  return static_cast<ELightType>(lBody ? lBody->LightType().GetStoredValue() : ePOINT);
 }
 
-#define ZEVUDE_LIGHT_FLAG(NAME, MEMBER)                                                   \
+#define ZEVUDE_LIGHT_FLAG(NAME)                                                          \
   void KFbxLight::Set##NAME(bool pValue) {                                                \
-    if (KFbxLight_internal* lBody = GetLightInternal()) lBody->MEMBER.StoreValue(pValue); \
+    if (KFbxLight_internal* lBody = GetLightInternal()) lBody->NAME().StoreValue(pValue); \
   }                                                                                       \
   bool KFbxLight::Get##NAME() const {                                                     \
     KFbxLight_internal* lBody = GetLightInternal();                                       \
-    return lBody && lBody->MEMBER.GetStoredValue();                                       \
+    return lBody && lBody->NAME().GetStoredValue();                                       \
   }
-ZEVUDE_LIGHT_FLAG(CastLightOnObject, mCastLightOnObject)
-ZEVUDE_LIGHT_FLAG(DrawGroundProjection, mDrawGroundProjection)
-ZEVUDE_LIGHT_FLAG(DrawVolumetricLight, mDrawVolumetricLight)
-ZEVUDE_LIGHT_FLAG(DrawFrontFacingVolumetricLight, mDrawFrontFacingVolumetricLight)
+ZEVUDE_LIGHT_FLAG(CastLightOnObject)
+ZEVUDE_LIGHT_FLAG(DrawGroundProjection)
+ZEVUDE_LIGHT_FLAG(DrawVolumetricLight)
+ZEVUDE_LIGHT_FLAG(DrawFrontFacingVolumetricLight)
 #undef ZEVUDE_LIGHT_FLAG
 
 bool KFbxLight::SetGoboFileName(const char* pName) {
@@ -233,24 +226,25 @@ const char* KFbxLight::GetGoboFileName() const {
 
 // --- default channel values ---------------------------------------------------------------
 
-double KFbxLight::GetDefaultChannel(KProperty* pProperty, const char* pChannel) const {
+double KFbxLight::GetDefaultChannel(int pIndex, const char* pChannel) const {
   if (GetNode()) {
     KFCurve* lCurve = DefaultTakeCurve(GetNode(), pChannel);
     return lCurve ? lCurve->GetValue() : 0.0;
   }
-  return ReadDouble(pProperty, 0.0);
+  KFbxLight_internal* lBody = GetLightInternal();
+  return lBody ? lBody->GetStaticValueAs<double>(pIndex) : 0.0;
 }
 
-void KFbxLight::SetDefaultChannel(KProperty* pProperty, const char* pChannel, double pValue) {
+void KFbxLight::SetDefaultChannel(int pIndex, const char* pChannel, double pValue) {
   if (KFCurve* lCurve = DefaultTakeCurve(GetNode(), pChannel)) {
     lCurve->SetValue(static_cast<float>(pValue));
   }
-  WriteDouble(pProperty, pValue);
+  if (KFbxLight_internal* lBody = GetLightInternal()) lBody->WriteStaticValue(pIndex, &pValue);
 }
 
 void KFbxLight::GetDefaultColor(KgeTVector& pColor) const {
   KFbxLight_internal* lBody = GetLightInternal();
-  const KgeRGBVector lStored = lBody ? lBody->mColor.GetStoredValue() : KgeRGBVector(1, 1, 1);
+  const KgeRGBVector lStored = lBody ? lBody->Color().GetStoredValue() : KgeRGBVector(1, 1, 1);
   double lValues[3] = {lStored.red, lStored.green, lStored.blue};
   if (GetNode()) {
     for (int i = 0; i < 3; ++i) {
@@ -262,18 +256,15 @@ void KFbxLight::GetDefaultColor(KgeTVector& pColor) const {
 }
 
 double KFbxLight::GetDefaultIntensity() const {
-  KFbxLight_internal* lBody = GetLightInternal();
-  return GetDefaultChannel(lBody ? lBody->mIntensity : nullptr, kIntensity);
+  return GetDefaultChannel(KFbxLight_internal::kIntensity, kIntensity);
 }
 
 double KFbxLight::GetDefaultConeAngle() const {
-  KFbxLight_internal* lBody = GetLightInternal();
-  return GetDefaultChannel(lBody ? lBody->mConeAngle : nullptr, kConeAngle);
+  return GetDefaultChannel(KFbxLight_internal::kConeAngle, kConeAngle);
 }
 
 double KFbxLight::GetDefaultFog() const {
-  KFbxLight_internal* lBody = GetLightInternal();
-  return GetDefaultChannel(lBody ? lBody->mFog : nullptr, kFog);
+  return GetDefaultChannel(KFbxLight_internal::kFog, kFog);
 }
 
 void KFbxLight::SetDefaultColor(const KgeTVector& pColor) {
@@ -284,41 +275,38 @@ void KFbxLight::SetDefaultColor(const KgeTVector& pColor) {
     }
   }
   if (KFbxLight_internal* lBody = GetLightInternal()) {
-    lBody->mColor.StoreValue(KgeRGBVector(pColor.x, pColor.y, pColor.z));
+    lBody->Color().StoreValue(KgeRGBVector(pColor.x, pColor.y, pColor.z));
   }
 }
 
 void KFbxLight::SetDefaultIntensity(double pIntensity) {
-  KFbxLight_internal* lBody = GetLightInternal();
-  SetDefaultChannel(lBody ? lBody->mIntensity : nullptr, kIntensity, pIntensity);
+  SetDefaultChannel(KFbxLight_internal::kIntensity, kIntensity, pIntensity);
 }
 
 void KFbxLight::SetDefaultConeAngle(double pConeAngle) {
-  KFbxLight_internal* lBody = GetLightInternal();
-  SetDefaultChannel(lBody ? lBody->mConeAngle : nullptr, kConeAngle, pConeAngle);
+  SetDefaultChannel(KFbxLight_internal::kConeAngle, kConeAngle, pConeAngle);
 }
 
 void KFbxLight::SetDefaultFog(double pFog) {
-  KFbxLight_internal* lBody = GetLightInternal();
-  SetDefaultChannel(lBody ? lBody->mFog : nullptr, kFog, pFog);
+  SetDefaultChannel(KFbxLight_internal::kFog, kFog, pFog);
 }
 
 // --- object properties -------------------------------------------------------------------
 
 void KFbxLight::SetCastShadows(bool pCastShadows) {
-  SetObjectProperty(*this, kObjectPropertyNames[kCastShadows], &pCastShadows, eFbxBool);
+  SetObjectProperty(*this, "CastShadows", &pCastShadows, eFbxBool);
 }
 
 void KFbxLight::SetDecayType(int pDecayType) {
-  SetObjectProperty(*this, kObjectPropertyNames[kDecayType], &pDecayType, eFbxEnum);
+  SetObjectProperty(*this, "DecayType", &pDecayType, eFbxEnum);
 }
 
 void KFbxLight::SetDecayStart(double pDecayStart) {
-  SetObjectProperty(*this, kObjectPropertyNames[kDecayStart], &pDecayStart, eFbxDouble);
+  SetObjectProperty(*this, "DecayStart", &pDecayStart, eFbxDouble);
 }
 
 void KFbxLight::SetShadowColor(const fbxDouble4& pColor) {
-  SetObjectProperty(*this, kObjectPropertyNames[kShadowColor], &pColor, eFbxDouble4);
+  SetObjectProperty(*this, "ShadowColor", &pColor, eFbxDouble4);
 }
 
 void KFbxLight::ResetPropertyDefaults() {
@@ -326,12 +314,12 @@ void KFbxLight::ResetPropertyDefaults() {
   const double lZero = 0.0;
   SetDecayType(0);
   SetDecayStart(1.0);
-  for (int i : {kEnableNearAttenuation, kEnableFarAttenuation, kCastShadows}) {
-    SetObjectProperty(*this, kObjectPropertyNames[i], &lFalse, eFbxBool);
+  for (const char* lName : {"EnableNearAttenuation", "EnableFarAttenuation", "CastShadows"}) {
+    SetObjectProperty(*this, lName, &lFalse, eFbxBool);
   }
-  for (int i : {kNearAttenuationStart, kNearAttenuationEnd, kFarAttenuationStart,
-                kFarAttenuationEnd}) {
-    SetObjectProperty(*this, kObjectPropertyNames[i], &lZero, eFbxDouble);
+  for (const char* lName : {"NearAttenuationStart", "NearAttenuationEnd", "FarAttenuationStart",
+                            "FarAttenuationEnd"}) {
+    SetObjectProperty(*this, lName, &lZero, eFbxDouble);
   }
   SetShadowColor(fbxDouble4(0.0, 0.0, 0.0, 1.0));
 }

@@ -8,45 +8,51 @@
 
 namespace zevude_2006_11_1 {
 
-// The implementation object of a light: the animatable "Intensity" (100),
-// "Cone angle" (45) and "Fog" (50), made by data-type name; "LightType"
-// (enumeration KFbxLight::ELightType), "CastLightOnObject",
-// "DrawGroundProjection", "DrawFrontFacingVolumetricLight",
-// "DrawVolumetricLight"; and "GoboProperty", an object list filtered on this
-// class. The light's colour is the attribute's "Color", white here.
+// The implementation object of a light: after the attribute's "Color"
+// (white), the animatable "Intensity" (100), "Cone angle" (45) and "Fog"
+// (50), made by data-type name; "LightType" (enumeration
+// KFbxLight::ELightType), "CastLightOnObject", "DrawGroundProjection",
+// "DrawFrontFacingVolumetricLight", "DrawVolumetricLight"; the object list
+// "GoboProperty", filtered on this class; then the ten properties of the
+// public layer's making, "DecayType" ... "ShadowColor".
 class KFbxLight_internal : public KFbxNodeAttribute_internal {
  public:
+  enum EProperty {
+    kIntensity = kAttributePropertyCount,
+    kConeAngle,
+    kFog,
+    kLightType,
+    kCastLightOnObject,
+    kDrawGroundProjection,
+    kDrawFrontFacingVolumetricLight,
+    kDrawVolumetricLight,
+    kGoboProperty,
+    kDecayType,
+    kDecayStart,
+    kEnableNearAttenuation,
+    kNearAttenuationStart,
+    kNearAttenuationEnd,
+    kEnableFarAttenuation,
+    kFarAttenuationStart,
+    kFarAttenuationEnd,
+    kCastShadows,
+    kShadowColor,
+    kLightPropertyCount
+  };
+
   explicit KFbxLight_internal(KFbxObject* pOwner);
+  ~KFbxLight_internal() override;
 
   static KPlugTypeInfo& ClassTypeInfo();
   const KPlugTypeInfo* GetPlugTypeInfo() const override;
+  // The light's layout, built on first use.
+  static const KPropertyLayout& GetLayout();
 
-  virtual void SetLightType(const int32_t& pType) { mLightType.StoreValue(pType); }
-  virtual int32_t GetLightType() { return mLightType.GetStoredValue(); }
-  virtual void SetCastLightOnObject(const bool& pValue) { mCastLightOnObject.StoreValue(pValue); }
-  virtual bool GetCastLightOnObject() { return mCastLightOnObject.GetStoredValue(); }
-  virtual void SetDrawVolumetricLight(const bool& pValue) { mDrawVolumetricLight.StoreValue(pValue); }
-  virtual bool GetDrawVolumetricLight() { return mDrawVolumetricLight.GetStoredValue(); }
-  virtual void SetDrawGroundProjection(const bool& pValue) {
-    mDrawGroundProjection.StoreValue(pValue);
-  }
-  virtual bool GetDrawGroundProjection() { return mDrawGroundProjection.GetStoredValue(); }
-  virtual void SetDrawFrontFacingVolumetricLight(const bool& pValue) {
-    mDrawFrontFacingVolumetricLight.StoreValue(pValue);
-  }
-  virtual bool GetDrawFrontFacingVolumetricLight() {
-    return mDrawFrontFacingVolumetricLight.GetStoredValue();
-  }
-
-  KProperty* mIntensity;
-  KProperty* mConeAngle;
-  KProperty* mFog;
-  KStoredProperty<int32_t> mLightType;
-  KStoredProperty<bool> mCastLightOnObject;
-  KStoredProperty<bool> mDrawGroundProjection;
-  KStoredProperty<bool> mDrawFrontFacingVolumetricLight;
-  KStoredProperty<bool> mDrawVolumetricLight;
-  KPropertyObjectList mGoboProperty;
+  ZEVUDE_STATIC_ACCESSORS(int32_t, LightType)
+  ZEVUDE_STATIC_ACCESSORS(bool, CastLightOnObject)
+  ZEVUDE_STATIC_ACCESSORS(bool, DrawVolumetricLight)
+  ZEVUDE_STATIC_ACCESSORS(bool, DrawGroundProjection)
+  ZEVUDE_STATIC_ACCESSORS(bool, DrawFrontFacingVolumetricLight)
 };
 
 // A point, infinite or spot light (attribute type 9). Colour, intensity,
@@ -140,8 +146,10 @@ class KFbxLight : public KFbxNodeAttribute {
   KFbxLight(KZevUdeManager* pManager, const char* pName);
 
  private:
-  double GetDefaultChannel(KProperty* pProperty, const char* pChannel) const;
-  void SetDefaultChannel(KProperty* pProperty, const char* pChannel, double pValue);
+  // The default of static property pIndex: its curve's in the take 0 of
+  // the attached node (pChannel), else the property's.
+  double GetDefaultChannel(int pIndex, const char* pChannel) const;
+  void SetDefaultChannel(int pIndex, const char* pChannel, double pValue);
 
   KString mGoboFileName;
 };

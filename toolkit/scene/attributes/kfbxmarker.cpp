@@ -60,16 +60,29 @@ KPlugTypeInfo& KFbxMarker_internal::ClassTypeInfo() {
 
 const KPlugTypeInfo* KFbxMarker_internal::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
 
+const KPropertyLayout& KFbxMarker_internal::GetLayout() {
+  static const KPropertyLayout* const sLayout = [] {
+    KPropertyLayoutBuilder lBuilder(&KFbxNodeAttribute_internal::GetLayout());
+    lBuilder.AddEnumMember("Look", &KFbxMarker::GetLookName);
+    lBuilder.SetDefaultValue(lBuilder.AddMember<double>("Size"), 100.0);
+    lBuilder.AddMember<bool>("ShowLabel");
+    lBuilder.AddMember<KgeTVector>("IKPivot");
+    return lBuilder.Build();
+  }();
+  return *sLayout;
+}
+
 KFbxMarker_internal::KFbxMarker_internal(KFbxObject* pOwner) : KFbxNodeAttribute_internal(pOwner) {
   (void)gRegistered;
-  InitEnumProperty(mLook, this, "Look", &KFbxMarker_internal::GetLook,
-                   &KFbxMarker_internal::SetLook, 0, &KFbxMarker::GetLookName);
-  InitStoredProperty(mSize, this, "Size", &KFbxMarker_internal::GetSize,
-                     &KFbxMarker_internal::SetSize, 100.0);
-  InitStoredProperty(mShowLabel, this, "ShowLabel", &KFbxMarker_internal::GetShowLabel,
-                     &KFbxMarker_internal::SetShowLabel, false);
-  InitStoredProperty(mIKPivot, this, "IKPivot", &KFbxMarker_internal::GetIKPivot,
-                     &KFbxMarker_internal::SetIKPivot, KgeTVector(0.0, 0.0, 0.0, 1.0));
+  SetPropertyLayout(&GetLayout());
+}
+
+KFbxMarker_internal::~KFbxMarker_internal() {
+  if (!(GetFlags() & kPlugDisposed)) {
+    UnselectIfTracked();
+    Dispose();
+  }
+  DestroyStaticPropertiesOf(&GetLayout());
 }
 
 KPlugTypeInfo& KFbxOpticalReference_internal::ClassTypeInfo() {
@@ -183,52 +196,52 @@ const char* KFbxMarker::GetLookName(int pLook) {
 KFbxMarker_internal* KFbxMarker::GetMarkerInternal() const { return BodyOf<KFbxMarker_internal>(*this); }
 
 void KFbxMarker::SetLook(ELook pLook) {
-  if (KFbxMarker_internal* lBody = GetMarkerInternal()) lBody->mLook.StoreValue(pLook);
+  if (KFbxMarker_internal* lBody = GetMarkerInternal()) lBody->Look().StoreValue(pLook);
 }
 
 KFbxMarker::ELook KFbxMarker::GetLook() const {
   KFbxMarker_internal* lBody = GetMarkerInternal();
-  return static_cast<ELook>(lBody ? lBody->mLook.GetStoredValue() : eCUBE);
+  return static_cast<ELook>(lBody ? lBody->Look().GetStoredValue() : eCUBE);
 }
 
 void KFbxMarker::SetSize(double pSize) {
-  if (KFbxMarker_internal* lBody = GetMarkerInternal()) lBody->mSize.StoreValue(pSize);
+  if (KFbxMarker_internal* lBody = GetMarkerInternal()) lBody->Size().StoreValue(pSize);
 }
 
 double KFbxMarker::GetSize() const {
   KFbxMarker_internal* lBody = GetMarkerInternal();
-  return lBody ? lBody->mSize.GetStoredValue() : 100.0;
+  return lBody ? lBody->Size().GetStoredValue() : 100.0;
 }
 
 void KFbxMarker::SetShowLabel(bool pShowLabel) {
-  if (KFbxMarker_internal* lBody = GetMarkerInternal()) lBody->mShowLabel.StoreValue(pShowLabel);
+  if (KFbxMarker_internal* lBody = GetMarkerInternal()) lBody->ShowLabel().StoreValue(pShowLabel);
 }
 
 bool KFbxMarker::GetShowLabel() const {
   KFbxMarker_internal* lBody = GetMarkerInternal();
-  return lBody && lBody->mShowLabel.GetStoredValue();
+  return lBody && lBody->ShowLabel().GetStoredValue();
 }
 
 void KFbxMarker::SetDefaultColor(const KgeRGBAVector& pColor) {
   if (KFbxMarker_internal* lBody = GetMarkerInternal()) {
-    lBody->mColor.StoreValue(KgeRGBVector(pColor.red, pColor.green, pColor.blue));
+    lBody->Color().StoreValue(KgeRGBVector(pColor.red, pColor.green, pColor.blue));
   }
 }
 
 KgeRGBAVector KFbxMarker::GetDefaultColor() const {
   KFbxMarker_internal* lBody = GetMarkerInternal();
   if (!lBody) return KgeRGBAVector(1.0, 0.0, 0.0, 1.0);
-  const KgeRGBVector lColor = lBody->mColor.GetStoredValue();
+  const KgeRGBVector lColor = lBody->Color().GetStoredValue();
   return KgeRGBAVector(lColor.red, lColor.green, lColor.blue, 1.0);
 }
 
 void KFbxMarker::SetIKPivot(const KgeTVector& pPivot) {
-  if (KFbxMarker_internal* lBody = GetMarkerInternal()) lBody->mIKPivot.StoreValue(pPivot);
+  if (KFbxMarker_internal* lBody = GetMarkerInternal()) lBody->IKPivot().StoreValue(pPivot);
 }
 
 KgeTVector KFbxMarker::GetIKPivot() const {
   KFbxMarker_internal* lBody = GetMarkerInternal();
-  const KgeTVector lPivot = lBody ? lBody->mIKPivot.GetStoredValue() : KgeTVector();
+  const KgeTVector lPivot = lBody ? lBody->IKPivot().GetStoredValue() : KgeTVector();
   return KgeTVector(lPivot.x, lPivot.y, lPivot.z, 1.0);
 }
 
@@ -270,11 +283,11 @@ void KFbxMarker::SetDefaultIKReachRotation(double pValue) {
 void KFbxMarker::Reset() {
   mType = eSTANDARD;
   if (KFbxMarker_internal* lBody = GetMarkerInternal()) {
-    lBody->mLook.StoreValue(eCUBE);
-    lBody->mSize.StoreValue(100.0);
-    lBody->mColor.StoreValue(KgeRGBVector(1.0, 0.0, 0.0));
-    lBody->mShowLabel.StoreValue(false);
-    lBody->mIKPivot.StoreValue(KgeTVector(0.0, 0.0, 0.0, 1.0));
+    lBody->Look().StoreValue(eCUBE);
+    lBody->Size().StoreValue(100.0);
+    lBody->Color().StoreValue(KgeRGBVector(1.0, 0.0, 0.0));
+    lBody->ShowLabel().StoreValue(false);
+    lBody->IKPivot().StoreValue(KgeTVector(0.0, 0.0, 0.0, 1.0));
   }
 }
 

@@ -11,24 +11,26 @@ namespace zevude_2006_11_1 {
 // is the attribute's "Color".
 class KFbxMarker_internal : public KFbxNodeAttribute_internal {
  public:
+  enum EProperty {
+    kLook = kAttributePropertyCount,
+    kSize,
+    kShowLabel,
+    kIKPivot,
+    kMarkerPropertyCount
+  };
+
   explicit KFbxMarker_internal(KFbxObject* pOwner);
+  ~KFbxMarker_internal() override;
 
   static KPlugTypeInfo& ClassTypeInfo();
   const KPlugTypeInfo* GetPlugTypeInfo() const override;
+  // The marker's layout, built on first use.
+  static const KPropertyLayout& GetLayout();
 
-  virtual void SetLook(const int32_t& pLook) { mLook.StoreValue(pLook); }
-  virtual int32_t GetLook() { return mLook.GetStoredValue(); }
-  virtual void SetSize(const double& pSize) { mSize.StoreValue(pSize); }
-  virtual double GetSize() { return mSize.GetStoredValue(); }
-  virtual void SetShowLabel(const bool& pShow) { mShowLabel.StoreValue(pShow); }
-  virtual bool GetShowLabel() { return mShowLabel.GetStoredValue(); }
-  virtual void SetIKPivot(const KgeTVector& pPivot) { mIKPivot.StoreValue(pPivot); }
-  virtual KgeTVector GetIKPivot() { return mIKPivot.GetStoredValue(); }
-
-  KStoredProperty<int32_t> mLook;
-  KStoredProperty<double> mSize;
-  KStoredProperty<bool> mShowLabel;
-  KStoredProperty<KgeTVector> mIKPivot;
+  ZEVUDE_STATIC_ACCESSORS(int32_t, Look)
+  ZEVUDE_STATIC_ACCESSORS(double, Size)
+  ZEVUDE_STATIC_ACCESSORS(bool, ShowLabel)
+  ZEVUDE_STATIC_ACCESSORS(KgeTVector, IKPivot)
 };
 
 // A marker (attribute type 2): plain, optical, IK effector or FK effector.

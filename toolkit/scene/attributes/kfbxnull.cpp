@@ -28,12 +28,27 @@ KPlugTypeInfo& KFbxNull_internal::ClassTypeInfo() {
 
 const KPlugTypeInfo* KFbxNull_internal::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
 
+const KPropertyLayout& KFbxNull_internal::GetLayout() {
+  static const KPropertyLayout* const sLayout = [] {
+    KPropertyLayoutBuilder lBuilder(&KFbxNodeAttribute_internal::GetLayout());
+    lBuilder.SetDefaultValue(lBuilder.AddMember<double>("Size"), 100.0);
+    lBuilder.SetDefaultValue(lBuilder.AddEnumMember("Look", &KFbxNull::GetLookName), int32_t{1});
+    return lBuilder.Build();
+  }();
+  return *sLayout;
+}
+
 KFbxNull_internal::KFbxNull_internal(KFbxObject* pOwner) : KFbxNodeAttribute_internal(pOwner) {
   (void)gRegistered;
-  InitStoredProperty(mSize, this, "Size", &KFbxNull_internal::GetSize,
-                     &KFbxNull_internal::SetSize, 100.0);
-  InitEnumProperty(mLook, this, "Look", &KFbxNull_internal::GetLook, &KFbxNull_internal::SetLook,
-                   1, &KFbxNull::GetLookName);
+  SetPropertyLayout(&GetLayout());
+}
+
+KFbxNull_internal::~KFbxNull_internal() {
+  if (!(GetFlags() & kPlugDisposed)) {
+    UnselectIfTracked();
+    Dispose();
+  }
+  DestroyStaticPropertiesOf(&GetLayout());
 }
 
 KFbxNull::KFbxNull(KZevUdeManager* pManager, const char* pName)
@@ -87,28 +102,28 @@ const char* KFbxNull::GetLookName(int pLook) {
 KFbxNull_internal* KFbxNull::GetNullInternal() const { return BodyOf<KFbxNull_internal>(*this); }
 
 void KFbxNull::SetLook(ELook pLook) {
-  if (KFbxNull_internal* lBody = GetNullInternal()) lBody->mLook.StoreValue(pLook);
+  if (KFbxNull_internal* lBody = GetNullInternal()) lBody->Look().StoreValue(pLook);
 }
 
 KFbxNull::ELook KFbxNull::GetLook() const {
   KFbxNull_internal* lBody = GetNullInternal();
-  return static_cast<ELook>(lBody ? lBody->mLook.GetStoredValue() : eCROSS);
+  return static_cast<ELook>(lBody ? lBody->Look().GetStoredValue() : eCROSS);
 }
 
 void KFbxNull::SetSize(double pSize) {
-  if (KFbxNull_internal* lBody = GetNullInternal()) lBody->mSize.StoreValue(pSize);
+  if (KFbxNull_internal* lBody = GetNullInternal()) lBody->Size().StoreValue(pSize);
   mSizeIsSet = true;
 }
 
 double KFbxNull::GetSize() const {
   KFbxNull_internal* lBody = GetNullInternal();
-  return lBody ? lBody->mSize.GetStoredValue() : GetDefaultSize();
+  return lBody ? lBody->Size().GetStoredValue() : GetDefaultSize();
 }
 
 void KFbxNull::Reset() {
   if (KFbxNull_internal* lBody = GetNullInternal()) {
-    lBody->mSize.StoreValue(GetDefaultSize());
-    lBody->mLook.StoreValue(eCROSS);
+    lBody->Size().StoreValue(GetDefaultSize());
+    lBody->Look().StoreValue(eCROSS);
   }
   mSizeIsSet = false;
 }

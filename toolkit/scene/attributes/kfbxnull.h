@@ -9,18 +9,18 @@ namespace zevude_2006_11_1 {
 // KFbxNull::ELook, 1 "Cross").
 class KFbxNull_internal : public KFbxNodeAttribute_internal {
  public:
+  enum EProperty { kSize = kAttributePropertyCount, kLook, kNullPropertyCount };
+
   explicit KFbxNull_internal(KFbxObject* pOwner);
+  ~KFbxNull_internal() override;
 
   static KPlugTypeInfo& ClassTypeInfo();
   const KPlugTypeInfo* GetPlugTypeInfo() const override;
+  // The null's layout, built on first use.
+  static const KPropertyLayout& GetLayout();
 
-  virtual void SetSize(const double& pSize) { mSize.StoreValue(pSize); }
-  virtual double GetSize() { return mSize.GetStoredValue(); }
-  virtual void SetLook(const int32_t& pLook) { mLook.StoreValue(pLook); }
-  virtual int32_t GetLook() { return mLook.GetStoredValue(); }
-
-  KStoredProperty<double> mSize;
-  KStoredProperty<int32_t> mLook;
+  ZEVUDE_STATIC_ACCESSORS(double, Size)
+  ZEVUDE_STATIC_ACCESSORS(int32_t, Look)
 };
 
 // A node shown as nothing or as a cross of a given size (attribute type 1).

@@ -35,13 +35,28 @@ KPlugTypeInfo& KFbxSkeleton_internal::ClassTypeInfo() {
 
 const KPlugTypeInfo* KFbxSkeleton_internal::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
 
+const KPropertyLayout& KFbxSkeleton_internal::GetLayout() {
+  static const KPropertyLayout* const sLayout = [] {
+    KPropertyLayoutBuilder lBuilder(&KFbxNodeAttribute_internal::GetLayout());
+    lBuilder.SetDefaultValue(lBuilder.AddMember<double>("Size"), 100.0);
+    lBuilder.SetDefaultValue(lBuilder.AddMember<double>("LimbLength"), 1.0);
+    return lBuilder.Build();
+  }();
+  return *sLayout;
+}
+
 KFbxSkeleton_internal::KFbxSkeleton_internal(KFbxObject* pOwner)
     : KFbxNodeAttribute_internal(pOwner) {
   (void)gRegistered;
-  InitStoredProperty(mSize, this, "Size", &KFbxSkeleton_internal::GetSize,
-                     &KFbxSkeleton_internal::SetSize, 100.0);
-  InitStoredProperty(mLimbLength, this, "LimbLength", &KFbxSkeleton_internal::GetLimbLength,
-                     &KFbxSkeleton_internal::SetLimbLength, 1.0);
+  SetPropertyLayout(&GetLayout());
+}
+
+KFbxSkeleton_internal::~KFbxSkeleton_internal() {
+  if (!(GetFlags() & kPlugDisposed)) {
+    UnselectIfTracked();
+    Dispose();
+  }
+  DestroyStaticPropertiesOf(&GetLayout());
 }
 
 KFbxSkeleton::KFbxSkeleton(KZevUdeManager* pManager, const char* pName)
@@ -111,7 +126,7 @@ KFbxSkeleton_internal* KFbxSkeleton::GetSkeletonInternal() const { return BodyOf
 void KFbxSkeleton::StoreSkeletonType(ESkeletonType pType) {
   mSkeletonType = pType;
   if (KFbxSkeleton_internal* lBody = GetSkeletonInternal()) {
-    lBody->mColor.ModifyKFlag(kSkipOnRead, !IsLimbOrLimbNode(pType));
+    lBody->Color().GetProperty()->ModifyKFlag(kSkipOnRead, !IsLimbOrLimbNode(pType));
   }
 }
 
@@ -122,31 +137,31 @@ void KFbxSkeleton::SetSkeletonType(ESkeletonType pType) {
 
 bool KFbxSkeleton::SetLimbLength(double pLength) {
   if (mSkeletonType != eLIMB) return false;
-  if (KFbxSkeleton_internal* lBody = GetSkeletonInternal()) lBody->mLimbLength.StoreValue(pLength);
+  if (KFbxSkeleton_internal* lBody = GetSkeletonInternal()) lBody->LimbLength().StoreValue(pLength);
   mLimbLengthIsSet = true;
   return true;
 }
 
 double KFbxSkeleton::GetLimbLength() const {
   KFbxSkeleton_internal* lBody = GetSkeletonInternal();
-  return lBody ? lBody->mLimbLength.GetStoredValue() : GetDefaultLimbLength();
+  return lBody ? lBody->LimbLength().GetStoredValue() : GetDefaultLimbLength();
 }
 
 bool KFbxSkeleton::SetSize(double pSize) {
-  if (KFbxSkeleton_internal* lBody = GetSkeletonInternal()) lBody->mSize.StoreValue(pSize);
+  if (KFbxSkeleton_internal* lBody = GetSkeletonInternal()) lBody->Size().StoreValue(pSize);
   mSizeIsSet = true;
   return true;
 }
 
 double KFbxSkeleton::GetSize() const {
   KFbxSkeleton_internal* lBody = GetSkeletonInternal();
-  return lBody ? lBody->mSize.GetStoredValue() : GetDefaultSize();
+  return lBody ? lBody->Size().GetStoredValue() : GetDefaultSize();
 }
 
 bool KFbxSkeleton::SetLimbNodeColor(const KgeRGBAVector& pColor) {
   if (!IsLimbOrLimbNode(mSkeletonType)) return false;
   if (KFbxSkeleton_internal* lBody = GetSkeletonInternal()) {
-    lBody->mColor.StoreValue(KgeRGBVector(pColor.red, pColor.green, pColor.blue));
+    lBody->Color().StoreValue(KgeRGBVector(pColor.red, pColor.green, pColor.blue));
   }
   mLimbNodeColorIsSet = true;
   return true;
@@ -155,15 +170,15 @@ bool KFbxSkeleton::SetLimbNodeColor(const KgeRGBAVector& pColor) {
 KgeRGBAVector KFbxSkeleton::GetLimbNodeColor() const {
   KFbxSkeleton_internal* lBody = GetSkeletonInternal();
   if (!lBody) return GetDefaultLimbNodeColor();
-  const KgeRGBVector lColor = lBody->mColor.GetStoredValue();
+  const KgeRGBVector lColor = lBody->Color().GetStoredValue();
   return KgeRGBAVector(lColor.red, lColor.green, lColor.blue, 1.0);
 }
 
 void KFbxSkeleton::Reset() {
   if (KFbxSkeleton_internal* lBody = GetSkeletonInternal()) {
-    lBody->mColor.StoreValue(KgeRGBVector(0.8, 0.8, 0.8));
-    lBody->mSize.StoreValue(GetDefaultSize());
-    lBody->mLimbLength.StoreValue(GetDefaultLimbLength());
+    lBody->Color().StoreValue(KgeRGBVector(0.8, 0.8, 0.8));
+    lBody->Size().StoreValue(GetDefaultSize());
+    lBody->LimbLength().StoreValue(GetDefaultLimbLength());
   }
   StoreSkeletonType(eROOT);
   mLimbLengthIsSet = mSizeIsSet = mLimbNodeColorIsSet = mSkeletonTypeIsSet = false;

@@ -9,18 +9,18 @@ namespace zevude_2006_11_1 {
 // the limb colour is the attribute's "Color".
 class KFbxSkeleton_internal : public KFbxNodeAttribute_internal {
  public:
+  enum EProperty { kSize = kAttributePropertyCount, kLimbLength, kSkeletonPropertyCount };
+
   explicit KFbxSkeleton_internal(KFbxObject* pOwner);
+  ~KFbxSkeleton_internal() override;
 
   static KPlugTypeInfo& ClassTypeInfo();
   const KPlugTypeInfo* GetPlugTypeInfo() const override;
+  // The skeleton's layout, built on first use.
+  static const KPropertyLayout& GetLayout();
 
-  virtual void SetSize(const double& pSize) { mSize.StoreValue(pSize); }
-  virtual double GetSize() { return mSize.GetStoredValue(); }
-  virtual void SetLimbLength(const double& pLength) { mLimbLength.StoreValue(pLength); }
-  virtual double GetLimbLength() { return mLimbLength.GetStoredValue(); }
-
-  KStoredProperty<double> mSize;
-  KStoredProperty<double> mLimbLength;
+  ZEVUDE_STATIC_ACCESSORS(double, Size)
+  ZEVUDE_STATIC_ACCESSORS(double, LimbLength)
 };
 
 // One element of a skeleton (attribute type 3): a root, a limb or a limb

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/engine/kpropertylayout.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxtypehandle.h"
 #include "core/model/kzevudemanager.h"
@@ -41,9 +42,22 @@ int KFbxGlobalSettings::GetObjectTypeCode() const { return eFbxObjectTypeGlobalS
 
 void KFbxGlobalSettings::CreateKObject() {
   KFbxObject::CreateKObject();
-  for (const char* lName : kAxisPropertyNames) KFbxProperty().Create(this, lName, DTInteger);
-  KFbxProperty().Create(this, kUnitScaleFactor, DTNumber);
-  RestoreDefaultSettings();
+  // The properties of the public layer's making (KFbxProperty::Create),
+  // holding the default settings: the axis system of the constructor and a
+  // unit scale of 1.
+  static const KPropertyLayout* const sLayout = [] {
+    KPropertyLayoutBuilder lBuilder;
+    const int32_t kDefaults[6] = {1, 1, 2, 1, 0, 1};
+    for (int i = 0; i < 6; ++i) {
+      lBuilder.SetDefaultValue(lBuilder.AddPublic(kAxisPropertyNames[i], "Integer"), kDefaults[i]);
+    }
+    lBuilder.SetDefaultValue(lBuilder.AddPublic(kUnitScaleFactor, "Number"), 1.0);
+    for (int i = 0; i < 7; ++i) {
+      lBuilder.GetDescriptor(i).mPublicFlags = eFbxPropertyCreatedByCreate;
+    }
+    return lBuilder.Build();
+  }();
+  if (!UseStaticLayout(*sLayout)) RestoreDefaultSettings();
 }
 
 void KFbxGlobalSettings::SetAxisSystem(const KFbxAxisSystem& pAxisSystem) {

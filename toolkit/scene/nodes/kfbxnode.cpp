@@ -135,14 +135,9 @@ KFbxNode& KFbxNode::operator=(const KFbxNode& pOther) {
   // The copied default take's transform curves drive the properties again,
   // and the animated properties take the source's values.
   if (KFbxTakeNode* lDefault = GetDefaultTakeNode()) BindTransformChannels(lDefault);
-  KProperty* const kMine[4] = {mNodeInternal->mVisibility, mNodeInternal->mLclTranslation,
-                               mNodeInternal->mLclRotation, mNodeInternal->mLclScaling};
-  KProperty* const kTheirs[4] = {pOther.mNodeInternal->mVisibility,
-                                 pOther.mNodeInternal->mLclTranslation,
-                                 pOther.mNodeInternal->mLclRotation,
-                                 pOther.mNodeInternal->mLclScaling};
-  for (int i = 0; i < 4; ++i) {
-    if (kMine[i] && kTheirs[i]) kMine[i]->CopyValue(kTheirs[i]);
+  for (int lIndex : {KFbxNode_internal::kVisibility, KFbxNode_internal::kLclTranslation,
+                     KFbxNode_internal::kLclRotation, KFbxNode_internal::kLclScaling}) {
+    mNodeInternal->CopyStaticValue(lIndex, pOther.mNodeInternal, lIndex);
   }
   return *this;
 }
@@ -321,13 +316,13 @@ int KFbxNode::GetNodeAttributeIndex(KFbxNodeAttribute* pAttribute) {
 }
 
 int KFbxNode::GetDefaultNodeAttributeIndex() const {
-  return mNodeInternal ? mNodeInternal->mDefaultAttributeIndex.GetStoredValue() : -1;
+  return mNodeInternal ? mNodeInternal->DefaultAttributeIndex().GetStoredValue() : -1;
 }
 
 void KFbxNode::StoreDefaultNodeAttributeIndex(int pIndex) {
   if (!mNodeInternal) return;
   const int32_t lIndex = pIndex;
-  mNodeInternal->mDefaultAttributeIndex.SetValue(&lIndex);
+  mNodeInternal->DefaultAttributeIndex().SetValue(&lIndex);
 }
 
 bool KFbxNode::SetDefaultNodeAttributeIndex(int pIndex) {
@@ -427,20 +422,28 @@ KFbxNode* GetTarget(KPropertyObjectList& pList) {
 }
 }  // namespace
 
+// A target list that was never made holds nothing: clearing or reading it
+// does not make it.
 bool KFbxNode::SetLookAtTarget(KFbxNode* pNode) {
-  return mNodeInternal && SetTarget(mNodeInternal->mLookAtProperty, pNode);
+  if (!mNodeInternal) return false;
+  if (!pNode && !mNodeInternal->FindLookAtProperty()) return true;
+  return SetTarget(*mNodeInternal->LookAtProperty(), pNode);
 }
 
 bool KFbxNode::SetUpVectorTarget(KFbxNode* pNode) {
-  return mNodeInternal && SetTarget(mNodeInternal->mUpVectorProperty, pNode);
+  if (!mNodeInternal) return false;
+  if (!pNode && !mNodeInternal->FindUpVectorProperty()) return true;
+  return SetTarget(*mNodeInternal->UpVectorProperty(), pNode);
 }
 
 KFbxNode* KFbxNode::GetLookAtTarget() const {
-  return mNodeInternal ? GetTarget(mNodeInternal->mLookAtProperty) : nullptr;
+  KPropertyObjectList* lList = mNodeInternal ? mNodeInternal->FindLookAtProperty() : nullptr;
+  return lList ? GetTarget(*lList) : nullptr;
 }
 
 KFbxNode* KFbxNode::GetUpVectorTarget() const {
-  return mNodeInternal ? GetTarget(mNodeInternal->mUpVectorProperty) : nullptr;
+  KPropertyObjectList* lList = mNodeInternal ? mNodeInternal->FindUpVectorProperty() : nullptr;
+  return lList ? GetTarget(*lList) : nullptr;
 }
 
 // --- local values and display ---------------------------------------------------------
@@ -448,32 +451,30 @@ KFbxNode* KFbxNode::GetUpVectorTarget() const {
 namespace {
 // Writes through the property's value operation, so the change events
 // reach the curves of the takes.
-bool WriteVector(KProperty* pProperty, double pX, double pY, double pZ) {
-  if (!pProperty) return false;
+bool WriteVector(const KStaticSlot<KgeTVector>& pProperty, double pX, double pY, double pZ) {
   const KgeTVector lValue(pX, pY, pZ, 1.0);
-  return pProperty->GetValueStorage() == eStorageVector && pProperty->SetValue(&lValue);
+  return pProperty.SetValue(&lValue);
 }
 
-fbxDouble3 ReadVector(KProperty* pProperty) {
-  KgeTVector lValue;
-  if (!pProperty || pProperty->GetValueStorage() != eStorageVector ||
-      !pProperty->GetValue(&lValue)) {
-    return fbxDouble3();
-  }
+fbxDouble3 ReadVector(const KStaticSlot<KgeTVector>& pProperty) {
+  const KgeTVector& lValue = pProperty.GetStoredValue();
   return fbxDouble3(lValue.x, lValue.y, lValue.z);
 }
 }  // namespace
 
 bool KFbxNode::SetLclTranslation(const fbxDouble3& pValue) {
-  return mNodeInternal && WriteVector(mNodeInternal->mLclTranslation, pValue[0], pValue[1], pValue[2]);
+  return mNodeInternal &&
+         WriteVector(mNodeInternal->LclTranslationValue(), pValue[0], pValue[1], pValue[2]);
 }
 
 bool KFbxNode::SetLclRotation(const fbxDouble3& pValue) {
-  return mNodeInternal && WriteVector(mNodeInternal->mLclRotation, pValue[0], pValue[1], pValue[2]);
+  return mNodeInternal &&
+         WriteVector(mNodeInternal->LclRotationValue(), pValue[0], pValue[1], pValue[2]);
 }
 
 bool KFbxNode::SetLclScaling(const fbxDouble3& pValue) {
-  return mNodeInternal && WriteVector(mNodeInternal->mLclScaling, pValue[0], pValue[1], pValue[2]);
+  return mNodeInternal &&
+         WriteVector(mNodeInternal->LclScalingValue(), pValue[0], pValue[1], pValue[2]);
 }
 
 bool KFbxNode::SetLclTranslation(const KgeTVector& pValue) {
@@ -489,26 +490,26 @@ bool KFbxNode::SetLclScaling(const KgeTVector& pValue) {
 }
 
 fbxDouble3 KFbxNode::GetLclTranslation() const {
-  return mNodeInternal ? ReadVector(mNodeInternal->mLclTranslation) : fbxDouble3();
+  return mNodeInternal ? ReadVector(mNodeInternal->LclTranslationValue()) : fbxDouble3();
 }
 
 fbxDouble3 KFbxNode::GetLclRotation() const {
-  return mNodeInternal ? ReadVector(mNodeInternal->mLclRotation) : fbxDouble3();
+  return mNodeInternal ? ReadVector(mNodeInternal->LclRotationValue()) : fbxDouble3();
 }
 
 fbxDouble3 KFbxNode::GetLclScaling() const {
-  return mNodeInternal ? ReadVector(mNodeInternal->mLclScaling) : fbxDouble3();
+  return mNodeInternal ? ReadVector(mNodeInternal->LclScalingValue()) : fbxDouble3();
 }
 
 void KFbxNode::SetVisibility(bool pVisible) {
   if (!mNodeInternal) return;
-  mNodeInternal->mShow.SetValue(&pVisible);
-  if (mNodeInternal->mVisibility) mNodeInternal->mVisibility->SetDouble(pVisible ? 1.0 : 0.0);
+  mNodeInternal->Show().SetValue(&pVisible);
+  const double lVisibility = pVisible ? 1.0 : 0.0;
+  mNodeInternal->VisibilityValue().SetValue(&lVisibility);
 }
 
 bool KFbxNode::GetVisibility() const {
-  return mNodeInternal && mNodeInternal->mVisibility &&
-         mNodeInternal->mVisibility->GetDouble() != 0.0;
+  return mNodeInternal && mNodeInternal->VisibilityValue().GetStoredValue() != 0.0;
 }
 
 // --- back-references and marks ----------------------------------------------------------

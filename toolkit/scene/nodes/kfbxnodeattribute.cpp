@@ -31,15 +31,22 @@ const KPlugTypeInfo* KFbxNodeAttribute_internal::GetPlugTypeInfo() const {
   return &ClassTypeInfo();
 }
 
+const KPropertyLayout& KFbxNodeAttribute_internal::GetLayout() {
+  static const KPropertyLayout* const sLayout = [] {
+    KPropertyLayoutBuilder lBuilder;
+    // "Color": an animatable member, (0.8, 0.8, 0.8) at first.
+    const int lColor = lBuilder.AddMember("Color", eKTypeColorRGB);
+    lBuilder.GetDescriptor(lColor).mDataFlags = kPropertyAnimatable;
+    lBuilder.GetDescriptor(lColor).mPublicFlags = 1;
+    lBuilder.SetDefaultValue(lColor, KgeRGBVector(0.8, 0.8, 0.8));
+    return lBuilder.Build();
+  }();
+  return *sLayout;
+}
+
 KFbxNodeAttribute_internal::KFbxNodeAttribute_internal(KFbxObject* pOwner)
     : KFbxObject_internal(pOwner) {
-  typedef KPropertyTemplate<KgeRGBVector> ColorProperty;
-  mColor.Init(this, "Color",
-              static_cast<ColorProperty::GetCallback>(&KFbxNodeAttribute_internal::GetColor),
-              static_cast<ColorProperty::SetCallback>(&KFbxNodeAttribute_internal::SetColor));
-  mColor.GetData().ModifyFlag(kPropertyAnimatable, true);
-  mColor.StoreValue(KgeRGBVector(0.8, 0.8, 0.8));
-  AddProperty(&mColor);
+  SetPropertyLayout(&GetLayout());
 }
 
 KFbxNodeAttribute_internal::~KFbxNodeAttribute_internal() {
@@ -47,11 +54,12 @@ KFbxNodeAttribute_internal::~KFbxNodeAttribute_internal() {
     UnselectIfTracked();
     Dispose();
   }
+  DestroyStaticPropertiesOf(&GetLayout());
 }
 
-KgeRGBVector KFbxNodeAttribute_internal::GetColor() { return mColor.GetStoredValue(); }
+KgeRGBVector KFbxNodeAttribute_internal::GetColor() { return Color().GetStoredValue(); }
 
-void KFbxNodeAttribute_internal::SetColor(const KgeRGBVector& pColor) { mColor.StoreValue(pColor); }
+void KFbxNodeAttribute_internal::SetColor(const KgeRGBVector& pColor) { Color().StoreValue(pColor); }
 
 // --- attribute ------------------------------------------------------------------------
 
@@ -131,7 +139,7 @@ KFbxObject* KFbxNodeAttribute::Clone(int pCloneType) {
   if (!lClone) return nullptr;
   KFbxNodeAttribute_internal* lFrom = GetNodeAttributeInternal();
   KFbxNodeAttribute_internal* lTo = lClone->GetNodeAttributeInternal();
-  if (lFrom && lTo) lTo->mColor.StoreValue(lFrom->mColor.GetStoredValue());
+  if (lFrom && lTo) lTo->Color().StoreValue(lFrom->Color().GetStoredValue());
   return lClone;
 }
 

@@ -4,6 +4,8 @@
 #include "core/base/kgecolor.h"
 #include "core/base/kstring.h"
 #include "core/model/kfbxobject.h"
+#include "core/engine/kpropertylayout.h"
+#include "core/engine/kstaticslot.h"
 #include "scene/nodes/kfbxstoredproperty.h"
 
 namespace zevude_2006_11_1 {
@@ -17,18 +19,22 @@ class KFbxTakeNode;
 // animatable "Color" property, (0.8, 0.8, 0.8) at first.
 class KFbxNodeAttribute_internal : public KFbxObject_internal {
  public:
+  // The attribute's static property (the first of every attribute).
+  enum EAttributeProperty { kColor, kAttributePropertyCount };
+
   explicit KFbxNodeAttribute_internal(KFbxObject* pOwner);
   // Unselects and disposes the body unless that has happened.
   ~KFbxNodeAttribute_internal() override;
 
   static KPlugTypeInfo& ClassTypeInfo();
   const KPlugTypeInfo* GetPlugTypeInfo() const override;
+  // The attribute's layout ("Color"), which the attributes' layouts extend.
+  static const KPropertyLayout& GetLayout();
 
   // The accessor pair of "Color": the value kept in the property.
   virtual KgeRGBVector GetColor();
   virtual void SetColor(const KgeRGBVector& pColor);
-
-  KStoredProperty<KgeRGBVector> mColor;
+  KStaticSlot<KgeRGBVector> Color() { return KStaticSlot<KgeRGBVector>(this, kColor); }
 };
 
 // What a node is: the common base of nulls, markers, skeletons, cameras,

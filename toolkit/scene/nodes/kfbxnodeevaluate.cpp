@@ -52,10 +52,10 @@ void KFbxNode::ComputeLocal(const KTime* pTime, bool pApplyLimits,
                             const KFbxNodeTransformData& pData, EvaluationRecord& pRecord) {
   KFbxTakeNode* lTake = pTime ? GetCurrentTakeNode() : GetDefaultTakeNode();
   KFbxNode_internal* lBody = mNodeInternal;
-  ReadChannel(lTake, "T", pTime, lBody ? lBody->mLclTranslation : nullptr, 0.0,
+  ReadChannel(lTake, "T", pTime, lBody ? lBody->LclTranslation() : nullptr, 0.0,
               pRecord.mTranslation);
-  ReadChannel(lTake, "R", pTime, lBody ? lBody->mLclRotation : nullptr, 0.0, pRecord.mRotation);
-  ReadChannel(lTake, "S", pTime, lBody ? lBody->mLclScaling : nullptr, 1.0, pRecord.mScaling);
+  ReadChannel(lTake, "R", pTime, lBody ? lBody->LclRotation() : nullptr, 0.0, pRecord.mRotation);
+  ReadChannel(lTake, "S", pTime, lBody ? lBody->LclScaling() : nullptr, 1.0, pRecord.mScaling);
   if (pApplyLimits) {
     ApplyLocalLimits(pRecord.mTranslation, pRecord.mRotation, pRecord.mScaling, pData,
                      mPivotSets[0].mRotationSpaceForLimitOnly);

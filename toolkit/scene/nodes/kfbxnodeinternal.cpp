@@ -15,9 +15,7 @@ const bool gRegistered = [] {
   return true;
 }();
 
-// The second-flag-word bits the named properties carry (animated) and the
-// target lists carry.
-const uint32_t kAnimatedKFlag = 8;
+// The second-flag-word bit the target lists carry.
 const uint32_t kTargetListKFlag = 1;
 
 // What a getter hands out for a stored value: vectors with w = 1.
@@ -29,23 +27,53 @@ KgeTVector ForGet(const KgeTVector& pValue) {
   return KgeTVector(pValue.x, pValue.y, pValue.z, 1.0);
 }
 
-// Binds a member property to its accessor pair and adds it to pOwner.
-template <typename T, typename Owner>
-void AddTyped(Owner* pOwner, KStoredProperty<T>& pProperty, const char* pName,
-              T (Owner::*pGet)(), void (Owner::*pSet)(const T&)) {
-  typedef KPropertyTemplate<T> Template;
-  pProperty.Init(pOwner, pName, static_cast<typename Template::GetCallback>(pGet),
-                 static_cast<typename Template::SetCallback>(pSet));
-  pOwner->AddProperty(&pProperty);
+// Adds a typed property (enumerations are ints named by a callback).
+template <typename T>
+int AddTyped(KPropertyLayoutBuilder& pBuilder, const char* pName) {
+  return pBuilder.AddMember<T>(pName);
+}
+template <>
+int AddTyped<ERotationOrder>(KPropertyLayoutBuilder& pBuilder, const char* pName) {
+  return pBuilder.AddEnumMember(pName, &GetRotationOrderName);
+}
+template <>
+int AddTyped<ETransformInheritType>(KPropertyLayoutBuilder& pBuilder, const char* pName) {
+  return pBuilder.AddEnumMember(pName, &GetInheritTypeName);
 }
 
-// Creates an animatable property by name, with the data type of that name.
-KProperty* AddNamed(KObject* pOwner, const char* pName) {
-  KDataType* lType = FindDataTypeByName(pName);
-  KProperty* lProperty =
-      pOwner->CreateProperty(pName, GetKTypeOfDataType(lType), lType, true, false);
-  if (lProperty) lProperty->ModifyKFlag(kAnimatedKFlag, true);
-  return lProperty;
+// The target lists accept nodes' bodies only.
+void SetUpTargetList(KPropertyObjectList* pList) {
+  pList->SetFilter(-1, KFbxNode_internal::ClassTypeInfo().GetTypeId());
+}
+
+// The value type of each typed property, by name.
+#define ZEVUDE_NODE_TYPE(TYPE, NAME) typedef TYPE NodeType##NAME;
+ZEVUDE_NODE_TYPED_PROPERTIES(ZEVUDE_NODE_TYPE)
+#undef ZEVUDE_NODE_TYPE
+
+const KPropertyLayout* BuildNodeLayout() {
+  KPropertyLayoutBuilder lBuilder;
+#define ZEVUDE_NODE_ADD_TYPED(NAME) AddTyped<NodeType##NAME>(lBuilder, #NAME);
+#define ZEVUDE_NODE_ADD_NAMED(NAME, TEXT) lBuilder.AddNamed(TEXT, TEXT);
+#define ZEVUDE_NODE_ADD_LIST(NAME) \
+  lBuilder.AddObjectList(#NAME, &SetUpTargetList, 0, kTargetListKFlag);
+  ZEVUDE_NODE_PROPERTY_ORDER(ZEVUDE_NODE_ADD_TYPED, ZEVUDE_NODE_ADD_NAMED, ZEVUDE_NODE_ADD_LIST)
+#undef ZEVUDE_NODE_ADD_LIST
+#undef ZEVUDE_NODE_ADD_NAMED
+#undef ZEVUDE_NODE_ADD_TYPED
+  // The construction values the node's properties always had.
+  lBuilder.SetDefaultValue(KFbxNode_internal::kVisibility, 1.0);
+  lBuilder.SetDefaultValue(KFbxNode_internal::kLclScaling, KgeTVector(1.0, 1.0, 1.0, 1.0));
+  lBuilder.SetDefaultValue(KFbxNode_internal::kShow, true);
+  lBuilder.SetDefaultValue(KFbxNode_internal::kNegativePercentShapeSupport, true);
+  lBuilder.SetDefaultValue(KFbxNode_internal::kDefaultAttributeIndex, int32_t{-1});
+  // The members in their declaration order, then the two lists.
+#define ZEVUDE_NODE_DECLARE(TYPE, NAME) lBuilder.DeclareMember(KFbxNode_internal::k##NAME);
+  ZEVUDE_NODE_TYPED_PROPERTIES(ZEVUDE_NODE_DECLARE)
+#undef ZEVUDE_NODE_DECLARE
+  lBuilder.DeclareMember(KFbxNode_internal::kLookAtProperty);
+  lBuilder.DeclareMember(KFbxNode_internal::kUpVectorProperty);
+  return lBuilder.Build();
 }
 
 }  // namespace
@@ -69,117 +97,21 @@ KPlugTypeInfo& KFbxNode_internal::ClassTypeInfo() {
 
 const KPlugTypeInfo* KFbxNode_internal::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
 
-#define ZEVUDE_NODE_ACCESSORS(TYPE, NAME)                                                \
-  void KFbxNode_internal::Set##NAME(const TYPE& pValue) { m##NAME.StoreValue(pValue); } \
-  TYPE KFbxNode_internal::Get##NAME() { return ForGet(m##NAME.GetStoredValue()); }
+const KPropertyLayout& KFbxNode_internal::GetLayout() {
+  static const KPropertyLayout* const sLayout = BuildNodeLayout();
+  return *sLayout;
+}
+
+#define ZEVUDE_NODE_ACCESSORS(TYPE, NAME)                                                  \
+  void KFbxNode_internal::Set##NAME(const TYPE& pValue) { StoreStaticValue(k##NAME, &pValue); } \
+  TYPE KFbxNode_internal::Get##NAME() { return ForGet(GetStaticValueAs<TYPE>(k##NAME)); }
 ZEVUDE_NODE_TYPED_PROPERTIES(ZEVUDE_NODE_ACCESSORS)
 #undef ZEVUDE_NODE_ACCESSORS
 
 KFbxNode_internal::KFbxNode_internal(KFbxNode* pOwner)
-    : KFbxTakeNodeContainer_internal(pOwner),
-      mVisibility(nullptr),
-      mLclTranslation(nullptr),
-      mLclRotation(nullptr),
-      mLclScaling(nullptr),
-      mNode(pOwner) {
-#define ZEVUDE_ADD(NAME) \
-  AddTyped(this, m##NAME, #NAME, &KFbxNode_internal::Get##NAME, &KFbxNode_internal::Set##NAME)
-  ZEVUDE_ADD(QuaternionInterpolate);
-  mVisibility = AddNamed(this, "Visibility");
-  if (mVisibility) mVisibility->SetDouble(1.0);
-  mLclTranslation = AddNamed(this, "Lcl Translation");
-  mLclRotation = AddNamed(this, "Lcl Rotation");
-  mLclScaling = AddNamed(this, "Lcl Scaling");
-  if (mLclScaling) {
-    const double kOnes[3] = {1.0, 1.0, 1.0};
-    mLclScaling->SetAsDouble(kOnes, 3);
-  }
-  ZEVUDE_ADD(RotationOffset);
-  ZEVUDE_ADD(RotationPivot);
-  ZEVUDE_ADD(ScalingOffset);
-  ZEVUDE_ADD(ScalingPivot);
-  ZEVUDE_ADD(TranslationActive);
-  ZEVUDE_ADD(TranslationMin);
-  ZEVUDE_ADD(TranslationMax);
-  ZEVUDE_ADD(TranslationMinX);
-  ZEVUDE_ADD(TranslationMinY);
-  ZEVUDE_ADD(TranslationMinZ);
-  ZEVUDE_ADD(TranslationMaxX);
-  ZEVUDE_ADD(TranslationMaxY);
-  ZEVUDE_ADD(TranslationMaxZ);
-  ZEVUDE_ADD(RotationOrder);
-  mRotationOrder.SetType(eKTypeEnum);
-  mRotationOrder.SetEnumNameCallback(&GetRotationOrderName);
-  ZEVUDE_ADD(RotationSpaceForLimitOnly);
-  ZEVUDE_ADD(AxisLen);
-  ZEVUDE_ADD(PreRotation);
-  ZEVUDE_ADD(PostRotation);
-  ZEVUDE_ADD(RotationActive);
-  ZEVUDE_ADD(RotationMin);
-  ZEVUDE_ADD(RotationMax);
-  ZEVUDE_ADD(RotationMinX);
-  ZEVUDE_ADD(RotationMinY);
-  ZEVUDE_ADD(RotationMinZ);
-  ZEVUDE_ADD(RotationMaxX);
-  ZEVUDE_ADD(RotationMaxY);
-  ZEVUDE_ADD(RotationMaxZ);
-  ZEVUDE_ADD(RotationStiffnessX);
-  ZEVUDE_ADD(RotationStiffnessY);
-  ZEVUDE_ADD(RotationStiffnessZ);
-  ZEVUDE_ADD(MinDampRangeX);
-  ZEVUDE_ADD(MinDampRangeY);
-  ZEVUDE_ADD(MinDampRangeZ);
-  ZEVUDE_ADD(MaxDampRangeX);
-  ZEVUDE_ADD(MaxDampRangeY);
-  ZEVUDE_ADD(MaxDampRangeZ);
-  ZEVUDE_ADD(MinDampStrengthX);
-  ZEVUDE_ADD(MinDampStrengthY);
-  ZEVUDE_ADD(MinDampStrengthZ);
-  ZEVUDE_ADD(MaxDampStrengthX);
-  ZEVUDE_ADD(MaxDampStrengthY);
-  ZEVUDE_ADD(MaxDampStrengthZ);
-  ZEVUDE_ADD(PreferedAngleX);
-  ZEVUDE_ADD(PreferedAngleY);
-  ZEVUDE_ADD(PreferedAngleZ);
-  ZEVUDE_ADD(InheritType);
-  mInheritType.SetType(eKTypeEnum);
-  mInheritType.SetEnumNameCallback(&GetInheritTypeName);
-  ZEVUDE_ADD(ScalingActive);
-  ZEVUDE_ADD(ScalingMin);
-  ZEVUDE_ADD(ScalingMax);
-  ZEVUDE_ADD(ScalingMinX);
-  ZEVUDE_ADD(ScalingMinY);
-  ZEVUDE_ADD(ScalingMinZ);
-  ZEVUDE_ADD(ScalingMaxX);
-  ZEVUDE_ADD(ScalingMaxY);
-  ZEVUDE_ADD(ScalingMaxZ);
-  ZEVUDE_ADD(GeometricTranslation);
-  ZEVUDE_ADD(GeometricRotation);
-  ZEVUDE_ADD(GeometricScaling);
-#undef ZEVUDE_ADD
-
-  KPropertyObjectList* const kLists[2] = {&mLookAtProperty, &mUpVectorProperty};
-  const char* const kListNames[2] = {"LookAtProperty", "UpVectorProperty"};
-  for (int i = 0; i < 2; ++i) {
-    kLists[i]->Init(this, kListNames[i]);
-    kLists[i]->SetType(eKTypeObject);
-    kLists[i]->SetFilter(-1, ClassTypeInfo().GetTypeId());
-    AddProperty(kLists[i]);
-  }
-  for (KPropertyObjectList* lList : kLists) lList->ModifyKFlag(kTargetListKFlag, true);
-
-  AddTyped(this, mShow, "Show", &KFbxNode_internal::GetShow, &KFbxNode_internal::SetShow);
-  AddTyped(this, mNegativePercentShapeSupport, "NegativePercentShapeSupport",
-           &KFbxNode_internal::GetNegativePercentShapeSupport,
-           &KFbxNode_internal::SetNegativePercentShapeSupport);
-  AddTyped(this, mDefaultAttributeIndex, "DefaultAttributeIndex",
-           &KFbxNode_internal::GetDefaultAttributeIndex,
-           &KFbxNode_internal::SetDefaultAttributeIndex);
-  const bool lTrue = true;
-  mShow.SetValue(&lTrue);
-  mNegativePercentShapeSupport.SetValue(&lTrue);
-  const int32_t lNoAttribute = -1;
-  mDefaultAttributeIndex.SetValue(&lNoAttribute);
+    : KFbxTakeNodeContainer_internal(pOwner), mNode(pOwner) {
+  (void)gRegistered;
+  SetPropertyLayout(&GetLayout());
 }
 
 KFbxNode_internal::~KFbxNode_internal() {
@@ -187,6 +119,15 @@ KFbxNode_internal::~KFbxNode_internal() {
     UnselectIfTracked();
     Dispose();
   }
+  DestroyStaticPropertiesOf(&GetLayout());
+}
+
+KPropertyObjectList* KFbxNode_internal::LookAtProperty() {
+  return static_cast<KPropertyObjectList*>(GetStaticProperty(kLookAtProperty));
+}
+
+KPropertyObjectList* KFbxNode_internal::UpVectorProperty() {
+  return static_cast<KPropertyObjectList*>(GetStaticProperty(kUpVectorProperty));
 }
 
 }  // namespace zevude_2006_11_1

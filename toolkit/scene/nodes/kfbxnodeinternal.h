@@ -6,7 +6,8 @@
 #include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "core/base/kgevector.h"
 #include "core/engine/kpropertylist.h"
-#include "scene/nodes/kfbxstoredproperty.h"
+#include "core/engine/kpropertylayout.h"
+#include "core/engine/kstaticslot.h"
 
 namespace zevude_2006_11_1 {
 
@@ -39,9 +40,10 @@ const char* GetRotationOrderName(int pValue);
 const char* GetInheritTypeName(int pValue);
 
 // The typed properties of a node, in the order of their accessor pairs:
-// (value type, name). Each is a KStoredProperty member m<name> with the
-// virtual accessors Set<name> and Get<name>, which store into and return the
-// value held by the property (a vector's getter gives w = 1).
+// (value type, name). Each is a static property of the node's layout with
+// the virtual accessors Set<name> and Get<name>, which store into and return
+// the value held by the property (a vector's getter gives w = 1), and a slot
+// handle <name>() for the node's own code.
 #define ZEVUDE_NODE_TYPED_PROPERTIES(X)                                     \
   X(bool, QuaternionInterpolate)                                           \
   X(KgeTVector, RotationOffset)                                            \
@@ -106,6 +108,26 @@ const char* GetInheritTypeName(int pValue);
   X(bool, NegativePercentShapeSupport)                                     \
   X(int32_t, DefaultAttributeIndex)
 
+// The node's properties in their list order: T(name) a typed property,
+// N(name, text) a named animatable property, L(name) a target list.
+#define ZEVUDE_NODE_PROPERTY_ORDER(T, N, L)                                              \
+  T(QuaternionInterpolate) N(Visibility, "Visibility") N(LclTranslation, "Lcl Translation") \
+  N(LclRotation, "Lcl Rotation") N(LclScaling, "Lcl Scaling") T(RotationOffset)            \
+  T(RotationPivot) T(ScalingOffset) T(ScalingPivot) T(TranslationActive) T(TranslationMin)  \
+  T(TranslationMax) T(TranslationMinX) T(TranslationMinY) T(TranslationMinZ)               \
+  T(TranslationMaxX) T(TranslationMaxY) T(TranslationMaxZ) T(RotationOrder)                \
+  T(RotationSpaceForLimitOnly) T(AxisLen) T(PreRotation) T(PostRotation) T(RotationActive) \
+  T(RotationMin) T(RotationMax) T(RotationMinX) T(RotationMinY) T(RotationMinZ)            \
+  T(RotationMaxX) T(RotationMaxY) T(RotationMaxZ) T(RotationStiffnessX)                    \
+  T(RotationStiffnessY) T(RotationStiffnessZ) T(MinDampRangeX) T(MinDampRangeY)            \
+  T(MinDampRangeZ) T(MaxDampRangeX) T(MaxDampRangeY) T(MaxDampRangeZ) T(MinDampStrengthX)  \
+  T(MinDampStrengthY) T(MinDampStrengthZ) T(MaxDampStrengthX) T(MaxDampStrengthY)          \
+  T(MaxDampStrengthZ) T(PreferedAngleX) T(PreferedAngleY) T(PreferedAngleZ) T(InheritType) \
+  T(ScalingActive) T(ScalingMin) T(ScalingMax) T(ScalingMinX) T(ScalingMinY) T(ScalingMinZ) \
+  T(ScalingMaxX) T(ScalingMaxY) T(ScalingMaxZ) T(GeometricTranslation)                     \
+  T(GeometricRotation) T(GeometricScaling) L(LookAtProperty) L(UpVectorProperty) T(Show)   \
+  T(NegativePercentShapeSupport) T(DefaultAttributeIndex)
+
 // The implementation object of a node: the node's 68 properties, in this
 // creation order: "QuaternionInterpolate", "Visibility", "Lcl Translation",
 // "Lcl Rotation", "Lcl Scaling" (the four named ones are animatable, with
@@ -116,37 +138,65 @@ const char* GetInheritTypeName(int pValue);
 // connected nodes), "Show", "NegativePercentShapeSupport",
 // "DefaultAttributeIndex". Its type record "KFbxNode_internal" sits under
 // "KFbxTakeNodeContainer_internal".
+//
+// The properties are the static properties of the node's layout: their
+// values live in the body's value block and their plugs are made on
+// request (the named ones' by Visibility() ... , the lists' by
+// LookAtProperty() and UpVectorProperty()).
 class KFbxNode_internal : public KFbxTakeNodeContainer_internal {
  public:
-  // Makes the properties with their construction values (the node sets the
-  // transform defaults afterwards).
+  // The index of each property in the list (and the layout).
+  enum EProperty {
+#define ZEVUDE_NODE_INDEX(NAME, ...) k##NAME,
+    ZEVUDE_NODE_PROPERTY_ORDER(ZEVUDE_NODE_INDEX, ZEVUDE_NODE_INDEX, ZEVUDE_NODE_INDEX)
+#undef ZEVUDE_NODE_INDEX
+    kPropertyCount
+  };
+
+  // Gives the body the node's layout: the properties with their
+  // construction values (the node sets the transform defaults afterwards).
   explicit KFbxNode_internal(KFbxNode* pOwner);
   // Unselects and disposes the body unless that has happened.
   ~KFbxNode_internal() override;
 
   static KPlugTypeInfo& ClassTypeInfo();
   const KPlugTypeInfo* GetPlugTypeInfo() const override;
+  // The node's layout, built on first use.
+  static const KPropertyLayout& GetLayout();
 
   KFbxNode* GetNode() const { return mNode; }
 
 #define ZEVUDE_NODE_ACCESSORS(TYPE, NAME)      \
   virtual void Set##NAME(const TYPE& pValue); \
-  virtual TYPE Get##NAME();
+  virtual TYPE Get##NAME();                   \
+  KStaticSlot<TYPE> NAME() { return KStaticSlot<TYPE>(this, k##NAME); }
   ZEVUDE_NODE_TYPED_PROPERTIES(ZEVUDE_NODE_ACCESSORS)
 #undef ZEVUDE_NODE_ACCESSORS
 
-#define ZEVUDE_NODE_MEMBER(TYPE, NAME) KStoredProperty<TYPE> m##NAME;
-  ZEVUDE_NODE_TYPED_PROPERTIES(ZEVUDE_NODE_MEMBER)
-#undef ZEVUDE_NODE_MEMBER
-
-  // The named properties (owned by the object's property list).
-  KProperty* mVisibility;
-  KProperty* mLclTranslation;
-  KProperty* mLclRotation;
-  KProperty* mLclScaling;
-  // The target lists: nodes connected as sources.
-  KPropertyObjectList mLookAtProperty;
-  KPropertyObjectList mUpVectorProperty;
+  // The plugs of the named properties and the target lists (nodes connected
+  // as sources), made on first request; null when memory runs out.
+  KProperty* Visibility() { return GetStaticProperty(kVisibility); }
+  KProperty* LclTranslation() { return GetStaticProperty(kLclTranslation); }
+  KProperty* LclRotation() { return GetStaticProperty(kLclRotation); }
+  KProperty* LclScaling() { return GetStaticProperty(kLclScaling); }
+  KPropertyObjectList* LookAtProperty();
+  KPropertyObjectList* UpVectorProperty();
+  // The same when made; null otherwise (a list never made holds nothing).
+  KPropertyObjectList* FindLookAtProperty() const {
+    return static_cast<KPropertyObjectList*>(PeekStaticProperty(kLookAtProperty));
+  }
+  KPropertyObjectList* FindUpVectorProperty() const {
+    return static_cast<KPropertyObjectList*>(PeekStaticProperty(kUpVectorProperty));
+  }
+  // The values of the named properties, without their plugs.
+  KStaticSlot<double> VisibilityValue() { return KStaticSlot<double>(this, kVisibility); }
+  KStaticSlot<KgeTVector> LclTranslationValue() {
+    return KStaticSlot<KgeTVector>(this, kLclTranslation);
+  }
+  KStaticSlot<KgeTVector> LclRotationValue() {
+    return KStaticSlot<KgeTVector>(this, kLclRotation);
+  }
+  KStaticSlot<KgeTVector> LclScalingValue() { return KStaticSlot<KgeTVector>(this, kLclScaling); }
 
  private:
   KFbxNode* mNode;

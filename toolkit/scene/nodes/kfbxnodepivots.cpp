@@ -24,39 +24,39 @@ bool Differs(const KgeTVector& pValue, double pReference) {
 // Writes a stored value without events (the exchange with the pivot sets
 // bypasses the property events).
 template <typename T>
-void Store(KStoredProperty<T>& pProperty, const T& pValue) {
+void Store(const KStaticSlot<T>& pProperty, const T& pValue) {
   pProperty.StoreValue(pValue);
 }
 
 // The limit properties of one kind, in the node's implementation object.
 struct LimitProperties {
-  KStoredProperty<bool>* mActive;
-  KStoredProperty<KgeTVector>* mMin;
-  KStoredProperty<KgeTVector>* mMax;
-  KStoredProperty<bool>* mMinFlags[3];
-  KStoredProperty<bool>* mMaxFlags[3];
+  KStaticSlot<bool> mActive;
+  KStaticSlot<KgeTVector> mMin;
+  KStaticSlot<KgeTVector> mMax;
+  KStaticSlot<bool> mMinFlags[3];
+  KStaticSlot<bool> mMaxFlags[3];
 };
 
 LimitProperties LimitPropertiesOf(KFbxNode_internal& pBody, int pKind) {
   switch (pKind) {
     case eFbxLimitTranslation:
-      return {&pBody.mTranslationActive,
-              &pBody.mTranslationMin,
-              &pBody.mTranslationMax,
-              {&pBody.mTranslationMinX, &pBody.mTranslationMinY, &pBody.mTranslationMinZ},
-              {&pBody.mTranslationMaxX, &pBody.mTranslationMaxY, &pBody.mTranslationMaxZ}};
+      return {pBody.TranslationActive(),
+              pBody.TranslationMin(),
+              pBody.TranslationMax(),
+              {pBody.TranslationMinX(), pBody.TranslationMinY(), pBody.TranslationMinZ()},
+              {pBody.TranslationMaxX(), pBody.TranslationMaxY(), pBody.TranslationMaxZ()}};
     case eFbxLimitRotation:
-      return {&pBody.mRotationActive,
-              &pBody.mRotationMin,
-              &pBody.mRotationMax,
-              {&pBody.mRotationMinX, &pBody.mRotationMinY, &pBody.mRotationMinZ},
-              {&pBody.mRotationMaxX, &pBody.mRotationMaxY, &pBody.mRotationMaxZ}};
+      return {pBody.RotationActive(),
+              pBody.RotationMin(),
+              pBody.RotationMax(),
+              {pBody.RotationMinX(), pBody.RotationMinY(), pBody.RotationMinZ()},
+              {pBody.RotationMaxX(), pBody.RotationMaxY(), pBody.RotationMaxZ()}};
     default:
-      return {&pBody.mScalingActive,
-              &pBody.mScalingMin,
-              &pBody.mScalingMax,
-              {&pBody.mScalingMinX, &pBody.mScalingMinY, &pBody.mScalingMinZ},
-              {&pBody.mScalingMaxX, &pBody.mScalingMaxY, &pBody.mScalingMaxZ}};
+      return {pBody.ScalingActive(),
+              pBody.ScalingMin(),
+              pBody.ScalingMax(),
+              {pBody.ScalingMinX(), pBody.ScalingMinY(), pBody.ScalingMinZ()},
+              {pBody.ScalingMaxX(), pBody.ScalingMaxY(), pBody.ScalingMaxZ()}};
   }
 }
 
@@ -64,15 +64,15 @@ LimitProperties LimitPropertiesOf(KFbxNode_internal& pBody, int pKind) {
 KFbxLimitBlock BlockFromProperties(const LimitProperties& pProperties,
                                    const KFbxLimitBlock& pCurrent) {
   KFbxLimitBlock lBlock(pCurrent);
-  lBlock.SetActive(pProperties.mActive->GetStoredValue());
-  lBlock.SetMinimumActive(pProperties.mMinFlags[0]->GetStoredValue(),
-                          pProperties.mMinFlags[1]->GetStoredValue(),
-                          pProperties.mMinFlags[2]->GetStoredValue());
-  lBlock.SetMaximumActive(pProperties.mMaxFlags[0]->GetStoredValue(),
-                          pProperties.mMaxFlags[1]->GetStoredValue(),
-                          pProperties.mMaxFlags[2]->GetStoredValue());
-  const KgeTVector& lMin = pProperties.mMin->GetStoredValue();
-  const KgeTVector& lMax = pProperties.mMax->GetStoredValue();
+  lBlock.SetActive(pProperties.mActive.GetStoredValue());
+  lBlock.SetMinimumActive(pProperties.mMinFlags[0].GetStoredValue(),
+                          pProperties.mMinFlags[1].GetStoredValue(),
+                          pProperties.mMinFlags[2].GetStoredValue());
+  lBlock.SetMaximumActive(pProperties.mMaxFlags[0].GetStoredValue(),
+                          pProperties.mMaxFlags[1].GetStoredValue(),
+                          pProperties.mMaxFlags[2].GetStoredValue());
+  const KgeTVector& lMin = pProperties.mMin.GetStoredValue();
+  const KgeTVector& lMax = pProperties.mMax.GetStoredValue();
   lBlock.mMinimum.Set(lMin.x, lMin.y, lMin.z, lBlock.mMinimum.w);
   lBlock.mMaximum.Set(lMax.x, lMax.y, lMax.z, lBlock.mMaximum.w);
   return lBlock;
@@ -198,21 +198,21 @@ void KFbxNode::ResetPivotSet(int pPivotSet) {
 void KFbxNode::SetTransformInheritType(int pInheritType) {
   if (pInheritType < eINHERIT_RrSs || pInheritType > eINHERIT_Rrs || !mNodeInternal) return;
   const ETransformInheritType lType = static_cast<ETransformInheritType>(pInheritType);
-  mNodeInternal->mInheritType.SetValue(&lType);
+  mNodeInternal->InheritType().SetValue(&lType);
   mTransformData.mMode = pInheritType;
 }
 
 void KFbxNode::GetTransformInheritType(int& pInheritType) const {
-  pInheritType = mNodeInternal ? mNodeInternal->mInheritType.GetStoredValue() : 0;
+  pInheritType = mNodeInternal ? mNodeInternal->InheritType().GetStoredValue() : 0;
 }
 
 void KFbxNode::SetRotationActive(bool pActive) {
   if (mLimitSet) mLimitSet->SetRotationLimitActive(pActive);
-  if (mNodeInternal) mNodeInternal->mRotationActive.SetValue(&pActive);
+  if (mNodeInternal) mNodeInternal->RotationActive().SetValue(&pActive);
 }
 
 bool KFbxNode::GetRotationActive() const {
-  return mNodeInternal && mNodeInternal->mRotationActive.GetStoredValue();
+  return mNodeInternal && mNodeInternal->RotationActive().GetStoredValue();
 }
 
 // --- defaults and the exchange with the properties ----------------------------------------
@@ -225,94 +225,94 @@ void KFbxNode::ResetTransformDefaults() {
   KFbxNode_internal& lBody = *mNodeInternal;
   const KgeTVector lZero(0.0, 0.0, 0.0, 1.0);
   const KgeTVector lOnes(1.0, 1.0, 1.0, 1.0);
-  for (KStoredProperty<KgeTVector>* lVector :
-       {&lBody.mRotationOffset, &lBody.mRotationPivot, &lBody.mScalingOffset,
-        &lBody.mScalingPivot, &lBody.mTranslationMin, &lBody.mTranslationMax,
-        &lBody.mPreRotation, &lBody.mPostRotation, &lBody.mRotationMin, &lBody.mRotationMax,
-        &lBody.mScalingMin, &lBody.mScalingMax, &lBody.mGeometricTranslation,
-        &lBody.mGeometricRotation}) {
-    Store(*lVector, lZero);
+  for (const KStaticSlot<KgeTVector>& lVector :
+       {lBody.RotationOffset(), lBody.RotationPivot(), lBody.ScalingOffset(),
+        lBody.ScalingPivot(), lBody.TranslationMin(), lBody.TranslationMax(),
+        lBody.PreRotation(), lBody.PostRotation(), lBody.RotationMin(), lBody.RotationMax(),
+        lBody.ScalingMin(), lBody.ScalingMax(), lBody.GeometricTranslation(),
+        lBody.GeometricRotation()}) {
+    Store(lVector, lZero);
   }
-  Store(lBody.mGeometricScaling, lOnes);
-  for (KStoredProperty<bool>* lFlag :
-       {&lBody.mTranslationActive, &lBody.mTranslationMinX, &lBody.mTranslationMinY,
-        &lBody.mTranslationMinZ, &lBody.mTranslationMaxX, &lBody.mTranslationMaxY,
-        &lBody.mTranslationMaxZ, &lBody.mRotationSpaceForLimitOnly, &lBody.mRotationActive,
-        &lBody.mRotationMinX, &lBody.mRotationMinY, &lBody.mRotationMinZ, &lBody.mRotationMaxX,
-        &lBody.mRotationMaxY, &lBody.mRotationMaxZ, &lBody.mScalingActive, &lBody.mScalingMinX,
-        &lBody.mScalingMinY, &lBody.mScalingMinZ, &lBody.mScalingMaxX, &lBody.mScalingMaxY,
-        &lBody.mScalingMaxZ}) {
-    Store(*lFlag, false);
+  Store(lBody.GeometricScaling(), lOnes);
+  for (const KStaticSlot<bool>& lFlag :
+       {lBody.TranslationActive(), lBody.TranslationMinX(), lBody.TranslationMinY(),
+        lBody.TranslationMinZ(), lBody.TranslationMaxX(), lBody.TranslationMaxY(),
+        lBody.TranslationMaxZ(), lBody.RotationSpaceForLimitOnly(), lBody.RotationActive(),
+        lBody.RotationMinX(), lBody.RotationMinY(), lBody.RotationMinZ(), lBody.RotationMaxX(),
+        lBody.RotationMaxY(), lBody.RotationMaxZ(), lBody.ScalingActive(), lBody.ScalingMinX(),
+        lBody.ScalingMinY(), lBody.ScalingMinZ(), lBody.ScalingMaxX(), lBody.ScalingMaxY(),
+        lBody.ScalingMaxZ()}) {
+    Store(lFlag, false);
   }
-  Store(lBody.mRotationOrder, eEULER_XYZ);
-  Store(lBody.mInheritType, eINHERIT_RrSs);
-  Store(lBody.mAxisLen, 10.0);
+  Store(lBody.RotationOrder(), eEULER_XYZ);
+  Store(lBody.InheritType(), eINHERIT_RrSs);
+  Store(lBody.AxisLen(), 10.0);
   // These go through the value operations (with their change events).
   const bool lFalse = false;
-  lBody.mQuaternionInterpolate.SetValue(&lFalse);
+  lBody.QuaternionInterpolate().SetValue(&lFalse);
   const double lZeroStiffness = 0.0;
-  lBody.mRotationStiffnessX.SetValue(&lZeroStiffness);
-  lBody.mRotationStiffnessY.SetValue(&lZeroStiffness);
-  lBody.mRotationStiffnessZ.SetValue(&lZeroStiffness);
+  lBody.RotationStiffnessX().SetValue(&lZeroStiffness);
+  lBody.RotationStiffnessY().SetValue(&lZeroStiffness);
+  lBody.RotationStiffnessZ().SetValue(&lZeroStiffness);
 }
 
 void KFbxNode::UpdatePropertiesFromPivotsAndLimits() {
   if (!mNodeInternal) return;
   KFbxNode_internal& lBody = *mNodeInternal;
   const KFbxNodePivotSet& lSet = mPivotSets[0];
-  Store(lBody.mRotationOffset, lSet.mRotationOffset);
-  Store(lBody.mRotationPivot, lSet.mRotationPivot);
-  Store(lBody.mPreRotation, lSet.mPreRotation);
-  Store(lBody.mPostRotation, lSet.mPostRotation);
-  Store(lBody.mScalingOffset, lSet.mScalingOffset);
-  Store(lBody.mScalingPivot, lSet.mScalingPivot);
-  Store(lBody.mGeometricTranslation, lSet.mGeometricTranslation);
-  Store(lBody.mGeometricRotation, lSet.mGeometricRotation);
-  Store(lBody.mGeometricScaling, lSet.mGeometricScaling);
-  Store(lBody.mRotationOrder, static_cast<ERotationOrder>(lSet.mRotationOrder));
-  Store(lBody.mRotationSpaceForLimitOnly, lSet.mRotationSpaceForLimitOnly);
-  Store(lBody.mQuaternionInterpolate, lSet.mQuaternionInterpolation);
+  Store(lBody.RotationOffset(), lSet.mRotationOffset);
+  Store(lBody.RotationPivot(), lSet.mRotationPivot);
+  Store(lBody.PreRotation(), lSet.mPreRotation);
+  Store(lBody.PostRotation(), lSet.mPostRotation);
+  Store(lBody.ScalingOffset(), lSet.mScalingOffset);
+  Store(lBody.ScalingPivot(), lSet.mScalingPivot);
+  Store(lBody.GeometricTranslation(), lSet.mGeometricTranslation);
+  Store(lBody.GeometricRotation(), lSet.mGeometricRotation);
+  Store(lBody.GeometricScaling(), lSet.mGeometricScaling);
+  Store(lBody.RotationOrder(), static_cast<ERotationOrder>(lSet.mRotationOrder));
+  Store(lBody.RotationSpaceForLimitOnly(), lSet.mRotationSpaceForLimitOnly);
+  Store(lBody.QuaternionInterpolate(), lSet.mQuaternionInterpolation);
   for (int lKind = eFbxLimitTranslation; lKind <= eFbxLimitScaling; ++lKind) {
     const LimitProperties lProperties = LimitPropertiesOf(lBody, lKind);
     const KFbxLimitBlock& lBlock = *mTransformData.GetLimitBlock(lKind);
-    Store(*lProperties.mActive, lBlock.IsActive());
+    Store(lProperties.mActive, lBlock.IsActive());
     bool lMin[3], lMax[3];
     lBlock.GetMinimumActive(lMin[0], lMin[1], lMin[2]);
     lBlock.GetMaximumActive(lMax[0], lMax[1], lMax[2]);
     for (int i = 0; i < 3; ++i) {
-      Store(*lProperties.mMinFlags[i], lMin[i]);
-      Store(*lProperties.mMaxFlags[i], lMax[i]);
+      Store(lProperties.mMinFlags[i], lMin[i]);
+      Store(lProperties.mMaxFlags[i], lMax[i]);
     }
-    Store(*lProperties.mMin, lBlock.mMinimum);
-    Store(*lProperties.mMax, lBlock.mMaximum);
+    Store(lProperties.mMin, lBlock.mMinimum);
+    Store(lProperties.mMax, lBlock.mMaximum);
   }
 }
 
 void KFbxNode::UpdatePivotsAndLimitsFromProperties() {
   if (!mNodeInternal) return;
   KFbxNode_internal& lBody = *mNodeInternal;
-  const bool lQuaternion = lBody.mQuaternionInterpolate.GetStoredValue();
-  const int lOrder = lBody.mRotationOrder.GetStoredValue();
+  const bool lQuaternion = lBody.QuaternionInterpolate().GetStoredValue();
+  const int lOrder = lBody.RotationOrder().GetStoredValue();
   bool lChanged = lOrder != eEULER_XYZ || lQuaternion ||
-                  Differs(lBody.mGeometricScaling.GetStoredValue(), 1.0);
-  for (const KStoredProperty<KgeTVector>* lVector :
-       {&lBody.mRotationOffset, &lBody.mRotationPivot, &lBody.mScalingOffset,
-        &lBody.mScalingPivot, &lBody.mPreRotation, &lBody.mPostRotation,
-        &lBody.mGeometricTranslation, &lBody.mGeometricRotation}) {
-    if (Differs(lVector->GetStoredValue(), 0.0)) lChanged = true;
+                  Differs(lBody.GeometricScaling().GetStoredValue(), 1.0);
+  for (const KStaticSlot<KgeTVector>& lVector :
+       {lBody.RotationOffset(), lBody.RotationPivot(), lBody.ScalingOffset(),
+        lBody.ScalingPivot(), lBody.PreRotation(), lBody.PostRotation(),
+        lBody.GeometricTranslation(), lBody.GeometricRotation()}) {
+    if (Differs(lVector.GetStoredValue(), 0.0)) lChanged = true;
   }
   if (lChanged) {
     SetRotationOrder(0, lOrder);
-    SetRotationOffset(0, lBody.mRotationOffset.GetStoredValue());
-    SetRotationPivot(0, lBody.mRotationPivot.GetStoredValue());
-    SetPreRotation(0, lBody.mPreRotation.GetStoredValue());
-    SetPostRotation(0, lBody.mPostRotation.GetStoredValue());
-    SetScalingOffset(0, lBody.mScalingOffset.GetStoredValue());
-    SetScalingPivot(0, lBody.mScalingPivot.GetStoredValue());
-    SetGeometricTranslation(0, lBody.mGeometricTranslation.GetStoredValue());
-    SetGeometricRotation(0, lBody.mGeometricRotation.GetStoredValue());
-    SetGeometricScaling(0, lBody.mGeometricScaling.GetStoredValue());
-    SetRotationSpaceForLimitOnly(0, lBody.mRotationSpaceForLimitOnly.GetStoredValue());
+    SetRotationOffset(0, lBody.RotationOffset().GetStoredValue());
+    SetRotationPivot(0, lBody.RotationPivot().GetStoredValue());
+    SetPreRotation(0, lBody.PreRotation().GetStoredValue());
+    SetPostRotation(0, lBody.PostRotation().GetStoredValue());
+    SetScalingOffset(0, lBody.ScalingOffset().GetStoredValue());
+    SetScalingPivot(0, lBody.ScalingPivot().GetStoredValue());
+    SetGeometricTranslation(0, lBody.GeometricTranslation().GetStoredValue());
+    SetGeometricRotation(0, lBody.GeometricRotation().GetStoredValue());
+    SetGeometricScaling(0, lBody.GeometricScaling().GetStoredValue());
+    SetRotationSpaceForLimitOnly(0, lBody.RotationSpaceForLimitOnly().GetStoredValue());
     SetQuaternionInterpolate(0, lQuaternion);
     SetPivotState(0, 0);
     mPivotSets[1].Reset();

@@ -72,9 +72,9 @@ void KFbxNode::AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
       KProperty* mProperty;
       double mFallback;
     } const kChannels[3] = {
-        {"T", "Lcl Translation", kTranslationLayer, mNodeInternal->mLclTranslation, 0.0},
-        {"R", "Lcl Rotation", kRotationLayer, mNodeInternal->mLclRotation, 0.0},
-        {"S", "Lcl Scaling", kScalingLayer, mNodeInternal->mLclScaling, 1.0},
+        {"T", "Lcl Translation", kTranslationLayer, mNodeInternal->LclTranslation(), 0.0},
+        {"R", "Lcl Rotation", kRotationLayer, mNodeInternal->LclRotation(), 0.0},
+        {"S", "Lcl Scaling", kScalingLayer, mNodeInternal->LclScaling(), 1.0},
     };
     for (const Channel& lChannel : kChannels) {
       double lDefaults[3];
@@ -88,7 +88,7 @@ void KFbxNode::AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
   KFCurveNode* lVisibility = KFCurveNodeCreate("Visibility", "Visibility");
   if (lVisibility) {
     const double lValue =
-        mNodeInternal->mVisibility ? mNodeInternal->mVisibility->GetDouble() : 1.0;
+        mNodeInternal->VisibilityValue().GetStoredValue();
     KFCurve* lCurve = KFCurveCreate();
     if (lCurve) {
       lCurve->SetValue(static_cast<float>(lValue));
@@ -102,13 +102,16 @@ void KFbxNode::AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
 
   // Every other animatable property gets its node.
   for (int i = 0; i < mNodeInternal->GetPropertyCount(); ++i) {
-    KProperty* lProperty = mNodeInternal->GetPropertyAt(i);
-    if (!lProperty || !lProperty->IsAnimatable() || lProperty == mNodeInternal->mVisibility ||
-        lProperty == mNodeInternal->mLclTranslation || lProperty == mNodeInternal->mLclRotation ||
-        lProperty == mNodeInternal->mLclScaling) {
+    // Read without making plugs: the named ones have their channels above.
+    const int lStatic = mNodeInternal->GetStaticIndexAt(i);
+    if (!(mNodeInternal->GetPropertyDataFlagsAt(i) & kPropertyAnimatable) ||
+        lStatic == KFbxNode_internal::kVisibility || lStatic == KFbxNode_internal::kLclTranslation ||
+        lStatic == KFbxNode_internal::kLclRotation || lStatic == KFbxNode_internal::kLclScaling) {
       continue;
     }
-    CreateCurveNodeForProperty(lProperty, pTakeNode);
+    if (KProperty* lProperty = mNodeInternal->GetPropertyAt(i)) {
+      CreateCurveNodeForProperty(lProperty, pTakeNode);
+    }
   }
 
   if (KFbxNodeAttribute* lAttribute = GetNodeAttribute()) {
@@ -122,9 +125,9 @@ void KFbxNode::BindTransformChannels(KFbxTakeNode* pTakeNode) {
   const struct {
     const char* mPath;
     KProperty* mProperty;
-  } kChannels[3] = {{"Transform/T", mNodeInternal->mLclTranslation},
-                    {"Transform/R", mNodeInternal->mLclRotation},
-                    {"Transform/S", mNodeInternal->mLclScaling}};
+  } kChannels[3] = {{"Transform/T", mNodeInternal->LclTranslation()},
+                    {"Transform/R", mNodeInternal->LclRotation()},
+                    {"Transform/S", mNodeInternal->LclScaling()}};
   for (const auto& lChannel : kChannels) {
     KFCurveNode* lNode = lRoot->FindByName(lChannel.mPath);
     if (!lNode || !lChannel.mProperty) continue;
@@ -136,8 +139,8 @@ void KFbxNode::BindTransformChannels(KFbxTakeNode* pTakeNode) {
     }
   }
   KFCurveNode* lVisibility = lRoot->Get(lRoot->FindChildIndexByName("Visibility"));
-  if (lVisibility && lVisibility->GetKFCurve() && mNodeInternal->mVisibility) {
-    AddCurveBinding(mNodeInternal->mVisibility, 0, lVisibility->GetKFCurve());
+  if (lVisibility && lVisibility->GetKFCurve() && mNodeInternal->Visibility()) {
+    AddCurveBinding(mNodeInternal->Visibility(), 0, lVisibility->GetKFCurve());
   }
 }
 

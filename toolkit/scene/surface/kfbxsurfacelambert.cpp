@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "core/base/kgecolor.h"
+#include "core/engine/kpropertylayout.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 
@@ -28,20 +30,57 @@ ZEVUDE_DEFINE_CLASS_ID(KFbxSurfaceLambert, eFbxClassSurfaceLambert);
 
 KFbxClassId KFbxSurfaceLambert::GetClassId() const { return ClassId; }
 
+namespace {
+
+// The Lambert properties after the material's two.
+enum {
+  kEmissiveColor = 2,
+  kEmissiveFactor,
+  kAmbientColor,
+  kAmbientFactor,
+  kDiffuseColor,
+  kDiffuseFactor,
+  kBump,
+  kTransparentColor,
+  kTransparencyFactor
+};
+
+}  // namespace
+
+const KPropertyLayout& KFbxSurfaceLambert::GetLambertLayout() {
+  static const KPropertyLayout* const sLayout = [] {
+    KPropertyLayoutBuilder lBuilder(&GetMaterialLayout());
+    lBuilder.AddPublic("EmissiveColor", "Color");
+    lBuilder.SetDefaultValue(lBuilder.AddPublic("EmissiveFactor", "Number"), 1.0);
+    lBuilder.SetDefaultValue(lBuilder.AddPublic("AmbientColor", "Color"),
+                             KgeRGBVector(0.2, 0.2, 0.2));
+    lBuilder.SetDefaultValue(lBuilder.AddPublic("AmbientFactor", "Number"), 1.0);
+    lBuilder.SetDefaultValue(lBuilder.AddPublic("DiffuseColor", "Color"),
+                             KgeRGBVector(0.8, 0.8, 0.8));
+    lBuilder.SetDefaultValue(lBuilder.AddPublic("DiffuseFactor", "Number"), 1.0);
+    lBuilder.AddPublic("Bump", "Vector");
+    lBuilder.AddPublic("TransparentColor", "Color");
+    lBuilder.AddPublic("TransparencyFactor", "Number");
+    lBuilder.SetDefaultText(0, "Lambert");
+    return lBuilder.Build();
+  }();
+  return *sLayout;
+}
+
 void KFbxSurfaceLambert::CreateKObject() {
   KFbxSurfaceMaterial::CreateKObject();
   if (mEmissiveColor.IsValid()) return;
-  mEmissiveColor = AddMaterialProperty("EmissiveColor", DTColor);
-  mEmissiveFactor = AddMaterialProperty("EmissiveFactor", GetBuiltInTypeHandle(eFbxDouble));
-  mAmbientColor = AddMaterialProperty("AmbientColor", DTColor);
-  mAmbientFactor = AddMaterialProperty("AmbientFactor", GetBuiltInTypeHandle(eFbxDouble));
-  mDiffuseColor = AddMaterialProperty("DiffuseColor", DTColor);
-  mDiffuseFactor = AddMaterialProperty("DiffuseFactor", GetBuiltInTypeHandle(eFbxDouble));
-  mBump = AddMaterialProperty("Bump", GetBuiltInTypeHandle(eFbxDouble3));
-  mTransparentColor = AddMaterialProperty("TransparentColor", DTColor);
-  mTransparencyFactor =
-      AddMaterialProperty("TransparencyFactor", GetBuiltInTypeHandle(eFbxDouble));
-  KFbxSurfaceLambert::SetDefaultValues();
+  // The layout holds the properties with the Lambert defaults.
+  UseStaticLayout(GetLambertLayout());
+  mEmissiveColor = GetStaticPropertyHandle(kEmissiveColor);
+  mEmissiveFactor = GetStaticPropertyHandle(kEmissiveFactor);
+  mAmbientColor = GetStaticPropertyHandle(kAmbientColor);
+  mAmbientFactor = GetStaticPropertyHandle(kAmbientFactor);
+  mDiffuseColor = GetStaticPropertyHandle(kDiffuseColor);
+  mDiffuseFactor = GetStaticPropertyHandle(kDiffuseFactor);
+  mBump = GetStaticPropertyHandle(kBump);
+  mTransparentColor = GetStaticPropertyHandle(kTransparentColor);
+  mTransparencyFactor = GetStaticPropertyHandle(kTransparencyFactor);
 }
 
 void KFbxSurfaceLambert::SetDefaultValues() {

@@ -49,6 +49,9 @@ class KFbxSurfaceLambert : public KFbxSurfaceMaterial {
   KFbxSurfaceLambert& Copy(const KFbxSurfaceLambert& pSource);
 
  protected:
+  // The material's layout extended by the nine Lambert properties, with the
+  // Lambert defaults; the Phong layout extends it.
+  static const KPropertyLayout& GetLambertLayout();
   KFbxSurfaceLambert(KZevUdeManager* pManager, const char* pName);
   ~KFbxSurfaceLambert() override;
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/engine/kplugtype.h"
+#include "core/engine/kpropertylayout.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 #include "scene/surface/kfbxtexture.h"
@@ -12,6 +13,9 @@ namespace zevude_2006_11_1 {
 namespace {
 
 const char* const kMaterialErrors[] = {"Take node error"};
+
+// The material's static properties.
+enum { kShadingModel, kMultiLayer };
 
 int32_t gSurfaceMaterialInternalTypeId = 0;
 
@@ -64,14 +68,25 @@ KFbxPlug* KFbxSurfaceMaterial::CreateInstance(KZevUdeManager* pManager, const ch
 
 KFbxClassId KFbxSurfaceMaterial::GetClassId() const { return ClassId; }
 
+const KPropertyLayout& KFbxSurfaceMaterial::GetMaterialLayout() {
+  static const KPropertyLayout* const sLayout = [] {
+    KPropertyLayoutBuilder lBuilder;
+    lBuilder.SetDefaultText(lBuilder.AddPublic("ShadingModel", "KString"), "unknown");
+    lBuilder.AddPublic("MultiLayer", "Bool");
+    return lBuilder.Build();
+  }();
+  return *sLayout;
+}
+
 void KFbxSurfaceMaterial::CreateKObject() {
   if (!GetKObject()) AdoptKObject(new (std::nothrow) KFbxSurfaceMaterial_internal(this));
   KFbxTakeNodeContainer::CreateKObject();
   if (mShadingModel.IsValid()) return;
   AddDefaultTakeNode();
-  mShadingModel = AddMaterialProperty("ShadingModel", GetBuiltInTypeHandle(eFbxString));
-  mMultiLayer = AddMaterialProperty("MultiLayer", GetBuiltInTypeHandle(eFbxBool));
-  KFbxSurfaceMaterial::SetDefaultValues();
+  // The layout holds the properties with the material defaults.
+  UseStaticLayout(GetMaterialLayout());
+  mShadingModel = GetStaticPropertyHandle(kShadingModel);
+  mMultiLayer = GetStaticPropertyHandle(kMultiLayer);
 }
 
 KFbxProperty KFbxSurfaceMaterial::AddMaterialProperty(const char* pName,

@@ -41,9 +41,9 @@ class KFbxSurfaceMaterial : public KFbxTakeNodeContainer {
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 
   KFbxClassId GetClassId() const override;
-  // Makes the material's core body, then (once) the take "Default", the
-  // properties "ShadingModel" ("KString") and "MultiLayer" ("Bool") and the
-  // material defaults.
+  // Makes the material's core body, then (once) the take "Default" and the
+  // static properties "ShadingModel" ("KString", "unknown") and
+  // "MultiLayer" ("Bool", false), properties of the public layer's making.
   void CreateKObject() override;
   // 3.
   int GetObjectTypeCode() const override;
@@ -81,6 +81,9 @@ class KFbxSurfaceMaterial : public KFbxTakeNodeContainer {
   // A new property of this object named pName with pDataType and an empty
   // label, without flags.
   KFbxProperty AddMaterialProperty(const char* pName, const KFbxTypeHandle& pDataType);
+  // The layout of the material's static properties ("ShadingModel",
+  // "MultiLayer"), which the Lambert and Phong layouts extend.
+  static const KPropertyLayout& GetMaterialLayout();
   // An object of this object's class made by the same manager under its
   // current name; null when it cannot be made.
   KFbxObject* NewOfSameClass() const;

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "core/base/kgecolor.h"
+#include "core/engine/kpropertylayout.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 
@@ -28,16 +30,44 @@ ZEVUDE_DEFINE_CLASS_ID(KFbxSurfacePhong, eFbxClassSurfacePhong);
 
 KFbxClassId KFbxSurfacePhong::GetClassId() const { return ClassId; }
 
+namespace {
+
+// The Phong properties after the Lambert ones.
+enum {
+  kSpecularColor = 11,
+  kSpecularFactor,
+  kShininessExponent,
+  kReflectionColor,
+  kReflectionFactor
+};
+
+// The Lambert layout extended by the five Phong properties, with the Phong
+// defaults.
+const KPropertyLayout* BuildPhongLayout(const KPropertyLayout& pLambert) {
+  KPropertyLayoutBuilder lBuilder(&pLambert);
+  lBuilder.SetDefaultValue(lBuilder.AddPublic("SpecularColor", "Color"),
+                           KgeRGBVector(0.2, 0.2, 0.2));
+  lBuilder.SetDefaultValue(lBuilder.AddPublic("SpecularFactor", "Number"), 1.0);
+  lBuilder.SetDefaultValue(lBuilder.AddPublic("ShininessExponent", "Number"), 20.0);
+  lBuilder.AddPublic("ReflectionColor", "Color");
+  lBuilder.SetDefaultValue(lBuilder.AddPublic("ReflectionFactor", "Number"), 1.0);
+  lBuilder.SetDefaultText(0, "Phong");
+  return lBuilder.Build();
+}
+
+}  // namespace
+
 void KFbxSurfacePhong::CreateKObject() {
   KFbxSurfaceLambert::CreateKObject();
   if (mSpecularColor.IsValid()) return;
-  mSpecularColor = AddMaterialProperty("SpecularColor", DTColor);
-  mSpecularFactor = AddMaterialProperty("SpecularFactor", GetBuiltInTypeHandle(eFbxDouble));
-  mShininessExponent =
-      AddMaterialProperty("ShininessExponent", GetBuiltInTypeHandle(eFbxDouble));
-  mReflectionColor = AddMaterialProperty("ReflectionColor", DTColor);
-  mReflectionFactor = AddMaterialProperty("ReflectionFactor", GetBuiltInTypeHandle(eFbxDouble));
-  KFbxSurfacePhong::SetDefaultValues();
+  // The layout holds the properties with the Phong defaults.
+  static const KPropertyLayout* const sLayout = BuildPhongLayout(GetLambertLayout());
+  UseStaticLayout(*sLayout);
+  mSpecularColor = GetStaticPropertyHandle(kSpecularColor);
+  mSpecularFactor = GetStaticPropertyHandle(kSpecularFactor);
+  mShininessExponent = GetStaticPropertyHandle(kShininessExponent);
+  mReflectionColor = GetStaticPropertyHandle(kReflectionColor);
+  mReflectionFactor = GetStaticPropertyHandle(kReflectionFactor);
 }
 
 void KFbxSurfacePhong::SetDefaultValues() {

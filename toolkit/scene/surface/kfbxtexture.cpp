@@ -8,6 +8,7 @@
 #include "animation/curves/kfcurve.h"
 #include "animation/curvenodes/kfcurvenode.h"
 #include "core/engine/kplugtype.h"
+#include "core/engine/kpropertylayout.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 #include "scene/surface/kfbxvideo.h"
@@ -126,40 +127,91 @@ KFbxPlug* KFbxTexture::CreateInstance(KZevUdeManager* pManager, const char* pNam
 
 KFbxClassId KFbxTexture::GetClassId() const { return ClassId; }
 
-KFbxProperty KFbxTexture::AddEnumProperty(const char* pName, const char* (*pNameOf)(int)) {
-  KFbxProperty lProperty(this, pName, DTEnum, "");
-  for (int i = 0; const char* lValueName = pNameOf(i); ++i) lProperty.AddEnumValue(lValueName);
-  return lProperty;
+namespace {
+
+// The texture's static properties, in list order.
+enum {
+  kTranslation,
+  kRotation,
+  kScaling,
+  kTextureAlpha,
+  kTextureTypeUse,
+  kCurrentTextureBlendMode,
+  kUseMaterial,
+  kUseMipMap,
+  kCurrentMappingType,
+  kUVSwap,
+  kWrapModeU,
+  kWrapModeV,
+  kTextureRotationPivot,
+  kTextureScalingPivot,
+  kVideoProperty
+};
+
+}  // namespace
+
+const KPropertyLayout& KFbxTexture::GetTextureLayout() {
+  static const KPropertyLayout* const sLayout = [] {
+    KPropertyLayoutBuilder lBuilder;
+    // The four channels of the public layer's making, flagged animatable
+    // once made.
+    for (const char* lName : {"Translation", "Rotation", "Scaling"}) lBuilder.AddPublic(lName, "Vector");
+    lBuilder.AddPublic("Texture alpha", "Number");
+    for (int i = kTranslation; i <= kTextureAlpha; ++i) {
+      lBuilder.GetDescriptor(i).mDataFlags |= kPropertyAnimatable;
+      lBuilder.GetDescriptor(i).mPublicFlags = eFbxPropertyAnimatable;
+    }
+    const struct {
+      const char* mName;
+      const char* (*mNames)(int);
+    } kEnums[] = {{"TextureTypeUse", &GetTextureUseName},
+                  {"CurrentTextureBlendMode", &GetBlendModeName},
+                  {"CurrentMappingType", &GetMappingTypeName},
+                  {"WrapModeU", &GetWrapModeNameU},
+                  {"WrapModeV", &GetWrapModeNameV}};
+    auto lAddEnum = [&lBuilder](const auto& pEnum) {
+      lBuilder.SetEnumNamesFrom(lBuilder.AddPublic(pEnum.mName, "Enum"), pEnum.mNames);
+    };
+    lAddEnum(kEnums[0]);
+    lAddEnum(kEnums[1]);
+    lBuilder.AddPublic("UseMaterial", "Bool");
+    lBuilder.AddPublic("UseMipMap", "Bool");
+    lAddEnum(kEnums[2]);
+    lBuilder.AddPublic("UVSwap", "Bool");
+    lAddEnum(kEnums[3]);
+    lAddEnum(kEnums[4]);
+    lBuilder.AddPublic("TextureRotationPivot", "Vector4");
+    lBuilder.AddPublic("TextureScalingPivot", "Vector4");
+    lBuilder.AddPublic("VideoProperty", "object");
+    // The values Reset gives.
+    lBuilder.SetDefaultValue(kScaling, KgeTVector(1.0, 1.0, 1.0, 1.0));
+    lBuilder.SetDefaultValue(kTextureAlpha, 1.0);
+    lBuilder.SetDefaultValue(kCurrentTextureBlendMode, int32_t{eADDITIVE});
+    return lBuilder.Build();
+  }();
+  return *sLayout;
 }
 
 void KFbxTexture::CreateKObject() {
   if (!GetKObject()) AdoptKObject(new (std::nothrow) KFbxTexture_internal(this));
   KFbxTakeNodeContainer::CreateKObject();
   if (mTranslation.IsValid()) return;
-  mTranslation = KFbxProperty(this, "Translation", DTVector, "");
-  mRotation = KFbxProperty(this, "Rotation", DTVector, "");
-  mScaling = KFbxProperty(this, "Scaling", DTVector, "");
-  mTextureAlpha = KFbxProperty(this, "Texture alpha", DTNumber, "");
-  for (KFbxProperty* lChannel : {static_cast<KFbxProperty*>(&mTranslation),
-                                 static_cast<KFbxProperty*>(&mRotation),
-                                 static_cast<KFbxProperty*>(&mScaling),
-                                 static_cast<KFbxProperty*>(&mTextureAlpha)}) {
-    lChannel->ModifyFlag(eFbxPropertyAnimatable, true);
-  }
-  mTextureTypeUse = AddEnumProperty("TextureTypeUse", &GetTextureUseName);
-  mCurrentTextureBlendMode = AddEnumProperty("CurrentTextureBlendMode", &GetBlendModeName);
-  mUseMaterial = KFbxProperty(this, "UseMaterial", DTBool, "");
-  mUseMipMap = KFbxProperty(this, "UseMipMap", DTBool, "");
-  mCurrentMappingType = AddEnumProperty("CurrentMappingType", &GetMappingTypeName);
-  mUVSwap = KFbxProperty(this, "UVSwap", DTBool, "");
-  mWrapModeU = AddEnumProperty("WrapModeU", &GetWrapModeNameU);
-  mWrapModeV = AddEnumProperty("WrapModeV", &GetWrapModeNameV);
-  mTextureRotationPivot = KFbxProperty(this, "TextureRotationPivot", DTVector4, "");
-  mTextureScalingPivot = KFbxProperty(this, "TextureScalingPivot", DTVector4, "");
-  const fbxDouble4 lPivot(0.0, 0.0, 0.0, 1.0);
-  mTextureRotationPivot.Set(&lPivot, eFbxDouble4);
-  mTextureScalingPivot.Set(&lPivot, eFbxDouble4);
-  mVideoProperty = KFbxProperty(this, "VideoProperty", DTObject, "");
+  UseStaticLayout(GetTextureLayout());
+  mTranslation = GetStaticPropertyHandle(kTranslation);
+  mRotation = GetStaticPropertyHandle(kRotation);
+  mScaling = GetStaticPropertyHandle(kScaling);
+  mTextureAlpha = GetStaticPropertyHandle(kTextureAlpha);
+  mTextureTypeUse = GetStaticPropertyHandle(kTextureTypeUse);
+  mCurrentTextureBlendMode = GetStaticPropertyHandle(kCurrentTextureBlendMode);
+  mUseMaterial = GetStaticPropertyHandle(kUseMaterial);
+  mUseMipMap = GetStaticPropertyHandle(kUseMipMap);
+  mCurrentMappingType = GetStaticPropertyHandle(kCurrentMappingType);
+  mUVSwap = GetStaticPropertyHandle(kUVSwap);
+  mWrapModeU = GetStaticPropertyHandle(kWrapModeU);
+  mWrapModeV = GetStaticPropertyHandle(kWrapModeV);
+  mTextureRotationPivot = GetStaticPropertyHandle(kTextureRotationPivot);
+  mTextureScalingPivot = GetStaticPropertyHandle(kTextureScalingPivot);
+  mVideoProperty = GetStaticPropertyHandle(kVideoProperty);
   AddDefaultTakeNode();
   Reset();
 }

@@ -254,9 +254,9 @@ class KFbxTexture : public KFbxTakeNodeContainer {
   void SetDefaultVector(const char* pChannel, KFbxProperty& pProperty, const KgeTVector& pVector);
   void GetDefaultVector(const char* pChannel, KgeTVector& pVector) const;
   double GetDefaultComponent(const char* pChannel, int pComponent) const;
-  // A new enum property named pName with the value names of pNameOf (0 up
-  // to the first value without a name).
-  KFbxProperty AddEnumProperty(const char* pName, const char* (*pNameOf)(int));
+  // The texture's static properties (of the public layer's making):
+  // "Translation" ... "VideoProperty" with the values Reset gives.
+  static const KPropertyLayout& GetTextureLayout();
 
   int mCropping[4];
   int mAlphaSource;

@@ -5,6 +5,7 @@
 
 #include "core/base/kalloc.h"
 #include "core/engine/kplugtype.h"
+#include "core/engine/kpropertylayout.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 #include "scene/attributes/kfbxlight.h"
@@ -13,6 +14,9 @@
 namespace zevude_2006_11_1 {
 
 namespace {
+
+// The place of "Path" among the video's static properties.
+constexpr int kPathProperty = 4;
 
 // Every video reports its take errors here.
 const char* const kVideoErrors[] = {"Error"};
@@ -102,21 +106,26 @@ void KFbxVideo::CreateKObject() {
   if (!GetKObject()) AdoptKObject(new (std::nothrow) KFbxVideo_internal(this));
   KFbxTakeNodeContainer::CreateKObject();
   if (mPath.IsValid() || !GetVideoBody()) return;
-  KFbxTypedProperty<double>(KFbxProperty(this, "FrameRate", DTNumber, "")).Set(0.0);
-  KFbxProperty(this, "LastFrame", DTInteger, "");
-  KFbxProperty(this, "Width", DTInteger, "");
-  KFbxProperty(this, "Height", DTInteger, "");
-  mPath = KFbxProperty(this, "Path", DTCharPtr, "");
-  KFbxProperty(this, "StartFrame", DTInteger, "");
-  KFbxProperty(this, "StopFrame", DTInteger, "");
-  KFbxTypedProperty<double>(KFbxProperty(this, "PlaySpeed", DTNumber, "")).Set(1.0);
-  KFbxProperty(this, "Offset", DTTime, "");
-  KFbxProperty lInterlace(this, "InterlaceMode", DTEnum, "");
-  for (int i = 0; const char* lName = GetInterlaceModeName(i); ++i) lInterlace.AddEnumValue(lName);
-  KFbxProperty(this, "FreeRunning", DTBool, "");
-  KFbxProperty(this, "Loop", DTBool, "");
-  KFbxProperty lAccess(this, "AccessMode", DTEnum, "");
-  for (int i = 0; const char* lName = GetAccessModeName(i); ++i) lAccess.AddEnumValue(lName);
+  // The video's properties, of the public layer's making.
+  static const KPropertyLayout* const sLayout = [] {
+    KPropertyLayoutBuilder lBuilder;
+    lBuilder.AddPublic("FrameRate", "Number");
+    lBuilder.AddPublic("LastFrame", "Integer");
+    lBuilder.AddPublic("Width", "Integer");
+    lBuilder.AddPublic("Height", "Integer");
+    lBuilder.AddPublic("Path", "charptr");
+    lBuilder.AddPublic("StartFrame", "Integer");
+    lBuilder.AddPublic("StopFrame", "Integer");
+    lBuilder.SetDefaultValue(lBuilder.AddPublic("PlaySpeed", "Number"), 1.0);
+    lBuilder.AddPublic("Offset", "Time");
+    lBuilder.SetEnumNamesFrom(lBuilder.AddPublic("InterlaceMode", "Enum"), &GetInterlaceModeName);
+    lBuilder.AddPublic("FreeRunning", "Bool");
+    lBuilder.AddPublic("Loop", "Bool");
+    lBuilder.SetEnumNamesFrom(lBuilder.AddPublic("AccessMode", "Enum"), &GetAccessModeName);
+    return lBuilder.Build();
+  }();
+  UseStaticLayout(*sLayout);
+  mPath = GetStaticPropertyHandle(kPathProperty);
   AddDefaultTakeNode();
   Reset();
 }

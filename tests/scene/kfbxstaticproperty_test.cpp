@@ -1,0 +1,355 @@
+// The public side of static properties, on nodes, cameras, the other
+// attributes, materials and textures: handles that cost nothing and name one
+// property, a body made only for state of the property's own, connections
+// through its public plug, removal, the fast path of the readers, and what a
+// new object makes (no plug nobody needs).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
+#include "core/engine/kproperty.h"
+#include "core/model/kfbxproperty.h"
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxlight.h"
+#include "scene/attributes/kfbxmarker.h"
+#include "scene/attributes/kfbxnull.h"
+#include "scene/attributes/kfbxskeleton.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeinternal.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
+#include "scenetesthelpers.h"
+
+using namespace zevude_2006_11_1;
+using namespace zevude_2006_11_1::testing_scene;
+
+using StaticPropertyTest = SceneTest;
+
+TEST_F(StaticPropertyTest, HandlesCostNothingAndNameOneProperty) {
+  KFbxNode* lNode = Node("node");
+  KFbxNode_internal* lBody = lNode->GetNodeInternal();
+  const KFbxProperty lByIndex = lNode->GetProperty(KFbxNode_internal::kAxisLen);
+  EXPECT_TRUE(lByIndex.IsStatic());
+  EXPECT_EQ(lByIndex.GetStaticIndex(), KFbxNode_internal::kAxisLen);
+  EXPECT_TRUE(lByIndex == lNode->FindProperty("AxisLen"));
+  EXPECT_TRUE(lByIndex == lNode->FindProperty("axislen", false));
+  EXPECT_TRUE(lByIndex == lNode->GetStaticPropertyHandle(KFbxNode_internal::kAxisLen));
+  EXPECT_FALSE(lByIndex == lNode->FindProperty("AxisLen").GetFbxObject()->GetProperty(0));
+  EXPECT_EQ(lByIndex.GetFbxObject(), lNode);
+  EXPECT_EQ(lByIndex.GetZevUdeManager(), mManager);
+  // Reading and writing through the handle makes neither a plug nor a body.
+  KFbxProperty lHandle = lByIndex;
+  const double lLength = 2.5;
+  EXPECT_TRUE(lHandle.Set(&lLength, eFbxDouble));
+  EXPECT_EQ(lByIndex.GetDouble(), 2.5);
+  EXPECT_EQ(lBody->GetAxisLen(), 2.5);
+  EXPECT_STREQ(lByIndex.GetName(), "AxisLen");
+  EXPECT_STREQ(lByIndex.GetLabel().Buffer(), "AxisLen");
+  EXPECT_EQ(lByIndex.GetMinLimit(), 0.0);
+  EXPECT_EQ(lByIndex.GetMaxLimit(), 100.0);
+  EXPECT_FALSE(lByIndex.GetFlag(eFbxPropertyAnimatable));
+  EXPECT_EQ(lByIndex.GetKPlug(0), nullptr);
+  EXPECT_EQ(lByIndex.FindKProperty(), nullptr);
+  EXPECT_EQ(lBody->PeekStaticProperty(KFbxNode_internal::kAxisLen), nullptr);
+  double lNumber = 0.0;
+  EXPECT_TRUE(lByIndex.GetCoreNumber(lNumber));
+  EXPECT_EQ(lNumber, 2.5);
+  // Typed access refuses other types, int and enum being one.
+  EXPECT_FALSE(lHandle.Set(&lLength, eFbxFloat));
+  const int lOrder = 3;
+  KFbxProperty lRotationOrder = lNode->FindProperty("RotationOrder");
+  EXPECT_TRUE(lRotationOrder.Set(&lOrder, eFbxInt));
+  EXPECT_TRUE(lRotationOrder.Set(&lOrder, eFbxEnum));
+  EXPECT_EQ(lBody->GetRotationOrder(), eEULER_YXZ);
+  // The core property is made on request, and it is the one the handle shows.
+  KProperty* lCore = lByIndex.GetKProperty();
+  ASSERT_NE(lCore, nullptr);
+  EXPECT_EQ(lByIndex.FindKProperty(), lCore);
+  EXPECT_TRUE(lByIndex.IsBoundTo(lCore));
+  EXPECT_EQ(lCore->GetDouble(), 2.5);
+  EXPECT_EQ(*lNode->FindPropertyHandleOf(lCore), lByIndex);
+  EXPECT_EQ(lNode->FindPropertyHandleOf(lCore), lNode->FindPropertyHandleOf(lCore));
+  lCore->SetDouble(4.0);
+  EXPECT_EQ(lByIndex.GetDouble(), 4.0);
+}
+
+// A rename through the core property is the property's name on both sides
+// (a handle has no name of its own to keep).
+TEST_F(StaticPropertyTest, RenameThroughTheCorePropertyShowsOnThePublicSide) {
+  KFbxNode* lNode = Node("node");
+  KFbxProperty lShow = lNode->FindProperty("Show");
+  ASSERT_TRUE(lShow.GetKProperty()->SetName("Shown", false));
+  EXPECT_STREQ(lShow.GetName(), "Shown");
+  EXPECT_TRUE(lNode->FindProperty("Shown") == lShow);
+  EXPECT_FALSE(lNode->FindProperty("Show").IsValid());
+  int lIndex = -1;
+  EXPECT_TRUE(lNode->FindPropertyFrom("Shown", 0, &lIndex) == lShow);
+  EXPECT_EQ(lIndex, KFbxNode_internal::kShow);
+  EXPECT_EQ(lNode->GetNodeInternal()->FindPropertyByName("Shown"), lShow.GetKProperty());
+  // Others are still found.
+  EXPECT_EQ(lNode->FindPropertyIndex("AxisLen"), KFbxNode_internal::kAxisLen);
+}
+
+TEST_F(StaticPropertyTest, StateOfItsOwnGivesAPropertyABody) {
+  KFbxNode* lNode = Node("node");
+  KFbxProperty lAxis = lNode->FindProperty("AxisLen");
+  // Unchanged flags, limits the layout has: nothing is made.
+  lAxis.ModifyFlag(eFbxPropertyAnimatable, false);
+  lAxis.SetMinLimit(0.0);
+  EXPECT_EQ(lAxis.GetKPlug(0), nullptr);
+  EXPECT_EQ(lAxis.FindKProperty(), nullptr);
+  // Each change on the public side lives in the body; the core flags and
+  // limits that mirror them in the core property.
+  const struct {
+    const char* mWhat;
+    void (*mChange)(KFbxProperty&);
+    bool (*mCheck)(const KFbxProperty&);
+  } kCases[] = {
+      {"flag", [](KFbxProperty& p) { p.ModifyFlag(eFbxPropertyUser, true); },
+       [](const KFbxProperty& p) {
+         return p.GetFlag(eFbxPropertyUser) && p.GetKProperty()->IsDynamic();
+       }},
+      {"limit", [](KFbxProperty& p) { p.SetMaxLimit(7.0); },
+       [](const KFbxProperty& p) {
+         return p.GetMaxLimit() == 7.0 && p.GetKProperty()->GetMax() == 7.0;
+       }},
+      {"user data", [](KFbxProperty& p) { p.SetUserData(&p); },
+       [](const KFbxProperty& p) { return p.GetUserData() != nullptr; }},
+      {"user tag", [](KFbxProperty& p) { p.SetUserTag(5); },
+       [](const KFbxProperty& p) { return p.GetUserTag() == 5; }},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mWhat);
+    KFbxNode* lOther = Node(lCase.mWhat);
+    KFbxProperty lProperty = lOther->FindProperty("AxisLen");
+    lCase.mChange(lProperty);
+    EXPECT_NE(lProperty.GetKPlug(0), nullptr);
+    EXPECT_TRUE(lCase.mCheck(lOther->FindProperty("AxisLen")));
+    EXPECT_TRUE(lCase.mCheck(lOther->GetProperty(KFbxNode_internal::kAxisLen)));
+  }
+  // Enumeration names of a static enumeration: added to both sides.
+  KFbxProperty lOrder = lNode->FindProperty("RotationOrder");
+  EXPECT_EQ(lOrder.GetEnumCount(), 0);
+  EXPECT_EQ(lOrder.AddEnumValue("First"), 0);
+  EXPECT_EQ(lNode->FindProperty("RotationOrder").GetEnumCount(), 1);
+  EXPECT_STREQ(lOrder.GetEnumValue(0), "First");
+  EXPECT_STREQ(lOrder.GetKProperty()->GetEnumList(false)->GetStringAt(0), "First");
+}
+
+TEST_F(StaticPropertyTest, ConnectionsGoThroughItsPublicPlug) {
+  KFbxNode* lNode = Node("node");
+  KFbxTexture* lTexture = KFbxTexture::Create(mManager, "texture");
+  KFbxProperty lAxis = lNode->FindProperty("AxisLen");
+  EXPECT_EQ(lAxis.GetSrcObjectCount(), 0);
+  EXPECT_TRUE(lAxis.ConnectSrcObject(lTexture));
+  ASSERT_NE(lAxis.GetKPlug(0), nullptr);
+  EXPECT_EQ(lNode->FindProperty("AxisLen").GetSrcObjectCount(), 1);
+  EXPECT_EQ(lNode->FindProperty("AxisLen").GetSrcObject(), lTexture);
+  // The texture sees the property as its destination: a handle equal to it.
+  KFbxPlug* lDestination = lTexture->GetDstObject(KFbxProperty::ClassId, 0);
+  ASSERT_NE(lDestination, nullptr);
+  EXPECT_TRUE(*static_cast<KFbxProperty*>(lDestination) == lAxis);
+  EXPECT_TRUE(lAxis.DisconnectSrcObject(lTexture));
+  EXPECT_EQ(lAxis.GetSrcObjectCount(), 0);
+  // A connection left at the node's destruction goes with it.
+  EXPECT_TRUE(lAxis.ConnectSrcObject(lTexture));
+  lNode->Destroy();
+  EXPECT_EQ(lTexture->GetDstObject(KFbxProperty::ClassId, 0), nullptr);
+}
+
+TEST_F(StaticPropertyTest, DestroyedPropertyLeavesBothLists) {
+  KFbxNode* lNode = Node("node");
+  KFbxProperty lShow = lNode->FindProperty("Show");
+  KFbxProperty lCopy = lShow;
+  lShow.Destroy();
+  EXPECT_FALSE(lShow.IsValid());
+  EXPECT_FALSE(lCopy.IsValid());
+  EXPECT_EQ(lNode->GetPropertyCount(), 67);
+  EXPECT_EQ(lNode->GetNodeInternal()->GetPropertyCount(), 67);
+  EXPECT_FALSE(lNode->FindProperty("Show").IsValid());
+  EXPECT_STREQ(lNode->GetProperty(KFbxNode_internal::kShow).GetName(),
+               "NegativePercentShapeSupport");
+  EXPECT_EQ(lNode->FindPropertyIndex("DefaultAttributeIndex"), 66);
+  // The accessors still reach the value (the node's own use of it).
+  lNode->SetVisibility(false);
+  EXPECT_FALSE(lNode->GetNodeInternal()->GetShow());
+}
+
+TEST_F(StaticPropertyTest, ReadersFindByIndexAndWriteInOneStep) {
+  KFbxNode* lNode = Node("node");
+  // FindPropertyIndex answers as FindPropertyFrom does.
+  const struct {
+    const char* mName;
+    int mStart;
+    int mCount;
+  } kCases[] = {{"Lcl Translation", 0, 68},  {"Lcl Translation", 3, 68}, {"Show", 60, 68},
+                {"Show", 66, 68},            {"Show", 0, 60},           {"none", 0, 68},
+                {"QuaternionInterpolate", 5, 68}, {"AxisLen", -1, 68},  {"AxisLen", 68, 68}};
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(std::string(lCase.mName) + " " + std::to_string(lCase.mStart));
+    int lIndex = -2;
+    const KFbxProperty lFound =
+        lNode->FindPropertyFrom(lCase.mName, lCase.mStart, lCase.mCount, &lIndex);
+    EXPECT_EQ(lNode->FindPropertyIndex(lCase.mName, lCase.mStart, lCase.mCount), lIndex);
+    EXPECT_EQ(lFound.IsValid(), lIndex >= 0);
+  }
+  // One write: the value, and the default take's curves that follow it.
+  const int lIndex = lNode->FindPropertyIndex("Lcl Translation");
+  const fbxDouble3 lValue(1, 2, 3);
+  EXPECT_TRUE(lNode->SetPropertyValueAt(lIndex, &lValue, eFbxDouble3));
+  EXPECT_EQ(lNode->GetLclTranslation(), lValue);
+  KFCurve* lCurve = lNode->GetDefaultTakeNode()->GetKFCurve("Transform", "T", "Y");
+  ASSERT_NE(lCurve, nullptr);
+  EXPECT_EQ(lCurve->GetValue(), 2.0f);
+  EXPECT_FALSE(lNode->SetPropertyValueAt(lIndex, &lValue, eFbxDouble4));
+  EXPECT_FALSE(lNode->SetPropertyValueAt(68, &lValue, eFbxDouble3));
+}
+
+// A new node makes no plug and no body for a property nobody needs, and
+// reads and copies make none either.
+TEST_F(StaticPropertyTest, NodesMakeNoPlugNobodyNeeds) {
+  KFbxNode* lNode = Node("node");
+  KFbxNode* lOther = Node("other");
+  lOther->SetLclRotation(fbxDouble3(1, 2, 3));
+  *lNode = *lOther;
+  for (int i = 0; i < lNode->GetPropertyCount(); ++i) lNode->GetProperty(i).GetDouble3();
+  KFbxNode_internal* lBody = lNode->GetNodeInternal();
+  for (int i = 0; i < lBody->GetStaticPropertyCount(); ++i) {
+    // The animatable ones may be bound to the curves of the default take.
+    if (lNode->GetProperty(i).GetFlag(eFbxPropertyAnimatable)) continue;
+    EXPECT_EQ(lBody->PeekStaticProperty(i), nullptr) << lBody->GetStaticName(i);
+    EXPECT_EQ(lNode->GetProperty(i).GetKPlug(0), nullptr) << lBody->GetStaticName(i);
+  }
+  EXPECT_EQ(lNode->GetLclRotation(), fbxDouble3(1, 2, 3));
+}
+
+// A camera's static properties: the attribute's "Color" first, then its
+// own, found, read and written as the node's are.
+TEST_F(StaticPropertyTest, CameraPropertiesExtendTheAttributes) {
+  KFbxCamera* lCamera = KFbxCamera::Create(mManager, "camera");
+  ASSERT_EQ(lCamera->GetPropertyCount(), 67);
+  EXPECT_STREQ(lCamera->GetProperty(0).GetName(), "Color");
+  EXPECT_EQ(lCamera->FindPropertyIndex("FieldOfView"), KFbxCamera_internal::kFieldOfView);
+  EXPECT_EQ(lCamera->FindPropertyIndex("FrameSamplingCount"),
+            KFbxCamera_internal::kFrameSamplingCount);
+  EXPECT_EQ(KFbxCamera_internal::kFrameSamplingCount, 66);
+  lCamera->SetNearPlane(2.0);
+  EXPECT_EQ(lCamera->FindProperty("NearPlane").GetDouble(), 2.0);
+  lCamera->SetDefaultFieldOfView(30.0);
+  EXPECT_EQ(lCamera->FindProperty("FieldOfView").GetDouble(), 30.0);
+  const double lFar = 900.0;
+  EXPECT_TRUE(lCamera->FindProperty("FarPlane").Set(&lFar, eFbxDouble));
+  EXPECT_EQ(lCamera->GetFarPlane(), 900.0);
+  KFbxCamera* lClone = static_cast<KFbxCamera*>(lCamera->Clone(2));
+  ASSERT_NE(lClone, nullptr);
+  EXPECT_EQ(lClone->GetNearPlane(), 2.0);
+  EXPECT_EQ(lClone->GetFarPlane(), 900.0);
+  EXPECT_EQ(lClone->GetDefaultFieldOfView(), 30.0);
+}
+
+// Every class whose properties a layout describes: each property's handle
+// by index is the one found by name, a new object and reading every value
+// make no core plug nobody needs, and a
+// write through a handle is read back through the handle found again and
+// through the core property made afterwards.
+TEST_F(StaticPropertyTest, EveryLayoutClassShowsItsPropertiesAsViews) {
+  const struct {
+    const char* mWhat;
+    KFbxObject* (*mMake)(KZevUdeManager*);
+    const char* mNumber;  // a double property written and read back
+  } kCases[] = {
+      {"light", [](KZevUdeManager* m) -> KFbxObject* { return KFbxLight::Create(m, "l"); },
+       "DecayStart"},
+      {"marker", [](KZevUdeManager* m) -> KFbxObject* { return KFbxMarker::Create(m, "m"); },
+       "Size"},
+      {"null", [](KZevUdeManager* m) -> KFbxObject* { return KFbxNull::Create(m, "n"); }, "Size"},
+      {"skeleton",
+       [](KZevUdeManager* m) -> KFbxObject* { return KFbxSkeleton::Create(m, "s"); }, "Size"},
+      {"lambert",
+       [](KZevUdeManager* m) -> KFbxObject* { return KFbxSurfaceLambert::Create(m, "lm"); },
+       "DiffuseFactor"},
+      {"phong",
+       [](KZevUdeManager* m) -> KFbxObject* { return KFbxSurfacePhong::Create(m, "ph"); },
+       "ShininessExponent"},
+      {"texture",
+       [](KZevUdeManager* m) -> KFbxObject* { return KFbxTexture::Create(m, "tx"); },
+       "Texture alpha"},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mWhat);
+    KFbxObject* lObject = lCase.mMake(mManager);
+    ASSERT_NE(lObject, nullptr);
+    KFbxObject_internal* lBody = lObject->GetKObject();
+    ASSERT_NE(lBody, nullptr);
+    const int lCount = lBody->GetStaticPropertyCount();
+    ASSERT_GT(lCount, 0);
+    ASSERT_LE(lCount, lObject->GetPropertyCount());
+    for (int i = 0; i < lCount; ++i) {
+      const KFbxProperty lProperty = lObject->GetProperty(i);
+      SCOPED_TRACE(lProperty.GetName());
+      EXPECT_TRUE(lProperty.IsStatic());
+      EXPECT_TRUE(lProperty == lObject->FindProperty(lProperty.GetName()));
+      EXPECT_TRUE(lProperty == lObject->GetStaticPropertyHandle(i));
+      lProperty.GetDouble4();
+      // Object lists may mirror the object's connections from the start and
+      // animatable properties may be bound to the default take's curves;
+      // every other plug is made only when someone needs it.
+      if (lBody->GetStaticDescriptor(i).mStorage != eStorageNone &&
+          !lProperty.GetFlag(eFbxPropertyAnimatable)) {
+        EXPECT_EQ(lBody->PeekStaticProperty(i), nullptr);
+      }
+    }
+    KFbxProperty lNumber = lObject->FindProperty(lCase.mNumber);
+    ASSERT_TRUE(lNumber.IsValid());
+    const double lValue = 0.375;
+    EXPECT_TRUE(lNumber.Set(&lValue, eFbxDouble));
+    EXPECT_EQ(lObject->FindProperty(lCase.mNumber).GetDouble(), 0.375);
+    KProperty* lCore = lNumber.GetKProperty();
+    ASSERT_NE(lCore, nullptr);
+    EXPECT_EQ(lCore->GetDouble(), 0.375);
+    lCore->SetDouble(0.625);
+    EXPECT_EQ(lNumber.GetDouble(), 0.625);
+    EXPECT_EQ(lObject->FindPropertyHandleOf(lCore)->GetKProperty(), lCore);
+  }
+}
+
+// A material's typed member handles are the handles found by name: a value
+// written through one is read through the other, a texture connected
+// through one is seen through the other, and a clone carries the values
+// but not the connection.
+TEST_F(StaticPropertyTest, MaterialMembersAreTheHandlesFoundByName) {
+  KFbxSurfacePhong* lPhong = KFbxSurfacePhong::Create(mManager, "phong");
+  ASSERT_NE(lPhong, nullptr);
+  EXPECT_TRUE(lPhong->GetDiffuseColor() == lPhong->FindProperty("DiffuseColor"));
+  EXPECT_TRUE(lPhong->GetSpecularColor() == lPhong->FindProperty("SpecularColor"));
+  EXPECT_FALSE(lPhong->GetDiffuseColor() == lPhong->FindProperty("AmbientColor"));
+  lPhong->GetDiffuseColor().Set(fbxDouble3(0.1, 0.2, 0.3));
+  EXPECT_EQ(lPhong->FindProperty("DiffuseColor").GetDouble3(), fbxDouble3(0.1, 0.2, 0.3));
+  const double lShininess = 12.0;
+  EXPECT_TRUE(lPhong->FindProperty("ShininessExponent").Set(&lShininess, eFbxDouble));
+  EXPECT_EQ(lPhong->GetShininessExponent().Get(), 12.0);
+
+  KFbxTexture* lTexture = KFbxTexture::Create(mManager, "texture");
+  ASSERT_NE(lTexture, nullptr);
+  KFbxTypedProperty<fbxDouble3> lDiffuse = lPhong->GetDiffuseColor();
+  EXPECT_TRUE(lDiffuse.ConnectSrcObject(lTexture));
+  EXPECT_EQ(lPhong->FindProperty("DiffuseColor").GetSrcObjectCount(), 1);
+  EXPECT_EQ(lPhong->FindProperty("DiffuseColor").GetSrcObject(), lTexture);
+  EXPECT_EQ(lPhong->FindProperty("AmbientColor").GetSrcObjectCount(), 0);
+
+  KFbxSurfacePhong* lClone = static_cast<KFbxSurfacePhong*>(lPhong->Clone(2));
+  ASSERT_NE(lClone, nullptr);
+  EXPECT_EQ(lClone->GetDiffuseColor().Get(), fbxDouble3(0.1, 0.2, 0.3));
+  EXPECT_EQ(lClone->FindProperty("ShininessExponent").GetDouble(), 12.0);
+  EXPECT_EQ(lClone->GetShadingModel().Get(), KString("Phong"));
+  EXPECT_EQ(lClone->GetDiffuseColor().GetSrcObjectCount(), 0);
+  // The original's value is its own.
+  lClone->GetDiffuseColor().Set(fbxDouble3(1, 1, 1));
+  EXPECT_EQ(lPhong->GetDiffuseColor().Get(), fbxDouble3(0.1, 0.2, 0.3));
+  // Destroying the material leaves the texture without destination.
+  lPhong->Destroy();
+  EXPECT_EQ(lTexture->GetDstObject(KFbxProperty::ClassId, 0), nullptr);
+}

@@ -1,0 +1,498 @@
+// The static properties of core objects: the values in the object's block,
+// the plugs made on request, and the list positions they take.
+#include <cstring>
+#include <new>
+
+#include "core/base/kalloc.h"
+#include "core/engine/internal/kpropertyconvert.h"
+#include "core/engine/internal/kstaticproperty.h"
+#include "core/engine/internal/kstaticvalue.h"
+#include "core/engine/kobject.h"
+#include "core/base/kstringlist.h"
+#include "core/engine/kpropertylayout.h"
+#include "core/engine/kstaticvalueaccess.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// Room for one value of any static storage, constructed as a copy of a
+// value and destroyed with it (texts and strings own memory).
+class ValueCopy {
+ public:
+  ValueCopy(EKValueStorage pStorage, const void* pValue) {
+    if (kstaticvalue::OwnsMemory(pStorage)) {
+      // A text arrives as a const char*, a string as a KString.
+      if (pStorage == eStorageText) {
+        mPointer = *static_cast<const char* const*>(pValue);
+        mValue = &mPointer;
+      } else {
+        new (mBytes) KString(*static_cast<const KString*>(pValue));
+        mValue = mBytes;
+        mConstructed = true;
+      }
+    } else {
+      std::memcpy(mBytes, pValue, kstaticvalue::SizeOf(pStorage));
+      mValue = mBytes;
+    }
+  }
+  ~ValueCopy() {
+    if (mConstructed) reinterpret_cast<KString*>(mBytes)->~KString();
+  }
+  ValueCopy(const ValueCopy&) = delete;
+  ValueCopy& operator=(const ValueCopy&) = delete;
+
+  void* Get() { return mValue; }
+
+ private:
+  alignas(16) unsigned char mBytes[sizeof(double) * 16 > sizeof(KString) ? sizeof(double) * 16
+                                                                          : sizeof(KString)];
+  const char* mPointer = nullptr;
+  void* mValue = nullptr;
+  bool mConstructed = false;
+};
+
+// Sets up a new plug from its description.
+void SetUpPlug(KProperty* pPlug, KObject* pOwner, const KPropertyDescriptor& pDescriptor) {
+  pPlug->Init(pOwner, pDescriptor.mName);
+  KPropertyData& lData = pPlug->GetData();
+  // A name the object owned is owned by the plug too.
+  if (pDescriptor.mDataFlags & kPropertyOwnsName) lData.SetOwnedName(pDescriptor.mName);
+  lData.mFlags = (lData.mFlags & kPropertyOwnsName) |
+                 (pDescriptor.mDataFlags & ~(kPropertyOwnsName | kPropertyEnumCallback));
+  lData.mTypeCode = pDescriptor.mTypeCode;
+  lData.mDataType = pDescriptor.mDataType;
+  lData.mMin = pDescriptor.mMin;
+  lData.mMax = pDescriptor.mMax;
+  if (pDescriptor.mEnumNames) lData.SetEnumList(pDescriptor.mEnumNames);
+  if (pDescriptor.mLabel) pPlug->SetLabel(pDescriptor.mLabel);
+  if (pDescriptor.mEnumList) {
+    if (KStringList* lList = pPlug->GetEnumList(true)) {
+      for (int i = 0; i < pDescriptor.mEnumCount; ++i) lList->Add(pDescriptor.mEnumList[i]);
+    }
+  }
+}
+
+}  // namespace
+
+// --- the plugs ----------------------------------------------------------------------------
+
+KStaticProperty::KStaticProperty(KObject* pObject, int pIndex) : mObject(pObject), mIndex(pIndex) {
+  const KPropertyDescriptor& lDescriptor = pObject->GetStaticDescriptor(pIndex);
+  SetUpPlug(this, pObject, lDescriptor);
+  SetKFlagsQuietly(lDescriptor.mKFlags);
+}
+
+KStaticProperty::~KStaticProperty() {
+  // What the base destructor does, while the object still knows the plug.
+  if (!(GetFlags() & kPlugDisposed)) Dispose();
+  mObject->ForgetListedStatic(mIndex, this);
+}
+
+bool KStaticProperty::GetValue(void* pValue) {
+  if (!pValue) return false;
+  kstaticvalue::ReadOut(GetValueStorage(), mObject->GetStaticValue(mIndex), pValue);
+  return true;
+}
+
+bool KStaticProperty::SetValue(const void* pValue) {
+  if (!pValue) return false;
+  const KPropertyDescriptor& lDescriptor = mObject->GetStaticDescriptor(mIndex);
+  const KStaticPropertyHooks* lHooks = lDescriptor.mHooks;
+  ValueCopy lNew(lDescriptor.mStorage, pValue);
+  if (lHooks && lHooks->mAdjust) lHooks->mAdjust(mObject, mIndex, lNew.Get());
+  void* lSlot = mObject->GetStaticSlotForWrite(mIndex);
+  if (!lSlot) return false;
+  SendEvent(eValueChanging, this, lNew.Get(), lSlot);
+  kstaticvalue::Store(lDescriptor.mStorage, lSlot, lNew.Get());
+  SendEvent(eValueChanged, this, lNew.Get(), nullptr);
+  if (lHooks && lHooks->mWritten) lHooks->mWritten(mObject, mIndex, lNew.Get());
+  return true;
+}
+
+EKValueStorage KStaticProperty::GetValueStorage() const {
+  return mObject->GetStaticDescriptor(mIndex).mStorage;
+}
+
+bool KStaticProperty::SetName(const char* pName, bool pMakeUnique) {
+  if (!KProperty::SetName(pName, pMakeUnique)) return false;
+  mObject->mStaticNamesChanged = true;
+  return true;
+}
+
+int KStaticProperty::GetRawDoubleCount() const {
+  return kstaticvalue::RawDoubleCount(GetValueStorage());
+}
+
+void KStaticProperty::ReadRawDoubles(double* pValues, int pCount) const {
+  kstaticvalue::ReadRaw(GetValueStorage(), mObject->GetStaticValue(mIndex), pValues, pCount);
+}
+
+void KStaticProperty::WriteRawDoubles(const double* pValues, int pCount) {
+  if (void* lSlot = mObject->GetStaticSlotForWrite(mIndex)) {
+    kstaticvalue::WriteRaw(GetValueStorage(), lSlot, pValues, pCount);
+  }
+}
+
+KStaticObjectList::KStaticObjectList(KObject* pObject, int pIndex)
+    : mObject(pObject), mIndex(pIndex) {
+  const KPropertyDescriptor& lDescriptor = pObject->GetStaticDescriptor(pIndex);
+  SetUpPlug(this, pObject, lDescriptor);
+  if (lDescriptor.mSetUpList) lDescriptor.mSetUpList(this);
+  SetKFlagsQuietly(lDescriptor.mKFlags);
+}
+
+KStaticObjectList::~KStaticObjectList() {
+  if (!(GetFlags() & kPlugDisposed)) Dispose();
+  mObject->ForgetListedStatic(mIndex, this);
+}
+
+bool KStaticObjectList::SetName(const char* pName, bool pMakeUnique) {
+  if (!KProperty::SetName(pName, pMakeUnique)) return false;
+  mObject->mStaticNamesChanged = true;
+  return true;
+}
+
+// --- the object's side ----------------------------------------------------------------------
+
+bool KObject::SetPropertyLayout(const KPropertyLayout* pLayout) {
+  if (!pLayout || pLayout == mLayout) return pLayout != nullptr;
+  if (!pLayout->Extends(mLayout) || mProperties.GetCount() > 0 || mRemovedCount > 0) return false;
+  const int lOldCount = GetStaticPropertyCount();
+  if (mStaticPlugs) {
+    auto** lPlugs =
+        static_cast<KProperty**>(KCalloc(static_cast<size_t>(pLayout->GetCount()), sizeof(KProperty*)));
+    if (!lPlugs) return false;
+    std::memcpy(lPlugs, mStaticPlugs, static_cast<size_t>(lOldCount) * sizeof(KProperty*));
+    KFree(mStaticPlugs);
+    mStaticPlugs = lPlugs;
+  }
+  if (mBlock) {
+    // The base's values keep their places in the derived layout's block.
+    uint8_t* lBlock = pLayout->NewBlock();
+    if (!lBlock) return false;
+    for (int i = 0; i < lOldCount; ++i) {
+      const KPropertyDescriptor& lDescriptor = pLayout->Get(i);
+      kstaticvalue::Transfer(lDescriptor.mStorage, lBlock + lDescriptor.mOffset,
+                             mBlock + lDescriptor.mOffset);
+    }
+    mLayout->FreeBlock(mBlock);
+    mBlock = lBlock;
+  }
+  mLayout = pLayout;
+  mStaticCount = pLayout->GetCount();
+  for (int i = lOldCount; i < mStaticCount; ++i) {
+    if (pLayout->Get(i).mMadeAtOnce) GetStaticProperty(i);
+  }
+  return true;
+}
+
+const KPropertyDescriptor& KObject::GetStaticDescriptor(int pIndex) const {
+  return mLayout->Get(pIndex);
+}
+
+const char* KObject::GetStaticName(int pIndex) const {
+  const KProperty* lPlug = PeekStaticProperty(pIndex);
+  return lPlug ? lPlug->GetName() : mLayout->Get(pIndex).mName;
+}
+
+int KObject::StaticListCount() const { return mStaticCount - mRemovedCount; }
+
+int KObject::StaticSlotAt(int pIndex) const {
+  if (mRemovedCount == 0) return pIndex;
+  for (int lSlot = 0; lSlot < mLayout->GetCount(); ++lSlot) {
+    if (IsStaticPropertyListed(lSlot) && pIndex-- == 0) return lSlot;
+  }
+  return -1;
+}
+
+int KObject::GetStaticIndexAt(int pIndex) const {
+  return pIndex >= 0 && pIndex < StaticListCount() ? StaticSlotAt(pIndex) : -1;
+}
+
+int KObject::GetListIndexOfStatic(int pIndex) const {
+  if (!IsStaticPropertyListed(pIndex)) return -1;
+  if (mRemovedCount == 0) return pIndex;
+  int lPosition = 0;
+  for (int lSlot = 0; lSlot < pIndex; ++lSlot) {
+    if (IsStaticPropertyListed(lSlot)) ++lPosition;
+  }
+  return lPosition;
+}
+
+void KObject::MarkStaticRemoved(int pIndex) {
+  if (!IsStaticPropertyListed(pIndex)) return;
+  if (!mRemovedStatics) {
+    const size_t lWords = static_cast<size_t>(mLayout->GetCount() + 63) / 64;
+    mRemovedStatics = static_cast<uint64_t*>(KCalloc(lWords, sizeof(uint64_t)));
+    // Without memory the property stays listed (its value stays readable).
+    if (!mRemovedStatics) return;
+  }
+  mRemovedStatics[pIndex / 64] |= uint64_t{1} << (pIndex % 64);
+  ++mRemovedCount;
+}
+
+void KObject::RemoveListEntry(int pIndex) {
+  const int lStatics = StaticListCount();
+  if (pIndex < lStatics) {
+    MarkStaticRemoved(StaticSlotAt(pIndex));
+  } else {
+    mProperties.RemoveAt(pIndex - lStatics);
+  }
+}
+
+KProperty* KObject::GetStaticProperty(int pIndex) {
+  if (pIndex < 0 || pIndex >= GetStaticPropertyCount()) return nullptr;
+  if (mStaticPlugs && mStaticPlugs[pIndex]) return mStaticPlugs[pIndex];
+  const KPropertyDescriptor& lDescriptor = mLayout->Get(pIndex);
+  // A removed property the object made was destroyed with its removal.
+  if (!IsStaticPropertyListed(pIndex) && (lDescriptor.mDataFlags & kPropertyCreatedByObject)) {
+    return nullptr;
+  }
+  if (!mStaticPlugs) {
+    mStaticPlugs = static_cast<KProperty**>(
+        KCalloc(static_cast<size_t>(mLayout->GetCount()), sizeof(KProperty*)));
+    if (!mStaticPlugs) return nullptr;
+  }
+  KProperty* lPlug = nullptr;
+  if (lDescriptor.mKind == eStaticObjectList) {
+    lPlug = new (std::nothrow) KStaticObjectList(this, pIndex);
+  } else {
+    lPlug = new (std::nothrow) KStaticProperty(this, pIndex);
+  }
+  mStaticPlugs[pIndex] = lPlug;
+  return lPlug;
+}
+
+KProperty* KObject::GetObservedStaticProperty(int pIndex) {
+  if (KProperty* lPlug = PeekStaticProperty(pIndex)) return lPlug;
+  if (!HasValueListeners()) return nullptr;
+  MakeAllStaticProperties();
+  return PeekStaticProperty(pIndex);
+}
+
+void KObject::MakeAllStaticProperties() {
+  for (int i = 0; i < GetStaticPropertyCount(); ++i) {
+    if (IsStaticPropertyListed(i)) GetStaticProperty(i);
+  }
+}
+
+void KObject::ForgetListedStatic(int pIndex, KProperty* pPlug) {
+  // A plug destroyed while its property is listed takes it out of the list,
+  // as any property does.
+  if (PeekStaticProperty(pIndex) == pPlug && IsStaticPropertyListed(pIndex) &&
+      pPlug->GetOwner() == this) {
+    RemovePropertyAt(GetListIndexOfStatic(pIndex));
+  }
+  ForgetStaticProperty(pIndex, pPlug);
+}
+
+void KObject::ForgetStaticProperty(int pIndex, const KProperty* pPlug) {
+  if (mStaticPlugs && pIndex >= 0 && pIndex < GetStaticPropertyCount() &&
+      mStaticPlugs[pIndex] == pPlug) {
+    mStaticPlugs[pIndex] = nullptr;
+  }
+}
+
+void KObject::DestroyStaticPropertiesOf(const KPropertyLayout* pLevel) {
+  if (!mStaticPlugs || !pLevel || !mLayout || !mLayout->Extends(pLevel)) return;
+  const int lFirst = pLevel->GetBaseCount();
+  const int lEnd = pLevel->GetCount();
+  for (int32_t lIndex : pLevel->GetDisposeOrder()) {
+    if (lIndex < lFirst || lIndex >= lEnd) continue;
+    if (KProperty* lPlug = mStaticPlugs[lIndex]) lPlug->Destroy();
+  }
+  for (int i = lEnd - 1; i >= lFirst; --i) {
+    if (KProperty* lPlug = mStaticPlugs[i]) lPlug->Destroy();
+  }
+}
+
+void KObject::DestroyStaticProperties() {
+  if (mStaticPlugs) {
+    for (int32_t lIndex : mLayout->GetDisposeOrder()) {
+      if (KProperty* lPlug = mStaticPlugs[lIndex]) lPlug->Destroy();
+    }
+    for (int i = mLayout->GetCount() - 1; i >= 0; --i) {
+      if (KProperty* lPlug = mStaticPlugs[i]) lPlug->Destroy();
+    }
+    KFree(mStaticPlugs);
+    mStaticPlugs = nullptr;
+  }
+  if (mLayout) mLayout->FreeBlock(mBlock);
+  mBlock = nullptr;
+  KFree(mRemovedStatics);
+  mRemovedStatics = nullptr;
+}
+
+const void* KObject::GetStaticValue(int pIndex) const {
+  const uint8_t* lBlock = mBlock ? mBlock : mLayout->GetDefaultBlock();
+  return lBlock + mLayout->Get(pIndex).mOffset;
+}
+
+uint8_t* KObject::MutableStaticSlot(int pIndex) {
+  if (!mBlock) {
+    mBlock = mLayout->NewBlock();
+    if (!mBlock) return nullptr;
+  }
+  return mBlock + mLayout->Get(pIndex).mOffset;
+}
+
+void* KObject::GetStaticSlotForWrite(int pIndex) {
+  if (pIndex < 0 || pIndex >= GetStaticPropertyCount()) return nullptr;
+  return MutableStaticSlot(pIndex);
+}
+
+void KObject::ReadStaticValue(int pIndex, void* pValue) const {
+  kstaticvalue::ReadOut(mLayout->Get(pIndex).mStorage, GetStaticValue(pIndex), pValue);
+}
+
+bool KObject::StoreStaticValue(int pIndex, const void* pValue) {
+  void* lSlot = GetStaticSlotForWrite(pIndex);
+  if (!lSlot || !pValue) return false;
+  kstaticvalue::Store(mLayout->Get(pIndex).mStorage, lSlot, pValue);
+  return true;
+}
+
+bool KObject::WriteStaticValue(int pIndex, const void* pValue) {
+  if (pIndex < 0 || pIndex >= GetStaticPropertyCount() || !pValue) return false;
+  if (KProperty* lPlug = GetObservedStaticProperty(pIndex)) return lPlug->SetValue(pValue);
+  const KPropertyDescriptor& lDescriptor = mLayout->Get(pIndex);
+  const KStaticPropertyHooks* lHooks = lDescriptor.mHooks;
+  ValueCopy lNew(lDescriptor.mStorage, pValue);
+  if (lHooks && lHooks->mAdjust) lHooks->mAdjust(this, pIndex, lNew.Get());
+  void* lSlot = MutableStaticSlot(pIndex);
+  if (!lSlot) return false;
+  kstaticvalue::Store(lDescriptor.mStorage, lSlot, lNew.Get());
+  OnStaticValueWritten(pIndex);
+  if (lHooks && lHooks->mWritten) lHooks->mWritten(this, pIndex, lNew.Get());
+  return true;
+}
+
+void KObject::OnStaticValueWritten(int) {}
+
+bool KObject::HasValueListeners() const {
+  return HasCallbacks() || ForwardsEvents() || GetEventTargetPlug() != nullptr;
+}
+
+// --- list look-ups without plugs ------------------------------------------------------------
+
+KProperty* KObject::PeekPropertyAt(int pIndex) const {
+  if (pIndex < 0) return nullptr;
+  const int lStatics = StaticListCount();
+  if (pIndex < lStatics) return PeekStaticProperty(StaticSlotAt(pIndex));
+  return mProperties.GetAt(pIndex - lStatics);
+}
+
+const char* KObject::GetPropertyNameAt(int pIndex) const {
+  const int lSlot = GetStaticIndexAt(pIndex);
+  if (lSlot < 0) {
+    KProperty* lProperty = PeekPropertyAt(pIndex);
+    return lProperty ? lProperty->GetName() : "";
+  }
+  return GetStaticName(lSlot);
+}
+
+uint32_t KObject::GetPropertyDataFlagsAt(int pIndex) const {
+  const int lSlot = GetStaticIndexAt(pIndex);
+  const KProperty* lPlug = lSlot < 0 ? PeekPropertyAt(pIndex) : PeekStaticProperty(lSlot);
+  if (lPlug) return lPlug->GetData().mFlags;
+  return lSlot < 0 ? 0 : mLayout->Get(lSlot).mDataFlags;
+}
+
+int32_t KObject::GetPropertyTypeAt(int pIndex) const {
+  const int lSlot = GetStaticIndexAt(pIndex);
+  const KProperty* lPlug = lSlot < 0 ? PeekPropertyAt(pIndex) : PeekStaticProperty(lSlot);
+  if (lPlug) return lPlug->GetType();
+  return lSlot < 0 ? 0 : mLayout->Get(lSlot).mTypeCode;
+}
+
+int KObject::FindPropertyIndex(const char* pName) const {
+  if (!pName) pName = "";
+  const int lStatics = StaticListCount();
+  if (mLayout && !mStaticNamesChanged) {
+    for (int lSlot = mLayout->Find(pName); lSlot >= 0; lSlot = mLayout->Get(lSlot).mNextSameName) {
+      if (IsStaticPropertyListed(lSlot)) return GetListIndexOfStatic(lSlot);
+    }
+  } else {
+    for (int i = 0; i < lStatics; ++i) {
+      if (std::strcmp(GetPropertyNameAt(i), pName) == 0) return i;
+    }
+  }
+  for (int i = 0; i < mProperties.GetCount(); ++i) {
+    if (std::strcmp(mProperties.GetAt(i)->GetName(), pName) == 0) return lStatics + i;
+  }
+  return -1;
+}
+
+int KObject::IndexOfProperty(const KProperty* pProperty) const {
+  if (!pProperty) return -1;
+  if (mStaticPlugs) {
+    for (int i = 0; i < mLayout->GetCount(); ++i) {
+      if (mStaticPlugs[i] == pProperty && IsStaticPropertyListed(i)) {
+        return GetListIndexOfStatic(i);
+      }
+    }
+  }
+  for (int i = 0; i < mProperties.GetCount(); ++i) {
+    if (mProperties.GetAt(i) == pProperty) return StaticListCount() + i;
+  }
+  return -1;
+}
+
+// --- typed access without a plug -------------------------------------------------------------
+
+int32_t KStaticValueAccess::GetType() const { return mObject->GetStaticDescriptor(mIndex).mTypeCode; }
+
+EKValueStorage KStaticValueAccess::GetValueStorage() const {
+  return mObject->GetStaticDescriptor(mIndex).mStorage;
+}
+
+bool KStaticValueAccess::IsNumeric() const { return kconvert::IsNumericType(GetType()); }
+
+bool KStaticValueAccess::IsAnimatable() const {
+  return (mObject->GetStaticDescriptor(mIndex).mDataFlags & kPropertyAnimatable) != 0;
+}
+
+int KStaticValueAccess::GetInt() { return kconvert::GetInt(*this); }
+
+bool KStaticValueAccess::SetInt(int pValue) { return kconvert::SetInt(*this, pValue); }
+
+double KStaticValueAccess::GetDouble() { return kconvert::GetDouble(*this); }
+
+bool KStaticValueAccess::SetDouble(double pValue) { return kconvert::SetDouble(*this, pValue); }
+
+bool KStaticValueAccess::GetAsDouble(double* pValues, int pCount) {
+  return kconvert::GetAsDouble(*this, pValues, pCount);
+}
+
+bool KStaticValueAccess::SetAsDouble(const double* pValues, int pCount) {
+  return kconvert::SetAsDouble(*this, pValues, pCount);
+}
+
+bool KStaticValueAccess::SetFromString(const char* pText) {
+  return kconvert::SetFromString(*this, pText);
+}
+
+bool KStaticValueAccess::GetValue(void* pValue) {
+  if (!pValue) return false;
+  mObject->ReadStaticValue(mIndex, pValue);
+  return true;
+}
+
+bool KStaticValueAccess::SetValue(const void* pValue) {
+  return mObject->WriteStaticValue(mIndex, pValue);
+}
+
+int KStaticValueAccess::RawCount() const { return kstaticvalue::RawDoubleCount(GetValueStorage()); }
+
+void KStaticValueAccess::ReadRaw(double* pValues, int pCount) const {
+  kstaticvalue::ReadRaw(GetValueStorage(), mObject->GetStaticValue(mIndex), pValues, pCount);
+}
+
+void KStaticValueAccess::WriteRaw(const double* pValues, int pCount) {
+  if (void* lSlot = mObject->GetStaticSlotForWrite(mIndex)) {
+    kstaticvalue::WriteRaw(GetValueStorage(), lSlot, pValues, pCount);
+  }
+}
+
+}  // namespace zevude_2006_11_1

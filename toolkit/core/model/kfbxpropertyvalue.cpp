@@ -1,0 +1,265 @@
+// The values of public properties: reads and writes converted in one step
+// between the property's value type and the core value that holds it.
+#include <cstring>
+#include <new>
+
+#include "core/engine/kdatatype.h"
+#include "core/engine/kpropertylayout.h"
+#include "core/engine/kstaticvalueaccess.h"
+#include "core/model/internal/kfbxpropertyvalues.h"
+#include "core/model/kfbxobject.h"
+#include "core/model/kfbxproperty.h"
+#include "core/model/kzevudemanager.h"
+
+namespace zevude_2006_11_1 {
+
+using namespace fbxvalues;
+
+namespace fbxvalues {
+
+size_t PlainValueSize(int32_t pType) {
+  switch (pType) {
+    case eFbxBool:
+      return 1;
+    case eFbxInt:
+    case eFbxEnum:
+      return sizeof(int32_t);
+    case eFbxFloat:
+      return sizeof(float);
+    case eFbxDouble:
+      return sizeof(double);
+    case eFbxDouble3:
+      return 3 * sizeof(double);
+    case eFbxDouble4:
+      return 4 * sizeof(double);
+    case eFbxDouble44:
+      return 16 * sizeof(double);
+    case eFbxTime:
+      return sizeof(KTime);
+    default:
+      return 0;
+  }
+}
+
+int DoubleCount(int32_t pType) {
+  switch (pType) {
+    case eFbxDouble3:
+      return 3;
+    case eFbxDouble4:
+      return 4;
+    case eFbxDouble44:
+      return 16;
+    default:
+      return 0;
+  }
+}
+
+KFbxTypeHandle DataTypeOfCore(const KDataType* pDataType, int32_t pTypeCode) {
+  if (!pDataType) pDataType = GetDefaultDataTypeOfKType(pTypeCode);
+  if (pDataType) return KZevUdeManager::FindDataTypeHandle(pDataType->GetName());
+  static const char* const kNames[] = {nullptr,      "Integer",  "Bool",   "Float",  "Number",
+                                       "charptr",    "Enum",     "Time",   "KString", "object",
+                                       "event",      "stringlist", "Vector4", "Vector", "Color",
+                                       "ColorAndAlpha", "Action", "Reference"};
+  if (pTypeCode <= 0 || pTypeCode >= static_cast<int32_t>(sizeof(kNames) / sizeof(kNames[0]))) {
+    return KFbxTypeHandle();
+  }
+  return KZevUdeManager::FindDataTypeHandle(kNames[pTypeCode]);
+}
+
+const KFbxTypeHandle* StaticDataTypes(const KPropertyLayout* pLayout) {
+  if (void* lData = pLayout->GetModelData()) return static_cast<const KFbxTypeHandle*>(lData);
+  const int lCount = pLayout->GetCount();
+  KFbxTypeHandle* lTypes = new KFbxTypeHandle[static_cast<size_t>(lCount > 0 ? lCount : 1)];
+  for (int i = 0; i < lCount; ++i) {
+    const KPropertyDescriptor& lDescriptor = pLayout->Get(i);
+    lTypes[i] = lDescriptor.mPublicType
+                    ? KZevUdeManager::FindDataTypeHandle(lDescriptor.mPublicType)
+                    : DataTypeOfCore(lDescriptor.mDataType, lDescriptor.mTypeCode);
+  }
+  pLayout->SetModelData(lTypes, [](void* pTypes) { delete[] static_cast<KFbxTypeHandle*>(pTypes); });
+  return lTypes;
+}
+
+}  // namespace fbxvalues
+
+// --- reads and writes -------------------------------------------------------------
+
+bool KFbxProperty::Set(const void* pValue, EFbxType pType) {
+  if (!pValue || !IsValid()) return false;
+  const int32_t lType = GetValueType();
+  if (mObject) {
+    // The value in the property's own type first (int and enum agree).
+    AnyValue lValue;
+    if (!ConvertPropertyValue(lValue.For(lType), static_cast<EFbxType>(lType), pValue, pType)) {
+      return false;
+    }
+    KFbxObject* lObject = mObject;
+    const int lIndex = mIndex;
+    KFbxObject_internal* lCore = lObject->GetKObject();
+    const int32_t lPushing = lObject->mPushingStatic;
+    lObject->mPushingStatic = lIndex;
+    if (KProperty* lPlug = lCore->GetObservedStaticProperty(lIndex)) {
+      WriteCore(*lPlug, lType, lValue.For(lType));
+    } else {
+      KStaticValueAccess lAccess(lCore, lIndex);
+      WriteCore(lAccess, lType, lValue.For(lType));
+    }
+    lObject->mPushingStatic = lPushing;
+    KFbxProperty lProperty(lObject, lIndex);
+    lObject->ForwardPropertyToTakeNodes(lProperty);
+    return true;
+  }
+  // A property made at run time keeps its value in its body too: the core
+  // property takes what it can hold of it (a matrix it cannot read back,
+  // say, stays the body's).
+  if (!mBody) return false;
+  if (!ConvertPropertyValue(mBody->mValue, static_cast<EFbxType>(lType), pValue, pType)) {
+    return false;
+  }
+  if (KProperty* lCore = mBody->mKProperty) {
+    mBody->mPushing = true;
+    WriteCore(*lCore, lType, mBody->mValue);
+    mBody->mPushing = false;
+  } else {
+    mBody->mValueSet = true;
+  }
+  if (mBody->mOwner) mBody->mOwner->ForwardPropertyToTakeNodes(*this);
+  return true;
+}
+
+bool KFbxProperty::Get(void* pBuffer, EFbxType pType) const {
+  if (!pBuffer || !IsValid()) return false;
+  const int32_t lType = GetValueType();
+  if (!mObject) {
+    // The body's value, refreshed from the core property where it can be.
+    if (mBody->mKProperty && mBody->mValue) ReadCore(*mBody->mKProperty, lType, mBody->mValue);
+    return ConvertPropertyValue(pBuffer, pType, mBody->mValue, static_cast<EFbxType>(lType));
+  }
+  KProperty* lPlug = mObject->GetKObject()->PeekStaticProperty(mIndex);
+  if (!TypesAgree(lType, pType)) return false;
+  AnyValue lValue;
+  if (lPlug) {
+    ReadCore(*lPlug, lType, lValue.For(lType));
+  } else {
+    KStaticValueAccess lAccess(mObject->GetKObject(), mIndex);
+    ReadCore(lAccess, lType, lValue.For(lType));
+  }
+  return ConvertPropertyValue(pBuffer, pType, lValue.For(lType), static_cast<EFbxType>(lType));
+}
+
+bool KFbxProperty::GetCoreNumber(double& pValue) const {
+  if (!IsValid()) return false;
+  KProperty* lPlug = mObject ? mObject->GetKObject()->PeekStaticProperty(mIndex) : mBody->mKProperty;
+  if (lPlug) {
+    if (!lPlug->IsNumeric()) return false;
+    pValue = lPlug->GetDouble();
+    return true;
+  }
+  if (!mObject) return false;
+  KStaticValueAccess lAccess(mObject->GetKObject(), mIndex);
+  if (!lAccess.IsNumeric()) return false;
+  pValue = lAccess.GetDouble();
+  return true;
+}
+
+bool KFbxObject::SetPropertyValueAt(int pIndex, const void* pValue, EFbxType pType) {
+  return GetProperty(pIndex).Set(pValue, pType);
+}
+
+double KFbxProperty::GetDouble() const {
+  double lValue = 0.0;
+  Get(&lValue, eFbxDouble);
+  return lValue;
+}
+
+fbxDouble3 KFbxProperty::GetDouble3() const {
+  fbxDouble3 lValue;
+  Get(&lValue, eFbxDouble3);
+  return lValue;
+}
+
+fbxDouble4 KFbxProperty::GetDouble4() const {
+  fbxDouble4 lValue;
+  Get(&lValue, eFbxDouble4);
+  return lValue;
+}
+
+fbxDouble44 KFbxProperty::GetDouble44() const {
+  fbxDouble44 lValue;
+  Get(&lValue, eFbxDouble44);
+  return lValue;
+}
+
+KString KFbxProperty::GetString() const {
+  KString lValue;
+  Get(&lValue, eFbxString);
+  return lValue;
+}
+
+KTime KFbxProperty::GetTime() const {
+  KTime lValue;
+  Get(&lValue, eFbxTime);
+  return lValue;
+}
+
+// --- comparing and copying --------------------------------------------------------
+
+bool KFbxProperty::IsEqual(const KFbxProperty& pOther) const {
+  if (!IsValid() || !pOther.IsValid()) return false;
+  const EFbxType lType = static_cast<EFbxType>(GetValueType());
+  AnyValue lMine;
+  AnyValue lTheirs;
+  if (!Get(lMine.For(lType), lType) || !pOther.Get(lTheirs.For(lType), lType)) return false;
+  switch (lType) {
+    case eFbxBool: {
+      bool lA, lB;
+      std::memcpy(&lA, lMine.mDoubles, sizeof(lA));
+      std::memcpy(&lB, lTheirs.mDoubles, sizeof(lB));
+      return lA == lB;
+    }
+    case eFbxInt:
+    case eFbxEnum: {
+      int32_t lA, lB;
+      std::memcpy(&lA, lMine.mDoubles, sizeof(lA));
+      std::memcpy(&lB, lTheirs.mDoubles, sizeof(lB));
+      return lA == lB;
+    }
+    case eFbxFloat: {
+      float lA, lB;
+      std::memcpy(&lA, lMine.mDoubles, sizeof(lA));
+      std::memcpy(&lB, lTheirs.mDoubles, sizeof(lB));
+      return lA == lB;
+    }
+    case eFbxDouble:
+    case eFbxDouble3:
+    case eFbxDouble4:
+    case eFbxDouble44: {
+      // Values compared as their own type (exact comparison of doubles).
+      const int lCount = lType == eFbxDouble ? 1 : DoubleCount(lType);
+      for (int i = 0; i < lCount; ++i) {
+        if (!(lMine.mDoubles[i] == lTheirs.mDoubles[i])) return false;
+      }
+      return true;
+    }
+    case eFbxString:
+      return lMine.mString == lTheirs.mString;
+    case eFbxTime:
+      return lMine.mTime.Get() == lTheirs.mTime.Get();
+    default:
+      return false;
+  }
+}
+
+bool KFbxProperty::CopyValue(const KFbxProperty& pOther) {
+  if (!IsValid() || !pOther.IsValid() || GetPropertyDataType() != pOther.GetPropertyDataType()) {
+    return false;
+  }
+  const EFbxType lType = static_cast<EFbxType>(GetValueType());
+  if (lType < eFbxBool || lType > eFbxTime) return false;
+  AnyValue lValue;
+  if (!pOther.Get(lValue.For(lType), lType)) return false;
+  return Set(lValue.For(lType), lType);
+}
+
+}  // namespace zevude_2006_11_1
