@@ -226,6 +226,12 @@ void KFbxTakeNodeContainer::CreatePropertyCurveNodes(KFbxProperty& pProperty,
   for (int lTake = 0; lTake < mTakes.GetCount(); ++lTake) {
     KFbxTakeNode* lTakeNode = mTakes.GetAt(lTake);
     if (pTakeName && std::strcmp(lTakeNode->GetName(), pTakeName) != 0) continue;
+    bool lFound = false;
+    if (lTakeNode->IsTreePending() && !NeedsPendingTree(lTakeNode, pProperty, lFound) &&
+        (lFound || lTransform)) {
+      // The waiting tree will carry the value, or would not change here.
+      continue;
+    }
     KFCurveNode* lRoot = lTakeNode->GetKFCurveNode();
     if (!lRoot) continue;
     KFCurveNode* lNode = FindChannelNode(lRoot, lNodeName);
@@ -290,7 +296,14 @@ void KFbxTakeNodeContainer::CreateCurveNodeForProperty(KProperty* pProperty,
 
 bool KFbxTakeNodeContainer::BindPropertyToTakeNode(KFbxProperty& pProperty,
                                                    KFbxTakeNode* pTakeNode) {
-  if (!pTakeNode || !pTakeNode->GetKFCurveNode() || !pProperty.IsValid()) return false;
+  if (!pTakeNode || !pProperty.IsValid()) return false;
+  bool lFound = false;
+  // A waiting tree that will carry the value (or holds no node for it)
+  // stays waiting; the answer is the one the made tree would give.
+  if (pTakeNode->IsTreePending() && !NeedsPendingTree(pTakeNode, pProperty, lFound)) {
+    return lFound;
+  }
+  if (!pTakeNode->GetKFCurveNode()) return false;
   KFCurveNode* lNode = FindChannelNode(pTakeNode->GetKFCurveNode(),
                                        PropertyNameToCurveNodeName(pProperty.GetName()));
   if (!lNode) return false;
@@ -302,7 +315,7 @@ void KFbxTakeNodeContainer::ForwardPropertyToTakeNodes(KFbxProperty& pProperty) 
   if (!pProperty.IsValid() || !pProperty.GetFlag(eFbxPropertyAnimatable)) return;
   if (mCurrentTake < 0 || mCurrentTake >= mTakes.GetCount()) return;
   KFbxTakeNode* lCurrent = mTakes.GetAt(mCurrentTake);
-  if (!lCurrent->GetKFCurveNode()) return;
+  if (!lCurrent->IsTreePending() && !lCurrent->GetKFCurveNode()) return;
   BindPropertyToTakeNode(pProperty, lCurrent);
   BindPropertyToTakeNode(pProperty, mTakes.GetAt(0));
 }
@@ -337,6 +350,8 @@ void KFbxTakeNodeContainer::PropertyRemoved(KFbxProperty& pProperty) {
 KFbxCurveBinding* KFbxTakeNodeContainer::AddCurveBinding(KProperty* pProperty, int pComponent,
                                                          KFCurve* pCurve) {
   if (!pProperty || !pCurve) return nullptr;
+  // The bindings of a waiting tree come first, as they would have.
+  MakePendingTakes();
   KFbxCurveBinding* lBinding = new (std::nothrow) KFbxCurveBinding{pProperty, pComponent, pCurve,
                                                                    this};
   if (!lBinding) return nullptr;
@@ -348,7 +363,13 @@ KFbxCurveBinding* KFbxTakeNodeContainer::AddCurveBinding(KProperty* pProperty, i
   return lBinding;
 }
 
+int KFbxTakeNodeContainer::GetCurveBindingCount() const {
+  MakePendingTakes();
+  return mBindings.GetCount();
+}
+
 KFbxCurveBinding* KFbxTakeNodeContainer::GetCurveBinding(int pIndex) const {
+  MakePendingTakes();
   if (pIndex < 0 || pIndex >= mBindings.GetCount()) return nullptr;
   return mBindings.GetAt(pIndex);
 }
@@ -361,6 +382,7 @@ void KFbxTakeNodeContainer::ForgetBinding(KFbxCurveBinding* pBinding) {
 }
 
 void KFbxTakeNodeContainer::RemoveCurveBinding(KFbxCurveBinding*& pBinding) {
+  MakePendingTakes();
   if (!pBinding || mBindings.Find(-1, pBinding) < 0) {
     pBinding = nullptr;
     return;
@@ -371,6 +393,7 @@ void KFbxTakeNodeContainer::RemoveCurveBinding(KFbxCurveBinding*& pBinding) {
 }
 
 void KFbxTakeNodeContainer::RemoveAllCurveBindings() {
+  MakePendingTakes();
   while (mBindings.GetCount() > 0) {
     KFbxCurveBinding* lBinding = mBindings.GetAt(0);
     RemoveCurveBinding(lBinding);

@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "animation/curvenodes/kfbxtakenode.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 #include "scene/nodes/kfbxnodeattribute.h"
@@ -131,10 +132,16 @@ KFbxNode& KFbxNode::operator=(const KFbxNode& pOther) {
   mTransformData = pOther.mTransformData;
   CullingMode = pOther.CullingMode;
 
-  KFbxTakeNodeContainer::operator=(pOther);
+  // The object part and the takes (KFbxTakeNodeContainer::operator=). A
+  // default take of pOther still waiting for its tree gives one that waits
+  // here: its tree will be made from this node's values, which become
+  // pOther's below, as a copy of pOther's tree would hold them.
+  KFbxObject::operator=(pOther);
+  CopyTakesFrom(pOther, true);
   // The copied default take's transform curves drive the properties again,
   // and the animated properties take the source's values.
-  if (KFbxTakeNode* lDefault = GetDefaultTakeNode()) BindTransformChannels(lDefault);
+  KFbxTakeNode* lDefault = GetDefaultTakeNode();
+  if (lDefault && !lDefault->IsTreePending()) BindTransformChannels(lDefault);
   KProperty* const kMine[4] = {mNodeInternal->mVisibility, mNodeInternal->mLclTranslation,
                                mNodeInternal->mLclRotation, mNodeInternal->mLclScaling};
   KProperty* const kTheirs[4] = {pOther.mNodeInternal->mVisibility,

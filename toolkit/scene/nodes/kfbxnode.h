@@ -161,6 +161,7 @@ class KFbxNode : public KFbxTakeNodeContainer {
   // "Lcl Scaling"), "Visibility", a node for every other animatable
   // property, then the default attribute's channels. In a take named
   // "Default" (any letter case) the curves are bound to the properties.
+  // (The default take of a new node makes these on first use.)
   void AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) override;
   // The container's selection (by name, by index).
   bool SetCurrentTakeNode(const char* pName) override;
@@ -454,6 +455,16 @@ class KFbxNode : public KFbxTakeNodeContainer {
   KFbxNode(KZevUdeManager* pManager, const char* pName);
   ~KFbxNode() override;
 
+  // The default take waits for its tree while the node has no animatable
+  // property but the transform ones and "Visibility", and no attribute.
+  bool DefersDefaultTakeChannels() override;
+  // "Transform" and "Visibility" as AddDefaultTakeChannels makes them, bound.
+  void MakeDeferredDefaultTakeChannels(KFbxTakeNode* pTakeNode) override;
+  // Kept for this node's "Lcl Translation", "Lcl Rotation", "Lcl Scaling"
+  // and "Visibility"; changed for any other property whose channel name
+  // finds a node of that tree; none otherwise.
+  EDeferredEffect DeferredChannelEffect(KFbxProperty& pProperty) override;
+
  private:
   friend class KFbxNode_internal;
 
@@ -475,9 +486,19 @@ class KFbxNode : public KFbxTakeNodeContainer {
   void StoreDefaultNodeAttributeIndex(int pIndex);
   // Binds the transform and visibility curves of pTakeNode to the properties.
   void BindTransformChannels(KFbxTakeNode* pTakeNode);
+  // Adds "Transform" ("T", "R", "S") and "Visibility" with the properties'
+  // values to pTakeNode's root (which stands), bound in a "Default" take.
+  void AddTransformChannels(KFbxTakeNode* pTakeNode);
+  // Whether pProperty is "Visibility" or a local transform property of the
+  // implementation object.
+  bool IsTransformChannelProperty(const KProperty* pProperty) const;
+  // The three values of a vector property into pOut; pFallback when it is
+  // missing.
+  static void ReadThree(KProperty* pProperty, double pFallback, double pOut[3]);
   // Reads the three curve defaults (pTime null) or values at *pTime of the
   // transform channel pChannel ("T", "R" or "S") of pTake into pOut; the
-  // value of pProperty (else pFallback) when the channel is absent.
+  // value of pProperty (else pFallback) when the channel is absent, that
+  // value as a float when pTake waits for its tree.
   void ReadChannel(KFbxTakeNode* pTake, const char* pChannel, const KTime* pTime,
                    KProperty* pProperty, double pFallback, double pOut[3]) const;
   // The local values of the default take (pTime null) or of the current take

@@ -11,25 +11,37 @@
 namespace zevude_2006_11_1 {
 
 namespace {
+
 const char* const kAxes[3] = {"X", "Y", "Z"};
+
 }  // namespace
+
+void KFbxNode::ReadThree(KProperty* pProperty, double pFallback, double pOut[3]) {
+  pOut[0] = pOut[1] = pOut[2] = pFallback;
+  KgeTVector lValue;
+  if (pProperty && pProperty->GetValueStorage() == eStorageVector && pProperty->GetValue(&lValue)) {
+    pOut[0] = lValue.x;
+    pOut[1] = lValue.y;
+    pOut[2] = lValue.z;
+  }
+}
 
 void KFbxNode::ReadChannel(KFbxTakeNode* pTake, const char* pChannel, const KTime* pTime,
                            KProperty* pProperty, double pFallback, double pOut[3]) const {
+  if (pTake && pTake->IsTreePending()) {
+    // The tree, once made, holds key-less curves bound to the property: a
+    // curve's default (and its value at any time) is the value as a float.
+    ReadThree(pProperty, pFallback, pOut);
+    for (int i = 0; i < 3; ++i) pOut[i] = static_cast<float>(pOut[i]);
+    return;
+  }
   KFCurveNode* lRoot = pTake ? pTake->GetKFCurveNode() : nullptr;
   KFCurveNode* lTransform = lRoot ? lRoot->Get(lRoot->FindChildIndexByName("Transform")) : nullptr;
   KFCurveNode* lNode = lTransform ? lTransform->Get(lTransform->FindChildIndexByName(pChannel))
                                   : nullptr;
   if (!lNode) {
     // No channel: the property's value.
-    pOut[0] = pOut[1] = pOut[2] = pFallback;
-    KgeTVector lValue;
-    if (pProperty && pProperty->GetValueStorage() == eStorageVector &&
-        pProperty->GetValue(&lValue)) {
-      pOut[0] = lValue.x;
-      pOut[1] = lValue.y;
-      pOut[2] = lValue.z;
-    }
+    ReadThree(pProperty, pFallback, pOut);
     return;
   }
   if (pTime) {

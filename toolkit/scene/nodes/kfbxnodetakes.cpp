@@ -31,17 +31,6 @@ bool EqualNoCase(const char* pA, const char* pB) {
   }
 }
 
-// The three values of a vector property; pFallback when it is missing.
-void ReadThree(KProperty* pProperty, double pFallback, double pOut[3]) {
-  pOut[0] = pOut[1] = pOut[2] = pFallback;
-  KgeTVector lValue;
-  if (pProperty && pProperty->GetValueStorage() == eStorageVector && pProperty->GetValue(&lValue)) {
-    pOut[0] = lValue.x;
-    pOut[1] = lValue.y;
-    pOut[2] = lValue.z;
-  }
-}
-
 // A new channel node with the data type of pDataTypeName and children "X",
 // "Y", "Z" whose new curves hold pDefaults; null when memory runs out.
 KFCurveNode* NewVectorChannel(const char* pName, const char* pDataTypeName, int pLayerType,
@@ -61,6 +50,75 @@ KFCurveNode* NewVectorChannel(const char* pName, const char* pDataTypeName, int 
 
 void KFbxNode::AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
   if (!pTakeNode || !pTakeNode->GetKFCurveNode() || !mNodeInternal) return;
+  AddTransformChannels(pTakeNode);
+
+  // Every other animatable property gets its node.
+  for (int i = 0; i < mNodeInternal->GetPropertyCount(); ++i) {
+    KProperty* lProperty = mNodeInternal->GetPropertyAt(i);
+    if (lProperty && lProperty->IsAnimatable() && !IsTransformChannelProperty(lProperty)) {
+      CreateCurveNodeForProperty(lProperty, pTakeNode);
+    }
+  }
+
+  if (KFbxNodeAttribute* lAttribute = GetNodeAttribute()) {
+    lAttribute->AddDefaultTakeChannels(pTakeNode);
+  }
+}
+
+bool KFbxNode::IsTransformChannelProperty(const KProperty* pProperty) const {
+  return pProperty && mNodeInternal &&
+         (pProperty == mNodeInternal->mVisibility || pProperty == mNodeInternal->mLclTranslation ||
+          pProperty == mNodeInternal->mLclRotation || pProperty == mNodeInternal->mLclScaling);
+}
+
+bool KFbxNode::DefersDefaultTakeChannels() {
+  // The deferred tree holds the transform channels and "Visibility" only:
+  // a node with another animatable property or an attribute (none while it
+  // is being made) fills its take at once.
+  if (!mNodeInternal || GetNodeAttributeCount() > 0) return false;
+  for (int i = 0; i < mNodeInternal->GetPropertyCount(); ++i) {
+    KProperty* lProperty = mNodeInternal->GetPropertyAt(i);
+    if (lProperty && lProperty->IsAnimatable() && !IsTransformChannelProperty(lProperty)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void KFbxNode::MakeDeferredDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
+  if (!pTakeNode || !pTakeNode->GetKFCurveNode() || !mNodeInternal) return;
+  AddTransformChannels(pTakeNode);
+}
+
+KFbxTakeNodeContainer::EDeferredEffect KFbxNode::DeferredChannelEffect(KFbxProperty& pProperty) {
+  if (!mNodeInternal) return eDeferredChanged;
+  const char* lName = pProperty.GetName();
+  // The node's own transform and visibility properties find their own
+  // channels, which the tree takes from them.
+  const struct {
+    const char* mName;
+    KProperty* mProperty;
+  } kOwn[4] = {{"Lcl Translation", mNodeInternal->mLclTranslation},
+               {"Lcl Rotation", mNodeInternal->mLclRotation},
+               {"Lcl Scaling", mNodeInternal->mLclScaling},
+               {"Visibility", mNodeInternal->mVisibility}};
+  KProperty* lCore = pProperty.GetKProperty();
+  for (const auto& lOwn : kOwn) {
+    if (lCore && lCore == lOwn.mProperty && std::strcmp(lName, lOwn.mName) == 0) {
+      return eDeferredKept;
+    }
+  }
+  // Any other name the channel search would find in the tree ("T", "X",
+  // "visibility" ...; a name holding "/" finds nothing there) changes it.
+  const char* lChannel = PropertyNameToCurveNodeName(lName);
+  if (std::strchr(lChannel, '/')) return eDeferredNone;
+  for (const char* lNodeName : {"Transform", "T", "R", "S", "X", "Y", "Z", "Visibility"}) {
+    if (EqualNoCase(lChannel, lNodeName)) return eDeferredChanged;
+  }
+  return eDeferredNone;
+}
+
+void KFbxNode::AddTransformChannels(KFbxTakeNode* pTakeNode) {
   KFCurveNode* lRoot = pTakeNode->GetKFCurveNode();
 
   KFCurveNode* lTransform = KFCurveNodeCreate("Transform", "Transform");
@@ -99,21 +157,6 @@ void KFbxNode::AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
   if (lTransform) lRoot->Add(lTransform);
   if (lVisibility) lRoot->Add(lVisibility);
   if (EqualNoCase(pTakeNode->GetName(), "Default")) BindTransformChannels(pTakeNode);
-
-  // Every other animatable property gets its node.
-  for (int i = 0; i < mNodeInternal->GetPropertyCount(); ++i) {
-    KProperty* lProperty = mNodeInternal->GetPropertyAt(i);
-    if (!lProperty || !lProperty->IsAnimatable() || lProperty == mNodeInternal->mVisibility ||
-        lProperty == mNodeInternal->mLclTranslation || lProperty == mNodeInternal->mLclRotation ||
-        lProperty == mNodeInternal->mLclScaling) {
-      continue;
-    }
-    CreateCurveNodeForProperty(lProperty, pTakeNode);
-  }
-
-  if (KFbxNodeAttribute* lAttribute = GetNodeAttribute()) {
-    lAttribute->AddDefaultTakeChannels(pTakeNode);
-  }
 }
 
 void KFbxNode::BindTransformChannels(KFbxTakeNode* pTakeNode) {
