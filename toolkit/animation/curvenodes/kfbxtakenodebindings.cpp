@@ -9,6 +9,7 @@
 #include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "animation/curves/kfcurve.h"
 #include "animation/curvenodes/kfcurvenode.h"
+#include "core/base/ktransformcache.h"
 #include "core/engine/kdatatype.h"
 #include "core/engine/kproperty.h"
 #include "core/model/kfbxproperty.h"
@@ -326,6 +327,7 @@ void KFbxTakeNodeContainer::PropertyAdded(KFbxProperty& pProperty) {
 }
 
 void KFbxTakeNodeContainer::PropertyRemoved(KFbxProperty& pProperty) {
+  InvalidateTransformCaches();
   if (pProperty.IsValid()) {
     // The property's bindings go first: its core property is destroyed by
     // the base behaviour, and deleted curves must not write into it.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "animation/curvenodes/kfbxtakenode.h"
+#include "core/base/ktransformcache.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 #include "scene/nodes/kfbxnodeattribute.h"
@@ -52,8 +53,7 @@ KFbxNode::KFbxNode(KZevUdeManager* pManager, const char* pName)
       mShadingMode(eLIGHT_SHADING),
       mMultiLayer(false),
       mMultiTake(1),
-      mDefaultRecord(),
-      mTimedRecord(),
+      mTransformDataShared(false),
       mLimitSet(nullptr),
       mRootMark(false),
       mCharacterLinks(16),
@@ -127,9 +127,14 @@ KFbxNode& KFbxNode::operator=(const KFbxNode& pOther) {
 
   // Both pivot sets whole, and the transform data with every limit: a copy
   // evaluates and writes as its source does.
-  mPivotSets[0] = pOther.mPivotSets[0];
-  mPivotSets[1] = pOther.mPivotSets[1];
+  mPivotSet0 = pOther.mPivotSet0;
+  if (pOther.mPivotSet1) {
+    if (KFbxNodePivotSet* lSet = GetPivotSet(1)) *lSet = *pOther.mPivotSet1;
+  } else {
+    mPivotSet1.reset();
+  }
   mTransformData = pOther.mTransformData;
+  InvalidateTransformCaches();
   CullingMode = pOther.CullingMode;
 
   // The object part and the takes (KFbxTakeNodeContainer::operator=). A
@@ -181,6 +186,8 @@ bool KFbxNode::IsSelfOrAncestor(const KFbxNode* pNode) const {
 }
 
 bool KFbxNode::ConnectNotify(const KFbxConnectEvent& pEvent) {
+  // A parent may come or go: kept placements may no longer hold.
+  InvalidateTransformCaches();
   if (pEvent.mType == eFbxConnectRequestDst && pEvent.mDst == this && pEvent.mSrc &&
       pEvent.mSrc->Is(KFbxNode::ClassId) && IsSelfOrAncestor(static_cast<KFbxNode*>(pEvent.mSrc))) {
     mError.SetLastErrorID(eFbxNodeCyclicGraph);
@@ -212,6 +219,7 @@ void KFbxNode::Destruct(bool pRecursive, bool pDependents) {
   delete mLimitSet;
   mLimitSet = nullptr;
   ClearChildNames();
+  InvalidateTransformCaches();
   KFbxTakeNodeContainer::Destruct(pRecursive, pDependents);
   mNodeInternal = nullptr;
 }
