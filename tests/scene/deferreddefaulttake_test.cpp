@@ -50,14 +50,19 @@ std::string PathOf(const KFCurveNode* pNode, const KFCurve* pCurve, const std::s
 }
 
 void DumpTree(const KFCurveNode* pNode, const std::string& pIndent, std::string& pOut) {
-  pOut += pIndent + pNode->GetName() + " type=" +
+  pOut += pIndent + pNode->GetName() + " user=" + pNode->GetUserName() + " type=" +
           (pNode->GetDataType() ? pNode->GetDataType()->GetName() : "-") +
-          " layer=" + std::to_string(pNode->GetLayerType()) +
+          " layer=" + std::to_string(pNode->GetLayerType()) + "/" +
+          std::to_string(pNode->GetLayerID()) + " order=" + std::to_string(pNode->GetRotationOrder()) +
           " quaternion=" + std::to_string(pNode->GetQuaternionInterpolate());
   if (const KFCurve* lCurve = pNode->GetKFCurve()) {
     const float* lColor = lCurve->GetColor();
     pOut += " value=" + Hex(lCurve->GetValue()) + " color=" + Hex(lColor[0]) + "," +
-            Hex(lColor[1]) + "," + Hex(lColor[2]) + " keys=" + std::to_string(lCurve->KeyGetCount());
+            Hex(lColor[1]) + "," + Hex(lColor[2]) + " keys=" + std::to_string(lCurve->KeyGetCount()) +
+            " extrapolation=" + std::to_string(lCurve->GetPreExtrapolation()) + "," +
+            std::to_string(lCurve->GetPreExtrapolationCount()) + "," +
+            std::to_string(lCurve->GetPostExtrapolation()) + "," +
+            std::to_string(lCurve->GetPostExtrapolationCount());
   }
   pOut += "\n";
   for (int i = 0; i < pNode->GetCount(); ++i) DumpTree(pNode->Get(i), pIndent + "  ", pOut);
@@ -163,6 +168,13 @@ std::vector<Script> Scripts() {
          SetDouble(pNode, "Visibility", 0.3);
          return pNode;
        }},
+      {"raw doubles written into a core property, which tells nobody", true,
+       [](const Context&, KFbxNode* pNode) {
+         pNode->SetLclTranslation(fbxDouble3(1, 2, 3));
+         const double lValues[3] = {4, 5.5, 6};
+         pNode->FindProperty("Lcl Translation").GetKProperty()->SetAsDouble(lValues, 3);
+         return pNode;
+       }},
       {"a mesh attached, then values of both", true,
        [](const Context& pContext, KFbxNode* pNode) {
          KFbxMesh* lMesh = KFbxMesh::Create(pContext.mManager, "mesh");
@@ -211,7 +223,7 @@ std::vector<Script> Scripts() {
          SetDouble(lMesh, "Visibility", 0.25);
          return pNode;
        }},
-      {"a second take made current, then values and keys", false,
+      {"a second take made current, then values and keys", true,
        [](const Context&, KFbxNode* pNode) {
          pNode->SetLclTranslation(fbxDouble3(1, 1, 1));
          pNode->AddTakeNode("Walk");
@@ -223,6 +235,13 @@ std::vector<Script> Scripts() {
          lCurve->KeyAdd(KTime(0), lKey);
          lKey.Set(KTime(KTIME_TICKS_PER_SECOND), 3.0f);
          lCurve->KeyAdd(KTime(KTIME_TICKS_PER_SECOND), lKey);
+         return pNode;
+       }},
+      {"a take named like the default in other letters, then values", true,
+       [](const Context&, KFbxNode* pNode) {
+         pNode->SetLclRotation(fbxDouble3(0.5, 0, 0));
+         pNode->AddTakeNode("DEFAULT");
+         pNode->SetLclRotation(fbxDouble3(1.5, 2, 0));
          return pNode;
        }},
       {"the bindings removed, then values", false,
@@ -248,6 +267,24 @@ std::vector<Script> Scripts() {
          lSource->SetNodeAttribute(KFbxMesh::Create(pContext.mManager, "mesh"));
          pNode->SetLclRotation(fbxDouble3(1, 2, 3));
          *pNode = *lSource;
+         return pNode;
+       }},
+      {"raw doubles written into a source, which is then assigned and cloned", true,
+       [](const Context& pContext, KFbxNode* pNode) {
+         KFbxNode* lSource = pContext.New("source");
+         lSource->SetLclScaling(fbxDouble3(2, 0.1, 2));
+         const double lValues[3] = {7, 0.3, -1};
+         lSource->FindProperty("Lcl Scaling").GetKProperty()->SetAsDouble(lValues, 3);
+         *pNode = *lSource;
+         return static_cast<KFbxNode*>(pNode->Clone(2));
+       }},
+      {"raw doubles written, then a second take made from the default", true,
+       [](const Context&, KFbxNode* pNode) {
+         pNode->SetLclRotation(fbxDouble3(10, 20, 30));
+         const double lValues[3] = {-5, 0.7, 2};
+         pNode->FindProperty("Lcl Rotation").GetKProperty()->SetAsDouble(lValues, 3);
+         pNode->AddTakeNode("Run");
+         pNode->SetCurrentTakeNode(1);
          return pNode;
        }},
       {"a clone", true,

@@ -166,19 +166,33 @@ const char* PropertyNameToCurveNodeName(const char* pName) {
   return pName;
 }
 
+int PropertyCurveDefaults(KFbxProperty& pProperty, double pValues[16]) {
+  if (!pProperty.IsValid()) return 0;
+  switch (ShapeOfPublicProperty(pProperty)) {
+    case eVector:
+      PublicPropertyAsDouble3(pProperty, pValues);
+      return 3;
+    case eMatrix: {
+      const fbxDouble44 lValue = pProperty.GetDouble44();
+      for (int i = 0; i < 16; ++i) pValues[i] = lValue[i / 4][i % 4];
+      return 16;
+    }
+    default:
+      pValues[0] = PublicPropertyAsDouble(pProperty);
+      return 1;
+  }
+}
+
 void SetCurveNodeDefaultsFromProperty(KFbxProperty& pProperty, KFCurveNode* pNode) {
   if (!pNode || !pProperty.IsValid()) return;
-  switch (ShapeOfPublicProperty(pProperty)) {
-    case eVector: {
-      double lValues[3];
-      PublicPropertyAsDouble3(pProperty, lValues);
+  double lValues[16];
+  switch (PropertyCurveDefaults(pProperty, lValues)) {
+    case 3:
       for (int i = 0; i < 3; ++i) {
         SetDefaultSilently(CurveOfComponent(pNode, i, 3, kVectorNames[i]), lValues[i]);
       }
       break;
-    }
-    case eMatrix: {
-      const fbxDouble44 lValue = pProperty.GetDouble44();
+    case 16:
       for (int i = 0; i < 16; ++i) {
         KFCurve* lCurve = nullptr;
         if (i < pNode->GetCount()) {
@@ -188,13 +202,12 @@ void SetCurveNodeDefaultsFromProperty(KFbxProperty& pProperty, KFCurveNode* pNod
         } else if (KFCurveNode* lChild = pNode->FindOrCreate(kMatrixNames[i], true)) {
           lCurve = lChild->GetKFCurve();
         }
-        SetDefaultSilently(lCurve, lValue[i / 4][i % 4]);
+        SetDefaultSilently(lCurve, lValues[i]);
       }
       break;
-    }
-    case eSingle:
+    default:
       if (!pNode->GetKFCurve()) pNode->SetKFCurve(KFCurveCreate());
-      SetDefaultSilently(pNode->GetKFCurve(), PublicPropertyAsDouble(pProperty));
+      SetDefaultSilently(pNode->GetKFCurve(), lValues[0]);
       break;
   }
 }

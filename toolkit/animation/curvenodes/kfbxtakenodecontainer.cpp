@@ -147,7 +147,12 @@ KFbxTakeNode* KFbxTakeNodeContainer::AddTakeNode(const char* pName) {
     return nullptr;
   }
   KFbxTakeNode* lTake = nullptr;
-  if (mTakes.GetCount() > 0) {
+  if (PendingDefaultTake()) {
+    // The copy of a default take waiting for its tree is made as that tree
+    // would be, unbound; the default take goes on waiting.
+    lTake = new (std::nothrow) KFbxTakeNode(pName);
+    if (lTake) MakeDeferredDefaultTakeChannels(lTake);
+  } else if (mTakes.GetCount() > 0) {
     lTake = new (std::nothrow) KFbxTakeNode(*mTakes.GetAt(0));
     if (lTake) lTake->SetName(pName);
   } else {
@@ -195,7 +200,7 @@ void KFbxTakeNodeContainer::MakeDeferredDefaultTakeChannels(KFbxTakeNode* pTakeN
   AddDefaultTakeChannels(pTakeNode);
 }
 
-KFbxTakeNodeContainer::EDeferredEffect KFbxTakeNodeContainer::DeferredChannelEffect(
+KFbxTakeNodeContainer::EDeferredEffect KFbxTakeNodeContainer::WriteDeferredChannel(
     KFbxProperty&) {
   return eDeferredChanged;
 }
@@ -220,7 +225,7 @@ bool KFbxTakeNodeContainer::NeedsPendingTree(KFbxTakeNode* pTakeNode, KFbxProper
   pFound = false;
   KFbxTakeNodeContainer* lOwner = pTakeNode ? pTakeNode->mPendingOwner : nullptr;
   if (!lOwner) return false;
-  switch (lOwner->DeferredChannelEffect(pProperty)) {
+  switch (lOwner->WriteDeferredChannel(pProperty)) {
     case eDeferredNone:
       return false;
     case eDeferredKept:

@@ -119,7 +119,8 @@ class KFbxTakeNodeContainer : public KFbxObject {
   virtual bool GetAnimationInterval(KTime& pStart, KTime& pStop);
 
   // A new take named pName appended (null reads as ""): a copy of the
-  // default take under the new name, or, for the first take, a new take
+  // default take under the new name (made as the default take's tree would
+  // be when that one waits for it), or, for the first take, a new take
   // filled by AddDefaultTakeChannels. Null, with "Take node already
   // exists", when the name is taken. The current take does not change.
   KFbxTakeNode* AddTakeNode(const char* pName);
@@ -190,24 +191,28 @@ class KFbxTakeNodeContainer : public KFbxObject {
   KErrorState* GetTakeNodeErrorState() const { return mError; }
 
  protected:
-  // How a write of pProperty's value into a take waiting for its tree, or
-  // the property's curve nodes made there, would change that tree as it will
-  // be made: eDeferredNone when the tree holds no node the property's
-  // channel name finds, eDeferredKept when the node found is the property's
-  // own and the tree is made from the property's value anyway,
-  // eDeferredChanged otherwise (the tree must then be made first).
+  // What became of a write of a property's value that would reach the tree
+  // of a take waiting for it (a forwarded or bound value, or the property's
+  // curve nodes made there): eDeferredNone when the tree would hold no node
+  // the property's channel name finds (nothing to do), eDeferredKept when
+  // the node found is the one the container keeps the values of (the value
+  // was kept for it), eDeferredChanged otherwise (the tree must be made
+  // first; nothing was kept).
   enum EDeferredEffect { eDeferredNone, eDeferredKept, eDeferredChanged };
 
   // Whether a new first take "Default" may wait for its tree; asked by
-  // AddDefaultTakeNode. False here.
+  // AddDefaultTakeNode. A class that answers true keeps from then on the
+  // values its channels would carry. False here.
   virtual bool DefersDefaultTakeChannels();
-  // Makes the tree of the default take that waited: what the take had held
-  // had AddDefaultTakeChannels filled it at once, with the present values,
-  // and its bindings. AddDefaultTakeChannels here.
+  // Makes, in pTakeNode, the tree the waiting default take holds once made:
+  // what it had held had AddDefaultTakeChannels filled it at once, with the
+  // values kept for it; bound when pTakeNode is the default take itself (a
+  // new take made as a copy of the waiting one is not).
+  // AddDefaultTakeChannels here.
   virtual void MakeDeferredDefaultTakeChannels(KFbxTakeNode* pTakeNode);
-  // The effect of pProperty on the tree of a waiting default take.
-  // eDeferredChanged here.
-  virtual EDeferredEffect DeferredChannelEffect(KFbxProperty& pProperty);
+  // A write of pProperty's value into the tree of the waiting default take
+  // (see EDeferredEffect). eDeferredChanged here.
+  virtual EDeferredEffect WriteDeferredChannel(KFbxProperty& pProperty);
   // The default take itself when it waits for its tree, else null.
   KFbxTakeNode* PendingDefaultTake() const;
   // Replaces this container's takes by copies of pOther's and takes over its
@@ -231,9 +236,10 @@ class KFbxTakeNodeContainer : public KFbxObject {
   // Called by a take of this container waiting for its tree, once its root
   // stands: MakeDeferredDefaultTakeChannels.
   void MakePendingDefaultTake(KFbxTakeNode* pTakeNode);
-  // Whether a write into the waiting take pTakeNode needs its tree: false
-  // when the take does not wait or the tree will carry the write (pFound
-  // then tells whether the write would find a node).
+  // Whether a write of pProperty's value into the waiting take pTakeNode
+  // needs its tree: false when the take does not wait or the write was
+  // kept (WriteDeferredChannel; pFound then tells whether the write would
+  // find a node).
   bool NeedsPendingTree(KFbxTakeNode* pTakeNode, KFbxProperty& pProperty, bool& pFound);
 
   void SetMessage(const char* pText);
@@ -250,6 +256,10 @@ class KFbxTakeNodeContainer : public KFbxObject {
 // "T", "R", "S" for "Lcl Translation", "Lcl Rotation", "Lcl Scaling", else
 // pName (null reads as "").
 const char* PropertyNameToCurveNodeName(const char* pName);
+// The values SetCurveNodeDefaultsFromProperty writes for pProperty, into
+// pValues (room for 16): three for a vector or a colour, sixteen for a
+// matrix, one otherwise; their count (0 for an invalid property).
+int PropertyCurveDefaults(KFbxProperty& pProperty, double pValues[16]);
 // Writes pProperty's value into pNode's curve defaults silently (the
 // bindings do not hear it): three values into children 0-2 (or "X", "Y",
 // "Z", made when missing), sixteen into children 0-15 ("0" to "F" made when

@@ -53,6 +53,7 @@ KFbxNode::KFbxNode(KZevUdeManager* pManager, const char* pName)
       mShadingMode(eLIGHT_SHADING),
       mMultiLayer(false),
       mMultiTake(1),
+      mDeferredValues(),
       mTransformDataShared(false),
       mLimitSet(nullptr),
       mRootMark(false),
@@ -146,7 +147,11 @@ KFbxNode& KFbxNode::operator=(const KFbxNode& pOther) {
   // The copied default take's transform curves drive the properties again,
   // and the animated properties take the source's values.
   KFbxTakeNode* lDefault = GetDefaultTakeNode();
-  if (lDefault && !lDefault->IsTreePending()) BindTransformChannels(lDefault);
+  if (lDefault && lDefault->IsTreePending()) {
+    for (int i = 0; i < kDeferredValueCount; ++i) mDeferredValues[i] = pOther.mDeferredValues[i];
+  } else if (lDefault) {
+    BindTransformChannels(lDefault);
+  }
   KProperty* const kMine[4] = {mNodeInternal->mVisibility, mNodeInternal->mLclTranslation,
                                mNodeInternal->mLclRotation, mNodeInternal->mLclScaling};
   KProperty* const kTheirs[4] = {pOther.mNodeInternal->mVisibility,

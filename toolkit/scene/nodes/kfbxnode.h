@@ -464,12 +464,13 @@ class KFbxNode : public KFbxTakeNodeContainer {
   // The default take waits for its tree while the node has no animatable
   // property but the transform ones and "Visibility", and no attribute.
   bool DefersDefaultTakeChannels() override;
-  // "Transform" and "Visibility" as AddDefaultTakeChannels makes them, bound.
+  // "Transform" and "Visibility" as AddDefaultTakeChannels makes them, with
+  // the kept values, bound in the default take.
   void MakeDeferredDefaultTakeChannels(KFbxTakeNode* pTakeNode) override;
-  // Kept for this node's "Lcl Translation", "Lcl Rotation", "Lcl Scaling"
-  // and "Visibility"; changed for any other property whose channel name
-  // finds a node of that tree; none otherwise.
-  EDeferredEffect DeferredChannelEffect(KFbxProperty& pProperty) override;
+  // Kept (its value as a float) for this node's "Lcl Translation", "Lcl
+  // Rotation", "Lcl Scaling" and "Visibility"; changed for any other
+  // property whose channel name finds a node of that tree; none otherwise.
+  EDeferredEffect WriteDeferredChannel(KFbxProperty& pProperty) override;
 
  private:
   friend class KFbxNode_internal;
@@ -534,9 +535,10 @@ class KFbxNode : public KFbxTakeNodeContainer {
   void StoreDefaultNodeAttributeIndex(int pIndex);
   // Binds the transform and visibility curves of pTakeNode to the properties.
   void BindTransformChannels(KFbxTakeNode* pTakeNode);
-  // Adds "Transform" ("T", "R", "S") and "Visibility" with the properties'
-  // values to pTakeNode's root (which stands), bound in a "Default" take.
-  void AddTransformChannels(KFbxTakeNode* pTakeNode);
+  // Adds "Transform" ("T", "R", "S") and "Visibility" to pTakeNode's root
+  // (which stands), with pValues (mDeferredValues' layout) or, when null,
+  // the properties' values; bound with pBind.
+  void AddTransformChannels(KFbxTakeNode* pTakeNode, bool pBind, const float* pValues);
   // Whether pProperty is "Visibility" or a local transform property of the
   // implementation object.
   bool IsTransformChannelProperty(const KProperty* pProperty) const;
@@ -545,8 +547,8 @@ class KFbxNode : public KFbxTakeNodeContainer {
   static void ReadThree(KProperty* pProperty, double pFallback, double pOut[3]);
   // Reads the three curve defaults (pTime null) or values at *pTime of the
   // transform channel pChannel ("T", "R" or "S") of pTake into pOut; the
-  // value of pProperty (else pFallback) when the channel is absent, that
-  // value as a float when pTake waits for its tree.
+  // value of pProperty (else pFallback) when the channel is absent; the
+  // kept values when pTake waits for its tree.
   void ReadChannel(KFbxTakeNode* pTake, const char* pChannel, const KTime* pTime,
                    KProperty* pProperty, double pFallback, double pOut[3]) const;
   // The local values of the default take (pTime null) or of the current take
@@ -572,6 +574,10 @@ class KFbxNode : public KFbxTakeNodeContainer {
   int mShadingMode;
   bool mMultiLayer;
   int mMultiTake;
+  // While the default take waits for its tree: the curve defaults it would
+  // hold, "T" x y z, "R" x y z, "S" x y z, "Visibility".
+  enum { kDeferredVisibility = 9, kDeferredValueCount = 10 };
+  float mDeferredValues[kDeferredValueCount];
   std::unique_ptr<EvaluationState> mEvaluation;
   std::unique_ptr<CachedLocalMatrix> mCachedLocal;
   KFbxNodePivotSet mPivotSet0;

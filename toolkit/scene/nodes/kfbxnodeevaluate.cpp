@@ -34,10 +34,10 @@ void KFbxNode::ReadThree(KProperty* pProperty, double pFallback, double pOut[3])
 void KFbxNode::ReadChannel(KFbxTakeNode* pTake, const char* pChannel, const KTime* pTime,
                            KProperty* pProperty, double pFallback, double pOut[3]) const {
   if (pTake && pTake->IsTreePending()) {
-    // The tree, once made, holds key-less curves bound to the property: a
-    // curve's default (and its value at any time) is the value as a float.
-    ReadThree(pProperty, pFallback, pOut);
-    for (int i = 0; i < 3; ++i) pOut[i] = static_cast<float>(pOut[i]);
+    // The tree, once made, holds key-less curves with the kept defaults: a
+    // curve's value at any time is its default.
+    const int lChannel = pChannel[0] == 'T' ? 0 : pChannel[0] == 'R' ? 1 : 2;
+    for (int i = 0; i < 3; ++i) pOut[i] = mDeferredValues[3 * lChannel + i];
     return;
   }
   KFCurveNode* lRoot = pTake ? pTake->GetKFCurveNode() : nullptr;

@@ -50,7 +50,7 @@ KFCurveNode* NewVectorChannel(const char* pName, const char* pDataTypeName, int 
 
 void KFbxNode::AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
   if (!pTakeNode || !pTakeNode->GetKFCurveNode() || !mNodeInternal) return;
-  AddTransformChannels(pTakeNode);
+  AddTransformChannels(pTakeNode, EqualNoCase(pTakeNode->GetName(), "Default"), nullptr);
 
   // Every other animatable property gets its node.
   for (int i = 0; i < mNodeInternal->GetPropertyCount(); ++i) {
@@ -82,19 +82,33 @@ bool KFbxNode::DefersDefaultTakeChannels() {
       return false;
     }
   }
+  // The values AddDefaultTakeChannels would give the curves now.
+  const struct {
+    KProperty* mProperty;
+    double mFallback;
+  } kVectors[3] = {{mNodeInternal->mLclTranslation, 0.0},
+                   {mNodeInternal->mLclRotation, 0.0},
+                   {mNodeInternal->mLclScaling, 1.0}};
+  for (int c = 0; c < 3; ++c) {
+    double lValues[3];
+    ReadThree(kVectors[c].mProperty, kVectors[c].mFallback, lValues);
+    for (int i = 0; i < 3; ++i) mDeferredValues[3 * c + i] = static_cast<float>(lValues[i]);
+  }
+  mDeferredValues[kDeferredVisibility] = static_cast<float>(
+      mNodeInternal->mVisibility ? mNodeInternal->mVisibility->GetDouble() : 1.0);
   return true;
 }
 
 void KFbxNode::MakeDeferredDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
   if (!pTakeNode || !pTakeNode->GetKFCurveNode() || !mNodeInternal) return;
-  AddTransformChannels(pTakeNode);
+  AddTransformChannels(pTakeNode, pTakeNode == GetDefaultTakeNode(), mDeferredValues);
 }
 
-KFbxTakeNodeContainer::EDeferredEffect KFbxNode::DeferredChannelEffect(KFbxProperty& pProperty) {
+KFbxTakeNodeContainer::EDeferredEffect KFbxNode::WriteDeferredChannel(KFbxProperty& pProperty) {
   if (!mNodeInternal) return eDeferredChanged;
   const char* lName = pProperty.GetName();
   // The node's own transform and visibility properties find their own
-  // channels, which the tree takes from them.
+  // channels, whose values are kept here as the curves would hold them.
   const struct {
     const char* mName;
     KProperty* mProperty;
@@ -103,10 +117,13 @@ KFbxTakeNodeContainer::EDeferredEffect KFbxNode::DeferredChannelEffect(KFbxPrope
                {"Lcl Scaling", mNodeInternal->mLclScaling},
                {"Visibility", mNodeInternal->mVisibility}};
   KProperty* lCore = pProperty.GetKProperty();
-  for (const auto& lOwn : kOwn) {
-    if (lCore && lCore == lOwn.mProperty && std::strcmp(lName, lOwn.mName) == 0) {
-      return eDeferredKept;
-    }
+  for (int c = 0; c < 4; ++c) {
+    if (!lCore || lCore != kOwn[c].mProperty || std::strcmp(lName, kOwn[c].mName) != 0) continue;
+    double lValues[16];
+    const int lCount = PropertyCurveDefaults(pProperty, lValues);
+    if (lCount != (c < 3 ? 3 : 1)) return eDeferredChanged;
+    for (int i = 0; i < lCount; ++i) mDeferredValues[3 * c + i] = static_cast<float>(lValues[i]);
+    return eDeferredKept;
   }
   // Any other name the channel search would find in the tree ("T", "X",
   // "visibility" ...; a name holding "/" finds nothing there) changes it.
@@ -118,7 +135,7 @@ KFbxTakeNodeContainer::EDeferredEffect KFbxNode::DeferredChannelEffect(KFbxPrope
   return eDeferredNone;
 }
 
-void KFbxNode::AddTransformChannels(KFbxTakeNode* pTakeNode) {
+void KFbxNode::AddTransformChannels(KFbxTakeNode* pTakeNode, bool pBind, const float* pValues) {
   KFCurveNode* lRoot = pTakeNode->GetKFCurveNode();
 
   KFCurveNode* lTransform = KFCurveNodeCreate("Transform", "Transform");
@@ -134,9 +151,14 @@ void KFbxNode::AddTransformChannels(KFbxTakeNode* pTakeNode) {
         {"R", "Lcl Rotation", kRotationLayer, mNodeInternal->mLclRotation, 0.0},
         {"S", "Lcl Scaling", kScalingLayer, mNodeInternal->mLclScaling, 1.0},
     };
-    for (const Channel& lChannel : kChannels) {
+    for (int c = 0; c < 3; ++c) {
+      const Channel& lChannel = kChannels[c];
       double lDefaults[3];
-      ReadThree(lChannel.mProperty, lChannel.mFallback, lDefaults);
+      if (pValues) {
+        for (int i = 0; i < 3; ++i) lDefaults[i] = pValues[3 * c + i];
+      } else {
+        ReadThree(lChannel.mProperty, lChannel.mFallback, lDefaults);
+      }
       KFCurveNode* lNode =
           NewVectorChannel(lChannel.mName, lChannel.mDataType, lChannel.mLayerType, lDefaults);
       if (lNode) lTransform->Add(lNode);
@@ -145,8 +167,9 @@ void KFbxNode::AddTransformChannels(KFbxTakeNode* pTakeNode) {
 
   KFCurveNode* lVisibility = KFCurveNodeCreate("Visibility", "Visibility");
   if (lVisibility) {
-    const double lValue =
-        mNodeInternal->mVisibility ? mNodeInternal->mVisibility->GetDouble() : 1.0;
+    const double lValue = pValues ? pValues[kDeferredVisibility]
+                          : mNodeInternal->mVisibility ? mNodeInternal->mVisibility->GetDouble()
+                                                       : 1.0;
     KFCurve* lCurve = KFCurveCreate();
     if (lCurve) {
       lCurve->SetValue(static_cast<float>(lValue));
@@ -156,7 +179,7 @@ void KFbxNode::AddTransformChannels(KFbxTakeNode* pTakeNode) {
   }
   if (lTransform) lRoot->Add(lTransform);
   if (lVisibility) lRoot->Add(lVisibility);
-  if (EqualNoCase(pTakeNode->GetName(), "Default")) BindTransformChannels(pTakeNode);
+  if (pBind) BindTransformChannels(pTakeNode);
 }
 
 void KFbxNode::BindTransformChannels(KFbxTakeNode* pTakeNode) {
