@@ -26,6 +26,7 @@
 #include "core/base/ktime.h"
 #include "core/base/ktimemode.h"
 #include "core/base/ktimestamp.h"
+#include "core/base/ktransformcache.h"
 
 // core: platform services and files
 #include "core/files/kcallbacklist.h"

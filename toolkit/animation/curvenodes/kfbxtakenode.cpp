@@ -2,6 +2,7 @@
 
 #include "animation/internal/kfcurvenodeutil.h"
 #include "animation/curves/kfcurve.h"
+#include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "animation/curvenodes/kfcurvenode.h"
 
 namespace zevude_2006_11_1 {
@@ -23,18 +24,38 @@ KFbxShapeChannelHook GetTakeNodeShapeChannelHook() { return gShapeChannelHook; }
 KFbxTakeNode::KFbxTakeNode(const char* pName)
     : mName(pName ? pName : ""),
       mRoot(KFCurveNodeCreate("Defaults", static_cast<KDataType*>(nullptr), 0, 0)),
+      mPendingOwner(nullptr),
+      mError(kTakeNodeErrors, eKFbxTakeNodeErrorCount) {}
+
+KFbxTakeNode::KFbxTakeNode(const char* pName, KFbxTakeNodeContainer* pOwner)
+    : mName(pName ? pName : ""),
+      mRoot(nullptr),
+      mPendingOwner(pOwner),
       mError(kTakeNodeErrors, eKFbxTakeNodeErrorCount) {}
 
 KFbxTakeNode::KFbxTakeNode(const KFbxTakeNode& pOther)
     : mName(pOther.mName),
-      mRoot(pOther.mRoot ? pOther.mRoot->Clone(false) : nullptr),
+      mRoot(pOther.GetKFCurveNode() ? pOther.mRoot->Clone(false) : nullptr),
+      mPendingOwner(nullptr),
       mError(kTakeNodeErrors, eKFbxTakeNodeErrorCount) {}
 
 KFbxTakeNode::~KFbxTakeNode() { delete mRoot; }
 
+KFCurveNode* KFbxTakeNode::MakePendingTree() const {
+  KFbxTakeNodeContainer* lOwner = mPendingOwner;
+  // Cleared first: what the owner does to the take while making the tree
+  // sees a take whose tree stands.
+  mPendingOwner = nullptr;
+  mRoot = KFCurveNodeCreate("Defaults", static_cast<KDataType*>(nullptr), 0, 0);
+  if (mRoot && lOwner) lOwner->MakePendingDefaultTake(const_cast<KFbxTakeNode*>(this));
+  return mRoot;
+}
+
 void KFbxTakeNode::SetName(const char* pName) { mName = pName ? pName : ""; }
 
 bool KFbxTakeNode::GetAnimationInterval(KTime& pStart, KTime& pStop) {
+  // A waiting tree would be made without keys: nothing to widen.
+  if (mPendingOwner) return false;
   return mRoot && mRoot->GetAnimationInterval(pStart, pStop);
 }
 
@@ -44,7 +65,7 @@ KFCurve* KFbxTakeNode::Fail() {
 }
 
 KFCurveNode* KFbxTakeNode::FindPath(const char* pName1, const char* pName2) const {
-  KFCurveNode* lNode = mRoot;
+  KFCurveNode* lNode = GetKFCurveNode();
   if (lNode && pName1) lNode = lNode->FindByName(pName1);
   if (lNode && pName2) lNode = lNode->FindByName(pName2);
   return lNode;

@@ -12,6 +12,7 @@ class KFCurve;
 class KFCurveNode;
 class KFbxGeometry;
 class KFbxTakeNode;
+class KFbxTakeNodeContainer;
 
 // The errors of a take node (KFbxTakeNode::GetLastErrorID).
 enum EKFbxTakeNodeError {
@@ -38,20 +39,24 @@ class KFbxTakeNode {
   // A take named pName (null reads as "") with a new empty root "Defaults".
   explicit KFbxTakeNode(const char* pName = "");
   // The same name; the root is a full copy of pOther's tree with every curve
-  // and key (no layers, no time warps).
+  // and key (no layers, no time warps). A take waiting for its tree has it
+  // made first.
   KFbxTakeNode(const KFbxTakeNode& pOther);
-  // Deletes the root with its tree.
+  // Deletes the root with its tree (nothing for a take still waiting).
   ~KFbxTakeNode();
 
   KFbxTakeNode& operator=(const KFbxTakeNode&) = delete;
 
   void SetName(const char* pName);
   const char* GetName() const { return mName.Buffer(); }
-  // The root curve node (null only when memory ran out at construction).
-  KFCurveNode* GetKFCurveNode() const { return mRoot; }
+  // The root curve node, its tree made first when the take waits for it
+  // (null only when memory ran out).
+  KFCurveNode* GetKFCurveNode() const { return mPendingOwner ? MakePendingTree() : mRoot; }
+  // Whether the take's tree waits to be made (it has no key then).
+  bool IsTreePending() const { return mPendingOwner != nullptr; }
 
   // Widens pStart and pStop to the key interval of the tree; false when it
-  // has no keys.
+  // has no keys (a take waiting for its tree has none and stays waiting).
   bool GetAnimationInterval(KTime& pStart, KTime& pStop);
 
   // The curve of the node found by the given names (each may be null: that
@@ -127,11 +132,21 @@ class KFbxTakeNode {
   KErrorState& GetError() { return mError; }
 
  private:
+  friend class KFbxTakeNodeContainer;
+
+  // A take named pName whose tree pOwner makes on first use
+  // (KFbxTakeNodeContainer::MakePendingDefaultTake); no root yet.
+  KFbxTakeNode(const char* pName, KFbxTakeNodeContainer* pOwner);
+  // Has the owner make the tree; the root afterwards.
+  KFCurveNode* MakePendingTree() const;
   KFCurve* Fail();
   KFCurveNode* FindPath(const char* pName1, const char* pName2) const;
 
   KString mName;
-  KFCurveNode* mRoot;
+  // Null while the tree waits (mPendingOwner set).
+  mutable KFCurveNode* mRoot;
+  // The container that makes the tree; null once it stands.
+  mutable KFbxTakeNodeContainer* mPendingOwner;
   mutable KErrorState mError;
 };
 

@@ -9,6 +9,7 @@
 #include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "animation/curves/kfcurve.h"
 #include "animation/curvenodes/kfcurvenode.h"
+#include "core/base/ktransformcache.h"
 #include "core/engine/kdatatype.h"
 #include "core/engine/kproperty.h"
 #include "core/model/kfbxproperty.h"
@@ -165,19 +166,33 @@ const char* PropertyNameToCurveNodeName(const char* pName) {
   return pName;
 }
 
+int PropertyCurveDefaults(KFbxProperty& pProperty, double pValues[16]) {
+  if (!pProperty.IsValid()) return 0;
+  switch (ShapeOfPublicProperty(pProperty)) {
+    case eVector:
+      PublicPropertyAsDouble3(pProperty, pValues);
+      return 3;
+    case eMatrix: {
+      const fbxDouble44 lValue = pProperty.GetDouble44();
+      for (int i = 0; i < 16; ++i) pValues[i] = lValue[i / 4][i % 4];
+      return 16;
+    }
+    default:
+      pValues[0] = PublicPropertyAsDouble(pProperty);
+      return 1;
+  }
+}
+
 void SetCurveNodeDefaultsFromProperty(KFbxProperty& pProperty, KFCurveNode* pNode) {
   if (!pNode || !pProperty.IsValid()) return;
-  switch (ShapeOfPublicProperty(pProperty)) {
-    case eVector: {
-      double lValues[3];
-      PublicPropertyAsDouble3(pProperty, lValues);
+  double lValues[16];
+  switch (PropertyCurveDefaults(pProperty, lValues)) {
+    case 3:
       for (int i = 0; i < 3; ++i) {
         SetDefaultSilently(CurveOfComponent(pNode, i, 3, kVectorNames[i]), lValues[i]);
       }
       break;
-    }
-    case eMatrix: {
-      const fbxDouble44 lValue = pProperty.GetDouble44();
+    case 16:
       for (int i = 0; i < 16; ++i) {
         KFCurve* lCurve = nullptr;
         if (i < pNode->GetCount()) {
@@ -187,13 +202,12 @@ void SetCurveNodeDefaultsFromProperty(KFbxProperty& pProperty, KFCurveNode* pNod
         } else if (KFCurveNode* lChild = pNode->FindOrCreate(kMatrixNames[i], true)) {
           lCurve = lChild->GetKFCurve();
         }
-        SetDefaultSilently(lCurve, lValue[i / 4][i % 4]);
+        SetDefaultSilently(lCurve, lValues[i]);
       }
       break;
-    }
-    case eSingle:
+    default:
       if (!pNode->GetKFCurve()) pNode->SetKFCurve(KFCurveCreate());
-      SetDefaultSilently(pNode->GetKFCurve(), PublicPropertyAsDouble(pProperty));
+      SetDefaultSilently(pNode->GetKFCurve(), lValues[0]);
       break;
   }
 }
@@ -226,6 +240,12 @@ void KFbxTakeNodeContainer::CreatePropertyCurveNodes(KFbxProperty& pProperty,
   for (int lTake = 0; lTake < mTakes.GetCount(); ++lTake) {
     KFbxTakeNode* lTakeNode = mTakes.GetAt(lTake);
     if (pTakeName && std::strcmp(lTakeNode->GetName(), pTakeName) != 0) continue;
+    bool lFound = false;
+    if (lTakeNode->IsTreePending() && !NeedsPendingTree(lTakeNode, pProperty, lFound) &&
+        (lFound || lTransform)) {
+      // The waiting tree will carry the value, or would not change here.
+      continue;
+    }
     KFCurveNode* lRoot = lTakeNode->GetKFCurveNode();
     if (!lRoot) continue;
     KFCurveNode* lNode = FindChannelNode(lRoot, lNodeName);
@@ -290,7 +310,14 @@ void KFbxTakeNodeContainer::CreateCurveNodeForProperty(KProperty* pProperty,
 
 bool KFbxTakeNodeContainer::BindPropertyToTakeNode(KFbxProperty& pProperty,
                                                    KFbxTakeNode* pTakeNode) {
-  if (!pTakeNode || !pTakeNode->GetKFCurveNode() || !pProperty.IsValid()) return false;
+  if (!pTakeNode || !pProperty.IsValid()) return false;
+  bool lFound = false;
+  // A waiting tree that will carry the value (or holds no node for it)
+  // stays waiting; the answer is the one the made tree would give.
+  if (pTakeNode->IsTreePending() && !NeedsPendingTree(pTakeNode, pProperty, lFound)) {
+    return lFound;
+  }
+  if (!pTakeNode->GetKFCurveNode()) return false;
   KFCurveNode* lNode = FindChannelNode(pTakeNode->GetKFCurveNode(),
                                        PropertyNameToCurveNodeName(pProperty.GetName()));
   if (!lNode) return false;
@@ -302,7 +329,7 @@ void KFbxTakeNodeContainer::ForwardPropertyToTakeNodes(KFbxProperty& pProperty) 
   if (!pProperty.IsValid() || !pProperty.GetFlag(eFbxPropertyAnimatable)) return;
   if (mCurrentTake < 0 || mCurrentTake >= mTakes.GetCount()) return;
   KFbxTakeNode* lCurrent = mTakes.GetAt(mCurrentTake);
-  if (!lCurrent->GetKFCurveNode()) return;
+  if (!lCurrent->IsTreePending() && !lCurrent->GetKFCurveNode()) return;
   BindPropertyToTakeNode(pProperty, lCurrent);
   BindPropertyToTakeNode(pProperty, mTakes.GetAt(0));
 }
@@ -313,6 +340,7 @@ void KFbxTakeNodeContainer::PropertyAdded(KFbxProperty& pProperty) {
 }
 
 void KFbxTakeNodeContainer::PropertyRemoved(KFbxProperty& pProperty) {
+  InvalidateTransformCaches();
   if (pProperty.IsValid()) {
     // The property's bindings go first: its core property is destroyed by
     // the base behaviour, and deleted curves must not write into it.
@@ -337,6 +365,8 @@ void KFbxTakeNodeContainer::PropertyRemoved(KFbxProperty& pProperty) {
 KFbxCurveBinding* KFbxTakeNodeContainer::AddCurveBinding(KProperty* pProperty, int pComponent,
                                                          KFCurve* pCurve) {
   if (!pProperty || !pCurve) return nullptr;
+  // The bindings of a waiting tree come first, as they would have.
+  MakePendingTakes();
   KFbxCurveBinding* lBinding = new (std::nothrow) KFbxCurveBinding{pProperty, pComponent, pCurve,
                                                                    this};
   if (!lBinding) return nullptr;
@@ -348,7 +378,13 @@ KFbxCurveBinding* KFbxTakeNodeContainer::AddCurveBinding(KProperty* pProperty, i
   return lBinding;
 }
 
+int KFbxTakeNodeContainer::GetCurveBindingCount() const {
+  MakePendingTakes();
+  return mBindings.GetCount();
+}
+
 KFbxCurveBinding* KFbxTakeNodeContainer::GetCurveBinding(int pIndex) const {
+  MakePendingTakes();
   if (pIndex < 0 || pIndex >= mBindings.GetCount()) return nullptr;
   return mBindings.GetAt(pIndex);
 }
@@ -361,6 +397,7 @@ void KFbxTakeNodeContainer::ForgetBinding(KFbxCurveBinding* pBinding) {
 }
 
 void KFbxTakeNodeContainer::RemoveCurveBinding(KFbxCurveBinding*& pBinding) {
+  MakePendingTakes();
   if (!pBinding || mBindings.Find(-1, pBinding) < 0) {
     pBinding = nullptr;
     return;
@@ -371,6 +408,7 @@ void KFbxTakeNodeContainer::RemoveCurveBinding(KFbxCurveBinding*& pBinding) {
 }
 
 void KFbxTakeNodeContainer::RemoveAllCurveBindings() {
+  MakePendingTakes();
   while (mBindings.GetCount() > 0) {
     KFbxCurveBinding* lBinding = mBindings.GetAt(0);
     RemoveCurveBinding(lBinding);

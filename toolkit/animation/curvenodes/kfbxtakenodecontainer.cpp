@@ -5,7 +5,9 @@
 
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curvenodes/kfcurvenode.h"
+#include "core/base/ktransformcache.h"
 #include "core/engine/kplugtype.h"
+#include "core/engine/kproperty.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 
@@ -50,6 +52,13 @@ KFbxTakeNodeContainer_internal::~KFbxTakeNodeContainer_internal() {
 
 const KPlugTypeInfo* KFbxTakeNodeContainer_internal::GetPlugTypeInfo() const {
   return &ClassTypeInfo();
+}
+
+bool KFbxTakeNodeContainer_internal::SendEvent(int pCode, KPlug* pPlug, const void* pNewValue,
+                                               const void* pCurrentValue, const void* pA,
+                                               const void* pB) {
+  if (pCode == eValueChanged) InvalidateTransformCaches();
+  return KFbxObject_internal::SendEvent(pCode, pPlug, pNewValue, pCurrentValue, pA, pB);
 }
 
 // --- construction --------------------------------------------------------------------------
@@ -110,6 +119,7 @@ void KFbxTakeNodeContainer::SetMessage(const char* pText) {
 // --- takes ---------------------------------------------------------------------------------
 
 void DeleteTakeNodeArray(KTypedArray<KFbxTakeNode*>& pTakes) {
+  if (pTakes.GetCount() > 0) InvalidateTransformCaches();
   for (int i = pTakes.GetCount() - 1; i >= 0; --i) {
     KFbxTakeNode* lTake = pTakes.GetAt(i);
     pTakes.RemoveAt(i);
@@ -131,12 +141,18 @@ int FindTake(const KTypedArray<KFbxTakeNode*>& pTakes, const char* pName) {
 
 KFbxTakeNode* KFbxTakeNodeContainer::AddTakeNode(const char* pName) {
   if (!pName) pName = "";
+  InvalidateTransformCaches();
   if (FindTake(mTakes, pName) >= 0) {
     SetMessage(kTakeNodeAlreadyExists);
     return nullptr;
   }
   KFbxTakeNode* lTake = nullptr;
-  if (mTakes.GetCount() > 0) {
+  if (PendingDefaultTake()) {
+    // The copy of a default take waiting for its tree is made as that tree
+    // would be, unbound; the default take goes on waiting.
+    lTake = new (std::nothrow) KFbxTakeNode(pName);
+    if (lTake) MakeDeferredDefaultTakeChannels(lTake);
+  } else if (mTakes.GetCount() > 0) {
     lTake = new (std::nothrow) KFbxTakeNode(*mTakes.GetAt(0));
     if (lTake) lTake->SetName(pName);
   } else {
@@ -153,6 +169,7 @@ KFbxTakeNode* KFbxTakeNodeContainer::AddTakeNode(const char* pName) {
 
 bool KFbxTakeNodeContainer::AddTakeNode(KFbxTakeNode* pTakeNode) {
   if (!pTakeNode || mTakes.Find(-1, pTakeNode) >= 0) return false;
+  InvalidateTransformCaches();
   if (FindTake(mTakes, pTakeNode->GetName()) >= 0) {
     SetMessage(kTakeNodeAlreadyExists);
     return false;
@@ -161,9 +178,62 @@ bool KFbxTakeNodeContainer::AddTakeNode(KFbxTakeNode* pTakeNode) {
 }
 
 KFbxTakeNode* KFbxTakeNodeContainer::AddDefaultTakeNode() {
-  KFbxTakeNode* lTake = AddTakeNode("Default");
+  KFbxTakeNode* lTake = nullptr;
+  if (mTakes.GetCount() == 0 && DefersDefaultTakeChannels()) {
+    // The take's tree is made on first use (MakePendingDefaultTake).
+    lTake = new (std::nothrow) KFbxTakeNode("Default", this);
+    if (lTake && mTakes.Add(lTake) < 0) {
+      delete lTake;
+      lTake = nullptr;
+    }
+    if (lTake) InvalidateTransformCaches();
+  } else {
+    lTake = AddTakeNode("Default");
+  }
   if (lTake) mCurrentTake = 0;
   return lTake;
+}
+
+bool KFbxTakeNodeContainer::DefersDefaultTakeChannels() { return false; }
+
+void KFbxTakeNodeContainer::MakeDeferredDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
+  AddDefaultTakeChannels(pTakeNode);
+}
+
+KFbxTakeNodeContainer::EDeferredEffect KFbxTakeNodeContainer::WriteDeferredChannel(
+    KFbxProperty&) {
+  return eDeferredChanged;
+}
+
+KFbxTakeNode* KFbxTakeNodeContainer::PendingDefaultTake() const {
+  KFbxTakeNode* lTake = mTakes.GetCount() > 0 ? mTakes.GetAt(0) : nullptr;
+  return lTake && lTake->IsTreePending() ? lTake : nullptr;
+}
+
+void KFbxTakeNodeContainer::MakePendingDefaultTake(KFbxTakeNode* pTakeNode) {
+  MakeDeferredDefaultTakeChannels(pTakeNode);
+  InvalidateTransformCaches();
+}
+
+void KFbxTakeNodeContainer::MakePendingTakes() const {
+  // Only the default take can wait.
+  if (KFbxTakeNode* lTake = PendingDefaultTake()) lTake->GetKFCurveNode();
+}
+
+bool KFbxTakeNodeContainer::NeedsPendingTree(KFbxTakeNode* pTakeNode, KFbxProperty& pProperty,
+                                             bool& pFound) {
+  pFound = false;
+  KFbxTakeNodeContainer* lOwner = pTakeNode ? pTakeNode->mPendingOwner : nullptr;
+  if (!lOwner) return false;
+  switch (lOwner->WriteDeferredChannel(pProperty)) {
+    case eDeferredNone:
+      return false;
+    case eDeferredKept:
+      pFound = true;
+      return false;
+    default:
+      return true;
+  }
 }
 
 bool KFbxTakeNodeContainer::RemoveTakeNode(int pIndex) {
@@ -176,6 +246,7 @@ bool KFbxTakeNodeContainer::RemoveTakeNode(int pIndex) {
     return false;
   }
   if (mCurrentTake == pIndex) mCurrentTake = pIndex - 1;
+  InvalidateTransformCaches();
   KFbxTakeNode* lTake = mTakes.GetAt(pIndex);
   mTakes.RemoveAt(pIndex);
   delete lTake;
@@ -248,14 +319,24 @@ bool KFbxTakeNodeContainer::IsAnimatedByDataType(const char* pName1, const char*
 KFbxTakeNodeContainer& KFbxTakeNodeContainer::operator=(const KFbxTakeNodeContainer& pOther) {
   if (this == &pOther) return *this;
   KFbxObject::operator=(pOther);
+  CopyTakesFrom(pOther, false);
+  return *this;
+}
+
+void KFbxTakeNodeContainer::CopyTakesFrom(const KFbxTakeNodeContainer& pOther,
+                                          bool pKeepPending) {
+  if (this == &pOther) return;
   DeleteTakeNodeArray(mTakes);
   for (int i = 0; i < pOther.mTakes.GetCount(); ++i) {
-    KFbxTakeNode* lCopy = new (std::nothrow) KFbxTakeNode(*pOther.mTakes.GetAt(i));
+    const KFbxTakeNode* lSource = pOther.mTakes.GetAt(i);
+    KFbxTakeNode* lCopy = pKeepPending && i == 0 && lSource->IsTreePending()
+                              ? new (std::nothrow) KFbxTakeNode(lSource->GetName(), this)
+                              : new (std::nothrow) KFbxTakeNode(*lSource);
     if (!lCopy) continue;
     if (mTakes.Add(lCopy) < 0) delete lCopy;
   }
   mCurrentTake = pOther.mCurrentTake;
-  return *this;
+  InvalidateTransformCaches();
 }
 
 }  // namespace zevude_2006_11_1

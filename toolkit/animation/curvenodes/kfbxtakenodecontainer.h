@@ -27,6 +27,10 @@ class KFbxTakeNodeContainer_internal : public KFbxObject_internal {
 
   static KPlugTypeInfo& ClassTypeInfo();
   const KPlugTypeInfo* GetPlugTypeInfo() const override;
+  // A changed value (event 21) makes the kept transform results stale
+  // (InvalidateTransformCaches); then the base behaviour.
+  bool SendEvent(int pCode, KPlug* pPlug, const void* pNewValue, const void* pCurrentValue,
+                 const void* pA = nullptr, const void* pB = nullptr) override;
 };
 
 // One link from a component of a core property to a curve: setting the
@@ -56,6 +60,15 @@ extern const char* const kUnknownTakeNodeName;       // "Unknown take node name"
 // Animatable classes call AddDefaultTakeNode from their constructor so that
 // their AddDefaultTakeChannels fills the first take; readers add a take for
 // every take they read. Take names compare byte for byte.
+//
+// A class may let its default take wait for its curve nodes and bindings
+// (DefersDefaultTakeChannels): most objects of a read never have them
+// looked at. The take is there (name, count, current take as always); its
+// tree, and the bindings to it, are made the first time anything can see
+// them - the take's root or curves, a copy of the take, the bindings, a
+// change the deferred tree would not reproduce - with the values the
+// properties have then, which are the ones the curves would carry: the
+// bindings keep a bound curve's default at float(property) both ways.
 class KFbxTakeNodeContainer : public KFbxObject {
  public:
   // A new container made by pManager's class factory (no error holder);
@@ -77,7 +90,8 @@ class KFbxTakeNodeContainer : public KFbxObject {
   // take, removes the bindings left, then the base behaviour.
   void Destruct(bool pRecursive, bool pDependents) override;
   // Copies an animatable property's value into the curve defaults of the
-  // current and the default take.
+  // current and the default take (nothing to do in a take waiting for its
+  // tree when the tree will carry the value).
   void ForwardPropertyToTakeNodes(KFbxProperty& pProperty) override;
   // The object itself.
   KFbxObject* GetTakeNodeContainer() override;
@@ -105,7 +119,8 @@ class KFbxTakeNodeContainer : public KFbxObject {
   virtual bool GetAnimationInterval(KTime& pStart, KTime& pStop);
 
   // A new take named pName appended (null reads as ""): a copy of the
-  // default take under the new name, or, for the first take, a new take
+  // default take under the new name (made as the default take's tree would
+  // be when that one waits for it), or, for the first take, a new take
   // filled by AddDefaultTakeChannels. Null, with "Take node already
   // exists", when the name is taken. The current take does not change.
   KFbxTakeNode* AddTakeNode(const char* pName);
@@ -114,7 +129,8 @@ class KFbxTakeNodeContainer : public KFbxObject {
   // taken name ("Take node already exists").
   bool AddTakeNode(KFbxTakeNode* pTakeNode);
   // AddTakeNode("Default"), then take 0 current; the take, or null when
-  // "Default" existed.
+  // "Default" existed. As the first take of a class that defers
+  // (DefersDefaultTakeChannels), the take waits for its tree.
   KFbxTakeNode* AddDefaultTakeNode();
   // Removes and deletes take pIndex. Index 0: "Cannot remove default take
   // node"; outside 1 .. count - 1: "Index out of range"; both false. When
@@ -164,12 +180,48 @@ class KFbxTakeNodeContainer : public KFbxObject {
   // container's); pBinding becomes null.
   void RemoveCurveBinding(KFbxCurveBinding*& pBinding);
   void RemoveAllCurveBindings();
-  int GetCurveBindingCount() const { return mBindings.GetCount(); }
+  // The bindings, in the order they were made. Like every binding
+  // operation, these first make the trees of takes waiting for theirs.
+  int GetCurveBindingCount() const;
   KFbxCurveBinding* GetCurveBinding(int pIndex) const;
+
+  // Makes the tree of every take still waiting for it (nothing otherwise).
+  void MakePendingTakes() const;
 
   KErrorState* GetTakeNodeErrorState() const { return mError; }
 
  protected:
+  // What became of a write of a property's value that would reach the tree
+  // of a take waiting for it (a forwarded or bound value, or the property's
+  // curve nodes made there): eDeferredNone when the tree would hold no node
+  // the property's channel name finds (nothing to do), eDeferredKept when
+  // the node found is the one the container keeps the values of (the value
+  // was kept for it), eDeferredChanged otherwise (the tree must be made
+  // first; nothing was kept).
+  enum EDeferredEffect { eDeferredNone, eDeferredKept, eDeferredChanged };
+
+  // Whether a new first take "Default" may wait for its tree; asked by
+  // AddDefaultTakeNode. A class that answers true keeps from then on the
+  // values its channels would carry. False here.
+  virtual bool DefersDefaultTakeChannels();
+  // Makes, in pTakeNode, the tree the waiting default take holds once made:
+  // what it had held had AddDefaultTakeChannels filled it at once, with the
+  // values kept for it; bound when pTakeNode is the default take itself (a
+  // new take made as a copy of the waiting one is not).
+  // AddDefaultTakeChannels here.
+  virtual void MakeDeferredDefaultTakeChannels(KFbxTakeNode* pTakeNode);
+  // A write of pProperty's value into the tree of the waiting default take
+  // (see EDeferredEffect). eDeferredChanged here.
+  virtual EDeferredEffect WriteDeferredChannel(KFbxProperty& pProperty);
+  // The default take itself when it waits for its tree, else null.
+  KFbxTakeNode* PendingDefaultTake() const;
+  // Replaces this container's takes by copies of pOther's and takes over its
+  // current index. With pKeepPending a default take of pOther that waits
+  // for its tree gives a default take that waits too (for a class whose
+  // deferred tree is the same function of its own values, when the caller
+  // makes those values pOther's).
+  void CopyTakesFrom(const KFbxTakeNodeContainer& pOther, bool pKeepPending);
+
   // pName null reads as ""; pError (may be null) receives the messages.
   // No take is made here.
   KFbxTakeNodeContainer(KZevUdeManager* pManager, const char* pName, KErrorState* pError);
@@ -179,6 +231,16 @@ class KFbxTakeNodeContainer : public KFbxObject {
 
  private:
   friend void OnBoundCurveChanged(KFCurve*, KFCurveEvent*, void*);
+  friend class KFbxTakeNode;
+
+  // Called by a take of this container waiting for its tree, once its root
+  // stands: MakeDeferredDefaultTakeChannels.
+  void MakePendingDefaultTake(KFbxTakeNode* pTakeNode);
+  // Whether a write of pProperty's value into the waiting take pTakeNode
+  // needs its tree: false when the take does not wait or the write was
+  // kept (WriteDeferredChannel; pFound then tells whether the write would
+  // find a node).
+  bool NeedsPendingTree(KFbxTakeNode* pTakeNode, KFbxProperty& pProperty, bool& pFound);
 
   void SetMessage(const char* pText);
   void ForgetBinding(KFbxCurveBinding* pBinding);
@@ -194,6 +256,10 @@ class KFbxTakeNodeContainer : public KFbxObject {
 // "T", "R", "S" for "Lcl Translation", "Lcl Rotation", "Lcl Scaling", else
 // pName (null reads as "").
 const char* PropertyNameToCurveNodeName(const char* pName);
+// The values SetCurveNodeDefaultsFromProperty writes for pProperty, into
+// pValues (room for 16): three for a vector or a colour, sixteen for a
+// matrix, one otherwise; their count (0 for an invalid property).
+int PropertyCurveDefaults(KFbxProperty& pProperty, double pValues[16]);
 // Writes pProperty's value into pNode's curve defaults silently (the
 // bindings do not hear it): three values into children 0-2 (or "X", "Y",
 // "Z", made when missing), sixteen into children 0-15 ("0" to "F" made when

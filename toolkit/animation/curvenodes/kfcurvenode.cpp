@@ -5,6 +5,7 @@
 
 #include "animation/internal/kfcurvenodeutil.h"
 #include "animation/curves/kfcurve.h"
+#include "core/base/ktransformcache.h"
 #include "core/engine/kdatatype.h"
 
 namespace zevude_2006_11_1 {
@@ -74,6 +75,7 @@ KFCurveNode::KFCurveNode(KFCurveNode* pTemplate)
 }
 
 KFCurveNode::~KFCurveNode() {
+  InvalidateTransformCaches();
   Clear();
   if (mParent) {
     KFCurveNode* lParent = mParent;
@@ -140,6 +142,7 @@ void KFCurveNode::ReleaseChild(KFCurveNode* pChild) {
 // --- tree ----------------------------------------------------------------------------------
 
 void KFCurveNode::Clear() {
+  InvalidateTransformCaches();
   for (int i = mChildren.GetCount() - 1; i >= 0; --i) {
     KFCurveNode* lChild = mChildren.GetAt(i);
     mChildren.RemoveAt(i);
@@ -175,6 +178,7 @@ int KFCurveNode::Add(KFCurveNode* pChild) {
   }
   // A node has one parent: it leaves the one it had.
   if (pChild->mParent) pChild->mParent->DetachChild(pChild);
+  InvalidateTransformCaches();
   const int lIndex = mChildren.Add(pChild);
   if (lIndex >= 0) pChild->mParent = this;
   return lIndex;
@@ -193,6 +197,7 @@ int KFCurveNode::InsertSorted(KFCurveNode* pChild) {
       break;
     }
   }
+  InvalidateTransformCaches();
   return mChildren.InsertAt(lIndex, &pChild);
 }
 
@@ -200,6 +205,7 @@ void KFCurveNode::Remove(int pIndex) {
   KFCurveNode* lChild = Get(pIndex);
   if (!lChild) return;
   if (lChild->mParent == this) lChild->mParent = nullptr;
+  InvalidateTransformCaches();
   mChildren.RemoveAt(pIndex);
 }
 
@@ -277,13 +283,19 @@ KFCurveNode* KFCurveNode::FindOrCreate(const char* pName, bool pWithCurve) {
       return nullptr;
     }
   }
-  if (pWithCurve && !lChild->mCurve) lChild->mCurve = KFCurveCreate();
+  if (pWithCurve && !lChild->mCurve) {
+    InvalidateTransformCaches();
+    lChild->mCurve = KFCurveCreate();
+  }
   return lChild;
 }
 
 void KFCurveNode::CreateMissingCurves() {
   if (mChildren.GetCount() == 0) {
-    if (!mCurve) mCurve = KFCurveCreate();
+    if (!mCurve) {
+      InvalidateTransformCaches();
+      mCurve = KFCurveCreate();
+    }
     return;
   }
   for (int i = 0; i < mChildren.GetCount(); ++i) mChildren.GetAt(i)->CreateMissingCurves();
@@ -300,6 +312,7 @@ const char* KFCurveNode::GetUserName() const {
 KDataType* KFCurveNode::GetDataType() const { return mNameInfo ? mNameInfo->mDataType : nullptr; }
 
 void KFCurveNode::SetName(const char* pName) {
+  InvalidateTransformCaches();
   if (mNameInfo) mNameInfo->mName = pName ? pName : "";
 }
 
@@ -309,6 +322,7 @@ void KFCurveNode::SetUserName(const char* pUserName) {
 
 void KFCurveNode::SetNameInfo(KFCurveNodeNameInfo* pInfo) {
   if (pInfo == mNameInfo) return;
+  InvalidateTransformCaches();
   if (pInfo) ++pInfo->mReferenceCount;
   KFCurveNodeNameInfo* lOld = mNameInfo;
   mNameInfo = pInfo;
@@ -397,6 +411,7 @@ bool KFCurveNode::GetTransformCurves(KFCurve* pT[3], KFCurve* pR[3], KFCurve* pS
 
 KFCurve* KFCurveNode::SetKFCurve(KFCurve* pCurve, bool pDeleteOld) {
   if (pCurve == mCurve) return nullptr;
+  InvalidateTransformCaches();
   KFCurve* lOld = mCurve;
   mCurve = pCurve;
   if (pDeleteOld) {
@@ -621,6 +636,7 @@ void KFCurveNode::CopyContent(KFCurveNode* pSource, bool pMoveCurves) {
     } else if (mCurve) {
       mCurve->CopyFrom(*lSourceCurve, true);
     } else {
+      InvalidateTransformCaches();
       mCurve = lSourceCurve->Copy(KTIME_MINUS_INFINITE, KTIME_INFINITE);
     }
   }

@@ -9,6 +9,7 @@
 #include "animation/curves/kfcurve.h"
 #include "animation/curvenodes/kfcurvenode.h"
 #include "animation/curves/kfcurveoptions.h"
+#include "core/base/ktransformcache.h"
 #include "core/model/kfbxfieldinterface.h"
 
 namespace zevude_2006_11_1 {
@@ -216,6 +217,7 @@ void KFCurveNode::ReadBlock(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool p
   } else if (KFCurve* lCurve = FbxRetrieveNewCurve(pFbx, pOnlyDefaults, pColor)) {
     // A curve read for a node that already has children is dropped.
     if (mChildren.GetCount() == 0) {
+      InvalidateTransformCaches();
       mCurve = lCurve;
     } else {
       delete lCurve;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/base/kalloc.h"
+#include "core/base/ktransformcache.h"
 
 namespace zevude_2006_11_1 {
 
@@ -421,6 +422,8 @@ void KFCurve::CallbackEnable(bool pEnable) {
 }
 
 void KFCurve::CallbackAddEvent(int pWhat, int pIndex) {
+  // Every change of a curve comes here: kept transforms may have read it.
+  InvalidateTransformCaches();
   mEvent.Add(pWhat, pIndex);
   ++mUpdateId;
   if (mCallbackEnabled) {

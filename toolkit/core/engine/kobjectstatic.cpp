@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/base/kalloc.h"
+#include "core/base/ktransformcache.h"
 #include "core/engine/internal/kpropertyconvert.h"
 #include "core/engine/internal/kstaticproperty.h"
 #include "core/engine/internal/kstaticvalue.h"
@@ -330,6 +331,9 @@ const void* KObject::GetStaticValue(int pIndex) const {
 }
 
 uint8_t* KObject::MutableStaticSlot(int pIndex) {
+  // Every write of a static value passes here, events or not: a node's kept
+  // transform results may rest on it.
+  InvalidateTransformCaches();
   if (!mBlock) {
     mBlock = mLayout->NewBlock();
     if (!mBlock) return nullptr;

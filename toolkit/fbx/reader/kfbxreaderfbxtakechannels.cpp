@@ -93,6 +93,9 @@ void ReadChannels(KFbx& pFbx, KFCurveNode& pNode) {
 }
 
 void ReadDefaultTakeChannels(KFbx& pFbx, KFbxObject& pObject) {
+  // Without a channel the default take is left as it is (a tree that waits
+  // to be made keeps waiting).
+  if (pFbx.FieldGetInstanceCount("Channel") == 0) return;
   KFbxTakeNodeContainer* lContainer = dynamic_cast<KFbxTakeNodeContainer*>(&pObject);
   KFbxTakeNode* lTake = lContainer ? lContainer->GetDefaultTakeNode() : nullptr;
   if (KFCurveNode* lRoot = lTake ? lTake->GetKFCurveNode() : nullptr) ReadChannels(pFbx, *lRoot);

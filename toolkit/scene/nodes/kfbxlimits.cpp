@@ -1,5 +1,7 @@
 #include "scene/nodes/kfbxlimits.h"
 
+#include "core/base/ktransformcache.h"
+
 namespace zevude_2006_11_1 {
 
 namespace {
@@ -13,53 +15,71 @@ void StoreXYZ(KgeTVector& pTo, const KgeTVector& pFrom) {
 KFbxLimits::KFbxLimits(KFbxNodeTransformData* pData, int pKind)
     : mOwnsData(pData == nullptr),
       mData(pData ? pData : new KFbxNodeTransformData()),
-      mKind(pKind) {}
+      mKind(pKind),
+      mSharedMark(nullptr) {}
 
 KFbxLimits::~KFbxLimits() {
   if (mOwnsData) delete mData;
 }
 
 KFbxLimits& KFbxLimits::operator=(const KFbxLimits& pOther) {
+  InvalidateTransformCaches();
   if (mData != pOther.mData) *mData = *pOther.mData;
   return *this;
 }
 
-KFbxLimitBlock* KFbxLimits::GetLimitBlock() const { return mData->GetLimitBlock(mKind); }
+void KFbxLimits::MarkShared() const {
+  if (mSharedMark) *mSharedMark = true;
+  InvalidateTransformCaches();
+}
+
+KFbxNodeTransformData* KFbxLimits::GetTransformData() const {
+  MarkShared();
+  return mData;
+}
+
+KFbxLimitBlock* KFbxLimits::GetLimitBlock() const {
+  MarkShared();
+  return Block();
+}
 
 void KFbxLimits::SetActive(bool pActive) {
-  if (KFbxLimitBlock* lBlock = GetLimitBlock()) lBlock->SetActive(pActive);
+  InvalidateTransformCaches();
+  if (KFbxLimitBlock* lBlock = Block()) lBlock->SetActive(pActive);
 }
 
 bool KFbxLimits::GetActive() const {
-  const KFbxLimitBlock* lBlock = GetLimitBlock();
+  const KFbxLimitBlock* lBlock = Block();
   return lBlock && lBlock->IsActive();
 }
 
 void KFbxLimits::SetLimitMinActive(bool pX, bool pY, bool pZ) {
-  if (KFbxLimitBlock* lBlock = GetLimitBlock()) lBlock->SetMinimumActive(pX, pY, pZ);
+  InvalidateTransformCaches();
+  if (KFbxLimitBlock* lBlock = Block()) lBlock->SetMinimumActive(pX, pY, pZ);
 }
 
 void KFbxLimits::GetLimitMinActive(bool& pX, bool& pY, bool& pZ) const {
   pX = pY = pZ = false;
-  if (const KFbxLimitBlock* lBlock = GetLimitBlock()) lBlock->GetMinimumActive(pX, pY, pZ);
+  if (const KFbxLimitBlock* lBlock = Block()) lBlock->GetMinimumActive(pX, pY, pZ);
 }
 
 void KFbxLimits::SetLimitMaxActive(bool pX, bool pY, bool pZ) {
-  if (KFbxLimitBlock* lBlock = GetLimitBlock()) lBlock->SetMaximumActive(pX, pY, pZ);
+  InvalidateTransformCaches();
+  if (KFbxLimitBlock* lBlock = Block()) lBlock->SetMaximumActive(pX, pY, pZ);
 }
 
 void KFbxLimits::GetLimitMaxActive(bool& pX, bool& pY, bool& pZ) const {
   pX = pY = pZ = false;
-  if (const KFbxLimitBlock* lBlock = GetLimitBlock()) lBlock->GetMaximumActive(pX, pY, pZ);
+  if (const KFbxLimitBlock* lBlock = Block()) lBlock->GetMaximumActive(pX, pY, pZ);
 }
 
 bool KFbxLimits::IsLimitActive() const {
-  const KFbxLimitBlock* lBlock = GetLimitBlock();
+  const KFbxLimitBlock* lBlock = Block();
   return lBlock && lBlock->HasBounds();
 }
 
 KgeTVector* KFbxLimits::GetBound(bool pMaximum) const {
-  KFbxLimitBlock* lBlock = GetLimitBlock();
+  KFbxLimitBlock* lBlock = Block();
   if (!lBlock) return nullptr;
   return pMaximum ? &lBlock->mMaximum : &lBlock->mMinimum;
 }
@@ -70,12 +90,14 @@ KgeTVector KFbxLimits::ReadBound(bool pMaximum) const {
 }
 
 void KFbxLimits::SetLimitMin(const KgeTVector& pMin) {
+  InvalidateTransformCaches();
   if (KgeTVector* lBound = GetBound(false)) StoreXYZ(*lBound, pMin);
 }
 
 KgeTVector KFbxLimits::GetLimitMin() const { return ReadBound(false); }
 
 void KFbxLimits::SetLimitMax(const KgeTVector& pMax) {
+  InvalidateTransformCaches();
   if (KgeTVector* lBound = GetBound(true)) StoreXYZ(*lBound, pMax);
 }
 

@@ -9,7 +9,9 @@ namespace zevude_2006_11_1 {
 // A view on the limits of one kind (EFbxLimitKind: translation, rotation or
 // scaling) inside a node's transform data, through which everything outside
 // the node reads and writes them. With a kind outside 0 to 2 every
-// operation does nothing (getters give false or zero).
+// operation does nothing (getters give false or zero). Every write makes the
+// kept transform results stale (InvalidateTransformCaches); handing the
+// data out for writes also marks it shared (SetSharedMark).
 class KFbxLimits {
  public:
   // Views pData (not owned); with null, creates its own transform data (all
@@ -26,10 +28,15 @@ class KFbxLimits {
 
   int GetKind() const { return mKind; }
   void SetKind(int pKind) { mKind = pKind; }
-  KFbxNodeTransformData* GetTransformData() const { return mData; }
+  // The data, writable: marks it shared.
+  KFbxNodeTransformData* GetTransformData() const;
   bool OwnsTransformData() const { return mOwnsData; }
-  // The kind's block; null for a kind outside 0 to 2.
+  // The kind's block (writable: marks the data shared); null for a kind
+  // outside 0 to 2.
   KFbxLimitBlock* GetLimitBlock() const;
+  // The flag set when the data is handed out for writes this view does not
+  // see (the node's "shared" mark; null: none).
+  void SetSharedMark(bool* pMark) { mSharedMark = pMark; }
 
   // Flag 1 of the kind's block: whether the kind's limits are switched on.
   void SetActive(bool pActive);
@@ -51,6 +58,10 @@ class KFbxLimits {
   KgeTVector GetLimitMax() const;
 
  private:
+  // The kind's block without marking anything; null for another kind.
+  KFbxLimitBlock* Block() const { return mData->GetLimitBlock(mKind); }
+  // Marks the data shared and the kept results stale.
+  void MarkShared() const;
   // The kind's minimum or maximum; null for a kind outside 0 to 2.
   KgeTVector* GetBound(bool pMaximum) const;
   // Its x, y, z with w 0; zero for a kind outside 0 to 2.
@@ -59,6 +70,7 @@ class KFbxLimits {
   bool mOwnsData;
   KFbxNodeTransformData* mData;
   int mKind;
+  bool* mSharedMark;
 };
 
 }  // namespace zevude_2006_11_1

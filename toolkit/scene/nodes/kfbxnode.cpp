@@ -4,6 +4,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "core/base/ktransformcache.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 #include "scene/nodes/kfbxnodeattribute.h"
@@ -51,8 +53,8 @@ KFbxNode::KFbxNode(KZevUdeManager* pManager, const char* pName)
       mShadingMode(eLIGHT_SHADING),
       mMultiLayer(false),
       mMultiTake(1),
-      mDefaultRecord(),
-      mTimedRecord(),
+      mDeferredValues(),
+      mTransformDataShared(false),
       mLimitSet(nullptr),
       mRootMark(false),
       mCharacterLinks(16),
@@ -126,15 +128,30 @@ KFbxNode& KFbxNode::operator=(const KFbxNode& pOther) {
 
   // Both pivot sets whole, and the transform data with every limit: a copy
   // evaluates and writes as its source does.
-  mPivotSets[0] = pOther.mPivotSets[0];
-  mPivotSets[1] = pOther.mPivotSets[1];
+  mPivotSet0 = pOther.mPivotSet0;
+  if (pOther.mPivotSet1) {
+    if (KFbxNodePivotSet* lSet = GetPivotSet(1)) *lSet = *pOther.mPivotSet1;
+  } else {
+    mPivotSet1.reset();
+  }
   mTransformData = pOther.mTransformData;
+  InvalidateTransformCaches();
   CullingMode = pOther.CullingMode;
 
-  KFbxTakeNodeContainer::operator=(pOther);
+  // The object part and the takes (KFbxTakeNodeContainer::operator=). A
+  // default take of pOther still waiting for its tree gives one that waits
+  // here: its tree will be made from this node's values, which become
+  // pOther's below, as a copy of pOther's tree would hold them.
+  KFbxObject::operator=(pOther);
+  CopyTakesFrom(pOther, true);
   // The copied default take's transform curves drive the properties again,
   // and the animated properties take the source's values.
-  if (KFbxTakeNode* lDefault = GetDefaultTakeNode()) BindTransformChannels(lDefault);
+  KFbxTakeNode* lDefault = GetDefaultTakeNode();
+  if (lDefault && lDefault->IsTreePending()) {
+    for (int i = 0; i < kDeferredValueCount; ++i) mDeferredValues[i] = pOther.mDeferredValues[i];
+  } else if (lDefault) {
+    BindTransformChannels(lDefault);
+  }
   for (int lIndex : {KFbxNode_internal::kVisibility, KFbxNode_internal::kLclTranslation,
                      KFbxNode_internal::kLclRotation, KFbxNode_internal::kLclScaling}) {
     mNodeInternal->CopyStaticValue(lIndex, pOther.mNodeInternal, lIndex);
@@ -169,6 +186,8 @@ bool KFbxNode::IsSelfOrAncestor(const KFbxNode* pNode) const {
 }
 
 bool KFbxNode::ConnectNotify(const KFbxConnectEvent& pEvent) {
+  // A parent may come or go: kept placements may no longer hold.
+  InvalidateTransformCaches();
   if (pEvent.mType == eFbxConnectRequestDst && pEvent.mDst == this && pEvent.mSrc &&
       pEvent.mSrc->Is(KFbxNode::ClassId) && IsSelfOrAncestor(static_cast<KFbxNode*>(pEvent.mSrc))) {
     mError.SetLastErrorID(eFbxNodeCyclicGraph);
@@ -200,6 +219,7 @@ void KFbxNode::Destruct(bool pRecursive, bool pDependents) {
   delete mLimitSet;
   mLimitSet = nullptr;
   ClearChildNames();
+  InvalidateTransformCaches();
   KFbxTakeNodeContainer::Destruct(pRecursive, pDependents);
   mNodeInternal = nullptr;
 }

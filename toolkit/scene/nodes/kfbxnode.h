@@ -1,6 +1,9 @@
 #ifndef ZEVUDE_SCENE_KFBXNODE_H
 #define ZEVUDE_SCENE_KFBXNODE_H
 
+#include <cstdint>
+#include <memory>
+
 #include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "core/base/kerror.h"
 #include "core/base/kfbxnodepivotset.h"
@@ -88,9 +91,10 @@ enum EFbxNodeError {
 // "T", "R", "S" channels of the takes (bound in the default take to "Lcl
 // Translation", "Lcl Rotation", "Lcl Scaling"), pivot set 0 (or 1 on request),
 // the limits and the inherit type. Evaluated values are never stale: each
-// call computes from the node's and its ancestors' current values, and the
-// returned storage holds the result until the next call of the same kind
-// and pivot set.
+// call gives what the node's and its ancestors' current values give, and
+// the returned storage holds the result until the next call of the same
+// kind and pivot set. (An untimed global placement is kept and given again
+// while nothing that can change it has changed; see ktransformcache.h.)
 //
 // Created with Create, destroyed with Destroy.
 class KFbxNode : public KFbxTakeNodeContainer {
@@ -161,6 +165,7 @@ class KFbxNode : public KFbxTakeNodeContainer {
   // "Lcl Scaling"), "Visibility", a node for every other animatable
   // property, then the default attribute's channels. In a take named
   // "Default" (any letter case) the curves are bound to the properties.
+  // (The default take of a new node makes these on first use.)
   void AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) override;
   // The container's selection (by name, by index).
   bool SetCurrentTakeNode(const char* pName) override;
@@ -386,7 +391,9 @@ class KFbxNode : public KFbxTakeNodeContainer {
   // The rotation limits' active flag and "RotationActive".
   void SetRotationActive(bool pActive);
   bool GetRotationActive() const;
-  KFbxNodeTransformData& GetTransformData() { return mTransformData; }
+  // The writable form hands the data out for writes the node does not see:
+  // the node's kept evaluation results are no longer used for it.
+  KFbxNodeTransformData& GetTransformData();
   const KFbxNodeTransformData& GetTransformData() const { return mTransformData; }
   // The translation, rotation and scaling limits (null only while the node
   // is being made).
@@ -433,10 +440,10 @@ class KFbxNode : public KFbxTakeNodeContainer {
   // decomposition (translation, rotation rows normalised, diagonal scaling
   // matrix); the transform properties do not change and nothing evaluates it.
   void SetCachedLocalMatrix(const KgeMatrix& pMatrix);
-  const KgeMatrix& GetCachedLocalMatrix() const { return mCachedLocal.mMatrix; }
-  const KgeTVector& GetCachedLocalTranslation() const { return mCachedLocal.mTranslation; }
-  const KgeMatrix& GetCachedLocalRotation() const { return mCachedLocal.mRotation; }
-  const KgeMatrix& GetCachedLocalScaling() const { return mCachedLocal.mScaling; }
+  const KgeMatrix& GetCachedLocalMatrix() const { return CachedLocal().mMatrix; }
+  const KgeTVector& GetCachedLocalTranslation() const { return CachedLocal().mTranslation; }
+  const KgeMatrix& GetCachedLocalRotation() const { return CachedLocal().mRotation; }
+  const KgeMatrix& GetCachedLocalScaling() const { return CachedLocal().mScaling; }
 
   // Public marks -----------------------------------------------------------------------
 
@@ -454,8 +461,20 @@ class KFbxNode : public KFbxTakeNodeContainer {
   KFbxNode(KZevUdeManager* pManager, const char* pName);
   ~KFbxNode() override;
 
+  // The default take waits for its tree while the node has no animatable
+  // property but the transform ones and "Visibility", and no attribute.
+  bool DefersDefaultTakeChannels() override;
+  // "Transform" and "Visibility" as AddDefaultTakeChannels makes them, with
+  // the kept values, bound in the default take.
+  void MakeDeferredDefaultTakeChannels(KFbxTakeNode* pTakeNode) override;
+  // Kept (its value as a float) for this node's "Lcl Translation", "Lcl
+  // Rotation", "Lcl Scaling" and "Visibility"; changed for any other
+  // property whose channel name finds a node of that tree; none otherwise.
+  EDeferredEffect WriteDeferredChannel(KFbxProperty& pProperty) override;
+
  private:
   friend class KFbxNode_internal;
+  friend class KFbxNodeLimitSet;
 
   // One set of evaluated local values and global placements (per pivot set).
   struct EvaluationRecord {
@@ -464,9 +483,50 @@ class KFbxNode : public KFbxTakeNodeContainer {
     double mScaling[3];
     KFbxNodeGlobalTransform mGlobal[2];
   };
+  // What evaluating a node keeps, made on its first evaluation: the records
+  // the evaluation functions fill and return, and per pivot set the untimed
+  // global placement last computed, the generation it was computed at (0:
+  // none) and the limited local scaling its children inherit with it.
+  struct EvaluationState {
+    EvaluationRecord mDefault;
+    EvaluationRecord mTimed;
+    KFbxNodeGlobalTransform mKept[2];
+    double mKeptScaling[2][3];
+    uint64_t mKeptGeneration[2];
+  };
+  // The matrix a reader handed over, with its decomposition.
+  struct CachedLocalMatrix {
+    KgeMatrix mMatrix;
+    KgeTVector mTranslation;
+    KgeMatrix mRotation;
+    KgeMatrix mScaling;
+  };
 
+  // Set 0 or set 1 (made on first request); null for another index.
   KFbxNodePivotSet* GetPivotSet(int pPivotSet);
+  // Set 0 or set 1 (the defaults while set 1 was never written); null for
+  // another index.
   const KFbxNodePivotSet* GetPivotSet(int pPivotSet) const;
+  // The evaluation state, made on first use (a shared scratch state when
+  // memory runs out).
+  EvaluationState& Evaluation();
+  // The reader's matrix, or the construction values when none was given.
+  const CachedLocalMatrix& CachedLocal() const;
+  // Whether the untimed placement of pivot set pSet kept at generation
+  // pGeneration can be given again.
+  bool HasKeptGlobal(int pSet, uint64_t pGeneration) const {
+    return mEvaluation && mEvaluation->mKeptGeneration[pSet] == pGeneration;
+  }
+  // This node's local values and global placement with pivot set pSet in the
+  // default take (pTime null) or at *pTime, under a parent placed at
+  // pParentGlobal with local scaling pParentScaling (both null for a root),
+  // into its record; the record.
+  EvaluationRecord& ComputeLink(const KTime* pTime, int pSet,
+                                const KFbxNodeGlobalTransform* pParentGlobal,
+                                const double* pParentScaling);
+  // The chain-building fallback for chains deeper than the fixed room:
+  // every node of the chain visited once, nothing kept.
+  const KFbxNodeGlobalTransform& ComputeGlobalDeep(const KTime* pTime, int pSet);
   // Whether pNode is this node or an ancestor (through any parent).
   bool IsSelfOrAncestor(const KFbxNode* pNode) const;
   // The index of pAttribute among the attributes, -1 when absent (no error).
@@ -475,9 +535,23 @@ class KFbxNode : public KFbxTakeNodeContainer {
   void StoreDefaultNodeAttributeIndex(int pIndex);
   // Binds the transform and visibility curves of pTakeNode to the properties.
   void BindTransformChannels(KFbxTakeNode* pTakeNode);
+  // Adds "Transform" ("T", "R", "S") and "Visibility" to pTakeNode's root
+  // (which stands), with pValues (mDeferredValues' layout) or, when null,
+  // the properties' values; bound with pBind.
+  void AddTransformChannels(KFbxTakeNode* pTakeNode, bool pBind, const float* pValues);
+  // Whether pStaticIndex (an index of the implementation object's layout) is
+  // "Visibility" or a local transform property.
+  static bool IsTransformChannelIndex(int pStaticIndex);
+  // The curve defaults of the transform channels and "Visibility" as the
+  // properties hold them now, in mDeferredValues' layout.
+  void ReadTransformValues(double pOut[]) const;
+  // The three values of a vector property into pOut; pFallback when it is
+  // missing.
+  static void ReadThree(KProperty* pProperty, double pFallback, double pOut[3]);
   // Reads the three curve defaults (pTime null) or values at *pTime of the
   // transform channel pChannel ("T", "R" or "S") of pTake into pOut; the
-  // value of pProperty (else pFallback) when the channel is absent.
+  // value of pProperty (else pFallback) when the channel is absent; the
+  // kept values when pTake waits for its tree.
   void ReadChannel(KFbxTakeNode* pTake, const char* pChannel, const KTime* pTime,
                    KProperty* pProperty, double pFallback, double pOut[3]) const;
   // The local values of the default take (pTime null) or of the current take
@@ -491,7 +565,9 @@ class KFbxNode : public KFbxTakeNodeContainer {
   // pivot set pPivotSet, in the default take (pTime null) or at *pTime.
   const KFbxNodeGlobalTransform& ComputeGlobal(const KTime* pTime, int pPivotSet);
   // The storage of the default-take or timed values.
-  EvaluationRecord& Record(bool pTimed) { return pTimed ? mTimedRecord : mDefaultRecord; }
+  EvaluationRecord& Record(bool pTimed) {
+    return pTimed ? Evaluation().mTimed : Evaluation().mDefault;
+  }
   void ClearChildNames();
 
   KFbxNode_internal* mNodeInternal;
@@ -501,16 +577,19 @@ class KFbxNode : public KFbxTakeNodeContainer {
   int mShadingMode;
   bool mMultiLayer;
   int mMultiTake;
-  EvaluationRecord mDefaultRecord;
-  EvaluationRecord mTimedRecord;
-  struct {
-    KgeMatrix mMatrix;
-    KgeTVector mTranslation;
-    KgeMatrix mRotation;
-    KgeMatrix mScaling;
-  } mCachedLocal;
-  KFbxNodePivotSet mPivotSets[2];
+  // While the default take waits for its tree: the curve defaults it would
+  // hold, "T" x y z, "R" x y z, "S" x y z, "Visibility".
+  enum { kDeferredVisibility = 9, kDeferredValueCount = 10 };
+  float mDeferredValues[kDeferredValueCount];
+  std::unique_ptr<EvaluationState> mEvaluation;
+  std::unique_ptr<CachedLocalMatrix> mCachedLocal;
+  KFbxNodePivotSet mPivotSet0;
+  // Null while set 1 was never written (it then holds the defaults).
+  std::unique_ptr<KFbxNodePivotSet> mPivotSet1;
   KFbxNodeTransformData mTransformData;
+  // Set once the transform data was handed out for writes the node does not
+  // see: no kept result is used for the node or its descendants.
+  bool mTransformDataShared;
   KFbxNodeLimitSet* mLimitSet;
   bool mRootMark;
   KTypedArray<KFbxNodeCharacterLinkRef> mCharacterLinks;

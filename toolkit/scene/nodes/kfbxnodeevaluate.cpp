@@ -1,3 +1,4 @@
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -5,31 +6,47 @@
 #include "animation/curves/kfcurve.h"
 #include "animation/curvenodes/kfcurvenode.h"
 #include "core/base/kgematrixops.h"
+#include "core/base/ktransformcache.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeinternal.h"
 
 namespace zevude_2006_11_1 {
 
 namespace {
+
 const char* const kAxes[3] = {"X", "Y", "Z"};
+// Ancestors a chain evaluation holds without allocating; deeper chains take
+// the general path.
+constexpr int kChainRoom = 64;
+
 }  // namespace
+
+void KFbxNode::ReadThree(KProperty* pProperty, double pFallback, double pOut[3]) {
+  pOut[0] = pOut[1] = pOut[2] = pFallback;
+  KgeTVector lValue;
+  if (pProperty && pProperty->GetValueStorage() == eStorageVector && pProperty->GetValue(&lValue)) {
+    pOut[0] = lValue.x;
+    pOut[1] = lValue.y;
+    pOut[2] = lValue.z;
+  }
+}
 
 void KFbxNode::ReadChannel(KFbxTakeNode* pTake, const char* pChannel, const KTime* pTime,
                            KProperty* pProperty, double pFallback, double pOut[3]) const {
+  if (pTake && pTake->IsTreePending()) {
+    // The tree, once made, holds key-less curves with the kept defaults: a
+    // curve's value at any time is its default.
+    const int lChannel = pChannel[0] == 'T' ? 0 : pChannel[0] == 'R' ? 1 : 2;
+    for (int i = 0; i < 3; ++i) pOut[i] = mDeferredValues[3 * lChannel + i];
+    return;
+  }
   KFCurveNode* lRoot = pTake ? pTake->GetKFCurveNode() : nullptr;
   KFCurveNode* lTransform = lRoot ? lRoot->Get(lRoot->FindChildIndexByName("Transform")) : nullptr;
   KFCurveNode* lNode = lTransform ? lTransform->Get(lTransform->FindChildIndexByName(pChannel))
                                   : nullptr;
   if (!lNode) {
     // No channel: the property's value.
-    pOut[0] = pOut[1] = pOut[2] = pFallback;
-    KgeTVector lValue;
-    if (pProperty && pProperty->GetValueStorage() == eStorageVector &&
-        pProperty->GetValue(&lValue)) {
-      pOut[0] = lValue.x;
-      pOut[1] = lValue.y;
-      pOut[2] = lValue.z;
-    }
+    ReadThree(pProperty, pFallback, pOut);
     return;
   }
   if (pTime) {
@@ -58,23 +75,93 @@ void KFbxNode::ComputeLocal(const KTime* pTime, bool pApplyLimits,
   ReadChannel(lTake, "S", pTime, lBody ? lBody->LclScaling() : nullptr, 1.0, pRecord.mScaling);
   if (pApplyLimits) {
     ApplyLocalLimits(pRecord.mTranslation, pRecord.mRotation, pRecord.mScaling, pData,
-                     mPivotSets[0].mRotationSpaceForLimitOnly);
+                     mPivotSet0.mRotationSpaceForLimitOnly);
   }
 }
 
 KFbxNodeTransformData KFbxNode::EvaluationData(int pPivotSet) const {
   KFbxNodeTransformData lData(mTransformData);
-  if (pPivotSet == 1) LoadPivotSet(lData, mPivotSets[1]);
+  if (pPivotSet == 1) LoadPivotSet(lData, *GetPivotSet(1));
   int lInheritType = lData.mMode;
   GetTransformInheritType(lInheritType);
   lData.mMode = lInheritType >= eINHERIT_RrSs && lInheritType <= eINHERIT_Rrs ? lInheritType : 0;
   return lData;
 }
 
+KFbxNode::EvaluationState& KFbxNode::Evaluation() {
+  if (!mEvaluation) mEvaluation.reset(new (std::nothrow) EvaluationState());
+  if (mEvaluation) return *mEvaluation;
+  // Out of memory: results go through a scratch state and nothing is kept.
+  static EvaluationState sScratch;
+  return sScratch;
+}
+
+const KFbxNode::CachedLocalMatrix& KFbxNode::CachedLocal() const {
+  static const CachedLocalMatrix sNone;
+  return mCachedLocal ? *mCachedLocal : sNone;
+}
+
+KFbxNode::EvaluationRecord& KFbxNode::ComputeLink(const KTime* pTime, int pSet,
+                                                  const KFbxNodeGlobalTransform* pParentGlobal,
+                                                  const double* pParentScaling) {
+  EvaluationRecord& lRecord = Record(pTime != nullptr);
+  const KFbxNodeTransformData lData = EvaluationData(pSet);
+  ComputeLocal(pTime, true, lData, lRecord);
+  ComputeGlobalTransform(lRecord.mGlobal[pSet], lData, lRecord.mTranslation, lRecord.mRotation,
+                         lRecord.mScaling, pParentGlobal, pParentScaling);
+  return lRecord;
+}
+
 const KFbxNodeGlobalTransform& KFbxNode::ComputeGlobal(const KTime* pTime, int pPivotSet) {
   const int lSet = pPivotSet == 1 ? 1 : 0;
   const bool lTimed = pTime != nullptr;
-  // This node and its ancestors, root last.
+  // Untimed, a placement kept since the last change that could touch it is
+  // given again, and serves as the parent of the nodes computed below it.
+  const uint64_t lGeneration = lTimed ? 0 : TransformCacheGeneration();
+  // This node and its ancestors up to the nearest one whose kept placement
+  // holds (that one excluded), root last.
+  KFbxNode* lChain[kChainRoom];
+  int lCount = 0;
+  KFbxNode* lAnchor = nullptr;
+  for (KFbxNode* lNode = this; lNode; lNode = lNode->GetParent()) {
+    if (!lTimed && lNode->HasKeptGlobal(lSet, lGeneration)) {
+      lAnchor = lNode;
+      break;
+    }
+    if (lCount == kChainRoom) return ComputeGlobalDeep(pTime, lSet);
+    lChain[lCount++] = lNode;
+  }
+  const KFbxNodeGlobalTransform* lParentGlobal = nullptr;
+  const double* lParentScaling = nullptr;
+  if (lAnchor) {
+    lParentGlobal = &lAnchor->mEvaluation->mKept[lSet];
+    lParentScaling = lAnchor->mEvaluation->mKeptScaling[lSet];
+  }
+  bool lKeep = !lTimed;
+  for (int i = lCount - 1; i >= 0; --i) {
+    KFbxNode* lNode = lChain[i];
+    EvaluationRecord& lRecord = lNode->ComputeLink(pTime, lSet, lParentGlobal, lParentScaling);
+    lParentGlobal = &lRecord.mGlobal[lSet];
+    lParentScaling = lRecord.mScaling;
+    if (lTimed || !lNode->mEvaluation) continue;
+    // A node whose data was handed out (its values may change unseen) keeps
+    // nothing, and neither does anything below it.
+    lKeep = lKeep && !lNode->mTransformDataShared;
+    EvaluationState& lState = *lNode->mEvaluation;
+    lState.mKeptGeneration[lSet] = lKeep ? lGeneration : 0;
+    if (!lKeep) continue;
+    lState.mKept[lSet] = lRecord.mGlobal[lSet];
+    for (int k = 0; k < 3; ++k) lState.mKeptScaling[lSet][k] = lRecord.mScaling[k];
+  }
+  EvaluationRecord& lRecord = Record(lTimed);
+  // The node's own placement was kept: the returned storage gets a copy.
+  if (lCount == 0) lRecord.mGlobal[lSet] = mEvaluation->mKept[lSet];
+  return lRecord.mGlobal[lSet];
+}
+
+const KFbxNodeGlobalTransform& KFbxNode::ComputeGlobalDeep(const KTime* pTime, int pSet) {
+  const bool lTimed = pTime != nullptr;
+  // This node and its ancestors, root last, each once.
   std::vector<KFbxNode*> lChain;
   std::unordered_set<KFbxNode*> lSeen;
   for (KFbxNode* lNode = this; lNode && lSeen.insert(lNode).second; lNode = lNode->GetParent()) {
@@ -83,54 +170,49 @@ const KFbxNodeGlobalTransform& KFbxNode::ComputeGlobal(const KTime* pTime, int p
   const KFbxNodeGlobalTransform* lParentGlobal = nullptr;
   const double* lParentScaling = nullptr;
   for (auto lIt = lChain.rbegin(); lIt != lChain.rend(); ++lIt) {
-    KFbxNode* lNode = *lIt;
-    EvaluationRecord& lRecord = lNode->Record(lTimed);
-    const KFbxNodeTransformData lData = lNode->EvaluationData(lSet);
-    lNode->ComputeLocal(pTime, true, lData, lRecord);
-    ComputeGlobalTransform(lRecord.mGlobal[lSet], lData, lRecord.mTranslation,
-                           lRecord.mRotation, lRecord.mScaling, lParentGlobal, lParentScaling);
-    lParentGlobal = &lRecord.mGlobal[lSet];
+    EvaluationRecord& lRecord = (*lIt)->ComputeLink(pTime, pSet, lParentGlobal, lParentScaling);
+    lParentGlobal = &lRecord.mGlobal[pSet];
     lParentScaling = lRecord.mScaling;
   }
-  return Record(lTimed).mGlobal[lSet];
+  return Record(lTimed).mGlobal[pSet];
 }
 
 const double* KFbxNode::GetDefaultLocalTranslation(bool pApplyLimits) {
   GetDefaultLocalTRS(pApplyLimits);
-  return mDefaultRecord.mTranslation;
+  return Evaluation().mDefault.mTranslation;
 }
 
 const double* KFbxNode::GetDefaultLocalRotation(bool pApplyLimits) {
   GetDefaultLocalTRS(pApplyLimits);
-  return mDefaultRecord.mRotation;
+  return Evaluation().mDefault.mRotation;
 }
 
 const double* KFbxNode::GetDefaultLocalScaling(bool pApplyLimits) {
   GetDefaultLocalTRS(pApplyLimits);
-  return mDefaultRecord.mScaling;
+  return Evaluation().mDefault.mScaling;
 }
 
 void KFbxNode::GetDefaultLocalTRS(bool pApplyLimits) {
-  ComputeLocal(nullptr, pApplyLimits, mTransformData, mDefaultRecord);
+  ComputeLocal(nullptr, pApplyLimits, mTransformData, Evaluation().mDefault);
 }
 
 const double* KFbxNode::GetLocalTranslation(KTime pTime, bool pApplyLimits) {
   GetLocalTRS(pTime, pApplyLimits);
-  return mTimedRecord.mTranslation;
+  return Evaluation().mTimed.mTranslation;
 }
 
 const double* KFbxNode::GetLocalRotation(KTime pTime, bool pApplyLimits) {
   GetLocalTRS(pTime, pApplyLimits);
-  return mTimedRecord.mRotation;
+  return Evaluation().mTimed.mRotation;
 }
 
 const double* KFbxNode::GetLocalScaling(KTime pTime, bool pApplyLimits) {
   GetLocalTRS(pTime, pApplyLimits);
-  return mTimedRecord.mScaling;
+  return Evaluation().mTimed.mScaling;
 }
 
 void KFbxNode::GetLocalTRS(KTime pTime, bool pApplyLimits) {
-  ComputeLocal(&pTime, pApplyLimits, mTransformData, mTimedRecord);
+  ComputeLocal(&pTime, pApplyLimits, mTransformData, Evaluation().mTimed);
 }
 
 KgeMatrix& KFbxNode::GetGlobalMatrix(int pPivotSet) {
@@ -152,14 +234,17 @@ const KFbxNodeGlobalTransform& KFbxNode::GetGlobalTransformAtTime(KTime pTime, i
 }
 
 void KFbxNode::SetCachedLocalMatrix(const KgeMatrix& pMatrix) {
-  mCachedLocal.mMatrix.SetAffine(pMatrix);
+  if (!mCachedLocal) mCachedLocal.reset(new (std::nothrow) CachedLocalMatrix());
+  if (!mCachedLocal) return;
+  CachedLocalMatrix& lCached = *mCachedLocal;
+  lCached.mMatrix.SetAffine(pMatrix);
   KgeTVector lScaling;
-  mCachedLocal.mRotation.SetIdentity();
-  KgeMatrixDecompose(mCachedLocal.mTranslation, mCachedLocal.mRotation, lScaling, pMatrix);
-  mCachedLocal.mScaling.SetIdentity();
-  mCachedLocal.mScaling.m[0] = lScaling.x;
-  mCachedLocal.mScaling.m[5] = lScaling.y;
-  mCachedLocal.mScaling.m[10] = lScaling.z;
+  lCached.mRotation.SetIdentity();
+  KgeMatrixDecompose(lCached.mTranslation, lCached.mRotation, lScaling, pMatrix);
+  lCached.mScaling.SetIdentity();
+  lCached.mScaling.m[0] = lScaling.x;
+  lCached.mScaling.m[5] = lScaling.y;
+  lCached.mScaling.m[10] = lScaling.z;
 }
 
 }  // namespace zevude_2006_11_1

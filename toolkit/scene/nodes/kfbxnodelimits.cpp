@@ -7,12 +7,15 @@ namespace zevude_2006_11_1 {
 // --- limit set ---------------------------------------------------------------------------
 
 KFbxNodeLimitSet::KFbxNodeLimitSet(KFbxNode* pNode)
-    : mTranslationLimits(pNode ? &pNode->GetTransformData() : nullptr, eFbxLimitTranslation),
-      mRotationLimits(pNode ? &pNode->GetTransformData() : nullptr, eFbxLimitRotation),
-      mScalingLimits(pNode ? &pNode->GetTransformData() : nullptr, eFbxLimitScaling),
+    : mTranslationLimits(pNode ? &pNode->mTransformData : nullptr, eFbxLimitTranslation),
+      mRotationLimits(pNode ? &pNode->mTransformData : nullptr, eFbxLimitRotation),
+      mScalingLimits(pNode ? &pNode->mTransformData : nullptr, eFbxLimitScaling),
       mNode(pNode) {
   for (int lKind = eFbxLimitTranslation; lKind <= eFbxLimitScaling; ++lKind) {
     KFbxLimits* lLimits = GetLimits(lKind);
+    // The views write the node's data as the node's own setters do; only
+    // handing it out makes it shared.
+    if (pNode) lLimits->SetSharedMark(&pNode->mTransformDataShared);
     lLimits->SetActive(false);
     lLimits->SetLimitMinActive(false, false, false);
     lLimits->SetLimitMaxActive(false, false, false);

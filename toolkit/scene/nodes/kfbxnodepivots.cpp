@@ -1,7 +1,9 @@
+#include <new>
 #include <vector>
 
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curvenodes/kfcurvenode.h"
+#include "core/base/ktransformcache.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeinternal.h"
 #include "scene/nodes/kfbxnodelimits.h"
@@ -83,11 +85,25 @@ KFbxLimitBlock BlockFromProperties(const LimitProperties& pProperties,
 // --- pivot sets -----------------------------------------------------------------------
 
 KFbxNodePivotSet* KFbxNode::GetPivotSet(int pPivotSet) {
-  return pPivotSet == 0 || pPivotSet == 1 ? &mPivotSets[pPivotSet] : nullptr;
+  // Every caller of the writable form writes the set: kept placements made
+  // with the old values go.
+  InvalidateTransformCaches();
+  if (pPivotSet == 0) return &mPivotSet0;
+  if (pPivotSet != 1) return nullptr;
+  if (!mPivotSet1) mPivotSet1.reset(new (std::nothrow) KFbxNodePivotSet());
+  return mPivotSet1.get();
 }
 
 const KFbxNodePivotSet* KFbxNode::GetPivotSet(int pPivotSet) const {
-  return pPivotSet == 0 || pPivotSet == 1 ? &mPivotSets[pPivotSet] : nullptr;
+  if (pPivotSet == 0) return &mPivotSet0;
+  if (pPivotSet != 1) return nullptr;
+  return mPivotSet1 ? mPivotSet1.get() : &DefaultPivotSet();
+}
+
+KFbxNodeTransformData& KFbxNode::GetTransformData() {
+  mTransformDataShared = true;
+  InvalidateTransformCaches();
+  return mTransformData;
 }
 
 void KFbxNode::SetPivotState(int pPivotSet, int pState) {
@@ -167,11 +183,15 @@ ZEVUDE_GEOMETRIC_VECTOR(GeometricScaling, mGeometricScaling)
 #undef ZEVUDE_GEOMETRIC_VECTOR
 
 void KFbxNode::SelectPivotSet(int pPivotSet) {
-  if (const KFbxNodePivotSet* lSet = GetPivotSet(pPivotSet)) LoadPivotSet(mTransformData, *lSet);
+  InvalidateTransformCaches();
+  const KFbxNode* lThis = this;
+  if (const KFbxNodePivotSet* lSet = lThis->GetPivotSet(pPivotSet)) {
+    LoadPivotSet(mTransformData, *lSet);
+  }
 }
 
 void KFbxNode::ResetPivotSet(int pPivotSet) {
-  if (!GetPivotSet(pPivotSet)) return;
+  if (pPivotSet != 0 && pPivotSet != 1) return;
   const KgeTVector lZero(0.0, 0.0, 0.0, 0.0);
   std::vector<KFbxNode*> lPending(1, this);
   while (!lPending.empty()) {
@@ -200,6 +220,7 @@ void KFbxNode::SetTransformInheritType(int pInheritType) {
   const ETransformInheritType lType = static_cast<ETransformInheritType>(pInheritType);
   mNodeInternal->InheritType().SetValue(&lType);
   mTransformData.mMode = pInheritType;
+  InvalidateTransformCaches();
 }
 
 void KFbxNode::GetTransformInheritType(int& pInheritType) const {
@@ -207,6 +228,7 @@ void KFbxNode::GetTransformInheritType(int& pInheritType) const {
 }
 
 void KFbxNode::SetRotationActive(bool pActive) {
+  InvalidateTransformCaches();
   if (mLimitSet) mLimitSet->SetRotationLimitActive(pActive);
   if (mNodeInternal) mNodeInternal->RotationActive().SetValue(&pActive);
 }
@@ -218,8 +240,10 @@ bool KFbxNode::GetRotationActive() const {
 // --- defaults and the exchange with the properties ----------------------------------------
 
 void KFbxNode::ResetTransformDefaults() {
-  mPivotSets[0].Reset();
-  mPivotSets[1].Reset();
+  InvalidateTransformCaches();
+  mPivotSet0.Reset();
+  // A set 1 never written holds the defaults already.
+  if (mPivotSet1) mPivotSet1->Reset();
   mTransformData = KFbxNodeTransformData();
   if (!mNodeInternal) return;
   KFbxNode_internal& lBody = *mNodeInternal;
@@ -259,7 +283,7 @@ void KFbxNode::ResetTransformDefaults() {
 void KFbxNode::UpdatePropertiesFromPivotsAndLimits() {
   if (!mNodeInternal) return;
   KFbxNode_internal& lBody = *mNodeInternal;
-  const KFbxNodePivotSet& lSet = mPivotSets[0];
+  const KFbxNodePivotSet& lSet = mPivotSet0;
   Store(lBody.RotationOffset(), lSet.mRotationOffset);
   Store(lBody.RotationPivot(), lSet.mRotationPivot);
   Store(lBody.PreRotation(), lSet.mPreRotation);
@@ -315,7 +339,7 @@ void KFbxNode::UpdatePivotsAndLimitsFromProperties() {
     SetRotationSpaceForLimitOnly(0, lBody.RotationSpaceForLimitOnly().GetStoredValue());
     SetQuaternionInterpolate(0, lQuaternion);
     SetPivotState(0, 0);
-    mPivotSets[1].Reset();
+    if (mPivotSet1) mPivotSet1->Reset();
   }
 
   for (int lKind = eFbxLimitTranslation; lKind <= eFbxLimitScaling; ++lKind) {
@@ -324,7 +348,10 @@ void KFbxNode::UpdatePivotsAndLimitsFromProperties() {
     const bool lAgree = lRead.mFlags == lBlock.mFlags &&
                         KgeTVector::CompareXYZ(lRead.mMinimum, lBlock.mMinimum, 1e-6) == 0 &&
                         KgeTVector::CompareXYZ(lRead.mMaximum, lBlock.mMaximum, 1e-6) == 0;
-    if (!lAgree) lBlock = lRead;
+    if (!lAgree) {
+      lBlock = lRead;
+      InvalidateTransformCaches();
+    }
   }
 
   if (lQuaternion) {

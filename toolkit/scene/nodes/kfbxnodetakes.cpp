@@ -31,17 +31,6 @@ bool EqualNoCase(const char* pA, const char* pB) {
   }
 }
 
-// The three values of a vector property; pFallback when it is missing.
-void ReadThree(KProperty* pProperty, double pFallback, double pOut[3]) {
-  pOut[0] = pOut[1] = pOut[2] = pFallback;
-  KgeTVector lValue;
-  if (pProperty && pProperty->GetValueStorage() == eStorageVector && pProperty->GetValue(&lValue)) {
-    pOut[0] = lValue.x;
-    pOut[1] = lValue.y;
-    pOut[2] = lValue.z;
-  }
-}
-
 // A new channel node with the data type of pDataTypeName and children "X",
 // "Y", "Z" whose new curves hold pDefaults; null when memory runs out.
 KFCurveNode* NewVectorChannel(const char* pName, const char* pDataTypeName, int pLayerType,
@@ -61,52 +50,13 @@ KFCurveNode* NewVectorChannel(const char* pName, const char* pDataTypeName, int 
 
 void KFbxNode::AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
   if (!pTakeNode || !pTakeNode->GetKFCurveNode() || !mNodeInternal) return;
-  KFCurveNode* lRoot = pTakeNode->GetKFCurveNode();
-
-  KFCurveNode* lTransform = KFCurveNodeCreate("Transform", "Transform");
-  if (lTransform) {
-    struct Channel {
-      const char* mName;
-      const char* mDataType;
-      int mLayerType;
-      KProperty* mProperty;
-      double mFallback;
-    } const kChannels[3] = {
-        {"T", "Lcl Translation", kTranslationLayer, mNodeInternal->LclTranslation(), 0.0},
-        {"R", "Lcl Rotation", kRotationLayer, mNodeInternal->LclRotation(), 0.0},
-        {"S", "Lcl Scaling", kScalingLayer, mNodeInternal->LclScaling(), 1.0},
-    };
-    for (const Channel& lChannel : kChannels) {
-      double lDefaults[3];
-      ReadThree(lChannel.mProperty, lChannel.mFallback, lDefaults);
-      KFCurveNode* lNode =
-          NewVectorChannel(lChannel.mName, lChannel.mDataType, lChannel.mLayerType, lDefaults);
-      if (lNode) lTransform->Add(lNode);
-    }
-  }
-
-  KFCurveNode* lVisibility = KFCurveNodeCreate("Visibility", "Visibility");
-  if (lVisibility) {
-    const double lValue =
-        mNodeInternal->VisibilityValue().GetStoredValue();
-    KFCurve* lCurve = KFCurveCreate();
-    if (lCurve) {
-      lCurve->SetValue(static_cast<float>(lValue));
-      lCurve->SetColor(kVisibilityColor);
-      lVisibility->SetKFCurve(lCurve);
-    }
-  }
-  if (lTransform) lRoot->Add(lTransform);
-  if (lVisibility) lRoot->Add(lVisibility);
-  if (EqualNoCase(pTakeNode->GetName(), "Default")) BindTransformChannels(pTakeNode);
+  AddTransformChannels(pTakeNode, EqualNoCase(pTakeNode->GetName(), "Default"), nullptr);
 
   // Every other animatable property gets its node.
   for (int i = 0; i < mNodeInternal->GetPropertyCount(); ++i) {
     // Read without making plugs: the named ones have their channels above.
-    const int lStatic = mNodeInternal->GetStaticIndexAt(i);
     if (!(mNodeInternal->GetPropertyDataFlagsAt(i) & kPropertyAnimatable) ||
-        lStatic == KFbxNode_internal::kVisibility || lStatic == KFbxNode_internal::kLclTranslation ||
-        lStatic == KFbxNode_internal::kLclRotation || lStatic == KFbxNode_internal::kLclScaling) {
+        IsTransformChannelIndex(mNodeInternal->GetStaticIndexAt(i))) {
       continue;
     }
     if (KProperty* lProperty = mNodeInternal->GetPropertyAt(i)) {
@@ -117,6 +67,138 @@ void KFbxNode::AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
   if (KFbxNodeAttribute* lAttribute = GetNodeAttribute()) {
     lAttribute->AddDefaultTakeChannels(pTakeNode);
   }
+}
+
+bool KFbxNode::IsTransformChannelIndex(int pStaticIndex) {
+  return pStaticIndex == KFbxNode_internal::kVisibility ||
+         pStaticIndex == KFbxNode_internal::kLclTranslation ||
+         pStaticIndex == KFbxNode_internal::kLclRotation ||
+         pStaticIndex == KFbxNode_internal::kLclScaling;
+}
+
+void KFbxNode::ReadTransformValues(double pOut[]) const {
+  // A property taken out of the list reads as its fallback (0, 0, 0 or
+  // 1, 1, 1; visibility 1).
+  const struct {
+    int mIndex;
+    double mFallback;
+  } kVectors[3] = {{KFbxNode_internal::kLclTranslation, 0.0},
+                   {KFbxNode_internal::kLclRotation, 0.0},
+                   {KFbxNode_internal::kLclScaling, 1.0}};
+  for (int c = 0; c < 3; ++c) {
+    if (!mNodeInternal->IsStaticPropertyListed(kVectors[c].mIndex)) {
+      for (int i = 0; i < 3; ++i) pOut[3 * c + i] = kVectors[c].mFallback;
+      continue;
+    }
+    const KgeTVector& lValue = mNodeInternal->GetStaticValueAs<KgeTVector>(kVectors[c].mIndex);
+    pOut[3 * c] = lValue.x;
+    pOut[3 * c + 1] = lValue.y;
+    pOut[3 * c + 2] = lValue.z;
+  }
+  pOut[kDeferredVisibility] =
+      mNodeInternal->IsStaticPropertyListed(KFbxNode_internal::kVisibility)
+          ? mNodeInternal->VisibilityValue().GetStoredValue()
+          : 1.0;
+}
+
+bool KFbxNode::DefersDefaultTakeChannels() {
+  // The deferred tree holds the transform channels and "Visibility" only:
+  // a node with another animatable property or an attribute (none while it
+  // is being made) fills its take at once.
+  if (!mNodeInternal || GetNodeAttributeCount() > 0) return false;
+  for (int i = 0; i < mNodeInternal->GetPropertyCount(); ++i) {
+    if ((mNodeInternal->GetPropertyDataFlagsAt(i) & kPropertyAnimatable) &&
+        !IsTransformChannelIndex(mNodeInternal->GetStaticIndexAt(i))) {
+      return false;
+    }
+  }
+  // The values AddDefaultTakeChannels would give the curves now.
+  double lValues[kDeferredValueCount];
+  ReadTransformValues(lValues);
+  for (int i = 0; i < kDeferredValueCount; ++i) mDeferredValues[i] = static_cast<float>(lValues[i]);
+  return true;
+}
+
+void KFbxNode::MakeDeferredDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
+  if (!pTakeNode || !pTakeNode->GetKFCurveNode() || !mNodeInternal) return;
+  AddTransformChannels(pTakeNode, pTakeNode == GetDefaultTakeNode(), mDeferredValues);
+}
+
+KFbxTakeNodeContainer::EDeferredEffect KFbxNode::WriteDeferredChannel(KFbxProperty& pProperty) {
+  if (!mNodeInternal) return eDeferredChanged;
+  const char* lName = pProperty.GetName();
+  // The node's own transform and visibility properties find their own
+  // channels, whose values are kept here as the curves would hold them.
+  const struct {
+    const char* mName;
+    int mIndex;
+  } kOwn[4] = {{"Lcl Translation", KFbxNode_internal::kLclTranslation},
+               {"Lcl Rotation", KFbxNode_internal::kLclRotation},
+               {"Lcl Scaling", KFbxNode_internal::kLclScaling},
+               {"Visibility", KFbxNode_internal::kVisibility}};
+  KProperty* lCore = pProperty.GetKProperty();
+  for (int c = 0; c < 4; ++c) {
+    if (!lCore || lCore != mNodeInternal->PeekStaticProperty(kOwn[c].mIndex) ||
+        std::strcmp(lName, kOwn[c].mName) != 0) {
+      continue;
+    }
+    double lValues[16];
+    const int lCount = PropertyCurveDefaults(pProperty, lValues);
+    if (lCount != (c < 3 ? 3 : 1)) return eDeferredChanged;
+    for (int i = 0; i < lCount; ++i) mDeferredValues[3 * c + i] = static_cast<float>(lValues[i]);
+    return eDeferredKept;
+  }
+  // Any other name the channel search would find in the tree ("T", "X",
+  // "visibility" ...; a name holding "/" finds nothing there) changes it.
+  const char* lChannel = PropertyNameToCurveNodeName(lName);
+  if (std::strchr(lChannel, '/')) return eDeferredNone;
+  for (const char* lNodeName : {"Transform", "T", "R", "S", "X", "Y", "Z", "Visibility"}) {
+    if (EqualNoCase(lChannel, lNodeName)) return eDeferredChanged;
+  }
+  return eDeferredNone;
+}
+
+void KFbxNode::AddTransformChannels(KFbxTakeNode* pTakeNode, bool pBind, const float* pValues) {
+  KFCurveNode* lRoot = pTakeNode->GetKFCurveNode();
+  // The curve defaults: the kept values, else the properties' values.
+  double lDefaults[kDeferredValueCount];
+  if (pValues) {
+    for (int i = 0; i < kDeferredValueCount; ++i) lDefaults[i] = pValues[i];
+  } else {
+    ReadTransformValues(lDefaults);
+  }
+
+  KFCurveNode* lTransform = KFCurveNodeCreate("Transform", "Transform");
+  if (lTransform) {
+    struct Channel {
+      const char* mName;
+      const char* mDataType;
+      int mLayerType;
+    } const kChannels[3] = {
+        {"T", "Lcl Translation", kTranslationLayer},
+        {"R", "Lcl Rotation", kRotationLayer},
+        {"S", "Lcl Scaling", kScalingLayer},
+    };
+    for (int c = 0; c < 3; ++c) {
+      const Channel& lChannel = kChannels[c];
+      KFCurveNode* lNode = NewVectorChannel(lChannel.mName, lChannel.mDataType,
+                                            lChannel.mLayerType, lDefaults + 3 * c);
+      if (lNode) lTransform->Add(lNode);
+    }
+  }
+
+  KFCurveNode* lVisibility = KFCurveNodeCreate("Visibility", "Visibility");
+  if (lVisibility) {
+    KFCurve* lCurve = KFCurveCreate();
+    if (lCurve) {
+      lCurve->SetValue(static_cast<float>(lDefaults[kDeferredVisibility]));
+      lCurve->SetColor(kVisibilityColor);
+      lVisibility->SetKFCurve(lCurve);
+    }
+  }
+  if (lTransform) lRoot->Add(lTransform);
+  if (lVisibility) lRoot->Add(lVisibility);
+  if (pBind) BindTransformChannels(pTakeNode);
 }
 
 void KFbxNode::BindTransformChannels(KFbxTakeNode* pTakeNode) {

@@ -1,6 +1,7 @@
 #ifndef ZEVUDE_SCENE_KFBXSTOREDPROPERTY_H
 #define ZEVUDE_SCENE_KFBXSTOREDPROPERTY_H
 
+#include "core/base/ktransformcache.h"
 #include "core/engine/kpropertytemplate.h"
 
 namespace zevude_2006_11_1 {
@@ -15,7 +16,11 @@ template <typename T>
 class KStoredProperty : public KPropertyTemplate<T> {
  public:
   // Stores pValue as the property stores values (a vector: x, y, z only).
-  void StoreValue(const T& pValue) { this->Store(this->mValue, pValue); }
+  // No event tells of the change, so kept transform results go here.
+  void StoreValue(const T& pValue) {
+    InvalidateTransformCaches();
+    this->Store(this->mValue, pValue);
+  }
 };
 
 }  // namespace zevude_2006_11_1
