@@ -115,6 +115,8 @@ enum : unsigned char {
   kTokenEnd = 4,    // ends an unquoted token: white space, ",:@\"{}"
   kBlockMark = 8,   // what the block index stops at: line ends, "\"{}"
   kColonStop = 16,  // ends the look for a name's colon: line ends, NUL, ":\",@{}"
+  kRunToken = 32,   // a character of a number token: digits, ".+-eE"
+  kRunBreak = 64,   // separates number tokens in a run: ",", blank, tab, line ends
 };
 
 struct CharClasses {
@@ -128,6 +130,9 @@ struct CharClasses {
       mOf[static_cast<unsigned char>(c)] = kTokenEnd | kBlockMark | kColonStop;
     }
     mOf[0] = kColonStop;
+    for (char c = '0'; c <= '9'; ++c) mOf[static_cast<unsigned char>(c)] |= kRunToken;
+    for (const char c : {'.', '+', '-', 'e', 'E'}) mOf[static_cast<unsigned char>(c)] |= kRunToken;
+    for (const char c : {',', ' ', '\t', '\n', '\r'}) mOf[static_cast<unsigned char>(c)] |= kRunBreak;
   }
 };
 constexpr CharClasses kChars;
@@ -179,6 +184,60 @@ uint32_t EndOfToken(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
   }
 #endif
   while (pAt < pEnd && !Is(pText[pAt], kTokenEnd)) ++pAt;
+  return pAt;
+}
+
+// The number of set bits of each byte (the processors the library is built
+// for need not have an instruction for it).
+struct BitCounts {
+  unsigned char mOf[256];
+  constexpr BitCounts() : mOf() {
+    for (int i = 1; i < 256; ++i) mOf[i] = static_cast<unsigned char>((i & 1) + mOf[i / 2]);
+  }
+};
+constexpr BitCounts kBitCounts;
+
+// The end of the run of number tokens and their separators (commas, blanks,
+// tabs, line ends) at pAt: the first other character (pEnd when none).
+// pStarts gains the number of tokens that start in the run. Sixteen
+// characters a step, as arrays of numbers make most of a file.
+uint32_t ScanNumberRun(const unsigned char* pText, uint32_t pAt, uint32_t pEnd,
+                       uint32_t& pStarts) {
+  // Whether the character before the one at pAt belongs to a token.
+  uint32_t lInToken = 0;
+#if defined(__SSE2__)
+  const __m128i lBelow = _mm_set1_epi8('0' - 1);
+  const __m128i lAbove = _mm_set1_epi8('9' + 1);
+  const __m128i lTokens[5] = {_mm_set1_epi8('.'), _mm_set1_epi8('-'), _mm_set1_epi8('+'),
+                              _mm_set1_epi8('e'), _mm_set1_epi8('E')};
+  const __m128i lBreaks[5] = {_mm_set1_epi8(','), _mm_set1_epi8(' '), _mm_set1_epi8('\t'),
+                              _mm_set1_epi8('\n'), _mm_set1_epi8('\r')};
+  while (pEnd - pAt >= 16) {
+    const __m128i lChunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + pAt));
+    __m128i lToken = _mm_and_si128(_mm_cmpgt_epi8(lChunk, lBelow), _mm_cmplt_epi8(lChunk, lAbove));
+    __m128i lBreak = _mm_cmpeq_epi8(lChunk, lBreaks[0]);
+    for (int k = 0; k < 5; ++k) lToken = _mm_or_si128(lToken, _mm_cmpeq_epi8(lChunk, lTokens[k]));
+    for (int k = 1; k < 5; ++k) lBreak = _mm_or_si128(lBreak, _mm_cmpeq_epi8(lChunk, lBreaks[k]));
+    const uint32_t lTokenBits = static_cast<uint32_t>(_mm_movemask_epi8(lToken));
+    const uint32_t lBreakBits = static_cast<uint32_t>(_mm_movemask_epi8(lBreak));
+    if ((lTokenBits | lBreakBits) != 0xffffu) break;
+    const uint32_t lStartBits = lTokenBits & ~((lTokenBits << 1) | lInToken) & 0xffffu;
+    pStarts += kBitCounts.mOf[lStartBits & 0xffu] + kBitCounts.mOf[lStartBits >> 8];
+    lInToken = (lTokenBits >> 15) & 1u;
+    pAt += 16;
+  }
+#endif
+  for (; pAt < pEnd; ++pAt) {
+    const unsigned char c = pText[pAt];
+    if (Is(c, kRunToken)) {
+      if (!lInToken) ++pStarts;
+      lInToken = 1;
+    } else if (Is(c, kRunBreak)) {
+      lInToken = 0;
+    } else {
+      break;
+    }
+  }
   return pAt;
 }
 
@@ -284,23 +343,48 @@ void KFbxTextArena::Clear() {
 
 // KFbxFieldInstance ------------------------------------------------------------------
 
-const KFbxValueRef* KFbxFieldInstance::Next(const KFbxFieldSection& pLevel) {
-  if (mValueCursor >= mValueCount) return nullptr;
-  return &pLevel.mValues[mFirstValue + mValueCursor++];
+bool KFbxFieldInstance::Next(const KFbxFieldSection& pLevel, KFbxValueRef& pValue) {
+  if (mValueCursor >= mValueCount) return false;
+  ++mValueCursor;
+  if (!mRun) {
+    pValue = pLevel.mValues[mFirstValue + mValueCursor - 1];
+    return true;
+  }
+  const unsigned char* const d = pLevel.mData;
+  uint32_t lAt = mRunCursor;
+  if (pLevel.mBinary) {
+    // Checked when the level was parsed: a known letter, a payload inside
+    // the list.
+    const unsigned char lLetter = d[lAt++];
+    uint32_t lLength = static_cast<uint32_t>(FixedSize(lLetter));
+    if (lLength == 0) {
+      lLength = KFbxReadU32(d + lAt, pLevel.mSwap);
+      lAt += 4;
+    }
+    pValue = KFbxValueRef{lAt, lLength, static_cast<char>(lLetter)};
+    mRunCursor = lAt + lLength;
+    return true;
+  }
+  while (lAt < mRunEnd && Is(d[lAt], kRunBreak)) ++lAt;
+  const uint32_t lEnd = EndOfToken(d, lAt, mRunEnd);
+  pValue = KFbxValueRef{lAt, lEnd - lAt, 'S'};
+  mRunCursor = lEnd;
+  return true;
 }
 
 char KFbxFieldInstance::GetValueType(const KFbxFieldSection& pLevel) const {
   if (mValueCursor >= mValueCount) return 'S';
-  return pLevel.mValues[mFirstValue + mValueCursor].mLetter;
+  if (!mRun) return pLevel.mValues[mFirstValue + mValueCursor].mLetter;
+  return pLevel.mBinary ? static_cast<char>(pLevel.mData[mRunCursor]) : 'S';
 }
 
 char KFbxFieldInstance::GetChar(const KFbxFieldSection& pLevel) {
-  const KFbxValueRef* lValue = Next(pLevel);
-  if (!lValue) return 0;
+  KFbxValueRef lValue;
+  if (!Next(pLevel, lValue)) return 0;
   if (!pLevel.mBinary) {
-    return lValue->mLength > 0 ? static_cast<char>(pLevel.mData[lValue->mOffset]) : 0;
+    return lValue.mLength > 0 ? static_cast<char>(pLevel.mData[lValue.mOffset]) : 0;
   }
-  return lValue->mLetter == 'C' ? static_cast<char>(pLevel.mData[lValue->mOffset]) : 0;
+  return lValue.mLetter == 'C' ? static_cast<char>(pLevel.mData[lValue.mOffset]) : 0;
 }
 
 namespace {
@@ -349,18 +433,18 @@ double DoubleOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
 }  // namespace
 
 kLongLong KFbxFieldInstance::GetLongLong(const KFbxFieldSection& pLevel) {
-  const KFbxValueRef* lValue = Next(pLevel);
-  return lValue ? LongLongOf(pLevel, *lValue) : 0;
+  KFbxValueRef lValue;
+  return Next(pLevel, lValue) ? LongLongOf(pLevel, lValue) : 0;
 }
 
 int KFbxFieldInstance::GetInt(const KFbxFieldSection& pLevel) {
-  const KFbxValueRef* lValue = Next(pLevel);
-  return lValue ? IntOf(pLevel, *lValue) : 0;
+  KFbxValueRef lValue;
+  return Next(pLevel, lValue) ? IntOf(pLevel, lValue) : 0;
 }
 
 double KFbxFieldInstance::GetDouble(const KFbxFieldSection& pLevel) {
-  const KFbxValueRef* lValue = Next(pLevel);
-  return lValue ? DoubleOf(pLevel, *lValue) : 0.0;
+  KFbxValueRef lValue;
+  return Next(pLevel, lValue) ? DoubleOf(pLevel, lValue) : 0.0;
 }
 
 namespace {
@@ -371,11 +455,9 @@ template <typename T, typename Convert>
 void TakeValues(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T* pValues,
                 uint32_t pCount, Convert pConvert) {
   const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
-  const KFbxValueRef* lValues =
-      pLevel.mValues.data() + pInstance.mFirstValue + pInstance.mValueCursor;
-  pInstance.mValueCursor += lRead;
   uint32_t i = 0;
-  for (; i < lRead; ++i) pValues[i] = pConvert(pLevel, lValues[i]);
+  KFbxValueRef lValue;
+  for (; i < lRead && pInstance.Next(pLevel, lValue); ++i) pValues[i] = pConvert(pLevel, lValue);
   for (; i < pCount; ++i) pValues[i] = T(0);
 }
 
@@ -391,16 +473,16 @@ void KFbxFieldInstance::GetDoubles(const KFbxFieldSection& pLevel, double* pValu
 }
 
 float KFbxFieldInstance::GetFloat(const KFbxFieldSection& pLevel) {
-  const KFbxValueRef* lValue = Next(pLevel);
-  if (!lValue) return 0.0f;
-  const unsigned char* lData = pLevel.mData + lValue->mOffset;
+  KFbxValueRef lValue;
+  if (!Next(pLevel, lValue)) return 0.0f;
+  const unsigned char* lData = pLevel.mData + lValue.mOffset;
   if (!pLevel.mBinary) {
     const float lValueFloat = FbxDoubleToFloat(
-        FbxParseDouble(reinterpret_cast<const char*>(lData), lValue->mLength));
+        FbxParseDouble(reinterpret_cast<const char*>(lData), lValue.mLength));
     // Below the smallest normal float (binary exponent -125) reads as 0.
     return static_cast<float>(FbxFlushTiny(lValueFloat, -125));
   }
-  switch (lValue->mLetter) {
+  switch (lValue.mLetter) {
     case 'F': return ReadF32(lData, pLevel.mSwap);
     case 'D': return FbxDoubleToFloat(ReadF64(lData, pLevel.mSwap));
     default: return 0.0f;
@@ -408,10 +490,10 @@ float KFbxFieldInstance::GetFloat(const KFbxFieldSection& pLevel) {
 }
 
 const char* KFbxFieldInstance::GetString(KFbxFieldSection& pLevel) {
-  const KFbxValueRef* lValue = Next(pLevel);
-  if (!lValue || lValue->mLetter != 'S') return "";
-  const unsigned char* lData = pLevel.mData + lValue->mOffset;
-  const uint32_t lLength = lValue->mLength;
+  KFbxValueRef lValue;
+  if (!Next(pLevel, lValue) || lValue.mLetter != 'S') return "";
+  const unsigned char* lData = pLevel.mData + lValue.mOffset;
+  const uint32_t lLength = lValue.mLength;
   const char* lText = nullptr;
   if (!pLevel.mBinary) {
     lText = pLevel.mText.Copy(lData, lLength);
@@ -447,12 +529,12 @@ const char* KFbxFieldInstance::GetString(KFbxFieldSection& pLevel) {
 const unsigned char* KFbxFieldInstance::GetRaw(const KFbxFieldSection& pLevel,
                                                uint32_t& pByteCount) {
   pByteCount = 0;
-  const KFbxValueRef* lValue = Next(pLevel);
-  if (!lValue || !pLevel.mBinary) return nullptr;
-  if (lValue->mLetter != 'R' && lValue->mLetter != 'S') return nullptr;
-  if (lValue->mLength == 0) return nullptr;
-  pByteCount = lValue->mLength;
-  return pLevel.mData + lValue->mOffset;
+  KFbxValueRef lValue;
+  if (!Next(pLevel, lValue) || !pLevel.mBinary) return nullptr;
+  if (lValue.mLetter != 'R' && lValue.mLetter != 'S') return nullptr;
+  if (lValue.mLength == 0) return nullptr;
+  pByteCount = lValue.mLength;
+  return pLevel.mData + lValue.mOffset;
 }
 
 // KFbxFieldSection ---------------------------------------------------------------------
@@ -476,6 +558,8 @@ void KFbxFieldSection::Clear() {
   mSelectedField = -1;
   mSelectedInstance = 0;
   mEnd = 0;
+  mStart = 0;
+  mLimit = 0;
 }
 
 bool KFbxFieldSection::Parse(uint32_t pStart, uint32_t pEnd) {
@@ -492,6 +576,9 @@ KFbxFieldInstance& KFbxFieldSection::AddFieldInstance(uint32_t pNameOffset,
   lInstance.mBlockStart = 0;
   lInstance.mBlockEnd = 0;
   lInstance.mValueCursor = 0;
+  lInstance.mRunEnd = 0;
+  lInstance.mRunCursor = 0;
+  lInstance.mRun = false;
   mInstances.push_back(lInstance);
   return mInstances.back();
 }
@@ -515,14 +602,12 @@ bool KFbxFieldSection::Fail(uint32_t pRecord, uint32_t pOffset, const char* pRea
 
 bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pStart,
                                        uint32_t pEnd, uint32_t pCount) {
-  pInstance.mFirstValue = static_cast<uint32_t>(mValues.size());
-  // Room for every value at once: at most one per two bytes of the list
-  // (a letter and at least one byte), so the file cannot size it past that.
-  const size_t lMost = std::min<size_t>(pCount, (pEnd - pStart) / 2);
-  if (mValues.capacity() - mValues.size() < lMost) {
-    mValues.reserve(std::max(mValues.size() + lMost, 2 * mValues.capacity()));
-  }
+  pInstance.mFirstValue = pStart;
+  pInstance.mRunCursor = pStart;
+  pInstance.mRunEnd = pEnd;
+  pInstance.mRun = true;
   const uint32_t lRecord = pInstance.mNameOffset - static_cast<uint32_t>(kFbxRecordHeaderSize);
+  const unsigned char* const d = mData;
   uint32_t lPosition = pStart;
   uint32_t lCount = 0;
   while (lPosition < pEnd) {
@@ -530,7 +615,7 @@ bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pS
       return Fail(lRecord, lPosition, "more values than the record counts", pCount);
     }
     const uint32_t lValue = lPosition;
-    const unsigned char lLetter = mData[lPosition++];
+    const unsigned char lLetter = d[lPosition++];
     const int lFixed = FixedSize(lLetter);
     if (lFixed < 0) {
       Fail(lRecord, lValue, "a value of unknown type", lLetter);
@@ -542,13 +627,12 @@ bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pS
       if (pEnd - lPosition < 4) {
         return Fail(lRecord, lValue, "a value passing the end of the value list", pEnd);
       }
-      lLength = KFbxReadU32(mData + lPosition, mSwap);
+      lLength = KFbxReadU32(d + lPosition, mSwap);
       lPosition += 4;
     }
     if (lLength > pEnd - lPosition) {
       return Fail(lRecord, lValue, "a value passing the end of the value list", pEnd);
     }
-    mValues.emplace_back(KFbxValueRef{lPosition, lLength, static_cast<char>(lLetter)});
     lPosition += lLength;
     ++lCount;
   }
@@ -560,6 +644,8 @@ bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pS
 bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd) {
   Clear();
   if (pEnd > mSize) pEnd = mSize;
+  mStart = pStart;
+  mLimit = pEnd;
   uint32_t lPosition = pStart;
   uint32_t lPrevious = 0;
   for (;;) {
@@ -609,8 +695,47 @@ bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd) {
 void KFbxFieldSection::AddAsciiValue(uint32_t pOffset, uint32_t pLength) {
   // Values before the first field name of the level belong to no field.
   if (mInstances.empty()) return;
+  KFbxFieldInstance& lInstance = mInstances.back();
+  if (lInstance.mRun) TokeniseRun(lInstance);
   mValues.push_back(KFbxValueRef{pOffset, pLength, 'S'});
-  ++mInstances.back().mValueCount;
+  ++lInstance.mValueCount;
+}
+
+void KFbxFieldSection::TokeniseRun(KFbxFieldInstance& pInstance) {
+  const uint32_t lFirst = static_cast<uint32_t>(mValues.size());
+  pInstance.ResetValues();
+  KFbxValueRef lValue;
+  for (uint32_t i = 0; i < pInstance.mValueCount && pInstance.Next(*this, lValue); ++i) {
+    mValues.push_back(lValue);
+  }
+  pInstance.mRun = false;
+  pInstance.mFirstValue = lFirst;
+  pInstance.ResetValues();
+}
+
+uint32_t KFbxFieldSection::TakeValueRun(uint32_t pStart, uint32_t pEnd) {
+  const unsigned char* const d = mData;
+  uint32_t lStarts = 0;
+  const uint32_t lStop = ScanNumberRun(d, pStart, pEnd, lStarts);
+  uint32_t lRunEnd = lStop;
+  if (lStop < pEnd) {
+    // What stops the run may make the tokens just before it something else
+    // (a name before a colon, a block position before an at sign, part of
+    // a longer token): the run ends after the last comma or line end before
+    // it, from where the level is read token by token again.
+    while (lRunEnd > pStart && d[lRunEnd - 1] != ',' && !IsLineEnd(d[lRunEnd - 1])) --lRunEnd;
+    for (uint32_t i = lRunEnd; i < lStop; ++i) {
+      if (Is(d[i], kRunToken) && (i == lRunEnd || !Is(d[i - 1], kRunToken))) --lStarts;
+    }
+  }
+  if (lStarts == 0 || mInstances.empty()) return pStart;
+  KFbxFieldInstance& lInstance = mInstances.back();
+  lInstance.mRun = true;
+  lInstance.mFirstValue = pStart;
+  lInstance.mRunCursor = pStart;
+  lInstance.mRunEnd = lRunEnd;
+  lInstance.mValueCount = lStarts;
+  return lRunEnd;
 }
 
 bool KFbxFieldSection::FindNameColon(uint32_t pPosition, uint32_t pEnd, uint32_t& pColon) {
@@ -661,6 +786,8 @@ uint32_t KFbxFieldSection::ScanAsciiToken(uint32_t pPosition, uint32_t pEnd, Asc
 bool KFbxFieldSection::ParseAscii(uint32_t pStart, uint32_t pEnd) {
   Clear();
   if (pEnd > mSize) pEnd = mSize;
+  mStart = pStart;
+  mLimit = pEnd;
   const unsigned char* d = mData;
   uint32_t i = pStart;
   bool lLineStart = pStart == 0 || IsLineEnd(d[pStart - 1]);
@@ -716,6 +843,12 @@ bool KFbxFieldSection::ParseAscii(uint32_t pStart, uint32_t pEnd) {
     const uint32_t lLength = lToken.mEnd - lToken.mStart;
     if (lToken.mSeparator == ':') {
       AddFieldInstance(lToken.mStart, lLength);
+      // The values that follow, read in place when they are plain numbers.
+      const uint32_t lAfter = TakeValueRun(i, pEnd);
+      if (lAfter != i) {
+        i = lAfter;
+        lLineStart = IsLineEnd(d[i - 1]);
+      }
     } else if (lToken.mSeparator != '@' && (lLength > 0 || lToken.mQuoted)) {
       // A token before an at sign would be a block position: blocks are
       // known from their braces instead.
@@ -859,7 +992,7 @@ KFbxFieldInstance* KFbxFieldSection::Selected() {
 
 void KFbxFieldSection::Rewind() {
   for (KFbxField& lField : mFields) lField.mCursor = 0;
-  for (KFbxFieldInstance& lInstance : mInstances) lInstance.mValueCursor = 0;
+  for (KFbxFieldInstance& lInstance : mInstances) lInstance.ResetValues();
   mSelectedField = -1;
 }
 
