@@ -480,11 +480,12 @@ std::string TreeText(KFbxFieldFile& pFile) {
   return lText;
 }
 
-// Lists of numbers are read where they lie; whatever ends a list (a name
-// before a colon, even after blanks, a position before an at sign, a quote,
-// a comment line, a brace, a token that is no number, the end of the text)
-// the fields and values are those the token rules give.
-TEST(FbxAsciiRead, NumberListsEndWhereTheTokenRulesEndThem) {
+// Lists of numbers and quoted texts are read where they lie; whatever ends
+// a list (a name before a colon, even after blanks, a position before an at
+// sign, a quote left open, a comment line, a brace, a token that is no
+// number, the end of the text) the fields and values are those the token
+// rules give.
+TEST(FbxAsciiRead, ValueListsEndWhereTheTokenRulesEndThem) {
   struct Case {
     const char* mText;
     const char* mTree;
@@ -506,6 +507,14 @@ TEST(FbxAsciiRead, NumberListsEndWhereTheTokenRulesEndThem) {
       {"A: 1,2,-,+,e,E,.\n", "A=1|2|-|+|e|E|. "},
       {"A: 1,2\n}\nB: 3\n", "A=1|2 "},
       {"Outer: {\n A: 1,2,3\n B: 4,5}\nC: 6\n", "C=6 Outer={A=1|2|3 B=4|5 } "},
+      // Quoted texts among them.
+      {"P: \"Lcl Translation\", \"A+\",0,1\nQ: 2\n", "P=Lcl Translation|A+|0|1 Q=2 "},
+      {"P: \"a,b\", \"c\"\n", "P=a,b|c "},
+      {"P: 1, \"x\": 1\n", "P=1 x=1 "},
+      {"P: 1,\"open\n2\n", "P=1|open|2 "},
+      {"P: \"q\" \"r\",1\n", "P=q|r|1 "},
+      {"P: 1\"x\",2\n", "P=1|x|2 "},
+      {"P: \"\",\"\"\n\"n\": 3\n", "n=3 P=| "},
   };
   for (const Case& lCase : kCases) {
     SCOPED_TRACE(lCase.mText);

@@ -122,6 +122,10 @@ class KFbxFieldFile : public KFbx {
   void FieldReadEnd() override;
   void FieldReadResetPosition() override;
   int FieldGetCount() override;
+  // The index (as FieldGetName and FieldReadBeginIndex take it) of the field
+  // named pFieldName, without regard to case, in the current level; -1 when
+  // there is none. A loop over a field's instances finds it once.
+  int FieldFindIndex(const char* pFieldName);
   const char* FieldGetName(int pIndex) override;
   int FieldGetInstanceCount(const char* pFieldName) override;
   bool FieldReadIsBlock() override;

@@ -87,6 +87,11 @@ void KFbxFieldFile::FieldReadResetPosition() {
   if (KFbxFieldSection* lLevel = CurrentLevel()) lLevel->Rewind();
 }
 
+int KFbxFieldFile::FieldFindIndex(const char* pFieldName) {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  return lLevel ? lLevel->FindField(pFieldName) : -1;
+}
+
 int KFbxFieldFile::FieldGetCount() {
   KFbxFieldSection* lLevel = CurrentLevel();
   return lLevel ? lLevel->GetFieldCount() : 0;

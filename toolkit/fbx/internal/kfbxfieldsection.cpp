@@ -1,6 +1,7 @@
 #include "fbx/internal/kfbxfieldsection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -116,7 +117,7 @@ enum : unsigned char {
   kBlockMark = 8,   // what the block index stops at: line ends, "\"{}"
   kColonStop = 16,  // ends the look for a name's colon: line ends, NUL, ":\",@{}"
   kRunToken = 32,   // a character of a number token: digits, ".+-eE"
-  kRunBreak = 64,   // separates number tokens in a run: ",", blank, tab, line ends
+  kRunBreak = 64,   // separates the values of a run: ",", blank, tab, line ends
 };
 
 struct CharClasses {
@@ -197,48 +198,134 @@ struct BitCounts {
 };
 constexpr BitCounts kBitCounts;
 
-// The end of the run of number tokens and their separators (commas, blanks,
-// tabs, line ends) at pAt: the first other character (pEnd when none).
-// pStarts gains the number of tokens that start in the run. Sixteen
-// characters a step, as arrays of numbers make most of a file.
-uint32_t ScanNumberRun(const unsigned char* pText, uint32_t pAt, uint32_t pEnd,
-                       uint32_t& pStarts) {
-  // Whether the character before the one at pAt belongs to a token.
-  uint32_t lInToken = 0;
+// What ScanValueRun found: where the run stops (the first character that
+// is not part of it, or the end), the last place in it just after a comma or
+// a line end, and how many tokens start before that place.
+struct RunScan {
+  uint32_t mStop;
+  uint32_t mBoundary;
+  uint32_t mBoundaryCount;
+};
+
+// The position of the quote that closes the quoted text whose opening quote
+// is at pAt, when it closes before a line end and pEnd, and is followed by a
+// comma, a line end or pEnd (a quoted value for sure); 0 otherwise.
+uint32_t CloseOfQuotedValue(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
+  uint32_t lClose = pAt + 1;
+  while (lClose < pEnd && pText[lClose] != '"' && !IsLineEnd(pText[lClose])) ++lClose;
+  if (lClose >= pEnd || pText[lClose] != '"') return 0;
+  const uint32_t lAfter = lClose + 1;
+  if (lAfter < pEnd && pText[lAfter] != ',' && !IsLineEnd(pText[lAfter])) return 0;
+  return lClose;
+}
+
+// One step of the values scan over pText at pAt (before pEnd): a number
+// token character (counted in pCount when it starts a token, pInToken then
+// set), a separator (a comma or line end makes the place after it
+// pBoundary), or a quoted value, passed whole. False, pAt unchanged, at
+// anything else.
+inline bool ScanValueStep(const unsigned char* pText, uint32_t& pAt, uint32_t pEnd,
+                          uint32_t& pInToken, uint32_t& pCount, uint32_t& pBoundary) {
+  const unsigned char c = pText[pAt];
+  if (Is(c, kRunToken)) {
+    pCount += pInToken ^ 1u;
+    pInToken = 1;
+    ++pAt;
+  } else if (c == ',' || IsLineEnd(c)) {
+    pInToken = 0;
+    pBoundary = ++pAt;
+  } else if (c == ' ' || c == '\t') {
+    pInToken = 0;
+    ++pAt;
+  } else if (c == '"') {
+    const uint32_t lClose = CloseOfQuotedValue(pText, pAt, pEnd);
+    if (lClose == 0) return false;
+    ++pCount;
+    pInToken = 0;
+    pAt = lClose + 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Scans the values at pAt: number tokens (characters of ".+-eE" and digits)
+// and quoted texts followed by a comma or a line end, separated by commas,
+// blanks, tabs and line ends. Sixteen characters a step where there are
+// only number characters and separators, as arrays of numbers make most of
+// a file.
+RunScan ScanValueRun(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
+  const uint32_t lStart = pAt;
+  uint32_t lInToken = 0;  // whether the character before pAt is a token's
+  uint32_t lCount = 0;
+  uint32_t lBoundary = pAt;
 #if defined(__SSE2__)
-  const __m128i lBelow = _mm_set1_epi8('0' - 1);
-  const __m128i lAbove = _mm_set1_epi8('9' + 1);
-  const __m128i lTokens[5] = {_mm_set1_epi8('.'), _mm_set1_epi8('-'), _mm_set1_epi8('+'),
-                              _mm_set1_epi8('e'), _mm_set1_epi8('E')};
-  const __m128i lBreaks[5] = {_mm_set1_epi8(','), _mm_set1_epi8(' '), _mm_set1_epi8('\t'),
-                              _mm_set1_epi8('\n'), _mm_set1_epi8('\r')};
-  while (pEnd - pAt >= 16) {
-    const __m128i lChunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + pAt));
-    __m128i lToken = _mm_and_si128(_mm_cmpgt_epi8(lChunk, lBelow), _mm_cmplt_epi8(lChunk, lAbove));
-    __m128i lBreak = _mm_cmpeq_epi8(lChunk, lBreaks[0]);
-    for (int k = 0; k < 5; ++k) lToken = _mm_or_si128(lToken, _mm_cmpeq_epi8(lChunk, lTokens[k]));
-    for (int k = 1; k < 5; ++k) lBreak = _mm_or_si128(lBreak, _mm_cmpeq_epi8(lChunk, lBreaks[k]));
-    const uint32_t lTokenBits = static_cast<uint32_t>(_mm_movemask_epi8(lToken));
-    const uint32_t lBreakBits = static_cast<uint32_t>(_mm_movemask_epi8(lBreak));
-    if ((lTokenBits | lBreakBits) != 0xffffu) break;
-    const uint32_t lStartBits = lTokenBits & ~((lTokenBits << 1) | lInToken) & 0xffffu;
-    pStarts += kBitCounts.mOf[lStartBits & 0xffu] + kBitCounts.mOf[lStartBits >> 8];
-    lInToken = (lTokenBits >> 15) & 1u;
-    pAt += 16;
-  }
+  // The scalar steps go at least this far before sixteen at a time again.
+  uint32_t lScalarUntil = pAt;
+  const __m128i lDash = _mm_set1_epi8('-');
+  const __m128i lSpan = _mm_set1_epi8('9' - '-');
+  const __m128i lSlash = _mm_set1_epi8('/');
+  const __m128i lPlus = _mm_set1_epi8('+');
+  const __m128i lCase = _mm_set1_epi8(0x20);
+  const __m128i lE = _mm_set1_epi8('e');
+  const __m128i lComma = _mm_set1_epi8(',');
+  const __m128i lFeed = _mm_set1_epi8('\n');
+  const __m128i lReturn = _mm_set1_epi8('\r');
+  const __m128i lSpace = _mm_set1_epi8(' ');
+  const __m128i lTab = _mm_set1_epi8('\t');
+  const __m128i lOnes = _mm_set1_epi8(1);
+  // Token starts of the sixteen-character steps, in two sums.
+  __m128i lStarts = _mm_setzero_si128();
 #endif
-  for (; pAt < pEnd; ++pAt) {
-    const unsigned char c = pText[pAt];
-    if (Is(c, kRunToken)) {
-      if (!lInToken) ++pStarts;
-      lInToken = 1;
-    } else if (Is(c, kRunBreak)) {
-      lInToken = 0;
-    } else {
-      break;
+  while (pAt < pEnd) {
+#if defined(__SSE2__)
+    if (pAt >= lScalarUntil && pEnd - pAt >= 16) {
+      const __m128i lChunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + pAt));
+      // '-' to '9' but '/', then '+', 'e' and 'E'.
+      const __m128i lOffset = _mm_sub_epi8(lChunk, lDash);
+      __m128i lToken = _mm_andnot_si128(_mm_cmpeq_epi8(lChunk, lSlash),
+                                        _mm_cmpeq_epi8(_mm_min_epu8(lOffset, lSpan), lOffset));
+      lToken = _mm_or_si128(lToken, _mm_cmpeq_epi8(lChunk, lPlus));
+      lToken = _mm_or_si128(lToken, _mm_cmpeq_epi8(_mm_or_si128(lChunk, lCase), lE));
+      const __m128i lBound = _mm_or_si128(
+          _mm_cmpeq_epi8(lChunk, lComma),
+          _mm_or_si128(_mm_cmpeq_epi8(lChunk, lFeed), _mm_cmpeq_epi8(lChunk, lReturn)));
+      const __m128i lBlank =
+          _mm_or_si128(_mm_cmpeq_epi8(lChunk, lSpace), _mm_cmpeq_epi8(lChunk, lTab));
+      const uint32_t lKnown = static_cast<uint32_t>(
+          _mm_movemask_epi8(_mm_or_si128(lToken, _mm_or_si128(lBound, lBlank))));
+      if (lKnown == 0xffffu) {
+        // A token starts where a token byte follows one that is not.
+        const __m128i lBefore =
+            _mm_or_si128(_mm_slli_si128(lToken, 1), _mm_cvtsi32_si128(lInToken ? 0xff : 0));
+        lStarts = _mm_add_epi64(
+            lStarts, _mm_sad_epu8(_mm_and_si128(_mm_andnot_si128(lBefore, lToken), lOnes),
+                                  _mm_setzero_si128()));
+        const uint32_t lBoundBits = static_cast<uint32_t>(_mm_movemask_epi8(lBound));
+        if (lBoundBits != 0) lBoundary = pAt + static_cast<uint32_t>(32 - __builtin_clz(lBoundBits));
+        lInToken = static_cast<uint32_t>(_mm_movemask_epi8(lToken)) >> 15;
+        pAt += 16;
+        continue;
+      }
+      lScalarUntil = pAt + static_cast<uint32_t>(__builtin_ctz(~lKnown)) + 1;
     }
+#endif
+    if (!ScanValueStep(pText, pAt, pEnd, lInToken, lCount, lBoundary)) break;
   }
-  return pAt;
+#if defined(__SSE2__)
+  lCount += static_cast<uint32_t>(_mm_cvtsi128_si32(lStarts)) +
+            static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(lStarts, 8)));
+#endif
+  if (pAt >= pEnd) return RunScan{pEnd, pEnd, lCount};
+  // The tokens after the boundary are not part of the run: counted again
+  // from there (a comma or line end before it, so no token runs into it).
+  uint32_t lAfter = 0;
+  uint32_t lInAfter = 0;
+  uint32_t lIgnored = 0;
+  for (uint32_t lAt = lBoundary; lAt < pAt;) {
+    if (!ScanValueStep(pText, lAt, pEnd, lInAfter, lAfter, lIgnored)) break;
+  }
+  return RunScan{pAt, lBoundary > lStart ? lBoundary : lStart, lCount - lAfter};
 }
 
 }  // namespace
@@ -366,6 +453,14 @@ bool KFbxFieldInstance::Next(const KFbxFieldSection& pLevel, KFbxValueRef& pValu
     return true;
   }
   while (lAt < mRunEnd && Is(d[lAt], kRunBreak)) ++lAt;
+  if (lAt < mRunEnd && d[lAt] == '"') {
+    // A quoted text, closed on its line (checked when the level was parsed).
+    uint32_t lClose = lAt + 1;
+    while (lClose < mRunEnd && d[lClose] != '"') ++lClose;
+    pValue = KFbxValueRef{lAt + 1, lClose - lAt - 1, 'S'};
+    mRunCursor = lClose + 1;
+    return true;
+  }
   const uint32_t lEnd = EndOfToken(d, lAt, mRunEnd);
   pValue = KFbxValueRef{lAt, lEnd - lAt, 'S'};
   mRunCursor = lEnd;
@@ -438,13 +533,15 @@ kLongLong KFbxFieldInstance::GetLongLong(const KFbxFieldSection& pLevel) {
 }
 
 int KFbxFieldInstance::GetInt(const KFbxFieldSection& pLevel) {
-  KFbxValueRef lValue;
-  return Next(pLevel, lValue) ? IntOf(pLevel, lValue) : 0;
+  int lInt = 0;
+  GetInts(pLevel, &lInt, 1);
+  return lInt;
 }
 
 double KFbxFieldInstance::GetDouble(const KFbxFieldSection& pLevel) {
-  KFbxValueRef lValue;
-  return Next(pLevel, lValue) ? DoubleOf(pLevel, lValue) : 0.0;
+  double lDouble = 0.0;
+  GetDoubles(pLevel, &lDouble, 1);
+  return lDouble;
 }
 
 namespace {
@@ -456,20 +553,81 @@ void TakeValues(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T*
                 uint32_t pCount, Convert pConvert) {
   const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
   uint32_t i = 0;
+  if (pInstance.mUniform != 0) {
+    // Values of one letter lie at a fixed step: none of their places
+    // depends on a letter read.
+    const char lLetter = pInstance.mUniform;
+    const uint32_t lSize = static_cast<uint32_t>(FixedSize(static_cast<unsigned char>(lLetter)));
+    uint32_t lAt = pInstance.mRunCursor + 1;
+    for (; i < lRead; ++i, lAt += lSize + 1) {
+      pValues[i] = pConvert(pLevel, KFbxValueRef{lAt, lSize, lLetter});
+    }
+    pInstance.mRunCursor += lRead * (lSize + 1);
+    pInstance.mValueCursor += lRead;
+  }
   KFbxValueRef lValue;
   for (; i < lRead && pInstance.Next(pLevel, lValue); ++i) pValues[i] = pConvert(pLevel, lValue);
   for (; i < pCount; ++i) pValues[i] = T(0);
 }
 
+// TakeValues for the number tokens of an ASCII run: each number is read
+// where it lies by pPlain (FbxParsePlainDouble or FbxParsePlainInt), which
+// gives the value pConvert would give for the whole token, the token's end
+// found after it; a quoted text or another form of number goes through
+// pConvert.
+template <typename T, typename Plain, typename Convert>
+void TakeRunNumbers(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T* pValues,
+                    uint32_t pCount, Plain pPlain, Convert pConvert) {
+  const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
+  const unsigned char* const d = pLevel.mData;
+  const uint32_t lEnd = pInstance.mRunEnd;
+  uint32_t i = 0;
+  for (; i < lRead; ++i) {
+    uint32_t lAt = pInstance.mRunCursor;
+    while (lAt < lEnd && Is(d[lAt], kRunBreak)) ++lAt;
+    T lNumber;
+    size_t lUsed = 0;
+    if (lAt < lEnd && d[lAt] != '"' &&
+        pPlain(reinterpret_cast<const char*>(d + lAt), lEnd - lAt, lNumber, lUsed)) {
+      uint32_t lTokenEnd = lAt + static_cast<uint32_t>(lUsed);
+      if (lTokenEnd < lEnd && !Is(d[lTokenEnd], kTokenEnd)) lTokenEnd = EndOfToken(d, lTokenEnd, lEnd);
+      pInstance.mRunCursor = lTokenEnd;
+      ++pInstance.mValueCursor;
+      pValues[i] = lNumber;
+      continue;
+    }
+    KFbxValueRef lValue;
+    if (!pInstance.Next(pLevel, lValue)) break;
+    pValues[i] = pConvert(pLevel, lValue);
+  }
+  for (; i < pCount; ++i) pValues[i] = T(0);
+}
+
+// FbxParsePlainDouble with the flush to 0 that ASCII doubles get (a
+// magnitude of 2^-100 or more, or 0, has nothing to flush).
+bool PlainDouble(const char* pText, size_t pLength, double& pValue, size_t& pUsed) {
+  if (!FbxParsePlainDouble(pText, pLength, pValue, pUsed)) return false;
+  if (pValue != 0.0 && !(std::fabs(pValue) >= 0x1p-100)) pValue = FbxFlushTiny(pValue, -1021);
+  return true;
+}
+
 }  // namespace
 
 void KFbxFieldInstance::GetInts(const KFbxFieldSection& pLevel, int* pValues, uint32_t pCount) {
-  TakeValues(*this, pLevel, pValues, pCount, IntOf);
+  if (mRun && !pLevel.mBinary) {
+    TakeRunNumbers(*this, pLevel, pValues, pCount, FbxParsePlainInt, IntOf);
+  } else {
+    TakeValues(*this, pLevel, pValues, pCount, IntOf);
+  }
 }
 
 void KFbxFieldInstance::GetDoubles(const KFbxFieldSection& pLevel, double* pValues,
                                    uint32_t pCount) {
-  TakeValues(*this, pLevel, pValues, pCount, DoubleOf);
+  if (mRun && !pLevel.mBinary) {
+    TakeRunNumbers(*this, pLevel, pValues, pCount, PlainDouble, DoubleOf);
+  } else {
+    TakeValues(*this, pLevel, pValues, pCount, DoubleOf);
+  }
 }
 
 float KFbxFieldInstance::GetFloat(const KFbxFieldSection& pLevel) {
@@ -579,6 +737,7 @@ KFbxFieldInstance& KFbxFieldSection::AddFieldInstance(uint32_t pNameOffset,
   lInstance.mRunEnd = 0;
   lInstance.mRunCursor = 0;
   lInstance.mRun = false;
+  lInstance.mUniform = 0;
   mInstances.push_back(lInstance);
   return mInstances.back();
 }
@@ -606,8 +765,26 @@ bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pS
   pInstance.mRunCursor = pStart;
   pInstance.mRunEnd = pEnd;
   pInstance.mRun = true;
-  const uint32_t lRecord = pInstance.mNameOffset - static_cast<uint32_t>(kFbxRecordHeaderSize);
   const unsigned char* const d = mData;
+  // Most lists are arrays of one fixed-size letter that fill the list
+  // exactly: each letter is checked at its place, none of the places
+  // depending on a letter read (any other list takes the walk below, which
+  // also says what is wrong).
+  if (pCount > 0 && pEnd > pStart) {
+    const int lFixed = FixedSize(d[pStart]);
+    if (lFixed > 0 && uint64_t(pEnd - pStart) == uint64_t(pCount) * uint64_t(lFixed + 1)) {
+      const unsigned char lLetter = d[pStart];
+      const uint32_t lStep = static_cast<uint32_t>(lFixed) + 1;
+      uint32_t lSame = 0;
+      for (uint32_t lAt = pStart; lAt < pEnd; lAt += lStep) lSame += d[lAt] == lLetter;
+      if (lSame == pCount) {
+        pInstance.mValueCount = pCount;
+        pInstance.mUniform = static_cast<char>(lLetter);
+        return true;
+      }
+    }
+  }
+  const uint32_t lRecord = pInstance.mNameOffset - static_cast<uint32_t>(kFbxRecordHeaderSize);
   uint32_t lPosition = pStart;
   uint32_t lCount = 0;
   while (lPosition < pEnd) {
@@ -714,28 +891,19 @@ void KFbxFieldSection::TokeniseRun(KFbxFieldInstance& pInstance) {
 }
 
 uint32_t KFbxFieldSection::TakeValueRun(uint32_t pStart, uint32_t pEnd) {
-  const unsigned char* const d = mData;
-  uint32_t lStarts = 0;
-  const uint32_t lStop = ScanNumberRun(d, pStart, pEnd, lStarts);
-  uint32_t lRunEnd = lStop;
-  if (lStop < pEnd) {
-    // What stops the run may make the tokens just before it something else
-    // (a name before a colon, a block position before an at sign, part of
-    // a longer token): the run ends after the last comma or line end before
-    // it, from where the level is read token by token again.
-    while (lRunEnd > pStart && d[lRunEnd - 1] != ',' && !IsLineEnd(d[lRunEnd - 1])) --lRunEnd;
-    for (uint32_t i = lRunEnd; i < lStop; ++i) {
-      if (Is(d[i], kRunToken) && (i == lRunEnd || !Is(d[i - 1], kRunToken))) --lStarts;
-    }
-  }
-  if (lStarts == 0 || mInstances.empty()) return pStart;
+  // What stops the run may make the tokens just before it something else (a
+  // name before a colon, a block position before an at sign, part of a
+  // longer token): the run ends after the last comma or line end before it,
+  // from where the level is read token by token again.
+  const RunScan lScan = ScanValueRun(mData, pStart, pEnd);
+  if (lScan.mBoundaryCount == 0 || mInstances.empty()) return pStart;
   KFbxFieldInstance& lInstance = mInstances.back();
   lInstance.mRun = true;
   lInstance.mFirstValue = pStart;
   lInstance.mRunCursor = pStart;
-  lInstance.mRunEnd = lRunEnd;
-  lInstance.mValueCount = lStarts;
-  return lRunEnd;
+  lInstance.mRunEnd = lScan.mBoundary;
+  lInstance.mValueCount = lScan.mBoundaryCount;
+  return lScan.mBoundary;
 }
 
 bool KFbxFieldSection::FindNameColon(uint32_t pPosition, uint32_t pEnd, uint32_t& pColon) {

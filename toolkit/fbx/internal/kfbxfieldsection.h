@@ -72,10 +72,10 @@ struct KFbxValueRef {
 //
 // The values are read where they lie in the file, one after the other: a
 // run of bytes [mFirstValue, mRunEnd) walked by mRunCursor (binary: letters
-// and payloads, checked when the level was parsed; ASCII: number tokens
-// between commas and white space). ASCII values of any other form are
-// tokenised when the level is parsed: mFirstValue is then their place in
-// the level's value table.
+// and payloads, checked when the level was parsed; ASCII: number tokens and
+// quoted texts between commas and white space). ASCII values of any other
+// form are tokenised when the level is parsed: mFirstValue is then their
+// place in the level's value table.
 struct KFbxFieldInstance {
   uint32_t mNameOffset;
   uint32_t mNameLength;
@@ -87,6 +87,9 @@ struct KFbxFieldInstance {
   uint32_t mRunEnd;
   uint32_t mRunCursor;
   bool mRun;
+  // Binary: the letter of every value when they all have one fixed-size
+  // letter, 0 otherwise.
+  char mUniform;
 
   // The value cursor back to the first value.
   void ResetValues() {
@@ -240,10 +243,10 @@ class KFbxFieldSection {
   bool Fail(uint32_t pRecord, uint32_t pOffset, const char* pReason, int64_t pNumber = -1);
   void AddAsciiValue(uint32_t pOffset, uint32_t pLength);
   // ASCII: the values from pStart, right after the name of the last
-  // instance, as far as they are number tokens between commas and white
-  // space and certainly values of that instance (up to the last comma or
-  // line end before anything else). When there are any, the instance reads
-  // them in place; the position after them, else pStart.
+  // instance, as far as they are number tokens and quoted texts between
+  // commas and white space and certainly values of that instance (up to the
+  // last comma or line end before anything else). When there are any, the
+  // instance reads them in place; the position after them, else pStart.
   uint32_t TakeValueRun(uint32_t pStart, uint32_t pEnd);
   // The values of a run instance put in the value table (when a value that
   // is not part of the run follows them).

@@ -33,6 +33,16 @@ kLongLong FbxParseLongLong(const char* pText, size_t pLength);
 // double range: the infinity of the sign (too large) or 0 (too small).
 double FbxParseDouble(const char* pText, size_t pLength);
 
+// The forms nearly all number texts take, read from a longer text: at
+// pText, a plain decimal (an optional sign, digits with an optional point,
+// no exponent) that makes an exact double, or an optional minus and one to
+// nine digits; its value, as FbxParseDouble or FbxParseInt give it for the
+// text up to where the number ends, and the bytes it takes through pUsed.
+// False for any other form (the caller then reads the text with
+// FbxParseDouble or FbxParseInt).
+bool FbxParsePlainDouble(const char* pText, size_t pLength, double& pValue, size_t& pUsed);
+bool FbxParsePlainInt(const char* pText, size_t pLength, int& pValue, size_t& pUsed);
+
 // pValue, or 0 when it is not 0 and its binary exponent (frexp) is below
 // pMinExponent: subnormal numbers of the type read as 0.
 double FbxFlushTiny(double pValue, int pMinExponent);
