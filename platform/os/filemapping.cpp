@@ -21,13 +21,13 @@ size_t PageSize() {
 
 }  // namespace
 
-const void* MapFileView(FILE* pStream, size_t& pSize) {
+const void* MapFileView(FILE* pStream, size_t& pSize, size_t pMinimumSize) {
   pSize = 0;
   if (!pStream) return nullptr;
   const int lDescriptor = fileno(pStream);
   struct stat lStat;
   if (lDescriptor < 0 || fstat(lDescriptor, &lStat) != 0 || !S_ISREG(lStat.st_mode) ||
-      lStat.st_size <= 0 ||
+      lStat.st_size <= 0 || static_cast<uint64_t>(lStat.st_size) < pMinimumSize ||
       static_cast<uint64_t>(lStat.st_size) > static_cast<uint64_t>(SIZE_MAX)) {
     return nullptr;
   }

@@ -12,9 +12,10 @@ namespace os {
 // Maps the whole content of the regular file open on pStream for reading
 // (its position and its buffer untouched); its size through pSize. The
 // pages are mapped at once from the system's file cache. Null (pSize 0)
-// when pStream is null, not a regular file or empty, or the system
-// refuses the mapping: the caller then reads the file instead.
-const void* MapFileView(FILE* pStream, size_t& pSize);
+// when pStream is null, not a regular file, empty or smaller than
+// pMinimumSize bytes, or the system refuses the mapping: the caller then
+// reads the file instead.
+const void* MapFileView(FILE* pStream, size_t& pSize, size_t pMinimumSize = 1);
 
 // Unmaps a view MapFileView gave (pSize its size); null does nothing.
 void UnmapFileView(const void* pView, size_t pSize);

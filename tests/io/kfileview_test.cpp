@@ -88,11 +88,19 @@ TEST(FileView, LoadReadsWhatCannotBeMapped) {
   lView.Discard(0, lView.GetSize());
   EXPECT_EQ(lView.GetText(), "abc\ndef");
   ::pclose(lPipe);
-  // A small file is mapped whole; a file loads mapped.
+  // A small file maps when asked, loads as a copy; a large one loads mapped.
   TempFile lSmall("xyz");
-  EXPECT_TRUE(lView.Load(lSmall.Stream()));
-  EXPECT_TRUE(lView.IsMapped());
+  EXPECT_FALSE(lView.Map(lSmall.Stream(), 4));
+  EXPECT_TRUE(lView.Map(lSmall.Stream(), 3));
   EXPECT_EQ(lView.GetText(), "xyz");
+  EXPECT_TRUE(lView.Load(lSmall.Stream()));
+  EXPECT_FALSE(lView.IsMapped());
+  EXPECT_EQ(lView.GetText(), "xyz");
+  const std::string lContent = Pattern(KFileView::kSmallFile);
+  TempFile lLarge(lContent);
+  EXPECT_TRUE(lView.Load(lLarge.Stream()));
+  EXPECT_TRUE(lView.IsMapped());
+  EXPECT_EQ(lView.GetText(), lContent);
 }
 
 TEST(FileView, AdoptsABlockAndFreesIt) {

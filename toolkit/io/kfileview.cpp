@@ -8,10 +8,10 @@ namespace zevude_2006_11_1 {
 
 KFileView::~KFileView() { Close(); }
 
-bool KFileView::Map(FILE* pStream) {
+bool KFileView::Map(FILE* pStream, size_t pMinimumSize) {
   Close();
   size_t lSize = 0;
-  const void* lView = os::MapFileView(pStream, lSize);
+  const void* lView = os::MapFileView(pStream, lSize, pMinimumSize);
   if (!lView) return false;
   mData = static_cast<const unsigned char*>(lView);
   mSize = lSize;
@@ -20,7 +20,7 @@ bool KFileView::Map(FILE* pStream) {
 }
 
 bool KFileView::Load(FILE* pStream) {
-  if (Map(pStream)) return true;
+  if (Map(pStream, kSmallFile)) return true;
   const bool lRead = ReadWholeFile(pStream, mCopy);
   mData = reinterpret_cast<const unsigned char*>(mCopy.data());
   mSize = mCopy.size();

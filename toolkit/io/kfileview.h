@@ -21,12 +21,18 @@ class KFileView {
   KFileView(const KFileView&) = delete;
   KFileView& operator=(const KFileView&) = delete;
 
+  // Files smaller than this are read rather than mapped by Load: mapping
+  // and unmapping cost more than copying them.
+  static constexpr size_t kSmallFile = size_t(256) << 10;
+
   // Maps the whole content of the regular file open on pStream (not taken
   // over; its position is unchanged). False, the view empty, when it cannot
-  // be mapped (null stream, not a regular file, empty file, or refused).
-  bool Map(FILE* pStream);
-  // Map, else the whole of pStream from its start read into memory. False
-  // when it cannot be read (the view then holds what was read).
+  // be mapped (null stream, not a regular file, empty file or one smaller
+  // than pMinimumSize bytes, or refused).
+  bool Map(FILE* pStream, size_t pMinimumSize = 1);
+  // Map for a file of kSmallFile bytes or more, else the whole of pStream
+  // from its start read into memory. False when it cannot be read (the view
+  // then holds what was read).
   bool Load(FILE* pStream);
   // Holds pBuffer, a block of pSize bytes from KMalloc that the view frees
   // (KFree) when it closes.

@@ -481,7 +481,8 @@ void FtkBeginReadBuffer(FtkFile* pFile) {
   bool lRead = lMemory != nullptr;
   // The file mapped when the system allows it (its size as at the open),
   // else a copy read into memory.
-  if (lRead && lMemory->mView.Map(pFile->mStream) && lMemory->mView.GetSize() == pFile->mSize) {
+  if (lRead && lMemory->mView.Map(pFile->mStream, KFileView::kSmallFile) &&
+      lMemory->mView.GetSize() == pFile->mSize) {
     lMemory->mData = lMemory->mView.GetData();
     lMemory->mSize = lMemory->mView.GetSize();
   } else if (lRead) {

@@ -208,8 +208,9 @@ bool KFbxFieldFile::LoadReadBuffer(long pEncipheredStart) {
   FlushWrites();
   ReleaseReadBuffer();
   KChainedFile* lFile = mCurrentFile;
-  // Bytes that reach the reader unchanged from a disk file are mapped.
-  if (lFile == mBaseFile && mReadView.Map(mBaseFile->GetDiskStream())) {
+  // Bytes that reach the reader unchanged from a disk file are mapped
+  // (unless the file is small enough to copy at less cost).
+  if (lFile == mBaseFile && mReadView.Map(mBaseFile->GetDiskStream(), KFileView::kSmallFile)) {
     if (mReadView.GetSize() >= std::numeric_limits<uint32_t>::max()) {
       mReadView.Close();
       mError.SetLastErrorID(eReadError);

@@ -581,25 +581,32 @@ void TakeRunNumbers(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel
   const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
   const unsigned char* const d = pLevel.mData;
   const uint32_t lEnd = pInstance.mRunEnd;
+  // The cursors in locals while values are stored (they might otherwise be
+  // taken to overwrite them).
+  const uint32_t lFirst = pInstance.mValueCursor;
+  uint32_t lCursor = pInstance.mRunCursor;
   uint32_t i = 0;
   for (; i < lRead; ++i) {
-    uint32_t lAt = pInstance.mRunCursor;
+    uint32_t lAt = lCursor;
     while (lAt < lEnd && Is(d[lAt], kRunBreak)) ++lAt;
     T lNumber;
     size_t lUsed = 0;
     if (lAt < lEnd && d[lAt] != '"' &&
         pPlain(reinterpret_cast<const char*>(d + lAt), lEnd - lAt, lNumber, lUsed)) {
-      uint32_t lTokenEnd = lAt + static_cast<uint32_t>(lUsed);
-      if (lTokenEnd < lEnd && !Is(d[lTokenEnd], kTokenEnd)) lTokenEnd = EndOfToken(d, lTokenEnd, lEnd);
-      pInstance.mRunCursor = lTokenEnd;
-      ++pInstance.mValueCursor;
+      lCursor = lAt + static_cast<uint32_t>(lUsed);
+      if (lCursor < lEnd && !Is(d[lCursor], kTokenEnd)) lCursor = EndOfToken(d, lCursor, lEnd);
       pValues[i] = lNumber;
       continue;
     }
+    pInstance.mRunCursor = lCursor;
+    pInstance.mValueCursor = lFirst + i;
     KFbxValueRef lValue;
     if (!pInstance.Next(pLevel, lValue)) break;
+    lCursor = pInstance.mRunCursor;
     pValues[i] = pConvert(pLevel, lValue);
   }
+  pInstance.mRunCursor = lCursor;
+  pInstance.mValueCursor = lFirst + i;
   for (; i < pCount; ++i) pValues[i] = T(0);
 }
 
