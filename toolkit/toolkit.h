@@ -187,6 +187,7 @@
 #include "io/kfbxexporter.h"
 #include "io/kfbxfileheaderinfo.h"
 #include "io/kfbxfilestream.h"
+#include "io/kfileview.h"
 #include "io/kfbximageconverter.h"
 #include "io/kfbximagedata.h"
 #include "io/kfbximporter.h"

@@ -287,6 +287,58 @@ TEST_F(ReaderRobustness, SeededByteFlipsFailCleanlyOrRead) {
   }
 }
 
+// A file of several hundred kilobytes (the reader maps such files rather
+// than copying them) reads whole and unchanged; cut short or with seeded
+// byte flips it fails cleanly or reads a sound scene.
+TEST_F(ReaderRobustness, LargeFilesReadWholeOrFailCleanlyWhenDamaged) {
+  const int kPoints = 30000;
+  std::vector<FtkPoint> lPoints;
+  std::vector<FtkFace> lFaces;
+  for (int i = 0; i < kPoints; ++i) {
+    lPoints.push_back(FtkPoint{static_cast<float>(i % 173), static_cast<float>(i / 173), static_cast<float>(i & 7)});
+  }
+  for (int i = 0; i + 2 < kPoints; ++i) {
+    lFaces.push_back(FtkFace{static_cast<uint16_t>(i), static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 2), 7});
+  }
+  FileBuilder lBuilder;
+  lBuilder.PutMesh(lBuilder.NewMesh("strip", lPoints, lFaces));
+  const std::string lPath = mFolder / "large.3ds";
+  const std::string lBytes = lBuilder.WriteTo(lPath);
+  ASSERT_GT(lBytes.size(), size_t(400) << 10);
+
+  ASSERT_TRUE(Read(lPath, [](KFbxStreamOptions& pOptions) {
+    SetOption(pOptions, "SMOOTHGROUP", false);
+    SetOption(pOptions, "RESCALING", false);
+  })) << Message();
+  EXPECT_EQ(ReadFileBytes(lPath), lBytes);
+  KFbxNode* lNode = Node("strip");
+  ASSERT_NE(lNode, nullptr);
+  KFbxMesh* lMesh = lNode->GetMesh();
+  ASSERT_NE(lMesh, nullptr);
+  ASSERT_EQ(lMesh->GetControlPointsCount(), kPoints);
+  EXPECT_EQ(lMesh->GetPolygonCount(), kPoints - 2);
+  // The last point, in the scene (x, z, -y).
+  const KgeTVector& lLast = lMesh->GetControlPoints()[kPoints - 1];
+  EXPECT_EQ(lLast.x, lPoints.back().mX);
+  EXPECT_EQ(lLast.y, lPoints.back().mZ);
+  EXPECT_EQ(lLast.z, -lPoints.back().mY);
+
+  for (const size_t lSize : {lBytes.size() - 1, lBytes.size() - 7, lBytes.size() * 3 / 4, lBytes.size() / 2}) {
+    ReadDamaged(lBytes.substr(0, lSize), "prefix " + std::to_string(lSize));
+    if (HasFatalFailure()) return;
+  }
+  std::mt19937 lRandom(20061113);
+  for (int lRound = 0; lRound < 12; ++lRound) {
+    std::string lDamaged = lBytes;
+    // Flips among the chunk headers at the start, then anywhere.
+    const size_t lRange = lRound < 6 ? size_t(64) : lDamaged.size();
+    const int lFlips = 1 + static_cast<int>(lRandom() % 4);
+    for (int f = 0; f < lFlips; ++f) lDamaged[lRandom() % lRange] = static_cast<char>(lRandom() & 0xFF);
+    ReadDamaged(lDamaged, "round " + std::to_string(lRound));
+    if (HasFatalFailure()) return;
+  }
+}
+
 // Hand-made files with huge counts and indices out of range.
 TEST_F(ReaderRobustness, HugeCountsAndIndicesOutOfRangeFailCleanlyOrRead) {
   auto Object = [](const std::string& pTriangles) {

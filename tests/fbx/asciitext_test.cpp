@@ -456,6 +456,77 @@ TEST(FbxAsciiRead, LongLinesAreReadWhole) {
   EXPECT_EQ(f.FieldReadGetCount(), 20000);
 }
 
+// The field tree of the current level as "Name=v|v{Inner=v } Other= ",
+// values read as texts, instances of a name in file order.
+std::string TreeText(KFbxFieldFile& pFile) {
+  std::string lText;
+  for (int i = 0; i < pFile.FieldGetCount(); ++i) {
+    const std::string lName = pFile.FieldGetName(i);
+    const int lInstances = pFile.FieldGetInstanceCount(lName.c_str());
+    for (int k = 0; k < lInstances; ++k) {
+      pFile.FieldReadBeginIndex(i, k);
+      lText += lName + "=";
+      for (int v = 0, n = pFile.FieldReadGetCount(); v < n; ++v) {
+        lText += (v ? "|" : "") + std::string(pFile.FieldReadString());
+      }
+      if (pFile.FieldReadIsBlock() && pFile.FieldReadBlockBegin()) {
+        lText += "{" + TreeText(pFile) + "}";
+        pFile.FieldReadBlockEnd();
+      }
+      lText += " ";
+      pFile.FieldReadEnd();
+    }
+  }
+  return lText;
+}
+
+// Lists of numbers and quoted texts are read where they lie; whatever ends
+// a list (a name before a colon, even after blanks, a position before an at
+// sign, a quote left open, a comment line, a brace, a token that is no
+// number, the end of the text) the fields and values are those the token
+// rules give.
+TEST(FbxAsciiRead, ValueListsEndWhereTheTokenRulesEndThem) {
+  struct Case {
+    const char* mText;
+    const char* mTree;
+  };
+  const Case kCases[] = {
+      {"A: 1,2,3\nB: 4\n", "A=1|2|3 B=4 "},
+      {"A: 1.5 2.5 :7\n", "1.5=7 A= "},
+      {"A: 1,2, 3 4 : 5\n", "3=5 A=1|2 "},
+      {"A: 1,2,12@ 3,4\n", "A=1|2|3|4 "},
+      {"A: 1,2,\"q\",3\n", "A=1|2|q|3 "},
+      {"A: 1,2\n; comment\n  ,3,4\nB: 5\n", "A=1|2|3|4 B=5 "},
+      {"A: 1,2;3,4\n", "A=1|2;3|4 "},
+      {"A: 1,2 {\n B: 3\n}\nC: 4\n", "A=1|2{B=3 } C=4 "},
+      {"A: 1,2,3x,4\n", "A=1|2|3x|4 "},
+      {"A: 1,2\r\n  ,3\r\nB: 4\r\n", "A=1|2|3 B=4 "},
+      {"A: 1,2\n  C: 3\n", "A=1|2 C=3 "},
+      {"A: 1,2\v3,4\n", "A=1|2|3|4 "},
+      {"A:\n 1,2\n,3\nB:5", "A=1|2|3 B=5 "},
+      {"A: 1,2,-,+,e,E,.\n", "A=1|2|-|+|e|E|. "},
+      {"A: 1,2\n}\nB: 3\n", "A=1|2 "},
+      {"Outer: {\n A: 1,2,3\n B: 4,5}\nC: 6\n", "C=6 Outer={A=1|2|3 B=4|5 } "},
+      // Quoted texts among them.
+      {"P: \"Lcl Translation\", \"A+\",0,1\nQ: 2\n", "P=Lcl Translation|A+|0|1 Q=2 "},
+      {"P: \"a,b\", \"c\"\n", "P=a,b|c "},
+      {"P: 1, \"x\": 1\n", "P=1 x=1 "},
+      {"P: 1,\"open\n2\n", "P=1|open|2 "},
+      {"P: \"q\" \"r\",1\n", "P=q|r|1 "},
+      {"P: 1\"x\",2\n", "P=1|x|2 "},
+      {"P: \"\",\"\"\n\"n\": 3\n", "n=3 P=| "},
+  };
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mText);
+    MemoryReader lReader(TextBytes(lCase.mText));
+    ASSERT_TRUE(lReader.Opened());
+    EXPECT_EQ(TreeText(lReader.File()), lCase.mTree);
+    // Read again from the first value: the same.
+    lReader->FieldReadResetPosition();
+    EXPECT_EQ(TreeText(lReader.File()), lCase.mTree);
+  }
+}
+
 TEST(FbxAsciiRead, TimesFollowTheSectionVersion) {
   MemoryReader lNew(TextBytes("; FBX 6.1.0 project file\nT: 46186158000\n"));
   EXPECT_EQ(lNew->FieldReadTime("T").Get(), 46186158000LL);

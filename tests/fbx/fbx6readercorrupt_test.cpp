@@ -99,6 +99,45 @@ TEST_P(Fbx6Corrupt, EveryPrefixAndSeededFlips) {
                         [this](const FileBytes& pBytes) { ImportDamaged(pBytes); });
 }
 
+// A mesh of pPoints control points and a strip of triangles over them:
+// a file of several hundred kilobytes, which the reader maps rather than
+// copies.
+std::vector<TField> StripScene(int pPoints) {
+  std::vector<TValue> lPoints;
+  std::vector<TValue> lIndices;
+  for (int i = 0; i < pPoints; ++i) {
+    lPoints.insert(lPoints.end(), {D(i % 100), D(i / 100 + 0.25), D(i & 3)});
+  }
+  for (int i = 0; i + 2 < pPoints; ++i) lIndices.insert(lIndices.end(), {I(i), I(i + 1), I(-(i + 2) - 1)});
+  return {Block("Definitions", {}, {Field("ObjectType", {S("Model")})}),
+          Block("Objects", {},
+                {Block("Model", {S("Model::Strip"), S("Mesh")},
+                       {Field("Vertices", lPoints), Field("PolygonVertexIndex", lIndices)})}),
+          Block("Connections", {}, {Field("Connect", {S("OO"), S("Model::Strip"), S("Model::Scene")})})};
+}
+
+TEST_P(Fbx6Corrupt, LargeFilePrefixesAndSeededFlips) {
+  const int kPoints = 12000;
+  const std::string lPath = PathOf("strip.fbx");
+  WriteFbxFile(lPath, GetParam(), StripScene(kPoints));
+  const FileBytes lWhole = ReadFileBytes(lPath);
+  ASSERT_GT(lWhole.size(), size_t(300) << 10);
+  const FileSnapshot lBefore(lPath);
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  EXPECT_TRUE(lBefore.Unchanged());
+  KFbxMesh* lMesh = MeshOf("Strip");
+  ASSERT_NE(lMesh, nullptr);
+  ASSERT_EQ(lMesh->GetControlPointsCount(), kPoints);
+  EXPECT_EQ(lMesh->GetPolygonCount(), kPoints - 2);
+  const KgeTVector& lLast = lMesh->GetControlPoints()[kPoints - 1];
+  EXPECT_EQ(lLast.x, (kPoints - 1) % 100);
+  EXPECT_EQ(lLast.y, (kPoints - 1) / 100 + 0.25);
+  EXPECT_EQ(lLast.z, (kPoints - 1) & 3);
+  // A few dozen prefixes past the header and flips, to keep the test fast
+  // under the sanitizers.
+  SweepPrefixesAndFlips(lWhole, 24, 53, 16, [this](const FileBytes& pBytes) { ImportDamaged(pBytes); });
+}
+
 // Reads pBytes (pSize of them) from an allocation of exactly that size,
 // through the reader on a field file opened in memory: an error with a text
 // or a sound scene. True when the read succeeded.

@@ -58,27 +58,46 @@ TEST(FbxRoundTrip, MemoryFileBinaryAndAscii) {
   }
 }
 
+// Writes pFields as a field file on disk at pPath.
+void WriteDiskFile(const std::string& pPath, bool pBinary, const std::vector<TField>& pFields) {
+  KFbxFieldFile lFbx;
+  lFbx.SetBinary(pBinary);
+  ASSERT_TRUE(lFbx.GetBaseFile()->OpenWithMode(pPath.c_str(), pBinary ? "w+b" : "w+t"));
+  lFbx.SetOpenMode(1);
+  if (pBinary) {
+    lFbx.WriteBinaryHeader();
+  } else {
+    lFbx.WriteAsciiHeader();
+  }
+  lFbx.BeginSection();
+  WriteTree(lFbx, pFields);
+  ASSERT_TRUE(lFbx.WriteSectionEnd(nullptr));
+  lFbx.Close(nullptr, nullptr);
+}
+
+// Opens the field file at pPath for reading, its top level parsed.
+void OpenDiskFile(KFbxFieldFile& pFbx, const std::string& pPath, bool pBinary) {
+  ASSERT_TRUE(pFbx.GetBaseFile()->OpenWithMode(pPath.c_str(), "rb"));
+  pFbx.SetBinary(pFbx.ReadBinaryHeader());
+  if (!pBinary) {
+    ASSERT_TRUE(pFbx.ReadAsciiHeader());
+  }
+  pFbx.SetSingleSection();
+  pFbx.SetCurrentSection(0);
+  ASSERT_TRUE(pFbx.LoadReadBuffer());
+  ASSERT_TRUE(pFbx.OpenReadTree(pFbx.GetSectionStart(0)));
+}
+
+std::string DiskPath(const char* pStem, bool pBinary) {
+  return ::testing::TempDir() + pStem + std::to_string(::getpid()) + (pBinary ? ".bin" : ".txt");
+}
+
 TEST(FbxRoundTrip, DiskFileBinaryAndAscii) {
   const std::vector<TField> lFields = EveryKindOfField();
   for (bool lBinary : {true, false}) {
     SCOPED_TRACE(lBinary ? "binary" : "ASCII");
-    const std::string lPath = ::testing::TempDir() + "fbx_roundtrip_" +
-                              std::to_string(::getpid()) + (lBinary ? ".bin" : ".txt");
-    {
-      KFbxFieldFile lFbx;
-      lFbx.SetBinary(lBinary);
-      ASSERT_TRUE(lFbx.GetBaseFile()->OpenWithMode(lPath.c_str(), lBinary ? "w+b" : "w+t"));
-      lFbx.SetOpenMode(1);
-      if (lBinary) {
-        lFbx.WriteBinaryHeader();
-      } else {
-        lFbx.WriteAsciiHeader();
-      }
-      lFbx.BeginSection();
-      WriteTree(lFbx, lFields);
-      ASSERT_TRUE(lFbx.WriteSectionEnd(nullptr));
-      lFbx.Close(nullptr, nullptr);
-    }
+    const std::string lPath = DiskPath("fbx_roundtrip_", lBinary);
+    WriteDiskFile(lPath, lBinary, lFields);
     Bytes lFile;
     FILE* lStream = std::fopen(lPath.c_str(), "rb");
     ASSERT_NE(lStream, nullptr);
@@ -88,16 +107,35 @@ TEST(FbxRoundTrip, DiskFileBinaryAndAscii) {
 
     // Read from disk too.
     KFbxFieldFile lFbx;
-    ASSERT_TRUE(lFbx.GetBaseFile()->OpenWithMode(lPath.c_str(), "rb"));
-    lFbx.SetBinary(lFbx.ReadBinaryHeader());
-    if (!lBinary) {
-      ASSERT_TRUE(lFbx.ReadAsciiHeader());
-    }
-    lFbx.SetSingleSection();
-    lFbx.SetCurrentSection(0);
-    ASSERT_TRUE(lFbx.LoadReadBuffer());
-    ASSERT_TRUE(lFbx.OpenReadTree(lFbx.GetSectionStart(0)));
+    OpenDiskFile(lFbx, lPath, lBinary);
     EXPECT_EQ(Describe(ReadTree(lFbx)), Describe(AsRead(lFields, lBinary)));
+    lFbx.Close(nullptr, nullptr);
+    std::remove(lPath.c_str());
+  }
+}
+
+// A file read from disk lends its pages to the reader and takes back those
+// of the blocks read (in batches of about a megabyte): blocks read again
+// afterwards read the same.
+TEST(FbxRoundTrip, DiskFileBlocksReadTheSameWhenReadAgain) {
+  std::vector<TField> lFields;
+  for (int i = 0; i < 300; ++i) {
+    std::vector<TValue> lValues;
+    for (int v = 0; v < 1300; ++v) lValues.push_back(D(i * 10000.0 + v + 0.25));
+    lFields.push_back(Block("Object", {S("Model::" + std::to_string(i))},
+                            {Field("Values", lValues), Block("Inner", {I(i)}, {Field("Index", {I(-i)})})}));
+  }
+  for (bool lBinary : {true, false}) {
+    SCOPED_TRACE(lBinary ? "binary" : "ASCII");
+    const std::string lPath = DiskPath("fbx_reread_", lBinary);
+    WriteDiskFile(lPath, lBinary, lFields);
+    KFbxFieldFile lFbx;
+    OpenDiskFile(lFbx, lPath, lBinary);
+    ASSERT_GT(lFbx.GetReadBufferSize(), size_t(3) << 20);
+    const std::string lExpected = Describe(AsRead(lFields, lBinary));
+    EXPECT_EQ(Describe(ReadTree(lFbx)), lExpected);
+    lFbx.RewindReadTree();
+    EXPECT_EQ(Describe(ReadTree(lFbx)), lExpected);
     lFbx.Close(nullptr, nullptr);
     std::remove(lPath.c_str());
   }

@@ -246,6 +246,28 @@ TEST_F(DxfReaderTest, PolyfaceWithoutFaceRecordsGivesItsPoints) {
   }
 }
 
+// The vertex and face counts of a polyface's header only make room: true
+// counts, none, and counts the rest of the text could not hold give the
+// same mesh.
+TEST_F(DxfReaderTest, PolyfaceCountsOnlyMakeRoom) {
+  const std::vector<std::array<double, 3>> lPoints = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const std::string lPlain = Drawing(Dxf().Polyline("0", lPoints, {{1, 2, 3, 4}, {1, 3, 4, 0}}));
+  const size_t lFlags = lPlain.find("70\n64\n");
+  ASSERT_NE(lFlags, std::string::npos);
+  for (const char* lCounts : {"71\n4\n72\n2\n", "71\n2000000000\n72\n2147483647\n",
+                              "71\n-7\n72\n-2147483648\n", ""}) {
+    SCOPED_TRACE(lCounts);
+    std::string lText = lPlain;
+    lText.insert(lFlags + 6, lCounts);
+    mScene->Clear();
+    ASSERT_TRUE(ReadDxf(lText));
+    KFbxMesh* lMesh = MeshOf("POLYLINE");
+    ASSERT_NE(lMesh, nullptr);
+    EXPECT_EQ(lMesh->GetControlPointsCount(), 4);
+    EXPECT_EQ(PolygonText(*lMesh), "[3 2 1 0][3 2 0]");
+  }
+}
+
 TEST_F(DxfReaderTest, LayersGiveSortedNodesAndHiddenLayersHiddenNodes) {
   Dxf lLayers;
   lLayers.Layer("b", 1).Layer("A", -5);

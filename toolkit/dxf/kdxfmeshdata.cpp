@@ -1,5 +1,6 @@
 #include "dxf/internal/kdxfmeshdata.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zevude_2006_11_1 {
@@ -99,6 +100,23 @@ int KDxfMeshData::WeldVertex(const KgeTVector& pPoint) {
     }
   }
   return lFirst >= 0 ? lFirst : AddVertex(pPoint);
+}
+
+namespace {
+
+// Room for pMore items after those pItems holds.
+template <typename T>
+void ReserveMore(std::vector<T>& pItems, size_t pMore) {
+  const size_t lNeeded = pItems.size() + pMore;
+  if (lNeeded > pItems.capacity()) pItems.reserve(std::max(lNeeded, 2 * pItems.capacity()));
+}
+
+}  // namespace
+
+void KDxfMeshData::Reserve(int pVertices, int pFaces) {
+  if (pVertices > 0) ReserveMore(mVertices, static_cast<size_t>(pVertices));
+  // A face record: its corner count, its colour and up to four corners.
+  if (pFaces > 0) ReserveMore(mFaces, 6 * static_cast<size_t>(pFaces));
 }
 
 void KDxfMeshData::AddFace(int pColor, const int* pIndices, int pCount) {

@@ -2,6 +2,7 @@
 // derivation modes, block references and the meshes built from them.
 #include "dxf/internal/kdxfparser.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -405,13 +406,23 @@ bool KFbxReaderDxf::Parser::ReadPolyline(KDxfMeshData& pData, bool& pHadVertex) 
   pHadVertex = false;
   std::string_view lLayer;
   int lColor = 0;
+  // A polyface mesh gives its vertex and face counts.
+  int lVertexCount = 0;
+  int lFaceCount = 0;
   if (!ReadEntityGroups([&](int pCode, std::string_view pValue) {
         if (pCode == 8) lLayer = pValue;
         if (pCode == 62) ScanIntValue(pValue, lColor);
+        if (pCode == 71) ScanIntValue(pValue, lVertexCount);
+        if (pCode == 72) ScanIntValue(pValue, lFaceCount);
       })) {
     return false;
   }
   lColor = ResolveColor(lColor, lLayer);
+  // Room for them at once, as far as the text left could hold them: each
+  // takes a VERTEX record ("0", "VERTEX" and their line ends at least).
+  const size_t lMostRecords = mCursor.Left() / 9;
+  pData.Reserve(static_cast<size_t>(std::max(lVertexCount, 0)) < lMostRecords ? lVertexCount : 0,
+                static_cast<size_t>(std::max(lFaceCount, 0)) < lMostRecords ? lFaceCount : 0);
   const int lBase = pData.GetVertexCount();
   int lOwnVertices = 0;
   for (;;) {

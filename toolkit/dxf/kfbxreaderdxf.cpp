@@ -38,8 +38,8 @@ bool KFbxReaderDxf::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   // read may have destroyed its own, so each read makes them anew (their
   // names go on counting).
   for (KFbxSurfaceLambert*& lMaterial : mMaterials) lMaterial = nullptr;
-  std::string lText;
-  if (!ReadOpenFile(lText)) return false;
+  KFileView lView;
+  if (!ReadOpenFile(lView)) return false;
   KFbxNode* lParent = pScene.GetRootNode();
   if (!lParent) {
     mError.SetLastErrorID(eUnidentifiedError);
@@ -55,11 +55,11 @@ bool KFbxReaderDxf::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     lParent->AddChild(lReference);
     lParent = lReference;
   }
-  Parser lParser(*this, pScene, lText, lWeld, lDerivation);
+  Parser lParser(*this, pScene, lView.GetText(), lWeld, lDerivation);
   const bool lRead = lParser.Read(lParent);
   if (lRead) {
     // What is left to build needs no text: it goes first.
-    std::string().swap(lText);
+    lView.Close();
     lParser.BuildLayerNodes(lParent);
   }
   DestroyUnplacedMaterials();

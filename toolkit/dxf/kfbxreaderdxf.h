@@ -27,7 +27,8 @@ class KFbxSurfaceLambert;
 // A block that references itself, directly or through others, is not
 // entered again; nesting is bounded in depth and in the number of block
 // expansions per read (a message line tells when references were passed
-// over). The file is read whole into memory and never modified.
+// over). The file is read in place (mapped into memory where the system
+// allows it, else read whole) and never modified.
 class KFbxReaderDxf : public KFbxFileStreamReader {
  public:
   // How deeply block references may nest, and how many references inside

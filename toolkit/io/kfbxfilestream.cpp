@@ -37,12 +37,12 @@ bool KFbxFileStreamReader::FileClose() { return CloseStream(mFile, mFileName); }
 
 bool KFbxFileStreamReader::IsFileOpen() { return mFile != nullptr; }
 
-bool KFbxFileStreamReader::ReadOpenFile(std::string& pText) {
+bool KFbxFileStreamReader::ReadOpenFile(KFileView& pView) {
   if (!mFile) {
     mError.SetLastErrorID(eFileNotOpened);
     return false;
   }
-  if (!ReadWholeFile(mFile, pText)) {
+  if (!pView.Load(mFile)) {
     mError.SetLastError(eFileCorrupted, "The file could not be read");
     return false;
   }

@@ -6,6 +6,7 @@
 
 #include "core/base/kstring.h"
 #include "io/kfbxreader.h"
+#include "io/kfileview.h"
 #include "io/kfbxwriter.h"
 
 namespace zevude_2006_11_1 {
@@ -29,9 +30,10 @@ class KFbxFileStreamReader : public KFbxReader {
   const KString& GetFileName() const { return mFileName; }
 
  protected:
-  // The whole content of the open file into pText. False with error 3
-  // without an open file, error 0 when it cannot be read.
-  bool ReadOpenFile(std::string& pText);
+  // The whole content of the open file into pView (mapped or read, see
+  // KFileView::Load). False with error 3 without an open file, error 0 when
+  // it cannot be read.
+  bool ReadOpenFile(KFileView& pView);
 
   FILE* mFile = nullptr;
   KString mFileName;

@@ -28,20 +28,45 @@ const double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Appends to pValue the run of decimal digits at pText (pText moves past
-// it) while pCount, the digits taken so far, stays at most 19, so that
-// pValue cannot wrap. Eight bytes at a time where the text has them.
+// The up to eight bytes from pText to pEnd (at least one) as a little-endian
+// word, zeros after the last. pBase is the lowest address known to be
+// readable: when eight bytes ending at pEnd lie after it they are loaded at
+// once (a short text near the end of memory is gathered byte by byte), so
+// that no narrow store is ever read back wide.
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline void TakeDigits(const char*& pText, const char* pEnd, uint64_t& pValue, int& pCount) {
+inline uint64_t LoadUpToEight(const char* pText, const char* pEnd, const char* pBase) {
+  const size_t lCount = static_cast<size_t>(pEnd - pText);
+  uint64_t lWord = 0;
+  if (lCount >= 8) {
+    std::memcpy(&lWord, pText, 8);
+  } else if (pEnd - pBase >= 8) {
+    std::memcpy(&lWord, pEnd - 8, 8);
+    lWord >>= 8 * (8 - lCount);
+  } else {
+    for (size_t i = 0; i < lCount; ++i) {
+      lWord |= static_cast<uint64_t>(static_cast<unsigned char>(pText[i])) << (8 * i);
+    }
+  }
+  return lWord;
+}
+
+// Appends to pValue the run of decimal digits at pText (pText moves past
+// it) while pCount, the digits taken so far, stays at most 19, so that
+// pValue cannot wrap. Eight bytes at a time where the text has them; pBase
+// as for LoadUpToEight.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void TakeDigits(const char*& pText, const char* pEnd, const char* pBase, uint64_t& pValue,
+                       int& pCount) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
   static const uint64_t kPowers[] = {1,      10,      100,      1000,     10000,
                                      100000, 1000000, 10000000, 100000000};
   while (pCount <= 11 && pText < pEnd) {
     // The next eight bytes, or those left with zeros (no digits) after them.
-    uint64_t lWord = 0;
-    std::memcpy(&lWord, pText, pEnd - pText >= 8 ? 8 : static_cast<size_t>(pEnd - pText));
+    const uint64_t lWord = LoadUpToEight(pText, pEnd, pBase);
     // A high bit for each byte that is no digit (exact up to the first).
     const uint64_t lOther =
         ((lWord - 0x3030303030303030ull) | (lWord + 0x4646464646464646ull)) &
@@ -59,6 +84,8 @@ inline void TakeDigits(const char*& pText, const char* pEnd, uint64_t& pValue, i
     pCount += lDigits;
     if (lDigits < 8) return;
   }
+#else
+  (void)pBase;
 #endif
   for (; pText < pEnd && IsDigit(*pText) && pCount < 19; ++pText, ++pCount)
     pValue = pValue * 10 + static_cast<unsigned>(*pText - '0');
@@ -77,13 +104,13 @@ const char* ScanPlainDecimal(const char* pText, const char* pEnd, double& pValue
   if (lNegative) ++lAt;
   uint64_t lMantissa = 0;
   int lCount = 0;
-  TakeDigits(lAt, pEnd, lMantissa, lCount);
+  TakeDigits(lAt, pEnd, pText, lMantissa, lCount);
   if (lCount == 0) return nullptr;
   int lFraction = 0;
   if (lAt < pEnd && *lAt == '.') {
     ++lAt;
     int lTotal = lCount;
-    TakeDigits(lAt, pEnd, lMantissa, lTotal);
+    TakeDigits(lAt, pEnd, pText, lMantissa, lTotal);
     lFraction = lTotal - lCount;
     if (lFraction == 0) return nullptr;
   }

@@ -1,7 +1,6 @@
 #include "obj/kfbxreaderobj.h"
 
 #include <new>
-#include <string>
 
 #include "io/kfbxstreamoptionsformats.h"
 #include "obj/internal/kobjparser.h"
@@ -25,13 +24,12 @@ bool KFbxReaderObj::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     return false;
   }
   const bool lReferenceNode = GetPropertyBool(lOptions->GetOption("REFERENCENODE"));
-  std::string lText;
-  if (!ReadOpenFile(lText)) return false;
-  Parser lParser(*this, pScene, lText);
+  KFileView lView;
+  if (!ReadOpenFile(lView)) return false;
+  Parser lParser(*this, pScene, lView.GetText(), &lView);
   if (!lParser.Parse()) return false;
   // The meshes are built from what was parsed: the text goes first.
-  std::string().swap(lText);
-  lParser.Compact();
+  lView.Close();
   return lParser.BuildNodes(lReferenceNode);
 }
 

@@ -22,7 +22,9 @@ class KFbxImporter;
 // nodes. Statements the reader does not handle are listed in the message
 // ("Object not supported : " and the keyword).
 //
-// The files are read whole into memory and never modified.
+// The files are read in place (mapped into memory where the system allows
+// it, the text already parsed handed back as reading goes on) and never
+// modified.
 class KFbxReaderObj : public KFbxFileStreamReader {
  public:
   explicit KFbxReaderObj(KZevUdeManager& pManager);

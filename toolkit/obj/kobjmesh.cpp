@@ -67,15 +67,15 @@ class TripletTable {
   size_t mMask = 0;
 };
 
-// Calls pVisit(the corner's place in the parser's corner arrays, its number
+// Calls pVisit(the corner's place in the group's corner array, its number
 // in the walk) for every corner of pGroup in the order of the corner walk:
 // smoothing groups in order, faces in file order.
 template <typename Visit>
-void ForEachCorner(const KObjGroup& pGroup, const std::vector<KObjFace>& pFaces, Visit pVisit) {
+void ForEachCorner(const KObjGroup& pGroup, Visit pVisit) {
   size_t lCorner = 0;
   for (const auto& lEntry : pGroup.mFaces) {
     for (int lId : lEntry.second) {
-      const KObjFace& lFace = pFaces[static_cast<size_t>(lId)];
+      const KObjFace& lFace = pGroup.mFaceList[static_cast<size_t>(lId)];
       for (int c = 0; c < lFace.mCount; ++c, ++lCorner) pVisit(static_cast<size_t>(lFace.mFirst + c), lCorner);
     }
   }
@@ -93,11 +93,12 @@ int IndexOf(std::unordered_map<Object*, int>& pIndices, Object* pObject, Add pAd
 
 }  // namespace
 
-KgeTVector KFbxReaderObj::Parser::FaceNormal(const KObjFace& pFace) const {
-  const size_t lFirst = static_cast<size_t>(pFace.mFirst);
-  const KObjVector& lP0 = mPositions[static_cast<size_t>(mCornerV[lFirst])];
-  const KObjVector& lP1 = mPositions[static_cast<size_t>(mCornerV[lFirst + 1])];
-  const KObjVector& lP2 = mPositions[static_cast<size_t>(mCornerV[lFirst + 2])];
+KgeTVector KFbxReaderObj::Parser::FaceNormal(const KObjGroup& pGroup,
+                                             const KObjFace& pFace) const {
+  const KObjCorner* lCorners = pGroup.mCorners.data() + pFace.mFirst;
+  const KObjVector& lP0 = mPositions[static_cast<size_t>(lCorners[0].v)];
+  const KObjVector& lP1 = mPositions[static_cast<size_t>(lCorners[1].v)];
+  const KObjVector& lP2 = mPositions[static_cast<size_t>(lCorners[2].v)];
   const double lA[3] = {lP1.x - lP0.x, lP1.y - lP0.y, lP1.z - lP0.z};
   const double lB[3] = {lP2.x - lP0.x, lP2.y - lP0.y, lP2.z - lP0.z};
   return Normalized(lA[1] * lB[2] - lA[2] * lB[1], lA[2] * lB[0] - lA[0] * lB[2],
@@ -116,12 +117,12 @@ void KFbxReaderObj::Parser::GenerateNormals(KObjGroup& pGroup) {
     const std::vector<int>& lFaceIds = lEntry.second;
     if (lEntry.first == 0) {
       for (int lId : lFaceIds) {
-        KObjFace& lFace = mFaces[static_cast<size_t>(lId)];
+        KObjFace& lFace = pGroup.mFaceList[static_cast<size_t>(lId)];
         if (lFace.mAllNormals) continue;
         const int lNormal = static_cast<int>(mNormals.size());
-        AddNormal(FaceNormal(lFace));
+        AddNormal(FaceNormal(pGroup, lFace));
         for (int c = 0; c < lFace.mCount; ++c)
-          mCornerVN[static_cast<size_t>(lFace.mFirst + c)] = lNormal;
+          pGroup.mCorners[static_cast<size_t>(lFace.mFirst + c)].vn = lNormal;
         lFace.mAllNormals = true;
       }
       continue;
@@ -135,11 +136,11 @@ void KFbxReaderObj::Parser::GenerateNormals(KObjGroup& pGroup) {
     lSums.clear();
     lLacking.clear();
     for (int lId : lFaceIds) {
-      const KObjFace& lFace = mFaces[static_cast<size_t>(lId)];
-      const KgeTVector lFaceNormal = lFace.mAllNormals ? KgeTVector() : FaceNormal(lFace);
+      const KObjFace& lFace = pGroup.mFaceList[static_cast<size_t>(lId)];
+      const KgeTVector lFaceNormal = lFace.mAllNormals ? KgeTVector() : FaceNormal(pGroup, lFace);
       for (int c = 0; c < lFace.mCount; ++c) {
         const size_t lCorner = static_cast<size_t>(lFace.mFirst + c);
-        const size_t lPosition = static_cast<size_t>(mCornerV[lCorner]);
+        const size_t lPosition = static_cast<size_t>(pGroup.mCorners[lCorner].v);
         if (mPassOfPosition[lPosition] != mPass) {
           mPassOfPosition[lPosition] = mPass;
           mSlotOfPosition[lPosition] = static_cast<int>(lSums.size());
@@ -147,7 +148,7 @@ void KFbxReaderObj::Parser::GenerateNormals(KObjGroup& pGroup) {
           lLacking.push_back(0);
         }
         const size_t lSlot = static_cast<size_t>(mSlotOfPosition[lPosition]);
-        const int lNormal = mCornerVN[lCorner];
+        const int lNormal = pGroup.mCorners[lCorner].vn;
         const KgeTVector lAdd = lNormal >= 0 ? Normal(static_cast<size_t>(lNormal)) : lFaceNormal;
         for (int i = 0; i < 3; ++i) lSums[lSlot][i] += lAdd[i];
         if (lNormal < 0) lLacking[lSlot] = 1;
@@ -157,19 +158,18 @@ void KFbxReaderObj::Parser::GenerateNormals(KObjGroup& pGroup) {
     // those corners.
     lMade.assign(lSums.size(), -1);
     for (int lId : lFaceIds) {
-      KObjFace& lFace = mFaces[static_cast<size_t>(lId)];
+      KObjFace& lFace = pGroup.mFaceList[static_cast<size_t>(lId)];
       if (lFace.mAllNormals) continue;
       for (int c = 0; c < lFace.mCount; ++c) {
-        const size_t lCorner = static_cast<size_t>(lFace.mFirst + c);
-        if (mCornerVN[lCorner] >= 0) continue;
-        const size_t lSlot =
-            static_cast<size_t>(mSlotOfPosition[static_cast<size_t>(mCornerV[lCorner])]);
+        KObjCorner& lCorner = pGroup.mCorners[static_cast<size_t>(lFace.mFirst + c)];
+        if (lCorner.vn >= 0) continue;
+        const size_t lSlot = static_cast<size_t>(mSlotOfPosition[static_cast<size_t>(lCorner.v)]);
         if (lMade[lSlot] < 0) {
           const KgeTVector& lSum = lSums[lSlot];
           lMade[lSlot] = static_cast<int>(mNormals.size());
           AddNormal(Normalized(lSum[0], lSum[1], lSum[2]));
         }
-        mCornerVN[lCorner] = lMade[lSlot];
+        lCorner.vn = lMade[lSlot];
       }
       lFace.mAllNormals = true;
     }
@@ -185,14 +185,15 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
   // distinct triplet as the file gives it becomes a control point, numbered
   // in order of first use, so that faces sharing a corner share its point;
   // the triplets with a texture coordinate number the UVs the same way.
-  const size_t lCorners = static_cast<size_t>(pGroup.mCornerCount);
+  const size_t lCorners = static_cast<size_t>(pGroup.GetCornerCount());
   TripletTable lIds(lCorners);
   std::vector<Triplet> lTriplets;
   std::vector<int> lTripletUV;
   std::vector<int> lCornerPoint(lCorners);
   int lUVCount = 0;
-  ForEachCorner(pGroup, mFaces, [&](size_t pAt, size_t pCorner) {
-    const Triplet lTriplet{mCornerV[pAt], mCornerVT[pAt], mCornerVN[pAt]};
+  ForEachCorner(pGroup, [&](size_t pAt, size_t pCorner) {
+    const KObjCorner& lCorner = pGroup.mCorners[pAt];
+    const Triplet lTriplet{lCorner.v, lCorner.vt, lCorner.vn};
     const int lNew = static_cast<int>(lTriplets.size());
     const int lPoint = lIds.FindOrAdd(lTriplet, lTriplets, lNew);
     if (lPoint == lNew) {
@@ -210,8 +211,8 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
   const int lCount = static_cast<int>(lTriplets.size());
   std::vector<int> lPointNormal(static_cast<size_t>(lCount), -1);
   bool lByPoint = true;
-  ForEachCorner(pGroup, mFaces, [&](size_t pAt, size_t pCorner) {
-    const int lNormal = mCornerVN[pAt];
+  ForEachCorner(pGroup, [&](size_t pAt, size_t pCorner) {
+    const int lNormal = pGroup.mCorners[pAt].vn;
     int& lKnown = lPointNormal[static_cast<size_t>(lCornerPoint[pCorner])];
     if (lKnown < 0) {
       lKnown = lNormal;
@@ -239,15 +240,15 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
         lElement->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
         lDirect.SetCount(static_cast<int>(lCorners));
         if (KgeTVector* lNormals = lDirect.GetArray()) {
-          ForEachCorner(pGroup, mFaces, [&](size_t pAt, size_t pCorner) {
-            const int lNormal = mCornerVN[pAt];
+          ForEachCorner(pGroup, [&](size_t pAt, size_t pCorner) {
+            const int lNormal = pGroup.mCorners[pAt].vn;
             lNormals[pCorner] = lNormal >= 0 ? Normal(static_cast<size_t>(lNormal)) : KgeTVector();
           });
         }
       }
     }
   }
-  const int lPolygons = pGroup.mFaceCount;
+  const int lPolygons = pGroup.GetFaceCount();
   lMesh->ReservePolygons(lPolygons, static_cast<int>(lCorners));
   lMesh->InitMaterialIndices(mMaterialsOn ? KFbxLayerElement::eBY_POLYGON
                                           : KFbxLayerElement::eALL_SAME);
@@ -300,7 +301,7 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
   size_t lCorner = 0;
   for (const auto& lEntry : pGroup.mFaces) {
     for (int lId : lEntry.second) {
-      const KObjFace& lFace = mFaces[static_cast<size_t>(lId)];
+      const KObjFace& lFace = pGroup.mFaceList[static_cast<size_t>(lId)];
       int lMaterial = 0, lTexture = 0;
       if (mMaterialsOn) {
         const size_t lState = static_cast<size_t>(lFace.mMaterialState);
@@ -353,10 +354,11 @@ bool KFbxReaderObj::Parser::BuildNodes(bool pReferenceNode) {
   }
   for (auto& lEntry : mGroups) {
     KObjGroup& lGroup = lEntry.second;
-    if (lGroup.mFaceCount == 0) continue;
+    if (lGroup.GetFaceCount() == 0) continue;
     KFbxNode* lNode = KFbxNode::Create(&mManager, UniqueName(lGroup.mName.c_str()).Buffer());
     if (!lNode) return false;
     KFbxMesh* lMesh = BuildGroupMesh(lGroup);
+    lGroup.ReleaseFaces();
     if (!lMesh) {
       lNode->Destroy();
       return false;

@@ -88,26 +88,27 @@ bool KObjStatementReader::Next(std::string_view& pKeyword, std::string_view& pRe
 
 // --- parser ------------------------------------------------------------------------------------
 
-KFbxReaderObj::Parser::Parser(KFbxReaderObj& pReader, KFbxScene& pScene, std::string_view pText)
-    : mReader(pReader), mManager(pReader.mManager), mScene(pScene), mStatements(pText, true) {}
+KFbxReaderObj::Parser::Parser(KFbxReaderObj& pReader, KFbxScene& pScene, std::string_view pText,
+                              KFileView* pView)
+    : mReader(pReader),
+      mManager(pReader.mManager),
+      mScene(pScene),
+      mStatements(pText, true),
+      mView(pView) {}
 
 bool KFbxReaderObj::Parser::Parse() {
+  // The text read is handed back a megabyte at a time: what it held is in
+  // the parsed arrays now.
+  const size_t kDiscardStep = size_t(1) << 20;
   std::string_view lKeyword, lText;
   while (mStatements.Next(lKeyword, lText)) {
     if (!Handle(lKeyword, lText)) return false;
+    if (mView && mStatements.Tell() - mKept >= kDiscardStep) {
+      mView->Discard(mKept, mStatements.Tell());
+      mKept = mStatements.Tell();
+    }
   }
   return true;
-}
-
-void KFbxReaderObj::Parser::Compact() {
-  mPositions.shrink_to_fit();
-  mPositionW.shrink_to_fit();
-  mUVs.shrink_to_fit();
-  mNormals.shrink_to_fit();
-  mCornerV.shrink_to_fit();
-  mCornerVT.shrink_to_fit();
-  mCornerVN.shrink_to_fit();
-  mFaces.shrink_to_fit();
 }
 
 bool KFbxReaderObj::Parser::Fail(std::string_view pKeyword, std::string_view pText) {
@@ -246,8 +247,9 @@ KObjGroup& KFbxReaderObj::Parser::CurrentGroup() {
 
 void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
   KObjGroup& lGroup = CurrentGroup();
+  std::vector<KObjCorner>& lCorners = lGroup.mCorners;
   KObjFace lFace;
-  lFace.mFirst = static_cast<int>(mCornerV.size());
+  lFace.mFirst = static_cast<int>(lCorners.size());
   lFace.mSmoothing = mSmoothing;
   lFace.mMaterialState = mMaterialState;
   // The corner tokens are separated by blanks (tabs stay inside a token). A
@@ -271,16 +273,12 @@ void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
     lVT = ResolveIndex(lVT, mUVs.size());
     lVN = ResolveIndex(lVN, mNormals.size());
     if (lVN < 0) lFace.mAllNormals = false;
-    mCornerV.push_back(lV);
-    mCornerVT.push_back(lVT);
-    mCornerVN.push_back(lVN);
+    lCorners.push_back(KObjCorner{lV, lVT, lVN});
     ++lFace.mCount;
   }
   // Fewer than three corners make no face.
   if (!lValid || lFace.mCount < 3) {
-    mCornerV.resize(static_cast<size_t>(lFace.mFirst));
-    mCornerVT.resize(static_cast<size_t>(lFace.mFirst));
-    mCornerVN.resize(static_cast<size_t>(lFace.mFirst));
+    lCorners.resize(static_cast<size_t>(lFace.mFirst));
     return;
   }
   const uint32_t lSmoothing = static_cast<uint32_t>(lFace.mSmoothing);
@@ -288,16 +286,14 @@ void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
     lGroup.mLastFaces = &lGroup.mFaces[lSmoothing];
     lGroup.mLastSmoothing = lSmoothing;
   }
-  lGroup.mLastFaces->push_back(static_cast<int>(mFaces.size()));
+  lGroup.mLastFaces->push_back(lGroup.GetFaceCount());
   if (!lFace.mAllNormals) lGroup.mAllNormals = false;
   if (mMaterialStates[static_cast<size_t>(lFace.mMaterialState)].mTexture) {
     lGroup.mSomeTextured = true;
   } else {
     lGroup.mAllTextured = false;
   }
-  ++lGroup.mFaceCount;
-  lGroup.mCornerCount += lFace.mCount;
-  mFaces.push_back(lFace);
+  lGroup.mFaceList.push_back(lFace);
 }
 
 void KFbxReaderObj::Parser::SkipBlock() {

@@ -3,6 +3,7 @@
 #include "3ds/ftk/internal/ftkio.h"
 #include "3ds/ftk/strdup.h"
 #include "core/base/kalloc.h"
+#include "io/kfileview.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,9 +20,12 @@ namespace zevude_2006_11_1 {
 // A file's bytes held in memory (internal/ftkio.h). Writing: the bytes from
 // the file position mBase on, not yet written to the stream (which stands at
 // mBase), and the writes that came back before mBase, written at the end.
-// Reading: the whole file, mBase 0.
+// Reading: the whole file (mapped, or a copy in mBytes), mBase 0.
 struct FtkFileMemory {
   bool mReading = false;
+  KFileView mView;
+  const unsigned char* mData = nullptr;  // reading: the file's bytes
+  size_t mSize = 0;
   std::vector<unsigned char> mBytes;
   uint64_t mBase = 0;
   uint64_t mPosition = 0;  // where the next read or write goes
@@ -443,10 +447,10 @@ bool FtkReadRaw(void* pBuffer, size_t pSize) {
   if (FtkFileMemory* lMemory = ReadMemory()) {
     // As a stream read: what there is up to the end, and a failure when it
     // is short.
-    const uint64_t lSize = lMemory->mBytes.size();
+    const uint64_t lSize = lMemory->mSize;
     const uint64_t lAt = std::min(lMemory->mPosition, lSize);
     const size_t lRead = static_cast<size_t>(std::min<uint64_t>(pSize, lSize - lAt));
-    if (lRead) std::memcpy(pBuffer, lMemory->mBytes.data() + lAt, lRead);
+    if (lRead) std::memcpy(pBuffer, lMemory->mData + lAt, lRead);
     lMemory->mPosition = lAt + lRead;
     if (lRead == pSize) return true;
     FtkPushError(ERR_READING_FILE);
@@ -462,8 +466,8 @@ bool FtkReadRaw(void* pBuffer, size_t pSize) {
 
 int FtkReadChar() {
   if (FtkFileMemory* lMemory = ReadMemory()) {
-    if (lMemory->mPosition >= lMemory->mBytes.size()) return EOF;
-    return lMemory->mBytes[static_cast<size_t>(lMemory->mPosition++)];
+    if (lMemory->mPosition >= lMemory->mSize) return EOF;
+    return lMemory->mData[static_cast<size_t>(lMemory->mPosition++)];
   }
   FILE* lStream = FtkGetCurrentStream();
   return lStream ? std::getc(lStream) : EOF;
@@ -475,13 +479,25 @@ void FtkBeginReadBuffer(FtkFile* pFile) {
   if (lPosition < 0 || fseeko(pFile->mStream, 0, SEEK_SET) != 0) return;
   FtkFileMemory* lMemory = new (std::nothrow) FtkFileMemory;
   bool lRead = lMemory != nullptr;
-  try {
-    if (lRead) lMemory->mBytes.resize(static_cast<size_t>(pFile->mSize));
-  } catch (const std::bad_alloc&) {
-    lRead = false;
-  }
-  if (lRead && !lMemory->mBytes.empty()) {
-    lRead = std::fread(lMemory->mBytes.data(), 1, lMemory->mBytes.size(), pFile->mStream) == lMemory->mBytes.size();
+  // The file mapped when the system allows it (its size as at the open),
+  // else a copy read into memory.
+  if (lRead && lMemory->mView.Map(pFile->mStream, KFileView::kSmallFile) &&
+      lMemory->mView.GetSize() == pFile->mSize) {
+    lMemory->mData = lMemory->mView.GetData();
+    lMemory->mSize = lMemory->mView.GetSize();
+  } else if (lRead) {
+    lMemory->mView.Close();
+    try {
+      lMemory->mBytes.resize(static_cast<size_t>(pFile->mSize));
+    } catch (const std::bad_alloc&) {
+      lRead = false;
+    }
+    if (lRead && !lMemory->mBytes.empty()) {
+      lRead = std::fread(lMemory->mBytes.data(), 1, lMemory->mBytes.size(), pFile->mStream) ==
+              lMemory->mBytes.size();
+    }
+    lMemory->mData = lMemory->mBytes.data();
+    lMemory->mSize = lMemory->mBytes.size();
   }
   // Without the memory, or with a file that changed size, the stream goes on.
   fseeko(pFile->mStream, lPosition, SEEK_SET);

@@ -2,6 +2,7 @@
 // material with its two texture maps, and the meshes with their control
 // points split by smoothing groups, per-polygon materials and textures,
 // per-corner UVs and normals averaged per control point.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -337,18 +338,44 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
     lLayer1->SetDiffuseTextures(lTextures1);
   }
 
-  // Polygons.
+  // Polygons. Every array they fill is sized once for the polygons and
+  // corners to come, and the texture-coordinate indices (one per corner, its
+  // 3DS vertex) are written after the corners rather than one by one.
+  int lValidFaces = 0;
+  int lLastVertex = -1;
+  for (int f = 0; f < lFaceCount; ++f) {
+    if (!lValid[static_cast<size_t>(f)]) continue;
+    ++lValidFaces;
+    const FtkFace& lFace = lFaces[f];
+    lLastVertex = std::max(lLastVertex, static_cast<int>(std::max({lFace.mA, lFace.mB, lFace.mC})));
+  }
+  pMesh->ReservePolygons(lValidFaces, 3 * lValidFaces);
+  if (KTypedArray<int32_t>* lIndices = pMesh->GetMaterialIndices()) lIndices->Reserve(lValidFaces);
+  if (KTypedArray<int32_t>* lIndices = pMesh->GetTextureIndices()) lIndices->Reserve(lValidFaces);
   KFbxLayer* lLayer0 = pMesh->GetLayer(0);
   KFbxLayerElementUV* lUVs = lLayer0 ? lLayer0->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES) : nullptr;
+  // The corners' texture-coordinate indices go straight into the element
+  // AddPolygon would fill (one "ByPolygonVertex", "IndexToDirect").
+  const bool lUVIndices = lUVs && lUVs->GetMappingMode() == KFbxLayerElement::eBY_POLYGON_VERTEX &&
+                          lUVs->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT &&
+                          lUVs->GetIndexArray().GetCount() == pMesh->GetPolygonVertexCount();
+  KgeVector2* lUVValues = nullptr;
+  if (lUVs && lLastVertex >= 0) {
+    // One coordinate per vertex up to the last one a face uses (0, 0 for
+    // those no face uses).
+    KTypedArray<KgeVector2>& lDirect = lUVs->GetDirectArray();
+    if (lDirect.GetCount() <= lLastVertex) lDirect.SetCount(lLastVertex + 1);
+    lUVValues = lDirect.GetArray();
+  }
+  int32_t* lMaterialValues1 = nullptr;
+  int32_t* lTextureValues1 = nullptr;
+  if (lMaterials1 && lMaterials1->GetIndexArray().SetCount(lValidFaces)) {
+    lMaterialValues1 = lMaterials1->GetIndexArray().GetArray();
+  }
+  if (lTextures1 && lTextures1->GetIndexArray().SetCount(lValidFaces)) {
+    lTextureValues1 = lTextures1->GetIndexArray().GetArray();
+  }
   KgeTVector* lPoints = pMesh->GetControlPoints();
-  // Room for the arrays that grow polygon by polygon, made at once.
-  auto Reserve = [](KItemArray& pArray, int pCount) {
-    const int lCount = pArray.GetCount();
-    if (pCount > lCount && pArray.SetCount(pCount)) pArray.SetCount(lCount);
-  };
-  if (lUVs) Reserve(lUVs->GetDirectArray(), lVertexCount);
-  if (lMaterials1) Reserve(lMaterials1->GetIndexArray(), lFaceCount);
-  if (lTextures1) Reserve(lTextures1->GetIndexArray(), lFaceCount);
   // Each vertex's scene position, computed once rather than at every corner
   // that uses it.
   std::vector<KgeTVector> lScenePoints(static_cast<size_t>(lPoints ? lVertexCount : 0));
@@ -357,6 +384,7 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
     const KgeTVector lLocal = lMatrix.MultT(KgeTVector(lSource.mX, lSource.mY, lSource.mZ, 1.0));
     lScenePoints[v] = ToScene(lLocal.x, lLocal.y, lLocal.z, true);
   }
+  const int lFirstCorner = pMesh->GetPolygonVertexCount();
   int lPolygon = 0;
   for (int f = 0; f < lFaceCount; ++f) {
     if (!lValid[static_cast<size_t>(f)]) continue;
@@ -369,24 +397,15 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
       lTextureIndex = lFaceTexture2[lF];
     }
     pMesh->BeginPolygon(lMaterialIndex, lTextureIndex, -1, true);
+    if (lMaterialValues1) lMaterialValues1[lPolygon] = lMaterialIndex;
+    if (lTextureValues1) lTextureValues1[lPolygon] = lTexture1Index;
     ++lPolygon;
-    if (lMaterials1) {
-      lMaterials1->GetIndexArray().SetCount(lPolygon);
-      lMaterials1->GetIndexArray().SetAt(lPolygon - 1, lMaterialIndex);
-    }
-    if (lTextures1) {
-      lTextures1->GetIndexArray().SetCount(lPolygon);
-      lTextures1->GetIndexArray().SetAt(lPolygon - 1, lTexture1Index);
-    }
     const uint16_t lCorners[3] = {lFaces[f].mA, lFaces[f].mB, lFaces[f].mC};
     const uint32_t lMask = lSmoothing ? lSmoothing[f] : 0;
     for (uint16_t lVertex : lCorners) {
-      if (lUVs) {
-        KTypedArray<KgeVector2>& lDirect = lUVs->GetDirectArray();
-        if (lDirect.GetCount() <= lVertex) lDirect.SetCount(lVertex + 1);
-        const KgeVector2 lUV = lTexVertices ? KgeVector2(lTexVertices[lVertex].mU, lTexVertices[lVertex].mV)
-                                            : KgeVector2(0.0, 0.0);
-        lDirect.SetAt(lVertex, lUV);
+      if (lUVValues) {
+        lUVValues[lVertex] = lTexVertices ? KgeVector2(lTexVertices[lVertex].mU, lTexVertices[lVertex].mV)
+                                          : KgeVector2(0.0, 0.0);
       }
       int lPoint = lVertex;
       if (lSplit) {
@@ -394,7 +413,26 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
         if (lCopy >= 0) lPoint = lCopy;
       }
       if (lPoints) lPoints[lPoint] = lScenePoints[lVertex];
-      pMesh->AddPolygon(lPoint, lVertex);
+      if (lUVIndices) {
+        pMesh->AddPolygon(lPoint);
+      } else {
+        pMesh->AddPolygon(lPoint, lVertex);
+      }
+    }
+  }
+  if (lUVIndices) {
+    // Corner c of the mesh uses the coordinate of its 3DS vertex.
+    KTypedArray<int32_t>& lIndices = lUVs->GetIndexArray();
+    const int lCornerCount = pMesh->GetPolygonVertexCount();
+    if (lCornerCount > lFirstCorner && lIndices.SetCount(lCornerCount)) {
+      int32_t* lIndex = lIndices.GetArray();
+      int lCorner = lFirstCorner;
+      for (int f = 0; f < lFaceCount && lCorner < lCornerCount; ++f) {
+        if (!lValid[static_cast<size_t>(f)]) continue;
+        lIndex[lCorner++] = lFaces[f].mA;
+        lIndex[lCorner++] = lFaces[f].mB;
+        lIndex[lCorner++] = lFaces[f].mC;
+      }
     }
   }
   if (lLayer1 && lUVs) {

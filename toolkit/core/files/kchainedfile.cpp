@@ -96,6 +96,11 @@ int KChainedFile::SetPosition(long pOffset) {
   return mInner ? mInner->SetPosition(pOffset) : -1;
 }
 
+FILE* KChainedFile::GetDiskStream() const {
+  if (mNext) return mNext->GetDiskStream();
+  return mInner ? mInner->GetStream() : nullptr;
+}
+
 bool KChainedFile::IsOpen() {
   if (mNext) return mNext->IsOpen();
   return mInner ? mInner->IsOpen() : false;

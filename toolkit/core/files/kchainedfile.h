@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "core/base/kstring.h"
 
@@ -67,6 +68,12 @@ class KChainedFile {
   // The buffer of a memory file at the end of the chain and its allocated
   // size through pSize (when not null); null (size 0) otherwise.
   virtual void* GetMemoryBuffer(size_t* pSize);
+
+  // The C stream of the disk file at the end of the chain (owned by the
+  // chain: not to be closed); null when the chain ends in a memory file or
+  // nothing is open. Its bytes are those this layer reads only when no
+  // layer in between changes them.
+  FILE* GetDiskStream() const;
 
   // The CRC-32 register (polynomial 0x04C11DB7, most significant bit first,
   // initial value 0xFFFFFFFF, not complemented) over the whole content read

@@ -84,6 +84,9 @@ class KFile {
   // The buffer of a memory file, its size through pSize (when not null).
   // Null (size 0) for a disk file.
   virtual void* GetMemoryBuffer(size_t* pSize);
+  // The C stream of an open disk file (owned by the file: not to be
+  // closed); null for a closed or memory file.
+  FILE* GetStream() const { return mStream; }
 
  protected:
   // Reads exactly pSize bytes into pValue; false (pValue unchanged) when

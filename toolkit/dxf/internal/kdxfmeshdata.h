@@ -25,6 +25,10 @@ class KDxfMeshData {
   int WeldVertex(const KgeTVector& pPoint);
   // Appends a face record; a colour above 0 marks the colours as used.
   void AddFace(int pColor, const int* pIndices, int pCount);
+  // Room for pVertices more vertices and pFaces more face records of up to
+  // four corners (counts below 1 reserve nothing); the room grows at least
+  // twofold, so that many small reservations stay linear.
+  void Reserve(int pVertices, int pFaces);
 
   int GetVertexCount() const { return static_cast<int>(mVertices.size()); }
   const std::vector<KgeTVector>& GetVertices() const { return mVertices; }

@@ -30,6 +30,8 @@ class KDxfCursor {
   // Inline: every group of the drawing goes through it.
   bool Next(int& pCode, std::string_view& pValue);
   size_t Tell() const { return mPosition; }
+  // The bytes of the text after the cursor.
+  size_t Left() const { return mText.size() - mPosition; }
   void Seek(size_t pPosition) { mPosition = pPosition < mText.size() ? pPosition : mText.size(); }
 
  private:

@@ -23,19 +23,6 @@ constexpr uint32_t kDataFlagCreatedByReader = 0x80;
 
 bool HasLetter(const KString& pText, char pLetter) { return pText.Find(pLetter) >= 0; }
 
-// Names of a block are found without regard to (ASCII) case, whatever the
-// locale.
-char LowerAscii(char pChar) {
-  return (pChar >= 'A' && pChar <= 'Z') ? static_cast<char>(pChar - 'A' + 'a') : pChar;
-}
-
-bool SameNameNoCase(const char* pA, const char* pB) {
-  for (; *pA && *pB; ++pA, ++pB) {
-    if (LowerAscii(*pA) != LowerAscii(*pB)) return false;
-  }
-  return *pA == *pB;
-}
-
 bool IsEnumProperty(KProperty& pProperty) {
   return pProperty.GetType() == eKTypeEnum ||
          GetKTypeOfDataType(pProperty.GetDataType()) == eKTypeEnum;
@@ -65,11 +52,7 @@ bool IFbxObject::ReadProperties(KObject* pProperties, KObject* pCreateOn, KObjec
   if (FieldReadBlockBegin()) {
     // The "Property" fields, by their index among the block's names so that
     // the loop looks nothing up by name.
-    int lPropertyIndex = -1;
-    const int lNameCount = FieldGetCount();
-    for (int n = 0; n < lNameCount && lPropertyIndex < 0; ++n) {
-      if (SameNameNoCase(FieldGetName(n), "Property")) lPropertyIndex = n;
-    }
+    const int lPropertyIndex = FieldFindIndex("Property");
     const int lEntries = lPropertyIndex < 0 ? 0 : FieldGetInstanceCount("Property");
     if (lEntries > 0) {
       for (int i = 0; i < lEntries; ++i) {

@@ -1,5 +1,6 @@
 #include "fbx/fields/kfbxfieldfile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -207,6 +208,17 @@ bool KFbxFieldFile::LoadReadBuffer(long pEncipheredStart) {
   FlushWrites();
   ReleaseReadBuffer();
   KChainedFile* lFile = mCurrentFile;
+  // Bytes that reach the reader unchanged from a disk file are mapped
+  // (unless the file is small enough to copy at less cost).
+  if (lFile == mBaseFile && mReadView.Map(mBaseFile->GetDiskStream(), KFileView::kSmallFile)) {
+    if (mReadView.GetSize() >= std::numeric_limits<uint32_t>::max()) {
+      mReadView.Close();
+      mError.SetLastErrorID(eReadError);
+      return false;
+    }
+    SetReadBytes();
+    return true;
+  }
   const long lPosition = lFile->Tell();
   // The size: the end of the file as the base layer sees it.
   long lSize = -1;
@@ -243,21 +255,55 @@ bool KFbxFieldFile::LoadReadBuffer(long pEncipheredStart) {
     return false;
   }
   lBuffer[lSize] = 0;
-  mReadBuffer = lBuffer;
-  mReadSize = static_cast<size_t>(lSize);
+  mReadView.Adopt(lBuffer, static_cast<size_t>(lSize));
+  SetReadBytes();
+  return true;
+}
+
+void KFbxFieldFile::SetReadBytes() {
+  mReadBuffer = mReadView.GetData();
+  mReadSize = mReadView.GetSize();
+  mDiscards.clear();
+  mDiscardBytes = 0;
   if (!mBinary) {
     mAsciiIndex.reset(new KFbxAsciiBlockIndex);
     mAsciiIndex->Build(mReadBuffer, static_cast<uint32_t>(mReadSize));
   }
-  return true;
 }
 
 void KFbxFieldFile::ReleaseReadBuffer() {
   mLevelCount = 0;
-  KFree(mReadBuffer);
+  mReadView.Close();
   mReadBuffer = nullptr;
   mReadSize = 0;
+  mDiscards.clear();
+  mDiscardBytes = 0;
   mAsciiIndex.reset();
+}
+
+void KFbxFieldFile::DiscardBlock(uint32_t pStart, uint32_t pEnd) {
+  if (!mReadView.IsMapped() || pEnd <= pStart) return;
+  mDiscards.push_back(std::make_pair(pStart, pEnd));
+  mDiscardBytes += pEnd - pStart;
+  if (mDiscardBytes < kDiscardBatch) return;
+  // Many small blocks a call: their spans in file order, joined where they
+  // touch or nearly do (between two sibling blocks lies the small header of
+  // the next one).
+  std::sort(mDiscards.begin(), mDiscards.end());
+  uint32_t lStart = mDiscards.front().first;
+  uint32_t lEnd = mDiscards.front().second;
+  for (size_t i = 1; i < mDiscards.size(); ++i) {
+    if (mDiscards[i].first <= lEnd + kDiscardGap) {
+      lEnd = std::max(lEnd, mDiscards[i].second);
+      continue;
+    }
+    mReadView.Discard(lStart, lEnd);
+    lStart = mDiscards[i].first;
+    lEnd = mDiscards[i].second;
+  }
+  mReadView.Discard(lStart, lEnd);
+  mDiscards.clear();
+  mDiscardBytes = 0;
 }
 
 const unsigned char* KFbxFieldFile::GetReadBuffer() const { return mReadBuffer; }

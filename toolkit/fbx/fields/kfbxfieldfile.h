@@ -4,12 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/base/kerror.h"
 #include "core/base/kstring.h"
 #include "core/files/kchainedfile.h"
 #include "core/model/kfbxfieldinterface.h"
+#include "io/kfileview.h"
 
 namespace zevude_2006_11_1 {
 
@@ -120,6 +122,10 @@ class KFbxFieldFile : public KFbx {
   void FieldReadEnd() override;
   void FieldReadResetPosition() override;
   int FieldGetCount() override;
+  // The index (as FieldGetName and FieldReadBeginIndex take it) of the field
+  // named pFieldName, without regard to case, in the current level; -1 when
+  // there is none. A loop over a field's instances finds it once.
+  int FieldFindIndex(const char* pFieldName);
   const char* FieldGetName(int pIndex) override;
   int FieldGetInstanceCount(const char* pFieldName) override;
   bool FieldReadIsBlock() override;
@@ -127,6 +133,9 @@ class KFbxFieldFile : public KFbx {
   // detail naming the block, the damaged record and its offset, and counts
   // as a damaged block (GetDamagedBlockCount).
   bool FieldReadBlockBegin() override;
+  // Back to the enclosing level. A mapped file's pages of the block just
+  // read are handed back to the system (they read again from the file when
+  // the block is entered again).
   void FieldReadBlockEnd() override;
 
   int FieldReadGetCount() override;
@@ -284,11 +293,14 @@ class KFbxFieldFile : public KFbx {
 
   // Read tree --------------------------------------------------------------
 
-  // Copies the whole file into memory: bytes below pEncipheredStart from the
+  // Takes the whole file into memory: bytes below pEncipheredStart from the
   // base layer, the rest through the current layer (pEncipheredStart < 0:
   // everything through the current layer); what a layer cannot read (a last
-  // block cut short) is left out. False, with error 12 "Read error", when the
-  // file cannot be read or is 4 GB or larger.
+  // block cut short) is left out. A disk file read straight through the base
+  // layer is mapped rather than copied, and the pages of the blocks read are
+  // handed back to the system as reading goes on (see FieldReadBlockEnd).
+  // False, with error 12 "Read error", when the file cannot be read or is
+  // 4 GB or larger.
   bool LoadReadBuffer(long pEncipheredStart = -1);
   // Builds the top level of a section starting at pStart from the buffer
   // loaded: binary records up to the null record, or ASCII text up to an
@@ -540,6 +552,15 @@ class KFbxFieldFile : public KFbx {
   // field named by pName (pNameLength bytes; its unprintable bytes as "?"),
   // or the current section when pName is null.
   KString CorruptDetail(const unsigned char* pName, uint32_t pNameLength) const;
+  // Takes the bytes of mReadView as the loaded file (and indexes the blocks
+  // of an ASCII file).
+  void SetReadBytes();
+  // Block [pStart, pEnd) of a mapped file was read: its pages go back to the
+  // system, gathered in batches of kDiscardBatch bytes (a call per block
+  // would cost more than it saves).
+  void DiscardBlock(uint32_t pStart, uint32_t pEnd);
+  static constexpr uint32_t kDiscardBatch = 1u << 20;
+  static constexpr uint32_t kDiscardGap = 4096;
   // ASCII: error 0 with a detail naming the outermost block that the end of
   // the file leaves open, and false; true when every block is closed.
   bool CheckAsciiBlocksClosed(KFbxFieldSection& pTop);
@@ -571,13 +592,18 @@ class KFbxFieldFile : public KFbx {
   size_t mOutUsed;
   long mOutStart;
 
-  // Reader: the loaded file, the block index of ASCII files, the levels of
-  // the tree (index 0 the top level; reused as blocks are entered again).
-  unsigned char* mReadBuffer;
+  // Reader: the loaded file (mReadBuffer and mReadSize are its bytes), the
+  // block index of ASCII files, the levels of the tree (index 0 the top
+  // level; reused as blocks are entered again).
+  KFileView mReadView;
+  const unsigned char* mReadBuffer;
   size_t mReadSize;
   std::unique_ptr<KFbxAsciiBlockIndex> mAsciiIndex;
   std::vector<std::unique_ptr<KFbxFieldSection>> mLevels;
   int mLevelCount;
+  // Blocks read and not yet handed back (DiscardBlock), and their bytes.
+  std::vector<std::pair<uint32_t, uint32_t>> mDiscards;
+  uint32_t mDiscardBytes = 0;
   int mDamagedBlocks = 0;
   KString mDamagedBlockDetail;
 

@@ -17,7 +17,7 @@ void Select(KFbxFieldSection& pLevel, int pField, uint32_t pInstance) {
   pLevel.mSelectedField = pField;
   pLevel.mSelectedInstance = pInstance;
   lField.mCursor = pInstance;
-  pLevel.GetInstance(lField, pInstance).mValueCursor = 0;
+  pLevel.GetInstance(lField, pInstance).ResetValues();
 }
 
 // Selects the instance at the cursor of the field pFieldName; false, and
@@ -87,6 +87,11 @@ void KFbxFieldFile::FieldReadResetPosition() {
   if (KFbxFieldSection* lLevel = CurrentLevel()) lLevel->Rewind();
 }
 
+int KFbxFieldFile::FieldFindIndex(const char* pFieldName) {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  return lLevel ? lLevel->FindField(pFieldName) : -1;
+}
+
 int KFbxFieldFile::FieldGetCount() {
   KFbxFieldSection* lLevel = CurrentLevel();
   return lLevel ? lLevel->GetFieldCount() : 0;
@@ -129,7 +134,10 @@ bool KFbxFieldFile::FieldReadBlockBegin() {
 }
 
 void KFbxFieldFile::FieldReadBlockEnd() {
-  if (mLevelCount > 1) --mLevelCount;
+  if (mLevelCount <= 1) return;
+  const KFbxFieldSection* lLevel = CurrentLevel();
+  DiscardBlock(lLevel->GetStart(), lLevel->GetLimit());
+  --mLevelCount;
 }
 
 // Values -----------------------------------------------------------------------------------------

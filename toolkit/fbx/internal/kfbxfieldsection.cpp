@@ -1,6 +1,7 @@
 #include "fbx/internal/kfbxfieldsection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -115,6 +116,8 @@ enum : unsigned char {
   kTokenEnd = 4,    // ends an unquoted token: white space, ",:@\"{}"
   kBlockMark = 8,   // what the block index stops at: line ends, "\"{}"
   kColonStop = 16,  // ends the look for a name's colon: line ends, NUL, ":\",@{}"
+  kRunToken = 32,   // a character of a number token: digits, ".+-eE"
+  kRunBreak = 64,   // separates the values of a run: ",", blank, tab, line ends
 };
 
 struct CharClasses {
@@ -128,6 +131,9 @@ struct CharClasses {
       mOf[static_cast<unsigned char>(c)] = kTokenEnd | kBlockMark | kColonStop;
     }
     mOf[0] = kColonStop;
+    for (char c = '0'; c <= '9'; ++c) mOf[static_cast<unsigned char>(c)] |= kRunToken;
+    for (const char c : {'.', '+', '-', 'e', 'E'}) mOf[static_cast<unsigned char>(c)] |= kRunToken;
+    for (const char c : {',', ' ', '\t', '\n', '\r'}) mOf[static_cast<unsigned char>(c)] |= kRunBreak;
   }
 };
 constexpr CharClasses kChars;
@@ -180,6 +186,146 @@ uint32_t EndOfToken(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
 #endif
   while (pAt < pEnd && !Is(pText[pAt], kTokenEnd)) ++pAt;
   return pAt;
+}
+
+// The number of set bits of each byte (the processors the library is built
+// for need not have an instruction for it).
+struct BitCounts {
+  unsigned char mOf[256];
+  constexpr BitCounts() : mOf() {
+    for (int i = 1; i < 256; ++i) mOf[i] = static_cast<unsigned char>((i & 1) + mOf[i / 2]);
+  }
+};
+constexpr BitCounts kBitCounts;
+
+// What ScanValueRun found: where the run stops (the first character that
+// is not part of it, or the end), the last place in it just after a comma or
+// a line end, and how many tokens start before that place.
+struct RunScan {
+  uint32_t mStop;
+  uint32_t mBoundary;
+  uint32_t mBoundaryCount;
+};
+
+// The position of the quote that closes the quoted text whose opening quote
+// is at pAt, when it closes before a line end and pEnd, and is followed by a
+// comma, a line end or pEnd (a quoted value for sure); 0 otherwise.
+uint32_t CloseOfQuotedValue(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
+  uint32_t lClose = pAt + 1;
+  while (lClose < pEnd && pText[lClose] != '"' && !IsLineEnd(pText[lClose])) ++lClose;
+  if (lClose >= pEnd || pText[lClose] != '"') return 0;
+  const uint32_t lAfter = lClose + 1;
+  if (lAfter < pEnd && pText[lAfter] != ',' && !IsLineEnd(pText[lAfter])) return 0;
+  return lClose;
+}
+
+// One step of the values scan over pText at pAt (before pEnd): a number
+// token character (counted in pCount when it starts a token, pInToken then
+// set), a separator (a comma or line end makes the place after it
+// pBoundary), or a quoted value, passed whole. False, pAt unchanged, at
+// anything else.
+inline bool ScanValueStep(const unsigned char* pText, uint32_t& pAt, uint32_t pEnd,
+                          uint32_t& pInToken, uint32_t& pCount, uint32_t& pBoundary) {
+  const unsigned char c = pText[pAt];
+  if (Is(c, kRunToken)) {
+    pCount += pInToken ^ 1u;
+    pInToken = 1;
+    ++pAt;
+  } else if (c == ',' || IsLineEnd(c)) {
+    pInToken = 0;
+    pBoundary = ++pAt;
+  } else if (c == ' ' || c == '\t') {
+    pInToken = 0;
+    ++pAt;
+  } else if (c == '"') {
+    const uint32_t lClose = CloseOfQuotedValue(pText, pAt, pEnd);
+    if (lClose == 0) return false;
+    ++pCount;
+    pInToken = 0;
+    pAt = lClose + 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Scans the values at pAt: number tokens (characters of ".+-eE" and digits)
+// and quoted texts followed by a comma or a line end, separated by commas,
+// blanks, tabs and line ends. Sixteen characters a step where there are
+// only number characters and separators, as arrays of numbers make most of
+// a file.
+RunScan ScanValueRun(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
+  const uint32_t lStart = pAt;
+  uint32_t lInToken = 0;  // whether the character before pAt is a token's
+  uint32_t lCount = 0;
+  uint32_t lBoundary = pAt;
+#if defined(__SSE2__)
+  // The scalar steps go at least this far before sixteen at a time again.
+  uint32_t lScalarUntil = pAt;
+  const __m128i lDash = _mm_set1_epi8('-');
+  const __m128i lSpan = _mm_set1_epi8('9' - '-');
+  const __m128i lSlash = _mm_set1_epi8('/');
+  const __m128i lPlus = _mm_set1_epi8('+');
+  const __m128i lCase = _mm_set1_epi8(0x20);
+  const __m128i lE = _mm_set1_epi8('e');
+  const __m128i lComma = _mm_set1_epi8(',');
+  const __m128i lFeed = _mm_set1_epi8('\n');
+  const __m128i lReturn = _mm_set1_epi8('\r');
+  const __m128i lSpace = _mm_set1_epi8(' ');
+  const __m128i lTab = _mm_set1_epi8('\t');
+  const __m128i lOnes = _mm_set1_epi8(1);
+  // Token starts of the sixteen-character steps, in two sums.
+  __m128i lStarts = _mm_setzero_si128();
+#endif
+  while (pAt < pEnd) {
+#if defined(__SSE2__)
+    if (pAt >= lScalarUntil && pEnd - pAt >= 16) {
+      const __m128i lChunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + pAt));
+      // '-' to '9' but '/', then '+', 'e' and 'E'.
+      const __m128i lOffset = _mm_sub_epi8(lChunk, lDash);
+      __m128i lToken = _mm_andnot_si128(_mm_cmpeq_epi8(lChunk, lSlash),
+                                        _mm_cmpeq_epi8(_mm_min_epu8(lOffset, lSpan), lOffset));
+      lToken = _mm_or_si128(lToken, _mm_cmpeq_epi8(lChunk, lPlus));
+      lToken = _mm_or_si128(lToken, _mm_cmpeq_epi8(_mm_or_si128(lChunk, lCase), lE));
+      const __m128i lBound = _mm_or_si128(
+          _mm_cmpeq_epi8(lChunk, lComma),
+          _mm_or_si128(_mm_cmpeq_epi8(lChunk, lFeed), _mm_cmpeq_epi8(lChunk, lReturn)));
+      const __m128i lBlank =
+          _mm_or_si128(_mm_cmpeq_epi8(lChunk, lSpace), _mm_cmpeq_epi8(lChunk, lTab));
+      const uint32_t lKnown = static_cast<uint32_t>(
+          _mm_movemask_epi8(_mm_or_si128(lToken, _mm_or_si128(lBound, lBlank))));
+      if (lKnown == 0xffffu) {
+        // A token starts where a token byte follows one that is not.
+        const __m128i lBefore =
+            _mm_or_si128(_mm_slli_si128(lToken, 1), _mm_cvtsi32_si128(lInToken ? 0xff : 0));
+        lStarts = _mm_add_epi64(
+            lStarts, _mm_sad_epu8(_mm_and_si128(_mm_andnot_si128(lBefore, lToken), lOnes),
+                                  _mm_setzero_si128()));
+        const uint32_t lBoundBits = static_cast<uint32_t>(_mm_movemask_epi8(lBound));
+        if (lBoundBits != 0) lBoundary = pAt + static_cast<uint32_t>(32 - __builtin_clz(lBoundBits));
+        lInToken = static_cast<uint32_t>(_mm_movemask_epi8(lToken)) >> 15;
+        pAt += 16;
+        continue;
+      }
+      lScalarUntil = pAt + static_cast<uint32_t>(__builtin_ctz(~lKnown)) + 1;
+    }
+#endif
+    if (!ScanValueStep(pText, pAt, pEnd, lInToken, lCount, lBoundary)) break;
+  }
+#if defined(__SSE2__)
+  lCount += static_cast<uint32_t>(_mm_cvtsi128_si32(lStarts)) +
+            static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(lStarts, 8)));
+#endif
+  if (pAt >= pEnd) return RunScan{pEnd, pEnd, lCount};
+  // The tokens after the boundary are not part of the run: counted again
+  // from there (a comma or line end before it, so no token runs into it).
+  uint32_t lAfter = 0;
+  uint32_t lInAfter = 0;
+  uint32_t lIgnored = 0;
+  for (uint32_t lAt = lBoundary; lAt < pAt;) {
+    if (!ScanValueStep(pText, lAt, pEnd, lInAfter, lAfter, lIgnored)) break;
+  }
+  return RunScan{pAt, lBoundary > lStart ? lBoundary : lStart, lCount - lAfter};
 }
 
 }  // namespace
@@ -284,23 +430,56 @@ void KFbxTextArena::Clear() {
 
 // KFbxFieldInstance ------------------------------------------------------------------
 
-const KFbxValueRef* KFbxFieldInstance::Next(const KFbxFieldSection& pLevel) {
-  if (mValueCursor >= mValueCount) return nullptr;
-  return &pLevel.mValues[mFirstValue + mValueCursor++];
+bool KFbxFieldInstance::Next(const KFbxFieldSection& pLevel, KFbxValueRef& pValue) {
+  if (mValueCursor >= mValueCount) return false;
+  ++mValueCursor;
+  if (!mRun) {
+    pValue = pLevel.mValues[mFirstValue + mValueCursor - 1];
+    return true;
+  }
+  const unsigned char* const d = pLevel.mData;
+  uint32_t lAt = mRunCursor;
+  if (pLevel.mBinary) {
+    // Checked when the level was parsed: a known letter, a payload inside
+    // the list.
+    const unsigned char lLetter = d[lAt++];
+    uint32_t lLength = static_cast<uint32_t>(FixedSize(lLetter));
+    if (lLength == 0) {
+      lLength = KFbxReadU32(d + lAt, pLevel.mSwap);
+      lAt += 4;
+    }
+    pValue = KFbxValueRef{lAt, lLength, static_cast<char>(lLetter)};
+    mRunCursor = lAt + lLength;
+    return true;
+  }
+  while (lAt < mRunEnd && Is(d[lAt], kRunBreak)) ++lAt;
+  if (lAt < mRunEnd && d[lAt] == '"') {
+    // A quoted text, closed on its line (checked when the level was parsed).
+    uint32_t lClose = lAt + 1;
+    while (lClose < mRunEnd && d[lClose] != '"') ++lClose;
+    pValue = KFbxValueRef{lAt + 1, lClose - lAt - 1, 'S'};
+    mRunCursor = lClose + 1;
+    return true;
+  }
+  const uint32_t lEnd = EndOfToken(d, lAt, mRunEnd);
+  pValue = KFbxValueRef{lAt, lEnd - lAt, 'S'};
+  mRunCursor = lEnd;
+  return true;
 }
 
 char KFbxFieldInstance::GetValueType(const KFbxFieldSection& pLevel) const {
   if (mValueCursor >= mValueCount) return 'S';
-  return pLevel.mValues[mFirstValue + mValueCursor].mLetter;
+  if (!mRun) return pLevel.mValues[mFirstValue + mValueCursor].mLetter;
+  return pLevel.mBinary ? static_cast<char>(pLevel.mData[mRunCursor]) : 'S';
 }
 
 char KFbxFieldInstance::GetChar(const KFbxFieldSection& pLevel) {
-  const KFbxValueRef* lValue = Next(pLevel);
-  if (!lValue) return 0;
+  KFbxValueRef lValue;
+  if (!Next(pLevel, lValue)) return 0;
   if (!pLevel.mBinary) {
-    return lValue->mLength > 0 ? static_cast<char>(pLevel.mData[lValue->mOffset]) : 0;
+    return lValue.mLength > 0 ? static_cast<char>(pLevel.mData[lValue.mOffset]) : 0;
   }
-  return lValue->mLetter == 'C' ? static_cast<char>(pLevel.mData[lValue->mOffset]) : 0;
+  return lValue.mLetter == 'C' ? static_cast<char>(pLevel.mData[lValue.mOffset]) : 0;
 }
 
 namespace {
@@ -349,18 +528,20 @@ double DoubleOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
 }  // namespace
 
 kLongLong KFbxFieldInstance::GetLongLong(const KFbxFieldSection& pLevel) {
-  const KFbxValueRef* lValue = Next(pLevel);
-  return lValue ? LongLongOf(pLevel, *lValue) : 0;
+  KFbxValueRef lValue;
+  return Next(pLevel, lValue) ? LongLongOf(pLevel, lValue) : 0;
 }
 
 int KFbxFieldInstance::GetInt(const KFbxFieldSection& pLevel) {
-  const KFbxValueRef* lValue = Next(pLevel);
-  return lValue ? IntOf(pLevel, *lValue) : 0;
+  int lInt = 0;
+  GetInts(pLevel, &lInt, 1);
+  return lInt;
 }
 
 double KFbxFieldInstance::GetDouble(const KFbxFieldSection& pLevel) {
-  const KFbxValueRef* lValue = Next(pLevel);
-  return lValue ? DoubleOf(pLevel, *lValue) : 0.0;
+  double lDouble = 0.0;
+  GetDoubles(pLevel, &lDouble, 1);
+  return lDouble;
 }
 
 namespace {
@@ -371,36 +552,102 @@ template <typename T, typename Convert>
 void TakeValues(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T* pValues,
                 uint32_t pCount, Convert pConvert) {
   const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
-  const KFbxValueRef* lValues =
-      pLevel.mValues.data() + pInstance.mFirstValue + pInstance.mValueCursor;
-  pInstance.mValueCursor += lRead;
   uint32_t i = 0;
-  for (; i < lRead; ++i) pValues[i] = pConvert(pLevel, lValues[i]);
+  if (pInstance.mUniform != 0) {
+    // Values of one letter lie at a fixed step: none of their places
+    // depends on a letter read.
+    const char lLetter = pInstance.mUniform;
+    const uint32_t lSize = static_cast<uint32_t>(FixedSize(static_cast<unsigned char>(lLetter)));
+    uint32_t lAt = pInstance.mRunCursor + 1;
+    for (; i < lRead; ++i, lAt += lSize + 1) {
+      pValues[i] = pConvert(pLevel, KFbxValueRef{lAt, lSize, lLetter});
+    }
+    pInstance.mRunCursor += lRead * (lSize + 1);
+    pInstance.mValueCursor += lRead;
+  }
+  KFbxValueRef lValue;
+  for (; i < lRead && pInstance.Next(pLevel, lValue); ++i) pValues[i] = pConvert(pLevel, lValue);
   for (; i < pCount; ++i) pValues[i] = T(0);
+}
+
+// TakeValues for the number tokens of an ASCII run: each number is read
+// where it lies by pPlain (FbxParsePlainDouble or FbxParsePlainInt), which
+// gives the value pConvert would give for the whole token, the token's end
+// found after it; a quoted text or another form of number goes through
+// pConvert.
+template <typename T, typename Plain, typename Convert>
+void TakeRunNumbers(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T* pValues,
+                    uint32_t pCount, Plain pPlain, Convert pConvert) {
+  const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
+  const unsigned char* const d = pLevel.mData;
+  const uint32_t lEnd = pInstance.mRunEnd;
+  // The cursors in locals while values are stored (they might otherwise be
+  // taken to overwrite them).
+  const uint32_t lFirst = pInstance.mValueCursor;
+  uint32_t lCursor = pInstance.mRunCursor;
+  uint32_t i = 0;
+  for (; i < lRead; ++i) {
+    uint32_t lAt = lCursor;
+    while (lAt < lEnd && Is(d[lAt], kRunBreak)) ++lAt;
+    T lNumber;
+    size_t lUsed = 0;
+    if (lAt < lEnd && d[lAt] != '"' &&
+        pPlain(reinterpret_cast<const char*>(d + lAt), lEnd - lAt, lNumber, lUsed)) {
+      lCursor = lAt + static_cast<uint32_t>(lUsed);
+      if (lCursor < lEnd && !Is(d[lCursor], kTokenEnd)) lCursor = EndOfToken(d, lCursor, lEnd);
+      pValues[i] = lNumber;
+      continue;
+    }
+    pInstance.mRunCursor = lCursor;
+    pInstance.mValueCursor = lFirst + i;
+    KFbxValueRef lValue;
+    if (!pInstance.Next(pLevel, lValue)) break;
+    lCursor = pInstance.mRunCursor;
+    pValues[i] = pConvert(pLevel, lValue);
+  }
+  pInstance.mRunCursor = lCursor;
+  pInstance.mValueCursor = lFirst + i;
+  for (; i < pCount; ++i) pValues[i] = T(0);
+}
+
+// FbxParsePlainDouble with the flush to 0 that ASCII doubles get (a
+// magnitude of 2^-100 or more, or 0, has nothing to flush).
+bool PlainDouble(const char* pText, size_t pLength, double& pValue, size_t& pUsed) {
+  if (!FbxParsePlainDouble(pText, pLength, pValue, pUsed)) return false;
+  if (pValue != 0.0 && !(std::fabs(pValue) >= 0x1p-100)) pValue = FbxFlushTiny(pValue, -1021);
+  return true;
 }
 
 }  // namespace
 
 void KFbxFieldInstance::GetInts(const KFbxFieldSection& pLevel, int* pValues, uint32_t pCount) {
-  TakeValues(*this, pLevel, pValues, pCount, IntOf);
+  if (mRun && !pLevel.mBinary) {
+    TakeRunNumbers(*this, pLevel, pValues, pCount, FbxParsePlainInt, IntOf);
+  } else {
+    TakeValues(*this, pLevel, pValues, pCount, IntOf);
+  }
 }
 
 void KFbxFieldInstance::GetDoubles(const KFbxFieldSection& pLevel, double* pValues,
                                    uint32_t pCount) {
-  TakeValues(*this, pLevel, pValues, pCount, DoubleOf);
+  if (mRun && !pLevel.mBinary) {
+    TakeRunNumbers(*this, pLevel, pValues, pCount, PlainDouble, DoubleOf);
+  } else {
+    TakeValues(*this, pLevel, pValues, pCount, DoubleOf);
+  }
 }
 
 float KFbxFieldInstance::GetFloat(const KFbxFieldSection& pLevel) {
-  const KFbxValueRef* lValue = Next(pLevel);
-  if (!lValue) return 0.0f;
-  const unsigned char* lData = pLevel.mData + lValue->mOffset;
+  KFbxValueRef lValue;
+  if (!Next(pLevel, lValue)) return 0.0f;
+  const unsigned char* lData = pLevel.mData + lValue.mOffset;
   if (!pLevel.mBinary) {
     const float lValueFloat = FbxDoubleToFloat(
-        FbxParseDouble(reinterpret_cast<const char*>(lData), lValue->mLength));
+        FbxParseDouble(reinterpret_cast<const char*>(lData), lValue.mLength));
     // Below the smallest normal float (binary exponent -125) reads as 0.
     return static_cast<float>(FbxFlushTiny(lValueFloat, -125));
   }
-  switch (lValue->mLetter) {
+  switch (lValue.mLetter) {
     case 'F': return ReadF32(lData, pLevel.mSwap);
     case 'D': return FbxDoubleToFloat(ReadF64(lData, pLevel.mSwap));
     default: return 0.0f;
@@ -408,10 +655,10 @@ float KFbxFieldInstance::GetFloat(const KFbxFieldSection& pLevel) {
 }
 
 const char* KFbxFieldInstance::GetString(KFbxFieldSection& pLevel) {
-  const KFbxValueRef* lValue = Next(pLevel);
-  if (!lValue || lValue->mLetter != 'S') return "";
-  const unsigned char* lData = pLevel.mData + lValue->mOffset;
-  const uint32_t lLength = lValue->mLength;
+  KFbxValueRef lValue;
+  if (!Next(pLevel, lValue) || lValue.mLetter != 'S') return "";
+  const unsigned char* lData = pLevel.mData + lValue.mOffset;
+  const uint32_t lLength = lValue.mLength;
   const char* lText = nullptr;
   if (!pLevel.mBinary) {
     lText = pLevel.mText.Copy(lData, lLength);
@@ -447,12 +694,12 @@ const char* KFbxFieldInstance::GetString(KFbxFieldSection& pLevel) {
 const unsigned char* KFbxFieldInstance::GetRaw(const KFbxFieldSection& pLevel,
                                                uint32_t& pByteCount) {
   pByteCount = 0;
-  const KFbxValueRef* lValue = Next(pLevel);
-  if (!lValue || !pLevel.mBinary) return nullptr;
-  if (lValue->mLetter != 'R' && lValue->mLetter != 'S') return nullptr;
-  if (lValue->mLength == 0) return nullptr;
-  pByteCount = lValue->mLength;
-  return pLevel.mData + lValue->mOffset;
+  KFbxValueRef lValue;
+  if (!Next(pLevel, lValue) || !pLevel.mBinary) return nullptr;
+  if (lValue.mLetter != 'R' && lValue.mLetter != 'S') return nullptr;
+  if (lValue.mLength == 0) return nullptr;
+  pByteCount = lValue.mLength;
+  return pLevel.mData + lValue.mOffset;
 }
 
 // KFbxFieldSection ---------------------------------------------------------------------
@@ -476,6 +723,8 @@ void KFbxFieldSection::Clear() {
   mSelectedField = -1;
   mSelectedInstance = 0;
   mEnd = 0;
+  mStart = 0;
+  mLimit = 0;
 }
 
 bool KFbxFieldSection::Parse(uint32_t pStart, uint32_t pEnd) {
@@ -492,6 +741,10 @@ KFbxFieldInstance& KFbxFieldSection::AddFieldInstance(uint32_t pNameOffset,
   lInstance.mBlockStart = 0;
   lInstance.mBlockEnd = 0;
   lInstance.mValueCursor = 0;
+  lInstance.mRunEnd = 0;
+  lInstance.mRunCursor = 0;
+  lInstance.mRun = false;
+  lInstance.mUniform = 0;
   mInstances.push_back(lInstance);
   return mInstances.back();
 }
@@ -515,12 +768,28 @@ bool KFbxFieldSection::Fail(uint32_t pRecord, uint32_t pOffset, const char* pRea
 
 bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pStart,
                                        uint32_t pEnd, uint32_t pCount) {
-  pInstance.mFirstValue = static_cast<uint32_t>(mValues.size());
-  // Room for every value at once: at most one per two bytes of the list
-  // (a letter and at least one byte), so the file cannot size it past that.
-  const size_t lMost = std::min<size_t>(pCount, (pEnd - pStart) / 2);
-  if (mValues.capacity() - mValues.size() < lMost) {
-    mValues.reserve(std::max(mValues.size() + lMost, 2 * mValues.capacity()));
+  pInstance.mFirstValue = pStart;
+  pInstance.mRunCursor = pStart;
+  pInstance.mRunEnd = pEnd;
+  pInstance.mRun = true;
+  const unsigned char* const d = mData;
+  // Most lists are arrays of one fixed-size letter that fill the list
+  // exactly: each letter is checked at its place, none of the places
+  // depending on a letter read (any other list takes the walk below, which
+  // also says what is wrong).
+  if (pCount > 0 && pEnd > pStart) {
+    const int lFixed = FixedSize(d[pStart]);
+    if (lFixed > 0 && uint64_t(pEnd - pStart) == uint64_t(pCount) * uint64_t(lFixed + 1)) {
+      const unsigned char lLetter = d[pStart];
+      const uint32_t lStep = static_cast<uint32_t>(lFixed) + 1;
+      uint32_t lSame = 0;
+      for (uint32_t lAt = pStart; lAt < pEnd; lAt += lStep) lSame += d[lAt] == lLetter;
+      if (lSame == pCount) {
+        pInstance.mValueCount = pCount;
+        pInstance.mUniform = static_cast<char>(lLetter);
+        return true;
+      }
+    }
   }
   const uint32_t lRecord = pInstance.mNameOffset - static_cast<uint32_t>(kFbxRecordHeaderSize);
   uint32_t lPosition = pStart;
@@ -530,7 +799,7 @@ bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pS
       return Fail(lRecord, lPosition, "more values than the record counts", pCount);
     }
     const uint32_t lValue = lPosition;
-    const unsigned char lLetter = mData[lPosition++];
+    const unsigned char lLetter = d[lPosition++];
     const int lFixed = FixedSize(lLetter);
     if (lFixed < 0) {
       Fail(lRecord, lValue, "a value of unknown type", lLetter);
@@ -542,13 +811,12 @@ bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pS
       if (pEnd - lPosition < 4) {
         return Fail(lRecord, lValue, "a value passing the end of the value list", pEnd);
       }
-      lLength = KFbxReadU32(mData + lPosition, mSwap);
+      lLength = KFbxReadU32(d + lPosition, mSwap);
       lPosition += 4;
     }
     if (lLength > pEnd - lPosition) {
       return Fail(lRecord, lValue, "a value passing the end of the value list", pEnd);
     }
-    mValues.emplace_back(KFbxValueRef{lPosition, lLength, static_cast<char>(lLetter)});
     lPosition += lLength;
     ++lCount;
   }
@@ -560,6 +828,8 @@ bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pS
 bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd) {
   Clear();
   if (pEnd > mSize) pEnd = mSize;
+  mStart = pStart;
+  mLimit = pEnd;
   uint32_t lPosition = pStart;
   uint32_t lPrevious = 0;
   for (;;) {
@@ -609,8 +879,38 @@ bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd) {
 void KFbxFieldSection::AddAsciiValue(uint32_t pOffset, uint32_t pLength) {
   // Values before the first field name of the level belong to no field.
   if (mInstances.empty()) return;
+  KFbxFieldInstance& lInstance = mInstances.back();
+  if (lInstance.mRun) TokeniseRun(lInstance);
   mValues.push_back(KFbxValueRef{pOffset, pLength, 'S'});
-  ++mInstances.back().mValueCount;
+  ++lInstance.mValueCount;
+}
+
+void KFbxFieldSection::TokeniseRun(KFbxFieldInstance& pInstance) {
+  const uint32_t lFirst = static_cast<uint32_t>(mValues.size());
+  pInstance.ResetValues();
+  KFbxValueRef lValue;
+  for (uint32_t i = 0; i < pInstance.mValueCount && pInstance.Next(*this, lValue); ++i) {
+    mValues.push_back(lValue);
+  }
+  pInstance.mRun = false;
+  pInstance.mFirstValue = lFirst;
+  pInstance.ResetValues();
+}
+
+uint32_t KFbxFieldSection::TakeValueRun(uint32_t pStart, uint32_t pEnd) {
+  // What stops the run may make the tokens just before it something else (a
+  // name before a colon, a block position before an at sign, part of a
+  // longer token): the run ends after the last comma or line end before it,
+  // from where the level is read token by token again.
+  const RunScan lScan = ScanValueRun(mData, pStart, pEnd);
+  if (lScan.mBoundaryCount == 0 || mInstances.empty()) return pStart;
+  KFbxFieldInstance& lInstance = mInstances.back();
+  lInstance.mRun = true;
+  lInstance.mFirstValue = pStart;
+  lInstance.mRunCursor = pStart;
+  lInstance.mRunEnd = lScan.mBoundary;
+  lInstance.mValueCount = lScan.mBoundaryCount;
+  return lScan.mBoundary;
 }
 
 bool KFbxFieldSection::FindNameColon(uint32_t pPosition, uint32_t pEnd, uint32_t& pColon) {
@@ -661,6 +961,8 @@ uint32_t KFbxFieldSection::ScanAsciiToken(uint32_t pPosition, uint32_t pEnd, Asc
 bool KFbxFieldSection::ParseAscii(uint32_t pStart, uint32_t pEnd) {
   Clear();
   if (pEnd > mSize) pEnd = mSize;
+  mStart = pStart;
+  mLimit = pEnd;
   const unsigned char* d = mData;
   uint32_t i = pStart;
   bool lLineStart = pStart == 0 || IsLineEnd(d[pStart - 1]);
@@ -716,6 +1018,12 @@ bool KFbxFieldSection::ParseAscii(uint32_t pStart, uint32_t pEnd) {
     const uint32_t lLength = lToken.mEnd - lToken.mStart;
     if (lToken.mSeparator == ':') {
       AddFieldInstance(lToken.mStart, lLength);
+      // The values that follow, read in place when they are plain numbers.
+      const uint32_t lAfter = TakeValueRun(i, pEnd);
+      if (lAfter != i) {
+        i = lAfter;
+        lLineStart = IsLineEnd(d[i - 1]);
+      }
     } else if (lToken.mSeparator != '@' && (lLength > 0 || lToken.mQuoted)) {
       // A token before an at sign would be a block position: blocks are
       // known from their braces instead.
@@ -859,7 +1167,7 @@ KFbxFieldInstance* KFbxFieldSection::Selected() {
 
 void KFbxFieldSection::Rewind() {
   for (KFbxField& lField : mFields) lField.mCursor = 0;
-  for (KFbxFieldInstance& lInstance : mInstances) lInstance.mValueCursor = 0;
+  for (KFbxFieldInstance& lInstance : mInstances) lInstance.ResetValues();
   mSelectedField = -1;
 }
 

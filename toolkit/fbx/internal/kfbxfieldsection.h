@@ -57,18 +57,25 @@ class KFbxTextArena {
   size_t mUsed = 0;
 };
 
-// One value of a level: binary: the payload offset, its letter and, for 'S'
-// and 'R', the byte count after the length; ASCII: the token's offset and
-// length, letter 'S'.
+// One value: binary: the payload offset, its letter and, for 'S' and 'R',
+// the byte count after the length; ASCII: the token's offset and length,
+// letter 'S'.
 struct KFbxValueRef {
   uint32_t mOffset;
   uint32_t mLength;
   char mLetter;
 };
 
-// One field of a level: its name (a view into the loaded file), its values
-// (a range of the level's value table), the position of its nested block
-// (0 when it has none) and the value cursor.
+// One field of a level: its name (a view into the loaded file), its values,
+// the position of its nested block (0 when it has none) and the value
+// cursor.
+//
+// The values are read where they lie in the file, one after the other: a
+// run of bytes [mFirstValue, mRunEnd) walked by mRunCursor (binary: letters
+// and payloads, checked when the level was parsed; ASCII: number tokens and
+// quoted texts between commas and white space). ASCII values of any other
+// form are tokenised when the level is parsed: mFirstValue is then their
+// place in the level's value table.
 struct KFbxFieldInstance {
   uint32_t mNameOffset;
   uint32_t mNameLength;
@@ -77,7 +84,18 @@ struct KFbxFieldInstance {
   uint32_t mBlockStart;
   uint32_t mBlockEnd;
   uint32_t mValueCursor;
+  uint32_t mRunEnd;
+  uint32_t mRunCursor;
+  bool mRun;
+  // Binary: the letter of every value when they all have one fixed-size
+  // letter, 0 otherwise.
+  char mUniform;
 
+  // The value cursor back to the first value.
+  void ResetValues() {
+    mValueCursor = 0;
+    mRunCursor = mFirstValue;
+  }
   // The letter of the value at the cursor, 'S' past the last one.
   char GetValueType(const KFbxFieldSection& pLevel) const;
   // Each getter takes the value at the cursor and advances the cursor
@@ -96,8 +114,9 @@ struct KFbxFieldInstance {
   // The bytes of an 'R' or 'S' value inside the loaded file.
   const unsigned char* GetRaw(const KFbxFieldSection& pLevel, uint32_t& pByteCount);
 
- private:
-  const KFbxValueRef* Next(const KFbxFieldSection& pLevel);
+  // The value at the cursor into pValue, the cursor moved past it; false
+  // past the last value.
+  bool Next(const KFbxFieldSection& pLevel, KFbxValueRef& pValue);
 };
 
 // All instances of one name in a level, in file order (a range of the
@@ -183,6 +202,9 @@ class KFbxFieldSection {
 
   // Where the level ended: binary after its null record, ASCII its end.
   uint32_t GetEnd() const { return mEnd; }
+  // The range the level was parsed from (Parse's pStart and pEnd).
+  uint32_t GetStart() const { return mStart; }
+  uint32_t GetLimit() const { return mLimit; }
   bool IsBinary() const { return mBinary; }
 
   const unsigned char* mData = nullptr;
@@ -212,13 +234,23 @@ class KFbxFieldSection {
   void Clear();
   // Appends a new instance named by the bytes at pNameOffset.
   KFbxFieldInstance& AddFieldInstance(uint32_t pNameOffset, uint32_t pNameLength);
-  // Walks the value list [pStart, pEnd) of an instance; false on an unknown
-  // letter or a value past the list.
+  // Checks the value list [pStart, pEnd) of an instance, which then reads
+  // its values there; false on an unknown letter, a value past the list or
+  // more or fewer values than pCount.
   bool SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pStart, uint32_t pEnd,
                        uint32_t pCount);
   // Records the failure (see GetFailure) of the record at pRecord; false.
   bool Fail(uint32_t pRecord, uint32_t pOffset, const char* pReason, int64_t pNumber = -1);
   void AddAsciiValue(uint32_t pOffset, uint32_t pLength);
+  // ASCII: the values from pStart, right after the name of the last
+  // instance, as far as they are number tokens and quoted texts between
+  // commas and white space and certainly values of that instance (up to the
+  // last comma or line end before anything else). When there are any, the
+  // instance reads them in place; the position after them, else pStart.
+  uint32_t TakeValueRun(uint32_t pStart, uint32_t pEnd);
+  // The values of a run instance put in the value table (when a value that
+  // is not part of the run follows them).
+  void TokeniseRun(KFbxFieldInstance& pInstance);
   // Groups the instances by name.
   void Index();
   int CompareNames(uint32_t pInstanceA, uint32_t pInstanceB) const;
@@ -229,6 +261,8 @@ class KFbxFieldSection {
   std::vector<uint64_t> mKeys;  // the name key of each instance, while indexing
   std::vector<KFbxField> mFields;
   uint32_t mEnd = 0;
+  uint32_t mStart = 0;
+  uint32_t mLimit = 0;
   uint32_t mNoColonUntil = 0;
   Failure mFailure;
 };

@@ -185,91 +185,6 @@ size_t FormatGeneral15(double pValue, char* pBuffer) {
 #endif
 }
 
-// Whether the eight bytes at pText, the first pSkip of them taken as '0',
-// are all digits; their value then in pValue, found a few digits at a time
-// within one 64-bit word.
-bool EightDigits(const char* pText, uint64_t& pValue, int pSkip = 0) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  uint64_t lWord;
-  std::memcpy(&lWord, pText, sizeof lWord);
-  if (pSkip > 0) {
-    const uint64_t lSkipped = ~uint64_t(0) >> (64 - 8 * pSkip);
-    lWord = (lWord & ~lSkipped) | (0x3030303030303030ull & lSkipped);
-  }
-  // A byte below '0' or above '9' sets its top bit in one of the two.
-  if (((lWord + 0x4646464646464646ull) | (lWord - 0x3030303030303030ull)) & 0x8080808080808080ull) {
-    return false;
-  }
-  lWord -= 0x3030303030303030ull;
-  lWord = lWord * 10 + (lWord >> 8);  // pairs of digits in every other byte
-  pValue = (((lWord & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-            (((lWord >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
-           32;
-  return true;
-#else
-  (void)pText, (void)pValue, (void)pSkip;
-  return false;
-#endif
-}
-
-// The value of a plain decimal text at pText (an optional sign, digits with
-// an optional point, no exponent) of at most 19 digits, making an integer up
-// to 2^53, and 22 decimals, as the number texts writers make: that integer
-// divided by a power of ten, both exact doubles, so the one rounding of the
-// division gives the nearest double, as from_chars does. False for any other
-// text, which from_chars reads; the number ends where from_chars ends it.
-bool ParsePlainDecimal(const char* pText, size_t pLength, double& pValue) {
-  static constexpr double kPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const char* p = pText;
-  const char* const lEnd = pText + pLength;
-  const bool lNegative = p < lEnd && *p == '-';
-  if (p < lEnd && (*p == '-' || *p == '+')) ++p;
-  uint64_t lDigits = 0;
-  const char* const lWhole = p;
-  for (; p < lEnd && static_cast<unsigned>(*p - '0') < 10u; ++p) {
-    if (p - lWhole == 19) return false;
-    lDigits = lDigits * 10u + static_cast<unsigned>(*p - '0');
-  }
-  int lCount = static_cast<int>(p - lWhole);  // digits so far
-  int lDecimals = 0;
-  if (p < lEnd && *p == '.') {
-    ++p;
-    uint64_t lEight = 0;
-    while (lEnd - p >= 8 && lCount <= 11 && EightDigits(p, lEight)) {
-      lDigits = lDigits * 100000000u + lEight;
-      p += 8;
-      lCount += 8;
-      lDecimals += 8;
-    }
-    // Fewer than eight digits left to the end of the text: the eight bytes
-    // ending there, those before them taken as '0'.
-    const int lLeft = static_cast<int>(lEnd - p);
-    static constexpr uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-    if (lLeft > 0 && lLeft < 8 && lEnd - pText >= 8 && lCount + lLeft <= 19 &&
-        EightDigits(lEnd - 8, lEight, 8 - lLeft)) {
-      lDigits = lDigits * kScales[lLeft] + lEight;
-      p = lEnd;
-      lCount += lLeft;
-      lDecimals += lLeft;
-    }
-    for (; p < lEnd && static_cast<unsigned>(*p - '0') < 10u; ++p) {
-      if (lCount == 19) return false;
-      lDigits = lDigits * 10u + static_cast<unsigned>(*p - '0');
-      ++lCount;
-      ++lDecimals;
-    }
-  }
-  if (lCount == 0 || lDecimals > 22 || lDigits > (uint64_t(1) << 53) ||
-      (p < lEnd && (*p == 'e' || *p == 'E'))) {
-    return false;
-  }
-  const double lValue = static_cast<double>(lDigits) / kPowersOf10[lDecimals];
-  pValue = lNegative ? -lValue : lValue;
-  return true;
-}
-
 }  // namespace
 
 size_t FbxFormatInt(kLongLong pValue, char* pBuffer) {
@@ -321,7 +236,8 @@ kLongLong FbxParseLongLong(const char* pText, size_t pLength) {
 double FbxParseDouble(const char* pText, size_t pLength) {
   if (!pText) return 0.0;
   double lPlain;
-  if (ParsePlainDecimal(pText, pLength, lPlain)) return lPlain;
+  size_t lUsed;
+  if (FbxParsePlainDouble(pText, pLength, lPlain, lUsed)) return lPlain;
   bool lNegative = false;
   const size_t lStart = SkipBlanksAndSign(pText, pLength, lNegative);
   const char* lBegin = pText + lStart;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/base/ktime.h"
 
@@ -33,6 +34,17 @@ kLongLong FbxParseLongLong(const char* pText, size_t pLength);
 // double range: the infinity of the sign (too large) or 0 (too small).
 double FbxParseDouble(const char* pText, size_t pLength);
 
+// The forms nearly all number texts take, read from a longer text: at
+// pText, a plain decimal (an optional sign, digits with an optional point,
+// no exponent) that makes an exact double, or an optional minus and one to
+// nine digits; its value, as FbxParseDouble or FbxParseInt give it for the
+// text up to where the number ends, and the bytes it takes through pUsed.
+// False for any other form (the caller then reads the text with
+// FbxParseDouble or FbxParseInt).
+// Inline: readers call them once a value.
+inline bool FbxParsePlainDouble(const char* pText, size_t pLength, double& pValue, size_t& pUsed);
+inline bool FbxParsePlainInt(const char* pText, size_t pLength, int& pValue, size_t& pUsed);
+
 // pValue, or 0 when it is not 0 and its binary exponent (frexp) is below
 // pMinExponent: subnormal numbers of the type read as 0.
 double FbxFlushTiny(double pValue, int pMinExponent);
@@ -43,6 +55,147 @@ double FbxFlushTiny(double pValue, int pMinExponent);
 int FbxDoubleToInt(double pValue);
 kLongLong FbxDoubleToLongLong(double pValue);
 float FbxDoubleToFloat(double pValue);
+
+// Helpers of the inline readers below.
+
+// Whether the eight bytes at pText, the first pSkip of them taken as '0',
+// are all digits; their value then in pValue, found a few digits at a time
+// within one 64-bit word.
+inline bool FbxEightDigits(const char* pText, uint64_t& pValue, int pSkip = 0) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  uint64_t lWord;
+  std::memcpy(&lWord, pText, sizeof lWord);
+  if (pSkip > 0) {
+    const uint64_t lSkipped = ~uint64_t(0) >> (64 - 8 * pSkip);
+    lWord = (lWord & ~lSkipped) | (0x3030303030303030ull & lSkipped);
+  }
+  // A byte below '0' or above '9' sets its top bit in one of the two.
+  if (((lWord + 0x4646464646464646ull) | (lWord - 0x3030303030303030ull)) & 0x8080808080808080ull) {
+    return false;
+  }
+  lWord -= 0x3030303030303030ull;
+  lWord = lWord * 10 + (lWord >> 8);  // pairs of digits in every other byte
+  pValue = (((lWord & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+            (((lWord >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+           32;
+  return true;
+#else
+  (void)pText, (void)pValue, (void)pSkip;
+  return false;
+#endif
+}
+
+// How many of the eight bytes at pText are digits before the first other
+// byte (0 to 8); the value of those digits in pValue (0 for none), found a
+// few digits at a time within one 64-bit word.
+inline int FbxLeadingDigits(const char* pText, uint64_t& pValue) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
+  uint64_t lWord;
+  std::memcpy(&lWord, pText, sizeof lWord);
+  // A byte below '0' or above '9' sets its top bit (exact up to the first).
+  const uint64_t lOther =
+      ((lWord + 0x4646464646464646ull) | (lWord - 0x3030303030303030ull)) & 0x8080808080808080ull;
+  const int lCount = lOther ? __builtin_ctzll(lOther) >> 3 : 8;
+  if (lCount == 0) {
+    pValue = 0;
+    return 0;
+  }
+  // The digits moved to the top of the word (the first is its low byte)
+  // leave zeros before them.
+  uint64_t lValue = (lWord - 0x3030303030303030ull) << (8 * (8 - lCount));
+  lValue = (lValue * 10 + (lValue >> 8)) & 0x00FF00FF00FF00FFull;
+  lValue = (lValue * 100 + (lValue >> 16)) & 0x0000FFFF0000FFFFull;
+  pValue = (lValue * 10000 + (lValue >> 32)) & 0xFFFFFFFFull;
+  return lCount;
+#else
+  int lCount = 0;
+  pValue = 0;
+  while (lCount < 8 && static_cast<unsigned>(pText[lCount] - '0') < 10u) {
+    pValue = pValue * 10u + static_cast<unsigned>(pText[lCount++] - '0');
+  }
+  return lCount;
+#endif
+}
+
+// The value of a plain decimal text at pText (an optional sign, digits with
+// an optional point, no exponent) of at most 19 digits, making an integer up
+// to 2^53, and 22 decimals, as the number texts writers make: that integer
+// divided by a power of ten, both exact doubles, so the one rounding of the
+// division gives the nearest double, as from_chars does. False for any other
+// text, which from_chars reads; the number ends where from_chars ends it.
+inline bool FbxParsePlainDouble(const char* pText, size_t pLength, double& pValue, size_t& pUsed) {
+  if (!pText) return false;
+  static constexpr double kPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = pText;
+  const char* const lEnd = pText + pLength;
+  const bool lNegative = p < lEnd && *p == '-';
+  if (p < lEnd && (*p == '-' || *p == '+')) ++p;
+  uint64_t lDigits = 0;
+  const char* const lWhole = p;
+  for (; p < lEnd && static_cast<unsigned>(*p - '0') < 10u; ++p) {
+    if (p - lWhole == 19) return false;
+    lDigits = lDigits * 10u + static_cast<unsigned>(*p - '0');
+  }
+  int lCount = static_cast<int>(p - lWhole);  // digits so far
+  int lDecimals = 0;
+  if (p < lEnd && *p == '.') {
+    ++p;
+    uint64_t lEight = 0;
+    // Eight bytes at a time while they are there: the digits that lead them.
+    static constexpr uint64_t kUpToEight[] = {1,      10,      100,      1000,     10000,
+                                              100000, 1000000, 10000000, 100000000};
+    while (lEnd - p >= 8 && lCount <= 11) {
+      const int lTaken = FbxLeadingDigits(p, lEight);
+      lDigits = lDigits * kUpToEight[lTaken] + lEight;
+      p += lTaken;
+      lCount += lTaken;
+      lDecimals += lTaken;
+      if (lTaken < 8) break;
+    }
+    // Fewer than eight digits left to the end of the text: the eight bytes
+    // ending there, those before them taken as '0'.
+    const int lLeft = static_cast<int>(lEnd - p);
+    static constexpr uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    if (lLeft > 0 && lLeft < 8 && lEnd - pText >= 8 && lCount + lLeft <= 19 &&
+        FbxEightDigits(lEnd - 8, lEight, 8 - lLeft)) {
+      lDigits = lDigits * kScales[lLeft] + lEight;
+      p = lEnd;
+      lCount += lLeft;
+      lDecimals += lLeft;
+    }
+    for (; p < lEnd && static_cast<unsigned>(*p - '0') < 10u; ++p) {
+      if (lCount == 19) return false;
+      lDigits = lDigits * 10u + static_cast<unsigned>(*p - '0');
+      ++lCount;
+      ++lDecimals;
+    }
+  }
+  if (lCount == 0 || lDecimals > 22 || lDigits > (uint64_t(1) << 53) ||
+      (p < lEnd && (*p == 'e' || *p == 'E'))) {
+    return false;
+  }
+  const double lValue = static_cast<double>(lDigits) / kPowersOf10[lDecimals];
+  pValue = lNegative ? -lValue : lValue;
+  pUsed = static_cast<size_t>(p - pText);
+  return true;
+}
+
+// An optional minus and one to nine digits, not followed by a digit.
+inline bool FbxParsePlainInt(const char* pText, size_t pLength, int& pValue, size_t& pUsed) {
+  if (!pText || pLength == 0) return false;
+  const size_t lStart = pText[0] == '-' ? 1 : 0;
+  int lValue = 0;
+  size_t i = lStart;
+  for (; i < pLength && i - lStart < 9 && static_cast<unsigned>(pText[i] - '0') < 10u; ++i) {
+    lValue = lValue * 10 + (pText[i] - '0');
+  }
+  if (i == lStart || (i < pLength && static_cast<unsigned>(pText[i] - '0') < 10u)) return false;
+  pValue = lStart ? -lValue : lValue;
+  pUsed = i;
+  return true;
+}
 
 }  // namespace zevude_2006_11_1
 

@@ -59,6 +59,79 @@ void ReadLimits(KFbx& pFbx, KFbxProperty& pProperty) {
 
 using fbxfields::ReadValue;
 
+// Finds the properties the entries of an object's "Properties60" block name:
+// the object's own, then, for a node, its attribute's (whose entries follow
+// the node's in the block). Files list the entries in the object's property
+// order, so each search starts after the property found last.
+//
+// This and StoreEntry are all the block reading does per entry with the
+// object's properties.
+class EntryProperties {
+ public:
+  explicit EntryProperties(KFbxObject& pObject)
+      : mObject(pObject),
+        mCount(pObject.GetPropertyCount()),
+        mAttribute(nullptr),
+        mAttributeCount(0) {
+    if (KFbxNode* lNode = dynamic_cast<KFbxNode*>(&pObject)) mAttribute = lNode->GetNodeAttribute();
+    if (mAttribute) mAttributeCount = mAttribute->GetPropertyCount();
+  }
+
+  // The property named pName (exact name); invalid when neither object has
+  // it.
+  KFbxProperty Find(const char* pName) {
+    KFbxProperty lProperty = mObject.FindPropertyFrom(pName, mCursor, mCount);
+    if (!lProperty.IsValid() && mAttribute) {
+      lProperty = mAttribute->FindPropertyFrom(pName, mCursor, mAttributeCount);
+    }
+    if (lProperty.IsValid() && ++mCursor == mCount) mCursor = 0;
+    return lProperty;
+  }
+
+ private:
+  KFbxObject& mObject;
+  const int mCount;
+  KFbxNodeAttribute* mAttribute;
+  int mAttributeCount;
+  int mCursor = 0;
+};
+
+// The rest of one entry, the selected "Property" field after its name and
+// type name: the flags text pFlags ('A' animatable, 'U' user-defined, '+'
+// animated), the value, and for user-defined entries their limits or enum
+// names; all of it stored into pProperty.
+void StoreEntry(KFbx& pFbx, KFbxProperty& pProperty, const char* pFlags) {
+  pProperty.ModifyFlag(kFlagAnimatable, HasLetter(pFlags, 'A'));
+  const bool lUser = HasLetter(pFlags, 'U');
+  pProperty.ModifyFlag(kFlagUserDefined, lUser);
+  pProperty.ModifyFlag(kFlagAnimated, HasLetter(pFlags, '+'));
+  const KFbxTypeHandle lDataType = pProperty.GetPropertyDataType();
+  int32_t lEnumValue = 0;
+  if (lDataType != DTAction && lDataType != DTEvent) {
+    if (lDataType.GetType() == eFbxEnum && pFbx.FieldReadGetRemain() > 0) {
+      lEnumValue = pFbx.FieldReadInt();
+      pProperty.Set(&lEnumValue, eFbxInt);
+    } else {
+      ReadValue(pFbx, pProperty, lDataType.GetType());
+    }
+  }
+  if (!lUser) return;
+  switch (DataTypeToPropertyType(lDataType)) {
+    case eKTypeBool:
+    case eKTypeInt:
+    case eKTypeFloat:
+    case eKTypeDouble:
+      ReadLimits(pFbx, pProperty);
+      break;
+    case eKTypeEnum:
+      if (pFbx.FieldReadGetRemain() > 0) AddEnumNames(pProperty, pFbx.FieldReadString());
+      pProperty.Set(&lEnumValue, eFbxInt);
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
@@ -67,64 +140,25 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
     mFbx->FieldReadEnd();
     return true;
   }
-  const int lEntries = mFbx->FieldGetInstanceCount("Property");
-  const int lCount = pObject.GetPropertyCount();
-  KFbxNode* lNode = dynamic_cast<KFbxNode*>(&pObject);
-  KFbxNodeAttribute* lAttribute = lNode ? lNode->GetNodeAttribute() : nullptr;
-  const int lAttributeCount = lAttribute ? lAttribute->GetPropertyCount() : 0;
-  int lCursor = 0;
+  // The "Property" fields by their index: the loop looks no field up by name.
+  const int lField = mFbx->FieldFindIndex("Property");
+  const int lEntries = lField < 0 ? 0 : mFbx->FieldGetInstanceCount("Property");
+  EntryProperties lProperties(pObject);
   for (int k = 0; k < lEntries; ++k) {
-    if (!mFbx->FieldReadBeginInstance("Property", k)) break;
+    if (!mFbx->FieldReadBeginIndex(lField, k)) break;
     // A text read stays valid until the next one: the name is kept, the type
     // name is used before the flags are read, and the type looked up only
     // for a property to be made.
     const KString lName(mFbx->FieldReadString());
     const char* lTypeName = mFbx->FieldReadString();
-
-    KFbxProperty lProperty = pObject.FindPropertyFrom(lName.Buffer(), lCursor, lCount);
-    if (!lProperty.IsValid() && lAttribute) {
-      lProperty = lAttribute->FindPropertyFrom(lName.Buffer(), lCursor, lAttributeCount);
-    }
-    if (lProperty.IsValid()) {
-      if (++lCursor == lCount) lCursor = 0;
-    } else {
+    KFbxProperty lProperty = lProperties.Find(lName.Buffer());
+    if (!lProperty.IsValid()) {
       KFbxTypeHandle lType = mManager.GetDataTypeByName(lTypeName);
       if (lType.IsNull()) lType = GetDataTypeFromName(lTypeName);
       lProperty = KFbxProperty::CreateOrReuse(&pObject, lName.Buffer(), lType, "", false);
     }
     const char* lFlags = mFbx->FieldReadString();
-    if (lProperty.IsValid()) {
-      lProperty.ModifyFlag(kFlagAnimatable, HasLetter(lFlags, 'A'));
-      const bool lUser = HasLetter(lFlags, 'U');
-      lProperty.ModifyFlag(kFlagUserDefined, lUser);
-      lProperty.ModifyFlag(kFlagAnimated, HasLetter(lFlags, '+'));
-      const KFbxTypeHandle lDataType = lProperty.GetPropertyDataType();
-      int32_t lEnumValue = 0;
-      if (lDataType != DTAction && lDataType != DTEvent) {
-        if (lDataType.GetType() == eFbxEnum && mFbx->FieldReadGetRemain() > 0) {
-          lEnumValue = mFbx->FieldReadInt();
-          lProperty.Set(&lEnumValue, eFbxInt);
-        } else {
-          ReadValue(*mFbx, lProperty, lDataType.GetType());
-        }
-      }
-      if (lUser) {
-        switch (DataTypeToPropertyType(lDataType)) {
-          case eKTypeBool:
-          case eKTypeInt:
-          case eKTypeFloat:
-          case eKTypeDouble:
-            ReadLimits(*mFbx, lProperty);
-            break;
-          case eKTypeEnum:
-            if (mFbx->FieldReadGetRemain() > 0) AddEnumNames(lProperty, mFbx->FieldReadString());
-            lProperty.Set(&lEnumValue, eFbxInt);
-            break;
-          default:
-            break;
-        }
-      }
-    }
+    if (lProperty.IsValid()) StoreEntry(*mFbx, lProperty, lFlags);
     mFbx->FieldReadEnd();
   }
   mFbx->FieldReadBlockEnd();

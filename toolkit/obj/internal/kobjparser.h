@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/kgevector.h"
+#include "io/kfileview.h"
 #include "io/ktextscan.h"
 #include "obj/kfbxreaderobj.h"
 
@@ -53,9 +54,15 @@ struct KObjVector {
   double x, y, z;
 };
 
-// One face: its corners (a run of the parser's corner arrays), the
-// smoothing group, and the material state (material and texture) current
-// when it was read.
+// One corner of a face: its position, texture coordinate and normal
+// numbers (-1 for none), as the file gives them.
+struct KObjCorner {
+  int32_t v, vt, vn;
+};
+
+// One face: its corners (a run of its group's corners), the smoothing
+// group, and the material state (material and texture) current when it was
+// read.
 struct KObjFace {
   int32_t mFirst = 0;
   int32_t mCount = 0;
@@ -70,10 +77,14 @@ struct KObjMaterialState {
   KFbxTexture* mTexture = nullptr;
 };
 
-// One group: its faces by smoothing group (ordered as unsigned numbers, so
-// 0 first and negative numbers last), in file order.
+// One group: its faces and their corners in file order, and the faces by
+// smoothing group (ordered as unsigned numbers, so 0 first and negative
+// numbers last), in file order.
 struct KObjGroup {
   std::string mName;
+  std::vector<KObjCorner> mCorners;
+  std::vector<KObjFace> mFaceList;
+  // Numbers of faces in mFaceList by smoothing group.
   std::map<uint32_t, std::vector<int>> mFaces;
   // The face list of the smoothing group the last face went to.
   std::vector<int>* mLastFaces = nullptr;
@@ -81,8 +92,16 @@ struct KObjGroup {
   bool mAllNormals = true;
   bool mAllTextured = true;
   bool mSomeTextured = false;
-  int mFaceCount = 0;
-  int mCornerCount = 0;
+
+  int GetFaceCount() const { return static_cast<int>(mFaceList.size()); }
+  int GetCornerCount() const { return static_cast<int>(mCorners.size()); }
+  // Frees the faces and corners (once the group's mesh is built).
+  void ReleaseFaces() {
+    std::vector<KObjCorner>().swap(mCorners);
+    std::vector<KObjFace>().swap(mFaceList);
+    mFaces.clear();
+    mLastFaces = nullptr;
+  }
 };
 
 // A material read from a library, cached by name.
@@ -94,7 +113,9 @@ struct KObjMaterial {
 // One read of an OBJ file into a scene.
 class KFbxReaderObj::Parser {
  public:
-  Parser(KFbxReaderObj& pReader, KFbxScene& pScene, std::string_view pText);
+  // Reads pText, the content of pView (may be null), whose pages are handed
+  // back as the statements are read.
+  Parser(KFbxReaderObj& pReader, KFbxScene& pScene, std::string_view pText, KFileView* pView);
   // Destroys the materials and textures read from the libraries that joined
   // no scene (named by "usemtl" but used by no face, or read before the
   // read failed): the manager keeps nothing of a read once its scene goes.
@@ -105,10 +126,8 @@ class KFbxReaderObj::Parser {
   // The statement loop. False for a malformed statement (error set). The
   // text is not used afterwards.
   bool Parse();
-  // Gives the parsed arrays back the room they grew beyond their size (for
-  // when the text is gone and the meshes are still to be built).
-  void Compact();
-  // The group nodes under the scene's root node or the reference node.
+  // The group nodes under the scene's root node or the reference node; each
+  // group's faces are freed once its mesh stands.
   bool BuildNodes(bool pReferenceNode);
 
  private:
@@ -135,7 +154,7 @@ class KFbxReaderObj::Parser {
 
   // Building.
   void GenerateNormals(KObjGroup& pGroup);
-  KgeTVector FaceNormal(const KObjFace& pFace) const;
+  KgeTVector FaceNormal(const KObjGroup& pGroup, const KObjFace& pFace) const;
   // Position pIndex with its w (1 unless the file gave one); normal pIndex
   // with w 0.
   KgeTVector Position(size_t pIndex) const {
@@ -164,6 +183,9 @@ class KFbxReaderObj::Parser {
   KZevUdeManager& mManager;
   KFbxScene& mScene;
   KObjStatementReader mStatements;
+  KFileView* mView;
+  // Where the text read is not yet handed back to mView.
+  size_t mKept = 0;
 
   std::vector<KObjVector> mPositions;
   // The w of every position, made at the first position that gives one (1
@@ -171,8 +193,6 @@ class KFbxReaderObj::Parser {
   std::vector<double> mPositionW;
   std::vector<KgeVector2> mUVs;
   std::vector<KObjVector> mNormals;
-  std::vector<int> mCornerV, mCornerVT, mCornerVN;
-  std::vector<KObjFace> mFaces;
   std::vector<KObjMaterialState> mMaterialStates{KObjMaterialState()};
   std::map<std::string, KObjGroup, KNoCaseLess> mGroups;
 

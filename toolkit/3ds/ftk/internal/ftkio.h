@@ -27,9 +27,10 @@ int FtkReadChar();
 // when pFile has no stream, already has a buffer or memory runs out (the
 // stream is then written directly).
 void FtkBeginWriteBuffer(FtkFile* pFile);
-// Loads the whole of pFile (open for reading) into memory: reads, FtkTell and
-// FtkSeek then act on the memory, so that reading a chunk tree, which moves
-// about the file chunk by chunk, costs no system call. Kept until the file
+// Takes the whole of pFile (open for reading) into memory, mapped where the
+// system allows it, else read: reads, FtkTell and FtkSeek then act on the
+// memory, so that reading a chunk tree, which moves about the file chunk by
+// chunk, costs no system call. Kept until the file
 // is closed. Nothing when pFile has no stream or memory already, or when
 // the memory cannot be had or filled (reading then goes on from the stream).
 void FtkBeginReadBuffer(FtkFile* pFile);

@@ -1,0 +1,59 @@
+#include "os/filemapping.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+namespace zevude_2006_11_1 {
+namespace os {
+
+namespace {
+
+size_t PageSize() {
+  static const size_t sSize = [] {
+    const long lSize = sysconf(_SC_PAGESIZE);
+    return lSize > 0 ? static_cast<size_t>(lSize) : size_t(4096);
+  }();
+  return sSize;
+}
+
+}  // namespace
+
+const void* MapFileView(FILE* pStream, size_t& pSize, size_t pMinimumSize) {
+  pSize = 0;
+  if (!pStream) return nullptr;
+  const int lDescriptor = fileno(pStream);
+  struct stat lStat;
+  if (lDescriptor < 0 || fstat(lDescriptor, &lStat) != 0 || !S_ISREG(lStat.st_mode) ||
+      lStat.st_size <= 0 || static_cast<uint64_t>(lStat.st_size) < pMinimumSize ||
+      static_cast<uint64_t>(lStat.st_size) > static_cast<uint64_t>(SIZE_MAX)) {
+    return nullptr;
+  }
+  const size_t lSize = static_cast<size_t>(lStat.st_size);
+  void* lView = mmap(nullptr, lSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, lDescriptor, 0);
+  if (lView == MAP_FAILED) return nullptr;
+  pSize = lSize;
+  return lView;
+}
+
+void UnmapFileView(const void* pView, size_t pSize) {
+  if (pView && pSize > 0) munmap(const_cast<void*>(pView), pSize);
+}
+
+void DiscardFileViewPages(const void* pView, size_t pSize, size_t pStart, size_t pEnd) {
+  if (!pView || pEnd > pSize) pEnd = pView ? pSize : 0;
+  if (pStart >= pEnd) return;
+  const size_t lPage = PageSize();
+  const uintptr_t lBase = reinterpret_cast<uintptr_t>(pView);
+  // The view starts on a page boundary: whole pages are those between the
+  // first boundary at or after pStart and the last one at or before pEnd.
+  const uintptr_t lFirst = (lBase + pStart + lPage - 1) & ~(uintptr_t(lPage) - 1);
+  const uintptr_t lLast = (lBase + pEnd) & ~(uintptr_t(lPage) - 1);
+  if (lFirst >= lLast) return;
+  madvise(reinterpret_cast<void*>(lFirst), lLast - lFirst, MADV_DONTNEED);
+}
+
+}  // namespace os
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,31 @@
+#ifndef ZEVUDE_OS_FILEMAPPING_H
+#define ZEVUDE_OS_FILEMAPPING_H
+
+#include <cstddef>
+#include <cstdio>
+
+namespace zevude_2006_11_1 {
+namespace os {
+
+// Read-only views of whole files mapped into memory, over POSIX mmap.
+
+// Maps the whole content of the regular file open on pStream for reading
+// (its position and its buffer untouched); its size through pSize. The
+// pages are mapped at once from the system's file cache. Null (pSize 0)
+// when pStream is null, not a regular file, empty or smaller than
+// pMinimumSize bytes, or the system refuses the mapping: the caller then
+// reads the file instead.
+const void* MapFileView(FILE* pStream, size_t& pSize, size_t pMinimumSize = 1);
+
+// Unmaps a view MapFileView gave (pSize its size); null does nothing.
+void UnmapFileView(const void* pView, size_t pSize);
+
+// Hands the memory of the whole pages inside bytes [pStart, pEnd) of the
+// view back to the system. The view stays valid: a page touched again is
+// read again from the file.
+void DiscardFileViewPages(const void* pView, size_t pSize, size_t pStart, size_t pEnd);
+
+}  // namespace os
+}  // namespace zevude_2006_11_1
+
+#endif
