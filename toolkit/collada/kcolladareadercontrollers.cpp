@@ -312,6 +312,7 @@ bool KFbxReaderColladaImpl::ConvertShape(KFbxGeometry* pBase, const KString& pBa
       continue;
     }
     auto* lTargetMesh = static_cast<KFbxMesh*>(lTarget);
+    UseMesh(lTargetMesh);
     KFbxShape* lShape = KFbxShape::Create(&mManager, "");
     if (!lShape) return mImportStatus = false;
     CopyControlPoints(lShape, lTargetMesh);

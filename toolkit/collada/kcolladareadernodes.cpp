@@ -82,48 +82,16 @@ void KFbxReaderColladaImpl::AddChannel(const KString& pKey, const KString& pKind
   mChannelTable.Add(pKey.Buffer(), reinterpret_cast<kReference>(mChannels.back().get()));
 }
 
+bool KFbxReaderColladaImpl::IsDefaultCameraId(const KString& pId) {
+  return IsOneOf(pId, {"persp", "top", "bottom", "left", "right", "side", "front", "back"});
+}
+
 bool KFbxReaderColladaImpl::IsImportableNodeId(const KString& pId) {
-  if (IsOneOf(pId, {"persp", "top", "bottom", "left", "right", "side", "front", "back"})) {
+  if (IsDefaultCameraId(pId)) {
     ReportWarning("Camera " + pId + " will not be imported.");
     return false;
   }
   return true;
-}
-
-bool KFbxReaderColladaImpl::ImportVisualScene(xmlNode* pElement) {
-  KString lId = ColladaGetAttribute(pElement, "id");
-  KFbxScene* lScene = KFbxScene::Create(&mManager, "");
-  if (!lScene) return mImportStatus = false;
-  // This visual scene's instances add their poses from here on.
-  const size_t lFirstPose = mInstancePoses.size();
-  for (xmlNode* lChild = ColladaNextElement(pElement->children); lChild;
-       lChild = ColladaNextElement(lChild->next)) {
-    KString lName = ColladaElementName(lChild);
-    if (lName == "node") {
-      KString lNodeName = ColladaGetAttribute(lChild, "name");
-      KString lNodeId = ColladaGetAttribute(lChild, "id");
-      if (!IsImportableNodeId(lNodeId)) continue;
-      KFbxNode* lNode = KFbxNode::Create(&mManager, lNodeId.Buffer());
-      if (!lNode) return mImportStatus = false;
-      lNode->SetTransformInheritType(1);
-      if (!ImportNodeContent(lChild, lNode, lNodeId)) return mImportStatus = false;
-      if (!lScene->GetRootNode()->AddChild(lNode)) {
-        ReportError("could not add node " + lNodeName + "\nError: " +
-                    lScene->GetRootNode()->GetErrorString());
-        return mImportStatus = false;
-      }
-    } else if (lName == "extra") {
-      ReportWarning("Extra node is not supported in node " + ColladaElementName(pElement));
-    } else if (lName == "boundingbox") {
-      WarnOnce(lName, "Bounding boxes are not supported");
-    } else {
-      ReportError("structure " + lName + " unknown");
-      return mImportStatus = false;
-    }
-  }
-  for (size_t i = lFirstPose; i < mInstancePoses.size(); ++i) lScene->ConnectSrcObject(mInstancePoses[i]);
-  mVisualSceneTable.Add(lId.Buffer(), reinterpret_cast<kReference>(lScene));
-  return mImportStatus = true;
 }
 
 bool KFbxReaderColladaImpl::ImportNodeContent(xmlNode* pElement, KFbxNode* pNode,
@@ -417,10 +385,16 @@ bool KFbxReaderColladaImpl::ImportNodeGeometry(xmlNode* pElement, KFbxNode* pNod
                                                KFbxNodeAttribute* pAttribute) {
   switch (pAttribute->GetAttributeType()) {
     case KFbxNodeAttribute::eMESH: {
-      KFbxMesh* lMesh = KFbxMesh::Create(&mManager, "");
-      if (!lMesh) return mImportStatus = false;
-      pNode->SetNodeAttribute(lMesh);
-      CopyMesh(lMesh, static_cast<KFbxMesh*>(pAttribute));
+      // The last use of a library mesh takes the mesh itself; the uses
+      // before it get copies of it as the document made it.
+      if (UseMesh(pAttribute)) {
+        pNode->SetNodeAttribute(static_cast<KFbxMesh*>(pAttribute));
+      } else {
+        KFbxMesh* lMesh = KFbxMesh::Create(&mManager, "");
+        if (!lMesh) return mImportStatus = false;
+        pNode->SetNodeAttribute(lMesh);
+        CopyMesh(lMesh, static_cast<KFbxMesh*>(pAttribute));
+      }
       pNode->SetShadingMode(5);
       return mImportStatus = true;
     }

@@ -104,6 +104,20 @@ class ColladaTable {
   std::unordered_map<std::string, int> mFirst;
 };
 
+// A visual scene read: its element, its top nodes and their elements, its
+// instances' poses; once attached under the caller's scene's root, the
+// number of the scene's sources before, and whether an instance of the
+// document's scene completed it.
+struct ColladaVisualScene {
+  xmlNode* element = nullptr;
+  std::vector<KFbxNode*> nodes;
+  std::vector<xmlNode*> nodeElements;
+  std::vector<KFbxPose*> poses;
+  int firstSource = 0;
+  bool attached = false;
+  bool merged = false;
+};
+
 // A shape a morph gave a node's mesh, animated through its weights source.
 struct ColladaMorphChannel {
   KString weightsSourceId;
@@ -178,12 +192,30 @@ class KFbxReaderColladaImpl {
   bool ImportAsset(xmlNode* pAsset, KFbxScene& pScene, KFbxSceneInfo* pSceneInfo);
   bool ImportLibrary(KFbxScene& pScene, xmlNode* pLibrary);
   bool ImportScene(KFbxScene& pScene, xmlNode* pSceneElement);
-  // pVisualScene's nodes copied under pScene's root, with copies of its
-  // poses.
-  bool MergeVisualScene(KFbxScene& pScene, KFbxScene* pVisualScene);
-  // pVisualScene's nodes themselves moved under pScene's root, with all the
-  // visual scene holds (its last instance needs no copy).
-  bool MoveVisualScene(KFbxScene& pScene, KFbxScene* pVisualScene);
+  // Reads which visual scenes pRoot's first "scene" instances, before the
+  // libraries: the first one is built where its library stands, and its
+  // library meshes go to their last instance when it is the only one.
+  void PlanVisualScenes(xmlNode* pRoot);
+  // Builds the visual scene pElement and files it under its id; the one
+  // "scene" instances first goes straight under pScene's root.
+  bool ImportVisualScene(KFbxScene& pScene, xmlNode* pElement);
+  // Builds pElement's nodes into pBuilt, in no scene yet.
+  bool BuildVisualScene(xmlNode* pElement, ColladaVisualScene& pBuilt);
+  // pBuilt's nodes become children of pScene's root (joining the scene with
+  // all they hold) and its instances' poses pScene's.
+  bool AttachVisualScene(KFbxScene& pScene, ColladaVisualScene& pBuilt);
+  // What an instance of a built visual scene completes: the root gets the
+  // transform of a new node, the nodes inherit their parents' transforms as
+  // copies do, and poses and clusters holding nodes outside the scene's tree
+  // take the scene's nodes of their names.
+  void FinishVisualScene(KFbxScene& pScene, const ColladaVisualScene& pBuilt);
+  // Another instance of a visual scene already built: copies of its nodes
+  // under the root, with copies of its poses.
+  bool CopyVisualScene(KFbxScene& pScene, const ColladaVisualScene& pBuilt);
+  // After a failed read: takes out of pScene what a visual scene no
+  // instance completed put there, so that the read leaves it behind.
+  void UndoVisualScenes(KFbxScene& pScene);
+  static void ResetRootTransform(KFbxNode* pRoot);
   bool CopyNodeTree(KFbxNode* pTarget, KFbxNode* pSource);
   bool CopyNode(KFbxNode* pTarget, KFbxNode* pSource);
   bool CopyNodeAttribute(KFbxNode* pTarget, KFbxNode* pSource);
@@ -194,14 +226,19 @@ class KFbxReaderColladaImpl {
   void CopyPoseInto(KFbxPose* pTarget, KFbxPose* pSource, KFbxScene* pScene);
   void RelinkClusters(KFbxScene& pScene, KFbxNode* pNode);
   void ConnectMaterials(KFbxScene& pScene);
+  // Whether an animation gave a node of the scene the take it keys.
+  bool TakeKeyed() const { return mTakeKeyed; }
 
   // Nodes and transforms.
-  bool ImportVisualScene(xmlNode* pElement);
   bool ImportNodeContent(xmlNode* pElement, KFbxNode* pNode, const KString& pId);
   bool ImportTransforms(xmlNode* pElement, KFbxNode* pNode);
   KgeTVector ReadRotate(xmlNode* pElement, KFbxNode* pNode, int& pAxis, KgeTVector pAngles);
   static int ComputeRotationOrder(const int pPosition[3], int pCount);
   bool ImportNodeGeometry(xmlNode* pElement, KFbxNode* pNode, KFbxNodeAttribute* pAttribute);
+  // The ids of the views other programs add to every scene ("persp",
+  // "top" ...), whose nodes are not read.
+  static bool IsDefaultCameraId(const KString& pId);
+  // False, with a warning, for such an id.
   bool IsImportableNodeId(const KString& pId);
   bool ImportInstance(xmlNode* pInstance, KFbxNode* pNode);
   bool ImportBindMaterial(xmlNode* pBindMaterial, KFbxNode* pNode);
@@ -290,7 +327,13 @@ class KFbxReaderColladaImpl {
   static void ParseAnimationTarget(const KString& pTarget, KString& pOwner, KString& pPath,
                                    KString& pMember);
 
-  // Copies for instances.
+  // Library meshes and their instances.
+  // Counts, for the visual scene pElement, how often each library mesh is
+  // instanced or read as a morph target.
+  void CountMeshUses(xmlNode* pElement);
+  // One use of pMesh done; true when it was the last one and the mesh may go
+  // to its instance itself.
+  bool UseMesh(const KFbxNodeAttribute* pMesh);
   void CopyMesh(KFbxMesh* pTarget, KFbxMesh* pSource);
   void CopyControlPoints(KFbxGeometryBase* pTarget, KFbxGeometryBase* pSource);
   // Sets shape pIndex's default weight on pGeometry: its property and its
@@ -353,6 +396,16 @@ class KFbxReaderColladaImpl {
   std::vector<std::unique_ptr<ColladaController>> mControllers;
   std::vector<std::unique_ptr<std::vector<ColladaMorphChannel>>> mMorphChannels;
   bool mTakeSpanSet = false;
+  bool mTakeKeyed = false;
+  // The visual scenes the document's scene instances, in order (ids), and
+  // those built so far.
+  std::vector<KString> mInstancedScenes;
+  int mVisualSceneCount = 0;
+  std::vector<std::unique_ptr<ColladaVisualScene>> mVisualScenes;
+  // Library meshes with the number of their uses still to come; filled only
+  // when the document's scene instances one visual scene (the schema's
+  // form), else every instance gets a copy.
+  std::unordered_map<const KFbxNodeAttribute*, int> mMeshUses;
   KString mFirstError;
   // Where ReportError keeps its first text instead of reporting it; null
   // when it reports.
