@@ -56,6 +56,16 @@ bool IsOneOf(const KString& pText, std::initializer_list<const char*> pNames) {
   return false;
 }
 
+// Whether any layer of pMesh has a texture element.
+bool HasTextures(const KFbxMesh* pMesh) {
+  for (int l = 0; l < pMesh->GetLayerCount(); ++l) {
+    for (int c = 0; c < KFbxLayer::kChannelCount; ++c) {
+      if (pMesh->GetLayer(l)->GetTextures(KFbxLayer::GetChannelType(c))) return true;
+    }
+  }
+  return false;
+}
+
 // Sets Lcl Translation, Rotation (Euler degrees in pOrder) and Scaling from
 // the affine part of pMatrix.
 void SetTransformFromMatrix(KFbxNode* pNode, const KgeMatrix& pMatrix, int pOrder) {
@@ -78,8 +88,10 @@ void SetTransformFromMatrix(KFbxNode* pNode, const KgeMatrix& pMatrix, int pOrde
 }  // namespace
 
 void KFbxReaderColladaImpl::AddChannel(const KString& pKey, const KString& pKind, int pAxis) {
-  mChannels.push_back(std::unique_ptr<ColladaChannel>(new ColladaChannel{pKind, pAxis}));
-  mChannelTable.Add(pKey.Buffer(), reinterpret_cast<kReference>(mChannels.back().get()));
+  // A look-up finds the first channel of a key: later ones are not kept.
+  if (mChannelTable.Find(pKey.Buffer()) >= 0) return;
+  mChannels.push_back(ColladaChannel{pKind, pAxis});
+  mChannelTable.Add(pKey.Buffer(), reinterpret_cast<kReference>(&mChannels.back()));
 }
 
 bool KFbxReaderColladaImpl::IsDefaultCameraId(const KString& pId) {
@@ -111,6 +123,8 @@ bool KFbxReaderColladaImpl::ImportNodeContent(xmlNode* pElement, KFbxNode* pNode
       if (!IsImportableNodeId(lChildId)) continue;
       KFbxNode* lNode = KFbxNode::Create(&mManager, lChildId.Buffer());
       if (!lNode) return mImportStatus = false;
+      // Every node inherits its parent's transform as copies do.
+      lNode->SetTransformInheritType(1);
       if (!ImportNodeContent(lChild, lNode, lChildId)) return mImportStatus = false;
       pNode->AddChild(lNode);
     }
@@ -339,7 +353,10 @@ bool KFbxReaderColladaImpl::ImportBindMaterial(xmlNode* pBindMaterial, KFbxNode*
     lDirect.InsertAt(lIndex, &lMaterial);
     if (lPlaceholder) mReplacedMaterials.insert(lPlaceholder);
     // The textures follow the material the symbol now stands for, whatever
-    // the symbol is called.
+    // the symbol is called: nothing to do for a material without textures
+    // on a mesh without any.
+    const ColladaTextureBindings* lBindings = FindBindings(lMaterialId);
+    if (!lBindings && !HasTextures(lMesh)) continue;
     if (lPolygonsOf.empty()) {
       lPolygonsOf.resize(static_cast<size_t>(lDirect.GetCount()));
       const KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
@@ -352,7 +369,7 @@ bool KFbxReaderColladaImpl::ImportBindMaterial(xmlNode* pBindMaterial, KFbxNode*
     }
     static const std::vector<int> kNone;
     const std::vector<int>& lPolygons = lIndex < static_cast<int>(lPolygonsOf.size()) ? lPolygonsOf[lIndex] : kNone;
-    if (!ApplyTextureBindings(lMesh, lPolygons, FindBindings(lMaterialId))) return mImportStatus = false;
+    if (!ApplyTextureBindings(lMesh, lPolygons, lBindings)) return mImportStatus = false;
   }
   return mImportStatus = true;
 }
@@ -464,12 +481,13 @@ bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode)
   KgeMatrix lMatrix;
   for (xmlNode* lChild = ColladaNextElement(pElement->children); lChild;
        lChild = ColladaNextElement(lChild->next)) {
-    KString lName = ColladaElementName(lChild);
-    KString lSid = ColladaGetAttribute(lChild, "sid");
-    KString lKey = KString(pNode->GetName()) + "/" + lSid;
-    if (lName == "perspective") {
+    auto Is = [lChild](const char* pName) { return ColladaIsElement(lChild, pName); };
+    // The channels of a transform go under the node's name and the
+    // transform's sid.
+    auto Key = [pNode](const KString& pSid) { return KString(pNode->GetName()) + "/" + pSid; };
+    if (Is("perspective")) {
       ReportWarning("<perspective> is not supported.");
-    } else if (lName == "matrix") {
+    } else if (Is("matrix")) {
       KString lText = ColladaGetContent(lChild);
       const char* lCursor = lText.Buffer();
       lMatrix.SetIdentity();
@@ -478,7 +496,8 @@ bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode)
       lMatrix.m[15] = 1.0;
       pNode->SetCachedLocalMatrix(lMatrix);
       lHasMatrix = true;
-    } else if (lName == "rotate") {
+    } else if (Is("rotate")) {
+      const KString lSid = ColladaGetAttribute(lChild, "sid");
       int lAxis = -1;
       if (IsOneOf(lSid, {"jointOrientX", "jointOrientY", "jointOrientZ"})) {
         pNode->SetPreRotation(0, ReadRotate(lChild, pNode, lAxis, pNode->GetPreRotation(0)));
@@ -493,14 +512,16 @@ bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode)
         pNode->SetLclRotation(lRotation);
         pNode->SetRotationActive(true);
         if (lAxis >= 0) lPosition[lAxis] = lCount++;
-        AddChannel(lKey, "rotate", lAxis);
+        AddChannel(Key(lSid), "rotate", lAxis);
       }
-    } else if (lName == "scale") {
+    } else if (Is("scale")) {
+      const KString lKey = Key(ColladaGetAttribute(lChild, "sid"));
       pNode->SetLclScaling(ReadVector3(lChild));
       for (int i = 0; i < 3; ++i) AddChannel(lKey, "scale", i);
-    } else if (lName == "skew") {
-      WarnOnce(lName, "transform is not supported by FBX: " + lName);
-    } else if (lName == "translate") {
+    } else if (Is("skew")) {
+      WarnOnce("skew", "transform is not supported by FBX: skew");
+    } else if (Is("translate")) {
+      const KString lSid = ColladaGetAttribute(lChild, "sid");
       KgeTVector lValue = ReadVector3(lChild);
       if (lSid == "rotatePivot") {
         pNode->SetRotationPivot(0, lValue);
@@ -512,14 +533,15 @@ bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode)
         pNode->SetScalingOffset(0, lValue);
       } else if (lSid != "rotatePivotInverse" && lSid != "scalePivotInverse") {
         pNode->SetLclTranslation(lValue);
+        const KString lKey = Key(lSid);
         for (int i = 0; i < 3; ++i) AddChannel(lKey, "translate", i);
       }
-    } else if (lName == "extra") {
-      WarnOnce(lName, "Extra node is not supported in node");
-    } else if (!IsOneOf(lName, {"instance", "instance_geometry", "instance_camera",
-                                "instance_light", "instance_controller", "instance_node",
-                                "boundingbox", "node", "lookat"})) {
-      ReportError("structure " + lName + " unknown\n");
+    } else if (Is("extra")) {
+      WarnOnce("extra", "Extra node is not supported in node");
+    } else if (!Is("instance") && !Is("instance_geometry") && !Is("instance_camera") && !Is("instance_light") &&
+               !Is("instance_controller") && !Is("instance_node") && !Is("boundingbox") && !Is("node") &&
+               !Is("lookat")) {
+      ReportError("structure " + ColladaElementName(lChild) + " unknown\n");
       return mImportStatus = false;
     }
   }

@@ -56,12 +56,9 @@ bool IsUnsupportedLibrary(const KString& pName) {
 }  // namespace
 
 KFbxReaderColladaImpl::KFbxReaderColladaImpl(KZevUdeManager& pManager)
-    : mManager(pManager), mImportStatus(true), mDocument(nullptr), mCurrentVisualScene(nullptr) {}
+    : mManager(pManager), mImportStatus(true), mCurrentVisualScene(nullptr) {}
 
-KFbxReaderColladaImpl::~KFbxReaderColladaImpl() {
-  if (mDocument) xmlFreeDoc(mDocument);
-  DestroyReplacedMaterials();
-}
+KFbxReaderColladaImpl::~KFbxReaderColladaImpl() { DestroyReplacedMaterials(); }
 
 void KFbxReaderColladaImpl::DestroyReplacedMaterials() {
   if (mReplacedMaterials.empty()) return;
@@ -97,8 +94,8 @@ void KFbxReaderColladaImpl::DestroyReplacedMaterials() {
 }
 
 void KFbxReaderColladaImpl::ClearReadState() {
-  if (mDocument) xmlFreeDoc(mDocument);
-  mDocument = nullptr;
+  mDocument.Clear();
+  mCorners.Clear();
   mCurrentVisualScene = nullptr;
   for (ColladaTable* lTable : {&mVisualSceneTable, &mMaterialTable, &mEffectTable, &mImageTable,
                               &mTextureTable, &mAttributeTable, &mControllerTable,
@@ -126,9 +123,7 @@ bool KFbxReaderColladaImpl::ReadDocument(const KString& pFileName, KFbxScene& pS
   mTakeKeyed = false;
   mDocumentPath = MakeFullPath(pFileName.Buffer());
   xmlResetLastError();
-  mDocument = xmlReadFile(pFileName.Buffer(), nullptr,
-                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (!mDocument) {
+  if (!mDocument.Read(pFileName.Buffer())) {
     // What libxml2 found wrong.
     const xmlError* lError = xmlGetLastError();
     if (lError && lError->message) {
@@ -138,7 +133,7 @@ bool KFbxReaderColladaImpl::ReadDocument(const KString& pFileName, KFbxScene& pS
   }
   const KFbxObject* lLastOld = nullptr;
   const int lOldCount = CountObjects(&lLastOld);
-  xmlNode* lRoot = xmlDocGetRootElement(mDocument);
+  xmlNode* lRoot = mDocument.GetRoot();
   const bool lRead = lRoot && ImportCollada(pScene, lRoot);
   if (!lRead) UndoVisualScenes(pScene);
   ReleaseReadObjects(pScene, lOldCount, lLastOld);
@@ -370,8 +365,8 @@ bool KFbxReaderColladaImpl::ImportLibrary(KFbxScene& pScene, xmlNode* pLibrary) 
     ReportError("Unrecognized library element: " + lName);
     return mImportStatus = false;
   }
-  for (xmlNode* lChild = ColladaNextElement(pLibrary->children); lChild;
-       lChild = ColladaNextElement(lChild->next)) {
+  for (xmlNode* lChild = ColladaNextElement(pLibrary->children), *lNext = nullptr; lChild; lChild = lNext) {
+    lNext = ColladaNextElement(lChild->next);
     if (!ColladaIsElement(lChild, kChildNames[lKind])) continue;
     bool lResult = true;
     switch (lKind) {
@@ -389,6 +384,9 @@ bool KFbxReaderColladaImpl::ImportLibrary(KFbxScene& pScene, xmlNode* pLibrary) 
       default: lResult = ImportVisualScene(pScene, lChild); break;
     }
     if (!lResult) return mImportStatus = false;
+    // A geometry or controller stands as objects now: its part of the
+    // document goes.
+    if (lKind == kGeometry || lKind == kController) mDocument.Release(lChild);
   }
   return mImportStatus = true;
 }
@@ -534,14 +532,6 @@ void KFbxReaderColladaImpl::ResetRootTransform(KFbxNode* pRoot) {
 void KFbxReaderColladaImpl::FinishVisualScene(KFbxScene& pScene, const ColladaVisualScene& pBuilt) {
   KFbxNode* lRoot = pScene.GetRootNode();
   ResetRootTransform(lRoot);
-  // The nodes inherit their parents' transforms as copies do.
-  std::vector<KFbxNode*> lPending(pBuilt.nodes);
-  while (!lPending.empty()) {
-    KFbxNode* lNode = lPending.back();
-    lPending.pop_back();
-    lNode->SetTransformInheritType(1);
-    for (int i = 0; i < lNode->GetChildCount(); ++i) lPending.push_back(lNode->GetChild(i));
-  }
   // Poses and clusters holding nodes outside the scene's tree (links no
   // joint of this visual scene took over) take the scene's nodes of their
   // names, as copies do.

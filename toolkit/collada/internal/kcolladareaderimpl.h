@@ -6,6 +6,7 @@
 #include <libxml/tree.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
@@ -13,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "collada/internal/kcolladadocument.h"
 #include "collada/internal/kcolladaelement.h"
 #include "core/base/kgematrix.h"
 #include "core/base/kstring.h"
@@ -78,11 +80,11 @@ struct ColladaController {
 // key: a document instances thousands of library elements by id.
 class ColladaTable {
  public:
-  // Appends pKey (null reads as "") with pReference; its index, or -1 when
-  // memory runs out.
+  // Appends pKey (null reads as "") with pReference; its index.
   int Add(const char* pKey, kReference pReference) {
-    const int lIndex = mList.Add(pKey, pReference);
-    if (lIndex >= 0) mFirst.emplace(pKey ? pKey : "", lIndex);
+    const int lIndex = static_cast<int>(mReferences.size());
+    mReferences.push_back(pReference);
+    mFirst.emplace(pKey ? pKey : "", lIndex);
     return lIndex;
   }
   // The index of the first entry of pKey (exact bytes); -1 when none or for
@@ -92,15 +94,17 @@ class ColladaTable {
     const auto lFound = mFirst.find(pKey);
     return lFound == mFirst.end() ? -1 : lFound->second;
   }
-  kReference GetReferenceAt(int pIndex) const { return mList.GetReferenceAt(pIndex); }
-  int GetCount() const { return mList.GetCount(); }
+  kReference GetReferenceAt(int pIndex) const {
+    return pIndex >= 0 && pIndex < GetCount() ? mReferences[static_cast<size_t>(pIndex)] : kReference();
+  }
+  int GetCount() const { return static_cast<int>(mReferences.size()); }
   void Clear() {
-    mList.Clear();
+    mReferences.clear();
     mFirst.clear();
   }
 
  private:
-  KStringList mList;
+  std::vector<kReference> mReferences;
   std::unordered_map<std::string, int> mFirst;
 };
 
@@ -137,13 +141,43 @@ enum ColladaPrimitiveKind {
   eColladaNotAPrimitive
 };
 
-// One corner list of a primitive element cut into polygons: the list's
-// numbers (corner k starts at number k x stride), the corner numbers of every
-// polygon one polygon after the other, and the size of each polygon.
-struct ColladaCornerList {
-  std::vector<int> values;
-  std::vector<int> corners;
-  std::vector<int> sizes;
+// One polygon of a primitive element: its corners' number groups start
+// stride numbers apart from first on, or, when listed, at the offsets
+// listed from offsets[first] on.
+struct ColladaPolygonCorners {
+  size_t first;
+  int size;
+  bool listed;
+};
+
+// The polygons of a primitive element and the numbers their corners read:
+// the document's parsed numbers, or the element's text parsed into text.
+// The arrays keep their room from one primitive to the next.
+struct ColladaPrimitiveCorners {
+  // One corner list: count numbers from first on.
+  struct List {
+    size_t first;
+    size_t count;
+  };
+  const int32_t* numbers = nullptr;
+  size_t numberCount = 0;
+  std::vector<ColladaPolygonCorners> polygons;
+  std::vector<size_t> offsets;
+  std::vector<int32_t> text;
+  std::vector<List> lists;
+  void Clear() {
+    numbers = nullptr;
+    numberCount = 0;
+    polygons.clear();
+    offsets.clear();
+    text.clear();
+    lists.clear();
+  }
+  // Where corner pCorner of pPolygon starts.
+  size_t Offset(const ColladaPolygonCorners& pPolygon, int pCorner, int64_t pStride) const {
+    return pPolygon.listed ? offsets[pPolygon.first + static_cast<size_t>(pCorner)]
+                           : pPolygon.first + static_cast<size_t>(pCorner) * static_cast<size_t>(pStride);
+  }
 };
 
 // What ColladaReadPrimitiveCorners left out.
@@ -154,10 +188,12 @@ enum {
 
 // The kind of a primitive element; eColladaNotAPrimitive for anything else.
 ColladaPrimitiveKind ColladaGetPrimitiveKind(const xmlNode* pElement);
-// Appends the corner lists of pPrimitive, each value group of pStride
-// numbers one corner, to pLists; the flags of what was left out. Corners
-// never lie past their list's values.
-int ColladaReadPrimitiveCorners(const xmlNode* pPrimitive, int64_t pStride, std::vector<ColladaCornerList>& pLists);
+// The polygons of pPrimitive into pCorners (emptied first), each number
+// group of pStride numbers one corner: one per "p" of "polygons" (and per
+// outer boundary of a "ph"), those of "vcount" corners cut from the "p" of a
+// "polylist", triangles from "triangles", "tristrips" and "trifans". The
+// flags of what was left out. Corners never lie past their list's numbers.
+int ColladaReadPrimitiveCorners(const xmlNode* pPrimitive, int64_t pStride, ColladaPrimitiveCorners& pCorners);
 
 class KFbxReaderColladaImpl {
  public:
@@ -205,9 +241,8 @@ class KFbxReaderColladaImpl {
   // all they hold) and its instances' poses pScene's.
   bool AttachVisualScene(KFbxScene& pScene, ColladaVisualScene& pBuilt);
   // What an instance of a built visual scene completes: the root gets the
-  // transform of a new node, the nodes inherit their parents' transforms as
-  // copies do, and poses and clusters holding nodes outside the scene's tree
-  // take the scene's nodes of their names.
+  // transform of a new node, and poses and clusters holding nodes outside
+  // the scene's tree take the scene's nodes of their names.
   void FinishVisualScene(KFbxScene& pScene, const ColladaVisualScene& pBuilt);
   // Another instance of a visual scene already built: copies of its nodes
   // under the root, with copies of its poses.
@@ -368,7 +403,9 @@ class KFbxReaderColladaImpl {
   KString mColladaVersion;
   KString mDocumentPath;
   KStringList mWarnedNames;
-  xmlDoc* mDocument;
+  ColladaDocument mDocument;
+  // The polygons of the primitive element being read (room kept).
+  ColladaPrimitiveCorners mCorners;
   xmlNode* mCurrentVisualScene;
   ColladaTable mVisualSceneTable;
   ColladaTable mMaterialTable;
@@ -391,7 +428,7 @@ class KFbxReaderColladaImpl {
   // reader unless a mesh still holds them (DestroyReplacedMaterials).
   std::set<KFbxObject*> mReplacedMaterials;
   // The records the tables point at.
-  std::vector<std::unique_ptr<ColladaChannel>> mChannels;
+  std::deque<ColladaChannel> mChannels;
   std::vector<std::unique_ptr<ColladaTextureBindings>> mBindings;
   std::vector<std::unique_ptr<ColladaController>> mControllers;
   std::vector<std::unique_ptr<std::vector<ColladaMorphChannel>>> mMorphChannels;
