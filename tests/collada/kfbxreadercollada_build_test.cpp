@@ -116,6 +116,34 @@ TEST_F(ColladaTest, EachInstanceOfALibraryMeshGetsTheMeshTheDocumentMade) {
   }
 }
 
+// A symbol the instances leave unbound keeps one placeholder material,
+// shared by every mesh of the library geometry that keeps it; none is left
+// for a symbol every instance binds.
+TEST_F(ColladaTest, UnboundInstancesShareTheirSymbolsPlaceholder) {
+  for (const bool lAllBound : {false, true}) {
+    SCOPED_TRACE(lAllBound ? "all bound" : "two unbound");
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    const std::string lNodes = lAllBound ? Instance("a", "g", true) + Instance("b", "g", true)
+                                         : Instance("a", "g") + Instance("b", "g", true) + Instance("c", "g");
+    ASSERT_TRUE(ReadFile(WriteTemporary(MeshUseDocument(lNodes)), lScene));
+    int lPlaceholders = 0;
+    for (int m = 0; m < mManager->GetSrcObjectCount(KFbxSurfaceMaterial::ClassId); ++m) {
+      const KFbxObject* lMaterial = mManager->GetSrcObject(KFbxSurfaceMaterial::ClassId, m);
+      lPlaceholders += std::string(lMaterial->GetName()) == "SYM";
+    }
+    EXPECT_EQ(lPlaceholders, lAllBound ? 0 : 1);
+    auto MaterialOf = [lScene](const char* pNode) {
+      return lScene->GetRootNode()->FindChild(pNode, true)->GetMesh()->GetLayer(0)->GetMaterials()->GetDirectArray().GetAt(0);
+    };
+    if (!lAllBound) {
+      EXPECT_EQ(MaterialOf("a"), MaterialOf("c"));
+      EXPECT_STREQ(MaterialOf("a")->GetName(), "SYM");
+      EXPECT_STREQ(MaterialOf("b")->GetName(), "rock");
+    }
+    lScene->Destroy();
+  }
+}
+
 // The scene's nodes: the root and the camera switcher, and every node of
 // the root's tree; nothing else.
 void ExpectOnlyTreeNodes(KFbxScene& pScene) {

@@ -113,6 +113,18 @@ struct ColladaDocumentParser {
   ColladaNumbers* target = nullptr;
   std::string text;
   std::vector<float> reals;
+  std::vector<int32_t> counts;
+  // The primitives and "vertex_weights" open, innermost last: their "p" and
+  // "v" numbers and their parts gather in room kept from element to
+  // element, from first on, and are stored at their size when it ends.
+  struct Open {
+    ColladaNumbers* numbers;
+    size_t firstInteger;
+    size_t firstPart;
+  };
+  std::vector<Open> open;
+  std::vector<int32_t> integers;
+  std::vector<ColladaNumbers::Part> parts;
 
   // The classes of the names met, by the address libxml2 interns each
   // name at (every element of the parse carries its name from one table).
@@ -156,17 +168,19 @@ struct ColladaDocumentParser {
         target->reals.assign(reals.begin(), reals.end());
         break;
       case ePart: {
-        const size_t lFirst = target->integers.size();
-        ColladaAppendIntList(text.c_str(), target->integers);
-        target->parts.push_back({lFirst, target->integers.size() - lFirst, nullptr});
+        const size_t lFirst = integers.size();
+        ColladaAppendIntList(text.c_str(), integers);
+        parts.push_back({lFirst - open.back().firstInteger, integers.size() - lFirst, nullptr});
         break;
       }
       case eCounts:
-        ColladaAppendIntList(text.c_str(), target->counts);
+        counts.clear();
+        ColladaAppendIntList(text.c_str(), counts);
+        target->counts.assign(counts.begin(), counts.end());
         target->countsRead = true;
         break;
       case eValues:
-        ColladaAppendIntList(text.c_str(), target->integers);
+        ColladaAppendIntList(text.c_str(), integers);
         target->valuesRead = true;
         break;
       case eIgnored:
@@ -199,7 +213,8 @@ struct ColladaDocumentParser {
     // structural chain): its lists never become elements.
     auto* lNumbers = static_cast<ColladaNumbers*>(
         lParser.depth == 0 && lParent && lParent->_private != &kColladaStructural ? lParent->_private : nullptr);
-    if (lNumbers && lKind >= eListP && lKind <= eListV) {
+    if (lNumbers && lKind >= eListP && lKind <= eListV && !lParser.open.empty() &&
+        lParser.open.back().numbers == lNumbers) {
       const bool lWeights = lParser.Classify(lParent->name) == eVertexWeights;
       if (lKind == eListP && !lWeights) {
         lParser.Begin(ePart, lParent, lNumbers);
@@ -228,7 +243,10 @@ struct ColladaDocumentParser {
         break;
       case ePrimitive:
       case eVertexWeights:
-        lElement->_private = lParser.document->NewNumbers();
+        if (ColladaNumbers* lOwn = lParser.document->NewNumbers()) {
+          lElement->_private = lOwn;
+          lParser.open.push_back({lOwn, lParser.integers.size(), lParser.parts.size()});
+        }
         break;
       case eFloatArray:
         if (lParent && lParser.Classify(lParent->name) == eSource) {
@@ -239,7 +257,10 @@ struct ColladaDocumentParser {
         }
         break;
       case eHoles:
-        if (lNumbers && lParser.Classify(lParent->name) == ePrimitive) lNumbers->parts.push_back({0, 0, lElement});
+        if (lNumbers && lParser.Classify(lParent->name) == ePrimitive && !lParser.open.empty() &&
+            lParser.open.back().numbers == lNumbers) {
+          lParser.parts.push_back({0, 0, lElement});
+        }
         break;
       default:
         break;
@@ -254,13 +275,19 @@ struct ColladaDocumentParser {
       lParser.Finish();
       if (!lOwnElement) return;
     } else if (lParser.depth == 0) {
-      // A primitive or "vertex_weights" complete: its lists take the room
-      // they need.
+      // A primitive or "vertex_weights" complete: its numbers and parts are
+      // stored at their size.
       const xmlNode* lNode = static_cast<xmlParserCtxtPtr>(pContext)->node;
-      if (auto* lNumbers = const_cast<ColladaNumbers*>(ColladaGetNumbers(lNode))) {
-        lNumbers->integers.shrink_to_fit();
-        lNumbers->parts.shrink_to_fit();
-        lNumbers->counts.shrink_to_fit();
+      const ColladaNumbers* lNumbers = ColladaGetNumbers(lNode);
+      if (lNumbers && !lParser.open.empty() && lParser.open.back().numbers == lNumbers) {
+        const Open lOpen = lParser.open.back();
+        lParser.open.pop_back();
+        lOpen.numbers->integers.assign(lParser.integers.begin() + static_cast<std::ptrdiff_t>(lOpen.firstInteger),
+                                       lParser.integers.end());
+        lOpen.numbers->parts.assign(lParser.parts.begin() + static_cast<std::ptrdiff_t>(lOpen.firstPart),
+                                    lParser.parts.end());
+        lParser.integers.resize(lOpen.firstInteger);
+        lParser.parts.resize(lOpen.firstPart);
       }
     }
     lParser.original.endElementNs(pContext, pName, pPrefix, pUri);

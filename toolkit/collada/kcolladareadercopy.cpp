@@ -104,6 +104,9 @@ void KFbxReaderColladaImpl::CopyControlPoints(KFbxGeometryBase* pTarget, KFbxGeo
 }
 
 void KFbxReaderColladaImpl::CopyMesh(KFbxMesh* pTarget, KFbxMesh* pSource) {
+  // The copy shares the placeholders of the library mesh its source is.
+  const auto lCopied = mCopiedFrom.find(pSource);
+  mCopiedFrom[pTarget] = lCopied == mCopiedFrom.end() ? pSource : lCopied->second;
   CopyControlPoints(pTarget, pSource);
   for (int p = 0; p < pSource->GetPolygonCount(); ++p) {
     pTarget->BeginPolygon(-1, -1, -1, true);

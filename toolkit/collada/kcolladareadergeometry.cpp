@@ -229,21 +229,22 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
   for (size_t e = 0; e < lPrimitives.size(); ++e) {
     xmlNode* lPrimitive = lPrimitives[e];
 
-    // Material placeholder.
+    // Material placeholder: its place, and its material once an instance
+    // that does not bind the symbol needs it.
     KString lSymbol = ColladaGetAttribute(lPrimitive, "material");
     int lMaterial = -1;
     if (!lSymbol.IsEmpty()) {
-      KFbxSurfaceMaterial* lPlaceholder = KFbxSurfaceMaterial::Create(&mManager, lSymbol.Buffer());
       KFbxLayerElementMaterial* lElement = lLayer0->GetMaterials();
       if (!lElement) {
         lElement = mManager.CreateLayerElementMaterial("");
-        if (!lElement || !lPlaceholder) return mImportStatus = false;
+        if (!lElement) return mImportStatus = false;
         lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
         lElement->SetMappingMode(lPrimitives.size() <= 1 ? KFbxLayerElement::eALL_SAME
                                                          : KFbxLayerElement::eBY_POLYGON);
         lLayer0->SetMaterials(lElement);
       }
-      lMaterial = lElement->GetDirectArray().Add(lPlaceholder);
+      lMaterial = lElement->GetDirectArray().Add(nullptr);
+      if (lMaterial >= 0) mPlaceholders[pMesh].push_back({lMaterial, lSymbol, nullptr});
       if (lElement->GetMappingMode() == KFbxLayerElement::eALL_SAME) {
         lElement->GetIndexArray().Add(lMaterial);
       }

@@ -2,6 +2,7 @@
 // objects they instance and the materials they bind.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "collada/internal/kcolladareaderimpl.h"
 #include "core/base/kgematrixops.h"
@@ -209,7 +210,47 @@ bool KFbxReaderColladaImpl::ImportInstance(xmlNode* pInstance, KFbxNode* pNode) 
   for (xmlNode* lBinding : lBindings) {
     if (!ImportBindMaterial(lBinding, pNode)) return mImportStatus = false;
   }
+  // The symbols no instance bound keep their placeholders.
+  MakePlaceholders(pNode->GetMesh());
   return mImportStatus = true;
+}
+
+int KFbxReaderColladaImpl::FindMaterialSlot(const KFbxMesh* pMesh, const char* pName) const {
+  const KFbxLayer* lLayer = pMesh ? pMesh->GetLayer(0) : nullptr;
+  const KFbxLayerElementMaterial* lElement = lLayer ? lLayer->GetMaterials() : nullptr;
+  if (!lElement || !pName) return -1;
+  const std::vector<ColladaPlaceholder>* lPlaceholders = nullptr;
+  const auto lCopied = mCopiedFrom.find(pMesh);
+  const auto lFound = mPlaceholders.find(lCopied == mCopiedFrom.end() ? pMesh : lCopied->second);
+  if (lFound != mPlaceholders.end()) lPlaceholders = &lFound->second;
+  const KTypedArray<KFbxSurfaceMaterial*>& lDirect = lElement->GetDirectArray();
+  for (int i = 0; i < lDirect.GetCount(); ++i) {
+    const char* lName = nullptr;
+    if (const KFbxSurfaceMaterial* lMaterial = lDirect.GetArray()[i]) {
+      lName = lMaterial->GetName();
+    } else if (lPlaceholders) {
+      for (const ColladaPlaceholder& lPlaceholder : *lPlaceholders) {
+        if (lPlaceholder.index == i) lName = lPlaceholder.symbol.Buffer();
+      }
+    }
+    if (lName && std::strcmp(lName, pName) == 0) return i;
+  }
+  return -1;
+}
+
+void KFbxReaderColladaImpl::MakePlaceholders(KFbxMesh* pMesh) {
+  if (!pMesh || mPlaceholders.empty()) return;
+  const auto lCopied = mCopiedFrom.find(pMesh);
+  const auto lFound = mPlaceholders.find(lCopied == mCopiedFrom.end() ? pMesh : lCopied->second);
+  KFbxLayer* lLayer = pMesh->GetLayer(0);
+  KFbxLayerElementMaterial* lElement = lLayer ? lLayer->GetMaterials() : nullptr;
+  if (lFound == mPlaceholders.end() || !lElement) return;
+  KTypedArray<KFbxSurfaceMaterial*>& lDirect = lElement->GetDirectArray();
+  for (ColladaPlaceholder& lPlaceholder : lFound->second) {
+    if (lPlaceholder.index >= lDirect.GetCount() || lDirect.GetAt(lPlaceholder.index)) continue;
+    if (!lPlaceholder.material) lPlaceholder.material = KFbxSurfaceMaterial::Create(&mManager, lPlaceholder.symbol.Buffer());
+    lDirect.SetAt(lPlaceholder.index, static_cast<KFbxSurfaceMaterial*>(lPlaceholder.material));
+  }
 }
 
 bool KFbxReaderColladaImpl::ImportControllerInstance(xmlNode* pInstance, KFbxNode* pNode,
@@ -327,7 +368,7 @@ bool KFbxReaderColladaImpl::ImportBindMaterial(xmlNode* pBindMaterial, KFbxNode*
   for (xmlNode* lInstance : lInstances) {
     KString lSymbol = ColladaGetAttribute(lInstance, "symbol");
     KString lTarget = ColladaGetAttribute(lInstance, "target");
-    int lIndex = lMesh ? lMesh->GetMaterialIndex(lSymbol.Buffer(), 0) : -1;
+    int lIndex = FindMaterialSlot(lMesh, lSymbol.Buffer());
     if (lIndex < 0) {
       ReportWarning("material of symbol " + lSymbol + " not found for node " + pNode->GetName());
       continue;

@@ -115,6 +115,8 @@ void KFbxReaderColladaImpl::ClearReadState() {
   mVisualSceneCount = 0;
   mVisualScenes.clear();
   mMeshUses.clear();
+  mPlaceholders.clear();
+  mCopiedFrom.clear();
 }
 
 bool KFbxReaderColladaImpl::ReadDocument(const KString& pFileName, KFbxScene& pScene) {

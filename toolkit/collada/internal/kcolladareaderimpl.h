@@ -122,6 +122,15 @@ struct ColladaVisualScene {
   bool merged = false;
 };
 
+// The placeholder material of a primitive element's symbol in a library
+// mesh: its place in layer 0's materials, the symbol it is named after, and
+// the material once made (an instance that binds the symbol needs none).
+struct ColladaPlaceholder {
+  int index;
+  KString symbol;
+  KFbxObject* material;
+};
+
 // A shape a morph gave a node's mesh, animated through its weights source.
 struct ColladaMorphChannel {
   KString weightsSourceId;
@@ -277,6 +286,13 @@ class KFbxReaderColladaImpl {
   bool IsImportableNodeId(const KString& pId);
   bool ImportInstance(xmlNode* pInstance, KFbxNode* pNode);
   bool ImportBindMaterial(xmlNode* pBindMaterial, KFbxNode* pNode);
+  // The place in pMesh's layer-0 materials of the first material named
+  // pName, a placeholder not made yet going by its symbol; -1 when none.
+  int FindMaterialSlot(const KFbxMesh* pMesh, const char* pName) const;
+  // Gives each placeholder place of pMesh left empty its placeholder
+  // material, one per primitive element of the library mesh, shared by its
+  // copies (made on first need).
+  void MakePlaceholders(KFbxMesh* pMesh);
   // A JOINT node without attribute: a limb-node skeleton, taking over the
   // skin links named pId.
   bool ImportJoint(KFbxNode* pNode, const KString& pId);
@@ -443,6 +459,10 @@ class KFbxReaderColladaImpl {
   // when the document's scene instances one visual scene (the schema's
   // form), else every instance gets a copy.
   std::unordered_map<const KFbxNodeAttribute*, int> mMeshUses;
+  // The placeholders of each library mesh, and the library mesh each copy
+  // was made from.
+  std::unordered_map<const KFbxMesh*, std::vector<ColladaPlaceholder>> mPlaceholders;
+  std::unordered_map<const KFbxMesh*, const KFbxMesh*> mCopiedFrom;
   KString mFirstError;
   // Where ReportError keeps its first text instead of reporting it; null
   // when it reports.
