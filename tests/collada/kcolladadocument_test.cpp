@@ -2,9 +2,12 @@
 // reader reads from it is what libxml2's own tree of the same file gives
 // (lists written every way XML allows: entities, character references,
 // CDATA, comments and elements inside them, repeated lists, holes), and
-// parts of it are freed without touching the rest.
+// parts of it are freed without touching the rest. The same holds for a
+// file longer than the window the file is read through and for a file
+// stored compressed, which libxml2 unpacks.
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -61,7 +64,7 @@ class ColladaDocumentTest : public ::testing::Test {
   void SetUp() override {
     mPath = ::testing::TempDir() + "collada_document_test_" + std::to_string(getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".dae";
-    std::ofstream(mPath, std::ios::binary) << kDocument;
+    std::ofstream(mPath, std::ios::binary) << Text();
     mReference = xmlReadFile(mPath.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     ASSERT_NE(mReference, nullptr);
     ASSERT_TRUE(mDocument.Read(mPath.c_str()));
@@ -70,6 +73,8 @@ class ColladaDocumentTest : public ::testing::Test {
     if (mReference) xmlFreeDoc(mReference);
     std::remove(mPath.c_str());
   }
+  // The document the test reads.
+  virtual std::string Text() const { return kDocument; }
 
   static std::vector<xmlNode*> Children(xmlNode* pNode) {
     std::vector<xmlNode*> lChildren;
@@ -201,6 +206,65 @@ TEST_F(ColladaDocumentTest, ReleasingAPartLeavesTheRest) {
   EXPECT_TRUE(lScratch.empty());
   mDocument.Clear();
   EXPECT_EQ(mDocument.GetRoot(), nullptr);
+}
+
+TEST_F(ColladaDocumentTest, ReadsACompressedFileAsLibxml2Does) {
+  // libxml2 writes the document gzip-compressed; the read unpacks it.
+  const std::string lPath = mPath + ".gz";
+  xmlSetDocCompressMode(mReference, 9);
+  ASSERT_GT(xmlSaveFile(lPath.c_str(), mReference), 0);
+  unsigned char lMagic[2] = {0, 0};
+  if (std::FILE* lFile = std::fopen(lPath.c_str(), "rb")) {
+    EXPECT_EQ(std::fread(lMagic, 1, 2, lFile), 2u);
+    std::fclose(lFile);
+  }
+  EXPECT_EQ(lMagic[0], 0x1f);
+  EXPECT_EQ(lMagic[1], 0x8b);
+  ColladaDocument lCompressed;
+  const bool lRead = lCompressed.Read(lPath.c_str());
+  std::remove(lPath.c_str());
+  ASSERT_TRUE(lRead);
+  Compare(xmlDocGetRootElement(mReference), lCompressed.GetRoot());
+  EXPECT_EQ(mParsedArrays, 4);
+  EXPECT_EQ(mParsedPrimitives, 5);
+  EXPECT_EQ(mParsedWeights, 1);
+}
+
+// A document of several megabytes: lists, names, attributes and text of
+// every kind cross the boundaries of the window the file is read through.
+class ColladaLongDocumentTest : public ColladaDocumentTest {
+ protected:
+  static constexpr int kGeometries = 40;
+  std::string Text() const override {
+    std::string lText = "<?xml version='1.0'?>\n<COLLADA version='1.4.1'>\n<asset><contributor><comments>";
+    for (int i = 0; i < 20000; ++i) lText += "comment " + std::to_string(i) + (i % 7 ? " " : " &amp; ");
+    lText += "</comments></contributor></asset>\n<library_geometries>\n";
+    for (int g = 0; g < kGeometries; ++g) {
+      const std::string lId = "geometry_with_a_long_identifier_" + std::to_string(g);
+      lText += "<geometry id='" + lId + "' name='" + lId + "'><mesh>\n<source id='" + lId + "_p'><float_array count='9000'>";
+      for (int i = 0; i < 9000; ++i) {
+        lText += std::to_string(i % 1000) + "." + std::to_string((i * 37 + g) % 1000) + (i % 3 == 2 ? "e-1\n" : " ");
+      }
+      lText += "</float_array></source>\n<vertices id='" + lId + "_v'><input semantic='POSITION' source='#" + lId +
+               "_p'/></vertices>\n<polylist count='1000'><input semantic='VERTEX' source='#" + lId +
+               "_v' offset='0'/><vcount>";
+      for (int i = 0; i < 1000; ++i) lText += (i % 2 ? "3 " : "4 ");
+      lText += "</vcount><p>";
+      for (int i = 0; i < 3500; ++i) lText += std::to_string((i * 13 + g) % 3000) + " ";
+      lText += "</p></polylist>\n<triangles count='500'><p>";
+      for (int i = 0; i < 1500; ++i) lText += std::to_string((i * 7 + g) % 3000) + " ";
+      lText += "</p></triangles></mesh></geometry>\n";
+    }
+    lText += "</library_geometries>\n</COLLADA>\n";
+    return lText;
+  }
+};
+
+TEST_F(ColladaLongDocumentTest, ReadsWhatLibxml2sTreeHolds) {
+  ASSERT_GT(Text().size(), size_t{3} << 20);
+  Compare(xmlDocGetRootElement(mReference), mDocument.GetRoot());
+  EXPECT_EQ(mParsedArrays, kGeometries);
+  EXPECT_EQ(mParsedPrimitives, 2 * kGeometries);
 }
 
 TEST(ColladaDocument, AFileThatIsNoXmlIsRefused) {

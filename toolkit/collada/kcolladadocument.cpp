@@ -7,7 +7,9 @@
 #include <libxml/entities.h>
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -80,6 +82,36 @@ bool IsBlankText(const xmlChar* pText, int pLength) {
   }
   return true;
 }
+
+// The file for libxml2, which reads a few kilobytes at a time: read here a
+// megabyte at a time.
+struct FileInput {
+  std::FILE* file = nullptr;
+  std::vector<char> buffer;
+  size_t next = 0;
+  size_t end = 0;
+
+  ~FileInput() { Close(this); }
+  static int Read(void* pContext, char* pOut, int pLength) {
+    auto* lInput = static_cast<FileInput*>(pContext);
+    if (!lInput->file || pLength <= 0) return lInput->file ? 0 : -1;
+    if (lInput->next == lInput->end) {
+      lInput->next = 0;
+      lInput->end = std::fread(lInput->buffer.data(), 1, lInput->buffer.size(), lInput->file);
+      if (lInput->end == 0) return std::ferror(lInput->file) ? -1 : 0;
+    }
+    const size_t lCount = std::min(static_cast<size_t>(pLength), lInput->end - lInput->next);
+    std::memcpy(pOut, lInput->buffer.data() + lInput->next, lCount);
+    lInput->next += lCount;
+    return static_cast<int>(lCount);
+  }
+  static int Close(void* pContext) {
+    auto* lInput = static_cast<FileInput*>(pContext);
+    if (lInput->file) std::fclose(lInput->file);
+    lInput->file = nullptr;
+    return 0;
+  }
+};
 
 }  // namespace
 
@@ -381,7 +413,18 @@ bool ColladaDocument::Read(const char* pFileName) {
   // opened prints nothing either).
   const int lOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   xmlCtxtUseOptions(lContext, lOptions);
-  mDocument = xmlCtxtReadFile(lContext, pFileName, nullptr, lOptions);
+  // A file that opens and does not start as a compressed one (which
+  // libxml2 unpacks as it reads files itself) is read through FileInput.
+  FileInput lInput;
+  lInput.file = pFileName ? std::fopen(pFileName, "rb") : nullptr;
+  const int lFirst = lInput.file ? std::fgetc(lInput.file) : EOF;
+  if (lInput.file && lFirst != 0x1f && lFirst != 0xfd && std::fseek(lInput.file, 0, SEEK_SET) == 0) {
+    lInput.buffer.resize(size_t{1} << 20);
+    mDocument = xmlCtxtReadIO(lContext, FileInput::Read, FileInput::Close, &lInput, pFileName, nullptr, lOptions);
+  } else {
+    FileInput::Close(&lInput);
+    mDocument = xmlCtxtReadFile(lContext, pFileName, nullptr, lOptions);
+  }
   xmlFreeParserCtxt(lContext);
   if (!mDocument) {
     // libxml2 freed the tree: the numbers' elements are gone.
