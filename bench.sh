@@ -12,13 +12,14 @@
 # build-baseline/<commit>/src and built with this tree's benchmark driver
 # (bench/) in build-baseline/<commit>/build; a later run reuses that build.
 #
-# This tree builds in build-bench/ (Release only, no tests, no demo), apart
-# from the test and demo builds. Installs what it needs on Debian 12 when
+# This tree builds in the demo's Release tree build-release/ (no tests), apart
+# from the sanitized test build. Installs what it needs on Debian 12 when
 # missing. JOBS sets the build's parallelism (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
-ensure_packages "${TOOLKIT_PACKAGES[@]}"
+# The tree also holds the demo, whose libraries its configuration looks for.
+ensure_packages "${TOOLKIT_PACKAGES[@]}" "${DEMO_PACKAGES[@]}"
 
 baseline=""
 args=()
@@ -38,12 +39,12 @@ done
 
 jobs="${JOBS:-$(nproc)}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-# The benchmark needs neither the tests nor the demo; no sanitizers.
+# The revision's benchmark needs neither the tests nor the demo; no sanitizers.
 release_options=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
   -DZEVUDE_BUILD_DEMO=OFF -DZEVUDE_SANITIZE=OFF)
 
-cmake -S . -B build-bench "${release_options[@]}" >/dev/null
-cmake --build build-bench --target toolkit_bench -j "$jobs"
+source scripts/release-tree.sh
+JOBS="$jobs" build_release_tree toolkit_bench
 
 if [ -n "$baseline" ]; then
   commit=$(git rev-parse --verify --quiet "${baseline}^{commit}") ||
@@ -76,4 +77,4 @@ if [ -n "$baseline" ]; then
   args+=(--baseline "$dir/build/bench/toolkit_bench" --baseline-name "$baseline ($short)")
 fi
 
-exec build-bench/bench/toolkit_bench "${args[@]}"
+exec build-release/bench/toolkit_bench "${args[@]}"

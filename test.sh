@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Builds every target (Debug, with AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs every test, then builds the toolkit's tests once more with a
-# single-configuration generator. Installs what it needs on Debian 12 when missing.
+# Builds every target in build-debug/ (Debug, with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test with CTest. Installs what it
+# needs on Debian 12 when missing.
+#
+# build-debug/ is a single-configuration Ninja tree, so the build also shows
+# that the project builds the way single-configuration generators (plain Ninja,
+# Makefiles, most IDEs) lay their outputs side by side. The demo's optimised
+# tree is build-release/, made by ./demo.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
@@ -11,17 +16,10 @@ jobs=$(nproc)
 # ccache keys on paths relative to the checkout, so a fresh clone in another
 # folder reuses what an earlier build compiled.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-cmake -S . -B build -G "Ninja Multi-Config" -DCMAKE_CONFIGURATION_TYPES="Debug;Release"
-cmake --build build --config Debug -j "$jobs"
+cmake -S . -B build-debug -G Ninja -DCMAKE_BUILD_TYPE=Debug
+cmake --build build-debug -j "$jobs"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
-(cd build && ctest -C Debug --output-on-failure -j "$jobs")
-
-# The tree above is multi-configuration: every output lies in a folder of its
-# configuration. Single-configuration generators (plain Ninja, Makefiles, most
-# IDEs) put outputs of one folder side by side, so the project is also configured
-# and built once that way - quickly: no sanitizers, no debug information, only the
-# toolkit's tests and the demo's render check.
-cmake -S . -B build-single -G Ninja -DZEVUDE_SANITIZE=OFF > /dev/null
-cmake --build build-single -j "$jobs" --target toolkit_tests render_check
+cd build-debug
+ctest --output-on-failure -j "$jobs"

@@ -22,8 +22,8 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Build tools and the toolkit's libraries.
-TOOLKIT_PACKAGES=(cmake ninja-build g++ pkg-config ccache libgtest-dev
+# Build tools (lld: the faster linker) and the toolkit's libraries.
+TOOLKIT_PACKAGES=(cmake ninja-build g++ lld pkg-config ccache libgtest-dev
   zlib1g-dev libxml2-dev libxml2-utils libtiff-dev nettle-dev)
 # What the demo and its platform stand-ins need, Xvfb for headless runs and xdotool
 # for the smoke test's key press.

@@ -39,6 +39,7 @@
 #include "core/files/kfile.h"
 #include "core/files/kmemoryfile.h"
 #include "core/files/kmemorypool.h"
+#include "core/files/kobjectarena.h"
 #include "core/files/kobjectmanager.h"
 #include "core/files/kpath.h"
 #include "core/files/kprogress.h"

@@ -235,7 +235,9 @@ TEST(CurveNodeTimeWarp, WarpInsideATreeLivesAsLongAsItsUsers) {
       case eDeleteChild: lHolder->DeleteChild(lWarp); break;
       case eClear: lRoot->Clear(); break;
     }
-    if (lRoot) EXPECT_FALSE(lRoot->IsChild(lWarp, true));
+    if (lRoot) {
+      EXPECT_FALSE(lRoot->IsChild(lWarp, true));
+    }
     ASSERT_EQ(lUser->GetTimeWarp(), lWarp);
     EXPECT_EQ(lWarp->GetParent(), nullptr);
     EXPECT_EQ(lWarp->GetLayerOwner(), lWarp);

@@ -60,7 +60,7 @@ class FailingAllocations {
 void BuildAndRelease() {
   if (KZevUdeManager* lManager = CreateKZevUdeManager()) {
     KFbxObject* lPrevious = nullptr;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 24; ++i) {
       // Names past the string's inner buffer live on the heap.
       const std::string lName = "object with a name long enough for the heap " + std::to_string(i);
       KFbxObject* lObject = KFbxObject::Create(lManager, lName.c_str());

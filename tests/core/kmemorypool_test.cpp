@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 using namespace zevude_2006_11_1;
@@ -190,6 +191,55 @@ TEST(KMemoryReusePool, ReallocateCopiesAndKeepsTheOldBlockOnFailure) {
   EXPECT_EQ(HeaderSize(lShrunk), 12);
   lAlloc.mFail = false;
   lPool.Free(lAlloc, lShrunk);
+  lPool.Clear();
+}
+
+namespace {
+int gHookCalls = 0;
+void* CountingMalloc(size_t pSize) {
+  ++gHookCalls;
+  return std::malloc(pSize);
+}
+void* CountingCalloc(size_t pCount, size_t pSize) {
+  ++gHookCalls;
+  return std::calloc(pCount, pSize);
+}
+void* CountingRealloc(void* pBlock, size_t pSize) {
+  ++gHookCalls;
+  return std::realloc(pBlock, pSize);
+}
+}  // namespace
+
+TEST(KMemoryReusePool, BucketHeadsFollowTheSizesCached) {
+  // Making and clearing a pool that has cached nothing costs no allocation
+  // (the toolkit makes two such pools at every start).
+  gHookCalls = 0;
+  KSetAllocationHooks(&CountingMalloc, &CountingCalloc, &CountingRealloc, nullptr);
+  {
+    KMemoryReusePool lIdle = MakeGlobalShape();
+    lIdle.Clear();
+  }
+  KSetAllocationHooks(nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(gHookCalls, 0);
+
+  // Small buckets first, then the highest one: every cached block comes back
+  // from its own bucket, and Clear gives all of them back.
+  KMemoryReusePool lPool = MakeGlobalShape();
+  SpyAlloc lAlloc;
+  const size_t lSizes[] = {5, 60, 300, 0x1FFF4, 1000};
+  void* lBlocks[5];
+  for (int i = 0; i < 5; ++i) lBlocks[i] = lPool.Allocate(lAlloc, lSizes[i]);
+  for (void* lBlock : lBlocks) lPool.Free(lAlloc, lBlock);
+  EXPECT_EQ(lAlloc.mFrees, 0);
+  for (int i = 4; i >= 0; --i) EXPECT_EQ(lPool.Allocate(lAlloc, lSizes[i]), lBlocks[i]);
+  EXPECT_EQ(lAlloc.mAllocations, 5);
+  for (void* lBlock : lBlocks) lPool.Free(lAlloc, lBlock);
+  EXPECT_EQ(lPool.GetSystemBlocks(), 5);
+  lPool.Clear();
+  EXPECT_EQ(lPool.GetSystemBlocks(), 0);
+  // After Clear the buckets are empty: a request needs the system again.
+  lPool.Free(lAlloc, lPool.Allocate(lAlloc, 60));
+  EXPECT_EQ(lAlloc.mAllocations, 6);
   lPool.Clear();
 }
 

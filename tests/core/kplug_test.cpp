@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "core/engine/kplug.h"
@@ -526,6 +529,104 @@ TEST(KPlug, MoreThan256SubListsOnEachSideFollowTheConnections) {
     EXPECT_EQ(lDst.GetSubListAt(i)->GetSrcCount(), 0) << i;
     EXPECT_EQ(lSrc.GetSubListAt(i)->GetDstCount(), 0) << i;
   }
+}
+
+// The last position of pPlug in pList, -1 when absent (what FindSrcIndex
+// answers).
+int LastIndexOf(const std::vector<KPlug*>& pList, const KPlug* pPlug) {
+  for (int i = static_cast<int>(pList.size()) - 1; i >= 0; --i) {
+    if (pList[i] == pPlug) return i;
+  }
+  return -1;
+}
+
+std::vector<KPlug*> Reds(const std::vector<KPlug*>& pList, const std::deque<RedPlug>& pRed) {
+  std::vector<KPlug*> lOut;
+  for (KPlug* lPlug : pList) {
+    for (const RedPlug& lRed : pRed) {
+      if (lPlug == &lRed) lOut.push_back(lPlug);
+    }
+  }
+  return lOut;
+}
+
+TEST(KPlug, LongListsKeepTheirOrderWhereverEntriesComeAndGo) {
+  // A hub with hundreds of sources (some more than once) and destinations,
+  // emptied from the front, the back and the middle with connections made
+  // in between: its lists, its sub-list and every search agree with a
+  // plain model at each step.
+  std::deque<RedPlug> lRed(150);
+  std::deque<KPlug> lPlain(150);
+  std::vector<KPlug*> lPool;
+  for (int i = 0; i < 150; ++i) {
+    lPool.push_back(&lRed[i]);
+    lPool.push_back(&lPlain[i]);
+  }
+  KPlug lHub;
+  KPlug* lReds = lHub.GetSubList(RedInfo().GetFilter());
+  ASSERT_NE(lReds, nullptr);
+  std::vector<KPlug*> lSources, lDestinations;
+  uint32_t lSeed = 12345;
+  auto lNext = [&lSeed](uint32_t pBound) {
+    lSeed = lSeed * 1103515245u + 12345u;
+    return (lSeed >> 8) % pBound;
+  };
+  for (int lStep = 0; lStep < 3000; ++lStep) {
+    SCOPED_TRACE(lStep);
+    // Growing for the first third, then as many removals as insertions, then
+    // mostly removals.
+    const uint32_t lGrow = lStep < 1000 ? 8 : (lStep < 2000 ? 5 : 3);
+    const uint32_t lKind = lNext(10);
+    KPlug* lPlug = lPool[lNext(static_cast<uint32_t>(lPool.size()))];
+    if (lKind < lGrow) {
+      if (lKind == 0 && !lSources.empty()) {
+        // Before the source at that index: its last entry when it stands
+        // more than once.
+        const int lAt = static_cast<int>(lNext(static_cast<uint32_t>(lSources.size())));
+        const int lBefore = LastIndexOf(lSources, lSources[lAt]);
+        ASSERT_TRUE(lHub.ConnectSrcAt(lAt, lPlug));
+        lSources.insert(lSources.begin() + lBefore, lPlug);
+      } else if (lKind == 1) {
+        ASSERT_TRUE(lHub.ConnectDst(lPlug));
+        lDestinations.push_back(lPlug);
+      } else {
+        ASSERT_TRUE(lHub.ConnectSrc(lPlug));
+        lSources.push_back(lPlug);
+      }
+    } else if (!lSources.empty()) {
+      // The front half of the time, else anywhere (the last entry of a
+      // plug that stands more than once).
+      const int lAt = lKind % 2 ? 0 : static_cast<int>(lNext(static_cast<uint32_t>(lSources.size())));
+      KPlug* lGone = lSources[lAt];
+      ASSERT_TRUE(lHub.DisconnectSrc(lGone));
+      lSources.erase(lSources.begin() + LastIndexOf(lSources, lGone));
+      if (!lDestinations.empty() && lKind == lGrow) {
+        ASSERT_TRUE(lHub.DisconnectDstAt(0));
+        lDestinations.erase(lDestinations.begin() + LastIndexOf(lDestinations, lDestinations[0]));
+      }
+    }
+    ASSERT_EQ(Sources(lHub), lSources);
+    ASSERT_EQ(Destinations(lHub), lDestinations);
+    ASSERT_EQ(Sources(*lReds), Reds(lSources, lRed));
+    ASSERT_EQ(Destinations(*lReds), Reds(lDestinations, lRed));
+    for (int i = 0; i < 4; ++i) {
+      KPlug* lProbe = lPool[lNext(static_cast<uint32_t>(lPool.size()))];
+      ASSERT_EQ(lHub.FindSrcIndex(lProbe), LastIndexOf(lSources, lProbe));
+      ASSERT_EQ(lHub.IsConnectedSrc(lProbe), LastIndexOf(lSources, lProbe) >= 0);
+    }
+  }
+  // Plugs destroyed while connected leave every list.
+  for (int i = 0; i < 150; i += 3) {
+    KPlug* lGone = &lPlain[i];
+    lPlain[i].~KPlug();
+    new (&lPlain[i]) KPlug();
+    lSources.erase(std::remove(lSources.begin(), lSources.end(), lGone), lSources.end());
+    lDestinations.erase(std::remove(lDestinations.begin(), lDestinations.end(), lGone),
+                        lDestinations.end());
+  }
+  EXPECT_EQ(Sources(lHub), lSources);
+  EXPECT_EQ(Destinations(lHub), lDestinations);
+  EXPECT_EQ(Sources(*lReds), Reds(lSources, lRed));
 }
 
 TEST(KPlugTypeInfo, TheTypeTableGrowsPastSevenHundredTypes) {

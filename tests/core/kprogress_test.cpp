@@ -84,3 +84,56 @@ TEST(KProgress, TextsPercentAndCancel) {
   EXPECT_EQ(lProgress->GetPercent(), 0);
   lProgress->Destroy();
 }
+
+namespace {
+
+// A host's progress object: counts the steps the toolkit reports.
+class CountingProgress : public IProgress {
+ public:
+  int mSteps = 0;
+  void* QueryInterface(uint32_t pId) override {
+    return pId == eIProgressId || pId == eIKObjectId ? this : nullptr;
+  }
+  void Destroy(int) override {}
+  bool Attach(void*, void*, int) override { return true; }
+  bool SetMode(int) override { return true; }
+  bool SetMinimum(int) override { return true; }
+  bool SetMaximum(int) override { return true; }
+  const char* GetMainText() override { return ""; }
+  const char* GetDetailText() override { return ""; }
+  int GetPercent() override { return 0; }
+  void Update() override {}
+  void SetVisible(bool) override {}
+  const char* GetTitle() override { return ""; }
+  void SetTitle(const char*) override {}
+  void SetDelay(int) override {}
+  void Reset() override {}
+  bool TakeCancelRequest() override { return false; }
+  bool IsCancelSeen() override { return false; }
+  void RequestCancel() override {}
+  void StartOperation() override {}
+  void FinishOperation() override {}
+  void SetText(const char*) override {}
+  void AdvanceStep() override { ++mSteps; }
+  void SetText(const KString&) override {}
+  void ClearText() override {}
+  void SetStepCount(int) override {}
+  void SetStepRange(int, int) override {}
+  void EndOperation() override {}
+};
+
+}  // namespace
+
+TEST(KProgress, HostObjectStandsInForTheGlobalOneUntilRemoved) {
+  IProgress* lOwn = GetGlobalProgress();
+  ASSERT_NE(lOwn, nullptr);
+  CountingProgress lHost;
+  SetGlobalProgress(&lHost);
+  EXPECT_EQ(GetGlobalProgress(), &lHost);
+  GetGlobalProgress()->AdvanceStep();
+  EXPECT_EQ(lHost.mSteps, 1);
+  // Removing it brings back the toolkit's object, which lived on meanwhile.
+  SetGlobalProgress(nullptr);
+  EXPECT_EQ(GetGlobalProgress(), lOwn);
+  EXPECT_EQ(lHost.mSteps, 1);
+}

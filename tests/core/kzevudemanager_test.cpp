@@ -268,6 +268,24 @@ TEST_F(KZevUdeManagerTest, ClassesRegisteredByTypeName) {
   EXPECT_TRUE(mManager->RegisterClassId(lPlain));
 }
 
+TEST_F(KZevUdeManagerTest, AClassRegisteredUnderABuiltInNameStaysWithItsManager) {
+  const KFbxClassId& lNode = GetFbxBuiltInClassId(eFbxClassNode);
+  const KFbxClassId lOwn = mManager->RegisterClass("KFbxNode", lNode, nullptr);
+  ASSERT_TRUE(lOwn.IsValid());
+  EXPECT_EQ(mManager->FindClassByName("KFbxNode"), lOwn);
+  EXPECT_EQ(mManager->FindClassByName("KFbxMesh"), GetFbxBuiltInClassId(eFbxClassMesh));
+  KZevUdeManager* lOther = CreateKZevUdeManager();
+  ASSERT_NE(lOther, nullptr);
+  EXPECT_EQ(lOther->FindClassByName("KFbxNode"), lNode);
+  EXPECT_FALSE(lOther->FindClassByName("KFbxNodes").IsValid());
+  lOther->Destroy();
+  // Registering the built-in classes again puts them back.
+  mManager->RegisterAllClasses();
+  EXPECT_EQ(mManager->FindClassByName("KFbxNode"), lNode);
+  EXPECT_TRUE(mManager->RegisterClassId(lOwn));
+  EXPECT_EQ(mManager->FindClassByName("KFbxNode"), lOwn);
+}
+
 TEST_F(KZevUdeManagerTest, DataTypesAreRegisteredOnce) {
   struct Case {
     const char* mName;

@@ -166,4 +166,60 @@ TEST_F(KFbxLayerContainerTest, CopyLayersIsDeep) {
   EXPECT_EQ(lTarget->GetMaterialCount(1), 2);
 }
 
+// A destroyed geometry frees the elements its layers alone held: one shared
+// with another geometry's layer stays until that one goes too; one taken out
+// of its slot before, or never put in a layer, stays with the manager.
+TEST_F(KFbxLayerContainerTest, DestroyedGeometriesFreeTheElementsOnlyTheyHeld) {
+  const int lPooled = mManager->GetLayerElementCount();
+  KFbxMesh* lFirst = KFbxMesh::Create(mManager, "first");
+  KFbxMesh* lSecond = KFbxMesh::Create(mManager, "second");
+  ASSERT_EQ(lFirst->CreateLayer(), 0);
+  ASSERT_EQ(lFirst->CreateLayer(), 1);
+  ASSERT_EQ(lSecond->CreateLayer(), 0);
+  KFbxLayerElementNormal* lShared = mManager->CreateLayerElementNormal("shared");
+  lFirst->GetLayer(0)->SetNormals(lShared);
+  lFirst->GetLayer(1)->SetNormals(lShared);
+  lSecond->GetLayer(0)->SetNormals(lShared);
+  EXPECT_EQ(lShared->GetLayerUseCount(), 3);
+  // Two slots of one layer and two layers of one geometry, and the copy's
+  // own elements.
+  KFbxLayerElementUV* lOwn = mManager->CreateLayerElementUV("own");
+  lFirst->GetLayer(0)->SetUVs(lOwn, KFbxLayerElement::eDIFFUSE_TEXTURES);
+  lFirst->GetLayer(0)->SetUVs(lOwn, KFbxLayerElement::eBUMP_TEXTURES);
+  lFirst->GetLayer(1)->SetUVs(lOwn, KFbxLayerElement::eDIFFUSE_TEXTURES);
+  lFirst->GetLayer(1)->SetMaterials(mManager->CreateLayerElementMaterial("own too"));
+  KFbxLayerElementColor* lTakenOut = mManager->CreateLayerElementColor("taken out");
+  lFirst->GetLayer(0)->SetVertexColors(lTakenOut);
+  lFirst->GetLayer(0)->SetVertexColors(nullptr);
+  KFbxLayerElementSmoothing* lLoose = mManager->CreateLayerElementSmoothing("in no layer");
+  KFbxMesh* lCopy = KFbxMesh::Create(mManager, "copy");
+  lCopy->Copy(*lFirst);
+  // Five made here, six by the copy (one per set slot).
+  EXPECT_EQ(mManager->GetLayerElementCount(), lPooled + 11);
+
+  lFirst->Destroy();
+  EXPECT_EQ(mManager->GetLayerElementCount(), lPooled + 9);
+  EXPECT_EQ(lShared->GetLayerUseCount(), 1);
+  EXPECT_STREQ(lSecond->GetLayer(0)->GetNormals()->GetName(), "shared");
+  lCopy->Destroy();
+  EXPECT_EQ(mManager->GetLayerElementCount(), lPooled + 3);
+  lSecond->Destroy();
+  EXPECT_EQ(mManager->GetLayerElementCount(), lPooled + 2);
+  // The elements in no layer are still the caller's to use.
+  EXPECT_EQ(lTakenOut->GetLayerUseCount(), 0);
+  lTakenOut->GetDirectArray().SetCount(3);
+  EXPECT_STREQ(lLoose->GetName(), "in no layer");
+  // Only the manager's own, unused elements are freed on request.
+  EXPECT_FALSE(mManager->ReleaseLayerElement(nullptr));
+  KFbxLayer lLayer;
+  lLayer.SetSmoothing(lLoose);
+  EXPECT_FALSE(mManager->ReleaseLayerElement(lLoose));
+  lLayer.Clear();
+  KZevUdeManager* lOther = CreateKZevUdeManager();
+  EXPECT_FALSE(lOther->ReleaseLayerElement(lLoose));
+  lOther->Destroy();
+  EXPECT_TRUE(mManager->ReleaseLayerElement(lLoose));
+  EXPECT_EQ(mManager->GetLayerElementCount(), lPooled + 1);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // converter object.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <tiffio.h>
 
 #include <sys/resource.h>
@@ -175,7 +176,8 @@ class TiffImages : public ::testing::Test {
  protected:
   void SetUp() override {
     mFolder = fs::temp_directory_path() /
-              ("zevude_tiff_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("zevude_tiff_" + std::to_string(::getpid()) + "_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(mFolder);
     fs::create_directories(mFolder);
     mOldError = TIFFSetErrorHandler(&RecordTiffError);

@@ -169,6 +169,37 @@ TEST_F(IOTest, FbxSetsOwnTheirSceneInformation) {
   EXPECT_EQ(mManager->GetSrcObjectCount(), lBefore - 1);
 }
 
+// Scene information made before the set that owns it: the manager
+// destroying all its objects reaches it first, and the set, destroyed after,
+// must not destroy it a second time. A set whose scene information a caller
+// destroyed neither destroys nor copies it again.
+TEST_F(IOTest, FbxSetsDestroyTheirSceneInformationOnceInAnyOrder) {
+  KFbxSceneInfo* lOlder = KFbxSceneInfo::Create(mManager, "older");
+  KFbxStreamOptionsFbxReader* lReaderSet = KFbxStreamOptionsFbxReader::Create(mManager, "");
+  KFbxStreamOptionsFbxWriter* lWriterSet = KFbxStreamOptionsFbxWriter::Create(mManager, "");
+  ASSERT_NE(lReaderSet, nullptr);
+  ASSERT_NE(lWriterSet, nullptr);
+  lReaderSet->mSceneInfo = lOlder;
+  // Another in its place: the one held before goes.
+  lWriterSet->SetSceneInfo(KFbxSceneInfo::Create(mManager, "first"));
+  lWriterSet->SetSceneInfo(KFbxSceneInfo::Create(mManager, "second"));
+  EXPECT_STREQ(lWriterSet->mSceneInfo->GetName(), "second");
+  EXPECT_EQ(mManager->GetSrcObjectCount(KFbxSceneInfo::ClassId), 2);
+
+  KFbxStreamOptionsFbxReader* lGone = KFbxStreamOptionsFbxReader::Create(mManager, "");
+  lGone->mSceneInfo = KFbxSceneInfo::Create(mManager, "destroyed by the caller");
+  lGone->mSceneInfo->Destroy();
+  auto* lClone = static_cast<KFbxStreamOptionsFbxReader*>(lGone->Clone(2));
+  ASSERT_NE(lClone, nullptr);
+  EXPECT_EQ(lClone->mSceneInfo, nullptr);
+  lGone->Reset();
+  EXPECT_EQ(lGone->mSceneInfo, nullptr);
+  EXPECT_EQ(mManager->GetSrcObjectCount(KFbxSceneInfo::ClassId), 2);
+
+  mManager->Destroy();
+  mManager = nullptr;
+}
+
 TEST_F(IOTest, CopyOptionPropertyNeedsTheSameTypeOnBothSides) {
   KFbxStreamOptionsFbxReader* lSource = KFbxStreamOptionsFbxReader::Create(mManager, "");
   KFbxStreamOptionsFbxWriter* lTarget = KFbxStreamOptionsFbxWriter::Create(mManager, "");

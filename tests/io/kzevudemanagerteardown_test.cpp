@@ -5,6 +5,7 @@
 // that touches an object or a layer element the manager freed before it shows
 // at once, and one that leaks shows at exit.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -50,7 +51,7 @@ class ManagerTeardown : public ::testing::Test {
  protected:
   void SetUp() override {
     mFolder = fs::temp_directory_path() /
-              ("zevude_teardown_" +
+              ("zevude_teardown_" + std::to_string(::getpid()) + "_" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(mFolder);
     fs::create_directories(mFolder);

@@ -358,6 +358,9 @@ TEST_F(KFbxSceneTest, ClearRestoresTheConstructedState) {
   KFbxNode* lSwitcherNode = lScene->GetCameraSwitcherNode();
   KFbxNodeAttribute* lSwitcher = lSwitcherNode->GetNodeAttribute();
   KFbxGlobalSettings* lOldSettings = lScene->GetGlobalSettings();
+  ASSERT_NE(lOldSettings, nullptr);
+  // Marks the old settings object: its memory may serve the new one.
+  lOldSettings->SetUserTag(7);
   ASSERT_EQ(DefaultCameraIndex(lSwitcherNode), 1);
 
   KFbxNode* lChild = NewNodeWith("child", 4);
@@ -397,7 +400,7 @@ TEST_F(KFbxSceneTest, ClearRestoresTheConstructedState) {
   EXPECT_EQ(DefaultCameraIndex(lSwitcherNode), 0);
   KFbxGlobalSettings* lNewSettings = lScene->GetGlobalSettings();
   ASSERT_NE(lNewSettings, nullptr);
-  EXPECT_NE(static_cast<void*>(lNewSettings), static_cast<void*>(lOldSettings));
+  EXPECT_EQ(lNewSettings->GetUserTag(), 0);
   EXPECT_EQ(lScene->GetSceneInfo(), nullptr);
   EXPECT_STREQ(lScene->GetCurrentTakeName(), "");
   EXPECT_EQ(lScene->GetTakeInfoCount(), 0);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "scene/document/kfbxsceneinfo.h"
 #include "scene/document/kfbxtakeinfo.h"
 #include "scene_test_util.h"
@@ -146,6 +149,71 @@ TEST_F(ThumbnailTest, TakeInfoDefaultsCopyAndAssignment) {
     EXPECT_EQ(lOut->mImportOffset.Get(), 5);
     EXPECT_EQ(lOut->mImportOffsetType, 0);
     EXPECT_EQ(lOut->GetTakeThumbnail(), lThumbnail);
+  }
+}
+
+// Records are copied freely between the scene, the importer and the option
+// sets: whoever destroys a thumbnail, none of them is left pointing to it.
+TEST_F(ThumbnailTest, ADestroyedThumbnailIsReachedThroughNoRecord) {
+  KFbxThumbnail* lThumbnail = KFbxThumbnail::Create(mManager, "thumb");
+  auto lTake = std::make_unique<KFbxTakeInfo>();
+  lTake->SetTakeThumbnail(lThumbnail);
+  const KFbxTakeInfo lCopy(*lTake);
+  KFbxTakeInfo lAssigned;
+  lAssigned = lCopy;
+  std::vector<KFbxTakeInfo> lGrown;
+  for (int i = 0; i < 20; ++i) lGrown.push_back(lAssigned);
+  KFbxSceneInfo* lInfo = KFbxSceneInfo::Create(mManager, "info");
+  KFbxSceneInfo* lOther = KFbxSceneInfo::Create(mManager, "other");
+  lInfo->SetSceneThumbnail(lThumbnail);
+  *lOther = *lInfo;
+  EXPECT_EQ(lThumbnail->GetReferenceCount(), 25);
+  lTake.reset();
+  EXPECT_EQ(lThumbnail->GetReferenceCount(), 24);
+
+  lThumbnail->Destroy();
+  EXPECT_EQ(lCopy.GetTakeThumbnail(), nullptr);
+  EXPECT_EQ(lAssigned.GetTakeThumbnail(), nullptr);
+  for (const KFbxTakeInfo& lEntry : lGrown) EXPECT_EQ(lEntry.GetTakeThumbnail(), nullptr);
+  EXPECT_EQ(lInfo->GetSceneThumbnail(), nullptr);
+  EXPECT_EQ(lOther->GetSceneThumbnail(), nullptr);
+  // Records may outlive the manager that destroys their thumbnail.
+  lAssigned.SetTakeThumbnail(KFbxThumbnail::Create(mManager, "kept past the manager"));
+  lGrown.front() = lAssigned;
+  mManager->Destroy();
+  mManager = nullptr;
+  EXPECT_EQ(lAssigned.GetTakeThumbnail(), nullptr);
+  EXPECT_EQ(lGrown.front().GetTakeThumbnail(), nullptr);
+}
+
+// A caller's thumbnail stays when its records go; a thumbnail given to its
+// records (as the readers do) goes with the last of them, and only then.
+TEST_F(ThumbnailTest, AThumbnailOwnedByItsRecordsGoesWithTheLastOne) {
+  for (const bool lOwned : {false, true}) {
+    SCOPED_TRACE(lOwned ? "owned by its records" : "the caller's");
+    KFbxThumbnail* lThumbnail = KFbxThumbnail::Create(mManager, "");
+    lThumbnail->SetOwnedByReferences(lOwned);
+    const int lObjects = mManager->GetSrcObjectCount();
+    auto lTake = std::make_unique<KFbxTakeInfo>();
+    lTake->SetTakeThumbnail(lThumbnail);
+    auto lCopy = std::make_unique<KFbxTakeInfo>(*lTake);
+    KFbxSceneInfo* lInfo = KFbxSceneInfo::Create(mManager, "");
+    KFbxSceneInfo* lSecond = KFbxSceneInfo::Create(mManager, "");
+    lInfo->SetSceneThumbnail(lThumbnail);
+    *lSecond = *lInfo;
+
+    lTake.reset();
+    lCopy->SetTakeThumbnail(nullptr);
+    lInfo->Destroy();
+    lSecond->SetSceneThumbnail(lThumbnail);
+    EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects + 1);
+    ASSERT_EQ(lThumbnail->GetReferenceCount(), 1);
+    // The last one: cleared, the object stays only when it is the caller's.
+    lSecond->Clear();
+    EXPECT_EQ(mManager->GetSrcObjectCount(KFbxThumbnail::ClassId), lOwned ? 0 : 1);
+    lSecond->Destroy();
+    if (!lOwned) lThumbnail->Destroy();
+    EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects - 1);
   }
 }
 

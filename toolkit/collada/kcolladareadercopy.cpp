@@ -113,11 +113,18 @@ void KFbxReaderColladaImpl::CopyMesh(KFbxMesh* pTarget, KFbxMesh* pSource) {
     const int lSize = pSource->GetPolygonSize(p);
     for (int c = 0; c < lSize; ++c) pTarget->AddPolygon(pSource->GetPolygonVertex(p, c), -1);
   }
+  // The normals made with the control points give way to the copied
+  // layers; an element no layer holds any more is freed, not left pooled.
+  KFbxLayer* lFirst = pTarget->GetLayer(0);
+  KFbxLayerElementNormal* lPointNormals = lFirst ? lFirst->GetNormals() : nullptr;
   for (int l = 0; l < pSource->GetLayerCount(); ++l) {
     while (pTarget->GetLayerCount() <= l) {
       if (pTarget->CreateLayer() < 0) return;
     }
     pTarget->GetLayer(l)->Copy(*pSource->GetLayer(l), &mManager);
+  }
+  if (lPointNormals && lPointNormals->GetLayerUseCount() == 0) {
+    mManager.ReleaseLayerElement(lPointNormals);
   }
   for (int i = 0; i < pSource->GetShapeCount(); ++i) {
     KFbxShape* lShape = KFbxShape::Create(&mManager, "");

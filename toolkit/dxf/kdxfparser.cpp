@@ -241,7 +241,8 @@ bool KFbxReaderDxf::Parser::ReadBlockEntities(KFbxNode* pParent, const char* pNa
   std::string_view lValue;
   for (;;) {
     if (!mCursor.Next(lCode, lValue)) {
-      lNode->Destroy();
+      // With the nodes of the blocks it inserted.
+      lNode->Destroy(true);
       return false;
     }
     if (lCode != 0) continue;
@@ -260,7 +261,7 @@ bool KFbxReaderDxf::Parser::ReadBlockEntities(KFbxNode* pParent, const char* pNa
       if (!pTopLevel && lInserted) lChildren = true;
     }
     if (!lRead) {
-      lNode->Destroy();
+      lNode->Destroy(true);
       return false;
     }
   }

@@ -56,16 +56,29 @@ bool KFbxReaderDxf::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     lParent = lReference;
   }
   Parser lParser(*this, pScene, lText, lWeld, lDerivation);
-  if (!lParser.Read(lParent)) {
+  const bool lRead = lParser.Read(lParent);
+  if (lRead) {
+    // What is left to build needs no text: it goes first.
+    std::string().swap(lText);
+    lParser.BuildLayerNodes(lParent);
+  }
+  DestroyUnplacedMaterials();
+  if (!lRead) {
     mError.SetLastError(eFileCorrupted, lDerivation >= 0 && lDerivation <= 2
                                             ? "The file ends before its drawing does"
                                             : "Unknown object derivation mode");
     return false;
   }
-  // What is left to build needs no text: it goes first.
-  std::string().swap(lText);
-  lParser.BuildLayerNodes(lParent);
   return true;
+}
+
+void KFbxReaderDxf::DestroyUnplacedMaterials() {
+  for (KFbxSurfaceLambert*& lMaterial : mMaterials) {
+    if (lMaterial && !lMaterial->GetScene()) {
+      lMaterial->Destroy();
+      lMaterial = nullptr;
+    }
+  }
 }
 
 KFbxSurfaceLambert* KFbxReaderDxf::MaterialOfColor(int pColorIndex) {

@@ -62,6 +62,10 @@ class KFbxReaderDxf : public KFbxFileStreamReader {
   // reads), shared by the meshes of one read. Null for other indices or when
   // it cannot be made.
   KFbxSurfaceLambert* MaterialOfColor(int pColorIndex);
+  // Destroys this read's materials that joined no scene (their meshes went
+  // with a block cut short): the manager keeps nothing of a read once its
+  // scene goes.
+  void DestroyUnplacedMaterials();
 
   int mMaterialCounter;
   KNumberRenamingStrategy mNodeNames;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/model/kzevudemanager.h"
 #include "io/internal/kstreamoptionsdefine.h"
 #include "scene/document/kfbxsceneinfo.h"
 #include "scene/document/kfbxtakeinfo.h"
@@ -98,10 +99,26 @@ void KFbxStreamOptionsFbx::Destruct(bool pRecursive, bool pDependents) {
   KFbxStreamOptions::Destruct(pRecursive, pDependents);
 }
 
+KFbxSceneInfo* KFbxStreamOptionsFbx::GetListedSceneInfo() const {
+  KZevUdeManager* lManager = GetZevUdeManager();
+  if (!mSceneInfo || !lManager) return nullptr;
+  const int lCount = lManager->GetSrcObjectCount(KFbxSceneInfo::ClassId);
+  for (int i = 0; i < lCount; ++i) {
+    if (lManager->GetSrcObject(KFbxSceneInfo::ClassId, i) == mSceneInfo) return mSceneInfo;
+  }
+  return nullptr;
+}
+
 void KFbxStreamOptionsFbx::DestroySceneInfo() {
-  KFbxSceneInfo* lInfo = mSceneInfo;
+  KFbxSceneInfo* lInfo = GetListedSceneInfo();
   mSceneInfo = nullptr;
   if (lInfo) lInfo->Destroy();
+}
+
+void KFbxStreamOptionsFbx::SetSceneInfo(KFbxSceneInfo* pSceneInfo) {
+  if (pSceneInfo == mSceneInfo) return;
+  DestroySceneInfo();
+  mSceneInfo = pSceneInfo;
 }
 
 void KFbxStreamOptionsFbx::Reset() {
@@ -122,9 +139,10 @@ void KFbxStreamOptionsFbx::CopyExtraTo(KFbxStreamOptions& pClone) const {
   KFbxStreamOptionsFbx& lClone = static_cast<KFbxStreamOptionsFbx&>(pClone);
   for (int i = 0; i < mTakeInfo.GetCount(); ++i) lClone.AddTakeInfo(*mTakeInfo.GetAt(i));
   lClone.DestroySceneInfo();
-  if (!mSceneInfo) return;
-  lClone.mSceneInfo = KFbxSceneInfo::Create(lClone.GetZevUdeManager(), mSceneInfo->GetName());
-  if (lClone.mSceneInfo) *lClone.mSceneInfo = *mSceneInfo;
+  const KFbxSceneInfo* lInfo = GetListedSceneInfo();
+  if (!lInfo) return;
+  lClone.mSceneInfo = KFbxSceneInfo::Create(lClone.GetZevUdeManager(), lInfo->GetName());
+  if (lClone.mSceneInfo) *lClone.mSceneInfo = *lInfo;
 }
 
 // --- the reader and writer sets -----------------------------------------------

@@ -17,11 +17,15 @@ class KFbxStreamOptionsFbx : public KFbxStreamOptions {
   KTypedArray<KFbxTakeInfo*> mTakeInfo;
   // The scene information read from a file, or null. Owned by the set:
   // Reset and the set's destruction destroy it, and whoever puts another
-  // in its place destroys the one held before. (Its thumbnail is not
-  // owned.) Give the set only an object nobody else destroys, made after
-  // the set, so that a manager destroying all its objects meets the set
-  // first.
+  // in its place destroys the one held before (SetSceneInfo does). Give the
+  // set only an object nobody else destroys. It may be older than the set:
+  // the set destroys it only while the manager still lists it, so a
+  // manager destroying all its objects in any order destroys it once.
   KFbxSceneInfo* mSceneInfo;
+
+  // Destroys the scene information held (see mSceneInfo) unless it is
+  // pSceneInfo, then keeps pSceneInfo (null allowed).
+  void SetSceneInfo(KFbxSceneInfo* pSceneInfo);
 
   // Appends a copy of pTakeInfo; false when it cannot be stored.
   bool AddTakeInfo(const KFbxTakeInfo& pTakeInfo);
@@ -41,11 +45,15 @@ class KFbxStreamOptionsFbx : public KFbxStreamOptions {
   // The keys of the bools that Reset keeps false (null-terminated).
   virtual const char* const* GetOffBoolKeys() const = 0;
   // A clone also gets copies of the take records and a copy of the scene
-  // information of its own (none when it cannot be made).
+  // information of its own (none when it cannot be made or the manager no
+  // longer lists the set's).
   void CopyExtraTo(KFbxStreamOptions& pClone) const override;
 
  private:
   void DestroySceneInfo();
+  // mSceneInfo when the manager still lists it (compared by address, so a
+  // destroyed object is never read); null otherwise.
+  KFbxSceneInfo* GetListedSceneInfo() const;
 };
 
 // The options of the FBX readers (23 options; see the source file for keys,

@@ -76,6 +76,15 @@ void KFbxReaderObj::Parser::OpenMaterialLibraries(std::string_view pText) {
   if (lFailed) mReader.mMessage += "Unable to load material library\n";
 }
 
+KFbxReaderObj::Parser::~Parser() {
+  for (const auto& lEntry : mMaterialCache) {
+    for (KFbxObject* lObject : {static_cast<KFbxObject*>(lEntry.second.mTexture),
+                                static_cast<KFbxObject*>(lEntry.second.mMaterial)}) {
+      if (lObject && !lObject->GetScene()) lObject->Destroy();
+    }
+  }
+}
+
 void KFbxReaderObj::Parser::UseMaterial(std::string_view pText) {
   std::string_view lText = pText;
   const std::string_view lWord = ScanWord(lText);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <unordered_set>
 
 #include "3ds/ftk/internal/ftkio.h"
 #include "3ds/ftkobjects/3dsbgnd.h"
@@ -229,6 +230,7 @@ bool KFbxReader3DS::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   if (!ToolkitFailed() && FetchRecords()) {
     lResult = BuildScene(pScene);
   }
+  SettleUnplacedObjects(pScene);
   const bool lReleased = ReleaseDatabase();
   if (!lReleased && lResult) ToolkitFailed();
   mScene = nullptr;
@@ -338,6 +340,37 @@ bool KFbxReader3DS::FetchRecords() {
     }
   }
   return !ToolkitFailed() && lOk;
+}
+
+void KFbxReader3DS::SettleUnplacedObjects(KFbxScene& pScene) {
+  for (const MaterialEntry& lEntry : mMaterials) {
+    for (KFbxObject* lObject : {static_cast<KFbxObject*>(lEntry.mMaterial),
+                                static_cast<KFbxObject*>(lEntry.mTexture1),
+                                static_cast<KFbxObject*>(lEntry.mTexture2)}) {
+      if (lObject && !lObject->GetScene()) pScene.ConnectSrcObject(lObject);
+    }
+  }
+  // Attributes before the nodes, which would take their attributes along;
+  // each object once.
+  std::vector<KFbxObject*> lUnplaced;
+  std::unordered_set<KFbxObject*> lSeen;
+  auto Collect = [&](KFbxObject* pObject) {
+    if (pObject && !pObject->GetScene() && lSeen.insert(pObject).second) lUnplaced.push_back(pObject);
+  };
+  for (KFbxObject* lObject : mMeshes) Collect(lObject);
+  for (KFbxObject* lObject : mOmniLights) Collect(lObject);
+  for (KFbxObject* lObject : mSpotLights) Collect(lObject);
+  for (KFbxObject* lObject : mSpotTargets) Collect(lObject);
+  for (KFbxObject* lObject : mCameras) Collect(lObject);
+  for (KFbxObject* lObject : mCameraTargets) Collect(lObject);
+  for (const std::vector<MotionNodes>* lNodes : {&mObjectNodes, &mOmniNodes, &mSpotNodes, &mCameraNodes}) {
+    for (const MotionNodes& lEntry : *lNodes) {
+      Collect(lEntry.mNode);
+      Collect(lEntry.mTarget);
+    }
+  }
+  for (const auto& lEntry : mNodeMap) Collect(lEntry.second);
+  for (KFbxObject* lObject : lUnplaced) lObject->Destroy();
 }
 
 void KFbxReader3DS::ReleaseRecords() {

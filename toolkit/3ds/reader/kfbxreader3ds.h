@@ -145,6 +145,12 @@ class KFbxReader3DS : public KFbxReader {
 
   void CloseToolkitFile();
   bool FetchRecords();
+  // What this read made and placed nowhere, so that the manager keeps
+  // nothing of a read once its scene goes: the materials and textures no
+  // mesh uses join pScene (they are the file's), and the attributes no node
+  // took (a record whose name another of its kind has) and the nodes of a
+  // read that stopped before placing them are destroyed.
+  void SettleUnplacedObjects(KFbxScene& pScene);
   bool ToolkitFailed();
   void ReleaseRecords();
   void ReadOptions(KFbxStreamOptions* pOptions);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/files/kcallbacklist.h"
+#include "core/files/kobjectarena.h"
 #include "core/base/kitemarray.h"
 #include "core/engine/kplug.h"
 #include "core/engine/kplughandle.h"
@@ -135,6 +136,10 @@ enum : int32_t { kObjectConnectionEventId = 0x52362 };
 // (data flag 0x1) are destroyed when removed, the others only disconnected.
 class KObject : public KPlug {
  public:
+  // Object bodies come from the arena of the manager making their object
+  // (see KZevUdeManager::CreateClass), else from KMalloc.
+  ZEVUDE_ARENA_ALLOCATED
+
   KObject();
   // Disposes the object unless that has happened (flag 0x40), then
   // disconnects the sources that are objects and leaves the event target's

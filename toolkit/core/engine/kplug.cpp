@@ -14,6 +14,7 @@ KPlug::KPlug()
       mSrcCount(0),
       mDstCount(0),
       mCapacity(0),
+      mFrontRoom(0),
       mSubLists(16),
       mFlags(kPlugInitialFlags),
       mFilter(GetNonePlugTypeInfo().GetFilter()),
@@ -273,7 +274,20 @@ int KPlug::GetDstConnectionFlags(int pIndex) const {
 }
 
 int KPlug::FindSrcIndex(const KPlug* pPlug) const {
-  if (mSourceIndex && mSourceIndex->mCounts.find(pPlug) == mSourceIndex->mCounts.end()) return -1;
+  if (mSourceIndex) {
+    const int lCount = mSourceIndex->Count(pPlug);
+    if (lCount == 0) return -1;
+    if (lCount == 1) {
+      // Its only entry is the last one: searched from both ends at once, so
+      // that a source near the front (lists are emptied from the front when
+      // a scene goes) costs no walk of the whole list.
+      for (int i = 0, j = mSrcCount - 1; i <= j; ++i, --j) {
+        if (mConnections[j].mPlug == pPlug) return j;
+        if (mConnections[i].mPlug == pPlug) return i;
+      }
+      return -1;
+    }
+  }
   for (int i = mSrcCount - 1; i >= 0; --i) {
     if (mConnections[i].mPlug == pPlug) return i;
   }

@@ -95,7 +95,7 @@ struct KPlugEvent {
 //
 // A plug never owns the plugs it is connected to; destroying a plug removes
 // its connections (the other ends forget it). Plugs are single-threaded.
-struct KPlugSourceIndex;
+class KPlugSourceIndex;
 
 class KPlug : public ICallback, public IKObject {
  public:
@@ -341,7 +341,8 @@ class KPlug : public ICallback, public IKObject {
   KPlugConnection* mConnections;  // sources, then destinations
   int mSrcCount;
   int mDstCount;
-  int mCapacity;
+  int mCapacity;    // entries of the storage, which starts mFrontRoom entries before mConnections
+  int mFrontRoom;   // free entries before the first one, left by removals near the front
   KTypedArray<KPlug*> mSubLists;
   uint32_t mFlags;
   KPlugFilter* mFilter;

@@ -17,9 +17,57 @@ bool IsSubListOfOwner(const KPlug* pPlug) {
   return (pPlug->GetFlags() & kPlugSubList) && pPlug->GetOwner();
 }
 
+// A short list kept on the stack while a connection changes (a plug's
+// sub-lists, their positions): most plugs have a few sub-lists, so most
+// connections allocate nothing for them. Past kInline entries it moves to
+// the toolkit's heap; Add fails (-1) only when that memory runs out.
+template <typename T>
+class ShortList {
+ public:
+  static constexpr int kInline = 16;
+
+  ShortList() = default;
+  ~ShortList() {
+    if (mItems != mInline) KFree(mItems);
+  }
+  ShortList(const ShortList&) = delete;
+  ShortList& operator=(const ShortList&) = delete;
+
+  int Add(T pItem) {
+    if (mCount == mCapacity) {
+      if (mCapacity > INT_MAX / 2) return -1;
+      T* lItems = static_cast<T*>(KMalloc(sizeof(T) * static_cast<size_t>(mCapacity) * 2));
+      if (!lItems) return -1;
+      std::memcpy(lItems, mItems, sizeof(T) * static_cast<size_t>(mCount));
+      if (mItems != mInline) KFree(mItems);
+      mItems = lItems;
+      mCapacity *= 2;
+    }
+    mItems[mCount] = pItem;
+    return mCount++;
+  }
+  void RemoveAt(int pIndex) {
+    std::memmove(mItems + pIndex, mItems + pIndex + 1,
+                 sizeof(T) * static_cast<size_t>(mCount - pIndex - 1));
+    --mCount;
+  }
+  void Empty() { mCount = 0; }
+  int GetCount() const { return mCount; }
+  T GetAt(int pIndex) const { return mItems[pIndex]; }
+
+ private:
+  T mInline[kInline];
+  T* mItems = mInline;
+  int mCount = 0;
+  int mCapacity = kInline;
+};
+
+using PlugList = ShortList<KPlug*>;
+using PositionList = ShortList<int>;
+
 // A copy of pPlug's sub-lists, so that handlers changing them do not disturb
 // a walk.
-void CopySubLists(KPlug& pPlug, KTypedArray<KPlug*>& pOut) {
+void CopySubLists(KPlug& pPlug, PlugList& pOut) {
   for (int i = 0; i < pPlug.GetSubListCount(); ++i) pOut.Add(pPlug.GetSubListAt(i));
 }
 
@@ -128,7 +176,7 @@ bool KPlugConnector::Insert(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* 
     return false;
   }
 
-  KTypedArray<KPlug*> lDstLists, lSrcLists, lCandidates;
+  PlugList lDstLists, lSrcLists, lCandidates;
   CopySubLists(*pDst, lCandidates);
   for (int i = 0; i < lCandidates.GetCount(); ++i) {
     KPlug* lList = lCandidates.GetAt(i);
@@ -169,7 +217,7 @@ bool KPlugConnector::Insert(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* 
   if (lSrcPos < 0) lSrcPos = pDst->mSrcCount;
   int lDstPos = pDstBefore ? pSrc->FindDstIndex(pDstBefore) : -1;
   if (lDstPos < 0) lDstPos = pSrc->mDstCount;
-  KTypedArray<int> lDstListPos, lSrcListPos;
+  PositionList lDstListPos, lSrcListPos;
   for (int i = 0; i < lDstLists.GetCount(); ++i) {
     lDstListPos.Add(SubListPosition(*pDst, *lDstLists.GetAt(i), lSrcPos, true));
   }
@@ -244,7 +292,7 @@ bool KPlugConnector::Disconnect(KPlug* pSrc, KPlug* pDst) {
   // The sub-lists that hear about the removal. When memory for these lists
   // runs out, the connection still goes: the sub-lists that could not be
   // listed lose it at the end without hearing of it (lListsShort).
-  KTypedArray<KPlug*> lDstLists, lSrcLists, lCandidates;
+  PlugList lDstLists, lSrcLists, lCandidates;
   bool lListsShort = false;
   if (a != -1) {
     CopySubLists(*pDst, lCandidates);
@@ -304,7 +352,7 @@ bool KPlugConnector::Disconnect(KPlug* pSrc, KPlug* pDst) {
   b = pSrc->FindDstIndex(pDst);
   const int lFlags = a != -1 ? pDst->mConnections[a].mFlags
                              : (b != -1 ? pSrc->mConnections[pSrc->mSrcCount + b].mFlags : 0);
-  KTypedArray<int> lDstListPos, lSrcListPos;
+  PositionList lDstListPos, lSrcListPos;
   for (int i = 0; i < lDstLists.GetCount(); ++i) {
     KPlug* lList = lDstLists.GetAt(i);
     lListsShort |=
@@ -317,7 +365,7 @@ bool KPlugConnector::Disconnect(KPlug* pSrc, KPlug* pDst) {
   }
   // A position that could not be stored reads as -1: that list is left to
   // the sweep below.
-  auto lPosition = [](const KTypedArray<int>& pPositions, int pIndex) {
+  auto lPosition = [](const PositionList& pPositions, int pIndex) {
     return pIndex < pPositions.GetCount() ? pPositions.GetAt(pIndex) : -1;
   };
   if (a != -1) RemoveSource(*pDst, a);
@@ -390,7 +438,7 @@ bool KPlugConnector::NotifyReplace(KPlug* pDstSide, KPlug* pSrcSide, KPlug* pNew
   if (!lAlive()) return false;
   pSrcSide->SendConnectionEvent(nullptr, lSrcCode, pSrcSide, -1, pDstSide, 0, pNew);
   if (!lAlive()) return false;
-  KTypedArray<KPlug*> lLists;
+  PlugList lLists;
   CopySubLists(*pDstSide, lLists);
   for (int i = 0; i < lLists.GetCount(); ++i) {
     if (!StillSubListOf(*pDstSide, lLists.GetAt(i))) continue;
@@ -479,8 +527,20 @@ bool KPlugConnector::Replace(KPlug* pPlug, bool pReplaceSource, KPlug* pOld, KPl
 }
 
 bool KPlugConnector::Reserve(KPlug& pPlug) {
-  const int lNeeded = pPlug.mSrcCount + pPlug.mDstCount + 1;
-  if (lNeeded <= pPlug.mCapacity) return true;
+  const int lCount = pPlug.mSrcCount + pPlug.mDstCount;
+  const int lNeeded = lCount + 1;
+  if (lNeeded <= pPlug.mCapacity - pPlug.mFrontRoom) return true;
+  KPlugConnection* lStorage = pPlug.mConnections - pPlug.mFrontRoom;
+  // Room left at the front by removals is taken back by moving the entries
+  // down, when it is large enough that a list used as a queue is not moved
+  // for each entry (or the list is short); otherwise the storage grows.
+  if (pPlug.mFrontRoom > 0 && lNeeded <= pPlug.mCapacity &&
+      (pPlug.mFrontRoom * 4 >= pPlug.mCapacity || lCount <= 32)) {
+    std::memmove(lStorage, pPlug.mConnections, sizeof(KPlugConnection) * static_cast<size_t>(lCount));
+    pPlug.mConnections = lStorage;
+    pPlug.mFrontRoom = 0;
+    return true;
+  }
   // Most plugs hold a few connections and get exactly the room they need;
   // past that the room grows by half, so that a plug gathering many
   // connections (a scene, a shared material) is not copied for each one.
@@ -488,16 +548,21 @@ bool KPlugConnector::Reserve(KPlug& pPlug) {
   int lCapacity = lNeeded;
   if (lNeeded > kExactUpTo && pPlug.mCapacity <= INT_MAX / 3 * 2)
     lCapacity = std::max(lNeeded, pPlug.mCapacity + pPlug.mCapacity / 2);
-  void* lNew =
-      KRealloc(pPlug.mConnections, sizeof(KPlugConnection) * static_cast<size_t>(lCapacity));
+  void* lNew = KRealloc(lStorage, sizeof(KPlugConnection) * static_cast<size_t>(lCapacity));
   if (!lNew) return false;
-  pPlug.mConnections = static_cast<KPlugConnection*>(lNew);
+  KPlugConnection* lEntries = static_cast<KPlugConnection*>(lNew);
+  if (pPlug.mFrontRoom > 0) {
+    std::memmove(lEntries, lEntries + pPlug.mFrontRoom,
+                 sizeof(KPlugConnection) * static_cast<size_t>(lCount));
+  }
+  pPlug.mConnections = lEntries;
+  pPlug.mFrontRoom = 0;
   pPlug.mCapacity = lCapacity;
   return true;
 }
 
 void KPlugConnector::DropSourceIndex(KPlug& pPlug) {
-  delete pPlug.mSourceIndex;
+  KPlugSourceIndex::Destroy(pPlug.mSourceIndex);
   pPlug.mSourceIndex = nullptr;
 }
 
@@ -509,15 +574,15 @@ bool KPlugConnector::InsertSource(KPlug& pPlug, int pIndex, const KPlugConnectio
   if (lMoved > 0) std::memmove(lAt + 1, lAt, sizeof(KPlugConnection) * static_cast<size_t>(lMoved));
   *lAt = pEntry;
   ++pPlug.mSrcCount;
-  try {
-    if (pPlug.mSourceIndex) {
-      ++pPlug.mSourceIndex->mCounts[pEntry.mPlug];
-    } else if (pPlug.mSrcCount > KPlugSourceIndex::kIndexedSources) {
-      pPlug.mSourceIndex = new KPlugSourceIndex;
-      for (int i = 0; i < pPlug.mSrcCount; ++i) ++pPlug.mSourceIndex->mCounts[pPlug.mConnections[i].mPlug];
+  if (pPlug.mSourceIndex) {
+    if (!pPlug.mSourceIndex->Add(pEntry.mPlug)) DropSourceIndex(pPlug);
+  } else if (pPlug.mSrcCount > KPlugSourceIndex::kIndexedSources) {
+    // Sized for twice the sources it starts with, so that a growing list
+    // does not rehash soon.
+    pPlug.mSourceIndex = KPlugSourceIndex::Create(pPlug.mSrcCount * 2);
+    for (int i = 0; pPlug.mSourceIndex && i < pPlug.mSrcCount; ++i) {
+      if (!pPlug.mSourceIndex->Add(pPlug.mConnections[i].mPlug)) DropSourceIndex(pPlug);
     }
-  } catch (const std::bad_alloc&) {
-    DropSourceIndex(pPlug);
   }
   return true;
 }
@@ -533,31 +598,39 @@ bool KPlugConnector::InsertDestination(KPlug& pPlug, int pIndex, const KPlugConn
   return true;
 }
 
-void KPlugConnector::RemoveSource(KPlug& pPlug, int pIndex) {
-  KPlugConnection* lAt = pPlug.mConnections + pIndex;
-  if (pPlug.mSourceIndex) {
-    auto lCount = pPlug.mSourceIndex->mCounts.find(lAt->mPlug);
-    if (lCount != pPlug.mSourceIndex->mCounts.end() && --lCount->second == 0) {
-      pPlug.mSourceIndex->mCounts.erase(lCount);
+void KPlugConnector::RemoveEntry(KPlug& pPlug, int pPosition) {
+  const int lBefore = pPosition;
+  const int lAfter = pPlug.mSrcCount + pPlug.mDstCount - pPosition - 1;
+  KPlugConnection* lAt = pPlug.mConnections + pPosition;
+  if (lBefore < lAfter) {
+    // The entries before it move up one; the first slot becomes free room.
+    if (lBefore > 0) {
+      std::memmove(pPlug.mConnections + 1, pPlug.mConnections,
+                   sizeof(KPlugConnection) * static_cast<size_t>(lBefore));
     }
+    ++pPlug.mConnections;
+    ++pPlug.mFrontRoom;
+  } else if (lAfter > 0) {
+    std::memmove(lAt, lAt + 1, sizeof(KPlugConnection) * static_cast<size_t>(lAfter));
   }
-  const int lMoved = pPlug.mSrcCount + pPlug.mDstCount - pIndex - 1;
-  if (lMoved > 0) std::memmove(lAt, lAt + 1, sizeof(KPlugConnection) * static_cast<size_t>(lMoved));
+}
+
+void KPlugConnector::RemoveSource(KPlug& pPlug, int pIndex) {
+  if (pPlug.mSourceIndex) pPlug.mSourceIndex->Remove(pPlug.mConnections[pIndex].mPlug);
+  RemoveEntry(pPlug, pIndex);
   --pPlug.mSrcCount;
 }
 
 void KPlugConnector::RemoveDestination(KPlug& pPlug, int pIndex) {
-  KPlugConnection* lAt = pPlug.mConnections + pPlug.mSrcCount + pIndex;
-  const int lMoved = pPlug.mDstCount - pIndex - 1;
-  if (lMoved > 0) std::memmove(lAt, lAt + 1, sizeof(KPlugConnection) * static_cast<size_t>(lMoved));
+  RemoveEntry(pPlug, pPlug.mSrcCount + pIndex);
   --pPlug.mDstCount;
 }
 
 void KPlugConnector::FreeConnections(KPlug& pPlug) {
   DropSourceIndex(pPlug);
-  KFree(pPlug.mConnections);
+  if (pPlug.mConnections) KFree(pPlug.mConnections - pPlug.mFrontRoom);
   pPlug.mConnections = nullptr;
-  pPlug.mSrcCount = pPlug.mDstCount = pPlug.mCapacity = 0;
+  pPlug.mSrcCount = pPlug.mDstCount = pPlug.mCapacity = pPlug.mFrontRoom = 0;
 }
 
 void KPlugConnector::ForgetOneWay(KPlug& pSrc, KPlug* pDst) {

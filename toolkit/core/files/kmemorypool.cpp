@@ -87,7 +87,10 @@ KMemoryReusePool::KMemoryReusePool(uint32_t pMaximumSize, int pBucketShift,
       mBuckets(nullptr),
       mMaximumSize(pMaximumSize),
       mBucketCount(0),
+      mBucketCapacity(0),
       mBucketShift(pBucketShift),
+      mHighestBucket(-1),
+      mCachedBlocks(0),
       mBucketMask(0),
       mAlignmentShift(pAlignmentShift),
       mCacheLimit(pCacheLimit),
@@ -106,11 +109,9 @@ KMemoryReusePool::KMemoryReusePool(uint32_t pMaximumSize, int pBucketShift,
   // a multiple of the granularity, so every cached size has its bucket).
   uint32_t lCount = (pMaximumSize >> pBucketShift) + ((pMaximumSize & mBucketMask) ? 1 : 0);
   if (lCount > static_cast<uint32_t>(INT_MAX)) lCount = INT_MAX;
+  // The bucket heads are made as blocks are cached: a pool that never takes
+  // a block back costs nothing to make and to clear.
   mBucketCount = static_cast<int>(lCount);
-  if (mBucketCount > 0) {
-    mBuckets = static_cast<void**>(KCalloc(static_cast<size_t>(mBucketCount), sizeof(void*)));
-    if (!mBuckets) mBucketCount = 0;
-  }
 }
 
 KMemoryReusePool::~KMemoryReusePool() {
@@ -151,10 +152,11 @@ void* KMemoryReusePool::Allocate(IXAlloc& pAllocator, size_t pSize) {
   const size_t lBucket = lSize >> mBucketShift;
   {
     PoolGuard lLock(mLock);
-    if (mBuckets && lSize < mMaximumSize && lBucket < static_cast<size_t>(mBucketCount) &&
-        mBuckets[lBucket]) {
+    if (mCachedBlocks > 0 && lSize < mMaximumSize &&
+        lBucket <= static_cast<size_t>(mHighestBucket) && mBuckets[lBucket]) {
       void* lBlock = mBuckets[lBucket];
       mBuckets[lBucket] = GetLink(lBlock);
+      --mCachedBlocks;
       return PlaceHeader(lBlock, lSize);
     }
   }
@@ -176,11 +178,13 @@ void KMemoryReusePool::Free(IXAlloc& pAllocator, void* pBlock) {
   {
     PoolGuard lLock(mLock);
     const size_t lBucket = static_cast<size_t>(lSize > 0 ? lSize : 0) >> mBucketShift;
-    if (mBuckets && lSize > 7 && static_cast<uint32_t>(lSize) < mMaximumSize &&
+    if (lSize > 7 && static_cast<uint32_t>(lSize) < mMaximumSize &&
         lBucket < static_cast<size_t>(mBucketCount) &&
-        (mCacheLimit == 0 || mCacheLimit >= mSystemBytes)) {
+        (mCacheLimit == 0 || mCacheLimit >= mSystemBytes) && MakeBucket(lBucket)) {
       SetLink(lSystemBlock, mBuckets[lBucket]);
       mBuckets[lBucket] = lSystemBlock;
+      ++mCachedBlocks;
+      if (static_cast<int>(lBucket) > mHighestBucket) mHighestBucket = static_cast<int>(lBucket);
       return;
     }
     mSystemBytes -= lSize;
@@ -202,10 +206,27 @@ void* KMemoryReusePool::Reallocate(IXAlloc& pAllocator, void* pBlock, size_t pSi
   return lNew;
 }
 
+bool KMemoryReusePool::MakeBucket(size_t pBucket) {
+  if (pBucket < static_cast<size_t>(mBucketCapacity)) return true;
+  if (pBucket >= static_cast<size_t>(mBucketCount)) return false;
+  // Grown to twice the bucket asked for (at least 64 heads), never past the
+  // bucket count: the heads follow the sizes the pool really caches.
+  size_t lCapacity = std::max<size_t>(64, pBucket * 2 + 1);
+  lCapacity = std::min(lCapacity, static_cast<size_t>(mBucketCount));
+  void* lHeads = KRealloc(mBuckets, lCapacity * sizeof(void*));
+  if (!lHeads) return false;
+  mBuckets = static_cast<void**>(lHeads);
+  std::memset(mBuckets + mBucketCapacity, 0,
+              (lCapacity - static_cast<size_t>(mBucketCapacity)) * sizeof(void*));
+  mBucketCapacity = static_cast<int>(lCapacity);
+  return true;
+}
+
 void KMemoryReusePool::Clear() {
   PoolGuard lLock(mLock);
-  if (mBuckets) {
-    for (int i = 0; i < mBucketCount; ++i) {
+  // Only the buckets up to the highest one ever used can hold blocks.
+  if (mCachedBlocks > 0) {
+    for (int i = 0; i <= mHighestBucket; ++i) {
       void* lBlock = mBuckets[i];
       while (lBlock) {
         void* lNext = GetLink(lBlock);
@@ -215,6 +236,8 @@ void KMemoryReusePool::Clear() {
       mBuckets[i] = nullptr;
     }
   }
+  mCachedBlocks = 0;
+  mHighestBucket = -1;
   mSystemBytes = 0;
   mSystemBlocks = 0;
 }

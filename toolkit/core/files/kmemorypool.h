@@ -99,12 +99,19 @@ class KMemoryReusePool {
   // Writes the header into the system block pSystemBlock of pSize bytes and
   // returns the address handed out.
   void* PlaceHeader(void* pSystemBlock, size_t pSize) const;
+  // Makes sure the head of bucket pBucket exists (the heads grow as larger
+  // blocks are cached); false when the bucket is past the pool's count or
+  // memory runs out (the block is then given back).
+  bool MakeBucket(size_t pBucket);
 
   os::CRITICAL_SECTION* mLock;
-  void** mBuckets;  // free-list heads; null when the pool caches nothing
+  void** mBuckets;  // free-list heads, mBucketCapacity of them; null until a block is cached
   uint32_t mMaximumSize;
-  int mBucketCount;
+  int mBucketCount;  // the buckets the shape allows; 0 when the pool caches nothing
+  int mBucketCapacity;
   int mBucketShift;
+  int mHighestBucket;     // the highest bucket that held a block since the last Clear; -1 none
+  int64_t mCachedBlocks;  // blocks in the buckets
   int mBucketMask;
   int mAlignmentShift;
   int mCacheLimit;

@@ -6,6 +6,8 @@ namespace zevude_2006_11_1 {
 
 namespace {
 KProgress* gGlobalProgress = nullptr;
+// A host's progress object installed by SetGlobalProgress; not owned.
+IProgress* gHostProgress = nullptr;
 }  // namespace
 
 IProgress* KProgress::Create() {
@@ -92,8 +94,11 @@ void KProgress::SetStepRange(int, int) {}
 void KProgress::EndOperation() {}
 
 IProgress* GetGlobalProgress() {
+  if (gHostProgress) return gHostProgress;
   if (!gGlobalProgress) gGlobalProgress = new (std::nothrow) KProgress();
   return gGlobalProgress ? static_cast<IProgress*>(gGlobalProgress) : nullptr;
 }
+
+void SetGlobalProgress(IProgress* pProgress) { gHostProgress = pProgress; }
 
 }  // namespace zevude_2006_11_1

@@ -73,7 +73,15 @@ class KProgress : public IRegister, public IProgress {
 
 // The process-wide progress object as its IProgress part, created on the
 // first call (and again after it was destroyed); null when memory runs out.
+// While a host's object is installed (SetGlobalProgress), that object.
 IProgress* GetGlobalProgress();
+
+// Installs pProgress, a host application's own progress object (owned by the
+// host), as the one GetGlobalProgress returns, so the host sees the progress
+// calls of the readers and writers; null goes back to the toolkit's object.
+// The toolkit never destroys an installed object: the host installs null
+// before it destroys its own.
+void SetGlobalProgress(IProgress* pProgress);
 
 }  // namespace zevude_2006_11_1
 

@@ -15,6 +15,9 @@ const int32_t kClassFilterTypeId = 0;
 // Installed again by every object made, on whatever thread makes it.
 std::atomic<KFbxClassTest> gClassTest{nullptr};
 
+// The number the next class record takes.
+std::atomic<uint32_t> gRecordNumbers{0};
+
 // Every class record made, freed at the end of the run.
 std::vector<std::unique_ptr<KFbxClassIdInfo>>& Records() {
   static std::vector<std::unique_ptr<KFbxClassIdInfo>> sRecords;
@@ -43,7 +46,30 @@ bool KClassIdInfoFilter::IsEqual(const KPlugFilter* pOther) const { return pOthe
 
 KFbxClassIdInfo::KFbxClassIdInfo(const char* pName, KFbxClassIdInfo* pParent,
                                  kFbxPlugCreateFunction pCreate)
-    : mName(pName ? pName : ""), mParent(pParent), mCreate(pCreate), mFilter(this) {}
+    : mName(pName ? pName : ""),
+      mParent(pParent),
+      mCreate(pCreate),
+      mFilter(this),
+      mNumber(gRecordNumbers.fetch_add(1)),
+      mLineage{} {
+  if (mParent) {
+    for (size_t i = 0; i < sizeof mLineage / sizeof mLineage[0]; ++i) {
+      mLineage[i] = mParent->mLineage[i];
+    }
+  }
+  if (mNumber < kNumberedRecords) mLineage[mNumber / 64] |= uint64_t{1} << (mNumber % 64);
+}
+
+bool KFbxClassIdInfo::IsOrDerivesFrom(const KFbxClassIdInfo* pOther) const {
+  if (!pOther) return false;
+  if (pOther->mNumber < kNumberedRecords) {
+    return (mLineage[pOther->mNumber / 64] >> (pOther->mNumber % 64)) & 1;
+  }
+  for (const KFbxClassIdInfo* lInfo = this; lInfo; lInfo = lInfo->mParent) {
+    if (lInfo == pOther) return true;
+  }
+  return false;
+}
 
 void KFbxClassId::Create(const char* pName, const KFbxClassId& pParent,
                          kFbxPlugCreateFunction pCreate) {
@@ -66,10 +92,7 @@ KFbxPlug* KFbxClassId::CreateObject(KZevUdeManager* pManager, const char* pName)
 }
 
 bool KFbxClassId::Is(const KFbxClassId& pOther) const {
-  for (const KFbxClassIdInfo* lInfo = mInfo; lInfo; lInfo = lInfo->mParent) {
-    if (lInfo == pOther.mInfo) return true;
-  }
-  return false;
+  return mInfo && mInfo->IsOrDerivesFrom(pOther.mInfo);
 }
 
 bool KFbxClassId::SetObjectTypeName(const char* pName) {

@@ -48,9 +48,9 @@ class KClassIdInfoFilter : public KPlugFilter {
 };
 
 // The record of one public class: its name, its parent's record (null for the
-// root class), the function that creates instances, the class filter and the
-// names under which files name objects of the class. Records are made by
-// KFbxClassId::Create and live until the end of the run.
+// root class, fixed at construction), the function that creates instances,
+// the class filter and the names under which files name objects of the class.
+// Records are made by KFbxClassId::Create and live until the end of the run.
 class KFbxClassIdInfo {
  public:
   KFbxClassIdInfo(const char* pName, KFbxClassIdInfo* pParent, kFbxPlugCreateFunction pCreate);
@@ -58,12 +58,24 @@ class KFbxClassIdInfo {
   KFbxClassIdInfo(const KFbxClassIdInfo&) = delete;
   KFbxClassIdInfo& operator=(const KFbxClassIdInfo&) = delete;
 
+  // True when pOther is this record or one of its ancestors.
+  bool IsOrDerivesFrom(const KFbxClassIdInfo* pOther) const;
+
   KString mName;
   KFbxClassIdInfo* mParent;
   kFbxPlugCreateFunction mCreate;
   KClassIdInfoFilter mFilter;
   KString mObjectTypeName;
   KString mObjectSubTypeName;
+
+ private:
+  // The first records made are numbered and carry the numbers of their
+  // ancestors and their own as bits, so that a class test (asked for every
+  // connection a filtered sub-list sees) is one bit test; later records
+  // walk their parents.
+  static constexpr uint32_t kNumberedRecords = 256;
+  uint32_t mNumber;
+  uint64_t mLineage[kNumberedRecords / 64];
 };
 
 // The identity of a public class: a handle on its class record; null means

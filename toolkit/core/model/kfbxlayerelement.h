@@ -19,6 +19,11 @@ class KFbxTexture;
 // (reference mode), a name and an index array. Layer elements are not objects
 // of the class system: the SDK manager makes them, keeps each in a pool of its
 // kind and frees them all when it goes (KZevUdeManager::CreateLayerElement*).
+// The layers of geometries count the slots that refer to each element
+// (GetLayerUseCount); when a geometry is destroyed, the elements of its layers
+// that no other layer refers to are freed (KZevUdeManager::
+// ReleaseLayerElement), so a program that reads and destroys scene after scene
+// does not pile them up.
 class KFbxLayerElement {
  public:
   // To what each entry belongs.
@@ -79,6 +84,14 @@ class KFbxLayerElement {
   KTypedArray<int32_t>& GetIndexArray() { return mIndexArray; }
   const KTypedArray<int32_t>& GetIndexArray() const { return mIndexArray; }
 
+  // How many layer slots refer to the element; KFbxLayer counts them as its
+  // slots are set and cleared.
+  int GetLayerUseCount() const { return mLayerUses; }
+  void AddLayerUse() { ++mLayerUses; }
+  void RemoveLayerUse() {
+    if (mLayerUses > 0) --mLayerUses;
+  }
+
   int32_t mMappingMode;
   int32_t mReferenceMode;
   KString mName;
@@ -92,6 +105,14 @@ class KFbxLayerElement {
   // Copies pSource's mapping mode, reference mode, name and index array;
   // false when memory ran out (the index array then holds what fitted).
   bool CopyCommon(const KFbxLayerElement& pSource);
+
+ private:
+  friend class KZevUdeManager;
+  int mLayerUses = 0;
+  // The manager's pool (1 to 9 in the manager's field order, 0 for none)
+  // and the element's position in it.
+  int mPool = 0;
+  int mPoolIndex = -1;
 };
 
 // A layer element whose direct array holds values of type T (16 per block).

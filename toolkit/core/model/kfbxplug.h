@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/files/kobjectarena.h"
 #include "core/model/kfbxclassid.h"
 #include "core/engine/kplug.h"
 #include "core/engine/kplugtype.h"
@@ -51,6 +52,10 @@ class KFbxPlug {
   // The class id of KFbxPlug (null until the first SDK manager registers the
   // classes).
   static KFbxClassId ClassId;
+
+  // Public plugs come from the arena of the manager making them (see
+  // KZevUdeManager::CreateClass), else from KMalloc.
+  ZEVUDE_ARENA_ALLOCATED
 
   // The plug's class (each class returns its own class id).
   virtual KFbxClassId GetClassId() const;

@@ -13,12 +13,16 @@
 #include "core/model/kfbxusernotification.h"
 #include "core/engine/kobjectlist.h"
 #include "core/engine/ktoolkitstartup.h"
+#include "core/files/kobjectarena.h"
 
 namespace zevude_2006_11_1 {
 
 // The classes a manager registered: by class name, and by object type name
 // and sub-type name (byte-wise orders). Inserting a key that is present
-// replaces the stored id and reports false.
+// replaces the stored id and reports false. The built-in classes, which every
+// manager registers, are found through one table of the run rather than
+// copied into each manager's set; the set holds what the manager registered
+// beyond them (or in their place, under their names).
 class KFbxClassSet {
  public:
   bool InsertByName(const KFbxClassId& pClassId) {
@@ -30,9 +34,21 @@ class KFbxClassSet {
                                  std::string(pClassId.GetObjectSubTypeName())),
                   pClassId);
   }
+  // Every built-in class found under its name, as if each had been inserted
+  // now (an id the manager registered under such a name earlier gives way).
+  void InsertBuiltIns() {
+    if (!mByName.empty()) {
+      for (int i = 0; i < eFbxBuiltInClassCount; ++i) {
+        const auto lFound = mByName.find(GetFbxBuiltInClassName(static_cast<EFbxBuiltInClass>(i)));
+        if (lFound != mByName.end()) mByName.erase(lFound);
+      }
+    }
+    mBuiltIns = true;
+  }
   KFbxClassId FindByName(const char* pName) const {
     const auto lFound = mByName.find(pName);
-    return lFound == mByName.end() ? KFbxClassId() : lFound->second;
+    if (lFound != mByName.end()) return lFound->second;
+    return mBuiltIns ? FindBuiltIn(pName) : KFbxClassId();
   }
   KFbxClassId FindByTypeName(const char* pType, const char* pSubType) const {
     const auto lFound = mByTypeName.find(std::make_pair(std::string(pType), std::string(pSubType)));
@@ -51,7 +67,24 @@ class KFbxClassSet {
     }
   }
 
-  std::map<std::string, KFbxClassId> mByName;
+  // The built-in class named pName (its id may still be null); the null id
+  // when no built-in class has that name.
+  static KFbxClassId FindBuiltIn(const char* pName) {
+    // Names of the class table, which live for the whole run.
+    static const std::unordered_map<std::string_view, EFbxBuiltInClass> sByName = [] {
+      std::unordered_map<std::string_view, EFbxBuiltInClass> lMap;
+      for (int i = 0; i < eFbxBuiltInClassCount; ++i) {
+        const EFbxBuiltInClass lClass = static_cast<EFbxBuiltInClass>(i);
+        lMap.emplace(GetFbxBuiltInClassName(lClass), lClass);
+      }
+      return lMap;
+    }();
+    const auto lFound = sByName.find(pName);
+    return lFound == sByName.end() ? KFbxClassId() : GetFbxBuiltInClassId(lFound->second);
+  }
+
+  bool mBuiltIns = false;
+  std::map<std::string, KFbxClassId, std::less<>> mByName;
   std::map<std::pair<std::string, std::string>, KFbxClassId> mByTypeName;
 };
 
@@ -103,7 +136,10 @@ KZevUdeManager::KZevUdeManager()
       mObjects(nullptr),
       mError(kManagerErrors, eZevUdeManagerErrorCount),
       mClassSet(nullptr),
-      mRegistryRelease(nullptr) {
+      mRegistryRelease(nullptr),
+      mArena(KObjectArena::Create()),
+      mDeferred(4),
+      mDeferredPlace(nullptr) {
   KToolkitLockGuard lGuard;
   if (gManagerCount == 0) {
     KToolkitStartup();
@@ -135,6 +171,8 @@ KZevUdeManager::~KZevUdeManager() {
   if (mRegistryRelease) mRegistryRelease();
   // Also when the manager goes without Destroy: its elements die with it.
   FreeLayerElements();
+  KObjectArena::Release(mArena);
+  mArena = nullptr;
 }
 
 void KZevUdeManager::Destroy() {
@@ -196,13 +234,16 @@ void KZevUdeManager::DestroyAllObjects() {
   const Pass lPasses[] = {{GetFbxBuiltInClassId(eFbxClassScene), true},
                           {GetFbxBuiltInClassId(eFbxClassNode), true},
                           {KFbxClassId(), false}};
+  // Deferred objects are not made only to be destroyed: their makers (the
+  // scenes' camera settings) forget them as they go, and what is left unmade
+  // is forgotten at the end.
   for (const Pass& lPass : lPasses) {
     // A pass over a class that is not registered would read as "every
     // object"; it is skipped.
     if (&lPass != &lPasses[2] && !lPass.mClass.IsValid()) continue;
     int lIndex = 0;
-    while (mObjects && lIndex < GetSrcObjectCount(lPass.mClass)) {
-      KFbxObject* lObject = GetSrcObject(lPass.mClass, lIndex);
+    while (mObjects && lIndex < CountOf(lPass.mClass)) {
+      KFbxObject* lObject = ObjectAt(lPass.mClass, lIndex);
       if (!lObject) {
         ++lIndex;
         continue;
@@ -214,6 +255,7 @@ void KZevUdeManager::DestroyAllObjects() {
       if (lPlug && mObjects->IsConnectedSrc(lPlug) && !mObjects->DisconnectSrc(lPlug)) ++lIndex;
     }
   }
+  while (mDeferred.GetCount() > 0) DropDeferredAt(mDeferred.GetCount() - 1);
   // A pass whose class list could not be made (memory ran out) saw no
   // objects: what is still listed goes now, read from the list itself.
   int lIndex = 0;
@@ -233,7 +275,11 @@ void KZevUdeManager::DestroyAllObjects() {
 // --- objects ----------------------------------------------------------------------
 
 KFbxObject* KZevUdeManager::CreateClass(const KFbxClassId& pClassId, const char* pName) {
-  KFbxPlug* lPlug = pClassId.CreateObject(this, pName);
+  KFbxPlug* lPlug;
+  {
+    const KObjectArena::Scope lArena(mArena);
+    lPlug = pClassId.CreateObject(this, pName);
+  }
   if (!lPlug) return nullptr;
   // Only objects are handed out as objects (a property class makes plugs).
   if (!lPlug->Is(KFbxObject::ClassId)) {
@@ -255,7 +301,9 @@ bool KZevUdeManager::RegisterObject(KFbxPlug* pObject) {
   if (!pObject || !mObjects || !pObject->Is(KFbxObject::ClassId)) return false;
   KPlug* lPlug = pObject->GetKPlugForConnect(0);
   if (!lPlug || !lPlug->IsPlugTypeOf(kPlugTypeKObject)) return false;
-  return mObjects->ConnectSrc(lPlug, 0);
+  // A deferred maker's objects take the place its objects were deferred at
+  // (the end of the list when there is none).
+  return KPlugConnect(lPlug, nullptr, mObjects, mDeferredPlace, 0);
 }
 
 bool KZevUdeManager::UnregisterObject(KFbxPlug* pObject) {
@@ -270,14 +318,112 @@ bool KZevUdeManager::UnregisterObject(KFbxPlug* pObject) {
 }
 
 int KZevUdeManager::GetSrcObjectCount(const KFbxClassId& pClassId) {
+  MakeDeferredObjectsOf(&pClassId);
+  return CountOf(pClassId);
+}
+
+KFbxObject* KZevUdeManager::GetSrcObject(const KFbxClassId& pClassId, int pIndex) {
+  MakeDeferredObjectsOf(&pClassId);
+  return ObjectAt(pClassId, pIndex);
+}
+
+int KZevUdeManager::CountOf(const KFbxClassId& pClassId) {
   if (!mObjects) return 0;
   return mObjects->GetSrcCount(QueryFilter(pClassId));
 }
 
-KFbxObject* KZevUdeManager::GetSrcObject(const KFbxClassId& pClassId, int pIndex) {
-  if (!mObjects || pIndex < 0 || pIndex >= GetSrcObjectCount(pClassId)) return nullptr;
+KFbxObject* KZevUdeManager::ObjectAt(const KFbxClassId& pClassId, int pIndex) {
+  if (!mObjects || pIndex < 0 || pIndex >= CountOf(pClassId)) return nullptr;
   KFbxPlug* lPlug = KPlugToFbxPlug(mObjects->GetSrcAt(pIndex, QueryFilter(pClassId)));
   return lPlug && lPlug->Is(KFbxObject::ClassId) ? static_cast<KFbxObject*>(lPlug) : nullptr;
+}
+
+KObjectList* KZevUdeManager::GetObjectList() const {
+  // Whoever reads the list itself sees every object: the deferred ones are
+  // made first.
+  const_cast<KZevUdeManager*>(this)->MakeDeferredObjectsOf(nullptr);
+  return mObjects;
+}
+
+// --- deferred objects --------------------------------------------------------------
+
+bool KZevUdeManager::DeferObjects(KFbxDeferredObjects* pMaker, const KFbxClassId* pClasses,
+                                  int pCount) {
+  if (!pMaker || !mObjects || pCount < 0 || pCount > Deferred::kMaxClasses ||
+      (pCount > 0 && !pClasses)) {
+    return false;
+  }
+  Deferred lEntry{pMaker, NewKPlug(), {}, pCount};
+  if (!lEntry.mPlace) return false;
+  for (int i = 0; i < pCount; ++i) lEntry.mClasses[i] = pClasses[i].GetClassIdInfo();
+  // The place is a plain plug: no class query counts it.
+  if (!KPlugConnect(lEntry.mPlace, nullptr, mObjects, mDeferredPlace, 0)) {
+    lEntry.mPlace->Destroy();
+    return false;
+  }
+  if (mDeferred.Add(lEntry) < 0) {
+    mObjects->DisconnectSrc(lEntry.mPlace);
+    lEntry.mPlace->Destroy();
+    return false;
+  }
+  return true;
+}
+
+void KZevUdeManager::MakeDeferredObjects(KFbxDeferredObjects* pMaker) {
+  for (int i = 0; i < mDeferred.GetCount(); ++i) {
+    if (mDeferred.GetAt(i).mMaker == pMaker) {
+      MakeDeferredAt(i);
+      return;
+    }
+  }
+}
+
+void KZevUdeManager::CancelDeferredObjects(KFbxDeferredObjects* pMaker) {
+  for (int i = 0; i < mDeferred.GetCount(); ++i) {
+    if (mDeferred.GetAt(i).mMaker == pMaker) {
+      DropDeferredAt(i);
+      return;
+    }
+  }
+}
+
+void KZevUdeManager::MakeDeferredObjectsOf(const KFbxClassId* pClassId) {
+  if (mDeferred.GetCount() == 0) return;
+  const KFbxClassId lQuery =
+      !pClassId ? KFbxClassId() : (pClassId->IsValid() ? *pClassId : KFbxObject::ClassId);
+  for (int i = 0; i < mDeferred.GetCount();) {
+    const Deferred lEntry = mDeferred.GetAt(i);
+    bool lSeen = !pClassId;
+    for (int c = 0; c < lEntry.mClassCount && !lSeen; ++c) {
+      lSeen = KFbxClassId(lEntry.mClasses[c]).Is(lQuery);
+    }
+    if (!lSeen) {
+      ++i;
+      continue;
+    }
+    MakeDeferredAt(i);
+    // Making may have changed the entries: look again from the start.
+    i = 0;
+  }
+}
+
+void KZevUdeManager::MakeDeferredAt(int pIndex) {
+  const Deferred lEntry = mDeferred.GetAt(pIndex);
+  // Forgotten first, so that the queries its making asks do not run it again.
+  mDeferred.RemoveAt(pIndex);
+  KPlug* const lPrevious = mDeferredPlace;
+  mDeferredPlace = lEntry.mPlace;
+  lEntry.mMaker->MakeDeferredObjects();
+  mDeferredPlace = lPrevious;
+  if (mObjects) mObjects->DisconnectSrc(lEntry.mPlace);
+  lEntry.mPlace->Destroy();
+}
+
+void KZevUdeManager::DropDeferredAt(int pIndex) {
+  const Deferred lEntry = mDeferred.GetAt(pIndex);
+  mDeferred.RemoveAt(pIndex);
+  if (mObjects) mObjects->DisconnectSrc(lEntry.mPlace);
+  lEntry.mPlace->Destroy();
 }
 
 KFbxObject* KZevUdeManager::FindSrcObject(const KFbxClassId& pClassId, const char* pName,
@@ -383,27 +529,22 @@ KFbxClassId KZevUdeManager::FindClassByName(const char* pName) const {
 
 // The first manager of the run makes the class ids of the built-in classes,
 // parents first, each with the create function its subsystem handed over (or
-// none yet); a later manager finds them made and files them in its own set.
+// none yet); every manager then finds them through its set.
 void KZevUdeManager::RegisterAllClasses() {
   KFbxClassId& lPlug = GetFbxBuiltInClassId(eFbxClassPlug);
-  if (lPlug.IsValid()) {
-    for (int i = 0; i < eFbxBuiltInClassCount; ++i) {
-      RegisterClassId(GetFbxBuiltInClassId(static_cast<EFbxBuiltInClass>(i)));
-    }
-    return;
-  }
-  lPlug = RegisterClass(GetFbxBuiltInClassName(eFbxClassPlug), KFbxClassId(), nullptr);
-  for (int i = eFbxClassPlug + 1; i < eFbxBuiltInClassCount; ++i) {
-    const EFbxBuiltInClass lClass = static_cast<EFbxBuiltInClass>(i);
-    KFbxClassId& lId = GetFbxBuiltInClassId(lClass);
-    if (lId.IsValid()) {
-      RegisterClassId(lId);
-    } else {
-      lId = RegisterClass(GetFbxBuiltInClassName(lClass),
-                          GetFbxBuiltInClassId(GetFbxBuiltInClassParent(lClass)),
-                          GetFbxClassCreateFunction(lClass));
+  if (!lPlug.IsValid()) {
+    lPlug.Create(GetFbxBuiltInClassName(eFbxClassPlug), KFbxClassId(), nullptr);
+    for (int i = eFbxClassPlug + 1; i < eFbxBuiltInClassCount; ++i) {
+      const EFbxBuiltInClass lClass = static_cast<EFbxBuiltInClass>(i);
+      KFbxClassId& lId = GetFbxBuiltInClassId(lClass);
+      if (!lId.IsValid()) {
+        lId.Create(GetFbxBuiltInClassName(lClass),
+                   GetFbxBuiltInClassId(GetFbxBuiltInClassParent(lClass)),
+                   GetFbxClassCreateFunction(lClass));
+      }
     }
   }
+  if (mClassSet) mClassSet->InsertBuiltIns();
 }
 
 // --- data types ---------------------------------------------------------------------
@@ -453,46 +594,91 @@ KFbxObject* KZevUdeManager::CreateConstraintOfType(const char* pName, int pType)
 // --- layer elements -----------------------------------------------------------------
 
 template <typename T>
-T* KZevUdeManager::Pool(KTypedArray<T*>& pPool, T* pElement, const char* pName) {
+T* KZevUdeManager::Pool(KTypedArray<T*>& pPool, int pPoolNumber, T* pElement,
+                        const char* pName) {
   if (!pElement) return nullptr;
   pElement->SetName(pName);
-  if (pPool.Add(pElement) < 0) {
+  const int lIndex = pPool.Add(pElement);
+  if (lIndex < 0) {
     delete pElement;
     return nullptr;
   }
+  pElement->mPool = pPoolNumber;
+  pElement->mPoolIndex = lIndex;
   return pElement;
 }
 
+template <typename T>
+void KZevUdeManager::Unpool(KTypedArray<T*>& pPool, KFbxLayerElement* pElement) {
+  // The last element takes the freed place.
+  const int lIndex = pElement->mPoolIndex;
+  const int lLast = pPool.GetCount() - 1;
+  T* lMoved = pPool.GetAt(lLast);
+  pPool.SetAt(lIndex, lMoved);
+  lMoved->mPoolIndex = lIndex;
+  pPool.RemoveAt(lLast);
+  delete static_cast<T*>(pElement);
+}
+
+bool KZevUdeManager::ReleaseLayerElement(KFbxLayerElement* pElement) {
+  if (!pElement || pElement->mLayerUses > 0) return false;
+  // Only an element of this manager's pools, found where it says it is.
+  auto Owns = [pElement](const auto& pPool) {
+    const int lIndex = pElement->mPoolIndex;
+    return lIndex >= 0 && lIndex < pPool.GetCount() &&
+           static_cast<const KFbxLayerElement*>(pPool.GetAt(lIndex)) == pElement;
+  };
+  switch (pElement->mPool) {
+#define ZEVUDE_UNPOOL(Number, Field)  \
+  case Number:                        \
+    if (!Owns(Field)) return false;   \
+    Unpool(Field, pElement);          \
+    return true;
+    ZEVUDE_UNPOOL(1, mNormals)
+    ZEVUDE_UNPOOL(2, mMaterials)
+    ZEVUDE_UNPOOL(3, mPolygonGroups)
+    ZEVUDE_UNPOOL(4, mUVs)
+    ZEVUDE_UNPOOL(5, mColors)
+    ZEVUDE_UNPOOL(6, mSmoothings)
+    ZEVUDE_UNPOOL(7, mUserData)
+    ZEVUDE_UNPOOL(8, mVisibilities)
+    ZEVUDE_UNPOOL(9, mTextures)
+#undef ZEVUDE_UNPOOL
+    default:
+      return false;
+  }
+}
+
 KFbxLayerElementNormal* KZevUdeManager::CreateLayerElementNormal(const char* pName) {
-  return Pool(mNormals, new (std::nothrow) KFbxLayerElementNormal(), pName);
+  return Pool(mNormals, 1, new (std::nothrow) KFbxLayerElementNormal(), pName);
 }
 
 KFbxLayerElementMaterial* KZevUdeManager::CreateLayerElementMaterial(const char* pName) {
-  return Pool(mMaterials, new (std::nothrow) KFbxLayerElementMaterial(), pName);
+  return Pool(mMaterials, 2, new (std::nothrow) KFbxLayerElementMaterial(), pName);
 }
 
 KFbxLayerElementPolygonGroup* KZevUdeManager::CreateLayerElementPolygonGroup(const char* pName) {
-  return Pool(mPolygonGroups, new (std::nothrow) KFbxLayerElementPolygonGroup(), pName);
+  return Pool(mPolygonGroups, 3, new (std::nothrow) KFbxLayerElementPolygonGroup(), pName);
 }
 
 KFbxLayerElementUV* KZevUdeManager::CreateLayerElementUV(const char* pName) {
-  return Pool(mUVs, new (std::nothrow) KFbxLayerElementUV(), pName);
+  return Pool(mUVs, 4, new (std::nothrow) KFbxLayerElementUV(), pName);
 }
 
 KFbxLayerElementColor* KZevUdeManager::CreateLayerElementColor(const char* pName) {
-  return Pool(mColors, new (std::nothrow) KFbxLayerElementColor(), pName);
+  return Pool(mColors, 5, new (std::nothrow) KFbxLayerElementColor(), pName);
 }
 
 KFbxLayerElementSmoothing* KZevUdeManager::CreateLayerElementSmoothing(const char* pName) {
-  return Pool(mSmoothings, new (std::nothrow) KFbxLayerElementSmoothing(), pName);
+  return Pool(mSmoothings, 6, new (std::nothrow) KFbxLayerElementSmoothing(), pName);
 }
 
 KFbxLayerElementVisibility* KZevUdeManager::CreateLayerElementVisibility(const char* pName) {
-  return Pool(mVisibilities, new (std::nothrow) KFbxLayerElementVisibility(), pName);
+  return Pool(mVisibilities, 8, new (std::nothrow) KFbxLayerElementVisibility(), pName);
 }
 
 KFbxLayerElementTexture* KZevUdeManager::CreateLayerElementTexture(const char* pName) {
-  return Pool(mTextures, new (std::nothrow) KFbxLayerElementTexture(), pName);
+  return Pool(mTextures, 9, new (std::nothrow) KFbxLayerElementTexture(), pName);
 }
 
 KFbxLayerElementUserData* KZevUdeManager::CreateLayerElementUserData(
@@ -504,7 +690,7 @@ KFbxLayerElementUserData* KZevUdeManager::CreateLayerElementUserData(
     delete lElement;
     return nullptr;
   }
-  return Pool(mUserData, lElement, pName);
+  return Pool(mUserData, 7, lElement, pName);
 }
 
 KFbxLayerElementUserData* KZevUdeManager::CreateLayerElementUserDataCopy(
@@ -514,7 +700,7 @@ KFbxLayerElementUserData* KZevUdeManager::CreateLayerElementUserDataCopy(
     delete lElement;
     return nullptr;
   }
-  return Pool(mUserData, lElement, pName);
+  return Pool(mUserData, 7, lElement, pName);
 }
 
 int KZevUdeManager::GetLayerElementCount() const {

@@ -15,9 +15,23 @@ namespace zevude_2006_11_1 {
 
 class KFbxClassSet;
 class KFbxObject;
+class KObjectArena;
+class KPlug;
 class KFbxPlug;
 class KFbxUserNotification;
 class KObjectList;
+
+// The maker of objects a manager holds made on first need (see
+// KZevUdeManager::DeferObjects).
+class KFbxDeferredObjects {
+ public:
+  // Makes the objects now, each through the manager's CreateClass, in the
+  // order they would have been made.
+  virtual void MakeDeferredObjects() = 0;
+
+ protected:
+  ~KFbxDeferredObjects() = default;
+};
 
 // The errors of the manager (GetLastErrorID).
 enum EZevUdeManagerError {
@@ -84,7 +98,8 @@ class KZevUdeManager {
   // Objects.
   // An object of class pClassId made by the class's create function (no
   // other class stands in for a class without one) with this manager and
-  // pName, stamped with pClassId as its runtime class and registered. Null
+  // pName, stamped with pClassId as its runtime class and registered; what
+  // the making allocates of objects is drawn from the manager's arena. Null
   // for a null class id, a class that cannot be created yet or when the
   // object cannot be made.
   KFbxObject* CreateClass(const KFbxClassId& pClassId, const char* pName);
@@ -96,7 +111,9 @@ class KZevUdeManager {
   bool UnregisterObject(KFbxPlug* pObject);
   // The number of registered objects of pClassId or a subclass (a null id
   // stands for KFbxObject). Reads the list's sub-list of the class, made on
-  // first use and kept up to date.
+  // first use and kept up to date. Deferred objects that would count are
+  // made first (see DeferObjects); so it is for GetSrcObject, FindSrcObject
+  // and the Find functions.
   int GetSrcObjectCount(const KFbxClassId& pClassId = KFbxClassId());
   // The object at pIndex among them; null when out of range.
   KFbxObject* GetSrcObject(const KFbxClassId& pClassId = KFbxClassId(), int pIndex = 0);
@@ -122,9 +139,9 @@ class KZevUdeManager {
   // The class registered under pName in this manager's set; the null id
   // when none.
   KFbxClassId FindClassByName(const char* pName) const;
-  // Registers the built-in classes (see the source file). The first manager
-  // of the run makes their class ids; a later manager puts the existing ids
-  // in its own class set.
+  // Registers the built-in classes (see the source file): the first manager
+  // of the run makes their class ids, and every manager's set finds them
+  // (again in place of any id registered under their names since).
   void RegisterAllClasses();
 
   // Data types, registered once per run in one table for all managers.
@@ -149,8 +166,9 @@ class KZevUdeManager {
   KFbxObject* CreateConstraintOfType(const char* pName, int pType);
 
   // Layer elements: each made with the defaults of its kind, named pName
-  // (null reads as ""), kept in its pool and freed with the manager; null
-  // when memory runs out.
+  // (null reads as ""), kept in its pool and freed with the manager, or
+  // before when a geometry whose layers last held it is destroyed
+  // (ReleaseLayerElement); null when memory runs out.
   KFbxLayerElementNormal* CreateLayerElementNormal(const char* pName);
   KFbxLayerElementMaterial* CreateLayerElementMaterial(const char* pName);
   KFbxLayerElementPolygonGroup* CreateLayerElementPolygonGroup(const char* pName);
@@ -169,21 +187,74 @@ class KZevUdeManager {
                                                            const KFbxLayerElementUserData& pOther);
   // The number of pooled elements (all kinds).
   int GetLayerElementCount() const;
+  // Frees pElement when it is pooled by this manager and no layer slot
+  // refers to it (GetLayerUseCount 0); false, nothing done, otherwise. The
+  // geometries call it for the elements of their layers when they are
+  // destroyed; the element must not be used afterwards.
+  bool ReleaseLayerElement(KFbxLayerElement* pElement);
 
   // The last error.
   int GetLastErrorID() const { return mError.GetLastErrorID(); }
   const char* GetLastErrorString() const { return mError.GetLastErrorString(); }
 
   // The all-objects list (its sources are the registered objects' core
-  // bodies).
-  KObjectList* GetObjectList() const { return mObjects; }
+  // bodies). Every deferred object is made first.
+  KObjectList* GetObjectList() const;
+
+  // Objects made on first need. Objects that whoever makes them may never
+  // use, and nobody else can reach but through this manager's queries (a
+  // scene's producer cameras and their nodes), may be deferred: the manager
+  // keeps their place at the end of its list as it is now and has pMaker make
+  // them, in that place, before any query could see them: GetSrcObjectCount,
+  // GetSrcObject, FindSrcObject and the Find functions for a class that the
+  // runtime class of one of them (pClasses[0 .. pCount - 1]) is or derives
+  // from, GetObjectList for all. So counts, order, searches and iteration
+  // are those of objects made at once. False, nothing deferred (the caller
+  // makes them at once), for a null maker or when memory runs out.
+  bool DeferObjects(KFbxDeferredObjects* pMaker, const KFbxClassId* pClasses, int pCount);
+  // Has pMaker make its deferred objects now; nothing when it has none
+  // pending.
+  void MakeDeferredObjects(KFbxDeferredObjects* pMaker);
+  // Forgets pMaker's objects unmade (its owner goes first); nothing when it
+  // has none pending.
+  void CancelDeferredObjects(KFbxDeferredObjects* pMaker);
+  // The memory the manager's objects are drawn from (shells and bodies of
+  // the objects CreateClass makes; value blocks and plugs may use it too).
+  // It lives as long as the manager, or until the last block drawn from it
+  // is given back; null when it could not be made (objects then come from
+  // KMalloc).
+  KObjectArena* GetObjectArena() const { return mArena; }
 
  private:
+  // Appends pElement to pPool, the pool of number pPoolNumber (1 to 9, the
+  // fields below in order); null (pElement deleted) when it cannot.
   template <typename T>
-  T* Pool(KTypedArray<T*>& pPool, T* pElement, const char* pName);
+  T* Pool(KTypedArray<T*>& pPool, int pPoolNumber, T* pElement, const char* pName);
+  template <typename T>
+  void Unpool(KTypedArray<T*>& pPool, KFbxLayerElement* pElement);
   // Frees every pooled element, last first, and empties the pools.
   void FreeLayerElements();
   KFbxObject* FindBuiltIn(EFbxBuiltInClass pClass, const char* pName, int pStart);
+  // Makes the deferred objects a query of pClassId could see (every one for
+  // null).
+  void MakeDeferredObjectsOf(const KFbxClassId* pClassId);
+  // Runs the maker of the deferred entry at pIndex and forgets the entry.
+  void MakeDeferredAt(int pIndex);
+  // Forgets the deferred entry at pIndex: its place leaves the list.
+  void DropDeferredAt(int pIndex);
+  // The counts and objects of a class without making deferred objects.
+  int CountOf(const KFbxClassId& pClassId);
+  KFbxObject* ObjectAt(const KFbxClassId& pClassId, int pIndex);
+
+  // A deferred maker, the plug holding its place in the list and the
+  // runtime classes of the objects it makes.
+  struct Deferred {
+    static constexpr int kMaxClasses = 4;
+    KFbxDeferredObjects* mMaker;
+    KPlug* mPlace;
+    KFbxClassIdInfo* mClasses[kMaxClasses];
+    int mClassCount;
+  };
 
   KTypedArray<KFbxLayerElementNormal*> mNormals;
   KTypedArray<KFbxLayerElementMaterial*> mMaterials;
@@ -199,6 +270,11 @@ class KZevUdeManager {
   KErrorState mError;
   KFbxClassSet* mClassSet;
   KFbxServiceFunction mRegistryRelease;
+  KObjectArena* mArena;
+  KTypedArray<Deferred> mDeferred;
+  // While a deferred maker runs: the place its objects are registered
+  // before.
+  KPlug* mDeferredPlace;
 };
 
 // A new manager; null when it cannot be allocated. Release it with Destroy.

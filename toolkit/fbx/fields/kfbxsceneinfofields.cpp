@@ -53,7 +53,11 @@ KFbxThumbnail* ReadThumbnail(KFbx& pFbx, KZevUdeManager& pManager) {
     pFbx.FieldReadBlockEnd();
   }
   pFbx.FieldReadEnd();
-  if (lAccepted) return lThumbnail;
+  if (lAccepted) {
+    // Read from the file: it goes with the last record that points to it.
+    lThumbnail->SetOwnedByReferences(true);
+    return lThumbnail;
+  }
   if (lThumbnail) lThumbnail->Destroy();
   return nullptr;
 }

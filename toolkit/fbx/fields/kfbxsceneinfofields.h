@@ -17,7 +17,9 @@ class KZevUdeManager;
 // "Size" (which allocates the pixels), and the pixels are read only when
 // "ImageData" holds at least the bytes that format and size need (one value
 // per byte, its low 8 bits). Null without the field, for a size of 0 or for
-// an "ImageEncoding" other than 0.
+// an "ImageEncoding" other than 0. The thumbnail is owned by the records
+// that will point to it (KFbxThumbnail::SetOwnedByReferences): the caller
+// hands it to a take description or scene information at once.
 KFbxThumbnail* ReadThumbnail(KFbx& pFbx, KZevUdeManager& pManager);
 
 // A scene information read from the current block when pType is "UserData"

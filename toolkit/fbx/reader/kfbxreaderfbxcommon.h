@@ -258,7 +258,8 @@ class KFbxReaderFbxCommon : public KFbxReader {
   // their mapping names read as FBX 5 names. False, with error 0 naming
   // pName and the field, for an index outside its direct array, a material
   // or texture index below -1, a "Layer" number out of reach or a
-  // "TypedIndex" below 0.
+  // "TypedIndex" below 0. The elements read that no "Layer" block placed are
+  // freed (KZevUdeManager::ReleaseLayerElement).
   bool ReadLayerBlocks(KFbxLayerContainer& pGeometry, const char* pName, bool pFbx5);
   // One element list each: every field of the kind's name in file order
   // makes an element (see ReadLayerBlocks for the checks). Textures and UVs

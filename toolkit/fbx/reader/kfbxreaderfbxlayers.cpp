@@ -1,6 +1,7 @@
 // Geometry blocks both FBX readers share: control points, polygons, the
 // layer-element blocks and the "Layer" blocks that place them.
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -248,6 +249,8 @@ struct KFbxReaderFbxCommon::LayerElementLists {
   std::vector<KFbxLayerElementSmoothing*> mSmoothing;
   std::vector<KFbxLayerElementUserData*> mUserData;  // null for a field without a block
   std::vector<KFbxLayerElementVisibility*> mVisibility;
+  // What the "Layer" blocks took out of a slot.
+  std::vector<KFbxLayerElement*> mReplaced;
 };
 
 bool KFbxReaderFbxCommon::ReadLayerBlocks(KFbxLayerContainer& pGeometry, const char* pName,
@@ -264,7 +267,28 @@ bool KFbxReaderFbxCommon::ReadLayerBlocks(KFbxLayerContainer& pGeometry, const c
     lOk = ReadLayerElementSmoothing(lLists) && ReadLayerElementUserData(lLists, pName) &&
           ReadLayerElementVisibility(lLists);
   }
-  return lOk && AssignLayers(pGeometry, lLists, pName);
+  lOk = lOk && AssignLayers(pGeometry, lLists, pName);
+  // The elements no "Layer" block placed (all of them after a failure) and
+  // those the blocks took out of a slot go back, each once.
+  std::vector<KFbxLayerElement*>& lLeft = lLists.mReplaced;
+  auto Collect = [&lLeft](const auto& pList) { lLeft.insert(lLeft.end(), pList.begin(), pList.end()); };
+  Collect(lLists.mMaterials);
+  Collect(lLists.mNormals);
+  Collect(lLists.mColors);
+  Collect(lLists.mGroups);
+  for (int c = 0; c < kChannelCount; ++c) {
+    Collect(lLists.mTextures[c]);
+    Collect(lLists.mUVs[c]);
+  }
+  Collect(lLists.mSmoothing);
+  Collect(lLists.mUserData);
+  Collect(lLists.mVisibility);
+  std::sort(lLeft.begin(), lLeft.end());
+  lLeft.erase(std::unique(lLeft.begin(), lLeft.end()), lLeft.end());
+  for (KFbxLayerElement* lElement : lLeft) {
+    if (lElement && lElement->GetLayerUseCount() == 0) mManager.ReleaseLayerElement(lElement);
+  }
+  return lOk;
 }
 
 bool KFbxReaderFbxCommon::ReadLayerElementMaterials(LayerElementLists& pLists, const char* pName) {
@@ -336,25 +360,34 @@ bool KFbxReaderFbxCommon::ReadLayerElementTextures(LayerElementLists& pLists, in
   bool lOk = true;
   EachElementField(lFbx, kChannels[pChannel].mTextures, [&](bool pBlock) {
     KFbxLayerElementTexture* lElement = mManager.CreateLayerElementTexture("");
-    if (!lElement || !pBlock) return;
-    ReadElementHeader(lFbx, *lElement, pLists.mFbx5);
-    lElement->mBlendMode = GetBlendModeFromName(lFbx.FieldReadString("BlendMode", ""));
-    double lAlpha = lFbx.FieldReadDouble("TextureAlpha", 0.0);
-    lAlpha = lAlpha < 0.0 ? 0.0 : (lAlpha > 1.0 ? 1.0 : lAlpha);
-    if (!(lAlpha == lAlpha)) lAlpha = 0.0;  // not a number
-    lElement->mAlpha = lAlpha;
-    if (lElement->GetReferenceMode() == KFbxLayerElement::eDIRECT) return;
-    if (!lFbx.FieldReadBegin("TextureId")) return;
-    KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
-    const int lCount = lFbx.FieldReadGetCount();
-    fbxfields::AppendInts(lFbx, lIndices, lCount);
-    lFbx.FieldReadEnd();
-    // -1 is "no texture"; the rest is checked against the node's list.
-    if (lOk && !IndicesInRange(lIndices, -1, 0x7fffffff)) {
-      SetCorrupt(pName, "TextureId");
-      lOk = false;
+    if (!lElement) return;
+    int lCount = 0;
+    if (pBlock) {
+      ReadElementHeader(lFbx, *lElement, pLists.mFbx5);
+      lElement->mBlendMode = GetBlendModeFromName(lFbx.FieldReadString("BlendMode", ""));
+      double lAlpha = lFbx.FieldReadDouble("TextureAlpha", 0.0);
+      lAlpha = lAlpha < 0.0 ? 0.0 : (lAlpha > 1.0 ? 1.0 : lAlpha);
+      if (!(lAlpha == lAlpha)) lAlpha = 0.0;  // not a number
+      lElement->mAlpha = lAlpha;
+      if (lElement->GetReferenceMode() != KFbxLayerElement::eDIRECT &&
+          lFbx.FieldReadBegin("TextureId")) {
+        KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
+        lCount = lFbx.FieldReadGetCount();
+        fbxfields::AppendInts(lFbx, lIndices, lCount);
+        lFbx.FieldReadEnd();
+        // -1 is "no texture"; the rest is checked against the node's list.
+        if (lOk && !IndicesInRange(lIndices, -1, 0x7fffffff)) {
+          SetCorrupt(pName, "TextureId");
+          lOk = false;
+        }
+      }
     }
-    if (lCount > 0) pLists.mTextures[pChannel].push_back(lElement);
+    // Only an element with texture indices is listed; any other goes back.
+    if (lCount > 0) {
+      pLists.mTextures[pChannel].push_back(lElement);
+    } else {
+      mManager.ReleaseLayerElement(lElement);
+    }
   });
   return lOk;
 }
@@ -528,36 +561,50 @@ bool KFbxReaderFbxCommon::AssignLayers(KFbxLayerContainer& pGeometry, LayerEleme
             const size_t lAt = static_cast<size_t>(lIndex);
             const char* lName = lType.Buffer();
             auto lPick = [lAt](const auto& pList) { return lAt < pList.size() ? pList[lAt] : nullptr; };
+            // The element the slot held before (one the geometry made for
+            // itself while its polygons were read) goes after the read when
+            // nothing refers to it then.
+            KFbxLayerElement* lReplaced = nullptr;
             if (Same(lName, "LayerElementMaterial")) {
               KFbxLayerElementMaterial* lElement = lPick(pLists.mMaterials);
               if (!lElement && lIndex == 0) lElement = EmptyAllSame(mManager.CreateLayerElementMaterial(""));
+              lReplaced = lLayer->GetMaterials();
               if (lElement) lLayer->SetMaterials(lElement);
             } else if (Same(lName, "LayerElementNormal")) {
+              lReplaced = lLayer->GetNormals();
               if (auto* lElement = lPick(pLists.mNormals)) lLayer->SetNormals(lElement);
             } else if (Same(lName, "LayerElementColor")) {
+              lReplaced = lLayer->GetVertexColors();
               if (auto* lElement = lPick(pLists.mColors)) lLayer->SetVertexColors(lElement);
             } else if (Same(lName, "LayerElementPolygonGroup")) {
+              lReplaced = lLayer->GetPolygonGroups();
               if (auto* lElement = lPick(pLists.mGroups)) lLayer->SetPolygonGroups(lElement);
             } else if (Same(lName, "LayerElementSmoothing")) {
+              lReplaced = lLayer->GetSmoothing();
               if (auto* lElement = lPick(pLists.mSmoothing)) lLayer->SetSmoothing(lElement);
             } else if (Same(lName, "LayerElementUserData")) {
+              lReplaced = lLayer->GetUserData();
               if (auto* lElement = lPick(pLists.mUserData)) lLayer->SetUserData(lElement);
             } else if (Same(lName, "LayerElementVisibility")) {
+              lReplaced = lLayer->GetVisibility();
               if (auto* lElement = lPick(pLists.mVisibility)) lLayer->SetVisibility(lElement);
             } else {
               for (int c = 0; c < lChannels; ++c) {
                 if (Same(lName, kChannels[c].mTextures)) {
                   KFbxLayerElementTexture* lElement = lPick(pLists.mTextures[c]);
                   if (!lElement && lIndex == 0) lElement = EmptyAllSame(mManager.CreateLayerElementTexture(""));
+                  lReplaced = lLayer->GetTextures(kChannels[c].mType);
                   if (lElement) lLayer->SetTextures(kChannels[c].mType, lElement);
                   break;
                 }
                 if (Same(lName, kChannels[c].mUVs)) {
+                  lReplaced = lLayer->GetUVs(kChannels[c].mType);
                   if (auto* lElement = lPick(pLists.mUVs[c])) lLayer->SetUVs(lElement, kChannels[c].mType);
                   break;
                 }
               }
             }
+            if (lReplaced) pLists.mReplaced.push_back(lReplaced);
           }
           lFbx.FieldReadBlockEnd();
         }

@@ -203,8 +203,7 @@ bool KFbxReaderFbxCommon::ReadSummarySection(int& pSectionIndex) {
       mFbx->FieldReadEnd();
     }
     if (lVersion > kSummaryVersionWithoutSceneInfo) {
-      if (mOptions->mSceneInfo) mOptions->mSceneInfo->Destroy();
-      mOptions->mSceneInfo = ReadSceneInfoField(*mFbx, mManager);
+      mOptions->SetSceneInfo(ReadSceneInfoField(*mFbx, mManager));
     }
     ReadTakesInfo();
     mFbx->FieldReadBlockEnd();

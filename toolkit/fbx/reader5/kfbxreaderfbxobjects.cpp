@@ -317,8 +317,7 @@ void KFbxReaderFbx::ReadSceneGenericPersistence(KFbxScene& pScene) {
 void KFbxReaderFbx::ReadSceneGenericPersistenceInfo() {
   if (!mFbx->FieldReadBegin("SceneGenericPersistence")) return;
   if (mFbx->FieldReadBlockBegin()) {
-    if (mOptions->mSceneInfo) mOptions->mSceneInfo->Destroy();
-    mOptions->mSceneInfo = ReadSceneInfoField(*mFbx, mManager);
+    mOptions->SetSceneInfo(ReadSceneInfoField(*mFbx, mManager));
     mFbx->FieldReadBlockEnd();
   }
   mFbx->FieldReadEnd();

@@ -27,47 +27,75 @@ T* CopyElement(const T* pSource, Make pMake, bool& pOk) {
   return lCopy;
 }
 
+// Points pSlot to pElement, moving the count of layer uses from the element
+// held before to the new one; returns pElement.
+template <typename T>
+T* Refer(T*& pSlot, T* pElement) {
+  if (pSlot == pElement) return pElement;
+  if (pElement) pElement->AddLayerUse();
+  if (pSlot) pSlot->RemoveLayerUse();
+  pSlot = pElement;
+  return pElement;
+}
+
+template <typename T>
+void Drop(T*& pSlot) {
+  Refer(pSlot, static_cast<T*>(nullptr));
+}
+
 }  // namespace
 
-KFbxLayer::KFbxLayer() { Clear(); }
+KFbxLayer::KFbxLayer() = default;
 
 KFbxLayer::~KFbxLayer() { Clear(); }
 
 void KFbxLayer::Clear() {
-  mNormals = nullptr;
-  mMaterials = nullptr;
-  mPolygonGroups = nullptr;
-  mVertexColors = nullptr;
-  mSmoothing = nullptr;
-  mUserData = nullptr;
-  mVisibility = nullptr;
+  Drop(mNormals);
+  Drop(mMaterials);
+  Drop(mPolygonGroups);
+  Drop(mVertexColors);
+  Drop(mSmoothing);
+  Drop(mUserData);
+  Drop(mVisibility);
   for (int i = 0; i < kChannelCount; ++i) {
-    mUVs[i] = nullptr;
-    mTextures[i] = nullptr;
+    Drop(mUVs[i]);
+    Drop(mTextures[i]);
+  }
+}
+
+void KFbxLayer::GetElements(KTypedArray<KFbxLayerElement*>& pElements) const {
+  const KFbxLayerElement* const lFixed[] = {mNormals,   mMaterials, mPolygonGroups, mVertexColors,
+                                            mSmoothing, mUserData,  mVisibility};
+  for (const KFbxLayerElement* lElement : lFixed) {
+    if (lElement) pElements.Add(const_cast<KFbxLayerElement*>(lElement));
+  }
+  for (int i = 0; i < kChannelCount; ++i) {
+    if (mUVs[i]) pElements.Add(mUVs[i]);
+    if (mTextures[i]) pElements.Add(mTextures[i]);
   }
 }
 
 KFbxLayerElementNormal* KFbxLayer::SetNormals(KFbxLayerElementNormal* pElement) {
-  return mNormals = pElement;
+  return Refer(mNormals, pElement);
 }
 KFbxLayerElementMaterial* KFbxLayer::SetMaterials(KFbxLayerElementMaterial* pElement) {
-  return mMaterials = pElement;
+  return Refer(mMaterials, pElement);
 }
 KFbxLayerElementPolygonGroup* KFbxLayer::SetPolygonGroups(
     KFbxLayerElementPolygonGroup* pElement) {
-  return mPolygonGroups = pElement;
+  return Refer(mPolygonGroups, pElement);
 }
 KFbxLayerElementColor* KFbxLayer::SetVertexColors(KFbxLayerElementColor* pElement) {
-  return mVertexColors = pElement;
+  return Refer(mVertexColors, pElement);
 }
 KFbxLayerElementSmoothing* KFbxLayer::SetSmoothing(KFbxLayerElementSmoothing* pElement) {
-  return mSmoothing = pElement;
+  return Refer(mSmoothing, pElement);
 }
 KFbxLayerElementUserData* KFbxLayer::SetUserData(KFbxLayerElementUserData* pElement) {
-  return mUserData = pElement;
+  return Refer(mUserData, pElement);
 }
 KFbxLayerElementVisibility* KFbxLayer::SetVisibility(KFbxLayerElementVisibility* pElement) {
-  return mVisibility = pElement;
+  return Refer(mVisibility, pElement);
 }
 
 int KFbxLayer::ChannelIndex(int pType, bool pUVLookup) {
@@ -100,7 +128,7 @@ KFbxLayerElementUV* KFbxLayer::GetUVs(int pType) const {
 
 void KFbxLayer::SetUVs(KFbxLayerElementUV* pElement, int pType) {
   const int lChannel = ChannelIndex(pType, false);
-  if (lChannel >= 0) mUVs[lChannel] = pElement;
+  if (lChannel >= 0) Refer(mUVs[lChannel], pElement);
 }
 
 KFbxLayerElementTexture* KFbxLayer::GetTextures(int pType) const {
@@ -111,7 +139,7 @@ KFbxLayerElementTexture* KFbxLayer::GetTextures(int pType) const {
 void KFbxLayer::SetTextures(int pType, KFbxLayerElementTexture* pElement) {
   const int lChannel = ChannelIndex(pType, false);
   if (lChannel < 0) return;
-  mTextures[lChannel] = pElement;
+  Refer(mTextures[lChannel], pElement);
   if (pElement) pElement->mChannelDataType = *kChannelDataTypes[lChannel];
 }
 
@@ -146,34 +174,34 @@ bool KFbxLayer::Copy(const KFbxLayer& pSource, KZevUdeManager* pManager) {
   if (this == &pSource) return true;
   Clear();
   bool lOk = true;
-  mNormals = CopyElement(
-      pSource.mNormals, [pManager] { return pManager->CreateLayerElementNormal(""); }, lOk);
-  mMaterials = CopyElement(
-      pSource.mMaterials, [pManager] { return pManager->CreateLayerElementMaterial(""); }, lOk);
-  mPolygonGroups = CopyElement(
+  Refer(mNormals, CopyElement(
+      pSource.mNormals, [pManager] { return pManager->CreateLayerElementNormal(""); }, lOk));
+  Refer(mMaterials, CopyElement(
+      pSource.mMaterials, [pManager] { return pManager->CreateLayerElementMaterial(""); }, lOk));
+  Refer(mPolygonGroups, CopyElement(
       pSource.mPolygonGroups,
-      [pManager] { return pManager->CreateLayerElementPolygonGroup(""); }, lOk);
-  mVertexColors = CopyElement(
-      pSource.mVertexColors, [pManager] { return pManager->CreateLayerElementColor(""); }, lOk);
-  mSmoothing = CopyElement(
+      [pManager] { return pManager->CreateLayerElementPolygonGroup(""); }, lOk));
+  Refer(mVertexColors, CopyElement(
+      pSource.mVertexColors, [pManager] { return pManager->CreateLayerElementColor(""); }, lOk));
+  Refer(mSmoothing, CopyElement(
       pSource.mSmoothing, [pManager] { return pManager->CreateLayerElementSmoothing(""); },
-      lOk);
-  mVisibility = CopyElement(
+      lOk));
+  Refer(mVisibility, CopyElement(
       pSource.mVisibility, [pManager] { return pManager->CreateLayerElementVisibility(""); },
-      lOk);
+      lOk));
   // A user-data element is made as a copy of the source (id, data types,
   // names, values), then takes its modes and name.
   const KFbxLayerElementUserData* lUserData = pSource.mUserData;
-  mUserData = CopyElement(
+  Refer(mUserData, CopyElement(
       lUserData,
       [pManager, lUserData] { return pManager->CreateLayerElementUserDataCopy("", *lUserData); },
-      lOk);
+      lOk));
   for (int i = 0; i < kChannelCount; ++i) {
-    mUVs[i] = CopyElement(
-        pSource.mUVs[i], [pManager] { return pManager->CreateLayerElementUV(""); }, lOk);
-    mTextures[i] = CopyElement(
+    Refer(mUVs[i], CopyElement(
+        pSource.mUVs[i], [pManager] { return pManager->CreateLayerElementUV(""); }, lOk));
+    Refer(mTextures[i], CopyElement(
         pSource.mTextures[i], [pManager] { return pManager->CreateLayerElementTexture(""); },
-        lOk);
+        lOk));
   }
   return lOk;
 }

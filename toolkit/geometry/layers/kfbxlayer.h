@@ -16,7 +16,10 @@ class KZevUdeManager;
 //
 // A layer never owns its elements: they belong to the SDK manager that made
 // them. Clearing a slot, clearing the layer or deleting it leaves every
-// element alive, and several layers may refer to the same element.
+// element alive, and several layers may refer to the same element. The layer
+// counts its references on each element (KFbxLayerElement::GetLayerUseCount)
+// so that a geometry being destroyed frees the elements of its layers that
+// no other layer refers to (KFbxLayerContainer).
 class KFbxLayer {
  public:
   // Every slot empty.
@@ -29,6 +32,9 @@ class KFbxLayer {
 
   // Empties every slot.
   void Clear();
+  // Appends the element of every slot that holds one to pElements (an
+  // element in two slots twice).
+  void GetElements(KTypedArray<KFbxLayerElement*>& pElements) const;
 
   // The fixed slots. Each setter stores the element it receives (null empties
   // the slot) and returns it; a getter gives null for an empty slot.
@@ -153,15 +159,15 @@ class KFbxLayer {
   // when pType is no texture channel (pUVLookup also reads 0 as diffuse).
   static int ChannelIndex(int pType, bool pUVLookup);
 
-  KFbxLayerElementNormal* mNormals;
-  KFbxLayerElementMaterial* mMaterials;
-  KFbxLayerElementPolygonGroup* mPolygonGroups;
-  KFbxLayerElementColor* mVertexColors;
-  KFbxLayerElementSmoothing* mSmoothing;
-  KFbxLayerElementUserData* mUserData;
-  KFbxLayerElementVisibility* mVisibility;
-  KFbxLayerElementUV* mUVs[kChannelCount];
-  KFbxLayerElementTexture* mTextures[kChannelCount];
+  KFbxLayerElementNormal* mNormals = nullptr;
+  KFbxLayerElementMaterial* mMaterials = nullptr;
+  KFbxLayerElementPolygonGroup* mPolygonGroups = nullptr;
+  KFbxLayerElementColor* mVertexColors = nullptr;
+  KFbxLayerElementSmoothing* mSmoothing = nullptr;
+  KFbxLayerElementUserData* mUserData = nullptr;
+  KFbxLayerElementVisibility* mVisibility = nullptr;
+  KFbxLayerElementUV* mUVs[kChannelCount] = {};
+  KFbxLayerElementTexture* mTextures[kChannelCount] = {};
 };
 
 }  // namespace zevude_2006_11_1

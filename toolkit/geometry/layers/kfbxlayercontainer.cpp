@@ -81,7 +81,21 @@ bool SharesDirectEntries(const KFbxLayerElement* pElement) {
 KFbxLayerContainer::KFbxLayerContainer(KZevUdeManager* pManager, const char* pName)
     : KFbxNodeAttribute(pManager, pName), mLayers(16) {}
 
-KFbxLayerContainer::~KFbxLayerContainer() { ClearLayers(); }
+KFbxLayerContainer::~KFbxLayerContainer() {
+  // The elements no other layer refers to go with the layers, once each.
+  KTypedArray<KFbxLayerElement*> lElements;
+  for (int i = 0; i < mLayers.GetCount(); ++i) mLayers.GetAt(i)->GetElements(lElements);
+  ClearLayers();
+  KZevUdeManager* lManager = GetZevUdeManager();
+  KFbxLayerElement** lFirst = lElements.GetArray();
+  if (!lManager || !lFirst) return;
+  KFbxLayerElement** lLast = lFirst + lElements.GetCount();
+  std::sort(lFirst, lLast);
+  lLast = std::unique(lFirst, lLast);
+  for (KFbxLayerElement** lElement = lFirst; lElement != lLast; ++lElement) {
+    if ((*lElement)->GetLayerUseCount() == 0) lManager->ReleaseLayerElement(*lElement);
+  }
+}
 
 ZEVUDE_DEFINE_CLASS_ID(KFbxLayerContainer, eFbxClassLayerContainer);
 

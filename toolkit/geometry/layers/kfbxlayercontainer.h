@@ -11,7 +11,9 @@ class KFbxSurfaceMaterial;
 class KFbxTexture;
 
 // A node attribute with layers: the base of every geometry. It owns its list
-// of layers (not their elements, which belong to the SDK manager) and
+// of layers (not their elements, which belong to the SDK manager; but when
+// the container is destroyed, the elements of its layers that no other
+// layer refers to are freed, KZevUdeManager::ReleaseLayerElement) and
 // answers material and texture questions per layer. Texture channels are
 // layer-element types 3 and 10 to 23 (KFbxLayerElement::ELayerElementType).
 //
@@ -95,7 +97,8 @@ class KFbxLayerContainer : public KFbxNodeAttribute {
 
  protected:
   KFbxLayerContainer(KZevUdeManager* pManager, const char* pName);
-  // Deletes the layers (not their elements).
+  // Deletes the layers, then frees the elements they held that no other
+  // layer refers to.
   ~KFbxLayerContainer() override;
 
   // Layer pIndex, creating empty layers up to it; null for a negative index

@@ -95,6 +95,12 @@ struct KObjMaterial {
 class KFbxReaderObj::Parser {
  public:
   Parser(KFbxReaderObj& pReader, KFbxScene& pScene, std::string_view pText);
+  // Destroys the materials and textures read from the libraries that joined
+  // no scene (named by "usemtl" but used by no face, or read before the
+  // read failed): the manager keeps nothing of a read once its scene goes.
+  ~Parser();
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
 
   // The statement loop. False for a malformed statement (error set). The
   // text is not used afterwards.

@@ -5,6 +5,7 @@
 
 #include "core/base/kerror.h"
 #include "core/base/kgevector.h"
+#include "core/engine/kplug.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 #include "scene/internal/kfbxproducercamera.h"
@@ -33,40 +34,122 @@ const int kCopyOrder[KFbxGlobalCameraSettings::eProducerCount] = {
 
 }  // namespace
 
-struct KFbxGlobalCameraSettings::Record {
+// The settings' state. The producer cameras and nodes are made when first
+// needed (see KZevUdeManager::DeferObjects): a scene that is read and
+// written without them being asked for never makes them. The record watches
+// each camera and node it made for its disposal, so that objects destroyed
+// by others (every node attribute of the manager, say) are not destroyed a
+// second time, nor handed out, whatever the order.
+struct KFbxGlobalCameraSettings::Record final : public ICallback, public KFbxDeferredObjects {
   KZevUdeManager* mManager = nullptr;
   KFbxScene* mScene = nullptr;
   KString mDefaultCamera;
   int mDefaultViewingMode = 0;
   KFbxNodeAttribute* mCameras[eProducerCount] = {};
   KFbxNode* mNodes[eProducerCount] = {};
+  // The core bodies watched, one per camera and node still alive.
+  KPlug* mCameraBodies[eProducerCount] = {};
+  KPlug* mNodeBodies[eProducerCount] = {};
+  // The cameras and nodes are deferred with the manager, not made yet.
+  bool mPending = false;
   KErrorState mError{kCameraSettingsErrors, 2};
+
+  // Runs when the manager has the deferred objects made.
+  void MakeDeferredObjects() override {
+    mPending = false;
+    Make();
+  }
+
+  // Makes the cameras and their nodes and gives the cameras their defaults.
+  void Make() {
+    for (int i = 0; i < eProducerCount; ++i) mCameras[i] = CreateProducerCamera(mManager);
+    for (int i = 0; i < eProducerCount; ++i) {
+      KFbxNode* lNode = KFbxNode::Create(mManager, kProducerNames[i]);
+      mNodes[i] = lNode;
+      if (!lNode) continue;
+      if (mCameras[i]) lNode->SetNodeAttribute(mCameras[i]);
+      lNode->SetVisibility(false);
+    }
+    for (int i = 0; i < eProducerCount; ++i) {
+      Watch(mCameras[i], mCameraBodies[i]);
+      Watch(mNodes[i], mNodeBodies[i]);
+    }
+    ResetCameras();
+  }
+
+  // The producers exist (made now when they were deferred).
+  void Ensure() {
+    if (mPending && mManager) mManager->MakeDeferredObjects(this);
+  }
+
+  void ResetCameras() {
+    for (int i = 0; i < eProducerCount; ++i) {
+      if (mCameras[i]) ResetProducerCamera(mCameras[i], i);
+    }
+  }
+
+  void Watch(KFbxObject* pObject, KPlug*& pBody) {
+    pBody = pObject ? pObject->GetKPlug(0) : nullptr;
+    // Without a callback (no memory) the object is still destroyed with the
+    // settings, as long as nobody else destroys it.
+    if (pBody && !pBody->AddCallback(this, static_cast<KCallbackFunction>(&Record::OnBodyEvent))) {
+      pBody = nullptr;
+    }
+  }
+
+  void Unwatch(KPlug*& pBody) {
+    if (pBody) pBody->RemoveCallback(this, static_cast<KCallbackFunction>(&Record::OnBodyEvent));
+    pBody = nullptr;
+  }
+
+  // A watched body is disposed: its camera or node is going, and is
+  // forgotten.
+  void OnBodyEvent(void* pSender, void* pEvent) {
+    const KPlugEvent* lEvent = static_cast<const KPlugEvent*>(pEvent);
+    // Slot 17 carries object events.
+    if (lEvent->mSlot != 17 || lEvent->mCode != eObjectEventDispose) return;
+    for (int i = 0; i < eProducerCount; ++i) {
+      if (mCameraBodies[i] == pSender) {
+        mCameraBodies[i] = nullptr;
+        mCameras[i] = nullptr;
+      }
+      if (mNodeBodies[i] == pSender) {
+        mNodeBodies[i] = nullptr;
+        mNodes[i] = nullptr;
+      }
+    }
+  }
+
+  // Destroys the cameras and nodes still alive (a node carrying its camera
+  // destroys it with itself).
+  void Destroy() {
+    for (int i = 0; i < eProducerCount; ++i) {
+      KFbxNodeAttribute* lCamera = mCameras[i];
+      KFbxNode* lNode = mNodes[i];
+      const bool lCarried = lNode && lCamera && lNode->GetNodeAttribute() == lCamera;
+      Unwatch(mCameraBodies[i]);
+      Unwatch(mNodeBodies[i]);
+      mCameras[i] = nullptr;
+      mNodes[i] = nullptr;
+      if (lNode) lNode->Destroy(false, false);
+      if (lCamera && !lCarried) lCamera->Destroy(false, false);
+    }
+  }
 };
 
 KFbxGlobalCameraSettings::KFbxGlobalCameraSettings(KZevUdeManager* pManager, KFbxScene* pScene)
     : mRecord(new Record) {
   mRecord->mManager = pManager;
   mRecord->mScene = pScene;
-  for (int i = 0; i < eProducerCount; ++i) mRecord->mCameras[i] = CreateProducerCamera(pManager);
-  for (int i = 0; i < eProducerCount; ++i) {
-    KFbxNode* lNode = KFbxNode::Create(pManager, kProducerNames[i]);
-    mRecord->mNodes[i] = lNode;
-    if (!lNode) continue;
-    if (mRecord->mCameras[i]) lNode->SetNodeAttribute(mRecord->mCameras[i]);
-    lNode->SetVisibility(false);
-  }
-  RestoreDefaultSettings();
+  mRecord->mDefaultCamera = kProducerNames[ePerspective];
+  const KFbxClassId lClasses[] = {GetFbxBuiltInClassId(eFbxClassCamera), KFbxNode::ClassId};
+  mRecord->mPending = pManager && pManager->DeferObjects(mRecord, lClasses, 2);
+  if (!mRecord->mPending) mRecord->Make();
 }
 
 KFbxGlobalCameraSettings::~KFbxGlobalCameraSettings() {
-  for (int i = 0; i < eProducerCount; ++i) {
-    // A node carrying its camera destroys it with itself.
-    KFbxNodeAttribute* lCamera = mRecord->mCameras[i];
-    KFbxNode* lNode = mRecord->mNodes[i];
-    const bool lCarried = lNode && lCamera && lNode->GetNodeAttribute() == lCamera;
-    if (lNode) lNode->Destroy(false, false);
-    if (lCamera && !lCarried) lCamera->Destroy(false, false);
-  }
+  if (mRecord->mPending && mRecord->mManager) mRecord->mManager->CancelDeferredObjects(mRecord);
+  mRecord->Destroy();
   delete mRecord;
 }
 
@@ -104,12 +187,15 @@ int KFbxGlobalCameraSettings::GetDefaultViewingMode() const {
 }
 
 KFbxCamera* KFbxGlobalCameraSettings::GetCamera(int pProducer) const {
-  return pProducer >= 0 && pProducer < eProducerCount ? AsCamera(mRecord->mCameras[pProducer])
-                                                      : nullptr;
+  if (pProducer < 0 || pProducer >= eProducerCount) return nullptr;
+  mRecord->Ensure();
+  return AsCamera(mRecord->mCameras[pProducer]);
 }
 
 KFbxNode* KFbxGlobalCameraSettings::GetNode(int pProducer) const {
-  return pProducer >= 0 && pProducer < eProducerCount ? mRecord->mNodes[pProducer] : nullptr;
+  if (pProducer < 0 || pProducer >= eProducerCount) return nullptr;
+  mRecord->Ensure();
+  return mRecord->mNodes[pProducer];
 }
 
 const char* KFbxGlobalCameraSettings::GetProducerName(int pProducer) {
@@ -121,6 +207,7 @@ bool KFbxGlobalCameraSettings::CopyProducerCamera(const KString& pName,
   if (pName.IsEmpty() || !pCamera) return false;
   for (int lProducer : kCopyOrder) {
     if (pName == kProducerNames[lProducer]) {
+      mRecord->Ensure();
       return CopyProducerCameraFrom(mRecord->mCameras[lProducer], pCamera);
     }
   }
@@ -130,9 +217,8 @@ bool KFbxGlobalCameraSettings::CopyProducerCamera(const KString& pName,
 void KFbxGlobalCameraSettings::RestoreDefaultSettings() {
   mRecord->mDefaultCamera = kProducerNames[ePerspective];
   mRecord->mDefaultViewingMode = 0;
-  for (int i = 0; i < eProducerCount; ++i) {
-    if (mRecord->mCameras[i]) ResetProducerCamera(mRecord->mCameras[i], i);
-  }
+  // Cameras not made yet will have their defaults when they are.
+  mRecord->ResetCameras();
 }
 
 int KFbxGlobalCameraSettings::GetLastErrorID() const { return mRecord->mError.GetLastErrorID(); }

@@ -15,7 +15,10 @@ class KZevUdeManager;
 // and orthographic views. The producer cameras and their nodes ("Producer
 // Perspective", "Producer Top", "Producer Bottom", "Producer Front",
 // "Producer Back", "Producer Right", "Producer Left") are objects of the
-// manager that belong to no scene. Not copyable.
+// manager that belong to no scene; they are made when first asked for here
+// or seen through the manager (KZevUdeManager::DeferObjects), in the place
+// they would have had. A camera or node that someone else destroys is
+// forgotten (null from then on). Not copyable.
 class KFbxGlobalCameraSettings {
  public:
   // The producer cameras, in the order the settings create them.
@@ -30,11 +33,13 @@ class KFbxGlobalCameraSettings {
     eProducerCount
   };
 
-  // Creates the seven cameras and their nodes through pManager (a camera or
-  // node whose class cannot be created stays null), then
-  // RestoreDefaultSettings. pScene is where other camera nodes are looked up.
+  // Settings with their defaults (see RestoreDefaultSettings) and seven
+  // cameras with their nodes made through pManager (a camera or node whose
+  // class cannot be created stays null) on first need. pScene is where other
+  // camera nodes are looked up.
   KFbxGlobalCameraSettings(KZevUdeManager* pManager, KFbxScene* pScene);
-  // Destroys the seven nodes, and the cameras with them.
+  // Destroys the nodes and cameras still alive (a node carrying its camera
+  // takes it along); unmade ones are forgotten.
   ~KFbxGlobalCameraSettings();
   KFbxGlobalCameraSettings(const KFbxGlobalCameraSettings&) = delete;
   KFbxGlobalCameraSettings& operator=(const KFbxGlobalCameraSettings&) = delete;

@@ -4,6 +4,7 @@
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
+#include "scene/document/kfbxthumbnail.h"
 
 namespace zevude_2006_11_1 {
 
@@ -22,11 +23,18 @@ KFbxPlug* KFbxSceneInfo::CreateInstance(KZevUdeManager* pManager, const char* pN
 KFbxSceneInfo::KFbxSceneInfo(KZevUdeManager* pManager, const char* pName)
     : KFbxObject(pManager, pName), mThumbnail(nullptr) {}
 
-KFbxSceneInfo::~KFbxSceneInfo() = default;
+KFbxSceneInfo::~KFbxSceneInfo() { KFbxThumbnail::SetReference(mThumbnail, nullptr); }
+
+void KFbxSceneInfo::Destruct(bool pRecursive, bool pDependents) {
+  KFbxThumbnail::SetReference(mThumbnail, nullptr);
+  KFbxObject::Destruct(pRecursive, pDependents);
+}
 
 KFbxClassId KFbxSceneInfo::GetClassId() const { return ClassId; }
 
-void KFbxSceneInfo::SetSceneThumbnail(KFbxThumbnail* pThumbnail) { mThumbnail = pThumbnail; }
+void KFbxSceneInfo::SetSceneThumbnail(KFbxThumbnail* pThumbnail) {
+  KFbxThumbnail::SetReference(mThumbnail, pThumbnail);
+}
 
 KFbxSceneInfo& KFbxSceneInfo::operator=(const KFbxSceneInfo& pOther) {
   if (this == &pOther) return *this;
@@ -36,7 +44,7 @@ KFbxSceneInfo& KFbxSceneInfo::operator=(const KFbxSceneInfo& pOther) {
   mKeywords = pOther.mKeywords;
   mRevision = pOther.mRevision;
   mComment = pOther.mComment;
-  mThumbnail = pOther.mThumbnail;
+  KFbxThumbnail::SetReference(mThumbnail, pOther.mThumbnail);
   return *this;
 }
 
@@ -47,7 +55,7 @@ void KFbxSceneInfo::Clear() {
   mKeywords = KString();
   mRevision = KString();
   mComment = KString();
-  mThumbnail = nullptr;
+  KFbxThumbnail::SetReference(mThumbnail, nullptr);
 }
 
 }  // namespace zevude_2006_11_1

@@ -11,7 +11,9 @@ class KFbxThumbnail;
 class KZevUdeManager;
 
 // The document summary of a scene: six texts, read and written directly by
-// the readers and writers, and a thumbnail it points to without owning it.
+// the readers and writers, and a thumbnail it points to (see KFbxThumbnail:
+// a caller's thumbnail is not owned, a reader's goes with the last record
+// pointing to it; a destroyed thumbnail leaves the pointer null).
 class KFbxSceneInfo : public KFbxObject {
  public:
   // The class id (the built-in class variable of KFbxSceneInfo).
@@ -22,15 +24,17 @@ class KFbxSceneInfo : public KFbxObject {
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 
   KFbxClassId GetClassId() const override;
+  // Lets go of the thumbnail, then the object's tear-down.
+  void Destruct(bool pRecursive, bool pDependents) override;
 
-  // The thumbnail (not owned; null allowed).
+  // The thumbnail (null allowed).
   void SetSceneThumbnail(KFbxThumbnail* pThumbnail);
   KFbxThumbnail* GetSceneThumbnail() const { return mThumbnail; }
 
   // Copies the six texts and the thumbnail pointer (not the name).
   KFbxSceneInfo& operator=(const KFbxSceneInfo& pOther);
-  // Empties the six texts and forgets the thumbnail (which is not
-  // destroyed).
+  // Empties the six texts and lets go of the thumbnail (a caller's
+  // thumbnail is not destroyed).
   void Clear();
 
   KString mTitle;

@@ -1,5 +1,7 @@
 #include "scene/document/kfbxtakeinfo.h"
 
+#include "scene/document/kfbxthumbnail.h"
+
 namespace zevude_2006_11_1 {
 
 KFbxTakeInfo::KFbxTakeInfo()
@@ -14,7 +16,9 @@ KFbxTakeInfo::KFbxTakeInfo(const KFbxTakeInfo& pOther)
       mReferenceTimeSpan(pOther.mReferenceTimeSpan),
       mImportOffset(pOther.mImportOffset),
       mImportOffsetType(pOther.mImportOffsetType),
-      mTakeThumbnail(pOther.mTakeThumbnail) {}
+      mTakeThumbnail(nullptr) {
+  KFbxThumbnail::SetReference(mTakeThumbnail, pOther.mTakeThumbnail);
+}
 
 KFbxTakeInfo& KFbxTakeInfo::operator=(const KFbxTakeInfo& pOther) {
   if (this == &pOther) return *this;
@@ -26,12 +30,14 @@ KFbxTakeInfo& KFbxTakeInfo::operator=(const KFbxTakeInfo& pOther) {
   mReferenceTimeSpan = pOther.mReferenceTimeSpan;
   mImportOffset = pOther.mImportOffset;
   mImportOffsetType = pOther.mImportOffsetType;
-  mTakeThumbnail = pOther.mTakeThumbnail;
+  KFbxThumbnail::SetReference(mTakeThumbnail, pOther.mTakeThumbnail);
   return *this;
 }
 
-KFbxTakeInfo::~KFbxTakeInfo() = default;
+KFbxTakeInfo::~KFbxTakeInfo() { KFbxThumbnail::SetReference(mTakeThumbnail, nullptr); }
 
-void KFbxTakeInfo::SetTakeThumbnail(KFbxThumbnail* pThumbnail) { mTakeThumbnail = pThumbnail; }
+void KFbxTakeInfo::SetTakeThumbnail(KFbxThumbnail* pThumbnail) {
+  KFbxThumbnail::SetReference(mTakeThumbnail, pThumbnail);
+}
 
 }  // namespace zevude_2006_11_1

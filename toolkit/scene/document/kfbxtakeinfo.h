@@ -11,7 +11,9 @@ class KFbxThumbnail;
 
 // The description of one take, kept in lists by the scene, the importer and
 // the FBX reader options; the name is the key of every look-up. Copying
-// copies every field, the thumbnail as a pointer.
+// copies every field, the thumbnail as a pointer (see KFbxThumbnail: the
+// pointer is registered with the thumbnail, which nulls it when destroyed; a
+// thumbnail a reader made goes with the last description pointing to it).
 class KFbxTakeInfo {
  public:
   KFbxTakeInfo();
@@ -19,7 +21,8 @@ class KFbxTakeInfo {
   KFbxTakeInfo& operator=(const KFbxTakeInfo& pOther);
   virtual ~KFbxTakeInfo();
 
-  // The take's thumbnail (not owned; null allowed).
+  // The take's thumbnail (null allowed). A caller's thumbnail is not owned;
+  // a reader's is shared with the other descriptions pointing to it.
   void SetTakeThumbnail(KFbxThumbnail* pThumbnail);
   KFbxThumbnail* GetTakeThumbnail() const { return mTakeThumbnail; }
 

@@ -21,15 +21,44 @@ KFbxPlug* KFbxThumbnail::CreateInstance(KZevUdeManager* pManager, const char* pN
 }
 
 KFbxThumbnail::KFbxThumbnail(KZevUdeManager* pManager, const char* pName)
-    : KFbxObject(pManager, pName), mDataFormat(eRGB_24), mSize(eNOT_SET), mImage(nullptr) {}
+    : KFbxObject(pManager, pName),
+      mDataFormat(eRGB_24),
+      mSize(eNOT_SET),
+      mImage(nullptr),
+      mReferences(4),
+      mOwnedByReferences(false) {}
 
-KFbxThumbnail::~KFbxThumbnail() { FreeImage(); }
+KFbxThumbnail::~KFbxThumbnail() {
+  FreeImage();
+  NullReferences();
+}
 
 KFbxClassId KFbxThumbnail::GetClassId() const { return ClassId; }
 
 void KFbxThumbnail::Destruct(bool pRecursive, bool pDependents) {
   FreeImage();
+  NullReferences();
   KFbxObject::Destruct(pRecursive, pDependents);
+}
+
+void KFbxThumbnail::NullReferences() {
+  for (int i = 0; i < mReferences.GetCount(); ++i) *mReferences.GetAt(i) = nullptr;
+  DestroyItemArray(mReferences);
+}
+
+void KFbxThumbnail::SetReference(KFbxThumbnail*& pReference, KFbxThumbnail* pThumbnail) {
+  KFbxThumbnail* const lOld = pReference;
+  if (lOld == pThumbnail) return;
+  pReference = nullptr;
+  if (pThumbnail && pThumbnail->mReferences.Add(&pReference) >= 0) pReference = pThumbnail;
+  if (lOld) lOld->ForgetReference(&pReference);
+}
+
+void KFbxThumbnail::ForgetReference(KFbxThumbnail** pReference) {
+  const int lIndex = mReferences.Find(-1, pReference);
+  if (lIndex < 0) return;
+  mReferences.RemoveAt(lIndex);
+  if (mOwnedByReferences && mReferences.GetCount() == 0) Destroy();
 }
 
 void KFbxThumbnail::SetDataFormat(int pDataFormat) {

@@ -3,18 +3,9 @@
 
 #include "core/engine/kplug.h"
 
-#include <unordered_map>
+#include "core/engine/internal/kplugsourceindex.h"
 
 namespace zevude_2006_11_1 {
-
-// The sources of a plug that has many, counted by plug (a plug may stand
-// more than once). Built when the sources pass kIndexedSources and kept
-// while the plug has connections; dropped when memory runs out, since a walk
-// of the sources gives the same answers.
-struct KPlugSourceIndex {
-  static constexpr int kIndexedSources = 32;
-  std::unordered_map<const KPlug*, int> mCounts;
-};
 
 // The connection algorithms of KPlug, with access to its connection array.
 class KPlugConnector {
@@ -30,7 +21,9 @@ class KPlugConnector {
 
   // Entry storage. Inserting grows a full array by half again (a small one
   // by one); false when memory runs out (nothing changed). pIndex is clipped
-  // to the list. Inserting and removing sources keep the source index.
+  // to the list. Removing moves the shorter side of the array: an entry near
+  // the front leaves room before the first entry, used again when the array
+  // is full. Inserting and removing sources keep the source index.
   static bool InsertSource(KPlug& pPlug, int pIndex, const KPlugConnection& pEntry);
   static bool InsertDestination(KPlug& pPlug, int pIndex, const KPlugConnection& pEntry);
   static void FreeConnections(KPlug& pPlug);
@@ -52,6 +45,9 @@ class KPlugConnector {
   static bool Reserve(KPlug& pPlug);
   static void RemoveSource(KPlug& pPlug, int pIndex);
   static void RemoveDestination(KPlug& pPlug, int pIndex);
+  // Removes the entry at pPosition of the whole array (sources, then
+  // destinations); the caller fixes the counts.
+  static void RemoveEntry(KPlug& pPlug, int pPosition);
   static int SubListPosition(const KPlug& pOwner, const KPlug& pList, int pOwnerPosition,
                              bool pSources);
   static KPlug* TopOwner(KPlug* pPlug);

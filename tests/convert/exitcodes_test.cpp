@@ -1,0 +1,130 @@
+// zevude-convert's exit codes and the one-line reasons of its failures: 3 for
+// a command line it does not take, 1 when the read fails, 2 when the write
+// fails, 0 for --help.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "converthelpers.h"
+
+namespace zevude_2006_11_1 {
+namespace convert_test {
+
+namespace {
+
+struct FailureCase {
+  const char* mLabel;
+  // "{in}" stands for the source file, "{dir}" for the scratch folder and
+  // "{obj}" for an OBJ fixture.
+  std::vector<std::string> mArguments;
+  int mExitCode;
+  // The reason: the last line of standard error, after "zevude-convert: ".
+  const char* mReason;
+};
+
+const FailureCase kFailures[] = {
+    {"NoFile", {}, 3, "an input and an output file are needed (see zevude-convert --help)"},
+    {"OneFile", {"{in}"}, 3, "an input and an output file are needed (see zevude-convert --help)"},
+    {"ThreeFiles", {"{in}", "{dir}/a.obj", "{dir}/b.obj"}, 3,
+     "only one input and one output file are taken (see zevude-convert --help)"},
+    {"UnknownOption", {"--triangulate", "{in}", "{dir}/a.obj"}, 3,
+     "unknown option --triangulate (see zevude-convert --help)"},
+    {"OptionWithoutValue", {"{in}", "{dir}/a.fbx", "--password"}, 3,
+     "option --password needs a value (see zevude-convert --help)"},
+    {"VersionOtherThan5Or6", {"--fbx-version", "7", "{in}", "{dir}/a.fbx"}, 3,
+     "--fbx-version takes 5 or 6, not \"7\" (see zevude-convert --help)"},
+    {"OptionTwice", {"--ascii", "{in}", "--ascii", "{dir}/a.fbx"}, 3,
+     "option --ascii is given twice (see zevude-convert --help)"},
+    {"AsciiForObj", {"--ascii", "{in}", "{dir}/a.obj"}, 3, "--ascii applies to FBX output only"},
+    {"VersionForCollada", {"--fbx-version", "5", "{in}", "{dir}/a.dae"}, 3,
+     "--fbx-version applies to FBX output only"},
+    {"EmbeddingInAscii", {"--embed-media", "--ascii", "{in}", "{dir}/a.fbx"}, 3,
+     "--embed-media needs a binary FBX output (an ASCII file stores no media)"},
+    {"PasswordWithoutFbx", {"--password", "x", "{obj}", "{dir}/a.dae"}, 3,
+     "--password applies to FBX files only"},
+    {"InputAsOutput", {"{in}", "{in}"}, 3,
+     "'{in}' and '{in}' are the same file; the input is never overwritten"},
+    {"MissingInput", {"{dir}/missing.fbx", "{dir}/a.obj"}, 1,
+     "cannot read '{dir}/missing.fbx': No such file or directory"},
+    {"FolderAsInput", {"{dir}/folder.fbx", "{dir}/a.obj"}, 1,
+     "cannot read '{dir}/folder.fbx': it is a folder"},
+    {"UnknownInputFormat", {"{dir}/scene.xyz", "{dir}/a.obj"}, 1,
+     "cannot read '{dir}/scene.xyz': no reader for '.xyz' files (readable: fbx, dxf, 3ds, obj, "
+     "dae)"},
+    {"InputWithoutExtension", {"{dir}/scene", "{dir}/a.obj"}, 1,
+     "cannot read '{dir}/scene': no reader for files without an extension (readable: fbx, dxf, "
+     "3ds, obj, dae)"},
+    {"TruncatedFbx", {"{dir}/truncated.fbx", "{dir}/a.obj"}, 1,
+     "cannot read '{dir}/truncated.fbx': File is corrupted: section 0, record \"Objects\" at "
+     "offset 974: an end offset past the end of its block (88481)"},
+    {"UnknownOutputFormat", {"{in}", "{dir}/a.xyz"}, 2,
+     "cannot write '{dir}/a.xyz': no writer for '.xyz' files (writable: fbx, dxf, 3ds, obj, dae)"},
+    {"OutputInMissingFolder", {"{in}", "{dir}/missing/a.fbx"}, 2,
+     "cannot write '{dir}/missing/a.fbx': File not created"},
+};
+
+std::string Replaced(std::string pText, const std::string& pFrom, const std::string& pTo) {
+  for (size_t i = pText.find(pFrom); i != std::string::npos; i = pText.find(pFrom, i + pTo.size())) {
+    pText.replace(i, pFrom.size(), pTo);
+  }
+  return pText;
+}
+
+class ConvertFailure : public ConvertTest, public ::testing::WithParamInterface<FailureCase> {
+ protected:
+  std::string Expand(const std::string& pText) const {
+    std::string lText = Replaced(pText, "{in}", mSource);
+    lText = Replaced(lText, "{dir}", mFolder);
+    return Replaced(lText, "{obj}", std::string(ZEVUDE_TEST_DATA_DIR) + "/formats/small.obj");
+  }
+  std::string mSource;
+};
+
+TEST_P(ConvertFailure, ExitsWithItsCodeAndOneLineReason) {
+  const FailureCase& lCase = GetParam();
+  mSource = WriteSource();
+  const std::string lSourceBytes = FileText(mSource);
+  ASSERT_EQ(mkdir(PathOf("folder.fbx").c_str(), 0755), 0);
+  WriteText(PathOf("scene.xyz"), "not a scene");
+  WriteText(PathOf("scene"), "not a scene");
+  WriteText(PathOf("truncated.fbx"), lSourceBytes.substr(0, lSourceBytes.size() / 2));
+
+  std::vector<std::string> lArguments;
+  for (const std::string& lArgument : lCase.mArguments) lArguments.push_back(Expand(lArgument));
+  const RunResult lRun = RunConvert(lArguments);
+  EXPECT_EQ(lRun.mExitCode, lCase.mExitCode) << lRun.mErr;
+  EXPECT_EQ(LastLine(lRun.mErr), "zevude-convert: " + Expand(lCase.mReason));
+  // One reason, on the last line.
+  EXPECT_EQ(lRun.mErr.find("zevude-convert: "), lRun.mErr.rfind("zevude-convert: ")) << lRun.mErr;
+  EXPECT_EQ(lRun.mOut, "");
+  // The input is never touched, and a failed read writes nothing.
+  EXPECT_EQ(FileText(mSource), lSourceBytes);
+  if (lCase.mExitCode != 2) {
+    struct stat lStatus;
+    for (const char* lOut : {"a.obj", "a.fbx", "a.dae", "a.xyz"}) {
+      EXPECT_NE(stat(PathOf(lOut).c_str(), &lStatus), 0) << lOut;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConvertFailure, ::testing::ValuesIn(kFailures),
+                         [](const ::testing::TestParamInfo<FailureCase>& pInfo) {
+                           return std::string(pInfo.param.mLabel);
+                         });
+
+TEST_F(ConvertTest, HelpListsOptionsFormatsAndExitCodes) {
+  const RunResult lRun = RunConvert({"--help"});
+  EXPECT_EQ(lRun.mExitCode, 0);
+  EXPECT_EQ(lRun.mErr, "");
+  EXPECT_EQ(lRun.mOut.rfind("usage: zevude-convert [OPTIONS] IN OUT\n", 0), 0u) << lRun.mOut;
+  for (const char* lPart : {"--fbx-version 5|6", "--ascii", "--password TEXT", "--embed-media",
+                            "(fbx, dxf, 3ds, obj, dae)", "Exit status: 0 done, 1 the read failed, "
+                                                         "2 the write failed, 3 usage error."}) {
+    EXPECT_NE(lRun.mOut.find(lPart), std::string::npos) << lPart;
+  }
+}
+
+}  // namespace
+}  // namespace convert_test
+}  // namespace zevude_2006_11_1

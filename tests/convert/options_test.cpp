@@ -1,0 +1,167 @@
+// zevude-convert's options and what it shows: the password of protected FBX
+// files, embedded media, the readers' and writers' messages, and the progress
+// line on a terminal.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "converthelpers.h"
+#include "core/model/kzevudemanager.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/surface/kfbxtexture.h"
+#include "scene/surface/kfbxvideo.h"
+
+namespace zevude_2006_11_1 {
+namespace convert_test {
+
+namespace {
+
+size_t Occurrences(const std::string& pText, const std::string& pPart) {
+  size_t lCount = 0;
+  for (size_t i = pText.find(pPart); i != std::string::npos; i = pText.find(pPart, i + 1)) ++lCount;
+  return lCount;
+}
+
+TEST_F(ConvertTest, PasswordProtectsTheOutputAndOpensTheInput) {
+  const std::string lSource = WriteSource();
+  const std::string lProtected = PathOf("protected.fbx");
+  RunResult lRun = RunConvert({"--password", "s3cret", lSource, lProtected});
+  ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
+
+  // The toolkit refuses the file without its password and reads it with it.
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  std::string lError;
+  EXPECT_FALSE(ReadFile(*mManager, lProtected, *lScene, lError));
+  EXPECT_TRUE(ReadFile(*mManager, lProtected, *lScene, lError, "s3cret")) << lError;
+  EXPECT_EQ(CollectMeshes(*lScene).size(), 3u);
+
+  const std::string lWrongPassword =
+      "zevude-convert: cannot read '" + lProtected +
+      "': File is password protected and the provided password is wrong.";
+  lRun = RunConvert({lProtected, PathOf("a.obj")});
+  EXPECT_EQ(lRun.mExitCode, 1);
+  EXPECT_EQ(LastLine(lRun.mErr), lWrongPassword);
+  lRun = RunConvert({"--password", "guess", lProtected, PathOf("a.obj")});
+  EXPECT_EQ(lRun.mExitCode, 1);
+  EXPECT_EQ(LastLine(lRun.mErr), lWrongPassword);
+
+  // With the password the file converts, into a file without protection.
+  lRun = RunConvert({"--password", "s3cret", lProtected, PathOf("open.obj")});
+  ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
+  lScene->Clear();
+  EXPECT_TRUE(ReadFile(*mManager, PathOf("open.obj"), *lScene, lError)) << lError;
+  EXPECT_EQ(CollectMeshes(*lScene).size(), 3u);
+}
+
+TEST_F(ConvertTest, EmbedMediaStoresTheTextureImageInTheFile) {
+  const std::string lMedium = PathOf("brick.raw");
+  const std::string lBytes = "MEDIUM-BYTES-0123456789-unique";
+  WriteText(lMedium, lBytes);
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  BuildSourceScene(*mManager, *lScene);
+  KFbxVideo* lVideo = KFbxVideo::Create(mManager, "brick");
+  KFbxTexture* lTexture = KFbxTexture::Create(mManager, "bricktex");
+  lVideo->SetFileName(lMedium.c_str());
+  lTexture->ConnectSrcObject(lVideo);
+  lScene->ConnectSrcObject(lVideo);
+  lScene->ConnectSrcObject(lTexture);
+  const std::string lSource = PathOf("source.fbx");
+  ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
+  ASSERT_EQ(Occurrences(FileText(lSource), lBytes), 0u);
+
+  RunResult lRun = RunConvert({"--embed-media", lSource, PathOf("embedded.fbx")});
+  ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
+  EXPECT_EQ(Occurrences(FileText(PathOf("embedded.fbx")), lBytes), 1u);
+  lRun = RunConvert({"--embed-media", "--fbx-version", "5", lSource, PathOf("embedded5.fbx")});
+  ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
+  EXPECT_EQ(Occurrences(FileText(PathOf("embedded5.fbx")), lBytes), 1u);
+  lRun = RunConvert({lSource, PathOf("plain.fbx")});
+  ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
+  EXPECT_EQ(Occurrences(FileText(PathOf("plain.fbx")), lBytes), 0u);
+}
+
+// A medium that cannot be embedded fails the write (exit 2), and the file
+// the writer had begun is removed rather than left half written.
+TEST_F(ConvertTest, AFailedWriteLeavesNoFileBehind) {
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  BuildSourceScene(*mManager, *lScene);
+  KFbxVideo* lVideo = KFbxVideo::Create(mManager, "gone");
+  KFbxTexture* lTexture = KFbxTexture::Create(mManager, "gonetex");
+  lVideo->SetFileName(PathOf("missing.raw").c_str());
+  lTexture->ConnectSrcObject(lVideo);
+  lScene->ConnectSrcObject(lVideo);
+  lScene->ConnectSrcObject(lTexture);
+  const std::string lSource = PathOf("source.fbx");
+  ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
+  for (const char* lVersion : {"6", "5"}) {
+    const std::string lOut = PathOf(std::string("embedded") + lVersion + ".fbx");
+    const RunResult lRun = RunConvert({"--embed-media", "--fbx-version", lVersion, lSource, lOut});
+    EXPECT_EQ(lRun.mExitCode, 2) << lRun.mErr;
+    struct stat lStatus;
+    EXPECT_NE(stat(lOut.c_str(), &lStatus), 0) << lOut;
+  }
+}
+
+// Converting a fixture prints what its reader or the writer reported, each
+// line after the name of the file it is about.
+struct MessageCase {
+  const char* mLabel;
+  const char* mFixture;
+  const char* mOutput;
+  // The line expected, after "FILE: " (the input's name for the reader's
+  // messages, the output's for the writer's).
+  const char* mLine;
+  bool mFromWriter;
+};
+
+const MessageCase kMessages[] = {
+    {"ObjReaderMessage", "formats/small.obj", "out.dae", "Object not supported : l", false},
+    {"ColladaReaderReport", "collada/scene.dae", "out.fbx",
+     "Warning: Material parameter not supported: reflective", false},
+    {"ColladaWriterReport", "3ds/scene.3ds", "out.dae",
+     "Warning: Marker not supported by COLLADA. Node cam_Target will lose its geometric "
+     "information. The node transforms will be saved.",
+     true},
+};
+
+class ConvertMessages : public ConvertTest, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(ConvertMessages, PrintsTheReportsOfTheReaderAndTheWriter) {
+  const MessageCase& lCase = GetParam();
+  const std::string lInput = std::string(ZEVUDE_TEST_DATA_DIR) + "/" + lCase.mFixture;
+  const std::string lOutput = PathOf(lCase.mOutput);
+  const RunResult lRun = RunConvert({lInput, lOutput});
+  EXPECT_EQ(lRun.mExitCode, 0) << lRun.mErr;
+  const std::string lLine = (lCase.mFromWriter ? lOutput : lInput) + ": " + lCase.mLine + "\n";
+  EXPECT_NE(lRun.mErr.find(lLine), std::string::npos) << lRun.mErr;
+  EXPECT_EQ(lRun.mErr.find("zevude-convert:"), std::string::npos) << lRun.mErr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ConvertMessages, ::testing::ValuesIn(kMessages),
+                         [](const ::testing::TestParamInfo<MessageCase>& pInfo) {
+                           return std::string(pInfo.param.mLabel);
+                         });
+
+TEST_F(ConvertTest, ShowsProgressOnlyOnATerminal) {
+  const std::string lSource = WriteSource();
+  const std::string lOutput = PathOf("out.fbx");
+  const RunResult lTerminal = RunConvert({lSource, lOutput}, true);
+  ASSERT_EQ(lTerminal.mExitCode, 0) << lTerminal.mErr;
+  // The FBX reader and writer announce their steps; each phase's line is
+  // cleared when it ends.
+  for (const std::string& lPart :
+       {"\rzevude-convert: reading " + lSource, "\rzevude-convert: writing " + lOutput,
+        std::string("step 1 of 1"), std::string("\r\033[K")}) {
+    EXPECT_NE(lTerminal.mErr.find(lPart), std::string::npos) << lPart << " in " << lTerminal.mErr;
+  }
+  EXPECT_EQ(lTerminal.mErr.rfind("\r\033[K"), lTerminal.mErr.size() - 4) << lTerminal.mErr;
+
+  const RunResult lPipe = RunConvert({lSource, PathOf("again.fbx")});
+  ASSERT_EQ(lPipe.mExitCode, 0) << lPipe.mErr;
+  EXPECT_EQ(lPipe.mErr, "");
+}
+
+}  // namespace
+}  // namespace convert_test
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,193 @@
+// Round trips through zevude-convert: the source scene written as FBX 6
+// binary is converted into each format, the result read back with the
+// toolkit, then converted back into FBX and read again; every time the meshes
+// and their polygons are those of the source.
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "converthelpers.h"
+#include "core/model/kzevudemanager.h"
+#include "io/kfbximporter.h"
+#include "scene/document/kfbxscene.h"
+
+namespace zevude_2006_11_1 {
+namespace convert_test {
+
+namespace {
+
+// One output format of the converter.
+struct Target {
+  const char* mLabel;
+  const char* mFile;
+  std::vector<std::string> mOptions;
+  // The most corners a polygon of the format keeps; the writer splits larger
+  // polygons into triangles (0: no limit).
+  size_t mMostCorners;
+  // For FBX outputs: the file version and whether the file is binary.
+  int mFbxMajor;
+  bool mBinary;
+};
+
+const Target kTargets[] = {
+    {"Fbx6Binary", "out.fbx", {}, 0, 6, true},
+    {"Fbx6Ascii", "out.fbx", {"--ascii"}, 0, 6, false},
+    {"Fbx5Binary", "out.fbx", {"--fbx-version", "5"}, 0, 5, true},
+    {"Fbx5Ascii", "out.fbx", {"--fbx-version", "5", "--ascii"}, 0, 5, false},
+    {"Collada", "out.dae", {}, 0, 0, false},
+    {"Obj", "out.obj", {}, 0, 0, false},
+    {"ThreeDs", "out.3ds", {}, 3, 0, true},
+    {"Dxf", "out.dxf", {}, 4, 0, false},
+};
+
+// pPolygon turned to start at its smallest corner (its winding kept).
+Polygon Canonical(Polygon pPolygon) {
+  std::rotate(pPolygon.begin(), std::min_element(pPolygon.begin(), pPolygon.end()),
+              pPolygon.end());
+  return pPolygon;
+}
+
+double Area(const Polygon& pPolygon) {
+  // Half the length of the sum of the fan's cross products.
+  double lSum[3] = {0, 0, 0};
+  for (size_t i = 1; i + 1 < pPolygon.size(); ++i) {
+    double lA[3];
+    double lB[3];
+    for (int k = 0; k < 3; ++k) {
+      lA[k] = pPolygon[i][k] - pPolygon[0][k];
+      lB[k] = pPolygon[i + 1][k] - pPolygon[0][k];
+    }
+    lSum[0] += lA[1] * lB[2] - lA[2] * lB[1];
+    lSum[1] += lA[2] * lB[0] - lA[0] * lB[2];
+    lSum[2] += lA[0] * lB[1] - lA[1] * lB[0];
+  }
+  return std::sqrt(lSum[0] * lSum[0] + lSum[1] * lSum[1] + lSum[2] * lSum[2]) / 2.0;
+}
+
+std::map<std::string, const MeshShape*> ByName(const std::vector<MeshShape>& pMeshes) {
+  std::map<std::string, const MeshShape*> lByName;
+  for (const MeshShape& lMesh : pMeshes) {
+    EXPECT_TRUE(lByName.emplace(lMesh.mName, &lMesh).second) << "two meshes named " << lMesh.mName;
+  }
+  return lByName;
+}
+
+// pActual holds each polygon of pExpected that has at most pMostCorners
+// corners (all of them for 0) as it is; the larger ones come as triangles
+// that lie on them (corners among theirs), n - 2 for n corners, covering the
+// same area.
+void ExpectSamePolygons(const MeshShape& pExpected, const MeshShape& pActual, size_t pMostCorners) {
+  std::vector<Polygon> lKept;
+  std::vector<Polygon> lSplit;
+  for (const Polygon& lPolygon : pExpected.mPolygons) {
+    if (pMostCorners == 0 || lPolygon.size() <= pMostCorners) {
+      lKept.push_back(Canonical(lPolygon));
+    } else {
+      lSplit.push_back(lPolygon);
+    }
+  }
+  std::sort(lKept.begin(), lKept.end());
+  std::vector<Polygon> lActual;
+  for (const Polygon& lPolygon : pActual.mPolygons) lActual.push_back(Canonical(lPolygon));
+  std::sort(lActual.begin(), lActual.end());
+
+  // The kept polygons, then what remains: the triangles of the split ones.
+  std::vector<Polygon> lRest;
+  std::set_difference(lActual.begin(), lActual.end(), lKept.begin(), lKept.end(),
+                      std::back_inserter(lRest));
+  ASSERT_EQ(lActual.size() - lRest.size(), lKept.size()) << pActual.mName << ": polygons lost";
+  size_t lTriangles = 0;
+  double lArea = 0.0;
+  for (const Polygon& lPolygon : lSplit) {
+    lTriangles += lPolygon.size() - 2;
+    lArea += Area(lPolygon);
+  }
+  ASSERT_EQ(lRest.size(), lTriangles) << pActual.mName;
+  double lRestArea = 0.0;
+  for (const Polygon& lTriangle : lRest) {
+    ASSERT_EQ(lTriangle.size(), 3u) << pActual.mName;
+    const bool lOnOne = std::any_of(lSplit.begin(), lSplit.end(), [&](const Polygon& pPolygon) {
+      return std::all_of(lTriangle.begin(), lTriangle.end(), [&](const Corner& pCorner) {
+        return std::find(pPolygon.begin(), pPolygon.end(), pCorner) != pPolygon.end();
+      });
+    });
+    EXPECT_TRUE(lOnOne) << pActual.mName << ": a triangle lies on no source polygon";
+    lRestArea += Area(lTriangle);
+  }
+  EXPECT_NEAR(lRestArea, lArea, 1e-6) << pActual.mName;
+}
+
+void ExpectSameMeshes(const std::vector<MeshShape>& pExpected,
+                      const std::vector<MeshShape>& pActual, size_t pMostCorners) {
+  const std::map<std::string, const MeshShape*> lExpected = ByName(pExpected);
+  const std::map<std::string, const MeshShape*> lActual = ByName(pActual);
+  ASSERT_EQ(lActual.size(), lExpected.size());
+  for (const auto& lEntry : lExpected) {
+    const auto lFound = lActual.find(lEntry.first);
+    ASSERT_NE(lFound, lActual.end()) << "mesh " << lEntry.first << " is missing";
+    ExpectSamePolygons(*lEntry.second, *lFound->second, pMostCorners);
+  }
+}
+
+class ConvertRoundTrip : public ConvertTest, public ::testing::WithParamInterface<Target> {
+ protected:
+  // The meshes of pPath read with the toolkit.
+  std::vector<MeshShape> MeshesOf(const std::string& pPath) {
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    std::string lError;
+    EXPECT_TRUE(ReadFile(*mManager, pPath, *lScene, lError)) << pPath << ": " << lError;
+    std::vector<MeshShape> lMeshes = CollectMeshes(*lScene);
+    lScene->Destroy();
+    return lMeshes;
+  }
+};
+
+TEST_P(ConvertRoundTrip, KeepsMeshesAndPolygonsThereAndBack) {
+  const Target& lTarget = GetParam();
+  KFbxScene* lSource = KFbxScene::Create(mManager, "");
+  BuildSourceScene(*mManager, *lSource);
+  const std::vector<MeshShape> lExpected = CollectMeshes(*lSource);
+  lSource->Destroy();
+  ASSERT_EQ(lExpected.size(), 3u);
+
+  const std::string lSourcePath = WriteSource();
+  const std::string lOut = PathOf(lTarget.mFile);
+  std::vector<std::string> lArguments = lTarget.mOptions;
+  lArguments.push_back(lSourcePath);
+  lArguments.push_back(lOut);
+  const RunResult lThere = RunConvert(lArguments);
+  ASSERT_EQ(lThere.mExitCode, 0) << lThere.mErr;
+  EXPECT_EQ(lThere.mErr.find("zevude-convert:"), std::string::npos) << lThere.mErr;
+  ExpectSameMeshes(lExpected, MeshesOf(lOut), lTarget.mMostCorners);
+
+  if (lTarget.mFbxMajor != 0) {
+    const std::string lText = FileText(lOut);
+    EXPECT_EQ(lText.compare(0, 20, "Zevaraz FBX Binary  ") == 0, lTarget.mBinary);
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    ASSERT_TRUE(lImporter->Initialize(lOut.c_str())) << lImporter->GetLastErrorString();
+    int lMajor = 0;
+    int lMinor = 0;
+    int lRevision = 0;
+    lImporter->GetFileVersion(lMajor, lMinor, lRevision);
+    EXPECT_EQ(lMajor, lTarget.mFbxMajor);
+    lImporter->Destroy();
+  }
+
+  // And back: the converter reads the format too.
+  const std::string lBack = PathOf("back.fbx");
+  const RunResult lBackAgain = RunConvert({lOut, lBack});
+  ASSERT_EQ(lBackAgain.mExitCode, 0) << lBackAgain.mErr;
+  ExpectSameMeshes(lExpected, MeshesOf(lBack), lTarget.mMostCorners);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertRoundTrip, ::testing::ValuesIn(kTargets),
+                         [](const ::testing::TestParamInfo<Target>& pInfo) {
+                           return std::string(pInfo.param.mLabel);
+                         });
+
+}  // namespace
+}  // namespace convert_test
+}  // namespace zevude_2006_11_1

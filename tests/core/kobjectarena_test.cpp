@@ -1,0 +1,212 @@
+#include "core/files/kobjectarena.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "core/base/kalloc.h"
+#include "core/model/kfbxobject.h"
+#include "core/model/kzevudemanager.h"
+
+namespace zevude_2006_11_1 {
+namespace {
+
+// The toolkit's malloc hook, counting calls and failing while told to.
+int gMallocCalls = 0;
+bool gFailMalloc = false;
+void* CountingMalloc(size_t pSize) {
+  ++gMallocCalls;
+  return gFailMalloc ? nullptr : std::malloc(pSize);
+}
+
+struct MallocSpy {
+  MallocSpy() {
+    gMallocCalls = 0;
+    gFailMalloc = false;
+    KSetAllocationHooks(&CountingMalloc, nullptr, nullptr, nullptr);
+  }
+  ~MallocSpy() {
+    KSetAllocationHooks(nullptr, nullptr, nullptr, nullptr);
+    gFailMalloc = false;
+  }
+};
+
+bool Aligned(const void* pBlock) { return reinterpret_cast<uintptr_t>(pBlock) % 16 == 0; }
+
+// A class drawn from the current arena.
+struct Drawn {
+  ZEVUDE_ARENA_ALLOCATED
+  explicit Drawn(int pValue) : mValue(pValue) {}
+  int mValue;
+  char mPayload[200];
+};
+
+TEST(KObjectArena, SizeClassesWasteAtMostAnEighth) {
+  struct Case {
+    size_t mRequest;
+    size_t mBlock;
+  };
+  const Case lCases[] = {{0, 16},      {1, 16},      {16, 16},     {17, 32},
+                         {256, 256},   {257, 288},   {512, 512},   {513, 576},
+                         {4192, 4608}, {16384, 16384}, {16385, 16385}};
+  for (const Case& lCase : lCases) {
+    EXPECT_EQ(KObjectArena::GetBlockSize(lCase.mRequest), lCase.mBlock) << lCase.mRequest;
+  }
+  for (size_t lSize = 1; lSize <= KObjectArena::kLargestBlock; lSize += 7) {
+    const size_t lBlock = KObjectArena::GetBlockSize(lSize);
+    ASSERT_GE(lBlock, lSize);
+    ASSERT_EQ(lBlock % 16, 0u);
+    ASSERT_LE(lBlock - lSize, lSize < 256 ? 15 : lSize / 8) << lSize;
+  }
+}
+
+TEST(KObjectArena, FreedBlocksServeTheirClassAgainWithoutTheSystem) {
+  MallocSpy lSpy;
+  KObjectArena* lArena = KObjectArena::Create();
+  ASSERT_NE(lArena, nullptr);
+  EXPECT_EQ(lArena->GetChunkCount(), 0);  // nothing until the first block
+
+  // Many blocks of several classes: aligned, apart, writable, from a few
+  // chunks.
+  std::vector<std::pair<char*, size_t>> lBlocks;
+  std::set<char*> lSeen;
+  for (int i = 0; i < 600; ++i) {
+    const size_t lSize = 8 + static_cast<size_t>(i % 37) * 53;
+    char* lBlock = static_cast<char*>(lArena->Allocate(lSize));
+    ASSERT_NE(lBlock, nullptr);
+    ASSERT_TRUE(Aligned(lBlock));
+    ASSERT_TRUE(lSeen.insert(lBlock).second);
+    std::memset(lBlock, i & 0xFF, lSize);
+    lBlocks.emplace_back(lBlock, lSize);
+  }
+  for (size_t i = 0; i < lBlocks.size(); ++i) {
+    for (size_t j = 0; j < lBlocks[i].second; ++j) {
+      ASSERT_EQ(static_cast<unsigned char>(lBlocks[i].first[j]), i & 0xFF) << i;
+    }
+  }
+  EXPECT_EQ(lArena->GetBlocksInUse(), 600);
+  const int lChunks = lArena->GetChunkCount();
+  EXPECT_EQ(gMallocCalls, 1 + lChunks);  // the arena itself and its chunks
+  EXPECT_LT(lChunks, 20);
+
+  // Given back and asked for again: the same blocks, no new chunk.
+  for (const auto& lBlock : lBlocks) lArena->Free(lBlock.first, lBlock.second);
+  EXPECT_EQ(lArena->GetBlocksInUse(), 0);
+  std::set<char*> lAgain;
+  for (const auto& lBlock : lBlocks) lAgain.insert(static_cast<char*>(lArena->Allocate(lBlock.second)));
+  EXPECT_EQ(lAgain, lSeen);
+  EXPECT_EQ(lArena->GetChunkCount(), lChunks);
+  for (char* lBlock : lAgain) {
+    // Freed with the size each address was first asked with.
+    for (const auto& lFirst : lBlocks) {
+      if (lFirst.first == lBlock) lArena->Free(lBlock, lFirst.second);
+    }
+  }
+
+  // Past the largest class each block is the system's own.
+  const int lBefore = gMallocCalls;
+  void* lLarge = lArena->Allocate(KObjectArena::kLargestBlock + 1);
+  ASSERT_NE(lLarge, nullptr);
+  EXPECT_EQ(gMallocCalls, lBefore + 1);
+  lArena->Free(lLarge, KObjectArena::kLargestBlock + 1);
+  lArena->Free(nullptr, 10);  // ignored
+  KObjectArena::Release(lArena);
+}
+
+TEST(KObjectArena, AFailingAllocatorFailsOnlyTheRequestThatNeedsAChunk) {
+  MallocSpy lSpy;
+  KObjectArena* lArena = KObjectArena::Create();
+  ASSERT_NE(lArena, nullptr);
+  gFailMalloc = true;
+  EXPECT_EQ(lArena->Allocate(100), nullptr);
+  EXPECT_EQ(KObjectArena::AllocateTagged(lArena, 100), nullptr);
+  EXPECT_EQ(lArena->GetBlocksInUse(), 0);
+  gFailMalloc = false;
+  void* lFirst = lArena->Allocate(100);
+  ASSERT_NE(lFirst, nullptr);
+  // With room left in the chunk, a failing allocator is not asked.
+  gFailMalloc = true;
+  void* lSecond = lArena->Allocate(100);
+  EXPECT_NE(lSecond, nullptr);
+  gFailMalloc = false;
+  lArena->Free(lFirst, 100);
+  lArena->Free(lSecond, 100);
+  KObjectArena::Release(lArena);
+}
+
+TEST(KObjectArena, TaggedBlocksGoBackToWhereTheyCameFrom) {
+  KObjectArena* lArena = KObjectArena::Create();
+  ASSERT_NE(lArena, nullptr);
+  void* lFromArena = KObjectArena::AllocateTagged(lArena, 300);
+  void* lFromSystem = KObjectArena::AllocateTagged(nullptr, 300);
+  void* lLarge = KObjectArena::AllocateTagged(lArena, KObjectArena::kLargestBlock);
+  ASSERT_NE(lFromArena, nullptr);
+  ASSERT_NE(lFromSystem, nullptr);
+  ASSERT_NE(lLarge, nullptr);
+  EXPECT_TRUE(Aligned(lFromArena));
+  EXPECT_TRUE(Aligned(lFromSystem));
+  EXPECT_EQ(lArena->GetBlocksInUse(), 1);  // the large one (with its tag) is the system's
+  KObjectArena::FreeTagged(lFromArena);
+  KObjectArena::FreeTagged(lFromSystem);
+  KObjectArena::FreeTagged(lLarge);
+  KObjectArena::FreeTagged(nullptr);
+  EXPECT_EQ(lArena->GetBlocksInUse(), 0);
+  KObjectArena::Release(lArena);
+}
+
+TEST(KObjectArena, ClassesDrawnFromTheCurrentArenaOutliveItsOwnerSafely) {
+  KObjectArena* lArena = KObjectArena::Create();
+  ASSERT_NE(lArena, nullptr);
+  EXPECT_EQ(KObjectArena::GetCurrent(), nullptr);
+  Drawn* lOutside = new Drawn(1);  // no current arena: the system's
+  Drawn* lInside;
+  Drawn* lNoThrow;
+  {
+    const KObjectArena::Scope lScope(lArena);
+    EXPECT_EQ(KObjectArena::GetCurrent(), lArena);
+    {
+      const KObjectArena::Scope lNone(nullptr);
+      EXPECT_EQ(KObjectArena::GetCurrent(), nullptr);
+    }
+    EXPECT_EQ(KObjectArena::GetCurrent(), lArena);
+    lInside = new Drawn(2);
+    lNoThrow = new (std::nothrow) Drawn(3);
+  }
+  EXPECT_EQ(KObjectArena::GetCurrent(), nullptr);
+  ASSERT_NE(lNoThrow, nullptr);
+  EXPECT_EQ(lArena->GetBlocksInUse(), 2);
+  // The owner lets go while two blocks are in use: the arena stays until
+  // they come back (the leak check at the end sees it go).
+  KObjectArena::Release(lArena);
+  EXPECT_EQ(lInside->mValue + lNoThrow->mValue, 5);
+  delete lInside;
+  delete lNoThrow;
+  delete lOutside;
+}
+
+TEST(KObjectArena, TheManagerDrawsItsObjectsFromItsArena) {
+  KZevUdeManager* lManager = CreateKZevUdeManager();
+  ASSERT_NE(lManager, nullptr);
+  KObjectArena* lArena = lManager->GetObjectArena();
+  ASSERT_NE(lArena, nullptr);
+  const int64_t lBefore = lArena->GetBlocksInUse();
+  std::vector<KFbxObject*> lObjects;
+  for (int i = 0; i < 10; ++i) lObjects.push_back(KFbxObject::Create(lManager, "drawn"));
+  const int64_t lWithObjects = lArena->GetBlocksInUse();
+  // Each object's shell and core body at least.
+  EXPECT_GE(lWithObjects - lBefore, 20);
+  for (KFbxObject* lObject : lObjects) lObject->Destroy();
+  EXPECT_EQ(lArena->GetBlocksInUse(), lBefore);
+  // Made again: from the blocks given back, no new chunk.
+  const int lChunks = lArena->GetChunkCount();
+  for (int i = 0; i < 10; ++i) ASSERT_NE(KFbxObject::Create(lManager, "again"), nullptr);
+  EXPECT_EQ(lArena->GetChunkCount(), lChunks);
+  lManager->Destroy();
+}
+
+}  // namespace
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,275 @@
+// The producer cameras of a scene's camera settings: made on first need, yet
+// seen by every query of the manager as if they had been made with the
+// scene; and destroyed once, whoever destroys them first.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/engine/kobjectlist.h"
+#include "core/model/kfbxclassregistry.h"
+#include "core/model/kzevudemanager.h"
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/document/kfbxglobalcamerasettings.h"
+#include "scene/document/kfbxglobalsettings.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodeattribute.h"
+#include "scene_test_util.h"
+
+namespace zevude_2006_11_1 {
+namespace {
+
+// The cameras without a name (as producer cameras are) made, counted
+// through the camera class's create function.
+int gCamerasMade = 0;
+kFbxPlugCreateFunction gCameraCreate = nullptr;
+KFbxPlug* CountingCamera(KZevUdeManager* pManager, const char* pName) {
+  if (pName && !*pName) ++gCamerasMade;
+  return gCameraCreate(pManager, pName);
+}
+
+class ProducerCameras : public test::SceneTest {
+ protected:
+  void SetUp() override {
+    test::SceneTest::SetUp();
+    gCameraCreate = GetFbxClassCreateFunction(eFbxClassCamera);
+    ASSERT_NE(gCameraCreate, nullptr);
+    SetFbxClassCreateFunction(eFbxClassCamera, &CountingCamera);
+    gCamerasMade = 0;
+  }
+  void TearDown() override {
+    test::SceneTest::TearDown();
+    SetFbxClassCreateFunction(eFbxClassCamera, gCameraCreate);
+  }
+};
+
+// Everything the manager lists, in order (class and name), then its nodes.
+std::vector<std::string> Listing(KZevUdeManager& pManager) {
+  std::vector<std::string> lOut;
+  for (int i = 0; i < pManager.GetSrcObjectCount(); ++i) {
+    KFbxObject* lObject = pManager.GetSrcObject(KFbxClassId(), i);
+    lOut.push_back(std::string(lObject->GetRuntimeClassId().GetName()) + " " + lObject->GetName());
+  }
+  lOut.push_back("--");
+  for (int i = 0; i < pManager.GetSrcObjectCount(KFbxNode::ClassId); ++i) {
+    lOut.push_back(pManager.GetSrcObject(KFbxNode::ClassId, i)->GetName());
+  }
+  return lOut;
+}
+
+// Objects made and destroyed around a new scene; with pAsk the producer
+// cameras are asked for right after the scene is made.
+void Script(KZevUdeManager& pManager, bool pAsk) {
+  KFbxScene* lScene = KFbxScene::Create(&pManager, "scene");
+  ASSERT_NE(lScene, nullptr);
+  if (pAsk) {
+    ASSERT_NE(lScene->GetGlobalCameraSettings().GetNodeProducerTop(), nullptr);
+  }
+  EXPECT_EQ(pManager.GetSrcObjectCount(KFbxScene::ClassId), 1);
+  KFbxNode* lLater = KFbxNode::Create(&pManager, "later");
+  lScene->GetRootNode()->AddChild(lLater);
+  // The object made right after the producers' place goes.
+  lScene->GetGlobalSettings()->Destroy();
+  KFbxNode::Create(&pManager, "last");
+  lScene->GetGlobalCameraSettings().RestoreDefaultSettings();
+  EXPECT_TRUE(lScene->GetGlobalCameraSettings().SetDefaultCamera("Producer Top"));
+}
+
+TEST_F(ProducerCameras, MadeOnFirstNeedInThePlaceTheyWouldHaveHad) {
+  KZevUdeManager* lAsked = CreateKZevUdeManager();
+  ASSERT_NE(lAsked, nullptr);
+  Script(*lAsked, true);
+  EXPECT_EQ(gCamerasMade, 7);
+  gCamerasMade = 0;
+  Script(*mManager, false);
+  EXPECT_EQ(gCamerasMade, 0);
+  const std::vector<std::string> lListing = Listing(*mManager);
+  EXPECT_EQ(gCamerasMade, 7);
+  EXPECT_EQ(lListing, Listing(*lAsked));
+  ASSERT_GT(lListing.size(), 18u);
+  EXPECT_EQ(lListing[3], "KFbxCamera ");
+  EXPECT_EQ(lListing[10], "KFbxNode Producer Perspective");
+  EXPECT_EQ(lListing[17], "KFbxScene scene");
+  EXPECT_EQ(lListing[18], "KFbxNode later");
+  lAsked->Destroy();
+}
+
+TEST_F(ProducerCameras, QueriesThatCouldSeeThemMakeThemAndNoOtherDoes) {
+  struct Case {
+    const char* mName;
+    std::function<void(KZevUdeManager&, KFbxScene&)> mQuery;
+    bool mMakes;
+  };
+  auto lCount = [](EFbxBuiltInClass pClass) {
+    return [pClass](KZevUdeManager& pManager, KFbxScene&) {
+      pManager.GetSrcObjectCount(GetFbxBuiltInClassId(pClass));
+    };
+  };
+  const Case lCases[] = {
+      {"count of every object", [](KZevUdeManager& pManager,
+                                   KFbxScene&) { pManager.GetSrcObjectCount(); }, true},
+      {"count of plugs", lCount(eFbxClassPlug), true},
+      {"count of take-node containers", lCount(eFbxClassTakeNodeContainer), true},
+      {"count of nodes", lCount(eFbxClassNode), true},
+      {"count of node attributes", lCount(eFbxClassNodeAttribute), true},
+      {"count of cameras", lCount(eFbxClassCamera), true},
+      {"a camera by index", [](KZevUdeManager& pManager,
+                               KFbxScene&) { pManager.GetSrcObject(KFbxCamera::ClassId, 0); }, true},
+      {"a node by name", [](KZevUdeManager& pManager,
+                            KFbxScene&) { EXPECT_NE(pManager.FindNode("Producer Left"), nullptr); },
+       true},
+      {"the object list", [](KZevUdeManager& pManager,
+                             KFbxScene&) { pManager.GetObjectList()->GetSrcCount(); }, true},
+      {"a camera of the settings", [](KZevUdeManager&,
+                                      KFbxScene& pScene) {
+         EXPECT_NE(pScene.GetGlobalCameraSettings().GetCameraProducerBack(), nullptr);
+       }, true},
+      {"a copy into a producer", [](KZevUdeManager& pManager, KFbxScene& pScene) {
+         KFbxCamera* lCamera = KFbxCamera::Create(&pManager, "copied");
+         EXPECT_TRUE(pScene.GetGlobalCameraSettings().CopyProducerCamera(KString("Producer Front"),
+                                                                          lCamera));
+         lCamera->Destroy();
+       }, true},
+      {"count of scenes", lCount(eFbxClassScene), false},
+      {"count of meshes", lCount(eFbxClassMesh), false},
+      {"count of global settings", lCount(eFbxClassGlobalSettings), false},
+      {"a material by name", [](KZevUdeManager& pManager,
+                                KFbxScene&) { pManager.FindSurfaceMaterial("Producer Top"); }, false},
+      {"the settings' defaults", [](KZevUdeManager&, KFbxScene& pScene) {
+         pScene.GetGlobalCameraSettings().RestoreDefaultSettings();
+         pScene.GetGlobalCameraSettings().SetDefaultViewingMode(1);
+         EXPECT_TRUE(pScene.GetGlobalCameraSettings().SetDefaultCamera("Producer Back"));
+         EXPECT_STREQ(pScene.GetGlobalCameraSettings().GetDefaultCamera(), "Producer Back");
+       }, false},
+      {"the scene's sources", [](KZevUdeManager&, KFbxScene& pScene) {
+         EXPECT_EQ(pScene.GetSrcObjectCount(), 4);
+         EXPECT_EQ(pScene.FindNodeByName(KString("Producer Top")), nullptr);
+       }, false},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    ASSERT_NE(lScene, nullptr);
+    gCamerasMade = 0;
+    lCase.mQuery(*mManager, *lScene);
+    EXPECT_EQ(gCamerasMade, lCase.mMakes ? 7 : 0);
+    lScene->Destroy();
+    // Gone with their scene, made or not.
+    EXPECT_EQ(mManager->FindNode("Producer Top"), nullptr);
+    EXPECT_EQ(gCamerasMade, lCase.mMakes ? 7 : 0);
+  }
+}
+
+TEST_F(ProducerCameras, AManagerDestroyedWithItsScenesMakesNone) {
+  ASSERT_NE(KFbxScene::Create(mManager, "first"), nullptr);
+  ASSERT_NE(KFbxScene::Create(mManager, "second"), nullptr);
+  mManager->Destroy();
+  mManager = nullptr;
+  EXPECT_EQ(gCamerasMade, 0);
+}
+
+// Destroys, first to last, every object of pClass the manager holds.
+void DestroyEvery(KZevUdeManager& pManager, const KFbxClassId& pClass) {
+  while (pManager.GetSrcObjectCount(pClass) > 0) pManager.GetSrcObject(pClass, 0)->Destroy();
+}
+
+TEST_F(ProducerCameras, DestroyedByOthersTheyAreForgottenNotDestroyedAgain) {
+  // Every node attribute of the manager goes, producer cameras among them;
+  // then the scene.
+  KFbxScene* lScene = KFbxScene::Create(mManager, "attributes");
+  ASSERT_NE(lScene, nullptr);
+  KFbxGlobalCameraSettings& lSettings = lScene->GetGlobalCameraSettings();
+  DestroyEvery(*mManager, KFbxNodeAttribute::ClassId);
+  EXPECT_EQ(gCamerasMade, 7);
+  EXPECT_EQ(lSettings.GetCameraProducerTop(), nullptr);
+  ASSERT_NE(lSettings.GetNodeProducerTop(), nullptr);
+  EXPECT_EQ(lSettings.GetNodeProducerTop()->GetNodeAttribute(), nullptr);
+  KFbxCamera* lSource = KFbxCamera::Create(mManager, "source");
+  EXPECT_FALSE(lSettings.CopyProducerCamera(KString("Producer Top"), lSource));
+  lSource->Destroy();
+  lScene->Destroy();
+  EXPECT_EQ(mManager->FindNode("Producer Top"), nullptr);
+
+  // Every node goes (the producers' and the scene's), then the scene.
+  lScene = KFbxScene::Create(mManager, "nodes");
+  ASSERT_NE(lScene, nullptr);
+  DestroyEvery(*mManager, KFbxNode::ClassId);
+  EXPECT_EQ(lScene->GetGlobalCameraSettings().GetNodeProducerLeft(), nullptr);
+  EXPECT_EQ(lScene->GetGlobalCameraSettings().GetCameraProducerLeft(), nullptr);
+  lScene->Destroy();
+  EXPECT_EQ(mManager->GetSrcObjectCount(KFbxNodeAttribute::ClassId), 0);
+
+  // A producer camera carried by another node goes with the settings, the
+  // other node stays; one that node destroys is forgotten.
+  lScene = KFbxScene::Create(mManager, "moved");
+  ASSERT_NE(lScene, nullptr);
+  KFbxNode* lHolder = KFbxNode::Create(mManager, "holder");
+  KFbxCamera* lFront = lScene->GetGlobalCameraSettings().GetCameraProducerFront();
+  ASSERT_NE(lFront, nullptr);
+  lHolder->SetNodeAttribute(lFront);
+  EXPECT_EQ(lHolder->GetNodeAttribute(), lFront);
+  KFbxNode* lSecondHolder = KFbxNode::Create(mManager, "second holder");
+  lSecondHolder->SetNodeAttribute(lScene->GetGlobalCameraSettings().GetCameraProducerBack());
+  lSecondHolder->Destroy();
+  EXPECT_EQ(lScene->GetGlobalCameraSettings().GetCameraProducerBack(), nullptr);
+  lScene->Destroy();
+  EXPECT_EQ(lHolder->GetNodeAttribute(), nullptr);
+  EXPECT_EQ(mManager->GetSrcObjectCount(KFbxNodeAttribute::ClassId), 0);
+  EXPECT_EQ(mManager->GetSrcObjectCount(KFbxNode::ClassId), 1);
+}
+
+TEST_F(ProducerCameras, DestroyedThroughTheSettingsThenTheSceneOrTheManagerGoes) {
+  // What the caller destroys of what the settings hand out, and what goes
+  // next: each object is destroyed once (the sanitizers see a second time).
+  struct Case {
+    const char* mName;
+    bool mCamera;
+    bool mNode;
+    bool mSceneGoesFirst;
+  };
+  const Case lCases[] = {
+      {"camera, then the scene", true, false, true},
+      {"node, then the scene", false, true, true},
+      {"camera and node, then the scene", true, true, true},
+      {"camera, then the manager", true, false, false},
+      {"node, then the manager", false, true, false},
+      {"camera and node, then the manager", true, true, false},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    KZevUdeManager* lManager = CreateKZevUdeManager();
+    ASSERT_NE(lManager, nullptr);
+    KFbxScene* lScene = KFbxScene::Create(lManager, "scene");
+    ASSERT_NE(lScene, nullptr);
+    KFbxGlobalCameraSettings& lSettings = lScene->GetGlobalCameraSettings();
+    if (lCase.mCamera) {
+      ASSERT_NE(lSettings.GetCameraProducerTop(), nullptr);
+      lSettings.GetCameraProducerTop()->Destroy();
+      EXPECT_EQ(lSettings.GetCameraProducerTop(), nullptr);
+      ASSERT_NE(lSettings.GetNodeProducerTop(), nullptr);
+      EXPECT_EQ(lSettings.GetNodeProducerTop()->GetNodeAttribute(), nullptr);
+    }
+    if (lCase.mNode) {
+      ASSERT_NE(lSettings.GetNodeProducerTop(), nullptr);
+      lSettings.GetNodeProducerTop()->Destroy();
+      EXPECT_EQ(lSettings.GetNodeProducerTop(), nullptr);
+      EXPECT_EQ(lManager->FindNode("Producer Top"), nullptr);
+    }
+    // The others stay, and so do the settings' other services.
+    EXPECT_NE(lSettings.GetCameraProducerFront(), nullptr);
+    EXPECT_NE(lSettings.GetNodeProducerFront(), nullptr);
+    lSettings.RestoreDefaultSettings();
+    EXPECT_TRUE(lSettings.SetDefaultCamera("Producer Front"));
+    if (lCase.mSceneGoesFirst) {
+      lScene->Destroy();
+      EXPECT_EQ(lManager->GetSrcObjectCount(KFbxNodeAttribute::ClassId), 0);
+      EXPECT_EQ(lManager->GetSrcObjectCount(KFbxNode::ClassId), 0);
+    }
+    lManager->Destroy();
+  }
+}
+
+}  // namespace
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,223 @@
+#include "core/files/kobjectarena.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/base/kalloc.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ZEVUDE_POISON(pAddress, pSize) ASAN_POISON_MEMORY_REGION(pAddress, pSize)
+#define ZEVUDE_UNPOISON(pAddress, pSize) ASAN_UNPOISON_MEMORY_REGION(pAddress, pSize)
+#else
+#define ZEVUDE_POISON(pAddress, pSize) ((void)(pAddress), (void)(pSize))
+#define ZEVUDE_UNPOISON(pAddress, pSize) ((void)(pAddress), (void)(pSize))
+#endif
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+constexpr size_t kAlignment = 16;
+
+// Size classes: every 16 bytes up to 256, then eight classes per doubling
+// up to kLargestBlock (a block wastes at most an eighth of its size).
+constexpr int kSmallClasses = 16;
+
+int ClassOf(size_t pSize) {
+  if (pSize <= 256) return pSize == 0 ? 0 : static_cast<int>((pSize + 15) / 16) - 1;
+  int lPower = 8;
+  while ((size_t{1} << (lPower + 1)) < pSize) ++lPower;
+  const size_t lStep = size_t{1} << (lPower - 3);
+  const int lIndex = static_cast<int>((pSize - 1 - (size_t{1} << lPower)) / lStep);
+  return kSmallClasses + (lPower - 8) * 8 + lIndex;
+}
+
+size_t SizeOfClass(int pClass) {
+  if (pClass < kSmallClasses) return static_cast<size_t>(pClass + 1) * 16;
+  const int lPower = 8 + (pClass - kSmallClasses) / 8;
+  const int lIndex = (pClass - kSmallClasses) % 8;
+  return (size_t{1} << lPower) + static_cast<size_t>(lIndex + 1) * (size_t{1} << (lPower - 3));
+}
+
+// The header of a tagged block: its arena (null: the block came from
+// KMalloc) and class.
+struct Tag {
+  KObjectArena* mArena;
+  uint32_t mClass;
+  uint32_t mUnused;
+};
+static_assert(sizeof(Tag) == kAlignment, "the tag keeps blocks 16-byte aligned");
+constexpr uint32_t kMallocClass = 0xFFFFFFFFu;
+
+thread_local KObjectArena* tCurrent = nullptr;
+
+void* GetLink(void* pBlock) {
+  void* lNext;
+  std::memcpy(&lNext, pBlock, sizeof lNext);
+  return lNext;
+}
+
+void SetLink(void* pBlock, void* pNext) { std::memcpy(pBlock, &pNext, sizeof pNext); }
+
+}  // namespace
+
+// A chunk: this header, then the blocks.
+struct KObjectArena::Chunk {
+  Chunk* mNext;
+  char mPadding[kAlignment - sizeof(Chunk*)];
+  char* Begin() { return reinterpret_cast<char*>(this + 1); }
+};
+
+static_assert(sizeof(void*) <= 16, "a free block keeps its link in its first bytes");
+
+KObjectArena* KObjectArena::Create() {
+  void* lMemory = KMalloc(sizeof(KObjectArena));
+  return lMemory ? new (lMemory) KObjectArena() : nullptr;
+}
+
+void KObjectArena::Release(KObjectArena* pArena) {
+  if (!pArena) return;
+  pArena->mReleased = true;
+  if (pArena->mBlocksInUse > 0) return;
+  pArena->~KObjectArena();
+  KFree(pArena);
+}
+
+KObjectArena::~KObjectArena() {
+  for (Chunk* lChunk = mChunks; lChunk;) {
+    Chunk* lNext = lChunk->mNext;
+    ZEVUDE_UNPOISON(lChunk, kChunkSize);
+    KFree(lChunk);
+    lChunk = lNext;
+  }
+}
+
+size_t KObjectArena::GetBlockSize(size_t pSize) {
+  return pSize > kLargestBlock ? pSize : SizeOfClass(ClassOf(pSize));
+}
+
+bool KObjectArena::NewChunk() {
+  Chunk* lChunk = static_cast<Chunk*>(KMalloc(kChunkSize));
+  if (!lChunk) return false;
+  // What is left of the current chunk goes to the free lists, in blocks of
+  // the largest classes it holds (sizes are multiples of 16, so nothing is
+  // lost).
+  while (mEnd - mNext >= 16) {
+    const size_t lLeft = static_cast<size_t>(mEnd - mNext);
+    int lClass = lLeft > kLargestBlock ? kClassCount - 1 : ClassOf(lLeft);
+    if (SizeOfClass(lClass) > lLeft) --lClass;
+    PushFree(mNext, lClass);
+    mNext += SizeOfClass(lClass);
+  }
+  lChunk->mNext = mChunks;
+  mChunks = lChunk;
+  ++mChunkCount;
+  mNext = lChunk->Begin();
+  mEnd = reinterpret_cast<char*>(lChunk) + kChunkSize;
+  ZEVUDE_POISON(mNext, static_cast<size_t>(mEnd - mNext));
+  return true;
+}
+
+void* KObjectArena::AllocateClass(int pClass) {
+  const size_t lSize = SizeOfClass(pClass);
+  void* lBlock = mFree[pClass];
+  if (lBlock) {
+    ZEVUDE_UNPOISON(lBlock, sizeof(void*));
+    mFree[pClass] = GetLink(lBlock);
+  } else {
+    if (static_cast<size_t>(mEnd - mNext) < lSize && !NewChunk()) return nullptr;
+    lBlock = mNext;
+    mNext += lSize;
+  }
+  ZEVUDE_UNPOISON(lBlock, lSize);
+  ++mBlocksInUse;
+  return lBlock;
+}
+
+void KObjectArena::PushFree(void* pBlock, int pClass) {
+  // A free block is poisoned under the address sanitizer, its link too, so
+  // that a use after Free is reported.
+  ZEVUDE_POISON(pBlock, SizeOfClass(pClass));
+  ZEVUDE_UNPOISON(pBlock, sizeof(void*));
+  SetLink(pBlock, mFree[pClass]);
+  ZEVUDE_POISON(pBlock, sizeof(void*));
+  mFree[pClass] = pBlock;
+}
+
+void KObjectArena::FreeClass(void* pBlock, int pClass) {
+  PushFree(pBlock, pClass);
+  Returned();
+}
+
+void KObjectArena::Returned() {
+  --mBlocksInUse;
+  // The last block of an arena its owner let go of takes the arena along.
+  if (mReleased && mBlocksInUse == 0) Release(this);
+}
+
+void* KObjectArena::Allocate(size_t pSize) {
+  if (pSize > kLargestBlock) {
+    void* lBlock = KMalloc(pSize);
+    if (lBlock) ++mBlocksInUse;
+    return lBlock;
+  }
+  return AllocateClass(ClassOf(pSize));
+}
+
+void KObjectArena::Free(void* pBlock, size_t pSize) {
+  if (!pBlock) return;
+  if (pSize > kLargestBlock) {
+    KFree(pBlock);
+    Returned();
+    return;
+  }
+  FreeClass(pBlock, ClassOf(pSize));
+}
+
+void* KObjectArena::AllocateTagged(KObjectArena* pArena, size_t pSize) {
+  if (pSize > static_cast<size_t>(-1) - sizeof(Tag)) return nullptr;
+  const size_t lTotal = pSize + sizeof(Tag);
+  Tag lTag{nullptr, kMallocClass, 0};
+  void* lBlock;
+  if (pArena && lTotal <= kLargestBlock) {
+    lTag.mArena = pArena;
+    lTag.mClass = static_cast<uint32_t>(ClassOf(lTotal));
+    lBlock = pArena->AllocateClass(static_cast<int>(lTag.mClass));
+  } else {
+    lBlock = KMalloc(lTotal);
+  }
+  if (!lBlock) return nullptr;
+  std::memcpy(lBlock, &lTag, sizeof lTag);
+  return static_cast<char*>(lBlock) + sizeof(Tag);
+}
+
+void KObjectArena::FreeTagged(void* pBlock) {
+  if (!pBlock) return;
+  void* lStart = static_cast<char*>(pBlock) - sizeof(Tag);
+  Tag lTag;
+  std::memcpy(&lTag, lStart, sizeof lTag);
+  if (!lTag.mArena || lTag.mClass == kMallocClass) {
+    KFree(lStart);
+    return;
+  }
+  lTag.mArena->FreeClass(lStart, static_cast<int>(lTag.mClass));
+}
+
+void* KObjectArena::NewObject(size_t pSize) {
+  void* lBlock = AllocateTagged(tCurrent, pSize);
+  if (!lBlock) throw std::bad_alloc();
+  return lBlock;
+}
+
+void* KObjectArena::NewObjectNoThrow(size_t pSize) noexcept {
+  return AllocateTagged(tCurrent, pSize);
+}
+
+KObjectArena* KObjectArena::GetCurrent() { return tCurrent; }
+
+KObjectArena::Scope::Scope(KObjectArena* pArena) : mPrevious(tCurrent) { tCurrent = pArena; }
+
+KObjectArena::Scope::~Scope() { tCurrent = mPrevious; }
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,133 @@
+#ifndef ZEVUDE_CORE_KOBJECTARENA_H
+#define ZEVUDE_CORE_KOBJECTARENA_H
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+namespace zevude_2006_11_1 {
+
+// Memory for the objects of one manager: blocks of a few size classes cut
+// from large chunks, and free lists per class, so that making and destroying
+// objects (their shells, bodies, value blocks, plugs) costs no system
+// allocation each. A freed block goes back to its class's free list and is
+// used again by the next request of that class; the chunks go when the arena
+// does. Chunks come from KMalloc and go back with KFree, so the toolkit's
+// allocation hooks see them (a failing hook fails the request that needed a
+// new chunk). Requests above kLargestBlock bytes go to KMalloc one by one.
+//
+// Two ways of use:
+// - Allocate / Free: the caller keeps the size (a value block whose layout
+//   gives it); no header.
+// - AllocateTagged / FreeTagged: a 16-byte header in front of the block names
+//   its arena and class, so that a class's operator delete can give it back
+//   knowing nothing else. With a null arena, or above kLargestBlock, the block
+//   comes from KMalloc; FreeTagged tells the two apart.
+//
+// An arena belongs to one thread at a time, like the objects of its manager.
+// Blocks are 16-byte aligned.
+class KObjectArena {
+ public:
+  static constexpr size_t kChunkSize = 64 * 1024;
+  static constexpr size_t kLargestBlock = 16 * 1024;
+
+  // A new arena; null when memory runs out.
+  static KObjectArena* Create();
+  // The owner lets go of the arena: it is destroyed (its chunks freed) now
+  // when no block is in use, else when the last block in use comes back, so
+  // that an object outliving its manager still dies safely. Null ignored.
+  static void Release(KObjectArena* pArena);
+
+  KObjectArena(const KObjectArena&) = delete;
+  KObjectArena& operator=(const KObjectArena&) = delete;
+
+  // A block of at least pSize bytes (0 reads as 1); null when memory runs
+  // out.
+  void* Allocate(size_t pSize);
+  // Gives back pBlock (null ignored), which Allocate made with the same
+  // pSize.
+  void Free(void* pBlock, size_t pSize);
+
+  // A block of pSize bytes behind a header naming pArena (may be null: the
+  // block then comes from KMalloc); null when memory runs out.
+  static void* AllocateTagged(KObjectArena* pArena, size_t pSize);
+  // Gives back a block of AllocateTagged (null ignored) to where it came
+  // from.
+  static void FreeTagged(void* pBlock);
+
+  // AllocateTagged from the current arena (see GetCurrent), for the
+  // operators new of arena-drawn classes: the first throws std::bad_alloc
+  // when memory runs out, the second gives null.
+  static void* NewObject(size_t pSize);
+  static void* NewObjectNoThrow(size_t pSize) noexcept;
+
+  // The arena that AllocateTagged callers without one of their own use on
+  // this thread (the manager making an object sets it for the time of the
+  // making, see Scope); null when none.
+  static KObjectArena* GetCurrent();
+  // Makes pArena the current arena of the thread for its lifetime, then
+  // restores the previous one.
+  class Scope {
+   public:
+    explicit Scope(KObjectArena* pArena);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    KObjectArena* mPrevious;
+  };
+
+  // Figures for tests and measures: blocks handed out and not given back,
+  // and chunks held.
+  int64_t GetBlocksInUse() const { return mBlocksInUse; }
+  int GetChunkCount() const { return mChunkCount; }
+  // The bytes a request of pSize bytes takes (its class's size); pSize
+  // itself above kLargestBlock.
+  static size_t GetBlockSize(size_t pSize);
+
+ private:
+  struct Chunk;
+  KObjectArena() = default;
+  ~KObjectArena();
+
+  // A block of class pClass from its free list or the current chunk; null
+  // when a new chunk cannot be had.
+  void* AllocateClass(int pClass);
+  void FreeClass(void* pBlock, int pClass);
+  // Puts pBlock on the free list of pClass.
+  void PushFree(void* pBlock, int pClass);
+  // Starts a new chunk; the rest of the old one goes to the free list of the
+  // largest class it holds. False when memory runs out.
+  bool NewChunk();
+  void Returned();
+
+  static constexpr int kClassCount = 64;
+  void* mFree[kClassCount] = {};
+  Chunk* mChunks = nullptr;  // newest first
+  char* mNext = nullptr;     // the unused part of the newest chunk
+  char* mEnd = nullptr;
+  int mChunkCount = 0;
+  int64_t mBlocksInUse = 0;
+  bool mReleased = false;
+};
+
+// Declares, in a class body, the operators new and delete that draw the
+// class's instances (and its subclasses') from the current arena
+// (KObjectArena::GetCurrent) or KMalloc when there is none, and give them
+// back to where they came from. Placement new stays available.
+#define ZEVUDE_ARENA_ALLOCATED                                                              \
+  static void* operator new(size_t pSize) { return KObjectArena::NewObject(pSize); }      \
+  static void* operator new(size_t pSize, const std::nothrow_t&) noexcept {                \
+    return KObjectArena::NewObjectNoThrow(pSize);                                          \
+  }                                                                                        \
+  static void* operator new(size_t, void* pWhere) noexcept { return pWhere; }              \
+  static void operator delete(void* pBlock) noexcept { KObjectArena::FreeTagged(pBlock); } \
+  static void operator delete(void* pBlock, const std::nothrow_t&) noexcept {              \
+    KObjectArena::FreeTagged(pBlock);                                                      \
+  }                                                                                        \
+  static void operator delete(void*, void*) noexcept {}
+
+}  // namespace zevude_2006_11_1
+
+#endif

@@ -1,0 +1,289 @@
+#include "conversion.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "core/base/kstring.h"
+#include "core/model/kzevudemanager.h"
+#include "io/kfbxexporter.h"
+#include "io/kfbximporter.h"
+#include "io/kfbxioregistry.h"
+#include "io/kfbxreader.h"
+#include "io/kfbxstreamoptions.h"
+#include "io/kfbxwriter.h"
+#include "progressline.h"
+#include "reports.h"
+#include "scene/document/kfbxscene.h"
+
+namespace zevude_2006_11_1 {
+namespace convert {
+
+namespace {
+
+// The FBX writer's sub-formats, in the order the registry lists them.
+enum { kFbx6Binary = 0, kFbx6Ascii = 1, kFbx5Binary = 3, kFbx5Ascii = 4 };
+
+// The manager of one conversion, destroyed with everything it made.
+class ManagerHolder {
+ public:
+  ManagerHolder() : mManager(CreateKZevUdeManager()) {}
+  ~ManagerHolder() {
+    if (mManager) mManager->Destroy();
+  }
+  ManagerHolder(const ManagerHolder&) = delete;
+  ManagerHolder& operator=(const ManagerHolder&) = delete;
+  KZevUdeManager* Get() const { return mManager; }
+
+ private:
+  KZevUdeManager* mManager;
+};
+
+// The distinct extensions of pCount registry entries, as "fbx, dxf, ...";
+// pExtensionAt gives the extension of entry i (null when none).
+template <typename F>
+std::string JoinExtensions(int pCount, F pExtensionAt) {
+  std::string lList;
+  for (int i = 0; i < pCount; ++i) {
+    const char* lExtension = pExtensionAt(i);
+    if (!lExtension) continue;
+    bool lSeen = false;
+    for (int j = 0; j < i && !lSeen; ++j) {
+      const char* lEarlier = pExtensionAt(j);
+      lSeen = lEarlier && std::strcmp(lEarlier, lExtension) == 0;
+    }
+    if (lSeen) continue;
+    if (!lList.empty()) lList += ", ";
+    lList += lExtension;
+  }
+  return lList;
+}
+
+std::string ReadableExtensions(const KFbxIOPluginRegistry& pRegistry) {
+  return JoinExtensions(pRegistry.GetReaderFormatCount(), [&pRegistry](int i) {
+    const KFbxIOReaderEntry* lEntry = pRegistry.GetReaderEntry(i);
+    return lEntry ? lEntry->mExtension : nullptr;
+  });
+}
+
+std::string WritableExtensions(const KFbxIOPluginRegistry& pRegistry) {
+  return JoinExtensions(pRegistry.GetWriterFormatCount(), [&pRegistry](int i) {
+    const KFbxIOWriterEntry* lEntry = pRegistry.GetWriterEntry(i);
+    return lEntry ? lEntry->mExtension : nullptr;
+  });
+}
+
+// "no reader for '.xyz' files" and the like.
+std::string NoFormatText(const char* pWhat, const std::string& pExtension) {
+  return std::string("no ") + pWhat + " for " +
+         (pExtension.empty() ? std::string("files without an extension")
+                             : "'." + pExtension + "' files");
+}
+
+void PrintFailure(std::FILE* pMessages, const std::string& pReason) {
+  std::fprintf(pMessages, "zevude-convert: %s\n", pReason.c_str());
+}
+
+// An error text of the toolkit, never empty.
+std::string ErrorText(const char* pText) {
+  return pText && *pText ? pText : "unidentified error";
+}
+
+// Why the importer failed: its error text, or the reader's own when the
+// importer only knows that the read failed ("Unidentified error").
+std::string ReadErrorText(const KFbxImporter& pImporter) {
+  const KFbxReader* lReader = pImporter.GetReader();
+  if (pImporter.GetLastErrorID() == KFbxIO::eUnidentifiedError && lReader &&
+      lReader->GetLastErrorID() >= 0) {
+    return ErrorText(lReader->GetLastErrorString());
+  }
+  return ErrorText(pImporter.GetLastErrorString());
+}
+
+// True when both names lead to one existing file.
+bool SameFile(const std::string& pFirst, const std::string& pSecond) {
+  struct stat lFirst;
+  struct stat lSecond;
+  return stat(pFirst.c_str(), &lFirst) == 0 && stat(pSecond.c_str(), &lSecond) == 0 &&
+         lFirst.st_dev == lSecond.st_dev && lFirst.st_ino == lSecond.st_ino;
+}
+
+void SetPassword(KFbxStreamOptions& pOptions, const std::string& pPassword) {
+  const KString lPassword(pPassword.c_str());
+  pOptions.GetOption("PASSWORD").Set(&lPassword, eFbxString);
+}
+
+// The readers' and writers' messages of one phase, as lines "FILE: text".
+void PrintMessages(std::FILE* pMessages, const std::string& pFile, const KString& pMessage,
+                   ReportPrinter* pReports) {
+  PrintMessageLines(pMessages, pFile, pMessage.Buffer());
+  if (pReports) pReports->PrintNewDetails(pMessages, pFile);
+}
+
+// Reads pRequest.mInput with reader format pFormat into pScene.
+bool ReadScene(KZevUdeManager& pManager, int pFormat, const ConvertRequest& pRequest,
+               KFbxScene& pScene, ReportPrinter* pReports, std::FILE* pMessages,
+               ProgressLine* pProgress) {
+  const std::string lFailure = "cannot read '" + pRequest.mInput + "': ";
+  KFbxImporter* lImporter = KFbxImporter::Create(&pManager, "");
+  if (!lImporter) {
+    PrintFailure(pMessages, lFailure + "out of memory");
+    return false;
+  }
+  if (pProgress) pProgress->Begin("reading", pRequest.mInput);
+  lImporter->SetFileFormat(pFormat);
+  bool lRead = lImporter->Initialize(pRequest.mInput.c_str());
+  // The options the file describes (its takes among them), as the reader
+  // gathers them.
+  KFbxStreamOptions* lOptions = lRead ? lImporter->GetImportOptions(false) : nullptr;
+  lRead = lRead && lOptions;
+  if (lRead && pRequest.mHasPassword && lImporter->IsFBX()) SetPassword(*lOptions, pRequest.mPassword);
+  if (lRead) lRead = lImporter->Import(pScene, lOptions);
+  if (pProgress) pProgress->End();
+  PrintMessages(pMessages, pRequest.mInput, lImporter->GetMessage(), pReports);
+  if (!lRead) PrintFailure(pMessages, lFailure + ReadErrorText(*lImporter));
+  if (lOptions) lOptions->Destroy();
+  lImporter->Destroy();
+  return lRead;
+}
+
+// Writes pScene to pRequest.mOutput with writer format pFormat (pFbx: an FBX
+// format, which takes the request's FBX options).
+bool WriteScene(KZevUdeManager& pManager, int pFormat, bool pFbx, const ConvertRequest& pRequest,
+                KFbxScene& pScene, ReportPrinter* pReports, std::FILE* pMessages,
+                ProgressLine* pProgress) {
+  const std::string lFailure = "cannot write '" + pRequest.mOutput + "': ";
+  KFbxExporter* lExporter = KFbxExporter::Create(&pManager, "");
+  if (!lExporter) {
+    PrintFailure(pMessages, lFailure + "out of memory");
+    return false;
+  }
+  if (pProgress) pProgress->Begin("writing", pRequest.mOutput);
+  lExporter->SetFileFormat(pFormat);
+  bool lWritten = lExporter->Initialize(pRequest.mOutput.c_str());
+  KFbxStreamOptions* lOptions = nullptr;
+  if (lWritten && lExporter->GetWriter()) lOptions = lExporter->GetWriter()->GetWriteOptions();
+  if (lWritten && pFbx) {
+    if (lOptions) {
+      lOptions->SetBoolOption("EMBEDDED", pRequest.mEmbedMedia);
+      if (pRequest.mHasPassword) {
+        lOptions->SetBoolOption("PASSWORD ENABLE", true);
+        SetPassword(*lOptions, pRequest.mPassword);
+      }
+    } else if (pRequest.mEmbedMedia || pRequest.mHasPassword) {
+      lWritten = false;
+    }
+  }
+  const bool lCreated = lWritten;
+  if (lWritten) lWritten = lExporter->Export(pScene, lOptions);
+  if (pProgress) pProgress->End();
+  // A failed write leaves no half-written file behind to be taken for a
+  // whole one.
+  if (lCreated && !lWritten) std::remove(pRequest.mOutput.c_str());
+  PrintMessages(pMessages, pRequest.mOutput, lExporter->GetMessage(), pReports);
+  if (!lWritten) PrintFailure(pMessages, lFailure + ErrorText(lExporter->GetLastErrorString()));
+  if (lOptions) lOptions->Destroy();
+  lExporter->Destroy();
+  return lWritten;
+}
+
+}  // namespace
+
+std::string FileExtension(const std::string& pPath) {
+  const size_t lSlash = pPath.find_last_of("/\\");
+  const size_t lStart = lSlash == std::string::npos ? 0 : lSlash + 1;
+  const size_t lDot = pPath.rfind('.');
+  if (lDot == std::string::npos || lDot < lStart) return std::string();
+  return pPath.substr(lDot + 1);
+}
+
+int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* pProgress) {
+  ManagerHolder lHolder;
+  KZevUdeManager* lManager = lHolder.Get();
+  KFbxIOPluginRegistry* lRegistry = GetIOPluginRegistry();
+  if (!lManager || !lRegistry) {
+    PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': the toolkit does not start");
+    return kExitReadFailed;
+  }
+  ReportPrinter* lReports = new (std::nothrow) ReportPrinter();
+  if (lReports && !lManager->AdoptUserNotification(lReports)) {
+    delete lReports;
+    lReports = nullptr;
+  }
+
+  const std::string lInputExtension = FileExtension(pRequest.mInput);
+  const int lReader =
+      lInputExtension.empty() ? -1 : lRegistry->FindReaderByExtension(lInputExtension.c_str());
+  if (lReader < 0) {
+    PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': " +
+                                NoFormatText("reader", lInputExtension) +
+                                " (readable: " + ReadableExtensions(*lRegistry) + ")");
+    return kExitReadFailed;
+  }
+  const std::string lOutputExtension = FileExtension(pRequest.mOutput);
+  int lWriter =
+      lOutputExtension.empty() ? -1 : lRegistry->FindWriterByExtension(lOutputExtension.c_str());
+  if (lWriter < 0) {
+    PrintFailure(pMessages, "cannot write '" + pRequest.mOutput + "': " +
+                                NoFormatText("writer", lOutputExtension) +
+                                " (writable: " + WritableExtensions(*lRegistry) + ")");
+    return kExitWriteFailed;
+  }
+  const bool lInputFbx = lRegistry->IsNativeReaderFormat(lReader);
+  const bool lOutputFbx = lRegistry->IsNativeWriterFormat(lWriter);
+  std::string lError;
+  if (!CheckOptionsForFormats(pRequest, lInputFbx, lOutputFbx, lError)) {
+    PrintFailure(pMessages, lError);
+    return kExitUsage;
+  }
+  if (SameFile(pRequest.mInput, pRequest.mOutput)) {
+    PrintFailure(pMessages, "'" + pRequest.mInput + "' and '" + pRequest.mOutput +
+                                "' are the same file; the input is never overwritten");
+    return kExitUsage;
+  }
+  if (lOutputFbx) {
+    const bool lVersion5 = pRequest.mFbxVersion == 5;
+    const int lSubFormat = lVersion5 ? (pRequest.mAscii ? kFbx5Ascii : kFbx5Binary)
+                                     : (pRequest.mAscii ? kFbx6Ascii : kFbx6Binary);
+    lWriter = lRegistry->GetWriterEntry(lWriter)->mFirstIndex + lSubFormat;
+  }
+
+  // A missing or unreadable input gets the system's reason.
+  struct stat lInputStatus;
+  if (stat(pRequest.mInput.c_str(), &lInputStatus) != 0) {
+    PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': " + std::strerror(errno));
+    return kExitReadFailed;
+  }
+  if (S_ISDIR(lInputStatus.st_mode)) {
+    PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': it is a folder");
+    return kExitReadFailed;
+  }
+
+  KFbxScene* lScene = KFbxScene::Create(lManager, "");
+  if (!lScene) {
+    PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': out of memory");
+    return kExitReadFailed;
+  }
+  if (!ReadScene(*lManager, lReader, pRequest, *lScene, lReports, pMessages, pProgress)) {
+    return kExitReadFailed;
+  }
+  if (!WriteScene(*lManager, lWriter, lOutputFbx, pRequest, *lScene, lReports, pMessages,
+                  pProgress)) {
+    return kExitWriteFailed;
+  }
+  return kExitDone;
+}
+
+void PrintUsage(std::FILE* pStream) {
+  ManagerHolder lHolder;
+  const KFbxIOPluginRegistry* lRegistry = lHolder.Get() ? GetIOPluginRegistry() : nullptr;
+  const std::string lReadable = lRegistry ? ReadableExtensions(*lRegistry) : "";
+  const std::string lWritable = lRegistry ? WritableExtensions(*lRegistry) : "";
+  std::fputs(UsageText(lReadable, lWritable).c_str(), pStream);
+}
+
+}  // namespace convert
+}  // namespace zevude_2006_11_1

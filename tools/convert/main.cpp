@@ -1,0 +1,32 @@
+// zevude-convert IN OUT: converts a scene file into another format through the
+// toolkit's readers and writers. See UsageText (commandline.cpp) for the
+// options and the exit codes.
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "commandline.h"
+#include "conversion.h"
+#include "progressline.h"
+
+using namespace zevude_2006_11_1::convert;
+
+int main(int argc, char** argv) {
+  ConvertRequest lRequest;
+  std::string lError;
+  if (!ParseCommandLine(argc, argv, lRequest, lError)) {
+    std::fprintf(stderr, "zevude-convert: %s (see zevude-convert --help)\n", lError.c_str());
+    return kExitUsage;
+  }
+  if (lRequest.mHelp) {
+    PrintUsage(stdout);
+    return kExitDone;
+  }
+  // The progress line only on a terminal: in a file or a pipe it would be
+  // noise between the messages.
+  std::unique_ptr<ProgressLine> lProgress;
+  if (isatty(STDERR_FILENO)) lProgress.reset(new ProgressLine(stderr));
+  return Convert(lRequest, stderr, lProgress.get());
+}
