@@ -1,5 +1,7 @@
 #include "collada/internal/kcolladaelement.h"
 
+#include "collada/internal/kcolladadocument.h"
+
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -22,14 +24,43 @@ bool NameIs(const xmlNode* pNode, const char* pName) {
          std::strcmp(reinterpret_cast<const char*>(pNode->name), pName) == 0;
 }
 
+// The value of pNode's attribute pName (one without a namespace) as
+// xmlGetProp gives it: in place when libxml2 holds it as one text (the
+// usual case), else copied into pCopy; null when absent.
+const char* AttributeText(const xmlNode* pNode, const char* pName, KString& pCopy) {
+  if (!pNode || !pName) return nullptr;
+  if (pNode->type == XML_ELEMENT_NODE) {
+    bool lFound = false;
+    for (const xmlAttr* lAttribute = pNode->properties; lAttribute && !lFound; lAttribute = lAttribute->next) {
+      if (lAttribute->ns || !lAttribute->name || std::strcmp(reinterpret_cast<const char*>(lAttribute->name), pName) != 0) {
+        continue;
+      }
+      const xmlNode* lText = lAttribute->children;
+      if (lText && !lText->next && (lText->type == XML_TEXT_NODE || lText->type == XML_CDATA_SECTION_NODE) &&
+          lText->content) {
+        return reinterpret_cast<const char*>(lText->content);
+      }
+      lFound = true;
+    }
+    // Absent, and no document type that could give it a default value.
+    if (!lFound && (!pNode->doc || (!pNode->doc->intSubset && !pNode->doc->extSubset))) return nullptr;
+  }
+  xmlChar* lValue = xmlGetProp(pNode, reinterpret_cast<const xmlChar*>(pName));
+  if (!lValue) return nullptr;
+  pCopy = KString(reinterpret_cast<const char*>(lValue));
+  xmlFree(lValue);
+  return pCopy.Buffer();
+}
+
 // An accessor attribute read as "%d": 0 when absent or not a number.
 int AccessorInt(const xmlNode* pAccessor, const char* pName, int pDefault) {
-  KString lText = ColladaGetAttribute(pAccessor, pName);
-  if (lText.IsEmpty()) return pDefault;
-  const char* lBegin = SkipBlanks(lText.Buffer());
+  KString lCopy;
+  const char* lText = AttributeText(pAccessor, pName, lCopy);
+  if (!lText || !*lText) return pDefault;
+  const char* lBegin = SkipBlanks(lText);
   if (*lBegin == '+') ++lBegin;
   int lValue = 0;
-  auto lResult = std::from_chars(lBegin, lText.Buffer() + lText.GetLen(), lValue);
+  auto lResult = std::from_chars(lBegin, lText + std::strlen(lText), lValue);
   return lResult.ec == std::errc() ? lValue : 0;
 }
 
@@ -53,11 +84,6 @@ const char* ArrayText(const xmlNode* pArray, KString& pCopy) {
   }
   pCopy = ColladaGetContent(pArray);
   return pCopy.Buffer();
-}
-
-// The text of the source's array of pType.
-const char* ArrayText(const xmlNode* pSource, const char* pType, KString& pCopy) {
-  return ArrayText(ColladaFindArray(pSource, pType), pCopy);
 }
 
 template <typename T>
@@ -99,12 +125,15 @@ xmlNode* ColladaNextElement(xmlNode* pNode) {
 }
 
 KString ColladaGetAttribute(const xmlNode* pNode, const char* pName) {
-  if (!pNode || !pName) return KString();
-  xmlChar* lValue = xmlGetProp(pNode, reinterpret_cast<const xmlChar*>(pName));
-  if (!lValue) return KString();
-  KString lText(reinterpret_cast<const char*>(lValue));
-  xmlFree(lValue);
-  return lText;
+  KString lCopy;
+  const char* lText = AttributeText(pNode, pName, lCopy);
+  return lText ? KString(lText) : KString();
+}
+
+bool ColladaAttributeIs(const xmlNode* pNode, const char* pName, const char* pValue) {
+  KString lCopy;
+  const char* lText = AttributeText(pNode, pName, lCopy);
+  return std::strcmp(lText ? lText : "", pValue ? pValue : "") == 0;
 }
 
 KString ColladaGetContent(const xmlNode* pNode) {
@@ -117,28 +146,30 @@ KString ColladaGetContent(const xmlNode* pNode) {
 }
 
 int ColladaGetInputOffset(const xmlNode* pInput) {
-  KString lText = ColladaGetAttribute(pInput, "offset");
-  if (lText.IsEmpty()) return 0;
-  const char* lCursor = lText.Buffer();
-  return ColladaParseInt(&lCursor);
+  KString lCopy;
+  const char* lText = AttributeText(pInput, "offset", lCopy);
+  if (!lText || !*lText) return 0;
+  return ColladaParseInt(&lText);
 }
 
 ColladaUrl ColladaGetUrl(const xmlNode* pInstance) {
   ColladaUrl lUrl;
-  KString lText = ColladaGetAttribute(pInstance, "url");
-  int lHash = lText.Find('#');
-  if (lHash < 0) return lUrl;
+  KString lCopy;
+  const char* lText = AttributeText(pInstance, "url", lCopy);
+  const char* lHash = lText ? std::strchr(lText, '#') : nullptr;
+  if (!lHash) return lUrl;
   lUrl.url = lText;
-  lUrl.fragment = lText.Mid(lHash + 1);
+  lUrl.fragment = lHash + 1;
   return lUrl;
 }
 
 xmlNode* ColladaFindChildById(const xmlNode* pNode, const KString& pId) {
   if (!pNode) return nullptr;
+  KString lCopy;
   for (xmlNode* lChild = pNode->children; lChild; lChild = lChild->next) {
     if (lChild->type != XML_ELEMENT_NODE) continue;
-    KString lId = ColladaGetAttribute(lChild, "id");
-    if (!lId.IsEmpty() && lId == pId) return lChild;
+    const char* lId = AttributeText(lChild, "id", lCopy);
+    if (lId && *lId && std::strcmp(lId, pId.Buffer()) == 0) return lChild;
   }
   return nullptr;
 }
@@ -178,7 +209,7 @@ xmlNode* ColladaFindTechniqueCommon(const xmlNode* pNode) {
 xmlNode* ColladaFindTechniqueByProfile(const xmlNode* pNode, const char* pProfile) {
   if (!pNode) return nullptr;
   for (xmlNode* lChild = pNode->children; lChild; lChild = lChild->next) {
-    if (NameIs(lChild, "technique") && ColladaGetAttribute(lChild, "profile") == pProfile) return lChild;
+    if (NameIs(lChild, "technique") && ColladaAttributeIs(lChild, "profile", pProfile)) return lChild;
   }
   return nullptr;
 }
@@ -274,21 +305,23 @@ bool ParsePlainNumber(const char*& pCursor, double pSign, double& pValue) {
   return true;
 }
 
-}  // namespace
-
-double ColladaParseDouble(const char** pCursor) {
-  if (!pCursor || !*pCursor || !**pCursor) return 0.0;
-  const char* lCursor = SkipBlanks(*pCursor);
-  double lSign = 1.0;
-  if (*lCursor == '-') {
-    lSign = -1.0;
-    ++lCursor;
-  } else if (*lCursor == '+') {
-    ++lCursor;
+// The sign a real starts with ("-" or "+"), read; 1 without one.
+inline double ReadSign(const char*& pCursor) {
+  if (*pCursor == '-') {
+    ++pCursor;
+    return -1.0;
   }
+  if (*pCursor == '+') ++pCursor;
+  return 1.0;
+}
+
+// ColladaParseDouble on a cursor at a character other than the terminator.
+inline double ReadReal(const char*& pCursor) {
+  const char* lCursor = SkipBlanks(pCursor);
+  const double lSign = ReadSign(lCursor);
   double lPlain = 0.0;
   if (ParsePlainNumber(lCursor, lSign, lPlain)) {
-    *pCursor = SkipBlanks(lCursor);
+    pCursor = SkipBlanks(lCursor);
     if (lPlain > FLT_MAX) lPlain = FLT_MAX;
     if (lPlain < -FLT_MAX) lPlain = -FLT_MAX;
     return static_cast<double>(static_cast<float>(lPlain));
@@ -326,11 +359,17 @@ double ColladaParseDouble(const char** pCursor) {
   if (!lHasExponent) {
     while (*lCursor && !IsBlank(*lCursor)) ++lCursor;
   }
-  lCursor = SkipBlanks(lCursor);
-  *pCursor = lCursor;
+  pCursor = SkipBlanks(lCursor);
   if (lValue > FLT_MAX) lValue = FLT_MAX;
   if (lValue < -FLT_MAX) lValue = -FLT_MAX;
   return static_cast<double>(static_cast<float>(lValue));
+}
+
+}  // namespace
+
+double ColladaParseDouble(const char** pCursor) {
+  if (!pCursor || !*pCursor || !**pCursor) return 0.0;
+  return ReadReal(*pCursor);
 }
 
 KString ColladaNextToken(const char** pCursor) {
@@ -369,6 +408,56 @@ void ColladaMatrixToText(const KgeMatrix& pMatrix, KString& pText) {
 
 int ColladaParseIntList(const char* pText, std::vector<int>& pArray) {
   return ParseList(pText, pArray, [](const char** c) { return ColladaParseInt(c); });
+}
+
+void ColladaAppendRealList(const char* pText, std::vector<float>& pArray) {
+  if (!pText) return;
+  for (const char* lCursor = pText; *lCursor;) {
+    // The plain number in a loop of its own (what ParsePlainNumber takes,
+    // read the same way); anything else through ReadReal.
+    const char* lToken = SkipBlanks(lCursor);
+    const double lSign = ReadSign(lToken);
+    const char* lDigit = lToken;
+    uint64_t lMantissa = 0;
+    while (*lDigit >= '0' && *lDigit <= '9') lMantissa = lMantissa * 10 + static_cast<uint64_t>(*lDigit++ - '0');
+    int lDigits = static_cast<int>(lDigit - lToken);
+    int lDecimals = -1;
+    if (*lDigit == '.') {
+      const char* lFraction = ++lDigit;
+      while (*lDigit >= '0' && *lDigit <= '9') lMantissa = lMantissa * 10 + static_cast<uint64_t>(*lDigit++ - '0');
+      lDecimals = static_cast<int>(lDigit - lFraction);
+      lDigits += lDecimals;
+    }
+    if (lDigits == 0 || lDigits > 15 || lDecimals > 22 || (*lDigit && !IsBlank(*lDigit))) {
+      // Every real read is a single-precision value: a float holds it
+      // exactly.
+      pArray.push_back(static_cast<float>(ReadReal(lCursor)));
+      continue;
+    }
+    double lValue = static_cast<double>(lMantissa);
+    if (lDecimals >= 0) lValue /= kExactPowersOfTen[lDecimals];
+    pArray.push_back(static_cast<float>(lValue * lSign));
+    lCursor = SkipBlanks(lDigit);
+  }
+}
+
+void ColladaAppendIntList(const char* pText, std::vector<int32_t>& pArray) {
+  if (!pText) return;
+  for (const char* lCursor = pText; *lCursor;) {
+    // A token of at most nine digits ended by the blanks ColladaParseInt
+    // stops at, in a loop of its own; anything else through it.
+    const char* lDigit = lCursor;
+    int32_t lValue = 0;
+    while (*lDigit >= '0' && *lDigit <= '9' && lDigit - lCursor < 9) lValue = lValue * 10 + (*lDigit++ - '0');
+    const char lEnd = *lDigit;
+    if (lDigit == lCursor || !(lEnd == ' ' || lEnd == '\t' || lEnd == '\n' || lEnd == '\0')) {
+      pArray.push_back(ColladaParseInt(&lCursor));
+      continue;
+    }
+    pArray.push_back(lValue);
+    while (*lDigit == ' ' || *lDigit == '\t' || *lDigit == '\n') ++lDigit;
+    lCursor = lDigit;
+  }
 }
 
 int ColladaParseDoubleList(const char* pText, std::vector<double>& pArray) {
@@ -434,60 +523,94 @@ int ColladaParseMatrixList(const char* pText, std::vector<KgeMatrix>& pArray) {
   return lCount;
 }
 
-bool ColladaReadDoubleSource(const xmlNode* pSource, std::vector<double>& pArray) {
-  if (!pSource) return false;
-  int64_t lCount, lStride;
-  if (!AccessorShape(pSource, 1, lCount, lStride)) return false;
-  std::vector<double> lValues;
+const float* ColladaArrayReals(const xmlNode* pArray, size_t& pCount, std::vector<float>& pScratch) {
+  if (const ColladaNumbers* lNumbers = ColladaGetNumbers(pArray)) {
+    pCount = lNumbers->reals.size();
+    return lNumbers->reals.data();
+  }
   KString lCopy;
-  int lRead = ColladaParseDoubleList(ArrayText(pSource, "float", lCopy), lValues);
-  if (lCount * lStride != lRead) return false;
-  pArray = std::move(lValues);
+  pScratch.clear();
+  ColladaAppendRealList(ArrayText(pArray, lCopy), pScratch);
+  pCount = pScratch.size();
+  return pScratch.data();
+}
+
+namespace {
+
+// The reals of pSource's float array in pReals, with the accessor's count
+// and stride; false when the accessor's figures make no sense.
+bool ReadReals(const xmlNode* pSource, int pDefaultStride, ColladaReals& pReals) {
+  if (!pSource || !AccessorShape(pSource, pDefaultStride, pReals.count, pReals.stride)) return false;
+  pReals.values = ColladaArrayReals(ColladaFindArray(pSource, "float"), pReals.numbers, pReals.scratch);
+  return true;
+}
+
+// The number of items of pSize numbers each that a list parser reads from
+// pNumbers numbers: one more for a last item short of numbers.
+int64_t ItemsOf(size_t pNumbers, int64_t pSize) {
+  return (static_cast<int64_t>(pNumbers) + pSize - 1) / pSize;
+}
+
+}  // namespace
+
+bool ColladaReadVector3Reals(const xmlNode* pSource, ColladaReals& pReals) {
+  if (!ReadReals(pSource, 1, pReals)) return false;
+  // A last triple missing values does not count as read; the triples are
+  // the numbers in threes, a last one short of numbers filled with zeros.
+  if (static_cast<int64_t>(pReals.numbers) < 3 * pReals.count) return false;
+  if (ItemsOf(pReals.numbers, 3) != pReals.count) return false;
+  pReals.stride = 3;
+  return true;
+}
+
+bool ColladaReadVector2Reals(const xmlNode* pSource, ColladaReals& pReals) {
+  if (!ReadReals(pSource, 1, pReals) || pReals.stride < 2 || pReals.stride > INT_MAX) return false;
+  // A pair per stride numbers, from its first two.
+  return ItemsOf(pReals.numbers, pReals.stride) == pReals.count;
+}
+
+bool ColladaReadDoubleSource(const xmlNode* pSource, std::vector<double>& pArray) {
+  ColladaReals lReals;
+  if (!ReadReals(pSource, 1, lReals)) return false;
+  if (lReals.count * lReals.stride != static_cast<int64_t>(lReals.numbers)) return false;
+  pArray.assign(lReals.values, lReals.values + lReals.numbers);
   return true;
 }
 
 bool ColladaReadMatrixSource(const xmlNode* pSource, std::vector<KgeMatrix>& pArray) {
-  if (!pSource) return false;
-  int64_t lCount, lStride;
-  if (!AccessorShape(pSource, 1, lCount, lStride)) return false;
-  KString lCopy;
-  int lRead = ColladaParseMatrixList(ArrayText(pSource, "float", lCopy), pArray);
-  return lRead == lCount;
+  ColladaReals lReals;
+  if (!ReadReals(pSource, 1, lReals)) return false;
+  // Sixteen numbers to a matrix in Collada's row-major order (transposed),
+  // the last one filled with zeros; the fourth row dropped.
+  const int64_t lRead = ItemsOf(lReals.numbers, 16);
+  for (int64_t i = 0; i < lRead; ++i) {
+    KgeMatrix lMatrix;
+    for (int k = 0; k < 16; ++k) lMatrix.m[4 * (k % 4) + k / 4] = lReals.At(static_cast<size_t>(16 * i + k));
+    lMatrix.m[3] = lMatrix.m[7] = lMatrix.m[11] = 0.0;
+    lMatrix.m[15] = 1.0;
+    pArray.push_back(lMatrix);
+  }
+  return lRead == lReals.count;
 }
 
 bool ColladaReadVector2Source(const xmlNode* pSource, std::vector<KgeVector2>& pArray) {
-  if (!pSource) return false;
-  int64_t lCount, lStride;
-  if (!AccessorShape(pSource, 1, lCount, lStride) || lStride < 2 || lStride > INT_MAX) return false;
-  std::vector<KgeVector2> lValues;
-  KString lCopy;
-  int lRead = ColladaParseVector2List(ArrayText(pSource, "float", lCopy), lValues, static_cast<int>(lStride));
-  if (lRead != lCount) return false;
+  ColladaReals lReals;
+  if (!ColladaReadVector2Reals(pSource, lReals)) return false;
+  std::vector<KgeVector2> lValues(static_cast<size_t>(lReals.count));
+  for (size_t i = 0; i < lValues.size(); ++i) {
+    const size_t lFirst = i * static_cast<size_t>(lReals.stride);
+    lValues[i].u = lReals.At(lFirst);
+    lValues[i].v = lReals.At(lFirst + 1);
+  }
   pArray = std::move(lValues);
   return true;
 }
 
 bool ColladaReadVector3Source(const xmlNode* pSource, std::vector<KgeTVector>& pArray) {
-  if (!pSource) return false;
-  int64_t lCount, lStride;
-  if (!AccessorShape(pSource, 1, lCount, lStride)) return false;
-  KString lCopy;
-  std::vector<double> lNumbers;
-  const int64_t lNumberCount = ColladaParseDoubleList(ArrayText(pSource, "float", lCopy), lNumbers);
-  // A last triple missing values does not count as read.
-  if (lNumberCount < 3 * lCount) return false;
-  // The triples ColladaParseVector3List reads from the same text, without
-  // parsing it again: each number reading consumes text, so the triples are
-  // the numbers in threes, a last one short of numbers filled with zeros (a
-  // reading at the end of the text gives 0).
-  const int64_t lRead = (lNumberCount + 2) / 3;
-  if (lRead != lCount) return false;
-  std::vector<KgeTVector> lValues(static_cast<size_t>(lRead));
-  for (size_t i = 0; i < lValues.size(); ++i) {
-    const size_t lFirst = 3 * i;
-    lValues[i] = KgeTVector(lNumbers[lFirst], lFirst + 1 < lNumbers.size() ? lNumbers[lFirst + 1] : 0.0,
-                            lFirst + 2 < lNumbers.size() ? lNumbers[lFirst + 2] : 0.0, 0.0);
-  }
+  ColladaReals lReals;
+  if (!ColladaReadVector3Reals(pSource, lReals)) return false;
+  std::vector<KgeTVector> lValues(static_cast<size_t>(lReals.count));
+  for (size_t i = 0; i < lValues.size(); ++i) lValues[i] = lReals.Vector3(i);
   pArray = std::move(lValues);
   return true;
 }
@@ -515,11 +638,18 @@ bool ColladaReadColorSource(const xmlNode* pSource, std::vector<KgeRGBAVector>& 
   KString lCountText = ColladaGetAttribute(lAccessor, "count");
   if (lCountText.IsEmpty()) return true;
   int lCount = AccessorInt(lAccessor, "count", 0);
-  std::vector<KgeRGBAVector> lValues;
-  KString lCopy;
-  const char* lText = ArrayText(pSource, "float", lCopy);
-  int lRead = lStride == 4 ? ColladaParseRGBAList(lText, lValues) : ColladaParseRGBList(lText, lValues);
+  ColladaReals lReals;
+  lReals.values = ColladaArrayReals(ColladaFindArray(pSource, "float"), lReals.numbers, lReals.scratch);
+  // Three or four numbers to a colour (alpha 1 without a fourth), the last
+  // one filled with zeros.
+  const int64_t lRead = ItemsOf(lReals.numbers, lStride);
   if (lRead != lCount) return false;
+  std::vector<KgeRGBAVector> lValues(static_cast<size_t>(lRead));
+  for (size_t i = 0; i < lValues.size(); ++i) {
+    const size_t lFirst = i * static_cast<size_t>(lStride);
+    lValues[i] = KgeRGBAVector(lReals.At(lFirst), lReals.At(lFirst + 1), lReals.At(lFirst + 2),
+                               lStride == 4 ? lReals.At(lFirst + 3) : 1.0);
+  }
   pArray = std::move(lValues);
   return true;
 }

@@ -146,6 +146,8 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
     }
     KFbxTakeNode* lTake = lNode->GetCurrentTakeNode();
     if (!lTake) continue;
+    // A node of the scene has the take now.
+    if (KString(lTake->GetName()) == kTakeName) mTakeKeyed = true;
 
     std::vector<KFCurve*> lCurves;
     bool lPercent = false;

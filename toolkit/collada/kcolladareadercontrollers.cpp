@@ -162,9 +162,20 @@ bool KFbxReaderColladaImpl::ImportVertexWeights(xmlNode* pSkin, std::vector<KFbx
     ReportError(KString("Controller: could not find ") + "JOINT" + " or " + "WEIGHT");
     return mImportStatus = false;
   }
-  std::vector<int> lCounts, lValues;
-  ColladaParseIntList(ColladaGetContent(ColladaFindChildByName(lWeightsElement, "vcount")).Buffer(), lCounts);
-  ColladaParseIntList(ColladaGetContent(ColladaFindChildByName(lWeightsElement, "v")).Buffer(), lValues);
+  // The first "vcount" and "v": as the document read parsed them, or their
+  // text.
+  std::vector<int32_t> lCountText, lValueText;
+  const std::vector<int32_t>* lCountList = &lCountText;
+  const std::vector<int32_t>* lValueList = &lValueText;
+  if (const ColladaNumbers* lNumbers = ColladaGetNumbers(lWeightsElement)) {
+    lCountList = &lNumbers->counts;
+    lValueList = &lNumbers->integers;
+  } else {
+    ColladaAppendIntList(ColladaGetContent(ColladaFindChildByName(lWeightsElement, "vcount")).Buffer(), lCountText);
+    ColladaAppendIntList(ColladaGetContent(ColladaFindChildByName(lWeightsElement, "v")).Buffer(), lValueText);
+  }
+  const std::vector<int32_t>& lCounts = *lCountList;
+  const std::vector<int32_t>& lValues = *lValueList;
   if (lWeights.empty() || lJointNames.empty()) {
     ReportError("Unable to find weight or jointIds for controller");
     return mImportStatus = false;
@@ -312,6 +323,7 @@ bool KFbxReaderColladaImpl::ConvertShape(KFbxGeometry* pBase, const KString& pBa
       continue;
     }
     auto* lTargetMesh = static_cast<KFbxMesh*>(lTarget);
+    UseMesh(lTargetMesh);
     KFbxShape* lShape = KFbxShape::Create(&mManager, "");
     if (!lShape) return mImportStatus = false;
     CopyControlPoints(lShape, lTargetMesh);

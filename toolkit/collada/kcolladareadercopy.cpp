@@ -1,5 +1,8 @@
-// The copies each instantiating node gets of a library mesh.
+// The library meshes of the instanced visual scene: each goes to its last
+// instance itself, and the instances before it get copies.
+#include <algorithm>
 #include <cfloat>
+#include <cstring>
 
 #include "collada/internal/kcolladareaderimpl.h"
 #include "core/model/kzevudemanager.h"
@@ -14,6 +17,75 @@
 #include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
+
+namespace {
+
+bool IsInstance(const xmlNode* pElement) {
+  for (const char* lName : {"instance", "instance_geometry", "instance_camera", "instance_light", "instance_controller"}) {
+    if (ColladaIsElement(pElement, lName)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void KFbxReaderColladaImpl::CountMeshUses(xmlNode* pElement) {
+  // The walk of the visual scene's build: its nodes (and those of "node"
+  // and "instance_node" children) with their instances, in the same order;
+  // a use counted that the build does not make only keeps a mesh from
+  // moving.
+  const bool lVisualScene = ColladaIsElement(pElement, "visual_scene");
+  auto AddUse = [this](const KFbxNodeAttribute* pAttribute) {
+    if (pAttribute && pAttribute->GetAttributeType() == KFbxNodeAttribute::eMESH) ++mMeshUses[pAttribute];
+  };
+  for (xmlNode* lChild = ColladaNextElement(pElement->children); lChild;
+       lChild = ColladaNextElement(lChild->next)) {
+    if (ColladaIsElement(lChild, "node") || (!lVisualScene && ColladaIsElement(lChild, "instance_node"))) {
+      if (!IsDefaultCameraId(ColladaGetAttribute(lChild, "id"))) CountMeshUses(lChild);
+      continue;
+    }
+    if (lVisualScene || !IsInstance(lChild)) continue;
+    const KString lFragment = ColladaGetUrl(lChild).fragment;
+    if (lFragment.IsEmpty()) continue;
+    const int lIndex = mAttributeTable.Find(lFragment.Buffer());
+    if (lIndex >= 0) {
+      AddUse(reinterpret_cast<const KFbxNodeAttribute*>(mAttributeTable.GetReferenceAt(lIndex)));
+      continue;
+    }
+    // A controller: the geometry at the end of its source chain, and the
+    // morph targets of every controller of the chain.
+    const int lController = mControllerTable.Find(lFragment.Buffer());
+    std::vector<const ColladaController*> lChain;
+    if (lController >= 0) {
+      lChain.push_back(reinterpret_cast<const ColladaController*>(mControllerTable.GetReferenceAt(lController)));
+    }
+    while (!lChain.empty()) {
+      const KString lId = lChain.back()->source.Mid(1);
+      const int lGeometry = mAttributeTable.Find(lId.Buffer());
+      if (lGeometry >= 0) {
+        AddUse(reinterpret_cast<const KFbxNodeAttribute*>(mAttributeTable.GetReferenceAt(lGeometry)));
+        break;
+      }
+      const int lInner = mControllerTable.Find(lId.Buffer());
+      const auto* lRecord =
+          lInner >= 0 ? reinterpret_cast<const ColladaController*>(mControllerTable.GetReferenceAt(lInner)) : nullptr;
+      if (!lRecord || std::find(lChain.begin(), lChain.end(), lRecord) != lChain.end()) break;
+      lChain.push_back(lRecord);
+    }
+    for (const ColladaController* lRecord : lChain) {
+      for (const KString& lTarget : lRecord->morphTargets) {
+        const int lFound = mAttributeTable.Find(lTarget.Buffer());
+        if (lFound >= 0) AddUse(reinterpret_cast<const KFbxNodeAttribute*>(mAttributeTable.GetReferenceAt(lFound)));
+      }
+    }
+  }
+}
+
+bool KFbxReaderColladaImpl::UseMesh(const KFbxNodeAttribute* pMesh) {
+  auto lFound = mMeshUses.find(pMesh);
+  if (lFound == mMeshUses.end() || lFound->second <= 0) return false;
+  return --lFound->second == 0;
+}
 
 void KFbxReaderColladaImpl::CopyControlPoints(KFbxGeometryBase* pTarget, KFbxGeometryBase* pSource) {
   const int lCount = pSource->GetControlPointsCount();
@@ -32,6 +104,9 @@ void KFbxReaderColladaImpl::CopyControlPoints(KFbxGeometryBase* pTarget, KFbxGeo
 }
 
 void KFbxReaderColladaImpl::CopyMesh(KFbxMesh* pTarget, KFbxMesh* pSource) {
+  // The copy shares the placeholders of the library mesh its source is.
+  const auto lCopied = mCopiedFrom.find(pSource);
+  mCopiedFrom[pTarget] = lCopied == mCopiedFrom.end() ? pSource : lCopied->second;
   CopyControlPoints(pTarget, pSource);
   for (int p = 0; p < pSource->GetPolygonCount(); ++p) {
     pTarget->BeginPolygon(-1, -1, -1, true);

@@ -1,9 +1,14 @@
 // Library geometries: one template mesh per "geometry" element, read from its
 // "vertices" and its primitive elements ("polygons", "polylist", "triangles",
 // "tristrips" and "trifans").
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "collada/internal/kcolladareaderimpl.h"
@@ -30,20 +35,6 @@ KFbxLayer* LayerAt(KFbxMesh* pMesh, int pIndex) {
 
 enum EInputKind { eNormalInput, eColorInput, eUVInput, eOtherInput };
 
-// One non-VERTEX input of a primitive element and the source values it reads.
-struct PrimitiveInput {
-  KString semantic;
-  int set = 0;
-  int offset = 0;
-  KString source;
-  EInputKind kind = eOtherInput;
-  std::vector<KgeTVector> normals;
-  // Number of colours or UV pairs of the source, and the position of the
-  // source's first value in the layer element's direct array.
-  int valueCount = 0;
-  int base = 0;
-};
-
 // Per-corner values gathered for one layer element; a corner with no value
 // (its primitive element has no such input) is filled in at the end.
 struct CornerNormals {
@@ -53,6 +44,45 @@ struct CornerNormals {
 struct CornerIndices {
   std::vector<int> values;
 };
+
+// One non-VERTEX input of a primitive element and the source values it reads.
+struct PrimitiveInput {
+  KString semantic;
+  int set = 0;
+  int offset = 0;
+  KString source;
+  EInputKind kind = eOtherInput;
+  // A normals source's numbers.
+  ColladaReals reals;
+  // Number of normals, colours or UV pairs of the source, and the position
+  // of the source's first value in the layer element's direct array.
+  int valueCount = 0;
+  int base = 0;
+  // Where its corners' values go: the normals of its layer, or the colour
+  // or UV indices of its layer.
+  CornerNormals* normals = nullptr;
+  CornerIndices* indices = nullptr;
+};
+
+// Room in pArray for pMore items beyond its count.
+template <typename T>
+void ReserveMore(KTypedArray<T>& pArray, size_t pMore) {
+  const int64_t lWanted = static_cast<int64_t>(pArray.GetCount()) + static_cast<int64_t>(pMore);
+  if (lWanted <= INT_MAX) pArray.Reserve(static_cast<int>(lWanted));
+}
+
+// pIndices emptied, then pValues' pCount values; as many as fit when memory
+// runs out.
+void SetIndices(KTypedArray<int32_t>& pIndices, const int* pValues, int pCount) {
+  pIndices.Clear();
+  if (pIndices.SetCount(pCount)) {
+    if (pCount > 0) std::memcpy(pIndices.GetArray(), pValues, sizeof(int32_t) * static_cast<size_t>(pCount));
+    return;
+  }
+  for (int i = 0; i < pCount; ++i) {
+    if (pIndices.Add(pValues[i]) < 0) return;
+  }
+}
 
 KgeTVector FaceNormal(const KgeTVector* pPoints, const int* pCorners, int pCount) {
   double lNormal[3] = {0.0, 0.0, 0.0};
@@ -109,11 +139,13 @@ bool KFbxReaderColladaImpl::ImportVertices(xmlNode* pMeshElement, KFbxMesh* pMes
     ReportError("<vertex> node not found");
     return mImportStatus = false;
   }
-  std::vector<KgeTVector> lPositions, lNormals;
+  // The positions are read from the numbers as they stand; normals given
+  // here are checked (a bad source fails the read) but the polygons' own
+  // normals replace them.
+  ColladaReals lPositions, lNormals;
   std::vector<KgeRGBAVector> lColors;
-  std::vector<xmlNode*> lInputs;
-  ColladaFindChildrenByName(lVertices, "input", lInputs);
-  for (xmlNode* lInput : lInputs) {
+  for (xmlNode* lInput = ColladaNextElement(lVertices->children); lInput; lInput = ColladaNextElement(lInput->next)) {
+    if (!ColladaIsElement(lInput, "input")) continue;
     KString lSemantic = ColladaGetAttribute(lInput, "semantic");
     KString lSource = ColladaGetAttribute(lInput, "source");
     if (lSemantic == "POSITION" || lSemantic == "NORMAL" || lSemantic == "COLOR") {
@@ -124,8 +156,7 @@ bool KFbxReaderColladaImpl::ImportVertices(xmlNode* pMeshElement, KFbxMesh* pMes
       }
       bool lRead = lSemantic == "COLOR"
                        ? ColladaReadColorSource(lSourceNode, lColors)
-                       : ColladaReadVector3Source(lSourceNode,
-                                                  lSemantic == "POSITION" ? lPositions : lNormals);
+                       : ColladaReadVector3Reals(lSourceNode, lSemantic == "POSITION" ? lPositions : lNormals);
       if (!lRead) {
         ReportError("reading array in <source>: " + lSource);
         return mImportStatus = false;
@@ -137,11 +168,10 @@ bool KFbxReaderColladaImpl::ImportVertices(xmlNode* pMeshElement, KFbxMesh* pMes
       return mImportStatus = false;
     }
   }
-  const int lCount = static_cast<int>(lPositions.size());
+  const int lCount = static_cast<int>(lPositions.count);
   pMesh->InitControlPoints(lCount);
-  const bool lWithNormals = lNormals.size() >= lPositions.size();
-  for (int i = 0; i < lCount; ++i) {
-    pMesh->SetControlPointAt(lPositions[i], lWithNormals ? lNormals[i] : KgeTVector(), i);
+  if (KgeTVector* lPoints = pMesh->GetControlPoints()) {
+    for (int i = 0; i < lCount; ++i) lPoints[i] = lPositions.Vector3(static_cast<size_t>(i));
   }
   if (!lColors.empty()) {
     KFbxLayer* lLayer = pMesh->GetLayer(0);
@@ -153,6 +183,7 @@ bool KFbxReaderColladaImpl::ImportVertices(xmlNode* pMeshElement, KFbxMesh* pMes
     }
     lElement->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
     lElement->SetReferenceMode(KFbxLayerElement::eDIRECT);
+    ReserveMore(lElement->GetDirectArray(), lColors.size());
     for (const KgeRGBAVector& lColor : lColors) {
       lElement->GetDirectArray().Add({lColor.red, lColor.green, lColor.blue, lColor.alpha});
     }
@@ -192,27 +223,28 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
   std::map<int, CornerIndices> lColorIndices, lUVIndices;
   // Where each source's values start in a layer's colour or UV direct array.
   std::map<std::pair<int, std::string>, int> lColorBases, lUVBases;
-  int lCorner = 0;
+  size_t lCorner = 0;
   bool lAnyNormal = false;
 
   for (size_t e = 0; e < lPrimitives.size(); ++e) {
     xmlNode* lPrimitive = lPrimitives[e];
 
-    // Material placeholder.
+    // Material placeholder: its place, and its material once an instance
+    // that does not bind the symbol needs it.
     KString lSymbol = ColladaGetAttribute(lPrimitive, "material");
     int lMaterial = -1;
     if (!lSymbol.IsEmpty()) {
-      KFbxSurfaceMaterial* lPlaceholder = KFbxSurfaceMaterial::Create(&mManager, lSymbol.Buffer());
       KFbxLayerElementMaterial* lElement = lLayer0->GetMaterials();
       if (!lElement) {
         lElement = mManager.CreateLayerElementMaterial("");
-        if (!lElement || !lPlaceholder) return mImportStatus = false;
+        if (!lElement) return mImportStatus = false;
         lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
         lElement->SetMappingMode(lPrimitives.size() <= 1 ? KFbxLayerElement::eALL_SAME
                                                          : KFbxLayerElement::eBY_POLYGON);
         lLayer0->SetMaterials(lElement);
       }
-      lMaterial = lElement->GetDirectArray().Add(lPlaceholder);
+      lMaterial = lElement->GetDirectArray().Add(nullptr);
+      if (lMaterial >= 0) mPlaceholders[pMesh].push_back({lMaterial, lSymbol, nullptr});
       if (lElement->GetMappingMode() == KFbxLayerElement::eALL_SAME) {
         lElement->GetIndexArray().Add(lMaterial);
       }
@@ -231,12 +263,12 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
     }
 
     // Inputs.
-    std::vector<xmlNode*> lInputNodes;
-    ColladaFindChildrenByName(lPrimitive, "input", lInputNodes);
     std::vector<PrimitiveInput> lInputs;
     int lVertexOffset = -1;
     int64_t lStride = 1;
-    for (xmlNode* lInputNode : lInputNodes) {
+    for (xmlNode* lInputNode = ColladaNextElement(lPrimitive->children); lInputNode;
+         lInputNode = ColladaNextElement(lInputNode->next)) {
+      if (!ColladaIsElement(lInputNode, "input")) continue;
       int lOffset = ColladaGetInputOffset(lInputNode);
       if (lOffset < 0) lOffset = 0;
       if (int64_t{lOffset} + 1 > lStride) lStride = int64_t{lOffset} + 1;
@@ -245,14 +277,14 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
         lVertexOffset = lOffset;
         continue;
       }
-      PrimitiveInput lInput;
+      lInputs.emplace_back();
+      PrimitiveInput& lInput = lInputs.back();
       lInput.semantic = lSemantic;
       KString lSet = ColladaGetAttribute(lInputNode, "set");
       const char* lCursor = lSet.Buffer();
       lInput.set = lSet.IsEmpty() ? 0 : ColladaParseInt(&lCursor);
       lInput.offset = lOffset;
       lInput.source = ColladaGetAttribute(lInputNode, "source");
-      lInputs.push_back(lInput);
     }
     if (lVertexOffset < 0) {
       ReportError("No vertices defined in mesh ");
@@ -278,12 +310,12 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
       lSeenSources.push_back(lInput.source);
       const std::pair<int, std::string> lSourceKey(lInput.set, lInput.source.Buffer());
       if (lInput.semantic == "NORMAL") {
-        if (!ColladaReadVector3Source(lSource, lInput.normals)) {
+        if (!ColladaReadVector3Reals(lSource, lInput.reals)) {
           ReportError("reading array in <source>: " + lInput.source);
           return mImportStatus = false;
         }
         lInput.kind = eNormalInput;
-        lInput.valueCount = static_cast<int>(lInput.normals.size());
+        lInput.valueCount = static_cast<int>(lInput.reals.count);
         KFbxLayerElementNormal* lElement = lLayer->GetNormals();
         if (!lElement) {
           lElement = mManager.CreateLayerElementNormal("");
@@ -293,7 +325,7 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
         lElement->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
         lElement->SetReferenceMode(KFbxLayerElement::eDIRECT);
         lElement->SetName(ColladaGetAttribute(lSource, "name").Buffer());
-        lNormals[lInput.set];
+        lInput.normals = &lNormals[lInput.set];
         lAnyNormal = true;
       } else if (lInput.semantic == "COLOR") {
         std::vector<KgeRGBAVector> lColors;
@@ -316,21 +348,21 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
         if (lSeen && lBase != lColorBases.end()) {
           lInput.base = lBase->second;
         } else {
-          lInput.base = lElement->GetDirectArray().GetCount();
+          auto& lDirect = lElement->GetDirectArray();
+          lInput.base = lDirect.GetCount();
           lColorBases[lSourceKey] = lInput.base;
-          for (const KgeRGBAVector& lColor : lColors) {
-            lElement->GetDirectArray().Add({lColor.red, lColor.green, lColor.blue, lColor.alpha});
-          }
+          ReserveMore(lDirect, lColors.size());
+          for (const KgeRGBAVector& lColor : lColors) lDirect.Add({lColor.red, lColor.green, lColor.blue, lColor.alpha});
         }
-        lColorIndices[lInput.set];
+        lInput.indices = &lColorIndices[lInput.set];
       } else if (lInput.semantic == "UV" || lInput.semantic == "TEXCOORD") {
-        std::vector<KgeVector2> lPairs;
-        if (!ColladaReadVector2Source(lSource, lPairs)) {
+        ColladaReals lPairs;
+        if (!ColladaReadVector2Reals(lSource, lPairs)) {
           ReportError("reading array in <source>: " + lInput.source);
           return mImportStatus = false;
         }
         lInput.kind = eUVInput;
-        lInput.valueCount = static_cast<int>(lPairs.size());
+        lInput.valueCount = static_cast<int>(lPairs.count);
         KFbxLayerElementUV* lElement = lLayer->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES);
         if (!lElement) {
           lElement = mManager.CreateLayerElementUV("");
@@ -344,11 +376,16 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
         if (lSeen && lBase != lUVBases.end()) {
           lInput.base = lBase->second;
         } else {
-          lInput.base = lElement->GetDirectArray().GetCount();
+          KTypedArray<KgeVector2>& lDirect = lElement->GetDirectArray();
+          lInput.base = lDirect.GetCount();
           lUVBases[lSourceKey] = lInput.base;
-          for (const KgeVector2& lPair : lPairs) lElement->GetDirectArray().Add(lPair);
+          // A pair per stride numbers, from its first two.
+          const size_t lCount = static_cast<size_t>(lPairs.count);
+          const size_t lStep = static_cast<size_t>(lPairs.stride);
+          ReserveMore(lDirect, lCount);
+          for (size_t i = 0; i < lCount; ++i) lDirect.Add(KgeVector2(lPairs.At(i * lStep), lPairs.At(i * lStep + 1)));
         }
-        lUVIndices[lInput.set];
+        lInput.indices = &lUVIndices[lInput.set];
       } else {
         ReportWarning("Unknown property for polygons: " + lInput.semantic);
         continue;
@@ -357,54 +394,59 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
     }
 
     // Polygons of every corner list.
-    std::vector<ColladaCornerList> lLists;
-    lLeftOut |= ColladaReadPrimitiveCorners(lPrimitive, lStride, lLists);
-    std::vector<size_t> lCorners;  // starting value of each corner of one polygon
+    lLeftOut |= ColladaReadPrimitiveCorners(lPrimitive, lStride, mCorners);
+    const int32_t* lValues = mCorners.numbers;
+    size_t lMostCorners = 0;
+    for (const ColladaPolygonCorners& lPolygon : mCorners.polygons) lMostCorners += static_cast<size_t>(lPolygon.size);
+    pMesh->ReservePolygons(static_cast<int>(std::min<size_t>(mCorners.polygons.size(), INT_MAX)),
+                           static_cast<int>(std::min<size_t>(lMostCorners, INT_MAX)));
+    lPolygonPrimitive.reserve(lPolygonPrimitive.size() + mCorners.polygons.size());
+    for (PrimitiveInput* lInput : lUsed) {
+      if (lInput->normals) {
+        lInput->normals->values.reserve(lCorner + lMostCorners);
+        lInput->normals->present.reserve(lCorner + lMostCorners);
+      } else {
+        lInput->indices->values.reserve(lCorner + lMostCorners);
+      }
+    }
     bool lWarned = false;
-    for (const ColladaCornerList& lList : lLists) {
-      const std::vector<int>& lValues = lList.values;
-      size_t lNextCorner = 0;
-      for (int lSize : lList.sizes) {
-        lCorners.clear();
-        bool lValid = true;
-        for (int k = 0; k < lSize; ++k) {
-          const size_t lStart = static_cast<size_t>(lList.corners[lNextCorner + k]) * static_cast<size_t>(lStride);
-          int lVertex = lValues[lStart + lVertexOffset];
-          lValid = lValid && lVertex >= 0 && lVertex < lPointCount;
-          for (PrimitiveInput* lInput : lUsed) {
-            int lValue = lValues[lStart + lInput->offset];
-            lValid = lValid && lValue >= 0 && lValue < lInput->valueCount;
-          }
-          lCorners.push_back(lStart);
+    for (const ColladaPolygonCorners& lPolygon : mCorners.polygons) {
+      bool lValid = true;
+      for (int k = 0; k < lPolygon.size && lValid; ++k) {
+        const size_t lStart = mCorners.Offset(lPolygon, k, lStride);
+        const int lVertex = lValues[lStart + static_cast<size_t>(lVertexOffset)];
+        lValid = lVertex >= 0 && lVertex < lPointCount;
+        for (const PrimitiveInput* lInput : lUsed) {
+          const int lValue = lValues[lStart + static_cast<size_t>(lInput->offset)];
+          lValid = lValid && lValue >= 0 && lValue < lInput->valueCount;
         }
-        lNextCorner += static_cast<size_t>(lSize);
-        if (!lValid) {
-          if (!lWarned) {
-            ReportWarning("polygon with an index out of its source dropped in <" +
-                          ColladaElementName(lPrimitive) + ">");
-            lWarned = true;
-          }
-          continue;
+      }
+      if (!lValid) {
+        if (!lWarned) {
+          ReportWarning("polygon with an index out of its source dropped in <" + ColladaElementName(lPrimitive) +
+                        ">");
+          lWarned = true;
         }
-        pMesh->BeginPolygon(lMaterial, -1, -1, false);
-        for (size_t lStart : lCorners) pMesh->AddPolygon(lValues[lStart + lVertexOffset], -1);
-        lPolygonPrimitive.push_back(static_cast<int>(e));
-        for (size_t lStart : lCorners) {
-          for (PrimitiveInput* lInput : lUsed) {
-            int lValue = lValues[lStart + lInput->offset];
-            if (lInput->kind == eNormalInput) {
-              CornerNormals& lData = lNormals[lInput->set];
-              lData.values.resize(lCorner + 1);
-              lData.present.resize(lCorner + 1, 0);
-              lData.values[lCorner] = lInput->normals[lValue];
-              lData.present[lCorner] = 1;
-            } else {
-              CornerIndices& lData = (lInput->kind == eColorInput ? lColorIndices : lUVIndices)[lInput->set];
-              lData.values.resize(lCorner + 1, 0);
-              lData.values[lCorner] = lInput->base + lValue;
-            }
+        continue;
+      }
+      pMesh->BeginPolygon(lMaterial, -1, -1, false);
+      for (int k = 0; k < lPolygon.size; ++k) {
+        pMesh->AddPolygon(lValues[mCorners.Offset(lPolygon, k, lStride) + static_cast<size_t>(lVertexOffset)], -1);
+      }
+      lPolygonPrimitive.push_back(static_cast<int>(e));
+      for (int k = 0; k < lPolygon.size; ++k, ++lCorner) {
+        const size_t lStart = mCorners.Offset(lPolygon, k, lStride);
+        for (const PrimitiveInput* lInput : lUsed) {
+          const int lValue = lValues[lStart + static_cast<size_t>(lInput->offset)];
+          if (CornerNormals* lData = lInput->normals) {
+            lData->values.resize(lCorner + 1);
+            lData->present.resize(lCorner + 1, 0);
+            lData->values[lCorner] = lInput->reals.Vector3(static_cast<size_t>(lValue));
+            lData->present[lCorner] = 1;
+          } else {
+            lInput->indices->values.resize(lCorner + 1, 0);
+            lInput->indices->values[lCorner] = lInput->base + lValue;
           }
-          ++lCorner;
         }
       }
     }
@@ -417,6 +459,8 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
     ReportWarning("<ph> of mesh " + lMeshId + ": the holes of its polygons were not read");
   }
 
+  const int lCorners = static_cast<int>(lCorner);
+  const int lPolygonCount = pMesh->GetPolygonCount();
   // Per-corner elements hold one entry per corner: corners without a value
   // get their polygon's face normal, or the element's first entry.
   if (lAnyNormal) {
@@ -434,8 +478,10 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
       lElement->SetReferenceMode(KFbxLayerElement::eDIRECT);
       KTypedArray<KgeTVector>& lDirect = lElement->GetDirectArray();
       lDirect.Clear();
+      if (!lDirect.SetCount(lCorners)) continue;
+      KgeTVector* lOut = lDirect.GetArray();
       int lIndex = 0;
-      for (int p = 0; p < pMesh->GetPolygonCount(); ++p) {
+      for (int p = 0; p < lPolygonCount; ++p) {
         const int lSize = pMesh->GetPolygonSize(p);
         KgeTVector lFace;
         bool lFaceDone = false;
@@ -444,7 +490,7 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
             lFace = FaceNormal(lPoints, lPolygonVertices + (lIndex - c), lSize);
             lFaceDone = true;
           }
-          lDirect.Add(lData.present[lIndex] ? lData.values[lIndex] : lFace);
+          lOut[lIndex] = lData.present[lIndex] ? lData.values[lIndex] : lFace;
         }
       }
     }
@@ -452,32 +498,29 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
   for (auto& lEntry : lColorIndices) {
     KFbxLayerElementColor* lElement = pMesh->GetLayer(lEntry.first)->GetVertexColors();
     lEntry.second.values.resize(lCorner, 0);
-    KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
-    lIndices.Clear();
-    for (int lValue : lEntry.second.values) lIndices.Add(lValue);
+    SetIndices(lElement->GetIndexArray(), lEntry.second.values.data(), lCorners);
   }
   for (auto& lEntry : lUVIndices) {
     KFbxLayerElementUV* lElement = pMesh->GetLayer(lEntry.first)->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES);
     lEntry.second.values.resize(lCorner, 0);
-    KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
-    lIndices.Clear();
-    for (int lValue : lEntry.second.values) lIndices.Add(lValue);
+    SetIndices(lElement->GetIndexArray(), lEntry.second.values.data(), lCorners);
   }
   // Materials by polygon and textures: one index per polygon.
+  const int lKept = static_cast<int>(lPolygonPrimitive.size());
+  std::vector<int> lPerPolygon(lPolygonPrimitive.size());
   KFbxLayerElementMaterial* lMaterials = lLayer0->GetMaterials();
   if (lMaterials && lMaterials->GetMappingMode() == KFbxLayerElement::eBY_POLYGON) {
-    KTypedArray<int32_t>& lIndices = lMaterials->GetIndexArray();
-    lIndices.Clear();
-    for (int lPrimitive : lPolygonPrimitive) lIndices.Add(lMaterialIndex[lPrimitive]);
+    for (int p = 0; p < lKept; ++p) lPerPolygon[p] = lMaterialIndex[lPolygonPrimitive[p]];
+    SetIndices(lMaterials->GetIndexArray(), lPerPolygon.data(), lKept);
   }
   for (const auto& lKey : lTextureElements) {
     KFbxLayerElementTexture* lElement = pMesh->GetLayer(lKey.first)->GetTextures(lKey.second);
-    KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
-    lIndices.Clear();
-    for (int lPrimitive : lPolygonPrimitive) {
-      auto lFound = lTextureIndex[lPrimitive].find(lKey);
-      lIndices.Add(lFound == lTextureIndex[lPrimitive].end() ? -1 : lFound->second);
+    for (int p = 0; p < lKept; ++p) {
+      const auto& lIndices = lTextureIndex[lPolygonPrimitive[p]];
+      auto lFound = lIndices.find(lKey);
+      lPerPolygon[p] = lFound == lIndices.end() ? -1 : lFound->second;
     }
+    SetIndices(lElement->GetIndexArray(), lPerPolygon.data(), lKept);
   }
   if (!lAnyNormal) pMesh->ComputeVertexNormals(false);
   return mImportStatus = true;

@@ -2,6 +2,7 @@
 // objects they instance and the materials they bind.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "collada/internal/kcolladareaderimpl.h"
 #include "core/base/kgematrixops.h"
@@ -56,6 +57,16 @@ bool IsOneOf(const KString& pText, std::initializer_list<const char*> pNames) {
   return false;
 }
 
+// Whether any layer of pMesh has a texture element.
+bool HasTextures(const KFbxMesh* pMesh) {
+  for (int l = 0; l < pMesh->GetLayerCount(); ++l) {
+    for (int c = 0; c < KFbxLayer::kChannelCount; ++c) {
+      if (pMesh->GetLayer(l)->GetTextures(KFbxLayer::GetChannelType(c))) return true;
+    }
+  }
+  return false;
+}
+
 // Sets Lcl Translation, Rotation (Euler degrees in pOrder) and Scaling from
 // the affine part of pMatrix.
 void SetTransformFromMatrix(KFbxNode* pNode, const KgeMatrix& pMatrix, int pOrder) {
@@ -78,52 +89,22 @@ void SetTransformFromMatrix(KFbxNode* pNode, const KgeMatrix& pMatrix, int pOrde
 }  // namespace
 
 void KFbxReaderColladaImpl::AddChannel(const KString& pKey, const KString& pKind, int pAxis) {
-  mChannels.push_back(std::unique_ptr<ColladaChannel>(new ColladaChannel{pKind, pAxis}));
-  mChannelTable.Add(pKey.Buffer(), reinterpret_cast<kReference>(mChannels.back().get()));
+  // A look-up finds the first channel of a key: later ones are not kept.
+  if (mChannelTable.Find(pKey.Buffer()) >= 0) return;
+  mChannels.push_back(ColladaChannel{pKind, pAxis});
+  mChannelTable.Add(pKey.Buffer(), reinterpret_cast<kReference>(&mChannels.back()));
+}
+
+bool KFbxReaderColladaImpl::IsDefaultCameraId(const KString& pId) {
+  return IsOneOf(pId, {"persp", "top", "bottom", "left", "right", "side", "front", "back"});
 }
 
 bool KFbxReaderColladaImpl::IsImportableNodeId(const KString& pId) {
-  if (IsOneOf(pId, {"persp", "top", "bottom", "left", "right", "side", "front", "back"})) {
+  if (IsDefaultCameraId(pId)) {
     ReportWarning("Camera " + pId + " will not be imported.");
     return false;
   }
   return true;
-}
-
-bool KFbxReaderColladaImpl::ImportVisualScene(xmlNode* pElement) {
-  KString lId = ColladaGetAttribute(pElement, "id");
-  KFbxScene* lScene = KFbxScene::Create(&mManager, "");
-  if (!lScene) return mImportStatus = false;
-  // This visual scene's instances add their poses from here on.
-  const size_t lFirstPose = mInstancePoses.size();
-  for (xmlNode* lChild = ColladaNextElement(pElement->children); lChild;
-       lChild = ColladaNextElement(lChild->next)) {
-    KString lName = ColladaElementName(lChild);
-    if (lName == "node") {
-      KString lNodeName = ColladaGetAttribute(lChild, "name");
-      KString lNodeId = ColladaGetAttribute(lChild, "id");
-      if (!IsImportableNodeId(lNodeId)) continue;
-      KFbxNode* lNode = KFbxNode::Create(&mManager, lNodeId.Buffer());
-      if (!lNode) return mImportStatus = false;
-      lNode->SetTransformInheritType(1);
-      if (!ImportNodeContent(lChild, lNode, lNodeId)) return mImportStatus = false;
-      if (!lScene->GetRootNode()->AddChild(lNode)) {
-        ReportError("could not add node " + lNodeName + "\nError: " +
-                    lScene->GetRootNode()->GetErrorString());
-        return mImportStatus = false;
-      }
-    } else if (lName == "extra") {
-      ReportWarning("Extra node is not supported in node " + ColladaElementName(pElement));
-    } else if (lName == "boundingbox") {
-      WarnOnce(lName, "Bounding boxes are not supported");
-    } else {
-      ReportError("structure " + lName + " unknown");
-      return mImportStatus = false;
-    }
-  }
-  for (size_t i = lFirstPose; i < mInstancePoses.size(); ++i) lScene->ConnectSrcObject(mInstancePoses[i]);
-  mVisualSceneTable.Add(lId.Buffer(), reinterpret_cast<kReference>(lScene));
-  return mImportStatus = true;
 }
 
 bool KFbxReaderColladaImpl::ImportNodeContent(xmlNode* pElement, KFbxNode* pNode,
@@ -143,6 +124,8 @@ bool KFbxReaderColladaImpl::ImportNodeContent(xmlNode* pElement, KFbxNode* pNode
       if (!IsImportableNodeId(lChildId)) continue;
       KFbxNode* lNode = KFbxNode::Create(&mManager, lChildId.Buffer());
       if (!lNode) return mImportStatus = false;
+      // Every node inherits its parent's transform as copies do.
+      lNode->SetTransformInheritType(1);
       if (!ImportNodeContent(lChild, lNode, lChildId)) return mImportStatus = false;
       pNode->AddChild(lNode);
     }
@@ -227,7 +210,47 @@ bool KFbxReaderColladaImpl::ImportInstance(xmlNode* pInstance, KFbxNode* pNode) 
   for (xmlNode* lBinding : lBindings) {
     if (!ImportBindMaterial(lBinding, pNode)) return mImportStatus = false;
   }
+  // The symbols no instance bound keep their placeholders.
+  MakePlaceholders(pNode->GetMesh());
   return mImportStatus = true;
+}
+
+int KFbxReaderColladaImpl::FindMaterialSlot(const KFbxMesh* pMesh, const char* pName) const {
+  const KFbxLayer* lLayer = pMesh ? pMesh->GetLayer(0) : nullptr;
+  const KFbxLayerElementMaterial* lElement = lLayer ? lLayer->GetMaterials() : nullptr;
+  if (!lElement || !pName) return -1;
+  const std::vector<ColladaPlaceholder>* lPlaceholders = nullptr;
+  const auto lCopied = mCopiedFrom.find(pMesh);
+  const auto lFound = mPlaceholders.find(lCopied == mCopiedFrom.end() ? pMesh : lCopied->second);
+  if (lFound != mPlaceholders.end()) lPlaceholders = &lFound->second;
+  const KTypedArray<KFbxSurfaceMaterial*>& lDirect = lElement->GetDirectArray();
+  for (int i = 0; i < lDirect.GetCount(); ++i) {
+    const char* lName = nullptr;
+    if (const KFbxSurfaceMaterial* lMaterial = lDirect.GetArray()[i]) {
+      lName = lMaterial->GetName();
+    } else if (lPlaceholders) {
+      for (const ColladaPlaceholder& lPlaceholder : *lPlaceholders) {
+        if (lPlaceholder.index == i) lName = lPlaceholder.symbol.Buffer();
+      }
+    }
+    if (lName && std::strcmp(lName, pName) == 0) return i;
+  }
+  return -1;
+}
+
+void KFbxReaderColladaImpl::MakePlaceholders(KFbxMesh* pMesh) {
+  if (!pMesh || mPlaceholders.empty()) return;
+  const auto lCopied = mCopiedFrom.find(pMesh);
+  const auto lFound = mPlaceholders.find(lCopied == mCopiedFrom.end() ? pMesh : lCopied->second);
+  KFbxLayer* lLayer = pMesh->GetLayer(0);
+  KFbxLayerElementMaterial* lElement = lLayer ? lLayer->GetMaterials() : nullptr;
+  if (lFound == mPlaceholders.end() || !lElement) return;
+  KTypedArray<KFbxSurfaceMaterial*>& lDirect = lElement->GetDirectArray();
+  for (ColladaPlaceholder& lPlaceholder : lFound->second) {
+    if (lPlaceholder.index >= lDirect.GetCount() || lDirect.GetAt(lPlaceholder.index)) continue;
+    if (!lPlaceholder.material) lPlaceholder.material = KFbxSurfaceMaterial::Create(&mManager, lPlaceholder.symbol.Buffer());
+    lDirect.SetAt(lPlaceholder.index, static_cast<KFbxSurfaceMaterial*>(lPlaceholder.material));
+  }
 }
 
 bool KFbxReaderColladaImpl::ImportControllerInstance(xmlNode* pInstance, KFbxNode* pNode,
@@ -345,7 +368,7 @@ bool KFbxReaderColladaImpl::ImportBindMaterial(xmlNode* pBindMaterial, KFbxNode*
   for (xmlNode* lInstance : lInstances) {
     KString lSymbol = ColladaGetAttribute(lInstance, "symbol");
     KString lTarget = ColladaGetAttribute(lInstance, "target");
-    int lIndex = lMesh ? lMesh->GetMaterialIndex(lSymbol.Buffer(), 0) : -1;
+    int lIndex = FindMaterialSlot(lMesh, lSymbol.Buffer());
     if (lIndex < 0) {
       ReportWarning("material of symbol " + lSymbol + " not found for node " + pNode->GetName());
       continue;
@@ -371,7 +394,10 @@ bool KFbxReaderColladaImpl::ImportBindMaterial(xmlNode* pBindMaterial, KFbxNode*
     lDirect.InsertAt(lIndex, &lMaterial);
     if (lPlaceholder) mReplacedMaterials.insert(lPlaceholder);
     // The textures follow the material the symbol now stands for, whatever
-    // the symbol is called.
+    // the symbol is called: nothing to do for a material without textures
+    // on a mesh without any.
+    const ColladaTextureBindings* lBindings = FindBindings(lMaterialId);
+    if (!lBindings && !HasTextures(lMesh)) continue;
     if (lPolygonsOf.empty()) {
       lPolygonsOf.resize(static_cast<size_t>(lDirect.GetCount()));
       const KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
@@ -384,7 +410,7 @@ bool KFbxReaderColladaImpl::ImportBindMaterial(xmlNode* pBindMaterial, KFbxNode*
     }
     static const std::vector<int> kNone;
     const std::vector<int>& lPolygons = lIndex < static_cast<int>(lPolygonsOf.size()) ? lPolygonsOf[lIndex] : kNone;
-    if (!ApplyTextureBindings(lMesh, lPolygons, FindBindings(lMaterialId))) return mImportStatus = false;
+    if (!ApplyTextureBindings(lMesh, lPolygons, lBindings)) return mImportStatus = false;
   }
   return mImportStatus = true;
 }
@@ -417,10 +443,16 @@ bool KFbxReaderColladaImpl::ImportNodeGeometry(xmlNode* pElement, KFbxNode* pNod
                                                KFbxNodeAttribute* pAttribute) {
   switch (pAttribute->GetAttributeType()) {
     case KFbxNodeAttribute::eMESH: {
-      KFbxMesh* lMesh = KFbxMesh::Create(&mManager, "");
-      if (!lMesh) return mImportStatus = false;
-      pNode->SetNodeAttribute(lMesh);
-      CopyMesh(lMesh, static_cast<KFbxMesh*>(pAttribute));
+      // The last use of a library mesh takes the mesh itself; the uses
+      // before it get copies of it as the document made it.
+      if (UseMesh(pAttribute)) {
+        pNode->SetNodeAttribute(static_cast<KFbxMesh*>(pAttribute));
+      } else {
+        KFbxMesh* lMesh = KFbxMesh::Create(&mManager, "");
+        if (!lMesh) return mImportStatus = false;
+        pNode->SetNodeAttribute(lMesh);
+        CopyMesh(lMesh, static_cast<KFbxMesh*>(pAttribute));
+      }
       pNode->SetShadingMode(5);
       return mImportStatus = true;
     }
@@ -490,12 +522,13 @@ bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode)
   KgeMatrix lMatrix;
   for (xmlNode* lChild = ColladaNextElement(pElement->children); lChild;
        lChild = ColladaNextElement(lChild->next)) {
-    KString lName = ColladaElementName(lChild);
-    KString lSid = ColladaGetAttribute(lChild, "sid");
-    KString lKey = KString(pNode->GetName()) + "/" + lSid;
-    if (lName == "perspective") {
+    auto Is = [lChild](const char* pName) { return ColladaIsElement(lChild, pName); };
+    // The channels of a transform go under the node's name and the
+    // transform's sid.
+    auto Key = [pNode](const KString& pSid) { return KString(pNode->GetName()) + "/" + pSid; };
+    if (Is("perspective")) {
       ReportWarning("<perspective> is not supported.");
-    } else if (lName == "matrix") {
+    } else if (Is("matrix")) {
       KString lText = ColladaGetContent(lChild);
       const char* lCursor = lText.Buffer();
       lMatrix.SetIdentity();
@@ -504,7 +537,8 @@ bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode)
       lMatrix.m[15] = 1.0;
       pNode->SetCachedLocalMatrix(lMatrix);
       lHasMatrix = true;
-    } else if (lName == "rotate") {
+    } else if (Is("rotate")) {
+      const KString lSid = ColladaGetAttribute(lChild, "sid");
       int lAxis = -1;
       if (IsOneOf(lSid, {"jointOrientX", "jointOrientY", "jointOrientZ"})) {
         pNode->SetPreRotation(0, ReadRotate(lChild, pNode, lAxis, pNode->GetPreRotation(0)));
@@ -519,14 +553,16 @@ bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode)
         pNode->SetLclRotation(lRotation);
         pNode->SetRotationActive(true);
         if (lAxis >= 0) lPosition[lAxis] = lCount++;
-        AddChannel(lKey, "rotate", lAxis);
+        AddChannel(Key(lSid), "rotate", lAxis);
       }
-    } else if (lName == "scale") {
+    } else if (Is("scale")) {
+      const KString lKey = Key(ColladaGetAttribute(lChild, "sid"));
       pNode->SetLclScaling(ReadVector3(lChild));
       for (int i = 0; i < 3; ++i) AddChannel(lKey, "scale", i);
-    } else if (lName == "skew") {
-      WarnOnce(lName, "transform is not supported by FBX: " + lName);
-    } else if (lName == "translate") {
+    } else if (Is("skew")) {
+      WarnOnce("skew", "transform is not supported by FBX: skew");
+    } else if (Is("translate")) {
+      const KString lSid = ColladaGetAttribute(lChild, "sid");
       KgeTVector lValue = ReadVector3(lChild);
       if (lSid == "rotatePivot") {
         pNode->SetRotationPivot(0, lValue);
@@ -538,14 +574,15 @@ bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode)
         pNode->SetScalingOffset(0, lValue);
       } else if (lSid != "rotatePivotInverse" && lSid != "scalePivotInverse") {
         pNode->SetLclTranslation(lValue);
+        const KString lKey = Key(lSid);
         for (int i = 0; i < 3; ++i) AddChannel(lKey, "translate", i);
       }
-    } else if (lName == "extra") {
-      WarnOnce(lName, "Extra node is not supported in node");
-    } else if (!IsOneOf(lName, {"instance", "instance_geometry", "instance_camera",
-                                "instance_light", "instance_controller", "instance_node",
-                                "boundingbox", "node", "lookat"})) {
-      ReportError("structure " + lName + " unknown\n");
+    } else if (Is("extra")) {
+      WarnOnce("extra", "Extra node is not supported in node");
+    } else if (!Is("instance") && !Is("instance_geometry") && !Is("instance_camera") && !Is("instance_light") &&
+               !Is("instance_controller") && !Is("instance_node") && !Is("boundingbox") && !Is("node") &&
+               !Is("lookat")) {
+      ReportError("structure " + ColladaElementName(lChild) + " unknown\n");
       return mImportStatus = false;
     }
   }

@@ -54,43 +54,47 @@ ObjectSet OwnedBy(KZevUdeManager& pManager, KFbxScene& pScene) {
   return lOwned;
 }
 
-// pObject becomes a source of pScene, leaving any other scene.
-void MoveToScene(KFbxObject* pObject, KFbxScene& pScene) {
-  if (!pObject) return;
+// pObject becomes a source of pScene, leaving any other scene; true when
+// that changed a connection.
+bool MoveToScene(KFbxObject* pObject, KFbxScene& pScene) {
+  if (!pObject || pObject->GetScene() == &pScene) return false;
   for (KFbxObject* lOther = pObject->GetScene(); lOther && lOther != &pScene; lOther = pObject->GetScene()) {
-    if (!lOther->DisconnectSrcObject(pObject)) return;
+    if (!lOther->DisconnectSrcObject(pObject)) return true;
   }
   if (!pObject->GetScene()) pScene.ConnectSrcObject(pObject);
+  return true;
 }
 
 // What the scene's geometries hold by pointer rather than by connection
 // belongs to the scene: the materials and textures of their layers, their
-// shapes, and the links of their clusters.
-void AdoptReferences(KFbxScene& pScene, const std::vector<KFbxObject*>& pObjects, const ObjectSet& pOwned) {
+// shapes, and the links of their clusters. True when an object moved.
+bool AdoptReferences(KFbxScene& pScene, const std::vector<KFbxObject*>& pObjects, const ObjectSet& pOwned) {
+  bool lMoved = false;
   for (KFbxObject* lObject : pObjects) {
     if (!pOwned.count(lObject)) continue;
     if (IsA(lObject, KFbxCluster::ClassId)) {
-      MoveToScene(static_cast<KFbxCluster*>(lObject)->GetLink(), pScene);
+      lMoved = MoveToScene(static_cast<KFbxCluster*>(lObject)->GetLink(), pScene) || lMoved;
       continue;
     }
     if (!IsA(lObject, KFbxGeometry::ClassId)) continue;
     auto* lGeometry = static_cast<KFbxGeometry*>(lObject);
-    for (int s = 0; s < lGeometry->GetShapeCount(); ++s) MoveToScene(lGeometry->GetShape(s), pScene);
+    for (int s = 0; s < lGeometry->GetShapeCount(); ++s) lMoved = MoveToScene(lGeometry->GetShape(s), pScene) || lMoved;
     for (int l = 0; l < lGeometry->GetLayerCount(); ++l) {
       const KFbxLayer* lLayer = lGeometry->GetLayer(l);
       if (const KFbxLayerElementMaterial* lMaterials = lLayer->GetMaterials()) {
         for (int m = 0; m < lMaterials->GetDirectArray().GetCount(); ++m) {
-          MoveToScene(lMaterials->GetDirectArray().GetAt(m), pScene);
+          lMoved = MoveToScene(lMaterials->GetDirectArray().GetAt(m), pScene) || lMoved;
         }
       }
       for (int c = 0; c < KFbxLayer::kChannelCount; ++c) {
         const KFbxLayerElementTexture* lTextures = lLayer->GetTextures(KFbxLayer::GetChannelType(c));
         for (int t = 0; lTextures && t < lTextures->GetDirectArray().GetCount(); ++t) {
-          MoveToScene(lTextures->GetDirectArray().GetAt(t), pScene);
+          lMoved = MoveToScene(lTextures->GetDirectArray().GetAt(t), pScene) || lMoved;
         }
       }
     }
   }
+  return lMoved;
 }
 
 }  // namespace
@@ -116,8 +120,9 @@ void KFbxReaderColladaImpl::ReleaseReadObjects(KFbxScene& pScene, int pOldCount,
   std::vector<KFbxObject*> lNew;
   for (int i = lFirstNew; i < mManager.GetSrcObjectCount(lAll); ++i) lNew.push_back(mManager.GetSrcObject(lAll, i));
   const ObjectSet lIsNew(lNew.begin(), lNew.end());
-  AdoptReferences(pScene, lNew, OwnedBy(mManager, pScene));
-  const ObjectSet lOwned = OwnedBy(mManager, pScene);
+  ObjectSet lOwned = OwnedBy(mManager, pScene);
+  // What the scene owns grew only when a reference moved into it.
+  if (AdoptReferences(pScene, lNew, lOwned)) lOwned = OwnedBy(mManager, pScene);
 
   // An owned object leaves whatever would take it along when destroyed,
   // and an owned pose keeps only the nodes that stay.

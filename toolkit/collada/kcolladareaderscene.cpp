@@ -1,5 +1,6 @@
-// The reader's frame: the document, its asset and libraries, and the copy of
-// the instantiated visual scenes into the caller's scene.
+// The reader's frame: the document, its asset and libraries, and the visual
+// scenes the document's scene instances, built straight into the caller's
+// scene.
 #include <libxml/parser.h>
 
 #include <algorithm>
@@ -55,12 +56,9 @@ bool IsUnsupportedLibrary(const KString& pName) {
 }  // namespace
 
 KFbxReaderColladaImpl::KFbxReaderColladaImpl(KZevUdeManager& pManager)
-    : mManager(pManager), mImportStatus(true), mDocument(nullptr), mCurrentVisualScene(nullptr) {}
+    : mManager(pManager), mImportStatus(true), mCurrentVisualScene(nullptr) {}
 
-KFbxReaderColladaImpl::~KFbxReaderColladaImpl() {
-  if (mDocument) xmlFreeDoc(mDocument);
-  DestroyReplacedMaterials();
-}
+KFbxReaderColladaImpl::~KFbxReaderColladaImpl() { DestroyReplacedMaterials(); }
 
 void KFbxReaderColladaImpl::DestroyReplacedMaterials() {
   if (mReplacedMaterials.empty()) return;
@@ -96,8 +94,8 @@ void KFbxReaderColladaImpl::DestroyReplacedMaterials() {
 }
 
 void KFbxReaderColladaImpl::ClearReadState() {
-  if (mDocument) xmlFreeDoc(mDocument);
-  mDocument = nullptr;
+  mDocument.Clear();
+  mCorners.Clear();
   mCurrentVisualScene = nullptr;
   for (ColladaTable* lTable : {&mVisualSceneTable, &mMaterialTable, &mEffectTable, &mImageTable,
                               &mTextureTable, &mAttributeTable, &mControllerTable,
@@ -113,16 +111,21 @@ void KFbxReaderColladaImpl::ClearReadState() {
   mControllers.clear();
   mMorphChannels.clear();
   mTakeSpanSet = false;
+  mInstancedScenes.clear();
+  mVisualSceneCount = 0;
+  mVisualScenes.clear();
+  mMeshUses.clear();
+  mPlaceholders.clear();
+  mCopiedFrom.clear();
 }
 
 bool KFbxReaderColladaImpl::ReadDocument(const KString& pFileName, KFbxScene& pScene) {
   ClearReadState();
   mFirstError.Clear();
+  mTakeKeyed = false;
   mDocumentPath = MakeFullPath(pFileName.Buffer());
   xmlResetLastError();
-  mDocument = xmlReadFile(pFileName.Buffer(), nullptr,
-                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (!mDocument) {
+  if (!mDocument.Read(pFileName.Buffer())) {
     // What libxml2 found wrong.
     const xmlError* lError = xmlGetLastError();
     if (lError && lError->message) {
@@ -132,8 +135,9 @@ bool KFbxReaderColladaImpl::ReadDocument(const KString& pFileName, KFbxScene& pS
   }
   const KFbxObject* lLastOld = nullptr;
   const int lOldCount = CountObjects(&lLastOld);
-  xmlNode* lRoot = xmlDocGetRootElement(mDocument);
+  xmlNode* lRoot = mDocument.GetRoot();
   const bool lRead = lRoot && ImportCollada(pScene, lRoot);
+  if (!lRead) UndoVisualScenes(pScene);
   ReleaseReadObjects(pScene, lOldCount, lLastOld);
   ClearReadState();
   return lRead;
@@ -166,6 +170,7 @@ bool KFbxReaderColladaImpl::ImportCollada(KFbxScene& pScene, xmlNode* pRoot) {
   if (!ColladaIsElement(pRoot, "COLLADA")) return mImportStatus = false;
   mColladaVersion = ColladaGetAttribute(pRoot, "version");
   if (!CheckVersion()) return false;
+  PlanVisualScenes(pRoot);
   pScene.GetGlobalLightSettings().SetAmbientColor(KgeRGBAVector(0.0, 0.0, 0.0, 1.0));
 
   KFbxSceneInfo* lSceneInfo = nullptr;
@@ -362,8 +367,8 @@ bool KFbxReaderColladaImpl::ImportLibrary(KFbxScene& pScene, xmlNode* pLibrary) 
     ReportError("Unrecognized library element: " + lName);
     return mImportStatus = false;
   }
-  for (xmlNode* lChild = ColladaNextElement(pLibrary->children); lChild;
-       lChild = ColladaNextElement(lChild->next)) {
+  for (xmlNode* lChild = ColladaNextElement(pLibrary->children), *lNext = nullptr; lChild; lChild = lNext) {
+    lNext = ColladaNextElement(lChild->next);
     if (!ColladaIsElement(lChild, kChildNames[lKind])) continue;
     bool lResult = true;
     switch (lKind) {
@@ -378,24 +383,101 @@ bool KFbxReaderColladaImpl::ImportLibrary(KFbxScene& pScene, xmlNode* pLibrary) 
       case kImage: lResult = ImportImage(lChild); break;
       case kCamera: lResult = ImportCamera(lChild); break;
       case kLight: lResult = ImportLight(pScene, lChild); break;
-      default:
-        mCurrentVisualScene = lChild;
-        lResult = ImportVisualScene(lChild);
-        break;
+      default: lResult = ImportVisualScene(pScene, lChild); break;
     }
     if (!lResult) return mImportStatus = false;
+    // A geometry or controller stands as objects now: its part of the
+    // document goes.
+    if (lKind == kGeometry || lKind == kController) mDocument.Release(lChild);
   }
   return mImportStatus = true;
 }
 
-bool KFbxReaderColladaImpl::ImportScene(KFbxScene& pScene, xmlNode* pSceneElement) {
-  // How often each visual scene is instanced: the last instance takes the
-  // visual scene's own nodes, the ones before it get copies.
-  std::unordered_map<std::string, int> lInstances;
-  for (xmlNode* lChild = ColladaNextElement(pSceneElement->children); lChild;
+void KFbxReaderColladaImpl::PlanVisualScenes(xmlNode* pRoot) {
+  mInstancedScenes.clear();
+  mVisualSceneCount = 0;
+  xmlNode* lScene = ColladaFindChildByName(pRoot, "scene");
+  for (xmlNode* lChild = lScene ? ColladaNextElement(lScene->children) : nullptr; lChild;
        lChild = ColladaNextElement(lChild->next)) {
-    if (ColladaIsElement(lChild, "instance_visual_scene")) ++lInstances[ColladaGetUrl(lChild).fragment.Buffer()];
+    if (ColladaIsElement(lChild, "instance_visual_scene")) mInstancedScenes.push_back(ColladaGetUrl(lChild).fragment);
   }
+  for (xmlNode* lLibrary = ColladaNextElement(pRoot->children); lLibrary;
+       lLibrary = ColladaNextElement(lLibrary->next)) {
+    if (!ColladaIsElement(lLibrary, "library_visual_scenes")) continue;
+    for (xmlNode* lChild = ColladaNextElement(lLibrary->children); lChild; lChild = ColladaNextElement(lChild->next)) {
+      if (ColladaIsElement(lChild, "visual_scene")) ++mVisualSceneCount;
+    }
+  }
+}
+
+bool KFbxReaderColladaImpl::ImportVisualScene(KFbxScene& pScene, xmlNode* pElement) {
+  mCurrentVisualScene = pElement;
+  const KString lId = ColladaGetAttribute(pElement, "id");
+  mVisualScenes.push_back(std::unique_ptr<ColladaVisualScene>(new ColladaVisualScene()));
+  ColladaVisualScene& lBuilt = *mVisualScenes.back();
+  // The visual scene the document's scene instances first (the first of
+  // that id, as a look-up finds) goes into the caller's scene; the others
+  // are read as well (what they hold that cannot be read fails the read, as
+  // in any library), and an instance takes them later.
+  const bool lInstanced = !mInstancedScenes.empty() && !lId.IsEmpty() && lId == mInstancedScenes.front() &&
+                          mVisualSceneTable.Find(lId.Buffer()) < 0;
+  // The document's one visual scene, instanced once (the schema's form):
+  // each library mesh goes to its last use itself rather than as a copy.
+  if (lInstanced && mInstancedScenes.size() == 1 && mVisualSceneCount == 1) CountMeshUses(pElement);
+  if (!BuildVisualScene(pElement, lBuilt)) return mImportStatus = false;
+  if (lInstanced && !AttachVisualScene(pScene, lBuilt)) return mImportStatus = false;
+  mVisualSceneTable.Add(lId.Buffer(), reinterpret_cast<kReference>(pElement));
+  return mImportStatus = true;
+}
+
+bool KFbxReaderColladaImpl::BuildVisualScene(xmlNode* pElement, ColladaVisualScene& pBuilt) {
+  pBuilt.element = pElement;
+  // This visual scene's instances add their poses from here on.
+  const size_t lFirstPose = mInstancePoses.size();
+  for (xmlNode* lChild = ColladaNextElement(pElement->children); lChild;
+       lChild = ColladaNextElement(lChild->next)) {
+    KString lName = ColladaElementName(lChild);
+    if (lName == "node") {
+      KString lNodeId = ColladaGetAttribute(lChild, "id");
+      if (!IsImportableNodeId(lNodeId)) continue;
+      KFbxNode* lNode = KFbxNode::Create(&mManager, lNodeId.Buffer());
+      if (!lNode) return mImportStatus = false;
+      lNode->SetTransformInheritType(1);
+      if (!ImportNodeContent(lChild, lNode, lNodeId)) return mImportStatus = false;
+      pBuilt.nodes.push_back(lNode);
+      pBuilt.nodeElements.push_back(lChild);
+    } else if (lName == "extra") {
+      ReportWarning("Extra node is not supported in node " + ColladaElementName(pElement));
+    } else if (lName == "boundingbox") {
+      WarnOnce(lName, "Bounding boxes are not supported");
+    } else {
+      ReportError("structure " + lName + " unknown");
+      return mImportStatus = false;
+    }
+  }
+  pBuilt.poses.assign(mInstancePoses.begin() + static_cast<std::ptrdiff_t>(lFirstPose), mInstancePoses.end());
+  return mImportStatus = true;
+}
+
+bool KFbxReaderColladaImpl::AttachVisualScene(KFbxScene& pScene, ColladaVisualScene& pBuilt) {
+  KFbxNode* lRoot = pScene.GetRootNode();
+  if (!lRoot) return mImportStatus = false;
+  pBuilt.firstSource = pScene.GetSrcObjectCount();
+  pBuilt.attached = true;
+  // Each node joins the scene with what it holds as the build left it (a
+  // skin's clusters hold the joints that took over their links).
+  for (size_t i = 0; i < pBuilt.nodes.size(); ++i) {
+    if (!lRoot->AddChild(pBuilt.nodes[i])) {
+      ReportError("could not add node " + ColladaGetAttribute(pBuilt.nodeElements[i], "name") + "\nError: " +
+                  lRoot->GetErrorString());
+      return mImportStatus = false;
+    }
+  }
+  for (KFbxPose* lPose : pBuilt.poses) pScene.ConnectSrcObject(lPose);
+  return mImportStatus = true;
+}
+
+bool KFbxReaderColladaImpl::ImportScene(KFbxScene& pScene, xmlNode* pSceneElement) {
   for (xmlNode* lChild = ColladaNextElement(pSceneElement->children); lChild;
        lChild = ColladaNextElement(lChild->next)) {
     KString lName = ColladaElementName(lChild);
@@ -406,11 +488,20 @@ bool KFbxReaderColladaImpl::ImportScene(KFbxScene& pScene, xmlNode* pSceneElemen
         ReportError("Scene not found: " + lUrl.url);
         return mImportStatus = false;
       }
-      KFbxScene* lVisual = reinterpret_cast<KFbxScene*>(mVisualSceneTable.GetReferenceAt(lIndex));
-      const bool lLast = --lInstances[lUrl.fragment.Buffer()] == 0;
-      if (!(lLast ? MoveVisualScene(pScene, lVisual) : MergeVisualScene(pScene, lVisual))) {
-        return mImportStatus = false;
+      auto* lElement = reinterpret_cast<xmlNode*>(mVisualSceneTable.GetReferenceAt(lIndex));
+      ColladaVisualScene* lBuilt = nullptr;
+      for (const auto& lScene : mVisualScenes) {
+        if (lScene->element == lElement) lBuilt = lScene.get();
       }
+      if (!lBuilt) return mImportStatus = false;
+      if (lBuilt->merged) {
+        // Instanced again: its nodes once more, as copies.
+        if (!CopyVisualScene(pScene, *lBuilt)) return mImportStatus = false;
+        continue;
+      }
+      if (!lBuilt->attached && !AttachVisualScene(pScene, *lBuilt)) return mImportStatus = false;
+      FinishVisualScene(pScene, *lBuilt);
+      lBuilt->merged = true;
     } else if (lName == "instance_physics_scene") {
       ReportWarning("structure " + lName + " is not supported.");
     } else {
@@ -421,43 +512,32 @@ bool KFbxReaderColladaImpl::ImportScene(KFbxScene& pScene, xmlNode* pSceneElemen
   return mImportStatus = true;
 }
 
-bool KFbxReaderColladaImpl::MoveVisualScene(KFbxScene& pScene, KFbxScene* pVisualScene) {
-  if (!pVisualScene) return mImportStatus = false;
-  KFbxNode* lVisualRoot = pVisualScene->GetRootNode();
+void KFbxReaderColladaImpl::ResetRootTransform(KFbxNode* pRoot) {
+  // The values of a new node (the root of the scene the visual scene was
+  // once built in).
+  const KgeTVector lZero(0.0, 0.0, 0.0, 1.0);
+  pRoot->SetRotationOrder(0, 0);
+  pRoot->SetTransformInheritType(1);
+  pRoot->SetShadingMode(KFbxNode::eLIGHT_SHADING);
+  pRoot->SetLclTranslation(fbxDouble3(0.0, 0.0, 0.0));
+  pRoot->SetLclRotation(fbxDouble3(0.0, 0.0, 0.0));
+  pRoot->SetLclScaling(fbxDouble3(1.0, 1.0, 1.0));
+  pRoot->SetPreRotation(0, lZero);
+  pRoot->SetPostRotation(0, lZero);
+  pRoot->SetRotationPivot(0, lZero);
+  pRoot->SetScalingPivot(0, lZero);
+  pRoot->SetRotationOffset(0, lZero);
+  pRoot->SetScalingOffset(0, lZero);
+  pRoot->SetRotationActive(false);
+}
+
+void KFbxReaderColladaImpl::FinishVisualScene(KFbxScene& pScene, const ColladaVisualScene& pBuilt) {
   KFbxNode* lRoot = pScene.GetRootNode();
-  CopyNode(lRoot, lVisualRoot);
-  std::vector<KFbxNode*> lChildren;
-  for (int i = 0; i < lVisualRoot->GetChildCount(); ++i) lChildren.push_back(lVisualRoot->GetChild(i));
-  for (auto lIt = lChildren.rbegin(); lIt != lChildren.rend(); ++lIt) lVisualRoot->RemoveChild(*lIt);
-  // What the visual scene holds beside its own root, camera switcher and
-  // settings becomes the scene's, in the same order: nodes, attributes,
-  // deformers, materials, textures, poses.
-  KFbxNode* lSwitcher = pVisualScene->GetCameraSwitcherNode();
-  const KFbxObject* const lOwn[] = {lVisualRoot, lSwitcher, lSwitcher ? lSwitcher->GetNodeAttribute() : nullptr,
-                                    pVisualScene->GetGlobalSettings()};
-  std::vector<KFbxObject*> lObjects;
-  for (int i = 0; i < pVisualScene->GetSrcObjectCount(); ++i) {
-    auto* lObject = static_cast<KFbxObject*>(pVisualScene->GetSrcObject(KFbxClassId(), i));
-    if (lObject && std::find(std::begin(lOwn), std::end(lOwn), lObject) == std::end(lOwn)) lObjects.push_back(lObject);
-  }
-  for (auto lIt = lObjects.rbegin(); lIt != lObjects.rend(); ++lIt) pVisualScene->DisconnectSrcObject(*lIt);
-  for (KFbxObject* lObject : lObjects) pScene.ConnectSrcObject(lObject);
-  // The nodes inherit their parents' transforms as copies do.
-  std::vector<KFbxNode*> lPending(lChildren);
-  while (!lPending.empty()) {
-    KFbxNode* lNode = lPending.back();
-    lPending.pop_back();
-    lNode->SetTransformInheritType(1);
-    for (int i = 0; i < lNode->GetChildCount(); ++i) lPending.push_back(lNode->GetChild(i));
-  }
-  for (KFbxNode* lChild : lChildren) lRoot->AddChild(lChild);
+  ResetRootTransform(lRoot);
   // Poses and clusters holding nodes outside the scene's tree (links no
   // joint of this visual scene took over) take the scene's nodes of their
   // names, as copies do.
-  const KFbxClassId& lPoseClass = KFbxPose::ClassId;
-  for (KFbxObject* lObject : lObjects) {
-    if (!lObject->Is(lPoseClass)) continue;
-    auto* lPose = static_cast<KFbxPose*>(lObject);
+  for (KFbxPose* lPose : pBuilt.poses) {
     bool lOutside = false;
     for (int i = 0; i < lPose->GetCount() && !lOutside; ++i) lOutside = !InTree(lPose->GetNode(i), lRoot);
     if (!lOutside) continue;
@@ -476,23 +556,42 @@ bool KFbxReaderColladaImpl::MoveVisualScene(KFbxScene& pScene, KFbxScene* pVisua
     for (const Entry& lEntry : lEntries) lPose->Add(lEntry.node, lEntry.matrix, lEntry.local);
   }
   RelinkClusters(pScene, lRoot);
-  return mImportStatus = true;
 }
 
-bool KFbxReaderColladaImpl::MergeVisualScene(KFbxScene& pScene, KFbxScene* pVisualScene) {
-  if (!pVisualScene) return mImportStatus = false;
-  CopyNodeTree(pScene.GetRootNode(), pVisualScene->GetRootNode());
-  for (int i = 0; i < pVisualScene->GetPoseCount(); ++i) {
-    KFbxPose* lSource = pVisualScene->GetPose(i);
+bool KFbxReaderColladaImpl::CopyVisualScene(KFbxScene& pScene, const ColladaVisualScene& pBuilt) {
+  KFbxNode* lRoot = pScene.GetRootNode();
+  ResetRootTransform(lRoot);
+  for (KFbxNode* lSource : pBuilt.nodes) {
+    KFbxNode* lNode = KFbxNode::Create(&mManager, lSource->GetName());
+    if (!lNode) continue;
+    CopyNodeTree(lNode, lSource);
+    lRoot->AddChild(lNode);
+  }
+  for (KFbxPose* lSource : pBuilt.poses) {
     KFbxPose* lPose = KFbxPose::Create(&mManager, lSource->GetName());
     if (!lPose) continue;
     lPose->SetIsBindPose(true);
-    // The entries point at the copied nodes, as the clusters' links do.
+    // The entries point at the scene's nodes of their names, as the
+    // clusters' links do.
     CopyPoseInto(lPose, lSource, &pScene);
     pScene.ConnectSrcObject(lPose);
   }
-  RelinkClusters(pScene, pScene.GetRootNode());
+  RelinkClusters(pScene, lRoot);
   return mImportStatus = true;
+}
+
+void KFbxReaderColladaImpl::UndoVisualScenes(KFbxScene& pScene) {
+  for (auto lIt = mVisualScenes.rbegin(); lIt != mVisualScenes.rend(); ++lIt) {
+    const ColladaVisualScene& lBuilt = **lIt;
+    if (!lBuilt.attached || lBuilt.merged) continue;
+    KFbxNode* lRoot = pScene.GetRootNode();
+    for (auto lNode = lBuilt.nodes.rbegin(); lNode != lBuilt.nodes.rend(); ++lNode) {
+      if (lRoot && (*lNode)->GetParent() == lRoot) lRoot->RemoveChild(*lNode);
+    }
+    for (int i = pScene.GetSrcObjectCount() - 1; i >= lBuilt.firstSource; --i) {
+      pScene.DisconnectSrcObject(pScene.GetSrcObject(KFbxClassId(), i));
+    }
+  }
 }
 
 bool KFbxReaderColladaImpl::CopyNodeTree(KFbxNode* pTarget, KFbxNode* pSource) {

@@ -87,8 +87,9 @@ bool KFbxReaderCollada::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     return false;
   }
   // The scene keeps take information only for a take some object has: the
-  // root node carries the take when no animation brought it.
-  if (!pScene.HasTakeName(kTakeName)) pScene.GetRootNode()->AddTakeNode(kTakeName);
+  // root node carries the take when no animation brought it (an animation
+  // that keyed a node did: no need to ask every object of the scene).
+  if (!mImpl->TakeKeyed() && !pScene.HasTakeName(kTakeName)) pScene.GetRootNode()->AddTakeNode(kTakeName);
   KFbxTakeInfo lTake;
   lTake.mName = kTakeName;
   lTake.mLocalTimeSpan.Set(mImpl->TakeStart(), mImpl->TakeStop());

@@ -7,6 +7,8 @@
 
 #include <libxml/tree.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/base/kgecolor.h"
@@ -25,6 +27,9 @@ struct ColladaUrl {
 
 // The attribute's value; empty for a null node or name or an absent attribute.
 KString ColladaGetAttribute(const xmlNode* pNode, const char* pName);
+// Whether the attribute's value (empty when absent) is pValue (null reads
+// as empty), without copying it.
+bool ColladaAttributeIs(const xmlNode* pNode, const char* pName, const char* pValue);
 // All descendant text of pNode; empty for null.
 KString ColladaGetContent(const xmlNode* pNode);
 // ColladaParseInt of the "offset" attribute; 0 when absent.
@@ -83,6 +88,13 @@ void ColladaParseMatrix(const char** pCursor, KgeMatrix& pMatrix);
 void ColladaMatrixToText(const KgeMatrix& pMatrix, KString& pText);
 
 
+// List appenders: every number of pText (null: none) as ColladaParseDouble,
+// respectively ColladaParseInt, reads them one after the other to the
+// terminator, appended to pArray (a real in single precision, which holds
+// every real read exactly).
+void ColladaAppendRealList(const char* pText, std::vector<float>& pArray);
+void ColladaAppendIntList(const char* pText, std::vector<int32_t>& pArray);
+
 // List parsers: items overwrite pArray's slots from 0, then are appended;
 // parsing stops at the terminator. The number of items read.
 int ColladaParseIntList(const char* pText, std::vector<int>& pArray);
@@ -94,6 +106,35 @@ int ColladaParseRGBAList(const char* pText, std::vector<KgeRGBAVector>& pArray);
 int ColladaParseNameList(const char* pText, std::vector<KString>& pArray);
 // Appends one affine matrix per 16 values (the fourth row dropped).
 int ColladaParseMatrixList(const char* pText, std::vector<KgeMatrix>& pArray);
+
+// The reals of a source's float array with its accessor's count and stride:
+// the numbers the document read parsed, or its text parsed into scratch.
+struct ColladaReals {
+  const float* values = nullptr;
+  size_t numbers = 0;
+  int64_t count = 0;
+  int64_t stride = 1;
+  std::vector<float> scratch;
+  // Number pIndex; 0 past the last, as a parser at the end of the text reads.
+  double At(size_t pIndex) const { return pIndex < numbers ? values[pIndex] : 0.0; }
+  // Item pIndex (stride numbers apart) as a vector: its first three numbers,
+  // w 0.
+  KgeTVector Vector3(size_t pIndex) const {
+    const size_t lFirst = pIndex * static_cast<size_t>(stride);
+    return KgeTVector(At(lFirst), At(lFirst + 1), At(lFirst + 2), 0.0);
+  }
+};
+
+// The numbers of pArray (a "float_array" or "array" element; null reads no
+// numbers): its parsed numbers when the document read has them, else its
+// text parsed into pScratch. Their count in pCount.
+const float* ColladaArrayReals(const xmlNode* pArray, size_t& pCount, std::vector<float>& pScratch);
+// The reals of pSource as ColladaReadVector3Source, respectively
+// ColladaReadVector2Source, reads them (count items, stride 3, respectively
+// the accessor's stride, apart), without copying them; false when those
+// would fail.
+bool ColladaReadVector3Reals(const xmlNode* pSource, ColladaReals& pReals);
+bool ColladaReadVector2Reals(const xmlNode* pSource, ColladaReals& pReals);
 
 // Whole-source readers: true when the number of items read matches the
 // source's accessor (count x stride values for doubles and names). The

@@ -6,6 +6,7 @@
 #include <libxml/tree.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
@@ -13,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "collada/internal/kcolladadocument.h"
 #include "collada/internal/kcolladaelement.h"
 #include "core/base/kgematrix.h"
 #include "core/base/kstring.h"
@@ -78,11 +80,11 @@ struct ColladaController {
 // key: a document instances thousands of library elements by id.
 class ColladaTable {
  public:
-  // Appends pKey (null reads as "") with pReference; its index, or -1 when
-  // memory runs out.
+  // Appends pKey (null reads as "") with pReference; its index.
   int Add(const char* pKey, kReference pReference) {
-    const int lIndex = mList.Add(pKey, pReference);
-    if (lIndex >= 0) mFirst.emplace(pKey ? pKey : "", lIndex);
+    const int lIndex = static_cast<int>(mReferences.size());
+    mReferences.push_back(pReference);
+    mFirst.emplace(pKey ? pKey : "", lIndex);
     return lIndex;
   }
   // The index of the first entry of pKey (exact bytes); -1 when none or for
@@ -92,16 +94,41 @@ class ColladaTable {
     const auto lFound = mFirst.find(pKey);
     return lFound == mFirst.end() ? -1 : lFound->second;
   }
-  kReference GetReferenceAt(int pIndex) const { return mList.GetReferenceAt(pIndex); }
-  int GetCount() const { return mList.GetCount(); }
+  kReference GetReferenceAt(int pIndex) const {
+    return pIndex >= 0 && pIndex < GetCount() ? mReferences[static_cast<size_t>(pIndex)] : kReference();
+  }
+  int GetCount() const { return static_cast<int>(mReferences.size()); }
   void Clear() {
-    mList.Clear();
+    mReferences.clear();
     mFirst.clear();
   }
 
  private:
-  KStringList mList;
+  std::vector<kReference> mReferences;
   std::unordered_map<std::string, int> mFirst;
+};
+
+// A visual scene read: its element, its top nodes and their elements, its
+// instances' poses; once attached under the caller's scene's root, the
+// number of the scene's sources before, and whether an instance of the
+// document's scene completed it.
+struct ColladaVisualScene {
+  xmlNode* element = nullptr;
+  std::vector<KFbxNode*> nodes;
+  std::vector<xmlNode*> nodeElements;
+  std::vector<KFbxPose*> poses;
+  int firstSource = 0;
+  bool attached = false;
+  bool merged = false;
+};
+
+// The placeholder material of a primitive element's symbol in a library
+// mesh: its place in layer 0's materials, the symbol it is named after, and
+// the material once made (an instance that binds the symbol needs none).
+struct ColladaPlaceholder {
+  int index;
+  KString symbol;
+  KFbxObject* material;
 };
 
 // A shape a morph gave a node's mesh, animated through its weights source.
@@ -123,13 +150,43 @@ enum ColladaPrimitiveKind {
   eColladaNotAPrimitive
 };
 
-// One corner list of a primitive element cut into polygons: the list's
-// numbers (corner k starts at number k x stride), the corner numbers of every
-// polygon one polygon after the other, and the size of each polygon.
-struct ColladaCornerList {
-  std::vector<int> values;
-  std::vector<int> corners;
-  std::vector<int> sizes;
+// One polygon of a primitive element: its corners' number groups start
+// stride numbers apart from first on, or, when listed, at the offsets
+// listed from offsets[first] on.
+struct ColladaPolygonCorners {
+  size_t first;
+  int size;
+  bool listed;
+};
+
+// The polygons of a primitive element and the numbers their corners read:
+// the document's parsed numbers, or the element's text parsed into text.
+// The arrays keep their room from one primitive to the next.
+struct ColladaPrimitiveCorners {
+  // One corner list: count numbers from first on.
+  struct List {
+    size_t first;
+    size_t count;
+  };
+  const int32_t* numbers = nullptr;
+  size_t numberCount = 0;
+  std::vector<ColladaPolygonCorners> polygons;
+  std::vector<size_t> offsets;
+  std::vector<int32_t> text;
+  std::vector<List> lists;
+  void Clear() {
+    numbers = nullptr;
+    numberCount = 0;
+    polygons.clear();
+    offsets.clear();
+    text.clear();
+    lists.clear();
+  }
+  // Where corner pCorner of pPolygon starts.
+  size_t Offset(const ColladaPolygonCorners& pPolygon, int pCorner, int64_t pStride) const {
+    return pPolygon.listed ? offsets[pPolygon.first + static_cast<size_t>(pCorner)]
+                           : pPolygon.first + static_cast<size_t>(pCorner) * static_cast<size_t>(pStride);
+  }
 };
 
 // What ColladaReadPrimitiveCorners left out.
@@ -140,10 +197,12 @@ enum {
 
 // The kind of a primitive element; eColladaNotAPrimitive for anything else.
 ColladaPrimitiveKind ColladaGetPrimitiveKind(const xmlNode* pElement);
-// Appends the corner lists of pPrimitive, each value group of pStride
-// numbers one corner, to pLists; the flags of what was left out. Corners
-// never lie past their list's values.
-int ColladaReadPrimitiveCorners(const xmlNode* pPrimitive, int64_t pStride, std::vector<ColladaCornerList>& pLists);
+// The polygons of pPrimitive into pCorners (emptied first), each number
+// group of pStride numbers one corner: one per "p" of "polygons" (and per
+// outer boundary of a "ph"), those of "vcount" corners cut from the "p" of a
+// "polylist", triangles from "triangles", "tristrips" and "trifans". The
+// flags of what was left out. Corners never lie past their list's numbers.
+int ColladaReadPrimitiveCorners(const xmlNode* pPrimitive, int64_t pStride, ColladaPrimitiveCorners& pCorners);
 
 class KFbxReaderColladaImpl {
  public:
@@ -178,12 +237,29 @@ class KFbxReaderColladaImpl {
   bool ImportAsset(xmlNode* pAsset, KFbxScene& pScene, KFbxSceneInfo* pSceneInfo);
   bool ImportLibrary(KFbxScene& pScene, xmlNode* pLibrary);
   bool ImportScene(KFbxScene& pScene, xmlNode* pSceneElement);
-  // pVisualScene's nodes copied under pScene's root, with copies of its
-  // poses.
-  bool MergeVisualScene(KFbxScene& pScene, KFbxScene* pVisualScene);
-  // pVisualScene's nodes themselves moved under pScene's root, with all the
-  // visual scene holds (its last instance needs no copy).
-  bool MoveVisualScene(KFbxScene& pScene, KFbxScene* pVisualScene);
+  // Reads which visual scenes pRoot's first "scene" instances, before the
+  // libraries: the first one is built where its library stands, and its
+  // library meshes go to their last instance when it is the only one.
+  void PlanVisualScenes(xmlNode* pRoot);
+  // Builds the visual scene pElement and files it under its id; the one
+  // "scene" instances first goes straight under pScene's root.
+  bool ImportVisualScene(KFbxScene& pScene, xmlNode* pElement);
+  // Builds pElement's nodes into pBuilt, in no scene yet.
+  bool BuildVisualScene(xmlNode* pElement, ColladaVisualScene& pBuilt);
+  // pBuilt's nodes become children of pScene's root (joining the scene with
+  // all they hold) and its instances' poses pScene's.
+  bool AttachVisualScene(KFbxScene& pScene, ColladaVisualScene& pBuilt);
+  // What an instance of a built visual scene completes: the root gets the
+  // transform of a new node, and poses and clusters holding nodes outside
+  // the scene's tree take the scene's nodes of their names.
+  void FinishVisualScene(KFbxScene& pScene, const ColladaVisualScene& pBuilt);
+  // Another instance of a visual scene already built: copies of its nodes
+  // under the root, with copies of its poses.
+  bool CopyVisualScene(KFbxScene& pScene, const ColladaVisualScene& pBuilt);
+  // After a failed read: takes out of pScene what a visual scene no
+  // instance completed put there, so that the read leaves it behind.
+  void UndoVisualScenes(KFbxScene& pScene);
+  static void ResetRootTransform(KFbxNode* pRoot);
   bool CopyNodeTree(KFbxNode* pTarget, KFbxNode* pSource);
   bool CopyNode(KFbxNode* pTarget, KFbxNode* pSource);
   bool CopyNodeAttribute(KFbxNode* pTarget, KFbxNode* pSource);
@@ -194,17 +270,29 @@ class KFbxReaderColladaImpl {
   void CopyPoseInto(KFbxPose* pTarget, KFbxPose* pSource, KFbxScene* pScene);
   void RelinkClusters(KFbxScene& pScene, KFbxNode* pNode);
   void ConnectMaterials(KFbxScene& pScene);
+  // Whether an animation gave a node of the scene the take it keys.
+  bool TakeKeyed() const { return mTakeKeyed; }
 
   // Nodes and transforms.
-  bool ImportVisualScene(xmlNode* pElement);
   bool ImportNodeContent(xmlNode* pElement, KFbxNode* pNode, const KString& pId);
   bool ImportTransforms(xmlNode* pElement, KFbxNode* pNode);
   KgeTVector ReadRotate(xmlNode* pElement, KFbxNode* pNode, int& pAxis, KgeTVector pAngles);
   static int ComputeRotationOrder(const int pPosition[3], int pCount);
   bool ImportNodeGeometry(xmlNode* pElement, KFbxNode* pNode, KFbxNodeAttribute* pAttribute);
+  // The ids of the views other programs add to every scene ("persp",
+  // "top" ...), whose nodes are not read.
+  static bool IsDefaultCameraId(const KString& pId);
+  // False, with a warning, for such an id.
   bool IsImportableNodeId(const KString& pId);
   bool ImportInstance(xmlNode* pInstance, KFbxNode* pNode);
   bool ImportBindMaterial(xmlNode* pBindMaterial, KFbxNode* pNode);
+  // The place in pMesh's layer-0 materials of the first material named
+  // pName, a placeholder not made yet going by its symbol; -1 when none.
+  int FindMaterialSlot(const KFbxMesh* pMesh, const char* pName) const;
+  // Gives each placeholder place of pMesh left empty its placeholder
+  // material, one per primitive element of the library mesh, shared by its
+  // copies (made on first need).
+  void MakePlaceholders(KFbxMesh* pMesh);
   // A JOINT node without attribute: a limb-node skeleton, taking over the
   // skin links named pId.
   bool ImportJoint(KFbxNode* pNode, const KString& pId);
@@ -290,7 +378,13 @@ class KFbxReaderColladaImpl {
   static void ParseAnimationTarget(const KString& pTarget, KString& pOwner, KString& pPath,
                                    KString& pMember);
 
-  // Copies for instances.
+  // Library meshes and their instances.
+  // Counts, for the visual scene pElement, how often each library mesh is
+  // instanced or read as a morph target.
+  void CountMeshUses(xmlNode* pElement);
+  // One use of pMesh done; true when it was the last one and the mesh may go
+  // to its instance itself.
+  bool UseMesh(const KFbxNodeAttribute* pMesh);
   void CopyMesh(KFbxMesh* pTarget, KFbxMesh* pSource);
   void CopyControlPoints(KFbxGeometryBase* pTarget, KFbxGeometryBase* pSource);
   // Sets shape pIndex's default weight on pGeometry: its property and its
@@ -325,7 +419,9 @@ class KFbxReaderColladaImpl {
   KString mColladaVersion;
   KString mDocumentPath;
   KStringList mWarnedNames;
-  xmlDoc* mDocument;
+  ColladaDocument mDocument;
+  // The polygons of the primitive element being read (room kept).
+  ColladaPrimitiveCorners mCorners;
   xmlNode* mCurrentVisualScene;
   ColladaTable mVisualSceneTable;
   ColladaTable mMaterialTable;
@@ -348,11 +444,25 @@ class KFbxReaderColladaImpl {
   // reader unless a mesh still holds them (DestroyReplacedMaterials).
   std::set<KFbxObject*> mReplacedMaterials;
   // The records the tables point at.
-  std::vector<std::unique_ptr<ColladaChannel>> mChannels;
+  std::deque<ColladaChannel> mChannels;
   std::vector<std::unique_ptr<ColladaTextureBindings>> mBindings;
   std::vector<std::unique_ptr<ColladaController>> mControllers;
   std::vector<std::unique_ptr<std::vector<ColladaMorphChannel>>> mMorphChannels;
   bool mTakeSpanSet = false;
+  bool mTakeKeyed = false;
+  // The visual scenes the document's scene instances, in order (ids), and
+  // those built so far.
+  std::vector<KString> mInstancedScenes;
+  int mVisualSceneCount = 0;
+  std::vector<std::unique_ptr<ColladaVisualScene>> mVisualScenes;
+  // Library meshes with the number of their uses still to come; filled only
+  // when the document's scene instances one visual scene (the schema's
+  // form), else every instance gets a copy.
+  std::unordered_map<const KFbxNodeAttribute*, int> mMeshUses;
+  // The placeholders of each library mesh, and the library mesh each copy
+  // was made from.
+  std::unordered_map<const KFbxMesh*, std::vector<ColladaPlaceholder>> mPlaceholders;
+  std::unordered_map<const KFbxMesh*, const KFbxMesh*> mCopiedFrom;
   KString mFirstError;
   // Where ReportError keeps its first text instead of reporting it; null
   // when it reports.

@@ -1,0 +1,282 @@
+// The document read with its number lists parsed on the way: everything the
+// reader reads from it is what libxml2's own tree of the same file gives
+// (lists written every way XML allows: entities, character references,
+// CDATA, comments and elements inside them, repeated lists, holes), and
+// parts of it are freed without touching the rest. The same holds for a
+// file longer than the window the file is read through and for a file
+// stored compressed, which libxml2 unpacks.
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "collada/internal/kcolladadocument.h"
+#include "collada/internal/kcolladaelement.h"
+#include "collada/internal/kcolladareaderimpl.h"
+
+namespace zevude_2006_11_1 {
+namespace {
+
+const char kDocument[] =
+    "<?xml version='1.0'?>\n"
+    "<!DOCTYPE COLLADA [<!ENTITY xyz '1 0 0'><!ENTITY tri '0 1 2'><!ENTITY mixed '0<b>1</b> 0'>]>\n"
+    "<COLLADA version='1.4.1'>\n  <asset><up_axis> Y_UP </up_axis></asset>\n"
+    "  <library_cameras><camera id='c'><optics><technique_common><perspective>\n"
+    "    <xfov><source><float_array>45</float_array></source> 1</xfov><znear>\n 0.1 </znear>\n"
+    "  </perspective></technique_common></optics></camera></library_cameras>\n"
+    "  <library_geometries>\n    <geometry id='g'>\n      <mesh>\n"
+    "        <source id='pos'><float_array id='pa' count='15'>0 0 0 &xyz; &mixed; <!-- c --> 1e<q>0</q> "
+    "2.5E-1 <![CDATA[ 3 ]]> &#52;4 5e 1 7 8</float_array>\n"
+    "          <technique_common>\n            <accessor source='#pa' count='5' stride='3'>\n"
+    "              <param name='X' type='float'/> <param name='Y' type='float'>text</param>\n"
+    "            </accessor>\n          </technique_common>\n        </source>\n"
+    "        <source id='uv'><array type='float'>9 9</array><float_array> \n 0 0 1 0 0 1 1 1 </float_array></source>\n"
+    "        <source id='empty'><float_array>  </float_array></source>\n"
+    "        <vertices id='v'><input semantic='POSITION' source='#pos'/></vertices>\n"
+    "        <polygons count='3' material='m'>\n          <input semantic='VERTEX' source='#v' offset='0'/>\n"
+    "          <p>0 0 1 1 2 2</p> <!-- between --> <p>&tri; <r>3 3</r> 1 2</p>\n"
+    "          <ph><p>0 0 3 3 4 4</p><h>1 1 2 2 3 3</h></ph><p>-1 0 2 2</p><p/><p><![CDATA[1 1 2 2]]></p>\n"
+    "        </polygons>\n"
+    "        <polylist count='2'><vcount>3 <z>4</z></vcount><vcount>9 9</vcount><p>0 1 2 </p><p>3 4 0 1</p>"
+    "</polylist>\n"
+    "        <triangles><p>0 1 2 3</p><p>\n1 2\n</p></triangles>\n"
+    "        <tristrips><p>0 1 2 3 4</p></tristrips><trifans><p>0 1 2 3 4</p></trifans>\n"
+    "        <lines><p>0 1</p></lines>\n"
+    "      </mesh>\n    </geometry>\n  </library_geometries>\n"
+    "  <library_controllers><controller id='sk'><skin source='#g'>\n"
+    "    <bind_shape_matrix> 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 </bind_shape_matrix>\n"
+    "    <source id='w'><float_array>1 0.5</float_array></source>\n"
+    "    <vertex_weights count='3'>\n      <vcount>2 <!--x-->1 1</vcount>\n      <v>0 0 1 1 1 2</v> <v>9 9</v> "
+    "<vcount>7</vcount>\n    </vertex_weights>\n  </skin></controller></library_controllers>\n"
+    "  <library_visual_scenes><visual_scene id='s'>\n    <node id='n' name='n'>\n"
+    "      <translate sid='t'>1<x/> <y/>2 3</translate>\n      <instance_geometry url='#g'/>\n    </node>\n"
+    "  </visual_scene></library_visual_scenes>\n"
+    "  <extra><polygons><p>5 5</p></polygons><source><float_array>6</float_array></source></extra>\n"
+    "</COLLADA>\n";
+
+class ColladaDocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mPath = ::testing::TempDir() + "collada_document_test_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".dae";
+    std::ofstream(mPath, std::ios::binary) << Text();
+    mReference = xmlReadFile(mPath.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    ASSERT_NE(mReference, nullptr);
+    ASSERT_TRUE(mDocument.Read(mPath.c_str()));
+  }
+  void TearDown() override {
+    if (mReference) xmlFreeDoc(mReference);
+    std::remove(mPath.c_str());
+  }
+  // The document the test reads.
+  virtual std::string Text() const { return kDocument; }
+
+  static std::vector<xmlNode*> Children(xmlNode* pNode) {
+    std::vector<xmlNode*> lChildren;
+    for (xmlNode* lChild = ColladaNextElement(pNode->children); lChild; lChild = ColladaNextElement(lChild->next)) {
+      lChildren.push_back(lChild);
+    }
+    return lChildren;
+  }
+  // Elements the reader only looks into, never reading their text.
+  static bool ContainerOnly(const xmlNode* pElement) {
+    for (const char* lName : {"COLLADA", "library_geometries", "library_controllers", "library_visual_scenes",
+                              "geometry", "mesh", "source", "technique_common", "accessor", "vertices", "controller",
+                              "skin", "visual_scene", "node", "polygons", "polylist", "triangles", "tristrips",
+                              "trifans", "vertex_weights"}) {
+      if (ColladaIsElement(pElement, lName)) return true;
+    }
+    return false;
+  }
+  // Whether the read made no element of pChild, a child of pParent whose
+  // counterpart is pOurParent: a list of a primitive or a skin's weights
+  // parsed on the way, or a param of an accessor, which nothing reads.
+  static bool Parsed(const xmlNode* pParent, const xmlNode* pChild, const xmlNode* pOurParent) {
+    if (ColladaIsElement(pOurParent, "accessor")) return pOurParent->_private != nullptr;
+    if (!ColladaGetNumbers(pOurParent)) return false;
+    if (ColladaIsElement(pParent, "vertex_weights")) {
+      return ColladaIsElement(pChild, "vcount") || ColladaIsElement(pChild, "v");
+    }
+    return ColladaIsElement(pChild, "p") || (ColladaIsElement(pParent, "polylist") && ColladaIsElement(pChild, "vcount"));
+  }
+
+  // Walks libxml2's tree and ours side by side: every element the read made
+  // has the same name and attributes, the same text unless it stands in a
+  // structural chain, and parsed numbers equal to its text's.
+  void Compare(xmlNode* pReference, xmlNode* pOurs) {
+    SCOPED_TRACE(reinterpret_cast<const char*>(pReference->name));
+    ASSERT_STREQ(reinterpret_cast<const char*>(pOurs->name), reinterpret_cast<const char*>(pReference->name));
+    for (const xmlAttr* lAttribute = pReference->properties; lAttribute; lAttribute = lAttribute->next) {
+      const char* lName = reinterpret_cast<const char*>(lAttribute->name);
+      EXPECT_STREQ(ColladaGetAttribute(pOurs, lName).Buffer(), ColladaGetAttribute(pReference, lName).Buffer()) << lName;
+    }
+    if (ColladaIsElement(pReference, "float_array") && ColladaGetNumbers(pOurs)) {
+      std::vector<float> lReference, lScratch;
+      ColladaAppendRealList(ColladaGetContent(pReference).Buffer(), lReference);
+      size_t lCount = 0;
+      const float* lValues = ColladaArrayReals(pOurs, lCount, lScratch);
+      ASSERT_EQ(lCount, lReference.size());
+      for (size_t i = 0; i < lCount; ++i) EXPECT_EQ(lValues[i], lReference[i]) << i;
+      ++mParsedArrays;
+      return;
+    }
+    // Every element whose text the reader may read keeps all of it.
+    if (!ColladaGetNumbers(pOurs) && !ContainerOnly(pReference)) {
+      EXPECT_STREQ(ColladaGetContent(pOurs).Buffer(), ColladaGetContent(pReference).Buffer());
+    }
+    if (ColladaGetPrimitiveKind(pReference) != eColladaNotAPrimitive) {
+      for (int64_t lStride = 1; lStride <= 3; ++lStride) {
+        ColladaPrimitiveCorners lExpected, lRead;
+        const int lExpectedFlags = ColladaReadPrimitiveCorners(pReference, lStride, lExpected);
+        EXPECT_EQ(ColladaReadPrimitiveCorners(pOurs, lStride, lRead), lExpectedFlags);
+        ASSERT_EQ(lRead.polygons.size(), lExpected.polygons.size());
+        for (size_t p = 0; p < lRead.polygons.size(); ++p) {
+          ASSERT_EQ(lRead.polygons[p].size, lExpected.polygons[p].size);
+          for (int k = 0; k < lRead.polygons[p].size; ++k) {
+            for (int64_t v = 0; v < lStride; ++v) {
+              EXPECT_EQ(lRead.numbers[lRead.Offset(lRead.polygons[p], k, lStride) + v],
+                        lExpected.numbers[lExpected.Offset(lExpected.polygons[p], k, lStride) + v]);
+            }
+          }
+        }
+      }
+      if (ColladaGetNumbers(pOurs)) ++mParsedPrimitives;
+    }
+    if (const ColladaNumbers* lNumbers = ColladaGetNumbers(pOurs)) {
+      if (ColladaIsElement(pOurs, "vertex_weights")) {
+        std::vector<int32_t> lCounts, lValues;
+        ColladaAppendIntList(ColladaGetContent(ColladaFindChildByName(pReference, "vcount")).Buffer(), lCounts);
+        ColladaAppendIntList(ColladaGetContent(ColladaFindChildByName(pReference, "v")).Buffer(), lValues);
+        EXPECT_EQ(lNumbers->counts, lCounts);
+        EXPECT_EQ(lNumbers->integers, lValues);
+        ++mParsedWeights;
+      }
+    }
+    std::vector<xmlNode*> lReference = Children(pReference);
+    std::vector<xmlNode*> lOurs = Children(pOurs);
+    size_t lNext = 0;
+    for (xmlNode* lChild : lReference) {
+      if (Parsed(pReference, lChild, pOurs)) continue;
+      ASSERT_LT(lNext, lOurs.size()) << reinterpret_cast<const char*>(lChild->name);
+      Compare(lChild, lOurs[lNext++]);
+    }
+    EXPECT_EQ(lNext, lOurs.size());
+  }
+
+  std::string mPath;
+  xmlDoc* mReference = nullptr;
+  ColladaDocument mDocument;
+  int mParsedArrays = 0;
+  int mParsedPrimitives = 0;
+  int mParsedWeights = 0;
+};
+
+TEST_F(ColladaDocumentTest, ReadsWhatLibxml2sTreeHolds) {
+  Compare(xmlDocGetRootElement(mReference), mDocument.GetRoot());
+  // The lists in the geometry and the skin were parsed on the way; those in
+  // the camera and the extra element stayed text.
+  EXPECT_EQ(mParsedArrays, 4);
+  EXPECT_EQ(mParsedPrimitives, 5);
+  EXPECT_EQ(mParsedWeights, 1);
+}
+
+TEST_F(ColladaDocumentTest, ReleasingAPartLeavesTheRest) {
+  xmlNode* lRoot = mDocument.GetRoot();
+  xmlNode* lGeometries = ColladaFindChildByName(lRoot, "library_geometries");
+  mDocument.Release(ColladaFindChildByName(lGeometries, "geometry"));
+  mDocument.Release(nullptr);
+  EXPECT_EQ(ColladaFindChildByName(lGeometries, "geometry"), nullptr);
+  xmlNode* lSkin = ColladaFindChildByName(ColladaFindChildByName(ColladaFindChildByName(lRoot, "library_controllers"),
+                                                                 "controller"),
+                                          "skin");
+  const ColladaNumbers* lWeights = ColladaGetNumbers(ColladaFindChildByName(lSkin, "vertex_weights"));
+  ASSERT_NE(lWeights, nullptr);
+  EXPECT_EQ(lWeights->counts, (std::vector<int32_t>{2, 1, 1}));
+  std::vector<float> lScratch;
+  size_t lCount = 0;
+  const float* lValues =
+      ColladaArrayReals(ColladaFindChildByName(ColladaFindChildById(lSkin, "w"), "float_array"), lCount, lScratch);
+  ASSERT_EQ(lCount, 2u);
+  EXPECT_EQ(lValues[1], 0.5f);
+  EXPECT_TRUE(lScratch.empty());
+  mDocument.Clear();
+  EXPECT_EQ(mDocument.GetRoot(), nullptr);
+}
+
+TEST_F(ColladaDocumentTest, ReadsACompressedFileAsLibxml2Does) {
+  // libxml2 writes the document gzip-compressed; the read unpacks it.
+  const std::string lPath = mPath + ".gz";
+  xmlSetDocCompressMode(mReference, 9);
+  ASSERT_GT(xmlSaveFile(lPath.c_str(), mReference), 0);
+  unsigned char lMagic[2] = {0, 0};
+  if (std::FILE* lFile = std::fopen(lPath.c_str(), "rb")) {
+    EXPECT_EQ(std::fread(lMagic, 1, 2, lFile), 2u);
+    std::fclose(lFile);
+  }
+  EXPECT_EQ(lMagic[0], 0x1f);
+  EXPECT_EQ(lMagic[1], 0x8b);
+  ColladaDocument lCompressed;
+  const bool lRead = lCompressed.Read(lPath.c_str());
+  std::remove(lPath.c_str());
+  ASSERT_TRUE(lRead);
+  Compare(xmlDocGetRootElement(mReference), lCompressed.GetRoot());
+  EXPECT_EQ(mParsedArrays, 4);
+  EXPECT_EQ(mParsedPrimitives, 5);
+  EXPECT_EQ(mParsedWeights, 1);
+}
+
+// A document of several megabytes: lists, names, attributes and text of
+// every kind cross the boundaries of the window the file is read through.
+class ColladaLongDocumentTest : public ColladaDocumentTest {
+ protected:
+  static constexpr int kGeometries = 40;
+  std::string Text() const override {
+    std::string lText = "<?xml version='1.0'?>\n<COLLADA version='1.4.1'>\n<asset><contributor><comments>";
+    for (int i = 0; i < 20000; ++i) lText += "comment " + std::to_string(i) + (i % 7 ? " " : " &amp; ");
+    lText += "</comments></contributor></asset>\n<library_geometries>\n";
+    for (int g = 0; g < kGeometries; ++g) {
+      const std::string lId = "geometry_with_a_long_identifier_" + std::to_string(g);
+      lText += "<geometry id='" + lId + "' name='" + lId + "'><mesh>\n<source id='" + lId + "_p'><float_array count='9000'>";
+      for (int i = 0; i < 9000; ++i) {
+        lText += std::to_string(i % 1000) + "." + std::to_string((i * 37 + g) % 1000) + (i % 3 == 2 ? "e-1\n" : " ");
+      }
+      lText += "</float_array></source>\n<vertices id='" + lId + "_v'><input semantic='POSITION' source='#" + lId +
+               "_p'/></vertices>\n<polylist count='1000'><input semantic='VERTEX' source='#" + lId +
+               "_v' offset='0'/><vcount>";
+      for (int i = 0; i < 1000; ++i) lText += (i % 2 ? "3 " : "4 ");
+      lText += "</vcount><p>";
+      for (int i = 0; i < 3500; ++i) lText += std::to_string((i * 13 + g) % 3000) + " ";
+      lText += "</p></polylist>\n<triangles count='500'><p>";
+      for (int i = 0; i < 1500; ++i) lText += std::to_string((i * 7 + g) % 3000) + " ";
+      lText += "</p></triangles></mesh></geometry>\n";
+    }
+    lText += "</library_geometries>\n</COLLADA>\n";
+    return lText;
+  }
+};
+
+TEST_F(ColladaLongDocumentTest, ReadsWhatLibxml2sTreeHolds) {
+  ASSERT_GT(Text().size(), size_t{3} << 20);
+  Compare(xmlDocGetRootElement(mReference), mDocument.GetRoot());
+  EXPECT_EQ(mParsedArrays, kGeometries);
+  EXPECT_EQ(mParsedPrimitives, 2 * kGeometries);
+}
+
+TEST(ColladaDocument, AFileThatIsNoXmlIsRefused) {
+  const std::string lPath = ::testing::TempDir() + "collada_document_test_" + std::to_string(getpid()) + "_bad.dae";
+  std::ofstream(lPath, std::ios::binary) << "<COLLADA><library_geometries><geometry><mesh><source>"
+                                            "<float_array>1 2";
+  ColladaDocument lDocument;
+  EXPECT_FALSE(lDocument.Read(lPath.c_str()));
+  EXPECT_EQ(lDocument.GetRoot(), nullptr);
+  EXPECT_FALSE(lDocument.Read((lPath + ".missing").c_str()));
+  std::remove(lPath.c_str());
+}
+
+}  // namespace
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,92 @@
+// The Collada document as the reader holds it: libxml2's tree of the file,
+// except that the number lists the reader reads (the float arrays of
+// sources, the corner lists of a mesh's primitives, a skin's weight lists)
+// are parsed while the file is read, into arrays their elements point at,
+// rather than kept as text; a primitive's "p" elements are not made at all.
+// Parts of the tree are freed as soon as the reader made their objects.
+// Private to the Collada subsystem (it carries libxml2 types).
+#ifndef ZEVUDE_COLLADA_INTERNAL_KCOLLADADOCUMENT_H
+#define ZEVUDE_COLLADA_INTERNAL_KCOLLADADOCUMENT_H
+
+#include <libxml/tree.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace zevude_2006_11_1 {
+
+// The numbers parsed out of an element's lists, the text they replace being
+// what ColladaGetContent gives (all descendant text).
+struct ColladaNumbers {
+  // A "p" child of a primitive: where its numbers start in integers and how
+  // many; a "ph" child: its element, which stays in the tree as it is.
+  struct Part {
+    size_t first;
+    size_t count;
+    xmlNode* element;
+  };
+  // A "float_array": its numbers, each a real as ColladaParseDouble reads
+  // it (single precision).
+  std::vector<float> reals;
+  // A primitive element: the numbers of its "p" children one after another
+  // (as ColladaParseInt reads them); a "vertex_weights": those of its first
+  // "v".
+  std::vector<int32_t> integers;
+  // A primitive element: its "p" and "ph" children in document order.
+  std::vector<Part> parts;
+  // A "polylist" or "vertex_weights": the numbers of its first "vcount".
+  std::vector<int32_t> counts;
+  bool countsRead = false;
+  bool valuesRead = false;
+
+  // Gives the arrays' memory back.
+  void Release();
+};
+
+// What the parse marks a structural element with (an element in a chain of
+// elements from the root whose text the reader never reads): the address
+// of this, in its _private.
+extern const char kColladaStructural;
+
+// The numbers parsed for pElement; null for an element whose lists stayed
+// text (any element of a document libxml2 read by itself).
+inline const ColladaNumbers* ColladaGetNumbers(const xmlNode* pElement) {
+  if (!pElement || pElement->type != XML_ELEMENT_NODE || pElement->_private == &kColladaStructural) return nullptr;
+  return static_cast<const ColladaNumbers*>(pElement->_private);
+}
+
+class ColladaDocument {
+ public:
+  ColladaDocument() = default;
+  ~ColladaDocument() { Clear(); }
+  ColladaDocument(const ColladaDocument&) = delete;
+  ColladaDocument& operator=(const ColladaDocument&) = delete;
+
+  // Reads the file pFileName with libxml2 (no network access, blanks kept,
+  // no messages printed), the lists of elements that stand where the reader
+  // reads them parsed on the way; false, with libxml2's last error set and
+  // nothing held, when it cannot be parsed. A document held before is freed
+  // first.
+  bool Read(const char* pFileName);
+  // The root element; null when no document is held.
+  xmlNode* GetRoot() const;
+  // Unlinks pElement from the tree and frees it with its descendants and
+  // their numbers; nothing for null.
+  void Release(xmlNode* pElement);
+  // Frees the document and every number array.
+  void Clear();
+
+ private:
+  friend struct ColladaDocumentParser;
+  // A new number record owned by the document.
+  ColladaNumbers* NewNumbers();
+
+  xmlDoc* mDocument = nullptr;
+  std::vector<std::unique_ptr<ColladaNumbers>> mNumbers;
+};
+
+}  // namespace zevude_2006_11_1
+
+#endif
