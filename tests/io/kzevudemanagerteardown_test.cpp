@@ -5,6 +5,7 @@
 // that touches an object or a layer element the manager freed before it shows
 // at once, and one that leaks shows at exit.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -51,7 +52,8 @@ class ManagerTeardown : public ::testing::Test {
   void SetUp() override {
     mFolder = fs::temp_directory_path() /
               ("zevude_teardown_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(getpid()));
     fs::remove_all(mFolder);
     fs::create_directories(mFolder);
   }
