@@ -82,6 +82,10 @@ configure() {
     -DCMAKE_CXX_FLAGS_DEBUG="$3 -g" -DCMAKE_C_FLAGS_DEBUG="$3 -g" -DZEVUDE_SANITIZE="$2" \
     -DZEVUDE_FUZZ=ON -DZEVUDE_BUILD_DEMO=OFF -DBUILD_TESTING=OFF >/dev/null
 }
+# Runs of several targets side by side build one after the other.
+mkdir -p build-fuzz
+exec 9>build-fuzz/.build-lock
+flock 9
 configure build-fuzz ON -O1
 jobs=${JOBS:-$(nproc)}
 cmake --build build-fuzz -j "$jobs" --target "fuzz_$target" fuzz_replay
@@ -91,6 +95,7 @@ if [ $explore = 1 ]; then
   cmake --build build-fuzz-cov -j "$jobs" --target "fuzz_$target"
   run_tree=build-fuzz-cov
 fi
+flock -u 9
 
 corpus=build-fuzz/corpus/$target findings=build-fuzz/findings/$target
 mkdir -p "$corpus" "$findings"
