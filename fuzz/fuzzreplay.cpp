@@ -1,10 +1,12 @@
 // Runs stored inputs through the fuzz entry points, in three modes:
 //   fuzz_replay FOLDER
 //     Replays every file under FOLDER/<target>/ through its target; a crash,
-//     leak or sanitizer report fails the run, a refused input does not.
+//     leak or sanitizer report fails the run, a refused input does not. The
+//     inputs of a read-only target go through its reader's round trip too.
 //   fuzz_replay --seeds LIST ROOT [TARGET]
 //     Every seed of LIST (see seeds.txt; paths under ROOT), or of TARGET
-//     only, must be read, written and read again by its target.
+//     only, must be read by its read-only target and read, written and read
+//     again by its round-trip target, and stay within the target's size.
 //   fuzz_replay --corpus LIST ROOT OUT
 //     Copies every seed into OUT/<target>/, converted where LIST says so:
 //     the starting corpora of the fuzzers.
@@ -59,8 +61,19 @@ int ReplayFolder(const fs::path& pFolder) {
         std::fprintf(stderr, "%s: cannot be read\n", lInput.path().c_str());
         return 1;
       }
-      std::printf("%s: stage %d\n", lInput.path().c_str(),
+      const FuzzTarget* lRoundTrip = FindRoundTripTarget(lName.c_str());
+      const int lLeaks = ManagerLeakCount();
+      std::printf("%s: stage %d", lInput.path().c_str(),
                   static_cast<int>(lTarget->mEntry(lBytes.data(), lBytes.size())));
+      if (lRoundTrip) {
+        std::printf(", round trip stage %d",
+                    static_cast<int>(lRoundTrip->mEntry(lBytes.data(), lBytes.size())));
+      }
+      std::printf("\n");
+      if (ManagerLeakCount() != lLeaks) {
+        std::printf("%s: the read left objects in the manager: %s\n", lInput.path().c_str(),
+                    LastManagerLeak());
+      }
       ++lCount;
     }
     std::printf("%s: %d input(s) replayed\n", lName.c_str(), lCount);
@@ -71,8 +84,17 @@ int ReplayFolder(const fs::path& pFolder) {
 struct Seed {
   std::string mTarget;
   fs::path mPath;
-  std::string mFbxKind;  // "binary", "ascii", "enciphered" or "fbx5-binary" to convert first; or empty
+  // How to convert the file first, or empty: through a scene, "binary",
+  // "ascii", "enciphered" or "fbx5-binary" (WriteFbxSeed); field by field,
+  // "fields-binary" or "fields-enciphered" (TranscodeFbxFields).
+  std::string mFbxKind;
 };
+
+// The largest seed of a target: hand-made FBX seeds are small, so that the
+// fuzzer's inputs (-max_len in scripts/fuzz.sh) stay small.
+size_t SeedLimit(const std::string& pTarget) {
+  return pTarget.compare(0, 3, "fbx") == 0 || pTarget == "fieldfile" ? 2048 : 65536;
+}
 
 bool ReadSeeds(const fs::path& pList, const fs::path& pRoot, std::vector<Seed>& pSeeds) {
   std::ifstream lStream(pList);
@@ -93,7 +115,8 @@ bool ReadSeeds(const fs::path& pList, const fs::path& pRoot, std::vector<Seed>& 
       lPath.erase(0, lColon + 1);
     }
     lSeed.mPath = pRoot / lPath;
-    if (!FindFuzzTarget(lSeed.mTarget.c_str()) || lPath.empty()) {
+    if (!FindFuzzTarget(lSeed.mTarget.c_str()) || lSeed.mTarget.compare(0, 10, "roundtrip-") == 0 ||
+        lPath.empty()) {
       std::fprintf(stderr, "%s: bad line \"%s\"\n", pList.c_str(), lLine.c_str());
       return false;
     }
@@ -107,7 +130,10 @@ bool SeedBytes(const Seed& pSeed, const fs::path& pScratch, std::vector<uint8_t>
   fs::path lSource = pSeed.mPath;
   if (!pSeed.mFbxKind.empty()) {
     lSource = pScratch;
-    if (!WriteFbxSeed(pSeed.mPath.c_str(), lSource.c_str(), pSeed.mFbxKind.c_str())) {
+    const bool lFields = pSeed.mFbxKind.compare(0, 7, "fields-") == 0;
+    if (lFields ? !TranscodeFbxFields(pSeed.mPath.c_str(), lSource.c_str(),
+                                      pSeed.mFbxKind.c_str())
+                : !WriteFbxSeed(pSeed.mPath.c_str(), lSource.c_str(), pSeed.mFbxKind.c_str())) {
       std::fprintf(stderr, "%s: cannot be written as %s FBX\n", pSeed.mPath.c_str(),
                    pSeed.mFbxKind.c_str());
       return false;
@@ -125,16 +151,32 @@ int CheckSeeds(const std::vector<Seed>& pSeeds, const fs::path& pScratch) {
   for (const Seed& lSeed : pSeeds) {
     std::vector<uint8_t> lBytes;
     if (!SeedBytes(lSeed, pScratch, lBytes)) return 1;
-    const EFuzzStage lStage = FindFuzzTarget(lSeed.mTarget.c_str())->mEntry(lBytes.data(),
-                                                                             lBytes.size());
-    std::printf("%s %s: stage %d\n", lSeed.mTarget.c_str(), lSeed.mPath.c_str(),
-                static_cast<int>(lStage));
-    if (lStage != eFuzzReadAgain) {
-      std::fprintf(stderr, "%s %s: stopped at stage %d of %d (%s)\n", lSeed.mTarget.c_str(),
-                   lSeed.mPath.c_str(), static_cast<int>(lStage),
-                   static_cast<int>(eFuzzReadAgain), LastFuzzError());
+    const std::string lKind = lSeed.mFbxKind.empty() ? "" : " (" + lSeed.mFbxKind + ")";
+    if (lBytes.size() > SeedLimit(lSeed.mTarget)) {
+      std::fprintf(stderr, "%s %s%s: %zu bytes, more than the %zu a seed of the target may have\n",
+                   lSeed.mTarget.c_str(), lSeed.mPath.c_str(), lKind.c_str(), lBytes.size(),
+                   SeedLimit(lSeed.mTarget));
       ++lFailed;
     }
+    const FuzzTarget* lRead = FindFuzzTarget(lSeed.mTarget.c_str());
+    const FuzzTarget* lRoundTrip = FindRoundTripTarget(lSeed.mTarget.c_str());
+    for (const FuzzTarget* lTarget : {lRead, lRoundTrip}) {
+      if (!lTarget) continue;
+      const EFuzzStage lStage = lTarget->mEntry(lBytes.data(), lBytes.size());
+      std::printf("%s %s%s: stage %d\n", lTarget->mName, lSeed.mPath.c_str(), lKind.c_str(),
+                  static_cast<int>(lStage));
+      if (lStage != lTarget->mFullStage) {
+        std::fprintf(stderr, "%s %s%s: stopped at stage %d of %d (%s)\n", lTarget->mName,
+                     lSeed.mPath.c_str(), lKind.c_str(), static_cast<int>(lStage),
+                     static_cast<int>(lTarget->mFullStage), LastFuzzError());
+        ++lFailed;
+      }
+    }
+  }
+  if (ManagerLeakCount() > 0) {
+    std::fprintf(stderr, "%d seed read(s) left objects in the manager, the last: %s\n",
+                 ManagerLeakCount(), LastManagerLeak());
+    ++lFailed;
   }
   return lFailed ? 1 : 0;
 }
@@ -147,6 +189,11 @@ int WriteCorpus(const std::vector<Seed>& pSeeds, const fs::path& pScratch, const
     std::error_code lError;
     fs::create_directories(lFolder, lError);
     const std::string lPrefix = lSeed.mFbxKind.empty() ? "seed-" : "seed-" + lSeed.mFbxKind + "-";
+    if (lBytes.size() > SeedLimit(lSeed.mTarget)) {
+      std::fprintf(stderr, "%s: %zu bytes, more than a seed of %s may have\n",
+                   lSeed.mPath.c_str(), lBytes.size(), lSeed.mTarget.c_str());
+      return 1;
+    }
     const fs::path lCopy = lFolder / (lPrefix + lSeed.mPath.filename().string());
     std::ofstream lStream(lCopy, std::ios::binary | std::ios::trunc);
     lStream.write(reinterpret_cast<const char*>(lBytes.data()),

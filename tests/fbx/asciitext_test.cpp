@@ -304,8 +304,9 @@ void ExpectTextRead(const Bytes& pFile) {
   ASSERT_TRUE(f.FieldReadBegin("Tiny"));
   EXPECT_EQ(f.FieldReadDouble(), 0.0);
   EXPECT_EQ(f.FieldReadFloat(), 0.0f);
-  EXPECT_EQ(f.FieldReadDouble(), std::numeric_limits<double>::infinity());
-  EXPECT_EQ(f.FieldReadFloat(), -std::numeric_limits<float>::infinity());
+  // Beyond the range: saturated at the largest value of the type read.
+  EXPECT_EQ(f.FieldReadDouble(), std::numeric_limits<double>::max());
+  EXPECT_EQ(f.FieldReadFloat(), -std::numeric_limits<float>::max());
   EXPECT_EQ(f.FieldReadDouble(), 2.5);
   EXPECT_EQ(f.FieldReadDouble(), 0.0);
   f.FieldReadEnd();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -15,25 +16,55 @@
 namespace zevude_2006_11_1 {
 namespace {
 
-// What ScanDouble and ScanInt must give: white space skipped, a "+" taken
-// (not "+-"), then from_chars; the value and the text left after it.
-template <typename T>
-bool ReferenceScan(std::string_view pText, T& pValue, std::string_view& pRest) {
-  size_t i = 0;
-  while (i < pText.size() && IsSpace(pText[i])) ++i;
-  if (i < pText.size() && pText[i] == '+') {
-    if (i + 1 < pText.size() && pText[i + 1] == '-') return false;
-    ++i;
+// The place of the number in pText, white space and a "+" skipped; false
+// for "+-".
+bool SkipToNumber(std::string_view pText, size_t& pAt) {
+  while (pAt < pText.size() && IsSpace(pText[pAt])) ++pAt;
+  if (pAt < pText.size() && pText[pAt] == '+') {
+    if (pAt + 1 < pText.size() && pText[pAt + 1] == '-') return false;
+    ++pAt;
   }
+  return true;
+}
+
+// What ScanDouble and ScanInt must give: white space skipped, a "+" taken
+// (not "+-"), then from_chars, with number text beyond the type read by the
+// toolkit's rules: an integer saturates at the int range; a real too large,
+// or an infinity, gives the largest double of its sign, one too small 0 of
+// its sign; a NaN is no number. The value and the text left after it.
+bool ReferenceScan(std::string_view pText, int& pValue, std::string_view& pRest) {
+  size_t i = 0;
+  if (!SkipToNumber(pText, i)) return false;
   const std::from_chars_result lResult =
       std::from_chars(pText.data() + i, pText.data() + pText.size(), pValue);
-  if (lResult.ec != std::errc()) return false;
+  if (lResult.ec == std::errc::result_out_of_range) {
+    pValue = pText[i] == '-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+  } else if (lResult.ec != std::errc()) {
+    return false;
+  }
+  pRest = pText.substr(static_cast<size_t>(lResult.ptr - pText.data()));
+  return true;
+}
+
+bool ReferenceScan(std::string_view pText, double& pValue, std::string_view& pRest) {
+  size_t i = 0;
+  if (!SkipToNumber(pText, i)) return false;
+  const char* const lBegin = pText.data() + i;
+  const std::from_chars_result lResult =
+      std::from_chars(lBegin, pText.data() + pText.size(), pValue);
+  if (lResult.ec == std::errc::result_out_of_range) {
+    // strtod tells the side: an infinity when too large, 0 when too small.
+    const std::string lNumber(lBegin, lResult.ptr);
+    pValue = std::strtod(lNumber.c_str(), nullptr);
+  } else if (lResult.ec != std::errc() || std::isnan(pValue)) {
+    return false;
+  }
+  if (std::isinf(pValue)) pValue = std::copysign(std::numeric_limits<double>::max(), pValue);
   pRest = pText.substr(static_cast<size_t>(lResult.ptr - pText.data()));
   return true;
 }
 
 bool SameBits(double pA, double pB) {
-  if (std::isnan(pA) && std::isnan(pB)) return true;
   return std::memcmp(&pA, &pB, sizeof pA) == 0;
 }
 
@@ -54,7 +85,7 @@ void ExpectScanDoubleLikeFromChars(const std::string& pText) {
   }
 }
 
-TEST(TextScan, ScanDoubleReadsEveryFormAsFromChars) {
+TEST(TextScan, ScanDoubleReadsEveryFormAsFromCharsWithinTheRange) {
   const char* const kTexts[] = {
       "", "-", "+", "+-1", "++1", "-0", "-0.000000", "0.", "5.", "5.x", ".5", "-.5", "1e5",
       "1.5e", "1.5e+", "1E-3", "2.5E+300", "inf", "-inf", "nan", "nan(12)", "infinity", "0x10",
@@ -96,7 +127,7 @@ TEST(TextScan, ScanDoubleReadsEveryFormAsFromChars) {
   }
 }
 
-TEST(TextScan, ScanIntReadsEveryFormAsFromChars) {
+TEST(TextScan, ScanIntReadsEveryFormAsFromCharsSaturated) {
   const char* const kTexts[] = {"", "-", "+", "+-1", "++1", "-0", "12/3", " \t-45x",
                                 "2147483647", "2147483648", "-2147483648", "-2147483649",
                                 "000000000000000000000000012", "99999999999999999999999", "+7",

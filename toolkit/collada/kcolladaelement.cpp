@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "io/ktextscan.h"
+
 namespace zevude_2006_11_1 {
 
 namespace {
@@ -60,7 +62,9 @@ int AccessorInt(const xmlNode* pAccessor, const char* pName, int pDefault) {
   const char* lBegin = SkipBlanks(lText);
   if (*lBegin == '+') ++lBegin;
   int lValue = 0;
-  auto lResult = std::from_chars(lBegin, lText + std::strlen(lText), lValue);
+  const char* const lEnd = lText + std::strlen(lText);
+  auto lResult = std::from_chars(lBegin, lEnd, lValue);
+  if (lResult.ec == std::errc::result_out_of_range) return *lBegin == '-' ? INT_MIN : INT_MAX;
   return lResult.ec == std::errc() ? lValue : 0;
 }
 
@@ -234,6 +238,9 @@ xmlNode* ColladaFindArray(const xmlNode* pSource, const char* pType) {
 int ColladaParseInt(const char** pCursor) {
   if (!pCursor || !*pCursor) return 0;
   const char* lCursor = *pCursor;
+  // The magnitude saturates at 2^31, which the sign then makes INT_MIN or,
+  // positive, INT_MAX.
+  constexpr int64_t kLimit = int64_t(INT_MAX) + 1;
   int64_t lValue = 0;
   int lSign = 1;
   bool lStarted = false;
@@ -245,13 +252,14 @@ int ColladaParseInt(const char** pCursor) {
       lStarted = true;
     } else if (lChar >= '0' && lChar <= '9') {
       lValue = lValue * 10 + (lChar - '0');
-      if (lValue > INT_MAX) lValue = INT_MAX;  // saturate
+      if (lValue > kLimit) lValue = kLimit;
       lStarted = true;
     }
   }
   while (*lCursor == ' ' || *lCursor == '\t' || *lCursor == '\n') ++lCursor;
   *pCursor = lCursor;
-  return static_cast<int>(lValue) * lSign;
+  const int64_t lSigned = lValue * lSign;
+  return lSigned > INT_MAX ? INT_MAX : static_cast<int>(lSigned);
 }
 
 double IntPower(double pX, int pN) {
@@ -326,6 +334,7 @@ inline double ReadReal(const char*& pCursor) {
     if (lPlain < -FLT_MAX) lPlain = -FLT_MAX;
     return static_cast<double>(static_cast<float>(lPlain));
   }
+  const char* const lNumber = lCursor;
   double lMantissa = 0.0;
   double lDivisor = 0.0;
   int lExponent = 0;
@@ -349,11 +358,23 @@ inline double ReadReal(const char*& pCursor) {
       break;
     }
   }
+  // A spelled-out infinity ("inf", "1.#INF") reads as the largest value, a
+  // spelled-out NaN as the word it is (0), as in the other readers.
+  if (!lHasExponent && (*lCursor == '#' || lCursor == lNumber)) {
+    const char* lTokenEnd = lCursor;
+    while (*lTokenEnd && !IsBlank(*lTokenEnd)) ++lTokenEnd;
+    bool lInfinity = false;
+    if (MatchNonFiniteText(lNumber, lTokenEnd, lInfinity)) {
+      pCursor = SkipBlanks(lTokenEnd);
+      return lInfinity ? lSign * static_cast<double>(FLT_MAX) : 0.0;
+    }
+  }
   double lValue = lDivisor != 0.0 ? lMantissa / lDivisor : lMantissa;
   lValue *= lSign;
   if (lExponent > 400) lExponent = 400;
   if (lExponent < -400) lExponent = -400;
-  if (lExponent != 0) lValue = IntPower(10.0, lExponent) * lValue;
+  // 0 stays 0 whatever the exponent (0 times an infinite power is no number).
+  if (lExponent != 0 && lValue != 0.0) lValue = IntPower(10.0, lExponent) * lValue;
   // The exponent's parser has already moved to the next token; otherwise the
   // rest of this token is skipped.
   if (!lHasExponent) {

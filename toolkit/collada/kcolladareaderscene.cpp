@@ -4,9 +4,11 @@
 #include <libxml/parser.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "io/ktextscan.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/attributes/kfbxnull.h"
@@ -301,13 +304,16 @@ bool KFbxReaderColladaImpl::ImportAsset(xmlNode* pAsset, KFbxScene& pScene,
       }
     } else if (lName == "unit") {
       KString lText = ColladaGetAttribute(lChild, "meter");
-      char* lEnd = nullptr;
-      double lMeter = std::strtod(lText.Buffer(), &lEnd);
-      if (lEnd == lText.Buffer() || !(lMeter >= static_cast<double>(1.0e-4f))) {
+      std::string_view lNumber(lText.Buffer(), static_cast<size_t>(lText.GetLen()));
+      double lMeter = 0.0;
+      if (!ScanDouble(lNumber, lMeter) || !(lMeter >= static_cast<double>(1.0e-4f))) {
         ReportWarning("Meter conversion factor is too small or invalid: " + lText +
                       ". Using 1 instead.");
         lMeter = 1.0;
       }
+      // Saturated at the largest number of Collada's single precision, so
+      // that the scale in centimetres stays finite.
+      if (lMeter > static_cast<double>(FLT_MAX)) lMeter = static_cast<double>(FLT_MAX);
       if (KFbxGlobalSettings* lSettings = pScene.GetGlobalSettings()) {
         lSettings->SetSystemUnit(KFbxUnitScale(lMeter * 100.0));
       }

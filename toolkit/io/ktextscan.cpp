@@ -128,9 +128,9 @@ const char* ScanPlainDecimal(const char* pText, const char* pEnd, double& pValue
 #endif
 }
 
-// Reads an optionally signed decimal int at pText the way from_chars does
-// (all the digits are taken; false when there is none or the value does not
-// fit). pEnd bounds the text; on success pStop is the end of the digits.
+// Reads an optionally signed decimal int at pText the way from_chars does,
+// all the digits taken, saturated at the int range (false when there is no
+// digit). pEnd bounds the text; on success pStop is the end of the digits.
 bool ScanDecimalInt(const char* pText, const char* pEnd, int& pValue, const char*& pStop) {
   const char* lAt = pText;
   const bool lNegative = lAt < pEnd && *lAt == '-';
@@ -138,22 +138,105 @@ bool ScanDecimalInt(const char* pText, const char* pEnd, int& pValue, const char
   const char* const lDigits = lAt;
   uint64_t lMagnitude = 0;
   const uint64_t lLimit = lNegative ? uint64_t(2147483648u) : uint64_t(2147483647u);
-  bool lOverflow = false;
   for (; lAt < pEnd && IsDigit(*lAt); ++lAt) {
     lMagnitude = lMagnitude * 10 + static_cast<unsigned>(*lAt - '0');
-    if (lMagnitude > lLimit) {
-      lOverflow = true;
-      lMagnitude = lLimit + 1;  // stays above the limit without wrapping
-    }
+    if (lMagnitude > lLimit) lMagnitude = lLimit;  // saturated, never wraps
   }
-  if (lAt == lDigits || lOverflow) return false;
+  if (lAt == lDigits) return false;
   pValue = lNegative ? static_cast<int>(-static_cast<int64_t>(lMagnitude))
                      : static_cast<int>(lMagnitude);
   pStop = lAt;
   return true;
 }
 
+// Whether a decimal text that from_chars found out of range is too large
+// rather than too small: the place of its first significant digit relative
+// to the decimal point, plus its exponent, is above 0.
+bool IsTooLarge(const char* pBegin, const char* pEnd) {
+  const char* p = pBegin;
+  while (p < pEnd && *p == '0') ++p;
+  long long lPlace = 0;
+  while (p < pEnd && IsDigit(*p)) {
+    ++lPlace;
+    ++p;
+  }
+  if (lPlace == 0 && p < pEnd && *p == '.') {
+    for (++p; p < pEnd && *p == '0'; ++p) --lPlace;
+  }
+  while (p < pEnd && *p != 'e' && *p != 'E') ++p;
+  if (p == pEnd) return lPlace > 0;
+  ++p;
+  const bool lNegative = p < pEnd && *p == '-';
+  if (p < pEnd && (*p == '-' || *p == '+')) ++p;
+  // A place beyond any double's is as good as the exact one.
+  long long lExponent = 0;
+  for (; p < pEnd && IsDigit(*p); ++p) {
+    if (lExponent < 100000) lExponent = lExponent * 10 + (*p - '0');
+  }
+  return lPlace + (lNegative ? -lExponent : lExponent) > 0;
+}
+
+// Whether pText .. pEnd starts with the letters of pWord (lower case), in
+// any letter case.
+bool StartsWithNoCase(const char* pText, const char* pEnd, const char* pWord) {
+  for (; *pWord; ++pText, ++pWord) {
+    if (pText >= pEnd || LowerAscii(*pText) != *pWord) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+size_t MatchNonFiniteText(const char* pText, const char* pEnd, bool& pInfinity) {
+  if (!pText || pText >= pEnd) return 0;
+  if (StartsWithNoCase(pText, pEnd, "inf")) {
+    pInfinity = true;
+    return StartsWithNoCase(pText, pEnd, "infinity") ? 8 : 3;
+  }
+  if (StartsWithNoCase(pText, pEnd, "nan")) {
+    pInfinity = false;
+    return 3;
+  }
+  if (!StartsWithNoCase(pText, pEnd, "1.#")) return 0;
+  size_t lLength = 0;
+  if (StartsWithNoCase(pText + 3, pEnd, "inf")) {
+    pInfinity = true;
+    lLength = 6;
+  } else if (StartsWithNoCase(pText + 3, pEnd, "ind")) {
+    pInfinity = false;
+    lLength = 6;
+  } else if (StartsWithNoCase(pText + 3, pEnd, "qnan") || StartsWithNoCase(pText + 3, pEnd, "snan")) {
+    pInfinity = false;
+    lLength = 7;
+  } else {
+    return 0;
+  }
+  while (pText + lLength < pEnd && IsDigit(pText[lLength])) ++lLength;
+  return lLength;
+}
+
+const char* ScanRealText(const char* pText, const char* pEnd, double& pValue) {
+  if (!pText || pText >= pEnd) return nullptr;
+  const bool lNegative = *pText == '-';
+  const char* const lStart = lNegative ? pText + 1 : pText;
+  if (lStart >= pEnd || *lStart == '-' || *lStart == '+') return nullptr;
+  bool lInfinity = false;
+  if (const size_t lSpelled = MatchNonFiniteText(lStart, pEnd, lInfinity)) {
+    if (!lInfinity) return nullptr;
+    pValue = lNegative ? -DBL_MAX : DBL_MAX;
+    return lStart + lSpelled;
+  }
+  double lValue = 0.0;
+  const std::from_chars_result lResult =
+      std::from_chars(lStart, pEnd, lValue, std::chars_format::general);
+  if (lResult.ec == std::errc::result_out_of_range) {
+    lValue = IsTooLarge(lStart, lResult.ptr) ? DBL_MAX : 0.0;
+  } else if (lResult.ec != std::errc()) {
+    return nullptr;
+  }
+  pValue = lNegative ? -lValue : lValue;
+  return lResult.ptr;
+}
 
 bool ReadWholeFile(FILE* pFile, std::string& pText) {
   pText.clear();
@@ -229,13 +312,8 @@ bool ScanDouble(std::string_view& pText, double& pValue) {
   const char* const lEnd = pText.data() + pText.size();
   if (!lStart || lStart == lEnd) return false;
   const char* lStop = ScanPlainDecimal(lStart, lEnd, pValue);
-  if (!lStop) {
-    double lValue = 0.0;
-    const std::from_chars_result lResult = std::from_chars(lStart, lEnd, lValue);
-    if (lResult.ec != std::errc()) return false;
-    pValue = lValue;
-    lStop = lResult.ptr;
-  }
+  if (!lStop) lStop = ScanRealText(lStart, lEnd, pValue);
+  if (!lStop) return false;
   pText = std::string_view(lStop, static_cast<size_t>(lEnd - lStop));
   return true;
 }

@@ -1,6 +1,7 @@
 #ifndef ZEVUDE_IO_KTEXTSCAN_H
 #define ZEVUDE_IO_KTEXTSCAN_H
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -42,16 +43,39 @@ inline const char* PassLineEnd(const char* pAt, const char* pEnd) {
 // pText without white space at both ends.
 std::string_view TrimSpace(std::string_view pText);
 
+// Number text beyond what a number type holds reads alike in every reader of
+// the toolkit (FBX ASCII, OBJ, MTL, DXF, Collada):
+//  - an integer beyond its type's range saturates at the end of the range
+//    on its side;
+//  - a real number beyond the range of the reader's type, written with
+//    digits or with an exponent, and an infinity spelled out, read as the
+//    largest finite value of the type with their sign (saturated);
+//  - a real number too small for the type reads as 0 (with its sign);
+//  - a NaN spelled out is no number: it reads as any other word does.
+
+// A spelled-out value that is not a finite number at pText .. pEnd (after any
+// sign): "inf", "infinity" and "nan" in any letter case, and the "1.#INF",
+// "1.#IND" and "1.#QNAN" that Windows C libraries write, with the digits they
+// may append ("1.#INF00"). The number of bytes it takes, 0 when pText starts
+// with none of them; pInfinity tells whether it is an infinity (else a NaN).
+// Reads no byte past a mismatch, so a NUL-terminated text may pass its end.
+size_t MatchNonFiniteText(const char* pText, const char* pEnd, bool& pInfinity);
+
+// Reads the real number at pText .. pEnd: an optional "-", then digits with an
+// optional fraction and exponent, or a spelling MatchNonFiniteText knows, by
+// the rules above (for a double: out of range or infinite gives +-DBL_MAX).
+// The end of the number; null, pValue unchanged, when there is none (a NaN
+// included).
+const char* ScanRealText(const char* pText, const char* pEnd, double& pValue);
+
 // Skips white space, then reads a decimal integer with an optional sign, as
-// C's "%d" does. On success pCursor moves past the digits. False (pCursor
-// and pValue unchanged) when no digit follows or the value does not fit an
-// int.
+// C's "%d" does, saturated at the int range. On success pText moves past the
+// digits. False (pText and pValue unchanged) when no digit follows.
 bool ScanInt(std::string_view& pText, int& pValue);
 
-// Skips white space, then reads a real number (an optional sign, digits with
-// an optional fraction and exponent, or "inf" / "nan"), as C's "%lf" does.
-// False (pText and pValue unchanged) when none follows or it is out of the
-// range of a double.
+// Skips white space, then reads a real number (an optional sign, then what
+// ScanRealText reads), as C's "%lf" does, with the rules above. False (pText
+// and pValue unchanged) when none follows.
 bool ScanDouble(std::string_view& pText, double& pValue);
 
 // Reads up to pMax numbers one after the other as "%lf%lf..." does; the count

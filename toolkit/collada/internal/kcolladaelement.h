@@ -69,10 +69,13 @@ bool ColladaIsElement(const xmlNode* pNode, const char* pName);
 // The number parsers. A cursor points into a zero-terminated text and is left
 // on the first character not consumed; a null cursor reads 0 and stays null.
 // Integers: digits anywhere in the token, each "-" inverting the sign, other
-// characters skipped; saturates instead of overflowing.
+// characters skipped; saturates at the int range instead of overflowing.
 int ColladaParseInt(const char** pCursor);
 // A real in single precision: optional sign ("-" or "+"), digits, ".", an
-// exponent; the rest of the token is skipped. A too-long number saturates.
+// exponent; the rest of the token is skipped. Number text beyond the range
+// follows the rules of io/ktextscan.h: a number too large, or a spelled-out
+// infinity ("inf", "1.#INF"), saturates at +-FLT_MAX; one too small reads as
+// 0; a spelled-out NaN ("nan", "1.#IND") reads as a word, 0.
 double ColladaParseDouble(const char** pCursor);
 // pX to the power pN by repeated squaring.
 double IntPower(double pX, int pN);

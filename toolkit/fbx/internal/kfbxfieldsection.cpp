@@ -1,6 +1,7 @@
 #include "fbx/internal/kfbxfieldsection.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -642,8 +643,11 @@ float KFbxFieldInstance::GetFloat(const KFbxFieldSection& pLevel) {
   if (!Next(pLevel, lValue)) return 0.0f;
   const unsigned char* lData = pLevel.mData + lValue.mOffset;
   if (!pLevel.mBinary) {
-    const float lValueFloat = FbxDoubleToFloat(
-        FbxParseDouble(reinterpret_cast<const char*>(lData), lValue.mLength));
+    // Number text beyond the float range saturates at the largest float, as
+    // text beyond the double range does at the largest double.
+    const double lText = FbxParseDouble(reinterpret_cast<const char*>(lData), lValue.mLength);
+    const float lValueFloat =
+        FbxDoubleToFloat(std::clamp(lText, -double(FLT_MAX), double(FLT_MAX)));
     // Below the smallest normal float (binary exponent -125) reads as 0.
     return static_cast<float>(FbxFlushTiny(lValueFloat, -125));
   }

@@ -6,6 +6,8 @@
 #include <limits>
 #include <system_error>
 
+#include "io/ktextscan.h"
+
 namespace zevude_2006_11_1 {
 
 namespace {
@@ -49,26 +51,6 @@ T ParseDigits(const char* pText, size_t pLength) {
   if (!lNegative) return static_cast<T>(lValue);
   if (lValue == lLimit) return std::numeric_limits<T>::min();
   return static_cast<T>(-static_cast<T>(lValue));
-}
-
-// Whether a decimal text that from_chars found out of range is too large
-// rather than too small: the place of its first significant digit relative
-// to the decimal point, plus its exponent, is above 0.
-bool IsTooLarge(const char* pBegin, const char* pEnd) {
-  const char* p = pBegin;
-  while (p < pEnd && *p == '0') ++p;
-  long long lPlace = 0;
-  while (p < pEnd && *p >= '0' && *p <= '9') {
-    ++lPlace;
-    ++p;
-  }
-  if (lPlace == 0 && p < pEnd && *p == '.') {
-    for (++p; p < pEnd && *p == '0'; ++p) --lPlace;
-  }
-  while (p < pEnd && *p != 'e' && *p != 'E') ++p;
-  long long lExponent = 0;
-  if (p < pEnd) lExponent = ParseDigits<int>(p + 1, static_cast<size_t>(pEnd - p - 1));
-  return lPlace + lExponent > 0;
 }
 
 // The eight decimal digits of pValue (below 10^8, leading zeros included)
@@ -217,14 +199,16 @@ size_t FbxFormatFloat(float pValue, char* pBuffer) {
 int FbxParseInt(const char* pText, size_t pLength) {
   // The common text, an optional minus and one to nine digits, without the
   // checks for blanks, a plus and overflow.
+  // Nine digits always fit; a tenth is left to the saturating reading.
   if (pText && pLength > 0 && pLength <= 10) {
     const size_t lStart = pText[0] == '-' ? 1 : 0;
+    const size_t lStop = lStart + 9 < pLength ? lStart + 9 : pLength;
     int lValue = 0;
     size_t i = lStart;
-    for (; i < pLength && static_cast<unsigned>(pText[i] - '0') < 10u; ++i) {
+    for (; i < lStop && static_cast<unsigned>(pText[i] - '0') < 10u; ++i) {
       lValue = lValue * 10 + (pText[i] - '0');
     }
-    if (i == pLength && i > lStart && i - lStart <= 9) return lStart ? -lValue : lValue;
+    if (i == pLength && i > lStart) return lStart ? -lValue : lValue;
   }
   return ParseDigits<int>(pText, pLength);
 }
@@ -244,13 +228,7 @@ double FbxParseDouble(const char* pText, size_t pLength) {
   const char* lEnd = pText + pLength;
   if (lBegin == lEnd || *lBegin == '+' || *lBegin == '-') return 0.0;
   double lValue = 0.0;
-  const std::from_chars_result lResult =
-      std::from_chars(lBegin, lEnd, lValue, std::chars_format::general);
-  if (lResult.ec == std::errc::result_out_of_range) {
-    lValue = IsTooLarge(lBegin, lResult.ptr) ? std::numeric_limits<double>::infinity() : 0.0;
-  } else if (lResult.ec != std::errc()) {
-    return 0.0;
-  }
+  if (!ScanRealText(lBegin, lEnd, lValue)) return 0.0;
   return lNegative ? -lValue : lValue;
 }
 

@@ -29,9 +29,10 @@ size_t FbxFormatFloat(float pValue, char* pBuffer);
 int FbxParseInt(const char* pText, size_t pLength);
 // The same for 64 bits.
 kLongLong FbxParseLongLong(const char* pText, size_t pLength);
-// atof: blanks, an optional sign, a decimal number with an optional
-// exponent, "inf", "infinity" or "nan"; 0 when no number comes. Beyond the
-// double range: the infinity of the sign (too large) or 0 (too small).
+// atof: blanks, an optional sign, then a real number as ScanRealText
+// (io/ktextscan.h) reads it; 0 when no number comes. Beyond the double range
+// and spelled-out infinities ("inf", "1.#INF"): the largest finite double of
+// the sign; too small: 0; a NaN ("nan", "1.#IND") is no number: 0.
 double FbxParseDouble(const char* pText, size_t pLength);
 
 // The forms nearly all number texts take, read from a longer text: at
@@ -172,8 +173,10 @@ inline bool FbxParsePlainDouble(const char* pText, size_t pLength, double& pValu
       ++lDecimals;
     }
   }
+  // An exponent, or the "#" of a spelled-out value such as "1.#INF", is
+  // left to the general reading.
   if (lCount == 0 || lDecimals > 22 || lDigits > (uint64_t(1) << 53) ||
-      (p < lEnd && (*p == 'e' || *p == 'E'))) {
+      (p < lEnd && (*p == 'e' || *p == 'E' || *p == '#'))) {
     return false;
   }
   const double lValue = static_cast<double>(lDigits) / kPowersOf10[lDecimals];
