@@ -213,7 +213,7 @@ xmlNode* KFbxWriterColladaImpl::ExportPolygons(xmlNode* pMeshElement, KFbxMesh* 
       Append(pMesh->GetPolygonVertex(p, v));
       for (const LayerInput* lInput : lOrdered) Append(lInput->indices[lCorner]);
     }
-    xmlNewTextChild(lPolygons, nullptr, X("p"), X(lText.c_str()));
+    ColladaAddNumberTextChild(lPolygons, "p", lText.data(), lText.size());
     ++lCount;
   }
   xmlNewProp(lPolygons, X("count"), X(KString(lCount).Buffer()));
