@@ -106,6 +106,44 @@ TEST_F(ColladaWriterHelpers, TextsAreStoredAsText) {
   EXPECT_EQ(Text(mRoot), "<root><Name_array id=\"n\" count=\"1\">\n a&amp;b&lt;c\n</Name_array></root>");
 }
 
+// Number text goes into the document as it stands: a saved document reads
+// byte for byte as one whose texts were added with xmlNewTextChild, empty
+// texts included, and the text reads back as content.
+TEST_F(ColladaWriterHelpers, NumberTextSavesAsPlainText) {
+  const struct {
+    const char* name;
+    std::string text;
+  } kCases[] = {{"p", "0 1 2 3"}, {"vcount", ""}, {"v", "-1.500000 2e-07 inf nan\n"}, {"float_array", "\n1.0 2.0\n3.0\n"}};
+  xmlDoc* lPlain = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+  xmlNode* lPlainRoot = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("root"));
+  xmlDocSetRootElement(lPlain, lPlainRoot);
+  for (const auto& lCase : kCases) {
+    // Only the given length is taken.
+    const std::string lLonger = lCase.text + "99";
+    xmlNode* lElement = ColladaAddNumberTextChild(mRoot, lCase.name, lLonger.data(), lCase.text.size());
+    ASSERT_NE(lElement, nullptr);
+    xmlChar* lContent = xmlNodeGetContent(lElement);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(lContent)), lCase.text) << lCase.name;
+    xmlFree(lContent);
+    xmlNewTextChild(lPlainRoot, nullptr, reinterpret_cast<const xmlChar*>(lCase.name),
+                    reinterpret_cast<const xmlChar*>(lCase.text.c_str()));
+  }
+  auto Saved = [](xmlDoc* pDocument) {
+    xmlChar* lText = nullptr;
+    int lSize = 0;
+    xmlDocDumpFormatMemoryEnc(pDocument, &lText, &lSize, "utf-8", 1);
+    std::string lResult(reinterpret_cast<const char*>(lText), static_cast<size_t>(lSize));
+    xmlFree(lText);
+    return lResult;
+  };
+  const std::string lExpected = Saved(lPlain);
+  xmlFreeDoc(lPlain);
+  EXPECT_EQ(Saved(mDocument), lExpected);
+  EXPECT_NE(lExpected.find("<vcount></vcount>"), std::string::npos);
+  // An empty number array keeps its (empty) text as well.
+  EXPECT_EQ(Text(ColladaAddColorArray(mRoot, "c", {})), "<float_array id=\"c\" count=\"0\"></float_array>");
+}
+
 TEST_F(ColladaWriterHelpers, WholeSources) {
   EXPECT_EQ(Text(ColladaAddFloatSource(mRoot, "m-lib-Position", {KgeTVector(1, 2, 3, 0)})),
             "<source id=\"m-lib-Position\"><float_array id=\"m-lib-Position-array\" count=\"3\">\n"

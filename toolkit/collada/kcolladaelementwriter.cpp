@@ -2,6 +2,9 @@
 // built under a parent of the caller's document.
 #include "collada/internal/kcolladaelement.h"
 
+#include <libxml/parserInternals.h>
+
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -44,7 +47,7 @@ class NumberLines {
     }
     mText += '\n';
   }
-  KString Text() const { return KString(mText.data(), static_cast<int>(mText.size())); }
+  const std::string& Text() const { return mText; }
 
  private:
   std::string mText;
@@ -80,7 +83,40 @@ xmlNode* AddAccessorParent(xmlNode* pSource, bool pCommon) {
   return pCommon ? AddChild(pSource, "technique_common") : ColladaAddTechnique(pSource, "MAYA");
 }
 
+// The typed array element of pType holding the number text pText, then "id"
+// and "count", as ColladaAddArray makes it.
+xmlNode* AddNumberArray(xmlNode* pParent, const char* pType, const std::string& pText, const char* pId,
+                        int pCount) {
+  const char* lName = ColladaGetArrayElementName(pType);
+  xmlNode* lArray = ColladaAddNumberTextChild(pParent, *lName ? lName : "array", pText.data(), pText.size());
+  if (!*lName) AddProp(lArray, "type", pType ? pType : "");
+  AddProp(lArray, "id", pId ? pId : "");
+  AddIntProp(lArray, "count", pCount);
+  return lArray;
+}
+
 }  // namespace
+
+xmlNode* ColladaAddNumberTextChild(xmlNode* pParent, const char* pName, const char* pText, size_t pLength) {
+  xmlNode* lElement = xmlNewChild(pParent, nullptr, X(pName), nullptr);
+  if (!lElement) return nullptr;
+  // The text node takes the copy as its content; its name tells the
+  // serializer to write it without looking for characters to escape.
+  auto* lContent = static_cast<xmlChar*>(xmlMalloc(pLength + 1));
+  xmlNode* lText = lContent ? xmlNewText(nullptr) : nullptr;
+  if (!lText) {
+    xmlFree(lContent);
+    xmlUnlinkNode(lElement);
+    xmlFreeNode(lElement);
+    return nullptr;
+  }
+  if (pLength > 0) std::memcpy(lContent, pText, pLength);
+  lContent[pLength] = 0;
+  lText->content = lContent;
+  lText->name = xmlStringTextNoenc;
+  xmlAddChild(lElement, lText);
+  return lElement;
+}
 
 xmlNode* ColladaAddTechnique(xmlNode* pParent, const char* pProfile) {
   xmlNode* lTechnique = AddChild(pParent, "technique");
@@ -174,21 +210,21 @@ xmlNode* ColladaAddVector3Array(xmlNode* pParent, const char* pId,
                                 const std::vector<KgeTVector>& pItems) {
   NumberLines lText("\n", pItems.size() * 3);
   for (const KgeTVector& lItem : pItems) lText.Line({lItem[0], lItem[1], lItem[2]});
-  return ColladaAddArray(pParent, "float", lText.Text(), pId, static_cast<int>(pItems.size() * 3));
+  return AddNumberArray(pParent, "float", lText.Text(), pId, static_cast<int>(pItems.size() * 3));
 }
 
 xmlNode* ColladaAddVector2Array(xmlNode* pParent, const char* pId,
                                 const std::vector<KgeVector2>& pItems) {
   NumberLines lText("\n", pItems.size() * 2);
   for (const KgeVector2& lItem : pItems) lText.Line({lItem.u, lItem.v});
-  return ColladaAddArray(pParent, "float", lText.Text(), pId, static_cast<int>(pItems.size() * 2));
+  return AddNumberArray(pParent, "float", lText.Text(), pId, static_cast<int>(pItems.size() * 2));
 }
 
 xmlNode* ColladaAddColorArray(xmlNode* pParent, const char* pId,
                               const std::vector<KgeRGBAVector>& pColors) {
   NumberLines lText("", pColors.size() * 4);
   for (const KgeRGBAVector& lColor : pColors) lText.Line({lColor.red, lColor.green, lColor.blue, lColor.alpha});
-  return ColladaAddArray(pParent, "float", lText.Text(), pId, static_cast<int>(pColors.size() * 4));
+  return AddNumberArray(pParent, "float", lText.Text(), pId, static_cast<int>(pColors.size() * 4));
 }
 
 xmlNode* ColladaAddDoubleArray(xmlNode* pParent, const char* pId, const std::vector<double>& pValues) {
@@ -199,8 +235,7 @@ xmlNode* ColladaAddDoubleArray(xmlNode* pParent, const char* pId, const std::vec
     AppendFixed(lText, pValues[i]);
   }
   lText += '\n';
-  return ColladaAddArray(pParent, "float", KString(lText.data(), static_cast<int>(lText.size())), pId,
-                         static_cast<int>(pValues.size()));
+  return AddNumberArray(pParent, "float", lText, pId, static_cast<int>(pValues.size()));
 }
 
 xmlNode* ColladaAddNameArray(xmlNode* pParent, const char* pId, const KStringList& pNames) {

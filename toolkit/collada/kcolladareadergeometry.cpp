@@ -438,14 +438,27 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
         const size_t lStart = mCorners.Offset(lPolygon, k, lStride);
         for (const PrimitiveInput* lInput : lUsed) {
           const int lValue = lValues[lStart + static_cast<size_t>(lInput->offset)];
+          // Corners before this one that had no such input get their
+          // place first (a default the end fills in); a second input of
+          // the same layer and kind replaces the corner's value.
           if (CornerNormals* lData = lInput->normals) {
-            lData->values.resize(lCorner + 1);
-            lData->present.resize(lCorner + 1, 0);
-            lData->values[lCorner] = lInput->reals.Vector3(static_cast<size_t>(lValue));
-            lData->present[lCorner] = 1;
+            const KgeTVector lNormal = lInput->reals.Vector3(static_cast<size_t>(lValue));
+            if (lData->values.size() > lCorner) {
+              lData->values[lCorner] = lNormal;
+              continue;
+            }
+            lData->values.resize(lCorner);
+            lData->present.resize(lCorner, 0);
+            lData->values.push_back(lNormal);
+            lData->present.push_back(1);
           } else {
-            lInput->indices->values.resize(lCorner + 1, 0);
-            lInput->indices->values[lCorner] = lInput->base + lValue;
+            std::vector<int>& lIndices = lInput->indices->values;
+            if (lIndices.size() > lCorner) {
+              lIndices[lCorner] = lInput->base + lValue;
+              continue;
+            }
+            lIndices.resize(lCorner, 0);
+            lIndices.push_back(lInput->base + lValue);
           }
         }
       }

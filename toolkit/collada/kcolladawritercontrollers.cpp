@@ -137,8 +137,8 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
   xmlNewProp(lVertexWeights, X("count"), X(KString(lPointCount).Buffer()));
   ColladaAddInput(lVertexWeights, "JOINT", lJointsId.Buffer(), 0, -1);
   ColladaAddInput(lVertexWeights, "WEIGHT", lWeightsId.Buffer(), 1, -1);
-  xmlNewTextChild(lVertexWeights, nullptr, X("vcount"), X(lCounts.c_str()));
-  xmlNewTextChild(lVertexWeights, nullptr, X("v"), X(lPairs.c_str()));
+  ColladaAddNumberTextChild(lVertexWeights, "vcount", lCounts.data(), lCounts.size());
+  ColladaAddNumberTextChild(lVertexWeights, "v", lPairs.data(), lPairs.size());
   return true;
 }
 

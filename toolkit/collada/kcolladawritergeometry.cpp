@@ -213,7 +213,7 @@ xmlNode* KFbxWriterColladaImpl::ExportPolygons(xmlNode* pMeshElement, KFbxMesh* 
       Append(pMesh->GetPolygonVertex(p, v));
       for (const LayerInput* lInput : lOrdered) Append(lInput->indices[lCorner]);
     }
-    xmlNewTextChild(lPolygons, nullptr, X("p"), X(lText.c_str()));
+    ColladaAddNumberTextChild(lPolygons, "p", lText.data(), lText.size());
     ++lCount;
   }
   xmlNewProp(lPolygons, X("count"), X(KString(lCount).Buffer()));
@@ -241,8 +241,18 @@ bool KFbxWriterColladaImpl::ExportMeshContent(xmlNode* pMeshElement, KFbxMesh* p
 
   // Each polygon lands in one group: that of its material; without one,
   // that of the material made for its diffuse texture (a texture binds to
-  // polygons through a material); else the unnamed one.
-  std::vector<KString> lGroupOf(lPolygonCount);
+  // polygons through a material); else the unnamed one. Groups go by name:
+  // a polygon holds the number of its group's name in lNames (0 for the
+  // empty name), found once per material or texture, not per polygon.
+  std::vector<KString> lNames(1);
+  auto NameNumber = [&lNames](const KString& pName) {
+    for (size_t i = 0; i < lNames.size(); ++i) {
+      if (lNames[i] == pName) return static_cast<int>(i);
+    }
+    lNames.push_back(pName);
+    return static_cast<int>(lNames.size()) - 1;
+  };
+  std::vector<int> lGroupOf(lPolygonCount, 0);
   std::vector<KString> lGroups;
   std::vector<std::pair<KString, KFbxSurfaceMaterial*>> lBound;
   KFbxLayer* lLayer0 = pMesh->GetLayer(0);
@@ -251,41 +261,51 @@ bool KFbxWriterColladaImpl::ExportMeshContent(xmlNode* pMeshElement, KFbxMesh* p
     KFbxLayerElementMaterial* lMaterials = lLayer0->GetMaterials();
     const int lTextureCount = lTextures ? lTextures->GetDirectArray().GetCount() : 0;
     const int lMaterialCount = lMaterials ? lMaterials->GetDirectArray().GetCount() : 0;
+    // Per material and per texture: the number of its group's name (-1:
+    // not found yet).
+    std::vector<int> lMaterialName(static_cast<size_t>(lMaterialCount), -1);
+    std::vector<int> lTextureName(static_cast<size_t>(lTextureCount), -1);
     for (int i = 0; i < lMaterialCount; ++i) {
       KFbxSurfaceMaterial* lMaterial = lMaterials->GetDirectArray().GetAt(i);
       if (!lMaterial) continue;
       lGroups.push_back(lMaterial->GetNameAsString());
       lBound.emplace_back(lMaterial->GetNameAsString(), lMaterial);
+      lMaterialName[static_cast<size_t>(i)] = NameNumber(lGroups.back());
     }
     std::set<std::string> lTextureGroups;
     for (int p = 0; p < lPolygonCount; ++p) {
       int lMaterialIndex = PolygonEntry(lMaterials, lMaterialCount, p);
-      KFbxSurfaceMaterial* lMaterial =
-          lMaterialIndex >= 0 ? lMaterials->GetDirectArray().GetAt(lMaterialIndex) : nullptr;
-      if (lMaterial) {
-        lGroupOf[p] = lMaterial->GetNameAsString();
+      if (lMaterialIndex >= 0 && lMaterialName[static_cast<size_t>(lMaterialIndex)] >= 0) {
+        lGroupOf[p] = lMaterialName[static_cast<size_t>(lMaterialIndex)];
         continue;
       }
       int lTextureIndex = PolygonEntry(lTextures, lTextureCount, p);
-      KFbxTexture* lTexture = lTextureIndex >= 0 ? lTextures->GetDirectArray().GetAt(lTextureIndex) : nullptr;
-      if (!lTexture) continue;
-      lGroupOf[p] = lTexture->GetNameAsString() + "-diffuse-Material";
-      if (lTextureGroups.insert(lGroupOf[p].Buffer()).second) {
-        lGroups.push_back(lGroupOf[p]);
-        lBound.emplace_back(lGroupOf[p], TextureMaterial(lGroupOf[p]));
+      if (lTextureIndex < 0) continue;
+      int& lName = lTextureName[static_cast<size_t>(lTextureIndex)];
+      if (lName < 0) {
+        KFbxTexture* lTexture = lTextures->GetDirectArray().GetAt(lTextureIndex);
+        if (!lTexture) continue;
+        const KString lGroup = lTexture->GetNameAsString() + "-diffuse-Material";
+        lName = NameNumber(lGroup);
+        if (lTextureGroups.insert(lGroup.Buffer()).second) {
+          lGroups.push_back(lGroup);
+          lBound.emplace_back(lGroup, TextureMaterial(lGroup));
+        }
       }
+      lGroupOf[p] = lName;
     }
   }
   std::set<std::string> lWritten;
   std::vector<bool> lTaken(lPolygonCount);
   for (const KString& lGroup : lGroups) {
     if (!lWritten.insert(lGroup.Buffer()).second) continue;
-    for (int p = 0; p < lPolygonCount; ++p) lTaken[p] = lGroupOf[p] == lGroup;
+    const int lName = NameNumber(lGroup);
+    for (int p = 0; p < lPolygonCount; ++p) lTaken[p] = lGroupOf[p] == lName;
     if (!ExportPolygons(pMeshElement, pMesh, lGroup, lTaken, lVerticesId, lInputs)) return false;
   }
   bool lRest = lWritten.empty();
   for (int p = 0; p < lPolygonCount; ++p) {
-    lTaken[p] = lGroupOf[p].IsEmpty();
+    lTaken[p] = lGroupOf[p] == 0;
     lRest = lRest || lTaken[p];
   }
   if (lRest && !ExportPolygons(pMeshElement, pMesh, KString(), lTaken, lVerticesId, lInputs)) return false;

@@ -171,6 +171,12 @@ xmlNode* ColladaAddParamColor(xmlNode* pParent, const char* pName, const double 
 // pParamName is non-empty, then "type").
 xmlNode* ColladaAddAccessor(xmlNode* pParent, const char* pSourceReference, int pCount,
                             int pStride, const char* pParamName, const char* pParamType);
+// A child pName of pParent (in pParent's namespace, as xmlNewTextChild makes
+// it) holding the pLength characters at pText, which the document then owns
+// a copy of. The text is written as it stands, so it must be one that needs
+// no escaping: number text (digits, signs, points, letters, blanks and
+// newlines). Null, with nothing added, when memory runs out.
+xmlNode* ColladaAddNumberTextChild(xmlNode* pParent, const char* pName, const char* pText, size_t pLength);
 // The typed array element of pType holding pText (an "array" with "type" =
 // pType for other types), then "id" and "count".
 xmlNode* ColladaAddArray(xmlNode* pParent, const char* pType, const KString& pText,

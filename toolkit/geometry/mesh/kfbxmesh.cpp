@@ -412,23 +412,34 @@ int KFbxMesh::GetNormalsMappingMode() const {
 void KFbxMesh::ComputeVertexNormals(bool pClockwise) {
   const int lPointCount = GetControlPointsCount();
   const KgeTVector* lPoints = GetControlPoints();
-  std::vector<KgeTVector> lSums(static_cast<size_t>(lPointCount), KgeTVector(0.0, 0.0, 0.0, 0.0));
+  // The sums of the corner normals of each point, four numbers a point,
+  // worked out in place: each corner adds the cross product of its edges
+  // (fourth number 1), each step the one KgeTVector's operators take.
+  std::vector<double> lSums(static_cast<size_t>(lPointCount) * 4, 0.0);
   std::vector<int> lCounts(static_cast<size_t>(lPointCount), 0);
   const int* lCorners = GetPolygonVertices();
   auto lValid = [lPointCount](int pIndex) { return pIndex >= 0 && pIndex < lPointCount; };
-  for (int p = 0; p < mPolygons.GetCount(); ++p) {
-    const KFbxMeshPolygon& lPolygon = mPolygons.GetArray()[p];
+  const KFbxMeshPolygon* lPolygons = mPolygons.GetArray();
+  const int lPolygonCount = mPolygons.GetCount();
+  for (int p = 0; p < lPolygonCount; ++p) {
+    const KFbxMeshPolygon& lPolygon = lPolygons[p];
     const int n = lPolygon.mSize;
+    const int* lRing = lCorners + lPolygon.mIndex;
     for (int j = 0; j < n; ++j) {
-      const int lPoint = lCorners[lPolygon.mIndex + j];
-      const int lPrev = lCorners[lPolygon.mIndex + (j == 0 ? n - 1 : j - 1)];
-      const int lNext = lCorners[lPolygon.mIndex + (j == n - 1 ? 0 : j + 1)];
+      const int lPoint = lRing[j];
+      const int lPrev = lRing[j == 0 ? n - 1 : j - 1];
+      const int lNext = lRing[j == n - 1 ? 0 : j + 1];
       if (!lValid(lPoint) || !lValid(lPrev) || !lValid(lNext)) continue;
-      const KgeTVector lToNext = lPoints[lNext] - lPoints[lPoint];
-      const KgeTVector lToPrev = lPoints[lPrev] - lPoints[lPoint];
-      const KgeTVector lNormal =
-          pClockwise ? lToPrev.CrossProduct(lToNext) : lToNext.CrossProduct(lToPrev);
-      lSums[static_cast<size_t>(lPoint)] += lNormal;
+      const KgeTVector& lAt = lPoints[lPoint];
+      const double lToNext[3] = {lPoints[lNext].x - lAt.x, lPoints[lNext].y - lAt.y, lPoints[lNext].z - lAt.z};
+      const double lToPrev[3] = {lPoints[lPrev].x - lAt.x, lPoints[lPrev].y - lAt.y, lPoints[lPrev].z - lAt.z};
+      const double* lA = pClockwise ? lToPrev : lToNext;
+      const double* lB = pClockwise ? lToNext : lToPrev;
+      double* lSum = &lSums[static_cast<size_t>(lPoint) * 4];
+      lSum[0] += lA[1] * lB[2] - lA[2] * lB[1];
+      lSum[1] += lA[2] * lB[0] - lA[0] * lB[2];
+      lSum[2] += lA[0] * lB[1] - lA[1] * lB[0];
+      lSum[3] += 1.0;
       lCounts[static_cast<size_t>(lPoint)] += 1;
     }
   }
@@ -441,7 +452,9 @@ void KFbxMesh::ComputeVertexNormals(bool pClockwise) {
       lNormals[i] = KgeTVector(0.0, 0.0, 0.0, 1.0);
       continue;
     }
-    lNormals[i] = lSums[k] / static_cast<double>(lCounts[k]);
+    const double lCount = static_cast<double>(lCounts[k]);
+    const double* lSum = &lSums[k * 4];
+    lNormals[i] = KgeTVector(lSum[0] / lCount, lSum[1] / lCount, lSum[2] / lCount, lSum[3] / lCount);
     lNormals[i].Normalize();
   }
 }
