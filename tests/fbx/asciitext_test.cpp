@@ -528,6 +528,32 @@ TEST(FbxAsciiRead, ValueListsEndWhereTheTokenRulesEndThem) {
   }
 }
 
+// A line whose first character after white space is a semicolon is a
+// comment wherever it stands: the braces and quotes in it neither open nor
+// close anything; a semicolon after anything else on its line is text.
+TEST(FbxAsciiRead, CommentLinesHideBracesAndQuotes) {
+  struct Case {
+    const char* mText;
+    const char* mTree;
+  };
+  const Case kCases[] = {
+      {"A: {\n  ; a } in a comment\n  B: 1\n}\nC: 2\n", "A={B=1 } C=2 "},
+      {"A: {\n; {\n  B: 1\n}\nC: 2\n", "A={B=1 } C=2 "},
+      {"A: {\r  ; \"open { \r\t; }\r  B: 1\r}\rC: 2\r", "A={B=1 } C=2 "},
+      {";{\n\v\f; \"\nA: {\n B: 1\n}\nC: 2", "A={B=1 } C=2 "},
+      {"A: \"x;{\", 1\nB: {\n C: 2\n}\n", "A=x;{|1 B={C=2 } "},
+      {"A: 1 ;{\n B: 2\n}\nC: 3\n", "A=1|;{B=2 } C=3 "},
+      {"A: {\n B: 1 ; }\n}\nC: 2\n", "A={B=1|; } "},
+      {"\"A\": 1\n;\nB: {\n;}\n C: 2\n}\n", "A=1 B={C=2 } "},
+  };
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mText);
+    MemoryReader lReader(TextBytes(lCase.mText));
+    ASSERT_TRUE(lReader.Opened());
+    EXPECT_EQ(TreeText(lReader.File()), lCase.mTree);
+  }
+}
+
 TEST(FbxAsciiRead, TimesFollowTheSectionVersion) {
   MemoryReader lNew(TextBytes("; FBX 6.1.0 project file\nT: 46186158000\n"));
   EXPECT_EQ(lNew->FieldReadTime("T").Get(), 46186158000LL);

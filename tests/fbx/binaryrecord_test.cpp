@@ -295,6 +295,79 @@ TEST(FbxBinaryRecord, BigEndianFileReadsEveryNumberReversed) {
   EXPECT_EQ(lReader->FieldReadChar("Inner", 0), 'z');
 }
 
+TEST(FbxBinaryRecord, ArraysOfOneLetterReadAsValueByValueReads) {
+  // Arrays of one letter each ("D", "F", "I") and one of mixed letters, in
+  // both byte orders; read whole, in pieces past their end (zeros), and
+  // value by value, as doubles and as ints: the same values every way.
+  const int kCount = 1000;
+  const auto lWrite = [&](bool pSwap) {
+    MemoryWriter lWriter(true);
+    lWriter->SetByteOrderReversed(pSwap);
+    lWriter->FieldWriteBegin("D");
+    for (int i = 0; i < kCount; ++i) lWriter->FieldWriteDouble(i * 0.37 - 50.5);
+    lWriter->FieldWriteEnd();
+    lWriter->FieldWriteBegin("F");
+    for (int i = 0; i < kCount; ++i) lWriter->FieldWriteFloat(static_cast<float>(i) * 0.25f - 7.0f);
+    lWriter->FieldWriteEnd();
+    lWriter->FieldWriteBegin("I");
+    for (int i = 0; i < kCount; ++i) lWriter->FieldWriteInt(i * 7919 - 300000);
+    lWriter->FieldWriteEnd();
+    lWriter->FieldWriteBegin("Mixed");
+    for (int i = 0; i < kCount; ++i) {
+      if (i % 2) {
+        lWriter->FieldWriteInt(-i);
+      } else {
+        lWriter->FieldWriteDouble(i + 0.5);
+      }
+    }
+    lWriter->FieldWriteEnd();
+    Bytes lFile = lWriter.Finish();
+    if (pSwap) {
+      lFile[22] = 1;
+      std::reverse(lFile.begin() + 23, lFile.begin() + 27);
+    }
+    return lFile;
+  };
+  const auto lExpected = [](const std::string& pName, int i) -> double {
+    if (pName == "D") return i * 0.37 - 50.5;
+    return static_cast<float>(i) * 0.25f - 7.0f;
+  };
+  for (const bool lSwap : {false, true}) {
+    const Bytes lFile = lWrite(lSwap);
+    for (const std::string lName : {"D", "F", "I", "Mixed"}) {
+      SCOPED_TRACE(lName + (lSwap ? " reversed" : ""));
+      MemoryReader lReader(lFile);
+      ASSERT_TRUE(lReader.Opened());
+      ASSERT_TRUE(lReader->FieldReadBeginInstance(lName.c_str(), 0));
+      std::vector<double> lWhole(kCount);
+      lReader->FieldReadDoubleArray(lWhole.data(), kCount);
+      ASSERT_TRUE(lReader->FieldReadBeginInstance(lName.c_str(), 0));
+      for (int i = 0; i < kCount; ++i) ASSERT_EQ(lReader->FieldReadDouble(), lWhole[i]) << i;
+      if (lName == "D" || lName == "F") {
+        for (int i = 0; i < kCount; ++i) ASSERT_EQ(lWhole[i], lExpected(lName, i)) << i;
+      }
+      // In pieces of 300: the last reads 100 values, then zeros.
+      ASSERT_TRUE(lReader->FieldReadBeginInstance(lName.c_str(), 0));
+      std::vector<double> lPieces(1200, -1.0);
+      for (int p = 0; p < 4; ++p) lReader->FieldReadDoubleArray(&lPieces[size_t(p) * 300], 300);
+      for (int i = 0; i < kCount; ++i) ASSERT_EQ(lPieces[i], lWhole[i]) << i;
+      for (int i = kCount; i < 1200; ++i) ASSERT_EQ(lPieces[i], 0.0) << i;
+      EXPECT_EQ(lReader->FieldReadGetRemain(), 0);
+      // Ints, whole and one by one, alike.
+      ASSERT_TRUE(lReader->FieldReadBeginInstance(lName.c_str(), 0));
+      std::vector<int> lInts(kCount + 2, -1);
+      lReader->FieldReadIntArray(lInts.data(), kCount + 2);
+      ASSERT_TRUE(lReader->FieldReadBeginInstance(lName.c_str(), 0));
+      for (int i = 0; i < kCount + 2; ++i) ASSERT_EQ(lReader->FieldReadInt(), lInts[i]) << i;
+      if (lName == "I") {
+        for (int i = 0; i < kCount; ++i) ASSERT_EQ(lInts[i], i * 7919 - 300000) << i;
+      }
+      EXPECT_EQ(lInts[kCount], 0);
+      EXPECT_EQ(lInts[kCount + 1], 0);
+    }
+  }
+}
+
 TEST(FbxBinaryRecord, FieldNamesOfTwoHundredFiftySixBytesAreRefused) {
   MemoryWriter lWriter(true);
   const std::string lLongest(255, 'n');

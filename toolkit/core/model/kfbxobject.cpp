@@ -473,6 +473,12 @@ int KFbxObject::FindPropertyIndex(const char* pName, int pStart, int pCount) con
   const int lStatics = StaticListCount();
   const KPropertyLayout* lLayout = mKObject ? mKObject->GetPropertyLayout() : nullptr;
   if (lLayout && !AreStaticNamesChanged()) {
+    // The property at pStart first: readers ask for the properties in list
+    // order, and a match there is the first from pStart on.
+    if (pStart < lStatics) {
+      const int lSlot = StaticIndexAt(pStart);
+      if (lSlot >= 0 && std::strcmp(lLayout->Get(lSlot).mName, pName) == 0) return pStart;
+    }
     for (int lSlot = lLayout->Find(pName); lSlot >= 0 && lFound < 0;
          lSlot = lLayout->Get(lSlot).mNextSameName) {
       const int lAt = ListIndexOfStatic(lSlot);

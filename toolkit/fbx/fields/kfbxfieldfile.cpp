@@ -317,10 +317,6 @@ KFbxFieldSection* KFbxFieldFile::LevelAt(int pDepth) {
   return mLevels[static_cast<size_t>(pDepth)].get();
 }
 
-KFbxFieldSection* KFbxFieldFile::CurrentLevel() {
-  return mLevelCount > 0 ? mLevels[static_cast<size_t>(mLevelCount - 1)].get() : nullptr;
-}
-
 KString KFbxFieldFile::CorruptDetail(const unsigned char* pName, uint32_t pNameLength) const {
   KString lText("File is corrupted: ");
   if (pName) {

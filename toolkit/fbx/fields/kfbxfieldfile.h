@@ -539,7 +539,9 @@ class KFbxFieldFile : public KFbx {
   int TimeVersion() const;
 
   // Reading helpers.
-  KFbxFieldSection* CurrentLevel();
+  KFbxFieldSection* CurrentLevel() {
+    return mLevelCount > 0 ? mLevels[static_cast<size_t>(mLevelCount - 1)].get() : nullptr;
+  }
   KFbxFieldSection* LevelAt(int pDepth);
   // Parses pLevel from pStart to pEnd. A level that does not parse records
   // error 0 "File is corrupted" with a detail naming where (the block of the

@@ -115,7 +115,7 @@ enum : unsigned char {
   kLineEnd = 1,     // "\n", "\r"
   kBlank = 2,       // white space other than line ends
   kTokenEnd = 4,    // ends an unquoted token: white space, ",:@\"{}"
-  kBlockMark = 8,   // what the block index stops at: line ends, "\"{}"
+  kBlockMark = 8,   // what the block index stops at: "\"{};"
   kColonStop = 16,  // ends the look for a name's colon: line ends, NUL, ":\",@{}"
   kRunToken = 32,   // a character of a number token: digits, ".+-eE"
   kRunBreak = 64,   // separates the values of a run: ",", blank, tab, line ends
@@ -124,8 +124,9 @@ enum : unsigned char {
 struct CharClasses {
   unsigned char mOf[256];
   constexpr CharClasses() : mOf() {
-    mOf[static_cast<unsigned char>('\n')] = kLineEnd | kTokenEnd | kBlockMark | kColonStop;
-    mOf[static_cast<unsigned char>('\r')] = kLineEnd | kTokenEnd | kBlockMark | kColonStop;
+    mOf[static_cast<unsigned char>('\n')] = kLineEnd | kTokenEnd | kColonStop;
+    mOf[static_cast<unsigned char>('\r')] = kLineEnd | kTokenEnd | kColonStop;
+    mOf[static_cast<unsigned char>(';')] = kBlockMark;
     for (const char c : {' ', '\t', '\v', '\f'}) mOf[static_cast<unsigned char>(c)] = kBlank | kTokenEnd;
     for (const char c : {',', ':', '@'}) mOf[static_cast<unsigned char>(c)] = kTokenEnd | kColonStop;
     for (const char c : {'"', '{', '}'}) {
@@ -146,17 +147,18 @@ bool IsLineEnd(unsigned char pChar) { return Is(pChar, kLineEnd); }
 // White space other than line ends.
 bool IsBlank(unsigned char pChar) { return Is(pChar, kBlank); }
 
-// The position of the first line end, quote or brace at or after pAt (pSize
-// when none): sixteen characters a step where the processor has the
-// instructions, since most of a file is plain text between them.
+// The position of the first quote, brace or semicolon at or after pAt
+// (pSize when none): sixteen characters a step where the processor has the
+// instructions, since most of a file is plain text between them (line ends
+// are not stopped at: a comment line is recognised from its semicolon).
 uint32_t NextBlockMark(const unsigned char* pText, uint32_t pAt, uint32_t pSize) {
 #if defined(__SSE2__)
-  const __m128i lMarks[5] = {_mm_set1_epi8('\n'), _mm_set1_epi8('\r'), _mm_set1_epi8('"'),
-                             _mm_set1_epi8('{'), _mm_set1_epi8('}')};
+  const __m128i lMarks[4] = {_mm_set1_epi8('"'), _mm_set1_epi8('{'), _mm_set1_epi8('}'),
+                             _mm_set1_epi8(';')};
   while (pSize - pAt >= 16) {
     const __m128i lChunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + pAt));
     __m128i lHits = _mm_cmpeq_epi8(lChunk, lMarks[0]);
-    for (int m = 1; m < 5; ++m) lHits = _mm_or_si128(lHits, _mm_cmpeq_epi8(lChunk, lMarks[m]));
+    for (int m = 1; m < 4; ++m) lHits = _mm_or_si128(lHits, _mm_cmpeq_epi8(lChunk, lMarks[m]));
     const int lMask = _mm_movemask_epi8(lHits);
     if (lMask != 0) return pAt + static_cast<uint32_t>(__builtin_ctz(static_cast<unsigned>(lMask)));
     pAt += 16;
@@ -164,6 +166,13 @@ uint32_t NextBlockMark(const unsigned char* pText, uint32_t pAt, uint32_t pSize)
 #endif
   while (pAt < pSize && !Is(pText[pAt], kBlockMark)) ++pAt;
   return pAt;
+}
+
+// Whether only white space other than line ends stands between the start of
+// the line and pAt.
+bool StartsLine(const unsigned char* pText, uint32_t pAt) {
+  while (pAt > 0 && IsBlank(pText[pAt - 1])) --pAt;
+  return pAt == 0 || IsLineEnd(pText[pAt - 1]);
 }
 
 // The end of the unquoted token at pAt: the first character from it that
@@ -277,6 +286,11 @@ RunScan ScanValueRun(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
   const __m128i lOnes = _mm_set1_epi8(1);
   // Token starts of the sixteen-character steps, in two sums.
   __m128i lStarts = _mm_setzero_si128();
+  // The token bytes of the last sixteen-character step, while the steps
+  // follow one another (lInToken is then taken from its last byte when a
+  // scalar step comes): no step waits for the one before.
+  __m128i lPrevious = _mm_setzero_si128();
+  bool lInVector = false;
 #endif
   while (pAt < pEnd) {
 #if defined(__SSE2__)
@@ -296,19 +310,27 @@ RunScan ScanValueRun(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
       const uint32_t lKnown = static_cast<uint32_t>(
           _mm_movemask_epi8(_mm_or_si128(lToken, _mm_or_si128(lBound, lBlank))));
       if (lKnown == 0xffffu) {
+        if (!lInVector) {
+          lPrevious = lInToken ? _mm_set1_epi8(-1) : _mm_setzero_si128();
+          lInVector = true;
+        }
         // A token starts where a token byte follows one that is not.
         const __m128i lBefore =
-            _mm_or_si128(_mm_slli_si128(lToken, 1), _mm_cvtsi32_si128(lInToken ? 0xff : 0));
+            _mm_or_si128(_mm_slli_si128(lToken, 1), _mm_srli_si128(lPrevious, 15));
         lStarts = _mm_add_epi64(
             lStarts, _mm_sad_epu8(_mm_and_si128(_mm_andnot_si128(lBefore, lToken), lOnes),
                                   _mm_setzero_si128()));
         const uint32_t lBoundBits = static_cast<uint32_t>(_mm_movemask_epi8(lBound));
         if (lBoundBits != 0) lBoundary = pAt + static_cast<uint32_t>(32 - __builtin_clz(lBoundBits));
-        lInToken = static_cast<uint32_t>(_mm_movemask_epi8(lToken)) >> 15;
+        lPrevious = lToken;
         pAt += 16;
         continue;
       }
       lScalarUntil = pAt + static_cast<uint32_t>(__builtin_ctz(~lKnown)) + 1;
+    }
+    if (lInVector) {
+      lInToken = static_cast<uint32_t>(_mm_movemask_epi8(lPrevious)) >> 15;
+      lInVector = false;
     }
 #endif
     if (!ScanValueStep(pText, pAt, pEnd, lInToken, lCount, lBoundary)) break;
@@ -346,24 +368,17 @@ void KFbxAsciiBlockIndex::Build(const unsigned char* pText, uint32_t pSize) {
   mOpen.clear();
   mClose.clear();
   std::vector<uint32_t> lStack;
-  bool lLineStart = true;
   uint32_t i = 0;
   while (i < pSize) {
-    if (lLineStart) {
-      // A line whose first character after white space is ";" is a comment.
-      while (i < pSize && IsBlank(pText[i])) ++i;
-      lLineStart = false;
-      if (i < pSize && pText[i] == ';') {
-        while (i < pSize && !IsLineEnd(pText[i])) ++i;
-        continue;
-      }
-    }
-    // Plain text up to the next line end, quote or brace.
+    // Plain text up to the next quote, brace or semicolon.
     i = NextBlockMark(pText, i, pSize);
     if (i >= pSize) break;
     const unsigned char c = pText[i++];
-    if (IsLineEnd(c)) {
-      lLineStart = true;
+    if (c == ';') {
+      // A line whose first character after white space is ";" is a comment.
+      if (StartsLine(pText, i - 1)) {
+        while (i < pSize && !IsLineEnd(pText[i])) ++i;
+      }
     } else if (c == '"') {
       // A quoted text ends at the next quote or line end.
       while (i < pSize && pText[i] != '"' && !IsLineEnd(pText[i])) ++i;
@@ -619,11 +634,34 @@ bool PlainDouble(const char* pText, size_t pLength, double& pValue, size_t& pUse
   return true;
 }
 
+// TakeValues for binary values of one fixed-size letter of pSize payload
+// bytes, each read by pRead(payload, swap): a plain load a value, the byte
+// order chosen once for the whole run.
+template <uint32_t pSize, typename T, typename Read>
+void TakeUniform(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T* pValues,
+                 uint32_t pCount, Read pRead) {
+  const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
+  constexpr uint32_t lStep = pSize + 1;
+  const unsigned char* lAt = pLevel.mData + pInstance.mRunCursor + 1;
+  if (pLevel.mSwap) {
+    for (uint32_t i = 0; i < lRead; ++i, lAt += lStep) pValues[i] = pRead(lAt, true);
+  } else {
+    for (uint32_t i = 0; i < lRead; ++i, lAt += lStep) pValues[i] = pRead(lAt, false);
+  }
+  pInstance.mRunCursor += lRead * lStep;
+  pInstance.mValueCursor += lRead;
+  for (uint32_t i = lRead; i < pCount; ++i) pValues[i] = T(0);
+}
+
 }  // namespace
 
 void KFbxFieldInstance::GetInts(const KFbxFieldSection& pLevel, int* pValues, uint32_t pCount) {
   if (mRun && !pLevel.mBinary) {
     TakeRunNumbers(*this, pLevel, pValues, pCount, FbxParsePlainInt, IntOf);
+  } else if (mUniform == 'I') {
+    TakeUniform<4>(*this, pLevel, pValues, pCount, [](const unsigned char* pData, bool pSwap) {
+      return static_cast<int32_t>(KFbxReadU32(pData, pSwap));
+    });
   } else {
     TakeValues(*this, pLevel, pValues, pCount, IntOf);
   }
@@ -633,6 +671,12 @@ void KFbxFieldInstance::GetDoubles(const KFbxFieldSection& pLevel, double* pValu
                                    uint32_t pCount) {
   if (mRun && !pLevel.mBinary) {
     TakeRunNumbers(*this, pLevel, pValues, pCount, PlainDouble, DoubleOf);
+  } else if (mUniform == 'D') {
+    TakeUniform<8>(*this, pLevel, pValues, pCount, ReadF64);
+  } else if (mUniform == 'F') {
+    TakeUniform<4>(*this, pLevel, pValues, pCount, [](const unsigned char* pData, bool pSwap) {
+      return static_cast<double>(ReadF32(pData, pSwap));
+    });
   } else {
     TakeValues(*this, pLevel, pValues, pCount, DoubleOf);
   }
@@ -1008,20 +1052,34 @@ bool KFbxFieldSection::ParseAscii(uint32_t pStart, uint32_t pEnd) {
       ++i;
       continue;
     }
+    uint32_t lNameStart = i;
+    uint32_t lNameEnd = i;
+    bool lName = false;
     if (c != '"') {
-      // The common token, a value of a list with a comma right after it.
+      // The common tokens: a value of a list with a comma right after it, a
+      // field name with its colon right after it.
       const uint32_t lEnd = EndOfToken(d, i, pEnd);
       if (lEnd < pEnd && d[lEnd] == ',') {
         AddAsciiValue(i, lEnd - i);
         i = lEnd + 1;
         continue;
       }
+      if (lEnd < pEnd && d[lEnd] == ':') {
+        lNameEnd = lEnd;
+        lName = true;
+        i = lEnd + 1;
+      }
     }
-    AsciiToken lToken;
-    i = ScanAsciiToken(i, pEnd, lToken);
-    const uint32_t lLength = lToken.mEnd - lToken.mStart;
-    if (lToken.mSeparator == ':') {
-      AddFieldInstance(lToken.mStart, lLength);
+    AsciiToken lToken{};
+    if (!lName) {
+      i = ScanAsciiToken(i, pEnd, lToken);
+      lNameStart = lToken.mStart;
+      lNameEnd = lToken.mEnd;
+      lName = lToken.mSeparator == ':';
+    }
+    const uint32_t lLength = lNameEnd - lNameStart;
+    if (lName) {
+      AddFieldInstance(lNameStart, lLength);
       // The values that follow, read in place when they are plain numbers.
       const uint32_t lAfter = TakeValueRun(i, pEnd);
       if (lAfter != i) {
@@ -1160,13 +1218,6 @@ const char* KFbxFieldSection::GetFieldName(int pIndex) {
     if (!lField.mNameText) return "";
   }
   return lField.mNameText;
-}
-
-KFbxFieldInstance* KFbxFieldSection::Selected() {
-  if (mSelectedField < 0 || mSelectedField >= GetFieldCount()) return nullptr;
-  KFbxField& lField = mFields[static_cast<size_t>(mSelectedField)];
-  if (mSelectedInstance >= lField.mCount) return nullptr;
-  return &GetInstance(lField, mSelectedInstance);
 }
 
 void KFbxFieldSection::Rewind() {

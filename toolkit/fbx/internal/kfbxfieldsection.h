@@ -178,7 +178,12 @@ class KFbxFieldSection {
   // Selection: the field and the instance (index within the field).
   int mSelectedField = -1;
   uint32_t mSelectedInstance = 0;
-  KFbxFieldInstance* Selected();
+  KFbxFieldInstance* Selected() {
+    if (mSelectedField < 0 || mSelectedField >= GetFieldCount()) return nullptr;
+    const KFbxField& lField = mFields[static_cast<size_t>(mSelectedField)];
+    if (mSelectedInstance >= lField.mCount) return nullptr;
+    return &mInstances[mOrder[lField.mFirst + mSelectedInstance]];
+  }
   void Deselect() { mSelectedField = -1; }
   // Every field back to its first instance, nothing selected, every value
   // cursor at 0.

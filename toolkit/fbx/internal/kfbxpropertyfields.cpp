@@ -35,14 +35,15 @@ void ReadValue(KFbx& pFbx, KFbxProperty& pProperty, int32_t pValueType) {
       break;
     }
     case eFbxDouble3: {
+      // Values past the last read as 0.
       fbxDouble3 lValue;
-      for (int i = 0; i < 3; ++i) lValue[i] = pFbx.FieldReadGetRemain() > 0 ? pFbx.FieldReadDouble() : 0.0;
+      pFbx.FieldReadDoubleArray(lValue.mData, 3);
       pProperty.Set(&lValue, eFbxDouble3);
       break;
     }
     case eFbxDouble4: {
       fbxDouble4 lValue;
-      for (int i = 0; i < 4; ++i) lValue[i] = pFbx.FieldReadGetRemain() > 0 ? pFbx.FieldReadDouble() : 0.0;
+      pFbx.FieldReadDoubleArray(lValue.mData, 4);
       pProperty.Set(&lValue, eFbxDouble4);
       break;
     }

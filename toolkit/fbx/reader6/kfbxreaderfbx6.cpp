@@ -248,13 +248,20 @@ bool KFbxReaderFbx6::CheckNodeIndices(KFbxScene& pScene) {
     KFbxGeometry* lGeometry = pScene.GetGeometry(g);
     KFbxNode* lNode = lGeometry ? lGeometry->GetNode() : nullptr;
     if (!lNode) continue;
-    const int lMaterials = lNode->GetSrcObjectCount(lMaterialClass);
-    const int lTextures = lNode->GetSrcObjectCount(lTextureClass);
+    // The node's material and texture counts, asked only for an element
+    // that indexes them.
+    int lMaterials = -1;
+    int lTextures = -1;
+    const auto lCount = [lNode](int& pCount, const KFbxClassId& pClass) {
+      if (pCount < 0) pCount = lNode->GetSrcObjectCount(pClass);
+      return pCount;
+    };
     const char* lField = nullptr;
     for (int l = 0; !lField && l < lGeometry->GetLayerCount(); ++l) {
       KFbxLayer* lLayer = lGeometry->GetLayer(l);
       const KFbxLayerElementMaterial* lMaterial = lLayer->GetMaterials();
-      if (lMaterial && !lInRange(lMaterial, lMaterial->GetIndexArray(), lMaterials)) {
+      if (lMaterial && lMaterial->GetReferenceMode() != KFbxLayerElement::eDIRECT &&
+          !lInRange(lMaterial, lMaterial->GetIndexArray(), lCount(lMaterials, lMaterialClass))) {
         lField = "Materials";
       }
       for (int t = KFbxLayerElement::eDIFFUSE_TEXTURES;
@@ -263,7 +270,8 @@ bool KFbxReaderFbx6::CheckNodeIndices(KFbxScene& pScene) {
           continue;
         }
         const KFbxLayerElementTexture* lTexture = lLayer->GetTextures(t);
-        if (lTexture && !lInRange(lTexture, lTexture->GetIndexArray(), lTextures)) {
+        if (lTexture && lTexture->GetReferenceMode() != KFbxLayerElement::eDIRECT &&
+            !lInRange(lTexture, lTexture->GetIndexArray(), lCount(lTextures, lTextureClass))) {
           lField = "TextureId";
         }
       }
