@@ -4,6 +4,7 @@
 // blocks and spans (FBX 6), animations of the current take (Collada, 3DS)
 // or only geometry (OBJ, DXF) see the trees they would have seen.
 #include <string>
+#include <vector>
 
 #include "animation/curves/kfcurve.h"
 #include "animation/curves/kfcurvekey.h"
@@ -130,6 +131,34 @@ TEST_F(DeferredTakeWriters, EveryWriterWritesWhatTheMadeTakesGive) {
                                         << lTexts[0].substr(lAt, 60) << " | "
                                         << lTexts[1].substr(lAt, 60);
   }
+}
+
+// Writing a 3DS file reads the transform a waiting take would hold without
+// making its tree: the takes that waited before the write still wait.
+TEST_F(DeferredTakeWriters, ThreeDSWriterLeavesWaitingTakesWaiting) {
+  KZevUdeManager* lManager = CreateKZevUdeManager();
+  KFbxScene* lScene = KFbxScene::Create(lManager, "scene");
+  BuildScene(lManager, lScene, false);
+  std::vector<KFbxNode*> lWaiting;
+  std::vector<KFbxNode*> lToVisit = {lScene->GetRootNode()};
+  while (!lToVisit.empty()) {
+    KFbxNode* lNode = lToVisit.back();
+    lToVisit.pop_back();
+    for (int i = 0; i < lNode->GetChildCount(); ++i) lToVisit.push_back(lNode->GetChild(i));
+    if (lNode->GetCurrentTakeNode() && lNode->GetCurrentTakeNode()->IsTreePending()) lWaiting.push_back(lNode);
+  }
+  ASSERT_GE(lWaiting.size(), 3u);
+  const int lWriter = GetIOPluginRegistry()->FindWriterByExtension("3ds");
+  ASSERT_GE(lWriter, 0);
+  KFbxExporter* lExporter = KFbxExporter::Create(lManager, "");
+  lExporter->SetFileFormat(lWriter);
+  ASSERT_TRUE(lExporter->Initialize(PathOf("waiting.3ds").c_str()));
+  EXPECT_TRUE(lExporter->Export(*lScene)) << lExporter->GetLastErrorString();
+  lExporter->Destroy();
+  for (KFbxNode* lNode : lWaiting) {
+    EXPECT_TRUE(lNode->GetCurrentTakeNode()->IsTreePending()) << lNode->GetName();
+  }
+  lManager->Destroy();
 }
 
 }  // namespace

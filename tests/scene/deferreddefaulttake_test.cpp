@@ -380,5 +380,35 @@ TEST(DeferredDefaultTake, EvaluationReadsTheValueAsTheCurveHoldsIt) {
   lManager->Destroy();
 }
 
+// The transform values a waiting take hands out are those its curves hold
+// once the tree is made, floats included; a made take, another take's tree
+// or no take hands out none and leaves the output as it was.
+TEST(DeferredDefaultTake, PendingTransformValuesAreTheMadeCurvesDefaults) {
+  KZevUdeManager* lManager = CreateKZevUdeManager();
+  KFbxNode* lNode = KFbxNode::Create(lManager, "node");
+  lNode->SetLclTranslation(fbxDouble3(0.1, -1.3, 2.7));
+  lNode->SetLclRotation(fbxDouble3(10.0 / 3.0, 0.3, -7));
+  lNode->SetLclScaling(fbxDouble3(1, 1.5, 0.2));
+  KFbxTakeNode* lTake = lNode->GetDefaultTakeNode();
+  ASSERT_TRUE(lTake->IsTreePending());
+  double lPending[9];
+  ASSERT_TRUE(lNode->GetPendingTransformValues(lTake, lPending));
+  EXPECT_TRUE(lTake->IsTreePending());
+  KFCurve* const lCurves[9] = {
+      lTake->GetTransformTranslationX(), lTake->GetTransformTranslationY(), lTake->GetTransformTranslationZ(),
+      lTake->GetTransformRotationX(),    lTake->GetTransformRotationY(),    lTake->GetTransformRotationZ(),
+      lTake->GetTransformScalingX(),     lTake->GetTransformScalingY(),     lTake->GetTransformScalingZ()};
+  EXPECT_FALSE(lTake->IsTreePending());
+  for (int i = 0; i < 9; ++i) {
+    ASSERT_NE(lCurves[i], nullptr) << i;
+    EXPECT_EQ(Hex(lPending[i]), Hex(static_cast<double>(lCurves[i]->GetValue()))) << i;
+  }
+  double lUntouched[9] = {42, 42, 42, 42, 42, 42, 42, 42, 42};
+  EXPECT_FALSE(lNode->GetPendingTransformValues(lTake, lUntouched));
+  EXPECT_FALSE(lNode->GetPendingTransformValues(nullptr, lUntouched));
+  for (double lValue : lUntouched) EXPECT_EQ(lValue, 42.0);
+  lManager->Destroy();
+}
+
 }  // namespace
 }  // namespace zevude_2006_11_1

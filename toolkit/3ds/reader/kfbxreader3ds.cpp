@@ -429,9 +429,10 @@ bool KFbxReader3DS::BuildScene(KFbxScene& pScene) {
     FtkReleaseBackground(&lBackground);
   }
   if (ToolkitFailed()) return false;
-  // The records are all fetched: the file's bytes need not stay in memory
-  // while the scene grows.
+  // The records are all fetched (each an owned copy): neither the file's
+  // bytes nor the chunk tree need stay in memory while the scene grows.
   if (mFile) FtkEndReadBuffer(mFile);
+  FtkReleaseDatabase(&mDatabase);
   const KgeTVector lBackgroundColor(mBackground.mRed, mBackground.mGreen, mBackground.mBlue, 1.0);
   KFbxGlobalCameraSettings& lCameraSettings = pScene.GetGlobalCameraSettings();
   for (int i = 0; i < KFbxGlobalCameraSettings::eProducerCount; ++i) {

@@ -378,11 +378,12 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
   KgeTVector* lPoints = pMesh->GetControlPoints();
   // Each vertex's scene position, computed once rather than at every corner
   // that uses it.
-  std::vector<KgeTVector> lScenePoints(static_cast<size_t>(lPoints ? lVertexCount : 0));
-  for (size_t v = 0; v < lScenePoints.size(); ++v) {
+  std::vector<KgeTVector> lScenePoints;
+  lScenePoints.reserve(static_cast<size_t>(lPoints ? lVertexCount : 0));
+  for (int v = 0; lPoints && v < lVertexCount; ++v) {
     const FtkPoint& lSource = pRecord->mVertices[v];
     const KgeTVector lLocal = lMatrix.MultT(KgeTVector(lSource.mX, lSource.mY, lSource.mZ, 1.0));
-    lScenePoints[v] = ToScene(lLocal.x, lLocal.y, lLocal.z, true);
+    lScenePoints.push_back(ToScene(lLocal.x, lLocal.y, lLocal.z, true));
   }
   const int lFirstCorner = pMesh->GetPolygonVertexCount();
   int lPolygon = 0;
@@ -456,10 +457,10 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
   }
 
   // Normals: the unnormalised face normals (larger faces weigh more) summed
-  // per control point, then normalised.
+  // per control point, in place, then normalised.
   KgeTVector* lNormals = pMesh->GetNormals();
   if (lNormals && lPoints) {
-    std::vector<double> lSums(static_cast<size_t>(lPointCount) * 3, 0.0);
+    for (int i = 0; i < lPointCount; ++i) lNormals[i] = KgeTVector(0.0, 0.0, 0.0, 1.0);
     const int* lCornersOf = pMesh->GetPolygonVertices();
     for (int p = 0; p < pMesh->GetPolygonCount(); ++p) {
       const int* lCorner = lCornersOf + 3 * p;
@@ -470,18 +471,18 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
       const double lBx = lP0.x - lP1.x, lBy = lP0.y - lP1.y, lBz = lP0.z - lP1.z;
       const double lNormal[3] = {lAy * lBz - lAz * lBy, lAz * lBx - lAx * lBz, lAx * lBy - lAy * lBx};
       for (int c = 0; c < 3; ++c) {
-        double* lSum = &lSums[static_cast<size_t>(lCorner[c]) * 3];
-        lSum[0] += lNormal[0];
-        lSum[1] += lNormal[1];
-        lSum[2] += lNormal[2];
+        KgeTVector& lSum = lNormals[lCorner[c]];
+        lSum.x += lNormal[0];
+        lSum.y += lNormal[1];
+        lSum.z += lNormal[2];
       }
     }
     for (int i = 0; i < lPointCount; ++i) {
-      const double* lSum = &lSums[static_cast<size_t>(i) * 3];
-      const double lLength = std::sqrt(lSum[0] * lSum[0] + lSum[1] * lSum[1] + lSum[2] * lSum[2]);
+      KgeTVector& lSum = lNormals[i];
+      const double lLength = std::sqrt(lSum.x * lSum.x + lSum.y * lSum.y + lSum.z * lSum.z);
       // A point no face uses, or whose faces cancel out, keeps a zero normal.
-      lNormals[i] = lLength > 0.0 ? KgeTVector(lSum[0] / lLength, lSum[1] / lLength, lSum[2] / lLength, 1.0)
-                                  : KgeTVector(0.0, 0.0, 0.0, 1.0);
+      lSum = lLength > 0.0 ? KgeTVector(lSum.x / lLength, lSum.y / lLength, lSum.z / lLength, 1.0)
+                           : KgeTVector(0.0, 0.0, 0.0, 1.0);
     }
   }
   return true;

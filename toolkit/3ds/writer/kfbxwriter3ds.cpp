@@ -282,16 +282,26 @@ void KFbxWriter3DS::ExportNode(KFbxNode* pNode) {
   KFCurve* lR[3] = {nullptr, nullptr, nullptr};
   KFCurve* lS[3] = {nullptr, nullptr, nullptr};
   KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
-  if (lTake && lTake->GetKFCurveNode()) lTake->GetKFCurveNode()->GetTransformCurves(lT, lR, lS);
-  auto Static = [](KFCurve* const pCurves[3], const fbxDouble3& pLocal) {
+  // A take still waiting for its tree would make key-less curves holding
+  // the values the node kept for them: those are read without making it.
+  double lPending[9];
+  const bool lIsPending = pNode->GetPendingTransformValues(lTake, lPending);
+  if (!lIsPending && lTake && lTake->GetKFCurveNode()) {
+    lTake->GetKFCurveNode()->GetTransformCurves(lT, lR, lS);
+  }
+  auto Static = [&](KFCurve* const pCurves[3], const fbxDouble3& pLocal, int pChannel) {
+    if (lIsPending) {
+      const double* lValues = lPending + 3 * pChannel;
+      return KgeTVector(lValues[0], lValues[1], lValues[2], 1.0);
+    }
     if (!pCurves[0] || !pCurves[1] || !pCurves[2]) return ToVector(pLocal);
     KgeTVector lValue(0.0, 0.0, 0.0, 1.0);
     for (int i = 0; i < 3; ++i) lValue[i] = pCurves[i]->Evaluate(KTime());
     return lValue;
   };
-  const KgeTVector lTranslation = Static(lT, pNode->GetLclTranslation());
-  const KgeTVector lRotation = Static(lR, pNode->GetLclRotation());
-  const KgeTVector lScaling = Static(lS, pNode->GetLclScaling());
+  const KgeTVector lTranslation = Static(lT, pNode->GetLclTranslation(), 0);
+  const KgeTVector lRotation = Static(lR, pNode->GetLclRotation(), 1);
+  const KgeTVector lScaling = Static(lS, pNode->GetLclScaling(), 2);
 
   switch (AttributeType(pNode)) {
     case KFbxNodeAttribute::eMESH:

@@ -286,7 +286,11 @@ void BindTransform(KFbxNode* pNode, bool pAnimate, Channel3& pT, Channel3& pR, C
   KFCurve* lR[3] = {nullptr, nullptr, nullptr};
   KFCurve* lS[3] = {nullptr, nullptr, nullptr};
   KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
-  if (lTake && lTake->GetKFCurveNode()) lTake->GetKFCurveNode()->GetTransformCurves(lT, lR, lS);
+  // Only curves with keys are bound: a take still waiting for its tree has
+  // none, and is left waiting.
+  if (lTake && !lTake->IsTreePending() && lTake->GetKFCurveNode()) {
+    lTake->GetKFCurveNode()->GetTransformCurves(lT, lR, lS);
+  }
   auto Vector = [](const fbxDouble3& pValue) { return KgeTVector(pValue[0], pValue[1], pValue[2], 1.0); };
   Bind3(pT, lT, Vector(pNode->GetLclTranslation()), pAnimate);
   Bind3(pR, lR, Vector(pNode->GetLclRotation()), pAnimate);

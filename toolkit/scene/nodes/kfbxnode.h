@@ -425,6 +425,10 @@ class KFbxNode : public KFbxTakeNodeContainer {
   const double* GetLocalRotation(KTime pTime, bool pApplyLimits = true);
   const double* GetLocalScaling(KTime pTime, bool pApplyLimits = true);
   void GetLocalTRS(KTime pTime, bool pApplyLimits = true);
+  // When pTake (a take of this node) waits for its tree: the values its "T",
+  // "R" and "S" curves will hold once it is made (x y z of each, in that
+  // order) into pOut, without making it; false, pOut untouched, otherwise.
+  bool GetPendingTransformValues(const KFbxTakeNode* pTake, double pOut[9]) const;
   // The global matrix in the default take, computed with pivot set pPivotSet
   // (0 or 1; another value counts as 0) for this node and its ancestors;
   // limits applied. The storage is

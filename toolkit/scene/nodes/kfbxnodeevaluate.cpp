@@ -65,6 +65,12 @@ void KFbxNode::ReadChannel(KFbxTakeNode* pTake, const char* pChannel, const KTim
   }
 }
 
+bool KFbxNode::GetPendingTransformValues(const KFbxTakeNode* pTake, double pOut[9]) const {
+  if (!pTake || !pTake->IsTreePending()) return false;
+  for (int i = 0; i < 9; ++i) pOut[i] = mDeferredValues[i];
+  return true;
+}
+
 void KFbxNode::ComputeLocal(const KTime* pTime, bool pApplyLimits,
                             const KFbxNodeTransformData& pData, EvaluationRecord& pRecord) {
   KFbxTakeNode* lTake = pTime ? GetCurrentTakeNode() : GetDefaultTakeNode();
