@@ -84,7 +84,7 @@ bool IsBlankText(const xmlChar* pText, int pLength) {
 }
 
 // The file for libxml2, which reads a few kilobytes at a time: read here a
-// megabyte at a time.
+// megabyte at a time (see FileInputBufferSize).
 struct FileInput {
   std::FILE* file = nullptr;
   std::vector<char> buffer;
@@ -112,6 +112,17 @@ struct FileInput {
     return 0;
   }
 };
+
+// The size of FileInput's buffer for pFile, positioned at its start: a
+// megabyte, or the file's length and one byte when it is smaller, so that a
+// small file does not pay for clearing a megabyte.
+size_t FileInputBufferSize(std::FILE* pFile) {
+  constexpr size_t kMost = size_t{1} << 20;
+  if (std::fseek(pFile, 0, SEEK_END) != 0) return kMost;
+  const long lLength = std::ftell(pFile);
+  if (std::fseek(pFile, 0, SEEK_SET) != 0 || lLength < 0) return kMost;
+  return std::min(kMost, static_cast<size_t>(lLength) + 1);
+}
 
 }  // namespace
 
@@ -419,7 +430,7 @@ bool ColladaDocument::Read(const char* pFileName) {
   lInput.file = pFileName ? std::fopen(pFileName, "rb") : nullptr;
   const int lFirst = lInput.file ? std::fgetc(lInput.file) : EOF;
   if (lInput.file && lFirst != 0x1f && lFirst != 0xfd && std::fseek(lInput.file, 0, SEEK_SET) == 0) {
-    lInput.buffer.resize(size_t{1} << 20);
+    lInput.buffer.resize(FileInputBufferSize(lInput.file));
     mDocument = xmlCtxtReadIO(lContext, FileInput::Read, FileInput::Close, &lInput, pFileName, nullptr, lOptions);
   } else {
     FileInput::Close(&lInput);

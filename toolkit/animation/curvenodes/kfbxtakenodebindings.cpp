@@ -331,7 +331,9 @@ void KFbxTakeNodeContainer::ForwardPropertyToTakeNodes(KFbxProperty& pProperty) 
   KFbxTakeNode* lCurrent = mTakes.GetAt(mCurrentTake);
   if (!lCurrent->IsTreePending() && !lCurrent->GetKFCurveNode()) return;
   BindPropertyToTakeNode(pProperty, lCurrent);
-  BindPropertyToTakeNode(pProperty, mTakes.GetAt(0));
+  // The current take is most often the default one: bound once then.
+  KFbxTakeNode* lDefault = mTakes.GetAt(0);
+  if (lDefault != lCurrent) BindPropertyToTakeNode(pProperty, lDefault);
 }
 
 void KFbxTakeNodeContainer::PropertyAdded(KFbxProperty& pProperty) {

@@ -367,9 +367,11 @@ KFCurveNode* KFCurveNode::FindByName(const char* pPath) {
   for (;;) {
     const char* lEnd = lStart;
     while (*lEnd && *lEnd != '/') ++lEnd;
+    // The last name is read in place; only the names before a "/" are copied.
+    if (*lEnd == '\0') return FindOneName(lNode, lStart);
     const KString lName(lStart, static_cast<int>(lEnd - lStart));
     lNode = FindOneName(lNode, lName.Buffer());
-    if (!lNode || *lEnd == '\0') return lNode;
+    if (!lNode) return nullptr;
     lStart = lEnd + 1;
   }
 }
