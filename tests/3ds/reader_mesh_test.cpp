@@ -148,6 +148,53 @@ TEST_F(ReaderMesh, UnusedVerticesKeepZeroNormals) {
   EXPECT_NEAR(lNormals[0].y, 1.0, 1e-9);
 }
 
+// Each control point a corner names holds its vertex's position; a vertex
+// no face uses, and a smoothing copy that no corner ends up naming (vertex 0
+// is copied for group 2, then its first copy also takes group 2 through the
+// face of groups 1 and 2), keep zero points and, for the vertex, a zero UV.
+TEST_F(ReaderMesh, PointsNoCornerNamesKeepZeros) {
+  FileBuilder lFile;
+  FtkMeshObject* lMesh = lFile.NewMesh("split", {{1, 2, 3}, {4, 0, 0}, {0, 4, 0}, {0, 0, 4}, {9, 9, 9}},
+                                       {{0, 1, 2, 7}, {0, 2, 3, 7}, {0, 3, 1, 7}},
+                                       FTK_ARRAY_SMOOTHING | FTK_ARRAY_TEXVERTS);
+  const uint32_t lGroups[3] = {1u, 2u, 3u};
+  for (int f = 0; f < 3; ++f) lMesh->mSmoothingGroups[f] = lGroups[f];
+  for (int v = 0; v < 5; ++v) lMesh->mTexVertices[v] = FtkTexVert{0.25f * static_cast<float>(v + 1), 0.5f};
+  lFile.PutMesh(lMesh);
+  const std::string lPath = mFolder / "splitzeros.3ds";
+  lFile.WriteTo(lPath);
+  ASSERT_TRUE(Read(lPath)) << Message();
+  KFbxMesh* lRead = Node("split")->GetMesh();
+  // Vertices 0 to 4, the unused copy of vertex 0 and the copy of vertex 2.
+  ASSERT_EQ(lRead->GetControlPointsCount(), 7);
+  ASSERT_EQ(lRead->GetPolygonCount(), 3);
+  EXPECT_EQ(lRead->GetPolygonVertex(1, 0), 0);
+  EXPECT_EQ(lRead->GetPolygonVertex(1, 1), 6);
+  EXPECT_EQ(lRead->GetPolygonVertex(1, 2), 3);
+  const KgeTVector* lPoints = lRead->GetControlPoints();
+  for (int p : {4, 5}) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(lPoints[p].x, 0.0);
+    EXPECT_EQ(lPoints[p].y, 0.0);
+    EXPECT_EQ(lPoints[p].z, 0.0);
+  }
+  // 3DS (x, y, z) is the scene's (x, z, -y), in inches made centimetres.
+  const double kScale = 2.54;
+  EXPECT_NEAR(lPoints[0].x, 1.0 * kScale, 1e-9);
+  EXPECT_NEAR(lPoints[0].y, 3.0 * kScale, 1e-9);
+  EXPECT_NEAR(lPoints[0].z, -2.0 * kScale, 1e-9);
+  EXPECT_EQ(lPoints[0].w, 1.0);
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(lPoints[6][c], lPoints[2][c]);
+  EXPECT_NEAR(lPoints[2].z, -4.0 * kScale, 1e-9);
+  // UVs up to the last vertex a face uses, each its texture vertex.
+  ASSERT_EQ(lRead->GetTextureUVCount(), 4);
+  const KgeVector2* lUVs = lRead->GetTextureUV();
+  for (int v = 0; v < 4; ++v) {
+    EXPECT_EQ(lUVs[v][0], 0.25 * (v + 1));
+    EXPECT_EQ(lUVs[v][1], 0.5);
+  }
+}
+
 // Faces naming a vertex past the vertex count are dropped with one message
 // line for the mesh; the rest of the mesh reads.
 TEST_F(ReaderMesh, FacesWithVerticesOutOfRangeAreDropped) {

@@ -683,9 +683,11 @@ void KFbxReader3DS::BuildHierarchy() {
 
 void KFbxReader3DS::ConnectMaterials(KFbxScene& pScene) {
   // The materials and textures of the meshes belong to the scene, the
-  // materials also to their node.
+  // materials also to their node. Each is placed once: many meshes share
+  // few materials.
+  std::unordered_set<KFbxObject*> lPlaced;
   auto ToScene = [&](KFbxObject* pObject) {
-    if (!pObject || pObject->GetScene() == &pScene) return;
+    if (!pObject || !lPlaced.insert(pObject).second || pObject->GetScene() == &pScene) return;
     if (KFbxObject* lOwner = pObject->GetScene()) lOwner->DisconnectSrcObject(pObject);
     pScene.ConnectSrcObject(pObject);
   };

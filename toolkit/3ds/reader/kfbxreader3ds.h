@@ -120,7 +120,8 @@ class KFbxReader3DS : public KFbxReader {
                        const float* pValues);
 
   // The animation of every motion of one kind, in list order, on the nodes
-  // made for them (take "default take"). True.
+  // made for them (take "default take"). True. Each object motion record is
+  // released (its list entry set to null) once its tracks are curves.
   bool ImportObjectAnimation();
   bool ImportOmniAnimation();
   bool ImportSpotAnimation();

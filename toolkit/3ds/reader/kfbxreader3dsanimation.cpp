@@ -303,11 +303,15 @@ void KFbxReader3DS::StartTake(KFbxNode* pNode) {
 bool KFbxReader3DS::ImportObjectAnimation() {
   for (size_t i = 0; i < mObjectMotions.size(); ++i) {
     const FtkObjectMotion* lMotion = mObjectMotions[i];
+    if (!lMotion) continue;
     KFbxNode* lNode = mObjectNodes[i].mNode;
     StartTake(lNode);
     ImportPositionTrack(lNode, lMotion->mPosition.mKeyCount, lMotion->mPosition.mKeys, lMotion->mPosition.mValues);
     ImportRotationTrack(lNode, lMotion->mRotation.mKeyCount, lMotion->mRotation.mKeys, lMotion->mRotation.mValues);
     ImportScaleTrack(lNode, lMotion->mScale.mKeyCount, lMotion->mScale.mKeys, lMotion->mScale.mValues);
+    // Its keys are curves now: the record goes rather than beside the
+    // whole scene.
+    FtkReleaseObjectMotion(&mObjectMotions[i]);
   }
   return true;
 }

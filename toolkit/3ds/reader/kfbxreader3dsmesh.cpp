@@ -96,6 +96,8 @@ class SmoothingSplit {
   }
 
   int GetCount() const { return static_cast<int>(mCopies.size()); }
+  // The vertex copy pCopy was made of (-1 while unclaimed).
+  int SourceOf(int pCopy) const { return mCopies[static_cast<size_t>(pCopy)].mSource; }
 
  private:
   std::vector<VertexCopy> mCopies;
@@ -225,15 +227,21 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
           : nullptr;
   const uint32_t* lSmoothing = pRecord->mSmoothingGroups;
 
-  // Faces naming a vertex past the vertex count are dropped.
+  // Faces naming a vertex past the vertex count are dropped; the vertices
+  // the other faces use are marked.
   std::vector<uint8_t> lValid(static_cast<size_t>(lFaceCount), 1);
+  std::vector<uint8_t> lVertexUsed(static_cast<size_t>(lVertexCount), 0);
   int lDropped = 0;
   for (int f = 0; f < lFaceCount; ++f) {
     const FtkFace& lFace = lFaces[f];
     if (lFace.mA >= lVertexCount || lFace.mB >= lVertexCount || lFace.mC >= lVertexCount) {
       lValid[static_cast<size_t>(f)] = 0;
       ++lDropped;
+      continue;
     }
+    lVertexUsed[lFace.mA] = 1;
+    lVertexUsed[lFace.mB] = 1;
+    lVertexUsed[lFace.mC] = 1;
   }
   if (lDropped > 0) {
     mMessage += KString("Mesh ") + MeshName(pRecord) + ": " + lDropped +
@@ -359,13 +367,17 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
   const bool lUVIndices = lUVs && lUVs->GetMappingMode() == KFbxLayerElement::eBY_POLYGON_VERTEX &&
                           lUVs->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT &&
                           lUVs->GetIndexArray().GetCount() == pMesh->GetPolygonVertexCount();
-  KgeVector2* lUVValues = nullptr;
   if (lUVs && lLastVertex >= 0) {
     // One coordinate per vertex up to the last one a face uses (0, 0 for
-    // those no face uses).
+    // those no face uses), each written once.
     KTypedArray<KgeVector2>& lDirect = lUVs->GetDirectArray();
     if (lDirect.GetCount() <= lLastVertex) lDirect.SetCount(lLastVertex + 1);
-    lUVValues = lDirect.GetArray();
+    KgeVector2* lUVValues = lDirect.GetArray();
+    for (int v = 0; lUVValues && v <= lLastVertex; ++v) {
+      if (!lVertexUsed[static_cast<size_t>(v)]) continue;
+      lUVValues[v].u = lTexVertices ? lTexVertices[v].mU : 0.0;
+      lUVValues[v].v = lTexVertices ? lTexVertices[v].mV : 0.0;
+    }
   }
   int32_t* lMaterialValues1 = nullptr;
   int32_t* lTextureValues1 = nullptr;
@@ -376,15 +388,9 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
     lTextureValues1 = lTextures1->GetIndexArray().GetArray();
   }
   KgeTVector* lPoints = pMesh->GetControlPoints();
-  // Each vertex's scene position, computed once rather than at every corner
-  // that uses it.
-  std::vector<KgeTVector> lScenePoints;
-  lScenePoints.reserve(static_cast<size_t>(lPoints ? lVertexCount : 0));
-  for (int v = 0; lPoints && v < lVertexCount; ++v) {
-    const FtkPoint& lSource = pRecord->mVertices[v];
-    const KgeTVector lLocal = lMatrix.MultT(KgeTVector(lSource.mX, lSource.mY, lSource.mZ, 1.0));
-    lScenePoints.push_back(ToScene(lLocal.x, lLocal.y, lLocal.z, true));
-  }
+  // The control points some corner names; each gets its vertex's scene
+  // position once, after the polygons (the others keep their zeros).
+  std::vector<uint8_t> lPointUsed(static_cast<size_t>(lPoints ? lPointCount : 0), 0);
   const int lFirstCorner = pMesh->GetPolygonVertexCount();
   int lPolygon = 0;
   for (int f = 0; f < lFaceCount; ++f) {
@@ -404,22 +410,27 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
     const uint16_t lCorners[3] = {lFaces[f].mA, lFaces[f].mB, lFaces[f].mC};
     const uint32_t lMask = lSmoothing ? lSmoothing[f] : 0;
     for (uint16_t lVertex : lCorners) {
-      if (lUVValues) {
-        lUVValues[lVertex] = lTexVertices ? KgeVector2(lTexVertices[lVertex].mU, lTexVertices[lVertex].mV)
-                                          : KgeVector2(0.0, 0.0);
-      }
       int lPoint = lVertex;
       if (lSplit) {
         const int lCopy = lCopies.Find(lVertex, lMask);
         if (lCopy >= 0) lPoint = lCopy;
       }
-      if (lPoints) lPoints[lPoint] = lScenePoints[lVertex];
+      if (lPoints) lPointUsed[static_cast<size_t>(lPoint)] = 1;
       if (lUVIndices) {
         pMesh->AddPolygon(lPoint);
       } else {
         pMesh->AddPolygon(lPoint, lVertex);
       }
     }
+  }
+  for (int p = 0; p < static_cast<int>(lPointUsed.size()); ++p) {
+    if (!lPointUsed[static_cast<size_t>(p)]) continue;
+    // A point below the vertex count is that vertex's first copy; the others
+    // copy the vertex they were split from.
+    const int lVertex = p < lVertexCount ? p : lCopies.SourceOf(p);
+    const FtkPoint& lSource = pRecord->mVertices[lVertex];
+    const KgeTVector lLocal = lMatrix.MultT(KgeTVector(lSource.mX, lSource.mY, lSource.mZ, 1.0));
+    lPoints[p] = ToScene(lLocal.x, lLocal.y, lLocal.z, true);
   }
   if (lUVIndices) {
     // Corner c of the mesh uses the coordinate of its 3DS vertex.
@@ -460,7 +471,10 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
   // per control point, in place, then normalised.
   KgeTVector* lNormals = pMesh->GetNormals();
   if (lNormals && lPoints) {
-    for (int i = 0; i < lPointCount; ++i) lNormals[i] = KgeTVector(0.0, 0.0, 0.0, 1.0);
+    for (int i = 0; i < lPointCount; ++i) {
+      lNormals[i].x = lNormals[i].y = lNormals[i].z = 0.0;
+      lNormals[i].w = 1.0;
+    }
     const int* lCornersOf = pMesh->GetPolygonVertices();
     for (int p = 0; p < pMesh->GetPolygonCount(); ++p) {
       const int* lCorner = lCornersOf + 3 * p;
@@ -481,8 +495,14 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
       KgeTVector& lSum = lNormals[i];
       const double lLength = std::sqrt(lSum.x * lSum.x + lSum.y * lSum.y + lSum.z * lSum.z);
       // A point no face uses, or whose faces cancel out, keeps a zero normal.
-      lSum = lLength > 0.0 ? KgeTVector(lSum.x / lLength, lSum.y / lLength, lSum.z / lLength, 1.0)
-                           : KgeTVector(0.0, 0.0, 0.0, 1.0);
+      if (lLength > 0.0) {
+        lSum.x /= lLength;
+        lSum.y /= lLength;
+        lSum.z /= lLength;
+      } else {
+        lSum.x = lSum.y = lSum.z = 0.0;
+      }
+      lSum.w = 1.0;
     }
   }
   return true;

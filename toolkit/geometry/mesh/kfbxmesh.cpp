@@ -93,8 +93,11 @@ const KPlugTypeInfo* KFbxMesh_internal::GetPlugTypeInfo() const { return &ClassT
 
 // --- construction ---------------------------------------------------------------------------
 
+// The polygon arrays grow by half their room at a time (ReserveItems) or take
+// the size a reader reserves; small blocks keep that size from being rounded
+// up by hundreds of entries in every small mesh.
 KFbxMesh::KFbxMesh(KZevUdeManager* pManager, const char* pName)
-    : KFbxGeometry(pManager, pName), mPolygons(256), mPolygonVertices(1024), mEdges(16) {}
+    : KFbxGeometry(pManager, pName), mPolygons(16), mPolygonVertices(16), mEdges(16) {}
 
 KFbxMesh::~KFbxMesh() = default;
 
