@@ -40,6 +40,25 @@ size_t CountTokens(std::string_view pText) {
   return lCount;
 }
 
+// ScanDoubles for the coordinates of vertex statements: plain decimals are
+// read here, any other number text by ScanDouble, with the same results.
+int ScanCoordinates(std::string_view pText, double* pValues, int pMax) {
+  const char* lAt = pText.data();
+  const char* const lEnd = lAt + pText.size();
+  int lCount = 0;
+  for (; lCount < pMax; ++lCount) {
+    while (lAt < lEnd && (*lAt == ' ' || *lAt == '\t')) ++lAt;
+    const char* lStop = ScanPlainDecimal(lAt, lEnd, pValues[lCount]);
+    if (!lStop) {
+      std::string_view lRest(lAt, static_cast<size_t>(lEnd - lAt));
+      if (!ScanDouble(lRest, pValues[lCount])) break;
+      lStop = lRest.data();
+    }
+    lAt = lStop;
+  }
+  return lCount;
+}
+
 // The first word of pText cut to the keyword length, as "%20s" reads it.
 std::string_view ShortWord(std::string_view& pText) {
   std::string_view lWord = ScanWord(pText);
@@ -124,7 +143,7 @@ bool KFbxReaderObj::Parser::Handle(std::string_view pKeyword, std::string_view p
   double lValues[4];
   if (pKeyword[0] == '#') return true;
   if (pKeyword == "v") {
-    const int lCount = ScanDoubles(pText, lValues, 4);
+    const int lCount = ScanCoordinates(pText, lValues, 4);
     if (lCount < 3) return Fail(pKeyword, pText);
     mPositions.push_back(KObjVector{lValues[0], lValues[1], lValues[2]});
     if (lCount == 4 || !mPositionW.empty()) {
@@ -132,11 +151,11 @@ bool KFbxReaderObj::Parser::Handle(std::string_view pKeyword, std::string_view p
       mPositionW.push_back(lCount == 4 ? lValues[3] : 1.0);
     }
   } else if (pKeyword == "vt") {
-    const int lCount = ScanDoubles(pText, lValues, 3);
+    const int lCount = ScanCoordinates(pText, lValues, 3);
     if (lCount < 1) return Fail(pKeyword, pText);
-    mUVs.emplace_back(lValues[0], lCount >= 2 ? lValues[1] : 0.0);
+    mUVs.push_back(KObjUV{lValues[0], lCount >= 2 ? lValues[1] : 0.0});
   } else if (pKeyword == "vn") {
-    if (ScanDoubles(pText, lValues, 3) < 3) return Fail(pKeyword, pText);
+    if (ScanCoordinates(pText, lValues, 3) < 3) return Fail(pKeyword, pText);
     mNormals.push_back(KObjVector{lValues[0], lValues[1], lValues[2]});
   } else if (pKeyword == "vp") {
     if (ScanDoubles(pText, lValues, 3) < 1) return Fail(pKeyword, pText);
@@ -247,9 +266,9 @@ KObjGroup& KFbxReaderObj::Parser::CurrentGroup() {
 
 void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
   KObjGroup& lGroup = CurrentGroup();
-  std::vector<KObjCorner>& lCorners = lGroup.mCorners;
+  KObjBlockArray<KObjCorner>& lCorners = mCorners;
   KObjFace lFace;
-  lFace.mFirst = static_cast<int>(lCorners.size());
+  lFace.mFirst = static_cast<int64_t>(lCorners.size());
   lFace.mSmoothing = mSmoothing;
   lFace.mMaterialState = mMaterialState;
   // The corner tokens are separated by blanks (tabs stay inside a token). A
@@ -278,7 +297,7 @@ void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
   }
   // Fewer than three corners make no face.
   if (!lValid || lFace.mCount < 3) {
-    lCorners.resize(static_cast<size_t>(lFace.mFirst));
+    lCorners.Truncate(static_cast<size_t>(lFace.mFirst));
     return;
   }
   const uint32_t lSmoothing = static_cast<uint32_t>(lFace.mSmoothing);
@@ -294,6 +313,7 @@ void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
     lGroup.mAllTextured = false;
   }
   lGroup.mFaceList.push_back(lFace);
+  lGroup.mCornerCount += lFace.mCount;
 }
 
 void KFbxReaderObj::Parser::SkipBlock() {
@@ -372,7 +392,7 @@ void KFbxReaderObj::Parser::ReadSurface(std::string_view pText) {
   const int64_t lNU = lUCount, lNV = lVCount;
   for (int64_t k = 0; k < static_cast<int64_t>(lPoints.size()); ++k) {
     const int64_t lIndex = k / lNU + lNV * (k % lNU);
-    lControlPoints[lIndex] = Position(static_cast<size_t>(lPoints[static_cast<size_t>(k)]));
+    SetPosition(static_cast<size_t>(lPoints[static_cast<size_t>(k)]), lControlPoints[lIndex]);
   }
   if (mMaterial) lNurb->AddMaterial(mMaterial, 0);
   if (mTexture) {
