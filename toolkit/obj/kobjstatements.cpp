@@ -40,6 +40,51 @@ size_t CountTokens(std::string_view pText) {
   return lCount;
 }
 
+bool IsDigit(char pChar) { return static_cast<unsigned char>(pChar - '0') < 10; }
+
+// Reads the run of one to nine digits at pAt (which moves past it) into
+// pValue; false for no digit or more than nine.
+inline bool TakeIndex(const char*& pAt, const char* pEnd, int& pValue) {
+  const char* const lStart = pAt;
+  int lValue = 0;
+  for (; pAt < pEnd && IsDigit(*pAt); ++pAt) {
+    if (pAt - lStart == 9) return false;
+    lValue = lValue * 10 + (*pAt - '0');
+  }
+  pValue = lValue;
+  return pAt > lStart;
+}
+
+// The corner token at pAt in the forms nearly every file writes: "v",
+// "v/vt", "v/vt/vn" or "v//vn" of plain numbers (at most nine digits each),
+// the position not 0, then a blank or the end. pAt moves past it and the
+// numbers are what ParseIndexTriplet gives (0 for none). False, pAt kept,
+// for any other token.
+inline bool ParsePlainCorner(const char*& pAt, const char* pEnd, int& pV, int& pVT, int& pVN) {
+  const char* lAt = pAt;
+  int lV = 0, lVT = 0, lVN = 0;
+  if (!TakeIndex(lAt, pEnd, lV) || lV == 0) return false;
+  if (lAt < pEnd && *lAt == '/') {
+    ++lAt;
+    if (lAt < pEnd && *lAt == '/') {
+      ++lAt;
+      if (!TakeIndex(lAt, pEnd, lVN)) return false;
+    } else {
+      if (!TakeIndex(lAt, pEnd, lVT)) return false;
+      if (lAt < pEnd && *lAt == '/') {
+        ++lAt;
+        if (!TakeIndex(lAt, pEnd, lVN)) return false;
+      }
+    }
+  }
+  if (lAt < pEnd && *lAt != ' ') return false;
+  pAt = lAt;
+  pV = lV;
+  pVT = lVT;
+  pVN = lVN;
+  return true;
+}
+
 // ScanDoubles for the coordinates of vertex statements: plain decimals are
 // read here, any other number text by ScanDouble, with the same results.
 int ScanCoordinates(std::string_view pText, double* pValues, int pMax) {
@@ -280,12 +325,14 @@ void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
   while (lValid) {
     while (lAt < lEnd && *lAt == ' ') ++lAt;
     if (lAt == lEnd) break;
-    const char* const lToken = lAt;
-    while (lAt < lEnd && *lAt != ' ') ++lAt;
     int lV, lVT, lVN;
-    if (!ParseIndexTriplet(lToken, lAt, lV, lVT, lVN)) {
-      lValid = false;
-      break;
+    if (!ParsePlainCorner(lAt, lEnd, lV, lVT, lVN)) {
+      const char* const lToken = lAt;
+      while (lAt < lEnd && *lAt != ' ') ++lAt;
+      if (!ParseIndexTriplet(lToken, lAt, lV, lVT, lVN)) {
+        lValid = false;
+        break;
+      }
     }
     lV = ResolveIndex(lV, mPositions.size());
     if (lV < 0) continue;
