@@ -1,5 +1,7 @@
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "core/files/kpath.h"
@@ -243,6 +245,36 @@ TEST_F(ObjReaderTest, StatementsAndMessages) {
   // A long keyword leaves its rest to the text.
   ASSERT_TRUE(ReadObj("abcdefghijklmnopqrstuvwxyz 1\n"));
   EXPECT_EQ(Message(), "Object not supported : abcdefghijklmnopqrst\n");
+}
+
+TEST_F(ObjReaderTest, CoordinatesReadAsTheirDecimalText) {
+  // Each coordinate is the double its text gives, whatever its form and
+  // place on the line (the last of a short line included).
+  const char* const kLines[] = {
+      "0.966667 -1.005548 0.125000", "0 0 1.5", "0 0 12.25", "1 2 3", "-0 -0.0 0.5",
+      "123456789.1234567 -1234567890.5 0.12345678", "9007199254.740993 1.5e3 -2E-2",
+      "1.5\t2.5\t3.5", "+1.25 1. 7.0000001", "-0.0000001 0.1 0.2",
+      "1.7976931348623157e308 -2.5e-300 99999999.9999999",
+  };
+  for (const char* lLine : kLines) {
+    SCOPED_TRACE(lLine);
+    mScene->Clear();
+    ASSERT_TRUE(ReadObj(std::string("v ") + lLine + "\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+    KFbxMesh* lMesh = MeshOf("default");
+    ASSERT_NE(lMesh, nullptr);
+    const KgeTVector lPoint = lMesh->GetControlPoints()[0];
+    const char* lAt = lLine;
+    const char* const lEnd = lLine + std::strlen(lLine);
+    for (int i = 0; i < 3; ++i) {
+      while (*lAt == ' ' || *lAt == '\t' || *lAt == '+') ++lAt;
+      double lExpected = 0.0;
+      const std::from_chars_result lResult = std::from_chars(lAt, lEnd, lExpected);
+      ASSERT_EQ(lResult.ec, std::errc()) << i;
+      lAt = lResult.ptr;
+      EXPECT_EQ(std::memcmp(&lPoint[i], &lExpected, sizeof(double)), 0)
+          << i << ": " << lPoint[i] << " for " << lExpected;
+    }
+  }
 }
 
 TEST_F(ObjReaderTest, MalformedVertexStatementsFailTheRead) {

@@ -1,7 +1,10 @@
 // The statement loop of the OBJ reader: keywords, vertex data, faces and
 // groups, free-form surfaces.
+#include <cfloat>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/model/kzevudemanager.h"
 #include "geometry/nurbs/kfbxnurb.h"
@@ -85,6 +88,68 @@ inline bool ParsePlainCorner(const char*& pAt, const char* pEnd, int& pV, int& p
   return true;
 }
 
+// The powers of ten of the fraction digits ScanFixedNumber reads.
+const double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+
+// The number at pAt in the form nearly every file writes coordinates in:
+// an optional minus, one to nine digits, a point and one to seven digits,
+// then a byte that continues no number (no digit, point or exponent). Its
+// digits make an exact integer, so one division by an exact power of ten
+// gives the double ScanDouble reads. The fraction is read eight bytes at
+// once: those bytes lie between pBase (readable text before pAt) and
+// pEnd. The end of the number; null, pValue unchanged, for any other text.
+inline const char* ScanFixedNumber(const char* pAt, const char* pEnd, const char* pBase,
+                                   double& pValue) {
+#if FLT_EVAL_METHOD == 0 && defined(__BYTE_ORDER__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
+  const bool lNegative = pAt < pEnd && *pAt == '-';
+  const char* lAt = pAt + lNegative;
+  const char* const lDigits = lAt;
+  uint64_t lInteger = 0;
+  for (; lAt < pEnd && IsDigit(*lAt) && lAt - lDigits < 9; ++lAt)
+    lInteger = lInteger * 10 + static_cast<unsigned>(*lAt - '0');
+  if (lAt == lDigits || lAt >= pEnd || *lAt != '.') return nullptr;
+  const char* const lFraction = lAt + 1;
+  const ptrdiff_t lLeft = pEnd - lFraction;
+  uint64_t lWord = 0;
+  if (lLeft >= 8) {
+    std::memcpy(&lWord, lFraction, 8);
+  } else if (lLeft > 0 && pEnd - pBase >= 8) {
+    // The eight bytes that end the text, the fraction's moved down (zeros,
+    // which end a number, above them).
+    std::memcpy(&lWord, pEnd - 8, 8);
+    lWord >>= 8 * (8 - lLeft);
+  } else {
+    return nullptr;
+  }
+  // A high bit for each byte that is no digit (exact up to the first).
+  const uint64_t lOther =
+      ((lWord - 0x3030303030303030ull) | (lWord + 0x4646464646464646ull)) & 0x8080808080808080ull;
+  if (!lOther) return nullptr;
+  const int lCount = __builtin_ctzll(lOther) >> 3;
+  const char lNext = static_cast<char>(lWord >> (8 * lCount));
+  if (lCount == 0 || lNext == 'e' || lNext == 'E' || lNext == '.') return nullptr;
+  // The digits moved to the top of the word, then summed in pairs, fours
+  // and eights: the first digit is the most significant.
+  uint64_t lValue = (lWord - 0x3030303030303030ull) << (8 * (8 - lCount));
+  lValue = (lValue * 10 + (lValue >> 8)) & 0x00FF00FF00FF00FFull;
+  lValue = (lValue * 100 + (lValue >> 16)) & 0x0000FFFF0000FFFFull;
+  lValue = (lValue * 10000 + (lValue >> 32)) & 0xFFFFFFFFull;
+  static const uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  const uint64_t lMantissa = lInteger * kScales[lCount] + lValue;
+  if (lMantissa > (uint64_t(1) << 53)) return nullptr;
+  const double lMagnitude = static_cast<double>(lMantissa) / kPowersOfTen[lCount];
+  uint64_t lBits;
+  std::memcpy(&lBits, &lMagnitude, sizeof(lBits));
+  lBits |= static_cast<uint64_t>(lNegative) << 63;
+  std::memcpy(&pValue, &lBits, sizeof(lBits));
+  return lFraction + lCount;
+#else
+  (void)pAt, (void)pEnd, (void)pBase, (void)pValue;
+  return nullptr;
+#endif
+}
+
 // ScanDoubles for the coordinates of vertex statements: plain decimals are
 // read here, any other number text by ScanDouble, with the same results.
 int ScanCoordinates(std::string_view pText, double* pValues, int pMax) {
@@ -93,7 +158,9 @@ int ScanCoordinates(std::string_view pText, double* pValues, int pMax) {
   int lCount = 0;
   for (; lCount < pMax; ++lCount) {
     while (lAt < lEnd && (*lAt == ' ' || *lAt == '\t')) ++lAt;
-    const char* lStop = ScanPlainDecimal(lAt, lEnd, pValues[lCount]);
+    if (lAt == lEnd) break;
+    const char* lStop = ScanFixedNumber(lAt, lEnd, pText.data(), pValues[lCount]);
+    if (!lStop) lStop = ScanPlainDecimal(lAt, lEnd, pValues[lCount]);
     if (!lStop) {
       std::string_view lRest(lAt, static_cast<size_t>(lEnd - lAt));
       if (!ScanDouble(lRest, pValues[lCount])) break;
@@ -119,20 +186,30 @@ std::string_view KObjStatementReader::NextLine() {
 }
 
 bool KObjStatementReader::Next(std::string_view& pKeyword, std::string_view& pRest) {
-  while (mPosition < mText.size() && IsSpace(mText[mPosition])) ++mPosition;
-  if (mPosition >= mText.size()) return false;
-  const size_t lStart = mPosition;
-  while (mPosition < mText.size() && !IsSpace(mText[mPosition]) &&
-         mPosition - lStart < kMaxKeyword) {
-    ++mPosition;
+  // The line is found once and trimmed in place: this runs for every line
+  // of the file.
+  const char* const lBegin = mText.data();
+  const char* const lEnd = lBegin + mText.size();
+  const char* lAt = lBegin + mPosition;
+  while (lAt < lEnd && IsSpace(*lAt)) ++lAt;
+  if (lAt >= lEnd) {
+    mPosition = mText.size();
+    return false;
   }
-  pKeyword = mText.substr(lStart, mPosition - lStart);
-  std::string_view lRest = NextLine();
+  const char* const lStart = lAt;
+  const char* const lKeywordEnd =
+      static_cast<size_t>(lEnd - lAt) > kMaxKeyword ? lAt + kMaxKeyword : lEnd;
+  while (lAt < lKeywordEnd && !IsSpace(*lAt)) ++lAt;
+  pKeyword = std::string_view(lStart, static_cast<size_t>(lAt - lStart));
+  const char* lLineEnd = FindLineEnd(lAt, lEnd);
+  mPosition = static_cast<size_t>(PassLineEnd(lLineEnd, lEnd) - lBegin);
   if (!mContinuations) {
-    pRest = lRest;
+    pRest = std::string_view(lAt, static_cast<size_t>(lLineEnd - lAt));
     return true;
   }
-  lRest = TrimSpace(lRest);
+  while (lAt < lLineEnd && IsSpace(*lAt)) ++lAt;
+  while (lLineEnd > lAt && IsSpace(lLineEnd[-1])) --lLineEnd;
+  const std::string_view lRest(lAt, static_cast<size_t>(lLineEnd - lAt));
   if (lRest.empty() || lRest.back() != '\\') {
     pRest = lRest;
     return true;
