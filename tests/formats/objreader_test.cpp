@@ -1,5 +1,7 @@
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "core/files/kpath.h"
@@ -73,6 +75,61 @@ TEST_F(ObjReaderTest, CornerFormsAndBadIndices) {
   EXPECT_EQ(lMesh->GetTextureUVIndex(0, 1), 1);
   EXPECT_EQ(lMesh->GetTextureUVIndex(0, 2), -1);
   EXPECT_EQ(lMesh->GetTextureUVIndex(1, 0), -1);
+}
+
+TEST_F(ObjReaderTest, CornerTokensOfEveryFormReadAlike) {
+  // Each face text and the plain form it reads as: the same scene.
+  const std::string lData = std::string(kSquare) + "vt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\n";
+  const struct {
+    const char* mFaces;
+    const char* mPlain;
+  } kCases[] = {
+      {"f 001/1/1 2/0002/1 3/3/01\n", "f 1/1/1 2/2/1 3/3/1\n"},
+      {"f -4//-1 -3//1 -2//1\n", "f 1//1 2//1 3//1\n"},
+      {"f 1/1/ 2/2/ 3/3/\n", "f 1/1 2/2 3/3\n"},
+      {"f 1/1/1/9 2/2/1/9 3/3/1/9\n", "f 1/1/1 2/2/1 3/3/1\n"},
+      {"f +1 +2 +3\n", "f 1 2 3\n"},
+      // Past the positions, or past any int: the corner is passed over.
+      {"f 1 2 3 5\n", "f 1 2 3\n"},
+      {"f 1 2 3 12345678901\n", "f 1 2 3\n"},
+      {"f 1 2 3 1234567890/1\n", "f 1 2 3\n"},
+      // A tab stays inside its token: "2\t3" is position 2.
+      {"f 1 2\t3 4\n", "f 1 2 4\n"},
+      // Position 0 drops the face, wherever it stands.
+      {"f 1 2 3 0/1\nf 2 3 4\n", "f 2 3 4\n"},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mFaces);
+    mScene->Clear();
+    ASSERT_TRUE(ReadObj(lData + lCase.mPlain));
+    const std::string lExpected = SceneDump(*mScene);
+    mScene->Clear();
+    ASSERT_TRUE(ReadObj(lData + lCase.mFaces));
+    EXPECT_EQ(SceneDump(*mScene), lExpected);
+  }
+}
+
+TEST_F(ObjReaderTest, AGroupTakenUpAgainKeepsItsCornersAndNormals) {
+  // Group a's faces come before and after group b's: each group's mesh has
+  // its own corners in file order, and flat normals for each face.
+  ASSERT_TRUE(ReadObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nvt 0 0\nvt 1 1\n"
+                      "g a\nf 1/1 2/2 3/1\ng b\ns 1\nf 1 3 4\nf 1 4 2\ng a\ns off\nf 1 4 2\n"));
+  KFbxMesh* lA = MeshOf("a");
+  KFbxMesh* lB = MeshOf("b");
+  ASSERT_NE(lA, nullptr);
+  ASSERT_NE(lB, nullptr);
+  EXPECT_EQ(PolygonText(*lA), "[0 1 2][3 4 5]");
+  EXPECT_EQ(PolygonText(*lB), "[0 1 2][0 2 3]");
+  ASSERT_EQ(lA->GetNormalsMappingMode(), KFbxLayerElement::eBY_CONTROL_POINT);
+  EXPECT_TRUE(lA->GetNormals()[0] == KgeTVector(0, 0, 1, 0));
+  EXPECT_TRUE(lA->GetNormals()[3] == KgeTVector(0, 1, 0, 0));
+  EXPECT_EQ(lA->GetTextureUVIndex(0, 1), 1);
+  EXPECT_EQ(lA->GetTextureUVIndex(1, 0), -1);
+  // Group b is smooth: the shared points average the two faces' normals.
+  ASSERT_EQ(lB->GetNormalsMappingMode(), KFbxLayerElement::eBY_CONTROL_POINT);
+  const double lHalf = std::sqrt(0.5);
+  EXPECT_TRUE(lB->GetNormals()[0] == KgeTVector(lHalf, lHalf, 0, 0));
+  EXPECT_TRUE(lB->GetNormals()[1] == KgeTVector(1, 0, 0, 0));
 }
 
 TEST_F(ObjReaderTest, CornersWithTheSameTripletShareAControlPoint) {
@@ -188,6 +245,36 @@ TEST_F(ObjReaderTest, StatementsAndMessages) {
   // A long keyword leaves its rest to the text.
   ASSERT_TRUE(ReadObj("abcdefghijklmnopqrstuvwxyz 1\n"));
   EXPECT_EQ(Message(), "Object not supported : abcdefghijklmnopqrst\n");
+}
+
+TEST_F(ObjReaderTest, CoordinatesReadAsTheirDecimalText) {
+  // Each coordinate is the double its text gives, whatever its form and
+  // place on the line (the last of a short line included).
+  const char* const kLines[] = {
+      "0.966667 -1.005548 0.125000", "0 0 1.5", "0 0 12.25", "1 2 3", "-0 -0.0 0.5",
+      "123456789.1234567 -1234567890.5 0.12345678", "9007199254.740993 1.5e3 -2E-2",
+      "1.5\t2.5\t3.5", "+1.25 1. 7.0000001", "-0.0000001 0.1 0.2",
+      "1.7976931348623157e308 -2.5e-300 99999999.9999999",
+  };
+  for (const char* lLine : kLines) {
+    SCOPED_TRACE(lLine);
+    mScene->Clear();
+    ASSERT_TRUE(ReadObj(std::string("v ") + lLine + "\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+    KFbxMesh* lMesh = MeshOf("default");
+    ASSERT_NE(lMesh, nullptr);
+    const KgeTVector lPoint = lMesh->GetControlPoints()[0];
+    const char* lAt = lLine;
+    const char* const lEnd = lLine + std::strlen(lLine);
+    for (int i = 0; i < 3; ++i) {
+      while (*lAt == ' ' || *lAt == '\t' || *lAt == '+') ++lAt;
+      double lExpected = 0.0;
+      const std::from_chars_result lResult = std::from_chars(lAt, lEnd, lExpected);
+      ASSERT_EQ(lResult.ec, std::errc()) << i;
+      lAt = lResult.ptr;
+      EXPECT_EQ(std::memcmp(&lPoint[i], &lExpected, sizeof(double)), 0)
+          << i << ": " << lPoint[i] << " for " << lExpected;
+    }
+  }
 }
 
 TEST_F(ObjReaderTest, MalformedVertexStatementsFailTheRead) {

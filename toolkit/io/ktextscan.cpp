@@ -91,43 +91,6 @@ inline void TakeDigits(const char*& pText, const char* pEnd, const char* pBase, 
     pValue = pValue * 10 + static_cast<unsigned>(*pText - '0');
 }
 
-// Reads the plain decimals that make up nearly all number text ("-12.5",
-// "3", "0.000125": an optional minus, digits, an optional point followed by
-// digits, no exponent) when the value comes out exact: at most 19 digits
-// whose integer is at most 2^53, so that one division by an exact power of
-// ten rounds once, to the double from_chars gives. Returns the end of the
-// number, or null for every other form (from_chars reads those).
-const char* ScanPlainDecimal(const char* pText, const char* pEnd, double& pValue) {
-#if FLT_EVAL_METHOD == 0
-  const char* lAt = pText;
-  const bool lNegative = lAt < pEnd && *lAt == '-';
-  if (lNegative) ++lAt;
-  uint64_t lMantissa = 0;
-  int lCount = 0;
-  TakeDigits(lAt, pEnd, pText, lMantissa, lCount);
-  if (lCount == 0) return nullptr;
-  int lFraction = 0;
-  if (lAt < pEnd && *lAt == '.') {
-    ++lAt;
-    int lTotal = lCount;
-    TakeDigits(lAt, pEnd, pText, lMantissa, lTotal);
-    lFraction = lTotal - lCount;
-    if (lFraction == 0) return nullptr;
-  }
-  // More digits than were taken, an exponent, or a value past 2^53.
-  if (lAt < pEnd && (IsDigit(*lAt) || *lAt == 'e' || *lAt == 'E' || *lAt == '.')) return nullptr;
-  if (lMantissa > (uint64_t(1) << 53)) return nullptr;
-  double lValue = static_cast<double>(lMantissa);
-  if (lFraction) lValue /= kExactPowersOfTen[lFraction];
-  pValue = lNegative ? -lValue : lValue;
-  return lAt;
-#else
-  // Extended intermediate precision would round twice.
-  (void)pText, (void)pEnd, (void)pValue;
-  return nullptr;
-#endif
-}
-
 // Reads an optionally signed decimal int at pText the way from_chars does,
 // all the digits taken, saturated at the int range (false when there is no
 // digit). pEnd bounds the text; on success pStop is the end of the digits.
@@ -186,6 +149,44 @@ bool StartsWithNoCase(const char* pText, const char* pEnd, const char* pWord) {
 }
 
 }  // namespace
+
+// At most 19 digits whose integer is at most 2^53: one division by an
+// exact power of ten rounds once, to the double from_chars gives.
+const char* ScanPlainDecimal(const char* pText, const char* pEnd, double& pValue) {
+#if FLT_EVAL_METHOD == 0
+  const char* lAt = pText;
+  // The sign is taken without a branch: the signs of coordinates follow no
+  // pattern a branch could predict.
+  const bool lNegative = lAt < pEnd && *lAt == '-';
+  lAt += lNegative;
+  uint64_t lMantissa = 0;
+  int lCount = 0;
+  TakeDigits(lAt, pEnd, pText, lMantissa, lCount);
+  if (lCount == 0) return nullptr;
+  int lFraction = 0;
+  if (lAt < pEnd && *lAt == '.') {
+    ++lAt;
+    int lTotal = lCount;
+    TakeDigits(lAt, pEnd, pText, lMantissa, lTotal);
+    lFraction = lTotal - lCount;
+    if (lFraction == 0) return nullptr;
+  }
+  // More digits than were taken, an exponent, or a value past 2^53.
+  if (lAt < pEnd && (IsDigit(*lAt) || *lAt == 'e' || *lAt == 'E' || *lAt == '.')) return nullptr;
+  if (lMantissa > (uint64_t(1) << 53)) return nullptr;
+  double lValue = static_cast<double>(lMantissa);
+  if (lFraction) lValue /= kExactPowersOfTen[lFraction];
+  uint64_t lBits;
+  std::memcpy(&lBits, &lValue, sizeof(lBits));
+  lBits |= static_cast<uint64_t>(lNegative) << 63;
+  std::memcpy(&pValue, &lBits, sizeof(lBits));
+  return lAt;
+#else
+  // Extended intermediate precision would round twice.
+  (void)pText, (void)pEnd, (void)pValue;
+  return nullptr;
+#endif
+}
 
 size_t MatchNonFiniteText(const char* pText, const char* pEnd, bool& pInfinity) {
   if (!pText || pText >= pEnd) return 0;

@@ -68,6 +68,13 @@ size_t MatchNonFiniteText(const char* pText, const char* pEnd, bool& pInfinity);
 // included).
 const char* ScanRealText(const char* pText, const char* pEnd, double& pValue);
 
+// Reads the plain decimal at pText .. pEnd that makes up nearly all number
+// text ("-12.5", "3", "0.000125": an optional minus, digits, an optional
+// point followed by digits, no exponent, at most 19 digits) when its value
+// is exact, as ScanRealText would read it. The end of the number; null,
+// pValue unchanged, for every other form (ScanRealText reads those).
+const char* ScanPlainDecimal(const char* pText, const char* pEnd, double& pValue);
+
 // Skips white space, then reads a decimal integer with an optional sign, as
 // C's "%d" does, saturated at the int range. On success pText moves past the
 // digits. False (pText and pValue unchanged) when no digit follows.

@@ -1,5 +1,6 @@
 // The meshes and nodes of the OBJ reader: normal generation, the corner walk
 // that numbers the distinct (v, vt, vn) triplets, and the group nodes.
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -18,10 +19,10 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-KgeTVector Normalized(double pX, double pY, double pZ) {
+KObjVector Normalized(double pX, double pY, double pZ) {
   const double lLength = std::sqrt(pX * pX + pY * pY + pZ * pZ);
-  if (!(lLength > 0.0)) return KgeTVector(0.0, 0.0, 0.0, 0.0);
-  return KgeTVector(pX / lLength, pY / lLength, pZ / lLength, 0.0);
+  if (!(lLength > 0.0)) return KObjVector{0.0, 0.0, 0.0};
+  return KObjVector{pX / lLength, pY / lLength, pZ / lLength};
 }
 
 struct Triplet {
@@ -67,7 +68,7 @@ class TripletTable {
   size_t mMask = 0;
 };
 
-// Calls pVisit(the corner's place in the group's corner array, its number
+// Calls pVisit(the corner's place in the read's corner array, its number
 // in the walk) for every corner of pGroup in the order of the corner walk:
 // smoothing groups in order, faces in file order.
 template <typename Visit>
@@ -76,7 +77,8 @@ void ForEachCorner(const KObjGroup& pGroup, Visit pVisit) {
   for (const auto& lEntry : pGroup.mFaces) {
     for (int lId : lEntry.second) {
       const KObjFace& lFace = pGroup.mFaceList[static_cast<size_t>(lId)];
-      for (int c = 0; c < lFace.mCount; ++c, ++lCorner) pVisit(static_cast<size_t>(lFace.mFirst + c), lCorner);
+      const size_t lFirst = static_cast<size_t>(lFace.mFirst);
+      for (int c = 0; c < lFace.mCount; ++c, ++lCorner) pVisit(lFirst + static_cast<size_t>(c), lCorner);
     }
   }
 }
@@ -93,12 +95,11 @@ int IndexOf(std::unordered_map<Object*, int>& pIndices, Object* pObject, Add pAd
 
 }  // namespace
 
-KgeTVector KFbxReaderObj::Parser::FaceNormal(const KObjGroup& pGroup,
-                                             const KObjFace& pFace) const {
-  const KObjCorner* lCorners = pGroup.mCorners.data() + pFace.mFirst;
-  const KObjVector& lP0 = mPositions[static_cast<size_t>(lCorners[0].v)];
-  const KObjVector& lP1 = mPositions[static_cast<size_t>(lCorners[1].v)];
-  const KObjVector& lP2 = mPositions[static_cast<size_t>(lCorners[2].v)];
+KObjVector KFbxReaderObj::Parser::FaceNormal(const KObjFace& pFace) const {
+  const size_t lFirst = static_cast<size_t>(pFace.mFirst);
+  const KObjVector& lP0 = mPositions[static_cast<size_t>(mCorners[lFirst].v)];
+  const KObjVector& lP1 = mPositions[static_cast<size_t>(mCorners[lFirst + 1].v)];
+  const KObjVector& lP2 = mPositions[static_cast<size_t>(mCorners[lFirst + 2].v)];
   const double lA[3] = {lP1.x - lP0.x, lP1.y - lP0.y, lP1.z - lP0.z};
   const double lB[3] = {lP2.x - lP0.x, lP2.y - lP0.y, lP2.z - lP0.z};
   return Normalized(lA[1] * lB[2] - lA[2] * lB[1], lA[2] * lB[0] - lA[0] * lB[2],
@@ -110,7 +111,7 @@ void KFbxReaderObj::Parser::GenerateNormals(KObjGroup& pGroup) {
   // of the normals of those corners and whether one of them lacked a normal.
   // The slot numbers live in arrays over all positions made once for the
   // whole read, told apart by pass, so that a group costs its own size only.
-  std::vector<KgeTVector> lSums;
+  std::vector<KObjVector> lSums;
   std::vector<char> lLacking;
   std::vector<int> lMade;
   for (auto& lEntry : pGroup.mFaces) {
@@ -120,9 +121,9 @@ void KFbxReaderObj::Parser::GenerateNormals(KObjGroup& pGroup) {
         KObjFace& lFace = pGroup.mFaceList[static_cast<size_t>(lId)];
         if (lFace.mAllNormals) continue;
         const int lNormal = static_cast<int>(mNormals.size());
-        AddNormal(FaceNormal(pGroup, lFace));
-        for (int c = 0; c < lFace.mCount; ++c)
-          pGroup.mCorners[static_cast<size_t>(lFace.mFirst + c)].vn = lNormal;
+        mNormals.push_back(FaceNormal(lFace));
+        const size_t lFirst = static_cast<size_t>(lFace.mFirst);
+        for (int c = 0; c < lFace.mCount; ++c) mCorners[lFirst + static_cast<size_t>(c)].vn = lNormal;
         lFace.mAllNormals = true;
       }
       continue;
@@ -137,20 +138,24 @@ void KFbxReaderObj::Parser::GenerateNormals(KObjGroup& pGroup) {
     lLacking.clear();
     for (int lId : lFaceIds) {
       const KObjFace& lFace = pGroup.mFaceList[static_cast<size_t>(lId)];
-      const KgeTVector lFaceNormal = lFace.mAllNormals ? KgeTVector() : FaceNormal(pGroup, lFace);
+      const KObjVector lFaceNormal = lFace.mAllNormals ? KObjVector{0.0, 0.0, 0.0} : FaceNormal(lFace);
+      const size_t lFirst = static_cast<size_t>(lFace.mFirst);
       for (int c = 0; c < lFace.mCount; ++c) {
-        const size_t lCorner = static_cast<size_t>(lFace.mFirst + c);
-        const size_t lPosition = static_cast<size_t>(pGroup.mCorners[lCorner].v);
+        const KObjCorner& lCorner = mCorners[lFirst + static_cast<size_t>(c)];
+        const size_t lPosition = static_cast<size_t>(lCorner.v);
         if (mPassOfPosition[lPosition] != mPass) {
           mPassOfPosition[lPosition] = mPass;
           mSlotOfPosition[lPosition] = static_cast<int>(lSums.size());
-          lSums.emplace_back(0.0, 0.0, 0.0, 0.0);
+          lSums.push_back(KObjVector{0.0, 0.0, 0.0});
           lLacking.push_back(0);
         }
         const size_t lSlot = static_cast<size_t>(mSlotOfPosition[lPosition]);
-        const int lNormal = pGroup.mCorners[lCorner].vn;
-        const KgeTVector lAdd = lNormal >= 0 ? Normal(static_cast<size_t>(lNormal)) : lFaceNormal;
-        for (int i = 0; i < 3; ++i) lSums[lSlot][i] += lAdd[i];
+        const int lNormal = lCorner.vn;
+        const KObjVector& lAdd = lNormal >= 0 ? mNormals[static_cast<size_t>(lNormal)] : lFaceNormal;
+        KObjVector& lSum = lSums[lSlot];
+        lSum.x += lAdd.x;
+        lSum.y += lAdd.y;
+        lSum.z += lAdd.z;
         if (lNormal < 0) lLacking[lSlot] = 1;
       }
     }
@@ -160,14 +165,15 @@ void KFbxReaderObj::Parser::GenerateNormals(KObjGroup& pGroup) {
     for (int lId : lFaceIds) {
       KObjFace& lFace = pGroup.mFaceList[static_cast<size_t>(lId)];
       if (lFace.mAllNormals) continue;
+      const size_t lFirst = static_cast<size_t>(lFace.mFirst);
       for (int c = 0; c < lFace.mCount; ++c) {
-        KObjCorner& lCorner = pGroup.mCorners[static_cast<size_t>(lFace.mFirst + c)];
+        KObjCorner& lCorner = mCorners[lFirst + static_cast<size_t>(c)];
         if (lCorner.vn >= 0) continue;
         const size_t lSlot = static_cast<size_t>(mSlotOfPosition[static_cast<size_t>(lCorner.v)]);
         if (lMade[lSlot] < 0) {
-          const KgeTVector& lSum = lSums[lSlot];
+          const KObjVector& lSum = lSums[lSlot];
           lMade[lSlot] = static_cast<int>(mNormals.size());
-          AddNormal(Normalized(lSum[0], lSum[1], lSum[2]));
+          mNormals.push_back(Normalized(lSum.x, lSum.y, lSum.z));
         }
         lCorner.vn = lMade[lSlot];
       }
@@ -178,6 +184,8 @@ void KFbxReaderObj::Parser::GenerateNormals(KObjGroup& pGroup) {
 }
 
 KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
+  // A mesh numbers its corners with int.
+  if (pGroup.GetCornerCount() > INT_MAX) return nullptr;
   KFbxMesh* lMesh = KFbxMesh::Create(&mManager, "");
   if (!lMesh) return nullptr;
 
@@ -192,7 +200,7 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
   std::vector<int> lCornerPoint(lCorners);
   int lUVCount = 0;
   ForEachCorner(pGroup, [&](size_t pAt, size_t pCorner) {
-    const KObjCorner& lCorner = pGroup.mCorners[pAt];
+    const KObjCorner& lCorner = mCorners[pAt];
     const Triplet lTriplet{lCorner.v, lCorner.vt, lCorner.vn};
     const int lNew = static_cast<int>(lTriplets.size());
     const int lPoint = lIds.FindOrAdd(lTriplet, lTriplets, lNew);
@@ -212,7 +220,7 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
   std::vector<int> lPointNormal(static_cast<size_t>(lCount), -1);
   bool lByPoint = true;
   ForEachCorner(pGroup, [&](size_t pAt, size_t pCorner) {
-    const int lNormal = pGroup.mCorners[pAt].vn;
+    const int lNormal = mCorners[pAt].vn;
     int& lKnown = lPointNormal[static_cast<size_t>(lCornerPoint[pCorner])];
     if (lKnown < 0) {
       lKnown = lNormal;
@@ -221,28 +229,29 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
     }
   });
 
+  // Normals per corner are sized once: their element is made before the
+  // control points, so that it does not first get one normal per point.
+  if (!lByPoint) lMesh->InitNormals(0);
   lMesh->InitControlPoints(lCount);
-  KgeTVector* lControlPoints = lMesh->GetControlPoints();
-  for (int i = 0; i < lCount; ++i)
-    lControlPoints[i] = Position(static_cast<size_t>(lTriplets[static_cast<size_t>(i)].v));
-  lMesh->InitNormals(0);
+  if (KgeTVector* lControlPoints = lMesh->GetControlPoints()) {
+    for (int i = 0; i < lCount; ++i)
+      SetPosition(static_cast<size_t>(lTriplets[static_cast<size_t>(i)].v), lControlPoints[i]);
+  }
+  if (lByPoint) lMesh->InitNormals(0);
   if (KFbxLayer* lLayer = lMesh->GetLayer(0)) {
     if (KFbxLayerElementNormal* lElement = lLayer->GetNormals()) {
       KTypedArray<KgeTVector>& lDirect = lElement->GetDirectArray();
       if (lByPoint) {
         lDirect.SetCount(lCount);
         KgeTVector* lNormals = lDirect.GetArray();
-        for (int i = 0; i < lCount && lNormals; ++i) {
-          const int lNormal = lPointNormal[static_cast<size_t>(i)];
-          lNormals[i] = lNormal >= 0 ? Normal(static_cast<size_t>(lNormal)) : KgeTVector();
-        }
+        for (int i = 0; i < lCount && lNormals; ++i)
+          SetNormal(lPointNormal[static_cast<size_t>(i)], lNormals[i]);
       } else {
         lElement->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
         lDirect.SetCount(static_cast<int>(lCorners));
         if (KgeTVector* lNormals = lDirect.GetArray()) {
           ForEachCorner(pGroup, [&](size_t pAt, size_t pCorner) {
-            const int lNormal = pGroup.mCorners[pAt].vn;
-            lNormals[pCorner] = lNormal >= 0 ? Normal(static_cast<size_t>(lNormal)) : KgeTVector();
+            SetNormal(mCorners[pAt].vn, lNormals[pCorner]);
           });
         }
       }
@@ -273,7 +282,10 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
       KgeVector2* lUVs = lDirect.GetArray();
       for (size_t i = 0; i < lTriplets.size() && lUVs; ++i) {
         const int lUV = lTripletUV[i];
-        if (lUV >= 0) lUVs[lUV] = mUVs[static_cast<size_t>(lTriplets[i].vt)];
+        if (lUV < 0) continue;
+        const KObjUV& lFrom = mUVs[static_cast<size_t>(lTriplets[i].vt)];
+        lUVs[lUV].u = lFrom.u;
+        lUVs[lUV].v = lFrom.v;
       }
     }
   }

@@ -1,7 +1,10 @@
 // The statement loop of the OBJ reader: keywords, vertex data, faces and
 // groups, free-form surfaces.
+#include <cfloat>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/model/kzevudemanager.h"
 #include "geometry/nurbs/kfbxnurb.h"
@@ -40,6 +43,134 @@ size_t CountTokens(std::string_view pText) {
   return lCount;
 }
 
+bool IsDigit(char pChar) { return static_cast<unsigned char>(pChar - '0') < 10; }
+
+// Reads the run of one to nine digits at pAt (which moves past it) into
+// pValue; false for no digit or more than nine.
+inline bool TakeIndex(const char*& pAt, const char* pEnd, int& pValue) {
+  const char* const lStart = pAt;
+  int lValue = 0;
+  for (; pAt < pEnd && IsDigit(*pAt); ++pAt) {
+    if (pAt - lStart == 9) return false;
+    lValue = lValue * 10 + (*pAt - '0');
+  }
+  pValue = lValue;
+  return pAt > lStart;
+}
+
+// The corner token at pAt in the forms nearly every file writes: "v",
+// "v/vt", "v/vt/vn" or "v//vn" of plain numbers (at most nine digits each),
+// the position not 0, then a blank or the end. pAt moves past it and the
+// numbers are what ParseIndexTriplet gives (0 for none). False, pAt kept,
+// for any other token.
+inline bool ParsePlainCorner(const char*& pAt, const char* pEnd, int& pV, int& pVT, int& pVN) {
+  const char* lAt = pAt;
+  int lV = 0, lVT = 0, lVN = 0;
+  if (!TakeIndex(lAt, pEnd, lV) || lV == 0) return false;
+  if (lAt < pEnd && *lAt == '/') {
+    ++lAt;
+    if (lAt < pEnd && *lAt == '/') {
+      ++lAt;
+      if (!TakeIndex(lAt, pEnd, lVN)) return false;
+    } else {
+      if (!TakeIndex(lAt, pEnd, lVT)) return false;
+      if (lAt < pEnd && *lAt == '/') {
+        ++lAt;
+        if (!TakeIndex(lAt, pEnd, lVN)) return false;
+      }
+    }
+  }
+  if (lAt < pEnd && *lAt != ' ') return false;
+  pAt = lAt;
+  pV = lV;
+  pVT = lVT;
+  pVN = lVN;
+  return true;
+}
+
+// The powers of ten of the fraction digits ScanFixedNumber reads.
+const double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+
+// The number at pAt in the form nearly every file writes coordinates in:
+// an optional minus, one to nine digits, a point and one to seven digits,
+// then a byte that continues no number (no digit, point or exponent). Its
+// digits make an exact integer, so one division by an exact power of ten
+// gives the double ScanDouble reads. The fraction is read eight bytes at
+// once: those bytes lie between pBase (readable text before pAt) and
+// pEnd. The end of the number; null, pValue unchanged, for any other text.
+inline const char* ScanFixedNumber(const char* pAt, const char* pEnd, const char* pBase,
+                                   double& pValue) {
+#if FLT_EVAL_METHOD == 0 && defined(__BYTE_ORDER__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
+  const bool lNegative = pAt < pEnd && *pAt == '-';
+  const char* lAt = pAt + lNegative;
+  const char* const lDigits = lAt;
+  uint64_t lInteger = 0;
+  for (; lAt < pEnd && IsDigit(*lAt) && lAt - lDigits < 9; ++lAt)
+    lInteger = lInteger * 10 + static_cast<unsigned>(*lAt - '0');
+  if (lAt == lDigits || lAt >= pEnd || *lAt != '.') return nullptr;
+  const char* const lFraction = lAt + 1;
+  const ptrdiff_t lLeft = pEnd - lFraction;
+  uint64_t lWord = 0;
+  if (lLeft >= 8) {
+    std::memcpy(&lWord, lFraction, 8);
+  } else if (lLeft > 0 && pEnd - pBase >= 8) {
+    // The eight bytes that end the text, the fraction's moved down (zeros,
+    // which end a number, above them).
+    std::memcpy(&lWord, pEnd - 8, 8);
+    lWord >>= 8 * (8 - lLeft);
+  } else {
+    return nullptr;
+  }
+  // A high bit for each byte that is no digit (exact up to the first).
+  const uint64_t lOther =
+      ((lWord - 0x3030303030303030ull) | (lWord + 0x4646464646464646ull)) & 0x8080808080808080ull;
+  if (!lOther) return nullptr;
+  const int lCount = __builtin_ctzll(lOther) >> 3;
+  const char lNext = static_cast<char>(lWord >> (8 * lCount));
+  if (lCount == 0 || lNext == 'e' || lNext == 'E' || lNext == '.') return nullptr;
+  // The digits moved to the top of the word, then summed in pairs, fours
+  // and eights: the first digit is the most significant.
+  uint64_t lValue = (lWord - 0x3030303030303030ull) << (8 * (8 - lCount));
+  lValue = (lValue * 10 + (lValue >> 8)) & 0x00FF00FF00FF00FFull;
+  lValue = (lValue * 100 + (lValue >> 16)) & 0x0000FFFF0000FFFFull;
+  lValue = (lValue * 10000 + (lValue >> 32)) & 0xFFFFFFFFull;
+  static const uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  const uint64_t lMantissa = lInteger * kScales[lCount] + lValue;
+  if (lMantissa > (uint64_t(1) << 53)) return nullptr;
+  const double lMagnitude = static_cast<double>(lMantissa) / kPowersOfTen[lCount];
+  uint64_t lBits;
+  std::memcpy(&lBits, &lMagnitude, sizeof(lBits));
+  lBits |= static_cast<uint64_t>(lNegative) << 63;
+  std::memcpy(&pValue, &lBits, sizeof(lBits));
+  return lFraction + lCount;
+#else
+  (void)pAt, (void)pEnd, (void)pBase, (void)pValue;
+  return nullptr;
+#endif
+}
+
+// ScanDoubles for the coordinates of vertex statements: plain decimals are
+// read here, any other number text by ScanDouble, with the same results.
+int ScanCoordinates(std::string_view pText, double* pValues, int pMax) {
+  const char* lAt = pText.data();
+  const char* const lEnd = lAt + pText.size();
+  int lCount = 0;
+  for (; lCount < pMax; ++lCount) {
+    while (lAt < lEnd && (*lAt == ' ' || *lAt == '\t')) ++lAt;
+    if (lAt == lEnd) break;
+    const char* lStop = ScanFixedNumber(lAt, lEnd, pText.data(), pValues[lCount]);
+    if (!lStop) lStop = ScanPlainDecimal(lAt, lEnd, pValues[lCount]);
+    if (!lStop) {
+      std::string_view lRest(lAt, static_cast<size_t>(lEnd - lAt));
+      if (!ScanDouble(lRest, pValues[lCount])) break;
+      lStop = lRest.data();
+    }
+    lAt = lStop;
+  }
+  return lCount;
+}
+
 // The first word of pText cut to the keyword length, as "%20s" reads it.
 std::string_view ShortWord(std::string_view& pText) {
   std::string_view lWord = ScanWord(pText);
@@ -55,20 +186,30 @@ std::string_view KObjStatementReader::NextLine() {
 }
 
 bool KObjStatementReader::Next(std::string_view& pKeyword, std::string_view& pRest) {
-  while (mPosition < mText.size() && IsSpace(mText[mPosition])) ++mPosition;
-  if (mPosition >= mText.size()) return false;
-  const size_t lStart = mPosition;
-  while (mPosition < mText.size() && !IsSpace(mText[mPosition]) &&
-         mPosition - lStart < kMaxKeyword) {
-    ++mPosition;
+  // The line is found once and trimmed in place: this runs for every line
+  // of the file.
+  const char* const lBegin = mText.data();
+  const char* const lEnd = lBegin + mText.size();
+  const char* lAt = lBegin + mPosition;
+  while (lAt < lEnd && IsSpace(*lAt)) ++lAt;
+  if (lAt >= lEnd) {
+    mPosition = mText.size();
+    return false;
   }
-  pKeyword = mText.substr(lStart, mPosition - lStart);
-  std::string_view lRest = NextLine();
+  const char* const lStart = lAt;
+  const char* const lKeywordEnd =
+      static_cast<size_t>(lEnd - lAt) > kMaxKeyword ? lAt + kMaxKeyword : lEnd;
+  while (lAt < lKeywordEnd && !IsSpace(*lAt)) ++lAt;
+  pKeyword = std::string_view(lStart, static_cast<size_t>(lAt - lStart));
+  const char* lLineEnd = FindLineEnd(lAt, lEnd);
+  mPosition = static_cast<size_t>(PassLineEnd(lLineEnd, lEnd) - lBegin);
   if (!mContinuations) {
-    pRest = lRest;
+    pRest = std::string_view(lAt, static_cast<size_t>(lLineEnd - lAt));
     return true;
   }
-  lRest = TrimSpace(lRest);
+  while (lAt < lLineEnd && IsSpace(*lAt)) ++lAt;
+  while (lLineEnd > lAt && IsSpace(lLineEnd[-1])) --lLineEnd;
+  const std::string_view lRest(lAt, static_cast<size_t>(lLineEnd - lAt));
   if (lRest.empty() || lRest.back() != '\\') {
     pRest = lRest;
     return true;
@@ -124,7 +265,7 @@ bool KFbxReaderObj::Parser::Handle(std::string_view pKeyword, std::string_view p
   double lValues[4];
   if (pKeyword[0] == '#') return true;
   if (pKeyword == "v") {
-    const int lCount = ScanDoubles(pText, lValues, 4);
+    const int lCount = ScanCoordinates(pText, lValues, 4);
     if (lCount < 3) return Fail(pKeyword, pText);
     mPositions.push_back(KObjVector{lValues[0], lValues[1], lValues[2]});
     if (lCount == 4 || !mPositionW.empty()) {
@@ -132,11 +273,11 @@ bool KFbxReaderObj::Parser::Handle(std::string_view pKeyword, std::string_view p
       mPositionW.push_back(lCount == 4 ? lValues[3] : 1.0);
     }
   } else if (pKeyword == "vt") {
-    const int lCount = ScanDoubles(pText, lValues, 3);
+    const int lCount = ScanCoordinates(pText, lValues, 3);
     if (lCount < 1) return Fail(pKeyword, pText);
-    mUVs.emplace_back(lValues[0], lCount >= 2 ? lValues[1] : 0.0);
+    mUVs.push_back(KObjUV{lValues[0], lCount >= 2 ? lValues[1] : 0.0});
   } else if (pKeyword == "vn") {
-    if (ScanDoubles(pText, lValues, 3) < 3) return Fail(pKeyword, pText);
+    if (ScanCoordinates(pText, lValues, 3) < 3) return Fail(pKeyword, pText);
     mNormals.push_back(KObjVector{lValues[0], lValues[1], lValues[2]});
   } else if (pKeyword == "vp") {
     if (ScanDoubles(pText, lValues, 3) < 1) return Fail(pKeyword, pText);
@@ -247,9 +388,9 @@ KObjGroup& KFbxReaderObj::Parser::CurrentGroup() {
 
 void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
   KObjGroup& lGroup = CurrentGroup();
-  std::vector<KObjCorner>& lCorners = lGroup.mCorners;
+  KObjBlockArray<KObjCorner>& lCorners = mCorners;
   KObjFace lFace;
-  lFace.mFirst = static_cast<int>(lCorners.size());
+  lFace.mFirst = static_cast<int64_t>(lCorners.size());
   lFace.mSmoothing = mSmoothing;
   lFace.mMaterialState = mMaterialState;
   // The corner tokens are separated by blanks (tabs stay inside a token). A
@@ -261,12 +402,14 @@ void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
   while (lValid) {
     while (lAt < lEnd && *lAt == ' ') ++lAt;
     if (lAt == lEnd) break;
-    const char* const lToken = lAt;
-    while (lAt < lEnd && *lAt != ' ') ++lAt;
     int lV, lVT, lVN;
-    if (!ParseIndexTriplet(lToken, lAt, lV, lVT, lVN)) {
-      lValid = false;
-      break;
+    if (!ParsePlainCorner(lAt, lEnd, lV, lVT, lVN)) {
+      const char* const lToken = lAt;
+      while (lAt < lEnd && *lAt != ' ') ++lAt;
+      if (!ParseIndexTriplet(lToken, lAt, lV, lVT, lVN)) {
+        lValid = false;
+        break;
+      }
     }
     lV = ResolveIndex(lV, mPositions.size());
     if (lV < 0) continue;
@@ -278,7 +421,7 @@ void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
   }
   // Fewer than three corners make no face.
   if (!lValid || lFace.mCount < 3) {
-    lCorners.resize(static_cast<size_t>(lFace.mFirst));
+    lCorners.Truncate(static_cast<size_t>(lFace.mFirst));
     return;
   }
   const uint32_t lSmoothing = static_cast<uint32_t>(lFace.mSmoothing);
@@ -294,6 +437,7 @@ void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
     lGroup.mAllTextured = false;
   }
   lGroup.mFaceList.push_back(lFace);
+  lGroup.mCornerCount += lFace.mCount;
 }
 
 void KFbxReaderObj::Parser::SkipBlock() {
@@ -372,7 +516,7 @@ void KFbxReaderObj::Parser::ReadSurface(std::string_view pText) {
   const int64_t lNU = lUCount, lNV = lVCount;
   for (int64_t k = 0; k < static_cast<int64_t>(lPoints.size()); ++k) {
     const int64_t lIndex = k / lNU + lNV * (k % lNU);
-    lControlPoints[lIndex] = Position(static_cast<size_t>(lPoints[static_cast<size_t>(k)]));
+    SetPosition(static_cast<size_t>(lPoints[static_cast<size_t>(k)]), lControlPoints[lIndex]);
   }
   if (mMaterial) lNurb->AddMaterial(mMaterial, 0);
   if (mTexture) {

@@ -217,7 +217,7 @@ void KFbxMesh::BeginPolygon(int pMaterial, int pTexture, int pGroup, bool pTextu
   if (IndexedByPolygon(lTextures)) SetLastIndex(lTextures->GetIndexArray(), lCount, pTexture);
 }
 
-void KFbxMesh::AddPolygon(int pIndex, int pTextureUVIndex) {
+void KFbxMesh::AddPolygonCorner(int pIndex, int pTextureUVIndex) {
   const int lLast = mPolygons.GetCount() - 1;
   if (lLast < 0) return;
   ReserveItems(mPolygonVertices, mPolygonVertices.GetCount() + 1);

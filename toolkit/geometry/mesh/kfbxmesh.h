@@ -110,8 +110,19 @@ class KFbxMesh : public KFbxGeometry {
   // index other than -1, layer 0's diffuse UV element (created, named "",
   // when missing) receives it for that corner when it is mapped
   // "ByPolygonVertex" with reference mode "IndexToDirect". Nothing before
-  // the first BeginPolygon.
-  void AddPolygon(int pIndex, int pTextureUVIndex = -1);
+  // the first BeginPolygon. Inline for the common case of a corner without
+  // a UV index added where room was made (ReservePolygons).
+  void AddPolygon(int pIndex, int pTextureUVIndex = -1) {
+    const int lLast = mPolygons.GetCount() - 1;
+    const int64_t lRoom =
+        static_cast<int64_t>(mPolygonVertices.GetBlockCount()) * mPolygonVertices.GetItemPerBlock();
+    if (pTextureUVIndex == -1 && lLast >= 0 && mPolygonVertices.GetCount() < lRoom) {
+      mPolygonVertices.Add(pIndex);
+      mPolygons.GetArray()[lLast].mSize += 1;
+      return;
+    }
+    AddPolygonCorner(pIndex, pTextureUVIndex);
+  }
   // Makes room for pPolygons more polygons and pCorners more corners, so
   // that building a large mesh does not regrow its arrays; nothing else
   // changes. Negative counts are ignored.
@@ -201,6 +212,8 @@ class KFbxMesh : public KFbxGeometry {
   // points per polygon vertex).
   friend class KFbxGeometryConverter;
 
+  // AddPolygon when the polygon-vertex array must grow or a UV index is given.
+  void AddPolygonCorner(int pIndex, int pTextureUVIndex);
   // Layer 0's UV element of channel pType; null when missing.
   KFbxLayerElementUV* GetUVElement(int pType) const;
   // Layer 0's UV element of channel pType, creating layer 0 and the element

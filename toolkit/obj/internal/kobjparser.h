@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -49,9 +51,49 @@ class KObjStatementReader {
   std::string mJoined;
 };
 
+// An array of plain items that grows a block of items at a time: what it
+// holds is never moved or copied as it grows, and a block's memory is first
+// touched when items are stored there. Item access is a shift and a mask.
+template <typename T>
+class KObjBlockArray {
+  static_assert(std::is_trivial<T>::value, "blocks are made without constructing items");
+
+ public:
+  static constexpr size_t kShift = 14;
+  static constexpr size_t kBlock = size_t(1) << kShift;
+
+  size_t size() const { return mSize; }
+  bool empty() const { return mSize == 0; }
+  T& operator[](size_t pIndex) { return mBlocks[pIndex >> kShift][pIndex & (kBlock - 1)]; }
+  const T& operator[](size_t pIndex) const {
+    return mBlocks[pIndex >> kShift][pIndex & (kBlock - 1)];
+  }
+  // Throws std::bad_alloc as std::vector does when no block can be made.
+  void push_back(const T& pItem) {
+    if (mSize == (mBlocks.size() << kShift)) mBlocks.emplace_back(new T[kBlock]);
+    (*this)[mSize++] = pItem;
+  }
+  // Keeps the first pCount items (pCount at most size()); the blocks stay.
+  void Truncate(size_t pCount) { mSize = pCount; }
+  // Frees every block.
+  void clear() {
+    std::vector<std::unique_ptr<T[]>>().swap(mBlocks);
+    mSize = 0;
+  }
+
+ private:
+  std::vector<std::unique_ptr<T[]>> mBlocks;
+  size_t mSize = 0;
+};
+
 // A position or normal as read: its three coordinates.
 struct KObjVector {
   double x, y, z;
+};
+
+// A texture coordinate as read (0 for a v the file leaves out).
+struct KObjUV {
+  double u, v;
 };
 
 // One corner of a face: its position, texture coordinate and normal
@@ -60,11 +102,11 @@ struct KObjCorner {
   int32_t v, vt, vn;
 };
 
-// One face: its corners (a run of its group's corners), the smoothing
+// One face: its corners (a run of the read's corners), the smoothing
 // group, and the material state (material and texture) current when it was
 // read.
 struct KObjFace {
-  int32_t mFirst = 0;
+  int64_t mFirst = 0;
   int32_t mCount = 0;
   int32_t mSmoothing = 0;
   int32_t mMaterialState = 0;
@@ -77,13 +119,14 @@ struct KObjMaterialState {
   KFbxTexture* mTexture = nullptr;
 };
 
-// One group: its faces and their corners in file order, and the faces by
-// smoothing group (ordered as unsigned numbers, so 0 first and negative
-// numbers last), in file order.
+// One group: its faces in file order (their corners held by the parser for
+// all groups), and the faces by smoothing group (ordered as unsigned
+// numbers, so 0 first and negative numbers last), in file order.
 struct KObjGroup {
   std::string mName;
-  std::vector<KObjCorner> mCorners;
   std::vector<KObjFace> mFaceList;
+  // The corners of its faces.
+  int64_t mCornerCount = 0;
   // Numbers of faces in mFaceList by smoothing group.
   std::map<uint32_t, std::vector<int>> mFaces;
   // The face list of the smoothing group the last face went to.
@@ -94,10 +137,9 @@ struct KObjGroup {
   bool mSomeTextured = false;
 
   int GetFaceCount() const { return static_cast<int>(mFaceList.size()); }
-  int GetCornerCount() const { return static_cast<int>(mCorners.size()); }
-  // Frees the faces and corners (once the group's mesh is built).
+  int64_t GetCornerCount() const { return mCornerCount; }
+  // Frees the faces (once the group's mesh is built).
   void ReleaseFaces() {
-    std::vector<KObjCorner>().swap(mCorners);
     std::vector<KObjFace>().swap(mFaceList);
     mFaces.clear();
     mLastFaces = nullptr;
@@ -154,21 +196,9 @@ class KFbxReaderObj::Parser {
 
   // Building.
   void GenerateNormals(KObjGroup& pGroup);
-  KgeTVector FaceNormal(const KObjGroup& pGroup, const KObjFace& pFace) const;
-  // Position pIndex with its w (1 unless the file gave one); normal pIndex
-  // with w 0.
-  KgeTVector Position(size_t pIndex) const {
-    const KObjVector& lPosition = mPositions[pIndex];
-    return KgeTVector(lPosition.x, lPosition.y, lPosition.z,
-                      mPositionW.empty() ? 1.0 : mPositionW[pIndex]);
-  }
-  void AddNormal(const KgeTVector& pNormal) {
-    mNormals.push_back(KObjVector{pNormal[0], pNormal[1], pNormal[2]});
-  }
-  KgeTVector Normal(size_t pIndex) const {
-    const KObjVector& lNormal = mNormals[pIndex];
-    return KgeTVector(lNormal.x, lNormal.y, lNormal.z, 0.0);
-  }
+  // The unit normal of the plane of pFace's first three corners (all zero
+  // when they make no plane).
+  KObjVector FaceNormal(const KObjFace& pFace) const;
   // Whether normals pA and pB (-1: none) have the same coordinates.
   bool SameNormal(int pA, int pB) const {
     if (pA < 0 || pB < 0) return pA == pB;
@@ -179,6 +209,27 @@ class KFbxReaderObj::Parser {
   KFbxMesh* BuildGroupMesh(KObjGroup& pGroup);
   KString UniqueName(const char* pName);
 
+  // Position pIndex with its w (1 unless the file gave one) in pOut.
+  void SetPosition(size_t pIndex, KgeTVector& pOut) const {
+    const KObjVector& lPosition = mPositions[pIndex];
+    pOut.x = lPosition.x;
+    pOut.y = lPosition.y;
+    pOut.z = lPosition.z;
+    pOut.w = mPositionW.empty() ? 1.0 : mPositionW[pIndex];
+  }
+  // Normal pIndex (-1: none, all zero) with w 0 in pOut.
+  void SetNormal(int pIndex, KgeTVector& pOut) const {
+    if (pIndex < 0) {
+      pOut.x = pOut.y = pOut.z = pOut.w = 0.0;
+      return;
+    }
+    const KObjVector& lNormal = mNormals[static_cast<size_t>(pIndex)];
+    pOut.x = lNormal.x;
+    pOut.y = lNormal.y;
+    pOut.z = lNormal.z;
+    pOut.w = 0.0;
+  }
+
   KFbxReaderObj& mReader;
   KZevUdeManager& mManager;
   KFbxScene& mScene;
@@ -187,12 +238,14 @@ class KFbxReaderObj::Parser {
   // Where the text read is not yet handed back to mView.
   size_t mKept = 0;
 
-  std::vector<KObjVector> mPositions;
+  KObjBlockArray<KObjVector> mPositions;
   // The w of every position, made at the first position that gives one (1
   // for those before); empty while none does.
   std::vector<double> mPositionW;
-  std::vector<KgeVector2> mUVs;
-  std::vector<KObjVector> mNormals;
+  KObjBlockArray<KObjUV> mUVs;
+  KObjBlockArray<KObjVector> mNormals;
+  // The corners of every face of every group, in file order.
+  KObjBlockArray<KObjCorner> mCorners;
   std::vector<KObjMaterialState> mMaterialStates{KObjMaterialState()};
   std::map<std::string, KObjGroup, KNoCaseLess> mGroups;
 
