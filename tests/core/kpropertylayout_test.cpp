@@ -4,6 +4,7 @@
 // behave as if every plug had always been there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,36 @@ TEST_F(StaticPropertiesTest, RemovedAndRenamedPropertiesLeaveTheirPlaces) {
   EXPECT_EQ(lObject.FindPropertyByName("Label"), nullptr);
   EXPECT_EQ(lObject.FindPropertyByName("Amount"), lObject.GetStaticProperty(kAmount));
   EXPECT_STREQ(lObject.GetStaticName(kLabel), "Caption");
+}
+
+TEST_F(StaticPropertiesTest, ListPlacesFollowEveryRemovalOrder) {
+  // Removed last first (as an object going does), first first, from the
+  // middle out and in a mixed order: after each removal every list place
+  // names the listed slot it holds, and back.
+  const std::vector<std::vector<int>> kOrders = {
+      {kCount - 1, kCount - 2, kCount - 3, 0},
+      {0, 1, 2, kCount - 1},
+      {kCount / 2, kCount / 2 + 1, kCount / 2 - 1, 1},
+      {2, kCount - 1, 0, kCount / 2}};
+  for (const std::vector<int>& lOrder : kOrders) {
+    LayoutObject lObject;
+    std::vector<int> lListed;
+    for (int i = 0; i < kCount; ++i) lListed.push_back(i);
+    for (int lSlot : lOrder) {
+      SCOPED_TRACE(testing::Message() << "slot " << lSlot);
+      const int lPlace = lObject.GetListIndexOfStatic(lSlot);
+      ASSERT_GE(lPlace, 0);
+      ASSERT_TRUE(lObject.DestroyPropertyAt(lPlace));
+      lListed.erase(std::find(lListed.begin(), lListed.end(), lSlot));
+      ASSERT_EQ(lObject.GetStaticListCount(), static_cast<int>(lListed.size()));
+      for (int i = 0; i < static_cast<int>(lListed.size()); ++i) {
+        EXPECT_EQ(lObject.GetStaticIndexAt(i), lListed[i]) << i;
+        EXPECT_EQ(lObject.GetListIndexOfStatic(lListed[i]), i) << i;
+      }
+      EXPECT_EQ(lObject.GetListIndexOfStatic(lSlot), -1);
+      EXPECT_EQ(lObject.GetStaticIndexAt(static_cast<int>(lListed.size())), -1);
+    }
+  }
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
 #include "fbx5readertesthelpers.h"
-#include "io/kfbxexporter.h"
 #include "io/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxtakeinfo.h"
@@ -169,14 +168,7 @@ TEST_F(EmptyTakeRoundTrip, EveryFbxWriterKeepsEveryTake) {
   for (int lFormat = 0; lFormat < 5; ++lFormat) {
     SCOPED_TRACE(lFormat);
     const std::string lPath = PathOf("written" + std::to_string(lFormat) + ".fbx");
-    KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
-    ASSERT_NE(lExporter, nullptr);
-    lExporter->SetFileFormat(lFormat);
-    const bool lWritten =
-        lExporter->Initialize(lPath.c_str()) && lExporter->Export(*mScene, nullptr);
-    const std::string lError = lExporter->GetLastErrorString();
-    lExporter->Destroy();
-    ASSERT_TRUE(lWritten) << lError;
+    ASSERT_EQ(ExportFbx(*mManager, *mScene, lFormat, lPath), "");
 
     KFbxScene* lWritten0 = mScene;
     mScene = KFbxScene::Create(mManager, "read back");

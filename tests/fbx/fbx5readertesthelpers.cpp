@@ -8,6 +8,7 @@
 #include "core/base/ksortedmap.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
+#include "io/kfbxexporter.h"
 #include "io/kfbxfileheaderinfo.h"
 #include "io/kfbximageconverter.h"
 #include "io/kfbximagedata.h"
@@ -142,6 +143,19 @@ void WriteOneTake(KFbx& pFbx, const char* pTake, const char* pModel, const char*
   EndBlock(pFbx);
   EndBlock(pFbx);
   EndBlock(pFbx);
+}
+
+std::string ExportFbx(KZevUdeManager& pManager, KFbxScene& pScene, int pFormat,
+                      const std::string& pPath) {
+  KFbxExporter* lExporter = KFbxExporter::Create(&pManager, "");
+  if (!lExporter) return "no exporter";
+  lExporter->SetFileFormat(pFormat);
+  const bool lWritten =
+      lExporter->Initialize(pPath.c_str()) && lExporter->Export(pScene, nullptr);
+  std::string lError = lWritten ? "" : lExporter->GetLastErrorString();
+  if (!lWritten && lError.empty()) lError = "not written";
+  lExporter->Destroy();
+  return lError;
 }
 
 std::string TiffImageBytes(const std::string& pScratch, int pWidth, int pHeight) {

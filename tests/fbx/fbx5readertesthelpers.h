@@ -64,6 +64,13 @@ void WriteWarpedCubeTake(KFbx& pFbx);
 // and 2 seconds.
 void WriteOneTake(KFbx& pFbx, const char* pTake, const char* pModel, const char* pFileName);
 
+// Writes pScene to pPath with the registry's FBX writer pFormat (0 FBX 6
+// binary, 1 ASCII, 2 enciphered, 3 FBX 5 binary, 4 FBX 5 ASCII) through an
+// exporter of pManager, with the default options: "" when written, else
+// the exporter's error text.
+std::string ExportFbx(KZevUdeManager& pManager, KFbxScene& pScene, int pFormat,
+                      const std::string& pPath);
+
 // The bytes of a TIFF file of a pWidth x pHeight RGB image with the pixels
 // 10, 20, 30, 40 ... (written to pScratch, which is removed again).
 std::string TiffImageBytes(const std::string& pScratch, int pWidth, int pHeight);

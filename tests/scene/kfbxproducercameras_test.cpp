@@ -271,5 +271,95 @@ TEST_F(ProducerCameras, DestroyedThroughTheSettingsThenTheSceneOrTheManagerGoes)
   }
 }
 
+// What a producer camera shows of its defaults, and what the cases below
+// change.
+struct CameraState {
+  double mFieldOfView;
+  double mNearPlane;
+  double mFarPlane;
+  double mAspectW;
+  double mPositionY;
+  double mUpZ;
+  int mProjection;
+  bool operator==(const CameraState& pOther) const {
+    return mFieldOfView == pOther.mFieldOfView && mNearPlane == pOther.mNearPlane &&
+           mFarPlane == pOther.mFarPlane && mAspectW == pOther.mAspectW &&
+           mPositionY == pOther.mPositionY && mUpZ == pOther.mUpZ &&
+           mProjection == pOther.mProjection;
+  }
+};
+
+CameraState StateOf(const KFbxCamera& pCamera) {
+  return {pCamera.GetDefaultFieldOfView(), pCamera.GetNearPlane(), pCamera.GetFarPlane(),
+          pCamera.GetAspectW(),            pCamera.GetPosition()[1], pCamera.GetUpVector()[2],
+          static_cast<int>(pCamera.GetCameraProjectionType())};
+}
+
+void Change(KFbxCamera& pCamera) {
+  pCamera.SetDefaultFieldOfView(75.0);
+  pCamera.SetFarPlane(500.0);
+  pCamera.SetNearPlane(50.0);
+  pCamera.SetAspect(KFbxCamera::eFIXED_RESOLUTION, 640.0, 480.0);
+  pCamera.SetPosition(KgeTVector(1.0, 2.0, 3.0, 1.0));
+  pCamera.SetUpVector(KgeTVector(0.0, 0.0, 1.0, 1.0));
+  pCamera.SetCameraProjectionType(KFbxCamera::ePERSPECTIVE);
+}
+
+TEST_F(ProducerCameras, EveryChangedCameraGetsItsDefaultsBack) {
+  // The defaults of the top camera, from a scene of its own.
+  KFbxScene* lFresh = KFbxScene::Create(mManager, "fresh");
+  ASSERT_NE(lFresh, nullptr);
+  ASSERT_NE(lFresh->GetGlobalCameraSettings().GetCameraProducerTop(), nullptr);
+  const CameraState lDefaults = StateOf(*lFresh->GetGlobalCameraSettings().GetCameraProducerTop());
+  EXPECT_EQ(lDefaults.mNearPlane, 1.0);
+  EXPECT_EQ(lDefaults.mPositionY, 4000.0);
+  EXPECT_EQ(lDefaults.mUpZ, -1.0);
+
+  KFbxCamera* lOther = KFbxCamera::Create(mManager, "other");
+  ASSERT_NE(lOther, nullptr);
+  Change(*lOther);
+  enum Way { kHandedOut, kHeldAcrossAClear, kCopiedInto, kChangedByAReader };
+  for (Way lWay : {kHandedOut, kHeldAcrossAClear, kCopiedInto, kChangedByAReader}) {
+    for (bool lClear : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "way " << lWay << (lClear ? ", Clear" : ", Restore"));
+      KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+      ASSERT_NE(lScene, nullptr);
+      KFbxGlobalCameraSettings& lSettings = lScene->GetGlobalCameraSettings();
+      const auto lRestore = [&] {
+        if (lClear) {
+          lScene->Clear();
+        } else {
+          lSettings.RestoreDefaultSettings();
+        }
+      };
+      switch (lWay) {
+        case kHandedOut:
+          Change(*lSettings.GetCameraProducerTop());
+          break;
+        case kHeldAcrossAClear: {
+          KFbxCamera* lHeld = lSettings.GetCameraProducerTop();
+          lRestore();
+          Change(*lHeld);
+          break;
+        }
+        case kCopiedInto:
+          ASSERT_TRUE(lSettings.CopyProducerCamera(KString("Producer Top"), lOther));
+          break;
+        case kChangedByAReader:
+          Change(*lSettings.GetCameraForChange(KFbxGlobalCameraSettings::eTop));
+          break;
+      }
+      lRestore();
+      EXPECT_TRUE(StateOf(*lSettings.GetCameraProducerTop()) == lDefaults);
+      // Untouched since, it keeps them through the next one.
+      lRestore();
+      EXPECT_TRUE(StateOf(*lSettings.GetCameraProducerTop()) == lDefaults);
+      lScene->Destroy();
+    }
+  }
+  EXPECT_EQ(lFresh->GetGlobalCameraSettings().GetCameraForChange(7), nullptr);
+  EXPECT_EQ(lFresh->GetGlobalCameraSettings().GetCameraForChange(-1), nullptr);
+}
+
 }  // namespace
 }  // namespace zevude_2006_11_1

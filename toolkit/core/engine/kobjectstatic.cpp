@@ -199,9 +199,30 @@ const char* KObject::GetStaticName(int pIndex) const {
 
 int KObject::StaticListCount() const { return mStaticCount - mRemovedCount; }
 
+namespace {
+
+// The words of the removed-slot bits of a layout of pCount slots; one more
+// word after them holds the lowest slot removed.
+size_t RemovedWords(int pCount) { return static_cast<size_t>(pCount + 63) / 64; }
+
+// The lowest slot removed of a layout of pCount slots whose removed-slot
+// bits are pRemoved (null: none removed); INT32_MAX when none is.
+int FirstRemovedSlot(const uint64_t* pRemoved, int pRemovedCount, int pCount) {
+  if (pRemovedCount == 0 || !pRemoved) return INT32_MAX;
+  return static_cast<int>(pRemoved[RemovedWords(pCount)]);
+}
+
+}  // namespace
+
 int KObject::StaticSlotAt(int pIndex) const {
+  // Every slot below the first removed one is listed: list index and slot
+  // agree there (properties removed from the end of the list, as an object
+  // going does, keep every look-up here).
   if (mRemovedCount == 0) return pIndex;
-  for (int lSlot = 0; lSlot < mLayout->GetCount(); ++lSlot) {
+  const int lFirst = FirstRemovedSlot(mRemovedStatics, mRemovedCount, mLayout->GetCount());
+  if (pIndex < lFirst) return pIndex;
+  pIndex -= lFirst;
+  for (int lSlot = lFirst; lSlot < mLayout->GetCount(); ++lSlot) {
     if (IsStaticPropertyListed(lSlot) && pIndex-- == 0) return lSlot;
   }
   return -1;
@@ -213,7 +234,10 @@ int KObject::GetStaticIndexAt(int pIndex) const {
 
 int KObject::GetListIndexOfStatic(int pIndex) const {
   if (!IsStaticPropertyListed(pIndex)) return -1;
-  if (mRemovedCount == 0) return pIndex;
+  if (mRemovedCount == 0 ||
+      pIndex < FirstRemovedSlot(mRemovedStatics, mRemovedCount, mLayout->GetCount())) {
+    return pIndex;
+  }
   int lPosition = 0;
   for (int lSlot = 0; lSlot < pIndex; ++lSlot) {
     if (IsStaticPropertyListed(lSlot)) ++lPosition;
@@ -223,14 +247,18 @@ int KObject::GetListIndexOfStatic(int pIndex) const {
 
 void KObject::MarkStaticRemoved(int pIndex) {
   if (!IsStaticPropertyListed(pIndex)) return;
+  const size_t lWords = RemovedWords(mLayout->GetCount());
   if (!mRemovedStatics) {
-    const size_t lWords = static_cast<size_t>(mLayout->GetCount() + 63) / 64;
-    mRemovedStatics = static_cast<uint64_t*>(KCalloc(lWords, sizeof(uint64_t)));
+    mRemovedStatics = static_cast<uint64_t*>(KCalloc(lWords + 1, sizeof(uint64_t)));
     // Without memory the property stays listed (its value stays readable).
     if (!mRemovedStatics) return;
+    mRemovedStatics[lWords] = static_cast<uint64_t>(pIndex);
   }
   mRemovedStatics[pIndex / 64] |= uint64_t{1} << (pIndex % 64);
   ++mRemovedCount;
+  if (static_cast<uint64_t>(pIndex) < mRemovedStatics[lWords]) {
+    mRemovedStatics[lWords] = static_cast<uint64_t>(pIndex);
+  }
 }
 
 void KObject::RemoveListEntry(int pIndex) {

@@ -1,6 +1,7 @@
 // Take blocks, scene information and the summary, shared by the FBX writers.
 #include "fbx/internal/kfbxwritertakes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -9,7 +10,9 @@
 #include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "animation/curvenodes/kfcurvenode.h"
 #include "animation/curves/kfcurve.h"
+#include "animation/curves/kfcurveoptions.h"
 #include "character/constraints/kfbxconstraint.h"
+#include "core/base/ksortedmap.h"
 #include "core/base/ktime.h"
 #include "core/files/kprogress.h"
 #include "core/model/kfbxclassregistry.h"
@@ -118,6 +121,83 @@ bool IsZero(const KTimeSpan& pSpan) {
   return pSpan.GetStart() == KTime() && pSpan.GetStop() == KTime();
 }
 
+// Growth step of a take's time-warp set.
+constexpr int kTimeWarpSetStep = 8;
+
+// The time warps the channels of one take use, numbered from 1 in the order
+// they are met. Once written they are the current time-warp set, so that
+// every channel that uses one writes its id ("TimeWarpID"); the set that
+// was current before comes back when the object goes.
+class TakeTimeWarps {
+ public:
+  TakeTimeWarps() : mSet(kTimeWarpSetStep) {}
+  ~TakeTimeWarps() {
+    if (mInstalled) SetCurrentTimeWarpSet(mPrevious);
+  }
+  TakeTimeWarps(const TakeTimeWarps&) = delete;
+  TakeTimeWarps& operator=(const TakeTimeWarps&) = delete;
+
+  // Gathers the warps of take pTakeName of every take-node container of
+  // pScene: of each curve node, its children and its animation layers.
+  void Gather(KFbxScene& pScene, const KString& pTakeName) {
+    const int lCount = pScene.GetTakeNodeContainerCount();
+    for (int i = 0; i < lCount; ++i) {
+      KFbxTakeNodeContainer* lContainer = pScene.GetTakeNodeContainer(i);
+      const int lTakes = lContainer ? lContainer->GetTakeNodeCount() : 0;
+      // Take 0 is the default take, which the "Takes" section never holds.
+      for (int t = 1; t < lTakes; ++t) {
+        const char* lName = lContainer->GetTakeNodeName(t);
+        if (!lName || pTakeName != lName) continue;
+        KFbxTakeNode* lTake = lContainer->GetTakeNode(t);
+        if (KFCurveNode* lRoot = lTake ? lTake->GetKFCurveNode() : nullptr) Walk(*lRoot);
+        break;
+      }
+    }
+  }
+
+  // With warps: the "TimeWarps" block ("Version", then one "TW" field per
+  // warp with its id and its curve node as a "Channel"), after which the
+  // warps are the current set. Without warps nothing is written.
+  void Write(KFbx& pFile) {
+    if (mWarps.empty()) return;
+    const bool lDerivativeForm = UsesDerivativeForm(pFile);
+    BeginBlockField(pFile, "TimeWarps");
+    WriteIntField(pFile, "Version", 100);
+    for (size_t i = 0; i < mWarps.size(); ++i) {
+      const int lId = static_cast<int>(i) + 1;
+      pFile.FieldWriteBegin("TW");
+      pFile.FieldWriteInt(lId);
+      pFile.FieldWriteBlockBegin();
+      mWarps[i]->FbxStore(&pFile, false, true, false, "Channel", true, lDerivativeForm);
+      pFile.FieldWriteBlockEnd();
+      pFile.FieldWriteEnd();
+      mSet.Add(static_cast<uintptr_t>(lId), reinterpret_cast<uintptr_t>(mWarps[i]));
+    }
+    EndBlockField(pFile);
+    mPrevious = GetCurrentTimeWarpSet();
+    SetCurrentTimeWarpSet(&mSet);
+    mInstalled = true;
+  }
+
+ private:
+  void Walk(KFCurveNode& pNode) {
+    for (KFCurveNode* lLayer = &pNode; lLayer; lLayer = lLayer->GetNextLayer()) {
+      KFCurveNode* lWarp = lLayer->GetTimeWarp();
+      if (lWarp && std::find(mWarps.begin(), mWarps.end(), lWarp) == mWarps.end()) {
+        mWarps.push_back(lWarp);
+      }
+      for (int i = 0; i < lLayer->GetCount(); ++i) {
+        if (KFCurveNode* lChild = lLayer->Get(i)) Walk(*lChild);
+      }
+    }
+  }
+
+  std::vector<KFCurveNode*> mWarps;
+  KSortedPointerMap mSet;
+  KSortedPointerMap* mPrevious = nullptr;
+  bool mInstalled = false;
+};
+
 }  // namespace
 
 void WriteTakesSection(KFbx& pFile, KFbxScene& pScene, KFbxExporter& pExporter,
@@ -177,7 +257,12 @@ void WriteTakesSection(KFbx& pFile, KFbxScene& pScene, KFbxExporter& pExporter,
     pWrittenTakes.push_back(lInfo);
 
     BeginTakeBlock(pFile, lInfo);
-    pWriteContent(lName);
+    {
+      TakeTimeWarps lWarps;
+      lWarps.Gather(pScene, lName);
+      lWarps.Write(pFile);
+      pWriteContent(lName);
+    }
     EndBlockField(pFile);
     if (IProgress* lProgress = GetGlobalProgress()) lProgress->AdvanceStep();
   }

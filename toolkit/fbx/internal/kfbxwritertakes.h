@@ -75,6 +75,8 @@ void BeginTakeBlock(KFbx& pFile, const KFbxTakeInfo& pInfo);
 // pProgressCounter becomes 0 and pProgressTotal the scene's node (root
 // excluded), texture and material count, the description as written is
 // appended to pWrittenTakes (emptied first), BeginTakeBlock opens the take,
+// a "TimeWarps" block holds the time warps the take's channels use (none
+// without warps; each channel then names its warp by "TimeWarpID"),
 // pWriteContent(take name) writes the object blocks, then the block closes
 // and the global progress advances one step. The scene's current take and
 // its objects' current takes read as before afterwards.

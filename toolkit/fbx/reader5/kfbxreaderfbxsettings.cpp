@@ -149,7 +149,9 @@ void KFbxReaderFbx::ReadProducerCameras(KFbxGlobalCameraSettings& pCameras) {
     // them (limits, properties) leave the producer node as it is.
     KFbxCamera* lCamera = nullptr;
     for (int i = 0; i < KFbxGlobalCameraSettings::eProducerCount && !lCamera; ++i) {
-      if (lName == KFbxGlobalCameraSettings::GetProducerName(i)) lCamera = pCameras.GetCamera(i);
+      if (lName == KFbxGlobalCameraSettings::GetProducerName(i)) {
+        lCamera = pCameras.GetCameraForChange(i);
+      }
     }
     if (lCamera && mFbx->FieldReadBlockBegin()) {
       // A block written with its model fields holds the model's "Version"

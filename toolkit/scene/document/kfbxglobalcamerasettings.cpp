@@ -52,6 +52,11 @@ struct KFbxGlobalCameraSettings::Record final : public ICallback, public KFbxDef
   KPlug* mNodeBodies[eProducerCount] = {};
   // The cameras and nodes are deferred with the manager, not made yet.
   bool mPending = false;
+  // Which cameras may have left their defaults: changed through the
+  // settings since their last reset, or handed out (a caller may hold the
+  // camera or its node and change it at any time: reset every time).
+  bool mChanged[eProducerCount] = {};
+  bool mHandedOut[eProducerCount] = {};
   KErrorState mError{kCameraSettingsErrors, 2};
 
   // Runs when the manager has the deferred objects made.
@@ -73,6 +78,7 @@ struct KFbxGlobalCameraSettings::Record final : public ICallback, public KFbxDef
     for (int i = 0; i < eProducerCount; ++i) {
       Watch(mCameras[i], mCameraBodies[i]);
       Watch(mNodes[i], mNodeBodies[i]);
+      mChanged[i] = true;
     }
     ResetCameras();
   }
@@ -82,9 +88,12 @@ struct KFbxGlobalCameraSettings::Record final : public ICallback, public KFbxDef
     if (mPending && mManager) mManager->MakeDeferredObjects(this);
   }
 
+  // Gives the defaults back to the cameras that may have left them.
   void ResetCameras() {
     for (int i = 0; i < eProducerCount; ++i) {
-      if (mCameras[i]) ResetProducerCamera(mCameras[i], i);
+      if (!mCameras[i] || !(mChanged[i] || mHandedOut[i])) continue;
+      ResetProducerCamera(mCameras[i], i);
+      mChanged[i] = false;
     }
   }
 
@@ -189,13 +198,22 @@ int KFbxGlobalCameraSettings::GetDefaultViewingMode() const {
 KFbxCamera* KFbxGlobalCameraSettings::GetCamera(int pProducer) const {
   if (pProducer < 0 || pProducer >= eProducerCount) return nullptr;
   mRecord->Ensure();
+  mRecord->mHandedOut[pProducer] = true;
   return AsCamera(mRecord->mCameras[pProducer]);
 }
 
 KFbxNode* KFbxGlobalCameraSettings::GetNode(int pProducer) const {
   if (pProducer < 0 || pProducer >= eProducerCount) return nullptr;
   mRecord->Ensure();
+  mRecord->mHandedOut[pProducer] = true;
   return mRecord->mNodes[pProducer];
+}
+
+KFbxCamera* KFbxGlobalCameraSettings::GetCameraForChange(int pProducer) {
+  if (pProducer < 0 || pProducer >= eProducerCount) return nullptr;
+  mRecord->Ensure();
+  mRecord->mChanged[pProducer] = true;
+  return AsCamera(mRecord->mCameras[pProducer]);
 }
 
 const char* KFbxGlobalCameraSettings::GetProducerName(int pProducer) {
@@ -208,6 +226,7 @@ bool KFbxGlobalCameraSettings::CopyProducerCamera(const KString& pName,
   for (int lProducer : kCopyOrder) {
     if (pName == kProducerNames[lProducer]) {
       mRecord->Ensure();
+      mRecord->mChanged[lProducer] = true;
       return CopyProducerCameraFrom(mRecord->mCameras[lProducer], pCamera);
     }
   }
@@ -217,7 +236,8 @@ bool KFbxGlobalCameraSettings::CopyProducerCamera(const KString& pName,
 void KFbxGlobalCameraSettings::RestoreDefaultSettings() {
   mRecord->mDefaultCamera = kProducerNames[ePerspective];
   mRecord->mDefaultViewingMode = 0;
-  // Cameras not made yet will have their defaults when they are.
+  // Cameras not made yet will have their defaults when they are; those
+  // that kept theirs cost nothing.
   mRecord->ResetCameras();
 }
 

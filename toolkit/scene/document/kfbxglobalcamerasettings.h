@@ -71,6 +71,11 @@ class KFbxGlobalCameraSettings {
   // The producer camera or node pProducer (EProducer); null outside the list.
   KFbxCamera* GetCamera(int pProducer) const;
   KFbxNode* GetNode(int pProducer) const;
+  // The producer camera pProducer for a change made at once by a caller
+  // that keeps no pointer to it (a reader filling it from a file); null
+  // outside the list. Like every camera handed out, it gets its defaults
+  // back at the next RestoreDefaultSettings.
+  KFbxCamera* GetCameraForChange(int pProducer);
   // The node name of pProducer; "" outside the list.
   static const char* GetProducerName(int pProducer);
 
@@ -82,7 +87,9 @@ class KFbxGlobalCameraSettings {
   // Default camera "Producer Perspective", viewing mode 0, and the producer
   // cameras' defaults: each is reset, gets a field of view of 40 degrees
   // with its focal length, then its projection, clipping planes, position
-  // (its node's default translation) and up vector.
+  // (its node's default translation) and up vector. A camera that still
+  // holds its defaults (made or reset since, never handed out by GetCamera
+  // or GetNode, nor changed through the settings) is left as it is.
   void RestoreDefaultSettings();
 
   // The last error: id -1 and "" when none.
