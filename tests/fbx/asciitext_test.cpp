@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -124,7 +125,9 @@ TEST(FbxAsciiWrite, DoublesAreWrittenAsPrintfPercent15g) {
                                  123456789012345.6, 0.000123456789012345678,
                                  123456789012342.5, 123456789012343.5, -12345678901234.25,
                                  999999999999999.5, 9.999999999999999e-5, 9.9999999999999995e-8,
-                                 1e-7,  -0.5};
+                                 1e-7,  -0.5,   1.0,   -1.0,    2.0,    100.0,   -7.0,
+                                 123456789012345.0, -999999999999999.0, 4503599627370496.0,
+                                 -1e15, 0.5e-300, -0.0, 1e-320, 9007199254740993.0};
   uint64_t lSeed = 12345;
   for (int i = 0; i < 3000; ++i) {
     lSeed = lSeed * 6364136223846793005ull + 1442695040888963407ull;
@@ -393,6 +396,84 @@ TEST(FbxAsciiRead, DoublesReadAsFromChars) {
     EXPECT_EQ(std::memcmp(&lRead, &lExpected, sizeof lRead), 0) << lText;
   }
   f.FieldReadEnd();
+}
+
+// Long value lists read as arrays in pieces of every size give what reading
+// them one value at a time gives: numbers of many forms and lengths (tokens
+// longer than 64 characters, exponents, stray signs, "1.#INF", numbers with
+// a second point), blanks, tabs, line ends and quoted texts between them.
+TEST(FbxAsciiRead, ArraysReadAsValueByValue) {
+  const char* const kForms[] = {"0",       "-1",        "12",   "0.5",     "-0.992594612201505",
+                                "1e-05",   "-2.5E+10",  "7.",   ".25",     "1.5.3",
+                                "1-2",     "+3",        "-",    "1.#INF",  "123456789",
+                                "1234567890123", "99999999999999999999", "\"q\"", "\"a,b\"",
+                                "0.00000000000000000000001"};
+  uint64_t lSeed = 7;
+  auto lNext = [&lSeed](uint64_t pLimit) {
+    lSeed = lSeed * 6364136223846793005ull + 1442695040888963407ull;
+    return (lSeed >> 33) % pLimit;
+  };
+  for (int lText = 0; lText < 12; ++lText) {
+    std::string lFile = "V: ";
+    const int lCount = 50 + static_cast<int>(lNext(900));
+    for (int i = 0; i < lCount; ++i) {
+      if (i > 0) {
+        const char* const kSeparators[] = {",", ",", ",", ", ", "\n   ,", ",\t", "\r\n,"};
+        lFile += kSeparators[lText < 4 ? 0 : lNext(7)];
+      }
+      const uint64_t lForm = lNext(lText % 3 == 0 ? 5 : 24);
+      if (lForm < 20) {
+        lFile += kForms[lForm];
+      } else if (lForm < 22) {
+        lFile += std::string(40 + lNext(60), '7');  // longer than a block of 64
+      } else {
+        char lNumber[40];
+        std::snprintf(lNumber, sizeof lNumber, "%.15g",
+                      (static_cast<double>(lNext(2000001)) - 1e6) / std::pow(10.0, lNext(16)));
+        lFile += lNumber;
+      }
+    }
+    lFile += "\nW: 1\n";
+    SCOPED_TRACE(lFile.substr(0, 200));
+    MemoryReader lReader(TextBytes(lFile));
+    ASSERT_TRUE(lReader.Opened());
+    KFbxFieldFile& f = lReader.File();
+    ASSERT_TRUE(f.FieldReadBegin("V"));
+    ASSERT_EQ(f.FieldReadGetCount(), lCount);
+    std::vector<double> lDoubles(static_cast<size_t>(lCount));
+    std::vector<int> lInts(static_cast<size_t>(lCount));
+    for (double& lValue : lDoubles) lValue = f.FieldReadDouble();
+    f.FieldReadResetPosition();
+    ASSERT_TRUE(f.FieldReadBegin("V"));
+    for (int& lValue : lInts) lValue = f.FieldReadInt();
+    for (const int lPiece : {1, 3, 4, 7, 64, 768, 100000}) {
+      SCOPED_TRACE(lPiece);
+      std::vector<double> lDoubleArray(static_cast<size_t>(lCount) + 8, -7.0);
+      std::vector<int> lIntArray(static_cast<size_t>(lCount) + 8, -7);
+      f.FieldReadResetPosition();
+      ASSERT_TRUE(f.FieldReadBegin("V"));
+      for (int i = 0; i < lCount + 8; i += lPiece) {
+        f.FieldReadDoubleArray(lDoubleArray.data() + i, std::min(lPiece, lCount + 8 - i));
+      }
+      f.FieldReadResetPosition();
+      ASSERT_TRUE(f.FieldReadBegin("V"));
+      for (int i = 0; i < lCount + 8; i += lPiece) {
+        f.FieldReadIntArray(lIntArray.data() + i, std::min(lPiece, lCount + 8 - i));
+      }
+      for (int i = 0; i < lCount; ++i) {
+        ASSERT_EQ(std::memcmp(&lDoubleArray[static_cast<size_t>(i)], &lDoubles[static_cast<size_t>(i)],
+                              sizeof(double)), 0) << i;
+        ASSERT_EQ(lIntArray[static_cast<size_t>(i)], lInts[static_cast<size_t>(i)]) << i;
+      }
+      for (int i = lCount; i < lCount + 8; ++i) {
+        EXPECT_EQ(lDoubleArray[static_cast<size_t>(i)], 0.0);
+        EXPECT_EQ(lIntArray[static_cast<size_t>(i)], 0);
+      }
+    }
+    f.FieldReadResetPosition();
+    ASSERT_TRUE(f.FieldReadBegin("W"));
+    EXPECT_EQ(f.FieldReadInt(), 1);
+  }
 }
 
 TEST(FbxAsciiRead, CarriageReturnLineEndsReadTheSame) {

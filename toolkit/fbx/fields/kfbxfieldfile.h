@@ -532,6 +532,18 @@ class KFbxFieldFile : public KFbx {
   // An unquoted ASCII value, as WriteAsciiValue writes it; copied straight
   // into the write buffer when no flush falls inside it.
   void WriteAsciiNumber(const char* pText, size_t pLength);
+  // The same for the text pFormat(pValue, buffer) writes (at most
+  // kFbxNumberTextSize bytes; its length returned), formatted in place in
+  // the write buffer when it has room.
+  template <typename T, typename Format>
+  void WriteAsciiFormatted(T pValue, Format pFormat);
+  // Where a value of at most pLength bytes goes straight into the write
+  // buffer (its separator first), null when it must go through
+  // WriteAsciiValue.
+  unsigned char* AsciiNumberRoom(size_t pLength);
+  // Counts the value written from pStart to pEnd and wraps the line after it
+  // when it passes the wrap column.
+  void EndAsciiNumber(unsigned char* pStart, unsigned char* pEnd);
   // The writer at depth 0 with no field open.
   void ResetWriter();
   void WriteSpaces(size_t pCount);

@@ -287,27 +287,54 @@ void KFbxFieldFile::WriteAsciiValue(const char* pText, size_t pLength, bool pQuo
 }
 
 void KFbxFieldFile::WriteAsciiNumber(const char* pText, size_t pLength) {
+  unsigned char* const lStart = AsciiNumberRoom(pLength);
+  if (!lStart) {
+    WriteAsciiValue(pText, pLength, false);
+    return;
+  }
+  unsigned char* lTo = lStart;
+  if (mValueCounter > 1) *lTo++ = ',';
+  for (size_t i = 0; i < pLength; ++i) lTo[i] = static_cast<unsigned char>(pText[i]);
+  EndAsciiNumber(lStart, lTo + pLength);
+}
+
+unsigned char* KFbxFieldFile::AsciiNumberRoom(size_t pLength) {
   // At most a separator, the text, a line end and the wrap indentation.
   const size_t lMost = pLength + 2 + static_cast<size_t>(mWrapIndent > 0 ? mWrapIndent : 0);
   if (mValueCounter == 0 || mOutUsed == 0 || mOutUsed + lMost >= kWriteChunk ||
       mOut.size() < mOutUsed + lMost || mColumn > kWrapColumn) {
-    WriteAsciiValue(pText, pLength, false);
-    return;
+    return nullptr;
   }
-  unsigned char* lTo = mOut.data() + mOutUsed;
-  unsigned char* const lStart = lTo;
-  if (mValueCounter > 1) *lTo++ = ',';
-  for (size_t i = 0; i < pLength; ++i) lTo[i] = static_cast<unsigned char>(pText[i]);
-  lTo += pLength;
+  return mOut.data() + mOutUsed;
+}
+
+void KFbxFieldFile::EndAsciiNumber(unsigned char* pStart, unsigned char* pEnd) {
+  unsigned char* lTo = pEnd;
   ++mValueCounter;
   // Neither the column (at most the wrap column) nor the width overflows.
-  mColumn += static_cast<int>(lTo - lStart);
+  mColumn += static_cast<int>(lTo - pStart);
   if (mColumn > kWrapColumn) {
     *lTo++ = '\n';
     for (int i = 0; i < mWrapIndent; ++i) *lTo++ = ' ';
     mColumn = mWrapIndent;
   }
-  mOutUsed += static_cast<size_t>(lTo - lStart);
+  mOutUsed += static_cast<size_t>(lTo - pStart);
+}
+
+template <typename T, typename Format>
+void KFbxFieldFile::WriteAsciiFormatted(T pValue, Format pFormat) {
+  // Formatted straight into the write buffer when it has room for the
+  // longest text; otherwise through WriteAsciiNumber.
+  unsigned char* const lStart = AsciiNumberRoom(kFbxNumberTextSize);
+  if (!lStart) {
+    char lText[kFbxNumberTextSize];
+    WriteAsciiNumber(lText, pFormat(pValue, lText));
+    return;
+  }
+  unsigned char* lTo = lStart;
+  if (mValueCounter > 1) *lTo++ = ',';
+  lTo += pFormat(pValue, reinterpret_cast<char*>(lTo));
+  EndAsciiNumber(lStart, lTo);
 }
 
 void KFbxFieldFile::FieldWriteChar(char pValue) {
@@ -325,8 +352,7 @@ void KFbxFieldFile::WriteIntValue(int pValue) {
     PutU32(lPayload, static_cast<uint32_t>(pValue), mSwap);
     WriteBinaryValue('I', lPayload, 4);
   } else {
-    char lText[kFbxNumberTextSize];
-    WriteAsciiNumber(lText, FbxFormatInt(pValue, lText));
+    WriteAsciiFormatted(static_cast<kLongLong>(pValue), FbxFormatInt);
   }
 }
 
@@ -412,8 +438,7 @@ void KFbxFieldFile::WriteDoubleValue(double pValue) {
     PutU64(lPayload, lBits, mSwap);
     WriteBinaryValue('D', lPayload, 8);
   } else {
-    char lText[kFbxNumberTextSize];
-    WriteAsciiNumber(lText, FbxFormatDouble(pValue, lText));
+    WriteAsciiFormatted(pValue, FbxFormatDouble);
   }
 }
 

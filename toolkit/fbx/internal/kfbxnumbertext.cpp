@@ -128,8 +128,19 @@ size_t FormatGeneral15(double pValue, char* pBuffer) {
   WriteEightDigits(static_cast<uint32_t>(lDigits / 100000000u), lText);
   WriteEightDigits(static_cast<uint32_t>(lDigits % 100000000u), lText + 8);
   const char* const lFigures = lText + 1;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
+  // The last figure other than '0' from the two words of the text: the
+  // highest byte that differs from '0' (lText[1] does: lDigits >= 10^14).
+  uint64_t lWords[2];
+  std::memcpy(lWords, lText, sizeof lWords);
+  const uint64_t lHigh = lWords[1] ^ 0x3030303030303030ull;
+  const uint64_t lLow = lWords[0] ^ 0x3030303030303030ull;
+  const int lCount = lHigh != 0 ? 8 + ((63 - __builtin_clzll(lHigh)) >> 3)
+                                : (63 - __builtin_clzll(lLow)) >> 3;
+#else
   int lCount = 15;
   while (lCount > 1 && lFigures[lCount - 1] == '0') --lCount;
+#endif
   char* lAt = pBuffer;
   if (lBits >> 63) *lAt++ = '-';
   if (lPlace < -4 || lPlace >= 15) {
@@ -176,6 +187,16 @@ size_t FbxFormatInt(kLongLong pValue, char* pBuffer) {
 }
 
 size_t FbxFormatDouble(double pValue, char* pBuffer) {
+  // A whole number below 10^15 has at most 15 digits: "%.15g" writes them
+  // all, without a point or an exponent, as "%lld" does. Zeros are the most
+  // common of them (the general writing takes the slow way for them); a
+  // negative zero keeps its sign through the general writing.
+  if (std::fabs(pValue) < 1e15) {
+    const kLongLong lWhole = static_cast<kLongLong>(pValue);
+    if (static_cast<double>(lWhole) == pValue && (lWhole != 0 || !std::signbit(pValue))) {
+      return FbxFormatInt(lWhole, pBuffer);
+    }
+  }
   if (const size_t lLength = FormatGeneral15(pValue, pBuffer)) return lLength;
   const std::to_chars_result lResult = std::to_chars(
       pBuffer, pBuffer + kFbxNumberTextSize, pValue, std::chars_format::general, 15);
