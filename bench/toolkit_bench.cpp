@@ -253,7 +253,9 @@ int ReportFormat(const Builds& pBuilds, const Format& pFormat, const std::vector
     std::printf("%-16s failed to write or read\n", pFormat.mName);
     ++lFailed;
   }
-  for (size_t s = 0; s < pSizes.size() && !lFailed; ++s) {
+  // A size whose scene differs from the baseline's is reported and counted, and
+  // the other sizes are still measured.
+  for (size_t s = 0; s < pSizes.size() && lProbe.mOk && lProbe.mWriteMB > 0; ++s) {
     const int lMeshes = std::max(1, static_cast<int>(std::lround(40 * pSizes[s] / lProbe.mWriteMB)));
     const std::string lPath = lStem + SizeLabel(pSizes[s]) + lExtension;
     const std::string lBasePath = lStem + SizeLabel(pSizes[s]) + "-baseline" + lExtension;
