@@ -214,7 +214,10 @@ bool KFbxReaderFbxCommon::ReadPolygonVertexIndex(KFbxMesh& pMesh, const char* pN
   };
   bool lOk = true;
   if (lCount > 0) {
-    pMesh.ReservePolygons(0, lCount);
+    // Room for the corners, and for the polygons as if each had three: a
+    // polygon list grown one by one would be copied and cleared again and
+    // again.
+    pMesh.ReservePolygons(lCount / 3 + 1, lCount);
     pMesh.BeginPolygon(-1, -1, lGroup(), true);
   }
   fbxfields::ReadInts(*mFbx, lCount, [&](int pAt, int pValue) {
