@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "fbx6writertesthelpers.h"
+#include "core/base/kgevector.h"
 #include "core/model/kfbxlayerelement.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
@@ -132,6 +135,61 @@ TEST_P(AttributeRoundTrip, AnEmptyMaterialElementOnANodeWithoutMaterials) {
   ASSERT_NE(lReadMaterials, nullptr);
   ASSERT_EQ(lReadMaterials->GetIndexArray().GetCount(), 1);
   EXPECT_EQ(lReadMaterials->GetIndexArray().GetAt(0), -1);
+  lRead->Destroy();
+}
+
+// UV elements on texture channels other than the diffuse one come back on
+// their own channels, each with its values; channels without any stay
+// empty.
+TEST_P(AttributeRoundTrip, UVsOfEveryChannelComeBack) {
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+  lMesh->InitControlPoints(3);
+  lMesh->BeginPolygon();
+  for (int i : {0, 1, 2}) lMesh->AddPolygon(i);
+  if (lMesh->GetLayerCount() == 0) lMesh->CreateLayer();
+  const int kChannels[] = {KFbxLayerElement::eDIFFUSE_TEXTURES,
+                           KFbxLayerElement::eSPECULAR_TEXTURES, KFbxLayerElement::eBUMP_TEXTURES,
+                           KFbxLayerElement::eREFLECTION_FACTOR_TEXTURES};
+  for (int lChannel : kChannels) {
+    KFbxLayerElementUV* lUVs = mManager->CreateLayerElementUV("");
+    lUVs->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+    lUVs->SetReferenceMode(KFbxLayerElement::eDIRECT);
+    for (int i = 0; i < 3; ++i) lUVs->GetDirectArray().Add(KgeVector2(lChannel, i * 0.25));
+    lMesh->GetLayer(0)->SetUVs(lUVs, lChannel);
+  }
+  Add("channels", lMesh);
+
+  const std::string lName = GetParam() == kBinary ? "channels.fbx" : "channels-ascii.fbx";
+  ASSERT_TRUE(Export(lName, GetParam()));
+  KFbxScene* lRead = KFbxScene::Create(mManager, "read");
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  ASSERT_TRUE(lImporter->Initialize(PathOf(lName).c_str())) << lImporter->GetLastErrorString();
+  KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+  EXPECT_TRUE(lImporter->Import(*lRead, lOptions)) << lImporter->GetLastErrorString();
+  lOptions->Destroy();
+  lImporter->Destroy();
+  KFbxMesh* lReadMesh = ReadAttribute<KFbxMesh>(*lRead, "channels");
+  ASSERT_NE(lReadMesh, nullptr);
+  ASSERT_GE(lReadMesh->GetLayerCount(), 1);
+  // The texture channels: the diffuse one, then 10 to 23.
+  for (int lChannel = KFbxLayerElement::eDIFFUSE_TEXTURES;
+       lChannel <= KFbxLayerElement::eREFLECTION_FACTOR_TEXTURES;
+       lChannel = lChannel == KFbxLayerElement::eDIFFUSE_TEXTURES
+                      ? KFbxLayerElement::eEMISSIVE_TEXTURES
+                      : lChannel + 1) {
+    SCOPED_TRACE(lChannel);
+    const KFbxLayerElementUV* lUVs = lReadMesh->GetLayer(0)->GetUVs(lChannel);
+    if (std::find(std::begin(kChannels), std::end(kChannels), lChannel) == std::end(kChannels)) {
+      EXPECT_EQ(lUVs, nullptr);
+      continue;
+    }
+    ASSERT_NE(lUVs, nullptr);
+    ASSERT_EQ(lUVs->GetDirectArray().GetCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(lUVs->GetDirectArray().GetAt(i).u, lChannel);
+      EXPECT_EQ(lUVs->GetDirectArray().GetAt(i).v, i * 0.25);
+    }
+  }
   lRead->Destroy();
 }
 

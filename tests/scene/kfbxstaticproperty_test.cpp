@@ -208,6 +208,40 @@ TEST_F(StaticPropertyTest, ReadersFindByIndexAndWriteInOneStep) {
   EXPECT_FALSE(lNode->SetPropertyValueAt(68, &lValue, eFbxDouble3));
 }
 
+// ModifyFlags leaves a property as ModifyFlag bit by bit does: the public
+// flags, whether a core plug was made and its mirrored flags, for
+// properties whose layout flags agree with the request and those that
+// differ.
+TEST_F(StaticPropertyTest, FlagsSetTogetherAsOneBitAtATime) {
+  const uint32_t kMask = eFbxPropertyAnimatable | eFbxPropertyUser | eFbxPropertyAnimated;
+  const char* const kNames[] = {"Lcl Translation", "AxisLen", "Show", "Visibility",
+                                "QuaternionInterpolate"};
+  for (const char* lName : kNames) {
+    for (uint32_t lValues = 0; lValues < 16; ++lValues) {
+      SCOPED_TRACE(std::string(lName) + " " + std::to_string(lValues));
+      KFbxNode* lOne = Node("one");
+      KFbxNode* lAll = Node("all");
+      KFbxProperty lByBit = lOne->FindProperty(lName);
+      KFbxProperty lTogether = lAll->FindProperty(lName);
+      ASSERT_TRUE(lByBit.IsValid());
+      for (uint32_t lBit : {1u, 2u, 8u}) lByBit.ModifyFlag(lBit, (lValues & lBit) != 0);
+      lTogether.ModifyFlags(kMask, lValues);
+      for (uint32_t lBit : {1u, 2u, 4u, 8u, 16u}) {
+        EXPECT_EQ(lTogether.GetFlag(lBit), lByBit.GetFlag(lBit)) << lBit;
+      }
+      const KProperty* lCoreByBit = lByBit.FindKProperty();
+      const KProperty* lCoreTogether = lTogether.FindKProperty();
+      ASSERT_EQ(lCoreTogether != nullptr, lCoreByBit != nullptr);
+      if (lCoreByBit) {
+        EXPECT_EQ(lCoreTogether->GetKFlags(), lCoreByBit->GetKFlags());
+        EXPECT_EQ(lCoreTogether->GetData().mFlags, lCoreByBit->GetData().mFlags);
+      }
+      lOne->Destroy();
+      lAll->Destroy();
+    }
+  }
+}
+
 // A new node makes no plug and no body for a property nobody needs, and
 // reads and copies make none either.
 TEST_F(StaticPropertyTest, NodesMakeNoPlugNobodyNeeds) {

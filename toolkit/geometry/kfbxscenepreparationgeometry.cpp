@@ -62,12 +62,24 @@ void BakeElement(KFbxLayerElementTemplate<T*>* pElement, KFbxNode* pNode,
       return;
     case KFbxLayerElement::eINDEX:
     case KFbxLayerElement::eINDEX_TO_DIRECT: {
+      // Each entry names one of the node's few objects: the direct position
+      // of each is found once (the direct array only grows, so a position
+      // once found stays the first of its object).
       KTypedArray<int32_t>& lIndices = pElement->GetIndexArray();
+      std::vector<int> lPositions(static_cast<size_t>(lNodeCount), -2);
       for (int i = 0; i < lIndices.GetCount(); ++i) {
-        T* lObject = NodeSource<T>(pNode, pClass, lIndices.GetAt(i));
+        const int32_t lEntry = lIndices.GetAt(i);
+        int* lKnown = lEntry >= 0 && lEntry < lNodeCount ? &lPositions[static_cast<size_t>(lEntry)]
+                                                          : nullptr;
+        if (lKnown && *lKnown != -2) {
+          lIndices.SetAt(i, *lKnown);
+          continue;
+        }
+        T* lObject = NodeSource<T>(pNode, pClass, lEntry);
         int lPosition = lObject ? lDirect.Find(-1, lObject) : -1;
         if (lObject && lPosition < 0) lPosition = lDirect.Add(lObject);
         lIndices.SetAt(i, lPosition);
+        if (lKnown) *lKnown = lPosition;
       }
       pElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
       return;

@@ -512,6 +512,31 @@ void KFbxProperty::ModifyFlag(uint32_t pFlags, bool pSet) {
   MirrorFlags(lPlug, pFlags, pSet, false);
 }
 
+void KFbxProperty::ModifyFlags(uint32_t pMask, uint32_t pValues) {
+  if (mObject && IsValid() && !PeekStaticBody()) {
+    KFbxObject_internal* lCore = mObject->GetKObject();
+    if (!lCore->GetObservedStaticProperty(mIndex)) {
+      // What ModifyFlag would change for each bit, against the layout.
+      const KPropertyDescriptor& lDescriptor = lCore->GetStaticDescriptor(mIndex);
+      const bool lAnimated = (lDescriptor.mKFlags & eFbxPropertyAnimated) != 0;
+      bool lChanges = false;
+      for (uint32_t lBit = 1; lBit && lBit <= pMask && !lChanges; lBit <<= 1) {
+        if (!(pMask & lBit)) continue;
+        const bool lSet = (pValues & lBit) != 0;
+        const uint32_t lData = MirroredDataFlags(lBit);
+        const uint32_t lFlags = lDescriptor.mDataFlags;
+        lChanges = ((lDescriptor.mPublicFlags & lBit) != 0) != lSet ||
+                   (lData && ((lSet ? (lFlags | lData) : (lFlags & ~lData)) != lFlags)) ||
+                   (MirrorsAnimated(lBit, false) && lAnimated != lSet);
+      }
+      if (!lChanges) return;
+    }
+  }
+  for (uint32_t lBit = 1; lBit && lBit <= pMask; lBit <<= 1) {
+    if (pMask & lBit) ModifyFlag(lBit, (pValues & lBit) != 0);
+  }
+}
+
 bool KFbxProperty::GetFlag(uint32_t pFlags) const {
   if (mObject) {
     if (!IsValid()) return false;

@@ -245,6 +245,11 @@ class KFbxProperty : public KFbxPlug {
   // Sets (pSet) or clears the bits of pFlags and mirrors bits 1, 2, 4 and 8
   // into the bound core property (second-word flag 8 only when pFlags has 8).
   void ModifyFlag(uint32_t pFlags, bool pSet);
+  // Gives each bit of pMask the state it has in pValues: ModifyFlag for each
+  // bit, lowest first. A static property that already shows those states on
+  // both layers (no body of its own, no plug, the layout's flags agreeing)
+  // is only looked at.
+  void ModifyFlags(uint32_t pMask, uint32_t pValues);
   // True when any bit of pFlags is set.
   bool GetFlag(uint32_t pFlags) const;
   // A pointer free for the caller (null at first).

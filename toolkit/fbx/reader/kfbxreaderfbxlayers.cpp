@@ -72,6 +72,56 @@ int IndexOfName(const char* pName, const char* const* pNames, int pCount) {
   return 0;
 }
 
+int LowerAscii(char pChar) {
+  const unsigned char lChar = static_cast<unsigned char>(pChar);
+  return lChar >= 'A' && lChar <= 'Z' ? lChar + ('a' - 'A') : lChar;
+}
+
+// Whether two field names agree without regard to ASCII case, as the field
+// file finds fields.
+bool SameField(const char* pA, const char* pB) {
+  for (;; ++pA, ++pB) {
+    if (LowerAscii(*pA) != LowerAscii(*pB)) return false;
+    if (!*pA) return true;
+  }
+}
+
+// Whether the first pLength characters of pA and pB agree, as SameField
+// compares (pA at least pLength long).
+bool SamePrefix(const char* pA, const char* pB, size_t pLength) {
+  for (size_t i = 0; i < pLength; ++i) {
+    if (LowerAscii(pA[i]) != LowerAscii(pB[i])) return false;
+  }
+  return true;
+}
+
+// The texture channels (bit c for channel c) whose texture or UV element
+// fields the current block may hold: those named among the block's fields,
+// read once, instead of a search per channel and kind; every channel when
+// the block does not list its fields.
+uint32_t ChannelsInBlock(KFbx& pFbx, int pChannels) {
+  const int lFields = pFbx.FieldGetCount();
+  if (lFields <= 0) return ~0u;
+  // Every channel's names start with the element prefix: only the rest is
+  // compared.
+  static const char kPrefix[] = "LayerElement";
+  constexpr size_t kPrefixLength = sizeof(kPrefix) - 1;
+  uint32_t lChannels = 0;
+  for (int f = 0; f < lFields; ++f) {
+    const char* lName = pFbx.FieldGetName(f);
+    if (!lName || !*lName) return ~0u;  // a name that could not be given
+    if (std::strlen(lName) < kPrefixLength || !SamePrefix(lName, kPrefix, kPrefixLength)) continue;
+    const char* lRest = lName + kPrefixLength;
+    for (int c = 0; c < pChannels; ++c) {
+      if (SameField(lRest, kChannels[c].mTextures + kPrefixLength) ||
+          SameField(lRest, kChannels[c].mUVs + kPrefixLength)) {
+        lChannels |= 1u << c;
+      }
+    }
+  }
+  return lChannels;
+}
+
 // Every entry of pIndices lies in [pLowest, pCount).
 bool IndicesInRange(const KTypedArray<int32_t>& pIndices, int pLowest, int pCount) {
   const int32_t* lValues = pIndices.GetArray();
@@ -214,7 +264,10 @@ bool KFbxReaderFbxCommon::ReadPolygonVertexIndex(KFbxMesh& pMesh, const char* pN
   };
   bool lOk = true;
   if (lCount > 0) {
-    pMesh.ReservePolygons(0, lCount);
+    // Room for the corners, and for the polygons as if each had three: a
+    // polygon list grown one by one would be copied and cleared again and
+    // again.
+    pMesh.ReservePolygons(lCount / 3 + 1, lCount);
     pMesh.BeginPolygon(-1, -1, lGroup(), true);
   }
   fbxfields::ReadInts(*mFbx, lCount, [&](int pAt, int pValue) {
@@ -261,8 +314,15 @@ bool KFbxReaderFbxCommon::ReadLayerBlocks(KFbxLayerContainer& pGeometry, const c
   bool lOk = ReadLayerElementMaterials(lLists, pName) && ReadLayerElementNormals(lLists) &&
              ReadLayerElementColors(lLists, pName) && ReadLayerElementPolygonGroups(lLists);
   const int lChannels = pFbx5 ? 1 : kChannelCount;
-  for (int c = 0; lOk && c < lChannels; ++c) lOk = ReadLayerElementTextures(lLists, c, pName);
-  for (int c = 0; lOk && c < lChannels; ++c) lOk = ReadLayerElementUVs(lLists, c, pName);
+  // A channel without fields would only be looked for (and the selection
+  // is already cleared by the list read before it).
+  const uint32_t lPresent = ChannelsInBlock(*mFbx, lChannels);
+  for (int c = 0; lOk && c < lChannels; ++c) {
+    if (lPresent & (1u << c)) lOk = ReadLayerElementTextures(lLists, c, pName);
+  }
+  for (int c = 0; lOk && c < lChannels; ++c) {
+    if (lPresent & (1u << c)) lOk = ReadLayerElementUVs(lLists, c, pName);
+  }
   if (lOk && !pFbx5) {
     lOk = ReadLayerElementSmoothing(lLists) && ReadLayerElementUserData(lLists, pName) &&
           ReadLayerElementVisibility(lLists);

@@ -122,6 +122,7 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
 
   pScene.Clear();
   mNodeMap.Clear();
+  mModels.clear();
   mProducerModels.clear();
   mTypeNames.clear();
 
@@ -175,6 +176,14 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
 }
 
 void KFbxReaderFbx6::ReadCamerasAndSwitchers(KFbxScene& pScene) {
+  // Only the models this step looks at, by name (a later one of a name
+  // before an earlier one): the others would only be skipped.
+  mNodeMap.Clear();
+  for (KFbxNode* lNode : mModels) {
+    if (lNode->GetCamera() || lNode->GetCameraSwitcher()) {
+      mNodeMap.Add(lNode->GetName(), reinterpret_cast<uintptr_t>(lNode));
+    }
+  }
   std::vector<int> lReplaced;
   int lLast = -1;
   for (int i = 0; i < mNodeMap.GetCount(); ++i) {
@@ -334,7 +343,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
     if (!*lSubType) lSubType = Same(pName, "Camera Switcher") ? "CameraSwitcher" : "Mesh";
     KFbxNode* lNode = KFbxNode::Create(&mManager, pName);
     if (!lNode) return true;
-    mNodeMap.Add(lNode->GetName(), reinterpret_cast<uintptr_t>(lNode));
+    mModels.push_back(lNode);
     const bool lOk = ReadModel(*lNode, lSubType);
     Register(pScene, lNode, pFullName);
     return lOk;

@@ -230,7 +230,10 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   bool ReadVideo(KFbxVideo& pVideo);
 
   std::vector<KString> mTypeNames;  // "Definitions", first occurrences in file order
-  KSortedStringMap mNodeMap;        // models by name, byte-wise order; emptied by each read
+  std::vector<KFbxNode*> mModels;   // the models this read made, in file order
+  // The models with a camera or a camera switcher by name, byte-wise order;
+  // made once the objects are read, emptied by each read.
+  KSortedStringMap mNodeMap;
   std::vector<KFbxNode*> mProducerModels;  // models copied into producer cameras, this read
   KString mCorruptObject;           // full name of the object being read
 };

@@ -20,13 +20,6 @@ constexpr uint32_t kFlagAnimatable = 1;
 constexpr uint32_t kFlagUserDefined = 2;
 constexpr uint32_t kFlagAnimated = 8;
 
-bool HasLetter(const char* pText, char pLetter) {
-  for (; *pText; ++pText) {
-    if (*pText == pLetter) return true;
-  }
-  return false;
-}
-
 // Splits an enum text at each "~": "a~b" gives two names, a trailing "~"
 // adds none, an empty text gives one empty name.
 void AddEnumNames(KFbxProperty& pProperty, const char* pText) {
@@ -96,23 +89,34 @@ class EntryProperties {
   int mCursor = 0;
 };
 
+// The flag bits a flags text gives ('A' animatable, 'U' user-defined, '+'
+// animated), in one pass.
+uint32_t FlagsOf(const char* pText) {
+  uint32_t lFlags = 0;
+  for (; *pText; ++pText) {
+    if (*pText == 'A') lFlags |= kFlagAnimatable;
+    else if (*pText == 'U') lFlags |= kFlagUserDefined;
+    else if (*pText == '+') lFlags |= kFlagAnimated;
+  }
+  return lFlags;
+}
+
 // The rest of one entry, the selected "Property" field after its name and
-// type name: the flags text pFlags ('A' animatable, 'U' user-defined, '+'
-// animated), the value, and for user-defined entries their limits or enum
-// names; all of it stored into pProperty.
+// type name: the flags text pFlags, the value, and for user-defined entries
+// their limits or enum names; all of it stored into pProperty.
 void StoreEntry(KFbx& pFbx, KFbxProperty& pProperty, const char* pFlags) {
-  pProperty.ModifyFlag(kFlagAnimatable, HasLetter(pFlags, 'A'));
-  const bool lUser = HasLetter(pFlags, 'U');
-  pProperty.ModifyFlag(kFlagUserDefined, lUser);
-  pProperty.ModifyFlag(kFlagAnimated, HasLetter(pFlags, '+'));
+  const uint32_t lFlags = FlagsOf(pFlags);
+  pProperty.ModifyFlags(kFlagAnimatable | kFlagUserDefined | kFlagAnimated, lFlags);
+  const bool lUser = (lFlags & kFlagUserDefined) != 0;
   const KFbxTypeHandle lDataType = pProperty.GetPropertyDataType();
+  const int32_t lValueType = lDataType.GetType();
   int32_t lEnumValue = 0;
   if (lDataType != DTAction && lDataType != DTEvent) {
-    if (lDataType.GetType() == eFbxEnum && pFbx.FieldReadGetRemain() > 0) {
+    if (lValueType == eFbxEnum && pFbx.FieldReadGetRemain() > 0) {
       lEnumValue = pFbx.FieldReadInt();
       pProperty.Set(&lEnumValue, eFbxInt);
     } else {
-      ReadValue(pFbx, pProperty, lDataType.GetType());
+      ReadValue(pFbx, pProperty, lValueType);
     }
   }
   if (!lUser) return;
@@ -146,13 +150,16 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
   EntryProperties lProperties(pObject);
   for (int k = 0; k < lEntries; ++k) {
     if (!mFbx->FieldReadBeginIndex(lField, k)) break;
-    // A text read stays valid until the next one: the name is kept, the type
-    // name is used before the flags are read, and the type looked up only
-    // for a property to be made.
-    const KString lName(mFbx->FieldReadString());
-    const char* lTypeName = mFbx->FieldReadString();
-    KFbxProperty lProperty = lProperties.Find(lName.Buffer());
-    if (!lProperty.IsValid()) {
+    // A text read stays valid until the next one: the property is found
+    // while its name is read, and the name copied only for a property to be
+    // made, whose type is looked up then.
+    const char* lNameText = mFbx->FieldReadString();
+    KFbxProperty lProperty = lProperties.Find(lNameText);
+    if (lProperty.IsValid()) {
+      mFbx->FieldReadString();  // the type name
+    } else {
+      const KString lName(lNameText);
+      const char* lTypeName = mFbx->FieldReadString();
       KFbxTypeHandle lType = mManager.GetDataTypeByName(lTypeName);
       if (lType.IsNull()) lType = GetDataTypeFromName(lTypeName);
       lProperty = KFbxProperty::CreateOrReuse(&pObject, lName.Buffer(), lType, "", false);

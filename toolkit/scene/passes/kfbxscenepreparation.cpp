@@ -31,12 +31,14 @@ void KFbxScene::FixSkeletonInheritTypeRecursive(KFbxNode* pNode) {
   const int lCount = pNode->GetChildCount();
   for (int i = 0; i < lCount; ++i) {
     KFbxNode* lChild = pNode->GetChild(i);
-    int lInherit = 0;
-    lChild->GetTransformInheritType(lInherit);
-    KFbxNode* lParent = lChild->GetParent();
-    if (lChild->OldModelVersion && HasSkeleton(lChild) && lInherit == kInheritRrs && lParent &&
-        !HasSkeleton(lParent)) {
-      lChild->SetTransformInheritType(kInheritRrSs);
+    // Only nodes of older files are looked at further.
+    if (lChild->OldModelVersion && HasSkeleton(lChild)) {
+      int lInherit = 0;
+      lChild->GetTransformInheritType(lInherit);
+      KFbxNode* lParent = lChild->GetParent();
+      if (lInherit == kInheritRrs && lParent && !HasSkeleton(lParent)) {
+        lChild->SetTransformInheritType(kInheritRrSs);
+      }
     }
     FixSkeletonInheritTypeRecursive(lChild);
   }
