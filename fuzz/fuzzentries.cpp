@@ -19,12 +19,12 @@
 #include "core/model/kfbxobject.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/kfbxfieldfile.h"
-#include "io/kfbxexporter.h"
-#include "io/kfbxfileheaderinfo.h"
-#include "io/kfbximporter.h"
-#include "io/kfbxioregistry.h"
-#include "io/kfbxstreamoptions.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/plugins/kfbxexporter.h"
+#include "io/files/kfbxfileheaderinfo.h"
+#include "io/plugins/kfbximporter.h"
+#include "io/plugins/kfbxioregistry.h"
+#include "io/options/kfbxstreamoptions.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 
 namespace zevude_2006_11_1 {

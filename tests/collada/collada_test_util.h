@@ -16,7 +16,7 @@
 #include "collada/kfbxreadercollada.h"
 #include "core/model/kfbxusernotification.h"
 #include "core/model/kzevudemanager.h"
-#include "io/kfbxstreamoptions.h"
+#include "io/options/kfbxstreamoptions.h"
 #include "scene/document/kfbxscene.h"
 
 namespace zevude_2006_11_1 {

@@ -11,7 +11,7 @@
 #include "collada_test_util.h"
 #include "core/model/kfbxproperty.h"
 #include "geometry/mesh/kfbxmesh.h"
-#include "io/kfbxstreamoptionsformats.h"
+#include "io/options/kfbxstreamoptionsformats.h"
 #include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {

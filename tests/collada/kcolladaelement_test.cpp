@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "collada/internal/kcolladaelement.h"
-#include "io/ktextscan.h"
+#include "io/files/ktextscan.h"
 
 namespace zevude_2006_11_1 {
 namespace {

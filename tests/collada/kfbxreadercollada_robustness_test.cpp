@@ -4,7 +4,7 @@
 #include <string>
 #include <tuple>
 
-#include "io/kfbxstreamoptionsformats.h"
+#include "io/options/kfbxstreamoptionsformats.h"
 
 namespace zevude_2006_11_1 {
 namespace test {

@@ -8,8 +8,8 @@
 
 #include "collada_writer_test_util.h"
 #include "core/model/kzevudemanager.h"
-#include "io/kfbxexporter.h"
-#include "io/kfbxioregistry.h"
+#include "io/plugins/kfbxexporter.h"
+#include "io/plugins/kfbxioregistry.h"
 #include "scene/document/kfbxaxissystem.h"
 #include "scene/document/kfbxgloballightsettings.h"
 #include "scene/document/kfbxglobalsettings.h"

@@ -11,7 +11,7 @@
 
 #include "converthelpers.h"
 #include "core/model/kzevudemanager.h"
-#include "io/kfbximporter.h"
+#include "io/plugins/kfbximporter.h"
 #include "scene/document/kfbxscene.h"
 
 namespace zevude_2006_11_1 {

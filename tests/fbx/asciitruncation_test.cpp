@@ -9,7 +9,7 @@
 
 #include "fbx5readertesthelpers.h"
 #include "fbx5writertesthelpers.h"
-#include "io/kfbxexporter.h"
+#include "io/plugins/kfbxexporter.h"
 #include "projecttesthelpers.h"
 #include "scene/document/kfbxscene.h"
 

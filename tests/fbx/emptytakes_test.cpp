@@ -13,7 +13,7 @@
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
 #include "fbx5readertesthelpers.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxtakeinfo.h"
 #include "scene/nodes/kfbxnode.h"

@@ -11,7 +11,7 @@
 #include "character/tables/kfbxcharacternodegroups.h"
 #include "character/tables/kfbxcharacterparameters.h"
 #include "fbx5readertesthelpers.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 

@@ -13,7 +13,7 @@
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/mesh/kfbxmesh.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/document/kfbxpose.h"
 #include "scene/document/kfbxscene.h"

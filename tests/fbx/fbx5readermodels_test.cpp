@@ -12,7 +12,7 @@
 #include "core/model/kfbxlayerelement.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxcameraswitcher.h"
 #include "scene/attributes/kfbxlight.h"

@@ -6,7 +6,7 @@
 
 #include "fbx5readertesthelpers.h"
 #include "geometry/mesh/kfbxmesh.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 

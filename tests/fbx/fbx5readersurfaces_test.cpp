@@ -9,8 +9,8 @@
 #include "geometry/layers/kfbxgeometrybase.h"
 #include "geometry/nurbs/kfbxnurb.h"
 #include "geometry/nurbs/kfbxpatch.h"
-#include "io/kfbximporter.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/plugins/kfbximporter.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 

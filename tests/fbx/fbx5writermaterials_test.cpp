@@ -15,7 +15,7 @@
 #include "fbx5writertesthelpers.h"
 #include "geometry/layers/kfbxshape.h"
 #include "geometry/mesh/kfbxmesh.h"
-#include "io/kfbxexporter.h"
+#include "io/plugins/kfbxexporter.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacephong.h"

@@ -11,9 +11,9 @@
 #include "core/base/kgematrix.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx6readertesthelpers.h"
-#include "io/kfbxexporter.h"
-#include "io/kfbximporter.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/plugins/kfbxexporter.h"
+#include "io/plugins/kfbximporter.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 

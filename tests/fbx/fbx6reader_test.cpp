@@ -11,7 +11,7 @@
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
-#include "io/kfbximporter.h"
+#include "io/plugins/kfbximporter.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 

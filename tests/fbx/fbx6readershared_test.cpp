@@ -14,8 +14,8 @@
 #include "core/model/kfbxproperty.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "fbx6readertesthelpers.h"
-#include "io/kfbximporter.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/plugins/kfbximporter.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 
 namespace zevude_2006_11_1 {
 namespace testing_fbx {

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "core/model/kfbxproperty.h"
-#include "io/kfbximageconverter.h"
-#include "io/kfbximagedata.h"
+#include "io/images/kfbximageconverter.h"
+#include "io/images/kfbximagedata.h"
 #include "fbx6readertesthelpers.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/surface/kfbxsurfacelambert.h"

@@ -4,9 +4,9 @@
 
 #include "core/model/kzevudemanager.h"
 #include "geometry/mesh/kfbxmesh.h"
-#include "io/kfbxfileheaderinfo.h"
-#include "io/kfbximporter.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/files/kfbxfileheaderinfo.h"
+#include "io/plugins/kfbximporter.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 

@@ -15,7 +15,7 @@
 #include "fbx6writertesthelpers.h"
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/mesh/kfbxmesh.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxcameraswitcher.h"
 #include "scene/attributes/kfbxlight.h"

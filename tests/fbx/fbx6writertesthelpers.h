@@ -11,9 +11,9 @@
 #include "core/base/ktime.h"
 #include "core/model/kzevudemanager.h"
 #include "fbxtesthelpers.h"
-#include "io/kfbxexporter.h"
-#include "io/kfbximporter.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/plugins/kfbxexporter.h"
+#include "io/plugins/kfbximporter.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "projecttesthelpers.h"
 #include "scene/document/kfbxscene.h"
 

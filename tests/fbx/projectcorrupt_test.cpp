@@ -11,7 +11,7 @@
 
 #include "fbx/fields/kfbxfieldfile.h"
 #include "fbxtesthelpers.h"
-#include "io/kfbxfileheaderinfo.h"
+#include "io/files/kfbxfileheaderinfo.h"
 #include "projecttesthelpers.h"
 
 namespace zevude_2006_11_1 {

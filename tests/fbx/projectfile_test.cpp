@@ -9,7 +9,7 @@
 #include "core/base/kalloc.h"
 #include "core/files/kencryptedfile.h"
 #include "fbx/fields/kfbxfieldfile.h"
-#include "io/kfbxfileheaderinfo.h"
+#include "io/files/kfbxfileheaderinfo.h"
 #include "fbxtesthelpers.h"
 #include "projecttesthelpers.h"
 

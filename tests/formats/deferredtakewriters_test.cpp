@@ -10,8 +10,8 @@
 #include "animation/curves/kfcurvekey.h"
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "formats_test_util.h"
-#include "io/kfbxexporter.h"
-#include "io/kfbxioregistry.h"
+#include "io/plugins/kfbxexporter.h"
+#include "io/plugins/kfbxioregistry.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
 

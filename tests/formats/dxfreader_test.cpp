@@ -5,7 +5,7 @@
 
 #include "dxf/kfbxreaderdxf.h"
 #include "formats_test_util.h"
-#include "io/kfbxstreamoptionsformats.h"
+#include "io/options/kfbxstreamoptionsformats.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 
 namespace zevude_2006_11_1 {

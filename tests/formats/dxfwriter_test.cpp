@@ -1,9 +1,9 @@
 #include "dxf/kfbxreaderdxf.h"
 #include "dxf/kfbxwriterdxf.h"
 #include "formats_test_util.h"
-#include "io/kfbxexporter.h"
-#include "io/kfbxioregistry.h"
-#include "io/kfbxstreamoptionsformats.h"
+#include "io/plugins/kfbxexporter.h"
+#include "io/plugins/kfbxioregistry.h"
+#include "io/options/kfbxstreamoptionsformats.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 
 namespace zevude_2006_11_1 {

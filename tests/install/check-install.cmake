@@ -19,7 +19,7 @@ run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --config ${CONFIG} --prefi
 # The library, the public headers with their include root, the converter, the
 # package files; no private header.
 foreach(file lib/libzevude.a include/zevude/toolkit.h include/zevude/core/base/kstring.h
-             include/zevude/io/kfbximporter.h include/zevude/obj/kfbxwriterobj.h
+             include/zevude/io/plugins/kfbximporter.h include/zevude/obj/kfbxwriterobj.h
              lib/cmake/Zevude/ZevudeConfig.cmake lib/cmake/Zevude/ZevudeConfigVersion.cmake
              lib/cmake/Zevude/ZevudeTargets.cmake lib/pkgconfig/zevude.pc bin/zevude-convert)
   if(NOT EXISTS ${prefix}/${file})

@@ -19,8 +19,8 @@
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
-#include "io/kfbximageconverter.h"
-#include "io/kfbximagedata.h"
+#include "io/images/kfbximageconverter.h"
+#include "io/images/kfbximagedata.h"
 
 namespace zevude_2006_11_1 {
 namespace {

@@ -1,4 +1,4 @@
-#include "io/kfbximporter.h"
+#include "io/plugins/kfbximporter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "io/kfbxexporter.h"
-#include "io/kfbxioregistry.h"
-#include "io/kfbxreader.h"
-#include "io/kfbxstreamoptionsfbx.h"
-#include "io/kfbxwriter.h"
+#include "io/plugins/kfbxexporter.h"
+#include "io/plugins/kfbxioregistry.h"
+#include "io/plugins/kfbxreader.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
+#include "io/plugins/kfbxwriter.h"
 #include "io_test_util.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxsceneinfo.h"

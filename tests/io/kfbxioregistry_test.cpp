@@ -1,12 +1,12 @@
-#include "io/kfbxioregistry.h"
+#include "io/plugins/kfbxioregistry.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "io/kfbxexporter.h"
-#include "io/kfbximporter.h"
+#include "io/plugins/kfbxexporter.h"
+#include "io/plugins/kfbximporter.h"
 #include "io_test_util.h"
 
 namespace zevude_2006_11_1 {

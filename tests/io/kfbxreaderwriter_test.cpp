@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "io/kfbxreader.h"
-#include "io/kfbxwriter.h"
+#include "io/plugins/kfbxreader.h"
+#include "io/plugins/kfbxwriter.h"
 #include "io_test_util.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/document/kfbxscene.h"

@@ -1,4 +1,4 @@
-#include "io/kfbxstreamoptions.h"
+#include "io/options/kfbxstreamoptions.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "core/engine/kplugtype.h"
 #include "core/engine/kproperty.h"
 #include "core/model/kfbxclassregistry.h"
-#include "io/kfbxstreamoptionsfbx.h"
-#include "io/kfbxstreamoptionsformats.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
+#include "io/options/kfbxstreamoptionsformats.h"
 #include "io_test_util.h"
 #include "scene/document/kfbxsceneinfo.h"
 #include "scene/document/kfbxtakeinfo.h"

@@ -1,4 +1,4 @@
-#include "io/kfileview.h"
+#include "io/files/kfileview.h"
 
 #include <gtest/gtest.h>
 

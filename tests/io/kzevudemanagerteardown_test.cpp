@@ -13,11 +13,11 @@
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
-#include "io/kfbxexporter.h"
-#include "io/kfbximporter.h"
-#include "io/kfbxioregistry.h"
-#include "io/kfbxreader.h"
-#include "io/kfbxstreamoptions.h"
+#include "io/plugins/kfbxexporter.h"
+#include "io/plugins/kfbximporter.h"
+#include "io/plugins/kfbxioregistry.h"
+#include "io/plugins/kfbxreader.h"
+#include "io/options/kfbxstreamoptions.h"
 #include "scene/document/kfbxscene.h"
 
 namespace zevude_2006_11_1 {

@@ -2,7 +2,7 @@
 
 #include "3ds/reader/kfbxreader3ds.h"
 #include "3ds/writer/kfbxwriter3ds.h"
-#include "io/kfbxioregistry.h"
+#include "io/plugins/kfbxioregistry.h"
 
 namespace zevude_2006_11_1 {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "io/ktextscan.h"
+#include "io/files/ktextscan.h"
 
 namespace zevude_2006_11_1 {
 

@@ -20,7 +20,7 @@
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
-#include "io/ktextscan.h"
+#include "io/files/ktextscan.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/attributes/kfbxnull.h"

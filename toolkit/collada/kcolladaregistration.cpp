@@ -2,7 +2,7 @@
 
 #include "collada/kfbxreadercollada.h"
 #include "collada/kfbxwritercollada.h"
-#include "io/kfbxioregistry.h"
+#include "io/plugins/kfbxioregistry.h"
 
 namespace zevude_2006_11_1 {
 

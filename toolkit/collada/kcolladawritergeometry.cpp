@@ -4,7 +4,7 @@
 #include <string>
 
 #include "collada/internal/kcolladawriterimpl.h"
-#include "io/ktextscan.h"
+#include "io/files/ktextscan.h"
 #include "core/model/kfbxlayerelement.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"

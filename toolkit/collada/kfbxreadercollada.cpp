@@ -7,7 +7,7 @@
 #include "collada/internal/kcolladareaderimpl.h"
 #include "core/model/kfbxusernotification.h"
 #include "core/model/kzevudemanager.h"
-#include "io/kfbxstreamoptionsformats.h"
+#include "io/options/kfbxstreamoptionsformats.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/passes/kfbxscenerenamer.h"
 #include "scene/document/kfbxscene.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/base/kstring.h"
-#include "io/kfbxreader.h"
+#include "io/plugins/kfbxreader.h"
 
 namespace zevude_2006_11_1 {
 

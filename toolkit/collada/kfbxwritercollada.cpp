@@ -6,7 +6,7 @@
 #include "core/files/kpath.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
-#include "io/kfbxstreamoptionsformats.h"
+#include "io/options/kfbxstreamoptionsformats.h"
 #include "scene/document/kfbxscene.h"
 
 namespace zevude_2006_11_1 {

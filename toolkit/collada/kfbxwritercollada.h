@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/base/kstring.h"
-#include "io/kfbxwriter.h"
+#include "io/plugins/kfbxwriter.h"
 
 namespace zevude_2006_11_1 {
 

@@ -2,7 +2,7 @@
 
 #include "dxf/kfbxreaderdxf.h"
 #include "dxf/kfbxwriterdxf.h"
-#include "io/kfbxioregistry.h"
+#include "io/plugins/kfbxioregistry.h"
 
 namespace zevude_2006_11_1 {
 

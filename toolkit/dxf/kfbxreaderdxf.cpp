@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dxf/internal/kdxfparser.h"
-#include "io/kfbxstreamoptionsformats.h"
+#include "io/options/kfbxstreamoptionsformats.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacelambert.h"

@@ -2,7 +2,7 @@
 #define ZEVUDE_DXF_KFBXREADERDXF_H
 
 #include "core/base/kgevector.h"
-#include "io/kfbxfilestream.h"
+#include "io/plugins/kfbxfilestream.h"
 #include "scene/passes/krenamingstrategy.h"
 
 namespace zevude_2006_11_1 {

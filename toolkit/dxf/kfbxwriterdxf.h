@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/base/kgevector.h"
-#include "io/kfbxfilestream.h"
+#include "io/plugins/kfbxfilestream.h"
 
 namespace zevude_2006_11_1 {
 

@@ -6,9 +6,9 @@
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "fbx/writer5/kfbxwriterfbx.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
-#include "io/kfbxexporter.h"
-#include "io/kfbximporter.h"
-#include "io/kfbxioregistry.h"
+#include "io/plugins/kfbxexporter.h"
+#include "io/plugins/kfbximporter.h"
+#include "io/plugins/kfbxioregistry.h"
 
 namespace zevude_2006_11_1 {
 

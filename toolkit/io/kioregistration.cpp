@@ -1,14 +1,14 @@
 #include "io/kioregistration.h"
 
 #include "core/model/kfbxclassregistry.h"
-#include "io/kfbxexporter.h"
-#include "io/kfbximageconverter.h"
-#include "io/kfbximporter.h"
-#include "io/kfbxio.h"
-#include "io/kfbxioregistry.h"
-#include "io/kfbxstreamoptions.h"
-#include "io/kfbxstreamoptionsfbx.h"
-#include "io/kfbxstreamoptionsformats.h"
+#include "io/plugins/kfbxexporter.h"
+#include "io/images/kfbximageconverter.h"
+#include "io/plugins/kfbximporter.h"
+#include "io/plugins/kfbxio.h"
+#include "io/plugins/kfbxioregistry.h"
+#include "io/options/kfbxstreamoptions.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
+#include "io/options/kfbxstreamoptionsformats.h"
 
 namespace zevude_2006_11_1 {
 

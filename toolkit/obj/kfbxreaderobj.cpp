@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "io/kfbxstreamoptionsformats.h"
+#include "io/options/kfbxstreamoptionsformats.h"
 #include "obj/internal/kobjparser.h"
 
 namespace zevude_2006_11_1 {

@@ -1,7 +1,7 @@
 #ifndef ZEVUDE_OBJ_KFBXREADEROBJ_H
 #define ZEVUDE_OBJ_KFBXREADEROBJ_H
 
-#include "io/kfbxfilestream.h"
+#include "io/plugins/kfbxfilestream.h"
 #include "scene/passes/krenamingstrategy.h"
 
 namespace zevude_2006_11_1 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "io/kfbxfilestream.h"
+#include "io/plugins/kfbxfilestream.h"
 #include "scene/passes/krenamingstrategy.h"
 
 namespace zevude_2006_11_1 {

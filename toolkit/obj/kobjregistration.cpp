@@ -1,6 +1,6 @@
 #include "obj/kobjregistration.h"
 
-#include "io/kfbxioregistry.h"
+#include "io/plugins/kfbxioregistry.h"
 #include "obj/kfbxreaderobj.h"
 #include "obj/kfbxwriterobj.h"
 

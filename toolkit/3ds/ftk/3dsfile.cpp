@@ -3,7 +3,7 @@
 #include "3ds/ftk/internal/ftkio.h"
 #include "3ds/ftk/strdup.h"
 #include "core/base/kalloc.h"
-#include "io/kfileview.h"
+#include "io/files/kfileview.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -19,7 +19,7 @@
 #include "core/model/kzevudemanager.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
-#include "io/kfbxstreamoptionsformats.h"
+#include "io/options/kfbxstreamoptionsformats.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/attributes/kfbxmarker.h"

@@ -21,7 +21,7 @@
 #include "3ds/ftkobjects/3dssptm.h"
 #include "core/base/kgevector.h"
 #include "core/base/kstring.h"
-#include "io/kfbxreader.h"
+#include "io/plugins/kfbxreader.h"
 
 namespace zevude_2006_11_1 {
 

@@ -21,7 +21,7 @@
 #include "core/base/kgevector.h"
 #include "core/base/kstring.h"
 #include "core/base/ktime.h"
-#include "io/kfbxwriter.h"
+#include "io/plugins/kfbxwriter.h"
 
 namespace zevude_2006_11_1 {
 

@@ -73,7 +73,7 @@ bool ColladaIsElement(const xmlNode* pNode, const char* pName);
 int ColladaParseInt(const char** pCursor);
 // A real in single precision: optional sign ("-" or "+"), digits, ".", an
 // exponent; the rest of the token is skipped. Number text beyond the range
-// follows the rules of io/ktextscan.h: a number too large, or a spelled-out
+// follows the rules of io/files/ktextscan.h: a number too large, or a spelled-out
 // infinity ("inf", "1.#INF"), saturates at +-FLT_MAX; one too small reads as
 // 0; a spelled-out NaN ("nan", "1.#IND") reads as a word, 0.
 double ColladaParseDouble(const char** pCursor);

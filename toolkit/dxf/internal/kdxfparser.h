@@ -9,7 +9,7 @@
 
 #include "dxf/internal/kdxfmeshdata.h"
 #include "dxf/kfbxreaderdxf.h"
-#include "io/ktextscan.h"
+#include "io/files/ktextscan.h"
 
 namespace zevude_2006_11_1 {
 

@@ -11,7 +11,7 @@
 #include "core/base/kstring.h"
 #include "core/files/kchainedfile.h"
 #include "core/model/kfbxfieldinterface.h"
-#include "io/kfileview.h"
+#include "io/files/kfileview.h"
 
 namespace zevude_2006_11_1 {
 

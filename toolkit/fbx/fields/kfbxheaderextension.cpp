@@ -9,7 +9,7 @@
 #include "fbx/internal/kfbxfieldsection.h"
 #include "fbx/fields/kfbxconstants.h"
 #include "fbx/fields/kfbxfieldfile.h"
-#include "io/kfbxfileheaderinfo.h"
+#include "io/files/kfbxfileheaderinfo.h"
 
 namespace zevude_2006_11_1 {
 

@@ -12,7 +12,7 @@
 #include "core/files/kfile.h"
 #include "core/files/kpath.h"
 #include "fbx/fields/kfbxfieldfile.h"
-#include "io/kfbxfileheaderinfo.h"
+#include "io/files/kfbxfileheaderinfo.h"
 
 namespace zevude_2006_11_1 {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <system_error>
 
-#include "io/ktextscan.h"
+#include "io/files/ktextscan.h"
 
 namespace zevude_2006_11_1 {
 

@@ -30,7 +30,7 @@ int FbxParseInt(const char* pText, size_t pLength);
 // The same for 64 bits.
 kLongLong FbxParseLongLong(const char* pText, size_t pLength);
 // atof: blanks, an optional sign, then a real number as ScanRealText
-// (io/ktextscan.h) reads it; 0 when no number comes. Beyond the double range
+// (io/files/ktextscan.h) reads it; 0 when no number comes. Beyond the double range
 // and spelled-out infinities ("inf", "1.#INF"): the largest finite double of
 // the sign; too small: 0; a NaN ("nan", "1.#IND") is no number: 0.
 double FbxParseDouble(const char* pText, size_t pLength);

@@ -7,11 +7,11 @@
 #include "core/model/kfbxfieldinterface.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
-#include "io/kfbxexporter.h"
-#include "io/kfbxfileheaderinfo.h"
-#include "io/kfbxstreamoptions.h"
-#include "io/kfbxstreamoptionsfbx.h"
-#include "io/kfbxwriter.h"
+#include "io/plugins/kfbxexporter.h"
+#include "io/files/kfbxfileheaderinfo.h"
+#include "io/options/kfbxstreamoptions.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
+#include "io/plugins/kfbxwriter.h"
 #include "scene/document/kfbxtakeinfo.h"
 
 namespace zevude_2006_11_1 {

@@ -6,9 +6,9 @@
 #include "fbx/fields/kfbxfieldfile.h"
 #include "fbx/internal/kfbxtexturefields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
-#include "io/kfbximageconverter.h"
-#include "io/kfbximagedata.h"
-#include "io/kfbxwriter.h"
+#include "io/images/kfbximageconverter.h"
+#include "io/images/kfbximagedata.h"
+#include "io/plugins/kfbxwriter.h"
 #include "scene/surface/kfbxtexture.h"
 
 namespace zevude_2006_11_1 {

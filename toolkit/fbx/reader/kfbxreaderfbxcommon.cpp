@@ -5,9 +5,9 @@
 #include "core/model/kfbxobject.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
-#include "io/kfbxfileheaderinfo.h"
-#include "io/kfbximporter.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/files/kfbxfileheaderinfo.h"
+#include "io/plugins/kfbximporter.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 
 namespace zevude_2006_11_1 {
 

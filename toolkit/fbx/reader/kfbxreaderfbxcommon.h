@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/base/kstring.h"
-#include "io/kfbxreader.h"
+#include "io/plugins/kfbxreader.h"
 
 namespace zevude_2006_11_1 {
 

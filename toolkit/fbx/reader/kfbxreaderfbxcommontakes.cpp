@@ -11,7 +11,7 @@
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/reader/kfbxreaderfbxcommon.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxtakeinfo.h"
 #include "scene/nodes/kfbxnode.h"

@@ -9,8 +9,8 @@
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/reader/kfbxreaderfbxcommon.h"
 #include "fbx/fields/kfbxsceneinfofields.h"
-#include "io/kfbximporter.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/plugins/kfbximporter.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxsceneinfo.h"
 #include "scene/document/kfbxtakeinfo.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/files/kprogress.h"
 #include "fbx/fields/ifbxobject.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxtakeinfo.h"
 #include "scene/nodes/kfbxnode.h"

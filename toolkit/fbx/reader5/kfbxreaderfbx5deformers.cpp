@@ -20,7 +20,7 @@
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/mesh/kfbxgeometry.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/document/kfbxpose.h"
 #include "scene/document/kfbxscene.h"

@@ -22,7 +22,7 @@
 #include "fbx/reader5/kfbxreaderfbx.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "geometry/mesh/kfbxgeometry.h"
-#include "io/ktextscan.h"
+#include "io/files/ktextscan.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "geometry/nurbs/kfbxnurb.h"
 #include "geometry/nurbs/kfbxpatch.h"

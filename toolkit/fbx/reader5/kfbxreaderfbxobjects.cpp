@@ -14,7 +14,7 @@
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/mesh/kfbxgeometry.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxcameraswitcher.h"
 #include "scene/document/kfbxglobalcamerasettings.h"

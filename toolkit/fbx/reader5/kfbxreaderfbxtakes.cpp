@@ -18,7 +18,7 @@
 #include "fbx/reader5/kfbxreaderfbx.h"
 #include "fbx/fields/kfbxsceneinfofields.h"
 #include "geometry/mesh/kfbxgeometry.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxtakeinfo.h"
 #include "scene/nodes/kfbxgenericnode.h"

@@ -21,7 +21,7 @@
 #include "geometry/nurbs/kfbxnurbssurface.h"
 #include "geometry/nurbs/kfbxpatch.h"
 #include "geometry/nurbs/kfbxtrimnurbssurface.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/base/ksortedmap.h"
 #include "core/base/kstring.h"
-#include "io/kfbxwriter.h"
+#include "io/plugins/kfbxwriter.h"
 #include "scene/document/kfbxtakeinfo.h"
 
 namespace zevude_2006_11_1 {

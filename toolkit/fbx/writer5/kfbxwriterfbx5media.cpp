@@ -11,7 +11,7 @@
 #include "fbx/internal/kfbxwritermediafields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer5/kfbxwriterfbx.h"
-#include "io/kfbximagedata.h"
+#include "io/images/kfbximagedata.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"

@@ -7,7 +7,7 @@
 #include "fbx/internal/kfbxwritertakes.h"
 #include "fbx/writer5/kfbxwriterfbx.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
-#include "io/kfbxexporter.h"
+#include "io/plugins/kfbxexporter.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/document/kfbxglobalcamerasettings.h"
 #include "scene/document/kfbxglobaltimesettings.h"

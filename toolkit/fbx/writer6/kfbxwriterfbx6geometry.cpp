@@ -22,7 +22,7 @@
 #include "geometry/nurbs/kfbxnurbssurface.h"
 #include "geometry/nurbs/kfbxpatch.h"
 #include "geometry/nurbs/kfbxtrimnurbssurface.h"
-#include "io/kfbxexporter.h"
+#include "io/plugins/kfbxexporter.h"
 #include "scene/document/kfbxscene.h"
 
 namespace zevude_2006_11_1 {

@@ -7,7 +7,7 @@
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/internal/kfbxwritertakes.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxsceneinfo.h"
 #include "scene/document/kfbxtakeinfo.h"

@@ -11,7 +11,7 @@
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/fields/kfbxfieldfile.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
-#include "io/kfbximagedata.h"
+#include "io/images/kfbximagedata.h"
 #include "core/model/kzevudemanager.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/surface/kfbxsurfacelambert.h"

@@ -13,7 +13,7 @@
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/internal/kfbxwritertakes.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
-#include "io/kfbxexporter.h"
+#include "io/plugins/kfbxexporter.h"
 #include "scene/document/kfbxglobalcamerasettings.h"
 #include "scene/document/kfbxgloballightsettings.h"
 #include "scene/document/kfbxglobaltimesettings.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/base/kgevector.h"
-#include "io/kfileview.h"
-#include "io/ktextscan.h"
+#include "io/files/kfileview.h"
+#include "io/files/ktextscan.h"
 #include "obj/kfbxreaderobj.h"
 
 namespace zevude_2006_11_1 {

@@ -1,4 +1,4 @@
-#include "io/kfbxio.h"
+#include "io/plugins/kfbxio.h"
 
 #include <new>
 

@@ -2,7 +2,7 @@
 #define ZEVUDE_IO_KFBXEXPORTER_H
 
 #include "core/base/kstring.h"
-#include "io/kfbxio.h"
+#include "io/plugins/kfbxio.h"
 
 namespace zevude_2006_11_1 {
 

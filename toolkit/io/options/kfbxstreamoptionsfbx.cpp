@@ -1,9 +1,9 @@
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 
 #include <new>
 
 #include "core/model/kzevudemanager.h"
-#include "io/internal/kstreamoptionsdefine.h"
+#include "io/options/internal/kstreamoptionsdefine.h"
 #include "scene/document/kfbxsceneinfo.h"
 #include "scene/document/kfbxtakeinfo.h"
 

@@ -1,8 +1,8 @@
-#include "io/kfbxfilestream.h"
+#include "io/plugins/kfbxfilestream.h"
 
 #include "core/files/kpath.h"
-#include "io/kfbxstreamoptions.h"
-#include "io/ktextscan.h"
+#include "io/options/kfbxstreamoptions.h"
+#include "io/files/ktextscan.h"
 #include "scene/passes/kfbxscenerenamer.h"
 
 namespace zevude_2006_11_1 {

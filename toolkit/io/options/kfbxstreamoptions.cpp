@@ -1,4 +1,4 @@
-#include "io/kfbxstreamoptions.h"
+#include "io/options/kfbxstreamoptions.h"
 
 #include <cstring>
 #include <new>

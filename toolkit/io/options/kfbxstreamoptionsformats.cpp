@@ -1,10 +1,10 @@
-#include "io/kfbxstreamoptionsformats.h"
+#include "io/options/kfbxstreamoptionsformats.h"
 
 #include <cmath>
 #include <new>
 
 #include "core/base/ktimemode.h"
-#include "io/internal/kstreamoptionsdefine.h"
+#include "io/options/internal/kstreamoptionsdefine.h"
 
 namespace zevude_2006_11_1 {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/base/kstring.h"
-#include "io/kfbxreader.h"
-#include "io/kfileview.h"
-#include "io/kfbxwriter.h"
+#include "io/plugins/kfbxreader.h"
+#include "io/files/kfileview.h"
+#include "io/plugins/kfbxwriter.h"
 
 namespace zevude_2006_11_1 {
 

@@ -1,13 +1,13 @@
-#include "io/kfbximporter.h"
+#include "io/plugins/kfbximporter.h"
 
 #include <new>
 
 #include "core/base/kitemarray.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
-#include "io/kfbxioregistry.h"
-#include "io/kfbxreader.h"
-#include "io/kfbxstreamoptionsfbx.h"
+#include "io/plugins/kfbxioregistry.h"
+#include "io/plugins/kfbxreader.h"
+#include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxsceneinfo.h"
 #include "scene/document/kfbxtakeinfo.h"

@@ -1,4 +1,4 @@
-#include "io/kfbximageconverter.h"
+#include "io/images/kfbximageconverter.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "io/kfbxlibraryproxy.h"
+#include "io/plugins/kfbxlibraryproxy.h"
 
 #include <algorithm>
 #include <new>

@@ -1,4 +1,4 @@
-#include "io/kfbxreader.h"
+#include "io/plugins/kfbxreader.h"
 
 #include "core/base/kitemarray.h"
 #include "core/base/ksortedmap.h"

@@ -2,7 +2,7 @@
 #define ZEVUDE_IO_KFBXSTREAMOPTIONSFBX_H
 
 #include "core/base/kitemarray.h"
-#include "io/kfbxstreamoptions.h"
+#include "io/options/kfbxstreamoptions.h"
 
 namespace zevude_2006_11_1 {
 

@@ -1,4 +1,4 @@
-#include "io/kfbxdeformationbaking.h"
+#include "io/plugins/kfbxdeformationbaking.h"
 
 #include <vector>
 

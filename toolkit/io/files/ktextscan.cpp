@@ -1,4 +1,4 @@
-#include "io/ktextscan.h"
+#include "io/files/ktextscan.h"
 
 #include <cfloat>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "io/kfbxwriter.h"
+#include "io/plugins/kfbxwriter.h"
 
 #include <cstring>
 

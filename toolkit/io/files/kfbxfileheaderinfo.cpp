@@ -1,4 +1,4 @@
-#include "io/kfbxfileheaderinfo.h"
+#include "io/files/kfbxfileheaderinfo.h"
 
 namespace zevude_2006_11_1 {
 

@@ -2,7 +2,7 @@
 #define ZEVUDE_IO_KFBXSTREAMOPTIONSFORMATS_H
 
 #include "core/base/ktime.h"
-#include "io/kfbxstreamoptions.h"
+#include "io/options/kfbxstreamoptions.h"
 
 namespace zevude_2006_11_1 {
 

@@ -5,7 +5,7 @@
 
 #include "core/base/kstring.h"
 #include "core/model/kfbxobject.h"
-#include "io/kfbximagedata.h"
+#include "io/images/kfbximagedata.h"
 
 namespace zevude_2006_11_1 {
 

@@ -1,7 +1,7 @@
-#include "io/kfileview.h"
+#include "io/files/kfileview.h"
 
 #include "core/base/kalloc.h"
-#include "io/ktextscan.h"
+#include "io/files/ktextscan.h"
 #include "os/filemapping.h"
 
 namespace zevude_2006_11_1 {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/files/kfile.h"
-#include "io/kfbximageconverter.h"
+#include "io/images/kfbximageconverter.h"
 
 namespace zevude_2006_11_1 {
 

@@ -3,7 +3,7 @@
 
 #include "core/base/kitemarray.h"
 #include "core/base/kstring.h"
-#include "io/kfbxio.h"
+#include "io/plugins/kfbxio.h"
 
 namespace zevude_2006_11_1 {
 

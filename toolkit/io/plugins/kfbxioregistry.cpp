@@ -1,4 +1,4 @@
-#include "io/kfbxioregistry.h"
+#include "io/plugins/kfbxioregistry.h"
 
 #include <cstring>
 #include <new>

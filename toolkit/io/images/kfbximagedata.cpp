@@ -1,4 +1,4 @@
-#include "io/kfbximagedata.h"
+#include "io/images/kfbximagedata.h"
 
 #include <cstdint>
 

@@ -1,12 +1,12 @@
-#include "io/kfbxexporter.h"
+#include "io/plugins/kfbxexporter.h"
 
 #include <new>
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
-#include "io/kfbxioregistry.h"
-#include "io/kfbxstreamoptions.h"
-#include "io/kfbxwriter.h"
+#include "io/plugins/kfbxioregistry.h"
+#include "io/options/kfbxstreamoptions.h"
+#include "io/plugins/kfbxwriter.h"
 
 namespace zevude_2006_11_1 {
 
