@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/base/kstring.h"
+#include "core/base/ktime.h"
 #include "core/files/kchainedfile.h"
 #include "core/model/kfbxclassid.h"
 #include "core/model/kfbxobject.h"
@@ -26,6 +27,7 @@
 #include "io/options/kfbxstreamoptions.h"
 #include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
 namespace fuzz {
@@ -171,11 +173,19 @@ bool Export(KZevUdeManager& pManager, KFbxScene& pScene, const std::string& pPat
 
 // Round trips ----------------------------------------------------------------
 
+// True when the animation of pScene's nodes ends after pSeconds.
+bool AnimationEndsAfter(KFbxScene& pScene, double pSeconds) {
+  KFbxNode* lRoot = pScene.GetRootNode();
+  KTime lStart, lStop;
+  return lRoot && lRoot->GetAnimationInterval(lStart, lStop) && lStop.GetSecondDouble() > pSeconds;
+}
+
 // Reads pIn with pInFormat into a fresh scene of a fresh manager; on success
 // writes the scene to pOut with pOutFormat and, with pReadAgain, reads that
-// back.
+// back. A scene whose animation ends after pMaxSeconds (when not negative)
+// is read but not written.
 EFuzzStage ReadWriteRead(const std::string& pIn, const Format& pInFormat, const std::string& pOut,
-                         const Format& pOutFormat, bool pReadAgain) {
+                         const Format& pOutFormat, bool pReadAgain, double pMaxSeconds = -1) {
   sLastError.clear();
   KZevUdeManager* lManager = CreateKZevUdeManager();
   if (!lManager) return eFuzzNotRead;
@@ -183,6 +193,10 @@ EFuzzStage ReadWriteRead(const std::string& pIn, const Format& pInFormat, const 
   KFbxScene* lScene = KFbxScene::Create(lManager, "");
   if (lScene && Import(*lManager, *lScene, pIn, pInFormat)) {
     lStage = eFuzzRead;
+    if (pMaxSeconds >= 0 && AnimationEndsAfter(*lScene, pMaxSeconds)) {
+      lManager->Destroy();
+      return lStage;
+    }
     if (Export(*lManager, *lScene, pOut, pOutFormat)) {
       lStage = eFuzzWritten;
       KFbxScene* lAgain = pReadAgain ? KFbxScene::Create(lManager, "again") : nullptr;
@@ -193,11 +207,13 @@ EFuzzStage ReadWriteRead(const std::string& pIn, const Format& pInFormat, const 
   return lStage;
 }
 
-EFuzzStage RoundTrip(const uint8_t* pData, size_t pSize, const Format& pFormat) {
+EFuzzStage RoundTrip(const uint8_t* pData, size_t pSize, const Format& pFormat,
+                     double pMaxSeconds = -1) {
   const std::string lExtension = pFormat.mExtension;
   const std::string lPath = PathOf(("in." + lExtension).c_str());
   if (!WriteBytes(lPath, pData, pSize)) return eFuzzNotRead;
-  return ReadWriteRead(lPath, pFormat, PathOf(("out." + lExtension).c_str()), pFormat, true);
+  return ReadWriteRead(lPath, pFormat, PathOf(("out." + lExtension).c_str()), pFormat, true,
+                       pMaxSeconds);
 }
 
 // The OBJ file that the MTL targets read, naming the material library
@@ -228,8 +244,14 @@ EFuzzStage RoundTripObj(const uint8_t* pData, size_t pSize) {
 EFuzzStage RoundTripDxf(const uint8_t* pData, size_t pSize) {
   return RoundTrip(pData, pSize, {"dxf", -1});
 }
+// The 3DS writer samples each node's animation at every frame from 0 to its
+// end (at most 2^20 keys a track), so one key at a late frame of a small
+// file makes a written file and a second read of hundreds of megabytes: what
+// the format asks for, not a fault, and seconds of one input under the
+// sanitizers. The round trip writes only scenes whose animation ends within
+// 4,096 frames; the reader meets the late keys in every input all the same.
 EFuzzStage RoundTrip3ds(const uint8_t* pData, size_t pSize) {
-  return RoundTrip(pData, pSize, {"3ds", -1});
+  return RoundTrip(pData, pSize, {"3ds", -1}, 4096.0 / 30.0);
 }
 
 // The bytes as the material library of a fixed OBJ file that uses three of
