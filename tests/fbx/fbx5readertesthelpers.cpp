@@ -102,6 +102,21 @@ void BeginTakeBlock(KFbx& pFbx, const char* pName, double pLocalStart, double pL
   WriteSpan(pFbx, "ReferenceTime", pReferenceStart, pReferenceStop);
 }
 
+void WriteTimeWarpsBlock(KFbx& pFbx, const std::vector<KFCurveNode*>& pWarps) {
+  BeginBlock(pFbx, "TimeWarps");
+  pFbx.FieldWriteBegin("Version");
+  pFbx.FieldWriteInt(100);
+  pFbx.FieldWriteEnd();
+  for (size_t i = 0; i < pWarps.size(); ++i) {
+    pFbx.FieldWriteBegin("TW");
+    pFbx.FieldWriteInt(static_cast<int>(i) + 1);
+    pFbx.FieldWriteBlockBegin();
+    pWarps[i]->FbxStore(&pFbx);
+    EndBlock(pFbx);
+  }
+  EndBlock(pFbx);
+}
+
 void WriteWarpedCubeTake(KFbx& pFbx) {
   KFCurveNode* lWarp = testing_curves::Leaf("TimeWarp");
   testing_curves::AddKey(lWarp->GetKFCurve(), Seconds(0.0), 0.0f);
@@ -115,16 +130,7 @@ void WriteWarpedCubeTake(KFbx& pFbx) {
   SetCurrentTimeWarpSet(&lIds);
   lTransform->FindByName("T")->SetTimeWarp(lWarp);
 
-  BeginBlock(pFbx, "TimeWarps");
-  pFbx.FieldWriteBegin("Version");
-  pFbx.FieldWriteInt(100);
-  pFbx.FieldWriteEnd();
-  pFbx.FieldWriteBegin("TW");
-  pFbx.FieldWriteInt(1);
-  pFbx.FieldWriteBlockBegin();
-  lWarp->FbxStore(&pFbx);
-  EndBlock(pFbx);
-  EndBlock(pFbx);
+  WriteTimeWarpsBlock(pFbx, {lWarp});
   BeginBlock(pFbx, "Model", "Model::Cube");
   lTransform->FbxStore(&pFbx);
   EndBlock(pFbx);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/curvenodes/kfcurvenode.h"
 #include "fbx6readertesthelpers.h"
 
 namespace zevude_2006_11_1 {
@@ -57,6 +58,10 @@ void BeginTakeBlock(KFbx& pFbx, const char* pName, double pLocalStart, double pL
 // Inside a "Take" block: "TimeWarps" with the warp 1 (0 to 4 s over 2 s)
 // and the "Transform" channel of "Model::Cube", whose T runs through that
 // warp, with T/X keys 0 at 0 s and 8 at 4 s.
+// A "TimeWarps" block: "Version" 100, then one "TW" per warp of pWarps, with
+// ids from 1 in their order.
+void WriteTimeWarpsBlock(KFbx& pFbx, const std::vector<KFCurveNode*>& pWarps);
+
 void WriteWarpedCubeTake(KFbx& pFbx);
 
 // "Takes" with the one take pTake (current), whose block holds "FileName"

@@ -45,6 +45,31 @@ class AttributeRoundTrip : public WriterFbx6Test, public ::testing::WithParamInt
     }
     return nullptr;
   }
+  // Writes the scene as "<pStem>.fbx" (binary) or "<pStem>-ascii.fbx" and
+  // reads it into a new scene; null when the file could not be written or
+  // opened. A failed read is reported and the partly read scene returned.
+  KFbxScene* WriteAndReadBack(const std::string& pStem) {
+    const std::string lName = pStem + (GetParam() == kBinary ? ".fbx" : "-ascii.fbx");
+    if (!Export(lName, GetParam())) {
+      ADD_FAILURE() << "cannot write " << lName;
+      return nullptr;
+    }
+    KFbxScene* lRead = KFbxScene::Create(mManager, "read");
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    const bool lOpened = lImporter->Initialize(PathOf(lName).c_str());
+    EXPECT_TRUE(lOpened) << lImporter->GetLastErrorString();
+    if (lOpened) {
+      KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+      EXPECT_TRUE(lImporter->Import(*lRead, lOptions)) << lImporter->GetLastErrorString();
+      lOptions->Destroy();
+    }
+    lImporter->Destroy();
+    if (!lOpened) {
+      lRead->Destroy();
+      return nullptr;
+    }
+    return lRead;
+  }
 };
 
 TEST_P(AttributeRoundTrip, EveryAttributeKindComesBack) {
@@ -70,15 +95,8 @@ TEST_P(AttributeRoundTrip, EveryAttributeKindComesBack) {
   lCamera->SetUpVector(KgeTVector(0.0, 0.0, 1.0, 0.0));
   Add("eye", lCamera);
 
-  const std::string lName = GetParam() == kBinary ? "attributes.fbx" : "attributes-ascii.fbx";
-  ASSERT_TRUE(Export(lName, GetParam()));
-  KFbxScene* lRead = KFbxScene::Create(mManager, "read");
-  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
-  ASSERT_TRUE(lImporter->Initialize(PathOf(lName).c_str())) << lImporter->GetLastErrorString();
-  KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
-  ASSERT_TRUE(lImporter->Import(*lRead, lOptions)) << lImporter->GetLastErrorString();
-  lOptions->Destroy();
-  lImporter->Destroy();
+  KFbxScene* lRead = WriteAndReadBack("attributes");
+  ASSERT_NE(lRead, nullptr);
 
   KFbxNull* lReadNull = ReadAttribute<KFbxNull>(*lRead, "null");
   ASSERT_NE(lReadNull, nullptr);
@@ -120,15 +138,8 @@ TEST_P(AttributeRoundTrip, AnEmptyMaterialElementOnANodeWithoutMaterials) {
   lMesh->GetLayer(0)->SetMaterials(lMaterials);
   Add("bare", lMesh);
 
-  const std::string lName = GetParam() == kBinary ? "bare.fbx" : "bare-ascii.fbx";
-  ASSERT_TRUE(Export(lName, GetParam()));
-  KFbxScene* lRead = KFbxScene::Create(mManager, "read");
-  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
-  ASSERT_TRUE(lImporter->Initialize(PathOf(lName).c_str())) << lImporter->GetLastErrorString();
-  KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
-  EXPECT_TRUE(lImporter->Import(*lRead, lOptions)) << lImporter->GetLastErrorString();
-  lOptions->Destroy();
-  lImporter->Destroy();
+  KFbxScene* lRead = WriteAndReadBack("bare");
+  ASSERT_NE(lRead, nullptr);
   KFbxMesh* lReadMesh = ReadAttribute<KFbxMesh>(*lRead, "bare");
   ASSERT_NE(lReadMesh, nullptr);
   KFbxLayerElementMaterial* lReadMaterials = lReadMesh->GetLayer(0)->GetMaterials();
@@ -159,15 +170,8 @@ TEST_P(AttributeRoundTrip, UVsOfEveryChannelComeBack) {
   }
   Add("channels", lMesh);
 
-  const std::string lName = GetParam() == kBinary ? "channels.fbx" : "channels-ascii.fbx";
-  ASSERT_TRUE(Export(lName, GetParam()));
-  KFbxScene* lRead = KFbxScene::Create(mManager, "read");
-  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
-  ASSERT_TRUE(lImporter->Initialize(PathOf(lName).c_str())) << lImporter->GetLastErrorString();
-  KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
-  EXPECT_TRUE(lImporter->Import(*lRead, lOptions)) << lImporter->GetLastErrorString();
-  lOptions->Destroy();
-  lImporter->Destroy();
+  KFbxScene* lRead = WriteAndReadBack("channels");
+  ASSERT_NE(lRead, nullptr);
   KFbxMesh* lReadMesh = ReadAttribute<KFbxMesh>(*lRead, "channels");
   ASSERT_NE(lReadMesh, nullptr);
   ASSERT_GE(lReadMesh->GetLayerCount(), 1);

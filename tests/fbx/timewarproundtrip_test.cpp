@@ -57,18 +57,7 @@ void WriteTakes(KFbx& pFbx) {
   lBall->FindByName("T")->SetTimeWarp(lSecond);
 
   SetCurrentTimeWarpSet(&lIds);
-  BeginBlock(pFbx, "TimeWarps");
-  pFbx.FieldWriteBegin("Version");
-  pFbx.FieldWriteInt(100);
-  pFbx.FieldWriteEnd();
-  for (int lId : {1, 2}) {
-    pFbx.FieldWriteBegin("TW");
-    pFbx.FieldWriteInt(lId);
-    pFbx.FieldWriteBlockBegin();
-    (lId == 1 ? lFirst : lSecond)->FbxStore(&pFbx);
-    EndBlock(pFbx);
-  }
-  EndBlock(pFbx);
+  WriteTimeWarpsBlock(pFbx, {lFirst, lSecond});
   BeginBlock(pFbx, "Model", "Model::Cube");
   lCube->FbxStore(&pFbx);
   EndBlock(pFbx);
