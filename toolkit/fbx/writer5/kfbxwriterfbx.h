@@ -189,7 +189,8 @@ class KFbxWriterFbx : public KFbxWriter {
   bool WriteNull(const KFbxNull* pNull);
   bool WriteMarker(KFbxNode& pNode);
   bool WriteOptical(const KFbxOpticalReference& pOptical);
-  // The camera block; "Type" only when pWithoutType is false.
+  // The camera block; "Type" only when pWithoutType is false. pWithoutType
+  // marks a producer camera of "Settings", whose "Name" is plain text.
   bool WriteCamera(const KFbxCamera& pCamera, bool pWithoutType);
   bool WriteCameraSwitcher(const KFbxCameraSwitcher& pSwitcher);
   bool WriteLight(const KFbxLight& pLight);
@@ -237,6 +238,11 @@ class KFbxWriterFbx : public KFbxWriter {
   bool WriteMaterial(KFbxSurfaceMaterial& pMaterial);
   // One "Texture" block.
   bool WriteTexture(KFbxTexture& pTexture);
+  // FBX 5 files hold the diffuse textures of a geometry's layers only: one
+  // "Warning: " detail (entry 6 of the manager's user notification; nothing
+  // without one) per texture and channel of the scene's geometries that is
+  // not diffuse, naming the texture, its file and the channel.
+  void WarnUnwrittenTextures(KFbxScene& pScene);
   // The animated-channel records of the scene's textures and materials.
   void CollectAnimatedFlags(KFbxScene& pScene);
   void ClearAnimatedFlags();
