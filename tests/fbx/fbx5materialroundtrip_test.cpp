@@ -276,6 +276,45 @@ TEST_F(Fbx5SurfaceRoundTrip, ReflectionReadsBackAsWritten) {
   });
 }
 
+TEST_F(Fbx5SurfaceRoundTrip, ColouredReflectionAndTransparencyAreReported) {
+  Reports* lReports = new Reports();
+  ASSERT_TRUE(mManager->AdoptUserNotification(lReports));
+  // "tinted" has a red reflection and a blue transparency, and is on two
+  // meshes; "grey" has grey colours; "dull" a coloured reflection of factor
+  // 0, which reflects nothing.
+  KFbxSurfacePhong* lTinted = AddPhong("tinted");
+  lTinted->GetReflectionColor().Set(fbxDouble3(0.9, 0.3, 0.3));
+  lTinted->GetReflectionFactor().Set(0.5);
+  lTinted->GetTransparentColor().Set(fbxDouble3(0.0, 0.0, 0.6));
+  lTinted->GetTransparencyFactor().Set(1.0);
+  KFbxSurfacePhong* lGrey = AddPhong("grey");
+  lGrey->GetReflectionColor().Set(fbxDouble3(0.4, 0.4, 0.4));
+  lGrey->GetTransparentColor().Set(fbxDouble3(0.3, 0.3, 0.3));
+  lGrey->GetTransparencyFactor().Set(0.5);
+  KFbxSurfacePhong* lDull = AddPhong("dull");
+  lDull->GetReflectionColor().Set(fbxDouble3(1.0, 0.0, 0.0));
+  lDull->GetReflectionFactor().Set(0.0);
+  KFbxMesh* lFirst = AddFan("first", 1);
+  lFirst->AddMaterial(lTinted);
+  lFirst->AddMaterial(lGrey);
+  KFbxMesh* lSecond = AddFan("second", 1);
+  lSecond->AddMaterial(lDull);
+  lSecond->AddMaterial(lTinted);
+  ASSERT_TRUE(ExportScene(*mScene, "tinted.fbx", kFbx5Binary));
+  EXPECT_EQ(lReports->Texts(),
+            (std::vector<std::string>{
+                "Warning: the TransparentColor of material \"tinted\" is written as the mean of "
+                "its components: FBX 5 files hold one alpha",
+                "Warning: the ReflectionColor of material \"tinted\" is written as the mean of its "
+                "components: FBX 5 files hold one reflectivity"}));
+  // What the file holds is the mean of each colour times its factor.
+  ASSERT_TRUE(Import("tinted.fbx")) << mImportError;
+  KFbxMesh* lRead = ReadMesh("first");
+  ASSERT_NE(lRead, nullptr);
+  ASSERT_EQ(lRead->GetMaterialCount(0), 2);
+  for (int i = 0; i < 2; ++i) ExpectSameMaterial(lFirst->GetMaterial(i, 0), lRead->GetMaterial(i, 0));
+}
+
 TEST_F(Fbx5SurfaceRoundTrip, MeshesWithoutTexturesKeepTheirUVs) {
   // UVs by polygon vertex through indices, and UVs by control point, on
   // meshes that have no texture.

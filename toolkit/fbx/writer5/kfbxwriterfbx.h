@@ -243,6 +243,11 @@ class KFbxWriterFbx : public KFbxWriter {
   // without one) per texture and channel of the scene's geometries that is
   // not diffuse, naming the texture, its file and the channel.
   void WarnUnwrittenTextures(KFbxScene& pScene);
+  // An FBX 5 material holds one alpha and one reflectivity: one "Warning: "
+  // detail per material of the scene's geometries whose transparent or
+  // reflection colour has unequal components (and a factor other than 0),
+  // naming the material and the colour.
+  void WarnFlattenedMaterials(KFbxScene& pScene);
   // The animated-channel records of the scene's textures and materials.
   void CollectAnimatedFlags(KFbxScene& pScene);
   void ClearAnimatedFlags();

@@ -259,6 +259,37 @@ void KFbxWriterFbx::WarnUnwrittenTextures(KFbxScene& pScene) {
   }
 }
 
+void KFbxWriterFbx::WarnFlattenedMaterials(KFbxScene& pScene) {
+  KFbxUserNotification* lNotification = mManager.GetUserNotification();
+  if (!lNotification) return;
+  // Colour, factor, what the file holds of them.
+  static const char* const kColours[][3] = {
+      {"TransparentColor", "TransparencyFactor", "alpha"},
+      {"ReflectionColor", "ReflectionFactor", "reflectivity"}};
+  std::set<const KFbxSurfaceMaterial*> lSeen;
+  for (int g = 0; g < pScene.GetGeometryCount(); ++g) {
+    KFbxGeometry* lGeometry = pScene.GetGeometry(g);
+    for (int m = 0; lGeometry && m < lGeometry->GetMaterialCount(0); ++m) {
+      const KFbxSurfaceMaterial* lMaterial = lGeometry->GetMaterial(m, 0);
+      if (!lMaterial || !lSeen.insert(lMaterial).second) continue;
+      for (const auto& lColour : kColours) {
+        double lValue[3];
+        double lFactor = 1.0;
+        if (!FindValue(*lMaterial, lColour[0], lValue, true)) continue;
+        FindValue(*lMaterial, lColour[1], &lFactor, false);
+        if (lFactor == 0.0 || (lValue[0] == lValue[1] && lValue[1] == lValue[2])) continue;
+        KString lText("Warning: the ");
+        lText += lColour[0];
+        lText += " of material \"";
+        lText += lMaterial->GetName();
+        lText += "\" is written as the mean of its components: FBX 5 files hold one ";
+        lText += lColour[2];
+        lNotification->AddDetail(kReportEntry, lText);
+      }
+    }
+  }
+}
+
 void KFbxWriterFbx::CollectAnimatedFlags(KFbxScene& pScene) {
   ClearAnimatedFlags();
   for (int i = 0; i < pScene.GetTextureCount(); ++i) {
