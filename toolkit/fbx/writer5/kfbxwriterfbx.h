@@ -46,7 +46,10 @@ class KFbxTexture;
 // files), "Takes", "GoboManager", "CHARACTER", "SceneGenericPersistence",
 // "Constraints", the light settings, "RendererSetting" and "Settings";
 // binary files then get a "Summary" extension section. There is no
-// "Definitions", "Objects", "Connections" or "Version5".
+// "Definitions", "Objects", "Connections" or "Version5". What the file
+// cannot hold of the scene's materials and textures is reported as
+// "Warning: " details of entry 6 of the manager's user notification
+// (dropped when the manager has none).
 //
 // Writing leaves the caller's scene as it was (names, properties, curves,
 // current takes, take descriptions, producer cameras, shape channel names,
@@ -70,7 +73,8 @@ class KFbxTexture;
 //                                material assignation, texture mode, polygon
 //                                groups, UVs, vertex colours
 //   kfbxwriterfbx5surfaces.cpp   "GeometryLayer" blocks, NURB and patch fields
-//   kfbxwriterfbx5materials.cpp  materials, textures, their animated flags
+//   kfbxwriterfbx5materials.cpp  materials, textures, their animated flags,
+//                                the warnings for what the file cannot hold
 //   kfbxwriterfbx5media.cpp      media naming, clips, embedding, restoring
 //                                the media names
 //   kfbxwriterfbx5shapes.cpp     shape channels converted and restored
