@@ -166,6 +166,8 @@ bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
     mProgressTotal = lRoot ? lRoot->GetChildCount(true) : 0;
     if (lRoot) WriteModelTree(*lRoot);
     CheckSection(lResult);
+    if (GetOption("MATERIAL")) WarnFlattenedMaterials(pScene);
+    if (GetOption("TEXTURE")) WarnUnwrittenTextures(pScene);
   }
   if (lResult) {
     KFbxWriterFbx6::WritePassword(*mCurrent, mOptions);
