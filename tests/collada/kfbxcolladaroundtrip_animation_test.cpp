@@ -303,6 +303,25 @@ TEST_F(ColladaAnimationRoundTripTest, CameraFieldsOfViewAndRollAreWrittenAndRead
   }
 }
 
+TEST_F(ColladaAnimationRoundTripTest, AnglesTheApertureModeDoesNotUseAreReported) {
+  KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
+  KFbxNode* lNode = AddNode("Cam");
+  lNode->SetNodeAttribute(lCamera);
+  lCamera->SetApertureMode(KFbxCamera::eVERTICAL);
+  KFbxTakeNode* lTake = Take(lNode);
+  for (KFCurve* lCurve : {lTake->GetFieldOfView(), lTake->GetFieldOfViewX()}) {
+    ASSERT_NE(lCurve, nullptr);
+    lCurve->KeyAppendFast(KTime(0), 30.0f);
+    lCurve->KeyAppendFast(KTime(kTicksPerSecond), 45.0f);
+  }
+  std::string lText = Export();
+  EXPECT_TRUE(Contains(lText, "target=\"Cam-lib/yfov\""));
+  EXPECT_TRUE(HasReport("Warning: The FieldOfViewX animation of camera Cam is not written: the camera's aperture "
+                        "mode takes no angle from it"));
+  EXPECT_FALSE(HasReport("Warning: The FieldOfView animation of camera Cam is not written: the camera's aperture "
+                         "mode takes no angle from it"));
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace zevude_2006_11_1

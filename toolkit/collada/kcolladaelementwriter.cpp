@@ -9,7 +9,6 @@
 #include <initializer_list>
 #include <string>
 
-
 namespace zevude_2006_11_1 {
 
 namespace {

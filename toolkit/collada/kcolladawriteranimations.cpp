@@ -103,14 +103,24 @@ bool KFbxWriterColladaImpl::ExportMatrixAnimation(KFbxNode* pNode, xmlNode* pAni
     KFbxCamera* lCamera = pNode->GetCamera();
     // The camera element holds the roll whenever it is animated.
     AttributeCurve(pTake->GetRoll(), "roll", "", 1.0);
+    // An angle the aperture mode takes nothing from has no place in the
+    // optics: its animation is reported.
+    auto Unused = [&](KFCurve* pCurve, const char* pProperty) {
+      if (!pCurve || pCurve->KeyGetCount() < 2) return;
+      ReportWarning(KString("The ") + pProperty + " animation of camera " + ExactName(pNode) +
+                    " is not written: the camera's aperture mode takes no angle from it");
+    };
     if (lCamera && lCamera->GetCameraProjectionType() == KFbxCamera::ePERSPECTIVE) {
-      switch (lCamera->GetApertureMode()) {
+      const int lMode = lCamera->GetApertureMode();
+      if (lMode != 0) {
+        Unused(pTake->GetFieldOfViewX(), "FieldOfViewX");
+        Unused(pTake->GetFieldOfViewY(), "FieldOfViewY");
+      }
+      if (lMode == 0 || lMode == 3) Unused(pTake->GetFieldOfView(), "FieldOfView");
+      switch (lMode) {
         case 0:
           AttributeCurve(pTake->GetFieldOfViewX(), "xfov", "", 1.0);
           AttributeCurve(pTake->GetFieldOfViewY(), "yfov", "", 1.0);
-          break;
-        case 1:
-          AttributeCurve(pTake->GetFieldOfView(), "xfov", "", 1.0);
           break;
         case 2:
           AttributeCurve(pTake->GetFieldOfView(), "yfov", "", 1.0);
@@ -126,6 +136,8 @@ bool KFbxWriterColladaImpl::ExportMatrixAnimation(KFbxNode* pNode, xmlNode* pAni
           }
           break;
         default:
+          // Horizontal, and a mode the camera element writes as such.
+          AttributeCurve(pTake->GetFieldOfView(), "xfov", "", 1.0);
           break;
       }
     }
