@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/base/kgevector.h"
+#include "io/plugins/kfbxdefaultconvention.h"
 #include "io/plugins/kfbxfilestream.h"
 
 namespace zevude_2006_11_1 {
@@ -62,6 +63,9 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   void Flush();
 
   std::string mOut;
+  // The scene's axes and unit turned into the default ones (DXF stores
+  // neither): set by Write.
+  KFbxDefaultConvention mConvention;
 };
 
 // The registry's create callback: a new DXF writer for pManager (the

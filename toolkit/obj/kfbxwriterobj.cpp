@@ -10,6 +10,7 @@
 #include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/options/kfbxstreamoptionsformats.h"
+#include "io/plugins/kfbxnotwritten.h"
 #include "io/files/ktextscan.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
@@ -77,6 +78,8 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   if (!StartWrite(pScene, dynamic_cast<KFbxStreamOptionsObjWriter*>(pOptions), mTriangulate,
                   mDeformation))
     return false;
+  const KFbxSceneKindCounts lKinds = CountSceneKinds(pScene);
+  mConvention = KFbxDefaultConvention(pScene);
   if (!PrepareNodes(pScene.GetRootNode())) return false;
 
   mOut.clear();
@@ -101,6 +104,8 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     mError.SetLastErrorID(eOutOfDiskSpace);
     return false;
   }
+  ReportGeometryOnlyFormat(mMessage, lKinds, "OBJ");
+  mConvention.ReportInvalidAxes(mMessage, "OBJ");
   PostprocessScene(pScene);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "io/plugins/kfbxdefaultconvention.h"
 #include "io/plugins/kfbxfilestream.h"
 #include "scene/passes/krenamingstrategy.h"
 
@@ -78,6 +79,9 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   KNumberRenamingStrategy mMaterialNames;
   std::string mOut;
   std::string mMaterialOut;
+  // The scene's axes and unit turned into the default ones (OBJ stores
+  // neither): set by Write.
+  KFbxDefaultConvention mConvention;
 };
 
 // The registry's create callback: a new OBJ writer for pManager (the

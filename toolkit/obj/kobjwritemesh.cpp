@@ -109,7 +109,10 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
 
     KgeMatrix lGlobal;
     lGlobal.SetAffine(pNode->GetGlobalMatrix());
-    const KgeMatrix lNormalMatrix = lGlobal.Inverse().GetTransposed();
+    // What is written is in the default axes and unit; deformation works in
+    // the scene's own.
+    const KgeMatrix lWritten = mConvention.ToDefault(lGlobal);
+    const KgeMatrix lNormalMatrix = lWritten.Inverse().GetTransposed();
     mOut += "g ";
     mOut += pNode->GetName();
     mOut += '\n';
@@ -146,7 +149,7 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     }
 
     for (int i = 0; i < lPoints; ++i) {
-      const KgeTVector lPoint = lGlobal.MultT(lControlPoints[i]);
+      const KgeTVector lPoint = lWritten.MultT(lControlPoints[i]);
       AppendNumbers(mOut, "v", &lPoint[0], 3);
       ++mNextVertex;
       if (mOut.size() > (1 << 16)) Flush();
