@@ -178,6 +178,8 @@ bool KFbxReaderDxf::Parser::ReadEntitiesByEntity(KFbxNode* pParent) {
     } else if (lValue == "INSERT") {
       bool lPlaced = false;
       if (!ReadInsert(pParent, lPlaced)) return false;
+    } else {
+      NoteSkipped(lValue, true);
     }
   }
   return false;
@@ -212,9 +214,40 @@ bool KFbxReaderDxf::Parser::ReadEntitiesByLayer(KFbxNode* pParent) {
     } else if (lValue == "INSERT") {
       bool lPlaced = false;
       if (!ReadInsert(pParent, lPlaced)) return false;
+    } else {
+      NoteSkipped(lValue, true);
     }
   }
   return false;
+}
+
+void KFbxReaderDxf::Parser::NoteSkipped(std::string_view pType, bool pCount) {
+  if (!pCount || pType == "SEQEND") return;
+  for (auto& lSkipped : mSkipped) {
+    if (lSkipped.first == pType) {
+      ++lSkipped.second;
+      return;
+    }
+  }
+  if (mSkipped.size() < kMaxSkippedTypes) {
+    mSkipped.emplace_back(std::string(pType), 1);
+  } else {
+    ++mSkippedOthers;
+  }
+}
+
+void KFbxReaderDxf::Parser::ReportSkippedEntities(KString& pMessage) const {
+  for (const auto& lSkipped : mSkipped) {
+    pMessage += lSkipped.second;
+    pMessage += " ";
+    pMessage += lSkipped.first.c_str();
+    pMessage += lSkipped.second == 1 ? " entity" : " entities";
+    pMessage += " not read: only POLYLINE, 3DFACE and INSERT entities are\n";
+  }
+  if (mSkippedOthers > 0) {
+    pMessage += mSkippedOthers;
+    pMessage += " entities of other types not read: only POLYLINE, 3DFACE and INSERT entities are\n";
+  }
 }
 
 void KFbxReaderDxf::Parser::BuildLayerNodes(KFbxNode* pParent) {
@@ -233,6 +266,7 @@ bool KFbxReaderDxf::Parser::ReadBlockEntities(KFbxNode* pParent, const char* pNa
                                               const KDxfInsertTransform& pTransform, bool pTopLevel,
                                               bool& pPlaced) {
   pPlaced = false;
+  const bool lCountSkipped = pTopLevel || mCountedBlocks.insert(pName).second;
   KFbxNode* lNode = KFbxNode::Create(&mReader.mManager, pName);
   if (!lNode) return false;
   KDxfMeshData lData(mWeld);
@@ -260,6 +294,8 @@ bool KFbxReaderDxf::Parser::ReadBlockEntities(KFbxNode* pParent, const char* pNa
       bool lInserted = false;
       lRead = ReadInsert(pTopLevel ? pParent : lNode, lInserted);
       if (!pTopLevel && lInserted) lChildren = true;
+    } else {
+      NoteSkipped(lValue, lCountSkipped);
     }
     if (!lRead) {
       lNode->Destroy(true);

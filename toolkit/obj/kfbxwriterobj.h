@@ -12,6 +12,7 @@
 namespace zevude_2006_11_1 {
 
 class KFbxExporter;
+class KFbxMesh;
 class KFbxNode;
 class KFbxSurfaceMaterial;
 class KFbxTexture;
@@ -49,19 +50,35 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
 
  private:
+  // The textures of a material entry besides the diffuse one, as kObjMaps
+  // orders them (null where none).
+  struct OtherMaps {
+    KFbxTexture* mMaps[5] = {};
+    bool operator==(const OtherMaps& pOther) const;
+  };
   struct MaterialEntry {
     KFbxSurfaceMaterial* mMaterial;
     KFbxTexture* mTexture;
+    OtherMaps mOther;
     std::string mName;
   };
+  // Whether pMesh has a texture in one of the channels of the other maps;
+  // the other maps of its polygon pPolygon (by the channel's mapping: all
+  // same, or by polygon with or without an index array).
+  static bool HasOtherMaps(KFbxMesh& pMesh);
+  static OtherMaps OtherMapsOf(KFbxMesh& pMesh, int pPolygon);
   bool PrepareNodes(KFbxNode* pNode);
   bool CreateMaterialFile();
   void WriteMesh(KFbxNode* pNode, bool pRecurse);
-  // Writes "usemtl" for the entry of (pMaterial, pTexture), making it (and
-  // its MTL entry) on first use under pName made unique.
-  void UseMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTexture, const char* pName);
-  void WriteMaterials(const std::string& pName, KFbxSurfaceMaterial* pMaterial,
-                      KFbxTexture* pTexture);
+  // Writes "usemtl" for the entry of (pMaterial, pTexture, pOther), making
+  // it (and its MTL entry) on first use under pName made unique.
+  void UseMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTexture, const OtherMaps& pOther,
+                   const char* pName);
+  void WriteMaterials(const MaterialEntry& pEntry);
+  // One map statement: pKeyword, "-o" and "-s" when the texture's UV
+  // translation or scaling differ from 0 and 1, its file name; the file is
+  // copied beside the output.
+  void WriteMap(const char* pKeyword, KFbxTexture& pTexture);
   bool CopyTextureFile(const char* pSource);
   bool ReleaseMaterials();
   void Flush();

@@ -209,9 +209,9 @@ bool KFbxReaderObj::Parser::ReadMaterial(const std::string& pName, KObjMaterial&
   KFbxTexture* lTexture = nullptr;
   KFbxTexture* lMaps[kObjMapCount] = {};
   // A later statement of a map replaces an earlier one.
-  auto lReadMap = [&](KFbxTexture*& pMap, const std::string& pName, std::string_view pText) {
+  auto lReadMap = [&](KFbxTexture*& pMap, const std::string& pTextureName, std::string_view pText) {
     if (pMap) pMap->Destroy();
-    pMap = KFbxTexture::Create(&mManager, pName.c_str());
+    pMap = KFbxTexture::Create(&mManager, pTextureName.c_str());
     if (pMap) ReadMapStatement(pText, *pMap);
   };
   while (lStatements.Next(lKeyword, lText) && lKeyword != "newmtl") {

@@ -199,20 +199,26 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     }
 
     // The material of the whole mesh, before its faces.
-    const bool lHasMaterials = lMaterialCount > 0 || lTextureCount > 0;
+    // Maps of other channels are taken polygon by polygon.
+    const bool lOtherMaps = HasOtherMaps(lMesh);
+    const bool lHasMaterials = lMaterialCount > 0 || lTextureCount > 0 || lOtherMaps;
     const bool lUniform =
+        !lOtherMaps &&
         !((lMaterialCount > 0 && lMaterialMapping != KFbxLayerElement::eALL_SAME) ||
           (lTextureCount > 0 && lTextureMapping != KFbxLayerElement::eALL_SAME));
     KFbxSurfaceMaterial* lCurrentMaterial = nullptr;
     KFbxTexture* lCurrentTexture = nullptr;
+    OtherMaps lCurrentMaps;
     if (lHasMaterials && lUniform) {
       lCurrentTexture = lTextureCount > 0 ? lMesh.GetTexture(lTextureCount - 1) : nullptr;
       lCurrentMaterial =
           lMaterialCount > 0 ? lMesh.GetMaterial(lMaterialCount - 1) : mDefaultMaterial;
-      if (lCurrentMaterial)
-        UseMaterial(lCurrentMaterial, lCurrentTexture, EntryName(lCurrentMaterial).c_str());
+      if (lCurrentMaterial) {
+        UseMaterial(lCurrentMaterial, lCurrentTexture, lCurrentMaps,
+                    EntryName(lCurrentMaterial).c_str());
+      }
     } else if (!lHasMaterials && mMaterialsPresent && mDefaultMaterial) {
-      UseMaterial(mDefaultMaterial, nullptr, mDefaultMaterial->GetName());
+      UseMaterial(mDefaultMaterial, nullptr, lCurrentMaps, mDefaultMaterial->GetName());
     }
 
     int lCorner = 0;
@@ -235,10 +241,13 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
         } else if (lTextureCount > 0 && lTextureMapping == KFbxLayerElement::eBY_POLYGON) {
           lTexture = lMesh.GetTexture(IndexAt(lTextureIndices, p));
         }
-        if (lMaterial != lCurrentMaterial || lTexture != lCurrentTexture) {
+        const OtherMaps lMaps = lOtherMaps ? OtherMapsOf(lMesh, p) : OtherMaps();
+        if (lMaterial != lCurrentMaterial || lTexture != lCurrentTexture ||
+            !(lMaps == lCurrentMaps)) {
           lCurrentMaterial = lMaterial;
           lCurrentTexture = lTexture;
-          if (lMaterial) UseMaterial(lMaterial, lTexture, EntryName(lMaterial).c_str());
+          lCurrentMaps = lMaps;
+          if (lMaterial) UseMaterial(lMaterial, lTexture, lMaps, EntryName(lMaterial).c_str());
         }
       }
       // The face line is made in pieces of a buffer, appended when full.
