@@ -128,7 +128,7 @@ bool KFbxReaderDxf::Parser::ReadEntities(KFbxNode* pParent) {
       return ReadEntitiesByEntity(pParent);
     case 2: {
       bool lPlaced = false;
-      return ReadBlockEntities(pParent, "ENTITIES", KDxfInsertTransform(), true, lPlaced);
+      return ReadBlockEntities(pParent, "ENTITIES", KDxfInsertTransform(), true, true, lPlaced);
     }
     default:
       return false;
@@ -264,9 +264,8 @@ void KFbxReaderDxf::Parser::BuildLayerNodes(KFbxNode* pParent) {
 
 bool KFbxReaderDxf::Parser::ReadBlockEntities(KFbxNode* pParent, const char* pName,
                                               const KDxfInsertTransform& pTransform, bool pTopLevel,
-                                              bool& pPlaced) {
+                                              bool pCountSkipped, bool& pPlaced) {
   pPlaced = false;
-  const bool lCountSkipped = pTopLevel || mCountedBlocks.insert(pName).second;
   KFbxNode* lNode = KFbxNode::Create(&mReader.mManager, pName);
   if (!lNode) return false;
   KDxfMeshData lData(mWeld);
@@ -295,7 +294,7 @@ bool KFbxReaderDxf::Parser::ReadBlockEntities(KFbxNode* pParent, const char* pNa
       lRead = ReadInsert(pTopLevel ? pParent : lNode, lInserted);
       if (!pTopLevel && lInserted) lChildren = true;
     } else {
-      NoteSkipped(lValue, lCountSkipped);
+      NoteSkipped(lValue, pCountSkipped);
     }
     if (!lRead) {
       lNode->Destroy(true);
@@ -391,7 +390,9 @@ bool KFbxReaderDxf::Parser::ReadInsert(KFbxNode* pParent, bool& pPlaced) {
     mOpenBlocks.push_back(lName);
     // A block cut short by the end of the file gives what it holds up to
     // there; the entities of the reference's own section go on.
-    ReadBlockEntities(pParent, lNodeName.Buffer(), lTransform, false, pPlaced);
+    // What a block passes over counts once, however often it is inserted.
+    const bool lFirstExpansion = mCountedBlocks.insert(lBlock).second;
+    ReadBlockEntities(pParent, lNodeName.Buffer(), lTransform, false, lFirstExpansion, pPlaced);
     mOpenBlocks.pop_back();
   }
   mCursor.Seek(lEnd);

@@ -113,8 +113,10 @@ class KFbxReaderDxf::Parser {
   bool ReadEntitiesByLayer(KFbxNode* pParent);
   // Reads entities up to ENDSEC or ENDBLK into one node named pName placed
   // under pParent with pTransform; pPlaced tells whether the node was kept.
+  // The entities passed over are counted with pCountSkipped.
   bool ReadBlockEntities(KFbxNode* pParent, const char* pName,
-                         const KDxfInsertTransform& pTransform, bool pTopLevel, bool& pPlaced);
+                         const KDxfInsertTransform& pTransform, bool pTopLevel,
+                         bool pCountSkipped, bool& pPlaced);
   // Reads an INSERT and, when its block is found and may be entered, a node
   // of the block's contents under pParent (pPlaced then true).
   bool ReadInsert(KFbxNode* pParent, bool& pPlaced);
@@ -162,12 +164,12 @@ class KFbxReaderDxf::Parser {
   std::vector<std::string_view> mOpenBlocks;
   int mExpansions = 0;
   // The entity types passed over with their counts, first met first, and
-  // the blocks whose entities were counted.
+  // the blocks (by the position of their text) whose entities were counted.
   // Past kMaxSkippedTypes types, the others are counted together.
   static constexpr size_t kMaxSkippedTypes = 32;
   std::vector<std::pair<std::string, int>> mSkipped;
   int mSkippedOthers = 0;
-  std::unordered_set<std::string> mCountedBlocks;
+  std::unordered_set<size_t> mCountedBlocks;
   size_t mExpansionBudget;
   bool mLimitReported = false;
 };

@@ -117,7 +117,7 @@ bool KFbxExporter::Export(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
 
   // The names the writer gives the scene's objects for its format are the
   // file's: the scene has its own back afterwards, whatever the write gave.
-  KFbxSceneNameKeeper lNames(&pScene);
+  KFbxSceneNameKeeper lNames(pScene);
   bool lResult = mWriter->FileCreate(mFileName.Buffer());
   if (lResult) {
     lResult = mWriter->Write(pScene, lOptions);
@@ -144,7 +144,7 @@ bool KFbxExporter::ExportToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
     mError.SetLastErrorID(eFileNotCreated);
   } else {
     mWriteOptions = pOptions;
-    KFbxSceneNameKeeper lNames(&pScene);
+    KFbxSceneNameKeeper lNames(pScene);
     lResult = lWriter && lWriter->WriteToFile(pScene, pOptions, pFbx);
     mWriteOptions = nullptr;
     mMessage = "";

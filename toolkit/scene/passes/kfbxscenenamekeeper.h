@@ -8,44 +8,54 @@
 
 namespace zevude_2006_11_1 {
 
+class KFbxNode;
 class KFbxObject;
 class KFbxScene;
 
-// Keeps the names of a scene's objects across a step that renames them for a
-// file (a writer's renaming, cuts to a format's name length): made on the
-// stack before the step, it gives every object that is still in the scene
-// its name and name space back when it goes, whatever the step did or
-// returned. The objects are the scene's root node and every object connected
-// to the scene as a source (nodes, attributes, materials, textures, videos,
-// deformers, poses, settings, constraints ...).
+// Keeps the names of a scene's objects while a writer names them for its
+// file (its renaming, a format's name length), and puts them back, so that
+// the caller's scene reads as before whatever the write did or returned.
+// The objects are the scene's root node and every source object of the
+// scene (nodes, attributes, materials, textures, videos, deformers, poses,
+// settings, constraints ...): each gets its name and its name space back.
+//
+// A writer's preparation may destroy objects and make new ones: Restore
+// only reaches objects the scene holds at that time, of the class they had
+// (an object made at the address of a destroyed one is told apart by its
+// class). Forget, called right after such a preparation, also gives a node
+// attribute made in place of a destroyed one the destroyed one's name.
 class KFbxSceneNameKeeper {
  public:
-  // Records the names of pScene's objects (nothing for a null scene; the
-  // scene is not owned and must outlive the keeper).
-  explicit KFbxSceneNameKeeper(KFbxScene* pScene);
+  // Records the names of pScene's objects and the attribute of each node.
+  // The scene is not owned and must outlive the keeper.
+  explicit KFbxSceneNameKeeper(KFbxScene& pScene);
   // Restore().
   ~KFbxSceneNameKeeper();
-
   KFbxSceneNameKeeper(const KFbxSceneNameKeeper&) = delete;
   KFbxSceneNameKeeper& operator=(const KFbxSceneNameKeeper&) = delete;
 
-  // Gives the recorded names back to the objects the scene still holds;
-  // objects that joined the scene since are left as they are (one made where
-  // a recorded object was, of another class, too), and objects that left it
-  // are not touched. May run more than once.
+  // Drops the recorded objects that are no longer in the scene (or became
+  // objects of another class); the new attribute of a node whose recorded
+  // attribute went takes that attribute's name on Restore.
+  void Forget();
+  // Gives every recorded object the scene still holds its recorded name and
+  // name space. May run more than once.
   void Restore();
 
  private:
-  struct Kept {
+  struct Entry {
     KFbxObject* mObject;
-    KFbxClassId mClassId;
+    KFbxClassId mClass;
     KString mName;
     KString mNameSpace;
   };
-
-  KFbxScene* mScene;
-  // Sorted by object address.
-  std::vector<Kept> mKept;
+  struct NodeAttribute {
+    KFbxNode* mNode;
+    KFbxObject* mAttribute;
+  };
+  KFbxScene& mScene;
+  std::vector<Entry> mEntries;
+  std::vector<NodeAttribute> mAttributes;
 };
 
 }  // namespace zevude_2006_11_1
