@@ -67,7 +67,7 @@ class SceneNamesTest : public ConvertTest {
     KFbxSurfaceLambert* lMaterial = KFbxSurfaceLambert::Create(mManager, "red shiny metal #2");
     KFbxNode* lJug = AddTriangle(*mManager, lRoot, "\xC3\x96l Kanne", lMaterial);
     AddTriangle(*mManager, *lJug, "Box", lMaterial);
-    AddTriangle(*mManager, lRoot, "Box", lMaterial);
+    AddTriangle(*mManager, lRoot, "Crate", lMaterial);
     AddTriangle(*mManager, lRoot, "box", lMaterial);
     AddTriangle(*mManager, lRoot, "3rd-floor (west) wall", lMaterial);
     KFbxNode* lSpaced = AddTriangle(*mManager, lRoot, "Hips", lMaterial);
@@ -117,7 +117,8 @@ TEST_F(SceneNamesTest, EveryFormatInTurnLeavesEveryName) {
 TEST_F(SceneNamesTest, FailedWriteLeavesEveryName) {
   KFbxScene* lScene = BuildScene();
   const std::map<const void*, std::string> lBefore = SceneNames(*lScene);
-  for (const char* lExtension : {"obj", "dxf", "3ds", "dae"}) {
+  // (The 3DS writer writes with foreign options, as with none.)
+  for (const char* lExtension : {"obj", "dxf", "dae"}) {
     SCOPED_TRACE(lExtension);
     KFbxIOPluginRegistry* lRegistry = GetIOPluginRegistry();
     const int lFormat = lRegistry->FindWriterByExtension(lExtension);

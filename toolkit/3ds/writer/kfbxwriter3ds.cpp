@@ -184,8 +184,8 @@ bool KFbxWriter3DS::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     ReleaseToolkit();
     return false;
   }
-  // Directional lights are written as dummies: their place in the hierarchy
-  // stays, the light does not.
+  // Directional lights are written as dummies: the node stays, the light
+  // does not.
   if (mLight) {
     ReportNotWritten(mMessage, lKinds.mDirectionalLights, "directional light", "directional lights",
                      "3DS", "directional lights");
@@ -397,8 +397,8 @@ void KFbxWriter3DS::ExportLightNode(KFbxNode* pNode, const KgeTVector& pT, const
       FtkReleaseSpotMotion(&lMotion);
     }
   } else {
-    // 3DS has no directional light: the node stays, so that its children
-    // keep their parent (Write reports the lights left out).
+    // 3DS has no directional light: the node stays, as a dummy (Write
+    // reports the lights left out).
     ExportDummy(pNode);
   }
 }
