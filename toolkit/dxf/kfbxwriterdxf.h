@@ -24,7 +24,11 @@ class KFbxNode;
 // With "TRIANGULATE" meshes are triangulated first; NURBs and patches always
 // are. With "DEFORMATION" the shapes and the first skin of each mesh are
 // baked into its control points. Both change the scene, as does the
-// renaming that makes node names unique before the write.
+// renaming that makes node names unique before the write (the exporter
+// gives the names back). A scene in other axes or another unit is written in
+// Y up and centimetres (KFbxDefaultConvention). What DXF cannot hold
+// (animation, cameras, lights, deformers, shapes, UV sets, textures) gets one
+// message line per kind.
 class KFbxWriterDxf : public KFbxFileStreamWriter {
  public:
   explicit KFbxWriterDxf(KZevUdeManager& pManager);

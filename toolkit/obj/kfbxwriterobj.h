@@ -31,10 +31,15 @@ class KFbxTexture;
 // the file. NURBs and patches are triangulated first, meshes too with
 // "TRIANGULATE"; with "DEFORMATION" the shapes and the first skin of each
 // mesh are baked into its points and normals. These change the scene, as
-// does the renaming that makes names unique before the write.
+// does the renaming that makes names unique before the write (the exporter
+// gives the names back). A scene in other axes or another unit is written
+// in Y up and centimetres (KFbxDefaultConvention).
 //
 // Problems that do not stop the write (a texture that cannot be copied, a
-// library that cannot be made) are lines of the message (GetMessage).
+// library that cannot be made) and what OBJ cannot hold (animation, cameras,
+// lights, deformers, shapes: one line per kind) are lines of the message
+// (GetMessage). Besides "map_Kd", the specular, ambient, opacity, bump and
+// shininess maps of the meshes' texture channels are written.
 class KFbxWriterObj : public KFbxFileStreamWriter {
  public:
   explicit KFbxWriterObj(KZevUdeManager& pManager);
