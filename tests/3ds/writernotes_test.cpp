@@ -23,6 +23,7 @@ TEST_F(WriterNotesTest, DirectionalLightsAndSkinsAreSaidOnce) {
   KFbxNode* lSun = AddNode("sun", NewLight(KFbxLight::eDIRECTIONAL));
   AddNode("moon", NewLight(KFbxLight::eDIRECTIONAL));
   AddNode("bulb", NewLight(KFbxLight::ePOINT));
+  // A node below a directional light keeps its parent.
   AddNode("cap", NewQuad(), lSun);
   ASSERT_TRUE(WriteDefault());
   const std::string lMessage = WriterMessage();
@@ -36,9 +37,12 @@ TEST_F(WriterNotesTest, DirectionalLightsAndSkinsAreSaidOnce) {
   KFbxScene* lBack = KFbxScene::Create(mManager, "");
   ASSERT_TRUE(Read(OutputPath(), [](KFbxStreamOptions&) {}, lBack));
   // The light's node comes back as a dummy, "$$$DUMMY" with the node's
-  // name as instance name; the node below it is written too.
-  EXPECT_NE(lBack->GetRootNode()->FindChild("$$$DUMMY.sun", true), nullptr);
-  EXPECT_NE(lBack->GetRootNode()->FindChild("cap", true), nullptr);
+  // name as instance name.
+  KFbxNode* lReadSun = lBack->GetRootNode()->FindChild("$$$DUMMY.sun", true);
+  KFbxNode* lReadCap = lBack->GetRootNode()->FindChild("cap", true);
+  ASSERT_NE(lReadSun, nullptr);
+  ASSERT_NE(lReadCap, nullptr);
+  EXPECT_EQ(lReadCap->GetParent(), lReadSun);
 }
 
 TEST_F(WriterNotesTest, UnitTravelsInTheMasterScale) {

@@ -397,8 +397,8 @@ void KFbxWriter3DS::ExportLightNode(KFbxNode* pNode, const KgeTVector& pT, const
       FtkReleaseSpotMotion(&lMotion);
     }
   } else {
-    // 3DS has no directional light: the node stays, as a dummy (Write
-    // reports the lights left out).
+    // 3DS has no directional light: the node stays, as a dummy, so that its
+    // children keep their parent (Write reports the lights left out).
     ExportDummy(pNode);
   }
 }
