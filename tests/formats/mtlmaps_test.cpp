@@ -25,7 +25,7 @@ std::string EveryMap(const std::string& pFolder = "") {
          "d 1.000000\n"
          "illum 2\n"
          "map_Kd -s 2 2 1 " + pFolder + "crate diffuse.png\n"
-         "map_Ks " + pFolder + "spec.png\n"
+         "map_Ks " + pFolder + "specular.png\n"
          "map_Ka -o 0.5 0.25 " + pFolder + "ambient.png\n"
          "map_d -clamp on " + pFolder + "alpha.png\n"
          "bump -bm 0.3 " + pFolder + "normal.png\n"
@@ -52,7 +52,7 @@ struct ExpectedMap {
 };
 const ExpectedMap kExpected[] = {
     {KFbxLayerElement::eDIFFUSE_TEXTURES, "crate diffuse.png"},
-    {KFbxLayerElement::eSPECULAR_TEXTURES, "spec.png"},
+    {KFbxLayerElement::eSPECULAR_TEXTURES, "specular.png"},
     {KFbxLayerElement::eAMBIENT_TEXTURES, "ambient.png"},
     {KFbxLayerElement::eTRANSPARENT_TEXTURES, "alpha.png"},
     {KFbxLayerElement::eBUMP_TEXTURES, "normal.png"},
@@ -116,7 +116,7 @@ TEST_F(MtlMapsTest, EveryMapReachesItsChannel) {
 }
 
 TEST_F(MtlMapsTest, WrittenBackAndReadAgain) {
-  for (const char* lImage : {"crate diffuse.png", "spec.png", "ambient.png", "alpha.png",
+  for (const char* lImage : {"crate diffuse.png", "specular.png", "ambient.png", "alpha.png",
                              "normal.png", "gloss.png"}) {
     WriteFile(lImage, "pixels");
   }
@@ -135,7 +135,7 @@ TEST_F(MtlMapsTest, WrittenBackAndReadAgain) {
   lOptions->Destroy();
   const std::string lLibrary = FileText(PathOf("out/copy.mtl"));
   for (const char* lLine :
-       {"map_Kd -s 2.000000 2.000000 crate diffuse.png\n", "map_Ks spec.png\n",
+       {"map_Kd -s 2.000000 2.000000 crate diffuse.png\n", "map_Ks specular.png\n",
         "map_Ka -o 0.500000 0.250000 ambient.png\n", "map_d alpha.png\n",
         "map_bump normal.png\n", "map_Ns gloss.png\n"}) {
     EXPECT_NE(lLibrary.find(lLine), std::string::npos) << lLine << lLibrary;
