@@ -54,14 +54,15 @@ TEST_F(DefaultConventionTest, AxesAndUnitsMapToYUpCentimetres) {
     const KgeTVector lPoint = lConvention.GetMatrix().MultT(KgeTVector(1, 2, 3, 1));
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(lPoint[c], lCase.mExpected[c], 1e-9) << c;
 
-    // A node given the rotation and scaling has the same matrix.
+    // A node given the rotation and scaling has the same matrix (its
+    // transform keeps single precision).
     KFbxNode* lNode = KFbxNode::Create(mManager, "axes");
     const KgeTVector& lRotation = lConvention.GetRotation();
     const KgeTVector& lScaling = lConvention.GetScaling();
     lNode->SetLclRotation(fbxDouble3(lRotation.x, lRotation.y, lRotation.z));
     lNode->SetLclScaling(fbxDouble3(lScaling.x, lScaling.y, lScaling.z));
     const KgeTVector lByNode = lNode->GetGlobalMatrix().MultT(KgeTVector(1, 2, 3, 1));
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(lByNode[c], lCase.mExpected[c], 1e-9) << c;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(lByNode[c], lCase.mExpected[c], 1e-6) << c;
     lNode->Destroy();
   }
 }
