@@ -157,6 +157,9 @@ class KFbxWriterFbx : public KFbxWriter {
   bool WriteModelTree(KFbxNode& pNode);
   // One whole "Model" field and block.
   bool WriteModel(KFbxNode& pNode);
+  // The model of mAxesNode, whose children are those of the scene's root
+  // node pRoot.
+  void WriteAxesModel(KFbxNode& pRoot);
   // "Model" with the object's prefixed name, and its block opened.
   bool WriteModelHeader(KFbxObject& pObject);
   // The model fields between the header and the default-take channels.
@@ -320,6 +323,10 @@ class KFbxWriterFbx : public KFbxWriter {
   int mFileMode;
   int mProgressCounter;
   int mProgressTotal;
+  // While a scene whose axes or unit are not the default ones is written:
+  // a node of no scene holding the change to them (the FBX 5 layout stores
+  // neither), written above the root node's children. Null otherwise.
+  KFbxNode* mAxesNode = nullptr;
   // Texture -> its animated flags, material -> its animated flags (bit i
   // for flag i, in the orders of CollectAnimatedFlags).
   KSortedPointerMap mTextureAnimatedFlags;
