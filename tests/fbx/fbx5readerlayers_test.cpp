@@ -454,7 +454,9 @@ TEST_F(Fbx5LayerErrors, ModelsWithoutTextures) {
     EXPECT_DOUBLE_EQ(lUVs->GetDirectArray().GetAt(1)[0], 1.0);
     EXPECT_EQ(Indices(*lUVs), (std::vector<int>{0, 1}));
     for (int l = 0; l < lMesh->GetLayerCount(); ++l) {
-      if (l > 0) EXPECT_EQ(lMesh->GetLayer(l)->GetDiffuseUV(), nullptr);
+      if (l > 0) {
+        EXPECT_EQ(lMesh->GetLayer(l)->GetDiffuseUV(), nullptr);
+      }
       const KFbxLayerElementTexture* lElement = lMesh->GetLayer(l)->GetDiffuseTextures();
       if (lElement && lElement->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
         EXPECT_EQ(lElement->GetIndexArray().GetCount(), 0);
