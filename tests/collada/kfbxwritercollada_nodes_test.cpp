@@ -233,10 +233,12 @@ TEST_F(ColladaWriterNodesTest, Cameras) {
   std::string lFlatText = lText.substr(At(lText, "<camera id=\"Flat-lib\""));
   EXPECT_TRUE(Contains(lFlatText, "<orthographic>\n            <xmag sid=\"xmag\">"));
   EXPECT_FALSE(Contains(lFlatText.substr(0, lFlatText.find("</camera>")), "fov"));
-  // Cameras are turned to look down Collada's axis, once per export.
-  EXPECT_DOUBLE_EQ(lCam->GetPostRotation(0)[1], 90.0);
-  Export();
-  EXPECT_DOUBLE_EQ(lCam->GetPostRotation(0)[1], 180.0);
+  // Cameras are turned to look down Collada's axis in the document only:
+  // the scene keeps its orientation, so a second export writes the same
+  // transforms as the first.
+  EXPECT_DOUBLE_EQ(lCam->GetPostRotation(0)[1], 0.0);
+  std::string lAgain = Export();
+  EXPECT_EQ(lAgain.substr(At(lAgain, "<library_visual_scenes>")), lText.substr(At(lText, "<library_visual_scenes>")));
 }
 
 TEST_F(ColladaWriterNodesTest, UnknownApertureModeWarnsAndKeepsAnAngle) {
@@ -271,8 +273,13 @@ TEST_F(ColladaWriterNodesTest, LightsAndTheSceneAmbient) {
   // The ambient light comes last.
   EXPECT_GT(At(lText, "<light id=\"SceneAmbient-lib\" name=\"SceneAmbientMesh\">"), At(lText, "Lamp-lib"));
   EXPECT_TRUE(Contains(lText, "<ambient>\n          <color>0 0 0.1</color>"));
-  // Directional and spot lights are turned, point lights are not.
-  EXPECT_DOUBLE_EQ(mScene->GetRootNode()->GetChild(0)->GetPostRotation(0)[0], 90.0);
+  // Directional and spot lights are turned in the document, point lights
+  // are not; the scene keeps the orientations it had.
+  size_t lSpotNode = At(lText, "<node id=\"Spot\"");
+  size_t lLampNode = At(lText, "<node id=\"Lamp\"");
+  EXPECT_NE(lText.substr(lSpotNode, lLampNode - lSpotNode).find("<rotate sid=\"post-rotationX\">1 0 0 90</rotate>"), std::string::npos);
+  EXPECT_EQ(lText.substr(lLampNode, lText.find("</node>", lLampNode) - lLampNode).find("1 0 0 90"), std::string::npos);
+  EXPECT_DOUBLE_EQ(mScene->GetRootNode()->GetChild(0)->GetPostRotation(0)[0], 0.0);
   EXPECT_DOUBLE_EQ(lPointNode->GetPostRotation(0)[0], 0.0);
 
   mScene->GetGlobalLightSettings().SetAmbientColor(KgeRGBAVector(0, 0, 0, 1));

@@ -261,15 +261,18 @@ void KFbxWriterColladaImpl::OrientLightsAndCameras(KFbxNode* pNode) {
   KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
   if (lAttribute) {
     int lType = lAttribute->GetAttributeType();
-    KgeTVector lPost = pNode->GetPostRotation(0);
+    const KgeTVector lOld = pNode->GetPostRotation(0);
+    KgeTVector lPost = lOld;
     if (lType == KFbxNodeAttribute::eLIGHT) {
       int lLightType = pNode->GetLight() ? pNode->GetLight()->GetLightType() : 0;
       if (lLightType == 1 || lLightType == 2) {
         lPost[0] += 90.0;
+        mOrientedNodes.emplace_back(pNode, lOld);
         pNode->SetPostRotation(0, lPost);
       }
     } else if (lType == KFbxNodeAttribute::eCAMERA) {
       lPost[1] += 90.0;
+      mOrientedNodes.emplace_back(pNode, lOld);
       pNode->SetPostRotation(0, lPost);
     }
   }
@@ -287,7 +290,13 @@ void KFbxWriterColladaImpl::PreprocessScene(KFbxScene& pScene) {
   if (mSingleMatrix && pScene.GetRootNode()) {
     double lPeriod = mSamplingPeriod.GetSecondDouble();
     pScene.GetRootNode()->BakePivotsIntoAnimation(lPeriod > 0.0 ? 1.0 / lPeriod : 30.0, false);
+    mOrientedNodes.clear();
   }
+}
+
+void KFbxWriterColladaImpl::RestoreOrientations() {
+  for (const auto& lEntry : mOrientedNodes) lEntry.first->SetPostRotation(0, lEntry.second);
+  mOrientedNodes.clear();
 }
 
 }  // namespace zevude_2006_11_1

@@ -68,6 +68,11 @@ class KFbxWriterColladaImpl {
   EResult WriteDocument(KFbxScene& pScene, const KString& pFileName);
   // Renaming, orientation and, with the single-matrix flag, pivot baking.
   void PreprocessScene(KFbxScene& pScene);
+  // Gives the cameras and lights PreprocessScene turned their post-rotations
+  // back, so the caller's scene leaves the export as it came (without the
+  // single-matrix flag: baking folds the turn into the animation). Once per
+  // PreprocessScene; later calls do nothing.
+  void RestoreOrientations();
 
   bool mTriangulate = false;
   bool mSingleMatrix = false;
@@ -82,6 +87,8 @@ class KFbxWriterColladaImpl {
   void ReportError(const KString& pText);
   void ReportWarning(const KString& pText);
   void OrientLightsAndCameras(KFbxNode* pNode);
+  // Each node OrientLightsAndCameras turned, with its post-rotation before.
+  std::vector<std::pair<KFbxNode*, KgeTVector>> mOrientedNodes;
 
   // Nodes and transforms.
   xmlNode* ExportNode(xmlNode* pParent, KFbxNode* pNode);
