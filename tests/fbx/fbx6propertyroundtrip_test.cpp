@@ -18,6 +18,7 @@
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/deformers/kfbxvertexcachedeformer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "scene/attributes/kfbxcameraswitcher.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/attributes/kfbxskeleton.h"
 #include "scene/nodes/kfbxnode.h"
@@ -36,28 +37,6 @@ class Fbx6Passes : public PassesTest<WriterFbx6Test> {
     return lNode;
   }
 };
-
-// Every property of pObject as "name = values" lines; values as doubles
-// ("-" for a property that gives none).
-std::vector<std::string> PropertyLines(const KFbxObject& pObject) {
-  std::vector<std::string> lLines;
-  for (int i = 0; i < pObject.GetPropertyCount(); ++i) {
-    const KFbxProperty lProperty = pObject.GetProperty(i);
-    double lValues[4] = {};
-    std::string lLine = std::string(lProperty.GetName()) + " =";
-    if (lProperty.Get(lValues, eFbxDouble4)) {
-      for (double lValue : lValues) {
-        char lText[32];
-        std::snprintf(lText, sizeof(lText), " %.17g", lValue);
-        lLine += lText;
-      }
-    } else {
-      lLine += " -";
-    }
-    lLines.push_back(lLine);
-  }
-  return lLines;
-}
 
 // The values a light can hold beyond the defaults: every added property set.
 void SetEveryLightValue(KFbxLight& pLight) {
@@ -172,6 +151,9 @@ TEST_F(Fbx6Passes, ALightKeepsEveryValueAndTheSecondPassWritesTheSameFile) {
   KFbxLight* lLight = KFbxLight::Create(mManager, "");
   KFbxNode* lNode = AddNode("lamp", lLight);
   SetEveryLightValue(*lLight);
+  // The switcher's default camera index, which its property's own value
+  // ("Camera Index", 100) is not to replace.
+  mScene->GetCameraSwitcherNode()->GetCameraSwitcher()->SetDefaultCameraIndex(3);
   const std::vector<std::string> lLightValues = PropertyLines(*lLight);
   const std::vector<std::string> lNodeValues = PropertyLines(*lNode);
   for (int lFormat : {kBinary, kAscii}) {
@@ -182,6 +164,7 @@ TEST_F(Fbx6Passes, ALightKeepsEveryValueAndTheSecondPassWritesTheSameFile) {
       ASSERT_NE(lReadNode->GetLight(), nullptr);
       EXPECT_EQ(PropertyLines(*lReadNode->GetLight()), lLightValues);
       EXPECT_EQ(PropertyLines(*lReadNode), lNodeValues);
+      EXPECT_EQ(pRead.GetCameraSwitcherNode()->GetCameraSwitcher()->GetDefaultCameraIndex(), 3);
     });
   }
   EXPECT_EQ(mWarnings->Texts(), std::vector<std::string>());

@@ -6,12 +6,16 @@
 // the warnings the writers report, and a fixture that makes the two
 // passes.
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "../collada/collada_test_util.h"
+#include "core/model/kfbxproperty.h"
+#include "core/model/kfbxtypehandle.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/kfbxfieldfile.h"
 #include "fbx6writertesthelpers.h"
@@ -102,6 +106,69 @@ inline FileBytes WithoutWritingTime(const std::string& pPath) {
     }
   }
   return lBytes;
+}
+
+// pProperty's value as text, by its value type ("-" for a type without a
+// value compared here); doubles in full.
+inline std::string ValueText(const KFbxProperty& pProperty) {
+  double lValues[16] = {};
+  int lCount = 0;
+  switch (pProperty.GetPropertyDataType().GetType()) {
+    case eFbxBool: {
+      bool lValue = false;
+      pProperty.Get(&lValue, eFbxBool);
+      lValues[lCount++] = lValue ? 1.0 : 0.0;
+      break;
+    }
+    case eFbxInt:
+    case eFbxEnum: {
+      int32_t lValue = 0;
+      pProperty.Get(&lValue, static_cast<EFbxType>(pProperty.GetPropertyDataType().GetType()));
+      lValues[lCount++] = lValue;
+      break;
+    }
+    case eFbxFloat: {
+      float lValue = 0.0f;
+      pProperty.Get(&lValue, eFbxFloat);
+      lValues[lCount++] = lValue;
+      break;
+    }
+    case eFbxDouble:
+      lValues[lCount++] = pProperty.GetDouble();
+      break;
+    case eFbxDouble3:
+      for (double lValue : {pProperty.GetDouble3()[0], pProperty.GetDouble3()[1],
+                            pProperty.GetDouble3()[2]}) {
+        lValues[lCount++] = lValue;
+      }
+      break;
+    case eFbxDouble4:
+      for (int i = 0; i < 4; ++i) lValues[lCount++] = pProperty.GetDouble4()[i];
+      break;
+    case eFbxString:
+      return std::string("\"") + pProperty.GetString().Buffer() + "\"";
+    case eFbxTime:
+      return std::to_string(pProperty.GetTime().Get());
+    default:
+      return "-";
+  }
+  std::string lText;
+  for (int i = 0; i < lCount; ++i) {
+    char lNumber[32];
+    std::snprintf(lNumber, sizeof(lNumber), "%s%.17g", i ? " " : "", lValues[i]);
+    lText += lNumber;
+  }
+  return lText;
+}
+
+// Every property of pObject as a "name = value" line (ValueText).
+inline std::vector<std::string> PropertyLines(const KFbxObject& pObject) {
+  std::vector<std::string> lLines;
+  for (int i = 0; i < pObject.GetPropertyCount(); ++i) {
+    const KFbxProperty lProperty = pObject.GetProperty(i);
+    lLines.push_back(std::string(lProperty.GetName()) + " = " + ValueText(lProperty));
+  }
+  return lLines;
 }
 
 // The manager's reports kept for the tests: the texts the readers and
