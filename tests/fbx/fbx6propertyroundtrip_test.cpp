@@ -38,40 +38,6 @@ class Fbx6Passes : public PassesTest<WriterFbx6Test> {
   }
 };
 
-// The values a light can hold beyond the defaults: every added property set.
-void SetEveryLightValue(KFbxLight& pLight) {
-  pLight.SetLightType(KFbxLight::eSPOT);
-  pLight.SetCastLightOnObject(false);
-  pLight.SetDrawGroundProjection(false);
-  pLight.SetDrawVolumetricLight(false);
-  pLight.SetDrawFrontFacingVolumetricLight(true);
-  pLight.SetDefaultColor(KgeTVector(0.5, 0.25, 1.0, 1.0));
-  pLight.SetDefaultIntensity(80.0);
-  pLight.SetDefaultConeAngle(30.0);
-  pLight.SetDefaultFog(20.0);
-  pLight.SetCastShadows(true);
-  pLight.SetDecayType(2);
-  pLight.SetDecayStart(0.0);
-  pLight.SetShadowColor(fbxDouble4(0.1, 0.2, 0.3, 0.0));
-  const struct {
-    const char* mName;
-    double mValue;
-    EFbxType mType;
-  } lValues[] = {{"EnableNearAttenuation", 1, eFbxBool}, {"NearAttenuationStart", 2, eFbxDouble},
-                 {"NearAttenuationEnd", 5, eFbxDouble},  {"EnableFarAttenuation", 1, eFbxBool},
-                 {"FarAttenuationStart", 40, eFbxDouble}, {"FarAttenuationEnd", 60, eFbxDouble}};
-  for (const auto& lValue : lValues) {
-    KFbxProperty lProperty = pLight.FindProperty(lValue.mName);
-    ASSERT_TRUE(lProperty.IsValid()) << lValue.mName;
-    if (lValue.mType == eFbxBool) {
-      const bool lFlag = lValue.mValue != 0.0;
-      lProperty.Set(&lFlag, eFbxBool);
-    } else {
-      lProperty.Set(&lValue.mValue, eFbxDouble);
-    }
-  }
-}
-
 // A light model of an FBX 6 file from elsewhere: the first pNodeEntries
 // (up to 25) of some of the node's properties, and the light's
 // "CastShadows" 1, "FarAttenuationEnd" 60, "DecayStart" 0 and "ShadowColor"

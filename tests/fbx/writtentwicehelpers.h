@@ -21,6 +21,7 @@
 #include "fbx6writertesthelpers.h"
 #include "projecttesthelpers.h"
 #include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxlight.h"
 #include "scene/document/kfbxglobalcamerasettings.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
@@ -169,6 +170,41 @@ inline std::vector<std::string> PropertyLines(const KFbxObject& pObject) {
     lLines.push_back(std::string(lProperty.GetName()) + " = " + ValueText(lProperty));
   }
   return lLines;
+}
+
+// Every value of pLight set to one other than its default: type, flags,
+// colour, intensity, cone angle, fog and the ten added properties.
+inline void SetEveryLightValue(KFbxLight& pLight) {
+  pLight.SetLightType(KFbxLight::eSPOT);
+  pLight.SetCastLightOnObject(false);
+  pLight.SetDrawGroundProjection(false);
+  pLight.SetDrawVolumetricLight(false);
+  pLight.SetDrawFrontFacingVolumetricLight(true);
+  pLight.SetDefaultColor(KgeTVector(0.5, 0.25, 1.0, 1.0));
+  pLight.SetDefaultIntensity(80.0);
+  pLight.SetDefaultConeAngle(30.0);
+  pLight.SetDefaultFog(20.0);
+  pLight.SetCastShadows(true);
+  pLight.SetDecayType(2);
+  pLight.SetDecayStart(0.0);
+  pLight.SetShadowColor(fbxDouble4(0.1, 0.2, 0.3, 0.0));
+  const struct {
+    const char* mName;
+    double mValue;
+    EFbxType mType;
+  } lValues[] = {{"EnableNearAttenuation", 1, eFbxBool}, {"NearAttenuationStart", 2, eFbxDouble},
+                 {"NearAttenuationEnd", 5, eFbxDouble},  {"EnableFarAttenuation", 1, eFbxBool},
+                 {"FarAttenuationStart", 40, eFbxDouble}, {"FarAttenuationEnd", 60, eFbxDouble}};
+  for (const auto& lValue : lValues) {
+    KFbxProperty lProperty = pLight.FindProperty(lValue.mName);
+    ASSERT_TRUE(lProperty.IsValid()) << lValue.mName;
+    if (lValue.mType == eFbxBool) {
+      const bool lFlag = lValue.mValue != 0.0;
+      lProperty.Set(&lFlag, eFbxBool);
+    } else {
+      lProperty.Set(&lValue.mValue, eFbxDouble);
+    }
+  }
 }
 
 // The manager's reports kept for the tests: the texts the readers and
