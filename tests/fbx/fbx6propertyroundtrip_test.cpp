@@ -193,12 +193,7 @@ class Fbx6Names : public Fbx6Passes {
   // when the scene has none) it links to.
   using Clusters = std::vector<std::pair<const char*, const char*>>;
   KFbxSkin* AddSkinnedCube(const char* pSkin, const Clusters& pClusters) {
-    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
-    lMesh->InitControlPoints(3);
-    for (int i = 0; i < 3; ++i) lMesh->GetControlPoints()[i] = KgeTVector(i, 1.0, 0.0, 1.0);
-    lMesh->BeginPolygon();
-    for (int i = 0; i < 3; ++i) lMesh->AddPolygon(i);
-    AddNode("Cube", lMesh);
+    KFbxMesh* lMesh = AddTriangle(mScene->GetRootNode(), "Cube", 1.0)->GetMesh();
     KFbxSkin* lSkin = KFbxSkin::Create(mManager, pSkin);
     lMesh->AddDeformer(lSkin);
     mScene->ConnectSrcObject(lSkin);
@@ -213,6 +208,20 @@ class Fbx6Names : public Fbx6Passes {
       mScene->ConnectSrcObject(lMade);
     }
     return lSkin;
+  }
+
+  // A node named pName below pParent with a mesh of one triangle at height
+  // pHeight.
+  KFbxNode* AddTriangle(KFbxNode* pParent, const char* pName, double pHeight) {
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+    lMesh->InitControlPoints(3);
+    for (int i = 0; i < 3; ++i) lMesh->GetControlPoints()[i] = KgeTVector(i, pHeight, 0.0, 1.0);
+    lMesh->BeginPolygon();
+    for (int i = 0; i < 3; ++i) lMesh->AddPolygon(i);
+    KFbxNode* lNode = KFbxNode::Create(mManager, pName);
+    lNode->SetNodeAttribute(lMesh);
+    pParent->AddChild(lNode);
+    return lNode;
   }
 
   // The deformer names of pScene: its skins and vertex-cache deformers,
@@ -256,6 +265,42 @@ TEST_F(Fbx6Names, NamesThatClashAreMadeUniqueOnceAndThenKept) {
   for (int lFormat : {kBinary, kAscii}) {
     SCOPED_TRACE(lFormat == kBinary ? "binary" : "ascii");
     TwoPasses(lFormat, [&](KFbxScene& pRead) { EXPECT_EQ(DeformerNames(pRead), lUnique); });
+  }
+}
+
+// Two nodes of one name, one below the other, each with a mesh, and a node
+// named like the name the file gives the root node: the file names them
+// apart (the caller's scene keeps its names), so that every one comes back
+// in its place, and a second pass keeps the names the first gave.
+TEST_F(Fbx6Names, NodesOfOneNameComeBackApart) {
+  KFbxNode* lOuter = AddTriangle(mScene->GetRootNode(), "Box", 1.0);
+  KFbxNode* lInner = AddTriangle(lOuter, "Box", 2.0);
+  KFbxNode* lScene = AddTriangle(mScene->GetRootNode(), "Scene", 3.0);
+  for (int lFormat : {kBinary, kAscii}) {
+    SCOPED_TRACE(lFormat == kBinary ? "binary" : "ascii");
+    TwoPasses(lFormat, [&](KFbxScene& pRead) {
+      KFbxNode* lRoot = pRead.GetRootNode();
+      ASSERT_EQ(lRoot->GetChildCount(), 2);
+      KFbxNode* lReadOuter = lRoot->GetChild(0);
+      KFbxNode* lReadScene = lRoot->GetChild(1);
+      EXPECT_STREQ(lReadOuter->GetName(), "Box");
+      ASSERT_EQ(lReadOuter->GetChildCount(), 1);
+      KFbxNode* lReadInner = lReadOuter->GetChild(0);
+      EXPECT_EQ(std::string(lReadInner->GetName()).rfind("Box_", 0), 0u) << lReadInner->GetName();
+      EXPECT_EQ(std::string(lReadScene->GetName()).rfind("Scene_", 0), 0u) << lReadScene->GetName();
+      // Each mesh comes back under its own node.
+      const std::pair<KFbxNode*, double> lMeshes[] = {
+          {lReadOuter, 1.0}, {lReadInner, 2.0}, {lReadScene, 3.0}};
+      for (const auto& lPair : lMeshes) {
+        EXPECT_EQ(lPair.first->GetChildCount(), lPair.first == lReadOuter ? 1 : 0);
+        ASSERT_NE(lPair.first->GetMesh(), nullptr);
+        ASSERT_EQ(lPair.first->GetMesh()->GetControlPointsCount(), 3);
+        EXPECT_EQ(lPair.first->GetMesh()->GetControlPoints()[2][1], lPair.second);
+      }
+    });
+    EXPECT_STREQ(lOuter->GetName(), "Box");
+    EXPECT_STREQ(lInner->GetName(), "Box");
+    EXPECT_STREQ(lScene->GetName(), "Scene");
   }
 }
 

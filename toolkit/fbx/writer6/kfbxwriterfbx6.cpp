@@ -76,34 +76,51 @@ bool IsFbx6TargetText(const KString& pText) {
          pText == "FBX200611";
 }
 
+// How NameForFile treats the objects of one class beyond its rule.
+struct FileNaming {
+  // An object left out (it keeps its name and takes none from the others).
+  const KFbxObject* mLeftOut = nullptr;
+  // A name the file gives to an object left out: no object keeps it.
+  const char* mReserved = nullptr;
+  // Whether an object without a name, and without one given, keeps the
+  // empty name when no object before it has it.
+  bool mEmptyKept = false;
+};
+
 // Gives the scene's objects of class pClass, which share one name space in
 // the file, names that differ: an object keeps its name, or the one
 // pGiven(object) makes for an unnamed object, unless an object before it
-// holds that name already; such an object, and one left without a name,
-// takes its name followed by "_" and its index (the index counted up past
-// every name in use). So a scene whose names differ keeps every name, and a
-// file written and read again names its objects as before.
+// holds that name already; such an object, and one left without a name
+// (but as pNaming says), takes its name followed by "_" and its index (the
+// index counted up past every name in use). So a scene whose names differ
+// keeps every name, and a file written and read again names its objects as
+// before.
 template <typename F>
-void NameForFile(KFbxScene& pScene, const KFbxClassId& pClass, F pGiven) {
+void NameForFile(KFbxScene& pScene, const KFbxClassId& pClass, F pGiven,
+                 const FileNaming& pNaming = FileNaming()) {
   const int lCount = pScene.GetSrcObjectCount(pClass);
   std::vector<KString> lNames(static_cast<size_t>(lCount > 0 ? lCount : 0));
   std::unordered_set<std::string> lHeld;
-  lHeld.reserve(lNames.size());
+  lHeld.reserve(lNames.size() + 1);
+  std::unordered_set<std::string> lTaken;
+  lTaken.reserve(lNames.size() + 1);
+  if (pNaming.mReserved) {
+    lHeld.insert(pNaming.mReserved);
+    lTaken.insert(pNaming.mReserved);
+  }
   for (int i = 0; i < lCount; ++i) {
     KFbxObject* lObject = static_cast<KFbxObject*>(pScene.GetSrcObject(pClass, i));
-    if (!lObject) continue;
+    if (!lObject || lObject == pNaming.mLeftOut) continue;
     KString& lName = lNames[static_cast<size_t>(i)];
     lName = lObject->GetName();
     if (lName.IsEmpty()) lName = pGiven(*lObject);
     if (!lName.IsEmpty()) lHeld.insert(lName.Buffer());
   }
-  std::unordered_set<std::string> lTaken;
-  lTaken.reserve(lNames.size());
   for (int i = 0; i < lCount; ++i) {
     KFbxObject* lObject = static_cast<KFbxObject*>(pScene.GetSrcObject(pClass, i));
-    if (!lObject) continue;
+    if (!lObject || lObject == pNaming.mLeftOut) continue;
     const KString& lName = lNames[static_cast<size_t>(i)];
-    if (lName.IsEmpty() || !lTaken.insert(lName.Buffer()).second) {
+    if ((lName.IsEmpty() && !pNaming.mEmptyKept) || !lTaken.insert(lName.Buffer()).second) {
       std::string lUnique;
       for (int k = i;; ++k) {
         char lSuffix[16];
@@ -127,6 +144,15 @@ KString NameOf(KFbxPlug* pPlug) {
 bool KFbxWriterFbx6::PreprocessScene(KFbxScene& pScene) {
   const KFbxClassId lAttributeClass = KFbxNodeAttribute::ClassId;
   const KFbxClassId lNodeClass = KFbxNode::ClassId;
+  // Nodes first, so that an attribute named after its node takes the
+  // node's name for the file. The root node is written as "Scene", which
+  // no other node keeps; an unnamed node keeps its empty name when it is
+  // the only one.
+  FileNaming lNodes;
+  lNodes.mLeftOut = pScene.GetRootNode();
+  lNodes.mReserved = "Scene";
+  lNodes.mEmptyKept = true;
+  NameForFile(pScene, lNodeClass, [](KFbxObject&) { return KString(); }, lNodes);
   // An unnamed attribute takes its node's name.
   NameForFile(pScene, lAttributeClass, [&](KFbxObject& pAttribute) {
     return NameOf(pAttribute.GetDstObject(lNodeClass, 0));

@@ -82,12 +82,16 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // conversions of a target version the caller set (a NURB made in place of
   // a NURBS surface takes the surface's name).
   bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
-  // Names unnamed node attributes (their node's name), deformers ("Skin ",
-  // "VertexCache " or " " and the deformed node's name) and sub-deformers
-  // ("Cluster " and the link's name) for the file; each of the three kinds
-  // keeps the names of its objects where they differ, and an object whose
-  // name an object before it holds, or left without one, gets "_" and its
-  // index appended (counted up past the names in use). Then, by the target version
+  // Names the scene's objects for the file. Nodes (but the root node,
+  // written as "Scene") keep their names where they differ, and a node
+  // whose name a node before it holds, or that is named "Scene", gets "_"
+  // and its index appended (counted up past the names in use); one unnamed
+  // node keeps its empty name. Then unnamed node attributes take their
+  // node's name, unnamed deformers "Skin ", "VertexCache " or " " and the
+  // deformed node's name, unnamed sub-deformers "Cluster " and the link's
+  // name; each of the three kinds keeps the names of its objects where they
+  // differ, and an object whose name an object before it holds, or left
+  // without one, gets "_" and its index as nodes do. Then, by the target version
   // (mFileVersionNumber, mFileVersion): 4 renames for version 4; 6 with
   // "FBX200508_ZI70" or "FBX60_MB60" converts (NURBS surfaces become NURBs,
   // by-polygon-vertex mesh normals are recomputed per control point, NURBS
