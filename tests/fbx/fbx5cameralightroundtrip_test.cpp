@@ -88,6 +88,8 @@ TEST_F(Fbx5CameraLight, ACameraComesBackWithItsLensFilmBackAndZoom) {
       lCamera->SetDefaultFieldOfView(lLens.mValue);
     }
     lCamera->SetOrthoZoom(2.5);
+    // A colour its channels (floats) hold exactly.
+    lCamera->SetDefaultBackgroundColor(KgeTVector(0.625, 0.5, 0.25, 1.0));
     lCamera->SetCameraProjectionType(KFbxCamera::eORTHOGONAL);
   }
   for (int lFormat : {kFbx5Binary, kFbx5Ascii}) {
@@ -124,6 +126,23 @@ TEST_F(Fbx5CameraLight, ACameraComesBackWithItsLensFilmBackAndZoom) {
                     lRead->GetDefaultFocalLength(), 1e-4);
         EXPECT_EQ(lRead->GetOrthoZoom(), 2.5);
         EXPECT_EQ(lRead->GetCameraProjectionType(), KFbxCamera::eORTHOGONAL);
+        // The horizontal and vertical fields of view as their channels
+        // hold them (the properties of a camera made in the test keep the
+        // values they had before it was attached), every other value as
+        // it was written.
+        EXPECT_EQ(lRead->GetDefaultFieldOfViewX(), lWritten->GetDefaultFieldOfViewX());
+        EXPECT_EQ(lRead->GetDefaultFieldOfViewY(), lWritten->GetDefaultFieldOfViewY());
+        const std::vector<std::string> lWrittenLines = PropertyLines(*lWritten);
+        const std::vector<std::string> lReadLines = PropertyLines(*lRead);
+        ASSERT_EQ(lReadLines.size(), lWrittenLines.size());
+        for (size_t i = 0; i < lReadLines.size(); ++i) {
+          const std::string lName = lReadLines[i].substr(0, lReadLines[i].find(" = "));
+          if (lName == "FieldOfView" || lName == "FocalLength" || lName == "FieldOfViewX" ||
+              lName == "FieldOfViewY") {
+            continue;
+          }
+          EXPECT_EQ(lReadLines[i], lWrittenLines[i]);
+        }
       }
     });
     // The file's camera block and its channels hold one lens.
