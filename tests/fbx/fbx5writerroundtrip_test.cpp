@@ -553,6 +553,7 @@ TEST_F(WriterFbx5RoundTripTest, ProducerCameras) {
   lCameras.GetCameraProducerPerspective()->SetInterestPosition(KgeTVector(4.0, 5.0, 6.0, 0.0));
   lCameras.GetNodeProducerPerspective()->SetLclTranslation(KgeTVector(7.0, 8.0, 9.0, 0.0));
   lCameras.GetNodeProducerFront()->SetVisibility(true);
+  lCameras.GetCameraProducerRight()->SetApertureMode(KFbxCamera::eFOCAL_LENGTH);
   lCameras.GetCameraProducerRight()->SetDefaultFocalLength(80.0);
   lCameras.GetCameraProducerRight()->SetBackgroundMediaName("Video::sky");
   RoundTrip([&] {

@@ -154,7 +154,8 @@ class WriterFbx5Test : public WriterFbx6Test {
 
   // "eye" under the root, at (0, 5, 20), with a camera: up (0, 0, 1),
   // interest (1, 2, 3), projection 1, format 2 ("NTSC"), aperture 11
-  // ("Imax"), planes 1 and 500, focal length 50.
+  // ("Imax"), planes 1 and 500, focal length 50 in the focal-length
+  // aperture mode (the lens follows its focal length).
   KFbxCamera* AddEye() {
     KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
     AddNode("eye", lCamera)->SetLclTranslation(KgeTVector(0.0, 5.0, 20.0, 0.0));
@@ -165,6 +166,7 @@ class WriterFbx5Test : public WriterFbx6Test {
     lCamera->SetApertureFormat(KFbxCamera::ECameraApertureFormat(11));
     lCamera->SetNearPlane(1.0);
     lCamera->SetFarPlane(500.0);
+    lCamera->SetApertureMode(KFbxCamera::eFOCAL_LENGTH);
     lCamera->SetDefaultFocalLength(50.0);
     return lCamera;
   }

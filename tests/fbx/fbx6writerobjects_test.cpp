@@ -446,7 +446,7 @@ TEST_F(WriterFbx6Test, UnnamedDeformersAreNamedForTheFileOnly) {
   KFbxWriterFbx6 lWriter(*mManager, *lExporter);
   lWriter.PreprocessScene(*mScene);
   EXPECT_STREQ(lSkin->GetName(), "Skin body");
-  EXPECT_STREQ(lNamed->GetName(), "wrap_1");
+  EXPECT_STREQ(lNamed->GetName(), "wrap");
   EXPECT_STREQ(lMesh->GetName(), "body");
   lExporter->Destroy();
 }

@@ -649,7 +649,7 @@ TEST_F(WriterFbx6Test, ASurfaceListsElementsItWritesNoBlockFor) {
   const std::vector<TField> lMain = ReadSection("surface.fbx");
   const TField* lGeometry = One(One(lMain, "Objects")->mBlock, "Geometry");
   ASSERT_NE(lGeometry, nullptr);
-  EXPECT_EQ(ValueOf(lGeometry).rfind("Geometry::sheet_", 0), 0u) << ValueOf(lGeometry);
+  EXPECT_EQ(ValueOf(lGeometry), "Geometry::sheet");
   for (const char* lBlock : {"LayerElementNormal", "LayerElementUV", "LayerElementMaterial"}) {
     EXPECT_EQ(One(lGeometry->mBlock, lBlock), nullptr) << lBlock;
   }

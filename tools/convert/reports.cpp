@@ -8,8 +8,8 @@ namespace convert {
 namespace {
 
 // The entry the readers and writers report to (the Collada reader and writer
-// add their "ERROR: " and "Warning: " texts there, the FBX 5 writer its
-// "Warning: " texts).
+// add their "ERROR: " and "Warning: " texts there, the FBX 5 and FBX 6
+// writers their "Warning: " texts).
 const int kReportEntry = 6;
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "core/files/kpath.h"
 #include "core/model/kfbxfieldinterface.h"
 #include "core/model/kfbxproperty.h"
+#include "core/model/kfbxusernotification.h"
+#include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
 #include "io/plugins/kfbxexporter.h"
 #include "io/files/kfbxfileheaderinfo.h"
@@ -93,6 +95,14 @@ bool CheckWriterSection(KFbx& pFile, KErrorState& pError, bool& pResult) {
 void ReportWriterProgress(KFbxExporter& pExporter, const char* pText, int pCounter, int pTotal) {
   const float lFraction = pTotal > 0 ? static_cast<float>(pCounter) * 100.0f / pTotal : 0.0f;
   pExporter.ReportProgress(0, pText, nullptr, lFraction);
+}
+
+void ReportWriterWarning(KZevUdeManager& pManager, const KString& pText) {
+  // The entry the readers and writers report to.
+  constexpr int kReportEntry = 6;
+  if (KFbxUserNotification* lNotification = pManager.GetUserNotification()) {
+    lNotification->AddDetail(kReportEntry, KString("Warning: ") + pText);
+  }
 }
 
 int CountWriterSteps(const KFbxStreamOptionsFbxWriter& pOptions) {

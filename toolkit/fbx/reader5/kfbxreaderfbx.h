@@ -273,8 +273,15 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // The camera fields of the current block (the FBX 5 layout's all, the
   // object layout's position, up vector, interest, info and audio flags,
   // audio colour and ortho zoom); a background file name goes to the
-  // camera background map. True.
+  // camera background map. The field of view is "Aperture" and the focal
+  // length "FocalLength" (read from version 210 on); one that is absent is
+  // the one the other gives on the camera's aperture. True.
   bool ReadCamera(KFbxCamera& pCamera);
+  // After a model's channels: the camera's field of view and focal length
+  // made to agree on its aperture, the focal length following the field of
+  // view, or in the focal-length aperture mode the field of view the focal
+  // length; both the properties and the default take's curves hold them.
+  static void MatchCameraLens(KFbxCamera& pCamera);
   // The NURB fields of the current block. The grid is sized only when the
   // orders and "Dimensions" fit the "Points" given (else error 0 "File is
   // corrupted" naming the field, and false). A form, point, weight,

@@ -101,10 +101,22 @@ bool KFbxReaderFbx::ReadCamera(KFbxCamera& pCamera) {
         lFilm.IsEmpty() ? 4 : CodeOf(kFilmFormats, lFilm.Buffer())));
     pCamera.SetNearPlane(lFbx.FieldReadDouble("NearPlane", 10.0));
     pCamera.SetFarPlane(lFbx.FieldReadDouble("FarPlane", 4000.0));
-    if (lVersion < 210) {
-      pCamera.SetDefaultFieldOfView(lFbx.FieldReadDouble("Aperture", 0.0));
+    // The lens: the field of view and the focal length the block holds
+    // (files before version 210 hold a field of view only, with 0 as its
+    // default); the one that is absent follows the other on the aperture.
+    const bool lFocalLength = lVersion >= 210 && lFbx.FieldReadBegin("FocalLength");
+    const double lFocal = lFocalLength ? lFbx.FieldReadDouble() : 35.0;
+    if (lFocalLength) lFbx.FieldReadEnd();
+    const bool lAperture = lFbx.FieldReadBegin("Aperture");
+    const double lAngle = lAperture ? lFbx.FieldReadDouble() : 0.0;
+    if (lAperture) lFbx.FieldReadEnd();
+    if (lAperture || lVersion < 210) {
+      pCamera.SetDefaultFieldOfView(lAngle);
+      pCamera.SetDefaultFocalLength(
+          lFocalLength ? lFocal : pCamera.ComputeFocalLength(pCamera.GetDefaultFieldOfView()));
     } else {
-      pCamera.SetDefaultFocalLength(lFbx.FieldReadDouble("FocalLength", 35.0));
+      pCamera.SetDefaultFocalLength(lFocal);
+      pCamera.SetDefaultFieldOfView(pCamera.ComputeFieldOfView(lFocal));
     }
     struct Optional {
       const char* mField;
@@ -199,6 +211,18 @@ bool KFbxReaderFbx::ReadCamera(KFbxCamera& pCamera) {
     lFbx.FieldReadEnd();
   }
   return true;
+}
+
+void KFbxReaderFbx::MatchCameraLens(KFbxCamera& pCamera) {
+  if (pCamera.GetApertureMode() == KFbxCamera::eFOCAL_LENGTH) {
+    const double lFocalLength = pCamera.GetDefaultFocalLength();
+    pCamera.SetDefaultFocalLength(lFocalLength);
+    pCamera.SetDefaultFieldOfView(pCamera.ComputeFieldOfView(lFocalLength));
+  } else {
+    const double lFieldOfView = pCamera.GetDefaultFieldOfView();
+    pCamera.SetDefaultFieldOfView(lFieldOfView);
+    pCamera.SetDefaultFocalLength(pCamera.ComputeFocalLength(lFieldOfView));
+  }
 }
 
 }  // namespace zevude_2006_11_1

@@ -316,6 +316,7 @@ bool KFbxReaderFbx::ReadModel(KFbxNode& pNode, const char* pSubType) {
   }
   ReadMultiLayerAndMultiTake(*mFbx, pNode);
   ReadDefaultTakeChannels(*mFbx, pNode);
+  if (KFbxCamera* lCamera = pNode.GetCamera()) MatchCameraLens(*lCamera);
   if (IsFbx5Layout()) SetPropertiesFromChannels(pNode);
   RebuildPropertyHandles(pNode);
   if (IsFbx5Layout()) {
@@ -366,9 +367,11 @@ void KFbxReaderFbx::ReadNodeAttribute(KFbxNode& pNode, const char* pSubType) {
       ReadLight(lFbx, *lLight);
     }
   } else if (lType == "Camera") {
+    // Attached first, so that the values the block holds reach the default
+    // take's curves as well as the properties.
     if (KFbxCamera* lCamera = KFbxCamera::Create(&mManager, "")) {
-      ReadCamera(*lCamera);
       pNode.SetNodeAttribute(lCamera);
+      ReadCamera(*lCamera);
     }
   } else if (lType == "CameraSwitcher") {
     lUserProperties = false;

@@ -159,6 +159,7 @@ void KFbxReaderFbx::ReadProducerCameras(KFbxGlobalCameraSettings& pCameras) {
       // model block, where the model reader has taken the first.
       if (mFbx->FieldGetInstanceCount("Version") > 1) mFbx->FieldReadInt("Version", 0);
       ReadCamera(*lCamera);
+      MatchCameraLens(*lCamera);
       mFbx->FieldReadBlockEnd();
     }
     mFbx->FieldReadEnd();

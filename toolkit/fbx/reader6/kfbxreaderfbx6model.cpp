@@ -52,6 +52,16 @@ bool KFbxReaderFbx6::ReadModel(KFbxNode& pNode, const char* pType) {
   const bool lOk = mError.GetLastErrorID() != eFileCorrupted;
 
   ReadObjectProperties(pNode);
+  if (KFbxCameraSwitcher* lSwitcher = pNode.GetCameraSwitcher()) {
+    // The list's "Camera Index" entry is the property's own value, which
+    // the property hands on to the channel: the default camera index is
+    // the block's "CameraId", read again.
+    mFbx->FieldReadResetPosition();
+    if (mFbx->FieldReadBegin("CameraId")) {
+      lSwitcher->SetDefaultCameraIndex(mFbx->FieldReadInt());
+      mFbx->FieldReadEnd();
+    }
+  }
   pNode.ApplyNodePivotProperties();
 
   KFbxReaderFbx::ReadMultiLayerAndMultiTake(*mFbx, pNode);

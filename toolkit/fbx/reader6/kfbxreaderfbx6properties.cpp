@@ -55,7 +55,11 @@ using fbxfields::ReadValue;
 // Finds the properties the entries of an object's "Properties60" block name:
 // the object's own, then, for a node, its attribute's (whose entries follow
 // the node's in the block). Files list the entries in the object's property
-// order, so each search starts after the property found last.
+// order, so each search starts after the property found last; the
+// attribute's search keeps a start of its own, so that a block listing only
+// part of the node's properties still finds every property of the
+// attribute, and a value read never makes a second property of a name the
+// attribute has.
 //
 // This and StoreEntry are all the block reading does per entry with the
 // object's properties.
@@ -74,10 +78,15 @@ class EntryProperties {
   // it.
   KFbxProperty Find(const char* pName) {
     KFbxProperty lProperty = mObject.FindPropertyFrom(pName, mCursor, mCount);
-    if (!lProperty.IsValid() && mAttribute) {
-      lProperty = mAttribute->FindPropertyFrom(pName, mCursor, mAttributeCount);
+    if (lProperty.IsValid()) {
+      if (++mCursor == mCount) mCursor = 0;
+      return lProperty;
     }
-    if (lProperty.IsValid() && ++mCursor == mCount) mCursor = 0;
+    if (mAttributeCount > 0) {
+      int lIndex = -1;
+      lProperty = mAttribute->FindPropertyFrom(pName, mAttributeCursor, mAttributeCount, &lIndex);
+      if (lIndex >= 0) mAttributeCursor = lIndex + 1 == mAttributeCount ? 0 : lIndex + 1;
+    }
     return lProperty;
   }
 
@@ -87,6 +96,7 @@ class EntryProperties {
   KFbxNodeAttribute* mAttribute;
   int mAttributeCount;
   int mCursor = 0;
+  int mAttributeCursor = 0;
 };
 
 // The flag bits a flags text gives ('A' animatable, 'U' user-defined, '+'

@@ -47,8 +47,8 @@ class KFbxTexture;
 // "Constraints", the light settings, "RendererSetting" and "Settings";
 // binary files then get a "Summary" extension section. There is no
 // "Definitions", "Objects", "Connections" or "Version5". What the file
-// cannot hold of the scene's materials and textures is reported as
-// "Warning: " details of entry 6 of the manager's user notification
+// cannot hold of the scene's materials, textures, cameras and lights is
+// reported as "Warning: " details of entry 6 of the manager's user notification
 // (dropped when the manager has none).
 //
 // Writing leaves the caller's scene as it was (names, properties, curves,
@@ -68,7 +68,9 @@ class KFbxTexture;
 //                                the object-layout property block
 //   kfbxwriterfbx5attributes.cpp the attribute dispatch and the null, marker,
 //                                optical, skeleton, camera, camera-switcher
-//                                and light fields; the scene's "Switcher"
+//                                and light fields, the warnings for the
+//                                camera and light values they cannot hold;
+//                                the scene's "Switcher"
 //   kfbxwriterfbx5geometry.cpp   geometry links, the mesh fields, normals,
 //                                material assignation, texture mode, polygon
 //                                groups, UVs, vertex colours
@@ -174,7 +176,10 @@ class KFbxWriterFbx : public KFbxWriter {
   // "AnimatedProperty", "Animated" and the "UserProperty" blocks.
   bool WriteAnimatedAndUserProperties(KFbxNode& pNode);
   // The default take's channels as "Channel" fields, their curves in the
-  // derivative form when the file's FBX 5 layout flag is set.
+  // derivative form when the file's FBX 5 layout flag is set. A camera's
+  // lens channel that follows the other (its focal length, or its field of
+  // view in the focal-length aperture mode) holds the default the camera
+  // block holds; the scene's curve is left as it was.
   bool WriteDefaultTakeChannels(KFbxNode& pNode);
   // "Children" with the children's prefixed names (nothing without
   // children).
@@ -197,10 +202,24 @@ class KFbxWriterFbx : public KFbxWriter {
   bool WriteMarker(KFbxNode& pNode);
   bool WriteOptical(const KFbxOpticalReference& pOptical);
   // The camera block; "Type" only when pWithoutType is false. pWithoutType
-  // marks a producer camera of "Settings", whose "Name" is plain text.
+  // marks a producer camera of "Settings", whose "Name" is plain text. Its
+  // lens is ComputeCameraLens's. The camera's values the block does not
+  // hold (gate fit, motion blur, the 2D magnifier, ...) that differ from
+  // what a read gives back, and properties added to the camera or (but for
+  // user-defined ones) to its node, are named in warnings.
   bool WriteCamera(const KFbxCamera& pCamera, bool pWithoutType);
   bool WriteCameraSwitcher(const KFbxCameraSwitcher& pSwitcher);
+  // The light fields. The light's values they do not hold (shadows, decay,
+  // attenuation, volumetric and ground-projection display) that differ from
+  // what a read gives back, and properties added to the light or (but for
+  // user-defined ones) to its node, are named in warnings.
   bool WriteLight(const KFbxLight& pLight);
+  // The lens a camera block holds, field of view and focal length agreeing
+  // on the camera's aperture: the field of view and the focal length it
+  // gives, or in the focal-length aperture mode the focal length and the
+  // field of view it gives.
+  static void ComputeCameraLens(const KFbxCamera& pCamera, double& pFieldOfView,
+                                double& pFocalLength);
   // By skeleton type: root, limb, limb node, effector (written as a root).
   // False, nothing written, for another type.
   bool WriteSkeleton(const KFbxSkeleton& pSkeleton);

@@ -5,6 +5,9 @@
 #include "core/base/kgecolor.h"
 #include "core/base/kitemarray.h"
 #include "core/engine/kdatatype.h"
+#include "core/model/kfbxproperty.h"
+#include "core/model/kfbxtypehandle.h"
+#include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/internal/kfbxwritermodelfields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer5/kfbxwriterfbx.h"
@@ -46,7 +49,133 @@ void WriteSizeProperties(KFbx& pFile, double pSize, const KgeRGBAVector* pColor)
   EndBlockField(pFile);
 }
 
+// A built-in value of an attribute that the FBX 5 layout does not hold: its
+// property and the value a read gives it (components in order).
+struct UnheldValue {
+  int mIndex;
+  double mRead[4];
+};
+
+// Camera values outside the camera block.
+const UnheldValue kUnheldCameraValues[] = {
+    {KFbxNodeAttribute_internal::kColor, {0.8, 0.8, 0.8}},
+    {KFbxCamera_internal::kDisplayTurnTableIcon, {1}},
+    {KFbxCamera_internal::kMotionBlurIntensity, {1}},
+    {KFbxCamera_internal::kUseMotionBlur, {0}},
+    {KFbxCamera_internal::kUseRealTimeMotionBlur, {1}},
+    {KFbxCamera_internal::kGateFit, {0}},
+    {KFbxCamera_internal::kShowOpticalCenter, {0}},
+    {KFbxCamera_internal::kViewFrustum, {1}},
+    {KFbxCamera_internal::kLockInterestNavigation, {0}},
+    {KFbxCamera_internal::kSafeAreaAspectRatio, {1.33333333333333}},
+    {KFbxCamera_internal::kUse2DMagnifierZoom, {0}},
+    {KFbxCamera_internal::k2DMagnifierZoom, {100}},
+    {KFbxCamera_internal::k2DMagnifierX, {50}},
+    {KFbxCamera_internal::k2DMagnifierY, {50}}};
+
+// Light values outside the light fields.
+const UnheldValue kUnheldLightValues[] = {
+    {KFbxLight_internal::kDrawGroundProjection, {1}},
+    {KFbxLight_internal::kDrawFrontFacingVolumetricLight, {0}},
+    {KFbxLight_internal::kDrawVolumetricLight, {1}},
+    {KFbxLight_internal::kDecayType, {0}},
+    {KFbxLight_internal::kDecayStart, {1}},
+    {KFbxLight_internal::kEnableNearAttenuation, {0}},
+    {KFbxLight_internal::kNearAttenuationStart, {0}},
+    {KFbxLight_internal::kNearAttenuationEnd, {0}},
+    {KFbxLight_internal::kEnableFarAttenuation, {0}},
+    {KFbxLight_internal::kFarAttenuationStart, {0}},
+    {KFbxLight_internal::kFarAttenuationEnd, {0}},
+    {KFbxLight_internal::kCastShadows, {0}},
+    {KFbxLight_internal::kShadowColor, {0, 0, 0, 1}}};
+
+// Whether pProperty holds pValue (as many components as its value type
+// has); true for a value type without numbers.
+bool Holds(const KFbxProperty& pProperty, const double (&pValue)[4]) {
+  switch (pProperty.GetPropertyDataType().GetType()) {
+    case eFbxBool: {
+      bool lValue = false;
+      pProperty.Get(&lValue, eFbxBool);
+      return lValue == (pValue[0] != 0.0);
+    }
+    case eFbxInt:
+    case eFbxEnum: {
+      int32_t lValue = 0;
+      pProperty.Get(&lValue, static_cast<EFbxType>(pProperty.GetPropertyDataType().GetType()));
+      return lValue == pValue[0];
+    }
+    case eFbxDouble:
+      return pProperty.GetDouble() == pValue[0];
+    case eFbxDouble3: {
+      const fbxDouble3 lValue = pProperty.GetDouble3();
+      return lValue[0] == pValue[0] && lValue[1] == pValue[1] && lValue[2] == pValue[2];
+    }
+    case eFbxDouble4: {
+      const fbxDouble4 lValue = pProperty.GetDouble4();
+      return lValue[0] == pValue[0] && lValue[1] == pValue[1] && lValue[2] == pValue[2] &&
+             lValue[3] == pValue[3];
+    }
+    default:
+      return true;
+  }
+}
+
+// "property "<name>" of [the <kind> of ]"<owner>" is not written: FBX 5
+// files cannot hold it".
+void WarnNotHeld(KZevUdeManager& pManager, const char* pName, const KFbxNodeAttribute& pAttribute,
+                 bool pOfAttribute) {
+  KString lText("property \"");
+  lText += pName;
+  lText += "\" of ";
+  if (pOfAttribute) {
+    lText += "the ";
+    lText += pAttribute.GetTypeName();
+    lText += " of ";
+  }
+  KFbxNode* lNode = pAttribute.GetNode();
+  lText += "\"";
+  lText += lNode ? lNode->GetNameWithNameSpacePrefix() : KString(pAttribute.GetName());
+  lText += "\" is not written: FBX 5 files cannot hold it";
+  ReportWriterWarning(pManager, lText);
+}
+
+// One warning per value of pUnheld that pAttribute holds other than as a
+// read gives it back, and per property added to pAttribute or (other than
+// a user-defined one, which "UserProperty" holds) to its node.
+template <size_t N>
+void WarnNotHeld(KZevUdeManager& pManager, const KFbxNodeAttribute& pAttribute,
+                 const UnheldValue (&pUnheld)[N]) {
+  for (const UnheldValue& lValue : pUnheld) {
+    const KFbxProperty lProperty = pAttribute.GetStaticPropertyHandle(lValue.mIndex);
+    if (lProperty.IsValid() && !Holds(lProperty, lValue.mRead)) {
+      WarnNotHeld(pManager, lProperty.GetName(), pAttribute, true);
+    }
+  }
+  for (int i = 0; i < pAttribute.GetPropertyCount(); ++i) {
+    const KFbxProperty lProperty = pAttribute.GetProperty(i);
+    if (!lProperty.IsStatic()) WarnNotHeld(pManager, lProperty.GetName(), pAttribute, true);
+  }
+  const KFbxNode* lNode = pAttribute.GetNode();
+  for (int i = 0; lNode && i < lNode->GetPropertyCount(); ++i) {
+    const KFbxProperty lProperty = lNode->GetProperty(i);
+    if (!lProperty.IsStatic() && !lProperty.GetFlag(eFbxPropertyUser)) {
+      WarnNotHeld(pManager, lProperty.GetName(), pAttribute, false);
+    }
+  }
+}
+
 }  // namespace
+
+void KFbxWriterFbx::ComputeCameraLens(const KFbxCamera& pCamera, double& pFieldOfView,
+                                      double& pFocalLength) {
+  if (pCamera.GetApertureMode() == KFbxCamera::eFOCAL_LENGTH) {
+    pFocalLength = pCamera.GetDefaultFocalLength();
+    pFieldOfView = pCamera.ComputeFieldOfView(pFocalLength);
+  } else {
+    pFieldOfView = pCamera.GetDefaultFieldOfView();
+    pFocalLength = pCamera.ComputeFocalLength(pFieldOfView);
+  }
+}
 
 bool KFbxWriterFbx::WriteNodeAttribute(KFbxNode& pNode) {
   KFbxNodeAttribute* lAttribute = pNode.GetNodeAttribute();
@@ -241,8 +370,11 @@ bool KFbxWriterFbx::WriteCamera(const KFbxCamera& pCamera, bool pWithoutType) {
   lFile.FieldWriteDouble(pCamera.GetFilmHeight());
   lFile.FieldWriteEnd();
   WriteDoubleField(lFile, "SqueezeRatio", pCamera.GetFilmSqueezeRatio());
-  WriteDoubleField(lFile, "FocalLength", pCamera.GetDefaultFocalLength());
-  WriteDoubleField(lFile, "Aperture", pCamera.GetDefaultFieldOfView());
+  double lFieldOfView = 0.0;
+  double lFocalLength = 0.0;
+  ComputeCameraLens(pCamera, lFieldOfView, lFocalLength);
+  WriteDoubleField(lFile, "FocalLength", lFocalLength);
+  WriteDoubleField(lFile, "Aperture", lFieldOfView);
   WriteDoubleField(lFile, "FieldOfViewXProperty", pCamera.GetDefaultFieldOfViewX());
   WriteDoubleField(lFile, "FieldOfViewYProperty", pCamera.GetDefaultFieldOfViewY());
   WriteDoubleField(lFile, "OpticalCenterXProperty", pCamera.GetDefaultOpticalCenterX());
@@ -272,6 +404,7 @@ bool KFbxWriterFbx::WriteCamera(const KFbxCamera& pCamera, bool pWithoutType) {
   lFile.FieldWriteDouble3Field("BackGroundColor", lBack[0], lBack[1], lBack[2]);
   const KgeRGBAVector lAudio = pCamera.GetAudioColor();
   lFile.FieldWriteDouble3Field("AudioColor", lAudio.red, lAudio.green, lAudio.blue);
+  WriteDoubleField(lFile, "CameraOrthoZoom", pCamera.GetOrthoZoom());
   WriteFlagField(lFile, "UseFrameColor", pCamera.GetUseFrameColor());
   const KgeRGBVector lFrame = pCamera.GetFrameColor();
   lFile.FieldWriteDouble3Field("FrameColor", lFrame.red, lFrame.green, lFrame.blue);
@@ -294,6 +427,7 @@ bool KFbxWriterFbx::WriteCamera(const KFbxCamera& pCamera, bool pWithoutType) {
   lFile.FieldWriteEnd();
   WriteIntField(lFile, "UseOverSamplingTime", pCamera.GetRenderOptionsUsage());
   EndBlockField(lFile);
+  WarnNotHeld(mManager, pCamera, kUnheldCameraValues);
   return true;
 }
 
@@ -323,6 +457,7 @@ bool KFbxWriterFbx::WriteLight(const KFbxLight& pLight) {
   WriteDoubleField(lFile, "Intensity", pLight.GetDefaultIntensity());
   WriteDoubleField(lFile, "ConeAngle", pLight.GetDefaultConeAngle());
   WriteDoubleField(lFile, "Fog", pLight.GetDefaultFog());
+  WarnNotHeld(mManager, pLight, kUnheldLightValues);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "fbx/internal/kfbxwritermediafields.h"
 #include "fbx/internal/kfbxwriterfbx5fields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/writer5/kfbxwriterfbx.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxgeometry.h"
@@ -84,10 +85,6 @@ bool FindValue(const KFbxSurfaceMaterial& pMaterial, const char* pName, double* 
   const KFbxProperty lProperty = pMaterial.FindProperty(pName);
   return lProperty.IsValid() && lProperty.Get(pOut, pVector ? eFbxDouble3 : eFbxDouble);
 }
-
-// The entry of the manager's user notification the readers and writers
-// report to.
-constexpr int kReportEntry = 6;
 
 // The text of pValue in pTexts, pTexts[pOther] for a value outside it.
 const char* TextOf(const TextureFieldTexts& pTexts, int pValue, int pOther) {
@@ -229,8 +226,7 @@ bool KFbxWriterFbx::WriteTexture(KFbxTexture& pTexture) {
 }
 
 void KFbxWriterFbx::WarnUnwrittenTextures(KFbxScene& pScene) {
-  KFbxUserNotification* lNotification = mManager.GetUserNotification();
-  if (!lNotification) return;
+  if (!mManager.GetUserNotification()) return;
   std::set<std::pair<const KFbxTexture*, int>> lWarned;
   for (int g = 0; g < pScene.GetGeometryCount(); ++g) {
     const KFbxGeometry* lGeometry = pScene.GetGeometry(g);
@@ -245,14 +241,14 @@ void KFbxWriterFbx::WarnUnwrittenTextures(KFbxScene& pScene) {
         for (int t = 0; t < lTextures.GetCount(); ++t) {
           const KFbxTexture* lTexture = lTextures.GetAt(t);
           if (!lTexture || !lWarned.insert({lTexture, lChannel}).second) continue;
-          KString lText("Warning: texture \"");
+          KString lText("texture \"");
           lText += lTexture->GetName();
           lText += "\" (file \"";
           lText += lTexture->GetFileName();
           lText += "\") of channel \"";
           lText += KFbxLayer::GetChannelDataType(lChannel).GetName();
           lText += "\" is not written: FBX 5 files hold diffuse textures only";
-          lNotification->AddDetail(kReportEntry, lText);
+          ReportWriterWarning(mManager, lText);
         }
       }
     }
@@ -260,8 +256,7 @@ void KFbxWriterFbx::WarnUnwrittenTextures(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx::WarnFlattenedMaterials(KFbxScene& pScene) {
-  KFbxUserNotification* lNotification = mManager.GetUserNotification();
-  if (!lNotification) return;
+  if (!mManager.GetUserNotification()) return;
   // Colour, factor, what the file holds of them.
   static const char* const kColours[][3] = {
       {"TransparentColor", "TransparencyFactor", "alpha"},
@@ -278,13 +273,13 @@ void KFbxWriterFbx::WarnFlattenedMaterials(KFbxScene& pScene) {
         if (!FindValue(*lMaterial, lColour[0], lValue, true)) continue;
         FindValue(*lMaterial, lColour[1], &lFactor, false);
         if (lFactor == 0.0 || (lValue[0] == lValue[1] && lValue[1] == lValue[2])) continue;
-        KString lText("Warning: the ");
+        KString lText("the ");
         lText += lColour[0];
         lText += " of material \"";
         lText += lMaterial->GetName();
         lText += "\" is written as the mean of its components: FBX 5 files hold one ";
         lText += lColour[2];
-        lNotification->AddDetail(kReportEntry, lText);
+        ReportWriterWarning(mManager, lText);
       }
     }
   }

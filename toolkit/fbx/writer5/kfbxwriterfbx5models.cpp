@@ -7,6 +7,7 @@
 
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curvenodes/kfcurvenode.h"
+#include "animation/curves/kfcurve.h"
 #include "core/engine/kdatatype.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
@@ -17,6 +18,7 @@
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/writer5/kfbxwriterfbx.h"
+#include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxmarker.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
@@ -263,11 +265,26 @@ bool KFbxWriterFbx::WriteDefaultTakeChannels(KFbxNode& pNode) {
   KFbxTakeNode* lTake = pNode.GetDefaultTakeNode();
   KFCurveNode* lRoot = lTake ? lTake->GetKFCurveNode() : nullptr;
   if (!lRoot) return true;
+  KFCurve* lLens = nullptr;
+  float lKept = 0.0f;
+  if (const KFbxCamera* lCamera = pNode.GetCamera()) {
+    double lFieldOfView = 0.0;
+    double lFocalLength = 0.0;
+    ComputeCameraLens(*lCamera, lFieldOfView, lFocalLength);
+    const bool lFocalMode = lCamera->GetApertureMode() == KFbxCamera::eFOCAL_LENGTH;
+    KFCurveNode* lChannel = lRoot->FindByName(lFocalMode ? "FieldOfView" : "FocalLength");
+    lLens = lChannel ? lChannel->GetKFCurve() : nullptr;
+    if (lLens) {
+      lKept = lLens->GetValue();
+      lLens->SetValue(static_cast<float>(lFocalMode ? lFieldOfView : lFocalLength));
+    }
+  }
   const bool lDerivativeForm = UsesDerivativeForm(*mCurrent);
   for (int i = 0; i < lRoot->GetCount(); ++i) {
     KFCurveNode* lChild = lRoot->Get(i);
     if (lChild) lChild->FbxStore(mCurrent, false, true, false, "Channel", true, lDerivativeForm);
   }
+  if (lLens) lLens->SetValue(lKept);
   return true;
 }
 

@@ -3,6 +3,8 @@
 #include "fbx/writer6/kfbxwriterfbx6.h"
 
 #include <cstdio>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/files/kprogress.h"
@@ -74,12 +76,67 @@ bool IsFbx6TargetText(const KString& pText) {
          pText == "FBX200611";
 }
 
-void AppendIndex(KFbxObject& pObject, int pIndex) {
-  char lText[16];
-  std::snprintf(lText, sizeof(lText), "_%d", pIndex);
-  KString lName(pObject.GetName());
-  lName += lText;
-  pObject.SetName(lName.Buffer());
+// How NameForFile treats the objects of one class beyond its rule.
+struct FileNaming {
+  // An object left out (it keeps its name and takes none from the others).
+  const KFbxObject* mLeftOut = nullptr;
+  // A name the file gives to an object left out: no object keeps it.
+  const char* mReserved = nullptr;
+  // Whether an object without a name, and without one given, keeps the
+  // empty name when no object before it has it.
+  bool mEmptyKept = false;
+};
+
+// Gives the scene's objects of class pClass, which share one name space in
+// the file, names that differ: an object keeps its name, or the one
+// pGiven(object) makes for an unnamed object, unless an object before it
+// holds that name already; such an object, and one left without a name
+// (but as pNaming says), takes its name followed by "_" and its index (the
+// index counted up past every name in use). So a scene whose names differ
+// keeps every name, and a file written and read again names its objects as
+// before.
+template <typename F>
+void NameForFile(KFbxScene& pScene, const KFbxClassId& pClass, F pGiven,
+                 const FileNaming& pNaming = FileNaming()) {
+  const int lCount = pScene.GetSrcObjectCount(pClass);
+  std::vector<KString> lNames(static_cast<size_t>(lCount > 0 ? lCount : 0));
+  std::unordered_set<std::string> lHeld;
+  lHeld.reserve(lNames.size() + 1);
+  std::unordered_set<std::string> lTaken;
+  lTaken.reserve(lNames.size() + 1);
+  if (pNaming.mReserved) {
+    lHeld.insert(pNaming.mReserved);
+    lTaken.insert(pNaming.mReserved);
+  }
+  for (int i = 0; i < lCount; ++i) {
+    KFbxObject* lObject = static_cast<KFbxObject*>(pScene.GetSrcObject(pClass, i));
+    if (!lObject || lObject == pNaming.mLeftOut) continue;
+    KString& lName = lNames[static_cast<size_t>(i)];
+    lName = lObject->GetName();
+    if (lName.IsEmpty()) lName = pGiven(*lObject);
+    if (!lName.IsEmpty()) lHeld.insert(lName.Buffer());
+  }
+  for (int i = 0; i < lCount; ++i) {
+    KFbxObject* lObject = static_cast<KFbxObject*>(pScene.GetSrcObject(pClass, i));
+    if (!lObject || lObject == pNaming.mLeftOut) continue;
+    const KString& lName = lNames[static_cast<size_t>(i)];
+    if ((lName.IsEmpty() && !pNaming.mEmptyKept) || !lTaken.insert(lName.Buffer()).second) {
+      std::string lUnique;
+      for (int k = i;; ++k) {
+        char lSuffix[16];
+        std::snprintf(lSuffix, sizeof(lSuffix), "_%d", k);
+        lUnique = std::string(lName.Buffer()) + lSuffix;
+        if (!lHeld.count(lUnique) && lTaken.insert(lUnique).second) break;
+      }
+      lObject->SetName(lUnique.c_str());
+    } else if (lName != lObject->GetName()) {
+      lObject->SetName(lName.Buffer());
+    }
+  }
+}
+
+KString NameOf(KFbxPlug* pPlug) {
+  return pPlug ? KString(static_cast<KFbxObject*>(pPlug)->GetName()) : KString();
 }
 
 }  // namespace
@@ -87,48 +144,38 @@ void AppendIndex(KFbxObject& pObject, int pIndex) {
 bool KFbxWriterFbx6::PreprocessScene(KFbxScene& pScene) {
   const KFbxClassId lAttributeClass = KFbxNodeAttribute::ClassId;
   const KFbxClassId lNodeClass = KFbxNode::ClassId;
-  const int lCount = pScene.GetSrcObjectCount(lAttributeClass);
-  for (int i = 0; i < lCount; ++i) {
-    KFbxNodeAttribute* lAttribute =
-        static_cast<KFbxNodeAttribute*>(pScene.GetSrcObject(lAttributeClass, i));
-    if (!lAttribute) continue;
-    KFbxNode* lNode = static_cast<KFbxNode*>(lAttribute->GetDstObject(lNodeClass, 0));
-    if (lAttribute->GetName()[0] == '\0' && lNode) {
-      lAttribute->SetName(lNode->GetName());
-    } else {
-      AppendIndex(*lAttribute, i);
-    }
-  }
-  const KFbxClassId lDeformerClass = KFbxDeformer::ClassId;
-  const int lDeformers = pScene.GetSrcObjectCount(lDeformerClass);
-  for (int j = 0; j < lDeformers; ++j) {
-    KFbxDeformer* lDeformer = static_cast<KFbxDeformer*>(pScene.GetSrcObject(lDeformerClass, j));
-    if (!lDeformer) continue;
-    KFbxPlug* lAttribute = lDeformer->GetDstObject(lAttributeClass, 0);
+  // Nodes first, so that an attribute named after its node takes the
+  // node's name for the file. The root node is written as "Scene", which
+  // no other node keeps; an unnamed node keeps its empty name when it is
+  // the only one.
+  FileNaming lNodes;
+  lNodes.mLeftOut = pScene.GetRootNode();
+  lNodes.mReserved = "Scene";
+  lNodes.mEmptyKept = true;
+  NameForFile(pScene, lNodeClass, [](KFbxObject&) { return KString(); }, lNodes);
+  // An unnamed attribute takes its node's name.
+  NameForFile(pScene, lAttributeClass, [&](KFbxObject& pAttribute) {
+    return NameOf(pAttribute.GetDstObject(lNodeClass, 0));
+  });
+  // An unnamed deformer: a prefix by its type and the name of the node of
+  // the attribute it deforms.
+  NameForFile(pScene, KFbxDeformer::ClassId, [&](KFbxObject& pDeformer) {
+    KFbxPlug* lAttribute = pDeformer.GetDstObject(lAttributeClass, 0);
     KFbxPlug* lNode = lAttribute ? lAttribute->GetDstObject(lNodeClass, 0) : nullptr;
-    if (lDeformer->GetName()[0] == '\0' && lNode) {
-      const int lType = lDeformer->GetDeformerType();
-      KString lName(lType == 1 ? "Skin " : lType == 2 ? "VertexCache " : " ");
-      lName += static_cast<KFbxObject*>(lNode)->GetName();
-      lDeformer->SetName(lName.Buffer());
-    } else {
-      AppendIndex(*lDeformer, j);
-    }
-  }
-  const KFbxClassId lSubDeformerClass = KFbxSubDeformer::ClassId;
-  const int lSubDeformers = pScene.GetSrcObjectCount(lSubDeformerClass);
-  for (int k = 0; k < lSubDeformers; ++k) {
-    KFbxObject* lSubDeformer = static_cast<KFbxObject*>(pScene.GetSrcObject(lSubDeformerClass, k));
-    if (!lSubDeformer) continue;
-    KFbxPlug* lLink = lSubDeformer->GetSrcObject(lNodeClass, 0);
-    if (lSubDeformer->GetName()[0] == '\0' && lLink) {
-      KString lName("Cluster ");
-      lName += static_cast<KFbxObject*>(lLink)->GetName();
-      lSubDeformer->SetName(lName.Buffer());
-    } else {
-      AppendIndex(*lSubDeformer, k);
-    }
-  }
+    if (!lNode) return KString();
+    const int lType = static_cast<KFbxDeformer&>(pDeformer).GetDeformerType();
+    KString lName(lType == 1 ? "Skin " : lType == 2 ? "VertexCache " : " ");
+    lName += NameOf(lNode);
+    return lName;
+  });
+  // An unnamed sub-deformer: "Cluster " and the name of its link node.
+  NameForFile(pScene, KFbxSubDeformer::ClassId, [&](KFbxObject& pSubDeformer) {
+    KFbxPlug* lLink = pSubDeformer.GetSrcObject(lNodeClass, 0);
+    if (!lLink) return KString();
+    KString lName("Cluster ");
+    lName += NameOf(lLink);
+    return lName;
+  });
   // The conversions and renamings of the target versions.
   const auto lConvert = [&pScene]() {
     pScene.ConvertGeometryOfType16();

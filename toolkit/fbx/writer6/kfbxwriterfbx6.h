@@ -82,8 +82,16 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // conversions of a target version the caller set (a NURB made in place of
   // a NURBS surface takes the surface's name).
   bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
-  // Names unnamed node attributes, deformers and sub-deformers for the file
-  // and appends "_" and an index to the others. Then, by the target version
+  // Names the scene's objects for the file. Nodes (but the root node,
+  // written as "Scene") keep their names where they differ, and a node
+  // whose name a node before it holds, or that is named "Scene", gets "_"
+  // and its index appended (counted up past the names in use); one unnamed
+  // node keeps its empty name. Then unnamed node attributes take their
+  // node's name, unnamed deformers "Skin ", "VertexCache " or " " and the
+  // deformed node's name, unnamed sub-deformers "Cluster " and the link's
+  // name; each of the three kinds keeps the names of its objects where they
+  // differ, and an object whose name an object before it holds, or left
+  // without one, gets "_" and its index as nodes do. Then, by the target version
   // (mFileVersionNumber, mFileVersion): 4 renames for version 4; 6 with
   // "FBX200508_ZI70" or "FBX60_MB60" converts (NURBS surfaces become NURBs,
   // by-polygon-vertex mesh normals are recomputed per control point, NURBS
@@ -136,8 +144,11 @@ class KFbxWriterFbx6 : public KFbxWriter {
   bool WriteObjectTake(KFbxObject& pObject, const char* pTakeName, const char* pFieldName,
                        bool pShininess);
   // "Properties60" with every property of pObject, then those of its first
-  // node attribute. Unset limits of user-defined animatable numbers are
-  // written as the value; the object is not changed.
+  // node attribute, one per name: a property added to one of them under the
+  // name of the other's built-in property (or, on the attribute, of any
+  // property of the node) is left out with a warning naming it. Unset
+  // limits of user-defined animatable numbers are written as the value;
+  // the object is not changed.
   bool WriteObjectProperties(KFbxObject& pObject);
   // The node's pivots and limits refreshed from its properties, then
   // WriteObjectProperties.

@@ -7,6 +7,7 @@
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
 #include "fbx/internal/kfbxpropertyfields.h"
+#include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "scene/nodes/kfbxnode.h"
@@ -70,16 +71,65 @@ void WriteProperty(KFbx& pFile, const KFbxProperty& pProperty) {
   pFile.FieldWriteEnd();
 }
 
+// Whether pOwner has a built-in property named like pProperty.
+bool HasBuiltIn(const KFbxObject& pOwner, const KFbxProperty& pProperty) {
+  const int lIndex = pOwner.FindPropertyIndex(pProperty.GetName());
+  return lIndex >= 0 && pOwner.GetProperty(lIndex).IsStatic();
+}
+
+// The warning for pProperty of node pNode (of its attribute pAttribute
+// when pOnAttribute) that another property of its name keeps out of the
+// file.
+void WarnNotWritten(KZevUdeManager& pManager, const KFbxProperty& pProperty,
+                    const KFbxObject& pNode, const KFbxObject& pAttribute, bool pOnAttribute) {
+  KString lText("property \"");
+  lText += pProperty.GetName();
+  lText += "\" of ";
+  if (pOnAttribute) {
+    lText += "the ";
+    lText += pAttribute.GetTypeName();
+    lText += " of ";
+  }
+  lText += "\"";
+  lText += pNode.GetNameWithNameSpacePrefix();
+  lText += "\" is not written: ";
+  if (pOnAttribute) {
+    lText += "the node";
+  } else {
+    lText += "its ";
+    lText += pAttribute.GetTypeName();
+  }
+  lText += " has a property of that name, and a property list holds one value per name";
+  ReportWriterWarning(pManager, lText);
+}
+
 }  // namespace
 
 bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
   KFbx& lFile = *mCurrent;
   BeginBlockField(lFile, "Properties60");
-  for (int i = 0; i < pObject.GetPropertyCount(); ++i) WriteProperty(lFile, pObject.GetProperty(i));
-  KFbxPlug* lAttribute = pObject.GetSrcObject(KFbxNodeAttribute::ClassId, 0);
-  if (lAttribute) {
-    KFbxObject& lObject = static_cast<KFbxObject&>(*lAttribute);
-    for (int i = 0; i < lObject.GetPropertyCount(); ++i) WriteProperty(lFile, lObject.GetProperty(i));
+  KFbxPlug* lPlug = pObject.GetSrcObject(KFbxNodeAttribute::ClassId, 0);
+  KFbxObject* lAttribute = lPlug ? static_cast<KFbxObject*>(lPlug) : nullptr;
+  // A node's properties and its attribute's share the block, and a reader
+  // gives each name's value to the node's built-in property, else to the
+  // attribute's, else to a property it adds to the node: of two properties
+  // of one name only that one is written. Only added properties can share a
+  // built-in one's name, so only they are looked up.
+  for (int i = 0; i < pObject.GetPropertyCount(); ++i) {
+    const KFbxProperty lProperty = pObject.GetProperty(i);
+    if (lAttribute && !lProperty.IsStatic() && HasBuiltIn(*lAttribute, lProperty)) {
+      WarnNotWritten(mManager, lProperty, pObject, *lAttribute, false);
+      continue;
+    }
+    WriteProperty(lFile, lProperty);
+  }
+  for (int i = 0; lAttribute && i < lAttribute->GetPropertyCount(); ++i) {
+    const KFbxProperty lProperty = lAttribute->GetProperty(i);
+    if (!lProperty.IsStatic() && pObject.FindPropertyIndex(lProperty.GetName()) >= 0) {
+      WarnNotWritten(mManager, lProperty, pObject, *lAttribute, true);
+      continue;
+    }
+    WriteProperty(lFile, lProperty);
   }
   EndBlockField(lFile);
   return true;
