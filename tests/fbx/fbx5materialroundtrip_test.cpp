@@ -338,6 +338,47 @@ TEST_F(Fbx5SurfaceRoundTrip, MeshesWithoutTexturesKeepTheirUVs) {
   });
 }
 
+TEST_F(Fbx5SurfaceRoundTrip, LayersTheBlockCannotHoldAreNamed) {
+  Reports* lReports = new Reports();
+  ASSERT_TRUE(mManager->AdoptUserNotification(lReports));
+  // Layer 0 holds UVs and colours by control point; layer 1 a second UV set
+  // and a second colour set, which an FBX 5 mesh has no field for.
+  KFbxMesh* lMesh = AddFan("sheet", 2);
+  lMesh->InitTextureUVIndices(KFbxLayerElement::eBY_CONTROL_POINT);
+  for (int i = 0; i < 4; ++i) lMesh->AddTextureUV(KgeVector2(i * 0.25, 0.5));
+  ASSERT_EQ(lMesh->CreateLayer(), 1);
+  KFbxLayer* lSecond = lMesh->GetLayer(1);
+  KFbxLayerElementUV* lDetail = mManager->CreateLayerElementUV("detail");
+  lDetail->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+  for (int i = 0; i < 4; ++i) lDetail->GetDirectArray().Add(KgeVector2(i, i));
+  lSecond->SetUVs(lDetail);
+  for (int l : {0, 1}) {
+    KFbxLayerElementColor* lColors = mManager->CreateLayerElementColor(l == 0 ? "paint" : "dirt");
+    lColors->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+    for (int i = 0; i < 4; ++i) lColors->GetDirectArray().Add(KFbxLayerElementColorValue{l * 1.0, 0.5, 0.25, 1.0});
+    lMesh->GetLayer(l)->SetVertexColors(lColors);
+  }
+  const std::vector<std::string> lExpected = {
+      "Warning: UV set \"detail\" (layer 1) of \"sheet\" not written: FBX 5 files hold one UV set per mesh",
+      "Warning: vertex colour set \"dirt\" (layer 1) of \"sheet\" not written: FBX 5 files hold one "
+      "vertex colour set per mesh"};
+  for (int lFormat : {kFbx5Binary, kFbx5Ascii}) {
+    SCOPED_TRACE(lFormat == kFbx5Binary ? "binary" : "ascii");
+    const std::string lName = "layers" + std::to_string(lFormat) + ".fbx";
+    ASSERT_TRUE(ExportScene(*mScene, lName, lFormat));
+    EXPECT_EQ(lReports->Texts(), lExpected);
+    lReports->Clear();
+    // What the block holds comes back: layer 0's UVs and colours.
+    ASSERT_TRUE(Import(lName)) << mImportError;
+    KFbxMesh* lRead = ReadMesh("sheet");
+    ASSERT_NE(lRead, nullptr);
+    ExpectSameUVs(lMesh->GetLayer(0)->GetDiffuseUV(), lRead->GetLayer(0)->GetDiffuseUV());
+    const KFbxLayer* lReadLayer = lRead->GetLayerOfType(0, KFbxLayerElement::eVERTEX_COLOR);
+    ASSERT_NE(lReadLayer, nullptr);
+    EXPECT_EQ(lReadLayer->GetVertexColors()->GetDirectArray().GetCount(), 4);
+  }
+}
+
 // "wall", two triangles with UVs by polygon vertex and two texture layers:
 // brick for the whole mesh on layer 0, moss and brick by polygon on layer 1
 // (listed in the order of their first use, as the reader lists them).

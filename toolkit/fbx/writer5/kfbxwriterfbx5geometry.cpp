@@ -5,6 +5,7 @@
 #include "core/model/kfbxlayerelement.h"
 #include "fbx/internal/kfbxarrayfields.h"
 #include "fbx/internal/kfbxshapefields.h"
+#include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/internal/kfbxwritermodelfields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer5/kfbxwriterfbx.h"
@@ -12,6 +13,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/layers/kfbxshape.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
 
@@ -23,6 +25,23 @@ constexpr int kSkinDeformer = 1;
 // for the entries it lacks).
 int EntryOrZero(const KTypedArray<int32_t>* pArray, int pIndex) {
   return pArray && pIndex < pArray->GetCount() ? pArray->GetAt(pIndex) : 0;
+}
+
+// The warning for a layer element of pMesh the file leaves out: its kind
+// ("UV set"), its name, its layer, the node of the mesh (the mesh's own name
+// without one) and pReason.
+void WarnLayerNotWritten(KZevUdeManager& pManager, const KFbxMesh& pMesh, const char* pKind,
+                         const KFbxLayerElement& pElement, int pLayer, const char* pReason) {
+  KString lText(pKind);
+  lText += " \"";
+  lText += pElement.GetName();
+  lText += "\" (layer ";
+  lText += KString(pLayer);
+  lText += ") of \"";
+  lText += pMesh.GetNode() ? pMesh.GetNode()->GetName() : pMesh.GetName();
+  lText += "\" not written: ";
+  lText += pReason;
+  ReportWriterWarning(pManager, lText);
 }
 
 }  // namespace
@@ -188,6 +207,16 @@ bool KFbxWriterFbx::WriteGeometryUVInfo(KFbxMesh& pMesh) {
   const int lMapping = lFirstUVs ? lFirstUVs->GetMappingMode() : KFbxLayerElement::eNONE;
   const bool lByVertex = lMapping == KFbxLayerElement::eBY_CONTROL_POINT;
   const bool lByPolygon = lMapping == KFbxLayerElement::eBY_POLYGON_VERTEX;
+  // The block holds one UV set, layer 0's, by vertex or by polygon vertex:
+  // every other set is named.
+  for (int i = 0; i < pMesh.GetLayerCount(); ++i) {
+    const KFbxLayer* lLayer = pMesh.GetLayer(i);
+    const KFbxLayerElementUV* lSet = lLayer ? lLayer->GetDiffuseUV() : nullptr;
+    if (!lSet || (i == 0 && (lByVertex || lByPolygon))) continue;
+    WarnLayerNotWritten(mManager, pMesh, "UV set", *lSet, i,
+                        i == 0 ? "FBX 5 files hold UVs by vertex or by polygon vertex only"
+                               : "FBX 5 files hold one UV set per mesh");
+  }
   if (!lUVs || (!lByVertex && !lByPolygon)) {
     lFile.FieldWriteStringField("MappingInformationType", "NoMappingInformation");
     EndBlockField(lFile);
@@ -212,6 +241,16 @@ bool KFbxWriterFbx::WriteVertexColorInfo(KFbxMesh& pMesh) {
   const KFbxLayer* lLayer = pMesh.GetLayerOfType(0, KFbxLayerElement::eVERTEX_COLOR);
   const KFbxLayerElementColor* lColors = lLayer ? lLayer->GetVertexColors() : nullptr;
   if (!lColors) return true;
+  // The block holds the first colour set: the others are named.
+  int lColorLayer = 0;
+  for (int i = 0; i < pMesh.GetLayerCount(); ++i) {
+    const KFbxLayer* lOther = pMesh.GetLayer(i);
+    const KFbxLayerElementColor* lSet = lOther ? lOther->GetVertexColors() : nullptr;
+    if (lSet == lColors) lColorLayer = i;
+    if (lSet && lSet != lColors) {
+      WarnLayerNotWritten(mManager, pMesh, "vertex colour set", *lSet, i, "FBX 5 files hold one vertex colour set per mesh");
+    }
+  }
   const int lMapping = lColors->GetMappingMode();
   int lExpected = 0;
   const char* lName = nullptr;
@@ -222,6 +261,8 @@ bool KFbxWriterFbx::WriteVertexColorInfo(KFbxMesh& pMesh) {
     lExpected = pMesh.GetPolygonVertexCount();
     lName = "ByPolygonVertex";
   } else {
+    WarnLayerNotWritten(mManager, pMesh, "vertex colour set", *lColors, lColorLayer,
+                        "FBX 5 files hold vertex colours by vertex or by polygon vertex only");
     return true;
   }
   const KTypedArray<KFbxLayerElementColorValue>& lArray = lColors->GetDirectArray();
