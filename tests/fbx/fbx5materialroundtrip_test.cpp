@@ -358,7 +358,15 @@ TEST_F(Fbx5SurfaceRoundTrip, LayersTheBlockCannotHoldAreNamed) {
     for (int i = 0; i < 4; ++i) lColors->GetDirectArray().Add(KFbxLayerElementColorValue{l * 1.0, 0.5, 0.25, 1.0});
     lMesh->GetLayer(l)->SetVertexColors(lColors);
   }
+  // A texture given by control point, which no texture mode expresses.
+  KFbxTexture* lPaper = AddTexture("paper", "/art/paper.png");
+  ASSERT_EQ(lMesh->AddTexture(lPaper, 0, KFbxLayerElement::eDIFFUSE_TEXTURES), 0);
+  KFbxLayerElementTexture* lPaperLayer = lMesh->GetLayer(0)->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES);
+  lPaperLayer->SetName("paperwork");
+  lPaperLayer->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
   const std::vector<std::string> lExpected = {
+      "Warning: texture assignment \"paperwork\" (layer 0) of \"sheet\" not written: FBX 5 files assign "
+      "textures by polygon or to the whole mesh only",
       "Warning: UV set \"detail\" (layer 1) of \"sheet\" not written: FBX 5 files hold one UV set per mesh",
       "Warning: vertex colour set \"dirt\" (layer 1) of \"sheet\" not written: FBX 5 files hold one "
       "vertex colour set per mesh"};

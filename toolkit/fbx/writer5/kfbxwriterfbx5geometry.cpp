@@ -178,6 +178,11 @@ bool KFbxWriterFbx::WriteTextureMode(KFbxMesh& pMesh) {
     lFile.FieldWriteEnd();
   } else if (lElement->GetMappingMode() == KFbxLayerElement::eALL_SAME) {
     lFile.FieldWriteStringField("TextureMode", "ByModel");
+  } else {
+    int lLayerIndex = 0;
+    while (lLayerIndex < pMesh.GetLayerCount() && pMesh.GetLayer(lLayerIndex) != lLayer) ++lLayerIndex;
+    WarnLayerNotWritten(mManager, pMesh, "texture assignment", *lElement, lLayerIndex,
+                        "FBX 5 files assign textures by polygon or to the whole mesh only");
   }
   return true;
 }
