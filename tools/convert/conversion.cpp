@@ -177,12 +177,9 @@ bool WriteScene(KZevUdeManager& pManager, int pFormat, bool pFbx, const ConvertR
       lWritten = false;
     }
   }
-  const bool lCreated = lWritten;
+  // A failed export leaves the file that was there as it was.
   if (lWritten) lWritten = lExporter->Export(pScene, lOptions);
   if (pProgress) pProgress->End();
-  // A failed write leaves no half-written file behind to be taken for a
-  // whole one.
-  if (lCreated && !lWritten) std::remove(pRequest.mOutput.c_str());
   PrintMessages(pMessages, pRequest.mOutput, lExporter->GetMessage(), pReports);
   if (!lWritten) PrintFailure(pMessages, lFailure + ErrorText(lExporter->GetLastErrorString()));
   if (lOptions) lOptions->Destroy();

@@ -1,6 +1,11 @@
 #include "io/plugins/kfbxfilestream.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "core/files/kpath.h"
+#include "io/files/kstagedfiles.h"
 #include "io/options/kfbxstreamoptions.h"
 #include "io/files/ktextscan.h"
 #include "scene/passes/kfbxscenerenamer.h"
@@ -24,9 +29,17 @@ KFbxFileStreamReader::~KFbxFileStreamReader() { CloseStream(mFile, mFileName); }
 
 bool KFbxFileStreamReader::FileOpen(const char* pFileName) {
   FileClose();
-  mFile = pFileName ? std::fopen(pFileName, "rb") : nullptr;
+  errno = ENOENT;
+  mFile = pFileName && *pFileName ? std::fopen(pFileName, "rb") : nullptr;
+  int lError = mFile ? 0 : errno;
+  struct stat lStatus;
+  if (mFile && fstat(fileno(mFile), &lStatus) == 0 && S_ISDIR(lStatus.st_mode)) {
+    std::fclose(mFile);
+    mFile = nullptr;
+    lError = EISDIR;
+  }
   if (!mFile) {
-    mError.SetLastErrorID(eFileNotOpened);
+    mError.SetLastError(eFileNotOpened, WithSystemReason("File not opened", lError).Buffer());
     return false;
   }
   mFileName = pFileName;
@@ -53,17 +66,62 @@ KFbxFileStreamWriter::~KFbxFileStreamWriter() { CloseStream(mFile, mFileName); }
 
 bool KFbxFileStreamWriter::FileCreate(const char* pFileName) {
   FileClose();
-  if (pFileName && mCreateFolders) CreateDirectoryRecursive(pFileName);
-  mFile = pFileName ? std::fopen(pFileName, "wb") : nullptr;
+  mStreamError = 0;
+  int lError = 0;
+  mFile = CreateCompanion(pFileName, lError);
   if (!mFile) {
-    mError.SetLastErrorID(eFileNotOpened);
+    mError.SetLastError(eFileNotOpened, WithSystemReason("File not opened", lError).Buffer());
     return false;
   }
   mFileName = pFileName;
   return true;
 }
 
-bool KFbxFileStreamWriter::FileClose() { return CloseStream(mFile, mFileName); }
+FILE* KFbxFileStreamWriter::CreateCompanion(const char* pTarget, int& pError) {
+  pError = ENOENT;
+  if (!pTarget || !*pTarget) return nullptr;
+  if (mCreateFolders) CreateDirectoryRecursive(pTarget);
+  KString lPath;
+  if (!PrepareOutputFile(pTarget, lPath, pError)) return nullptr;
+  errno = 0;
+  FILE* lStream = std::fopen(lPath.Buffer(), "wb");
+  pError = lStream ? 0 : errno;
+  return lStream;
+}
+
+bool KFbxFileStreamWriter::FileClose() {
+  if (!mFile) return true;
+  mFileName.Clear();
+  if (CloseText(mFile)) return true;
+  SetDiskError();
+  return false;
+}
+
+void KFbxFileStreamWriter::WriteText(FILE* pStream, const std::string& pText) {
+  if (!pStream || pText.empty()) return;
+  errno = 0;
+  if (std::fwrite(pText.data(), 1, pText.size(), pStream) != pText.size() && mStreamError == 0) {
+    mStreamError = errno ? errno : EIO;
+  }
+}
+
+bool KFbxFileStreamWriter::CloseText(FILE*& pStream) {
+  if (!pStream) return true;
+  errno = 0;
+  bool lClosed = std::fflush(pStream) == 0 && !std::ferror(pStream);
+  if (!lClosed && mStreamError == 0) mStreamError = errno ? errno : EIO;
+  errno = 0;
+  if (std::fclose(pStream) != 0) {
+    if (mStreamError == 0) mStreamError = errno ? errno : EIO;
+    lClosed = false;
+  }
+  pStream = nullptr;
+  return lClosed;
+}
+
+void KFbxFileStreamWriter::SetDiskError() {
+  mError.SetLastError(eOutOfDiskSpace, WithSystemReason("Out of disk space", mStreamError).Buffer());
+}
 
 bool KFbxFileStreamWriter::IsFileOpen() { return mFile != nullptr; }
 
@@ -91,8 +149,10 @@ bool KFbxFileStreamWriter::StartWrite(KFbxScene& pScene, KFbxStreamOptions* pFor
 }
 
 bool KFbxFileStreamWriter::CheckStream() {
-  if (mFile && std::fflush(mFile) == 0 && !std::ferror(mFile)) return true;
-  mError.SetLastErrorID(eOutOfDiskSpace);
+  errno = 0;
+  if (mFile && mStreamError == 0 && std::fflush(mFile) == 0 && !std::ferror(mFile)) return true;
+  if (mStreamError == 0) mStreamError = errno ? errno : EIO;
+  SetDiskError();
   return false;
 }
 
