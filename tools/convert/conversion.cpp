@@ -150,6 +150,19 @@ bool ReadScene(KZevUdeManager& pManager, int pFormat, const ConvertRequest& pReq
   return lRead;
 }
 
+// What kind of file pOutput is, for the warning that it holds no password:
+// "an ASCII FBX file" (pFbx), "a Collada file" ...
+std::string UnprotectedKind(bool pFbx, const std::string& pOutput) {
+  if (pFbx) return "an ASCII FBX file";
+  std::string lExtension = FileExtension(pOutput);
+  for (char& lCharacter : lExtension) {
+    if (lCharacter >= 'a' && lCharacter <= 'z') lCharacter = static_cast<char>(lCharacter - 'a' + 'A');
+  }
+  if (lExtension == "DAE") return "a Collada file";
+  if (lExtension == "OBJ") return "an OBJ file";
+  return "a " + lExtension + " file";
+}
+
 // Writes pScene to pRequest.mOutput with writer format pFormat (pFbx: an FBX
 // format, which takes the request's FBX options).
 bool WriteScene(KZevUdeManager& pManager, int pFormat, bool pFbx, const ConvertRequest& pRequest,
@@ -161,6 +174,11 @@ bool WriteScene(KZevUdeManager& pManager, int pFormat, bool pFbx, const ConvertR
     PrintFailure(pMessages, lFailure + "out of memory");
     return false;
   }
+  if (pRequest.mHasPassword && !(pFbx && !pRequest.mAscii)) {
+    // The password may have served the input; the output goes unprotected.
+    std::fprintf(pMessages, "%s: warning: the output is not protected: %s holds no password\n",
+                 pRequest.mOutput.c_str(), UnprotectedKind(pFbx, pRequest.mOutput).c_str());
+  }
   if (pProgress) pProgress->Begin("writing", pRequest.mOutput);
   lExporter->SetFileFormat(pFormat);
   bool lWritten = lExporter->Initialize(pRequest.mOutput.c_str());
@@ -169,11 +187,11 @@ bool WriteScene(KZevUdeManager& pManager, int pFormat, bool pFbx, const ConvertR
   if (lWritten && pFbx) {
     if (lOptions) {
       lOptions->SetBoolOption("EMBEDDED", pRequest.mEmbedMedia);
-      if (pRequest.mHasPassword) {
+      if (pRequest.mHasPassword && !pRequest.mAscii) {
         lOptions->SetBoolOption("PASSWORD ENABLE", true);
         SetPassword(*lOptions, pRequest.mPassword);
       }
-    } else if (pRequest.mEmbedMedia || pRequest.mHasPassword) {
+    } else if (pRequest.mEmbedMedia || (pRequest.mHasPassword && !pRequest.mAscii)) {
       lWritten = false;
     }
   }
@@ -211,6 +229,17 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
     lReports = nullptr;
   }
 
+  // An output that no writer takes is a command line not taken: refused
+  // before anything is read.
+  const std::string lOutputExtension = FileExtension(pRequest.mOutput);
+  int lWriter =
+      lOutputExtension.empty() ? -1 : lRegistry->FindWriterByExtension(lOutputExtension.c_str());
+  if (lWriter < 0) {
+    PrintFailure(pMessages, "cannot write '" + pRequest.mOutput + "': " +
+                                NoFormatText("writer", lOutputExtension) +
+                                " (writable: " + WritableExtensions(*lRegistry) + ")");
+    return kExitUsage;
+  }
   const std::string lInputExtension = FileExtension(pRequest.mInput);
   const int lReader =
       lInputExtension.empty() ? -1 : lRegistry->FindReaderByExtension(lInputExtension.c_str());
@@ -219,15 +248,6 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
                                 NoFormatText("reader", lInputExtension) +
                                 " (readable: " + ReadableExtensions(*lRegistry) + ")");
     return kExitReadFailed;
-  }
-  const std::string lOutputExtension = FileExtension(pRequest.mOutput);
-  int lWriter =
-      lOutputExtension.empty() ? -1 : lRegistry->FindWriterByExtension(lOutputExtension.c_str());
-  if (lWriter < 0) {
-    PrintFailure(pMessages, "cannot write '" + pRequest.mOutput + "': " +
-                                NoFormatText("writer", lOutputExtension) +
-                                " (writable: " + WritableExtensions(*lRegistry) + ")");
-    return kExitWriteFailed;
   }
   const bool lInputFbx = lRegistry->IsNativeReaderFormat(lReader);
   const bool lOutputFbx = lRegistry->IsNativeWriterFormat(lWriter);

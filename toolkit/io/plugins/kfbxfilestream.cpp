@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "core/files/kpath.h"
 #include "io/files/kstagedfiles.h"
@@ -21,6 +23,22 @@ bool CloseStream(FILE*& pFile, KString& pName) {
   pFile = nullptr;
   pName.Clear();
   return lResult == 0;
+}
+
+// Whether the start of pView reads as text: random or binary bytes hold
+// control characters (other than tabs, line and page ends) far more often
+// than a text file, which holds none or a stray one.
+bool LooksLikeText(const KFileView& pView) {
+  const size_t lLength = pView.GetSize() < 4096 ? pView.GetSize() : 4096;
+  const unsigned char* lBytes = pView.GetData();
+  size_t lControls = 0;
+  for (size_t i = 0; i < lLength; ++i) {
+    const unsigned char lByte = lBytes[i];
+    const bool lSpace = lByte == '\t' || lByte == '\n' || lByte == '\v' || lByte == '\f' ||
+                        lByte == '\r';
+    if ((lByte < 0x20 && !lSpace) || lByte == 0x7f) ++lControls;
+  }
+  return lControls < 2 || lControls * 32 < lLength;
 }
 
 }  // namespace
@@ -57,6 +75,14 @@ bool KFbxFileStreamReader::ReadOpenFile(KFileView& pView) {
   }
   if (!pView.Load(mFile)) {
     mError.SetLastError(eFileCorrupted, "The file could not be read");
+    return false;
+  }
+  if (!LooksLikeText(pView)) {
+    std::string lText = "not ";
+    lText += pFormat && std::strchr("AEFHILMNORSX", pFormat[0]) ? "an " : "a ";
+    lText += pFormat ? pFormat : "text";
+    lText += " file: it holds binary data";
+    mError.SetLastError(eFileCorrupted, lText.c_str());
     return false;
   }
   return true;

@@ -33,8 +33,9 @@ class KFbxFileStreamReader : public KFbxReader {
  protected:
   // The whole content of the open file into pView (mapped or read, see
   // KFileView::Load). False with error 3 without an open file, error 0 when
-  // it cannot be read.
-  bool ReadOpenFile(KFileView& pView);
+  // it cannot be read, and error 0 "not an pFormat file: it holds binary
+  // data" (pFormat "OBJ", "DXF" ...) when its first bytes are not text.
+  bool ReadOpenFile(KFileView& pView, const char* pFormat);
 
   FILE* mFile = nullptr;
   KString mFileName;
