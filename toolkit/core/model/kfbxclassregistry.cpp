@@ -16,7 +16,8 @@ struct BuiltInClass {
 // One row per class, in EFbxBuiltInClass order. Each parent is the class's
 // C++ base, so that a class test answers as a dynamic_cast would: a Phong
 // material is a Lambert one (callers that tell the two apart test for Phong
-// first).
+// first) and a control-set plug a take-node container. A parent may come
+// after its child: the manager registers parents first.
 const BuiltInClass kBuiltInClasses[] = {
     {"KFbxPlug", eFbxBuiltInClassCount},
     {"KFbxProperty", eFbxClassPlug},
@@ -28,7 +29,7 @@ const BuiltInClass kBuiltInClasses[] = {
     {"KFbxScene", eFbxClassObject},
     {"KFbxGeometryWeightedMap", eFbxClassObject},
     {"KFbxPose", eFbxClassObject},
-    {"KFbxControlSetPlug", eFbxClassObject},
+    {"KFbxControlSetPlug", eFbxClassTakeNodeContainer},
     {"KFbxCharacterPose", eFbxClassObject},
     {"KFbxCache", eFbxClassObject},
     {"KFbxGlobalSettings", eFbxClassObject},

@@ -68,7 +68,7 @@ bool KFbxFileStreamReader::FileClose() { return CloseStream(mFile, mFileName); }
 
 bool KFbxFileStreamReader::IsFileOpen() { return mFile != nullptr; }
 
-bool KFbxFileStreamReader::ReadOpenFile(KFileView& pView) {
+bool KFbxFileStreamReader::ReadOpenFile(KFileView& pView, const char* pFormat) {
   if (!mFile) {
     mError.SetLastErrorID(eFileNotOpened);
     return false;
