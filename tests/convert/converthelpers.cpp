@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,7 +110,8 @@ KFbxNode* AddMesh(KZevUdeManager& pManager, KFbxScene& pScene, const char* pName
 
 }  // namespace
 
-RunResult RunConvert(const std::vector<std::string>& pArguments, bool pTerminal) {
+RunResult RunConvert(const std::vector<std::string>& pArguments, bool pTerminal,
+                     long pFileSizeLimit) {
   RunResult lResult;
   char lOutName[] = "/tmp/convert_out_XXXXXX";
   char lErrName[] = "/tmp/convert_err_XXXXXX";
@@ -133,6 +136,12 @@ RunResult RunConvert(const std::vector<std::string>& pArguments, bool pTerminal)
     dup2(lNull, STDIN_FILENO);
     dup2(lOut, STDOUT_FILENO);
     dup2(pTerminal ? lSlave : lErr, STDERR_FILENO);
+    if (pFileSizeLimit >= 0) {
+      signal(SIGXFSZ, SIG_DFL);
+      struct rlimit lLimit = {static_cast<rlim_t>(pFileSizeLimit),
+                              static_cast<rlim_t>(pFileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &lLimit);
+    }
     execv(lArguments[0], lArguments.data());
     _exit(127);
   }
