@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ const FailureCase kFailures[] = {
     {"TruncatedFbx", {"{dir}/truncated.fbx", "{dir}/a.obj"}, 1,
      "cannot read '{dir}/truncated.fbx': File is corrupted: section 0, record \"Objects\" at "
      "offset 974: an end offset past the end of its block (88481)"},
+    {"NotXmlCollada", {"{dir}/garbage.dae", "{dir}/a.fbx"}, 1,
+     "cannot read '{dir}/garbage.dae': Unable to parse xml/dae file: XML error at line 1: Start "
+     "tag expected, '<' not found"},
     {"BinaryObj", {"{dir}/noise.obj", "{dir}/a.fbx"}, 1,
      "cannot read '{dir}/noise.obj': not an OBJ file: it holds binary data"},
     {"BinaryDxf", {"{dir}/noise.dxf", "{dir}/a.fbx"}, 1,
@@ -111,6 +115,7 @@ TEST_P(ConvertFailure, ExitsWithItsCodeAndOneLineReason) {
   for (int i = 0; i < 2048; ++i) lNoise += static_cast<char>((i * 7919 + 13) % 256);
   WriteText(PathOf("noise.obj"), lNoise);
   WriteText(PathOf("noise.dxf"), lNoise);
+  WriteText(PathOf("garbage.dae"), "garbage");
   WriteText(PathOf("scene.xyz"), "not a scene");
   WriteText(PathOf("scene"), "not a scene");
   WriteText(PathOf("truncated.fbx"), lSourceBytes.substr(0, lSourceBytes.size() / 2));
@@ -120,8 +125,16 @@ TEST_P(ConvertFailure, ExitsWithItsCodeAndOneLineReason) {
   const RunResult lRun = RunConvert(lArguments);
   EXPECT_EQ(lRun.mExitCode, lCase.mExitCode) << lRun.mErr;
   EXPECT_EQ(LastLine(lRun.mErr), "zevude-convert: " + Expand(lCase.mReason));
-  // One reason, on the last line.
+  // One reason, on the last line, and said there only: no line before it
+  // repeats it.
   EXPECT_EQ(lRun.mErr.find("zevude-convert: "), lRun.mErr.rfind("zevude-convert: ")) << lRun.mErr;
+  const std::string lReason = LastLine(lRun.mErr);
+  std::istringstream lLines(lRun.mErr);
+  for (std::string lLine; std::getline(lLines, lLine) && lLine != lReason;) {
+    std::string lText = lLine.substr(lLine.find(": ") + 2);
+    if (lText.rfind("ERROR: ", 0) == 0) lText = lText.substr(7);
+    EXPECT_EQ(lReason.find(lText), std::string::npos) << lLine;
+  }
   EXPECT_EQ(lRun.mOut, "");
   // The input is never touched, and a failed read writes nothing.
   EXPECT_EQ(FileText(mSource), lSourceBytes);
@@ -141,9 +154,9 @@ TEST_P(ConvertFailure, ExitsWithItsCodeAndOneLineReason) {
     (void)lEntry;
     ++lEntries;
   }
-  // source.fbx, the three folders, the two noises, scene.xyz, scene and
-  // truncated.fbx.
-  EXPECT_EQ(lEntries, 9u);
+  // source.fbx, the three folders, the two noises, garbage.dae, scene.xyz,
+  // scene and truncated.fbx.
+  EXPECT_EQ(lEntries, 10u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConvertFailure, ::testing::ValuesIn(kFailures),

@@ -140,6 +140,9 @@ TEST_F(FormatChoiceTest, ImporterReadsTheFormatOfTheNameOrOfTheContent) {
   const Refused kRefused[] = {
       {"missing.obj", "File not opened: No such file or directory"},
       {"missing.xyz", "File not opened: No such file or directory"},
+      {"missing.dae", "File not opened: No such file or directory"},
+      {"missing.fbx", "File not opened: No such file or directory"},
+      {"missing", "File not opened: No such file or directory"},
       {"folder.obj", "File not opened: Is a directory"},
       {"notes.txt",
        "File not opened: no reader takes it (neither its extension nor its content names a "

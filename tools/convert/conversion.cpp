@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "core/base/kstring.h"
 #include "core/model/kzevudemanager.h"
@@ -87,6 +89,13 @@ void PrintFailure(std::FILE* pMessages, const std::string& pReason) {
   std::fprintf(pMessages, "zevude-convert: %s\n", pReason.c_str());
 }
 
+// pText without a leading "ERROR: " (the Collada reader's and writer's mark).
+std::string WithoutErrorMark(const std::string& pText) {
+  static const char kMark[] = "ERROR: ";
+  return pText.compare(0, sizeof(kMark) - 1, kMark) == 0 ? pText.substr(sizeof(kMark) - 1)
+                                                         : pText;
+}
+
 // An error text of the toolkit, never empty.
 std::string ErrorText(const char* pText) {
   return pText && *pText ? pText : "unidentified error";
@@ -116,11 +125,31 @@ void SetPassword(KFbxStreamOptions& pOptions, const std::string& pPassword) {
   pOptions.GetOption("PASSWORD").Set(&lPassword, eFbxString);
 }
 
-// The readers' and writers' messages of one phase, as lines "FILE: text".
+// The readers' and writers' messages of one phase, as lines "FILE: text",
+// then, when the phase failed (pFailure not empty), the failure as the last
+// line: pFailure followed by pReason, whose lines are joined into one. Each
+// reason is printed once: a message line that says what pReason says is
+// left out.
 void PrintMessages(std::FILE* pMessages, const std::string& pFile, const KString& pMessage,
-                   ReportPrinter* pReports) {
-  PrintMessageLines(pMessages, pFile, pMessage.Buffer());
-  if (pReports) pReports->PrintNewDetails(pMessages, pFile);
+                   ReportPrinter* pReports, const std::string& pFailure,
+                   const std::string& pReason) {
+  std::vector<std::string> lLines;
+  MessageLines(pMessage.Buffer(), lLines);
+  if (pReports) pReports->TakeNewDetails(lLines);
+  std::vector<std::string> lReasons;
+  if (!pFailure.empty()) MessageLines(pReason.c_str(), lReasons);
+  std::vector<std::string> lPrinted;
+  for (const std::string& lLine : lLines) {
+    const std::string lText = WithoutErrorMark(lLine);
+    bool lSaid = false;
+    for (const std::string& lReason : lReasons) lSaid = lSaid || lReason == lText;
+    if (lSaid) continue;
+    std::fprintf(pMessages, "%s: %s\n", pFile.c_str(), lLine.c_str());
+  }
+  if (pFailure.empty()) return;
+  std::string lReason;
+  for (const std::string& lLine : lReasons) lReason += (lReason.empty() ? "" : ": ") + lLine;
+  PrintFailure(pMessages, pFailure + (lReason.empty() ? "unidentified error" : lReason));
 }
 
 // Reads pRequest.mInput with reader format pFormat into pScene.
@@ -143,8 +172,8 @@ bool ReadScene(KZevUdeManager& pManager, int pFormat, const ConvertRequest& pReq
   if (lRead && pRequest.mHasPassword && lImporter->IsFBX()) SetPassword(*lOptions, pRequest.mPassword);
   if (lRead) lRead = lImporter->Import(pScene, lOptions);
   if (pProgress) pProgress->End();
-  PrintMessages(pMessages, pRequest.mInput, lImporter->GetMessage(), pReports);
-  if (!lRead) PrintFailure(pMessages, lFailure + ReadErrorText(*lImporter));
+  PrintMessages(pMessages, pRequest.mInput, lImporter->GetMessage(), pReports,
+                lRead ? std::string() : lFailure, lRead ? std::string() : ReadErrorText(*lImporter));
   if (lOptions) lOptions->Destroy();
   lImporter->Destroy();
   return lRead;
@@ -198,8 +227,9 @@ bool WriteScene(KZevUdeManager& pManager, int pFormat, bool pFbx, const ConvertR
   // A failed export leaves the file that was there as it was.
   if (lWritten) lWritten = lExporter->Export(pScene, lOptions);
   if (pProgress) pProgress->End();
-  PrintMessages(pMessages, pRequest.mOutput, lExporter->GetMessage(), pReports);
-  if (!lWritten) PrintFailure(pMessages, lFailure + ErrorText(lExporter->GetLastErrorString()));
+  PrintMessages(pMessages, pRequest.mOutput, lExporter->GetMessage(), pReports,
+                lWritten ? std::string() : lFailure,
+                lWritten ? std::string() : ErrorText(lExporter->GetLastErrorString()));
   if (lOptions) lOptions->Destroy();
   lExporter->Destroy();
   return lWritten;

@@ -234,6 +234,12 @@ bool KFbxImporter::OpenFile() {
   }
   if (!mReader->FileOpen(mFileName.Buffer())) {
     SetErrorFromReader();
+    // A reader that only says "File not opened" gets the system's reason.
+    const int lSystemError = ReadableError(mFileName.Buffer());
+    if (GetLastErrorID() == eFileNotOpened && lSystemError != 0 &&
+        KString(GetLastErrorString()) == "File not opened") {
+      SetError(eFileNotOpened, WithSystemReason("File not opened", lSystemError).Buffer());
+    }
     CloseReader();
     return false;
   }
