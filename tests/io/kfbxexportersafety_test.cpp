@@ -289,6 +289,16 @@ TEST_P(ExporterSafetyTest, AFileThatCannotBeCreatedLeavesTheOldOne) {
       << lExport.mErrorText;
   EXPECT_EQ(FileBytes(PathOf(lName)), kOldBytes);
   EXPECT_EQ(Listing(mFolder), lBefore);
+
+  // A file made read-only in a folder that is not: kept as well.
+  ASSERT_EQ(chmod(PathOf(lName).c_str(), 0444), 0);
+  lExport = Export(PathOf(lName), [] {});
+  ASSERT_TRUE(lExport.mExited);
+  EXPECT_EQ(lExport.mResult, 0);
+  EXPECT_NE(lExport.mErrorText.find(": Permission denied"), std::string::npos)
+      << lExport.mErrorText;
+  EXPECT_EQ(FileBytes(PathOf(lName)), kOldBytes);
+  EXPECT_EQ(Listing(mFolder), lBefore);
 }
 
 TEST_P(ExporterSafetyTest, AFolderInThePlaceOfTheFileStays) {

@@ -150,6 +150,11 @@ bool KStagedFiles::Add(const char* pTarget, KString& pPath, int& pError) {
     pError = EISDIR;
     return false;
   }
+  // A file its owner made read-only is not replaced behind its back.
+  if (lExists && access(lResolved.c_str(), W_OK) != 0) {
+    pError = errno;
+    return false;
+  }
   Staged lStaged;
   lStaged.mTarget = lResolved;
   if (lExists && !S_ISREG(lStatus.st_mode)) {

@@ -32,8 +32,9 @@ class KStagedFiles {
   // the target itself when it is written in place. A target added before
   // gives the same path again. False, pPath empty, with the system's error
   // number in pError when the file cannot be made: EISDIR for a folder,
-  // ENOENT for an empty name or a missing folder, ELOOP for a circle of
-  // links, and what creating the file reports (EACCES, ENOTDIR, EROFS ...).
+  // EACCES for a file the caller may not write (it is not replaced), ENOENT
+  // for an empty name or a missing folder, ELOOP for a circle of links, and
+  // what creating the file reports (EACCES, ENOTDIR, EROFS ...).
   bool Add(const char* pTarget, KString& pPath, int& pError);
   // Removes the folder pFolder (a UTF-8 path) with everything in it once the
   // staged files are put in place: what a completed write leaves no longer
