@@ -151,7 +151,7 @@ bool KStagedFiles::Add(const char* pTarget, KString& pPath, int& pError) {
     return false;
   }
   // A file its owner made read-only is not replaced behind its back.
-  if (lExists && access(lResolved.c_str(), W_OK) != 0) {
+  if (lExists && faccessat(AT_FDCWD, lResolved.c_str(), W_OK, AT_EACCESS) != 0) {
     pError = errno;
     return false;
   }
