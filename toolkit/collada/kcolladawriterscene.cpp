@@ -182,6 +182,11 @@ KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& p
               : nullptr;
   // The buffer is closed by the save, whatever it gives.
   const int lSaved = lBuffer ? xmlSaveFormatFileTo(lBuffer, lDocument, "utf-8", 1) : -1;
+  // The bytes still held by the stream are the document's too.
+  errno = 0;
+  if (pStream && lOut.mSystemError == 0 && std::fflush(pStream) != 0) {
+    lOut.mSystemError = errno ? errno : EIO;
+  }
   xmlFreeDoc(lDocument);
   xmlCleanupParser();
   pSystemError = lOut.mSystemError;
