@@ -133,14 +133,15 @@ class ExporterSafetyTest : public test::IOTest, public ::testing::WithParamInter
   ChildExport Export(const std::string& pPath, const std::function<void()>& pLimit,
                      bool pInChild = true) {
     const int lFormat = WriterIndex();
-    auto lRun = [&](ChildExport& pOut) {
+    auto lRunTo = [&](const std::string& pTo, ChildExport& pOut) {
       KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
       lExporter->SetFileFormat(lFormat);
-      pOut.mResult = lExporter->Initialize(pPath.c_str()) && lExporter->Export(*mScene) ? 1 : 0;
+      pOut.mResult = lExporter->Initialize(pTo.c_str()) && lExporter->Export(*mScene) ? 1 : 0;
       pOut.mErrorId = lExporter->GetLastErrorID();
       pOut.mErrorText = lExporter->GetLastErrorString();
       lExporter->Destroy();
     };
+    auto lRun = [&](ChildExport& pOut) { lRunTo(pPath, pOut); };
     ChildExport lOut;
     if (!pInChild) {
       lRun(lOut);
@@ -154,6 +155,14 @@ class ExporterSafetyTest : public test::IOTest, public ::testing::WithParamInter
       close(lPipe[0]);
       // A write past the limit fails with EFBIG instead of ending the process.
       signal(SIGXFSZ, SIG_IGN);
+      // One whole export first, elsewhere: the sanitizers' checks of the
+      // types it meets need descriptors of their own the first time.
+      ChildExport lWarm;
+      const std::string lWarmPath = ::testing::TempDir() + "exporter_safety_warm_" +
+                                    std::to_string(getpid()) + "." + GetParam().mExtension;
+      lRunTo(lWarmPath, lWarm);
+      unlink(lWarmPath.c_str());
+      unlink((lWarmPath.substr(0, lWarmPath.rfind('.')) + ".mtl").c_str());
       pLimit();
       ChildExport lResult;
       lRun(lResult);
