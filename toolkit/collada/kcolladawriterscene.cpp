@@ -37,26 +37,6 @@ xmlNode* AddChild(xmlNode* pParent, const char* pName, const KString& pText) {
   return xmlNewTextChild(pParent, nullptr, X(pName), X(pText.Buffer()));
 }
 
-// True for the characters an id keeps as they are.
-bool IsIdCharacter(char pChar) {
-  return (pChar >= 'a' && pChar <= 'z') || (pChar >= 'A' && pChar <= 'Z') ||
-         (pChar >= '0' && pChar <= '9') || pChar == '_' || pChar == '-' || pChar == '.' ||
-         (static_cast<unsigned char>(pChar) >= 0x80);
-}
-
-// pText made a valid XML id: other characters become "_", and a text that is
-// empty or does not start with a letter or "_" gets "_" in front.
-std::string ValidId(const KString& pText) {
-  std::string lId(pText.Buffer());
-  for (char& lChar : lId) {
-    if (!IsIdCharacter(lChar)) lChar = '_';
-  }
-  if (lId.empty() || (lId[0] >= '0' && lId[0] <= '9') || lId[0] == '-' || lId[0] == '.') {
-    lId.insert(lId.begin(), '_');
-  }
-  return lId;
-}
-
 }  // namespace
 
 double ColladaFinite(double pValue) {
@@ -64,7 +44,7 @@ double ColladaFinite(double pValue) {
   return std::isfinite(pValue) && pValue != 0.0 ? pValue : 0.0;
 }
 
-KString ColladaNumber(double pValue) { return KString(ColladaFinite(pValue)); }
+KString ColladaNumber(double pValue) { return ColladaRealText(ColladaFinite(pValue)); }
 
 KFbxWriterColladaImpl::KFbxWriterColladaImpl(KZevUdeManager& pManager) : mManager(pManager) {
   mSamplingPeriod.SetSecondDouble(1.0 / 30.0);
@@ -98,11 +78,30 @@ void KFbxWriterColladaImpl::ReportWarning(const KString& pText) {
 }
 
 KString KFbxWriterColladaImpl::UniqueId(const KString& pWanted) {
-  std::string lBase = ValidId(pWanted);
+  std::string lBase = ColladaNameForm(pWanted.Buffer());
   std::string lId = lBase;
   for (int lSuffix = 1; mUsedIds.count(lId); ++lSuffix) lId = lBase + std::to_string(lSuffix);
   mUsedIds.insert(lId);
   return KString(lId.c_str());
+}
+
+KString KFbxWriterColladaImpl::ExactName(const KFbxObject* pObject) const {
+  auto lFound = mExactNames.find(pObject);
+  return lFound != mExactNames.end() ? lFound->second : KString(pObject ? pObject->GetName() : "");
+}
+
+void KFbxWriterColladaImpl::WriteName(xmlNode* pElement, const KFbxObject* pObject, const KString& pId,
+                                      std::vector<std::pair<xmlNode*, KString>>* pExtras) {
+  const KString lExact = ExactName(pObject);
+  xmlNewProp(pElement, X("name"), X(ColladaNameForm(lExact.Buffer()).c_str()));
+  // The reader names the object after its id: a name the id does not
+  // spell goes into the toolkit's own technique.
+  if (lExact == pId) return;
+  if (pExtras) {
+    pExtras->emplace_back(pElement, lExact);
+  } else {
+    ColladaAddOwnExtra(pElement, "name", lExact.Buffer());
+  }
 }
 
 KString KFbxWriterColladaImpl::NodeId(KFbxNode* pNode) const {
@@ -249,7 +248,7 @@ xmlNode* KFbxWriterColladaImpl::ExportVisualScene(KFbxNode* pRootNode) {
   KString lId = UniqueId(pRootNode->GetNameAsString());
   mNodeIds[pRootNode] = lId;
   xmlNewProp(lScene, X("id"), X(lId.Buffer()));
-  xmlNewProp(lScene, X("name"), X(pRootNode->GetName()));
+  xmlNewProp(lScene, X("name"), X(ColladaNameForm(ExactName(pRootNode).Buffer()).c_str()));
   return lScene;
 }
 
@@ -281,6 +280,9 @@ xmlNode* KFbxWriterColladaImpl::ExportNodeRecursive(xmlNode* pParent, KFbxNode* 
     return nullptr;
   }
   for (int i = 0; i < pNode->GetChildCount(); ++i) ExportNodeRecursive(lElement, pNode->GetChild(i));
+  // The exact name after the child nodes, where a node holds its extras.
+  const KString lExact = ExactName(pNode);
+  if (lExact != mNodeIds[pNode]) ColladaAddOwnExtra(lElement, "name", lExact.Buffer());
   return lElement;
 }
 
@@ -317,6 +319,11 @@ void KFbxWriterColladaImpl::OrientLightsAndCameras(KFbxNode* pNode) {
 }
 
 void KFbxWriterColladaImpl::PreprocessScene(KFbxScene& pScene) {
+  // The names as the caller gave them, which the document keeps.
+  for (int i = 0; i < pScene.GetSrcObjectCount(); ++i) {
+    const auto* lObject = dynamic_cast<const KFbxObject*>(pScene.GetSrcObject(KFbxClassId(), i));
+    if (lObject) mExactNames[lObject] = KString(lObject->GetName());
+  }
   KFbxSceneRenamer::RenameFor(&pScene, 17);
   OrientLightsAndCameras(pScene.GetRootNode());
   if (mSingleMatrix && pScene.GetRootNode()) {

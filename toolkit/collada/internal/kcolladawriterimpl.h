@@ -23,6 +23,7 @@ class KFbxCamera;
 class KFbxLayerElement;
 class KFbxMesh;
 class KFbxNode;
+class KFbxObject;
 class KFbxScene;
 class KFbxSceneInfo;
 class KFbxSurfaceMaterial;
@@ -145,7 +146,18 @@ class KFbxWriterColladaImpl {
   void ExportSampledTransform(KFbxNode* pNode, xmlNode* pAnimation, KFbxTakeNode* pTake);
   void ConvertFocalLengthCurve(KFCurve* pFieldOfView, KFCurve* pFocalLength, KFbxCamera* pCamera);
 
-  // Id helpers.
+  // Names. The name pObject had before the scene was prepared (its name
+  // for an object the preparation did not see).
+  KString ExactName(const KFbxObject* pObject) const;
+  // The "name" attribute of pElement, the element of pObject written under
+  // pId: its exact name in NCName form; and when the exact name is not pId,
+  // an "extra" of the toolkit's own technique holding it, added at once, or
+  // with pExtras listed there for the caller to add where the element's
+  // content ends.
+  void WriteName(xmlNode* pElement, const KFbxObject* pObject, const KString& pId,
+                 std::vector<std::pair<xmlNode*, KString>>* pExtras = nullptr);
+
+  // Id helpers: a unique id in NCName form made from pWanted.
   KString UniqueId(const KString& pWanted);
   KString NodeId(KFbxNode* pNode) const;
   xmlNode* Library(int pSlot);
@@ -179,6 +191,7 @@ class KFbxWriterColladaImpl {
   // and the material it stands for.
   std::map<const KFbxMesh*, std::vector<std::pair<KString, KFbxSurfaceMaterial*>>> mGroupMaterials;
   std::vector<KFCurve*> mMadeCurves;
+  std::map<const KFbxObject*, KString> mExactNames;
 };
 
 class KFbxGeometry;
@@ -192,7 +205,8 @@ bool ColladaHasScalingKeys(KFbxNode* pNode);
 bool ColladaHasRotationKeys(KFbxNode* pNode);
 bool ColladaHasRotationAxisKeys(KFbxNode* pNode, int pAxis);
 
-// "%f" text of pValue; NaN and infinities give 0.
+// pValue as ColladaRealText writes it (the shortest text that reads back as
+// the same double); NaN and infinities give 0.
 KString ColladaNumber(double pValue);
 // pValue with NaN and infinities replaced by 0.
 double ColladaFinite(double pValue);

@@ -57,10 +57,12 @@ class KFbxExporter : public KFbxIO {
   // 5, options not set 10, embedding 11, else 7) with the writer's text, the
   // system's reason included; 4 "File not created" with the system's reason
   // when the files cannot be put in place; 6 when no file name was given.
+  // The names of the scene's objects are the same afterwards, whatever the
+  // writer renamed for its format.
   bool Export(KFbxScene& pScene, KFbxStreamOptions* pOptions = nullptr);
   // Writes pScene into an open field file through an FBX 5 writer made for
   // the call. False with error 10 without options, 4 without a file, 5 when
-  // the write fails.
+  // the write fails. The scene's names are kept as by Export.
   bool ExportToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx);
 
   // The writer, null when none (owned by the exporter).
