@@ -154,5 +154,39 @@ TEST_F(FormatChoiceTest, ImporterReadsTheFormatOfTheNameOrOfTheContent) {
   }
 }
 
+// Every reader's "File not opened" says why: the system's reason after it,
+// for a missing file, a folder, a file under a path through a file, and a
+// file the user may not read (for root too: the child gives up root's rights).
+TEST_F(FormatChoiceTest, ImporterSaysWhyAFileCannotBeOpened) {
+  std::ofstream(PathOf("plain")) << "a file, not a folder\n";
+  for (const std::string lExtension : {"fbx", "dae", "obj", "3ds", "dxf"}) {
+    std::string lError;
+    const std::string lLocked = PathOf("locked." + lExtension);
+    ASSERT_TRUE(Export(lLocked, -1, lError)) << lError;
+    ASSERT_EQ(chmod(lLocked.c_str(), 0), 0);
+    ASSERT_TRUE(fs::create_directory(PathOf("folder." + lExtension)));
+    const struct {
+      std::string mPath;
+      const char* mReason;
+    } kCases[] = {
+        {PathOf("missing." + lExtension), "No such file or directory"},
+        {PathOf("folder." + lExtension), "Is a directory"},
+        {PathOf("plain/scene." + lExtension), "Not a directory"},
+        {lLocked, "Permission denied"},
+    };
+    for (const auto& lCase : kCases) {
+      std::string lText;
+      EXPECT_TRUE(test::TextFromChild(
+          [&] {
+            test::DropAccessOverride();
+            std::string lChildError;
+            return std::to_string(Import(lCase.mPath, lChildError)) + " " + lChildError;
+          },
+          lText));
+      EXPECT_EQ(lText, std::string("-1 File not opened: ") + lCase.mReason) << lCase.mPath;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zevude_2006_11_1

@@ -216,6 +216,16 @@ void KStagedFiles::Discard() {
   mRemovals.clear();
 }
 
+int FileReadError(const char* pPath) {
+  errno = 0;
+  const int lFile = pPath && *pPath ? open(pPath, O_RDONLY | O_CLOEXEC) : -1;
+  if (lFile < 0) return errno ? errno : ENOENT;
+  struct stat lStatus;
+  const bool lFolder = fstat(lFile, &lStatus) == 0 && S_ISDIR(lStatus.st_mode);
+  close(lFile);
+  return lFolder ? EISDIR : 0;
+}
+
 KString SystemErrorText(int pError) {
   if (pError == 0) return KString("unknown error");
   char lBuffer[256] = "";

@@ -62,6 +62,10 @@ class KStagedFiles {
   std::vector<std::string> mRemovals;
 };
 
+// The system's error number when the file pPath (a UTF-8 path; null counts
+// as "") cannot be opened for reading: ENOENT for an empty name, EISDIR for
+// a folder; 0 when it can.
+int FileReadError(const char* pPath);
 // The system's text for the error number pError ("No such file or
 // directory"); "unknown error" for 0.
 KString SystemErrorText(int pError);

@@ -1,10 +1,7 @@
 #include "io/plugins/kfbximporter.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -80,16 +77,6 @@ void KFbxImporter::Destruct(bool pRecursive, bool pDependents) {
 }
 
 KFbxClassId KFbxImporter::GetClassId() const { return ClassId; }
-
-int KFbxImporter::ReadableError(const char* pFileName) {
-  errno = 0;
-  const int lFile = pFileName && *pFileName ? open(pFileName, O_RDONLY | O_CLOEXEC) : -1;
-  if (lFile < 0) return errno ? errno : ENOENT;
-  struct stat lStatus;
-  const bool lFolder = fstat(lFile, &lStatus) == 0 && S_ISDIR(lStatus.st_mode);
-  close(lFile);
-  return lFolder ? EISDIR : 0;
-}
 
 int KFbxImporter::DetectReaderByContent(const KFbxIOPluginRegistry& pRegistry) {
   // FBX files are read under their extension only (their reader opens the
@@ -196,11 +183,11 @@ bool KFbxImporter::OpenFile() {
     const KString lExtension = ExtractFileExtension(mFileName.Buffer());
     int lFormat = lExtension.IsEmpty() ? lRegistry->GetNativeReaderFormat()
                                        : lRegistry->FindReaderByExtension(lExtension.Buffer());
-    if (lFormat < 0 && ReadableError(mFileName.Buffer()) == 0) {
+    if (lFormat < 0 && FileReadError(mFileName.Buffer()) == 0) {
       lFormat = DetectReaderByContent(*lRegistry);
     }
     if (lFormat < 0) {
-      const int lSystemError = ReadableError(mFileName.Buffer());
+      const int lSystemError = FileReadError(mFileName.Buffer());
       KString lText("File not opened: ");
       if (lSystemError != 0) {
         lText += SystemErrorText(lSystemError);
@@ -221,7 +208,7 @@ bool KFbxImporter::OpenFile() {
     // FBX reader reads a name without the FBX extension with it appended.
     KString lPath = mFileName;
     if (IsFBX() && !HasExtension(lPath.Buffer(), "fbx")) lPath += ".fbx";
-    const int lSystemError = ReadableError(lPath.Buffer());
+    const int lSystemError = FileReadError(lPath.Buffer());
     if (lSystemError != 0) {
       SetError(eFileNotOpened, WithSystemReason("File not opened", lSystemError).Buffer());
     } else {
@@ -235,7 +222,7 @@ bool KFbxImporter::OpenFile() {
   if (!mReader->FileOpen(mFileName.Buffer())) {
     SetErrorFromReader();
     // A reader that only says "File not opened" gets the system's reason.
-    const int lSystemError = ReadableError(mFileName.Buffer());
+    const int lSystemError = FileReadError(mFileName.Buffer());
     if (GetLastErrorID() == eFileNotOpened && lSystemError != 0 &&
         KString(GetLastErrorString()) == "File not opened") {
       SetError(eFileNotOpened, WithSystemReason("File not opened", lSystemError).Buffer());

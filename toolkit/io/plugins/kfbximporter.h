@@ -111,9 +111,6 @@ class KFbxImporter : public KFbxIO {
   // The installed FBX file reader for this importer; null when none is
   // installed or it cannot be made. Owned by the caller.
   KFbxReader* MakeFileReader();
-  // The system's error number when pFileName cannot be opened for reading
-  // (EISDIR for a folder); 0 when it can.
-  static int ReadableError(const char* pFileName);
   // The reader whose format the content of the file shows (a Collada
   // document, a 3DS main chunk); -1 when none.
   int DetectReaderByContent(const KFbxIOPluginRegistry& pRegistry);
