@@ -1,12 +1,15 @@
 // A write that fails is a failure that loses nothing: whatever the output
-// format, a file-size limit (a full disk) ends zevude-convert with exit code 2
-// and the reason once, on the last line, while the file at OUT (or the link
-// at OUT and the file it names) keeps every byte it had.
+// format, a file-size limit (a full disk) or a read-only folder ends
+// zevude-convert with exit code 2 and the reason once, on the last line,
+// while the file at OUT (or the link at OUT and the file it names) keeps
+// every byte it had.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "converthelpers.h"
 #include "core/base/kgevector.h"
@@ -78,15 +81,38 @@ class ConvertLimit : public ConvertTest, public ::testing::WithParamInterface<Li
   // Converts the source into pOut under a 2 KiB file-size limit
   // and checks the failure it reports.
   void ExpectFailure(const std::string& pOut) {
+    EXPECT_EQ(ExpectFailure(pOut, 2048, false, "Out of disk space: File too large"),
+              "zevude-convert: cannot write '" + pOut + "': Out of disk space: File too large");
+  }
+  // Converts the source into pOut (under pLimit, without root's rights when
+  // pNoAccessOverride is set) and checks that it fails once with a last line
+  // that names pOut and ends with pReason; the last line.
+  std::string ExpectFailure(const std::string& pOut, long pLimit, bool pNoAccessOverride,
+                            const std::string& pReason) {
     std::vector<std::string> lArguments = GetParam().mOptions;
     lArguments.push_back(mSource);
     lArguments.push_back(pOut);
-    const RunResult lRun = RunConvert(lArguments, false, 2048);
+    const RunResult lRun = RunConvert(lArguments, false, pLimit, pNoAccessOverride);
     EXPECT_EQ(lRun.mExitCode, 2) << lRun.mErr;
-    const std::string lReason = "zevude-convert: cannot write '" + pOut +
-                                "': Out of disk space: File too large";
-    EXPECT_EQ(LastLine(lRun.mErr), lReason) << lRun.mErr;
-    EXPECT_EQ(Occurrences(lRun.mErr, "File too large"), 1u) << lRun.mErr;
+    const std::string lLine = LastLine(lRun.mErr);
+    const std::string lStart = "zevude-convert: cannot write '" + pOut + "': ";
+    EXPECT_EQ(lLine.rfind(lStart, 0), 0u) << lRun.mErr;
+    EXPECT_EQ(lLine.size() >= pReason.size() ? lLine.substr(lLine.size() - pReason.size()) : lLine,
+              pReason)
+        << lRun.mErr;
+    const std::string lSystemText = pReason.substr(pReason.rfind(": ") + 2);
+    EXPECT_EQ(Occurrences(lRun.mErr, lSystemText), 1u) << lRun.mErr;
+    return lLine;
+  }
+
+  // The names in pFolder.
+  static std::vector<std::string> Names(const std::string& pFolder) {
+    std::vector<std::string> lNames;
+    for (const auto& lEntry : std::filesystem::directory_iterator(pFolder)) {
+      lNames.push_back(lEntry.path().filename().string());
+    }
+    std::sort(lNames.begin(), lNames.end());
+    return lNames;
   }
 
   std::string mSource;
@@ -129,6 +155,28 @@ TEST_P(ConvertLimit, AFullDiskLeavesALinkAndItsFile) {
   ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
   EXPECT_TRUE(std::filesystem::is_symlink(lLink));
   EXPECT_GT(FileText(lTarget).size(), 2048u);
+}
+
+// A read-only folder (for root too: the program runs without root's rights)
+// stops the write: the file at OUT, or the link at OUT and the file it names
+// in the read-only folder, keep their bytes, and nothing is added beside.
+TEST_P(ConvertLimit, AReadOnlyFolderLeavesTheOldFileAndALink) {
+  const std::string lLocked = PathOf("locked");
+  ASSERT_EQ(mkdir(lLocked.c_str(), 0755), 0);
+  const std::string lOut = lLocked + "/" + GetParam().mOutput;
+  WriteText(lOut, kOldBytes);
+  const std::string lLink = PathOf(GetParam().mOutput);
+  ASSERT_EQ(symlink(lOut.c_str(), lLink.c_str()), 0);
+  const std::vector<std::string> lBefore = Names(lLocked);
+  ASSERT_EQ(chmod(lLocked.c_str(), 0555), 0);
+  for (const std::string& lTarget : {lOut, lLink}) {
+    ExpectFailure(lTarget, -1, true, ": Permission denied");
+    EXPECT_EQ(FileText(lOut), kOldBytes);
+    EXPECT_EQ(Names(lLocked), lBefore);
+    EXPECT_TRUE(std::filesystem::is_symlink(lLink));
+    EXPECT_EQ(std::filesystem::read_symlink(lLink).string(), lOut);
+  }
+  chmod(lLocked.c_str(), 0755);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ConvertLimit, ::testing::ValuesIn(kLimits),

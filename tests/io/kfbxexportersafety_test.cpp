@@ -6,14 +6,11 @@
 // link names and keeps the link and the file's permission bits.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -148,44 +145,27 @@ class ExporterSafetyTest : public test::IOTest, public ::testing::WithParamInter
       lOut.mExited = true;
       return lOut;
     }
-    int lPipe[2];
-    if (pipe(lPipe) != 0) return lOut;
-    const pid_t lChild = fork();
-    if (lChild == 0) {
-      close(lPipe[0]);
-      // A write past the limit fails with EFBIG instead of ending the process.
-      signal(SIGXFSZ, SIG_IGN);
-      // One whole export first, elsewhere: the sanitizers' checks of the
-      // types it meets need descriptors of their own the first time.
-      ChildExport lWarm;
-      const std::string lWarmPath = ::testing::TempDir() + "exporter_safety_warm_" +
-                                    std::to_string(getpid()) + "." + GetParam().mExtension;
-      lRunTo(lWarmPath, lWarm);
-      unlink(lWarmPath.c_str());
-      unlink((lWarmPath.substr(0, lWarmPath.rfind('.')) + ".mtl").c_str());
-      pLimit();
-      ChildExport lResult;
-      lRun(lResult);
-      const std::string lReport = std::to_string(lResult.mResult) + " " +
-                                  std::to_string(lResult.mErrorId) + " " + lResult.mErrorText;
-      ssize_t lWritten = write(lPipe[1], lReport.data(), lReport.size());
-      _exit(lWritten == static_cast<ssize_t>(lReport.size()) ? 0 : 1);
-    }
-    close(lPipe[1]);
     std::string lReport;
-    char lBuffer[256];
-    for (ssize_t lRead; (lRead = read(lPipe[0], lBuffer, sizeof(lBuffer))) != 0;) {
-      if (lRead < 0) {
-        if (errno == EINTR) continue;
-        break;
-      }
-      lReport.append(lBuffer, static_cast<size_t>(lRead));
-    }
-    close(lPipe[0]);
-    int lStatus = 0;
-    while (waitpid(lChild, &lStatus, 0) < 0 && errno == EINTR) {
-    }
-    lOut.mExited = WIFEXITED(lStatus) && WEXITSTATUS(lStatus) == 0;
+    lOut.mExited = test::TextFromChild(
+        [&] {
+          // A write past the limit fails with EFBIG instead of ending the
+          // process.
+          signal(SIGXFSZ, SIG_IGN);
+          // One whole export first, elsewhere: the sanitizers' checks of the
+          // types it meets need descriptors of their own the first time.
+          ChildExport lWarm;
+          const std::string lWarmPath = ::testing::TempDir() + "exporter_safety_warm_" +
+                                        std::to_string(getpid()) + "." + GetParam().mExtension;
+          lRunTo(lWarmPath, lWarm);
+          unlink(lWarmPath.c_str());
+          unlink((lWarmPath.substr(0, lWarmPath.rfind('.')) + ".mtl").c_str());
+          pLimit();
+          ChildExport lResult;
+          lRun(lResult);
+          return std::to_string(lResult.mResult) + " " + std::to_string(lResult.mErrorId) + " " +
+                 lResult.mErrorText;
+        },
+        lReport);
     std::istringstream lFields(lReport);
     lFields >> lOut.mResult >> lOut.mErrorId;
     std::getline(lFields >> std::ws, lOut.mErrorText);
@@ -221,6 +201,9 @@ void NoDescriptorLeft() {
   setrlimit(RLIMIT_NOFILE, &lLimit);
 }
 
+// No more than root's ordinary rights (in the child).
+void NoAccessOverride() { test::DropAccessOverride(); }
+
 TEST_P(ExporterSafetyTest, AFileSizeLimitLeavesTheOldFileAndSaysWhy) {
   const std::string lName = std::string("out.") + GetParam().mExtension;
   PlaceOldFiles(lName);
@@ -247,14 +230,24 @@ TEST_P(ExporterSafetyTest, AFailureThroughALinkLeavesTheLinkAndItsFile) {
   ASSERT_EQ(symlink(("real/" + lName).c_str(), PathOf(lName).c_str()), 0);
   const std::set<std::string> lBefore = Listing(mFolder);
 
-  for (auto lLimit : {&SmallFileLimit, &NoDescriptorLeft}) {
-    const ChildExport lExport = Export(PathOf(lName), lLimit);
+  // Each failure: what the child does first, whether the folder of the
+  // file the link names is read-only, and the reason expected.
+  struct Failure {
+    void (*mLimit)();
+    bool mReadOnlyFolder;
+    const char* mReason;
+  };
+  for (const Failure& lFailure : {Failure{&SmallFileLimit, false, ": File too large"},
+                                  Failure{&NoDescriptorLeft, false, ": Too many open files"},
+                                  Failure{&NoAccessOverride, true, ": Permission denied"}}) {
+    if (lFailure.mReadOnlyFolder) {
+      ASSERT_EQ(chmod(PathOf("real").c_str(), 0555), 0);
+    }
+    const ChildExport lExport = Export(PathOf(lName), lFailure.mLimit);
+    chmod(PathOf("real").c_str(), 0755);
     ASSERT_TRUE(lExport.mExited);
     EXPECT_EQ(lExport.mResult, 0);
-    EXPECT_NE(lExport.mErrorText.find(lLimit == &SmallFileLimit ? ": File too large"
-                                                                : ": Too many open files"),
-              std::string::npos)
-        << lExport.mErrorText;
+    EXPECT_NE(lExport.mErrorText.find(lFailure.mReason), std::string::npos) << lExport.mErrorText;
     EXPECT_TRUE(fs::is_symlink(PathOf(lName)));
     EXPECT_EQ(fs::read_symlink(PathOf(lName)).string(), "real/" + lName);
     EXPECT_EQ(FileBytes(PathOf("real/" + lName)), kOldBytes);
@@ -279,35 +272,35 @@ TEST_P(ExporterSafetyTest, AFileThatCannotBeCreatedLeavesTheOldOne) {
 
   // A folder where the new file would go: "Not a directory".
   WriteBytes(PathOf("plain"), kOldBytes);
+  const std::set<std::string> lWithPlain = Listing(mFolder);
   lExport = Export(PathOf("plain/" + lName), [] {});
   ASSERT_TRUE(lExport.mExited);
   EXPECT_EQ(lExport.mResult, 0);
   EXPECT_NE(lExport.mErrorText.find(": Not a directory"), std::string::npos)
       << lExport.mErrorText;
   EXPECT_EQ(FileBytes(PathOf("plain")), kOldBytes);
+  EXPECT_EQ(Listing(mFolder), lWithPlain);
 
-  // A read-only folder stops everyone but root, whom it does not stop (the
-  // descriptor limit above covers the same failure for root).
-  if (geteuid() == 0) return;
+  // A read-only folder, for root too (the child gives up root's rights).
   ASSERT_EQ(chmod(mFolder.c_str(), 0555), 0);
-  lExport = Export(PathOf(lName), [] {});
+  lExport = Export(PathOf(lName), &NoAccessOverride);
   chmod(mFolder.c_str(), 0755);
   ASSERT_TRUE(lExport.mExited);
   EXPECT_EQ(lExport.mResult, 0);
   EXPECT_NE(lExport.mErrorText.find(": Permission denied"), std::string::npos)
       << lExport.mErrorText;
   EXPECT_EQ(FileBytes(PathOf(lName)), kOldBytes);
-  EXPECT_EQ(Listing(mFolder), lBefore);
+  EXPECT_EQ(Listing(mFolder), lWithPlain);
 
   // A file made read-only in a folder that is not: kept as well.
   ASSERT_EQ(chmod(PathOf(lName).c_str(), 0444), 0);
-  lExport = Export(PathOf(lName), [] {});
+  lExport = Export(PathOf(lName), &NoAccessOverride);
   ASSERT_TRUE(lExport.mExited);
   EXPECT_EQ(lExport.mResult, 0);
   EXPECT_NE(lExport.mErrorText.find(": Permission denied"), std::string::npos)
       << lExport.mErrorText;
   EXPECT_EQ(FileBytes(PathOf(lName)), kOldBytes);
-  EXPECT_EQ(Listing(mFolder), lBefore);
+  EXPECT_EQ(Listing(mFolder), lWithPlain);
 }
 
 TEST_P(ExporterSafetyTest, AFolderInThePlaceOfTheFileStays) {
