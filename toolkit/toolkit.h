@@ -202,6 +202,7 @@
 #include "io/options/kfbxstreamoptionsfbx.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "io/plugins/kfbxwriter.h"
+#include "io/files/kstagedfiles.h"
 #include "io/kioregistration.h"
 #include "io/files/ktextscan.h"
 

@@ -340,7 +340,7 @@ TEST_F(Writer3dsSceneTest, UnwritablePathThenSuccess) {
   AddNode("Quad", NewQuad());
   mWriter.reset(new KFbxWriter3DS(*mManager));
   EXPECT_FALSE(mWriter->FileCreate((mFolder / "missing/x.3ds").c_str()));
-  EXPECT_STREQ(mWriter->GetLastErrorString(), "File not opened");
+  EXPECT_STREQ(mWriter->GetLastErrorString(), "File not opened: No such file or directory");
   EXPECT_FALSE(mWriter->Write(*mScene, nullptr));
   ASSERT_TRUE(WriteDefault());
   EXPECT_EQ(FtkGetMeshObjectCount(Written()), 1u);

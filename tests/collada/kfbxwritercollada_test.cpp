@@ -138,19 +138,18 @@ TEST_F(ColladaWriterTest, WriteErrors) {
   EXPECT_EQ(lWriter.GetLastErrorID(), KFbxWriter::eFileNotOpened);
   EXPECT_TRUE(lWriter.GetFileName().IsEmpty());
   EXPECT_FALSE(lWriter.IsFileOpen());
-  // A document that cannot be saved: its folder went away after the file
-  // was created.
-  std::string lFolder = ::testing::TempDir() + "collada_writer_gone_" + std::to_string(getpid());
-  std::string lPath = lFolder + "/scene.dae";
-  ASSERT_TRUE(lWriter.FileCreate(lPath.c_str()));
-  std::remove(lPath.c_str());
-  rmdir(lFolder.c_str());
-  KFbxStreamOptions* lOptions = lWriter.GetWriteOptions();
-  AddNode("Box");
-  EXPECT_FALSE(lWriter.Write(*mScene, lOptions));
-  EXPECT_EQ(lWriter.GetLastErrorID(), KFbxWriter::eOutOfDiskSpace);
-  lWriter.FileClose();
-  lOptions->Destroy();
+  // A document that cannot be saved: a full disk, and the reason given.
+  if (FILE* lFull = std::fopen("/dev/full", "wb")) {
+    std::fclose(lFull);
+    ASSERT_TRUE(lWriter.FileCreate("/dev/full"));
+    KFbxStreamOptions* lOptions = lWriter.GetWriteOptions();
+    AddNode("Box");
+    EXPECT_FALSE(lWriter.Write(*mScene, lOptions));
+    EXPECT_EQ(lWriter.GetLastErrorID(), KFbxWriter::eOutOfDiskSpace);
+    EXPECT_STREQ(lWriter.GetLastErrorString(), "Out of disk space: No space left on device");
+    lWriter.FileClose();
+    lOptions->Destroy();
+  }
 }
 
 TEST_F(ColladaWriterTest, ReachedThroughTheRegistryAndTheExporter) {

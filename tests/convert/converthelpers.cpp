@@ -1,8 +1,12 @@
 #include "converthelpers.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <pty.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,7 +112,8 @@ KFbxNode* AddMesh(KZevUdeManager& pManager, KFbxScene& pScene, const char* pName
 
 }  // namespace
 
-RunResult RunConvert(const std::vector<std::string>& pArguments, bool pTerminal) {
+RunResult RunConvert(const std::vector<std::string>& pArguments, bool pTerminal,
+                     long pFileSizeLimit, bool pNoAccessOverride) {
   RunResult lResult;
   char lOutName[] = "/tmp/convert_out_XXXXXX";
   char lErrName[] = "/tmp/convert_err_XXXXXX";
@@ -133,6 +138,18 @@ RunResult RunConvert(const std::vector<std::string>& pArguments, bool pTerminal)
     dup2(lNull, STDIN_FILENO);
     dup2(lOut, STDOUT_FILENO);
     dup2(pTerminal ? lSlave : lErr, STDERR_FILENO);
+    if (pFileSizeLimit >= 0) {
+      signal(SIGXFSZ, SIG_DFL);
+      struct rlimit lLimit = {static_cast<rlim_t>(pFileSizeLimit),
+                              static_cast<rlim_t>(pFileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &lLimit);
+    }
+    if (pNoAccessOverride) {
+      // Out of the bounding set, the rights are gone from the program too.
+      for (const int lCapability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        prctl(PR_CAPBSET_DROP, lCapability, 0, 0, 0);
+      }
+    }
     execv(lArguments[0], lArguments.data());
     _exit(127);
   }

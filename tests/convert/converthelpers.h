@@ -25,8 +25,13 @@ struct RunResult {
 
 // Runs zevude-convert with pArguments (standard input empty, both outputs
 // kept); pTerminal gives its standard error a pseudo-terminal, whose output
-// lands in mErr.
-RunResult RunConvert(const std::vector<std::string>& pArguments, bool pTerminal = false);
+// lands in mErr. A pFileSizeLimit of 0 or more is the most bytes the program
+// may write to a file (RLIMIT_FSIZE; the signal a write past it raises keeps
+// its default action, as for a user's run). pNoAccessOverride takes from the
+// program what lets root write into any folder and replace any file, so that
+// read-only folders and files stop it as they stop every other user.
+RunResult RunConvert(const std::vector<std::string>& pArguments, bool pTerminal = false,
+                     long pFileSizeLimit = -1, bool pNoAccessOverride = false);
 
 // The last line of pText (without its newline); empty when none.
 std::string LastLine(const std::string& pText);

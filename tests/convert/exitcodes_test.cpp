@@ -1,8 +1,11 @@
-// zevude-convert's exit codes and the one-line reasons of its failures: 3 for
-// a command line it does not take, 1 when the read fails, 2 when the write
-// fails, 0 for --help.
+// zevude-convert's exit codes and the one-line reasons of its failures, a
+// table of cases: 3 for a command line it does not take (an output no writer
+// takes among them), 1 when the read fails, 2 when the write fails, 0 for
+// --help. Each reason is printed once, on the last line, and names the file.
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,8 +44,6 @@ const FailureCase kFailures[] = {
      "--fbx-version applies to FBX output only"},
     {"EmbeddingInAscii", {"--embed-media", "--ascii", "{in}", "{dir}/a.fbx"}, 3,
      "--embed-media needs a binary FBX output (an ASCII file stores no media)"},
-    {"PasswordWithoutFbx", {"--password", "x", "{obj}", "{dir}/a.dae"}, 3,
-     "--password applies to FBX files only"},
     {"InputAsOutput", {"{in}", "{in}"}, 3,
      "'{in}' and '{in}' are the same file; the input is never overwritten"},
     {"MissingInput", {"{dir}/missing.fbx", "{dir}/a.obj"}, 1,
@@ -58,10 +59,32 @@ const FailureCase kFailures[] = {
     {"TruncatedFbx", {"{dir}/truncated.fbx", "{dir}/a.obj"}, 1,
      "cannot read '{dir}/truncated.fbx': File is corrupted: section 0, record \"Objects\" at "
      "offset 974: an end offset past the end of its block (88481)"},
-    {"UnknownOutputFormat", {"{in}", "{dir}/a.xyz"}, 2,
+    {"NotXmlCollada", {"{dir}/garbage.dae", "{dir}/a.fbx"}, 1,
+     "cannot read '{dir}/garbage.dae': Unable to parse xml/dae file: XML error at line 1: Start "
+     "tag expected, '<' not found"},
+    {"BinaryObj", {"{dir}/noise.obj", "{dir}/a.fbx"}, 1,
+     "cannot read '{dir}/noise.obj': not an OBJ file: it holds binary data"},
+    {"BinaryDxf", {"{dir}/noise.dxf", "{dir}/a.fbx"}, 1,
+     "cannot read '{dir}/noise.dxf': not a DXF file: it holds binary data"},
+    // An output no writer takes is refused as a command line, before the
+    // input is even looked at.
+    {"UnknownOutputFormat", {"{in}", "{dir}/a.xyz"}, 3,
+     "cannot write '{dir}/a.xyz': no writer for '.xyz' files (writable: fbx, dxf, 3ds, obj, dae)"},
+    {"OutputWithoutExtension", {"{in}", "{dir}/a"}, 3,
+     "cannot write '{dir}/a': no writer for files without an extension (writable: fbx, dxf, 3ds, "
+     "obj, dae)"},
+    {"UnknownOutputBeforeMissingInput", {"{dir}/missing.fbx", "{dir}/a.xyz"}, 3,
      "cannot write '{dir}/a.xyz': no writer for '.xyz' files (writable: fbx, dxf, 3ds, obj, dae)"},
     {"OutputInMissingFolder", {"{in}", "{dir}/missing/a.fbx"}, 2,
-     "cannot write '{dir}/missing/a.fbx': File not created"},
+     "cannot write '{dir}/missing/a.fbx': File not created: No such file or directory"},
+    {"FbxOutputIsAFolder", {"{in}", "{dir}/folder.fbx"}, 2,
+     "cannot write '{dir}/folder.fbx': File not created: Is a directory"},
+    {"ObjOutputIsAFolder", {"{in}", "{dir}/folder.obj"}, 2,
+     "cannot write '{dir}/folder.obj': File not opened: Is a directory"},
+    {"OutputFolderIsAFile", {"{in}", "{dir}/scene.xyz/a.dae"}, 2,
+     "cannot write '{dir}/scene.xyz/a.dae': File not opened: Not a directory"},
+    {"ThreeDsOutputIsAFolder", {"{in}", "{dir}/folder.3ds"}, 2,
+     "cannot write '{dir}/folder.3ds': File not opened: Is a directory"},
 };
 
 std::string Replaced(std::string pText, const std::string& pFrom, const std::string& pTo) {
@@ -85,7 +108,14 @@ TEST_P(ConvertFailure, ExitsWithItsCodeAndOneLineReason) {
   const FailureCase& lCase = GetParam();
   mSource = WriteSource();
   const std::string lSourceBytes = FileText(mSource);
-  ASSERT_EQ(mkdir(PathOf("folder.fbx").c_str(), 0755), 0);
+  for (const char* lFolder : {"folder.fbx", "folder.obj", "folder.3ds"}) {
+    ASSERT_EQ(mkdir(PathOf(lFolder).c_str(), 0755), 0);
+  }
+  std::string lNoise;
+  for (int i = 0; i < 2048; ++i) lNoise += static_cast<char>((i * 7919 + 13) % 256);
+  WriteText(PathOf("noise.obj"), lNoise);
+  WriteText(PathOf("noise.dxf"), lNoise);
+  WriteText(PathOf("garbage.dae"), "garbage");
   WriteText(PathOf("scene.xyz"), "not a scene");
   WriteText(PathOf("scene"), "not a scene");
   WriteText(PathOf("truncated.fbx"), lSourceBytes.substr(0, lSourceBytes.size() / 2));
@@ -95,17 +125,38 @@ TEST_P(ConvertFailure, ExitsWithItsCodeAndOneLineReason) {
   const RunResult lRun = RunConvert(lArguments);
   EXPECT_EQ(lRun.mExitCode, lCase.mExitCode) << lRun.mErr;
   EXPECT_EQ(LastLine(lRun.mErr), "zevude-convert: " + Expand(lCase.mReason));
-  // One reason, on the last line.
+  // One reason, on the last line, and said there only: no line before it
+  // repeats it.
   EXPECT_EQ(lRun.mErr.find("zevude-convert: "), lRun.mErr.rfind("zevude-convert: ")) << lRun.mErr;
+  const std::string lReason = LastLine(lRun.mErr);
+  std::istringstream lLines(lRun.mErr);
+  for (std::string lLine; std::getline(lLines, lLine) && lLine != lReason;) {
+    std::string lText = lLine.substr(lLine.find(": ") + 2);
+    if (lText.rfind("ERROR: ", 0) == 0) lText = lText.substr(7);
+    EXPECT_EQ(lReason.find(lText), std::string::npos) << lLine;
+  }
   EXPECT_EQ(lRun.mOut, "");
   // The input is never touched, and a failed read writes nothing.
   EXPECT_EQ(FileText(mSource), lSourceBytes);
+  struct stat lStatus;
   if (lCase.mExitCode != 2) {
-    struct stat lStatus;
-    for (const char* lOut : {"a.obj", "a.fbx", "a.dae", "a.xyz"}) {
+    for (const char* lOut : {"a.obj", "a.fbx", "a.dae", "a.xyz", "a"}) {
       EXPECT_NE(stat(PathOf(lOut).c_str(), &lStatus), 0) << lOut;
     }
   }
+  // A folder in the output's place stays, and nothing is left beside it.
+  for (const char* lFolder : {"folder.fbx", "folder.obj", "folder.3ds"}) {
+    EXPECT_EQ(stat(PathOf(lFolder).c_str(), &lStatus), 0);
+    EXPECT_TRUE(S_ISDIR(lStatus.st_mode));
+  }
+  size_t lEntries = 0;
+  for (const auto& lEntry : std::filesystem::directory_iterator(mFolder)) {
+    (void)lEntry;
+    ++lEntries;
+  }
+  // source.fbx, the three folders, the two noises, garbage.dae, scene.xyz,
+  // scene and truncated.fbx.
+  EXPECT_EQ(lEntries, 10u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConvertFailure, ::testing::ValuesIn(kFailures),

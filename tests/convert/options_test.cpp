@@ -81,14 +81,15 @@ TEST_F(ConvertTest, EmbedMediaStoresTheTextureImageInTheFile) {
   EXPECT_EQ(Occurrences(FileText(PathOf("plain.fbx")), lBytes), 0u);
 }
 
-// A medium that cannot be embedded fails the write (exit 2), and the file
-// the writer had begun is removed rather than left half written.
-TEST_F(ConvertTest, AFailedWriteLeavesNoFileBehind) {
+// A medium that cannot be embedded fails the write (exit 2) with a reason
+// that names it, and the file that was at OUT stays as it was.
+TEST_F(ConvertTest, AMediumThatCannotBeEmbeddedIsNamedAndLosesNothing) {
   KFbxScene* lScene = KFbxScene::Create(mManager, "");
   BuildSourceScene(*mManager, *lScene);
   KFbxVideo* lVideo = KFbxVideo::Create(mManager, "gone");
   KFbxTexture* lTexture = KFbxTexture::Create(mManager, "gonetex");
-  lVideo->SetFileName(PathOf("missing.raw").c_str());
+  const std::string lMissing = PathOf("missing.raw");
+  lVideo->SetFileName(lMissing.c_str());
   lTexture->ConnectSrcObject(lVideo);
   lScene->ConnectSrcObject(lVideo);
   lScene->ConnectSrcObject(lTexture);
@@ -96,11 +97,82 @@ TEST_F(ConvertTest, AFailedWriteLeavesNoFileBehind) {
   ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
   for (const char* lVersion : {"6", "5"}) {
     const std::string lOut = PathOf(std::string("embedded") + lVersion + ".fbx");
+    WriteText(lOut, "kept");
+    struct stat lStatus;
     const RunResult lRun = RunConvert({"--embed-media", "--fbx-version", lVersion, lSource, lOut});
     EXPECT_EQ(lRun.mExitCode, 2) << lRun.mErr;
-    struct stat lStatus;
-    EXPECT_NE(stat(lOut.c_str(), &lStatus), 0) << lOut;
+    EXPECT_EQ(lRun.mErr, "zevude-convert: cannot write '" + lOut +
+                             "': Unable to embed the media file \"" + lMissing +
+                             "\": No such file or directory\n");
+    EXPECT_EQ(lRun.mErr.find("memory"), std::string::npos) << lRun.mErr;
+    EXPECT_EQ(FileText(lOut), "kept");
+    EXPECT_EQ(stat((lOut + ".tmp").c_str(), &lStatus), -1);
   }
+}
+
+// A password that the output cannot hold does not stop the conversion: the
+// output is written without protection and a warning says so.
+struct PasswordCase {
+  const char* mLabel;
+  std::vector<std::string> mOptions;
+  const char* mOutput;
+  // The warning after "OUT: ", or "" for an output that holds the password.
+  const char* mWarning;
+};
+
+const PasswordCase kPasswords[] = {
+    {"BinaryFbx", {}, "out.fbx", ""},
+    {"BinaryFbx5", {"--fbx-version", "5"}, "out.fbx", ""},
+    {"AsciiFbx", {"--ascii"}, "out.fbx",
+     "warning: the output is not protected: an ASCII FBX file holds no password"},
+    {"Collada", {}, "out.dae", "warning: the output is not protected: a Collada file holds no password"},
+    {"Obj", {}, "out.obj", "warning: the output is not protected: an OBJ file holds no password"},
+    {"ThreeDs", {}, "out.3ds", "warning: the output is not protected: a 3DS file holds no password"},
+    {"Dxf", {}, "out.dxf", "warning: the output is not protected: a DXF file holds no password"},
+};
+
+class ConvertPassword : public ConvertTest, public ::testing::WithParamInterface<PasswordCase> {};
+
+TEST_P(ConvertPassword, AnOutputThatCannotHoldItIsWrittenWithAWarning) {
+  const PasswordCase& lCase = GetParam();
+  const std::string lOut = PathOf(lCase.mOutput);
+  std::vector<std::string> lArguments = lCase.mOptions;
+  for (const std::string& lArgument : {std::string("--password"), std::string("s3cret"),
+                                       std::string(ZEVUDE_TEST_DATA_DIR) + "/formats/small.obj",
+                                       lOut}) {
+    lArguments.push_back(lArgument);
+  }
+  const RunResult lRun = RunConvert(lArguments);
+  ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
+  const std::string lWarning = *lCase.mWarning ? lOut + ": " + lCase.mWarning + "\n" : "";
+  EXPECT_EQ(lRun.mErr.find("warning:") == std::string::npos, lWarning.empty()) << lRun.mErr;
+  if (!lWarning.empty()) {
+    EXPECT_NE(lRun.mErr.find(lWarning), std::string::npos) << lRun.mErr;
+  }
+  // What was written reads back, without the password for an unprotected one.
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  std::string lError;
+  EXPECT_EQ(ReadFile(*mManager, lOut, *lScene, lError), !lWarning.empty()) << lError;
+  EXPECT_TRUE(ReadFile(*mManager, lOut, *lScene, lError, "s3cret")) << lError;
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ConvertPassword, ::testing::ValuesIn(kPasswords),
+                         [](const ::testing::TestParamInfo<PasswordCase>& pInfo) {
+                           return std::string(pInfo.param.mLabel);
+                         });
+
+// An OBJ file whose material library is missing gets one warning for the
+// library and one per material it names, however often each is used.
+TEST_F(ConvertTest, AMissingMaterialLibraryIsReportedOncePerName) {
+  std::string lText = "mtllib gone.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n";
+  for (int i = 0; i < 200; ++i) lText += i % 2 ? "usemtl red\nf 1 2 3\n" : "usemtl blue\nf 1 2 3\n";
+  const std::string lInput = PathOf("uses.obj");
+  WriteText(lInput, lText);
+  const RunResult lRun = RunConvert({lInput, PathOf("out.fbx")});
+  ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
+  EXPECT_EQ(lRun.mErr, lInput + ": Unable to load material library\n" + lInput +
+                           ": Unable to read material \"blue\" in .mtl file\n" + lInput +
+                           ": Unable to read material \"red\" in .mtl file\n");
 }
 
 // Converting a fixture prints what its reader or the writer reported, each

@@ -84,7 +84,9 @@ TEST_F(KZevUdeManagerTest, TheBuiltInClassesAreRegisteredParentsFirst) {
     if (i == eFbxClassPlug) {
       EXPECT_FALSE(lId.GetParent().IsValid());
     } else {
-      EXPECT_LT(lParent, lClass);
+      // A parent that comes later in the table is registered first all the
+      // same: every record points at its parent's.
+      ASSERT_TRUE(lId.GetParent().IsValid()) << i;
       EXPECT_EQ(lId.GetParent(), GetFbxBuiltInClassId(lParent));
     }
   }
@@ -93,11 +95,13 @@ TEST_F(KZevUdeManagerTest, TheBuiltInClassesAreRegisteredParentsFirst) {
   EXPECT_STREQ(GetFbxBuiltInClassName(eFbxClassKFCurveFilterUnroll), "KFbxKFCurveFilterUnroll");
   EXPECT_STREQ(GetFbxBuiltInClassName(eFbxBuiltInClassCount), "");
   EXPECT_TRUE(GetFbxBuiltInClassId(eFbxClassSurfacePhong).Is(KFbxObject::ClassId));
-  // Phong is registered under the material class, not under Lambert.
+  // Phong is registered under Lambert, its C++ base, and so is a material.
   EXPECT_TRUE(GetFbxBuiltInClassId(eFbxClassSurfacePhong)
                   .Is(GetFbxBuiltInClassId(eFbxClassSurfaceMaterial)));
-  EXPECT_FALSE(GetFbxBuiltInClassId(eFbxClassSurfacePhong)
-                   .Is(GetFbxBuiltInClassId(eFbxClassSurfaceLambert)));
+  EXPECT_TRUE(GetFbxBuiltInClassId(eFbxClassSurfacePhong)
+                  .Is(GetFbxBuiltInClassId(eFbxClassSurfaceLambert)));
+  EXPECT_FALSE(GetFbxBuiltInClassId(eFbxClassSurfaceLambert)
+                   .Is(GetFbxBuiltInClassId(eFbxClassSurfacePhong)));
   EXPECT_TRUE(GetFbxBuiltInClassId(eFbxClassCluster).Is(GetFbxBuiltInClassId(eFbxClassSubDeformer)));
   EXPECT_FALSE(KFbxObject::ClassId.Is(GetFbxBuiltInClassId(eFbxClassNode)));
   EXPECT_EQ(KFbxPlug::ClassId, GetFbxBuiltInClassId(eFbxClassPlug));
@@ -121,7 +125,7 @@ TEST_F(KZevUdeManagerTest, TheClassTableInRegistrationOrder) {
       {"KFbxScene", "KFbxObject"},
       {"KFbxGeometryWeightedMap", "KFbxObject"},
       {"KFbxPose", "KFbxObject"},
-      {"KFbxControlSetPlug", "KFbxObject"},
+      {"KFbxControlSetPlug", "KFbxTakeNodeContainer"},
       {"KFbxCharacterPose", "KFbxObject"},
       {"KFbxCache", "KFbxObject"},
       {"KFbxGlobalSettings", "KFbxObject"},
@@ -185,7 +189,7 @@ TEST_F(KZevUdeManagerTest, TheClassTableInRegistrationOrder) {
       {"KFbxTrimNurbsSurface", "KFbxGeometry"},
       {"KFbxBoundary", "KFbxGeometry"},
       {"KFbxSurfaceLambert", "KFbxSurfaceMaterial"},
-      {"KFbxSurfacePhong", "KFbxSurfaceMaterial"},
+      {"KFbxSurfacePhong", "KFbxSurfaceLambert"},
   };
   ASSERT_EQ(sizeof(kRows) / sizeof(kRows[0]), static_cast<size_t>(eFbxBuiltInClassCount));
   for (int i = 0; i < eFbxBuiltInClassCount; ++i) {

@@ -13,6 +13,8 @@
 #include "fbxtesthelpers.h"
 #include "io/plugins/kfbxexporter.h"
 #include "io/plugins/kfbximporter.h"
+#include "io/plugins/kfbxioregistry.h"
+#include "io/plugins/kfbxwriter.h"
 #include "io/options/kfbxstreamoptionsfbx.h"
 #include "projecttesthelpers.h"
 #include "scene/document/kfbxscene.h"
@@ -51,8 +53,10 @@ class WriterFbx6Test : public ProjectFolderTest {
   }
 
   // Writes the scene with "EMBEDDED" on, with writer format pFormat, into
-  // pName, expecting the export to fail with "Out of memory resources for
-  // embedding textures" and a message naming pMissing.
+  // pName, expecting the export to fail with the code of "Out of memory
+  // resources for embedding textures", a text naming pMissing and no file
+  // left; then writes it with the writer alone, which finishes the file all
+  // the same (what the callers read).
   void ExpectEmbeddingFailure(const std::string& pName, int pFormat, const std::string& pMissing) {
     KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
     lExporter->SetFileFormat(pFormat);
@@ -61,8 +65,18 @@ class WriterFbx6Test : public ProjectFolderTest {
     lOptions->SetBoolOption("EMBEDDED", true);
     EXPECT_FALSE(lExporter->Export(*mScene, lOptions));
     EXPECT_EQ(lExporter->GetLastErrorID(), KFbxExporter::eEmbeddedOutOfSpace);
-    EXPECT_NE(std::string(lExporter->GetMessage().Buffer()).find(pMissing), std::string::npos)
-        << lExporter->GetMessage().Buffer();
+    EXPECT_NE(std::string(lExporter->GetLastErrorString()).find(pMissing), std::string::npos)
+        << lExporter->GetLastErrorString();
+    EXPECT_EQ(std::string(lExporter->GetLastErrorString()).find("memory"), std::string::npos);
+    FILE* lLeft = std::fopen(PathOf(pName).c_str(), "rb");
+    EXPECT_EQ(lLeft, nullptr) << "a failed export leaves no file";
+    if (lLeft) std::fclose(lLeft);
+    KFbxWriter* lWriter = GetIOPluginRegistry()->CreateWriter(*mManager, *lExporter, pFormat);
+    ASSERT_NE(lWriter, nullptr);
+    ASSERT_TRUE(lWriter->FileCreate(PathOf(pName).c_str()));
+    EXPECT_FALSE(lWriter->Write(*mScene, lOptions));
+    lWriter->FileClose();
+    delete lWriter;
     lOptions->Destroy();
     lExporter->Destroy();
   }

@@ -98,11 +98,12 @@ TEST_F(MeshReadBackTest, AsTheModelLoaderReadsIt) {
     const KFbxClassId lLambertClass = GetFbxBuiltInClassId(eFbxClassSurfaceLambert);
     const KFbxClassId lPhongClass = GetFbxBuiltInClassId(eFbxClassSurfacePhong);
     ASSERT_TRUE(lFirst->Is(lLambertClass));
+    ASSERT_FALSE(lFirst->Is(lPhongClass));  // the loader tests for Phong first
     EXPECT_EQ(static_cast<KFbxSurfaceLambert*>(lFirst)->GetDiffuseColor().Get(),
               fbxDouble3(0.5, 0.4, 0.3));
     EXPECT_EQ(static_cast<KFbxSurfaceLambert*>(lFirst)->GetTransparencyFactor().Get(), 0.0);
-    ASSERT_FALSE(lSecond->Is(lLambertClass));  // the loader's second branch
     ASSERT_TRUE(lSecond->Is(lPhongClass));
+    EXPECT_TRUE(lSecond->Is(lLambertClass));  // a Phong material is a Lambert one
     KFbxSurfacePhong* lPhong = static_cast<KFbxSurfacePhong*>(lSecond);
     EXPECT_EQ(lPhong->GetShininessExponent().Get(), 40.0);
     EXPECT_EQ(lPhong->GetSpecularColor().Get(), fbxDouble3(0.2, 0.2, 0.2));

@@ -4,6 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+
 #include "core/model/kzevudemanager.h"
 
 namespace zevude_2006_11_1 {
@@ -23,6 +32,54 @@ class IOTest : public ::testing::Test {
 
   KZevUdeManager* mManager = nullptr;
 };
+
+// Takes from this process what lets root write into any folder and open or
+// replace any file, so that read-only folders and files stop it as they stop
+// every other user; nothing for a user without those rights. For a child
+// process only: the test process keeps its rights.
+inline void DropAccessOverride() {
+  __user_cap_header_struct lHeader = {_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct lData[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &lHeader, lData) != 0) return;
+  for (const int lCapability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+    lData[lCapability / 32].effective &= ~(1u << (lCapability % 32));
+  }
+  syscall(SYS_capset, &lHeader, lData);
+}
+
+// Runs pWork in a child process; pText receives the text it gave. False
+// when the child cannot be made or does not end normally.
+inline bool TextFromChild(const std::function<std::string()>& pWork, std::string& pText) {
+  pText.clear();
+  int lPipe[2];
+  if (pipe(lPipe) != 0) return false;
+  const pid_t lChild = fork();
+  if (lChild < 0) {
+    close(lPipe[0]);
+    close(lPipe[1]);
+    return false;
+  }
+  if (lChild == 0) {
+    close(lPipe[0]);
+    const std::string lText = pWork();
+    const ssize_t lWritten = write(lPipe[1], lText.data(), lText.size());
+    _exit(lWritten == static_cast<ssize_t>(lText.size()) ? 0 : 1);
+  }
+  close(lPipe[1]);
+  char lBuffer[256];
+  for (ssize_t lRead; (lRead = read(lPipe[0], lBuffer, sizeof(lBuffer))) != 0;) {
+    if (lRead < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    pText.append(lBuffer, static_cast<size_t>(lRead));
+  }
+  close(lPipe[0]);
+  int lStatus = 0;
+  while (waitpid(lChild, &lStatus, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(lStatus) && WEXITSTATUS(lStatus) == 0;
+}
 
 }  // namespace test
 }  // namespace zevude_2006_11_1

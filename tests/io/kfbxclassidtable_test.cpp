@@ -2,10 +2,12 @@
 // class's ClassId names the class itself, not an ancestor, is the variable
 // GetFbxBuiltInClassId hands out, and objects of the class answer with it.
 // The table below is built by a static initialiser, which must find every
-// class's variable already there.
+// class's variable already there. Each class's class test follows its C++
+// bases.
 #include <gtest/gtest.h>
 
 #include <set>
+#include <type_traits>
 
 #include "core/model/kfbxclassregistry.h"
 #include "io_test_util.h"
@@ -16,13 +18,20 @@ namespace {
 
 using test::IOTest;
 
+// Whether pPlug is a CLASS by its C++ type.
+template <typename CLASS>
+bool IsCppClass(KFbxPlug* pPlug) {
+  return dynamic_cast<CLASS*>(pPlug) != nullptr;
+}
+
 struct ClassRow {
   const char* mName;
   KFbxClassId* mClassId;
   EFbxBuiltInClass mClass;
+  bool (*mIsCppClass)(KFbxPlug*);
 };
 
-#define ZEVUDE_CLASS_ROW(CLASS, ENUM) ClassRow{#CLASS, &CLASS::ClassId, ENUM}
+#define ZEVUDE_CLASS_ROW(CLASS, ENUM) ClassRow{#CLASS, &CLASS::ClassId, ENUM, &IsCppClass<CLASS>}
 const ClassRow kClassTable[] = {
     ZEVUDE_CLASS_ROW(KFbxPlug, eFbxClassPlug),
     ZEVUDE_CLASS_ROW(KFbxProperty, eFbxClassProperty),
@@ -122,6 +131,32 @@ TEST_F(IOTest, EveryClassHasItsOwnClassId) {
     EXPECT_TRUE(lObject->GetRuntimeClassId() == *lRow.mClassId);
     lObject->Destroy();
   }
+}
+
+// A class test follows the C++ classes: an object of each class of the table
+// passes the class test of exactly the classes it is a C++ instance of (its
+// own, its bases' and no other), so that a Phong material is a Lambert one.
+TEST_F(IOTest, ClassIdParentsFollowTheCppClasses) {
+  for (const ClassRow& lRow : kClassTable) {
+    KFbxObject* lObject = mManager->CreateClass(*lRow.mClassId, "made");
+    if (!lObject) continue;  // the plug and property classes make no objects
+    for (const ClassRow& lOther : kClassTable) {
+      EXPECT_EQ(lObject->GetClassId().Is(*lOther.mClassId), lOther.mIsCppClass(lObject))
+          << lRow.mName << " against " << lOther.mName;
+    }
+    lObject->Destroy();
+  }
+  // The two classes that make no objects: a property is a plug, and nothing
+  // else of the table.
+  static_assert(std::is_base_of<KFbxPlug, KFbxProperty>::value, "a property is a plug");
+  for (const ClassRow& lOther : kClassTable) {
+    const bool lBase = lOther.mClass == eFbxClassPlug || lOther.mClass == eFbxClassProperty;
+    EXPECT_EQ(KFbxProperty::ClassId.Is(*lOther.mClassId), lBase) << lOther.mName;
+    EXPECT_EQ(KFbxPlug::ClassId.Is(*lOther.mClassId), lOther.mClass == eFbxClassPlug)
+        << lOther.mName;
+  }
+  EXPECT_TRUE(KFbxSurfacePhong::ClassId.Is(KFbxSurfaceLambert::ClassId));
+  EXPECT_FALSE(KFbxSurfaceLambert::ClassId.Is(KFbxSurfacePhong::ClassId));
 }
 
 }  // namespace

@@ -196,11 +196,12 @@ TEST_F(ImporterTest, InitializeReportsWhyAFileCannotBeOpened) {
   EXPECT_STREQ(lImporter->GetLastErrorString(),
                "Uninitialized filename, use method Initialize(char* pFilename) first");
 
-  // No reader takes a missing file: "File not opened", not a stale error.
+  // No reader takes a missing file: "File not opened" and why, not a stale
+  // error.
   SetBuiltInReaderCreator(eFbxFormatFbx, nullptr);
   EXPECT_FALSE(lImporter->Initialize((mFolder + "/missing.fbx").c_str()));
   EXPECT_EQ(lImporter->GetLastErrorID(), 3);
-  EXPECT_STREQ(lImporter->GetLastErrorString(), "File not opened");
+  EXPECT_STREQ(lImporter->GetLastErrorString(), "File not opened: No such file or directory");
   SetBuiltInReaderCreator(eFbxFormatFbx, &CreateStandInReader);
 
   struct Case {

@@ -44,8 +44,9 @@ TEST_F(ClassIdIdiom, CountsOneTextureAmongAMaterialAndATexture) {
   EXPECT_EQ(lNode->GetSrcObjectCount(KFbxSurfaceMaterial::ClassId), 1);
   EXPECT_EQ(lNode->GetSrcObject(KFbxSurfaceMaterial::ClassId, 0), lMaterial);
   EXPECT_EQ(lNode->GetSrcObjectCount(KFbxSurfacePhong::ClassId), 1);
-  // A Phong material is no Lambert one, and nothing here is a video.
-  EXPECT_EQ(lNode->GetSrcObjectCount(KFbxSurfaceLambert::ClassId), 0);
+  // A Phong material is a Lambert one (its C++ base), and nothing here is a
+  // video.
+  EXPECT_EQ(lNode->GetSrcObjectCount(KFbxSurfaceLambert::ClassId), 1);
   EXPECT_EQ(lNode->GetSrcObjectCount(KFbxVideo::ClassId), 0);
   EXPECT_EQ(lNode->GetSrcObjectCount(KFbxObject::ClassId), 2);
 

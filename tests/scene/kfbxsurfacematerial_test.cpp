@@ -101,8 +101,8 @@ TEST_F(KFbxSurfaceMaterialTest, ClassIdentity) {
   const KFbxClassId lLambertClass = GetFbxBuiltInClassId(eFbxClassSurfaceLambert);
   const KFbxClassId lPhongClass = GetFbxBuiltInClassId(eFbxClassSurfacePhong);
 
-  // A Phong material is no Lambert for the class test.
-  EXPECT_FALSE(lPhong->Is(lLambertClass));
+  // A Phong material is a Lambert one for the class test, as in C++.
+  EXPECT_TRUE(lPhong->Is(lLambertClass));
   EXPECT_TRUE(lPhong->Is(lPhongClass));
   EXPECT_TRUE(lPhong->Is(lMaterialClass));
   EXPECT_TRUE(lPhong->Is(GetFbxBuiltInClassId(eFbxClassTakeNodeContainer)));
@@ -120,9 +120,10 @@ TEST_F(KFbxSurfaceMaterialTest, ClassIdentity) {
     EXPECT_TRUE(lEach->GetTypeName().IsEmpty());
     EXPECT_EQ(lEach->GetTypeFlags().GetCount(), 0);
   }
-  // The manager counts them among the materials.
+  // The manager counts them among the materials, the Phong one among the
+  // Lambert ones too.
   EXPECT_EQ(mManager->GetSrcObjectCount(lMaterialClass), 3);
-  EXPECT_EQ(mManager->GetSrcObjectCount(lLambertClass), 1);
+  EXPECT_EQ(mManager->GetSrcObjectCount(lLambertClass), 2);
 }
 
 TEST_F(KFbxSurfaceMaterialTest, CloneMakesAnEqualMaterialOfTheSameClass) {

@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -117,8 +118,37 @@ xmlNode* KFbxWriterColladaImpl::Library(int pSlot) {
   return mLibraries[pSlot];
 }
 
+namespace {
+
+// The stream a document is written to, and the first failure of a transfer.
+struct DocumentStream {
+  FILE* mStream;
+  int mSystemError;
+};
+
+int WriteDocumentBytes(void* pContext, const char* pBytes, int pCount) {
+  DocumentStream& lOut = *static_cast<DocumentStream*>(pContext);
+  if (pCount <= 0) return 0;
+  // After a failure the rest is dropped. The failure is the writer's to
+  // report: libxml2 would print one of its own.
+  if (lOut.mSystemError != 0) return pCount;
+  errno = 0;
+  if (std::fwrite(pBytes, 1, static_cast<size_t>(pCount), lOut.mStream) !=
+      static_cast<size_t>(pCount)) {
+    lOut.mSystemError = errno ? errno : EIO;
+  }
+  return pCount;
+}
+
+// The stream stays open: its owner closes it.
+int KeepDocumentStream(void*) { return 0; }
+
+}  // namespace
+
 KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& pScene,
-                                                                    const KString& pFileName) {
+                                                                    FILE* pStream,
+                                                                    int& pSystemError) {
+  pSystemError = 0;
   mScene = &pScene;
   xmlNode* lRoot = xmlNewNode(nullptr, X("COLLADA"));
   if (!lRoot) return eNotBuilt;
@@ -144,10 +174,22 @@ KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& p
     return eNotBuilt;
   }
   xmlDocSetRootElement(lDocument, lRoot);
-  int lSaved = xmlSaveFormatFileEnc(pFileName.Buffer(), lDocument, "utf-8", 1);
+  DocumentStream lOut{pStream, 0};
+  xmlOutputBuffer* lBuffer =
+      pStream ? xmlOutputBufferCreateIO(&WriteDocumentBytes, &KeepDocumentStream, &lOut,
+                                        xmlFindCharEncodingHandler("utf-8"))
+              : nullptr;
+  // The buffer is closed by the save, whatever it gives.
+  const int lSaved = lBuffer ? xmlSaveFormatFileTo(lBuffer, lDocument, "utf-8", 1) : -1;
+  // The bytes still held by the stream are the document's too.
+  errno = 0;
+  if (pStream && lOut.mSystemError == 0 && std::fflush(pStream) != 0) {
+    lOut.mSystemError = errno ? errno : EIO;
+  }
   xmlFreeDoc(lDocument);
   xmlCleanupParser();
-  return lSaved < 0 ? eNotSaved : eWritten;
+  pSystemError = lOut.mSystemError;
+  return lSaved < 0 || lOut.mSystemError != 0 ? eNotSaved : eWritten;
 }
 
 xmlNode* KFbxWriterColladaImpl::ExportAsset(xmlNode* pParent, KFbxSceneInfo* pInfo) {

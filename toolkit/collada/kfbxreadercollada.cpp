@@ -2,11 +2,14 @@
 
 #include <libxml/parser.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <new>
 
 #include "collada/internal/kcolladareaderimpl.h"
 #include "core/model/kfbxusernotification.h"
 #include "core/model/kzevudemanager.h"
+#include "io/files/kstagedfiles.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/passes/kfbxscenerenamer.h"
@@ -30,9 +33,15 @@ KFbxReaderCollada::~KFbxReaderCollada() {
 
 bool KFbxReaderCollada::FileOpen(const char* pFileName) {
   if (mFile) FileClose();
-  mFile = pFileName ? std::fopen(pFileName, "rt") : nullptr;
+  // A folder opens as a stream that reads nothing: refused here with why.
+  int lError = FileReadError(pFileName);
+  if (lError == 0) {
+    errno = 0;
+    mFile = std::fopen(pFileName, "rt");
+    if (!mFile) lError = errno ? errno : ENOENT;
+  }
   if (!mFile) {
-    mError.SetLastErrorID(eFileNotOpened);
+    mError.SetLastError(eFileNotOpened, WithSystemReason("File not opened", lError).Buffer());
     return false;
   }
   mFileName = pFileName;

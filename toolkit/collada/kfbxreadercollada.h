@@ -22,8 +22,9 @@ class KFbxReaderCollada : public KFbxReader {
   explicit KFbxReaderCollada(KZevUdeManager& pManager);
   ~KFbxReaderCollada() override;
 
-  // Closes an open file first; error 3 and false when pFileName cannot be
-  // opened.
+  // Closes an open file first; error 3 "File not opened: " with the
+  // system's reason ("No such file or directory", "Is a directory" ...) and
+  // false when pFileName cannot be opened for reading.
   bool FileOpen(const char* pFileName) override;
   // Error 3 and false without an open file.
   bool FileClose() override;

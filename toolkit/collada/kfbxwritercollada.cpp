@@ -1,11 +1,13 @@
 #include "collada/kfbxwritercollada.h"
 
+#include <cerrno>
 #include <new>
 
 #include "collada/internal/kcolladawriterimpl.h"
 #include "core/files/kpath.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
+#include "io/files/kstagedfiles.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "scene/document/kfbxscene.h"
 
@@ -22,10 +24,18 @@ KFbxWriterCollada::~KFbxWriterCollada() {
 bool KFbxWriterCollada::FileCreate(const char* pFileName) {
   if (mFile) FileClose();
   mFileName = CleanPath(pFileName ? pFileName : "");
-  if (!mFileName.IsEmpty()) CreateDirectoryRecursive(mFileName.Buffer());
-  mFile = mFileName.IsEmpty() ? nullptr : std::fopen(mFileName.Buffer(), "wt");
+  int lSystemError = ENOENT;
+  KString lPath;
+  if (!mFileName.IsEmpty()) {
+    CreateDirectoryRecursive(mFileName.Buffer());
+    if (PrepareOutputFile(mFileName.Buffer(), lPath, lSystemError)) {
+      errno = 0;
+      mFile = std::fopen(lPath.Buffer(), "wb");
+      if (!mFile) lSystemError = errno;
+    }
+  }
   if (!mFile) {
-    mError.SetLastErrorID(eFileNotOpened);
+    mError.SetLastError(eFileNotOpened, WithSystemReason("File not opened", lSystemError).Buffer());
     mFileName.Clear();
     return false;
   }
@@ -33,11 +43,23 @@ bool KFbxWriterCollada::FileCreate(const char* pFileName) {
 }
 
 bool KFbxWriterCollada::FileClose() {
-  int lResult = 0;
-  if (mFile) lResult = std::fclose(mFile);
+  if (!mFile) return true;
+  errno = 0;
+  bool lClosed = std::fflush(mFile) == 0 && !std::ferror(mFile);
+  int lSystemError = lClosed ? 0 : errno;
+  if (std::fclose(mFile) != 0) {
+    if (lClosed) lSystemError = errno;
+    lClosed = false;
+  }
   mFile = nullptr;
   mFileName.Clear();
-  return lResult == 0;
+  // The last bytes reach the disk here: their failure fails the write, and
+  // the first failure of the write says why.
+  if (!lClosed && mError.GetLastErrorID() < 0) {
+    mError.SetLastError(eOutOfDiskSpace,
+                        WithSystemReason("Out of disk space", lSystemError ? lSystemError : EIO).Buffer());
+  }
+  return lClosed;
 }
 
 bool KFbxWriterCollada::IsFileOpen() { return mFile != nullptr; }
@@ -64,11 +86,15 @@ bool KFbxWriterCollada::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mImpl->mSamplingPeriod = lOptions->GetFramePeriod();
   if (mImpl->mSamplingPeriod.Get() <= 0) mImpl->mSamplingPeriod.SetSecondDouble(1.0 / 30.0);
   PreprocessScene(pScene);
-  KFbxWriterColladaImpl::EResult lResult = mImpl->WriteDocument(pScene, mFileName);
+  int lSystemError = 0;
+  KFbxWriterColladaImpl::EResult lResult = mImpl->WriteDocument(pScene, mFile, lSystemError);
   // The turn is the document's: a later export of the scene starts from
   // the caller's orientations, not from this one's.
   mImpl->RestoreOrientations();
-  if (lResult == KFbxWriterColladaImpl::eNotSaved) mError.SetLastErrorID(eOutOfDiskSpace);
+  if (lResult == KFbxWriterColladaImpl::eNotSaved) {
+    mError.SetLastError(eOutOfDiskSpace,
+                        WithSystemReason("Out of disk space", lSystemError).Buffer());
+  }
   return lResult == KFbxWriterColladaImpl::eWritten;
 }
 

@@ -39,7 +39,7 @@ bool KFbxReaderDxf::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   // names go on counting).
   for (KFbxSurfaceLambert*& lMaterial : mMaterials) lMaterial = nullptr;
   KFileView lView;
-  if (!ReadOpenFile(lView)) return false;
+  if (!ReadOpenFile(lView, "DXF")) return false;
   KFbxNode* lParent = pScene.GetRootNode();
   if (!lParent) {
     mError.SetLastErrorID(eUnidentifiedError);

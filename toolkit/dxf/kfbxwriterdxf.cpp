@@ -52,7 +52,7 @@ KFbxStreamOptions* KFbxWriterDxf::GetWriteOptions() {
 }
 
 void KFbxWriterDxf::Flush() {
-  if (mFile && !mOut.empty()) std::fwrite(mOut.data(), 1, mOut.size(), mFile);
+  WriteText(mFile, mOut);
   mOut.clear();
 }
 

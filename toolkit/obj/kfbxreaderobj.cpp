@@ -25,7 +25,7 @@ bool KFbxReaderObj::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   }
   const bool lReferenceNode = GetPropertyBool(lOptions->GetOption("REFERENCENODE"));
   KFileView lView;
-  if (!ReadOpenFile(lView)) return false;
+  if (!ReadOpenFile(lView, "OBJ")) return false;
   Parser lParser(*this, pScene, lView.GetText(), &lView);
   if (!lParser.Parse()) return false;
   // The meshes are built from what was parsed: the text goes first.

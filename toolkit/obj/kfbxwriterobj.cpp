@@ -25,7 +25,6 @@ namespace zevude_2006_11_1 {
 namespace {
 
 const size_t kFlushSize = 1 << 16;
-const size_t kCopyBlock = 1024;
 
 void AppendColor(std::string& pOut, const char* pKey, const fbxDouble3& pColor, double pFactor) {
   pOut += pKey;
@@ -69,10 +68,9 @@ KFbxStreamOptions* KFbxWriterObj::GetWriteOptions() {
 }
 
 void KFbxWriterObj::Flush() {
-  if (mFile && !mOut.empty()) std::fwrite(mOut.data(), 1, mOut.size(), mFile);
+  WriteText(mFile, mOut);
   mOut.clear();
-  if (mMaterialStream && !mMaterialOut.empty())
-    std::fwrite(mMaterialOut.data(), 1, mMaterialOut.size(), mMaterialStream);
+  WriteText(mMaterialStream, mMaterialOut);
   mMaterialOut.clear();
 }
 
@@ -103,7 +101,7 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   const bool lLibraryClosed = ReleaseMaterials();
   if (!CheckStream()) return false;
   if (!lLibraryClosed) {
-    mError.SetLastErrorID(eOutOfDiskSpace);
+    SetDiskError();
     return false;
   }
   ReportGeometryOnlyFormat(mMessage, lKinds, "OBJ");
@@ -141,7 +139,8 @@ bool KFbxWriterObj::CreateMaterialFile() {
   const std::string lName =
       std::string(ExtractFileName(mFileName.Buffer(), false).Lower().Buffer()) + ".mtl";
   const std::string lPath = lFolder.IsEmpty() ? lName : std::string(lFolder.Buffer()) + "/" + lName;
-  mMaterialStream = std::fopen(lPath.c_str(), "wb");
+  int lError = 0;
+  mMaterialStream = CreateCompanion(lPath.c_str(), lError);
   if (!mMaterialStream) {
     mMessage += ("Unable to create material file \"" + lPath + "\"\n").c_str();
     return false;
@@ -156,9 +155,7 @@ bool KFbxWriterObj::ReleaseMaterials() {
   bool lClosed = true;
   if (mMaterialStream) {
     Flush();
-    lClosed = !std::ferror(mMaterialStream);
-    lClosed = std::fclose(mMaterialStream) == 0 && lClosed;
-    mMaterialStream = nullptr;
+    lClosed = CloseText(mMaterialStream);
   }
   mMaterialFileName.clear();
   mMaterialOut.clear();
@@ -303,33 +300,17 @@ bool KFbxWriterObj::CopyTextureFile(const char* pSource) {
   const KString lDestination = JoinPath(ExtractDirectory(mFileName.Buffer()).Buffer(),
                                         ExtractFileName(pSource, true).Buffer());
   if (FileExists(lDestination.Buffer())) return true;
-  FILE* lSource = pSource && *pSource ? std::fopen(pSource, "rb") : nullptr;
-  if (!lSource) {
+  const int lResult = CopyCompanionFile(pSource, lDestination.Buffer());
+  if (lResult < 0) {
     mMessage +=
         (std::string("Unable to locate texture file \"") + (pSource ? pSource : "") + "\".\n")
             .c_str();
     return false;
   }
-  const std::string lError =
-      std::string("Error writing texture file \"") + lDestination.Buffer() + "\".\n";
-  FILE* lTarget = std::fopen(lDestination.Buffer(), "wb");
-  if (!lTarget) {
-    std::fclose(lSource);
-    mMessage += lError.c_str();
-    return false;
-  }
-  char lBuffer[kCopyBlock];
-  bool lWritten = true;
-  for (;;) {
-    const size_t lRead = std::fread(lBuffer, 1, sizeof(lBuffer), lSource);
-    if (lRead == 0) break;
-    if (std::fwrite(lBuffer, 1, lRead, lTarget) != lRead) lWritten = false;
-  }
-  const bool lReadFailed = std::ferror(lSource) != 0;
-  std::fclose(lSource);
-  if (std::fclose(lTarget) != 0) lWritten = false;
-  if (lReadFailed || !lWritten) {
-    mMessage += lError.c_str();
+  if (lResult > 0) {
+    mMessage += (std::string("Error writing texture file \"") + lDestination.Buffer() + "\".\n").c_str();
+    // A cut copy fails the write: it is never put in place.
+    if (mStreamError == 0) mStreamError = lResult;
     return false;
   }
   return true;

@@ -157,8 +157,10 @@ void KFbxReaderObj::Parser::UseMaterial(std::string_view pText) {
   const std::string_view lWord = ScanWord(lText);
   if (lWord.empty()) return;
   const std::string lName(lWord);
+  // A name met before, read or not: one warning per name that cannot be
+  // read, not one per "usemtl".
   auto lCached = mMaterialCache.find(lName);
-  if (lCached != mMaterialCache.end() && lCached->second.mMaterial) {
+  if (lCached != mMaterialCache.end()) {
     SetMaterial(lCached->second);
     return;
   }

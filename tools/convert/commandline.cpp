@@ -108,10 +108,9 @@ bool CheckOptionsForFormats(const ConvertRequest& pRequest, bool pInputIsFbx, bo
     pError = "--embed-media needs a binary FBX output (an ASCII file stores no media)";
     return false;
   }
-  if (pRequest.mHasPassword && !pInputIsFbx && !pOutputIsFbx) {
-    pError = "--password applies to FBX files only";
-    return false;
-  }
+  // A password the output cannot hold is no reason to refuse: the output is
+  // written unprotected, with a warning (the password may serve the input).
+  (void)pInputIsFbx;
   return true;
 }
 
@@ -127,14 +126,17 @@ std::string UsageText(const std::string& pReadable, const std::string& pWritable
          "Options:\n"
          "  --fbx-version 5|6  FBX output: the file version (6 when not given)\n"
          "  --ascii            FBX output: a text file instead of a binary one\n"
-         "  --password TEXT    the password of a protected FBX input; an FBX output\n"
-         "                     is protected with it\n"
+         "  --password TEXT    the password of a protected FBX input; a binary FBX\n"
+         "                     output is protected with it (other outputs cannot\n"
+         "                     hold one: they are written unprotected, with a\n"
+         "                     warning)\n"
          "  --embed-media      binary FBX output: the media (texture images) are\n"
          "                     stored inside the file\n"
          "  --help             this text\n"
          "\n"
          "The readers' and writers' messages go to standard error, and so does the\n"
          "progress of the read and the write when standard error is a terminal.\n"
+         "A failed write leaves the file that was at OUT as it was.\n"
          "Exit status: 0 done, 1 the read failed, 2 the write failed, 3 usage error.\n";
 }
 

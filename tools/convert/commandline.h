@@ -29,9 +29,9 @@ bool ParseCommandLine(int argc, const char* const* argv, ConvertRequest& pReques
                       std::string& pError);
 
 // Checks that the options fit the formats (pInputIsFbx, pOutputIsFbx): the
-// FBX output options need an FBX output, --embed-media a binary one, and
-// --password an FBX input or output. False with a one-line reason in pError
-// when one does not.
+// FBX output options need an FBX output and --embed-media a binary one
+// (--password fits every pair: an output that cannot hold it is written
+// unprotected). False with a one-line reason in pError when one does not.
 bool CheckOptionsForFormats(const ConvertRequest& pRequest, bool pInputIsFbx, bool pOutputIsFbx,
                             std::string& pError);
 

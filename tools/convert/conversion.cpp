@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "core/base/kstring.h"
 #include "core/model/kzevudemanager.h"
@@ -87,6 +89,13 @@ void PrintFailure(std::FILE* pMessages, const std::string& pReason) {
   std::fprintf(pMessages, "zevude-convert: %s\n", pReason.c_str());
 }
 
+// pText without a leading "ERROR: " (the Collada reader's and writer's mark).
+std::string WithoutErrorMark(const std::string& pText) {
+  static const char kMark[] = "ERROR: ";
+  return pText.compare(0, sizeof(kMark) - 1, kMark) == 0 ? pText.substr(sizeof(kMark) - 1)
+                                                         : pText;
+}
+
 // An error text of the toolkit, never empty.
 std::string ErrorText(const char* pText) {
   return pText && *pText ? pText : "unidentified error";
@@ -116,11 +125,31 @@ void SetPassword(KFbxStreamOptions& pOptions, const std::string& pPassword) {
   pOptions.GetOption("PASSWORD").Set(&lPassword, eFbxString);
 }
 
-// The readers' and writers' messages of one phase, as lines "FILE: text".
+// The readers' and writers' messages of one phase, as lines "FILE: text",
+// then, when the phase failed (pFailure not empty), the failure as the last
+// line: pFailure followed by pReason, whose lines are joined into one. Each
+// reason is printed once: a message line that says what pReason says is
+// left out.
 void PrintMessages(std::FILE* pMessages, const std::string& pFile, const KString& pMessage,
-                   ReportPrinter* pReports) {
-  PrintMessageLines(pMessages, pFile, pMessage.Buffer());
-  if (pReports) pReports->PrintNewDetails(pMessages, pFile);
+                   ReportPrinter* pReports, const std::string& pFailure,
+                   const std::string& pReason) {
+  std::vector<std::string> lLines;
+  MessageLines(pMessage.Buffer(), lLines);
+  if (pReports) pReports->TakeNewDetails(lLines);
+  std::vector<std::string> lReasons;
+  if (!pFailure.empty()) MessageLines(pReason.c_str(), lReasons);
+  std::vector<std::string> lPrinted;
+  for (const std::string& lLine : lLines) {
+    const std::string lText = WithoutErrorMark(lLine);
+    bool lSaid = false;
+    for (const std::string& lReason : lReasons) lSaid = lSaid || lReason == lText;
+    if (lSaid) continue;
+    std::fprintf(pMessages, "%s: %s\n", pFile.c_str(), lLine.c_str());
+  }
+  if (pFailure.empty()) return;
+  std::string lReason;
+  for (const std::string& lLine : lReasons) lReason += (lReason.empty() ? "" : ": ") + lLine;
+  PrintFailure(pMessages, pFailure + (lReason.empty() ? "unidentified error" : lReason));
 }
 
 // Reads pRequest.mInput with reader format pFormat into pScene.
@@ -143,11 +172,24 @@ bool ReadScene(KZevUdeManager& pManager, int pFormat, const ConvertRequest& pReq
   if (lRead && pRequest.mHasPassword && lImporter->IsFBX()) SetPassword(*lOptions, pRequest.mPassword);
   if (lRead) lRead = lImporter->Import(pScene, lOptions);
   if (pProgress) pProgress->End();
-  PrintMessages(pMessages, pRequest.mInput, lImporter->GetMessage(), pReports);
-  if (!lRead) PrintFailure(pMessages, lFailure + ReadErrorText(*lImporter));
+  PrintMessages(pMessages, pRequest.mInput, lImporter->GetMessage(), pReports,
+                lRead ? std::string() : lFailure, lRead ? std::string() : ReadErrorText(*lImporter));
   if (lOptions) lOptions->Destroy();
   lImporter->Destroy();
   return lRead;
+}
+
+// What kind of file pOutput is, for the warning that it holds no password:
+// "an ASCII FBX file" (pFbx), "a Collada file" ...
+std::string UnprotectedKind(bool pFbx, const std::string& pOutput) {
+  if (pFbx) return "an ASCII FBX file";
+  std::string lExtension = FileExtension(pOutput);
+  for (char& lCharacter : lExtension) {
+    if (lCharacter >= 'a' && lCharacter <= 'z') lCharacter = static_cast<char>(lCharacter - 'a' + 'A');
+  }
+  if (lExtension == "DAE") return "a Collada file";
+  if (lExtension == "OBJ") return "an OBJ file";
+  return "a " + lExtension + " file";
 }
 
 // Writes pScene to pRequest.mOutput with writer format pFormat (pFbx: an FBX
@@ -161,6 +203,11 @@ bool WriteScene(KZevUdeManager& pManager, int pFormat, bool pFbx, const ConvertR
     PrintFailure(pMessages, lFailure + "out of memory");
     return false;
   }
+  if (pRequest.mHasPassword && !(pFbx && !pRequest.mAscii)) {
+    // The password may have served the input; the output goes unprotected.
+    std::fprintf(pMessages, "%s: warning: the output is not protected: %s holds no password\n",
+                 pRequest.mOutput.c_str(), UnprotectedKind(pFbx, pRequest.mOutput).c_str());
+  }
   if (pProgress) pProgress->Begin("writing", pRequest.mOutput);
   lExporter->SetFileFormat(pFormat);
   bool lWritten = lExporter->Initialize(pRequest.mOutput.c_str());
@@ -169,22 +216,20 @@ bool WriteScene(KZevUdeManager& pManager, int pFormat, bool pFbx, const ConvertR
   if (lWritten && pFbx) {
     if (lOptions) {
       lOptions->SetBoolOption("EMBEDDED", pRequest.mEmbedMedia);
-      if (pRequest.mHasPassword) {
+      if (pRequest.mHasPassword && !pRequest.mAscii) {
         lOptions->SetBoolOption("PASSWORD ENABLE", true);
         SetPassword(*lOptions, pRequest.mPassword);
       }
-    } else if (pRequest.mEmbedMedia || pRequest.mHasPassword) {
+    } else if (pRequest.mEmbedMedia || (pRequest.mHasPassword && !pRequest.mAscii)) {
       lWritten = false;
     }
   }
-  const bool lCreated = lWritten;
+  // A failed export leaves the file that was there as it was.
   if (lWritten) lWritten = lExporter->Export(pScene, lOptions);
   if (pProgress) pProgress->End();
-  // A failed write leaves no half-written file behind to be taken for a
-  // whole one.
-  if (lCreated && !lWritten) std::remove(pRequest.mOutput.c_str());
-  PrintMessages(pMessages, pRequest.mOutput, lExporter->GetMessage(), pReports);
-  if (!lWritten) PrintFailure(pMessages, lFailure + ErrorText(lExporter->GetLastErrorString()));
+  PrintMessages(pMessages, pRequest.mOutput, lExporter->GetMessage(), pReports,
+                lWritten ? std::string() : lFailure,
+                lWritten ? std::string() : ErrorText(lExporter->GetLastErrorString()));
   if (lOptions) lOptions->Destroy();
   lExporter->Destroy();
   return lWritten;
@@ -214,6 +259,17 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
     lReports = nullptr;
   }
 
+  // An output that no writer takes is a command line not taken: refused
+  // before anything is read.
+  const std::string lOutputExtension = FileExtension(pRequest.mOutput);
+  int lWriter =
+      lOutputExtension.empty() ? -1 : lRegistry->FindWriterByExtension(lOutputExtension.c_str());
+  if (lWriter < 0) {
+    PrintFailure(pMessages, "cannot write '" + pRequest.mOutput + "': " +
+                                NoFormatText("writer", lOutputExtension) +
+                                " (writable: " + WritableExtensions(*lRegistry) + ")");
+    return kExitUsage;
+  }
   const std::string lInputExtension = FileExtension(pRequest.mInput);
   const int lReader =
       lInputExtension.empty() ? -1 : lRegistry->FindReaderByExtension(lInputExtension.c_str());
@@ -222,15 +278,6 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
                                 NoFormatText("reader", lInputExtension) +
                                 " (readable: " + ReadableExtensions(*lRegistry) + ")");
     return kExitReadFailed;
-  }
-  const std::string lOutputExtension = FileExtension(pRequest.mOutput);
-  int lWriter =
-      lOutputExtension.empty() ? -1 : lRegistry->FindWriterByExtension(lOutputExtension.c_str());
-  if (lWriter < 0) {
-    PrintFailure(pMessages, "cannot write '" + pRequest.mOutput + "': " +
-                                NoFormatText("writer", lOutputExtension) +
-                                " (writable: " + WritableExtensions(*lRegistry) + ")");
-    return kExitWriteFailed;
   }
   const bool lInputFbx = lRegistry->IsNativeReaderFormat(lReader);
   const bool lOutputFbx = lRegistry->IsNativeWriterFormat(lWriter);

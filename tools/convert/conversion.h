@@ -25,9 +25,11 @@ std::string FileExtension(const std::string& pPath);
 // failure as one last line "zevude-convert: reason". pProgress (null: none)
 // shows each phase. Returns the exit code: kExitReadFailed when the input
 // cannot be read (no reader for its extension, missing, refused), kExitUsage
-// when the options do not fit the formats or both names are one file,
-// kExitWriteFailed when the output cannot be written (no writer for its
-// extension, refused).
+// when no writer takes the output's extension (before anything is read), the
+// options do not fit the formats or both names are one file,
+// kExitWriteFailed when the output cannot be written (the file that was
+// there is then left as it was). A password the output cannot hold gives a
+// warning line "OUT: warning: the output is not protected: ...".
 int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* pProgress);
 
 // Prints the --help text with the extensions of the registered formats.

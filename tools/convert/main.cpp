@@ -1,6 +1,7 @@
 // zevude-convert IN OUT: converts a scene file into another format through the
 // toolkit's readers and writers. See UsageText (commandline.cpp) for the
 // options and the exit codes.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +15,10 @@
 using namespace zevude_2006_11_1::convert;
 
 int main(int argc, char** argv) {
+  // A file-size limit makes a write fail with its reason ("File too large")
+  // instead of ending the program: the failure is then reported, and the
+  // file that was at OUT stays as it was.
+  signal(SIGXFSZ, SIG_IGN);
   ConvertRequest lRequest;
   std::string lError;
   if (!ParseCommandLine(argc, argv, lRequest, lError)) {

@@ -18,16 +18,16 @@ ReportPrinter::ReportPrinter() : KFbxUserNotification("zevude-convert", "") {
   AddEntry(kReportEntry, 0, "Reports", "Errors and warnings of the readers and writers");
 }
 
-void ReportPrinter::PrintNewDetails(std::FILE* pStream, const std::string& pPrefix) {
+void ReportPrinter::TakeNewDetails(std::vector<std::string>& pLines) {
   for (; mPrinted < GetDetailCount(); ++mPrinted) {
     const AccumulatedDetail* lDetail = GetDetail(mPrinted);
     if (!lDetail || !lDetail->mEntry || lDetail->mDetailIndex < 0) continue;
     const KString* lText = lDetail->mEntry->mDetails.GetAt(lDetail->mDetailIndex);
-    if (lText) PrintMessageLines(pStream, pPrefix, lText->Buffer());
+    if (lText) MessageLines(lText->Buffer(), pLines);
   }
 }
 
-void PrintMessageLines(std::FILE* pStream, const std::string& pPrefix, const char* pMessage) {
+void MessageLines(const char* pMessage, std::vector<std::string>& pLines) {
   if (!pMessage) return;
   const char* lLine = pMessage;
   while (*lLine) {
@@ -36,7 +36,7 @@ void PrintMessageLines(std::FILE* pStream, const std::string& pPrefix, const cha
     if (std::strspn(lLine, " \t\r") < lLength) {
       std::string lText(lLine, lLength);
       if (!lText.empty() && lText.back() == '\r') lText.pop_back();
-      std::fprintf(pStream, "%s: %s\n", pPrefix.c_str(), lText.c_str());
+      pLines.push_back(lText);
     }
     lLine += lLength;
     if (*lLine == '\n') ++lLine;

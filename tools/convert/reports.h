@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/model/kfbxusernotification.h"
 
@@ -16,18 +17,18 @@ class ReportPrinter : public KFbxUserNotification {
  public:
   ReportPrinter();
 
-  // Prints every text reported since the last call, one line
-  // "pPrefix: text" each, on pStream.
-  void PrintNewDetails(std::FILE* pStream, const std::string& pPrefix);
+  // Appends the lines of every text reported since the last call to
+  // pLines (see MessageLines).
+  void TakeNewDetails(std::vector<std::string>& pLines);
 
  private:
   // How many of the accumulated details are printed.
   int mPrinted = 0;
 };
 
-// Prints each line of pMessage (a reader's or writer's message) that holds
-// more than blanks as "pPrefix: line" on pStream; nothing for null.
-void PrintMessageLines(std::FILE* pStream, const std::string& pPrefix, const char* pMessage);
+// Appends each line of pMessage (a reader's or writer's message) that holds
+// more than blanks to pLines, without its line end; nothing for null.
+void MessageLines(const char* pMessage, std::vector<std::string>& pLines);
 
 }  // namespace convert
 }  // namespace zevude_2006_11_1

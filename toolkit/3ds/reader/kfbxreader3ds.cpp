@@ -18,6 +18,7 @@
 #include "core/model/kfbxtypehandle.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/layers/kfbxlayer.h"
+#include "io/files/kstagedfiles.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "scene/attributes/kfbxcamera.h"
@@ -121,6 +122,12 @@ bool KFbxReader3DS::FileOpen(const char* pFileName) {
   FtkClearErrors();
   mError.ClearLastError();
   FileClose();
+  // A folder opens as a stream that reads nothing: refused here with why.
+  const int lError = FileReadError(pFileName);
+  if (lError != 0) {
+    mError.SetLastError(eFileNotOpened, WithSystemReason("File not opened", lError).Buffer());
+    return false;
+  }
   // The toolkit hands out one record per file name and frees it when any of
   // its holders closes it: the file is held only while Read runs, so that
   // two readers of one file never share a record across calls.

@@ -58,8 +58,9 @@ class KFbxReader3DS : public KFbxReader {
   ~KFbxReader3DS() override;
 
   // Checks that the toolkit opens pFileName for reading and keeps its name
-  // (an open file is closed first); error 3 ("File not opened") and false
-  // when it cannot be opened. Read holds the file while it runs.
+  // (an open file is closed first); error 3 ("File not opened: " with the
+  // system's reason, "Is a directory" for a folder) and false when it cannot
+  // be opened. Read holds the file while it runs.
   bool FileOpen(const char* pFileName) override;
   // Forgets the file (closing the toolkit's record if a read left it); true.
   bool FileClose() override;

@@ -2,6 +2,7 @@
 // coordinate conversions and the light, camera and mesh-settings records.
 #include "3ds/writer/kfbxwriter3ds.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -23,6 +24,7 @@
 #include "core/model/kzevudemanager.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "io/files/kstagedfiles.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "io/plugins/kfbxdefaultconvention.h"
 #include "io/plugins/kfbxnotwritten.h"
@@ -82,22 +84,38 @@ KFbxWriter3DS::~KFbxWriter3DS() {
 bool KFbxWriter3DS::FileCreate(const char* pFileName) {
   FtkClearErrors();
   mError.ClearLastError();
+  mCopyError = 0;
   if (mFile) FtkCloseFile(mFile);
-  mFile = pFileName ? FtkOpenFile(pFileName, "wb") : nullptr;
+  mFile = nullptr;
+  KString lPath;
+  int lSystemError = ENOENT;
+  if (pFileName && *pFileName && PrepareOutputFile(pFileName, lPath, lSystemError)) {
+    errno = 0;
+    mFile = FtkOpenFile(lPath.Buffer(), "wb");
+    lSystemError = errno;
+  }
   if (mFile && (!mFile->mStream || FtkIsErrorPending())) {
     FtkCloseFile(mFile);
     mFile = nullptr;
   }
   FtkClearErrors();
   if (!mFile) {
-    mError.SetLastErrorID(eFileNotOpened);
+    mError.SetLastError(eFileNotOpened, WithSystemReason("File not opened", lSystemError ? lSystemError : EIO).Buffer());
     return false;
   }
   mFileName = pFileName;
   return true;
 }
 
-bool KFbxWriter3DS::FileClose() { return true; }
+bool KFbxWriter3DS::FileClose() {
+  if (!mFile) return true;
+  FtkClearErrors();
+  FtkCloseFile(mFile);
+  mFile = nullptr;
+  const bool lClosed = !FtkIsErrorPending();
+  FtkClearErrors();
+  return lClosed;
+}
 
 bool KFbxWriter3DS::IsFileOpen() { return true; }
 
@@ -119,6 +137,14 @@ bool KFbxWriter3DS::ToolkitFailed() {
   mError.SetLastErrorID(eFileCorrupted);
   mMessage += FtkErrorListText().c_str();
   return true;
+}
+
+bool KFbxWriter3DS::DiskFailed() {
+  const FtkErrorEntry* lErrors = FtkGetErrorList();
+  for (int i = 0; i < kFtkErrorSlots; ++i) {
+    if (lErrors[i].mCode == ERR_WRITING_FILE || lErrors[i].mCode == ERR_CLOSING_FILE) return true;
+  }
+  return false;
 }
 
 void KFbxWriter3DS::ReleaseToolkit() {
@@ -180,8 +206,19 @@ bool KFbxWriter3DS::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     FtkReleaseKeyframerHeader(&lHeader);
   }
   if (!SaveDatabase()) {
-    ToolkitFailed();
+    const int lSystemError = errno;
+    if (DiskFailed()) {
+      mError.SetLastError(eOutOfDiskSpace,
+                          WithSystemReason("Out of disk space", lSystemError ? lSystemError : EIO).Buffer());
+    } else {
+      ToolkitFailed();
+    }
     ReleaseToolkit();
+    return false;
+  }
+  if (mCopyError != 0) {
+    // A texture copy that could not be written: the write is not whole.
+    mError.SetLastError(eOutOfDiskSpace, WithSystemReason("Out of disk space", mCopyError).Buffer());
     return false;
   }
   // Directional lights are written as dummies: the node stays, the light

@@ -66,10 +66,12 @@ class KFbxWriter3DS : public KFbxWriter {
   // Releases whatever a write left in the toolkit.
   ~KFbxWriter3DS() override;
 
-  // Opens pFileName for writing through the toolkit; false with error 1
-  // ("File not opened") when it cannot be opened.
+  // Opens pFileName (with staged output, a temporary file beside it) for
+  // writing through the toolkit; false with error 1 "File not opened"
+  // followed by the system's reason when it cannot be opened.
   bool FileCreate(const char* pFileName) override;
-  // Nothing: Write closes the file. True.
+  // Write closes the file; a file still open (no Write) is closed here.
+  // False when that close fails.
   bool FileClose() override;
   // True.
   bool IsFileOpen() override;
@@ -167,6 +169,8 @@ class KFbxWriter3DS : public KFbxWriter {
  private:
   struct MotionSource;
   bool ToolkitFailed();
+  // Whether the toolkit's errors hold a failed write or close of a file.
+  bool DiskFailed();
   void ReleaseToolkit();
   void ShortenNames(KFbxScene& pScene);
   uint32_t KeyCount(KFbxNode* pNode);
@@ -192,7 +196,9 @@ class KFbxWriter3DS : public KFbxWriter {
   double LensAngle(KFbxCamera* pCamera, double pAngle) const;
 
   FtkFile* mFile;
-  KString mFileName;  // the path FileCreate opened
+  KString mFileName;  // the path FileCreate was given
+  // The system's error number of a texture copy that failed; 0 when none.
+  int mCopyError = 0;
   FtkDatabase* mDatabase;
   FtkMeshSettings* mMeshSettings;
   double mRescaleFactor;

@@ -172,38 +172,21 @@ bool KFbxWriter3DS::CopyTextureFile(const char* pPath) {
   const KString lName = ExtractFileName(pPath, true);
   const KString lDestination = JoinPath(ExtractDirectory(mFileName.Buffer()).Buffer(), lName.Buffer());
   if (FileExists(lDestination.Buffer())) return true;
-  FILE* lSource = std::fopen(pPath, "rb");
-  if (!lSource) {
+  const int lResult = CopyCompanionFile(pPath, lDestination.Buffer());
+  if (lResult < 0) {
     mMessage += "Unable to locate texture file \"";
     mMessage += pPath;
     mMessage += "\".\n";
     return false;
   }
-  auto WriteError = [&]() {
+  if (lResult > 0) {
     mMessage += "Error writing texture file \"";
     mMessage += lDestination.Buffer();
     mMessage += "\".\n";
+    // A cut copy fails the write: it is never put in place.
+    if (mCopyError == 0) mCopyError = lResult;
     return false;
-  };
-  FILE* lTarget = std::fopen(lDestination.Buffer(), "wb");
-  if (!lTarget) {
-    std::fclose(lSource);
-    return WriteError();
   }
-  char lBuffer[1024];
-  bool lWritten = true;
-  for (;;) {
-    const size_t lRead = std::fread(lBuffer, 1, sizeof(lBuffer), lSource);
-    if (lRead == 0) break;
-    if (std::fwrite(lBuffer, 1, lRead, lTarget) != lRead) {
-      lWritten = false;
-      break;
-    }
-  }
-  const bool lAtEnd = std::feof(lSource) != 0;
-  std::fclose(lSource);
-  if (std::fclose(lTarget) != 0) lWritten = false;
-  if (!lAtEnd || !lWritten) return WriteError();
   return true;
 }
 

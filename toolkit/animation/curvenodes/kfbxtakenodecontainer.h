@@ -71,10 +71,10 @@ extern const char* const kUnknownTakeNodeName;       // "Unknown take node name"
 // bindings keep a bound curve's default at float(property) both ways.
 class KFbxTakeNodeContainer : public KFbxObject {
  public:
-  // A new container made by pManager's class factory (no error holder);
-  // null for a null manager or while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new container made by pManager's class factory (no error holder);
+  // null for a null manager or while the class cannot be created.
   static KFbxTakeNodeContainer* Create(KZevUdeManager* pManager, const char* pName);
   // The create function of the class: a new container with its core body;
   // null when memory runs out.

@@ -47,10 +47,10 @@ class KFbxCharacter : public KFbxConstraint {
     eInputNone = 4,         // no input, or an input of another kind
   };
 
-  // A new character made by pManager's class factory; null for a null
-  // manager or while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new character made by pManager's class factory; null for a null
+  // manager or while the class cannot be created.
   static KFbxCharacter* Create(KZevUdeManager* pManager, const char* pName);
   // The create function of the class; null when memory runs out.
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);

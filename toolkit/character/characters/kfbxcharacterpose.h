@@ -16,10 +16,10 @@ class KFbxScene;
 // pose has no properties. Object type code 9 ("Pose::" in files).
 class KFbxCharacterPose : public KFbxObject {
  public:
-  // A new pose made by pManager's class factory; null for a null manager or
-  // while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new pose made by pManager's class factory; null for a null manager or
+  // while the class cannot be created.
   static KFbxCharacterPose* Create(KZevUdeManager* pManager, const char* pName);
   // The create function of the class; null when memory runs out.
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);

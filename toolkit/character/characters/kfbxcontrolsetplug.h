@@ -25,10 +25,10 @@ class KFbxControlSetPlug_internal;
 // property is animatable.
 class KFbxControlSetPlug : public KFbxTakeNodeContainer {
  public:
-  // A new plug made by pManager's class factory; null for a null manager or
-  // while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new plug made by pManager's class factory; null for a null manager or
+  // while the class cannot be created.
   static KFbxControlSetPlug* Create(KZevUdeManager* pManager, const char* pName);
   // The create function of the class; null when memory runs out.
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);

@@ -83,11 +83,11 @@ class KFbxConstraint : public KFbxTakeNodeContainer {
     eCharacter = 7,       // KFbxCharacter
   };
 
+  // The class's own id (its built-in class variable).
+  static KFbxClassId& ClassId;
   // A new plain constraint made by pManager's class factory (it has a plain
   // take-node container body and no property); null for a null manager or
   // while the class cannot be created.
-  // The class's own id (its built-in class variable).
-  static KFbxClassId& ClassId;
   static KFbxConstraint* Create(KZevUdeManager* pManager, const char* pName);
   // The create function of the class: a new constraint with its body; null
   // when memory runs out.

@@ -29,10 +29,10 @@ class KFbxConstraintAim : public KFbxConstraint {
     eAimAtNone = 4,              // "None"
   };
 
-  // A new constraint made by pManager's class factory; null for a null
-  // manager or while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new constraint made by pManager's class factory; null for a null
+  // manager or while the class cannot be created.
   static KFbxConstraintAim* Create(KZevUdeManager* pManager, const char* pName);
   // The create function of the class: a new constraint with its body; null
   // when memory runs out.

@@ -23,10 +23,10 @@ class KFbxConstraintParent_internal;
 // or the application do.
 class KFbxConstraintParent : public KFbxConstraint {
  public:
-  // A new constraint made by pManager's class factory; null for a null
-  // manager or while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new constraint made by pManager's class factory; null for a null
+  // manager or while the class cannot be created.
   static KFbxConstraintParent* Create(KZevUdeManager* pManager, const char* pName);
   // The create function of the class: a new constraint with its body; null
   // when memory runs out.

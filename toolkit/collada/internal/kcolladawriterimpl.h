@@ -3,6 +3,7 @@
 #ifndef ZEVUDE_COLLADA_INTERNAL_KCOLLADAWRITERIMPL_H
 #define ZEVUDE_COLLADA_INTERNAL_KCOLLADAWRITERIMPL_H
 
+#include <cstdio>
 #include <libxml/tree.h>
 
 #include <map>
@@ -63,9 +64,11 @@ class KFbxWriterColladaImpl {
   // The outcome of WriteDocument.
   enum EResult { eWritten, eNotBuilt, eNotSaved };
 
-  // Builds the document of pScene (already prepared) and saves it under
-  // pFileName.
-  EResult WriteDocument(KFbxScene& pScene, const KString& pFileName);
+  // Builds the document of pScene (already prepared) and writes it to
+  // pStream (left open). eNotSaved, the system's error number of the failed
+  // transfer in pSystemError (0 when it gave none), when it cannot be
+  // written.
+  EResult WriteDocument(KFbxScene& pScene, FILE* pStream, int& pSystemError);
   // Renaming, orientation and, with the single-matrix flag, pivot baking.
   void PreprocessScene(KFbxScene& pScene);
   // Gives the cameras and lights PreprocessScene turned their post-rotations

@@ -14,7 +14,7 @@ class KgeQuaternion;
 // vector multiplied by the matrix: p'c = x*m[c] + y*m[4+c] + z*m[8+c] + m[12+c]
 // (the same memory layout as OpenGL's column-major layout of the transform).
 // Euler angles are degrees (X, Y, Z), applied X first, then Y, then Z.
-// The free functions over matrices are in core/kgematrixops.h.
+// The free functions over matrices are in core/base/kgematrixops.h.
 class KgeMatrix {
  public:
   double m[16];

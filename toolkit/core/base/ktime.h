@@ -25,7 +25,7 @@ constexpr kLongLong KTIME_TICKS_PER_HOUR = 166270168800000LL;
 // one spans use for an open start).
 //
 // Every mode argument takes 0 for the global mode (6, 30 frames a second) and
-// 1 to 13 for the modes listed in core/ktimemode.h; any other mode is refused
+// 1 to 13 for the modes listed in core/base/ktimemode.h; any other mode is refused
 // as each operation says. Every protocol argument takes 0 for the time code,
 // 2 for the global protocol (1) and anything else for the frame count.
 //

@@ -212,7 +212,7 @@ void RegisterKDataType(KDataType* pType);
 // for byte (case-sensitive); null when absent or for null.
 KDataType* FindDataTypeByName(const char* pName);
 
-// The K type code (core/kproperty.h) of values of pType: 0 for null; 16
+// The K type code (core/engine/kproperty.h) of values of pType: 0 for null; 16
 // "Action", 2 "Bool", 1 "Integer", 14 "Color", 15 "ColorAndAlpha", 6 "Enum",
 // 18 "Matrix"; otherwise by base type: 7 "Time", 4 "Number", 13 "Vector",
 // 12 "Vector4", 18 "Matrix"; else 0.
@@ -230,7 +230,7 @@ int GetBuiltInDataTypeCount();
 KDataType* GetBuiltInDataType(int pIndex);
 
 // The number of decimals of the number texts: key "Decimal" of section
-// "NumericField" in the settings file "@Application.txt" (core/kconfigfile.h),
+// "NumericField" in the settings file "@Application.txt" (core/files/kconfigfile.h),
 // "2" when absent, read with atoi on the first call and kept for the rest of
 // the run. Formats use it clamped to 0 .. 20.
 int GetNumericDecimalCount();

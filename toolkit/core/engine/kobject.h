@@ -314,7 +314,7 @@ class KObject : public KPlug {
   bool RemoveProperty(KProperty* pProperty);
   bool RemoveDynamicProperty(KProperty* pProperty);
 
-  // Creates a property of type code pTypeCode (core/kpropertytemplate.h:
+  // Creates a property of type code pTypeCode (core/engine/kpropertytemplate.h:
   // 1, 2, 4, 6, 7, 8, 9, 12 to 18) named pName (quotes removed), with
   // pDataType, and appends it; it carries data flag 0x1, 0x40 with pDynamic
   // and 0x2 with pAnimatable, limits 0 and 100; a reference property (17) has

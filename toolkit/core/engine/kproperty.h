@@ -126,7 +126,7 @@ struct KPropertyData {
 };
 
 // The implementation-layer property: a plug owned by a core object that holds
-// one typed value (in the KPropertyTemplate classes, core/kpropertytemplate.h)
+// one typed value (in the KPropertyTemplate classes, core/engine/kpropertytemplate.h)
 // with its name, label, data type, limits, second flag word and enumeration
 // names. A plain KProperty holds no value: its typed operations fail.
 //

@@ -48,7 +48,7 @@ class KChainedFile {
   // output could not be written.
   virtual bool Close();
 
-  // The KFile operations, passed on (see core/kfile.h).
+  // The KFile operations, passed on (see core/files/kfile.h).
   virtual size_t Read(void* pBuffer, size_t pCount);
   virtual char* ReadString(char* pBuffer, int pSize);
   virtual size_t Write(const void* pBuffer, size_t pCount);

@@ -13,7 +13,7 @@ namespace zevude_2006_11_1 {
 // The toolkit's file: a stream on disk opened by a UTF-8 name, with byte,
 // line, integer and formatted access. Every operation on a closed file
 // returns 0, false, null or -1 as stated and touches nothing. KMemoryFile
-// (core/kmemoryfile.h) offers the same operations over a block of memory.
+// (core/files/kmemoryfile.h) offers the same operations over a block of memory.
 class KFile {
  public:
   // A closed file.
@@ -41,7 +41,7 @@ class KFile {
   // buffer).
   virtual size_t Read(void* pBuffer, size_t pCount);
   // Reads one line into pBuffer of pSize bytes (see ReadLine in
-  // core/kpath.h: the line end stays in the text). Null at the end of the
+  // core/files/kpath.h: the line end stays in the text). Null at the end of the
   // file, for pSize below 1 or a null buffer.
   virtual char* ReadString(char* pBuffer, int pSize);
 

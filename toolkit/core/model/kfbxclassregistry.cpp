@@ -13,10 +13,11 @@ struct BuiltInClass {
   EFbxBuiltInClass mParent;
 };
 
-// One row per class, in EFbxBuiltInClass order. The Lambert and the Phong
-// material classes are both children of KFbxSurfaceMaterial: a Phong material
-// does not pass the class test for Lambert (callers that test for Lambert
-// first rely on it), although its C++ class is built on Lambert's.
+// One row per class, in EFbxBuiltInClass order. Each parent is the class's
+// C++ base, so that a class test answers as a dynamic_cast would: a Phong
+// material is a Lambert one (callers that tell the two apart test for Phong
+// first) and a control-set plug a take-node container. A parent may come
+// after its child: the manager registers parents first.
 const BuiltInClass kBuiltInClasses[] = {
     {"KFbxPlug", eFbxBuiltInClassCount},
     {"KFbxProperty", eFbxClassPlug},
@@ -28,7 +29,7 @@ const BuiltInClass kBuiltInClasses[] = {
     {"KFbxScene", eFbxClassObject},
     {"KFbxGeometryWeightedMap", eFbxClassObject},
     {"KFbxPose", eFbxClassObject},
-    {"KFbxControlSetPlug", eFbxClassObject},
+    {"KFbxControlSetPlug", eFbxClassTakeNodeContainer},
     {"KFbxCharacterPose", eFbxClassObject},
     {"KFbxCache", eFbxClassObject},
     {"KFbxGlobalSettings", eFbxClassObject},
@@ -92,7 +93,7 @@ const BuiltInClass kBuiltInClasses[] = {
     {"KFbxTrimNurbsSurface", eFbxClassGeometry},
     {"KFbxBoundary", eFbxClassGeometry},
     {"KFbxSurfaceLambert", eFbxClassSurfaceMaterial},
-    {"KFbxSurfacePhong", eFbxClassSurfaceMaterial},
+    {"KFbxSurfacePhong", eFbxClassSurfaceLambert},
 };
 static_assert(sizeof(kBuiltInClasses) / sizeof(kBuiltInClasses[0]) == eFbxBuiltInClassCount,
               "one row per built-in class");

@@ -12,7 +12,7 @@ class KErrorState;
 // The FBX field file as the lower subsystems see it: named fields, each with
 // a sequence of typed values and an optional nested block, written and read
 // field by field. The file-format subsystem provides the implementation
-// (fbx/kfbxfieldfile.h); the animation code stores and reads curves through
+// (fbx/fields/kfbxfieldfile.h); the animation code stores and reads curves through
 // this interface only.
 //
 // In binary files each value carries a type letter: 'C' char, 'I' int, 'L'

@@ -530,18 +530,27 @@ KFbxClassId KZevUdeManager::FindClassByName(const char* pName) const {
 // The first manager of the run makes the class ids of the built-in classes,
 // parents first, each with the create function its subsystem handed over (or
 // none yet); every manager then finds them through its set.
+namespace {
+
+// Creates the record of pClass after its parent's (a parent may come later in
+// the table than its child): a record points at its parent's from the start.
+void RegisterBuiltInClass(EFbxBuiltInClass pClass) {
+  KFbxClassId& lId = GetFbxBuiltInClassId(pClass);
+  if (lId.IsValid()) return;
+  const EFbxBuiltInClass lParent = GetFbxBuiltInClassParent(pClass);
+  if (lParent != eFbxBuiltInClassCount) RegisterBuiltInClass(lParent);
+  lId.Create(GetFbxBuiltInClassName(pClass), GetFbxBuiltInClassId(lParent),
+             GetFbxClassCreateFunction(pClass));
+}
+
+}  // namespace
+
 void KZevUdeManager::RegisterAllClasses() {
   KFbxClassId& lPlug = GetFbxBuiltInClassId(eFbxClassPlug);
   if (!lPlug.IsValid()) {
     lPlug.Create(GetFbxBuiltInClassName(eFbxClassPlug), KFbxClassId(), nullptr);
     for (int i = eFbxClassPlug + 1; i < eFbxBuiltInClassCount; ++i) {
-      const EFbxBuiltInClass lClass = static_cast<EFbxBuiltInClass>(i);
-      KFbxClassId& lId = GetFbxBuiltInClassId(lClass);
-      if (!lId.IsValid()) {
-        lId.Create(GetFbxBuiltInClassName(lClass),
-                   GetFbxBuiltInClassId(GetFbxBuiltInClassParent(lClass)),
-                   GetFbxClassCreateFunction(lClass));
-      }
+      RegisterBuiltInClass(static_cast<EFbxBuiltInClass>(i));
     }
   }
   if (mClassSet) mClassSet->InsertBuiltIns();

@@ -351,10 +351,16 @@ class KFbxFieldFile : public KFbx {
   // pHeaderInfo, may be null; its version is normalised), for an enciphered
   // binary file the key block and the cipher layer, and the section start
   // ("FileId", "CreationTime", "Creator") are written; section 0 is being
-  // written. False with error 4 "Unable to create file %s" when the file
-  // does not open, error 11 on a write error.
+  // written. False with error 4 "Unable to create file %s" (and the
+  // system's reason) when the file does not open, error 11 on a write error.
+  // With pExactPath the path is taken as it stands: no ".fbx" is appended
+  // and nothing is removed (the caller made the file to write, a staged
+  // file of KStagedFiles).
   bool ProjectCreate(const char* pPath, bool pBinary, bool pEnciphered,
-                     KFbxFileHeaderInfo* pHeaderInfo);
+                     KFbxFileHeaderInfo* pHeaderInfo, bool pExactPath = false);
+  // The system's error number of the last create whose file did not open; 0
+  // when none.
+  int GetCreateError() const { return mCreateError; }
   // As ProjectCreate, on the memory buffer pBuffer of pSize bytes
   // (allocated with KMalloc; the file grows it with KRealloc, ProjectClose
   // hands it back). No names, nothing on disk.
@@ -398,7 +404,9 @@ class KFbxFieldFile : public KFbx {
   void ProjectCloseSection();
   // Closes the file (ending a section being written). When pBuffer and pSize
   // are both given they receive a memory file's buffer (the caller frees it
-  // with KFree) and its allocated size. Always true.
+  // with KFree) and its allocated size. True, except for a file being
+  // written that holds an error or whose last bytes or close failed (error
+  // 11 with the system's text, "File too large" ...).
   bool ProjectClose(void** pBuffer = nullptr, size_t* pSize = nullptr);
   // Closes and starts afresh with a closed base file; the embedded-file map
   // and the media-extracted flag are cleared.
@@ -514,6 +522,9 @@ class KFbxFieldFile : public KFbx {
   bool CanWrite();
   void WriteBytes(const void* pBytes, size_t pCount);
   void FlushWrites();
+  // Error 11 after a failed transfer, with the system's text for
+  // pSystemError (the table's text for 0); the first failure is kept.
+  void SetWriteError(int pSystemError);
   long WriterTell();
   void PatchRecordHeader(int pDepth);
   RecordEntry& Entry(int pDepth);
@@ -657,6 +668,7 @@ class KFbxFieldFile : public KFbx {
   bool mPasswordWritten;
   bool mMediaExtracted;
   bool mProject;           // opened or created by a project operation
+  int mCreateError = 0;    // the system's error of the last failed create
   // Every media path embedded or extracted during this use of the file; the
   // value is 1 + the index in mMediaTargets of where the media lies on disk.
   std::unique_ptr<KSortedStringMap> mEmbeddedFiles;

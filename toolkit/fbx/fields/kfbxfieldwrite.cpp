@@ -1,12 +1,14 @@
 // Writing fields: binary records and ASCII lines.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
 #include "fbx/internal/kfbxnumbertext.h"
 #include "fbx/fields/kfbxconstants.h"
 #include "fbx/fields/kfbxfieldfile.h"
+#include "io/files/kstagedfiles.h"
 
 namespace zevude_2006_11_1 {
 
@@ -79,9 +81,20 @@ void KFbxFieldFile::WriteBytes(const void* pBytes, size_t pCount) {
 
 void KFbxFieldFile::FlushWrites() {
   if (mOutUsed == 0) return;
+  errno = 0;
   const size_t lWritten = mCurrentFile->Write(mOut.data(), mOutUsed);
-  if (lWritten != mOutUsed || mCurrentFile->Error()) mError.SetLastErrorID(eNoSpaceLeft);
+  if (lWritten != mOutUsed || mCurrentFile->Error()) SetWriteError(errno);
   mOutUsed = 0;
+}
+
+void KFbxFieldFile::SetWriteError(int pSystemError) {
+  // The first failure tells why; later ones follow from it.
+  if (mError.GetLastErrorID() == eNoSpaceLeft) return;
+  if (pSystemError == 0) {
+    mError.SetLastErrorID(eNoSpaceLeft);
+    return;
+  }
+  mError.SetLastError(eNoSpaceLeft, SystemErrorText(pSystemError).Buffer());
 }
 
 long KFbxFieldFile::WriterTell() {
@@ -112,10 +125,11 @@ void KFbxFieldFile::PatchRecordHeader(int pDepth) {
     return;
   }
   FlushWrites();
+  errno = 0;
   if (mCurrentFile->SetPosition(lEntry.mStart) != 0 ||
       mCurrentFile->Write(lHeader, sizeof(lHeader)) != sizeof(lHeader) ||
       mCurrentFile->SetPosition(lPosition) != 0 || mCurrentFile->Error()) {
-    mError.SetLastErrorID(eNoSpaceLeft);
+    SetWriteError(errno);
   }
 }
 

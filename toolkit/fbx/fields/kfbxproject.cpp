@@ -1,6 +1,7 @@
 // Project files: creating and opening a file under the field file, its
 // sections and the cipher layer of enciphered files.
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 
@@ -12,6 +13,7 @@
 #include "core/files/kfile.h"
 #include "core/files/kpath.h"
 #include "fbx/fields/kfbxfieldfile.h"
+#include "io/files/kstagedfiles.h"
 #include "io/files/kfbxfileheaderinfo.h"
 
 namespace zevude_2006_11_1 {
@@ -42,6 +44,7 @@ void KFbxFieldFile::BeginCreate(bool pBinary, bool pEnciphered, KFbxFileHeaderIn
   for (int i = 0; i < 7; ++i) mCreationTime[i] = lTime[i];
   mBinary = pBinary;
   mEnciphered = pBinary && pEnciphered;
+  mCreateError = 0;
   if (pHeaderInfo) {
     NormalizeHeaderInfoVersion(*pHeaderInfo);
     mVersion = pHeaderInfo->mFileVersion;
@@ -49,20 +52,23 @@ void KFbxFieldFile::BeginCreate(bool pBinary, bool pEnciphered, KFbxFileHeaderIn
 }
 
 bool KFbxFieldFile::ProjectCreate(const char* pPath, bool pBinary, bool pEnciphered,
-                                  KFbxFileHeaderInfo* pHeaderInfo) {
+                                  KFbxFileHeaderInfo* pHeaderInfo, bool pExactPath) {
   BeginCreate(pBinary, pEnciphered, pHeaderInfo);
   KString lPath(pPath ? pPath : "");
-  if (!HasExtension(lPath.Buffer(), "fbx") && !HasExtension(lPath.Buffer(), "tmp")) {
+  if (!pExactPath && !HasExtension(lPath.Buffer(), "fbx") && !HasExtension(lPath.Buffer(), "tmp")) {
     lPath += ".fbx";
   }
   mPathGiven = lPath;
   mFolder = ExtractDirectory(lPath.Buffer());
   mFileName = ExtractFileName(lPath.Buffer(), true);
   mFullPath = lPath;
-  if (FileExists(lPath.Buffer())) RemoveFileUtf8(lPath);
-  const KString lDataFolder = GetProjectDataFolder(false);
-  if (!lDataFolder.IsEmpty()) KDirectory::RemoveRecursive(lDataFolder.Buffer());
-  if (pPath && *pPath) mBaseFile->Open(lPath.Buffer(), 2, !pBinary);
+  if (!pExactPath) {
+    if (FileExists(lPath.Buffer())) RemoveFileUtf8(lPath);
+    const KString lDataFolder = GetProjectDataFolder(false);
+    if (!lDataFolder.IsEmpty()) KDirectory::RemoveRecursive(lDataFolder.Buffer());
+  }
+  errno = 0;
+  if (pPath && *pPath && !mBaseFile->Open(lPath.Buffer(), 2, !pBinary)) mCreateError = errno;
   mOpenMode = 1;
   mProject = true;
   return ProjectWriteStart(pHeaderInfo);
@@ -79,7 +85,9 @@ bool KFbxFieldFile::ProjectCreateInMemory(void* pBuffer, size_t pSize, bool pBin
 
 bool KFbxFieldFile::ProjectWriteStart(KFbxFileHeaderInfo* pHeaderInfo) {
   if (!mBaseFile->IsOpen()) {
-    mError.SetLastError(eFileNotCreated, WithPath("Unable to create file ", mFullPath).Buffer());
+    KString lText = WithPath("Unable to create file ", mFullPath);
+    if (mCreateError != 0) lText = WithSystemReason(lText.Buffer(), mCreateError);
+    mError.SetLastError(eFileNotCreated, lText.Buffer());
     return false;
   }
   ResetWriter();
@@ -108,7 +116,7 @@ bool KFbxFieldFile::ProjectWriteStart(KFbxFileHeaderInfo* pHeaderInfo) {
   }
   FlushWrites();
   if (mError.GetLastErrorID() >= 0 || mCurrentFile->Error()) {
-    mError.SetLastErrorID(eNoSpaceLeft);
+    if (mError.GetLastErrorID() < 0) mError.SetLastErrorID(eNoSpaceLeft);
     return false;
   }
   mCurrentSection = AppendSection(WriterTell(), mVersion);
@@ -371,15 +379,23 @@ void KFbxFieldFile::ProjectCloseSection() {
 }
 
 bool KFbxFieldFile::ProjectClose(void** pBuffer, size_t* pSize) {
+  bool lClosed = true;
   if (mCurrentFile->IsOpen()) {
+    const bool lWriting = mOpenMode == 1;
     ProjectCloseSection();
     FlushWrites();
     if (pBuffer && pSize) *pBuffer = mCurrentFile->GetMemoryBuffer(pSize);
-    mCurrentFile->Close();
+    errno = 0;
+    // The last bytes reach the disk at the close: a failure there is a
+    // failed write like any other.
+    if (!mCurrentFile->Close() && lWriting && mError.GetLastErrorID() < 0) {
+      SetWriteError(errno);
+    }
+    lClosed = !lWriting || mError.GetLastErrorID() < 0;
   }
   Reset();
   mProject = false;
-  return true;
+  return lClosed;
 }
 
 void KFbxFieldFile::ProjectReset() {

@@ -2,6 +2,8 @@
 // shared by the FBX writers.
 #include "fbx/internal/kfbxwriterfiles.h"
 
+#include <cerrno>
+
 #include "core/base/kerror.h"
 #include "core/files/kpath.h"
 #include "core/model/kfbxfieldinterface.h"
@@ -9,6 +11,8 @@
 #include "core/model/kfbxusernotification.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/fields/kfbxfieldfile.h"
+#include "io/files/kstagedfiles.h"
 #include "io/plugins/kfbxexporter.h"
 #include "io/files/kfbxfileheaderinfo.h"
 #include "io/options/kfbxstreamoptions.h"
@@ -18,11 +22,27 @@
 
 namespace zevude_2006_11_1 {
 
-bool CreateWriterFile(IFbxObject*& pFbx, bool pFbx5Layout, int pVersion, int pFileMode,
-                      const char* pFileName, KErrorState& pError, KString& pMessage) {
+namespace {
+
+// "Out of disk space", with the system's text of a failed transfer of pFile.
+KString DiskSpaceText(KFbx& pFile) {
+  KString lText("Out of disk space");
+  if (pFile.GetLastErrorID() == KFbxFieldFile::eNoSpaceLeft) {
+    lText += ": ";
+    lText += pFile.GetLastErrorString();
+  }
+  return lText;
+}
+
+}  // namespace
+
+bool CreateWriterFile(KFbxWriter& pWriter, IFbxObject*& pFbx, bool pFbx5Layout, int pVersion,
+                      int pFileMode, const char* pFileName) {
+  KErrorState& lError = pWriter.GetError();
+  lError.ClearLastError();
   if (!pFbx) pFbx = IFbxObject::Create();
   if (!pFbx) {
-    pError.SetLastErrorID(KFbxWriter::eEmbeddedOutOfSpace);
+    lError.SetLastErrorID(KFbxWriter::eEmbeddedOutOfSpace);
     return false;
   }
   if (pFbx5Layout) pFbx->SetFbx5Layout(true);
@@ -30,16 +50,41 @@ bool CreateWriterFile(IFbxObject*& pFbx, bool pFbx5Layout, int pVersion, int pFi
   lInfo.mDefaultRenderResolutionPresent = false;
   lInfo.mCreationTimeStampPresent = false;
   lInfo.mFileVersion = pVersion;
-  const KString lPath = JoinPath(GetCurrentDirectoryPath().Buffer(), pFileName ? pFileName : "");
+  const KString lTarget =
+      JoinPath(GetCurrentDirectoryPath().Buffer(), pFileName ? pFileName : "");
+  KString lPath = lTarget;
+  const bool lStaged = pWriter.IsOutputStaged();
+  if (lStaged) {
+    int lSystemError = 0;
+    if (!pFileName || !*pFileName || !pWriter.PrepareOutputFile(lTarget.Buffer(), lPath, lSystemError)) {
+      lError.SetLastError(KFbxWriter::eFileNotCreated,
+                          WithSystemReason("File not created", lSystemError ? lSystemError : ENOENT)
+                              .Buffer());
+      pFbx->Destroy();
+      pFbx = nullptr;
+      return false;
+    }
+    // A project data folder beside the file replaced would be read in its
+    // place: it goes with the old file.
+    KString lProject = lTarget;
+    if (!HasExtension(lProject.Buffer(), "fbx")) lProject += ".fbx";
+    pWriter.RemoveWithOutput(ChangeFileExtension(lProject.Buffer(), ".fbd").Buffer());
+  }
   if (pFbx->ProjectCreate(lPath.Buffer(), pFileMode == 1 || pFileMode == 2, pFileMode == 2,
-                          &lInfo)) {
+                          &lInfo, lStaged)) {
     return true;
   }
   const int lFieldError = pFbx->GetLastErrorID();
-  pError.SetLastErrorID(lFieldError == 0   ? KFbxWriter::eFileCorrupted
-                        : lFieldError == 4 ? KFbxWriter::eFileNotCreated
+  if (lFieldError == 4) {
+    lError.SetLastError(KFbxWriter::eFileNotCreated,
+                        WithSystemReason("File not created", pFbx->GetCreateError()).Buffer());
+  } else if (lFieldError == KFbxFieldFile::eNoSpaceLeft) {
+    lError.SetLastError(KFbxWriter::eOutOfDiskSpace, DiskSpaceText(*pFbx).Buffer());
+  } else {
+    lError.SetLastErrorID(lFieldError == 0 ? KFbxWriter::eFileCorrupted
                                            : KFbxWriter::eEmbeddedOutOfSpace);
-  pMessage = pFbx->GetLastErrorString();
+  }
+  pWriter.GetMessageText() = pFbx->GetLastErrorString();
   // The failed attempt leaves nothing behind: the next one starts afresh.
   pFbx->Destroy();
   pFbx = nullptr;
@@ -54,9 +99,16 @@ bool CloseWriterFile(IFbxObject*& pFbx, KErrorState& pError, KString& pMessage) 
   bool lResult = true;
   if (!pFbx->ProjectClose()) {
     const int lFieldError = pFbx->GetLastErrorID();
-    pError.SetLastErrorID(lFieldError == 3 ? KFbxWriter::eFileNotOpened
-                                           : KFbxWriter::eEmbeddedOutOfSpace);
-    pMessage = pFbx->GetLastErrorString();
+    // The first failure of a write tells why: a later one does not replace it.
+    if (pError.GetLastErrorID() < 0) {
+      if (lFieldError == KFbxFieldFile::eNoSpaceLeft) {
+        pError.SetLastError(KFbxWriter::eOutOfDiskSpace, DiskSpaceText(*pFbx).Buffer());
+      } else {
+        pError.SetLastErrorID(lFieldError == 3 ? KFbxWriter::eFileNotOpened
+                                               : KFbxWriter::eEmbeddedOutOfSpace);
+        pMessage = pFbx->GetLastErrorString();
+      }
+    }
     lResult = false;
   }
   pFbx->Destroy();
@@ -86,7 +138,7 @@ KString GetWriterOptionText(const KFbxStreamOptions* pOptions, const char* pKey)
 
 bool CheckWriterSection(KFbx& pFile, KErrorState& pError, bool& pResult) {
   if (pResult && pFile.GetLastErrorID() >= 0) {
-    pError.SetLastErrorID(KFbxWriter::eOutOfDiskSpace);
+    pError.SetLastError(KFbxWriter::eOutOfDiskSpace, DiskSpaceText(pFile).Buffer());
     pResult = false;
   }
   return pResult;

@@ -11,25 +11,33 @@ class KFbx;
 class KFbxExporter;
 class KFbxStreamOptions;
 class KFbxStreamOptionsFbxWriter;
+class KFbxWriter;
 class KZevUdeManager;
 
 // File creation and closing, option reading, section checks and progress,
 // both FBX writers share.
 
-// Creates pFbx when null (with the FBX 5 layout flag pFbx5Layout), then the
-// project file pFileName joined to the current directory, of version
-// pVersion: binary for file modes 1 and 2, enciphered for 2. False when it
-// cannot: writer error 5 without a field file object, else the field
-// file's error mapped (0 "File is corrupted", 4 "File not created", any
-// other "Out of memory resources for embedding textures") with its text in
-// pMessage, and pFbx destroyed (set null) so that a later call starts
-// afresh.
-bool CreateWriterFile(IFbxObject*& pFbx, bool pFbx5Layout, int pVersion, int pFileMode,
-                      const char* pFileName, KErrorState& pError, KString& pMessage);
+// Clears pWriter's error, creates pFbx when null (with the FBX 5 layout
+// flag pFbx5Layout), then the project file pFileName joined to the current
+// directory, of version pVersion: binary for file modes 1 and 2, enciphered
+// for 2. With pWriter's staged output the file written is a staged file
+// beside it, named exactly, and the project data folder of pFileName goes
+// when the staged files are put in place. False when it cannot: writer error
+// 5 without a field file object, error 2 "File not created" with the
+// system's reason when no file can be made, else the field file's error
+// mapped (0 "File is corrupted", 4 "File not created" with the system's
+// reason, any other "Out of memory resources for embedding textures") with
+// its text in the writer's message, and pFbx destroyed (set null) so that a
+// later call starts afresh.
+bool CreateWriterFile(KFbxWriter& pWriter, IFbxObject*& pFbx, bool pFbx5Layout, int pVersion,
+                      int pFileMode, const char* pFileName);
 
 // Finishes and closes pFbx, which is destroyed in every case and set null.
-// Without one: error 1 "File not opened", false. A failed close: error 1
-// for the field file's error 3, else 5, with its text; false.
+// Without one: error 1 "File not opened", false. A failed close (its last
+// bytes not written, or an error the write left): false, and unless pError
+// holds an error already, error 3 "Out of disk space" with the system's
+// reason for a failed transfer, else error 1 for the field file's error 3,
+// else 5, with its text in pMessage.
 bool CloseWriterFile(IFbxObject*& pFbx, KErrorState& pError, KString& pMessage);
 
 // Whether curves are stored into pFile in the derivative form: true when
@@ -43,7 +51,8 @@ KString GetWriterOptionText(const KFbxStreamOptions* pOptions, const char* pKey)
 
 // The check after a section: while pResult holds, a field-file error of
 // pFile (an id of 0 or more) sets writer error 3 "Out of disk space" in
-// pError and clears pResult. A pResult already false is left as it is, and
+// pError (followed by the system's reason for a failed transfer) and clears
+// pResult. A pResult already false is left as it is, and
 // so is pError. Returns pResult.
 bool CheckWriterSection(KFbx& pFile, KErrorState& pError, bool& pResult);
 

@@ -1,11 +1,15 @@
 #include "fbx/internal/kfbxwritermediafields.h"
 
+#include <cerrno>
+#include <cstdio>
+
 #include "core/base/kerror.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/kfbxfieldfile.h"
 #include "fbx/internal/kfbxtexturefields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "io/files/kstagedfiles.h"
 #include "io/images/kfbximageconverter.h"
 #include "io/images/kfbximagedata.h"
 #include "io/plugins/kfbxwriter.h"
@@ -53,10 +57,18 @@ bool WriteMediumFileFields(KFbx& pFile, const KString& pFileName, const KString&
   return lEmbedded;
 }
 
-void ReportEmbeddingFailure(KErrorState& pError, KString& pMessage, const KString& pFileName) {
-  pError.SetLastErrorID(KFbxWriter::eEmbeddedOutOfSpace);
-  pMessage = "Unable to embed ";
-  pMessage += pFileName;
+void ReportEmbeddingFailure(KErrorState& pError, const KString& pFileName) {
+  // Why the bytes could not be stored: mostly a media file that is not
+  // there.
+  errno = 0;
+  FILE* lFile = std::fopen(pFileName.Buffer(), "rb");
+  const int lSystemError = lFile ? 0 : errno;
+  if (lFile) std::fclose(lFile);
+  KString lText("Unable to embed the media file \"");
+  lText += pFileName;
+  lText += "\"";
+  pError.SetLastError(KFbxWriter::eEmbeddedOutOfSpace,
+                      WithSystemReason(lText.Buffer(), lSystemError).Buffer());
 }
 
 void WriteTextureUVFields(KFbx& pFile, const KFbxTexture& pTexture) {

@@ -34,9 +34,11 @@ bool PrepareMediumForEmbedding(KZevUdeManager& pManager, KString& pFileName, KFb
 bool WriteMediumFileFields(KFbx& pFile, const KString& pFileName, const KString& pRelative,
                            const KFbxImageData& pImage, bool pContent);
 
-// Writer error 5 "Out of memory resources for embedding textures" with the
-// text "Unable to embed " + pFileName.
-void ReportEmbeddingFailure(KErrorState& pError, KString& pMessage, const KString& pFileName);
+// Writer error 5 (the code of "Out of memory resources for embedding
+// textures") with the text that names the file: "Unable to embed the media
+// file \"pFileName\"", followed by the system's reason when it does not
+// open.
+void ReportEmbeddingFailure(KErrorState& pError, const KString& pFileName);
 
 // "ModelUVTranslation" and "ModelUVScaling" of pTexture, U and V each.
 void WriteTextureUVFields(KFbx& pFile, const KFbxTexture& pTexture);

@@ -59,7 +59,7 @@ KFbxWriterFbx::~KFbxWriterFbx() {
 }
 
 bool KFbxWriterFbx::FileCreate(const char* pFileName) {
-  return CreateWriterFile(mFbx, true, kFileVersion, mFileMode, pFileName, mError, mMessage);
+  return CreateWriterFile(*this, mFbx, true, kFileVersion, mFileMode, pFileName);
 }
 
 bool KFbxWriterFbx::FileClose() { return CloseWriterFile(mFbx, mError, mMessage); }

@@ -117,7 +117,7 @@ bool KFbxWriterFbx::WriteVideoFile(KString& pFileName, bool pEmbed, bool& pTempo
   const KString lRelative = lFieldFile ? lFieldFile->GetRelativePath(pFileName.Buffer()) : KString();
   const bool lEmbedded = WriteMediumFileFields(*mCurrent, pFileName, lRelative, lImage, lStore);
   if (lEmbed && !(lStore && lEmbedded)) {
-    ReportEmbeddingFailure(mError, mMessage, pFileName);
+    ReportEmbeddingFailure(mError, pFileName);
     return false;
   }
   return true;

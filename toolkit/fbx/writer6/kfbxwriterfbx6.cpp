@@ -44,7 +44,7 @@ KFbxWriterFbx6::~KFbxWriterFbx6() {
 }
 
 bool KFbxWriterFbx6::FileCreate(const char* pFileName) {
-  return CreateWriterFile(mFbx, false, 6100, mFileMode, pFileName, mError, mMessage);
+  return CreateWriterFile(*this, mFbx, false, 6100, mFileMode, pFileName);
 }
 
 bool KFbxWriterFbx6::FileClose() { return CloseWriterFile(mFbx, mError, mMessage); }

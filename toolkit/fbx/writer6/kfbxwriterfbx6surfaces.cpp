@@ -216,7 +216,7 @@ bool KFbxWriterFbx6::WriteVideo(KFbxVideo& pVideo, KString& pFileName, bool& pCo
   if (!pEmbed) return true;
   if (lStore) {
     if (!lEmbedded) {
-      ReportEmbeddingFailure(mError, mMessage, pFileName);
+      ReportEmbeddingFailure(mError, pFileName);
       mEmbeddingFailed = true;
     }
     return lEmbedded;

@@ -29,10 +29,10 @@ class KZevUdeManager;
 // a node or destroys them. No operation reports an error or throws.
 class KFbxGeometryConverter : public KFbxObject {
  public:
-  // A new converter made by pManager's class factory; null for a null
-  // manager or while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new converter made by pManager's class factory; null for a null
+  // manager or while the class cannot be created.
   static KFbxGeometryConverter* Create(KZevUdeManager* pManager, const char* pName);
   // The create function of the class, handed to the manager by the geometry
   // subsystem's registration.

@@ -18,10 +18,10 @@ class KFbxDeformer : public KFbxTakeNodeContainer {
   // The deformer types GetDeformerType reports.
   enum EDeformerType { eUNIDENTIFIED = 0, eSKIN = 1, eVERTEX_CACHE = 2 };
 
-  // A new plain deformer made by pManager's class factory; null for a null
-  // manager or while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new plain deformer made by pManager's class factory; null for a null
+  // manager or while the class cannot be created.
   static KFbxDeformer* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

@@ -14,10 +14,10 @@ ZEVUDE_GEOMETRY_BODY_CLASS(KFbxSkin_internal, KFbxTakeNodeContainer_internal)
 // are its source objects of class KFbxCluster, in connection order.
 class KFbxSkin : public KFbxDeformer {
  public:
-  // A new skin (deform accuracy 50, no clusters, the take "Default"); null
-  // for a null manager or while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new skin (deform accuracy 50, no clusters, the take "Default"); null
+  // for a null manager or while the class cannot be created.
   static KFbxSkin* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

@@ -12,10 +12,10 @@ namespace zevude_2006_11_1 {
 // normals element of layer 0.
 class KFbxGeometryBase : public KFbxLayerContainer {
  public:
-  // A new geometry base made by pManager's class factory; null for a null
-  // manager or while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new geometry base made by pManager's class factory; null for a null
+  // manager or while the class cannot be created.
   static KFbxGeometryBase* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

@@ -21,10 +21,10 @@ class KFbxTexture;
 // element gives 0, null or -1 without an error.
 class KFbxLayerContainer : public KFbxNodeAttribute {
  public:
-  // A new layer container made by pManager's class factory; null for a null
-  // manager or while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new layer container made by pManager's class factory; null for a null
+  // manager or while the class cannot be created.
   static KFbxLayerContainer* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

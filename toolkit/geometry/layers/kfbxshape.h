@@ -13,10 +13,10 @@ ZEVUDE_GEOMETRY_BODY_CLASS(KFbxShape_internal, KFbxNodeAttribute_internal)
 // attribute type are the node attribute's.
 class KFbxShape : public KFbxGeometryBase {
  public:
-  // A new shape made by pManager's class factory; null for a null manager or
-  // while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new shape made by pManager's class factory; null for a null manager or
+  // while the class cannot be created.
   static KFbxShape* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

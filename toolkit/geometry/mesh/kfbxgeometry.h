@@ -53,10 +53,10 @@ class KFbxGeometry : public KFbxGeometryBase {
   // The deformer types.
   enum EDeformerType { eDEFORMER_OTHER = 0, eDEFORMER_SKIN = 1, eDEFORMER_VERTEX_CACHE = 2 };
 
-  // A new geometry made by pManager's class factory; null for a null
-  // manager or while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new geometry made by pManager's class factory; null for a null
+  // manager or while the class cannot be created.
   static KFbxGeometry* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

@@ -58,10 +58,10 @@ struct KFbxMeshGridInfo {
 // 0 or -1 from the getters, and the initialisers create them.
 class KFbxMesh : public KFbxGeometry {
  public:
-  // A new mesh made by pManager's class factory; null for a null manager or
-  // while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new mesh made by pManager's class factory; null for a null manager or
+  // while the class cannot be created.
   static KFbxMesh* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

@@ -22,10 +22,10 @@ typedef int (*KFbxImageConverterCallback)(int pDirection, KString pFileName,
 // operation of the toolkit, so Convert answers false.
 class KFbxImageConverter : public KFbxObject {
  public:
-  // A new converter made by pManager (null for a null manager or when the
-  // class cannot be made).
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new converter made by pManager (null for a null manager or when the
+  // class cannot be made).
   static KFbxImageConverter* Create(KZevUdeManager* pManager, const char* pName);
   // The create function of the class, handed to the manager by the io
   // subsystem's registration.

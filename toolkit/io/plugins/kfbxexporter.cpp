@@ -4,6 +4,8 @@
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
+#include "core/files/kpath.h"
+#include "io/files/kstagedfiles.h"
 #include "io/plugins/kfbxioregistry.h"
 #include "io/options/kfbxstreamoptions.h"
 #include "io/plugins/kfbxwriter.h"
@@ -32,7 +34,7 @@ KFbxPlug* KFbxExporter::CreateInstance(KZevUdeManager* pManager, const char* pNa
 }
 
 KFbxExporter::KFbxExporter(KZevUdeManager* pManager, const char* pName)
-    : KFbxIO(pManager, pName), mFileFormat(-1), mWriter(nullptr) {
+    : KFbxIO(pManager, pName), mFileFormat(-1), mFormatChosen(false), mWriter(nullptr) {
   if (KFbxIOPluginRegistry* lRegistry = GetIOPluginRegistry()) {
     mFileFormat = lRegistry->GetNativeWriterFormat();
   }
@@ -81,6 +83,28 @@ bool KFbxExporter::Initialize(const char* pFileName) {
     mError.SetLastErrorID(eUninitializedFilename);
     return false;
   }
+  if (!mFormatChosen) {
+    // No format chosen: the one the name asks for, never another name.
+    const KString lExtension = ExtractFileExtension(mFileName.Buffer());
+    const KFbxIOPluginRegistry* lRegistry = GetIOPluginRegistry();
+    const int lFormat =
+        lRegistry && !lExtension.IsEmpty() ? lRegistry->FindWriterByExtension(lExtension.Buffer())
+                                           : -1;
+    if (lFormat < 0) {
+      KString lText("File not created: no writer for ");
+      if (lExtension.IsEmpty()) {
+        lText += "files without an extension";
+      } else {
+        lText += "'.";
+        lText += lExtension;
+        lText += "' files";
+      }
+      lText += " (choose one with SetFileFormat)";
+      mError.SetLastError(eFileNotCreated, lText.Buffer());
+      return false;
+    }
+    mFileFormat = lFormat;
+  }
   return CreateWriter();
 }
 
@@ -102,6 +126,10 @@ void KFbxExporter::TakeWriterError() {
     default:
       break;
   }
+  if (mWriter->GetLastErrorID() < 0) {
+    mError.SetLastErrorID(eUnidentifiedError);
+    return;
+  }
   mError.SetLastError(lCode, mWriter->GetLastErrorString());
 }
 
@@ -115,6 +143,9 @@ bool KFbxExporter::Export(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   const bool lOwn = !lOptions;
   if (lOwn) lOptions = mWriter->GetWriteOptions();
 
+  // Everything is written beside its target and put in place at the end, so
+  // that a failure anywhere leaves the files that were there untouched.
+  mWriter->SetStagedOutput(true);
   // The names the writer gives the scene's objects for its format are the
   // file's: the scene has its own back afterwards, whatever the write gave.
   KFbxSceneNameKeeper lNames(pScene);
@@ -126,9 +157,17 @@ bool KFbxExporter::Export(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     const bool lClosed = mWriter->FileClose();
     lResult = lResult && lClosed;
   }
+  int lSystemError = 0;
+  const bool lPlaced = lResult && mWriter->CommitOutput(lSystemError);
+  mWriter->SetStagedOutput(false);
   mMessage = "";
   mWriter->GetMessage(mMessage);
-  if (!lResult) TakeWriterError();
+  if (!lResult) {
+    TakeWriterError();
+  } else if (!lPlaced) {
+    mError.SetLastError(eFileNotCreated, WithSystemReason("File not created", lSystemError).Buffer());
+    lResult = false;
+  }
   if (lOwn && lOptions) lOptions->Destroy();
   return lResult;
 }

@@ -29,21 +29,36 @@ class KFbxExporter : public KFbxIO {
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
   KFbxClassId GetClassId() const override;
 
-  // The registry's writer index used for the next file (no check).
-  void SetFileFormat(int pFileFormat) { mFileFormat = pFileFormat; }
+  // The registry's writer index used from the next Initialize on (no
+  // check). Until one is set, each Initialize picks the writer of the file
+  // name's extension.
+  void SetFileFormat(int pFileFormat) {
+    mFileFormat = pFileFormat;
+    mFormatChosen = true;
+  }
+  // The format set, or the one the last Initialize picked (the native
+  // writer before any).
   int GetFileFormat() const { return mFileFormat; }
   // Closes the writer, clears the message, stores the name and makes a
-  // writer of the current format. False with error 6 for an empty name, 8
-  // for a format index outside the registry, 4 when the format makes no
-  // writer.
+  // writer of the format: the one set with SetFileFormat, else the first
+  // writer registered for the name's extension (ignoring case). False with
+  // error 6 for an empty name, 4 "File not created: no writer for ..." when
+  // no format was set and no writer takes the extension, 8 for a format
+  // index outside the registry, 4 when the format makes no writer.
   bool Initialize(const char* pFileName) override;
   // Writes pScene to the file named at Initialize with pOptions (null: the
   // writer's own default options, destroyed afterwards): the writer's
-  // FileCreate, Write and FileClose. The message becomes the writer's. On
+  // FileCreate, Write and FileClose, into temporary files beside the file
+  // named and the companion files the writer makes, which replace them only
+  // when all of it succeeded (KStagedFiles: a link is followed to the file
+  // it names, which is replaced and keeps its permission bits). A failure
+  // leaves every file as it was. The message becomes the writer's. On
   // failure the error follows the writer's (not created 4, out of disk space
-  // 5, options not set 10, embedding 11, else 7) with the writer's text; 6
-  // when no file name was given. The names of the scene's objects are the
-  // same afterwards, whatever the writer renamed for its format.
+  // 5, options not set 10, embedding 11, else 7) with the writer's text, the
+  // system's reason included; 4 "File not created" with the system's reason
+  // when the files cannot be put in place; 6 when no file name was given.
+  // The names of the scene's objects are the same afterwards, whatever the
+  // writer renamed for its format.
   bool Export(KFbxScene& pScene, KFbxStreamOptions* pOptions = nullptr);
   // Writes pScene into an open field file through an FBX 5 writer made for
   // the call. False with error 10 without options, 4 without a file, 5 when
@@ -66,6 +81,8 @@ class KFbxExporter : public KFbxIO {
   void TakeWriterError();
 
   int mFileFormat;
+  // Whether SetFileFormat chose the format.
+  bool mFormatChosen;
   KFbxWriter* mWriter;
 };
 

@@ -1,6 +1,13 @@
 #include "io/plugins/kfbxfilestream.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "core/files/kpath.h"
+#include "io/files/kstagedfiles.h"
 #include "io/options/kfbxstreamoptions.h"
 #include "io/files/ktextscan.h"
 #include "scene/passes/kfbxscenerenamer.h"
@@ -18,15 +25,39 @@ bool CloseStream(FILE*& pFile, KString& pName) {
   return lResult == 0;
 }
 
+// Whether the start of pView reads as text: random or binary bytes hold
+// control characters (other than tabs, line and page ends) far more often
+// than a text file, which holds none or a stray one.
+bool LooksLikeText(const KFileView& pView) {
+  const size_t lLength = pView.GetSize() < 4096 ? pView.GetSize() : 4096;
+  const unsigned char* lBytes = pView.GetData();
+  size_t lControls = 0;
+  for (size_t i = 0; i < lLength; ++i) {
+    const unsigned char lByte = lBytes[i];
+    const bool lSpace = lByte == '\t' || lByte == '\n' || lByte == '\v' || lByte == '\f' ||
+                        lByte == '\r';
+    if ((lByte < 0x20 && !lSpace) || lByte == 0x7f) ++lControls;
+  }
+  return lControls < 2 || lControls * 32 < lLength;
+}
+
 }  // namespace
 
 KFbxFileStreamReader::~KFbxFileStreamReader() { CloseStream(mFile, mFileName); }
 
 bool KFbxFileStreamReader::FileOpen(const char* pFileName) {
   FileClose();
-  mFile = pFileName ? std::fopen(pFileName, "rb") : nullptr;
+  errno = ENOENT;
+  mFile = pFileName && *pFileName ? std::fopen(pFileName, "rb") : nullptr;
+  int lError = mFile ? 0 : errno;
+  struct stat lStatus;
+  if (mFile && fstat(fileno(mFile), &lStatus) == 0 && S_ISDIR(lStatus.st_mode)) {
+    std::fclose(mFile);
+    mFile = nullptr;
+    lError = EISDIR;
+  }
   if (!mFile) {
-    mError.SetLastErrorID(eFileNotOpened);
+    mError.SetLastError(eFileNotOpened, WithSystemReason("File not opened", lError).Buffer());
     return false;
   }
   mFileName = pFileName;
@@ -37,13 +68,21 @@ bool KFbxFileStreamReader::FileClose() { return CloseStream(mFile, mFileName); }
 
 bool KFbxFileStreamReader::IsFileOpen() { return mFile != nullptr; }
 
-bool KFbxFileStreamReader::ReadOpenFile(KFileView& pView) {
+bool KFbxFileStreamReader::ReadOpenFile(KFileView& pView, const char* pFormat) {
   if (!mFile) {
     mError.SetLastErrorID(eFileNotOpened);
     return false;
   }
   if (!pView.Load(mFile)) {
     mError.SetLastError(eFileCorrupted, "The file could not be read");
+    return false;
+  }
+  if (!LooksLikeText(pView)) {
+    std::string lText = "not ";
+    lText += pFormat && std::strchr("AEFHILMNORSX", pFormat[0]) ? "an " : "a ";
+    lText += pFormat ? pFormat : "text";
+    lText += " file: it holds binary data";
+    mError.SetLastError(eFileCorrupted, lText.c_str());
     return false;
   }
   return true;
@@ -53,17 +92,62 @@ KFbxFileStreamWriter::~KFbxFileStreamWriter() { CloseStream(mFile, mFileName); }
 
 bool KFbxFileStreamWriter::FileCreate(const char* pFileName) {
   FileClose();
-  if (pFileName && mCreateFolders) CreateDirectoryRecursive(pFileName);
-  mFile = pFileName ? std::fopen(pFileName, "wb") : nullptr;
+  mStreamError = 0;
+  int lError = 0;
+  mFile = CreateCompanion(pFileName, lError);
   if (!mFile) {
-    mError.SetLastErrorID(eFileNotOpened);
+    mError.SetLastError(eFileNotOpened, WithSystemReason("File not opened", lError).Buffer());
     return false;
   }
   mFileName = pFileName;
   return true;
 }
 
-bool KFbxFileStreamWriter::FileClose() { return CloseStream(mFile, mFileName); }
+FILE* KFbxFileStreamWriter::CreateCompanion(const char* pTarget, int& pError) {
+  pError = ENOENT;
+  if (!pTarget || !*pTarget) return nullptr;
+  if (mCreateFolders) CreateDirectoryRecursive(pTarget);
+  KString lPath;
+  if (!PrepareOutputFile(pTarget, lPath, pError)) return nullptr;
+  errno = 0;
+  FILE* lStream = std::fopen(lPath.Buffer(), "wb");
+  pError = lStream ? 0 : errno;
+  return lStream;
+}
+
+bool KFbxFileStreamWriter::FileClose() {
+  if (!mFile) return true;
+  mFileName.Clear();
+  if (CloseText(mFile)) return true;
+  SetDiskError();
+  return false;
+}
+
+void KFbxFileStreamWriter::WriteText(FILE* pStream, const std::string& pText) {
+  if (!pStream || pText.empty()) return;
+  errno = 0;
+  if (std::fwrite(pText.data(), 1, pText.size(), pStream) != pText.size() && mStreamError == 0) {
+    mStreamError = errno ? errno : EIO;
+  }
+}
+
+bool KFbxFileStreamWriter::CloseText(FILE*& pStream) {
+  if (!pStream) return true;
+  errno = 0;
+  bool lClosed = std::fflush(pStream) == 0 && !std::ferror(pStream);
+  if (!lClosed && mStreamError == 0) mStreamError = errno ? errno : EIO;
+  errno = 0;
+  if (std::fclose(pStream) != 0) {
+    if (mStreamError == 0) mStreamError = errno ? errno : EIO;
+    lClosed = false;
+  }
+  pStream = nullptr;
+  return lClosed;
+}
+
+void KFbxFileStreamWriter::SetDiskError() {
+  mError.SetLastError(eOutOfDiskSpace, WithSystemReason("Out of disk space", mStreamError).Buffer());
+}
 
 bool KFbxFileStreamWriter::IsFileOpen() { return mFile != nullptr; }
 
@@ -91,8 +175,10 @@ bool KFbxFileStreamWriter::StartWrite(KFbxScene& pScene, KFbxStreamOptions* pFor
 }
 
 bool KFbxFileStreamWriter::CheckStream() {
-  if (mFile && std::fflush(mFile) == 0 && !std::ferror(mFile)) return true;
-  mError.SetLastErrorID(eOutOfDiskSpace);
+  errno = 0;
+  if (mFile && mStreamError == 0 && std::fflush(mFile) == 0 && !std::ferror(mFile)) return true;
+  if (mStreamError == 0) mStreamError = errno ? errno : EIO;
+  SetDiskError();
   return false;
 }
 

@@ -20,7 +20,8 @@ class KFbxFileStreamReader : public KFbxReader {
   ~KFbxFileStreamReader() override;
 
   // Closes an open file first; opens pFileName for reading. False with error
-  // 3 ("File not opened") when it cannot.
+  // 3 "File not opened" followed by the system's reason when it cannot (a
+  // folder does not open).
   bool FileOpen(const char* pFileName) override;
   // True when the close succeeded or nothing was open.
   bool FileClose() override;
@@ -32,8 +33,9 @@ class KFbxFileStreamReader : public KFbxReader {
  protected:
   // The whole content of the open file into pView (mapped or read, see
   // KFileView::Load). False with error 3 without an open file, error 0 when
-  // it cannot be read.
-  bool ReadOpenFile(KFileView& pView);
+  // it cannot be read, and error 0 "not an pFormat file: it holds binary
+  // data" (pFormat "OBJ", "DXF" ...) when its first bytes are not text.
+  bool ReadOpenFile(KFileView& pView, const char* pFormat);
 
   FILE* mFile = nullptr;
   KString mFileName;
@@ -51,10 +53,13 @@ class KFbxFileStreamWriter : public KFbxWriter {
   // Closes the file.
   ~KFbxFileStreamWriter() override;
 
-  // Closes an open file first; creates pFileName. False with writer error 1
-  // ("File not opened") when it cannot.
+  // Closes an open file first; creates pFileName (with staged output, a
+  // temporary file beside it). False with writer error 1 "File not opened"
+  // followed by the system's reason when it cannot.
   bool FileCreate(const char* pFileName) override;
-  // True when the close succeeded or nothing was open.
+  // True when the close succeeded or nothing was open; false with writer
+  // error 3 "Out of disk space" and the system's reason when the last bytes
+  // cannot be written.
   bool FileClose() override;
   bool IsFileOpen() override;
   // Renames the scene's objects with the scene renamer in mode 3 (unique
@@ -73,12 +78,27 @@ class KFbxFileStreamWriter : public KFbxWriter {
   // without them, 1 without a created file.
   bool StartWrite(KFbxScene& pScene, KFbxStreamOptions* pFormatOptions, bool& pTriangulate,
                   bool& pDeformation);
-  // Flushes the stream; false, with writer error 3 ("Out of disk space"),
-  // when the stream failed at some point.
+  // Flushes the stream; false, with writer error 3 "Out of disk space" and
+  // the system's reason, when the stream failed at some point.
   bool CheckStream();
+  // Writes pText to pStream (null: nothing); a failure is kept, with the
+  // system's error number, for CheckStream and FileClose to report.
+  void WriteText(FILE* pStream, const std::string& pText);
+  // Closes *pStream (null: nothing) and sets it null; false, the system's
+  // error number kept, when the close fails.
+  bool CloseText(FILE*& pStream);
+  // Creates the companion file pTarget beside the output (with staged
+  // output, a temporary file beside it) for writing; null, the system's
+  // error number in pError, when it cannot.
+  FILE* CreateCompanion(const char* pTarget, int& pError);
+  // Sets writer error 3 "Out of disk space" with the system's reason of the
+  // first failed transfer.
+  void SetDiskError();
 
   FILE* mFile = nullptr;
   KString mFileName;
+  // The system's error number of the first failed transfer; 0 when none.
+  int mStreamError = 0;
 
  private:
   bool mCreateFolders;

@@ -1,10 +1,17 @@
 #include "io/plugins/kfbximporter.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
 #include <new>
+#include <string_view>
 
 #include "core/base/kitemarray.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
+#include "core/files/kpath.h"
+#include "io/files/kstagedfiles.h"
 #include "io/plugins/kfbxioregistry.h"
 #include "io/plugins/kfbxreader.h"
 #include "io/options/kfbxstreamoptionsfbx.h"
@@ -43,6 +50,7 @@ KFbxPlug* KFbxImporter::CreateInstance(KZevUdeManager* pManager, const char* pNa
 KFbxImporter::KFbxImporter(KZevUdeManager* pManager, const char* pName)
     : KFbxIO(pManager, pName),
       mFileFormat(-1),
+      mFormatChosen(false),
       mReader(nullptr),
       mOptionsGathered(false),
       mMajor(0),
@@ -69,6 +77,34 @@ void KFbxImporter::Destruct(bool pRecursive, bool pDependents) {
 }
 
 KFbxClassId KFbxImporter::GetClassId() const { return ClassId; }
+
+int KFbxImporter::DetectReaderByContent(const KFbxIOPluginRegistry& pRegistry) {
+  // FBX files are read under their extension only (their reader opens the
+  // name with ".fbx"): the formats told by content are Collada and 3DS.
+  unsigned char lHead[1024];
+  size_t lLength = 0;
+  if (FILE* lFile = std::fopen(mFileName.Buffer(), "rb")) {
+    lLength = std::fread(lHead, 1, sizeof(lHead), lFile);
+    std::fclose(lFile);
+  }
+  const std::string_view lText(reinterpret_cast<const char*>(lHead), lLength);
+  if (lText.find("<COLLADA") != std::string_view::npos) {
+    return pRegistry.FindReaderByExtension("dae");
+  }
+  // A 3DS file opens with its main chunk: id 0x4D4D and its length (no more
+  // than the file) in little-endian order.
+  if (lLength >= 6 && lHead[0] == 0x4D && lHead[1] == 0x4D) {
+    struct stat lStatus;
+    const uint32_t lChunk = static_cast<uint32_t>(lHead[2]) | static_cast<uint32_t>(lHead[3]) << 8 |
+                            static_cast<uint32_t>(lHead[4]) << 16 |
+                            static_cast<uint32_t>(lHead[5]) << 24;
+    if (stat(mFileName.Buffer(), &lStatus) == 0 && lChunk >= 6 &&
+        static_cast<unsigned long long>(lChunk) <= static_cast<unsigned long long>(lStatus.st_size)) {
+      return pRegistry.FindReaderByExtension("3ds");
+    }
+  }
+  return -1;
+}
 
 KFbxReader* KFbxImporter::MakeFileReader() {
   return gFileReaderCreator && GetZevUdeManager() ? gFileReaderCreator(*GetZevUdeManager(), *this)
@@ -140,17 +176,57 @@ bool KFbxImporter::OpenFile() {
   }
   CloseReader();
   KFbxIOPluginRegistry* lRegistry = GetIOPluginRegistry();
+  if (!mFormatChosen && lRegistry && GetZevUdeManager()) {
+    // No format chosen: the reader of the name's extension, else the one
+    // whose file the content shows. A name without extension stays with
+    // the FBX reader, which reads it with ".fbx" appended.
+    const KString lExtension = ExtractFileExtension(mFileName.Buffer());
+    int lFormat = lExtension.IsEmpty() ? lRegistry->GetNativeReaderFormat()
+                                       : lRegistry->FindReaderByExtension(lExtension.Buffer());
+    if (lFormat < 0 && FileReadError(mFileName.Buffer()) == 0) {
+      lFormat = DetectReaderByContent(*lRegistry);
+    }
+    if (lFormat < 0) {
+      const int lSystemError = FileReadError(mFileName.Buffer());
+      KString lText("File not opened: ");
+      if (lSystemError != 0) {
+        lText += SystemErrorText(lSystemError);
+      } else {
+        lText += "no reader takes it (neither its extension nor its content names a format)";
+      }
+      SetError(eFileNotOpened, lText.Buffer());
+      return false;
+    }
+    mFileFormat = lFormat;
+  }
   if (GetZevUdeManager() && lRegistry) {
     mReader = lRegistry->CreateReader(*GetZevUdeManager(), *this, mFileFormat);
   }
   if (!mReader) {
     // No reader takes the file (missing, unreadable or of another format):
-    // say so instead of leaving an earlier error in place.
-    mError.SetLastErrorID(eFileNotOpened);
+    // say so, and why, instead of leaving an earlier error in place. The
+    // FBX reader reads a name without the FBX extension with it appended.
+    KString lPath = mFileName;
+    if (IsFBX() && !HasExtension(lPath.Buffer(), "fbx")) lPath += ".fbx";
+    const int lSystemError = FileReadError(lPath.Buffer());
+    if (lSystemError != 0) {
+      SetError(eFileNotOpened, WithSystemReason("File not opened", lSystemError).Buffer());
+    } else {
+      const KFbxIOReaderEntry* lEntry = lRegistry ? lRegistry->GetReaderEntry(mFileFormat) : nullptr;
+      KString lText("File not opened: not a file of the format ");
+      lText += lEntry && lEntry->mDescription ? lEntry->mDescription : "chosen";
+      SetError(eFileNotOpened, lText.Buffer());
+    }
     return false;
   }
   if (!mReader->FileOpen(mFileName.Buffer())) {
     SetErrorFromReader();
+    // A reader that only says "File not opened" gets the system's reason.
+    const int lSystemError = FileReadError(mFileName.Buffer());
+    if (GetLastErrorID() == eFileNotOpened && lSystemError != 0 &&
+        KString(GetLastErrorString()) == "File not opened") {
+      SetError(eFileNotOpened, WithSystemReason("File not opened", lSystemError).Buffer());
+    }
     CloseReader();
     return false;
   }

@@ -9,6 +9,7 @@ namespace zevude_2006_11_1 {
 
 class KFbx;
 class KFbxImporter;
+class KFbxIOPluginRegistry;
 class KFbxReader;
 class KFbxScene;
 class KFbxSceneInfo;
@@ -33,13 +34,23 @@ class KFbxImporter : public KFbxIO {
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
   KFbxClassId GetClassId() const override;
 
-  // The registry's reader index used for the next file (no check).
-  void SetFileFormat(int pFileFormat) { mFileFormat = pFileFormat; }
+  // The registry's reader index used from the next file on (no check).
+  // Until one is set, each file gets the reader of its name's extension
+  // (ignoring case) or, when no reader takes the extension, the reader whose
+  // format the file's content shows (Collada, 3DS).
+  void SetFileFormat(int pFileFormat) {
+    mFileFormat = pFileFormat;
+    mFormatChosen = true;
+  }
+  // The format set, or the one picked for the last file (the native reader
+  // before any).
   int GetFileFormat() const { return mFileFormat; }
   // Resets the importer, stores the name and opens the file with a reader of
-  // the current format. False with error 6 for an empty name, 3 when no
-  // reader takes the file, the reader's code (0 to 3, else 7) with its text
-  // when it cannot open it, 1 when the file's major version is above 6.
+  // the format. False with error 6 for an empty name; 3 "File not opened"
+  // followed by the system's reason when the file cannot be opened for
+  // reading ("No such file or directory", "Is a directory" ...), or by why
+  // no reader takes it; the reader's code (0 to 3, else 7) with its text
+  // when it cannot open it; 1 when the file's major version is above 6.
   bool Initialize(const char* pFileName) override;
   // The version of the opened file (the one a refused file declared too);
   // majors 1 to 4 read as 5, 0, 0.
@@ -100,6 +111,9 @@ class KFbxImporter : public KFbxIO {
   // The installed FBX file reader for this importer; null when none is
   // installed or it cannot be made. Owned by the caller.
   KFbxReader* MakeFileReader();
+  // The reader whose format the content of the file shows (a Collada
+  // document, a 3DS main chunk); -1 when none.
+  int DetectReaderByContent(const KFbxIOPluginRegistry& pRegistry);
   // Sets error pCode with pText in place of the table's message.
   void SetError(int pCode, const char* pText);
   // The reader's last error: ids 0-3 as they are with the reader's text, any
@@ -108,6 +122,8 @@ class KFbxImporter : public KFbxIO {
   void SetErrorFromReader();
 
   int mFileFormat;
+  // Whether SetFileFormat chose the format.
+  bool mFormatChosen;
   KFbxReader* mReader;
   bool mOptionsGathered;
   KTypedArray<KFbxTakeInfo*> mTakeInfo;

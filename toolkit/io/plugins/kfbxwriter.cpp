@@ -1,7 +1,10 @@
 #include "io/plugins/kfbxwriter.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "core/files/kdirectory.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/document/kfbxscene.h"
 
@@ -28,6 +31,60 @@ KFbxWriter::KFbxWriter(KZevUdeManager& pManager)
       mError(kWriterErrors, eErrorCount) {}
 
 KFbxWriter::~KFbxWriter() = default;
+
+void KFbxWriter::SetStagedOutput(bool pStaged) {
+  if (!pStaged) mStaged.Discard();
+  mStagedOutput = pStaged;
+}
+
+bool KFbxWriter::CommitOutput(int& pError) {
+  pError = 0;
+  return !mStagedOutput || mStaged.Commit(pError);
+}
+
+bool KFbxWriter::PrepareOutputFile(const char* pTarget, KString& pPath, int& pError) {
+  pError = 0;
+  if (mStagedOutput) return mStaged.Add(pTarget, pPath, pError);
+  pPath = pTarget ? pTarget : "";
+  return true;
+}
+
+void KFbxWriter::RemoveWithOutput(const char* pFolder) {
+  if (mStagedOutput) {
+    mStaged.RemoveOnCommit(pFolder);
+  } else if (pFolder && *pFolder) {
+    KDirectory::RemoveRecursive(pFolder);
+  }
+}
+
+int KFbxWriter::CopyCompanionFile(const char* pSource, const char* pTarget) {
+  FILE* lSource = pSource && *pSource ? std::fopen(pSource, "rb") : nullptr;
+  if (!lSource) return -1;
+  KString lPath;
+  int lError = 0;
+  FILE* lTarget = nullptr;
+  if (PrepareOutputFile(pTarget, lPath, lError)) {
+    errno = 0;
+    lTarget = std::fopen(lPath.Buffer(), "wb");
+    if (!lTarget) lError = errno ? errno : EIO;
+  }
+  char lBuffer[4096];
+  while (lTarget && lError == 0) {
+    const size_t lRead = std::fread(lBuffer, 1, sizeof(lBuffer), lSource);
+    if (lRead == 0) {
+      if (std::ferror(lSource)) lError = EIO;
+      break;
+    }
+    errno = 0;
+    if (std::fwrite(lBuffer, 1, lRead, lTarget) != lRead) lError = errno ? errno : EIO;
+  }
+  std::fclose(lSource);
+  if (lTarget) {
+    errno = 0;
+    if (std::fclose(lTarget) != 0 && lError == 0) lError = errno ? errno : EIO;
+  }
+  return lError;
+}
 
 bool KFbxWriter::WriteToFile(KFbxScene&, KFbxStreamOptions*, KFbx*) { return false; }
 

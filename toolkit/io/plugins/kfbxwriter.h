@@ -3,6 +3,7 @@
 
 #include "core/base/kerror.h"
 #include "core/base/kstring.h"
+#include "io/files/kstagedfiles.h"
 
 namespace zevude_2006_11_1 {
 
@@ -63,6 +64,21 @@ class KFbxWriter {
   const char* GetLastErrorString() const { return mError.GetLastErrorString(); }
   void GetMessage(KString& pMessage) const { pMessage = mMessage; }
 
+  // Staged output, which the exporter asks for: while it is on, FileCreate
+  // and every companion file the writer makes (an OBJ file's material
+  // library, its texture copies) write temporary files beside their targets
+  // (KStagedFiles), which CommitOutput puts in place and DiscardOutput
+  // removes. Off (the default), files are created under their own names.
+  // Turning it off discards what is staged.
+  void SetStagedOutput(bool pStaged);
+  bool IsOutputStaged() const { return mStagedOutput; }
+  // Puts the staged files in place (KStagedFiles::Commit): false with the
+  // system's error number in pError when one cannot be. Without staged
+  // output: true.
+  bool CommitOutput(int& pError);
+  // Removes the staged files not yet in place.
+  void DiscardOutput() { mStaged.Discard(); }
+
   KZevUdeManager& GetManager() const { return mManager; }
   KErrorState& GetError() { return mError; }
   KString& GetMessageText() { return mMessage; }
@@ -74,10 +90,29 @@ class KFbxWriter {
   double mFileVersionValue;
   int mFileVersionNumber;
 
+  // The path to create for the file pTarget: with staged output a temporary
+  // file beside it (KStagedFiles::Add), else pTarget itself. False, with the
+  // system's error number in pError, when the temporary file cannot be made.
+  bool PrepareOutputFile(const char* pTarget, KString& pPath, int& pError);
+  // Removes the folder pFolder with its content when the staged files are
+  // put in place; at once without staged output.
+  void RemoveWithOutput(const char* pFolder);
+  // Copies the file pSource to the companion file pTarget (created through
+  // PrepareOutputFile). 0 on success; -1 when pSource cannot be opened for
+  // reading; else the system's error number of what failed (making, writing
+  // or closing the copy, or reading pSource): a copy that failed is not
+  // whole, so the caller fails the write, and its staged file is never put
+  // in place.
+  int CopyCompanionFile(const char* pSource, const char* pTarget);
+
  protected:
   KZevUdeManager& mManager;
   KErrorState mError;
   KString mMessage;
+
+ private:
+  bool mStagedOutput = false;
+  KStagedFiles mStaged;
 };
 
 }  // namespace zevude_2006_11_1

@@ -177,10 +177,10 @@ class KFbxCamera : public KFbxNodeAttribute {
   // The render-options usage.
   enum { eCAMERA_REAL_TIME = 0, eCAMERA_RENDER = 1 };
 
-  // A new camera made by pManager's class factory; null for a null manager
-  // or while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new camera made by pManager's class factory; null for a null manager
+  // or while the class cannot be created.
   static KFbxCamera* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

@@ -31,10 +31,10 @@ class KFbxCameraSwitcher_internal : public KFbxNodeAttribute_internal {
 // property "Camera Index" (100) is not the channel's value.
 class KFbxCameraSwitcher : public KFbxNodeAttribute {
  public:
-  // A new switcher made by pManager's class factory; null for a null manager
-  // or while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new switcher made by pManager's class factory; null for a null manager
+  // or while the class cannot be created.
   static KFbxCameraSwitcher* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

@@ -67,10 +67,10 @@ class KFbxLight : public KFbxNodeAttribute {
  public:
   enum ELightType : int { ePOINT = 0, eDIRECTIONAL = 1, eSPOT = 2 };
 
-  // A new light made by pManager's class factory; null for a null manager or
-  // while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new light made by pManager's class factory; null for a null manager or
+  // while the class cannot be created.
   static KFbxLight* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

@@ -41,10 +41,10 @@ class KFbxMarker : public KFbxNodeAttribute {
   enum EType : int { eSTANDARD = 0, eOPTICAL = 1, eIK_EFFECTOR = 2, eFK_EFFECTOR = 3 };
   enum ELook : int { eCUBE = 0, eHARD_CROSS = 1, eLIGHT_CROSS = 2, eSPHERE = 3 };
 
-  // A new marker made by pManager's class factory; null for a null manager
-  // or while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new marker made by pManager's class factory; null for a null manager
+  // or while the class cannot be created.
   static KFbxMarker* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 
@@ -126,10 +126,10 @@ class KFbxOpticalReference_internal : public KFbxNodeAttribute_internal {
 
 class KFbxOpticalReference : public KFbxNodeAttribute {
  public:
-  // A new optical reference made by pManager's class factory; null for a
-  // null manager or while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new optical reference made by pManager's class factory; null for a
+  // null manager or while the class cannot be created.
   static KFbxOpticalReference* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

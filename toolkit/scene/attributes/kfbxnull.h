@@ -29,10 +29,10 @@ class KFbxNull : public KFbxNodeAttribute {
  public:
   enum ELook : int { eNONE = 0, eCROSS = 1 };
 
-  // A new null made by pManager's class factory; null for a null manager or
-  // while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new null made by pManager's class factory; null for a null manager or
+  // while the class cannot be created.
   static KFbxNull* Create(KZevUdeManager* pManager, const char* pName);
   // The create function of the class (constructs, then CreateKObject).
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);

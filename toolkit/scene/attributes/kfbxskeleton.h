@@ -31,10 +31,10 @@ class KFbxSkeleton : public KFbxNodeAttribute {
  public:
   enum ESkeletonType : int { eROOT = 0, eLIMB = 1, eLIMB_NODE = 2, eEFFECTOR = 3 };
 
-  // A new skeleton made by pManager's class factory; null for a null manager
-  // or while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new skeleton made by pManager's class factory; null for a null manager
+  // or while the class cannot be created.
   static KFbxSkeleton* Create(KZevUdeManager* pManager, const char* pName);
   static KFbxPlug* CreateInstance(KZevUdeManager* pManager, const char* pName);
 

@@ -117,10 +117,10 @@ class KFbxNode : public KFbxTakeNodeContainer {
 
   // Creation and copy ------------------------------------------------------------
 
-  // A new node made by pManager's class factory; null for a null manager or
-  // while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new node made by pManager's class factory; null for a null manager or
+  // while the class cannot be created.
   static KFbxNode* Create(KZevUdeManager* pManager, const char* pName);
   // The create function of the class: a new node with its implementation
   // object; null when memory runs out.

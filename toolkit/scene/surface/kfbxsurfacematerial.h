@@ -31,10 +31,10 @@ class KFbxSurfaceMaterial_internal : public KFbxTakeNodeContainer_internal {
 // Made by Create (through the SDK manager) and destroyed with Destroy.
 class KFbxSurfaceMaterial : public KFbxTakeNodeContainer {
  public:
-  // A new material made by pManager's class factory; null for a null
-  // manager or while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new material made by pManager's class factory; null for a null
+  // manager or while the class cannot be created.
   static KFbxSurfaceMaterial* Create(KZevUdeManager* pManager, const char* pName);
   // The create function of the class: a new material with its core body,
   // take and properties; null when memory runs out.

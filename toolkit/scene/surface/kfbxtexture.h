@@ -98,10 +98,10 @@ class KFbxTexture : public KFbxTakeNodeContainer {
   // The values of "WrapModeU" and "WrapModeV".
   enum EWrapMode { eREPEAT = 0, eCLAMP = 1 };
 
-  // A new texture made by pManager's class factory; null for a null manager
-  // or while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new texture made by pManager's class factory; null for a null manager
+  // or while the class cannot be created.
   static KFbxTexture* Create(KZevUdeManager* pManager, const char* pName);
   // The create function of the class: a new texture with its core body,
   // properties, the take "Default" with its channels, and the Reset values;

@@ -71,10 +71,10 @@ class KFbxVideo : public KFbxTakeNodeContainer {
   // The values of "AccessMode".
   enum EAccessMode { eDISK = 0, eMEMORY = 1, eDISK_ASYNC = 2 };
 
-  // A new video made by pManager's class factory; null for a null manager
-  // or while the class cannot be created.
   // The class's own id (its built-in class variable).
   static KFbxClassId& ClassId;
+  // A new video made by pManager's class factory; null for a null manager
+  // or while the class cannot be created.
   static KFbxVideo* Create(KZevUdeManager* pManager, const char* pName);
   // The create function of the class: a new video with its core body,
   // properties, the take "Default" and the Reset values; null when memory
