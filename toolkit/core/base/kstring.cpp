@@ -16,8 +16,9 @@ namespace {
 // bytes that are never written.
 char gEmptyText[1] = {0};
 char gInvalidMarker[1] = {0};
-// Returned by CharAt for an index outside the text.
-char gOutsideChar = 0;
+// Returned by CharAt for an index outside the text; one per thread, so that
+// such calls on other threads never write the byte this one reads.
+thread_local char tOutsideChar = 0;
 
 // "%d" and "%f" texts, written without the C locale. 400 characters hold
 // "%f" of any double (309 integer digits at most).
@@ -137,8 +138,8 @@ bool KString::OwnsHeapBlock() const {
 
 char* KString::CharAt(int pIndex) {
   if (pIndex >= 0 && pIndex < mLength) return mData + pIndex;
-  gOutsideChar = 0;
-  return &gOutsideChar;
+  tOutsideChar = 0;
+  return &tOutsideChar;
 }
 
 bool KString::MakeBuffer(int pLength, char*& pOld) {

@@ -66,8 +66,8 @@ class KString {
   // Must not be written through for an empty or invalid string.
   char* Buffer() { return mData; }
   // The address of the character at pIndex when 0 <= pIndex < length;
-  // otherwise the address of a static byte that is set to NUL on each such
-  // call and belongs to no string.
+  // otherwise the address of a byte of the calling thread that is set to
+  // NUL on each such call and belongs to no string.
   char* CharAt(int pIndex);
 
   // Buffer management.

@@ -17,12 +17,7 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// Every texture reports its take errors here.
 const char* const kTextureErrors[] = {"Take node error"};
-KErrorState& TextureError() {
-  static KErrorState sError(kTextureErrors, 1);
-  return sError;
-}
 
 int32_t gTextureInternalTypeId = 0;
 
@@ -101,7 +96,8 @@ const KPlugTypeInfo* KFbxTexture_internal::GetPlugTypeInfo() const { return &Cla
 // --- construction ---------------------------------------------------------------------------
 
 KFbxTexture::KFbxTexture(KZevUdeManager* pManager, const char* pName)
-    : KFbxTakeNodeContainer(pManager, pName, &TextureError()),
+    : KFbxTakeNodeContainer(pManager, pName, &mError),
+      mError(kTextureErrors, 1),
       mCropping{0, 0, 0, 0},
       mAlphaSource(eNONE),
       mMappingType(eUV),
