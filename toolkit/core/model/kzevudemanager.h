@@ -52,6 +52,30 @@ enum EZevUdeManagerError {
 // elements.
 //
 // Made with CreateKZevUdeManager, released with Destroy (or delete).
+//
+// Threads. Every piece of state belongs to a manager: the objects it made
+// (scenes, nodes, importers, exporters with their readers and writers,
+// stream options ...), their curves and layer elements, its classes and data
+// types beyond the built-in ones, its user notification, its progress object
+// and the clock of its kept transforms. So:
+// - A manager and everything it made are used from one thread at a time.
+//   They may pass to another thread between uses, when the program orders
+//   the two uses (a lock, a join, a queue); two threads must never use the
+//   same manager or its objects at once, not even to read.
+// - Two managers are fully independent: each may be used on its own thread
+//   at the same time as the other, with no lock of the program's and none of
+//   the toolkit's around their reads, writes, evaluations and edits.
+//   Objects of two managers are never connected to each other.
+// - Creating and destroying managers may happen on any thread at any time;
+//   the first manager of the run starts the process's services and the last
+//   one stops them, one at a time under the toolkit's lock (their objects
+//   are destroyed outside it).
+// - What the run shares is made once and never changes after: the built-in
+//   classes and data types, the property layouts of the classes, the
+//   format registry. The few process-wide settings (the allocation
+//   functions, the temporary folder, a host's progress object installed
+//   with SetGlobalProgress, plug-ins added to the registry) are set before
+//   managers are used on several threads.
 class KZevUdeManager {
  public:
   KZevUdeManager();
