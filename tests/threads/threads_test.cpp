@@ -304,7 +304,7 @@ std::string Describe(KFbxScene& pScene) {
 // node by node, the untimed global translations of all nodes after that
 // node is moved by one along x: a placement kept from before the move
 // must not come back. pFailures counts the moves of a node whose parent is
-// the root that did not show.
+// the root that did not show, of these and of 400 more of each such node.
 std::string EvaluateWhileMoving(KFbxScene& pScene, int& pFailures) {
   std::string lText;
   std::vector<KFbxNode*> lNodes;
@@ -331,6 +331,18 @@ std::string EvaluateWhileMoving(KFbxScene& pScene, int& pFailures) {
       if (lMoved->GetParent() == pScene.GetRootNode() && std::fabs(lAfter[0] - lBefore[0] - 1.0) > 1e-9) {
         ++pFailures;
       }
+    }
+  }
+  // Many more moves, each read back at once, while the other threads move
+  // and read theirs: a placement kept from before a move must never come
+  // back, whatever the others do meanwhile.
+  for (KFbxNode* lMoved : lNodes) {
+    if (lMoved->GetParent() != pScene.GetRootNode()) continue;
+    for (int lMove = 0; lMove < 400; ++lMove) {
+      const double lBefore = lMoved->GetGlobalMatrix().GetT()[0];
+      const fbxDouble3 lLocal = lMoved->GetLclTranslation();
+      lMoved->SetLclTranslation(fbxDouble3(lLocal[0] + 1.0, lLocal[1], lLocal[2]));
+      if (std::fabs(lMoved->GetGlobalMatrix().GetT()[0] - lBefore - 1.0) > 1e-9) ++pFailures;
     }
   }
   return lText;
