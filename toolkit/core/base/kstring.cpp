@@ -1,13 +1,12 @@
 #include "core/base/kstring.h"
 
-#include <strings.h>
-
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <string_view>
+
+#include "core/base/internal/kasciitext.h"
 
 namespace zevude_2006_11_1 {
 
@@ -343,7 +342,7 @@ int KString::Compare(const char* pText) const {
 }
 
 int KString::CompareNoCase(const char* pText) const {
-  return strcasecmp(mData, pText ? pText : "");
+  return CompareAsciiNoCase(mData, pText ? pText : "");
 }
 
 bool KString::operator==(const KString& pOther) const { return Compare(pOther.mData) == 0; }
@@ -452,7 +451,7 @@ KString KString::Right(int pCount) const {
 KString KString::Upper() const {
   KString lResult(*this);
   for (int i = 0; i < lResult.mLength; ++i) {
-    lResult.mData[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(lResult.mData[i])));
+    lResult.mData[i] = ToAsciiUpper(lResult.mData[i]);
   }
   return lResult;
 }
@@ -460,7 +459,7 @@ KString KString::Upper() const {
 KString KString::Lower() const {
   KString lResult(*this);
   for (int i = 0; i < lResult.mLength; ++i) {
-    lResult.mData[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lResult.mData[i])));
+    lResult.mData[i] = ToAsciiLower(lResult.mData[i]);
   }
   return lResult;
 }
@@ -470,10 +469,10 @@ KString KString::Trim(int pMode) const {
   int lEnd = mLength;
   int lStart = 0;
   if (pMode != 1) {
-    while (lEnd > 0 && std::isspace(static_cast<unsigned char>(mData[lEnd - 1]))) --lEnd;
+    while (lEnd > 0 && IsAsciiSpace(mData[lEnd - 1])) --lEnd;
   }
   if (pMode != 0) {
-    while (lStart < lEnd && std::isspace(static_cast<unsigned char>(mData[lStart]))) ++lStart;
+    while (lStart < lEnd && IsAsciiSpace(mData[lStart])) ++lStart;
   }
   return KString(mData + lStart, lEnd - lStart);
 }
