@@ -80,11 +80,11 @@ TEST_F(ReaderMesh, TextureCoordinatesComeFromTheTextureVertices) {
   lFile.PutCube("mapped", false, true);
   FtkMeshObject* lShort = lFile.NewTriangle("short");
   lShort->mTexVertexCount = 2;
-  FtkAllocMeshArrays(lShort, FTK_ARRAY_TEXVERTS);
+  FtkAllocMeshArrays(mContext, lShort, FTK_ARRAY_TEXVERTS);
   lShort->mTexVertices[0] = FtkTexVert{0.5f, 0.5f};
   lShort->mTexVertices[1] = FtkTexVert{0.5f, 0.5f};
   lFile.PutMesh(lShort);
-  ASSERT_FALSE(FtkIsErrorPending());
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   const std::string lPath = mFolder / "uv.3ds";
   lFile.WriteTo(lPath);
   ASSERT_TRUE(Read(lPath)) << Message();
@@ -356,18 +356,18 @@ TEST_F(ReaderMesh, MaterialGroupsGivePolygonMaterialsAndTextures) {
   FtkMeshObject* lMesh = lFile.NewMesh("quad", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
                                        {{0, 1, 2, 7}, {2, 3, 0, 7}, {0, 1, 3, 7}}, FTK_ARRAY_TEXVERTS);
   lMesh->mMaterialGroupCount = 3;
-  FtkAllocMeshArrays(lMesh, FTK_ARRAY_MATGROUPS);
+  FtkAllocMeshArrays(mContext, lMesh, FTK_ARRAY_MATGROUPS);
   const char* lNames[3] = {"blue", "red", "red"};
   const uint16_t lFaces[3][2] = {{0, 0}, {1, 40}, {2, 2}};
   for (int g = 0; g < 3; ++g) {
     FtkCopyName(lMesh->mMaterialGroups[g].mName, 17, lNames[g]);
     lMesh->mMaterialGroups[g].mFaceCount = 2;
-    FtkInitMeshMaterialFaces(lMesh, static_cast<uint16_t>(g), 2);
+    FtkInitMeshMaterialFaces(mContext, lMesh, static_cast<uint16_t>(g), 2);
     lMesh->mMaterialGroups[g].mFaces[0] = lFaces[g][0];
     lMesh->mMaterialGroups[g].mFaces[1] = lFaces[g][1];
   }
   lFile.PutMesh(lMesh);
-  ASSERT_FALSE(FtkIsErrorPending());
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   const std::string lPath = mFolder / "groups.3ds";
   lFile.WriteTo(lPath);
   ASSERT_TRUE(Read(lPath)) << Message();
@@ -439,7 +439,8 @@ TEST_F(ReaderMesh, LargeMeshReads) {
   const int lSide = 180;
   FileBuilder lFile;
   FtkMeshObject* lMesh = nullptr;
-  FtkInitMeshObject(&lMesh, lSide * lSide, 2 * (lSide - 1) * (lSide - 1), FTK_ARRAY_TEXVERTS | FTK_ARRAY_SMOOTHING);
+  FtkInitMeshObject(mContext, &lMesh, lSide * lSide, 2 * (lSide - 1) * (lSide - 1),
+                    FTK_ARRAY_TEXVERTS | FTK_ARRAY_SMOOTHING);
   FtkCopyName(lMesh->mName, sizeof(lMesh->mName), "grid");
   for (int i = 0; i < lSide * lSide; ++i) lMesh->mVertices[i] = FtkPoint{float(i % lSide), float(i / lSide), 0};
   int lFace = 0;

@@ -25,7 +25,7 @@ TEST_F(ReaderScene, FileWithoutKeyframerGivesOneNodePerObjectUnderTheRoot) {
   lFile.PutOmni("omni");
   lFile.PutSpot("spot");
   lFile.PutCamera("cam");
-  ASSERT_FALSE(FtkIsErrorPending());
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   const std::string lPath = mFolder / "objects.3ds";
   lFile.WriteTo(lPath);
 
@@ -89,7 +89,7 @@ TEST_F(ReaderScene, ScaleFactorComesFromRescalingAndMasterScale) {
   const Case lCases[] = {{2.0f, true, 5.08}, {0.0f, true, 2.54}, {1.0f, false, 1.0}, {-3.0f, true, 2.54}};
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mMasterScale);
-    FtkClearErrors();
+    FtkClearErrors(mContext);
     FileBuilder lFile;
     lFile.PutTriangle("tri");
     lFile.PutCamera("cam");
@@ -209,12 +209,12 @@ TEST_F(ReaderScene, ParentsAreFoundAmongTheNodesOfTheFile) {
   lFile.PutObjectMotion(lFile.NewObjectMotion("a"));
   lFile.PutObjectMotion(lFile.NewObjectMotion("b", "", "a"));
   FtkCameraMotion* lCamera = nullptr;
-  FtkInitCameraMotion(&lCamera, 0, 0, 0, 0);
+  FtkInitCameraMotion(mContext, &lCamera, 0, 0, 0, 0);
   FtkCopyName(lCamera->mNode.mName, sizeof(lCamera->mNode.mName), "cam");
-  FtkPutCameraMotion(lFile.Database(), lCamera);
+  FtkPutCameraMotion(mContext, lFile.Database(), lCamera);
   FtkReleaseCameraMotion(&lCamera);
   lFile.PutObjectMotion(lFile.NewObjectMotion("c", "", "cam"));
-  ASSERT_FALSE(FtkIsErrorPending());
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   const std::string lPath = mFolder / "parents.3ds";
   lFile.WriteTo(lPath);
 
@@ -242,9 +242,9 @@ TEST_F(ReaderScene, ParentsAreFoundAmongTheNodesOfTheFile) {
 TEST_F(ReaderScene, AmbientLightFollowsItsOption) {
   FileBuilder lFile;
   FtkMeshSettings* lSettings = nullptr;
-  FtkInitMeshSettings(&lSettings);
+  FtkInitMeshSettings(mContext, &lSettings);
   lSettings->mAmbientLight = FtkColor{0.25f, 0.5f, 0.75f};
-  FtkPutMeshSettings(lFile.Database(), lSettings);
+  FtkPutMeshSettings(mContext, lFile.Database(), lSettings);
   FtkReleaseMeshSettings(&lSettings);
   lFile.PutTriangle("tri");
   const std::string lPath = mFolder / "ambient.3ds";
@@ -306,19 +306,19 @@ TEST_F(ReaderScene, TakeNameOptionAndForeignOptions) {
 // A project file reads like a mesh file; a spotlight with a projector gets
 // its file as gobo.
 TEST_F(ReaderScene, ProjectFilesAndSpotlightProjectors) {
-  FtkDatabase* lProject = FtkTest::NewDatabase(FTK_DATABASE_PROJECT_FILE);
+  FtkDatabase* lProject = FtkTest::NewDatabase(mContext, FTK_DATABASE_PROJECT_FILE);
   FileBuilder lFile;
   FtkMeshObject* lMesh = lFile.NewTriangle("tri");
-  FtkPutMeshObject(lProject, lMesh);
+  FtkPutMeshObject(mContext, lProject, lMesh);
   FtkReleaseMeshObject(&lMesh);
   FtkLight* lSpot = nullptr;
-  FtkInitSpotlight(&lSpot);
+  FtkInitSpotlight(mContext, &lSpot);
   FtkCopyName(lSpot->mName, sizeof(lSpot->mName), "spot");
   lSpot->mSpot->mProjector = 1;
   lSpot->mSpot->mProjectorName = FtkStrDup("gobo.bmp");
-  FtkPutLight(lProject, lSpot);
-  FtkReleaseLight(&lSpot);
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkPutLight(mContext, lProject, lSpot);
+  FtkReleaseLight(mContext, &lSpot);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   const std::string lBytes = WriteDatabaseTo("project.prj", lProject);
   FtkReleaseDatabase(&lProject);
   ASSERT_FALSE(lBytes.empty());
