@@ -13,7 +13,7 @@ class ReaderAnimation : public ReaderTest {
  public:
   // A file with the triangle "tri" and the object motion pMotion.
   std::string WriteObject(FtkObjectMotion* pMotion, const char* pName = "anim.3ds") {
-    FileBuilder lFile;
+    FileBuilder lFile(mContext);
     lFile.PutTriangle("tri");
     lFile.PutObjectMotion(pMotion);
     const std::string lPath = mFolder / pName;
@@ -46,7 +46,7 @@ class ReaderAnimation : public ReaderTest {
 // the TCB parameters whose flags are set; a repeated frame is dropped and
 // the keys after it packed.
 TEST_F(ReaderAnimation, PositionKeysBecomeTimedTcbKeys) {
-  FileBuilder lBuilder;
+  FileBuilder lBuilder(mContext);
   FtkObjectMotion* lMotion = lBuilder.NewObjectMotion("tri");
   FtkInitObjectMotion(mContext, &lMotion, 4, 0, 0, 0, 0);
   const uint32_t lFrames[4] = {0, 30, 30, 60};
@@ -97,7 +97,7 @@ TEST_F(ReaderAnimation, RotationKeysAccumulate) {
   for (double lDegrees : {30.0, 90.0}) {
     SCOPED_TRACE(lDegrees);
     FtkClearErrors(mContext);
-    FileBuilder lBuilder;
+    FileBuilder lBuilder(mContext);
     FtkObjectMotion* lMotion = lBuilder.NewObjectMotion("tri");
     FtkInitObjectMotion(mContext, &lMotion, 0, 2, 0, 0, 0);
     lMotion->mRotation.mKeys[1].mFrame = 10;
@@ -133,7 +133,7 @@ TEST_F(ReaderAnimation, RotationKeysAccumulate) {
 // A track of one key, or any track without the animation option, sets only
 // defaults: the node's local transform and the curves' values, no keys.
 TEST_F(ReaderAnimation, SingleKeysAndTheAnimationOptionGiveDefaults) {
-  FileBuilder lBuilder;
+  FileBuilder lBuilder(mContext);
   FtkObjectMotion* lMotion = lBuilder.NewObjectMotion("tri");
   FtkInitObjectMotion(mContext, &lMotion, 1, 1, 2, 0, 0);
   lMotion->mPosition.mValues[0] = FtkPoint{1, 2, 3};
@@ -173,7 +173,7 @@ TEST_F(ReaderAnimation, SingleKeysAndTheAnimationOptionGiveDefaults) {
 // spotlight without hotspot values gets 45; the intensity is 100 times the
 // multiplier of the light record of the motion's name.
 TEST_F(ReaderAnimation, LightTracksAndIntensity) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutOmni("o1", 0.5f);
   lFile.PutOmni("o2", 2.0f);
   lFile.PutSpot("spot", 1.5f);
@@ -227,7 +227,7 @@ TEST_F(ReaderAnimation, LightTracksAndIntensity) {
 // Cameras: field of view and roll tracks, the target's position; the
 // target goes under the camera's parent when its own parent name is empty.
 TEST_F(ReaderAnimation, CameraTracksAndTargetParent) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutTriangle("base");
   lFile.PutCamera("cam");
   lFile.PutObjectMotion(lFile.NewObjectMotion("base"));
@@ -264,7 +264,7 @@ TEST_F(ReaderAnimation, CameraTracksAndTargetParent) {
 
 // With "FILTER" the key reducer merges the keys of a straight motion.
 TEST_F(ReaderAnimation, FilterReducesKeys) {
-  FileBuilder lBuilder;
+  FileBuilder lBuilder(mContext);
   FtkObjectMotion* lMotion = lBuilder.NewObjectMotion("tri");
   FtkInitObjectMotion(mContext, &lMotion, 7, 0, 0, 0, 0);
   for (int k = 0; k < 7; ++k) {

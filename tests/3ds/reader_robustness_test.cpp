@@ -149,10 +149,10 @@ class ReaderRobustness : public ReaderTest {
 // Writes the stored fixtures; run by hand with --gtest_also_run_disabled_tests
 // after a change of what they hold.
 TEST_F(ReaderRobustness, DISABLED_WriteFixtures) {
-  FileBuilder lTriangle;
+  FileBuilder lTriangle(mContext);
   BuildTriangle(mContext, lTriangle);
   lTriangle.WriteTo(DataPath("triangle.3ds"));
-  FileBuilder lScene;
+  FileBuilder lScene(mContext);
   BuildScene(mContext, lScene);
   lScene.WriteTo(DataPath("scene.3ds"));
   EXPECT_FALSE(FtkIsErrorPending(mContext));
@@ -300,7 +300,7 @@ TEST_F(ReaderRobustness, LargeFilesReadWholeOrFailCleanlyWhenDamaged) {
   for (int i = 0; i + 2 < kPoints; ++i) {
     lFaces.push_back(FtkFace{static_cast<uint16_t>(i), static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 2), 7});
   }
-  FileBuilder lBuilder;
+  FileBuilder lBuilder(mContext);
   lBuilder.PutMesh(lBuilder.NewMesh("strip", lPoints, lFaces));
   const std::string lPath = mFolder / "large.3ds";
   const std::string lBytes = lBuilder.WriteTo(lPath);

@@ -20,7 +20,7 @@ KTime Frame(int pFrame) {
 // A file without keyframer data gives one node per object, all under the
 // root, and the take "default take" from frame 0 to frame 150.
 TEST_F(ReaderScene, FileWithoutKeyframerGivesOneNodePerObjectUnderTheRoot) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutTriangle("tri");
   lFile.PutOmni("omni");
   lFile.PutSpot("spot");
@@ -59,7 +59,7 @@ TEST_F(ReaderScene, FileWithoutKeyframerGivesOneNodePerObjectUnderTheRoot) {
 // "LIGHT", "CAMERA" and "MESH" off: no lights or cameras at all, mesh nodes
 // without attributes.
 TEST_F(ReaderScene, OptionsLeaveOutLightsCamerasAndMeshes) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutTriangle("tri");
   lFile.PutOmni("omni");
   lFile.PutCamera("cam");
@@ -90,7 +90,7 @@ TEST_F(ReaderScene, ScaleFactorComesFromRescalingAndMasterScale) {
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mMasterScale);
     FtkClearErrors(mContext);
-    FileBuilder lFile;
+    FileBuilder lFile(mContext);
     lFile.PutTriangle("tri");
     lFile.PutCamera("cam");
     lFile.PutMasterScale(lCase.mMasterScale);
@@ -115,7 +115,7 @@ TEST_F(ReaderScene, ScaleFactorComesFromRescalingAndMasterScale) {
 // "REFERENCENODE": one "Fbx_Root" node scaled (s, s, s) above everything,
 // geometry and positions unscaled.
 TEST_F(ReaderScene, ReferenceNodeCarriesTheScale) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutTriangle("tri");
   lFile.PutMasterScale(2.0f);
   FtkObjectMotion* lMotion = lFile.NewObjectMotion("tri");
@@ -152,7 +152,7 @@ TEST_F(ReaderScene, ReferenceNodeCarriesTheScale) {
 // Names: an instance gives "name.instance"; a camera its node and
 // "name.Target".
 TEST_F(ReaderScene, InstancesAndTargetsAreNamedAfterTheObject) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutTriangle("box");
   lFile.PutObjectMotion(lFile.NewObjectMotion("box"));
   lFile.PutObjectMotion(lFile.NewObjectMotion("box", "b2"));
@@ -172,7 +172,7 @@ TEST_F(ReaderScene, InstancesAndTargetsAreNamedAfterTheObject) {
 // Two instances of one mesh with different pivots: each node's points are
 // moved by its own pivot only.
 TEST_F(ReaderScene, InstancesWithTheirOwnPivotsDoNotShiftEachOther) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutTriangle("box");
   FtkObjectMotion* lFirst = lFile.NewObjectMotion("box");
   lFirst->mPivot = FtkPoint{1, 0, 0};
@@ -201,7 +201,7 @@ TEST_F(ReaderScene, ParentsAreFoundAmongTheNodesOfTheFile) {
   KFbxNode* lStranger = KFbxNode::Create(mManager, "cam");
   lOther->GetRootNode()->AddChild(lStranger);
 
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutTriangle("a");
   lFile.PutTriangle("b");
   lFile.PutTriangle("c");
@@ -240,7 +240,7 @@ TEST_F(ReaderScene, ParentsAreFoundAmongTheNodesOfTheFile) {
 // The scene's ambient light comes from the mesh settings with "AMBIENT
 // LIGHT", black without.
 TEST_F(ReaderScene, AmbientLightFollowsItsOption) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   FtkMeshSettings* lSettings = nullptr;
   FtkInitMeshSettings(mContext, &lSettings);
   lSettings->mAmbientLight = FtkColor{0.25f, 0.5f, 0.75f};
@@ -265,7 +265,7 @@ TEST_F(ReaderScene, AmbientLightFollowsItsOption) {
 // Cameras: horizontal aperture; the field of view comes from the keyframer,
 // 45 without one.
 TEST_F(ReaderScene, CamerasGetApertureModeAndTheDefaultFieldOfView) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutCamera("cam", 60.0f);
   const std::string lPath = mFolder / "camera.3ds";
   lFile.WriteTo(lPath);
@@ -279,7 +279,7 @@ TEST_F(ReaderScene, CamerasGetApertureModeAndTheDefaultFieldOfView) {
 // The option "TAKE NAME" receives the take's name; options of another class
 // give error 6 and the read goes on.
 TEST_F(ReaderScene, TakeNameOptionAndForeignOptions) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutTriangle("tri");
   const std::string lPath = mFolder / "take.3ds";
   lFile.WriteTo(lPath);
@@ -307,7 +307,7 @@ TEST_F(ReaderScene, TakeNameOptionAndForeignOptions) {
 // its file as gobo.
 TEST_F(ReaderScene, ProjectFilesAndSpotlightProjectors) {
   FtkDatabase* lProject = FtkTest::NewDatabase(mContext, FTK_DATABASE_PROJECT_FILE);
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   FtkMeshObject* lMesh = lFile.NewTriangle("tri");
   FtkPutMeshObject(mContext, lProject, lMesh);
   FtkReleaseMeshObject(&lMesh);

@@ -15,7 +15,8 @@ namespace ftktest {
 // database when the file is made.
 class FileBuilder {
  public:
-  FileBuilder() { mDatabase = FtkTest::NewDatabase(mContext); }
+  // The builder's toolkit calls go through pContext.
+  explicit FileBuilder(FtkContext& pContext) : mContext(pContext) { mDatabase = FtkTest::NewDatabase(mContext); }
   ~FileBuilder() { FtkReleaseDatabase(&mDatabase); }
   FileBuilder(const FileBuilder&) = delete;
   FileBuilder& operator=(const FileBuilder&) = delete;
@@ -161,7 +162,7 @@ class FileBuilder {
   }
 
  private:
-  FtkContext mContext;
+  FtkContext& mContext;
   FtkDatabase* mDatabase = nullptr;
 };
 
