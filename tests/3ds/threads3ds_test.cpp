@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
+#include "../core/thread_rounds.h"
 #include "reader_test_util.h"
 
 using namespace ftktest;
@@ -111,16 +111,7 @@ TEST(Threads3ds, ThreadsReadAndWriteAsOneThreadAlone) {
   constexpr int kRounds = 6;
   for (int lThreadCount : {2, 4}) {
     SCOPED_TRACE(lThreadCount);
-    std::vector<std::vector<Round>> lRounds(static_cast<size_t>(lThreadCount));
-    std::vector<std::thread> lThreads;
-    for (int t = 0; t < lThreadCount; ++t) {
-      const std::string lThreadFolder = lFolder / (std::to_string(lThreadCount) + "-" + std::to_string(t));
-      std::filesystem::create_directories(lThreadFolder);
-      lThreads.emplace_back([&lRounds, t, lThreadFolder] {
-        for (int r = 0; r < kRounds; ++r) lRounds[static_cast<size_t>(t)].push_back(RunRound(lThreadFolder));
-      });
-    }
-    for (std::thread& lThread : lThreads) lThread.join();
+    const std::vector<std::vector<Round>> lRounds = RunOnThreads(lThreadCount, kRounds, lFolder, RunRound);
     for (const std::vector<Round>& lThreadRounds : lRounds) {
       ASSERT_EQ(lThreadRounds.size(), static_cast<size_t>(kRounds));
       for (const Round& lRound : lThreadRounds) ExpectSameRound(lRound, lAlone);
