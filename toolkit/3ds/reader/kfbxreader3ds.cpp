@@ -121,9 +121,9 @@ bool KFbxReader3DS::FileOpen(const char* pFileName) {
   FtkClearErrors(mContext);
   mError.ClearLastError();
   FileClose();
-  // The toolkit hands out one record per file name and frees it when any of
-  // its holders closes it: the file is held only while Read runs, so that
-  // two readers of one file never share a record across calls.
+  // The toolkit hands out one record per file name in a context and frees it
+  // when any of its holders closes it: the file is held only while Read
+  // runs, so that no record outlives the call that opened it.
   const bool lListed = pFileName && FtkFindFileByName(mContext, pFileName);
   FtkFile* lFile = pFileName ? FtkOpenFile(mContext, pFileName, "rb") : nullptr;
   const bool lOpened = lFile && lFile->mStream && !FtkIsErrorPending(mContext);
@@ -144,8 +144,7 @@ bool KFbxReader3DS::FileClose() {
 }
 
 void KFbxReader3DS::CloseToolkitFile() {
-  // Only a record this reader opened: one listed before belongs to another
-  // holder.
+  // Only a record Read opened: one listed before belongs to another holder.
   if (mFile && mOwnsFile) FtkCloseFile(mContext, mFile);
   mFile = nullptr;
   mOwnsFile = false;
