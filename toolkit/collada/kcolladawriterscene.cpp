@@ -1,6 +1,5 @@
 // The Collada writer's document frame: root, asset, visual scene, the node
 // walk, the libraries' placement and the scene preparation.
-#include <libxml/parser.h>
 #include <libxml/xmlsave.h>
 
 #include <cmath>
@@ -66,6 +65,7 @@ double ColladaFinite(double pValue) {
 KString ColladaNumber(double pValue) { return KString(ColladaFinite(pValue)); }
 
 KFbxWriterColladaImpl::KFbxWriterColladaImpl(KZevUdeManager& pManager) : mManager(pManager) {
+  ColladaInitXml();
   mSamplingPeriod.SetSecondDouble(1.0 / 30.0);
 }
 
@@ -147,7 +147,6 @@ KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& p
   xmlDocSetRootElement(lDocument, lRoot);
   int lSaved = xmlSaveFormatFileEnc(pFileName.Buffer(), lDocument, "utf-8", 1);
   xmlFreeDoc(lDocument);
-  xmlCleanupParser();
   return lSaved < 0 ? eNotSaved : eWritten;
 }
 

@@ -1,7 +1,5 @@
 #include "collada/kfbxreadercollada.h"
 
-#include <libxml/parser.h>
-
 #include <new>
 
 #include "collada/internal/kcolladareaderimpl.h"
@@ -83,7 +81,6 @@ bool KFbxReaderCollada::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     if (mImpl) lText += mImpl->FirstError();
     mError.SetLastError(eFileCorrupted, lText.Buffer());
     if (mImpl) mImpl->ReportError(kParseFailure);
-    xmlCleanupParser();
     return false;
   }
   // The scene keeps take information only for a take some object has: the
@@ -96,14 +93,12 @@ bool KFbxReaderCollada::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   lTake.mReferenceTimeSpan.Set(mImpl->TakeStart(), mImpl->TakeStop());
   if (!pScene.SetTakeInfo(lTake)) {
     mError.SetLastError(eUnidentifiedError, "The take's description could not be kept");
-    xmlCleanupParser();
     return false;
   }
   pScene.SetCurrentTake(kTakeName);
   // Names the document repeats (ids are unique, node names need not be)
   // become unique.
   KFbxSceneRenamer::RenameFor(&pScene, 16);
-  xmlCleanupParser();
   return true;
 }
 

@@ -19,6 +19,13 @@
 
 namespace zevude_2006_11_1 {
 
+// Sets up libxml2's tables for the whole process (its dictionaries' lock,
+// character encodings, default handlers) the first time it is called, safely
+// from any thread; later calls do nothing. The reader and writer call it
+// before they use libxml2. Nothing undoes it while the process runs: a
+// clean-up would free what parses on other threads are using.
+void ColladaInitXml();
+
 // The value of a "url" attribute and what follows its first "#".
 struct ColladaUrl {
   KString url;
