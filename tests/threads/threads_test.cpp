@@ -30,12 +30,6 @@
 namespace zevude_2006_11_1 {
 namespace {
 
-// The 3DS reader and writer and the Collada reader and writer keep state of
-// their own libraries and file layers for the whole process; their cases
-// run once that state belongs to each read and write. Set to true once it
-// does.
-constexpr bool kThreeDsAndColladaOwnTheirState = false;
-
 const char kPassword[] = "threads";
 
 struct FormatCase {
@@ -45,23 +39,19 @@ struct FormatCase {
   // 0 FBX 6 binary, 1 ASCII, 2 enciphered, 3 FBX 5 binary, 4 FBX 5 ASCII).
   int mWriterOffset;
   bool mPassword;
-  // Runs only with kThreeDsAndColladaOwnTheirState.
-  bool mNeedsOwnState;
 };
 
 const FormatCase kFormats[] = {
-    {"fbx6-binary", "fbx", 0, false, false}, {"fbx6-ascii", "fbx", 1, false, false},
-    {"fbx6-enciphered", "fbx", 2, true, false}, {"fbx5-binary", "fbx", 3, false, false},
-    {"fbx5-ascii", "fbx", 4, false, false},   {"collada", "dae", 0, false, true},
-    {"3ds", "3ds", 0, false, true},            {"dxf", "dxf", 0, false, false},
-    {"obj", "obj", 0, false, false},
+    {"fbx6-binary", "fbx", 0, false}, {"fbx6-ascii", "fbx", 1, false},
+    {"fbx6-enciphered", "fbx", 2, true}, {"fbx5-binary", "fbx", 3, false},
+    {"fbx5-ascii", "fbx", 4, false}, {"collada", "dae", 0, false},
+    {"3ds", "3ds", 0, false}, {"dxf", "dxf", 0, false},
+    {"obj", "obj", 0, false},
 };
 
 std::vector<const FormatCase*> FormatsToRun() {
   std::vector<const FormatCase*> lFormats;
-  for (const FormatCase& lFormat : kFormats) {
-    if (!lFormat.mNeedsOwnState || kThreeDsAndColladaOwnTheirState) lFormats.push_back(&lFormat);
-  }
+  for (const FormatCase& lFormat : kFormats) lFormats.push_back(&lFormat);
   return lFormats;
 }
 
@@ -348,7 +338,7 @@ std::string EvaluateWhileMoving(KFbxScene& pScene, int& pFailures) {
   return lText;
 }
 
-// What one thread found for each format, in the order of FormatsToRun.
+// What one thread found for each format, in the order of kFormats.
 struct ThreadResult {
   std::vector<std::string> mFound;
   std::vector<std::string> mErrors;
