@@ -131,6 +131,7 @@
 #include "scene/nodes/kfbxnodetransformmath.h"
 #include "scene/nodes/kfbxstoredproperty.h"
 #include "scene/passes/kfbxnodefinder.h"
+#include "scene/passes/kfbxscenenamekeeper.h"
 #include "scene/passes/kfbxscenerenamer.h"
 #include "scene/passes/krenamingstrategy.h"
 #include "scene/surface/kfbxsurfacelambert.h"
@@ -183,6 +184,7 @@
 #include "character/tables/kfbxcharacterparameters.h"
 
 // import and export framework
+#include "io/plugins/kfbxdefaultconvention.h"
 #include "io/plugins/kfbxdeformationbaking.h"
 #include "io/plugins/kfbxexporter.h"
 #include "io/files/kfbxfileheaderinfo.h"
@@ -194,6 +196,7 @@
 #include "io/plugins/kfbxio.h"
 #include "io/plugins/kfbxioregistry.h"
 #include "io/plugins/kfbxlibraryproxy.h"
+#include "io/plugins/kfbxnotwritten.h"
 #include "io/plugins/kfbxreader.h"
 #include "io/options/kfbxstreamoptions.h"
 #include "io/options/kfbxstreamoptionsfbx.h"

@@ -137,8 +137,9 @@ TEST_F(Writer3dsSceneTest, MeshOffVisitsChildren) {
   ASSERT_TRUE(WriteWith([](KFbxStreamOptions& pOptions) { ReaderTest::SetOption(pOptions, "MESH", false); }));
   FtkDatabase* lDatabase = Written();
   EXPECT_EQ(FtkGetMeshObjectCount(mContext, lDatabase), 0u);
-  // No dummy for the meshes; the directional light writes nothing.
-  EXPECT_EQ(FtkGetObjectMotionCount(mContext, lDatabase), 0u);
+  // No dummy for the meshes; the directional light, which 3DS cannot hold,
+  // is a dummy.
+  EXPECT_EQ(FtkGetObjectMotionCount(mContext, lDatabase), 1u);
   EXPECT_EQ(FtkGetOmniLightCount(mContext, lDatabase), 1u);
   EXPECT_EQ(FtkGetSpotlightCount(mContext, lDatabase), 0u);
   EXPECT_EQ(FtkGetOmniMotionCount(mContext, lDatabase), 1u);

@@ -228,8 +228,8 @@ TEST(ColladaParse, MatricesAreTransposedOnTheWayInAndOut) {
   KString lOut;
   ColladaMatrixToText(lMatrix, lOut);
   EXPECT_STREQ(lOut.Buffer(),
-               "1.000000 2.000000 3.000000 4.000000 5.000000 6.000000 7.000000 8.000000 "
-               "9.000000 10.000000 11.000000 12.000000 13.000000 14.000000 15.000000 16.000000\n");
+               "1 2 3 4 5 6 7 8 "
+               "9 10 11 12 13 14 15 16\n");
   std::vector<KgeMatrix> lMatrices;
   EXPECT_EQ(ColladaParseMatrixList(lText, lMatrices), 1);
   EXPECT_EQ(lMatrices[0].m[3], 0.0);

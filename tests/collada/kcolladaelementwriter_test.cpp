@@ -48,11 +48,12 @@ TEST_F(ColladaWriterHelpers, InputsTechniquesAndParameters) {
   xmlNode* lTechnique = ColladaAddTechnique(mRoot, "MAYA");
   EXPECT_EQ(Text(lTechnique), "<technique profile=\"MAYA\"/>");
   xmlNode* lShininess = ColladaAddParamFloat(lTechnique, "shininess", 1e-7);
-  EXPECT_EQ(Text(lShininess), "<shininess><float sid=\"shininess\">0.000000</float></shininess>");
+  // A small value keeps its digits (no fixed six decimals).
+  EXPECT_EQ(Text(lShininess), "<shininess><float sid=\"shininess\">1e-07</float></shininess>");
   const double kColor[3] = {-0.5, 0.25, 1.0};
   xmlNode* lDiffuse = ColladaAddParamColor(lTechnique, "diffuse", kColor);
   EXPECT_EQ(Text(lDiffuse),
-            "<diffuse><color sid=\"diffuse\">-0.500000 0.250000 1.000000 1.000000</color></diffuse>");
+            "<diffuse><color sid=\"diffuse\">-0.5 0.25 1 1</color></diffuse>");
 }
 
 TEST_F(ColladaWriterHelpers, AccessorsAndArrayElementNames) {
@@ -73,20 +74,20 @@ TEST_F(ColladaWriterHelpers, DoubleArraysBreakEverySixteenValues) {
   std::vector<double> lValues;
   for (int i = 1; i <= 17; ++i) lValues.push_back(i);
   std::string lLine;
-  for (int i = 1; i <= 16; ++i) lLine += (i > 1 ? " " : "") + std::to_string(i) + ".000000";
+  for (int i = 1; i <= 16; ++i) lLine += (i > 1 ? " " : "") + std::to_string(i);
   EXPECT_EQ(Text(ColladaAddDoubleArray(mRoot, "v", lValues)),
-            "<float_array id=\"v\" count=\"17\">\n" + lLine + "\n17.000000\n</float_array>");
+            "<float_array id=\"v\" count=\"17\">\n" + lLine + "\n17\n</float_array>");
   EXPECT_EQ(Text(ColladaAddDoubleArray(mRoot, "e", {})), "<float_array id=\"e\" count=\"0\">\n</float_array>");
 }
 
 TEST_F(ColladaWriterHelpers, VectorColourAndNameArrays) {
   EXPECT_EQ(Text(ColladaAddVector3Array(mRoot, "p", {KgeTVector(1, 2, 3, 0), KgeTVector(-1, 0, 0.5, 0)})),
-            "<float_array id=\"p\" count=\"6\">\n1.000000 2.000000 3.000000\n"
-            "-1.000000 0.000000 0.500000\n</float_array>");
+            "<float_array id=\"p\" count=\"6\">\n1 2 3\n"
+            "-1 0 0.5\n</float_array>");
   EXPECT_EQ(Text(ColladaAddVector2Array(mRoot, "t", {KgeVector2(0.5, 1)})),
-            "<float_array id=\"t\" count=\"2\">\n0.500000 1.000000\n</float_array>");
+            "<float_array id=\"t\" count=\"2\">\n0.5 1\n</float_array>");
   EXPECT_EQ(Text(ColladaAddColorArray(mRoot, "c", {KgeRGBAVector(1, 0, 0.5, 1)})),
-            "<float_array id=\"c\" count=\"4\">1.000000 0.000000 0.500000 1.000000\n</float_array>");
+            "<float_array id=\"c\" count=\"4\">1 0 0.5 1\n</float_array>");
 
   // A running length past 70 starts a new line; the first name follows a blank.
   KStringList lNames;
@@ -147,18 +148,18 @@ TEST_F(ColladaWriterHelpers, NumberTextSavesAsPlainText) {
 TEST_F(ColladaWriterHelpers, WholeSources) {
   EXPECT_EQ(Text(ColladaAddFloatSource(mRoot, "m-lib-Position", {KgeTVector(1, 2, 3, 0)})),
             "<source id=\"m-lib-Position\"><float_array id=\"m-lib-Position-array\" count=\"3\">\n"
-            "1.000000 2.000000 3.000000\n</float_array><technique_common>"
+            "1 2 3\n</float_array><technique_common>"
             "<accessor source=\"#m-lib-Position-array\" count=\"1\" stride=\"3\">"
             "<param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/>"
             "<param name=\"Z\" type=\"float\"/></accessor></technique_common></source>");
   EXPECT_EQ(Text(ColladaAddUVSource(mRoot, nullptr, {KgeVector2(0, 1)})),
-            "<source><float_array id=\"-array\" count=\"2\">\n0.000000 1.000000\n</float_array>"
+            "<source><float_array id=\"-array\" count=\"2\">\n0 1\n</float_array>"
             "<technique_common><accessor source=\"#-array\" count=\"1\" stride=\"2\">"
             "<param name=\"S\" type=\"float\"/><param name=\"T\" type=\"float\"/></accessor>"
             "</technique_common></source>");
   EXPECT_EQ(Text(ColladaAddColorSource(mRoot, "col", {KgeRGBAVector(0, 0.5, 1, 1)})),
             "<source id=\"col\"><float_array id=\"col-array\" count=\"4\">"
-            "0.000000 0.500000 1.000000 1.000000\n</float_array><technique_common>"
+            "0 0.5 1 1\n</float_array><technique_common>"
             "<accessor source=\"#col-array\" count=\"1\" stride=\"4\"><param name=\"R\" type=\"double\"/>"
             "<param name=\"G\" type=\"double\"/><param name=\"B\" type=\"double\"/>"
             "<param name=\"A\" type=\"double\"/></accessor></technique_common></source>");
@@ -166,11 +167,11 @@ TEST_F(ColladaWriterHelpers, WholeSources) {
   KStringList lNoName, lOneName;
   lOneName.Add("TIME");
   EXPECT_EQ(Text(ColladaAddFloatArraySource(mRoot, "k", lOneName, {0.0, 1.0}, true)),
-            "<source id=\"k\"><float_array id=\"k-array\" count=\"2\">\n0.000000 1.000000\n"
+            "<source id=\"k\"><float_array id=\"k-array\" count=\"2\">\n0 1\n"
             "</float_array><technique_common><accessor source=\"#k-array\" count=\"2\">"
             "<param name=\"TIME\" type=\"float\"/></accessor></technique_common></source>");
   EXPECT_EQ(Text(ColladaAddFloatArraySource(mRoot, "w", lNoName, {2.0}, false)),
-            "<source id=\"w\"><float_array id=\"w-array\" count=\"1\">\n2.000000\n</float_array>"
+            "<source id=\"w\"><float_array id=\"w-array\" count=\"1\">\n2\n</float_array>"
             "<technique profile=\"MAYA\"><accessor source=\"#w-array\" count=\"1\">"
             "<param type=\"float\"/></accessor></technique></source>");
   EXPECT_EQ(Text(ColladaAddNameSource(mRoot, "j", lOneName, "Name", true)),
@@ -184,7 +185,7 @@ TEST_F(ColladaWriterHelpers, MatrixSourcesWriteOneMatrixToALine) {
   for (int i = 0; i < 16; ++i) lMatrix.m[i] = i + 1;
   auto Line = [](std::initializer_list<int> pValues) {
     std::string lText;
-    for (int lValue : pValues) lText += (lText.empty() ? "" : " ") + std::to_string(lValue) + ".000000";
+    for (int lValue : pValues) lText += (lText.empty() ? "" : " ") + std::to_string(lValue);
     return lText;
   };
   std::string lAffine = Line({1, 2, 3, 0, 5, 6, 7, 0, 9, 10, 11, 0, 13, 14, 15, 1});

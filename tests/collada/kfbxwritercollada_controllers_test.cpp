@@ -2,6 +2,7 @@
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
 #include "animation/curves/kfcurvekey.h"
+#include "collada/internal/kcolladaelement.h"
 #include "collada_writer_test_util.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"
@@ -75,22 +76,22 @@ TEST_F(ColladaWriterControllersTest, Skin) {
   AddNode("BodyController");
   std::string lText = Export();
   EXPECT_TRUE(Contains(lText, "<controller id=\"BodyController\">\n      <skin source=\"#Body-lib\">\n"
-                              "        <bind_shape_matrix>1.000000 0.000000 0.000000 0.000000"));
+                              "        <bind_shape_matrix>1 0 0 0"));
   EXPECT_TRUE(Contains(lText, "<Name_array id=\"BodyController-Joints-array\" count=\"3\">\n Hip Knee Foot\n</Name_array>"));
   EXPECT_TRUE(Contains(lText, "<accessor source=\"#BodyController-Matrices-array\" count=\"3\" stride=\"16\">"));
   // The inverse bind matrix keeps the translation in its last column.
-  EXPECT_TRUE(Contains(lText, "1.000000 0.000000 0.000000 0.000000 0.000000 1.000000 0.000000 -1.000000"));
+  EXPECT_TRUE(Contains(lText, "1 0 0 0 0 1 0 -1"));
   // Weight 0 is the unused 1; the later entry of a repeated point counts.
   EXPECT_TRUE(Contains(lText, "<float_array id=\"BodyController-Weights-array\" count=\"6\">"));
   EXPECT_TRUE(Contains(lText, "<vertex_weights count=\"5\">"));
   EXPECT_TRUE(Contains(lText, "<vcount>1 2 1 1 0</vcount>"));
   EXPECT_TRUE(Contains(lText, "<v>0 1 0 2 1 3 1 4 2 5</v>"));
-  EXPECT_TRUE(Contains(lText, "0.300000"));
-  EXPECT_FALSE(Contains(lText, "0.100000\n0.300000"));
+  EXPECT_TRUE(Contains(lText, "0.3"));
+  EXPECT_FALSE(Contains(lText, "0.1\n0.3"));
   // The skinned node has no transform of its own and instances the
   // controller; the other node gets another id.
   EXPECT_TRUE(Contains(lText, "<node id=\"Body\" name=\"Body\">\n        <instance_controller url=\"#BodyController\"/>"));
-  EXPECT_TRUE(Contains(lText, "<node id=\"BodyController1\" name=\"BodyController\"/>"));
+  EXPECT_TRUE(Contains(lText, "<node id=\"BodyController1\" name=\"BodyController\">"));
 
   KFbxScene* lBack = ReadBack();
   KFbxNode* lBackBody = nullptr;
@@ -142,7 +143,7 @@ TEST_F(ColladaWriterControllersTest, Morph) {
   std::string lText = Export();
   EXPECT_TRUE(Contains(lText, "<controller id=\"Head-lib-morph\">\n      <morph source=\"#Head-lib\" method=\"RELATIVE\">"));
   EXPECT_TRUE(Contains(lText, "<Name_array id=\"Head-lib-morph-targets-array\" count=\"2\">\n Smile-lib Frown-lib\n</Name_array>"));
-  EXPECT_TRUE(Contains(lText, "<float_array id=\"Head-lib-morph-weights-array\" count=\"2\">\n0.500000 0.000000\n"));
+  EXPECT_TRUE(Contains(lText, "<float_array id=\"Head-lib-morph-weights-array\" count=\"2\">\n0.5 0\n"));
   EXPECT_TRUE(Contains(lText, "<instance_controller url=\"#Head-lib-morph\"/>"));
   EXPECT_TRUE(Contains(lText, "<geometry id=\"Smile-lib\" name=\"SmileMesh\">"));
   // The targets are geometries the morph names, not objects of the scene.
@@ -151,7 +152,7 @@ TEST_F(ColladaWriterControllersTest, Morph) {
   // The target's points are the shape's.
   size_t lTarget = At(lText, "<float_array id=\"Smile-lib-Position-array\"");
   ASSERT_NE(lTarget, std::string::npos);
-  EXPECT_EQ(lText.compare(lText.find('\n', lTarget) + 1, 26, "0.000000 1.000000 0.000000"), 0);
+  EXPECT_EQ(lText.compare(lText.find('\n', lTarget) + 1, 6, "0 1 0\n"), 0);
 
   KFbxScene* lBack = ReadBack();
   ASSERT_EQ(lBack->GetRootNode()->GetChildCount(), 1);
@@ -231,16 +232,20 @@ TEST_F(ColladaWriterControllersTest, CurveAnimations) {
   EXPECT_FALSE(Contains(lText, "Still-anim"));
   EXPECT_TRUE(Contains(lText, "<Name_array id=\"Box-translate-animation-interpolationX-array\" count=\"3\">\n"
                               " BEZIER LINEAR BEZIER\n</Name_array>"));
-  // Tangents: derivative x weight (1/3 unweighted) x the span; 0 at the ends.
-  EXPECT_TRUE(Contains(lText, "<float_array id=\"Box-translate-animation-outtanX-array\" count=\"3\">\n1.000000"));
-  EXPECT_TRUE(Contains(lText, "<float_array id=\"Box-translate-animation-intanX-array\" count=\"3\">\n0.000000"));
-  // After a linear segment the left derivative is its slope, -2/3.
-  EXPECT_TRUE(Contains(lText, "<float_array id=\"Box-translate-animation-intanX-array\" count=\"3\">\n"
-                              "0.000000 0.000000 -0.333333\n"));
+  // Tangents: the handles' points (time, value), a weight (1/3 unweighted)
+  // of the span from the key along its slope; the first key's out handle
+  // 6 x 1/6 above it.
+  const double lThird = static_cast<double>(KFCURVE_DEFAULT_WEIGHT) * 0.5;
+  EXPECT_TRUE(Contains(lText, "<float_array id=\"Box-translate-animation-outtanX-array\" count=\"6\">\n" +
+                                  std::string(ColladaRealText(lThird).Buffer()) + " " +
+                                  ColladaRealText(1.0 + 6.0 * lThird).Buffer() + "\n"));
+  EXPECT_TRUE(Contains(lText, "<accessor source=\"#Box-translate-animation-intanX-array\" count=\"3\" stride=\"2\">\n"
+                              "              <param name=\"X\" type=\"float\"/>\n"
+                              "              <param name=\"Y\" type=\"float\"/>"));
   // The light's intensity, as a fraction.
   EXPECT_TRUE(Contains(lText, "<channel source=\"#Lamp-lib-intensity-animation\" target=\"Lamp-lib/intensity\"/>"));
   EXPECT_TRUE(Contains(lText, "<float_array id=\"Lamp-lib-intensity-animation-output-array\" count=\"2\">\n"
-                              "1.000000 0.500000\n"));
+                              "1 0.5\n"));
 
   KFbxScene* lBack = ReadBack();
   KFbxNode* lBackBox = lBack->GetRootNode()->GetChild(0);
@@ -251,6 +256,9 @@ TEST_F(ColladaWriterControllersTest, CurveAnimations) {
   EXPECT_FLOAT_EQ(lBackX->KeyGetValue(1), 3.0f);
   EXPECT_NEAR(lBackX->KeyGetTime(2).GetSecondDouble(), 2.0, 1e-6);
   EXPECT_NEAR(lBackX->KeyGetRightDerivative(0), 6.0, 1e-4);
+  // After a linear segment the left derivative is its slope, -2/3.
+  EXPECT_FLOAT_EQ(lBackX->KeyGetLeftDerivative(2), lX->KeyGetLeftDerivative(2));
+  EXPECT_NEAR(lBackX->KeyGetLeftDerivative(2), -2.0 / 3.0, 1e-6);
 }
 
 TEST_F(ColladaWriterControllersTest, FocalLengthAnimatesTheFieldOfView) {
@@ -267,8 +275,9 @@ TEST_F(ColladaWriterControllersTest, FocalLengthAnimatesTheFieldOfView) {
   // The camera element carries the angle as "xfov": the curve targets it.
   EXPECT_TRUE(Contains(lText, "<xfov sid=\"xfov\">"));
   EXPECT_TRUE(Contains(lText, "target=\"Cam-lib/xfov\"/>"));
-  KString lExpected = KString(static_cast<double>(static_cast<float>(lCamera->ComputeFieldOfView(35.0)))) + " " +
-                      KString(static_cast<double>(static_cast<float>(lCamera->ComputeFieldOfView(50.0))));
+  // The angles the curve holds, as the floats they are.
+  KString lExpected = ColladaRealText(lCamera->ComputeFieldOfView(35.0), true) + " " +
+                      ColladaRealText(lCamera->ComputeFieldOfView(50.0), true);
   EXPECT_TRUE(Contains(lText, std::string("<float_array id=\"Cam-lib-xfov-animation-output-array\" count=\"2\">\n") +
                                   lExpected.Buffer() + "\n"));
 }
@@ -284,7 +293,7 @@ TEST_F(ColladaWriterControllersTest, ShapeWeightAnimation) {
   std::string lText = Export();
   EXPECT_TRUE(Contains(lText, "target=\"Head-lib-morph-weights(Weight0)\"/>"));
   EXPECT_TRUE(Contains(lText, "<float_array id=\"Head-lib-morph-weights-animation-outputWeight0-array\" "
-                              "count=\"2\">\n0.000000 0.500000\n"));
+                              "count=\"2\">\n0 0.5\n"));
 }
 
 TEST_F(ColladaWriterControllersTest, DefaultTakeAndRootWriteNoAnimation) {
@@ -317,7 +326,7 @@ TEST_F(ColladaWriterControllersTest, SampledMatrixAnimation) {
   EXPECT_TRUE(Contains(lText, "<channel source=\"#Box-Matrix-animation-transform\" target=\"Box/matrix\"/>"));
   // The matrix relative to the parent, translation in the last column: at
   // 0.5 s the box is at x 1.5.
-  EXPECT_TRUE(Contains(lText, "1.000000 0.000000 0.000000 1.500000 0.000000 1.000000 0.000000 0.000000"));
+  EXPECT_TRUE(Contains(lText, "1 0 0 1.5 0 1 0 0"));
 }
 
 }  // namespace

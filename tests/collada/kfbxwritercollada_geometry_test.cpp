@@ -100,13 +100,10 @@ TEST_F(ColladaWriterGeometryTest, WritingWhatWasReadGivesTheSameScene) {
   KFbxScene* lFirst = ReadBack();
   Export(WriterOptions(), lFirst);
   KFbxScene* lSecond = ReadBack();
-  // The reader names a texture after its image's id, which the writer makes
-  // from the texture's name: that suffix grows by one round (each scene's
-  // renaming making its "-" a "_").
+  // The texture keeps its name through the image's id, which the writer
+  // makes from it with a suffix.
   std::string lSecondDump = SceneDump(*lSecond);
-  size_t lSuffix = lSecondDump.find("Wood_image_image");
-  ASSERT_NE(lSuffix, std::string::npos) << lSecondDump;
-  lSecondDump.erase(lSuffix + 10, 6);
+  EXPECT_EQ(lSecondDump.find("Wood_image"), std::string::npos) << lSecondDump;
   EXPECT_EQ(lSecondDump, SceneDump(*lFirst));
 }
 
@@ -230,8 +227,8 @@ TEST_F(ColladaWriterGeometryTest, MaterialsAndEffects) {
   EXPECT_TRUE(Contains(lText, "<material id=\"Shiny\" name=\"Shiny\">\n      <instance_effect url=\"#Shiny-fx\"/>"));
   EXPECT_TRUE(Contains(lText, "<effect id=\"Shiny-fx\" name=\"Shiny\">\n      <profile_COMMON>\n"
                               "        <technique sid=\"standard\">\n          <phong>"));
-  EXPECT_TRUE(Contains(lText, "<diffuse>\n              <color sid=\"diffuse\">0.500000 0.250000 0.125000 1.000000</color>"));
-  EXPECT_TRUE(Contains(lText, "<shininess>\n              <float sid=\"shininess\">12.000000</float>"));
+  EXPECT_TRUE(Contains(lText, "<diffuse>\n              <color sid=\"diffuse\">0.5 0.25 0.125 1</color>"));
+  EXPECT_TRUE(Contains(lText, "<shininess>\n              <float sid=\"shininess\">12</float>"));
   EXPECT_TRUE(Contains(lText, "<effect id=\"Matte-fx\" name=\"Matte\">\n      <profile_COMMON>\n"
                               "        <technique sid=\"standard\">\n          <lambert>"));
   // A plain material: a phong with all four products.
@@ -239,7 +236,7 @@ TEST_F(ColladaWriterGeometryTest, MaterialsAndEffects) {
   ASSERT_NE(lPlainAt, std::string::npos);
   std::string lPlainText = lText.substr(lPlainAt, lText.find("</effect>", lPlainAt) - lPlainAt);
   EXPECT_TRUE(Contains(lPlainText, "<phong>"));
-  EXPECT_TRUE(Contains(lPlainText, "<color sid=\"emission\">0.000000 0.000000 0.000000 1.000000</color>"));
+  EXPECT_TRUE(Contains(lPlainText, "<color sid=\"emission\">0 0 0 1</color>"));
   EXPECT_TRUE(Contains(lPlainText, "<color sid=\"specular\">"));
 }
 
@@ -314,7 +311,7 @@ TEST_F(ColladaWriterGeometryTest, ATexturedMaterialIsWrittenOnceWithItsColoursAn
   EXPECT_FALSE(Contains(lText, "-Material"));
   EXPECT_TRUE(Contains(lText, "<polygons material=\"Brick\" count=\"2\">"));
   EXPECT_TRUE(Contains(lText, "<instance_material symbol=\"Brick\" target=\"#Brick\"/>"));
-  EXPECT_TRUE(Contains(lText, "<color sid=\"specular\">0.250000 0.500000 0.750000 1.000000</color>"));
+  EXPECT_TRUE(Contains(lText, "<color sid=\"specular\">0.25 0.5 0.75 1</color>"));
   EXPECT_TRUE(Contains(lText, "<diffuse>\n              <texture texture=\"BrickMap-image\""));
 
   KFbxScene* lBack = ReadBack();

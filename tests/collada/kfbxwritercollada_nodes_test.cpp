@@ -66,20 +66,20 @@ TEST_F(ColladaWriterNodesTest, TransformElementsOnlyWhereNeeded) {
   EXPECT_FALSE(Contains(lPlain, "scale"));
   // A zero translation with keys is written.
   EXPECT_TRUE(Contains(NodeElement(lText, "Moving"),
-                       "<translate sid=\"translate\">0.000000 0.000000 0.000000</translate>"));
+                       "<translate sid=\"translate\">0 0 0</translate>"));
   // Rotation order XYZ: Z first, X last.
   std::string lTurnedText = NodeElement(lText, "Turned");
-  size_t lZ = At(lTurnedText, "<rotate sid=\"rotateZ\">0 0 1 30.000000</rotate>");
-  size_t lY = At(lTurnedText, "<rotate sid=\"rotateY\">0 1 0 20.000000</rotate>");
-  size_t lX = At(lTurnedText, "<rotate sid=\"rotateX\">1 0 0 10.000000</rotate>");
+  size_t lZ = At(lTurnedText, "<rotate sid=\"rotateZ\">0 0 1 30</rotate>");
+  size_t lY = At(lTurnedText, "<rotate sid=\"rotateY\">0 1 0 20</rotate>");
+  size_t lX = At(lTurnedText, "<rotate sid=\"rotateX\">1 0 0 10</rotate>");
   ASSERT_NE(lX, std::string::npos);
   EXPECT_LT(lZ, lY);
   EXPECT_LT(lY, lX);
   // The rotation pivot around the rotations.
   std::string lPivotText = NodeElement(lText, "Pivoted");
-  size_t lPivot = At(lPivotText, "<translate sid=\"rotatePivot\">1.000000 2.000000 3.000000</translate>");
+  size_t lPivot = At(lPivotText, "<translate sid=\"rotatePivot\">1 2 3</translate>");
   size_t lRotation = At(lPivotText, "rotateZ");
-  size_t lInverse = At(lPivotText, "<translate sid=\"rotatePivotInverse\">-1.000000 -2.000000 -3.000000</translate>");
+  size_t lInverse = At(lPivotText, "<translate sid=\"rotatePivotInverse\">-1 -2 -3</translate>");
   ASSERT_NE(lInverse, std::string::npos);
   EXPECT_LT(lPivot, lRotation);
   EXPECT_LT(lRotation, lInverse);
@@ -87,7 +87,7 @@ TEST_F(ColladaWriterNodesTest, TransformElementsOnlyWhereNeeded) {
   std::string lScaledText = NodeElement(lText, "Scaled");
   EXPECT_LT(At(lScaledText, "rotateX"), At(lScaledText, "rotateY"));
   EXPECT_LT(At(lScaledText, "rotateY"), At(lScaledText, "rotateZ"));
-  EXPECT_TRUE(Contains(lScaledText, "<scale sid=\"scale\">2.000000 1.000000 1.000000</scale>"));
+  EXPECT_TRUE(Contains(lScaledText, "<scale sid=\"scale\">2 1 1</scale>"));
 }
 
 TEST_F(ColladaWriterNodesTest, GeometricTransformGoesToAPivotNode) {
@@ -104,11 +104,11 @@ TEST_F(ColladaWriterNodesTest, GeometricTransformGoesToAPivotNode) {
   std::string lText = Export();
   EXPECT_TRUE(Contains(lText,
                        "<node id=\"Shifted-Pivot\" name=\"Shifted-Pivot\">\n"
-                       "          <translate>1.000000 0.000000 0.000000</translate>\n"
-                       "          <rotate>0.000000 0.000000 0.000000 0.000000</rotate>\n"
+                       "          <translate>1 0 0</translate>\n"
+                       "          <rotate>0 0 0 0</rotate>\n"
                        "          <instance_geometry url=\"#Shifted-lib\"/>"));
   EXPECT_FALSE(Contains(lText, "Unit-Pivot"));
-  EXPECT_TRUE(Contains(lText, "<rotate>0.000000 0.000000 1.000000 90.000000</rotate>"));
+  EXPECT_TRUE(Contains(lText, "<rotate>0 0 1 90</rotate>"));
   // The child hangs under the node, not under its pivot node.
   EXPECT_TRUE(Contains(lText, "</node>\n        <node id=\"Child\""));
 }
@@ -147,9 +147,9 @@ TEST_F(ColladaWriterNodesTest, SingleMatrix) {
   lOptions.singleMatrix = true;
   std::string lText = Export(lOptions);
   EXPECT_TRUE(Contains(NodeElement(lText, "Parent"),
-                       "<matrix sid=\"matrix\">1.000000 0.000000 0.000000 1.000000 0.000000 1.000000 0.000000 "
-                       "2.000000 0.000000 0.000000 1.000000 3.000000 0.000000 0.000000 0.000000 1.000000</matrix>"));
-  EXPECT_TRUE(Contains(NodeElement(lText, "Child"), "0.000000 1.000000 0.000000 5.000000"));
+                       "<matrix sid=\"matrix\">1 0 0 1 0 1 0 "
+                       "2 0 0 1 3 0 0 0 1</matrix>"));
+  EXPECT_TRUE(Contains(NodeElement(lText, "Child"), "0 1 0 5"));
   EXPECT_FALSE(Contains(NodeElement(lText, "Still"), "matrix"));
   EXPECT_FALSE(Contains(lText, "<translate"));
 }
@@ -162,7 +162,7 @@ TEST_F(ColladaWriterNodesTest, AttributesWithoutGeometry) {
   lNull->SetLclTranslation(KgeTVector(1, 0, 0, 0));
   std::string lText = Export();
   EXPECT_TRUE(Contains(lText, "<node id=\"Bone\" name=\"Bone\" type=\"JOINT\"/>"));
-  EXPECT_TRUE(Contains(NodeElement(lText, "Empty"), "<translate sid=\"translate\">1.000000"));
+  EXPECT_TRUE(Contains(NodeElement(lText, "Empty"), "<translate sid=\"translate\">1"));
   EXPECT_TRUE(HasReport("Warning: Null not supported by COLLADA. Node Empty will lose its geometric information. "
                         "The node transforms will be saved."));
 }
@@ -220,9 +220,9 @@ TEST_F(ColladaWriterNodesTest, Cameras) {
   EXPECT_TRUE(Contains(lText, "<camera id=\"Cam-lib\" name=\"CamMesh\">"));
   EXPECT_TRUE(Contains(lText, "<instance_camera url=\"#Cam-lib\"/>"));
   EXPECT_TRUE(Contains(lText, "<camera id=\"Twin-lib\" name=\"TwinMesh\">"));
-  EXPECT_TRUE(Contains(lText, "<horizontal_aperture sid=\"haperture\">2.539990</horizontal_aperture>"));
-  EXPECT_TRUE(Contains(lText, "<vertical_aperture>3.599170</vertical_aperture>"));
-  EXPECT_TRUE(Contains(lText, "<aspect_ratio>0.705716</aspect_ratio>"));
+  EXPECT_TRUE(Contains(lText, "<horizontal_aperture sid=\"haperture\">2.53999</horizontal_aperture>"));
+  EXPECT_TRUE(Contains(lText, "<vertical_aperture>3.59917</vertical_aperture>"));
+  EXPECT_TRUE(Contains(lText, "<aspect_ratio>0.7057"));
   // Both angles and no aspect ratio.
   size_t lBothAt = At(lText, "<camera id=\"Both-lib\"");
   std::string lBothText = lText.substr(lBothAt, At(lText, "<camera id=\"Flat-lib\"") - lBothAt);
@@ -233,10 +233,12 @@ TEST_F(ColladaWriterNodesTest, Cameras) {
   std::string lFlatText = lText.substr(At(lText, "<camera id=\"Flat-lib\""));
   EXPECT_TRUE(Contains(lFlatText, "<orthographic>\n            <xmag sid=\"xmag\">"));
   EXPECT_FALSE(Contains(lFlatText.substr(0, lFlatText.find("</camera>")), "fov"));
-  // Cameras are turned to look down Collada's axis, once per export.
-  EXPECT_DOUBLE_EQ(lCam->GetPostRotation(0)[1], 90.0);
-  Export();
-  EXPECT_DOUBLE_EQ(lCam->GetPostRotation(0)[1], 180.0);
+  // Cameras are turned to look down Collada's axis in the document only:
+  // the scene keeps its orientation, so a second export writes the same
+  // transforms as the first.
+  EXPECT_DOUBLE_EQ(lCam->GetPostRotation(0)[1], 0.0);
+  std::string lAgain = Export();
+  EXPECT_EQ(lAgain.substr(At(lAgain, "<library_visual_scenes>")), lText.substr(At(lText, "<library_visual_scenes>")));
 }
 
 TEST_F(ColladaWriterNodesTest, UnknownApertureModeWarnsAndKeepsAnAngle) {
@@ -263,16 +265,21 @@ TEST_F(ColladaWriterNodesTest, LightsAndTheSceneAmbient) {
   mScene->GetGlobalLightSettings().SetAmbientColor(KgeRGBAVector(0, 0, 0.1, 1));
   std::string lText = Export();
   EXPECT_TRUE(Contains(lText, "<light id=\"Spot-lib\" name=\"SpotMesh\">"));
-  EXPECT_TRUE(Contains(lText, "<spot>\n          <color sid=\"color\">1.000000 0.500000 0.000000</color>\n"
-                              "          <falloff_angle sid=\"angle\">40.000000</falloff_angle>"));
-  EXPECT_TRUE(Contains(lText, "<intensity sid=\"intensity\">1.000000</intensity>"));
+  EXPECT_TRUE(Contains(lText, "<spot>\n          <color sid=\"color\">1 0.5 0</color>\n"
+                              "          <falloff_angle sid=\"angle\">40</falloff_angle>"));
+  EXPECT_TRUE(Contains(lText, "<intensity sid=\"intensity\">1</intensity>"));
   EXPECT_TRUE(Contains(lText, "<instance_light url=\"#Spot-lib\"/>"));
   EXPECT_TRUE(Contains(lText, "<point>"));
   // The ambient light comes last.
   EXPECT_GT(At(lText, "<light id=\"SceneAmbient-lib\" name=\"SceneAmbientMesh\">"), At(lText, "Lamp-lib"));
-  EXPECT_TRUE(Contains(lText, "<ambient>\n          <color>0.000000 0.000000 0.100000</color>"));
-  // Directional and spot lights are turned, point lights are not.
-  EXPECT_DOUBLE_EQ(mScene->GetRootNode()->GetChild(0)->GetPostRotation(0)[0], 90.0);
+  EXPECT_TRUE(Contains(lText, "<ambient>\n          <color>0 0 0.1</color>"));
+  // Directional and spot lights are turned in the document, point lights
+  // are not; the scene keeps the orientations it had.
+  size_t lSpotNode = At(lText, "<node id=\"Spot\"");
+  size_t lLampNode = At(lText, "<node id=\"Lamp\"");
+  EXPECT_NE(lText.substr(lSpotNode, lLampNode - lSpotNode).find("<rotate sid=\"post-rotationX\">1 0 0 90</rotate>"), std::string::npos);
+  EXPECT_EQ(lText.substr(lLampNode, lText.find("</node>", lLampNode) - lLampNode).find("1 0 0 90"), std::string::npos);
+  EXPECT_DOUBLE_EQ(mScene->GetRootNode()->GetChild(0)->GetPostRotation(0)[0], 0.0);
   EXPECT_DOUBLE_EQ(lPointNode->GetPostRotation(0)[0], 0.0);
 
   mScene->GetGlobalLightSettings().SetAmbientColor(KgeRGBAVector(0, 0, 0, 1));

@@ -44,7 +44,7 @@ TEST_F(ColladaWriterTest, DocumentFrameAndAssetInSchemaOrder) {
   const char* const kOrder[] = {"<contributor>", "<author>Ann</author>", "<authoring_tool>FBX COLLADA exporter<",
                                 "<comments>first &amp; &lt;best&gt;</comments>", "<created>", "<keywords>town<",
                                 "<modified>", "<revision>7<", "<subject>Blocks<", "<title>City<",
-                                "<unit meter=\"0.010000\"/>", "<up_axis>Y_UP</up_axis>", "</asset>"};
+                                "<unit meter=\"0.01\"/>", "<up_axis>Y_UP</up_axis>", "</asset>"};
   size_t lLast = 0;
   for (const char* lPart : kOrder) {
     size_t lAt = At(lText, lPart);
@@ -202,7 +202,7 @@ TEST_F(ColladaWriterTest, NonFiniteNumbersAreWrittenAsZero) {
   std::string lText = Export();
   EXPECT_FALSE(Contains(lText, "nan"));
   EXPECT_FALSE(Contains(lText, "inf"));
-  EXPECT_TRUE(Contains(lText, "<translate sid=\"translate\">0.000000 1.000000 0.000000</translate>"));
+  EXPECT_TRUE(Contains(lText, "<translate sid=\"translate\">0 1 0</translate>"));
 }
 
 }  // namespace

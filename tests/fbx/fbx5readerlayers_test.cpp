@@ -163,10 +163,18 @@ TEST_P(Fbx5Textures, MeshUVs) {
   ASSERT_NE(LayerOf("UvType2", 0)->GetDiffuseUV(), nullptr);
   EXPECT_EQ(LayerOf("UvType2", 0)->GetDiffuseUV()->GetMappingMode(), KFbxLayerElement::eNONE);
 
-  // A model without "Texture" fields reads no UVs.
+  // A model without "Texture" fields keeps its UVs all the same.
   ASSERT_NE(MeshOf("NoTexture"), nullptr);
   KFbxLayer* lBare = LayerOf("NoTexture", 0);
-  EXPECT_TRUE(lBare == nullptr || lBare->GetDiffuseUV() == nullptr);
+  ASSERT_NE(lBare, nullptr);
+  const KFbxLayerElementUV* lBareUVs = lBare->GetDiffuseUV();
+  ASSERT_NE(lBareUVs, nullptr);
+  EXPECT_EQ(lBareUVs->GetMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
+  EXPECT_EQ(lBareUVs->GetReferenceMode(), KFbxLayerElement::eINDEX_TO_DIRECT);
+  ASSERT_EQ(lBareUVs->GetDirectArray().GetCount(), 6);
+  EXPECT_DOUBLE_EQ(lBareUVs->GetDirectArray().GetArray()[2][0], 1.0);
+  EXPECT_DOUBLE_EQ(lBareUVs->GetDirectArray().GetArray()[4][1], 1.0);
+  EXPECT_EQ(Indices(*lBareUVs), (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
 TEST_P(Fbx5Textures, MaterialsAndTexturesByPolygon) {
@@ -417,8 +425,8 @@ TEST_F(Fbx5LayerErrors, ObjectLayoutLayers) {
   }
 }
 
-// A model without textures (none given, or option "TEXTURE" off) reads no
-// UVs, and texture ids that name nothing are not kept.
+// A model without textures (none given, or option "TEXTURE" off) keeps the
+// UVs its block holds, and texture ids that name nothing are not kept.
 TEST_F(Fbx5LayerErrors, ModelsWithoutTextures) {
   for (const bool lTextures : {false, true}) {
     SCOPED_TRACE(lTextures ? "TEXTURE off" : "no Texture fields");
@@ -438,8 +446,17 @@ TEST_F(Fbx5LayerErrors, ModelsWithoutTextures) {
     lOptions->Destroy();
     KFbxMesh* lMesh = MeshOf("A");
     ASSERT_NE(lMesh, nullptr);
+    ASSERT_GE(lMesh->GetLayerCount(), 1);
+    const KFbxLayerElementUV* lUVs = lMesh->GetLayer(0)->GetDiffuseUV();
+    ASSERT_NE(lUVs, nullptr);
+    EXPECT_EQ(lUVs->GetMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
+    ASSERT_EQ(lUVs->GetDirectArray().GetCount(), 2);
+    EXPECT_DOUBLE_EQ(lUVs->GetDirectArray().GetAt(1)[0], 1.0);
+    EXPECT_EQ(Indices(*lUVs), (std::vector<int>{0, 1}));
     for (int l = 0; l < lMesh->GetLayerCount(); ++l) {
-      EXPECT_EQ(lMesh->GetLayer(l)->GetDiffuseUV(), nullptr);
+      if (l > 0) {
+        EXPECT_EQ(lMesh->GetLayer(l)->GetDiffuseUV(), nullptr);
+      }
       const KFbxLayerElementTexture* lElement = lMesh->GetLayer(l)->GetDiffuseTextures();
       if (lElement && lElement->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
         EXPECT_EQ(lElement->GetIndexArray().GetCount(), 0);

@@ -269,7 +269,7 @@ TEST_F(Fbx5Materials, EqualTexturesAreMerged) {
 
 TEST_F(Fbx5Materials, EqualMaterialsMergeIntoTheFirst) {
   // Six models of one material each: equal colours but another shininess do
-  // not merge, equal ones merge into the first of them.
+  // not merge, equal ones of one name merge into the first of them.
   const auto lMaterial = [](const std::string& pName, double pBlue, double pShininess) {
     return Block("Material", {S("Material::" + pName)},
                  {Field("Diffuse", {D(1 - pBlue), D(0), D(pBlue)}),
@@ -278,8 +278,8 @@ TEST_F(Fbx5Materials, EqualMaterialsMergeIntoTheFirst) {
   const std::string lPath = PathOf("merge.fbx");
   WriteFbx5File(lPath, false, 5000,
                 {Mesh("A", {lMaterial("Red", 0, 1)}), Mesh("B", {lMaterial("Shiny", 0, 2)}),
-                 Mesh("C", {lMaterial("Blue", 1, 1)}), Mesh("D", {lMaterial("Red2", 0, 1)}),
-                 Mesh("E", {lMaterial("Shiny2", 0, 2)}), Mesh("F", {lMaterial("Blue2", 1, 1)})});
+                 Mesh("C", {lMaterial("Blue", 1, 1)}), Mesh("D", {lMaterial("Red", 0, 1)}),
+                 Mesh("E", {lMaterial("Shiny", 0, 2)}), Mesh("F", {lMaterial("Blue", 1, 1)})});
   ASSERT_TRUE(Import(lPath)) << mErrorText;
   ASSERT_EQ(mScene->GetMaterialCount(), 3);
   const std::pair<const char*, const char*> kInto[] = {{"A", "Red"},  {"B", "Shiny"},

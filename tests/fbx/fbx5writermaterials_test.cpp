@@ -104,6 +104,8 @@ TEST_F(WriterFbx5Surfaces, MaterialValuesFollowTheMaterialClass) {
   lShiny->GetEmissiveColor().Set(fbxDouble3(0.1, 0.2, 0.3));
   lShiny->GetEmissiveFactor().Set(2.0);
   lShiny->GetShininessExponent().Set(25.0);
+  // The reflection is the colour's mean times its factor.
+  lShiny->GetReflectionColor().Set(fbxDouble3(1.0, 0.5, 0.0));
   lShiny->GetReflectionFactor().Set(0.3);
   lShiny->GetTransparencyFactor().Set(0.0);
   // Another class: the properties of those names it has.
@@ -136,7 +138,7 @@ TEST_F(WriterFbx5Surfaces, MaterialValuesFollowTheMaterialClass) {
       {"Material::matte", "lambert", {"0.25", "0.25", "0.25"}, {"0.1", "0.2", "0.3"},
        {"0", "0", "0"}, {"0", "0", "0"}, "0", "0.5", "0"},
       {"Material::shiny", "phong", {"0.2", "0.2", "0.2"}, {"0.8", "0.8", "0.8"}, {"0.5", "0.25", "0"},
-       {"0.2", "0.4", "0.6"}, "25", "1", "0.3"},
+       {"0.2", "0.4", "0.6"}, "25", "1", "0.15"},
       {"Material::plain", "unknown", {"0", "0", "0"}, {"0.9", "0.8", "0.7"}, {"0", "0", "0"},
        {"0", "0", "0"}, "0", "0.75", "0"},
   };
@@ -414,6 +416,7 @@ TEST_P(WriterFbx5SurfaceRoundTrip, MaterialsAndTexturesReadBack) {
   lShiny->GetDiffuseColor().Set(fbxDouble3(0.2, 0.4, 0.6));
   lShiny->GetSpecularColor().Set(fbxDouble3(0.5, 0.5, 0.25));
   lShiny->GetShininessExponent().Set(25.0);
+  lShiny->GetReflectionColor().Set(fbxDouble3(1.0, 1.0, 1.0));
   lShiny->GetReflectionFactor().Set(0.3);
   lShiny->GetTransparentColor().Set(fbxDouble3(1.0, 1.0, 1.0));
   lShiny->GetTransparencyFactor().Set(0.25);

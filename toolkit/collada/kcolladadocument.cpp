@@ -128,6 +128,7 @@ size_t FileInputBufferSize(std::FILE* pFile) {
 
 void ColladaNumbers::Release() {
   std::vector<float>().swap(reals);
+  std::vector<double>().swap(wideReals);
   std::vector<int32_t>().swap(integers);
   std::vector<Part>().swap(parts);
   std::vector<int32_t>().swap(counts);
@@ -206,6 +207,10 @@ struct ColladaDocumentParser {
     switch (kind) {
       case eReals:
         // Parsed into room kept from list to list, then stored at its size.
+        if (target->wide) {
+          ColladaAppendWideRealList(text.c_str(), target->wideReals);
+          break;
+        }
         reals.clear();
         ColladaAppendRealList(text.c_str(), reals);
         target->reals.assign(reals.begin(), reals.end());
@@ -295,6 +300,9 @@ struct ColladaDocumentParser {
         if (lParent && lParser.Classify(lParent->name) == eSource) {
           if (ColladaNumbers* lReals = lParser.document->NewNumbers()) {
             lElement->_private = lReals;
+            // An animation's numbers (key times above all) are read in
+            // double precision.
+            lReals->wide = lParent->parent && NameIs(lParent->parent->name, "animation");
             lParser.Begin(eReals, lElement, lReals);
           }
         }

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -15,6 +16,13 @@
 namespace zevude_2006_11_1 {
 
 namespace {
+
+// pValue in single precision, saturated at its range.
+float ToSingle(double pValue) {
+  if (pValue > FLT_MAX) return FLT_MAX;
+  if (pValue < -FLT_MAX) return -FLT_MAX;
+  return static_cast<float>(pValue);
+}
 
 bool IsBlank(char pChar) { return pChar == ' ' || pChar == '\t' || pChar == '\n' || pChar == '\r'; }
 
@@ -429,11 +437,51 @@ void ColladaParseMatrix(const char** pCursor, KgeMatrix& pMatrix) {
 
 void ColladaMatrixToText(const KgeMatrix& pMatrix, KString& pText) {
   static const int kOrder[16] = {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15};
-  pText.Clear();
+  std::string lText;
   for (int i = 0; i < 16; ++i) {
-    pText += KString(pMatrix.m[kOrder[i]]);
-    pText += i < 15 ? ' ' : '\n';
+    ColladaAppendReal(lText, pMatrix.m[kOrder[i]]);
+    lText += i < 15 ? ' ' : '\n';
   }
+  pText = KString(lText.c_str());
+}
+
+bool ColladaFindOwnExtra(const xmlNode* pNode, const char* pName, KString& pText) {
+  for (const xmlNode* lExtra = pNode ? pNode->children : nullptr; lExtra; lExtra = lExtra->next) {
+    if (!NameIs(lExtra, "extra")) continue;
+    if (const xmlNode* lItem = ColladaFindChildByName(ColladaFindTechniqueByProfile(lExtra, kColladaOwnProfile), pName)) {
+      pText = ColladaGetContent(lItem);
+      return true;
+    }
+  }
+  return false;
+}
+
+char* ColladaWriteReal(char* pOut, double pValue, bool pSingle) {
+  // xs:double's spellings of the values to_chars writes as "nan" and "inf".
+  if (pValue != pValue) {
+    std::memcpy(pOut, "NaN", 3);
+    return pOut + 3;
+  }
+  if (pValue > DBL_MAX || pValue < -DBL_MAX) {
+    const char* lText = pValue > 0 ? "INF" : "-INF";
+    const size_t lLength = std::strlen(lText);
+    std::memcpy(pOut, lText, lLength);
+    return pOut + lLength;
+  }
+  const std::to_chars_result lResult = pSingle
+      ? std::to_chars(pOut, pOut + kColladaRealTextSize, static_cast<float>(pValue))
+      : std::to_chars(pOut, pOut + kColladaRealTextSize, pValue);
+  return lResult.ec == std::errc() ? lResult.ptr : pOut;
+}
+
+void ColladaAppendReal(std::string& pText, double pValue, bool pSingle) {
+  char lBuffer[kColladaRealTextSize];
+  pText.append(lBuffer, static_cast<size_t>(ColladaWriteReal(lBuffer, pValue, pSingle) - lBuffer));
+}
+
+KString ColladaRealText(double pValue, bool pSingle) {
+  char lBuffer[kColladaRealTextSize];
+  return KString(lBuffer, static_cast<int>(ColladaWriteReal(lBuffer, pValue, pSingle) - lBuffer));
 }
 
 int ColladaParseIntList(const char* pText, std::vector<int>& pArray) {
@@ -468,6 +516,25 @@ void ColladaAppendRealList(const char* pText, std::vector<float>& pArray) {
     if (lDecimals >= 0) lValue /= kExactPowersOfTen[lDecimals];
     pArray.push_back(static_cast<float>(lValue * lSign));
     lCursor = SkipBlanks(lDigit);
+  }
+}
+
+void ColladaAppendWideRealList(const char* pText, std::vector<double>& pArray) {
+  if (!pText) return;
+  for (const char* lCursor = SkipBlanks(pText); *lCursor;) {
+    const char* lEnd = lCursor;
+    while (*lEnd && !IsBlank(*lEnd)) ++lEnd;
+    // A number of strtod's form (from_chars takes no "+") that fills the
+    // token and is finite; anything else as ColladaParseDouble reads it.
+    const char* lNumber = lCursor[0] == '+' && lCursor[1] != '-' ? lCursor + 1 : lCursor;
+    double lValue = 0.0;
+    const std::from_chars_result lResult = std::from_chars(lNumber, lEnd, lValue);
+    if (lNumber < lEnd && lResult.ec == std::errc() && lResult.ptr == lEnd && std::isfinite(lValue)) {
+      pArray.push_back(lValue);
+      lCursor = SkipBlanks(lEnd);
+      continue;
+    }
+    pArray.push_back(ReadReal(lCursor));
   }
 }
 
@@ -555,6 +622,13 @@ int ColladaParseMatrixList(const char* pText, std::vector<KgeMatrix>& pArray) {
 
 const float* ColladaArrayReals(const xmlNode* pArray, size_t& pCount, std::vector<float>& pScratch) {
   if (const ColladaNumbers* lNumbers = ColladaGetNumbers(pArray)) {
+    if (lNumbers->wide) {
+      // Read in double precision: as single-precision values here.
+      pScratch.clear();
+      for (double lValue : lNumbers->wideReals) pScratch.push_back(ToSingle(lValue));
+      pCount = pScratch.size();
+      return pScratch.data();
+    }
     pCount = lNumbers->reals.size();
     return lNumbers->reals.data();
   }
@@ -604,6 +678,27 @@ bool ColladaReadDoubleSource(const xmlNode* pSource, std::vector<double>& pArray
   if (!ReadReals(pSource, 1, lReals)) return false;
   if (lReals.count * lReals.stride != static_cast<int64_t>(lReals.numbers)) return false;
   pArray.assign(lReals.values, lReals.values + lReals.numbers);
+  return true;
+}
+
+bool ColladaReadWideSource(const xmlNode* pSource, std::vector<double>& pArray, int64_t& pStride) {
+  int64_t lCount = 0;
+  pStride = 1;
+  if (!pSource || !AccessorShape(pSource, 1, lCount, pStride)) return false;
+  const xmlNode* lArray = ColladaFindArray(pSource, "float");
+  std::vector<double> lValues;
+  if (const ColladaNumbers* lNumbers = ColladaGetNumbers(lArray)) {
+    if (lNumbers->wide) {
+      lValues = lNumbers->wideReals;
+    } else {
+      lValues.assign(lNumbers->reals.begin(), lNumbers->reals.end());
+    }
+  } else {
+    KString lCopy;
+    ColladaAppendWideRealList(ArrayText(lArray, lCopy), lValues);
+  }
+  if (lCount * pStride != static_cast<int64_t>(lValues.size())) return false;
+  pArray = std::move(lValues);
   return true;
 }
 

@@ -2,13 +2,12 @@
 // built under a parent of the caller's document.
 #include "collada/internal/kcolladaelement.h"
 
+#include <libxml/chvalid.h>
 #include <libxml/parserInternals.h>
 
 #include <cstring>
 #include <initializer_list>
 #include <string>
-
-#include "io/files/ktextscan.h"
 
 namespace zevude_2006_11_1 {
 
@@ -34,7 +33,7 @@ KString ArrayId(const char* pId) { return KString(pId ? pId : "") + "-array"; }
 KString Reference(const KString& pId) { return "#" + pId; }
 
 // The text of an array of numbers, one item to a line: pStart, then for each
-// item its numbers ("%f") separated by blanks and a newline.
+// item its numbers (ColladaAppendReal) separated by blanks and a newline.
 class NumberLines {
  public:
   NumberLines(const char* pStart, size_t pNumbers) : mText(pStart) { mText.reserve(pNumbers * 12 + 2); }
@@ -43,7 +42,7 @@ class NumberLines {
     for (double lValue : pValues) {
       if (!lFirst) mText += ' ';
       lFirst = false;
-      AppendFixed(mText, lValue);
+      ColladaAppendReal(mText, lValue);
     }
     mText += '\n';
   }
@@ -118,6 +117,65 @@ xmlNode* ColladaAddNumberTextChild(xmlNode* pParent, const char* pName, const ch
   return lElement;
 }
 
+namespace {
+
+// The code point of the UTF-8 sequence at pText (before pEnd) and its
+// length; length 0 for a byte that starts no valid sequence.
+unsigned int DecodeUtf8(const unsigned char* pText, const unsigned char* pEnd, size_t& pLength) {
+  pLength = 0;
+  const unsigned int lFirst = pText[0];
+  size_t lLength = lFirst < 0x80 ? 1 : (lFirst >> 5) == 0x6 ? 2 : (lFirst >> 4) == 0xE ? 3 : (lFirst >> 3) == 0x1E ? 4 : 0;
+  if (lLength == 0 || static_cast<size_t>(pEnd - pText) < lLength) return 0;
+  unsigned int lCode = lLength == 1 ? lFirst : lFirst & (0x7Fu >> lLength);
+  for (size_t i = 1; i < lLength; ++i) {
+    if ((pText[i] & 0xC0) != 0x80) return 0;
+    lCode = (lCode << 6) | (pText[i] & 0x3Fu);
+  }
+  // Over-long forms, surrogates and code points past Unicode's are no text.
+  static const unsigned int kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (lCode < kLeast[lLength] || (lCode >= 0xD800 && lCode <= 0xDFFF) || lCode > 0x10FFFF) return 0;
+  pLength = lLength;
+  return lCode;
+}
+
+bool IsNameLetter(unsigned int pCode) { return xmlIsBaseChar(pCode) || xmlIsIdeographic(pCode); }
+
+bool IsNameCharacter(unsigned int pCode) {
+  return IsNameLetter(pCode) || xmlIsDigit(pCode) || pCode == '_' || pCode == '-' || pCode == '.' ||
+         xmlIsCombining(pCode) || xmlIsExtender(pCode);
+}
+
+}  // namespace
+
+std::string ColladaNameForm(const char* pText) {
+  std::string lForm;
+  const auto* lAt = reinterpret_cast<const unsigned char*>(pText ? pText : "");
+  const unsigned char* const lEnd = lAt + std::strlen(reinterpret_cast<const char*>(lAt));
+  bool lFirst = true;
+  while (lAt < lEnd) {
+    size_t lLength = 0;
+    const unsigned int lCode = DecodeUtf8(lAt, lEnd, lLength);
+    const bool lKept = lLength > 0 && IsNameCharacter(lCode);
+    // A character replaced gives the "_" a name may start with.
+    if (lFirst && lKept && !IsNameLetter(lCode) && lCode != '_') lForm += '_';
+    lFirst = false;
+    if (lKept) {
+      lForm.append(reinterpret_cast<const char*>(lAt), lLength);
+    } else {
+      lForm += '_';
+    }
+    lAt += lLength > 0 ? lLength : 1;
+  }
+  if (lForm.empty()) lForm = "_";
+  return lForm;
+}
+
+xmlNode* ColladaAddOwnExtra(xmlNode* pParent, const char* pName, const char* pText) {
+  xmlNode* lExtra = AddChild(pParent, "extra");
+  AddChild(ColladaAddTechnique(lExtra, kColladaOwnProfile), pName, pText ? pText : "");
+  return lExtra;
+}
+
 xmlNode* ColladaAddTechnique(xmlNode* pParent, const char* pProfile) {
   xmlNode* lTechnique = AddChild(pParent, "technique");
   AddProp(lTechnique, "profile", pProfile ? pProfile : "");
@@ -135,15 +193,15 @@ void ColladaAddInput(xmlNode* pParent, const char* pSemantic, const char* pSourc
 
 xmlNode* ColladaAddParamFloat(xmlNode* pParent, const char* pName, double pValue) {
   xmlNode* lParam = AddChild(pParent, pName);
-  xmlNode* lFloat = AddChild(lParam, "float", KString(pValue).Buffer());
+  xmlNode* lFloat = AddChild(lParam, "float", ColladaRealText(pValue).Buffer());
   AddProp(lFloat, "sid", pName);
   return lParam;
 }
 
 xmlNode* ColladaAddParamColor(xmlNode* pParent, const char* pName, const double pColor[3]) {
   xmlNode* lParam = AddChild(pParent, pName);
-  KString lText = KString(pColor[0]) + " " + KString(pColor[1]) + " " + KString(pColor[2]) + " " +
-                  KString(1.0);
+  KString lText = ColladaRealText(pColor[0]) + " " + ColladaRealText(pColor[1]) + " " +
+                  ColladaRealText(pColor[2]) + " " + ColladaRealText(1.0);
   xmlNode* lColor = AddChild(lParam, "color", lText.Buffer());
   AddProp(lColor, "sid", pName);
   return lParam;
@@ -227,12 +285,13 @@ xmlNode* ColladaAddColorArray(xmlNode* pParent, const char* pId,
   return AddNumberArray(pParent, "float", lText.Text(), pId, static_cast<int>(pColors.size() * 4));
 }
 
-xmlNode* ColladaAddDoubleArray(xmlNode* pParent, const char* pId, const std::vector<double>& pValues) {
+xmlNode* ColladaAddDoubleArray(xmlNode* pParent, const char* pId, const std::vector<double>& pValues,
+                               bool pSingle) {
   std::string lText;
   lText.reserve(pValues.size() * 12 + 2);
   for (size_t i = 0; i < pValues.size(); ++i) {
     lText += i % 16 == 0 ? '\n' : ' ';
-    AppendFixed(lText, pValues[i]);
+    ColladaAppendReal(lText, pValues[i], pSingle);
   }
   lText += '\n';
   return AddNumberArray(pParent, "float", lText, pId, static_cast<int>(pValues.size()));
@@ -292,14 +351,26 @@ xmlNode* ColladaAddMatrixSourceFull(xmlNode* pParent, const char* pId,
 }
 
 xmlNode* ColladaAddFloatArraySource(xmlNode* pParent, const char* pId, const KStringList& pParamNames,
-                                    const std::vector<double>& pValues, bool pCommon) {
+                                    const std::vector<double>& pValues, bool pCommon, bool pSingle) {
   xmlNode* lSource = AddChild(pParent, "source");
   AddProp(lSource, "id", pId ? pId : "");
   KString lArrayId = ArrayId(pId);
-  ColladaAddDoubleArray(lSource, lArrayId.Buffer(), pValues);
+  ColladaAddDoubleArray(lSource, lArrayId.Buffer(), pValues, pSingle);
   const char* lName = pParamNames.GetCount() > 0 ? pParamNames.GetStringAt(0) : nullptr;
   ColladaAddAccessor(AddAccessorParent(lSource, pCommon), Reference(lArrayId).Buffer(),
                      static_cast<int>(pValues.size()), 1, lName, "float");
+  return lSource;
+}
+
+xmlNode* ColladaAddPointArraySource(xmlNode* pParent, const char* pId, const std::vector<double>& pValues) {
+  xmlNode* lSource = AddChild(pParent, "source");
+  AddProp(lSource, "id", pId ? pId : "");
+  KString lArrayId = ArrayId(pId);
+  NumberLines lText("\n", pValues.size());
+  for (size_t i = 0; i + 1 < pValues.size(); i += 2) lText.Line({pValues[i], pValues[i + 1]});
+  AddNumberArray(lSource, "float", lText.Text(), lArrayId.Buffer(), static_cast<int>(pValues.size() / 2 * 2));
+  AddNamedAccessor(lSource, Reference(lArrayId).Buffer(), static_cast<int>(pValues.size() / 2), 2, {"X", "Y"},
+                   "float");
   return lSource;
 }
 

@@ -1,11 +1,13 @@
 // Animations: each channel's sampler keyed onto the curves of the take
 // "Take 001" of the node it targets.
 #include <cfloat>
+#include <cmath>
 
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
 #include "animation/curves/kfcurvekey.h"
 #include "collada/internal/kcolladareaderimpl.h"
+#include "scene/attributes/kfbxcamera.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 
@@ -22,14 +24,81 @@ float ToFloat(double pValue) {
   return static_cast<float>(pValue);
 }
 
-// The data of one sampler.
+// The data of one sampler. Tangents come as one value per key and curve,
+// or as points (time, value) of the Bezier handles, two numbers each (the
+// point flags set).
 struct Sampler {
   std::vector<double> times;
   std::vector<double> values;
   std::vector<double> inTangents;
   std::vector<double> outTangents;
   std::vector<KString> interpolations;
+  bool inPoints = false;
+  bool outPoints = false;
 };
+
+// The key time of pSeconds: the tick whose time in seconds (ticks divided
+// by the ticks of a second, as written) is pSeconds, else the nearest one;
+// times beyond the range of ticks as KTime::SetSecondDouble takes them.
+KTime TimeOfSeconds(double pSeconds) {
+  KTime lTime;
+  const double lTicks = pSeconds * static_cast<double>(KTIME_TICKS_PER_SECOND);
+  if (!(std::fabs(lTicks) < 9.0e18)) {
+    lTime.SetSecondDouble(pSeconds);
+    return lTime;
+  }
+  const long long lNearest = std::llround(lTicks);
+  for (long long lCandidate : {lNearest, lNearest - 1, lNearest + 1}) {
+    if (static_cast<double>(lCandidate) / static_cast<double>(KTIME_TICKS_PER_SECOND) == pSeconds) {
+      return KTime(lCandidate);
+    }
+  }
+  return KTime(lNearest);
+}
+
+// Whether a handle's weight (its length in time over the segment's) is the
+// default one third an unweighted key has.
+bool IsDefaultWeight(double pWeight) { return std::fabs(pWeight - KFCURVE_DEFAULT_WEIGHT) < 1e-6; }
+
+// Sets the left (pLeft) or right side of key pKey, between the key times
+// pStart and pStop (seconds), from entry pEntry of pTangents: the handle's
+// height over the key (derivative times weight times the segment), or with
+// pPoints the handle's point (time, value), whose distance in time from the
+// key gives the side its weight. The derivative set in pSet; false when the
+// entry gives no slope (a segment or handle without length).
+bool SetKeySide(KFCurve* pCurve, int pKey, bool pLeft, const std::vector<double>& pTangents, size_t pEntry,
+                bool pPoints, double pStart, double pStop, float& pSet) {
+  const double lSegment = pStop - pStart;
+  double lDerivative = 0.0;
+  if (!pPoints) {
+    const double lDivisor =
+        lSegment * (pLeft ? pCurve->KeyGetLeftTangentWeight(pKey) : pCurve->KeyGetRightTangentWeight(pKey));
+    if (lDivisor == 0.0) return false;
+    lDerivative = pTangents[pEntry] / lDivisor;
+  } else {
+    const double lTime = pTangents[2 * pEntry];
+    const double lValue = pTangents[2 * pEntry + 1];
+    const double lKeyValue = pCurve->KeyGetValue(pKey);
+    const double lLength = pLeft ? pStop - lTime : lTime - pStart;
+    if (!(lLength > 0.0) || !(lSegment > 0.0)) return false;
+    lDerivative = (pLeft ? lKeyValue - lValue : lValue - lKeyValue) / lLength;
+    const double lWeight = lLength / lSegment;
+    if (!IsDefaultWeight(lWeight)) {
+      if (pLeft) {
+        pCurve->KeySetLeftTangentWeight(pKey, ToFloat(lWeight));
+      } else {
+        pCurve->KeySetRightTangentWeight(pKey, ToFloat(lWeight));
+      }
+    }
+  }
+  pSet = ToFloat(lDerivative);
+  if (pLeft) {
+    pCurve->KeySetLeftDerivative(pKey, pSet);
+  } else {
+    pCurve->KeySetRightDerivative(pKey, pSet);
+  }
+  return true;
+}
 
 // Appends the curve of component pMember ("X"/"R" 0, "Y"/"G" 1, "Z"/"B" 2)
 // of the three, or all three for an empty member; false for another
@@ -194,7 +263,15 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
       } else if (lKind == "falloff_angle") {
         lCurves.push_back(lTake->GetConeAngle());
       } else if (lKind == "xfov" || lKind == "yfov") {
-        lCurves.push_back(lTake->GetFieldOfView());
+        // A camera with both angles keeps each in its own field of view.
+        KFbxCamera* lCamera = lNode->GetCamera();
+        if (lCamera && lCamera->GetApertureMode() == KFbxCamera::eHORIZONTAL_AND_VERTICAL) {
+          lCurves.push_back(lKind == "xfov" ? lTake->GetFieldOfViewX() : lTake->GetFieldOfViewY());
+        } else {
+          lCurves.push_back(lTake->GetFieldOfView());
+        }
+      } else if (lKind == "roll") {
+        lCurves.push_back(lTake->GetRoll());
       } else {
         ReportWarning("unknown animation channel: " + lKind + ". This animation will be lost.");
         continue;
@@ -227,14 +304,15 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
       KString lSourceId = ColladaGetAttribute(lInput, "source");
       xmlNode* lSource = ColladaFindChildById(pElement, lSourceId.Mid(1));
       bool lRead = true;
+      int64_t lStride = 1;
       if (lSemantic == "INPUT") {
-        lRead = ColladaReadDoubleSource(lSource, lSampler.times);
+        lRead = ColladaReadWideSource(lSource, lSampler.times, lStride);
       } else if (lSemantic == "OUTPUT") {
-        lRead = ColladaReadDoubleSource(lSource, lSampler.values);
+        lRead = ColladaReadWideSource(lSource, lSampler.values, lStride);
       } else if (lSemantic == "IN_TANGENT") {
-        lRead = ColladaReadDoubleSource(lSource, lSampler.inTangents);
+        lRead = ColladaReadWideSource(lSource, lSampler.inTangents, lStride);
       } else if (lSemantic == "OUT_TANGENT") {
-        lRead = ColladaReadDoubleSource(lSource, lSampler.outTangents);
+        lRead = ColladaReadWideSource(lSource, lSampler.outTangents, lStride);
       } else if (lSemantic == "INTERPOLATION") {
         lRead = ColladaReadNameSource(lSource, lSampler.interpolations);
       } else {
@@ -245,20 +323,30 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
         return mImportStatus = false;
       }
     }
-    if (lPercent) {
-      for (std::vector<double>* lArray : {&lSampler.values, &lSampler.inTangents, &lSampler.outTangents}) {
-        for (double& lValue : *lArray) lValue *= 100.0;
-      }
-    }
     const size_t lTimeCount = lSampler.times.size();
     const size_t lCurveCount = lCurves.size();
     const size_t lExpected = lTimeCount * lCurveCount;
+    // Tangents of two numbers a key and curve are the handles' points.
+    lSampler.inPoints = lExpected > 0 && lSampler.inTangents.size() == 2 * lExpected;
+    lSampler.outPoints = lExpected > 0 && lSampler.outTangents.size() == 2 * lExpected;
+    if (lPercent) {
+      for (double& lValue : lSampler.values) lValue *= 100.0;
+      // Of points, the values only.
+      for (size_t i = lSampler.inPoints ? 1 : 0; i < lSampler.inTangents.size(); i += lSampler.inPoints ? 2 : 1) {
+        lSampler.inTangents[i] *= 100.0;
+      }
+      for (size_t i = lSampler.outPoints ? 1 : 0; i < lSampler.outTangents.size(); i += lSampler.outPoints ? 2 : 1) {
+        lSampler.outTangents[i] *= 100.0;
+      }
+    }
+    const size_t lInCount = lSampler.inTangents.size() / (lSampler.inPoints ? 2 : 1);
+    const size_t lOutCount = lSampler.outTangents.size() / (lSampler.outPoints ? 2 : 1);
     auto Mismatch = [lExpected](size_t pCount) { return pCount != 0 && pCount != lExpected; };
-    if (lSampler.values.size() != lExpected || Mismatch(lSampler.inTangents.size()) ||
-        Mismatch(lSampler.outTangents.size()) || Mismatch(lSampler.interpolations.size())) {
+    if (lSampler.values.size() != lExpected || Mismatch(lInCount) || Mismatch(lOutCount) ||
+        Mismatch(lSampler.interpolations.size())) {
       ReportWarning("Number of outputs (" + KString(static_cast<int>(lSampler.values.size())) + ")," +
-                    " in tangents (" + KString(static_cast<int>(lSampler.inTangents.size())) + ")," +
-                    " out tangents (" + KString(static_cast<int>(lSampler.outTangents.size())) + ") " +
+                    " in tangents (" + KString(static_cast<int>(lInCount)) + ")," +
+                    " out tangents (" + KString(static_cast<int>(lOutCount)) + ") " +
                     " or interpolation (" + KString(static_cast<int>(lSampler.interpolations.size())) + ")" +
                     " not the number expected (" + KString(static_cast<int>(lExpected)) + ").");
     }
@@ -275,8 +363,7 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
       for (size_t i = 0; i < lTimeCount; ++i) {
         const size_t lEntry = j + i * lCurveCount;
         if (lEntry >= lSampler.values.size()) break;
-        KTime lTime;
-        lTime.SetSecondDouble(lSampler.times[i]);
+        const KTime lTime = TimeOfSeconds(lSampler.times[i]);
         int lKey = lCurve->KeyAddAtCurrentValue(lTime);
         if (lKey < 0) continue;
         lCurve->KeySet(lKey, lTime, ToFloat(lSampler.values[lEntry]), lInterpolation, lTangentMode, 0.0f,
@@ -300,18 +387,16 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
         for (size_t k = 0; k < lKeys.size(); ++k) {
           const size_t lEntry = j + k * lCurveCount;
           const int lKey = lKeys[k];
-          if (k > 0 && lEntry < lSampler.inTangents.size()) {
-            double lDivisor = (lSeconds[k] - lSeconds[k - 1]) * lCurve->KeyGetLeftTangentWeight(lKey);
-            if (lDivisor != 0.0) {
-              lCurve->KeySetLeftDerivative(lKey, ToFloat(lSampler.inTangents[lEntry] / lDivisor));
-            }
+          float lSet = 0.0f;
+          if (k > 0 && lEntry < lInCount) {
+            SetKeySide(lCurve, lKey, true, lSampler.inTangents, lEntry, lSampler.inPoints, lSeconds[k - 1],
+                       lSeconds[k], lSet);
           }
-          if (k + 1 < lKeys.size() && lEntry < lSampler.outTangents.size()) {
-            double lDivisor = (lSeconds[k + 1] - lSeconds[k]) * lCurve->KeyGetRightTangentWeight(lKey);
-            if (lDivisor != 0.0) {
-              float lRight = ToFloat(lSampler.outTangents[lEntry] / lDivisor);
-              lCurve->KeySetRightDerivative(lKey, lRight);
-              if (k > 0 && lCurve->KeyGetLeftDerivative(lKey) != lRight) lCurve->KeySetBreak(lKey, true);
+          if (k + 1 < lKeys.size() && lEntry < lOutCount) {
+            if (SetKeySide(lCurve, lKey, false, lSampler.outTangents, lEntry, lSampler.outPoints, lSeconds[k],
+                           lSeconds[k + 1], lSet) &&
+                k > 0 && lCurve->KeyGetLeftDerivative(lKey) != lSet) {
+              lCurve->KeySetBreak(lKey, true);
             }
           }
         }

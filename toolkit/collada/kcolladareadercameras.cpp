@@ -126,6 +126,16 @@ bool KFbxReaderColladaImpl::ImportCamera(xmlNode* pElement) {
     }
     lCamera->SetDefaultFieldOfView(lFieldOfView);
   }
+  // The roll, which Collada's optics do not hold, in the toolkit's own
+  // technique.
+  for (xmlNode* lExtra = ColladaNextElement(pElement->children); lExtra; lExtra = ColladaNextElement(lExtra->next)) {
+    if (!ColladaIsElement(lExtra, "extra")) continue;
+    xmlNode* lOwn = ColladaFindTechniqueByProfile(lExtra, kColladaOwnProfile);
+    if (xmlNode* lRoll = ColladaFindChildByName(lOwn, "roll")) {
+      lCamera->SetDefaultRoll(ReadNumber(lRoll));
+      AddParameterChannel(lId, lRoll);
+    }
+  }
   mAttributeTable.Add(lId.Buffer(), reinterpret_cast<kReference>(lCamera));
   return mImportStatus = true;
 }
@@ -210,6 +220,7 @@ void KFbxReaderColladaImpl::CopyCameraSettings(KFbxCamera* pTarget, KFbxCamera* 
   pTarget->SetDefaultFieldOfViewX(pSource->GetDefaultFieldOfViewX());
   pTarget->SetDefaultFieldOfViewY(pSource->GetDefaultFieldOfViewY());
   pTarget->SetCameraFormat(pSource->GetCameraFormat());
+  pTarget->SetDefaultRoll(pSource->GetDefaultRoll());
 }
 
 void KFbxReaderColladaImpl::CopyLightSettings(KFbxLight* pTarget, KFbxLight* pSource) {

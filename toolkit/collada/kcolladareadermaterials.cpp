@@ -162,6 +162,8 @@ bool KFbxReaderColladaImpl::ImportImage(xmlNode* pImage) {
   lPath.FindAndReplace("|", ":");
   KFbxTexture* lPrototype = KFbxTexture::Create(&mManager, lId.Buffer());
   if (!lPrototype) return mImportStatus = false;
+  KString lExact;
+  if (ColladaFindOwnExtra(pImage, "name", lExact)) mExactNames[lPrototype] = lExact;
   // Relative names are relative to the document's folder.
   KString lFolder = ExtractDirectory(mDocumentPath.Buffer());
   if (HasDriveLetter(lPath)) {
@@ -353,6 +355,7 @@ bool KFbxReaderColladaImpl::ImportTexture(xmlNode* pTexture, const KString& pEff
     return false;
   }
   auto* lPrototype = reinterpret_cast<KFbxTexture*>(mImageTable.GetReferenceAt(lIndex));
+  CopyExactName(lTexture, lPrototype);
   lTexture->SetFileName(lPrototype->GetFileName());
   lTexture->SetRelativeFileName(lPrototype->GetRelativeFileName());
   ColladaTextureBindings* lBindings = FindBindings(pEffectId);
@@ -378,6 +381,8 @@ bool KFbxReaderColladaImpl::ImportInstanceEffect(xmlNode* pMaterial) {
   auto* lCopy = static_cast<KFbxSurfaceMaterial*>(lEffect->Clone(2));
   if (!lCopy) return mImportStatus = false;
   lCopy->SetName(lId.Buffer(), false);
+  KString lExact;
+  if (ColladaFindOwnExtra(pMaterial, "name", lExact)) mExactNames[lCopy] = lExact;
   mMaterialTable.Add(lId.Buffer(), reinterpret_cast<kReference>(lCopy));
   // Every material instantiating the effect gets its own copy of the
   // effect's texture bindings.

@@ -124,6 +124,7 @@ bool KFbxReaderColladaImpl::ImportNodeContent(xmlNode* pElement, KFbxNode* pNode
       if (!IsImportableNodeId(lChildId)) continue;
       KFbxNode* lNode = KFbxNode::Create(&mManager, lChildId.Buffer());
       if (!lNode) return mImportStatus = false;
+      if (lName == "node") mNodeOfElement[lChild] = lNode;
       // Every node inherits its parent's transform as copies do.
       lNode->SetTransformInheritType(1);
       if (!ImportNodeContent(lChild, lNode, lChildId)) return mImportStatus = false;
@@ -311,15 +312,21 @@ bool KFbxReaderColladaImpl::ImportControllerInstance(xmlNode* pInstance, KFbxNod
   for (auto lIt = lChain.rbegin(); lIt != lChain.rend(); ++lIt) {
     ColladaController* lRecord = *lIt;
     if (lRecord->clusters.empty()) continue;
+    const size_t lFirstBinding = mJointBindings.size();
     for (KFbxCluster* lSourceCluster : lRecord->clusters) {
       KFbxCluster* lCluster = KFbxCluster::Create(&mManager, "");
       if (!lCluster) return mImportStatus = false;
       CopyCluster(lCluster, lSourceCluster, lPointsOf.empty() ? nullptr : &lPointsOf);
       lTarget->AddCluster(lCluster);
       mClusters.push_back(lCluster);
+      // Its joint is resolved once the visual scene stands.
+      if (KFbxNode* lLink = lSourceCluster->GetLink()) {
+        mJointBindings.push_back({lCluster, pInstance, lLink->GetNameAsString(), lRecord->id, nullptr});
+      }
     }
     KFbxPose* lPose = KFbxPose::Create(&mManager, lRecord->id.Buffer());
     if (!lPose) return mImportStatus = false;
+    for (size_t i = lFirstBinding; i < mJointBindings.size(); ++i) mJointBindings[i].pose = lPose;
     lPose->SetIsBindPose(true);
     if (lRecord->bindPose) CopyPose(lPose, lRecord->bindPose);
     lPose->Add(pNode, lRecord->bindShapeMatrix, false);
@@ -578,7 +585,14 @@ bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode)
         for (int i = 0; i < 3; ++i) AddChannel(lKey, "translate", i);
       }
     } else if (Is("extra")) {
-      WarnOnce("extra", "Extra node is not supported in node");
+      // The node's exact name in the toolkit's own technique; any other
+      // extra is not read.
+      xmlNode* lName = ColladaFindChildByName(ColladaFindTechniqueByProfile(lChild, kColladaOwnProfile), "name");
+      if (lName) {
+        mExactNames[pNode] = ColladaGetContent(lName);
+      } else {
+        WarnOnce("extra", "Extra node is not supported in node");
+      }
     } else if (!Is("instance") && !Is("instance_geometry") && !Is("instance_camera") && !Is("instance_light") &&
                !Is("instance_controller") && !Is("instance_node") && !Is("boundingbox") && !Is("node") &&
                !Is("lookat")) {

@@ -119,6 +119,10 @@ void KFbxReaderColladaImpl::ClearReadState() {
   mMeshUses.clear();
   mPlaceholders.clear();
   mCopiedFrom.clear();
+  mExactNames.clear();
+  mNodeOfElement.clear();
+  mJointBindings.clear();
+  mUnresolvedJoints.clear();
 }
 
 bool KFbxReaderColladaImpl::ReadDocument(const KString& pFileName, KFbxScene& pScene) {
@@ -140,8 +144,20 @@ bool KFbxReaderColladaImpl::ReadDocument(const KString& pFileName, KFbxScene& pS
   const bool lRead = lRoot && ImportCollada(pScene, lRoot);
   if (!lRead) UndoVisualScenes(pScene);
   ReleaseReadObjects(pScene, lOldCount, lLastOld);
+  // The exact names of the objects the scene kept, given by RestoreExactNames.
+  mRestoredNames.clear();
+  for (int i = 0; lRead && !mExactNames.empty() && i < pScene.GetSrcObjectCount(); ++i) {
+    auto* lObject = dynamic_cast<KFbxObject*>(pScene.GetSrcObject(KFbxClassId(), i));
+    auto lFound = lObject ? mExactNames.find(lObject) : mExactNames.end();
+    if (lFound != mExactNames.end()) mRestoredNames.emplace_back(lObject, lFound->second);
+  }
   ClearReadState();
   return lRead;
+}
+
+void KFbxReaderColladaImpl::RestoreExactNames() {
+  for (const auto& lName : mRestoredNames) lName.first->SetName(lName.second.Buffer());
+  mRestoredNames.clear();
 }
 
 void KFbxReaderColladaImpl::ReportError(KString pText) {
@@ -447,6 +463,7 @@ bool KFbxReaderColladaImpl::BuildVisualScene(xmlNode* pElement, ColladaVisualSce
       KFbxNode* lNode = KFbxNode::Create(&mManager, lNodeId.Buffer());
       if (!lNode) return mImportStatus = false;
       lNode->SetTransformInheritType(1);
+      mNodeOfElement[lChild] = lNode;
       if (!ImportNodeContent(lChild, lNode, lNodeId)) return mImportStatus = false;
       pBuilt.nodes.push_back(lNode);
       pBuilt.nodeElements.push_back(lChild);
@@ -460,6 +477,7 @@ bool KFbxReaderColladaImpl::BuildVisualScene(xmlNode* pElement, ColladaVisualSce
     }
   }
   pBuilt.poses.assign(mInstancePoses.begin() + static_cast<std::ptrdiff_t>(lFirstPose), mInstancePoses.end());
+  ResolveJoints(pElement);
   return mImportStatus = true;
 }
 
@@ -560,6 +578,17 @@ void KFbxReaderColladaImpl::FinishVisualScene(KFbxScene& pScene, const ColladaVi
     for (const Entry& lEntry : lEntries) lPose->Add(lEntry.node, lEntry.matrix, lEntry.local);
   }
   RelinkClusters(pScene, lRoot);
+  ReportUnresolvedJoints(lRoot);
+}
+
+void KFbxReaderColladaImpl::ReportUnresolvedJoints(KFbxNode* pRoot) {
+  for (const ColladaJointBinding& lBinding : mUnresolvedJoints) {
+    KFbxNode* lLink = lBinding.cluster->GetLink();
+    if (lLink && InTree(lLink, pRoot)) continue;
+    ReportWarning("joint " + lBinding.joint + " of controller " + lBinding.controllerId +
+                  " names no node of the scene: its cluster is linked to a node outside the scene");
+  }
+  mUnresolvedJoints.clear();
 }
 
 bool KFbxReaderColladaImpl::CopyVisualScene(KFbxScene& pScene, const ColladaVisualScene& pBuilt) {
@@ -568,6 +597,7 @@ bool KFbxReaderColladaImpl::CopyVisualScene(KFbxScene& pScene, const ColladaVisu
   for (KFbxNode* lSource : pBuilt.nodes) {
     KFbxNode* lNode = KFbxNode::Create(&mManager, lSource->GetName());
     if (!lNode) continue;
+    CopyExactName(lNode, lSource);
     CopyNodeTree(lNode, lSource);
     lRoot->AddChild(lNode);
   }
@@ -598,12 +628,20 @@ void KFbxReaderColladaImpl::UndoVisualScenes(KFbxScene& pScene) {
   }
 }
 
+void KFbxReaderColladaImpl::CopyExactName(KFbxObject* pTarget, KFbxObject* pSource) {
+  auto lFound = mExactNames.find(pSource);
+  if (lFound == mExactNames.end()) return;
+  const KString lName = lFound->second;
+  mExactNames[pTarget] = lName;
+}
+
 bool KFbxReaderColladaImpl::CopyNodeTree(KFbxNode* pTarget, KFbxNode* pSource) {
   CopyNode(pTarget, pSource);
   for (int i = 0; i < pSource->GetChildCount(); ++i) {
     KFbxNode* lChild = pSource->GetChild(i);
     KFbxNode* lNode = KFbxNode::Create(&mManager, lChild->GetName());
     if (!lNode) continue;
+    CopyExactName(lNode, lChild);
     CopyNodeTree(lNode, lChild);
     pTarget->AddChild(lNode);
   }

@@ -5,6 +5,7 @@
 
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
+#include "animation/curves/kfcurvekey.h"
 #include "collada/internal/kcolladawriterimpl.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/attributes/kfbxcamera.h"
@@ -100,14 +101,26 @@ bool KFbxWriterColladaImpl::ExportMatrixAnimation(KFbxNode* pNode, xmlNode* pAni
     AttributeCurve(pTake->GetConeAngle(), "angle", "", 1.0);
   } else if (lType == KFbxNodeAttribute::eCAMERA && lAttributeId != mAttributeIds.end()) {
     KFbxCamera* lCamera = pNode->GetCamera();
+    // The camera element holds the roll whenever it is animated.
+    AttributeCurve(pTake->GetRoll(), "roll", "", 1.0);
+    // An angle the aperture mode takes nothing from has no place in the
+    // optics: its animation is reported.
+    auto Unused = [&](KFCurve* pCurve, const char* pProperty) {
+      if (!pCurve || pCurve->KeyGetCount() < 2) return;
+      ReportWarning(KString("The ") + pProperty + " animation of camera " + ExactName(pNode) +
+                    " is not written: the camera's aperture mode takes no angle from it");
+    };
     if (lCamera && lCamera->GetCameraProjectionType() == KFbxCamera::ePERSPECTIVE) {
-      switch (lCamera->GetApertureMode()) {
+      const int lMode = lCamera->GetApertureMode();
+      if (lMode != 0) {
+        Unused(pTake->GetFieldOfViewX(), "FieldOfViewX");
+        Unused(pTake->GetFieldOfViewY(), "FieldOfViewY");
+      }
+      if (lMode == 0 || lMode == 3) Unused(pTake->GetFieldOfView(), "FieldOfView");
+      switch (lMode) {
         case 0:
           AttributeCurve(pTake->GetFieldOfViewX(), "xfov", "", 1.0);
           AttributeCurve(pTake->GetFieldOfViewY(), "yfov", "", 1.0);
-          break;
-        case 1:
-          AttributeCurve(pTake->GetFieldOfView(), "xfov", "", 1.0);
           break;
         case 2:
           AttributeCurve(pTake->GetFieldOfView(), "yfov", "", 1.0);
@@ -123,6 +136,8 @@ bool KFbxWriterColladaImpl::ExportMatrixAnimation(KFbxNode* pNode, xmlNode* pAni
           }
           break;
         default:
+          // Horizontal, and a mode the camera element writes as such.
+          AttributeCurve(pTake->GetFieldOfView(), "xfov", "", 1.0);
           break;
       }
     }
@@ -181,24 +196,27 @@ bool KFbxWriterColladaImpl::ExportCurveAnimation(xmlNode* pAnimation, KFCurve* p
   if (lCount < 2) return false;
   std::vector<double> lTimes(lCount);
   std::vector<double> lValues(lCount);
-  std::vector<double> lInTangents(lCount);
-  std::vector<double> lOutTangents(lCount);
+  // The Bezier handles as points (time, value): the side's slope over the
+  // part of its segment its weight gives (one third unweighted). The first
+  // key's left and the last key's right side, which have no segment, use
+  // the neighbouring one.
+  std::vector<double> lInPoints(2 * static_cast<size_t>(lCount));
+  std::vector<double> lOutPoints(2 * static_cast<size_t>(lCount));
   KStringList lInterpolations;
   for (int i = 0; i < lCount; ++i) lTimes[i] = pCurve->KeyGetTime(i).GetSecondDouble();
   for (int i = 0; i < lCount; ++i) {
-    lValues[i] = ColladaFinite(pCurve->KeyGetValue(i) * pScale);
-    double lIn = 0.0;
-    double lOut = 0.0;
-    if (i > 0) {
-      lIn = static_cast<double>(pCurve->KeyGetLeftDerivative(i)) * pCurve->KeyGetLeftTangentWeight(i) *
-            (lTimes[i] - lTimes[i - 1]);
-    }
-    if (i < lCount - 1) {
-      lOut = static_cast<double>(pCurve->KeyGetRightDerivative(i)) * pCurve->KeyGetRightTangentWeight(i) *
-             (lTimes[i + 1] - lTimes[i]);
-    }
-    lInTangents[i] = ColladaFinite(lIn * pScale);
-    lOutTangents[i] = ColladaFinite(lOut * pScale);
+    const double lValue = pCurve->KeyGetValue(i);
+    lValues[i] = ColladaFinite(lValue * pScale);
+    const double lBefore = i > 0 ? lTimes[i] - lTimes[i - 1] : lTimes[1] - lTimes[0];
+    const double lAfter = i < lCount - 1 ? lTimes[i + 1] - lTimes[i] : lTimes[i] - lTimes[i - 1];
+    const double lIn = (i > 0 ? pCurve->KeyGetLeftTangentWeight(i) : KFCURVE_DEFAULT_WEIGHT) * lBefore;
+    const double lOut = (i < lCount - 1 ? pCurve->KeyGetRightTangentWeight(i) : KFCURVE_DEFAULT_WEIGHT) * lAfter;
+    const double lLeftSlope = pCurve->KeyGetLeftDerivative(i);
+    const double lRightSlope = pCurve->KeyGetRightDerivative(i);
+    lInPoints[2 * i] = ColladaFinite(lTimes[i] - lIn);
+    lInPoints[2 * i + 1] = ColladaFinite((lValue - lLeftSlope * lIn) * pScale);
+    lOutPoints[2 * i] = ColladaFinite(lTimes[i] + lOut);
+    lOutPoints[2 * i + 1] = ColladaFinite((lValue + lRightSlope * lOut) * pScale);
     const uint32_t lInterpolation = pCurve->KeyGetInterpolation(i);
     lInterpolations.Add(lInterpolation == kInterpolationConstant ? "STEP"
                         : lInterpolation == kInterpolationLinear ? "LINEAR"
@@ -212,9 +230,10 @@ bool KFbxWriterColladaImpl::ExportCurveAnimation(xmlNode* pAnimation, KFCurve* p
   KString lInterpolationId = UniqueId(pPrefix + "-animation-interpolation" + pMember);
   KString lSamplerId = UniqueId(pPrefix + "-animation" + pMember);
   ColladaAddFloatArraySource(lAnimation, lInputId.Buffer(), OneName("TIME"), lTimes, true);
-  ColladaAddFloatArraySource(lAnimation, lOutputId.Buffer(), OneName(pMember), lValues, true);
-  ColladaAddFloatArraySource(lAnimation, lInId.Buffer(), OneName(pMember), lInTangents, true);
-  ColladaAddFloatArraySource(lAnimation, lOutId.Buffer(), OneName(pMember), lOutTangents, true);
+  // Values the curve holds as they are are written as the floats they are.
+  ColladaAddFloatArraySource(lAnimation, lOutputId.Buffer(), OneName(pMember), lValues, true, pScale == 1.0);
+  ColladaAddPointArraySource(lAnimation, lInId.Buffer(), lInPoints);
+  ColladaAddPointArraySource(lAnimation, lOutId.Buffer(), lOutPoints);
   ColladaAddNameSource(lAnimation, lInterpolationId.Buffer(), lInterpolations, "name", true);
   xmlNode* lSampler = xmlNewChild(lAnimation, nullptr, X("sampler"), nullptr);
   xmlNewProp(lSampler, X("id"), X(lSamplerId.Buffer()));

@@ -1,6 +1,8 @@
 // The Collada writer's cameras and lights, and the scene's ambient light.
 #include <cmath>
 
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
 #include "collada/internal/kcolladawriterimpl.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
@@ -29,15 +31,15 @@ double Aperture(double pInches) {
   return std::floor(pInches * static_cast<double>(2.54f) * 100000.0) / 100000.0;
 }
 
-// A new "camera" or "light" with the id base + "-lib" and the name base +
-// "Mesh".
+// A new "camera" or "light" with the id base + "-lib" and the name pName +
+// "Mesh" in NCName form.
 xmlNode* NewLibraryItem(KFbxWriterColladaImpl& pWriter, const char* pTag, const KString& pBase,
-                        KString& pId) {
+                        const KString& pName, KString& pId) {
   xmlNode* lElement = xmlNewNode(nullptr, X(pTag));
   if (!lElement) return nullptr;
   pId = pWriter.UniqueId(pBase + "-lib");
   xmlNewProp(lElement, X("id"), X(pId.Buffer()));
-  xmlNewProp(lElement, X("name"), X((pBase + "Mesh").Buffer()));
+  xmlNewProp(lElement, X("name"), X(ColladaNameForm((pName + "Mesh").Buffer()).c_str()));
   return lElement;
 }
 
@@ -51,7 +53,7 @@ xmlNode* KFbxWriterColladaImpl::ExportCamera(KFbxNode* pNode) {
     return nullptr;
   }
   KString lId;
-  xmlNode* lElement = NewLibraryItem(*this, "camera", lName, lId);
+  xmlNode* lElement = NewLibraryItem(*this, "camera", lName, ExactName(pNode), lId);
   if (!lElement) return nullptr;
   mAttributeIds[pNode] = lId;
   xmlNode* lOptics = xmlNewChild(lElement, nullptr, X("optics"), nullptr);
@@ -97,6 +99,13 @@ xmlNode* KFbxWriterColladaImpl::ExportCamera(KFbxNode* pNode) {
   AddValue(lMaya, "vertical_aperture", nullptr, ColladaNumber(Aperture(lFilmHeight)));
   AddValue(lMaya, "horizontal_aperture", "haperture", ColladaNumber(Aperture(lCamera->GetFilmWidth())));
   AddValue(lMaya, "lens_squeeze", "lenssqueeze", ColladaNumber(lCamera->GetFilmSqueezeRatio()));
+  // The roll, which the optics cannot hold, when it is set or animated.
+  KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
+  KFCurve* lRollCurve = lTake ? lTake->GetRoll() : nullptr;
+  if (lCamera->GetDefaultRoll() != 0.0 || (lRollCurve && lRollCurve->KeyGetCount() > 1)) {
+    xmlNode* lExtra = xmlNewChild(lElement, nullptr, X("extra"), nullptr);
+    AddValue(ColladaAddTechnique(lExtra, kColladaOwnProfile), "roll", "roll", ColladaNumber(lCamera->GetDefaultRoll()));
+  }
   return lElement;
 }
 
@@ -113,7 +122,7 @@ xmlNode* KFbxWriterColladaImpl::ExportLight(KFbxNode* pNode) {
     return nullptr;
   }
   KString lId;
-  xmlNode* lElement = NewLibraryItem(*this, "light", lBase, lId);
+  xmlNode* lElement = NewLibraryItem(*this, "light", lBase, pNode ? ExactName(pNode) : lBase, lId);
   if (!lElement) return nullptr;
   xmlNode* lCommon = xmlNewChild(lElement, nullptr, X("technique_common"), nullptr);
   if (!lLight) {

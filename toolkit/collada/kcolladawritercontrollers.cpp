@@ -122,7 +122,7 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
         if (lIndices[k] == v) lFound = k;
       }
       if (lFound < 0) continue;
-      lWeights.push_back(ColladaFinite(static_cast<float>(lClusterWeights[lFound])));
+      lWeights.push_back(ColladaFinite(lClusterWeights[lFound]));
       AppendNumber(lPairs, static_cast<int>(j));
       AppendNumber(lPairs, static_cast<int>(lWeights.size()) - 1);
       ++lInfluences;

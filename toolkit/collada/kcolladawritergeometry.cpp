@@ -145,7 +145,7 @@ xmlNode* KFbxWriterColladaImpl::ExportLibraryGeometries(KFbxNode* pNode) {
   if (!lGeometry) return nullptr;
   KString lId = UniqueId(NodeId(pNode) + "-lib");
   xmlNewProp(lGeometry, X("id"), X(lId.Buffer()));
-  xmlNewProp(lGeometry, X("name"), X((pNode->GetNameAsString() + "Mesh").Buffer()));
+  xmlNewProp(lGeometry, X("name"), X(ColladaNameForm((ExactName(pNode) + "Mesh").Buffer()).c_str()));
   if (!ExportMesh(lGeometry, pNode)) {
     xmlFreeNode(lGeometry);
     return nullptr;
@@ -348,7 +348,7 @@ xmlNode* KFbxWriterColladaImpl::ExportGeometry(const ColladaMorphTarget& pTarget
   xmlNode* lGeometry = xmlNewNode(nullptr, X("geometry"));
   if (!lGeometry) return nullptr;
   xmlNewProp(lGeometry, X("id"), X(pTarget.id.Buffer()));
-  xmlNewProp(lGeometry, X("name"), X((pTarget.baseName + "Mesh").Buffer()));
+  xmlNewProp(lGeometry, X("name"), X(ColladaNameForm((pTarget.baseName + "Mesh").Buffer()).c_str()));
   xmlNode* lMeshElement = xmlNewChild(lGeometry, nullptr, X("mesh"), nullptr);
   if (!lMeshElement || !ExportMeshContent(lMeshElement, pTarget.mesh, pTarget.baseName, false)) {
     xmlFreeNode(lGeometry);

@@ -187,9 +187,11 @@ xmlNode* KFbxWriterColladaImpl::ExportLibraryMaterials(KFbxSurfaceMaterial* pMat
   KString lEffectId = UniqueId(lId + "-fx");
   xmlNode* lMaterial = xmlNewChild(Library(eMaterials), nullptr, X("material"), nullptr);
   xmlNewProp(lMaterial, X("id"), X(lId.Buffer()));
-  xmlNewProp(lMaterial, X("name"), X(pMaterial->GetName()));
+  std::vector<std::pair<xmlNode*, KString>> lExtras;
+  WriteName(lMaterial, pMaterial, lId, &lExtras);
   xmlNode* lInstance = xmlNewChild(lMaterial, nullptr, X("instance_effect"), nullptr);
   xmlNewProp(lInstance, X("url"), X(("#" + lEffectId).Buffer()));
+  for (const auto& lExtra : lExtras) ColladaAddOwnExtra(lExtra.first, "name", lExtra.second.Buffer());
   ExportLibraryEffects(pMaterial, lEffectId);
   return lMaterial;
 }
@@ -198,7 +200,7 @@ xmlNode* KFbxWriterColladaImpl::ExportLibraryEffects(KFbxSurfaceMaterial* pMater
   if (xmlNode* lExisting = ColladaFindChildById(mLibraries[eEffects], pEffectId)) return lExisting;
   xmlNode* lEffect = xmlNewChild(Library(eEffects), nullptr, X("effect"), nullptr);
   xmlNewProp(lEffect, X("id"), X(pEffectId.Buffer()));
-  xmlNewProp(lEffect, X("name"), X(pMaterial->GetName()));
+  xmlNewProp(lEffect, X("name"), X(ColladaNameForm(ExactName(pMaterial).Buffer()).c_str()));
   xmlNode* lProfile = xmlNewChild(lEffect, nullptr, X("profile_COMMON"), nullptr);
   xmlNode* lTechnique = xmlNewChild(lProfile, nullptr, X("technique"), nullptr);
   xmlNewProp(lTechnique, X("sid"), X("standard"));
@@ -254,8 +256,10 @@ bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
           lImage = mImageIds.emplace(lTexture, lImageId).first;
           xmlNode* lImageElement = xmlNewChild(Library(eImages), nullptr, X("image"), nullptr);
           xmlNewProp(lImageElement, X("id"), X(lImageId.Buffer()));
-          xmlNewProp(lImageElement, X("name"), X(lTexture->GetName()));
+          std::vector<std::pair<xmlNode*, KString>> lExtras;
+          WriteName(lImageElement, lTexture, lImageId, &lExtras);
           xmlNewTextChild(lImageElement, nullptr, X("init_from"), X(ImageUri(lTexture->GetFileName()).Buffer()));
+          for (const auto& lExtra : lExtras) ColladaAddOwnExtra(lExtra.first, "name", lExtra.second.Buffer());
         }
         // The materials that receive it.
         std::vector<KFbxSurfaceMaterial*> lTargets;

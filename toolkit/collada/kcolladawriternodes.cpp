@@ -105,7 +105,7 @@ xmlNode* KFbxWriterColladaImpl::ExportNode(xmlNode* pParent, KFbxNode* pNode) {
   KString lId = UniqueId(pNode->GetNameAsString());
   mNodeIds[pNode] = lId;
   xmlNewProp(lElement, X("id"), X(lId.Buffer()));
-  xmlNewProp(lElement, X("name"), X(pNode->GetName()));
+  xmlNewProp(lElement, X("name"), X(ColladaNameForm(ExactName(pNode).Buffer()).c_str()));
   if (!ExportNodeTransforms(lElement, pNode)) return lElement;
 
   KgeTVector lTranslation = pNode->GetGeometricTranslation(0);
@@ -118,7 +118,7 @@ xmlNode* KFbxWriterColladaImpl::ExportNode(xmlNode* pParent, KFbxNode* pNode) {
     return lElement;
   }
   xmlNode* lPivot = xmlNewChild(lElement, nullptr, X("node"), nullptr);
-  KString lPivotName = pNode->GetNameAsString() + "-Pivot";
+  KString lPivotName = KString(ColladaNameForm((ExactName(pNode) + "-Pivot").Buffer()).c_str());
   KString lPivotId = UniqueId(lId + "-Pivot");
   xmlNewProp(lPivot, X("id"), X(lPivotId.Buffer()));
   xmlNewProp(lPivot, X("name"), X(lPivotName.Buffer()));

@@ -35,26 +35,6 @@ xmlNode* AddChild(xmlNode* pParent, const char* pName, const KString& pText) {
   return xmlNewTextChild(pParent, nullptr, X(pName), X(pText.Buffer()));
 }
 
-// True for the characters an id keeps as they are.
-bool IsIdCharacter(char pChar) {
-  return (pChar >= 'a' && pChar <= 'z') || (pChar >= 'A' && pChar <= 'Z') ||
-         (pChar >= '0' && pChar <= '9') || pChar == '_' || pChar == '-' || pChar == '.' ||
-         (static_cast<unsigned char>(pChar) >= 0x80);
-}
-
-// pText made a valid XML id: other characters become "_", and a text that is
-// empty or does not start with a letter or "_" gets "_" in front.
-std::string ValidId(const KString& pText) {
-  std::string lId(pText.Buffer());
-  for (char& lChar : lId) {
-    if (!IsIdCharacter(lChar)) lChar = '_';
-  }
-  if (lId.empty() || (lId[0] >= '0' && lId[0] <= '9') || lId[0] == '-' || lId[0] == '.') {
-    lId.insert(lId.begin(), '_');
-  }
-  return lId;
-}
-
 }  // namespace
 
 double ColladaFinite(double pValue) {
@@ -62,7 +42,7 @@ double ColladaFinite(double pValue) {
   return std::isfinite(pValue) && pValue != 0.0 ? pValue : 0.0;
 }
 
-KString ColladaNumber(double pValue) { return KString(ColladaFinite(pValue)); }
+KString ColladaNumber(double pValue) { return ColladaRealText(ColladaFinite(pValue)); }
 
 KFbxWriterColladaImpl::KFbxWriterColladaImpl(KZevUdeManager& pManager) : mManager(pManager) {
   ColladaInitXml();
@@ -97,11 +77,30 @@ void KFbxWriterColladaImpl::ReportWarning(const KString& pText) {
 }
 
 KString KFbxWriterColladaImpl::UniqueId(const KString& pWanted) {
-  std::string lBase = ValidId(pWanted);
+  std::string lBase = ColladaNameForm(pWanted.Buffer());
   std::string lId = lBase;
   for (int lSuffix = 1; mUsedIds.count(lId); ++lSuffix) lId = lBase + std::to_string(lSuffix);
   mUsedIds.insert(lId);
   return KString(lId.c_str());
+}
+
+KString KFbxWriterColladaImpl::ExactName(const KFbxObject* pObject) const {
+  auto lFound = mExactNames.find(pObject);
+  return lFound != mExactNames.end() ? lFound->second : KString(pObject ? pObject->GetName() : "");
+}
+
+void KFbxWriterColladaImpl::WriteName(xmlNode* pElement, const KFbxObject* pObject, const KString& pId,
+                                      std::vector<std::pair<xmlNode*, KString>>* pExtras) {
+  const KString lExact = ExactName(pObject);
+  xmlNewProp(pElement, X("name"), X(ColladaNameForm(lExact.Buffer()).c_str()));
+  // The reader names the object after its id: a name the id does not
+  // spell goes into the toolkit's own technique.
+  if (lExact == pId) return;
+  if (pExtras) {
+    pExtras->emplace_back(pElement, lExact);
+  } else {
+    ColladaAddOwnExtra(pElement, "name", lExact.Buffer());
+  }
 }
 
 KString KFbxWriterColladaImpl::NodeId(KFbxNode* pNode) const {
@@ -206,7 +205,7 @@ xmlNode* KFbxWriterColladaImpl::ExportVisualScene(KFbxNode* pRootNode) {
   KString lId = UniqueId(pRootNode->GetNameAsString());
   mNodeIds[pRootNode] = lId;
   xmlNewProp(lScene, X("id"), X(lId.Buffer()));
-  xmlNewProp(lScene, X("name"), X(pRootNode->GetName()));
+  xmlNewProp(lScene, X("name"), X(ColladaNameForm(ExactName(pRootNode).Buffer()).c_str()));
   return lScene;
 }
 
@@ -238,6 +237,9 @@ xmlNode* KFbxWriterColladaImpl::ExportNodeRecursive(xmlNode* pParent, KFbxNode* 
     return nullptr;
   }
   for (int i = 0; i < pNode->GetChildCount(); ++i) ExportNodeRecursive(lElement, pNode->GetChild(i));
+  // The exact name after the child nodes, where a node holds its extras.
+  const KString lExact = ExactName(pNode);
+  if (lExact != mNodeIds[pNode]) ColladaAddOwnExtra(lElement, "name", lExact.Buffer());
   return lElement;
 }
 
@@ -258,15 +260,18 @@ void KFbxWriterColladaImpl::OrientLightsAndCameras(KFbxNode* pNode) {
   KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
   if (lAttribute) {
     int lType = lAttribute->GetAttributeType();
-    KgeTVector lPost = pNode->GetPostRotation(0);
+    const KgeTVector lOld = pNode->GetPostRotation(0);
+    KgeTVector lPost = lOld;
     if (lType == KFbxNodeAttribute::eLIGHT) {
       int lLightType = pNode->GetLight() ? pNode->GetLight()->GetLightType() : 0;
       if (lLightType == 1 || lLightType == 2) {
         lPost[0] += 90.0;
+        mOrientedNodes.emplace_back(pNode, lOld);
         pNode->SetPostRotation(0, lPost);
       }
     } else if (lType == KFbxNodeAttribute::eCAMERA) {
       lPost[1] += 90.0;
+      mOrientedNodes.emplace_back(pNode, lOld);
       pNode->SetPostRotation(0, lPost);
     }
   }
@@ -274,12 +279,23 @@ void KFbxWriterColladaImpl::OrientLightsAndCameras(KFbxNode* pNode) {
 }
 
 void KFbxWriterColladaImpl::PreprocessScene(KFbxScene& pScene) {
+  // The names as the caller gave them, which the document keeps.
+  for (int i = 0; i < pScene.GetSrcObjectCount(); ++i) {
+    const auto* lObject = dynamic_cast<const KFbxObject*>(pScene.GetSrcObject(KFbxClassId(), i));
+    if (lObject) mExactNames[lObject] = KString(lObject->GetName());
+  }
   KFbxSceneRenamer::RenameFor(&pScene, 17);
   OrientLightsAndCameras(pScene.GetRootNode());
   if (mSingleMatrix && pScene.GetRootNode()) {
     double lPeriod = mSamplingPeriod.GetSecondDouble();
     pScene.GetRootNode()->BakePivotsIntoAnimation(lPeriod > 0.0 ? 1.0 / lPeriod : 30.0, false);
+    mOrientedNodes.clear();
   }
+}
+
+void KFbxWriterColladaImpl::RestoreOrientations() {
+  for (const auto& lEntry : mOrientedNodes) lEntry.first->SetPostRotation(0, lEntry.second);
+  mOrientedNodes.clear();
 }
 
 }  // namespace zevude_2006_11_1

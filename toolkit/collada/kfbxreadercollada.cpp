@@ -99,6 +99,8 @@ bool KFbxReaderCollada::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   // Names the document repeats (ids are unique, node names need not be)
   // become unique.
   KFbxSceneRenamer::RenameFor(&pScene, 16);
+  // The names the document kept exactly, as they were.
+  mImpl->RestoreExactNames();
   return true;
 }
 

@@ -65,6 +65,9 @@ bool KFbxWriterCollada::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   if (mImpl->mSamplingPeriod.Get() <= 0) mImpl->mSamplingPeriod.SetSecondDouble(1.0 / 30.0);
   PreprocessScene(pScene);
   KFbxWriterColladaImpl::EResult lResult = mImpl->WriteDocument(pScene, mFileName);
+  // The turn is the document's: a later export of the scene starts from
+  // the caller's orientations, not from this one's.
+  mImpl->RestoreOrientations();
   if (lResult == KFbxWriterColladaImpl::eNotSaved) mError.SetLastErrorID(eOutOfDiskSpace);
   return lResult == KFbxWriterColladaImpl::eWritten;
 }

@@ -20,7 +20,10 @@ class KFbxWriterColladaImpl;
 // notification (dropped when the manager has none). PreprocessScene renames
 // the scene's objects so that their names can serve as ids, turns cameras and
 // directional and spot lights to Collada's view direction and, with "SINGLE
-// MATRIX", bakes the pivots into the animation; these changes stay.
+// MATRIX", bakes the pivots into the animation. Write gives the turned
+// cameras and lights their post-rotations back once the document is built
+// (not after baking, which holds the turn in the curves); the exporter gives
+// the names back.
 class KFbxWriterCollada : public KFbxWriter {
  public:
   explicit KFbxWriterCollada(KZevUdeManager& pManager);
@@ -37,7 +40,8 @@ class KFbxWriterCollada : public KFbxWriter {
   KFbxStreamOptions* GetWriteOptions() override;
   // Writes pScene under the name FileCreate was given. Error 4 and false
   // without options or with options of another class; error 3 "Out of disk
-  // space" and false when the document cannot be saved.
+  // space" and false when the document cannot be saved. Success or not, the
+  // cameras and lights keep the post-rotations they came with.
   bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
   // Renames and orients the scene for Collada; true.
   bool PreprocessScene(KFbxScene& pScene) override;

@@ -128,7 +128,7 @@ bool KFbxReaderDxf::Parser::ReadEntities(KFbxNode* pParent) {
       return ReadEntitiesByEntity(pParent);
     case 2: {
       bool lPlaced = false;
-      return ReadBlockEntities(pParent, "ENTITIES", KDxfInsertTransform(), true, lPlaced);
+      return ReadBlockEntities(pParent, "ENTITIES", KDxfInsertTransform(), true, true, lPlaced);
     }
     default:
       return false;
@@ -178,6 +178,8 @@ bool KFbxReaderDxf::Parser::ReadEntitiesByEntity(KFbxNode* pParent) {
     } else if (lValue == "INSERT") {
       bool lPlaced = false;
       if (!ReadInsert(pParent, lPlaced)) return false;
+    } else {
+      NoteSkipped(lValue, true);
     }
   }
   return false;
@@ -212,9 +214,40 @@ bool KFbxReaderDxf::Parser::ReadEntitiesByLayer(KFbxNode* pParent) {
     } else if (lValue == "INSERT") {
       bool lPlaced = false;
       if (!ReadInsert(pParent, lPlaced)) return false;
+    } else {
+      NoteSkipped(lValue, true);
     }
   }
   return false;
+}
+
+void KFbxReaderDxf::Parser::NoteSkipped(std::string_view pType, bool pCount) {
+  if (!pCount || pType == "SEQEND") return;
+  for (auto& lSkipped : mSkipped) {
+    if (lSkipped.first == pType) {
+      ++lSkipped.second;
+      return;
+    }
+  }
+  if (mSkipped.size() < kMaxSkippedTypes) {
+    mSkipped.emplace_back(std::string(pType), 1);
+  } else {
+    ++mSkippedOthers;
+  }
+}
+
+void KFbxReaderDxf::Parser::ReportSkippedEntities(KString& pMessage) const {
+  for (const auto& lSkipped : mSkipped) {
+    pMessage += lSkipped.second;
+    pMessage += " ";
+    pMessage += lSkipped.first.c_str();
+    pMessage += lSkipped.second == 1 ? " entity" : " entities";
+    pMessage += " not read: only POLYLINE, 3DFACE and INSERT entities are\n";
+  }
+  if (mSkippedOthers > 0) {
+    pMessage += mSkippedOthers;
+    pMessage += " entities of other types not read: only POLYLINE, 3DFACE and INSERT entities are\n";
+  }
 }
 
 void KFbxReaderDxf::Parser::BuildLayerNodes(KFbxNode* pParent) {
@@ -231,7 +264,7 @@ void KFbxReaderDxf::Parser::BuildLayerNodes(KFbxNode* pParent) {
 
 bool KFbxReaderDxf::Parser::ReadBlockEntities(KFbxNode* pParent, const char* pName,
                                               const KDxfInsertTransform& pTransform, bool pTopLevel,
-                                              bool& pPlaced) {
+                                              bool pCountSkipped, bool& pPlaced) {
   pPlaced = false;
   KFbxNode* lNode = KFbxNode::Create(&mReader.mManager, pName);
   if (!lNode) return false;
@@ -260,6 +293,8 @@ bool KFbxReaderDxf::Parser::ReadBlockEntities(KFbxNode* pParent, const char* pNa
       bool lInserted = false;
       lRead = ReadInsert(pTopLevel ? pParent : lNode, lInserted);
       if (!pTopLevel && lInserted) lChildren = true;
+    } else {
+      NoteSkipped(lValue, pCountSkipped);
     }
     if (!lRead) {
       lNode->Destroy(true);
@@ -355,7 +390,9 @@ bool KFbxReaderDxf::Parser::ReadInsert(KFbxNode* pParent, bool& pPlaced) {
     mOpenBlocks.push_back(lName);
     // A block cut short by the end of the file gives what it holds up to
     // there; the entities of the reference's own section go on.
-    ReadBlockEntities(pParent, lNodeName.Buffer(), lTransform, false, pPlaced);
+    // What a block passes over counts once, however often it is inserted.
+    const bool lFirstExpansion = mCountedBlocks.insert(lBlock).second;
+    ReadBlockEntities(pParent, lNodeName.Buffer(), lTransform, false, lFirstExpansion, pPlaced);
     mOpenBlocks.pop_back();
   }
   mCursor.Seek(lEnd);

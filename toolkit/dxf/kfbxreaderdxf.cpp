@@ -61,6 +61,7 @@ bool KFbxReaderDxf::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     // What is left to build needs no text: it goes first.
     lView.Close();
     lParser.BuildLayerNodes(lParent);
+    lParser.ReportSkippedEntities(mMessage);
   }
   DestroyUnplacedMaterials();
   if (!lRead) {

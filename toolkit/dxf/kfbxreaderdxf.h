@@ -15,8 +15,9 @@ class KFbxSurfaceLambert;
 // entities become meshes (a polyface without face records a mesh of its
 // vertices alone), with one Lambert material per DXF colour index,
 // and block references (INSERT) become child nodes holding the block's
-// contents. Other entities, the HEADER section and the other tables are
-// passed over. DXF's Z-up points (x, y, z) become (x, z, -y).
+// contents. Other entities (LINE, ARC, TEXT ...), the HEADER section and the
+// other tables are passed over, the entities with one message line per type
+// and its count. DXF's Z-up points (x, y, z) become (x, z, -y).
 //
 // The options (KFbxStreamOptionsDxfReader) choose how entities are grouped
 // into nodes ("OBJECT DERIVATION": 0 one node per layer, 1 one node per

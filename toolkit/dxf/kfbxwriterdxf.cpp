@@ -13,6 +13,7 @@
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/plugins/kfbxdeformationbaking.h"
 #include "io/options/kfbxstreamoptionsformats.h"
+#include "io/plugins/kfbxnotwritten.h"
 #include "io/files/ktextscan.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
@@ -81,6 +82,8 @@ bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   if (!StartWrite(pScene, dynamic_cast<KFbxStreamOptionsDxfWriter*>(pOptions), mTriangulate,
                   mDeformation))
     return false;
+  const KFbxSceneKindCounts lKinds = CountSceneKinds(pScene);
+  mConvention = KFbxDefaultConvention(pScene);
   KFbxNode* lRoot = pScene.GetRootNode();
   const int lChildren = lRoot ? lRoot->GetChildCount() : 0;
   const int lDescendants = lRoot ? lRoot->GetChildCount(true) : 0;
@@ -137,6 +140,10 @@ bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   Group("  0", "EOF");
   Flush();
   if (!CheckStream()) return false;
+  ReportGeometryOnlyFormat(mMessage, lKinds, "DXF");
+  mConvention.ReportInvalidAxes(mMessage, "DXF");
+  ReportNotWritten(mMessage, lKinds.mUVSets, "UV set", "UV sets", "DXF", "UV sets");
+  ReportNotWritten(mMessage, lKinds.mTextures, "texture", "textures", "DXF", "textures");
   PostprocessScene(pScene);
   return true;
 }
@@ -179,6 +186,9 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
     const int lIndexCount = lIndices ? lIndices->GetCount() : 0;
     KgeMatrix lGlobal;
     lGlobal.SetAffine(pNode->GetGlobalMatrix());
+    // What is written is in the default axes and unit; deformation works in
+    // the scene's own.
+    const KgeMatrix lWritten = mConvention.ToDefault(lGlobal);
     const bool lHasMaterials = lMesh.GetMaterialCount() > 0;
     const int lMeshColor = MeshColor(lMesh);
 
@@ -221,7 +231,7 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
     // A record is made whole before it is appended.
     char lRecord[96 + 3 * kFixedTextSize];
     for (int c = 0; c < lPoints; ++c) {
-      const KgeTVector lPoint = lGlobal.MultT(lControlPoints[c]);
+      const KgeTVector lPoint = lWritten.MultT(lControlPoints[c]);
       mOut += lVertexHead;
       char* lAt = lRecord;
       if (lMapping == KFbxLayerElement::eBY_CONTROL_POINT && c < lIndexCount) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/base/kgevector.h"
+#include "io/plugins/kfbxdefaultconvention.h"
 #include "io/plugins/kfbxfilestream.h"
 
 namespace zevude_2006_11_1 {
@@ -23,7 +24,11 @@ class KFbxNode;
 // With "TRIANGULATE" meshes are triangulated first; NURBs and patches always
 // are. With "DEFORMATION" the shapes and the first skin of each mesh are
 // baked into its control points. Both change the scene, as does the
-// renaming that makes node names unique before the write.
+// renaming that makes node names unique before the write (the exporter
+// gives the names back). A scene in other axes or another unit is written in
+// Y up and centimetres (KFbxDefaultConvention). What DXF cannot hold
+// (animation, cameras, lights, deformers, shapes, UV sets, textures) gets one
+// message line per kind.
 class KFbxWriterDxf : public KFbxFileStreamWriter {
  public:
   explicit KFbxWriterDxf(KZevUdeManager& pManager);
@@ -62,6 +67,9 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   void Flush();
 
   std::string mOut;
+  // The scene's axes and unit turned into the default ones (DXF stores
+  // neither): set by Write.
+  KFbxDefaultConvention mConvention;
 };
 
 // The registry's create callback: a new DXF writer for pManager (the

@@ -17,7 +17,11 @@ class KFbxImporter;
 // normals are per control point, or per polygon corner when corners of one
 // control point get different ones (faces without normals meeting at an
 // edge outside a common smoothing group). Materials are
-// read from the libraries the first time a "usemtl" names them; rational
+// read from the libraries the first time a "usemtl" names them, with their
+// maps in the texture channels of the faces' meshes: "map_Kd" diffuse,
+// "map_Ks" specular, "map_Ka" ambient, "map_d" transparent, "map_bump" (or
+// "bump") bump, "map_Ns" shininess; "-o" and "-s" give a map's UV offset and
+// scaling, the other options are passed over; rational
 // B-spline surfaces ("cstype rat bspline" ... "surf" ... "end") become NURBS
 // nodes. Statements the reader does not handle are listed in the message
 // ("Object not supported : " and the keyword).

@@ -8,8 +8,11 @@
 #include "core/base/kobjectname.h"
 #include "core/files/kpath.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
+#include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/options/kfbxstreamoptionsformats.h"
+#include "io/plugins/kfbxnotwritten.h"
+#include "obj/internal/kobjmaps.h"
 #include "io/files/ktextscan.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
@@ -77,6 +80,8 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   if (!StartWrite(pScene, dynamic_cast<KFbxStreamOptionsObjWriter*>(pOptions), mTriangulate,
                   mDeformation))
     return false;
+  const KFbxSceneKindCounts lKinds = CountSceneKinds(pScene);
+  mConvention = KFbxDefaultConvention(pScene);
   if (!PrepareNodes(pScene.GetRootNode())) return false;
 
   mOut.clear();
@@ -101,6 +106,8 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     mError.SetLastErrorID(eOutOfDiskSpace);
     return false;
   }
+  ReportGeometryOnlyFormat(mMessage, lKinds, "OBJ");
+  mConvention.ReportInvalidAxes(mMessage, "OBJ");
   PostprocessScene(pScene);
   return true;
 }
@@ -119,7 +126,8 @@ bool KFbxWriterObj::PrepareNodes(KFbxNode* pNode) {
     }
     KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(pNode->GetNodeAttribute());
     if (lMesh && (lMesh->GetMaterialCount(0) > 0 ||
-                  lMesh->GetTextureCount(0, KFbxLayerElement::eDIFFUSE_TEXTURES) > 0)) {
+                  lMesh->GetTextureCount(0, KFbxLayerElement::eDIFFUSE_TEXTURES) > 0 ||
+                  HasOtherMaps(*lMesh))) {
       mMaterialsPresent = true;
     }
   }
@@ -157,11 +165,50 @@ bool KFbxWriterObj::ReleaseMaterials() {
   return lClosed;
 }
 
+bool KFbxWriterObj::OtherMaps::operator==(const OtherMaps& pOther) const {
+  static_assert(sizeof(mMaps) / sizeof(mMaps[0]) == kObjMapCount, "one texture per map");
+  for (int i = 0; i < kObjMapCount; ++i) {
+    if (mMaps[i] != pOther.mMaps[i]) return false;
+  }
+  return true;
+}
+
+bool KFbxWriterObj::HasOtherMaps(KFbxMesh& pMesh) {
+  for (const KObjMapChannel& lMap : kObjMaps) {
+    if (pMesh.GetTextureCount(0, lMap.mChannel) > 0) return true;
+  }
+  return false;
+}
+
+KFbxWriterObj::OtherMaps KFbxWriterObj::OtherMapsOf(KFbxMesh& pMesh, int pPolygon) {
+  OtherMaps lMaps;
+  const KFbxLayer* lLayer = pMesh.GetLayer(0);
+  for (int i = 0; i < kObjMapCount && lLayer; ++i) {
+    const int lChannel = kObjMaps[i].mChannel;
+    const KFbxLayerElementTexture* lElement = lLayer->GetTextures(lChannel);
+    const int lCount = pMesh.GetTextureCount(0, lChannel);
+    if (!lElement || lCount <= 0) continue;
+    int lIndex = -1;
+    if (lElement->GetMappingMode() == KFbxLayerElement::eALL_SAME) {
+      lIndex = lCount - 1;
+    } else if (lElement->GetMappingMode() == KFbxLayerElement::eBY_POLYGON) {
+      lIndex = pPolygon;
+      if (lElement->GetReferenceMode() != KFbxLayerElement::eDIRECT) {
+        const KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
+        lIndex = pPolygon < lIndices.GetCount() ? lIndices.GetAt(pPolygon) : -1;
+      }
+    }
+    if (lIndex >= 0 && lIndex < lCount) lMaps.mMaps[i] = pMesh.GetTexture(lIndex, 0, lChannel);
+  }
+  return lMaps;
+}
+
 void KFbxWriterObj::UseMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTexture,
-                                const char* pName) {
+                                const OtherMaps& pOther, const char* pName) {
   const MaterialEntry* lEntry = nullptr;
   for (const MaterialEntry& lCandidate : mEntries) {
-    if (lCandidate.mMaterial == pMaterial && lCandidate.mTexture == pTexture) {
+    if (lCandidate.mMaterial == pMaterial && lCandidate.mTexture == pTexture &&
+        lCandidate.mOther == pOther) {
       lEntry = &lCandidate;
       break;
     }
@@ -169,23 +216,45 @@ void KFbxWriterObj::UseMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTe
   if (!lEntry) {
     KObjectName lName(pName);
     mMaterialNames.Rename(lName);
-    mEntries.push_back(MaterialEntry{pMaterial, pTexture, lName.GetCurrentName()});
+    mEntries.push_back(MaterialEntry{pMaterial, pTexture, pOther, lName.GetCurrentName()});
     lEntry = &mEntries.back();
-    WriteMaterials(lEntry->mName, pMaterial, pTexture);
+    WriteMaterials(*lEntry);
   }
   mOut += "usemtl " + lEntry->mName + "\n";
 }
 
-void KFbxWriterObj::WriteMaterials(const std::string& pName, KFbxSurfaceMaterial* pMaterial,
-                                   KFbxTexture* pTexture) {
-  if (!mMaterialStream) return;
+void KFbxWriterObj::WriteMap(const char* pKeyword, KFbxTexture& pTexture) {
+  CopyTextureFile(pTexture.GetFileName());
   std::string& lOut = mMaterialOut;
-  lOut += "\nnewmtl " + pName + "\n";
-  if (pTexture && pTexture->GetTextureUse() == 0) {
-    CopyTextureFile(pTexture->GetFileName());
-    lOut += "map_Kd ";
-    lOut += ExtractFileName(pTexture->GetFileName(), true).Buffer();
-    lOut += '\n';
+  lOut += pKeyword;
+  const KgeVector2 lOffset = pTexture.GetUVTranslation();
+  const KgeVector2 lScale = pTexture.GetUVScaling();
+  if (lOffset.u != 0.0 || lOffset.v != 0.0) {
+    lOut += " -o ";
+    AppendFixed(lOut, lOffset.u);
+    lOut += ' ';
+    AppendFixed(lOut, lOffset.v);
+  }
+  if (lScale.u != 1.0 || lScale.v != 1.0) {
+    lOut += " -s ";
+    AppendFixed(lOut, lScale.u);
+    lOut += ' ';
+    AppendFixed(lOut, lScale.v);
+  }
+  lOut += ' ';
+  lOut += ExtractFileName(pTexture.GetFileName(), true).Buffer();
+  lOut += '\n';
+}
+
+void KFbxWriterObj::WriteMaterials(const MaterialEntry& pEntry) {
+  if (!mMaterialStream) return;
+  KFbxSurfaceMaterial* const pMaterial = pEntry.mMaterial;
+  KFbxTexture* const pTexture = pEntry.mTexture;
+  std::string& lOut = mMaterialOut;
+  lOut += "\nnewmtl " + pEntry.mName + "\n";
+  if (pTexture && pTexture->GetTextureUse() == 0) WriteMap("map_Kd", *pTexture);
+  for (int i = 0; i < kObjMapCount; ++i) {
+    if (KFbxTexture* lMap = pEntry.mOther.mMaps[i]) WriteMap(kObjMaps[i].mKeyword, *lMap);
   }
   if (KFbxSurfacePhong* lPhong = dynamic_cast<KFbxSurfacePhong*>(pMaterial)) {
     AppendColor(lOut, "Ka", lPhong->GetAmbientColor().Get(), lPhong->GetAmbientFactor().Get());

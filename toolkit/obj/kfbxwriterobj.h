@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "io/plugins/kfbxdefaultconvention.h"
 #include "io/plugins/kfbxfilestream.h"
 #include "scene/passes/krenamingstrategy.h"
 
 namespace zevude_2006_11_1 {
 
 class KFbxExporter;
+class KFbxMesh;
 class KFbxNode;
 class KFbxSurfaceMaterial;
 class KFbxTexture;
@@ -29,10 +31,15 @@ class KFbxTexture;
 // the file. NURBs and patches are triangulated first, meshes too with
 // "TRIANGULATE"; with "DEFORMATION" the shapes and the first skin of each
 // mesh are baked into its points and normals. These change the scene, as
-// does the renaming that makes names unique before the write.
+// does the renaming that makes names unique before the write (the exporter
+// gives the names back). A scene in other axes or another unit is written
+// in Y up and centimetres (KFbxDefaultConvention).
 //
 // Problems that do not stop the write (a texture that cannot be copied, a
-// library that cannot be made) are lines of the message (GetMessage).
+// library that cannot be made) and what OBJ cannot hold (animation, cameras,
+// lights, deformers, shapes: one line per kind) are lines of the message
+// (GetMessage). Besides "map_Kd", the specular, ambient, opacity, bump and
+// shininess maps of the meshes' texture channels are written.
 class KFbxWriterObj : public KFbxFileStreamWriter {
  public:
   explicit KFbxWriterObj(KZevUdeManager& pManager);
@@ -48,19 +55,35 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
 
  private:
+  // The textures of a material entry besides the diffuse one, as kObjMaps
+  // orders them (null where none).
+  struct OtherMaps {
+    KFbxTexture* mMaps[5] = {};
+    bool operator==(const OtherMaps& pOther) const;
+  };
   struct MaterialEntry {
     KFbxSurfaceMaterial* mMaterial;
     KFbxTexture* mTexture;
+    OtherMaps mOther;
     std::string mName;
   };
+  // Whether pMesh has a texture in one of the channels of the other maps;
+  // the other maps of its polygon pPolygon (by the channel's mapping: all
+  // same, or by polygon with or without an index array).
+  static bool HasOtherMaps(KFbxMesh& pMesh);
+  static OtherMaps OtherMapsOf(KFbxMesh& pMesh, int pPolygon);
   bool PrepareNodes(KFbxNode* pNode);
   bool CreateMaterialFile();
   void WriteMesh(KFbxNode* pNode, bool pRecurse);
-  // Writes "usemtl" for the entry of (pMaterial, pTexture), making it (and
-  // its MTL entry) on first use under pName made unique.
-  void UseMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTexture, const char* pName);
-  void WriteMaterials(const std::string& pName, KFbxSurfaceMaterial* pMaterial,
-                      KFbxTexture* pTexture);
+  // Writes "usemtl" for the entry of (pMaterial, pTexture, pOther), making
+  // it (and its MTL entry) on first use under pName made unique.
+  void UseMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTexture, const OtherMaps& pOther,
+                   const char* pName);
+  void WriteMaterials(const MaterialEntry& pEntry);
+  // One map statement: pKeyword, "-o" and "-s" when the texture's UV
+  // translation or scaling differ from 0 and 1, its file name; the file is
+  // copied beside the output.
+  void WriteMap(const char* pKeyword, KFbxTexture& pTexture);
   bool CopyTextureFile(const char* pSource);
   bool ReleaseMaterials();
   void Flush();
@@ -78,6 +101,9 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   KNumberRenamingStrategy mMaterialNames;
   std::string mOut;
   std::string mMaterialOut;
+  // The scene's axes and unit turned into the default ones (OBJ stores
+  // neither): set by Write.
+  KFbxDefaultConvention mConvention;
 };
 
 // The registry's create callback: a new OBJ writer for pManager (the

@@ -37,6 +37,70 @@ struct ColorValue {
   fbxDouble3 Get() const { return fbxDouble3(mValue[0], mValue[1], mValue[2]); }
 };
 
+// The entry of kObjMaps a map statement's keyword names; -1 for none.
+int MapOfKeyword(std::string_view pKeyword) {
+  if (pKeyword == "bump" || pKeyword == "map_Bump") pKeyword = "map_bump";
+  for (int i = 0; i < kObjMapCount; ++i) {
+    if (pKeyword == kObjMaps[i].mKeyword) return i;
+  }
+  return -1;
+}
+
+// The options of a map statement and how many values each takes: "-o",
+// "-s" and "-t" one to three numbers, the others a fixed count.
+struct MapOption {
+  const char* mName;
+  int mValues;
+  bool mUpToThreeNumbers;
+};
+const MapOption kMapOptions[] = {
+    {"-blendu", 1, false}, {"-blendv", 1, false}, {"-bm", 1, false},     {"-boost", 1, false},
+    {"-cc", 1, false},     {"-clamp", 1, false},  {"-imfchan", 1, false}, {"-mm", 2, false},
+    {"-texres", 1, false}, {"-type", 1, false},   {"-o", 3, true},        {"-s", 3, true},
+    {"-t", 3, true},
+};
+
+// Reads a map statement's text (options, then the file name, which may
+// hold blanks) into pTexture: "-o" gives its UV translation and "-s" its UV
+// scaling; the other options are passed over.
+void ReadMapStatement(std::string_view pText, KFbxTexture& pTexture) {
+  std::string_view lRest = TrimSpace(pText);
+  for (;;) {
+    std::string_view lAfter = lRest;
+    const std::string_view lWord = ScanWord(lAfter);
+    const MapOption* lOption = nullptr;
+    for (const MapOption& lCandidate : kMapOptions) {
+      if (lWord == lCandidate.mName) lOption = &lCandidate;
+    }
+    if (!lOption) break;
+    double lNumbers[3] = {0.0, 0.0, 0.0};
+    int lRead = 0;
+    for (int i = 0; i < lOption->mValues; ++i) {
+      std::string_view lNext = lAfter;
+      const std::string_view lValue = ScanWord(lNext);
+      if (lValue.empty()) break;
+      if (lOption->mUpToThreeNumbers) {
+        // A word that is more than a number (the file name "2.png") ends
+        // the values.
+        std::string_view lNumber = lValue;
+        if (!ScanDouble(lNumber, lNumbers[lRead]) || !lNumber.empty()) break;
+        ++lRead;
+      }
+      lAfter = lNext;
+    }
+    if (lOption->mUpToThreeNumbers && lRead > 0) {
+      // One number stands for u alone; v keeps its default.
+      const bool lScale = lWord == "-s";
+      const double lU = lNumbers[0];
+      const double lV = lRead > 1 ? lNumbers[1] : (lScale ? 1.0 : 0.0);
+      if (lScale) pTexture.SetUVScaling(lU, lV);
+      if (lWord == "-o") pTexture.SetUVTranslation(lU, lV);
+    }
+    lRest = TrimSpace(lAfter);
+  }
+  pTexture.SetFileName(std::string(lRest).c_str());
+}
+
 }  // namespace
 
 void KFbxReaderObj::Parser::OpenMaterialLibraries(std::string_view pText) {
@@ -78,10 +142,13 @@ void KFbxReaderObj::Parser::OpenMaterialLibraries(std::string_view pText) {
 
 KFbxReaderObj::Parser::~Parser() {
   for (const auto& lEntry : mMaterialCache) {
-    for (KFbxObject* lObject : {static_cast<KFbxObject*>(lEntry.second.mTexture),
-                                static_cast<KFbxObject*>(lEntry.second.mMaterial)}) {
-      if (lObject && !lObject->GetScene()) lObject->Destroy();
-    }
+    const KObjMaterial& lMaterial = lEntry.second;
+    auto lRelease = [](KFbxObject* pObject) {
+      if (pObject && !pObject->GetScene()) pObject->Destroy();
+    };
+    lRelease(lMaterial.mTexture);
+    for (KFbxTexture* lMap : lMaterial.mMaps) lRelease(lMap);
+    lRelease(lMaterial.mMaterial);
   }
 }
 
@@ -92,7 +159,7 @@ void KFbxReaderObj::Parser::UseMaterial(std::string_view pText) {
   const std::string lName(lWord);
   auto lCached = mMaterialCache.find(lName);
   if (lCached != mMaterialCache.end() && lCached->second.mMaterial) {
-    SetMaterial(lCached->second.mMaterial, lCached->second.mTexture);
+    SetMaterial(lCached->second);
     return;
   }
   KObjMaterial lMaterial;
@@ -102,18 +169,27 @@ void KFbxReaderObj::Parser::UseMaterial(std::string_view pText) {
     mReader.mMessage += "\" in .mtl file\n";
   }
   if (lMaterial.mTexture) mTexturesSeen = true;
+  for (KFbxTexture* lMap : lMaterial.mMaps) {
+    if (lMap) mOtherMapsSeen = true;
+  }
   mMaterialCache[lName] = lMaterial;
   // Faces after a material that cannot be read have none; the others keep
   // theirs.
-  SetMaterial(lMaterial.mMaterial, lMaterial.mTexture);
+  SetMaterial(lMaterial);
 }
 
-void KFbxReaderObj::Parser::SetMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTexture) {
-  mMaterial = pMaterial;
-  mTexture = pTexture;
+void KFbxReaderObj::Parser::SetMaterial(const KObjMaterial& pMaterial) {
+  mMaterial = pMaterial.mMaterial;
+  mTexture = pMaterial.mTexture;
   const KObjMaterialState& lCurrent = mMaterialStates[static_cast<size_t>(mMaterialState)];
-  if (lCurrent.mMaterial == pMaterial && lCurrent.mTexture == pTexture) return;
-  mMaterialStates.push_back(KObjMaterialState{pMaterial, pTexture});
+  bool lSame = lCurrent.mMaterial == pMaterial.mMaterial && lCurrent.mTexture == pMaterial.mTexture;
+  for (int i = 0; i < kObjMapCount && lSame; ++i) lSame = lCurrent.mMaps[i] == pMaterial.mMaps[i];
+  if (lSame) return;
+  KObjMaterialState lState;
+  lState.mMaterial = pMaterial.mMaterial;
+  lState.mTexture = pMaterial.mTexture;
+  for (int i = 0; i < kObjMapCount; ++i) lState.mMaps[i] = pMaterial.mMaps[i];
+  mMaterialStates.push_back(lState);
   mMaterialState = static_cast<int>(mMaterialStates.size()) - 1;
 }
 
@@ -131,6 +207,13 @@ bool KFbxReaderObj::Parser::ReadMaterial(const std::string& pName, KObjMaterial&
   double lShininess = 0.0, lDissolve = 1.0, lTransparency = 0.0;
   bool lShininessApplied = false, lDissolveApplied = false, lTransparencyApplied = false;
   KFbxTexture* lTexture = nullptr;
+  KFbxTexture* lMaps[kObjMapCount] = {};
+  // A later statement of a map replaces an earlier one.
+  auto lReadMap = [&](KFbxTexture*& pMap, const std::string& pTextureName, std::string_view pText) {
+    if (pMap) pMap->Destroy();
+    pMap = KFbxTexture::Create(&mManager, pTextureName.c_str());
+    if (pMap) ReadMapStatement(pText, *pMap);
+  };
   while (lStatements.Next(lKeyword, lText) && lKeyword != "newmtl") {
     std::string_view lRest = lText;
     if (lKeyword == "Ka") {
@@ -148,10 +231,10 @@ bool KFbxReaderObj::Parser::ReadMaterial(const std::string& pName, KObjMaterial&
     } else if (lKeyword == "Tr") {
       lTransparencyApplied = ScanDouble(lRest, lTransparency);
     } else if (lKeyword == "map_Kd") {
-      // A later map replaces an earlier one.
-      if (lTexture) lTexture->Destroy();
-      lTexture = KFbxTexture::Create(&mManager, pName.c_str());
-      if (lTexture) lTexture->SetFileName(std::string(TrimSpace(lText)).c_str());
+      lReadMap(lTexture, pName, lText);
+    } else {
+      const int lMap = MapOfKeyword(lKeyword);
+      if (lMap >= 0) lReadMap(lMaps[lMap], pName + "_" + kObjMaps[lMap].mKeyword, lText);
     }
   }
 
@@ -160,6 +243,9 @@ bool KFbxReaderObj::Parser::ReadMaterial(const std::string& pName, KObjMaterial&
                                       : KFbxSurfacePhong::Create(&mManager, pName.c_str());
   if (!lMaterial) {
     if (lTexture) lTexture->Destroy();
+    for (KFbxTexture* lMap : lMaps) {
+      if (lMap) lMap->Destroy();
+    }
     return false;
   }
   if (lAmbient.mApplied) {
@@ -184,6 +270,7 @@ bool KFbxReaderObj::Parser::ReadMaterial(const std::string& pName, KObjMaterial&
   }
   pResult.mMaterial = lMaterial;
   pResult.mTexture = lTexture;
+  for (int i = 0; i < kObjMapCount; ++i) pResult.mMaps[i] = lMaps[i];
   return true;
 }
 

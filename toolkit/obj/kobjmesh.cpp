@@ -310,6 +310,10 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
   }
   std::unordered_map<KFbxSurfaceMaterial*, int> lMaterialIndices;
   std::unordered_map<KFbxTexture*, int> lTextureIndices;
+  // The material state of each polygon, kept when some material has maps
+  // besides the diffuse one.
+  std::vector<int32_t> lPolygonStates;
+  if (mMaterialsOn && mOtherMapsSeen) lPolygonStates.reserve(static_cast<size_t>(lPolygons));
   size_t lCorner = 0;
   for (const auto& lEntry : pGroup.mFaces) {
     for (int lId : lEntry.second) {
@@ -337,10 +341,12 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
           lTexture = lStateTexture[lState];
         }
       }
+      if (mMaterialsOn && mOtherMapsSeen) lPolygonStates.push_back(lFace.mMaterialState);
       lMesh->BeginPolygon(lMaterial, lTexture, -1, true);
       for (int c = 0; c < lFace.mCount; ++c, ++lCorner) lMesh->AddPolygon(lCornerPoint[lCorner]);
     }
   }
+  if (!lPolygonStates.empty()) AddOtherMaps(*lMesh, lPolygonStates);
   // One texture-coordinate index per corner; corners without a texture
   // coordinate get -1, not the 0 that a gap in the index array would leave.
   if (lUVElement) {
@@ -352,6 +358,35 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
     }
   }
   return lMesh;
+}
+
+void KFbxReaderObj::Parser::AddOtherMaps(KFbxMesh& pMesh,
+                                         const std::vector<int32_t>& pPolygonStates) {
+  KFbxLayer* lLayer = pMesh.GetLayer(0);
+  if (!lLayer) return;
+  for (int m = 0; m < kObjMapCount; ++m) {
+    const int lChannel = kObjMaps[m].mChannel;
+    // The texture number of each state met; -1 for a state without the map.
+    std::unordered_map<int32_t, int> lStateIndices;
+    bool lUsed = false;
+    for (int32_t lState : pPolygonStates) {
+      auto lFound = lStateIndices.try_emplace(lState, -1);
+      if (!lFound.second) continue;
+      if (KFbxTexture* lMap = mMaterialStates[static_cast<size_t>(lState)].mMaps[m]) {
+        lFound.first->second = pMesh.AddTexture(lMap, 0, lChannel);
+        lUsed = true;
+      }
+    }
+    KFbxLayerElementTexture* lElement = lUsed ? lLayer->GetTextures(lChannel) : nullptr;
+    if (!lElement) continue;
+    lElement->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
+    lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+    KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
+    if (!lIndices.SetCount(static_cast<int>(pPolygonStates.size()))) continue;
+    int32_t* lIndex = lIndices.GetArray();
+    for (size_t p = 0; p < pPolygonStates.size() && lIndex; ++p)
+      lIndex[p] = lStateIndices[pPolygonStates[p]];
+  }
 }
 
 bool KFbxReaderObj::Parser::BuildNodes(bool pReferenceNode) {

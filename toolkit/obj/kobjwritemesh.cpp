@@ -109,7 +109,10 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
 
     KgeMatrix lGlobal;
     lGlobal.SetAffine(pNode->GetGlobalMatrix());
-    const KgeMatrix lNormalMatrix = lGlobal.Inverse().GetTransposed();
+    // What is written is in the default axes and unit; deformation works in
+    // the scene's own.
+    const KgeMatrix lWritten = mConvention.ToDefault(lGlobal);
+    const KgeMatrix lNormalMatrix = lWritten.Inverse().GetTransposed();
     mOut += "g ";
     mOut += pNode->GetName();
     mOut += '\n';
@@ -146,7 +149,7 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     }
 
     for (int i = 0; i < lPoints; ++i) {
-      const KgeTVector lPoint = lGlobal.MultT(lControlPoints[i]);
+      const KgeTVector lPoint = lWritten.MultT(lControlPoints[i]);
       AppendNumbers(mOut, "v", &lPoint[0], 3);
       ++mNextVertex;
       if (mOut.size() > (1 << 16)) Flush();
@@ -196,20 +199,26 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     }
 
     // The material of the whole mesh, before its faces.
-    const bool lHasMaterials = lMaterialCount > 0 || lTextureCount > 0;
+    // Maps of other channels are taken polygon by polygon.
+    const bool lOtherMaps = HasOtherMaps(lMesh);
+    const bool lHasMaterials = lMaterialCount > 0 || lTextureCount > 0 || lOtherMaps;
     const bool lUniform =
+        !lOtherMaps &&
         !((lMaterialCount > 0 && lMaterialMapping != KFbxLayerElement::eALL_SAME) ||
           (lTextureCount > 0 && lTextureMapping != KFbxLayerElement::eALL_SAME));
     KFbxSurfaceMaterial* lCurrentMaterial = nullptr;
     KFbxTexture* lCurrentTexture = nullptr;
+    OtherMaps lCurrentMaps;
     if (lHasMaterials && lUniform) {
       lCurrentTexture = lTextureCount > 0 ? lMesh.GetTexture(lTextureCount - 1) : nullptr;
       lCurrentMaterial =
           lMaterialCount > 0 ? lMesh.GetMaterial(lMaterialCount - 1) : mDefaultMaterial;
-      if (lCurrentMaterial)
-        UseMaterial(lCurrentMaterial, lCurrentTexture, EntryName(lCurrentMaterial).c_str());
+      if (lCurrentMaterial) {
+        UseMaterial(lCurrentMaterial, lCurrentTexture, lCurrentMaps,
+                    EntryName(lCurrentMaterial).c_str());
+      }
     } else if (!lHasMaterials && mMaterialsPresent && mDefaultMaterial) {
-      UseMaterial(mDefaultMaterial, nullptr, mDefaultMaterial->GetName());
+      UseMaterial(mDefaultMaterial, nullptr, lCurrentMaps, mDefaultMaterial->GetName());
     }
 
     int lCorner = 0;
@@ -232,10 +241,13 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
         } else if (lTextureCount > 0 && lTextureMapping == KFbxLayerElement::eBY_POLYGON) {
           lTexture = lMesh.GetTexture(IndexAt(lTextureIndices, p));
         }
-        if (lMaterial != lCurrentMaterial || lTexture != lCurrentTexture) {
+        const OtherMaps lMaps = lOtherMaps ? OtherMapsOf(lMesh, p) : OtherMaps();
+        if (lMaterial != lCurrentMaterial || lTexture != lCurrentTexture ||
+            !(lMaps == lCurrentMaps)) {
           lCurrentMaterial = lMaterial;
           lCurrentTexture = lTexture;
-          if (lMaterial) UseMaterial(lMaterial, lTexture, EntryName(lMaterial).c_str());
+          lCurrentMaps = lMaps;
+          if (lMaterial) UseMaterial(lMaterial, lTexture, lMaps, EntryName(lMaterial).c_str());
         }
       }
       // The face line is made in pieces of a buffer, appended when full.

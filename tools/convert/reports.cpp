@@ -8,7 +8,8 @@ namespace convert {
 namespace {
 
 // The entry the readers and writers report to (the Collada reader and writer
-// add their "ERROR: " and "Warning: " texts there).
+// add their "ERROR: " and "Warning: " texts there, the FBX 5 writer its
+// "Warning: " texts).
 const int kReportEntry = 6;
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/options/kfbxstreamoptionsformats.h"
+#include "io/plugins/kfbxdefaultconvention.h"
+#include "io/plugins/kfbxnotwritten.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/document/kfbxgloballightsettings.h"
@@ -135,6 +137,9 @@ bool KFbxWriter3DS::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     return false;
   }
   PreprocessScene(pScene);
+  const KFbxSceneKindCounts lKinds = CountSceneKinds(pScene);
+  // The master scale carries the scene's unit; the axes stay the scene's.
+  const KFbxDefaultConvention lConvention(pScene);
   mScene = &pScene;
   if (!ReadWriteOptions(pOptions)) {
     ToolkitFailed();
@@ -156,7 +161,8 @@ bool KFbxWriter3DS::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   } else {
     mMeshSettings->mAmbientLight = FtkColor{0.0f, 0.0f, 0.0f};
   }
-  mMeshSettings->mMasterScale = mRescaling ? static_cast<float>(mRescaleFactor) : 1.0f;
+  mMeshSettings->mMasterScale =
+      static_cast<float>((mRescaling ? mRescaleFactor : 1.0) * lConvention.GetUnitFactor());
   mMeshSettings->mShadowMapSize = 500;
   mMeshSettings->mRayBias = 3.0f;
   mMeshSettings->mShadowFilter = 3.0f;
@@ -178,6 +184,18 @@ bool KFbxWriter3DS::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     ReleaseToolkit();
     return false;
   }
+  // Directional lights are written as dummies: the node stays, the light
+  // does not.
+  if (mLight) {
+    ReportNotWritten(mMessage, lKinds.mDirectionalLights, "directional light", "directional lights",
+                     "3DS", "directional lights");
+  }
+  ReportNotWritten(mMessage, lKinds.mSkins, "skin", "skins", "3DS", "skins");
+  ReportNotWritten(mMessage, lKinds.mDeformers - lKinds.mSkins, "deformer", "deformers", "3DS",
+                   "deformers");
+  ReportNotWritten(mMessage, lKinds.mShapes, "shape", "shapes", "3DS", "shapes");
+  lConvention.ReportAxesNotWritten(mMessage, "3DS");
+  lConvention.ReportInvalidAxes(mMessage, "3DS");
   PostprocessScene(pScene);
   return true;
 }
@@ -378,6 +396,10 @@ void KFbxWriter3DS::ExportLightNode(KFbxNode* pNode, const KgeTVector& pT, const
       FtkPutSpotMotion(mContext, mDatabase, lMotion);
       FtkReleaseSpotMotion(&lMotion);
     }
+  } else {
+    // 3DS has no directional light: the node stays, as a dummy, so that its
+    // children keep their parent (Write reports the lights left out).
+    ExportDummy(pNode);
   }
 }
 

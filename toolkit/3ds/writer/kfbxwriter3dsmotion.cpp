@@ -65,8 +65,12 @@ bool HasOwnObject(const KFbxNode* pNode) {
     case KFbxNodeAttribute::eMESH:
     case KFbxNodeAttribute::eNURB:
     case KFbxNodeAttribute::ePATCH:
-    case KFbxNodeAttribute::eLIGHT:
     case KFbxNodeAttribute::eCAMERA: return true;
+    case KFbxNodeAttribute::eLIGHT: {
+      // A directional light is written as a dummy.
+      const KFbxLight* lLight = dynamic_cast<const KFbxLight*>(pNode->GetNodeAttribute());
+      return !lLight || lLight->GetLightType() != KFbxLight::eDIRECTIONAL;
+    }
     default: return false;
   }
 }

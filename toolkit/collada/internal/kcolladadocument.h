@@ -29,8 +29,12 @@ struct ColladaNumbers {
     xmlNode* element;
   };
   // A "float_array": its numbers, each a real as ColladaParseDouble reads
-  // it (single precision).
+  // it (single precision); one of an animation's source in wideReals
+  // instead, as ColladaAppendWideRealList reads them (double precision: key
+  // times need it), with wide set.
   std::vector<float> reals;
+  std::vector<double> wideReals;
+  bool wide = false;
   // A primitive element: the numbers of its "p" children one after another
   // (as ColladaParseInt reads them); a "vertex_weights": those of its first
   // "v".

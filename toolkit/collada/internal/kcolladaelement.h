@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/base/kgecolor.h"
@@ -25,6 +26,11 @@ namespace zevude_2006_11_1 {
 // before they use libxml2. Nothing undoes it while the process runs: a
 // clean-up would free what parses on other threads are using.
 void ColladaInitXml();
+
+// The profile of the toolkit's own "technique" elements in "extra": what
+// Collada's common elements cannot hold (a node's or material's exact name,
+// a camera's roll).
+constexpr char kColladaOwnProfile[] = "FBX";
 
 // The value of a "url" attribute and what follows its first "#".
 struct ColladaUrl {
@@ -93,9 +99,22 @@ KString ColladaNextToken(const char** pCursor);
 KgeRGBAVector ColladaParseColor(const char* pText);
 // 16 reals of Collada's row-major text into pMatrix's storage (transposed).
 void ColladaParseMatrix(const char** pCursor, KgeMatrix& pMatrix);
-// The storage elements in Collada order, each "%f", blank-separated, newline
-// at the end.
+// The storage elements in Collada order, each as ColladaAppendReal writes
+// it, blank-separated, newline at the end.
 void ColladaMatrixToText(const KgeMatrix& pMatrix, KString& pText);
+
+// Room enough for any real ColladaWriteReal writes.
+constexpr size_t kColladaRealTextSize = 32;
+// Writes pValue at pOut (room for kColladaRealTextSize characters) in the
+// shortest text that reads back as the same double; with pSingle, pValue
+// taken as a float (a value the scene holds in single precision) in the
+// shortest text that reads back as the same float. NaN and infinities are
+// written as "NaN", "INF" and "-INF". The end of the text.
+char* ColladaWriteReal(char* pOut, double pValue, bool pSingle = false);
+// Appends pValue as ColladaWriteReal writes it.
+void ColladaAppendReal(std::string& pText, double pValue, bool pSingle = false);
+// pValue as ColladaWriteReal writes it.
+KString ColladaRealText(double pValue, bool pSingle = false);
 
 
 // List appenders: every number of pText (null: none) as ColladaParseDouble,
@@ -103,6 +122,10 @@ void ColladaMatrixToText(const KgeMatrix& pMatrix, KString& pText);
 // terminator, appended to pArray (a real in single precision, which holds
 // every real read exactly).
 void ColladaAppendRealList(const char* pText, std::vector<float>& pArray);
+// The same in double precision: a number in the form C's strtod reads is
+// read to the nearest double; any other token as ColladaParseDouble reads
+// it.
+void ColladaAppendWideRealList(const char* pText, std::vector<double>& pArray);
 void ColladaAppendIntList(const char* pText, std::vector<int32_t>& pArray);
 
 // List parsers: items overwrite pArray's slots from 0, then are appended;
@@ -151,6 +174,10 @@ bool ColladaReadVector2Reals(const xmlNode* pSource, ColladaReals& pReals);
 // accessor's count must fit the array's values before pArray is resized; a
 // null source gives false.
 bool ColladaReadDoubleSource(const xmlNode* pSource, std::vector<double>& pArray);
+// As ColladaReadDoubleSource, in double precision (ColladaAppendWideRealList):
+// the document's parsed numbers when it read them so, else the array's text.
+// The accessor's stride in pStride (1 when it has none).
+bool ColladaReadWideSource(const xmlNode* pSource, std::vector<double>& pArray, int64_t& pStride);
 bool ColladaReadMatrixSource(const xmlNode* pSource, std::vector<KgeMatrix>& pArray);
 bool ColladaReadVector2Source(const xmlNode* pSource, std::vector<KgeVector2>& pArray);
 bool ColladaReadVector3Source(const xmlNode* pSource, std::vector<KgeTVector>& pArray);
@@ -161,7 +188,22 @@ bool ColladaReadColorSource(const xmlNode* pSource, std::vector<KgeRGBAVector>& 
 
 // Element building (writer side). Every element is created under pParent in
 // the order listed; texts are stored as text (an "&" or "<" is escaped when
-// the document is written). Numbers are written as "%f" and integers as "%d".
+// the document is written). Reals are written as ColladaWriteReal writes them
+// and integers as "%d".
+
+// pText (null reads as empty) in the form of an XML NCName, as Collada's
+// "name" attributes and ids take it: every letter and digit of any script
+// is kept, with "_", "-", ".", combining marks and extenders; every other
+// character, and every byte that is not part of UTF-8 text, becomes "_".
+// A text that does not start with a letter or "_" gets "_" in front (an
+// empty text is "_").
+std::string ColladaNameForm(const char* pText);
+// Adds "extra" holding a "technique" of the toolkit's own profile with one
+// element pName whose text is pText; returns the "extra".
+xmlNode* ColladaAddOwnExtra(xmlNode* pParent, const char* pName, const char* pText);
+// The text of the element pName of the toolkit's own technique in pNode's
+// "extra" children; false when there is none.
+bool ColladaFindOwnExtra(const xmlNode* pNode, const char* pName, KString& pText);
 
 // "technique" with "profile" = pProfile.
 xmlNode* ColladaAddTechnique(xmlNode* pParent, const char* pProfile);
@@ -204,8 +246,10 @@ xmlNode* ColladaAddVector2Array(xmlNode* pParent, const char* pId,
                                 const std::vector<KgeVector2>& pItems);
 xmlNode* ColladaAddColorArray(xmlNode* pParent, const char* pId,
                               const std::vector<KgeRGBAVector>& pColors);
-// 16 values to a line, the text starting and ending with a newline.
-xmlNode* ColladaAddDoubleArray(xmlNode* pParent, const char* pId, const std::vector<double>& pValues);
+// 16 values to a line, the text starting and ending with a newline; with
+// pSingle each value is written as the float it holds.
+xmlNode* ColladaAddDoubleArray(xmlNode* pParent, const char* pId, const std::vector<double>& pValues,
+                               bool pSingle = false);
 // The names, a line broken once it runs past 70 characters.
 xmlNode* ColladaAddNameArray(xmlNode* pParent, const char* pId, const KStringList& pNames);
 
@@ -223,9 +267,13 @@ xmlNode* ColladaAddMatrixSourceFull(xmlNode* pParent, const char* pId,
                                     const std::vector<KgeMatrix>& pMatrices);
 // Values read by one float "param" named after pParamNames' first name (no
 // name when the list is empty), under "technique_common" when pCommon is
-// set, else under a "MAYA" technique.
+// set, else under a "MAYA" technique; pSingle as for ColladaAddDoubleArray.
 xmlNode* ColladaAddFloatArraySource(xmlNode* pParent, const char* pId, const KStringList& pParamNames,
-                                    const std::vector<double>& pValues, bool pCommon);
+                                    const std::vector<double>& pValues, bool pCommon, bool pSingle = false);
+// Pairs of values (pValues holds them one after the other) read by an
+// accessor of stride 2 with the float params "X" and "Y" under
+// "technique_common".
+xmlNode* ColladaAddPointArraySource(xmlNode* pParent, const char* pId, const std::vector<double>& pValues);
 // Names read by one nameless "param" of pParamType.
 xmlNode* ColladaAddNameSource(xmlNode* pParent, const char* pId, const KStringList& pNames,
                               const char* pParamType, bool pCommon);

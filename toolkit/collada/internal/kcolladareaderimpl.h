@@ -122,6 +122,17 @@ struct ColladaVisualScene {
   bool merged = false;
 };
 
+// A cluster an instance_controller made, whose link is still the
+// placeholder named after its joint: the instance (its "skeleton" roots),
+// the joint's name, the controller and the instance's bind pose.
+struct ColladaJointBinding {
+  KFbxCluster* cluster;
+  xmlNode* instance;
+  KString joint;
+  KString controllerId;
+  KFbxPose* pose;
+};
+
 // The placeholder material of a primitive element's symbol in a library
 // mesh: its place in layer 0's materials, the symbol it is named after, and
 // the material once made (an instance that binds the symbol needs none).
@@ -222,6 +233,10 @@ class KFbxReaderColladaImpl {
   // failure. Either way what the read made and pScene does not own is
   // destroyed and the read state released.
   bool ReadDocument(const KString& pFileName, KFbxScene& pScene);
+  // Gives the objects of the scene the last ReadDocument filled the exact
+  // names the toolkit's own technique held for them (once the scene's names
+  // are made unique, which would clean them).
+  void RestoreExactNames();
   // The manager's object count, and its last object in *pLast (null when
   // none).
   int CountObjects(const KFbxObject** pLast);
@@ -261,6 +276,8 @@ class KFbxReaderColladaImpl {
   void UndoVisualScenes(KFbxScene& pScene);
   static void ResetRootTransform(KFbxNode* pRoot);
   bool CopyNodeTree(KFbxNode* pTarget, KFbxNode* pSource);
+  // pTarget, a copy of pSource, is to get pSource's exact name.
+  void CopyExactName(KFbxObject* pTarget, KFbxObject* pSource);
   bool CopyNode(KFbxNode* pTarget, KFbxNode* pSource);
   bool CopyNodeAttribute(KFbxNode* pTarget, KFbxNode* pSource);
   void CopyNodeTransform(KFbxNode* pTarget, KFbxNode* pSource);
@@ -296,6 +313,16 @@ class KFbxReaderColladaImpl {
   // A JOINT node without attribute: a limb-node skeleton, taking over the
   // skin links named pId.
   bool ImportJoint(KFbxNode* pNode, const KString& pId);
+  // Once the visual scene pScene (its element) is built: links each
+  // cluster its instances made to the node its joint names: the first node
+  // whose "sid" is the joint's name under the instance's "skeleton" roots
+  // (the visual scene without any), else the node of that id, else of that
+  // name, each in document order; the bind pose follows. Joints nothing
+  // resolves are kept to be reported by ReportUnresolvedJoints.
+  void ResolveJoints(xmlNode* pScene);
+  // Warns of each joint ResolveJoints left whose cluster's link is still no
+  // node of pRoot's tree.
+  void ReportUnresolvedJoints(KFbxNode* pRoot);
   // Appends pSource's indices and weights (with pPointsOf, the weight of a
   // point goes to each point that point became); its link when pTarget has
   // none; its matrices and link mode.
@@ -463,6 +490,16 @@ class KFbxReaderColladaImpl {
   // was made from.
   std::unordered_map<const KFbxMesh*, std::vector<ColladaPlaceholder>> mPlaceholders;
   std::unordered_map<const KFbxMesh*, const KFbxMesh*> mCopiedFrom;
+  // The exact names the toolkit's own technique gave nodes, materials and
+  // images (textures); those of the objects the scene keeps are given at
+  // the end of the read (the animations find nodes by their ids).
+  std::unordered_map<KFbxObject*, KString> mExactNames;
+  std::vector<std::pair<KFbxObject*, KString>> mRestoredNames;
+  // The node made for each node element of the visual scenes, the
+  // clusters awaiting their joints and the joints nothing resolved.
+  std::unordered_map<const xmlNode*, KFbxNode*> mNodeOfElement;
+  std::vector<ColladaJointBinding> mJointBindings;
+  std::vector<ColladaJointBinding> mUnresolvedJoints;
   KString mFirstError;
   // Where ReportError keeps its first text instead of reporting it; null
   // when it reports.

@@ -22,6 +22,7 @@ class KFbxCamera;
 class KFbxLayerElement;
 class KFbxMesh;
 class KFbxNode;
+class KFbxObject;
 class KFbxScene;
 class KFbxSceneInfo;
 class KFbxSurfaceMaterial;
@@ -67,6 +68,11 @@ class KFbxWriterColladaImpl {
   EResult WriteDocument(KFbxScene& pScene, const KString& pFileName);
   // Renaming, orientation and, with the single-matrix flag, pivot baking.
   void PreprocessScene(KFbxScene& pScene);
+  // Gives the cameras and lights PreprocessScene turned their post-rotations
+  // back, so the caller's scene leaves the export as it came (without the
+  // single-matrix flag: baking folds the turn into the animation). Once per
+  // PreprocessScene; later calls do nothing.
+  void RestoreOrientations();
 
   bool mTriangulate = false;
   bool mSingleMatrix = false;
@@ -81,6 +87,8 @@ class KFbxWriterColladaImpl {
   void ReportError(const KString& pText);
   void ReportWarning(const KString& pText);
   void OrientLightsAndCameras(KFbxNode* pNode);
+  // Each node OrientLightsAndCameras turned, with its post-rotation before.
+  std::vector<std::pair<KFbxNode*, KgeTVector>> mOrientedNodes;
 
   // Nodes and transforms.
   xmlNode* ExportNode(xmlNode* pParent, KFbxNode* pNode);
@@ -142,7 +150,18 @@ class KFbxWriterColladaImpl {
   void ExportSampledTransform(KFbxNode* pNode, xmlNode* pAnimation, KFbxTakeNode* pTake);
   void ConvertFocalLengthCurve(KFCurve* pFieldOfView, KFCurve* pFocalLength, KFbxCamera* pCamera);
 
-  // Id helpers.
+  // Names. The name pObject had before the scene was prepared (its name
+  // for an object the preparation did not see).
+  KString ExactName(const KFbxObject* pObject) const;
+  // The "name" attribute of pElement, the element of pObject written under
+  // pId: its exact name in NCName form; and when the exact name is not pId,
+  // an "extra" of the toolkit's own technique holding it, added at once, or
+  // with pExtras listed there for the caller to add where the element's
+  // content ends.
+  void WriteName(xmlNode* pElement, const KFbxObject* pObject, const KString& pId,
+                 std::vector<std::pair<xmlNode*, KString>>* pExtras = nullptr);
+
+  // Id helpers: a unique id in NCName form made from pWanted.
   KString UniqueId(const KString& pWanted);
   KString NodeId(KFbxNode* pNode) const;
   xmlNode* Library(int pSlot);
@@ -176,6 +195,7 @@ class KFbxWriterColladaImpl {
   // and the material it stands for.
   std::map<const KFbxMesh*, std::vector<std::pair<KString, KFbxSurfaceMaterial*>>> mGroupMaterials;
   std::vector<KFCurve*> mMadeCurves;
+  std::map<const KFbxObject*, KString> mExactNames;
 };
 
 class KFbxGeometry;
@@ -189,7 +209,8 @@ bool ColladaHasScalingKeys(KFbxNode* pNode);
 bool ColladaHasRotationKeys(KFbxNode* pNode);
 bool ColladaHasRotationAxisKeys(KFbxNode* pNode, int pAxis);
 
-// "%f" text of pValue; NaN and infinities give 0.
+// pValue as ColladaRealText writes it (the shortest text that reads back as
+// the same double); NaN and infinities give 0.
 KString ColladaNumber(double pValue);
 // pValue with NaN and infinities replaced by 0.
 double ColladaFinite(double pValue);

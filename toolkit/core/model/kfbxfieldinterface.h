@@ -67,6 +67,11 @@ class KFbx {
   virtual void FieldWriteFloat(float /*pValue*/) {}
   // A null text writes nothing.
   virtual void FieldWriteString(const char* pValue) = 0;
+  // A text stored as it stands: where FieldWriteString stores an object
+  // name "Class::Name" in a form of its own (binary files), this stores the
+  // plain text. Implementations without such a form write as
+  // FieldWriteString.
+  virtual void FieldWritePlainString(const char* pValue) { FieldWriteString(pValue); }
   // Writes a time: 64-bit ticks ('L') in files of version 2001 and later,
   // seconds as a double in older ones.
   virtual void FieldWriteTime(KTime pTime) = 0;
@@ -92,6 +97,13 @@ class KFbx {
   virtual void FieldWriteStringField(const char* pFieldName, const char* pValue) {
     FieldWriteBegin(pFieldName);
     FieldWriteString(pValue);
+    FieldWriteEnd();
+  }
+  // A field pFieldName with the one text value pValue, stored as it stands
+  // (FieldWritePlainString).
+  void FieldWritePlainStringField(const char* pFieldName, const char* pValue) {
+    FieldWriteBegin(pFieldName);
+    FieldWritePlainString(pValue);
     FieldWriteEnd();
   }
   // Three or four doubles as values of the open field.

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "dxf/internal/kdxfmeshdata.h"
@@ -99,6 +100,11 @@ class KFbxReaderDxf::Parser {
   // The nodes of the layers gathered by Read, in layer-name order, under
   // pParent; the gathered geometry is freed layer by layer.
   void BuildLayerNodes(KFbxNode* pParent);
+  // One message line per type of entity that Read passed over (LINE, ARC,
+  // TEXT ...), in the order the types were first met: "<count> <type>
+  // entities not read: only POLYLINE, 3DFACE and INSERT entities are".
+  // Entities of a block count once, however often the block is inserted.
+  void ReportSkippedEntities(KString& pMessage) const;
 
  private:
   bool ReadLayerTable();
@@ -107,8 +113,10 @@ class KFbxReaderDxf::Parser {
   bool ReadEntitiesByLayer(KFbxNode* pParent);
   // Reads entities up to ENDSEC or ENDBLK into one node named pName placed
   // under pParent with pTransform; pPlaced tells whether the node was kept.
+  // The entities passed over are counted with pCountSkipped.
   bool ReadBlockEntities(KFbxNode* pParent, const char* pName,
-                         const KDxfInsertTransform& pTransform, bool pTopLevel, bool& pPlaced);
+                         const KDxfInsertTransform& pTransform, bool pTopLevel,
+                         bool pCountSkipped, bool& pPlaced);
   // Reads an INSERT and, when its block is found and may be entered, a node
   // of the block's contents under pParent (pPlaced then true).
   bool ReadInsert(KFbxNode* pParent, bool& pPlaced);
@@ -122,6 +130,9 @@ class KFbxReaderDxf::Parser {
   // leaves the cursor on that pair; false at the end of the text.
   template <typename OnGroup>
   bool ReadEntityGroups(OnGroup pOnGroup);
+  // Counts an entity of type pType passed over (SEQEND, which ends a
+  // sequence, is none), when pCount.
+  void NoteSkipped(std::string_view pType, bool pCount);
   // The colour of an entity: its own when above 0 or below 0, else the
   // magnitude of its layer's colour (0 for a layer missing from the table).
   int ResolveColor(int pColor, std::string_view pLayer) const;
@@ -152,6 +163,13 @@ class KFbxReaderDxf::Parser {
   std::unordered_map<std::string_view, size_t> mBlocks;
   std::vector<std::string_view> mOpenBlocks;
   int mExpansions = 0;
+  // The entity types passed over with their counts, first met first, and
+  // the blocks (by the position of their text) whose entities were counted.
+  // Past kMaxSkippedTypes types, the others are counted together.
+  static constexpr size_t kMaxSkippedTypes = 32;
+  std::vector<std::pair<std::string, int>> mSkipped;
+  int mSkippedOthers = 0;
+  std::unordered_set<size_t> mCountedBlocks;
   size_t mExpansionBudget;
   bool mLimitReported = false;
 };

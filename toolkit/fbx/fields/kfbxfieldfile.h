@@ -102,6 +102,9 @@ class KFbxFieldFile : public KFbx {
   // and writes nothing. Binary: a text holding "::" is stored with its two
   // halves exchanged (name part, 0x00, 0x01, class part).
   void FieldWriteString(const char* pValue) override;
+  // As FieldWriteString, but a binary file stores a text holding "::" as it
+  // stands.
+  void FieldWritePlainString(const char* pValue) override;
   // 'L' ticks when the current section's version (the file's version when
   // none is current) is 2001 or more, else 'D' seconds.
   void FieldWriteTime(KTime pTime) override;
@@ -529,6 +532,9 @@ class KFbxFieldFile : public KFbx {
   void WriteDoubleValue(double pValue);
   void EndBinaryValue(uint32_t pListBytes);
   void WriteAsciiValue(const char* pText, size_t pLength, bool pQuoted);
+  // A text value; with pObjectName a binary file stores "Class::Name" as
+  // "Name", 0x00, 0x01, "Class".
+  void WriteStringValue(const char* pValue, bool pObjectName);
   // An unquoted ASCII value, as WriteAsciiValue writes it; copied straight
   // into the write buffer when no flush falls inside it.
   void WriteAsciiNumber(const char* pText, size_t pLength);

@@ -459,7 +459,11 @@ void KFbxFieldFile::FieldWriteDoubleArray(const double* pValues, int pCount) {
   for (; i < pCount && mError.GetLastErrorID() < 0; ++i) WriteDoubleValue(pValues[i]);
 }
 
-void KFbxFieldFile::FieldWriteString(const char* pValue) {
+void KFbxFieldFile::FieldWriteString(const char* pValue) { WriteStringValue(pValue, true); }
+
+void KFbxFieldFile::FieldWritePlainString(const char* pValue) { WriteStringValue(pValue, false); }
+
+void KFbxFieldFile::WriteStringValue(const char* pValue, bool pObjectName) {
   if (!CanWrite()) return;
   if (!pValue) {
     mError.SetLastError(eInvalidData, kNullValue);
@@ -480,7 +484,7 @@ void KFbxFieldFile::FieldWriteString(const char* pValue) {
   PutU32(lHeader + 1, static_cast<uint32_t>(lLength), mSwap);
   WriteBytes(lHeader, sizeof(lHeader));
   // An object name "Class::Name" is stored as "Name", 0x00, 0x01, "Class".
-  const char* lSeparator = std::strstr(pValue, "::");
+  const char* lSeparator = pObjectName ? std::strstr(pValue, "::") : nullptr;
   if (lSeparator) {
     const size_t lClass = static_cast<size_t>(lSeparator - pValue);
     WriteBytes(lSeparator + 2, lLength - lClass - 2);

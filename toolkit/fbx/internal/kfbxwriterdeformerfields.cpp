@@ -46,13 +46,17 @@ void WriteClusterFields(KFbx& pFile, KFbxCluster& pCluster, const char* pAssocia
   }
 }
 
-void WritePoseNodeFields(KFbx& pFile, const KFbxPose& pPose) {
+void WritePoseNodeFields(KFbx& pFile, const KFbxPose& pPose, bool pPlainNames) {
   WriteIntField(pFile, "NbPoseNodes", pPose.GetCount());
   for (int i = 0; i < pPose.GetCount(); ++i) {
     BeginBlockField(pFile, "PoseNode");
     KString lNode;
     ReplaceNameSpacePrefix(lNode, pPose.GetNodeName(i).GetCurrentName(), "Model::");
-    pFile.FieldWriteStringField("Node", lNode.Buffer());
+    if (pPlainNames) {
+      pFile.FieldWritePlainStringField("Node", lNode.Buffer());
+    } else {
+      pFile.FieldWriteStringField("Node", lNode.Buffer());
+    }
     WriteMatrixField(pFile, "Matrix", pPose.GetMatrix(i));
     if (!pPose.IsBindPose()) WriteIntField(pFile, "Local", pPose.IsLocalMatrix(i) ? 1 : 0);
     EndBlockField(pFile);

@@ -19,8 +19,9 @@ class KFbxPose;
 void WriteClusterFields(KFbx& pFile, KFbxCluster& pCluster, const char* pAssociateModelName);
 
 // "NbPoseNodes" and one "PoseNode" block per entry of pPose: "Node"
-// ("Model::" + the node's name), "Matrix" and, for rest poses, "Local".
-void WritePoseNodeFields(KFbx& pFile, const KFbxPose& pPose);
+// ("Model::" + the node's name; with pPlainNames stored as it stands, as
+// FBX 5 files hold it), "Matrix" and, for rest poses, "Local".
+void WritePoseNodeFields(KFbx& pFile, const KFbxPose& pPose, bool pPlainNames);
 
 }  // namespace zevude_2006_11_1
 

@@ -49,7 +49,10 @@ struct Fbx5MaterialValues {
 };
 // Flattens pMaterial into pValues: a Phong and a Lambert material from
 // their properties (a Lambert has no specular, shininess or reflectivity),
-// any other material from the properties of those names it has.
+// any other material from the properties of those names it has. Alpha is
+// 1 - mean(transparent colour) x transparency factor and reflectivity is
+// mean(reflection colour) x reflection factor: the reader gives both back
+// as the factor of a white colour.
 void ComputeFbx5MaterialValues(KFbxSurfaceMaterial& pMaterial, Fbx5MaterialValues& pValues);
 
 }  // namespace zevude_2006_11_1

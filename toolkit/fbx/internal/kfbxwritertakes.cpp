@@ -50,12 +50,19 @@ CurrentTakesKeeper::~CurrentTakesKeeper() {
 }
 
 bool WriteObjectTakeBlock(KFbx& pFile, KFbxObject& pObject, const char* pTakeName,
-                          const char* pFieldName, bool pShininess) {
+                          const char* pFieldName, bool pShininess, bool pPlainName) {
   KFbxObject* lAnimated = pObject.GetTakeNodeContainer();
   if (!lAnimated) return false;
   KFbxTakeNodeContainer& lContainer = static_cast<KFbxTakeNodeContainer&>(*lAnimated);
   if (!lContainer.SetCurrentTakeNode(pTakeName)) return false;
-  BeginBlockField(pFile, pFieldName, pObject.GetNameWithNameSpacePrefix().Buffer());
+  pFile.FieldWriteBegin(pFieldName);
+  const KString lName = pObject.GetNameWithNameSpacePrefix();
+  if (pPlainName) {
+    pFile.FieldWritePlainString(lName.Buffer());
+  } else {
+    pFile.FieldWriteString(lName.Buffer());
+  }
+  pFile.FieldWriteBlockBegin();
   pFile.FieldWriteBegin("Version");
   pFile.FieldWriteDouble(1.1);
   pFile.FieldWriteEnd();

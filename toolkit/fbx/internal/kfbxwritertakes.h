@@ -42,10 +42,12 @@ class CurrentTakesKeeper {
 // default take, one "Channel" per child of the take's root curve node, its
 // curves in the form the file's layout asks (UsesDerivativeForm). With
 // pShininess a "Shininess" curve goes to the file times 100 and the scene's
-// curve is left as it was. False (nothing written) without such a take; the
-// object's current take is then take 0, as after any failed selection.
+// curve is left as it was. With pPlainName the name is stored as it stands
+// (KFbx::FieldWritePlainString), as FBX 5 files hold it. False (nothing
+// written) without such a take; the object's current take is then take 0,
+// as after any failed selection.
 bool WriteObjectTakeBlock(KFbx& pFile, KFbxObject& pObject, const char* pTakeName,
-                          const char* pFieldName, bool pShininess);
+                          const char* pFieldName, bool pShininess, bool pPlainName);
 
 // The "FileName" of a take: its name with every blank and tab made "_",
 // then ".tak".

@@ -81,11 +81,13 @@ bool KFbxReaderFbx::ReadMesh(KFbxMesh& pMesh) {
   ReadMeshGridInfo(pMesh);
 
   // The UVs are read inside "GeometryUVInfo", or at model level without it,
-  // and only for a model with textures.
+  // for a model with textures and for one whose block holds UVs (a mesh
+  // keeps its UVs whatever its textures).
   const bool lUVBlock = lFbx.FieldReadBegin("GeometryUVInfo");
   const bool lInside = lUVBlock && lFbx.FieldReadBlockBegin();
   bool lOk = true;
-  if (!mModelTextures.empty()) {
+  if (!mModelTextures.empty() || lFbx.FieldGetInstanceCount("TextureUV") > 0 ||
+      lFbx.FieldGetInstanceCount("TexturePUV") > 0) {
     ReadUVMapping(pMesh);
     ReadTextureUV(pMesh);
     lOk = ReadTextureUVIndices(pMesh);

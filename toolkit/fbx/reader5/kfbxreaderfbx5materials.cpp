@@ -170,8 +170,10 @@ void MergeEqualObjects(IFbxObject& pFbx, KFbxScene& pScene, const std::vector<T*
 }
 
 bool SameTexture(const KFbxTexture& pA, const KFbxTexture& pB) { return pA.IsSameAs(pB); }
+// A material's name is part of what it is: only materials of one name and
+// the same values are one material (a geometry's copy of a shared one).
 bool SameMaterial(const KFbxSurfaceMaterial& pA, const KFbxSurfaceMaterial& pB) {
-  return pA.HasSamePropertyValues(pB);
+  return std::strcmp(pA.GetName(), pB.GetName()) == 0 && pA.HasSamePropertyValues(pB);
 }
 
 // Equal textures have the same file name.
@@ -180,11 +182,11 @@ bool TextureKey(const KFbxTexture& pTexture, uint64_t& pKey) {
   return true;
 }
 
-// Equal materials have the same emissive, ambient and diffuse colours; none
-// for a material without them.
+// Equal materials have the same name and the same emissive, ambient and
+// diffuse colours; none for a material without them.
 bool MaterialKey(const KFbxSurfaceMaterial& pMaterial, uint64_t& pKey) {
   static const char* const kColours[] = {"EmissiveColor", "AmbientColor", "DiffuseColor"};
-  pKey = 0xcbf29ce484222325ull;
+  pKey = MixKey(0xcbf29ce484222325ull, pMaterial.GetName());
   for (const char* lName : kColours) {
     const KFbxProperty lProperty = pMaterial.FindProperty(lName);
     fbxDouble3 lValue;

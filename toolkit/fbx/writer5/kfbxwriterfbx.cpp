@@ -16,9 +16,13 @@
 #include "fbx/internal/kfbxwriterfbx5fields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
+#include "character/characters/kfbxcharacter.h"
 #include "character/characters/kfbxcharacterpose.h"
+#include "character/constraints/kfbxconstraint.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
+#include "io/plugins/kfbxdefaultconvention.h"
 #include "io/plugins/kfbxexporter.h"
+#include "io/plugins/kfbxnotwritten.h"
 #include "io/options/kfbxstreamoptionsfbx.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "scene/document/kfbxscene.h"
@@ -68,6 +72,26 @@ KFbxStreamOptions* KFbxWriterFbx::GetWriteOptions() { return CreateWriteOptions(
 KFbxStreamOptions* KFbxWriterFbx::CreateWriteOptions() {
   return KFbxStreamOptionsFbxWriter::Create(&mManager, "");
 }
+
+namespace {
+
+// A node of no scene turned and scaled by pConvention, named "Fbx_Axes"
+// (numbered when a node below pRoot has that name); null when it cannot be
+// made.
+KFbxNode* MakeAxesNode(KZevUdeManager& pManager, KFbxNode& pRoot,
+                       const KFbxDefaultConvention& pConvention) {
+  KString lName("Fbx_Axes");
+  for (int i = 1; pRoot.FindChild(lName.Buffer(), true); ++i) lName = KString("Fbx_Axes") + i;
+  KFbxNode* lNode = KFbxNode::Create(&pManager, lName.Buffer());
+  if (!lNode) return nullptr;
+  const KgeTVector& lRotation = pConvention.GetRotation();
+  const KgeTVector& lScaling = pConvention.GetScaling();
+  lNode->SetLclRotation(fbxDouble3(lRotation.x, lRotation.y, lRotation.z));
+  lNode->SetLclScaling(fbxDouble3(lScaling.x, lScaling.y, lScaling.z));
+  return lNode;
+}
+
+}  // namespace
 
 bool KFbxWriterFbx::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   PreprocessScene(pScene);
@@ -146,6 +170,10 @@ bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
 
   KFbxNode* lRoot = pScene.GetRootNode();
   if (lRoot) ConvertShapeChannels(*lRoot);
+  const KFbxDefaultConvention lConvention(pScene);
+  if (lRoot && lRoot->GetChildCount() > 0 && lConvention.IsNeeded()) {
+    mAxesNode = MakeAxesNode(mManager, *lRoot, lConvention);
+  }
 
   // Group A: media, the scene's camera switcher, the models, the password
   // and the takes.
@@ -167,6 +195,8 @@ bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
     mProgressTotal = lRoot ? lRoot->GetChildCount(true) : 0;
     if (lRoot) WriteModelTree(*lRoot);
     CheckSection(lResult);
+    if (GetOption("MATERIAL")) WarnFlattenedMaterials(pScene);
+    if (GetOption("TEXTURE")) WarnUnwrittenTextures(pScene);
   }
   if (lResult) {
     KFbxWriterFbx6::WritePassword(*mCurrent, mOptions);
@@ -177,6 +207,10 @@ bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
     CheckSection(lResult);
   }
   ClearAnimatedFlags();
+  if (mAxesNode) {
+    mAxesNode->Destroy();
+    mAxesNode = nullptr;
+  }
 
   // Group B: gobos, characters, poses and scene information, constraints
   // and the scene-wide settings.
@@ -212,6 +246,13 @@ bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
   RestoreMediaNames();
   if (lRoot) RestoreShapeChannels(*lRoot);
   if (lProgress) lProgress->EndOperation();
+  if (lResult) {
+    lConvention.ReportInvalidAxes(mMessage, "FBX 5");
+    const int lOthers = pScene.GetSrcObjectCount(KFbxConstraint::ClassId) -
+                        pScene.GetSrcObjectCount(KFbxCharacter::ClassId);
+    ReportNotWritten(mMessage, lOthers, "constraint", "constraints", "FBX 5",
+                     "constraints other than characters");
+  }
   return lResult && lMediaEmbedded;
 }
 

@@ -46,7 +46,10 @@ class KFbxTexture;
 // files), "Takes", "GoboManager", "CHARACTER", "SceneGenericPersistence",
 // "Constraints", the light settings, "RendererSetting" and "Settings";
 // binary files then get a "Summary" extension section. There is no
-// "Definitions", "Objects", "Connections" or "Version5".
+// "Definitions", "Objects", "Connections" or "Version5". What the file
+// cannot hold of the scene's materials and textures is reported as
+// "Warning: " details of entry 6 of the manager's user notification
+// (dropped when the manager has none).
 //
 // Writing leaves the caller's scene as it was (names, properties, curves,
 // current takes, take descriptions, producer cameras, shape channel names,
@@ -70,7 +73,8 @@ class KFbxTexture;
 //                                material assignation, texture mode, polygon
 //                                groups, UVs, vertex colours
 //   kfbxwriterfbx5surfaces.cpp   "GeometryLayer" blocks, NURB and patch fields
-//   kfbxwriterfbx5materials.cpp  materials, textures, their animated flags
+//   kfbxwriterfbx5materials.cpp  materials, textures, their animated flags,
+//                                the warnings for what the file cannot hold
 //   kfbxwriterfbx5media.cpp      media naming, clips, embedding, restoring
 //                                the media names
 //   kfbxwriterfbx5shapes.cpp     shape channels converted and restored
@@ -153,6 +157,9 @@ class KFbxWriterFbx : public KFbxWriter {
   bool WriteModelTree(KFbxNode& pNode);
   // One whole "Model" field and block.
   bool WriteModel(KFbxNode& pNode);
+  // The model of mAxesNode, whose children are those of the scene's root
+  // node pRoot.
+  void WriteAxesModel(KFbxNode& pRoot);
   // "Model" with the object's prefixed name, and its block opened.
   bool WriteModelHeader(KFbxObject& pObject);
   // The model fields between the header and the default-take channels.
@@ -189,7 +196,8 @@ class KFbxWriterFbx : public KFbxWriter {
   bool WriteNull(const KFbxNull* pNull);
   bool WriteMarker(KFbxNode& pNode);
   bool WriteOptical(const KFbxOpticalReference& pOptical);
-  // The camera block; "Type" only when pWithoutType is false.
+  // The camera block; "Type" only when pWithoutType is false. pWithoutType
+  // marks a producer camera of "Settings", whose "Name" is plain text.
   bool WriteCamera(const KFbxCamera& pCamera, bool pWithoutType);
   bool WriteCameraSwitcher(const KFbxCameraSwitcher& pSwitcher);
   bool WriteLight(const KFbxLight& pLight);
@@ -237,6 +245,16 @@ class KFbxWriterFbx : public KFbxWriter {
   bool WriteMaterial(KFbxSurfaceMaterial& pMaterial);
   // One "Texture" block.
   bool WriteTexture(KFbxTexture& pTexture);
+  // FBX 5 files hold the diffuse textures of a geometry's layers only: one
+  // "Warning: " detail (entry 6 of the manager's user notification; nothing
+  // without one) per texture and channel of the scene's geometries that is
+  // not diffuse, naming the texture, its file and the channel.
+  void WarnUnwrittenTextures(KFbxScene& pScene);
+  // An FBX 5 material holds one alpha and one reflectivity: one "Warning: "
+  // detail per material of the scene's geometries whose transparent or
+  // reflection colour has unequal components (and a factor other than 0),
+  // naming the material and the colour.
+  void WarnFlattenedMaterials(KFbxScene& pScene);
   // The animated-channel records of the scene's textures and materials.
   void CollectAnimatedFlags(KFbxScene& pScene);
   void ClearAnimatedFlags();
@@ -305,6 +323,10 @@ class KFbxWriterFbx : public KFbxWriter {
   int mFileMode;
   int mProgressCounter;
   int mProgressTotal;
+  // While a scene whose axes or unit are not the default ones is written:
+  // a node of no scene holding the change to them (the FBX 5 layout stores
+  // neither), written above the root node's children. Null otherwise.
+  KFbxNode* mAxesNode = nullptr;
   // Texture -> its animated flags, material -> its animated flags (bit i
   // for flag i, in the orders of CollectAnimatedFlags).
   KSortedPointerMap mTextureAnimatedFlags;

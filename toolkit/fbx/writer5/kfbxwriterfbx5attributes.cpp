@@ -207,7 +207,14 @@ bool KFbxWriterFbx::WriteCamera(const KFbxCamera& pCamera, bool pWithoutType) {
   WriteTypeFlags(lFile, {"Camera"});
   WriteIntField(lFile, "Version", 220);
   KFbxNode* lNode = pCamera.GetNode();
-  lFile.FieldWriteStringField("Name", lNode ? lNode->GetNameWithNameSpacePrefix().Buffer() : "");
+  // A producer camera of "Settings" (written without type) names its model
+  // in plain text, as FBX 5 files hold it.
+  const KString lName = lNode ? lNode->GetNameWithNameSpacePrefix() : KString();
+  if (pWithoutType) {
+    lFile.FieldWritePlainStringField("Name", lName.Buffer());
+  } else {
+    lFile.FieldWriteStringField("Name", lName.Buffer());
+  }
   const KgeTVector lPosition = pCamera.GetPosition();
   lFile.FieldWriteDouble3Field("Position", lPosition[0], lPosition[1], lPosition[2]);
   const KgeTVector lUp = pCamera.GetUpVector();

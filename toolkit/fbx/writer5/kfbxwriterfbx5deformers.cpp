@@ -21,12 +21,14 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// "Pose" with "Pose::" + the name of pPose and its "Type" pType, the block
-// left open.
+// "Pose" with "Pose::" + the name of pPose (stored as it stands, as FBX 5
+// files hold it) and its "Type" pType, the block left open.
 void BeginPose(KFbx& pFile, const KFbxObject& pPose, const char* pType) {
   KString lName("Pose::");
   lName += pPose.GetName();
-  BeginBlockField(pFile, "Pose", lName.Buffer());
+  pFile.FieldWriteBegin("Pose");
+  pFile.FieldWritePlainString(lName.Buffer());
+  pFile.FieldWriteBlockBegin();
   pFile.FieldWriteStringField("Type", pType);
 }
 
@@ -87,7 +89,7 @@ bool KFbxWriterFbx::WritePoses(KFbxScene& pScene) {
 }
 
 bool KFbxWriterFbx::WritePoseNodes(KFbxPose& pPose) {
-  WritePoseNodeFields(*mCurrent, pPose);
+  WritePoseNodeFields(*mCurrent, pPose, true);
   return true;
 }
 

@@ -1,13 +1,20 @@
-// The FBX 5 writer's materials and textures, and the records of their
-// animated channels.
+// The FBX 5 writer's materials and textures, the records of their animated
+// channels, and the warnings for the textures the file cannot hold.
 #include <cstdint>
+#include <set>
+#include <utility>
 
+#include "core/model/kfbxlayerelement.h"
 #include "core/model/kfbxproperty.h"
+#include "core/model/kfbxusernotification.h"
+#include "core/model/kzevudemanager.h"
 #include "fbx/internal/kfbxtexturefields.h"
 #include "fbx/internal/kfbxwritermediafields.h"
 #include "fbx/internal/kfbxwriterfbx5fields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer5/kfbxwriterfbx.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxgeometry.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacematerial.h"
@@ -78,6 +85,10 @@ bool FindValue(const KFbxSurfaceMaterial& pMaterial, const char* pName, double* 
   return lProperty.IsValid() && lProperty.Get(pOut, pVector ? eFbxDouble3 : eFbxDouble);
 }
 
+// The entry of the manager's user notification the readers and writers
+// report to.
+constexpr int kReportEntry = 6;
+
 // The text of pValue in pTexts, pTexts[pOther] for a value outside it.
 const char* TextOf(const TextureFieldTexts& pTexts, int pValue, int pOther) {
   return pTexts.mTexts[pValue >= 0 && pValue < pTexts.mCount ? pValue : pOther];
@@ -109,7 +120,10 @@ void ComputeFbx5MaterialValues(KFbxSurfaceMaterial& pMaterial, Fbx5MaterialValue
       Scaled(lPhong->GetSpecularColor().Get(), lPhong->GetSpecularFactor().Get(),
              pValues.mSpecular);
       pValues.mShininess = lPhong->GetShininessExponent().Get();
-      pValues.mReflectivity = lPhong->GetReflectionFactor().Get();
+      // The reader takes "Reflectivity" as the factor of a white reflection:
+      // the colour's share goes into the one number.
+      pValues.mReflectivity =
+          Mean(lPhong->GetReflectionColor().Get()) * lPhong->GetReflectionFactor().Get();
     }
     return;
   }
@@ -141,7 +155,16 @@ void ComputeFbx5MaterialValues(KFbxSurfaceMaterial& pMaterial, Fbx5MaterialValue
         lHasColor ? (lTransparent[0] + lTransparent[1] + lTransparent[2]) / 3.0 : 1.0;
     pValues.mAlpha = 1.0 - lMean * lFactor;
   }
-  FindValue(pMaterial, "ReflectionFactor", &pValues.mReflectivity, false);
+  double lReflection[3];
+  double lReflectionFactor = 1.0;
+  const bool lHasReflection = FindValue(pMaterial, "ReflectionColor", lReflection, true);
+  const bool lHasReflectionFactor =
+      FindValue(pMaterial, "ReflectionFactor", &lReflectionFactor, false);
+  if (lHasReflection || lHasReflectionFactor) {
+    const double lMean =
+        lHasReflection ? (lReflection[0] + lReflection[1] + lReflection[2]) / 3.0 : 1.0;
+    pValues.mReflectivity = lMean * lReflectionFactor;
+  }
 }
 
 bool KFbxWriterFbx::WriteMaterial(KFbxSurfaceMaterial& pMaterial) {
@@ -166,11 +189,14 @@ bool KFbxWriterFbx::WriteMaterial(KFbxSurfaceMaterial& pMaterial) {
 
 bool KFbxWriterFbx::WriteTexture(KFbxTexture& pTexture) {
   KFbx& lFile = *mCurrent;
+  // FBX 5 files hold the texture's names in plain text.
   const KString lName = pTexture.GetNameWithNameSpacePrefix();
-  BeginBlockField(lFile, "Texture", lName.Buffer());
+  lFile.FieldWriteBegin("Texture");
+  lFile.FieldWritePlainString(lName.Buffer());
+  lFile.FieldWriteBlockBegin();
   lFile.FieldWriteStringField("Type", pTexture.GetTextureTypeString().Buffer());
   WriteIntField(lFile, "Version", 202);
-  lFile.FieldWriteStringField("TextureName", lName.Buffer());
+  lFile.FieldWritePlainStringField("TextureName", lName.Buffer());
   lFile.FieldWriteStringField("Media", pTexture.GetMediaName().Buffer());
   KgeTVector lTranslation, lRotation, lScaling;
   pTexture.GetDefaultT(lTranslation);
@@ -200,6 +226,68 @@ bool KFbxWriterFbx::WriteTexture(KFbxTexture& pTexture) {
                      kTextureChannels, nullptr, 4);
   EndBlockField(lFile);
   return true;
+}
+
+void KFbxWriterFbx::WarnUnwrittenTextures(KFbxScene& pScene) {
+  KFbxUserNotification* lNotification = mManager.GetUserNotification();
+  if (!lNotification) return;
+  std::set<std::pair<const KFbxTexture*, int>> lWarned;
+  for (int g = 0; g < pScene.GetGeometryCount(); ++g) {
+    const KFbxGeometry* lGeometry = pScene.GetGeometry(g);
+    for (int l = 0; lGeometry && l < lGeometry->GetLayerCount(); ++l) {
+      const KFbxLayer* lLayer = lGeometry->GetLayer(l);
+      for (int c = 0; lLayer && c < KFbxLayer::kChannelCount; ++c) {
+        const int lChannel = KFbxLayer::GetChannelType(c);
+        const KFbxLayerElementTexture* lElement =
+            lChannel == KFbxLayerElement::eDIFFUSE_TEXTURES ? nullptr : lLayer->GetTextures(lChannel);
+        if (!lElement) continue;
+        const KTypedArray<KFbxTexture*>& lTextures = lElement->GetDirectArray();
+        for (int t = 0; t < lTextures.GetCount(); ++t) {
+          const KFbxTexture* lTexture = lTextures.GetAt(t);
+          if (!lTexture || !lWarned.insert({lTexture, lChannel}).second) continue;
+          KString lText("Warning: texture \"");
+          lText += lTexture->GetName();
+          lText += "\" (file \"";
+          lText += lTexture->GetFileName();
+          lText += "\") of channel \"";
+          lText += KFbxLayer::GetChannelDataType(lChannel).GetName();
+          lText += "\" is not written: FBX 5 files hold diffuse textures only";
+          lNotification->AddDetail(kReportEntry, lText);
+        }
+      }
+    }
+  }
+}
+
+void KFbxWriterFbx::WarnFlattenedMaterials(KFbxScene& pScene) {
+  KFbxUserNotification* lNotification = mManager.GetUserNotification();
+  if (!lNotification) return;
+  // Colour, factor, what the file holds of them.
+  static const char* const kColours[][3] = {
+      {"TransparentColor", "TransparencyFactor", "alpha"},
+      {"ReflectionColor", "ReflectionFactor", "reflectivity"}};
+  std::set<const KFbxSurfaceMaterial*> lSeen;
+  for (int g = 0; g < pScene.GetGeometryCount(); ++g) {
+    KFbxGeometry* lGeometry = pScene.GetGeometry(g);
+    for (int m = 0; lGeometry && m < lGeometry->GetMaterialCount(0); ++m) {
+      const KFbxSurfaceMaterial* lMaterial = lGeometry->GetMaterial(m, 0);
+      if (!lMaterial || !lSeen.insert(lMaterial).second) continue;
+      for (const auto& lColour : kColours) {
+        double lValue[3];
+        double lFactor = 1.0;
+        if (!FindValue(*lMaterial, lColour[0], lValue, true)) continue;
+        FindValue(*lMaterial, lColour[1], &lFactor, false);
+        if (lFactor == 0.0 || (lValue[0] == lValue[1] && lValue[1] == lValue[2])) continue;
+        KString lText("Warning: the ");
+        lText += lColour[0];
+        lText += " of material \"";
+        lText += lMaterial->GetName();
+        lText += "\" is written as the mean of its components: FBX 5 files hold one ";
+        lText += lColour[2];
+        lNotification->AddDetail(kReportEntry, lText);
+      }
+    }
+  }
 }
 
 void KFbxWriterFbx::CollectAnimatedFlags(KFbxScene& pScene) {

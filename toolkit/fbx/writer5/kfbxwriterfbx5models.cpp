@@ -74,6 +74,7 @@ bool IsUserProperty(const KFbxProperty& pProperty) {
 bool KFbxWriterFbx::WriteModelTree(KFbxNode& pNode) {
   ReportProgressStep(nullptr);
   ++mProgressCounter;
+  if (mAxesNode && !pNode.GetParent()) WriteAxesModel(pNode);
   for (int i = 0; i < pNode.GetChildCount(); ++i) {
     KFbxNode* lChild = pNode.GetChild(i);
     if (!lChild) continue;
@@ -90,6 +91,14 @@ bool KFbxWriterFbx::WriteModel(KFbxNode& pNode) {
   WriteChildren(pNode);
   CloseObjectBlock(*mCurrent);
   return true;
+}
+
+void KFbxWriterFbx::WriteAxesModel(KFbxNode& pRoot) {
+  WriteModelHeader(*mAxesNode);
+  WriteModelBody(*mAxesNode);
+  WriteDefaultTakeChannels(*mAxesNode);
+  WriteChildren(pRoot);
+  CloseObjectBlock(*mCurrent);
 }
 
 bool KFbxWriterFbx::WriteModelHeader(KFbxObject& pObject) {

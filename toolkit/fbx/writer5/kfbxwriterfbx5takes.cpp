@@ -81,7 +81,7 @@ void KFbxWriterFbx::WriteModelsAnimation(KFbxNode& pNode, const char* pTakeName)
 
 bool KFbxWriterFbx::WriteObjectTake(KFbxObject& pObject, const char* pTakeName,
                                     const char* pFieldName, bool pShininess) {
-  return WriteObjectTakeBlock(*mCurrent, pObject, pTakeName, pFieldName, pShininess);
+  return WriteObjectTakeBlock(*mCurrent, pObject, pTakeName, pFieldName, pShininess, true);
 }
 
 void KFbxWriterFbx::WriteRendererAndTimeSettings(KFbxScene& pScene) {

@@ -10,7 +10,7 @@
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
-#include "fbx/internal/kfbxscenenamekeeper.h"
+#include "scene/passes/kfbxscenenamekeeper.h"
 #include "fbx/internal/kfbxscenereferencekeeper.h"
 #include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"

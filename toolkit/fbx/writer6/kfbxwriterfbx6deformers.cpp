@@ -110,7 +110,7 @@ void KFbxWriterFbx6::WriteCharacterPoseScene(KFbxCharacterPose& pPose) {
   if (lExporter) lExporter->Destroy();
 }
 
-void KFbxWriterFbx6::WritePoseNodes(KFbxPose& pPose) { WritePoseNodeFields(*mCurrent, pPose); }
+void KFbxWriterFbx6::WritePoseNodes(KFbxPose& pPose) { WritePoseNodeFields(*mCurrent, pPose, false); }
 
 void KFbxWriterFbx6::WriteDeformers(KFbxScene& pScene) {
   ForEachDeformer(pScene, [this](KFbxObject& pObject) {

@@ -7,6 +7,7 @@
 #include "io/plugins/kfbxioregistry.h"
 #include "io/options/kfbxstreamoptions.h"
 #include "io/plugins/kfbxwriter.h"
+#include "scene/passes/kfbxscenenamekeeper.h"
 
 namespace zevude_2006_11_1 {
 
@@ -114,6 +115,9 @@ bool KFbxExporter::Export(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   const bool lOwn = !lOptions;
   if (lOwn) lOptions = mWriter->GetWriteOptions();
 
+  // The names the writer gives the scene's objects for its format are the
+  // file's: the scene has its own back afterwards, whatever the write gave.
+  KFbxSceneNameKeeper lNames(pScene);
   bool lResult = mWriter->FileCreate(mFileName.Buffer());
   if (lResult) {
     lResult = mWriter->Write(pScene, lOptions);
@@ -140,6 +144,7 @@ bool KFbxExporter::ExportToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
     mError.SetLastErrorID(eFileNotCreated);
   } else {
     mWriteOptions = pOptions;
+    KFbxSceneNameKeeper lNames(pScene);
     lResult = lWriter && lWriter->WriteToFile(pScene, pOptions, pFbx);
     mWriteOptions = nullptr;
     mMessage = "";

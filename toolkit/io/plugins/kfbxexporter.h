@@ -42,11 +42,12 @@ class KFbxExporter : public KFbxIO {
   // FileCreate, Write and FileClose. The message becomes the writer's. On
   // failure the error follows the writer's (not created 4, out of disk space
   // 5, options not set 10, embedding 11, else 7) with the writer's text; 6
-  // when no file name was given.
+  // when no file name was given. The names of the scene's objects are the
+  // same afterwards, whatever the writer renamed for its format.
   bool Export(KFbxScene& pScene, KFbxStreamOptions* pOptions = nullptr);
   // Writes pScene into an open field file through an FBX 5 writer made for
   // the call. False with error 10 without options, 4 without a file, 5 when
-  // the write fails.
+  // the write fails. The scene's names are kept as by Export.
   bool ExportToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx);
 
   // The writer, null when none (owned by the exporter).

@@ -14,6 +14,7 @@
 #include "core/base/kgevector.h"
 #include "io/files/kfileview.h"
 #include "io/files/ktextscan.h"
+#include "obj/internal/kobjmaps.h"
 #include "obj/kfbxreaderobj.h"
 
 namespace zevude_2006_11_1 {
@@ -113,10 +114,12 @@ struct KObjFace {
   bool mAllNormals = true;
 };
 
-// A material and texture pair faces refer to by number.
+// A material and its textures, which faces refer to by number: the diffuse
+// map and the other maps, as kObjMaps orders them (null where none).
 struct KObjMaterialState {
   KFbxSurfaceMaterial* mMaterial = nullptr;
   KFbxTexture* mTexture = nullptr;
+  KFbxTexture* mMaps[kObjMapCount] = {};
 };
 
 // One group: its faces in file order (their corners held by the parser for
@@ -150,6 +153,7 @@ struct KObjGroup {
 struct KObjMaterial {
   KFbxSurfaceMaterial* mMaterial = nullptr;
   KFbxTexture* mTexture = nullptr;
+  KFbxTexture* mMaps[kObjMapCount] = {};
 };
 
 // One read of an OBJ file into a scene.
@@ -190,8 +194,8 @@ class KFbxReaderObj::Parser {
   // Materials.
   void OpenMaterialLibraries(std::string_view pText);
   void UseMaterial(std::string_view pText);
-  // Makes pMaterial and pTexture those of the faces read from now on.
-  void SetMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTexture);
+  // Makes pMaterial and its textures those of the faces read from now on.
+  void SetMaterial(const KObjMaterial& pMaterial);
   bool ReadMaterial(const std::string& pName, KObjMaterial& pResult);
 
   // Building.
@@ -207,6 +211,10 @@ class KFbxReaderObj::Parser {
     return lA.x == lB.x && lA.y == lB.y && lA.z == lB.z;
   }
   KFbxMesh* BuildGroupMesh(KObjGroup& pGroup);
+  // The maps of kObjMaps the polygons' material states have, each as a
+  // texture element of its channel in layer 0, by polygon (pPolygonStates:
+  // the state of each polygon in order; -1 for a polygon without the map).
+  void AddOtherMaps(KFbxMesh& pMesh, const std::vector<int32_t>& pPolygonStates);
   KString UniqueName(const char* pName);
 
   // Position pIndex with its w (1 unless the file gave one) in pOut.
@@ -262,6 +270,8 @@ class KFbxReaderObj::Parser {
 
   bool mMaterialsOn = false;
   bool mTexturesSeen = false;
+  // Whether a material read has a map besides the diffuse one.
+  bool mOtherMapsSeen = false;
   std::vector<std::string> mLibraryPaths;
   std::vector<std::string> mLibraries;
   // Each material name of the libraries: the library that has it first and
