@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the toolkit's benchmark (Release, one thread) and runs it: for every
-# format at about 4, 32 and 128 MB, write and read MB/s beside this machine's
-# memcpy and from_chars limits, peak memory of a read and growth with size,
-# and the fixed cost of a small read. Its other arguments go to the benchmark
-# (--sizes 4,32 --formats obj,dxf ...).
+# Builds the toolkit's benchmark (Release) and runs it: for every format at
+# about 4, 32 and 128 MB, write and read MB/s on one thread beside this
+# machine's memcpy and from_chars limits, peak memory of a read and growth
+# with size, the reading speed of two threads reading the file at once (each
+# with its own manager) against one, and the fixed cost of a small read. Its
+# other arguments go to the benchmark (--sizes 4,32 --formats obj,dxf ...).
 #
 #   ./bench.sh --baseline REV [ARGS...]
 # also builds the toolkit of the git revision REV and runs every measure in

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every target in build-debug/ (Debug, with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test with CTest. Installs what it
-# needs on Debian 12 when missing.
+# UndefinedBehaviorSanitizer) and runs every test with CTest, then builds the
+# toolkit and the threads test with ThreadSanitizer in build-tsan/ and runs
+# that test there. Installs what it needs on Debian 12 when missing.
 #
 # build-debug/ is a single-configuration Ninja tree, so the build also shows
 # that the project builds the way single-configuration generators (plain Ninja,
@@ -21,5 +22,12 @@ cmake --build build-debug -j "$jobs"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
-cd build-debug
-ctest --output-on-failure -j "$jobs"
+(cd build-debug && ctest --output-on-failure -j "$jobs")
+
+# The threads test again under ThreadSanitizer, in its own tree build-tsan/
+# (-O1 -g): only the toolkit and that one test program are built, and any
+# report fails the test.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEVUDE_TSAN=ON -DZEVUDE_BUILD_DEMO=OFF
+cmake --build build-tsan -j "$jobs" --target threads_tests
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
+(cd build-tsan && ctest --output-on-failure --no-tests=error -R '^ThreadsTest\.')

@@ -7,12 +7,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace zevude_2006_11_1 {
@@ -67,6 +71,7 @@ double Median(std::vector<double> pValues) {
 // The tags that start the figures' lines of the children.
 const char kMeasureTag[] = "measure";
 const char kFixedCostTag[] = "fixed-cost";
+const char kThreadedReadTag[] = "threaded-read";
 
 // Runs pArguments (the executable first) with its standard output into a
 // pipe; what it printed, or an empty text when it could not run or did not
@@ -213,6 +218,59 @@ int FixedCostInChild(const std::string& pSmallPath, const std::string& pWriterPa
   return lOk ? 0 : 1;
 }
 
+int ThreadedReadInChild(const Format& pFormat, const std::string& pReadPath, int pThreads) {
+  const int lThreads = std::max(1, pThreads);
+  // Every thread makes its manager and scene, says it is ready and waits for
+  // the start; the clock runs from the start until the last read ended.
+  std::mutex lMutex;
+  std::condition_variable lChanged;
+  int lReady = 0, lDone = 0;
+  bool lStarted = false, lFinish = false;
+  std::vector<SceneTotals> lTotals(static_cast<size_t>(lThreads));
+  std::vector<int> lRead(static_cast<size_t>(lThreads), 0);
+  std::vector<std::thread> lWorkers;
+  for (int t = 0; t < lThreads; ++t) {
+    lWorkers.emplace_back([&, t] {
+      KZevUdeManager* lManager = CreateKZevUdeManager();
+      KFbxScene* lScene = KFbxScene::Create(lManager, "");
+      std::unique_lock<std::mutex> lLock(lMutex);
+      ++lReady;
+      lChanged.notify_all();
+      lChanged.wait(lLock, [&] { return lStarted; });
+      lLock.unlock();
+      const bool lOk = Import(*lManager, *lScene, pReadPath, pFormat);
+      if (lOk) lTotals[static_cast<size_t>(t)] = CountScene(*lScene);
+      lLock.lock();
+      lRead[static_cast<size_t>(t)] = lOk ? 1 : 0;
+      ++lDone;
+      lChanged.notify_all();
+      // The scenes go once every read is timed.
+      lChanged.wait(lLock, [&] { return lFinish; });
+      lLock.unlock();
+      lManager->Destroy();
+    });
+  }
+  std::unique_lock<std::mutex> lLock(lMutex);
+  lChanged.wait(lLock, [&] { return lReady == lThreads; });
+  const std::chrono::steady_clock::time_point lStart = std::chrono::steady_clock::now();
+  lStarted = true;
+  lChanged.notify_all();
+  lChanged.wait(lLock, [&] { return lDone == lThreads; });
+  const double lSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count();
+  lFinish = true;
+  lChanged.notify_all();
+  lLock.unlock();
+  for (std::thread& lWorker : lWorkers) lWorker.join();
+  bool lOk = true;
+  for (int t = 0; t < lThreads; ++t) {
+    lOk = lOk && lRead[static_cast<size_t>(t)] == 1 &&
+          lTotals[static_cast<size_t>(t)] == lTotals.front();
+  }
+  std::printf("%s %d %.9g\n", kThreadedReadTag, lOk ? 1 : 0, lSeconds);
+  return lOk ? 0 : 1;
+}
+
 Measure RunMeasure(const std::string& pExecutable, const Format& pFormat, int pMeshes,
                    const std::string& pWritePath, const std::string& pReadPath) {
   Measure lMeasure;
@@ -228,6 +286,17 @@ Measure RunMeasure(const std::string& pExecutable, const Format& pFormat, int pM
       lTotals.mPolygons >> lTotals.mControlPoints)
     lMeasure.mOk = lOk == 1;
   return lMeasure;
+}
+
+ThreadedRead RunThreadedRead(const std::string& pExecutable, const Format& pFormat,
+                             const std::string& pReadPath, int pThreads) {
+  ThreadedRead lRead;
+  std::istringstream lWords = FiguresLine(
+      RunChild({pExecutable, "--threaded-read", pFormat.mName, pReadPath, std::to_string(pThreads)}),
+      kThreadedReadTag);
+  int lOk = 0;
+  if (lWords >> lOk >> lRead.mSeconds) lRead.mOk = lOk == 1;
+  return lRead;
 }
 
 FixedCost RunFixedCost(const std::string& pExecutable, const std::string& pSmallPath,

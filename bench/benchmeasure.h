@@ -38,6 +38,14 @@ struct FixedCost {
          mManagerMs = 0;
 };
 
+// Reads on several threads at once, each with a manager and a scene of its
+// own: the elapsed (wall) time from their common start until the last read
+// ended; ok when every read succeeded and all built the same scene.
+struct ThreadedRead {
+  bool mOk = false;
+  double mSeconds = 0;
+};
+
 // ---- In the child -------------------------------------------------------------
 
 // Builds a scene of pMeshes meshes and writes it to pWritePath, then reads
@@ -53,12 +61,21 @@ int MeasureInChild(const Format& pFormat, int pMeshes, const std::string& pWrite
 // success.
 int FixedCostInChild(const std::string& pSmallPath, const std::string& pWriterPath, int pRepeats);
 
+// Reads pReadPath with pFormat's reader on pThreads threads at once (each
+// makes its manager and scene before the common start, and destroys them
+// after the clock stopped). Prints the figures' line; 0 on success.
+int ThreadedReadInChild(const Format& pFormat, const std::string& pReadPath, int pThreads);
+
 // ---- In the parent ------------------------------------------------------------
 
 // Runs pExecutable's MeasureInChild in a child process; a measure that is not
 // ok when the child fails or prints no figures.
 Measure RunMeasure(const std::string& pExecutable, const Format& pFormat, int pMeshes,
                    const std::string& pWritePath, const std::string& pReadPath);
+
+// Runs pExecutable's ThreadedReadInChild in a child process.
+ThreadedRead RunThreadedRead(const std::string& pExecutable, const Format& pFormat,
+                             const std::string& pReadPath, int pThreads);
 
 // Runs pExecutable's FixedCostInChild in a child process.
 FixedCost RunFixedCost(const std::string& pExecutable, const std::string& pSmallPath,

@@ -27,7 +27,13 @@
 // --baseline REV builds it) runs each measure right after this one's, A B A B,
 // reading the same files this build wrote, and the table gives both figures
 // and their ratio: "speed-up" is the baseline's time over this build's.
-// Single thread; run it from a Release build (./bench.sh).
+// Each measure reads on one thread; run it from a Release build (./bench.sh).
+//
+// Under each size's row, the same file read by two threads at once, each
+// with a manager and a scene of its own, against one thread reading it: the
+// elapsed times (the best of the runs) and the reading speed of the two
+// together as a multiple of one's (2 when the two threads do not slow each
+// other down). This build only: a baseline need not allow threads.
 //
 // toolkit_bench [--sizes MB,MB,...] [--formats NAME,NAME,...] [--runs N]
 //               [--folder DIR] [--baseline EXECUTABLE [--baseline-name NAME]]
@@ -38,6 +44,8 @@
 //   reads FILE once with FORMAT's reader, prints its figures and ends without
 //   undoing the scene (to run under a profiler on a file a run with --folder
 //   kept)
+// toolkit_bench --threaded-read FORMAT FILE THREADS
+//   reads FILE on THREADS threads at once and prints the elapsed time
 #include <unistd.h>
 
 #include <algorithm>
@@ -236,6 +244,27 @@ bool ReportFixedCost(const Builds& pBuilds, const std::string& pFolder) {
   return true;
 }
 
+// Reads pPath on one thread and on two at once, the best of the runs, and
+// prints the elapsed times and the reading speed of the two as a multiple
+// of one's (after the totals of the row); 1 when a read failed, else 0.
+int ReportThreadedReads(const Builds& pBuilds, const Format& pFormat, const std::string& pPath) {
+  double lOne = 0, lTwo = 0;
+  for (int r = 0; r < pBuilds.mRuns; ++r) {
+    const ThreadedRead lAlone = RunThreadedRead(pBuilds.mThis, pFormat, pPath, 1);
+    const ThreadedRead lPair = RunThreadedRead(pBuilds.mThis, pFormat, pPath, 2);
+    if (!lAlone.mOk || !lPair.mOk) {
+      std::printf("\n  read on two threads at once: failed");
+      return 1;
+    }
+    lOne = r == 0 ? lAlone.mSeconds : std::min(lOne, lAlone.mSeconds);
+    lTwo = r == 0 ? lPair.mSeconds : std::min(lTwo, lPair.mSeconds);
+  }
+  std::printf("\n  two threads, each its own manager, read it at once in %.3f s against %.3f s "
+              "for one: %.2f times the reading speed of one thread",
+              lTwo, lOne, 2 * lOne / lTwo);
+  return 0;
+}
+
 // Measures pFormat at every size and prints its rows; the number of failed
 // measures.
 int ReportFormat(const Builds& pBuilds, const Format& pFormat, const std::vector<double>& pSizes,
@@ -290,6 +319,7 @@ int ReportFormat(const Builds& pBuilds, const Format& pFormat, const std::vector
                   lWrite >= pFormat.mWriteTarget ? "met" : "MISSED", lRead, 100 * lRead / pLimit,
                   lRead >= pFormat.mReadTarget ? "met" : "MISSED", lA.mPeakRatio);
       PrintTotals(lA.mTotals);
+      lFailed += ReportThreadedReads(pBuilds, pFormat, lPath);
       std::printf("\n");
       continue;
     }
@@ -300,6 +330,7 @@ int ReportFormat(const Builds& pBuilds, const Format& pFormat, const std::vector
                 lRead, lBaseRead, lB.mReadSeconds / lA.mReadSeconds, 100 * lRead / pLimit,
                 lRead >= pFormat.mReadTarget ? "met" : "MISSED", lA.mPeakRatio, lB.mPeakRatio);
     PrintTotals(lA.mTotals);
+    lFailed += ReportThreadedReads(pBuilds, pFormat, lPath);
     if (lA.mTotals == lB.mTotals) {
       std::printf("; baseline: the same\n");
     } else {
@@ -348,13 +379,14 @@ int Usage(const char* pProgram) {
   std::fprintf(stderr,
                "usage: %s [--sizes MB,...] [--formats NAME,...] [--runs N] [--folder DIR]\n"
                "          [--baseline EXECUTABLE [--baseline-name NAME]]\n"
-               "       %s --read FORMAT FILE\n",
-               pProgram, pProgram);
+               "       %s --read FORMAT FILE\n"
+               "       %s --threaded-read FORMAT FILE THREADS\n",
+               pProgram, pProgram, pProgram);
   return 2;
 }
 
-// The child modes: one measure, one fixed-cost measure, one read. -1 when
-// pArgs asks for none of them.
+// The child modes: one measure, one fixed-cost measure, one read, reads on
+// threads. -1 when pArgs asks for none of them.
 int RunChildMode(int pArgCount, char** pArgs) {
   if (pArgCount < 2) return -1;
   const std::string lMode = pArgs[1];
@@ -369,7 +401,13 @@ int RunChildMode(int pArgCount, char** pArgs) {
   }
   if (lMode == "--fixed-cost" && pArgCount == 5)
     return FixedCostInChild(pArgs[2], pArgs[3], std::atoi(pArgs[4]));
-  if (lMode == "--measure" || lMode == "--read" || lMode == "--fixed-cost") return Usage(pArgs[0]);
+  if (lMode == "--threaded-read" && pArgCount == 5) {
+    const Format* lFormat = FindFormat(pArgs[2]);
+    return lFormat ? ThreadedReadInChild(*lFormat, pArgs[3], std::atoi(pArgs[4])) : Usage(pArgs[0]);
+  }
+  if (lMode == "--measure" || lMode == "--read" || lMode == "--fixed-cost" ||
+      lMode == "--threaded-read")
+    return Usage(pArgs[0]);
   return -1;
 }
 

@@ -2,14 +2,16 @@
 # so that find_package(Zevude) gives the target Zevude::toolkit with the
 # libraries it links, and a pkg-config file (zevude.pc).
 #
-# A Debug tree built with the sanitizers holds an instrumented archive, which
-# only links together with the sanitizer run-time libraries: the files of such
-# a configuration add the sanitizer flags to the link of every program that
-# uses the library. Both files are therefore generated per configuration.
+# A Debug tree built with the sanitizers (or any tree built with
+# ThreadSanitizer) holds an instrumented archive, which only links together
+# with the sanitizer run-time libraries: the files of such a configuration add
+# the sanitizer flags to the link of every program that uses the library. Both files are therefore generated per configuration.
 include(CMakePackageConfigHelpers)
 
 set(ZEVUDE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Zevude)
-if(ZEVUDE_SANITIZE)
+if(ZEVUDE_TSAN)
+  set(ZEVUDE_CONFIG_LINK_FLAGS "-fsanitize=thread")
+elseif(ZEVUDE_SANITIZE)
   list(JOIN ZEVUDE_SAN_FLAGS " " ZEVUDE_SAN_TEXT)
   set(ZEVUDE_CONFIG_LINK_FLAGS "$<$<CONFIG:Debug>:${ZEVUDE_SAN_TEXT}>")
 else()

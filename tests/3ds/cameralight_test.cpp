@@ -8,15 +8,15 @@ namespace {
 
 using FtkCamerasAndLights = FtkTest;
 
-FtkChunk* ObjectNamed(FtkDatabase* pDatabase, const char* pName) {
+FtkChunk* ObjectNamed(FtkContext& pContext, FtkDatabase* pDatabase, const char* pName) {
   FtkChunk* lObject = nullptr;
-  FtkFindNamedObject(pDatabase, pName, &lObject);
+  FtkFindNamedObject(pContext, pDatabase, pName, &lObject);
   return lObject;
 }
 
 TEST_F(FtkCamerasAndLights, CameraRoundTripAndLens) {
   FtkCamera* lCamera = nullptr;
-  FtkInitCamera(&lCamera);
+  FtkInitCamera(mContext, &lCamera);
   EXPECT_EQ(lCamera->mFov, 45.0f);
   EXPECT_EQ(lCamera->mTarget.mY, 1.0f);
   EXPECT_EQ(lCamera->mFarRange, 1000.0f);
@@ -25,18 +25,18 @@ TEST_F(FtkCamerasAndLights, CameraRoundTripAndLens) {
   lCamera->mRoll = 5;
   lCamera->mShowCone = 1;
   lCamera->mNearRange = 2;
-  FtkDatabase* lDatabase = NewDatabase();
-  FtkPutCamera(lDatabase, lCamera);
-  ASSERT_FALSE(FtkIsErrorPending());
-  FtkChunk* lCameraChunk = ObjectNamed(lDatabase, "Camera01")->mChildren;
+  FtkDatabase* lDatabase = NewDatabase(mContext);
+  FtkPutCamera(mContext, lDatabase, lCamera);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
+  FtkChunk* lCameraChunk = ObjectNamed(mContext, lDatabase, "Camera01")->mChildren;
   EXPECT_EQ(ChildIds(lCameraChunk), (std::vector<uint32_t>{CAM_SEE_CONE, CAM_RANGES}));
   EXPECT_NEAR(static_cast<FtkNCamera*>(lCameraChunk->mData)->mFocalLength, 53.3333f, 1e-3);
 
   FtkDatabase* lRead = WrittenAndRead(lDatabase);
-  EXPECT_EQ(FtkGetCameraCount(lRead), 1u);
+  EXPECT_EQ(FtkGetCameraCount(mContext, lRead), 1u);
   FtkCamera* lBack = nullptr;
-  FtkGetCamera(lRead, 0, &lBack);
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkGetCamera(mContext, lRead, 0, &lBack);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   EXPECT_STREQ(lBack->mName, "Camera01");
   EXPECT_EQ(lBack->mPosition.mY, -100.0f);
   EXPECT_EQ(lBack->mRoll, 5.0f);
@@ -47,16 +47,16 @@ TEST_F(FtkCamerasAndLights, CameraRoundTripAndLens) {
 
   // Lens 50 reads as 48; a lens of 0 keeps the default field of view.
   for (float lLens : {50.0f, 0.0f}) {
-    FtkCloseAllFiles();
+    FtkCloseAllFiles(mContext);
     std::string lObject = Bytes().Str("C").str() +
                           Chunk(N_CAMERA, Bytes().F32(0).F32(0).F32(0).F32(1).F32(1).F32(1).F32(0).F32(lLens).str());
     ReadDatabaseFrom("lens.3ds", MeshFile(Chunk(NAMED_OBJECT, lObject)), &lRead);
-    FtkGetCamera(lRead, 0, &lBack);
+    FtkGetCamera(mContext, lRead, 0, &lBack);
     EXPECT_EQ(lBack->mFov, lLens == 50.0f ? 48.0f : 45.0f);
     EXPECT_FALSE(std::isinf(lBack->mFov));
     FtkReleaseDatabase(&lRead);
   }
-  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
   FtkReleaseCamera(&lBack);
   FtkReleaseCamera(&lCamera);
   FtkReleaseDatabase(&lDatabase);
@@ -64,67 +64,68 @@ TEST_F(FtkCamerasAndLights, CameraRoundTripAndLens) {
 
 TEST_F(FtkCamerasAndLights, CameraWrittenTwiceAndDatabaseKinds) {
   FtkCamera* lCamera = nullptr;
-  FtkInitCamera(&lCamera);
+  FtkInitCamera(mContext, &lCamera);
   FtkCopyName(lCamera->mName, sizeof(lCamera->mName), "Cam");
-  FtkDatabase* lDatabase = NewDatabase();
-  FtkPutCamera(lDatabase, lCamera);
-  FtkAddChildOfType(XDATA_SECTION, ObjectNamed(lDatabase, "Cam")->mChildren);
-  FtkPutCamera(lDatabase, lCamera);
-  ASSERT_FALSE(FtkIsErrorPending());
-  EXPECT_EQ(ChildIds(ChildOf(lDatabase->mRoot, MDATA)),
+  FtkDatabase* lDatabase = NewDatabase(mContext);
+  FtkPutCamera(mContext, lDatabase, lCamera);
+  FtkAddChildOfType(mContext, XDATA_SECTION, ObjectNamed(mContext, lDatabase, "Cam")->mChildren);
+  FtkPutCamera(mContext, lDatabase, lCamera);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
+  EXPECT_EQ(ChildIds(ChildOf(mContext, lDatabase->mRoot, MDATA)),
             (std::vector<uint32_t>{MESH_VERSION, NULL_CHUNK, NAMED_OBJECT}));
-  EXPECT_EQ(ChildIds(ObjectNamed(lDatabase, "Cam")->mChildren), (std::vector<uint32_t>{CAM_RANGES, XDATA_SECTION}));
+  EXPECT_EQ(ChildIds(ObjectNamed(mContext, lDatabase, "Cam")->mChildren),
+            (std::vector<uint32_t>{CAM_RANGES, XDATA_SECTION}));
   const std::string lBytes = WriteDatabaseTo("twice.3ds", lDatabase);
   EXPECT_EQ(lBytes.find("Cam"), lBytes.rfind("Cam"));  // the name once
   FtkReleaseDatabase(&lDatabase);
 
-  lDatabase = NewDatabase(FTK_DATABASE_PROJECT_FILE);
-  FtkPutCamera(lDatabase, lCamera);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_WRONG_DATABASE}));
-  FtkClearErrors();
+  lDatabase = NewDatabase(mContext, FTK_DATABASE_PROJECT_FILE);
+  FtkPutCamera(mContext, lDatabase, lCamera);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_WRONG_DATABASE}));
+  FtkClearErrors(mContext);
   FtkLight* lLight = nullptr;
-  FtkInitLight(&lLight);
-  FtkPutLight(lDatabase, lLight);
-  EXPECT_FALSE(FtkIsErrorPending());
-  FtkPutLight(nullptr, lLight);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_ARG}));
-  FtkReleaseLight(&lLight);
+  FtkInitLight(mContext, &lLight);
+  FtkPutLight(mContext, lDatabase, lLight);
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
+  FtkPutLight(mContext, nullptr, lLight);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_INVALID_ARG}));
+  FtkReleaseLight(mContext, &lLight);
   FtkReleaseCamera(&lCamera);
   FtkReleaseDatabase(&lDatabase);
 }
 
 TEST_F(FtkCamerasAndLights, DefaultOmniLightWritesFourChunks) {
   FtkLight* lLight = nullptr;
-  FtkInitLight(&lLight);
+  FtkInitLight(mContext, &lLight);
   ASSERT_NE(lLight->mExcludes, nullptr);
   EXPECT_EQ(lLight->mExcludes->mCapacity, 5u);
   EXPECT_EQ(lLight->mSpot, nullptr);
   FtkCopyName(lLight->mName, sizeof(lLight->mName), "Omni");
-  FtkDatabase* lDatabase = NewDatabase();
-  FtkPutLight(lDatabase, lLight);
-  ASSERT_FALSE(FtkIsErrorPending());
-  FtkChunk* lLightChunk = ObjectNamed(lDatabase, "Omni")->mChildren;
+  FtkDatabase* lDatabase = NewDatabase(mContext);
+  FtkPutLight(mContext, lDatabase, lLight);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
+  FtkChunk* lLightChunk = ObjectNamed(mContext, lDatabase, "Omni")->mChildren;
   EXPECT_EQ(ChildIds(lLightChunk),
             (std::vector<uint32_t>{COLOR_F, DL_OUTER_RANGE, DL_INNER_RANGE, DL_MULTIPLIER}));
-  EXPECT_EQ(static_cast<FtkFloatRecord*>(ChildOf(lLightChunk, DL_OUTER_RANGE)->mData)->mValue, 100.0f);
-  EXPECT_EQ(static_cast<FtkFloatRecord*>(ChildOf(lLightChunk, DL_INNER_RANGE)->mData)->mValue, 10.0f);
-  EXPECT_EQ(static_cast<FtkFloatRecord*>(ChildOf(lLightChunk, DL_MULTIPLIER)->mData)->mValue, 1.0f);
-  FtkReleaseLight(&lLight);
+  EXPECT_EQ(static_cast<FtkFloatRecord*>(ChildOf(mContext, lLightChunk, DL_OUTER_RANGE)->mData)->mValue, 100.0f);
+  EXPECT_EQ(static_cast<FtkFloatRecord*>(ChildOf(mContext, lLightChunk, DL_INNER_RANGE)->mData)->mValue, 10.0f);
+  EXPECT_EQ(static_cast<FtkFloatRecord*>(ChildOf(mContext, lLightChunk, DL_MULTIPLIER)->mData)->mValue, 1.0f);
+  FtkReleaseLight(mContext, &lLight);
   FtkReleaseDatabase(&lDatabase);
-  FtkReleaseLight(&lLight);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_ARG}));
+  FtkReleaseLight(mContext, &lLight);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_INVALID_ARG}));
 }
 
 TEST_F(FtkCamerasAndLights, SpotlightChildrenInOrderAndRoundTrip) {
   FtkLight* lLight = nullptr;
-  FtkInitSpotlight(&lLight);
+  FtkInitSpotlight(mContext, &lLight);
   ASSERT_NE(lLight->mSpot, nullptr);
   EXPECT_EQ(lLight->mSpot->mHotspot, 44.0f);
   EXPECT_EQ(lLight->mSpot->mShadowMapSize, 512);
   FtkCopyName(lLight->mName, sizeof(lLight->mName), "Spot");
   lLight->mOff = lLight->mAttenuated = 1;
-  FtkAddToStringList(lLight->mExcludes, "Box01");
-  FtkAddToStringList(lLight->mExcludes, "Box02");
+  FtkAddToStringList(mContext, lLight->mExcludes, "Box01");
+  FtkAddToStringList(mContext, lLight->mExcludes, "Box02");
   FtkSpotlight* lSpot = lLight->mSpot;
   lSpot->mShadowed = 1;
   lSpot->mRayShadows = 1;
@@ -133,25 +134,25 @@ TEST_F(FtkCamerasAndLights, SpotlightChildrenInOrderAndRoundTrip) {
   lSpot->mRectangular = lSpot->mSeeCone = lSpot->mOvershoot = 1;
   lSpot->mProjector = 1;
   lSpot->mProjectorName = FtkStrDup("gobo.tga");
-  FtkDatabase* lDatabase = NewDatabase();
-  FtkPutLight(lDatabase, lLight);
-  ASSERT_FALSE(FtkIsErrorPending());
-  FtkChunk* lLightChunk = ObjectNamed(lDatabase, "Spot")->mChildren;
+  FtkDatabase* lDatabase = NewDatabase(mContext);
+  FtkPutLight(mContext, lDatabase, lLight);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
+  FtkChunk* lLightChunk = ObjectNamed(mContext, lDatabase, "Spot")->mChildren;
   EXPECT_EQ(ChildIds(lLightChunk),
             (std::vector<uint32_t>{COLOR_F, DL_OUTER_RANGE, DL_INNER_RANGE, DL_MULTIPLIER, DL_OFF, DL_ATTENUATE,
                                    DL_EXCLUDE, DL_EXCLUDE, DL_SPOTLIGHT}));
   // An aspect of 1 writes no DL_SPOT_ASPECT; roll and ray bias always.
-  EXPECT_EQ(ChildIds(ChildOf(lLightChunk, DL_SPOTLIGHT)),
-            (std::vector<uint32_t>{DL_SPOT_ROLL, DL_SHADOWED, DL_RAYSHAD, DL_RAY_BIAS, DL_LOCAL_SHADOW,
-                                   DL_LOCAL_SHADOW2, DL_SPOT_RECTANGULAR, DL_SEE_CONE, DL_SPOT_OVERSHOOT,
-                                   DL_SPOT_PROJECTOR}));
+  EXPECT_EQ(
+      ChildIds(ChildOf(mContext, lLightChunk, DL_SPOTLIGHT)),
+      (std::vector<uint32_t>{DL_SPOT_ROLL, DL_SHADOWED, DL_RAYSHAD, DL_RAY_BIAS, DL_LOCAL_SHADOW, DL_LOCAL_SHADOW2,
+                             DL_SPOT_RECTANGULAR, DL_SEE_CONE, DL_SPOT_OVERSHOOT, DL_SPOT_PROJECTOR}));
 
   FtkDatabase* lRead = WrittenAndRead(lDatabase);
-  EXPECT_EQ(FtkGetOmniLightCount(lRead), 0u);
-  EXPECT_EQ(FtkGetSpotlightCount(lRead), 1u);
+  EXPECT_EQ(FtkGetOmniLightCount(mContext, lRead), 0u);
+  EXPECT_EQ(FtkGetSpotlightCount(mContext, lRead), 1u);
   FtkLight* lBack = nullptr;
-  FtkGetSpotlight(lRead, 0, &lBack);
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkGetSpotlight(mContext, lRead, 0, &lBack);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   ASSERT_NE(lBack->mSpot, nullptr);
   EXPECT_EQ(lBack->mOff, 1);
   ASSERT_EQ(lBack->mExcludes->mCount, 2u);
@@ -166,24 +167,24 @@ TEST_F(FtkCamerasAndLights, SpotlightChildrenInOrderAndRoundTrip) {
 
   // An omni light read into a record with a spotlight part keeps that part.
   FtkLight* lOmni = nullptr;
-  FtkInitLight(&lOmni);
+  FtkInitLight(mContext, &lOmni);
   FtkCopyName(lOmni->mName, sizeof(lOmni->mName), "Omni");
   lOmni->mColor = FtkColor{1, 0, 0};
-  FtkPutLight(lDatabase, lOmni);
-  FtkGetOmniLight(lDatabase, 0, &lBack);
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkPutLight(mContext, lDatabase, lOmni);
+  FtkGetOmniLight(mContext, lDatabase, 0, &lBack);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   EXPECT_STREQ(lBack->mName, "Omni");
   EXPECT_EQ(lBack->mColor.mRed, 1.0f);
   EXPECT_EQ(lBack->mExcludes->mCount, 0u);
   ASSERT_NE(lBack->mSpot, nullptr);
   EXPECT_STREQ(lBack->mSpot->mProjectorName, "gobo.tga");
   // Spotlights are indexed among spotlights only.
-  FtkGetSpotlight(lDatabase, 0, &lBack);
+  FtkGetSpotlight(mContext, lDatabase, 0, &lBack);
   EXPECT_STREQ(lBack->mName, "Spot");
-  EXPECT_EQ(FtkGetOmniLightCount(lDatabase), 1u);
-  FtkReleaseLight(&lBack);
-  FtkReleaseLight(&lOmni);
-  FtkReleaseLight(&lLight);
+  EXPECT_EQ(FtkGetOmniLightCount(mContext, lDatabase), 1u);
+  FtkReleaseLight(mContext, &lBack);
+  FtkReleaseLight(mContext, &lOmni);
+  FtkReleaseLight(mContext, &lLight);
   FtkReleaseDatabase(&lDatabase);
 }
 
@@ -194,24 +195,24 @@ TEST_F(FtkCamerasAndLights, LightsReadColour24AndRefuseOtherObjects) {
   FtkDatabase* lDatabase = nullptr;
   ReadDatabaseFrom("l.3ds", MeshFile(Chunk(NAMED_OBJECT, lObject)), &lDatabase);
   FtkLight* lLight = nullptr;
-  FtkGetOmniLight(lDatabase, 0, &lLight);
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkGetOmniLight(mContext, lDatabase, 0, &lLight);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   EXPECT_EQ(lLight->mPosition.mZ, 3.0f);
   EXPECT_EQ(lLight->mColor.mRed, 1.0f);
   EXPECT_FLOAT_EQ(lLight->mColor.mBlue, 0.2f);
-  FtkChunk* lData = ChildOf(lDatabase->mRoot, MDATA);
+  FtkChunk* lData = ChildOf(mContext, lDatabase->mRoot, MDATA);
   FtkCamera* lCamera = nullptr;
-  FtkReadCamera(ChildOf(lData, NAMED_OBJECT), &lCamera);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_WRONG_OBJECT}));
-  FtkClearErrors();
-  FtkGetOmniLight(nullptr, 0, &lLight);
-  FtkClearErrors();
-  FtkDatabase* lLibrary = NewDatabase(FTK_DATABASE_MATERIAL_LIBRARY);
-  FtkGetSpotlight(lLibrary, 0, &lLight);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_WRONG_DATABASE}));
+  FtkReadCamera(mContext, ChildOf(mContext, lData, NAMED_OBJECT), &lCamera);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_WRONG_OBJECT}));
+  FtkClearErrors(mContext);
+  FtkGetOmniLight(mContext, nullptr, 0, &lLight);
+  FtkClearErrors(mContext);
+  FtkDatabase* lLibrary = NewDatabase(mContext, FTK_DATABASE_MATERIAL_LIBRARY);
+  FtkGetSpotlight(mContext, lLibrary, 0, &lLight);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_WRONG_DATABASE}));
   FtkReleaseDatabase(&lLibrary);
   FtkReleaseCamera(&lCamera);
-  FtkReleaseLight(&lLight);
+  FtkReleaseLight(mContext, &lLight);
   FtkReleaseDatabase(&lDatabase);
 }
 

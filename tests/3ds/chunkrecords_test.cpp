@@ -9,11 +9,11 @@ namespace {
 using FtkChunkRecords = FtkTest;
 
 // The first chunk of pId below the database's MDATA.
-FtkChunk* FindInData(FtkDatabase* pDatabase, uint32_t pId) {
-  FtkChunk* lData = ChildOf(pDatabase->mRoot, MDATA);
-  FtkChunk* lMesh = ChildOf(lData, MESH_VERSION);
+FtkChunk* FindInData(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pId) {
+  FtkChunk* lData = ChildOf(pContext, pDatabase->mRoot, MDATA);
+  FtkChunk* lMesh = ChildOf(pContext, lData, MESH_VERSION);
   FtkChunk* lFound = nullptr;
-  FtkFindNextChunk(lMesh ? lMesh->mNext : nullptr, pId, &lFound);
+  FtkFindNextChunk(pContext, lMesh ? lMesh->mNext : nullptr, pId, &lFound);
   return lFound;
 }
 
@@ -23,13 +23,13 @@ FtkChunk* FindInData(FtkDatabase* pDatabase, uint32_t pId) {
 TEST_F(FtkChunkRecords, EveryKindRoundTripsByteForByte) {
   for (const RecordCase& lCase : RecordCases()) {
     SCOPED_TRACE(lCase.mName);
-    FtkCloseAllFiles();
-    FtkClearErrors();
+    FtkCloseAllFiles(mContext);
+    FtkClearErrors(mContext);
     const std::string lFileBytes = MeshFile(Chunk(lCase.mId, lCase.mOwnData + lCase.mChildren));
     FtkDatabase* lDatabase = nullptr;
     ASSERT_NE(ReadDatabaseFrom("in.3ds", lFileBytes, &lDatabase), nullptr);
-    ASSERT_FALSE(FtkIsErrorPending()) << ErrorCodes()[0];
-    FtkChunk* lChunk = FindInData(lDatabase, lCase.mId);
+    ASSERT_FALSE(FtkIsErrorPending(mContext)) << ErrorCodes(mContext)[0];
+    FtkChunk* lChunk = FindInData(mContext, lDatabase, lCase.mId);
     ASSERT_NE(lChunk, nullptr);
     EXPECT_EQ(lChunk->mLength, 6 + lCase.mOwnData.size() + lCase.mChildren.size());
     if (lCase.mId == COLOR_24) {
@@ -41,8 +41,8 @@ TEST_F(FtkChunkRecords, EveryKindRoundTripsByteForByte) {
     EXPECT_EQ(lChunk->mData, nullptr);
     EXPECT_EQ(lChunk->mChildren != nullptr, !lCase.mChildren.empty());
 
-    void* lRecord = FtkReadChunkData(lChunk);
-    ASSERT_FALSE(FtkIsErrorPending()) << ErrorCodes()[0];
+    void* lRecord = FtkReadChunkData(mContext, lChunk);
+    ASSERT_FALSE(FtkIsErrorPending(mContext)) << ErrorCodes(mContext)[0];
     if (lCase.mCheck) {
       ASSERT_NE(lRecord, nullptr);
       lCase.mCheck(lRecord);
@@ -52,25 +52,25 @@ TEST_F(FtkChunkRecords, EveryKindRoundTripsByteForByte) {
 
     // A deep copy in a chunk built in memory writes the same own data.
     FtkChunk* lCopy = nullptr;
-    FtkNewChunkOfType(&lCopy, lCase.mId);
-    FtkCopyChunkData(lChunk, lCopy);
-    FtkFile* lOwnFile = FtkOpenFile((mFolder / "own.bin").c_str(), "wb");
-    FtkWriteChunkTree(lCopy, lOwnFile->mIndex);
-    FtkCloseFile(lOwnFile);
+    FtkNewChunkOfType(mContext, &lCopy, lCase.mId);
+    FtkCopyChunkData(mContext, lChunk, lCopy);
+    FtkFile* lOwnFile = FtkOpenFile(mContext, (mFolder / "own.bin").c_str(), "wb");
+    FtkWriteChunkTree(mContext, lCopy, lOwnFile->mIndex);
+    FtkCloseFile(mContext, lOwnFile);
     FtkFreeChunkTree(&lCopy);
     EXPECT_EQ(ReadFileBytes(mFolder / "own.bin"), Chunk(lCase.mId, lCase.mOwnData));
 
     EXPECT_EQ(WriteDatabaseTo("out.3ds", lDatabase), lFileBytes);
-    EXPECT_FALSE(FtkIsErrorPending());
+    EXPECT_FALSE(FtkIsErrorPending(mContext));
     FtkReleaseDatabase(&lDatabase);
 
     ASSERT_NE(ReadDatabaseFrom("out.3ds", ReadFileBytes(mFolder / "out.3ds"), &lDatabase), nullptr);
-    lRecord = FtkReadChunkData(FindInData(lDatabase, lCase.mId));
+    lRecord = FtkReadChunkData(mContext, FindInData(mContext, lDatabase, lCase.mId));
     if (lCase.mCheck) {
       ASSERT_NE(lRecord, nullptr);
       lCase.mCheck(lRecord);
     }
-    EXPECT_FALSE(FtkIsErrorPending());
+    EXPECT_FALSE(FtkIsErrorPending(mContext));
     FtkReleaseDatabase(&lDatabase);
   }
 }
@@ -99,18 +99,18 @@ TEST_F(FtkChunkRecords, CountsAndStringsMustFitTheChunk) {
   };
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mName);
-    FtkCloseAllFiles();
-    FtkClearErrors();
+    FtkCloseAllFiles(mContext);
+    FtkClearErrors(mContext);
     // A padding chunk after the record, so that reading past the record's
     // chunk would still find bytes.
     const std::string lBytes =
         MeshFile(Chunk(lCase.mId, lCase.mOwnData) + Chunk(0x1234, std::string(64, 'z')));
     FtkDatabase* lDatabase = nullptr;
     ASSERT_NE(ReadDatabaseFrom("bad.3ds", lBytes, &lDatabase), nullptr);
-    ASSERT_FALSE(FtkIsErrorPending());
-    FtkReadChunkData(FindInData(lDatabase, lCase.mId));
-    ASSERT_FALSE(ErrorCodes().empty());
-    EXPECT_EQ(ErrorCodes()[0], lCase.mError);
+    ASSERT_FALSE(FtkIsErrorPending(mContext));
+    FtkReadChunkData(mContext, FindInData(mContext, lDatabase, lCase.mId));
+    ASSERT_FALSE(ErrorCodes(mContext).empty());
+    EXPECT_EQ(ErrorCodes(mContext)[0], lCase.mError);
     FtkReleaseDatabase(&lDatabase);
   }
 }
@@ -119,29 +119,29 @@ TEST_F(FtkChunkRecords, SmoothGroupCountMustFitSixteenBits) {
   std::string lMasks(4 * 70000, '\0');
   FtkDatabase* lDatabase = nullptr;
   ASSERT_NE(ReadDatabaseFrom("s.3ds", MeshFile(Chunk(SMOOTH_GROUP, lMasks)), &lDatabase), nullptr);
-  FtkReadChunkData(FindInData(lDatabase, SMOOTH_GROUP));
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_CHUNK}));
+  FtkReadChunkData(mContext, FindInData(mContext, lDatabase, SMOOTH_GROUP));
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_INVALID_CHUNK}));
   FtkReleaseDatabase(&lDatabase);
 }
 
 TEST_F(FtkChunkRecords, InitGivesZeroedRecordsAndRawBlocksOfTheOwnDataSize) {
   FtkChunk* lChunk = nullptr;
-  FtkKfHdr* lHeader = static_cast<FtkKfHdr*>(FtkNewChunkWithData(&lChunk, KFHDR));
+  FtkKfHdr* lHeader = static_cast<FtkKfHdr*>(FtkNewChunkWithData(mContext, &lChunk, KFHDR));
   ASSERT_NE(lHeader, nullptr);
   EXPECT_EQ(lHeader->mFileName, nullptr);
   EXPECT_EQ(lHeader->mAnimLength, 0u);
   FtkFreeChunkTree(&lChunk);
-  EXPECT_EQ(FtkNewChunkWithData(&lChunk, MDATA), nullptr);  // a container has none
+  EXPECT_EQ(FtkNewChunkWithData(mContext, &lChunk, MDATA), nullptr);  // a container has none
   FtkFreeChunkTree(&lChunk);
-  FtkNewChunkOfType(&lChunk, 0x1234);
-  EXPECT_EQ(FtkInitChunkData(lChunk), nullptr);  // length 6: no own data
+  FtkNewChunkOfType(mContext, &lChunk, 0x1234);
+  EXPECT_EQ(FtkInitChunkData(mContext, lChunk), nullptr);  // length 6: no own data
   lChunk->mLength = 16;
-  FtkRawData* lRaw = static_cast<FtkRawData*>(FtkInitChunkData(lChunk));
+  FtkRawData* lRaw = static_cast<FtkRawData*>(FtkInitChunkData(mContext, lChunk));
   ASSERT_NE(lRaw, nullptr);
   EXPECT_EQ(lRaw->mSize, 10u);
   ASSERT_NE(lRaw->mData, nullptr);
   FtkFreeChunkTree(&lChunk);
-  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
 }
 
 TEST_F(FtkChunkRecords, ChunkNames) {

@@ -8,15 +8,15 @@ using FtkDatabases = FtkTest;
 
 TEST_F(FtkDatabases, CreatedMeshFileIsStampedAndWrittenWhole) {
   FtkDatabase* lDatabase = nullptr;
-  FtkInitDatabase(&lDatabase);
+  FtkInitDatabase(mContext, &lDatabase);
   ASSERT_NE(lDatabase, nullptr);
   EXPECT_EQ(lDatabase->mRoot, nullptr);
   EXPECT_EQ(lDatabase->mObjectListDirty, 1);
   EXPECT_EQ(FtkGetDatabaseType(lDatabase), FTK_DATABASE_NONE);
-  FtkCreateDatabase(lDatabase, FTK_DATABASE_MESH_FILE);
+  FtkCreateDatabase(mContext, lDatabase, FTK_DATABASE_MESH_FILE);
   EXPECT_EQ(FtkGetDatabaseType(lDatabase), FTK_DATABASE_MESH_FILE);
   const std::string lBytes = WriteDatabaseTo("new.3ds", lDatabase);
-  ASSERT_FALSE(FtkIsErrorPending());
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   const std::string lExpected =
       Chunk(M3DMAGIC, Chunk(M3D_VERSION, Bytes().U32(3).str()) +
                           Chunk(MDATA, Chunk(MESH_VERSION, Bytes().U32(3).str())) +
@@ -41,15 +41,15 @@ TEST_F(FtkDatabases, KindsOfCreatedDatabases) {
   };
   for (const Case& lCase : lCases) {
     FtkDatabase* lDatabase = nullptr;
-    FtkInitDatabase(&lDatabase);
-    FtkCreateDatabase(lDatabase, lCase.mType);
+    FtkInitDatabase(mContext, &lDatabase);
+    FtkCreateDatabase(mContext, lDatabase, lCase.mType);
     EXPECT_EQ(lDatabase->mRoot->mId, lCase.mRootId);
     EXPECT_EQ(FtkGetDatabaseType(lDatabase), lCase.mRootId ? lCase.mType : 0);
     EXPECT_EQ(ChildIds(lDatabase->mRoot), lCase.mChildren);
     FtkReleaseDatabase(&lDatabase);
   }
-  FtkCreateDatabase(nullptr, 1);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_ARG}));
+  FtkCreateDatabase(mContext, nullptr, 1);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_INVALID_ARG}));
 }
 
 TEST_F(FtkDatabases, ReadsKindsAndLeavesOtherFilesAlone) {
@@ -61,41 +61,41 @@ TEST_F(FtkDatabases, ReadsKindsAndLeavesOtherFilesAlone) {
             nullptr);
   EXPECT_EQ(FtkGetDatabaseType(lDatabase), FTK_DATABASE_MATERIAL_LIBRARY);
   FtkChunk* lBlue = nullptr;
-  FtkFindMaterialByName(lDatabase, "Blue", &lBlue);
+  FtkFindMaterialByName(mContext, lDatabase, "Blue", &lBlue);
   EXPECT_EQ(lBlue, lDatabase->mRoot->mChildren->mNext);
-  EXPECT_EQ(FtkGetMaterialChunk(lDatabase, 0), lDatabase->mRoot->mChildren);
-  EXPECT_EQ(FtkGetMaterialChunk(lDatabase, 2), nullptr);
+  EXPECT_EQ(FtkGetMaterialChunk(mContext, lDatabase, 0), lDatabase->mRoot->mChildren);
+  EXPECT_EQ(FtkGetMaterialChunk(mContext, lDatabase, 2), nullptr);
   FtkReleaseDatabase(&lDatabase);
 
   // Not a 3DS file: a root of its first id, nothing below it, no error.
   const std::string lText = "hello, this is no 3DS file";
   FtkFile* lFile = ReadDatabaseFrom("notes.txt", lText, &lDatabase);
   ASSERT_NE(lFile, nullptr);
-  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
   EXPECT_EQ(lDatabase->mRoot->mId, 0x6568u);  // "he"
   EXPECT_EQ(lDatabase->mRoot->mChildren, nullptr);
   EXPECT_EQ(FtkGetDatabaseType(lDatabase), FTK_DATABASE_NONE);
   // Writing a database to a file opened for reading stamps nothing into the
   // file: it is unchanged.
   FtkDatabase* lCreated = nullptr;
-  FtkInitDatabase(&lCreated);
-  FtkCreateDatabase(lCreated, FTK_DATABASE_MESH_FILE);
-  FtkFreeChunkTree(&ChildOf(lCreated->mRoot, MDATA)->mChildren);
-  FtkWriteDatabase(lFile, lCreated);
-  EXPECT_NE(ChildOf(ChildOf(lCreated->mRoot, MDATA), MESH_VERSION), nullptr);  // stamped again
-  EXPECT_FALSE(FtkIsErrorPending());
-  FtkCloseFile(lFile);
+  FtkInitDatabase(mContext, &lCreated);
+  FtkCreateDatabase(mContext, lCreated, FTK_DATABASE_MESH_FILE);
+  FtkFreeChunkTree(&ChildOf(mContext, lCreated->mRoot, MDATA)->mChildren);
+  FtkWriteDatabase(mContext, lFile, lCreated);
+  EXPECT_NE(ChildOf(mContext, ChildOf(mContext, lCreated->mRoot, MDATA), MESH_VERSION), nullptr);  // stamped again
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
+  FtkCloseFile(mContext, lFile);
   EXPECT_EQ(ReadFileBytes(mFolder / "notes.txt"), lText);
   FtkReleaseDatabase(&lCreated);
   FtkReleaseDatabase(&lDatabase);
 
   // A file not opened for reading is not read.
-  lFile = FtkOpenFile((mFolder / "w.3ds").c_str(), "wb");
-  FtkInitDatabase(&lDatabase);
-  FtkReadDatabase(lFile, lDatabase);
+  lFile = FtkOpenFile(mContext, (mFolder / "w.3ds").c_str(), "wb");
+  FtkInitDatabase(mContext, &lDatabase);
+  FtkReadDatabase(mContext, lFile, lDatabase);
   EXPECT_EQ(lDatabase->mRoot, nullptr);
-  FtkReadDatabase(nullptr, lDatabase);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_ARG}));
+  FtkReadDatabase(mContext, nullptr, lDatabase);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_INVALID_ARG}));
   FtkReleaseDatabase(&lDatabase);
 }
 
@@ -108,43 +108,43 @@ TEST_F(FtkDatabases, NamedObjectsAndMaterialsAreFoundByExactName) {
                                  Chunk(MAT_ENTRY, Chunk(MAT_SHADING, Bytes().U16(1).str()));
   ASSERT_NE(ReadDatabaseFrom("a.3ds", MeshFile(lMaterials + lObjects), &lDatabase), nullptr);
   FtkChunk* lFound = nullptr;
-  FtkFindNamedObject(lDatabase, "Box", &lFound);
+  FtkFindNamedObject(mContext, lDatabase, "Box", &lFound);
   ASSERT_NE(lFound, nullptr);
   EXPECT_EQ(lFound->mChildren, nullptr);  // the first of the two named Box
   EXPECT_EQ(lDatabase->mObjectList->mCount, 3u);
-  FtkFindNamedObject(lDatabase, "BOX", &lFound);
+  FtkFindNamedObject(mContext, lDatabase, "BOX", &lFound);
   EXPECT_EQ(lFound, nullptr);
   EXPECT_EQ(lDatabase->mMaterialList, nullptr);  // built on first use
-  FtkFindMaterialByName(lDatabase, "Red", &lFound);
+  FtkFindMaterialByName(mContext, lDatabase, "Red", &lFound);
   EXPECT_NE(lFound, nullptr);
   EXPECT_EQ(lDatabase->mMaterialList->mCount, 2u);
   EXPECT_EQ(lDatabase->mMaterialList->mEntries[1].mName, nullptr);  // no MAT_NAME
   // A change marked dirty is seen by the next look-up.
-  FtkChunk* lData = ChildOf(lDatabase->mRoot, MDATA);
+  FtkChunk* lData = ChildOf(mContext, lDatabase->mRoot, MDATA);
   FtkChunk* lNew = nullptr;
-  static_cast<FtkStringRecord*>(FtkNewChunkWithData(&lNew, NAMED_OBJECT))->mText = FtkStrDup("Late");
-  FtkAddChildChunkSorted(lData, lNew);
-  FtkFindNamedObject(lDatabase, "Late", &lFound);
+  static_cast<FtkStringRecord*>(FtkNewChunkWithData(mContext, &lNew, NAMED_OBJECT))->mText = FtkStrDup("Late");
+  FtkAddChildChunkSorted(mContext, lData, lNew);
+  FtkFindNamedObject(mContext, lDatabase, "Late", &lFound);
   EXPECT_EQ(lFound, nullptr);
-  FtkMarkNameListDirty(lDatabase);
-  FtkFindNamedObject(lDatabase, "Late", &lFound);
+  FtkMarkNameListDirty(mContext, lDatabase);
+  FtkFindNamedObject(mContext, lDatabase, "Late", &lFound);
   EXPECT_EQ(lFound, lNew);
-  EXPECT_FALSE(FtkIsErrorPending());
-  FtkFindNamedObject(lDatabase, nullptr, &lFound);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_ARG}));
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
+  FtkFindNamedObject(mContext, lDatabase, nullptr, &lFound);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_INVALID_ARG}));
   FtkReleaseDatabase(&lDatabase);
 }
 
 TEST_F(FtkDatabases, MaterialLookupsCheckTheDatabase) {
   FtkDatabase* lDatabase = nullptr;
-  FtkInitDatabase(&lDatabase);
+  FtkInitDatabase(mContext, &lDatabase);
   FtkChunk* lFound = nullptr;
-  FtkFindMaterialByName(lDatabase, "Red", &lFound);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_DATABASE}));
-  FtkClearErrors();
-  FtkCreateDatabase(lDatabase, 0);
-  EXPECT_EQ(FtkGetMaterialChunk(lDatabase, 0), nullptr);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_WRONG_DATABASE}));
+  FtkFindMaterialByName(mContext, lDatabase, "Red", &lFound);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_INVALID_DATABASE}));
+  FtkClearErrors(mContext);
+  FtkCreateDatabase(mContext, lDatabase, 0);
+  EXPECT_EQ(FtkGetMaterialChunk(mContext, lDatabase, 0), nullptr);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_WRONG_DATABASE}));
   FtkReleaseDatabase(&lDatabase);
 }
 
@@ -160,27 +160,27 @@ TEST_F(FtkDatabases, KeyframerNodesAreListedWithTheirInstanceNames) {
                              lNode(LIGHT_NODE_TAG, "Omni", "X");
   FtkDatabase* lDatabase = nullptr;
   ASSERT_NE(ReadDatabaseFrom("k.3ds", MeshFile("", lNodes), &lDatabase), nullptr);
-  FtkNameEntry* lEntry = FtkFindKeyframerNode(lDatabase, "Box01.A", OBJECT_NODE_TAG);
+  FtkNameEntry* lEntry = FtkFindKeyframerNode(mContext, lDatabase, "Box01.A", OBJECT_NODE_TAG);
   ASSERT_NE(lEntry, nullptr);
-  FtkChunk* lKeyframer = ChildOf(lDatabase->mRoot, KFDATA);
+  FtkChunk* lKeyframer = ChildOf(mContext, lDatabase->mRoot, KFDATA);
   EXPECT_EQ(lEntry->mChunk, lKeyframer->mChildren->mNext);
   // The plain name finds the node without instance name.
-  lEntry = FtkFindKeyframerNode(lDatabase, "Box01", OBJECT_NODE_TAG);
+  lEntry = FtkFindKeyframerNode(mContext, lDatabase, "Box01", OBJECT_NODE_TAG);
   ASSERT_NE(lEntry, nullptr);
   EXPECT_EQ(lEntry->mChunk, lKeyframer->mChildren->mNext->mNext);
-  EXPECT_EQ(FtkFindKeyframerNode(lDatabase, "Box01", CAMERA_NODE_TAG)->mChunk->mId, CAMERA_NODE_TAG);
+  EXPECT_EQ(FtkFindKeyframerNode(mContext, lDatabase, "Box01", CAMERA_NODE_TAG)->mChunk->mId, CAMERA_NODE_TAG);
   // Instance names belong to object nodes only.
-  EXPECT_NE(FtkFindKeyframerNode(lDatabase, "Omni", LIGHT_NODE_TAG), nullptr);
+  EXPECT_NE(FtkFindKeyframerNode(mContext, lDatabase, "Omni", LIGHT_NODE_TAG), nullptr);
   EXPECT_EQ(lDatabase->mNodeList->mCount, 5u);
-  EXPECT_EQ(FtkCountNodesOfTag(lDatabase, OBJECT_NODE_TAG), 2u);  // the node without header is empty
-  EXPECT_EQ(FtkGetKeyframerNodeByIndex(lDatabase, 1, OBJECT_NODE_TAG)->mName, std::string("Box01"));
-  EXPECT_EQ(FtkGetKeyframerNodeByIndex(lDatabase, 2, OBJECT_NODE_TAG), nullptr);
+  EXPECT_EQ(FtkCountNodesOfTag(mContext, lDatabase, OBJECT_NODE_TAG), 2u);  // the node without header is empty
+  EXPECT_EQ(FtkGetKeyframerNodeByIndex(mContext, lDatabase, 1, OBJECT_NODE_TAG)->mName, std::string("Box01"));
+  EXPECT_EQ(FtkGetKeyframerNodeByIndex(mContext, lDatabase, 2, OBJECT_NODE_TAG), nullptr);
   FtkStringList* lNames = nullptr;
-  FtkGetNodeNamesOfTag(lDatabase, OBJECT_NODE_TAG, &lNames);
+  FtkGetNodeNamesOfTag(mContext, lDatabase, OBJECT_NODE_TAG, &lNames);
   ASSERT_EQ(lNames->mCount, 2u);
   EXPECT_STREQ(lNames->mStrings[0], "Box01.A");
-  FtkReleaseStringList(&lNames);
-  EXPECT_FALSE(FtkIsErrorPending());
+  FtkReleaseStringList(mContext, &lNames);
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
   FtkReleaseDatabase(&lDatabase);
 }
 
@@ -197,10 +197,10 @@ ListSnapshot Snapshot(const FtkNameList* pList) {
 
 // The three lists brought up to date, then rebuilt from the tree: both the
 // same, and the look-ups of every listed name give the same entry.
-void ExpectListsAsRebuilt(FtkDatabase* pDatabase, const std::vector<std::string>& pNames) {
-  FtkUpdateMeshNameList(pDatabase);
-  FtkUpdateMaterialNameList(pDatabase);
-  FtkUpdateKeyframerNodeList(pDatabase);
+void ExpectListsAsRebuilt(FtkContext& pContext, FtkDatabase* pDatabase, const std::vector<std::string>& pNames) {
+  FtkUpdateMeshNameList(pContext, pDatabase);
+  FtkUpdateMaterialNameList(pContext, pDatabase);
+  FtkUpdateKeyframerNodeList(pContext, pDatabase);
   const ListSnapshot lObjects = Snapshot(pDatabase->mObjectList);
   const ListSnapshot lMaterials = Snapshot(pDatabase->mMaterialList);
   const ListSnapshot lNodes = Snapshot(pDatabase->mNodeList);
@@ -209,27 +209,27 @@ void ExpectListsAsRebuilt(FtkDatabase* pDatabase, const std::vector<std::string>
     pOut.clear();
     for (const std::string& lName : pNames) {
       FtkChunk* lChunk = nullptr;
-      FtkFindNamedObject(pDatabase, lName.c_str(), &lChunk);
+      FtkFindNamedObject(pContext, pDatabase, lName.c_str(), &lChunk);
       pOut.push_back(lChunk);
-      FtkFindMaterialByName(pDatabase, lName.c_str(), &lChunk);
+      FtkFindMaterialByName(pContext, pDatabase, lName.c_str(), &lChunk);
       pOut.push_back(lChunk);
       for (uint32_t lTag = AMBIENT_NODE_TAG; lTag <= SPOTLIGHT_NODE_TAG; ++lTag) {
         // Entries move when a list is rebuilt: their chunks are compared.
-        const FtkNameEntry* lEntry = FtkFindKeyframerNode(pDatabase, lName.c_str(), lTag);
+        const FtkNameEntry* lEntry = FtkFindKeyframerNode(pContext, pDatabase, lName.c_str(), lTag);
         pOut.push_back(lEntry ? lEntry->mChunk : nullptr);
-        lEntry = FtkGetKeyframerNodeByIndex(pDatabase, static_cast<uint32_t>(pOut.size() % 3), lTag);
+        lEntry = FtkGetKeyframerNodeByIndex(pContext, pDatabase, static_cast<uint32_t>(pOut.size() % 3), lTag);
         pOut.push_back(lEntry ? lEntry->mChunk : nullptr);
-        pOut.push_back(reinterpret_cast<const void*>(uintptr_t{FtkCountNodesOfTag(pDatabase, lTag)}));
+        pOut.push_back(reinterpret_cast<const void*>(uintptr_t{FtkCountNodesOfTag(pContext, pDatabase, lTag)}));
       }
     }
   };
   Look(lFound);
-  FtkMarkNameListDirty(pDatabase);
-  FtkMarkMaterialListDirty(pDatabase);
-  FtkMarkKeyframerNodeListDirty(pDatabase);
-  FtkUpdateMeshNameList(pDatabase);
-  FtkUpdateMaterialNameList(pDatabase);
-  FtkUpdateKeyframerNodeList(pDatabase);
+  FtkMarkNameListDirty(pContext, pDatabase);
+  FtkMarkMaterialListDirty(pContext, pDatabase);
+  FtkMarkKeyframerNodeListDirty(pContext, pDatabase);
+  FtkUpdateMeshNameList(pContext, pDatabase);
+  FtkUpdateMaterialNameList(pContext, pDatabase);
+  FtkUpdateKeyframerNodeList(pContext, pDatabase);
   EXPECT_EQ(lObjects, Snapshot(pDatabase->mObjectList));
   EXPECT_EQ(lMaterials, Snapshot(pDatabase->mMaterialList));
   EXPECT_EQ(lNodes, Snapshot(pDatabase->mNodeList));
@@ -238,16 +238,26 @@ void ExpectListsAsRebuilt(FtkDatabase* pDatabase, const std::vector<std::string>
   EXPECT_EQ(lFound, lFoundAgain);
 }
 
+// Releases a record with a release function that takes the context or not.
+template <typename Record>
+void ReleaseRecord(FtkContext&, void (*pRelease)(Record**), Record** pRecord) {
+  pRelease(pRecord);
+}
+template <typename Record>
+void ReleaseRecord(FtkContext& pContext, void (*pRelease)(FtkContext&, Record**), Record** pRecord) {
+  pRelease(pContext, pRecord);
+}
+
 // Puts a record made by pInit and named pName (copied into the field pField
 // gives) with pPut, then releases it.
-template <typename Record, typename Init, typename Field, typename Put>
-void PutNamed(FtkDatabase* pDatabase, const char* pName, Init pInit, Field pField, Put pPut,
-              void (*pRelease)(Record**)) {
+template <typename Record, typename Init, typename Field, typename Put, typename Release>
+void PutNamed(FtkContext& pContext, FtkDatabase* pDatabase, const char* pName, Init pInit, Field pField, Put pPut,
+              Release pRelease) {
   Record* lRecord = nullptr;
-  pInit(&lRecord);
+  pInit(pContext, &lRecord);
   std::strcpy(pField(*lRecord), pName);
-  pPut(pDatabase, lRecord);
-  pRelease(&lRecord);
+  pPut(pContext, pDatabase, lRecord);
+  ReleaseRecord(pContext, pRelease, &lRecord);
 }
 
 // Puts grow the lists rather than rebuilding them; whatever they put, in
@@ -273,26 +283,32 @@ TEST_F(FtkDatabases, ListsGrownByPutsAreThoseOfARebuild) {
       const char* lName = lStep.second;
       switch (lStep.first) {
         case kMesh:
-          PutNamed<FtkMeshObject>(pDatabase, lName, [](FtkMeshObject** p) { FtkInitMeshObject(p, 3, 1, FTK_ARRAY_ALL); },
-                                  [](FtkMeshObject& p) { return p.mName; }, FtkPutMeshObject, FtkReleaseMeshObject);
+          PutNamed<FtkMeshObject>(
+              mContext, pDatabase, lName,
+              [](FtkContext& pContext, FtkMeshObject** p) { FtkInitMeshObject(pContext, p, 3, 1, FTK_ARRAY_ALL); },
+              [](FtkMeshObject& p) { return p.mName; }, FtkPutMeshObject, FtkReleaseMeshObject);
           break;
         case kMaterial:
-          PutNamed<FtkMaterial>(pDatabase, lName, FtkInitMaterial, [](FtkMaterial& p) { return p.mName; },
-                                FtkPutMaterial, FtkReleaseMaterial);
+          PutNamed<FtkMaterial>(
+              mContext, pDatabase, lName, FtkInitMaterial, [](FtkMaterial& p) { return p.mName; }, FtkPutMaterial,
+              FtkReleaseMaterial);
           break;
         case kOmni:
         case kSpot:
-          PutNamed<FtkLight>(pDatabase, lName, lStep.first == kOmni ? FtkInitLight : FtkInitSpotlight,
-                             [](FtkLight& p) { return p.mName; }, FtkPutLight, FtkReleaseLight);
+          PutNamed<FtkLight>(
+              mContext, pDatabase, lName, lStep.first == kOmni ? FtkInitLight : FtkInitSpotlight,
+              [](FtkLight& p) { return p.mName; }, FtkPutLight, FtkReleaseLight);
           break;
         case kCamera:
-          PutNamed<FtkCamera>(pDatabase, lName, FtkInitCamera, [](FtkCamera& p) { return p.mName; }, FtkPutCamera,
-                              FtkReleaseCamera);
+          PutNamed<FtkCamera>(
+              mContext, pDatabase, lName, FtkInitCamera, [](FtkCamera& p) { return p.mName; }, FtkPutCamera,
+              FtkReleaseCamera);
           break;
         case kObjectNode:
         case kDummyNode:
           PutNamed<FtkObjectMotion>(
-              pDatabase, lName, [](FtkObjectMotion** p) { FtkInitObjectMotion(p, 1, 1, 1, 0, 0); },
+              mContext, pDatabase, lName,
+              [](FtkContext& pContext, FtkObjectMotion** p) { FtkInitObjectMotion(pContext, p, 1, 1, 1, 0, 0); },
               [&](FtkObjectMotion& p) {
                 if (lStep.first == kDummyNode) std::strcpy(p.mInstance, "i");
                 return p.mNode.mName;
@@ -300,31 +316,34 @@ TEST_F(FtkDatabases, ListsGrownByPutsAreThoseOfARebuild) {
               FtkPutObjectMotion, FtkReleaseObjectMotion);
           break;
         case kOmniNode:
-          PutNamed<FtkOmniMotion>(pDatabase, lName, [](FtkOmniMotion** p) { FtkInitOmniMotion(p, 1, 1); },
-                                  [](FtkOmniMotion& p) { return p.mNode.mName; }, FtkPutOmniMotion,
-                                  FtkReleaseOmniMotion);
+          PutNamed<FtkOmniMotion>(
+              mContext, pDatabase, lName,
+              [](FtkContext& pContext, FtkOmniMotion** p) { FtkInitOmniMotion(pContext, p, 1, 1); },
+              [](FtkOmniMotion& p) { return p.mNode.mName; }, FtkPutOmniMotion, FtkReleaseOmniMotion);
           break;
         case kSpotNode:
-          PutNamed<FtkSpotMotion>(pDatabase, lName, [](FtkSpotMotion** p) { FtkInitSpotMotion(p, 1, 1, 1, 1, 1, 1); },
-                                  [](FtkSpotMotion& p) { return p.mNode.mName; }, FtkPutSpotMotion,
-                                  FtkReleaseSpotMotion);
+          PutNamed<FtkSpotMotion>(
+              mContext, pDatabase, lName,
+              [](FtkContext& pContext, FtkSpotMotion** p) { FtkInitSpotMotion(pContext, p, 1, 1, 1, 1, 1, 1); },
+              [](FtkSpotMotion& p) { return p.mNode.mName; }, FtkPutSpotMotion, FtkReleaseSpotMotion);
           break;
         case kCameraNode:
-          PutNamed<FtkCameraMotion>(pDatabase, lName, [](FtkCameraMotion** p) { FtkInitCameraMotion(p, 1, 1, 1, 1); },
-                                    [](FtkCameraMotion& p) { return p.mNode.mName; }, FtkPutCameraMotion,
-                                    FtkReleaseCameraMotion);
+          PutNamed<FtkCameraMotion>(
+              mContext, pDatabase, lName,
+              [](FtkContext& pContext, FtkCameraMotion** p) { FtkInitCameraMotion(pContext, p, 1, 1, 1, 1); },
+              [](FtkCameraMotion& p) { return p.mNode.mName; }, FtkPutCameraMotion, FtkReleaseCameraMotion);
           break;
       }
-      if (pCheck) ExpectListsAsRebuilt(pDatabase, lNames);
+      if (pCheck) ExpectListsAsRebuilt(mContext, pDatabase, lNames);
     }
   };
   // Filled with a check (a full rebuild) after every step, and filled in
   // one go: the same file.
-  FtkDatabase* lChecked = NewDatabase();
+  FtkDatabase* lChecked = NewDatabase(mContext);
   Fill(lChecked, true);
-  FtkDatabase* lGrown = NewDatabase();
+  FtkDatabase* lGrown = NewDatabase(mContext);
   Fill(lGrown, false);
-  ASSERT_FALSE(FtkIsErrorPending()) << FtkErrorListText();
+  ASSERT_FALSE(FtkIsErrorPending(mContext)) << FtkErrorListText(mContext);
   EXPECT_EQ(WriteDatabaseTo("grown.3ds", lGrown), WriteDatabaseTo("checked.3ds", lChecked));
   FtkReleaseDatabase(&lChecked);
   FtkReleaseDatabase(&lGrown);
@@ -338,14 +357,14 @@ TEST_F(FtkDatabases, ListsGrownByPutsAreThoseOfARebuild) {
                              &lRead),
             nullptr);
   FtkMeshObject* lMesh = nullptr;
-  FtkInitMeshObject(&lMesh, 3, 1, FTK_ARRAY_ALL);
+  FtkInitMeshObject(mContext, &lMesh, 3, 1, FTK_ARRAY_ALL);
   std::strcpy(lMesh->mName, "New");
-  FtkPutMeshObject(lRead, lMesh);
+  FtkPutMeshObject(mContext, lRead, lMesh);
   FtkReleaseMeshObject(&lMesh);
-  ExpectListsAsRebuilt(lRead, {"Old", "New"});
+  ExpectListsAsRebuilt(mContext, lRead, {"Old", "New"});
   ASSERT_EQ(lRead->mObjectList->mCount, 2u);
   EXPECT_STREQ(lRead->mObjectList->mEntries[0].mName, "New");
-  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
   FtkReleaseDatabase(&lRead);
 }
 

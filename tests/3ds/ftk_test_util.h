@@ -55,9 +55,9 @@ inline std::string Chunk(uint32_t pId, const std::string& pBody) {
 
 // The codes of the error list in slot order, up to the first empty slot of
 // slots 0 to 18, then the overflow slot when it holds one.
-inline std::vector<int32_t> ErrorCodes() {
+inline std::vector<int32_t> ErrorCodes(FtkContext& pContext) {
   std::vector<int32_t> lCodes;
-  const FtkErrorEntry* lList = FtkGetErrorList();
+  const FtkErrorEntry* lList = FtkGetErrorList(pContext);
   for (int i = 0; i < kFtkRecordedErrorSlots && lList[i].mCode; ++i) lCodes.push_back(lList[i].mCode);
   if (lList[kFtkOverflowErrorSlot].mCode) lCodes.push_back(lList[kFtkOverflowErrorSlot].mCode);
   return lCodes;
@@ -67,12 +67,12 @@ inline std::vector<int32_t> ErrorCodes() {
 class FtkTest : public ::testing::Test {
  public:
   void SetUp() override {
-    FtkCloseAllFiles();
-    FtkClearErrors();
+    FtkCloseAllFiles(mContext);
+    FtkClearErrors(mContext);
   }
   void TearDown() override {
-    FtkCloseAllFiles();
-    FtkClearErrors();
+    FtkCloseAllFiles(mContext);
+    FtkClearErrors(mContext);
   }
 
   // Writes pBytes to pName in the folder, opens it for reading and reads it
@@ -80,26 +80,26 @@ class FtkTest : public ::testing::Test {
   FtkFile* ReadDatabaseFrom(const std::string& pName, const std::string& pBytes,
                             FtkDatabase** pDatabase) {
     WriteFileBytes(mFolder / pName, pBytes);
-    FtkFile* lFile = FtkOpenFile((mFolder / pName).c_str(), "rb");
-    FtkInitDatabase(pDatabase);
-    if (lFile) FtkReadDatabase(lFile, *pDatabase);
+    FtkFile* lFile = FtkOpenFile(mContext, (mFolder / pName).c_str(), "rb");
+    FtkInitDatabase(mContext, pDatabase);
+    if (lFile) FtkReadDatabase(mContext, lFile, *pDatabase);
     return lFile;
   }
 
   // Writes pDatabase to pName in the folder and gives the file's bytes.
   std::string WriteDatabaseTo(const std::string& pName, FtkDatabase* pDatabase) {
-    FtkFile* lFile = FtkOpenFile((mFolder / pName).c_str(), "wb");
+    FtkFile* lFile = FtkOpenFile(mContext, (mFolder / pName).c_str(), "wb");
     if (!lFile) return "";
-    FtkWriteDatabase(lFile, pDatabase);
-    FtkCloseFile(lFile);
+    FtkWriteDatabase(mContext, lFile, pDatabase);
+    FtkCloseFile(mContext, lFile);
     return ReadFileBytes(mFolder / pName);
   }
 
   // A new database of pType.
-  static FtkDatabase* NewDatabase(int pType = FTK_DATABASE_MESH_FILE) {
+  static FtkDatabase* NewDatabase(FtkContext& pContext, int pType = FTK_DATABASE_MESH_FILE) {
     FtkDatabase* lDatabase = nullptr;
-    FtkInitDatabase(&lDatabase);
-    FtkCreateDatabase(lDatabase, pType);
+    FtkInitDatabase(pContext, &lDatabase);
+    FtkCreateDatabase(pContext, lDatabase, pType);
     return lDatabase;
   }
 
@@ -112,13 +112,14 @@ class FtkTest : public ::testing::Test {
     return lRead;
   }
 
+  FtkContext mContext;
   TempFolder mFolder;
 };
 
 // The direct child of pParent with pId (null when none).
-inline FtkChunk* ChildOf(FtkChunk* pParent, uint32_t pId) {
+inline FtkChunk* ChildOf(FtkContext& pContext, FtkChunk* pParent, uint32_t pId) {
   FtkChunk* lFound = nullptr;
-  if (pParent) FtkFindNextChunk(pParent->mChildren, pId, &lFound);
+  if (pParent) FtkFindNextChunk(pContext, pParent->mChildren, pId, &lFound);
   return lFound;
 }
 

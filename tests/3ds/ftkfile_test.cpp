@@ -29,19 +29,19 @@ TEST_F(FtkErrors, TextsOfCodes) {
 }
 
 TEST_F(FtkErrors, ListFillsThenOverflowSlotThenNErrors) {
-  FtkPushError(0);
-  EXPECT_FALSE(FtkIsErrorPending());
-  for (int i = 1; i <= 19; ++i) FtkPushError(i);
-  EXPECT_TRUE(FtkIsErrorPending());
-  const FtkErrorEntry* lList = FtkGetErrorList();
+  FtkPushError(mContext, 0);
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
+  for (int i = 1; i <= 19; ++i) FtkPushError(mContext, i);
+  EXPECT_TRUE(FtkIsErrorPending(mContext));
+  const FtkErrorEntry* lList = FtkGetErrorList(mContext);
   EXPECT_EQ(lList[18].mCode, 19);
   EXPECT_EQ(lList[kFtkOverflowErrorSlot].mCode, 0);
   // The 20th error lands in the overflow slot with its own text...
-  FtkPushError(ERR_READING_FILE);
+  FtkPushError(mContext, ERR_READING_FILE);
   EXPECT_EQ(lList[kFtkOverflowErrorSlot].mCode, ERR_READING_FILE);
   EXPECT_STREQ(lList[kFtkOverflowErrorSlot].mText, FtkGetErrorText(ERR_READING_FILE));
   // ...the 21st turns it into N_ERRORS.
-  FtkPushError(ERR_NO_MEM);
+  FtkPushError(mContext, ERR_NO_MEM);
   EXPECT_EQ(lList[kFtkOverflowErrorSlot].mCode, N_ERRORS);
   EXPECT_STREQ(lList[kFtkOverflowErrorSlot].mText, FtkGetErrorText(N_ERRORS));
   EXPECT_EQ(lList[0].mCode, 1);
@@ -49,14 +49,14 @@ TEST_F(FtkErrors, ListFillsThenOverflowSlotThenNErrors) {
 }
 
 TEST_F(FtkErrors, ListTextJoinsTheRecordedTextsThenTheOverflowSlot) {
-  EXPECT_EQ(FtkErrorListText(), "");
-  FtkPushError(ERR_NO_MEM);
-  FtkPushError(ERR_READING_FILE);
-  EXPECT_EQ(FtkErrorListText(), std::string(FtkGetErrorText(ERR_NO_MEM)) + "\n" +
-                                    FtkGetErrorText(ERR_READING_FILE) + "\n");
-  for (int i = 2; i < 19; ++i) FtkPushError(ERR_INVALID_DATA);
-  FtkPushError(ERR_OPENING_FILE);
-  const std::string lText = FtkErrorListText();
+  EXPECT_EQ(FtkErrorListText(mContext), "");
+  FtkPushError(mContext, ERR_NO_MEM);
+  FtkPushError(mContext, ERR_READING_FILE);
+  EXPECT_EQ(FtkErrorListText(mContext),
+            std::string(FtkGetErrorText(ERR_NO_MEM)) + "\n" + FtkGetErrorText(ERR_READING_FILE) + "\n");
+  for (int i = 2; i < 19; ++i) FtkPushError(mContext, ERR_INVALID_DATA);
+  FtkPushError(mContext, ERR_OPENING_FILE);
+  const std::string lText = FtkErrorListText(mContext);
   const std::string lLast = std::string(FtkGetErrorText(ERR_OPENING_FILE)) + "\n";
   ASSERT_GE(lText.size(), lLast.size());
   EXPECT_EQ(lText.substr(lText.size() - lLast.size()), lLast);
@@ -64,114 +64,114 @@ TEST_F(FtkErrors, ListTextJoinsTheRecordedTextsThenTheOverflowSlot) {
 }
 
 TEST_F(FtkErrors, ClearingEmptiesTheListAndTheFlag) {
-  FtkPushError(ERR_INVALID_DATA);
-  FtkPushError(ERR_NO_MEM);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_DATA, ERR_NO_MEM}));
-  FtkClearErrors();
-  EXPECT_FALSE(FtkIsErrorPending());
-  EXPECT_TRUE(ErrorCodes().empty());
+  FtkPushError(mContext, ERR_INVALID_DATA);
+  FtkPushError(mContext, ERR_NO_MEM);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_INVALID_DATA, ERR_NO_MEM}));
+  FtkClearErrors(mContext);
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
+  EXPECT_TRUE(ErrorCodes(mContext).empty());
   // A pending error makes every open fail until it is cleared.
   WriteFileBytes(mFolder / "a.3ds", "x");
-  FtkPushError(ERR_READING_FILE);
-  EXPECT_EQ(FtkOpenFile((mFolder / "a.3ds").c_str(), "rb"), nullptr);
-  EXPECT_EQ(ErrorCodes().back(), ERR_INIT_FAILED);
-  FtkClearErrors();
-  EXPECT_NE(FtkOpenFile((mFolder / "a.3ds").c_str(), "rb"), nullptr);
-  EXPECT_FALSE(FtkIsErrorPending());
+  FtkPushError(mContext, ERR_READING_FILE);
+  EXPECT_EQ(FtkOpenFile(mContext, (mFolder / "a.3ds").c_str(), "rb"), nullptr);
+  EXPECT_EQ(ErrorCodes(mContext).back(), ERR_INIT_FAILED);
+  FtkClearErrors(mContext);
+  EXPECT_NE(FtkOpenFile(mContext, (mFolder / "a.3ds").c_str(), "rb"), nullptr);
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
 }
 
 TEST_F(FtkErrors, StringLength) {
-  EXPECT_EQ(FtkStringLength("abc", 2), 3u);  // up to limit + 1 characters
-  EXPECT_FALSE(FtkIsErrorPending());
-  EXPECT_EQ(FtkStringLength("abcd", 2), 0u);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_STRING_TOO_LONG}));
-  FtkClearErrors();
-  EXPECT_EQ(FtkStringLength(nullptr, 5), 0u);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_ARG}));
+  EXPECT_EQ(FtkStringLength(mContext, "abc", 2), 3u);  // up to limit + 1 characters
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
+  EXPECT_EQ(FtkStringLength(mContext, "abcd", 2), 0u);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_STRING_TOO_LONG}));
+  FtkClearErrors(mContext);
+  EXPECT_EQ(FtkStringLength(mContext, nullptr, 5), 0u);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_INVALID_ARG}));
 }
 
 TEST_F(FtkFiles, SameModeReusesTheListedFile) {
   WriteFileBytes(mFolder / "a.3ds", "abc");
-  FtkFile* lFirst = FtkOpenFile((mFolder / "a.3ds").c_str(), "rb");
+  FtkFile* lFirst = FtkOpenFile(mContext, (mFolder / "a.3ds").c_str(), "rb");
   ASSERT_NE(lFirst, nullptr);
   EXPECT_EQ(lFirst->mMode, FTK_FILE_READ);
   EXPECT_EQ(lFirst->mIndex, 0);
-  EXPECT_EQ(FtkOpenFile((mFolder / "a.3ds").c_str(), "r"), lFirst);
-  EXPECT_EQ(FtkGetFileByIndex(1), nullptr);  // no second record listed
-  EXPECT_EQ(FtkFindFileByName((mFolder / "a.3ds").c_str()), lFirst);
-  EXPECT_TRUE(FtkIsValidFileIndex(0));
-  EXPECT_FALSE(FtkIsValidFileIndex(kFtkNoFileIndex));
-  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_EQ(FtkOpenFile(mContext, (mFolder / "a.3ds").c_str(), "r"), lFirst);
+  EXPECT_EQ(FtkGetFileByIndex(mContext, 1), nullptr);  // no second record listed
+  EXPECT_EQ(FtkFindFileByName(mContext, (mFolder / "a.3ds").c_str()), lFirst);
+  EXPECT_TRUE(FtkIsValidFileIndex(mContext, 0));
+  EXPECT_FALSE(FtkIsValidFileIndex(mContext, kFtkNoFileIndex));
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
 }
 
 TEST_F(FtkFiles, WritingAFileBeingReadMovesItAsideUntilClosed) {
   const std::string lName = mFolder / "scene.3ds";
   WriteFileBytes(lName, "0123456789");
-  FtkFile* lReader = FtkOpenFile(lName.c_str(), "rb");
+  FtkFile* lReader = FtkOpenFile(mContext, lName.c_str(), "rb");
   ASSERT_NE(lReader, nullptr);
-  FtkSetCurrentFile(lReader);
-  FtkSeek(4);
-  FtkFile* lWriter = FtkOpenFile(lName.c_str(), "wb");
+  FtkSetCurrentFile(mContext, lReader);
+  FtkSeek(mContext, 4);
+  FtkFile* lWriter = FtkOpenFile(mContext, lName.c_str(), "wb");
   ASSERT_NE(lWriter, nullptr);
-  ASSERT_FALSE(FtkIsErrorPending());
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   // The reader goes on from the old content at its position, under a new
   // name in the same folder.
   EXPECT_EQ(lReader->mTemporary, 1);
   EXPECT_EQ(std::filesystem::path(lReader->mPath).parent_path(), std::filesystem::path(mFolder.Path()));
   EXPECT_NE(std::string(lReader->mPath), lName);
-  FtkSetCurrentFile(lReader);
-  EXPECT_EQ(FtkTell(), 4u);
-  EXPECT_EQ(FtkReadByte(), '4');
-  FtkSetCurrentFile(lWriter);
-  FtkWriteString("new");
-  FtkCloseFile(lWriter);
+  FtkSetCurrentFile(mContext, lReader);
+  EXPECT_EQ(FtkTell(mContext), 4u);
+  EXPECT_EQ(FtkReadByte(mContext), '4');
+  FtkSetCurrentFile(mContext, lWriter);
+  FtkWriteString(mContext, "new");
+  FtkCloseFile(mContext, lWriter);
   EXPECT_EQ(ReadFileBytes(lName), std::string("new\0", 4));
   std::string lTemporary = lReader->mPath;
   EXPECT_EQ(ReadFileBytes(lTemporary), "0123456789");
-  FtkCloseFile(lReader);
+  FtkCloseFile(mContext, lReader);
   EXPECT_FALSE(std::filesystem::exists(lTemporary));
   std::vector<std::string> lNames;
   for (const auto& lEntry : std::filesystem::directory_iterator(mFolder.Path())) {
     lNames.push_back(lEntry.path().filename().string());
   }
   EXPECT_EQ(lNames, std::vector<std::string>{"scene.3ds"});
-  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
 }
 
 TEST_F(FtkFiles, ReadingAFileBeingWrittenClosesTheWriterFirst) {
   const std::string lName = mFolder / "scene.3ds";
-  FtkFile* lWriter = FtkOpenFile(lName.c_str(), "wb");
+  FtkFile* lWriter = FtkOpenFile(mContext, lName.c_str(), "wb");
   ASSERT_NE(lWriter, nullptr);
-  FtkSetCurrentFile(lWriter);
-  FtkWriteLong(0x11223344);
-  FtkFile* lReader = FtkOpenFile(lName.c_str(), "rb");
+  FtkSetCurrentFile(mContext, lWriter);
+  FtkWriteLong(mContext, 0x11223344);
+  FtkFile* lReader = FtkOpenFile(mContext, lName.c_str(), "rb");
   ASSERT_NE(lReader, nullptr);
-  EXPECT_EQ(FtkGetCurrentFile(), nullptr);  // closing the current file selects none
-  EXPECT_EQ(FtkFindFileByName(lName.c_str()), lReader);
-  FtkSetCurrentFile(lReader);
-  EXPECT_EQ(FtkReadLong(), 0x11223344u);  // the freshly written content
+  EXPECT_EQ(FtkGetCurrentFile(mContext), nullptr);  // closing the current file selects none
+  EXPECT_EQ(FtkFindFileByName(mContext, lName.c_str()), lReader);
+  FtkSetCurrentFile(mContext, lReader);
+  EXPECT_EQ(FtkReadLong(mContext), 0x11223344u);  // the freshly written content
   EXPECT_EQ(lReader->mSize, 4u);
-  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
 }
 
 TEST_F(FtkFiles, ModesAndMissingFiles) {
   const std::string lName = mFolder / "a.3ds";
   WriteFileBytes(lName, "abc");
-  EXPECT_EQ(FtkOpenFile(lName.c_str(), "a"), nullptr);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INIT_FAILED}));
-  FtkClearErrors();
-  EXPECT_EQ(FtkOpenFile(nullptr, "rb"), nullptr);
-  EXPECT_EQ(FtkOpenFile(lName.c_str(), nullptr), nullptr);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_ARG, ERR_INVALID_ARG}));
-  FtkClearErrors();
-  EXPECT_EQ(FtkOpenFile((mFolder / "missing.3ds").c_str(), "rb"), nullptr);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_OPENING_FILE}));
-  FtkClearErrors();
+  EXPECT_EQ(FtkOpenFile(mContext, lName.c_str(), "a"), nullptr);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_INIT_FAILED}));
+  FtkClearErrors(mContext);
+  EXPECT_EQ(FtkOpenFile(mContext, nullptr, "rb"), nullptr);
+  EXPECT_EQ(FtkOpenFile(mContext, lName.c_str(), nullptr), nullptr);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_INVALID_ARG, ERR_INVALID_ARG}));
+  FtkClearErrors(mContext);
+  EXPECT_EQ(FtkOpenFile(mContext, (mFolder / "missing.3ds").c_str(), "rb"), nullptr);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_OPENING_FILE}));
+  FtkClearErrors(mContext);
   // "r" decides before a later "w"; a file being read is never changed.
-  FtkFile* lFile = FtkOpenFile(lName.c_str(), "+rw");
+  FtkFile* lFile = FtkOpenFile(mContext, lName.c_str(), "+rw");
   ASSERT_NE(lFile, nullptr);
   EXPECT_EQ(lFile->mMode, FTK_FILE_READ);
-  FtkCloseAllFiles();
+  FtkCloseAllFiles(mContext);
   EXPECT_EQ(ReadFileBytes(lName), "abc");
 }
 
@@ -182,21 +182,21 @@ TEST_F(FtkFiles, The253rdFileIsRefused) {
   // fill the list without holding streams.
   for (int i = 0; i < kFtkMaxFiles; ++i) {
     std::string lMissing = mFolder / ("missing" + std::to_string(i));
-    EXPECT_EQ(FtkOpenFile(lMissing.c_str(), "rb"), nullptr);
-    FtkClearErrors();
+    EXPECT_EQ(FtkOpenFile(mContext, lMissing.c_str(), "rb"), nullptr);
+    FtkClearErrors(mContext);
   }
-  EXPECT_NE(FtkGetFileByIndex(kFtkMaxFiles - 1), nullptr);
-  EXPECT_EQ(FtkOpenFile(lName.c_str(), "rb"), nullptr);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_TOO_MANY_FILES}));
-  FtkClearErrors();
+  EXPECT_NE(FtkGetFileByIndex(mContext, kFtkMaxFiles - 1), nullptr);
+  EXPECT_EQ(FtkOpenFile(mContext, lName.c_str(), "rb"), nullptr);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_TOO_MANY_FILES}));
+  FtkClearErrors(mContext);
   // A freed slot below the high-water mark is reused.
-  FtkCloseFile(FtkGetFileByIndex(7));
-  FtkFile* lFile = FtkOpenFile(lName.c_str(), "rb");
+  FtkCloseFile(mContext, FtkGetFileByIndex(mContext, 7));
+  FtkFile* lFile = FtkOpenFile(mContext, lName.c_str(), "rb");
   ASSERT_NE(lFile, nullptr);
   EXPECT_EQ(lFile->mIndex, 7);
-  FtkCloseAllFiles();
-  EXPECT_EQ(FtkGetFileByIndex(0), nullptr);
-  lFile = FtkOpenFile(lName.c_str(), "rb");
+  FtkCloseAllFiles(mContext);
+  EXPECT_EQ(FtkGetFileByIndex(mContext, 0), nullptr);
+  lFile = FtkOpenFile(mContext, lName.c_str(), "rb");
   ASSERT_NE(lFile, nullptr);
   EXPECT_EQ(lFile->mIndex, 0);  // a new list
 }
@@ -204,35 +204,35 @@ TEST_F(FtkFiles, The253rdFileIsRefused) {
 TEST_F(FtkFiles, CloseAllClosesEveryFileEvenAfterAnError) {
   WriteFileBytes(mFolder / "a", "a");
   WriteFileBytes(mFolder / "b", "b");
-  ASSERT_NE(FtkOpenFile((mFolder / "a").c_str(), "rb"), nullptr);
-  FtkFile* lWriter = FtkOpenFile((mFolder / "c").c_str(), "wb");
-  ASSERT_NE(FtkOpenFile((mFolder / "b").c_str(), "rb"), nullptr);
+  ASSERT_NE(FtkOpenFile(mContext, (mFolder / "a").c_str(), "rb"), nullptr);
+  FtkFile* lWriter = FtkOpenFile(mContext, (mFolder / "c").c_str(), "wb");
+  ASSERT_NE(FtkOpenFile(mContext, (mFolder / "b").c_str(), "rb"), nullptr);
   ASSERT_NE(lWriter, nullptr);
-  FtkPushError(ERR_WRITING_FILE);
-  FtkCloseAllFiles();
-  EXPECT_EQ(FtkGetFileByIndex(0), nullptr);
-  EXPECT_EQ(FtkGetFileByIndex(2), nullptr);
-  EXPECT_EQ(FtkFindFileByName((mFolder / "b").c_str()), nullptr);
+  FtkPushError(mContext, ERR_WRITING_FILE);
+  FtkCloseAllFiles(mContext);
+  EXPECT_EQ(FtkGetFileByIndex(mContext, 0), nullptr);
+  EXPECT_EQ(FtkGetFileByIndex(mContext, 2), nullptr);
+  EXPECT_EQ(FtkFindFileByName(mContext, (mFolder / "b").c_str()), nullptr);
 }
 
 TEST_F(FtkFiles, SelectingFiles) {
   WriteFileBytes(mFolder / "a", "a");
   WriteFileBytes(mFolder / "b", "b");
-  FtkFile* lA = FtkOpenFile((mFolder / "a").c_str(), "rb");
-  FtkFile* lB = FtkOpenFile((mFolder / "b").c_str(), "rb");
-  FtkSelectFile(lA->mIndex);
-  EXPECT_EQ(FtkGetCurrentFile(), lA);
-  EXPECT_EQ(FtkGetCurrentFileIndex(), lA->mIndex);
-  EXPECT_EQ(FtkGetCurrentStream(), lA->mStream);
-  FtkSelectFile(200);  // names no file: nothing changes
-  EXPECT_EQ(FtkGetCurrentFile(), lA);
-  FtkSelectFile(lB->mIndex);
-  EXPECT_EQ(FtkReadByte(), 'b');
-  FtkCloseFile(lB);
-  EXPECT_EQ(FtkGetCurrentFile(), nullptr);
+  FtkFile* lA = FtkOpenFile(mContext, (mFolder / "a").c_str(), "rb");
+  FtkFile* lB = FtkOpenFile(mContext, (mFolder / "b").c_str(), "rb");
+  FtkSelectFile(mContext, lA->mIndex);
+  EXPECT_EQ(FtkGetCurrentFile(mContext), lA);
+  EXPECT_EQ(FtkGetCurrentFileIndex(mContext), lA->mIndex);
+  EXPECT_EQ(FtkGetCurrentStream(mContext), lA->mStream);
+  FtkSelectFile(mContext, 200);  // names no file: nothing changes
+  EXPECT_EQ(FtkGetCurrentFile(mContext), lA);
+  FtkSelectFile(mContext, lB->mIndex);
+  EXPECT_EQ(FtkReadByte(mContext), 'b');
+  FtkCloseFile(mContext, lB);
+  EXPECT_EQ(FtkGetCurrentFile(mContext), nullptr);
   // A primitive without a current file fails cleanly.
-  EXPECT_EQ(FtkReadShort(), 0);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_READING_FILE}));
+  EXPECT_EQ(FtkReadShort(mContext), 0);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_READING_FILE}));
 }
 
 // --- Primitives ---
@@ -242,15 +242,15 @@ class FtkPrimitiveFile : public FtkTest {
   // Writes through pWrite, then reads back through pRead; gives the bytes.
   template <typename Write, typename Read>
   std::string RoundTrip(Write pWrite, Read pRead) {
-    FtkFile* lFile = FtkOpenFile((mFolder / "p.bin").c_str(), "wb");
-    FtkSetCurrentFile(lFile);
+    FtkFile* lFile = FtkOpenFile(mContext, (mFolder / "p.bin").c_str(), "wb");
+    FtkSetCurrentFile(mContext, lFile);
     pWrite();
-    FtkCloseFile(lFile);
+    FtkCloseFile(mContext, lFile);
     std::string lBytes = ReadFileBytes(mFolder / "p.bin");
-    lFile = FtkOpenFile((mFolder / "p.bin").c_str(), "rb");
-    FtkSetCurrentFile(lFile);
+    lFile = FtkOpenFile(mContext, (mFolder / "p.bin").c_str(), "rb");
+    FtkSetCurrentFile(mContext, lFile);
     pRead();
-    FtkCloseFile(lFile);
+    FtkCloseFile(mContext, lFile);
     return lBytes;
   }
 };
@@ -261,17 +261,17 @@ TEST_F(FtkPrimitiveFile, ValuesAreLittleEndian) {
   float lFloat = 0;
   uint8_t lByte = 0;
   std::string lBytes = RoundTrip(
-      [] {
-        FtkWriteByte(0xAB);
-        FtkWriteShort(0x1234);
-        FtkWriteLong(0x89ABCDEF);
-        FtkWriteFloat(1.5f);
+      [this] {
+        FtkWriteByte(mContext, 0xAB);
+        FtkWriteShort(mContext, 0x1234);
+        FtkWriteLong(mContext, 0x89ABCDEF);
+        FtkWriteFloat(mContext, 1.5f);
       },
       [&] {
-        lByte = FtkReadByte();
-        lShort = FtkReadShort();
-        lLong = FtkReadLong();
-        lFloat = FtkReadFloat();
+        lByte = FtkReadByte(mContext);
+        lShort = FtkReadShort(mContext);
+        lLong = FtkReadLong(mContext);
+        lFloat = FtkReadFloat(mContext);
       });
   EXPECT_EQ(lBytes, Bytes().U8(0xAB).U16(0x1234).U32(0x89ABCDEF).F32(1.5f).str());
   EXPECT_EQ(lBytes.substr(1, 2), "\x34\x12");
@@ -286,7 +286,7 @@ TEST_F(FtkPrimitiveFile, ValuesAreLittleEndian) {
   uint32_t lBack = 0;
   FtkCopyLong(lOut, &lBack);
   EXPECT_EQ(lBack, lValue);
-  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
 }
 
 TEST_F(FtkPrimitiveFile, KeyHeadersCarryTheValuesOfTheirFlagBits) {
@@ -297,7 +297,8 @@ TEST_F(FtkPrimitiveFile, KeyHeadersCarryTheValuesOfTheirFlagBits) {
   for (Case lCase : {Case{0x0000, 6}, Case{0x0005, 14}, Case{0x001F, 26}, Case{0x0008, 10}}) {
     FtkKeyHeader lKey{7, lCase.mFlags, 0.25f, 0.5f, 0.75f, 1.25f, 1.5f};
     FtkKeyHeader lRead{};
-    std::string lBytes = RoundTrip([&] { FtkWriteKeyHeader(&lKey); }, [&] { FtkReadKeyHeader(&lRead); });
+    std::string lBytes =
+        RoundTrip([&] { FtkWriteKeyHeader(mContext, &lKey); }, [&] { FtkReadKeyHeader(mContext, &lRead); });
     EXPECT_EQ(lBytes.size(), lCase.mSize) << lCase.mFlags;
     EXPECT_EQ(lRead.mFrame, 7u);
     EXPECT_EQ(lRead.mFlags, lCase.mFlags);
@@ -310,9 +311,10 @@ TEST_F(FtkPrimitiveFile, KeyHeadersCarryTheValuesOfTheirFlagBits) {
   // Flags 0x0005: frame, flags, tension, bias.
   FtkKeyHeader lKey{3, 0x0005, 2.0f, 9.0f, 4.0f, 9.0f, 9.0f};
   FtkKeyHeader lRead{};
-  std::string lBytes = RoundTrip([&] { FtkWriteKeyHeader(&lKey); }, [&] { FtkReadKeyHeader(&lRead); });
+  std::string lBytes =
+      RoundTrip([&] { FtkWriteKeyHeader(mContext, &lKey); }, [&] { FtkReadKeyHeader(mContext, &lRead); });
   EXPECT_EQ(lBytes, Bytes().U32(3).U16(5).F32(2.0f).F32(4.0f).str());
-  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
 }
 
 TEST_F(FtkPrimitiveFile, TrackHeadersFacesPointsAndStrings) {
@@ -329,22 +331,22 @@ TEST_F(FtkPrimitiveFile, TrackHeadersFacesPointsAndStrings) {
   char* lNew = nullptr;
   std::string lBytes = RoundTrip(
       [&] {
-        FtkWriteTrackHeader(&lTrack);
-        FtkWriteFace(&lFace);
-        FtkWritePoint(&lPoint);
-        FtkWriteTexVert(&lVert);
-        FtkWriteString("abc");
-        FtkWriteFixedString("xy", 6);
-        FtkWriteString("name");
+        FtkWriteTrackHeader(mContext, &lTrack);
+        FtkWriteFace(mContext, &lFace);
+        FtkWritePoint(mContext, &lPoint);
+        FtkWriteTexVert(mContext, &lVert);
+        FtkWriteString(mContext, "abc");
+        FtkWriteFixedString(mContext, "xy", 6);
+        FtkWriteString(mContext, "name");
       },
       [&] {
-        FtkReadTrackHeader(&lTrackRead);
-        FtkReadFace(&lFaceRead);
-        FtkReadPoint(&lPointRead);
-        FtkReadTexVert(&lVertRead);
-        FtkReadString(lText, sizeof(lText));
-        FtkReadFixedString(lFixed, sizeof(lFixed));
-        FtkReadNewString(&lNew, 10);
+        FtkReadTrackHeader(mContext, &lTrackRead);
+        FtkReadFace(mContext, &lFaceRead);
+        FtkReadPoint(mContext, &lPointRead);
+        FtkReadTexVert(mContext, &lVertRead);
+        FtkReadString(mContext, lText, sizeof(lText));
+        FtkReadFixedString(mContext, lFixed, sizeof(lFixed));
+        FtkReadNewString(mContext, &lNew, 10);
       });
   EXPECT_EQ(lBytes.size(), 14u + 8 + 12 + 8 + 4 + 6 + 5);
   EXPECT_EQ(lTrackRead.mFlags, 0x40);
@@ -358,35 +360,35 @@ TEST_F(FtkPrimitiveFile, TrackHeadersFacesPointsAndStrings) {
   ASSERT_NE(lNew, nullptr);
   EXPECT_STREQ(lNew, "name");
   FtkFree(lNew);
-  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
 }
 
 TEST_F(FtkPrimitiveFile, ShortReadsGiveDefaultsAndReadingErrors) {
   FtkFace lFace{9, 9, 9, 9};
   FtkTrackHeader lTrack{9, 9, 9, 9};
   char lText[4];
-  RoundTrip([] { FtkWriteShort(0x4141); },
+  RoundTrip([this] { FtkWriteShort(mContext, 0x4141); },
             [&] {
-              FtkReadFace(&lFace);
-              EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_READING_FILE}));
-              FtkClearErrors();
-              FtkReadTrackHeader(&lTrack);
-              FtkClearErrors();
-              FtkSeek(0);
-              FtkReadString(lText, 2);
+              FtkReadFace(mContext, &lFace);
+              EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_READING_FILE}));
+              FtkClearErrors(mContext);
+              FtkReadTrackHeader(mContext, &lTrack);
+              FtkClearErrors(mContext);
+              FtkSeek(mContext, 0);
+              FtkReadString(mContext, lText, 2);
             });
   EXPECT_EQ(lFace.mA, 0x4141);  // read before the end
   EXPECT_EQ(lFace.mB, 1);  // defaults past it
   EXPECT_EQ(lFace.mC, 2);
   EXPECT_EQ(lTrack.mKeyCount, 1u);
   // No terminator within the field.
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_READING_FILE}));
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_READING_FILE}));
   // A string longer than its field.
-  FtkClearErrors();
+  FtkClearErrors(mContext);
   char* lNew = reinterpret_cast<char*>(1);
-  RoundTrip([] { FtkWriteString("toolong"); }, [&] { FtkReadNewString(&lNew, 3); });
+  RoundTrip([this] { FtkWriteString(mContext, "toolong"); }, [&] { FtkReadNewString(mContext, &lNew, 3); });
   EXPECT_EQ(lNew, nullptr);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_READING_FILE}));
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_READING_FILE}));
 }
 
 TEST_F(FtkPrimitiveFile, PatchChunkLength) {
@@ -394,26 +396,26 @@ TEST_F(FtkPrimitiveFile, PatchChunkLength) {
   uint32_t lPosition = 0;
   std::string lBytes = RoundTrip(
       [&] {
-        for (int i = 0; i < 128; ++i) FtkWriteByte(0);
-        FtkPatchChunkLength(100, 128);
-        lPosition = FtkTell();
+        for (int i = 0; i < 128; ++i) FtkWriteByte(mContext, 0);
+        FtkPatchChunkLength(mContext, 100, 128);
+        lPosition = FtkTell(mContext);
       },
       [&] {
-        FtkSeek(102);
-        lPatched = FtkReadLong();
+        FtkSeek(mContext, 102);
+        lPatched = FtkReadLong(mContext);
       });
   EXPECT_EQ(lPosition, 128u);
   EXPECT_EQ(lPatched, 28u);
   EXPECT_EQ(lBytes.size(), 128u);
-  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
 }
 
 TEST_F(FtkPrimitiveFile, ChunkHeaders) {
   FtkChunk* lChunk = nullptr;
-  FtkNewChunk(&lChunk);
+  FtkNewChunk(mContext, &lChunk);
   uint32_t lLength = 0;
-  std::string lBytes = RoundTrip([] { FtkWriteChunkHeader(0xB00A, 42); },
-                                 [&] { FtkReadChunkHeader(lChunk, &lLength); });
+  std::string lBytes = RoundTrip([this] { FtkWriteChunkHeader(mContext, 0xB00A, 42); },
+                                 [&] { FtkReadChunkHeader(mContext, lChunk, &lLength); });
   EXPECT_EQ(lBytes, Bytes().U16(0xB00A).U32(42).str());
   EXPECT_EQ(lChunk->mId, 0xB00Au);
   EXPECT_EQ(lLength, 42u);

@@ -7,15 +7,15 @@ namespace {
 class FtkMaterials : public FtkTest {
  protected:
   // The INT_PERCENTAGE inside pParent's child pId.
-  static int16_t PercentOf(FtkChunk* pParent, uint32_t pId) {
-    FtkChunk* lPercent = ChildOf(ChildOf(pParent, pId), INT_PERCENTAGE);
+  int16_t PercentOf(FtkChunk* pParent, uint32_t pId) {
+    FtkChunk* lPercent = ChildOf(mContext, ChildOf(mContext, pParent, pId), INT_PERCENTAGE);
     return lPercent ? static_cast<int16_t>(static_cast<FtkShortRecord*>(lPercent->mData)->mValue) : -999;
   }
 };
 
 TEST_F(FtkMaterials, RoundTripThroughAFile) {
   FtkMaterial* lMaterial = nullptr;
-  FtkInitMaterial(&lMaterial);
+  FtkInitMaterial(mContext, &lMaterial);
   EXPECT_EQ(lMaterial->mShading, 3);
   EXPECT_EQ(lMaterial->mWireSize, 1.0f);
   EXPECT_EQ(lMaterial->mAutoReflectionMapSize, 100u);
@@ -50,15 +50,15 @@ TEST_F(FtkMaterials, RoundTripThroughAFile) {
   lMaterial->mUseAutoReflection = lMaterial->mAutoReflectionOption10 = 1;
   lMaterial->mAutoReflectionMapSize = 256;
 
-  FtkDatabase* lDatabase = NewDatabase();
-  FtkPutMaterial(lDatabase, lMaterial);
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkDatabase* lDatabase = NewDatabase(mContext);
+  FtkPutMaterial(mContext, lDatabase, lMaterial);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   FtkDatabase* lRead = WrittenAndRead(lDatabase);
-  ASSERT_FALSE(FtkIsErrorPending());
-  EXPECT_EQ(FtkGetMaterialCount(lRead), 1u);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
+  EXPECT_EQ(FtkGetMaterialCount(mContext, lRead), 1u);
   FtkMaterial* lBack = nullptr;
-  FtkGetMaterial(lRead, 0, &lBack);
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkGetMaterial(mContext, lRead, 0, &lBack);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   ASSERT_NE(lBack, nullptr);
   EXPECT_STREQ(lBack->mName, "Brick wall");
   EXPECT_EQ(lBack->mDiffuse.mRed, 1.0f);
@@ -92,8 +92,8 @@ TEST_F(FtkMaterials, RoundTripThroughAFile) {
   EXPECT_EQ(lBack->mAutoReflectionOption08, 0);
   EXPECT_EQ(lBack->mAutoReflectionMapSize, 256u);
   EXPECT_EQ(lBack->mMaps[FTK_MAP_OPACITY].mName[0], 0);
-  FtkGetMaterial(lRead, 0, &lBack);  // again into the same record
-  EXPECT_FALSE(FtkIsErrorPending());
+  FtkGetMaterial(mContext, lRead, 0, &lBack);  // again into the same record
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
   FtkReleaseMaterial(&lBack);
   FtkReleaseMaterial(&lMaterial);
   EXPECT_EQ(lMaterial, nullptr);
@@ -103,7 +103,7 @@ TEST_F(FtkMaterials, RoundTripThroughAFile) {
 
 TEST_F(FtkMaterials, PercentagesAndTheChildOrder) {
   FtkMaterial* lMaterial = nullptr;
-  FtkInitMaterial(&lMaterial);
+  FtkInitMaterial(mContext, &lMaterial);
   FtkCopyName(lMaterial->mName, sizeof(lMaterial->mName), "M");
   lMaterial->mTransparencyFalloff = -0.256f;
   lMaterial->mShininess = 0.256f;
@@ -111,11 +111,11 @@ TEST_F(FtkMaterials, PercentagesAndTheChildOrder) {
   lMaterial->mMaps[FTK_MAP_OPACITY].mPercent = 1;
   lMaterial->mMaps[FTK_MAP_OPACITY].mTint = 2;
   lMaterial->mUseAutoReflection = 1;
-  FtkDatabase* lDatabase = NewDatabase();
-  FtkPutMaterial(lDatabase, lMaterial);
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkDatabase* lDatabase = NewDatabase(mContext);
+  FtkPutMaterial(mContext, lDatabase, lMaterial);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   FtkChunk* lEntry = nullptr;
-  FtkFindMaterialByName(lDatabase, "M", &lEntry);
+  FtkFindMaterialByName(mContext, lDatabase, "M", &lEntry);
   ASSERT_NE(lEntry, nullptr);
   EXPECT_EQ(ChildIds(lEntry),
             (std::vector<uint32_t>{MAT_NAME, MAT_AMBIENT, MAT_DIFFUSE, MAT_SPECULAR, MAT_SHININESS, MAT_SHIN2PCT,
@@ -123,10 +123,10 @@ TEST_F(FtkMaterials, PercentagesAndTheChildOrder) {
                                    MAT_SELF_ILPCT, MAT_WIRESIZE, MAT_REFLMAP, MAT_ACUBIC}));
   EXPECT_EQ(PercentOf(lEntry, MAT_XPFALL), 26);
   EXPECT_EQ(PercentOf(lEntry, MAT_SHININESS), 25);  // truncated
-  EXPECT_EQ(ChildIds(ChildOf(lEntry, MAT_AMBIENT)), (std::vector<uint32_t>{COLOR_24, LIN_COLOR_24}));
+  EXPECT_EQ(ChildIds(ChildOf(mContext, lEntry, MAT_AMBIENT)), (std::vector<uint32_t>{COLOR_24, LIN_COLOR_24}));
   // The automatic reflection writes its map with an empty name.
-  EXPECT_EQ(ChildIds(ChildOf(lEntry, MAT_REFLMAP)), (std::vector<uint32_t>{INT_PERCENTAGE, MAT_MAPNAME}));
-  FtkMatAcubic* lCubic = static_cast<FtkMatAcubic*>(ChildOf(lEntry, MAT_ACUBIC)->mData);
+  EXPECT_EQ(ChildIds(ChildOf(mContext, lEntry, MAT_REFLMAP)), (std::vector<uint32_t>{INT_PERCENTAGE, MAT_MAPNAME}));
+  FtkMatAcubic* lCubic = static_cast<FtkMatAcubic*>(ChildOf(mContext, lEntry, MAT_ACUBIC)->mData);
   EXPECT_EQ(lCubic->mShadeLevel, 0);
   EXPECT_EQ(lCubic->mAntiAlias, 0);
   EXPECT_EQ(lCubic->mFlags, 0x0001);
@@ -152,7 +152,7 @@ TEST_F(FtkMaterials, MapChunksOnlyForValuesOtherThanDefaults) {
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mName);
     FtkTextureMap lMap;
-    FtkInitTextureMap(&lMap);
+    FtkInitTextureMap(mContext, &lMap);
     FtkCopyName(lMap.mName, sizeof(lMap.mName), "a.tga");
     lMap.mUScale = lCase.mUScale;
     lMap.mVScale = lCase.mVScale;
@@ -160,18 +160,18 @@ TEST_F(FtkMaterials, MapChunksOnlyForValuesOtherThanDefaults) {
     lMap.mVOffset = lCase.mVOffset;
     lMap.mTiling = lCase.mTiling;
     FtkChunk* lChunk = nullptr;
-    FtkNewChunkOfType(&lChunk, MAT_TEXMAP);
-    FtkPutTextureMap(lChunk, &lMap);
+    FtkNewChunkOfType(mContext, &lChunk, MAT_TEXMAP);
+    FtkPutTextureMap(mContext, lChunk, &lMap);
     EXPECT_EQ(ChildIds(lChunk), lCase.mChildren);
-    EXPECT_EQ(static_cast<FtkShortRecord*>(ChildOf(lChunk, MAT_MAP_TILING)->mData)->mValue, lCase.mFlags);
+    EXPECT_EQ(static_cast<FtkShortRecord*>(ChildOf(mContext, lChunk, MAT_MAP_TILING)->mData)->mValue, lCase.mFlags);
     FtkTextureMap lBack;
-    FtkInitTextureMap(&lBack);
-    FtkReadTextureMap(lChunk, &lBack);
+    FtkInitTextureMap(mContext, &lBack);
+    FtkReadTextureMap(mContext, lChunk, &lBack);
     EXPECT_EQ(lBack.mTiling, lCase.mTiling);
     EXPECT_EQ(lBack.mVOffset, lCase.mVOffset);
     FtkFreeChunkTree(&lChunk);
   }
-  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
 }
 
 TEST_F(FtkMaterials, RefusedMaterialChildren) {
@@ -188,49 +188,49 @@ TEST_F(FtkMaterials, RefusedMaterialChildren) {
   };
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mName);
-    FtkCloseAllFiles();
-    FtkClearErrors();
+    FtkCloseAllFiles(mContext);
+    FtkClearErrors(mContext);
     FtkDatabase* lDatabase = nullptr;
     ReadDatabaseFrom("m.3ds", MeshFile(Chunk(MAT_ENTRY, lCase.mChildren)), &lDatabase);
-    ASSERT_FALSE(FtkIsErrorPending());
+    ASSERT_FALSE(FtkIsErrorPending(mContext));
     FtkMaterial* lMaterial = nullptr;
-    FtkGetMaterial(lDatabase, 0, &lMaterial);
-    EXPECT_EQ(ErrorCodes(), std::vector<int32_t>{lCase.mError});
+    FtkGetMaterial(mContext, lDatabase, 0, &lMaterial);
+    EXPECT_EQ(ErrorCodes(mContext), std::vector<int32_t>{lCase.mError});
     FtkReleaseMaterial(&lMaterial);
     FtkReleaseDatabase(&lDatabase);
   }
   // Extra data and MAT_SHIN3PCT are passed over; a longer map name is kept.
-  FtkClearErrors();
+  FtkClearErrors(mContext);
   FtkDatabase* lDatabase = nullptr;
   const std::string lMap = Chunk(MAT_TEXMAP, Chunk(MAT_MAPNAME, Bytes().Str("sixteen_chars.tg").str()));
   ReadDatabaseFrom("n.3ds",
                    MeshFile(Chunk(MAT_ENTRY, lName + Chunk(MAT_SHIN3PCT, "") + Chunk(XDATA_SECTION, "") + lMap)),
                    &lDatabase);
   FtkMaterial* lMaterial = nullptr;
-  FtkGetMaterial(lDatabase, 0, &lMaterial);
-  EXPECT_FALSE(FtkIsErrorPending());
+  FtkGetMaterial(mContext, lDatabase, 0, &lMaterial);
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
   EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, "sixteen_chars.tg");
   FtkReleaseMaterial(&lMaterial);
   FtkReleaseDatabase(&lDatabase);
 }
 
 TEST_F(FtkMaterials, MaterialLibrariesHoldEntriesUnderTheRoot) {
-  FtkDatabase* lDatabase = NewDatabase(FTK_DATABASE_MATERIAL_LIBRARY);
+  FtkDatabase* lDatabase = NewDatabase(mContext, FTK_DATABASE_MATERIAL_LIBRARY);
   FtkMaterial* lMaterial = nullptr;
-  FtkInitMaterial(&lMaterial);
+  FtkInitMaterial(mContext, &lMaterial);
   FtkCopyName(lMaterial->mName, sizeof(lMaterial->mName), "A");
-  FtkPutMaterial(lDatabase, lMaterial);
-  FtkPutMaterial(lDatabase, lMaterial);  // replaced in its place
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkPutMaterial(mContext, lDatabase, lMaterial);
+  FtkPutMaterial(mContext, lDatabase, lMaterial);  // replaced in its place
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   EXPECT_EQ(ChildIds(lDatabase->mRoot), std::vector<uint32_t>{MAT_ENTRY});
-  EXPECT_EQ(FtkGetMaterialCount(lDatabase), 1u);
+  EXPECT_EQ(FtkGetMaterialCount(mContext, lDatabase), 1u);
   FtkReleaseMaterial(&lMaterial);
   FtkReleaseDatabase(&lDatabase);
 }
 
 TEST_F(FtkMaterials, MeshSettings) {
   FtkMeshSettings* lSettings = nullptr;
-  FtkInitMeshSettings(&lSettings);
+  FtkInitMeshSettings(mContext, &lSettings);
   EXPECT_EQ(lSettings->mShadowMapSize, 512);
   EXPECT_EQ(lSettings->mAmbientLight.mBlue, 0.39216f);
   lSettings->mMasterScale = 2.5f;
@@ -238,17 +238,17 @@ TEST_F(FtkMaterials, MeshSettings) {
   lSettings->mShadowFilter = 4;
   lSettings->mAmbientLight = FtkColor{0.1f, 0.2f, 0.3f};
   lSettings->mObjectConstants = FtkPoint{1, 2, 3};
-  FtkDatabase* lDatabase = NewDatabase();
-  FtkPutMeshSettings(lDatabase, lSettings);
-  FtkPutMeshSettings(lDatabase, lSettings);  // replaces, adds nothing
-  ASSERT_FALSE(FtkIsErrorPending());
-  EXPECT_EQ(ChildIds(ChildOf(lDatabase->mRoot, MDATA)),
-            (std::vector<uint32_t>{MESH_VERSION, MASTER_SCALE, LO_SHADOW_BIAS, SHADOW_MAP_SIZE, SHADOW_FILTER,
-                                   RAY_BIAS, O_CONSTS, AMBIENT_LIGHT}));
+  FtkDatabase* lDatabase = NewDatabase(mContext);
+  FtkPutMeshSettings(mContext, lDatabase, lSettings);
+  FtkPutMeshSettings(mContext, lDatabase, lSettings);  // replaces, adds nothing
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
+  EXPECT_EQ(ChildIds(ChildOf(mContext, lDatabase->mRoot, MDATA)),
+            (std::vector<uint32_t>{MESH_VERSION, MASTER_SCALE, LO_SHADOW_BIAS, SHADOW_MAP_SIZE, SHADOW_FILTER, RAY_BIAS,
+                                   O_CONSTS, AMBIENT_LIGHT}));
   FtkDatabase* lRead = WrittenAndRead(lDatabase);
   FtkMeshSettings* lBack = nullptr;
-  FtkGetMeshSettings(lRead, &lBack);
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkGetMeshSettings(mContext, lRead, &lBack);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   EXPECT_EQ(lBack->mMasterScale, 2.5f);
   EXPECT_EQ(lBack->mRayBias, 0.5f);
   EXPECT_EQ(lBack->mShadowFilter, 4.0f);
@@ -260,12 +260,12 @@ TEST_F(FtkMaterials, MeshSettings) {
   // An ambient light of 24 bits reads as byte / 256.
   ReadDatabaseFrom("a.3ds", MeshFile(Chunk(AMBIENT_LIGHT, Chunk(COLOR_24, Bytes().U8(255).U8(128).U8(0).str()))),
                    &lRead);
-  FtkGetMeshSettings(lRead, &lBack);
+  FtkGetMeshSettings(mContext, lRead, &lBack);
   EXPECT_EQ(lBack->mAmbientLight.mRed, 0.99609375f);
   EXPECT_EQ(lBack->mAmbientLight.mGreen, 0.5f);
   EXPECT_EQ(lBack->mAmbientLight.mBlue, 0.0f);
   EXPECT_EQ(lBack->mMasterScale, 1.0f);  // defaults where there is no chunk
-  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
   FtkReleaseMeshSettings(&lBack);
   EXPECT_EQ(lBack, nullptr);
   FtkReleaseMeshSettings(&lSettings);
@@ -275,23 +275,23 @@ TEST_F(FtkMaterials, MeshSettings) {
 
 TEST_F(FtkMaterials, BackgroundAndItsUseChunk) {
   FtkBackground* lBackground = nullptr;
-  FtkInitBackground(&lBackground);
+  FtkInitBackground(mContext, &lBackground);
   EXPECT_EQ(lBackground->mGradientPosition, 0.5f);
   lBackground->mSolidColor = FtkColor{0.5f, 0, 0};
   lBackground->mGradientColors[2] = FtkColor{0, 0, 1};
   lBackground->mInUse = FTK_BACKGROUND_BITMAP;
-  FtkDatabase* lDatabase = NewDatabase();
-  FtkPutBackground(lDatabase, lBackground);
-  ASSERT_FALSE(FtkIsErrorPending());
-  FtkChunk* lData = ChildOf(lDatabase->mRoot, MDATA);
+  FtkDatabase* lDatabase = NewDatabase(mContext);
+  FtkPutBackground(mContext, lDatabase, lBackground);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
+  FtkChunk* lData = ChildOf(mContext, lDatabase->mRoot, MDATA);
   EXPECT_EQ(ChildIds(lData), (std::vector<uint32_t>{MESH_VERSION, SOLID_BGND, BIT_MAP, V_GRADIENT, USE_BIT_MAP}));
-  EXPECT_STREQ(static_cast<FtkStringRecord*>(ChildOf(lData, BIT_MAP)->mData)->mText, "");
-  EXPECT_EQ(ChildIds(ChildOf(lData, V_GRADIENT)).size(), 6u);
+  EXPECT_STREQ(static_cast<FtkStringRecord*>(ChildOf(mContext, lData, BIT_MAP)->mData)->mText, "");
+  EXPECT_EQ(ChildIds(ChildOf(mContext, lData, V_GRADIENT)).size(), 6u);
 
   FtkDatabase* lRead = WrittenAndRead(lDatabase);
   FtkBackground* lBack = nullptr;
-  FtkGetBackground(lRead, &lBack);
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkGetBackground(mContext, lRead, &lBack);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   EXPECT_EQ(lBack->mInUse, FTK_BACKGROUND_BITMAP);
   EXPECT_STREQ(lBack->mBitmapName, "");
   EXPECT_EQ(lBack->mSolidColor.mRed, 0.5f);
@@ -300,16 +300,16 @@ TEST_F(FtkMaterials, BackgroundAndItsUseChunk) {
 
   // In use 0 after 3: the old USE_BIT_MAP is a null chunk, never written.
   lBackground->mInUse = FTK_BACKGROUND_NONE;
-  FtkPutBackground(lDatabase, lBackground);
+  FtkPutBackground(mContext, lDatabase, lBackground);
   EXPECT_EQ(ChildIds(lData).back(), NULL_CHUNK);
   const std::string lBytes = WriteDatabaseTo("none.3ds", lDatabase);
   EXPECT_EQ(lBytes.find(Bytes().U16(USE_BIT_MAP).U32(6).str()), std::string::npos);
   lBackground->mInUse = FTK_BACKGROUND_GRADIENT;
-  FtkPutBackground(lDatabase, lBackground);
+  FtkPutBackground(mContext, lDatabase, lBackground);
   EXPECT_EQ(ChildIds(lData).back(), USE_V_GRADIENT);  // added anew
-  FtkGetBackground(lDatabase, &lBack);
+  FtkGetBackground(mContext, lDatabase, &lBack);
   EXPECT_EQ(lBack->mInUse, FTK_BACKGROUND_GRADIENT);
-  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
   FtkReleaseBackground(&lBack);
   FtkReleaseBackground(&lBackground);
   FtkReleaseDatabase(&lDatabase);

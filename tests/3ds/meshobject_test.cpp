@@ -10,7 +10,7 @@ using FtkMeshObjects = FtkTest;
 // back and fetched again holds the same content.
 TEST_F(FtkMeshObjects, EveryFieldRoundTripsThroughAFile) {
   FtkMeshObject* lMesh = nullptr;
-  FtkInitMeshObject(&lMesh, 4, 2, FTK_ARRAY_ALL);
+  FtkInitMeshObject(mContext, &lMesh, 4, 2, FTK_ARRAY_ALL);
   ASSERT_NE(lMesh, nullptr);
   EXPECT_EQ(lMesh->mTexVertexCount, 4);
   EXPECT_EQ(lMesh->mVertexFlagCount, 4);
@@ -30,10 +30,10 @@ TEST_F(FtkMeshObjects, EveryFieldRoundTripsThroughAFile) {
   lMesh->mSmoothingGroups[0] = 1;
   lMesh->mSmoothingGroups[1] = 3;
   lMesh->mMaterialGroupCount = 2;
-  FtkAllocMeshArrays(lMesh, FTK_ARRAY_MATGROUPS);
+  FtkAllocMeshArrays(mContext, lMesh, FTK_ARRAY_MATGROUPS);
   FtkCopyName(lMesh->mMaterialGroups[0].mName, 17, "Red");
   lMesh->mMaterialGroups[0].mFaceCount = 2;
-  FtkInitMeshMaterialFaces(lMesh, 0, 2);
+  FtkInitMeshMaterialFaces(mContext, lMesh, 0, 2);
   lMesh->mMaterialGroups[0].mFaces[1] = 1;
   FtkCopyName(lMesh->mMaterialGroups[1].mName, 17, "Unused");
   lMesh->mUseMapping = 1;
@@ -46,21 +46,21 @@ TEST_F(FtkMeshObjects, EveryFieldRoundTripsThroughAFile) {
   FtkCopyName(lMesh->mBoxMapMaterials[5], 17, "Bottom");
   lMesh->mHidden = lMesh->mFrozen = lMesh->mMatte = 1;
   lMesh->mProcDataSize = 3;
-  FtkAllocMeshArrays(lMesh, FTK_ARRAY_PROCDATA);
+  FtkAllocMeshArrays(mContext, lMesh, FTK_ARRAY_PROCDATA);
   lMesh->mProcData[2] = 9;
   FtkCopyName(lMesh->mProcName, sizeof(lMesh->mProcName), "twist.pxp");
   lMesh->mProcedural = 1;
-  ASSERT_FALSE(FtkIsErrorPending());
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
 
-  FtkDatabase* lDatabase = NewDatabase();
-  FtkPutMeshObject(lDatabase, lMesh);
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkDatabase* lDatabase = NewDatabase(mContext);
+  FtkPutMeshObject(mContext, lDatabase, lMesh);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   FtkDatabase* lRead = WrittenAndRead(lDatabase);
-  ASSERT_FALSE(FtkIsErrorPending());
-  EXPECT_EQ(FtkGetMeshObjectCount(lRead), 1u);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
+  EXPECT_EQ(FtkGetMeshObjectCount(mContext, lRead), 1u);
   FtkMeshObject* lBack = nullptr;
-  FtkGetMeshObject(lRead, 0, &lBack);
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkGetMeshObject(mContext, lRead, 0, &lBack);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   ASSERT_NE(lBack, nullptr);
   EXPECT_STREQ(lBack->mName, "Box01");
   ASSERT_EQ(lBack->mVertexCount, 4);
@@ -95,12 +95,12 @@ TEST_F(FtkMeshObjects, EveryFieldRoundTripsThroughAFile) {
   EXPECT_STREQ(lBack->mProcName, "twist.pxp");
 
   // An index past the end leaves the record as it was.
-  FtkGetMeshObject(lRead, 1, &lBack);
+  FtkGetMeshObject(mContext, lRead, 1, &lBack);
   EXPECT_STREQ(lBack->mName, "Box01");
   // Reading again into the same record frees what it held (no leak).
-  FtkGetMeshObject(lRead, 0, &lBack);
+  FtkGetMeshObject(mContext, lRead, 0, &lBack);
   EXPECT_EQ(lBack->mVertexCount, 4);
-  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
   FtkReleaseMeshObject(&lBack);
   FtkReleaseMeshObject(&lMesh);
   EXPECT_EQ(lMesh, nullptr);
@@ -110,13 +110,13 @@ TEST_F(FtkMeshObjects, EveryFieldRoundTripsThroughAFile) {
 
 TEST_F(FtkMeshObjects, EmptyMeshWritesOnlyMatrixAndColour) {
   FtkMeshObject* lMesh = nullptr;
-  FtkInitMeshObject(&lMesh, 0, 0, 0);
+  FtkInitMeshObject(mContext, &lMesh, 0, 0, 0);
   FtkCopyName(lMesh->mName, sizeof(lMesh->mName), "Empty");
-  FtkDatabase* lDatabase = NewDatabase();
-  FtkPutMeshObject(lDatabase, lMesh);
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkDatabase* lDatabase = NewDatabase(mContext);
+  FtkPutMeshObject(mContext, lDatabase, lMesh);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   FtkChunk* lObject = nullptr;
-  FtkFindNamedObject(lDatabase, "Empty", &lObject);
+  FtkFindNamedObject(mContext, lDatabase, "Empty", &lObject);
   ASSERT_NE(lObject, nullptr);
   EXPECT_EQ(ChildIds(lObject), std::vector<uint32_t>{N_TRI_OBJECT});
   EXPECT_EQ(ChildIds(lObject->mChildren), (std::vector<uint32_t>{MESH_MATRIX, MESH_COLOR}));
@@ -127,33 +127,33 @@ TEST_F(FtkMeshObjects, EmptyMeshWritesOnlyMatrixAndColour) {
 // A Put of an existing name replaces that object in its place, whatever it
 // was, and its extra data moves under the new N_TRI_OBJECT.
 TEST_F(FtkMeshObjects, PutReplacesInPlaceAndKeepsExtraData) {
-  FtkDatabase* lDatabase = NewDatabase();
+  FtkDatabase* lDatabase = NewDatabase(mContext);
   FtkCamera* lCamera = nullptr;
-  FtkInitCamera(&lCamera);
+  FtkInitCamera(mContext, &lCamera);
   FtkCopyName(lCamera->mName, sizeof(lCamera->mName), "Thing");
-  FtkPutCamera(lDatabase, lCamera);
+  FtkPutCamera(mContext, lDatabase, lCamera);
   FtkCopyName(lCamera->mName, sizeof(lCamera->mName), "After");
-  FtkPutCamera(lDatabase, lCamera);
+  FtkPutCamera(mContext, lDatabase, lCamera);
   FtkChunk* lThing = nullptr;
-  FtkFindNamedObject(lDatabase, "Thing", &lThing);
+  FtkFindNamedObject(mContext, lDatabase, "Thing", &lThing);
   ASSERT_NE(lThing, nullptr);
-  FtkChunk* lXData = FtkAddChildOfType(XDATA_SECTION, lThing->mChildren);
-  FtkAddChildOfType(XDATA_ENTRY, lXData);
+  FtkChunk* lXData = FtkAddChildOfType(mContext, XDATA_SECTION, lThing->mChildren);
+  FtkAddChildOfType(mContext, XDATA_ENTRY, lXData);
 
   FtkMeshObject* lMesh = nullptr;
-  FtkInitMeshObject(&lMesh, 3, 1, 0);
+  FtkInitMeshObject(mContext, &lMesh, 3, 1, 0);
   FtkCopyName(lMesh->mName, sizeof(lMesh->mName), "Thing");
-  FtkPutMeshObject(lDatabase, lMesh);
-  ASSERT_FALSE(FtkIsErrorPending());
-  FtkChunk* lData = ChildOf(lDatabase->mRoot, MDATA);
+  FtkPutMeshObject(mContext, lDatabase, lMesh);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
+  FtkChunk* lData = ChildOf(mContext, lDatabase->mRoot, MDATA);
   std::vector<uint32_t> lIds = ChildIds(lData);
   EXPECT_EQ(lIds, (std::vector<uint32_t>{MESH_VERSION, NAMED_OBJECT, NAMED_OBJECT}));
   FtkChunk* lReplaced = nullptr;
-  FtkFindNamedObject(lDatabase, "Thing", &lReplaced);
+  FtkFindNamedObject(mContext, lDatabase, "Thing", &lReplaced);
   EXPECT_EQ(lReplaced, lThing);  // its place kept
   EXPECT_EQ(ChildIds(lReplaced->mChildren).back(), XDATA_SECTION);
-  EXPECT_EQ(FtkGetCameraCount(lDatabase), 1u);
-  EXPECT_EQ(FtkGetMeshObjectCount(lDatabase), 1u);
+  EXPECT_EQ(FtkGetCameraCount(mContext, lDatabase), 1u);
+  EXPECT_EQ(FtkGetMeshObjectCount(mContext, lDatabase), 1u);
   FtkReleaseMeshObject(&lMesh);
   FtkReleaseCamera(&lCamera);
   FtkReleaseDatabase(&lDatabase);
@@ -161,7 +161,7 @@ TEST_F(FtkMeshObjects, PutReplacesInPlaceAndKeepsExtraData) {
 
 TEST_F(FtkMeshObjects, ArrayBitsAndCounts) {
   FtkMeshObject* lMesh = nullptr;
-  FtkInitMeshObject(&lMesh, 3, 2, FTK_ARRAY_SMOOTHING);
+  FtkInitMeshObject(mContext, &lMesh, 3, 2, FTK_ARRAY_SMOOTHING);
   EXPECT_NE(lMesh->mVertices, nullptr);
   EXPECT_EQ(lMesh->mTexVertices, nullptr);
   EXPECT_NE(lMesh->mSmoothingGroups, nullptr);
@@ -169,29 +169,29 @@ TEST_F(FtkMeshObjects, ArrayBitsAndCounts) {
   lMesh->mVertices[2].mX = 7;
   lMesh->mVertexCount = 5;
   lMesh->mFaceCount = 4;
-  FtkAllocMeshArrays(lMesh, FTK_ARRAY_VERTICES | FTK_ARRAY_FACES);
+  FtkAllocMeshArrays(mContext, lMesh, FTK_ARRAY_VERTICES | FTK_ARRAY_FACES);
   EXPECT_EQ(lMesh->mVertices[2].mX, 7.0f);
   EXPECT_EQ(lMesh->mVertices[4].mY, 0.0f);
   EXPECT_EQ(lMesh->mFaces[3].mB, 1);
   // Fewer groups free the faces of the ones dropped; a count of 0 frees.
   lMesh->mMaterialGroupCount = 3;
-  FtkAllocMeshArrays(lMesh, FTK_ARRAY_MATGROUPS);
-  for (uint16_t i = 0; i < 3; ++i) FtkInitMeshMaterialFaces(lMesh, i, 2);
+  FtkAllocMeshArrays(mContext, lMesh, FTK_ARRAY_MATGROUPS);
+  for (uint16_t i = 0; i < 3; ++i) FtkInitMeshMaterialFaces(mContext, lMesh, i, 2);
   lMesh->mMaterialGroupCount = 1;
-  FtkAllocMeshArrays(lMesh, FTK_ARRAY_MATGROUPS);
+  FtkAllocMeshArrays(mContext, lMesh, FTK_ARRAY_MATGROUPS);
   EXPECT_NE(lMesh->mMaterialGroups[0].mFaces, nullptr);
   lMesh->mVertexCount = 0;
-  FtkAllocMeshArrays(lMesh, FTK_ARRAY_VERTICES);
+  FtkAllocMeshArrays(mContext, lMesh, FTK_ARRAY_VERTICES);
   EXPECT_EQ(lMesh->mVertices, nullptr);
   FtkFreeMeshArrays(lMesh, FTK_ARRAY_FACES);
   EXPECT_EQ(lMesh->mFaces, nullptr);
   EXPECT_EQ(lMesh->mFaceCount, 4);  // counts stay
-  EXPECT_FALSE(FtkIsErrorPending());
-  FtkInitMeshMaterialFaces(lMesh, 0, 2);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_DATA}));  // no faces any more
-  FtkClearErrors();
-  FtkInitMeshMaterialFaces(lMesh, 0, 0);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_ARG}));
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
+  FtkInitMeshMaterialFaces(mContext, lMesh, 0, 2);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_INVALID_DATA}));  // no faces any more
+  FtkClearErrors(mContext);
+  FtkInitMeshMaterialFaces(mContext, lMesh, 0, 0);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_INVALID_ARG}));
   FtkReleaseMeshObject(&lMesh);
 }
 
@@ -206,40 +206,41 @@ TEST_F(FtkMeshObjects, ReadRefusesWhatDoesNotFit) {
   // Smoothing groups must count the faces.
   FtkDatabase* lDatabase = nullptr;
   ReadDatabaseFrom("s.3ds", lMeshFile(Chunk(SMOOTH_GROUP, Bytes().U32(1).str())), &lDatabase);
-  ASSERT_FALSE(FtkIsErrorPending());
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   FtkMeshObject* lMesh = nullptr;
-  FtkGetMeshObject(lDatabase, 0, &lMesh);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_CHUNK}));
+  FtkGetMeshObject(mContext, lDatabase, 0, &lMesh);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_INVALID_CHUNK}));
   FtkReleaseMeshObject(&lMesh);
   FtkReleaseDatabase(&lDatabase);
-  FtkClearErrors();
+  FtkClearErrors(mContext);
   // A named object that is no mesh.
-  FtkInitMeshObject(&lMesh, 0, 0, 0);
+  FtkInitMeshObject(mContext, &lMesh, 0, 0, 0);
   FtkChunk* lCamera = nullptr;
-  FtkNewChunkOfType(&lCamera, NAMED_OBJECT);
-  FtkReadMeshObject(lCamera, &lMesh);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_WRONG_OBJECT}));
+  FtkNewChunkOfType(mContext, &lCamera, NAMED_OBJECT);
+  FtkReadMeshObject(mContext, lCamera, &lMesh);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_WRONG_OBJECT}));
   FtkFreeChunkTree(&lCamera);
   FtkReleaseMeshObject(&lMesh);
-  FtkClearErrors();
+  FtkClearErrors(mContext);
   // Put checks its database.
-  FtkInitMeshObject(&lMesh, 0, 0, 0);
-  FtkInitDatabase(&lDatabase);
-  FtkPutMeshObject(lDatabase, lMesh);
-  FtkCreateDatabase(lDatabase, FTK_DATABASE_MATERIAL_LIBRARY);
-  FtkPutMeshObject(lDatabase, lMesh);
+  FtkInitMeshObject(mContext, &lMesh, 0, 0, 0);
+  FtkInitDatabase(mContext, &lDatabase);
+  FtkPutMeshObject(mContext, lDatabase, lMesh);
+  FtkCreateDatabase(mContext, lDatabase, FTK_DATABASE_MATERIAL_LIBRARY);
+  FtkPutMeshObject(mContext, lDatabase, lMesh);
   // The create meets the pending error and stops; so does the second Put.
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_DATABASE, ERR_CREATING_DATABASE, ERR_INVALID_DATABASE}));
-  FtkClearErrors();
-  FtkCreateDatabase(lDatabase, FTK_DATABASE_MATERIAL_LIBRARY);
-  FtkPutMeshObject(lDatabase, lMesh);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_WRONG_DATABASE}));
-  FtkClearErrors();
+  EXPECT_EQ(ErrorCodes(mContext),
+            (std::vector<int32_t>{ERR_INVALID_DATABASE, ERR_CREATING_DATABASE, ERR_INVALID_DATABASE}));
+  FtkClearErrors(mContext);
+  FtkCreateDatabase(mContext, lDatabase, FTK_DATABASE_MATERIAL_LIBRARY);
+  FtkPutMeshObject(mContext, lDatabase, lMesh);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_WRONG_DATABASE}));
+  FtkClearErrors(mContext);
   // A count without its array is refused rather than read.
   lMesh->mTexVertexCount = 3;
-  FtkCreateDatabase(lDatabase, FTK_DATABASE_MESH_FILE);
-  FtkPutMeshObject(lDatabase, lMesh);
-  EXPECT_EQ(ErrorCodes().front(), ERR_INVALID_DATA);
+  FtkCreateDatabase(mContext, lDatabase, FTK_DATABASE_MESH_FILE);
+  FtkPutMeshObject(mContext, lDatabase, lMesh);
+  EXPECT_EQ(ErrorCodes(mContext).front(), ERR_INVALID_DATA);
   FtkReleaseMeshObject(&lMesh);
   FtkReleaseDatabase(&lDatabase);
 }

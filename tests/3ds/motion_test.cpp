@@ -9,9 +9,9 @@ namespace {
 using FtkMotions = FtkTest;
 
 // The keyframer's node chunks of pTag.
-std::vector<FtkChunk*> NodesOfTag(FtkDatabase* pDatabase, uint32_t pTag) {
+std::vector<FtkChunk*> NodesOfTag(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pTag) {
   std::vector<FtkChunk*> lNodes;
-  FtkChunk* lKeyframer = ChildOf(pDatabase->mRoot, KFDATA);
+  FtkChunk* lKeyframer = ChildOf(pContext, pDatabase->mRoot, KFDATA);
   for (FtkChunk* lNode = lKeyframer ? lKeyframer->mChildren : nullptr; lNode; lNode = lNode->mNext) {
     if (lNode->mId == pTag) lNodes.push_back(lNode);
   }
@@ -20,7 +20,7 @@ std::vector<FtkChunk*> NodesOfTag(FtkDatabase* pDatabase, uint32_t pTag) {
 
 TEST_F(FtkMotions, CameraInitDefaults) {
   FtkCameraMotion* lMotion = nullptr;
-  FtkInitCameraMotion(&lMotion, 2, 1, 0, 0);
+  FtkInitCameraMotion(mContext, &lMotion, 2, 1, 0, 0);
   ASSERT_NE(lMotion, nullptr);
   ASSERT_EQ(lMotion->mPosition.mKeyCount, 2u);
   EXPECT_EQ(lMotion->mPosition.mValues[1].mZ, 0.0f);
@@ -33,14 +33,14 @@ TEST_F(FtkMotions, CameraInitDefaults) {
   EXPECT_EQ(lMotion->mTarget.mPosition.mKeyCount, 0u);
   // A count of 0 keeps what a track held.
   lMotion->mFov.mValues[0] = 30;
-  FtkInitCameraMotion(&lMotion, 0, 0, 3, 0);
+  FtkInitCameraMotion(mContext, &lMotion, 0, 0, 3, 0);
   EXPECT_EQ(lMotion->mFov.mValues[0], 30.0f);
   EXPECT_EQ(lMotion->mRoll.mKeyCount, 3u);
   FtkReleaseCameraMotion(&lMotion);
   EXPECT_EQ(lMotion, nullptr);
 
   FtkObjectMotion* lObject = nullptr;
-  FtkInitObjectMotion(&lObject, 0, 1, 1, 1, 3);
+  FtkInitObjectMotion(mContext, &lObject, 0, 1, 1, 1, 3);
   EXPECT_EQ(lObject->mMorphSmooth, 24.0f);
   EXPECT_EQ(lObject->mRotation.mValues[0].mZ, 1.0f);
   EXPECT_EQ(lObject->mScale.mValues[0].mY, 1.0f);
@@ -50,23 +50,23 @@ TEST_F(FtkMotions, CameraInitDefaults) {
   EXPECT_EQ(lObject->mHide.mValues, nullptr);
   FtkReleaseObjectMotion(&lObject);
   FtkSpotMotion* lSpot = nullptr;
-  FtkInitSpotMotion(&lSpot, 0, 1, 1, 1, 0, 0);
+  FtkInitSpotMotion(mContext, &lSpot, 0, 1, 1, 1, 0, 0);
   EXPECT_EQ(lSpot->mHotspot.mValues[0], 90.0f);
   EXPECT_EQ(lSpot->mFalloff.mValues[0], 90.0f);
   FtkReleaseSpotMotion(&lSpot);
   FtkOmniMotion* lOmni = nullptr;
-  FtkInitOmniMotion(&lOmni, 0, 1);
+  FtkInitOmniMotion(mContext, &lOmni, 0, 1);
   EXPECT_EQ(lOmni->mColor.mValues[0].mGreen, 1.0f);
   FtkReleaseOmniMotion(&lOmni);
-  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
 }
 
 // Every motion kind put into a database, written, read back and fetched
 // again holds the same keys; parent names survive as node ids in the file.
 TEST_F(FtkMotions, EveryKindRoundTripsThroughAFile) {
-  FtkDatabase* lDatabase = NewDatabase();
+  FtkDatabase* lDatabase = NewDatabase(mContext);
   FtkObjectMotion* lObject = nullptr;
-  FtkInitObjectMotion(&lObject, 2, 1, 1, 1, 2);
+  FtkInitObjectMotion(mContext, &lObject, 2, 1, 1, 1, 2);
   FtkCopyName(lObject->mNode.mName, sizeof(lObject->mNode.mName), "Box01");
   FtkCopyName(lObject->mInstance, sizeof(lObject->mInstance), "A");
   lObject->mNode.mFlags2 = 0x0001;
@@ -77,41 +77,41 @@ TEST_F(FtkMotions, EveryKindRoundTripsThroughAFile) {
   lObject->mPosition.mFlags = 0x40;
   FtkCopyName(lObject->mMorph.mValues[0].mName, 13, "Sphere01");
   lObject->mHide.mKeys[1].mFrame = 20;
-  FtkPutObjectMotion(lDatabase, lObject);
+  FtkPutObjectMotion(mContext, lDatabase, lObject);
 
   FtkCameraMotion* lCamera = nullptr;
-  FtkInitCameraMotion(&lCamera, 1, 1, 1, 2);
+  FtkInitCameraMotion(mContext, &lCamera, 1, 1, 1, 2);
   FtkCopyName(lCamera->mNode.mName, sizeof(lCamera->mNode.mName), "Cam");
   FtkCopyName(lCamera->mNode.mParent, sizeof(lCamera->mNode.mParent), "Box01.A");
   lCamera->mFov.mValues[0] = 35;
   lCamera->mTarget.mPosition.mValues[1] = FtkPoint{7, 8, 9};
   lCamera->mTarget.mFlags1 = 3;
-  FtkPutCameraMotion(lDatabase, lCamera);
+  FtkPutCameraMotion(mContext, lDatabase, lCamera);
 
   FtkSpotMotion* lSpot = nullptr;
-  FtkInitSpotMotion(&lSpot, 1, 1, 1, 1, 1, 1);
+  FtkInitSpotMotion(mContext, &lSpot, 1, 1, 1, 1, 1, 1);
   FtkCopyName(lSpot->mNode.mName, sizeof(lSpot->mNode.mName), "Spot");
   lSpot->mColor.mValues[0] = FtkColor{1, 0.5f, 0};
   lSpot->mFalloff.mValues[0] = 50;
-  FtkPutSpotMotion(lDatabase, lSpot);
+  FtkPutSpotMotion(mContext, lDatabase, lSpot);
 
   FtkOmniMotion* lOmni = nullptr;
-  FtkInitOmniMotion(&lOmni, 1, 0);
+  FtkInitOmniMotion(mContext, &lOmni, 1, 0);
   FtkCopyName(lOmni->mNode.mName, sizeof(lOmni->mNode.mName), "Omni");
   FtkCopyName(lOmni->mNode.mParent, sizeof(lOmni->mNode.mParent), "Cam");
-  FtkPutOmniMotion(lDatabase, lOmni);
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkPutOmniMotion(mContext, lDatabase, lOmni);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
 
   FtkDatabase* lRead = WrittenAndRead(lDatabase);
-  ASSERT_FALSE(FtkIsErrorPending());
-  EXPECT_EQ(FtkGetObjectMotionCount(lRead), 1u);
-  EXPECT_EQ(FtkGetCameraMotionCount(lRead), 1u);
-  EXPECT_EQ(FtkGetOmniMotionCount(lRead), 1u);
-  EXPECT_EQ(FtkGetSpotMotionCount(lRead), 1u);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
+  EXPECT_EQ(FtkGetObjectMotionCount(mContext, lRead), 1u);
+  EXPECT_EQ(FtkGetCameraMotionCount(mContext, lRead), 1u);
+  EXPECT_EQ(FtkGetOmniMotionCount(mContext, lRead), 1u);
+  EXPECT_EQ(FtkGetSpotMotionCount(mContext, lRead), 1u);
 
   FtkObjectMotion* lObjectBack = nullptr;
-  FtkGetObjectMotion(lRead, 0, &lObjectBack);
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkGetObjectMotion(mContext, lRead, 0, &lObjectBack);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   EXPECT_STREQ(lObjectBack->mNode.mName, "Box01");
   EXPECT_STREQ(lObjectBack->mInstance, "A");
   EXPECT_EQ(lObjectBack->mMorphSmooth, 30.0f);
@@ -125,8 +125,8 @@ TEST_F(FtkMotions, EveryKindRoundTripsThroughAFile) {
   EXPECT_EQ(lObjectBack->mHide.mKeys[1].mFrame, 20u);
 
   FtkCameraMotion* lCameraBack = nullptr;
-  FtkGetCameraMotion(lRead, 0, &lCameraBack);
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkGetCameraMotion(mContext, lRead, 0, &lCameraBack);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   EXPECT_STREQ(lCameraBack->mNode.mName, "Cam");
   EXPECT_STREQ(lCameraBack->mNode.mParent, "Box01.A");
   EXPECT_EQ(lCameraBack->mFov.mValues[0], 35.0f);
@@ -135,27 +135,27 @@ TEST_F(FtkMotions, EveryKindRoundTripsThroughAFile) {
   EXPECT_EQ(lCameraBack->mTarget.mFlags1, 3);
 
   FtkSpotMotion* lSpotBack = nullptr;
-  FtkGetSpotMotion(lRead, 0, &lSpotBack);
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkGetSpotMotion(mContext, lRead, 0, &lSpotBack);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   ASSERT_NE(lSpotBack, nullptr);
   EXPECT_EQ(lSpotBack->mColor.mValues[0].mGreen, 0.5f);
   EXPECT_EQ(lSpotBack->mFalloff.mValues[0], 50.0f);
 
   FtkOmniMotion* lOmniBack = nullptr;
-  FtkGetOmniMotion(lRead, 0, &lOmniBack);
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkGetOmniMotion(mContext, lRead, 0, &lOmniBack);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   EXPECT_STREQ(lOmniBack->mNode.mParent, "Cam");
   EXPECT_EQ(lOmniBack->mColor.mKeyCount, 0u);
   FtkStringList* lNames = nullptr;
-  FtkGetOmniMotionNames(lRead, &lNames);
+  FtkGetOmniMotionNames(mContext, lRead, &lNames);
   ASSERT_EQ(lNames->mCount, 1u);
   EXPECT_STREQ(lNames->mStrings[0], "Omni");
-  FtkReleaseStringList(&lNames);
+  FtkReleaseStringList(mContext, &lNames);
 
   // Reading again into the same records frees what they held.
-  FtkGetObjectMotion(lRead, 0, &lObjectBack);
-  FtkGetCameraMotion(lRead, 0, &lCameraBack);
-  EXPECT_FALSE(FtkIsErrorPending());
+  FtkGetObjectMotion(mContext, lRead, 0, &lObjectBack);
+  FtkGetCameraMotion(mContext, lRead, 0, &lCameraBack);
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
   FtkReleaseObjectMotion(&lObjectBack);
   FtkReleaseCameraMotion(&lCameraBack);
   FtkReleaseSpotMotion(&lSpotBack);
@@ -169,50 +169,50 @@ TEST_F(FtkMotions, EveryKindRoundTripsThroughAFile) {
 }
 
 TEST_F(FtkMotions, CameraWrittenTwiceKeepsOneNodePairAndMovesItsExtraData) {
-  FtkDatabase* lDatabase = NewDatabase();
+  FtkDatabase* lDatabase = NewDatabase(mContext);
   FtkCameraMotion* lMotion = nullptr;
-  FtkInitCameraMotion(&lMotion, 1, 0, 0, 1);
+  FtkInitCameraMotion(mContext, &lMotion, 1, 0, 0, 1);
   FtkCopyName(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), "cam");
-  FtkPutCameraMotion(lDatabase, lMotion);
-  FtkAddChildOfType(XDATA_SECTION, NodesOfTag(lDatabase, CAMERA_NODE_TAG)[0]);
-  FtkAddChildOfType(XDATA_SECTION, NodesOfTag(lDatabase, TARGET_NODE_TAG)[0]);
-  FtkPutCameraMotion(lDatabase, lMotion);
-  ASSERT_FALSE(FtkIsErrorPending());
-  EXPECT_EQ(FtkGetCameraMotionCount(lDatabase), 1u);
-  EXPECT_EQ(FtkCountNodesOfTag(lDatabase, TARGET_NODE_TAG), 1u);
-  std::vector<FtkChunk*> lCameras = NodesOfTag(lDatabase, CAMERA_NODE_TAG);
-  std::vector<FtkChunk*> lTargets = NodesOfTag(lDatabase, TARGET_NODE_TAG);
+  FtkPutCameraMotion(mContext, lDatabase, lMotion);
+  FtkAddChildOfType(mContext, XDATA_SECTION, NodesOfTag(mContext, lDatabase, CAMERA_NODE_TAG)[0]);
+  FtkAddChildOfType(mContext, XDATA_SECTION, NodesOfTag(mContext, lDatabase, TARGET_NODE_TAG)[0]);
+  FtkPutCameraMotion(mContext, lDatabase, lMotion);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
+  EXPECT_EQ(FtkGetCameraMotionCount(mContext, lDatabase), 1u);
+  EXPECT_EQ(FtkCountNodesOfTag(mContext, lDatabase, TARGET_NODE_TAG), 1u);
+  std::vector<FtkChunk*> lCameras = NodesOfTag(mContext, lDatabase, CAMERA_NODE_TAG);
+  std::vector<FtkChunk*> lTargets = NodesOfTag(mContext, lDatabase, TARGET_NODE_TAG);
   ASSERT_EQ(lCameras.size(), 1u);
   ASSERT_EQ(lTargets.size(), 1u);
   EXPECT_EQ(ChildIds(lCameras[0]).back(), XDATA_SECTION);
   EXPECT_EQ(ChildIds(lTargets[0]).back(), XDATA_SECTION);
-  EXPECT_EQ(NodesOfTag(lDatabase, NULL_CHUNK).size(), 2u);  // the cleared first pair
+  EXPECT_EQ(NodesOfTag(mContext, lDatabase, NULL_CHUNK).size(), 2u);  // the cleared first pair
   // Written, the file holds one pair.
   FtkDatabase* lRead = WrittenAndRead(lDatabase);
-  EXPECT_EQ(NodesOfTag(lRead, CAMERA_NODE_TAG).size(), 1u);
-  EXPECT_EQ(NodesOfTag(lRead, TARGET_NODE_TAG).size(), 1u);
+  EXPECT_EQ(NodesOfTag(mContext, lRead, CAMERA_NODE_TAG).size(), 1u);
+  EXPECT_EQ(NodesOfTag(mContext, lRead, TARGET_NODE_TAG).size(), 1u);
   FtkReleaseDatabase(&lRead);
 
   // A target count without key headers writes no target node.
   FtkFree(lMotion->mTarget.mPosition.mKeys);
   lMotion->mTarget.mPosition.mKeys = nullptr;
   FtkCopyName(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), "other");
-  FtkPutCameraMotion(lDatabase, lMotion);
-  EXPECT_EQ(NodesOfTag(lDatabase, TARGET_NODE_TAG).size(), 1u);
-  EXPECT_EQ(NodesOfTag(lDatabase, CAMERA_NODE_TAG).size(), 2u);
+  FtkPutCameraMotion(mContext, lDatabase, lMotion);
+  EXPECT_EQ(NodesOfTag(mContext, lDatabase, TARGET_NODE_TAG).size(), 1u);
+  EXPECT_EQ(NodesOfTag(mContext, lDatabase, CAMERA_NODE_TAG).size(), 2u);
   FtkReleaseCameraMotion(&lMotion);
   FtkReleaseDatabase(&lDatabase);
 
   // Camera motions go into mesh files only.
-  lDatabase = NewDatabase(FTK_DATABASE_PROJECT_FILE);
-  FtkInitCameraMotion(&lMotion, 0, 0, 0, 0);
-  FtkPutCameraMotion(lDatabase, lMotion);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_DATA}));
-  FtkClearErrors();
+  lDatabase = NewDatabase(mContext, FTK_DATABASE_PROJECT_FILE);
+  FtkInitCameraMotion(mContext, &lMotion, 0, 0, 0, 0);
+  FtkPutCameraMotion(mContext, lDatabase, lMotion);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_INVALID_DATA}));
+  FtkClearErrors(mContext);
   FtkOmniMotion* lOmni = nullptr;
-  FtkInitOmniMotion(&lOmni, 0, 0);
-  FtkPutOmniMotion(lDatabase, lOmni);
-  EXPECT_FALSE(FtkIsErrorPending());
+  FtkInitOmniMotion(mContext, &lOmni, 0, 0);
+  FtkPutOmniMotion(mContext, lDatabase, lOmni);
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
   FtkReleaseOmniMotion(&lOmni);
   FtkReleaseCameraMotion(&lMotion);
   FtkReleaseDatabase(&lDatabase);
@@ -231,24 +231,24 @@ TEST_F(FtkMotions, ObjectNodeChildrenByNameAndFlags) {
   };
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mName);
-    FtkDatabase* lDatabase = NewDatabase();
+    FtkDatabase* lDatabase = NewDatabase(mContext);
     FtkObjectMotion* lMotion = nullptr;
-    FtkInitObjectMotion(&lMotion, 0, 0, 0, 0, 0);
+    FtkInitObjectMotion(mContext, &lMotion, 0, 0, 0, 0, 0);
     FtkCopyName(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), lCase.mName);
     lMotion->mNode.mFlags2 = lCase.mFlags2;
-    FtkPutObjectMotion(lDatabase, lMotion);
-    ASSERT_FALSE(FtkIsErrorPending());
-    std::vector<FtkChunk*> lNodes = NodesOfTag(lDatabase, OBJECT_NODE_TAG);
+    FtkPutObjectMotion(mContext, lDatabase, lMotion);
+    ASSERT_FALSE(FtkIsErrorPending(mContext));
+    std::vector<FtkChunk*> lNodes = NodesOfTag(mContext, lDatabase, OBJECT_NODE_TAG);
     ASSERT_EQ(lNodes.size(), 1u);
     EXPECT_EQ(ChildIds(lNodes[0]), lCase.mChildren);
     // Read back from a file: without MORPH_SMOOTH the angle is 0, not 24.
     FtkDatabase* lRead = WrittenAndRead(lDatabase);
-    FtkGetObjectMotion(lRead, 0, &lMotion);
+    FtkGetObjectMotion(mContext, lRead, 0, &lMotion);
     EXPECT_EQ(lMotion->mMorphSmooth, lCase.mFlags2 ? 24.0f : 0.0f);
     FtkReleaseObjectMotion(&lMotion);
     FtkReleaseDatabase(&lRead);
     FtkReleaseDatabase(&lDatabase);
-    FtkCloseAllFiles();
+    FtkCloseAllFiles(mContext);
   }
 }
 
@@ -260,29 +260,29 @@ TEST_F(FtkMotions, RefusalsAndMissingTargets) {
   FtkDatabase* lDatabase = nullptr;
   ReadDatabaseFrom("s.3ds", MeshFile("", lNode), &lDatabase);
   FtkSpotMotion* lSpot = nullptr;
-  FtkGetSpotMotion(lDatabase, 0, &lSpot);
+  FtkGetSpotMotion(mContext, lDatabase, 0, &lSpot);
   EXPECT_EQ(lSpot, nullptr);
-  EXPECT_EQ(FtkGetSpotMotionCount(lDatabase), 1u);
+  EXPECT_EQ(FtkGetSpotMotionCount(mContext, lDatabase), 1u);
   FtkReleaseDatabase(&lDatabase);
 
   // A node without NODE_HDR cannot be read.
   FtkChunk* lBare = nullptr;
-  FtkNewChunkOfType(&lBare, LIGHT_NODE_TAG);
+  FtkNewChunkOfType(mContext, &lBare, LIGHT_NODE_TAG);
   FtkOmniMotion* lOmni = nullptr;
-  FtkReadOmniMotion(lBare, &lOmni);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_UNFOUND_CHUNK}));
-  FtkClearErrors();
+  FtkReadOmniMotion(mContext, lBare, &lOmni);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_UNFOUND_CHUNK}));
+  FtkClearErrors(mContext);
   FtkObjectMotion* lObject = nullptr;
-  FtkReadObjectMotion(lBare, &lObject);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_WRONG_OBJECT}));
-  FtkClearErrors();
-  FtkGetObjectMotion(nullptr, 0, &lObject);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_INVALID_ARG}));
-  FtkClearErrors();
-  lDatabase = NewDatabase(FTK_DATABASE_MATERIAL_LIBRARY);
-  FtkInitObjectMotion(&lObject, 0, 0, 0, 0, 0);
-  FtkPutObjectMotion(lDatabase, lObject);
-  EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{ERR_WRONG_DATABASE}));
+  FtkReadObjectMotion(mContext, lBare, &lObject);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_WRONG_OBJECT}));
+  FtkClearErrors(mContext);
+  FtkGetObjectMotion(mContext, nullptr, 0, &lObject);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_INVALID_ARG}));
+  FtkClearErrors(mContext);
+  lDatabase = NewDatabase(mContext, FTK_DATABASE_MATERIAL_LIBRARY);
+  FtkInitObjectMotion(mContext, &lObject, 0, 0, 0, 0, 0);
+  FtkPutObjectMotion(mContext, lDatabase, lObject);
+  EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_WRONG_DATABASE}));
   FtkReleaseObjectMotion(&lObject);
   FtkReleaseOmniMotion(&lOmni);
   FtkFreeChunkTree(&lBare);
@@ -321,11 +321,11 @@ TEST_F(FtkMotions, OnePassWalksMatchTheGettersIndexByIndex) {
   for (const Case& lCase : {Case{SPOTLIGHT_NODE_TAG, L_TARGET_NODE_TAG, true, 3},
                             Case{CAMERA_NODE_TAG, TARGET_NODE_TAG, false, 2}, Case{LIGHT_NODE_TAG, 0, false, 2}}) {
     Pairs lByIndex, lOnePass;
-    for (uint32_t i = 0; i < FtkCountNodesOfTag(lDatabase, lCase.mTag); ++i) {
-      FtkGetMotionByIndex(lDatabase, i, lCase.mTag, lCase.mTargetTag, lCase.mRequired,
+    for (uint32_t i = 0; i < FtkCountNodesOfTag(mContext, lDatabase, lCase.mTag); ++i) {
+      FtkGetMotionByIndex(mContext, lDatabase, i, lCase.mTag, lCase.mTargetTag, lCase.mRequired,
                           [&](FtkChunk* pNode, FtkChunk* pTarget) { lByIndex.emplace_back(pNode, pTarget); });
     }
-    FtkForEachMotionNode(lDatabase, lCase.mTag, lCase.mTargetTag, lCase.mRequired,
+    FtkForEachMotionNode(mContext, lDatabase, lCase.mTag, lCase.mTargetTag, lCase.mRequired,
                          [&](FtkChunk* pNode, FtkChunk* pTarget) { lOnePass.emplace_back(pNode, pTarget); });
     EXPECT_EQ(lOnePass, lByIndex) << lCase.mTag;
     EXPECT_EQ(lOnePass.size(), lCase.mPairs) << lCase.mTag;
@@ -333,13 +333,13 @@ TEST_F(FtkMotions, OnePassWalksMatchTheGettersIndexByIndex) {
   for (FtkObjectKind lKind :
        {FtkObjectKind::Mesh, FtkObjectKind::OmniLight, FtkObjectKind::Spotlight, FtkObjectKind::Camera}) {
     std::vector<FtkChunk*> lByIndex;
-    while (FtkChunk* lObject = FtkGetObjectOfKind(lDatabase, lKind, static_cast<uint32_t>(lByIndex.size()))) {
+    while (FtkChunk* lObject = FtkGetObjectOfKind(mContext, lDatabase, lKind, static_cast<uint32_t>(lByIndex.size()))) {
       lByIndex.push_back(lObject);
     }
-    EXPECT_EQ(FtkGetObjectsOfKind(lDatabase, lKind), lByIndex);
+    EXPECT_EQ(FtkGetObjectsOfKind(mContext, lDatabase, lKind), lByIndex);
     EXPECT_FALSE(lByIndex.empty());
   }
-  EXPECT_FALSE(FtkIsErrorPending()) << FtkErrorListText();
+  EXPECT_FALSE(FtkIsErrorPending(mContext)) << FtkErrorListText(mContext);
   FtkReleaseDatabase(&lDatabase);
 }
 

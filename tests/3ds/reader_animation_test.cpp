@@ -13,7 +13,7 @@ class ReaderAnimation : public ReaderTest {
  public:
   // A file with the triangle "tri" and the object motion pMotion.
   std::string WriteObject(FtkObjectMotion* pMotion, const char* pName = "anim.3ds") {
-    FileBuilder lFile;
+    FileBuilder lFile(mContext);
     lFile.PutTriangle("tri");
     lFile.PutObjectMotion(pMotion);
     const std::string lPath = mFolder / pName;
@@ -46,9 +46,9 @@ class ReaderAnimation : public ReaderTest {
 // the TCB parameters whose flags are set; a repeated frame is dropped and
 // the keys after it packed.
 TEST_F(ReaderAnimation, PositionKeysBecomeTimedTcbKeys) {
-  FileBuilder lBuilder;
+  FileBuilder lBuilder(mContext);
   FtkObjectMotion* lMotion = lBuilder.NewObjectMotion("tri");
-  FtkInitObjectMotion(&lMotion, 4, 0, 0, 0, 0);
+  FtkInitObjectMotion(mContext, &lMotion, 4, 0, 0, 0, 0);
   const uint32_t lFrames[4] = {0, 30, 30, 60};
   for (int k = 0; k < 4; ++k) {
     lMotion->mPosition.mKeys[k].mFrame = lFrames[k];
@@ -96,10 +96,10 @@ TEST_F(ReaderAnimation, PositionKeysBecomeTimedTcbKeys) {
 TEST_F(ReaderAnimation, RotationKeysAccumulate) {
   for (double lDegrees : {30.0, 90.0}) {
     SCOPED_TRACE(lDegrees);
-    FtkClearErrors();
-    FileBuilder lBuilder;
+    FtkClearErrors(mContext);
+    FileBuilder lBuilder(mContext);
     FtkObjectMotion* lMotion = lBuilder.NewObjectMotion("tri");
-    FtkInitObjectMotion(&lMotion, 0, 2, 0, 0, 0);
+    FtkInitObjectMotion(mContext, &lMotion, 0, 2, 0, 0, 0);
     lMotion->mRotation.mKeys[1].mFrame = 10;
     for (int k = 0; k < 2; ++k) {
       lMotion->mRotation.mValues[k] = FtkRotKey{float(lDegrees * kPi / 180.0), 0, 0, 1};
@@ -133,9 +133,9 @@ TEST_F(ReaderAnimation, RotationKeysAccumulate) {
 // A track of one key, or any track without the animation option, sets only
 // defaults: the node's local transform and the curves' values, no keys.
 TEST_F(ReaderAnimation, SingleKeysAndTheAnimationOptionGiveDefaults) {
-  FileBuilder lBuilder;
+  FileBuilder lBuilder(mContext);
   FtkObjectMotion* lMotion = lBuilder.NewObjectMotion("tri");
-  FtkInitObjectMotion(&lMotion, 1, 1, 2, 0, 0);
+  FtkInitObjectMotion(mContext, &lMotion, 1, 1, 2, 0, 0);
   lMotion->mPosition.mValues[0] = FtkPoint{1, 2, 3};
   lMotion->mRotation.mValues[0] = FtkRotKey{float(kPi / 2), 0, 0, 1};
   lMotion->mScale.mKeys[1].mFrame = 20;
@@ -173,23 +173,23 @@ TEST_F(ReaderAnimation, SingleKeysAndTheAnimationOptionGiveDefaults) {
 // spotlight without hotspot values gets 45; the intensity is 100 times the
 // multiplier of the light record of the motion's name.
 TEST_F(ReaderAnimation, LightTracksAndIntensity) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutOmni("o1", 0.5f);
   lFile.PutOmni("o2", 2.0f);
   lFile.PutSpot("spot", 1.5f);
   FtkOmniMotion* lOmni = nullptr;
-  FtkInitOmniMotion(&lOmni, 1, 1);
+  FtkInitOmniMotion(mContext, &lOmni, 1, 1);
   FtkCopyName(lOmni->mNode.mName, sizeof(lOmni->mNode.mName), "o2");
   lOmni->mColor.mValues[0] = FtkColor{0.25f, 0.5f, 0.75f};
-  FtkPutOmniMotion(lFile.Database(), lOmni);
+  FtkPutOmniMotion(mContext, lFile.Database(), lOmni);
   FtkReleaseOmniMotion(&lOmni);
   FtkSpotMotion* lSpot = nullptr;
-  FtkInitSpotMotion(&lSpot, 1, 0, 0, 0, 0, 1);
+  FtkInitSpotMotion(mContext, &lSpot, 1, 0, 0, 0, 0, 1);
   FtkCopyName(lSpot->mNode.mName, sizeof(lSpot->mNode.mName), "spot");
   lSpot->mTarget.mPosition.mValues[0] = FtkPoint{0, 10, 0};
-  FtkPutSpotMotion(lFile.Database(), lSpot);
+  FtkPutSpotMotion(mContext, lFile.Database(), lSpot);
   FtkReleaseSpotMotion(&lSpot);
-  ASSERT_FALSE(FtkIsErrorPending());
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   const std::string lPath = mFolder / "lights.3ds";
   lFile.WriteTo(lPath);
   ASSERT_TRUE(ReadUnscaled(lPath)) << Message();
@@ -227,21 +227,21 @@ TEST_F(ReaderAnimation, LightTracksAndIntensity) {
 // Cameras: field of view and roll tracks, the target's position; the
 // target goes under the camera's parent when its own parent name is empty.
 TEST_F(ReaderAnimation, CameraTracksAndTargetParent) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutTriangle("base");
   lFile.PutCamera("cam");
   lFile.PutObjectMotion(lFile.NewObjectMotion("base"));
   FtkCameraMotion* lCamera = nullptr;
-  FtkInitCameraMotion(&lCamera, 1, 2, 1, 1);
+  FtkInitCameraMotion(mContext, &lCamera, 1, 2, 1, 1);
   FtkCopyName(lCamera->mNode.mName, sizeof(lCamera->mNode.mName), "cam");
   FtkCopyName(lCamera->mNode.mParent, sizeof(lCamera->mNode.mParent), "base");
   lCamera->mFov.mKeys[1].mFrame = 15;
   lCamera->mFov.mValues[0] = 30.0f;
   lCamera->mFov.mValues[1] = 60.0f;
   lCamera->mRoll.mValues[0] = 12.0f;
-  FtkPutCameraMotion(lFile.Database(), lCamera);
+  FtkPutCameraMotion(mContext, lFile.Database(), lCamera);
   FtkReleaseCameraMotion(&lCamera);
-  ASSERT_FALSE(FtkIsErrorPending());
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   const std::string lPath = mFolder / "camera.3ds";
   lFile.WriteTo(lPath);
   ASSERT_TRUE(ReadUnscaled(lPath)) << Message();
@@ -264,9 +264,9 @@ TEST_F(ReaderAnimation, CameraTracksAndTargetParent) {
 
 // With "FILTER" the key reducer merges the keys of a straight motion.
 TEST_F(ReaderAnimation, FilterReducesKeys) {
-  FileBuilder lBuilder;
+  FileBuilder lBuilder(mContext);
   FtkObjectMotion* lMotion = lBuilder.NewObjectMotion("tri");
-  FtkInitObjectMotion(&lMotion, 7, 0, 0, 0, 0);
+  FtkInitObjectMotion(mContext, &lMotion, 7, 0, 0, 0, 0);
   for (int k = 0; k < 7; ++k) {
     lMotion->mPosition.mKeys[k].mFrame = static_cast<uint32_t>(10 * k);
     lMotion->mPosition.mValues[k] = FtkPoint{float(k), 0, 0};

@@ -27,7 +27,7 @@ TEST_F(ReaderMesh, SmoothingGroupsSplitControlPoints) {
   const Case lCases[] = {{true, true, 24}, {false, true, 8}, {true, false, 8}};
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mPoints);
-    FileBuilder lFile;
+    FileBuilder lFile(mContext);
     lFile.PutCube("cube", lCase.mSideGroups);
     const std::string lPath = mFolder / "cube.3ds";
     lFile.WriteTo(lPath);
@@ -75,16 +75,16 @@ TEST_F(ReaderMesh, SmoothingGroupsSplitControlPoints) {
 // UVs are by polygon vertex, indexed by the 3DS vertex: the texture vertex,
 // or (0, 0) without texture vertices (or without one per vertex).
 TEST_F(ReaderMesh, TextureCoordinatesComeFromTheTextureVertices) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutCube("plain", false);
   lFile.PutCube("mapped", false, true);
   FtkMeshObject* lShort = lFile.NewTriangle("short");
   lShort->mTexVertexCount = 2;
-  FtkAllocMeshArrays(lShort, FTK_ARRAY_TEXVERTS);
+  FtkAllocMeshArrays(mContext, lShort, FTK_ARRAY_TEXVERTS);
   lShort->mTexVertices[0] = FtkTexVert{0.5f, 0.5f};
   lShort->mTexVertices[1] = FtkTexVert{0.5f, 0.5f};
   lFile.PutMesh(lShort);
-  ASSERT_FALSE(FtkIsErrorPending());
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   const std::string lPath = mFolder / "uv.3ds";
   lFile.WriteTo(lPath);
   ASSERT_TRUE(Read(lPath)) << Message();
@@ -114,7 +114,7 @@ TEST_F(ReaderMesh, TextureCoordinatesComeFromTheTextureVertices) {
 
 // The local matrix's inverse moves the vertices; a singular one leaves them.
 TEST_F(ReaderMesh, LocalMatrixInverseAppliesUnlessSingular) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   FtkMeshObject* lMoved = lFile.NewTriangle("moved");
   lMoved->mMeshMatrix[9] = 5.0f;  // translation x 5
   lFile.PutMesh(lMoved);
@@ -133,7 +133,7 @@ TEST_F(ReaderMesh, LocalMatrixInverseAppliesUnlessSingular) {
 // A vertex no face uses keeps a zero normal (not the NaNs of normalising a
 // zero vector).
 TEST_F(ReaderMesh, UnusedVerticesKeepZeroNormals) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutMesh(lFile.NewMesh("spare", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}}, {{0, 1, 2, 7}}));
   const std::string lPath = mFolder / "spare.3ds";
   lFile.WriteTo(lPath);
@@ -153,7 +153,7 @@ TEST_F(ReaderMesh, UnusedVerticesKeepZeroNormals) {
 // is copied for group 2, then its first copy also takes group 2 through the
 // face of groups 1 and 2), keep zero points and, for the vertex, a zero UV.
 TEST_F(ReaderMesh, PointsNoCornerNamesKeepZeros) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   FtkMeshObject* lMesh = lFile.NewMesh("split", {{1, 2, 3}, {4, 0, 0}, {0, 4, 0}, {0, 0, 4}, {9, 9, 9}},
                                        {{0, 1, 2, 7}, {0, 2, 3, 7}, {0, 3, 1, 7}},
                                        FTK_ARRAY_SMOOTHING | FTK_ARRAY_TEXVERTS);
@@ -198,7 +198,7 @@ TEST_F(ReaderMesh, PointsNoCornerNamesKeepZeros) {
 // Faces naming a vertex past the vertex count are dropped with one message
 // line for the mesh; the rest of the mesh reads.
 TEST_F(ReaderMesh, FacesWithVerticesOutOfRangeAreDropped) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutMesh(lFile.NewMesh("bad", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
                               {{0, 1, 2, 7}, {0, 1, 9, 7}, {60000, 1, 2, 7}}));
   const std::string lPath = mFolder / "badfaces.3ds";
@@ -220,7 +220,7 @@ TEST_F(ReaderMesh, MaterialPropertiesFollowTheRecord) {
   };
   const Case lCases[] = {{0.5f, 0.75f, 1024.0, 1.0}, {0.0f, 0.0f, 1.0, 0.0}, {0.25f, 0.375f, 32.0, 0.5},
                          {0.9f, 0.75f, 1024.0, 1.0}};
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   for (size_t i = 0; i < sizeof(lCases) / sizeof(lCases[0]); ++i) {
     FtkMaterial* lMaterial = lFile.NewMaterial(("m" + std::to_string(i)).c_str());
     lMaterial->mShininess = lCases[i].mShininess;
@@ -261,7 +261,7 @@ TEST_F(ReaderMesh, MaterialPropertiesFollowTheRecord) {
 // when the name is taken; mapping from the map's scales, offsets, rotation
 // and tiling.
 TEST_F(ReaderMesh, TexturesAreNamedAndMappedFromTheirMaps) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutMaterial(lFile.NewMaterial("first", "wood.bmp"));
   FtkMaterial* lSecond = lFile.NewMaterial("second", "wood.bmp", "wood.bmp");
   FtkTextureMap& lMap = lSecond->mMaps[FTK_MAP_TEXTURE];
@@ -327,7 +327,7 @@ TEST_F(ReaderMesh, TexturesAreNamedAndMappedFromTheirMaps) {
 // "TEXTURE" off makes
 // no textures, "MATERIAL" off no materials on the meshes.
 TEST_F(ReaderMesh, MaterialAndTextureOptions) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutMaterial(lFile.NewMaterial("red", "red.bmp"));
   lFile.PutCube("cube", false, true, "red");
   const std::string lPath = mFolder / "options.3ds";
@@ -350,24 +350,24 @@ TEST_F(ReaderMesh, MaterialAndTextureOptions) {
 // naming a material twice keeps its one place; face indices past the face
 // count are skipped; a textured mesh's node shades with textures.
 TEST_F(ReaderMesh, MaterialGroupsGivePolygonMaterialsAndTextures) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutMaterial(lFile.NewMaterial("blue"));
   lFile.PutMaterial(lFile.NewMaterial("red", "red.bmp"));
   FtkMeshObject* lMesh = lFile.NewMesh("quad", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
                                        {{0, 1, 2, 7}, {2, 3, 0, 7}, {0, 1, 3, 7}}, FTK_ARRAY_TEXVERTS);
   lMesh->mMaterialGroupCount = 3;
-  FtkAllocMeshArrays(lMesh, FTK_ARRAY_MATGROUPS);
+  FtkAllocMeshArrays(mContext, lMesh, FTK_ARRAY_MATGROUPS);
   const char* lNames[3] = {"blue", "red", "red"};
   const uint16_t lFaces[3][2] = {{0, 0}, {1, 40}, {2, 2}};
   for (int g = 0; g < 3; ++g) {
     FtkCopyName(lMesh->mMaterialGroups[g].mName, 17, lNames[g]);
     lMesh->mMaterialGroups[g].mFaceCount = 2;
-    FtkInitMeshMaterialFaces(lMesh, static_cast<uint16_t>(g), 2);
+    FtkInitMeshMaterialFaces(mContext, lMesh, static_cast<uint16_t>(g), 2);
     lMesh->mMaterialGroups[g].mFaces[0] = lFaces[g][0];
     lMesh->mMaterialGroups[g].mFaces[1] = lFaces[g][1];
   }
   lFile.PutMesh(lMesh);
-  ASSERT_FALSE(FtkIsErrorPending());
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   const std::string lPath = mFolder / "groups.3ds";
   lFile.WriteTo(lPath);
   ASSERT_TRUE(Read(lPath)) << Message();
@@ -396,7 +396,7 @@ TEST_F(ReaderMesh, MaterialGroupsGivePolygonMaterialsAndTextures) {
 // layer 0 and texture 1 on layer 1, added on top; every index of layer 1
 // names an entry of its own lists.
 TEST_F(ReaderMesh, SecondTextureMapsGoToLayerOne) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutMaterial(lFile.NewMaterial("two", "base.bmp", "top.bmp"));
   lFile.PutCube("cube", false, true, "two");
   const std::string lPath = mFolder / "second.3ds";
@@ -437,9 +437,10 @@ TEST_F(ReaderMesh, SecondTextureMapsGoToLayerOne) {
 // polygon by polygon are given room ahead.
 TEST_F(ReaderMesh, LargeMeshReads) {
   const int lSide = 180;
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   FtkMeshObject* lMesh = nullptr;
-  FtkInitMeshObject(&lMesh, lSide * lSide, 2 * (lSide - 1) * (lSide - 1), FTK_ARRAY_TEXVERTS | FTK_ARRAY_SMOOTHING);
+  FtkInitMeshObject(mContext, &lMesh, lSide * lSide, 2 * (lSide - 1) * (lSide - 1),
+                    FTK_ARRAY_TEXVERTS | FTK_ARRAY_SMOOTHING);
   FtkCopyName(lMesh->mName, sizeof(lMesh->mName), "grid");
   for (int i = 0; i < lSide * lSide; ++i) lMesh->mVertices[i] = FtkPoint{float(i % lSide), float(i / lSide), 0};
   int lFace = 0;

@@ -19,57 +19,57 @@ std::string DataPath(const char* pName) { return std::string(ZEVUDE_TEST_DATA_DI
 // position track. "scene.3ds": a cube with six smoothing groups and a
 // material with two texture maps, an omni light, a spotlight and a camera,
 // each with keyframer tracks, the camera under the cube.
-void BuildTriangle(FileBuilder& pFile) {
+void BuildTriangle(FtkContext& pContext, FileBuilder& pFile) {
   pFile.PutMaterial(pFile.NewMaterial("mat", "tex.bmp"));
   FtkMeshObject* lMesh = pFile.NewTriangle("tri");
   lMesh->mTexVertexCount = 3;
-  FtkAllocMeshArrays(lMesh, FTK_ARRAY_TEXVERTS);
+  FtkAllocMeshArrays(pContext, lMesh, FTK_ARRAY_TEXVERTS);
   lMesh->mTexVertices[1] = FtkTexVert{1, 0};
   lMesh->mTexVertices[2] = FtkTexVert{0, 1};
   lMesh->mMaterialGroupCount = 1;
-  FtkAllocMeshArrays(lMesh, FTK_ARRAY_MATGROUPS);
+  FtkAllocMeshArrays(pContext, lMesh, FTK_ARRAY_MATGROUPS);
   FtkCopyName(lMesh->mMaterialGroups[0].mName, 17, "mat");
   lMesh->mMaterialGroups[0].mFaceCount = 1;
-  FtkInitMeshMaterialFaces(lMesh, 0, 1);
+  FtkInitMeshMaterialFaces(pContext, lMesh, 0, 1);
   pFile.PutMesh(lMesh);
   FtkObjectMotion* lMotion = pFile.NewObjectMotion("tri");
-  FtkInitObjectMotion(&lMotion, 2, 0, 0, 0, 0);
+  FtkInitObjectMotion(pContext, &lMotion, 2, 0, 0, 0, 0);
   lMotion->mPosition.mKeys[1].mFrame = 30;
   lMotion->mPosition.mValues[1] = FtkPoint{1, 2, 3};
   pFile.PutObjectMotion(lMotion);
 }
 
-void BuildScene(FileBuilder& pFile) {
+void BuildScene(FtkContext& pContext, FileBuilder& pFile) {
   pFile.PutMaterial(pFile.NewMaterial("two", "base.bmp", "top.bmp"));
   pFile.PutCube("cube", true, true, "two");
   pFile.PutOmni("omni", 0.5f);
   pFile.PutSpot("spot");
   pFile.PutCamera("cam");
   FtkObjectMotion* lCube = pFile.NewObjectMotion("cube");
-  FtkInitObjectMotion(&lCube, 0, 2, 2, 0, 0);
+  FtkInitObjectMotion(pContext, &lCube, 0, 2, 2, 0, 0);
   lCube->mRotation.mKeys[1].mFrame = 20;
   lCube->mRotation.mValues[1] = FtkRotKey{1.0f, 0, 0, 1};
   lCube->mScale.mKeys[1].mFrame = 40;
   pFile.PutObjectMotion(lCube);
   FtkOmniMotion* lOmni = nullptr;
-  FtkInitOmniMotion(&lOmni, 2, 1);
+  FtkInitOmniMotion(pContext, &lOmni, 2, 1);
   FtkCopyName(lOmni->mNode.mName, sizeof(lOmni->mNode.mName), "omni");
   lOmni->mPosition.mKeys[1].mFrame = 10;
-  FtkPutOmniMotion(pFile.Database(), lOmni);
+  FtkPutOmniMotion(pContext, pFile.Database(), lOmni);
   FtkReleaseOmniMotion(&lOmni);
   FtkSpotMotion* lSpot = nullptr;
-  FtkInitSpotMotion(&lSpot, 1, 1, 2, 1, 1, 2);
+  FtkInitSpotMotion(pContext, &lSpot, 1, 1, 2, 1, 1, 2);
   FtkCopyName(lSpot->mNode.mName, sizeof(lSpot->mNode.mName), "spot");
   lSpot->mHotspot.mKeys[1].mFrame = 5;
   lSpot->mTarget.mPosition.mKeys[1].mFrame = 5;
-  FtkPutSpotMotion(pFile.Database(), lSpot);
+  FtkPutSpotMotion(pContext, pFile.Database(), lSpot);
   FtkReleaseSpotMotion(&lSpot);
   FtkCameraMotion* lCamera = nullptr;
-  FtkInitCameraMotion(&lCamera, 2, 1, 1, 1);
+  FtkInitCameraMotion(pContext, &lCamera, 2, 1, 1, 1);
   FtkCopyName(lCamera->mNode.mName, sizeof(lCamera->mNode.mName), "cam");
   FtkCopyName(lCamera->mNode.mParent, sizeof(lCamera->mNode.mParent), "cube");
   lCamera->mPosition.mKeys[1].mFrame = 60;
-  FtkPutCameraMotion(pFile.Database(), lCamera);
+  FtkPutCameraMotion(pContext, pFile.Database(), lCamera);
   FtkReleaseCameraMotion(&lCamera);
 }
 
@@ -102,7 +102,7 @@ class ReaderRobustness : public ReaderTest {
     } else {
       ExpectSoundScene(*mScene);
     }
-    EXPECT_FALSE(FtkIsErrorPending());
+    EXPECT_FALSE(FtkIsErrorPending(mContext));
     KFbxNode* lRoot = mScene->GetRootNode();
     while (lRoot->GetChildCount() > 0) lRoot->RemoveChild(lRoot->GetChild(0))->Destroy(true);
   }
@@ -149,13 +149,13 @@ class ReaderRobustness : public ReaderTest {
 // Writes the stored fixtures; run by hand with --gtest_also_run_disabled_tests
 // after a change of what they hold.
 TEST_F(ReaderRobustness, DISABLED_WriteFixtures) {
-  FileBuilder lTriangle;
-  BuildTriangle(lTriangle);
+  FileBuilder lTriangle(mContext);
+  BuildTriangle(mContext, lTriangle);
   lTriangle.WriteTo(DataPath("triangle.3ds"));
-  FileBuilder lScene;
-  BuildScene(lScene);
+  FileBuilder lScene(mContext);
+  BuildScene(mContext, lScene);
   lScene.WriteTo(DataPath("scene.3ds"));
-  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
 }
 
 // The stored fixtures read into sound scenes and stay unchanged.
@@ -209,7 +209,7 @@ TEST_F(ReaderRobustness, ReadsThroughTheImporterAndTheRegistry) {
 TEST_F(ReaderRobustness, ForeignFilesFailAndTheNextFileReads) {
   const std::string lGood = ReadFileBytes(DataPath("triangle.3ds"));
   ASSERT_GT(lGood.size(), 40u);
-  FtkDatabase* lLibrary = FtkTest::NewDatabase(FTK_DATABASE_MATERIAL_LIBRARY);
+  FtkDatabase* lLibrary = FtkTest::NewDatabase(mContext, FTK_DATABASE_MATERIAL_LIBRARY);
   const std::string lLibraryBytes = WriteDatabaseTo("library.mli", lLibrary);
   FtkReleaseDatabase(&lLibrary);
   const std::pair<const char*, std::string> lCases[] = {
@@ -234,7 +234,7 @@ TEST_F(ReaderRobustness, ForeignFilesFailAndTheNextFileReads) {
       }
       EXPECT_TRUE(lToolkitText) << Message();
     }
-    EXPECT_FALSE(FtkIsErrorPending());
+    EXPECT_FALSE(FtkIsErrorPending(mContext));
 
     KFbxScene* lNext = KFbxScene::Create(mManager, "");
     ASSERT_TRUE(Read(DataPath("triangle.3ds"), [](KFbxStreamOptions&) {}, lNext)) << Message();
@@ -245,7 +245,7 @@ TEST_F(ReaderRobustness, ForeignFilesFailAndTheNextFileReads) {
   EXPECT_FALSE(lReader.FileOpen((mFolder / "missing.3ds").c_str()));
   EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eFileNotOpened);
   EXPECT_FALSE(lReader.Read(*mScene, nullptr));
-  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
 
   // The same reader fails on a text file, then reads a good file without
   // an error or a message left over.
@@ -300,7 +300,7 @@ TEST_F(ReaderRobustness, LargeFilesReadWholeOrFailCleanlyWhenDamaged) {
   for (int i = 0; i + 2 < kPoints; ++i) {
     lFaces.push_back(FtkFace{static_cast<uint16_t>(i), static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 2), 7});
   }
-  FileBuilder lBuilder;
+  FileBuilder lBuilder(mContext);
   lBuilder.PutMesh(lBuilder.NewMesh("strip", lPoints, lFaces));
   const std::string lPath = mFolder / "large.3ds";
   const std::string lBytes = lBuilder.WriteTo(lPath);
@@ -413,7 +413,7 @@ TEST_F(ReaderRobustness, TwoReadersOfOneFileEachRead) {
     KFbxScene* lScene = KFbxScene::Create(mManager, "");
     EXPECT_TRUE(lReader->Read(*lScene, lOptions));
     EXPECT_NE(lScene->GetRootNode()->FindChild("tri"), nullptr);
-    EXPECT_EQ(FtkFindFileByName(lPath.c_str()), nullptr);
+    EXPECT_EQ(FtkFindFileByName(mContext, lPath.c_str()), nullptr);
     lOptions->Destroy();
   }
   EXPECT_TRUE(lFirst.FileClose());

@@ -20,12 +20,12 @@ KTime Frame(int pFrame) {
 // A file without keyframer data gives one node per object, all under the
 // root, and the take "default take" from frame 0 to frame 150.
 TEST_F(ReaderScene, FileWithoutKeyframerGivesOneNodePerObjectUnderTheRoot) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutTriangle("tri");
   lFile.PutOmni("omni");
   lFile.PutSpot("spot");
   lFile.PutCamera("cam");
-  ASSERT_FALSE(FtkIsErrorPending());
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   const std::string lPath = mFolder / "objects.3ds";
   lFile.WriteTo(lPath);
 
@@ -59,7 +59,7 @@ TEST_F(ReaderScene, FileWithoutKeyframerGivesOneNodePerObjectUnderTheRoot) {
 // "LIGHT", "CAMERA" and "MESH" off: no lights or cameras at all, mesh nodes
 // without attributes.
 TEST_F(ReaderScene, OptionsLeaveOutLightsCamerasAndMeshes) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutTriangle("tri");
   lFile.PutOmni("omni");
   lFile.PutCamera("cam");
@@ -89,8 +89,8 @@ TEST_F(ReaderScene, ScaleFactorComesFromRescalingAndMasterScale) {
   const Case lCases[] = {{2.0f, true, 5.08}, {0.0f, true, 2.54}, {1.0f, false, 1.0}, {-3.0f, true, 2.54}};
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mMasterScale);
-    FtkClearErrors();
-    FileBuilder lFile;
+    FtkClearErrors(mContext);
+    FileBuilder lFile(mContext);
     lFile.PutTriangle("tri");
     lFile.PutCamera("cam");
     lFile.PutMasterScale(lCase.mMasterScale);
@@ -115,7 +115,7 @@ TEST_F(ReaderScene, ScaleFactorComesFromRescalingAndMasterScale) {
 // "REFERENCENODE": one "Fbx_Root" node scaled (s, s, s) above everything,
 // geometry and positions unscaled.
 TEST_F(ReaderScene, ReferenceNodeCarriesTheScale) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutTriangle("tri");
   lFile.PutMasterScale(2.0f);
   FtkObjectMotion* lMotion = lFile.NewObjectMotion("tri");
@@ -152,7 +152,7 @@ TEST_F(ReaderScene, ReferenceNodeCarriesTheScale) {
 // Names: an instance gives "name.instance"; a camera its node and
 // "name.Target".
 TEST_F(ReaderScene, InstancesAndTargetsAreNamedAfterTheObject) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutTriangle("box");
   lFile.PutObjectMotion(lFile.NewObjectMotion("box"));
   lFile.PutObjectMotion(lFile.NewObjectMotion("box", "b2"));
@@ -172,7 +172,7 @@ TEST_F(ReaderScene, InstancesAndTargetsAreNamedAfterTheObject) {
 // Two instances of one mesh with different pivots: each node's points are
 // moved by its own pivot only.
 TEST_F(ReaderScene, InstancesWithTheirOwnPivotsDoNotShiftEachOther) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutTriangle("box");
   FtkObjectMotion* lFirst = lFile.NewObjectMotion("box");
   lFirst->mPivot = FtkPoint{1, 0, 0};
@@ -201,7 +201,7 @@ TEST_F(ReaderScene, ParentsAreFoundAmongTheNodesOfTheFile) {
   KFbxNode* lStranger = KFbxNode::Create(mManager, "cam");
   lOther->GetRootNode()->AddChild(lStranger);
 
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutTriangle("a");
   lFile.PutTriangle("b");
   lFile.PutTriangle("c");
@@ -209,12 +209,12 @@ TEST_F(ReaderScene, ParentsAreFoundAmongTheNodesOfTheFile) {
   lFile.PutObjectMotion(lFile.NewObjectMotion("a"));
   lFile.PutObjectMotion(lFile.NewObjectMotion("b", "", "a"));
   FtkCameraMotion* lCamera = nullptr;
-  FtkInitCameraMotion(&lCamera, 0, 0, 0, 0);
+  FtkInitCameraMotion(mContext, &lCamera, 0, 0, 0, 0);
   FtkCopyName(lCamera->mNode.mName, sizeof(lCamera->mNode.mName), "cam");
-  FtkPutCameraMotion(lFile.Database(), lCamera);
+  FtkPutCameraMotion(mContext, lFile.Database(), lCamera);
   FtkReleaseCameraMotion(&lCamera);
   lFile.PutObjectMotion(lFile.NewObjectMotion("c", "", "cam"));
-  ASSERT_FALSE(FtkIsErrorPending());
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   const std::string lPath = mFolder / "parents.3ds";
   lFile.WriteTo(lPath);
 
@@ -240,11 +240,11 @@ TEST_F(ReaderScene, ParentsAreFoundAmongTheNodesOfTheFile) {
 // The scene's ambient light comes from the mesh settings with "AMBIENT
 // LIGHT", black without.
 TEST_F(ReaderScene, AmbientLightFollowsItsOption) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   FtkMeshSettings* lSettings = nullptr;
-  FtkInitMeshSettings(&lSettings);
+  FtkInitMeshSettings(mContext, &lSettings);
   lSettings->mAmbientLight = FtkColor{0.25f, 0.5f, 0.75f};
-  FtkPutMeshSettings(lFile.Database(), lSettings);
+  FtkPutMeshSettings(mContext, lFile.Database(), lSettings);
   FtkReleaseMeshSettings(&lSettings);
   lFile.PutTriangle("tri");
   const std::string lPath = mFolder / "ambient.3ds";
@@ -265,7 +265,7 @@ TEST_F(ReaderScene, AmbientLightFollowsItsOption) {
 // Cameras: horizontal aperture; the field of view comes from the keyframer,
 // 45 without one.
 TEST_F(ReaderScene, CamerasGetApertureModeAndTheDefaultFieldOfView) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutCamera("cam", 60.0f);
   const std::string lPath = mFolder / "camera.3ds";
   lFile.WriteTo(lPath);
@@ -279,7 +279,7 @@ TEST_F(ReaderScene, CamerasGetApertureModeAndTheDefaultFieldOfView) {
 // The option "TAKE NAME" receives the take's name; options of another class
 // give error 6 and the read goes on.
 TEST_F(ReaderScene, TakeNameOptionAndForeignOptions) {
-  FileBuilder lFile;
+  FileBuilder lFile(mContext);
   lFile.PutTriangle("tri");
   const std::string lPath = mFolder / "take.3ds";
   lFile.WriteTo(lPath);
@@ -306,19 +306,19 @@ TEST_F(ReaderScene, TakeNameOptionAndForeignOptions) {
 // A project file reads like a mesh file; a spotlight with a projector gets
 // its file as gobo.
 TEST_F(ReaderScene, ProjectFilesAndSpotlightProjectors) {
-  FtkDatabase* lProject = FtkTest::NewDatabase(FTK_DATABASE_PROJECT_FILE);
-  FileBuilder lFile;
+  FtkDatabase* lProject = FtkTest::NewDatabase(mContext, FTK_DATABASE_PROJECT_FILE);
+  FileBuilder lFile(mContext);
   FtkMeshObject* lMesh = lFile.NewTriangle("tri");
-  FtkPutMeshObject(lProject, lMesh);
+  FtkPutMeshObject(mContext, lProject, lMesh);
   FtkReleaseMeshObject(&lMesh);
   FtkLight* lSpot = nullptr;
-  FtkInitSpotlight(&lSpot);
+  FtkInitSpotlight(mContext, &lSpot);
   FtkCopyName(lSpot->mName, sizeof(lSpot->mName), "spot");
   lSpot->mSpot->mProjector = 1;
   lSpot->mSpot->mProjectorName = FtkStrDup("gobo.bmp");
-  FtkPutLight(lProject, lSpot);
-  FtkReleaseLight(&lSpot);
-  ASSERT_FALSE(FtkIsErrorPending());
+  FtkPutLight(mContext, lProject, lSpot);
+  FtkReleaseLight(mContext, &lSpot);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
   const std::string lBytes = WriteDatabaseTo("project.prj", lProject);
   FtkReleaseDatabase(&lProject);
   ASSERT_FALSE(lBytes.empty());

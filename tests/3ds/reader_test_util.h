@@ -15,7 +15,8 @@ namespace ftktest {
 // database when the file is made.
 class FileBuilder {
  public:
-  FileBuilder() { mDatabase = FtkTest::NewDatabase(); }
+  // The builder's toolkit calls go through pContext.
+  explicit FileBuilder(FtkContext& pContext) : mContext(pContext) { mDatabase = FtkTest::NewDatabase(mContext); }
   ~FileBuilder() { FtkReleaseDatabase(&mDatabase); }
   FileBuilder(const FileBuilder&) = delete;
   FileBuilder& operator=(const FileBuilder&) = delete;
@@ -29,7 +30,8 @@ class FileBuilder {
   void PutCube(const char* pName, bool pSideGroups, bool pTexVertices = false,
                const char* pMaterial = nullptr) {
     FtkMeshObject* lMesh = nullptr;
-    FtkInitMeshObject(&lMesh, 8, 12, pTexVertices ? FTK_ARRAY_TEXVERTS | FTK_ARRAY_SMOOTHING : FTK_ARRAY_SMOOTHING);
+    FtkInitMeshObject(mContext, &lMesh, 8, 12,
+                      pTexVertices ? FTK_ARRAY_TEXVERTS | FTK_ARRAY_SMOOTHING : FTK_ARRAY_SMOOTHING);
     FtkCopyName(lMesh->mName, sizeof(lMesh->mName), pName);
     for (int i = 0; i < 8; ++i) {
       lMesh->mVertices[i] = FtkPoint{(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f};
@@ -46,10 +48,10 @@ class FileBuilder {
     SetIdentity(lMesh);
     if (pMaterial) {
       lMesh->mMaterialGroupCount = 1;
-      FtkAllocMeshArrays(lMesh, FTK_ARRAY_MATGROUPS);
+      FtkAllocMeshArrays(mContext, lMesh, FTK_ARRAY_MATGROUPS);
       FtkCopyName(lMesh->mMaterialGroups[0].mName, 17, pMaterial);
       lMesh->mMaterialGroups[0].mFaceCount = 12;
-      FtkInitMeshMaterialFaces(lMesh, 0, 12);
+      FtkInitMeshMaterialFaces(mContext, lMesh, 0, 12);
       for (uint16_t f = 0; f < 12; ++f) lMesh->mMaterialGroups[0].mFaces[f] = f;
     }
     PutMesh(lMesh);
@@ -60,7 +62,7 @@ class FileBuilder {
   FtkMeshObject* NewMesh(const char* pName, const std::vector<FtkPoint>& pVertices,
                          const std::vector<FtkFace>& pFaces, uint32_t pArrays = 0) {
     FtkMeshObject* lMesh = nullptr;
-    FtkInitMeshObject(&lMesh, static_cast<uint16_t>(pVertices.size()), static_cast<uint16_t>(pFaces.size()),
+    FtkInitMeshObject(mContext, &lMesh, static_cast<uint16_t>(pVertices.size()), static_cast<uint16_t>(pFaces.size()),
                       pArrays);
     FtkCopyName(lMesh->mName, sizeof(lMesh->mName), pName);
     for (size_t i = 0; i < pVertices.size(); ++i) lMesh->mVertices[i] = pVertices[i];
@@ -77,7 +79,7 @@ class FileBuilder {
 
   // Puts and releases pMesh.
   void PutMesh(FtkMeshObject* pMesh) {
-    FtkPutMeshObject(mDatabase, pMesh);
+    FtkPutMeshObject(mContext, mDatabase, pMesh);
     FtkReleaseMeshObject(&pMesh);
   }
 
@@ -89,7 +91,7 @@ class FileBuilder {
   // A material with texture maps 1 and 2 of these files ("" for none).
   FtkMaterial* NewMaterial(const char* pName, const char* pTexture1 = "", const char* pTexture2 = "") {
     FtkMaterial* lMaterial = nullptr;
-    FtkInitMaterial(&lMaterial);
+    FtkInitMaterial(mContext, &lMaterial);
     FtkCopyName(lMaterial->mName, sizeof(lMaterial->mName), pName);
     FtkCopyName(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, 17, pTexture1);
     lMaterial->mMaps[FTK_MAP_TEXTURE].mPercent = 1.0f;
@@ -98,24 +100,24 @@ class FileBuilder {
     return lMaterial;
   }
   void PutMaterial(FtkMaterial* pMaterial) {
-    FtkPutMaterial(mDatabase, pMaterial);
+    FtkPutMaterial(mContext, mDatabase, pMaterial);
     FtkReleaseMaterial(&pMaterial);
   }
 
   void PutMasterScale(float pScale) {
     FtkMeshSettings* lSettings = nullptr;
-    FtkInitMeshSettings(&lSettings);
+    FtkInitMeshSettings(mContext, &lSettings);
     lSettings->mMasterScale = pScale;
-    FtkPutMeshSettings(mDatabase, lSettings);
+    FtkPutMeshSettings(mContext, mDatabase, lSettings);
     FtkReleaseMeshSettings(&lSettings);
   }
 
   void PutCamera(const char* pName, float pFov = 45.0f) {
     FtkCamera* lCamera = nullptr;
-    FtkInitCamera(&lCamera);
+    FtkInitCamera(mContext, &lCamera);
     FtkCopyName(lCamera->mName, sizeof(lCamera->mName), pName);
     lCamera->mFov = pFov;
-    FtkPutCamera(mDatabase, lCamera);
+    FtkPutCamera(mContext, mDatabase, lCamera);
     FtkReleaseCamera(&lCamera);
   }
 
@@ -123,14 +125,14 @@ class FileBuilder {
   void PutLight(const char* pName, bool pSpot, float pMultiplier = 1.0f) {
     FtkLight* lLight = nullptr;
     if (pSpot) {
-      FtkInitSpotlight(&lLight);
+      FtkInitSpotlight(mContext, &lLight);
     } else {
-      FtkInitLight(&lLight);
+      FtkInitLight(mContext, &lLight);
     }
     FtkCopyName(lLight->mName, sizeof(lLight->mName), pName);
     lLight->mMultiplier = pMultiplier;
-    FtkPutLight(mDatabase, lLight);
-    FtkReleaseLight(&lLight);
+    FtkPutLight(mContext, mDatabase, lLight);
+    FtkReleaseLight(mContext, &lLight);
   }
   void PutOmni(const char* pName, float pMultiplier = 1.0f) { PutLight(pName, false, pMultiplier); }
   void PutSpot(const char* pName, float pMultiplier = 1.0f) { PutLight(pName, true, pMultiplier); }
@@ -138,28 +140,29 @@ class FileBuilder {
   // An object motion without keys; pInstance and pParent may be "".
   FtkObjectMotion* NewObjectMotion(const char* pName, const char* pInstance = "", const char* pParent = "") {
     FtkObjectMotion* lMotion = nullptr;
-    FtkInitObjectMotion(&lMotion, 0, 0, 0, 0, 0);
+    FtkInitObjectMotion(mContext, &lMotion, 0, 0, 0, 0, 0);
     FtkCopyName(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), pName);
     FtkCopyName(lMotion->mInstance, sizeof(lMotion->mInstance), pInstance);
     FtkCopyName(lMotion->mNode.mParent, sizeof(lMotion->mNode.mParent), pParent);
     return lMotion;
   }
   void PutObjectMotion(FtkObjectMotion* pMotion) {
-    FtkPutObjectMotion(mDatabase, pMotion);
+    FtkPutObjectMotion(mContext, mDatabase, pMotion);
     FtkReleaseObjectMotion(&pMotion);
   }
 
   // The database written to pPath; its bytes.
   std::string WriteTo(const std::string& pPath) {
-    FtkFile* lFile = FtkOpenFile(pPath.c_str(), "wb");
+    FtkFile* lFile = FtkOpenFile(mContext, pPath.c_str(), "wb");
     if (lFile) {
-      FtkWriteDatabase(lFile, mDatabase);
-      FtkCloseFile(lFile);
+      FtkWriteDatabase(mContext, lFile, mDatabase);
+      FtkCloseFile(mContext, lFile);
     }
     return ReadFileBytes(pPath);
   }
 
  private:
+  FtkContext& mContext;
   FtkDatabase* mDatabase = nullptr;
 };
 

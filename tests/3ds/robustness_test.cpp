@@ -24,15 +24,15 @@ std::string Fixture() {
 
 // Loads the record of every chunk of the tree of pRoot, depth first, until an
 // error is pending.
-void LoadAllRecords(FtkChunk* pRoot, bool pClearBetween) {
+void LoadAllRecords(FtkContext& pContext, FtkChunk* pRoot, bool pClearBetween) {
   std::vector<FtkChunk*> lStack;
   if (pRoot) lStack.push_back(pRoot);
   while (!lStack.empty()) {
     FtkChunk* lChunk = lStack.back();
     lStack.pop_back();
-    if (pClearBetween) FtkClearErrors();
-    FtkReadChunkData(lChunk);
-    if (!pClearBetween && FtkIsErrorPending()) return;
+    if (pClearBetween) FtkClearErrors(pContext);
+    FtkReadChunkData(pContext, lChunk);
+    if (!pClearBetween && FtkIsErrorPending(pContext)) return;
     for (FtkChunk* lChild = lChunk->mChildren; lChild; lChild = lChild->mNext) lStack.push_back(lChild);
   }
 }
@@ -41,36 +41,36 @@ void LoadAllRecords(FtkChunk* pRoot, bool pClearBetween) {
 // look-up lists and writes the database out again. Gives whether the read
 // itself succeeded. Errors are cleared between the steps so that every step
 // runs on what was read.
-bool ReadEverything(const std::string& pPath, const std::string& pOutPath) {
-  FtkClearErrors();
-  FtkFile* lFile = FtkOpenFile(pPath.c_str(), "rb");
+bool ReadEverything(FtkContext& pContext, const std::string& pPath, const std::string& pOutPath) {
+  FtkClearErrors(pContext);
+  FtkFile* lFile = FtkOpenFile(pContext, pPath.c_str(), "rb");
   if (!lFile) return false;
   FtkDatabase* lDatabase = nullptr;
-  FtkInitDatabase(&lDatabase);
-  FtkReadDatabase(lFile, lDatabase);
-  const bool lRead = !FtkIsErrorPending();
-  LoadAllRecords(lDatabase->mRoot, true);
-  FtkClearErrors();
+  FtkInitDatabase(pContext, &lDatabase);
+  FtkReadDatabase(pContext, lFile, lDatabase);
+  const bool lRead = !FtkIsErrorPending(pContext);
+  LoadAllRecords(pContext, lDatabase->mRoot, true);
+  FtkClearErrors(pContext);
   FtkChunk* lFound = nullptr;
-  FtkFindNamedObject(lDatabase, "Box01", &lFound);
-  FtkClearErrors();
-  FtkFindMaterialByName(lDatabase, "Red", &lFound);
-  FtkClearErrors();
-  FtkCountNodesOfTag(lDatabase, OBJECT_NODE_TAG);
-  FtkClearErrors();
+  FtkFindNamedObject(pContext, lDatabase, "Box01", &lFound);
+  FtkClearErrors(pContext);
+  FtkFindMaterialByName(pContext, lDatabase, "Red", &lFound);
+  FtkClearErrors(pContext);
+  FtkCountNodesOfTag(pContext, lDatabase, OBJECT_NODE_TAG);
+  FtkClearErrors(pContext);
   // Writing what a damaged file gave is worth a try where its headers read.
-  FtkFile* lOut = lRead ? FtkOpenFile(pOutPath.c_str(), "wb") : nullptr;
-  if (lOut) FtkWriteDatabase(lOut, lDatabase);
+  FtkFile* lOut = lRead ? FtkOpenFile(pContext, pOutPath.c_str(), "wb") : nullptr;
+  if (lOut) FtkWriteDatabase(pContext, lOut, lDatabase);
   FtkReleaseDatabase(&lDatabase);
-  FtkCloseAllFiles();
+  FtkCloseAllFiles(pContext);
   return lRead;
 }
 
 TEST_F(FtkRobustness, TheFixtureReadsAndWritesBackWhole) {
   const std::string lBytes = Fixture();
   WriteFileBytes(mFolder / "in.3ds", lBytes);
-  ASSERT_TRUE(ReadEverything(mFolder / "in.3ds", mFolder / "out.3ds"));
-  EXPECT_FALSE(FtkIsErrorPending());
+  ASSERT_TRUE(ReadEverything(mContext, mFolder / "in.3ds", mFolder / "out.3ds"));
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
   // The hierarchy is written back as it was read.
   EXPECT_EQ(ReadFileBytes(mFolder / "out.3ds"), lBytes);
 }
@@ -85,7 +85,7 @@ TEST_F(FtkRobustness, EveryPrefixFailsCleanly) {
   // The file is cut shorter step by step: each size is a prefix.
   for (size_t lSize = lBytes.size(); lSize-- > 0;) {
     std::filesystem::resize_file(lPath, lSize);
-    bool lRead = ReadEverything(lPath, mFolder / "out.3ds");
+    bool lRead = ReadEverything(mContext, lPath, mFolder / "out.3ds");
     // Only a file cut before its first chunk ends can look like no 3DS file.
     if (lSize >= 6) {
       EXPECT_FALSE(lRead) << lSize;
@@ -93,7 +93,7 @@ TEST_F(FtkRobustness, EveryPrefixFailsCleanly) {
     ASSERT_EQ(ReadFileBytes(lPath), lBytes.substr(0, lSize)) << lSize;
   }
   WriteFileBytes(mFolder / "good.3ds", lBytes);
-  EXPECT_TRUE(ReadEverything(mFolder / "good.3ds", mFolder / "out.3ds"));
+  EXPECT_TRUE(ReadEverything(mContext, mFolder / "good.3ds", mFolder / "out.3ds"));
 }
 
 TEST_F(FtkRobustness, SeededByteFlipsFailCleanly) {
@@ -108,74 +108,74 @@ TEST_F(FtkRobustness, SeededByteFlipsFailCleanly) {
       lFlipped[lAt] = static_cast<char>(lRandom() & 0xFF);
     }
     WriteFileBytes(lPath, lFlipped);
-    ReadEverything(lPath, mFolder / "out.3ds");
+    ReadEverything(mContext, lPath, mFolder / "out.3ds");
     ASSERT_EQ(ReadFileBytes(lPath), lFlipped) << lRound;
   }
   WriteFileBytes(mFolder / "good.3ds", lBytes);
-  EXPECT_TRUE(ReadEverything(mFolder / "good.3ds", mFolder / "out.3ds"));
+  EXPECT_TRUE(ReadEverything(mContext, mFolder / "good.3ds", mFolder / "out.3ds"));
 }
 
 // A file written by the object modules: one record of every kind.
-std::string ObjectsFile(FtkTest& pTest) {
-  FtkDatabase* lDatabase = FtkTest::NewDatabase();
+std::string ObjectsFile(FtkContext& pContext, FtkTest& pTest) {
+  FtkDatabase* lDatabase = FtkTest::NewDatabase(pContext);
   FtkMeshObject* lMesh = nullptr;
-  FtkInitMeshObject(&lMesh, 3, 1, FTK_ARRAY_ALL);
+  FtkInitMeshObject(pContext, &lMesh, 3, 1, FTK_ARRAY_ALL);
   FtkCopyName(lMesh->mName, sizeof(lMesh->mName), "Box");
   lMesh->mMaterialGroupCount = 1;
-  FtkAllocMeshArrays(lMesh, FTK_ARRAY_MATGROUPS);
+  FtkAllocMeshArrays(pContext, lMesh, FTK_ARRAY_MATGROUPS);
   lMesh->mMaterialGroups[0].mFaceCount = 1;
-  FtkInitMeshMaterialFaces(lMesh, 0, 1);
-  FtkPutMeshObject(lDatabase, lMesh);
+  FtkInitMeshMaterialFaces(pContext, lMesh, 0, 1);
+  FtkPutMeshObject(pContext, lDatabase, lMesh);
   FtkReleaseMeshObject(&lMesh);
   FtkMaterial* lMaterial = nullptr;
-  FtkInitMaterial(&lMaterial);
+  FtkInitMaterial(pContext, &lMaterial);
   FtkCopyName(lMaterial->mName, sizeof(lMaterial->mName), "Red");
   FtkCopyName(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, 17, "red.tga");
   lMaterial->mMaps[FTK_MAP_TEXTURE].mTint = 4;
-  FtkPutMaterial(lDatabase, lMaterial);
+  FtkPutMaterial(pContext, lDatabase, lMaterial);
   FtkReleaseMaterial(&lMaterial);
   FtkMeshSettings* lSettings = nullptr;
-  FtkInitMeshSettings(&lSettings);
-  FtkPutMeshSettings(lDatabase, lSettings);
+  FtkInitMeshSettings(pContext, &lSettings);
+  FtkPutMeshSettings(pContext, lDatabase, lSettings);
   FtkReleaseMeshSettings(&lSettings);
   FtkBackground* lBackground = nullptr;
-  FtkInitBackground(&lBackground);
+  FtkInitBackground(pContext, &lBackground);
   lBackground->mInUse = FTK_BACKGROUND_GRADIENT;
-  FtkPutBackground(lDatabase, lBackground);
+  FtkPutBackground(pContext, lDatabase, lBackground);
   FtkReleaseBackground(&lBackground);
   FtkCamera* lCamera = nullptr;
-  FtkInitCamera(&lCamera);
+  FtkInitCamera(pContext, &lCamera);
   FtkCopyName(lCamera->mName, sizeof(lCamera->mName), "Cam");
-  FtkPutCamera(lDatabase, lCamera);
+  FtkPutCamera(pContext, lDatabase, lCamera);
   FtkReleaseCamera(&lCamera);
   FtkLight* lLight = nullptr;
-  FtkInitSpotlight(&lLight);
+  FtkInitSpotlight(pContext, &lLight);
   FtkCopyName(lLight->mName, sizeof(lLight->mName), "Spot");
-  FtkAddToStringList(lLight->mExcludes, "Box");
-  FtkPutLight(lDatabase, lLight);
-  FtkReleaseLight(&lLight);
+  FtkAddToStringList(pContext, lLight->mExcludes, "Box");
+  FtkPutLight(pContext, lDatabase, lLight);
+  FtkReleaseLight(pContext, &lLight);
   FtkObjectMotion* lObject = nullptr;
-  FtkInitObjectMotion(&lObject, 2, 1, 1, 1, 1);
+  FtkInitObjectMotion(pContext, &lObject, 2, 1, 1, 1, 1);
   FtkCopyName(lObject->mNode.mName, sizeof(lObject->mNode.mName), "Box");
-  FtkPutObjectMotion(lDatabase, lObject);
+  FtkPutObjectMotion(pContext, lDatabase, lObject);
   FtkReleaseObjectMotion(&lObject);
   FtkCameraMotion* lCameraMotion = nullptr;
-  FtkInitCameraMotion(&lCameraMotion, 1, 1, 1, 1);
+  FtkInitCameraMotion(pContext, &lCameraMotion, 1, 1, 1, 1);
   FtkCopyName(lCameraMotion->mNode.mName, sizeof(lCameraMotion->mNode.mName), "Cam");
   FtkCopyName(lCameraMotion->mNode.mParent, sizeof(lCameraMotion->mNode.mParent), "Box");
-  FtkPutCameraMotion(lDatabase, lCameraMotion);
+  FtkPutCameraMotion(pContext, lDatabase, lCameraMotion);
   FtkReleaseCameraMotion(&lCameraMotion);
   FtkSpotMotion* lSpot = nullptr;
-  FtkInitSpotMotion(&lSpot, 1, 1, 1, 1, 1, 1);
+  FtkInitSpotMotion(pContext, &lSpot, 1, 1, 1, 1, 1, 1);
   FtkCopyName(lSpot->mNode.mName, sizeof(lSpot->mNode.mName), "Spot");
-  FtkPutSpotMotion(lDatabase, lSpot);
+  FtkPutSpotMotion(pContext, lDatabase, lSpot);
   FtkReleaseSpotMotion(&lSpot);
   FtkOmniMotion* lOmni = nullptr;
-  FtkInitOmniMotion(&lOmni, 1, 1);
+  FtkInitOmniMotion(pContext, &lOmni, 1, 1);
   FtkCopyName(lOmni->mNode.mName, sizeof(lOmni->mNode.mName), "Omni");
-  FtkPutOmniMotion(lDatabase, lOmni);
+  FtkPutOmniMotion(pContext, lDatabase, lOmni);
   FtkReleaseOmniMotion(&lOmni);
-  EXPECT_FALSE(FtkIsErrorPending());
+  EXPECT_FALSE(FtkIsErrorPending(pContext));
   std::string lBytes = pTest.WriteDatabaseTo("objects.3ds", lDatabase);
   FtkReleaseDatabase(&lDatabase);
   return lBytes;
@@ -183,77 +183,86 @@ std::string ObjectsFile(FtkTest& pTest) {
 
 // Fetches every record kind of the file pPath as the 3DS reader would, each
 // after clearing the errors; gives whether all succeeded.
-bool GetEveryRecord(const std::string& pPath) {
-  FtkClearErrors();
-  FtkFile* lFile = FtkOpenFile(pPath.c_str(), "rb");
+bool GetEveryRecord(FtkContext& pContext, const std::string& pPath) {
+  FtkClearErrors(pContext);
+  FtkFile* lFile = FtkOpenFile(pContext, pPath.c_str(), "rb");
   FtkDatabase* lDatabase = nullptr;
-  FtkInitDatabase(&lDatabase);
-  if (lFile) FtkReadDatabase(lFile, lDatabase);
-  bool lAllRead = lFile && !FtkIsErrorPending();
+  FtkInitDatabase(pContext, &lDatabase);
+  if (lFile) FtkReadDatabase(pContext, lFile, lDatabase);
+  bool lAllRead = lFile && !FtkIsErrorPending(pContext);
   auto lStep = [&](auto pGet) {
-    FtkClearErrors();
+    FtkClearErrors(pContext);
     pGet();
-    lAllRead = lAllRead && !FtkIsErrorPending();
+    lAllRead = lAllRead && !FtkIsErrorPending(pContext);
   };
   lStep([&] {
     FtkMeshObject* lMesh = nullptr;
-    for (uint32_t i = 0; i < FtkGetMeshObjectCount(lDatabase) && !FtkIsErrorPending(); ++i) FtkGetMeshObject(lDatabase, i, &lMesh);
+    for (uint32_t i = 0; i < FtkGetMeshObjectCount(pContext, lDatabase) && !FtkIsErrorPending(pContext); ++i)
+      FtkGetMeshObject(pContext, lDatabase, i, &lMesh);
     FtkReleaseMeshObject(&lMesh);
   });
   lStep([&] {
     FtkMaterial* lMaterial = nullptr;
-    for (uint32_t i = 0; i < FtkGetMaterialCount(lDatabase) && !FtkIsErrorPending(); ++i) FtkGetMaterial(lDatabase, i, &lMaterial);
+    for (uint32_t i = 0; i < FtkGetMaterialCount(pContext, lDatabase) && !FtkIsErrorPending(pContext); ++i)
+      FtkGetMaterial(pContext, lDatabase, i, &lMaterial);
     FtkReleaseMaterial(&lMaterial);
   });
   lStep([&] {
     FtkMeshSettings* lSettings = nullptr;
-    FtkGetMeshSettings(lDatabase, &lSettings);
+    FtkGetMeshSettings(pContext, lDatabase, &lSettings);
     FtkReleaseMeshSettings(&lSettings);
     FtkBackground* lBackground = nullptr;
-    FtkGetBackground(lDatabase, &lBackground);
+    FtkGetBackground(pContext, lDatabase, &lBackground);
     FtkReleaseBackground(&lBackground);
   });
   lStep([&] {
     FtkCamera* lCamera = nullptr;
-    for (uint32_t i = 0; i < FtkGetCameraCount(lDatabase) && !FtkIsErrorPending(); ++i) FtkGetCamera(lDatabase, i, &lCamera);
+    for (uint32_t i = 0; i < FtkGetCameraCount(pContext, lDatabase) && !FtkIsErrorPending(pContext); ++i)
+      FtkGetCamera(pContext, lDatabase, i, &lCamera);
     FtkReleaseCamera(&lCamera);
   });
   lStep([&] {
     FtkLight* lLight = nullptr;
-    for (uint32_t i = 0; i < FtkGetOmniLightCount(lDatabase) && !FtkIsErrorPending(); ++i) FtkGetOmniLight(lDatabase, i, &lLight);
-    for (uint32_t i = 0; i < FtkGetSpotlightCount(lDatabase) && !FtkIsErrorPending(); ++i) FtkGetSpotlight(lDatabase, i, &lLight);
-    if (lLight) FtkReleaseLight(&lLight);
+    for (uint32_t i = 0; i < FtkGetOmniLightCount(pContext, lDatabase) && !FtkIsErrorPending(pContext); ++i)
+      FtkGetOmniLight(pContext, lDatabase, i, &lLight);
+    for (uint32_t i = 0; i < FtkGetSpotlightCount(pContext, lDatabase) && !FtkIsErrorPending(pContext); ++i)
+      FtkGetSpotlight(pContext, lDatabase, i, &lLight);
+    if (lLight) FtkReleaseLight(pContext, &lLight);
   });
   lStep([&] {
     FtkObjectMotion* lObject = nullptr;
-    for (uint32_t i = 0; i < FtkGetObjectMotionCount(lDatabase) && !FtkIsErrorPending(); ++i) FtkGetObjectMotion(lDatabase, i, &lObject);
+    for (uint32_t i = 0; i < FtkGetObjectMotionCount(pContext, lDatabase) && !FtkIsErrorPending(pContext); ++i)
+      FtkGetObjectMotion(pContext, lDatabase, i, &lObject);
     FtkReleaseObjectMotion(&lObject);
     FtkCameraMotion* lCamera = nullptr;
-    for (uint32_t i = 0; i < FtkGetCameraMotionCount(lDatabase) && !FtkIsErrorPending(); ++i) FtkGetCameraMotion(lDatabase, i, &lCamera);
+    for (uint32_t i = 0; i < FtkGetCameraMotionCount(pContext, lDatabase) && !FtkIsErrorPending(pContext); ++i)
+      FtkGetCameraMotion(pContext, lDatabase, i, &lCamera);
     FtkReleaseCameraMotion(&lCamera);
     FtkSpotMotion* lSpot = nullptr;
-    for (uint32_t i = 0; i < FtkGetSpotMotionCount(lDatabase) && !FtkIsErrorPending(); ++i) FtkGetSpotMotion(lDatabase, i, &lSpot);
+    for (uint32_t i = 0; i < FtkGetSpotMotionCount(pContext, lDatabase) && !FtkIsErrorPending(pContext); ++i)
+      FtkGetSpotMotion(pContext, lDatabase, i, &lSpot);
     FtkReleaseSpotMotion(&lSpot);
     FtkOmniMotion* lOmni = nullptr;
-    for (uint32_t i = 0; i < FtkGetOmniMotionCount(lDatabase) && !FtkIsErrorPending(); ++i) FtkGetOmniMotion(lDatabase, i, &lOmni);
+    for (uint32_t i = 0; i < FtkGetOmniMotionCount(pContext, lDatabase) && !FtkIsErrorPending(pContext); ++i)
+      FtkGetOmniMotion(pContext, lDatabase, i, &lOmni);
     FtkReleaseOmniMotion(&lOmni);
   });
   FtkReleaseDatabase(&lDatabase);
-  FtkCloseAllFiles();
-  FtkClearErrors();
+  FtkCloseAllFiles(pContext);
+  FtkClearErrors(pContext);
   return lAllRead;
 }
 
 // Every prefix and seeded byte flips of a file holding every record kind:
 // clean toolkit errors or sound records, and the file is never changed.
 TEST_F(FtkRobustness, RecordsOfDamagedFilesFailCleanly) {
-  const std::string lBytes = ObjectsFile(*this);
+  const std::string lBytes = ObjectsFile(mContext, *this);
   const std::string lPath = mFolder / "objects-cut.3ds";
   WriteFileBytes(lPath, lBytes);
-  ASSERT_TRUE(GetEveryRecord(lPath));
+  ASSERT_TRUE(GetEveryRecord(mContext, lPath));
   for (size_t lSize = lBytes.size(); lSize-- > 0;) {
     std::filesystem::resize_file(lPath, lSize);
-    GetEveryRecord(lPath);
+    GetEveryRecord(mContext, lPath);
     ASSERT_EQ(ReadFileBytes(lPath), lBytes.substr(0, lSize)) << lSize;
   }
   std::mt19937 lRandom(38);
@@ -261,11 +270,11 @@ TEST_F(FtkRobustness, RecordsOfDamagedFilesFailCleanly) {
     std::string lFlipped = lBytes;
     for (int i = 0; i < 2; ++i) lFlipped[lRandom() % lFlipped.size()] = static_cast<char>(lRandom() & 0xFF);
     WriteFileBytes(lPath, lFlipped);
-    GetEveryRecord(lPath);
+    GetEveryRecord(mContext, lPath);
     ASSERT_EQ(ReadFileBytes(lPath), lFlipped) << lRound;
   }
   WriteFileBytes(lPath, lBytes);
-  EXPECT_TRUE(GetEveryRecord(lPath));
+  EXPECT_TRUE(GetEveryRecord(mContext, lPath));
 }
 
 // Hand-made hostile files: huge counts and lengths, headers shorter than
@@ -294,20 +303,20 @@ TEST_F(FtkRobustness, HostileFilesGiveToolkitErrors) {
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mName);
     WriteFileBytes(mFolder / "bad.3ds", lCase.mBytes);
-    ReadEverything(mFolder / "bad.3ds", mFolder / "out.3ds");
+    ReadEverything(mContext, mFolder / "bad.3ds", mFolder / "out.3ds");
     EXPECT_EQ(ReadFileBytes(mFolder / "bad.3ds"), lCase.mBytes);
     // The read itself reports a toolkit error.
-    FtkClearErrors();
+    FtkClearErrors(mContext);
     FtkDatabase* lDatabase = nullptr;
-    FtkFile* lFile = FtkOpenFile((mFolder / "bad.3ds").c_str(), "rb");
-    FtkInitDatabase(&lDatabase);
-    FtkReadDatabase(lFile, lDatabase);
+    FtkFile* lFile = FtkOpenFile(mContext, (mFolder / "bad.3ds").c_str(), "rb");
+    FtkInitDatabase(mContext, &lDatabase);
+    FtkReadDatabase(mContext, lFile, lDatabase);
     // Where the headers read fine, a record is what is refused.
-    if (!FtkIsErrorPending()) LoadAllRecords(lDatabase->mRoot, false);
-    EXPECT_TRUE(FtkIsErrorPending());
+    if (!FtkIsErrorPending(mContext)) LoadAllRecords(mContext, lDatabase->mRoot, false);
+    EXPECT_TRUE(FtkIsErrorPending(mContext));
     FtkReleaseDatabase(&lDatabase);
-    FtkCloseAllFiles();
-    FtkClearErrors();
+    FtkCloseAllFiles(mContext);
+    FtkClearErrors(mContext);
   }
 }
 

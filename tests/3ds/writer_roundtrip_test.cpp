@@ -166,12 +166,12 @@ TEST_F(Writer3dsRoundTripTest, AMeshPastTheCountsIsSplitAndReadsBackWhole) {
   // The file: several objects, none past the counts, the first named after
   // the node, each with the node's motion; the child keeps its parent.
   FtkDatabase* lDatabase = Written();
-  const uint32_t lObjects = FtkGetMeshObjectCount(lDatabase);
+  const uint32_t lObjects = FtkGetMeshObjectCount(mContext, lDatabase);
   ASSERT_GE(lObjects, 4u);  // the flag and at least three parts
   std::set<std::string> lParts;
   size_t lFaces = 0;
   for (uint32_t i = 0; i < lObjects; ++i) {
-    MeshRecord lRecord(lDatabase, i);
+    MeshRecord lRecord(mContext, lDatabase, i);
     if (std::string(lRecord->mName) == "Flag") continue;
     lParts.insert(lRecord->mName);
     lFaces += lRecord->mFaceCount;
@@ -180,7 +180,7 @@ TEST_F(Writer3dsRoundTripTest, AMeshPastTheCountsIsSplitAndReadsBackWhole) {
   }
   EXPECT_EQ(lFaces, lExpected.size());
   EXPECT_EQ(lParts.count("Terrain"), 1u);
-  EXPECT_EQ(FtkGetObjectMotionCount(lDatabase), lObjects);
+  EXPECT_EQ(FtkGetObjectMotionCount(mContext, lDatabase), lObjects);
 
   // Read back: every triangle, each part at the node's place, the child
   // under the first.
@@ -258,8 +258,8 @@ TEST_F(Writer3dsRoundTripTest, ChildrenOfAnEmptyMeshKeepTheirParent) {
   AddNode("Lamp", NewLight(KFbxLight::ePOINT), lLines);
   ASSERT_TRUE(WriteUnscaled());
   FtkDatabase* lDatabase = Written();
-  EXPECT_EQ(FtkGetMeshObjectCount(lDatabase), 1u);
-  EXPECT_EQ(FtkGetObjectMotionCount(lDatabase), 3u);
+  EXPECT_EQ(FtkGetMeshObjectCount(mContext, lDatabase), 1u);
+  EXPECT_EQ(FtkGetObjectMotionCount(mContext, lDatabase), 3u);
   KFbxScene* lRead = ReadBack();
   ASSERT_NE(lRead, nullptr);
   KFbxNode* lKid = Find(lRead, "Kid");
@@ -304,10 +304,10 @@ TEST_F(Writer3dsRoundTripTest, LongGeneratedMaterialNamesAreShortenedNotLost) {
   Build("Second");
   ASSERT_TRUE(WriteUnscaled());
   FtkDatabase* lDatabase = Written();
-  ASSERT_EQ(FtkGetMeshObjectCount(lDatabase), 2u);
+  ASSERT_EQ(FtkGetMeshObjectCount(mContext, lDatabase), 2u);
   std::set<std::string> lNames;
   for (uint32_t i = 0; i < 2; ++i) {
-    MeshRecord lMesh(lDatabase, i);
+    MeshRecord lMesh(mContext, lDatabase, i);
     ASSERT_EQ(lMesh->mMaterialGroupCount, 1);
     const std::string lName = lMesh->mMaterialGroups[0].mName;
     EXPECT_FALSE(lName.empty());
@@ -315,7 +315,7 @@ TEST_F(Writer3dsRoundTripTest, LongGeneratedMaterialNamesAreShortenedNotLost) {
     lNames.insert(lName);
   }
   EXPECT_EQ(lNames, (std::set<std::string>{"100.Mat10T10T11", "101.Mat10T10T11"}));
-  EXPECT_EQ(FtkGetMaterialCount(lDatabase), 2u);
+  EXPECT_EQ(FtkGetMaterialCount(mContext, lDatabase), 2u);
   KFbxScene* lRead = ReadBack();
   ASSERT_NE(lRead, nullptr);
   for (const char* lName : {"First", "Second"}) {
@@ -345,7 +345,7 @@ TEST_F(Writer3dsRoundTripTest, AnObjSceneKeepsItsMaterialsAndFacets) {
 
   ASSERT_TRUE(WriteUnscaled());
   FtkDatabase* lDatabase = Written();
-  MeshRecord lRecord(lDatabase, 0);
+  MeshRecord lRecord(mContext, lDatabase, 0);
   ASSERT_EQ(lRecord->mFaceCount, 2);
   // Each facet is flat: its own smoothing group.
   EXPECT_EQ(lRecord->mSmoothingGroups[0], 4u);

@@ -11,15 +11,15 @@ namespace {
 using Writer3dsSceneTest = WriterTest;
 
 // The KFHDR record of pDatabase (null when none).
-FtkKfHdr* KeyframerHeader(FtkDatabase* pDatabase) {
+FtkKfHdr* KeyframerHeader(FtkContext& pContext, FtkDatabase* pDatabase) {
   FtkChunk* lChunk = nullptr;
-  FtkFindChunk(pDatabase->mRoot, KFHDR, &lChunk);
-  return lChunk ? static_cast<FtkKfHdr*>(FtkReadChunkData(lChunk)) : nullptr;
+  FtkFindChunk(pContext, pDatabase->mRoot, KFHDR, &lChunk);
+  return lChunk ? static_cast<FtkKfHdr*>(FtkReadChunkData(pContext, lChunk)) : nullptr;
 }
 
-float MasterScale(FtkDatabase* pDatabase) {
+float MasterScale(FtkContext& pContext, FtkDatabase* pDatabase) {
   FtkMeshSettings* lSettings = nullptr;
-  FtkGetMeshSettings(pDatabase, &lSettings);
+  FtkGetMeshSettings(pContext, pDatabase, &lSettings);
   const float lScale = lSettings ? lSettings->mMasterScale : -1.0f;
   FtkReleaseMeshSettings(&lSettings);
   return lScale;
@@ -47,10 +47,10 @@ TEST_F(Writer3dsSceneTest, NoAnimationGivesLength100AndOneKey) {
   AddNode("Quad", NewQuad());
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
-  FtkKfHdr* lHeader = KeyframerHeader(lDatabase);
+  FtkKfHdr* lHeader = KeyframerHeader(mContext, lDatabase);
   ASSERT_NE(lHeader, nullptr);
   EXPECT_EQ(lHeader->mAnimLength, 100u);
-  ObjectMotionRecord lMotion(lDatabase, 0);
+  ObjectMotionRecord lMotion(mContext, lDatabase, 0);
   ASSERT_NE(lMotion.mRecord, nullptr);
   EXPECT_STREQ(lMotion->mNode.mName, "Quad");
   EXPECT_EQ(lMotion->mPosition.mKeyCount, 1u);
@@ -126,7 +126,7 @@ TEST_F(Writer3dsSceneTest, OptionsOfAnotherClassStillWrite) {
   EXPECT_EQ(mWriter->GetLastErrorID(), KFbxWriter::eStreamOptionsNotSet);
   EXPECT_STREQ(mWriter->GetLastErrorString(), "Stream options not set");
   lOther->Destroy();
-  EXPECT_EQ(FtkGetMeshObjectCount(Written()), 1u);
+  EXPECT_EQ(FtkGetMeshObjectCount(mContext, Written()), 1u);
 }
 
 TEST_F(Writer3dsSceneTest, MeshOffVisitsChildren) {
@@ -136,13 +136,13 @@ TEST_F(Writer3dsSceneTest, MeshOffVisitsChildren) {
   AddNode("Child", NewQuad(), lDirectional);
   ASSERT_TRUE(WriteWith([](KFbxStreamOptions& pOptions) { ReaderTest::SetOption(pOptions, "MESH", false); }));
   FtkDatabase* lDatabase = Written();
-  EXPECT_EQ(FtkGetMeshObjectCount(lDatabase), 0u);
+  EXPECT_EQ(FtkGetMeshObjectCount(mContext, lDatabase), 0u);
   // No dummy for the meshes; the directional light, which 3DS cannot hold,
   // is a dummy.
-  EXPECT_EQ(FtkGetObjectMotionCount(lDatabase), 1u);
-  EXPECT_EQ(FtkGetOmniLightCount(lDatabase), 1u);
-  EXPECT_EQ(FtkGetSpotlightCount(lDatabase), 0u);
-  EXPECT_EQ(FtkGetOmniMotionCount(lDatabase), 1u);
+  EXPECT_EQ(FtkGetObjectMotionCount(mContext, lDatabase), 1u);
+  EXPECT_EQ(FtkGetOmniLightCount(mContext, lDatabase), 1u);
+  EXPECT_EQ(FtkGetSpotlightCount(mContext, lDatabase), 0u);
+  EXPECT_EQ(FtkGetOmniMotionCount(mContext, lDatabase), 1u);
 }
 
 TEST_F(Writer3dsSceneTest, ReferenceNodeAndMasterScale) {
@@ -151,12 +151,12 @@ TEST_F(Writer3dsSceneTest, ReferenceNodeAndMasterScale) {
   KFbxNode* lQuad = AddNode("Quad", NewQuad(), lReference);
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
-  EXPECT_NEAR(MasterScale(lDatabase), 1.0f, 1e-6);
+  EXPECT_NEAR(MasterScale(mContext, lDatabase), 1.0f, 1e-6);
   // Neither the root nor the reference node is written; the mesh below the
   // reference node has no parent without REFERENCENODE.
-  ASSERT_EQ(FtkGetObjectMotionCount(lDatabase), 1u);
+  ASSERT_EQ(FtkGetObjectMotionCount(mContext, lDatabase), 1u);
   {
-    ObjectMotionRecord lMotion(lDatabase, 0);
+    ObjectMotionRecord lMotion(mContext, lDatabase, 0);
     EXPECT_STREQ(lMotion->mNode.mName, lQuad->GetName());
     EXPECT_STREQ(lMotion->mNode.mParent, "");
   }
@@ -164,21 +164,21 @@ TEST_F(Writer3dsSceneTest, ReferenceNodeAndMasterScale) {
   // name that fits stays whole), and the mesh refers to it.
   ASSERT_TRUE(WriteWith([](KFbxStreamOptions& pOptions) { ReaderTest::SetOption(pOptions, "REFERENCENODE", true); }));
   lDatabase = Written();
-  ASSERT_EQ(FtkGetObjectMotionCount(lDatabase), 2u);
-  ObjectMotionRecord lRoot(lDatabase, 0);
+  ASSERT_EQ(FtkGetObjectMotionCount(mContext, lDatabase), 2u);
+  ObjectMotionRecord lRoot(mContext, lDatabase, 0);
   EXPECT_STREQ(lRoot->mNode.mName, "$$$DUMMY");
   EXPECT_STREQ(lRoot->mInstance, "RootNode");
   EXPECT_FLOAT_EQ(lRoot->mBoundMax.mX, 0.5f);
-  ObjectMotionRecord lMesh(lDatabase, 1);
+  ObjectMotionRecord lMesh(mContext, lDatabase, 1);
   EXPECT_STREQ(lMesh->mNode.mParent, "$$$DUMMY.RootNode");
 }
 
 TEST_F(Writer3dsSceneTest, RescalingWithoutReferenceNode) {
   AddNode("Quad", NewQuad());
   ASSERT_TRUE(WriteDefault());
-  EXPECT_NEAR(MasterScale(Written()), 1.0 / 2.54, 1e-6);
+  EXPECT_NEAR(MasterScale(mContext, Written()), 1.0 / 2.54, 1e-6);
   ASSERT_TRUE(WriteWith([](KFbxStreamOptions& pOptions) { ReaderTest::SetOption(pOptions, "RESCALING", false); }));
-  EXPECT_FLOAT_EQ(MasterScale(Written()), 1.0f);
+  EXPECT_FLOAT_EQ(MasterScale(mContext, Written()), 1.0f);
 }
 
 TEST_F(Writer3dsSceneTest, MeshBelowNullRefersToItsDummy) {
@@ -187,15 +187,15 @@ TEST_F(Writer3dsSceneTest, MeshBelowNullRefersToItsDummy) {
   KFbxNode* lLight = AddNode("Lamp", NewLight(KFbxLight::ePOINT), lGroup);
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
-  ASSERT_EQ(FtkGetObjectMotionCount(lDatabase), 2u);
-  ObjectMotionRecord lDummy(lDatabase, 0);
+  ASSERT_EQ(FtkGetObjectMotionCount(mContext, lDatabase), 2u);
+  ObjectMotionRecord lDummy(mContext, lDatabase, 0);
   EXPECT_STREQ(lDummy->mNode.mName, "$$$DUMMY");
   EXPECT_STREQ(lDummy->mInstance, "Group");
   EXPECT_STREQ(lDummy->mNode.mParent, "");
-  ObjectMotionRecord lMesh(lDatabase, 1);
+  ObjectMotionRecord lMesh(mContext, lDatabase, 1);
   EXPECT_STREQ(lMesh->mNode.mParent, "$$$DUMMY.Group");
   FtkOmniMotion* lOmni = nullptr;
-  FtkGetOmniMotion(lDatabase, 0, &lOmni);
+  FtkGetOmniMotion(mContext, lDatabase, 0, &lOmni);
   ASSERT_NE(lOmni, nullptr);
   EXPECT_STREQ(lOmni->mNode.mName, lLight->GetName());
   EXPECT_STREQ(lOmni->mNode.mParent, "$$$DUMMY.Group");
@@ -215,26 +215,26 @@ TEST_F(Writer3dsSceneTest, LightRecords) {
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
   FtkLight* lRecord = nullptr;
-  FtkGetOmniLight(lDatabase, 0, &lRecord);
+  FtkGetOmniLight(mContext, lDatabase, 0, &lRecord);
   ASSERT_NE(lRecord, nullptr);
   EXPECT_STREQ(lRecord->mName, "Omni");
   EXPECT_FLOAT_EQ(lRecord->mPosition.mY, -3.0f);
   EXPECT_FLOAT_EQ(lRecord->mPosition.mZ, 2.0f);
   EXPECT_FLOAT_EQ(lRecord->mColor.mGreen, 0.5f);
   EXPECT_FLOAT_EQ(lRecord->mMultiplier, 0.5f);
-  FtkReleaseLight(&lRecord);
-  FtkGetSpotlight(lDatabase, 0, &lRecord);
+  FtkReleaseLight(mContext, &lRecord);
+  FtkGetSpotlight(mContext, lDatabase, 0, &lRecord);
   ASSERT_NE(lRecord, nullptr);
   ASSERT_NE(lRecord->mSpot, nullptr);
   EXPECT_FLOAT_EQ(lRecord->mSpot->mHotspot, 30.0f);
   EXPECT_FLOAT_EQ(lRecord->mSpot->mFalloff, 45.0f);
-  FtkReleaseLight(&lRecord);
+  FtkReleaseLight(mContext, &lRecord);
 
   // Names of 10 or more characters are cut to 10.
   KFbxWriter3DS lWriter(*mManager);
   FtkLight* lLong = lWriter.ExportOmniLight(lOmni, KgeTVector(), "ABCDEFGHIJKLMNOP");
   EXPECT_STREQ(lLong->mName, "ABCDEFGHIJ");
-  FtkReleaseLight(&lLong);
+  FtkReleaseLight(mContext, &lLong);
 }
 
 TEST_F(Writer3dsSceneTest, TwoCamerasLeaveTheLastBackground) {
@@ -246,14 +246,14 @@ TEST_F(Writer3dsSceneTest, TwoCamerasLeaveTheLastBackground) {
   lSecond->SetDefaultBackgroundColor(KgeTVector(0, 0, 1, 1));
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
-  EXPECT_EQ(FtkGetCameraCount(lDatabase), 2u);
+  EXPECT_EQ(FtkGetCameraCount(mContext, lDatabase), 2u);
   FtkBackground* lBackground = nullptr;
-  FtkGetBackground(lDatabase, &lBackground);
+  FtkGetBackground(mContext, lDatabase, &lBackground);
   ASSERT_NE(lBackground, nullptr);
   EXPECT_FLOAT_EQ(lBackground->mSolidColor.mRed, 0.0f);
   EXPECT_FLOAT_EQ(lBackground->mSolidColor.mBlue, 1.0f);
   FtkReleaseBackground(&lBackground);
-  EXPECT_EQ(FtkGetCameraMotionCount(lDatabase), 2u);
+  EXPECT_EQ(FtkGetCameraMotionCount(mContext, lDatabase), 2u);
 }
 
 TEST_F(Writer3dsSceneTest, CameraLensAngle) {
@@ -287,8 +287,8 @@ TEST_F(Writer3dsSceneTest, AnimatedTracks) {
   SetKeys(lTake->GetTransformScalingX(), {0.0f});
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
-  EXPECT_EQ(KeyframerHeader(lDatabase)->mAnimLength, 59u);
-  ObjectMotionRecord lMotion(lDatabase, 0);
+  EXPECT_EQ(KeyframerHeader(mContext, lDatabase)->mAnimLength, 59u);
+  ObjectMotionRecord lMotion(mContext, lDatabase, 0);
   ASSERT_EQ(lMotion->mRotation.mKeyCount, 60u);
   ASSERT_EQ(lMotion->mPosition.mKeyCount, 60u);
   for (uint32_t k = 0; k < 60; ++k) EXPECT_EQ(lMotion->mRotation.mKeys[k].mFrame, k);
@@ -343,7 +343,7 @@ TEST_F(Writer3dsSceneTest, UnwritablePathThenSuccess) {
   EXPECT_STREQ(mWriter->GetLastErrorString(), "File not opened: No such file or directory");
   EXPECT_FALSE(mWriter->Write(*mScene, nullptr));
   ASSERT_TRUE(WriteDefault());
-  EXPECT_EQ(FtkGetMeshObjectCount(Written()), 1u);
+  EXPECT_EQ(FtkGetMeshObjectCount(mContext, Written()), 1u);
 }
 
 TEST_F(Writer3dsSceneTest, OnlyTheWrittenSceneIsRenamed) {
@@ -355,10 +355,10 @@ TEST_F(Writer3dsSceneTest, OnlyTheWrittenSceneIsRenamed) {
   ASSERT_TRUE(WriteDefault());
   EXPECT_STREQ(lKept->GetName(), "AVeryLongNodeName");
   FtkDatabase* lDatabase = Written();
-  ASSERT_EQ(FtkGetMeshObjectCount(lDatabase), 2u);
+  ASSERT_EQ(FtkGetMeshObjectCount(mContext, lDatabase), 2u);
   std::set<std::string> lNames;
   for (uint32_t i = 0; i < 2; ++i) {
-    MeshRecord lMesh(lDatabase, i);
+    MeshRecord lMesh(mContext, lDatabase, i);
     lNames.insert(lMesh->mName);
   }
   EXPECT_EQ(lNames, (std::set<std::string>{"Another", "Another1"}));
@@ -368,14 +368,14 @@ TEST_F(Writer3dsSceneTest, ClashingNamesKeepEveryObject) {
   for (const char* lName : {"Box", "Box", "Box1", "LongObjectA", "LongObjectB"}) AddNode(lName, NewQuad());
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
-  ASSERT_EQ(FtkGetMeshObjectCount(lDatabase), 5u);
+  ASSERT_EQ(FtkGetMeshObjectCount(mContext, lDatabase), 5u);
   std::set<std::string> lNames;
   for (uint32_t i = 0; i < 5; ++i) {
-    MeshRecord lMesh(lDatabase, i);
+    MeshRecord lMesh(mContext, lDatabase, i);
     lNames.insert(lMesh->mName);
   }
   EXPECT_EQ(lNames.size(), 5u);
-  EXPECT_EQ(FtkGetObjectMotionCount(lDatabase), 5u);
+  EXPECT_EQ(FtkGetObjectMotionCount(mContext, lDatabase), 5u);
 }
 
 TEST_F(Writer3dsSceneTest, MotionNamesAreCutToTheirFields) {
@@ -434,7 +434,7 @@ TEST_F(Writer3dsSceneTest, RegisteredAsTheFormatWriter) {
   EXPECT_NE(dynamic_cast<KFbxWriter3DS*>(lExporter->GetWriter()), nullptr);
   ASSERT_TRUE(lExporter->Export(*mScene));
   lExporter->Destroy();
-  EXPECT_EQ(FtkGetMeshObjectCount(Written()), 1u);
+  EXPECT_EQ(FtkGetMeshObjectCount(mContext, Written()), 1u);
 }
 
 TEST_F(Writer3dsSceneTest, RoundTripThroughTheReader) {

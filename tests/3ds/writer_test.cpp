@@ -15,8 +15,8 @@ TEST_F(Writer3dsTest, QuadBecomesTwoFacesWithFlags7) {
   AddNode("Quad", NewQuad());
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
-  ASSERT_EQ(FtkGetMeshObjectCount(lDatabase), 1u);
-  MeshRecord lMesh(lDatabase, 0);
+  ASSERT_EQ(FtkGetMeshObjectCount(mContext, lDatabase), 1u);
+  MeshRecord lMesh(mContext, lDatabase, 0);
   EXPECT_STREQ(lMesh->mName, "Quad");
   ASSERT_EQ(lMesh->mVertexCount, 4);
   // (x, y, z) is written as (x, -z, y).
@@ -44,7 +44,7 @@ TEST_F(Writer3dsTest, NodeTransformIsAppliedToVertices) {
   lNode->SetLclTranslation(fbxDouble3(10, 20, 30));
   lNode->SetLclScaling(fbxDouble3(2, 2, 2));
   ASSERT_TRUE(WriteDefault());
-  MeshRecord lMesh(Written(), 0);
+  MeshRecord lMesh(mContext, Written(), 0);
   // Point (1, 1, 0) scaled 2, moved (10, 20, 30): (12, 22, 30) -> (12, -30, 22).
   EXPECT_FLOAT_EQ(lMesh->mVertices[2].mX, 12.0f);
   EXPECT_FLOAT_EQ(lMesh->mVertices[2].mY, -30.0f);
@@ -78,12 +78,12 @@ TEST_F(Writer3dsTest, FlatTrianglesGetTheirOwnSmoothingGroups) {
   AddNode("Smooth", lSmooth);
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
-  MeshRecord lFlat(lDatabase, 0);
+  MeshRecord lFlat(mContext, lDatabase, 0);
   ASSERT_EQ(lFlat->mFaceCount, 17);
   for (int k = 1; k <= 15; ++k) EXPECT_EQ(lFlat->mSmoothingGroups[k - 1], 1u << (2 * k)) << k;
   EXPECT_EQ(lFlat->mSmoothingGroups[15], 0u);
   EXPECT_EQ(lFlat->mSmoothingGroups[16], 0u);
-  MeshRecord lSmoothRecord(lDatabase, 1);
+  MeshRecord lSmoothRecord(mContext, lDatabase, 1);
   for (int f = 0; f < 17; ++f) EXPECT_EQ(lSmoothRecord->mSmoothingGroups[f], 1u);
 }
 
@@ -97,7 +97,7 @@ TEST_F(Writer3dsTest, PatchIsTriangulatedAndWritten) {
   // The node now holds a triangle mesh, and that is what the file holds.
   KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(lNode->GetNodeAttribute());
   ASSERT_NE(lMesh, nullptr);
-  MeshRecord lRecord(Written(), 0);
+  MeshRecord lRecord(mContext, Written(), 0);
   ASSERT_NE(lRecord.mRecord, nullptr);
   EXPECT_STREQ(lRecord->mName, "Patch");
   EXPECT_EQ(lRecord->mVertexCount, lMesh->GetControlPointsCount());
@@ -110,15 +110,15 @@ TEST_F(Writer3dsTest, MeshWithoutPolygonsOrPointsGivesNoObject) {
   AddNode("Quad", NewQuad());
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
-  ASSERT_EQ(FtkGetMeshObjectCount(lDatabase), 1u);
-  MeshRecord lMesh(lDatabase, 0);
+  ASSERT_EQ(FtkGetMeshObjectCount(mContext, lDatabase), 1u);
+  MeshRecord lMesh(mContext, lDatabase, 0);
   EXPECT_STREQ(lMesh->mName, "Quad");
 }
 
 TEST_F(Writer3dsTest, CornersOutsideTheControlPoints) {
   AddNode("Broken", NewMesh({{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}}, {{0, 1, 2}, {0, 2, 99}}));
   ASSERT_TRUE(WriteDefault());
-  MeshRecord lMesh(Written(), 0);
+  MeshRecord lMesh(mContext, Written(), 0);
   ASSERT_EQ(lMesh->mFaceCount, 2);
   EXPECT_EQ(lMesh->mFaces[0].mC, 2);
   EXPECT_EQ(lMesh->mFaces[1].mA, 0);
@@ -135,8 +135,8 @@ TEST_F(Writer3dsTest, PointsPastTheLimitStillWriteTheirTriangles) {
   AddNode("Quad", NewQuad());
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
-  ASSERT_EQ(FtkGetMeshObjectCount(lDatabase), 2u);
-  MeshRecord lHuge(lDatabase, 0);
+  ASSERT_EQ(FtkGetMeshObjectCount(mContext, lDatabase), 2u);
+  MeshRecord lHuge(mContext, lDatabase, 0);
   EXPECT_STREQ(lHuge->mName, "Huge");
   ASSERT_EQ(lHuge->mVertexCount, 3);
   ASSERT_EQ(lHuge->mFaceCount, 1);
@@ -188,8 +188,8 @@ TEST_F(Writer3dsTest, AMeshThatCannotBeMadeFailsTheWrite) {
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
   size_t lFaces = 0;
-  for (uint32_t i = 0; i < FtkGetMeshObjectCount(lDatabase); ++i) {
-    MeshRecord lMesh(lDatabase, i);
+  for (uint32_t i = 0; i < FtkGetMeshObjectCount(mContext, lDatabase); ++i) {
+    MeshRecord lMesh(mContext, lDatabase, i);
     lFaces += lMesh->mFaceCount;
   }
   EXPECT_EQ(lFaces, lTriangles.size());
@@ -220,8 +220,8 @@ TEST_F(Writer3dsTest, TexturedMeshWithoutMaterialGetsDefault) {
   ASSERT_EQ(lMesh->GetMaterialCount(0), 1);
   EXPECT_STREQ(lMesh->GetMaterial(0, 0)->GetName(), "Default");
   FtkDatabase* lDatabase = Written();
-  ASSERT_EQ(FtkGetMaterialCount(lDatabase), 1u);
-  MaterialRecord lMaterial(lDatabase, 0);
+  ASSERT_EQ(FtkGetMaterialCount(mContext, lDatabase), 1u);
+  MaterialRecord lMaterial(mContext, lDatabase, 0);
   ASSERT_NE(lMaterial.mRecord, nullptr);
   // Mesh counter 1, material 0, texture 0.
   EXPECT_STREQ(lMaterial->mName, "1.Mat0Tex0");
@@ -229,7 +229,7 @@ TEST_F(Writer3dsTest, TexturedMeshWithoutMaterialGetsDefault) {
   EXPECT_NEAR(lMaterial->mAmbient.mGreen, 0.588f, 1.0 / 255);
   EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, "wood.png");
   EXPECT_FLOAT_EQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mPercent, 1.0f);
-  MeshRecord lRecord(lDatabase, 0);
+  MeshRecord lRecord(mContext, lDatabase, 0);
   ASSERT_EQ(lRecord->mMaterialGroupCount, 1);
   EXPECT_STREQ(lRecord->mMaterialGroups[0].mName, "1.Mat0Tex0");
   EXPECT_EQ(lRecord->mMaterialGroups[0].mFaceCount, 2);
@@ -244,8 +244,8 @@ TEST_F(Writer3dsTest, MaterialNamesAndColours) {
   AddNode("Plain", lMesh);
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
-  ASSERT_EQ(FtkGetMaterialCount(lDatabase), 1u);
-  MaterialRecord lMaterial(lDatabase, 0);
+  ASSERT_EQ(FtkGetMaterialCount(mContext, lDatabase), 1u);
+  MaterialRecord lMaterial(mContext, lDatabase, 0);
   EXPECT_STREQ(lMaterial->mName, "Shiny");
   // Colours are stored with 8 bits per component.
   EXPECT_NEAR(lMaterial->mDiffuse.mRed, 0.5f, 1.0 / 255);
@@ -272,7 +272,7 @@ TEST_F(Writer3dsTest, MaterialsByPolygonAndByPolygonVertex) {
         lMode == KFbxLayerElement::eBY_POLYGON ? std::vector<int>{1, 0} : std::vector<int>{1, 0, 0, 0, 0, 1, 1, 1};
     for (int lIndex : lIndices) lElement->GetIndexArray().Add(lIndex);
     ASSERT_TRUE(WriteDefault());
-    MeshRecord lRecord(Written(), 0);
+    MeshRecord lRecord(mContext, Written(), 0);
     ASSERT_EQ(lRecord->mMaterialGroupCount, 2) << lMode;
     // Combinations in material order: "First" holds the second quad.
     EXPECT_EQ(std::string(lRecord->mMaterialGroups[0].mName).substr(0, 5), "First");
@@ -304,8 +304,8 @@ void WriteTwoTextureLayers(WriterTest& pTest, int pFirstMapping) {
 TEST_F(Writer3dsTest, TwoTextureLayersNameBothIndices) {
   WriteTwoTextureLayers(*this, 6);
   FtkDatabase* lDatabase = Written();
-  ASSERT_EQ(FtkGetMaterialCount(lDatabase), 1u);
-  MaterialRecord lMaterial(lDatabase, 0);
+  ASSERT_EQ(FtkGetMaterialCount(mContext, lDatabase), 1u);
+  MaterialRecord lMaterial(mContext, lDatabase, 0);
   EXPECT_STREQ(lMaterial->mName, "1.Mat0T0T1");
   EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, "first.png");
   EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE2].mName, "second.png");
@@ -314,7 +314,7 @@ TEST_F(Writer3dsTest, TwoTextureLayersNameBothIndices) {
 TEST_F(Writer3dsTest, FirstTextureNotMappedByUVGivesWayToTheSecond) {
   // Both maps then name the second texture; the name keeps both indices.
   WriteTwoTextureLayers(*this, 0);
-  MaterialRecord lMaterial(Written(), 0);
+  MaterialRecord lMaterial(mContext, Written(), 0);
   EXPECT_STREQ(lMaterial->mName, "1.Mat0T0T1");
   EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, "second.png");
   EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE2].mName, "second.png");
@@ -326,8 +326,8 @@ TEST_F(Writer3dsTest, MaterialOffWritesNoMaterials) {
   AddNode("Plain", lMesh);
   ASSERT_TRUE(WriteWith([](KFbxStreamOptions& pOptions) { ReaderTest::SetOption(pOptions, "MATERIAL", false); }));
   FtkDatabase* lDatabase = Written();
-  EXPECT_EQ(FtkGetMaterialCount(lDatabase), 0u);
-  MeshRecord lRecord(lDatabase, 0);
+  EXPECT_EQ(FtkGetMaterialCount(mContext, lDatabase), 0u);
+  MeshRecord lRecord(mContext, lDatabase, 0);
   EXPECT_EQ(lRecord->mMaterialGroupCount, 0);
   EXPECT_EQ(lRecord->mFaceCount, 2);
 }
@@ -341,10 +341,10 @@ TEST_F(Writer3dsTest, TextureNamesAreShortened) {
                {NewTexture(mManager, "/x/averyveryverylongname.png")});
   ASSERT_TRUE(WriteDefault());
   FtkDatabase* lDatabase = Written();
-  ASSERT_EQ(FtkGetMaterialCount(lDatabase), 2u);
+  ASSERT_EQ(FtkGetMaterialCount(mContext, lDatabase), 2u);
   std::set<std::string> lMapNames;
   for (uint32_t i = 0; i < 2; ++i) {
-    MaterialRecord lMaterial(lDatabase, i);
+    MaterialRecord lMaterial(mContext, lDatabase, i);
     lMapNames.insert(lMaterial->mMaps[FTK_MAP_TEXTURE].mName);
     }
   EXPECT_EQ(lMapNames, (std::set<std::string>{"brick.png", "Tex0"}));
@@ -389,7 +389,7 @@ TEST_F(Writer3dsTest, UVsByPolygonVertex) {
   ASSERT_TRUE(Write(nullptr, OutputPath()));
   EXPECT_FALSE(mWriter->mTexUVByPoly);
   {
-    MeshRecord lMesh(Written(), 0);
+    MeshRecord lMesh(mContext, Written(), 0);
     ASSERT_EQ(lMesh->mVertexCount, 4);
     // Vertex 0 is corner 0 of the first polygon and corner 2 of the second.
     EXPECT_NEAR(lMesh->mTexVertices[0].mU, 0.5f, 1e-6);
@@ -400,7 +400,7 @@ TEST_F(Writer3dsTest, UVsByPolygonVertex) {
   KFbxNode* lOther = Build("Split");
   ASSERT_TRUE(WriteDefault());
   EXPECT_TRUE(mWriter->mTexUVByPoly);
-  MeshRecord lMesh(Written(), 0);
+  MeshRecord lMesh(mContext, Written(), 0);
   EXPECT_STREQ(lMesh->mName, lOther->GetName());
   ASSERT_EQ(lMesh->mVertexCount, 6);
   for (int i = 0; i < 6; ++i) {

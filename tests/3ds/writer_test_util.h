@@ -16,7 +16,7 @@ class WriterTest : public ReaderTest {
  public:
   void TearDown() override {
     FtkReleaseDatabase(&mWritten);
-    if (mWrittenFile) FtkCloseFile(mWrittenFile);
+    if (mWrittenFile) FtkCloseFile(mContext, mWrittenFile);
     ReaderTest::TearDown();
   }
 
@@ -58,7 +58,7 @@ class WriterTest : public ReaderTest {
   // writer kept in mWriter; the writer's result.
   bool Write(KFbxStreamOptions* pOptions, const std::string& pPath, KFbxScene* pScene = nullptr) {
     FtkReleaseDatabase(&mWritten);
-    if (mWrittenFile) FtkCloseFile(mWrittenFile);
+    if (mWrittenFile) FtkCloseFile(mContext, mWrittenFile);
     mWrittenFile = nullptr;
     if (!mWriter) mWriter.reset(new KFbxWriter3DS(*mManager));
     if (!mWriter->FileCreate(pPath.c_str())) return false;
@@ -83,10 +83,10 @@ class WriterTest : public ReaderTest {
   // from the file on demand: both stay until the next call or the test's end.
   FtkDatabase* Written(const std::string& pPath = std::string()) {
     FtkReleaseDatabase(&mWritten);
-    if (mWrittenFile) FtkCloseFile(mWrittenFile);
-    mWrittenFile = FtkOpenFile((pPath.empty() ? OutputPath() : pPath).c_str(), "rb");
-    FtkInitDatabase(&mWritten);
-    if (mWrittenFile) FtkReadDatabase(mWrittenFile, mWritten);
+    if (mWrittenFile) FtkCloseFile(mContext, mWrittenFile);
+    mWrittenFile = FtkOpenFile(mContext, (pPath.empty() ? OutputPath() : pPath).c_str(), "rb");
+    FtkInitDatabase(mContext, &mWritten);
+    if (mWrittenFile) FtkReadDatabase(mContext, mWrittenFile, mWritten);
     return mWritten;
   }
 
@@ -104,21 +104,27 @@ class WriterTest : public ReaderTest {
 // Owners of toolkit records read in tests.
 struct MeshRecord {
   FtkMeshObject* mRecord = nullptr;
-  MeshRecord(FtkDatabase* pDatabase, uint32_t pIndex) { FtkGetMeshObject(pDatabase, pIndex, &mRecord); }
+  MeshRecord(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIndex) {
+    FtkGetMeshObject(pContext, pDatabase, pIndex, &mRecord);
+  }
   ~MeshRecord() { FtkReleaseMeshObject(&mRecord); }
   FtkMeshObject* operator->() { return mRecord; }
 };
 
 struct MaterialRecord {
   FtkMaterial* mRecord = nullptr;
-  MaterialRecord(FtkDatabase* pDatabase, uint32_t pIndex) { FtkGetMaterial(pDatabase, pIndex, &mRecord); }
+  MaterialRecord(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIndex) {
+    FtkGetMaterial(pContext, pDatabase, pIndex, &mRecord);
+  }
   ~MaterialRecord() { FtkReleaseMaterial(&mRecord); }
   FtkMaterial* operator->() { return mRecord; }
 };
 
 struct ObjectMotionRecord {
   FtkObjectMotion* mRecord = nullptr;
-  ObjectMotionRecord(FtkDatabase* pDatabase, uint32_t pIndex) { FtkGetObjectMotion(pDatabase, pIndex, &mRecord); }
+  ObjectMotionRecord(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIndex) {
+    FtkGetObjectMotion(pContext, pDatabase, pIndex, &mRecord);
+  }
   ~ObjectMotionRecord() { FtkReleaseObjectMotion(&mRecord); }
   FtkObjectMotion* operator->() { return mRecord; }
 };

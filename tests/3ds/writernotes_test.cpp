@@ -51,7 +51,7 @@ TEST_F(WriterNotesTest, UnitTravelsInTheMasterScale) {
   float lCentimetreScale = 0.0f;
   {
     FtkMeshSettings* lSettings = nullptr;
-    FtkGetMeshSettings(Written(), &lSettings);
+    FtkGetMeshSettings(mContext, Written(), &lSettings);
     ASSERT_NE(lSettings, nullptr);
     lCentimetreScale = lSettings->mMasterScale;
     FtkReleaseMeshSettings(&lSettings);
@@ -59,7 +59,7 @@ TEST_F(WriterNotesTest, UnitTravelsInTheMasterScale) {
   mScene->GetGlobalSettings()->SetSystemUnit(KFbxUnitScale::Meter);
   ASSERT_TRUE(WriteDefault());
   FtkMeshSettings* lSettings = nullptr;
-  FtkGetMeshSettings(Written(), &lSettings);
+  FtkGetMeshSettings(mContext, Written(), &lSettings);
   ASSERT_NE(lSettings, nullptr);
   EXPECT_FLOAT_EQ(lSettings->mMasterScale, lCentimetreScale * 100.0f);
   FtkReleaseMeshSettings(&lSettings);

@@ -274,7 +274,16 @@ TEST(ColladaDocument, AFileThatIsNoXmlIsRefused) {
   ColladaDocument lDocument;
   EXPECT_FALSE(lDocument.Read(lPath.c_str()));
   EXPECT_EQ(lDocument.GetRoot(), nullptr);
+  // The parse's own last error: the text ends inside its elements.
+  EXPECT_EQ(lDocument.GetErrorLine(), 1);
+  EXPECT_NE(lDocument.GetErrorText(), "");
   EXPECT_FALSE(lDocument.Read((lPath + ".missing").c_str()));
+  EXPECT_NE(lDocument.GetErrorText().find(".missing"), std::string::npos) << lDocument.GetErrorText();
+  // A document read whole leaves no error behind.
+  std::ofstream(lPath, std::ios::binary | std::ios::trunc) << "<COLLADA/>";
+  EXPECT_TRUE(lDocument.Read(lPath.c_str()));
+  EXPECT_EQ(lDocument.GetErrorLine(), 0);
+  EXPECT_EQ(lDocument.GetErrorText(), "");
   std::remove(lPath.c_str());
 }
 

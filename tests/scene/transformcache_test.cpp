@@ -200,6 +200,34 @@ TEST(TransformCache, EveryChangeGivesWhatAFreshTreeGives) {
   }
 }
 
+// Each manager keeps its results under its own clock: edits of one
+// manager's nodes, curves and takes leave what another manager kept valid,
+// and its own edits make it stale.
+TEST(TransformCache, EditsOfOneManagerLeaveAnotherManagersResultsKept) {
+  KZevUdeManager* lFirst = CreateKZevUdeManager();
+  KZevUdeManager* lSecond = CreateKZevUdeManager();
+  const Nodes lKept = Build(lFirst);
+  const Nodes lEdited = Build(lSecond);
+  KTransformCacheClock& lClock = lFirst->GetTransformCacheClock();
+  const std::string lBefore = Evaluate(lKept, false);
+  const uint64_t lGeneration = lClock.Generation();
+
+  lEdited[1]->SetLclTranslation(fbxDouble3(5, 5, 5));
+  lEdited[2]->SetRotationPivot(0, V(1, 2, 3));
+  lEdited[3]->GetDefaultTakeNode()->GetTransformTranslationX()->SetValue(42);
+  lEdited[4]->AddTakeNode("Take 001");
+  lEdited[0]->RemoveChild(lEdited[1]);
+  Evaluate(lEdited, false);
+  EXPECT_EQ(lClock.Generation(), lGeneration);
+  EXPECT_EQ(Evaluate(lKept, false), lBefore);
+
+  lKept[3]->GetDefaultTakeNode()->GetTransformTranslationX()->SetValue(42);
+  EXPECT_NE(lClock.Generation(), lGeneration);
+  EXPECT_NE(Evaluate(lKept, false), lBefore);
+  lFirst->Destroy();
+  lSecond->Destroy();
+}
+
 // A chain deeper than the room held without allocation evaluates as a
 // short one does, before and after a change at its top.
 TEST(TransformCache, DeepChainsGiveTheSameResults) {

@@ -400,6 +400,8 @@ struct ColladaDocumentParser {
   }
 };
 
+ColladaDocument::ColladaDocument() { ColladaInitXml(); }
+
 ColladaNumbers* ColladaDocument::NewNumbers() {
   ColladaNumbers* lNumbers = new (std::nothrow) ColladaNumbers();
   if (!lNumbers) return nullptr;
@@ -409,6 +411,8 @@ ColladaNumbers* ColladaDocument::NewNumbers() {
 
 bool ColladaDocument::Read(const char* pFileName) {
   Clear();
+  mErrorLine = 0;
+  mErrorText.clear();
   xmlParserCtxtPtr lContext = xmlNewParserCtxt();
   if (!lContext || !lContext->sax) {
     if (lContext) xmlFreeParserCtxt(lContext);
@@ -443,6 +447,11 @@ bool ColladaDocument::Read(const char* pFileName) {
   } else {
     FileInput::Close(&lInput);
     mDocument = xmlCtxtReadFile(lContext, pFileName, nullptr, lOptions);
+  }
+  // The parse's own error record, not libxml2's record of the thread.
+  if (const xmlError* lError = xmlCtxtGetLastError(lContext)) {
+    mErrorLine = lError->line;
+    mErrorText = lError->message ? lError->message : "";
   }
   xmlFreeParserCtxt(lContext);
   if (!mDocument) {

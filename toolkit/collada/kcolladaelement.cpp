@@ -2,6 +2,8 @@
 
 #include "collada/internal/kcolladadocument.h"
 
+#include <libxml/parser.h>
+
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -124,6 +126,13 @@ int ParseList(const char* pText, std::vector<T>& pArray, Read pRead) {
 }
 
 }  // namespace
+
+void ColladaInitXml() {
+  // A function-local constant: its initialiser runs once, other threads
+  // waiting until it has.
+  static const bool kReady = (xmlInitParser(), true);
+  (void)kReady;
+}
 
 bool ColladaIsElement(const xmlNode* pNode, const char* pName) { return NameIs(pNode, pName); }
 

@@ -1,7 +1,6 @@
 // The reader's frame: the document, its asset and libraries, and the visual
 // scenes the document's scene instances, built straight into the caller's
 // scene.
-#include <libxml/parser.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -131,12 +130,11 @@ bool KFbxReaderColladaImpl::ReadDocument(const KString& pFileName, KFbxScene& pS
   mFirstError.Clear();
   mTakeKeyed = false;
   mDocumentPath = MakeFullPath(pFileName.Buffer());
-  xmlResetLastError();
   if (!mDocument.Read(pFileName.Buffer())) {
     // What libxml2 found wrong.
-    const xmlError* lError = xmlGetLastError();
-    if (lError && lError->message) {
-      ReportError("XML error at line " + KString(lError->line) + ": " + KString(lError->message).Pad(0));
+    if (!mDocument.GetErrorText().empty()) {
+      ReportError("XML error at line " + KString(mDocument.GetErrorLine()) + ": " +
+                  KString(mDocument.GetErrorText().c_str()).Pad(0));
     }
     return false;
   }

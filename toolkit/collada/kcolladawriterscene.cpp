@@ -1,6 +1,5 @@
 // The Collada writer's document frame: root, asset, visual scene, the node
 // walk, the libraries' placement and the scene preparation.
-#include <libxml/parser.h>
 #include <libxml/xmlsave.h>
 
 #include <cerrno>
@@ -47,6 +46,7 @@ double ColladaFinite(double pValue) {
 KString ColladaNumber(double pValue) { return ColladaRealText(ColladaFinite(pValue)); }
 
 KFbxWriterColladaImpl::KFbxWriterColladaImpl(KZevUdeManager& pManager) : mManager(pManager) {
+  ColladaInitXml();
   mSamplingPeriod.SetSecondDouble(1.0 / 30.0);
 }
 
@@ -187,7 +187,6 @@ KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& p
     lOut.mSystemError = errno ? errno : EIO;
   }
   xmlFreeDoc(lDocument);
-  xmlCleanupParser();
   pSystemError = lOut.mSystemError;
   return lSaved < 0 || lOut.mSystemError != 0 ? eNotSaved : eWritten;
 }

@@ -1,7 +1,5 @@
 #include "collada/kfbxreadercollada.h"
 
-#include <libxml/parser.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <new>
@@ -92,7 +90,6 @@ bool KFbxReaderCollada::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     if (mImpl) lText += mImpl->FirstError();
     mError.SetLastError(eFileCorrupted, lText.Buffer());
     if (mImpl) mImpl->ReportError(kParseFailure);
-    xmlCleanupParser();
     return false;
   }
   // The scene keeps take information only for a take some object has: the
@@ -105,7 +102,6 @@ bool KFbxReaderCollada::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   lTake.mReferenceTimeSpan.Set(mImpl->TakeStart(), mImpl->TakeStop());
   if (!pScene.SetTakeInfo(lTake)) {
     mError.SetLastError(eUnidentifiedError, "The take's description could not be kept");
-    xmlCleanupParser();
     return false;
   }
   pScene.SetCurrentTake(kTakeName);
@@ -114,7 +110,6 @@ bool KFbxReaderCollada::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   KFbxSceneRenamer::RenameFor(&pScene, 16);
   // The names the document kept exactly, as they were.
   mImpl->RestoreExactNames();
-  xmlCleanupParser();
   return true;
 }
 

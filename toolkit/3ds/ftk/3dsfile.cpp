@@ -1,10 +1,5 @@
 #include "3ds/ftk/3dsfile.h"
 
-#include "3ds/ftk/internal/ftkio.h"
-#include "3ds/ftk/strdup.h"
-#include "core/base/kalloc.h"
-#include "io/files/kfileview.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +9,12 @@
 #include <new>
 #include <utility>
 #include <vector>
+
+#include "3ds/ftk/3dshier.h"
+#include "3ds/ftk/internal/ftkio.h"
+#include "3ds/ftk/strdup.h"
+#include "core/base/kalloc.h"
+#include "io/files/kfileview.h"
 
 namespace zevude_2006_11_1 {
 
@@ -36,10 +37,6 @@ namespace {
 
 // The write buffer goes to the stream whenever it holds this much.
 constexpr size_t kWriteBlock = size_t(1) << 20;
-
-// --- Error state ---
-bool gErrorPending = false;
-FtkErrorEntry gErrors[kFtkErrorSlots] = {};
 
 const char* const kUnknownErrorText = "Unknown error code was encountered";
 
@@ -74,26 +71,21 @@ const char* const kErrorTexts[] = {
 };
 const char* const kOverflowText = "N_ERRORS: More errors were reported then could be recorded.";
 
-// --- Open-file list ---
-FtkFile** gFileList = nullptr;
-uint8_t gFileListUsed = 0;
-FtkFile* gCurrentFile = nullptr;
-
 constexpr uint32_t kStreamBufferSize = 8192;
 
 // Frees a record that is not (or no longer) listed, with its path and buffer.
-void FreeFileRecord(FtkFile* pFile) {
+void FreeFileRecord(FtkContext& pContext, FtkFile* pFile) {
   delete pFile->mMemory;
   FtkFree(pFile->mPath);
   FtkFree(pFile->mBuffer);
-  if (gCurrentFile == pFile) gCurrentFile = nullptr;
+  if (pContext.mCurrentFile == pFile) pContext.mCurrentFile = nullptr;
   FtkFree(pFile);
 }
 
 // Unlists and frees a record whose stream is not open.
-void DiscardFileRecord(FtkFile* pFile) {
-  FtkRemoveFileFromList(pFile);
-  FreeFileRecord(pFile);
+void DiscardFileRecord(FtkContext& pContext, FtkFile* pFile) {
+  FtkRemoveFileFromList(pContext, pFile);
+  FreeFileRecord(pContext, pFile);
 }
 
 // Gives pFile its stream buffer when one can be had; a missing buffer is no
@@ -124,20 +116,25 @@ size_t FolderLength(const char* pPath) {
 
 }  // namespace
 
+FtkContext::~FtkContext() {
+  FtkCloseAllFiles(*this);
+  FtkFreeHierarchy(*this);
+}
+
 // --- Errors ---
 
-void FtkPushError(int32_t pCode) {
+void FtkPushError(FtkContext& pContext, int32_t pCode) {
   if (pCode == NO_FTK_ERRORS) return;
-  gErrorPending = true;
+  pContext.mErrorPending = true;
   for (int i = 0; i < kFtkRecordedErrorSlots; ++i) {
-    if (gErrors[i].mCode == 0) {
-      gErrors[i].mCode = pCode;
-      gErrors[i].mText = FtkGetErrorText(pCode);
-      gErrors[i + 1].mCode = 0;
+    if (pContext.mErrors[i].mCode == 0) {
+      pContext.mErrors[i].mCode = pCode;
+      pContext.mErrors[i].mText = FtkGetErrorText(pCode);
+      pContext.mErrors[i + 1].mCode = 0;
       return;
     }
   }
-  FtkErrorEntry& lOverflow = gErrors[kFtkOverflowErrorSlot];
+  FtkErrorEntry& lOverflow = pContext.mErrors[kFtkOverflowErrorSlot];
   if (lOverflow.mCode == 0) {
     lOverflow.mCode = pCode;
     lOverflow.mText = FtkGetErrorText(pCode);
@@ -153,23 +150,23 @@ const char* FtkGetErrorText(int32_t pCode) {
   return kUnknownErrorText;
 }
 
-void FtkClearErrors() {
-  gErrorPending = false;
-  for (FtkErrorEntry& lEntry : gErrors) lEntry = FtkErrorEntry{0, nullptr};
+void FtkClearErrors(FtkContext& pContext) {
+  pContext.mErrorPending = false;
+  for (FtkErrorEntry& lEntry : pContext.mErrors) lEntry = FtkErrorEntry{0, nullptr};
 }
 
-bool FtkIsErrorPending() { return gErrorPending; }
+bool FtkIsErrorPending(FtkContext& pContext) { return pContext.mErrorPending; }
 
-const FtkErrorEntry* FtkGetErrorList() { return gErrors; }
+const FtkErrorEntry* FtkGetErrorList(FtkContext& pContext) { return pContext.mErrors; }
 
-std::string FtkErrorListText() {
+std::string FtkErrorListText(FtkContext& pContext) {
   std::string lText;
   auto Append = [&lText](const FtkErrorEntry& pEntry) {
     lText += pEntry.mText ? pEntry.mText : FtkGetErrorText(pEntry.mCode);
     lText += "\n";
   };
-  for (int i = 0; i < kFtkRecordedErrorSlots && gErrors[i].mCode; ++i) Append(gErrors[i]);
-  if (gErrors[kFtkOverflowErrorSlot].mCode) Append(gErrors[kFtkOverflowErrorSlot]);
+  for (int i = 0; i < kFtkRecordedErrorSlots && pContext.mErrors[i].mCode; ++i) Append(pContext.mErrors[i]);
+  if (pContext.mErrors[kFtkOverflowErrorSlot].mCode) Append(pContext.mErrors[kFtkOverflowErrorSlot]);
   return lText;
 }
 
@@ -187,137 +184,142 @@ void FtkFree(void* pPointer) { KFree(pPointer); }
 
 // --- File list ---
 
-void FtkInitFileList() {
-  gFileList = static_cast<FtkFile**>(FtkCalloc(__FILE__, __LINE__, kFtkMaxFiles, sizeof(FtkFile*)));
-  gFileListUsed = 0;
-  if (!gFileList) FtkPushError(ERR_NO_MEM);
+void FtkInitFileList(FtkContext& pContext) {
+  pContext.mFileList = static_cast<FtkFile**>(FtkCalloc(__FILE__, __LINE__, kFtkMaxFiles, sizeof(FtkFile*)));
+  pContext.mFileListUsed = 0;
+  if (!pContext.mFileList) FtkPushError(pContext, ERR_NO_MEM);
 }
 
-void FtkAddFileToList(FtkFile* pFile) {
+void FtkAddFileToList(FtkContext& pContext, FtkFile* pFile) {
   if (!pFile) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  if (!gFileList) {
-    FtkInitFileList();
-    if (FtkIsErrorPending()) return;
+  if (!pContext.mFileList) {
+    FtkInitFileList(pContext);
+    if (FtkIsErrorPending(pContext)) return;
   }
-  for (int i = 0; i < gFileListUsed; ++i) {
-    if (!gFileList[i]) {
-      gFileList[i] = pFile;
+  for (int i = 0; i < pContext.mFileListUsed; ++i) {
+    if (!pContext.mFileList[i]) {
+      pContext.mFileList[i] = pFile;
       pFile->mIndex = static_cast<uint8_t>(i);
       return;
     }
   }
-  if (gFileListUsed >= kFtkMaxFiles) {
-    FtkPushError(ERR_TOO_MANY_FILES);
+  if (pContext.mFileListUsed >= kFtkMaxFiles) {
+    FtkPushError(pContext, ERR_TOO_MANY_FILES);
     return;
   }
-  gFileList[gFileListUsed] = pFile;
-  pFile->mIndex = gFileListUsed;
-  ++gFileListUsed;
+  pContext.mFileList[pContext.mFileListUsed] = pFile;
+  pFile->mIndex = pContext.mFileListUsed;
+  ++pContext.mFileListUsed;
 }
 
-void FtkRemoveFileFromList(FtkFile* pFile) {
-  if (!pFile || !gFileList || pFile->mIndex >= gFileListUsed) return;
-  if (gFileList[pFile->mIndex] == pFile) {
-    gFileList[pFile->mIndex] = nullptr;
+void FtkRemoveFileFromList(FtkContext& pContext, FtkFile* pFile) {
+  if (!pFile || !pContext.mFileList || pFile->mIndex >= pContext.mFileListUsed) return;
+  if (pContext.mFileList[pFile->mIndex] == pFile) {
+    pContext.mFileList[pFile->mIndex] = nullptr;
     pFile->mIndex = kFtkNoFileIndex;
   }
 }
 
-void FtkNewFileRecord(FtkFile** pFile) {
+void FtkNewFileRecord(FtkContext& pContext, FtkFile** pFile) {
   if (!pFile) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   FtkFile* lFile = static_cast<FtkFile*>(FtkMalloc(__FILE__, __LINE__, sizeof(FtkFile)));
   *pFile = lFile;
   if (!lFile) {
-    FtkPushError(ERR_NO_MEM);
+    FtkPushError(pContext, ERR_NO_MEM);
     return;
   }
   *lFile = FtkFile{nullptr, nullptr, 0, kFtkNoFileIndex, nullptr, 0, 0, 0, nullptr};
 }
 
-FtkFile* FtkGetFileByIndex(uint8_t pIndex) {
-  if (!gFileList || pIndex >= gFileListUsed) return nullptr;
-  return gFileList[pIndex];
+FtkFile* FtkGetFileByIndex(FtkContext& pContext, uint8_t pIndex) {
+  if (!pContext.mFileList || pIndex >= pContext.mFileListUsed) return nullptr;
+  return pContext.mFileList[pIndex];
 }
 
-bool FtkIsValidFileIndex(uint8_t pIndex) {
-  return pIndex != kFtkNoFileIndex && FtkGetFileByIndex(pIndex) != nullptr;
+bool FtkIsValidFileIndex(FtkContext& pContext, uint8_t pIndex) {
+  return pIndex != kFtkNoFileIndex && FtkGetFileByIndex(pContext, pIndex) != nullptr;
 }
 
-FtkFile* FtkFindFileByName(const char* pName) {
-  if (!pName || !gFileList) return nullptr;
-  for (int i = 0; i < gFileListUsed; ++i) {
-    FtkFile* lFile = gFileList[i];
+FtkFile* FtkFindFileByName(FtkContext& pContext, const char* pName) {
+  if (!pName || !pContext.mFileList) return nullptr;
+  for (int i = 0; i < pContext.mFileListUsed; ++i) {
+    FtkFile* lFile = pContext.mFileList[i];
     if (lFile && lFile->mPath && std::strcmp(lFile->mPath, pName) == 0) return lFile;
   }
   return nullptr;
 }
 
-void FtkSetCurrentFile(FtkFile* pFile) { gCurrentFile = pFile; }
+void FtkSetCurrentFile(FtkContext& pContext, FtkFile* pFile) { pContext.mCurrentFile = pFile; }
 
-FtkFile* FtkGetCurrentFile() { return gCurrentFile; }
+FtkFile* FtkGetCurrentFile(FtkContext& pContext) { return pContext.mCurrentFile; }
 
-FILE* FtkGetCurrentStream() { return gCurrentFile ? gCurrentFile->mStream : nullptr; }
-
-uint8_t FtkGetCurrentFileIndex() { return gCurrentFile ? gCurrentFile->mIndex : kFtkNoFileIndex; }
-
-void FtkSelectFile(uint8_t pIndex) {
-  FtkFile* lFile = FtkGetFileByIndex(pIndex);
-  if (lFile) gCurrentFile = lFile;
+FILE* FtkGetCurrentStream(FtkContext& pContext) {
+  return pContext.mCurrentFile ? pContext.mCurrentFile->mStream : nullptr;
 }
 
-uint32_t FtkTell() {
-  if (gCurrentFile && gCurrentFile->mMemory) return static_cast<uint32_t>(gCurrentFile->mMemory->mPosition);
-  FILE* lStream = FtkGetCurrentStream();
+uint8_t FtkGetCurrentFileIndex(FtkContext& pContext) {
+  return pContext.mCurrentFile ? pContext.mCurrentFile->mIndex : kFtkNoFileIndex;
+}
+
+void FtkSelectFile(FtkContext& pContext, uint8_t pIndex) {
+  FtkFile* lFile = FtkGetFileByIndex(pContext, pIndex);
+  if (lFile) pContext.mCurrentFile = lFile;
+}
+
+uint32_t FtkTell(FtkContext& pContext) {
+  if (pContext.mCurrentFile && pContext.mCurrentFile->mMemory)
+    return static_cast<uint32_t>(pContext.mCurrentFile->mMemory->mPosition);
+  FILE* lStream = FtkGetCurrentStream(pContext);
   if (!lStream) return 0;
   off_t lPosition = ftello(lStream);
   return lPosition < 0 ? 0 : static_cast<uint32_t>(lPosition);
 }
 
-void FtkSeek(uint32_t pPosition) {
-  if (gCurrentFile && gCurrentFile->mMemory) {
-    gCurrentFile->mMemory->mPosition = pPosition;
+void FtkSeek(FtkContext& pContext, uint32_t pPosition) {
+  if (pContext.mCurrentFile && pContext.mCurrentFile->mMemory) {
+    pContext.mCurrentFile->mMemory->mPosition = pPosition;
     return;
   }
-  FILE* lStream = FtkGetCurrentStream();
+  FILE* lStream = FtkGetCurrentStream(pContext);
   if (!lStream || fseeko(lStream, static_cast<off_t>(pPosition), SEEK_SET) != 0) {
-    bool lWriting = gCurrentFile && (gCurrentFile->mMode & FTK_FILE_READ) == 0;
-    FtkPushError(lWriting ? ERR_WRITING_FILE : ERR_READING_FILE);
+    bool lWriting = pContext.mCurrentFile && (pContext.mCurrentFile->mMode & FTK_FILE_READ) == 0;
+    FtkPushError(pContext, lWriting ? ERR_WRITING_FILE : ERR_READING_FILE);
   }
 }
 
 // --- Opening and closing ---
 
-FtkFile* FtkOpenFile(const char* pName, const char* pMode) {
+FtkFile* FtkOpenFile(FtkContext& pContext, const char* pName, const char* pMode) {
   if (!pName || !pMode) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return nullptr;
   }
-  FtkFile* lListed = FtkFindFileByName(pName);
+  FtkFile* lListed = FtkFindFileByName(pContext, pName);
   FtkFile* lFile = nullptr;
-  FtkNewFileRecord(&lFile);
-  if (FtkIsErrorPending()) {
-    if (lFile) FreeFileRecord(lFile);
-    FtkPushError(ERR_INIT_FAILED);
+  FtkNewFileRecord(pContext, &lFile);
+  if (FtkIsErrorPending(pContext)) {
+    if (lFile) FreeFileRecord(pContext, lFile);
+    FtkPushError(pContext, ERR_INIT_FAILED);
     return nullptr;
   }
-  FtkAddFileToList(lFile);
-  if (FtkIsErrorPending()) {
-    FreeFileRecord(lFile);  // unlisted: nothing else holds it
+  FtkAddFileToList(pContext, lFile);
+  if (FtkIsErrorPending(pContext)) {
+    FreeFileRecord(pContext, lFile);  // unlisted: nothing else holds it
     return nullptr;
   }
   lFile->mPath = FtkStrDup(pName);
   if (!lFile->mPath) {
-    FtkPushError(ERR_NO_MEM);
+    FtkPushError(pContext, ERR_NO_MEM);
     return nullptr;
   }
 
-  size_t lModeLength = FtkStringLength(pMode, 30);
+  size_t lModeLength = FtkStringLength(pContext, pMode, 30);
   for (size_t i = 0; i < lModeLength; ++i) {
     if (pMode[i] == 'r') {
       lFile->mMode = FTK_FILE_READ;
@@ -329,26 +331,26 @@ FtkFile* FtkOpenFile(const char* pName, const char* pMode) {
     }
   }
   if (lFile->mMode == 0) {
-    FtkPushError(ERR_INIT_FAILED);
+    FtkPushError(pContext, ERR_INIT_FAILED);
     return nullptr;
   }
 
   if (lListed) {
     if (lListed->mMode == lFile->mMode) {
-      DiscardFileRecord(lFile);
+      DiscardFileRecord(pContext, lFile);
       return lListed;
     }
     if (lListed->mMode & FTK_FILE_READ) {
-      FtkMoveToTempFile(lListed);
-      if (FtkIsErrorPending()) return nullptr;
+      FtkMoveToTempFile(pContext, lListed);
+      if (FtkIsErrorPending(pContext)) return nullptr;
     } else {
-      FtkCloseFile(lListed);
+      FtkCloseFile(pContext, lListed);
     }
   }
 
   lFile->mStream = std::fopen(pName, (lFile->mMode & FTK_FILE_READ) ? "rb" : "wb");
   if (!lFile->mStream) {
-    FtkPushError(ERR_OPENING_FILE);
+    FtkPushError(pContext, ERR_OPENING_FILE);
     return nullptr;
   }
   InstallStreamBuffer(lFile);
@@ -356,39 +358,39 @@ FtkFile* FtkOpenFile(const char* pName, const char* pMode) {
   return lFile;
 }
 
-void FtkCloseFile(FtkFile* pFile) {
+void FtkCloseFile(FtkContext& pContext, FtkFile* pFile) {
   if (!pFile) return;
-  FtkEndWriteBuffer(pFile);
+  FtkEndWriteBuffer(pContext, pFile);
   bool lFailed = false;
   if (pFile->mStream) lFailed = std::fclose(pFile->mStream) != 0;
   pFile->mStream = nullptr;
   if (pFile->mTemporary && pFile->mPath) std::remove(pFile->mPath);
-  FtkRemoveFileFromList(pFile);
-  FreeFileRecord(pFile);
-  if (lFailed) FtkPushError(ERR_CLOSING_FILE);
+  FtkRemoveFileFromList(pContext, pFile);
+  FreeFileRecord(pContext, pFile);
+  if (lFailed) FtkPushError(pContext, ERR_CLOSING_FILE);
 }
 
-void FtkCloseAllFiles() {
-  if (gFileList) {
-    for (int i = 0; i < gFileListUsed; ++i) {
-      if (gFileList[i]) FtkCloseFile(gFileList[i]);
+void FtkCloseAllFiles(FtkContext& pContext) {
+  if (pContext.mFileList) {
+    for (int i = 0; i < pContext.mFileListUsed; ++i) {
+      if (pContext.mFileList[i]) FtkCloseFile(pContext, pContext.mFileList[i]);
     }
   }
-  FtkFree(gFileList);
-  gFileList = nullptr;
-  gFileListUsed = 0;
+  FtkFree(pContext.mFileList);
+  pContext.mFileList = nullptr;
+  pContext.mFileListUsed = 0;
 }
 
-void FtkMoveToTempFile(FtkFile* pFile) {
+void FtkMoveToTempFile(FtkContext& pContext, FtkFile* pFile) {
   if (!pFile || !pFile->mPath || !pFile->mStream) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   off_t lPosition = ftello(pFile->mStream);
   bool lCloseFailed = std::fclose(pFile->mStream) != 0;
   pFile->mStream = nullptr;
   if (lCloseFailed) {
-    FtkPushError(ERR_CLOSING_FILE);
+    FtkPushError(pContext, ERR_CLOSING_FILE);
     return;
   }
 
@@ -399,7 +401,7 @@ void FtkMoveToTempFile(FtkFile* pFile) {
   char* lTempName =
       static_cast<char*>(FtkMalloc(__FILE__, __LINE__, lFolder + sizeof(kPattern)));
   if (!lTempName) {
-    FtkPushError(ERR_NO_MEM);
+    FtkPushError(pContext, ERR_NO_MEM);
     return;
   }
   std::memcpy(lTempName, pFile->mPath, lFolder);
@@ -407,14 +409,14 @@ void FtkMoveToTempFile(FtkFile* pFile) {
   int lDescriptor = mkstemp(lTempName);
   if (lDescriptor < 0) {
     FtkFree(lTempName);
-    FtkPushError(ERR_OPENING_FILE);
+    FtkPushError(pContext, ERR_OPENING_FILE);
     return;
   }
   close(lDescriptor);
   if (std::rename(pFile->mPath, lTempName) != 0) {
     std::remove(lTempName);
     FtkFree(lTempName);
-    FtkPushError(ERR_OPENING_FILE);
+    FtkPushError(pContext, ERR_OPENING_FILE);
     return;
   }
   pFile->mTemporary = 1;
@@ -423,7 +425,7 @@ void FtkMoveToTempFile(FtkFile* pFile) {
 
   pFile->mStream = std::fopen(pFile->mPath, "rb");
   if (!pFile->mStream) {
-    FtkPushError(ERR_OPENING_FILE);
+    FtkPushError(pContext, ERR_OPENING_FILE);
     return;
   }
   if (pFile->mBuffer) setvbuf(pFile->mStream, pFile->mBuffer, _IOFBF, pFile->mBufferSize);
@@ -435,16 +437,17 @@ void FtkMoveToTempFile(FtkFile* pFile) {
 namespace {
 
 // The current file's memory when it holds the file for reading, else null.
-FtkFileMemory* ReadMemory() {
-  return gCurrentFile && gCurrentFile->mMemory && gCurrentFile->mMemory->mReading ? gCurrentFile->mMemory
-                                                                                   : nullptr;
+FtkFileMemory* ReadMemory(FtkContext& pContext) {
+  return pContext.mCurrentFile && pContext.mCurrentFile->mMemory && pContext.mCurrentFile->mMemory->mReading
+             ? pContext.mCurrentFile->mMemory
+             : nullptr;
 }
 
 }  // namespace
 
-bool FtkReadRaw(void* pBuffer, size_t pSize) {
+bool FtkReadRaw(FtkContext& pContext, void* pBuffer, size_t pSize) {
   if (pSize == 0) return true;
-  if (FtkFileMemory* lMemory = ReadMemory()) {
+  if (FtkFileMemory* lMemory = ReadMemory(pContext)) {
     // As a stream read: what there is up to the end, and a failure when it
     // is short.
     const uint64_t lSize = lMemory->mSize;
@@ -453,23 +456,23 @@ bool FtkReadRaw(void* pBuffer, size_t pSize) {
     if (lRead) std::memcpy(pBuffer, lMemory->mData + lAt, lRead);
     lMemory->mPosition = lAt + lRead;
     if (lRead == pSize) return true;
-    FtkPushError(ERR_READING_FILE);
+    FtkPushError(pContext, ERR_READING_FILE);
     return false;
   }
-  FILE* lStream = FtkGetCurrentStream();
+  FILE* lStream = FtkGetCurrentStream(pContext);
   if (!lStream || std::fread(pBuffer, 1, pSize, lStream) != pSize) {
-    FtkPushError(ERR_READING_FILE);
+    FtkPushError(pContext, ERR_READING_FILE);
     return false;
   }
   return true;
 }
 
-int FtkReadChar() {
-  if (FtkFileMemory* lMemory = ReadMemory()) {
+int FtkReadChar(FtkContext& pContext) {
+  if (FtkFileMemory* lMemory = ReadMemory(pContext)) {
     if (lMemory->mPosition >= lMemory->mSize) return EOF;
     return lMemory->mData[static_cast<size_t>(lMemory->mPosition++)];
   }
-  FILE* lStream = FtkGetCurrentStream();
+  FILE* lStream = FtkGetCurrentStream(pContext);
   return lStream ? std::getc(lStream) : EOF;
 }
 
@@ -522,7 +525,7 @@ bool WriteBlock(FtkFile* pFile) {
   return true;
 }
 
-bool WriteToMemory(FtkFile* pFile, const unsigned char* pData, size_t pSize) {
+bool WriteToMemory(FtkContext& pContext, FtkFile* pFile, const unsigned char* pData, size_t pSize) {
   FtkFileMemory& lMemory = *pFile->mMemory;
   try {
     uint64_t lPosition = lMemory.mPosition;
@@ -545,11 +548,11 @@ bool WriteToMemory(FtkFile* pFile, const unsigned char* pData, size_t pSize) {
       std::memcpy(lMemory.mBytes.data() + lOffset, pData, pSize);
     }
   } catch (const std::bad_alloc&) {
-    FtkPushError(ERR_NO_MEM);
+    FtkPushError(pContext, ERR_NO_MEM);
     return false;
   }
   if (lMemory.mBytes.size() >= kWriteBlock && !WriteBlock(pFile)) {
-    FtkPushError(ERR_WRITING_FILE);
+    FtkPushError(pContext, ERR_WRITING_FILE);
     return false;
   }
   return true;
@@ -557,14 +560,14 @@ bool WriteToMemory(FtkFile* pFile, const unsigned char* pData, size_t pSize) {
 
 }  // namespace
 
-bool FtkWriteRaw(const void* pData, size_t pSize) {
+bool FtkWriteRaw(FtkContext& pContext, const void* pData, size_t pSize) {
   if (pSize == 0) return true;
-  if (gCurrentFile && gCurrentFile->mMemory && !gCurrentFile->mMemory->mReading) {
-    return WriteToMemory(gCurrentFile, static_cast<const unsigned char*>(pData), pSize);
+  if (pContext.mCurrentFile && pContext.mCurrentFile->mMemory && !pContext.mCurrentFile->mMemory->mReading) {
+    return WriteToMemory(pContext, pContext.mCurrentFile, static_cast<const unsigned char*>(pData), pSize);
   }
-  FILE* lStream = FtkGetCurrentStream();
+  FILE* lStream = FtkGetCurrentStream(pContext);
   if (!lStream || std::fwrite(pData, 1, pSize, lStream) != pSize) {
-    FtkPushError(ERR_WRITING_FILE);
+    FtkPushError(pContext, ERR_WRITING_FILE);
     return false;
   }
   return true;
@@ -592,7 +595,7 @@ void FtkEndReadBuffer(FtkFile* pFile) {
   if (pFile->mStream) fseeko(pFile->mStream, static_cast<off_t>(lPosition), SEEK_SET);
 }
 
-void FtkEndWriteBuffer(FtkFile* pFile) {
+void FtkEndWriteBuffer(FtkContext& pContext, FtkFile* pFile) {
   if (!pFile || !pFile->mMemory || pFile->mMemory->mReading) return;
   bool lWritten = WriteBlock(pFile);
   for (const auto& lLate : pFile->mMemory->mLate) {
@@ -603,7 +606,7 @@ void FtkEndWriteBuffer(FtkFile* pFile) {
   if (lWritten) lWritten = fseeko(pFile->mStream, static_cast<off_t>(pFile->mMemory->mPosition), SEEK_SET) == 0;
   delete pFile->mMemory;
   pFile->mMemory = nullptr;
-  if (!lWritten) FtkPushError(ERR_WRITING_FILE);
+  if (!lWritten) FtkPushError(pContext, ERR_WRITING_FILE);
 }
 
 }  // namespace zevude_2006_11_1

@@ -5,13 +5,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 
 namespace zevude_2006_11_1 {
 
-// The bottom layer of the 3DS file toolkit: the process-wide list of open
-// files with its current file, the process-wide error list with its
-// error-pending flag, and the allocation wrappers every toolkit allocation goes
-// through. The toolkit is single-threaded: one 3DS read or write at a time.
+// The bottom layer of the 3DS file toolkit: the list of open files with its
+// current file, the error list with its error-pending flag, and the allocation
+// wrappers every toolkit allocation goes through. The list and the errors
+// belong to an FtkContext: the reader or writer of one file owns one and hands
+// it to every toolkit call, so that reads and writes on other threads, each
+// with a context of its own, never see each other's files or errors. One
+// context is used by one thread at a time.
 //
 // Error convention: a failing toolkit function records a numbered error with
 // FtkPushError and returns at once with a null, zero or false result; callers
@@ -81,25 +85,59 @@ struct FtkFile {
   FtkFileMemory* mMemory;  // owned; the write buffer while a database is written (internal/ftkio.h)
 };
 
+struct FtkHierarchyEntry;
+
+// The state the toolkit's functions share while one file is read or written:
+// the open-file list, the current file, the error list and the keyframer
+// hierarchy a pass builds (3dshier.h). Chunks read from a file name it by its
+// index in this list, so a database read through a context is used with that
+// context. Destroying the context closes every file still listed (errors of
+// those closes are dropped) and frees what a pass left.
+struct FtkContext {
+  FtkContext() = default;
+  ~FtkContext();
+  FtkContext(const FtkContext&) = delete;
+  FtkContext& operator=(const FtkContext&) = delete;
+
+  bool mErrorPending = false;
+  FtkErrorEntry mErrors[kFtkErrorSlots] = {};
+
+  FtkFile** mFileList = nullptr;  // owned; kFtkMaxFiles slots, made on first use
+  uint8_t mFileListUsed = 0;      // slots in use or ever used since the list was made
+  FtkFile* mCurrentFile = nullptr;
+
+  FtkHierarchyEntry* mHierarchy = nullptr;  // owned entries, in list order
+  FtkHierarchyEntry* mHierarchyTail = nullptr;
+  // Look-up indexes over the entry list, built on the first look-up after the
+  // list changed, so that a pass over many nodes stays linear. Each keeps the
+  // first entry of a key in list order, as a walk of the list would find it.
+  bool mHierarchyIndexValid = false;
+  std::unordered_map<int16_t, FtkHierarchyEntry*> mHierarchyById;
+  // "name" of entries without (or with an empty) instance name.
+  std::unordered_map<std::string, FtkHierarchyEntry*> mHierarchyByPlainName;
+  // "name.instance" of entries with an instance name (names without a dot).
+  std::unordered_map<std::string, FtkHierarchyEntry*> mHierarchyByInstanceName;
+};
+
 // --- Errors ---
 
 // Records pCode (0 does nothing): sets the error-pending flag and stores the
 // code with its text in the first free slot of 0 to 18; when those are full the
 // overflow slot takes the code if it is empty, else becomes N_ERRORS.
-void FtkPushError(int32_t pCode);
+void FtkPushError(FtkContext& pContext, int32_t pCode);
 // The static text of pCode; "Unknown error code was encountered" for codes
 // without one.
 const char* FtkGetErrorText(int32_t pCode);
 // Empties the error list and clears the error-pending flag.
-void FtkClearErrors();
+void FtkClearErrors(FtkContext& pContext);
 // Whether an error has been recorded since the last FtkClearErrors.
-bool FtkIsErrorPending();
-// The error list (kFtkErrorSlots entries, static, never null).
-const FtkErrorEntry* FtkGetErrorList();
+bool FtkIsErrorPending(FtkContext& pContext);
+// pContext's error list (kFtkErrorSlots entries, never null).
+const FtkErrorEntry* FtkGetErrorList(FtkContext& pContext);
 // The texts of the recorded errors in list order, the overflow slot last,
 // each followed by "\n" (a slot without a text of its own gives its code's
 // static text); empty when none is recorded.
-std::string FtkErrorListText();
+std::string FtkErrorListText(FtkContext& pContext);
 
 // --- Memory ---
 // Every toolkit allocation goes through these; the file tag and line number are
@@ -121,52 +159,52 @@ void FtkFree(void* pPointer);
 // ERR_INIT_FAILED (error already pending, or no 'r' or 'w' in the mode),
 // ERR_TOO_MANY_FILES, ERR_OPENING_FILE (the record then stays listed without a
 // stream until it is closed), ERR_NO_MEM.
-FtkFile* FtkOpenFile(const char* pName, const char* pMode);
+FtkFile* FtkOpenFile(FtkContext& pContext, const char* pName, const char* pMode);
 // Closes the stream, deletes a moved-aside file, unlists the record and frees
 // it. Null is ignored. ERR_CLOSING_FILE when the stream's close fails (recorded
 // after everything is released).
-void FtkCloseFile(FtkFile* pFile);
+void FtkCloseFile(FtkContext& pContext, FtkFile* pFile);
 // Closes every listed file in slot order (every one, even when a close fails),
 // then frees the list; the next open creates a new one.
-void FtkCloseAllFiles();
+void FtkCloseAllFiles(FtkContext& pContext);
 // Allocates the list (ERR_NO_MEM on failure).
-void FtkInitFileList();
+void FtkInitFileList(FtkContext& pContext);
 // Lists pFile in the first empty slot (ERR_TOO_MANY_FILES when all 252 are
 // used: the file stays unlisted) and stores the slot in its index.
-void FtkAddFileToList(FtkFile* pFile);
+void FtkAddFileToList(FtkContext& pContext, FtkFile* pFile);
 // Empties pFile's slot when it holds pFile; its index becomes kFtkNoFileIndex.
-void FtkRemoveFileFromList(FtkFile* pFile);
+void FtkRemoveFileFromList(FtkContext& pContext, FtkFile* pFile);
 // A new record in *pFile: no stream, no path, mode 0, unlisted, no buffer, not
 // temporary. ERR_INVALID_ARG for a null pFile, ERR_NO_MEM.
-void FtkNewFileRecord(FtkFile** pFile);
+void FtkNewFileRecord(FtkContext& pContext, FtkFile** pFile);
 // The listed file of pIndex, or null.
-FtkFile* FtkGetFileByIndex(uint8_t pIndex);
+FtkFile* FtkGetFileByIndex(FtkContext& pContext, uint8_t pIndex);
 // False for kFtkNoFileIndex, else whether pIndex names a listed file.
-bool FtkIsValidFileIndex(uint8_t pIndex);
+bool FtkIsValidFileIndex(FtkContext& pContext, uint8_t pIndex);
 // The first listed file whose path equals pName (exact bytes), or null.
-FtkFile* FtkFindFileByName(const char* pName);
+FtkFile* FtkFindFileByName(FtkContext& pContext, const char* pName);
 
 // The current file is the one every primitive acts on. Closing it does not
 // select another one: the current file becomes null.
-void FtkSetCurrentFile(FtkFile* pFile);
-FtkFile* FtkGetCurrentFile();
+void FtkSetCurrentFile(FtkContext& pContext, FtkFile* pFile);
+FtkFile* FtkGetCurrentFile(FtkContext& pContext);
 // The current file's stream, or null.
-FILE* FtkGetCurrentStream();
+FILE* FtkGetCurrentStream(FtkContext& pContext);
 // The current file's list index (kFtkNoFileIndex without a current file).
-uint8_t FtkGetCurrentFileIndex();
+uint8_t FtkGetCurrentFileIndex(FtkContext& pContext);
 // Makes the listed file of pIndex current; an index that names no listed file
 // changes nothing.
-void FtkSelectFile(uint8_t pIndex);
+void FtkSelectFile(FtkContext& pContext, uint8_t pIndex);
 // Position of the current file (0 without one).
-uint32_t FtkTell();
+uint32_t FtkTell(FtkContext& pContext);
 // Absolute seek on the current file; a failure records ERR_READING_FILE (a file
 // opened for reading) or ERR_WRITING_FILE.
-void FtkSeek(uint32_t pPosition);
+void FtkSeek(FtkContext& pContext, uint32_t pPosition);
 
 // Moves a file open for reading aside: it is renamed to a new unique name in
 // its folder and reopened there at the same position; the name is deleted when
 // the record is closed. ERR_CLOSING_FILE, ERR_OPENING_FILE or ERR_NO_MEM.
-void FtkMoveToTempFile(FtkFile* pFile);
+void FtkMoveToTempFile(FtkContext& pContext, FtkFile* pFile);
 
 }  // namespace zevude_2006_11_1
 

@@ -26,36 +26,36 @@ struct FtkHierarchyEntry {
 
 // After reading: every node whose parent id names a node gets a PARENT_NAME.
 // ERR_INVALID_ARG for a null database.
-void FtkParentIdsToNames(FtkDatabase* pDatabase);
+void FtkParentIdsToNames(FtkContext& pContext, FtkDatabase* pDatabase);
 // Before writing: NODE_IDs are renumbered in order (-1 for the ambient node)
 // and every NODE_HDR's parent id is taken from its PARENT_NAME (-1 when none or
 // unmatched). ERR_INVALID_ARG for a null database.
-void FtkParentNamesToIds(FtkDatabase* pDatabase);
+void FtkParentNamesToIds(FtkContext& pContext, FtkDatabase* pDatabase);
 
-// The process-wide entry list that a pass builds and frees.
-FtkHierarchyEntry* FtkGetHierarchy();
+// pContext's entry list that a pass builds and frees.
+FtkHierarchyEntry* FtkGetHierarchy(FtkContext& pContext);
 // One entry per node-tag child of KFDATA, then FtkRenumberHierarchy.
-void FtkBuildHierarchy(FtkDatabase* pDatabase);
+void FtkBuildHierarchy(FtkContext& pContext, FtkDatabase* pDatabase);
 // Appends the entry of pNode (none for a node without NODE_HDR data).
-void FtkAddHierarchyEntry(FtkChunk* pNode);
+void FtkAddHierarchyEntry(FtkContext& pContext, FtkChunk* pNode);
 // A new zeroed entry appended at the tail; null (ERR_NO_MEM) on failure.
-FtkHierarchyEntry* FtkNewHierarchyEntry();
+FtkHierarchyEntry* FtkNewHierarchyEntry(FtkContext& pContext);
 // When any entry has id -1, every entry gets its list position as id.
-void FtkRenumberHierarchy();
-FtkHierarchyEntry* FtkFindHierarchyEntryById(int16_t pId);
+void FtkRenumberHierarchy(FtkContext& pContext);
+FtkHierarchyEntry* FtkFindHierarchyEntryById(FtkContext& pContext, int16_t pId);
 // "name" matches an entry without (or with an empty) instance name;
 // "name.instance" matches name and instance name exactly.
-FtkHierarchyEntry* FtkFindHierarchyEntryByName(const char* pText);
+FtkHierarchyEntry* FtkFindHierarchyEntryByName(FtkContext& pContext, const char* pText);
 // The id-to-name step of FtkParentIdsToNames.
-void FtkResolveParentNames(FtkDatabase* pDatabase);
+void FtkResolveParentNames(FtkContext& pContext, FtkDatabase* pDatabase);
 // The name-to-id step of FtkParentNamesToIds.
-void FtkAssignNodeIds(FtkDatabase* pDatabase);
+void FtkAssignNodeIds(FtkContext& pContext, FtkDatabase* pDatabase);
 // The first NODE_ID found depth-first in pNode, or -1.
-int16_t FtkGetNodeId(FtkChunk* pNode);
+int16_t FtkGetNodeId(FtkContext& pContext, FtkChunk* pNode);
 // Sets that NODE_ID's value when it exists.
-void FtkSetNodeId(FtkChunk* pNode, int16_t pId);
+void FtkSetNodeId(FtkContext& pContext, FtkChunk* pNode, int16_t pId);
 // Frees every entry and empties the list.
-void FtkFreeHierarchy();
+void FtkFreeHierarchy(FtkContext& pContext);
 
 }  // namespace zevude_2006_11_1
 

@@ -6,24 +6,24 @@
 
 namespace zevude_2006_11_1 {
 
-void FtkInitKeyframerHeader(FtkKeyframerHeader** pHeader) {
-  if (!FtkEnsureRecord(pHeader)) return;
-  FtkInitKeyframerTimes(*pHeader);
-  FtkInitKeyframerSegment(&(*pHeader)->mSegment);
+void FtkInitKeyframerHeader(FtkContext& pContext, FtkKeyframerHeader** pHeader) {
+  if (!FtkEnsureRecord(pContext, pHeader)) return;
+  FtkInitKeyframerTimes(pContext, *pHeader);
+  FtkInitKeyframerSegment(pContext, &(*pHeader)->mSegment);
 }
 
-void FtkInitKeyframerTimes(FtkKeyframerHeader* pHeader) {
+void FtkInitKeyframerTimes(FtkContext& pContext, FtkKeyframerHeader* pHeader) {
   if (!pHeader) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   pHeader->mAnimLength = 30;
   pHeader->mCurrentFrame = 0;
 }
 
-void FtkInitKeyframerSegment(FtkKeyframerSegment* pSegment) {
+void FtkInitKeyframerSegment(FtkContext& pContext, FtkKeyframerSegment* pSegment) {
   if (!pSegment) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   pSegment->mUse = 0;
@@ -33,64 +33,64 @@ void FtkInitKeyframerSegment(FtkKeyframerSegment* pSegment) {
 
 void FtkReleaseKeyframerHeader(FtkKeyframerHeader** pHeader) { FtkFreeRecord(pHeader); }
 
-void FtkPutKeyframerHeader(FtkDatabase* pDatabase, const FtkKeyframerHeader* pHeader) {
+void FtkPutKeyframerHeader(FtkContext& pContext, FtkDatabase* pDatabase, const FtkKeyframerHeader* pHeader) {
   if (!pHeader) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  if (!FtkCheckDatabaseRoot(pDatabase, ERR_INVALID_DATABASE)) return;
+  if (!FtkCheckDatabaseRoot(pContext, pDatabase, ERR_INVALID_DATABASE)) return;
   if (!FtkIsMeshOrProjectRoot(pDatabase->mRoot)) {
-    FtkPushError(ERR_WRONG_DATABASE);
+    FtkPushError(pContext, ERR_WRONG_DATABASE);
     return;
   }
-  FtkPutKeyframerTimes(pDatabase, pHeader);
-  if (FtkIsErrorPending()) return;
-  FtkPutKeyframerSegment(pDatabase, &pHeader->mSegment);
+  FtkPutKeyframerTimes(pContext, pDatabase, pHeader);
+  if (FtkIsErrorPending(pContext)) return;
+  FtkPutKeyframerSegment(pContext, pDatabase, &pHeader->mSegment);
 }
 
-void FtkPutKeyframerTimes(FtkDatabase* pDatabase, const FtkKeyframerHeader* pHeader) {
-  if (!pHeader || !FtkCheckDatabaseRoot(pDatabase, ERR_INVALID_DATABASE)) {
-    if (!pHeader) FtkPushError(ERR_INVALID_ARG);
+void FtkPutKeyframerTimes(FtkContext& pContext, FtkDatabase* pDatabase, const FtkKeyframerHeader* pHeader) {
+  if (!pHeader || !FtkCheckDatabaseRoot(pContext, pDatabase, ERR_INVALID_DATABASE)) {
+    if (!pHeader) FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   FtkChunk* lKeyframer = nullptr;
-  FtkGetKeyframerChunk(pDatabase->mRoot, &lKeyframer);
-  if (FtkIsErrorPending()) return;
+  FtkGetKeyframerChunk(pContext, pDatabase->mRoot, &lKeyframer);
+  if (FtkIsErrorPending(pContext)) return;
   bool lCreated = false;
-  FtkKfHdr* lHeader = static_cast<FtkKfHdr*>(FtkFindOrAddChunkData(lKeyframer, KFHDR, &lCreated));
-  if (FtkIsErrorPending() || !lHeader) return;
+  FtkKfHdr* lHeader = static_cast<FtkKfHdr*>(FtkFindOrAddChunkData(pContext, lKeyframer, KFHDR, &lCreated));
+  if (FtkIsErrorPending(pContext) || !lHeader) return;
   lHeader->mAnimLength = pHeader->mAnimLength;
   if (lCreated) {
     lHeader->mRevision = 5;
     lHeader->mFileName = FtkStrDup("");
     if (!lHeader->mFileName) {
-      FtkPushError(ERR_NO_MEM);
+      FtkPushError(pContext, ERR_NO_MEM);
       return;
     }
   }
   FtkLongRecord* lFrame =
-      static_cast<FtkLongRecord*>(FtkFindOrAddChunkData(lKeyframer, KFCURTIME, &lCreated));
-  if (!FtkIsErrorPending() && lFrame) lFrame->mValue = pHeader->mCurrentFrame;
+      static_cast<FtkLongRecord*>(FtkFindOrAddChunkData(pContext, lKeyframer, KFCURTIME, &lCreated));
+  if (!FtkIsErrorPending(pContext) && lFrame) lFrame->mValue = pHeader->mCurrentFrame;
 }
 
-void FtkPutKeyframerSegment(FtkDatabase* pDatabase, const FtkKeyframerSegment* pSegment) {
-  if (!pSegment || !FtkCheckDatabaseRoot(pDatabase, ERR_INVALID_DATABASE)) {
-    if (!pSegment) FtkPushError(ERR_INVALID_ARG);
+void FtkPutKeyframerSegment(FtkContext& pContext, FtkDatabase* pDatabase, const FtkKeyframerSegment* pSegment) {
+  if (!pSegment || !FtkCheckDatabaseRoot(pContext, pDatabase, ERR_INVALID_DATABASE)) {
+    if (!pSegment) FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   FtkChunk* lKeyframer = nullptr;
-  FtkGetKeyframerChunk(pDatabase->mRoot, &lKeyframer);
-  if (FtkIsErrorPending()) return;
+  FtkGetKeyframerChunk(pContext, pDatabase->mRoot, &lKeyframer);
+  if (FtkIsErrorPending(pContext)) return;
   FtkChunk* lChunk = nullptr;
   if (!pSegment->mUse) {
-    FtkFindNextChunk(lKeyframer->mChildren, KFSEG, &lChunk);
-    if (lChunk) FtkClearChunk(lChunk);
+    FtkFindNextChunk(pContext, lKeyframer->mChildren, KFSEG, &lChunk);
+    if (lChunk) FtkClearChunk(pContext, lChunk);
     return;
   }
-  FtkReplaceChildChunk(lKeyframer, KFSEG, &lChunk);
-  if (FtkIsErrorPending()) return;
-  FtkKfSeg* lSegment = static_cast<FtkKfSeg*>(FtkInitChunkData(lChunk));
-  if (FtkIsErrorPending()) return;
+  FtkReplaceChildChunk(pContext, lKeyframer, KFSEG, &lChunk);
+  if (FtkIsErrorPending(pContext)) return;
+  FtkKfSeg* lSegment = static_cast<FtkKfSeg*>(FtkInitChunkData(pContext, lChunk));
+  if (FtkIsErrorPending(pContext)) return;
   lSegment->mFirst = pSegment->mBegin;
   lSegment->mLast = pSegment->mEnd;
 }

@@ -24,22 +24,22 @@ struct FtkKeyframerHeader {
 
 // Allocates *pHeader when null (ERR_NO_MEM) and sets the defaults: length 30,
 // frame 0, no segment, segment 0 to 30. ERR_INVALID_ARG for a null pHeader.
-void FtkInitKeyframerHeader(FtkKeyframerHeader** pHeader);
+void FtkInitKeyframerHeader(FtkContext& pContext, FtkKeyframerHeader** pHeader);
 // Length 30, current frame 0.
-void FtkInitKeyframerTimes(FtkKeyframerHeader* pHeader);
+void FtkInitKeyframerTimes(FtkContext& pContext, FtkKeyframerHeader* pHeader);
 // Not used, 0 to 30.
-void FtkInitKeyframerSegment(FtkKeyframerSegment* pSegment);
+void FtkInitKeyframerSegment(FtkContext& pContext, FtkKeyframerSegment* pSegment);
 // Frees *pHeader and nulls it; null does nothing.
 void FtkReleaseKeyframerHeader(FtkKeyframerHeader** pHeader);
 // Writes the header into a mesh file or project: ERR_INVALID_ARG,
 // ERR_INVALID_DATABASE (no root), ERR_WRONG_DATABASE.
-void FtkPutKeyframerHeader(FtkDatabase* pDatabase, const FtkKeyframerHeader* pHeader);
+void FtkPutKeyframerHeader(FtkContext& pContext, FtkDatabase* pDatabase, const FtkKeyframerHeader* pHeader);
 // The animation length into KFHDR (a new KFHDR has revision 5 and an empty
 // name) and the current frame into KFCURTIME.
-void FtkPutKeyframerTimes(FtkDatabase* pDatabase, const FtkKeyframerHeader* pHeader);
+void FtkPutKeyframerTimes(FtkContext& pContext, FtkDatabase* pDatabase, const FtkKeyframerHeader* pHeader);
 // KFSEG with begin and end when the segment is used, else an existing KFSEG is
 // cleared (it is no longer written).
-void FtkPutKeyframerSegment(FtkDatabase* pDatabase, const FtkKeyframerSegment* pSegment);
+void FtkPutKeyframerSegment(FtkContext& pContext, FtkDatabase* pDatabase, const FtkKeyframerSegment* pSegment);
 
 }  // namespace zevude_2006_11_1
 

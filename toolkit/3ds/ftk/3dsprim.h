@@ -6,6 +6,7 @@
 namespace zevude_2006_11_1 {
 
 struct FtkChunk;
+struct FtkContext;
 
 // The values of a 3DS file and the primitives that move them between the
 // current file (3dsfile.h) and memory. Every value in a file is little-endian
@@ -75,61 +76,61 @@ void FtkCopyShort(const void* pSource, void* pDestination);
 void FtkCopyLong(const void* pSource, void* pDestination);
 void FtkCopyFloat(const void* pSource, void* pDestination);
 
-void FtkWriteByte(uint8_t pValue);
-uint8_t FtkReadByte();
-void FtkWriteShort(uint16_t pValue);
-uint16_t FtkReadShort();
-void FtkWriteLong(uint32_t pValue);
-uint32_t FtkReadLong();
-void FtkWriteFloat(float pValue);
-float FtkReadFloat();
+void FtkWriteByte(FtkContext& pContext, uint8_t pValue);
+uint8_t FtkReadByte(FtkContext& pContext);
+void FtkWriteShort(FtkContext& pContext, uint16_t pValue);
+uint16_t FtkReadShort(FtkContext& pContext);
+void FtkWriteLong(FtkContext& pContext, uint32_t pValue);
+uint32_t FtkReadLong(FtkContext& pContext);
+void FtkWriteFloat(FtkContext& pContext, float pValue);
+float FtkReadFloat(FtkContext& pContext);
 
 // pCount single bytes; stops at the first error.
-void FtkWriteBytes(uint32_t pCount, const void* pData);
-void FtkReadBytes(uint32_t pCount, void* pBuffer);
+void FtkWriteBytes(FtkContext& pContext, uint32_t pCount, const void* pData);
+void FtkReadBytes(FtkContext& pContext, uint32_t pCount, void* pBuffer);
 
 // The characters and one 0 byte (a null string writes the 0 byte only).
-void FtkWriteString(const char* pString);
+void FtkWriteString(FtkContext& pContext, const char* pString);
 // The characters, then 0 bytes up to pSize bytes in all; nothing is added when
 // the string already fills pSize. At most pSize characters are written.
-void FtkWriteFixedString(const char* pString, uint32_t pSize);
+void FtkWriteFixedString(FtkContext& pContext, const char* pString, uint32_t pSize);
 // Bytes up to and including the first 0, at most pSize bytes, into pBuffer
 // (pSize bytes). No 0 among the pSize bytes records ERR_READING_FILE; pBuffer
 // is then still terminated.
-void FtkReadString(char* pBuffer, uint32_t pSize);
+void FtkReadString(FtkContext& pContext, char* pBuffer, uint32_t pSize);
 // As FtkReadString, then the rest of the pSize-byte field is consumed.
-void FtkReadFixedString(char* pBuffer, uint32_t pSize);
+void FtkReadFixedString(FtkContext& pContext, char* pBuffer, uint32_t pSize);
 // Reads a string of at most pLimit characters and stores an exact-size copy
 // (FtkMalloc) in *pString; null on failure (ERR_READING_FILE, ERR_NO_MEM).
-void FtkReadNewString(char** pString, uint32_t pLimit);
+void FtkReadNewString(FtkContext& pContext, char** pString, uint32_t pLimit);
 // As FtkReadNewString over a fixed field of pLimit + 1 bytes.
-void FtkReadNewFixedString(char** pString, uint32_t pLimit);
+void FtkReadNewFixedString(FtkContext& pContext, char** pString, uint32_t pLimit);
 
 // 16-bit id and 32-bit length (header, own data and every sub-chunk).
-void FtkWriteChunkHeader(uint32_t pId, uint32_t pLength);
+void FtkWriteChunkHeader(FtkContext& pContext, uint32_t pId, uint32_t pLength);
 // Reads a header: the id, zero-extended, into pChunk's id, the length into
 // *pLength. ERR_INVALID_ARG for null arguments.
-void FtkReadChunkHeader(FtkChunk* pChunk, uint32_t* pLength);
+void FtkReadChunkHeader(FtkContext& pContext, FtkChunk* pChunk, uint32_t* pLength);
 // Writes pEnd - pStart as the 32-bit length at pStart + 2, then seeks to pEnd.
-void FtkPatchChunkLength(uint32_t pStart, uint32_t pEnd);
+void FtkPatchChunkLength(FtkContext& pContext, uint32_t pStart, uint32_t pEnd);
 
-void FtkWritePoint(const FtkPoint* pPoint);
+void FtkWritePoint(FtkContext& pContext, const FtkPoint* pPoint);
 // The point is zeroed before reading.
-void FtkReadPoint(FtkPoint* pPoint);
-void FtkWriteTexVert(const FtkTexVert* pVert);
-void FtkReadTexVert(FtkTexVert* pVert);
-void FtkWriteFace(const FtkFace* pFace);
+void FtkReadPoint(FtkContext& pContext, FtkPoint* pPoint);
+void FtkWriteTexVert(FtkContext& pContext, const FtkTexVert* pVert);
+void FtkReadTexVert(FtkContext& pContext, FtkTexVert* pVert);
+void FtkWriteFace(FtkContext& pContext, const FtkFace* pFace);
 // The face is (0, 1, 2, 0) before reading.
-void FtkReadFace(FtkFace* pFace);
+void FtkReadFace(FtkContext& pContext, FtkFace* pFace);
 // Flags, two reserved words, key count.
-void FtkWriteTrackHeader(const FtkTrackHeader* pHeader);
+void FtkWriteTrackHeader(FtkContext& pContext, const FtkTrackHeader* pHeader);
 // The key count is 1 before reading.
-void FtkReadTrackHeader(FtkTrackHeader* pHeader);
+void FtkReadTrackHeader(FtkContext& pContext, FtkTrackHeader* pHeader);
 // Frame, flags, then one float per flag bit set: tension, continuity, bias,
 // ease to, ease from.
-void FtkWriteKeyHeader(const FtkKeyHeader* pHeader);
+void FtkWriteKeyHeader(FtkContext& pContext, const FtkKeyHeader* pHeader);
 // The header is all zero before reading; absent values stay 0.
-void FtkReadKeyHeader(FtkKeyHeader* pHeader);
+void FtkReadKeyHeader(FtkContext& pContext, FtkKeyHeader* pHeader);
 
 }  // namespace zevude_2006_11_1
 

@@ -44,37 +44,37 @@ void FindChunkBelow(FtkChunk* pStart, uint32_t pId, FtkChunk** pFound) {
 
 // Reads the children of pParent from the current file; pXData selects the
 // rules of an XDATA_ENTRY's children.
-void ReadChildren(FtkChunk* pParent, bool pXData, int pDepth) {
+void ReadChildren(FtkContext& pContext, FtkChunk* pParent, bool pXData, int pDepth) {
   if (pDepth > kMaxTreeDepth) {
-    FtkPushError(ERR_INVALID_CHUNK);
+    FtkPushError(pContext, ERR_INVALID_CHUNK);
     return;
   }
-  FtkSelectFile(pParent->mSourceIndex);
-  FtkSkipChunkOwnData(pParent);
-  if (FtkIsErrorPending()) {
-    FtkPushError(ERR_READING_DATABASE);
+  FtkSelectFile(pContext, pParent->mSourceIndex);
+  FtkSkipChunkOwnData(pContext, pParent);
+  if (FtkIsErrorPending(pContext)) {
+    FtkPushError(pContext, ERR_READING_DATABASE);
     return;
   }
   const uint64_t lEnd = static_cast<uint64_t>(pParent->mPosition) + pParent->mLength;
   FtkChunk* lLast = pParent->mChildren ? LastSibling(pParent->mChildren) : nullptr;
-  while (FtkTell() < lEnd) {
+  while (FtkTell(pContext) < lEnd) {
     FtkChunk* lChild = nullptr;
-    FtkNewChunk(&lChild);
-    if (FtkIsErrorPending()) {
-      FtkPushError(ERR_READING_DATABASE);
+    FtkNewChunk(pContext, &lChild);
+    if (FtkIsErrorPending(pContext)) {
+      FtkPushError(pContext, ERR_READING_DATABASE);
       return;
     }
-    lChild->mPosition = FtkTell();
-    lChild->mSourceIndex = FtkGetCurrentFileIndex();
-    FtkReadChunkHeader(lChild, &lChild->mLength);
-    if (!FtkIsErrorPending() && lChild->mLength < 6) FtkPushError(ERR_INVALID_CHUNK);
+    lChild->mPosition = FtkTell(pContext);
+    lChild->mSourceIndex = FtkGetCurrentFileIndex(pContext);
+    FtkReadChunkHeader(pContext, lChild, &lChild->mLength);
+    if (!FtkIsErrorPending(pContext) && lChild->mLength < 6) FtkPushError(pContext, ERR_INVALID_CHUNK);
     uint64_t lChildEnd = static_cast<uint64_t>(lChild->mPosition) + lChild->mLength;
-    if (!FtkIsErrorPending() && pXData) {
+    if (!FtkIsErrorPending(pContext) && pXData) {
       if (lChild->mId < XDATA_APPNAME || lChild->mId > XDATA_RFU1) {
         // Not an extra-data value: the rest of the entry is not read.
         FtkFreeChunkTree(&lChild);
-        FtkSeek(static_cast<uint32_t>(lEnd));
-        if (FtkIsErrorPending()) FtkPushError(ERR_READING_DATABASE);
+        FtkSeek(pContext, static_cast<uint32_t>(lEnd));
+        if (FtkIsErrorPending(pContext)) FtkPushError(pContext, ERR_READING_DATABASE);
         return;
       }
       if (lChildEnd > lEnd) {
@@ -83,12 +83,13 @@ void ReadChildren(FtkChunk* pParent, bool pXData, int pDepth) {
         continue;
       }
     }
-    if (!FtkIsErrorPending() && lChildEnd > lEnd) FtkPushError(ERR_INVALID_CHUNK);
+    if (!FtkIsErrorPending(pContext) && lChildEnd > lEnd) FtkPushError(pContext, ERR_INVALID_CHUNK);
     // A chunk cut off by the end of the file fails as reading it would.
-    if (!FtkIsErrorPending() && lChildEnd > FtkGetCurrentFile()->mSize) FtkPushError(ERR_READING_FILE);
-    if (FtkIsErrorPending()) {
+    if (!FtkIsErrorPending(pContext) && lChildEnd > FtkGetCurrentFile(pContext)->mSize)
+      FtkPushError(pContext, ERR_READING_FILE);
+    if (FtkIsErrorPending(pContext)) {
       FtkFreeChunkTree(&lChild);
-      FtkPushError(ERR_READING_DATABASE);
+      FtkPushError(pContext, ERR_READING_DATABASE);
       return;
     }
     if (lLast) {
@@ -97,80 +98,80 @@ void ReadChildren(FtkChunk* pParent, bool pXData, int pDepth) {
       pParent->mChildren = lChild;
     }
     lLast = lChild;
-    ReadChildren(lChild, pXData || lChild->mId == XDATA_ENTRY, pDepth + 1);
-    if (FtkIsErrorPending()) {
-      FtkPushError(ERR_READING_DATABASE);
+    ReadChildren(pContext, lChild, pXData || lChild->mId == XDATA_ENTRY, pDepth + 1);
+    if (FtkIsErrorPending(pContext)) {
+      FtkPushError(pContext, ERR_READING_DATABASE);
       return;
     }
     // The child's own reading leaves the file at its end.
-    FtkSeek(static_cast<uint32_t>(lChildEnd));
-    if (FtkIsErrorPending()) {
-      FtkPushError(ERR_READING_DATABASE);
+    FtkSeek(pContext, static_cast<uint32_t>(lChildEnd));
+    if (FtkIsErrorPending(pContext)) {
+      FtkPushError(pContext, ERR_READING_DATABASE);
       return;
     }
   }
 }
 
-void WriteTree(FtkChunk* pChunk, uint8_t pFileIndex, int pDepth) {
+void WriteTree(FtkContext& pContext, FtkChunk* pChunk, uint8_t pFileIndex, int pDepth) {
   if (pChunk->mId == PARENT_NAME || pChunk->mId == NULL_CHUNK) return;
   if (pDepth > kMaxTreeDepth) {
-    FtkPushError(ERR_INVALID_DATA);
+    FtkPushError(pContext, ERR_INVALID_DATA);
     return;
   }
-  FtkSelectFile(pFileIndex);
+  FtkSelectFile(pContext, pFileIndex);
   pChunk->mTargetIndex = pFileIndex;
-  const uint32_t lStart = FtkTell();
+  const uint32_t lStart = FtkTell(pContext);
   // A record loaded only for this write is dropped again afterwards while its
   // file stays open; one loaded (and perhaps changed) before is kept.
   const bool lWasLoaded = pChunk->mData != nullptr;
-  FtkReadChunkData(pChunk);
-  if (FtkIsErrorPending()) return;
-  FtkSelectFile(pFileIndex);
-  FtkSeek(lStart);
-  if (FtkIsErrorPending()) return;
-  FtkWriteChunkHeader(pChunk->mId, pChunk->mLength);
-  if (FtkIsErrorPending()) return;
-  FtkWriteChunkData(pChunk);
-  if (FtkIsErrorPending()) return;
+  FtkReadChunkData(pContext, pChunk);
+  if (FtkIsErrorPending(pContext)) return;
+  FtkSelectFile(pContext, pFileIndex);
+  FtkSeek(pContext, lStart);
+  if (FtkIsErrorPending(pContext)) return;
+  FtkWriteChunkHeader(pContext, pChunk->mId, pChunk->mLength);
+  if (FtkIsErrorPending(pContext)) return;
+  FtkWriteChunkData(pContext, pChunk);
+  if (FtkIsErrorPending(pContext)) return;
   for (FtkChunk* lChild = pChunk->mChildren; lChild; lChild = lChild->mNext) {
-    WriteTree(lChild, pFileIndex, pDepth + 1);
-    if (FtkIsErrorPending()) return;
+    WriteTree(pContext, lChild, pFileIndex, pDepth + 1);
+    if (FtkIsErrorPending(pContext)) return;
   }
-  FtkSelectFile(pFileIndex);
-  const uint32_t lEnd = FtkTell();
+  FtkSelectFile(pContext, pFileIndex);
+  const uint32_t lEnd = FtkTell(pContext);
   if (lEnd - lStart != pChunk->mLength) {
-    FtkPatchChunkLength(lStart, lEnd);
-    if (FtkIsErrorPending()) return;
+    FtkPatchChunkLength(pContext, lStart, lEnd);
+    if (FtkIsErrorPending(pContext)) return;
     pChunk->mLength = lEnd - lStart;
   }
-  if (!lWasLoaded && FtkIsValidFileIndex(pChunk->mSourceIndex)) FtkFreeChunkData(pChunk);
+  if (!lWasLoaded && FtkIsValidFileIndex(pContext, pChunk->mSourceIndex)) FtkFreeChunkData(pChunk);
 }
 
-void CopyTree(FtkChunk* pSource, FtkChunk** pCopy, int pDepth) {
+void CopyTree(FtkContext& pContext, FtkChunk* pSource, FtkChunk** pCopy, int pDepth) {
   *pCopy = nullptr;
   if (pDepth > kMaxTreeDepth) {
-    FtkPushError(ERR_INVALID_DATA);
+    FtkPushError(pContext, ERR_INVALID_DATA);
     return;
   }
   FtkChunk* lCopy = nullptr;
-  FtkNewChunkOfType(&lCopy, pSource->mId);
-  if (FtkIsErrorPending()) return;
+  FtkNewChunkOfType(pContext, &lCopy, pSource->mId);
+  if (FtkIsErrorPending(pContext)) return;
   lCopy->mLength = pSource->mLength;
   lCopy->mPosition = pSource->mPosition;
   lCopy->mSourceIndex = pSource->mSourceIndex;
   lCopy->mTargetIndex = pSource->mTargetIndex;
   if (pSource->mSourceIndex == kFtkNoFileIndex) {
-    FtkCopyChunkData(pSource, lCopy);
+    FtkCopyChunkData(pContext, pSource, lCopy);
   } else {
     lCopy->mData = pSource->mData;
     pSource->mData = nullptr;
   }
   *pCopy = lCopy;
-  if (FtkIsErrorPending()) return;
+  if (FtkIsErrorPending(pContext)) return;
   FtkChunk* lLast = nullptr;
   for (FtkChunk* lChild = pSource->mChildren; lChild; lChild = lChild->mNext) {
     FtkChunk* lChildCopy = nullptr;
-    CopyTree(lChild, &lChildCopy, pDepth + 1);
+    CopyTree(pContext, lChild, &lChildCopy, pDepth + 1);
     if (!lChildCopy) return;
     if (lLast) {
       lLast->mNext = lChildCopy;
@@ -178,7 +179,7 @@ void CopyTree(FtkChunk* pSource, FtkChunk** pCopy, int pDepth) {
       lCopy->mChildren = lChildCopy;
     }
     lLast = lChildCopy;
-    if (FtkIsErrorPending()) return;
+    if (FtkIsErrorPending(pContext)) return;
   }
 }
 
@@ -186,44 +187,44 @@ void CopyTree(FtkChunk* pSource, FtkChunk** pCopy, int pDepth) {
 
 // --- Nodes ---
 
-void FtkNewChunk(FtkChunk** pChunk) {
+void FtkNewChunk(FtkContext& pContext, FtkChunk** pChunk) {
   if (!pChunk) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   FtkChunk* lChunk = static_cast<FtkChunk*>(FtkMalloc(__FILE__, __LINE__, sizeof(FtkChunk)));
   *pChunk = lChunk;
   if (!lChunk) {
-    FtkPushError(ERR_NO_MEM);
+    FtkPushError(pContext, ERR_NO_MEM);
     return;
   }
   *lChunk = FtkChunk{0, 0, 0, nullptr, nullptr, nullptr, kFtkNoFileIndex, kFtkNoFileIndex};
 }
 
-void FtkNewChunkOfType(FtkChunk** pChunk, uint32_t pId) {
-  FtkNewChunk(pChunk);
-  if (FtkIsErrorPending()) return;
+void FtkNewChunkOfType(FtkContext& pContext, FtkChunk** pChunk, uint32_t pId) {
+  FtkNewChunk(pContext, pChunk);
+  if (FtkIsErrorPending(pContext)) return;
   (*pChunk)->mId = pId;
 }
 
-void* FtkNewChunkWithData(FtkChunk** pChunk, uint32_t pId) {
-  FtkNewChunkOfType(pChunk, pId);
-  if (FtkIsErrorPending()) return nullptr;
-  return FtkInitChunkData(*pChunk);
+void* FtkNewChunkWithData(FtkContext& pContext, FtkChunk** pChunk, uint32_t pId) {
+  FtkNewChunkOfType(pContext, pChunk, pId);
+  if (FtkIsErrorPending(pContext)) return nullptr;
+  return FtkInitChunkData(pContext, *pChunk);
 }
 
-void FtkFindChunk(FtkChunk* pStart, uint32_t pId, FtkChunk** pFound) {
+void FtkFindChunk(FtkContext& pContext, FtkChunk* pStart, uint32_t pId, FtkChunk** pFound) {
   if (!pFound) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   *pFound = nullptr;
   if (pStart) FindChunkBelow(pStart, pId, pFound);
 }
 
-void FtkFindNextChunk(FtkChunk* pStart, uint32_t pId, FtkChunk** pFound) {
+void FtkFindNextChunk(FtkContext& pContext, FtkChunk* pStart, uint32_t pId, FtkChunk** pFound) {
   if (!pFound) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   *pFound = nullptr;
@@ -235,9 +236,9 @@ void FtkFindNextChunk(FtkChunk* pStart, uint32_t pId, FtkChunk** pFound) {
   }
 }
 
-void FtkAppendChildChunk(FtkChunk* pParent, FtkChunk* pChild) {
+void FtkAppendChildChunk(FtkContext& pContext, FtkChunk* pParent, FtkChunk* pChild) {
   if (!pParent || !pChild) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   if (pParent->mChildren) {
@@ -247,9 +248,9 @@ void FtkAppendChildChunk(FtkChunk* pParent, FtkChunk* pChild) {
   }
 }
 
-void FtkAddChildChunkSorted(FtkChunk* pParent, FtkChunk* pChild) {
+void FtkAddChildChunkSorted(FtkContext& pContext, FtkChunk* pParent, FtkChunk* pChild) {
   if (!pParent || !pChild) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   const int lPriority = FtkGetChunkOrder(pChild->mId);
@@ -276,25 +277,25 @@ void FtkAddChildChunkSorted(FtkChunk* pParent, FtkChunk* pChild) {
   }
 }
 
-void FtkReplaceChildChunk(FtkChunk* pParent, uint32_t pId, FtkChunk** pChunk) {
+void FtkReplaceChildChunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, FtkChunk** pChunk) {
   if (!pParent || !pChunk) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  FtkFindNextChunk(pParent->mChildren, pId, pChunk);
+  FtkFindNextChunk(pContext, pParent->mChildren, pId, pChunk);
   if (*pChunk) {
-    FtkClearChunk(*pChunk);
+    FtkClearChunk(pContext, *pChunk);
     (*pChunk)->mId = pId;
     return;
   }
-  FtkNewChunkOfType(pChunk, pId);
-  if (FtkIsErrorPending()) return;
-  FtkAddChildChunkSorted(pParent, *pChunk);
+  FtkNewChunkOfType(pContext, pChunk, pId);
+  if (FtkIsErrorPending(pContext)) return;
+  FtkAddChildChunkSorted(pContext, pParent, *pChunk);
 }
 
-void FtkClearChunk(FtkChunk* pChunk) {
+void FtkClearChunk(FtkContext& pContext, FtkChunk* pChunk) {
   if (!pChunk) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   FtkFreeChunkTree(&pChunk->mChildren);
@@ -325,12 +326,12 @@ void FtkFreeChunkTree(FtkChunk** pChunk) {
   }
 }
 
-void FtkCopyChunkTree(FtkChunk* pSource, FtkChunk** pCopy) {
+void FtkCopyChunkTree(FtkContext& pContext, FtkChunk* pSource, FtkChunk** pCopy) {
   if (!pSource || !pCopy) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  CopyTree(pSource, pCopy, 0);
+  CopyTree(pContext, pSource, pCopy, 0);
 }
 
 int FtkGetChunkOrder(uint32_t pId) {
@@ -434,32 +435,32 @@ bool FtkIsNodeTag(uint32_t pId) {
 
 // --- Trees ---
 
-void FtkReadChunkTree(FtkChunk* pParent) {
+void FtkReadChunkTree(FtkContext& pContext, FtkChunk* pParent) {
   if (!pParent) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  ReadChildren(pParent, pParent->mId == XDATA_ENTRY, 0);
+  ReadChildren(pContext, pParent, pParent->mId == XDATA_ENTRY, 0);
 }
 
-void FtkReadXDataTree(FtkChunk* pEntry) {
+void FtkReadXDataTree(FtkContext& pContext, FtkChunk* pEntry) {
   if (!pEntry) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  ReadChildren(pEntry, true, 0);
+  ReadChildren(pContext, pEntry, true, 0);
 }
 
-void FtkWriteChunkTree(FtkChunk* pChunk, uint8_t pFileIndex) {
+void FtkWriteChunkTree(FtkContext& pContext, FtkChunk* pChunk, uint8_t pFileIndex) {
   if (!pChunk) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  if (!FtkIsValidFileIndex(pFileIndex)) {
-    FtkPushError(ERR_WRITING_FILE);
+  if (!FtkIsValidFileIndex(pContext, pFileIndex)) {
+    FtkPushError(pContext, ERR_WRITING_FILE);
     return;
   }
-  WriteTree(pChunk, pFileIndex, 0);
+  WriteTree(pContext, pChunk, pFileIndex, 0);
 }
 
 }  // namespace zevude_2006_11_1

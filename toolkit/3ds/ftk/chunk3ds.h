@@ -8,6 +8,8 @@
 
 namespace zevude_2006_11_1 {
 
+struct FtkContext;
+
 // A 3D Studio file held in memory as a tree of chunks that mirrors the file's
 // chunk tree. Reading builds the tree from the chunk headers only; a chunk's
 // data record (chunk3dsrecords.h) is loaded from its source file the first
@@ -47,42 +49,42 @@ struct FtkStringList {
 
 // A new chunk in *pChunk: id 0, nothing loaded, no links, both indices
 // kFtkNoFileIndex. ERR_INVALID_ARG for a null pChunk, ERR_NO_MEM.
-void FtkNewChunk(FtkChunk** pChunk);
+void FtkNewChunk(FtkContext& pContext, FtkChunk** pChunk);
 // FtkNewChunk with the id set.
-void FtkNewChunkOfType(FtkChunk** pChunk, uint32_t pId);
+void FtkNewChunkOfType(FtkContext& pContext, FtkChunk** pChunk, uint32_t pId);
 // FtkNewChunkOfType and FtkInitChunkData: gives the new, zero-filled record
 // (null for ids without one).
-void* FtkNewChunkWithData(FtkChunk** pChunk, uint32_t pId);
+void* FtkNewChunkWithData(FtkContext& pContext, FtkChunk** pChunk, uint32_t pId);
 // Allocates a zero-filled record for the chunk's id and stores it (freeing any
 // record it held); null for ids without a record. Raw ids get a block of
 // their own data size (length - 6) when that is above 0, else no record.
-void* FtkInitChunkData(FtkChunk* pChunk);
+void* FtkInitChunkData(FtkContext& pContext, FtkChunk* pChunk);
 
 // Depth-first pre-order search of pStart and its descendants (not pStart's
 // siblings) for the first chunk of pId; *pFound is null when none.
 // ERR_INVALID_ARG for a null pFound.
-void FtkFindChunk(FtkChunk* pStart, uint32_t pId, FtkChunk** pFound);
+void FtkFindChunk(FtkContext& pContext, FtkChunk* pStart, uint32_t pId, FtkChunk** pFound);
 // The first of pStart and its following siblings whose id is pId, or null.
-void FtkFindNextChunk(FtkChunk* pStart, uint32_t pId, FtkChunk** pFound);
+void FtkFindNextChunk(FtkContext& pContext, FtkChunk* pStart, uint32_t pId, FtkChunk** pFound);
 // pChild (with its siblings) becomes pParent's last child.
-void FtkAppendChildChunk(FtkChunk* pParent, FtkChunk* pChild);
+void FtkAppendChildChunk(FtkContext& pContext, FtkChunk* pParent, FtkChunk* pChild);
 // Inserts pChild before pParent's first child of lower sort priority, or last;
 // equal priorities keep their insertion order. ERR_INVALID_ARG for nulls.
-void FtkAddChildChunkSorted(FtkChunk* pParent, FtkChunk* pChild);
+void FtkAddChildChunkSorted(FtkContext& pContext, FtkChunk* pParent, FtkChunk* pChild);
 // A direct child of pId is cleared (FtkClearChunk) and given its id back,
 // keeping its place; otherwise a new chunk of pId is added sorted. The chunk
 // is given in *pChunk. ERR_INVALID_ARG for a null pParent or pChunk.
-void FtkReplaceChildChunk(FtkChunk* pParent, uint32_t pId, FtkChunk** pChunk);
+void FtkReplaceChildChunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, FtkChunk** pChunk);
 // Frees the chunk's children and record; id, length and position become 0,
 // both indices kFtkNoFileIndex; the sibling link stays.
-void FtkClearChunk(FtkChunk* pChunk);
+void FtkClearChunk(FtkContext& pContext, FtkChunk* pChunk);
 // Frees *pChunk, its record, its children and all its following siblings;
 // *pChunk becomes null. Null is ignored.
 void FtkFreeChunkTree(FtkChunk** pChunk);
 // A deep copy of pSource and its children (not its siblings) in *pCopy. The
 // record is copied when pSource was built in memory, and moved (pSource loses
 // it) when pSource was read from a file. ERR_INVALID_ARG for nulls.
-void FtkCopyChunkTree(FtkChunk* pSource, FtkChunk** pCopy);
+void FtkCopyChunkTree(FtkContext& pContext, FtkChunk* pSource, FtkChunk** pCopy);
 
 // The sibling sort priority of pId (35 for NULL_CHUNK down to 1 for
 // OBJ_HIDDEN; 0 for every id not listed).
@@ -98,22 +100,22 @@ bool FtkIsNodeTag(uint32_t pId);
 // whose source file is no longer open records ERR_READING_FILE. A record whose
 // counts or strings do not fit the chunk records ERR_INVALID_CHUNK; a short
 // file ERR_READING_FILE (the partial record stays with the chunk).
-void* FtkReadChunkData(FtkChunk* pChunk);
+void* FtkReadChunkData(FtkContext& pContext, FtkChunk* pChunk);
 // Writes the record's fields at the current position of the current file;
 // nothing without a record, and nothing for NULL_CHUNK and PARENT_NAME.
-void FtkWriteChunkData(FtkChunk* pChunk);
+void FtkWriteChunkData(FtkContext& pContext, FtkChunk* pChunk);
 // When pSource has a record and pDestination none, pDestination gets a deep
 // copy of it.
-void FtkCopyChunkData(FtkChunk* pSource, FtkChunk* pDestination);
+void FtkCopyChunkData(FtkContext& pContext, FtkChunk* pSource, FtkChunk* pDestination);
 // Frees the record and everything it owns; the data becomes null.
 void FtkFreeChunkData(FtkChunk* pChunk);
 // Frees the record only when the chunk's source file is still listed (it can
 // then be loaded again).
-void FtkReleaseFileChunkData(FtkChunk* pChunk);
+void FtkReleaseFileChunkData(FtkContext& pContext, FtkChunk* pChunk);
 // On the current file, just after the chunk's header: moves past the chunk's
 // own data (the rest of the chunk for ids without sub-chunks).
 // ERR_INVALID_CHUNK when the own data passes the chunk's end.
-void FtkSkipChunkOwnData(FtkChunk* pChunk);
+void FtkSkipChunkOwnData(FtkContext& pContext, FtkChunk* pChunk);
 
 // --- Reading and writing trees ---
 
@@ -121,32 +123,32 @@ void FtkSkipChunkOwnData(FtkChunk* pChunk);
 // source file: headers only, no record is loaded. A chunk shorter than its
 // header, or ending past its parent, is ERR_INVALID_CHUNK; any error is
 // followed by ERR_READING_DATABASE and leaves the part read attached.
-void FtkReadChunkTree(FtkChunk* pParent);
+void FtkReadChunkTree(FtkContext& pContext, FtkChunk* pParent);
 // As FtkReadChunkTree for the children of an XDATA_ENTRY: a child outside
 // XDATA_APPNAME..XDATA_RFU1 ends the entry; a child ending past the entry is
 // dropped and reading goes on after its header.
-void FtkReadXDataTree(FtkChunk* pEntry);
+void FtkReadXDataTree(FtkContext& pContext, FtkChunk* pEntry);
 // Writes pChunk and its children (not its siblings) to the listed file of
 // pFileIndex at its current position, fixing every length. NULL_CHUNK and
 // PARENT_NAME chunks are skipped with their subtrees. ERR_INVALID_ARG for a
 // null chunk.
-void FtkWriteChunkTree(FtkChunk* pChunk, uint8_t pFileIndex);
+void FtkWriteChunkTree(FtkContext& pContext, FtkChunk* pChunk, uint8_t pFileIndex);
 
 // --- Lists ---
 
 // Allocates *pList when null; pCount zero-filled entries (none for 0).
 // ERR_NO_MEM on failure.
-void FtkInitNameList(FtkNameList** pList, uint32_t pCount);
+void FtkInitNameList(FtkContext& pContext, FtkNameList** pList, uint32_t pCount);
 // Frees every name, the entries and the list; *pList becomes null.
 void FtkReleaseNameList(FtkNameList** pList);
 // Allocates *pList when null; count pCount, capacity pCount (5 when 0), null
 // slots. ERR_INVALID_ARG for a null pList, ERR_NO_MEM.
-void FtkInitStringList(FtkStringList** pList, uint32_t pCount);
+void FtkInitStringList(FtkContext& pContext, FtkStringList** pList, uint32_t pCount);
 // Appends a copy of pString, growing the list by 5 slots when it is full.
-void FtkAddToStringList(FtkStringList* pList, const char* pString);
+void FtkAddToStringList(FtkContext& pContext, FtkStringList* pList, const char* pString);
 // Frees every string, the slots and the list; *pList becomes null.
 // ERR_INVALID_ARG for a null pList.
-void FtkReleaseStringList(FtkStringList** pList);
+void FtkReleaseStringList(FtkContext& pContext, FtkStringList** pList);
 
 }  // namespace zevude_2006_11_1
 

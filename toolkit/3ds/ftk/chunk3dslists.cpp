@@ -7,8 +7,8 @@
 
 namespace zevude_2006_11_1 {
 
-void FtkInitNameList(FtkNameList** pList, uint32_t pCount) {
-  if (!FtkEnsureRecord(pList)) return;
+void FtkInitNameList(FtkContext& pContext, FtkNameList** pList, uint32_t pCount) {
+  if (!FtkEnsureRecord(pContext, pList)) return;
   for (uint32_t i = 0; i < (*pList)->mCount; ++i) FtkFree((*pList)->mEntries[i].mName);
   FtkFree((*pList)->mEntries);
   (*pList)->mCount = 0;
@@ -17,7 +17,7 @@ void FtkInitNameList(FtkNameList** pList, uint32_t pCount) {
   (*pList)->mEntries =
       static_cast<FtkNameEntry*>(FtkCalloc(__FILE__, __LINE__, pCount, sizeof(FtkNameEntry)));
   if (!(*pList)->mEntries) {
-    FtkPushError(ERR_NO_MEM);
+    FtkPushError(pContext, ERR_NO_MEM);
     return;
   }
   (*pList)->mCount = pCount;
@@ -31,8 +31,8 @@ void FtkReleaseNameList(FtkNameList** pList) {
   *pList = nullptr;
 }
 
-void FtkInitStringList(FtkStringList** pList, uint32_t pCount) {
-  if (!FtkEnsureRecord(pList)) return;
+void FtkInitStringList(FtkContext& pContext, FtkStringList** pList, uint32_t pCount) {
+  if (!FtkEnsureRecord(pContext, pList)) return;
   for (uint32_t i = 0; i < (*pList)->mCapacity; ++i) FtkFree((*pList)->mStrings[i]);
   FtkFree((*pList)->mStrings);
   FtkStringList* lList = *pList;
@@ -41,23 +41,23 @@ void FtkInitStringList(FtkStringList** pList, uint32_t pCount) {
   uint32_t lCapacity = pCount ? pCount : 5;
   lList->mStrings = static_cast<char**>(FtkCalloc(__FILE__, __LINE__, lCapacity, sizeof(char*)));
   if (!lList->mStrings) {
-    FtkPushError(ERR_NO_MEM);
+    FtkPushError(pContext, ERR_NO_MEM);
     return;
   }
   lList->mCount = pCount;
   lList->mCapacity = lCapacity;
 }
 
-void FtkAddToStringList(FtkStringList* pList, const char* pString) {
+void FtkAddToStringList(FtkContext& pContext, FtkStringList* pList, const char* pString) {
   if (!pList || !pString) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   if (pList->mCount >= pList->mCapacity) {
     uint32_t lCapacity = pList->mCapacity + 5;
     char** lStrings = static_cast<char**>(FtkCalloc(__FILE__, __LINE__, lCapacity, sizeof(char*)));
     if (!lStrings) {
-      FtkPushError(ERR_NO_MEM);
+      FtkPushError(pContext, ERR_NO_MEM);
       return;
     }
     if (pList->mStrings) std::memcpy(lStrings, pList->mStrings, pList->mCapacity * sizeof(char*));
@@ -67,15 +67,15 @@ void FtkAddToStringList(FtkStringList* pList, const char* pString) {
   }
   char* lCopy = FtkStrDup(pString);
   if (!lCopy) {
-    FtkPushError(ERR_NO_MEM);
+    FtkPushError(pContext, ERR_NO_MEM);
     return;
   }
   pList->mStrings[pList->mCount++] = lCopy;
 }
 
-void FtkReleaseStringList(FtkStringList** pList) {
+void FtkReleaseStringList(FtkContext& pContext, FtkStringList** pList) {
   if (!pList) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   if (!*pList) return;

@@ -29,19 +29,19 @@ uint32_t CountSiblings(FtkChunk* pFirst, uint32_t pId) {
 }
 
 // Stores a copy of pName in pEntry; false (ERR_NO_MEM) when it cannot be made.
-bool SetEntryName(FtkNameEntry* pEntry, const char* pName) {
+bool SetEntryName(FtkContext& pContext, FtkNameEntry* pEntry, const char* pName) {
   pEntry->mName = FtkStrDup(pName ? pName : "");
   if (pEntry->mName) return true;
-  FtkPushError(ERR_NO_MEM);
+  FtkPushError(pContext, ERR_NO_MEM);
   return false;
 }
 
 // The checks of the material lookups.
-bool CheckMaterialDatabase(FtkDatabase* pDatabase) {
-  if (!FtkCheckDatabaseRoot(pDatabase, ERR_INVALID_DATABASE)) return false;
+bool CheckMaterialDatabase(FtkContext& pContext, FtkDatabase* pDatabase) {
+  if (!FtkCheckDatabaseRoot(pContext, pDatabase, ERR_INVALID_DATABASE)) return false;
   uint32_t lId = pDatabase->mRoot->mId;
   if (lId != MLIBMAGIC && lId != M3DMAGIC && lId != CMAGIC) {
-    FtkPushError(ERR_WRONG_DATABASE);
+    FtkPushError(pContext, ERR_WRONG_DATABASE);
     return false;
   }
   return true;
@@ -162,10 +162,10 @@ void ListBuilt(FtkDatabase* pDatabase, FtkList pList, FtkNameList* pNames, FtkCh
 
 // Room for one more entry at the end of *pNames (made when missing); null
 // (ERR_NO_MEM) when memory runs out.
-FtkNameEntry* NewLastEntry(FtkNameList** pNames, FtkDatabaseIndex::List& pState) {
+FtkNameEntry* NewLastEntry(FtkContext& pContext, FtkNameList** pNames, FtkDatabaseIndex::List& pState) {
   if (!*pNames) {
-    FtkInitNameList(pNames, 0);
-    if (FtkIsErrorPending()) return nullptr;
+    FtkInitNameList(pContext, pNames, 0);
+    if (FtkIsErrorPending(pContext)) return nullptr;
     pState.mCapacity = 0;
   }
   FtkNameList* lNames = *pNames;
@@ -174,7 +174,7 @@ FtkNameEntry* NewLastEntry(FtkNameList** pNames, FtkDatabaseIndex::List& pState)
     FtkNameEntry* lEntries = static_cast<FtkNameEntry*>(
         FtkRealloc(__FILE__, __LINE__, lNames->mEntries, static_cast<size_t>(lCapacity) * sizeof(FtkNameEntry)));
     if (!lEntries) {
-      FtkPushError(ERR_NO_MEM);
+      FtkPushError(pContext, ERR_NO_MEM);
       return nullptr;
     }
     lNames->mEntries = lEntries;
@@ -186,45 +186,45 @@ FtkNameEntry* NewLastEntry(FtkNameList** pNames, FtkDatabaseIndex::List& pState)
 }
 
 // The entry of a NAMED_OBJECT: the chunk and a copy of its name.
-bool FillObjectEntry(FtkNameEntry& pEntry, FtkChunk* pChunk) {
+bool FillObjectEntry(FtkContext& pContext, FtkNameEntry& pEntry, FtkChunk* pChunk) {
   pEntry.mChunk = pChunk;
-  FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkReadChunkData(pChunk));
-  return !FtkIsErrorPending() && SetEntryName(&pEntry, lName ? lName->mText : "");
+  FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkReadChunkData(pContext, pChunk));
+  return !FtkIsErrorPending(pContext) && SetEntryName(pContext, &pEntry, lName ? lName->mText : "");
 }
 
 // The entry of a MAT_ENTRY: the chunk and a copy of the name of its first
 // MAT_NAME (none without one).
-bool FillMaterialEntry(FtkNameEntry& pEntry, FtkChunk* pChunk) {
+bool FillMaterialEntry(FtkContext& pContext, FtkNameEntry& pEntry, FtkChunk* pChunk) {
   pEntry.mChunk = pChunk;
   FtkChunk* lNameChunk = nullptr;
-  FtkFindChunk(pChunk, MAT_NAME, &lNameChunk);
+  FtkFindChunk(pContext, pChunk, MAT_NAME, &lNameChunk);
   if (!lNameChunk) return true;  // never found by name
-  FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkReadChunkData(lNameChunk));
-  return !FtkIsErrorPending() && SetEntryName(&pEntry, lName ? lName->mText : "");
+  FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkReadChunkData(pContext, lNameChunk));
+  return !FtkIsErrorPending(pContext) && SetEntryName(pContext, &pEntry, lName ? lName->mText : "");
 }
 
 // The entry of a keyframer node: the chunk and the name of its NODE_HDR,
 // "name.instance" for an object node with an instance name; left empty for a
 // node without NODE_HDR.
-bool FillNodeEntry(FtkNameEntry& pEntry, FtkChunk* pNode) {
+bool FillNodeEntry(FtkContext& pContext, FtkNameEntry& pEntry, FtkChunk* pNode) {
   FtkChunk* lHeaderChunk = nullptr;
-  FtkFindNextChunk(pNode->mChildren, NODE_HDR, &lHeaderChunk);
+  FtkFindNextChunk(pContext, pNode->mChildren, NODE_HDR, &lHeaderChunk);
   if (!lHeaderChunk) return true;  // an empty entry, never matched
-  FtkNodeHdr* lHeader = static_cast<FtkNodeHdr*>(FtkReadChunkData(lHeaderChunk));
-  if (FtkIsErrorPending()) return false;
+  FtkNodeHdr* lHeader = static_cast<FtkNodeHdr*>(FtkReadChunkData(pContext, lHeaderChunk));
+  if (FtkIsErrorPending(pContext)) return false;
   pEntry.mChunk = pNode;
   const char* lName = lHeader && lHeader->mObjectName ? lHeader->mObjectName : "";
   FtkChunk* lInstanceChunk = nullptr;
-  if (pNode->mId == OBJECT_NODE_TAG) FtkFindNextChunk(pNode->mChildren, INSTANCE_NAME, &lInstanceChunk);
+  if (pNode->mId == OBJECT_NODE_TAG) FtkFindNextChunk(pContext, pNode->mChildren, INSTANCE_NAME, &lInstanceChunk);
   FtkStringRecord* lInstance =
-      lInstanceChunk ? static_cast<FtkStringRecord*>(FtkReadChunkData(lInstanceChunk)) : nullptr;
-  if (FtkIsErrorPending()) return false;
-  if (!lInstance || !lInstance->mText) return SetEntryName(&pEntry, lName);
+      lInstanceChunk ? static_cast<FtkStringRecord*>(FtkReadChunkData(pContext, lInstanceChunk)) : nullptr;
+  if (FtkIsErrorPending(pContext)) return false;
+  if (!lInstance || !lInstance->mText) return SetEntryName(pContext, &pEntry, lName);
   size_t lNameLength = std::strlen(lName);
   size_t lInstanceLength = std::strlen(lInstance->mText);
   pEntry.mName = static_cast<char*>(FtkMalloc(__FILE__, __LINE__, lNameLength + 1 + lInstanceLength + 1));
   if (!pEntry.mName) {
-    FtkPushError(ERR_NO_MEM);
+    FtkPushError(pContext, ERR_NO_MEM);
     return false;
   }
   std::memcpy(pEntry.mName, lName, lNameLength);
@@ -236,22 +236,22 @@ bool FillNodeEntry(FtkNameEntry& pEntry, FtkChunk* pNode) {
 // When pList may grow: appends the chunks added since its last update and
 // gives true (false on failure, the list is then rebuilt next time). False
 // when the list has to be rebuilt.
-bool GrowList(FtkDatabase* pDatabase, FtkList pList, FtkNameList** pNames) {
+bool GrowList(FtkContext& pContext, FtkDatabase* pDatabase, FtkList pList, FtkNameList** pNames) {
   FtkDatabaseIndex::List* lState = pDatabase->mIndex ? &pDatabase->mIndex->mLists[static_cast<int>(pList)] : nullptr;
   if (!lState || !lState->mGrowable || !lState->mIndexed) return false;
   for (FtkChunk* lChunk : lState->mAdded) {
-    FtkNameEntry* lEntry = NewLastEntry(pNames, *lState);
+    FtkNameEntry* lEntry = NewLastEntry(pContext, pNames, *lState);
     bool lFilled = false;
     if (lEntry) {
       switch (pList) {
         case FtkList::Objects:
-          lFilled = FillObjectEntry(*lEntry, lChunk);
+          lFilled = FillObjectEntry(pContext, *lEntry, lChunk);
           break;
         case FtkList::Materials:
-          lFilled = FillMaterialEntry(*lEntry, lChunk);
+          lFilled = FillMaterialEntry(pContext, *lEntry, lChunk);
           break;
         case FtkList::Nodes:
-          lFilled = FillNodeEntry(*lEntry, lChunk);
+          lFilled = FillNodeEntry(pContext, *lEntry, lChunk);
           break;
       }
     }
@@ -281,8 +281,8 @@ FtkNameEntry* FindIndexed(FtkDatabase* pDatabase, FtkList pList, FtkNameList* pN
 
 }  // namespace
 
-void FtkInitDatabase(FtkDatabase** pDatabase) {
-  if (!FtkEnsureRecord(pDatabase)) return;
+void FtkInitDatabase(FtkContext& pContext, FtkDatabase** pDatabase) {
+  if (!FtkEnsureRecord(pContext, pDatabase)) return;
   FtkDatabase* lDatabase = *pDatabase;
   lDatabase->mRoot = nullptr;
   lDatabase->mObjectListDirty = 1;
@@ -307,16 +307,16 @@ void FtkReleaseDatabase(FtkDatabase** pDatabase) {
   *pDatabase = nullptr;
 }
 
-void FtkCreateDatabase(FtkDatabase* pDatabase, int pType) {
+void FtkCreateDatabase(FtkContext& pContext, FtkDatabase* pDatabase, int pType) {
   if (!pDatabase) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   FtkChunk* lRoot = nullptr;
-  FtkNewChunk(&lRoot);
-  if (FtkIsErrorPending()) {
+  FtkNewChunk(pContext, &lRoot);
+  if (FtkIsErrorPending(pContext)) {
     FtkFreeChunkTree(&lRoot);
-    FtkPushError(ERR_CREATING_DATABASE);
+    FtkPushError(pContext, ERR_CREATING_DATABASE);
     return;
   }
   switch (pType) {
@@ -336,7 +336,7 @@ void FtkCreateDatabase(FtkDatabase* pDatabase, int pType) {
   pDatabase->mRoot = lRoot;
   pDatabase->mObjectListDirty = pDatabase->mMaterialListDirty = pDatabase->mNodeListDirty = 1;
   ResetLists(pDatabase);
-  FtkSetDatabaseVersion(pDatabase, 2);
+  FtkSetDatabaseVersion(pContext, pDatabase, 2);
 }
 
 int FtkGetDatabaseType(const FtkDatabase* pDatabase) {
@@ -353,17 +353,17 @@ int FtkGetDatabaseType(const FtkDatabase* pDatabase) {
   }
 }
 
-void FtkReadDatabase(FtkFile* pFile, FtkDatabase* pDatabase) {
+void FtkReadDatabase(FtkContext& pContext, FtkFile* pFile, FtkDatabase* pDatabase) {
   if (!pFile || !pDatabase) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   if (pFile->mMode != FTK_FILE_READ && pFile->mMode != (FTK_FILE_READ | FTK_FILE_WRITE)) return;
   FtkChunk* lRoot = nullptr;
-  FtkNewChunk(&lRoot);
-  if (FtkIsErrorPending()) {
+  FtkNewChunk(pContext, &lRoot);
+  if (FtkIsErrorPending(pContext)) {
     FtkFreeChunkTree(&lRoot);
-    FtkPushError(ERR_CREATING_DATABASE);
+    FtkPushError(pContext, ERR_CREATING_DATABASE);
     return;
   }
   FtkFreeChunkTree(&pDatabase->mRoot);
@@ -372,89 +372,89 @@ void FtkReadDatabase(FtkFile* pFile, FtkDatabase* pDatabase) {
   ResetLists(pDatabase);
   lRoot->mSourceIndex = pFile->mIndex;
   FtkBeginReadBuffer(pFile);
-  FtkSetCurrentFile(pFile);
-  FtkSeek(0);
-  if (!FtkIsErrorPending()) FtkReadChunkHeader(lRoot, &lRoot->mLength);
-  if (FtkIsErrorPending()) {
-    FtkPushError(ERR_CREATING_DATABASE);
+  FtkSetCurrentFile(pContext, pFile);
+  FtkSeek(pContext, 0);
+  if (!FtkIsErrorPending(pContext)) FtkReadChunkHeader(pContext, lRoot, &lRoot->mLength);
+  if (FtkIsErrorPending(pContext)) {
+    FtkPushError(pContext, ERR_CREATING_DATABASE);
     return;
   }
   if (lRoot->mId != M3DMAGIC && lRoot->mId != CMAGIC && lRoot->mId != MLIBMAGIC) return;
   if (lRoot->mLength < 6) {
-    FtkPushError(ERR_INVALID_CHUNK);
-    FtkPushError(ERR_CREATING_DATABASE);
+    FtkPushError(pContext, ERR_INVALID_CHUNK);
+    FtkPushError(pContext, ERR_CREATING_DATABASE);
     return;
   }
-  FtkReadChunkTree(lRoot);
-  if (FtkIsErrorPending()) {
-    FtkPushError(ERR_CREATING_DATABASE);
+  FtkReadChunkTree(pContext, lRoot);
+  if (FtkIsErrorPending(pContext)) {
+    FtkPushError(pContext, ERR_CREATING_DATABASE);
     return;
   }
-  FtkParentIdsToNames(pDatabase);
-  if (FtkIsErrorPending()) FtkPushError(ERR_CREATING_DATABASE);
+  FtkParentIdsToNames(pContext, pDatabase);
+  if (FtkIsErrorPending(pContext)) FtkPushError(pContext, ERR_CREATING_DATABASE);
 }
 
-void FtkWriteDatabase(FtkFile* pFile, FtkDatabase* pDatabase) {
+void FtkWriteDatabase(FtkContext& pContext, FtkFile* pFile, FtkDatabase* pDatabase) {
   if (!pFile || !pDatabase) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  FtkSetDatabaseVersion(pDatabase, 2);
-  if (FtkIsErrorPending() || pFile->mMode != FTK_FILE_WRITE || !pDatabase->mRoot) return;
-  FtkParentNamesToIds(pDatabase);
-  if (FtkIsErrorPending()) {
-    FtkPushError(ERR_WRITING_DATABASE);
+  FtkSetDatabaseVersion(pContext, pDatabase, 2);
+  if (FtkIsErrorPending(pContext) || pFile->mMode != FTK_FILE_WRITE || !pDatabase->mRoot) return;
+  FtkParentNamesToIds(pContext, pDatabase);
+  if (FtkIsErrorPending(pContext)) {
+    FtkPushError(pContext, ERR_WRITING_DATABASE);
     return;
   }
-  FtkSetCurrentFile(pFile);
-  FtkSeek(0);
-  if (FtkIsErrorPending()) {
-    FtkPushError(ERR_WRITING_DATABASE);
+  FtkSetCurrentFile(pContext, pFile);
+  FtkSeek(pContext, 0);
+  if (FtkIsErrorPending(pContext)) {
+    FtkPushError(pContext, ERR_WRITING_DATABASE);
     return;
   }
   pDatabase->mRoot->mTargetIndex = pFile->mIndex;
   FtkBeginWriteBuffer(pFile);
-  FtkWriteChunkTree(pDatabase->mRoot, pFile->mIndex);
+  FtkWriteChunkTree(pContext, pDatabase->mRoot, pFile->mIndex);
   // A tree cut short by an error is written as far as it got.
-  const bool lTreeFailed = FtkIsErrorPending();
-  FtkEndWriteBuffer(pFile);
-  if (lTreeFailed || FtkIsErrorPending()) FtkPushError(ERR_WRITING_DATABASE);
+  const bool lTreeFailed = FtkIsErrorPending(pContext);
+  FtkEndWriteBuffer(pContext, pFile);
+  if (lTreeFailed || FtkIsErrorPending(pContext)) FtkPushError(pContext, ERR_WRITING_DATABASE);
 }
 
 // --- Named objects ---
 
-void FtkUpdateMeshNameList(FtkDatabase* pDatabase) {
+void FtkUpdateMeshNameList(FtkContext& pContext, FtkDatabase* pDatabase) {
   if (!pDatabase) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   if (!pDatabase->mObjectListDirty) return;
   pDatabase->mObjectListDirty = 0;
-  if (GrowList(pDatabase, FtkList::Objects, &pDatabase->mObjectList)) return;
+  if (GrowList(pContext, pDatabase, FtkList::Objects, &pDatabase->mObjectList)) return;
   ResetList(pDatabase, FtkList::Objects);
   FtkReleaseNameList(&pDatabase->mObjectList);
   FtkChunk* lData = nullptr;
   FtkChunk* lFirst = nullptr;
-  FtkFindChunk(pDatabase->mRoot, MDATA, &lData);
-  if (lData) FtkFindChunk(lData, NAMED_OBJECT, &lFirst);
-  FtkInitNameList(&pDatabase->mObjectList, CountSiblings(lFirst, NAMED_OBJECT));
-  if (FtkIsErrorPending()) return;
+  FtkFindChunk(pContext, pDatabase->mRoot, MDATA, &lData);
+  if (lData) FtkFindChunk(pContext, lData, NAMED_OBJECT, &lFirst);
+  FtkInitNameList(pContext, &pDatabase->mObjectList, CountSiblings(lFirst, NAMED_OBJECT));
+  if (FtkIsErrorPending(pContext)) return;
   uint32_t lIndex = 0;
   for (FtkChunk* lChunk = lFirst; lChunk; lChunk = lChunk->mNext) {
     if (lChunk->mId != NAMED_OBJECT) continue;
-    if (!FillObjectEntry(pDatabase->mObjectList->mEntries[lIndex++], lChunk)) return;
+    if (!FillObjectEntry(pContext, pDatabase->mObjectList->mEntries[lIndex++], lChunk)) return;
   }
   ListBuilt(pDatabase, FtkList::Objects, pDatabase->mObjectList, lData, lFirst);
 }
 
-void FtkFindNamedObject(FtkDatabase* pDatabase, const char* pName, FtkChunk** pChunk) {
+void FtkFindNamedObject(FtkContext& pContext, FtkDatabase* pDatabase, const char* pName, FtkChunk** pChunk) {
   if (!pDatabase || !pName || !pChunk) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   *pChunk = nullptr;
-  FtkUpdateMeshNameList(pDatabase);
-  if (FtkIsErrorPending() || !pDatabase->mObjectList) return;
+  FtkUpdateMeshNameList(pContext, pDatabase);
+  if (FtkIsErrorPending(pContext) || !pDatabase->mObjectList) return;
   bool lIndexed = false;
   const FtkNameEntry* lFound = FindIndexed(pDatabase, FtkList::Objects, pDatabase->mObjectList, 0, pName, &lIndexed);
   if (lIndexed) {
@@ -470,9 +470,9 @@ void FtkFindNamedObject(FtkDatabase* pDatabase, const char* pName, FtkChunk** pC
   }
 }
 
-void FtkMarkNameListDirty(FtkDatabase* pDatabase) {
+void FtkMarkNameListDirty(FtkContext& pContext, FtkDatabase* pDatabase) {
   if (!pDatabase) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   pDatabase->mObjectListDirty = 1;
@@ -481,40 +481,40 @@ void FtkMarkNameListDirty(FtkDatabase* pDatabase) {
 
 // --- Materials ---
 
-void FtkUpdateMaterialNameList(FtkDatabase* pDatabase) {
+void FtkUpdateMaterialNameList(FtkContext& pContext, FtkDatabase* pDatabase) {
   if (!pDatabase) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   if (!pDatabase->mMaterialListDirty) return;
   pDatabase->mMaterialListDirty = 0;
-  if (GrowList(pDatabase, FtkList::Materials, &pDatabase->mMaterialList)) return;
+  if (GrowList(pContext, pDatabase, FtkList::Materials, &pDatabase->mMaterialList)) return;
   ResetList(pDatabase, FtkList::Materials);
   FtkReleaseNameList(&pDatabase->mMaterialList);
   FtkChunk* lSection = nullptr;
   FtkChunk* lFirst = nullptr;
-  FtkFindChunk(pDatabase->mRoot, MDATA, &lSection);
-  if (!lSection) FtkFindChunk(pDatabase->mRoot, MLIBMAGIC, &lSection);
-  if (lSection) FtkFindChunk(lSection, MAT_ENTRY, &lFirst);
-  FtkInitNameList(&pDatabase->mMaterialList, CountSiblings(lFirst, MAT_ENTRY));
-  if (FtkIsErrorPending()) return;
+  FtkFindChunk(pContext, pDatabase->mRoot, MDATA, &lSection);
+  if (!lSection) FtkFindChunk(pContext, pDatabase->mRoot, MLIBMAGIC, &lSection);
+  if (lSection) FtkFindChunk(pContext, lSection, MAT_ENTRY, &lFirst);
+  FtkInitNameList(pContext, &pDatabase->mMaterialList, CountSiblings(lFirst, MAT_ENTRY));
+  if (FtkIsErrorPending(pContext)) return;
   uint32_t lIndex = 0;
   for (FtkChunk* lChunk = lFirst; lChunk; lChunk = lChunk->mNext) {
     if (lChunk->mId != MAT_ENTRY) continue;
-    if (!FillMaterialEntry(pDatabase->mMaterialList->mEntries[lIndex++], lChunk)) return;
+    if (!FillMaterialEntry(pContext, pDatabase->mMaterialList->mEntries[lIndex++], lChunk)) return;
   }
   ListBuilt(pDatabase, FtkList::Materials, pDatabase->mMaterialList, lSection, lFirst);
 }
 
-void FtkFindMaterialByName(FtkDatabase* pDatabase, const char* pName, FtkChunk** pChunk) {
+void FtkFindMaterialByName(FtkContext& pContext, FtkDatabase* pDatabase, const char* pName, FtkChunk** pChunk) {
   if (!pDatabase || !pName || !pChunk) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   *pChunk = nullptr;
-  if (!CheckMaterialDatabase(pDatabase)) return;
-  FtkUpdateMaterialNameList(pDatabase);
-  if (FtkIsErrorPending() || !pDatabase->mMaterialList) return;
+  if (!CheckMaterialDatabase(pContext, pDatabase)) return;
+  FtkUpdateMaterialNameList(pContext, pDatabase);
+  if (FtkIsErrorPending(pContext) || !pDatabase->mMaterialList) return;
   bool lIndexed = false;
   const FtkNameEntry* lFound =
       FindIndexed(pDatabase, FtkList::Materials, pDatabase->mMaterialList, 0, pName, &lIndexed);
@@ -531,21 +531,21 @@ void FtkFindMaterialByName(FtkDatabase* pDatabase, const char* pName, FtkChunk**
   }
 }
 
-FtkChunk* FtkGetMaterialChunk(FtkDatabase* pDatabase, uint32_t pIndex) {
+FtkChunk* FtkGetMaterialChunk(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIndex) {
   if (!pDatabase) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return nullptr;
   }
-  if (!CheckMaterialDatabase(pDatabase)) return nullptr;
-  FtkUpdateMaterialNameList(pDatabase);
-  if (FtkIsErrorPending() || !pDatabase->mMaterialList) return nullptr;
+  if (!CheckMaterialDatabase(pContext, pDatabase)) return nullptr;
+  FtkUpdateMaterialNameList(pContext, pDatabase);
+  if (FtkIsErrorPending(pContext) || !pDatabase->mMaterialList) return nullptr;
   if (pIndex >= pDatabase->mMaterialList->mCount) return nullptr;
   return pDatabase->mMaterialList->mEntries[pIndex].mChunk;
 }
 
-void FtkMarkMaterialListDirty(FtkDatabase* pDatabase) {
+void FtkMarkMaterialListDirty(FtkContext& pContext, FtkDatabase* pDatabase) {
   if (!pDatabase) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   pDatabase->mMaterialListDirty = 1;
@@ -554,20 +554,20 @@ void FtkMarkMaterialListDirty(FtkDatabase* pDatabase) {
 
 // --- Keyframer nodes ---
 
-void FtkUpdateKeyframerNodeList(FtkDatabase* pDatabase) {
+void FtkUpdateKeyframerNodeList(FtkContext& pContext, FtkDatabase* pDatabase) {
   if (!pDatabase) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   if (!pDatabase->mNodeListDirty) return;
-  if (GrowList(pDatabase, FtkList::Nodes, &pDatabase->mNodeList)) {
+  if (GrowList(pContext, pDatabase, FtkList::Nodes, &pDatabase->mNodeList)) {
     pDatabase->mNodeListDirty = 0;
     return;
   }
   ResetList(pDatabase, FtkList::Nodes);
   FtkReleaseNameList(&pDatabase->mNodeList);
   FtkChunk* lKeyframer = nullptr;
-  FtkFindChunk(pDatabase->mRoot, KFDATA, &lKeyframer);
+  FtkFindChunk(pContext, pDatabase->mRoot, KFDATA, &lKeyframer);
   uint32_t lCount = 0;
   if (lKeyframer) {
     for (FtkChunk* lNode = lKeyframer->mChildren; lNode; lNode = lNode->mNext) {
@@ -575,34 +575,34 @@ void FtkUpdateKeyframerNodeList(FtkDatabase* pDatabase) {
     }
   }
   if (lCount > 0) {
-    FtkInitNameList(&pDatabase->mNodeList, lCount);
-    if (FtkIsErrorPending()) return;
+    FtkInitNameList(pContext, &pDatabase->mNodeList, lCount);
+    if (FtkIsErrorPending(pContext)) return;
     uint32_t lIndex = 0;
     for (FtkChunk* lNode = lKeyframer->mChildren; lNode; lNode = lNode->mNext) {
       if (!IsListedNodeTag(lNode->mId)) continue;
-      if (!FillNodeEntry(pDatabase->mNodeList->mEntries[lIndex++], lNode)) return;
+      if (!FillNodeEntry(pContext, pDatabase->mNodeList->mEntries[lIndex++], lNode)) return;
     }
   }
   ListBuilt(pDatabase, FtkList::Nodes, pDatabase->mNodeList, lKeyframer, nullptr);
   pDatabase->mNodeListDirty = 0;
 }
 
-void FtkMarkKeyframerNodeListDirty(FtkDatabase* pDatabase) {
+void FtkMarkKeyframerNodeListDirty(FtkContext& pContext, FtkDatabase* pDatabase) {
   if (!pDatabase) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   pDatabase->mNodeListDirty = 1;
   ResetList(pDatabase, FtkList::Nodes);
 }
 
-FtkNameEntry* FtkFindKeyframerNode(FtkDatabase* pDatabase, const char* pName, uint32_t pTagId) {
+FtkNameEntry* FtkFindKeyframerNode(FtkContext& pContext, FtkDatabase* pDatabase, const char* pName, uint32_t pTagId) {
   if (!pDatabase || !pName) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return nullptr;
   }
-  FtkUpdateKeyframerNodeList(pDatabase);
-  if (FtkIsErrorPending() || !pDatabase->mNodeList) return nullptr;
+  FtkUpdateKeyframerNodeList(pContext, pDatabase);
+  if (FtkIsErrorPending(pContext) || !pDatabase->mNodeList) return nullptr;
   if (IsListedNodeTag(pTagId)) {
     bool lIndexed = false;
     FtkNameEntry* lFound = FindIndexed(pDatabase, FtkList::Nodes, pDatabase->mNodeList,
@@ -618,17 +618,17 @@ FtkNameEntry* FtkFindKeyframerNode(FtkDatabase* pDatabase, const char* pName, ui
   return nullptr;
 }
 
-FtkNameEntry* FtkGetKeyframerNodeByIndex(FtkDatabase* pDatabase, uint32_t pIndex,
+FtkNameEntry* FtkGetKeyframerNodeByIndex(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIndex,
                                          uint32_t pTagId) {
   if (!pDatabase) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return nullptr;
   }
-  if (const std::vector<uint32_t>* lPositions = FtkListedNodesOfTag(pDatabase, pTagId)) {
+  if (const std::vector<uint32_t>* lPositions = FtkListedNodesOfTag(pContext, pDatabase, pTagId)) {
     return pIndex < lPositions->size() ? &pDatabase->mNodeList->mEntries[(*lPositions)[pIndex]] : nullptr;
   }
-  FtkUpdateKeyframerNodeList(pDatabase);
-  if (FtkIsErrorPending() || !pDatabase->mNodeList) return nullptr;
+  FtkUpdateKeyframerNodeList(pContext, pDatabase);
+  if (FtkIsErrorPending(pContext) || !pDatabase->mNodeList) return nullptr;
   uint32_t lSeen = 0;
   for (uint32_t i = 0; i < pDatabase->mNodeList->mCount; ++i) {
     FtkNameEntry& lEntry = pDatabase->mNodeList->mEntries[i];
@@ -640,25 +640,26 @@ FtkNameEntry* FtkGetKeyframerNodeByIndex(FtkDatabase* pDatabase, uint32_t pIndex
 
 // --- Lists grown by the Put operations ---
 
-FtkChunk* FtkAddListedChunk(FtkDatabase* pDatabase, FtkList pList, FtkChunk* pParent, uint32_t pId) {
+FtkChunk* FtkAddListedChunk(FtkContext& pContext, FtkDatabase* pDatabase, FtkList pList, FtkChunk* pParent,
+                            uint32_t pId) {
   if (!pDatabase || !pParent) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return nullptr;
   }
   FtkChunk* lChunk = nullptr;
-  FtkNewChunkOfType(&lChunk, pId);
-  if (FtkIsErrorPending()) return nullptr;
+  FtkNewChunkOfType(pContext, &lChunk, pId);
+  if (FtkIsErrorPending(pContext)) return nullptr;
   FtkDatabaseIndex::List* lState = ListState(pDatabase, pList);
   const int lOrder = FtkGetChunkOrder(pId);
   if (!lState || !lState->mGrowable || lState->mParent != pParent || !IsListedId(pList, pId) ||
       (lState->mLast && lState->mMinOrder < lOrder)) {
-    FtkAddChildChunkSorted(pParent, lChunk);
+    FtkAddChildChunkSorted(pContext, pParent, lChunk);
     if (lState) lState->mGrowable = false;
     return lChunk;
   }
   if (!lState->mLast) {
     // Nothing listed under pParent yet: the chunk becomes the list's first.
-    FtkAddChildChunkSorted(pParent, lChunk);
+    FtkAddChildChunkSorted(pContext, pParent, lChunk);
   } else {
     // Every child up to the last listed one sorts at or above the chunk, so
     // the walk of FtkAddChildChunkSorted would pass them all: it starts
@@ -686,9 +687,9 @@ FtkChunk* FtkAddListedChunk(FtkDatabase* pDatabase, FtkList pList, FtkChunk* pPa
   return lChunk;
 }
 
-void FtkMarkListGrown(FtkDatabase* pDatabase, FtkList pList) {
+void FtkMarkListGrown(FtkContext& pContext, FtkDatabase* pDatabase, FtkList pList) {
   if (!pDatabase) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   switch (pList) {
@@ -708,10 +709,10 @@ void FtkStopListGrowth(FtkDatabase* pDatabase, FtkList pList) {
   if (pDatabase) ResetList(pDatabase, pList);
 }
 
-const std::vector<uint32_t>* FtkListedNodesOfTag(FtkDatabase* pDatabase, uint32_t pTagId) {
+const std::vector<uint32_t>* FtkListedNodesOfTag(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pTagId) {
   if (!pDatabase || !IsListedNodeTag(pTagId)) return nullptr;
-  FtkUpdateKeyframerNodeList(pDatabase);
-  if (FtkIsErrorPending() || !pDatabase->mIndex) return nullptr;
+  FtkUpdateKeyframerNodeList(pContext, pDatabase);
+  if (FtkIsErrorPending(pContext) || !pDatabase->mIndex) return nullptr;
   const FtkDatabaseIndex::List& lState = pDatabase->mIndex->mLists[static_cast<int>(FtkList::Nodes)];
   if (!lState.mIndexed) return nullptr;
   static const std::vector<uint32_t> kNone;

@@ -42,49 +42,49 @@ enum FtkDatabaseType : int {
 
 // Allocates *pDatabase when null (ERR_NO_MEM); no root, every list dirty and
 // absent.
-void FtkInitDatabase(FtkDatabase** pDatabase);
+void FtkInitDatabase(FtkContext& pContext, FtkDatabase** pDatabase);
 // Frees the tree, the lists and the database; *pDatabase becomes null. Null is
 // ignored.
 void FtkReleaseDatabase(FtkDatabase** pDatabase);
 // Gives the database a new root of pType (any other type leaves the root's id
 // 0), then stamps it (M3D_VERSION 3, MESH_VERSION 3, KFHDR revision 5 where
 // the type has them). ERR_INVALID_ARG, ERR_CREATING_DATABASE.
-void FtkCreateDatabase(FtkDatabase* pDatabase, int pType);
+void FtkCreateDatabase(FtkContext& pContext, FtkDatabase* pDatabase, int pType);
 // The kind of the database (0 for null or no root).
 int FtkGetDatabaseType(const FtkDatabase* pDatabase);
 // Reads pFile's chunk tree into the database (headers only). A file not open
 // for reading does nothing; a file that is no 3DS file leaves a root of its
 // first id (type 0) and no error. Errors end with ERR_CREATING_DATABASE.
-void FtkReadDatabase(FtkFile* pFile, FtkDatabase* pDatabase);
+void FtkReadDatabase(FtkContext& pContext, FtkFile* pFile, FtkDatabase* pDatabase);
 // Stamps the database, then writes it to pFile (which must be open for writing
 // only, else nothing is written), fixing every length. Errors end with
 // ERR_WRITING_DATABASE.
-void FtkWriteDatabase(FtkFile* pFile, FtkDatabase* pDatabase);
+void FtkWriteDatabase(FtkContext& pContext, FtkFile* pFile, FtkDatabase* pDatabase);
 
 // Named objects.
-void FtkUpdateMeshNameList(FtkDatabase* pDatabase);
+void FtkUpdateMeshNameList(FtkContext& pContext, FtkDatabase* pDatabase);
 // The first NAMED_OBJECT named pName (exact), or null in *pChunk.
-void FtkFindNamedObject(FtkDatabase* pDatabase, const char* pName, FtkChunk** pChunk);
-void FtkMarkNameListDirty(FtkDatabase* pDatabase);
+void FtkFindNamedObject(FtkContext& pContext, FtkDatabase* pDatabase, const char* pName, FtkChunk** pChunk);
+void FtkMarkNameListDirty(FtkContext& pContext, FtkDatabase* pDatabase);
 
 // Materials.
-void FtkUpdateMaterialNameList(FtkDatabase* pDatabase);
+void FtkUpdateMaterialNameList(FtkContext& pContext, FtkDatabase* pDatabase);
 // The MAT_ENTRY of material pName, or null in *pChunk. ERR_INVALID_ARG,
 // ERR_INVALID_DATABASE (no root), ERR_WRONG_DATABASE.
-void FtkFindMaterialByName(FtkDatabase* pDatabase, const char* pName, FtkChunk** pChunk);
+void FtkFindMaterialByName(FtkContext& pContext, FtkDatabase* pDatabase, const char* pName, FtkChunk** pChunk);
 // The pIndex-th MAT_ENTRY (0-based), null past the end; errors as
 // FtkFindMaterialByName.
-FtkChunk* FtkGetMaterialChunk(FtkDatabase* pDatabase, uint32_t pIndex);
-void FtkMarkMaterialListDirty(FtkDatabase* pDatabase);
+FtkChunk* FtkGetMaterialChunk(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIndex);
+void FtkMarkMaterialListDirty(FtkContext& pContext, FtkDatabase* pDatabase);
 
 // Keyframer nodes: an object node with an instance name is listed as
 // "name.instance".
-void FtkUpdateKeyframerNodeList(FtkDatabase* pDatabase);
-void FtkMarkKeyframerNodeListDirty(FtkDatabase* pDatabase);
+void FtkUpdateKeyframerNodeList(FtkContext& pContext, FtkDatabase* pDatabase);
+void FtkMarkKeyframerNodeListDirty(FtkContext& pContext, FtkDatabase* pDatabase);
 // The first listed node of pTagId named pName, or null.
-FtkNameEntry* FtkFindKeyframerNode(FtkDatabase* pDatabase, const char* pName, uint32_t pTagId);
+FtkNameEntry* FtkFindKeyframerNode(FtkContext& pContext, FtkDatabase* pDatabase, const char* pName, uint32_t pTagId);
 // The pIndex-th (0-based) listed node of pTagId, or null.
-FtkNameEntry* FtkGetKeyframerNodeByIndex(FtkDatabase* pDatabase, uint32_t pIndex,
+FtkNameEntry* FtkGetKeyframerNodeByIndex(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIndex,
                                          uint32_t pTagId);
 
 }  // namespace zevude_2006_11_1

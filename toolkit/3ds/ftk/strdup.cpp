@@ -14,14 +14,14 @@ char* FtkStrDup(const char* pString) {
   return lCopy;
 }
 
-size_t FtkStringLength(const char* pString, size_t pLimit) {
+size_t FtkStringLength(FtkContext& pContext, const char* pString, size_t pLimit) {
   if (!pString) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return 0;
   }
   size_t lLength = strnlen(pString, pLimit + 2);
   if (lLength == pLimit + 2) {
-    FtkPushError(ERR_STRING_TOO_LONG);
+    FtkPushError(pContext, ERR_STRING_TOO_LONG);
     return 0;
   }
   return lLength;

@@ -5,6 +5,8 @@
 
 namespace zevude_2006_11_1 {
 
+struct FtkContext;
+
 // A copy of pString allocated with FtkMalloc (the caller frees it with
 // FtkFree); null when pString is null or the allocation fails (no error is
 // recorded: callers record ERR_NO_MEM).
@@ -14,7 +16,7 @@ char* FtkStrDup(const char* pString);
 // bytes (at most pLimit + 1 characters). A longer string records
 // ERR_STRING_TOO_LONG and gives 0; a null string records ERR_INVALID_ARG and
 // gives 0. Never reads past the first pLimit + 2 bytes.
-size_t FtkStringLength(const char* pString, size_t pLimit);
+size_t FtkStringLength(FtkContext& pContext, const char* pString, size_t pLimit);
 
 }  // namespace zevude_2006_11_1
 

@@ -13,20 +13,20 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-FtkChunk* FindBelow(FtkChunk* pChunk, uint32_t pId) {
+FtkChunk* FindBelow(FtkContext& pContext, FtkChunk* pChunk, uint32_t pId) {
   FtkChunk* lFound = nullptr;
-  FtkFindChunk(pChunk, pId, &lFound);
+  FtkFindChunk(pContext, pChunk, pId, &lFound);
   return lFound;
 }
 
 // Colours of the first chunk of pId below pChunk and the following siblings of
 // that id, up to pCount of them, into pColors.
-void ReadColors(FtkChunk* pChunk, uint32_t pId, FtkColor* pColors, int pCount) {
+void ReadColors(FtkContext& pContext, FtkChunk* pChunk, uint32_t pId, FtkColor* pColors, int pCount) {
   int lIndex = 0;
-  for (FtkChunk* lChunk = FindBelow(pChunk, pId); lChunk && lIndex < pCount; lChunk = lChunk->mNext) {
+  for (FtkChunk* lChunk = FindBelow(pContext, pChunk, pId); lChunk && lIndex < pCount; lChunk = lChunk->mNext) {
     if (lChunk->mId != pId) continue;
-    FtkColorFRecord* lColor = static_cast<FtkColorFRecord*>(FtkReadChunkData(lChunk));
-    if (FtkIsErrorPending()) return;
+    FtkColorFRecord* lColor = static_cast<FtkColorFRecord*>(FtkReadChunkData(pContext, lChunk));
+    if (FtkIsErrorPending(pContext)) return;
     if (lColor) pColors[lIndex] = FtkColor{lColor->mRed, lColor->mGreen, lColor->mBlue};
     ++lIndex;
   }
@@ -43,16 +43,16 @@ FtkChunk* FindAnyBelow(FtkChunk* pChunk, std::initializer_list<uint32_t> pIds) {
   return nullptr;
 }
 
-void AddColorF(FtkChunk* pParent, uint32_t pId, const FtkColor& pColor) {
-  FtkColorFRecord* lRecord = static_cast<FtkColorFRecord*>(FtkAddRecordChunk(pParent, pId, true));
+void AddColorF(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, const FtkColor& pColor) {
+  FtkColorFRecord* lRecord = static_cast<FtkColorFRecord*>(FtkAddRecordChunk(pContext, pParent, pId, true));
   if (lRecord) *lRecord = FtkColorFRecord{pColor.mRed, pColor.mGreen, pColor.mBlue};
 }
 
 }  // namespace
 
-void FtkInitBackground(FtkBackground** pBackground) {
+void FtkInitBackground(FtkContext& pContext, FtkBackground** pBackground) {
   bool lCreated = false;
-  if (!FtkEnsureRecord(pBackground, &lCreated)) return;
+  if (!FtkEnsureRecord(pContext, pBackground, &lCreated)) return;
   if (!lCreated) {
     FtkFree((*pBackground)->mBitmapName);
   }
@@ -66,84 +66,84 @@ void FtkReleaseBackground(FtkBackground** pBackground) {
   *pBackground = nullptr;
 }
 
-void FtkGetBackground(FtkDatabase* pDatabase, FtkBackground** pBackground) {
+void FtkGetBackground(FtkContext& pContext, FtkDatabase* pDatabase, FtkBackground** pBackground) {
   if (!pDatabase || !pBackground) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  FtkChunk* lData = FindBelow(pDatabase->mRoot, MDATA);
+  FtkChunk* lData = FindBelow(pContext, pDatabase->mRoot, MDATA);
   if (!lData) return;
-  FtkInitBackground(pBackground);
-  if (FtkIsErrorPending()) return;
+  FtkInitBackground(pContext, pBackground);
+  if (FtkIsErrorPending(pContext)) return;
   FtkBackground* lBackground = *pBackground;
-  if (FtkChunk* lBitmap = FindBelow(lData, BIT_MAP)) {
-    FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkReadChunkData(lBitmap));
-    if (FtkIsErrorPending()) return;
+  if (FtkChunk* lBitmap = FindBelow(pContext, lData, BIT_MAP)) {
+    FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkReadChunkData(pContext, lBitmap));
+    if (FtkIsErrorPending(pContext)) return;
     lBackground->mBitmapName = FtkStrDup(lName && lName->mText ? lName->mText : "");
     if (!lBackground->mBitmapName) {
-      FtkPushError(ERR_NO_MEM);
+      FtkPushError(pContext, ERR_NO_MEM);
       return;
     }
   }
-  if (FtkChunk* lSolid = FindBelow(lData, SOLID_BGND)) {
-    ReadColors(lSolid, COLOR_F, &lBackground->mSolidColor, 1);
-    if (!FtkIsErrorPending()) ReadColors(lSolid, LIN_COLOR_F, &lBackground->mSolidColor, 1);
-    if (FtkIsErrorPending()) return;
+  if (FtkChunk* lSolid = FindBelow(pContext, lData, SOLID_BGND)) {
+    ReadColors(pContext, lSolid, COLOR_F, &lBackground->mSolidColor, 1);
+    if (!FtkIsErrorPending(pContext)) ReadColors(pContext, lSolid, LIN_COLOR_F, &lBackground->mSolidColor, 1);
+    if (FtkIsErrorPending(pContext)) return;
   }
-  if (FtkChunk* lGradient = FindBelow(lData, V_GRADIENT)) {
-    FtkFloatRecord* lPosition = static_cast<FtkFloatRecord*>(FtkReadChunkData(lGradient));
-    if (FtkIsErrorPending()) return;
+  if (FtkChunk* lGradient = FindBelow(pContext, lData, V_GRADIENT)) {
+    FtkFloatRecord* lPosition = static_cast<FtkFloatRecord*>(FtkReadChunkData(pContext, lGradient));
+    if (FtkIsErrorPending(pContext)) return;
     if (lPosition) lBackground->mGradientPosition = lPosition->mValue;
-    ReadColors(lGradient, COLOR_F, lBackground->mGradientColors, 3);
-    if (!FtkIsErrorPending()) ReadColors(lGradient, LIN_COLOR_F, lBackground->mGradientColors, 3);
-    if (FtkIsErrorPending()) return;
+    ReadColors(pContext, lGradient, COLOR_F, lBackground->mGradientColors, 3);
+    if (!FtkIsErrorPending(pContext)) ReadColors(pContext, lGradient, LIN_COLOR_F, lBackground->mGradientColors, 3);
+    if (FtkIsErrorPending(pContext)) return;
   }
-  if (FindBelow(lData, USE_BIT_MAP)) {
+  if (FindBelow(pContext, lData, USE_BIT_MAP)) {
     lBackground->mInUse = FTK_BACKGROUND_BITMAP;
-  } else if (FindBelow(lData, USE_SOLID_BGND)) {
+  } else if (FindBelow(pContext, lData, USE_SOLID_BGND)) {
     lBackground->mInUse = FTK_BACKGROUND_SOLID;
-  } else if (FindBelow(lData, USE_V_GRADIENT)) {
+  } else if (FindBelow(pContext, lData, USE_V_GRADIENT)) {
     lBackground->mInUse = FTK_BACKGROUND_GRADIENT;
   }
 }
 
-void FtkPutBackground(FtkDatabase* pDatabase, const FtkBackground* pBackground) {
+void FtkPutBackground(FtkContext& pContext, FtkDatabase* pDatabase, const FtkBackground* pBackground) {
   if (!pBackground) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  if (!FtkCheckObjectDatabase(pDatabase, false)) return;
-  FtkChunk* lData = FtkGetMeshDataChunk(pDatabase);
-  if (FtkIsErrorPending()) return;
+  if (!FtkCheckObjectDatabase(pContext, pDatabase, false)) return;
+  FtkChunk* lData = FtkGetMeshDataChunk(pContext, pDatabase);
+  if (FtkIsErrorPending(pContext)) return;
   FtkChunk* lChunk = nullptr;
-  FtkReplaceChildChunk(lData, BIT_MAP, &lChunk);
-  if (FtkIsErrorPending()) return;
-  FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkInitChunkData(lChunk));
-  if (FtkIsErrorPending()) return;
+  FtkReplaceChildChunk(pContext, lData, BIT_MAP, &lChunk);
+  if (FtkIsErrorPending(pContext)) return;
+  FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkInitChunkData(pContext, lChunk));
+  if (FtkIsErrorPending(pContext)) return;
   lName->mText = FtkStrDup(pBackground->mBitmapName ? pBackground->mBitmapName : "");
   if (!lName->mText) {
-    FtkPushError(ERR_NO_MEM);
+    FtkPushError(pContext, ERR_NO_MEM);
     return;
   }
-  FtkReplaceChildChunk(lData, SOLID_BGND, &lChunk);
-  if (FtkIsErrorPending()) return;
-  AddColorF(lChunk, COLOR_F, pBackground->mSolidColor);
-  if (!FtkIsErrorPending()) AddColorF(lChunk, LIN_COLOR_F, pBackground->mSolidColor);
-  if (FtkIsErrorPending()) return;
-  FtkReplaceChildChunk(lData, V_GRADIENT, &lChunk);
-  if (FtkIsErrorPending()) return;
-  FtkFloatRecord* lPosition = static_cast<FtkFloatRecord*>(FtkInitChunkData(lChunk));
-  if (FtkIsErrorPending()) return;
+  FtkReplaceChildChunk(pContext, lData, SOLID_BGND, &lChunk);
+  if (FtkIsErrorPending(pContext)) return;
+  AddColorF(pContext, lChunk, COLOR_F, pBackground->mSolidColor);
+  if (!FtkIsErrorPending(pContext)) AddColorF(pContext, lChunk, LIN_COLOR_F, pBackground->mSolidColor);
+  if (FtkIsErrorPending(pContext)) return;
+  FtkReplaceChildChunk(pContext, lData, V_GRADIENT, &lChunk);
+  if (FtkIsErrorPending(pContext)) return;
+  FtkFloatRecord* lPosition = static_cast<FtkFloatRecord*>(FtkInitChunkData(pContext, lChunk));
+  if (FtkIsErrorPending(pContext)) return;
   lPosition->mValue = pBackground->mGradientPosition;
   for (const FtkColor& lColor : pBackground->mGradientColors) {
-    AddColorF(lChunk, COLOR_F, lColor);
-    if (!FtkIsErrorPending()) AddColorF(lChunk, LIN_COLOR_F, lColor);
-    if (FtkIsErrorPending()) return;
+    AddColorF(pContext, lChunk, COLOR_F, lColor);
+    if (!FtkIsErrorPending(pContext)) AddColorF(pContext, lChunk, LIN_COLOR_F, lColor);
+    if (FtkIsErrorPending(pContext)) return;
   }
   // The chunk that says which background is in use, cleared (never written)
   // and reused for the new one.
   FtkChunk* lUse = FindAnyBelow(lData, {USE_BIT_MAP, USE_SOLID_BGND, USE_V_GRADIENT});
-  if (lUse) FtkClearChunk(lUse);
+  if (lUse) FtkClearChunk(pContext, lUse);
   uint32_t lId = 0;
   switch (pBackground->mInUse) {
     case FTK_BACKGROUND_SOLID:
@@ -161,7 +161,7 @@ void FtkPutBackground(FtkDatabase* pDatabase, const FtkBackground* pBackground) 
   if (lUse) {
     lUse->mId = lId;
   } else {
-    FtkAddEmptyChunk(lData, lId);
+    FtkAddEmptyChunk(pContext, lData, lId);
   }
 }
 

@@ -29,16 +29,16 @@ struct FtkBackground {
 
 // Allocates *pBackground when null (an existing one has its bitmap name freed)
 // and sets the defaults: no bitmap, black, gradient position 0.5, none in use.
-void FtkInitBackground(FtkBackground** pBackground);
+void FtkInitBackground(FtkContext& pContext, FtkBackground** pBackground);
 // Frees the bitmap name and the record; *pBackground becomes null.
 void FtkReleaseBackground(FtkBackground** pBackground);
 // Reads the background chunks below MDATA into *pBackground (reset first); a
 // database without MDATA leaves the record untouched. ERR_INVALID_ARG.
-void FtkGetBackground(FtkDatabase* pDatabase, FtkBackground** pBackground);
+void FtkGetBackground(FtkContext& pContext, FtkDatabase* pDatabase, FtkBackground** pBackground);
 // Writes BIT_MAP, SOLID_BGND and V_GRADIENT (always) and the USE_ chunk of the
 // background in use (none for 0) under MDATA. ERR_INVALID_ARG,
 // ERR_INVALID_DATABASE, ERR_WRONG_DATABASE.
-void FtkPutBackground(FtkDatabase* pDatabase, const FtkBackground* pBackground);
+void FtkPutBackground(FtkContext& pContext, FtkDatabase* pDatabase, const FtkBackground* pBackground);
 
 }  // namespace zevude_2006_11_1
 

@@ -20,13 +20,14 @@ void VisitTracks(FtkCameraMotion* pMotion, Visit&& pVisit) {
 
 }  // namespace
 
-void FtkInitCameraMotion(FtkCameraMotion** pMotion, uint32_t pPositionKeys, uint32_t pFovKeys,
+void FtkInitCameraMotion(FtkContext& pContext, FtkCameraMotion** pMotion, uint32_t pPositionKeys, uint32_t pFovKeys,
                          uint32_t pRollKeys, uint32_t pTargetKeys) {
-  if (!FtkEnsureRecord(pMotion)) return;
+  if (!FtkEnsureRecord(pContext, pMotion)) return;
   FtkCameraMotion* lMotion = *pMotion;
-  if (!FtkInitMotionTrack(&lMotion->mPosition, pPositionKeys, FtkPoint{0, 0, 0}) ||
-      !FtkInitMotionTrack(&lMotion->mFov, pFovKeys, 60.0f) || !FtkInitMotionTrack(&lMotion->mRoll, pRollKeys, 0.0f) ||
-      !FtkInitMotionTrack(&lMotion->mTarget.mPosition, pTargetKeys, FtkPoint{0, 0, 0}))
+  if (!FtkInitMotionTrack(pContext, &lMotion->mPosition, pPositionKeys, FtkPoint{0, 0, 0}) ||
+      !FtkInitMotionTrack(pContext, &lMotion->mFov, pFovKeys, 60.0f) ||
+      !FtkInitMotionTrack(pContext, &lMotion->mRoll, pRollKeys, 0.0f) ||
+      !FtkInitMotionTrack(pContext, &lMotion->mTarget.mPosition, pTargetKeys, FtkPoint{0, 0, 0}))
     return;
   if (pTargetKeys) lMotion->mTarget.mFlags1 = lMotion->mTarget.mFlags2 = 0;
 }
@@ -39,43 +40,46 @@ void FtkReleaseCameraMotion(FtkCameraMotion** pMotion) {
   *pMotion = nullptr;
 }
 
-uint32_t FtkGetCameraMotionCount(FtkDatabase* pDatabase) { return FtkCountNodesOfTag(pDatabase, CAMERA_NODE_TAG); }
-
-void FtkGetCameraMotionNames(FtkDatabase* pDatabase, FtkStringList** pNames) {
-  FtkGetNodeNamesOfTag(pDatabase, CAMERA_NODE_TAG, pNames);
+uint32_t FtkGetCameraMotionCount(FtkContext& pContext, FtkDatabase* pDatabase) {
+  return FtkCountNodesOfTag(pContext, pDatabase, CAMERA_NODE_TAG);
 }
 
-void FtkReadCameraMotion(FtkChunk* pNode, FtkChunk* pTarget, FtkCameraMotion** pMotion) {
+void FtkGetCameraMotionNames(FtkContext& pContext, FtkDatabase* pDatabase, FtkStringList** pNames) {
+  FtkGetNodeNamesOfTag(pContext, pDatabase, CAMERA_NODE_TAG, pNames);
+}
+
+void FtkReadCameraMotion(FtkContext& pContext, FtkChunk* pNode, FtkChunk* pTarget, FtkCameraMotion** pMotion) {
   FtkReadMotion(
-      pNode, pTarget, pMotion, [](FtkCameraMotion* pRecord, auto&& pVisit) { VisitTracks(pRecord, pVisit); },
-      [](FtkCameraMotion** pRecord, const uint32_t* pCounts, uint32_t pTargetCount) {
-        FtkInitCameraMotion(pRecord, pCounts[0], pCounts[1], pCounts[2], pTargetCount);
+      pContext, pNode, pTarget, pMotion, [](FtkCameraMotion* pRecord, auto&& pVisit) { VisitTracks(pRecord, pVisit); },
+      [&](FtkCameraMotion** pRecord, const uint32_t* pCounts, uint32_t pTargetCount) {
+        FtkInitCameraMotion(pContext, pRecord, pCounts[0], pCounts[1], pCounts[2], pTargetCount);
       },
       [](FtkCameraMotion* pRecord) { return &pRecord->mTarget; });
 }
 
-void FtkGetCameraMotion(FtkDatabase* pDatabase, uint32_t pIndex, FtkCameraMotion** pMotion) {
+void FtkGetCameraMotion(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIndex, FtkCameraMotion** pMotion) {
   if (!pDatabase || !pMotion) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  FtkGetMotionByIndex(pDatabase, pIndex, CAMERA_NODE_TAG, TARGET_NODE_TAG, false,
-                      [&](FtkChunk* pNode, FtkChunk* pTarget) { FtkReadCameraMotion(pNode, pTarget, pMotion); });
+  FtkGetMotionByIndex(
+      pContext, pDatabase, pIndex, CAMERA_NODE_TAG, TARGET_NODE_TAG, false,
+      [&](FtkChunk* pNode, FtkChunk* pTarget) { FtkReadCameraMotion(pContext, pNode, pTarget, pMotion); });
 }
 
-void FtkPutCameraMotion(FtkDatabase* pDatabase, const FtkCameraMotion* pMotion) {
+void FtkPutCameraMotion(FtkContext& pContext, FtkDatabase* pDatabase, const FtkCameraMotion* pMotion) {
   if (!pDatabase || !pMotion) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   if (!pDatabase->mRoot || pDatabase->mRoot->mId != M3DMAGIC) {
-    FtkPushError(ERR_INVALID_DATA);
+    FtkPushError(pContext, ERR_INVALID_DATA);
     return;
   }
   char lName[sizeof(pMotion->mNode.mName)];
   FtkCopyName(lName, sizeof(lName), pMotion->mNode.mName);
   FtkPutMotion(
-      pDatabase, pMotion, lName, CAMERA_NODE_TAG, TARGET_NODE_TAG, &pMotion->mTarget,
+      pContext, pDatabase, pMotion, lName, CAMERA_NODE_TAG, TARGET_NODE_TAG, &pMotion->mTarget,
       [](FtkCameraMotion* pRecord, auto&& pVisit) { VisitTracks(pRecord, pVisit); }, [](FtkChunk*) {});
 }
 

@@ -26,22 +26,22 @@ struct FtkCamera {
 
 // Allocates *pCamera when null and sets the defaults: at the origin looking at
 // (1, 1, 1), field of view 45, ranges 10 to 1000.
-void FtkInitCamera(FtkCamera** pCamera);
+void FtkInitCamera(FtkContext& pContext, FtkCamera** pCamera);
 // Frees *pCamera and nulls it; null does nothing.
 void FtkReleaseCamera(FtkCamera** pCamera);
 // The number of named objects holding an N_CAMERA.
-uint32_t FtkGetCameraCount(FtkDatabase* pDatabase);
+uint32_t FtkGetCameraCount(FtkContext& pContext, FtkDatabase* pDatabase);
 // Fills *pCamera (reset first) from a NAMED_OBJECT. A lens of 0 keeps the
 // default field of view. ERR_WRONG_OBJECT for another chunk or object.
-void FtkReadCamera(FtkChunk* pObject, FtkCamera** pCamera);
+void FtkReadCamera(FtkContext& pContext, FtkChunk* pObject, FtkCamera** pCamera);
 // Reads the pIndex-th camera; an index past the end leaves the record as it
 // was. ERR_INVALID_ARG.
-void FtkGetCamera(FtkDatabase* pDatabase, uint32_t pIndex, FtkCamera** pCamera);
+void FtkGetCamera(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIndex, FtkCamera** pCamera);
 // Builds the camera's NAMED_OBJECT (mesh files only). An object of the same
 // name becomes a null chunk, never written, and its XDATA_SECTION moves to the
 // new one. A field of view of 0 writes a lens of 0. ERR_INVALID_ARG,
 // ERR_INVALID_DATABASE, ERR_WRONG_DATABASE.
-void FtkPutCamera(FtkDatabase* pDatabase, const FtkCamera* pCamera);
+void FtkPutCamera(FtkContext& pContext, FtkDatabase* pDatabase, const FtkCamera* pCamera);
 
 }  // namespace zevude_2006_11_1
 

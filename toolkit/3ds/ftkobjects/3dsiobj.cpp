@@ -35,34 +35,34 @@ void FtkCopyName(char* pDestination, size_t pSize, const char* pSource) {
   pDestination[lLength] = 0;
 }
 
-bool FtkCheckObjectDatabase(FtkDatabase* pDatabase, bool pAllowLibrary) {
-  if (!FtkCheckDatabaseRoot(pDatabase, ERR_INVALID_DATABASE)) return false;
+bool FtkCheckObjectDatabase(FtkContext& pContext, FtkDatabase* pDatabase, bool pAllowLibrary) {
+  if (!FtkCheckDatabaseRoot(pContext, pDatabase, ERR_INVALID_DATABASE)) return false;
   uint32_t lId = pDatabase->mRoot->mId;
   if (lId == M3DMAGIC || lId == CMAGIC || (pAllowLibrary && lId == MLIBMAGIC)) return true;
-  FtkPushError(ERR_WRONG_DATABASE);
+  FtkPushError(pContext, ERR_WRONG_DATABASE);
   return false;
 }
 
-FtkChunk* FtkGetMeshDataChunk(FtkDatabase* pDatabase) {
-  return FtkFindOrAddChunk(pDatabase->mRoot, MDATA);
+FtkChunk* FtkGetMeshDataChunk(FtkContext& pContext, FtkDatabase* pDatabase) {
+  return FtkFindOrAddChunk(pContext, pDatabase->mRoot, MDATA);
 }
 
-FtkChunk* FtkPutNamedObject(FtkDatabase* pDatabase, const char* pName, bool pInPlace,
+FtkChunk* FtkPutNamedObject(FtkContext& pContext, FtkDatabase* pDatabase, const char* pName, bool pInPlace,
                             FtkChunk** pXData) {
-  FtkChunk* lData = FtkGetMeshDataChunk(pDatabase);
-  if (FtkIsErrorPending()) return nullptr;
+  FtkChunk* lData = FtkGetMeshDataChunk(pContext, pDatabase);
+  if (FtkIsErrorPending(pContext)) return nullptr;
   FtkChunk* lObject = nullptr;
-  FtkFindNamedObject(pDatabase, pName, &lObject);
-  if (FtkIsErrorPending()) return nullptr;
+  FtkFindNamedObject(pContext, pDatabase, pName, &lObject);
+  if (FtkIsErrorPending(pContext)) return nullptr;
   // Rebuilt in place under its own name, the object keeps its list entry;
   // one left cleared leaves the list.
   bool lListChanged = false;
   if (lObject) {
     FtkChunk* lXData = nullptr;
-    FtkFindChunk(lObject, XDATA_SECTION, &lXData);
-    if (lXData) FtkCopyChunkTree(lXData, pXData);
-    if (FtkIsErrorPending()) return nullptr;
-    FtkClearChunk(lObject);
+    FtkFindChunk(pContext, lObject, XDATA_SECTION, &lXData);
+    if (lXData) FtkCopyChunkTree(pContext, lXData, pXData);
+    if (FtkIsErrorPending(pContext)) return nullptr;
+    FtkClearChunk(pContext, lObject);
     if (pInPlace) {
       lObject->mId = NAMED_OBJECT;
     } else {
@@ -71,103 +71,105 @@ FtkChunk* FtkPutNamedObject(FtkDatabase* pDatabase, const char* pName, bool pInP
     }
   }
   if (!lObject) {
-    lObject = FtkAddListedChunk(pDatabase, FtkList::Objects, lData, NAMED_OBJECT);
+    lObject = FtkAddListedChunk(pContext, pDatabase, FtkList::Objects, lData, NAMED_OBJECT);
   }
   FtkStringRecord* lName =
-      FtkIsErrorPending() ? nullptr : static_cast<FtkStringRecord*>(FtkInitChunkData(lObject));
-  if (!FtkIsErrorPending()) {
+      FtkIsErrorPending(pContext) ? nullptr : static_cast<FtkStringRecord*>(FtkInitChunkData(pContext, lObject));
+  if (!FtkIsErrorPending(pContext)) {
     lName->mText = FtkStrDup(pName);
-    if (!lName->mText) FtkPushError(ERR_NO_MEM);
+    if (!lName->mText) FtkPushError(pContext, ERR_NO_MEM);
   }
-  if (FtkIsErrorPending()) {
+  if (FtkIsErrorPending(pContext)) {
     FtkStopListGrowth(pDatabase, FtkList::Objects);
     return nullptr;
   }
   if (lListChanged) {
-    FtkMarkNameListDirty(pDatabase);
+    FtkMarkNameListDirty(pContext, pDatabase);
   } else {
-    FtkMarkListGrown(pDatabase, FtkList::Objects);
+    FtkMarkListGrown(pContext, pDatabase, FtkList::Objects);
   }
   return lObject;
 }
 
-void* FtkAddRecordChunk(FtkChunk* pParent, uint32_t pId, bool pAppend, FtkChunk** pChunk) {
+void* FtkAddRecordChunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, bool pAppend, FtkChunk** pChunk) {
   FtkChunk* lChunk = nullptr;
-  void* lRecord = FtkNewChunkWithData(&lChunk, pId);
-  if (FtkIsErrorPending()) {
+  void* lRecord = FtkNewChunkWithData(pContext, &lChunk, pId);
+  if (FtkIsErrorPending(pContext)) {
     FtkFreeChunkTree(&lChunk);
     return nullptr;
   }
   if (pAppend) {
-    FtkAppendChildChunk(pParent, lChunk);
+    FtkAppendChildChunk(pContext, pParent, lChunk);
   } else {
-    FtkAddChildChunkSorted(pParent, lChunk);
+    FtkAddChildChunkSorted(pContext, pParent, lChunk);
   }
   if (pChunk) *pChunk = lChunk;
   return lRecord;
 }
 
-FtkChunk* FtkAddEmptyChunk(FtkChunk* pParent, uint32_t pId) { return FtkAddChildOfType(pId, pParent); }
+FtkChunk* FtkAddEmptyChunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId) {
+  return FtkAddChildOfType(pContext, pId, pParent);
+}
 
-void FtkAddFloatValueChunk(FtkChunk* pParent, uint32_t pId, float pValue) {
-  FtkFloatRecord* lRecord = static_cast<FtkFloatRecord*>(FtkAddRecordChunk(pParent, pId));
+void FtkAddFloatValueChunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, float pValue) {
+  FtkFloatRecord* lRecord = static_cast<FtkFloatRecord*>(FtkAddRecordChunk(pContext, pParent, pId));
   if (lRecord) lRecord->mValue = pValue;
 }
 
-void FtkAddShortValueChunk(FtkChunk* pParent, uint32_t pId, uint16_t pValue) {
-  FtkShortRecord* lRecord = static_cast<FtkShortRecord*>(FtkAddRecordChunk(pParent, pId));
+void FtkAddShortValueChunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, uint16_t pValue) {
+  FtkShortRecord* lRecord = static_cast<FtkShortRecord*>(FtkAddRecordChunk(pContext, pParent, pId));
   if (lRecord) lRecord->mValue = pValue;
 }
 
-void FtkAddStringValueChunk(FtkChunk* pParent, uint32_t pId, const char* pText, bool pAppend) {
-  FtkStringRecord* lRecord = static_cast<FtkStringRecord*>(FtkAddRecordChunk(pParent, pId, pAppend));
+void FtkAddStringValueChunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, const char* pText, bool pAppend) {
+  FtkStringRecord* lRecord = static_cast<FtkStringRecord*>(FtkAddRecordChunk(pContext, pParent, pId, pAppend));
   if (!lRecord) return;
   lRecord->mText = FtkStrDup(pText ? pText : "");
-  if (!lRecord->mText) FtkPushError(ERR_NO_MEM);
+  if (!lRecord->mText) FtkPushError(pContext, ERR_NO_MEM);
 }
 
-void FtkAddRawChunk(FtkChunk* pParent, uint32_t pId, const void* pData, uint32_t pSize) {
+void FtkAddRawChunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, const void* pData, uint32_t pSize) {
   if (pSize > UINT32_MAX - 6 || (pSize && !pData)) {
-    FtkPushError(ERR_INVALID_DATA);
+    FtkPushError(pContext, ERR_INVALID_DATA);
     return;
   }
   FtkChunk* lChunk = nullptr;
-  FtkNewChunkOfType(&lChunk, pId);
-  if (FtkIsErrorPending()) return;
+  FtkNewChunkOfType(pContext, &lChunk, pId);
+  if (FtkIsErrorPending(pContext)) return;
   // A raw record is sized by its chunk's length; the length itself is measured
   // again when the chunk is written.
   lChunk->mLength = 6 + pSize;
-  FtkRawData* lRaw = static_cast<FtkRawData*>(FtkInitChunkData(lChunk));
+  FtkRawData* lRaw = static_cast<FtkRawData*>(FtkInitChunkData(pContext, lChunk));
   lChunk->mLength = 0;
-  if (FtkIsErrorPending()) {
+  if (FtkIsErrorPending(pContext)) {
     FtkFreeChunkTree(&lChunk);
     return;
   }
   if (lRaw && pSize) std::memcpy(lRaw->mData, pData, pSize);
-  FtkAddChildChunkSorted(pParent, lChunk);
+  FtkAddChildChunkSorted(pContext, pParent, lChunk);
 }
 
-void* FtkReadChildData(FtkChunk* pParent, uint32_t pId) {
+void* FtkReadChildData(FtkContext& pContext, FtkChunk* pParent, uint32_t pId) {
   FtkChunk* lChunk = nullptr;
-  if (pParent) FtkFindNextChunk(pParent->mChildren, pId, &lChunk);
-  return lChunk ? FtkReadChunkData(lChunk) : nullptr;
+  if (pParent) FtkFindNextChunk(pContext, pParent->mChildren, pId, &lChunk);
+  return lChunk ? FtkReadChunkData(pContext, lChunk) : nullptr;
 }
 
-bool FtkIsObjectOfKind(FtkChunk* pObject, FtkObjectKind pKind) {
+bool FtkIsObjectOfKind(FtkContext& pContext, FtkChunk* pObject, FtkObjectKind pKind) {
   FtkChunk* lFound = nullptr;
   switch (pKind) {
     case FtkObjectKind::Mesh:
-      FtkFindChunk(pObject, N_TRI_OBJECT, &lFound);
+      FtkFindChunk(pContext, pObject, N_TRI_OBJECT, &lFound);
       return lFound != nullptr;
     case FtkObjectKind::Camera:
-      FtkFindChunk(pObject, N_CAMERA, &lFound);
+      FtkFindChunk(pContext, pObject, N_CAMERA, &lFound);
       return lFound != nullptr;
     case FtkObjectKind::OmniLight:
     case FtkObjectKind::Spotlight: {
-      FtkFindChunk(pObject, N_DIRECT_LIGHT, &lFound);
+      FtkFindChunk(pContext, pObject, N_DIRECT_LIGHT, &lFound);
       if (!lFound) return false;
       FtkChunk* lSpot = nullptr;
-      FtkFindChunk(lFound, DL_SPOTLIGHT, &lSpot);
+      FtkFindChunk(pContext, lFound, DL_SPOTLIGHT, &lSpot);
       return (lSpot != nullptr) == (pKind == FtkObjectKind::Spotlight);
     }
   }
@@ -178,14 +180,14 @@ namespace {
 
 // Walks the named objects of pKind; gives the pIndex-th (or null) and counts
 // them in *pCount.
-FtkChunk* WalkObjectsOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind, uint32_t pIndex,
+FtkChunk* WalkObjectsOfKind(FtkContext& pContext, FtkDatabase* pDatabase, FtkObjectKind pKind, uint32_t pIndex,
                             uint32_t* pCount) {
   *pCount = 0;
-  FtkUpdateMeshNameList(pDatabase);
-  if (FtkIsErrorPending() || !pDatabase->mObjectList) return nullptr;
+  FtkUpdateMeshNameList(pContext, pDatabase);
+  if (FtkIsErrorPending(pContext) || !pDatabase->mObjectList) return nullptr;
   for (uint32_t i = 0; i < pDatabase->mObjectList->mCount; ++i) {
     FtkChunk* lObject = pDatabase->mObjectList->mEntries[i].mChunk;
-    if (!lObject || !FtkIsObjectOfKind(lObject, pKind)) continue;
+    if (!lObject || !FtkIsObjectOfKind(pContext, lObject, pKind)) continue;
     if ((*pCount)++ == pIndex) return lObject;
   }
   return nullptr;
@@ -193,32 +195,32 @@ FtkChunk* WalkObjectsOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind, uint32_
 
 }  // namespace
 
-uint32_t FtkCountObjectsOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind) {
+uint32_t FtkCountObjectsOfKind(FtkContext& pContext, FtkDatabase* pDatabase, FtkObjectKind pKind) {
   if (!pDatabase) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return 0;
   }
   uint32_t lCount = 0;
-  WalkObjectsOfKind(pDatabase, pKind, UINT32_MAX, &lCount);
+  WalkObjectsOfKind(pContext, pDatabase, pKind, UINT32_MAX, &lCount);
   return lCount;
 }
 
-FtkChunk* FtkGetObjectOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind, uint32_t pIndex) {
+FtkChunk* FtkGetObjectOfKind(FtkContext& pContext, FtkDatabase* pDatabase, FtkObjectKind pKind, uint32_t pIndex) {
   uint32_t lCount = 0;
-  return WalkObjectsOfKind(pDatabase, pKind, pIndex, &lCount);
+  return WalkObjectsOfKind(pContext, pDatabase, pKind, pIndex, &lCount);
 }
 
-std::vector<FtkChunk*> FtkGetObjectsOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind) {
+std::vector<FtkChunk*> FtkGetObjectsOfKind(FtkContext& pContext, FtkDatabase* pDatabase, FtkObjectKind pKind) {
   std::vector<FtkChunk*> lObjects;
   if (!pDatabase) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return lObjects;
   }
-  FtkUpdateMeshNameList(pDatabase);
-  if (FtkIsErrorPending() || !pDatabase->mObjectList) return lObjects;
+  FtkUpdateMeshNameList(pContext, pDatabase);
+  if (FtkIsErrorPending(pContext) || !pDatabase->mObjectList) return lObjects;
   for (uint32_t i = 0; i < pDatabase->mObjectList->mCount; ++i) {
     FtkChunk* lObject = pDatabase->mObjectList->mEntries[i].mChunk;
-    if (lObject && FtkIsObjectOfKind(lObject, pKind)) lObjects.push_back(lObject);
+    if (lObject && FtkIsObjectOfKind(pContext, lObject, pKind)) lObjects.push_back(lObject);
   }
   return lObjects;
 }

@@ -31,10 +31,10 @@ void FtkCopyName(char* pDestination, size_t pSize, const char* pSource);
 // pRecord when pCheckRecord) records ERR_INVALID_ARG, no root
 // ERR_INVALID_DATABASE, a root other than M3DMAGIC or CMAGIC (and MLIBMAGIC
 // when pAllowLibrary) ERR_WRONG_DATABASE. False then.
-bool FtkCheckObjectDatabase(FtkDatabase* pDatabase, bool pAllowLibrary);
+bool FtkCheckObjectDatabase(FtkContext& pContext, FtkDatabase* pDatabase, bool pAllowLibrary);
 
 // MDATA, found depth-first or added sorted under the root (null on failure).
-FtkChunk* FtkGetMeshDataChunk(FtkDatabase* pDatabase);
+FtkChunk* FtkGetMeshDataChunk(FtkContext& pContext, FtkDatabase* pDatabase);
 
 // Prepares the NAMED_OBJECT of pName under MDATA for a Put: an existing object
 // of that name has its first XDATA_SECTION copied to *pXData and is cleared;
@@ -42,40 +42,41 @@ FtkChunk* FtkGetMeshDataChunk(FtkDatabase* pDatabase);
 // a null chunk (never written) and a new one is added sorted. The object's
 // record holds a copy of the name; the named-object list is marked dirty.
 // Null on failure.
-FtkChunk* FtkPutNamedObject(FtkDatabase* pDatabase, const char* pName, bool pInPlace,
+FtkChunk* FtkPutNamedObject(FtkContext& pContext, FtkDatabase* pDatabase, const char* pName, bool pInPlace,
                             FtkChunk** pXData);
 
 // A new chunk of pId with a fresh zero-filled record, added under pParent
 // (sorted, or appended when pAppend). Gives the record (null on failure); the
 // chunk in *pChunk when pChunk is not null.
-void* FtkAddRecordChunk(FtkChunk* pParent, uint32_t pId, bool pAppend = false,
+void* FtkAddRecordChunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, bool pAppend = false,
                         FtkChunk** pChunk = nullptr);
 // A new chunk of pId without record, added sorted under pParent.
-FtkChunk* FtkAddEmptyChunk(FtkChunk* pParent, uint32_t pId);
+FtkChunk* FtkAddEmptyChunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId);
 // FtkAddRecordChunk for records of one float, one 16-bit value, one string.
-void FtkAddFloatValueChunk(FtkChunk* pParent, uint32_t pId, float pValue);
-void FtkAddShortValueChunk(FtkChunk* pParent, uint32_t pId, uint16_t pValue);
-void FtkAddStringValueChunk(FtkChunk* pParent, uint32_t pId, const char* pText, bool pAppend = false);
+void FtkAddFloatValueChunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, float pValue);
+void FtkAddShortValueChunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, uint16_t pValue);
+void FtkAddStringValueChunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, const char* pText,
+                            bool pAppend = false);
 
 // A new chunk of pId holding a copy of pSize bytes of pData as its raw
 // record, added sorted under pParent.
-void FtkAddRawChunk(FtkChunk* pParent, uint32_t pId, const void* pData, uint32_t pSize);
+void FtkAddRawChunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, const void* pData, uint32_t pSize);
 
 // The record of the direct child of pId of pParent, loaded when needed; null
 // when there is none.
-void* FtkReadChildData(FtkChunk* pParent, uint32_t pId);
+void* FtkReadChildData(FtkContext& pContext, FtkChunk* pParent, uint32_t pId);
 
 // Kinds of named object, by what a depth-first search of the NAMED_OBJECT
 // finds.
 enum class FtkObjectKind { Mesh, Camera, OmniLight, Spotlight };
-bool FtkIsObjectOfKind(FtkChunk* pObject, FtkObjectKind pKind);
+bool FtkIsObjectOfKind(FtkContext& pContext, FtkChunk* pObject, FtkObjectKind pKind);
 // The number of named objects of pKind, in named-object list order.
-uint32_t FtkCountObjectsOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind);
+uint32_t FtkCountObjectsOfKind(FtkContext& pContext, FtkDatabase* pDatabase, FtkObjectKind pKind);
 // The pIndex-th named object of pKind, or null.
-FtkChunk* FtkGetObjectOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind, uint32_t pIndex);
+FtkChunk* FtkGetObjectOfKind(FtkContext& pContext, FtkDatabase* pDatabase, FtkObjectKind pKind, uint32_t pIndex);
 // Every named object of pKind in list order (what FtkGetObjectOfKind gives
 // for each index), found in one walk of the list; empty on error.
-std::vector<FtkChunk*> FtkGetObjectsOfKind(FtkDatabase* pDatabase, FtkObjectKind pKind);
+std::vector<FtkChunk*> FtkGetObjectsOfKind(FtkContext& pContext, FtkDatabase* pDatabase, FtkObjectKind pKind);
 
 }  // namespace zevude_2006_11_1
 

@@ -50,26 +50,26 @@ int16_t Hundredths(float pFraction) {
   return static_cast<int16_t>(lValue);
 }
 
-void AddPercentage(FtkChunk* pParent, int16_t pValue) {
-  FtkAddShortValueChunk(pParent, INT_PERCENTAGE, static_cast<uint16_t>(pValue));
+void AddPercentage(FtkContext& pContext, FtkChunk* pParent, int16_t pValue) {
+  FtkAddShortValueChunk(pContext, pParent, INT_PERCENTAGE, static_cast<uint16_t>(pValue));
 }
 
 // A chunk of pId holding an INT_PERCENTAGE of pFraction (truncated).
-void AddPercentChunk(FtkChunk* pParent, uint32_t pId, float pFraction) {
-  FtkChunk* lChunk = FtkAddEmptyChunk(pParent, pId);
-  if (!FtkIsErrorPending()) AddPercentage(lChunk, Hundredths(pFraction));
+void AddPercentChunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, float pFraction) {
+  FtkChunk* lChunk = FtkAddEmptyChunk(pContext, pParent, pId);
+  if (!FtkIsErrorPending(pContext)) AddPercentage(pContext, lChunk, Hundredths(pFraction));
 }
 
-void AddColor24Chunk(FtkChunk* pParent, uint32_t pId, const FtkColor& pColor) {
-  FtkColor24Record* lRecord = static_cast<FtkColor24Record*>(FtkAddRecordChunk(pParent, pId));
+void AddColor24Chunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, const FtkColor& pColor) {
+  FtkColor24Record* lRecord = static_cast<FtkColor24Record*>(FtkAddRecordChunk(pContext, pParent, pId));
   if (lRecord) *lRecord = FtkColorToBytes(pColor);
 }
 
 // A material colour: its chunk holding a COLOR_24 and a LIN_COLOR_24.
-void AddMaterialColor(FtkChunk* pParent, uint32_t pId, const FtkColor& pColor) {
-  FtkChunk* lChunk = FtkAddEmptyChunk(pParent, pId);
-  if (!FtkIsErrorPending()) AddColor24Chunk(lChunk, COLOR_24, pColor);
-  if (!FtkIsErrorPending()) AddColor24Chunk(lChunk, LIN_COLOR_24, pColor);
+void AddMaterialColor(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, const FtkColor& pColor) {
+  FtkChunk* lChunk = FtkAddEmptyChunk(pContext, pParent, pId);
+  if (!FtkIsErrorPending(pContext)) AddColor24Chunk(pContext, lChunk, COLOR_24, pColor);
+  if (!FtkIsErrorPending(pContext)) AddColor24Chunk(pContext, lChunk, LIN_COLOR_24, pColor);
 }
 
 uint16_t TilingFlags(const FtkTextureMap& pMap) {
@@ -105,24 +105,24 @@ void DecodeTiling(uint16_t pFlags, FtkTextureMap* pMap) {
 }
 
 // The first chunk of pId in pChunk's subtree, its record loaded.
-void* FindRecord(FtkChunk* pChunk, uint32_t pId) {
+void* FindRecord(FtkContext& pContext, FtkChunk* pChunk, uint32_t pId) {
   FtkChunk* lFound = nullptr;
-  FtkFindChunk(pChunk, pId, &lFound);
-  return lFound ? FtkReadChunkData(lFound) : nullptr;
+  FtkFindChunk(pContext, pChunk, pId, &lFound);
+  return lFound ? FtkReadChunkData(pContext, lFound) : nullptr;
 }
 
 // A material colour: the first COLOR_24 below pChunk, replaced by a
 // LIN_COLOR_24 when there is one. ERR_UNFOUND_CHUNK without COLOR_24.
-void ReadMaterialColor(FtkChunk* pChunk, FtkColor* pColor) {
-  FtkColor24Record* lColor = static_cast<FtkColor24Record*>(FindRecord(pChunk, COLOR_24));
-  if (FtkIsErrorPending()) return;
+void ReadMaterialColor(FtkContext& pContext, FtkChunk* pChunk, FtkColor* pColor) {
+  FtkColor24Record* lColor = static_cast<FtkColor24Record*>(FindRecord(pContext, pChunk, COLOR_24));
+  if (FtkIsErrorPending(pContext)) return;
   if (!lColor) {
-    FtkPushError(ERR_UNFOUND_CHUNK);
+    FtkPushError(pContext, ERR_UNFOUND_CHUNK);
     return;
   }
   *pColor = FtkColorFromBytes(*lColor);
-  FtkColor24Record* lLinear = static_cast<FtkColor24Record*>(FindRecord(pChunk, LIN_COLOR_24));
-  if (lLinear && !FtkIsErrorPending()) *pColor = FtkColorFromBytes(*lLinear);
+  FtkColor24Record* lLinear = static_cast<FtkColor24Record*>(FindRecord(pContext, pChunk, LIN_COLOR_24));
+  if (lLinear && !FtkIsErrorPending(pContext)) *pColor = FtkColorFromBytes(*lLinear);
 }
 
 void FreeMapData(FtkMaterial* pMaterial) {
@@ -134,23 +134,23 @@ void FreeMapData(FtkMaterial* pMaterial) {
 }
 
 // Reads one child of a MAT_ENTRY (a copy of it, alone) into pMaterial.
-void ReadMaterialChild(FtkChunk* pChild, FtkMaterial* pMaterial) {
+void ReadMaterialChild(FtkContext& pContext, FtkChunk* pChild, FtkMaterial* pMaterial) {
   const uint32_t lId = pChild->mId;
   if ((lId & 0xFF00) == 0x8000) return;  // the extra-data family
   int lSlot = MapSlotOf(lId, false);
   if (lSlot >= 0) {
     FtkTextureMap& lMap = pMaterial->mMaps[lSlot];
-    FtkReadTextureMap(pChild, &lMap);
-    if (lId == MAT_BUMPMAP && !FtkIsErrorPending()) {
-      FtkShortRecord* lBump = static_cast<FtkShortRecord*>(FindRecord(pChild, MAT_BUMP_PERCENT));
+    FtkReadTextureMap(pContext, pChild, &lMap);
+    if (lId == MAT_BUMPMAP && !FtkIsErrorPending(pContext)) {
+      FtkShortRecord* lBump = static_cast<FtkShortRecord*>(FindRecord(pContext, pChild, MAT_BUMP_PERCENT));
       if (lBump) lMap.mPercent = static_cast<int16_t>(lBump->mValue) / 100.0f;
     }
     return;
   }
   lSlot = MapSlotOf(lId, true);
   if (lSlot >= 0) {
-    FtkRawData* lData = static_cast<FtkRawData*>(FtkReadChunkData(pChild));
-    if (FtkIsErrorPending() || !lData) return;
+    FtkRawData* lData = static_cast<FtkRawData*>(FtkReadChunkData(pContext, pChild));
+    if (FtkIsErrorPending(pContext) || !lData) return;
     FtkTextureMap& lMap = pMaterial->mMaps[lSlot];
     FtkFree(lMap.mProcData);
     lMap.mProcDataSize = lData->mSize;
@@ -175,49 +175,49 @@ void ReadMaterialChild(FtkChunk* pChild, FtkMaterial* pMaterial) {
   }
   switch (lId) {
     case MAT_NAME: {
-      FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkReadChunkData(pChild));
+      FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkReadChunkData(pContext, pChild));
       if (lName) FtkCopyName(pMaterial->mName, sizeof(pMaterial->mName), lName->mText);
       return;
     }
     case MAT_AMBIENT:
-      ReadMaterialColor(pChild, &pMaterial->mAmbient);
+      ReadMaterialColor(pContext, pChild, &pMaterial->mAmbient);
       return;
     case MAT_DIFFUSE:
-      ReadMaterialColor(pChild, &pMaterial->mDiffuse);
+      ReadMaterialColor(pContext, pChild, &pMaterial->mDiffuse);
       return;
     case MAT_SPECULAR:
-      ReadMaterialColor(pChild, &pMaterial->mSpecular);
+      ReadMaterialColor(pContext, pChild, &pMaterial->mSpecular);
       return;
     case MAT_SHININESS:
-      pMaterial->mShininess = FtkReadPercentage(pChild);
+      pMaterial->mShininess = FtkReadPercentage(pContext, pChild);
       return;
     case MAT_SHIN2PCT:
-      pMaterial->mShininessStrength = FtkReadPercentage(pChild);
+      pMaterial->mShininessStrength = FtkReadPercentage(pContext, pChild);
       return;
     case MAT_SHIN3PCT:
       return;
     case MAT_REFBLUR:
-      pMaterial->mReflectionBlur = FtkReadPercentage(pChild);
+      pMaterial->mReflectionBlur = FtkReadPercentage(pContext, pChild);
       return;
     case MAT_TRANSPARENCY:
-      pMaterial->mTransparency = FtkReadPercentage(pChild);
+      pMaterial->mTransparency = FtkReadPercentage(pContext, pChild);
       return;
     case MAT_XPFALL:
-      pMaterial->mTransparencyFalloff = FtkReadPercentage(pChild);
+      pMaterial->mTransparencyFalloff = FtkReadPercentage(pContext, pChild);
       return;
     case MAT_XPFALLIN:
       pMaterial->mTransparencyFalloff = -pMaterial->mTransparencyFalloff;
       return;
     case MAT_SELF_ILPCT:
-      pMaterial->mSelfIllumination = FtkReadPercentage(pChild);
+      pMaterial->mSelfIllumination = FtkReadPercentage(pContext, pChild);
       return;
     case MAT_WIRESIZE: {
-      FtkFloatRecord* lSize = static_cast<FtkFloatRecord*>(FtkReadChunkData(pChild));
+      FtkFloatRecord* lSize = static_cast<FtkFloatRecord*>(FtkReadChunkData(pContext, pChild));
       if (lSize) pMaterial->mWireSize = lSize->mValue;
       return;
     }
     case MAT_SHADING: {
-      FtkShortRecord* lShading = static_cast<FtkShortRecord*>(FtkReadChunkData(pChild));
+      FtkShortRecord* lShading = static_cast<FtkShortRecord*>(FtkReadChunkData(pContext, pChild));
       if (lShading) pMaterial->mShading = static_cast<int16_t>(lShading->mValue);
       return;
     }
@@ -225,7 +225,7 @@ void ReadMaterialChild(FtkChunk* pChild, FtkMaterial* pMaterial) {
       pMaterial->mShading = 0;
       return;
     case MAT_ACUBIC: {
-      FtkMatAcubic* lCubic = static_cast<FtkMatAcubic*>(FtkReadChunkData(pChild));
+      FtkMatAcubic* lCubic = static_cast<FtkMatAcubic*>(FtkReadChunkData(pContext, pChild));
       if (!lCubic) return;
       uint8_t lFlags = static_cast<uint8_t>(lCubic->mFlags & 0xFF);
       pMaterial->mUseAutoReflection = 1;
@@ -236,16 +236,16 @@ void ReadMaterialChild(FtkChunk* pChild, FtkMaterial* pMaterial) {
       return;
     }
     default:
-      FtkPushError(ERR_INVALID_CHUNK);
+      FtkPushError(pContext, ERR_INVALID_CHUNK);
       return;
   }
 }
 
 }  // namespace
 
-void FtkInitTextureMap(FtkTextureMap* pMap) {
+void FtkInitTextureMap(FtkContext& pContext, FtkTextureMap* pMap) {
   if (!pMap) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   std::memset(pMap->mName, 0, sizeof(pMap->mName));
@@ -266,9 +266,9 @@ void FtkInitTextureMap(FtkTextureMap* pMap) {
   pMap->mProcDataSize = 0;
 }
 
-void FtkInitMaterial(FtkMaterial** pMaterial) {
+void FtkInitMaterial(FtkContext& pContext, FtkMaterial** pMaterial) {
   bool lCreated = false;
-  if (!FtkEnsureRecord(pMaterial, &lCreated)) return;
+  if (!FtkEnsureRecord(pContext, pMaterial, &lCreated)) return;
   if (!lCreated) {
     FreeMapData(*pMaterial);
   }
@@ -282,7 +282,7 @@ void FtkInitMaterial(FtkMaterial** pMaterial) {
   lMaterial->mUseReflectionBlur = lMaterial->mUseTransparencyFalloff = lMaterial->mTwoSided = 0;
   lMaterial->mSelfIlluminated = lMaterial->mAdditive = lMaterial->mWire = lMaterial->mWireAbsolute = 0;
   lMaterial->mFaceMap = lMaterial->mSoften = 0;
-  for (FtkTextureMap& lMap : lMaterial->mMaps) FtkInitTextureMap(&lMap);
+  for (FtkTextureMap& lMap : lMaterial->mMaps) FtkInitTextureMap(pContext, &lMap);
   lMaterial->mUseAutoReflection = lMaterial->mAutoReflectionOption08 = lMaterial->mAutoReflectionOption10 = 0;
   lMaterial->mAutoReflectionMapSize = 100;
   lMaterial->mAutoReflectionFrameStep = 1;
@@ -295,32 +295,32 @@ void FtkReleaseMaterial(FtkMaterial** pMaterial) {
   *pMaterial = nullptr;
 }
 
-uint32_t FtkGetMaterialCount(FtkDatabase* pDatabase) {
+uint32_t FtkGetMaterialCount(FtkContext& pContext, FtkDatabase* pDatabase) {
   if (!pDatabase) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return 0;
   }
-  FtkUpdateMaterialNameList(pDatabase);
+  FtkUpdateMaterialNameList(pContext, pDatabase);
   return pDatabase->mMaterialList ? pDatabase->mMaterialList->mCount : 0;
 }
 
-float FtkReadPercentage(FtkChunk* pChunk) {
-  FtkShortRecord* lInt = static_cast<FtkShortRecord*>(FindRecord(pChunk, INT_PERCENTAGE));
+float FtkReadPercentage(FtkContext& pContext, FtkChunk* pChunk) {
+  FtkShortRecord* lInt = static_cast<FtkShortRecord*>(FindRecord(pContext, pChunk, INT_PERCENTAGE));
   if (lInt) return static_cast<int16_t>(lInt->mValue) / 100.0f;
-  FtkFloatRecord* lFloat = static_cast<FtkFloatRecord*>(FindRecord(pChunk, FLOAT_PERCENTAGE));
+  FtkFloatRecord* lFloat = static_cast<FtkFloatRecord*>(FindRecord(pContext, pChunk, FLOAT_PERCENTAGE));
   return lFloat ? lFloat->mValue : 0.0f;
 }
 
-void FtkReadTextureMap(FtkChunk* pMapChunk, FtkTextureMap* pMap) {
+void FtkReadTextureMap(FtkContext& pContext, FtkChunk* pMapChunk, FtkTextureMap* pMap) {
   if (!pMapChunk || !pMap) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  for (FtkChunk* lChild = pMapChunk->mChildren; lChild && !FtkIsErrorPending(); lChild = lChild->mNext) {
+  for (FtkChunk* lChild = pMapChunk->mChildren; lChild && !FtkIsErrorPending(pContext); lChild = lChild->mNext) {
     FtkChunk* lCopy = nullptr;
-    FtkCopyChunkTree(lChild, &lCopy);
-    void* lRecord = FtkIsErrorPending() ? nullptr : FtkReadChunkData(lCopy);
-    if (lRecord && !FtkIsErrorPending()) {
+    FtkCopyChunkTree(pContext, lChild, &lCopy);
+    void* lRecord = FtkIsErrorPending(pContext) ? nullptr : FtkReadChunkData(pContext, lCopy);
+    if (lRecord && !FtkIsErrorPending(pContext)) {
       FtkFloatRecord* lFloat = static_cast<FtkFloatRecord*>(lRecord);
       FtkColor24Record* lColor = static_cast<FtkColor24Record*>(lRecord);
       switch (lCopy->mId) {
@@ -377,23 +377,25 @@ void FtkReadTextureMap(FtkChunk* pMapChunk, FtkTextureMap* pMap) {
   }
 }
 
-void FtkPutTextureMap(FtkChunk* pMapChunk, const FtkTextureMap* pMap) {
+void FtkPutTextureMap(FtkContext& pContext, FtkChunk* pMapChunk, const FtkTextureMap* pMap) {
   if (!pMapChunk || !pMap) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   if (!pMap->mName[0]) return;
   // Rounded to the nearest hundredth.
   float lPercent = pMap->mPercent * 100.0f + 0.5f;
-  AddPercentage(pMapChunk, lPercent >= 32767.0f ? 32767 : lPercent <= -32768.0f ? -32768
-                                                                                : static_cast<int16_t>(lPercent));
-  if (FtkIsErrorPending()) return;
+  AddPercentage(pContext, pMapChunk,
+                lPercent >= 32767.0f    ? 32767
+                : lPercent <= -32768.0f ? -32768
+                                        : static_cast<int16_t>(lPercent));
+  if (FtkIsErrorPending(pContext)) return;
   char lName[sizeof(pMap->mName)];
   FtkCopyName(lName, sizeof(lName), pMap->mName);
-  FtkAddStringValueChunk(pMapChunk, MAT_MAPNAME, lName);
-  if (FtkIsErrorPending()) return;
-  FtkAddShortValueChunk(pMapChunk, MAT_MAP_TILING, TilingFlags(*pMap));
-  if (FtkIsErrorPending()) return;
+  FtkAddStringValueChunk(pContext, pMapChunk, MAT_MAPNAME, lName);
+  if (FtkIsErrorPending(pContext)) return;
+  FtkAddShortValueChunk(pContext, pMapChunk, MAT_MAP_TILING, TilingFlags(*pMap));
+  if (FtkIsErrorPending(pContext)) return;
   struct Value {
     uint32_t mId;
     float mValue;
@@ -410,77 +412,77 @@ void FtkPutTextureMap(FtkChunk* pMapChunk, const FtkTextureMap* pMap) {
   if (pMap->mRotation != 0.0f) lValues.push_back({MAT_MAP_ANG, pMap->mRotation});
   if (pMap->mBlur != 0.0f) lValues.push_back({MAT_MAP_TEXBLUR, pMap->mBlur});
   for (const Value& lValue : lValues) {
-    FtkAddFloatValueChunk(pMapChunk, lValue.mId, lValue.mValue);
-    if (FtkIsErrorPending()) return;
+    FtkAddFloatValueChunk(pContext, pMapChunk, lValue.mId, lValue.mValue);
+    if (FtkIsErrorPending(pContext)) return;
   }
   if (pMap->mTint == 2 || pMap->mTint == 3) {
-    AddColor24Chunk(pMapChunk, MAT_MAP_COL1, pMap->mTint1);
-    if (!FtkIsErrorPending()) AddColor24Chunk(pMapChunk, MAT_MAP_COL2, pMap->mTint2);
+    AddColor24Chunk(pContext, pMapChunk, MAT_MAP_COL1, pMap->mTint1);
+    if (!FtkIsErrorPending(pContext)) AddColor24Chunk(pContext, pMapChunk, MAT_MAP_COL2, pMap->mTint2);
   } else if (pMap->mTint == 4) {
-    AddColor24Chunk(pMapChunk, MAT_MAP_RCOL, pMap->mRedTint);
-    if (!FtkIsErrorPending()) AddColor24Chunk(pMapChunk, MAT_MAP_GCOL, pMap->mGreenTint);
-    if (!FtkIsErrorPending()) AddColor24Chunk(pMapChunk, MAT_MAP_BCOL, pMap->mBlueTint);
+    AddColor24Chunk(pContext, pMapChunk, MAT_MAP_RCOL, pMap->mRedTint);
+    if (!FtkIsErrorPending(pContext)) AddColor24Chunk(pContext, pMapChunk, MAT_MAP_GCOL, pMap->mGreenTint);
+    if (!FtkIsErrorPending(pContext)) AddColor24Chunk(pContext, pMapChunk, MAT_MAP_BCOL, pMap->mBlueTint);
   }
 }
 
-void FtkReadMaterial(FtkChunk* pEntry, FtkMaterial** pMaterial) {
+void FtkReadMaterial(FtkContext& pContext, FtkChunk* pEntry, FtkMaterial** pMaterial) {
   if (!pEntry || !pMaterial) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   if (pEntry->mId != MAT_ENTRY) {
-    FtkPushError(ERR_INVALID_CHUNK);
+    FtkPushError(pContext, ERR_INVALID_CHUNK);
     return;
   }
-  FtkInitMaterial(pMaterial);
-  if (FtkIsErrorPending()) return;
-  for (FtkChunk* lChild = pEntry->mChildren; lChild && !FtkIsErrorPending(); lChild = lChild->mNext) {
+  FtkInitMaterial(pContext, pMaterial);
+  if (FtkIsErrorPending(pContext)) return;
+  for (FtkChunk* lChild = pEntry->mChildren; lChild && !FtkIsErrorPending(pContext); lChild = lChild->mNext) {
     FtkChunk* lCopy = nullptr;
-    FtkCopyChunkTree(lChild, &lCopy);
-    if (!FtkIsErrorPending()) ReadMaterialChild(lCopy, *pMaterial);
+    FtkCopyChunkTree(pContext, lChild, &lCopy);
+    if (!FtkIsErrorPending(pContext)) ReadMaterialChild(pContext, lCopy, *pMaterial);
     FtkFreeChunkTree(&lCopy);
   }
 }
 
-void FtkGetMaterial(FtkDatabase* pDatabase, uint32_t pIndex, FtkMaterial** pMaterial) {
+void FtkGetMaterial(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIndex, FtkMaterial** pMaterial) {
   if (!pDatabase || !pMaterial) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  FtkChunk* lEntry = FtkGetMaterialChunk(pDatabase, pIndex);
-  if (lEntry && !FtkIsErrorPending()) FtkReadMaterial(lEntry, pMaterial);
+  FtkChunk* lEntry = FtkGetMaterialChunk(pContext, pDatabase, pIndex);
+  if (lEntry && !FtkIsErrorPending(pContext)) FtkReadMaterial(pContext, lEntry, pMaterial);
 }
 
-void FtkPutMaterial(FtkDatabase* pDatabase, const FtkMaterial* pMaterial) {
+void FtkPutMaterial(FtkContext& pContext, FtkDatabase* pDatabase, const FtkMaterial* pMaterial) {
   if (!pMaterial) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  if (!FtkCheckObjectDatabase(pDatabase, true)) return;
+  if (!FtkCheckObjectDatabase(pContext, pDatabase, true)) return;
   FtkChunk* lParent = pDatabase->mRoot;
   if (lParent->mId != MLIBMAGIC) {
-    lParent = FtkGetMeshDataChunk(pDatabase);
-    if (FtkIsErrorPending()) return;
+    lParent = FtkGetMeshDataChunk(pContext, pDatabase);
+    if (FtkIsErrorPending(pContext)) return;
   }
   char lName[sizeof(pMaterial->mName)];
   FtkCopyName(lName, sizeof(lName), pMaterial->mName);
   FtkChunk* lEntry = nullptr;
-  FtkFindMaterialByName(pDatabase, lName, &lEntry);
-  if (FtkIsErrorPending()) return;
+  FtkFindMaterialByName(pContext, pDatabase, lName, &lEntry);
+  if (FtkIsErrorPending(pContext)) return;
   FtkChunk* lXData = nullptr;
   if (lEntry) {
     FtkChunk* lSaved = nullptr;
-    FtkFindChunk(lEntry, XDATA_SECTION, &lSaved);
-    if (lSaved) FtkCopyChunkTree(lSaved, &lXData);
-    FtkClearChunk(lEntry);
+    FtkFindChunk(pContext, lEntry, XDATA_SECTION, &lSaved);
+    if (lSaved) FtkCopyChunkTree(pContext, lSaved, &lXData);
+    FtkClearChunk(pContext, lEntry);
     lEntry->mId = MAT_ENTRY;
   } else {
-    lEntry = FtkAddListedChunk(pDatabase, FtkList::Materials, lParent, MAT_ENTRY);
+    lEntry = FtkAddListedChunk(pContext, pDatabase, FtkList::Materials, lParent, MAT_ENTRY);
   }
   // A material rebuilt in place keeps its list entry: it gets its own name
   // back below.
-  FtkMarkListGrown(pDatabase, FtkList::Materials);
-  if (FtkIsErrorPending()) {
+  FtkMarkListGrown(pContext, pDatabase, FtkList::Materials);
+  if (FtkIsErrorPending(pContext)) {
     FtkStopListGrowth(pDatabase, FtkList::Materials);
     FtkFreeChunkTree(&lXData);
     return;
@@ -488,61 +490,62 @@ void FtkPutMaterial(FtkDatabase* pDatabase, const FtkMaterial* pMaterial) {
 
   // Each step adds its chunks and stops at the first error.
   auto lSteps = [&]() {
-    FtkAddStringValueChunk(lEntry, MAT_NAME, lName);
-    if (FtkIsErrorPending()) return;
-    AddMaterialColor(lEntry, MAT_AMBIENT, pMaterial->mAmbient);
-    if (!FtkIsErrorPending()) AddMaterialColor(lEntry, MAT_DIFFUSE, pMaterial->mDiffuse);
-    if (!FtkIsErrorPending()) AddMaterialColor(lEntry, MAT_SPECULAR, pMaterial->mSpecular);
-    if (!FtkIsErrorPending()) AddPercentChunk(lEntry, MAT_SHININESS, pMaterial->mShininess);
-    if (!FtkIsErrorPending()) AddPercentChunk(lEntry, MAT_SHIN2PCT, pMaterial->mShininessStrength);
-    if (!FtkIsErrorPending()) AddPercentChunk(lEntry, MAT_TRANSPARENCY, pMaterial->mTransparency);
-    if (FtkIsErrorPending()) return;
+    FtkAddStringValueChunk(pContext, lEntry, MAT_NAME, lName);
+    if (FtkIsErrorPending(pContext)) return;
+    AddMaterialColor(pContext, lEntry, MAT_AMBIENT, pMaterial->mAmbient);
+    if (!FtkIsErrorPending(pContext)) AddMaterialColor(pContext, lEntry, MAT_DIFFUSE, pMaterial->mDiffuse);
+    if (!FtkIsErrorPending(pContext)) AddMaterialColor(pContext, lEntry, MAT_SPECULAR, pMaterial->mSpecular);
+    if (!FtkIsErrorPending(pContext)) AddPercentChunk(pContext, lEntry, MAT_SHININESS, pMaterial->mShininess);
+    if (!FtkIsErrorPending(pContext)) AddPercentChunk(pContext, lEntry, MAT_SHIN2PCT, pMaterial->mShininessStrength);
+    if (!FtkIsErrorPending(pContext)) AddPercentChunk(pContext, lEntry, MAT_TRANSPARENCY, pMaterial->mTransparency);
+    if (FtkIsErrorPending(pContext)) return;
     // The falloff's size rounded half away from zero; its sign as a flag.
     float lFalloff = std::fabs(pMaterial->mTransparencyFalloff) * 100.0f;
     lFalloff = lFalloff > 0.0f ? lFalloff + 0.5f : lFalloff - 0.5f;
-    FtkChunk* lFall = FtkAddEmptyChunk(lEntry, MAT_XPFALL);
-    if (FtkIsErrorPending()) return;
-    AddPercentage(lFall, lFalloff >= 32767.0f ? 32767 : static_cast<int16_t>(lFalloff));
-    if (!FtkIsErrorPending() && pMaterial->mTransparencyFalloff < 0.0f) FtkAddEmptyChunk(lEntry, MAT_XPFALLIN);
-    if (!FtkIsErrorPending()) AddPercentChunk(lEntry, MAT_REFBLUR, pMaterial->mReflectionBlur);
-    if (!FtkIsErrorPending()) {
-      FtkAddShortValueChunk(lEntry, MAT_SHADING, static_cast<uint16_t>(pMaterial->mShading));
+    FtkChunk* lFall = FtkAddEmptyChunk(pContext, lEntry, MAT_XPFALL);
+    if (FtkIsErrorPending(pContext)) return;
+    AddPercentage(pContext, lFall, lFalloff >= 32767.0f ? 32767 : static_cast<int16_t>(lFalloff));
+    if (!FtkIsErrorPending(pContext) && pMaterial->mTransparencyFalloff < 0.0f)
+      FtkAddEmptyChunk(pContext, lEntry, MAT_XPFALLIN);
+    if (!FtkIsErrorPending(pContext)) AddPercentChunk(pContext, lEntry, MAT_REFBLUR, pMaterial->mReflectionBlur);
+    if (!FtkIsErrorPending(pContext)) {
+      FtkAddShortValueChunk(pContext, lEntry, MAT_SHADING, static_cast<uint16_t>(pMaterial->mShading));
     }
-    if (!FtkIsErrorPending()) AddPercentChunk(lEntry, MAT_SELF_ILPCT, pMaterial->mSelfIllumination);
-    if (!FtkIsErrorPending() && pMaterial->mTwoSided) FtkAddEmptyChunk(lEntry, MAT_TWO_SIDE);
-    if (!FtkIsErrorPending()) FtkAddFloatValueChunk(lEntry, MAT_WIRESIZE, pMaterial->mWireSize);
+    if (!FtkIsErrorPending(pContext)) AddPercentChunk(pContext, lEntry, MAT_SELF_ILPCT, pMaterial->mSelfIllumination);
+    if (!FtkIsErrorPending(pContext) && pMaterial->mTwoSided) FtkAddEmptyChunk(pContext, lEntry, MAT_TWO_SIDE);
+    if (!FtkIsErrorPending(pContext)) FtkAddFloatValueChunk(pContext, lEntry, MAT_WIRESIZE, pMaterial->mWireSize);
     const std::pair<uint32_t, uint8_t> lFlags[] = {
         {MAT_USE_REFBLUR, pMaterial->mUseReflectionBlur}, {MAT_USE_XPFALL, pMaterial->mUseTransparencyFalloff},
         {MAT_SELF_ILLUM, pMaterial->mSelfIlluminated},    {MAT_ADDITIVE, pMaterial->mAdditive},
         {MAT_WIRE, pMaterial->mWire},                     {MAT_WIREABS, pMaterial->mWireAbsolute},
         {MAT_FACEMAP, pMaterial->mFaceMap},               {MAT_PHONGSOFT, pMaterial->mSoften}};
     for (const auto& lFlag : lFlags) {
-      if (!FtkIsErrorPending() && lFlag.second) FtkAddEmptyChunk(lEntry, lFlag.first);
+      if (!FtkIsErrorPending(pContext) && lFlag.second) FtkAddEmptyChunk(pContext, lEntry, lFlag.first);
     }
-    for (int lSlot = 0; lSlot < FTK_MAP_COUNT && !FtkIsErrorPending(); ++lSlot) {
+    for (int lSlot = 0; lSlot < FTK_MAP_COUNT && !FtkIsErrorPending(pContext); ++lSlot) {
       const FtkTextureMap& lMap = pMaterial->mMaps[lSlot];
       if (lSlot == FTK_MAP_REFLECTION) {
         if (!lMap.mName[0] && !pMaterial->mUseAutoReflection) continue;
         // Only a percentage and a name: the rest comes from the automatic
         // reflection.
-        FtkChunk* lMapChunk = FtkAddEmptyChunk(lEntry, MAT_REFLMAP);
-        if (!FtkIsErrorPending()) AddPercentage(lMapChunk, Hundredths(lMap.mPercent));
+        FtkChunk* lMapChunk = FtkAddEmptyChunk(pContext, lEntry, MAT_REFLMAP);
+        if (!FtkIsErrorPending(pContext)) AddPercentage(pContext, lMapChunk, Hundredths(lMap.mPercent));
         char lMapName[sizeof(lMap.mName)];
         FtkCopyName(lMapName, sizeof(lMapName), lMap.mName);
-        if (!FtkIsErrorPending()) FtkAddStringValueChunk(lMapChunk, MAT_MAPNAME, lMapName);
+        if (!FtkIsErrorPending(pContext)) FtkAddStringValueChunk(pContext, lMapChunk, MAT_MAPNAME, lMapName);
         continue;
       }
       if (!lMap.mName[0]) continue;
-      FtkChunk* lMapChunk = FtkAddEmptyChunk(lEntry, kMapChunks[lSlot].mMap);
-      if (!FtkIsErrorPending()) FtkPutTextureMap(lMapChunk, &lMap);
-      if (lSlot == FTK_MAP_BUMP && !FtkIsErrorPending()) {
-        FtkAddShortValueChunk(lMapChunk, MAT_BUMP_PERCENT, static_cast<uint16_t>(Hundredths(lMap.mPercent)));
+      FtkChunk* lMapChunk = FtkAddEmptyChunk(pContext, lEntry, kMapChunks[lSlot].mMap);
+      if (!FtkIsErrorPending(pContext)) FtkPutTextureMap(pContext, lMapChunk, &lMap);
+      if (lSlot == FTK_MAP_BUMP && !FtkIsErrorPending(pContext)) {
+        FtkAddShortValueChunk(pContext, lMapChunk, MAT_BUMP_PERCENT, static_cast<uint16_t>(Hundredths(lMap.mPercent)));
       }
-      if (FtkIsErrorPending() || !lMap.mProcData || lMap.mProcDataSize == 0) continue;
-      FtkAddRawChunk(lEntry, kMapChunks[lSlot].mProcData, lMap.mProcData, lMap.mProcDataSize);
+      if (FtkIsErrorPending(pContext) || !lMap.mProcData || lMap.mProcDataSize == 0) continue;
+      FtkAddRawChunk(pContext, lEntry, kMapChunks[lSlot].mProcData, lMap.mProcData, lMap.mProcDataSize);
     }
-    if (FtkIsErrorPending() || !pMaterial->mUseAutoReflection) return;
-    FtkMatAcubic* lCubic = static_cast<FtkMatAcubic*>(FtkAddRecordChunk(lEntry, MAT_ACUBIC));
+    if (FtkIsErrorPending(pContext) || !pMaterial->mUseAutoReflection) return;
+    FtkMatAcubic* lCubic = static_cast<FtkMatAcubic*>(FtkAddRecordChunk(pContext, lEntry, MAT_ACUBIC));
     if (!lCubic) return;
     lCubic->mShadeLevel = 0;
     lCubic->mAntiAlias = 0;
@@ -552,12 +555,12 @@ void FtkPutMaterial(FtkDatabase* pDatabase, const FtkMaterial* pMaterial) {
     lCubic->mFrameInterval = pMaterial->mAutoReflectionFrameStep;
   };
   lSteps();
-  if (FtkIsErrorPending()) {
+  if (FtkIsErrorPending(pContext)) {
     FtkStopListGrowth(pDatabase, FtkList::Materials);
     FtkFreeChunkTree(&lXData);
     return;
   }
-  if (lXData) FtkAddChildChunkSorted(lEntry, lXData);
+  if (lXData) FtkAddChildChunkSorted(pContext, lEntry, lXData);
 }
 
 }  // namespace zevude_2006_11_1

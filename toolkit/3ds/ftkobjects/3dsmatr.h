@@ -93,32 +93,32 @@ struct FtkMaterial {
 
 // Sets the map defaults (file name empty, tiling 1, scales 1, tint colours 2
 // white and red, green, blue); does not free its procedural data.
-void FtkInitTextureMap(FtkTextureMap* pMap);
+void FtkInitTextureMap(FtkContext& pContext, FtkTextureMap* pMap);
 // Allocates *pMaterial when null (an existing one has its maps' procedural
 // data freed first) and sets every default.
-void FtkInitMaterial(FtkMaterial** pMaterial);
+void FtkInitMaterial(FtkContext& pContext, FtkMaterial** pMaterial);
 // Frees the maps' procedural data and the record; *pMaterial becomes null.
 void FtkReleaseMaterial(FtkMaterial** pMaterial);
 // The number of entries of the material list.
-uint32_t FtkGetMaterialCount(FtkDatabase* pDatabase);
+uint32_t FtkGetMaterialCount(FtkContext& pContext, FtkDatabase* pDatabase);
 // The first INT_PERCENTAGE in pChunk's subtree / 100, else the first
 // FLOAT_PERCENTAGE, else 0.
-float FtkReadPercentage(FtkChunk* pChunk);
+float FtkReadPercentage(FtkContext& pContext, FtkChunk* pChunk);
 // Fills *pMap from the children of a map chunk.
-void FtkReadTextureMap(FtkChunk* pMapChunk, FtkTextureMap* pMap);
+void FtkReadTextureMap(FtkContext& pContext, FtkChunk* pMapChunk, FtkTextureMap* pMap);
 // Adds the children that describe *pMap under pMapChunk (none for an empty
 // file name).
-void FtkPutTextureMap(FtkChunk* pMapChunk, const FtkTextureMap* pMap);
+void FtkPutTextureMap(FtkContext& pContext, FtkChunk* pMapChunk, const FtkTextureMap* pMap);
 // Fills *pMaterial from a MAT_ENTRY. ERR_INVALID_CHUNK for another chunk or an
 // unknown child (MAT_DECAL among them), ERR_UNFOUND_CHUNK for a colour without
 // COLOR_24.
-void FtkReadMaterial(FtkChunk* pEntry, FtkMaterial** pMaterial);
+void FtkReadMaterial(FtkContext& pContext, FtkChunk* pEntry, FtkMaterial** pMaterial);
 // Reads the pIndex-th material; nothing past the end.
-void FtkGetMaterial(FtkDatabase* pDatabase, uint32_t pIndex, FtkMaterial** pMaterial);
+void FtkGetMaterial(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIndex, FtkMaterial** pMaterial);
 // Builds the MAT_ENTRY of *pMaterial, replacing one of the same name in its
 // place and keeping its XDATA_SECTION. ERR_INVALID_ARG, ERR_INVALID_DATABASE,
 // ERR_WRONG_DATABASE.
-void FtkPutMaterial(FtkDatabase* pDatabase, const FtkMaterial* pMaterial);
+void FtkPutMaterial(FtkContext& pContext, FtkDatabase* pDatabase, const FtkMaterial* pMaterial);
 
 }  // namespace zevude_2006_11_1
 

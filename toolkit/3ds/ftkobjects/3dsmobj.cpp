@@ -18,7 +18,7 @@ enum ArraySlot { kVertices, kTexVerts, kFaces, kGroups, kSmoothing, kProcData, k
 // Resizes *pArray to pCount elements; new elements (past the pAllocated
 // already there) get pDefault. A count of 0 frees the array.
 template <typename T>
-bool SizeArray(T** pArray, uint32_t* pAllocated, uint32_t pCount, const T& pDefault) {
+bool SizeArray(FtkContext& pContext, T** pArray, uint32_t* pAllocated, uint32_t pCount, const T& pDefault) {
   if (pCount == 0) {
     FtkFree(*pArray);
     *pArray = nullptr;
@@ -28,7 +28,7 @@ bool SizeArray(T** pArray, uint32_t* pAllocated, uint32_t pCount, const T& pDefa
   uint32_t lOld = *pArray ? *pAllocated : 0;
   T* lArray = static_cast<T*>(FtkRealloc(__FILE__, __LINE__, *pArray, sizeof(T) * pCount));
   if (!lArray) {
-    FtkPushError(ERR_NO_MEM);
+    FtkPushError(pContext, ERR_NO_MEM);
     return false;
   }
   for (uint32_t i = lOld; i < pCount; ++i) lArray[i] = pDefault;
@@ -83,84 +83,84 @@ void SetDefaults(FtkMeshObject* pMesh, uint16_t pVertexCount, uint16_t pFaceCoun
 }
 
 // Pushes ERR_PUT_FAILED when an error is pending; gives whether one was.
-bool PutFailed() {
-  if (!FtkIsErrorPending()) return false;
-  FtkPushError(ERR_PUT_FAILED);
+bool PutFailed(FtkContext& pContext) {
+  if (!FtkIsErrorPending(pContext)) return false;
+  FtkPushError(pContext, ERR_PUT_FAILED);
   return true;
 }
 
 // A copy of pCount elements of pSource in *pCopy (null for none); ERR_NO_MEM.
 template <typename T>
-bool CopyOut(T** pCopy, const T* pSource, size_t pCount) {
+bool CopyOut(FtkContext& pContext, T** pCopy, const T* pSource, size_t pCount) {
   *pCopy = nullptr;
   if (!pSource || pCount == 0) return true;
   *pCopy = static_cast<T*>(FtkMalloc(__FILE__, __LINE__, sizeof(T) * pCount));
   if (!*pCopy) {
-    FtkPushError(ERR_NO_MEM);
+    FtkPushError(pContext, ERR_NO_MEM);
     return false;
   }
   std::memcpy(*pCopy, pSource, sizeof(T) * pCount);
   return true;
 }
 
-void PutFaceChildren(FtkChunk* pFaceChunk, const FtkMeshObject* pMesh) {
+void PutFaceChildren(FtkContext& pContext, FtkChunk* pFaceChunk, const FtkMeshObject* pMesh) {
   for (uint16_t i = 0; i < pMesh->mMaterialGroupCount; ++i) {
     const FtkMaterialGroup& lGroup = pMesh->mMaterialGroups[i];
     if (lGroup.mFaceCount && !lGroup.mFaces) {
-      FtkPushError(ERR_INVALID_DATA);
+      FtkPushError(pContext, ERR_INVALID_DATA);
       return;
     }
-    FtkMshMatGroup* lRecord = static_cast<FtkMshMatGroup*>(FtkAddRecordChunk(pFaceChunk, MSH_MAT_GROUP));
-    if (PutFailed()) return;
+    FtkMshMatGroup* lRecord = static_cast<FtkMshMatGroup*>(FtkAddRecordChunk(pContext, pFaceChunk, MSH_MAT_GROUP));
+    if (PutFailed(pContext)) return;
     char lName[sizeof(lGroup.mName)];
     FtkCopyName(lName, sizeof(lName), lGroup.mName);
     lRecord->mMaterialName = FtkStrDup(lName);
     lRecord->mCount = lGroup.mFaceCount;
-    if (!lRecord->mMaterialName) FtkPushError(ERR_NO_MEM);
-    if (FtkIsErrorPending() || !CopyOut(&lRecord->mFaces, lGroup.mFaces, lGroup.mFaceCount)) return;
+    if (!lRecord->mMaterialName) FtkPushError(pContext, ERR_NO_MEM);
+    if (FtkIsErrorPending(pContext) || !CopyOut(pContext, &lRecord->mFaces, lGroup.mFaces, lGroup.mFaceCount)) return;
   }
   if (pMesh->mSmoothingGroups) {
-    FtkSmoothGroup* lRecord = static_cast<FtkSmoothGroup*>(FtkAddRecordChunk(pFaceChunk, SMOOTH_GROUP));
-    if (PutFailed()) return;
+    FtkSmoothGroup* lRecord = static_cast<FtkSmoothGroup*>(FtkAddRecordChunk(pContext, pFaceChunk, SMOOTH_GROUP));
+    if (PutFailed(pContext)) return;
     lRecord->mCount = pMesh->mFaceCount;
-    if (!CopyOut(&lRecord->mGroups, pMesh->mSmoothingGroups, pMesh->mFaceCount)) return;
+    if (!CopyOut(pContext, &lRecord->mGroups, pMesh->mSmoothingGroups, pMesh->mFaceCount)) return;
   }
   if (pMesh->mUseBoxMap) {
-    FtkMshBoxmap* lRecord = static_cast<FtkMshBoxmap*>(FtkAddRecordChunk(pFaceChunk, MSH_BOXMAP));
-    if (PutFailed()) return;
+    FtkMshBoxmap* lRecord = static_cast<FtkMshBoxmap*>(FtkAddRecordChunk(pContext, pFaceChunk, MSH_BOXMAP));
+    if (PutFailed(pContext)) return;
     for (int i = 0; i < 6; ++i) {
       char lName[17];
       FtkCopyName(lName, sizeof(lName), pMesh->mBoxMapMaterials[i]);
       lRecord->mNames[i] = FtkStrDup(lName);
       if (!lRecord->mNames[i]) {
-        FtkPushError(ERR_NO_MEM);
+        FtkPushError(pContext, ERR_NO_MEM);
         return;
       }
     }
   }
 }
 
-void PutMeshChunks(FtkChunk* pMeshChunk, const FtkMeshObject* pMesh) {
+void PutMeshChunks(FtkContext& pContext, FtkChunk* pMeshChunk, const FtkMeshObject* pMesh) {
   if (pMesh->mVertexCount && pMesh->mVertices) {
-    FtkPointArray* lRecord = static_cast<FtkPointArray*>(FtkAddRecordChunk(pMeshChunk, POINT_ARRAY));
-    if (PutFailed()) return;
+    FtkPointArray* lRecord = static_cast<FtkPointArray*>(FtkAddRecordChunk(pContext, pMeshChunk, POINT_ARRAY));
+    if (PutFailed(pContext)) return;
     lRecord->mCount = pMesh->mVertexCount;
-    if (!CopyOut(&lRecord->mPoints, pMesh->mVertices, pMesh->mVertexCount)) return;
+    if (!CopyOut(pContext, &lRecord->mPoints, pMesh->mVertices, pMesh->mVertexCount)) return;
   }
   if (pMesh->mTexVertexCount) {
     if (!pMesh->mTexVertices) {
-      FtkPushError(ERR_INVALID_DATA);
+      FtkPushError(pContext, ERR_INVALID_DATA);
       return;
     }
-    FtkTexVerts* lRecord = static_cast<FtkTexVerts*>(FtkAddRecordChunk(pMeshChunk, TEX_VERTS));
-    if (PutFailed()) return;
+    FtkTexVerts* lRecord = static_cast<FtkTexVerts*>(FtkAddRecordChunk(pContext, pMeshChunk, TEX_VERTS));
+    if (PutFailed(pContext)) return;
     lRecord->mCount = pMesh->mTexVertexCount;
-    if (!CopyOut(&lRecord->mTexVerts, pMesh->mTexVertices, pMesh->mTexVertexCount)) return;
+    if (!CopyOut(pContext, &lRecord->mTexVerts, pMesh->mTexVertices, pMesh->mTexVertexCount)) return;
   }
   if (pMesh->mUseMapping) {
     FtkMeshTextureInfo* lInfo =
-        static_cast<FtkMeshTextureInfo*>(FtkAddRecordChunk(pMeshChunk, MESH_TEXTURE_INFO));
-    if (PutFailed()) return;
+        static_cast<FtkMeshTextureInfo*>(FtkAddRecordChunk(pContext, pMeshChunk, MESH_TEXTURE_INFO));
+    if (PutFailed(pContext)) return;
     lInfo->mMapType = pMesh->mMapType;
     lInfo->mXTiling = pMesh->mTilingX;
     lInfo->mYTiling = pMesh->mTilingY;
@@ -173,56 +173,57 @@ void PutMeshChunks(FtkChunk* pMeshChunk, const FtkMeshObject* pMesh) {
   }
   if (pMesh->mVertexFlagCount && pMesh->mVertexFlags) {
     FtkPointFlagArray* lRecord =
-        static_cast<FtkPointFlagArray*>(FtkAddRecordChunk(pMeshChunk, POINT_FLAG_ARRAY));
-    if (PutFailed()) return;
+        static_cast<FtkPointFlagArray*>(FtkAddRecordChunk(pContext, pMeshChunk, POINT_FLAG_ARRAY));
+    if (PutFailed(pContext)) return;
     lRecord->mCount = pMesh->mVertexFlagCount;
-    if (!CopyOut(&lRecord->mFlags, pMesh->mVertexFlags, pMesh->mVertexFlagCount)) return;
+    if (!CopyOut(pContext, &lRecord->mFlags, pMesh->mVertexFlags, pMesh->mVertexFlagCount)) return;
   }
-  FtkMeshMatrix* lMatrix = static_cast<FtkMeshMatrix*>(FtkAddRecordChunk(pMeshChunk, MESH_MATRIX));
-  if (PutFailed()) return;
+  FtkMeshMatrix* lMatrix = static_cast<FtkMeshMatrix*>(FtkAddRecordChunk(pContext, pMeshChunk, MESH_MATRIX));
+  if (PutFailed(pContext)) return;
   std::memcpy(lMatrix->mMatrix, pMesh->mMeshMatrix, sizeof(lMatrix->mMatrix));
-  FtkByteRecord* lColor = static_cast<FtkByteRecord*>(FtkAddRecordChunk(pMeshChunk, MESH_COLOR));
-  if (PutFailed()) return;
+  FtkByteRecord* lColor = static_cast<FtkByteRecord*>(FtkAddRecordChunk(pContext, pMeshChunk, MESH_COLOR));
+  if (PutFailed(pContext)) return;
   lColor->mValue = pMesh->mMeshColor;
   if (pMesh->mFaceCount) {
     if (!pMesh->mFaces || (pMesh->mMaterialGroupCount && !pMesh->mMaterialGroups)) {
-      FtkPushError(ERR_INVALID_DATA);
+      FtkPushError(pContext, ERR_INVALID_DATA);
       return;
     }
     FtkChunk* lFaceChunk = nullptr;
-    FtkFaceArray* lFaces = static_cast<FtkFaceArray*>(FtkAddRecordChunk(pMeshChunk, FACE_ARRAY, false, &lFaceChunk));
-    if (PutFailed()) return;
+    FtkFaceArray* lFaces =
+        static_cast<FtkFaceArray*>(FtkAddRecordChunk(pContext, pMeshChunk, FACE_ARRAY, false, &lFaceChunk));
+    if (PutFailed(pContext)) return;
     lFaces->mCount = pMesh->mFaceCount;
-    if (!CopyOut(&lFaces->mFaces, pMesh->mFaces, pMesh->mFaceCount)) return;
-    PutFaceChildren(lFaceChunk, pMesh);
-    if (FtkIsErrorPending()) return;
+    if (!CopyOut(pContext, &lFaces->mFaces, pMesh->mFaces, pMesh->mFaceCount)) return;
+    PutFaceChildren(pContext, lFaceChunk, pMesh);
+    if (FtkIsErrorPending(pContext)) return;
   }
   if (pMesh->mProcData) {
     char lName[sizeof(pMesh->mProcName) + 1] = {};
     std::memcpy(lName, pMesh->mProcName, sizeof(pMesh->mProcName));
-    FtkAddStringValueChunk(pMeshChunk, PROC_NAME, lName);
-    if (PutFailed()) return;
-    FtkAddRawChunk(pMeshChunk, PROC_DATA, pMesh->mProcData, pMesh->mProcDataSize);
-    PutFailed();
+    FtkAddStringValueChunk(pContext, pMeshChunk, PROC_NAME, lName);
+    if (PutFailed(pContext)) return;
+    FtkAddRawChunk(pContext, pMeshChunk, PROC_DATA, pMesh->mProcData, pMesh->mProcDataSize);
+    PutFailed(pContext);
   }
 }
 
 }  // namespace
 
-void FtkAllocMeshArrays(FtkMeshObject* pMesh, uint32_t pArrays) {
+void FtkAllocMeshArrays(FtkContext& pContext, FtkMeshObject* pMesh, uint32_t pArrays) {
   if (!pMesh) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   uint32_t* lAllocated = pMesh->mAllocated;
   if ((pArrays & FTK_ARRAY_VERTICES) &&
-      !SizeArray(&pMesh->mVertices, &lAllocated[kVertices], pMesh->mVertexCount, FtkPoint{0, 0, 0}))
+      !SizeArray(pContext, &pMesh->mVertices, &lAllocated[kVertices], pMesh->mVertexCount, FtkPoint{0, 0, 0}))
     return;
   if ((pArrays & FTK_ARRAY_TEXVERTS) &&
-      !SizeArray(&pMesh->mTexVertices, &lAllocated[kTexVerts], pMesh->mTexVertexCount, FtkTexVert{0, 0}))
+      !SizeArray(pContext, &pMesh->mTexVertices, &lAllocated[kTexVerts], pMesh->mTexVertexCount, FtkTexVert{0, 0}))
     return;
   if ((pArrays & FTK_ARRAY_FACES) &&
-      !SizeArray(&pMesh->mFaces, &lAllocated[kFaces], pMesh->mFaceCount, FtkFace{0, 1, 2, 0}))
+      !SizeArray(pContext, &pMesh->mFaces, &lAllocated[kFaces], pMesh->mFaceCount, FtkFace{0, 1, 2, 0}))
     return;
   if (pArrays & FTK_ARRAY_MATGROUPS) {
     // The faces of groups that are dropped are freed first.
@@ -232,23 +233,23 @@ void FtkAllocMeshArrays(FtkMeshObject* pMesh, uint32_t pArrays) {
     }
     if (pMesh->mMaterialGroupCount == 0) {
       FreeGroups(pMesh);
-    } else if (!SizeArray(&pMesh->mMaterialGroups, &lAllocated[kGroups], pMesh->mMaterialGroupCount,
+    } else if (!SizeArray(pContext, &pMesh->mMaterialGroups, &lAllocated[kGroups], pMesh->mMaterialGroupCount,
                           FtkMaterialGroup{})) {
       return;
     }
   }
   if ((pArrays & FTK_ARRAY_SMOOTHING) &&
-      !SizeArray(&pMesh->mSmoothingGroups, &lAllocated[kSmoothing], pMesh->mFaceCount, uint32_t{0}))
+      !SizeArray(pContext, &pMesh->mSmoothingGroups, &lAllocated[kSmoothing], pMesh->mFaceCount, uint32_t{0}))
     return;
   if ((pArrays & FTK_ARRAY_PROCDATA) &&
-      !SizeArray(&pMesh->mProcData, &lAllocated[kProcData], pMesh->mProcDataSize, uint8_t{0}))
+      !SizeArray(pContext, &pMesh->mProcData, &lAllocated[kProcData], pMesh->mProcDataSize, uint8_t{0}))
     return;
   if (pArrays & FTK_ARRAY_VERTFLAGS) {
     // Room for every vertex and every flag, so that neither count reads past
     // the array.
     uint32_t lCount = pMesh->mVertexFlagCount > pMesh->mVertexCount ? pMesh->mVertexFlagCount
                                                                      : pMesh->mVertexCount;
-    SizeArray(&pMesh->mVertexFlags, &lAllocated[kVertFlags], lCount, uint16_t{0});
+    SizeArray(pContext, &pMesh->mVertexFlags, &lAllocated[kVertFlags], lCount, uint16_t{0});
   }
 }
 
@@ -269,43 +270,43 @@ void FtkFreeMeshArrays(FtkMeshObject* pMesh, uint32_t pArrays) {
   lFree(FTK_ARRAY_VERTFLAGS, reinterpret_cast<void**>(&pMesh->mVertexFlags), kVertFlags);
 }
 
-void FtkInitMeshObject(FtkMeshObject** pMesh, uint16_t pVertexCount, uint16_t pFaceCount,
+void FtkInitMeshObject(FtkContext& pContext, FtkMeshObject** pMesh, uint16_t pVertexCount, uint16_t pFaceCount,
                        uint32_t pArrays) {
   bool lCreated = false;
-  if (!FtkEnsureRecord(pMesh, &lCreated)) return;
+  if (!FtkEnsureRecord(pContext, pMesh, &lCreated)) return;
   if (!lCreated) {
     FtkFreeMeshArrays(*pMesh, FTK_ARRAY_ALL);
   }
   FtkMeshObject* lMesh = *pMesh;
   SetDefaults(lMesh, pVertexCount, pFaceCount);
-  FtkAllocMeshArrays(lMesh, FTK_ARRAY_VERTICES | FTK_ARRAY_FACES);
-  if (FtkIsErrorPending()) return;
+  FtkAllocMeshArrays(pContext, lMesh, FTK_ARRAY_VERTICES | FTK_ARRAY_FACES);
+  if (FtkIsErrorPending(pContext)) return;
   if (pArrays & FTK_ARRAY_TEXVERTS) {
     lMesh->mTexVertexCount = pVertexCount;
-    FtkAllocMeshArrays(lMesh, FTK_ARRAY_TEXVERTS);
-    if (FtkIsErrorPending()) return;
+    FtkAllocMeshArrays(pContext, lMesh, FTK_ARRAY_TEXVERTS);
+    if (FtkIsErrorPending(pContext)) return;
   }
   if (pArrays & FTK_ARRAY_VERTFLAGS) {
     lMesh->mVertexFlagCount = pVertexCount;
-    FtkAllocMeshArrays(lMesh, FTK_ARRAY_VERTFLAGS);
-    if (FtkIsErrorPending()) return;
+    FtkAllocMeshArrays(pContext, lMesh, FTK_ARRAY_VERTFLAGS);
+    if (FtkIsErrorPending(pContext)) return;
   }
-  if (pArrays & FTK_ARRAY_SMOOTHING) FtkAllocMeshArrays(lMesh, FTK_ARRAY_SMOOTHING);
+  if (pArrays & FTK_ARRAY_SMOOTHING) FtkAllocMeshArrays(pContext, lMesh, FTK_ARRAY_SMOOTHING);
 }
 
-void FtkInitMeshMaterialFaces(FtkMeshObject* pMesh, uint16_t pGroup, uint16_t pFaceCount) {
+void FtkInitMeshMaterialFaces(FtkContext& pContext, FtkMeshObject* pMesh, uint16_t pGroup, uint16_t pFaceCount) {
   if (!pMesh || pFaceCount == 0) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   if (!pMesh->mFaces || !pMesh->mMaterialGroups || pGroup >= pMesh->mMaterialGroupCount) {
-    FtkPushError(ERR_INVALID_DATA);
+    FtkPushError(pContext, ERR_INVALID_DATA);
     return;
   }
   FtkMaterialGroup& lGroup = pMesh->mMaterialGroups[pGroup];
   uint16_t* lFaces = static_cast<uint16_t*>(FtkCalloc(__FILE__, __LINE__, pFaceCount, sizeof(uint16_t)));
   if (!lFaces) {
-    FtkPushError(ERR_NO_MEM);
+    FtkPushError(pContext, ERR_NO_MEM);
     return;
   }
   FtkFree(lGroup.mFaces);
@@ -319,13 +320,13 @@ void FtkReleaseMeshObject(FtkMeshObject** pMesh) {
   *pMesh = nullptr;
 }
 
-uint32_t FtkGetMeshObjectCount(FtkDatabase* pDatabase) {
-  return FtkCountObjectsOfKind(pDatabase, FtkObjectKind::Mesh);
+uint32_t FtkGetMeshObjectCount(FtkContext& pContext, FtkDatabase* pDatabase) {
+  return FtkCountObjectsOfKind(pContext, pDatabase, FtkObjectKind::Mesh);
 }
 
-uint32_t FtkCountMaterialGroups(FtkChunk* pChunk) {
+uint32_t FtkCountMaterialGroups(FtkContext& pContext, FtkChunk* pChunk) {
   FtkChunk* lFirst = nullptr;
-  FtkFindChunk(pChunk, MSH_MAT_GROUP, &lFirst);
+  FtkFindChunk(pContext, pChunk, MSH_MAT_GROUP, &lFirst);
   uint32_t lCount = 0;
   for (FtkChunk* lChunk = lFirst; lChunk; lChunk = lChunk->mNext) {
     if (lChunk->mId == MSH_MAT_GROUP) ++lCount;
@@ -336,13 +337,13 @@ uint32_t FtkCountMaterialGroups(FtkChunk* pChunk) {
 namespace {
 
 // The record of pChunk; null when it has none or could not be read whole.
-void* ReadRecord(FtkChunk* pChunk) {
-  void* lRecord = FtkReadChunkData(pChunk);
-  return FtkIsErrorPending() ? nullptr : lRecord;
+void* ReadRecord(FtkContext& pContext, FtkChunk* pChunk) {
+  void* lRecord = FtkReadChunkData(pContext, pChunk);
+  return FtkIsErrorPending(pContext) ? nullptr : lRecord;
 }
 
-void ReadFaces(FtkChunk* pFaceChunk, FtkMeshObject* pMesh) {
-  FtkFaceArray* lFaces = static_cast<FtkFaceArray*>(ReadRecord(pFaceChunk));
+void ReadFaces(FtkContext& pContext, FtkChunk* pFaceChunk, FtkMeshObject* pMesh) {
+  FtkFaceArray* lFaces = static_cast<FtkFaceArray*>(ReadRecord(pContext, pFaceChunk));
   if (!lFaces) return;
   pMesh->mFaceCount = lFaces->mCount;
   TakeArray(&pMesh->mFaces, &pMesh->mAllocated[kFaces], &lFaces->mFaces, lFaces->mCount);
@@ -353,26 +354,26 @@ void ReadFaces(FtkChunk* pFaceChunk, FtkMeshObject* pMesh) {
   pMesh->mMaterialGroupCount = 0;
   if (!pFaceChunk->mChildren) return;
 
-  uint32_t lGroupCount = FtkCountMaterialGroups(pFaceChunk);
+  uint32_t lGroupCount = FtkCountMaterialGroups(pContext, pFaceChunk);
   if (lGroupCount > 0xFFFF) {
-    FtkPushError(ERR_INVALID_CHUNK);
+    FtkPushError(pContext, ERR_INVALID_CHUNK);
     return;
   }
   if (lGroupCount) {
     pMesh->mMaterialGroups =
         static_cast<FtkMaterialGroup*>(FtkCalloc(__FILE__, __LINE__, lGroupCount, sizeof(FtkMaterialGroup)));
     if (!pMesh->mMaterialGroups) {
-      FtkPushError(ERR_NO_MEM);
+      FtkPushError(pContext, ERR_NO_MEM);
       return;
     }
     pMesh->mAllocated[kGroups] = lGroupCount;
     pMesh->mMaterialGroupCount = static_cast<uint16_t>(lGroupCount);
     FtkChunk* lChunk = nullptr;
-    FtkFindChunk(pFaceChunk, MSH_MAT_GROUP, &lChunk);
+    FtkFindChunk(pContext, pFaceChunk, MSH_MAT_GROUP, &lChunk);
     for (uint32_t i = 0; lChunk && i < lGroupCount; lChunk = lChunk->mNext) {
       if (lChunk->mId != MSH_MAT_GROUP) continue;
-      FtkMshMatGroup* lRecord = static_cast<FtkMshMatGroup*>(FtkReadChunkData(lChunk));
-      if (FtkIsErrorPending()) return;
+      FtkMshMatGroup* lRecord = static_cast<FtkMshMatGroup*>(FtkReadChunkData(pContext, lChunk));
+      if (FtkIsErrorPending(pContext)) return;
       FtkMaterialGroup& lGroup = pMesh->mMaterialGroups[i++];
       FtkCopyName(lGroup.mName, sizeof(lGroup.mName), lRecord->mMaterialName);
       lGroup.mFaceCount = lRecord->mCount;
@@ -380,63 +381,63 @@ void ReadFaces(FtkChunk* pFaceChunk, FtkMeshObject* pMesh) {
       lRecord->mFaces = nullptr;
     }
   }
-  FtkSmoothGroup* lSmoothing = static_cast<FtkSmoothGroup*>(FtkReadChildData(pFaceChunk, SMOOTH_GROUP));
-  if (FtkIsErrorPending()) return;
+  FtkSmoothGroup* lSmoothing = static_cast<FtkSmoothGroup*>(FtkReadChildData(pContext, pFaceChunk, SMOOTH_GROUP));
+  if (FtkIsErrorPending(pContext)) return;
   if (lSmoothing) {
     // One mask per face: a different count cannot be read as the faces' masks.
     if (lSmoothing->mCount != pMesh->mFaceCount) {
-      FtkPushError(ERR_INVALID_CHUNK);
+      FtkPushError(pContext, ERR_INVALID_CHUNK);
       return;
     }
     TakeArray(&pMesh->mSmoothingGroups, &pMesh->mAllocated[kSmoothing], &lSmoothing->mGroups,
               lSmoothing->mCount);
   }
-  FtkMshBoxmap* lBoxmap = static_cast<FtkMshBoxmap*>(FtkReadChildData(pFaceChunk, MSH_BOXMAP));
-  if (FtkIsErrorPending() || !lBoxmap) return;
+  FtkMshBoxmap* lBoxmap = static_cast<FtkMshBoxmap*>(FtkReadChildData(pContext, pFaceChunk, MSH_BOXMAP));
+  if (FtkIsErrorPending(pContext) || !lBoxmap) return;
   for (int i = 0; i < 6; ++i) {
     FtkCopyName(pMesh->mBoxMapMaterials[i], sizeof(pMesh->mBoxMapMaterials[i]), lBoxmap->mNames[i]);
   }
   pMesh->mUseBoxMap = 1;
 }
 
-void ReadMeshChild(FtkChunk* pChunk, FtkMeshObject* pMesh) {
+void ReadMeshChild(FtkContext& pContext, FtkChunk* pChunk, FtkMeshObject* pMesh) {
   switch (pChunk->mId) {
     case POINT_ARRAY: {
-      FtkPointArray* lRecord = static_cast<FtkPointArray*>(ReadRecord(pChunk));
+      FtkPointArray* lRecord = static_cast<FtkPointArray*>(ReadRecord(pContext, pChunk));
       if (!lRecord) return;
       pMesh->mVertexCount = lRecord->mCount;
       TakeArray(&pMesh->mVertices, &pMesh->mAllocated[kVertices], &lRecord->mPoints, lRecord->mCount);
       return;
     }
     case POINT_FLAG_ARRAY: {
-      FtkPointFlagArray* lRecord = static_cast<FtkPointFlagArray*>(ReadRecord(pChunk));
+      FtkPointFlagArray* lRecord = static_cast<FtkPointFlagArray*>(ReadRecord(pContext, pChunk));
       if (!lRecord) return;
       pMesh->mVertexFlagCount = lRecord->mCount;
       TakeArray(&pMesh->mVertexFlags, &pMesh->mAllocated[kVertFlags], &lRecord->mFlags, lRecord->mCount);
       return;
     }
     case TEX_VERTS: {
-      FtkTexVerts* lRecord = static_cast<FtkTexVerts*>(ReadRecord(pChunk));
+      FtkTexVerts* lRecord = static_cast<FtkTexVerts*>(ReadRecord(pContext, pChunk));
       if (!lRecord) return;
       pMesh->mTexVertexCount = lRecord->mCount;
       TakeArray(&pMesh->mTexVertices, &pMesh->mAllocated[kTexVerts], &lRecord->mTexVerts, lRecord->mCount);
       return;
     }
     case FACE_ARRAY:
-      ReadFaces(pChunk, pMesh);
+      ReadFaces(pContext, pChunk, pMesh);
       return;
     case MESH_MATRIX: {
-      FtkMeshMatrix* lRecord = static_cast<FtkMeshMatrix*>(ReadRecord(pChunk));
+      FtkMeshMatrix* lRecord = static_cast<FtkMeshMatrix*>(ReadRecord(pContext, pChunk));
       if (lRecord) std::memcpy(pMesh->mMeshMatrix, lRecord->mMatrix, sizeof(pMesh->mMeshMatrix));
       return;
     }
     case MESH_COLOR: {
-      FtkByteRecord* lRecord = static_cast<FtkByteRecord*>(ReadRecord(pChunk));
+      FtkByteRecord* lRecord = static_cast<FtkByteRecord*>(ReadRecord(pContext, pChunk));
       if (lRecord) pMesh->mMeshColor = lRecord->mValue;
       return;
     }
     case MESH_TEXTURE_INFO: {
-      FtkMeshTextureInfo* lInfo = static_cast<FtkMeshTextureInfo*>(ReadRecord(pChunk));
+      FtkMeshTextureInfo* lInfo = static_cast<FtkMeshTextureInfo*>(ReadRecord(pContext, pChunk));
       if (!lInfo) return;
       pMesh->mUseMapping = 1;
       pMesh->mMapType = lInfo->mMapType;
@@ -453,12 +454,12 @@ void ReadMeshChild(FtkChunk* pChunk, FtkMeshObject* pMesh) {
       return;
     }
     case PROC_NAME: {
-      FtkStringRecord* lRecord = static_cast<FtkStringRecord*>(ReadRecord(pChunk));
+      FtkStringRecord* lRecord = static_cast<FtkStringRecord*>(ReadRecord(pContext, pChunk));
       if (lRecord) FtkCopyName(pMesh->mProcName, sizeof(pMesh->mProcName), lRecord->mText);
       return;
     }
     case PROC_DATA: {
-      FtkRawData* lRecord = static_cast<FtkRawData*>(ReadRecord(pChunk));
+      FtkRawData* lRecord = static_cast<FtkRawData*>(ReadRecord(pContext, pChunk));
       if (!lRecord) return;
       pMesh->mProcDataSize = lRecord->mSize;
       TakeArray(&pMesh->mProcData, &pMesh->mAllocated[kProcData], &lRecord->mData, lRecord->mSize);
@@ -471,33 +472,33 @@ void ReadMeshChild(FtkChunk* pChunk, FtkMeshObject* pMesh) {
 
 }  // namespace
 
-void FtkReadMeshObject(FtkChunk* pObject, FtkMeshObject** pMesh) {
+void FtkReadMeshObject(FtkContext& pContext, FtkChunk* pObject, FtkMeshObject** pMesh) {
   if (!pObject || !pMesh) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
   FtkChunk* lMeshChunk = nullptr;
-  FtkFindNextChunk(pObject->mChildren, N_TRI_OBJECT, &lMeshChunk);
+  FtkFindNextChunk(pContext, pObject->mChildren, N_TRI_OBJECT, &lMeshChunk);
   if (!lMeshChunk) {
-    FtkPushError(ERR_WRONG_OBJECT);
+    FtkPushError(pContext, ERR_WRONG_OBJECT);
     return;
   }
-  FtkInitMeshObject(pMesh, 0, 0, 0);
-  if (FtkIsErrorPending()) return;
+  FtkInitMeshObject(pContext, pMesh, 0, 0, 0);
+  if (FtkIsErrorPending(pContext)) return;
   FtkChunk* lCopy = nullptr;
-  FtkCopyChunkTree(pObject, &lCopy);
-  if (FtkIsErrorPending()) {
+  FtkCopyChunkTree(pContext, pObject, &lCopy);
+  if (FtkIsErrorPending(pContext)) {
     FtkFreeChunkTree(&lCopy);
     return;
   }
   FtkMeshObject* lMesh = *pMesh;
-  FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkReadChunkData(lCopy));
+  FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkReadChunkData(pContext, lCopy));
   if (lName) FtkCopyName(lMesh->mName, sizeof(lMesh->mName), lName->mText);
-  FtkFindNextChunk(lCopy->mChildren, N_TRI_OBJECT, &lMeshChunk);
-  for (FtkChunk* lChild = lMeshChunk->mChildren; lChild && !FtkIsErrorPending(); lChild = lChild->mNext) {
-    ReadMeshChild(lChild, lMesh);
+  FtkFindNextChunk(pContext, lCopy->mChildren, N_TRI_OBJECT, &lMeshChunk);
+  for (FtkChunk* lChild = lMeshChunk->mChildren; lChild && !FtkIsErrorPending(pContext); lChild = lChild->mNext) {
+    ReadMeshChild(pContext, lChild, lMesh);
   }
-  if (!FtkIsErrorPending()) {
+  if (!FtkIsErrorPending(pContext)) {
     struct Flag {
       uint32_t mId;
       uint8_t* mValue;
@@ -508,40 +509,40 @@ void FtkReadMeshObject(FtkChunk* pObject, FtkMeshObject** pMesh) {
                            {OBJ_FROZEN, &lMesh->mFrozen},          {OBJ_PROCEDURAL, &lMesh->mProcedural}};
     for (const Flag& lFlag : lFlags) {
       FtkChunk* lFound = nullptr;
-      FtkFindNextChunk(lCopy->mChildren, lFlag.mId, &lFound);
+      FtkFindNextChunk(pContext, lCopy->mChildren, lFlag.mId, &lFound);
       *lFlag.mValue = lFound ? 1 : 0;
     }
   }
   FtkFreeChunkTree(&lCopy);
 }
 
-void FtkGetMeshObject(FtkDatabase* pDatabase, uint32_t pIndex, FtkMeshObject** pMesh) {
+void FtkGetMeshObject(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIndex, FtkMeshObject** pMesh) {
   if (!pMesh) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  if (!FtkCheckObjectDatabase(pDatabase, false)) return;
-  FtkChunk* lObject = FtkGetObjectOfKind(pDatabase, FtkObjectKind::Mesh, pIndex);
-  if (lObject && !FtkIsErrorPending()) FtkReadMeshObject(lObject, pMesh);
+  if (!FtkCheckObjectDatabase(pContext, pDatabase, false)) return;
+  FtkChunk* lObject = FtkGetObjectOfKind(pContext, pDatabase, FtkObjectKind::Mesh, pIndex);
+  if (lObject && !FtkIsErrorPending(pContext)) FtkReadMeshObject(pContext, lObject, pMesh);
 }
 
-void FtkPutMeshObject(FtkDatabase* pDatabase, const FtkMeshObject* pMesh) {
+void FtkPutMeshObject(FtkContext& pContext, FtkDatabase* pDatabase, const FtkMeshObject* pMesh) {
   if (!pMesh) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  if (!FtkCheckObjectDatabase(pDatabase, false)) return;
+  if (!FtkCheckObjectDatabase(pContext, pDatabase, false)) return;
   char lName[sizeof(pMesh->mName)];
   FtkCopyName(lName, sizeof(lName), pMesh->mName);
   FtkChunk* lXData = nullptr;
-  FtkChunk* lObject = FtkPutNamedObject(pDatabase, lName, true, &lXData);
-  if (PutFailed()) {
+  FtkChunk* lObject = FtkPutNamedObject(pContext, pDatabase, lName, true, &lXData);
+  if (PutFailed(pContext)) {
     FtkFreeChunkTree(&lXData);
     return;
   }
-  FtkChunk* lMeshChunk = FtkAddEmptyChunk(lObject, N_TRI_OBJECT);
-  if (!PutFailed()) PutMeshChunks(lMeshChunk, pMesh);
-  if (FtkIsErrorPending()) {
+  FtkChunk* lMeshChunk = FtkAddEmptyChunk(pContext, lObject, N_TRI_OBJECT);
+  if (!PutFailed(pContext)) PutMeshChunks(pContext, lMeshChunk, pMesh);
+  if (FtkIsErrorPending(pContext)) {
     FtkFreeChunkTree(&lXData);
     return;
   }
@@ -559,13 +560,13 @@ void FtkPutMeshObject(FtkDatabase* pDatabase, const FtkMeshObject* pMesh) {
                          {OBJ_PROCEDURAL, pMesh->mProcedural == 1 && pMesh->mProcData}};
   for (const Flag& lFlag : lFlags) {
     if (!lFlag.mSet) continue;
-    FtkAddEmptyChunk(lObject, lFlag.mId);
-    if (PutFailed()) {
+    FtkAddEmptyChunk(pContext, lObject, lFlag.mId);
+    if (PutFailed(pContext)) {
       FtkFreeChunkTree(&lXData);
       return;
     }
   }
-  if (lXData) FtkAppendChildChunk(lMeshChunk, lXData);
+  if (lXData) FtkAppendChildChunk(pContext, lMeshChunk, lXData);
 }
 
 }  // namespace zevude_2006_11_1

@@ -85,36 +85,36 @@ enum FtkMeshArray : uint32_t {
 // 0) and sizes the vertex and face arrays; pArrays adds texture vertices and
 // vertex flags (counted as the vertices) and smoothing groups.
 // ERR_INVALID_ARG, ERR_NO_MEM.
-void FtkInitMeshObject(FtkMeshObject** pMesh, uint16_t pVertexCount, uint16_t pFaceCount,
+void FtkInitMeshObject(FtkContext& pContext, FtkMeshObject** pMesh, uint16_t pVertexCount, uint16_t pFaceCount,
                        uint32_t pArrays);
 // Sizes the selected arrays to their counts: a count of 0 frees the array, a
 // missing array is made with its element defaults, an existing one resized.
-void FtkAllocMeshArrays(FtkMeshObject* pMesh, uint32_t pArrays);
+void FtkAllocMeshArrays(FtkContext& pContext, FtkMeshObject* pMesh, uint32_t pArrays);
 // Replaces the face array of group pGroup by pFaceCount zeroed entries (the
 // group's count is left to the caller). ERR_INVALID_ARG for a null mesh or a
 // count of 0, ERR_INVALID_DATA for a mesh without faces or groups to match.
-void FtkInitMeshMaterialFaces(FtkMeshObject* pMesh, uint16_t pGroup, uint16_t pFaceCount);
+void FtkInitMeshMaterialFaces(FtkContext& pContext, FtkMeshObject* pMesh, uint16_t pGroup, uint16_t pFaceCount);
 // Frees the selected arrays (material groups with their faces); counts stay.
 void FtkFreeMeshArrays(FtkMeshObject* pMesh, uint32_t pArrays);
 // Frees every array and the record; *pMesh becomes null. Null does nothing.
 void FtkReleaseMeshObject(FtkMeshObject** pMesh);
 // The number of named objects holding an N_TRI_OBJECT.
-uint32_t FtkGetMeshObjectCount(FtkDatabase* pDatabase);
+uint32_t FtkGetMeshObjectCount(FtkContext& pContext, FtkDatabase* pDatabase);
 // The MSH_MAT_GROUP chunks of pChunk: the first found depth-first and the
 // MSH_MAT_GROUP siblings after it.
-uint32_t FtkCountMaterialGroups(FtkChunk* pChunk);
+uint32_t FtkCountMaterialGroups(FtkContext& pContext, FtkChunk* pChunk);
 // Fills *pMesh (allocated when null, reset first) from a NAMED_OBJECT.
 // ERR_WRONG_OBJECT without N_TRI_OBJECT; ERR_INVALID_CHUNK for smoothing
 // groups that do not count the faces.
-void FtkReadMeshObject(FtkChunk* pObject, FtkMeshObject** pMesh);
+void FtkReadMeshObject(FtkContext& pContext, FtkChunk* pObject, FtkMeshObject** pMesh);
 // Reads the pIndex-th mesh object; an index past the end leaves the record as
 // it was. ERR_INVALID_ARG, ERR_INVALID_DATABASE, ERR_WRONG_DATABASE.
-void FtkGetMeshObject(FtkDatabase* pDatabase, uint32_t pIndex, FtkMeshObject** pMesh);
+void FtkGetMeshObject(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIndex, FtkMeshObject** pMesh);
 // Builds the mesh's NAMED_OBJECT under MDATA, replacing an object of the same
 // name in its place and keeping its XDATA_SECTION. ERR_INVALID_ARG,
 // ERR_INVALID_DATABASE, ERR_WRONG_DATABASE, ERR_INVALID_DATA for counts without
 // arrays, ERR_PUT_FAILED after a failed chunk creation.
-void FtkPutMeshObject(FtkDatabase* pDatabase, const FtkMeshObject* pMesh);
+void FtkPutMeshObject(FtkContext& pContext, FtkDatabase* pDatabase, const FtkMeshObject* pMesh);
 
 }  // namespace zevude_2006_11_1
 

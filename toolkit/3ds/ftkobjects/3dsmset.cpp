@@ -11,21 +11,21 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-FtkChunk* FindBelow(FtkChunk* pChunk, uint32_t pId) {
+FtkChunk* FindBelow(FtkContext& pContext, FtkChunk* pChunk, uint32_t pId) {
   FtkChunk* lFound = nullptr;
-  FtkFindChunk(pChunk, pId, &lFound);
+  FtkFindChunk(pContext, pChunk, pId, &lFound);
   return lFound;
 }
 
 // The colour of the first float chunk of pFloatId below pChunk, else of the
 // first 24-bit chunk of pByteId (bytes / 256). False when neither is there.
-bool ReadAmbientColor(FtkChunk* pChunk, uint32_t pFloatId, uint32_t pByteId, FtkColor* pColor) {
-  FtkScopedRecord lFloat(FindBelow(pChunk, pFloatId));
+bool ReadAmbientColor(FtkContext& pContext, FtkChunk* pChunk, uint32_t pFloatId, uint32_t pByteId, FtkColor* pColor) {
+  FtkScopedRecord lFloat(pContext, FindBelow(pContext, pChunk, pFloatId));
   if (FtkColorFRecord* lColor = lFloat.Get<FtkColorFRecord>()) {
     *pColor = FtkColor{lColor->mRed, lColor->mGreen, lColor->mBlue};
     return true;
   }
-  FtkScopedRecord lBytes(FindBelow(pChunk, pByteId));
+  FtkScopedRecord lBytes(pContext, FindBelow(pContext, pChunk, pByteId));
   if (FtkColor24Record* lColor = lBytes.Get<FtkColor24Record>()) {
     *pColor = FtkColor{lColor->mRed * 0.00390625f, lColor->mGreen * 0.00390625f, lColor->mBlue * 0.00390625f};
     return true;
@@ -35,22 +35,22 @@ bool ReadAmbientColor(FtkChunk* pChunk, uint32_t pFloatId, uint32_t pByteId, Ftk
 
 }  // namespace
 
-void FtkInitMeshSettings(FtkMeshSettings** pSettings) {
-  if (!FtkEnsureRecord(pSettings)) return;
+void FtkInitMeshSettings(FtkContext& pContext, FtkMeshSettings** pSettings) {
+  if (!FtkEnsureRecord(pContext, pSettings)) return;
   **pSettings = FtkMeshSettings{1.0f, 1.0f, 1.0f, 512, 3.0f, {0.39216f, 0.39216f, 0.39216f}, {0, 0, 0}};
 }
 
 void FtkReleaseMeshSettings(FtkMeshSettings** pSettings) { FtkFreeRecord(pSettings); }
 
-void FtkGetMeshSettings(FtkDatabase* pDatabase, FtkMeshSettings** pSettings) {
+void FtkGetMeshSettings(FtkContext& pContext, FtkDatabase* pDatabase, FtkMeshSettings** pSettings) {
   if (!pDatabase || !pSettings) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  FtkChunk* lData = FindBelow(pDatabase->mRoot, MDATA);
+  FtkChunk* lData = FindBelow(pContext, pDatabase->mRoot, MDATA);
   if (!lData) return;
-  FtkInitMeshSettings(pSettings);
-  if (FtkIsErrorPending()) return;
+  FtkInitMeshSettings(pContext, pSettings);
+  if (FtkIsErrorPending(pContext)) return;
   FtkMeshSettings* lSettings = *pSettings;
   struct FloatField {
     uint32_t mId;
@@ -62,48 +62,49 @@ void FtkGetMeshSettings(FtkDatabase* pDatabase, FtkMeshSettings** pSettings) {
                                 {SHADOW_FILTER, &lSettings->mShadowFilter}};
   for (const FloatField& lField : lFloats) {
     FtkChunk* lChunk = nullptr;
-    FtkFindNextChunk(lData->mChildren, lField.mId, &lChunk);
-    FtkScopedRecord lRecord(lChunk);
+    FtkFindNextChunk(pContext, lData->mChildren, lField.mId, &lChunk);
+    FtkScopedRecord lRecord(pContext, lChunk);
     if (FtkFloatRecord* lValue = lRecord.Get<FtkFloatRecord>()) *lField.mValue = lValue->mValue;
-    if (FtkIsErrorPending()) return;
+    if (FtkIsErrorPending(pContext)) return;
   }
   FtkChunk* lChunk = nullptr;
-  FtkFindNextChunk(lData->mChildren, SHADOW_MAP_SIZE, &lChunk);
+  FtkFindNextChunk(pContext, lData->mChildren, SHADOW_MAP_SIZE, &lChunk);
   {
-    FtkScopedRecord lRecord(lChunk);
+    FtkScopedRecord lRecord(pContext, lChunk);
     if (FtkShortRecord* lSize = lRecord.Get<FtkShortRecord>()) {
       lSettings->mShadowMapSize = static_cast<int16_t>(lSize->mValue);
     }
   }
-  FtkFindNextChunk(lData->mChildren, O_CONSTS, &lChunk);
+  FtkFindNextChunk(pContext, lData->mChildren, O_CONSTS, &lChunk);
   {
-    FtkScopedRecord lRecord(lChunk);
+    FtkScopedRecord lRecord(pContext, lChunk);
     if (FtkPointRecord* lPoint = lRecord.Get<FtkPointRecord>()) lSettings->mObjectConstants = lPoint->mPoint;
   }
-  if (FtkIsErrorPending()) return;
-  FtkFindNextChunk(lData->mChildren, AMBIENT_LIGHT, &lChunk);
+  if (FtkIsErrorPending(pContext)) return;
+  FtkFindNextChunk(pContext, lData->mChildren, AMBIENT_LIGHT, &lChunk);
   if (lChunk) {
-    ReadAmbientColor(lChunk, COLOR_F, COLOR_24, &lSettings->mAmbientLight);
-    if (!FtkIsErrorPending()) ReadAmbientColor(lChunk, LIN_COLOR_F, LIN_COLOR_24, &lSettings->mAmbientLight);
+    ReadAmbientColor(pContext, lChunk, COLOR_F, COLOR_24, &lSettings->mAmbientLight);
+    if (!FtkIsErrorPending(pContext))
+      ReadAmbientColor(pContext, lChunk, LIN_COLOR_F, LIN_COLOR_24, &lSettings->mAmbientLight);
   }
 }
 
-void FtkPutMeshSettings(FtkDatabase* pDatabase, const FtkMeshSettings* pSettings) {
+void FtkPutMeshSettings(FtkContext& pContext, FtkDatabase* pDatabase, const FtkMeshSettings* pSettings) {
   if (!pSettings) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  if (!FtkCheckObjectDatabase(pDatabase, false)) return;
-  FtkChunk* lData = FtkGetMeshDataChunk(pDatabase);
-  if (FtkIsErrorPending()) return;
+  if (!FtkCheckObjectDatabase(pContext, pDatabase, false)) return;
+  FtkChunk* lData = FtkGetMeshDataChunk(pContext, pDatabase);
+  if (FtkIsErrorPending(pContext)) return;
   auto lReplace = [&](uint32_t pId) -> void* {
     FtkChunk* lChunk = nullptr;
-    FtkReplaceChildChunk(lData, pId, &lChunk);
-    if (FtkIsErrorPending()) return nullptr;
-    return FtkInitChunkData(lChunk);
+    FtkReplaceChildChunk(pContext, lData, pId, &lChunk);
+    if (FtkIsErrorPending(pContext)) return nullptr;
+    return FtkInitChunkData(pContext, lChunk);
   };
   lReplace(MESH_VERSION);
-  if (FtkIsErrorPending()) return;
+  if (FtkIsErrorPending(pContext)) return;
   const std::pair<uint32_t, float> lFloats[] = {{MASTER_SCALE, pSettings->mMasterScale},
                                                 {LO_SHADOW_BIAS, pSettings->mLoShadowBias}};
   for (const auto& lField : lFloats) {
@@ -122,11 +123,11 @@ void FtkPutMeshSettings(FtkDatabase* pDatabase, const FtkMeshSettings* pSettings
     lRecord->mValue = lField.second;
   }
   FtkChunk* lAmbient = nullptr;
-  FtkReplaceChildChunk(lData, AMBIENT_LIGHT, &lAmbient);
-  if (FtkIsErrorPending()) return;
+  FtkReplaceChildChunk(pContext, lData, AMBIENT_LIGHT, &lAmbient);
+  if (FtkIsErrorPending(pContext)) return;
   const FtkColor& lColor = pSettings->mAmbientLight;
   for (uint32_t lId : {COLOR_F, LIN_COLOR_F}) {
-    FtkColorFRecord* lRecord = static_cast<FtkColorFRecord*>(FtkAddRecordChunk(lAmbient, lId, true));
+    FtkColorFRecord* lRecord = static_cast<FtkColorFRecord*>(FtkAddRecordChunk(pContext, lAmbient, lId, true));
     if (!lRecord) return;
     *lRecord = FtkColorFRecord{lColor.mRed, lColor.mGreen, lColor.mBlue};
   }

@@ -24,18 +24,18 @@ struct FtkMeshSettings {
 
 // Allocates *pSettings when null and sets the defaults: scale, biases 1,
 // map size 512, filter 3, ambient light 0.39216 each, constants 0.
-void FtkInitMeshSettings(FtkMeshSettings** pSettings);
+void FtkInitMeshSettings(FtkContext& pContext, FtkMeshSettings** pSettings);
 // Frees *pSettings and nulls it; null does nothing.
 void FtkReleaseMeshSettings(FtkMeshSettings** pSettings);
 // Reads the settings chunks among MDATA's children into *pSettings (reset
 // first); a database without MDATA leaves the record untouched. An ambient
 // light of 24 bits reads as byte / 256. ERR_INVALID_ARG.
-void FtkGetMeshSettings(FtkDatabase* pDatabase, FtkMeshSettings** pSettings);
+void FtkGetMeshSettings(FtkContext& pContext, FtkDatabase* pDatabase, FtkMeshSettings** pSettings);
 // Writes MESH_VERSION (stamped when written), MASTER_SCALE, LO_SHADOW_BIAS,
 // SHADOW_MAP_SIZE, SHADOW_FILTER, RAY_BIAS, AMBIENT_LIGHT and O_CONSTS under
 // MDATA, replacing those there. ERR_INVALID_ARG, ERR_INVALID_DATABASE,
 // ERR_WRONG_DATABASE.
-void FtkPutMeshSettings(FtkDatabase* pDatabase, const FtkMeshSettings* pSettings);
+void FtkPutMeshSettings(FtkContext& pContext, FtkDatabase* pDatabase, const FtkMeshSettings* pSettings);
 
 }  // namespace zevude_2006_11_1
 

@@ -29,23 +29,23 @@ struct FtkObjectMotion {
 
 // As FtkInitCameraMotion; a new record also has pivot, bounding box and
 // instance name zeroed and a morph smoothing angle of 24.
-void FtkInitObjectMotion(FtkObjectMotion** pMotion, uint32_t pPositionKeys, uint32_t pRotationKeys,
-                         uint32_t pScaleKeys, uint32_t pMorphKeys, uint32_t pHideKeys);
+void FtkInitObjectMotion(FtkContext& pContext, FtkObjectMotion** pMotion, uint32_t pPositionKeys,
+                         uint32_t pRotationKeys, uint32_t pScaleKeys, uint32_t pMorphKeys, uint32_t pHideKeys);
 void FtkReleaseObjectMotion(FtkObjectMotion** pMotion);
-uint32_t FtkGetObjectMotionCount(FtkDatabase* pDatabase);
+uint32_t FtkGetObjectMotionCount(FtkContext& pContext, FtkDatabase* pDatabase);
 // Fills *pMotion from an object node (what it held is freed first): tracks
 // are taken over from the node's track chunks; chunks that are absent give 0
 // (the morph smoothing angle among them). ERR_INVALID_ARG, ERR_WRONG_OBJECT for
 // another node, ERR_UNFOUND_CHUNK without NODE_HDR.
-void FtkReadObjectMotion(FtkChunk* pNode, FtkObjectMotion** pMotion);
+void FtkReadObjectMotion(FtkContext& pContext, FtkChunk* pNode, FtkObjectMotion** pMotion);
 // Reads the pIndex-th object node. ERR_INVALID_ARG, ERR_INVALID_DATABASE,
 // ERR_WRONG_DATABASE.
-void FtkGetObjectMotion(FtkDatabase* pDatabase, uint32_t pIndex, FtkObjectMotion** pMotion);
+void FtkGetObjectMotion(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIndex, FtkObjectMotion** pMotion);
 // Builds the object's node: INSTANCE_NAME when it has one, BOUNDBOX for the
 // node "$$$DUMMY" only, MORPH_SMOOTH when flags 2 has bit 0x0001, PIVOT, then
 // the tracks with keys. ERR_INVALID_ARG, ERR_INVALID_DATABASE,
 // ERR_WRONG_DATABASE.
-void FtkPutObjectMotion(FtkDatabase* pDatabase, const FtkObjectMotion* pMotion);
+void FtkPutObjectMotion(FtkContext& pContext, FtkDatabase* pDatabase, const FtkObjectMotion* pMotion);
 
 }  // namespace zevude_2006_11_1
 

@@ -17,10 +17,10 @@ void VisitTracks(FtkOmniMotion* pMotion, Visit&& pVisit) {
 
 }  // namespace
 
-void FtkInitOmniMotion(FtkOmniMotion** pMotion, uint32_t pPositionKeys, uint32_t pColorKeys) {
-  if (!FtkEnsureRecord(pMotion)) return;
-  if (FtkInitMotionTrack(&(*pMotion)->mPosition, pPositionKeys, FtkPoint{0, 0, 0})) {
-    FtkInitMotionTrack(&(*pMotion)->mColor, pColorKeys, FtkColor{1, 1, 1});
+void FtkInitOmniMotion(FtkContext& pContext, FtkOmniMotion** pMotion, uint32_t pPositionKeys, uint32_t pColorKeys) {
+  if (!FtkEnsureRecord(pContext, pMotion)) return;
+  if (FtkInitMotionTrack(pContext, &(*pMotion)->mPosition, pPositionKeys, FtkPoint{0, 0, 0})) {
+    FtkInitMotionTrack(pContext, &(*pMotion)->mColor, pColorKeys, FtkColor{1, 1, 1});
   }
 }
 
@@ -31,40 +31,42 @@ void FtkReleaseOmniMotion(FtkOmniMotion** pMotion) {
   *pMotion = nullptr;
 }
 
-uint32_t FtkGetOmniMotionCount(FtkDatabase* pDatabase) { return FtkCountNodesOfTag(pDatabase, LIGHT_NODE_TAG); }
-
-void FtkGetOmniMotionNames(FtkDatabase* pDatabase, FtkStringList** pNames) {
-  FtkGetNodeNamesOfTag(pDatabase, LIGHT_NODE_TAG, pNames);
+uint32_t FtkGetOmniMotionCount(FtkContext& pContext, FtkDatabase* pDatabase) {
+  return FtkCountNodesOfTag(pContext, pDatabase, LIGHT_NODE_TAG);
 }
 
-void FtkReadOmniMotion(FtkChunk* pNode, FtkOmniMotion** pMotion) {
+void FtkGetOmniMotionNames(FtkContext& pContext, FtkDatabase* pDatabase, FtkStringList** pNames) {
+  FtkGetNodeNamesOfTag(pContext, pDatabase, LIGHT_NODE_TAG, pNames);
+}
+
+void FtkReadOmniMotion(FtkContext& pContext, FtkChunk* pNode, FtkOmniMotion** pMotion) {
   FtkReadMotion(
-      pNode, nullptr, pMotion, [](FtkOmniMotion* pRecord, auto&& pVisit) { VisitTracks(pRecord, pVisit); },
-      [](FtkOmniMotion** pRecord, const uint32_t* pCounts, uint32_t) {
-        FtkInitOmniMotion(pRecord, pCounts[0], pCounts[1]);
+      pContext, pNode, nullptr, pMotion, [](FtkOmniMotion* pRecord, auto&& pVisit) { VisitTracks(pRecord, pVisit); },
+      [&](FtkOmniMotion** pRecord, const uint32_t* pCounts, uint32_t) {
+        FtkInitOmniMotion(pContext, pRecord, pCounts[0], pCounts[1]);
       },
       [](FtkOmniMotion*) -> FtkMotionTarget* { return nullptr; });
 }
 
-void FtkGetOmniMotion(FtkDatabase* pDatabase, uint32_t pIndex, FtkOmniMotion** pMotion) {
+void FtkGetOmniMotion(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIndex, FtkOmniMotion** pMotion) {
   if (!pDatabase || !pMotion) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  FtkGetMotionByIndex(pDatabase, pIndex, LIGHT_NODE_TAG, 0, false,
-                      [&](FtkChunk* pNode, FtkChunk*) { FtkReadOmniMotion(pNode, pMotion); });
+  FtkGetMotionByIndex(pContext, pDatabase, pIndex, LIGHT_NODE_TAG, 0, false,
+                      [&](FtkChunk* pNode, FtkChunk*) { FtkReadOmniMotion(pContext, pNode, pMotion); });
 }
 
-void FtkPutOmniMotion(FtkDatabase* pDatabase, const FtkOmniMotion* pMotion) {
+void FtkPutOmniMotion(FtkContext& pContext, FtkDatabase* pDatabase, const FtkOmniMotion* pMotion) {
   if (!pMotion) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  if (!FtkCheckObjectDatabase(pDatabase, false)) return;
+  if (!FtkCheckObjectDatabase(pContext, pDatabase, false)) return;
   char lName[sizeof(pMotion->mNode.mName)];
   FtkCopyName(lName, sizeof(lName), pMotion->mNode.mName);
   FtkPutMotion(
-      pDatabase, pMotion, lName, LIGHT_NODE_TAG, 0, nullptr,
+      pContext, pDatabase, pMotion, lName, LIGHT_NODE_TAG, 0, nullptr,
       [](FtkOmniMotion* pRecord, auto&& pVisit) { VisitTracks(pRecord, pVisit); }, [](FtkChunk*) {});
 }
 

@@ -19,17 +19,17 @@ struct FtkOmniMotion {
 };
 
 // As FtkInitCameraMotion.
-void FtkInitOmniMotion(FtkOmniMotion** pMotion, uint32_t pPositionKeys, uint32_t pColorKeys);
+void FtkInitOmniMotion(FtkContext& pContext, FtkOmniMotion** pMotion, uint32_t pPositionKeys, uint32_t pColorKeys);
 void FtkReleaseOmniMotion(FtkOmniMotion** pMotion);
-uint32_t FtkGetOmniMotionCount(FtkDatabase* pDatabase);
-void FtkGetOmniMotionNames(FtkDatabase* pDatabase, FtkStringList** pNames);
+uint32_t FtkGetOmniMotionCount(FtkContext& pContext, FtkDatabase* pDatabase);
+void FtkGetOmniMotionNames(FtkContext& pContext, FtkDatabase* pDatabase, FtkStringList** pNames);
 // Fills *pMotion (its old keys freed first) from an omni-light node.
 // ERR_INVALID_ARG, ERR_UNFOUND_CHUNK.
-void FtkReadOmniMotion(FtkChunk* pNode, FtkOmniMotion** pMotion);
-void FtkGetOmniMotion(FtkDatabase* pDatabase, uint32_t pIndex, FtkOmniMotion** pMotion);
+void FtkReadOmniMotion(FtkContext& pContext, FtkChunk* pNode, FtkOmniMotion** pMotion);
+void FtkGetOmniMotion(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIndex, FtkOmniMotion** pMotion);
 // Builds the light's node in a mesh file or project. ERR_INVALID_ARG,
 // ERR_INVALID_DATABASE, ERR_WRONG_DATABASE.
-void FtkPutOmniMotion(FtkDatabase* pDatabase, const FtkOmniMotion* pMotion);
+void FtkPutOmniMotion(FtkContext& pContext, FtkDatabase* pDatabase, const FtkOmniMotion* pMotion);
 
 }  // namespace zevude_2006_11_1
 

@@ -25,16 +25,16 @@ void ClearTracks(FtkSpotMotion* pMotion) {
 
 }  // namespace
 
-void FtkInitSpotMotion(FtkSpotMotion** pMotion, uint32_t pPositionKeys, uint32_t pColorKeys,
+void FtkInitSpotMotion(FtkContext& pContext, FtkSpotMotion** pMotion, uint32_t pPositionKeys, uint32_t pColorKeys,
                        uint32_t pHotspotKeys, uint32_t pFalloffKeys, uint32_t pRollKeys, uint32_t pTargetKeys) {
-  if (!FtkEnsureRecord(pMotion)) return;
+  if (!FtkEnsureRecord(pContext, pMotion)) return;
   FtkSpotMotion* lMotion = *pMotion;
-  if (FtkInitMotionTrack(&lMotion->mPosition, pPositionKeys, FtkPoint{0, 0, 0}) &&
-      FtkInitMotionTrack(&lMotion->mColor, pColorKeys, FtkColor{0, 0, 0}) &&
-      FtkInitMotionTrack(&lMotion->mHotspot, pHotspotKeys, 90.0f) &&
-      FtkInitMotionTrack(&lMotion->mFalloff, pFalloffKeys, 90.0f) &&
-      FtkInitMotionTrack(&lMotion->mRoll, pRollKeys, 0.0f)) {
-    FtkInitMotionTrack(&lMotion->mTarget.mPosition, pTargetKeys, FtkPoint{0, 0, 0});
+  if (FtkInitMotionTrack(pContext, &lMotion->mPosition, pPositionKeys, FtkPoint{0, 0, 0}) &&
+      FtkInitMotionTrack(pContext, &lMotion->mColor, pColorKeys, FtkColor{0, 0, 0}) &&
+      FtkInitMotionTrack(pContext, &lMotion->mHotspot, pHotspotKeys, 90.0f) &&
+      FtkInitMotionTrack(pContext, &lMotion->mFalloff, pFalloffKeys, 90.0f) &&
+      FtkInitMotionTrack(pContext, &lMotion->mRoll, pRollKeys, 0.0f)) {
+    FtkInitMotionTrack(pContext, &lMotion->mTarget.mPosition, pTargetKeys, FtkPoint{0, 0, 0});
   }
 }
 
@@ -45,40 +45,43 @@ void FtkReleaseSpotMotion(FtkSpotMotion** pMotion) {
   *pMotion = nullptr;
 }
 
-uint32_t FtkGetSpotMotionCount(FtkDatabase* pDatabase) { return FtkCountNodesOfTag(pDatabase, SPOTLIGHT_NODE_TAG); }
-
-void FtkGetSpotMotionNames(FtkDatabase* pDatabase, FtkStringList** pNames) {
-  FtkGetNodeNamesOfTag(pDatabase, SPOTLIGHT_NODE_TAG, pNames);
+uint32_t FtkGetSpotMotionCount(FtkContext& pContext, FtkDatabase* pDatabase) {
+  return FtkCountNodesOfTag(pContext, pDatabase, SPOTLIGHT_NODE_TAG);
 }
 
-void FtkReadSpotMotion(FtkChunk* pNode, FtkChunk* pTarget, FtkSpotMotion** pMotion) {
+void FtkGetSpotMotionNames(FtkContext& pContext, FtkDatabase* pDatabase, FtkStringList** pNames) {
+  FtkGetNodeNamesOfTag(pContext, pDatabase, SPOTLIGHT_NODE_TAG, pNames);
+}
+
+void FtkReadSpotMotion(FtkContext& pContext, FtkChunk* pNode, FtkChunk* pTarget, FtkSpotMotion** pMotion) {
   FtkReadMotion(
-      pNode, pTarget, pMotion, [](FtkSpotMotion* pRecord, auto&& pVisit) { VisitTracks(pRecord, pVisit); },
-      [](FtkSpotMotion** pRecord, const uint32_t* pCounts, uint32_t pTargetCount) {
-        FtkInitSpotMotion(pRecord, pCounts[0], pCounts[1], pCounts[2], pCounts[3], pCounts[4], pTargetCount);
+      pContext, pNode, pTarget, pMotion, [](FtkSpotMotion* pRecord, auto&& pVisit) { VisitTracks(pRecord, pVisit); },
+      [&](FtkSpotMotion** pRecord, const uint32_t* pCounts, uint32_t pTargetCount) {
+        FtkInitSpotMotion(pContext, pRecord, pCounts[0], pCounts[1], pCounts[2], pCounts[3], pCounts[4], pTargetCount);
       },
       [](FtkSpotMotion* pRecord) { return &pRecord->mTarget; });
 }
 
-void FtkGetSpotMotion(FtkDatabase* pDatabase, uint32_t pIndex, FtkSpotMotion** pMotion) {
+void FtkGetSpotMotion(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIndex, FtkSpotMotion** pMotion) {
   if (!pDatabase || !pMotion) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  FtkGetMotionByIndex(pDatabase, pIndex, SPOTLIGHT_NODE_TAG, L_TARGET_NODE_TAG, true,
-                      [&](FtkChunk* pNode, FtkChunk* pTarget) { FtkReadSpotMotion(pNode, pTarget, pMotion); });
+  FtkGetMotionByIndex(
+      pContext, pDatabase, pIndex, SPOTLIGHT_NODE_TAG, L_TARGET_NODE_TAG, true,
+      [&](FtkChunk* pNode, FtkChunk* pTarget) { FtkReadSpotMotion(pContext, pNode, pTarget, pMotion); });
 }
 
-void FtkPutSpotMotion(FtkDatabase* pDatabase, const FtkSpotMotion* pMotion) {
+void FtkPutSpotMotion(FtkContext& pContext, FtkDatabase* pDatabase, const FtkSpotMotion* pMotion) {
   if (!pMotion) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  if (!FtkCheckObjectDatabase(pDatabase, false)) return;
+  if (!FtkCheckObjectDatabase(pContext, pDatabase, false)) return;
   char lName[sizeof(pMotion->mNode.mName)];
   FtkCopyName(lName, sizeof(lName), pMotion->mNode.mName);
   FtkPutMotion(
-      pDatabase, pMotion, lName, SPOTLIGHT_NODE_TAG, L_TARGET_NODE_TAG, &pMotion->mTarget,
+      pContext, pDatabase, pMotion, lName, SPOTLIGHT_NODE_TAG, L_TARGET_NODE_TAG, &pMotion->mTarget,
       [](FtkSpotMotion* pRecord, auto&& pVisit) { VisitTracks(pRecord, pVisit); }, [](FtkChunk*) {});
 }
 

@@ -25,21 +25,21 @@ struct FtkSpotMotion {
 
 // As FtkInitCameraMotion; the target flags are reset only when the record is
 // allocated.
-void FtkInitSpotMotion(FtkSpotMotion** pMotion, uint32_t pPositionKeys, uint32_t pColorKeys,
+void FtkInitSpotMotion(FtkContext& pContext, FtkSpotMotion** pMotion, uint32_t pPositionKeys, uint32_t pColorKeys,
                        uint32_t pHotspotKeys, uint32_t pFalloffKeys, uint32_t pRollKeys, uint32_t pTargetKeys);
 void FtkReleaseSpotMotion(FtkSpotMotion** pMotion);
 // The number of spotlight nodes of the keyframer, in the order
 // FtkGetSpotMotion indexes them.
-uint32_t FtkGetSpotMotionCount(FtkDatabase* pDatabase);
-void FtkGetSpotMotionNames(FtkDatabase* pDatabase, FtkStringList** pNames);
+uint32_t FtkGetSpotMotionCount(FtkContext& pContext, FtkDatabase* pDatabase);
+void FtkGetSpotMotionNames(FtkContext& pContext, FtkDatabase* pDatabase, FtkStringList** pNames);
 // Fills *pMotion (its old keys freed first) from a spotlight node and its
 // target node (null: none). ERR_INVALID_ARG, ERR_UNFOUND_CHUNK.
-void FtkReadSpotMotion(FtkChunk* pNode, FtkChunk* pTarget, FtkSpotMotion** pMotion);
+void FtkReadSpotMotion(FtkContext& pContext, FtkChunk* pNode, FtkChunk* pTarget, FtkSpotMotion** pMotion);
 // Reads the pIndex-th spotlight node, only when its target node exists too.
-void FtkGetSpotMotion(FtkDatabase* pDatabase, uint32_t pIndex, FtkSpotMotion** pMotion);
+void FtkGetSpotMotion(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIndex, FtkSpotMotion** pMotion);
 // Builds the spotlight's nodes in a mesh file or project. ERR_INVALID_ARG,
 // ERR_INVALID_DATABASE, ERR_WRONG_DATABASE.
-void FtkPutSpotMotion(FtkDatabase* pDatabase, const FtkSpotMotion* pMotion);
+void FtkPutSpotMotion(FtkContext& pContext, FtkDatabase* pDatabase, const FtkSpotMotion* pMotion);
 
 }  // namespace zevude_2006_11_1
 

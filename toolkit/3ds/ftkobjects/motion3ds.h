@@ -49,8 +49,8 @@ struct FtkMotionTarget {
 // called unless the node, or the target that pTargetRequired asks for, is
 // missing. Records are loaded in the order the getters load them. Stops at
 // the first error.
-void FtkForEachMotionNode(FtkDatabase* pDatabase, uint32_t pTag, uint32_t pTargetTag, bool pTargetRequired,
-                          const std::function<void(FtkChunk* pNode, FtkChunk* pTarget)>& pRead);
+void FtkForEachMotionNode(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pTag, uint32_t pTargetTag,
+                          bool pTargetRequired, const std::function<void(FtkChunk* pNode, FtkChunk* pTarget)>& pRead);
 
 }  // namespace zevude_2006_11_1
 

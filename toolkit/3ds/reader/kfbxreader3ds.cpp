@@ -42,14 +42,14 @@ const char kRootName[] = "Fbx_Root";
 const char kTargetSuffix[] = ".Target";
 
 // Releases every record of pRecords with pRelease and empties the list.
-template <typename Record>
-void ReleaseAll(std::vector<Record*>& pRecords, void (*pRelease)(Record**)) {
+template <typename Record, typename Release>
+void ReleaseAll(std::vector<Record*>& pRecords, Release pRelease) {
   for (Record*& lRecord : pRecords) pRelease(&lRecord);
   pRecords.clear();
 }
 
-void ReleaseLight(FtkLight** pLight) {
-  if (*pLight) FtkReleaseLight(pLight);
+void ReleaseLight(FtkContext& pContext, FtkLight** pLight) {
+  if (*pLight) FtkReleaseLight(pContext, pLight);
 }
 
 // pName cut to its terminating zero within pSize bytes.
@@ -119,7 +119,7 @@ KFbxReader3DS::~KFbxReader3DS() {
 }
 
 bool KFbxReader3DS::FileOpen(const char* pFileName) {
-  FtkClearErrors();
+  FtkClearErrors(mContext);
   mError.ClearLastError();
   FileClose();
   // A folder opens as a stream that reads nothing: refused here with why.
@@ -128,14 +128,14 @@ bool KFbxReader3DS::FileOpen(const char* pFileName) {
     mError.SetLastError(eFileNotOpened, WithSystemReason("File not opened", lError).Buffer());
     return false;
   }
-  // The toolkit hands out one record per file name and frees it when any of
-  // its holders closes it: the file is held only while Read runs, so that
-  // two readers of one file never share a record across calls.
-  const bool lListed = pFileName && FtkFindFileByName(pFileName);
-  FtkFile* lFile = pFileName ? FtkOpenFile(pFileName, "rb") : nullptr;
-  const bool lOpened = lFile && lFile->mStream && !FtkIsErrorPending();
-  if (lFile && !lListed) FtkCloseFile(lFile);
-  FtkClearErrors();
+  // The toolkit hands out one record per file name in a context and frees it
+  // when any of its holders closes it: the file is held only while Read
+  // runs, so that no record outlives the call that opened it.
+  const bool lListed = pFileName && FtkFindFileByName(mContext, pFileName);
+  FtkFile* lFile = pFileName ? FtkOpenFile(mContext, pFileName, "rb") : nullptr;
+  const bool lOpened = lFile && lFile->mStream && !FtkIsErrorPending(mContext);
+  if (lFile && !lListed) FtkCloseFile(mContext, lFile);
+  FtkClearErrors(mContext);
   if (!lOpened) {
     mError.SetLastErrorID(eFileNotOpened);
     return false;
@@ -151,9 +151,8 @@ bool KFbxReader3DS::FileClose() {
 }
 
 void KFbxReader3DS::CloseToolkitFile() {
-  // Only a record this reader opened: one listed before belongs to another
-  // holder.
-  if (mFile && mOwnsFile) FtkCloseFile(mFile);
+  // Only a record Read opened: one listed before belongs to another holder.
+  if (mFile && mOwnsFile) FtkCloseFile(mContext, mFile);
   mFile = nullptr;
   mOwnsFile = false;
 }
@@ -195,35 +194,35 @@ void KFbxReader3DS::ReadOptions(KFbxStreamOptions* pOptions) {
 }
 
 bool KFbxReader3DS::ToolkitFailed() {
-  if (!FtkIsErrorPending()) return false;
+  if (!FtkIsErrorPending(mContext)) return false;
   mError.SetLastErrorID(eFileCorrupted);
-  mMessage += FtkErrorListText().c_str();
+  mMessage += FtkErrorListText(mContext).c_str();
   return true;
 }
 
 bool KFbxReader3DS::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
-  FtkClearErrors();
+  FtkClearErrors(mContext);
   mError.ClearLastError();
   // The message speaks of this read only.
   mMessage.Clear();
   ReadOptions(pOptions);
   if (mFileName.GetLen() > 0) {
-    FtkFile* lListed = FtkFindFileByName(mFileName.Buffer());
-    mFile = lListed ? lListed : FtkOpenFile(mFileName.Buffer(), "rb");
+    FtkFile* lListed = FtkFindFileByName(mContext, mFileName.Buffer());
+    mFile = lListed ? lListed : FtkOpenFile(mContext, mFileName.Buffer(), "rb");
     mOwnsFile = mFile && !lListed;
   }
-  if (!mFile || !mFile->mStream || FtkIsErrorPending()) {
+  if (!mFile || !mFile->mStream || FtkIsErrorPending(mContext)) {
     CloseToolkitFile();
-    FtkClearErrors();
+    FtkClearErrors(mContext);
     mError.SetLastErrorID(eFileNotOpened);
     return false;
   }
   mScene = &pScene;
   mScale = mRescaling ? 2.54 : 1.0;
   bool lResult = false;
-  FtkInitDatabase(&mDatabase);
-  if (!FtkIsErrorPending()) FtkReadDatabase(mFile, mDatabase);
-  if (!FtkIsErrorPending()) {
+  FtkInitDatabase(mContext, &mDatabase);
+  if (!FtkIsErrorPending(mContext)) FtkReadDatabase(mContext, mFile, mDatabase);
+  if (!FtkIsErrorPending(mContext)) {
     const int lType = FtkGetDatabaseType(mDatabase);
     if (lType != FTK_DATABASE_MESH_FILE && lType != FTK_DATABASE_PROJECT_FILE) {
       mError.SetLastError(eFileCorrupted, "Not a 3D Studio mesh file or project");
@@ -231,9 +230,9 @@ bool KFbxReader3DS::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
       ReleaseDatabase();
       return false;
     }
-    FtkInitMeshSettings(&mMeshSettings);
+    FtkInitMeshSettings(mContext, &mMeshSettings);
   }
-  if (!FtkIsErrorPending()) FtkGetMeshSettings(mDatabase, &mMeshSettings);
+  if (!FtkIsErrorPending(mContext)) FtkGetMeshSettings(mContext, mDatabase, &mMeshSettings);
   if (!ToolkitFailed() && FetchRecords()) {
     lResult = BuildScene(pScene);
   }
@@ -255,8 +254,8 @@ bool KFbxReader3DS::FetchRecords() {
   auto Fetch = [this](auto& pList, uint32_t pCount, auto pGet, auto pRelease) {
     for (uint32_t i = 0; i < pCount; ++i) {
       typename std::remove_reference_t<decltype(pList)>::value_type lRecord = nullptr;
-      pGet(mDatabase, i, &lRecord);
-      if (FtkIsErrorPending()) {
+      pGet(mContext, mDatabase, i, &lRecord);
+      if (FtkIsErrorPending(mContext)) {
         if (lRecord) pRelease(&lRecord);
         return false;
       }
@@ -267,27 +266,28 @@ bool KFbxReader3DS::FetchRecords() {
   // What the getters of one kind of named object give for every index, found
   // in one walk of the named objects: pRead reads one object.
   auto FetchObjects = [this](auto& pList, FtkObjectKind pKind, auto pRead, auto pRelease) {
-    for (FtkChunk* lObject : FtkGetObjectsOfKind(mDatabase, pKind)) {
+    for (FtkChunk* lObject : FtkGetObjectsOfKind(mContext, mDatabase, pKind)) {
       typename std::remove_reference_t<decltype(pList)>::value_type lRecord = nullptr;
-      pRead(lObject, &lRecord);
-      if (FtkIsErrorPending()) {
+      pRead(mContext, lObject, &lRecord);
+      if (FtkIsErrorPending(mContext)) {
         if (lRecord) pRelease(&lRecord);
         return false;
       }
       if (lRecord) pList.push_back(lRecord);
     }
-    return !FtkIsErrorPending();
+    return !FtkIsErrorPending(mContext);
   };
+  auto lReleaseLight = [this](FtkLight** pLight) { ReleaseLight(mContext, pLight); };
   bool lOk = FetchObjects(mMeshRecords, FtkObjectKind::Mesh, FtkReadMeshObject, FtkReleaseMeshObject);
   if (lOk && mLight) {
-    lOk = FetchObjects(mOmniRecords, FtkObjectKind::OmniLight, FtkReadLight, ReleaseLight) &&
-          FetchObjects(mSpotRecords, FtkObjectKind::Spotlight, FtkReadLight, ReleaseLight);
+    lOk = FetchObjects(mOmniRecords, FtkObjectKind::OmniLight, FtkReadLight, lReleaseLight) &&
+          FetchObjects(mSpotRecords, FtkObjectKind::Spotlight, FtkReadLight, lReleaseLight);
   }
   if (lOk && mCamera) {
     lOk = FetchObjects(mCameraRecords, FtkObjectKind::Camera, FtkReadCamera, FtkReleaseCamera);
   }
   if (lOk) {
-    lOk = Fetch(mMaterialRecords, FtkGetMaterialCount(mDatabase), FtkGetMaterial, FtkReleaseMaterial);
+    lOk = Fetch(mMaterialRecords, FtkGetMaterialCount(mContext, mDatabase), FtkGetMaterial, FtkReleaseMaterial);
   }
 
   // Keyframer records; without any of a kind, one empty motion per object of
@@ -304,38 +304,42 @@ bool KFbxReader3DS::FetchRecords() {
     }
   };
   if (lOk) {
-    lOk = Fetch(mObjectMotions, FtkGetObjectMotionCount(mDatabase), FtkGetObjectMotion,
-                FtkReleaseObjectMotion);
+    lOk =
+        Fetch(mObjectMotions, FtkGetObjectMotionCount(mContext, mDatabase), FtkGetObjectMotion, FtkReleaseObjectMotion);
   }
   if (lOk) {
     AddEmptyMotions(mObjectMotions, mMeshRecords,
-                    [](FtkObjectMotion** pMotion) { FtkInitObjectMotion(pMotion, 0, 0, 0, 0, 0); });
+                    [this](FtkObjectMotion** pMotion) { FtkInitObjectMotion(mContext, pMotion, 0, 0, 0, 0, 0); });
   }
   // The same for the motions of one node tag (and its target tag).
   auto FetchMotions = [this](auto& pList, uint32_t pTag, uint32_t pTargetTag, bool pTargetRequired, auto pRead,
                              auto pRelease) {
-    FtkForEachMotionNode(mDatabase, pTag, pTargetTag, pTargetRequired, [&](FtkChunk* pNode, FtkChunk* pTarget) {
-      typename std::remove_reference_t<decltype(pList)>::value_type lRecord = nullptr;
-      pRead(pNode, pTarget, &lRecord);
-      if (FtkIsErrorPending()) {
-        if (lRecord) pRelease(&lRecord);
-      } else if (lRecord) {
-        pList.push_back(lRecord);
-      }
-    });
-    return !FtkIsErrorPending();
+    FtkForEachMotionNode(mContext, mDatabase, pTag, pTargetTag, pTargetRequired,
+                         [&](FtkChunk* pNode, FtkChunk* pTarget) {
+                           typename std::remove_reference_t<decltype(pList)>::value_type lRecord = nullptr;
+                           pRead(mContext, pNode, pTarget, &lRecord);
+                           if (FtkIsErrorPending(mContext)) {
+                             if (lRecord) pRelease(&lRecord);
+                           } else if (lRecord) {
+                             pList.push_back(lRecord);
+                           }
+                         });
+    return !FtkIsErrorPending(mContext);
   };
   if (lOk && mLight) {
     lOk = FetchMotions(
               mOmniMotions, LIGHT_NODE_TAG, 0, false,
-              [](FtkChunk* pNode, FtkChunk*, FtkOmniMotion** pMotion) { FtkReadOmniMotion(pNode, pMotion); },
+              [](FtkContext& pContext, FtkChunk* pNode, FtkChunk*, FtkOmniMotion** pMotion) {
+                FtkReadOmniMotion(pContext, pNode, pMotion);
+              },
               FtkReleaseOmniMotion) &&
           FetchMotions(mSpotMotions, SPOTLIGHT_NODE_TAG, L_TARGET_NODE_TAG, true, FtkReadSpotMotion,
                        FtkReleaseSpotMotion);
     if (lOk) {
-      AddEmptyMotions(mOmniMotions, mOmniRecords, [](FtkOmniMotion** pMotion) { FtkInitOmniMotion(pMotion, 0, 0); });
+      AddEmptyMotions(mOmniMotions, mOmniRecords,
+                      [this](FtkOmniMotion** pMotion) { FtkInitOmniMotion(mContext, pMotion, 0, 0); });
       AddEmptyMotions(mSpotMotions, mSpotRecords,
-                      [](FtkSpotMotion** pMotion) { FtkInitSpotMotion(pMotion, 0, 0, 0, 0, 0, 0); });
+                      [this](FtkSpotMotion** pMotion) { FtkInitSpotMotion(mContext, pMotion, 0, 0, 0, 0, 0, 0); });
     }
   }
   if (lOk && mCamera) {
@@ -343,7 +347,7 @@ bool KFbxReader3DS::FetchRecords() {
                        FtkReleaseCameraMotion);
     if (lOk) {
       AddEmptyMotions(mCameraMotions, mCameraRecords,
-                      [](FtkCameraMotion** pMotion) { FtkInitCameraMotion(pMotion, 0, 0, 0, 0); });
+                      [this](FtkCameraMotion** pMotion) { FtkInitCameraMotion(mContext, pMotion, 0, 0, 0, 0); });
     }
   }
   return !ToolkitFailed() && lOk;
@@ -382,8 +386,9 @@ void KFbxReader3DS::SettleUnplacedObjects(KFbxScene& pScene) {
 
 void KFbxReader3DS::ReleaseRecords() {
   ReleaseAll(mMeshRecords, FtkReleaseMeshObject);
-  ReleaseAll(mOmniRecords, ReleaseLight);
-  ReleaseAll(mSpotRecords, ReleaseLight);
+  auto lReleaseLight = [this](FtkLight** pLight) { ReleaseLight(mContext, pLight); };
+  ReleaseAll(mOmniRecords, lReleaseLight);
+  ReleaseAll(mSpotRecords, lReleaseLight);
   ReleaseAll(mCameraRecords, FtkReleaseCamera);
   ReleaseAll(mMaterialRecords, FtkReleaseMaterial);
   ReleaseAll(mObjectMotions, FtkReleaseObjectMotion);
@@ -413,9 +418,9 @@ bool KFbxReader3DS::ReleaseDatabase() {
   FtkReleaseMeshSettings(&mMeshSettings);
   FtkReleaseDatabase(&mDatabase);
   CloseToolkitFile();
-  const bool lClean = !FtkIsErrorPending();
-  // The toolkit's state is process-wide: leave it clean for the next read.
-  FtkClearErrors();
+  const bool lClean = !FtkIsErrorPending(mContext);
+  // The context outlives the read: leave it clean for the next one.
+  FtkClearErrors(mContext);
   return lClean;
 }
 
@@ -429,9 +434,9 @@ bool KFbxReader3DS::BuildScene(KFbxScene& pScene) {
   }
 
   FtkBackground* lBackground = nullptr;
-  FtkInitBackground(&lBackground);
+  FtkInitBackground(mContext, &lBackground);
   if (lBackground) {
-    FtkGetBackground(mDatabase, &lBackground);
+    FtkGetBackground(mContext, mDatabase, &lBackground);
     mBackground = lBackground->mSolidColor;
     FtkReleaseBackground(&lBackground);
   }

@@ -46,11 +46,12 @@ class KSortedStringMap;
 // (2.54 times the file's master scale with "RESCALING"), either in every
 // value or once in the scaling of the "Fbx_Root" node with "REFERENCENODE".
 //
-// The 3DS toolkit keeps process-wide state: one 3DS read at a time. FileOpen
-// and Read start from a clean toolkit error state, and Read releases what it
-// made in the toolkit on every path, so a failed file never makes a later
-// read fail. Problems that do not stop the read are appended as lines to the
-// message text (GetMessage).
+// The reader owns its 3DS toolkit context (open files, errors): readers and
+// writers on other threads never share it. FileOpen and Read start from a
+// clean toolkit error state, and Read releases what it made in the toolkit on
+// every path, so a failed file never makes a later read fail. Problems that
+// do not stop the read are appended as lines to the message text
+// (GetMessage).
 class KFbxReader3DS : public KFbxReader {
  public:
   explicit KFbxReader3DS(KZevUdeManager& pManager);
@@ -181,8 +182,9 @@ class KFbxReader3DS : public KFbxReader {
   bool mReferenceNode;
   bool mRescaling;
 
-  KString mFileName;  // the file FileOpen accepted; empty after FileClose
-  FtkFile* mFile;     // the toolkit's record of it while Read runs
+  FtkContext mContext;  // the toolkit state of this reader's reads
+  KString mFileName;    // the file FileOpen accepted; empty after FileClose
+  FtkFile* mFile;       // the toolkit's record of it while Read runs
   bool mOwnsFile;     // whether Read opened that record
   FtkDatabase* mDatabase;
   FtkMeshSettings* mMeshSettings;

@@ -77,28 +77,28 @@ KFbxWriter3DS::KFbxWriter3DS(KZevUdeManager& pManager)
 KFbxWriter3DS::~KFbxWriter3DS() {
   FtkReleaseMeshSettings(&mMeshSettings);
   FtkReleaseDatabase(&mDatabase);
-  if (mFile) FtkCloseFile(mFile);
+  if (mFile) FtkCloseFile(mContext, mFile);
   mFile = nullptr;
 }
 
 bool KFbxWriter3DS::FileCreate(const char* pFileName) {
-  FtkClearErrors();
+  FtkClearErrors(mContext);
   mError.ClearLastError();
   mCopyError = 0;
-  if (mFile) FtkCloseFile(mFile);
+  if (mFile) FtkCloseFile(mContext, mFile);
   mFile = nullptr;
   KString lPath;
   int lSystemError = ENOENT;
   if (pFileName && *pFileName && PrepareOutputFile(pFileName, lPath, lSystemError)) {
     errno = 0;
-    mFile = FtkOpenFile(lPath.Buffer(), "wb");
+    mFile = FtkOpenFile(mContext, lPath.Buffer(), "wb");
     lSystemError = errno;
   }
-  if (mFile && (!mFile->mStream || FtkIsErrorPending())) {
-    FtkCloseFile(mFile);
+  if (mFile && (!mFile->mStream || FtkIsErrorPending(mContext))) {
+    FtkCloseFile(mContext, mFile);
     mFile = nullptr;
   }
-  FtkClearErrors();
+  FtkClearErrors(mContext);
   if (!mFile) {
     mError.SetLastError(eFileNotOpened, WithSystemReason("File not opened", lSystemError ? lSystemError : EIO).Buffer());
     return false;
@@ -109,11 +109,11 @@ bool KFbxWriter3DS::FileCreate(const char* pFileName) {
 
 bool KFbxWriter3DS::FileClose() {
   if (!mFile) return true;
-  FtkClearErrors();
-  FtkCloseFile(mFile);
+  FtkClearErrors(mContext);
+  FtkCloseFile(mContext, mFile);
   mFile = nullptr;
-  const bool lClosed = !FtkIsErrorPending();
-  FtkClearErrors();
+  const bool lClosed = !FtkIsErrorPending(mContext);
+  FtkClearErrors(mContext);
   return lClosed;
 }
 
@@ -133,14 +133,14 @@ bool KFbxWriter3DS::PreprocessScene(KFbxScene& pScene) {
 bool KFbxWriter3DS::PostprocessScene(KFbxScene&) { return false; }
 
 bool KFbxWriter3DS::ToolkitFailed() {
-  if (!FtkIsErrorPending()) return false;
+  if (!FtkIsErrorPending(mContext)) return false;
   mError.SetLastErrorID(eFileCorrupted);
-  mMessage += FtkErrorListText().c_str();
+  mMessage += FtkErrorListText(mContext).c_str();
   return true;
 }
 
 bool KFbxWriter3DS::DiskFailed() {
-  const FtkErrorEntry* lErrors = FtkGetErrorList();
+  const FtkErrorEntry* lErrors = FtkGetErrorList(mContext);
   for (int i = 0; i < kFtkErrorSlots; ++i) {
     if (lErrors[i].mCode == ERR_WRITING_FILE || lErrors[i].mCode == ERR_CLOSING_FILE) return true;
   }
@@ -150,13 +150,13 @@ bool KFbxWriter3DS::DiskFailed() {
 void KFbxWriter3DS::ReleaseToolkit() {
   FtkReleaseMeshSettings(&mMeshSettings);
   FtkReleaseDatabase(&mDatabase);
-  FtkCloseAllFiles();
+  FtkCloseAllFiles(mContext);
   mFile = nullptr;
-  FtkClearErrors();
+  FtkClearErrors(mContext);
 }
 
 bool KFbxWriter3DS::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
-  FtkClearErrors();
+  FtkClearErrors(mContext);
   mError.ClearLastError();
   if (!mFile) {
     mError.SetLastErrorID(eFileNotOpened);
@@ -192,17 +192,17 @@ bool KFbxWriter3DS::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mMeshSettings->mShadowMapSize = 500;
   mMeshSettings->mRayBias = 3.0f;
   mMeshSettings->mShadowFilter = 3.0f;
-  FtkPutMeshSettings(mDatabase, mMeshSettings);
+  FtkPutMeshSettings(mContext, mDatabase, mMeshSettings);
   if (ToolkitFailed()) {
     ReleaseToolkit();
     return false;
   }
 
   FtkKeyframerHeader* lHeader = nullptr;
-  FtkInitKeyframerHeader(&lHeader);
+  FtkInitKeyframerHeader(mContext, &lHeader);
   if (lHeader) {
     lHeader->mAnimLength = static_cast<uint32_t>(mAnimationStop.GetFrame(true, 0));
-    FtkPutKeyframerHeader(mDatabase, lHeader);
+    FtkPutKeyframerHeader(mContext, mDatabase, lHeader);
     FtkReleaseKeyframerHeader(&lHeader);
   }
   if (!SaveDatabase()) {
@@ -261,12 +261,12 @@ bool KFbxWriter3DS::ReadWriteOptions(KFbxStreamOptions* pOptions) {
 
   FtkReleaseMeshSettings(&mMeshSettings);
   FtkReleaseDatabase(&mDatabase);
-  FtkInitDatabase(&mDatabase);
-  if (FtkIsErrorPending() || !mDatabase) return false;
-  FtkCreateDatabase(mDatabase, FTK_DATABASE_MESH_FILE);
-  if (FtkIsErrorPending()) return false;
-  FtkInitMeshSettings(&mMeshSettings);
-  if (FtkIsErrorPending() || !mMeshSettings) return false;
+  FtkInitDatabase(mContext, &mDatabase);
+  if (FtkIsErrorPending(mContext) || !mDatabase) return false;
+  FtkCreateDatabase(mContext, mDatabase, FTK_DATABASE_MESH_FILE);
+  if (FtkIsErrorPending(mContext)) return false;
+  FtkInitMeshSettings(mContext, &mMeshSettings);
+  if (FtkIsErrorPending(mContext) || !mMeshSettings) return false;
 
   if (mScene) ShortenNames(*mScene);
 
@@ -396,11 +396,11 @@ void KFbxWriter3DS::ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const 
   // children keep their parent; every further object of a split mesh moves
   // with it under its own name.
   for (size_t k = 0; k < lParts.size() || k == 0; ++k) {
-    if (k < lParts.size()) FtkPutMeshObject(mDatabase, lParts[k]);
+    if (k < lParts.size()) FtkPutMeshObject(mContext, mDatabase, lParts[k]);
     FtkObjectMotion* lMotion = ExportObjectMotion(pNode);
     if (lMotion) {
       if (k > 0) CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), lParts[k]->mName);
-      FtkPutObjectMotion(mDatabase, lMotion);
+      FtkPutObjectMotion(mContext, mDatabase, lMotion);
       FtkReleaseObjectMotion(&lMotion);
     }
   }
@@ -414,23 +414,23 @@ void KFbxWriter3DS::ExportLightNode(KFbxNode* pNode, const KgeTVector& pT, const
   if (lLight->GetLightType() == KFbxLight::ePOINT) {
     FtkLight* lRecord = ExportOmniLight(lLight, pT, pNode->GetName());
     if (lRecord) {
-      FtkPutLight(mDatabase, lRecord);
-      FtkReleaseLight(&lRecord);
+      FtkPutLight(mContext, mDatabase, lRecord);
+      FtkReleaseLight(mContext, &lRecord);
     }
     FtkOmniMotion* lMotion = ExportOmniMotion(pNode);
     if (lMotion) {
-      FtkPutOmniMotion(mDatabase, lMotion);
+      FtkPutOmniMotion(mContext, mDatabase, lMotion);
       FtkReleaseOmniMotion(&lMotion);
     }
   } else if (lLight->GetLightType() == KFbxLight::eSPOT) {
     FtkLight* lRecord = ExportSpotLight(lLight, pT, pR, pNode->GetName());
     if (lRecord) {
-      FtkPutLight(mDatabase, lRecord);
-      FtkReleaseLight(&lRecord);
+      FtkPutLight(mContext, mDatabase, lRecord);
+      FtkReleaseLight(mContext, &lRecord);
     }
     FtkSpotMotion* lMotion = ExportSpotMotion(pNode);
     if (lMotion) {
-      FtkPutSpotMotion(mDatabase, lMotion);
+      FtkPutSpotMotion(mContext, mDatabase, lMotion);
       FtkReleaseSpotMotion(&lMotion);
     }
   } else {
@@ -445,12 +445,12 @@ void KFbxWriter3DS::ExportCameraNode(KFbxNode* pNode, const KgeTVector& pT) {
   if (!lCamera) return;
   FtkCamera* lRecord = ExportCamera(lCamera, pT, pNode->GetName());
   if (lRecord) {
-    FtkPutCamera(mDatabase, lRecord);
+    FtkPutCamera(mContext, mDatabase, lRecord);
     FtkReleaseCamera(&lRecord);
   }
   FtkCameraMotion* lMotion = ExportCameraMotion(pNode);
   if (lMotion) {
-    FtkPutCameraMotion(mDatabase, lMotion);
+    FtkPutCameraMotion(mContext, mDatabase, lMotion);
     FtkReleaseCameraMotion(&lMotion);
   }
 }
@@ -466,13 +466,13 @@ void KFbxWriter3DS::ExportDummy(KFbxNode* pNode) {
   CopyName3ds(lMotion->mInstance, sizeof(lMotion->mInstance), pNode->GetName());
   lMotion->mBoundMin = FtkPoint{-0.5f, -0.5f, -0.5f};
   lMotion->mBoundMax = FtkPoint{0.5f, 0.5f, 0.5f};
-  FtkPutObjectMotion(mDatabase, lMotion);
+  FtkPutObjectMotion(mContext, mDatabase, lMotion);
   FtkReleaseObjectMotion(&lMotion);
 }
 
 FtkLight* KFbxWriter3DS::ExportOmniLight(KFbxLight* pLight, const KgeTVector& pT, const char* pName) {
   FtkLight* lRecord = nullptr;
-  FtkInitLight(&lRecord);
+  FtkInitLight(mContext, &lRecord);
   if (!lRecord || !pLight) return lRecord;
   CopyName3ds(lRecord->mName, sizeof(lRecord->mName), pName);
   lRecord->mPosition = ToFtkPoint(ConvertPoint(pT));
@@ -486,7 +486,7 @@ FtkLight* KFbxWriter3DS::ExportOmniLight(KFbxLight* pLight, const KgeTVector& pT
 FtkLight* KFbxWriter3DS::ExportSpotLight(KFbxLight* pLight, const KgeTVector& pT, const KgeTVector&,
                                          const char* pName) {
   FtkLight* lRecord = nullptr;
-  FtkInitSpotlight(&lRecord);
+  FtkInitSpotlight(mContext, &lRecord);
   if (!lRecord || !pLight) return lRecord;
   FtkLight* lOmni = ExportOmniLight(pLight, pT, pName);
   if (lOmni) {
@@ -494,7 +494,7 @@ FtkLight* KFbxWriter3DS::ExportSpotLight(KFbxLight* pLight, const KgeTVector& pT
     lRecord->mPosition = lOmni->mPosition;
     lRecord->mColor = lOmni->mColor;
     lRecord->mMultiplier = lOmni->mMultiplier;
-    FtkReleaseLight(&lOmni);
+    FtkReleaseLight(mContext, &lOmni);
   }
   if (lRecord->mSpot) lRecord->mSpot->mHotspot = static_cast<float>(pLight->GetDefaultConeAngle());
   return lRecord;
@@ -502,30 +502,30 @@ FtkLight* KFbxWriter3DS::ExportSpotLight(KFbxLight* pLight, const KgeTVector& pT
 
 FtkCamera* KFbxWriter3DS::ExportCamera(KFbxCamera* pCamera, const KgeTVector& pT, const char* pName) {
   FtkCamera* lRecord = nullptr;
-  FtkInitCamera(&lRecord);
+  FtkInitCamera(mContext, &lRecord);
   if (!lRecord || !pCamera) return lRecord;
   CopyName3ds(lRecord->mName, sizeof(lRecord->mName), pName);
   lRecord->mPosition = ToFtkPoint(ConvertPoint(pT));
   FtkBackground* lBackground = nullptr;
-  FtkInitBackground(&lBackground);
+  FtkInitBackground(mContext, &lBackground);
   if (lBackground) {
     lBackground->mSolidColor = ToFtkColor(pCamera->GetDefaultBackgroundColor());
-    FtkPutBackground(mDatabase, lBackground);
+    FtkPutBackground(mContext, mDatabase, lBackground);
     FtkReleaseBackground(&lBackground);
   }
   return lRecord;
 }
 
 bool KFbxWriter3DS::SaveDatabase() {
-  FtkWriteDatabase(mFile, mDatabase);
-  if (FtkIsErrorPending()) return false;
+  FtkWriteDatabase(mContext, mFile, mDatabase);
+  if (FtkIsErrorPending(mContext)) return false;
   FtkReleaseMeshSettings(&mMeshSettings);
-  if (FtkIsErrorPending()) return false;
+  if (FtkIsErrorPending(mContext)) return false;
   FtkReleaseDatabase(&mDatabase);
-  if (FtkIsErrorPending()) return false;
-  FtkCloseAllFiles();
+  if (FtkIsErrorPending(mContext)) return false;
+  FtkCloseAllFiles(mContext);
   mFile = nullptr;
-  return !FtkIsErrorPending();
+  return !FtkIsErrorPending(mContext);
 }
 
 KFbxWriter* Create3dsWriter(KZevUdeManager& pManager, KFbxExporter&, int) {

@@ -56,10 +56,11 @@ class KFbxTexture;
 // from that name, each with the node's motion. A mesh that cannot be
 // written fails the write.
 //
-// The 3DS toolkit keeps process-wide state: one 3DS read or write at a time.
-// FileCreate and Write start from a clean toolkit error state and Write
-// releases the database, the mesh settings and the toolkit's files on every
-// path, so a failed write never breaks a later one.
+// The writer owns its 3DS toolkit context (open files, errors): readers and
+// writers on other threads never share it. FileCreate and Write start from a
+// clean toolkit error state and Write releases the database, the mesh
+// settings and the toolkit's files on every path, so a failed write never
+// breaks a later one.
 class KFbxWriter3DS : public KFbxWriter {
  public:
   explicit KFbxWriter3DS(KZevUdeManager& pManager);
@@ -195,6 +196,7 @@ class KFbxWriter3DS : public KFbxWriter {
                      const char* pMaterialName);
   double LensAngle(KFbxCamera* pCamera, double pAngle) const;
 
+  FtkContext mContext;  // the toolkit state of this writer's writes
   FtkFile* mFile;
   KString mFileName;  // the path FileCreate was given
   // The system's error number of a texture copy that failed; 0 when none.

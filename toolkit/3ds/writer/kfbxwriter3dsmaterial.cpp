@@ -48,7 +48,7 @@ double Mean(const KgeTVector& pColor) { return (pColor.x + pColor.y + pColor.z) 
 
 FtkMaterial* KFbxWriter3DS::ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int pJ) {
   FtkMaterial* lRecord = nullptr;
-  FtkInitMaterial(&lRecord);
+  FtkInitMaterial(mContext, &lRecord);
   if (!lRecord || !pMesh) return lRecord;
   KFbxSurfaceMaterial* lMaterial = pMesh->GetMaterial(pM, 0);
   const int N = pMesh->GetTextureCount(0, kDiffuse);

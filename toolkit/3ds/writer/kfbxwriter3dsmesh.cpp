@@ -318,7 +318,7 @@ FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTri
   if (lVertexCount > kMaxCount || lFaceCount > kMaxCount) return nullptr;
 
   FtkMeshObject* lRecord = nullptr;
-  FtkInitMeshObject(&lRecord, static_cast<uint16_t>(lVertexCount), static_cast<uint16_t>(lFaceCount),
+  FtkInitMeshObject(mContext, &lRecord, static_cast<uint16_t>(lVertexCount), static_cast<uint16_t>(lFaceCount),
                     FTK_ARRAY_ALL);
   if (!lRecord || !lRecord->mVertices || !lRecord->mFaces || !lRecord->mTexVertices ||
       !lRecord->mSmoothingGroups) {
@@ -368,7 +368,7 @@ FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTri
       ++lCounts[lGroup];
     }
     lRecord->mMaterialGroupCount = static_cast<uint16_t>(lCombinations.size());
-    FtkAllocMeshArrays(lRecord, 0xFFF);
+    FtkAllocMeshArrays(mContext, lRecord, 0xFFF);
     if (!lRecord->mMaterialGroups && !lCombinations.empty()) {
       FtkReleaseMeshObject(&lRecord);
       return nullptr;
@@ -385,14 +385,14 @@ FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTri
         std::string lWritten;
         if (lMaterial) {
           lWritten = lMaterial->mName;
-          FtkPutMaterial(mDatabase, lMaterial);
+          FtkPutMaterial(mContext, mDatabase, lMaterial);
           FtkReleaseMaterial(&lMaterial);
         }
         lName = pTriangles.mWrittenMaterials.emplace(lKey, lWritten).first;
       }
       FtkMaterialGroup& lGroup = lRecord->mMaterialGroups[k];
       CopyName3ds(lGroup.mName, 16, lName->second.c_str());
-      FtkInitMeshMaterialFaces(lRecord, static_cast<uint16_t>(k), lCounts[k]);
+      FtkInitMeshMaterialFaces(mContext, lRecord, static_cast<uint16_t>(k), lCounts[k]);
       if (!lGroup.mFaces) {
         FtkReleaseMeshObject(&lRecord);
         return nullptr;

@@ -331,7 +331,7 @@ FtkObjectMotion* KFbxWriter3DS::ExportObjectMotion(KFbxNode* pNode) {
   BindTransform(pNode, mAnimate, lSource.mTranslation, lSource.mRotation, &lSource.mScaling);
   const uint32_t n = KeyCount(pNode);
   FtkObjectMotion* lMotion = nullptr;
-  FtkInitObjectMotion(&lMotion, n, n, n, 0, 0);
+  FtkInitObjectMotion(mContext, &lMotion, n, n, n, 0, 0);
   if (!lMotion) return nullptr;
   CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), pNode->GetName());
   ParentName(pNode, true, lMotion->mNode.mParent, 21);
@@ -349,7 +349,7 @@ FtkOmniMotion* KFbxWriter3DS::ExportOmniMotion(KFbxNode* pNode) {
   BindLight(*pNode, *lLight, mAnimate, lChannels);
   const uint32_t n = KeyCount(pNode);
   FtkOmniMotion* lMotion = nullptr;
-  FtkInitOmniMotion(&lMotion, n, n);
+  FtkInitOmniMotion(mContext, &lMotion, n, n);
   if (!lMotion) return nullptr;
   CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), pNode->GetName());
   ParentName(pNode, false, lMotion->mNode.mParent, 21);
@@ -377,7 +377,7 @@ FtkSpotMotion* KFbxWriter3DS::ExportSpotMotion(KFbxNode* pNode) {
   const uint32_t m = lTarget ? KeyCount(lTarget) : n;
 
   FtkSpotMotion* lMotion = nullptr;
-  FtkInitSpotMotion(&lMotion, n, n, n, n, 1, m);
+  FtkInitSpotMotion(mContext, &lMotion, n, n, n, n, 1, m);
   if (!lMotion) return nullptr;
   CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), pNode->GetName());
   ParentName(pNode, false, lMotion->mNode.mParent, 21);
@@ -439,7 +439,7 @@ FtkCameraMotion* KFbxWriter3DS::ExportCameraMotion(KFbxNode* pNode) {
   const uint32_t m = lTarget ? KeyCount(lTarget) : n;
 
   FtkCameraMotion* lMotion = nullptr;
-  FtkInitCameraMotion(&lMotion, n, n, n, m);
+  FtkInitCameraMotion(mContext, &lMotion, n, n, n, m);
   if (!lMotion) return nullptr;
   CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), pNode->GetName());
   ParentName(pNode, false, lMotion->mNode.mParent, 21);

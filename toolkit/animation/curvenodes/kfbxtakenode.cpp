@@ -47,8 +47,14 @@ KFCurveNode* KFbxTakeNode::MakePendingTree() const {
   // sees a take whose tree stands.
   mPendingOwner = nullptr;
   mRoot = KFCurveNodeCreate("Defaults", static_cast<KDataType*>(nullptr), 0, 0);
+  if (mRoot) mRoot->SetTransformCacheClock(mClock);
   if (mRoot && lOwner) lOwner->MakePendingDefaultTake(const_cast<KFbxTakeNode*>(this));
   return mRoot;
+}
+
+void KFbxTakeNode::SetTransformCacheClock(KTransformCacheClock* pClock) {
+  mClock = pClock;
+  if (mRoot) mRoot->SetTransformCacheClock(pClock);
 }
 
 void KFbxTakeNode::SetName(const char* pName) { mName = pName ? pName : ""; }

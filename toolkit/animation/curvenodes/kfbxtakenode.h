@@ -13,6 +13,7 @@ class KFCurveNode;
 class KFbxGeometry;
 class KFbxTakeNode;
 class KFbxTakeNodeContainer;
+class KTransformCacheClock;
 
 // The errors of a take node (KFbxTakeNode::GetLastErrorID).
 enum EKFbxTakeNodeError {
@@ -54,6 +55,9 @@ class KFbxTakeNode {
   KFCurveNode* GetKFCurveNode() const { return mPendingOwner ? MakePendingTree() : mRoot; }
   // Whether the take's tree waits to be made (it has no key then).
   bool IsTreePending() const { return mPendingOwner != nullptr; }
+  // The clock of the container the take belongs to (ktransformcache.h; null
+  // while it belongs to none), given to its tree now and once made.
+  void SetTransformCacheClock(KTransformCacheClock* pClock);
 
   // Widens pStart and pStop to the key interval of the tree; false when it
   // has no keys (a take waiting for its tree has none and stays waiting).
@@ -147,6 +151,7 @@ class KFbxTakeNode {
   mutable KFCurveNode* mRoot;
   // The container that makes the tree; null once it stands.
   mutable KFbxTakeNodeContainer* mPendingOwner;
+  KTransformCacheClock* mClock = nullptr;
   mutable KErrorState mError;
 };
 

@@ -342,7 +342,7 @@ void KFbxTakeNodeContainer::PropertyAdded(KFbxProperty& pProperty) {
 }
 
 void KFbxTakeNodeContainer::PropertyRemoved(KFbxProperty& pProperty) {
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(GetTransformCacheClock());
   if (pProperty.IsValid()) {
     // The property's bindings go first: its core property is destroyed by
     // the base behaviour, and deleted curves must not write into it.

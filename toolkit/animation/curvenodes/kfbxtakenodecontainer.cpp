@@ -57,7 +57,7 @@ const KPlugTypeInfo* KFbxTakeNodeContainer_internal::GetPlugTypeInfo() const {
 bool KFbxTakeNodeContainer_internal::SendEvent(int pCode, KPlug* pPlug, const void* pNewValue,
                                                const void* pCurrentValue, const void* pA,
                                                const void* pB) {
-  if (pCode == eValueChanged) InvalidateTransformCaches();
+  if (pCode == eValueChanged) InvalidateTransformCaches(GetTransformCacheClock());
   return KFbxObject_internal::SendEvent(pCode, pPlug, pNewValue, pCurrentValue, pA, pB);
 }
 
@@ -69,6 +69,7 @@ KFbxTakeNodeContainer::KFbxTakeNodeContainer(KZevUdeManager* pManager, const cha
 
 KFbxTakeNodeContainer::~KFbxTakeNodeContainer() {
   // Normally Destruct has emptied both lists.
+  if (mTakes.GetCount() > 0) InvalidateTransformCaches(GetTransformCacheClock());
   DeleteTakeNodeArray(mTakes);
   RemoveAllCurveBindings();
 }
@@ -100,6 +101,7 @@ void KFbxTakeNodeContainer::CreateKObject() {
 }
 
 void KFbxTakeNodeContainer::Destruct(bool pRecursive, bool pDependents) {
+  if (mTakes.GetCount() > 0) InvalidateTransformCaches(GetTransformCacheClock());
   DeleteTakeNodeArray(mTakes);
   mCurrentTake = -1;
   RemoveAllCurveBindings();
@@ -119,7 +121,6 @@ void KFbxTakeNodeContainer::SetMessage(const char* pText) {
 // --- takes ---------------------------------------------------------------------------------
 
 void DeleteTakeNodeArray(KTypedArray<KFbxTakeNode*>& pTakes) {
-  if (pTakes.GetCount() > 0) InvalidateTransformCaches();
   for (int i = pTakes.GetCount() - 1; i >= 0; --i) {
     KFbxTakeNode* lTake = pTakes.GetAt(i);
     pTakes.RemoveAt(i);
@@ -139,9 +140,15 @@ int FindTake(const KTypedArray<KFbxTakeNode*>& pTakes, const char* pName) {
 
 }  // namespace
 
+bool KFbxTakeNodeContainer::AppendTake(KFbxTakeNode* pTakeNode) {
+  if (mTakes.Add(pTakeNode) < 0) return false;
+  pTakeNode->SetTransformCacheClock(GetTransformCacheClock());
+  return true;
+}
+
 KFbxTakeNode* KFbxTakeNodeContainer::AddTakeNode(const char* pName) {
   if (!pName) pName = "";
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(GetTransformCacheClock());
   if (FindTake(mTakes, pName) >= 0) {
     SetMessage(kTakeNodeAlreadyExists);
     return nullptr;
@@ -160,7 +167,7 @@ KFbxTakeNode* KFbxTakeNodeContainer::AddTakeNode(const char* pName) {
     if (lTake) AddDefaultTakeChannels(lTake);
   }
   if (!lTake) return nullptr;
-  if (mTakes.Add(lTake) < 0) {
+  if (!AppendTake(lTake)) {
     delete lTake;
     return nullptr;
   }
@@ -169,12 +176,12 @@ KFbxTakeNode* KFbxTakeNodeContainer::AddTakeNode(const char* pName) {
 
 bool KFbxTakeNodeContainer::AddTakeNode(KFbxTakeNode* pTakeNode) {
   if (!pTakeNode || mTakes.Find(-1, pTakeNode) >= 0) return false;
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(GetTransformCacheClock());
   if (FindTake(mTakes, pTakeNode->GetName()) >= 0) {
     SetMessage(kTakeNodeAlreadyExists);
     return false;
   }
-  return mTakes.Add(pTakeNode) >= 0;
+  return AppendTake(pTakeNode);
 }
 
 KFbxTakeNode* KFbxTakeNodeContainer::AddDefaultTakeNode() {
@@ -182,11 +189,11 @@ KFbxTakeNode* KFbxTakeNodeContainer::AddDefaultTakeNode() {
   if (mTakes.GetCount() == 0 && DefersDefaultTakeChannels()) {
     // The take's tree is made on first use (MakePendingDefaultTake).
     lTake = new (std::nothrow) KFbxTakeNode("Default", this);
-    if (lTake && mTakes.Add(lTake) < 0) {
+    if (lTake && !AppendTake(lTake)) {
       delete lTake;
       lTake = nullptr;
     }
-    if (lTake) InvalidateTransformCaches();
+    if (lTake) InvalidateTransformCaches(GetTransformCacheClock());
   } else {
     lTake = AddTakeNode("Default");
   }
@@ -212,7 +219,7 @@ KFbxTakeNode* KFbxTakeNodeContainer::PendingDefaultTake() const {
 
 void KFbxTakeNodeContainer::MakePendingDefaultTake(KFbxTakeNode* pTakeNode) {
   MakeDeferredDefaultTakeChannels(pTakeNode);
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(GetTransformCacheClock());
 }
 
 void KFbxTakeNodeContainer::MakePendingTakes() const {
@@ -246,7 +253,7 @@ bool KFbxTakeNodeContainer::RemoveTakeNode(int pIndex) {
     return false;
   }
   if (mCurrentTake == pIndex) mCurrentTake = pIndex - 1;
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(GetTransformCacheClock());
   KFbxTakeNode* lTake = mTakes.GetAt(pIndex);
   mTakes.RemoveAt(pIndex);
   delete lTake;
@@ -326,6 +333,7 @@ KFbxTakeNodeContainer& KFbxTakeNodeContainer::operator=(const KFbxTakeNodeContai
 void KFbxTakeNodeContainer::CopyTakesFrom(const KFbxTakeNodeContainer& pOther,
                                           bool pKeepPending) {
   if (this == &pOther) return;
+  if (mTakes.GetCount() > 0) InvalidateTransformCaches(GetTransformCacheClock());
   DeleteTakeNodeArray(mTakes);
   for (int i = 0; i < pOther.mTakes.GetCount(); ++i) {
     const KFbxTakeNode* lSource = pOther.mTakes.GetAt(i);
@@ -333,10 +341,10 @@ void KFbxTakeNodeContainer::CopyTakesFrom(const KFbxTakeNodeContainer& pOther,
                               ? new (std::nothrow) KFbxTakeNode(lSource->GetName(), this)
                               : new (std::nothrow) KFbxTakeNode(*lSource);
     if (!lCopy) continue;
-    if (mTakes.Add(lCopy) < 0) delete lCopy;
+    if (!AppendTake(lCopy)) delete lCopy;
   }
   mCurrentTake = pOther.mCurrentTake;
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(GetTransformCacheClock());
 }
 
 }  // namespace zevude_2006_11_1

@@ -28,7 +28,7 @@ class KFbxTakeNodeContainer_internal : public KFbxObject_internal {
   static KPlugTypeInfo& ClassTypeInfo();
   const KPlugTypeInfo* GetPlugTypeInfo() const override;
   // A changed value (event 21) makes the kept transform results stale
-  // (InvalidateTransformCaches); then the base behaviour.
+  // (the manager's clock moves); then the base behaviour.
   bool SendEvent(int pCode, KPlug* pPlug, const void* pNewValue, const void* pCurrentValue,
                  const void* pA = nullptr, const void* pB = nullptr) override;
 };
@@ -233,6 +233,9 @@ class KFbxTakeNodeContainer : public KFbxObject {
   friend void OnBoundCurveChanged(KFCurve*, KFCurveEvent*, void*);
   friend class KFbxTakeNode;
 
+  // Appends pTakeNode to the takes and gives it the manager's transform
+  // cache clock; false when it cannot be appended.
+  bool AppendTake(KFbxTakeNode* pTakeNode);
   // Called by a take of this container waiting for its tree, once its root
   // stands: MakeDeferredDefaultTakeChannels.
   void MakePendingDefaultTake(KFbxTakeNode* pTakeNode);
@@ -273,7 +276,9 @@ void CopyPropertyValueToCurveNode(KProperty* pProperty, KFCurveNode* pNode);
 // default value is written into the bound component; the curve's end
 // removes the binding.
 void OnBoundCurveChanged(KFCurve* pCurve, KFCurveEvent* pEvent, void* pBinding);
-// Deletes every take of pTakes, last first, and empties the list.
+// Deletes every take of pTakes, last first, and empties the list. The
+// takes' curve nodes move their clocks as they go; a container whose
+// pending takes go moves its own first.
 void DeleteTakeNodeArray(KTypedArray<KFbxTakeNode*>& pTakes);
 
 }  // namespace zevude_2006_11_1

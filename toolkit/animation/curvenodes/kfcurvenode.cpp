@@ -75,7 +75,7 @@ KFCurveNode::KFCurveNode(KFCurveNode* pTemplate)
 }
 
 KFCurveNode::~KFCurveNode() {
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(mTransformClock);
   Clear();
   if (mParent) {
     KFCurveNode* lParent = mParent;
@@ -142,7 +142,7 @@ void KFCurveNode::ReleaseChild(KFCurveNode* pChild) {
 // --- tree ----------------------------------------------------------------------------------
 
 void KFCurveNode::Clear() {
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(mTransformClock);
   for (int i = mChildren.GetCount() - 1; i >= 0; --i) {
     KFCurveNode* lChild = mChildren.GetAt(i);
     mChildren.RemoveAt(i);
@@ -162,6 +162,24 @@ void KFCurveNode::Clear() {
   ReleaseTimeWarp(lWarp);
 }
 
+void KFCurveNode::SetTransformCacheClock(KTransformCacheClock* pClock) { ShareClock(pClock, 0); }
+
+void KFCurveNode::ShareClock(KTransformCacheClock* pClock, int pDepth) {
+  // What a node holds has its clock already when the node has it (every
+  // attach passes it on), which also ends the walk around shared warps.
+  if (mTransformClock == pClock || pDepth > 10000) return;
+  mTransformClock = pClock;
+  if (mCurve) mCurve->SetTransformCacheClock(pClock);
+  for (int i = 0; i < mChildren.GetCount(); ++i) mChildren.GetAt(i)->ShareClock(pClock, pDepth + 1);
+  if (mNextLayer) mNextLayer->ShareClock(pClock, pDepth + 1);
+  if (mTimeWarp) mTimeWarp->ShareClock(pClock, pDepth + 1);
+}
+
+KFCurve* KFCurveNode::WithClock(KFCurve* pCurve) const {
+  if (pCurve) pCurve->SetTransformCacheClock(mTransformClock);
+  return pCurve;
+}
+
 bool KFCurveNode::IsAncestorOrSelf(const KFCurveNode* pNode) const {
   for (const KFCurveNode* lNode = this; lNode; lNode = lNode->mParent) {
     if (lNode == pNode) return true;
@@ -178,9 +196,12 @@ int KFCurveNode::Add(KFCurveNode* pChild) {
   }
   // A node has one parent: it leaves the one it had.
   if (pChild->mParent) pChild->mParent->DetachChild(pChild);
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(mTransformClock);
   const int lIndex = mChildren.Add(pChild);
-  if (lIndex >= 0) pChild->mParent = this;
+  if (lIndex >= 0) {
+    pChild->mParent = this;
+    pChild->SetTransformCacheClock(mTransformClock);
+  }
   return lIndex;
 }
 
@@ -197,15 +218,17 @@ int KFCurveNode::InsertSorted(KFCurveNode* pChild) {
       break;
     }
   }
-  InvalidateTransformCaches();
-  return mChildren.InsertAt(lIndex, &pChild);
+  InvalidateTransformCaches(mTransformClock);
+  const int lInserted = mChildren.InsertAt(lIndex, &pChild);
+  if (lInserted >= 0) pChild->SetTransformCacheClock(mTransformClock);
+  return lInserted;
 }
 
 void KFCurveNode::Remove(int pIndex) {
   KFCurveNode* lChild = Get(pIndex);
   if (!lChild) return;
   if (lChild->mParent == this) lChild->mParent = nullptr;
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(mTransformClock);
   mChildren.RemoveAt(pIndex);
 }
 
@@ -284,8 +307,8 @@ KFCurveNode* KFCurveNode::FindOrCreate(const char* pName, bool pWithCurve) {
     }
   }
   if (pWithCurve && !lChild->mCurve) {
-    InvalidateTransformCaches();
-    lChild->mCurve = KFCurveCreate();
+    InvalidateTransformCaches(mTransformClock);
+    lChild->mCurve = lChild->WithClock(KFCurveCreate());
   }
   return lChild;
 }
@@ -293,8 +316,8 @@ KFCurveNode* KFCurveNode::FindOrCreate(const char* pName, bool pWithCurve) {
 void KFCurveNode::CreateMissingCurves() {
   if (mChildren.GetCount() == 0) {
     if (!mCurve) {
-      InvalidateTransformCaches();
-      mCurve = KFCurveCreate();
+      InvalidateTransformCaches(mTransformClock);
+      mCurve = WithClock(KFCurveCreate());
     }
     return;
   }
@@ -312,7 +335,7 @@ const char* KFCurveNode::GetUserName() const {
 KDataType* KFCurveNode::GetDataType() const { return mNameInfo ? mNameInfo->mDataType : nullptr; }
 
 void KFCurveNode::SetName(const char* pName) {
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(mTransformClock);
   if (mNameInfo) mNameInfo->mName = pName ? pName : "";
 }
 
@@ -322,7 +345,7 @@ void KFCurveNode::SetUserName(const char* pUserName) {
 
 void KFCurveNode::SetNameInfo(KFCurveNodeNameInfo* pInfo) {
   if (pInfo == mNameInfo) return;
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(mTransformClock);
   if (pInfo) ++pInfo->mReferenceCount;
   KFCurveNodeNameInfo* lOld = mNameInfo;
   mNameInfo = pInfo;
@@ -413,9 +436,9 @@ bool KFCurveNode::GetTransformCurves(KFCurve* pT[3], KFCurve* pR[3], KFCurve* pS
 
 KFCurve* KFCurveNode::SetKFCurve(KFCurve* pCurve, bool pDeleteOld) {
   if (pCurve == mCurve) return nullptr;
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(mTransformClock);
   KFCurve* lOld = mCurve;
-  mCurve = pCurve;
+  mCurve = WithClock(pCurve);
   if (pDeleteOld) {
     delete lOld;
     return nullptr;
@@ -439,9 +462,13 @@ bool KFCurveNode::EvaluationReaches(const KFCurveNode* pNode, int pDepth) const 
 bool KFCurveNode::SetTimeWarp(KFCurveNode* pTimeWarp) {
   if (pTimeWarp == mTimeWarp) return true;
   if (pTimeWarp && pTimeWarp->EvaluationReaches(this, 0)) return false;
+  InvalidateTransformCaches(mTransformClock);
   KFCurveNode* lOld = mTimeWarp;
   mTimeWarp = pTimeWarp;
-  if (pTimeWarp) ++pTimeWarp->mReferenceCount;
+  if (pTimeWarp) {
+    ++pTimeWarp->mReferenceCount;
+    pTimeWarp->SetTransformCacheClock(mTransformClock);
+  }
   ReleaseTimeWarp(lOld);
   return true;
 }
@@ -452,8 +479,10 @@ void KFCurveNode::SetNextLayer(KFCurveNode* pLayer, bool pDeleteOld) {
   for (KFCurveNode* lNode = pLayer; lNode; lNode = lNode->mNextLayer) {
     if (lNode == this) return;
   }
+  InvalidateTransformCaches(mTransformClock);
   KFCurveNode* lOld = mNextLayer;
   mNextLayer = pLayer;
+  if (pLayer) pLayer->SetTransformCacheClock(mTransformClock);
   if (pDeleteOld) ReleaseLayer(lOld);
 }
 
@@ -470,7 +499,7 @@ void KFCurveNode::SetLayerType(int pLayerType, KFCurveNode* pTemplate) {
         if (Add(lW) < 0) {
           delete lW;
         } else {
-          lW->mCurve = KFCurveCreate();
+          lW->mCurve = lW->WithClock(KFCurveCreate());
           if (pTemplate) lW->mLayerOwner = pTemplate;
         }
       }
@@ -638,8 +667,8 @@ void KFCurveNode::CopyContent(KFCurveNode* pSource, bool pMoveCurves) {
     } else if (mCurve) {
       mCurve->CopyFrom(*lSourceCurve, true);
     } else {
-      InvalidateTransformCaches();
-      mCurve = lSourceCurve->Copy(KTIME_MINUS_INFINITE, KTIME_INFINITE);
+      InvalidateTransformCaches(mTransformClock);
+      mCurve = WithClock(lSourceCurve->Copy(KTIME_MINUS_INFINITE, KTIME_INFINITE));
     }
   }
   SetLayerType(pSource->mLayerType, nullptr);

@@ -11,6 +11,7 @@ class KDataType;
 class KFbx;
 class KFCurve;
 class KFCurveNode;
+class KTransformCacheClock;
 
 // How the layers of a curve node's chain combine with the node (its layer
 // type), and the identity value a new layer starts with.
@@ -167,6 +168,13 @@ class KFCurveNode {
   KFCurveNode* GetLayerOwner() const { return mLayerOwner; }
   void SetLayerOwner(KFCurveNode* pOwner) { mLayerOwner = pOwner; }
   int GetLayerType() const { return mLayerType; }
+  // The clock of the take the node belongs to (ktransformcache.h; null while
+  // it belongs to none): every change of the node or of what it holds moves
+  // it. Setting it gives it to the node's curve, children, layers and time
+  // warp as well, and every node, curve, layer or warp the node takes on
+  // later gets it; the take-node container sets it on its takes' roots.
+  void SetTransformCacheClock(KTransformCacheClock* pClock);
+  KTransformCacheClock* GetTransformCacheClock() const { return mTransformClock; }
   // Sets the layer type. Nothing when unchanged. A node with three children
   // set to type 4 gets a fourth child "W" ("Number", with an empty curve;
   // pTemplate, when given, becomes its layer owner); a node with four
@@ -327,6 +335,11 @@ class KFCurveNode {
   // warp: then it stays, its own layer owner, for the last of them.
   static void ReleaseChild(KFCurveNode* pChild);
   bool IsAncestorOrSelf(const KFCurveNode* pNode) const;
+  // SetTransformCacheClock below pDepth levels of nesting (a tree deeper than
+  // any sound one is left as it is).
+  void ShareClock(KTransformCacheClock* pClock, int pDepth);
+  // pCurve with this node's clock; null for null.
+  KFCurve* WithClock(KFCurve* pCurve) const;
   bool EvaluationReaches(const KFCurveNode* pNode, int pDepth) const;
   double* EvaluateRotation(double* pValues, KTime pTime, int* pLast, bool pUseCache);
   bool EvaluateQuaternionInterpolation(double* pValues, KTime pTime, bool pUseCache);
@@ -337,6 +350,7 @@ class KFCurveNode {
   int mReferenceCount = 0;
   KTypedArray<KFCurveNode*> mChildren{16};
   KFCurve* mCurve = nullptr;
+  KTransformCacheClock* mTransformClock = nullptr;
   KFCurveNode* mTimeWarp = nullptr;
   KFCurveNode* mNextLayer = nullptr;
   KFCurveNode* mLayerOwner = this;

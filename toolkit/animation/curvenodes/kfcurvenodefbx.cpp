@@ -19,14 +19,16 @@ using namespace kfcurvenode_internal;
 namespace {
 
 // How deep channels and layers may nest in what is read; deeper blocks are
-// left unread (a sound tree is a handful of levels deep).
+// left unread (a sound tree is a handful of levels deep). The depth is that
+// of the read running on this thread: reads on other threads nest on their
+// own.
 constexpr int kMaxRetrieveDepth = 128;
-int gRetrieveDepth = 0;
+thread_local int tRetrieveDepth = 0;
 
 struct DepthGuard {
-  DepthGuard() { ++gRetrieveDepth; }
-  ~DepthGuard() { --gRetrieveDepth; }
-  bool TooDeep() const { return gRetrieveDepth > kMaxRetrieveDepth; }
+  DepthGuard() { ++tRetrieveDepth; }
+  ~DepthGuard() { --tRetrieveDepth; }
+  bool TooDeep() const { return tRetrieveDepth > kMaxRetrieveDepth; }
 };
 
 void WriteIntField(KFbx* pFbx, const char* pName, int pValue) {
@@ -217,8 +219,8 @@ void KFCurveNode::ReadBlock(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool p
   } else if (KFCurve* lCurve = FbxRetrieveNewCurve(pFbx, pOnlyDefaults, pColor)) {
     // A curve read for a node that already has children is dropped.
     if (mChildren.GetCount() == 0) {
-      InvalidateTransformCaches();
-      mCurve = lCurve;
+      InvalidateTransformCaches(mTransformClock);
+      mCurve = WithClock(lCurve);
     } else {
       delete lCurve;
     }

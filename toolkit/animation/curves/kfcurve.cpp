@@ -40,6 +40,7 @@ KFCurve::KFCurve()
       mPostExtrapolation(KFCURVE_EXTRAPOLATION_CONST),
       mPostExtrapolationCount(0),
       mUserData(nullptr),
+      mTransformClock(nullptr),
       mLastSearchIndex(0),
       mCacheTime(KTIME_INFINITE),
       mCacheValue(0.0f) {}
@@ -423,7 +424,7 @@ void KFCurve::CallbackEnable(bool pEnable) {
 
 void KFCurve::CallbackAddEvent(int pWhat, int pIndex) {
   // Every change of a curve comes here: kept transforms may have read it.
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(mTransformClock);
   mEvent.Add(pWhat, pIndex);
   ++mUpdateId;
   if (mCallbackEnabled) {

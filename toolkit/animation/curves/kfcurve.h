@@ -11,6 +11,7 @@ namespace zevude_2006_11_1 {
 
 class KFbx;
 class KFCurve;
+class KTransformCacheClock;
 
 // Extrapolation modes, before the first key and after the last one.
 enum {
@@ -134,6 +135,12 @@ class KFCurve {
 
   // Grows by 1 with every recorded event.
   int GetUpdateId() const { return mUpdateId; }
+
+  // The clock every change moves (ktransformcache.h): that of the take the
+  // curve belongs to, set by its curve node; null (the start, and copies)
+  // while it belongs to none. No event.
+  void SetTransformCacheClock(KTransformCacheClock* pClock) { mTransformClock = pClock; }
+  KTransformCacheClock* GetTransformCacheClock() const { return mTransformClock; }
 
   // Key storage --------------------------------------------------------------
 
@@ -456,6 +463,7 @@ class KFCurve {
   int mPostExtrapolation;
   int mPostExtrapolationCount;
   void* mUserData;
+  KTransformCacheClock* mTransformClock;
   int mLastSearchIndex;
   KTime mCacheTime;
   float mCacheValue;

@@ -11,7 +11,10 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-KSortedPointerMap* gTimeWarpSet = nullptr;
+// The current set of each thread: a read or a write makes its set current
+// on the thread it runs on, for as long as it reads or writes one take, so
+// reads and writes on other threads never see it.
+thread_local KSortedPointerMap* tTimeWarpSet = nullptr;
 
 // The node's value count for the value functions: one per child, plus its
 // own curve's.
@@ -21,15 +24,15 @@ int NodeValueCount(const KFCurveNode* pNode) {
 
 }  // namespace
 
-void SetCurrentTimeWarpSet(KSortedPointerMap* pSet) { gTimeWarpSet = pSet; }
+void SetCurrentTimeWarpSet(KSortedPointerMap* pSet) { tTimeWarpSet = pSet; }
 
-KSortedPointerMap* GetCurrentTimeWarpSet() { return gTimeWarpSet; }
+KSortedPointerMap* GetCurrentTimeWarpSet() { return tTimeWarpSet; }
 
 KFCurveNode* FindTimeWarpById(int pId) {
-  if (!gTimeWarpSet) return nullptr;
-  for (int i = 0; i < gTimeWarpSet->GetCount(); ++i) {
+  if (!tTimeWarpSet) return nullptr;
+  for (int i = 0; i < tTimeWarpSet->GetCount(); ++i) {
     uintptr_t lKey = 0;
-    const uintptr_t lValue = gTimeWarpSet->GetAt(i, &lKey);
+    const uintptr_t lValue = tTimeWarpSet->GetAt(i, &lKey);
     if (static_cast<int>(static_cast<intptr_t>(lKey)) == pId) {
       return reinterpret_cast<KFCurveNode*>(lValue);
     }
@@ -38,10 +41,10 @@ KFCurveNode* FindTimeWarpById(int pId) {
 }
 
 bool FindTimeWarpId(const KFCurveNode* pNode, int& pId) {
-  if (!gTimeWarpSet || !pNode) return false;
-  for (int i = 0; i < gTimeWarpSet->GetCount(); ++i) {
+  if (!tTimeWarpSet || !pNode) return false;
+  for (int i = 0; i < tTimeWarpSet->GetCount(); ++i) {
     uintptr_t lKey = 0;
-    if (gTimeWarpSet->GetAt(i, &lKey) == reinterpret_cast<uintptr_t>(pNode)) {
+    if (tTimeWarpSet->GetAt(i, &lKey) == reinterpret_cast<uintptr_t>(pNode)) {
       pId = static_cast<int>(static_cast<intptr_t>(lKey));
       return true;
     }

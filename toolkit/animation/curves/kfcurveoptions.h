@@ -9,18 +9,19 @@ class KFCurve;
 class KFCurveNode;
 class KSortedPointerMap;
 
-// The process-wide state of the animation subsystem and a few functions over
+// The current time-warp set, the curve options and a few functions over
 // curves and curve nodes that the resampling and layer code share.
 
 // The current time-warp set: a map from the time-warp ids stored in FBX
-// files ("TimeWarpID") to time-warp nodes. The FBX reader that builds it
-// makes it current while it reads one take's objects and sets it back to
-// null afterwards; the set stays the caller's. One process-wide pointer
-// without a lock: one take is read at a time.
+// files ("TimeWarpID") to time-warp nodes. The FBX reader or writer that
+// builds it makes it current while it reads or writes one take's objects,
+// then makes the one current before current again; the set stays the
+// caller's. Each thread has its own current set (null at first): a
+// read or write on one thread never sees another thread's.
 void SetCurrentTimeWarpSet(KSortedPointerMap* pSet);
 KSortedPointerMap* GetCurrentTimeWarpSet();
-// The node stored under pId in the current set; null without a set or
-// entry.
+// The node stored under pId in the calling thread's current set; null
+// without a set or entry.
 KFCurveNode* FindTimeWarpById(int pId);
 // The id of the first entry holding pNode; false without a set, for null or
 // when no entry holds it.

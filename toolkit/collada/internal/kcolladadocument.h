@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zevude_2006_11_1 {
@@ -63,17 +64,22 @@ inline const ColladaNumbers* ColladaGetNumbers(const xmlNode* pElement) {
 
 class ColladaDocument {
  public:
-  ColladaDocument() = default;
+  // Sets up libxml2 (ColladaInitXml).
+  ColladaDocument();
   ~ColladaDocument() { Clear(); }
   ColladaDocument(const ColladaDocument&) = delete;
   ColladaDocument& operator=(const ColladaDocument&) = delete;
 
   // Reads the file pFileName with libxml2 (no network access, blanks kept,
   // no messages printed), the lists of elements that stand where the reader
-  // reads them parsed on the way; false, with libxml2's last error set and
-  // nothing held, when it cannot be parsed. A document held before is freed
-  // first.
+  // reads them parsed on the way; false, with the parse's last error kept
+  // (GetErrorLine, GetErrorText) and nothing held, when it cannot be parsed.
+  // A document held before is freed first.
   bool Read(const char* pFileName);
+  // The line and message of the last error the last Read's parse reported;
+  // 0 and empty when it reported none.
+  int GetErrorLine() const { return mErrorLine; }
+  const std::string& GetErrorText() const { return mErrorText; }
   // The root element; null when no document is held.
   xmlNode* GetRoot() const;
   // Unlinks pElement from the tree and frees it with its descendants and
@@ -89,6 +95,8 @@ class ColladaDocument {
 
   xmlDoc* mDocument = nullptr;
   std::vector<std::unique_ptr<ColladaNumbers>> mNumbers;
+  int mErrorLine = 0;
+  std::string mErrorText;
 };
 
 }  // namespace zevude_2006_11_1

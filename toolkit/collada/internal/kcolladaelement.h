@@ -20,6 +20,13 @@
 
 namespace zevude_2006_11_1 {
 
+// Sets up libxml2's tables for the whole process (its dictionaries' lock,
+// character encodings, default handlers) the first time it is called, safely
+// from any thread; later calls do nothing. The reader and writer call it
+// before they use libxml2. Nothing undoes it while the process runs: a
+// clean-up would free what parses on other threads are using.
+void ColladaInitXml();
+
 // The profile of the toolkit's own "technique" elements in "extra": what
 // Collada's common elements cannot hold (a node's or material's exact name,
 // a camera's roll).

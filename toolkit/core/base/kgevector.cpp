@@ -9,11 +9,12 @@ namespace zevude_2006_11_1 {
 
 namespace {
 // Target of out-of-range component references: reset to NaN on every use so
-// that a stray read never sees an earlier stray write.
+// that a stray read never sees an earlier stray write. One per thread, so
+// that stray uses on other threads never meet it.
 double& ScratchComponent() {
-  static double sScratch;
-  sScratch = std::numeric_limits<double>::quiet_NaN();
-  return sScratch;
+  thread_local double tScratch;
+  tScratch = std::numeric_limits<double>::quiet_NaN();
+  return tScratch;
 }
 }  // namespace
 

@@ -1,11 +1,10 @@
 #include "core/base/ksortedmap.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
+#include "core/base/internal/kasciitext.h"
 #include "core/base/kalloc.h"
 
 namespace zevude_2006_11_1 {
@@ -152,7 +151,7 @@ KSortedStringMap::~KSortedStringMap() { Clear(); }
 
 int KSortedStringMap::CompareKeys(uintptr_t pLeft, uintptr_t pRight) const {
   if (mCaseSensitive) return Sign(std::strcmp(KeyText(pLeft), KeyText(pRight)));
-  return Sign(strcasecmp(KeyText(pLeft), KeyText(pRight)));
+  return Sign(CompareAsciiNoCase(KeyText(pLeft), KeyText(pRight)));
 }
 
 int KSortedStringMap::Add(const char* pKey, uintptr_t pValue) {

@@ -1,13 +1,12 @@
 #include "core/base/kstring.h"
 
-#include <strings.h>
-
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <string_view>
+
+#include "core/base/internal/kasciitext.h"
 
 namespace zevude_2006_11_1 {
 
@@ -16,8 +15,9 @@ namespace {
 // bytes that are never written.
 char gEmptyText[1] = {0};
 char gInvalidMarker[1] = {0};
-// Returned by CharAt for an index outside the text.
-char gOutsideChar = 0;
+// Returned by CharAt for an index outside the text; one per thread, so that
+// such calls on other threads never write the byte this one reads.
+thread_local char tOutsideChar = 0;
 
 // "%d" and "%f" texts, written without the C locale. 400 characters hold
 // "%f" of any double (309 integer digits at most).
@@ -137,8 +137,8 @@ bool KString::OwnsHeapBlock() const {
 
 char* KString::CharAt(int pIndex) {
   if (pIndex >= 0 && pIndex < mLength) return mData + pIndex;
-  gOutsideChar = 0;
-  return &gOutsideChar;
+  tOutsideChar = 0;
+  return &tOutsideChar;
 }
 
 bool KString::MakeBuffer(int pLength, char*& pOld) {
@@ -342,7 +342,7 @@ int KString::Compare(const char* pText) const {
 }
 
 int KString::CompareNoCase(const char* pText) const {
-  return strcasecmp(mData, pText ? pText : "");
+  return CompareAsciiNoCase(mData, pText ? pText : "");
 }
 
 bool KString::operator==(const KString& pOther) const { return Compare(pOther.mData) == 0; }
@@ -451,7 +451,7 @@ KString KString::Right(int pCount) const {
 KString KString::Upper() const {
   KString lResult(*this);
   for (int i = 0; i < lResult.mLength; ++i) {
-    lResult.mData[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(lResult.mData[i])));
+    lResult.mData[i] = ToAsciiUpper(lResult.mData[i]);
   }
   return lResult;
 }
@@ -459,7 +459,7 @@ KString KString::Upper() const {
 KString KString::Lower() const {
   KString lResult(*this);
   for (int i = 0; i < lResult.mLength; ++i) {
-    lResult.mData[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lResult.mData[i])));
+    lResult.mData[i] = ToAsciiLower(lResult.mData[i]);
   }
   return lResult;
 }
@@ -469,10 +469,10 @@ KString KString::Trim(int pMode) const {
   int lEnd = mLength;
   int lStart = 0;
   if (pMode != 1) {
-    while (lEnd > 0 && std::isspace(static_cast<unsigned char>(mData[lEnd - 1]))) --lEnd;
+    while (lEnd > 0 && IsAsciiSpace(mData[lEnd - 1])) --lEnd;
   }
   if (pMode != 0) {
-    while (lStart < lEnd && std::isspace(static_cast<unsigned char>(mData[lStart]))) ++lStart;
+    while (lStart < lEnd && IsAsciiSpace(mData[lStart])) ++lStart;
   }
   return KString(mData + lStart, lEnd - lStart);
 }

@@ -66,8 +66,8 @@ class KString {
   // Must not be written through for an empty or invalid string.
   char* Buffer() { return mData; }
   // The address of the character at pIndex when 0 <= pIndex < length;
-  // otherwise the address of a static byte that is set to NUL on each such
-  // call and belongs to no string.
+  // otherwise the address of a byte of the calling thread that is set to
+  // NUL on each such call and belongs to no string.
   char* CharAt(int pIndex);
 
   // Buffer management.
@@ -107,7 +107,8 @@ class KString {
   // Comparison. A null argument counts as "".
   // -1, 0 or 1, comparing bytes as unsigned characters.
   int Compare(const char* pText) const;
-  // The C library's case-insensitive comparison result (any sign and size).
+  // The C library's case-insensitive comparison result (any sign and size)
+  // in the "C" locale, whatever the process's locale.
   int CompareNoCase(const char* pText) const;
   bool operator==(const KString& pOther) const;
   bool operator==(const char* pText) const;
@@ -144,12 +145,13 @@ class KString {
   // destination invalid) under the rules above.
   bool CopySubstringTo(KString& pDestination, int pCount, int pStart) const;
 
-  // Copies with every byte passed through the C library's toupper / tolower.
+  // Copies with every byte passed through the C library's toupper / tolower
+  // of the "C" locale (ASCII letters only), whatever the process's locale.
   KString Upper() const;
   KString Lower() const;
-  // A copy without white space (isspace): mode 0 at the end only, mode 1 at
-  // the start only, any other mode at both ends. An invalid string gives an
-  // invalid copy.
+  // A copy without white space (isspace of the "C" locale): mode 0 at the
+  // end only, mode 1 at the start only, any other mode at both ends. An
+  // invalid string gives an invalid copy.
   KString Trim(int pMode) const;
   // The same as Trim: mode 0 strips the end, 1 the start, 2 both ends.
   KString Pad(int pMode) const;

@@ -3,7 +3,9 @@
 #include "core/engine/kdatatype.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "core/engine/kproperty.h"
@@ -12,26 +14,66 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// The registered types, sorted by name (strcmp). Grows as needed. Never
+// The registered types, each part sorted by name (strcmp): the built-in
+// types, made in one go by the first use of any thread and never changed
+// after (but by their destruction at exit), which every thread reads without
+// a lock; and the types registered beyond them, which threads read and
+// change under the lock. A name is looked for among the built-in types
+// first, as a table sorted once would find the one registered first. Never
 // destroyed, so that types destroyed late at exit can still leave it.
-std::vector<KDataType*>& Table() {
-  static std::vector<KDataType*>* const sTable = new std::vector<KDataType*>();
+struct TypeTable {
+  std::vector<KDataType*> mBuiltIn;
+  std::mutex mLock;
+  std::vector<KDataType*> mOthers;
+  std::atomic<size_t> mOtherCount{0};
+};
+TypeTable& Table() {
+  static TypeTable* const sTable = new TypeTable();
   return *sTable;
 }
+// Set on the thread that makes the built-in types while it makes them.
+thread_local bool tMakingBuiltIns = false;
 
 bool NameLess(const KDataType* pA, const KDataType* pB) {
   return std::strcmp(pA->GetName(), pB->GetName()) < 0;
 }
 
 void AddToTable(KDataType* pType) {
-  std::vector<KDataType*>& lTable = Table();
-  lTable.push_back(pType);
-  std::stable_sort(lTable.begin(), lTable.end(), NameLess);
+  TypeTable& lTable = Table();
+  if (tMakingBuiltIns) {
+    lTable.mBuiltIn.push_back(pType);
+    std::stable_sort(lTable.mBuiltIn.begin(), lTable.mBuiltIn.end(), NameLess);
+    return;
+  }
+  const std::lock_guard<std::mutex> lGuard(lTable.mLock);
+  lTable.mOthers.push_back(pType);
+  std::stable_sort(lTable.mOthers.begin(), lTable.mOthers.end(), NameLess);
+  lTable.mOtherCount.store(lTable.mOthers.size());
+}
+
+void RemoveFrom(std::vector<KDataType*>& pPart, KDataType* pType) {
+  pPart.erase(std::remove(pPart.begin(), pPart.end(), pType), pPart.end());
 }
 
 void RemoveFromTable(KDataType* pType) {
-  std::vector<KDataType*>& lTable = Table();
-  lTable.erase(std::remove(lTable.begin(), lTable.end(), pType), lTable.end());
+  TypeTable& lTable = Table();
+  {
+    const std::lock_guard<std::mutex> lGuard(lTable.mLock);
+    RemoveFrom(lTable.mOthers, pType);
+    lTable.mOtherCount.store(lTable.mOthers.size());
+  }
+  // Built-in types go only at exit, when no other thread runs.
+  RemoveFrom(lTable.mBuiltIn, pType);
+}
+
+// The first type of pPart named pName; null when none.
+KDataType* FindIn(const std::vector<KDataType*>& pPart, const char* pName) {
+  auto lFound = std::lower_bound(pPart.begin(), pPart.end(), pName,
+                                 [](const KDataType* pType, const char* pKey) {
+                                   return std::strcmp(pType->GetName(), pKey) < 0;
+                                 });
+  if (lFound == pPart.end() || std::strcmp((*lFound)->GetName(), pName) != 0) return nullptr;
+  return *lFound;
 }
 
 // The root instances, each made on first use.
@@ -164,9 +206,24 @@ struct BuiltIns {
                &mIKReachRotation} {}
 };
 
+// Marks the thread that makes the built-in types (a member made first).
+struct MakingBuiltIns {
+  MakingBuiltIns() { tMakingBuiltIns = true; }
+};
+struct BuiltInsMade {
+  BuiltInsMade() { tMakingBuiltIns = false; }
+};
+
+// The built-in types in their order, between the two marks.
+struct MarkedBuiltIns {
+  MakingBuiltIns mStart;
+  BuiltIns mTypes;
+  BuiltInsMade mEnd;
+};
+
 BuiltIns& GetBuiltIns() {
-  static BuiltIns sBuiltIns;
-  return sBuiltIns;
+  static MarkedBuiltIns sBuiltIns;
+  return sBuiltIns.mTypes;
 }
 
 const char* MemberNameAt(const char* const* pNames, int pCount, int pIndex) {
@@ -267,13 +324,11 @@ KDataType* FindDataTypeByName(const char* pName) {
   if (!pName) return nullptr;
   BuiltIns& lBuiltIns = GetBuiltIns();
   if (std::strcmp(pName, "Trigger") == 0) return &lBuiltIns.mAction;
-  const std::vector<KDataType*>& lTable = Table();
-  auto lFound = std::lower_bound(lTable.begin(), lTable.end(), pName,
-                                 [](const KDataType* pType, const char* pKey) {
-                                   return std::strcmp(pType->GetName(), pKey) < 0;
-                                 });
-  if (lFound == lTable.end() || std::strcmp((*lFound)->GetName(), pName) != 0) return nullptr;
-  return *lFound;
+  TypeTable& lTable = Table();
+  if (KDataType* lType = FindIn(lTable.mBuiltIn, pName)) return lType;
+  if (lTable.mOtherCount.load() == 0) return nullptr;
+  const std::lock_guard<std::mutex> lGuard(lTable.mLock);
+  return FindIn(lTable.mOthers, pName);
 }
 
 int32_t GetKTypeOfDataType(const KDataType* pType) {

@@ -11,7 +11,10 @@ namespace zevude_2006_11_1 {
 // and member count of its value, how to initialise it, how to read and write
 // it as text and what its members are called. Types are found by name in a
 // table sorted by name; the 47 built-in types are made and registered on
-// first use of the table, in a fixed order, and live for the whole run.
+// first use of the table (of any thread, once), in a fixed order, and live
+// for the whole run. Any thread may register and look up types at any time:
+// the built-in part of the table never changes, and the types registered
+// beyond it are added and found under the table's lock.
 //
 // Values: a number is one double, a vector three doubles, a vector4 four, a
 // matrix sixteen (row by row), a time a KTime.

@@ -1,5 +1,6 @@
 #include "core/engine/kobject.h"
 
+#include <atomic>
 #include <new>
 
 #include "core/engine/kobjecteventtarget.h"
@@ -11,7 +12,8 @@ namespace zevude_2006_11_1 {
 namespace {
 
 // The process-wide selection counter; the first selection gives order 2.
-int32_t gSelectionCounter = 1;
+// Objects of every manager and thread draw from it, each order once.
+std::atomic<int32_t> gSelectionCounter{1};
 
 IKObjectEventTarget* AsEventTarget(KPlug* pPlug) {
   return dynamic_cast<IKObjectEventTarget*>(pPlug);
@@ -26,12 +28,14 @@ KObject* KPlugToKObject(KPlug* pPlug) {
 KObject::KObject()
     : mWorld(nullptr),
       mWorldId(-2),
+      mTransformClock(nullptr),
       mName(nullptr),
       mNameScratch(nullptr),
       mNameSpace(nullptr),
       mInitialNameSpace(nullptr),
       mFullName(nullptr),
       mFullNameDirty(true),
+      mNameWalkRunning(false),
       mShortFullName(nullptr),
       mCallbackList(nullptr),
       mObjectFlags(kObjectInitialFlags),
@@ -334,14 +338,14 @@ bool KObject::SetSelectionFlags(uint32_t pFlags) {
   const bool lWasSelected = (lOld & kSelectionSelected) != 0;
   const bool lSelected = (pFlags & kSelectionSelected) != 0;
   if (lSelected && !lWasSelected) {
-    mSelectionOrder = ++gSelectionCounter;
+    mSelectionOrder = gSelectionCounter.fetch_add(1, std::memory_order_relaxed) + 1;
     Broadcast(eBroadcastSelected);
     SendObjectEvent(nullptr, eObjectEventSelected, this);
   } else if (!lSelected && lWasSelected) {
     Broadcast(eBroadcastUnselected);
     SendObjectEvent(nullptr, eObjectEventUnselected, this);
   } else if (lSelected) {
-    mSelectionOrder = ++gSelectionCounter;
+    mSelectionOrder = gSelectionCounter.fetch_add(1, std::memory_order_relaxed) + 1;
     Broadcast(eBroadcastReselected);
     SendObjectEvent(nullptr, eObjectEventReselected, this);
   }

@@ -19,6 +19,7 @@ class KObject;
 class KProperty;
 class KPropertyLayout;
 struct KPropertyDescriptor;
+class KTransformCacheClock;
 class KWorld;
 struct KObjectCloneMap;
 
@@ -410,6 +411,12 @@ class KObject : public KPlug {
   KWorld* GetWorld() const { return mWorld; }
   int32_t GetWorldId() const { return mWorldId; }
 
+  // The clock of the transform results that may rest on this object's
+  // values (its manager's, ktransformcache.h); every write of a static value
+  // moves it. Null (the start): none.
+  void SetTransformCacheClock(KTransformCacheClock* pClock) { mTransformClock = pClock; }
+  KTransformCacheClock* GetTransformCacheClock() const { return mTransformClock; }
+
   uint32_t GetObjectFlags() const { return mObjectFlags; }
   void ModifyObjectFlags(uint32_t pFlags, bool pOn);
   uint32_t GetStateFlags() const { return mStateFlags; }
@@ -518,6 +525,7 @@ class KObject : public KPlug {
     uint8_t mDirection;
   };
 
+  class NameWalkGuard;
   // Sends object event 30 from this object and, recursively, its children.
   void SendNameSpaceChanged();
   // Runs pFunction on each hierarchy child.
@@ -528,6 +536,7 @@ class KObject : public KPlug {
 
   KWorld* mWorld;
   int32_t mWorldId;
+  KTransformCacheClock* mTransformClock;
   HdlKObject mEventTarget;
   KString* mName;
   KString* mNameScratch;
@@ -535,6 +544,9 @@ class KObject : public KPlug {
   KString* mInitialNameSpace;
   KString* mFullName;
   bool mFullNameDirty;
+  // While a walk of the object's subtree for its names runs (a hierarchy
+  // that loops is walked once around).
+  bool mNameWalkRunning;
   // GetFullName(false): made on request.
   KString* mShortFullName;
   KCallbackList* mCallbackList;

@@ -37,30 +37,29 @@ bool IsBlank(const char* pText) {
   return true;
 }
 
-// Objects whose subtree walk is running; a hierarchy that loops is walked
-// once around.
-std::unordered_set<const KObject*>& ActiveWalks() {
-  static std::unordered_set<const KObject*> sActive;
-  return sActive;
-}
+}  // namespace
 
-class WalkGuard {
+// Marks pObject's subtree walk as running while it lives; a walk that meets
+// an object whose walk runs already (a hierarchy that loops) does not enter
+// it again. The mark is the object's own, so walks of other managers'
+// objects never meet it.
+class KObject::NameWalkGuard {
  public:
-  explicit WalkGuard(const KObject* pObject)
-      : mObject(pObject), mEntered(ActiveWalks().insert(pObject).second) {}
-  ~WalkGuard() {
-    if (mEntered) ActiveWalks().erase(mObject);
+  explicit NameWalkGuard(KObject* pObject)
+      : mObject(pObject), mEntered(!pObject->mNameWalkRunning) {
+    mObject->mNameWalkRunning = true;
+  }
+  ~NameWalkGuard() {
+    if (mEntered) mObject->mNameWalkRunning = false;
   }
   bool Entered() const { return mEntered; }
-  WalkGuard(const WalkGuard&) = delete;
-  WalkGuard& operator=(const WalkGuard&) = delete;
+  NameWalkGuard(const NameWalkGuard&) = delete;
+  NameWalkGuard& operator=(const NameWalkGuard&) = delete;
 
  private:
-  const KObject* mObject;
+  KObject* mObject;
   bool mEntered;
 };
-
-}  // namespace
 
 int32_t KObject::GetHierarchyTypeId() const { return kPlugTypeNone; }
 
@@ -129,13 +128,13 @@ const char* KObject::GetFullName(bool pWithNameSpace) {
 void KObject::InvalidateFullName(bool pRecursive) {
   mFullNameDirty = true;
   if (!pRecursive) return;
-  WalkGuard lGuard(this);
+  NameWalkGuard lGuard(this);
   if (!lGuard.Entered()) return;
   ForEachChild([](KObject* pChild) { pChild->InvalidateFullName(true); });
 }
 
 void KObject::SendNameSpaceChanged() {
-  WalkGuard lGuard(this);
+  NameWalkGuard lGuard(this);
   if (!lGuard.Entered()) return;
   SendObjectEvent(nullptr, eObjectEventNameSpaceChanged, this);
   ForEachChild([](KObject* pChild) { pChild->SendNameSpaceChanged(); });

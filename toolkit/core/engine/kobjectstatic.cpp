@@ -361,7 +361,7 @@ const void* KObject::GetStaticValue(int pIndex) const {
 uint8_t* KObject::MutableStaticSlot(int pIndex) {
   // Every write of a static value passes here, events or not: a node's kept
   // transform results may rest on it.
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(mTransformClock);
   if (!mBlock) {
     mBlock = mLayout->NewBlock();
     if (!mBlock) return nullptr;

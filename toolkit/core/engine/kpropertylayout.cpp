@@ -105,10 +105,15 @@ void KPropertyLayout::FreeBlock(uint8_t* pBlock) const {
   KFree(pBlock);
 }
 
-void KPropertyLayout::SetModelData(void* pData, void (*pFree)(void*)) const {
-  if (mFreeModelData) mFreeModelData(mModelData);
-  mModelData = pData;
-  mFreeModelData = pFree;
+const void* KPropertyLayout::GetModelData(void* (*pMake)(const KPropertyLayout&),
+                                          void (*pFree)(void*)) const {
+  // Layouts are shared by every manager and thread: the data is made once and
+  // published whole (call_once orders the making before every return).
+  std::call_once(mModelDataMade, [&] {
+    mModelData = pMake(*this);
+    mFreeModelData = pFree;
+  });
+  return mModelData;
 }
 
 // --- builder ----------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -132,10 +133,13 @@ class KPropertyLayout {
   // order.
   const std::vector<int32_t>& GetPublicAnimatable() const { return mPublicAnimatable; }
 
-  // Room for what the public layer derives from the layout once (its data
-  // types); made and owned by that layer.
-  void* GetModelData() const { return mModelData; }
-  void SetModelData(void* pData, void (*pFree)(void*)) const;
+  // What the public layer derives from the layout (its data types): made by
+  // pMake on the first call, once whatever the threads that call at the same
+  // time, and complete before any call returns; every later call gives the
+  // same data, which never changes and is freed by pFree with the layout.
+  // pMake must not call back into this function for the same layout.
+  const void* GetModelData(void* (*pMake)(const KPropertyLayout& pLayout),
+                           void (*pFree)(void* pData)) const;
 
  private:
   friend class KPropertyLayoutBuilder;
@@ -152,6 +156,7 @@ class KPropertyLayout {
   const KPropertyLayout* mBase = nullptr;
   size_t mBlockSize = 0;
   uint8_t* mDefaultBlock = nullptr;
+  mutable std::once_flag mModelDataMade;
   mutable void* mModelData = nullptr;
   mutable void (*mFreeModelData)(void*) = nullptr;
 };

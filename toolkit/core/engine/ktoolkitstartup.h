@@ -4,9 +4,11 @@
 namespace zevude_2006_11_1 {
 
 // Holds the toolkit's process-wide lock (recursive) for its lifetime. Start-up
-// and shut-down run under it, and so do the building and the destruction of
-// SDK managers, which fill and read the process-wide class and data-type
-// registries: threads that each build their own manager do so one at a time.
+// and shut-down run under it, and so do the building of SDK managers and the
+// last steps of their destruction (after their objects are gone), which
+// count the managers and start or stop the process-wide services: threads
+// that each build their own manager do so one at a time. Nothing a manager's
+// objects do takes it.
 class KToolkitLockGuard {
  public:
   KToolkitLockGuard();

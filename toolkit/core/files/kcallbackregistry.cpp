@@ -1,23 +1,23 @@
 #include "core/files/kcallbackregistry.h"
 
+#include <atomic>
+#include <mutex>
 #include <new>
 
 namespace zevude_2006_11_1 {
 
 namespace {
-KCallbackRegistry* gRegistry = nullptr;
-bool gRegistryCreated = false;  // the registry is made once per process
+// The registry is made once per process, by the first use of any thread.
+std::atomic<KCallbackRegistry*> gRegistry{nullptr};
 
 // The registry when it exists, without creating it.
-KCallbackRegistry* PeekCallbackRegistry() { return gRegistry; }
+KCallbackRegistry* PeekCallbackRegistry() { return gRegistry.load(); }
 }  // namespace
 
 KCallbackRegistry* GetCallbackRegistry() {
-  if (!gRegistryCreated) {
-    gRegistryCreated = true;
-    gRegistry = new (std::nothrow) KCallbackRegistry();
-  }
-  return gRegistry;
+  static std::once_flag sMade;
+  std::call_once(sMade, [] { gRegistry.store(new (std::nothrow) KCallbackRegistry()); });
+  return gRegistry.load();
 }
 
 KCallbackRegistry::KCallbackRegistry() : mLists(20) {}

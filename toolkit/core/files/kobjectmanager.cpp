@@ -1,12 +1,15 @@
 #include "core/files/kobjectmanager.h"
 
+#include <atomic>
+#include <mutex>
 #include <new>
 
 namespace zevude_2006_11_1 {
 
 namespace {
-KFbxObjectManager* gObjectManager = nullptr;
-bool gObjectManagerCreated = false;  // the manager is made once per process
+// The manager is made once per process, by the first use of any thread; the
+// pointer is cleared when it is destroyed.
+std::atomic<KFbxObjectManager*> gObjectManager{nullptr};
 
 IRegister* GetObjectManagerRegister() {
   IKObject* lManager = GetObjectManager();
@@ -15,7 +18,8 @@ IRegister* GetObjectManagerRegister() {
 }  // namespace
 
 KFbxObjectManager::~KFbxObjectManager() {
-  if (gObjectManager == this) gObjectManager = nullptr;
+  KFbxObjectManager* lThis = this;
+  gObjectManager.compare_exchange_strong(lThis, nullptr);
 }
 
 void* KFbxObjectManager::QueryInterface(uint32_t pId) { return GetInterface(pId); }
@@ -58,12 +62,10 @@ void KFbxObjectManager::EmitEvent(void* pObject, int pFlag) {
 }
 
 IKObject* GetObjectManager() {
-  if (!gObjectManagerCreated) {
-    gObjectManagerCreated = true;
-    gObjectManager = new (std::nothrow) KFbxObjectManager();
-  }
-  return gObjectManager ? static_cast<IKObject*>(static_cast<IRegister*>(gObjectManager))
-                        : nullptr;
+  static std::once_flag sMade;
+  std::call_once(sMade, [] { gObjectManager.store(new (std::nothrow) KFbxObjectManager()); });
+  KFbxObjectManager* lManager = gObjectManager.load();
+  return lManager ? static_cast<IKObject*>(static_cast<IRegister*>(lManager)) : nullptr;
 }
 
 bool RegisterWithObjectManager(ICallback* pReceiver, KCallbackFunction pFunction) {
@@ -78,7 +80,7 @@ bool UnregisterFromObjectManager(ICallback* pReceiver, KCallbackFunction pFuncti
 }
 
 void EmitObjectEvent(void* pObject, int pFlag) {
-  if (GetObjectManager()) gObjectManager->EmitEvent(pObject, pFlag);
+  if (GetObjectManager()) gObjectManager.load()->EmitEvent(pObject, pFlag);
 }
 
 }  // namespace zevude_2006_11_1

@@ -1,13 +1,17 @@
 #include "core/files/kprogress.h"
 
+#include <atomic>
 #include <new>
 
 namespace zevude_2006_11_1 {
 
 namespace {
-KProgress* gGlobalProgress = nullptr;
+// The process's own object, made by the first GetGlobalProgress of any
+// thread. The readers and writers report to their manager's progress
+// (KZevUdeManager::GetProgress), not to this one.
+std::atomic<KProgress*> gGlobalProgress{nullptr};
 // A host's progress object installed by SetGlobalProgress; not owned.
-IProgress* gHostProgress = nullptr;
+std::atomic<IProgress*> gHostProgress{nullptr};
 }  // namespace
 
 IProgress* KProgress::Create() {
@@ -19,7 +23,8 @@ KProgress::KProgress() : mPercent(0), mCancelRequested(false), mCancelSeen(false
 
 KProgress::~KProgress() {
   mCallbacks[0].Clear();
-  if (gGlobalProgress == this) gGlobalProgress = nullptr;
+  KProgress* lThis = this;
+  gGlobalProgress.compare_exchange_strong(lThis, nullptr);
 }
 
 void* KProgress::QueryInterface(uint32_t pId) { return GetInterface(pId); }
@@ -94,11 +99,23 @@ void KProgress::SetStepRange(int, int) {}
 void KProgress::EndOperation() {}
 
 IProgress* GetGlobalProgress() {
-  if (gHostProgress) return gHostProgress;
-  if (!gGlobalProgress) gGlobalProgress = new (std::nothrow) KProgress();
-  return gGlobalProgress ? static_cast<IProgress*>(gGlobalProgress) : nullptr;
+  if (IProgress* lHost = gHostProgress.load()) return lHost;
+  KProgress* lProgress = gGlobalProgress.load();
+  if (!lProgress) {
+    // Threads that ask at once make one each; the first installed is kept.
+    KProgress* lMade = new (std::nothrow) KProgress();
+    if (!lMade) return nullptr;
+    if (gGlobalProgress.compare_exchange_strong(lProgress, lMade)) {
+      lProgress = lMade;
+    } else {
+      delete lMade;
+    }
+  }
+  return lProgress ? static_cast<IProgress*>(lProgress) : nullptr;
 }
 
-void SetGlobalProgress(IProgress* pProgress) { gHostProgress = pProgress; }
+void SetGlobalProgress(IProgress* pProgress) { gHostProgress.store(pProgress); }
+
+IProgress* GetHostProgress() { return gHostProgress.load(); }
 
 }  // namespace zevude_2006_11_1

@@ -73,15 +73,22 @@ class KProgress : public IRegister, public IProgress {
 
 // The process-wide progress object as its IProgress part, created on the
 // first call (and again after it was destroyed); null when memory runs out.
-// While a host's object is installed (SetGlobalProgress), that object.
+// While a host's object is installed (SetGlobalProgress), that object. The
+// readers and writers do not report to the process's own object: each
+// reports to its manager's (KZevUdeManager::GetProgress).
 IProgress* GetGlobalProgress();
 
 // Installs pProgress, a host application's own progress object (owned by the
-// host), as the one GetGlobalProgress returns, so the host sees the progress
-// calls of the readers and writers; null goes back to the toolkit's object.
-// The toolkit never destroys an installed object: the host installs null
-// before it destroys its own.
+// host), as the one GetGlobalProgress returns and, for every manager without
+// a progress object of its own installed, the one KZevUdeManager::GetProgress
+// returns, so the host sees the progress calls of the readers and writers of
+// every manager, on whatever thread they run; null goes back to the
+// toolkit's objects. The toolkit never destroys an installed object: the
+// host installs null before it destroys its own.
 void SetGlobalProgress(IProgress* pProgress);
+
+// The object SetGlobalProgress installed; null when none.
+IProgress* GetHostProgress();
 
 }  // namespace zevude_2006_11_1
 

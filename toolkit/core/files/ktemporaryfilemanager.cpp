@@ -1,5 +1,7 @@
 #include "core/files/ktemporaryfilemanager.h"
 
+#include <atomic>
+#include <mutex>
 #include <new>
 
 #include "core/files/kdirectory.h"
@@ -16,12 +18,13 @@ KCallbackFunction EventFunction() {
   return static_cast<KCallbackFunction>(&KTemporaryFileManager::OnObjectEvent);
 }
 
-KTemporaryFileManager* gManager = nullptr;
-bool gManagerCreated = false;
+// The process-wide manager: made once, by the first use of any thread; the
+// pointer is cleared when it is destroyed.
+std::atomic<KTemporaryFileManager*> gManager{nullptr};
 
 // Destroys the process-wide manager at program exit.
 struct ManagerReaper {
-  ~ManagerReaper() { delete gManager; }
+  ~ManagerReaper() { delete gManager.load(); }
 };
 
 }  // namespace
@@ -46,7 +49,8 @@ KTemporaryFileManager::KTemporaryFileManager() : mKeepFiles(true) {
 KTemporaryFileManager::~KTemporaryFileManager() {
   UnregisterFromObjectManager(this, EventFunction());
   ReleaseAll();
-  if (gManager == this) gManager = nullptr;
+  KTemporaryFileManager* lThis = this;
+  gManager.compare_exchange_strong(lThis, nullptr);
 }
 
 void* KTemporaryFileManager::QueryInterface(uint32_t pId) { return GetInterface(pId); }
@@ -58,6 +62,7 @@ void* KTemporaryFileManager::GetInterface(uint32_t pId) {
 void KTemporaryFileManager::Destroy(int) { delete this; }
 
 void KTemporaryFileManager::Add(const KString& pPath, bool pRemove) {
+  const std::lock_guard<std::mutex> lGuard(mLock);
   for (int i = 0; i < mEntries.GetCount(); ++i) {
     if (mEntries.GetAt(i)->GetPath() == pPath) return;
   }
@@ -65,7 +70,13 @@ void KTemporaryFileManager::Add(const KString& pPath, bool pRemove) {
   if (lEntry && mEntries.Add(lEntry) < 0) delete lEntry;
 }
 
+int KTemporaryFileManager::GetCount() const {
+  const std::lock_guard<std::mutex> lGuard(mLock);
+  return mEntries.GetCount();
+}
+
 void KTemporaryFileManager::ReleaseAll() {
+  const std::lock_guard<std::mutex> lGuard(mLock);
   for (int i = 0; i < mEntries.GetCount(); ++i) {
     KTemporaryFile* lEntry = mEntries.GetAt(i);
     if (mKeepFiles) lEntry->SetRemove(false);
@@ -80,12 +91,12 @@ void KTemporaryFileManager::OnObjectEvent(void*, void* pEvent) {
 }
 
 KTemporaryFileManager* GetTemporaryFileManager() {
-  if (!gManagerCreated) {
-    gManagerCreated = true;
+  static std::once_flag sMade;
+  std::call_once(sMade, [] {
     static ManagerReaper lReaper;
-    gManager = new (std::nothrow) KTemporaryFileManager;
-  }
-  return gManager;
+    gManager.store(new (std::nothrow) KTemporaryFileManager);
+  });
+  return gManager.load();
 }
 
 }  // namespace zevude_2006_11_1

@@ -2,6 +2,7 @@
 #define ZEVUDE_CORE_KTEMPORARYFILEMANAGER_H
 
 #include <cstdint>
+#include <mutex>
 
 #include "core/base/kinterfaces.h"
 #include "core/base/kitemarray.h"
@@ -34,7 +35,8 @@ class KTemporaryFile {
 // the list releases its entries; since the manager keeps files (its
 // keep-files flag is set from construction on), the files stay on disk. It
 // listens to the object manager and releases everything on an object event
-// with flag 15.
+// with flag 15. The list is the process's (the files are on its disk):
+// reads on several threads add to it one at a time, under its lock.
 class KTemporaryFileManager : public ICallback, public IKObject {
  public:
   // Empty list, keep-files set; registers with the object manager.
@@ -60,18 +62,19 @@ class KTemporaryFileManager : public ICallback, public IKObject {
   // manager keeps files) and empties the list.
   void ReleaseAll();
   // The number of entries.
-  int GetCount() const { return mEntries.GetCount(); }
+  int GetCount() const;
 
   // Object-manager event function: ReleaseAll when the event's flag is 15.
   void OnObjectEvent(void* pSender, void* pEvent);
 
  private:
   bool mKeepFiles;
+  mutable std::mutex mLock;
   KTypedArray<KTemporaryFile*> mEntries;
 };
 
-// The process-wide manager, built on first use and destroyed at program exit;
-// null when it cannot be built.
+// The process-wide manager, built on the first use of any thread (once) and
+// destroyed at program exit; null when it cannot be built.
 KTemporaryFileManager* GetTemporaryFileManager();
 
 }  // namespace zevude_2006_11_1

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <memory>
 #include <new>
-#include <vector>
+#include <utility>
+
+#include "core/model/internal/krunrecords.h"
 
 namespace zevude_2006_11_1 {
 
@@ -19,8 +21,8 @@ std::atomic<KFbxClassTest> gClassTest{nullptr};
 std::atomic<uint32_t> gRecordNumbers{0};
 
 // Every class record made, freed at the end of the run.
-std::vector<std::unique_ptr<KFbxClassIdInfo>>& Records() {
-  static std::vector<std::unique_ptr<KFbxClassIdInfo>> sRecords;
+KRunRecords<KFbxClassIdInfo>& Records() {
+  static KRunRecords<KFbxClassIdInfo> sRecords;
   return sRecords;
 }
 
@@ -76,13 +78,7 @@ void KFbxClassId::Create(const char* pName, const KFbxClassId& pParent,
   mInfo = nullptr;
   std::unique_ptr<KFbxClassIdInfo> lInfo(new (std::nothrow)
                                              KFbxClassIdInfo(pName, pParent.mInfo, pCreate));
-  if (!lInfo) return;
-  try {
-    Records().push_back(std::move(lInfo));
-  } catch (const std::bad_alloc&) {
-    return;
-  }
-  mInfo = Records().back().get();
+  mInfo = Records().Keep(std::move(lInfo));
 }
 
 const char* KFbxClassId::GetName() const { return mInfo ? mInfo->mName.Buffer() : ""; }

@@ -96,6 +96,8 @@ KPlugTypeInfo& KFbxObject_internal::ClassTypeInfo() {
 KFbxObject_internal::KFbxObject_internal(KFbxObject* pFbxObject) : mFbxObject(pFbxObject) {
   (void)gRegistered;
   InstallFbxClassTest();
+  KZevUdeManager* lManager = pFbxObject ? pFbxObject->GetZevUdeManager() : nullptr;
+  if (lManager) SetTransformCacheClock(&lManager->GetTransformCacheClock());
 }
 
 KFbxObject_internal::~KFbxObject_internal() {
@@ -171,6 +173,10 @@ KFbxPlug* KFbxObject::CreateInstance(KZevUdeManager* pManager, const char* pName
 KFbxClassId KFbxObject::GetClassId() const { return ClassId; }
 
 KZevUdeManager* KFbxObject::GetZevUdeManager() const { return mManager; }
+
+KTransformCacheClock* KFbxObject::GetTransformCacheClock() const {
+  return mManager ? &mManager->GetTransformCacheClock() : nullptr;
+}
 
 bool KFbxObject::SetRuntimeClassId(const KFbxClassId& pClassId) {
   mRuntimeClassId = pClassId;

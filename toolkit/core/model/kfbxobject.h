@@ -17,6 +17,7 @@ namespace zevude_2006_11_1 {
 class KFbxObject;
 class KFbxTakeNode;
 class KPropertyLayout;
+class KTransformCacheClock;
 class KZevUdeManager;
 
 // The object type codes objects report (KFbxObject::GetObjectTypeCode); each
@@ -122,6 +123,9 @@ class KFbxObject : public KFbxPlug {
   // KFbxPlug operations.
   KFbxClassId GetClassId() const override;
   KZevUdeManager* GetZevUdeManager() const override;
+  // The clock of the transform results kept by the object's manager
+  // (ktransformcache.h); null without a manager.
+  KTransformCacheClock* GetTransformCacheClock() const;
   // Stores the class the object was created as; true.
   bool SetRuntimeClassId(const KFbxClassId& pClassId) override;
   // The stored class, GetClassId() while none is stored.

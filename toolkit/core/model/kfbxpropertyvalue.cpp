@@ -68,17 +68,19 @@ KFbxTypeHandle DataTypeOfCore(const KDataType* pDataType, int32_t pTypeCode) {
 }
 
 const KFbxTypeHandle* StaticDataTypes(const KPropertyLayout* pLayout) {
-  if (void* lData = pLayout->GetModelData()) return static_cast<const KFbxTypeHandle*>(lData);
-  const int lCount = pLayout->GetCount();
-  KFbxTypeHandle* lTypes = new KFbxTypeHandle[static_cast<size_t>(lCount > 0 ? lCount : 1)];
-  for (int i = 0; i < lCount; ++i) {
-    const KPropertyDescriptor& lDescriptor = pLayout->Get(i);
-    lTypes[i] = lDescriptor.mPublicType
-                    ? KZevUdeManager::FindDataTypeHandle(lDescriptor.mPublicType)
-                    : DataTypeOfCore(lDescriptor.mDataType, lDescriptor.mTypeCode);
-  }
-  pLayout->SetModelData(lTypes, [](void* pTypes) { delete[] static_cast<KFbxTypeHandle*>(pTypes); });
-  return lTypes;
+  const auto lMake = [](const KPropertyLayout& pOf) -> void* {
+    const int lCount = pOf.GetCount();
+    KFbxTypeHandle* lTypes = new KFbxTypeHandle[static_cast<size_t>(lCount > 0 ? lCount : 1)];
+    for (int i = 0; i < lCount; ++i) {
+      const KPropertyDescriptor& lDescriptor = pOf.Get(i);
+      lTypes[i] = lDescriptor.mPublicType
+                      ? KZevUdeManager::FindDataTypeHandle(lDescriptor.mPublicType)
+                      : DataTypeOfCore(lDescriptor.mDataType, lDescriptor.mTypeCode);
+    }
+    return lTypes;
+  };
+  const auto lFree = [](void* pTypes) { delete[] static_cast<KFbxTypeHandle*>(pTypes); };
+  return static_cast<const KFbxTypeHandle*>(pLayout->GetModelData(lMake, lFree));
 }
 
 }  // namespace fbxvalues

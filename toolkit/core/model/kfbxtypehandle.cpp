@@ -3,15 +3,17 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <vector>
+#include <utility>
+
+#include "core/model/internal/krunrecords.h"
 
 namespace zevude_2006_11_1 {
 
 namespace {
 
 // Every record made, freed at the end of the run.
-std::vector<std::unique_ptr<KFbxTypeRecord>>& Records() {
-  static std::vector<std::unique_ptr<KFbxTypeRecord>> sRecords;
+KRunRecords<KFbxTypeRecord>& Records() {
+  static KRunRecords<KFbxTypeRecord> sRecords;
   return sRecords;
 }
 
@@ -131,12 +133,7 @@ KFbxTypeHandle& KFbxTypeHandle::Create(const char* pName, int32_t pType) {
   std::unique_ptr<KFbxTypeRecord> lRecord(new (std::nothrow) KFbxTypeRecord{pType, KString()});
   if (!lRecord) return *this;
   lRecord->mName = pName ? pName : "";
-  try {
-    Records().push_back(std::move(lRecord));
-  } catch (const std::bad_alloc&) {
-    return *this;
-  }
-  mRecord = Records().back().get();
+  mRecord = Records().Keep(std::move(lRecord));
   return *this;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
@@ -14,8 +15,13 @@
 #include "core/engine/kobjectlist.h"
 #include "core/engine/ktoolkitstartup.h"
 #include "core/files/kobjectarena.h"
+#include "core/files/kprogress.h"
 
 namespace zevude_2006_11_1 {
+
+// Data types by name: the named ones of the run, and those a manager
+// registered beyond them.
+class KDataTypeMap : public std::unordered_map<std::string_view, KFbxTypeHandle> {};
 
 // The classes a manager registered: by class name, and by object type name
 // and sub-type name (byte-wise orders). Inserting a key that is present
@@ -92,21 +98,37 @@ namespace {
 
 const char* const kManagerErrors[eZevUdeManagerErrorCount] = {"Object not found", ""};
 
-// Guarded by the toolkit lock (KToolkitLockGuard), like the registries below.
+// Guarded by the toolkit lock (KToolkitLockGuard).
 int gManagerCount = 0;
-bool gDataTypesRegistered = false;
 
-// The data types of the run: name to handle. The keys are the names held
-// by the type records, which live until the end of the run, so a name is
-// found without making a string of it.
-using KDataTypeMap = std::unordered_map<std::string_view, KFbxTypeHandle>;
-KDataTypeMap& DataTypeMap() {
-  static KDataTypeMap sMap;
-  return sMap;
+// Files a new handle of pName and pType under its name in pMap (the record's
+// name, which lives until the end of the run, is the key, so a name is found
+// without making a string of it); the handle, null when memory ran out.
+KFbxTypeHandle FileDataType(KDataTypeMap& pMap, const char* pName, int32_t pType) {
+  KFbxTypeHandle lHandle;
+  lHandle.Create(pName, pType);
+  if (!lHandle.IsNull()) {
+    try {
+      pMap.insert_or_assign(std::string_view(lHandle.GetName()), lHandle);
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  return lHandle;
 }
 
-KFbxTypeHandle RegisterWith(void* pManager, const char* pName, int32_t pType) {
-  return static_cast<KZevUdeManager*>(pManager)->RegisterDataType(pName, pType);
+// The named data types of the run: made once, by the first manager, and
+// never changed after, so every thread reads them without a lock.
+const KDataTypeMap& BuiltInDataTypes() {
+  static KDataTypeMap sMap;
+  static std::once_flag sMade;
+  std::call_once(sMade, [] {
+    RegisterFbxDataTypes(
+        [](void* pMap, const char* pName, int32_t pType) {
+          return FileDataType(*static_cast<KDataTypeMap*>(pMap), pName, pType);
+        },
+        &sMap);
+  });
+  return sMap;
 }
 
 // Whether pObject's runtime class is the built-in class pClass (registered)
@@ -136,8 +158,11 @@ KZevUdeManager::KZevUdeManager()
       mObjects(nullptr),
       mError(kManagerErrors, eZevUdeManagerErrorCount),
       mClassSet(nullptr),
+      mDataTypes(nullptr),
       mRegistryRelease(nullptr),
       mArena(KObjectArena::Create()),
+      mInstalledProgress(nullptr),
+      mOwnProgress(nullptr),
       mDeferred(4),
       mDeferredPlace(nullptr) {
   KToolkitLockGuard lGuard;
@@ -154,34 +179,35 @@ KZevUdeManager::KZevUdeManager()
     mRegistryRelease = GetFbxIOPluginRegistryRelease();
   }
   RegisterAllClasses();
-  if (!gDataTypesRegistered) {
-    RegisterDataTypes();
-    gDataTypesRegistered = true;
-  }
+  RegisterDataTypes();
+  mDataTypes = new (std::nothrow) KDataTypeMap();
 }
 
 KZevUdeManager::~KZevUdeManager() {
-  KToolkitLockGuard lGuard;
+  // The manager's objects are its own: they go without the toolkit lock, so
+  // that managers on other threads are not held up meanwhile.
   DestroyAllObjects();
+  KToolkitLockGuard lGuard;
   delete mObjects;
   mObjects = nullptr;
   delete mClassSet;
   mClassSet = nullptr;
+  delete mDataTypes;
+  mDataTypes = nullptr;
   if (--gManagerCount == 0) KToolkitShutdown();
   if (mRegistryRelease) mRegistryRelease();
   // Also when the manager goes without Destroy: its elements die with it.
   FreeLayerElements();
   KObjectArena::Release(mArena);
   mArena = nullptr;
+  if (mOwnProgress) mOwnProgress->Destroy();
+  mOwnProgress = nullptr;
 }
 
 void KZevUdeManager::Destroy() {
   // The objects go before the elements: destroying a mesh, or a reader or
   // writer an importer or exporter still holds, may read the elements.
-  {
-    KToolkitLockGuard lGuard;
-    DestroyAllObjects();
-  }
+  DestroyAllObjects();
   FreeLayerElements();
   delete this;
 }
@@ -559,31 +585,40 @@ void KZevUdeManager::RegisterAllClasses() {
 // --- data types ---------------------------------------------------------------------
 
 KFbxTypeHandle KZevUdeManager::RegisterDataType(const char* pName, int32_t pType) {
-  KFbxTypeHandle lHandle;
-  lHandle.Create(pName, pType);
-  if (!lHandle.IsNull()) {
-    try {
-      DataTypeMap().insert_or_assign(std::string_view(lHandle.GetName()), lHandle);
-    } catch (const std::bad_alloc&) {
-    }
+  if (!mDataTypes) {
+    KFbxTypeHandle lHandle;
+    return lHandle.Create(pName, pType);
   }
-  return lHandle;
+  return FileDataType(*mDataTypes, pName, pType);
 }
 
 bool KZevUdeManager::RegisterDataTypes() {
-  RegisterFbxDataTypes(&RegisterWith, this);
+  BuiltInDataTypes();
   return true;
 }
 
 KFbxTypeHandle KZevUdeManager::GetDataTypeByName(const char* pName) const {
+  if (pName && mDataTypes && !mDataTypes->empty()) {
+    const auto lFound = mDataTypes->find(std::string_view(pName));
+    if (lFound != mDataTypes->end()) return lFound->second;
+  }
   return FindDataTypeHandle(pName);
 }
 
 KFbxTypeHandle KZevUdeManager::FindDataTypeHandle(const char* pName) {
   if (!pName) return KFbxTypeHandle();
-  const auto& lMap = DataTypeMap();
+  const KDataTypeMap& lMap = BuiltInDataTypes();
   const auto lFound = lMap.find(std::string_view(pName));
   return lFound == lMap.end() ? KFbxTypeHandle() : lFound->second;
+}
+
+// --- progress ----------------------------------------------------------------------
+
+IProgress* KZevUdeManager::GetProgress() {
+  if (mInstalledProgress) return mInstalledProgress;
+  if (IProgress* lHost = GetHostProgress()) return lHost;
+  if (!mOwnProgress) mOwnProgress = KProgress::Create();
+  return mOwnProgress;
 }
 
 // --- other objects -------------------------------------------------------------------

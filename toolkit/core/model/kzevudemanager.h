@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/base/kerror.h"
+#include "core/base/ktransformcache.h"
 #include "core/model/kfbxclassid.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxlayerelement.h"
@@ -13,6 +14,8 @@
 
 namespace zevude_2006_11_1 {
 
+class IProgress;
+class KDataTypeMap;
 class KFbxClassSet;
 class KFbxObject;
 class KObjectArena;
@@ -49,6 +52,30 @@ enum EZevUdeManagerError {
 // elements.
 //
 // Made with CreateKZevUdeManager, released with Destroy (or delete).
+//
+// Threads. Every piece of state belongs to a manager: the objects it made
+// (scenes, nodes, importers, exporters with their readers and writers,
+// stream options ...), their curves and layer elements, its classes and data
+// types beyond the built-in ones, its user notification, its progress object
+// and the clock of its kept transforms. So:
+// - A manager and everything it made are used from one thread at a time.
+//   They may pass to another thread between uses, when the program orders
+//   the two uses (a lock, a join, a queue); two threads must never use the
+//   same manager or its objects at once, not even to read.
+// - Two managers are fully independent: each may be used on its own thread
+//   at the same time as the other, with no lock of the program's and none of
+//   the toolkit's around their reads, writes, evaluations and edits.
+//   Objects of two managers are never connected to each other.
+// - Creating and destroying managers may happen on any thread at any time;
+//   the first manager of the run starts the process's services and the last
+//   one stops them, one at a time under the toolkit's lock (their objects
+//   are destroyed outside it).
+// - What the run shares is made once and never changes after: the built-in
+//   classes and data types, the property layouts of the classes, the
+//   format registry. The few process-wide settings (the allocation
+//   functions, the temporary folder, a host's progress object installed
+//   with SetGlobalProgress, plug-ins added to the registry) are set before
+//   managers are used on several threads.
 class KZevUdeManager {
  public:
   KZevUdeManager();
@@ -144,16 +171,39 @@ class KZevUdeManager {
   // (again in place of any id registered under their names since).
   void RegisterAllClasses();
 
-  // Data types, registered once per run in one table for all managers.
-  // Makes a data-type handle (pName, pType) and files it under pName.
+  // Data types. The named data types (RegisterFbxDataTypes) are made once
+  // per run, by the first manager, in one table that every manager reads and
+  // nothing changes after; the types a manager registers beyond them are its
+  // own.
+  // Makes a data-type handle (pName, pType) and files it under pName in
+  // this manager's own table (its record lives until the end of the run).
   KFbxTypeHandle RegisterDataType(const char* pName, int32_t pType);
-  // Registers the named data types and fills their static handles; true.
+  // Makes the named data types and fills their static handles unless they
+  // were made before (once per run); true.
   bool RegisterDataTypes();
-  // The handle filed under pName (exact); a null handle when none.
+  // The handle filed under pName (exact) by this manager, else the named
+  // data type of that name; a null handle when none.
   KFbxTypeHandle GetDataTypeByName(const char* pName) const;
-  // The process-wide look-up of GetDataTypeByName (for code that has no
-  // manager at hand).
+  // The named data type of that name (for code that has no manager at
+  // hand); a null handle when none.
   static KFbxTypeHandle FindDataTypeHandle(const char* pName);
+
+  // Progress. The object the readers and writers of this manager's
+  // importers and exporters report their steps to: the one installed with
+  // SetProgress; else, when a host installed one for the whole process
+  // (SetGlobalProgress), that one, which then hears the reads and writes of
+  // every manager; else the manager's own, made on first use (null when
+  // memory runs out).
+  IProgress* GetProgress();
+  // Installs pProgress (owned by the caller, who installs null before
+  // destroying it) as this manager's progress object; null goes back to the
+  // choice above.
+  void SetProgress(IProgress* pProgress) { mInstalledProgress = pProgress; }
+
+  // The clock of the transform results this manager's nodes keep (see
+  // ktransformcache.h): changes of this manager's objects move it, no other
+  // manager's do.
+  KTransformCacheClock& GetTransformCacheClock() { return mTransformClock; }
 
   // Other objects.
   KFbxUserNotification* GetUserNotification() const { return mUserNotification; }
@@ -269,8 +319,12 @@ class KZevUdeManager {
   KObjectList* mObjects;
   KErrorState mError;
   KFbxClassSet* mClassSet;
+  KDataTypeMap* mDataTypes;
   KFbxServiceFunction mRegistryRelease;
   KObjectArena* mArena;
+  IProgress* mInstalledProgress;
+  IProgress* mOwnProgress;
+  KTransformCacheClock mTransformClock;
   KTypedArray<Deferred> mDeferred;
   // While a deferred maker runs: the place its objects are registered
   // before.

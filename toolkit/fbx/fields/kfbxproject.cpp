@@ -2,6 +2,7 @@
 // sections and the cipher layer of enciphered files.
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 
@@ -125,9 +126,17 @@ bool KFbxFieldFile::ProjectWriteStart(KFbxFileHeaderInfo* pHeaderInfo) {
 
 bool KFbxFieldFile::WriteEncryptionKeyBlock(unsigned char pKey[16]) {
   unsigned char lBlock[kKeyBlockSize];
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  // The C library's generator seeded with the time, as srand and rand give
+  // it, but in a state of this write's own: writes on other threads neither
+  // reseed nor draw from it.
+  char lStateBytes[128] = {};
+  random_data lState{};
+  const unsigned lSeed = static_cast<unsigned>(std::time(nullptr));
+  initstate_r(lSeed, lStateBytes, sizeof lStateBytes, &lState);
   for (long i = 0; i < kKeyBlockSize / 2; ++i) {
-    const unsigned lValue = static_cast<unsigned>(std::rand());
+    int32_t lDrawn = 0;
+    random_r(&lState, &lDrawn);
+    const unsigned lValue = static_cast<unsigned>(lDrawn);
     lBlock[2 * i] = static_cast<unsigned char>(lValue & 0xff);
     lBlock[2 * i + 1] = static_cast<unsigned char>((lValue >> 8) & 0xff);
   }

@@ -16,6 +16,7 @@
 #include "core/base/ktime.h"
 #include "core/files/kprogress.h"
 #include "core/model/kfbxclassregistry.h"
+#include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/internal/kfbxwriterfiles.h"
@@ -271,7 +272,10 @@ void WriteTakesSection(KFbx& pFile, KFbxScene& pScene, KFbxExporter& pExporter,
       pWriteContent(lName);
     }
     EndBlockField(pFile);
-    if (IProgress* lProgress = GetGlobalProgress()) lProgress->AdvanceStep();
+    KZevUdeManager* lManager = pScene.GetZevUdeManager();
+    if (IProgress* lProgress = lManager ? lManager->GetProgress() : nullptr) {
+      lProgress->AdvanceStep();
+    }
   }
   ClearStringArray(lNames);
   EndBlockField(pFile);

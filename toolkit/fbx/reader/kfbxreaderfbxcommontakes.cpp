@@ -8,6 +8,7 @@
 #include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "animation/filters/kfcurvefiltertimeshiftandscale.h"
 #include "core/files/kprogress.h"
+#include "core/model/kzevudemanager.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/reader/kfbxreaderfbxcommon.h"
@@ -83,7 +84,7 @@ bool KFbxReaderFbxCommon::ReadTakes(KFbxScene& pScene) {
           if (!ReadTakeFromFile(pScene, *lInfo) || !KeepTakeInfo(pScene, *lInfo)) {
             lResult = false;
           }
-          if (IProgress* lProgress = GetGlobalProgress()) lProgress->AdvanceStep();
+          if (IProgress* lProgress = mManager.GetProgress()) lProgress->AdvanceStep();
           mFbx->FieldReadBlockEnd();
         }
         mFbx->FieldReadEnd();

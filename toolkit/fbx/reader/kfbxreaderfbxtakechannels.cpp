@@ -36,12 +36,13 @@ constexpr int kTimeWarpMapStep = 16;
 // The time warps of one take. While the take is read each warp is held by a
 // pin node of its own, so that no channel letting go of a warp deletes it
 // under the map; the pins go with the set, and with them every warp no
-// channel kept.
+// channel kept. The set made current for the take goes back to the one
+// current before when the take is read.
 class TimeWarpSet {
  public:
-  TimeWarpSet() : mMap(kTimeWarpMapStep) {}
+  TimeWarpSet() : mMap(kTimeWarpMapStep), mPrevious(GetCurrentTimeWarpSet()) {}
   ~TimeWarpSet() {
-    SetCurrentTimeWarpSet(nullptr);
+    SetCurrentTimeWarpSet(mPrevious);
     for (KFCurveNode* lPin : mPins) DeleteCurveObject(lPin);
   }
   TimeWarpSet(const TimeWarpSet&) = delete;
@@ -68,6 +69,7 @@ class TimeWarpSet {
 
  private:
   KSortedPointerMap mMap;
+  KSortedPointerMap* mPrevious;
   std::vector<KFCurveNode*> mPins;
 };
 

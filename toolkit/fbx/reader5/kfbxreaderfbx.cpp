@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/files/kprogress.h"
+#include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
 #include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
@@ -122,7 +123,7 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
   mOptions = lOptions;
   BeginFieldFileNotes();
 
-  IProgress* lProgress = GetGlobalProgress();
+  IProgress* lProgress = mManager.GetProgress();
   int lSteps = 1;
   for (int i = 0; i < lOptions->mTakeInfo.GetCount(); ++i) {
     if (lOptions->mTakeInfo.GetAt(i)->mSelect) ++lSteps;

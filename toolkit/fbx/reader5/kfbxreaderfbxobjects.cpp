@@ -6,6 +6,7 @@
 
 #include "core/base/kitemarray.h"
 #include "core/files/kprogress.h"
+#include "core/model/kzevudemanager.h"
 #include "core/model/kfbxobject.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
@@ -197,7 +198,7 @@ bool KFbxReaderFbx::ReadModelList(KFbxScene& /*pScene*/) {
     }
     mFbx->FieldReadEnd();
   }
-  if (IProgress* lProgress = GetGlobalProgress()) lProgress->AdvanceStep();
+  if (IProgress* lProgress = mManager.GetProgress()) lProgress->AdvanceStep();
   return lOk;
 }
 

@@ -96,7 +96,7 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
   const bool lOwnFile = mFbx == lOwn;
   BeginFieldFileNotes();
 
-  IProgress* lProgress = GetGlobalProgress();
+  IProgress* lProgress = mManager.GetProgress();
   if (lProgress) {
     int lSteps = 1;
     for (int i = 0; i < lOptions->mTakeInfo.GetCount(); ++i) {

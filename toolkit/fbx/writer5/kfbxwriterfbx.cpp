@@ -8,6 +8,7 @@
 
 #include "core/base/kitemarray.h"
 #include "core/files/kprogress.h"
+#include "core/model/kzevudemanager.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxwriterfiles.h"
@@ -164,7 +165,7 @@ bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
     return false;
   }
 
-  IProgress* lProgress = GetGlobalProgress();
+  IProgress* lProgress = mManager.GetProgress();
   if (lProgress) lProgress->SetStepCount(CountWriterSteps(*mOptions));
 
   KFbxNode* lRoot = pScene.GetRootNode();

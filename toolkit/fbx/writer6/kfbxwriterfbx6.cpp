@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/files/kprogress.h"
+#include "core/model/kzevudemanager.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
@@ -242,7 +243,7 @@ void KFbxWriterFbx6::ReportProgressStep(const char* pText) {
 bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx) {
   bool lResult = true;
   KFbxStreamOptionsFbxWriter* lFresh = KFbxStreamOptionsFbxWriter::Create(&mManager, "");
-  IProgress* lProgress = GetGlobalProgress();
+  IProgress* lProgress = mManager.GetProgress();
   if (lProgress) lProgress->StartOperation();
   if (pOptions && pOptions->Is(KFbxStreamOptionsFbxWriter::ClassId)) {
     mOptions = static_cast<KFbxStreamOptionsFbxWriter*>(pOptions);

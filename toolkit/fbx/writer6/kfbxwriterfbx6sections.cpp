@@ -5,6 +5,7 @@
 #include "character/constraints/kfbxconstraint.h"
 #include "core/base/ktime.h"
 #include "core/files/kprogress.h"
+#include "core/model/kzevudemanager.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxobject.h"
 #include "core/model/kfbxplug.h"
@@ -160,7 +161,7 @@ void KFbxWriterFbx6::WriteObjects(KFbxScene& pScene) {
   if (GetOption("CHARACTER")) WriteControlSetPlugs(pScene);
   if (GetOption("CONSTRAINT") || GetOption("CHARACTER")) WriteConstraints(pScene);
   WriteGlobalSettings(pScene);
-  if (IProgress* lProgress = GetGlobalProgress()) lProgress->AdvanceStep();
+  if (IProgress* lProgress = mManager.GetProgress()) lProgress->AdvanceStep();
   EndBlockField(lFile);
 }
 

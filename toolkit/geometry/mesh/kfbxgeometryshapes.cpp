@@ -1,6 +1,5 @@
 // The shapes of a geometry: the list, the shape properties and channels, and
 // the FBX 5 channel naming.
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -26,14 +25,7 @@ const float kShapePalette[20][3] = {
 
 const char* const kShapeSuffix = " (Shape)";
 
-KString Stripped(const char* pName) {
-  if (!pName) return KString("");
-  const char* lStart = pName;
-  while (*lStart && std::isspace(static_cast<unsigned char>(*lStart))) ++lStart;
-  const char* lEnd = lStart + std::strlen(lStart);
-  while (lEnd > lStart && std::isspace(static_cast<unsigned char>(lEnd[-1]))) --lEnd;
-  return KString(std::string(lStart, lEnd).c_str());
-}
+KString Stripped(const char* pName) { return KString(pName ? pName : "").Trim(2); }
 
 KString OldShapeName(int pIndex) {
   char lText[32];

@@ -16,21 +16,22 @@ KFbxLimits::KFbxLimits(KFbxNodeTransformData* pData, int pKind)
     : mOwnsData(pData == nullptr),
       mData(pData ? pData : new KFbxNodeTransformData()),
       mKind(pKind),
-      mSharedMark(nullptr) {}
+      mSharedMark(nullptr),
+      mClock(nullptr) {}
 
 KFbxLimits::~KFbxLimits() {
   if (mOwnsData) delete mData;
 }
 
 KFbxLimits& KFbxLimits::operator=(const KFbxLimits& pOther) {
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(mClock);
   if (mData != pOther.mData) *mData = *pOther.mData;
   return *this;
 }
 
 void KFbxLimits::MarkShared() const {
   if (mSharedMark) *mSharedMark = true;
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(mClock);
 }
 
 KFbxNodeTransformData* KFbxLimits::GetTransformData() const {
@@ -44,7 +45,7 @@ KFbxLimitBlock* KFbxLimits::GetLimitBlock() const {
 }
 
 void KFbxLimits::SetActive(bool pActive) {
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(mClock);
   if (KFbxLimitBlock* lBlock = Block()) lBlock->SetActive(pActive);
 }
 
@@ -54,7 +55,7 @@ bool KFbxLimits::GetActive() const {
 }
 
 void KFbxLimits::SetLimitMinActive(bool pX, bool pY, bool pZ) {
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(mClock);
   if (KFbxLimitBlock* lBlock = Block()) lBlock->SetMinimumActive(pX, pY, pZ);
 }
 
@@ -64,7 +65,7 @@ void KFbxLimits::GetLimitMinActive(bool& pX, bool& pY, bool& pZ) const {
 }
 
 void KFbxLimits::SetLimitMaxActive(bool pX, bool pY, bool pZ) {
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(mClock);
   if (KFbxLimitBlock* lBlock = Block()) lBlock->SetMaximumActive(pX, pY, pZ);
 }
 
@@ -90,14 +91,14 @@ KgeTVector KFbxLimits::ReadBound(bool pMaximum) const {
 }
 
 void KFbxLimits::SetLimitMin(const KgeTVector& pMin) {
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(mClock);
   if (KgeTVector* lBound = GetBound(false)) StoreXYZ(*lBound, pMin);
 }
 
 KgeTVector KFbxLimits::GetLimitMin() const { return ReadBound(false); }
 
 void KFbxLimits::SetLimitMax(const KgeTVector& pMax) {
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(mClock);
   if (KgeTVector* lBound = GetBound(true)) StoreXYZ(*lBound, pMax);
 }
 

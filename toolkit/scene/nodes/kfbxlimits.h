@@ -2,6 +2,7 @@
 #define ZEVUDE_SCENE_KFBXLIMITS_H
 
 #include "core/base/kgevector.h"
+#include "core/base/ktransformcache.h"
 #include "scene/nodes/kfbxnodetransformdata.h"
 
 namespace zevude_2006_11_1 {
@@ -10,7 +11,7 @@ namespace zevude_2006_11_1 {
 // scaling) inside a node's transform data, through which everything outside
 // the node reads and writes them. With a kind outside 0 to 2 every
 // operation does nothing (getters give false or zero). Every write makes the
-// kept transform results stale (InvalidateTransformCaches); handing the
+// kept transform results stale (its clock moves); handing the
 // data out for writes also marks it shared (SetSharedMark).
 class KFbxLimits {
  public:
@@ -37,6 +38,9 @@ class KFbxLimits {
   // The flag set when the data is handed out for writes this view does not
   // see (the node's "shared" mark; null: none).
   void SetSharedMark(bool* pMark) { mSharedMark = pMark; }
+  // The clock every write moves (the node's manager's, ktransformcache.h;
+  // null: none, for limits of data no node evaluates).
+  void SetTransformCacheClock(KTransformCacheClock* pClock) { mClock = pClock; }
 
   // Flag 1 of the kind's block: whether the kind's limits are switched on.
   void SetActive(bool pActive);
@@ -71,6 +75,7 @@ class KFbxLimits {
   KFbxNodeTransformData* mData;
   int mKind;
   bool* mSharedMark;
+  KTransformCacheClock* mClock;
 };
 
 }  // namespace zevude_2006_11_1

@@ -135,7 +135,7 @@ KFbxNode& KFbxNode::operator=(const KFbxNode& pOther) {
     mPivotSet1.reset();
   }
   mTransformData = pOther.mTransformData;
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(GetTransformCacheClock());
   CullingMode = pOther.CullingMode;
 
   // The object part and the takes (KFbxTakeNodeContainer::operator=). A
@@ -187,7 +187,7 @@ bool KFbxNode::IsSelfOrAncestor(const KFbxNode* pNode) const {
 
 bool KFbxNode::ConnectNotify(const KFbxConnectEvent& pEvent) {
   // A parent may come or go: kept placements may no longer hold.
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(GetTransformCacheClock());
   if (pEvent.mType == eFbxConnectRequestDst && pEvent.mDst == this && pEvent.mSrc &&
       pEvent.mSrc->Is(KFbxNode::ClassId) && IsSelfOrAncestor(static_cast<KFbxNode*>(pEvent.mSrc))) {
     mError.SetLastErrorID(eFbxNodeCyclicGraph);
@@ -219,7 +219,7 @@ void KFbxNode::Destruct(bool pRecursive, bool pDependents) {
   delete mLimitSet;
   mLimitSet = nullptr;
   ClearChildNames();
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(GetTransformCacheClock());
   KFbxTakeNodeContainer::Destruct(pRecursive, pDependents);
   mNodeInternal = nullptr;
 }

@@ -489,8 +489,9 @@ class KFbxNode : public KFbxTakeNodeContainer {
   };
   // What evaluating a node keeps, made on its first evaluation: the records
   // the evaluation functions fill and return, and per pivot set the untimed
-  // global placement last computed, the generation it was computed at (0:
-  // none) and the limited local scaling its children inherit with it.
+  // global placement last computed, the generation of the manager's clock
+  // it was computed at (0: none) and the limited local scaling its children
+  // inherit with it.
   struct EvaluationState {
     EvaluationRecord mDefault;
     EvaluationRecord mTimed;
@@ -517,9 +518,11 @@ class KFbxNode : public KFbxTakeNodeContainer {
   // The reader's matrix, or the construction values when none was given.
   const CachedLocalMatrix& CachedLocal() const;
   // Whether the untimed placement of pivot set pSet kept at generation
-  // pGeneration can be given again.
-  bool HasKeptGlobal(int pSet, uint64_t pGeneration) const {
-    return mEvaluation && mEvaluation->mKeptGeneration[pSet] == pGeneration;
+  // pGeneration of pClock (the manager's clock) can be given again: never
+  // for a node of another manager, whose changes move another clock.
+  bool HasKeptGlobal(int pSet, const KTransformCacheClock* pClock, uint64_t pGeneration) const {
+    return mEvaluation && mEvaluation->mKeptGeneration[pSet] == pGeneration &&
+           GetTransformCacheClock() == pClock;
   }
   // This node's local values and global placement with pivot set pSet in the
   // default take (pTime null) or at *pTime, under a parent placed at

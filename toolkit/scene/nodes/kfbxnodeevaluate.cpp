@@ -97,9 +97,10 @@ KFbxNodeTransformData KFbxNode::EvaluationData(int pPivotSet) const {
 KFbxNode::EvaluationState& KFbxNode::Evaluation() {
   if (!mEvaluation) mEvaluation.reset(new (std::nothrow) EvaluationState());
   if (mEvaluation) return *mEvaluation;
-  // Out of memory: results go through a scratch state and nothing is kept.
-  static EvaluationState sScratch;
-  return sScratch;
+  // Out of memory: results go through a scratch state of the thread and
+  // nothing is kept.
+  thread_local EvaluationState tScratch;
+  return tScratch;
 }
 
 const KFbxNode::CachedLocalMatrix& KFbxNode::CachedLocal() const {
@@ -123,14 +124,15 @@ const KFbxNodeGlobalTransform& KFbxNode::ComputeGlobal(const KTime* pTime, int p
   const bool lTimed = pTime != nullptr;
   // Untimed, a placement kept since the last change that could touch it is
   // given again, and serves as the parent of the nodes computed below it.
-  const uint64_t lGeneration = lTimed ? 0 : TransformCacheGeneration();
+  KTransformCacheClock* const lClock = lTimed ? nullptr : GetTransformCacheClock();
+  const uint64_t lGeneration = lClock ? lClock->Generation() : 0;
   // This node and its ancestors up to the nearest one whose kept placement
   // holds (that one excluded), root last.
   KFbxNode* lChain[kChainRoom];
   int lCount = 0;
   KFbxNode* lAnchor = nullptr;
   for (KFbxNode* lNode = this; lNode; lNode = lNode->GetParent()) {
-    if (!lTimed && lNode->HasKeptGlobal(lSet, lGeneration)) {
+    if (lClock && lNode->HasKeptGlobal(lSet, lClock, lGeneration)) {
       lAnchor = lNode;
       break;
     }
@@ -143,7 +145,7 @@ const KFbxNodeGlobalTransform& KFbxNode::ComputeGlobal(const KTime* pTime, int p
     lParentGlobal = &lAnchor->mEvaluation->mKept[lSet];
     lParentScaling = lAnchor->mEvaluation->mKeptScaling[lSet];
   }
-  bool lKeep = !lTimed;
+  bool lKeep = lClock != nullptr;
   for (int i = lCount - 1; i >= 0; --i) {
     KFbxNode* lNode = lChain[i];
     EvaluationRecord& lRecord = lNode->ComputeLink(pTime, lSet, lParentGlobal, lParentScaling);
@@ -151,8 +153,9 @@ const KFbxNodeGlobalTransform& KFbxNode::ComputeGlobal(const KTime* pTime, int p
     lParentScaling = lRecord.mScaling;
     if (lTimed || !lNode->mEvaluation) continue;
     // A node whose data was handed out (its values may change unseen) keeps
-    // nothing, and neither does anything below it.
-    lKeep = lKeep && !lNode->mTransformDataShared;
+    // nothing, and neither does anything below it; nor does a node of
+    // another manager (its changes move its own manager's clock).
+    lKeep = lKeep && !lNode->mTransformDataShared && lNode->GetTransformCacheClock() == lClock;
     EvaluationState& lState = *lNode->mEvaluation;
     lState.mKeptGeneration[lSet] = lKeep ? lGeneration : 0;
     if (!lKeep) continue;

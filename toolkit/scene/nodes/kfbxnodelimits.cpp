@@ -1,5 +1,6 @@
 #include "scene/nodes/kfbxnodelimits.h"
 
+#include "core/model/kzevudemanager.h"
 #include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
@@ -15,7 +16,12 @@ KFbxNodeLimitSet::KFbxNodeLimitSet(KFbxNode* pNode)
     KFbxLimits* lLimits = GetLimits(lKind);
     // The views write the node's data as the node's own setters do; only
     // handing it out makes it shared.
-    if (pNode) lLimits->SetSharedMark(&pNode->mTransformDataShared);
+    if (pNode) {
+      lLimits->SetSharedMark(&pNode->mTransformDataShared);
+      if (KZevUdeManager* lManager = pNode->GetZevUdeManager()) {
+        lLimits->SetTransformCacheClock(&lManager->GetTransformCacheClock());
+      }
+    }
     lLimits->SetActive(false);
     lLimits->SetLimitMinActive(false, false, false);
     lLimits->SetLimitMaxActive(false, false, false);

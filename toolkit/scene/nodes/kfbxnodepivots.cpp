@@ -87,7 +87,7 @@ KFbxLimitBlock BlockFromProperties(const LimitProperties& pProperties,
 KFbxNodePivotSet* KFbxNode::GetPivotSet(int pPivotSet) {
   // Every caller of the writable form writes the set: kept placements made
   // with the old values go.
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(GetTransformCacheClock());
   if (pPivotSet == 0) return &mPivotSet0;
   if (pPivotSet != 1) return nullptr;
   if (!mPivotSet1) mPivotSet1.reset(new (std::nothrow) KFbxNodePivotSet());
@@ -102,7 +102,7 @@ const KFbxNodePivotSet* KFbxNode::GetPivotSet(int pPivotSet) const {
 
 KFbxNodeTransformData& KFbxNode::GetTransformData() {
   mTransformDataShared = true;
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(GetTransformCacheClock());
   return mTransformData;
 }
 
@@ -183,7 +183,7 @@ ZEVUDE_GEOMETRIC_VECTOR(GeometricScaling, mGeometricScaling)
 #undef ZEVUDE_GEOMETRIC_VECTOR
 
 void KFbxNode::SelectPivotSet(int pPivotSet) {
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(GetTransformCacheClock());
   const KFbxNode* lThis = this;
   if (const KFbxNodePivotSet* lSet = lThis->GetPivotSet(pPivotSet)) {
     LoadPivotSet(mTransformData, *lSet);
@@ -220,7 +220,7 @@ void KFbxNode::SetTransformInheritType(int pInheritType) {
   const ETransformInheritType lType = static_cast<ETransformInheritType>(pInheritType);
   mNodeInternal->InheritType().SetValue(&lType);
   mTransformData.mMode = pInheritType;
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(GetTransformCacheClock());
 }
 
 void KFbxNode::GetTransformInheritType(int& pInheritType) const {
@@ -228,7 +228,7 @@ void KFbxNode::GetTransformInheritType(int& pInheritType) const {
 }
 
 void KFbxNode::SetRotationActive(bool pActive) {
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(GetTransformCacheClock());
   if (mLimitSet) mLimitSet->SetRotationLimitActive(pActive);
   if (mNodeInternal) mNodeInternal->RotationActive().SetValue(&pActive);
 }
@@ -240,7 +240,7 @@ bool KFbxNode::GetRotationActive() const {
 // --- defaults and the exchange with the properties ----------------------------------------
 
 void KFbxNode::ResetTransformDefaults() {
-  InvalidateTransformCaches();
+  InvalidateTransformCaches(GetTransformCacheClock());
   mPivotSet0.Reset();
   // A set 1 never written holds the defaults already.
   if (mPivotSet1) mPivotSet1->Reset();
@@ -350,7 +350,7 @@ void KFbxNode::UpdatePivotsAndLimitsFromProperties() {
                         KgeTVector::CompareXYZ(lRead.mMaximum, lBlock.mMaximum, 1e-6) == 0;
     if (!lAgree) {
       lBlock = lRead;
-      InvalidateTransformCaches();
+      InvalidateTransformCaches(GetTransformCacheClock());
     }
   }
 

@@ -2,6 +2,7 @@
 #define ZEVUDE_SCENE_KFBXSTOREDPROPERTY_H
 
 #include "core/base/ktransformcache.h"
+#include "core/engine/kobject.h"
 #include "core/engine/kpropertytemplate.h"
 
 namespace zevude_2006_11_1 {
@@ -18,7 +19,9 @@ class KStoredProperty : public KPropertyTemplate<T> {
   // Stores pValue as the property stores values (a vector: x, y, z only).
   // No event tells of the change, so kept transform results go here.
   void StoreValue(const T& pValue) {
-    InvalidateTransformCaches();
+    if (KObject* lOwner = this->GetOwnerObject()) {
+      InvalidateTransformCaches(lOwner->GetTransformCacheClock());
+    }
     this->Store(this->mValue, pValue);
   }
 };

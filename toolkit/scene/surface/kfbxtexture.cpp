@@ -1,6 +1,5 @@
 #include "scene/surface/kfbxtexture.h"
 
-#include <cctype>
 #include <cstring>
 #include <new>
 
@@ -17,12 +16,7 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// Every texture reports its take errors here.
 const char* const kTextureErrors[] = {"Take node error"};
-KErrorState& TextureError() {
-  static KErrorState sError(kTextureErrors, 1);
-  return sError;
-}
 
 int32_t gTextureInternalTypeId = 0;
 
@@ -54,8 +48,11 @@ KString StripTrailingDigits(const char* pName) {
   const char* lName = pName ? pName : "";
   size_t lLength = std::strlen(lName);
   while (lLength > 0) {
-    const unsigned char lChar = static_cast<unsigned char>(lName[lLength - 1]);
-    if (!std::isdigit(lChar) && !std::isspace(lChar)) break;
+    // Digits and white space as the "C" locale has them, whatever the
+    // process's locale.
+    const char lChar = lName[lLength - 1];
+    const bool lDigit = lChar >= '0' && lChar <= '9';
+    if (!lDigit && lChar != ' ' && (lChar < '\t' || lChar > '\r')) break;
     --lLength;
   }
   return KString(lName, static_cast<int>(lLength));
@@ -101,7 +98,8 @@ const KPlugTypeInfo* KFbxTexture_internal::GetPlugTypeInfo() const { return &Cla
 // --- construction ---------------------------------------------------------------------------
 
 KFbxTexture::KFbxTexture(KZevUdeManager* pManager, const char* pName)
-    : KFbxTakeNodeContainer(pManager, pName, &TextureError()),
+    : KFbxTakeNodeContainer(pManager, pName, &mError),
+      mError(kTextureErrors, 1),
       mCropping{0, 0, 0, 0},
       mAlphaSource(eNONE),
       mMappingType(eUV),

@@ -2,6 +2,7 @@
 #define ZEVUDE_SCENE_KFBXTEXTURE_H
 
 #include "animation/curvenodes/kfbxtakenodecontainer.h"
+#include "core/base/kerror.h"
 #include "core/base/kgevector.h"
 #include "core/base/kstring.h"
 #include "core/model/kfbxproperty.h"
@@ -258,6 +259,8 @@ class KFbxTexture : public KFbxTakeNodeContainer {
   // "Translation" ... "VideoProperty" with the values Reset gives.
   static const KPropertyLayout& GetTextureLayout();
 
+  // The texture's take errors ("Take node error").
+  KErrorState mError;
   int mCropping[4];
   int mAlphaSource;
   int mMappingType;

@@ -18,12 +18,7 @@ namespace {
 // The place of "Path" among the video's static properties.
 constexpr int kPathProperty = 4;
 
-// Every video reports its take errors here.
 const char* const kVideoErrors[] = {"Error"};
-KErrorState& VideoError() {
-  static KErrorState sError(kVideoErrors, 1);
-  return sError;
-}
 
 int32_t gVideoInternalTypeId = 0;
 
@@ -78,7 +73,7 @@ bool KFbxVideo_internal::StorePath(const char* pPath) {
 // --- construction ---------------------------------------------------------------------------
 
 KFbxVideo::KFbxVideo(KZevUdeManager* pManager, const char* pName)
-    : KFbxTakeNodeContainer(pManager, pName, &VideoError()) {}
+    : KFbxTakeNodeContainer(pManager, pName, &mError), mError(kVideoErrors, 1) {}
 
 KFbxVideo::~KFbxVideo() = default;
 

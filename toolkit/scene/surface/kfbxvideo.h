@@ -2,6 +2,7 @@
 #define ZEVUDE_SCENE_KFBXVIDEO_H
 
 #include "animation/curvenodes/kfbxtakenodecontainer.h"
+#include "core/base/kerror.h"
 #include "core/base/kstring.h"
 #include "core/base/kstringlist.h"
 #include "core/model/kfbxproperty.h"
@@ -144,6 +145,8 @@ class KFbxVideo : public KFbxTakeNodeContainer {
  private:
   KFbxVideo_internal* GetVideoBody() const;
 
+  // The video's take errors ("Error").
+  KErrorState mError;
   KFbxProperty mPath;
 };
 

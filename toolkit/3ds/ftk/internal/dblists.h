@@ -33,12 +33,13 @@ enum class FtkList : int {
 // is searched from the list's last chunk instead of pParent's first child
 // and the chunk joins the list at its next update. Null when an error is
 // pending.
-FtkChunk* FtkAddListedChunk(FtkDatabase* pDatabase, FtkList pList, FtkChunk* pParent, uint32_t pId);
+FtkChunk* FtkAddListedChunk(FtkContext& pContext, FtkDatabase* pDatabase, FtkList pList, FtkChunk* pParent,
+                            uint32_t pId);
 
 // Sets pList's dirty flag after a change whose only effects on the list are
 // FtkAddListedChunk's additions, or none (an entry rebuilt in place under its
 // own name). ERR_INVALID_ARG for a null database.
-void FtkMarkListGrown(FtkDatabase* pDatabase, FtkList pList);
+void FtkMarkListGrown(FtkContext& pContext, FtkDatabase* pDatabase, FtkList pList);
 
 // Makes the next update of pList rebuild it, leaving its dirty flag as it
 // is: for a change that stopped half way (an error is pending).
@@ -48,7 +49,7 @@ void FtkStopListGrowth(FtkDatabase* pDatabase, FtkList pList);
 // pTagId, in list order, after updating the list; null when the list has no
 // index (pTagId outside AMBIENT_NODE_TAG..SPOTLIGHT_NODE_TAG, no memory for
 // the index, or an error pending).
-const std::vector<uint32_t>* FtkListedNodesOfTag(FtkDatabase* pDatabase, uint32_t pTagId);
+const std::vector<uint32_t>* FtkListedNodesOfTag(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pTagId);
 
 }  // namespace zevude_2006_11_1
 

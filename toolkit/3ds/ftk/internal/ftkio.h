@@ -6,6 +6,7 @@
 
 namespace zevude_2006_11_1 {
 
+struct FtkContext;
 struct FtkFile;
 
 // Bulk transfers on the current file for the record reader and writer: whole
@@ -13,11 +14,11 @@ struct FtkFile;
 
 // Reads pSize bytes; false (and ERR_READING_FILE recorded) when they cannot
 // all be read.
-bool FtkReadRaw(void* pBuffer, size_t pSize);
+bool FtkReadRaw(FtkContext& pContext, void* pBuffer, size_t pSize);
 // Writes pSize bytes; false (and ERR_WRITING_FILE recorded) on failure.
-bool FtkWriteRaw(const void* pData, size_t pSize);
+bool FtkWriteRaw(FtkContext& pContext, const void* pData, size_t pSize);
 // The next byte, or EOF at the end of the file (or without a current file).
-int FtkReadChar();
+int FtkReadChar(FtkContext& pContext);
 
 // From its current position on, what is written to pFile (open for writing)
 // gathers in memory and goes to its stream in large blocks, until
@@ -42,13 +43,13 @@ void FtkEndReadBuffer(FtkFile* pFile);
 // freed. ERR_WRITING_FILE when the stream refuses a write. Nothing without a
 // buffer, or one holding the file for reading. Closing the file ends its
 // buffer first.
-void FtkEndWriteBuffer(FtkFile* pFile);
+void FtkEndWriteBuffer(FtkContext& pContext, FtkFile* pFile);
 
 // Reads pCount values of 2 or 4 bytes each (pWordSize) into pValues and turns
 // them into host order.
-bool FtkReadWords(void* pValues, size_t pCount, size_t pWordSize);
+bool FtkReadWords(FtkContext& pContext, void* pValues, size_t pCount, size_t pWordSize);
 // Writes pCount host-order values of pWordSize bytes in file order.
-bool FtkWriteWords(const void* pValues, size_t pCount, size_t pWordSize);
+bool FtkWriteWords(FtkContext& pContext, const void* pValues, size_t pCount, size_t pWordSize);
 
 // Whether the host stores values in the file's little-endian order.
 bool FtkHostIsLittleEndian();

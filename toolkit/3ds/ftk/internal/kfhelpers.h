@@ -13,16 +13,16 @@ namespace zevude_2006_11_1 {
 // for a null pRecord, ERR_NO_MEM) when there is no record afterwards; *pCreated
 // (when given) tells whether it was made here.
 template <typename T>
-bool FtkEnsureRecord(T** pRecord, bool* pCreated = nullptr) {
+bool FtkEnsureRecord(FtkContext& pContext, T** pRecord, bool* pCreated = nullptr) {
   if (pCreated) *pCreated = false;
   if (!pRecord) {
-    FtkPushError(ERR_INVALID_ARG);
+    FtkPushError(pContext, ERR_INVALID_ARG);
     return false;
   }
   if (*pRecord) return true;
   *pRecord = static_cast<T*>(FtkCalloc(__FILE__, __LINE__, 1, sizeof(T)));
   if (!*pRecord) {
-    FtkPushError(ERR_NO_MEM);
+    FtkPushError(pContext, ERR_NO_MEM);
     return false;
   }
   if (pCreated) *pCreated = true;
@@ -40,29 +40,29 @@ void FtkFreeRecord(T** pRecord) {
 // Checks of a database argument: a null database records ERR_INVALID_ARG, a
 // database without root pNoRootError; false then. True (and nothing recorded)
 // otherwise.
-bool FtkCheckDatabaseRoot(const FtkDatabase* pDatabase, int32_t pNoRootError);
+bool FtkCheckDatabaseRoot(FtkContext& pContext, const FtkDatabase* pDatabase, int32_t pNoRootError);
 // Whether pRoot is a mesh file's or a project's root.
 bool FtkIsMeshOrProjectRoot(const FtkChunk* pRoot);
 // The first chunk of pId found depth-first below pParent, or a new one added
 // sorted under pParent (null on failure).
-FtkChunk* FtkFindOrAddChunk(FtkChunk* pParent, uint32_t pId);
+FtkChunk* FtkFindOrAddChunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId);
 // The record of the first chunk of pId found depth-first below pParent,
 // loaded when needed; when there is none, a new chunk (added sorted) or an
 // empty one gets a fresh zero-filled record and *pCreated becomes true. Null
 // on failure.
-void* FtkFindOrAddChunkData(FtkChunk* pParent, uint32_t pId, bool* pCreated);
+void* FtkFindOrAddChunkData(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, bool* pCreated);
 // Replaces the direct child of pId of pParent (or adds one) by a chunk holding
 // the 32-bit pValue.
-void FtkReplaceLongChunk(FtkChunk* pParent, uint32_t pId, uint32_t pValue);
+void FtkReplaceLongChunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, uint32_t pValue);
 
 // A record loaded for a look-up and dropped again afterwards when its file is
 // still open; one that was loaded before (and perhaps changed) is kept.
 class FtkScopedRecord {
  public:
-  explicit FtkScopedRecord(FtkChunk* pChunk)
-      : mChunk(pChunk), mWasLoaded(pChunk && pChunk->mData != nullptr) {}
+  FtkScopedRecord(FtkContext& pContext, FtkChunk* pChunk)
+      : mContext(pContext), mChunk(pChunk), mWasLoaded(pChunk && pChunk->mData != nullptr) {}
   ~FtkScopedRecord() {
-    if (mChunk && !mWasLoaded) FtkReleaseFileChunkData(mChunk);
+    if (mChunk && !mWasLoaded) FtkReleaseFileChunkData(mContext, mChunk);
   }
   FtkScopedRecord(const FtkScopedRecord&) = delete;
   FtkScopedRecord& operator=(const FtkScopedRecord&) = delete;
@@ -70,10 +70,11 @@ class FtkScopedRecord {
   // The record (loaded when needed), or null.
   template <typename T = void>
   T* Get() {
-    return mChunk ? static_cast<T*>(FtkReadChunkData(mChunk)) : nullptr;
+    return mChunk ? static_cast<T*>(FtkReadChunkData(mContext, mChunk)) : nullptr;
   }
 
  private:
+  FtkContext& mContext;
   FtkChunk* mChunk;
   bool mWasLoaded;
 };
