@@ -209,6 +209,46 @@ TEST(KPlug, FilteredSubListsFollowTheOwnersOrder) {
   EXPECT_EQ(lOwner.FindSubList(nullptr), &lOwner);
 }
 
+TEST(KPlug, FilteredQueriesOnAnEmptySideMakeNoSubListAndStayRight) {
+  KPlug lOwner;
+  KPlugFilter* lRedFilter = RedInfo().GetFilter();
+  // Nothing connected: every filtered answer is empty and no sub-list is made.
+  EXPECT_EQ(lOwner.GetSrcCount(lRedFilter), 0);
+  EXPECT_EQ(lOwner.GetDstCount(lRedFilter), 0);
+  EXPECT_EQ(lOwner.GetSrcAt(0, lRedFilter), nullptr);
+  EXPECT_EQ(lOwner.GetDstAt(0, lRedFilter), nullptr);
+  EXPECT_EQ(lOwner.GetSubListCount(), 0);
+
+  // Only sources: asking about destinations still makes none.
+  RedPlug lRed1, lRed2, lRedDst;
+  KPlug lPlain;
+  ASSERT_TRUE(lOwner.ConnectSrc(&lPlain));
+  ASSERT_TRUE(lOwner.ConnectSrc(&lRed1));
+  EXPECT_EQ(lOwner.GetDstCount(lRedFilter), 0);
+  EXPECT_EQ(lOwner.GetDstAt(0, lRedFilter), nullptr);
+  EXPECT_EQ(lOwner.GetSubListCount(), 0);
+
+  // The first query with something to list makes the sub-list from the
+  // owner's connections; later changes reach it as before.
+  EXPECT_EQ(lOwner.GetSrcCount(lRedFilter), 1);
+  ASSERT_EQ(lOwner.GetSubListCount(), 1);
+  KPlug* lReds = lOwner.FindSubList(lRedFilter);
+  ASSERT_NE(lReds, nullptr);
+  ASSERT_TRUE(lOwner.ConnectSrcAt(0, &lRed2));
+  ASSERT_TRUE(lOwner.ConnectDst(&lRedDst));
+  EXPECT_EQ(Sources(*lReds), (std::vector<KPlug*>{&lRed2, &lRed1}));
+  EXPECT_EQ(lOwner.GetSrcAt(1, lRedFilter), &lRed1);
+  EXPECT_EQ(lOwner.GetDstCount(lRedFilter), 1);
+  EXPECT_EQ(lOwner.GetDstAt(0, lRedFilter), &lRedDst);
+  EXPECT_EQ(lOwner.GetSubListCount(), 1);
+
+  // Emptied again: the sub-list stays and answers.
+  ASSERT_TRUE(lOwner.DisconnectSrc(&lRed1));
+  ASSERT_TRUE(lOwner.DisconnectSrc(&lRed2));
+  EXPECT_EQ(lOwner.GetSrcCount(lRedFilter), 0);
+  EXPECT_EQ(lOwner.FindSubList(lRedFilter), lReds);
+}
+
 TEST(KPlug, OneWayConnectionsLiveInTheDestinationOnly) {
   KPlug lSrc, lDst, lOneWayDst;
   ASSERT_TRUE(lDst.ConnectSrc(&lSrc, kConnectionOneWay));

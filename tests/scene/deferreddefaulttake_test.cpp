@@ -410,5 +410,27 @@ TEST(DeferredDefaultTake, PendingTransformValuesAreTheMadeCurvesDefaults) {
   lManager->Destroy();
 }
 
+// A new node's waiting take keeps its transform and visibility values
+// without making the core plugs of those properties (or of any other static
+// one); values set afterwards still reach the curves once the tree is made.
+TEST(DeferredDefaultTake, NewNodeMakesNoStaticPlugs) {
+  KZevUdeManager* lManager = CreateKZevUdeManager();
+  KFbxNode* lNode = KFbxNode::Create(lManager, "node");
+  KFbxNode_internal* lBody = lNode->GetNodeInternal();
+  ASSERT_NE(lBody, nullptr);
+  ASSERT_TRUE(lNode->GetDefaultTakeNode()->IsTreePending());
+  for (int i = 0; i < lBody->GetStaticPropertyCount(); ++i) {
+    EXPECT_EQ(lBody->PeekStaticProperty(i), nullptr) << i;
+  }
+  for (const char* lName : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling", "Visibility"}) {
+    EXPECT_EQ(lNode->FindProperty(lName).FindKProperty(), nullptr) << lName;
+  }
+  lNode->SetLclTranslation(fbxDouble3(0.5, -2, 3));
+  KFbxTakeNode* lTake = lNode->GetDefaultTakeNode();
+  ASSERT_NE(lTake->GetTransformTranslationY(), nullptr);
+  EXPECT_EQ(lTake->GetTransformTranslationY()->GetValue(), -2.0f);
+  lManager->Destroy();
+}
+
 }  // namespace
 }  // namespace zevude_2006_11_1

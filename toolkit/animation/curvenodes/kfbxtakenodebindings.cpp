@@ -41,11 +41,12 @@ ValueShape ShapeOfPublicProperty(const KFbxProperty& pProperty) {
   }
 }
 
-// The property's value as a double: through the bound core property for the
-// numeric kinds (ints, bools and enums as integers), else by value type.
+// The property's value as a double: through the bound core value for the
+// numeric kinds (ints, bools and enums as integers), else by value type. A
+// static property's value is read in place, without making its plug.
 double PublicPropertyAsDouble(const KFbxProperty& pProperty) {
-  KProperty* lCore = pProperty.GetKProperty();
-  if (lCore && lCore->IsNumeric()) return lCore->GetDouble();
+  double lNumber = 0.0;
+  if (pProperty.GetCoreNumber(lNumber)) return lNumber;
   const KFbxTypeHandle lType = pProperty.GetPropertyDataType();
   if (lType.IsNull()) return 0.0;
   switch (lType.GetType()) {

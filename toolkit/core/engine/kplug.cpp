@@ -239,26 +239,34 @@ bool KPlug::SetDstAt(int pIndex, KPlug* pPlug) {
   return ConnectDst(pPlug);
 }
 
+KPlug* KPlug::ListForQuery(KPlugFilter* pFilter, int pSideCount) {
+  if (!pFilter) return this;
+  if (KPlug* lFound = FindSubList(pFilter)) return lFound;
+  // With nothing on that side the filtered answer is empty: no sub-list is
+  // made for it (reading a new object's empty lists would otherwise make one
+  // per class asked about). A later query, once there are connections, makes
+  // it and fills it from this plug's lists.
+  return pSideCount > 0 ? GetSubList(pFilter) : nullptr;
+}
+
 int KPlug::GetSrcCount(KPlugFilter* pFilter) {
-  if (!pFilter) return mSrcCount;
-  KPlug* lList = GetSubList(pFilter);
+  KPlug* lList = ListForQuery(pFilter, mSrcCount);
   return lList ? lList->mSrcCount : 0;
 }
 
 int KPlug::GetDstCount(KPlugFilter* pFilter) {
-  if (!pFilter) return mDstCount;
-  KPlug* lList = GetSubList(pFilter);
+  KPlug* lList = ListForQuery(pFilter, mDstCount);
   return lList ? lList->mDstCount : 0;
 }
 
 KPlug* KPlug::GetSrcAt(int pIndex, KPlugFilter* pFilter) {
-  KPlug* lList = pFilter ? GetSubList(pFilter) : this;
+  KPlug* lList = ListForQuery(pFilter, mSrcCount);
   if (!lList || pIndex < 0 || pIndex >= lList->mSrcCount) return nullptr;
   return lList->mConnections[pIndex].mPlug;
 }
 
 KPlug* KPlug::GetDstAt(int pIndex, KPlugFilter* pFilter) {
-  KPlug* lList = pFilter ? GetSubList(pFilter) : this;
+  KPlug* lList = ListForQuery(pFilter, mDstCount);
   if (!lList || pIndex < 0 || pIndex >= lList->mDstCount) return nullptr;
   return lList->mConnections[lList->mSrcCount + pIndex].mPlug;
 }

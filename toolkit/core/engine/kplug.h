@@ -219,7 +219,8 @@ class KPlug : public ICallback, public IKObject {
   bool SetDstAt(int pIndex, KPlug* pPlug);
 
   // Queries. Indexes count from 0; a filter selects the plug's sub-list for
-  // it (GetSubList, which creates it on first use); null means all.
+  // it (GetSubList, which creates it on first use; not while the side asked
+  // about has no connection, when the answer is 0 or null); null means all.
   int GetSrcCount(KPlugFilter* pFilter = nullptr);
   int GetDstCount(KPlugFilter* pFilter = nullptr);
   // The plug at pIndex, or null when pIndex is out of range.
@@ -323,6 +324,10 @@ class KPlug : public ICallback, public IKObject {
   bool ForwardsEvents() const { return mOwner && !(mFlags & kPlugAutoSubList); }
 
  private:
+  // The list a query with pFilter reads: this plug for a null filter, else
+  // FindSubList, else GetSubList when pSideCount (this plug's count on the
+  // side asked about) is above 0; null otherwise.
+  KPlug* ListForQuery(KPlugFilter* pFilter, int pSideCount);
   friend class KPlugConnector;
 
   struct CallbackRecord {

@@ -136,12 +136,16 @@ KFbxTakeNodeContainer::EDeferredEffect KFbxNode::WriteDeferredChannel(KFbxProper
                {"Lcl Rotation", KFbxNode_internal::kLclRotation},
                {"Lcl Scaling", KFbxNode_internal::kLclScaling},
                {"Visibility", KFbxNode_internal::kVisibility}};
-  KProperty* lCore = pProperty.GetKProperty();
+  // A static handle names one of them by its slot: asking for its core
+  // property would make the slot's plug for every property a new node
+  // publishes. Any other handle is one of them only when bound to that plug.
+  const bool lStatic = pProperty.IsStatic();
+  KProperty* lCore = lStatic ? nullptr : pProperty.FindKProperty();
   for (int c = 0; c < 4; ++c) {
-    if (!lCore || lCore != mNodeInternal->PeekStaticProperty(kOwn[c].mIndex) ||
-        std::strcmp(lName, kOwn[c].mName) != 0) {
-      continue;
-    }
+    const bool lOwnSlot =
+        lStatic ? pProperty.GetStaticIndex() == kOwn[c].mIndex && pProperty.GetFbxObject() == this
+                : lCore && lCore == mNodeInternal->PeekStaticProperty(kOwn[c].mIndex);
+    if (!lOwnSlot || std::strcmp(lName, kOwn[c].mName) != 0) continue;
     double lValues[16];
     const int lCount = PropertyCurveDefaults(pProperty, lValues);
     if (lCount != (c < 3 ? 3 : 1)) return eDeferredChanged;
