@@ -26,56 +26,43 @@ const T& As(const void* pSlot) {
   return *static_cast<const T*>(pSlot);
 }
 
+// What each kind of storage takes in a value block, in the order of
+// EKValueStorage: its size, its alignment and the number of doubles of its
+// raw form (0: it has none).
+struct Shape {
+  size_t mSize;
+  size_t mAlign;
+  int mRawDoubles;
+};
+
+constexpr Shape kShapes[] = {
+    {0, 1, 0},                                                     // eStorageNone
+    {sizeof(bool), alignof(bool), 0},                              // eStorageBool
+    {sizeof(int32_t), alignof(int32_t), 0},                        // eStorageInt
+    {sizeof(double), alignof(double), 1},                          // eStorageDouble
+    {sizeof(KTime), alignof(double), 0},                           // eStorageTime
+    {sizeof(KString), alignof(KString), 0},                        // eStorageText
+    {sizeof(KString), alignof(KString), 0},                        // eStorageString
+    {sizeof(KStaticObjectValue), alignof(KStaticObjectValue), 0},  // eStorageObject
+    {0, 1, 0},                                                     // eStorageProperty
+    {sizeof(KgeTVector), alignof(double), 4},                      // eStorageVector
+    {sizeof(KgeRGBVector), alignof(double), 3},                    // eStorageColorRGB
+    {sizeof(KgeRGBAVector), alignof(double), 4},                   // eStorageColorRGBA
+    {sizeof(KgeMatrix), alignof(double), 16},                      // eStorageMatrix
+};
+static_assert(sizeof(kShapes) / sizeof(kShapes[0]) == eStorageMatrix + 1,
+              "one shape for each kind of storage");
+
+const Shape& ShapeOf(EKValueStorage pStorage) {
+  const size_t lKind = static_cast<size_t>(pStorage);
+  return lKind < sizeof(kShapes) / sizeof(kShapes[0]) ? kShapes[lKind] : kShapes[eStorageNone];
+}
+
 }  // namespace
 
-size_t SizeOf(EKValueStorage pStorage) {
-  switch (pStorage) {
-    case eStorageBool:
-      return sizeof(bool);
-    case eStorageInt:
-      return sizeof(int32_t);
-    case eStorageDouble:
-      return sizeof(double);
-    case eStorageTime:
-      return sizeof(KTime);
-    case eStorageText:
-    case eStorageString:
-      return sizeof(KString);
-    case eStorageObject:
-      return sizeof(KStaticObjectValue);
-    case eStorageVector:
-      return sizeof(KgeTVector);
-    case eStorageColorRGB:
-      return sizeof(KgeRGBVector);
-    case eStorageColorRGBA:
-      return sizeof(KgeRGBAVector);
-    case eStorageMatrix:
-      return sizeof(KgeMatrix);
-    case eStorageNone:
-    case eStorageProperty:
-      return 0;
-  }
-  return 0;
-}
+size_t SizeOf(EKValueStorage pStorage) { return ShapeOf(pStorage).mSize; }
 
-size_t AlignOf(EKValueStorage pStorage) {
-  switch (pStorage) {
-    case eStorageBool:
-      return alignof(bool);
-    case eStorageInt:
-      return alignof(int32_t);
-    case eStorageNone:
-    case eStorageProperty:
-      return 1;
-    case eStorageText:
-    case eStorageString:
-      return alignof(KString);
-    case eStorageObject:
-      return alignof(KStaticObjectValue);
-    default:
-      return alignof(double);
-  }
-}
+size_t AlignOf(EKValueStorage pStorage) { return ShapeOf(pStorage).mAlign; }
 
 bool OwnsMemory(EKValueStorage pStorage) {
   return pStorage == eStorageText || pStorage == eStorageString;
@@ -214,21 +201,7 @@ void Transfer(EKValueStorage pStorage, void* pTo, const void* pFrom) {
   }
 }
 
-int RawDoubleCount(EKValueStorage pStorage) {
-  switch (pStorage) {
-    case eStorageDouble:
-      return 1;
-    case eStorageVector:
-    case eStorageColorRGBA:
-      return 4;
-    case eStorageColorRGB:
-      return 3;
-    case eStorageMatrix:
-      return 16;
-    default:
-      return 0;
-  }
-}
+int RawDoubleCount(EKValueStorage pStorage) { return ShapeOf(pStorage).mRawDoubles; }
 
 void ReadRaw(EKValueStorage pStorage, const void* pSlot, double* pValues, int pCount) {
   const int lCount = RawDoubleCount(pStorage);

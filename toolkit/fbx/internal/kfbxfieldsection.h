@@ -273,7 +273,34 @@ class KFbxFieldSection {
 };
 
 // Reads an unsigned 32-bit number at pData, byte-reversed when pSwap is set.
-uint32_t KFbxReadU32(const unsigned char* pData, bool pSwap);
+inline uint32_t KFbxReadU32(const unsigned char* pData, bool pSwap) {
+  if (pSwap) {
+    return (uint32_t(pData[0]) << 24) | (uint32_t(pData[1]) << 16) | (uint32_t(pData[2]) << 8) |
+           uint32_t(pData[3]);
+  }
+  return uint32_t(pData[0]) | (uint32_t(pData[1]) << 8) | (uint32_t(pData[2]) << 16) |
+         (uint32_t(pData[3]) << 24);
+}
+
+// The payload size of each binary value letter: 1, 4 or 8 bytes for a
+// fixed-size one, 0 for 'S' and 'R' (a length follows), -1 for an unknown
+// letter; one table look-up per value.
+struct KFbxValueSizes {
+  signed char mOf[256];
+  constexpr KFbxValueSizes() : mOf() {
+    for (signed char& lSize : mOf) lSize = -1;
+    mOf[static_cast<unsigned char>('C')] = 1;
+    mOf[static_cast<unsigned char>('I')] = 4;
+    mOf[static_cast<unsigned char>('F')] = 4;
+    mOf[static_cast<unsigned char>('L')] = 8;
+    mOf[static_cast<unsigned char>('D')] = 8;
+    mOf[static_cast<unsigned char>('S')] = 0;
+    mOf[static_cast<unsigned char>('R')] = 0;
+  }
+};
+inline constexpr KFbxValueSizes kFbxValueSizes;
+
+inline int KFbxValueSize(unsigned char pLetter) { return kFbxValueSizes.mOf[pLetter]; }
 
 }  // namespace zevude_2006_11_1
 

@@ -281,6 +281,9 @@ bool KFbxReaderFbx::ReadLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer) {
     const bool lIds = lTextures > 0;
     const bool lField = lIds && lFbx.FieldReadBegin("TextureId");
     std::vector<int> lPositions(static_cast<size_t>(lTextures), -1);
+    // One index a polygon: the array is sized once, not grown an entry at a
+    // time.
+    if (lIds) lIndices.Reserve(lIndices.GetCount() + lPolygons);
     for (int p = 0; lIds && p < lPolygons; ++p) {
       const int lId = lField ? lFbx.FieldReadInt() : 0;
       if (lId < 0 || lId >= lTextures) {

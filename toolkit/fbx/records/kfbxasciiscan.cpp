@@ -1,0 +1,227 @@
+// ASCII character scanning: the block index and the scan of value runs.
+
+#include <algorithm>
+#include <vector>
+
+#include "fbx/internal/kfbxasciiscan.h"
+#include "fbx/internal/kfbxfieldsection.h"
+
+namespace zevude_2006_11_1 {
+
+namespace fbxascii {
+
+namespace {
+
+// The position of the first quote, brace or semicolon at or after pAt
+// (pSize when none): sixteen characters a step where the processor has the
+// instructions, since most of a file is plain text between them (line ends
+// are not stopped at: a comment line is recognised from its semicolon).
+uint32_t NextBlockMark(const unsigned char* pText, uint32_t pAt, uint32_t pSize) {
+#if defined(__SSE2__)
+  const __m128i lMarks[4] = {_mm_set1_epi8('"'), _mm_set1_epi8('{'), _mm_set1_epi8('}'),
+                             _mm_set1_epi8(';')};
+  while (pSize - pAt >= 16) {
+    const __m128i lChunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + pAt));
+    __m128i lHits = _mm_cmpeq_epi8(lChunk, lMarks[0]);
+    for (int m = 1; m < 4; ++m) lHits = _mm_or_si128(lHits, _mm_cmpeq_epi8(lChunk, lMarks[m]));
+    const int lMask = _mm_movemask_epi8(lHits);
+    if (lMask != 0) return pAt + static_cast<uint32_t>(__builtin_ctz(static_cast<unsigned>(lMask)));
+    pAt += 16;
+  }
+#endif
+  while (pAt < pSize && !Is(pText[pAt], kBlockMark)) ++pAt;
+  return pAt;
+}
+
+// Whether only white space other than line ends stands between the start of
+// the line and pAt.
+bool StartsLine(const unsigned char* pText, uint32_t pAt) {
+  while (pAt > 0 && IsBlank(pText[pAt - 1])) --pAt;
+  return pAt == 0 || IsLineEnd(pText[pAt - 1]);
+}
+
+// The position of the quote that closes the quoted text whose opening quote
+// is at pAt, when it closes before a line end and pEnd, and is followed by a
+// comma, a line end or pEnd (a quoted value for sure); 0 otherwise.
+uint32_t CloseOfQuotedValue(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
+  uint32_t lClose = pAt + 1;
+  while (lClose < pEnd && pText[lClose] != '"' && !IsLineEnd(pText[lClose])) ++lClose;
+  if (lClose >= pEnd || pText[lClose] != '"') return 0;
+  const uint32_t lAfter = lClose + 1;
+  if (lAfter < pEnd && pText[lAfter] != ',' && !IsLineEnd(pText[lAfter])) return 0;
+  return lClose;
+}
+
+// One step of the values scan over pText at pAt (before pEnd): a number
+// token character (counted in pCount when it starts a token, pInToken then
+// set), a separator (a comma or line end makes the place after it
+// pBoundary), or a quoted value, passed whole. False, pAt unchanged, at
+// anything else.
+inline bool ScanValueStep(const unsigned char* pText, uint32_t& pAt, uint32_t pEnd,
+                          uint32_t& pInToken, uint32_t& pCount, uint32_t& pBoundary) {
+  const unsigned char c = pText[pAt];
+  if (Is(c, kRunToken)) {
+    pCount += pInToken ^ 1u;
+    pInToken = 1;
+    ++pAt;
+  } else if (c == ',' || IsLineEnd(c)) {
+    pInToken = 0;
+    pBoundary = ++pAt;
+  } else if (c == ' ' || c == '\t') {
+    pInToken = 0;
+    ++pAt;
+  } else if (c == '"') {
+    const uint32_t lClose = CloseOfQuotedValue(pText, pAt, pEnd);
+    if (lClose == 0) return false;
+    ++pCount;
+    pInToken = 0;
+    pAt = lClose + 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Sixteen characters a step where there are
+// only number characters and separators, as arrays of numbers make most of
+// a file.
+RunScan ScanValueRun(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
+  const uint32_t lStart = pAt;
+  uint32_t lInToken = 0;  // whether the character before pAt is a token's
+  uint32_t lCount = 0;
+  uint32_t lBoundary = pAt;
+#if defined(__SSE2__)
+  // The scalar steps go at least this far before sixteen at a time again.
+  uint32_t lScalarUntil = pAt;
+  const __m128i lDash = _mm_set1_epi8('-');
+  const __m128i lSpan = _mm_set1_epi8('9' - '-');
+  const __m128i lSlash = _mm_set1_epi8('/');
+  const __m128i lPlus = _mm_set1_epi8('+');
+  const __m128i lCase = _mm_set1_epi8(0x20);
+  const __m128i lE = _mm_set1_epi8('e');
+  const __m128i lComma = _mm_set1_epi8(',');
+  const __m128i lFeed = _mm_set1_epi8('\n');
+  const __m128i lReturn = _mm_set1_epi8('\r');
+  const __m128i lSpace = _mm_set1_epi8(' ');
+  const __m128i lTab = _mm_set1_epi8('\t');
+  const __m128i lOnes = _mm_set1_epi8(1);
+  // Token starts of the sixteen-character steps, in two sums.
+  __m128i lStarts = _mm_setzero_si128();
+  // The token bytes of the last sixteen-character step, while the steps
+  // follow one another (lInToken is then taken from its last byte when a
+  // scalar step comes): no step waits for the one before.
+  __m128i lPrevious = _mm_setzero_si128();
+  bool lInVector = false;
+#endif
+  while (pAt < pEnd) {
+#if defined(__SSE2__)
+    if (pAt >= lScalarUntil && pEnd - pAt >= 16) {
+      const __m128i lChunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + pAt));
+      // '-' to '9' but '/', then '+', 'e' and 'E'.
+      const __m128i lOffset = _mm_sub_epi8(lChunk, lDash);
+      __m128i lToken = _mm_andnot_si128(_mm_cmpeq_epi8(lChunk, lSlash),
+                                        _mm_cmpeq_epi8(_mm_min_epu8(lOffset, lSpan), lOffset));
+      lToken = _mm_or_si128(lToken, _mm_cmpeq_epi8(lChunk, lPlus));
+      lToken = _mm_or_si128(lToken, _mm_cmpeq_epi8(_mm_or_si128(lChunk, lCase), lE));
+      const __m128i lBound = _mm_or_si128(
+          _mm_cmpeq_epi8(lChunk, lComma),
+          _mm_or_si128(_mm_cmpeq_epi8(lChunk, lFeed), _mm_cmpeq_epi8(lChunk, lReturn)));
+      const __m128i lBlank =
+          _mm_or_si128(_mm_cmpeq_epi8(lChunk, lSpace), _mm_cmpeq_epi8(lChunk, lTab));
+      const uint32_t lKnown = static_cast<uint32_t>(
+          _mm_movemask_epi8(_mm_or_si128(lToken, _mm_or_si128(lBound, lBlank))));
+      if (lKnown == 0xffffu) {
+        if (!lInVector) {
+          lPrevious = lInToken ? _mm_set1_epi8(-1) : _mm_setzero_si128();
+          lInVector = true;
+        }
+        // A token starts where a token byte follows one that is not.
+        const __m128i lBefore =
+            _mm_or_si128(_mm_slli_si128(lToken, 1), _mm_srli_si128(lPrevious, 15));
+        lStarts = _mm_add_epi64(
+            lStarts, _mm_sad_epu8(_mm_and_si128(_mm_andnot_si128(lBefore, lToken), lOnes),
+                                  _mm_setzero_si128()));
+        const uint32_t lBoundBits = static_cast<uint32_t>(_mm_movemask_epi8(lBound));
+        if (lBoundBits != 0) lBoundary = pAt + static_cast<uint32_t>(32 - __builtin_clz(lBoundBits));
+        lPrevious = lToken;
+        pAt += 16;
+        continue;
+      }
+      lScalarUntil = pAt + static_cast<uint32_t>(__builtin_ctz(~lKnown)) + 1;
+    }
+    if (lInVector) {
+      lInToken = static_cast<uint32_t>(_mm_movemask_epi8(lPrevious)) >> 15;
+      lInVector = false;
+    }
+#endif
+    if (!ScanValueStep(pText, pAt, pEnd, lInToken, lCount, lBoundary)) break;
+  }
+#if defined(__SSE2__)
+  lCount += static_cast<uint32_t>(_mm_cvtsi128_si32(lStarts)) +
+            static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(lStarts, 8)));
+#endif
+  if (pAt >= pEnd) return RunScan{pEnd, pEnd, lCount};
+  // The tokens after the boundary are not part of the run: counted again
+  // from there (a comma or line end before it, so no token runs into it).
+  uint32_t lAfter = 0;
+  uint32_t lInAfter = 0;
+  uint32_t lIgnored = 0;
+  for (uint32_t lAt = lBoundary; lAt < pAt;) {
+    if (!ScanValueStep(pText, lAt, pEnd, lInAfter, lAfter, lIgnored)) break;
+  }
+  return RunScan{pAt, lBoundary > lStart ? lBoundary : lStart, lCount - lAfter};
+}
+
+}  // namespace fbxascii
+
+using namespace fbxascii;
+
+// KFbxAsciiBlockIndex --------------------------------------------------------------
+
+void KFbxAsciiBlockIndex::Build(const unsigned char* pText, uint32_t pSize) {
+  mOpen.clear();
+  mClose.clear();
+  std::vector<uint32_t> lStack;
+  uint32_t i = 0;
+  while (i < pSize) {
+    // Plain text up to the next quote, brace or semicolon.
+    i = NextBlockMark(pText, i, pSize);
+    if (i >= pSize) break;
+    const unsigned char c = pText[i++];
+    if (c == ';') {
+      // A line whose first character after white space is ";" is a comment.
+      if (StartsLine(pText, i - 1)) {
+        while (i < pSize && !IsLineEnd(pText[i])) ++i;
+      }
+    } else if (c == '"') {
+      // A quoted text ends at the next quote or line end.
+      while (i < pSize && pText[i] != '"' && !IsLineEnd(pText[i])) ++i;
+      if (i < pSize && pText[i] == '"') ++i;
+    } else if (c == '{') {
+      lStack.push_back(static_cast<uint32_t>(mOpen.size()));
+      mOpen.push_back(i - 1);
+      mClose.push_back(pSize);
+    } else if (!lStack.empty()) {  // "}"
+      mClose[lStack.back()] = i - 1;
+      lStack.pop_back();
+    }
+  }
+  mHasUnclosed = !lStack.empty();
+  mUnclosed = mHasUnclosed ? mOpen[lStack.front()] : 0;
+}
+
+bool KFbxAsciiBlockIndex::FindUnclosedBlock(uint32_t& pBrace) const {
+  if (mHasUnclosed) pBrace = mUnclosed;
+  return mHasUnclosed;
+}
+
+bool KFbxAsciiBlockIndex::FindBlock(uint32_t pBracePosition, uint32_t& pClose) const {
+  const auto lFound = std::lower_bound(mOpen.begin(), mOpen.end(), pBracePosition);
+  if (lFound == mOpen.end() || *lFound != pBracePosition) return false;
+  pClose = mClose[static_cast<size_t>(lFound - mOpen.begin())];
+  return true;
+}
+
+}  // namespace zevude_2006_11_1

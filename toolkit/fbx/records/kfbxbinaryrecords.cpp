@@ -1,0 +1,164 @@
+// Binary record parsing: a level's records, their value lists checked.
+
+#include <cstring>
+
+#include "fbx/fields/kfbxconstants.h"
+#include "fbx/internal/kfbxfieldsection.h"
+
+namespace zevude_2006_11_1 {
+
+bool KFbxFieldSection::Fail(uint32_t pRecord, uint32_t pOffset, const char* pReason,
+                            int64_t pNumber) {
+  mFailure = Failure();
+  mFailure.mOffset = pOffset;
+  mFailure.mReason = pReason;
+  mFailure.mNumber = pNumber;
+  // The record's name, when its header and name lie inside the file.
+  if (pRecord <= mSize && mSize - pRecord >= kFbxRecordHeaderSize) {
+    const uint32_t lLength = mData[pRecord + kFbxRecordHeaderSize - 1];
+    if (mSize - pRecord - kFbxRecordHeaderSize >= lLength) {
+      mFailure.mNameOffset = pRecord + static_cast<uint32_t>(kFbxRecordHeaderSize);
+      mFailure.mNameLength = lLength;
+    }
+  }
+  return false;
+}
+
+bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pStart,
+                                       uint32_t pEnd, uint32_t pCount) {
+  pInstance.mFirstValue = pStart;
+  pInstance.mRunCursor = pStart;
+  pInstance.mRunEnd = pEnd;
+  pInstance.mRun = true;
+  const unsigned char* const d = mData;
+  // Most lists are arrays of one fixed-size letter that fill the list
+  // exactly: each letter is checked at its place, none of the places
+  // depending on a letter read (any other list takes the walk below, which
+  // also says what is wrong).
+  if (pCount > 0 && pEnd > pStart) {
+    const int lFixed = KFbxValueSize(d[pStart]);
+    if (lFixed > 0 && uint64_t(pEnd - pStart) == uint64_t(pCount) * uint64_t(lFixed + 1)) {
+      const unsigned char lLetter = d[pStart];
+      const uint32_t lStep = static_cast<uint32_t>(lFixed) + 1;
+      uint32_t lSame = 0;
+      for (uint32_t lAt = pStart; lAt < pEnd; lAt += lStep) lSame += d[lAt] == lLetter;
+      if (lSame == pCount) {
+        pInstance.mValueCount = pCount;
+        pInstance.mUniform = static_cast<char>(lLetter);
+        return true;
+      }
+    }
+  }
+  const uint32_t lRecord = pInstance.mNameOffset - static_cast<uint32_t>(kFbxRecordHeaderSize);
+  uint32_t lPosition = pStart;
+  uint32_t lCount = 0;
+  while (lPosition < pEnd) {
+    if (lCount == pCount) {
+      return Fail(lRecord, lPosition, "more values than the record counts", pCount);
+    }
+    const uint32_t lValue = lPosition;
+    const unsigned char lLetter = d[lPosition++];
+    const int lFixed = KFbxValueSize(lLetter);
+    if (lFixed < 0) {
+      Fail(lRecord, lValue, "a value of unknown type", lLetter);
+      mFailure.mNumberIsLetter = true;
+      return false;
+    }
+    uint32_t lLength = static_cast<uint32_t>(lFixed);
+    if (lFixed == 0) {
+      if (pEnd - lPosition < 4) {
+        return Fail(lRecord, lValue, "a value passing the end of the value list", pEnd);
+      }
+      lLength = KFbxReadU32(d + lPosition, mSwap);
+      lPosition += 4;
+    }
+    if (lLength > pEnd - lPosition) {
+      return Fail(lRecord, lValue, "a value passing the end of the value list", pEnd);
+    }
+    lPosition += lLength;
+    ++lCount;
+  }
+  pInstance.mValueCount = lCount;
+  if (lCount != pCount) return Fail(lRecord, pEnd, "fewer values than the record counts", pCount);
+  return true;
+}
+
+bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd) {
+  Clear();
+  if (pEnd > mSize) pEnd = mSize;
+  mStart = pStart;
+  mLimit = pEnd;
+  uint32_t lPosition = pStart;
+  uint32_t lPrevious = 0;
+  for (;;) {
+    if (lPosition > pEnd || pEnd - lPosition < kFbxRecordHeaderSize) {
+      // No room for another record header: the list is cut short.
+      return Fail(UINT32_MAX, lPosition, "the list of records ends without its null record");
+    }
+    const unsigned char* lHeader = mData + lPosition;
+    const uint32_t lEndOffset = KFbxReadU32(lHeader, mSwap);
+    const uint32_t lValueCount = KFbxReadU32(lHeader + 4, mSwap);
+    const uint32_t lListLength = KFbxReadU32(lHeader + 8, mSwap);
+    const uint32_t lNameLength = lHeader[12];
+    if (lEndOffset == 0) {
+      mEnd = lPosition + static_cast<uint32_t>(kFbxRecordHeaderSize);
+      break;
+    }
+    if (lEndOffset <= lPrevious || lEndOffset <= lPosition) {
+      return Fail(lPosition, lPosition, "an end offset that does not follow the record",
+                  lEndOffset);
+    }
+    if (lEndOffset > pEnd) {
+      return Fail(lPosition, lPosition, "an end offset past the end of its block", lEndOffset);
+    }
+    const uint64_t lValuesStart = uint64_t(lPosition) + kFbxRecordHeaderSize + lNameLength;
+    const uint64_t lValuesEnd = lValuesStart + lListLength;
+    if (lValuesEnd > lEndOffset) {
+      return Fail(lPosition, lPosition, "a name and value list passing the record's end offset",
+                  lEndOffset);
+    }
+    KFbxFieldInstance& lInstance =
+        AddFieldInstance(lPosition + static_cast<uint32_t>(kFbxRecordHeaderSize), lNameLength);
+    if (!SetBinaryValues(lInstance, static_cast<uint32_t>(lValuesStart),
+                         static_cast<uint32_t>(lValuesEnd), lValueCount)) {
+      return false;
+    }
+    if (lValuesEnd < lEndOffset) {
+      lInstance.mBlockStart = static_cast<uint32_t>(lValuesEnd);
+      lInstance.mBlockEnd = lEndOffset;
+    }
+    lPrevious = lEndOffset;
+    lPosition = lEndOffset;
+  }
+  Index();
+  return true;
+}
+
+bool KFbxFieldSection::FindBinaryRecord(const unsigned char* pData, uint32_t pSize, bool pSwap,
+                                        uint32_t pStart, const char* pName,
+                                        uint32_t& pBlockStart, uint32_t& pBlockEnd,
+                                        uint32_t& pAfter) {
+  if (!pName || pStart > pSize || pSize - pStart < kFbxRecordHeaderSize) return false;
+  const unsigned char* lHeader = pData + pStart;
+  const uint32_t lEndOffset = KFbxReadU32(lHeader, pSwap);
+  const uint32_t lListLength = KFbxReadU32(lHeader + 8, pSwap);
+  const uint32_t lNameLength = lHeader[12];
+  if (lEndOffset == 0 || lEndOffset > pSize || lEndOffset <= pStart) return false;
+  const uint64_t lNameEnd = uint64_t(pStart) + kFbxRecordHeaderSize + lNameLength;
+  const uint64_t lValuesEnd = lNameEnd + lListLength;
+  if (lValuesEnd >= lEndOffset) return false;  // no nested block (or damaged)
+  if (std::strlen(pName) != lNameLength ||
+      std::memcmp(pName, pData + pStart + kFbxRecordHeaderSize, lNameLength) != 0) {
+    return false;
+  }
+  pBlockStart = static_cast<uint32_t>(lValuesEnd);
+  pBlockEnd = lEndOffset;
+  pAfter = lEndOffset;
+  if (pSize - lEndOffset >= kFbxRecordHeaderSize &&
+      KFbxReadU32(pData + lEndOffset, pSwap) == 0) {
+    pAfter = lEndOffset + static_cast<uint32_t>(kFbxRecordHeaderSize);
+  }
+  return true;
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,133 @@
+// The sorted name index of a level: its instances grouped by name, found
+// without regard to case.
+
+#include <algorithm>
+#include <cstring>
+
+#include "fbx/internal/kfbxfieldsection.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// The first eight bytes of a name, lower-cased, as a big-endian number
+// (shorter names padded with zero bytes): when the keys of two names differ,
+// they order the names as CompareNoCase does; equal keys need the full
+// comparison unless both names have the same length of at most eight bytes.
+uint64_t NameKey(const unsigned char* pName, size_t pLength) {
+  uint64_t lKey = 0;
+  if (pLength >= 8) {
+    for (int i = 0; i < 8; ++i) lKey = (lKey << 8) | pName[i];
+  } else {
+    for (size_t i = 0; i < 8; ++i) lKey = (lKey << 8) | (i < pLength ? pName[i] : 0u);
+  }
+  // ASCII capitals, eight at a time: a byte below 0x80 that is at least 'A'
+  // and at most 'Z' gains 0x20.
+  const uint64_t lHigh = 0x8080808080808080ull;
+  const uint64_t lLow = lKey & ~lHigh;
+  const uint64_t lCapital =
+      ((lLow + 0x3f3f3f3f3f3f3f3full) ^ (lLow + 0x2525252525252525ull)) & ~lKey & lHigh;
+  return lKey | (lCapital >> 2);
+}
+
+// Byte-wise comparison without regard to ASCII letter case, then by length;
+// eight bytes a step ("LayerElement..." names share long beginnings).
+int CompareNoCase(const unsigned char* pA, size_t pLengthA, const unsigned char* pB,
+                  size_t pLengthB) {
+  const size_t lCommon = std::min(pLengthA, pLengthB);
+  for (size_t i = 0; i < lCommon; i += 8) {
+    const size_t lChunk = lCommon - i < 8 ? lCommon - i : 8;
+    const uint64_t lA = NameKey(pA + i, lChunk);
+    const uint64_t lB = NameKey(pB + i, lChunk);
+    if (lA != lB) return lA < lB ? -1 : 1;
+  }
+  if (pLengthA == pLengthB) return 0;
+  return pLengthA < pLengthB ? -1 : 1;
+}
+
+}  // namespace
+
+int KFbxFieldSection::CompareNames(uint32_t pInstanceA, uint32_t pInstanceB) const {
+  const uint64_t lKeyA = mKeys[pInstanceA];
+  const uint64_t lKeyB = mKeys[pInstanceB];
+  if (lKeyA != lKeyB) return lKeyA < lKeyB ? -1 : 1;
+  const KFbxFieldInstance& lA = mInstances[pInstanceA];
+  const KFbxFieldInstance& lB = mInstances[pInstanceB];
+  if (lA.mNameLength == lB.mNameLength && lA.mNameLength <= 8) return 0;
+  return CompareNoCase(mData + lA.mNameOffset, lA.mNameLength, mData + lB.mNameOffset,
+                       lB.mNameLength);
+}
+
+void KFbxFieldSection::Index() {
+  const uint32_t lCount = static_cast<uint32_t>(mInstances.size());
+  mKeys.resize(lCount);
+  for (uint32_t i = 0; i < lCount; ++i) {
+    mKeys[i] = NameKey(mData + mInstances[i].mNameOffset, mInstances[i].mNameLength);
+  }
+  mOrder.resize(lCount);
+  for (uint32_t i = 0; i < lCount; ++i) mOrder[i] = i;
+  // Ordered by name, and in file order among equal names. Levels already in
+  // that order (a run of "Property" fields) need no sort.
+  const auto lBefore = [this](uint32_t pA, uint32_t pB) {
+    const int lCompare = CompareNames(pA, pB);
+    return lCompare != 0 ? lCompare < 0 : pA < pB;
+  };
+  if (!std::is_sorted(mOrder.begin(), mOrder.end(), lBefore)) {
+    std::sort(mOrder.begin(), mOrder.end(), lBefore);
+  }
+  mFields.clear();
+  for (uint32_t i = 0; i < lCount; ++i) {
+    if (i == 0 || CompareNames(mOrder[i - 1], mOrder[i]) != 0) {
+      mFields.push_back(KFbxField{i, 0, 0, nullptr, mKeys[mOrder[i]]});
+    }
+    ++mFields.back().mCount;
+  }
+}
+
+int KFbxFieldSection::FindField(const char* pName) const {
+  if (!pName) return -1;
+  const unsigned char* lName = reinterpret_cast<const unsigned char*>(pName);
+  const size_t lLength = std::strlen(pName);
+  const uint64_t lKey = NameKey(lName, lLength);
+  size_t lLow = 0;
+  size_t lHigh = mFields.size();
+  while (lLow < lHigh) {
+    const size_t lMiddle = (lLow + lHigh) / 2;
+    const KFbxField& lField = mFields[lMiddle];
+    int lCompare = 0;
+    if (lField.mKey != lKey) {
+      lCompare = lField.mKey < lKey ? -1 : 1;
+    } else {
+      const KFbxFieldInstance& lFirst = mInstances[mOrder[lField.mFirst]];
+      if (lFirst.mNameLength != lLength || lLength > 8) {
+        lCompare = CompareNoCase(mData + lFirst.mNameOffset, lFirst.mNameLength, lName, lLength);
+      }
+    }
+    if (lCompare == 0) return static_cast<int>(lMiddle);
+    if (lCompare < 0) {
+      lLow = lMiddle + 1;
+    } else {
+      lHigh = lMiddle;
+    }
+  }
+  return -1;
+}
+
+const char* KFbxFieldSection::GetFieldName(int pIndex) {
+  if (pIndex < 0 || pIndex >= GetFieldCount()) return "";
+  KFbxField& lField = mFields[static_cast<size_t>(pIndex)];
+  if (!lField.mNameText) {
+    const KFbxFieldInstance& lFirst = mInstances[mOrder[lField.mFirst]];
+    lField.mNameText = mText.Copy(mData + lFirst.mNameOffset, lFirst.mNameLength);
+    if (!lField.mNameText) return "";
+  }
+  return lField.mNameText;
+}
+
+void KFbxFieldSection::Rewind() {
+  for (KFbxField& lField : mFields) lField.mCursor = 0;
+  for (KFbxFieldInstance& lInstance : mInstances) lInstance.ResetValues();
+  mSelectedField = -1;
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,92 @@
+#include "fbx/internal/kfbxfieldsection.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace zevude_2006_11_1 {
+
+// KFbxTextArena ------------------------------------------------------------------------
+
+char* KFbxTextArena::Allocate(size_t pLength) {
+  const size_t lNeeded = pLength + 1;
+  while (mChunk < mChunks.size()) {
+    if (mSizes[mChunk] - mUsed >= lNeeded) {
+      char* lText = mChunks[mChunk].get() + mUsed;
+      mUsed += lNeeded;
+      return lText;
+    }
+    ++mChunk;
+    mUsed = 0;
+  }
+  const size_t lSize = std::max<size_t>(4096, lNeeded);
+  std::unique_ptr<char[]> lChunk(new (std::nothrow) char[lSize]);
+  if (!lChunk) return nullptr;
+  mChunks.push_back(std::move(lChunk));
+  mSizes.push_back(lSize);
+  mChunk = mChunks.size() - 1;
+  mUsed = lNeeded;
+  return mChunks.back().get();
+}
+
+char* KFbxTextArena::Copy(const unsigned char* pText, size_t pLength) {
+  char* lText = Allocate(pLength);
+  if (!lText) return nullptr;
+  if (pLength > 0) std::memcpy(lText, pText, pLength);
+  lText[pLength] = '\0';
+  return lText;
+}
+
+void KFbxTextArena::Clear() {
+  mChunk = 0;
+  mUsed = 0;
+}
+
+// KFbxFieldSection ---------------------------------------------------------------------
+
+void KFbxFieldSection::Setup(const unsigned char* pData, uint32_t pSize, bool pBinary,
+                             bool pSwap, const KFbxAsciiBlockIndex* pIndex) {
+  mData = pData;
+  mSize = pSize;
+  mBinary = pBinary;
+  mSwap = pSwap;
+  mAsciiIndex = pIndex;
+  Clear();
+}
+
+void KFbxFieldSection::Clear() {
+  mInstances.clear();
+  mValues.clear();
+  mOrder.clear();
+  mFields.clear();
+  mText.Clear();
+  mSelectedField = -1;
+  mSelectedInstance = 0;
+  mEnd = 0;
+  mStart = 0;
+  mLimit = 0;
+}
+
+bool KFbxFieldSection::Parse(uint32_t pStart, uint32_t pEnd) {
+  return mBinary ? ParseBinary(pStart, pEnd) : ParseAscii(pStart, pEnd);
+}
+
+KFbxFieldInstance& KFbxFieldSection::AddFieldInstance(uint32_t pNameOffset,
+                                                      uint32_t pNameLength) {
+  KFbxFieldInstance lInstance;
+  lInstance.mNameOffset = pNameOffset;
+  lInstance.mNameLength = pNameLength;
+  lInstance.mFirstValue = static_cast<uint32_t>(mValues.size());
+  lInstance.mValueCount = 0;
+  lInstance.mBlockStart = 0;
+  lInstance.mBlockEnd = 0;
+  lInstance.mValueCursor = 0;
+  lInstance.mRunEnd = 0;
+  lInstance.mRunCursor = 0;
+  lInstance.mRun = false;
+  lInstance.mUniform = 0;
+  mInstances.push_back(lInstance);
+  return mInstances.back();
+}
+
+}  // namespace zevude_2006_11_1

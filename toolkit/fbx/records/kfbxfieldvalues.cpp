@@ -1,0 +1,365 @@
+// Typed value decoding: the getters of a field instance, binary values
+// read where they lie, ASCII numbers parsed from their text.
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "fbx/internal/kfbxasciiscan.h"
+#include "fbx/internal/kfbxfieldsection.h"
+#include "fbx/internal/kfbxnumbertext.h"
+
+namespace zevude_2006_11_1 {
+
+using namespace fbxascii;
+
+namespace {
+
+uint64_t ReadU64(const unsigned char* pData, bool pSwap) {
+  // One loop per byte order, each a plain load once compiled.
+  uint64_t lValue = 0;
+  if (pSwap) {
+    for (int i = 0; i < 8; ++i) lValue = (lValue << 8) | pData[i];
+  } else {
+    for (int i = 7; i >= 0; --i) lValue = (lValue << 8) | pData[i];
+  }
+  return lValue;
+}
+
+float ReadF32(const unsigned char* pData, bool pSwap) {
+  const uint32_t lBits = KFbxReadU32(pData, pSwap);
+  float lValue;
+  std::memcpy(&lValue, &lBits, sizeof(lValue));
+  return lValue;
+}
+
+double ReadF64(const unsigned char* pData, bool pSwap) {
+  const uint64_t lBits = ReadU64(pData, pSwap);
+  double lValue;
+  std::memcpy(&lValue, &lBits, sizeof(lValue));
+  return lValue;
+}
+
+kLongLong ToLongLong(uint64_t pBits) {
+  kLongLong lValue;
+  std::memcpy(&lValue, &pBits, sizeof(lValue));
+  return lValue;
+}
+
+int SaturateToInt(kLongLong pValue) {
+  if (pValue < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  if (pValue > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(pValue);
+}
+
+}  // namespace
+
+// KFbxFieldInstance ------------------------------------------------------------------
+
+bool KFbxFieldInstance::Next(const KFbxFieldSection& pLevel, KFbxValueRef& pValue) {
+  if (mValueCursor >= mValueCount) return false;
+  ++mValueCursor;
+  if (!mRun) {
+    pValue = pLevel.mValues[mFirstValue + mValueCursor - 1];
+    return true;
+  }
+  const unsigned char* const d = pLevel.mData;
+  uint32_t lAt = mRunCursor;
+  if (pLevel.mBinary) {
+    // Checked when the level was parsed: a known letter, a payload inside
+    // the list.
+    const unsigned char lLetter = d[lAt++];
+    uint32_t lLength = static_cast<uint32_t>(KFbxValueSize(lLetter));
+    if (lLength == 0) {
+      lLength = KFbxReadU32(d + lAt, pLevel.mSwap);
+      lAt += 4;
+    }
+    pValue = KFbxValueRef{lAt, lLength, static_cast<char>(lLetter)};
+    mRunCursor = lAt + lLength;
+    return true;
+  }
+  while (lAt < mRunEnd && Is(d[lAt], kRunBreak)) ++lAt;
+  if (lAt < mRunEnd && d[lAt] == '"') {
+    // A quoted text, closed on its line (checked when the level was parsed).
+    uint32_t lClose = lAt + 1;
+    while (lClose < mRunEnd && d[lClose] != '"') ++lClose;
+    pValue = KFbxValueRef{lAt + 1, lClose - lAt - 1, 'S'};
+    mRunCursor = lClose + 1;
+    return true;
+  }
+  const uint32_t lEnd = EndOfToken(d, lAt, mRunEnd);
+  pValue = KFbxValueRef{lAt, lEnd - lAt, 'S'};
+  mRunCursor = lEnd;
+  return true;
+}
+
+char KFbxFieldInstance::GetValueType(const KFbxFieldSection& pLevel) const {
+  if (mValueCursor >= mValueCount) return 'S';
+  if (!mRun) return pLevel.mValues[mFirstValue + mValueCursor].mLetter;
+  return pLevel.mBinary ? static_cast<char>(pLevel.mData[mRunCursor]) : 'S';
+}
+
+char KFbxFieldInstance::GetChar(const KFbxFieldSection& pLevel) {
+  KFbxValueRef lValue;
+  if (!Next(pLevel, lValue)) return 0;
+  if (!pLevel.mBinary) {
+    return lValue.mLength > 0 ? static_cast<char>(pLevel.mData[lValue.mOffset]) : 0;
+  }
+  return lValue.mLetter == 'C' ? static_cast<char>(pLevel.mData[lValue.mOffset]) : 0;
+}
+
+namespace {
+
+// The value pValue of pLevel converted as the getters of KFbxFieldFile say.
+kLongLong LongLongOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
+  const unsigned char* lData = pLevel.mData + pValue.mOffset;
+  if (!pLevel.mBinary) {
+    return FbxParseLongLong(reinterpret_cast<const char*>(lData), pValue.mLength);
+  }
+  switch (pValue.mLetter) {
+    case 'C': return static_cast<signed char>(lData[0]);
+    case 'I': return static_cast<int32_t>(KFbxReadU32(lData, pLevel.mSwap));
+    case 'L': return ToLongLong(ReadU64(lData, pLevel.mSwap));
+    case 'F': return FbxDoubleToLongLong(ReadF32(lData, pLevel.mSwap));
+    case 'D': return FbxDoubleToLongLong(ReadF64(lData, pLevel.mSwap));
+    default: return 0;
+  }
+}
+
+int IntOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
+  const unsigned char* lData = pLevel.mData + pValue.mOffset;
+  if (!pLevel.mBinary) return FbxParseInt(reinterpret_cast<const char*>(lData), pValue.mLength);
+  switch (pValue.mLetter) {
+    case 'I': return static_cast<int32_t>(KFbxReadU32(lData, pLevel.mSwap));
+    case 'F': return FbxDoubleToInt(ReadF32(lData, pLevel.mSwap));
+    case 'D': return FbxDoubleToInt(ReadF64(lData, pLevel.mSwap));
+    default: return SaturateToInt(LongLongOf(pLevel, pValue));
+  }
+}
+
+double DoubleOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
+  const unsigned char* lData = pLevel.mData + pValue.mOffset;
+  if (!pLevel.mBinary) {
+    // Below the smallest normal double (binary exponent -1021) reads as 0.
+    return FbxFlushTiny(FbxParseDouble(reinterpret_cast<const char*>(lData), pValue.mLength),
+                        -1021);
+  }
+  switch (pValue.mLetter) {
+    case 'D': return ReadF64(lData, pLevel.mSwap);
+    case 'F': return ReadF32(lData, pLevel.mSwap);
+    default: return 0.0;
+  }
+}
+
+}  // namespace
+
+kLongLong KFbxFieldInstance::GetLongLong(const KFbxFieldSection& pLevel) {
+  KFbxValueRef lValue;
+  return Next(pLevel, lValue) ? LongLongOf(pLevel, lValue) : 0;
+}
+
+int KFbxFieldInstance::GetInt(const KFbxFieldSection& pLevel) {
+  int lInt = 0;
+  GetInts(pLevel, &lInt, 1);
+  return lInt;
+}
+
+double KFbxFieldInstance::GetDouble(const KFbxFieldSection& pLevel) {
+  double lDouble = 0.0;
+  GetDoubles(pLevel, &lDouble, 1);
+  return lDouble;
+}
+
+namespace {
+
+// The next pCount values of pInstance through pConvert, 0 for each past the
+// last value.
+template <typename T, typename Convert>
+void TakeValues(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T* pValues,
+                uint32_t pCount, Convert pConvert) {
+  const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
+  uint32_t i = 0;
+  if (pInstance.mUniform != 0) {
+    // Values of one letter lie at a fixed step: none of their places
+    // depends on a letter read.
+    const char lLetter = pInstance.mUniform;
+    const uint32_t lSize = static_cast<uint32_t>(KFbxValueSize(static_cast<unsigned char>(lLetter)));
+    uint32_t lAt = pInstance.mRunCursor + 1;
+    for (; i < lRead; ++i, lAt += lSize + 1) {
+      pValues[i] = pConvert(pLevel, KFbxValueRef{lAt, lSize, lLetter});
+    }
+    pInstance.mRunCursor += lRead * (lSize + 1);
+    pInstance.mValueCursor += lRead;
+  }
+  KFbxValueRef lValue;
+  for (; i < lRead && pInstance.Next(pLevel, lValue); ++i) pValues[i] = pConvert(pLevel, lValue);
+  for (; i < pCount; ++i) pValues[i] = T(0);
+}
+
+// TakeValues for the number tokens of an ASCII run: each number is read
+// where it lies by pPlain (FbxParsePlainDouble or FbxParsePlainInt), which
+// gives the value pConvert would give for the whole token, the token's end
+// found after it; a quoted text or another form of number goes through
+// pConvert.
+template <typename T, typename Plain, typename Convert>
+void TakeRunNumbers(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T* pValues,
+                    uint32_t pCount, Plain pPlain, Convert pConvert) {
+  const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
+  const unsigned char* const d = pLevel.mData;
+  const uint32_t lEnd = pInstance.mRunEnd;
+  // The cursors in locals while values are stored (they might otherwise be
+  // taken to overwrite them).
+  const uint32_t lFirst = pInstance.mValueCursor;
+  uint32_t lCursor = pInstance.mRunCursor;
+  uint32_t i = 0;
+  for (; i < lRead; ++i) {
+    uint32_t lAt = lCursor;
+    while (lAt < lEnd && Is(d[lAt], kRunBreak)) ++lAt;
+    T lNumber;
+    size_t lUsed = 0;
+    if (lAt < lEnd && d[lAt] != '"' &&
+        pPlain(reinterpret_cast<const char*>(d + lAt), lEnd - lAt, lNumber, lUsed)) {
+      lCursor = lAt + static_cast<uint32_t>(lUsed);
+      if (lCursor < lEnd && !Is(d[lCursor], kTokenEnd)) lCursor = EndOfToken(d, lCursor, lEnd);
+      pValues[i] = lNumber;
+      continue;
+    }
+    pInstance.mRunCursor = lCursor;
+    pInstance.mValueCursor = lFirst + i;
+    KFbxValueRef lValue;
+    if (!pInstance.Next(pLevel, lValue)) break;
+    lCursor = pInstance.mRunCursor;
+    pValues[i] = pConvert(pLevel, lValue);
+  }
+  pInstance.mRunCursor = lCursor;
+  pInstance.mValueCursor = lFirst + i;
+  for (; i < pCount; ++i) pValues[i] = T(0);
+}
+
+// FbxParsePlainDouble with the flush to 0 that ASCII doubles get (a
+// magnitude of 2^-100 or more, or 0, has nothing to flush).
+bool PlainDouble(const char* pText, size_t pLength, double& pValue, size_t& pUsed) {
+  if (!FbxParsePlainDouble(pText, pLength, pValue, pUsed)) return false;
+  if (pValue != 0.0 && !(std::fabs(pValue) >= 0x1p-100)) pValue = FbxFlushTiny(pValue, -1021);
+  return true;
+}
+
+// TakeValues for binary values of one fixed-size letter of pSize payload
+// bytes, each read by pRead(payload, swap): a plain load a value, the byte
+// order chosen once for the whole run.
+template <uint32_t pSize, typename T, typename Read>
+void TakeUniform(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T* pValues,
+                 uint32_t pCount, Read pRead) {
+  const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
+  constexpr uint32_t lStep = pSize + 1;
+  const unsigned char* lAt = pLevel.mData + pInstance.mRunCursor + 1;
+  if (pLevel.mSwap) {
+    for (uint32_t i = 0; i < lRead; ++i, lAt += lStep) pValues[i] = pRead(lAt, true);
+  } else {
+    for (uint32_t i = 0; i < lRead; ++i, lAt += lStep) pValues[i] = pRead(lAt, false);
+  }
+  pInstance.mRunCursor += lRead * lStep;
+  pInstance.mValueCursor += lRead;
+  for (uint32_t i = lRead; i < pCount; ++i) pValues[i] = T(0);
+}
+
+}  // namespace
+
+void KFbxFieldInstance::GetInts(const KFbxFieldSection& pLevel, int* pValues, uint32_t pCount) {
+  if (mRun && !pLevel.mBinary) {
+    TakeRunNumbers(*this, pLevel, pValues, pCount, FbxParsePlainInt, IntOf);
+  } else if (mUniform == 'I') {
+    TakeUniform<4>(*this, pLevel, pValues, pCount, [](const unsigned char* pData, bool pSwap) {
+      return static_cast<int32_t>(KFbxReadU32(pData, pSwap));
+    });
+  } else {
+    TakeValues(*this, pLevel, pValues, pCount, IntOf);
+  }
+}
+
+void KFbxFieldInstance::GetDoubles(const KFbxFieldSection& pLevel, double* pValues,
+                                   uint32_t pCount) {
+  if (mRun && !pLevel.mBinary) {
+    TakeRunNumbers(*this, pLevel, pValues, pCount, PlainDouble, DoubleOf);
+  } else if (mUniform == 'D') {
+    TakeUniform<8>(*this, pLevel, pValues, pCount, ReadF64);
+  } else if (mUniform == 'F') {
+    TakeUniform<4>(*this, pLevel, pValues, pCount, [](const unsigned char* pData, bool pSwap) {
+      return static_cast<double>(ReadF32(pData, pSwap));
+    });
+  } else {
+    TakeValues(*this, pLevel, pValues, pCount, DoubleOf);
+  }
+}
+
+float KFbxFieldInstance::GetFloat(const KFbxFieldSection& pLevel) {
+  KFbxValueRef lValue;
+  if (!Next(pLevel, lValue)) return 0.0f;
+  const unsigned char* lData = pLevel.mData + lValue.mOffset;
+  if (!pLevel.mBinary) {
+    // Number text beyond the float range saturates at the largest float, as
+    // text beyond the double range does at the largest double.
+    const double lText = FbxParseDouble(reinterpret_cast<const char*>(lData), lValue.mLength);
+    const float lValueFloat =
+        FbxDoubleToFloat(std::clamp(lText, -double(FLT_MAX), double(FLT_MAX)));
+    // Below the smallest normal float (binary exponent -125) reads as 0.
+    return static_cast<float>(FbxFlushTiny(lValueFloat, -125));
+  }
+  switch (lValue.mLetter) {
+    case 'F': return ReadF32(lData, pLevel.mSwap);
+    case 'D': return FbxDoubleToFloat(ReadF64(lData, pLevel.mSwap));
+    default: return 0.0f;
+  }
+}
+
+const char* KFbxFieldInstance::GetString(KFbxFieldSection& pLevel) {
+  KFbxValueRef lValue;
+  if (!Next(pLevel, lValue) || lValue.mLetter != 'S') return "";
+  const unsigned char* lData = pLevel.mData + lValue.mOffset;
+  const uint32_t lLength = lValue.mLength;
+  const char* lText = nullptr;
+  if (!pLevel.mBinary) {
+    lText = pLevel.mText.Copy(lData, lLength);
+    return lText ? lText : "";
+  }
+  // An object name is stored as its name part, 0x00, 0x01 and its class
+  // part; it reads back as class part, "::" and name part. Other texts end
+  // at their first zero byte, as a C string would.
+  const void* lZero = std::memchr(lData, 0, lLength);
+  uint32_t lNameLength = lZero ? static_cast<uint32_t>(static_cast<const unsigned char*>(lZero) - lData)
+                               : lLength;
+  if (lZero && lNameLength + 1 < lLength && lData[lNameLength + 1] == 0x01) {
+    const uint32_t lClassLength = lLength - lNameLength - 2;
+    // The class part itself ends at a zero byte, as a C string would.
+    const void* lClassZero = std::memchr(lData + lNameLength + 2, 0, lClassLength);
+    const uint32_t lClassText =
+        lClassZero ? static_cast<uint32_t>(static_cast<const unsigned char*>(lClassZero) -
+                                           (lData + lNameLength + 2))
+                   : lClassLength;
+    char* lJoined = pLevel.mText.Allocate(size_t(lClassText) + 2 + lNameLength);
+    if (!lJoined) return "";
+    std::memcpy(lJoined, lData + lNameLength + 2, lClassText);
+    lJoined[lClassText] = ':';
+    lJoined[lClassText + 1] = ':';
+    std::memcpy(lJoined + lClassText + 2, lData, lNameLength);
+    lJoined[size_t(lClassText) + 2 + lNameLength] = '\0';
+    return lJoined;
+  }
+  lText = pLevel.mText.Copy(lData, lNameLength);
+  return lText ? lText : "";
+}
+
+const unsigned char* KFbxFieldInstance::GetRaw(const KFbxFieldSection& pLevel,
+                                               uint32_t& pByteCount) {
+  pByteCount = 0;
+  KFbxValueRef lValue;
+  if (!Next(pLevel, lValue) || !pLevel.mBinary) return nullptr;
+  if (lValue.mLetter != 'R' && lValue.mLetter != 'S') return nullptr;
+  if (lValue.mLength == 0) return nullptr;
+  pByteCount = lValue.mLength;
+  return pLevel.mData + lValue.mOffset;
+}
+
+}  // namespace zevude_2006_11_1
