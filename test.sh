@@ -25,7 +25,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 (cd build-debug && ctest --output-on-failure -j "$jobs")
 
 # The threads test again under ThreadSanitizer, in its own tree build-tsan/
-# (-O1 -g): only the toolkit and that one test program are built, and any
+# (-O1, line tables): only the toolkit and that one test program are built, and any
 # report fails the test.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEVUDE_TSAN=ON -DZEVUDE_BUILD_DEMO=OFF
 cmake --build build-tsan -j "$jobs" --target threads_tests
