@@ -113,30 +113,34 @@ TEST(KFCurve, NewCurveDefaults) {
   EXPECT_EQ(lCurve.KeyGetAddress(0), nullptr);
 }
 
-// Counts the toolkit allocations made through the calloc hook.
-std::vector<std::pair<size_t, size_t>> gCallocs;
-void* CountingCalloc(size_t pCount, size_t pSize) {
-  gCallocs.emplace_back(pCount, pSize);
-  return std::calloc(pCount, pSize);
+// Counts the toolkit allocations made through the malloc hook (a curve made
+// with no manager's arena current takes its key storage from the system).
+std::vector<size_t> gMallocs;
+void* CountingMalloc(size_t pSize) {
+  gMallocs.push_back(pSize);
+  return std::malloc(pSize);
 }
 
+// Whether pSize holds pPayload bytes and at most a small header more.
+bool HoldsJust(size_t pSize, size_t pPayload) { return pSize >= pPayload && pSize <= pPayload + 32; }
+
 TEST(KFCurve, StorageGrowsInTablesOf1600KeysAndBlocksOf25) {
-  gCallocs.clear();
-  KSetAllocationHooks(nullptr, CountingCalloc, nullptr, nullptr);
+  gMallocs.clear();
+  KSetAllocationHooks(CountingMalloc, nullptr, nullptr, nullptr);
   {
     KFCurve lCurve;
     ASSERT_TRUE(lCurve.KeyPreallocate(26));
     // One table of 64 block pointers, blocks 0 and 1.
-    ASSERT_EQ(gCallocs.size(), 3u);
-    EXPECT_EQ(gCallocs[0].first * gCallocs[0].second, 64 * sizeof(void*));
-    EXPECT_EQ(gCallocs[1].first, 25u);
-    EXPECT_EQ(gCallocs[2].first, 25u);
+    ASSERT_EQ(gMallocs.size(), 3u);
+    EXPECT_TRUE(HoldsJust(gMallocs[0], 64 * sizeof(void*))) << gMallocs[0];
+    EXPECT_TRUE(HoldsJust(gMallocs[1], 25 * sizeof(KFCurveKey))) << gMallocs[1];
+    EXPECT_TRUE(HoldsJust(gMallocs[2], 25 * sizeof(KFCurveKey))) << gMallocs[2];
     // Up to 1600 keys the table stays; only blocks are added.
     ASSERT_TRUE(lCurve.KeyPreallocate(1600));
-    EXPECT_EQ(gCallocs.size(), 3u + 62u);
+    EXPECT_EQ(gMallocs.size(), 3u + 62u);
     ASSERT_TRUE(lCurve.KeyPreallocate(1601));
-    EXPECT_EQ(gCallocs.size(), 3u + 62u + 2u);
-    EXPECT_EQ(gCallocs[65].first * gCallocs[65].second, 128 * sizeof(void*));
+    EXPECT_EQ(gMallocs.size(), 3u + 62u + 2u);
+    EXPECT_TRUE(HoldsJust(gMallocs[65], 128 * sizeof(void*))) << gMallocs[65];
     EXPECT_EQ(lCurve.KeyGetCount(), 0);
   }
   KSetAllocationHooks(nullptr, nullptr, nullptr, nullptr);

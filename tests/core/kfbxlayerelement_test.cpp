@@ -159,6 +159,10 @@ TEST(KFbxLayerElementPools, DestroyFreesElementsLastFirst) {
   ASSERT_NE(lSecond, nullptr);
   lFirst->GetDirectArray().Add(KgeVector2());
   lSecond->GetDirectArray().Add(KgeVector2());
+  // The values are moved out of the manager's arena to the system's, so
+  // that the free function sees each element's storage go.
+  ASSERT_TRUE(lFirst->GetDirectArray().SetArena(nullptr));
+  ASSERT_TRUE(lSecond->GetDirectArray().SetArena(nullptr));
   void* const lFirstValues = lFirst->GetDirectArray().GetArray();
   void* const lSecondValues = lSecond->GetDirectArray().GetArray();
 

@@ -8,6 +8,7 @@
 
 #include "core/base/kalloc.h"
 #include "core/base/kinterfaces.h"
+#include "core/base/kobjectarena.h"
 
 using namespace zevude_2006_11_1;
 
@@ -280,4 +281,52 @@ TEST(KItemArray, DestroyObjectItemDestroysNonNullItems) {
   }
   lArray.Clear();
   EXPECT_EQ(lDestroyed, 2);
+}
+
+// An array given an arena draws its storage from it, keeps its items
+// through every growth and gives the storage back; SetArena moves the items
+// both ways.
+TEST(KItemArray, StorageFromAnArenaKeepsItemsAndGoesBack) {
+  KObjectArena* lArena = KObjectArena::Create();
+  ASSERT_NE(lArena, nullptr);
+  KTypedArray<int32_t> lOutside;
+  EXPECT_EQ(lOutside.GetArena(), nullptr);
+  {
+    // Not the current arena: only SetArena chooses.
+    const KObjectArena::Scope lScope(lArena);
+    KTypedArray<int32_t> lInside(16);
+    EXPECT_EQ(lInside.GetArena(), nullptr);
+    ASSERT_TRUE(lInside.SetArena(lArena));
+    // Grown one item at a time, through many size classes and past the
+    // largest block the arena serves itself.
+    for (int i = 0; i < 6000; ++i) ASSERT_EQ(lInside.Add(i * 3), i);
+    for (int i = 0; i < 6000; ++i) ASSERT_EQ(lInside.GetAt(i), i * 3) << i;
+    EXPECT_EQ(lArena->GetBlocksInUse(), 1);
+    ASSERT_TRUE(lInside.Resize(10));
+    EXPECT_EQ(lInside.GetAt(9), 27);
+    lInside.Clear();
+    EXPECT_EQ(lArena->GetBlocksInUse(), 0);
+  }
+  for (int i = 0; i < 100; ++i) lOutside.Add(i);
+  ASSERT_TRUE(lOutside.SetArena(lArena));
+  EXPECT_EQ(lArena->GetBlocksInUse(), 1);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(lOutside.GetAt(i), i);
+  ASSERT_TRUE(lOutside.SetArena(nullptr));
+  EXPECT_EQ(lArena->GetBlocksInUse(), 0);
+  EXPECT_EQ(lOutside.GetAt(99), 99);
+
+  // An array still holding arena storage keeps the arena alive after its
+  // owner let go, and can still grow; its last block takes the arena along
+  // (the sanitizer sees any use after that).
+  KTypedArray<double> lLate;
+  ASSERT_TRUE(lLate.SetArena(lArena));
+  lLate.Add(1.5);
+  KObjectArena::Release(lArena);
+  for (int i = 0; i < 500; ++i) lLate.Add(i);
+  EXPECT_EQ(lLate.GetAt(0), 1.5);
+  EXPECT_EQ(lLate.GetAt(500), 499.0);
+  // A copy is the system's.
+  KTypedArray<double> lCopy(lLate);
+  EXPECT_EQ(lCopy.GetArena(), nullptr);
+  EXPECT_EQ(lCopy.GetAt(500), 499.0);
 }

@@ -1,4 +1,4 @@
-#include "core/files/kobjectarena.h"
+#include "core/base/kobjectarena.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +186,60 @@ TEST(KObjectArena, ClassesDrawnFromTheCurrentArenaOutliveItsOwnerSafely) {
   delete lInside;
   delete lNoThrow;
   delete lOutside;
+}
+
+// Told of a big growth, the arena takes large chunks at once, each one call
+// to the allocator hook, starting on a 2 MB boundary; tagged blocks up to
+// 1 MB then come from them and are used again. Without the hint it stays
+// with small chunks and big tagged blocks stay the system's.
+TEST(KObjectArena, ABigGrowthTakesLargeChunksOnLargePageBoundaries) {
+  MallocSpy lSpy;
+  constexpr uintptr_t kLargePage = 2 * 1024 * 1024;
+  KObjectArena* lSmall = KObjectArena::Create();
+  ASSERT_NE(lSmall, nullptr);
+  lSmall->ExpectGrowth(KObjectArena::kLargeGrowth - 1);
+  void* lFirst = lSmall->Allocate(100);
+  ASSERT_NE(lFirst, nullptr);
+  EXPECT_EQ(lSmall->GetChunkBytes(), KObjectArena::kChunkSize);
+  int lCalls = gMallocCalls;
+  void* lBigTagged = KObjectArena::AllocateTagged(lSmall, 64 * 1024);
+  ASSERT_NE(lBigTagged, nullptr);
+  EXPECT_EQ(gMallocCalls, lCalls + 1);
+  EXPECT_EQ(lSmall->GetBlocksInUse(), 1);
+  KObjectArena::FreeTagged(lBigTagged);
+  lSmall->Free(lFirst, 100);
+  KObjectArena::Release(lSmall);
+
+  KObjectArena* lLarge = KObjectArena::Create();
+  ASSERT_NE(lLarge, nullptr);
+  lLarge->ExpectGrowth(KObjectArena::kLargeGrowth);
+  lCalls = gMallocCalls;
+  char* lBlock = static_cast<char*>(lLarge->Allocate(100));
+  ASSERT_NE(lBlock, nullptr);
+  EXPECT_EQ(gMallocCalls, lCalls + 1);
+  EXPECT_GE(lLarge->GetChunkBytes(), kLargePage);
+  EXPECT_EQ(lLarge->GetChunkBytes() % kLargePage, 0u);
+  // The chunk header, then the first block, from the boundary on.
+  EXPECT_LT(reinterpret_cast<uintptr_t>(lBlock) % kLargePage, 64u);
+  std::memset(lBlock, 1, 100);
+  std::vector<void*> lTables;
+  for (size_t lSize : {size_t{40000}, size_t{300000}, size_t{1000000}, size_t{40000}}) {
+    void* lTable = KObjectArena::AllocateTagged(lLarge, lSize);
+    ASSERT_NE(lTable, nullptr);
+    ASSERT_TRUE(Aligned(lTable));
+    std::memset(lTable, 2, lSize);
+    lTables.push_back(lTable);
+  }
+  EXPECT_EQ(lLarge->GetBlocksInUse(), 5);
+  // A freed table serves the next request of its class.
+  KObjectArena::FreeTagged(lTables[1]);
+  lCalls = gMallocCalls;
+  EXPECT_EQ(KObjectArena::AllocateTagged(lLarge, 290000), lTables[1]);
+  EXPECT_EQ(gMallocCalls, lCalls);
+  for (void* lTable : lTables) KObjectArena::FreeTagged(lTable);
+  lLarge->Free(lBlock, 100);
+  EXPECT_EQ(lLarge->GetBlocksInUse(), 0);
+  KObjectArena::Release(lLarge);
 }
 
 TEST(KObjectArena, TheManagerDrawsItsObjectsFromItsArena) {

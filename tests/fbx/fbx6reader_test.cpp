@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/base/kobjectarena.h"
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kfbxtypehandle.h"
 #include "core/model/kzevudemanager.h"
@@ -41,6 +42,19 @@ INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Fbx6Reader, ::testing::Bool());
 
 using Reader = Fbx6ReaderTest;
 
+// The triangle with a UV layer of two UVs by polygon vertex, indexed by
+// pIndices.
+std::vector<TField> UvTriangle(const std::vector<TValue>& pIndices) {
+  return TriangleScene({Block("LayerElementUV", {I(0)},
+                              {Field("MappingInformationType", {S("ByPolygonVertex")}),
+                               Field("ReferenceInformationType", {S("IndexToDirect")}),
+                               Field("UV", {D(0), D(0), D(1), D(1)}), Field("UVIndex", pIndices)}),
+                        Block("Layer", {I(0)},
+                              {Block("LayerElement", {},
+                                     {Field("Type", {S("LayerElementUV")}),
+                                      Field("TypedIndex", {I(0)})})})});
+}
+
 TEST_F(Reader, PolygonsEndAtTheirComplementedLastVertex) {
   const std::string lPath = PathOf("quad.fbx");
   std::vector<TField> lTree = TriangleScene();
@@ -63,15 +77,7 @@ TEST_F(Reader, PolygonsEndAtTheirComplementedLastVertex) {
 TEST_F(Reader, AUvIndexOfMinusOneMarksACornerWithoutUv) {
   const std::string lPath = PathOf("nouv.fbx");
   WriteFbxFile(lPath, true,
-               TriangleScene({Block("LayerElementUV", {I(0)},
-                                    {Field("MappingInformationType", {S("ByPolygonVertex")}),
-                                     Field("ReferenceInformationType", {S("IndexToDirect")}),
-                                     Field("UV", {D(0), D(0), D(1), D(1)}),
-                                     Field("UVIndex", {I(0), I(-1), I(1)})}),
-                              Block("Layer", {I(0)},
-                                    {Block("LayerElement", {},
-                                           {Field("Type", {S("LayerElementUV")}),
-                                            Field("TypedIndex", {I(0)})})})}));
+               UvTriangle({I(0), I(-1), I(1)}));
   ASSERT_TRUE(Import(lPath)) << mErrorText;
   KFbxMesh* lMesh = MeshOf("Tri");
   ASSERT_NE(lMesh, nullptr);
@@ -80,6 +86,26 @@ TEST_F(Reader, AUvIndexOfMinusOneMarksACornerWithoutUv) {
   ASSERT_EQ(lUvs->GetIndexArray().GetCount(), 3);
   EXPECT_EQ(lUvs->GetIndexArray().GetAt(1), -1);
   EXPECT_EQ(lUvs->GetIndexArray().GetAt(2), 1);
+}
+
+// What a read makes for the scene draws from the manager's arena, the
+// arrays of its layer elements too; the arena is current only during the
+// read.
+TEST_P(Fbx6Reader, ReadArraysDrawFromTheManagersArena) {
+  const std::string lPath = PathOf("uv.fbx");
+  WriteFbxFile(lPath, GetParam(),
+               UvTriangle({I(0), I(1), I(1)}));
+  KObjectArena* lArena = mManager->GetObjectArena();
+  ASSERT_NE(lArena, nullptr);
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  EXPECT_EQ(KObjectArena::GetCurrent(), nullptr);
+  KFbxMesh* lMesh = MeshOf("Tri");
+  ASSERT_NE(lMesh, nullptr);
+  const KFbxLayerElementUV* lUvs = lMesh->GetLayer(0)->GetUVs();
+  ASSERT_NE(lUvs, nullptr);
+  EXPECT_EQ(lUvs->GetDirectArray().GetArena(), lArena);
+  EXPECT_EQ(lUvs->GetIndexArray().GetArena(), lArena);
+  EXPECT_EQ(lUvs->GetDirectArray().GetAt(1)[0], 1.0);
 }
 
 TEST_F(Reader, OutOfRangeIndicesFailAsCorruptNamingObjectAndField) {

@@ -2,6 +2,7 @@
 #define ZEVUDE_ANIMATION_KFBXTAKENODE_H
 
 #include "core/base/kerror.h"
+#include "core/base/kobjectarena.h"
 #include "core/base/kstring.h"
 #include "core/base/ktime.h"
 
@@ -37,6 +38,10 @@ KFbxShapeChannelHook GetTakeNodeShapeChannelHook();
 // 0 "Curve not found".
 class KFbxTakeNode {
  public:
+  // Drawn from the arena of the manager making or reading it, when there is
+  // one.
+  ZEVUDE_ARENA_ALLOCATED
+
   // A take named pName (null reads as "") with a new empty root "Defaults".
   explicit KFbxTakeNode(const char* pName = "");
   // The same name; the root is a full copy of pOther's tree with every curve

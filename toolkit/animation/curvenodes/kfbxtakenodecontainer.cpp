@@ -5,6 +5,7 @@
 
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curvenodes/kfcurvenode.h"
+#include "core/base/kobjectarena.h"
 #include "core/base/ktransformcache.h"
 #include "core/engine/kplugtype.h"
 #include "core/engine/kproperty.h"
@@ -65,7 +66,12 @@ bool KFbxTakeNodeContainer_internal::SendEvent(int pCode, KPlug* pPlug, const vo
 
 KFbxTakeNodeContainer::KFbxTakeNodeContainer(KZevUdeManager* pManager, const char* pName,
                                              KErrorState* pError)
-    : KFbxObject(pManager, pName), mTakes(16), mBindings(16), mCurrentTake(-1), mError(pError) {}
+    : KFbxObject(pManager, pName), mTakes(16), mBindings(16), mCurrentTake(-1), mError(pError) {
+  if (KObjectArena* lArena = pManager ? pManager->GetObjectArena() : nullptr) {
+    mTakes.SetArena(lArena);
+    mBindings.SetArena(lArena);
+  }
+}
 
 KFbxTakeNodeContainer::~KFbxTakeNodeContainer() {
   // Normally Destruct has emptied both lists.

@@ -3,6 +3,7 @@
 
 #include "core/base/kerror.h"
 #include "core/base/kitemarray.h"
+#include "core/base/kobjectarena.h"
 #include "core/base/ktime.h"
 #include "core/model/kfbxobject.h"
 
@@ -36,6 +37,7 @@ class KFbxTakeNodeContainer_internal : public KFbxObject_internal {
 // One link from a component of a core property to a curve: setting the
 // curve's default value writes the component (OnBoundCurveChanged).
 struct KFbxCurveBinding {
+  ZEVUDE_ARENA_ALLOCATED
   KProperty* mProperty;
   int mComponent;  // 0 for a single value, 0-3 in a vector, 0-15 in a matrix
   KFCurve* mCurve;

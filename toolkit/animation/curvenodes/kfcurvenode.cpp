@@ -54,6 +54,8 @@ KDataType* KFCurveNodeDataType(const char* pName) { return FindDataTypeByName(pN
 KFCurveNode::KFCurveNode(const char* pName, const char* pUserName, KDataType* pDataType,
                          int pLayerType, int pLayerId)
     : mLayerId(pLayerId) {
+  // The children list lives where the node itself was drawn from.
+  mChildren.SetArena(KObjectArena::GetCurrent());
   mNameInfo = new (std::nothrow) KFCurveNodeNameInfo();
   if (mNameInfo) {
     mNameInfo->mName = pName ? pName : "";
@@ -70,6 +72,7 @@ KFCurveNode::KFCurveNode(KFCurveNode* pTemplate)
       mCacheState(pTemplate->mCacheState),
       mCacheTime(pTemplate->mCacheTime) {
   for (int i = 0; i < 4; ++i) mCacheValues[i] = pTemplate->mCacheValues[i];
+  mChildren.SetArena(KObjectArena::GetCurrent());
   SetNameInfo(pTemplate->mNameInfo);
   SetLayerType(pTemplate->mLayerType, nullptr);
 }

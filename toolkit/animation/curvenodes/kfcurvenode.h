@@ -2,6 +2,7 @@
 #define ZEVUDE_ANIMATION_KFCURVENODE_H
 
 #include "core/base/kitemarray.h"
+#include "core/base/kobjectarena.h"
 #include "core/base/kstring.h"
 #include "core/base/ktime.h"
 
@@ -29,6 +30,7 @@ enum { kFCurveNodeCacheInvalid = 1, kFCurveNodeCacheValid = 2 };
 // The name record a node shares with its layer copies: renaming one renames
 // all. Freed when the last node lets go of it.
 struct KFCurveNodeNameInfo {
+  ZEVUDE_ARENA_ALLOCATED
   KString mName;
   KString mUserName;
   KDataType* mDataType = nullptr;  // null when none was given
@@ -50,6 +52,10 @@ struct KFCurveNodeNameInfo {
 // a null node or an unchanged pointer does nothing.
 class KFCurveNode {
  public:
+  // Drawn from the arena of the manager making or reading it, when there is
+  // one.
+  ZEVUDE_ARENA_ALLOCATED
+
   // A node with a new name record (pName and pUserName, null reading as "";
   // pDataType may be null), no children, no curve, its own layer owner,
   // SetLayerType(pLayerType) (a childless node gets no "W" from it) and the

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 
-#include "core/base/kalloc.h"
 #include "core/base/ktransformcache.h"
 
 namespace zevude_2006_11_1 {
@@ -43,7 +42,12 @@ KFCurve::KFCurve()
       mTransformClock(nullptr),
       mLastSearchIndex(0),
       mCacheTime(KTIME_INFINITE),
-      mCacheValue(0.0f) {}
+      mCacheValue(0.0f) {
+  // The callback lists live where the curve itself was drawn from.
+  KObjectArena* lArena = KObjectArena::GetCurrent();
+  mCallbackFunctions.SetArena(lArena);
+  mCallbackObjects.SetArena(lArena);
+}
 
 KFCurve::~KFCurve() {
   KeyClear();
@@ -148,6 +152,14 @@ void KFCurve::SetPostExtrapolationCount(int pCount) {
 
 bool KFCurve::KeyPreallocate(int pCount) { return EnsureKeyCapacity(pCount); }
 
+void* KFCurve::NewKeyMemory(size_t pSize) {
+  void* lMemory = KObjectArena::AllocateTagged(KObjectArena::GetCurrent(), pSize);
+  if (lMemory) std::memset(lMemory, 0, pSize);
+  return lMemory;
+}
+
+void KFCurve::FreeKeyMemory(void* pMemory) { KObjectArena::FreeTagged(pMemory); }
+
 bool KFCurve::EnsureKeyCapacity(int pCount) {
   constexpr int kKeysPerTableStep = kKeysPerBlock * kBlocksPerTableStep;
   bool lOk = true;
@@ -159,14 +171,14 @@ bool KFCurve::EnsureKeyCapacity(int pCount) {
     size_t lEntries =
         static_cast<size_t>((pCount + kKeysPerTableStep - 1) / kKeysPerTableStep) *
         kBlocksPerTableStep;
-    KFCurveKey** lTable = static_cast<KFCurveKey**>(KCalloc(lEntries, sizeof(KFCurveKey*)));
+    KFCurveKey** lTable = static_cast<KFCurveKey**>(NewKeyMemory(lEntries * sizeof(KFCurveKey*)));
     if (!lTable) {
       ResetEvaluationCache();
       return false;
     }
     if (mBlocks) {
       std::memcpy(lTable, mBlocks, sizeof(KFCurveKey*) * (mKeyCapacity / kKeysPerBlock));
-      KFree(mBlocks);
+      FreeKeyMemory(mBlocks);
     }
     mBlocks = lTable;
     mKeyCapacity = static_cast<int>(lEntries) * kKeysPerBlock;
@@ -174,7 +186,7 @@ bool KFCurve::EnsureKeyCapacity(int pCount) {
   if (mBlocks) {
     int lLastNeeded = pCount > 0 ? (pCount - 1) / kKeysPerBlock : 0;
     while (mLastBlock < lLastNeeded) {
-      void* lMemory = KCalloc(kKeysPerBlock, sizeof(KFCurveKey));
+      void* lMemory = NewKeyMemory(kKeysPerBlock * sizeof(KFCurveKey));
       if (!lMemory) {
         lOk = false;
         break;
@@ -190,8 +202,8 @@ bool KFCurve::EnsureKeyCapacity(int pCount) {
 
 void KFCurve::FreeKeyStorage() {
   if (mBlocks) {
-    for (int b = 0; b <= mLastBlock; ++b) KFree(mBlocks[b]);
-    KFree(mBlocks);
+    for (int b = 0; b <= mLastBlock; ++b) FreeKeyMemory(mBlocks[b]);
+    FreeKeyMemory(mBlocks);
   }
   mBlocks = nullptr;
   mKeyCount = 0;

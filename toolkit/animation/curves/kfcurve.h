@@ -5,6 +5,7 @@
 
 #include "animation/curves/kfcurvekey.h"
 #include "core/base/kitemarray.h"
+#include "core/base/kobjectarena.h"
 #include "core/base/ktime.h"
 
 namespace zevude_2006_11_1 {
@@ -82,6 +83,10 @@ struct KFCurveTangentInfo {
 // cache, so even read-only use belongs to one thread at a time.
 class KFCurve {
  public:
+  // Drawn from the arena of the manager making or reading it, when there is
+  // one; so are its keys.
+  ZEVUDE_ARENA_ALLOCATED
+
   KFCurve();
   // Clears the keys, turns callbacks on without flushing and sends the
   // destroy event 0x200 (index -1), which every callback hears even inside a
@@ -415,6 +420,11 @@ class KFCurve {
   void ShiftKeysDown(int pIndex);
   // Frees every block and the table.
   void FreeKeyStorage();
+  // Zero-filled memory for key blocks and the block table, from the current
+  // arena (the reading or making manager's) or KMalloc; null when memory
+  // runs out. FreeKeyMemory gives it back (null ignored).
+  static void* NewKeyMemory(size_t pSize);
+  static void FreeKeyMemory(void* pMemory);
 
   // Evaluation helpers ------------------------------------------------------
 

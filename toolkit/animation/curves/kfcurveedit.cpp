@@ -4,7 +4,6 @@
 
 #include "animation/curves/kfcurve.h"
 #include "animation/curves/kfcurveutils.h"
-#include "core/base/kalloc.h"
 
 namespace zevude_2006_11_1 {
 
@@ -247,7 +246,7 @@ bool KFCurve::KeyRemoveRange(int pFirst, int pLast) {
     const int lNextBlock = (pLast + 1) / kKeysPerBlock;
     const int lFreed = lNextBlock - lFirstBlock - 1 > 0 ? lNextBlock - lFirstBlock - 1 : 0;
     if (lFreed > 0) {
-      for (int b = lFirstBlock + 1; b < lNextBlock; ++b) KFree(mBlocks[b]);
+      for (int b = lFirstBlock + 1; b < lNextBlock; ++b) FreeKeyMemory(mBlocks[b]);
       for (int b = lNextBlock; b <= mLastBlock; ++b) mBlocks[b - lFreed] = mBlocks[b];
       for (int b = mLastBlock - lFreed + 1; b <= mLastBlock; ++b) mBlocks[b] = nullptr;
       mLastBlock -= lFreed;

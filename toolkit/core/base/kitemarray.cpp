@@ -6,6 +6,7 @@
 
 #include "core/base/kalloc.h"
 #include "core/base/kinterfaces.h"
+#include "core/base/kobjectarena.h"
 
 namespace zevude_2006_11_1 {
 
@@ -23,7 +24,8 @@ KItemArray::KItemArray(int pItemPerBlock, int pItemSize)
       mBlockCount(0),
       mItemPerBlock(pItemPerBlock < 1 ? 1 : pItemPerBlock),
       mItemSize(pItemSize < 1 ? 1 : pItemSize),
-      mData(nullptr) {}
+      mData(nullptr),
+      mArena(nullptr) {}
 
 KItemArray::~KItemArray() { Clear(); }
 
@@ -42,10 +44,47 @@ bool KItemArray::Reallocate(int pBlocks) {
   if (pBlocks < 1 || lItems > INT_MAX) return false;
   uint64_t lBytes = static_cast<uint64_t>(lItems) * static_cast<uint64_t>(mItemSize);
   if (lBytes > SIZE_MAX / 2) return false;
-  void* lData = KRealloc(mData, static_cast<size_t>(lBytes));
+  void* lData = mArena ? MoveStorage(mArena, static_cast<size_t>(lBytes))
+                       : KRealloc(mData, static_cast<size_t>(lBytes));
   if (!lData) return false;
   mData = lData;
   mBlockCount = pBlocks;
+  return true;
+}
+
+void* KItemArray::MoveStorage(KObjectArena* pArena, size_t pBytes) {
+  const size_t lOldBytes = ByteOffset(mBlockCount * mItemPerBlock);
+  // A block of the same size class already has the room.
+  if (mData && pArena == mArena && lOldBytes <= KObjectArena::kLargestBlock &&
+      pBytes <= KObjectArena::kLargestBlock &&
+      KObjectArena::GetBlockSize(lOldBytes) == KObjectArena::GetBlockSize(pBytes))
+    return mData;
+  void* lData = pArena ? pArena->Allocate(pBytes) : KMalloc(pBytes);
+  if (!lData) return nullptr;
+  if (mData) {
+    std::memcpy(lData, mData, lOldBytes < pBytes ? lOldBytes : pBytes);
+    FreeStorage();
+  }
+  return lData;
+}
+
+void KItemArray::FreeStorage() {
+  if (!mData) return;
+  if (mArena)
+    mArena->Free(mData, ByteOffset(mBlockCount * mItemPerBlock));
+  else
+    KFree(mData);
+  mData = nullptr;
+}
+
+bool KItemArray::SetArena(KObjectArena* pArena) {
+  if (pArena == mArena) return true;
+  if (mData) {
+    void* lData = MoveStorage(pArena, ByteOffset(mBlockCount * mItemPerBlock));
+    if (!lData) return false;
+    mData = lData;
+  }
+  mArena = pArena;
   return true;
 }
 
@@ -105,8 +144,7 @@ void* KItemArray::RemoveLast() {
 }
 
 void KItemArray::Clear() {
-  KFree(mData);
-  mData = nullptr;
+  FreeStorage();
   mCount = 0;
   mBlockCount = 0;
 }

@@ -10,11 +10,13 @@
 namespace zevude_2006_11_1 {
 
 class IKObject;
+class KObjectArena;
 
 // A growable array of fixed-size items, copied in and out by bytes. Storage
 // grows in whole blocks of items (one block per insert that needs room,
 // exactly the needed blocks for Resize and AddMultiple; never doubling) and
-// is obtained with KRealloc and released with KFree.
+// is obtained with KRealloc and released with KFree, or drawn from the
+// arena SetArena gives (the arrays of a manager's objects).
 //
 // Arguments out of range (negative counts or indexes, RemoveAt past the end)
 // are refused with the operation's failure value and change nothing. A failed
@@ -77,6 +79,12 @@ class KItemArray {
   // False for a negative count or a failed growth.
   bool SetCount(int pCount);
 
+  // Draws the storage from pArena from now on (null: KRealloc and KFree);
+  // storage already held moves there. The arena stays alive while it holds
+  // the storage. False (nothing changed) when the move finds no memory.
+  bool SetArena(KObjectArena* pArena);
+  KObjectArena* GetArena() const { return mArena; }
+
   int GetCount() const { return mCount; }
   int GetBlockCount() const { return mBlockCount; }
   int GetItemPerBlock() const { return mItemPerBlock; }
@@ -101,6 +109,13 @@ class KItemArray {
   // Reallocates the storage to pBlocks blocks; false (storage kept) when the
   // size does not fit in memory or the allocator fails.
   bool Reallocate(int pBlocks);
+  // Storage of pBytes from pArena (null: KMalloc) holding the items of the
+  // current storage that fit, which is given back; the current storage
+  // itself when pArena is the array's arena and the size class is the same.
+  // Null (storage kept) when no memory is had.
+  void* MoveStorage(KObjectArena* pArena, size_t pBytes);
+  // Gives the storage back to where it came from; mData becomes null.
+  void FreeStorage();
   // Zero-fills items pFirst up to the end of pBlocks blocks.
   void ZeroFrom(int pFirst, int pBlocks);
   size_t ByteOffset(int pItems) const;
@@ -110,6 +125,7 @@ class KItemArray {
   int mItemPerBlock;
   int mItemSize;
   void* mData;
+  KObjectArena* mArena;
 };
 
 // The typed form of KItemArray: items of type T (copied by bytes, so T must be
@@ -185,7 +201,7 @@ class KTypedArray : public KItemArray {
   }
 };
 
-// Releases the array's storage with KFree and sets its count and block count
+// Releases the array's storage (Clear) and sets its count and block count
 // to 0. It cannot fail; the array stays usable.
 void DestroyItemArray(KItemArray& pArray);
 

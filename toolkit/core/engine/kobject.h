@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/files/kcallbacklist.h"
-#include "core/files/kobjectarena.h"
+#include "core/base/kobjectarena.h"
 #include "core/base/kitemarray.h"
 #include "core/engine/kplug.h"
 #include "core/engine/kplughandle.h"

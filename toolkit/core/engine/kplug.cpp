@@ -22,7 +22,12 @@ KPlug::KPlug()
       mDispatchDepth(0),
       mOneWayDsts(16),
       mLifeGuards(nullptr),
-      mSourceIndex(nullptr) {}
+      mSourceIndex(nullptr) {
+  // A plug's lists live where the plug itself was drawn from.
+  KObjectArena* lArena = KObjectArena::GetCurrent();
+  mSubLists.SetArena(lArena);
+  mOneWayDsts.SetArena(lArena);
+}
 
 KPlug::LifeGuard::LifeGuard(KPlug* pPlug) : mPlug(pPlug), mPrevious(nullptr) {
   if (!mPlug) return;

@@ -5,6 +5,7 @@
 
 #include "core/base/kinterfaces.h"
 #include "core/base/kitemarray.h"
+#include "core/base/kobjectarena.h"
 #include "core/engine/kplughandle.h"
 #include "core/engine/kplugtype.h"
 
@@ -99,6 +100,9 @@ class KPlugSourceIndex;
 
 class KPlug : public ICallback, public IKObject {
  public:
+  // Drawn from the arena of the manager making or reading it, when there is one.
+  ZEVUDE_ARENA_ALLOCATED
+
   KPlug();
   // Removes every connection left, gives the handle entry back and frees the
   // plug's storage. Sub-lists it owns (flag 0x10) are destroyed with it.

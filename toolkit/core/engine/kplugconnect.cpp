@@ -5,6 +5,7 @@
 
 #include "core/engine/internal/kplugconnector.h"
 #include "core/base/kalloc.h"
+#include "core/base/kobjectarena.h"
 
 namespace zevude_2006_11_1 {
 
@@ -548,13 +549,15 @@ bool KPlugConnector::Reserve(KPlug& pPlug) {
   int lCapacity = lNeeded;
   if (lNeeded > kExactUpTo && pPlug.mCapacity <= INT_MAX / 3 * 2)
     lCapacity = std::max(lNeeded, pPlug.mCapacity + pPlug.mCapacity / 2);
-  void* lNew = KRealloc(lStorage, sizeof(KPlugConnection) * static_cast<size_t>(lCapacity));
+  // The storage comes from the arena of the manager making or reading the
+  // plug's objects, when there is one.
+  void* lNew = KObjectArena::AllocateTagged(KObjectArena::GetCurrent(),
+                                            sizeof(KPlugConnection) * static_cast<size_t>(lCapacity));
   if (!lNew) return false;
   KPlugConnection* lEntries = static_cast<KPlugConnection*>(lNew);
-  if (pPlug.mFrontRoom > 0) {
-    std::memmove(lEntries, lEntries + pPlug.mFrontRoom,
-                 sizeof(KPlugConnection) * static_cast<size_t>(lCount));
-  }
+  if (lCount > 0)
+    std::memcpy(lEntries, pPlug.mConnections, sizeof(KPlugConnection) * static_cast<size_t>(lCount));
+  if (pPlug.mConnections) KObjectArena::FreeTagged(lStorage);
   pPlug.mConnections = lEntries;
   pPlug.mFrontRoom = 0;
   pPlug.mCapacity = lCapacity;
@@ -628,7 +631,7 @@ void KPlugConnector::RemoveDestination(KPlug& pPlug, int pIndex) {
 
 void KPlugConnector::FreeConnections(KPlug& pPlug) {
   DropSourceIndex(pPlug);
-  if (pPlug.mConnections) KFree(pPlug.mConnections - pPlug.mFrontRoom);
+  if (pPlug.mConnections) KObjectArena::FreeTagged(pPlug.mConnections - pPlug.mFrontRoom);
   pPlug.mConnections = nullptr;
   pPlug.mSrcCount = pPlug.mDstCount = pPlug.mCapacity = pPlug.mFrontRoom = 0;
 }

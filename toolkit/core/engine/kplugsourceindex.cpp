@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/base/kalloc.h"
+#include "core/base/kobjectarena.h"
 
 namespace zevude_2006_11_1 {
 
@@ -24,7 +24,7 @@ int Log2(uint32_t pPowerOfTwo) {
 }  // namespace
 
 KPlugSourceIndex* KPlugSourceIndex::Create(int pExpected) {
-  void* lMemory = KMalloc(sizeof(KPlugSourceIndex));
+  void* lMemory = KObjectArena::AllocateTagged(KObjectArena::GetCurrent(), sizeof(KPlugSourceIndex));
   if (!lMemory) return nullptr;
   KPlugSourceIndex* lIndex = new (lMemory) KPlugSourceIndex();
   if (!lIndex->Rehash(CapacityFor(pExpected))) {
@@ -37,10 +37,10 @@ KPlugSourceIndex* KPlugSourceIndex::Create(int pExpected) {
 void KPlugSourceIndex::Destroy(KPlugSourceIndex* pIndex) {
   if (!pIndex) return;
   pIndex->~KPlugSourceIndex();
-  KFree(pIndex);
+  KObjectArena::FreeTagged(pIndex);
 }
 
-KPlugSourceIndex::~KPlugSourceIndex() { KFree(mSlots); }
+KPlugSourceIndex::~KPlugSourceIndex() { KObjectArena::FreeTagged(mSlots); }
 
 uint32_t KPlugSourceIndex::Home(const KPlug* pPlug) const {
   // Fibonacci hashing: the high bits of the product spread addresses that
@@ -56,7 +56,8 @@ uint32_t KPlugSourceIndex::Find(const KPlug* pPlug) const {
 }
 
 bool KPlugSourceIndex::Rehash(uint32_t pCapacity) {
-  Slot* lSlots = static_cast<Slot*>(KMalloc(sizeof(Slot) * pCapacity));
+  Slot* lSlots = static_cast<Slot*>(
+      KObjectArena::AllocateTagged(KObjectArena::GetCurrent(), sizeof(Slot) * pCapacity));
   if (!lSlots) return false;
   for (uint32_t i = 0; i < pCapacity; ++i) lSlots[i] = Slot{nullptr, 0};
   Slot* lOld = mSlots;
@@ -67,7 +68,7 @@ bool KPlugSourceIndex::Rehash(uint32_t pCapacity) {
   for (uint32_t i = 0; i < lOldCapacity; ++i) {
     if (lOld[i].mPlug) mSlots[Find(lOld[i].mPlug)] = lOld[i];
   }
-  KFree(lOld);
+  KObjectArena::FreeTagged(lOld);
   return true;
 }
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/base/kalloc.h"
+#include "core/base/kobjectarena.h"
 #include "core/engine/kdatatype.h"
 #include "core/engine/internal/kstaticvalue.h"
 
@@ -85,7 +85,9 @@ bool KPropertyLayout::Extends(const KPropertyLayout* pBase) const {
 }
 
 uint8_t* KPropertyLayout::NewBlock() const {
-  uint8_t* lBlock = static_cast<uint8_t*>(KMalloc(mBlockSize ? mBlockSize : 1));
+  // From the arena of the manager making the object, when there is one.
+  uint8_t* lBlock = static_cast<uint8_t*>(
+      KObjectArena::AllocateTagged(KObjectArena::GetCurrent(), mBlockSize ? mBlockSize : 1));
   if (!lBlock) return nullptr;
   std::memcpy(lBlock, mDefaultBlock, mBlockSize);
   for (int32_t lIndex : mNonTrivial) {
@@ -102,7 +104,7 @@ void KPropertyLayout::FreeBlock(uint8_t* pBlock) const {
     const KPropertyDescriptor& lDescriptor = Get(lIndex);
     kstaticvalue::Destroy(lDescriptor.mStorage, pBlock + lDescriptor.mOffset);
   }
-  KFree(pBlock);
+  KObjectArena::FreeTagged(pBlock);
 }
 
 const void* KPropertyLayout::GetModelData(void* (*pMake)(const KPropertyLayout&),
@@ -256,8 +258,12 @@ const KPropertyLayout* KPropertyLayoutBuilder::Build() {
     }
   }
   lLayout->mBlockSize = AlignUp(lOffset, alignof(double));
-  lLayout->mDefaultBlock = static_cast<uint8_t*>(KCalloc(1, lLayout->mBlockSize ? lLayout->mBlockSize : 1));
+  // Tagged like the blocks of objects (never from an arena: layouts are
+  // shared by every manager), so that FreeBlock frees it too.
+  const size_t lDefaultSize = lLayout->mBlockSize ? lLayout->mBlockSize : 1;
+  lLayout->mDefaultBlock = static_cast<uint8_t*>(KObjectArena::AllocateTagged(nullptr, lDefaultSize));
   if (!lLayout->mDefaultBlock) std::abort();
+  std::memset(lLayout->mDefaultBlock, 0, lDefaultSize);
   for (int i = 0; i < lCount; ++i) {
     const KPropertyDescriptor& lDescriptor = lLayout->Get(i);
     const size_t lSize = kstaticvalue::SizeOf(lDescriptor.mStorage);

@@ -119,8 +119,8 @@ class KPropertyLayout {
   size_t GetBlockSize() const { return mBlockSize; }
   // The construction values, laid out as a block.
   const uint8_t* GetDefaultBlock() const { return mDefaultBlock; }
-  // A new block holding the construction values (KMalloc); null when memory
-  // runs out. FreeBlock destroys what the values own and frees it.
+  // A new block holding the construction values (from the current arena,
+  // see KObjectArena::GetCurrent, or KMalloc); null when memory runs out. FreeBlock destroys what the values own and frees it.
   uint8_t* NewBlock() const;
   void FreeBlock(uint8_t* pBlock) const;
 

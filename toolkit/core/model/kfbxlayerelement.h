@@ -6,6 +6,7 @@
 #include "core/model/kfbxtypehandle.h"
 #include "core/base/kgevector.h"
 #include "core/base/kitemarray.h"
+#include "core/base/kobjectarena.h"
 #include "core/base/kstring.h"
 
 namespace zevude_2006_11_1 {
@@ -26,6 +27,9 @@ class KFbxTexture;
 // does not pile them up.
 class KFbxLayerElement {
  public:
+  // Drawn from the arena of the manager reading it, when there is one.
+  ZEVUDE_ARENA_ALLOCATED
+
   // To what each entry belongs.
   enum EMappingMode : int32_t {
     eNONE = 0,                // "NoMappingInformation"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/files/kobjectarena.h"
+#include "core/base/kobjectarena.h"
 #include "core/model/kfbxclassid.h"
 #include "core/engine/kplug.h"
 #include "core/engine/kplugtype.h"

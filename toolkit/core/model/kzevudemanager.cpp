@@ -14,7 +14,7 @@
 #include "core/model/kfbxusernotification.h"
 #include "core/engine/kobjectlist.h"
 #include "core/engine/ktoolkitstartup.h"
-#include "core/files/kobjectarena.h"
+#include "core/base/kobjectarena.h"
 #include "core/files/kprogress.h"
 
 namespace zevude_2006_11_1 {
@@ -143,6 +143,13 @@ KPlugFilter* QueryFilter(const KFbxClassId& pClassId) {
   return (pClassId.IsValid() ? pClassId : KFbxObject::ClassId).GetClassIdInfoFilter();
 }
 
+// The arrays of a new layer element draw from the manager's arena.
+template <typename V>
+void UseArena(KFbxLayerElementTemplate<V>& pElement, KObjectArena* pArena) {
+  pElement.mIndexArray.SetArena(pArena);
+  pElement.mDirectArray.SetArena(pArena);
+}
+
 template <typename T>
 void FreePool(KTypedArray<T*>& pPool) {
   for (int i = pPool.GetCount() - 1; i >= 0; --i) delete pPool.GetAt(i);
@@ -181,6 +188,17 @@ KZevUdeManager::KZevUdeManager()
   RegisterAllClasses();
   RegisterDataTypes();
   mDataTypes = new (std::nothrow) KDataTypeMap();
+  // The element lists grow with the scene, in the arena like the elements'
+  // arrays.
+  mNormals.SetArena(mArena);
+  mMaterials.SetArena(mArena);
+  mPolygonGroups.SetArena(mArena);
+  mUVs.SetArena(mArena);
+  mColors.SetArena(mArena);
+  mSmoothings.SetArena(mArena);
+  mUserData.SetArena(mArena);
+  mVisibilities.SetArena(mArena);
+  mTextures.SetArena(mArena);
 }
 
 KZevUdeManager::~KZevUdeManager() {
@@ -642,6 +660,7 @@ T* KZevUdeManager::Pool(KTypedArray<T*>& pPool, int pPoolNumber, T* pElement,
                         const char* pName) {
   if (!pElement) return nullptr;
   pElement->SetName(pName);
+  UseArena(*pElement, mArena);
   const int lIndex = pPool.Add(pElement);
   if (lIndex < 0) {
     delete pElement;

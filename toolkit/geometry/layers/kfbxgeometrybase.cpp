@@ -7,8 +7,11 @@
 
 namespace zevude_2006_11_1 {
 
+// The control points, the bulk of a scene, live in the manager's arena.
 KFbxGeometryBase::KFbxGeometryBase(KZevUdeManager* pManager, const char* pName)
-    : KFbxLayerContainer(pManager, pName), mControlPoints(256) {}
+    : KFbxLayerContainer(pManager, pName), mControlPoints(256) {
+  if (pManager) mControlPoints.SetArena(pManager->GetObjectArena());
+}
 
 KFbxGeometryBase::~KFbxGeometryBase() = default;
 

@@ -1,6 +1,7 @@
 #ifndef ZEVUDE_GEOMETRY_KFBXLAYER_H
 #define ZEVUDE_GEOMETRY_KFBXLAYER_H
 
+#include "core/base/kobjectarena.h"
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kfbxtypehandle.h"
 
@@ -22,6 +23,10 @@ class KZevUdeManager;
 // no other layer refers to (KFbxLayerContainer).
 class KFbxLayer {
  public:
+  // Drawn from the arena of the manager making or reading it, when there is
+  // one.
+  ZEVUDE_ARENA_ALLOCATED
+
   // Every slot empty.
   KFbxLayer();
   // Clear: the elements stay with their manager.

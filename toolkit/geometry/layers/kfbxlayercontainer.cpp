@@ -79,7 +79,9 @@ bool SharesDirectEntries(const KFbxLayerElement* pElement) {
 }  // namespace
 
 KFbxLayerContainer::KFbxLayerContainer(KZevUdeManager* pManager, const char* pName)
-    : KFbxNodeAttribute(pManager, pName), mLayers(16) {}
+    : KFbxNodeAttribute(pManager, pName), mLayers(16) {
+  if (pManager) mLayers.SetArena(pManager->GetObjectArena());
+}
 
 KFbxLayerContainer::~KFbxLayerContainer() {
   // The elements no other layer refers to go with the layers, once each.

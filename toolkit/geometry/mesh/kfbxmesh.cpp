@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "core/base/kobjectarena.h"
 #include "core/engine/kplugtype.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
@@ -97,7 +98,13 @@ const KPlugTypeInfo* KFbxMesh_internal::GetPlugTypeInfo() const { return &ClassT
 // the size a reader reserves; small blocks keep that size from being rounded
 // up by hundreds of entries in every small mesh.
 KFbxMesh::KFbxMesh(KZevUdeManager* pManager, const char* pName)
-    : KFbxGeometry(pManager, pName), mPolygons(16), mPolygonVertices(16), mEdges(16) {}
+    : KFbxGeometry(pManager, pName), mPolygons(16), mPolygonVertices(16), mEdges(16) {
+  if (KObjectArena* lArena = pManager ? pManager->GetObjectArena() : nullptr) {
+    mPolygons.SetArena(lArena);
+    mPolygonVertices.SetArena(lArena);
+    mEdges.SetArena(lArena);
+  }
+}
 
 KFbxMesh::~KFbxMesh() = default;
 

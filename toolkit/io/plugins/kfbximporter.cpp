@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/base/kitemarray.h"
+#include "core/base/kobjectarena.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 #include "core/files/kpath.h"
@@ -29,6 +30,17 @@ KFbxFileReaderCreator gFileReaderCreator = nullptr;
 void DeleteTakeInfo(KTypedArray<KFbxTakeInfo*>& pList) {
   for (int i = pList.GetCount() - 1; i >= 0; --i) delete pList.GetAt(i);
   pList.Clear();
+}
+
+// The arena of pScene's manager (null when it has none), told how big the
+// file pPath about to be read into it is.
+KObjectArena* ArenaFor(const KFbxScene& pScene, const char* pPath) {
+  const KZevUdeManager* lManager = pScene.GetZevUdeManager();
+  KObjectArena* lArena = lManager ? lManager->GetObjectArena() : nullptr;
+  struct stat lStatus;
+  if (lArena && pPath && stat(pPath, &lStatus) == 0 && lStatus.st_size > 0)
+    lArena->ExpectGrowth(static_cast<size_t>(lStatus.st_size));
+  return lArena;
 }
 
 }  // namespace
@@ -330,7 +342,13 @@ bool KFbxImporter::Import(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     }
   }
 
-  const bool lResult = mReader->Read(pScene, lOptions);
+  bool lResult;
+  {
+    // What the read makes for the scene (objects, curves, plugs, value
+    // blocks) comes from the arena of the scene's manager.
+    const KObjectArena::Scope lArena(ArenaFor(pScene, mFileName.Buffer()));
+    lResult = mReader->Read(pScene, lOptions);
+  }
 
   KFbxSceneInfo* lInfo = GetSceneInfo();
   if (lResult && lInfo) {
@@ -376,6 +394,7 @@ bool KFbxImporter::ImportFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
   } else if (!pFbx) {
     mError.SetLastErrorID(eFileNotCreated);
   } else {
+    const KObjectArena::Scope lArena(ArenaFor(pScene, nullptr));
     lResult = lReader && lReader->ReadFromFile(pScene, pOptions, pFbx);
     mMessage = "";
     if (lReader) lReader->GetMessage(mMessage);

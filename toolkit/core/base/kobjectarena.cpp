@@ -1,7 +1,12 @@
-#include "core/files/kobjectarena.h"
+#include "core/base/kobjectarena.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "core/base/kalloc.h"
 
@@ -33,7 +38,19 @@ int ClassOf(size_t pSize) {
   return kSmallClasses + (lPower - 8) * 8 + lIndex;
 }
 
+// The big classes, above the 64 small ones: 32 KB, 64 KB ... 1 MB.
+constexpr int kFirstBigClass = 64;
+constexpr size_t kSmallestBig = 32 * 1024;
+constexpr size_t kLargestBig = 1024 * 1024;
+
+int BigClassOf(size_t pSize) {
+  int lClass = kFirstBigClass;
+  for (size_t lSize = kSmallestBig; lSize < pSize; lSize *= 2) ++lClass;
+  return lClass;
+}
+
 size_t SizeOfClass(int pClass) {
+  if (pClass >= kFirstBigClass) return kSmallestBig << (pClass - kFirstBigClass);
   if (pClass < kSmallClasses) return static_cast<size_t>(pClass + 1) * 16;
   const int lPower = 8 + (pClass - kSmallClasses) / 8;
   const int lIndex = (pClass - kSmallClasses) % 8;
@@ -60,12 +77,33 @@ void* GetLink(void* pBlock) {
 
 void SetLink(void* pBlock, void* pNext) { std::memcpy(pBlock, &pNext, sizeof pNext); }
 
+// The size of a large page, the unit of the advice below.
+constexpr size_t kLargePage = 2 * 1024 * 1024;
+
+// Asks the system to back the whole large pages inside pSize bytes at pStart
+// with large pages when they are first touched. Only advice: where the system
+// has no such pages, or refuses, nothing changes.
+void AdviseLargePages(void* pStart, size_t pSize) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  const uintptr_t lStart = reinterpret_cast<uintptr_t>(pStart);
+  const uintptr_t lFirst = (lStart + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t lEnd = (lStart + pSize) & ~(kLargePage - 1);
+  if (lFirst < lEnd) madvise(reinterpret_cast<void*>(lFirst), lEnd - lFirst, MADV_HUGEPAGE);
+#else
+  (void)pStart;
+  (void)pSize;
+#endif
+}
+
 }  // namespace
 
-// A chunk: this header, then the blocks.
+// A chunk: this header, then the blocks. mBase is what KMalloc gave (a large
+// chunk starts further in, on a large page boundary).
 struct KObjectArena::Chunk {
   Chunk* mNext;
-  char mPadding[kAlignment - sizeof(Chunk*)];
+  void* mBase;
+  size_t mSize;
+  char mPadding[2 * kAlignment - 2 * sizeof(void*) - sizeof(size_t)];
   char* Begin() { return reinterpret_cast<char*>(this + 1); }
 };
 
@@ -87,8 +125,9 @@ void KObjectArena::Release(KObjectArena* pArena) {
 KObjectArena::~KObjectArena() {
   for (Chunk* lChunk = mChunks; lChunk;) {
     Chunk* lNext = lChunk->mNext;
-    ZEVUDE_UNPOISON(lChunk, kChunkSize);
-    KFree(lChunk);
+    void* lBase = lChunk->mBase;
+    ZEVUDE_UNPOISON(lChunk, lChunk->mSize);
+    KFree(lBase);
     lChunk = lNext;
   }
 }
@@ -98,8 +137,31 @@ size_t KObjectArena::GetBlockSize(size_t pSize) {
 }
 
 bool KObjectArena::NewChunk() {
-  Chunk* lChunk = static_cast<Chunk*>(KMalloc(kChunkSize));
-  if (!lChunk) return false;
+  // Small chunks first; past kLargeChunksAfter or after a hint of a large
+  // growth, chunks of half what the arena holds (whole large pages, at least
+  // one, at most kLargeChunkSize), started on a large page boundary inside a
+  // block one large page longer.
+  static_assert(sizeof(Chunk) % kAlignment == 0, "blocks stay 16-byte aligned");
+  static_assert(kFirstBigClass == kClassCount && (kSmallestBig << (kBigClassCount - 1)) == kLargestBig &&
+                    kLargestBig + sizeof(Chunk) <= kLargePage,
+                "the big classes follow the small ones and fit in a large chunk");
+  size_t lSize = kChunkSize;
+  size_t lSlack = 0;
+  if (mLargeChunks || mChunkBytes >= kLargeChunksAfter) {
+    mLargeChunks = true;
+    lSize = (mChunkBytes / 2) & ~(kLargePage - 1);
+    if (lSize < kLargePage) lSize = kLargePage;
+    if (lSize > kLargeChunkSize) lSize = kLargeChunkSize;
+    lSlack = kLargePage;
+  }
+  void* lBase = KMalloc(lSize + lSlack);
+  if (!lBase) return false;
+  uintptr_t lStart = reinterpret_cast<uintptr_t>(lBase);
+  if (lSlack > 0) {
+    lStart = (lStart + kLargePage - 1) & ~(kLargePage - 1);
+    AdviseLargePages(reinterpret_cast<void*>(lStart), lSize);
+  }
+  Chunk* lChunk = reinterpret_cast<Chunk*>(lStart);
   // What is left of the current chunk goes to the free lists, in blocks of
   // the largest classes it holds (sizes are multiples of 16, so nothing is
   // lost).
@@ -111,10 +173,13 @@ bool KObjectArena::NewChunk() {
     mNext += SizeOfClass(lClass);
   }
   lChunk->mNext = mChunks;
+  lChunk->mBase = lBase;
+  lChunk->mSize = lSize;
   mChunks = lChunk;
   ++mChunkCount;
+  mChunkBytes += lSize;
   mNext = lChunk->Begin();
-  mEnd = reinterpret_cast<char*>(lChunk) + kChunkSize;
+  mEnd = reinterpret_cast<char*>(lChunk) + lSize;
   ZEVUDE_POISON(mNext, static_cast<size_t>(mEnd - mNext));
   return true;
 }
@@ -159,7 +224,9 @@ void KObjectArena::Returned() {
 void* KObjectArena::Allocate(size_t pSize) {
   if (pSize > kLargestBlock) {
     void* lBlock = KMalloc(pSize);
-    if (lBlock) ++mBlocksInUse;
+    if (!lBlock) return nullptr;
+    ++mBlocksInUse;
+    AdviseLargePages(lBlock, pSize);
     return lBlock;
   }
   return AllocateClass(ClassOf(pSize));
@@ -180,9 +247,9 @@ void* KObjectArena::AllocateTagged(KObjectArena* pArena, size_t pSize) {
   const size_t lTotal = pSize + sizeof(Tag);
   Tag lTag{nullptr, kMallocClass, 0};
   void* lBlock;
-  if (pArena && lTotal <= kLargestBlock) {
+  if (pArena && (lTotal <= kLargestBlock || (pArena->mLargeChunks && lTotal <= kLargestBig))) {
     lTag.mArena = pArena;
-    lTag.mClass = static_cast<uint32_t>(ClassOf(lTotal));
+    lTag.mClass = static_cast<uint32_t>(lTotal <= kLargestBlock ? ClassOf(lTotal) : BigClassOf(lTotal));
     lBlock = pArena->AllocateClass(static_cast<int>(lTag.mClass));
   } else {
     lBlock = KMalloc(lTotal);

@@ -9,12 +9,23 @@ namespace zevude_2006_11_1 {
 
 // Memory for the objects of one manager: blocks of a few size classes cut
 // from large chunks, and free lists per class, so that making and destroying
-// objects (their shells, bodies, value blocks, plugs) costs no system
-// allocation each. A freed block goes back to its class's free list and is
-// used again by the next request of that class; the chunks go when the arena
-// does. Chunks come from KMalloc and go back with KFree, so the toolkit's
-// allocation hooks see them (a failing hook fails the request that needed a
-// new chunk). Requests above kLargestBlock bytes go to KMalloc one by one.
+// objects (their shells, bodies, value blocks, plugs, the storage of their
+// arrays) costs no system allocation each. A freed block goes back to its
+// class's free list and is used again by the next request of that class; the
+// chunks go when the arena does. Chunks come from KMalloc and go back with
+// KFree, so the toolkit's allocation hooks see them (a failing hook fails the
+// request that needed a new chunk). Requests above kLargestBlock bytes go to
+// KMalloc one by one.
+//
+// The first chunks are kChunkSize bytes, so that a small scene stays small.
+// Once the arena holds kLargeChunksAfter bytes of chunks, or is told that a
+// big scene is coming (ExpectGrowth), new chunks are larger (up to
+// kLargeChunkSize) and start on a 2 MB boundary, and the system is asked
+// (where it offers that) to back them, and the whole 2 MB pieces of blocks
+// above kLargestBlock, with large pages: a big scene then costs a few page
+// faults instead of one per 4 KB, which on virtual machines is most of the
+// time of a read. The memory used is the same, but the last large page is
+// held whole (up to 2 MB more), which only a big scene can afford.
 //
 // Two ways of use:
 // - Allocate / Free: the caller keeps the size (a value block whose layout
@@ -30,6 +41,9 @@ class KObjectArena {
  public:
   static constexpr size_t kChunkSize = 64 * 1024;
   static constexpr size_t kLargestBlock = 16 * 1024;
+  static constexpr size_t kLargeChunksAfter = 32 * 1024 * 1024;
+  static constexpr size_t kLargeGrowth = 8 * 1024 * 1024;
+  static constexpr size_t kLargeChunkSize = 16 * 1024 * 1024;
 
   // A new arena; null when memory runs out.
   static KObjectArena* Create();
@@ -41,6 +55,13 @@ class KObjectArena {
   KObjectArena(const KObjectArena&) = delete;
   KObjectArena& operator=(const KObjectArena&) = delete;
 
+  // A hint that about pBytes more will be drawn soon (a file of that size is
+  // being read): from kLargeGrowth bytes on, new chunks are large ones at
+  // once. Nothing is allocated.
+  void ExpectGrowth(size_t pBytes) {
+    if (pBytes >= kLargeGrowth) mLargeChunks = true;
+  }
+
   // A block of at least pSize bytes (0 reads as 1); null when memory runs
   // out.
   void* Allocate(size_t pSize);
@@ -49,7 +70,9 @@ class KObjectArena {
   void Free(void* pBlock, size_t pSize);
 
   // A block of pSize bytes behind a header naming pArena (may be null: the
-  // block then comes from KMalloc); null when memory runs out.
+  // block then comes from KMalloc, and so do blocks above kLargestBlock
+  // unless the arena has large chunks and they fit in 1 MB); null when memory
+  // runs out.
   static void* AllocateTagged(KObjectArena* pArena, size_t pSize);
   // Gives back a block of AllocateTagged (null ignored) to where it came
   // from.
@@ -79,9 +102,10 @@ class KObjectArena {
   };
 
   // Figures for tests and measures: blocks handed out and not given back,
-  // and chunks held.
+  // chunks held and their bytes.
   int64_t GetBlocksInUse() const { return mBlocksInUse; }
   int GetChunkCount() const { return mChunkCount; }
+  size_t GetChunkBytes() const { return mChunkBytes; }
   // The bytes a request of pSize bytes takes (its class's size); pSize
   // itself above kLargestBlock.
   static size_t GetBlockSize(size_t pSize);
@@ -103,13 +127,18 @@ class KObjectArena {
   void Returned();
 
   static constexpr int kClassCount = 64;
-  void* mFree[kClassCount] = {};
+  // Tagged blocks of 32 KB to 1 MB (a connection list or a look-up table of
+  // a big scene) come from large chunks too, in classes of powers of two.
+  static constexpr int kBigClassCount = 6;
+  void* mFree[kClassCount + kBigClassCount] = {};
   Chunk* mChunks = nullptr;  // newest first
   char* mNext = nullptr;     // the unused part of the newest chunk
   char* mEnd = nullptr;
   int mChunkCount = 0;
+  size_t mChunkBytes = 0;
   int64_t mBlocksInUse = 0;
   bool mReleased = false;
+  bool mLargeChunks = false;
 };
 
 // Declares, in a class body, the operators new and delete that draw the
