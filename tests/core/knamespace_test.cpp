@@ -194,7 +194,9 @@ TEST(KObjectNames, ChainsOfEveryLengthJoinEveryNameSpace) {
       const std::string lSpace = "n" + std::to_string(i);
       lChain.back()->SetNameSpace(lSpace.c_str());
       lExpected += (i ? ":" : "") + lSpace;
-      if (i > 0) ASSERT_TRUE(lChain[i - 1]->ConnectSrc(lChain[i].get()));
+      if (i > 0) {
+        ASSERT_TRUE(lChain[i - 1]->ConnectSrc(lChain[i].get()));
+      }
     }
     lChain.back()->SetName("Leaf");
     EXPECT_EQ(std::string(lChain.back()->GetNameSpacePath().Buffer()), lExpected) << lLength;
@@ -208,13 +210,13 @@ TEST(KObjectNames, LongLoopsEnd) {
   // the walk that remembers every object.
   for (const int lLength : {3, 16, 17, 20}) {
     std::vector<std::unique_ptr<Node>> lRing;
-    for (int i = 0; i < lLength; ++i) {
-      lRing.emplace_back(new Node);
-      lRing.back()->SetNameSpace(("r" + std::to_string(i)).c_str());
-    }
+    for (int i = 0; i < lLength; ++i) lRing.emplace_back(new Node);
     for (int i = 0; i < lLength; ++i) {
       ASSERT_TRUE(lRing[static_cast<size_t>(i)]->ConnectSrc(
           lRing[static_cast<size_t>((i + 1) % lLength)].get()));
+    }
+    for (int i = 0; i < lLength; ++i) {
+      lRing[static_cast<size_t>(i)]->SetNameSpace(("r" + std::to_string(i)).c_str());
     }
     // From the last one up: every object once, the first one at the top.
     std::string lExpected = "r0";

@@ -157,7 +157,9 @@ TEST_F(NodeTest, DeepHierarchiesRefuseCycles) {
       ASSERT_TRUE(lChain[i - 1]->AddChild(lChain.back()));
     }
     KFbxNode* lOther = Node("other");
-    if (lSecondAt >= 0) ASSERT_TRUE(lOther->ConnectSrcObject(lChain[lSecondAt]));
+    if (lSecondAt >= 0) {
+      ASSERT_TRUE(lOther->ConnectSrcObject(lChain[lSecondAt]));
+    }
     EXPECT_FALSE(lChain.back()->AddChild(lChain.front())) << lSecondAt;
     EXPECT_FALSE(lChain.back()->ConnectSrcObject(lChain[150])) << lSecondAt;
     EXPECT_EQ(lChain.back()->AddChild(lOther), lSecondAt < 0) << lSecondAt;
