@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/engine/knamespace.h"
 #include "core/engine/kobject.h"
@@ -180,6 +182,48 @@ TEST(KObjectNames, HierarchiesThatLoopEnd) {
   lB.SetNameSpace("b");
   lA.InvalidateFullName(true);
   EXPECT_NE(std::string(lA.GetFullName()), "");
+}
+
+TEST(KObjectNames, ChainsOfEveryLengthJoinEveryNameSpace) {
+  // Around the length kept without a set of seen objects, and well past it.
+  for (const int lLength : {1, 2, 15, 16, 17, 40}) {
+    std::vector<std::unique_ptr<Node>> lChain;
+    std::string lExpected;
+    for (int i = 0; i < lLength; ++i) {
+      lChain.emplace_back(new Node);
+      const std::string lSpace = "n" + std::to_string(i);
+      lChain.back()->SetNameSpace(lSpace.c_str());
+      lExpected += (i ? ":" : "") + lSpace;
+      if (i > 0) {
+        ASSERT_TRUE(lChain[i - 1]->ConnectSrc(lChain[i].get()));
+      }
+    }
+    lChain.back()->SetName("Leaf");
+    EXPECT_EQ(std::string(lChain.back()->GetNameSpacePath().Buffer()), lExpected) << lLength;
+    EXPECT_EQ(std::string(lChain.back()->GetFullName()), "Model::" + lExpected + ":Leaf")
+        << lLength;
+  }
+}
+
+TEST(KObjectNames, LongLoopsEnd) {
+  // A loop longer than the chain kept on the stack gives the same path as
+  // the walk that remembers every object.
+  for (const int lLength : {3, 16, 17, 20}) {
+    std::vector<std::unique_ptr<Node>> lRing;
+    for (int i = 0; i < lLength; ++i) lRing.emplace_back(new Node);
+    for (int i = 0; i < lLength; ++i) {
+      ASSERT_TRUE(lRing[static_cast<size_t>(i)]->ConnectSrc(
+          lRing[static_cast<size_t>((i + 1) % lLength)].get()));
+    }
+    for (int i = 0; i < lLength; ++i) {
+      lRing[static_cast<size_t>(i)]->SetNameSpace(("r" + std::to_string(i)).c_str());
+    }
+    // From the last one up: every object once, the first one at the top.
+    std::string lExpected = "r0";
+    for (int i = 1; i < lLength; ++i) lExpected += ":r" + std::to_string(i);
+    EXPECT_EQ(std::string(lRing.back()->GetNameSpacePath().Buffer()), lExpected) << lLength;
+    for (auto& lNode : lRing) lNode->DisconnectAllSrc();
+  }
 }
 
 }  // namespace

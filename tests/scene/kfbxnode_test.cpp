@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "scene/nodes/kfbxnodeinternal.h"
 #include "animation/curves/kfcurve.h"
 #include "core/engine/kdatatype.h"
@@ -142,6 +145,28 @@ TEST_F(NodeTest, AddChildRefusesCycles) {
   EXPECT_EQ(lRoot->GetChildCount(true), 2);
   lRoot->Destroy(true);
   lOther->Destroy();
+}
+
+TEST_F(NodeTest, DeepHierarchiesRefuseCycles) {
+  // Longer than the chain walked without a set of seen nodes, with a second
+  // parent near the top or near the bottom of it.
+  for (const int lSecondAt : {-1, 2, 290}) {
+    std::vector<KFbxNode*> lChain(1, Node("n0"));
+    for (int i = 1; i < 300; ++i) {
+      lChain.push_back(Node(("n" + std::to_string(i)).c_str()));
+      ASSERT_TRUE(lChain[i - 1]->AddChild(lChain.back()));
+    }
+    KFbxNode* lOther = Node("other");
+    if (lSecondAt >= 0) {
+      ASSERT_TRUE(lOther->ConnectSrcObject(lChain[lSecondAt]));
+    }
+    EXPECT_FALSE(lChain.back()->AddChild(lChain.front())) << lSecondAt;
+    EXPECT_FALSE(lChain.back()->ConnectSrcObject(lChain[150])) << lSecondAt;
+    EXPECT_EQ(lChain.back()->AddChild(lOther), lSecondAt < 0) << lSecondAt;
+    EXPECT_TRUE(lChain.front()->AddChild(Node("leaf"))) << lSecondAt;
+    lChain.front()->Destroy(true);
+    if (lSecondAt >= 0) lOther->Destroy();
+  }
 }
 
 TEST_F(NodeTest, FindChildIsDepthFirst) {

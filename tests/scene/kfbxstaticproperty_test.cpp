@@ -213,31 +213,39 @@ TEST_F(StaticPropertyTest, ReadersFindByIndexAndWriteInOneStep) {
 // properties whose layout flags agree with the request and those that
 // differ.
 TEST_F(StaticPropertyTest, FlagsSetTogetherAsOneBitAtATime) {
-  const uint32_t kMask = eFbxPropertyAnimatable | eFbxPropertyUser | eFbxPropertyAnimated;
+  // The readers' mask, every bit alone, and masks with the bit no core flag
+  // mirrors.
+  const uint32_t kMasks[] = {eFbxPropertyAnimatable | eFbxPropertyUser | eFbxPropertyAnimated,
+                             1, 2, 4, 8, 15, 6, 12};
   const char* const kNames[] = {"Lcl Translation", "AxisLen", "Show", "Visibility",
                                 "QuaternionInterpolate"};
-  for (const char* lName : kNames) {
-    for (uint32_t lValues = 0; lValues < 16; ++lValues) {
-      SCOPED_TRACE(std::string(lName) + " " + std::to_string(lValues));
-      KFbxNode* lOne = Node("one");
-      KFbxNode* lAll = Node("all");
-      KFbxProperty lByBit = lOne->FindProperty(lName);
-      KFbxProperty lTogether = lAll->FindProperty(lName);
-      ASSERT_TRUE(lByBit.IsValid());
-      for (uint32_t lBit : {1u, 2u, 8u}) lByBit.ModifyFlag(lBit, (lValues & lBit) != 0);
-      lTogether.ModifyFlags(kMask, lValues);
-      for (uint32_t lBit : {1u, 2u, 4u, 8u, 16u}) {
-        EXPECT_EQ(lTogether.GetFlag(lBit), lByBit.GetFlag(lBit)) << lBit;
+  for (const uint32_t kMask : kMasks) {
+    for (const char* lName : kNames) {
+      for (uint32_t lValues = 0; lValues < 16; ++lValues) {
+        SCOPED_TRACE(std::string(lName) + " " + std::to_string(lValues) + " mask " +
+                     std::to_string(kMask));
+        KFbxNode* lOne = Node("one");
+        KFbxNode* lAll = Node("all");
+        KFbxProperty lByBit = lOne->FindProperty(lName);
+        KFbxProperty lTogether = lAll->FindProperty(lName);
+        ASSERT_TRUE(lByBit.IsValid());
+        for (uint32_t lBit : {1u, 2u, 4u, 8u}) {
+          if (kMask & lBit) lByBit.ModifyFlag(lBit, (lValues & lBit) != 0);
+        }
+        lTogether.ModifyFlags(kMask, lValues);
+        for (uint32_t lBit : {1u, 2u, 4u, 8u, 16u}) {
+          EXPECT_EQ(lTogether.GetFlag(lBit), lByBit.GetFlag(lBit)) << lBit;
+        }
+        const KProperty* lCoreByBit = lByBit.FindKProperty();
+        const KProperty* lCoreTogether = lTogether.FindKProperty();
+        ASSERT_EQ(lCoreTogether != nullptr, lCoreByBit != nullptr);
+        if (lCoreByBit) {
+          EXPECT_EQ(lCoreTogether->GetKFlags(), lCoreByBit->GetKFlags());
+          EXPECT_EQ(lCoreTogether->GetData().mFlags, lCoreByBit->GetData().mFlags);
+        }
+        lOne->Destroy();
+        lAll->Destroy();
       }
-      const KProperty* lCoreByBit = lByBit.FindKProperty();
-      const KProperty* lCoreTogether = lTogether.FindKProperty();
-      ASSERT_EQ(lCoreTogether != nullptr, lCoreByBit != nullptr);
-      if (lCoreByBit) {
-        EXPECT_EQ(lCoreTogether->GetKFlags(), lCoreByBit->GetKFlags());
-        EXPECT_EQ(lCoreTogether->GetData().mFlags, lCoreByBit->GetData().mFlags);
-      }
-      lOne->Destroy();
-      lAll->Destroy();
     }
   }
 }

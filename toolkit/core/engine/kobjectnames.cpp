@@ -91,21 +91,48 @@ void KObject::ForEachChild(F pFunction) {
   }
 }
 
+namespace {
+
+// The name spaces of pChain (an object, then its parents upward) joined from
+// the top down.
+KString JoinChainNameSpaces(const KObject* const* pChain, int pCount) {
+  KString lPath(pChain[pCount - 1]->GetNameSpace());
+  for (int i = pCount - 2; i >= 0; --i) {
+    KString lJoined;
+    JoinNameSpace(lJoined, lPath.Buffer(), pChain[i]->GetNameSpace());
+    lPath = lJoined;
+  }
+  return lPath;
+}
+
+}  // namespace
+
 KString KObject::GetNameSpacePath() const {
   // Parents first: collect the chain upward, then join from the top down.
+  // Short chains (all real ones) are kept on the stack, each object checked
+  // against those before it; a longer one takes the walk with a set below.
+  const int kShortChain = 16;
+  const KObject* lShort[kShortChain];
+  int lLength = 0;
+  const KObject* lNext = this;
+  while (lNext && lLength < kShortChain) {
+    bool lSeen = false;
+    for (int i = 0; i < lLength && !lSeen; ++i) lSeen = lShort[i] == lNext;
+    if (lSeen) {
+      lNext = nullptr;
+      break;
+    }
+    lShort[lLength++] = lNext;
+    lNext = lNext->GetHierarchyParent();
+  }
+  if (!lNext) return JoinChainNameSpaces(lShort, lLength);
   KTypedArray<const KObject*> lChain;
   std::unordered_set<const KObject*> lSeen;
   for (const KObject* lObject = this; lObject && lSeen.insert(lObject).second;
        lObject = lObject->GetHierarchyParent()) {
     lChain.Add(lObject);
   }
-  KString lPath(lChain.GetAt(lChain.GetCount() - 1)->GetNameSpace());
-  for (int i = lChain.GetCount() - 2; i >= 0; --i) {
-    KString lJoined;
-    JoinNameSpace(lJoined, lPath.Buffer(), lChain.GetAt(i)->GetNameSpace());
-    lPath = lJoined;
-  }
-  return lPath;
+  return JoinChainNameSpaces(lChain.GetArray(), lChain.GetCount());
 }
 
 const char* KObject::GetFullName(bool pWithNameSpace) {

@@ -542,13 +542,18 @@ bool KPlugConnector::Reserve(KPlug& pPlug) {
     pPlug.mFrontRoom = 0;
     return true;
   }
-  // Most plugs hold a few connections and get exactly the room they need;
-  // past that the room grows by half, so that a plug gathering many
-  // connections (a scene, a shared material) is not copied for each one.
-  const int kExactUpTo = 4;
+  // Most plugs hold a few connections: they get room for two, then four
+  // (an object, its scene and a parent or an attribute take one or two
+  // steps, not one a connection); past that the room grows by half, so that
+  // a plug gathering many connections (a scene, a shared material) is not
+  // copied for each one.
+  const int kSmallRoom = 4;
   int lCapacity = lNeeded;
-  if (lNeeded > kExactUpTo && pPlug.mCapacity <= INT_MAX / 3 * 2)
+  if (lNeeded <= kSmallRoom) {
+    lCapacity = lNeeded <= 2 ? 2 : kSmallRoom;
+  } else if (pPlug.mCapacity <= INT_MAX / 3 * 2) {
     lCapacity = std::max(lNeeded, pPlug.mCapacity + pPlug.mCapacity / 2);
+  }
   // The storage comes from the arena of the manager making or reading the
   // plug's objects, when there is one.
   void* lNew = KObjectArena::AllocateTagged(KObjectArena::GetCurrent(),

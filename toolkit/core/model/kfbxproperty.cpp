@@ -516,19 +516,19 @@ void KFbxProperty::ModifyFlags(uint32_t pMask, uint32_t pValues) {
   if (mObject && IsValid() && !PeekStaticBody()) {
     KFbxObject_internal* lCore = mObject->GetKObject();
     if (!lCore->GetObservedStaticProperty(mIndex)) {
-      // What ModifyFlag would change for each bit, against the layout.
+      // What ModifyFlag would change for any bit of pMask, against the
+      // layout, all bits at once: a public bit that differs, a core flag
+      // mirroring a bit to set that is clear or one mirroring a bit to clear
+      // that is set, or the animated bit that differs from the core's.
       const KPropertyDescriptor& lDescriptor = lCore->GetStaticDescriptor(mIndex);
-      const bool lAnimated = (lDescriptor.mKFlags & eFbxPropertyAnimated) != 0;
-      bool lChanges = false;
-      for (uint32_t lBit = 1; lBit && lBit <= pMask && !lChanges; lBit <<= 1) {
-        if (!(pMask & lBit)) continue;
-        const bool lSet = (pValues & lBit) != 0;
-        const uint32_t lData = MirroredDataFlags(lBit);
-        const uint32_t lFlags = lDescriptor.mDataFlags;
-        lChanges = ((lDescriptor.mPublicFlags & lBit) != 0) != lSet ||
-                   (lData && ((lSet ? (lFlags | lData) : (lFlags & ~lData)) != lFlags)) ||
-                   (MirrorsAnimated(lBit, false) && lAnimated != lSet);
-      }
+      const uint32_t lAnimated =
+          (lDescriptor.mKFlags & eFbxPropertyAnimated) != 0 ? eFbxPropertyAnimated : 0u;
+      const uint32_t lFlags = lDescriptor.mDataFlags;
+      const bool lChanges =
+          ((lDescriptor.mPublicFlags ^ pValues) & pMask) != 0 ||
+          (MirroredDataFlags(pMask & pValues) & ~lFlags) != 0 ||
+          (MirroredDataFlags(pMask & ~pValues) & lFlags) != 0 ||
+          (pMask & eFbxPropertyAnimated & (pValues ^ lAnimated)) != 0;
       if (!lChanges) return;
     }
   }

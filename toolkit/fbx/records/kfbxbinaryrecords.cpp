@@ -24,6 +24,24 @@ bool KFbxFieldSection::Fail(uint32_t pRecord, uint32_t pOffset, const char* pRea
   return false;
 }
 
+namespace {
+
+// Whether the pCount values of pStep bytes from pList all have the letter
+// pLetter: the differences of eight letters a step gathered in one byte, no
+// branch but the loop's.
+template <uint32_t pStep>
+bool AllLettersAre(const unsigned char* pList, uint32_t pCount, unsigned char pLetter) {
+  unsigned lDifferent = 0;
+  uint32_t i = 0;
+  for (; pCount - i >= 8; i += 8, pList += 8 * pStep) {
+    for (uint32_t k = 0; k < 8; ++k) lDifferent |= pList[k * pStep] ^ pLetter;
+  }
+  for (; i < pCount; ++i, pList += pStep) lDifferent |= *pList ^ pLetter;
+  return lDifferent == 0;
+}
+
+}  // namespace
+
 bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pStart,
                                        uint32_t pEnd, uint32_t pCount) {
   pInstance.mFirstValue = pStart;
@@ -39,10 +57,11 @@ bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pS
     const int lFixed = KFbxValueSize(d[pStart]);
     if (lFixed > 0 && uint64_t(pEnd - pStart) == uint64_t(pCount) * uint64_t(lFixed + 1)) {
       const unsigned char lLetter = d[pStart];
-      const uint32_t lStep = static_cast<uint32_t>(lFixed) + 1;
-      uint32_t lSame = 0;
-      for (uint32_t lAt = pStart; lAt < pEnd; lAt += lStep) lSame += d[lAt] == lLetter;
-      if (lSame == pCount) {
+      const unsigned char* const lList = d + pStart;
+      const bool lSame = lFixed == 8   ? AllLettersAre<9>(lList, pCount, lLetter)
+                         : lFixed == 4 ? AllLettersAre<5>(lList, pCount, lLetter)
+                                       : AllLettersAre<2>(lList, pCount, lLetter);
+      if (lSame) {
         pInstance.mValueCount = pCount;
         pInstance.mUniform = static_cast<char>(lLetter);
         return true;

@@ -238,14 +238,6 @@ void TakeRunNumbers(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel
   for (; i < pCount; ++i) pValues[i] = T(0);
 }
 
-// FbxParsePlainDouble with the flush to 0 that ASCII doubles get (a
-// magnitude of 2^-100 or more, or 0, has nothing to flush).
-bool PlainDouble(const char* pText, size_t pLength, double& pValue, size_t& pUsed) {
-  if (!FbxParsePlainDouble(pText, pLength, pValue, pUsed)) return false;
-  if (pValue != 0.0 && !(std::fabs(pValue) >= 0x1p-100)) pValue = FbxFlushTiny(pValue, -1021);
-  return true;
-}
-
 // TakeValues for binary values of one fixed-size letter of pSize payload
 // bytes, each read by pRead(payload, swap): a plain load a value, the byte
 // order chosen once for the whole run.
@@ -282,7 +274,9 @@ void KFbxFieldInstance::GetInts(const KFbxFieldSection& pLevel, int* pValues, ui
 void KFbxFieldInstance::GetDoubles(const KFbxFieldSection& pLevel, double* pValues,
                                    uint32_t pCount) {
   if (mRun && !pLevel.mBinary) {
-    TakeRunNumbers(*this, pLevel, pValues, pCount, PlainDouble, DoubleOf);
+    // ASCII doubles below the smallest normal double read as 0 (DoubleOf);
+    // a plain number never is one: it is 0 or at least 1 / 10^22.
+    TakeRunNumbers(*this, pLevel, pValues, pCount, FbxParsePlainDouble, DoubleOf);
   } else if (mUniform == 'D') {
     TakeUniform<8>(*this, pLevel, pValues, pCount, ReadF64);
   } else if (mUniform == 'F') {

@@ -167,6 +167,18 @@ int KFbxNode::GetObjectTypeCode() const { return eFbxObjectTypeModel; }
 
 bool KFbxNode::IsSelfOrAncestor(const KFbxNode* pNode) const {
   if (!pNode) return false;
+  // Most nodes have one parent node at most: their chain is walked without
+  // keeping anything. A node with a second parent, or a chain longer than
+  // any real hierarchy, takes the full walk below.
+  const int kChainSteps = 256;
+  const KFbxNode* lLink = this;
+  for (int lStep = 0; lStep < kChainSteps; ++lStep) {
+    if (lLink == pNode) return true;
+    KFbxPlug* lParent = lLink->GetDstObject(KFbxNode::ClassId, 0);
+    if (!lParent) return false;
+    if (lLink->GetDstObject(KFbxNode::ClassId, 1)) break;
+    lLink = static_cast<const KFbxNode*>(lParent);
+  }
   // Every destination node, transitively: a node reached through a second
   // parent counts too, so no connection can close a loop.
   std::vector<const KFbxNode*> lPending(1, this);

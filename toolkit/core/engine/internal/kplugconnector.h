@@ -20,7 +20,8 @@ class KPlugConnector {
                       int pOtherIndex);
 
   // Entry storage. Inserting grows a full array by half again (a small one
-  // by one); false when memory runs out (nothing changed). pIndex is clipped
+  // to room for two, then four entries); false when memory runs out
+  // (nothing changed). pIndex is clipped
   // to the list. Removing moves the shorter side of the array: an entry near
   // the front leaves room before the first entry, used again when the array
   // is full. Inserting and removing sources keep the source index.
