@@ -198,6 +198,24 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // take's channels named like them; "Lcl Translation", "Lcl Rotation" and
   // "Lcl Scaling" from the "Transform" channel's "T", "R" and "S".
   void SetPropertiesFromChannels(KFbxNode& pNode);
+  // FBX 5 layout, default take: the values of channels that hold no more
+  // than pNode's waiting tree would (ReadPlainDefaultChannels), T, R, S
+  // (X, Y, Z each) then visibility.
+  static constexpr int kPlainChannelValues = 10;
+  // Whether pNode's default take (its current one) still waits for its tree
+  // and may go on waiting while its channels are read: no attribute of its
+  // own reads channels, and no property but "Visibility" names a channel.
+  static bool CanKeepDefaultTakePending(KFbxNode& pNode);
+  // The "Channel" fields of the current block when they are exactly those of
+  // a waiting tree: "Transform" ("T", "R", "S", layer types 1, 2, 3, each
+  // with "X", "Y", "Z") and "Visibility", each curve only its "Default" and
+  // its usual colour. True with the defaults (as curves keep them) in
+  // pValues and the fields read; false with the fields left unread.
+  static bool ReadPlainDefaultChannels(KFbx& pFbx, double pValues[kPlainChannelValues]);
+  // What SetPropertiesFromChannels gives pNode's properties from such
+  // channels holding pValues; the waiting tree keeps waiting.
+  static void SetPropertiesFromPlainChannels(KFbxNode& pNode,
+                                             const double pValues[kPlainChannelValues]);
   // The mesh fields of a model block: control points and polygons, then in
   // the object layout the layer blocks, links and shapes, in the FBX 5
   // layout normals, polygon groups, colours, the geometry links, materials,

@@ -264,7 +264,133 @@ class ChannelsByName {
   std::vector<Entry> mEntries;
 };
 
+// The channels of a default take as a node's waiting tree makes them:
+// "Transform" with "T", "R" and "S" (layer types 1, 2, 3), each with "X",
+// "Y" and "Z", then "Visibility"; each curve's default and colour.
+constexpr const char* kPlainAxes[3] = {"X", "Y", "Z"};
+constexpr const char* kPlainVectors[3] = {"T", "R", "S"};
+constexpr float kPlainAxisColors[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+constexpr float kPlainVisibilityColor[3] = {0.75f, 0.0f, 0.0f};
+
+// Whether the selected field's block holds exactly "Default" (one value)
+// and "Color" (pColor as floats, as a curve keeps it), each once; the
+// default into pValue, as the curve keeps it. The block is left.
+bool ReadPlainCurve(KFbx& pFbx, const float pColor[3], double& pValue) {
+  if (!pFbx.FieldReadBlockBegin()) return false;
+  bool lPlain = pFbx.FieldGetCount() == 2 && pFbx.FieldGetInstanceCount("Default") == 1 &&
+                pFbx.FieldGetInstanceCount("Color") == 1;
+  if (lPlain && pFbx.FieldReadBegin("Default")) {
+    lPlain = pFbx.FieldReadGetCount() == 1;
+    pValue = static_cast<float>(pFbx.FieldReadDouble());
+    pFbx.FieldReadEnd();
+  }
+  if (lPlain && pFbx.FieldReadBegin("Color")) {
+    lPlain = pFbx.FieldReadGetCount() == 3;
+    for (int i = 0; i < 3 && lPlain; ++i) {
+      lPlain = static_cast<float>(pFbx.FieldReadDouble()) == pColor[i];
+    }
+    pFbx.FieldReadEnd();
+  }
+  pFbx.FieldReadBlockEnd();
+  return lPlain;
+}
+
+// Whether the selected field's block holds exactly three "Channel" fields
+// named pNames in that order and, when pLayerType > 0, "LayerType"
+// pLayerType; each channel read by pReadChild(index). The block is left.
+template <typename ReadChild>
+bool ReadPlainChannels(KFbx& pFbx, const char* const pNames[3], int pLayerType,
+                       ReadChild pReadChild) {
+  if (!pFbx.FieldReadBlockBegin()) return false;
+  bool lPlain = pFbx.FieldGetCount() == (pLayerType > 0 ? 2 : 1) &&
+                pFbx.FieldGetInstanceCount("Channel") == 3 &&
+                (pLayerType == 0 || (pFbx.FieldGetInstanceCount("LayerType") == 1 &&
+                                     pFbx.FieldReadInt("LayerType", 0) == pLayerType));
+  for (int i = 0; i < 3 && lPlain; ++i) {
+    lPlain = pFbx.FieldReadBegin("Channel") && Same(pFbx.FieldReadString(), pNames[i]) &&
+             pReadChild(i);
+    pFbx.FieldReadEnd();
+  }
+  pFbx.FieldReadBlockEnd();
+  return lPlain;
+}
+
 }  // namespace
+
+// Default-take channels ---------------------------------------------------------
+
+bool KFbxReaderFbx::CanKeepDefaultTakePending(KFbxNode& pNode) {
+  KFbxTakeNode* lTake = pNode.GetDefaultTakeNode();
+  if (!lTake || !lTake->IsTreePending() || pNode.GetCurrentTakeNode() != lTake) return false;
+  // Attributes that read "Channel" fields of their own (markers) leave the
+  // channels to the full read.
+  if (KFbxNodeAttribute* lAttribute = pNode.GetNodeAttribute()) {
+    const int lType = lAttribute->GetAttributeType();
+    if (lType != KFbxNodeAttribute::eMESH && lType != KFbxNodeAttribute::eNULL &&
+        lType != KFbxNodeAttribute::eSKELETON) {
+      return false;
+    }
+  }
+  // Only "Visibility" names a channel of the plain tree (by name, as a path
+  // or as a one-letter channel type): any other such property leaves the
+  // channels to the full read.
+  int lVisibility = 0;
+  const int lCount = pNode.GetPropertyCount();
+  for (int i = 0; i < lCount; ++i) {
+    const char* lName = pNode.GetProperty(i).GetName();
+    if (!lName || lName[0] == '\0' || lName[1] == '\0' || std::strchr(lName, '/') ||
+        CompareNoCase(lName, "Transform") == 0) {
+      return false;
+    }
+    if (CompareNoCase(lName, "Visibility") == 0 && ++lVisibility > 1) return false;
+  }
+  return true;
+}
+
+bool KFbxReaderFbx::ReadPlainDefaultChannels(KFbx& pFbx, double pValues[kPlainChannelValues]) {
+  if (pFbx.FieldGetInstanceCount("Channel") != 2) return false;
+  // The two channels are selected by their place and closed only once both
+  // are found plain: otherwise the full read finds them unread.
+  bool lPlain = pFbx.FieldReadBeginInstance("Channel", 0) &&
+                Same(pFbx.FieldReadString(), "Transform") &&
+                ReadPlainChannels(pFbx, kPlainVectors, 0, [&](int pVector) {
+                  return ReadPlainChannels(pFbx, kPlainAxes, pVector + 1, [&](int pAxis) {
+                    return ReadPlainCurve(pFbx, kPlainAxisColors[pAxis],
+                                          pValues[3 * pVector + pAxis]);
+                  });
+                });
+  lPlain = lPlain && pFbx.FieldReadBeginInstance("Channel", 1) &&
+           Same(pFbx.FieldReadString(), "Visibility") &&
+           ReadPlainCurve(pFbx, kPlainVisibilityColor, pValues[9]);
+  if (!lPlain) {
+    pFbx.FieldReadBeginInstance("Channel", 0);
+    return false;
+  }
+  pFbx.FieldReadEnd();
+  return true;
+}
+
+void KFbxReaderFbx::SetPropertiesFromPlainChannels(KFbxNode& pNode,
+                                                   const double pValues[kPlainChannelValues]) {
+  // As SetPropertiesFromChannels over the plain tree: the properties in
+  // index order ("Visibility" the only one naming a channel), then the
+  // transform.
+  const int lCount = pNode.GetPropertyCount();
+  for (int i = 0; i < lCount; ++i) {
+    KFbxProperty lProperty = pNode.GetProperty(i);
+    if (CompareNoCase(lProperty.GetName(), "Visibility") != 0) continue;
+    ConvertAndSet(lProperty, &pValues[9], eFbxDouble);
+    break;
+  }
+  static const char* const kProperties[] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
+  for (int i = 0; i < 3; ++i) {
+    KFbxProperty lProperty = pNode.FindProperty(kProperties[i]);
+    if (!lProperty.IsValid()) continue;
+    fbxDouble3 lTriple;
+    for (int k = 0; k < 3; ++k) lTriple[k] = pValues[3 * i + k];
+    ConvertAndSet(lProperty, &lTriple, eFbxDouble3);
+  }
+}
 
 // Shared model fields ---------------------------------------------------------
 
@@ -315,9 +441,18 @@ bool KFbxReaderFbx::ReadModel(KFbxNode& pNode, const char* pSubType) {
     ReadNodeProperties(pNode);
   }
   ReadMultiLayerAndMultiTake(*mFbx, pNode);
-  ReadDefaultTakeChannels(*mFbx, pNode);
-  if (KFbxCamera* lCamera = pNode.GetCamera()) MatchCameraLens(*lCamera);
-  if (IsFbx5Layout()) SetPropertiesFromChannels(pNode);
+  double lPlainValues[kPlainChannelValues];
+  if (IsFbx5Layout() && CanKeepDefaultTakePending(pNode) &&
+      ReadPlainDefaultChannels(*mFbx, lPlainValues)) {
+    // The waiting tree would be made and read into only to give the
+    // properties these values: they go to the properties, and the tree,
+    // made when asked for, takes them from there.
+    SetPropertiesFromPlainChannels(pNode, lPlainValues);
+  } else {
+    ReadDefaultTakeChannels(*mFbx, pNode);
+    if (KFbxCamera* lCamera = pNode.GetCamera()) MatchCameraLens(*lCamera);
+    if (IsFbx5Layout()) SetPropertiesFromChannels(pNode);
+  }
   RebuildPropertyHandles(pNode);
   if (IsFbx5Layout()) {
     if (KFbxGeometry* lGeometry = pNode.GetGeometry()) {
