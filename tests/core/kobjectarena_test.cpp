@@ -242,6 +242,32 @@ TEST(KObjectArena, ABigGrowthTakesLargeChunksOnLargePageBoundaries) {
   KObjectArena::Release(lLarge);
 }
 
+// Resizing keeps the first bytes: in place within a size class, by the
+// system's reallocation between blocks above the largest class, else through
+// a new block; the count of blocks in use stays one.
+TEST(KObjectArena, ResizeKeepsTheContentsAcrossEveryKindOfBlock) {
+  KObjectArena* lArena = KObjectArena::Create();
+  ASSERT_NE(lArena, nullptr);
+  size_t lSize = 300;
+  char* lBlock = static_cast<char*>(lArena->Resize(nullptr, 0, lSize));
+  ASSERT_NE(lBlock, nullptr);
+  for (size_t i = 0; i < lSize; ++i) lBlock[i] = static_cast<char>(i * 7);
+  EXPECT_EQ(lArena->Resize(lBlock, lSize, 310), lBlock);  // the same class
+  lSize = 310;
+  for (size_t lNext : {size_t{5000}, size_t{100000}, size_t{400000}, size_t{20000}, size_t{64}}) {
+    char* lResized = static_cast<char*>(lArena->Resize(lBlock, lSize, lNext));
+    ASSERT_NE(lResized, nullptr);
+    for (size_t i = 0; i < 64; ++i) ASSERT_EQ(lResized[i], static_cast<char>(i * 7)) << lNext;
+    if (lNext > lSize) std::memset(lResized + lSize, 0, lNext - lSize);
+    EXPECT_EQ(lArena->GetBlocksInUse(), 1);
+    lBlock = lResized;
+    lSize = lNext;
+  }
+  lArena->Free(lBlock, lSize);
+  EXPECT_EQ(lArena->GetBlocksInUse(), 0);
+  KObjectArena::Release(lArena);
+}
+
 TEST(KObjectArena, TheManagerDrawsItsObjectsFromItsArena) {
   KZevUdeManager* lManager = CreateKZevUdeManager();
   ASSERT_NE(lManager, nullptr);

@@ -257,50 +257,40 @@ TEST_P(ExporterSafetyTest, AFailureThroughALinkLeavesTheLinkAndItsFile) {
 }
 
 TEST_P(ExporterSafetyTest, AFileThatCannotBeCreatedLeavesTheOldOne) {
+  // The export failed with pReason in its message, pKept still holds the old
+  // bytes and the folder lists pListing.
+  const auto ExpectRefused = [this](const ChildExport& pExport, const char* pReason,
+                                    const std::string& pKept, const std::set<std::string>& pListing) {
+    ASSERT_TRUE(pExport.mExited);
+    EXPECT_EQ(pExport.mResult, 0);
+    EXPECT_NE(pExport.mErrorText.find(pReason), std::string::npos) << pExport.mErrorText;
+    EXPECT_EQ(FileBytes(PathOf(pKept)), kOldBytes);
+    EXPECT_EQ(Listing(mFolder), pListing);
+  };
   const std::string lName = std::string("out.") + GetParam().mExtension;
   PlaceOldFiles(lName);
   const std::set<std::string> lBefore = Listing(mFolder);
 
   // No descriptor left for the new file: works for every user, root too.
   ChildExport lExport = Export(PathOf(lName), &NoDescriptorLeft);
-  ASSERT_TRUE(lExport.mExited);
-  EXPECT_EQ(lExport.mResult, 0);
-  EXPECT_NE(lExport.mErrorText.find("Too many open files"), std::string::npos)
-      << lExport.mErrorText;
-  EXPECT_EQ(FileBytes(PathOf(lName)), kOldBytes);
-  EXPECT_EQ(Listing(mFolder), lBefore);
+  ExpectRefused(lExport, "Too many open files", lName, lBefore);
 
   // A folder where the new file would go: "Not a directory".
   WriteBytes(PathOf("plain"), kOldBytes);
   const std::set<std::string> lWithPlain = Listing(mFolder);
   lExport = Export(PathOf("plain/" + lName), [] {});
-  ASSERT_TRUE(lExport.mExited);
-  EXPECT_EQ(lExport.mResult, 0);
-  EXPECT_NE(lExport.mErrorText.find(": Not a directory"), std::string::npos)
-      << lExport.mErrorText;
-  EXPECT_EQ(FileBytes(PathOf("plain")), kOldBytes);
-  EXPECT_EQ(Listing(mFolder), lWithPlain);
+  ExpectRefused(lExport, ": Not a directory", "plain", lWithPlain);
 
   // A read-only folder, for root too (the child gives up root's rights).
   ASSERT_EQ(chmod(mFolder.c_str(), 0555), 0);
   lExport = Export(PathOf(lName), &NoAccessOverride);
   chmod(mFolder.c_str(), 0755);
-  ASSERT_TRUE(lExport.mExited);
-  EXPECT_EQ(lExport.mResult, 0);
-  EXPECT_NE(lExport.mErrorText.find(": Permission denied"), std::string::npos)
-      << lExport.mErrorText;
-  EXPECT_EQ(FileBytes(PathOf(lName)), kOldBytes);
-  EXPECT_EQ(Listing(mFolder), lWithPlain);
+  ExpectRefused(lExport, ": Permission denied", lName, lWithPlain);
 
   // A file made read-only in a folder that is not: kept as well.
   ASSERT_EQ(chmod(PathOf(lName).c_str(), 0444), 0);
   lExport = Export(PathOf(lName), &NoAccessOverride);
-  ASSERT_TRUE(lExport.mExited);
-  EXPECT_EQ(lExport.mResult, 0);
-  EXPECT_NE(lExport.mErrorText.find(": Permission denied"), std::string::npos)
-      << lExport.mErrorText;
-  EXPECT_EQ(FileBytes(PathOf(lName)), kOldBytes);
-  EXPECT_EQ(Listing(mFolder), lWithPlain);
+  ExpectRefused(lExport, ": Permission denied", lName, lWithPlain);
 }
 
 TEST_P(ExporterSafetyTest, AFolderInThePlaceOfTheFileStays) {

@@ -54,11 +54,7 @@ bool KItemArray::Reallocate(int pBlocks) {
 
 void* KItemArray::MoveStorage(KObjectArena* pArena, size_t pBytes) {
   const size_t lOldBytes = ByteOffset(mBlockCount * mItemPerBlock);
-  // A block of the same size class already has the room.
-  if (mData && pArena == mArena && lOldBytes <= KObjectArena::kLargestBlock &&
-      pBytes <= KObjectArena::kLargestBlock &&
-      KObjectArena::GetBlockSize(lOldBytes) == KObjectArena::GetBlockSize(pBytes))
-    return mData;
+  if (mData && pArena && pArena == mArena) return pArena->Resize(mData, lOldBytes, pBytes);
   void* lData = pArena ? pArena->Allocate(pBytes) : KMalloc(pBytes);
   if (!lData) return nullptr;
   if (mData) {

@@ -110,9 +110,9 @@ class KItemArray {
   // size does not fit in memory or the allocator fails.
   bool Reallocate(int pBlocks);
   // Storage of pBytes from pArena (null: KMalloc) holding the items of the
-  // current storage that fit, which is given back; the current storage
-  // itself when pArena is the array's arena and the size class is the same.
-  // Null (storage kept) when no memory is had.
+  // current storage that fit, which is given back; resized by the arena
+  // (KObjectArena::Resize) when pArena is the array's own. Null (storage
+  // kept) when no memory is had.
   void* MoveStorage(KObjectArena* pArena, size_t pBytes);
   // Gives the storage back to where it came from; mData becomes null.
   void FreeStorage();

@@ -242,6 +242,25 @@ void KObjectArena::Free(void* pBlock, size_t pSize) {
   FreeClass(pBlock, ClassOf(pSize));
 }
 
+void* KObjectArena::Resize(void* pBlock, size_t pOldSize, size_t pNewSize) {
+  if (!pBlock) return Allocate(pNewSize);
+  if (pOldSize > kLargestBlock && pNewSize > kLargestBlock) {
+    // The system's own block: grown or cut where it is when it can be (a
+    // large array growing a block at a time is not copied each time).
+    void* lBlock = KRealloc(pBlock, pNewSize);
+    if (lBlock) AdviseLargePages(lBlock, pNewSize);
+    return lBlock;
+  }
+  if (pOldSize <= kLargestBlock && pNewSize <= kLargestBlock &&
+      GetBlockSize(pOldSize) == GetBlockSize(pNewSize))
+    return pBlock;
+  void* lBlock = Allocate(pNewSize);
+  if (!lBlock) return nullptr;
+  std::memcpy(lBlock, pBlock, pOldSize < pNewSize ? pOldSize : pNewSize);
+  Free(pBlock, pOldSize);
+  return lBlock;
+}
+
 void* KObjectArena::AllocateTagged(KObjectArena* pArena, size_t pSize) {
   if (pSize > static_cast<size_t>(-1) - sizeof(Tag)) return nullptr;
   const size_t lTotal = pSize + sizeof(Tag);

@@ -68,6 +68,12 @@ class KObjectArena {
   // Gives back pBlock (null ignored), which Allocate made with the same
   // pSize.
   void Free(void* pBlock, size_t pSize);
+  // A block of pNewSize bytes holding the first bytes of pBlock (made by
+  // Allocate with pOldSize; null allowed: behaves as Allocate): pBlock itself
+  // when its size class has the room, a block grown in place by KRealloc
+  // when both sizes are above kLargestBlock, else a new block, pBlock then
+  // given back. Null when memory runs out, in which case pBlock is kept.
+  void* Resize(void* pBlock, size_t pOldSize, size_t pNewSize);
 
   // A block of pSize bytes behind a header naming pArena (may be null: the
   // block then comes from KMalloc, and so do blocks above kLargestBlock

@@ -237,6 +237,9 @@ class KFbxFieldSection {
   // pColon.
   bool FindNameColon(uint32_t pPosition, uint32_t pEnd, uint32_t& pColon);
   void Clear();
+  // Clears the section and takes [pStart, pEnd) as the span to parse, cut at
+  // the data's end; the end used.
+  uint32_t BeginParse(uint32_t pStart, uint32_t pEnd);
   // Appends a new instance named by the bytes at pNameOffset.
   KFbxFieldInstance& AddFieldInstance(uint32_t pNameOffset, uint32_t pNameLength);
   // Checks the value list [pStart, pEnd) of an instance, which then reads

@@ -93,10 +93,7 @@ uint32_t KFbxFieldSection::ScanAsciiToken(uint32_t pPosition, uint32_t pEnd, Asc
 }
 
 bool KFbxFieldSection::ParseAscii(uint32_t pStart, uint32_t pEnd) {
-  Clear();
-  if (pEnd > mSize) pEnd = mSize;
-  mStart = pStart;
-  mLimit = pEnd;
+  pEnd = BeginParse(pStart, pEnd);
   const unsigned char* d = mData;
   uint32_t i = pStart;
   bool lLineStart = pStart == 0 || IsLineEnd(d[pStart - 1]);

@@ -103,10 +103,7 @@ bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pS
 }
 
 bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd) {
-  Clear();
-  if (pEnd > mSize) pEnd = mSize;
-  mStart = pStart;
-  mLimit = pEnd;
+  pEnd = BeginParse(pStart, pEnd);
   uint32_t lPosition = pStart;
   uint32_t lPrevious = 0;
   for (;;) {

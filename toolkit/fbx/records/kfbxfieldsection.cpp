@@ -67,6 +67,14 @@ void KFbxFieldSection::Clear() {
   mLimit = 0;
 }
 
+uint32_t KFbxFieldSection::BeginParse(uint32_t pStart, uint32_t pEnd) {
+  Clear();
+  if (pEnd > mSize) pEnd = mSize;
+  mStart = pStart;
+  mLimit = pEnd;
+  return pEnd;
+}
+
 bool KFbxFieldSection::Parse(uint32_t pStart, uint32_t pEnd) {
   return mBinary ? ParseBinary(pStart, pEnd) : ParseAscii(pStart, pEnd);
 }
