@@ -78,13 +78,13 @@ bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pS
     const uint32_t lValue = lPosition;
     const unsigned char lLetter = d[lPosition++];
     const int lFixed = KFbxValueSize(lLetter);
-    if (lFixed < 0) {
-      Fail(lRecord, lValue, "a value of unknown type", lLetter);
-      mFailure.mNumberIsLetter = true;
-      return false;
-    }
     uint32_t lLength = static_cast<uint32_t>(lFixed);
-    if (lFixed == 0) {
+    if (lFixed <= 0) {
+      if (lFixed < 0) {
+        Fail(lRecord, lValue, "a value of unknown type", lLetter);
+        mFailure.mNumberIsLetter = true;
+        return false;
+      }
       if (pEnd - lPosition < 4) {
         return Fail(lRecord, lValue, "a value passing the end of the value list", pEnd);
       }

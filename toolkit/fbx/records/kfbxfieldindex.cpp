@@ -60,6 +60,26 @@ int KFbxFieldSection::CompareNames(uint32_t pInstanceA, uint32_t pInstanceB) con
 
 void KFbxFieldSection::Index() {
   const uint32_t lCount = static_cast<uint32_t>(mInstances.size());
+  mFields.clear();
+  if (lCount == 0) {
+    mOrder.clear();
+    return;
+  }
+  // A level of one name written alike throughout (the entries of a property
+  // block): one field, its instances in file order, nothing to sort.
+  const KFbxFieldInstance& lFirst = mInstances[0];
+  const unsigned char* const lFirstName = mData + lFirst.mNameOffset;
+  uint32_t lSame = 1;
+  while (lSame < lCount && mInstances[lSame].mNameLength == lFirst.mNameLength &&
+         std::memcmp(mData + mInstances[lSame].mNameOffset, lFirstName, lFirst.mNameLength) == 0) {
+    ++lSame;
+  }
+  if (lSame == lCount) {
+    mOrder.resize(lCount);
+    for (uint32_t i = 0; i < lCount; ++i) mOrder[i] = i;
+    mFields.push_back(KFbxField{0, lCount, 0, nullptr, NameKey(lFirstName, lFirst.mNameLength)});
+    return;
+  }
   mKeys.resize(lCount);
   for (uint32_t i = 0; i < lCount; ++i) {
     mKeys[i] = NameKey(mData + mInstances[i].mNameOffset, mInstances[i].mNameLength);
@@ -67,17 +87,19 @@ void KFbxFieldSection::Index() {
   mOrder.resize(lCount);
   for (uint32_t i = 0; i < lCount; ++i) mOrder[i] = i;
   // Ordered by name, and in file order among equal names. Levels already in
-  // that order (a run of "Property" fields) need no sort.
-  const auto lBefore = [this](uint32_t pA, uint32_t pB) {
+  // that order need no sort.
+  const uint64_t* const lKeys = mKeys.data();
+  const auto lBefore = [this, lKeys](uint32_t pA, uint32_t pB) {
+    if (lKeys[pA] != lKeys[pB]) return lKeys[pA] < lKeys[pB];
     const int lCompare = CompareNames(pA, pB);
     return lCompare != 0 ? lCompare < 0 : pA < pB;
   };
   if (!std::is_sorted(mOrder.begin(), mOrder.end(), lBefore)) {
     std::sort(mOrder.begin(), mOrder.end(), lBefore);
   }
-  mFields.clear();
   for (uint32_t i = 0; i < lCount; ++i) {
-    if (i == 0 || CompareNames(mOrder[i - 1], mOrder[i]) != 0) {
+    if (i == 0 || lKeys[mOrder[i - 1]] != lKeys[mOrder[i]] ||
+        CompareNames(mOrder[i - 1], mOrder[i]) != 0) {
       mFields.push_back(KFbxField{i, 0, 0, nullptr, mKeys[mOrder[i]]});
     }
     ++mFields.back().mCount;
