@@ -234,6 +234,9 @@ void KFbxTakeNodeContainer::CreatePropertyCurveNodes(KFbxProperty& pProperty,
                                                      const char* pTakeName) {
   if (!pProperty.IsValid() || !pProperty.GetFlag(eFbxPropertyAnimatable)) return;
   pProperty.ModifyFlag(eFbxPropertyAnimated, true);
+  // Without a take (a new object publishing its properties) there is no
+  // node to make.
+  if (mTakes.GetCount() == 0) return;
   const ValueShape lShape = ShapeOfPublicProperty(pProperty);
   const char* lName = pProperty.GetName();
   const char* lNodeName = PropertyNameToCurveNodeName(lName);
