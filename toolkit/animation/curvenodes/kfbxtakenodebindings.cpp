@@ -330,7 +330,8 @@ bool KFbxTakeNodeContainer::BindPropertyToTakeNode(KFbxProperty& pProperty,
 }
 
 void KFbxTakeNodeContainer::ForwardPropertyToTakeNodes(KFbxProperty& pProperty) {
-  if (!pProperty.IsValid() || !pProperty.GetFlag(eFbxPropertyAnimatable)) return;
+  // A property that is not valid has no flag set.
+  if (!pProperty.GetFlag(eFbxPropertyAnimatable)) return;
   if (mCurrentTake < 0 || mCurrentTake >= mTakes.GetCount()) return;
   KFbxTakeNode* lCurrent = mTakes.GetAt(mCurrentTake);
   if (!lCurrent->IsTreePending() && !lCurrent->GetKFCurveNode()) return;
