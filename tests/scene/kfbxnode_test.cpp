@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,34 @@ TEST_F(NodeTest, ANewNode) {
   EXPECT_STREQ(lNode->GetNameWithNameSpacePrefix().Buffer(), "Model::node");
   EXPECT_EQ(lNode->GetPostTargetRotation().w, 0.0);
   EXPECT_TRUE(lNode->Is(GetFbxBuiltInClassId(eFbxClassTakeNodeContainer)));
+}
+
+// A new node starts with the values ResetTransformDefaults gives, without
+// running it: every typed property, bit for bit, w of the vectors included.
+TEST_F(NodeTest, ANewNodeHoldsTheTransformDefaults) {
+  KFbxNode* lFresh = Node("fresh");
+  KFbxNode* lReset = Node("reset");
+  ASSERT_NE(lFresh, nullptr);
+  ASSERT_NE(lReset, nullptr);
+  // Changed first, so that the reset has something to undo.
+  KFbxNode_internal* lChanged = lReset->GetNodeInternal();
+  ASSERT_NE(lChanged, nullptr);
+  lChanged->SetRotationOffset(KgeTVector(1.0, 2.0, 3.0, 4.0));
+  lChanged->SetGeometricScaling(KgeTVector(5.0, 6.0, 7.0, 8.0));
+  lChanged->SetAxisLen(3.0);
+  lChanged->SetScalingMaxZ(true);
+  lChanged->SetRotationOrder(eEULER_ZYX);
+  lChanged->SetRotationStiffnessY(0.5);
+  lReset->ResetTransformDefaults();
+  KFbxNode_internal* lA = lFresh->GetNodeInternal();
+  KFbxNode_internal* lB = lReset->GetNodeInternal();
+  ASSERT_NE(lA, nullptr);
+#define ZEVUDE_EXPECT_SAME(TYPE, NAME)                                                   \
+  EXPECT_EQ(0, std::memcmp(lA->GetStaticValue(KFbxNode_internal::k##NAME),               \
+                           lB->GetStaticValue(KFbxNode_internal::k##NAME), sizeof(TYPE))) \
+      << #NAME;
+  ZEVUDE_NODE_TYPED_PROPERTIES(ZEVUDE_EXPECT_SAME)
+#undef ZEVUDE_EXPECT_SAME
 }
 
 TEST_F(NodeTest, TakeSelectionByIndexAndName) {

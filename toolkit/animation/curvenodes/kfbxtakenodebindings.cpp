@@ -234,6 +234,9 @@ void KFbxTakeNodeContainer::CreatePropertyCurveNodes(KFbxProperty& pProperty,
                                                      const char* pTakeName) {
   if (!pProperty.IsValid() || !pProperty.GetFlag(eFbxPropertyAnimatable)) return;
   pProperty.ModifyFlag(eFbxPropertyAnimated, true);
+  // Without a take (a new object publishing its properties) there is no
+  // node to make.
+  if (mTakes.GetCount() == 0) return;
   const ValueShape lShape = ShapeOfPublicProperty(pProperty);
   const char* lName = pProperty.GetName();
   const char* lNodeName = PropertyNameToCurveNodeName(lName);
@@ -327,7 +330,8 @@ bool KFbxTakeNodeContainer::BindPropertyToTakeNode(KFbxProperty& pProperty,
 }
 
 void KFbxTakeNodeContainer::ForwardPropertyToTakeNodes(KFbxProperty& pProperty) {
-  if (!pProperty.IsValid() || !pProperty.GetFlag(eFbxPropertyAnimatable)) return;
+  // A property that is not valid has no flag set.
+  if (!pProperty.GetFlag(eFbxPropertyAnimatable)) return;
   if (mCurrentTake < 0 || mCurrentTake >= mTakes.GetCount()) return;
   KFbxTakeNode* lCurrent = mTakes.GetAt(mCurrentTake);
   if (!lCurrent->IsTreePending() && !lCurrent->GetKFCurveNode()) return;

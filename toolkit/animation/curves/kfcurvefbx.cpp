@@ -364,7 +364,10 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
 class KFCurveFbxReader {
  public:
   KFCurveFbxReader(KFCurve& pCurve, KFbx& pFbx, int pVersion)
-      : mCurve(pCurve), mFbx(pFbx), mVersion(pVersion) {}
+      : mCurve(pCurve), mFbx(pFbx), mVersion(pVersion) {
+    mFreshKey.SetDataFloat(KFCURVEKEY_RIGHT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
+    mFreshKey.SetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
+  }
 
   // Reads up to pCount keys (room for them must exist). The indices of keys
   // that could not be read or break the time order go to pBadKeys.
@@ -377,19 +380,33 @@ class KFCurveFbxReader {
   static void DropKeys(KFCurve& pCurve, const std::vector<int>& pBadKeys);
 
  private:
-  bool HasValue() { return mFbx.FieldReadGetRemain() > 0; }
+  // The values left are counted here rather than asked of the file for each
+  // one: every value read takes exactly one.
+  bool HasValue() const { return mRemain > 0; }
+  KTime TakeTime() {
+    --mRemain;
+    return mFbx.FieldReadTime();
+  }
+  double TakeDouble() {
+    --mRemain;
+    return mFbx.FieldReadDouble();
+  }
+  char TakeChar() {
+    --mRemain;
+    return mFbx.FieldReadChar();
+  }
   // In binary files: whether the next value exists and carries pType.
   bool NextIs(char pType) { return HasValue() && mFbx.FieldReadGetType() == pType; }
   // The next value as a double; false (the key is cut short) when none is
   // left.
   bool ReadDouble(float& pValue) {
     if (!HasValue()) return false;
-    pValue = static_cast<float>(mFbx.FieldReadDouble());
+    pValue = static_cast<float>(TakeDouble());
     return true;
   }
   bool ReadChar(char& pLetter) {
     if (!HasValue()) return false;
-    pLetter = mFbx.FieldReadChar();
+    pLetter = TakeChar();
     return true;
   }
   // A letter that may be left out: binary files read it only when the next
@@ -397,7 +414,7 @@ class KFCurveFbxReader {
   char ReadOptionalLetter(char pDefault) {
     if (!HasValue()) return pDefault;
     if (mBinary && mFbx.FieldReadGetType() != 'C') return pDefault;
-    return mFbx.FieldReadChar();
+    return TakeChar();
   }
 
   // The weight letter and the weights it names.
@@ -418,6 +435,9 @@ class KFCurveFbxReader {
   bool mBinary = false;
   char mTimeType = 'S';
   char mPreviousLetter = 0;
+  int mRemain = 0;
+  // What each key starts as: an empty key with the default weights.
+  KFCurveKey mFreshKey;
 };
 
 bool KFCurveFbxReader::ReadWeights(KFCurveKey& pKey) {
@@ -457,7 +477,7 @@ void KFCurveFbxReader::ClearPreviousLeftWeight(int pIndex) {
 bool KFCurveFbxReader::ReadCubicKey(int pIndex, KFCurveKey& pKey) {
   char lLetter = 'a';
   if (mBinary) {
-    if (NextIs('C')) lLetter = mFbx.FieldReadChar();
+    if (NextIs('C')) lLetter = TakeChar();
   } else if (!ReadChar(lLetter)) {
     return false;
   }
@@ -591,6 +611,7 @@ bool KFCurveFbxReader::ReadOlderCubicKey(int pIndex, KFCurveKey& pKey, char pLet
 }
 
 void KFCurveFbxReader::ReadKeys(int pCount, std::vector<int>& pBadKeys) {
+  mRemain = mFbx.FieldReadGetRemain();
   mTimeType = mFbx.FieldReadGetType();
   // ASCII files report every value as text; binary key times never are.
   mBinary = mTimeType != 'S';
@@ -600,7 +621,7 @@ void KFCurveFbxReader::ReadKeys(int pCount, std::vector<int>& pBadKeys) {
   for (int n = 0; n < pCount && HasValue(); ++n) {
     const int lIndex = mCurve.mKeyCount++;
     KFCurveKey& lKey = mCurve.KeyAt(lIndex);
-    lKey = KFCurveKey();
+    lKey = mFreshKey;
     bool lBad = false;
     bool lCut = false;
 
@@ -608,18 +629,16 @@ void KFCurveFbxReader::ReadKeys(int pCount, std::vector<int>& pBadKeys) {
     // type.
     KTime lTime = KTIME_INFINITE;
     if (mBinary && mFbx.FieldReadGetType() != mTimeType) {
-      while (HasValue() && mFbx.FieldReadGetType() != mTimeType) mFbx.FieldReadTime();
+      while (HasValue() && mFbx.FieldReadGetType() != mTimeType) TakeTime();
     }
     if (HasValue()) {
-      lTime = mFbx.FieldReadTime();
+      lTime = TakeTime();
       if (lTime.Get() == std::numeric_limits<int64_t>::min()) lBad = true;
     } else {
       lBad = true;
       lCut = true;
     }
     lKey.SetTime(lTime);
-    lKey.SetDataFloat(KFCURVEKEY_RIGHT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
-    lKey.SetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
 
     char lLetter = 0;
     if (!lCut) {
@@ -627,8 +646,8 @@ void KFCurveFbxReader::ReadKeys(int pCount, std::vector<int>& pBadKeys) {
       if (!HasValue()) {
         lCut = true;
       } else {
-        const char lType = mFbx.FieldReadGetType();
-        const double lValue = mFbx.FieldReadDouble();
+        const char lType = mBinary ? mFbx.FieldReadGetType() : 'S';
+        const double lValue = TakeDouble();
         if (mBinary && lType != 'D' && lType != 'F') {
           lBad = true;
         } else {

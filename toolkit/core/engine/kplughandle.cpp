@@ -102,7 +102,7 @@ HdlKObject::HdlKObject(KPlug* pPlug) {
   }
 }
 
-KPlug* HdlKObject::Get() const {
+KPlug* HdlKObject::Resolve() const {
   KPlugHandleTable* lTable = gHandleTable;
   // An entry of a table destroyed since is not looked at: its memory is gone.
   if (!lTable || !mEntry || !lTable->Owns(mEntry)) return nullptr;

@@ -30,14 +30,19 @@ struct HdlKObject {
   // handle for null or when no entry can be had (no table, no memory).
   explicit HdlKObject(KPlug* pPlug);
 
-  // The plug, or null when the handle does not resolve.
-  KPlug* Get() const;
+  // The plug, or null when the handle does not resolve. An empty handle
+  // (most objects' event target) answers without a call.
+  KPlug* Get() const { return mEntry ? Resolve() : nullptr; }
   bool IsValid() const { return Get() != nullptr; }
 
   bool operator==(const HdlKObject& pOther) const {
     return mSerial == pOther.mSerial && mEntry == pOther.mEntry;
   }
   bool operator!=(const HdlKObject& pOther) const { return !(*this == pOther); }
+
+ private:
+  // Get for a handle with an entry.
+  KPlug* Resolve() const;
 };
 
 // Start-up and shut-down of the object system. The first AddRef creates the

@@ -336,9 +336,15 @@ void KFbxObject::ConnectToScene(KFbxObject* pScene) {
     // Refused: the object is not in the scene, and neither go its sources.
     if (GetScene() != pScene) return;
   }
-  for (int i = 0; i < GetSrcObjectCount(ClassId); ++i) {
+  // The sources can change only when one of them joins the scene: the
+  // count is asked again after each that does.
+  int lCount = GetSrcObjectCount(ClassId);
+  for (int i = 0; i < lCount; ++i) {
     KFbxObject* lSource = static_cast<KFbxObject*>(GetSrcObject(ClassId, i));
-    if (lSource && lSource != pScene && !lSource->GetScene()) lSource->ConnectToScene(pScene);
+    if (lSource && lSource != pScene && !lSource->GetScene()) {
+      lSource->ConnectToScene(pScene);
+      lCount = GetSrcObjectCount(ClassId);
+    }
   }
 }
 

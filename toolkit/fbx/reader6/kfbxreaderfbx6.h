@@ -83,12 +83,6 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // without the prefix; any other name comes back unchanged.
   static KString GetProducerCameraName(const char* pName);
 
-  // Connections from pSource to a node go to the node's first attribute for
-  // deformers, weighted maps and textures of a light; pDestination then
-  // names the attribute (null when the node has none). Whether a
-  // destination remains.
-  static bool RedirectToNodeAttribute(KFbxObject* pSource, KFbxObject*& pDestination);
-
   // Section copies are never kept: nothing in the toolkit asks for them.
   bool KeepSectionCopy(KFbxObject* pObject, const char* pPropertyName,
                        const char* const* pLeaveOut, const char* pBlockName);

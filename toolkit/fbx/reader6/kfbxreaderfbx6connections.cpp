@@ -1,6 +1,10 @@
 // "Connections" and "Relations": links between the objects already read.
 
+#include <cstdint>
 #include <cstring>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
@@ -19,25 +23,54 @@ namespace {
 
 bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
 
-}  // namespace
+// What the redirection asks of an object's class, found by casts once per
+// class a read meets (a read connects thousands of objects of a few classes).
+class ClassKinds {
+ public:
+  enum : uint8_t { kNode = 1, kGeometryPart = 2, kTexture = 4 };
 
-bool KFbxReaderFbx6::RedirectToNodeAttribute(KFbxObject* pSource, KFbxObject*& pDestination) {
-  KFbxNode* lNode = dynamic_cast<KFbxNode*>(pDestination);
-  if (!lNode || !pSource) return pDestination != nullptr;
-  const bool lRedirect = dynamic_cast<KFbxDeformer*>(pSource) ||
-                         dynamic_cast<KFbxGeometryWeightedMap*>(pSource) ||
-                         (dynamic_cast<KFbxTexture*>(pSource) && lNode->GetLight());
-  if (!lRedirect) return true;
+  uint8_t Of(KFbxObject& pObject) {
+    const std::type_info* lType = &typeid(pObject);
+    for (const auto& lKnown : mKnown) {
+      if (lKnown.first == lType) return lKnown.second;
+    }
+    KFbxObject* lObject = &pObject;
+    const uint8_t lKinds =
+        (dynamic_cast<KFbxNode*>(lObject) ? kNode : 0) |
+        (dynamic_cast<KFbxDeformer*>(lObject) || dynamic_cast<KFbxGeometryWeightedMap*>(lObject)
+             ? kGeometryPart
+             : 0) |
+        (dynamic_cast<KFbxTexture*>(lObject) ? kTexture : 0);
+    mKnown.emplace_back(lType, lKinds);
+    return lKinds;
+  }
+
+ private:
+  std::vector<std::pair<const std::type_info*, uint8_t>> mKnown;
+};
+
+// Connections from pSource to a node go to the node's first attribute for
+// deformers, weighted maps and textures of a light; pDestination then names
+// the attribute (null when the node has none).
+void RedirectToNodeAttribute(ClassKinds& pKinds, KFbxObject* pSource,
+                             KFbxObject*& pDestination) {
+  if (!pDestination || !pSource || !(pKinds.Of(*pDestination) & ClassKinds::kNode)) return;
+  KFbxNode* lNode = static_cast<KFbxNode*>(pDestination);
+  const uint8_t lSource = pKinds.Of(*pSource);
+  const bool lRedirect = (lSource & ClassKinds::kGeometryPart) ||
+                         ((lSource & ClassKinds::kTexture) && lNode->GetLight());
+  if (!lRedirect) return;
   // Deformers and weighted maps belong to the geometry, gobo textures to the
   // light.
-  pDestination = static_cast<KFbxObject*>(
-      lNode->GetSrcObject(KFbxNodeAttribute::ClassId, 0));
-  return pDestination != nullptr;
+  pDestination = static_cast<KFbxObject*>(lNode->GetSrcObject(KFbxNodeAttribute::ClassId, 0));
 }
+
+}  // namespace
 
 bool KFbxReaderFbx6::ReadConnections(KFbxScene& /*pScene*/) {
   if (!mFbx->FieldReadBegin("Connections")) return true;
   if (mFbx->FieldReadBlockBegin()) {
+    ClassKinds lKinds;
     while (mFbx->FieldReadBegin("Connect")) {
       // The kind is compared on its first 31 characters.
       char lKind[32] = {0};
@@ -48,7 +81,7 @@ bool KFbxReaderFbx6::ReadConnections(KFbxScene& /*pScene*/) {
       if (Same(lKind, "OO")) {
         KFbxObject* lSrc = mFbx->FindObject(mFbx->FieldReadString());
         KFbxObject* lDst = mFbx->FindObject(mFbx->FieldReadString());
-        RedirectToNodeAttribute(lSrc, lDst);
+        RedirectToNodeAttribute(lKinds, lSrc, lDst);
         lSource = lSrc;
         lDestination = lDst;
       } else if (Same(lKind, "PO")) {

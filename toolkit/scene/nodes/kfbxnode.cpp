@@ -64,11 +64,15 @@ KFbxNode::KFbxNode(KZevUdeManager* pManager, const char* pName)
   // The limit set starts with all three limits inactive.
   mLimitSet = new (std::nothrow) KFbxNodeLimitSet(this);
   if (!mLimitSet) return;
-  ResetTransformDefaults();
-  AddDefaultTakeNode();
+  // No ResetTransformDefaults: the node's layout starts every transform
+  // property at its reset value, and the pivot sets start reset.
   SetVisibility(true);
   SetShadingMode(eLIGHT_SHADING);
   RebuildPropertyHandles();
+  // The default take comes last: its waiting tree takes the values the
+  // properties hold now, rather than being told of each one as it is
+  // published.
+  AddDefaultTakeNode();
 }
 
 KFbxNode::~KFbxNode() {

@@ -67,6 +67,22 @@ const KPropertyLayout* BuildNodeLayout() {
   lBuilder.SetDefaultValue(KFbxNode_internal::kShow, true);
   lBuilder.SetDefaultValue(KFbxNode_internal::kNegativePercentShapeSupport, true);
   lBuilder.SetDefaultValue(KFbxNode_internal::kDefaultAttributeIndex, int32_t{-1});
+  // The transform defaults KFbxNode::ResetTransformDefaults stores (the
+  // others are zero and false): a new node starts with them and needs no
+  // reset of its own.
+  const KgeTVector lZero(0.0, 0.0, 0.0, 1.0);
+  for (const int lIndex :
+       {KFbxNode_internal::kRotationOffset, KFbxNode_internal::kRotationPivot,
+        KFbxNode_internal::kScalingOffset, KFbxNode_internal::kScalingPivot,
+        KFbxNode_internal::kTranslationMin, KFbxNode_internal::kTranslationMax,
+        KFbxNode_internal::kPreRotation, KFbxNode_internal::kPostRotation,
+        KFbxNode_internal::kRotationMin, KFbxNode_internal::kRotationMax,
+        KFbxNode_internal::kScalingMin, KFbxNode_internal::kScalingMax,
+        KFbxNode_internal::kGeometricTranslation, KFbxNode_internal::kGeometricRotation}) {
+    lBuilder.SetDefaultValue(lIndex, lZero);
+  }
+  lBuilder.SetDefaultValue(KFbxNode_internal::kGeometricScaling, KgeTVector(1.0, 1.0, 1.0, 1.0));
+  lBuilder.SetDefaultValue(KFbxNode_internal::kAxisLen, 10.0);
   // The members in their declaration order, then the two lists.
 #define ZEVUDE_NODE_DECLARE(TYPE, NAME) lBuilder.DeclareMember(KFbxNode_internal::k##NAME);
   ZEVUDE_NODE_TYPED_PROPERTIES(ZEVUDE_NODE_DECLARE)

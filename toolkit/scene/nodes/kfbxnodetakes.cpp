@@ -106,7 +106,8 @@ bool KFbxNode::DefersDefaultTakeChannels() {
   // a node with another animatable property or an attribute (none while it
   // is being made) fills its take at once.
   if (!mNodeInternal || GetNodeAttributeCount() > 0) return false;
-  for (int i = 0; i < mNodeInternal->GetPropertyCount(); ++i) {
+  const int lCount = mNodeInternal->GetPropertyCount();
+  for (int i = 0; i < lCount; ++i) {
     if ((mNodeInternal->GetPropertyDataFlagsAt(i) & kPropertyAnimatable) &&
         !IsTransformChannelIndex(mNodeInternal->GetStaticIndexAt(i))) {
       return false;
