@@ -327,10 +327,12 @@ bool KFbxTakeNodeContainer::BindPropertyToTakeNode(KFbxProperty& pProperty,
 }
 
 void KFbxTakeNodeContainer::ForwardPropertyToTakeNodes(KFbxProperty& pProperty) {
-  if (!pProperty.IsValid() || !pProperty.GetFlag(eFbxPropertyAnimatable)) return;
+  // The takes first: most objects being read have no curve nodes yet, and
+  // this is asked for every value set.
   if (mCurrentTake < 0 || mCurrentTake >= mTakes.GetCount()) return;
   KFbxTakeNode* lCurrent = mTakes.GetAt(mCurrentTake);
   if (!lCurrent->IsTreePending() && !lCurrent->GetKFCurveNode()) return;
+  if (!pProperty.IsValid() || !pProperty.GetFlag(eFbxPropertyAnimatable)) return;
   BindPropertyToTakeNode(pProperty, lCurrent);
   // The current take is most often the default one: bound once then.
   KFbxTakeNode* lDefault = mTakes.GetAt(0);
