@@ -216,7 +216,7 @@ TEST_F(StaticPropertyTest, ReadersFindByIndexAndWriteInOneStep) {
 TEST_F(StaticPropertyTest, NamesOfKnownLengthFindAsTextsDo) {
   KFbxNode* lNode = Node("node");
   KFbxProperty lExtra;
-  lExtra.Create(lNode, "Extra", DTDouble);
+  lExtra.Create(lNode, "Extra", DTNumber);
   ASSERT_TRUE(lExtra.IsValid());
   const int lCount = lNode->GetPropertyCount();
   const struct {

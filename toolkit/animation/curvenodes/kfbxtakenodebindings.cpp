@@ -332,7 +332,8 @@ void KFbxTakeNodeContainer::ForwardPropertyToTakeNodes(KFbxProperty& pProperty) 
   if (mCurrentTake < 0 || mCurrentTake >= mTakes.GetCount()) return;
   KFbxTakeNode* lCurrent = mTakes.GetAt(mCurrentTake);
   if (!lCurrent->IsTreePending() && !lCurrent->GetKFCurveNode()) return;
-  if (!pProperty.IsValid() || !pProperty.GetFlag(eFbxPropertyAnimatable)) return;
+  // (An invalid property shows no flag.)
+  if (!pProperty.GetFlag(eFbxPropertyAnimatable)) return;
   BindPropertyToTakeNode(pProperty, lCurrent);
   // The current take is most often the default one: bound once then.
   KFbxTakeNode* lDefault = mTakes.GetAt(0);

@@ -75,20 +75,21 @@ class EntryProperties {
   }
 
   // The property whose name is the pLength bytes at pName (exact name);
-  // invalid when neither object has it.
-  KFbxProperty Find(const char* pName, size_t pLength) {
-    KFbxProperty lProperty = mObject.FindPropertyFrom(pName, pLength, mCursor, mCount);
-    if (lProperty.IsValid()) {
+  // pFound says whether either object has it (the handle is invalid when
+  // neither has).
+  KFbxProperty Find(const char* pName, size_t pLength, bool& pFound) {
+    int lIndex = mObject.FindPropertyIndex(pName, pLength, mCursor, mCount);
+    pFound = lIndex >= 0;
+    if (pFound) {
       if (++mCursor == mCount) mCursor = 0;
-      return lProperty;
+      return mObject.GetProperty(lIndex);
     }
-    if (mAttributeCount > 0) {
-      int lIndex = -1;
-      lProperty = mAttribute->FindPropertyFrom(pName, pLength, mAttributeCursor, mAttributeCount,
-                                               &lIndex);
-      if (lIndex >= 0) mAttributeCursor = lIndex + 1 == mAttributeCount ? 0 : lIndex + 1;
-    }
-    return lProperty;
+    if (mAttributeCount == 0) return KFbxProperty();
+    lIndex = mAttribute->FindPropertyIndex(pName, pLength, mAttributeCursor, mAttributeCount);
+    pFound = lIndex >= 0;
+    if (!pFound) return KFbxProperty();
+    mAttributeCursor = lIndex + 1 == mAttributeCount ? 0 : lIndex + 1;
+    return mAttribute->GetProperty(lIndex);
   }
 
  private:
@@ -164,18 +165,20 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
     // type name are copied only for a property to be made.
     size_t lNameLength = 0;
     const char* lNameText = mFbx->FieldReadText(lNameLength);
-    KFbxProperty lProperty = lProperties.Find(lNameText, lNameLength);
+    bool lFound = false;
+    KFbxProperty lProperty = lProperties.Find(lNameText, lNameLength, lFound);
     size_t lLength = 0;
     const char* lTypeText = mFbx->FieldReadText(lLength);
-    if (!lProperty.IsValid()) {
+    if (!lFound) {
       const KString lName(lNameText, static_cast<int>(lNameLength));
       const KString lTypeName(lTypeText, static_cast<int>(lLength));
       KFbxTypeHandle lType = mManager.GetDataTypeByName(lTypeName.Buffer());
       if (lType.IsNull()) lType = GetDataTypeFromName(lTypeName.Buffer());
       lProperty = KFbxProperty::CreateOrReuse(&pObject, lName.Buffer(), lType, "", false);
+      lFound = lProperty.IsValid();
     }
     const char* lFlagsText = mFbx->FieldReadText(lLength);
-    if (lProperty.IsValid()) StoreEntry(*mFbx, lProperty, FlagsOf(lFlagsText, lLength));
+    if (lFound) StoreEntry(*mFbx, lProperty, FlagsOf(lFlagsText, lLength));
     mFbx->FieldReadEnd();
   }
   mFbx->FieldReadBlockEnd();
