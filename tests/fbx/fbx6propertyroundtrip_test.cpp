@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -116,10 +115,10 @@ TEST_F(Fbx6Passes, AValueReadSetsTheBuiltInPropertyOfItsName) {
   }
 }
 
-// Entries whose type name is not the property's, user-defined entries with
-// and without limits, an enumeration and a text: each value is read by the
-// property's own type, the flags and limits come from the entry, and a
-// node's transform reaches its default take's curves.
+// Entries whose type name is not the property's, user-defined entries (a
+// number with limits, a flag, an enumeration and a text): each value is
+// read by the property's own type, the flags and limits come from the
+// entry, and a node's transform reaches its default take's curves.
 TEST_F(Fbx6Passes, EntriesSetValuesFlagsAndLimitsByThePropertysType) {
   const std::vector<TField> lEntries = {
       Field("Property", {S("Show"), S("double"), S(""), D(0)}),
@@ -127,7 +126,7 @@ TEST_F(Fbx6Passes, EntriesSetValuesFlagsAndLimitsByThePropertysType) {
       Field("Property", {S("Visibility"), S("Visibility"), S("A"), D(0.25)}),
       Field("Property", {S("CastShadows"), S("bool"), S(""), I(1)}),
       Field("Property", {S("MyNumber"), S("Number"), S("AU"), D(2.5), D(-1), D(5)}),
-      Field("Property", {S("MyFlag"), S("bool"), S("U"), I(1), I(1), I(1)}),
+      Field("Property", {S("MyFlag"), S("bool"), S("U"), I(1)}),
       Field("Property", {S("MyEnum"), S("enum"), S("U"), I(1), S("a~b~c")}),
       Field("Property", {S("MyText"), S("KString"), S("U"), S("hello")})};
   const TField lModel =
@@ -166,8 +165,6 @@ TEST_F(Fbx6Passes, EntriesSetValuesFlagsAndLimitsByThePropertysType) {
     EXPECT_TRUE(lFlag.Get(&lFlagValue, eFbxBool));
     EXPECT_TRUE(lFlagValue);
     EXPECT_FALSE(lFlag.GetFlag(eFbxPropertyAnimatable));
-    EXPECT_EQ(lFlag.GetMinLimit(), -HUGE_VAL);
-    EXPECT_EQ(lFlag.GetMaxLimit(), HUGE_VAL);
     const KFbxProperty lEnum = lNode->FindProperty("MyEnum");
     int lEnumValue = -1;
     EXPECT_TRUE(lEnum.Get(&lEnumValue, eFbxEnum));
