@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
 #include "fbx6readertesthelpers.h"
@@ -110,6 +112,66 @@ TEST_F(Fbx6Passes, AValueReadSetsTheBuiltInPropertyOfItsName) {
         EXPECT_FALSE(lNode->FindProperty(lName).IsValid()) << lName << " made on the node";
       }
     }
+  }
+}
+
+// Entries whose type name is not the property's, user-defined entries (a
+// number with limits, a flag, an enumeration and a text): each value is
+// read by the property's own type, the flags and limits come from the
+// entry, and a node's transform reaches its default take's curves.
+TEST_F(Fbx6Passes, EntriesSetValuesFlagsAndLimitsByThePropertysType) {
+  const std::vector<TField> lEntries = {
+      Field("Property", {S("Show"), S("double"), S(""), D(0)}),
+      Field("Property", {S("Lcl Translation"), S("Lcl Translation"), S("A+"), D(1), D(2), D(3)}),
+      Field("Property", {S("Visibility"), S("Visibility"), S("A"), D(0.25)}),
+      Field("Property", {S("CastShadows"), S("bool"), S(""), I(1)}),
+      Field("Property", {S("MyNumber"), S("Number"), S("AU"), D(2.5), D(-1), D(5)}),
+      Field("Property", {S("MyFlag"), S("bool"), S("U"), I(1)}),
+      Field("Property", {S("MyEnum"), S("enum"), S("U"), I(1), S("a~b~c")}),
+      Field("Property", {S("MyText"), S("KString"), S("U"), S("hello")})};
+  const TField lModel =
+      Block("Model", {S("Model::lamp"), S("Light")},
+            {Field("Version", {I(232)}), Block("Properties60", {}, lEntries),
+             Field("LightTypeVersion", {I(202)}), Field("LightType", {I(2)})});
+  const TField lConnection = Field("Connect", {S("OO"), S("Model::lamp"), S("Model::Scene")});
+  for (bool lBinary : {true, false}) {
+    SCOPED_TRACE(lBinary ? "binary" : "ascii");
+    WriteFbxFile(PathOf("entries.fbx"), lBinary, TriangleScene({}, {lModel}, {lConnection}));
+    ASSERT_TRUE(Read("entries.fbx", *mPassRead));
+    KFbxNode* lNode = Find(*mPassRead, "lamp");
+    ASSERT_NE(lNode, nullptr);
+    ASSERT_NE(lNode->GetLight(), nullptr);
+    bool lShow = true;
+    EXPECT_TRUE(lNode->FindProperty("Show").Get(&lShow, eFbxBool));
+    EXPECT_FALSE(lShow);
+    EXPECT_EQ(lNode->GetLclTranslation(), fbxDouble3(1, 2, 3));
+    EXPECT_TRUE(lNode->FindProperty("Lcl Translation").GetFlag(eFbxPropertyAnimated));
+    KFCurve* lCurve = lNode->GetDefaultTakeNode()->GetKFCurve("Transform", "T", "Y");
+    ASSERT_NE(lCurve, nullptr);
+    EXPECT_EQ(lCurve->GetValue(), 2.0f);
+    EXPECT_EQ(lNode->FindProperty("Visibility").GetDouble(), 0.25);
+    bool lCast = false;
+    EXPECT_TRUE(lNode->GetLight()->FindProperty("CastShadows").Get(&lCast, eFbxBool));
+    EXPECT_TRUE(lCast);
+
+    const KFbxProperty lNumber = lNode->FindProperty("MyNumber");
+    EXPECT_EQ(lNumber.GetDouble(), 2.5);
+    EXPECT_TRUE(lNumber.GetFlag(eFbxPropertyUser));
+    EXPECT_TRUE(lNumber.GetFlag(eFbxPropertyAnimatable));
+    EXPECT_EQ(lNumber.GetMinLimit(), -1.0);
+    EXPECT_EQ(lNumber.GetMaxLimit(), 5.0);
+    const KFbxProperty lFlag = lNode->FindProperty("MyFlag");
+    bool lFlagValue = false;
+    EXPECT_TRUE(lFlag.Get(&lFlagValue, eFbxBool));
+    EXPECT_TRUE(lFlagValue);
+    EXPECT_FALSE(lFlag.GetFlag(eFbxPropertyAnimatable));
+    const KFbxProperty lEnum = lNode->FindProperty("MyEnum");
+    int lEnumValue = -1;
+    EXPECT_TRUE(lEnum.Get(&lEnumValue, eFbxEnum));
+    EXPECT_EQ(lEnumValue, 1);
+    ASSERT_EQ(lEnum.GetEnumCount(), 3);
+    EXPECT_STREQ(lEnum.GetEnumValue(2), "c");
+    EXPECT_EQ(lNode->FindProperty("MyText").GetString(), KString("hello"));
   }
 }
 

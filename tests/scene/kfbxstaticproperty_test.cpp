@@ -5,6 +5,7 @@
 // new object makes (no plug nobody needs).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "animation/curvenodes/kfbxtakenode.h"
@@ -206,6 +207,72 @@ TEST_F(StaticPropertyTest, ReadersFindByIndexAndWriteInOneStep) {
   EXPECT_EQ(lCurve->GetValue(), 2.0f);
   EXPECT_FALSE(lNode->SetPropertyValueAt(lIndex, &lValue, eFbxDouble4));
   EXPECT_FALSE(lNode->SetPropertyValueAt(68, &lValue, eFbxDouble3));
+}
+
+// A name given as bytes of known length (followed by other bytes, as in a
+// file) finds what the same name as a C string finds: static properties at
+// and away from the start, a property made at run time, and no property
+// for a name that is only the start of one or has more after it.
+TEST_F(StaticPropertyTest, NamesOfKnownLengthFindAsTextsDo) {
+  KFbxNode* lNode = Node("node");
+  KFbxProperty lExtra;
+  lExtra.Create(lNode, "Extra", DTNumber);
+  ASSERT_TRUE(lExtra.IsValid());
+  const int lCount = lNode->GetPropertyCount();
+  const struct {
+    const char* mName;
+    int mStart;
+  } kCases[] = {{"Lcl Translation", 0}, {"Lcl Translation", 3}, {"Show", 60}, {"Show", 0},
+                {"Extra", 0},           {"Extra", 5},           {"Lcl", 0},    {"Sho", 0},
+                {"Showing", 0},         {"", 0},                {"AxisLen", -1}, {"AxisLen", lCount}};
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(std::string(lCase.mName) + " " + std::to_string(lCase.mStart));
+    const std::string lBytes = std::string(lCase.mName) + "Extra more";
+    int lTextIndex = -2;
+    int lBytesIndex = -2;
+    const KFbxProperty lByText =
+        lNode->FindPropertyFrom(lCase.mName, lCase.mStart, lCount, &lTextIndex);
+    const KFbxProperty lByBytes = lNode->FindPropertyFrom(
+        lBytes.data(), std::strlen(lCase.mName), lCase.mStart, lCount, &lBytesIndex);
+    EXPECT_EQ(lBytesIndex, lTextIndex);
+    EXPECT_TRUE(lByBytes == lByText);
+  }
+  EXPECT_EQ(lNode->FindPropertyIndex("Extra", 5, 0, lCount), lCount - 1);
+  EXPECT_EQ(lNode->FindPropertyIndex("Lcl", 0, lCount), -1);
+}
+
+// Set writes a value only in the property's own value type (an int and an
+// enumeration standing for each other): any other type fails and leaves
+// the value as it was.
+TEST_F(StaticPropertyTest, SetWritesOnlyThePropertysOwnType) {
+  KFbxNode* lNode = Node("node");
+  KFbxProperty lShow = lNode->FindProperty("Show");
+  const double lDouble = 0.0;
+  const int lInt = 0;
+  EXPECT_FALSE(lShow.Set(&lDouble, eFbxDouble));
+  EXPECT_FALSE(lShow.Set(&lInt, eFbxInt));
+  EXPECT_TRUE(lNode->GetNodeInternal()->GetShow());
+  const bool lFalse = false;
+  EXPECT_TRUE(lShow.Set(&lFalse, eFbxBool));
+  EXPECT_FALSE(lNode->GetNodeInternal()->GetShow());
+
+  KFbxProperty lOrder = lNode->FindProperty("RotationOrder");
+  ASSERT_EQ(lOrder.GetPropertyDataType().GetType(), eFbxEnum);
+  const int lTwo = 2;
+  EXPECT_TRUE(lOrder.Set(&lTwo, eFbxInt));
+  int lRead = -1;
+  EXPECT_TRUE(lOrder.Get(&lRead, eFbxEnum));
+  EXPECT_EQ(lRead, 2);
+  const fbxDouble3 lVector(1, 2, 3);
+  EXPECT_FALSE(lOrder.Set(&lVector, eFbxDouble3));
+  EXPECT_FALSE(lOrder.Set(nullptr, eFbxInt));
+  EXPECT_TRUE(lOrder.Get(&lRead, eFbxInt));
+  EXPECT_EQ(lRead, 2);
+
+  KFbxProperty lTranslation = lNode->FindProperty("Lcl Translation");
+  EXPECT_FALSE(lTranslation.Set(&lDouble, eFbxDouble));
+  EXPECT_TRUE(lTranslation.Set(&lVector, eFbxDouble3));
+  EXPECT_EQ(lNode->GetLclTranslation(), lVector);
 }
 
 // ModifyFlags leaves a property as ModifyFlag bit by bit does: the public

@@ -330,11 +330,13 @@ bool KFbxTakeNodeContainer::BindPropertyToTakeNode(KFbxProperty& pProperty,
 }
 
 void KFbxTakeNodeContainer::ForwardPropertyToTakeNodes(KFbxProperty& pProperty) {
-  // A property that is not valid has no flag set.
-  if (!pProperty.GetFlag(eFbxPropertyAnimatable)) return;
+  // The takes first: most objects being read have no curve nodes yet, and
+  // this is asked for every value set.
   if (mCurrentTake < 0 || mCurrentTake >= mTakes.GetCount()) return;
   KFbxTakeNode* lCurrent = mTakes.GetAt(mCurrentTake);
   if (!lCurrent->IsTreePending() && !lCurrent->GetKFCurveNode()) return;
+  // (An invalid property shows no flag.)
+  if (!pProperty.GetFlag(eFbxPropertyAnimatable)) return;
   BindPropertyToTakeNode(pProperty, lCurrent);
   // The current take is most often the default one: bound once then.
   KFbxTakeNode* lDefault = mTakes.GetAt(0);

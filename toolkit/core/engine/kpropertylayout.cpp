@@ -12,13 +12,14 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-uint32_t HashName(const char* pName) {
+uint32_t HashName(const char* pName, size_t pLength) {
   uint32_t lHash = 2166136261u;
-  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(pName); *c; ++c) {
-    lHash = (lHash ^ *c) * 16777619u;
-  }
+  const unsigned char* lBytes = reinterpret_cast<const unsigned char*>(pName);
+  for (size_t i = 0; i < pLength; ++i) lHash = (lHash ^ lBytes[i]) * 16777619u;
   return lHash;
 }
+
+uint32_t HashName(const char* pName) { return HashName(pName, std::strlen(pName)); }
 
 size_t AlignUp(size_t pValue, size_t pAlign) { return (pValue + pAlign - 1) / pAlign * pAlign; }
 
@@ -66,14 +67,17 @@ KPropertyLayout::~KPropertyLayout() {
 }
 
 int KPropertyLayout::Find(const char* pName) const {
+  return pName ? Find(pName, std::strlen(pName)) : -1;
+}
+
+int KPropertyLayout::Find(const char* pName, size_t pLength) const {
   if (!pName || mHash.empty()) return -1;
   const size_t lMask = mHash.size() - 1;
-  for (size_t i = HashName(pName) & lMask;; i = (i + 1) & lMask) {
+  for (size_t i = HashName(pName, pLength) & lMask;; i = (i + 1) & lMask) {
     const int32_t lEntry = mHash[i];
     if (lEntry == 0) return -1;
-    if (std::strcmp(mDescriptors[static_cast<size_t>(lEntry - 1)].mName, pName) == 0) {
-      return lEntry - 1;
-    }
+    const char* lName = mDescriptors[static_cast<size_t>(lEntry - 1)].mName;
+    if (PropertyNameIs(lName, pName, pLength)) return lEntry - 1;
   }
 }
 
@@ -107,13 +111,15 @@ void KPropertyLayout::FreeBlock(uint8_t* pBlock) const {
   KObjectArena::FreeTagged(pBlock);
 }
 
-const void* KPropertyLayout::GetModelData(void* (*pMake)(const KPropertyLayout&),
-                                          void (*pFree)(void*)) const {
+const void* KPropertyLayout::MakeModelData(void* (*pMake)(const KPropertyLayout&),
+                                           void (*pFree)(void*)) const {
   // Layouts are shared by every manager and thread: the data is made once and
-  // published whole (call_once orders the making before every return).
+  // published whole (call_once orders the making before every return, the
+  // release store before every read of mModelDataReady that sees it).
   std::call_once(mModelDataMade, [&] {
     mModelData = pMake(*this);
     mFreeModelData = pFree;
+    mModelDataReady.store(mModelData, std::memory_order_release);
   });
   return mModelData;
 }

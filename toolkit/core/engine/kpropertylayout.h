@@ -1,8 +1,10 @@
 #ifndef ZEVUDE_CORE_KPROPERTYLAYOUT_H
 #define ZEVUDE_CORE_KPROPERTYLAYOUT_H
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <mutex>
 #include <utility>
@@ -92,6 +94,12 @@ struct KPropertyDescriptor {
   int32_t mNextSameName = -1;          // the next descriptor of this name
 };
 
+// Whether the NUL-terminated name pName is exactly the pLength bytes at
+// pText, which hold no NUL (compared byte for byte).
+inline bool PropertyNameIs(const char* pName, const char* pText, size_t pLength) {
+  return std::strncmp(pName, pText, pLength) == 0 && pName[pLength] == '\0';
+}
+
 // The static properties of a class, built once per class: their descriptors
 // in list order, a hash of their names, the size and the construction
 // values of the value block an object of the class keeps them in, and the
@@ -112,6 +120,9 @@ class KPropertyLayout {
   // The first descriptor named pName (byte for byte); -1 when none or for
   // null. The next ones of that name follow mNextSameName.
   int Find(const char* pName) const;
+  // The same for the pLength bytes at pName (no NUL among them or needed
+  // after them).
+  int Find(const char* pName, size_t pLength) const;
   // Whether this layout starts with every descriptor of pBase (it was built
   // on it); true for null.
   bool Extends(const KPropertyLayout* pBase) const;
@@ -139,11 +150,18 @@ class KPropertyLayout {
   // same data, which never changes and is freed by pFree with the layout.
   // pMake must not call back into this function for the same layout.
   const void* GetModelData(void* (*pMake)(const KPropertyLayout& pLayout),
-                           void (*pFree)(void* pData)) const;
+                           void (*pFree)(void* pData)) const {
+    // Once made, the data is read without the once-only call.
+    const void* lData = mModelDataReady.load(std::memory_order_acquire);
+    return lData ? lData : MakeModelData(pMake, pFree);
+  }
 
  private:
   friend class KPropertyLayoutBuilder;
   KPropertyLayout() = default;
+  // GetModelData's first call (and the calls while it runs).
+  const void* MakeModelData(void* (*pMake)(const KPropertyLayout& pLayout),
+                            void (*pFree)(void* pData)) const;
 
   std::vector<KPropertyDescriptor> mDescriptors;
   std::vector<int32_t> mHash;          // descriptor index + 1, 0 when empty
@@ -159,6 +177,8 @@ class KPropertyLayout {
   mutable std::once_flag mModelDataMade;
   mutable void* mModelData = nullptr;
   mutable void (*mFreeModelData)(void*) = nullptr;
+  // mModelData once it is complete; null until then.
+  mutable std::atomic<const void*> mModelDataReady{nullptr};
 };
 
 // The type code a property of each value type starts with (see

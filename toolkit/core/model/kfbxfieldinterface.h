@@ -1,6 +1,9 @@
 #ifndef ZEVUDE_CORE_KFBXFIELDINTERFACE_H
 #define ZEVUDE_CORE_KFBXFIELDINTERFACE_H
 
+#include <cstddef>
+#include <cstring>
+
 #include "core/base/kgevector.h"
 #include "core/base/kstring.h"
 #include "core/base/ktime.h"
@@ -183,6 +186,15 @@ class KFbx {
   // The next value as text ("" when there is none). The text stays valid
   // until the next text read of the same field.
   virtual const char* FieldReadString() = 0;
+  // The next value as FieldReadString reads it, without copying it where
+  // the file holds it as it reads: its first byte (not followed by a NUL)
+  // and, through pLength, its byte count. The bytes stay valid while the
+  // block is being read. The default reads through FieldReadString.
+  virtual const char* FieldReadText(size_t& pLength) {
+    const char* lText = FieldReadString();
+    pLength = std::strlen(lText);
+    return lText;
+  }
   // The next value as raw bytes: their address (valid while the block is
   // being read) and, through pByteCount, their number; null and 0 when there
   // are none (ASCII files never have any).

@@ -477,6 +477,11 @@ KFbxProperty KFbxObject::FindPropertyOfType(const char* pName, const KFbxTypeHan
 }
 
 int KFbxObject::FindPropertyIndex(const char* pName, int pStart, int pCount) const {
+  return pName ? FindPropertyIndex(pName, std::strlen(pName), pStart, pCount) : -1;
+}
+
+int KFbxObject::FindPropertyIndex(const char* pName, size_t pLength, int pStart,
+                                  int pCount) const {
   if (pCount > GetPropertyCount()) pCount = GetPropertyCount();
   if (!pName || pStart < 0 || pStart >= pCount) return -1;
   // The first match from pStart on, else the first one before it.
@@ -489,9 +494,9 @@ int KFbxObject::FindPropertyIndex(const char* pName, int pStart, int pCount) con
     // order, and a match there is the first from pStart on.
     if (pStart < lStatics) {
       const int lSlot = StaticIndexAt(pStart);
-      if (lSlot >= 0 && std::strcmp(lLayout->Get(lSlot).mName, pName) == 0) return pStart;
+      if (lSlot >= 0 && PropertyNameIs(lLayout->Get(lSlot).mName, pName, pLength)) return pStart;
     }
-    for (int lSlot = lLayout->Find(pName); lSlot >= 0 && lFound < 0;
+    for (int lSlot = lLayout->Find(pName, pLength); lSlot >= 0 && lFound < 0;
          lSlot = lLayout->Get(lSlot).mNextSameName) {
       const int lAt = ListIndexOfStatic(lSlot);
       if (lAt < 0) continue;
@@ -501,13 +506,13 @@ int KFbxObject::FindPropertyIndex(const char* pName, int pStart, int pCount) con
     }
   } else {
     for (int i = 0; i < lStatics && i < pCount && lFound < 0; ++i) {
-      if (std::strcmp(NameAt(*this, i), pName) != 0) continue;
+      if (!PropertyNameIs(NameAt(*this, i), pName, pLength)) continue;
       if (lFirst < 0) lFirst = i;
       if (i >= pStart) lFound = i;
     }
   }
   for (int i = lStatics; i < pCount && lFound < 0; ++i) {
-    if (std::strcmp(mProperties.GetAt(i - lStatics)->GetName(), pName) != 0) continue;
+    if (!PropertyNameIs(mProperties.GetAt(i - lStatics)->GetName(), pName, pLength)) continue;
     if (lFirst < 0) lFirst = i;
     if (i >= pStart) lFound = i;
   }
@@ -517,6 +522,13 @@ int KFbxObject::FindPropertyIndex(const char* pName, int pStart, int pCount) con
 KFbxProperty KFbxObject::FindPropertyFrom(const char* pName, int pStart, int pCount,
                                           int* pIndex) const {
   const int lIndex = FindPropertyIndex(pName, pStart, pCount);
+  if (pIndex) *pIndex = lIndex;
+  return lIndex < 0 ? KFbxProperty() : GetProperty(lIndex);
+}
+
+KFbxProperty KFbxObject::FindPropertyFrom(const char* pName, size_t pLength, int pStart,
+                                          int pCount, int* pIndex) const {
+  const int lIndex = FindPropertyIndex(pName, pLength, pStart, pCount);
   if (pIndex) *pIndex = lIndex;
   return lIndex < 0 ? KFbxProperty() : GetProperty(lIndex);
 }

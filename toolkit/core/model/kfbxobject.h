@@ -220,6 +220,10 @@ class KFbxObject : public KFbxPlug {
   // none) when given.
   KFbxProperty FindPropertyFrom(const char* pName, int pStart, int pCount,
                                 int* pIndex = nullptr) const;
+  // The same for the name that is the pLength bytes at pName (no NUL among
+  // them or needed after them), as a reader sees it in its file.
+  KFbxProperty FindPropertyFrom(const char* pName, size_t pLength, int pStart, int pCount,
+                                int* pIndex = nullptr) const;
   // The same over all the properties (pCount = GetPropertyCount()), the
   // index found going to pIndex (-1 when none) when given.
   KFbxProperty FindPropertyFrom(const char* pName, int pStart, int* pIndex) const;
@@ -251,6 +255,7 @@ class KFbxObject : public KFbxPlug {
   // The index FindPropertyFrom(pName, pStart, pCount) finds (-1 when none):
   // static properties through their layout's name hash, no handle made.
   int FindPropertyIndex(const char* pName, int pStart, int pCount) const;
+  int FindPropertyIndex(const char* pName, size_t pLength, int pStart, int pCount) const;
   int FindPropertyIndex(const char* pName) const {
     return FindPropertyIndex(pName, 0, GetPropertyCount());
   }

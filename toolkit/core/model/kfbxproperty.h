@@ -339,6 +339,9 @@ class KFbxProperty : public KFbxPlug {
                                         const KFbxTypeHandle& pDataType, const char* pLabel);
   // The value type of the property (EFbxType).
   int32_t GetValueType() const;
+  // Writes pValue, a value of the static property's value type pType, into
+  // its object and hands the change to the take nodes; true.
+  bool WriteStatic(int32_t pType, const void* pValue);
   // The public state of a static property: its body when made, else none.
   KFbxProperty_internal* PeekStaticBody() const;
   KFbxProperty_internal* MakeStaticBody() const;

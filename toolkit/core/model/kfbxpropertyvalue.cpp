@@ -91,26 +91,18 @@ bool KFbxProperty::Set(const void* pValue, EFbxType pType) {
   if (!pValue || !IsValid()) return false;
   const int32_t lType = GetValueType();
   if (mObject) {
-    // The value in the property's own type first (int and enum agree).
+    // Numbers, vectors and matrices are written from pValue itself: the
+    // write takes them into locals before anything is stored, as a copy
+    // would.
+    if (lType != eFbxTime && PlainValueSize(lType) > 0) {
+      return TypesAgree(lType, pType) && WriteStatic(lType, pValue);
+    }
+    // The value in the property's own type first.
     AnyValue lValue;
     if (!ConvertPropertyValue(lValue.For(lType), static_cast<EFbxType>(lType), pValue, pType)) {
       return false;
     }
-    KFbxObject* lObject = mObject;
-    const int lIndex = mIndex;
-    KFbxObject_internal* lCore = lObject->GetKObject();
-    const int32_t lPushing = lObject->mPushingStatic;
-    lObject->mPushingStatic = lIndex;
-    if (KProperty* lPlug = lCore->GetObservedStaticProperty(lIndex)) {
-      WriteCore(*lPlug, lType, lValue.For(lType));
-    } else {
-      KStaticValueAccess lAccess(lCore, lIndex);
-      WriteCore(lAccess, lType, lValue.For(lType));
-    }
-    lObject->mPushingStatic = lPushing;
-    KFbxProperty lProperty(lObject, lIndex);
-    lObject->ForwardPropertyToTakeNodes(lProperty);
-    return true;
+    return WriteStatic(lType, lValue.For(lType));
   }
   // A property made at run time keeps its value in its body too: the core
   // property takes what it can hold of it (a matrix it cannot read back,
@@ -127,6 +119,24 @@ bool KFbxProperty::Set(const void* pValue, EFbxType pType) {
     mBody->mValueSet = true;
   }
   if (mBody->mOwner) mBody->mOwner->ForwardPropertyToTakeNodes(*this);
+  return true;
+}
+
+bool KFbxProperty::WriteStatic(int32_t pType, const void* pValue) {
+  KFbxObject* lObject = mObject;
+  const int lIndex = mIndex;
+  KFbxObject_internal* lCore = lObject->GetKObject();
+  const int32_t lPushing = lObject->mPushingStatic;
+  lObject->mPushingStatic = lIndex;
+  if (KProperty* lPlug = lCore->GetObservedStaticProperty(lIndex)) {
+    WriteCore(*lPlug, pType, pValue);
+  } else {
+    KStaticValueAccess lAccess(lCore, lIndex);
+    WriteCore(lAccess, pType, pValue);
+  }
+  lObject->mPushingStatic = lPushing;
+  KFbxProperty lProperty(lObject, lIndex);
+  lObject->ForwardPropertyToTakeNodes(lProperty);
   return true;
 }
 

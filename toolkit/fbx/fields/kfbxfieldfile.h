@@ -156,6 +156,9 @@ class KFbxFieldFile : public KFbx {
   float FieldReadFloat() override;
   double FieldReadDouble() override;
   const char* FieldReadString() override;
+  // A view into the loaded file; an object name stored as name and class
+  // parts is joined as FieldReadString joins it, in the level's texts.
+  const char* FieldReadText(size_t& pLength) override;
   // 'R' or 'S' values of binary files; no data otherwise.
   const void* FieldReadRaw(int& pByteCount) override;
   // Binary: 'L' as ticks, any other letter as seconds. ASCII: ticks when the

@@ -74,20 +74,22 @@ class EntryProperties {
     if (mAttribute) mAttributeCount = mAttribute->GetPropertyCount();
   }
 
-  // The property named pName (exact name); invalid when neither object has
-  // it.
-  KFbxProperty Find(const char* pName) {
-    KFbxProperty lProperty = mObject.FindPropertyFrom(pName, mCursor, mCount);
-    if (lProperty.IsValid()) {
+  // The property whose name is the pLength bytes at pName (exact name);
+  // pFound says whether either object has it (the handle is invalid when
+  // neither has).
+  KFbxProperty Find(const char* pName, size_t pLength, bool& pFound) {
+    int lIndex = mObject.FindPropertyIndex(pName, pLength, mCursor, mCount);
+    pFound = lIndex >= 0;
+    if (pFound) {
       if (++mCursor == mCount) mCursor = 0;
-      return lProperty;
+      return mObject.GetProperty(lIndex);
     }
-    if (mAttributeCount > 0) {
-      int lIndex = -1;
-      lProperty = mAttribute->FindPropertyFrom(pName, mAttributeCursor, mAttributeCount, &lIndex);
-      if (lIndex >= 0) mAttributeCursor = lIndex + 1 == mAttributeCount ? 0 : lIndex + 1;
-    }
-    return lProperty;
+    if (mAttributeCount == 0) return KFbxProperty();
+    lIndex = mAttribute->FindPropertyIndex(pName, pLength, mAttributeCursor, mAttributeCount);
+    pFound = lIndex >= 0;
+    if (!pFound) return KFbxProperty();
+    mAttributeCursor = lIndex + 1 == mAttributeCount ? 0 : lIndex + 1;
+    return mAttribute->GetProperty(lIndex);
   }
 
  private:
@@ -101,23 +103,22 @@ class EntryProperties {
 
 // The flag bits a flags text gives ('A' animatable, 'U' user-defined, '+'
 // animated), in one pass.
-uint32_t FlagsOf(const char* pText) {
+uint32_t FlagsOf(const char* pText, size_t pLength) {
   uint32_t lFlags = 0;
-  for (; *pText; ++pText) {
-    if (*pText == 'A') lFlags |= kFlagAnimatable;
-    else if (*pText == 'U') lFlags |= kFlagUserDefined;
-    else if (*pText == '+') lFlags |= kFlagAnimated;
+  for (size_t i = 0; i < pLength; ++i) {
+    if (pText[i] == 'A') lFlags |= kFlagAnimatable;
+    else if (pText[i] == 'U') lFlags |= kFlagUserDefined;
+    else if (pText[i] == '+') lFlags |= kFlagAnimated;
   }
   return lFlags;
 }
 
 // The rest of one entry, the selected "Property" field after its name and
-// type name: the flags text pFlags, the value, and for user-defined entries
+// type name: the flag bits pFlags, the value, and for user-defined entries
 // their limits or enum names; all of it stored into pProperty.
-void StoreEntry(KFbx& pFbx, KFbxProperty& pProperty, const char* pFlags) {
-  const uint32_t lFlags = FlagsOf(pFlags);
-  pProperty.ModifyFlags(kFlagAnimatable | kFlagUserDefined | kFlagAnimated, lFlags);
-  const bool lUser = (lFlags & kFlagUserDefined) != 0;
+void StoreEntry(KFbx& pFbx, KFbxProperty& pProperty, uint32_t pFlags) {
+  pProperty.ModifyFlags(kFlagAnimatable | kFlagUserDefined | kFlagAnimated, pFlags);
+  const bool lUser = (pFlags & kFlagUserDefined) != 0;
   const KFbxTypeHandle lDataType = pProperty.GetPropertyDataType();
   const int32_t lValueType = lDataType.GetType();
   int32_t lEnumValue = 0;
@@ -160,22 +161,24 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
   EntryProperties lProperties(pObject);
   for (int k = 0; k < lEntries; ++k) {
     if (!mFbx->FieldReadBeginIndex(lField, k)) break;
-    // A text read stays valid until the next one: the property is found
-    // while its name is read, and the name copied only for a property to be
-    // made, whose type is looked up then.
-    const char* lNameText = mFbx->FieldReadString();
-    KFbxProperty lProperty = lProperties.Find(lNameText);
-    if (lProperty.IsValid()) {
-      mFbx->FieldReadString();  // the type name
-    } else {
-      const KString lName(lNameText);
-      const char* lTypeName = mFbx->FieldReadString();
-      KFbxTypeHandle lType = mManager.GetDataTypeByName(lTypeName);
-      if (lType.IsNull()) lType = GetDataTypeFromName(lTypeName);
+    // The texts are looked at where the file holds them: the name and the
+    // type name are copied only for a property to be made.
+    size_t lNameLength = 0;
+    const char* lNameText = mFbx->FieldReadText(lNameLength);
+    bool lFound = false;
+    KFbxProperty lProperty = lProperties.Find(lNameText, lNameLength, lFound);
+    size_t lLength = 0;
+    const char* lTypeText = mFbx->FieldReadText(lLength);
+    if (!lFound) {
+      const KString lName(lNameText, static_cast<int>(lNameLength));
+      const KString lTypeName(lTypeText, static_cast<int>(lLength));
+      KFbxTypeHandle lType = mManager.GetDataTypeByName(lTypeName.Buffer());
+      if (lType.IsNull()) lType = GetDataTypeFromName(lTypeName.Buffer());
       lProperty = KFbxProperty::CreateOrReuse(&pObject, lName.Buffer(), lType, "", false);
+      lFound = lProperty.IsValid();
     }
-    const char* lFlags = mFbx->FieldReadString();
-    if (lProperty.IsValid()) StoreEntry(*mFbx, lProperty, lFlags);
+    const char* lFlagsText = mFbx->FieldReadText(lLength);
+    if (lFound) StoreEntry(*mFbx, lProperty, FlagsOf(lFlagsText, lLength));
     mFbx->FieldReadEnd();
   }
   mFbx->FieldReadBlockEnd();
