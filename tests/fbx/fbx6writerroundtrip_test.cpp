@@ -605,6 +605,50 @@ TEST_F(WriterFbx6RoundTripTest, WriteReadWriteGivesTheSameFile) {
   }
 }
 
+// User-defined int properties keep their limits, and one without limits
+// gets none, in both encodings (the limits of an int are written as ints).
+TEST_F(WriterFbx6RoundTripTest, UserIntPropertiesKeepTheirLimits) {
+  KFbxNode* lBox = Find(mScene->GetRootNode(), "box");
+  ASSERT_NE(lBox, nullptr);
+  const struct {
+    const char* mName;
+    int mValue;
+    double mMin;
+    double mMax;
+  } lProperties[] = {{"Steps", 5, 2.0, 9.0},
+                     {"Count", 7, -HUGE_VAL, HUGE_VAL},
+                     {"Offset", -3, -3.0, -3.0}};
+  for (const auto& lEntry : lProperties) {
+    KFbxProperty lProperty = KFbxProperty::CreateOrReuse(lBox, lEntry.mName, DTInteger, "", true);
+    lProperty.ModifyFlag(eFbxPropertyUser | eFbxPropertyAnimatable, true);
+    lProperty.Set(&lEntry.mValue, eFbxInt);
+    lProperty.SetMinLimit(lEntry.mMin);
+    lProperty.SetMaxLimit(lEntry.mMax);
+  }
+  for (int lFormat : {kBinary, kAscii}) {
+    SCOPED_TRACE(lFormat == kBinary ? "binary" : "ASCII");
+    const std::string lName = lFormat == kBinary ? "limits.fbx" : "limits_ascii.fbx";
+    ASSERT_TRUE(ExportWith(lName, lFormat, nullptr));
+    mRead->Clear();
+    ASSERT_TRUE(Import(lName, nullptr)) << mImportError;
+    KFbxNode* lRead = Find(mRead->GetRootNode(), "box");
+    ASSERT_NE(lRead, nullptr);
+    for (const auto& lEntry : lProperties) {
+      SCOPED_TRACE(lEntry.mName);
+      const KFbxProperty lProperty = lRead->FindProperty(lEntry.mName, true);
+      ASSERT_TRUE(lProperty.IsValid());
+      int lValue = 0;
+      ASSERT_TRUE(lProperty.Get(&lValue, eFbxInt));
+      EXPECT_EQ(lValue, lEntry.mValue);
+      // A range of the value alone is how a property without limits is
+      // written: it reads back as none.
+      const bool lNone = lEntry.mMin == lEntry.mValue && lEntry.mMax == lEntry.mValue;
+      EXPECT_EQ(lProperty.GetMinLimit(), lNone ? -HUGE_VAL : lEntry.mMin);
+      EXPECT_EQ(lProperty.GetMaxLimit(), lNone ? HUGE_VAL : lEntry.mMax);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace testing_fbx
 }  // namespace zevude_2006_11_1

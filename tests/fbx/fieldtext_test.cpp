@@ -31,7 +31,9 @@ void ExpectTextsAsStrings(const Bytes& pFile, int pValues) {
   ASSERT_TRUE(lInPlace->FieldReadBegin("N"));
   const int lCount = lCopying->FieldReadGetCount();
   ASSERT_EQ(lInPlace->FieldReadGetCount(), lCount);
-  if (pValues >= 0) ASSERT_EQ(lCount, pValues);
+  if (pValues >= 0) {
+    ASSERT_EQ(lCount, pValues);
+  }
   for (int i = 0; i < lCount + 2; ++i) {
     SCOPED_TRACE("value " + std::to_string(i));
     const std::string lCopy = lCopying->FieldReadString();

@@ -34,14 +34,54 @@ void AddEnumNames(KFbxProperty& pProperty, const char* pText) {
   }
 }
 
+// The next value as a double, whatever its kind: the limits of an int
+// property are written as ints, which a double read of a binary file would
+// give as 0.
+double ReadNumber(KFbx& pFbx) {
+  switch (pFbx.FieldReadGetType()) {
+    case 'C':
+    case 'I':
+    case 'L':
+      return static_cast<double>(pFbx.FieldReadLongLong());
+    default:
+      return pFbx.FieldReadDouble();
+  }
+}
+
+// The value of a number property as a double (false when it has none).
+bool NumberOf(const KFbxProperty& pProperty, double& pNumber) {
+  switch (pProperty.GetPropertyDataType().GetType()) {
+    case eFbxBool: {
+      bool lValue = false;
+      if (!pProperty.Get(&lValue, eFbxBool)) return false;
+      pNumber = lValue ? 1.0 : 0.0;
+      return true;
+    }
+    case eFbxInt: {
+      int32_t lValue = 0;
+      if (!pProperty.Get(&lValue, eFbxInt)) return false;
+      pNumber = lValue;
+      return true;
+    }
+    case eFbxFloat: {
+      float lValue = 0.0f;
+      if (!pProperty.Get(&lValue, eFbxFloat)) return false;
+      pNumber = lValue;
+      return true;
+    }
+    default:
+      return pProperty.Get(&pNumber, eFbxDouble);
+  }
+}
+
 // The limits of a user-defined number: they come only as a pair; both equal
 // to the value is how a property without limits is written.
 void ReadLimits(KFbx& pFbx, KFbxProperty& pProperty) {
   if (pFbx.FieldReadGetRemain() < 2) return;
-  const double lMin = pFbx.FieldReadDouble();
-  const double lMax = pFbx.FieldReadDouble();
+  const double lMin = ReadNumber(pFbx);
+  const double lMax = ReadNumber(pFbx);
   double lValue = 0.0;
-  if (pProperty.Get(&lValue, eFbxDouble) && lMin == lValue && lMax == lValue) {
+  if (NumberOf(pProperty, lValue) && lMin == lValue && lMax == lValue) {
     pProperty.SetMinLimit(-HUGE_VAL);
     pProperty.SetMaxLimit(HUGE_VAL);
   } else {
