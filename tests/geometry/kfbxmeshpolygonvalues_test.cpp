@@ -35,6 +35,7 @@ struct Case {
   std::vector<int> mGroups;
   bool mWithGroups;
   int mTaken;  // values taken
+  int mOtherGroup = -1;  // the group of polygons past the list
 };
 
 class KFbxMeshPolygonValuesTest : public test::GeometryManagerTest {
@@ -63,12 +64,13 @@ class KFbxMeshPolygonValuesTest : public test::GeometryManagerTest {
   // does: a polygon begun before the first value and after each end marker
   // that is not the last value. The values taken.
   static int AddOneByOne(KFbxMesh& pMesh, const std::vector<int>& pValues,
-                         const std::vector<int>* pGroups) {
+                         const std::vector<int>* pGroups, int pOtherGroup) {
     const int lPoints = pMesh.GetControlPointsCount();
     const int lCount = static_cast<int>(pValues.size());
     int lPolygon = 0;
     auto lGroup = [&]() {
-      return pGroups && lPolygon < static_cast<int>(pGroups->size()) ? (*pGroups)[lPolygon] : -1;
+      return pGroups && lPolygon < static_cast<int>(pGroups->size()) ? (*pGroups)[lPolygon]
+                                                                     : pOtherGroup;
     };
     if (lCount > 0) pMesh.BeginPolygon(-1, -1, lGroup(), true);
     for (int i = 0; i < lCount; ++i) {
@@ -85,13 +87,14 @@ class KFbxMeshPolygonValuesTest : public test::GeometryManagerTest {
   }
 
   static int AddWhole(KFbxMesh& pMesh, const std::vector<int>& pValues,
-                      const std::vector<int>* pGroups) {
+                      const std::vector<int>* pGroups, int pOtherGroup) {
     return pMesh.AddPolygonsFromValues(
         static_cast<int>(pValues.size()),
         [&pValues](int32_t* pTarget, int pCount) {
           for (int i = 0; i < pCount; ++i) pTarget[i] = pValues[i];
         },
-        pGroups ? pGroups->data() : nullptr, pGroups ? static_cast<int>(pGroups->size()) : 0);
+        pGroups ? pGroups->data() : nullptr, pGroups ? static_cast<int>(pGroups->size()) : 0,
+        pOtherGroup);
   }
 
   static std::vector<int> Indices(const KTypedArray<int32_t>* pArray) {
@@ -132,8 +135,8 @@ class KFbxMeshPolygonValuesTest : public test::GeometryManagerTest {
     ASSERT_NE(lExpected, nullptr);
     ASSERT_NE(lActual, nullptr);
     const std::vector<int>* lGroups = pCase.mWithGroups ? &pCase.mGroups : nullptr;
-    EXPECT_EQ(AddOneByOne(*lExpected, pCase.mValues, lGroups), pCase.mTaken);
-    EXPECT_EQ(AddWhole(*lActual, pCase.mValues, lGroups), pCase.mTaken);
+    EXPECT_EQ(AddOneByOne(*lExpected, pCase.mValues, lGroups, pCase.mOtherGroup), pCase.mTaken);
+    EXPECT_EQ(AddWhole(*lActual, pCase.mValues, lGroups, pCase.mOtherGroup), pCase.mTaken);
     ExpectSame(*lExpected, *lActual);
     lExpected->Destroy();
     lActual->Destroy();
@@ -165,6 +168,8 @@ TEST_F(KFbxMeshPolygonValuesTest, SameMeshAsOnePolygonAndCornerAtATime) {
       {"groups, fewer than polygons", kPlain, {0, 1, -3, 1, 2, -4, 3, -1}, {7, 8}, true, 8},
       {"groups, more than polygons", kPlain, {0, 1, -3, 2}, {5, 6, 7, 8}, true, 4},
       {"groups with a bad index", kPlain, {0, 1, -3, 2, 9}, {5, 6}, true, 4},
+      {"group 0 past the list", kPlain, {0, 1, -3, 1, 2, -4, 3}, {4}, true, 7, 0},
+      {"group 0 for all", kPlain, {0, -2, 1, -3}, {}, true, 4, 0},
       {"after earlier polygons", kEarlier, {3, 2, -2, 0, 1}, {}, false, 5},
       {"materials and textures by polygon", kIndexed, {0, 1, -3, 1, 2, -4, 3}, {}, false, 7},
       {"by polygon, bad index", kIndexed, {0, 1, -3, 1, 6}, {}, false, 4},

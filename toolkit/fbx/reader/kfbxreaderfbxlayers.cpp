@@ -318,7 +318,7 @@ void ReadMeshVertices(KFbx& pFbx, KFbxGeometryBase& pGeometry) {
 }
 
 bool KFbxReaderFbxCommon::ReadPolygonVertexIndex(KFbxMesh& pMesh, const char* pName,
-                                                 const std::vector<int>* pGroups) {
+                                                 const std::vector<int>* pGroups, int pOtherGroup) {
   // The first field of the name, also when a count has read it before.
   if (!mFbx->FieldReadBeginInstance("PolygonVertexIndex", 0)) return true;
   const int lCount = mFbx->FieldReadGetCount();
@@ -330,7 +330,7 @@ bool KFbxReaderFbxCommon::ReadPolygonVertexIndex(KFbxMesh& pMesh, const char* pN
   };
   const int lTaken =
       pMesh.AddPolygonsFromValues(lCount, lRead, pGroups ? pGroups->data() : nullptr,
-                                  pGroups ? static_cast<int>(pGroups->size()) : 0);
+                                  pGroups ? static_cast<int>(pGroups->size()) : 0, pOtherGroup);
   mFbx->FieldReadEnd();
   if (lTaken == lCount) return true;
   if (lTaken >= 0) {

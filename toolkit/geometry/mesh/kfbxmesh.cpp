@@ -254,7 +254,8 @@ int32_t* KFbxMesh::GrowPolygonVertices(int pCount) {
   return mPolygonVertices.GetArray() + lFirst;
 }
 
-int KFbxMesh::MakePolygonsFromValues(int pCount, const int* pGroups, int pGroupCount) {
+int KFbxMesh::MakePolygonsFromValues(int pCount, const int* pGroups, int pGroupCount,
+                                     int pOtherGroup) {
   const int lFirst = mPolygonVertices.GetCount() - pCount;
   int32_t* lValues = mPolygonVertices.GetArray() + lFirst;
   // First pass: the largest index and the end markers, in a loop without
@@ -289,9 +290,9 @@ int KFbxMesh::MakePolygonsFromValues(int pCount, const int* pGroups, int pGroupC
   // Second pass: the indices in place and the polygon table.
   KFbxMeshPolygon* lPolygon = mPolygons.GetArray() + lOldPolygons;
   int lPolygonNumber = 0;
-  auto lGroup = [pGroups, pGroupCount, &lPolygonNumber]() {
+  auto lGroup = [pGroups, pGroupCount, pOtherGroup, &lPolygonNumber]() {
     const int lAt = lPolygonNumber++;
-    return pGroups && lAt < pGroupCount ? pGroups[lAt] : -1;
+    return pGroups && lAt < pGroupCount ? pGroups[lAt] : pOtherGroup;
   };
   int lStart = lFirst;
   for (int i = 0; i < lTaken; ++i) {

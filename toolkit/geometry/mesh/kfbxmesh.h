@@ -135,18 +135,20 @@ class KFbxMesh : public KFbxGeometry {
   // before the first value and after each end marker but the last value,
   // and AddPolygon per value, make of it: a last polygon without its end
   // marker is kept as it stands; the group of the k-th new polygon is
-  // pGroups[k] when k < pGroupCount (pGroups may be null with 0), else -1.
+  // pGroups[k] when k < pGroupCount (pGroups may be null with 0), else
+  // pOtherGroup.
   // The values stop at the first whose index is not below the control-point
   // count: the corners before it are kept, and so is the polygon it was in.
   // Returns the number of values taken (pCount when all fit; 0, pFill not
   // called and nothing changed, for a count of 0 or less), or -1 with
   // nothing changed when memory runs out.
   template <typename Fill>
-  int AddPolygonsFromValues(int pCount, Fill pFill, const int* pGroups, int pGroupCount) {
+  int AddPolygonsFromValues(int pCount, Fill pFill, const int* pGroups, int pGroupCount,
+                            int pOtherGroup = -1) {
     int32_t* lValues = pCount > 0 ? GrowPolygonVertices(pCount) : nullptr;
     if (!lValues) return pCount > 0 ? -1 : 0;
     pFill(lValues, pCount);
-    return MakePolygonsFromValues(pCount, pGroups, pGroupCount);
+    return MakePolygonsFromValues(pCount, pGroups, pGroupCount, pOtherGroup);
   }
 
   // Edges.
@@ -240,7 +242,7 @@ class KFbxMesh : public KFbxGeometry {
   // changed) when memory runs out.
   int32_t* GrowPolygonVertices(int pCount);
   // AddPolygonsFromValues once the last pCount corners hold the values.
-  int MakePolygonsFromValues(int pCount, const int* pGroups, int pGroupCount);
+  int MakePolygonsFromValues(int pCount, const int* pGroups, int pGroupCount, int pOtherGroup);
   // Layer 0's UV element of channel pType; null when missing.
   KFbxLayerElementUV* GetUVElement(int pType) const;
   // Layer 0's UV element of channel pType, creating layer 0 and the element
