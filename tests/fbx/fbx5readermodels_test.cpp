@@ -342,7 +342,8 @@ TEST_P(Fbx5Models, MeshGroupsNormalsAndGrid) {
                                                Field("Normals", {D(0), D(0), D(1), D(0), D(1), D(0)}),
                                                Field("UCount", {I(3)}), Field("VClosed", {I(1)}),
                                                Field("UClosed", {I(2)})})),
-              Model("Short", ThreeTriangles({Field("PolygonGroup", {I(4), I(5)})}))},
+              Model("Short", ThreeTriangles({Field("PolygonGroup", {I(4), I(5)})})),
+              Model("Ungrouped", ThreeTriangles({}))},
              "Grouped");
   KFbxMesh* lMesh = MeshOf("Grouped");
   ASSERT_NE(lMesh, nullptr);
@@ -365,6 +366,11 @@ TEST_P(Fbx5Models, MeshGroupsNormalsAndGrid) {
   ASSERT_NE(lShort, nullptr);
   for (int p = 0; p < 3; ++p) EXPECT_EQ(lShort->GetPolygonGroup(p), 0);
   EXPECT_TRUE(lShort->GetLayer(0) == nullptr || lShort->GetLayer(0)->GetPolygonGroups() == nullptr);
+  // Without a group list every polygon is in group 0 too.
+  KFbxMesh* lUngrouped = MeshOf("Ungrouped");
+  ASSERT_NE(lUngrouped, nullptr);
+  ASSERT_EQ(lUngrouped->GetPolygonCount(), 3);
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(lUngrouped->GetPolygonGroup(p), 0);
 }
 
 TEST_P(Fbx5Models, MeshMaterialsAndColours) {

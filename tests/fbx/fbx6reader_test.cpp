@@ -38,6 +38,86 @@ TEST_P(Fbx6Reader, MinimalTriangleReadsAndLeavesTheFileAlone) {
   EXPECT_TRUE(lBefore.Unchanged());
 }
 
+// The polygon table follows the end markers: a last polygon without one is
+// kept open, an empty list makes no polygon, and each end marker closes one.
+TEST_P(Fbx6Reader, PolygonsFollowTheEndMarkers) {
+  struct Case {
+    const char* mName;
+    std::vector<TValue> mValues;
+    std::vector<std::vector<int>> mPolygons;
+  };
+  const std::vector<Case> lCases = {
+      {"two closed", {I(0), I(1), I(-3), I(2), I(-2)}, {{0, 1, 2}, {2, 1}}},
+      {"last open", {I(0), I(1), I(-3), I(1), I(2)}, {{0, 1, 2}, {1, 2}}},
+      {"one open", {I(2), I(1), I(0)}, {{2, 1, 0}}},
+      {"end markers only", {I(-1), I(-3), I(-2)}, {{0}, {2}, {1}}},
+      {"empty", {}, {}},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    const std::string lPath = PathOf("polygons.fbx");
+    std::vector<TField> lTree = TriangleScene();
+    lTree[1].mBlock[0].mBlock[1].mValues = lCase.mValues;
+    WriteFbxFile(lPath, GetParam(), lTree);
+    ASSERT_TRUE(Import(lPath)) << mErrorText;
+    KFbxMesh* lMesh = MeshOf("Tri");
+    ASSERT_NE(lMesh, nullptr);
+    ASSERT_EQ(lMesh->GetPolygonCount(), static_cast<int>(lCase.mPolygons.size()));
+    int lCorners = 0;
+    for (int p = 0; p < lMesh->GetPolygonCount(); ++p) {
+      const std::vector<int>& lPolygon = lCase.mPolygons[static_cast<size_t>(p)];
+      ASSERT_EQ(lMesh->GetPolygonSize(p), static_cast<int>(lPolygon.size()));
+      EXPECT_EQ(lMesh->GetPolygonGroup(p), -1);
+      for (size_t c = 0; c < lPolygon.size(); ++c) {
+        EXPECT_EQ(lMesh->GetPolygonVertex(p, static_cast<int>(c)), lPolygon[c]);
+      }
+      lCorners += lMesh->GetPolygonSize(p);
+    }
+    EXPECT_EQ(lMesh->GetPolygonVertexCount(), lCorners);
+  }
+}
+
+// Element fields are found whatever the case of their names, as every field
+// is.
+TEST_P(Fbx6Reader, ElementFieldsAreFoundWhateverTheirCase) {
+  const std::string lPath = PathOf("case.fbx");
+  WriteFbxFile(lPath, GetParam(),
+               TriangleScene({Block("LAYERELEMENTUV", {I(0)},
+                                    {Field("MappingInformationType", {S("ByPolygonVertex")}),
+                                     Field("ReferenceInformationType", {S("Direct")}),
+                                     Field("UV", {D(0.5), D(0.25), D(1), D(1), D(0), D(1)})}),
+                              Block("layerElementNormal", {I(0)},
+                                    {Field("MappingInformationType", {S("ByVertice")}),
+                                     Field("ReferenceInformationType", {S("Direct")}),
+                                     Field("Normals", {D(0), D(0), D(1), D(0), D(1), D(0), D(1),
+                                                       D(0), D(0)})}),
+                              Block("Layer", {I(0)},
+                                    {Block("LayerElement", {},
+                                           {Field("Type", {S("LayerElementUV")}),
+                                            Field("TypedIndex", {I(0)})}),
+                                     Block("LayerElement", {},
+                                           {Field("Type", {S("LayerElementNormal")}),
+                                            Field("TypedIndex", {I(0)})})})}));
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  KFbxMesh* lMesh = MeshOf("Tri");
+  ASSERT_NE(lMesh, nullptr);
+  ASSERT_NE(lMesh->GetLayer(0), nullptr);
+  const KFbxLayerElementUV* lUVs = lMesh->GetLayer(0)->GetUVs();
+  ASSERT_NE(lUVs, nullptr);
+  ASSERT_EQ(lUVs->GetDirectArray().GetCount(), 3);
+  EXPECT_EQ(lUVs->GetDirectArray().GetAt(0)[0], 0.5);
+  EXPECT_EQ(lUVs->GetDirectArray().GetAt(0)[1], 0.25);
+  EXPECT_EQ(lUVs->GetDirectArray().GetAt(2)[1], 1.0);
+  const KFbxLayerElementNormal* lNormals = lMesh->GetLayer(0)->GetNormals();
+  ASSERT_NE(lNormals, nullptr);
+  ASSERT_EQ(lNormals->GetDirectArray().GetCount(), 3);
+  const KgeTVector lNormal = lNormals->GetDirectArray().GetAt(1);
+  EXPECT_EQ(lNormal[0], 0.0);
+  EXPECT_EQ(lNormal[1], 1.0);
+  EXPECT_EQ(lNormal[2], 0.0);
+  EXPECT_EQ(lNormal[3], 0.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Fbx6Reader, ::testing::Bool());
 
 using Reader = Fbx6ReaderTest;

@@ -1,6 +1,8 @@
 #ifndef ZEVUDE_FBX_INTERNAL_KFBXARRAYFIELDS_H
 #define ZEVUDE_FBX_INTERNAL_KFBXARRAYFIELDS_H
 
+#include <type_traits>
+
 #include "core/base/kgevector.h"
 #include "core/model/kfbxfieldinterface.h"
 #include "core/model/kfbxlayerelement.h"
@@ -71,16 +73,43 @@ inline void AppendInts(KFbx& pFbx, KTypedArray<int32_t>& pArray, int pCount) {
 // Items of the open field, read whole (values past its end read as 0) or
 // written whole: UVs as u, v; colours as red, green, blue, alpha; vectors as
 // x, y, z (w read as 0, not written). A null array with a count of 0 is none.
+// UVs and colours are laid out as the values are, so those are read
+// straight into them.
 inline void ReadUVs(KFbx& pFbx, KgeVector2* pUVs, int pCount) {
-  ReadDoubleGroups(pFbx, pCount, 2, [pUVs](int pAt, const double* pValues) {
-    pUVs[pAt] = KgeVector2(pValues[0], pValues[1]);
-  });
+  static_assert(sizeof(KgeVector2) == 2 * sizeof(double) &&
+                    std::is_standard_layout<KgeVector2>::value,
+                "UVs are read as pairs of doubles");
+  if (pUVs && pCount > 0) pFbx.FieldReadDoubleArray(&pUVs[0].u, 2 * pCount);
 }
 
 inline void ReadColors(KFbx& pFbx, KFbxLayerElementColorValue* pColors, int pCount) {
-  ReadDoubleGroups(pFbx, pCount, 4, [pColors](int pAt, const double* pValues) {
-    pColors[pAt] = {pValues[0], pValues[1], pValues[2], pValues[3]};
-  });
+  static_assert(sizeof(KFbxLayerElementColorValue) == 4 * sizeof(double) &&
+                    std::is_standard_layout<KFbxLayerElementColorValue>::value,
+                "colours are read as groups of four doubles");
+  if (pColors && pCount > 0) pFbx.FieldReadDoubleArray(&pColors[0].red, 4 * pCount);
+}
+
+// pCount vectors of the open field's x, y, z values (w 0), read straight
+// into pVectors: the values go into the last three quarters of the vectors'
+// storage, then each vector takes its three from there, first to last (the
+// vector being written never reaches values not yet taken).
+inline void ReadVectors(KFbx& pFbx, KgeTVector* pVectors, int pCount) {
+  static_assert(sizeof(KgeTVector) == 4 * sizeof(double) &&
+                    std::is_standard_layout<KgeTVector>::value,
+                "vectors are read as groups of three doubles");
+  if (!pVectors || pCount <= 0) return;
+  double* lStorage = &pVectors[0].x;
+  double* lValues = lStorage + pCount;
+  pFbx.FieldReadDoubleArray(lValues, 3 * pCount);
+  for (int i = 0; i < pCount; ++i, lValues += 3, lStorage += 4) {
+    const double lX = lValues[0];
+    const double lY = lValues[1];
+    const double lZ = lValues[2];
+    lStorage[0] = lX;
+    lStorage[1] = lY;
+    lStorage[2] = lZ;
+    lStorage[3] = 0.0;
+  }
 }
 
 inline void WriteVectors(KFbx& pFbx, const KgeTVector* pVectors, int pCount) {

@@ -243,11 +243,11 @@ class KFbxReaderFbxCommon : public KFbxReader {
 
   // "PolygonVertexIndex" as the polygons of pMesh: a value v >= 0 is the next
   // corner, v < 0 the last corner -v - 1 of its polygon. Polygon i gets group
-  // pGroups[i] when given (else -1). False, with error 0 naming pName and the
-  // field, at the first corner outside the control points (the polygons
-  // before it kept).
+  // pGroups[i] when given and i is in it, else pOtherGroup. False, with error
+  // 0 naming pName and the field, at the first corner outside the control
+  // points (the polygons before it kept).
   bool ReadPolygonVertexIndex(KFbxMesh& pMesh, const char* pName,
-                              const std::vector<int>* pGroups = nullptr);
+                              const std::vector<int>* pGroups = nullptr, int pOtherGroup = -1);
 
   // The layer-element lists of one geometry block, in the order "TypedIndex"
   // counts them. The elements live in the manager's pools.

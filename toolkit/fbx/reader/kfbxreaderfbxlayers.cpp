@@ -14,6 +14,7 @@
 #include "geometry/layers/kfbxgeometrybase.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/layers/kfbxlayercontainer.h"
+#include "geometry/layers/kgrowuncleared.h"
 #include "geometry/mesh/kfbxmesh.h"
 
 namespace zevude_2006_11_1 {
@@ -21,6 +22,10 @@ namespace zevude_2006_11_1 {
 namespace {
 
 constexpr int kChannelCount = KFbxLayer::kChannelCount;
+
+// Every channel's field names start with the element prefix.
+constexpr char kElementPrefix[] = "LayerElement";
+constexpr size_t kElementPrefixLength = sizeof(kElementPrefix) - 1;
 
 // The texture channels: type number, texture element field, UV element field.
 // FBX 5 files know the first (diffuse) only.
@@ -30,7 +35,7 @@ struct Channel {
   const char* mUVs;
 };
 
-const Channel kChannels[kChannelCount] = {
+constexpr Channel kChannels[kChannelCount] = {
     {KFbxLayerElement::eDIFFUSE_TEXTURES, "LayerElementTexture", "LayerElementUV"},
     {KFbxLayerElement::eEMISSIVE_TEXTURES, "LayerElementEmissive_Textures",
      "LayerElementEmissiveUV"},
@@ -59,6 +64,13 @@ const Channel kChannels[kChannelCount] = {
     {KFbxLayerElement::eREFLECTION_FACTOR_TEXTURES, "LayerElementReflectionFactorTextures",
      "LayerElementReflectionFactorUV"},
 };
+
+// The length of an element field's name after the prefix.
+constexpr size_t LengthAfterPrefix(const char* pName) {
+  size_t lLength = 0;
+  while (pName[lLength]) ++lLength;
+  return lLength - kElementPrefixLength;
+}
 
 bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
 
@@ -95,31 +107,80 @@ bool SamePrefix(const char* pA, const char* pB, size_t pLength) {
   return true;
 }
 
-// The texture channels (bit c for channel c) whose texture or UV element
-// fields the current block may hold: those named among the block's fields,
-// read once, instead of a search per channel and kind; every channel when
-// the block does not list its fields.
-uint32_t ChannelsInBlock(KFbx& pFbx, int pChannels) {
+// The element lists a block may hold besides the texture channels', in the
+// order they are read; their bits come first in ElementsInBlock.
+enum ElementList { kMaterials, kNormals, kColors, kGroups, kSmoothing, kUserData, kVisibility, kLists };
+
+constexpr const char* kListFields[kLists] = {
+    "LayerElementMaterial",     "LayerElementNormal",    "LayerElementColor",
+    "LayerElementPolygonGroup", "LayerElementSmoothing", "LayerElementUserData",
+    "LayerElementVisibility",
+};
+
+// The bits of ElementsInBlock for channel c's texture and UV fields.
+constexpr int TextureBit(int pChannel) { return kLists + pChannel; }
+constexpr int UVBit(int pChannel) { return kLists + kChannelCount + pChannel; }
+constexpr int kElementBits = kLists + 2 * kChannelCount;
+static_assert(kElementBits <= 64, "one bit per element field");
+
+// The name of the field of bit pBit.
+constexpr const char* ElementName(int pBit) {
+  return pBit < kLists ? kListFields[pBit]
+                       : (pBit < UVBit(0) ? kChannels[pBit - kLists].mTextures
+                                          : kChannels[pBit - UVBit(0)].mUVs);
+}
+
+// The element bits by the length of their names after the prefix, so that
+// a field name is compared only with those it could be.
+constexpr size_t kLongestRest = 40;
+struct BitsByLength {
+  uint64_t mBits[kLongestRest + 1];
+};
+
+constexpr BitsByLength MakeBitsByLength() {
+  BitsByLength lTable{};
+  for (int b = 0; b < kElementBits; ++b) {
+    lTable.mBits[LengthAfterPrefix(ElementName(b))] |= uint64_t(1) << b;
+  }
+  return lTable;
+}
+
+constexpr BitsByLength kBitsByLength = MakeBitsByLength();
+
+// The element fields the current block may hold, a bit each (the lists,
+// then the channels' texture fields, then their UV fields; channels from
+// pChannels on are not looked for): those named among the block's fields,
+// read once, instead of a search per element kind, which would only look
+// for a field that is not there (and clear a selection that no read uses
+// after it). Every bit when the block does not list its fields.
+uint64_t ElementsInBlock(KFbx& pFbx, int pChannels) {
   const int lFields = pFbx.FieldGetCount();
-  if (lFields <= 0) return ~0u;
-  // Every channel's names start with the element prefix: only the rest is
-  // compared.
-  static const char kPrefix[] = "LayerElement";
-  constexpr size_t kPrefixLength = sizeof(kPrefix) - 1;
-  uint32_t lChannels = 0;
+  if (lFields <= 0) return ~uint64_t(0);
+  // The lists, and the channels below pChannels.
+  const uint64_t lWanted =
+      ((uint64_t(1) << kLists) - 1) | (((uint64_t(1) << pChannels) - 1) << TextureBit(0)) |
+      (((uint64_t(1) << pChannels) - 1) << UVBit(0));
+  // Every element field's name starts with the prefix: only the rest is
+  // compared, and only with names of the same length.
+  constexpr size_t kPrefixLength = kElementPrefixLength;
+  uint64_t lPresent = 0;
   for (int f = 0; f < lFields; ++f) {
     const char* lName = pFbx.FieldGetName(f);
-    if (!lName || !*lName) return ~0u;  // a name that could not be given
-    if (std::strlen(lName) < kPrefixLength || !SamePrefix(lName, kPrefix, kPrefixLength)) continue;
+    if (!lName || !*lName) return ~uint64_t(0);  // a name that could not be given
+    const size_t lLength = std::strlen(lName);
+    if (lLength <= kPrefixLength || lLength - kPrefixLength > kLongestRest) continue;
+    if (std::memcmp(lName, kElementPrefix, kPrefixLength) != 0 &&
+        !SamePrefix(lName, kElementPrefix, kPrefixLength)) {
+      continue;
+    }
     const char* lRest = lName + kPrefixLength;
-    for (int c = 0; c < pChannels; ++c) {
-      if (SameField(lRest, kChannels[c].mTextures + kPrefixLength) ||
-          SameField(lRest, kChannels[c].mUVs + kPrefixLength)) {
-        lChannels |= 1u << c;
-      }
+    for (uint64_t lBits = kBitsByLength.mBits[lLength - kPrefixLength] & lWanted; lBits != 0;
+         lBits &= lBits - 1) {
+      const int lBit = __builtin_ctzll(lBits);
+      if (SameField(lRest, ElementName(lBit) + kPrefixLength)) lPresent |= uint64_t(1) << lBit;
     }
   }
-  return lChannels;
+  return lPresent;
 }
 
 // Every entry of pIndices lies in [pLowest, pCount).
@@ -140,10 +201,17 @@ bool IndicesFit(const T& pElement, int pLowest) {
          IndicesInRange(pElement.GetIndexArray(), pLowest, pElement.GetDirectArray().GetCount());
 }
 
+// Sizes the array of a new element to pCount items, each written by the
+// read that follows (not cleared first); false when memory runs out.
+template <typename T>
+bool SizeToRead(KTypedArray<T>& pArray, int pCount) {
+  return pArray.GetCount() == 0 ? GrowUncleared(pArray, pCount) : pArray.SetCount(pCount);
+}
+
 // Reads the values of the open field into pArray (its size the value count).
 void ReadInts(KFbx& pFbx, KTypedArray<int32_t>& pArray) {
   const int lCount = pFbx.FieldReadGetCount();
-  if (!pArray.SetCount(lCount) || lCount == 0) return;
+  if (!SizeToRead(pArray, lCount) || lCount == 0) return;
   pFbx.FieldReadIntArray(pArray.GetArray(), lCount);
 }
 
@@ -238,55 +306,43 @@ int GetBlendModeFromName(const char* pName) {
 }
 
 void ReadDoubleTriples(KFbx& pFbx, KgeTVector* pVectors, int pCount) {
-  if (!pVectors) return;
-  fbxfields::ReadDoubleGroups(pFbx, pCount, 3, [pVectors](int pAt, const double* pValues) {
-    pVectors[pAt] = KgeTVector(pValues[0], pValues[1], pValues[2], 0.0);
-  });
+  fbxfields::ReadVectors(pFbx, pVectors, pCount);
 }
 
 void ReadMeshVertices(KFbx& pFbx, KFbxGeometryBase& pGeometry) {
   if (!pFbx.FieldReadBegin("Vertices")) return;
   const int lCount = pFbx.FieldReadGetCount() / 3;
-  pGeometry.InitControlPoints(lCount);
-  ReadDoubleTriples(pFbx, pGeometry.GetControlPoints(), lCount);
+  // Every point is written by the read: the storage is not cleared first.
+  fbxfields::ReadVectors(pFbx, pGeometry.InitControlPointsToOverwrite(lCount), lCount);
   pFbx.FieldReadEnd();
 }
 
 bool KFbxReaderFbxCommon::ReadPolygonVertexIndex(KFbxMesh& pMesh, const char* pName,
-                                                 const std::vector<int>* pGroups) {
+                                                 const std::vector<int>* pGroups, int pOtherGroup) {
   // The first field of the name, also when a count has read it before.
   if (!mFbx->FieldReadBeginInstance("PolygonVertexIndex", 0)) return true;
   const int lCount = mFbx->FieldReadGetCount();
-  const int lPoints = pMesh.GetControlPointsCount();
-  int lPolygon = 0;
-  auto lGroup = [pGroups, &lPolygon]() {
-    return pGroups && lPolygon < static_cast<int>(pGroups->size()) ? (*pGroups)[lPolygon] : -1;
+  KFbx& lFbx = *mFbx;
+  // The values are read whole into the mesh's corner array, which checks
+  // them and makes the polygons in one pass.
+  auto lRead = [&lFbx](int32_t* pValues, int pValueCount) {
+    lFbx.FieldReadIntArray(pValues, pValueCount);
   };
-  bool lOk = true;
-  if (lCount > 0) {
-    // Room for the corners, and for the polygons as if each had three: a
-    // polygon list grown one by one would be copied and cleared again and
-    // again.
-    pMesh.ReservePolygons(lCount / 3 + 1, lCount);
-    pMesh.BeginPolygon(-1, -1, lGroup(), true);
-  }
-  fbxfields::ReadInts(*mFbx, lCount, [&](int pAt, int pValue) {
-    if (!lOk) return;  // the rest after a bad index is left unread
-    // The last vertex of a polygon is stored as its one's complement.
-    const int lIndex = pValue >= 0 ? pValue : -(pValue + 1);
-    if (lIndex >= lPoints) {
-      SetCorrupt(pName, "PolygonVertexIndex");
-      lOk = false;
-      return;
-    }
-    pMesh.AddPolygon(lIndex);
-    if (pValue < 0 && pAt + 1 < lCount) {
-      ++lPolygon;
-      pMesh.BeginPolygon(-1, -1, lGroup(), true);
-    }
-  });
+  const int lTaken =
+      pMesh.AddPolygonsFromValues(lCount, lRead, pGroups ? pGroups->data() : nullptr,
+                                  pGroups ? static_cast<int>(pGroups->size()) : 0, pOtherGroup);
   mFbx->FieldReadEnd();
-  return lOk;
+  if (lTaken == lCount) return true;
+  if (lTaken >= 0) {
+    SetCorrupt(pName, "PolygonVertexIndex");  // an index past the control points
+    return false;
+  }
+  // No memory for the polygons: said so, rather than a mesh without them.
+  KString lText("Out of memory: ");
+  lText += pName ? pName : "";
+  lText += ", field \"PolygonVertexIndex\"";
+  mError.SetLastError(eUnidentifiedError, lText.Buffer());
+  return false;
 }
 
 // Layer elements ------------------------------------------------------------------
@@ -310,22 +366,25 @@ bool KFbxReaderFbxCommon::ReadLayerBlocks(KFbxLayerContainer& pGeometry, const c
                                           bool pFbx5) {
   LayerElementLists lLists;
   lLists.mFbx5 = pFbx5;
-  // The lists in this order; the first bad index ends the read.
-  bool lOk = ReadLayerElementMaterials(lLists, pName) && ReadLayerElementNormals(lLists) &&
-             ReadLayerElementColors(lLists, pName) && ReadLayerElementPolygonGroups(lLists);
   const int lChannels = pFbx5 ? 1 : kChannelCount;
-  // A channel without fields would only be looked for (and the selection
-  // is already cleared by the list read before it).
-  const uint32_t lPresent = ChannelsInBlock(*mFbx, lChannels);
+  // Only the element fields the block holds are read.
+  const uint64_t lPresent = ElementsInBlock(*mFbx, lChannels);
+  auto lHas = [lPresent](int pBit) { return ((lPresent >> pBit) & 1) != 0; };
+  // The lists in this order; the first bad index ends the read.
+  bool lOk = (!lHas(kMaterials) || ReadLayerElementMaterials(lLists, pName)) &&
+             (!lHas(kNormals) || ReadLayerElementNormals(lLists)) &&
+             (!lHas(kColors) || ReadLayerElementColors(lLists, pName)) &&
+             (!lHas(kGroups) || ReadLayerElementPolygonGroups(lLists));
   for (int c = 0; lOk && c < lChannels; ++c) {
-    if (lPresent & (1u << c)) lOk = ReadLayerElementTextures(lLists, c, pName);
+    if (lHas(TextureBit(c))) lOk = ReadLayerElementTextures(lLists, c, pName);
   }
   for (int c = 0; lOk && c < lChannels; ++c) {
-    if (lPresent & (1u << c)) lOk = ReadLayerElementUVs(lLists, c, pName);
+    if (lHas(UVBit(c))) lOk = ReadLayerElementUVs(lLists, c, pName);
   }
   if (lOk && !pFbx5) {
-    lOk = ReadLayerElementSmoothing(lLists) && ReadLayerElementUserData(lLists, pName) &&
-          ReadLayerElementVisibility(lLists);
+    lOk = (!lHas(kSmoothing) || ReadLayerElementSmoothing(lLists)) &&
+          (!lHas(kUserData) || ReadLayerElementUserData(lLists, pName)) &&
+          (!lHas(kVisibility) || ReadLayerElementVisibility(lLists));
   }
   lOk = lOk && AssignLayers(pGeometry, lLists, pName);
   // The elements no "Layer" block placed (all of them after a failure) and
@@ -374,7 +433,7 @@ bool KFbxReaderFbxCommon::ReadLayerElementNormals(LayerElementLists& pLists) {
                     if (!lFbx.FieldReadBegin("Normals")) return;
                     const int lCount = lFbx.FieldReadGetCount() / 3;
                     KTypedArray<KgeTVector>& lArray = pElement.GetDirectArray();
-                    if (lArray.SetCount(lCount)) ReadDoubleTriples(lFbx, lArray.GetArray(), lCount);
+                    if (SizeToRead(lArray, lCount)) ReadDoubleTriples(lFbx, lArray.GetArray(), lCount);
                     lFbx.FieldReadEnd();
                   });
   return true;
@@ -389,7 +448,7 @@ bool KFbxReaderFbxCommon::ReadLayerElementColors(LayerElementLists& pLists, cons
                     if (lFbx.FieldReadBegin("Colors")) {
                       const int lCount = lFbx.FieldReadGetCount() / 4;
                       KTypedArray<KFbxLayerElementColorValue>& lArray = pElement.GetDirectArray();
-                      if (lArray.SetCount(lCount)) {
+                      if (SizeToRead(lArray, lCount)) {
                         fbxfields::ReadColors(lFbx, lArray.GetArray(), lCount);
                       }
                       lFbx.FieldReadEnd();
@@ -462,7 +521,7 @@ bool KFbxReaderFbxCommon::ReadLayerElementUVs(LayerElementLists& pLists, int pCh
                     if (lFbx.FieldReadBegin("UV")) {
                       const int lCount = lFbx.FieldReadGetCount() / 2;
                       KTypedArray<KgeVector2>& lArray = pElement.GetDirectArray();
-                      if (lArray.SetCount(lCount)) {
+                      if (SizeToRead(lArray, lCount)) {
                         fbxfields::ReadUVs(lFbx, lArray.GetArray(), lCount);
                       }
                       lFbx.FieldReadEnd();

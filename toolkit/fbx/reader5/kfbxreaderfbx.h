@@ -230,7 +230,7 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // its group as it begins: with one value per polygon of
   // "PolygonVertexIndex", pGroups the values and layer 0's polygon-group
   // element (made when missing) by polygon, index, holding them; otherwise
-  // pGroups a 0 per polygon. True.
+  // pGroups empty (each polygon then takes group 0). True.
   bool ReadPolygonGroups(KFbxMesh& pMesh, std::vector<int>& pGroups);
   // "VertexColorInfo" into layer 0's vertex colours (false, the colours
   // dropped, when their counts or indices do not fit the mesh).

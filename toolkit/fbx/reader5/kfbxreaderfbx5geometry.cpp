@@ -71,7 +71,7 @@ bool KFbxReaderFbx::ReadMesh(KFbxMesh& pMesh) {
   }
   std::vector<int> lGroups;
   ReadPolygonGroups(pMesh, lGroups);
-  if (!ReadPolygonVertexIndex(pMesh, CurrentModelName(), &lGroups)) return false;
+  if (!ReadPolygonVertexIndex(pMesh, CurrentModelName(), &lGroups, 0)) return false;
   ReadNormals(pMesh);
   ReadVertexColorInfo(pMesh);
   if (!ReadGeometryLinks(pMesh)) return false;
@@ -111,9 +111,12 @@ bool KFbxReaderFbx::ReadNormals(KFbxGeometryBase& pGeometry) {
 
 bool KFbxReaderFbx::ReadPolygonGroups(KFbxMesh& pMesh, std::vector<int>& pGroups) {
   KFbx& lFbx = *mFbx;
-  const size_t lPolygons = static_cast<size_t>(CountPolygons(lFbx));
-  if (!ReadInts(lFbx, "PolygonGroup", pGroups) || pGroups.size() != lPolygons) {
-    pGroups.assign(lPolygons, 0);
+  // Without groups for every polygon, each is in group 0: no list is kept
+  // (the polygons get 0 where the list ends), and the polygons are counted
+  // only to check a list that is there.
+  if (!ReadInts(lFbx, "PolygonGroup", pGroups) ||
+      pGroups.size() != static_cast<size_t>(CountPolygons(lFbx))) {
+    pGroups.clear();
     return true;
   }
   KFbxLayer* lLayer = LayerZero(pMesh);

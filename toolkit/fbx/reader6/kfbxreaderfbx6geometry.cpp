@@ -417,7 +417,12 @@ bool KFbxReaderFbx6::ReadBoundary(KFbxBoundary& pBoundary) {
 }
 
 bool KFbxReaderFbx6::ReadShapes(KFbxGeometry& pGeometry, const char* pName) {
-  if (!GetReadOption("SHAPE") || zevude_2006_11_1::ReadShapes(*mFbx, mManager, pGeometry)) return true;
+  // Most geometry blocks have no shape: the field is looked for before the
+  // option, a look-up by name of its own.
+  if (mFbx->FieldGetInstanceCount("Shape") == 0 || !GetReadOption("SHAPE") ||
+      zevude_2006_11_1::ReadShapes(*mFbx, mManager, pGeometry)) {
+    return true;
+  }
   SetCorrupt(pName, "Shape");
   return false;
 }
@@ -497,7 +502,9 @@ bool ReadShape(KFbx& pFbx, KZevUdeManager& pManager, KFbxShape& pShape, KFbxGeom
 }
 
 bool KFbxReaderFbx6::ReadLegacyLinks(KFbxGeometry& pGeometry) {
-  if (!GetReadOption("LINK") || zevude_2006_11_1::ReadLegacyLinks(*mFbx, mManager, pGeometry)) {
+  // Only older files have links: the field is looked for first.
+  if (mFbx->FieldGetInstanceCount("Link") == 0 || !GetReadOption("LINK") ||
+      zevude_2006_11_1::ReadLegacyLinks(*mFbx, mManager, pGeometry)) {
     return true;
   }
   SetCorrupt(mCorruptObject.Buffer(), "Link");

@@ -4,6 +4,7 @@
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
+#include "geometry/layers/kgrowuncleared.h"
 
 namespace zevude_2006_11_1 {
 
@@ -34,6 +35,12 @@ KFbxClassId KFbxGeometryBase::GetClassId() const { return ClassId; }
 void KFbxGeometryBase::InitControlPoints(int pCount) {
   mControlPoints.Clear();
   if (pCount > 0) mControlPoints.Resize(pCount);
+}
+
+KgeTVector* KFbxGeometryBase::InitControlPointsToOverwrite(int pCount) {
+  mControlPoints.Clear();
+  if (pCount <= 0 || !GrowUncleared(mControlPoints, pCount)) return nullptr;
+  return mControlPoints.GetArray();
 }
 
 void KFbxGeometryBase::SetControlPointAt(const KgeTVector& pPoint, const KgeTVector& pNormal,

@@ -24,6 +24,11 @@ class KFbxGeometryBase : public KFbxLayerContainer {
   // Empties the control points, then sizes them to pCount (new points zero).
   // A negative count leaves them empty.
   virtual void InitControlPoints(int pCount);
+  // InitControlPoints for a caller that writes every point right after (a
+  // reader): the points are not zeroed first, and what they hold until
+  // written is undefined. Returns the first point; null for a count of 0 or
+  // less, and when memory runs out (the points are then empty).
+  KgeTVector* InitControlPointsToOverwrite(int pCount);
   // Stores pPoint at pIndex, growing the control points to pIndex + 1 when
   // they are shorter; when layer 0 has a normals element, stores pNormal at
   // pIndex of its direct array too, growing it the same way. Nothing for a

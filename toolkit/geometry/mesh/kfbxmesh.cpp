@@ -10,6 +10,7 @@
 #include "core/engine/kplugtype.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
+#include "geometry/layers/kgrowuncleared.h"
 #include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
@@ -244,6 +245,81 @@ void KFbxMesh::ReservePolygons(int pPolygons, int pCorners) {
       std::min<int64_t>(static_cast<int64_t>(mPolygons.GetCount()) + pPolygons, INT_MAX)));
   if (pCorners > 0) mPolygonVertices.Reserve(static_cast<int>(
       std::min<int64_t>(static_cast<int64_t>(mPolygonVertices.GetCount()) + pCorners, INT_MAX)));
+}
+
+int32_t* KFbxMesh::GrowPolygonVertices(int pCount) {
+  const int lFirst = mPolygonVertices.GetCount();
+  if (pCount <= 0 || pCount > INT_MAX - lFirst) return nullptr;
+  if (!GrowUncleared(mPolygonVertices, lFirst + pCount)) return nullptr;
+  return mPolygonVertices.GetArray() + lFirst;
+}
+
+int KFbxMesh::MakePolygonsFromValues(int pCount, const int* pGroups, int pGroupCount,
+                                     int pOtherGroup) {
+  const int lFirst = mPolygonVertices.GetCount() - pCount;
+  int32_t* lValues = mPolygonVertices.GetArray() + lFirst;
+  // First pass: the largest index and the end markers, in a loop without
+  // exits the compiler can run several values at a time. An end marker's
+  // index is its one's complement, never negative.
+  const uint32_t lPoints = static_cast<uint32_t>(GetControlPointsCount());
+  auto lIndexOf = [](int32_t pValue) {
+    return static_cast<uint32_t>(pValue < 0 ? ~pValue : pValue);
+  };
+  uint32_t lLargest = 0;
+  int lEnds = 0;
+  for (int i = 0; i < pCount; ++i) {
+    lLargest = std::max(lLargest, lIndexOf(lValues[i]));
+    lEnds += static_cast<int>(static_cast<uint32_t>(lValues[i]) >> 31);
+  }
+  int lTaken = pCount;
+  if (lLargest >= lPoints) {
+    // A bad index: the values stop at the first one.
+    lTaken = 0;
+    lEnds = 0;
+    for (; lIndexOf(lValues[lTaken]) < lPoints; ++lTaken) lEnds += lValues[lTaken] < 0 ? 1 : 0;
+  }
+  // A polygon begins with the first value and after each end marker that
+  // is not the last value.
+  const bool lClosed = lTaken == pCount && lValues[pCount - 1] < 0;
+  const int lNew = lClosed ? lEnds : lEnds + 1;
+  const int lOldPolygons = mPolygons.GetCount();
+  if (lNew > INT_MAX - lOldPolygons || !GrowUncleared(mPolygons, lOldPolygons + lNew)) {
+    mPolygonVertices.SetCount(lFirst);
+    return -1;
+  }
+  // Second pass: the indices in place and the polygon table.
+  KFbxMeshPolygon* lPolygon = mPolygons.GetArray() + lOldPolygons;
+  int lPolygonNumber = 0;
+  auto lGroup = [pGroups, pGroupCount, pOtherGroup, &lPolygonNumber]() {
+    const int lAt = lPolygonNumber++;
+    return pGroups && lAt < pGroupCount ? pGroups[lAt] : pOtherGroup;
+  };
+  int lStart = lFirst;
+  for (int i = 0; i < lTaken; ++i) {
+    const int32_t lValue = lValues[i];
+    if (lValue >= 0) continue;
+    lValues[i] = ~lValue;
+    const int lEnd = lFirst + i + 1;
+    *lPolygon++ = {lStart, lEnd - lStart, lGroup()};
+    lStart = lEnd;
+  }
+  if (!lClosed) *lPolygon = {lStart, lFirst + lTaken - lStart, lGroup()};
+  mPolygonVertices.SetCount(lFirst + lTaken);
+
+  // What BeginPolygon does to layer 0: made when missing, and its materials
+  // and diffuse textures, when indexed by polygon, get index -1 for each
+  // new polygon.
+  if (KFbxLayer* lLayer = GetOrCreateLayer(0)) {
+    const int lPolygons = mPolygons.GetCount();
+    KFbxLayerElement* lElements[] = {lLayer->GetMaterials(), lLayer->GetDiffuseTextures()};
+    for (KFbxLayerElement* lElement : lElements) {
+      if (!IndexedByPolygon(lElement)) continue;
+      KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
+      if (!lIndices.SetCount(lOldPolygons) || !lIndices.SetCount(lPolygons)) continue;
+      std::fill(lIndices.GetArray() + lOldPolygons, lIndices.GetArray() + lPolygons, -1);
+    }
+  }
+  return lTaken;
 }
 
 // --- edges ------------------------------------------------------------------------------------

@@ -127,6 +127,29 @@ class KFbxMesh : public KFbxGeometry {
   // that building a large mesh does not regrow its arrays; nothing else
   // changes. Negative counts are ignored.
   void ReservePolygons(int pPolygons, int pCorners);
+  // Appends the polygons of pCount corner values in the form files store
+  // them: control-point indices, the last corner of each polygon stored as
+  // its one's complement (-(index + 1)). pFill(values, pCount) writes the
+  // values (int32_t*) straight into the polygon-vertex array, which then
+  // keeps the indices. The mesh becomes what BeginPolygon(-1, -1, group)
+  // before the first value and after each end marker but the last value,
+  // and AddPolygon per value, make of it: a last polygon without its end
+  // marker is kept as it stands; the group of the k-th new polygon is
+  // pGroups[k] when k < pGroupCount (pGroups may be null with 0), else
+  // pOtherGroup.
+  // The values stop at the first whose index is not below the control-point
+  // count: the corners before it are kept, and so is the polygon it was in.
+  // Returns the number of values taken (pCount when all fit; 0, pFill not
+  // called and nothing changed, for a count of 0 or less), or -1 with
+  // nothing changed when memory runs out.
+  template <typename Fill>
+  int AddPolygonsFromValues(int pCount, Fill pFill, const int* pGroups, int pGroupCount,
+                            int pOtherGroup = -1) {
+    int32_t* lValues = pCount > 0 ? GrowPolygonVertices(pCount) : nullptr;
+    if (!lValues) return pCount > 0 ? -1 : 0;
+    pFill(lValues, pCount);
+    return MakePolygonsFromValues(pCount, pGroups, pGroupCount, pOtherGroup);
+  }
 
   // Edges.
   int GetEdgeCount() const;
@@ -214,6 +237,12 @@ class KFbxMesh : public KFbxGeometry {
 
   // AddPolygon when the polygon-vertex array must grow or a UV index is given.
   void AddPolygonCorner(int pIndex, int pTextureUVIndex);
+  // AddPolygonsFromValues: pCount more corners at the end of the
+  // polygon-vertex array, not cleared; their first, or null (nothing
+  // changed) when memory runs out.
+  int32_t* GrowPolygonVertices(int pCount);
+  // AddPolygonsFromValues once the last pCount corners hold the values.
+  int MakePolygonsFromValues(int pCount, const int* pGroups, int pGroupCount, int pOtherGroup);
   // Layer 0's UV element of channel pType; null when missing.
   KFbxLayerElementUV* GetUVElement(int pType) const;
   // Layer 0's UV element of channel pType, creating layer 0 and the element
