@@ -1,5 +1,5 @@
-// Geometry blocks both FBX readers share: control points, polygons, the
-// layer-element blocks and the "Layer" blocks that place them.
+// Geometry blocks both FBX readers share: control points, polygons and the
+// layer-element blocks (the "Layer" blocks that place them: kfbxreaderfbxlayerassign.cpp).
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxarrayfields.h"
+#include "fbx/internal/kfbxlayerelementlists.h"
 #include "fbx/reader/kfbxreaderfbxcommon.h"
 #include "geometry/layers/kfbxgeometrybase.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -21,49 +22,12 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-constexpr int kChannelCount = KFbxLayer::kChannelCount;
+using fbxlayers::kChannelCount;
+using fbxlayers::kChannels;
 
 // Every channel's field names start with the element prefix.
 constexpr char kElementPrefix[] = "LayerElement";
 constexpr size_t kElementPrefixLength = sizeof(kElementPrefix) - 1;
-
-// The texture channels: type number, texture element field, UV element field.
-// FBX 5 files know the first (diffuse) only.
-struct Channel {
-  int mType;
-  const char* mTextures;
-  const char* mUVs;
-};
-
-constexpr Channel kChannels[kChannelCount] = {
-    {KFbxLayerElement::eDIFFUSE_TEXTURES, "LayerElementTexture", "LayerElementUV"},
-    {KFbxLayerElement::eEMISSIVE_TEXTURES, "LayerElementEmissive_Textures",
-     "LayerElementEmissiveUV"},
-    {KFbxLayerElement::eEMISSIVE_FACTOR_TEXTURES, "LayerElementEmissiveFactorTextures",
-     "LayerElementEmissiveFactorUV"},
-    {KFbxLayerElement::eAMBIENT_TEXTURES, "LayerElementAmbientTextures", "LayerElementAmbientUV"},
-    {KFbxLayerElement::eAMBIENT_FACTOR_TEXTURES, "LayerElementAmbientFactorTextures",
-     "LayerElementAmbientFactorUV"},
-    {KFbxLayerElement::eDIFFUSE_FACTOR_TEXTURES, "LayerElementDiffuseFactorTextures",
-     "LayerElementDiffuseFactorUV"},
-    {KFbxLayerElement::eSPECULAR_TEXTURES, "LayerElementSpecularTextures",
-     "LayerElementSpecularUV"},
-    {KFbxLayerElement::eNORMALMAP_TEXTURES, "LayerElementNormalMapTextures",
-     "LayerElementNormalMapUV"},
-    {KFbxLayerElement::eSPECULAR_FACTOR_TEXTURES, "LayerElementSpecularFactorTextures",
-     "LayerElementSpecularFactorUV"},
-    {KFbxLayerElement::eSHININESS_TEXTURES, "LayerElementShininessTextures",
-     "LayerElementShininessUV"},
-    {KFbxLayerElement::eBUMP_TEXTURES, "LayerElementBumpTextures", "LayerElementBumpUV"},
-    {KFbxLayerElement::eTRANSPARENT_TEXTURES, "LayerElementTransparentTextures",
-     "LayerElementTransparentUV"},
-    {KFbxLayerElement::eTRANSPARENCY_FACTOR_TEXTURES, "LayerElementTransparencyFactorTextures",
-     "LayerElementTransparencyFactorUV"},
-    {KFbxLayerElement::eREFLECTION_TEXTURES, "LayerElementReflectionTextures",
-     "LayerElementReflectionUV"},
-    {KFbxLayerElement::eREFLECTION_FACTOR_TEXTURES, "LayerElementReflectionFactorTextures",
-     "LayerElementReflectionFactorUV"},
-};
 
 // The length of an element field's name after the prefix.
 constexpr size_t LengthAfterPrefix(const char* pName) {
@@ -347,20 +311,8 @@ bool KFbxReaderFbxCommon::ReadPolygonVertexIndex(KFbxMesh& pMesh, const char* pN
 
 // Layer elements ------------------------------------------------------------------
 
-struct KFbxReaderFbxCommon::LayerElementLists {
-  bool mFbx5 = false;
-  std::vector<KFbxLayerElementMaterial*> mMaterials;
-  std::vector<KFbxLayerElementNormal*> mNormals;
-  std::vector<KFbxLayerElementColor*> mColors;
-  std::vector<KFbxLayerElementPolygonGroup*> mGroups;
-  std::vector<KFbxLayerElementTexture*> mTextures[kChannelCount];
-  std::vector<KFbxLayerElementUV*> mUVs[kChannelCount];
-  std::vector<KFbxLayerElementSmoothing*> mSmoothing;
-  std::vector<KFbxLayerElementUserData*> mUserData;  // null for a field without a block
-  std::vector<KFbxLayerElementVisibility*> mVisibility;
-  // What the "Layer" blocks took out of a slot.
-  std::vector<KFbxLayerElement*> mReplaced;
-};
+// The lists' record: fbx/internal/kfbxlayerelementlists.h.
+
 
 bool KFbxReaderFbxCommon::ReadLayerBlocks(KFbxLayerContainer& pGeometry, const char* pName,
                                           bool pFbx5) {
@@ -631,109 +583,6 @@ bool KFbxReaderFbxCommon::ReadLayerElementVisibility(LayerElementLists& pLists) 
                     ReadBools(lFbx, "Visibility", pElement.GetDirectArray());
                   });
   return true;
-}
-
-// Layers ----------------------------------------------------------------------------
-
-namespace {
-
-// A new element of a material or texture list a layer names at position 0
-// when the list is empty: all same, direct.
-template <typename T>
-T* EmptyAllSame(T* pElement) {
-  if (pElement) {
-    pElement->SetMappingMode(KFbxLayerElement::eALL_SAME);
-    pElement->SetReferenceMode(KFbxLayerElement::eDIRECT);
-  }
-  return pElement;
-}
-
-}  // namespace
-
-bool KFbxReaderFbxCommon::AssignLayers(KFbxLayerContainer& pGeometry, LayerElementLists& pLists,
-                                       const char* pName) {
-  KFbx& lFbx = *mFbx;
-  const int lLayerFields = lFbx.FieldGetInstanceCount("Layer");
-  const int lChannels = pLists.mFbx5 ? 1 : kChannelCount;
-  bool lOk = true;
-  while (lOk && lFbx.FieldReadBegin("Layer")) {
-    const int lNumber = lFbx.FieldReadInt();
-    // Missing layers up to lNumber are made only for a number the block's
-    // own "Layer" fields can account for.
-    if (lNumber < 0 || lNumber >= lLayerFields) {
-      SetCorrupt(pName, "Layer");
-      lOk = false;
-    }
-    if (lOk && lFbx.FieldReadBlockBegin()) {
-      while (lOk && lFbx.FieldReadBegin("LayerElement")) {
-        if (lFbx.FieldReadBlockBegin()) {
-          while (pGeometry.GetLayerCount() <= lNumber) {
-            if (pGeometry.CreateLayer() < 0) break;
-          }
-          KFbxLayer* lLayer = pGeometry.GetLayer(lNumber);
-          const KString lType(lFbx.FieldReadString("Type", ""));
-          const int lIndex = lFbx.FieldReadInt("TypedIndex", 0);
-          if (lIndex < 0) {
-            SetCorrupt(pName, "TypedIndex");
-            lOk = false;
-          } else if (lLayer) {
-            const size_t lAt = static_cast<size_t>(lIndex);
-            const char* lName = lType.Buffer();
-            auto lPick = [lAt](const auto& pList) { return lAt < pList.size() ? pList[lAt] : nullptr; };
-            // The element the slot held before (one the geometry made for
-            // itself while its polygons were read) goes after the read when
-            // nothing refers to it then.
-            KFbxLayerElement* lReplaced = nullptr;
-            if (Same(lName, "LayerElementMaterial")) {
-              KFbxLayerElementMaterial* lElement = lPick(pLists.mMaterials);
-              if (!lElement && lIndex == 0) lElement = EmptyAllSame(mManager.CreateLayerElementMaterial(""));
-              lReplaced = lLayer->GetMaterials();
-              if (lElement) lLayer->SetMaterials(lElement);
-            } else if (Same(lName, "LayerElementNormal")) {
-              lReplaced = lLayer->GetNormals();
-              if (auto* lElement = lPick(pLists.mNormals)) lLayer->SetNormals(lElement);
-            } else if (Same(lName, "LayerElementColor")) {
-              lReplaced = lLayer->GetVertexColors();
-              if (auto* lElement = lPick(pLists.mColors)) lLayer->SetVertexColors(lElement);
-            } else if (Same(lName, "LayerElementPolygonGroup")) {
-              lReplaced = lLayer->GetPolygonGroups();
-              if (auto* lElement = lPick(pLists.mGroups)) lLayer->SetPolygonGroups(lElement);
-            } else if (Same(lName, "LayerElementSmoothing")) {
-              lReplaced = lLayer->GetSmoothing();
-              if (auto* lElement = lPick(pLists.mSmoothing)) lLayer->SetSmoothing(lElement);
-            } else if (Same(lName, "LayerElementUserData")) {
-              lReplaced = lLayer->GetUserData();
-              if (auto* lElement = lPick(pLists.mUserData)) lLayer->SetUserData(lElement);
-            } else if (Same(lName, "LayerElementVisibility")) {
-              lReplaced = lLayer->GetVisibility();
-              if (auto* lElement = lPick(pLists.mVisibility)) lLayer->SetVisibility(lElement);
-            } else {
-              for (int c = 0; c < lChannels; ++c) {
-                if (Same(lName, kChannels[c].mTextures)) {
-                  KFbxLayerElementTexture* lElement = lPick(pLists.mTextures[c]);
-                  if (!lElement && lIndex == 0) lElement = EmptyAllSame(mManager.CreateLayerElementTexture(""));
-                  lReplaced = lLayer->GetTextures(kChannels[c].mType);
-                  if (lElement) lLayer->SetTextures(kChannels[c].mType, lElement);
-                  break;
-                }
-                if (Same(lName, kChannels[c].mUVs)) {
-                  lReplaced = lLayer->GetUVs(kChannels[c].mType);
-                  if (auto* lElement = lPick(pLists.mUVs[c])) lLayer->SetUVs(lElement, kChannels[c].mType);
-                  break;
-                }
-              }
-            }
-            if (lReplaced) pLists.mReplaced.push_back(lReplaced);
-          }
-          lFbx.FieldReadBlockEnd();
-        }
-        lFbx.FieldReadEnd();
-      }
-      lFbx.FieldReadBlockEnd();
-    }
-    lFbx.FieldReadEnd();
-  }
-  return lOk;
 }
 
 }  // namespace zevude_2006_11_1

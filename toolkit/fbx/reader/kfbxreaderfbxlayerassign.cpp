@@ -1,0 +1,121 @@
+// The "Layer" blocks of a geometry: which of the elements read from its
+// layer-element blocks each layer holds.
+
+#include <cstring>
+
+#include "core/model/kzevudemanager.h"
+#include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxlayerelementlists.h"
+#include "fbx/reader/kfbxreaderfbxcommon.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/layers/kfbxlayercontainer.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+using fbxlayers::kChannelCount;
+using fbxlayers::kChannels;
+
+bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
+
+// A new element of a material or texture list a layer names at position 0
+// when the list is empty: all same, direct.
+template <typename T>
+T* EmptyAllSame(T* pElement) {
+  if (pElement) {
+    pElement->SetMappingMode(KFbxLayerElement::eALL_SAME);
+    pElement->SetReferenceMode(KFbxLayerElement::eDIRECT);
+  }
+  return pElement;
+}
+
+}  // namespace
+
+bool KFbxReaderFbxCommon::AssignLayers(KFbxLayerContainer& pGeometry, LayerElementLists& pLists,
+                                       const char* pName) {
+  KFbx& lFbx = *mFbx;
+  const int lLayerFields = lFbx.FieldGetInstanceCount("Layer");
+  const int lChannels = pLists.mFbx5 ? 1 : kChannelCount;
+  bool lOk = true;
+  while (lOk && lFbx.FieldReadBegin("Layer")) {
+    const int lNumber = lFbx.FieldReadInt();
+    // Missing layers up to lNumber are made only for a number the block's
+    // own "Layer" fields can account for.
+    if (lNumber < 0 || lNumber >= lLayerFields) {
+      SetCorrupt(pName, "Layer");
+      lOk = false;
+    }
+    if (lOk && lFbx.FieldReadBlockBegin()) {
+      while (lOk && lFbx.FieldReadBegin("LayerElement")) {
+        if (lFbx.FieldReadBlockBegin()) {
+          while (pGeometry.GetLayerCount() <= lNumber) {
+            if (pGeometry.CreateLayer() < 0) break;
+          }
+          KFbxLayer* lLayer = pGeometry.GetLayer(lNumber);
+          const KString lType(lFbx.FieldReadString("Type", ""));
+          const int lIndex = lFbx.FieldReadInt("TypedIndex", 0);
+          if (lIndex < 0) {
+            SetCorrupt(pName, "TypedIndex");
+            lOk = false;
+          } else if (lLayer) {
+            const size_t lAt = static_cast<size_t>(lIndex);
+            const char* lName = lType.Buffer();
+            auto lPick = [lAt](const auto& pList) { return lAt < pList.size() ? pList[lAt] : nullptr; };
+            // The element the slot held before (one the geometry made for
+            // itself while its polygons were read) goes after the read when
+            // nothing refers to it then.
+            KFbxLayerElement* lReplaced = nullptr;
+            if (Same(lName, "LayerElementMaterial")) {
+              KFbxLayerElementMaterial* lElement = lPick(pLists.mMaterials);
+              if (!lElement && lIndex == 0) lElement = EmptyAllSame(mManager.CreateLayerElementMaterial(""));
+              lReplaced = lLayer->GetMaterials();
+              if (lElement) lLayer->SetMaterials(lElement);
+            } else if (Same(lName, "LayerElementNormal")) {
+              lReplaced = lLayer->GetNormals();
+              if (auto* lElement = lPick(pLists.mNormals)) lLayer->SetNormals(lElement);
+            } else if (Same(lName, "LayerElementColor")) {
+              lReplaced = lLayer->GetVertexColors();
+              if (auto* lElement = lPick(pLists.mColors)) lLayer->SetVertexColors(lElement);
+            } else if (Same(lName, "LayerElementPolygonGroup")) {
+              lReplaced = lLayer->GetPolygonGroups();
+              if (auto* lElement = lPick(pLists.mGroups)) lLayer->SetPolygonGroups(lElement);
+            } else if (Same(lName, "LayerElementSmoothing")) {
+              lReplaced = lLayer->GetSmoothing();
+              if (auto* lElement = lPick(pLists.mSmoothing)) lLayer->SetSmoothing(lElement);
+            } else if (Same(lName, "LayerElementUserData")) {
+              lReplaced = lLayer->GetUserData();
+              if (auto* lElement = lPick(pLists.mUserData)) lLayer->SetUserData(lElement);
+            } else if (Same(lName, "LayerElementVisibility")) {
+              lReplaced = lLayer->GetVisibility();
+              if (auto* lElement = lPick(pLists.mVisibility)) lLayer->SetVisibility(lElement);
+            } else {
+              for (int c = 0; c < lChannels; ++c) {
+                if (Same(lName, kChannels[c].mTextures)) {
+                  KFbxLayerElementTexture* lElement = lPick(pLists.mTextures[c]);
+                  if (!lElement && lIndex == 0) lElement = EmptyAllSame(mManager.CreateLayerElementTexture(""));
+                  lReplaced = lLayer->GetTextures(kChannels[c].mType);
+                  if (lElement) lLayer->SetTextures(kChannels[c].mType, lElement);
+                  break;
+                }
+                if (Same(lName, kChannels[c].mUVs)) {
+                  lReplaced = lLayer->GetUVs(kChannels[c].mType);
+                  if (auto* lElement = lPick(pLists.mUVs[c])) lLayer->SetUVs(lElement, kChannels[c].mType);
+                  break;
+                }
+              }
+            }
+            if (lReplaced) pLists.mReplaced.push_back(lReplaced);
+          }
+          lFbx.FieldReadBlockEnd();
+        }
+        lFbx.FieldReadEnd();
+      }
+      lFbx.FieldReadBlockEnd();
+    }
+    lFbx.FieldReadEnd();
+  }
+  return lOk;
+}
+
+}  // namespace zevude_2006_11_1
