@@ -265,6 +265,7 @@ void KFbxFieldFile::SetReadBytes() {
   mReadSize = mReadView.GetSize();
   mDiscards.clear();
   mDiscardBytes = 0;
+  mDiscarded = {0, 0};
   if (!mBinary) {
     mAsciiIndex.reset(new KFbxAsciiBlockIndex);
     mAsciiIndex->Build(mReadBuffer, static_cast<uint32_t>(mReadSize));
@@ -278,20 +279,28 @@ void KFbxFieldFile::ReleaseReadBuffer() {
   mReadSize = 0;
   mDiscards.clear();
   mDiscardBytes = 0;
+  mDiscarded = {0, 0};
   mAsciiIndex.reset();
 }
 
-void KFbxFieldFile::DiscardBlock(uint32_t pStart, uint32_t pEnd) {
+void KFbxFieldFile::DiscardBlock(uint32_t pStart, uint32_t pEnd, bool pNow) {
   if (!mReadView.IsMapped() || pEnd <= pStart) return;
   mDiscards.push_back(std::make_pair(pStart, pEnd));
   mDiscardBytes += pEnd - pStart;
-  if (mDiscardBytes < kDiscardBatch) return;
+  if (mDiscardBytes < kDiscardBatch && !pNow) return;
   // Many small blocks a call: their spans in file order, joined where they
   // touch or nearly do (between two sibling blocks lies the small header of
   // the next one).
   std::sort(mDiscards.begin(), mDiscards.end());
   uint32_t lStart = mDiscards.front().first;
   uint32_t lEnd = mDiscards.front().second;
+  // A span right after the last one handed back also takes the partly read
+  // page the last one ended in (the bytes of it before that end were read).
+  if (mDiscarded.second > 0 && lStart >= mDiscarded.first &&
+      lStart <= mDiscarded.second + kDiscardGap) {
+    lStart = std::max(mDiscarded.first,
+                      mDiscarded.second > kDiscardGap ? mDiscarded.second - kDiscardGap : 0u);
+  }
   for (size_t i = 1; i < mDiscards.size(); ++i) {
     if (mDiscards[i].first <= lEnd + kDiscardGap) {
       lEnd = std::max(lEnd, mDiscards[i].second);
@@ -304,6 +313,7 @@ void KFbxFieldFile::DiscardBlock(uint32_t pStart, uint32_t pEnd) {
   mReadView.Discard(lStart, lEnd);
   mDiscards.clear();
   mDiscardBytes = 0;
+  mDiscarded = {lStart, lEnd};
 }
 
 const unsigned char* KFbxFieldFile::GetReadBuffer() const { return mReadBuffer; }

@@ -591,9 +591,12 @@ class KFbxFieldFile : public KFbx {
   void SetReadBytes();
   // Block [pStart, pEnd) of a mapped file was read: its pages go back to the
   // system, gathered in batches of kDiscardBatch bytes (a call per block
-  // would cost more than it saves).
-  void DiscardBlock(uint32_t pStart, uint32_t pEnd);
+  // would cost more than it saves); with pNow (a large section of the
+  // file's top level, kDiscardSection bytes or more, ends) the blocks
+  // gathered go back at once.
+  void DiscardBlock(uint32_t pStart, uint32_t pEnd, bool pNow);
   static constexpr uint32_t kDiscardBatch = 1u << 20;
+  static constexpr uint32_t kDiscardSection = 64u << 10;
   static constexpr uint32_t kDiscardGap = 4096;
   // ASCII: error 0 with a detail naming the outermost block that the end of
   // the file leaves open, and false; true when every block is closed.
@@ -638,6 +641,10 @@ class KFbxFieldFile : public KFbx {
   // Blocks read and not yet handed back (DiscardBlock), and their bytes.
   std::vector<std::pair<uint32_t, uint32_t>> mDiscards;
   uint32_t mDiscardBytes = 0;
+  // The last span handed back: the page its end lies in was kept (the next
+  // block's header starts in it) and goes with the next span that follows
+  // within kDiscardGap.
+  std::pair<uint32_t, uint32_t> mDiscarded{0, 0};
   int mDamagedBlocks = 0;
   KString mDamagedBlockDetail;
 

@@ -137,7 +137,13 @@ bool KFbxFieldFile::FieldReadBlockBegin() {
 void KFbxFieldFile::FieldReadBlockEnd() {
   if (mLevelCount <= 1) return;
   const KFbxFieldSection* lLevel = CurrentLevel();
-  DiscardBlock(lLevel->GetStart(), lLevel->GetLimit());
+  // Level 1 is the file's top level: a large section of it ending (the
+  // objects, the takes) is read whole, and the reader goes on to build on
+  // it. A system call per small top-level block (a model of an FBX 5 file)
+  // would cost more than it saves.
+  const uint32_t lStart = lLevel->GetStart();
+  const uint32_t lEnd = lLevel->GetLimit();
+  DiscardBlock(lStart, lEnd, mLevelCount == 2 && lEnd - lStart >= kDiscardSection);
   --mLevelCount;
 }
 
