@@ -234,12 +234,39 @@ TEST(KObjectArena, ABigGrowthTakesLargeChunksOnLargePageBoundaries) {
   // A freed table serves the next request of its class.
   KObjectArena::FreeTagged(lTables[1]);
   lCalls = gMallocCalls;
-  EXPECT_EQ(KObjectArena::AllocateTagged(lLarge, 290000), lTables[1]);
+  EXPECT_EQ(KObjectArena::AllocateTagged(lLarge, 295000), lTables[1]);
   EXPECT_EQ(gMallocCalls, lCalls);
   for (void* lTable : lTables) KObjectArena::FreeTagged(lTable);
   lLarge->Free(lBlock, 100);
   EXPECT_EQ(lLarge->GetBlocksInUse(), 0);
   KObjectArena::Release(lLarge);
+}
+
+// A tagged table of a power of two bytes (a hash table's slots) takes its
+// header's 16 bytes more and at most an eighth more room than that, not the
+// next power of two: two made one after the other in a fresh large chunk lie
+// that close.
+TEST(KObjectArena, BigTaggedTablesWasteAtMostAnEighth) {
+  KObjectArena* lArena = KObjectArena::Create();
+  ASSERT_NE(lArena, nullptr);
+  lArena->ExpectGrowth(KObjectArena::kLargeGrowth);
+  std::vector<void*> lTables;
+  for (size_t lSize : {size_t{16384}, size_t{65536}, size_t{262144}, size_t{300000}}) {
+    char* lOne = static_cast<char*>(KObjectArena::AllocateTagged(lArena, lSize));
+    char* lTwo = static_cast<char*>(KObjectArena::AllocateTagged(lArena, lSize));
+    ASSERT_NE(lOne, nullptr);
+    ASSERT_NE(lTwo, nullptr);
+    EXPECT_GE(lTwo - lOne, static_cast<ptrdiff_t>(lSize + 16)) << lSize;
+    EXPECT_LE(lTwo - lOne, static_cast<ptrdiff_t>(lSize + lSize / 8 + 16)) << lSize;
+    std::memset(lOne, 1, lSize);
+    std::memset(lTwo, 2, lSize);
+    lTables.push_back(lOne);
+    lTables.push_back(lTwo);
+  }
+  EXPECT_EQ(lArena->GetChunkCount(), 1);
+  for (void* lTable : lTables) KObjectArena::FreeTagged(lTable);
+  EXPECT_EQ(lArena->GetBlocksInUse(), 0);
+  KObjectArena::Release(lArena);
 }
 
 // Resizing keeps the first bytes: in place within a size class, by the

@@ -26,10 +26,11 @@ namespace {
 constexpr size_t kAlignment = 16;
 
 // Size classes: every 16 bytes up to 256, then eight classes per doubling
-// up to kLargestBlock (a block wastes at most an eighth of its size).
+// up to kLargestBlock, and on to kLargestBig for the big classes below (a
+// block wastes at most an eighth of its size).
 constexpr int kSmallClasses = 16;
 
-int ClassOf(size_t pSize) {
+constexpr int ClassOf(size_t pSize) {
   if (pSize <= 256) return pSize == 0 ? 0 : static_cast<int>((pSize + 15) / 16) - 1;
   int lPower = 8;
   while ((size_t{1} << (lPower + 1)) < pSize) ++lPower;
@@ -38,19 +39,14 @@ int ClassOf(size_t pSize) {
   return kSmallClasses + (lPower - 8) * 8 + lIndex;
 }
 
-// The big classes, above the 64 small ones: 32 KB, 64 KB ... 1 MB.
+// The big classes, above the 64 small ones, go on eight per doubling up to
+// kLargestBig: a tagged table of a power of two bytes (a hash table's slots)
+// takes its header's 16 bytes more, which a class of the next power of two
+// would double.
 constexpr int kFirstBigClass = 64;
-constexpr size_t kSmallestBig = 32 * 1024;
 constexpr size_t kLargestBig = 1024 * 1024;
 
-int BigClassOf(size_t pSize) {
-  int lClass = kFirstBigClass;
-  for (size_t lSize = kSmallestBig; lSize < pSize; lSize *= 2) ++lClass;
-  return lClass;
-}
-
-size_t SizeOfClass(int pClass) {
-  if (pClass >= kFirstBigClass) return kSmallestBig << (pClass - kFirstBigClass);
+constexpr size_t SizeOfClass(int pClass) {
   if (pClass < kSmallClasses) return static_cast<size_t>(pClass + 1) * 16;
   const int lPower = 8 + (pClass - kSmallClasses) / 8;
   const int lIndex = (pClass - kSmallClasses) % 8;
@@ -94,6 +90,9 @@ void AdviseLargePages(void* pStart, size_t pSize) {
   (void)pSize;
 #endif
 }
+
+// The unit of PrepareThrough.
+constexpr uintptr_t kSmallPage = 4096;
 
 }  // namespace
 
@@ -142,7 +141,8 @@ bool KObjectArena::NewChunk() {
   // one, at most kLargeChunkSize), started on a large page boundary inside a
   // block one large page longer.
   static_assert(sizeof(Chunk) % kAlignment == 0, "blocks stay 16-byte aligned");
-  static_assert(kFirstBigClass == kClassCount && (kSmallestBig << (kBigClassCount - 1)) == kLargestBig &&
+  static_assert(kFirstBigClass == kClassCount && ClassOf(kLargestBig) == kClassCount + kBigClassCount - 1 &&
+                    SizeOfClass(kClassCount + kBigClassCount - 1) == kLargestBig &&
                     kLargestBig + sizeof(Chunk) <= kLargePage,
                 "the big classes follow the small ones and fit in a large chunk");
   size_t lSize = kChunkSize;
@@ -180,8 +180,31 @@ bool KObjectArena::NewChunk() {
   mChunkBytes += lSize;
   mNext = lChunk->Begin();
   mEnd = reinterpret_cast<char*>(lChunk) + lSize;
+  // Large pages need no preparing; a small chunk's pages are prepared as its
+  // blocks are drawn, from the page after the header on.
+  mPrepared = lSlack > 0 ? mEnd
+                         : reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mNext) + kSmallPage - 1) &
+                                                   ~(kSmallPage - 1));
   ZEVUDE_POISON(mNext, static_cast<size_t>(mEnd - mNext));
   return true;
+}
+
+void KObjectArena::PrepareThrough(const char* pUsed) {
+  // The pages from mPrepared to the one pUsed ends in (not past the chunk's
+  // last whole page) are asked for in one call: on virtual machines that
+  // costs less than a fault at the first touch of each. Pages no block uses
+  // yet stay untouched (preparing ahead would hold memory a small scene may
+  // never use). Only advice: where the system has no such call, the pages
+  // come with their first touch as before.
+  const uintptr_t lLast = reinterpret_cast<uintptr_t>(mEnd) & ~(kSmallPage - 1);
+  uintptr_t lTo = (reinterpret_cast<uintptr_t>(pUsed) + kSmallPage - 1) & ~(kSmallPage - 1);
+  if (lTo > lLast) lTo = lLast;
+  const uintptr_t lFrom = reinterpret_cast<uintptr_t>(mPrepared);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  if (lFrom < lTo) madvise(reinterpret_cast<void*>(lFrom), lTo - lFrom, MADV_POPULATE_WRITE);
+#endif
+  // At the last whole page nothing is left to prepare.
+  mPrepared = lTo > lFrom && lTo < lLast ? reinterpret_cast<char*>(lTo) : mEnd;
 }
 
 void* KObjectArena::AllocateClass(int pClass) {
@@ -194,6 +217,7 @@ void* KObjectArena::AllocateClass(int pClass) {
     if (static_cast<size_t>(mEnd - mNext) < lSize && !NewChunk()) return nullptr;
     lBlock = mNext;
     mNext += lSize;
+    if (mNext > mPrepared) PrepareThrough(mNext);
   }
   ZEVUDE_UNPOISON(lBlock, lSize);
   ++mBlocksInUse;
@@ -268,7 +292,7 @@ void* KObjectArena::AllocateTagged(KObjectArena* pArena, size_t pSize) {
   void* lBlock;
   if (pArena && (lTotal <= kLargestBlock || (pArena->mLargeChunks && lTotal <= kLargestBig))) {
     lTag.mArena = pArena;
-    lTag.mClass = static_cast<uint32_t>(lTotal <= kLargestBlock ? ClassOf(lTotal) : BigClassOf(lTotal));
+    lTag.mClass = static_cast<uint32_t>(ClassOf(lTotal));
     lBlock = pArena->AllocateClass(static_cast<int>(lTag.mClass));
   } else {
     lBlock = KMalloc(lTotal);

@@ -17,7 +17,10 @@ namespace zevude_2006_11_1 {
 // request that needed a new chunk). Requests above kLargestBlock bytes go to
 // KMalloc one by one.
 //
-// The first chunks are kChunkSize bytes, so that a small scene stays small.
+// The first chunks are kChunkSize bytes, so that a small scene stays small;
+// the system is asked for their pages as blocks reach them, a call for the
+// pages a new block reaches (where the system offers that), which on virtual
+// machines costs less than a fault at the first touch of each.
 // Once the arena holds kLargeChunksAfter bytes of chunks, or is told that a
 // big scene is coming (ExpectGrowth), new chunks are larger (up to
 // kLargeChunkSize) and start on a 2 MB boundary, and the system is asked
@@ -130,16 +133,22 @@ class KObjectArena {
   // Starts a new chunk; the rest of the old one goes to the free list of the
   // largest class it holds. False when memory runs out.
   bool NewChunk();
+  // Has the system make the pages of the current small chunk ready up to
+  // pUsed (the end of the blocks drawn), in one call, and moves mPrepared
+  // on.
+  void PrepareThrough(const char* pUsed);
   void Returned();
 
   static constexpr int kClassCount = 64;
-  // Tagged blocks of 32 KB to 1 MB (a connection list or a look-up table of
-  // a big scene) come from large chunks too, in classes of powers of two.
-  static constexpr int kBigClassCount = 6;
+  // Tagged blocks above kLargestBlock up to 1 MB (a connection list or a
+  // look-up table of a big scene) come from large chunks too, in classes of
+  // eight per doubling like the smaller ones.
+  static constexpr int kBigClassCount = 48;
   void* mFree[kClassCount + kBigClassCount] = {};
   Chunk* mChunks = nullptr;  // newest first
   char* mNext = nullptr;     // the unused part of the newest chunk
   char* mEnd = nullptr;
+  char* mPrepared = nullptr;  // the newest chunk's pages are ready up to here
   int mChunkCount = 0;
   size_t mChunkBytes = 0;
   int64_t mBlocksInUse = 0;
