@@ -208,27 +208,7 @@ const char* KFbxFieldFile::FieldReadText(size_t& pLength) {
   pLength = 0;
   KFbxFieldSection* lLevel = CurrentLevel();
   KFbxFieldInstance* lInstance = lLevel ? lLevel->Selected() : nullptr;
-  if (!lInstance) return "";
-  const uint32_t lValueCursor = lInstance->mValueCursor;
-  const uint32_t lRunCursor = lInstance->mRunCursor;
-  KFbxValueRef lValue;
-  if (!lInstance->Next(*lLevel, lValue) || lValue.mLetter != 'S') return "";
-  // The text ends at its first zero byte, as the copy read as a C string
-  // does.
-  const unsigned char* lData = lLevel->mData + lValue.mOffset;
-  const void* lZero = std::memchr(lData, 0, lValue.mLength);
-  const size_t lLength =
-      lZero ? static_cast<size_t>(static_cast<const unsigned char*>(lZero) - lData) : lValue.mLength;
-  if (lLevel->mBinary && lZero && lLength + 1 < lValue.mLength && lData[lLength + 1] == 0x01) {
-    // An object name in two parts: read again as the joined copy.
-    lInstance->mValueCursor = lValueCursor;
-    lInstance->mRunCursor = lRunCursor;
-    const char* lJoined = lInstance->GetString(*lLevel);
-    pLength = std::strlen(lJoined);
-    return lJoined;
-  }
-  pLength = lLength;
-  return reinterpret_cast<const char*>(lData);
+  return lInstance ? lInstance->GetText(*lLevel, pLength) : "";
 }
 
 void KFbxFieldFile::FieldReadDoubleArray(double* pValues, int pCount) {

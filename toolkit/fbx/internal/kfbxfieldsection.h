@@ -111,6 +111,11 @@ struct KFbxFieldInstance {
   void GetDoubles(const KFbxFieldSection& pLevel, double* pValues, uint32_t pCount);
   // A NUL-terminated copy in the level's text arena ("" when no text).
   const char* GetString(KFbxFieldSection& pLevel);
+  // The text GetString would copy, where it lies in the loaded file (not
+  // NUL-terminated: pLength is its length up to its first zero byte), or,
+  // for a binary object name in two parts, GetString's joined copy; "" and
+  // 0 when no text.
+  const char* GetText(KFbxFieldSection& pLevel, size_t& pLength);
   // The bytes of an 'R' or 'S' value inside the loaded file.
   const unsigned char* GetRaw(const KFbxFieldSection& pLevel, uint32_t& pByteCount);
 

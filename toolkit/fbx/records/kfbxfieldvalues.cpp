@@ -308,6 +308,43 @@ float KFbxFieldInstance::GetFloat(const KFbxFieldSection& pLevel) {
   }
 }
 
+namespace {
+
+// The bytes of the text pData (pLength bytes) before its first zero byte, as
+// a C string reads it; pTwoParts tells whether the text is an object name
+// stored as its name part, 0x00, 0x01 and its class part (binary files).
+uint32_t TextPart(const unsigned char* pData, uint32_t pLength, bool& pTwoParts) {
+  const void* lZero = std::memchr(pData, 0, pLength);
+  const uint32_t lPart =
+      lZero ? static_cast<uint32_t>(static_cast<const unsigned char*>(lZero) - pData) : pLength;
+  pTwoParts = lZero && lPart + 1 < pLength && pData[lPart + 1] == 0x01;
+  return lPart;
+}
+
+// An object name in two parts (pNameLength bytes of name part, see
+// TextPart) as it reads back: class part, "::" and name part, in the level's
+// texts; "" when memory runs out.
+const char* JoinNameParts(KFbxFieldSection& pLevel, const unsigned char* pData, uint32_t pLength,
+                          uint32_t pNameLength) {
+  const uint32_t lClassLength = pLength - pNameLength - 2;
+  // The class part itself ends at a zero byte, as a C string would.
+  const void* lClassZero = std::memchr(pData + pNameLength + 2, 0, lClassLength);
+  const uint32_t lClassText =
+      lClassZero ? static_cast<uint32_t>(static_cast<const unsigned char*>(lClassZero) -
+                                         (pData + pNameLength + 2))
+                 : lClassLength;
+  char* lJoined = pLevel.mText.Allocate(size_t(lClassText) + 2 + pNameLength);
+  if (!lJoined) return "";
+  std::memcpy(lJoined, pData + pNameLength + 2, lClassText);
+  lJoined[lClassText] = ':';
+  lJoined[lClassText + 1] = ':';
+  std::memcpy(lJoined + lClassText + 2, pData, pNameLength);
+  lJoined[size_t(lClassText) + 2 + pNameLength] = '\0';
+  return lJoined;
+}
+
+}  // namespace
+
 const char* KFbxFieldInstance::GetString(KFbxFieldSection& pLevel) {
   KFbxValueRef lValue;
   if (!Next(pLevel, lValue) || lValue.mLetter != 'S') return "";
@@ -318,31 +355,29 @@ const char* KFbxFieldInstance::GetString(KFbxFieldSection& pLevel) {
     lText = pLevel.mText.Copy(lData, lLength);
     return lText ? lText : "";
   }
-  // An object name is stored as its name part, 0x00, 0x01 and its class
-  // part; it reads back as class part, "::" and name part. Other texts end
-  // at their first zero byte, as a C string would.
-  const void* lZero = std::memchr(lData, 0, lLength);
-  uint32_t lNameLength = lZero ? static_cast<uint32_t>(static_cast<const unsigned char*>(lZero) - lData)
-                               : lLength;
-  if (lZero && lNameLength + 1 < lLength && lData[lNameLength + 1] == 0x01) {
-    const uint32_t lClassLength = lLength - lNameLength - 2;
-    // The class part itself ends at a zero byte, as a C string would.
-    const void* lClassZero = std::memchr(lData + lNameLength + 2, 0, lClassLength);
-    const uint32_t lClassText =
-        lClassZero ? static_cast<uint32_t>(static_cast<const unsigned char*>(lClassZero) -
-                                           (lData + lNameLength + 2))
-                   : lClassLength;
-    char* lJoined = pLevel.mText.Allocate(size_t(lClassText) + 2 + lNameLength);
-    if (!lJoined) return "";
-    std::memcpy(lJoined, lData + lNameLength + 2, lClassText);
-    lJoined[lClassText] = ':';
-    lJoined[lClassText + 1] = ':';
-    std::memcpy(lJoined + lClassText + 2, lData, lNameLength);
-    lJoined[size_t(lClassText) + 2 + lNameLength] = '\0';
+  // Binary texts end at their first zero byte, as a C string would; an
+  // object name in two parts is joined.
+  bool lTwoParts = false;
+  const uint32_t lPart = TextPart(lData, lLength, lTwoParts);
+  if (lTwoParts) return JoinNameParts(pLevel, lData, lLength, lPart);
+  lText = pLevel.mText.Copy(lData, lPart);
+  return lText ? lText : "";
+}
+
+const char* KFbxFieldInstance::GetText(KFbxFieldSection& pLevel, size_t& pLength) {
+  pLength = 0;
+  KFbxValueRef lValue;
+  if (!Next(pLevel, lValue) || lValue.mLetter != 'S') return "";
+  const unsigned char* lData = pLevel.mData + lValue.mOffset;
+  bool lTwoParts = false;
+  const uint32_t lPart = TextPart(lData, lValue.mLength, lTwoParts);
+  if (pLevel.mBinary && lTwoParts) {
+    const char* lJoined = JoinNameParts(pLevel, lData, lValue.mLength, lPart);
+    pLength = std::strlen(lJoined);
     return lJoined;
   }
-  lText = pLevel.mText.Copy(lData, lNameLength);
-  return lText ? lText : "";
+  pLength = lPart;
+  return reinterpret_cast<const char*>(lData);
 }
 
 const unsigned char* KFbxFieldInstance::GetRaw(const KFbxFieldSection& pLevel,
