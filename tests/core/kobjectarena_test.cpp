@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -268,6 +273,59 @@ TEST(KObjectArena, BigTaggedTablesWasteAtMostAnEighth) {
   EXPECT_EQ(lArena->GetBlocksInUse(), 0);
   KObjectArena::Release(lArena);
 }
+
+#if defined(__linux__)
+// Memory straight from the system, never touched before: a page in front
+// holds the mapping's size.
+void* FreshMalloc(size_t pSize) {
+  const size_t lPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t lTotal = lPage + pSize;
+  void* lMemory = mmap(nullptr, lTotal, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (lMemory == MAP_FAILED) return nullptr;
+  std::memcpy(lMemory, &lTotal, sizeof lTotal);
+  return static_cast<char*>(lMemory) + lPage;
+}
+void FreshFree(void* pBlock) {
+  if (!pBlock) return;
+  const size_t lPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  char* lMemory = static_cast<char*>(pBlock) - lPage;
+  size_t lTotal = 0;
+  std::memcpy(&lTotal, lMemory, sizeof lTotal);
+  munmap(lMemory, lTotal);
+}
+
+// Whether the page holding pAddress is resident.
+bool Resident(const void* pAddress) {
+  const uintptr_t lPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  unsigned char lState = 0;
+  void* lStart = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(pAddress) & ~(lPage - 1));
+  return mincore(lStart, 1, &lState) == 0 && (lState & 1) != 0;
+}
+
+// A small chunk's pages are had from the system as its blocks reach them,
+// never ahead of them: a small scene holds no page it does not use.
+TEST(KObjectArena, SmallChunkPagesComeAsBlocksReachThem) {
+  KSetAllocationHooks(&FreshMalloc, nullptr, nullptr, &FreshFree);
+  KObjectArena* lArena = KObjectArena::Create();
+  ASSERT_NE(lArena, nullptr);
+  char* lFirst = static_cast<char*>(lArena->Allocate(64));
+  ASSERT_NE(lFirst, nullptr);
+  // The blocks of one class follow each other in the chunk.
+  std::vector<char*> lBlocks;
+  for (int i = 0; i < 40; ++i) lBlocks.push_back(static_cast<char*>(lArena->Allocate(512)));
+  ASSERT_EQ(lArena->GetChunkCount(), 1);
+  char* lEnd = lBlocks.back() + 512;
+  EXPECT_TRUE(Resident(lFirst));
+  EXPECT_TRUE(Resident(lEnd - 1));
+  for (char* lPage = lFirst; lPage < lEnd; lPage += 4096) EXPECT_TRUE(Resident(lPage));
+  EXPECT_FALSE(Resident(lEnd + 8192));
+  EXPECT_FALSE(Resident(lFirst + KObjectArena::kChunkSize - 64));
+  for (char* lBlock : lBlocks) lArena->Free(lBlock, 512);
+  lArena->Free(lFirst, 64);
+  KObjectArena::Release(lArena);
+  KSetAllocationHooks(nullptr, nullptr, nullptr, nullptr);
+}
+#endif
 
 // Resizing keeps the first bytes: in place within a size class, by the
 // system's reallocation between blocks above the largest class, else through
