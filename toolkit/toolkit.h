@@ -155,7 +155,6 @@
 #include "geometry/layers/kfbxlayercontainer.h"
 #include "geometry/layers/kfbxshape.h"
 #include "geometry/layers/kgeometrybodydecl.h"
-#include "geometry/layers/kgrowuncleared.h"
 #include "geometry/mesh/kfbxgeometry.h"
 #include "geometry/mesh/kfbxgeometryweightedmap.h"
 #include "geometry/mesh/kfbxmesh.h"

@@ -330,3 +330,182 @@ TEST(KItemArray, StorageFromAnArenaKeepsItemsAndGoesBack) {
   EXPECT_EQ(lCopy.GetArena(), nullptr);
   EXPECT_EQ(lCopy.GetAt(500), 499.0);
 }
+
+namespace {
+// Fails KMalloc and KRealloc while gFailGrowth is set (for arrays drawn from
+// an arena, whose storage moves by either); the C run-time functions
+// otherwise, so blocks made before or after stay compatible.
+bool gFailGrowth = false;
+void* FailingMalloc(size_t pSize) { return gFailGrowth ? nullptr : std::malloc(pSize); }
+void* FailingRealloc(void* pPtr, size_t pSize) {
+  return gFailGrowth ? nullptr : std::realloc(pPtr, pSize);
+}
+struct GrowthFailer {
+  GrowthFailer() {
+    gFailGrowth = false;
+    KSetAllocationHooks(&FailingMalloc, nullptr, &FailingRealloc, nullptr);
+  }
+  ~GrowthFailer() {
+    KSetAllocationHooks(nullptr, nullptr, nullptr, nullptr);
+    gFailGrowth = false;
+  }
+};
+
+std::vector<int32_t> Items32(const KTypedArray<int32_t>& pArray) {
+  return std::vector<int32_t>(pArray.GetArray(), pArray.GetArray() + pArray.GetCount());
+}
+}  // namespace
+
+// GrowUncleared grows the storage once, to exactly the blocks needed, keeps
+// the items already there and leaves the added ones as the storage has them
+// for the caller to write.
+TEST(KItemArray, GrowUnclearedAddsItemsForTheCallerToWrite) {
+  ReallocCounter lCounter;
+  KTypedArray<int> lArray(4);
+  for (int i = 1; i <= 3; ++i) lArray.Add(i);
+  const int lCallsBefore = gReallocCalls;
+  ASSERT_TRUE(lArray.GrowUncleared(10));
+  EXPECT_EQ(gReallocCalls, lCallsBefore + 1);  // one reallocation, not one per block
+  EXPECT_EQ(lArray.GetCount(), 10);
+  EXPECT_EQ(lArray.GetBlockCount(), 3);  // exactly the blocks 10 items need
+  for (int i = 3; i < 10; ++i) ASSERT_TRUE(lArray.SetAt(i, 100 + i));
+  EXPECT_EQ(Items(lArray), (std::vector<int>{1, 2, 3, 103, 104, 105, 106, 107, 108, 109}));
+
+  // From no storage at all, and by one item.
+  KTypedArray<int> lFresh(4);
+  ASSERT_TRUE(lFresh.GrowUncleared(1));
+  EXPECT_EQ(lFresh.GetBlockCount(), 1);
+  lFresh.GetArray()[0] = 42;
+  ASSERT_TRUE(lFresh.GrowUncleared(5));
+  lFresh.GetArray()[1] = 43;
+  lFresh.GetArray()[4] = 46;
+  EXPECT_EQ(lFresh.GetBlockCount(), 2);
+  EXPECT_EQ(lFresh.GetAt(0), 42);
+  EXPECT_EQ(lFresh.GetAt(1), 43);
+  EXPECT_EQ(lFresh.GetAt(4), 46);
+
+  // Within the storage's room the added items are not zero-filled: they show
+  // what the storage held, and nothing is reallocated.
+  lArray.Empty();
+  lArray.Add(7);
+  const void* lData = lArray.GetData();
+  const int lCallsWithin = gReallocCalls;
+  ASSERT_TRUE(lArray.GrowUncleared(12));
+  EXPECT_EQ(gReallocCalls, lCallsWithin);
+  EXPECT_EQ(lArray.GetData(), lData);
+  EXPECT_EQ(lArray.GetBlockCount(), 3);
+  ASSERT_EQ(lArray.GetCount(), 12);
+  EXPECT_EQ(std::vector<int>(lArray.GetArray(), lArray.GetArray() + 10),
+            (std::vector<int>{7, 2, 3, 103, 104, 105, 106, 107, 108, 109}));
+}
+
+// Storage with more room than the count needs is kept as it is: not moved,
+// not cut to the blocks needed; growing past it reallocates to exactly the
+// blocks then needed.
+TEST(KItemArray, GrowUnclearedUsesRoomAlreadyThere) {
+  ReallocCounter lCounter;
+  KTypedArray<int> lArray(4);
+  ASSERT_TRUE(lArray.Reserve(100));
+  lArray.Add(5);
+  const void* lData = lArray.GetData();
+  const int lCalls = gReallocCalls;
+  for (int lCount : {2, 3, 40, 99, 100}) {
+    ASSERT_TRUE(lArray.GrowUncleared(lCount)) << lCount;
+    EXPECT_EQ(lArray.GetCount(), lCount);
+    EXPECT_EQ(lArray.GetBlockCount(), 25) << lCount;
+    EXPECT_EQ(lArray.GetData(), lData) << lCount;
+    lArray.GetArray()[lCount - 1] = lCount;
+  }
+  EXPECT_EQ(gReallocCalls, lCalls);
+  EXPECT_EQ(lArray.GetAt(0), 5);
+  EXPECT_EQ(lArray.GetAt(39), 40);
+  ASSERT_TRUE(lArray.GrowUncleared(101));
+  EXPECT_EQ(gReallocCalls, lCalls + 1);
+  EXPECT_EQ(lArray.GetBlockCount(), 26);
+  EXPECT_EQ(lArray.GetAt(0), 5);
+  EXPECT_EQ(lArray.GetAt(39), 40);
+  EXPECT_EQ(lArray.GetAt(99), 100);
+}
+
+// A count below the array's, a count that cannot be stored, or storage that
+// cannot grow: false, and count, storage and items stay as they were. The
+// count the array has already is true and changes nothing.
+TEST(KItemArray, GrowUnclearedRefusalsChangeNothing) {
+  GrowthFailer lFailer;
+  KTypedArray<int32_t> lArray(4);
+  for (int i = 0; i < 6; ++i) lArray.Add(i * 11);
+  const std::vector<int32_t> lItems = Items32(lArray);
+  const void* lData = lArray.GetData();
+  auto lUnchanged = [&](const char* pWhat) {
+    EXPECT_EQ(lArray.GetCount(), 6) << pWhat;
+    EXPECT_EQ(lArray.GetBlockCount(), 2) << pWhat;
+    EXPECT_EQ(lArray.GetData(), lData) << pWhat;
+    EXPECT_EQ(Items32(lArray), lItems) << pWhat;
+  };
+  EXPECT_FALSE(lArray.GrowUncleared(5));
+  lUnchanged("below the count");
+  EXPECT_FALSE(lArray.GrowUncleared(-1));
+  lUnchanged("negative");
+  EXPECT_TRUE(lArray.GrowUncleared(6));
+  lUnchanged("the same count");
+  EXPECT_FALSE(lArray.GrowUncleared(0x7FFFFFFF));
+  lUnchanged("too many items");
+  gFailGrowth = true;
+  EXPECT_FALSE(lArray.GrowUncleared(9));
+  lUnchanged("no memory");
+  EXPECT_TRUE(lArray.GrowUncleared(8));  // within the room: no memory asked
+  gFailGrowth = false;
+  EXPECT_EQ(lArray.GetCount(), 8);
+  EXPECT_EQ(lArray.GetData(), lData);
+
+  // A double array too large for the storage's byte size.
+  KTypedArray<double> lDoubles;
+  lDoubles.Add(2.5);
+  EXPECT_FALSE(lDoubles.GrowUncleared(0x7FFFFFFF));
+  EXPECT_EQ(lDoubles.GetCount(), 1);
+  EXPECT_EQ(lDoubles.GetAt(0), 2.5);
+}
+
+// Drawn from an arena, the storage moves from the arena's own blocks to a
+// large one and grows there; the items come along, and a move or growth that
+// finds no memory leaves the array as it was.
+TEST(KItemArray, GrowUnclearedInAnArenaKeepsItems) {
+  GrowthFailer lFailer;
+  KObjectArena* lArena = KObjectArena::Create();
+  ASSERT_NE(lArena, nullptr);
+  {
+    KTypedArray<int32_t> lArray(16);
+    ASSERT_TRUE(lArray.SetArena(lArena));
+    for (int i = 0; i < 10; ++i) lArray.Add(i + 1);
+
+    // Out of the arena's blocks (64 bytes) into a large one, then large to
+    // larger: each first with no memory, then grown and written.
+    const struct {
+      int mCount;
+      int mBlocks;
+      const char* mWhat;
+    } lSteps[] = {{5000, 313, "into a large block"}, {20000, 1250, "large to larger"}};
+    for (const auto& lStep : lSteps) {
+      const int lCount = lArray.GetCount();
+      const int lBlocks = lArray.GetBlockCount();
+      const void* lData = lArray.GetData();
+      gFailGrowth = true;
+      EXPECT_FALSE(lArray.GrowUncleared(lStep.mCount)) << lStep.mWhat;
+      gFailGrowth = false;
+      EXPECT_EQ(lArray.GetCount(), lCount) << lStep.mWhat;
+      EXPECT_EQ(lArray.GetBlockCount(), lBlocks) << lStep.mWhat;
+      EXPECT_EQ(lArray.GetData(), lData) << lStep.mWhat;
+      for (int i = 0; i < lCount; ++i) ASSERT_EQ(lArray.GetAt(i), i + 1) << lStep.mWhat << i;
+
+      ASSERT_TRUE(lArray.GrowUncleared(lStep.mCount)) << lStep.mWhat;
+      EXPECT_EQ(lArray.GetArena(), lArena);
+      EXPECT_EQ(lArray.GetBlockCount(), lStep.mBlocks) << lStep.mWhat;
+      EXPECT_EQ(lArena->GetBlocksInUse(), 1) << lStep.mWhat;
+      for (int i = lCount; i < lStep.mCount; ++i) lArray.GetArray()[i] = i + 1;
+      for (int i = 0; i < lStep.mCount; ++i) ASSERT_EQ(lArray.GetAt(i), i + 1) << lStep.mWhat << i;
+    }
+    lArray.Clear();
+    EXPECT_EQ(lArena->GetBlocksInUse(), 0);
+  }
+  KObjectArena::Release(lArena);
+}

@@ -191,6 +191,17 @@ bool KItemArray::SetCount(int pCount) {
   return true;
 }
 
+bool KItemArray::GrowUncleared(int pCount) {
+  if (pCount < mCount) return false;
+  if (pCount == mCount) return true;
+  // Unlike Resize and AddMultiple, nothing is zero-filled: the caller
+  // overwrites the added items, and large reads would pay for a second pass.
+  const int lNeeded = BlocksFor(pCount, mItemPerBlock);
+  if (lNeeded > mBlockCount && !Reallocate(lNeeded)) return false;
+  mCount = pCount;
+  return true;
+}
+
 void DestroyItemArray(KItemArray& pArray) { pArray.Clear(); }
 
 bool DestroyObjectItem(IKObject* pItem) {

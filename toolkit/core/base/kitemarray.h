@@ -78,6 +78,17 @@ class KItemArray {
   // Grows with AddMultiple, or cuts the count without touching the storage.
   // False for a negative count or a failed growth.
   bool SetCount(int pCount);
+  // Sets the count to pCount (at least the count) for a caller that writes
+  // every added item right after, as the readers do with values read from a
+  // file: the items already there keep their values, and the added ones are
+  // not zero-filled (they hold whatever the storage holds until written).
+  // Storage with fewer blocks than pCount needs is reallocated once, to
+  // exactly the blocks needed (an arena's storage stays in the arena); storage
+  // that already has the room is kept as it is, neither moved nor shrunk.
+  // pCount equal to the count is true and changes nothing. False (nothing
+  // changed: count, storage and items) for a count below the count, or when
+  // the storage cannot grow (too many items or no memory).
+  bool GrowUncleared(int pCount);
 
   // Draws the storage from pArena from now on (null: KRealloc and KFree);
   // storage already held moves there. The arena stays alive while it holds

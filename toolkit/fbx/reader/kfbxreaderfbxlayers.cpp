@@ -15,7 +15,6 @@
 #include "geometry/layers/kfbxgeometrybase.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/layers/kfbxlayercontainer.h"
-#include "geometry/layers/kgrowuncleared.h"
 #include "geometry/mesh/kfbxmesh.h"
 
 namespace zevude_2006_11_1 {
@@ -169,7 +168,7 @@ bool IndicesFit(const T& pElement, int pLowest) {
 // read that follows (not cleared first); false when memory runs out.
 template <typename T>
 bool SizeToRead(KTypedArray<T>& pArray, int pCount) {
-  return pArray.GetCount() == 0 ? GrowUncleared(pArray, pCount) : pArray.SetCount(pCount);
+  return pArray.GetCount() == 0 ? pArray.GrowUncleared(pCount) : pArray.SetCount(pCount);
 }
 
 // Reads the values of the open field into pArray (its size the value count).

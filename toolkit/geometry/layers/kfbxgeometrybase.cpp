@@ -4,7 +4,6 @@
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
-#include "geometry/layers/kgrowuncleared.h"
 
 namespace zevude_2006_11_1 {
 
@@ -39,7 +38,7 @@ void KFbxGeometryBase::InitControlPoints(int pCount) {
 
 KgeTVector* KFbxGeometryBase::InitControlPointsToOverwrite(int pCount) {
   mControlPoints.Clear();
-  if (pCount <= 0 || !GrowUncleared(mControlPoints, pCount)) return nullptr;
+  if (pCount <= 0 || !mControlPoints.GrowUncleared(pCount)) return nullptr;
   return mControlPoints.GetArray();
 }
 

@@ -10,7 +10,6 @@
 #include "core/engine/kplugtype.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
-#include "geometry/layers/kgrowuncleared.h"
 #include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
@@ -250,7 +249,7 @@ void KFbxMesh::ReservePolygons(int pPolygons, int pCorners) {
 int32_t* KFbxMesh::GrowPolygonVertices(int pCount) {
   const int lFirst = mPolygonVertices.GetCount();
   if (pCount <= 0 || pCount > INT_MAX - lFirst) return nullptr;
-  if (!GrowUncleared(mPolygonVertices, lFirst + pCount)) return nullptr;
+  if (!mPolygonVertices.GrowUncleared(lFirst + pCount)) return nullptr;
   return mPolygonVertices.GetArray() + lFirst;
 }
 
@@ -283,7 +282,7 @@ int KFbxMesh::MakePolygonsFromValues(int pCount, const int* pGroups, int pGroupC
   const bool lClosed = lTaken == pCount && lValues[pCount - 1] < 0;
   const int lNew = lClosed ? lEnds : lEnds + 1;
   const int lOldPolygons = mPolygons.GetCount();
-  if (lNew > INT_MAX - lOldPolygons || !GrowUncleared(mPolygons, lOldPolygons + lNew)) {
+  if (lNew > INT_MAX - lOldPolygons || !mPolygons.GrowUncleared(lOldPolygons + lNew)) {
     mPolygonVertices.SetCount(lFirst);
     return -1;
   }
