@@ -320,6 +320,17 @@ TEST(KObjectArena, SmallChunkPagesComeAsBlocksReachThem) {
   for (char* lPage = lFirst; lPage < lEnd; lPage += 4096) EXPECT_TRUE(Resident(lPage));
   EXPECT_FALSE(Resident(lEnd + 8192));
   EXPECT_FALSE(Resident(lFirst + KObjectArena::kChunkSize - 64));
+  // Blocks of 12 KB until one no longer fits: the new chunk leaves the pages
+  // of the old one that no block reached untouched.
+  std::vector<char*> lLarge;
+  while (lArena->GetChunkCount() == 1) lLarge.push_back(static_cast<char*>(lArena->Allocate(12 * 1024)));
+  ASSERT_GE(lLarge.size(), 2u);
+  // The old chunk's blocks end on its next to last page; its last page
+  // holds only the rest.
+  const char* lOldEnd = lLarge[lLarge.size() - 2] + 12 * 1024;
+  EXPECT_TRUE(Resident(lOldEnd - 1));
+  EXPECT_FALSE(Resident(lFirst + KObjectArena::kChunkSize - 64));
+  for (size_t i = 0; i < lLarge.size(); ++i) lArena->Free(lLarge[i], 12 * 1024);
   for (char* lBlock : lBlocks) lArena->Free(lBlock, 512);
   lArena->Free(lFirst, 64);
   KObjectArena::Release(lArena);

@@ -164,8 +164,10 @@ bool KObjectArena::NewChunk() {
   Chunk* lChunk = reinterpret_cast<Chunk*>(lStart);
   // What is left of the current chunk goes to the free lists, in blocks of
   // the largest classes it holds (sizes are multiples of 16, so nothing is
-  // lost).
-  while (mEnd - mNext >= 16) {
+  // lost), as far as its pages are in use: a block starting on a page of a
+  // small chunk that no block has reached yet is left out, since its free
+  // list link alone would make the system back that page.
+  while (mEnd - mNext >= 16 && mNext < mPrepared) {
     const size_t lLeft = static_cast<size_t>(mEnd - mNext);
     int lClass = lLeft > kLargestBlock ? kClassCount - 1 : ClassOf(lLeft);
     if (SizeOfClass(lClass) > lLeft) --lClass;
