@@ -302,12 +302,14 @@ bool Resident(const void* pAddress) {
   return mincore(lStart, 1, &lState) == 0 && (lState & 1) != 0;
 }
 
-// A small chunk's pages are had from the system as its blocks reach them,
-// never ahead of them: a small scene holds no page it does not use.
+// Told of a growth, the arena has a small chunk's pages from the system as
+// its blocks reach them, never ahead of them: a small scene holds no page it
+// does not use.
 TEST(KObjectArena, SmallChunkPagesComeAsBlocksReachThem) {
   KSetAllocationHooks(&FreshMalloc, nullptr, nullptr, &FreshFree);
   KObjectArena* lArena = KObjectArena::Create();
   ASSERT_NE(lArena, nullptr);
+  lArena->ExpectGrowth(KObjectArena::kPrepareGrowth);
   char* lFirst = static_cast<char*>(lArena->Allocate(64));
   ASSERT_NE(lFirst, nullptr);
   // The blocks of one class follow each other in the chunk.

@@ -167,7 +167,12 @@ bool KObjectArena::NewChunk() {
   // lost), as far as its pages are in use: a block starting on a page of a
   // small chunk that no block has reached yet is left out, since its free
   // list link alone would make the system back that page.
-  while (mEnd - mNext >= 16 && mNext < mPrepared) {
+  const bool lOldSmall = mChunks && mChunks->mSize <= kChunkSize;
+  const char* const lInUse =
+      lOldSmall ? reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mNext) + kSmallPage - 1) &
+                                          ~(kSmallPage - 1))
+                : mEnd;
+  while (mEnd - mNext >= 16 && mNext < lInUse) {
     const size_t lLeft = static_cast<size_t>(mEnd - mNext);
     int lClass = lLeft > kLargestBlock ? kClassCount - 1 : ClassOf(lLeft);
     if (SizeOfClass(lClass) > lLeft) --lClass;
@@ -182,11 +187,13 @@ bool KObjectArena::NewChunk() {
   mChunkBytes += lSize;
   mNext = lChunk->Begin();
   mEnd = reinterpret_cast<char*>(lChunk) + lSize;
-  // Large pages need no preparing; a small chunk's pages are prepared as its
-  // blocks are drawn, from the page after the header on.
-  mPrepared = lSlack > 0 ? mEnd
-                         : reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mNext) + kSmallPage - 1) &
-                                                   ~(kSmallPage - 1));
+  // Large pages need no preparing; the pages of a small chunk of an arena
+  // told of a growth are prepared as its blocks are drawn, from the page
+  // after the header on.
+  mPrepared = lSlack > 0 || !mPrepareSmall
+                  ? mEnd
+                  : reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mNext) + kSmallPage - 1) &
+                                            ~(kSmallPage - 1));
   ZEVUDE_POISON(mNext, static_cast<size_t>(mEnd - mNext));
   return true;
 }

@@ -17,10 +17,12 @@ namespace zevude_2006_11_1 {
 // request that needed a new chunk). Requests above kLargestBlock bytes go to
 // KMalloc one by one.
 //
-// The first chunks are kChunkSize bytes, so that a small scene stays small;
-// the system is asked for their pages as blocks reach them, a call for the
-// pages a new block reaches (where the system offers that), which on virtual
-// machines costs less than a fault at the first touch of each.
+// The first chunks are kChunkSize bytes, so that a small scene stays small.
+// Told that a scene of kPrepareGrowth bytes or more is coming (ExpectGrowth),
+// the arena asks the system for their pages as blocks reach them, a call for
+// the pages a new block reaches (where the system offers that), which on
+// virtual machines costs less than a fault at the first touch of each (and
+// more than it saves for a few pages).
 // Once the arena holds kLargeChunksAfter bytes of chunks, or is told that a
 // big scene is coming (ExpectGrowth), new chunks are larger (up to
 // kLargeChunkSize) and start on a 2 MB boundary, and the system is asked
@@ -46,6 +48,7 @@ class KObjectArena {
   static constexpr size_t kLargestBlock = 16 * 1024;
   static constexpr size_t kLargeChunksAfter = 32 * 1024 * 1024;
   static constexpr size_t kLargeGrowth = 8 * 1024 * 1024;
+  static constexpr size_t kPrepareGrowth = 1024 * 1024;
   static constexpr size_t kLargeChunkSize = 16 * 1024 * 1024;
 
   // A new arena; null when memory runs out.
@@ -59,9 +62,11 @@ class KObjectArena {
   KObjectArena& operator=(const KObjectArena&) = delete;
 
   // A hint that about pBytes more will be drawn soon (a file of that size is
-  // being read): from kLargeGrowth bytes on, new chunks are large ones at
-  // once. Nothing is allocated.
+  // being read): from kPrepareGrowth bytes on, the pages of new small chunks
+  // are asked for as blocks reach them; from kLargeGrowth bytes on, new
+  // chunks are large ones at once. Nothing is allocated.
   void ExpectGrowth(size_t pBytes) {
+    if (pBytes >= kPrepareGrowth) mPrepareSmall = true;
     if (pBytes >= kLargeGrowth) mLargeChunks = true;
   }
 
@@ -154,6 +159,7 @@ class KObjectArena {
   int64_t mBlocksInUse = 0;
   bool mReleased = false;
   bool mLargeChunks = false;
+  bool mPrepareSmall = false;
 };
 
 // Declares, in a class body, the operators new and delete that draw the
