@@ -66,29 +66,29 @@ bool KFbxReaderFbxCommon::AssignLayers(KFbxLayerContainer& pGeometry, LayerEleme
             // itself while its polygons were read) goes after the read when
             // nothing refers to it then.
             KFbxLayerElement* lReplaced = nullptr;
+            // A slot of one element kind: what it held is replaced by the
+            // gathered element of this index, when there is one.
+            auto lPlace = [&](const auto& pList, auto pGet, auto pSet) {
+              lReplaced = (lLayer->*pGet)();
+              if (auto* lElement = lPick(pList)) (lLayer->*pSet)(lElement);
+            };
             if (Same(lName, "LayerElementMaterial")) {
               KFbxLayerElementMaterial* lElement = lPick(pLists.mMaterials);
               if (!lElement && lIndex == 0) lElement = EmptyAllSame(mManager.CreateLayerElementMaterial(""));
               lReplaced = lLayer->GetMaterials();
               if (lElement) lLayer->SetMaterials(lElement);
             } else if (Same(lName, "LayerElementNormal")) {
-              lReplaced = lLayer->GetNormals();
-              if (auto* lElement = lPick(pLists.mNormals)) lLayer->SetNormals(lElement);
+              lPlace(pLists.mNormals, &KFbxLayer::GetNormals, &KFbxLayer::SetNormals);
             } else if (Same(lName, "LayerElementColor")) {
-              lReplaced = lLayer->GetVertexColors();
-              if (auto* lElement = lPick(pLists.mColors)) lLayer->SetVertexColors(lElement);
+              lPlace(pLists.mColors, &KFbxLayer::GetVertexColors, &KFbxLayer::SetVertexColors);
             } else if (Same(lName, "LayerElementPolygonGroup")) {
-              lReplaced = lLayer->GetPolygonGroups();
-              if (auto* lElement = lPick(pLists.mGroups)) lLayer->SetPolygonGroups(lElement);
+              lPlace(pLists.mGroups, &KFbxLayer::GetPolygonGroups, &KFbxLayer::SetPolygonGroups);
             } else if (Same(lName, "LayerElementSmoothing")) {
-              lReplaced = lLayer->GetSmoothing();
-              if (auto* lElement = lPick(pLists.mSmoothing)) lLayer->SetSmoothing(lElement);
+              lPlace(pLists.mSmoothing, &KFbxLayer::GetSmoothing, &KFbxLayer::SetSmoothing);
             } else if (Same(lName, "LayerElementUserData")) {
-              lReplaced = lLayer->GetUserData();
-              if (auto* lElement = lPick(pLists.mUserData)) lLayer->SetUserData(lElement);
+              lPlace(pLists.mUserData, &KFbxLayer::GetUserData, &KFbxLayer::SetUserData);
             } else if (Same(lName, "LayerElementVisibility")) {
-              lReplaced = lLayer->GetVisibility();
-              if (auto* lElement = lPick(pLists.mVisibility)) lLayer->SetVisibility(lElement);
+              lPlace(pLists.mVisibility, &KFbxLayer::GetVisibility, &KFbxLayer::SetVisibility);
             } else {
               for (int c = 0; c < lChannels; ++c) {
                 if (Same(lName, kChannels[c].mTextures)) {
