@@ -247,6 +247,65 @@ TEST(KObjectArena, ABigGrowthTakesLargeChunksOnLargePageBoundaries) {
   KObjectArena::Release(lLarge);
 }
 
+// Told of a read's progress, the arena takes its next chunk as one large
+// page, on a 2 MB boundary, when the rest of the read will fill it and the
+// file mapped ahead of the read besides: foreseen from what was drawn per
+// byte read, or from what the reader expects in all; never before a
+// sixteenth of the file is read, nor when the rate so far fills less than
+// half a page, nor once the read is over.
+TEST(KObjectArena, AReadThatWillFillALargePageTakesOne) {
+  constexpr size_t kMB = 1024 * 1024;
+  constexpr uintptr_t kLargePage = 2 * kMB;
+  struct Case {
+    const char* mName;
+    size_t mRead;      // bytes of the file read when the chunk is needed
+    size_t mExpected;  // what the reader expects the read to draw in all
+    bool mOver;        // the read has ended
+    bool mLarge;
+  };
+  // A file of 4 MB, 512 KB drawn when the next chunk is needed.
+  const size_t lTotal = 4 * kMB;
+  const Case lCases[] = {
+      {"the rate so far fills the page and more", kMB / 2, 4 * kMB, false, true},
+      {"the rate fills half, the expectation the rest", kMB, 4 * kMB, false, true},
+      {"the rate fills half, nothing more expected", kMB, kMB, false, false},
+      {"the rate fills less than half", 3 * kMB + kMB / 2, 6 * kMB, false, false},
+      {"before a sixteenth of the file", lTotal / 16 - 1, 8 * kMB, false, false},
+      {"the read is over", kMB / 2, 4 * kMB, true, false},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    KObjectArena* lArena = KObjectArena::Create();
+    ASSERT_NE(lArena, nullptr);
+    lArena->ExpectGrowth(lTotal);
+    lArena->SetReadProgress(1, lTotal, lCase.mExpected);
+    // Eight small chunks filled: 63 blocks of 1 KB each after its header.
+    std::vector<void*> lBlocks;
+    for (int i = 0; i < 8 * 63; ++i) lBlocks.push_back(lArena->Allocate(1024));
+    ASSERT_EQ(lArena->GetChunkBytes(), 8 * KObjectArena::kChunkSize);
+    if (lCase.mOver) {
+      lArena->SetReadProgress(0, 0, 0);
+    } else {
+      lArena->SetReadProgress(lCase.mRead, lTotal, lCase.mExpected);
+    }
+    char* lNext = static_cast<char*>(lArena->Allocate(1024));
+    ASSERT_NE(lNext, nullptr);
+    lBlocks.push_back(lNext);
+    if (lCase.mLarge) {
+      EXPECT_EQ(lArena->GetChunkBytes(), 8 * KObjectArena::kChunkSize + kLargePage);
+      EXPECT_LT(reinterpret_cast<uintptr_t>(lNext) % kLargePage, 64u);
+      // The page is used to its end before the next chunk.
+      for (size_t lDrawn = 1024; lDrawn + 1024 + 64 <= kLargePage; lDrawn += 1024)
+        lBlocks.push_back(lArena->Allocate(1024));
+      EXPECT_EQ(lArena->GetChunkCount(), 9);
+    } else {
+      EXPECT_EQ(lArena->GetChunkBytes(), 9 * KObjectArena::kChunkSize);
+    }
+    for (void* lBlock : lBlocks) lArena->Free(lBlock, 1024);
+    KObjectArena::Release(lArena);
+  }
+}
+
 // A tagged table of a power of two bytes (a hash table's slots) takes its
 // header's 16 bytes more and at most an eighth more room than that, not the
 // next power of two: two made one after the other in a fresh large chunk lie

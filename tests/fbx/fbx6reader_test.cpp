@@ -188,6 +188,48 @@ TEST_P(Fbx6Reader, ReadArraysDrawFromTheManagersArena) {
   EXPECT_EQ(lUvs->GetDirectArray().GetAt(1)[0], 1.0);
 }
 
+// A binary file of a few MB (300 meshes of 256 points) reads whole with its
+// scene partly in large pages, taken as the read shows they will be filled:
+// the arena then holds chunks larger than its small ones. The same scene in
+// ASCII, fewer numbers for its bytes, keeps small chunks.
+TEST_P(Fbx6Reader, AMiddlingBinaryFileHasItsSceneInLargePages) {
+  constexpr int kMeshes = 300;
+  constexpr int kPoints = 256;
+  std::vector<TField> lObjects;
+  std::vector<TField> lConnections;
+  for (int m = 0; m < kMeshes; ++m) {
+    std::vector<TValue> lPoints;
+    for (int i = 0; i < kPoints * 3; ++i) lPoints.push_back(D(m + i * 0.25));
+    std::vector<TValue> lQuads;
+    for (int i = 0; i + 3 < kPoints; i += 2) {
+      for (int c : {i, i + 1, i + 2}) lQuads.push_back(I(c));
+      lQuads.push_back(I(-(i + 3) - 1));
+    }
+    const std::string lName = "Model::M" + std::to_string(m);
+    lObjects.push_back(Block("Model", {S(lName), S("Mesh")},
+                             {Field("Vertices", lPoints), Field("PolygonVertexIndex", lQuads)}));
+    lConnections.push_back(Field("Connect", {S("OO"), S(lName), S("Model::Scene")}));
+  }
+  const std::string lPath = PathOf("middling.fbx");
+  WriteFbxFile(lPath, GetParam(),
+               {Block("Definitions", {}, {Field("ObjectType", {S("Model")})}),
+                Block("Objects", {}, lObjects), Block("Connections", {}, lConnections)});
+  KObjectArena* lArena = mManager->GetObjectArena();
+  ASSERT_NE(lArena, nullptr);
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  EXPECT_EQ(lArena->GetChunkBytes() > size_t(lArena->GetChunkCount()) * KObjectArena::kChunkSize,
+            GetParam());
+  ASSERT_EQ(mScene->GetRootNode()->GetChildCount(), kMeshes);
+  for (int m : {0, kMeshes / 2, kMeshes - 1}) {
+    KFbxMesh* lMesh = MeshOf(("M" + std::to_string(m)).c_str());
+    ASSERT_NE(lMesh, nullptr);
+    ASSERT_EQ(lMesh->GetControlPointsCount(), kPoints);
+    EXPECT_EQ(lMesh->GetControlPoints()[kPoints - 1][2], m + (kPoints * 3 - 1) * 0.25);
+    ASSERT_EQ(lMesh->GetPolygonCount(), kPoints / 2 - 1);
+    EXPECT_EQ(lMesh->GetPolygonVertex(kPoints / 2 - 2, 3), kPoints - 1);
+  }
+}
+
 TEST_F(Reader, OutOfRangeIndicesFailAsCorruptNamingObjectAndField) {
   struct Case {
     const char* mField;

@@ -135,11 +135,40 @@ size_t KObjectArena::GetBlockSize(size_t pSize) {
   return pSize > kLargestBlock ? pSize : SizeOfClass(ClassOf(pSize));
 }
 
+void KObjectArena::SetReadProgress(size_t pRead, size_t pTotal, size_t pExpected) {
+  if (mReadTotal == 0) mBytesBeforeRead = mChunkBytes;
+  mRead = pRead;
+  mReadTotal = pTotal;
+  mReadExpected = pExpected;
+}
+
+bool KObjectArena::ForeseesLargePage() const {
+  static_assert(kLargePageRoom > kLargePage, "room for the page and the file mapped ahead");
+  // Not before a sixteenth of the file is read: the scene's first objects
+  // (its settings, its root) say little about the rest. The rest is
+  // foreseen to draw what was drawn per byte read so far, which the file's
+  // last sections (connections, takes) exceed, or what the reader expects
+  // less what was drawn. The page is taken when either leaves room for it
+  // and for the file's pages mapped ahead of the read (the read's peak
+  // memory would grow by those were the page filled only at its end), and
+  // the rate so far fills at least half of it.
+  if (!mPrepareSmall || mReadTotal == 0 || mRead < mReadTotal / 16 || mRead >= mReadTotal)
+    return false;
+  const double lDrawn = static_cast<double>(mChunkBytes - mBytesBeforeRead);
+  const double lForeseen =
+      lDrawn * static_cast<double>(mReadTotal - mRead) / static_cast<double>(mRead);
+  const double lExpected = static_cast<double>(mReadExpected) - lDrawn;
+  const double lPage = static_cast<double>(kLargePage);
+  const double lRoom = static_cast<double>(kLargePageRoom);
+  return lForeseen >= lPage / 2 && (lForeseen >= lRoom || lExpected >= lRoom);
+}
+
 bool KObjectArena::NewChunk() {
   // Small chunks first; past kLargeChunksAfter or after a hint of a large
   // growth, chunks of half what the arena holds (whole large pages, at least
   // one, at most kLargeChunkSize), started on a large page boundary inside a
-  // block one large page longer.
+  // block one large page longer. A read that foresees a large page filled
+  // (ForeseesLargePage) takes one as such a chunk.
   static_assert(sizeof(Chunk) % kAlignment == 0, "blocks stay 16-byte aligned");
   static_assert(kFirstBigClass == kClassCount && ClassOf(kLargestBig) == kClassCount + kBigClassCount - 1 &&
                     SizeOfClass(kClassCount + kBigClassCount - 1) == kLargestBig &&
@@ -152,6 +181,9 @@ bool KObjectArena::NewChunk() {
     lSize = (mChunkBytes / 2) & ~(kLargePage - 1);
     if (lSize < kLargePage) lSize = kLargePage;
     if (lSize > kLargeChunkSize) lSize = kLargeChunkSize;
+    lSlack = kLargePage;
+  } else if (ForeseesLargePage()) {
+    lSize = kLargePage;
     lSlack = kLargePage;
   }
   void* lBase = KMalloc(lSize + lSlack);

@@ -23,6 +23,12 @@ namespace zevude_2006_11_1 {
 // the pages a new block reaches (where the system offers that), which on
 // virtual machines costs less than a fault at the first touch of each (and
 // more than it saves for a few pages).
+// A reader that tells the arena how far it is through its file
+// (SetReadProgress) lets a middling scene have large pages too: a new chunk
+// is then one large page when the rest of the read, foreseen from what was
+// drawn per byte so far and from the reader's own estimate, will fill it and
+// draw more besides; a large page is resident whole from its first touch,
+// and the file's pages mapped ahead of the read are resident beside it.
 // Once the arena holds kLargeChunksAfter bytes of chunks, or is told that a
 // big scene is coming (ExpectGrowth), new chunks are larger (up to
 // kLargeChunkSize) and start on a 2 MB boundary, and the system is asked
@@ -50,6 +56,10 @@ class KObjectArena {
   static constexpr size_t kLargeGrowth = 8 * 1024 * 1024;
   static constexpr size_t kPrepareGrowth = 1024 * 1024;
   static constexpr size_t kLargeChunkSize = 16 * 1024 * 1024;
+  // The least a read must expect to draw (SetReadProgress) for a large page
+  // to be foreseen: the page, and the file's pages a system may have mapped
+  // ahead of the read (up to 512 KB).
+  static constexpr size_t kLargePageRoom = 2 * 1024 * 1024 + 512 * 1024;
 
   // A new arena; null when memory runs out.
   static KObjectArena* Create();
@@ -69,6 +79,13 @@ class KObjectArena {
     if (pBytes >= kPrepareGrowth) mPrepareSmall = true;
     if (pBytes >= kLargeGrowth) mLargeChunks = true;
   }
+
+  // Tells the arena, told of a growth of kPrepareGrowth bytes or more, that
+  // the read it grows from is at byte pRead of pTotal and expects to draw
+  // pExpected bytes in all (its estimate from the file's size and kind);
+  // the first call marks the start of the read, (0, 0, 0) its end. The next
+  // new chunk may then be a large page (see above). Nothing is allocated.
+  void SetReadProgress(size_t pRead, size_t pTotal, size_t pExpected);
 
   // A block of at least pSize bytes (0 reads as 1); null when memory runs
   // out.
@@ -138,6 +155,8 @@ class KObjectArena {
   // Starts a new chunk; the rest of the old one goes to the free list of the
   // largest class it holds. False when memory runs out.
   bool NewChunk();
+  // Whether the rest of the read (SetReadProgress) will fill a large page.
+  bool ForeseesLargePage() const;
   // Has the system make the pages of the current small chunk ready up to
   // pUsed (the end of the blocks drawn), in one call, and moves mPrepared
   // on.
@@ -160,6 +179,12 @@ class KObjectArena {
   bool mReleased = false;
   bool mLargeChunks = false;
   bool mPrepareSmall = false;
+  // The read the arena grows from (SetReadProgress), and the chunk bytes
+  // held at its start.
+  size_t mRead = 0;
+  size_t mReadTotal = 0;
+  size_t mReadExpected = 0;
+  size_t mBytesBeforeRead = 0;
 };
 
 // Declares, in a class body, the operators new and delete that draw the

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/base/kalloc.h"
+#include "core/base/kobjectarena.h"
 #include "core/base/ksortedmap.h"
 #include "core/files/kpath.h"
 #include "fbx/internal/kfbxfieldsection.h"
@@ -266,10 +267,30 @@ void KFbxFieldFile::SetReadBytes() {
   mDiscards.clear();
   mDiscardBytes = 0;
   mDiscarded = {0, 0};
+  // A binary file of a few MB makes a scene of a few large pages, which the
+  // arena takes as large pages as the read shows they will be filled
+  // (ReportProgress). A large page is resident whole from its first touch:
+  // were the file's pages, all touched by the listing of a large section's
+  // blocks, to stay resident beside it, the read would hold more at its
+  // peak than with small pages; they go back once listed and come again, a
+  // few at a time, as blocks are read. That costs a second touch of each
+  // page, which large pages repay only when the scene (3/2 of a binary
+  // file, see ReportProgress) may fill one: the scene of an ASCII file of
+  // that size, smaller for the bytes, fills too few, and a larger file's
+  // scene is in large pages from the start.
+  mLeanRead = mBinary && mReadView.IsMapped() &&
+              ExpectedScene() >= KObjectArena::kLargePageRoom &&
+              mReadSize < KObjectArena::kLargeGrowth;
   if (!mBinary) {
     mAsciiIndex.reset(new KFbxAsciiBlockIndex);
     mAsciiIndex->Build(mReadBuffer, static_cast<uint32_t>(mReadSize));
   }
+}
+
+void KFbxFieldFile::ReportProgress(uint32_t pOffset) const {
+  if (!mLeanRead) return;
+  if (KObjectArena* lArena = KObjectArena::GetCurrent())
+    lArena->SetReadProgress(pOffset, mReadSize, ExpectedScene());
 }
 
 void KFbxFieldFile::ReleaseReadBuffer() {
@@ -280,6 +301,7 @@ void KFbxFieldFile::ReleaseReadBuffer() {
   mDiscards.clear();
   mDiscardBytes = 0;
   mDiscarded = {0, 0};
+  mLeanRead = false;
   mAsciiIndex.reset();
 }
 
@@ -287,7 +309,9 @@ void KFbxFieldFile::DiscardBlock(uint32_t pStart, uint32_t pEnd, bool pNow) {
   if (!mReadView.IsMapped() || pEnd <= pStart) return;
   mDiscards.push_back(std::make_pair(pStart, pEnd));
   mDiscardBytes += pEnd - pStart;
-  if (mDiscardBytes < kDiscardBatch && !pNow) return;
+  // A lean read hands pages back sooner: they would be resident beside a
+  // large page of the scene (see SetReadBytes).
+  if (mDiscardBytes < (mLeanRead ? kLeanDiscardBatch : kDiscardBatch) && !pNow) return;
   // Many small blocks a call: their spans in file order, joined where they
   // touch or nearly do (between two sibling blocks lies the small header of
   // the next one).
@@ -344,7 +368,11 @@ bool KFbxFieldFile::BuildLevel(KFbxFieldSection& pLevel, uint32_t pStart, uint32
                                const unsigned char* pName, uint32_t pNameLength) {
   pLevel.Setup(mReadBuffer, static_cast<uint32_t>(mReadSize), mBinary, mSwap,
                mAsciiIndex.get());
-  if (pLevel.Parse(pStart, pEnd)) return true;
+  if (pLevel.Parse(pStart, pEnd)) {
+    // Listing a large section's blocks touched pages all through it.
+    if (mLeanRead && pEnd - pStart >= kDiscardBatch) mReadView.Discard(pStart, pEnd);
+    return true;
+  }
   // "File is corrupted: the block of "Model", record "Vertices" at offset
   // 1234: a value passing the end of the value list (1250)".
   const KFbxFieldSection::Failure& lFailure = pLevel.GetFailure();

@@ -589,13 +589,21 @@ class KFbxFieldFile : public KFbx {
   // Takes the bytes of mReadView as the loaded file (and indexes the blocks
   // of an ASCII file).
   void SetReadBytes();
+  // Tells the current object arena (see KObjectArena::SetReadProgress) that
+  // the file is read up to pOffset, for a lean read.
+  void ReportProgress(uint32_t pOffset) const;
+  // What the scene of a binary file is expected to take: its numbers about
+  // their size, the objects around them half as much again.
+  size_t ExpectedScene() const { return mReadSize / 2 * 3; }
   // Block [pStart, pEnd) of a mapped file was read: its pages go back to the
-  // system, gathered in batches of kDiscardBatch bytes (a call per block
+  // system, gathered in batches of kDiscardBatch bytes (kLeanDiscardBatch
+  // for a lean read; a call per block
   // would cost more than it saves); with pNow (a large section of the
   // file's top level, kDiscardSection bytes or more, ends) the blocks
   // gathered go back at once.
   void DiscardBlock(uint32_t pStart, uint32_t pEnd, bool pNow);
   static constexpr uint32_t kDiscardBatch = 1u << 20;
+  static constexpr uint32_t kLeanDiscardBatch = 256u << 10;
   static constexpr uint32_t kDiscardSection = 64u << 10;
   static constexpr uint32_t kDiscardGap = 4096;
   // ASCII: error 0 with a detail naming the outermost block that the end of
@@ -645,6 +653,10 @@ class KFbxFieldFile : public KFbx {
   // block's header starts in it) and goes with the next span that follows
   // within kDiscardGap.
   std::pair<uint32_t, uint32_t> mDiscarded{0, 0};
+  // A mapped file of a size whose scene the arena may back partly with large
+  // pages as the read goes (see SetReadBytes): its pages go back once indexed
+  // and the read's progress goes to the arena.
+  bool mLeanRead = false;
   int mDamagedBlocks = 0;
   KString mDamagedBlockDetail;
 

@@ -144,6 +144,9 @@ void KFbxFieldFile::FieldReadBlockEnd() {
   const uint32_t lStart = lLevel->GetStart();
   const uint32_t lEnd = lLevel->GetLimit();
   DiscardBlock(lStart, lEnd, mLevelCount == 2 && lEnd - lStart >= kDiscardSection);
+  // The end of a section or of one of its blocks (an object) tells how far
+  // the read is.
+  if (mLevelCount <= 3) ReportProgress(lEnd);
   --mLevelCount;
 }
 

@@ -346,8 +346,11 @@ bool KFbxImporter::Import(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   {
     // What the read makes for the scene (objects, curves, plugs, value
     // blocks) comes from the arena of the scene's manager.
-    const KObjectArena::Scope lArena(ArenaFor(pScene, mFileName.Buffer()));
+    KObjectArena* const lArena = ArenaFor(pScene, mFileName.Buffer());
+    const KObjectArena::Scope lScope(lArena);
     lResult = mReader->Read(pScene, lOptions);
+    // The read is over: its progress foretells nothing more.
+    if (lArena) lArena->SetReadProgress(0, 0, 0);
   }
 
   KFbxSceneInfo* lInfo = GetSceneInfo();
@@ -394,8 +397,10 @@ bool KFbxImporter::ImportFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
   } else if (!pFbx) {
     mError.SetLastErrorID(eFileNotCreated);
   } else {
-    const KObjectArena::Scope lArena(ArenaFor(pScene, nullptr));
+    KObjectArena* const lArena = ArenaFor(pScene, nullptr);
+    const KObjectArena::Scope lScope(lArena);
     lResult = lReader && lReader->ReadFromFile(pScene, pOptions, pFbx);
+    if (lArena) lArena->SetReadProgress(0, 0, 0);
     mMessage = "";
     if (lReader) lReader->GetMessage(mMessage);
     if (!lResult) mError.SetLastErrorID(eUnidentifiedError);
