@@ -252,7 +252,7 @@ TEST(KObjectArena, ABigGrowthTakesLargeChunksOnLargePageBoundaries) {
 // file mapped ahead of the read besides: foreseen from what was drawn per
 // byte read, or from what the reader expects in all; never before a
 // sixteenth of the file is read, nor when the rate so far fills less than
-// half a page, nor once the read is over.
+// half a page, nor once the read is over or a new growth is hinted.
 TEST(KObjectArena, AReadThatWillFillALargePageTakesOne) {
   constexpr size_t kMB = 1024 * 1024;
   constexpr uintptr_t kLargePage = 2 * kMB;
@@ -260,18 +260,19 @@ TEST(KObjectArena, AReadThatWillFillALargePageTakesOne) {
     const char* mName;
     size_t mRead;      // bytes of the file read when the chunk is needed
     size_t mExpected;  // what the reader expects the read to draw in all
-    bool mOver;        // the read has ended
+    int mEnd;          // 0: still reading, 1: the read ended, 2: a new growth hinted
     bool mLarge;
   };
   // A file of 4 MB, 512 KB drawn when the next chunk is needed.
   const size_t lTotal = 4 * kMB;
   const Case lCases[] = {
-      {"the rate so far fills the page and more", kMB / 2, 4 * kMB, false, true},
-      {"the rate fills half, the expectation the rest", kMB, 4 * kMB, false, true},
-      {"the rate fills half, nothing more expected", kMB, kMB, false, false},
-      {"the rate fills less than half", 3 * kMB + kMB / 2, 6 * kMB, false, false},
-      {"before a sixteenth of the file", lTotal / 16 - 1, 8 * kMB, false, false},
-      {"the read is over", kMB / 2, 4 * kMB, true, false},
+      {"the rate so far fills the page and more", kMB / 2, 4 * kMB, 0, true},
+      {"the rate fills half, the expectation the rest", kMB, 4 * kMB, 0, true},
+      {"the rate fills half, nothing more expected", kMB, kMB, 0, false},
+      {"the rate fills less than half", 3 * kMB + kMB / 2, 6 * kMB, 0, false},
+      {"before a sixteenth of the file", lTotal / 16 - 1, 8 * kMB, 0, false},
+      {"the read is over", kMB / 2, 4 * kMB, 1, false},
+      {"a new growth is hinted", kMB / 2, 4 * kMB, 2, false},
   };
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mName);
@@ -283,11 +284,9 @@ TEST(KObjectArena, AReadThatWillFillALargePageTakesOne) {
     std::vector<void*> lBlocks;
     for (int i = 0; i < 8 * 63; ++i) lBlocks.push_back(lArena->Allocate(1024));
     ASSERT_EQ(lArena->GetChunkBytes(), 8 * KObjectArena::kChunkSize);
-    if (lCase.mOver) {
-      lArena->SetReadProgress(0, 0, 0);
-    } else {
-      lArena->SetReadProgress(lCase.mRead, lTotal, lCase.mExpected);
-    }
+    lArena->SetReadProgress(lCase.mRead, lTotal, lCase.mExpected);
+    if (lCase.mEnd == 1) lArena->SetReadProgress(0, 0, 0);
+    if (lCase.mEnd == 2) lArena->ExpectGrowth(lTotal);
     char* lNext = static_cast<char*>(lArena->Allocate(1024));
     ASSERT_NE(lNext, nullptr);
     lBlocks.push_back(lNext);

@@ -74,10 +74,12 @@ class KObjectArena {
   // A hint that about pBytes more will be drawn soon (a file of that size is
   // being read): from kPrepareGrowth bytes on, the pages of new small chunks
   // are asked for as blocks reach them; from kLargeGrowth bytes on, new
-  // chunks are large ones at once. Nothing is allocated.
+  // chunks are large ones at once. A read's progress told before is
+  // forgotten (see SetReadProgress). Nothing is allocated.
   void ExpectGrowth(size_t pBytes) {
     if (pBytes >= kPrepareGrowth) mPrepareSmall = true;
     if (pBytes >= kLargeGrowth) mLargeChunks = true;
+    SetReadProgress(0, 0, 0);
   }
 
   // Tells the arena, told of a growth of kPrepareGrowth bytes or more, that
