@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace zevude_2006_11_1 {
@@ -53,6 +54,25 @@ void DiscardFileViewPages(const void* pView, size_t pSize, size_t pStart, size_t
   const uintptr_t lLast = (lBase + pEnd) & ~(uintptr_t(lPage) - 1);
   if (lFirst >= lLast) return;
   madvise(reinterpret_cast<void*>(lFirst), lLast - lFirst, MADV_DONTNEED);
+}
+
+void BoundFileViewFaults(const void* pView, size_t pSize, size_t pPiece) {
+#if defined(__linux__) && defined(MADV_NOHUGEPAGE)
+  if (!pView || pSize == 0) return;
+  const size_t lPage = PageSize();
+  const size_t lPiece = std::max(pPiece & ~(lPage - 1), lPage);
+  if (lPiece >= pSize) return;
+  // Two neighbouring pieces with different advice stay two areas of the
+  // process; the advice itself (no large pages for these pieces) changes
+  // nothing else for a view of a file read a piece at a time.
+  char* const lBase = static_cast<char*>(const_cast<void*>(pView));
+  for (size_t lAt = 0; lAt < pSize; lAt += 2 * lPiece)
+    madvise(lBase + lAt, std::min(lPiece, pSize - lAt), MADV_NOHUGEPAGE);
+#else
+  (void)pView;
+  (void)pSize;
+  (void)pPiece;
+#endif
 }
 
 }  // namespace os

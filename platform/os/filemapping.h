@@ -25,6 +25,17 @@ void UnmapFileView(const void* pView, size_t pSize);
 // read again from the file.
 void DiscardFileViewPages(const void* pView, size_t pSize, size_t pStart, size_t pEnd);
 
+// Asks the system to map no more than pPiece bytes (rounded down to whole
+// pages, at least one) of the file at a page fault in the view (pSize its
+// size). A system may otherwise map at one fault the whole run of the file
+// its cache holds together, up to 2 MB, all of it then resident in the
+// process however little of it is read. The view's mapping is split into
+// pieces of pPiece bytes that the system keeps apart (every other one takes
+// advice the next does not), and a fault maps nothing beyond its piece. Only
+// advice: where the system does not take it, nothing changes. Null does
+// nothing.
+void BoundFileViewFaults(const void* pView, size_t pSize, size_t pPiece);
+
 }  // namespace os
 }  // namespace zevude_2006_11_1
 

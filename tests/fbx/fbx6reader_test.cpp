@@ -188,11 +188,10 @@ TEST_P(Fbx6Reader, ReadArraysDrawFromTheManagersArena) {
   EXPECT_EQ(lUvs->GetDirectArray().GetAt(1)[0], 1.0);
 }
 
-// A binary file of a few MB (300 meshes of 256 points) reads whole with its
-// scene partly in large pages, taken as the read shows they will be filled:
-// the arena then holds chunks larger than its small ones. The same scene in
-// ASCII, fewer numbers for its bytes, keeps small chunks.
-TEST_P(Fbx6Reader, AMiddlingBinaryFileHasItsSceneInLargePages) {
+// A file of a few MB (300 meshes of 256 points), binary or ASCII, reads
+// whole with its scene partly in large pages, taken as the read shows they
+// will be filled: the arena then holds chunks larger than its small ones.
+TEST_P(Fbx6Reader, AMiddlingFileHasItsSceneInLargePages) {
   constexpr int kMeshes = 300;
   constexpr int kPoints = 256;
   std::vector<TField> lObjects;
@@ -217,8 +216,7 @@ TEST_P(Fbx6Reader, AMiddlingBinaryFileHasItsSceneInLargePages) {
   KObjectArena* lArena = mManager->GetObjectArena();
   ASSERT_NE(lArena, nullptr);
   ASSERT_TRUE(Import(lPath)) << mErrorText;
-  EXPECT_EQ(lArena->GetChunkBytes() > size_t(lArena->GetChunkCount()) * KObjectArena::kChunkSize,
-            GetParam());
+  EXPECT_GT(lArena->GetChunkBytes(), size_t(lArena->GetChunkCount()) * KObjectArena::kChunkSize);
   ASSERT_EQ(mScene->GetRootNode()->GetChildCount(), kMeshes);
   for (int m : {0, kMeshes / 2, kMeshes - 1}) {
     KFbxMesh* lMesh = MeshOf(("M" + std::to_string(m)).c_str());

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -67,6 +68,60 @@ TEST(FileView, MapsAFileWhosePagesComeBackWhenTouchedAgain) {
   EXPECT_EQ(lView.GetSize(), 0u);
   EXPECT_EQ(lView.GetData(), nullptr);
 }
+
+#if defined(__linux__)
+// The resident bytes of the process's mappings that lie inside
+// [pStart, pStart + pSize), from /proc/self/smaps; -1 when it cannot be read.
+long ResidentInside(const void* pStart, size_t pSize) {
+  FILE* lMaps = std::fopen("/proc/self/smaps", "r");
+  if (!lMaps) return -1;
+  const uintptr_t lFirst = reinterpret_cast<uintptr_t>(pStart);
+  const uintptr_t lLast = lFirst + pSize;
+  long lResident = 0;
+  bool lInside = false;
+  char lLine[512];
+  while (std::fgets(lLine, sizeof lLine, lMaps)) {
+    unsigned long lFrom = 0, lTo = 0;
+    long lKb = 0;
+    if (std::sscanf(lLine, "%lx-%lx ", &lFrom, &lTo) == 2) {
+      lInside = lFrom >= lFirst && lFrom < lLast;
+    } else if (lInside && std::sscanf(lLine, "Rss: %ld kB", &lKb) == 1) {
+      lResident += lKb * 1024;
+    }
+  }
+  std::fclose(lMaps);
+  return lResident;
+}
+
+// A fault in a bounded view brings in little of the file, however much of
+// it the system's cache holds together (a file written at once may be
+// cached in runs of up to 2 MB, all of which a fault may otherwise map).
+TEST(FileView, ABoundedViewBringsInLittleOfTheFileAtAFault) {
+  const std::string lContent = Pattern(4 << 20);
+  TempFile lFile(lContent);
+  ASSERT_NE(lFile.Stream(), nullptr);
+  KFileView lView;
+  ASSERT_TRUE(lView.Map(lFile.Stream()));
+  constexpr size_t kPiece = 128 << 10;
+  lView.BoundFaults(kPiece);
+  lView.Discard(0, lView.GetSize());
+  ASSERT_EQ(ResidentInside(lView.GetData(), lView.GetSize()), 0);
+  for (size_t lAt : {size_t(1) << 20, (size_t(5) << 19) + 4321}) {
+    EXPECT_EQ(lView.GetData()[lAt], static_cast<unsigned char>(lContent[lAt]));
+    lView.Discard(0, lView.GetSize());
+  }
+  EXPECT_EQ(lView.GetData()[3 << 20], static_cast<unsigned char>(lContent[3 << 20]));
+  const long lResident = ResidentInside(lView.GetData(), lView.GetSize());
+  EXPECT_GT(lResident, 0);
+  EXPECT_LE(lResident, static_cast<long>(kPiece));
+  EXPECT_EQ(lView.GetText(), lContent);
+  // A copy takes no advice.
+  TempFile lSmall("xyz");
+  ASSERT_TRUE(lView.Load(lSmall.Stream()));
+  lView.BoundFaults(kPiece);
+  EXPECT_EQ(lView.GetText(), "xyz");
+}
+#endif
 
 TEST(FileView, LoadReadsWhatCannotBeMapped) {
   // An empty file maps nothing and loads as empty.

@@ -267,23 +267,29 @@ void KFbxFieldFile::SetReadBytes() {
   mDiscards.clear();
   mDiscardBytes = 0;
   mDiscarded = {0, 0};
-  // A binary file of a few MB makes a scene of a few large pages, which the
-  // arena takes as large pages as the read shows they will be filled
+  // A file of a few MB makes a scene of a few large pages, which the arena
+  // takes as large pages as the read shows they will be filled
   // (ReportProgress). A large page is resident whole from its first touch:
-  // were the file's pages, all touched by the listing of a large section's
-  // blocks, to stay resident beside it, the read would hold more at its
-  // peak than with small pages; they go back once listed and come again, a
-  // few at a time, as blocks are read. That costs a second touch of each
-  // page, which large pages repay only when the scene (3/2 of a binary
-  // file, see ReportProgress) may fill one: the scene of an ASCII file of
-  // that size, smaller for the bytes, fills too few, and a larger file's
-  // scene is in large pages from the start.
-  mLeanRead = mBinary && mReadView.IsMapped() &&
-              ExpectedScene() >= KObjectArena::kLargePageRoom &&
+  // were the file's pages, all touched by the block index of an ASCII file
+  // or by the listing of a large section's blocks, to stay resident beside
+  // it, the read would hold more at its peak than with small pages. They go
+  // back once indexed or listed and come again, a few at a time, as blocks
+  // are read, read blocks going back in batches of kLeanDiscardBatch. That
+  // costs a second touch of each page, which large pages repay only when
+  // the scene may fill one; a larger file's scene is in large pages from
+  // the start. The scene of an ASCII file is smaller for its bytes (its
+  // numbers are text), too small to leave room beside its large pages for
+  // what a fault may map of the file ahead of the read (up to 2 MB): a
+  // fault there brings in no more than kLeanFaultPiece bytes. A binary
+  // read leaves that room and does without the bound, which makes the
+  // listing of its sections, touching a page here and there, fault more.
+  mLeanRead = mReadView.IsMapped() && ExpectedScene() >= KObjectArena::kLargePageRoom &&
               mReadSize < KObjectArena::kLargeGrowth;
   if (!mBinary) {
+    if (mLeanRead) mReadView.BoundFaults(kLeanFaultPiece);
     mAsciiIndex.reset(new KFbxAsciiBlockIndex);
     mAsciiIndex->Build(mReadBuffer, static_cast<uint32_t>(mReadSize));
+    if (mLeanRead) mReadView.Discard(0, mReadSize);
   }
 }
 

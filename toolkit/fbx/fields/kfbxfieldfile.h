@@ -592,8 +592,11 @@ class KFbxFieldFile : public KFbx {
   // Tells the current object arena (see KObjectArena::SetReadProgress) that
   // the file is read up to pOffset, for a lean read.
   void ReportProgress(uint32_t pOffset) const;
-  // What the scene of a binary file is expected to take: its numbers about
-  // their size, the objects around them half as much again.
+  // What the scene of a file is expected to take at most: for a binary
+  // file its numbers about their size, the objects around them half as much
+  // again; an ASCII file's numbers take more bytes as text than as values.
+  // The arena takes a large page on this estimate only when the read's own
+  // rate also fills half of it (KObjectArena::ForeseesLargePage).
   size_t ExpectedScene() const { return mReadSize / 2 * 3; }
   // Block [pStart, pEnd) of a mapped file was read: its pages go back to the
   // system, gathered in batches of kDiscardBatch bytes (kLeanDiscardBatch
@@ -604,6 +607,8 @@ class KFbxFieldFile : public KFbx {
   void DiscardBlock(uint32_t pStart, uint32_t pEnd, bool pNow);
   static constexpr uint32_t kDiscardBatch = 1u << 20;
   static constexpr uint32_t kLeanDiscardBatch = 256u << 10;
+  // The most of an ASCII file a page fault brings in during a lean read.
+  static constexpr size_t kLeanFaultPiece = 128u << 10;
   static constexpr uint32_t kDiscardSection = 64u << 10;
   static constexpr uint32_t kDiscardGap = 4096;
   // ASCII: error 0 with a detail naming the outermost block that the end of
@@ -655,7 +660,8 @@ class KFbxFieldFile : public KFbx {
   std::pair<uint32_t, uint32_t> mDiscarded{0, 0};
   // A mapped file of a size whose scene the arena may back partly with large
   // pages as the read goes (see SetReadBytes): its pages go back once indexed
-  // and the read's progress goes to the arena.
+  // or listed (an ASCII file's come in a piece at a time), and the read's
+  // progress goes to the arena.
   bool mLeanRead = false;
   int mDamagedBlocks = 0;
   KString mDamagedBlockDetail;

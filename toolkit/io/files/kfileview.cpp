@@ -48,4 +48,8 @@ void KFileView::Discard(size_t pStart, size_t pEnd) {
   if (mMapped) os::DiscardFileViewPages(mData, mSize, pStart, pEnd);
 }
 
+void KFileView::BoundFaults(size_t pBytes) {
+  if (mMapped) os::BoundFileViewFaults(mData, mSize, pBytes);
+}
+
 }  // namespace zevude_2006_11_1

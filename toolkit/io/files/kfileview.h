@@ -53,6 +53,12 @@ class KFileView {
   // system (a page touched again is read again from the file, so the
   // content stays valid); a copy keeps them.
   void Discard(size_t pStart, size_t pEnd);
+  // For a reader that hands pages back as it goes (Discard): asks that a
+  // page fault in a mapping bring in no more than about pBytes of the file,
+  // so that what is resident stays near what is being read (a system may
+  // otherwise map up to 2 MB ahead at a fault). Only advice; a copy ignores
+  // it.
+  void BoundFaults(size_t pBytes);
 
  private:
   const unsigned char* mData = nullptr;
