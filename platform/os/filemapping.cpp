@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 
 namespace zevude_2006_11_1 {
@@ -22,18 +23,22 @@ size_t PageSize() {
 
 }  // namespace
 
-const void* MapFileView(FILE* pStream, size_t& pSize, size_t pMinimumSize) {
-  pSize = 0;
-  if (!pStream) return nullptr;
-  const int lDescriptor = fileno(pStream);
+size_t FileSizeOf(FILE* pStream) {
+  const int lDescriptor = pStream ? fileno(pStream) : -1;
   struct stat lStat;
   if (lDescriptor < 0 || fstat(lDescriptor, &lStat) != 0 || !S_ISREG(lStat.st_mode) ||
-      lStat.st_size <= 0 || static_cast<uint64_t>(lStat.st_size) < pMinimumSize ||
-      static_cast<uint64_t>(lStat.st_size) > static_cast<uint64_t>(SIZE_MAX)) {
-    return nullptr;
+      lStat.st_size <= 0 || static_cast<uint64_t>(lStat.st_size) > static_cast<uint64_t>(SIZE_MAX)) {
+    return 0;
   }
-  const size_t lSize = static_cast<size_t>(lStat.st_size);
-  void* lView = mmap(nullptr, lSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, lDescriptor, 0);
+  return static_cast<size_t>(lStat.st_size);
+}
+
+const void* MapFileView(FILE* pStream, size_t& pSize, size_t pMinimumSize, bool pPopulate) {
+  pSize = 0;
+  const size_t lSize = FileSizeOf(pStream);
+  if (lSize == 0 || lSize < pMinimumSize) return nullptr;
+  void* lView = mmap(nullptr, lSize, PROT_READ, MAP_PRIVATE | (pPopulate ? MAP_POPULATE : 0),
+                     fileno(pStream), 0);
   if (lView == MAP_FAILED) return nullptr;
   pSize = lSize;
   return lView;
@@ -54,6 +59,21 @@ void DiscardFileViewPages(const void* pView, size_t pSize, size_t pStart, size_t
   const uintptr_t lLast = (lBase + pEnd) & ~(uintptr_t(lPage) - 1);
   if (lFirst >= lLast) return;
   madvise(reinterpret_cast<void*>(lFirst), lLast - lFirst, MADV_DONTNEED);
+}
+
+bool ReadFileAt(FILE* pStream, size_t pOffset, void* pBuffer, size_t pSize) {
+  const int lDescriptor = pStream ? fileno(pStream) : -1;
+  if (lDescriptor < 0) return false;
+  char* lAt = static_cast<char*>(pBuffer);
+  while (pSize > 0) {
+    const ssize_t lRead = pread(lDescriptor, lAt, pSize, static_cast<off_t>(pOffset));
+    if (lRead < 0 && errno == EINTR) continue;
+    if (lRead <= 0) return false;
+    lAt += lRead;
+    pOffset += static_cast<size_t>(lRead);
+    pSize -= static_cast<size_t>(lRead);
+  }
+  return true;
 }
 
 void BoundFileViewFaults(const void* pView, size_t pSize, size_t pPiece) {

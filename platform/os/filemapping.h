@@ -10,12 +10,13 @@ namespace os {
 // Read-only views of whole files mapped into memory, over POSIX mmap.
 
 // Maps the whole content of the regular file open on pStream for reading
-// (its position and its buffer untouched); its size through pSize. The
-// pages are mapped at once from the system's file cache. Null (pSize 0)
-// when pStream is null, not a regular file, empty or smaller than
-// pMinimumSize bytes, or the system refuses the mapping: the caller then
-// reads the file instead.
-const void* MapFileView(FILE* pStream, size_t& pSize, size_t pMinimumSize = 1);
+// (its position and its buffer untouched); its size through pSize. With
+// pPopulate the pages are mapped at once from the system's file cache, else
+// as they are first touched. Null (pSize 0) when pStream is null, not a
+// regular file, empty or smaller than pMinimumSize bytes, or the system
+// refuses the mapping: the caller then reads the file instead.
+const void* MapFileView(FILE* pStream, size_t& pSize, size_t pMinimumSize = 1,
+                        bool pPopulate = true);
 
 // Unmaps a view MapFileView gave (pSize its size); null does nothing.
 void UnmapFileView(const void* pView, size_t pSize);
@@ -24,6 +25,15 @@ void UnmapFileView(const void* pView, size_t pSize);
 // view back to the system. The view stays valid: a page touched again is
 // read again from the file.
 void DiscardFileViewPages(const void* pView, size_t pSize, size_t pStart, size_t pEnd);
+
+// The size of the regular file open on pStream; 0 when it is not one or is
+// unknown.
+size_t FileSizeOf(FILE* pStream);
+
+// Reads pSize bytes at byte pOffset of the file open on pStream into
+// pBuffer, its position and its buffer untouched. False when they cannot
+// all be read (a null stream, an error, the end of the file).
+bool ReadFileAt(FILE* pStream, size_t pOffset, void* pBuffer, size_t pSize);
 
 // Asks the system to map no more than pPiece bytes (rounded down to whole
 // pages, at least one) of the file at a page fault in the view (pSize its

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fbx/internal/kfbxfieldsection.h"
 #include "fbxtesthelpers.h"
 
 namespace zevude_2006_11_1 {
@@ -485,6 +486,47 @@ TEST(FbxAsciiRead, CarriageReturnLineEndsReadTheSame) {
   }
   ExpectTextRead(TextBytes(lCrLf));
   ExpectTextRead(TextBytes(lCr));
+}
+
+// The block index of a text given in parts (a file indexed from bytes read
+// a part at a time) is the one of the whole text, wherever the parts split
+// it: in a quoted text, a comment, the blanks before a ";" or a line end.
+TEST(FbxAsciiRead, ABlockIndexBuiltInPartsIsTheOneBuiltWhole) {
+  const std::string lFull = kText;
+  const std::vector<std::string> lTexts = {
+      lFull, lFull.substr(0, lFull.find("Leaf")),  // blocks left open
+      "A: \"x { y\n  ; z { w\n}\nB {\n   \t; {\nC: \"}\" }\r\n;{\nD: 1  ; {\n}\n}", "{{}"};
+  for (const std::string& lText : lTexts) {
+    const unsigned char* const lBytes = reinterpret_cast<const unsigned char*>(lText.data());
+    const uint32_t lSize = static_cast<uint32_t>(lText.size());
+    KFbxAsciiBlockIndex lWhole;
+    lWhole.Build(lBytes, lSize);
+    // Two parts split at every place, then parts of one byte.
+    for (uint32_t lSplit = 0; lSplit <= lSize + 1; ++lSplit) {
+      KFbxAsciiBlockIndex lParts;
+      lParts.Begin();
+      if (lSplit <= lSize) {
+        lParts.Add(lBytes, lSplit);
+        lParts.Add(lBytes + lSplit, lSize - lSplit);
+      } else {
+        for (uint32_t i = 0; i < lSize; ++i) lParts.Add(lBytes + i, 1);
+      }
+      lParts.End();
+      for (uint32_t lAt = 0; lAt <= lSize; ++lAt) {
+        uint32_t lWholeClose = 0;
+        uint32_t lPartsClose = 0;
+        const bool lFound = lWhole.FindBlock(lAt, lWholeClose);
+        ASSERT_EQ(lParts.FindBlock(lAt, lPartsClose), lFound) << lText << " split " << lSplit;
+        if (lFound) {
+          ASSERT_EQ(lPartsClose, lWholeClose) << lText << " split " << lSplit;
+        }
+      }
+      uint32_t lWholeBrace = 0;
+      uint32_t lPartsBrace = 0;
+      ASSERT_EQ(lParts.FindUnclosedBlock(lPartsBrace), lWhole.FindUnclosedBlock(lWholeBrace));
+      EXPECT_EQ(lPartsBrace, lWholeBrace);
+    }
+  }
 }
 
 TEST(FbxAsciiRead, FileWithoutHeaderLineIsVersion1000) {

@@ -121,6 +121,33 @@ TEST(FileView, ABoundedViewBringsInLittleOfTheFileAtAFault) {
   lView.BoundFaults(kPiece);
   EXPECT_EQ(lView.GetText(), "xyz");
 }
+// A view mapped without its pages has none resident until they are touched,
+// and bytes read apart from it (ReadAt) bring none in; ReadAt and SizeOf
+// fail or give 0 for what is not a regular file or lies past its end.
+TEST(FileView, ReadsApartFromAViewThatMapsItsPagesAsTouched) {
+  const std::string lContent = Pattern((1 << 20) + 77);
+  TempFile lFile(lContent);
+  ASSERT_NE(lFile.Stream(), nullptr);
+  EXPECT_EQ(KFileView::SizeOf(lFile.Stream()), lContent.size());
+  KFileView lView;
+  ASSERT_TRUE(lView.Map(lFile.Stream(), 1, false));
+  std::string lApart(lContent.size(), '\0');
+  ASSERT_TRUE(KFileView::ReadAt(lFile.Stream(), 0, &lApart[0], lApart.size()));
+  EXPECT_EQ(lApart, lContent);
+  char lTail[10];
+  ASSERT_TRUE(KFileView::ReadAt(lFile.Stream(), lContent.size() - 10, lTail, 10));
+  EXPECT_EQ(std::string(lTail, 10), lContent.substr(lContent.size() - 10));
+  EXPECT_FALSE(KFileView::ReadAt(lFile.Stream(), lContent.size() - 5, lTail, 10));
+  EXPECT_FALSE(KFileView::ReadAt(nullptr, 0, lTail, 1));
+  EXPECT_EQ(ResidentInside(lView.GetData(), lView.GetSize()), 0);
+  EXPECT_EQ(lView.GetText(), lContent);
+  EXPECT_GT(ResidentInside(lView.GetData(), lView.GetSize()), 0);
+  FILE* lPipe = ::popen("printf abc", "r");
+  ASSERT_NE(lPipe, nullptr);
+  EXPECT_EQ(KFileView::SizeOf(lPipe), 0u);
+  EXPECT_EQ(KFileView::SizeOf(nullptr), 0u);
+  ::pclose(lPipe);
+}
 #endif
 
 TEST(FileView, LoadReadsWhatCannotBeMapped) {

@@ -210,8 +210,12 @@ bool KFbxFieldFile::LoadReadBuffer(long pEncipheredStart) {
   ReleaseReadBuffer();
   KChainedFile* lFile = mCurrentFile;
   // Bytes that reach the reader unchanged from a disk file are mapped
-  // (unless the file is small enough to copy at less cost).
-  if (lFile == mBaseFile && mReadView.Map(mBaseFile->GetDiskStream(), KFileView::kSmallFile)) {
+  // (unless the file is small enough to copy at less cost), their pages at
+  // once unless the blocks of a lean ASCII read are indexed apart from the
+  // view (see SetReadBytes).
+  FILE* const lStream = lFile == mBaseFile ? mBaseFile->GetDiskStream() : nullptr;
+  const bool lPopulate = mBinary || !IsLeanSize(KFileView::SizeOf(lStream));
+  if (lStream && mReadView.Map(lStream, KFileView::kSmallFile, lPopulate)) {
     if (mReadView.GetSize() >= std::numeric_limits<uint32_t>::max()) {
       mReadView.Close();
       mError.SetLastErrorID(eReadError);
@@ -270,33 +274,55 @@ void KFbxFieldFile::SetReadBytes() {
   // A file of a few MB makes a scene of a few large pages, which the arena
   // takes as large pages as the read shows they will be filled
   // (ReportProgress). A large page is resident whole from its first touch:
-  // were the file's pages, all touched by the block index of an ASCII file
-  // or by the listing of a large section's blocks, to stay resident beside
-  // it, the read would hold more at its peak than with small pages. They go
-  // back once indexed or listed and come again, a few at a time, as blocks
-  // are read, read blocks going back in batches of kLeanDiscardBatch. That
-  // costs a second touch of each page, which large pages repay only when
-  // the scene may fill one; a larger file's scene is in large pages from
-  // the start. The scene of an ASCII file is smaller for its bytes (its
-  // numbers are text), too small to leave room beside its large pages for
-  // what a fault may map of the file ahead of the read (up to 2 MB): a
-  // fault there brings in no more than kLeanFaultPiece bytes. A binary
-  // read leaves that room and does without the bound, which makes the
-  // listing of its sections, touching a page here and there, fault more.
-  mLeanRead = mReadView.IsMapped() && ExpectedScene() >= KObjectArena::kLargePageRoom &&
-              mReadSize < KObjectArena::kLargeGrowth;
+  // were the file's pages, touched by the listing of a large section's
+  // blocks, to stay resident beside it, the read would hold more at its
+  // peak than with small pages. They go back once listed and come again, a
+  // few at a time, as blocks are read, read blocks going back in batches of
+  // kLeanDiscardBatch. That costs a second touch of each page, which large
+  // pages repay only when the scene may fill one; a larger file's scene is
+  // in large pages from the start. The blocks of an ASCII file are indexed
+  // from its bytes read apart from the view, which leaves the view's pages
+  // untouched (else they go back once indexed). Its scene is smaller for
+  // its bytes (its numbers are text), too small to leave room beside its
+  // large pages for what a fault may map of the file ahead of the read (up
+  // to 2 MB): a fault there brings in no more than kLeanFaultPiece bytes. A
+  // binary read leaves that room and does without the bound, which makes
+  // the listing of its sections, touching a page here and there, fault
+  // more.
+  mLeanRead = mReadView.IsMapped() && IsLeanSize(mReadSize);
   if (!mBinary) {
     if (mLeanRead) mReadView.BoundFaults(kLeanFaultPiece);
     mAsciiIndex.reset(new KFbxAsciiBlockIndex);
-    mAsciiIndex->Build(mReadBuffer, static_cast<uint32_t>(mReadSize));
-    if (mLeanRead) mReadView.Discard(0, mReadSize);
+    if (!mLeanRead || !IndexAsciiApart()) {
+      mAsciiIndex->Build(mReadBuffer, static_cast<uint32_t>(mReadSize));
+      if (mLeanRead) mReadView.Discard(0, mReadSize);
+    }
   }
+}
+
+bool KFbxFieldFile::IndexAsciiApart() {
+  constexpr size_t kPart = 64u << 10;
+  std::vector<unsigned char> lPart(kPart);
+  FILE* const lStream = mBaseFile ? mBaseFile->GetDiskStream() : nullptr;
+  mAsciiIndex->Begin();
+  for (size_t lAt = 0; lAt < mReadSize; lAt += kPart) {
+    const size_t lBytes = std::min(kPart, mReadSize - lAt);
+    if (!KFileView::ReadAt(lStream, lAt, lPart.data(), lBytes)) return false;
+    mAsciiIndex->Add(lPart.data(), static_cast<uint32_t>(lBytes));
+  }
+  mAsciiIndex->End();
+  return true;
+}
+
+bool KFbxFieldFile::IsLeanSize(size_t pFileSize) {
+  return ExpectedScene(pFileSize) >= KObjectArena::kLargePageRoom &&
+         pFileSize < KObjectArena::kLargeGrowth;
 }
 
 void KFbxFieldFile::ReportProgress(uint32_t pOffset) const {
   if (!mLeanRead) return;
   if (KObjectArena* lArena = KObjectArena::GetCurrent())
-    lArena->SetReadProgress(pOffset, mReadSize, ExpectedScene());
+    lArena->SetReadProgress(pOffset, mReadSize, ExpectedScene(mReadSize));
 }
 
 void KFbxFieldFile::ReleaseReadBuffer() {

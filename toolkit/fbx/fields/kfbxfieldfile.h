@@ -597,7 +597,14 @@ class KFbxFieldFile : public KFbx {
   // again; an ASCII file's numbers take more bytes as text than as values.
   // The arena takes a large page on this estimate only when the read's own
   // rate also fills half of it (KObjectArena::ForeseesLargePage).
-  size_t ExpectedScene() const { return mReadSize / 2 * 3; }
+  static size_t ExpectedScene(size_t pFileSize) { return pFileSize / 2 * 3; }
+  // Whether a mapped file of pFileSize bytes is read lean (see
+  // SetReadBytes).
+  static bool IsLeanSize(size_t pFileSize);
+  // Indexes the blocks of the mapped ASCII file from its bytes read a part
+  // at a time apart from the view, whose pages stay untouched; false when
+  // they cannot be read (the index is then to be built from the view).
+  bool IndexAsciiApart();
   // Block [pStart, pEnd) of a mapped file was read: its pages go back to the
   // system, gathered in batches of kDiscardBatch bytes (kLeanDiscardBatch
   // for a lean read; a call per block

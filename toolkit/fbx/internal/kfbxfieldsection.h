@@ -18,7 +18,15 @@ class KFbxFieldSection;
 // loaded file by one pass over the text.
 class KFbxAsciiBlockIndex {
  public:
+  // Indexes the blocks of the text pText of pSize bytes.
   void Build(const unsigned char* pText, uint32_t pSize);
+  // The same, for a text given a part at a time, in order: Begin, Add for
+  // each part (pSize bytes at pPart, the part that follows the last one),
+  // then End. A quoted text, a comment or the blanks before a ";" may run
+  // from one part into the next.
+  void Begin();
+  void Add(const unsigned char* pPart, uint32_t pSize);
+  void End();
   // The block whose "{" stands at pBracePosition: its closing position
   // through pClose. False when no block opens there.
   bool FindBlock(uint32_t pBracePosition, uint32_t& pClose) const;
@@ -30,8 +38,17 @@ class KFbxAsciiBlockIndex {
   bool FindUnclosedBlock(uint32_t& pBrace) const;
 
  private:
+  // Where Add is in the text: in plain text, a quoted text or a comment.
+  enum class Scan : uint8_t { ePlain, eQuoted, eComment };
+
   std::vector<uint32_t> mOpen;   // position of each "{", ascending
   std::vector<uint32_t> mClose;  // position of its "}"
+  std::vector<uint32_t> mStack;  // the blocks open where Add is (indices)
+  uint32_t mPartStart = 0;       // the position of the next part
+  Scan mScan = Scan::ePlain;
+  // Whether only white space other than line ends stands between the start
+  // of the line and the next part.
+  bool mLineStartsAhead = true;
   uint32_t mTopEnd = 0;
   uint32_t mUnclosed = 0;        // the outermost block left open, when mHasUnclosed
   bool mHasUnclosed = false;

@@ -34,10 +34,12 @@ uint32_t NextBlockMark(const unsigned char* pText, uint32_t pAt, uint32_t pSize)
 }
 
 // Whether only white space other than line ends stands between the start of
-// the line and pAt.
-bool StartsLine(const unsigned char* pText, uint32_t pAt) {
+// the line and pAt; pBefore when the text is a part of a longer one and only
+// such white space stands before pAt in it (pBefore: whether the line starts
+// so before the part).
+bool StartsLine(const unsigned char* pText, uint32_t pAt, bool pBefore) {
   while (pAt > 0 && IsBlank(pText[pAt - 1])) --pAt;
-  return pAt == 0 || IsLineEnd(pText[pAt - 1]);
+  return pAt == 0 ? pBefore : IsLineEnd(pText[pAt - 1]);
 }
 
 // The position of the quote that closes the quoted text whose opening quote
@@ -181,35 +183,68 @@ using namespace fbxascii;
 // KFbxAsciiBlockIndex --------------------------------------------------------------
 
 void KFbxAsciiBlockIndex::Build(const unsigned char* pText, uint32_t pSize) {
+  Begin();
+  Add(pText, pSize);
+  End();
+}
+
+void KFbxAsciiBlockIndex::Begin() {
   mOpen.clear();
   mClose.clear();
-  std::vector<uint32_t> lStack;
+  mStack.clear();
+  mPartStart = 0;
+  mScan = Scan::ePlain;
+  mLineStartsAhead = true;
+  mHasUnclosed = false;
+  mUnclosed = 0;
+}
+
+void KFbxAsciiBlockIndex::Add(const unsigned char* pPart, uint32_t pSize) {
   uint32_t i = 0;
   while (i < pSize) {
+    if (mScan == Scan::eComment) {
+      // A comment runs to the end of its line.
+      while (i < pSize && !IsLineEnd(pPart[i])) ++i;
+      if (i < pSize) mScan = Scan::ePlain;
+      continue;
+    }
+    if (mScan == Scan::eQuoted) {
+      // A quoted text ends at the next quote or line end.
+      while (i < pSize && pPart[i] != '"' && !IsLineEnd(pPart[i])) ++i;
+      if (i < pSize) {
+        if (pPart[i] == '"') ++i;
+        mScan = Scan::ePlain;
+      }
+      continue;
+    }
     // Plain text up to the next quote, brace or semicolon.
-    i = NextBlockMark(pText, i, pSize);
+    i = NextBlockMark(pPart, i, pSize);
     if (i >= pSize) break;
-    const unsigned char c = pText[i++];
+    const unsigned char c = pPart[i++];
     if (c == ';') {
       // A line whose first character after white space is ";" is a comment.
-      if (StartsLine(pText, i - 1)) {
-        while (i < pSize && !IsLineEnd(pText[i])) ++i;
-      }
+      if (StartsLine(pPart, i - 1, mLineStartsAhead)) mScan = Scan::eComment;
     } else if (c == '"') {
-      // A quoted text ends at the next quote or line end.
-      while (i < pSize && pText[i] != '"' && !IsLineEnd(pText[i])) ++i;
-      if (i < pSize && pText[i] == '"') ++i;
+      mScan = Scan::eQuoted;
     } else if (c == '{') {
-      lStack.push_back(static_cast<uint32_t>(mOpen.size()));
-      mOpen.push_back(i - 1);
-      mClose.push_back(pSize);
-    } else if (!lStack.empty()) {  // "}"
-      mClose[lStack.back()] = i - 1;
-      lStack.pop_back();
+      mStack.push_back(static_cast<uint32_t>(mOpen.size()));
+      mOpen.push_back(mPartStart + i - 1);
+      mClose.push_back(0);
+    } else if (!mStack.empty()) {  // "}"
+      mClose[mStack.back()] = mPartStart + i - 1;
+      mStack.pop_back();
     }
   }
-  mHasUnclosed = !lStack.empty();
-  mUnclosed = mHasUnclosed ? mOpen[lStack.front()] : 0;
+  mLineStartsAhead = StartsLine(pPart, pSize, mLineStartsAhead);
+  mPartStart += pSize;
+}
+
+void KFbxAsciiBlockIndex::End() {
+  // A block still open closes at the end of the text.
+  for (const uint32_t lOpen : mStack) mClose[lOpen] = mPartStart;
+  mHasUnclosed = !mStack.empty();
+  mUnclosed = mHasUnclosed ? mOpen[mStack.front()] : 0;
+  mStack.clear();
 }
 
 bool KFbxAsciiBlockIndex::FindUnclosedBlock(uint32_t& pBrace) const {

@@ -8,10 +8,10 @@ namespace zevude_2006_11_1 {
 
 KFileView::~KFileView() { Close(); }
 
-bool KFileView::Map(FILE* pStream, size_t pMinimumSize) {
+bool KFileView::Map(FILE* pStream, size_t pMinimumSize, bool pPopulate) {
   Close();
   size_t lSize = 0;
-  const void* lView = os::MapFileView(pStream, lSize, pMinimumSize);
+  const void* lView = os::MapFileView(pStream, lSize, pMinimumSize, pPopulate);
   if (!lView) return false;
   mData = static_cast<const unsigned char*>(lView);
   mSize = lSize;
@@ -46,6 +46,12 @@ void KFileView::Close() {
 
 void KFileView::Discard(size_t pStart, size_t pEnd) {
   if (mMapped) os::DiscardFileViewPages(mData, mSize, pStart, pEnd);
+}
+
+size_t KFileView::SizeOf(FILE* pStream) { return os::FileSizeOf(pStream); }
+
+bool KFileView::ReadAt(FILE* pStream, size_t pOffset, void* pBuffer, size_t pSize) {
+  return os::ReadFileAt(pStream, pOffset, pBuffer, pSize);
 }
 
 void KFileView::BoundFaults(size_t pBytes) {

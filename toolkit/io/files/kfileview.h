@@ -26,10 +26,12 @@ class KFileView {
   static constexpr size_t kSmallFile = size_t(256) << 10;
 
   // Maps the whole content of the regular file open on pStream (not taken
-  // over; its position is unchanged). False, the view empty, when it cannot
-  // be mapped (null stream, not a regular file, empty file or one smaller
-  // than pMinimumSize bytes, or refused).
-  bool Map(FILE* pStream, size_t pMinimumSize = 1);
+  // over; its position is unchanged): with pPopulate its pages at once, else
+  // as they are first touched (for a reader that first reads the file
+  // otherwise, see ReadAt). False, the view empty, when it cannot be mapped
+  // (null stream, not a regular file, empty file or one smaller than
+  // pMinimumSize bytes, or refused).
+  bool Map(FILE* pStream, size_t pMinimumSize = 1, bool pPopulate = true);
   // Map for a file of kSmallFile bytes or more, else the whole of pStream
   // from its start read into memory. False when it cannot be read (the view
   // then holds what was read).
@@ -53,6 +55,14 @@ class KFileView {
   // system (a page touched again is read again from the file, so the
   // content stays valid); a copy keeps them.
   void Discard(size_t pStart, size_t pEnd);
+  // The size of the regular file open on pStream; 0 when it is not one or
+  // is unknown.
+  static size_t SizeOf(FILE* pStream);
+  // Reads pSize bytes at byte pOffset of the file open on pStream into
+  // pBuffer without a view, the stream's position untouched: for bytes a
+  // reader wants once, which a view would keep resident. False when they
+  // cannot all be read.
+  static bool ReadAt(FILE* pStream, size_t pOffset, void* pBuffer, size_t pSize);
   // For a reader that hands pages back as it goes (Discard): asks that a
   // page fault in a mapping bring in no more than about pBytes of the file,
   // so that what is resident stays near what is being read (a system may
