@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "core/base/kobjectarena.h"
 #include "core/model/kfbxlayerelement.h"
@@ -188,19 +189,20 @@ TEST_P(Fbx6Reader, ReadArraysDrawFromTheManagersArena) {
   EXPECT_EQ(lUvs->GetDirectArray().GetAt(1)[0], 1.0);
 }
 
-// A file of a few MB (300 meshes of 256 points), binary or ASCII, reads
-// whole with its scene partly in large pages, taken as the read shows they
-// will be filled: the arena then holds chunks larger than its small ones.
-TEST_P(Fbx6Reader, AMiddlingFileHasItsSceneInLargePages) {
-  constexpr int kMeshes = 300;
-  constexpr int kPoints = 256;
+constexpr int kMiddlingMeshes = 300;
+constexpr int kMiddlingPoints = 256;
+
+// A file of a few MB at pPath: kMiddlingMeshes meshes of kMiddlingPoints
+// points, point i of mesh m at coordinates m + 0.25 * (3 i ...), and quads
+// over consecutive points.
+void WriteMiddlingFile(const std::string& pPath, bool pBinary) {
   std::vector<TField> lObjects;
   std::vector<TField> lConnections;
-  for (int m = 0; m < kMeshes; ++m) {
+  for (int m = 0; m < kMiddlingMeshes; ++m) {
     std::vector<TValue> lPoints;
-    for (int i = 0; i < kPoints * 3; ++i) lPoints.push_back(D(m + i * 0.25));
+    for (int i = 0; i < kMiddlingPoints * 3; ++i) lPoints.push_back(D(m + i * 0.25));
     std::vector<TValue> lQuads;
-    for (int i = 0; i + 3 < kPoints; i += 2) {
+    for (int i = 0; i + 3 < kMiddlingPoints; i += 2) {
       for (int c : {i, i + 1, i + 2}) lQuads.push_back(I(c));
       lQuads.push_back(I(-(i + 3) - 1));
     }
@@ -209,10 +211,19 @@ TEST_P(Fbx6Reader, AMiddlingFileHasItsSceneInLargePages) {
                              {Field("Vertices", lPoints), Field("PolygonVertexIndex", lQuads)}));
     lConnections.push_back(Field("Connect", {S("OO"), S(lName), S("Model::Scene")}));
   }
-  const std::string lPath = PathOf("middling.fbx");
-  WriteFbxFile(lPath, GetParam(),
+  WriteFbxFile(pPath, pBinary,
                {Block("Definitions", {}, {Field("ObjectType", {S("Model")})}),
                 Block("Objects", {}, lObjects), Block("Connections", {}, lConnections)});
+}
+
+// A file of a few MB (300 meshes of 256 points), binary or ASCII, reads
+// whole with its scene partly in large pages, taken as the read shows they
+// will be filled: the arena then holds chunks larger than its small ones.
+TEST_P(Fbx6Reader, AMiddlingFileHasItsSceneInLargePages) {
+  constexpr int kMeshes = kMiddlingMeshes;
+  constexpr int kPoints = kMiddlingPoints;
+  const std::string lPath = PathOf("middling.fbx");
+  WriteMiddlingFile(lPath, GetParam());
   KObjectArena* lArena = mManager->GetObjectArena();
   ASSERT_NE(lArena, nullptr);
   ASSERT_TRUE(Import(lPath)) << mErrorText;
@@ -225,6 +236,38 @@ TEST_P(Fbx6Reader, AMiddlingFileHasItsSceneInLargePages) {
     EXPECT_EQ(lMesh->GetControlPoints()[kPoints - 1][2], m + (kPoints * 3 - 1) * 0.25);
     ASSERT_EQ(lMesh->GetPolygonCount(), kPoints / 2 - 1);
     EXPECT_EQ(lMesh->GetPolygonVertex(kPoints / 2 - 2, 3), kPoints - 1);
+  }
+}
+
+// The same file cut short, or with bytes changed, read the way such a file
+// is (large pages, its pages handed back, an ASCII index built from the
+// file read apart): a cut one fails as corrupt, a changed one reads or fails
+// with an error, and neither is written to.
+TEST_P(Fbx6Reader, AMiddlingFileCutShortOrDamagedFailsCleanly) {
+  const std::string lPath = PathOf("middling.fbx");
+  WriteMiddlingFile(lPath, GetParam());
+  const FileBytes lWhole = ReadFileBytes(lPath);
+  // Every cut below is at least 85% of the file: a file of the size read so.
+  ASSERT_GE(lWhole.size() / 100 * 85, size_t(KObjectArena::kLargePageRoom) / 3 * 2);
+  const std::string lDamaged = PathOf("damaged.fbx");
+  for (const size_t lPerMille : {850u, 925u, 999u}) {
+    WriteFileBytes(lDamaged, FileBytes(lWhole.begin(),
+                                       lWhole.begin() + static_cast<long>(lWhole.size() * lPerMille / 1000)));
+    const FileSnapshot lBefore(lDamaged);
+    EXPECT_FALSE(Import(lDamaged)) << lPerMille;
+    EXPECT_NE(mErrorText.find("corrupted"), std::string::npos) << lPerMille << ": " << mErrorText;
+    EXPECT_TRUE(lBefore.Unchanged());
+  }
+  std::mt19937 lRandom(41);
+  for (int lRound = 0; lRound < 2; ++lRound) {
+    FileBytes lBytes = lWhole;
+    for (int k = 0; k < 3; ++k) lBytes[lRandom() % lBytes.size()] = static_cast<uint8_t>(lRandom());
+    WriteFileBytes(lDamaged, lBytes);
+    const FileSnapshot lBefore(lDamaged);
+    if (!Import(lDamaged)) {
+      EXPECT_GE(mErrorId, 0);
+    }
+    EXPECT_TRUE(lBefore.Unchanged());
   }
 }
 

@@ -58,7 +58,8 @@ class KObjectArena {
   static constexpr size_t kLargeChunkSize = 16 * 1024 * 1024;
   // The least a read must expect to draw (SetReadProgress) for a large page
   // to be foreseen: the page, and the file's pages a system may have mapped
-  // ahead of the read (up to 512 KB).
+  // ahead of the read (512 KB for a file its writer has just written; a
+  // reader that bounds its faults keeps them below that).
   static constexpr size_t kLargePageRoom = 2 * 1024 * 1024 + 512 * 1024;
 
   // A new arena; null when memory runs out.

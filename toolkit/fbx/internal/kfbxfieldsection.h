@@ -30,9 +30,6 @@ class KFbxAsciiBlockIndex {
   // The block whose "{" stands at pBracePosition: its closing position
   // through pClose. False when no block opens there.
   bool FindBlock(uint32_t pBracePosition, uint32_t& pClose) const;
-  // The position of the first "}" without a matching "{", or the end of the
-  // text.
-  uint32_t GetTopEnd() const { return mTopEnd; }
   // Whether a block is still open at the end of the text (a file cut short);
   // the position of the "{" of the outermost such block through pBrace.
   bool FindUnclosedBlock(uint32_t& pBrace) const;
@@ -49,7 +46,6 @@ class KFbxAsciiBlockIndex {
   // Whether only white space other than line ends stands between the start
   // of the line and the next part.
   bool mLineStartsAhead = true;
-  uint32_t mTopEnd = 0;
   uint32_t mUnclosed = 0;        // the outermost block left open, when mHasUnclosed
   bool mHasUnclosed = false;
 };
