@@ -2,12 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "../io/residentbytes.h"
 #include "fbxtesthelpers.h"
+#include "projecttesthelpers.h"
 
 namespace zevude_2006_11_1 {
 namespace {
@@ -98,11 +102,8 @@ TEST(FbxRoundTrip, DiskFileBinaryAndAscii) {
     SCOPED_TRACE(lBinary ? "binary" : "ASCII");
     const std::string lPath = DiskPath("fbx_roundtrip_", lBinary);
     WriteDiskFile(lPath, lBinary, lFields);
-    Bytes lFile;
-    FILE* lStream = std::fopen(lPath.c_str(), "rb");
-    ASSERT_NE(lStream, nullptr);
-    for (int c; (c = std::fgetc(lStream)) != EOF;) lFile.push_back(static_cast<uint8_t>(c));
-    std::fclose(lStream);
+    const Bytes lFile = ReadFileBytes(lPath);
+    ASSERT_FALSE(lFile.empty());
     ExpectRoundTrip(lFields, lBinary, lFile);
 
     // Read from disk too.
@@ -139,6 +140,140 @@ TEST(FbxRoundTrip, DiskFileBlocksReadTheSameWhenReadAgain) {
     lFbx.Close(nullptr, nullptr);
     std::remove(lPath.c_str());
   }
+}
+
+// A binary file of a few MB laid out as a scene file is: small sections, a
+// large one of object blocks (one of them, of more than 64 KB, made of
+// blocks itself), and another large one whose one record holds more than
+// 64 KB of values.
+std::vector<TField> SectionedFields() {
+  const auto lValues = [](int pFirst, int pCount) {
+    std::vector<TValue> lList;
+    for (int v = 0; v < pCount; ++v) lList.push_back(D(pFirst * 10000.0 + v + 0.5));
+    return lList;
+  };
+  std::vector<TField> lObjects;
+  for (int i = 0; i < 220; ++i) {
+    lObjects.push_back(Block(
+        "Model", {S("Model::M" + std::to_string(i)), S("Mesh")},
+        {Field("Version", {I(232)}), Field("Vertices", lValues(i, 1000)),
+         Block("Properties60", {}, {Field("Property", {S("Visibility"), S(""), D(i)})}),
+         Block("Layer", {I(0)},
+               {Block("LayerElement", {}, {Field("Raw", {R(std::string(40, char('a' + i % 26)))})})})}));
+  }
+  std::vector<TField> lParts;
+  for (int k = 0; k < 12; ++k) {
+    lParts.push_back(Block("Part", {I(k)}, {Field("Values", lValues(1000 + k, 1000))}));
+  }
+  lObjects.push_back(Block("Model", {S("Model::Large"), S("Null")}, lParts));
+  return {Field("FBXVersion", {I(6100)}),
+          Block("Definitions", {}, {Field("Count", {I(221)})}),
+          Block("Objects", {}, lObjects),
+          Block("Connections", {}, {Field("Connect", {S("OO"), S("Model::M0"), S("Model::Scene")})}),
+          Block("Takes", {}, {Field("Big", {R(std::string(70 << 10, 't'))}), Field("Current", {S("")})})};
+}
+
+// Where the record named pName (by its length byte and name) starts for the
+// pNth time in pBytes; 0 when it does not.
+size_t RecordStart(const Bytes& pBytes, const std::string& pName, int pNth) {
+  std::string lPattern(1, static_cast<char>(pName.size()));
+  lPattern += pName;
+  auto lAt = pBytes.begin();
+  for (int n = 0; n <= pNth; ++n) {
+    lAt = std::search(n == 0 ? lAt : lAt + 1, pBytes.end(), lPattern.begin(), lPattern.end());
+    if (lAt == pBytes.end()) return 0;
+  }
+  return static_cast<size_t>(lAt - pBytes.begin()) + 1 - kFbxRecordHeaderSize;
+}
+
+void SetU32(Bytes& pBytes, size_t pOffset, uint32_t pValue) {
+  for (int i = 0; i < 4; ++i) pBytes[pOffset + i] = static_cast<uint8_t>(pValue >> (8 * i));
+}
+
+// A file of a few MB read from disk reads its large sections from bytes
+// read apart from its view, block by block: it reads what it holds (again
+// when read again), and the view's pages inside those sections stay
+// untouched.
+TEST(FbxRoundTrip, AFileOfAFewMBReadsItsSectionsApartFromItsView) {
+  const std::vector<TField> lFields = SectionedFields();
+  const std::string lPath = DiskPath("fbx_apart_", true);
+  WriteDiskFile(lPath, true, lFields);
+  const Bytes lBytes = ReadFileBytes(lPath);
+  ASSERT_GT(lBytes.size(), size_t(2) << 20);
+  ASSERT_LT(lBytes.size(), size_t(8) << 20);
+  const std::string lExpected = Describe(AsRead(lFields, true));
+  KFbxFieldFile lFbx;
+  OpenDiskFile(lFbx, lPath, true);
+  ASSERT_TRUE(lFbx.FieldReadBegin("Objects"));
+  ASSERT_TRUE(lFbx.FieldReadBlockBegin());
+  const std::vector<TField> lObjects = ReadTree(lFbx);
+  EXPECT_EQ(lObjects.size(), 221u);
+#if defined(__linux__)
+  // Past the file's first pieces (its top level was read there), none of
+  // the section is resident.
+  const size_t lFrom = RecordStart(lBytes, "Objects", 0) + (size_t(256) << 10);
+  const size_t lTo = RecordStart(lBytes, "Connections", 0);
+  ASSERT_LT(lFrom, lTo);
+  EXPECT_EQ(testing_io::ResidentInside(lFbx.GetReadBuffer() + lFrom, lTo - lFrom), 0);
+#endif
+  lFbx.FieldReadBlockEnd();
+  lFbx.FieldReadEnd();
+  lFbx.RewindReadTree();
+  EXPECT_EQ(Describe(ReadTree(lFbx)), lExpected);
+  lFbx.RewindReadTree();
+  EXPECT_EQ(Describe(ReadTree(lFbx)), lExpected);
+  EXPECT_EQ(lFbx.GetDamagedBlockCount(), 0);
+  lFbx.Close(nullptr, nullptr);
+  ExpectRoundTrip(lFields, true, lBytes);
+  std::remove(lPath.c_str());
+}
+
+// Damage in such a file reads as it does from memory: the same blocks
+// refused with the same detail, the rest read the same.
+TEST(FbxRoundTrip, DamageInAFileOfAFewMBReadsAsInMemory) {
+  const std::vector<TField> lFields = SectionedFields();
+  const std::string lPath = DiskPath("fbx_apart_damaged_", true);
+  WriteDiskFile(lPath, true, lFields);
+  const Bytes lWhole = ReadFileBytes(lPath);
+  struct Case {
+    const char* mWhat;
+    std::function<void(Bytes&)> mDamage;
+  };
+  const std::vector<Case> lCases = {
+      {"an end offset before its record, in an object's block",
+       [](Bytes& pBytes) {
+         const size_t lAt = RecordStart(pBytes, "Vertices", 9);
+         SetU32(pBytes, lAt, static_cast<uint32_t>(lAt - 1));
+       }},
+      {"an unknown value letter of an object's record",
+       [](Bytes& pBytes) { pBytes[RecordStart(pBytes, "Model", 30) + kFbxRecordHeaderSize + 5] = 'Q'; }},
+      {"an end offset past its block, in the large object",
+       [](Bytes& pBytes) {
+         SetU32(pBytes, RecordStart(pBytes, "Part", 4), static_cast<uint32_t>(pBytes.size() - 20));
+       }},
+      {"a value count too large, in the large object's part",
+       [](Bytes& pBytes) { SetU32(pBytes, RecordStart(pBytes, "Values", 3) + 4, 1001); }},
+      {"the objects' null record gone",
+       [](Bytes& pBytes) { SetU32(pBytes, RecordStart(pBytes, "Connections", 0) - kFbxRecordHeaderSize, 7); }},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mWhat);
+    Bytes lBytes = lWhole;
+    lCase.mDamage(lBytes);
+    ASSERT_NE(lBytes, lWhole);
+    WriteFileBytes(lPath, lBytes);
+    MemoryReader lMemory(lBytes);
+    ASSERT_TRUE(lMemory.Opened());
+    const std::string lInMemory = Describe(ReadTree(lMemory.File()));
+    ASSERT_GT(lMemory->GetDamagedBlockCount(), 0);
+    KFbxFieldFile lFbx;
+    OpenDiskFile(lFbx, lPath, true);
+    EXPECT_EQ(Describe(ReadTree(lFbx)), lInMemory);
+    EXPECT_EQ(lFbx.GetDamagedBlockCount(), lMemory->GetDamagedBlockCount());
+    EXPECT_STREQ(lFbx.GetDamagedBlockDetail().Buffer(), lMemory->GetDamagedBlockDetail().Buffer());
+    lFbx.Close(nullptr, nullptr);
+  }
+  std::remove(lPath.c_str());
 }
 
 TEST(FbxRoundTrip, ManyFieldsAndLargeValues) {

@@ -10,9 +10,12 @@
 #include <string>
 
 #include "core/base/kalloc.h"
+#include "residentbytes.h"
 
 namespace zevude_2006_11_1 {
 namespace {
+
+using testing_io::ResidentInside;
 
 // A temporary file holding pContent, opened for reading.
 class TempFile {
@@ -70,29 +73,6 @@ TEST(FileView, MapsAFileWhosePagesComeBackWhenTouchedAgain) {
 }
 
 #if defined(__linux__)
-// The resident bytes of the process's mappings that lie inside
-// [pStart, pStart + pSize), from /proc/self/smaps; -1 when it cannot be read.
-long ResidentInside(const void* pStart, size_t pSize) {
-  FILE* lMaps = std::fopen("/proc/self/smaps", "r");
-  if (!lMaps) return -1;
-  const uintptr_t lFirst = reinterpret_cast<uintptr_t>(pStart);
-  const uintptr_t lLast = lFirst + pSize;
-  long lResident = 0;
-  bool lInside = false;
-  char lLine[512];
-  while (std::fgets(lLine, sizeof lLine, lMaps)) {
-    unsigned long lFrom = 0, lTo = 0;
-    long lKb = 0;
-    if (std::sscanf(lLine, "%lx-%lx ", &lFrom, &lTo) == 2) {
-      lInside = lFrom >= lFirst && lFrom < lLast;
-    } else if (lInside && std::sscanf(lLine, "Rss: %ld kB", &lKb) == 1) {
-      lResident += lKb * 1024;
-    }
-  }
-  std::fclose(lMaps);
-  return lResident;
-}
-
 // A fault in a bounded view brings in little of the file, however much of
 // it the system's cache holds together (a file written at once may be
 // cached in runs of up to 2 MB, all of which a fault may otherwise map).

@@ -211,10 +211,9 @@ bool KFbxFieldFile::LoadReadBuffer(long pEncipheredStart) {
   KChainedFile* lFile = mCurrentFile;
   // Bytes that reach the reader unchanged from a disk file are mapped
   // (unless the file is small enough to copy at less cost), their pages at
-  // once unless the blocks of a lean ASCII read are indexed apart from the
-  // view (see SetReadBytes).
+  // once unless the read is lean (see SetReadBytes).
   FILE* const lStream = lFile == mBaseFile ? mBaseFile->GetDiskStream() : nullptr;
-  const bool lPopulate = mBinary || !IsLeanSize(KFileView::SizeOf(lStream));
+  const bool lPopulate = !IsLeanSize(KFileView::SizeOf(lStream));
   if (lStream && mReadView.Map(lStream, KFileView::kSmallFile, lPopulate)) {
     if (mReadView.GetSize() >= std::numeric_limits<uint32_t>::max()) {
       mReadView.Close();
@@ -274,24 +273,20 @@ void KFbxFieldFile::SetReadBytes() {
   // A file of a few MB makes a scene of a few large pages, which the arena
   // takes as large pages as the read shows they will be filled
   // (ReportProgress). A large page is resident whole from its first touch:
-  // were the file's pages, touched by the listing of a large section's
-  // blocks, to stay resident beside it, the read would hold more at its
-  // peak than with small pages. They go back once listed and come again, a
-  // few at a time, as blocks are read, read blocks going back in batches of
-  // kLeanDiscardBatch. That costs a second touch of each page, which large
-  // pages repay only when the scene may fill one; a larger file's scene is
-  // in large pages from the start. The blocks of an ASCII file are indexed
-  // from its bytes read apart from the view, which leaves the view's pages
-  // untouched (else they go back once indexed). Its scene is smaller for
-  // its bytes (its numbers are text), too small to leave room beside its
-  // large pages for what a fault may map of the file ahead of the read (up
-  // to 2 MB): a fault there brings in no more than kLeanFaultPiece bytes. A
-  // binary read leaves that room and does without the bound, which makes
-  // the listing of its sections, touching a page here and there, fault
-  // more.
+  // were the file's pages to stay resident beside it, the read would hold
+  // more at its peak than with small pages. And on a virtual machine the
+  // first touch of each page of a mapping costs more than copying the page
+  // from the system's cache. So such a read touches its view little: the
+  // sections of a binary file, and the blocks in them, are read apart from
+  // the view (BuildLevel), and the blocks of an ASCII file are indexed from
+  // its bytes read apart, its pages then touched once, as its blocks are
+  // read, and handed back in batches of kLeanDiscardBatch. A fault in the
+  // view brings in no more than kLeanFaultPiece bytes (the system could map
+  // up to 2 MB ahead). A larger file's scene is in large pages from the
+  // start.
   mLeanRead = mReadView.IsMapped() && IsLeanSize(mReadSize);
+  if (mLeanRead) mReadView.BoundFaults(kLeanFaultPiece);
   if (!mBinary) {
-    if (mLeanRead) mReadView.BoundFaults(kLeanFaultPiece);
     mAsciiIndex.reset(new KFbxAsciiBlockIndex);
     if (!mLeanRead || !IndexAsciiApart()) {
       mAsciiIndex->Build(mReadBuffer, static_cast<uint32_t>(mReadSize));
@@ -335,6 +330,10 @@ void KFbxFieldFile::ReleaseReadBuffer() {
   mDiscarded = {0, 0};
   mLeanRead = false;
   mAsciiIndex.reset();
+  // What was read apart goes with the file (a window may be a MB).
+  std::vector<unsigned char>().swap(mWindow);
+  std::vector<unsigned char>().swap(mPart);
+  std::vector<std::pair<uint32_t, uint32_t>>().swap(mListedBlocks);
 }
 
 void KFbxFieldFile::DiscardBlock(uint32_t pStart, uint32_t pEnd, bool pNow) {
@@ -396,15 +395,34 @@ KString KFbxFieldFile::CorruptDetail(const unsigned char* pName, uint32_t pNameL
   return lText;
 }
 
-bool KFbxFieldFile::BuildLevel(KFbxFieldSection& pLevel, uint32_t pStart, uint32_t pEnd,
-                               const unsigned char* pName, uint32_t pNameLength) {
-  pLevel.Setup(mReadBuffer, static_cast<uint32_t>(mReadSize), mBinary, mSwap,
-               mAsciiIndex.get());
-  if (pLevel.Parse(pStart, pEnd)) {
-    // Listing a large section's blocks touched pages all through it.
-    if (mLeanRead && pEnd - pStart >= kDiscardBatch) mReadView.Discard(pStart, pEnd);
+bool KFbxFieldFile::BuildLevel(KFbxFieldSection& pLevel, const KFbxFieldSection* pParent,
+                               uint32_t pStart, uint32_t pEnd, const unsigned char* pName,
+                               uint32_t pNameLength) {
+  using Source = KFbxFieldSection::Source;
+  const Source lParentSource = pParent ? pParent->mSource : Source::eFile;
+  // The top level of a lean binary read, a section of it or a block of a
+  // listed one: listed when large, else read into the window.
+  const bool lApart =
+      pEnd > pStart && (lParentSource == Source::eListing ||
+                        (mLeanRead && mBinary && (!pParent || pParent == mLevels[0].get())));
+  bool lParsed = false;
+  if (lParentSource == Source::eWindow) {
+    // A block inside a window is read there too.
+    pLevel.Setup(pParent->mData, pParent->mSize, true, mSwap, nullptr, Source::eWindow);
+    lParsed = pLevel.Parse(pStart, pEnd);
+  } else if (lApart && pEnd - pStart >= kDiscardSection && ListApart(pLevel, pStart, pEnd)) {
     return true;
+  } else if (lApart && ReadWindow(pStart, pEnd)) {
+    pLevel.SetupWindow(mWindow.data(), pStart, pEnd, mSwap);
+    lParsed = pLevel.Parse(pStart, pEnd);
+  } else {
+    pLevel.Setup(mReadBuffer, static_cast<uint32_t>(mReadSize), mBinary, mSwap,
+                 mAsciiIndex.get());
+    lParsed = pLevel.Parse(pStart, pEnd);
+    // Listing a large section's blocks touched pages all through it.
+    if (lParsed && mLeanRead && pEnd - pStart >= kDiscardBatch) mReadView.Discard(pStart, pEnd);
   }
+  if (lParsed) return true;
   // "File is corrupted: the block of "Model", record "Vertices" at offset
   // 1234: a value passing the end of the value list (1250)".
   const KFbxFieldSection::Failure& lFailure = pLevel.GetFailure();
@@ -412,7 +430,7 @@ bool KFbxFieldFile::BuildLevel(KFbxFieldSection& pLevel, uint32_t pStart, uint32
   lText += ", ";
   if (lFailure.mNameLength > 0) {
     lText += "record \"";
-    AppendPrintable(lText, mReadBuffer + lFailure.mNameOffset, lFailure.mNameLength);
+    AppendPrintable(lText, pLevel.mData + lFailure.mNameOffset, lFailure.mNameLength);
     lText += "\" ";
   }
   lText += "at offset ";
@@ -466,12 +484,15 @@ bool KFbxFieldFile::OpenReadTree(long pStart) {
     return false;
   }
   KFbxFieldSection* lRoot = LevelAt(0);
-  if (!BuildLevel(*lRoot, static_cast<uint32_t>(pStart), static_cast<uint32_t>(mReadSize),
-                  nullptr, 0) ||
+  if (!BuildLevel(*lRoot, nullptr, static_cast<uint32_t>(pStart),
+                  static_cast<uint32_t>(mReadSize), nullptr, 0) ||
       !CheckAsciiBlocksClosed(*lRoot)) {
     return false;
   }
   mLevelCount = 1;
+  // A lean binary read reads its sections apart from the view: the pages
+  // touched to find the top level (the header, the footer) go back.
+  if (mLeanRead && mBinary) mReadView.Discard(0, mReadSize);
   // The file position follows the top level, as if it had been read.
   if (mBinary) mCurrentFile->SetPosition(static_cast<long>(lRoot->GetEnd()));
   return true;

@@ -138,7 +138,8 @@ class KFbxFieldFile : public KFbx {
   bool FieldReadBlockBegin() override;
   // Back to the enclosing level. A mapped file's pages of the block just
   // read are handed back to the system (they read again from the file when
-  // the block is entered again).
+  // the block is entered again). Texts and raw values read in the block
+  // (FieldReadText, FieldReadRaw) are not to be used past its end.
   void FieldReadBlockEnd() override;
 
   int FieldReadGetCount() override;
@@ -156,8 +157,9 @@ class KFbxFieldFile : public KFbx {
   float FieldReadFloat() override;
   double FieldReadDouble() override;
   const char* FieldReadString() override;
-  // A view into the loaded file; an object name stored as name and class
-  // parts is joined as FieldReadString joins it, in the level's texts.
+  // A view into the loaded file, or into the bytes of the block read apart
+  // from it; an object name stored as name and class parts is joined as
+  // FieldReadString joins it, in the level's texts.
   const char* FieldReadText(size_t& pLength) override;
   // 'R' or 'S' values of binary files; no data otherwise.
   const void* FieldReadRaw(int& pByteCount) override;
@@ -304,7 +306,8 @@ class KFbxFieldFile : public KFbx {
   // everything through the current layer); what a layer cannot read (a last
   // block cut short) is left out. A disk file read straight through the base
   // layer is mapped rather than copied, and the pages of the blocks read are
-  // handed back to the system as reading goes on (see FieldReadBlockEnd).
+  // handed back to the system as reading goes on (see FieldReadBlockEnd); a
+  // binary one of a few MB has its sections read apart from the mapping.
   // False, with error 12 "Read error", when the file cannot be read or is
   // 4 GB or larger.
   bool LoadReadBuffer(long pEncipheredStart = -1);
@@ -575,13 +578,31 @@ class KFbxFieldFile : public KFbx {
     return mLevelCount > 0 ? mLevels[static_cast<size_t>(mLevelCount - 1)].get() : nullptr;
   }
   KFbxFieldSection* LevelAt(int pDepth);
-  // Parses pLevel from pStart to pEnd. A level that does not parse records
-  // error 0 "File is corrupted" with a detail naming where (the block of the
-  // field whose name is the pNameLength bytes at pName, or, with a null
-  // pName, the current section), the damaged record and its offset, and
-  // what is wrong; false.
-  bool BuildLevel(KFbxFieldSection& pLevel, uint32_t pStart, uint32_t pEnd,
-                  const unsigned char* pName, uint32_t pNameLength);
+  // Parses pLevel from pStart to pEnd, a block of the level pParent (null
+  // for a top level). A level that does not parse records error 0 "File is
+  // corrupted" with a detail naming where (the block of the field whose
+  // name is the pNameLength bytes at pName, or, with a null pName, the
+  // current section), the damaged record and its offset, and what is wrong;
+  // false.
+  //
+  // A lean binary read takes a large section of the top level, and the
+  // blocks in it, apart from the view (see ListApart, ReadWindow): the view's
+  // pages are then never touched for them, nor need handing back.
+  bool BuildLevel(KFbxFieldSection& pLevel, const KFbxFieldSection* pParent, uint32_t pStart,
+                  uint32_t pEnd, const unsigned char* pName, uint32_t pNameLength);
+  // Lists the records of the binary block [pStart, pEnd) into pLevel from
+  // the file read apart from the view, a few KB at each record: their
+  // headers, names and values go into the level's listing, the ranges of
+  // their blocks stay the file's. False when the section's records are not all sound or
+  // not all small (a header chain, names and values ParseBinary would
+  // refuse, or a record's values of more than kListedRecordMost bytes) or
+  // the file cannot be read: the section is then parsed in the view, which
+  // says what is wrong.
+  bool ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_t pEnd);
+  // Reads the block [pStart, pEnd) of the file apart from the view into
+  // mWindow; false when it is empty, larger than kWindowMost or cannot be
+  // read.
+  bool ReadWindow(uint32_t pStart, uint32_t pEnd);
   // The detail start "File is corrupted: " and where: the block of the
   // field named by pName (pNameLength bytes; its unprintable bytes as "?"),
   // or the current section when pName is null.
@@ -617,6 +638,14 @@ class KFbxFieldFile : public KFbx {
   // The most of an ASCII file a page fault brings in during a lean read.
   static constexpr size_t kLeanFaultPiece = 128u << 10;
   static constexpr uint32_t kDiscardSection = 64u << 10;
+  // Reading apart (ListApart, ReadWindow): the bytes read at a record of a
+  // listed section (after a long record, at its header), the most a listed
+  // record's header, name and values may take, and the largest block read
+  // into a window.
+  static constexpr uint32_t kListingPart = 8u << 10;
+  static constexpr uint32_t kListingHeader = 512;
+  static constexpr uint32_t kListedRecordMost = 64u << 10;
+  static constexpr uint32_t kWindowMost = 1u << 20;
   static constexpr uint32_t kDiscardGap = 4096;
   // ASCII: error 0 with a detail naming the outermost block that the end of
   // the file leaves open, and false; true when every block is closed.
@@ -670,6 +699,12 @@ class KFbxFieldFile : public KFbx {
   // or listed (an ASCII file's come in a piece at a time), and the read's
   // progress goes to the arena.
   bool mLeanRead = false;
+  // Reading apart: the file's ranges of the blocks of the records being
+  // listed, the bytes read at a record, and the block read into a window
+  // (the level made there and those under it read there).
+  std::vector<std::pair<uint32_t, uint32_t>> mListedBlocks;
+  std::vector<unsigned char> mPart;
+  std::vector<unsigned char> mWindow;
   int mDamagedBlocks = 0;
   KString mDamagedBlockDetail;
 

@@ -125,7 +125,7 @@ bool KFbxFieldFile::FieldReadBlockBegin() {
   const uint32_t lNameOffset = lInstance->mNameOffset;
   const uint32_t lNameLength = lInstance->mNameLength;
   KFbxFieldSection* lChild = LevelAt(mLevelCount);
-  if (!BuildLevel(*lChild, lStart, lEnd, mReadBuffer + lNameOffset, lNameLength)) {
+  if (!BuildLevel(*lChild, lLevel, lStart, lEnd, lLevel->mData + lNameOffset, lNameLength)) {
     ++mDamagedBlocks;
     mDamagedBlockDetail = mError.GetLastErrorString();
     return false;
@@ -143,7 +143,9 @@ void KFbxFieldFile::FieldReadBlockEnd() {
   // would cost more than it saves.
   const uint32_t lStart = lLevel->GetStart();
   const uint32_t lEnd = lLevel->GetLimit();
-  DiscardBlock(lStart, lEnd, mLevelCount == 2 && lEnd - lStart >= kDiscardSection);
+  // Blocks read apart from the view left its pages untouched.
+  if (lLevel->mSource == KFbxFieldSection::Source::eFile)
+    DiscardBlock(lStart, lEnd, mLevelCount == 2 && lEnd - lStart >= kDiscardSection);
   // The end of a section or of one of its blocks (an object) tells how far
   // the read is.
   if (mLevelCount <= 3) ReportProgress(lEnd);

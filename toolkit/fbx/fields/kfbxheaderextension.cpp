@@ -116,7 +116,7 @@ bool KFbxFieldFile::ReadHeaderExtension(long& pPosition, KFbxFileHeaderInfo* pHe
   if (!lFound) return true;
   // The block becomes a temporary top level, read with the field reads.
   static const char kBlockName[] = "FBXHeaderExtension";
-  if (!BuildLevel(*LevelAt(0), lBlockStart, lBlockEnd,
+  if (!BuildLevel(*LevelAt(0), nullptr, lBlockStart, lBlockEnd,
                   reinterpret_cast<const unsigned char*>(kBlockName), sizeof(kBlockName) - 1)) {
     mLevelCount = 0;
     return false;

@@ -154,10 +154,19 @@ struct KFbxField {
 // level) indexed by name.
 class KFbxFieldSection {
  public:
+  // Where a level's bytes come from: the loaded file (its offsets are the
+  // file's); a listing of a binary section's records read apart from it
+  // (names and values in the listing, the nested blocks' ranges the file's);
+  // or a window holding a block read apart, valid from the block's start
+  // to its end only (offsets the file's).
+  enum class Source : uint8_t { eFile, eListing, eWindow };
   // Works on the loaded file pData of pSize bytes, whose numbers are
-  // byte-reversed when pSwap is set.
+  // byte-reversed when pSwap is set; pSource says what pData is.
   void Setup(const unsigned char* pData, uint32_t pSize, bool pBinary, bool pSwap,
-             const KFbxAsciiBlockIndex* pIndex);
+             const KFbxAsciiBlockIndex* pIndex, Source pSource = Source::eFile);
+  // Binary: works on the block [pStart, pEnd) of the file, whose bytes are
+  // at pWindow (pEnd > pStart), its offsets kept the file's.
+  void SetupWindow(const unsigned char* pWindow, uint32_t pStart, uint32_t pEnd, bool pSwap);
 
   // Parses the level's records from pStart up to its null record, none
   // reaching past pEnd. False when a record is damaged: an EndOffset of a
@@ -228,10 +237,23 @@ class KFbxFieldSection {
   // The range the level was parsed from (Parse's pStart and pEnd).
   uint32_t GetStart() const { return mStart; }
   uint32_t GetLimit() const { return mLimit; }
+  // A listing's level: the range of the file it lists and where its null
+  // record ends, in place of the listing's own.
+  void SetSpan(uint32_t pStart, uint32_t pLimit, uint32_t pEnd) {
+    mStart = pStart;
+    mLimit = pLimit;
+    mEnd = pEnd;
+  }
+  // The instances in file order.
+  uint32_t GetInstanceCount() const { return static_cast<uint32_t>(mInstances.size()); }
+  KFbxFieldInstance& GetInstanceInFileOrder(uint32_t pIndex) { return mInstances[pIndex]; }
   bool IsBinary() const { return mBinary; }
 
   const unsigned char* mData = nullptr;
   uint32_t mSize = 0;
+  Source mSource = Source::eFile;
+  // The bytes of a listing level (kept for reuse, as the tables below).
+  std::vector<unsigned char> mListing;
   bool mBinary = true;
   bool mSwap = false;
   std::vector<KFbxValueRef> mValues;

@@ -45,13 +45,23 @@ void KFbxTextArena::Clear() {
 // KFbxFieldSection ---------------------------------------------------------------------
 
 void KFbxFieldSection::Setup(const unsigned char* pData, uint32_t pSize, bool pBinary,
-                             bool pSwap, const KFbxAsciiBlockIndex* pIndex) {
+                             bool pSwap, const KFbxAsciiBlockIndex* pIndex, Source pSource) {
   mData = pData;
   mSize = pSize;
   mBinary = pBinary;
   mSwap = pSwap;
   mAsciiIndex = pIndex;
+  mSource = pSource;
   Clear();
+}
+
+void KFbxFieldSection::SetupWindow(const unsigned char* pWindow, uint32_t pStart, uint32_t pEnd,
+                                   bool pSwap) {
+  // The level reads offset p at mData + p, which lies in the window for
+  // every p from pStart to pEnd; parsing never reads past mSize (pEnd) nor,
+  // inside the block, before its start.
+  Setup(reinterpret_cast<const unsigned char*>(reinterpret_cast<uintptr_t>(pWindow) - pStart),
+        pEnd, true, pSwap, nullptr, Source::eWindow);
 }
 
 void KFbxFieldSection::Clear() {

@@ -1,0 +1,112 @@
+// Reading a lean binary file's large sections apart from its view: a
+// section's records listed from a few bytes read at each, and each block in
+// it read whole into one reused window, so that the view's pages are never
+// touched for them (each first touch of a page costs more than copying it
+// from the system's cache) and none needs handing back.
+
+#include <algorithm>
+#include <cstring>
+
+#include "fbx/fields/kfbxconstants.h"
+#include "fbx/fields/kfbxfieldfile.h"
+#include "fbx/internal/kfbxfieldsection.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// Writes pValue at pData in the byte order KFbxReadU32 reads with pSwap.
+void WriteU32(unsigned char* pData, uint32_t pValue, bool pSwap) {
+  for (int i = 0; i < 4; ++i) {
+    const int lShift = pSwap ? 24 - 8 * i : 8 * i;
+    pData[i] = static_cast<unsigned char>(pValue >> lShift);
+  }
+}
+
+}  // namespace
+
+bool KFbxFieldFile::ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_t pEnd) {
+  FILE* const lStream = mBaseFile ? mBaseFile->GetDiskStream() : nullptr;
+  if (!lStream || pEnd > mReadSize || pStart >= pEnd) return false;
+  // Setup below keeps the listing (it clears the level's tables only).
+  std::vector<unsigned char>& lListing = pLevel.mListing;
+  lListing.clear();
+  // No record takes more room listed than in the file: room reserved once
+  // is never moved (the pages not written stay unused).
+  lListing.reserve(size_t{pEnd - pStart} + kFbxRecordHeaderSize);
+  mListedBlocks.clear();
+  // The bytes [lPartStart, lPartEnd) of the file are in mPart.
+  uint32_t lPartStart = 0;
+  uint32_t lPartEnd = 0;
+  // After a record longer than a part, the next part is read short: its
+  // header is all that is wanted of it (the blocks of a section of objects
+  // are KB long).
+  uint32_t lPartSize = kListingPart;
+  // The pLength bytes at pAt, inside the section; null when they cannot be
+  // read.
+  const auto lBytes = [&](uint32_t pAt, uint32_t pLength) -> const unsigned char* {
+    if (pAt >= lPartStart && uint64_t(pAt) + pLength <= lPartEnd) {
+      return mPart.data() + (pAt - lPartStart);
+    }
+    if (pAt > pEnd || pEnd - pAt < pLength) return nullptr;
+    const uint32_t lSize = std::min(std::max(pLength, lPartSize), pEnd - pAt);
+    if (mPart.size() < lSize) mPart.resize(lSize);
+    if (!KFileView::ReadAt(lStream, pAt, mPart.data(), lSize)) return nullptr;
+    lPartStart = pAt;
+    lPartEnd = pAt + lSize;
+    return mPart.data();
+  };
+  // The checks of ParseBinary on the header chain, in its order; a record
+  // it would refuse ends the listing, and the view's parse says why.
+  uint32_t lPosition = pStart;
+  uint32_t lPrevious = 0;
+  for (;;) {
+    if (lPosition > pEnd || pEnd - lPosition < kFbxRecordHeaderSize) return false;
+    const unsigned char* lHeader = lBytes(lPosition, kFbxRecordHeaderSize);
+    if (!lHeader) return false;
+    const uint32_t lEndOffset = KFbxReadU32(lHeader, mSwap);
+    const uint32_t lListLength = KFbxReadU32(lHeader + 8, mSwap);
+    const uint32_t lNameLength = lHeader[12];
+    if (lEndOffset == 0) break;
+    if (lEndOffset <= lPrevious || lEndOffset <= lPosition || lEndOffset > pEnd) return false;
+    const uint64_t lValuesEnd = uint64_t(lPosition) + kFbxRecordHeaderSize + lNameLength + lListLength;
+    if (lValuesEnd > lEndOffset || lValuesEnd - lPosition > kListedRecordMost) return false;
+    const uint32_t lRecordBytes = static_cast<uint32_t>(lValuesEnd - lPosition);
+    const unsigned char* lRecord = lBytes(lPosition, lRecordBytes);
+    if (!lRecord) return false;
+    // The record as it is, its block cut down to one byte, its end offset
+    // the listing's.
+    const bool lBlock = lValuesEnd < lEndOffset;
+    const size_t lAt = lListing.size();
+    lListing.insert(lListing.end(), lRecord, lRecord + lRecordBytes);
+    if (lBlock) lListing.push_back(0);
+    WriteU32(lListing.data() + lAt, static_cast<uint32_t>(lListing.size()), mSwap);
+    mListedBlocks.emplace_back(lBlock ? static_cast<uint32_t>(lValuesEnd) : 0u,
+                               lBlock ? lEndOffset : 0u);
+    lPartSize = lEndOffset - lPosition > kListingPart ? kListingHeader : kListingPart;
+    lPrevious = lEndOffset;
+    lPosition = lEndOffset;
+  }
+  lListing.insert(lListing.end(), kFbxRecordHeaderSize, 0);
+  const uint32_t lSize = static_cast<uint32_t>(lListing.size());
+  pLevel.Setup(lListing.data(), lSize, true, mSwap, nullptr,
+               KFbxFieldSection::Source::eListing);
+  if (!pLevel.Parse(0, lSize) || pLevel.GetInstanceCount() != mListedBlocks.size()) return false;
+  for (uint32_t i = 0; i < pLevel.GetInstanceCount(); ++i) {
+    KFbxFieldInstance& lInstance = pLevel.GetInstanceInFileOrder(i);
+    lInstance.mBlockStart = mListedBlocks[i].first;
+    lInstance.mBlockEnd = mListedBlocks[i].second;
+  }
+  pLevel.SetSpan(pStart, pEnd, lPosition + static_cast<uint32_t>(kFbxRecordHeaderSize));
+  return true;
+}
+
+bool KFbxFieldFile::ReadWindow(uint32_t pStart, uint32_t pEnd) {
+  FILE* const lStream = mBaseFile ? mBaseFile->GetDiskStream() : nullptr;
+  if (!lStream || pEnd <= pStart || pEnd - pStart > kWindowMost || pEnd > mReadSize) return false;
+  const uint32_t lSize = pEnd - pStart;
+  if (mWindow.size() < lSize) mWindow.resize(lSize);
+  return KFileView::ReadAt(lStream, pStart, mWindow.data(), lSize);
+}
+
+}  // namespace zevude_2006_11_1
