@@ -28,14 +28,14 @@ void WriteU32(unsigned char* pData, uint32_t pValue, bool pSwap) {
 bool KFbxFieldFile::ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_t pEnd) {
   FILE* const lStream = mBaseFile ? mBaseFile->GetDiskStream() : nullptr;
   if (!lStream || pEnd > mReadSize || pStart >= pEnd) return false;
-  // Setup below keeps the listing (it clears the level's tables only).
+  // Setup below keeps the listing (it clears the level's tables only). A
+  // record of a sound file takes no more room listed than in the file:
+  // room reserved once is not moved (the pages not written stay unused).
   std::vector<unsigned char>& lListing = pLevel.mListing;
   lListing.clear();
-  // No record takes more room listed than in the file: room reserved once
-  // is never moved (the pages not written stay unused).
   lListing.reserve(size_t{pEnd - pStart} + kFbxRecordHeaderSize);
-  mListedBlocks.clear();
-  // The bytes [lPartStart, lPartEnd) of the file are in mPart.
+  // The bytes [lPartStart, lPartEnd) of the file are in lPart.
+  std::vector<unsigned char> lPart;
   uint32_t lPartStart = 0;
   uint32_t lPartEnd = 0;
   // After a record longer than a part, the next part is read short: its
@@ -46,15 +46,15 @@ bool KFbxFieldFile::ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_
   // read.
   const auto lBytes = [&](uint32_t pAt, uint32_t pLength) -> const unsigned char* {
     if (pAt >= lPartStart && uint64_t(pAt) + pLength <= lPartEnd) {
-      return mPart.data() + (pAt - lPartStart);
+      return lPart.data() + (pAt - lPartStart);
     }
     if (pAt > pEnd || pEnd - pAt < pLength) return nullptr;
     const uint32_t lSize = std::min(std::max(pLength, lPartSize), pEnd - pAt);
-    if (mPart.size() < lSize) mPart.resize(lSize);
-    if (!KFileView::ReadAt(lStream, pAt, mPart.data(), lSize)) return nullptr;
+    if (lPart.size() < lSize) lPart.resize(lSize);
+    if (!KFileView::ReadAt(lStream, pAt, lPart.data(), lSize)) return nullptr;
     lPartStart = pAt;
     lPartEnd = pAt + lSize;
-    return mPart.data();
+    return lPart.data();
   };
   // The checks of ParseBinary on the header chain, in its order; a record
   // it would refuse ends the listing, and the view's parse says why.
@@ -74,15 +74,17 @@ bool KFbxFieldFile::ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_
     const uint32_t lRecordBytes = static_cast<uint32_t>(lValuesEnd - lPosition);
     const unsigned char* lRecord = lBytes(lPosition, lRecordBytes);
     if (!lRecord) return false;
-    // The record as it is, its block cut down to one byte, its end offset
-    // the listing's.
+    // The record as it is, its end offset the listing's, its block (when it
+    // has one) in its place the file's range of the block.
     const bool lBlock = lValuesEnd < lEndOffset;
     const size_t lAt = lListing.size();
     lListing.insert(lListing.end(), lRecord, lRecord + lRecordBytes);
-    if (lBlock) lListing.push_back(0);
+    if (lBlock) {
+      const uint32_t lRange[2] = {static_cast<uint32_t>(lValuesEnd), lEndOffset};
+      const unsigned char* const lRangeBytes = reinterpret_cast<const unsigned char*>(lRange);
+      lListing.insert(lListing.end(), lRangeBytes, lRangeBytes + sizeof lRange);
+    }
     WriteU32(lListing.data() + lAt, static_cast<uint32_t>(lListing.size()), mSwap);
-    mListedBlocks.emplace_back(lBlock ? static_cast<uint32_t>(lValuesEnd) : 0u,
-                               lBlock ? lEndOffset : 0u);
     lPartSize = lEndOffset - lPosition > kListingPart ? kListingHeader : kListingPart;
     lPrevious = lEndOffset;
     lPosition = lEndOffset;
@@ -91,11 +93,14 @@ bool KFbxFieldFile::ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_
   const uint32_t lSize = static_cast<uint32_t>(lListing.size());
   pLevel.Setup(lListing.data(), lSize, true, mSwap, nullptr,
                KFbxFieldSection::Source::eListing);
-  if (!pLevel.Parse(0, lSize) || pLevel.GetInstanceCount() != mListedBlocks.size()) return false;
+  if (!pLevel.Parse(0, lSize)) return false;
   for (uint32_t i = 0; i < pLevel.GetInstanceCount(); ++i) {
     KFbxFieldInstance& lInstance = pLevel.GetInstanceInFileOrder(i);
-    lInstance.mBlockStart = mListedBlocks[i].first;
-    lInstance.mBlockEnd = mListedBlocks[i].second;
+    if (lInstance.mBlockStart == 0) continue;
+    uint32_t lRange[2];
+    std::memcpy(lRange, lListing.data() + lInstance.mBlockStart, sizeof lRange);
+    lInstance.mBlockStart = lRange[0];
+    lInstance.mBlockEnd = lRange[1];
   }
   pLevel.SetSpan(pStart, pEnd, lPosition + static_cast<uint32_t>(kFbxRecordHeaderSize));
   return true;

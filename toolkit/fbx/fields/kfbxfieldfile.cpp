@@ -332,8 +332,6 @@ void KFbxFieldFile::ReleaseReadBuffer() {
   mAsciiIndex.reset();
   // What was read apart goes with the file (a window may be a MB).
   std::vector<unsigned char>().swap(mWindow);
-  std::vector<unsigned char>().swap(mPart);
-  std::vector<std::pair<uint32_t, uint32_t>>().swap(mListedBlocks);
 }
 
 void KFbxFieldFile::DiscardBlock(uint32_t pStart, uint32_t pEnd, bool pNow) {

@@ -592,8 +592,8 @@ class KFbxFieldFile : public KFbx {
                   uint32_t pEnd, const unsigned char* pName, uint32_t pNameLength);
   // Lists the records of the binary block [pStart, pEnd) into pLevel from
   // the file read apart from the view, a few KB at each record: their
-  // headers, names and values go into the level's listing, the ranges of
-  // their blocks stay the file's. False when the section's records are not all sound or
+  // headers, names and values go into the level's listing, each block in
+  // it replaced by the file's range of the block. False when the section's records are not all sound or
   // not all small (a header chain, names and values ParseBinary would
   // refuse, or a record's values of more than kListedRecordMost bytes) or
   // the file cannot be read: the section is then parsed in the view, which
@@ -699,11 +699,8 @@ class KFbxFieldFile : public KFbx {
   // or listed (an ASCII file's come in a piece at a time), and the read's
   // progress goes to the arena.
   bool mLeanRead = false;
-  // Reading apart: the file's ranges of the blocks of the records being
-  // listed, the bytes read at a record, and the block read into a window
-  // (the level made there and those under it read there).
-  std::vector<std::pair<uint32_t, uint32_t>> mListedBlocks;
-  std::vector<unsigned char> mPart;
+  // Reading apart: the block read into a window (the level made there and
+  // those under it read there).
   std::vector<unsigned char> mWindow;
   int mDamagedBlocks = 0;
   KString mDamagedBlockDetail;

@@ -136,16 +136,22 @@ bool KFbxFieldFile::FieldReadBlockBegin() {
 
 void KFbxFieldFile::FieldReadBlockEnd() {
   if (mLevelCount <= 1) return;
-  const KFbxFieldSection* lLevel = CurrentLevel();
+  KFbxFieldSection* lLevel = CurrentLevel();
   // Level 1 is the file's top level: a large section of it ending (the
   // objects, the takes) is read whole, and the reader goes on to build on
   // it. A system call per small top-level block (a model of an FBX 5 file)
   // would cost more than it saves.
   const uint32_t lStart = lLevel->GetStart();
   const uint32_t lEnd = lLevel->GetLimit();
-  // Blocks read apart from the view left its pages untouched.
-  if (lLevel->mSource == KFbxFieldSection::Source::eFile)
+  // Blocks read apart from the view left its pages untouched. A listed
+  // level's bytes, and the window its blocks were read into, go at its end
+  // (the read's memory peaks at its end, with the scene).
+  if (lLevel->mSource == KFbxFieldSection::Source::eFile) {
     DiscardBlock(lStart, lEnd, mLevelCount == 2 && lEnd - lStart >= kDiscardSection);
+  } else if (lLevel->mSource == KFbxFieldSection::Source::eListing) {
+    lLevel->ReleaseListing();
+    std::vector<unsigned char>().swap(mWindow);
+  }
   // The end of a section or of one of its blocks (an object) tells how far
   // the read is.
   if (mLevelCount <= 3) ReportProgress(lEnd);

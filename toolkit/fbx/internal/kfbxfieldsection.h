@@ -252,8 +252,10 @@ class KFbxFieldSection {
   const unsigned char* mData = nullptr;
   uint32_t mSize = 0;
   Source mSource = Source::eFile;
-  // The bytes of a listing level (kept for reuse, as the tables below).
+  // The bytes of a listing level.
   std::vector<unsigned char> mListing;
+  // Gives the listing's memory back; the level is not to be read after.
+  void ReleaseListing() { std::vector<unsigned char>().swap(mListing); }
   bool mBinary = true;
   bool mSwap = false;
   std::vector<KFbxValueRef> mValues;
