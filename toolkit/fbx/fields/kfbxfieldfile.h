@@ -585,9 +585,10 @@ class KFbxFieldFile : public KFbx {
   // current section), the damaged record and its offset, and what is wrong;
   // false.
   //
-  // A lean binary read takes a large section of the top level, and the
-  // blocks in it, apart from the view (see ListApart, ReadWindow): the view's
-  // pages are then never touched for them, nor need handing back.
+  // A lean binary read takes its top level, the sections in it and their
+  // blocks apart from the view, a large one listed (ListApart), a smaller
+  // one read whole into the window (ReadWindow): the view's pages are then
+  // never touched for them, nor need handing back.
   bool BuildLevel(KFbxFieldSection& pLevel, const KFbxFieldSection* pParent, uint32_t pStart,
                   uint32_t pEnd, const unsigned char* pName, uint32_t pNameLength);
   // Lists the records of the binary block [pStart, pEnd) into pLevel from
