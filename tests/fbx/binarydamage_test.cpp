@@ -18,30 +18,20 @@ namespace {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
-void PutU32(FileBytes& pBytes, size_t pAt, uint32_t pValue) {
-  for (int k = 0; k < 4; ++k) pBytes[pAt + k] = static_cast<uint8_t>(pValue >> (8 * k));
-}
-
-uint32_t GetU32(const FileBytes& pBytes, size_t pAt) {
-  uint32_t lValue = 0;
-  for (int k = 3; k >= 0; --k) lValue = (lValue << 8) | pBytes[pAt + k];
-  return lValue;
-}
-
 // The offset of the record pPath names (a top-level record, then records of
 // its block ...), walking the records from pStart; kNone when missing.
 size_t FindRecord(const FileBytes& pBytes, const std::vector<std::string>& pPath,
                   size_t pStart = kFbxBinaryHeaderSize) {
   size_t lAt = pStart;
   while (lAt + kFbxRecordHeaderSize <= pBytes.size()) {
-    const uint32_t lEnd = GetU32(pBytes, lAt);
+    const uint32_t lEnd = U32At(pBytes, lAt);
     if (lEnd == 0 || lEnd <= lAt) return kNone;
     const size_t lLength = pBytes[lAt + 12];
     const std::string lName(pBytes.begin() + static_cast<long>(lAt + 13),
                             pBytes.begin() + static_cast<long>(lAt + 13 + lLength));
     if (lName == pPath.front()) {
       if (pPath.size() == 1) return lAt;
-      const size_t lBlock = lAt + 13 + lLength + GetU32(pBytes, lAt + 8);
+      const size_t lBlock = lAt + 13 + lLength + U32At(pBytes, lAt + 8);
       return FindRecord(pBytes, std::vector<std::string>(pPath.begin() + 1, pPath.end()), lBlock);
     }
     lAt = lEnd;
@@ -54,7 +44,7 @@ size_t ValuesStart(const FileBytes& pBytes, size_t pRecord) {
   return pRecord + kFbxRecordHeaderSize + pBytes[pRecord + 12];
 }
 size_t ValuesEnd(const FileBytes& pBytes, size_t pRecord) {
-  return ValuesStart(pBytes, pRecord) + GetU32(pBytes, pRecord + 8);
+  return ValuesStart(pBytes, pRecord) + U32At(pBytes, pRecord + 8);
 }
 
 class BinaryDamage : public Fbx5ReaderTest, public ::testing::WithParamInterface<int> {};
@@ -75,7 +65,7 @@ TEST_P(BinaryDamage, MessagesNameWhatFailedAndWhere) {
     ASSERT_NE(lRecord, kNone);
   }
   // The top level's null record follows "Connections".
-  const size_t lTopNull = GetU32(lWhole, lConnections);
+  const size_t lTopNull = U32At(lWhole, lConnections);
   const std::string lInObjects = "File is corrupted: the block of \"Objects\", record ";
   const std::string lInModel = "File is corrupted: the block of \"Model\", record \"Vertices\" at offset ";
   const auto N = [](size_t pValue) { return std::to_string(pValue); };
@@ -101,7 +91,7 @@ TEST_P(BinaryDamage, MessagesNameWhatFailedAndWhere) {
       {"value list past the record",
        [&](FileBytes& b) { PutU32(b, lModel + 8, 0x10000); },
        lInObjects + "\"Model\" at offset " + N(lModel) +
-           ": a name and value list passing the record's end offset (" + N(GetU32(lWhole, lModel)) +
+           ": a name and value list passing the record's end offset (" + N(U32At(lWhole, lModel)) +
            ")"},
       {"unknown value type",
        [&](FileBytes& b) { b[ValuesStart(b, lVertices)] = 'Q'; },
@@ -124,7 +114,7 @@ TEST_P(BinaryDamage, MessagesNameWhatFailedAndWhere) {
       {"cut inside a top-level block",
        [&](FileBytes& b) { b.resize(lConnect + 5); },
        "File is corrupted: section 0, record \"Connections\" at offset " + N(lConnections) +
-           ": an end offset past the end of its block (" + N(GetU32(lWhole, lConnections)) + ")"},
+           ": an end offset past the end of its block (" + N(U32At(lWhole, lConnections)) + ")"},
       {"cut before the top level's null record",
        [&](FileBytes& b) { b.resize(lTopNull); },
        "File is corrupted: section 0, at offset " + N(lTopNull) +

@@ -10,13 +10,12 @@
 
 #include "fbx/fields/kfbxconstants.h"
 #include "fbx/internal/kfbxfieldsection.h"
+#include "fbxtesthelpers.h"
 
 namespace zevude_2006_11_1 {
 namespace {
 
-void PutU32(std::vector<unsigned char>& pBytes, size_t pAt, uint32_t pValue) {
-  for (int k = 0; k < 4; ++k) pBytes[pAt + k] = static_cast<unsigned char>(pValue >> (8 * k));
-}
+using testing_fbx::PutU32;
 
 // A level holding one record "V" of pCount values of pLetter (pSize payload
 // bytes each, value i holding i + 1), then the null record. The offset of

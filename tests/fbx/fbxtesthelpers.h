@@ -120,6 +120,11 @@ inline uint32_t U32At(const Bytes& pBytes, size_t pOffset) {
          (uint32_t(pBytes[pOffset + 2]) << 16) | (uint32_t(pBytes[pOffset + 3]) << 24);
 }
 
+// Writes pValue as a little-endian u32 at pOffset.
+inline void PutU32(Bytes& pBytes, size_t pOffset, uint32_t pValue) {
+  for (int i = 0; i < 4; ++i) pBytes[pOffset + i] = static_cast<uint8_t>(pValue >> (8 * i));
+}
+
 // A tree of fields as written and as read back. Values keep their letter;
 // the texts of an ASCII file are compared through TextOf.
 struct TValue {

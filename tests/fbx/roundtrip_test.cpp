@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -176,18 +175,10 @@ std::vector<TField> SectionedFields() {
 // Where the record named pName (by its length byte and name) starts for the
 // pNth time in pBytes; 0 when it does not.
 size_t RecordStart(const Bytes& pBytes, const std::string& pName, int pNth) {
-  std::string lPattern(1, static_cast<char>(pName.size()));
-  lPattern += pName;
-  auto lAt = pBytes.begin();
-  for (int n = 0; n <= pNth; ++n) {
-    lAt = std::search(n == 0 ? lAt : lAt + 1, pBytes.end(), lPattern.begin(), lPattern.end());
-    if (lAt == pBytes.end()) return 0;
-  }
-  return static_cast<size_t>(lAt - pBytes.begin()) + 1 - kFbxRecordHeaderSize;
-}
-
-void SetU32(Bytes& pBytes, size_t pOffset, uint32_t pValue) {
-  for (int i = 0; i < 4; ++i) pBytes[pOffset + i] = static_cast<uint8_t>(pValue >> (8 * i));
+  const std::string lPattern = std::string(1, static_cast<char>(pName.size())) + pName;
+  size_t lAt = FindText(pBytes, lPattern);
+  for (int n = 0; n < pNth && lAt != std::string::npos; ++n) lAt = FindText(pBytes, lPattern, lAt + 1);
+  return lAt == std::string::npos ? 0 : lAt + 1 - kFbxRecordHeaderSize;
 }
 
 // A file of a few MB read from disk reads its large sections from bytes
@@ -243,18 +234,18 @@ TEST(FbxRoundTrip, DamageInAFileOfAFewMBReadsAsInMemory) {
       {"an end offset before its record, in an object's block",
        [](Bytes& pBytes) {
          const size_t lAt = RecordStart(pBytes, "Vertices", 9);
-         SetU32(pBytes, lAt, static_cast<uint32_t>(lAt - 1));
+         PutU32(pBytes, lAt, static_cast<uint32_t>(lAt - 1));
        }},
       {"an unknown value letter of an object's record",
        [](Bytes& pBytes) { pBytes[RecordStart(pBytes, "Model", 30) + kFbxRecordHeaderSize + 5] = 'Q'; }},
       {"an end offset past its block, in the large object",
        [](Bytes& pBytes) {
-         SetU32(pBytes, RecordStart(pBytes, "Part", 4), static_cast<uint32_t>(pBytes.size() - 20));
+         PutU32(pBytes, RecordStart(pBytes, "Part", 4), static_cast<uint32_t>(pBytes.size() - 20));
        }},
       {"a value count too large, in the large object's part",
-       [](Bytes& pBytes) { SetU32(pBytes, RecordStart(pBytes, "Values", 3) + 4, 1001); }},
+       [](Bytes& pBytes) { PutU32(pBytes, RecordStart(pBytes, "Values", 3) + 4, 1001); }},
       {"the objects' null record gone",
-       [](Bytes& pBytes) { SetU32(pBytes, RecordStart(pBytes, "Connections", 0) - kFbxRecordHeaderSize, 7); }},
+       [](Bytes& pBytes) { PutU32(pBytes, RecordStart(pBytes, "Connections", 0) - kFbxRecordHeaderSize, 7); }},
   };
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mWhat);
