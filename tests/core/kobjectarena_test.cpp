@@ -361,8 +361,8 @@ bool Resident(const void* pAddress) {
 }
 
 // Told of a growth, the arena has a small chunk's pages from the system as
-// its blocks reach them, never ahead of them: a small scene holds no page it
-// does not use.
+// its blocks reach them, in pieces of 32 KB: never a piece ahead of them, so
+// that a scene holds little it does not use.
 TEST(KObjectArena, SmallChunkPagesComeAsBlocksReachThem) {
   KSetAllocationHooks(&FreshMalloc, nullptr, nullptr, &FreshFree);
   KObjectArena* lArena = KObjectArena::Create();
@@ -378,18 +378,16 @@ TEST(KObjectArena, SmallChunkPagesComeAsBlocksReachThem) {
   EXPECT_TRUE(Resident(lFirst));
   EXPECT_TRUE(Resident(lEnd - 1));
   for (char* lPage = lFirst; lPage < lEnd; lPage += 4096) EXPECT_TRUE(Resident(lPage));
-  EXPECT_FALSE(Resident(lEnd + 8192));
+  EXPECT_FALSE(Resident(lEnd + 32 * 1024));
   EXPECT_FALSE(Resident(lFirst + KObjectArena::kChunkSize - 64));
-  // Blocks of 12 KB until one no longer fits: the new chunk leaves the pages
-  // of the old one that no block reached untouched.
+  // Blocks of 12 KB until one no longer fits: the old chunk's pages are
+  // resident as far as its blocks reach.
   std::vector<char*> lLarge;
   while (lArena->GetChunkCount() == 1) lLarge.push_back(static_cast<char*>(lArena->Allocate(12 * 1024)));
   ASSERT_GE(lLarge.size(), 2u);
-  // The old chunk's blocks end on its next to last page; its last page
-  // holds only the rest.
   const char* lOldEnd = lLarge[lLarge.size() - 2] + 12 * 1024;
+  for (const char* lPage = lFirst; lPage < lOldEnd; lPage += 4096) EXPECT_TRUE(Resident(lPage));
   EXPECT_TRUE(Resident(lOldEnd - 1));
-  EXPECT_FALSE(Resident(lFirst + KObjectArena::kChunkSize - 64));
   for (size_t i = 0; i < lLarge.size(); ++i) lArena->Free(lLarge[i], 12 * 1024);
   for (char* lBlock : lBlocks) lArena->Free(lBlock, 512);
   lArena->Free(lFirst, 64);

@@ -91,8 +91,9 @@ void AdviseLargePages(void* pStart, size_t pSize) {
 #endif
 }
 
-// The unit of PrepareThrough.
+// The system's page, and the pieces PrepareThrough asks for pages in.
 constexpr uintptr_t kSmallPage = 4096;
+constexpr uintptr_t kPrepareStep = 32 * 1024;
 
 }  // namespace
 
@@ -231,14 +232,15 @@ bool KObjectArena::NewChunk() {
 }
 
 void KObjectArena::PrepareThrough(const char* pUsed) {
-  // The pages from mPrepared to the one pUsed ends in (not past the chunk's
-  // last whole page) are asked for in one call: on virtual machines that
-  // costs less than a fault at the first touch of each. Pages no block uses
-  // yet stay untouched (preparing ahead would hold memory a small scene may
-  // never use). Only advice: where the system has no such call, the pages
-  // come with their first touch as before.
+  // The pages from mPrepared through the kPrepareStep piece pUsed ends in
+  // (not past the chunk's last whole page) are asked for in one call: on
+  // virtual machines that costs less than a fault at the first touch of
+  // each, and one call for a few pages much less than one a page. Only the
+  // arena of a large read prepares (see ExpectGrowth), so at most a piece
+  // less a byte is held ahead of its blocks. Only advice: where the system
+  // has no such call, the pages come with their first touch as before.
   const uintptr_t lLast = reinterpret_cast<uintptr_t>(mEnd) & ~(kSmallPage - 1);
-  uintptr_t lTo = (reinterpret_cast<uintptr_t>(pUsed) + kSmallPage - 1) & ~(kSmallPage - 1);
+  uintptr_t lTo = (reinterpret_cast<uintptr_t>(pUsed) + kPrepareStep - 1) & ~(kPrepareStep - 1);
   if (lTo > lLast) lTo = lLast;
   const uintptr_t lFrom = reinterpret_cast<uintptr_t>(mPrepared);
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
