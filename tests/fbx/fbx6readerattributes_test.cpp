@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/model/kfbxproperty.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "fbx6readertesthelpers.h"
@@ -276,6 +278,22 @@ TEST_F(Attributes, ProducerCameraModelsFillTheCameraSettings) {
   for (int i = 0; i < mScene->GetSrcNodeCount(); ++i) {
     EXPECT_STRNE(mScene->GetSrcNode(i)->GetName(), "Producer Front");
   }
+  // One a connection reaches (a node put under it) goes too, its camera
+  // copied first; the node stays in the scene.
+  std::vector<TField> lWithChild = lModels;
+  lWithChild.push_back(Block("Model", {S("Model::Under"), S("Null")}, {}));
+  WriteFbxFile(lPath, true,
+               TriangleScene({}, lWithChild,
+                             {Field("Connect", {S("OO"), S("Model::Under"),
+                                                S("Model::Producer Front")})}));
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  EXPECT_DOUBLE_EQ(mScene->GetGlobalCameraSettings().GetCameraProducerFront()->GetOrthoZoom(), 3.5);
+  bool lUnder = false;
+  for (int i = 0; i < mScene->GetSrcNodeCount(); ++i) {
+    EXPECT_STRNE(mScene->GetSrcNode(i)->GetName(), "Producer Front");
+    lUnder = lUnder || std::strcmp(mScene->GetSrcNode(i)->GetName(), "Under") == 0;
+  }
+  EXPECT_TRUE(lUnder);
 }
 
 TEST_F(Attributes, ModelFieldsVisibilityShadingCullingAndVersion) {

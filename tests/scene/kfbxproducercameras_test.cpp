@@ -305,6 +305,118 @@ void Change(KFbxCamera& pCamera) {
   pCamera.SetCameraProjectionType(KFbxCamera::ePERSPECTIVE);
 }
 
+// A model of a read, as a reader leaves it: a node named pName carrying a
+// changed camera, both sources of the scene.
+KFbxNode* ReadModel(KZevUdeManager& pManager, KFbxScene& pScene, const char* pName,
+                    double pFarPlane) {
+  KFbxNode* lNode = KFbxNode::Create(&pManager, pName);
+  KFbxCamera* lCamera = KFbxCamera::Create(&pManager, "read");
+  if (!lNode || !lCamera) return nullptr;
+  lNode->SetNodeAttribute(lCamera);
+  pScene.ConnectSrcObject(lNode);
+  pScene.ConnectSrcObject(lCamera);
+  Change(*lCamera);
+  lCamera->SetFarPlane(pFarPlane);
+  return lNode;
+}
+
+TEST_F(ProducerCameras, ACopyThatWaitsEndsAsACopyMadeAtOnce) {
+  // Each case reads models into a scene and lets them go, then does what
+  // comes next: once with the copies made at once and the models destroyed,
+  // once with the copies waiting and the models adopted. The top camera
+  // and everything the manager lists end the same; the cameras are made
+  // only when something needs them.
+  struct Case {
+    const char* mName;
+    std::vector<double> mModels;  // far planes of "Producer Top" models, read in turn
+    bool mChild;                  // the last model has a child node: not adopted
+    std::function<void(KZevUdeManager&, KFbxScene*&)> mNext;
+    bool mMakes;
+  };
+  auto lAskTop = [](KZevUdeManager&, KFbxScene*& pScene) {
+    EXPECT_NE(pScene->GetGlobalCameraSettings().GetCameraProducerTop(), nullptr);
+  };
+  const Case lCases[] = {
+      {"the camera asked for", {500.0}, false, lAskTop, true},
+      {"nodes counted through the manager", {500.0}, false,
+       [](KZevUdeManager& pManager, KFbxScene*&) { pManager.GetSrcObjectCount(KFbxNode::ClassId); },
+       true},
+      {"the defaults restored", {500.0}, false,
+       [](KZevUdeManager&, KFbxScene*& pScene) {
+         pScene->GetGlobalCameraSettings().RestoreDefaultSettings();
+       },
+       false},
+      {"the scene cleared", {500.0}, false,
+       [](KZevUdeManager&, KFbxScene*& pScene) { pScene->Clear(); }, false},
+      {"a copy made at once after it", {500.0}, false,
+       [](KZevUdeManager& pManager, KFbxScene*& pScene) {
+         KFbxCamera* lOther = KFbxCamera::Create(&pManager, "other");
+         lOther->SetFarPlane(900.0);
+         EXPECT_TRUE(pScene->GetGlobalCameraSettings().CopyProducerCamera(KString("Producer Top"),
+                                                                          lOther));
+         lOther->Destroy();
+       },
+       true},
+      {"two models of one name", {500.0, 700.0}, false, lAskTop, true},
+      {"a model with a child", {500.0}, true, lAskTop, true},
+      {"the scene destroyed", {500.0}, false,
+       [](KZevUdeManager&, KFbxScene*& pScene) {
+         pScene->Destroy();
+         pScene = nullptr;
+       },
+       false},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    std::vector<std::string> lListings[2];
+    CameraState lStates[2] = {};
+    for (int lWait = 0; lWait < 2; ++lWait) {
+      SCOPED_TRACE(lWait ? "waiting" : "at once");
+      KZevUdeManager* lManager = CreateKZevUdeManager();
+      ASSERT_NE(lManager, nullptr);
+      KFbxScene* lScene = KFbxScene::Create(lManager, "scene");
+      ASSERT_NE(lScene, nullptr);
+      KFbxGlobalCameraSettings& lSettings = lScene->GetGlobalCameraSettings();
+      gCamerasMade = 0;
+      std::vector<KFbxNode*> lModels;
+      for (double lFar : lCase.mModels) {
+        KFbxNode* lModel = ReadModel(*lManager, *lScene, "Producer Top", lFar);
+        ASSERT_NE(lModel, nullptr);
+        lModels.push_back(lModel);
+        if (lWait) {
+          EXPECT_TRUE(lSettings.CopyProducerCameraLater(KString("Producer Top"), lModel));
+        } else {
+          EXPECT_TRUE(lSettings.CopyProducerCamera(KString("Producer Top"), lModel->GetCamera()));
+        }
+      }
+      if (lCase.mChild) {
+        KFbxNode* lChild = KFbxNode::Create(lManager, "child");
+        lScene->ConnectSrcObject(lChild);
+        lModels.back()->AddChild(lChild);
+      }
+      EXPECT_EQ(gCamerasMade, lWait ? 0 : 7);
+      for (KFbxNode* lModel : lModels) {
+        const bool lAdopted = lWait && lSettings.AdoptProducerModel(lModel);
+        EXPECT_EQ(lAdopted, lWait && lModel == lModels.back() && !lCase.mChild);
+        if (!lAdopted) lModel->Destroy();
+      }
+      EXPECT_EQ(gCamerasMade, lWait && !lCase.mChild ? 0 : 7);
+      // Adopted, a model is nowhere the scene or another object can see.
+      EXPECT_EQ(lScene->GetSrcObjectCount(), lCase.mChild ? 5 : 4);
+      lCase.mNext(*lManager, lScene);
+      EXPECT_EQ(gCamerasMade, lWait && !lCase.mChild && !lCase.mMakes ? 0 : 7);
+      if (lScene) {
+        ASSERT_NE(lScene->GetGlobalCameraSettings().GetCameraProducerTop(), nullptr);
+        lStates[lWait] = StateOf(*lScene->GetGlobalCameraSettings().GetCameraProducerTop());
+      }
+      lListings[lWait] = Listing(*lManager);
+      lManager->Destroy();
+    }
+    EXPECT_TRUE(lStates[0] == lStates[1]);
+    EXPECT_EQ(lListings[0], lListings[1]);
+  }
+}
+
 TEST_F(ProducerCameras, EveryChangedCameraGetsItsDefaultsBack) {
   // The defaults of the top camera, from a scene of its own.
   KFbxScene* lFresh = KFbxScene::Create(mManager, "fresh");

@@ -124,6 +124,7 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
   mNodeMap.Clear();
   mModels.clear();
   mProducerModels.clear();
+  mProducerCopiesWait = false;
   mTypeNames.clear();
 
   if (lResult) {
@@ -190,10 +191,10 @@ void KFbxReaderFbx6::ReadCamerasAndSwitchers(KFbxScene& pScene) {
     const char* lName = nullptr;
     KFbxNode* lNode = reinterpret_cast<KFbxNode*>(mNodeMap.GetAt(i, &lName));
     if (!lNode) continue;
-    if (KFbxCamera* lCamera = lNode->GetCamera()) {
-      if (pScene.GetGlobalCameraSettings().CopyProducerCamera(KString(lName), lCamera)) {
-        mProducerModels.push_back(lNode);
-      }
+    if (lNode->GetCamera() &&
+        pScene.GetGlobalCameraSettings().CopyProducerCameraLater(KString(lName), lNode)) {
+      mProducerModels.push_back(lNode);
+      mProducerCopiesWait = true;
     }
     if (!lNode->GetCameraSwitcher()) continue;
     // Each new camera-switcher node destroys the one it replaces: a model
@@ -209,21 +210,41 @@ void KFbxReaderFbx6::ReadCamerasAndSwitchers(KFbxScene& pScene) {
   for (size_t k = lReplaced.size(); k-- > 0;) mNodeMap.RemoveAt(lReplaced[k]);
 }
 
-void KFbxReaderFbx6::RemoveProducerCameraModels(KFbxScene& pScene) {
+void KFbxReaderFbx6::BeforeChanging(KFbxScene& pScene, const KFbxObject* pObject) {
+  if (!mProducerCopiesWait || !pObject) return;
   for (KFbxNode* lNode : mProducerModels) {
-    if (lNode->GetParent() || lNode == pScene.GetRootNode() ||
-        lNode == pScene.GetCameraSwitcherNode()) {
-      continue;
+    if (pObject != lNode && pObject != lNode->GetNodeAttribute()) continue;
+    pScene.GetGlobalCameraSettings().CopyWaitingProducerModels();
+    mProducerCopiesWait = false;
+    return;
+  }
+}
+
+void KFbxReaderFbx6::RemoveProducerCameraModels(KFbxScene& pScene) {
+  KFbxGlobalCameraSettings& lSettings = pScene.GetGlobalCameraSettings();
+  auto lStays = [&pScene](KFbxNode* pNode) {
+    return pNode->GetParent() || pNode == pScene.GetRootNode() ||
+           pNode == pScene.GetCameraSwitcherNode();
+  };
+  for (KFbxNode* lNode : mProducerModels) {
+    // A model that stays may change later (its takes): its copy is made now.
+    if (mProducerCopiesWait && lStays(lNode)) {
+      lSettings.CopyWaitingProducerModels();
+      mProducerCopiesWait = false;
     }
+  }
+  for (KFbxNode* lNode : mProducerModels) {
+    if (lStays(lNode)) continue;
     int lIndex = -1;
     mNodeMap.Find(lNode->GetName(), &lIndex);
     if (lIndex >= 0 && mNodeMap.GetAt(lIndex) == reinterpret_cast<uintptr_t>(lNode)) {
       mNodeMap.RemoveAt(lIndex);
     }
     mFbx->RemoveObjectEntries(lNode);
-    lNode->Destroy(false, false);
+    if (!mProducerCopiesWait || !lSettings.AdoptProducerModel(lNode)) lNode->Destroy(false, false);
   }
   mProducerModels.clear();
+  mProducerCopiesWait = false;
 }
 
 void KFbxReaderFbx6::ReadHierarchyView(KFbxScene& pScene) {

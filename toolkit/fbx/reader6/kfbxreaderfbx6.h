@@ -172,12 +172,21 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   bool ReadConnections(KFbxScene& pScene);
   bool ReadRelations(KFbxScene& pScene);
   // Producer cameras into the camera settings and the last camera-switcher
-  // model (in node-map order) as the scene's camera-switcher node.
+  // model (in node-map order) as the scene's camera-switcher node. While
+  // the settings have not made their cameras, the copies wait
+  // (KFbxGlobalCameraSettings::CopyProducerCameraLater) until the models
+  // are removed, or are made before a connection or relation reaches a
+  // model (BeforeChanging).
   void ReadCamerasAndSwitchers(KFbxScene& pScene);
+  // Makes the waiting producer-camera copies before pObject changes when it
+  // is one of their models or cameras.
+  void BeforeChanging(KFbxScene& pScene, const KFbxObject* pObject);
   // The producer-camera models whose cameras went into the camera settings
   // and which the connections put nowhere in the node tree: the settings
   // hold them, so they are destroyed (and forgotten by name) rather than
-  // left as loose nodes that every later write would add again.
+  // left as loose nodes that every later write would add again; one whose
+  // copy still waits goes to the settings instead, which destroy it once
+  // copied. A model left in the tree has its copy made first.
   void RemoveProducerCameraModels(KFbxScene& pScene);
   void ReadHierarchyView(KFbxScene& pScene);
   // Inside "Version5": the time settings' defaults restored, then the
@@ -229,6 +238,7 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // made once the objects are read, emptied by each read.
   KSortedStringMap mNodeMap;
   std::vector<KFbxNode*> mProducerModels;  // models copied into producer cameras, this read
+  bool mProducerCopiesWait = false;        // some of those copies wait (see above)
   KString mCorruptObject;           // full name of the object being read
 };
 

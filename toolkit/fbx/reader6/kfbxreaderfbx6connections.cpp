@@ -67,7 +67,7 @@ void RedirectToNodeAttribute(ClassKinds& pKinds, KFbxObject* pSource,
 
 }  // namespace
 
-bool KFbxReaderFbx6::ReadConnections(KFbxScene& /*pScene*/) {
+bool KFbxReaderFbx6::ReadConnections(KFbxScene& pScene) {
   if (!mFbx->FieldReadBegin("Connections")) return true;
   if (mFbx->FieldReadBlockBegin()) {
     ClassKinds lKinds;
@@ -81,6 +81,8 @@ bool KFbxReaderFbx6::ReadConnections(KFbxScene& /*pScene*/) {
       if (Same(lKind, "OO")) {
         KFbxObject* lSrc = mFbx->FindObject(mFbx->FieldReadString());
         KFbxObject* lDst = mFbx->FindObject(mFbx->FieldReadString());
+        BeforeChanging(pScene, lSrc);
+        BeforeChanging(pScene, lDst);
         RedirectToNodeAttribute(lKinds, lSrc, lDst);
         lSource = lSrc;
         lDestination = lDst;
@@ -89,12 +91,18 @@ bool KFbxReaderFbx6::ReadConnections(KFbxScene& /*pScene*/) {
         if (KFbxObject* lObject = mFbx->FindObject(mFbx->FieldReadString())) {
           lProperty = lObject->FindProperty(mFbx->FieldReadString());
           if (lProperty.IsValid()) lSource = &lProperty;
-          lDestination = mFbx->FindObject(mFbx->FieldReadString());
+          KFbxObject* lDst = mFbx->FindObject(mFbx->FieldReadString());
+          lDestination = lDst;
+          BeforeChanging(pScene, lObject);
+          BeforeChanging(pScene, lDst);
         }
       } else if (Same(lKind, "OP")) {
         // An object to a property of another object.
-        lSource = mFbx->FindObject(mFbx->FieldReadString());
+        KFbxObject* lSrc = mFbx->FindObject(mFbx->FieldReadString());
+        lSource = lSrc;
+        BeforeChanging(pScene, lSrc);
         if (KFbxObject* lObject = mFbx->FindObject(mFbx->FieldReadString())) {
+          BeforeChanging(pScene, lObject);
           lProperty = lObject->FindProperty(mFbx->FieldReadString());
           if (lProperty.IsValid()) lDestination = &lProperty;
         }
@@ -121,6 +129,7 @@ bool KFbxReaderFbx6::ReadRelations(KFbxScene& pScene) {
       const bool lMove = Same(lKind, "Constraint");
       while (mFbx->FieldReadBegin(lKind)) {
         if (KFbxObject* lObject = mFbx->FindObject(mFbx->FieldReadString())) {
+          BeforeChanging(pScene, lObject);
           if (mFbx->FieldReadBlockBegin()) {
             KeepSectionCopy(lObject, "MBVersion60Relation", nullptr, nullptr);
             mFbx->FieldReadBlockEnd();

@@ -9,6 +9,7 @@
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 #include "scene/internal/kfbxproducercamera.h"
+#include "scene/attributes/kfbxcamera.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 #include "scene/document/kfbxscene.h"
@@ -57,6 +58,12 @@ struct KFbxGlobalCameraSettings::Record final : public ICallback, public KFbxDef
   // camera or its node and change it at any time: reset every time).
   bool mChanged[eProducerCount] = {};
   bool mHandedOut[eProducerCount] = {};
+  // The models of a read whose cameras wait to be copied into the producer
+  // cameras until these are made (CopyProducerCameraLater), their watched
+  // bodies, and whether each is the settings' own (AdoptProducerModel).
+  KFbxNode* mWaiting[eProducerCount] = {};
+  KPlug* mWaitingBodies[eProducerCount] = {};
+  bool mAdopted[eProducerCount] = {};
   KErrorState mError{kCameraSettingsErrors, 2};
 
   // Runs when the manager has the deferred objects made.
@@ -81,6 +88,33 @@ struct KFbxGlobalCameraSettings::Record final : public ICallback, public KFbxDef
       mChanged[i] = true;
     }
     ResetCameras();
+    CopyWaiting();
+  }
+
+  // Copies the waiting models into the cameras made, then lets them go.
+  void CopyWaiting() {
+    for (int i = 0; i < eProducerCount; ++i) {
+      KFbxNode* lModel = mWaiting[i];
+      if (!lModel) continue;
+      CopyProducerCameraFrom(mCameras[i], lModel->GetCamera());
+      mChanged[i] = true;
+      LetWaitingGo(i);
+    }
+  }
+
+  // Forgets the model waiting for producer pProducer, destroying it (and its
+  // camera) when it is the settings' own.
+  void LetWaitingGo(int pProducer) {
+    KFbxNode* lModel = mWaiting[pProducer];
+    const bool lOwn = mAdopted[pProducer] && mWaitingBodies[pProducer];
+    Unwatch(mWaitingBodies[pProducer]);
+    mWaiting[pProducer] = nullptr;
+    mAdopted[pProducer] = false;
+    if (lModel && lOwn) lModel->Destroy(false, false);
+  }
+
+  void DropWaiting() {
+    for (int i = 0; i < eProducerCount; ++i) LetWaitingGo(i);
   }
 
   // The producers exist (made now when they were deferred).
@@ -126,12 +160,18 @@ struct KFbxGlobalCameraSettings::Record final : public ICallback, public KFbxDef
         mNodeBodies[i] = nullptr;
         mNodes[i] = nullptr;
       }
+      if (mWaitingBodies[i] == pSender) {
+        mWaitingBodies[i] = nullptr;
+        mWaiting[i] = nullptr;
+        mAdopted[i] = false;
+      }
     }
   }
 
   // Destroys the cameras and nodes still alive (a node carrying its camera
   // destroys it with itself).
   void Destroy() {
+    DropWaiting();
     for (int i = 0; i < eProducerCount; ++i) {
       KFbxNodeAttribute* lCamera = mCameras[i];
       KFbxNode* lNode = mNodes[i];
@@ -233,9 +273,60 @@ bool KFbxGlobalCameraSettings::CopyProducerCamera(const KString& pName,
   return false;
 }
 
+bool KFbxGlobalCameraSettings::CopyProducerCameraLater(const KString& pName, KFbxNode* pModel) {
+  KFbxCamera* lCamera = pModel ? pModel->GetCamera() : nullptr;
+  if (!mRecord->mPending) return CopyProducerCamera(pName, lCamera);
+  if (pName.IsEmpty() || !lCamera) return false;
+  for (int lProducer : kCopyOrder) {
+    if (pName != kProducerNames[lProducer]) continue;
+    // A later copy into the same camera would overwrite all of this one.
+    mRecord->LetWaitingGo(lProducer);
+    mRecord->mWaiting[lProducer] = pModel;
+    mRecord->Watch(pModel, mRecord->mWaitingBodies[lProducer]);
+    return true;
+  }
+  return false;
+}
+
+bool KFbxGlobalCameraSettings::AdoptProducerModel(KFbxNode* pModel) {
+  int lProducer = 0;
+  while (lProducer < eProducerCount && (!pModel || mRecord->mWaiting[lProducer] != pModel)) {
+    ++lProducer;
+  }
+  if (lProducer == eProducerCount) return false;
+  // Taken only when, disconnected from its destinations and its camera from
+  // all but the model, nothing else can reach it: as if destroyed.
+  KFbxCamera* lCamera = pModel->GetCamera();
+  const bool lAlone = mRecord->mWaitingBodies[lProducer] && lCamera &&
+                      pModel->GetSrcObjectCount() == 1 && pModel->GetSrcObject() == lCamera &&
+                      lCamera->GetSrcObjectCount() == 0;
+  if (!lAlone) {
+    mRecord->Ensure();
+    return false;
+  }
+  while (KFbxPlug* lDestination = pModel->GetDstObject()) {
+    if (!lDestination->DisconnectSrcObject(pModel)) break;
+  }
+  for (int i = 0; KFbxPlug* lDestination = lCamera->GetDstObject(KFbxClassId(), i);) {
+    if (lDestination == pModel || !lDestination->DisconnectSrcObject(lCamera)) ++i;
+  }
+  // A disconnection refused: the copy is made now and the caller destroys
+  // the model, which undoes the rest.
+  if (pModel->GetDstObject() || lCamera->GetDstObject(KFbxClassId(), 1) ||
+      lCamera->GetDstObject() != pModel) {
+    mRecord->Ensure();
+    return false;
+  }
+  mRecord->mAdopted[lProducer] = true;
+  return true;
+}
+
+void KFbxGlobalCameraSettings::CopyWaitingProducerModels() { mRecord->Ensure(); }
+
 void KFbxGlobalCameraSettings::RestoreDefaultSettings() {
   mRecord->mDefaultCamera = kProducerNames[ePerspective];
   mRecord->mDefaultViewingMode = 0;
+  mRecord->DropWaiting();
   // Cameras not made yet will have their defaults when they are; those
   // that kept theirs cost nothing.
   mRecord->ResetCameras();

@@ -84,12 +84,32 @@ class KFbxGlobalCameraSettings {
   // bottom): true. False for an empty name, a null camera or another name.
   bool CopyProducerCamera(const KString& pName, const KFbxCamera* pCamera);
 
+  // For a reader: CopyProducerCamera of the camera pModel carries, but
+  // while the producer cameras are not made yet, the copy waits until they
+  // are (a scene read and written again makes them; one only read may
+  // never need them): pModel is remembered, the latest for each producer,
+  // and must not change until the copy is made (the reader calls
+  // CopyWaitingProducerModels before it would change it). Made at once
+  // when the cameras exist. False, nothing remembered, as CopyProducerCamera
+  // (an empty name, a model without a camera, another name).
+  bool CopyProducerCameraLater(const KString& pName, KFbxNode* pModel);
+  // For a reader done with pModel, a model it would destroy: when pModel's
+  // copy waits and the model is connected to nothing but its camera and
+  // their destinations, it is disconnected from those, kept until its copy
+  // is made and then destroyed with its camera (or with the settings): true.
+  // Otherwise false, a waiting copy of pModel made now, and pModel is the
+  // caller's as before. False for null.
+  bool AdoptProducerModel(KFbxNode* pModel);
+  // Makes every waiting copy now (the producer cameras are made).
+  void CopyWaitingProducerModels();
+
   // Default camera "Producer Perspective", viewing mode 0, and the producer
   // cameras' defaults: each is reset, gets a field of view of 40 degrees
   // with its focal length, then its projection, clipping planes, position
   // (its node's default translation) and up vector. A camera that still
   // holds its defaults (made or reset since, never handed out by GetCamera
-  // or GetNode, nor changed through the settings) is left as it is.
+  // or GetNode, nor changed through the settings) is left as it is. Copies
+  // still waiting are dropped (their adopted models destroyed).
   void RestoreDefaultSettings();
 
   // The last error: id -1 and "" when none.
