@@ -106,12 +106,25 @@ bool KFbxFieldFile::ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_
   return true;
 }
 
-bool KFbxFieldFile::ReadWindow(uint32_t pStart, uint32_t pEnd) {
+const unsigned char* KFbxFieldFile::ReadWindow(uint32_t pStart, uint32_t pEnd, uint32_t pLimit) {
   FILE* const lStream = mBaseFile ? mBaseFile->GetDiskStream() : nullptr;
-  if (!lStream || pEnd <= pStart || pEnd - pStart > kWindowMost || pEnd > mReadSize) return false;
-  const uint32_t lSize = pEnd - pStart;
+  if (!lStream || pEnd <= pStart || pEnd - pStart > kWindowMost || pEnd > mReadSize) return nullptr;
+  if (pStart >= mWindowStart && pEnd <= mWindowEnd) return mWindow.data() + (pStart - mWindowStart);
+  // Refilled only once every level read in it has ended (the next block of
+  // a listed level is asked for after the last one's end).
+  const uint32_t lLimit = std::min(std::max(pLimit, pEnd), static_cast<uint32_t>(mReadSize));
+  const uint32_t lSize = std::max(pEnd - pStart, std::min(kWindowAhead, lLimit - pStart));
+  mWindowStart = mWindowEnd = 0;
   if (mWindow.size() < lSize) mWindow.resize(lSize);
-  return KFileView::ReadAt(lStream, pStart, mWindow.data(), lSize);
+  if (!KFileView::ReadAt(lStream, pStart, mWindow.data(), lSize)) return nullptr;
+  mWindowStart = pStart;
+  mWindowEnd = pStart + lSize;
+  return mWindow.data();
+}
+
+void KFbxFieldFile::ReleaseWindow() {
+  std::vector<unsigned char>().swap(mWindow);
+  mWindowStart = mWindowEnd = 0;
 }
 
 }  // namespace zevude_2006_11_1

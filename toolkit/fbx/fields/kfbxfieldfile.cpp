@@ -331,7 +331,7 @@ void KFbxFieldFile::ReleaseReadBuffer() {
   mLeanRead = false;
   mAsciiIndex.reset();
   // What was read apart goes with the file (a window may be a MB).
-  std::vector<unsigned char>().swap(mWindow);
+  ReleaseWindow();
 }
 
 void KFbxFieldFile::DiscardBlock(uint32_t pStart, uint32_t pEnd, bool pNow) {
@@ -410,8 +410,9 @@ bool KFbxFieldFile::BuildLevel(KFbxFieldSection& pLevel, const KFbxFieldSection*
     lParsed = pLevel.Parse(pStart, pEnd);
   } else if (lApart && pEnd - pStart >= kDiscardSection && ListApart(pLevel, pStart, pEnd)) {
     return true;
-  } else if (lApart && ReadWindow(pStart, pEnd)) {
-    pLevel.SetupWindow(mWindow.data(), pStart, pEnd, mSwap);
+  } else if (const unsigned char* lWindow =
+                 lApart ? ReadWindow(pStart, pEnd, pParent ? pParent->GetLimit() : pEnd) : nullptr) {
+    pLevel.SetupWindow(lWindow, pStart, pEnd, mSwap);
     lParsed = pLevel.Parse(pStart, pEnd);
   } else {
     pLevel.Setup(mReadBuffer, static_cast<uint32_t>(mReadSize), mBinary, mSwap,

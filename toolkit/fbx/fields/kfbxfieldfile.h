@@ -600,10 +600,15 @@ class KFbxFieldFile : public KFbx {
   // the file cannot be read: the section is then parsed in the view, which
   // says what is wrong.
   bool ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_t pEnd);
-  // Reads the block [pStart, pEnd) of the file apart from the view into
-  // mWindow; false when it is empty, larger than kWindowMost or cannot be
-  // read.
-  bool ReadWindow(uint32_t pStart, uint32_t pEnd);
+  // The block [pStart, pEnd) of the file read apart from the view: the
+  // place in mWindow of its first byte, the window holding it already or
+  // read from pStart on with the blocks that follow it up to pLimit (at
+  // most kWindowAhead bytes in all, or the block alone when it is longer):
+  // a section's small blocks come a few to a system call. Null when the
+  // block is empty, larger than kWindowMost or cannot be read.
+  const unsigned char* ReadWindow(uint32_t pStart, uint32_t pEnd, uint32_t pLimit);
+  // Lets the window and what it holds go.
+  void ReleaseWindow();
   // The detail start "File is corrupted: " and where: the block of the
   // field named by pName (pNameLength bytes; its unprintable bytes as "?"),
   // or the current section when pName is null.
@@ -647,6 +652,7 @@ class KFbxFieldFile : public KFbx {
   static constexpr uint32_t kListingHeader = 512;
   static constexpr uint32_t kListedRecordMost = 64u << 10;
   static constexpr uint32_t kWindowMost = 1u << 20;
+  static constexpr uint32_t kWindowAhead = 64u << 10;
   static constexpr uint32_t kDiscardGap = 4096;
   // ASCII: error 0 with a detail naming the outermost block that the end of
   // the file leaves open, and false; true when every block is closed.
@@ -700,9 +706,12 @@ class KFbxFieldFile : public KFbx {
   // or listed (an ASCII file's come in a piece at a time), and the read's
   // progress goes to the arena.
   bool mLeanRead = false;
-  // Reading apart: the block read into a window (the level made there and
-  // those under it read there).
+  // Reading apart: the bytes [mWindowStart, mWindowEnd) of the file, read
+  // into a window for the blocks among them (the levels made there and those
+  // under them read there).
   std::vector<unsigned char> mWindow;
+  uint32_t mWindowStart = 0;
+  uint32_t mWindowEnd = 0;
   int mDamagedBlocks = 0;
   KString mDamagedBlockDetail;
 

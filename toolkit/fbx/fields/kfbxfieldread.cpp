@@ -150,7 +150,7 @@ void KFbxFieldFile::FieldReadBlockEnd() {
     DiscardBlock(lStart, lEnd, mLevelCount == 2 && lEnd - lStart >= kDiscardSection);
   } else if (lLevel->mSource == KFbxFieldSection::Source::eListing) {
     lLevel->ReleaseListing();
-    std::vector<unsigned char>().swap(mWindow);
+    ReleaseWindow();
   }
   // The end of a section or of one of its blocks (an object) tells how far
   // the read is.
