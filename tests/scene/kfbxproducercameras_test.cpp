@@ -415,6 +415,20 @@ TEST_F(ProducerCameras, ACopyThatWaitsEndsAsACopyMadeAtOnce) {
     EXPECT_TRUE(lStates[0] == lStates[1]);
     EXPECT_EQ(lListings[0], lListings[1]);
   }
+  // A manager destroyed while a copy waits destroys the adopted model once,
+  // and makes no camera for it.
+  KZevUdeManager* lManager = CreateKZevUdeManager();
+  ASSERT_NE(lManager, nullptr);
+  KFbxScene* lScene = KFbxScene::Create(lManager, "scene");
+  ASSERT_NE(lScene, nullptr);
+  KFbxNode* lModel = ReadModel(*lManager, *lScene, "Producer Left", 500.0);
+  ASSERT_NE(lModel, nullptr);
+  EXPECT_TRUE(lScene->GetGlobalCameraSettings().CopyProducerCameraLater(KString("Producer Left"),
+                                                                        lModel));
+  EXPECT_TRUE(lScene->GetGlobalCameraSettings().AdoptProducerModel(lModel));
+  gCamerasMade = 0;
+  lManager->Destroy();
+  EXPECT_EQ(gCamerasMade, 0);
 }
 
 TEST_F(ProducerCameras, EveryChangedCameraGetsItsDefaultsBack) {
