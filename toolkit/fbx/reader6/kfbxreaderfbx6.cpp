@@ -124,7 +124,7 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
   mNodeMap.Clear();
   mModels.clear();
   mProducerModels.clear();
-  mProducerCopiesWait = false;
+  mWaitingCopyParts.clear();
   mTypeNames.clear();
 
   if (lResult) {
@@ -191,10 +191,12 @@ void KFbxReaderFbx6::ReadCamerasAndSwitchers(KFbxScene& pScene) {
     const char* lName = nullptr;
     KFbxNode* lNode = reinterpret_cast<KFbxNode*>(mNodeMap.GetAt(i, &lName));
     if (!lNode) continue;
-    if (lNode->GetCamera() &&
+    KFbxCamera* lCamera = lNode->GetCamera();
+    if (lCamera &&
         pScene.GetGlobalCameraSettings().CopyProducerCameraLater(KString(lName), lNode)) {
       mProducerModels.push_back(lNode);
-      mProducerCopiesWait = true;
+      mWaitingCopyParts.push_back(lNode);
+      mWaitingCopyParts.push_back(lCamera);
     }
     if (!lNode->GetCameraSwitcher()) continue;
     // Each new camera-switcher node destroys the one it replaces: a model
@@ -211,11 +213,11 @@ void KFbxReaderFbx6::ReadCamerasAndSwitchers(KFbxScene& pScene) {
 }
 
 void KFbxReaderFbx6::BeforeChanging(KFbxScene& pScene, const KFbxObject* pObject) {
-  if (!mProducerCopiesWait || !pObject) return;
-  for (KFbxNode* lNode : mProducerModels) {
-    if (pObject != lNode && pObject != lNode->GetNodeAttribute()) continue;
+  // A pointer comparison per part: this runs for every connection read.
+  for (const KFbxObject* lPart : mWaitingCopyParts) {
+    if (pObject != lPart) continue;
     pScene.GetGlobalCameraSettings().CopyWaitingProducerModels();
-    mProducerCopiesWait = false;
+    mWaitingCopyParts.clear();
     return;
   }
 }
@@ -228,9 +230,9 @@ void KFbxReaderFbx6::RemoveProducerCameraModels(KFbxScene& pScene) {
   };
   for (KFbxNode* lNode : mProducerModels) {
     // A model that stays may change later (its takes): its copy is made now.
-    if (mProducerCopiesWait && lStays(lNode)) {
+    if (!mWaitingCopyParts.empty() && lStays(lNode)) {
       lSettings.CopyWaitingProducerModels();
-      mProducerCopiesWait = false;
+      mWaitingCopyParts.clear();
     }
   }
   for (KFbxNode* lNode : mProducerModels) {
@@ -241,10 +243,12 @@ void KFbxReaderFbx6::RemoveProducerCameraModels(KFbxScene& pScene) {
       mNodeMap.RemoveAt(lIndex);
     }
     mFbx->RemoveObjectEntries(lNode);
-    if (!mProducerCopiesWait || !lSettings.AdoptProducerModel(lNode)) lNode->Destroy(false, false);
+    if (mWaitingCopyParts.empty() || !lSettings.AdoptProducerModel(lNode)) {
+      lNode->Destroy(false, false);
+    }
   }
   mProducerModels.clear();
-  mProducerCopiesWait = false;
+  mWaitingCopyParts.clear();
 }
 
 void KFbxReaderFbx6::ReadHierarchyView(KFbxScene& pScene) {

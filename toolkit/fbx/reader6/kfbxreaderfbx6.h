@@ -238,7 +238,9 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // made once the objects are read, emptied by each read.
   KSortedStringMap mNodeMap;
   std::vector<KFbxNode*> mProducerModels;  // models copied into producer cameras, this read
-  bool mProducerCopiesWait = false;        // some of those copies wait (see above)
+  // While some of those copies may wait (see above): the models and their
+  // cameras, as found then, that BeforeChanging looks for.
+  std::vector<const KFbxObject*> mWaitingCopyParts;
   KString mCorruptObject;           // full name of the object being read
 };
 
