@@ -426,6 +426,7 @@ TEST_F(Fidelity3dsTest, LightsKeepTheirColourAndSayWhatIsLeft) {
   KFbxNode* lLampNode = AddNode("Lamp", lLamp);
   lLamp->SetDefaultColor(KgeTVector(0.148, 0.095, 0.44, 1));
   lLamp->SetDefaultIntensity(80.0);
+  lLamp->SetDecayType(2);
   SetKeys(Animate(lLampNode)->GetIntensity(), {0, 30}, {80.0f, 20.0f});
   KFbxLight* lSpot = NewLight(KFbxLight::eSPOT);
   KFbxNode* lSpotNode = AddNode("Spot", lSpot);
@@ -457,6 +458,7 @@ TEST_F(Fidelity3dsTest, LightsKeepTheirColourAndSayWhatIsLeft) {
   const std::string lMessage = WriterMessage();
   EXPECT_NE(lMessage.find("1 light intensity curve not written: 3DS holds no intensity curves"), std::string::npos)
       << lMessage;
+  EXPECT_NE(lMessage.find("1 light decay not written: 3DS holds no light decays"), std::string::npos) << lMessage;
 }
 
 TEST_F(Fidelity3dsTest, ALightOfAFileWithoutKeyframerKeepsItsColour) {
@@ -532,10 +534,18 @@ TEST_F(Fidelity3dsTest, GlobalTransformsHoldThroughRootsPreRotationsAndKeys) {
   lJoint3->SetLclTranslation(fbxDouble3(0, 1, 0));
   SetKeys(Animate(lJoint3)->GetTransformRotationZ(), {0, 30}, {0.0f, 45.0f});
   for (KFbxNode* lNode : {lRoot, lBox, lJoint1, lJoint2}) Animate(lNode);
+  // A node whose place only its take holds: curves without keys whose
+  // values differ from the node's own.
+  KFbxNode* lHeld = AddNode("Held", NewQuad());
+  KFbxTakeNode* lHeldTake = Animate(lHeld);
+  lHeldTake->GetTransformTranslationX()->SetValue(7.0f);
+  lHeldTake->GetTransformRotationY()->SetValue(30.0f);
+  ASSERT_EQ(lHeld->GetLclTranslation()[0], 0.0);
 
   KFbxScene* lRead = RoundTrip(mScene);
   ASSERT_NE(lRead, nullptr);
-  for (const char* lName : {"Fbx_Root", "Box", "joint1", "joint2", "joint3"}) {
+  EXPECT_NEAR(lHeld->GetGlobalMatrixAtTime(KTime()).m[12], 7.0, 1e-9);
+  for (const char* lName : {"Fbx_Root", "Box", "joint1", "joint2", "joint3", "Held"}) {
     KFbxNode* lBack = Find(lRead, lName);
     ASSERT_NE(lBack, nullptr) << lName;
     for (int lFrame : {0, 15, 30}) ExpectSameGlobal(lBack, Find(mScene, lName), Frame(lFrame), 1e-4, lName);
@@ -551,11 +561,17 @@ TEST_F(Fidelity3dsTest, WhatMeshesLoseIsSaidOncePerKind) {
     lMesh->InitTextureUV(4);
     lMesh->GetLayer(0)->GetUVs()->SetName("map1");
   }
+  // A second UV set on layer 1.
+  KFbxMesh* lSecond = Find(mScene, "Second")->GetMesh();
+  ASSERT_GE(lSecond->CreateLayer(), 0);
+  KFbxLayerElementUV* lMore = mManager->CreateLayerElementUV("");
+  lSecond->GetLayer(1)->SetUVs(lMore);
   ASSERT_NE(RoundTrip(mScene), nullptr);
   const std::string lMessage = WriterMessage();
   for (const char* lLine : {"2 polygons of more than three corners triangulated: 3DS holds triangles only\n",
                             "2 meshes' normals not written: 3DS holds no normals",
-                            "2 UV set names not written: 3DS holds no UV set names\n"}) {
+                            "2 UV set names not written: 3DS holds no UV set names\n",
+                            "1 UV set past a mesh's first not written: 3DS holds no more than one UV set per mesh\n"}) {
     const size_t lAt = lMessage.find(lLine);
     EXPECT_NE(lAt, std::string::npos) << lLine << "\n" << lMessage;
     if (lAt != std::string::npos) {

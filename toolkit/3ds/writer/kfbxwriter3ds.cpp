@@ -711,6 +711,8 @@ void KFbxWriter3DS::ReportOmissions() {
   ReportNotWritten(mMessage, lO.mNormalSets, "mesh's normals", "meshes' normals", "3DS",
                    "normals (they are rebuilt from the smoothing groups)");
   ReportNotWritten(mMessage, lO.mUVSetNames, "UV set name", "UV set names", "3DS", "UV set names");
+  ReportNotWritten(mMessage, lO.mUVSets, "UV set past a mesh's first", "UV sets past a mesh's first", "3DS",
+                   "more than one UV set per mesh");
   ReportNotWritten(mMessage, lO.mOrthographic, "orthographic projection", "orthographic projections", "3DS",
                    "orthographic cameras (written as perspective cameras)");
   ReportNotWritten(mMessage, lO.mFilmBacks, "camera film back and aspect", "camera film backs and aspects",

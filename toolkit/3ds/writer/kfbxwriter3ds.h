@@ -49,11 +49,20 @@ class KFbxTexture;
 // opened. The scene is Y up, 3DS Z up: a position (x, y, z) is written as
 // (x, -z, y).
 //
-// The writer changes the scene it writes: node names are cut to 10
-// characters and material names to 15 (kept unique, see
-// KRenamingStrategy3DS; names that already fit stay), patches and NURBS are
-// triangulated in place and a textured mesh without material gets a
-// "Default" material.
+// The writer leaves the scene it writes as it was: the file's node names
+// (cut to 10 characters, without '.') and material names (cut to 15, kept
+// unique, see KRenamingStrategy3DS; names that already fit stay, blanks and
+// hyphens included) are given for the write and the scene's own put back;
+// patches and NURBS are written as triangle meshes made for the file, and a
+// textured mesh without material names its textures through a grey
+// "Default" material of the file. Transforms are written as the scene shows
+// them in its current take: each node's global placement relative to its
+// parent in the file, pre- and post-rotations and pivots folded in. Meshes
+// sharing a material and its textures share one 3DS material, named after
+// it; a control point whose corners carry several UVs becomes a vertex per
+// UV. What 3DS cannot hold is said in the message text, one line per kind
+// with its count (triangulated polygons, normals, UV set names, camera film
+// backs and projections, light intensity curves and decays ...).
 //
 // 3DS counts vertices and faces in 16 bits: a mesh with more than 65535
 // vertices or triangles is written as several objects that together hold
@@ -196,6 +205,7 @@ class KFbxWriter3DS : public KFbxWriter {
     int mPolygons = 0;         // polygons of more than three corners
     int mNormalSets = 0;       // meshes whose normals are rebuilt on reading
     int mUVSetNames = 0;       // named UV sets
+    int mUVSets = 0;           // UV sets past a mesh's first
     int mOrthographic = 0;     // orthographic cameras
     int mFilmBacks = 0;        // cameras whose film back or aspect differs
     int mIntensityCurves = 0;  // animated light intensities

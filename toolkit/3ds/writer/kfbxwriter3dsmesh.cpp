@@ -465,6 +465,8 @@ bool KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector& pT, cons
   for (int l = 0; l < pMesh->GetLayerCount(); ++l) {
     const KFbxLayerElementUV* lUVs = pMesh->GetLayer(l) ? pMesh->GetLayer(l)->GetUVs(kDiffuse) : nullptr;
     if (lUVs && *lUVs->GetName()) ++mOmissions.mUVSetNames;
+    // One UV set per mesh: layer 0's.
+    if (lUVs && l > 0 && lUVs != (lLayer0 ? lLayer0->GetUVs(kDiffuse) : nullptr)) ++mOmissions.mUVSets;
   }
 
   MeshTriangles lTriangles;
