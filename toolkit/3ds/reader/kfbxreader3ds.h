@@ -107,7 +107,10 @@ class KFbxReader3DS : public KFbxReader {
   // The keyframer tracks: one to three curves of the node's current take
   // node, one key per 3DS key (keys whose frame is not after the previous
   // key's are dropped), or only the defaults for a track of at most one key
-  // or without the animation option. Null arrays give the defaults. True.
+  // or without the animation option. Null arrays give the defaults. The
+  // light's or camera's own colour, cone angle, field of view and roll are
+  // the first key's. The field of view (horizontal in 3DS) keys the
+  // camera's vertical angle and its focal length. True.
   bool ImportPositionTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
                            const FtkPoint* pValues);
   bool ImportRotationTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,

@@ -512,6 +512,12 @@ void KFbxWriter3DS::ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const 
 
 namespace {
 
+// The value of pTrack's first key into pField, when it has one.
+template <typename Value>
+void TakeFirstKey(const FtkMotionTrack<Value>& pTrack, Value& pField) {
+  if (pTrack.mKeyCount > 0 && pTrack.mValues) pField = pTrack.mValues[0];
+}
+
 // Whether pCurve (may be null) changes value: more than one key of
 // different values.
 bool Varies(KFCurve* pCurve) {
@@ -548,42 +554,28 @@ void KFbxWriter3DS::ExportLightNode(KFbxNode* pNode, const KgeTVector& pT, const
                              : ExportSpotLight(lLight, pT, pR, pNode->GetName());
   // The record holds what the scene shows at time 0: the keyframer's first
   // keys.
-  if (lPoint) {
-    FtkOmniMotion* lMotion = ExportOmniMotion(pNode);
-    if (lRecord && lMotion && lMotion->mColor.mKeyCount > 0 && lMotion->mColor.mValues) {
-      lRecord->mColor = lMotion->mColor.mValues[0];
-    }
-    if (lRecord) {
-      FtkPutLight(mContext, mDatabase, lRecord);
-      FtkReleaseLight(mContext, &lRecord);
-    }
-    if (lMotion) {
-      FtkPutOmniMotion(mContext, mDatabase, lMotion);
-      FtkReleaseOmniMotion(&lMotion);
-    }
-    return;
-  }
-  FtkSpotMotion* lMotion = ExportSpotMotion(pNode);
-  if (lRecord && lMotion) {
-    if (lMotion->mColor.mKeyCount > 0 && lMotion->mColor.mValues) lRecord->mColor = lMotion->mColor.mValues[0];
+  FtkOmniMotion* lOmni = lPoint ? ExportOmniMotion(pNode) : nullptr;
+  FtkSpotMotion* lSpot = lPoint ? nullptr : ExportSpotMotion(pNode);
+  if (lRecord && lOmni) TakeFirstKey(lOmni->mColor, lRecord->mColor);
+  if (lRecord && lSpot) {
+    TakeFirstKey(lSpot->mColor, lRecord->mColor);
     if (lRecord->mSpot) {
-      if (lMotion->mHotspot.mKeyCount > 0 && lMotion->mHotspot.mValues) {
-        lRecord->mSpot->mHotspot = lMotion->mHotspot.mValues[0];
-      }
-      if (lMotion->mFalloff.mKeyCount > 0 && lMotion->mFalloff.mValues) {
-        lRecord->mSpot->mFalloff = lMotion->mFalloff.mValues[0];
-      }
-      const FtkMotionTrack<FtkPoint>& lTarget = lMotion->mTarget.mPosition;
-      if (lTarget.mKeyCount > 0 && lTarget.mValues) lRecord->mSpot->mTarget = lTarget.mValues[0];
+      TakeFirstKey(lSpot->mHotspot, lRecord->mSpot->mHotspot);
+      TakeFirstKey(lSpot->mFalloff, lRecord->mSpot->mFalloff);
+      TakeFirstKey(lSpot->mTarget.mPosition, lRecord->mSpot->mTarget);
     }
   }
   if (lRecord) {
     FtkPutLight(mContext, mDatabase, lRecord);
     FtkReleaseLight(mContext, &lRecord);
   }
-  if (lMotion) {
-    FtkPutSpotMotion(mContext, mDatabase, lMotion);
-    FtkReleaseSpotMotion(&lMotion);
+  if (lOmni) {
+    FtkPutOmniMotion(mContext, mDatabase, lOmni);
+    FtkReleaseOmniMotion(&lOmni);
+  }
+  if (lSpot) {
+    FtkPutSpotMotion(mContext, mDatabase, lSpot);
+    FtkReleaseSpotMotion(&lSpot);
   }
 }
 
@@ -616,10 +608,9 @@ void KFbxWriter3DS::ExportCameraNode(KFbxNode* pNode, const KgeTVector& pT) {
   // The record holds what the scene shows at time 0: the keyframer's first
   // keys.
   if (lRecord && lMotion) {
-    if (lMotion->mFov.mKeyCount > 0 && lMotion->mFov.mValues) lRecord->mFov = lMotion->mFov.mValues[0];
-    if (lMotion->mRoll.mKeyCount > 0 && lMotion->mRoll.mValues) lRecord->mRoll = lMotion->mRoll.mValues[0];
-    const FtkMotionTrack<FtkPoint>& lTarget = lMotion->mTarget.mPosition;
-    if (lTarget.mKeyCount > 0 && lTarget.mValues) lRecord->mTarget = lTarget.mValues[0];
+    TakeFirstKey(lMotion->mFov, lRecord->mFov);
+    TakeFirstKey(lMotion->mRoll, lRecord->mRoll);
+    TakeFirstKey(lMotion->mTarget.mPosition, lRecord->mTarget);
   }
   if (lRecord) {
     FtkPutCamera(mContext, mDatabase, lRecord);

@@ -144,8 +144,9 @@ class KFbxWriter3DS : public KFbxWriter {
                         std::vector<FtkMeshObject*>& pRecords);
   // The material record of combination (material pM, textures pI and pJ of
   // layer 0's diffuse channel; the texture count stands for none). A
-  // textured combination gets a generated name, kept unique among the
-  // written materials.
+  // combination is named after its material ("Default" without one); a name
+  // 3DS cannot hold, or one another written material has, is renamed with a
+  // message line naming both.
   FtkMaterial* ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int pJ);
   // Copies pPath next to the output file, under pName (null: its own file
   // name), unless a file of that name is there; false (with a message line)
@@ -275,7 +276,7 @@ class KFbxWriter3DS : public KFbxWriter {
   // Set when a mesh could not be written: the write fails.
   bool mMeshFailed;
   // The names handed out to nodes and materials, so that the objects a
-  // large mesh is split into and the generated material names stay unique.
+  // large mesh is split into and renamed materials stay unique.
   KRenamingStrategy3DS mNodeNames;
   KRenamingStrategy3DS mMaterialNames;
   // The reference node ("Fbx_Root" holding a uniform scaling only, alone
@@ -288,8 +289,9 @@ class KFbxWriter3DS : public KFbxWriter {
   // so that meshes sharing them share it.
   std::map<std::tuple<const void*, const void*, const void*>, std::string> mWrittenMaterials;
   Omissions mOmissions;
-  // The names of the 3DS materials written; the short names given to texture
-  // files whose names 3DS cannot hold, by full name.
+  // The names of the 3DS materials written, each with the scene material it
+  // was written for; the short names given to texture files whose names 3DS
+  // cannot hold, by full name.
   std::unordered_map<std::string, const void*> mUsedMaterialNames;
   std::map<std::string, std::string> mShortTextureNames;
 };
