@@ -211,21 +211,23 @@ TEST_F(ReaderAnimation, LightTracksAndIntensity) {
   KFbxLight* lSpotLight = Node("spot")->GetLight();
   ASSERT_NE(lSpotLight, nullptr);
   EXPECT_NEAR(lSpotLight->GetDefaultIntensity(), 150.0, 1e-6);
-  EXPECT_NEAR(lSpotLight->GetDefaultConeAngle(), 45.0, 1e-6);
+  // Without hotspot or colour values: the light record's (hotspot 44, the
+  // toolkit's grey).
+  EXPECT_NEAR(lSpotLight->GetDefaultConeAngle(), 44.0, 1e-6);
   KFCurve* lCone = Take("spot")->GetConeAngle();
   ASSERT_NE(lCone, nullptr);
   ASSERT_EQ(lCone->KeyGetCount(), 1);
-  EXPECT_EQ(lCone->KeyGetValue(0), 45.0f);
-  // Without colour values: white.
+  EXPECT_EQ(lCone->KeyGetValue(0), 44.0f);
   lSpotLight->GetDefaultColor(lColor);
-  EXPECT_NEAR(lColor.x, 1.0, 1e-6);
+  EXPECT_NEAR(lColor.x, 0.708852, 1e-6);
   // The target's position: (0, 10, 0) becomes (0, 0, -10).
   ASSERT_NE(Node("spot.Target"), nullptr);
   EXPECT_EQ(Node("spot.Target")->GetLclTranslation()[2], -10.0);
 }
 
-// Cameras: field of view and roll tracks, the target's position; the
-// target goes under the camera's parent when its own parent name is empty.
+// Cameras: field of view and roll tracks, the target's position; a target
+// without parent name stands in the world. The file's horizontal field of
+// view is kept as the vertical one of the camera's film back.
 TEST_F(ReaderAnimation, CameraTracksAndTargetParent) {
   FileBuilder lFile(mContext);
   lFile.PutTriangle("base");
@@ -249,12 +251,24 @@ TEST_F(ReaderAnimation, CameraTracksAndTargetParent) {
   KFbxNode* lCam = Node("cam");
   ASSERT_NE(lCam, nullptr);
   EXPECT_EQ(lCam->GetParent(), Node("base"));
-  EXPECT_EQ(Node("cam.Target")->GetParent(), Node("base"));
+  EXPECT_EQ(Node("cam.Target")->GetParent(), mScene->GetRootNode());
   KFCurve* lFov = Take("cam")->GetFieldOfView();
   ASSERT_NE(lFov, nullptr);
   ASSERT_EQ(lFov->KeyGetCount(), 2);
   EXPECT_EQ(lFov->KeyGetTime(1).Get(), Seconds(0.5).Get());
-  EXPECT_EQ(lFov->KeyGetValue(1), 60.0f);
+  KFbxCamera* lOptics = lCam->GetCamera();
+  ASSERT_NE(lOptics, nullptr);
+  EXPECT_EQ(lOptics->GetApertureMode(), KFbxCamera::eVERTICAL);
+  const double lAspect = lOptics->GetFilmWidth() * lOptics->GetFilmSqueezeRatio() / lOptics->GetFilmHeight();
+  const double lVertical = 2.0 * std::atan(std::tan(30.0 * M_PI / 180.0) / lAspect) * 180.0 / M_PI;
+  EXPECT_NEAR(lFov->KeyGetValue(1), lVertical, 1e-4);
+  // The camera's own values are the first key's: 30 degrees across, the
+  // focal length of its vertical angle.
+  EXPECT_NEAR(lOptics->GetDefaultFieldOfViewX(), 30.0, 1e-4);
+  EXPECT_NEAR(lOptics->GetDefaultFocalLength(), lOptics->ComputeFocalLength(lOptics->GetDefaultFieldOfView()), 1e-4);
+  KFCurve* lFocal = Take("cam")->GetFocalLength();
+  ASSERT_NE(lFocal, nullptr);
+  EXPECT_NEAR(lFocal->KeyGetValue(1), lOptics->ComputeFocalLength(lVertical), 1e-3);
   KFCurve* lRoll = Take("cam")->GetRoll();
   ASSERT_NE(lRoll, nullptr);
   ASSERT_EQ(lRoll->KeyGetCount(), 1);

@@ -108,7 +108,7 @@ TEST_F(ReaderScene, ScaleFactorComesFromRescalingAndMasterScale) {
     EXPECT_NEAR(lPoints[2].z, -lCase.mScale, 1e-6);
     KFbxCamera* lCamera = lScene->GetRootNode()->FindChild("cam")->GetCamera();
     EXPECT_NEAR(lCamera->GetNearPlane(), 10.0 * lCase.mScale, 1e-4);
-    EXPECT_NEAR(lCamera->GetFarPlane(), 1000.0 * lCase.mScale * 10.0, 1e-2);
+    EXPECT_NEAR(lCamera->GetFarPlane(), 1000.0 * lCase.mScale, 1e-2);
   }
 }
 
@@ -272,8 +272,14 @@ TEST_F(ReaderScene, CamerasGetApertureModeAndTheDefaultFieldOfView) {
   ASSERT_TRUE(Read(lPath)) << Message();
   KFbxCamera* lCamera = Node("cam")->GetCamera();
   ASSERT_NE(lCamera, nullptr);
-  EXPECT_EQ(lCamera->GetApertureMode(), KFbxCamera::eHORIZONTAL);
-  EXPECT_NEAR(lCamera->GetDefaultFieldOfView(), 45.0, 1e-6);
+  // Without a field-of-view track the record's 60 degrees across, kept as
+  // the vertical angle of the camera's film back with its focal length.
+  EXPECT_EQ(lCamera->GetApertureMode(), KFbxCamera::eVERTICAL);
+  EXPECT_NEAR(lCamera->GetDefaultFieldOfViewX(), 60.0, 1e-4);
+  const double lAspect = lCamera->GetFilmWidth() * lCamera->GetFilmSqueezeRatio() / lCamera->GetFilmHeight();
+  EXPECT_NEAR(lCamera->GetDefaultFieldOfView(), 2.0 * std::atan(std::tan(M_PI / 6.0) / lAspect) * 180.0 / M_PI,
+              1e-4);
+  EXPECT_NEAR(lCamera->GetDefaultFocalLength(), lCamera->ComputeFocalLength(lCamera->GetDefaultFieldOfView()), 1e-4);
 }
 
 // The option "TAKE NAME" receives the take's name; options of another class

@@ -48,6 +48,9 @@ TEST(Renaming3ds, ShortensAndNumbersNames) {
       {{"a::b::c"}, {"b::c"}},
       {{"", ""}, {"", "1"}},
       {{"Box", "Box", "Box"}, {"Box", "Box1", "Box2"}},
+      // Blanks and hyphens are kept; a cut never splits a UTF-8 character
+      // (six two-byte letters cut at 7 bytes keep three).
+      {{"Door - 01", "\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84"}, {"Door - 01", "\xC3\x84\xC3\x84\xC3\x84"}},
   };
   for (const Case& lCase : lCases) EXPECT_EQ(Shorten(lCase.mNames), lCase.mExpected);
 }

@@ -241,11 +241,10 @@ TEST_F(Writer3dsRoundTripTest, NamesThatFitAndParentsAreKept) {
   KFbxNode* lOther = Find(lRead, "AVeryLo1");
   ASSERT_NE(lOther, nullptr);
   EXPECT_STREQ(lOther->GetParent()->GetName(), "Quader03");
-  // A node without a 3DS object is a dummy, read back as "$$$DUMMY." and
-  // its name.
+  // A node without a 3DS object is a dummy, read back under its own name.
   KFbxNode* lMember = Find(lRead, "Member");
   ASSERT_NE(lMember, nullptr);
-  EXPECT_STREQ(lMember->GetParent()->GetName(), "$$$DUMMY.Group");
+  EXPECT_STREQ(lMember->GetParent()->GetName(), "Group");
 }
 
 TEST_F(Writer3dsRoundTripTest, ChildrenOfAnEmptyMeshKeepTheirParent) {
@@ -273,10 +272,10 @@ TEST_F(Writer3dsRoundTripTest, ChildrenOfAnEmptyMeshKeepTheirParent) {
   EXPECT_STREQ(lLamp->GetParent()->GetName(), "Lines");
 }
 
-TEST_F(Writer3dsRoundTripTest, LongGeneratedMaterialNamesAreShortenedNotLost) {
-  // A quad with material 10 and textures 10 and 11 (a second diffuse layer):
-  // its material's name is the mesh counter, ".Mat10T10T11". From mesh 100
-  // on that is 15 characters or more.
+TEST_F(Writer3dsRoundTripTest, MaterialsOfTheSameNameStayApart) {
+  // Two quads, each with its own material "M10" and textures 10 and 11 (a
+  // second diffuse layer), the second written after a hundred writes: two
+  // 3DS materials, the second renamed, each with its maps.
   auto Build = [this](const char* pName) {
     KFbxMesh* lMesh = NewQuad();
     AddNode(pName, lMesh);
@@ -314,7 +313,9 @@ TEST_F(Writer3dsRoundTripTest, LongGeneratedMaterialNamesAreShortenedNotLost) {
     EXPECT_LE(lName.size(), 15u);
     lNames.insert(lName);
   }
-  EXPECT_EQ(lNames, (std::set<std::string>{"100.Mat10T10T11", "101.Mat10T10T11"}));
+  ASSERT_EQ(lNames.size(), 2u);
+  EXPECT_EQ(*lNames.begin(), "M10");
+  EXPECT_EQ(lNames.rbegin()->substr(0, 3), "M10");
   EXPECT_EQ(FtkGetMaterialCount(mContext, lDatabase), 2u);
   KFbxScene* lRead = ReadBack();
   ASSERT_NE(lRead, nullptr);

@@ -226,8 +226,9 @@ TEST_F(Writer3dsSceneTest, LightRecords) {
   FtkGetSpotlight(mContext, lDatabase, 0, &lRecord);
   ASSERT_NE(lRecord, nullptr);
   ASSERT_NE(lRecord->mSpot, nullptr);
+  // Hotspot and falloff hold the cone angle, as the keyframer does.
   EXPECT_FLOAT_EQ(lRecord->mSpot->mHotspot, 30.0f);
-  EXPECT_FLOAT_EQ(lRecord->mSpot->mFalloff, 45.0f);
+  EXPECT_FLOAT_EQ(lRecord->mSpot->mFalloff, 30.0f);
   FtkReleaseLight(mContext, &lRecord);
 
   // Names of 10 or more characters are cut to 10.
@@ -407,7 +408,8 @@ TEST_F(Writer3dsSceneTest, SpotlightTargets) {
   EXPECT_FLOAT_EQ(lMotion->mTarget.mPosition.mValues[0].mZ, -8.0f);
   FtkReleaseSpotMotion(&lMotion);
 
-  // With a target node below a null: its translation and a dummy reference.
+  // With a target node below a null: its translation, and its parent's
+  // dummy as its parent.
   KFbxNode* lGroup = AddNode("Aim");
   KFbxNode* lTarget = AddNode("Target", nullptr, lGroup);
   lTarget->SetLclTranslation(fbxDouble3(4, 5, 6));
@@ -415,7 +417,7 @@ TEST_F(Writer3dsSceneTest, SpotlightTargets) {
   lAimed->SetLookAtTarget(lTarget);
   lMotion = lWriter.ExportSpotMotion(lAimed);
   ASSERT_NE(lMotion, nullptr);
-  EXPECT_STREQ(lMotion->mTarget.mParent, "$$$DUMMY.Target");
+  EXPECT_STREQ(lMotion->mTarget.mParent, "$$$DUMMY.Aim");
   EXPECT_FLOAT_EQ(lMotion->mTarget.mPosition.mValues[0].mX, 4.0f);
   EXPECT_FLOAT_EQ(lMotion->mTarget.mPosition.mValues[0].mY, -6.0f);
   EXPECT_FLOAT_EQ(lMotion->mTarget.mPosition.mValues[0].mZ, 5.0f);
@@ -463,8 +465,8 @@ TEST_F(Writer3dsSceneTest, RoundTripThroughTheReader) {
   KFbxNode* lReadQuad = lRead->GetRootNode()->FindChild("Quad", true);
   ASSERT_NE(lReadQuad, nullptr);
   ASSERT_NE(lReadQuad->GetParent(), nullptr);
-  // The reader names a dummy object's node by its name and instance.
-  EXPECT_STREQ(lReadQuad->GetParent()->GetName(), "$$$DUMMY.Group");
+  // The reader names a dummy object's node by its instance name.
+  EXPECT_STREQ(lReadQuad->GetParent()->GetName(), "Group");
   KFbxMesh* lReadMesh = dynamic_cast<KFbxMesh*>(lReadQuad->GetNodeAttribute());
   ASSERT_NE(lReadMesh, nullptr);
   EXPECT_EQ(lReadMesh->GetPolygonCount(), 2);

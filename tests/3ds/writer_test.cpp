@@ -94,14 +94,18 @@ TEST_F(Writer3dsTest, PatchIsTriangulatedAndWritten) {
   lPatch->SetStep(4, 4);
   KFbxNode* lNode = AddNode("Patch", lPatch);
   ASSERT_TRUE(WriteDefault());
-  // The node now holds a triangle mesh, and that is what the file holds.
-  KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(lNode->GetNodeAttribute());
+  // The node keeps its patch; the file holds the triangle mesh made of it.
+  EXPECT_EQ(lNode->GetNodeAttribute(), lPatch);
+  KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(mManager, "");
+  KFbxMesh* lMesh = lConverter->TriangulatePatch(lPatch);
+  lConverter->Destroy();
   ASSERT_NE(lMesh, nullptr);
   MeshRecord lRecord(mContext, Written(), 0);
   ASSERT_NE(lRecord.mRecord, nullptr);
   EXPECT_STREQ(lRecord->mName, "Patch");
   EXPECT_EQ(lRecord->mVertexCount, lMesh->GetControlPointsCount());
   EXPECT_EQ(lRecord->mFaceCount, lMesh->GetPolygonCount());
+  lMesh->Destroy();
 }
 
 TEST_F(Writer3dsTest, MeshWithoutPolygonsOrPointsGivesNoObject) {
@@ -217,21 +221,20 @@ KFbxTexture* NewTexture(KZevUdeManager* pManager, const char* pFile) {
 TEST_F(Writer3dsTest, TexturedMeshWithoutMaterialGetsDefault) {
   KFbxMesh* lMesh = TexturedQuad(*this, "Tex", nullptr, {NewTexture(mManager, "wood.png")});
   ASSERT_TRUE(WriteDefault());
-  ASSERT_EQ(lMesh->GetMaterialCount(0), 1);
-  EXPECT_STREQ(lMesh->GetMaterial(0, 0)->GetName(), "Default");
+  // The file's material: the scene's mesh is left without one.
+  EXPECT_EQ(lMesh->GetMaterialCount(0), 0);
   FtkDatabase* lDatabase = Written();
   ASSERT_EQ(FtkGetMaterialCount(mContext, lDatabase), 1u);
   MaterialRecord lMaterial(mContext, lDatabase, 0);
   ASSERT_NE(lMaterial.mRecord, nullptr);
-  // Mesh counter 1, material 0, texture 0.
-  EXPECT_STREQ(lMaterial->mName, "1.Mat0Tex0");
+  EXPECT_STREQ(lMaterial->mName, "Default");
   EXPECT_NEAR(lMaterial->mDiffuse.mRed, 0.588f, 1.0 / 255);
   EXPECT_NEAR(lMaterial->mAmbient.mGreen, 0.588f, 1.0 / 255);
   EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, "wood.png");
   EXPECT_FLOAT_EQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mPercent, 1.0f);
   MeshRecord lRecord(mContext, lDatabase, 0);
   ASSERT_EQ(lRecord->mMaterialGroupCount, 1);
-  EXPECT_STREQ(lRecord->mMaterialGroups[0].mName, "1.Mat0Tex0");
+  EXPECT_STREQ(lRecord->mMaterialGroups[0].mName, "Default");
   EXPECT_EQ(lRecord->mMaterialGroups[0].mFaceCount, 2);
 }
 
@@ -306,16 +309,17 @@ TEST_F(Writer3dsTest, TwoTextureLayersNameBothIndices) {
   FtkDatabase* lDatabase = Written();
   ASSERT_EQ(FtkGetMaterialCount(mContext, lDatabase), 1u);
   MaterialRecord lMaterial(mContext, lDatabase, 0);
-  EXPECT_STREQ(lMaterial->mName, "1.Mat0T0T1");
+  // The material keeps its name.
+  EXPECT_STREQ(lMaterial->mName, "Mat");
   EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, "first.png");
   EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE2].mName, "second.png");
 }
 
 TEST_F(Writer3dsTest, FirstTextureNotMappedByUVGivesWayToTheSecond) {
-  // Both maps then name the second texture; the name keeps both indices.
+  // Both maps then name the second texture.
   WriteTwoTextureLayers(*this, 0);
   MaterialRecord lMaterial(mContext, Written(), 0);
-  EXPECT_STREQ(lMaterial->mName, "1.Mat0T0T1");
+  EXPECT_STREQ(lMaterial->mName, "Mat");
   EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE].mName, "second.png");
   EXPECT_STREQ(lMaterial->mMaps[FTK_MAP_TEXTURE2].mName, "second.png");
 }
@@ -333,8 +337,9 @@ TEST_F(Writer3dsTest, MaterialOffWritesNoMaterials) {
 }
 
 TEST_F(Writer3dsTest, TextureNamesAreShortened) {
-  // A long path whose file name fits: the file name; a long file name:
-  // "Tex" and the index, with one message.
+  // A long path whose file name fits: the file name; a long file name: a
+  // short name of its own under which the file is copied, with one message
+  // naming both.
   TexturedQuad(*this, "A", KFbxSurfacePhong::Create(mManager, "Mat"),
                {NewTexture(mManager, "/some/long/folder/brick.png")});
   TexturedQuad(*this, "B", KFbxSurfacePhong::Create(mManager, "Mat2"),
@@ -347,11 +352,10 @@ TEST_F(Writer3dsTest, TextureNamesAreShortened) {
     MaterialRecord lMaterial(mContext, lDatabase, i);
     lMapNames.insert(lMaterial->mMaps[FTK_MAP_TEXTURE].mName);
     }
-  EXPECT_EQ(lMapNames, (std::set<std::string>{"brick.png", "Tex0"}));
+  EXPECT_EQ(lMapNames, (std::set<std::string>{"brick.png", "tex1.png"}));
   const std::string lMessage = WriterMessage();
-  EXPECT_NE(lMessage.find("Texture name file: \"averyveryverylongname.png\" is too long.\n"
-                          "Change manually texture name: \"Tex0\" in material \"2.Mat0Tex0\" by "
-                          "\"/x/averyveryverylongname.png\" for proper work\n\n"),
+  EXPECT_NE(lMessage.find("Texture file \"averyveryverylongname.png\" is written as \"tex1.png\": 3DS holds "
+                          "texture file names of up to 12 characters\n"),
             std::string::npos)
       << lMessage;
   // Neither texture file exists: one message each.
@@ -385,14 +389,21 @@ TEST_F(Writer3dsTest, UVsByPolygonVertex) {
     return lNode;
   };
   KFbxNode* lShared = Build("Shared");
-  // Without options TEXUVBYPOLY is off: shared vertices keep the last UV.
+  // Without options TEXUVBYPOLY is off: a shared point becomes a vertex per
+  // UV its corners carry, each corner naming the vertex of its own UV.
   ASSERT_TRUE(Write(nullptr, OutputPath()));
   EXPECT_FALSE(mWriter->mTexUVByPoly);
   {
     MeshRecord lMesh(mContext, Written(), 0);
-    ASSERT_EQ(lMesh->mVertexCount, 4);
-    // Vertex 0 is corner 0 of the first polygon and corner 2 of the second.
-    EXPECT_NEAR(lMesh->mTexVertices[0].mU, 0.5f, 1e-6);
+    // Points 0 and 2 carry two UVs each.
+    ASSERT_EQ(lMesh->mVertexCount, 6);
+    ASSERT_EQ(lMesh->mFaceCount, 2);
+    const int kCorners[6] = {lMesh->mFaces[0].mA, lMesh->mFaces[0].mB, lMesh->mFaces[0].mC,
+                             lMesh->mFaces[1].mA, lMesh->mFaces[1].mB, lMesh->mFaces[1].mC};
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_NEAR(lMesh->mTexVertices[kCorners[i]].mU, 0.1f * i, 1e-6) << i;
+      EXPECT_NEAR(lMesh->mTexVertices[kCorners[i]].mV, 0.2f * i, 1e-6) << i;
+    }
   }
   // Options as given by GetWriteOptions: TEXUVBYPOLY on, a vertex per corner.
   mWriter.reset();

@@ -36,9 +36,9 @@ TEST_F(WriterNotesTest, DirectionalLightsAndSkinsAreSaidOnce) {
 
   KFbxScene* lBack = KFbxScene::Create(mManager, "");
   ASSERT_TRUE(Read(OutputPath(), [](KFbxStreamOptions&) {}, lBack));
-  // The light's node comes back as a dummy, "$$$DUMMY" with the node's
-  // name as instance name.
-  KFbxNode* lReadSun = lBack->GetRootNode()->FindChild("$$$DUMMY.sun", true);
+  // The light's node comes back as a dummy ("$$$DUMMY" with the node's name
+  // as instance name), under its own name.
+  KFbxNode* lReadSun = lBack->GetRootNode()->FindChild("sun", true);
   KFbxNode* lReadCap = lBack->GetRootNode()->FindChild("cap", true);
   ASSERT_NE(lReadSun, nullptr);
   ASSERT_NE(lReadCap, nullptr);

@@ -33,6 +33,35 @@ void FtkInitKeyframerSegment(FtkContext& pContext, FtkKeyframerSegment* pSegment
 
 void FtkReleaseKeyframerHeader(FtkKeyframerHeader** pHeader) { FtkFreeRecord(pHeader); }
 
+bool FtkGetKeyframerHeader(FtkContext& pContext, FtkDatabase* pDatabase, FtkKeyframerHeader** pHeader) {
+  if (!pDatabase || !pHeader) {
+    FtkPushError(pContext, ERR_INVALID_ARG);
+    return false;
+  }
+  if (!pDatabase->mRoot) return false;
+  FtkChunk* lKeyframer = nullptr;
+  FtkFindChunk(pContext, pDatabase->mRoot, KFDATA, &lKeyframer);
+  FtkChunk* lChunk = nullptr;
+  if (lKeyframer) FtkFindChunk(pContext, lKeyframer, KFHDR, &lChunk);
+  if (!lChunk) return false;
+  const FtkKfHdr* lRecord = static_cast<const FtkKfHdr*>(FtkReadChunkData(pContext, lChunk));
+  if (FtkIsErrorPending(pContext) || !lRecord) return false;
+  const uint32_t lLength = lRecord->mAnimLength;
+  FtkKeyframerSegment lSegment{0, 0, 30};
+  FtkChunk* lSegmentChunk = nullptr;
+  FtkFindChunk(pContext, lKeyframer, KFSEG, &lSegmentChunk);
+  if (lSegmentChunk) {
+    const FtkKfSeg* lRange = static_cast<const FtkKfSeg*>(FtkReadChunkData(pContext, lSegmentChunk));
+    if (FtkIsErrorPending(pContext)) return false;
+    if (lRange) lSegment = FtkKeyframerSegment{1, lRange->mFirst, lRange->mLast};
+  }
+  FtkInitKeyframerHeader(pContext, pHeader);
+  if (FtkIsErrorPending(pContext) || !*pHeader) return false;
+  (*pHeader)->mAnimLength = lLength;
+  (*pHeader)->mSegment = lSegment;
+  return true;
+}
+
 void FtkPutKeyframerHeader(FtkContext& pContext, FtkDatabase* pDatabase, const FtkKeyframerHeader* pHeader) {
   if (!pHeader) {
     FtkPushError(pContext, ERR_INVALID_ARG);

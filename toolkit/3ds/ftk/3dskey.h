@@ -29,6 +29,12 @@ void FtkInitKeyframerHeader(FtkContext& pContext, FtkKeyframerHeader** pHeader);
 void FtkInitKeyframerTimes(FtkContext& pContext, FtkKeyframerHeader* pHeader);
 // Not used, 0 to 30.
 void FtkInitKeyframerSegment(FtkContext& pContext, FtkKeyframerSegment* pSegment);
+// Reads the keyframer header of a mesh file or project into *pHeader
+// (allocated when null): the animation length of its KFHDR and its KFSEG,
+// the defaults for those it lacks. False, *pHeader untouched, when the
+// database has no keyframer or no KFHDR; ERR_INVALID_ARG for null arguments;
+// the errors of reading the chunks' data.
+bool FtkGetKeyframerHeader(FtkContext& pContext, FtkDatabase* pDatabase, FtkKeyframerHeader** pHeader);
 // Frees *pHeader and nulls it; null does nothing.
 void FtkReleaseKeyframerHeader(FtkKeyframerHeader** pHeader);
 // Writes the header into a mesh file or project: ERR_INVALID_ARG,

@@ -40,6 +40,7 @@ namespace {
 const char kTakeName[] = "default take";
 const char kRootName[] = "Fbx_Root";
 const char kTargetSuffix[] = ".Target";
+const char kDummyName[] = "$$$DUMMY";
 
 // Releases every record of pRecords with pRelease and empties the list.
 template <typename Record, typename Release>
@@ -289,6 +290,18 @@ bool KFbxReader3DS::FetchRecords() {
   if (lOk) {
     lOk = Fetch(mMaterialRecords, FtkGetMaterialCount(mContext, mDatabase), FtkGetMaterial, FtkReleaseMaterial);
   }
+  // The keyframer header gives the take's span.
+  mHasKeyframerHeader = false;
+  if (lOk) {
+    FtkKeyframerHeader* lHeader = nullptr;
+    if (FtkGetKeyframerHeader(mContext, mDatabase, &lHeader) && lHeader) {
+      mHasKeyframerHeader = true;
+      mAnimationLength = lHeader->mAnimLength;
+      mSegment = lHeader->mSegment;
+    }
+    FtkReleaseKeyframerHeader(&lHeader);
+    lOk = !FtkIsErrorPending(mContext);
+  }
 
   // Keyframer records; without any of a kind, one empty motion per object of
   // that kind, named after it.
@@ -307,6 +320,8 @@ bool KFbxReader3DS::FetchRecords() {
     lOk =
         Fetch(mObjectMotions, FtkGetObjectMotionCount(mContext, mDatabase), FtkGetObjectMotion, FtkReleaseObjectMotion);
   }
+  // The file's keyframer holds nodes: its header's span is the take's.
+  const bool lKeyframerNodes = !mObjectMotions.empty();
   if (lOk) {
     AddEmptyMotions(mObjectMotions, mMeshRecords,
                     [this](FtkObjectMotion** pMotion) { FtkInitObjectMotion(mContext, pMotion, 0, 0, 0, 0, 0); });
@@ -326,6 +341,7 @@ bool KFbxReader3DS::FetchRecords() {
                          });
     return !FtkIsErrorPending(mContext);
   };
+  size_t lLightMotions = 0;
   if (lOk && mLight) {
     lOk = FetchMotions(
               mOmniMotions, LIGHT_NODE_TAG, 0, false,
@@ -335,6 +351,7 @@ bool KFbxReader3DS::FetchRecords() {
               FtkReleaseOmniMotion) &&
           FetchMotions(mSpotMotions, SPOTLIGHT_NODE_TAG, L_TARGET_NODE_TAG, true, FtkReadSpotMotion,
                        FtkReleaseSpotMotion);
+    lLightMotions = mOmniMotions.size() + mSpotMotions.size();
     if (lOk) {
       AddEmptyMotions(mOmniMotions, mOmniRecords,
                       [this](FtkOmniMotion** pMotion) { FtkInitOmniMotion(mContext, pMotion, 0, 0); });
@@ -342,14 +359,17 @@ bool KFbxReader3DS::FetchRecords() {
                       [this](FtkSpotMotion** pMotion) { FtkInitSpotMotion(mContext, pMotion, 0, 0, 0, 0, 0, 0); });
     }
   }
+  size_t lCameraMotions = 0;
   if (lOk && mCamera) {
     lOk = FetchMotions(mCameraMotions, CAMERA_NODE_TAG, TARGET_NODE_TAG, false, FtkReadCameraMotion,
                        FtkReleaseCameraMotion);
+    lCameraMotions = mCameraMotions.size();
     if (lOk) {
       AddEmptyMotions(mCameraMotions, mCameraRecords,
                       [this](FtkCameraMotion** pMotion) { FtkInitCameraMotion(mContext, pMotion, 0, 0, 0, 0); });
     }
   }
+  if (!lKeyframerNodes && lLightMotions == 0 && lCameraMotions == 0) mHasKeyframerHeader = false;
   return !ToolkitFailed() && lOk;
 }
 
@@ -475,10 +495,20 @@ bool KFbxReader3DS::BuildScene(KFbxScene& pScene) {
 
   KTime lStart(KTIME_INFINITE), lStop(-KTIME_INFINITE.Get());
   pScene.GetRootNode()->GetAnimationInterval(lStart, lStop);
-  // No interval, or only keys at one instant (the one-key curves of lights
-  // and cameras): the take spans frames 0 to 150.
-  if (lStop.Get() == -KTIME_INFINITE.Get() || lStart.Get() == KTIME_INFINITE.Get() ||
-      lStop.Get() <= lStart.Get()) {
+  const bool lKeys = lStop.Get() != -KTIME_INFINITE.Get() && lStart.Get() != KTIME_INFINITE.Get() &&
+                     lStop.Get() > lStart.Get();
+  if (mHasKeyframerHeader && (mSegment.mUse ? mSegment.mEnd > mSegment.mBegin : mAnimationLength > 0)) {
+    // The file's own span: its active segment, else frame 0 to its length
+    // (widened to the last key).
+    const uint32_t lFirst = mSegment.mUse ? mSegment.mBegin : 0;
+    const uint32_t lLast = mSegment.mUse ? mSegment.mEnd : mAnimationLength;
+    const KTime lKeyStop = lStop;
+    lStart = KTime(static_cast<kLongLong>(lFirst) * (46186158000LL / 30));
+    lStop = KTime(static_cast<kLongLong>(lLast) * (46186158000LL / 30));
+    if (!mSegment.mUse && lKeys && lKeyStop.Get() > lStop.Get()) lStop = lKeyStop;
+  } else if (!lKeys) {
+    // No interval, or only keys at one instant (the one-key curves of lights
+    // and cameras): the take spans frames 0 to 150.
     lStart.SetTime(0, 0, 0, 0, 0, 6);
     lStop.SetTime(0, 0, 0, 150, 0, 6);
   }
@@ -529,13 +559,16 @@ bool KFbxReader3DS::CreateNodes() {
     KFbxCamera* lCamera = KFbxCamera::Create(&mManager, "");
     KFbxMarker* lTarget = KFbxMarker::Create(&mManager, "");
     if (!lCamera || !lTarget) return false;
+    // Far before near: each setter keeps near at most far.
+    lCamera->SetFarPlane(lRecord->mFarRange * mScale);
     lCamera->SetNearPlane(lRecord->mNearRange * mScale);
-    lCamera->SetFarPlane(lRecord->mFarRange * mScale * 10.0);
-    // A field of view of 0 has no focal length: the camera keeps its own.
-    if (lRecord->mFov != 0.0f && std::isfinite(lRecord->mFov)) {
-      lCamera->SetDefaultFocalLength(2400.0 / lRecord->mFov);
-    }
-    lCamera->SetApertureMode(KFbxCamera::eHORIZONTAL);
+    lCamera->SetFarPlane(lRecord->mFarRange * mScale);
+    // 3DS holds the horizontal field of view; the camera keeps the vertical
+    // one of its film back (the aperture mode of a new camera), the focal
+    // length that goes with it, and both angles. The keyframer's field of
+    // view, when it has one, replaces it.
+    lCamera->SetApertureMode(KFbxCamera::eVERTICAL);
+    if (lRecord->mFov > 0.0f && lRecord->mFov < 180.0f) SetCameraLens(*lCamera, lRecord->mFov);
     lCamera->SetDefaultBackgroundColor(lBackground);
     mCameras.push_back(lCamera);
     mCameraTargets.push_back(lTarget);
@@ -543,8 +576,8 @@ bool KFbxReader3DS::CreateNodes() {
   return true;
 }
 
-KFbxNode* KFbxReader3DS::NewNode(const char* pName) {
-  KFbxNode* lNode = KFbxNode::Create(&mManager, pName);
+KFbxNode* KFbxReader3DS::NewNode(const char* pName, const char* pNodeName) {
+  KFbxNode* lNode = KFbxNode::Create(&mManager, pNodeName ? pNodeName : pName);
   if (lNode) mNodeMap.emplace(pName, lNode);
   return lNode;
 }
@@ -561,13 +594,32 @@ bool KFbxReader3DS::CreateKeyframerNodes() {
   // attribute.
   NameIndex lMeshNames;
   for (const FtkMeshObject* lRecord : mMeshRecords) lMeshNames.Add(lRecord->mName, sizeof(lRecord->mName));
+  // A dummy object ("$$$DUMMY" with an instance name) stands for a node of
+  // that name: the node gets it unless another node of the file has it.
+  // Records still name it "$$$DUMMY.<name>" as a parent.
+  std::unordered_set<std::string> lOtherNames;
+  auto Other = [&lOtherNames](const FtkMotionNode& pNode, bool pTarget) {
+    const KString lName = BoundedName(pNode.mName, sizeof(pNode.mName));
+    lOtherNames.insert(lName.Buffer());
+    if (pTarget) lOtherNames.insert((lName + kTargetSuffix).Buffer());
+  };
+  for (const FtkObjectMotion* lMotion : mObjectMotions) {
+    const KString lName = BoundedName(lMotion->mNode.mName, sizeof(lMotion->mNode.mName));
+    const KString lInstance = BoundedName(lMotion->mInstance, sizeof(lMotion->mInstance));
+    if (lName == kDummyName && lInstance.GetLen() > 0) continue;
+    lOtherNames.insert((lInstance.GetLen() > 0 ? lName + "." + lInstance : lName).Buffer());
+  }
+  for (const FtkOmniMotion* lMotion : mOmniMotions) Other(lMotion->mNode, false);
+  for (const FtkSpotMotion* lMotion : mSpotMotions) Other(lMotion->mNode, true);
+  for (const FtkCameraMotion* lMotion : mCameraMotions) Other(lMotion->mNode, true);
   for (FtkObjectMotion* lMotion : mObjectMotions) {
     KString lName = BoundedName(lMotion->mNode.mName, sizeof(lMotion->mNode.mName));
     const KString lInstance = BoundedName(lMotion->mInstance, sizeof(lMotion->mInstance));
+    const bool lDummy = lName == kDummyName && lInstance.GetLen() > 0 && !lOtherNames.count(lInstance.Buffer());
     if (lInstance.GetLen() > 0) lName = lName + "." + lInstance;
-    KFbxNode* lNode = NewNode(lName.Buffer());
+    KFbxNode* lNode = lDummy ? NewNode(lName.Buffer(), lInstance.Buffer()) : NewNode(lName.Buffer());
     if (!lNode) return false;
-    mObjectNodes.push_back({lNode, nullptr, nullptr});
+    mObjectNodes.push_back({lNode, nullptr, nullptr, nullptr});
     const int m = mMesh ? lMeshNames.Find(lMotion->mNode.mName, sizeof(lMotion->mNode.mName)) : -1;
     if (m < 0) continue;
     const KgeTVector lPivot = ToScene(lMotion->mPivot.mX, lMotion->mPivot.mY, lMotion->mPivot.mZ, true);
@@ -610,7 +662,7 @@ bool KFbxReader3DS::CreateKeyframerNodes() {
     KFbxNode* lNode = NewNode(lName.Buffer());
     if (!lNode) return false;
     const int l = lOmniNames.Find(lMotion->mNode.mName, sizeof(lMotion->mNode.mName));
-    mOmniNodes.push_back({lNode, nullptr, l >= 0 ? mOmniRecords[static_cast<size_t>(l)] : nullptr});
+    mOmniNodes.push_back({lNode, nullptr, l >= 0 ? mOmniRecords[static_cast<size_t>(l)] : nullptr, nullptr});
     if (l >= 0) Attach(lNode, mOmniLights[static_cast<size_t>(l)]);
   }
 
@@ -624,7 +676,7 @@ bool KFbxReader3DS::CreateKeyframerNodes() {
     KFbxNode* lTarget = NewNode(lTargetName.Buffer());
     if (!lNode || !lTarget) return false;
     const int i = pNames.Find(pNode.mName, sizeof(pNode.mName));
-    pNodes.push_back({lNode, lTarget, i >= 0 ? pLight(static_cast<size_t>(i)) : nullptr});
+    pNodes.push_back({lNode, lTarget, i >= 0 ? pLight(static_cast<size_t>(i)) : nullptr, nullptr});
     if (i >= 0) {
       Attach(lNode, pAttributes[static_cast<size_t>(i)]);
       Attach(lTarget, pTargets[static_cast<size_t>(i)]);
@@ -646,6 +698,8 @@ bool KFbxReader3DS::CreateKeyframerNodes() {
                   [](size_t) -> const FtkLight* { return nullptr; })) {
       return false;
     }
+    const int c = lCameraNames.Find(lMotion->mNode.mName, sizeof(lMotion->mNode.mName));
+    if (c >= 0) mCameraNodes.back().mCamera = mCameraRecords[static_cast<size_t>(c)];
   }
   return true;
 }
@@ -678,10 +732,8 @@ void KFbxReader3DS::BuildHierarchy() {
                         const MotionNodes& pNodes, bool pSpot) {
     KFbxNode* lParent = ParentOf(pHeader.mParent, sizeof(pHeader.mParent));
     AttachToParent(pNodes.mNode, lParent);
-    KFbxNode* lTargetParent = pTarget.mParent[0] ? ParentOf(pTarget.mParent, sizeof(pTarget.mParent))
-                                                 : pNodes.mNode->GetParent();
-    if (lTargetParent == mRoot) lTargetParent = nullptr;
-    AttachToParent(pNodes.mTarget, lTargetParent);
+    // A target without a parent stands in the world, as in 3D Studio.
+    AttachToParent(pNodes.mTarget, ParentOf(pTarget.mParent, sizeof(pTarget.mParent)));
     pNodes.mNode->SetLookAtTarget(pNodes.mTarget);
     if (pSpot) pNodes.mNode->SetPostTargetRotation(KgeTVector(0.0, 0.0, 90.0, 0.0));
   };

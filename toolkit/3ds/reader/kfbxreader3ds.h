@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "3ds/ftk/3dsfile.h"
+#include "3ds/ftk/3dskey.h"
 #include "3ds/ftk/3dsprim.h"
 #include "3ds/ftk/chunk3dsrecords.h"
 #include "3ds/ftk/dbase3ds.h"
@@ -33,7 +34,7 @@ class KFbxMarker;
 class KFbxMesh;
 class KFbxNode;
 class KFbxScene;
-class KFbxSurfacePhong;
+class KFbxSurfaceLambert;
 class KFbxTexture;
 class KSortedStringMap;
 
@@ -92,7 +93,8 @@ class KFbxReader3DS : public KFbxReader {
   // toolkit's errors. False when a toolkit error was pending.
   bool ReleaseDatabase();
 
-  // Makes a KFbxSurfacePhong per material record, with up to two textures,
+  // Makes a surface per material record (a KFbxSurfaceLambert for one
+  // shaded without highlight, else a KFbxSurfacePhong), with up to two textures,
   // and fills the material-texture map. False when a material cannot be
   // made.
   bool ImportMaterials();
@@ -105,7 +107,10 @@ class KFbxReader3DS : public KFbxReader {
   // The keyframer tracks: one to three curves of the node's current take
   // node, one key per 3DS key (keys whose frame is not after the previous
   // key's are dropped), or only the defaults for a track of at most one key
-  // or without the animation option. Null arrays give the defaults. True.
+  // or without the animation option. Null arrays give the defaults. The
+  // light's or camera's own colour, cone angle, field of view and roll are
+  // the first key's. The field of view (horizontal in 3DS) keys the
+  // camera's vertical angle and its focal length. True.
   bool ImportPositionTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
                            const FtkPoint* pValues);
   bool ImportRotationTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
@@ -114,12 +119,19 @@ class KFbxReader3DS : public KFbxReader {
                         const FtkPoint* pValues);
   bool ImportColorTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
                         const FtkColor* pValues);
+  // The same with the light record pRecord (null: none), whose colour a
+  // track without values gives.
+  bool ImportColorTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                        const FtkColor* pValues, const FtkLight* pRecord);
   bool ImportHotspotTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
                           const float* pValues);
   bool ImportFovTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
                       const float* pValues);
   bool ImportRollTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
                        const float* pValues);
+  // A hide track: each key toggles the node between shown and hidden (shown
+  // before the first), as the node's visibility and a curve of steps.
+  bool ImportHideTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys);
 
   // The animation of every motion of one kind, in list order, on the nodes
   // made for them (take "default take"). True. Each object motion record is
@@ -134,7 +146,7 @@ class KFbxReader3DS : public KFbxReader {
   // two textures (either may be null).
   struct MaterialEntry {
     const FtkMaterial* mRecord;
-    KFbxSurfacePhong* mMaterial;
+    KFbxSurfaceLambert* mMaterial;
     KFbxTexture* mTexture1;
     KFbxTexture* mTexture2;
   };
@@ -144,6 +156,7 @@ class KFbxReader3DS : public KFbxReader {
     KFbxNode* mNode;
     KFbxNode* mTarget;
     const FtkLight* mLight;
+    const FtkCamera* mCamera;
   };
 
   void CloseToolkitFile();
@@ -162,7 +175,26 @@ class KFbxReader3DS : public KFbxReader {
   void ConnectMaterials(KFbxScene& pScene);
   KFbxNode* FindReadNode(const char* pName) const;
   void AttachToParent(KFbxNode* pNode, KFbxNode* pParent);
-  KFbxNode* NewNode(const char* pName);
+  // A node named pNodeName (null: pName) that records find as pName.
+  KFbxNode* NewNode(const char* pName, const char* pNodeName = nullptr);
+  // The field-of-view track with pDefault (degrees, horizontal) for a track
+  // without values.
+  void ImportFovTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys, const float* pValues,
+                      double pDefault);
+
+ public:
+  // The film back's width (times its squeeze) over its height; 1 when it has
+  // none.
+  static double FilmAspect(const KFbxCamera& pCamera);
+  // The vertical angle of the film back of pCamera whose horizontal angle is
+  // pHorizontal (degrees).
+  static double VerticalAngle(const KFbxCamera& pCamera, double pHorizontal);
+  // Gives pCamera the lens of the horizontal field of view pHorizontal
+  // (degrees): its field of view in its aperture mode, both angles and the
+  // focal length.
+  static void SetCameraLens(KFbxCamera& pCamera, double pHorizontal);
+
+ private:
   void StartTake(KFbxNode* pNode);
   const MaterialEntry* FindMaterial(const char* pName) const;
   void SetLightIntensity(const MotionNodes& pNodes);
@@ -192,6 +224,10 @@ class KFbxReader3DS : public KFbxReader {
   FtkColor mAmbient;
   FtkColor mBackground;
   KFbxScene* mScene;
+  // The keyframer header of the file, when it has one.
+  bool mHasKeyframerHeader = false;
+  uint32_t mAnimationLength = 0;
+  FtkKeyframerSegment mSegment{0, 0, 0};
 
   std::vector<FtkMeshObject*> mMeshRecords;
   std::vector<KFbxMesh*> mMeshes;

@@ -1,8 +1,11 @@
 // The 3DS reader's keyframer import: each 3DS track becomes one to three
 // curves of the node's take "default take", one TCB key per 3DS key at
 // frame / 30 seconds; rotation keys, stored as increments, are accumulated.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "3ds/reader/kfbxreader3ds.h"
 #include "animation/curvenodes/kfbxtakenode.h"
@@ -66,6 +69,8 @@ struct TransformTrack {
     SetValues(pCurves, kCurves, pValue);
     (pNode.*SetLocal)(fbxDouble3(pValue[0], pValue[1], pValue[2]));
   }
+  // The curves drive an animated transform.
+  void SetStatic(KFbxNode&, const double*) const {}
 };
 
 // Positions: (x, z, -y), times the scale factor unless a reference node
@@ -133,18 +138,24 @@ struct ColorTrack {
     pCurves[1] = pTake.GetColorY();
     pCurves[2] = pTake.GetColorZ();
   }
+  // The colour of a track without values: the light record's when there is
+  // one, else white.
+  FtkColor mDefault{1.0f, 1.0f, 1.0f};
   void Convert(const FtkColor& pValue, double pOut[3]) const {
     pOut[0] = pValue.mRed;
     pOut[1] = pValue.mGreen;
     pOut[2] = pValue.mBlue;
   }
-  void GetDefault(double pOut[3]) const { pOut[0] = pOut[1] = pOut[2] = 1.0; }
-  void SetDefault(KFbxNode& pNode, KFCurve* const pCurves[3], const double pValue[3]) const {
+  void GetDefault(double pOut[3]) const { Convert(mDefault, pOut); }
+  void SetStatic(KFbxNode& pNode, const double pValue[3]) const {
     if (KFbxLight* lLight = pNode.GetLight()) {
       lLight->SetDefaultColor(KgeTVector(pValue[0], pValue[1], pValue[2], 1.0));
     } else if (KFbxMarker* lMarker = pNode.GetMarker()) {
       lMarker->SetDefaultColor(KgeRGBAVector(pValue[0], pValue[1], pValue[2], 1.0));
     }
+  }
+  void SetDefault(KFbxNode& pNode, KFCurve* const pCurves[3], const double pValue[3]) const {
+    SetStatic(pNode, pValue);
     SetKeyAtZero(pCurves, kCurves, pValue);
   }
 };
@@ -159,9 +170,47 @@ struct FloatTrack {
   void GetCurves(KFbxTakeNode& pTake, KFCurve* pCurves[3]) const { pCurves[0] = (pTake.*mCurve)(); }
   void Convert(float pValue, double pOut[3]) const { pOut[0] = pValue; }
   void GetDefault(double pOut[3]) const { pOut[0] = mDefault; }
+  void SetStatic(KFbxNode& pNode, const double pValue[3]) const { mSetDefault(pNode, pValue[0]); }
   void SetDefault(KFbxNode& pNode, KFCurve* const pCurves[3], const double pValue[3]) const {
     SetKeyAtZero(pCurves, kCurves, pValue);
     mSetDefault(pNode, pValue[0]);
+  }
+};
+
+// The field of view: 3DS holds the horizontal angle; the camera keeps the
+// vertical one of its film back (its aperture mode) and the focal length
+// that goes with it, on two curves.
+struct LensTrack {
+  static constexpr int kCurves = 2;
+  static constexpr bool kRotation = false;
+  const KFbxCamera* mCamera;
+  double mDefault;
+  void GetCurves(KFbxTakeNode& pTake, KFCurve* pCurves[3]) const {
+    pCurves[0] = pTake.GetFieldOfView();
+    pCurves[1] = pTake.GetFocalLength();
+  }
+  void Convert(float pValue, double pOut[3]) const {
+    pOut[0] = pValue;
+    pOut[1] = 0.0;
+    if (!mCamera || !(pValue > 0.0f && pValue < 180.0f)) return;
+    pOut[0] = KFbxReader3DS::VerticalAngle(*mCamera, pValue);
+    pOut[1] = mCamera->ComputeFocalLength(pOut[0]);
+  }
+  void GetDefault(double pOut[3]) const { Convert(static_cast<float>(mDefault), pOut); }
+  // The camera's lens of the vertical angle pValue[0] (pValue[1], its
+  // focal length, is 0 when the file's angle could not be taken).
+  void SetStatic(KFbxNode& pNode, const double pValue[3]) const {
+    KFbxCamera* lCamera = pNode.GetCamera();
+    if (!lCamera || !(pValue[1] > 0.0)) return;
+    const double lHorizontal = 2.0 * std::atan(std::tan(pValue[0] * 0.017453292519943295 * 0.5) *
+                                               KFbxReader3DS::FilmAspect(*lCamera)) *
+                               57.29577951308232;
+    KFbxReader3DS::SetCameraLens(*lCamera, lHorizontal);
+  }
+  void SetDefault(KFbxNode& pNode, KFCurve* const pCurves[3], const double pValue[3]) const {
+    SetStatic(pNode, pValue);
+    // Without a camera the key keeps the angle the file gave.
+    SetKeyAtZero(pCurves, pNode.GetCamera() ? kCurves : 1, pValue);
   }
 };
 
@@ -194,11 +243,13 @@ void ImportTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
   }
   int lPosition = 0;
   uint32_t lLastFrame = 0;
+  double lFirst[3] = {0.0, 0.0, 0.0};
   for (uint32_t k = 0; k < pKeyCount; ++k) {
     const FtkKeyHeader& lKey = pKeys[k];
     if (k > 0 && lKey.mFrame <= lLastFrame) continue;
     lLastFrame = lKey.mFrame;
     pTrack.Convert(pValues[k], lValue);
+    if (k == 0) std::copy(lValue, lValue + 3, lFirst);
     const KTime lTime(static_cast<kLongLong>(lKey.mFrame) * kTicksPerFrame);
     const float lTension = (lKey.mFlags & FTK_KEY_TENSION) ? lKey.mTension : 0.0f;
     const float lContinuity = (lKey.mFlags & FTK_KEY_CONTINUITY) ? lKey.mContinuity : 0.0f;
@@ -213,6 +264,8 @@ void ImportTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
   for (int c = 0; c < Track::kCurves; ++c) {
     if (lCurves[c]) lCurves[c]->KeyModifyEnd();
   }
+  // The attribute's own value is the first key's.
+  pTrack.SetStatic(*pNode, lFirst);
   if (Track::kRotation && lCurves[0] && lCurves[1] && lCurves[2]) {
     KFCurveFilterUnroll lUnroll;
     lUnroll.SetPathCheck(true);
@@ -235,9 +288,6 @@ void ImportTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
 
 void SetLightConeAngle(KFbxNode& pNode, double pValue) {
   if (KFbxLight* lLight = pNode.GetLight()) lLight->SetDefaultConeAngle(pValue);
-}
-void SetCameraFieldOfView(KFbxNode& pNode, double pValue) {
-  if (KFbxCamera* lCamera = pNode.GetCamera()) lCamera->SetDefaultFieldOfView(pValue);
 }
 void SetCameraRoll(KFbxNode& pNode, double pValue) {
   if (KFbxCamera* lCamera = pNode.GetCamera()) lCamera->SetDefaultRoll(pValue);
@@ -268,7 +318,13 @@ bool KFbxReader3DS::ImportScaleTrack(KFbxNode* pNode, uint32_t pKeyCount, const 
 
 bool KFbxReader3DS::ImportColorTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
                                      const FtkColor* pValues) {
+  return ImportColorTrack(pNode, pKeyCount, pKeys, pValues, nullptr);
+}
+
+bool KFbxReader3DS::ImportColorTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                                     const FtkColor* pValues, const FtkLight* pRecord) {
   ColorTrack lTrack;
+  if (pRecord) lTrack.mDefault = pRecord->mColor;
   ImportTrack(pNode, pKeyCount, pKeys, pValues, lTrack, mAnimation, mFilter);
   return true;
 }
@@ -282,8 +338,65 @@ bool KFbxReader3DS::ImportHotspotTrack(KFbxNode* pNode, uint32_t pKeyCount, cons
 
 bool KFbxReader3DS::ImportFovTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
                                    const float* pValues) {
-  FloatTrack lTrack{&KFbxTakeNode::GetFieldOfView, 45.0, &SetCameraFieldOfView};
+  ImportFovTrack(pNode, pKeyCount, pKeys, pValues, 45.0);
+  return true;
+}
+
+void KFbxReader3DS::ImportFovTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                                   const float* pValues, double pDefault) {
+  LensTrack lTrack{pNode ? pNode->GetCamera() : nullptr, pDefault};
   ImportTrack(pNode, pKeyCount, pKeys, pValues, lTrack, mAnimation, mFilter);
+}
+
+double KFbxReader3DS::FilmAspect(const KFbxCamera& pCamera) {
+  const double lHeight = pCamera.GetFilmHeight();
+  const double lAspect = lHeight > 0.0 ? pCamera.GetFilmWidth() * pCamera.GetFilmSqueezeRatio() / lHeight : 0.0;
+  return lAspect > 0.0 && std::isfinite(lAspect) ? lAspect : 1.0;
+}
+
+double KFbxReader3DS::VerticalAngle(const KFbxCamera& pCamera, double pHorizontal) {
+  return 2.0 * std::atan(std::tan(pHorizontal * 0.017453292519943295 * 0.5) / FilmAspect(pCamera)) *
+         57.29577951308232;
+}
+
+void KFbxReader3DS::SetCameraLens(KFbxCamera& pCamera, double pHorizontal) {
+  if (!(pHorizontal > 0.0 && pHorizontal < 180.0)) return;
+  const double lVertical = VerticalAngle(pCamera, pHorizontal);
+  pCamera.SetDefaultFieldOfView(pCamera.GetApertureMode() == KFbxCamera::eHORIZONTAL ? pHorizontal : lVertical);
+  pCamera.SetDefaultFieldOfViewX(pHorizontal);
+  pCamera.SetDefaultFieldOfViewY(lVertical);
+  pCamera.SetDefaultFocalLength(pCamera.ComputeFocalLength(pCamera.GetApertureMode() == KFbxCamera::eHORIZONTAL
+                                                                ? pHorizontal
+                                                                : lVertical));
+}
+
+bool KFbxReader3DS::ImportHideTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys) {
+  if (!pNode || pKeyCount == 0 || !pKeys) return true;
+  // The state at each key taken (a key not after the last is dropped).
+  std::vector<std::pair<uint32_t, bool>> lSteps;
+  bool lHidden = false;
+  for (uint32_t k = 0; k < pKeyCount; ++k) {
+    if (!lSteps.empty() && pKeys[k].mFrame <= lSteps.back().first) continue;
+    lHidden = !lHidden;
+    lSteps.emplace_back(pKeys[k].mFrame, lHidden);
+  }
+  const bool lHiddenAtStart = lSteps.front().first == 0 && lSteps.front().second;
+  pNode->SetVisibility(!lHiddenAtStart);
+  KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
+  KFCurve* lCurve = lTake && mAnimation ? lTake->GetVisibility() : nullptr;
+  if (!lCurve) return true;
+  // Steps: each key holds its value up to the next.
+  lCurve->KeyModifyBegin();
+  lCurve->KeyPreallocate(static_cast<int>(lSteps.size()) + 1);
+  int lPosition = 0;
+  if (lSteps.front().first > 0) {
+    lCurve->KeySet(lPosition++, KTime(0), 1.0f, KFCURVE_INTERPOLATION_CONSTANT, KFCURVE_CONSTANT_STANDARD);
+  }
+  for (const auto& lStep : lSteps) {
+    lCurve->KeySet(lPosition++, KTime(static_cast<kLongLong>(lStep.first) * kTicksPerFrame),
+                   lStep.second ? 0.0f : 1.0f, KFCURVE_INTERPOLATION_CONSTANT, KFCURVE_CONSTANT_STANDARD);
+  }
+  lCurve->KeyModifyEnd();
   return true;
 }
 
@@ -309,6 +422,7 @@ bool KFbxReader3DS::ImportObjectAnimation() {
     ImportPositionTrack(lNode, lMotion->mPosition.mKeyCount, lMotion->mPosition.mKeys, lMotion->mPosition.mValues);
     ImportRotationTrack(lNode, lMotion->mRotation.mKeyCount, lMotion->mRotation.mKeys, lMotion->mRotation.mValues);
     ImportScaleTrack(lNode, lMotion->mScale.mKeyCount, lMotion->mScale.mKeys, lMotion->mScale.mValues);
+    ImportHideTrack(lNode, lMotion->mHide.mKeyCount, lMotion->mHide.mKeys);
     // Its keys are curves now: the record goes rather than beside the
     // whole scene.
     FtkReleaseObjectMotion(&mObjectMotions[i]);
@@ -329,7 +443,8 @@ bool KFbxReader3DS::ImportOmniAnimation() {
     KFbxNode* lNode = mOmniNodes[i].mNode;
     StartTake(lNode);
     ImportPositionTrack(lNode, lMotion->mPosition.mKeyCount, lMotion->mPosition.mKeys, lMotion->mPosition.mValues);
-    ImportColorTrack(lNode, lMotion->mColor.mKeyCount, lMotion->mColor.mKeys, lMotion->mColor.mValues);
+    ImportColorTrack(lNode, lMotion->mColor.mKeyCount, lMotion->mColor.mKeys, lMotion->mColor.mValues,
+                     mOmniNodes[i].mLight);
     SetLightIntensity(mOmniNodes[i]);
   }
   return true;
@@ -341,8 +456,13 @@ bool KFbxReader3DS::ImportSpotAnimation() {
     KFbxNode* lNode = mSpotNodes[i].mNode;
     StartTake(lNode);
     ImportPositionTrack(lNode, lMotion->mPosition.mKeyCount, lMotion->mPosition.mKeys, lMotion->mPosition.mValues);
-    ImportColorTrack(lNode, lMotion->mColor.mKeyCount, lMotion->mColor.mKeys, lMotion->mColor.mValues);
-    ImportHotspotTrack(lNode, lMotion->mHotspot.mKeyCount, lMotion->mHotspot.mKeys, lMotion->mHotspot.mValues);
+    const FtkLight* lRecord = mSpotNodes[i].mLight;
+    ImportColorTrack(lNode, lMotion->mColor.mKeyCount, lMotion->mColor.mKeys, lMotion->mColor.mValues, lRecord);
+    // A track without values keeps the record's hotspot.
+    FloatTrack lHotspot{&KFbxTakeNode::GetConeAngle, lRecord && lRecord->mSpot ? lRecord->mSpot->mHotspot : 45.0,
+                        &SetLightConeAngle};
+    ImportTrack(lNode, lMotion->mHotspot.mKeyCount, lMotion->mHotspot.mKeys, lMotion->mHotspot.mValues, lHotspot,
+                mAnimation, mFilter);
     SetLightIntensity(mSpotNodes[i]);
     KFbxNode* lTarget = mSpotNodes[i].mTarget;
     StartTake(lTarget);
@@ -358,7 +478,10 @@ bool KFbxReader3DS::ImportCameraAnimation() {
     KFbxNode* lNode = mCameraNodes[i].mNode;
     StartTake(lNode);
     ImportPositionTrack(lNode, lMotion->mPosition.mKeyCount, lMotion->mPosition.mKeys, lMotion->mPosition.mValues);
-    ImportFovTrack(lNode, lMotion->mFov.mKeyCount, lMotion->mFov.mKeys, lMotion->mFov.mValues);
+    // A track without values keeps the record's field of view.
+    const FtkCamera* lRecord = mCameraNodes[i].mCamera;
+    ImportFovTrack(lNode, lMotion->mFov.mKeyCount, lMotion->mFov.mKeys, lMotion->mFov.mValues,
+                   lRecord && lRecord->mFov > 0.0f && lRecord->mFov < 180.0f ? lRecord->mFov : 45.0);
     ImportRollTrack(lNode, lMotion->mRoll.mKeyCount, lMotion->mRoll.mKeys, lMotion->mRoll.mValues);
     KFbxNode* lTarget = mCameraNodes[i].mTarget;
     StartTake(lTarget);

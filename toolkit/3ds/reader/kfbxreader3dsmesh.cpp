@@ -16,6 +16,7 @@
 #include "core/model/kzevudemanager.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacephong.h"
 #include "scene/surface/kfbxtexture.h"
 
@@ -136,7 +137,13 @@ bool KFbxReader3DS::ImportMaterials() {
   for (size_t j = 0; j < mMaterialRecords.size(); ++j) {
     const FtkMaterial* lRecord = mMaterialRecords[j];
     KString lName(lRecord->mName);
-    KFbxSurfacePhong* lMaterial = KFbxSurfacePhong::Create(&mManager, lName.Buffer());
+    // Wire, flat or Gouraud shading without a highlight is a Lambert
+    // surface; any other a Phong one.
+    const bool lLambert = lRecord->mShading <= 2 && lRecord->mShininess == 0.0f &&
+                          lRecord->mShininessStrength == 0.0f;
+    KFbxSurfacePhong* lPhong = lLambert ? nullptr : KFbxSurfacePhong::Create(&mManager, lName.Buffer());
+    KFbxSurfaceLambert* lMaterial =
+        lLambert ? KFbxSurfaceLambert::Create(&mManager, lName.Buffer()) : static_cast<KFbxSurfaceLambert*>(lPhong);
     if (!lMaterial) return false;
     MaterialEntry lEntry = {lRecord, lMaterial, nullptr, nullptr};
 
@@ -165,10 +172,12 @@ bool KFbxReader3DS::ImportMaterials() {
     lMaterial->GetAmbientFactor().Set(1.0);
     lMaterial->GetDiffuseColor().Set(Color(lRecord->mDiffuse));
     lMaterial->GetDiffuseFactor().Set(1.0);
-    lMaterial->GetSpecularColor().Set(Color(lRecord->mSpecular));
-    lMaterial->GetSpecularFactor().Set(lRecord->mShininessStrength / 0.75);
-    const double lShininess = std::fmin(2.0 * lRecord->mShininess, 1.0);
-    lMaterial->GetShininessExponent().Set(std::pow(2.0, 10.0 * lShininess));
+    if (lPhong) {
+      lPhong->GetSpecularColor().Set(Color(lRecord->mSpecular));
+      lPhong->GetSpecularFactor().Set(lRecord->mShininessStrength / 0.75);
+      const double lShininess = std::fmin(2.0 * lRecord->mShininess, 1.0);
+      lPhong->GetShininessExponent().Set(std::pow(2.0, 10.0 * lShininess));
+    }
     if (lRecord->mSelfIllumination != 0.0f) {
       lMaterial->GetEmissiveColor().Set(Color(lRecord->mDiffuse));
       lMaterial->GetEmissiveFactor().Set(static_cast<double>(lRecord->mSelfIllumination));

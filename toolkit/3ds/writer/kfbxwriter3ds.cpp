@@ -2,9 +2,13 @@
 // coordinate conversions and the light, camera and mesh-settings records.
 #include "3ds/writer/kfbxwriter3ds.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "3ds/ftk/3dskey.h"
 #include "3ds/ftkobjects/3dsbgnd.h"
@@ -24,6 +28,8 @@
 #include "core/model/kzevudemanager.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "geometry/nurbs/kfbxnurb.h"
+#include "geometry/nurbs/kfbxpatch.h"
 #include "io/files/kstagedfiles.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "io/plugins/kfbxdefaultconvention.h"
@@ -32,8 +38,10 @@
 #include "scene/attributes/kfbxlight.h"
 #include "scene/document/kfbxgloballightsettings.h"
 #include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxtakeinfo.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/passes/kfbxscenenamekeeper.h"
 #include "scene/passes/kfbxscenerenamer.h"
 #include "scene/surface/kfbxsurfacematerial.h"
 
@@ -42,8 +50,6 @@ namespace zevude_2006_11_1 {
 namespace {
 
 const double kInchToCentimetre = 0.3937007874015748;  // 1 / 2.54
-
-KgeTVector ToVector(const fbxDouble3& pValue) { return KgeTVector(pValue[0], pValue[1], pValue[2], 1.0); }
 
 // The attribute type of pNode's attribute; -1 without one.
 int AttributeType(const KFbxNode* pNode) {
@@ -126,7 +132,10 @@ KFbxStreamOptions* KFbxWriter3DS::GetWriteOptions() {
 }
 
 bool KFbxWriter3DS::PreprocessScene(KFbxScene& pScene) {
-  KFbxSceneRenamer::RenameFor(&pScene, 3);
+  // Clashing names are numbered; blanks, hyphens and the other characters
+  // 3DS names hold stay as they are.
+  KFbxSceneRenamer lRenamer(&pScene);
+  lRenamer.ApplyRenaming(false, false, false, false, false, ":", ":", true, false);
   return true;
 }
 
@@ -162,6 +171,9 @@ bool KFbxWriter3DS::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     mError.SetLastErrorID(eFileNotOpened);
     return false;
   }
+  // The names given for the file are the file's: the scene has its own back
+  // whatever the write gives.
+  KFbxSceneNameKeeper lNames(pScene);
   PreprocessScene(pScene);
   const KFbxSceneKindCounts lKinds = CountSceneKinds(pScene);
   // The master scale carries the scene's unit; the axes stay the scene's.
@@ -173,6 +185,11 @@ bool KFbxWriter3DS::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     return false;
   }
   mMeshFailed = false;
+  mOmissions = Omissions();
+  mWrittenMaterials.clear();
+  mUsedMaterialNames.clear();
+  mShortTextureNames.clear();
+  PrepareNodes(pScene);
   ExportNode(pScene.GetRootNode());
   if (mMeshFailed) {
     ReleaseToolkit();
@@ -202,6 +219,18 @@ bool KFbxWriter3DS::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   FtkInitKeyframerHeader(mContext, &lHeader);
   if (lHeader) {
     lHeader->mAnimLength = static_cast<uint32_t>(mAnimationStop.GetFrame(true, 0));
+    // The take's own span, as whole frames of 30 per second: the active
+    // segment.
+    if (mTakeStop > mTakeStart) {
+      const long long lBegin = mTakeStart.GetFrame(true, 6);
+      const long long lEnd = mTakeStop.GetFrame(true, 6);
+      if (lBegin >= 0 && lEnd > lBegin && lEnd <= 0xFFFFFFFFLL) {
+        lHeader->mSegment.mUse = 1;
+        lHeader->mSegment.mBegin = static_cast<uint32_t>(lBegin);
+        lHeader->mSegment.mEnd = static_cast<uint32_t>(lEnd);
+        if (lHeader->mAnimLength < lHeader->mSegment.mEnd) lHeader->mAnimLength = lHeader->mSegment.mEnd;
+      }
+    }
     FtkPutKeyframerHeader(mContext, mDatabase, lHeader);
     FtkReleaseKeyframerHeader(&lHeader);
   }
@@ -231,6 +260,7 @@ bool KFbxWriter3DS::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   ReportNotWritten(mMessage, lKinds.mDeformers - lKinds.mSkins, "deformer", "deformers", "3DS",
                    "deformers");
   ReportNotWritten(mMessage, lKinds.mShapes, "shape", "shapes", "3DS", "shapes");
+  ReportOmissions();
   lConvention.ReportAxesNotWritten(mMessage, "3DS");
   lConvention.ReportInvalidAxes(mMessage, "3DS");
   PostprocessScene(pScene);
@@ -273,6 +303,16 @@ bool KFbxWriter3DS::ReadWriteOptions(KFbxStreamOptions* pOptions) {
   mAnimate = mAnimation;
   KTime lStart, lStop;
   KFbxNode* lRoot = mScene ? mScene->GetRootNode() : nullptr;
+  // The current take's span is kept whether or not its curves fill it.
+  mTakeStart = KTime();
+  mTakeStop = KTime();
+  const KFbxTakeInfo* lTakeInfo = mScene ? mScene->GetTakeInfo(KString(mScene->GetCurrentTakeName())) : nullptr;
+  if (lTakeInfo) {
+    mTakeStart = lTakeInfo->mLocalTimeSpan.GetStart();
+    mTakeStop = lTakeInfo->mLocalTimeSpan.GetStop();
+    if (mTakeStart < mAnimationStart) mAnimationStart = mTakeStart;
+    if (mTakeStop > mAnimationStop) mAnimationStop = mTakeStop;
+  }
   if (lRoot && lRoot->GetAnimationInterval(lStart, lStop)) {
     if (lStart < mAnimationStart) mAnimationStart = lStart;
     if (lStop > mAnimationStop) mAnimationStop = lStop;
@@ -288,25 +328,51 @@ bool KFbxWriter3DS::ReadWriteOptions(KFbxStreamOptions* pOptions) {
 void KFbxWriter3DS::ShortenNames(KFbxScene& pScene) {
   // Only the scene being written: other scenes of the manager keep their
   // names. Names that already fit and are unique are reserved first, so
-  // that the shortened names of others never take them.
-  auto Shorten = [&pScene](KRenamingStrategy3DS& pStrategy, const KFbxClassId& pClass, unsigned pLimit) {
+  // that the shortened names of others never take them. pChanged hears of
+  // each name changed.
+  auto Shorten = [&pScene](KRenamingStrategy3DS& pStrategy, const KFbxClassId& pClass, unsigned pLimit,
+                           bool pNodes, const auto& pChanged) {
     pStrategy.Clear();
     const KFbxClassId lClass = pClass;
     const int lCount = pScene.GetSrcObjectCount(lClass);
+    // A node name holds no '.': records join a name and an instance name
+    // with one.
+    auto FileName = [pNodes](const char* pName) {
+      std::string lName(pName ? pName : "");
+      if (pNodes) std::replace(lName.begin(), lName.end(), '.', '_');
+      return KString(lName.c_str());
+    };
     for (int i = 0; i < lCount; ++i) {
       if (KFbxObject* lObject = dynamic_cast<KFbxObject*>(pScene.GetSrcObject(lClass, i)))
-        pStrategy.Reserve(KString(lObject->GetName()), pLimit);
+        pStrategy.Reserve(FileName(lObject->GetName()), pLimit);
     }
     for (int i = 0; i < lCount; ++i) {
       KFbxObject* lObject = dynamic_cast<KFbxObject*>(pScene.GetSrcObject(lClass, i));
       if (!lObject) continue;
-      KString lName(lObject->GetName());
+      KString lName = FileName(lObject->GetName());
       pStrategy.MakeUniqueName(lName, pLimit);
-      if (std::strcmp(lName.Buffer(), lObject->GetName()) != 0) lObject->SetName(lName.Buffer());
+      if (std::strcmp(lName.Buffer(), lObject->GetName()) == 0) continue;
+      pChanged(*lObject, lName.Buffer());
+      lObject->SetName(lName.Buffer());
     }
   };
-  Shorten(mNodeNames, KFbxNode::ClassId, 10);
-  Shorten(mMaterialNames, KFbxSurfaceMaterial::ClassId, 15);
+  int lNodes = 0;
+  // The root node is written only with "REFERENCENODE".
+  Shorten(mNodeNames, KFbxNode::ClassId, 10, true, [this, &lNodes](KFbxObject& pNode, const char*) {
+    const KFbxNode* lNode = dynamic_cast<KFbxNode*>(&pNode);
+    if (!lNode || lNode->GetParent() || mReferenceNode) ++lNodes;
+  });
+  if (lNodes > 0) {
+    mMessage += KString(lNodes) + (lNodes == 1 ? " node name" : " node names") +
+                " shortened: 3DS holds names of up to 10 characters, without '.'\n";
+  }
+  Shorten(mMaterialNames, KFbxSurfaceMaterial::ClassId, 15, false, [this](KFbxObject& pOld, const char* pNew) {
+    mMessage += "Material \"";
+    mMessage += pOld.GetName();
+    mMessage += "\" is written as \"";
+    mMessage += pNew;
+    mMessage += "\": 3DS holds material names of up to 15 characters\n";
+  });
 }
 
 KgeTVector KFbxWriter3DS::ConvertPoint(const KgeTVector& pPoint) {
@@ -331,44 +397,20 @@ KgeTVector KFbxWriter3DS::ConvertRotation(const KgeTVector& pRotation) {
 
 void KFbxWriter3DS::ExportNode(KFbxNode* pNode) {
   if (!pNode) return;
-  // The static transform: the current take's curves at time 0 where all
-  // three curves of a vector exist, else the node's local values.
-  KFCurve* lT[3] = {nullptr, nullptr, nullptr};
-  KFCurve* lR[3] = {nullptr, nullptr, nullptr};
-  KFCurve* lS[3] = {nullptr, nullptr, nullptr};
-  KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
-  // A take still waiting for its tree would make key-less curves holding
-  // the values the node kept for them: those are read without making it.
-  double lPending[9];
-  const bool lIsPending = pNode->GetPendingTransformValues(lTake, lPending);
-  if (!lIsPending && lTake && lTake->GetKFCurveNode()) {
-    lTake->GetKFCurveNode()->GetTransformCurves(lT, lR, lS);
-  }
-  auto Static = [&](KFCurve* const pCurves[3], const fbxDouble3& pLocal, int pChannel) {
-    if (lIsPending) {
-      const double* lValues = lPending + 3 * pChannel;
-      return KgeTVector(lValues[0], lValues[1], lValues[2], 1.0);
-    }
-    if (!pCurves[0] || !pCurves[1] || !pCurves[2]) return ToVector(pLocal);
-    KgeTVector lValue(0.0, 0.0, 0.0, 1.0);
-    for (int i = 0; i < 3; ++i) lValue[i] = pCurves[i]->Evaluate(KTime());
-    return lValue;
-  };
-  const KgeTVector lTranslation = Static(lT, pNode->GetLclTranslation(), 0);
-  const KgeTVector lRotation = Static(lR, pNode->GetLclRotation(), 1);
-  const KgeTVector lScaling = Static(lS, pNode->GetLclScaling(), 2);
-
+  // The static transform: the node's placement in the current take at
+  // time 0, as the scene shows it.
+  const Local lStatic = PlacementOf(pNode).At(0);
   switch (AttributeType(pNode)) {
     case KFbxNodeAttribute::eMESH:
     case KFbxNodeAttribute::eNURB:
     case KFbxNodeAttribute::ePATCH:
-      if (mMesh) ExportMeshNode(pNode, lTranslation, lRotation, lScaling);
+      if (mMesh) ExportMeshNode(pNode, lStatic.mT, lStatic.mR, lStatic.mS);
       break;
     case KFbxNodeAttribute::eLIGHT:
-      if (mLight) ExportLightNode(pNode, lTranslation, lRotation);
+      if (mLight) ExportLightNode(pNode, lStatic.mT, lStatic.mR);
       break;
     case KFbxNodeAttribute::eCAMERA:
-      if (mCamera) ExportCameraNode(pNode, lTranslation);
+      if (mCamera) ExportCameraNode(pNode, lStatic.mT);
       break;
     default:
       ExportDummy(pNode);
@@ -378,18 +420,77 @@ void KFbxWriter3DS::ExportNode(KFbxNode* pNode) {
   for (int i = 0; i < lChildren; ++i) ExportNode(pNode->GetChild(i));
 }
 
+void KFbxWriter3DS::PrepareNodes(KFbxScene& pScene) {
+  mSkippedReference = nullptr;
+  mTargetsOnly.clear();
+  KFbxNode* lRoot = pScene.GetRootNode();
+  if (!lRoot) return;
+  // The node a 3DS read makes to hold a file's scaling, alone below the
+  // root with a uniform scaling and nothing else: the master scale carries
+  // its scaling. Any other "Fbx_Root" is a node like the others.
+  KFbxNode* lReference = lRoot->GetChildCount() == 1 ? lRoot->GetChild(0) : nullptr;
+  if (mRescaling && lReference && IsReferenceNodeName3ds(lReference->GetName()) &&
+      !lReference->GetNodeAttribute()) {
+    KTime lStart, lStop;
+    KFbxTakeNode* lTake = lReference->GetCurrentTakeNode();
+    const bool lAnimated = lTake && lTake->GetAnimationInterval(lStart, lStop);
+    Placement lPlacement;
+    lPlacement.mNode = lReference;
+    lPlacement.mParent = lRoot;
+    const Local lLocal = lPlacement.At(0);
+    const double lScale = lLocal.mS.x;
+    auto Near = [](double pA, double pB) { return std::fabs(pA - pB) <= 1e-9 * (1.0 + std::fabs(pB)); };
+    if (!lAnimated && lScale > 0.0 && Near(lLocal.mS.y, lScale) && Near(lLocal.mS.z, lScale) &&
+        Near(lLocal.mT.x, 0.0) && Near(lLocal.mT.y, 0.0) && Near(lLocal.mT.z, 0.0) &&
+        Near(lLocal.mR.x, 0.0) && Near(lLocal.mR.y, 0.0) && Near(lLocal.mR.z, 0.0)) {
+      mSkippedReference = lReference;
+      mRescaleFactor = lScale * kInchToCentimetre;
+    }
+  }
+  // Look-at targets of the cameras and spotlights written: one without
+  // children and without an object of its own is its owner's target track.
+  std::vector<KFbxNode*> lPending{lRoot};
+  while (!lPending.empty()) {
+    KFbxNode* lNode = lPending.back();
+    lPending.pop_back();
+    for (int i = 0; i < lNode->GetChildCount(); ++i) lPending.push_back(lNode->GetChild(i));
+    const int lType = AttributeType(lNode);
+    const KFbxLight* lLight = dynamic_cast<const KFbxLight*>(lNode->GetNodeAttribute());
+    const bool lOwner = (lType == KFbxNodeAttribute::eCAMERA && mCamera) ||
+                        (lType == KFbxNodeAttribute::eLIGHT && mLight && lLight &&
+                         lLight->GetLightType() == KFbxLight::eSPOT);
+    KFbxNode* lTarget = lOwner ? lNode->GetLookAtTarget() : nullptr;
+    if (!lTarget || !lTarget->GetParent() || lTarget->GetChildCount() > 0 || HasOwnObject(lTarget) ||
+        lTarget == mSkippedReference) {
+      continue;
+    }
+    if (!mTargetsOnly.insert(lTarget).second) continue;
+    // The file names a target after its owner.
+    const KString lName = KString(lNode->GetName()) + ".Target";
+    if (std::strcmp(lName.Buffer(), lTarget->GetName()) != 0) ++mOmissions.mTargetNames;
+  }
+}
+
 void KFbxWriter3DS::ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const KgeTVector& pR,
                                    const KgeTVector& pS) {
   const bool lTexture = mTexture;
+  KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(pNode->GetNodeAttribute());
+  // A patch or NURBS is written as a triangle mesh made for the file (the
+  // scene keeps its surface).
+  KFbxMesh* lTriangulated = nullptr;
   if (AttributeType(pNode) != KFbxNodeAttribute::eMESH) {
     mTexture = false;
     KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "");
     if (lConverter) {
-      lConverter->TriangulateInPlace(pNode);
+      if (KFbxPatch* lPatch = dynamic_cast<KFbxPatch*>(pNode->GetNodeAttribute())) {
+        lTriangulated = lConverter->TriangulatePatch(lPatch);
+      } else if (KFbxNurb* lNurb = dynamic_cast<KFbxNurb*>(pNode->GetNodeAttribute())) {
+        lTriangulated = lConverter->TriangulateNurb(lNurb);
+      }
       lConverter->Destroy();
     }
+    lMesh = lTriangulated;
   }
-  KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(pNode->GetNodeAttribute());
   std::vector<FtkMeshObject*> lParts;
   if (!ExportMeshObject(lMesh, pT, pR, pS, pNode->GetName(), lParts)) mMeshFailed = true;
   // The node's motion is written even without a mesh object, so that its
@@ -405,50 +506,116 @@ void KFbxWriter3DS::ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const 
     }
   }
   for (FtkMeshObject*& lPart : lParts) FtkReleaseMeshObject(&lPart);
+  if (lTriangulated) lTriangulated->Destroy();
   mTexture = lTexture;
 }
+
+namespace {
+
+// The value of pTrack's first key into pField, when it has one.
+template <typename Value>
+void TakeFirstKey(const FtkMotionTrack<Value>& pTrack, Value& pField) {
+  if (pTrack.mKeyCount > 0 && pTrack.mValues) pField = pTrack.mValues[0];
+}
+
+// Whether pCurve (may be null) changes value: more than one key of
+// different values.
+bool Varies(KFCurve* pCurve) {
+  if (!pCurve || pCurve->KeyGetCount() < 2) return false;
+  const float lFirst = pCurve->KeyGetValue(0);
+  for (int i = 1; i < pCurve->KeyGetCount(); ++i) {
+    if (pCurve->KeyGetValue(i) != lFirst) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 void KFbxWriter3DS::ExportLightNode(KFbxNode* pNode, const KgeTVector& pT, const KgeTVector& pR) {
   KFbxLight* lLight = dynamic_cast<KFbxLight*>(pNode->GetNodeAttribute());
   if (!lLight) return;
-  if (lLight->GetLightType() == KFbxLight::ePOINT) {
-    FtkLight* lRecord = ExportOmniLight(lLight, pT, pNode->GetName());
-    if (lRecord) {
-      FtkPutLight(mContext, mDatabase, lRecord);
-      FtkReleaseLight(mContext, &lRecord);
-    }
-    FtkOmniMotion* lMotion = ExportOmniMotion(pNode);
-    if (lMotion) {
-      FtkPutOmniMotion(mContext, mDatabase, lMotion);
-      FtkReleaseOmniMotion(&lMotion);
-    }
-  } else if (lLight->GetLightType() == KFbxLight::eSPOT) {
-    FtkLight* lRecord = ExportSpotLight(lLight, pT, pR, pNode->GetName());
-    if (lRecord) {
-      FtkPutLight(mContext, mDatabase, lRecord);
-      FtkReleaseLight(mContext, &lRecord);
-    }
-    FtkSpotMotion* lMotion = ExportSpotMotion(pNode);
-    if (lMotion) {
-      FtkPutSpotMotion(mContext, mDatabase, lMotion);
-      FtkReleaseSpotMotion(&lMotion);
-    }
-  } else {
+  const bool lPoint = lLight->GetLightType() == KFbxLight::ePOINT;
+  if (!lPoint && lLight->GetLightType() != KFbxLight::eSPOT) {
     // 3DS has no directional light: the node stays, as a dummy, so that its
     // children keep their parent (Write reports the lights left out).
     ExportDummy(pNode);
+    return;
+  }
+  // What 3DS holds no track or field for.
+  KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
+  if (lTake && lTake->IsTreePending()) lTake = nullptr;
+  if (mAnimate && lTake && Varies(lTake->GetIntensity())) ++mOmissions.mIntensityCurves;
+  if (mAnimate && lTake && Varies(lTake->GetVisibility())) ++mOmissions.mVisibilityCurves;
+  int lDecay = 0;
+  KFbxProperty lDecayType = lLight->FindProperty("DecayType");
+  if (lDecayType.IsValid() && lDecayType.Get(&lDecay, eFbxEnum) && lDecay != 0) ++mOmissions.mDecays;
+
+  FtkLight* lRecord = lPoint ? ExportOmniLight(lLight, pT, pNode->GetName())
+                             : ExportSpotLight(lLight, pT, pR, pNode->GetName());
+  // The record holds what the scene shows at time 0: the keyframer's first
+  // keys.
+  FtkOmniMotion* lOmni = lPoint ? ExportOmniMotion(pNode) : nullptr;
+  FtkSpotMotion* lSpot = lPoint ? nullptr : ExportSpotMotion(pNode);
+  if (lRecord && lOmni) TakeFirstKey(lOmni->mColor, lRecord->mColor);
+  if (lRecord && lSpot) {
+    TakeFirstKey(lSpot->mColor, lRecord->mColor);
+    if (lRecord->mSpot) {
+      TakeFirstKey(lSpot->mHotspot, lRecord->mSpot->mHotspot);
+      TakeFirstKey(lSpot->mFalloff, lRecord->mSpot->mFalloff);
+      TakeFirstKey(lSpot->mTarget.mPosition, lRecord->mSpot->mTarget);
+    }
+  }
+  if (lRecord) {
+    FtkPutLight(mContext, mDatabase, lRecord);
+    FtkReleaseLight(mContext, &lRecord);
+  }
+  if (lOmni) {
+    FtkPutOmniMotion(mContext, mDatabase, lOmni);
+    FtkReleaseOmniMotion(&lOmni);
+  }
+  if (lSpot) {
+    FtkPutSpotMotion(mContext, mDatabase, lSpot);
+    FtkReleaseSpotMotion(&lSpot);
   }
 }
 
 void KFbxWriter3DS::ExportCameraNode(KFbxNode* pNode, const KgeTVector& pT) {
   KFbxCamera* lCamera = dynamic_cast<KFbxCamera*>(pNode->GetNodeAttribute());
   if (!lCamera) return;
+  // What 3DS holds no field for: the projection, the film back and the
+  // picture's aspect (its one lens value is the horizontal field of view).
+  if (lCamera->GetCameraProjectionType() == KFbxCamera::eORTHOGONAL) ++mOmissions.mOrthographic;
+  KFbxCamera* lDefault = KFbxCamera::Create(&mManager, "");
+  if (lDefault) {
+    auto Differs = [](double pA, double pB) { return std::fabs(pA - pB) > 1e-9 * (1.0 + std::fabs(pB)); };
+    if (Differs(lCamera->GetFilmWidth(), lDefault->GetFilmWidth()) ||
+        Differs(lCamera->GetFilmHeight(), lDefault->GetFilmHeight()) ||
+        Differs(lCamera->GetFilmSqueezeRatio(), lDefault->GetFilmSqueezeRatio()) ||
+        lCamera->GetResolutionMode() != lDefault->GetResolutionMode() ||
+        Differs(lCamera->GetAspectW(), lDefault->GetAspectW()) ||
+        Differs(lCamera->GetAspectH(), lDefault->GetAspectH())) {
+      ++mOmissions.mFilmBacks;
+    }
+    lDefault->Destroy();
+  }
+  KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
+  if (mAnimate && lTake && !lTake->IsTreePending() && Varies(lTake->GetVisibility())) {
+    ++mOmissions.mVisibilityCurves;
+  }
+
   FtkCamera* lRecord = ExportCamera(lCamera, pT, pNode->GetName());
+  FtkCameraMotion* lMotion = ExportCameraMotion(pNode);
+  // The record holds what the scene shows at time 0: the keyframer's first
+  // keys.
+  if (lRecord && lMotion) {
+    TakeFirstKey(lMotion->mFov, lRecord->mFov);
+    TakeFirstKey(lMotion->mRoll, lRecord->mRoll);
+    TakeFirstKey(lMotion->mTarget.mPosition, lRecord->mTarget);
+  }
   if (lRecord) {
     FtkPutCamera(mContext, mDatabase, lRecord);
     FtkReleaseCamera(&lRecord);
   }
-  FtkCameraMotion* lMotion = ExportCameraMotion(pNode);
   if (lMotion) {
     FtkPutCameraMotion(mContext, mDatabase, lMotion);
     FtkReleaseCameraMotion(&lMotion);
@@ -456,10 +623,9 @@ void KFbxWriter3DS::ExportCameraNode(KFbxNode* pNode, const KgeTVector& pT) {
 }
 
 void KFbxWriter3DS::ExportDummy(KFbxNode* pNode) {
-  const bool lReference = IsReferenceNodeName3ds(pNode->GetName());
-  if (lReference) mRescaleFactor = pNode->GetLclScaling()[0] * kInchToCentimetre;
-  if (!pNode->GetParent() && !mReferenceNode) return;
-  if (lReference) return;
+  // The root (unless "REFERENCENODE"), the reference node whose scaling the
+  // master scale carries and the targets their owners hold are not written.
+  if (!IsWritten(pNode)) return;
   FtkObjectMotion* lMotion = ExportObjectMotion(pNode);
   if (!lMotion) return;
   CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), "$$$DUMMY");
@@ -479,7 +645,13 @@ FtkLight* KFbxWriter3DS::ExportOmniLight(KFbxLight* pLight, const KgeTVector& pT
   KgeTVector lColor;
   pLight->GetDefaultColor(lColor);
   lRecord->mColor = ToFtkColor(lColor);
-  lRecord->mMultiplier = static_cast<float>(pLight->GetDefaultIntensity() / 100.0);
+  // The intensity the scene shows at time 0.
+  double lIntensity = pLight->GetDefaultIntensity();
+  KFbxNode* lNode = pLight->GetNode();
+  KFbxTakeNode* lTake = lNode && mAnimate ? lNode->GetCurrentTakeNode() : nullptr;
+  KFCurve* lCurve = lTake && !lTake->IsTreePending() ? lTake->GetIntensity() : nullptr;
+  if (lCurve && lCurve->KeyGetCount() > 0) lIntensity = lCurve->Evaluate(KTime());
+  lRecord->mMultiplier = static_cast<float>(lIntensity / 100.0);
   return lRecord;
 }
 
@@ -506,6 +678,9 @@ FtkCamera* KFbxWriter3DS::ExportCamera(KFbxCamera* pCamera, const KgeTVector& pT
   if (!lRecord || !pCamera) return lRecord;
   CopyName3ds(lRecord->mName, sizeof(lRecord->mName), pName);
   lRecord->mPosition = ToFtkPoint(ConvertPoint(pT));
+  // The clipping planes, in the file's units as positions are.
+  lRecord->mNearRange = static_cast<float>(pCamera->GetNearPlane());
+  lRecord->mFarRange = static_cast<float>(pCamera->GetFarPlane());
   FtkBackground* lBackground = nullptr;
   FtkInitBackground(mContext, &lBackground);
   if (lBackground) {
@@ -514,6 +689,34 @@ FtkCamera* KFbxWriter3DS::ExportCamera(KFbxCamera* pCamera, const KgeTVector& pT
     FtkReleaseBackground(&lBackground);
   }
   return lRecord;
+}
+
+void KFbxWriter3DS::ReportOmissions() {
+  const Omissions& lO = mOmissions;
+  auto Line = [this](int pCount, const char* pText) {
+    if (pCount <= 0) return;
+    mMessage += KString(pCount) + " " + pText + "\n";
+  };
+  Line(lO.mPolygons, lO.mPolygons == 1 ? "polygon of more than three corners triangulated: 3DS holds triangles only"
+                                       : "polygons of more than three corners triangulated: 3DS holds triangles only");
+  ReportNotWritten(mMessage, lO.mNormalSets, "mesh's normals", "meshes' normals", "3DS",
+                   "normals (they are rebuilt from the smoothing groups)");
+  ReportNotWritten(mMessage, lO.mUVSetNames, "UV set name", "UV set names", "3DS", "UV set names");
+  ReportNotWritten(mMessage, lO.mUVSets, "UV set past a mesh's first", "UV sets past a mesh's first", "3DS",
+                   "more than one UV set per mesh");
+  ReportNotWritten(mMessage, lO.mOrthographic, "orthographic projection", "orthographic projections", "3DS",
+                   "orthographic cameras (written as perspective cameras)");
+  ReportNotWritten(mMessage, lO.mFilmBacks, "camera film back and aspect", "camera film backs and aspects",
+                   "3DS", "film backs or aspect ratios (a camera holds its horizontal field of view)");
+  ReportNotWritten(mMessage, lO.mIntensityCurves, "light intensity curve", "light intensity curves", "3DS",
+                   "intensity curves");
+  ReportNotWritten(mMessage, lO.mVisibilityCurves, "visibility curve of a light or camera",
+                   "visibility curves of lights or cameras", "3DS", "visibility tracks for lights or cameras");
+  ReportNotWritten(mMessage, lO.mShininess, "shininess exponent outside 1 to 1024",
+                   "shininess exponents outside 1 to 1024", "3DS", "other shininess exponents");
+  ReportNotWritten(mMessage, lO.mDecays, "light decay", "light decays", "3DS", "light decays");
+  ReportNotWritten(mMessage, lO.mTargetNames, "target name", "target names", "3DS",
+                   "target names (a target is named after its camera or light)");
 }
 
 bool KFbxWriter3DS::SaveDatabase() {

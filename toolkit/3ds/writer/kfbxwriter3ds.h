@@ -2,6 +2,11 @@
 #define ZEVUDE_3DS_WRITER_KFBXWRITER3DS_H
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "3ds/ftk/3dsfile.h"
@@ -44,11 +49,20 @@ class KFbxTexture;
 // opened. The scene is Y up, 3DS Z up: a position (x, y, z) is written as
 // (x, -z, y).
 //
-// The writer changes the scene it writes: node names are cut to 10
-// characters and material names to 15 (kept unique, see
-// KRenamingStrategy3DS; names that already fit stay), patches and NURBS are
-// triangulated in place and a textured mesh without material gets a
-// "Default" material.
+// The writer leaves the scene it writes as it was: the file's node names
+// (cut to 10 characters, without '.') and material names (cut to 15, kept
+// unique, see KRenamingStrategy3DS; names that already fit stay, blanks and
+// hyphens included) are given for the write and the scene's own put back;
+// patches and NURBS are written as triangle meshes made for the file, and a
+// textured mesh without material names its textures through a grey
+// "Default" material of the file. Transforms are written as the scene shows
+// them in its current take: each node's global placement relative to its
+// parent in the file, pre- and post-rotations and pivots folded in. Meshes
+// sharing a material and its textures share one 3DS material, named after
+// it; a control point whose corners carry several UVs becomes a vertex per
+// UV. What 3DS cannot hold is said in the message text, one line per kind
+// with its count (triangulated polygons, normals, UV set names, camera film
+// backs and projections, light intensity curves and decays ...).
 //
 // 3DS counts vertices and faces in 16 bits: a mesh with more than 65535
 // vertices or triangles is written as several objects that together hold
@@ -130,12 +144,14 @@ class KFbxWriter3DS : public KFbxWriter {
                         std::vector<FtkMeshObject*>& pRecords);
   // The material record of combination (material pM, textures pI and pJ of
   // layer 0's diffuse channel; the texture count stands for none). A
-  // textured combination gets a generated name, kept unique among the
-  // written materials.
+  // combination is named after its material ("Default" without one); a name
+  // 3DS cannot hold, or one another written material has, is renamed with a
+  // message line naming both.
   FtkMaterial* ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int pJ);
-  // Copies pPath next to the output file unless a file of that name is
-  // there; false (with a message line) when it cannot.
-  bool CopyTextureFile(const char* pPath);
+  // Copies pPath next to the output file, under pName (null: its own file
+  // name), unless a file of that name is there; false (with a message line)
+  // when it cannot.
+  bool CopyTextureFile(const char* pPath, const char* pName = nullptr);
 
   // Motion records of a node, tracks sampled; null for a null node.
   FtkObjectMotion* ExportObjectMotion(KFbxNode* pNode);
@@ -168,7 +184,52 @@ class KFbxWriter3DS : public KFbxWriter {
   bool mRescaling;
 
  private:
-  struct MotionSource;
+  // A node's local translation, rotation (XYZ Euler degrees) and scaling as
+  // the file holds them.
+  struct Local {
+    KgeTVector mT;
+    KgeTVector mR;
+    KgeTVector mS;
+  };
+  // Where the file places a node: its global placement, as the scene shows
+  // it in the current take, relative to that of mParent (null: the world).
+  // Pre- and post-rotations, pivots and offsets, which 3DS cannot hold, are
+  // so folded into what it holds.
+  struct Placement {
+    KFbxNode* mNode = nullptr;
+    KFbxNode* mParent = nullptr;
+    // At frame pFrame of 30 frames per second.
+    Local At(uint32_t pFrame) const;
+  };
+  // What the file says it could not hold, counted over one write.
+  struct Omissions {
+    int mPolygons = 0;         // polygons of more than three corners
+    int mNormalSets = 0;       // meshes whose normals are rebuilt on reading
+    int mUVSetNames = 0;       // named UV sets
+    int mUVSets = 0;           // UV sets past a mesh's first
+    int mOrthographic = 0;     // orthographic cameras
+    int mFilmBacks = 0;        // cameras whose film back or aspect differs
+    int mIntensityCurves = 0;  // animated light intensities
+    int mVisibilityCurves = 0; // animated visibility of lights and cameras
+    int mDecays = 0;           // lights with a decay
+    int mTargetNames = 0;      // targets named after their camera or light
+    int mShininess = 0;        // shininess exponents outside 1 to 1024
+  };
+  Placement PlacementOf(KFbxNode* pNode) const;
+  // Whether pNode is written as a mesh, light or camera of its own (else a
+  // dummy names it).
+  bool HasOwnObject(const KFbxNode* pNode) const;
+  // Whether the file holds a record for pNode.
+  bool IsWritten(const KFbxNode* pNode) const;
+  // The nearest ancestor of pNode the file holds (the scene's root node
+  // stands for the reference node); null when none.
+  KFbxNode* WrittenParent(const KFbxNode* pNode) const;
+  // The name records use for pNode: its own, or its dummy's.
+  void ReferenceName(const KFbxNode* pNode, char* pOut, size_t pSize) const;
+  // Finds the reference node whose scaling the master scale carries and the
+  // look-at targets written as their camera's or light's target alone.
+  void PrepareNodes(KFbxScene& pScene);
+  void ReportOmissions();
   bool ToolkitFailed();
   // Whether the toolkit's errors hold a failed write or close of a file.
   bool DiskFailed();
@@ -208,13 +269,31 @@ class KFbxWriter3DS : public KFbxWriter {
   KFbxScene* mScene;
   KTime mAnimationStart;
   KTime mAnimationStop;
+  // The current take's span (both 0 when the scene has none).
+  KTime mTakeStart;
+  KTime mTakeStop;
   bool mAnimate;
   // Set when a mesh could not be written: the write fails.
   bool mMeshFailed;
   // The names handed out to nodes and materials, so that the objects a
-  // large mesh is split into and the generated material names stay unique.
+  // large mesh is split into and renamed materials stay unique.
   KRenamingStrategy3DS mNodeNames;
   KRenamingStrategy3DS mMaterialNames;
+  // The reference node ("Fbx_Root" holding a uniform scaling only, alone
+  // below the root) whose scaling the master scale carries; not written.
+  KFbxNode* mSkippedReference = nullptr;
+  // Look-at targets without children: the target track of their camera or
+  // spotlight holds them, no dummy.
+  std::unordered_set<const KFbxNode*> mTargetsOnly;
+  // The 3DS material written for each scene material and pair of textures,
+  // so that meshes sharing them share it.
+  std::map<std::tuple<const void*, const void*, const void*>, std::string> mWrittenMaterials;
+  Omissions mOmissions;
+  // The names of the 3DS materials written, each with the scene material it
+  // was written for; the short names given to texture files whose names 3DS
+  // cannot hold, by full name.
+  std::unordered_map<std::string, const void*> mUsedMaterialNames;
+  std::map<std::string, std::string> mShortTextureNames;
 };
 
 // The registry's create callback: a new 3DS writer for pManager (the

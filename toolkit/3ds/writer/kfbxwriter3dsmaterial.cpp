@@ -16,7 +16,9 @@
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacematerial.h"
+#include "scene/surface/kfbxsurfacephong.h"
 #include "scene/surface/kfbxtexture.h"
 
 namespace zevude_2006_11_1 {
@@ -60,10 +62,14 @@ FtkMaterial* KFbxWriter3DS::ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int 
   if (!Qualifies(lT1)) lT1 = nullptr;
   if (!Qualifies(lT0)) lT0 = lT1;
   if (lT0 && !*lT0->GetFileName()) lT0 = nullptr;
-  else if (lT0) CopyTextureFile(lT0->GetFileName());
   if (lT1 && !*lT1->GetFileName()) lT1 = nullptr;
-  else if (lT1) CopyTextureFile(lT1->GetFileName());
 
+  if (!lMaterial && pMesh->GetMaterialCount(0) == 0) {
+    // The grey material of a textured mesh without one.
+    lRecord->mAmbient = FtkColor{0.588f, 0.588f, 0.588f};
+    lRecord->mDiffuse = FtkColor{0.588f, 0.588f, 0.588f};
+    lRecord->mShading = 2;
+  }
   if (lMaterial) {
     KgeTVector lColor;
     double lFactor = 1.0;
@@ -77,9 +83,12 @@ FtkMaterial* KFbxWriter3DS::ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int 
     }
     if (ColorProperty(lMaterial, "SpecularColor", lColor)) lRecord->mSpecular = ToFtkColor(lColor);
     double lValue = 0.0;
+    // The exponent as the reader gives it back: 2 to the power 20 times the
+    // shininess, so 3DS holds exponents of 1 to 1024.
     if (FactorProperty(lMaterial, "ShininessExponent", lValue)) {
-      double lShininess = lValue > 0.0 ? std::log2(lValue) / 10.0 : 0.0;
-      lRecord->mShininess = static_cast<float>(lShininess < 0.0 ? 0.0 : lShininess > 1.0 ? 1.0 : lShininess);
+      double lShininess = lValue > 0.0 ? std::log2(lValue) / 20.0 : 0.0;
+      if (!(lShininess >= 0.0 && lShininess <= 0.5)) ++mOmissions.mShininess;
+      lRecord->mShininess = static_cast<float>(lShininess > 0.0 ? lShininess < 0.5 ? lShininess : 0.5 : 0.0);
     }
     if (FactorProperty(lMaterial, "SpecularFactor", lValue))
       lRecord->mShininessStrength = static_cast<float>(lValue * 0.75);
@@ -94,22 +103,49 @@ FtkMaterial* KFbxWriter3DS::ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int 
     };
     MeanTimesFactor("TransparentColor", "TransparencyFactor", lRecord->mTransparency);
     MeanTimesFactor("EmissiveColor", "EmissiveFactor", lRecord->mSelfIllumination);
-    lRecord->mShading = 3;
+    // Phong shading for a surface with highlights; a Lambert, constant or
+    // other surface without them is Gouraud shaded, and reads back so.
+    const KString lModel = lMaterial->GetShadingModel().Get();
+    const bool lPhong = dynamic_cast<KFbxSurfacePhong*>(lMaterial) != nullptr ||
+                        (!dynamic_cast<KFbxSurfaceLambert*>(lMaterial) && lModel != "constant" &&
+                         lModel != "Constant" && lModel != "lambert" && lModel != "Lambert");
+    lRecord->mShading = lPhong ? 3 : 2;
+    if (!lPhong) {
+      lRecord->mShininess = 0.0f;
+      lRecord->mShininessStrength = 0.0f;
+    }
     lRecord->mTwoSided = 1;
   }
 
-  if (!lT0) {
-    if (lMaterial) CopyName3ds(lRecord->mName, 16, lMaterial->GetName());
-  } else {
-    // The mesh counter, the material and the textures; passed through the
-    // material names so that a long one is shortened, never left empty, and
-    // none takes the name of another material.
-    std::string lName = std::to_string(mMeshCounter) + ".Mat" + std::to_string(pM);
-    lName += lT1 ? "T" + std::to_string(pI) + "T" + std::to_string(pJ) : "Tex" + std::to_string(pI);
-    KString lUnique(lName.c_str());
-    mMaterialNames.MakeUniqueName(lUnique, 15);
-    CopyName3ds(lRecord->mName, 16, lUnique.Buffer());
+  // The material's own name (the scene's materials are shortened to 15
+  // characters beforehand); a name 3DS cannot hold, or one another 3DS
+  // material has (another material of that name, or the same material with
+  // other textures), is renamed with a warning naming both.
+  KString lName(lMaterial ? lMaterial->GetName() : "Default");
+  const KString lWanted = lName;
+  const char* lReason = nullptr;
+  const auto lHolder = mUsedMaterialNames.find(lName.Buffer());
+  if (std::strlen(lName.Buffer()) > 15) {
+    lReason = "3DS holds material names of up to 15 characters";
+  } else if (lHolder != mUsedMaterialNames.end()) {
+    lReason = lHolder->second == lMaterial ? "a 3DS material holds one pair of texture maps"
+                                           : "3DS material names are unique";
   }
+  if (lReason) {
+    do {
+      lName = lWanted;
+      mMaterialNames.MakeUniqueName(lName, 15);
+    } while (mUsedMaterialNames.count(lName.Buffer()));
+    mMessage += "Material \"";
+    mMessage += lWanted;
+    mMessage += "\" is written as \"";
+    mMessage += lName;
+    mMessage += "\": ";
+    mMessage += lReason;
+    mMessage += "\n";
+  }
+  mUsedMaterialNames.emplace(lName.Buffer(), lMaterial);
+  CopyName3ds(lRecord->mName, 16, lName.Buffer());
   if (lT0) {
     SetTextureMap(lRecord->mMaps[FTK_MAP_TEXTURE], lT0, pI, lRecord->mName);
     lRecord->mMaps[FTK_MAP_TEXTURE].mPercent = 1.0f;
@@ -123,29 +159,35 @@ FtkMaterial* KFbxWriter3DS::ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int 
   return lRecord;
 }
 
-void KFbxWriter3DS::SetTextureMap(FtkTextureMap& pMap, KFbxTexture* pTexture, int pIndex,
-                                  const char* pMaterialName) {
+void KFbxWriter3DS::SetTextureMap(FtkTextureMap& pMap, KFbxTexture* pTexture, int,
+                                  const char*) {
   const char* lFull = pTexture->GetFileName();
+  const KString lShort = ExtractFileName(lFull, true);
   std::string lMapName;
+  std::string lCopyName = lShort.Buffer();
   if (std::strlen(lFull) < 12) {
     lMapName = lFull;
+  } else if (std::strlen(lShort.Buffer()) <= 12) {
+    lMapName = lShort.Buffer();
   } else {
-    const KString lShort = ExtractFileName(lFull, true);
-    if (std::strlen(lShort.Buffer()) <= 12) {
-      lMapName = lShort.Buffer();
-    } else {
-      lMapName = "Tex" + std::to_string(pIndex);
-      mMessage += "Texture name file: \"";
+    // 3DS holds file names of 12 characters: the file is copied beside the
+    // output under a short name of its own, the same for every map naming it.
+    auto lFound = mShortTextureNames.find(lFull);
+    if (lFound == mShortTextureNames.end()) {
+      const char* lDot = std::strrchr(lShort.Buffer(), '.');
+      const std::string lExtension = lDot && std::strlen(lDot) <= 4 ? lDot : "";
+      const std::string lName = "tex" + std::to_string(mShortTextureNames.size() + 1) + lExtension;
+      lFound = mShortTextureNames.emplace(lFull, lName).first;
+      mMessage += "Texture file \"";
       mMessage += lShort.Buffer();
-      mMessage += "\" is too long.\nChange manually texture name: \"";
-      mMessage += lMapName.c_str();
-      mMessage += "\" in material \"";
-      mMessage += pMaterialName;
-      mMessage += "\" by \"";
-      mMessage += lFull;
-      mMessage += "\" for proper work\n\n";
+      mMessage += "\" is written as \"";
+      mMessage += lName.c_str();
+      mMessage += "\": 3DS holds texture file names of up to 12 characters\n";
     }
+    lMapName = lFound->second;
+    lCopyName = lFound->second;
   }
+  CopyTextureFile(lFull, lCopyName.c_str());
   CopyName3ds(pMap.mName, 13, lMapName.c_str());
   pMap.mTiling = pTexture->GetWrapModeU() == 0 ? 1 : 2;
   const double SU = pTexture->GetDefaultSU(), SV = pTexture->GetDefaultSV();
@@ -168,8 +210,8 @@ void KFbxWriter3DS::SetTextureMap(FtkTextureMap& pMap, KFbxTexture* pTexture, in
   }
 }
 
-bool KFbxWriter3DS::CopyTextureFile(const char* pPath) {
-  const KString lName = ExtractFileName(pPath, true);
+bool KFbxWriter3DS::CopyTextureFile(const char* pPath, const char* pName) {
+  const KString lName = pName && *pName ? KString(pName) : ExtractFileName(pPath, true);
   const KString lDestination = JoinPath(ExtractDirectory(mFileName.Buffer()).Buffer(), lName.Buffer());
   if (FileExists(lDestination.Buffer())) return true;
   const int lResult = CopyCompanionFile(pPath, lDestination.Buffer());

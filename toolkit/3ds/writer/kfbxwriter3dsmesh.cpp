@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -105,9 +106,6 @@ struct KFbxWriter3DS::MeshTriangles {
   bool mMaterials = false;
   int mTextureCount = 0;  // N
   bool mBadCorners = false;
-  // The material name written for each combination, so that a combination
-  // several objects use is built and put once.
-  std::unordered_map<uint64_t, std::string> mWrittenMaterials;
 
   size_t TriangleCount() const { return mSmoothing.size(); }
 };
@@ -128,11 +126,18 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
   const KgeTVector* lPoints = pMesh->GetControlPoints();
 
   const bool lTextured = mTexture && pMesh->GetTextureCount(0, kDiffuse) > 0;
-  const KFbxLayerElementUV* lUVs = lLayer0 ? lLayer0->GetUVs(kDiffuse) : nullptr;
-  const int lUVMode = pMesh->GetTextureUVMappingMode(kDiffuse);
+  const KFbxLayerElementUV* lUVs = mTexture && lLayer0 ? lLayer0->GetUVs(kDiffuse) : nullptr;
+  const int lUVMode = lUVs ? pMesh->GetTextureUVMappingMode(kDiffuse) : -1;
   // With "TEXUVBYPOLY", textured UVs by polygon vertex give every corner a
-  // vertex of its own, so that no corner loses its UV.
+  // vertex of its own. Otherwise a control point whose corners carry several
+  // UVs (a seam) becomes one vertex per UV, and each corner names the vertex
+  // of its UV: no corner loses its UV.
   const bool lSplit = lTextured && mTexUVByPoly && lUVMode == KFbxLayerElement::eBY_POLYGON_VERTEX;
+  const bool lSeams = !lSplit && lUVMode == KFbxLayerElement::eBY_POLYGON_VERTEX;
+  // Per written vertex the next vertex copying the same control point (-1:
+  // none), and whether a control point's own vertex has its UV yet.
+  std::vector<int> lNextCopy;
+  std::vector<uint8_t> lHasUV;
 
   // The control points in the 3DS frame, transformed by the node's TRS.
   KgeMatrix lTransform;
@@ -151,9 +156,13 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
   const int lVertexCount = lSplit ? lCornerCount : lPointCount;
   pOut.mSource.resize(static_cast<size_t>(lVertexCount));
   pOut.mUVs.assign(static_cast<size_t>(lVertexCount), FtkTexVert{0.0f, 0.0f});
+  if (lSeams) {
+    lNextCopy.assign(static_cast<size_t>(lPointCount), -1);
+    lHasUV.assign(static_cast<size_t>(lPointCount), 0);
+  }
   if (!lSplit) {
     for (int v = 0; v < lPointCount; ++v) pOut.mSource[static_cast<size_t>(v)] = v;
-    if (lTextured && lUVMode == KFbxLayerElement::eBY_CONTROL_POINT) {
+    if (lUVs && lUVMode == KFbxLayerElement::eBY_CONTROL_POINT) {
       for (int v = 0; v < lPointCount; ++v) {
         KgeVector2 lUV;
         if (ElementValue(lUVs, v, lUV)) pOut.mUVs[static_cast<size_t>(v)] = ToTexVert(lUV);
@@ -161,8 +170,10 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
     }
   }
 
-  const int M = pMesh->GetMaterialCount(0);
+  // A textured mesh without material names its textures through a grey
+  // "Default" material of the file (the scene's mesh is left as it is).
   const int N = pMesh->GetTextureCount(0, kDiffuse);
+  const int M = std::max(pMesh->GetMaterialCount(0), N > 0 ? 1 : 0);
   pOut.mMaterials = mMaterial && M > 0 && lLayer0;
   pOut.mTextureCount = N;
   const bool lTwoTextures = pMesh->GetLayerCountOfType(kDiffuse) > 1 && N > 1;
@@ -187,9 +198,10 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
   int lM = -1, lI = -1, lJ = -1;
   int lFlat = 0;
   int lCorner = 0;  // the polygon-vertex position of the polygon's first corner
-  std::vector<int> lV, lTriangleCorners;
+  std::vector<int> lV, lVertexOf, lTriangleCorners;
   for (int p = 0; p < lPolygonCount; ++p) {
     const int c = std::max(pMesh->GetPolygonSize(p), 0);
+    if (c > 3) ++mOmissions.mPolygons;
     // The swap of the UVs of the polygon's own texture, for corner vertices.
     bool lSwap = false;
     if (lSplit && lTex0 && lTextureMode == KFbxLayerElement::eBY_POLYGON) {
@@ -197,21 +209,47 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
       lSwap = lMap && lMap->GetSwapUV();
     }
     lV.assign(static_cast<size_t>(c), 0);
+    lVertexOf.assign(static_cast<size_t>(c), 0);
     for (int k = 0; k < c; ++k) {
       const int v = pMesh->GetPolygonVertex(p, k);
       lV[static_cast<size_t>(k)] = v;
+      lVertexOf[static_cast<size_t>(k)] = lSplit ? lCorner + k : v;
       if (lUVMode != KFbxLayerElement::eBY_POLYGON_VERTEX) continue;
-      // A corner's UV: a vertex of its own keeps it; a shared control point
-      // keeps the UV of the last corner visited.
-      const int lVertex = lSplit ? lCorner + k : v;
-      if (lSplit) pOut.mSource[static_cast<size_t>(lVertex)] = v;
-      if (lVertex < 0 || lVertex >= lVertexCount) continue;
+      if (lSplit) pOut.mSource[static_cast<size_t>(lCorner + k)] = v;
+      if (v < 0 || v >= lPointCount) continue;
+      FtkTexVert lCornerUV{0.0f, 0.0f};
       int lIndex = pMesh->GetTextureUVIndex(p, k, kDiffuse);
       if (lIndex < 0 && lUVs && lUVs->GetReferenceMode() == KFbxLayerElement::eDIRECT) lIndex = lCorner + k;
-      if (!lUVs || lIndex < 0 || lIndex >= lUVs->GetDirectArray().GetCount()) continue;
-      KgeVector2 lUV = lUVs->GetDirectArray().GetAt(lIndex);
-      if (lSwap) std::swap(lUV.u, lUV.v);
-      pOut.mUVs[static_cast<size_t>(lVertex)] = ToTexVert(lUV);
+      if (lUVs && lIndex >= 0 && lIndex < lUVs->GetDirectArray().GetCount()) {
+        KgeVector2 lUV = lUVs->GetDirectArray().GetAt(lIndex);
+        if (lSwap) std::swap(lUV.u, lUV.v);
+        lCornerUV = ToTexVert(lUV);
+      }
+      if (lSplit) {
+        pOut.mUVs[static_cast<size_t>(lCorner + k)] = lCornerUV;
+        continue;
+      }
+      // The control point's vertex of this UV, made at its first use.
+      if (!lHasUV[static_cast<size_t>(v)]) {
+        lHasUV[static_cast<size_t>(v)] = 1;
+        pOut.mUVs[static_cast<size_t>(v)] = lCornerUV;
+        continue;
+      }
+      int lVertex = v;
+      int lLast = v;
+      while (lVertex >= 0 && (pOut.mUVs[static_cast<size_t>(lVertex)].mU != lCornerUV.mU ||
+                              pOut.mUVs[static_cast<size_t>(lVertex)].mV != lCornerUV.mV)) {
+        lLast = lVertex;
+        lVertex = lNextCopy[static_cast<size_t>(lVertex)];
+      }
+      if (lVertex < 0) {
+        lVertex = static_cast<int>(pOut.mSource.size());
+        pOut.mSource.push_back(v);
+        pOut.mUVs.push_back(lCornerUV);
+        lNextCopy.push_back(-1);
+        lNextCopy[static_cast<size_t>(lLast)] = lVertex;
+      }
+      lVertexOf[static_cast<size_t>(k)] = lVertex;
     }
     const int lFirstCorner = lCorner;
     lCorner += c;
@@ -230,6 +268,7 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
       }
       if (lM < 0 || lM >= M) lM = 0;
     }
+    if (pOut.mMaterials && lM < 0) lM = 0;
     if (pOut.mMaterials && lTextured) {
       if (lTextureMode == KFbxLayerElement::eALL_SAME) {
         lI = IndexAt(L0, 0, lI);
@@ -271,7 +310,7 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
       // collapsed onto vertex 0, so that face numbers still follow the
       // polygons.
       pOut.mBadCorners = pOut.mBadCorners || !lValid;
-      for (int k : lK) pOut.mCorners.push_back(!lValid ? 0 : lSplit ? lFirstCorner + k : lV[static_cast<size_t>(k)]);
+      for (int k : lK) pOut.mCorners.push_back(!lValid ? 0 : lVertexOf[static_cast<size_t>(k)]);
       uint32_t lGroup = 1;
       if (lValid && lNormals) {
         KgeTVector lFace = Cross(Difference(lPoints[cc], lPoints[b]), Difference(lPoints[a], lPoints[b]));
@@ -376,11 +415,16 @@ FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTri
     const uint64_t N = static_cast<uint64_t>(pTriangles.mTextureCount);
     for (size_t k = 0; k < lCombinations.size(); ++k) {
       const uint64_t lKey = lCombinations[k];
-      auto lName = pTriangles.mWrittenMaterials.find(lKey);
-      if (lName == pTriangles.mWrittenMaterials.end()) {
-        const int j = static_cast<int>(lKey % (N + 1));
-        const int i = static_cast<int>(lKey / (N + 1) % (N + 1));
-        const int m = static_cast<int>(lKey / (N + 1) / (N + 1));
+      // Meshes that share a material and its textures share its 3DS
+      // material, written once.
+      const int j = static_cast<int>(lKey % (N + 1));
+      const int i = static_cast<int>(lKey / (N + 1) % (N + 1));
+      const int m = static_cast<int>(lKey / (N + 1) / (N + 1));
+      const auto lShared = std::make_tuple(static_cast<const void*>(pMesh->GetMaterial(m, 0)),
+                                           static_cast<const void*>(pMesh->GetTexture(i, 0, kDiffuse)),
+                                           static_cast<const void*>(pMesh->GetTexture(j, 0, kDiffuse)));
+      auto lName = mWrittenMaterials.find(lShared);
+      if (lName == mWrittenMaterials.end()) {
         FtkMaterial* lMaterial = ExportMaterial(pMesh, m, i, j);
         std::string lWritten;
         if (lMaterial) {
@@ -388,7 +432,7 @@ FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTri
           FtkPutMaterial(mContext, mDatabase, lMaterial);
           FtkReleaseMaterial(&lMaterial);
         }
-        lName = pTriangles.mWrittenMaterials.emplace(lKey, lWritten).first;
+        lName = mWrittenMaterials.emplace(lShared, lWritten).first;
       }
       FtkMaterialGroup& lGroup = lRecord->mMaterialGroups[k];
       CopyName3ds(lGroup.mName, 16, lName->second.c_str());
@@ -414,23 +458,15 @@ bool KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector& pT, cons
   if (!pMesh) return true;
   if (pMesh->GetPolygonCount() <= 0 || pMesh->GetControlPointsCount() <= 0) return true;
 
-  // A textured mesh without material gets a grey one so that its faces can
-  // name their texture.
+  // What 3DS holds no field for: normals (the reader rebuilds them from the
+  // smoothing groups) and the names of UV sets.
   KFbxLayer* lLayer0 = pMesh->GetLayer(0);
-  if (lLayer0 && pMesh->GetMaterialCount(0) == 0 && pMesh->GetTextureCount(0, kDiffuse) > 0) {
-    KFbxSurfaceLambert* lDefault = KFbxSurfaceLambert::Create(&mManager, "Default");
-    if (lDefault) {
-      lDefault->GetAmbientColor().Set(fbxDouble3(0.588, 0.588, 0.588));
-      lDefault->GetDiffuseColor().Set(fbxDouble3(0.588, 0.588, 0.588));
-      pMesh->AddMaterial(lDefault, 0);
-      KFbxLayerElementMaterial* lElement = lLayer0->GetMaterials();
-      if (lElement) {
-        lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
-        lElement->GetIndexArray().Clear();
-        lElement->GetIndexArray().Add(0);
-        lElement->SetMappingMode(KFbxLayerElement::eALL_SAME);
-      }
-    }
+  if (lLayer0 && lLayer0->GetNormals()) ++mOmissions.mNormalSets;
+  for (int l = 0; l < pMesh->GetLayerCount(); ++l) {
+    const KFbxLayerElementUV* lUVs = pMesh->GetLayer(l) ? pMesh->GetLayer(l)->GetUVs(kDiffuse) : nullptr;
+    if (lUVs && *lUVs->GetName()) ++mOmissions.mUVSetNames;
+    // One UV set per mesh: layer 0's.
+    if (lUVs && l > 0 && lUVs != (lLayer0 ? lLayer0->GetUVs(kDiffuse) : nullptr)) ++mOmissions.mUVSets;
   }
 
   MeshTriangles lTriangles;

@@ -1,7 +1,12 @@
 // The 3DS writer's keyframer records: every track sampled at whole frames of
 // 30 frames per second from time 0 to the end of the node's animation.
+// Transforms are sampled as the scene shows them: a node's global placement
+// relative to the node its record names as parent, so that pre- and
+// post-rotations, pivots and offsets, which 3DS cannot hold, are folded into
+// the translation, rotation and scaling it holds.
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "3ds/writer/internal/kfbxwriter3dsutil.h"
@@ -55,37 +60,6 @@ struct Channel3 {
 
 KgeTVector Convert(const KgeTVector& pPoint) { return KgeTVector(pPoint.x, -pPoint.z, pPoint.y, 1.0); }
 
-int AttributeType(const KFbxNode* pNode) {
-  KFbxNodeAttribute* lAttribute = pNode ? pNode->GetNodeAttribute() : nullptr;
-  return lAttribute ? static_cast<int>(lAttribute->GetAttributeType()) : -1;
-}
-
-bool HasOwnObject(const KFbxNode* pNode) {
-  switch (AttributeType(pNode)) {
-    case KFbxNodeAttribute::eMESH:
-    case KFbxNodeAttribute::eNURB:
-    case KFbxNodeAttribute::ePATCH:
-    case KFbxNodeAttribute::eCAMERA: return true;
-    case KFbxNodeAttribute::eLIGHT: {
-      // A directional light is written as a dummy.
-      const KFbxLight* lLight = dynamic_cast<const KFbxLight*>(pNode->GetNodeAttribute());
-      return !lLight || lLight->GetLightType() != KFbxLight::eDIRECTIONAL;
-    }
-    default: return false;
-  }
-}
-
-// The name a keyframer record gives for pNode as a parent or target parent:
-// its own for a node with a 3DS object, else its dummy's.
-void ReferenceName(const KFbxNode* pNode, char* pOut, size_t pSize) {
-  if (HasOwnObject(pNode)) {
-    CopyName3ds(pOut, pSize, pNode->GetName());
-    return;
-  }
-  const KString lName = KString("$$$DUMMY.") + pNode->GetName();
-  CopyName3ds(pOut, pSize, lName.Buffer());
-}
-
 // The rotation part of the Euler degrees pR (row vectors).
 KgeMatrix RotationOf(const KgeTVector& pR) {
   KgeMatrix lMatrix;
@@ -104,11 +78,88 @@ double Length(const KgeTVector& pV) { return std::sqrt(pV.x * pV.x + pV.y * pV.y
 
 }  // namespace
 
-struct KFbxWriter3DS::MotionSource {
-  Channel3 mTranslation;
-  Channel3 mRotation;
-  Channel3 mScaling;
-};
+KFbxWriter3DS::Local KFbxWriter3DS::Placement::At(uint32_t pFrame) const {
+  const KTime lTime = SampleTime(pFrame);
+  KgeMatrix lMatrix = mNode->GetGlobalMatrixAtTime(lTime);
+  if (mParent) {
+    const KgeMatrix lParent = mParent->GetGlobalMatrixAtTime(lTime);
+    lMatrix = lParent.Inverse() * lMatrix;
+  }
+  KgeTVector lT = lMatrix.GetT();
+  lT.w = 1.0;
+  KgeTVector lR = lMatrix.GetR();
+  lR.w = 1.0;
+  KgeTVector lS = lMatrix.GetS();
+  lS.w = 1.0;
+  return Local{lT, lR, lS};
+}
+
+KFbxWriter3DS::Placement KFbxWriter3DS::PlacementOf(KFbxNode* pNode) const {
+  Placement lPlacement;
+  lPlacement.mNode = pNode;
+  // Relative to the nearest ancestor the file holds; a node below the
+  // reference node (whose scaling the master scale carries) relative to it.
+  for (KFbxNode* lNode = pNode ? pNode->GetParent() : nullptr; lNode; lNode = lNode->GetParent()) {
+    if (lNode == mSkippedReference || IsWritten(lNode)) {
+      lPlacement.mParent = lNode;
+      break;
+    }
+  }
+  return lPlacement;
+}
+
+bool KFbxWriter3DS::HasOwnObject(const KFbxNode* pNode) const {
+  KFbxNodeAttribute* lAttribute = pNode ? pNode->GetNodeAttribute() : nullptr;
+  switch (lAttribute ? static_cast<int>(lAttribute->GetAttributeType()) : -1) {
+    case KFbxNodeAttribute::eMESH:
+    case KFbxNodeAttribute::eNURB:
+    case KFbxNodeAttribute::ePATCH:
+    case KFbxNodeAttribute::eCAMERA: return true;
+    case KFbxNodeAttribute::eLIGHT: {
+      // A directional light is written as a dummy.
+      const KFbxLight* lLight = dynamic_cast<const KFbxLight*>(lAttribute);
+      return !lLight || lLight->GetLightType() != KFbxLight::eDIRECTIONAL;
+    }
+    default: return false;
+  }
+}
+
+bool KFbxWriter3DS::IsWritten(const KFbxNode* pNode) const {
+  if (!pNode || pNode == mSkippedReference) return false;
+  if (!pNode->GetParent()) return mReferenceNode;
+  KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
+  switch (lAttribute ? static_cast<int>(lAttribute->GetAttributeType()) : -1) {
+    case KFbxNodeAttribute::eMESH:
+    case KFbxNodeAttribute::eNURB:
+    case KFbxNodeAttribute::ePATCH: return mMesh;
+    case KFbxNodeAttribute::eCAMERA: return mCamera;
+    case KFbxNodeAttribute::eLIGHT: return !HasOwnObject(pNode) || mLight;
+    default: return mTargetsOnly.count(pNode) == 0;
+  }
+}
+
+KFbxNode* KFbxWriter3DS::WrittenParent(const KFbxNode* pNode) const {
+  for (KFbxNode* lNode = pNode ? pNode->GetParent() : nullptr; lNode; lNode = lNode->GetParent()) {
+    if (lNode == mSkippedReference) {
+      // Its children hang from the dummy of the scene's root node, written
+      // only with "REFERENCENODE".
+      KFbxNode* lRoot = lNode;
+      while (lRoot->GetParent()) lRoot = lRoot->GetParent();
+      return mReferenceNode ? lRoot : nullptr;
+    }
+    if (IsWritten(lNode)) return lNode;
+  }
+  return nullptr;
+}
+
+void KFbxWriter3DS::ReferenceName(const KFbxNode* pNode, char* pOut, size_t pSize) const {
+  if (HasOwnObject(pNode)) {
+    CopyName3ds(pOut, pSize, pNode->GetName());
+    return;
+  }
+  const KString lName = KString("$$$DUMMY.") + pNode->GetName();
+  CopyName3ds(pOut, pSize, lName.Buffer());
+}
 
 uint32_t KFbxWriter3DS::KeyCount(KFbxNode* pNode) {
   if (!mAnimate || !pNode) return 1;
@@ -126,21 +177,10 @@ uint32_t KFbxWriter3DS::KeyCount(KFbxNode* pNode) {
   return static_cast<uint32_t>(lFrame) + 1;
 }
 
-void KFbxWriter3DS::ParentName(KFbxNode* pNode, bool pObjectMotion, char* pOut, size_t pSize) const {
+void KFbxWriter3DS::ParentName(KFbxNode* pNode, bool, char* pOut, size_t pSize) const {
   pOut[0] = '\0';
-  KFbxNode* lParent = pNode ? pNode->GetParent() : nullptr;
-  if (!lParent) return;
-  if (pObjectMotion && !HasOwnObject(lParent) && IsReferenceNodeName3ds(lParent->GetName())) {
-    // The reference node is not written: its children hang from the dummy of
-    // the scene's root node, written only with "REFERENCENODE".
-    if (mReferenceNode) {
-      KFbxNode* lRoot = lParent;
-      while (lRoot->GetParent()) lRoot = lRoot->GetParent();
-      ReferenceName(lRoot, pOut, pSize);
-    }
-    return;
-  }
-  ReferenceName(lParent, pOut, pSize);
+  KFbxNode* lParent = WrittenParent(pNode);
+  if (lParent) ReferenceName(lParent, pOut, pSize);
 }
 
 namespace {
@@ -156,24 +196,32 @@ void Bind3(Channel3& pChannels, KFCurve* const pCurves[3], const KgeTVector& pSt
   for (int i = 0; i < 3; ++i) Bind(pChannels.mC[i], pCurves[i], pStatic[i], pAnimate);
 }
 
+// The take node whose curves may be read: none while it waits for its tree.
+KFbxTakeNode* ReadyTake(KFbxNode* pNode) {
+  KFbxTakeNode* lTake = pNode ? pNode->GetCurrentTakeNode() : nullptr;
+  return lTake && !lTake->IsTreePending() ? lTake : nullptr;
+}
+
 template <typename Value>
 bool TrackReady(const FtkMotionTrack<Value>& pTrack, uint32_t pCount) {
   return pTrack.mKeyCount >= pCount && pTrack.mKeys && pTrack.mValues;
 }
 
-void SamplePoints(FtkMotionTrack<FtkPoint>& pTrack, const Channel3& pSource, uint32_t pCount) {
+template <typename Function>
+void SamplePoints(FtkMotionTrack<FtkPoint>& pTrack, uint32_t pCount, Function pValue) {
   if (!TrackReady(pTrack, pCount)) return;
   for (uint32_t k = 0; k < pCount; ++k) {
     SetKeyHeader(pTrack.mKeys[k], k);
-    pTrack.mValues[k] = ToFtkPoint(Convert(pSource.At(k)));
+    pTrack.mValues[k] = ToFtkPoint(Convert(pValue(k)));
   }
 }
 
-void SampleScales(FtkMotionTrack<FtkPoint>& pTrack, const Channel3& pSource, uint32_t pCount) {
+template <typename Function>
+void SampleScales(FtkMotionTrack<FtkPoint>& pTrack, uint32_t pCount, Function pValue) {
   if (!TrackReady(pTrack, pCount)) return;
   for (uint32_t k = 0; k < pCount; ++k) {
     SetKeyHeader(pTrack.mKeys[k], k);
-    const KgeTVector lS = pSource.At(k);
+    const KgeTVector lS = pValue(k);
     const bool lZero = std::fabs(lS.x) < 0.00001 && std::fabs(lS.y) < 0.00001 && std::fabs(lS.z) < 0.00001;
     pTrack.mValues[k] = lZero ? FtkPoint{1.0f, 1.0f, 1.0f}
                               : FtkPoint{static_cast<float>(lS.x), static_cast<float>(lS.z),
@@ -199,12 +247,14 @@ void SampleFloats(FtkMotionTrack<float>& pTrack, uint32_t pCount, Function pValu
 }
 
 // Relative angle-axis keys: key 0 the whole rotation at frame 0, every later
-// key the rotation since the previous frame, in the 3DS frame.
-void SampleRotations(FtkKeyHeader* pKeys, FtkRotKey* pValues, const Channel3& pSource, uint32_t pCount) {
+// key the rotation since the previous frame, in the 3DS frame. pRotation(k)
+// gives the Euler degrees of frame k.
+template <typename Function>
+void SampleRotations(FtkKeyHeader* pKeys, FtkRotKey* pValues, uint32_t pCount, Function pRotation) {
   KgeMatrix lPrevious;
   lPrevious.SetIdentity();
   for (uint32_t k = 0; k < pCount; ++k) {
-    const KgeMatrix lRotation = RotationOf(pSource.At(k));
+    const KgeMatrix lRotation = RotationOf(pRotation(k));
     KgeMatrix lInverse;
     lInverse.SetIdentity();
     KgeMatrixInverseAffine(lInverse, lPrevious);
@@ -235,32 +285,53 @@ void BindAtZero(Channel3& pSource, KFCurve* pA, KFCurve* pB, KFCurve* pC) {
   Bind3(pSource, lCurves, KgeTVector(0.0, 0.0, 0.0, 1.0), true);
 }
 
-// Samples the three curves into pCount keys of pKeys/pValues through pSample.
-template <typename Value>
-bool SampleTrack3(FtkKeyHeader* pKeys, Value* pValues, KFCurve* pA, KFCurve* pB, KFCurve* pC,
-                  uint32_t pCount, void (*pSample)(FtkMotionTrack<Value>&, const Channel3&, uint32_t)) {
-  FtkMotionTrack<Value> lTrack{pCount, 0, pKeys, pValues};
-  Channel3 lSource;
-  BindAtZero(lSource, pA, pB, pC);
-  pSample(lTrack, lSource, pCount);
-  return true;
+// The frames of a hide track: each key toggles the node between shown and
+// hidden, shown before the first.
+std::vector<uint32_t> HideFrames(KFbxNode* pNode, uint32_t pCount, bool pAnimate) {
+  std::vector<uint32_t> lFrames;
+  KFbxTakeNode* lTake = ReadyTake(pNode);
+  KFCurve* lCurve = pAnimate && lTake ? lTake->GetVisibility() : nullptr;
+  if (lCurve && lCurve->KeyGetCount() > 0) {
+    bool lHidden = false;
+    for (uint32_t k = 0; k < pCount; ++k) {
+      const bool lNow = lCurve->Evaluate(SampleTime(k)) < 0.5f;
+      if (lNow == lHidden) continue;
+      lFrames.push_back(k);
+      lHidden = lNow;
+    }
+  } else if (!pNode->GetVisibility()) {
+    lFrames.push_back(0);
+  }
+  return lFrames;
 }
 
 }  // namespace
 
 bool KFbxWriter3DS::SamplePositionTrack(FtkKeyHeader* pKeys, FtkPoint* pValues, KFCurve* pX,
                                         KFCurve* pY, KFCurve* pZ, uint32_t pCount) {
-  return SampleTrack3(pKeys, pValues, pX, pY, pZ, pCount, SamplePoints);
+  FtkMotionTrack<FtkPoint> lTrack{pCount, 0, pKeys, pValues};
+  Channel3 lSource;
+  BindAtZero(lSource, pX, pY, pZ);
+  SamplePoints(lTrack, pCount, [&](uint32_t k) { return lSource.At(k); });
+  return true;
 }
 
 bool KFbxWriter3DS::SampleScaleTrack(FtkKeyHeader* pKeys, FtkPoint* pValues, KFCurve* pX,
                                      KFCurve* pY, KFCurve* pZ, uint32_t pCount) {
-  return SampleTrack3(pKeys, pValues, pX, pY, pZ, pCount, SampleScales);
+  FtkMotionTrack<FtkPoint> lTrack{pCount, 0, pKeys, pValues};
+  Channel3 lSource;
+  BindAtZero(lSource, pX, pY, pZ);
+  SampleScales(lTrack, pCount, [&](uint32_t k) { return lSource.At(k); });
+  return true;
 }
 
 bool KFbxWriter3DS::SampleColorTrack(FtkKeyHeader* pKeys, FtkColor* pValues, KFCurve* pR,
                                      KFCurve* pG, KFCurve* pB, uint32_t pCount) {
-  return SampleTrack3(pKeys, pValues, pR, pG, pB, pCount, SampleColors);
+  FtkMotionTrack<FtkColor> lTrack{pCount, 0, pKeys, pValues};
+  Channel3 lSource;
+  BindAtZero(lSource, pR, pG, pB);
+  SampleColors(lTrack, lSource, pCount);
+  return true;
 }
 
 bool KFbxWriter3DS::SampleFloatTrack(FtkKeyHeader* pKeys, float* pValues, KFCurve* pCurve,
@@ -277,103 +348,81 @@ bool KFbxWriter3DS::SampleRotationTrack(FtkKeyHeader* pKeys, FtkRotKey* pValues,
   if (!pKeys || !pValues) return true;
   Channel3 lSource;
   BindAtZero(lSource, pX, pY, pZ);
-  SampleRotations(pKeys, pValues, lSource, pCount);
+  SampleRotations(pKeys, pValues, pCount, [&](uint32_t k) { return lSource.At(k); });
   return true;
 }
 
 namespace {
 
-// The node's transform channels of its current take, with its local values
-// as constants.
-void BindTransform(KFbxNode* pNode, bool pAnimate, Channel3& pT, Channel3& pR, Channel3* pS) {
-  KFCurve* lT[3] = {nullptr, nullptr, nullptr};
-  KFCurve* lR[3] = {nullptr, nullptr, nullptr};
-  KFCurve* lS[3] = {nullptr, nullptr, nullptr};
-  KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
-  // Only curves with keys are bound: a take still waiting for its tree has
-  // none, and is left waiting.
-  if (lTake && !lTake->IsTreePending() && lTake->GetKFCurveNode()) {
-    lTake->GetKFCurveNode()->GetTransformCurves(lT, lR, lS);
-  }
-  auto Vector = [](const fbxDouble3& pValue) { return KgeTVector(pValue[0], pValue[1], pValue[2], 1.0); };
-  Bind3(pT, lT, Vector(pNode->GetLclTranslation()), pAnimate);
-  Bind3(pR, lR, Vector(pNode->GetLclRotation()), pAnimate);
-  if (pS) Bind3(*pS, lS, Vector(pNode->GetLclScaling()), pAnimate);
-}
-
-// The light's colour channels of pTake (null: none), with its default
-// colour as constants.
-// The channels both light motions sample: the node's position and the
-// light's colour, and the take node the other light channels come from.
-struct LightChannels {
-  Channel3 mTranslation;
-  Channel3 mRotation;
-  Channel3 mColors;
-  KFbxTakeNode* mTake = nullptr;
-};
-
-void BindLight(KFbxNode& pNode, KFbxLight& pLight, bool pAnimate, LightChannels& pChannels) {
-  BindTransform(&pNode, pAnimate, pChannels.mTranslation, pChannels.mRotation, nullptr);
-  pChannels.mTake = pNode.GetCurrentTakeNode();
-  KFbxTakeNode* lTake = pChannels.mTake;
+// The channels both light motions sample: the light's colour, with its
+// default colour as constants.
+void BindColor(KFbxNode& pNode, KFbxLight& pLight, bool pAnimate, Channel3& pColors) {
+  KFbxTakeNode* lTake = ReadyTake(&pNode);
   KgeTVector lColor;
   pLight.GetDefaultColor(lColor);
   KFCurve* const lCurves[3] = {lTake ? lTake->GetColorX() : nullptr, lTake ? lTake->GetColorY() : nullptr,
                                lTake ? lTake->GetColorZ() : nullptr};
-  Bind3(pChannels.mColors, lCurves, lColor, pAnimate);
+  Bind3(pColors, lCurves, lColor, pAnimate);
 }
 
 }  // namespace
 
 FtkObjectMotion* KFbxWriter3DS::ExportObjectMotion(KFbxNode* pNode) {
   if (!pNode) return nullptr;
-  MotionSource lSource;
-  BindTransform(pNode, mAnimate, lSource.mTranslation, lSource.mRotation, &lSource.mScaling);
+  const Placement lPlacement = PlacementOf(pNode);
   const uint32_t n = KeyCount(pNode);
+  const std::vector<uint32_t> lHidden = HideFrames(pNode, n, mAnimate);
   FtkObjectMotion* lMotion = nullptr;
-  FtkInitObjectMotion(mContext, &lMotion, n, n, n, 0, 0);
+  FtkInitObjectMotion(mContext, &lMotion, n, n, n, 0, static_cast<uint32_t>(lHidden.size()));
   if (!lMotion) return nullptr;
   CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), pNode->GetName());
   ParentName(pNode, true, lMotion->mNode.mParent, 21);
-  SamplePoints(lMotion->mPosition, lSource.mTranslation, n);
-  if (TrackReady(lMotion->mRotation, n))
-    SampleRotations(lMotion->mRotation.mKeys, lMotion->mRotation.mValues, lSource.mRotation, n);
-  SampleScales(lMotion->mScale, lSource.mScaling, n);
+  // Each frame's placement once, for the three tracks.
+  std::vector<Local> lLocals(n);
+  for (uint32_t k = 0; k < n; ++k) lLocals[k] = lPlacement.At(k);
+  SamplePoints(lMotion->mPosition, n, [&](uint32_t k) { return lLocals[k].mT; });
+  if (TrackReady(lMotion->mRotation, n)) {
+    SampleRotations(lMotion->mRotation.mKeys, lMotion->mRotation.mValues, n,
+                    [&](uint32_t k) { return lLocals[k].mR; });
+  }
+  SampleScales(lMotion->mScale, n, [&](uint32_t k) { return lLocals[k].mS; });
+  if (lMotion->mHide.mKeys && lMotion->mHide.mKeyCount == lHidden.size()) {
+    for (size_t i = 0; i < lHidden.size(); ++i) {
+      lMotion->mHide.mKeys[i] = FtkKeyHeader{lHidden[i], 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    }
+  }
   return lMotion;
 }
 
 FtkOmniMotion* KFbxWriter3DS::ExportOmniMotion(KFbxNode* pNode) {
   KFbxLight* lLight = pNode ? dynamic_cast<KFbxLight*>(pNode->GetNodeAttribute()) : nullptr;
   if (!lLight) return nullptr;
-  LightChannels lChannels;
-  BindLight(*pNode, *lLight, mAnimate, lChannels);
+  const Placement lPlacement = PlacementOf(pNode);
+  Channel3 lColors;
+  BindColor(*pNode, *lLight, mAnimate, lColors);
   const uint32_t n = KeyCount(pNode);
   FtkOmniMotion* lMotion = nullptr;
   FtkInitOmniMotion(mContext, &lMotion, n, n);
   if (!lMotion) return nullptr;
   CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), pNode->GetName());
   ParentName(pNode, false, lMotion->mNode.mParent, 21);
-  SamplePoints(lMotion->mPosition, lChannels.mTranslation, n);
-  SampleColors(lMotion->mColor, lChannels.mColors, n);
+  SamplePoints(lMotion->mPosition, n, [&](uint32_t k) { return lPlacement.At(k).mT; });
+  SampleColors(lMotion->mColor, lColors, n);
   return lMotion;
 }
 
 FtkSpotMotion* KFbxWriter3DS::ExportSpotMotion(KFbxNode* pNode) {
   KFbxLight* lLight = pNode ? dynamic_cast<KFbxLight*>(pNode->GetNodeAttribute()) : nullptr;
   if (!lLight) return nullptr;
-  LightChannels lChannels;
-  BindLight(*pNode, *lLight, mAnimate, lChannels);
-  KFbxTakeNode* lTake = lChannels.mTake;
-  Channel3& lT = lChannels.mTranslation;
-  Channel3& lR = lChannels.mRotation;
-  Channel3& lColors = lChannels.mColors;
+  const Placement lPlacement = PlacementOf(pNode);
+  Channel3 lColors;
+  BindColor(*pNode, *lLight, mAnimate, lColors);
+  KFbxTakeNode* lTake = ReadyTake(pNode);
   Channel lCone;
   Bind(lCone, lTake ? lTake->GetConeAngle() : nullptr, lLight->GetDefaultConeAngle(), mAnimate);
 
   const uint32_t n = KeyCount(pNode);
   KFbxNode* lTarget = pNode->GetLookAtTarget();
-  Channel3 lTargetT, lTargetR;
-  if (lTarget) BindTransform(lTarget, mAnimate, lTargetT, lTargetR, nullptr);
   const uint32_t m = lTarget ? KeyCount(lTarget) : n;
 
   FtkSpotMotion* lMotion = nullptr;
@@ -381,22 +430,26 @@ FtkSpotMotion* KFbxWriter3DS::ExportSpotMotion(KFbxNode* pNode) {
   if (!lMotion) return nullptr;
   CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), pNode->GetName());
   ParentName(pNode, false, lMotion->mNode.mParent, 21);
-  if (lTarget) ReferenceName(lTarget, lMotion->mTarget.mParent, 21);
+  // The target hangs from its own parent; a computed one from the light's.
+  if (lTarget) ParentName(lTarget, false, lMotion->mTarget.mParent, 21);
   else CopyName3ds(lMotion->mTarget.mParent, 21, lMotion->mNode.mParent);
 
-  SamplePoints(lMotion->mPosition, lT, n);
+  std::vector<Local> lLocals(n > m ? n : m);
+  for (uint32_t k = 0; k < lLocals.size(); ++k) lLocals[k] = lPlacement.At(k);
+  SamplePoints(lMotion->mPosition, n, [&](uint32_t k) { return lLocals[k].mT; });
   SampleColors(lMotion->mColor, lColors, n);
   SampleFloats(lMotion->mHotspot, n, [&](uint32_t k) { return lCone.At(k); });
   SampleFloats(lMotion->mFalloff, n, [&](uint32_t k) { return lCone.At(k); });
   SampleFloats(lMotion->mRoll, 1, [](uint32_t) { return 0.0; });
   FtkMotionTrack<FtkPoint>& lTrack = lMotion->mTarget.mPosition;
   if (lTarget) {
-    SamplePoints(lTrack, lTargetT, m);
+    const Placement lTargetPlacement = PlacementOf(lTarget);
+    SamplePoints(lTrack, m, [&](uint32_t k) { return lTargetPlacement.At(k).mT; });
   } else if (TrackReady(lTrack, m)) {
     // 10 units along the light's local -Y axis.
     for (uint32_t k = 0; k < m; ++k) {
-      KgeTVector lPoint = lT.At(k);
-      lPoint += Rotate(KgeTVector(0.0, -10.0, 0.0, 0.0), RotationOf(lR.At(k)));
+      KgeTVector lPoint = lLocals[k].mT;
+      lPoint += Rotate(KgeTVector(0.0, -10.0, 0.0, 0.0), RotationOf(lLocals[k].mR));
       SetKeyHeader(lTrack.mKeys[k], k);
       lTrack.mValues[k] = ToFtkPoint(Convert(lPoint));
     }
@@ -413,29 +466,36 @@ double KFbxWriter3DS::LensAngle(KFbxCamera* pCamera, double pAngle) const {
 FtkCameraMotion* KFbxWriter3DS::ExportCameraMotion(KFbxNode* pNode) {
   KFbxCamera* lCamera = pNode ? dynamic_cast<KFbxCamera*>(pNode->GetNodeAttribute()) : nullptr;
   if (!lCamera) return nullptr;
-  Channel3 lT, lR;
-  BindTransform(pNode, mAnimate, lT, lR, nullptr);
-  KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
+  const Placement lPlacement = PlacementOf(pNode);
+  KFbxTakeNode* lTake = ReadyTake(pNode);
 
-  double lDefaultFov;
+  // 3DS holds the horizontal field of view: each aperture mode gives it from
+  // the value it keeps (the camera's own curves are left as they are).
+  Channel lLens;
+  std::function<double(double)> lToHorizontal;
   switch (lCamera->GetApertureMode()) {
-    case 1: lDefaultFov = lCamera->GetDefaultFieldOfView(); break;
-    case 0: lDefaultFov = lCamera->GetDefaultFieldOfViewX(); break;
-    case 3: lDefaultFov = lCamera->ComputeFieldOfView(lCamera->GetDefaultFocalLength()); break;
-    default: lDefaultFov = LensAngle(lCamera, lCamera->GetDefaultFieldOfView()); break;
+    case KFbxCamera::eHORIZONTAL:
+      Bind(lLens, lTake ? lTake->GetFieldOfView() : nullptr, lCamera->GetDefaultFieldOfView(), mAnimate);
+      lToHorizontal = [](double pAngle) { return pAngle; };
+      break;
+    case KFbxCamera::eHORIZONTAL_AND_VERTICAL:
+      Bind(lLens, lTake ? lTake->GetFieldOfViewX() : nullptr, lCamera->GetDefaultFieldOfViewX(), mAnimate);
+      lToHorizontal = [](double pAngle) { return pAngle; };
+      break;
+    case KFbxCamera::eFOCAL_LENGTH:
+      Bind(lLens, lTake ? lTake->GetFocalLength() : nullptr, lCamera->GetDefaultFocalLength(), mAnimate);
+      lToHorizontal = [lCamera](double pLength) { return lCamera->ComputeFieldOfView(pLength); };
+      break;
+    default:
+      Bind(lLens, lTake ? lTake->GetFieldOfView() : nullptr, lCamera->GetDefaultFieldOfView(), mAnimate);
+      lToHorizontal = [this, lCamera](double pAngle) { return LensAngle(lCamera, pAngle); };
+      break;
   }
-  // Animated field-of-view keys become lens angles as they are sampled; the
-  // camera's own curve is left as it is.
-  Channel lFov;
-  Bind(lFov, lTake ? lTake->GetFieldOfView() : nullptr, lDefaultFov, mAnimate);
   Channel lRoll;
   Bind(lRoll, lTake ? lTake->GetRoll() : nullptr, lCamera->GetDefaultRoll(), mAnimate);
-  auto FovAt = [&](uint32_t k) { return lFov.mCurve ? LensAngle(lCamera, lFov.At(k)) : lFov.At(k); };
 
   const uint32_t n = KeyCount(pNode);
   KFbxNode* lTarget = pNode->GetLookAtTarget();
-  Channel3 lTargetT, lTargetR;
-  if (lTarget) BindTransform(lTarget, mAnimate, lTargetT, lTargetR, nullptr);
   const uint32_t m = lTarget ? KeyCount(lTarget) : n;
 
   FtkCameraMotion* lMotion = nullptr;
@@ -443,20 +503,24 @@ FtkCameraMotion* KFbxWriter3DS::ExportCameraMotion(KFbxNode* pNode) {
   if (!lMotion) return nullptr;
   CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), pNode->GetName());
   ParentName(pNode, false, lMotion->mNode.mParent, 21);
-  if (lTarget) ReferenceName(lTarget, lMotion->mTarget.mParent, 21);
+  // The target hangs from its own parent; a computed one from the camera's.
+  if (lTarget) ParentName(lTarget, false, lMotion->mTarget.mParent, 21);
   else CopyName3ds(lMotion->mTarget.mParent, 21, lMotion->mNode.mParent);
 
-  SamplePoints(lMotion->mPosition, lT, n);
-  SampleFloats(lMotion->mFov, n, FovAt);
+  std::vector<Local> lLocals(n > m ? n : m);
+  for (uint32_t k = 0; k < lLocals.size(); ++k) lLocals[k] = lPlacement.At(k);
+  SamplePoints(lMotion->mPosition, n, [&](uint32_t k) { return lLocals[k].mT; });
+  SampleFloats(lMotion->mFov, n, [&](uint32_t k) { return lToHorizontal(lLens.At(k)); });
   FtkMotionTrack<FtkPoint>& lTrack = lMotion->mTarget.mPosition;
   if (lTarget) {
-    SamplePoints(lTrack, lTargetT, m);
+    const Placement lTargetPlacement = PlacementOf(lTarget);
+    SamplePoints(lTrack, m, [&](uint32_t k) { return lTargetPlacement.At(k).mT; });
     SampleFloats(lMotion->mRoll, n, [&](uint32_t k) { return lRoll.At(k); });
   } else if (TrackReady(lTrack, m)) {
     std::vector<double> lRolls(m);
     for (uint32_t k = 0; k < m; ++k) {
-      const KgeTVector lP = lT.At(k);
-      const KgeMatrix lM = RotationOf(lR.At(k));
+      const KgeTVector lP = lLocals[k].mT;
+      const KgeMatrix lM = RotationOf(lLocals[k].mR);
       // 10 units along the camera's local +X axis.
       KgeTVector lPoint = lP;
       lPoint += Rotate(KgeTVector(10.0, 0.0, 0.0, 0.0), lM);

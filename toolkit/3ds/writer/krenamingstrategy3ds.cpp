@@ -30,9 +30,13 @@ KString KRenamingStrategy3DS::StripNamespace(const KString& pName) {
 }
 
 KString KRenamingStrategy3DS::Truncate(const KString& pName, unsigned pLength) {
-  const size_t lLength = std::strlen(pName.Buffer());
+  const char* lText = pName.Buffer();
+  const size_t lLength = std::strlen(lText);
   if (lLength <= pLength) return pName;
-  return KString(pName.Buffer(), static_cast<int>(pLength));
+  // Never inside a UTF-8 character: back to the start of the one cut.
+  size_t lCut = pLength;
+  while (lCut > 0 && (static_cast<unsigned char>(lText[lCut]) & 0xC0) == 0x80) --lCut;
+  return KString(lText, static_cast<int>(lCut));
 }
 
 KRenamingStrategy3DS::Entry* KRenamingStrategy3DS::FindEntry(const char* pName) {
