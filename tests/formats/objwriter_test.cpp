@@ -135,8 +135,9 @@ TEST_F(ObjWriterTest, MaterialLibraryEntriesAndTextures) {
 
   std::filesystem::create_directories(PathOf("Out"));
   ASSERT_TRUE(WriteObj("Out/Scene.OBJ"));
-  EXPECT_EQ(mText.substr(sizeof(kHeader) - 1, 18), "mtllib scene.mtl\n\n");
-  const std::string lLibrary = FileText(PathOf("Out/scene.mtl"));
+  // The library is named after the file, its letter case kept.
+  EXPECT_EQ(mText.substr(sizeof(kHeader) - 1, 18), "mtllib Scene.mtl\n\n");
+  const std::string lLibrary = FileText(PathOf("Out/Scene.mtl"));
   EXPECT_EQ(lLibrary.substr(0, 60),
             "# \n# Wavefront material file\n# Created with Zevaraz FBX\n# \n\n");
   EXPECT_NE(mText.find("g lambert\n"), std::string::npos);

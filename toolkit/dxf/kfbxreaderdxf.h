@@ -29,7 +29,8 @@ class KFbxSurfaceLambert;
 // entered again; nesting is bounded in depth and in the number of block
 // expansions per read (a message line tells when references were passed
 // over). The file is read in place (mapped into memory where the system
-// allows it, else read whole) and never modified.
+// allows it, else read whole) and never modified. A file whose text is not
+// UTF-8 is read as Latin-1 (converted to UTF-8), with one message line.
 class KFbxReaderDxf : public KFbxFileStreamReader {
  public:
   // How deeply block references may nest, and how many references inside
