@@ -70,20 +70,14 @@ TEST_F(DxfFileFormsTest, Latin1TextReadAsUtf8AndWrittenAsUtf8) {
 
   KFbxWriterDxf lWriter(*mManager);
   KFbxStreamOptions* lOptions = lWriter.GetWriteOptions();
-  ASSERT_TRUE(lWriter.FileCreate(PathOf("out.dxf").c_str()));
-  ASSERT_TRUE(lWriter.Write(*mScene, lOptions));
-  lWriter.FileClose();
-  lOptions->Destroy();
+  ASSERT_TRUE(WriteWith(lWriter, PathOf("out.dxf"), lOptions));
   const std::string lWritten = FileText(PathOf("out.dxf"));
   EXPECT_TRUE(IsValidUtf8(lWritten.data(), lWritten.size()));
   EXPECT_NE(lWritten.find("  2\nTerraind"), std::string::npos);
 
   // A node name that is not UTF-8 in the scene is written as UTF-8.
   lNode->SetName("Br\xFC" "cke");
-  lOptions = lWriter.GetWriteOptions();
-  ASSERT_TRUE(lWriter.FileCreate(PathOf("bridge.dxf").c_str()));
-  ASSERT_TRUE(lWriter.Write(*mScene, lOptions));
-  lWriter.FileClose();
+  ASSERT_TRUE(WriteWith(lWriter, PathOf("bridge.dxf"), lOptions));
   lOptions->Destroy();
   const std::string lBridge = FileText(PathOf("bridge.dxf"));
   EXPECT_TRUE(IsValidUtf8(lBridge.data(), lBridge.size()));

@@ -11,6 +11,7 @@
 #include "core/model/kfbxtypehandle.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "io/plugins/kfbxexporter.h"
+#include "io/plugins/kfbximporter.h"
 #include "io/plugins/kfbxioregistry.h"
 #include "obj/kfbxreaderobj.h"
 #include "obj/kfbxwriterobj.h"
@@ -41,10 +42,7 @@ class ObjFileFormsTest : public FormatsTest {
     KFbxWriterObj lWriter(*mManager);
     KFbxStreamOptions* lOptions = lWriter.GetWriteOptions();
     const std::string lPath = PathOf(pName);
-    const bool lResult =
-        lWriter.FileCreate(lPath.c_str()) && lWriter.Write(pScene ? *pScene : *mScene, lOptions);
-    lWriter.FileClose();
-    lWriter.GetMessage(mMessage);
+    const bool lResult = WriteWith(lWriter, lPath, lOptions, pScene, &mMessage);
     lOptions->Destroy();
     mText = FileText(lPath);
     return lResult;
@@ -52,6 +50,16 @@ class ObjFileFormsTest : public FormatsTest {
   KFbxMesh* MeshOf(KFbxScene& pScene, const char* pNode) {
     KFbxNode* lNode = pScene.GetRootNode()->FindChild(pNode, false);
     return lNode ? lNode->GetMesh() : nullptr;
+  }
+  // The mesh of node pNode of the file pName of the test folder, read into
+  // a new scene; null when the read fails or the node has none.
+  KFbxMesh* ReadBackMesh(const std::string& pName, const char* pNode) {
+    KFbxScene* lBack = KFbxScene::Create(mManager, "");
+    return ReadObj(PathOf(pName), lBack) ? MeshOf(*lBack, pNode) : nullptr;
+  }
+  // Whether the last message holds pText.
+  bool MessageHas(const std::string& pText) const {
+    return std::string(mMessage.Buffer()).find(pText) != std::string::npos;
   }
 
   KString mMessage;
@@ -177,11 +185,8 @@ TEST_F(ObjFileFormsTest, EmissiveColourAndMapRoundTrip) {
   EXPECT_NE(lLibrary.find("map_Ke lamp_glow.png\n"), std::string::npos) << lLibrary;
   EXPECT_NE(lLibrary.find("map_Kd lamp.png\n"), std::string::npos) << lLibrary;
   EXPECT_EQ(lLibrary.find("map_Kd \n"), std::string::npos) << lLibrary;
-  EXPECT_EQ(std::string(mMessage.Buffer()).find("texture file \"\""), std::string::npos)
-      << mMessage.Buffer();
-  KFbxScene* lBack = KFbxScene::Create(mManager, "");
-  ASSERT_TRUE(ReadObj(PathOf("out/Lamp Copy.obj"), lBack));
-  KFbxMesh* lBackMesh = MeshOf(*lBack, "Lamp");
+  EXPECT_FALSE(MessageHas("texture file \"\"")) << mMessage.Buffer();
+  KFbxMesh* lBackMesh = ReadBackMesh("out/Lamp Copy.obj", "Lamp");
   ASSERT_NE(lBackMesh, nullptr);
   lCheck(*lBackMesh, "read back");
 }
@@ -199,8 +204,33 @@ TEST_F(ObjFileFormsTest, TextureWithoutFileNameIsNotWritten) {
   const std::string lLibrary = FileText(PathOf("painted.mtl"));
   EXPECT_NE(lLibrary.find("newmtl Painted"), std::string::npos) << lLibrary;
   EXPECT_EQ(lLibrary.find("map_"), std::string::npos) << lLibrary;
-  EXPECT_EQ(std::string(mMessage.Buffer()).find("texture file"), std::string::npos)
-      << mMessage.Buffer();
+  EXPECT_FALSE(MessageHas("texture file")) << mMessage.Buffer();
+}
+
+// FBX 5 files whose textures name a video the file does not hold give
+// textures without a file name: OBJ writes none of them.
+TEST_F(ObjFileFormsTest, FbxTexturesWithoutFileNamesAreNotWritten) {
+  int lUnnamed = 0;
+  for (const char* lFixture : {"fbx5_textures.fbx", "fbx5_scene.fbx"}) {
+    SCOPED_TRACE(lFixture);
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    const std::string lPath = std::string(ZEVUDE_TEST_DATA_DIR) + "/fbx/" + lFixture;
+    ASSERT_TRUE(lImporter->Initialize(lPath.c_str())) << lImporter->GetLastErrorString();
+    ASSERT_TRUE(lImporter->Import(*lScene)) << lImporter->GetLastErrorString();
+    lImporter->Destroy();
+    for (int i = 0; i < lScene->GetSrcObjectCount(KFbxTexture::ClassId); ++i) {
+      const KFbxTexture* lTexture =
+          static_cast<KFbxTexture*>(lScene->GetSrcObject(KFbxTexture::ClassId, i));
+      if (!*lTexture->GetFileName()) ++lUnnamed;
+    }
+    ASSERT_TRUE(WriteObj(std::string(lFixture) + ".obj", lScene));
+    const std::string lLibrary = FileText(PathOf(std::string(lFixture) + ".mtl"));
+    EXPECT_NE(lLibrary.find("newmtl"), std::string::npos) << lLibrary;
+    EXPECT_EQ(lLibrary.find("map_Kd \n"), std::string::npos) << lLibrary;
+    EXPECT_FALSE(MessageHas("texture file \"\"")) << mMessage.Buffer();
+  }
+  EXPECT_GT(lUnnamed, 0);
 }
 
 // The library keeps the OBJ file's name as given: its letter case, and its
@@ -219,10 +249,8 @@ TEST_F(ObjFileFormsTest, LibraryNameKeepsCaseAndBlanks) {
 
   ASSERT_TRUE(WriteObj("my box.obj"));
   EXPECT_NE(mText.find("mtllib my box.mtl\n"), std::string::npos) << mText;
-  KFbxScene* lBack = KFbxScene::Create(mManager, "");
-  ASSERT_TRUE(ReadObj(PathOf("my box.obj"), lBack));
+  KFbxMesh* lMesh = ReadBackMesh("my box.obj", "Box");
   EXPECT_TRUE(mMessage.IsEmpty()) << mMessage.Buffer();
-  KFbxMesh* lMesh = MeshOf(*lBack, "Box");
   ASSERT_NE(lMesh, nullptr);
   ASSERT_EQ(lMesh->GetMaterialCount(), 1);
   EXPECT_EQ(static_cast<KFbxSurfaceLambert*>(lMesh->GetMaterial(0))->GetDiffuseColor().Get()[1], 1.0);
@@ -254,14 +282,11 @@ TEST_F(ObjFileFormsTest, UVSetOnSecondLayerIsWritten) {
   ASSERT_TRUE(WriteObj("uv.obj"));
   EXPECT_NE(mText.find("vt 0.100000 0.800000\n"), std::string::npos) << mText;
   EXPECT_NE(mText.find("f 1/4 2/3 3/2 4/1\n"), std::string::npos) << mText;
-  EXPECT_NE(std::string(mMessage.Buffer()).find("1 UV set name not written: OBJ holds no UV set names"),
-            std::string::npos)
+  EXPECT_TRUE(MessageHas("1 UV set name not written: OBJ holds no UV set names"))
       << mMessage.Buffer();
 
   // Read back, each corner has its UV.
-  KFbxScene* lBack = KFbxScene::Create(mManager, "");
-  ASSERT_TRUE(ReadObj(PathOf("uv.obj"), lBack));
-  KFbxMesh* lRead = MeshOf(*lBack, "Quad");
+  KFbxMesh* lRead = ReadBackMesh("uv.obj", "Quad");
   ASSERT_NE(lRead, nullptr);
   const KFbxLayerElementUV* lReadUVs = lRead->GetLayer(0)->GetUVs();
   ASSERT_NE(lReadUVs, nullptr);
@@ -274,7 +299,7 @@ TEST_F(ObjFileFormsTest, UVSetOnSecondLayerIsWritten) {
 
 // A material that is neither Lambert nor Phong, with an emissive colour and
 // no transparency, is written opaque with its emissive colour; materials
-// with a reflection are said.
+// with a reflection and reflection maps are said.
 TEST_F(ObjFileFormsTest, OpacityComesFromTransparencyOnly) {
   KFbxSurfaceMaterial* lOther = KFbxSurfaceMaterial::Create(mManager, "Other");
   const fbxDouble3 lGlow(0.5, 0.5, 0.5);
@@ -284,18 +309,22 @@ TEST_F(ObjFileFormsTest, OpacityComesFromTransparencyOnly) {
   lShiny->GetReflectionColor().Set(fbxDouble3(1, 1, 1));
   lShiny->GetReflectionFactor().Set(0.5);
   AddMesh("A", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, {lOther}, {0});
-  AddMesh("B", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, {lShiny}, {0});
+  KFbxMesh* lShinyMesh =
+      AddMesh("B", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, {lShiny}, {0})->GetMesh();
+  KFbxTexture* lChrome = KFbxTexture::Create(mManager, "chrome");
+  lChrome->SetFileName("chrome.png");
+  lShinyMesh->AddTexture(lChrome, 0, KFbxLayerElement::eREFLECTION_TEXTURES);
   ASSERT_TRUE(WriteObj("other.obj"));
   const std::string lLibrary = FileText(PathOf("other.mtl"));
   EXPECT_EQ(lLibrary.find("Tr "), std::string::npos) << lLibrary;
   EXPECT_NE(lLibrary.find("Ke 0.500000 0.500000 0.500000\n"), std::string::npos) << lLibrary;
-  EXPECT_NE(std::string(mMessage.Buffer())
-                .find("1 material reflection not written: OBJ holds no reflection"),
-            std::string::npos)
+  EXPECT_TRUE(MessageHas("1 material reflection not written: OBJ holds no reflection"))
       << mMessage.Buffer();
-  KFbxScene* lBack = KFbxScene::Create(mManager, "");
-  ASSERT_TRUE(ReadObj(PathOf("other.obj"), lBack));
-  KFbxMesh* lMesh = MeshOf(*lBack, "A");
+  EXPECT_TRUE(MessageHas("1 texture of another channel not written: OBJ holds no reflection, "
+                         "normal or factor maps"))
+      << mMessage.Buffer();
+  EXPECT_EQ(lLibrary.find("chrome"), std::string::npos) << lLibrary;
+  KFbxMesh* lMesh = ReadBackMesh("other.obj", "A");
   ASSERT_NE(lMesh, nullptr);
   KFbxSurfaceLambert* lRead = dynamic_cast<KFbxSurfaceLambert*>(lMesh->GetMaterial(0));
   ASSERT_NE(lRead, nullptr);

@@ -32,10 +32,7 @@ class ObjWriterTest : public FormatsTest {
     lOptions->SetBoolOption("TRIANGULATE", pTriangulate);
     lOptions->SetBoolOption("DEFORMATION", pDeformation);
     const std::string lPath = PathOf(pName);
-    const bool lResult =
-        lWriter.FileCreate(lPath.c_str()) && lWriter.Write(pScene ? *pScene : *mScene, lOptions);
-    lWriter.FileClose();
-    lWriter.GetMessage(mMessage);
+    const bool lResult = WriteWith(lWriter, lPath, lOptions, pScene, &mMessage);
     lOptions->Destroy();
     mText = FileText(lPath);
     return lResult;

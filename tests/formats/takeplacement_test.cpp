@@ -36,9 +36,7 @@ class TakePlacementTest : public FormatsTest {
   bool Write(KFbxWriter& pWriter, const std::string& pName) {
     KFbxStreamOptions* lOptions = pWriter.GetWriteOptions();
     lOptions->SetBoolOption("TRIANGULATE", false);
-    const bool lResult =
-        pWriter.FileCreate(PathOf(pName).c_str()) && pWriter.Write(*mScene, lOptions);
-    pWriter.FileClose();
+    const bool lResult = WriteWith(pWriter, PathOf(pName), lOptions);
     lOptions->Destroy();
     return lResult;
   }
@@ -84,37 +82,27 @@ TEST_F(TakePlacementTest, TransformsHeldOnlyByTheTakeAreWritten) {
   ASSERT_NE(lLeft, nullptr);
   EXPECT_EQ(lLeft->GetGlobalMatrix().GetT()[0], 0.0);
 
-  {
-    SCOPED_TRACE("OBJ");
-    KFbxWriterObj lWriter(*mManager);
-    ASSERT_TRUE(Write(lWriter, "placed.obj"));
+  // Each file read back: the triangles stand where the scene showed them
+  // (the DXF reader gives one node per layer, named after the node, and
+  // keeps the polyface's points in their order).
+  auto lCheck = [&](KFbxWriter& pWriter, KFbxReader& pReader, const std::string& pName) {
+    SCOPED_TRACE(pName);
+    ASSERT_TRUE(Write(pWriter, pName));
     KFbxScene* lBack = KFbxScene::Create(mManager, "");
-    KFbxReaderObj lReader(*mManager);
-    KFbxStreamOptions* lOptions = lReader.GetReadOptions(false);
+    KFbxStreamOptions* lOptions = pReader.GetReadOptions(false);
     lOptions->SetBoolOption("REFERENCENODE", false);
-    ASSERT_TRUE(ReadWith(lReader, PathOf("placed.obj"), lOptions, lBack));
+    ASSERT_TRUE(ReadWith(pReader, PathOf(pName), lOptions, lBack));
     lOptions->Destroy();
     ExpectPoints(WorldPoints(*lBack, "Left"), kLeft);
     ExpectPoints(WorldPoints(*lBack, "Right"), kRight);
     ExpectPoints(WorldPoints(*lBack, "Child"), kChild);
-  }
-  {
-    SCOPED_TRACE("DXF");
-    KFbxWriterDxf lWriter(*mManager);
-    ASSERT_TRUE(Write(lWriter, "placed.dxf"));
-    KFbxScene* lBack = KFbxScene::Create(mManager, "");
-    KFbxReaderDxf lReader(*mManager);
-    KFbxStreamOptions* lOptions = lReader.GetReadOptions(false);
-    lOptions->SetBoolOption("REFERENCENODE", false);
-    lOptions->SetBoolOption("WELD VERTICES", false);
-    ASSERT_TRUE(ReadWith(lReader, PathOf("placed.dxf"), lOptions, lBack));
-    lOptions->Destroy();
-    // One node per layer, the layer named after the node; the DXF reader
-    // keeps the polyface's points in its order.
-    ExpectPoints(WorldPoints(*lBack, "Left"), kLeft);
-    ExpectPoints(WorldPoints(*lBack, "Right"), kRight);
-    ExpectPoints(WorldPoints(*lBack, "Child"), kChild);
-  }
+  };
+  KFbxWriterObj lObjWriter(*mManager);
+  KFbxReaderObj lObjReader(*mManager);
+  lCheck(lObjWriter, lObjReader, "placed.obj");
+  KFbxWriterDxf lDxfWriter(*mManager);
+  KFbxReaderDxf lDxfReader(*mManager);
+  lCheck(lDxfWriter, lDxfReader, "placed.dxf");
   // The scene was not moved by the writes.
   EXPECT_STREQ(mScene->GetCurrentTakeName(), "Take 001");
   EXPECT_EQ(lLeft->GetGlobalMatrix().GetT()[0], 0.0);

@@ -13,7 +13,9 @@ class KFbxSurfaceLambert;
 // The reader of ASCII DXF drawings (".dxf"). It reads the layer table, the
 // block definitions and the entities: POLYLINE polyface meshes and 3DFACE
 // entities become meshes (a polyface without face records a mesh of its
-// vertices alone), with one Lambert material per DXF colour index,
+// vertices alone), with one Lambert material per DXF colour index (256,
+// "by layer", is the layer's colour; faces without a colour have no
+// material, and a mesh of such faces alone no material element),
 // and block references (INSERT) become child nodes holding the block's
 // contents. Other entities (LINE, ARC, TEXT ...), the HEADER section and the
 // other tables are passed over, the entities with one message line per type

@@ -2,6 +2,7 @@
 // and its entries, texture copies.
 #include "obj/kfbxwriterobj.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -91,6 +92,7 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mTakeStart = GetCurrentTakeStart(pScene);
   mUVSetsLeft = 0;
   mReflectiveMaterials.clear();
+  mUnwrittenMaps.clear();
   if (!PrepareNodes(pScene.GetRootNode())) return false;
 
   mOut.clear();
@@ -123,6 +125,8 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
                    "more than one UV set per mesh");
   ReportNotWritten(mMessage, static_cast<int>(mReflectiveMaterials.size()), "material reflection",
                    "material reflections", "OBJ", "reflection");
+  ReportNotWritten(mMessage, static_cast<int>(mUnwrittenMaps.size()), "texture of another channel",
+                   "textures of other channels", "OBJ", "reflection, normal or factor maps");
   mConvention.ReportInvalidAxes(mMessage, "OBJ");
   PostprocessScene(pScene);
   return true;
@@ -141,6 +145,7 @@ bool KFbxWriterObj::PrepareNodes(KFbxNode* pNode) {
       }
     }
     KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(pNode->GetNodeAttribute());
+    if (lMesh) NoteUnwrittenMaps(*lMesh);
     if (lMesh && (lMesh->GetMaterialCount(0) > 0 ||
                   lMesh->GetTextureCount(0, KFbxLayerElement::eDIFFUSE_TEXTURES) > 0 ||
                   HasOtherMaps(*lMesh))) {
@@ -178,6 +183,20 @@ bool KFbxWriterObj::ReleaseMaterials() {
   mMaterialFileName.clear();
   mMaterialOut.clear();
   return lClosed;
+}
+
+void KFbxWriterObj::NoteUnwrittenMaps(KFbxMesh& pMesh) {
+  for (int lChannel = KFbxLayerElement::eEMISSIVE_TEXTURES;
+       lChannel <= KFbxLayerElement::eLAST_ELEMENT_TYPE; ++lChannel) {
+    bool lWritten = false;
+    for (const KObjMapChannel& lMap : kObjMaps) lWritten = lWritten || lMap.mChannel == lChannel;
+    for (int i = 0; !lWritten && i < pMesh.GetTextureCount(0, lChannel); ++i) {
+      const KFbxTexture* lTexture = pMesh.GetTexture(i, 0, lChannel);
+      if (lTexture && std::find(mUnwrittenMaps.begin(), mUnwrittenMaps.end(), lTexture) ==
+                          mUnwrittenMaps.end())
+        mUnwrittenMaps.push_back(lTexture);
+    }
+  }
 }
 
 bool KFbxWriterObj::OtherMaps::operator==(const OtherMaps& pOther) const {

@@ -47,8 +47,8 @@ class KFbxTexture;
 // Problems that do not stop the write (a texture that cannot be copied, a
 // library that cannot be made) and what OBJ cannot hold (animation, cameras,
 // lights, deformers, shapes, nulls, skeletons, the node hierarchy, UV set
-// names, further UV sets, material reflection: one line per kind with its
-// count) are lines of the message (GetMessage). Besides "map_Kd", the
+// names, further UV sets, material reflection, the textures of channels
+// without a map statement: one line per kind with its count) are lines of the message (GetMessage). Besides "map_Kd", the
 // specular, ambient, opacity, bump, shininess and emissive maps of the
 // meshes' texture channels are written, and a material's emissive colour as
 // "Ke". Textures without a file name are not written.
@@ -85,6 +85,8 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   static bool HasOtherMaps(KFbxMesh& pMesh);
   static OtherMaps OtherMapsOf(KFbxMesh& pMesh, int pPolygon);
   bool PrepareNodes(KFbxNode* pNode);
+  // Counts the textures of pMesh's layer 0 in channels OBJ writes no map of.
+  void NoteUnwrittenMaps(KFbxMesh& pMesh);
   bool CreateMaterialFile();
   void WriteMesh(KFbxNode* pNode, bool pRecurse);
   // Writes "usemtl" for the entry of (pMaterial, pTexture, pOther), making
@@ -129,6 +131,9 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   // black.
   int mUVSetsLeft = 0;
   std::vector<const KFbxSurfaceMaterial*> mReflectiveMaterials;
+  // The textures of the meshes' channels that OBJ has no map statement for
+  // (reflection, normal map, the factor channels).
+  std::vector<const KFbxTexture*> mUnwrittenMaps;
 };
 
 // The registry's create callback: a new OBJ writer for pManager (the

@@ -433,11 +433,7 @@ void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
   }
   lGroup.mLastFaces->push_back(lGroup.GetFaceCount());
   if (!lFace.mAllNormals) lGroup.mAllNormals = false;
-  if (mMaterialStates[static_cast<size_t>(lFace.mMaterialState)].mTexture) {
-    lGroup.mSomeTextured = true;
-  } else {
-    lGroup.mAllTextured = false;
-  }
+  if (mMaterialStates[static_cast<size_t>(lFace.mMaterialState)].mTexture) lGroup.mSomeTextured = true;
   lGroup.mFaceList.push_back(lFace);
   lGroup.mCornerCount += lFace.mCount;
 }

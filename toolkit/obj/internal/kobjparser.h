@@ -136,7 +136,6 @@ struct KObjGroup {
   std::vector<int>* mLastFaces = nullptr;
   uint32_t mLastSmoothing = 0;
   bool mAllNormals = true;
-  bool mAllTextured = true;
   bool mSomeTextured = false;
 
   int GetFaceCount() const { return static_cast<int>(mFaceList.size()); }
