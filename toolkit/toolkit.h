@@ -28,6 +28,7 @@
 #include "core/base/ktimemode.h"
 #include "core/base/ktimestamp.h"
 #include "core/base/ktransformcache.h"
+#include "core/base/kutf8.h"
 
 // core: platform services and files
 #include "core/files/kcallbacklist.h"
@@ -109,6 +110,7 @@
 #include "scene/attributes/kfbxnull.h"
 #include "scene/attributes/kfbxskeleton.h"
 #include "scene/document/kfbxaxissystem.h"
+#include "scene/document/kfbxcurrenttake.h"
 #include "scene/document/kfbxglobalcamerasettings.h"
 #include "scene/document/kfbxgloballightsettings.h"
 #include "scene/document/kfbxglobalsettings.h"

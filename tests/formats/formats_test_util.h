@@ -88,6 +88,18 @@ class FormatsTest : public ::testing::Test {
     return lResult;
   }
 
+  // Creates pPath with pWriter and writes pScene (the fixture's by default)
+  // with pOptions, then closes the file; the writer's message in pMessage
+  // when given. The result of the write.
+  bool WriteWith(KFbxWriter& pWriter, const std::string& pPath, KFbxStreamOptions* pOptions,
+                 KFbxScene* pScene = nullptr, KString* pMessage = nullptr) {
+    const bool lResult =
+        pWriter.FileCreate(pPath.c_str()) && pWriter.Write(pScene ? *pScene : *mScene, pOptions);
+    pWriter.FileClose();
+    if (pMessage) pWriter.GetMessage(*pMessage);
+    return lResult;
+  }
+
   KFbxNode* Root() { return mScene->GetRootNode(); }
   // The child of pParent (the root by default) named pName; null when none.
   KFbxNode* Child(const char* pName, KFbxNode* pParent = nullptr) {

@@ -334,15 +334,15 @@ TEST_F(ObjReaderTest, MaterialsFromLibraries) {
   // "Ka 1 2" gave two numbers: the ambient colour keeps its default.
   EXPECT_TRUE(Vec(lPhong->GetAmbientColor().Get()) == KgeTVector(0.2, 0.2, 0.2, 0));
 
-  // The last map wins; faces without a texture use "_empty_", index 0.
-  ASSERT_EQ(lMesh->GetTextureCount(), 2);
-  EXPECT_STREQ(lMesh->GetTexture(0)->GetName(), "_empty_");
-  EXPECT_EQ(lMesh->GetTexture(0)->GetDefaultAlpha(), 0.0);
-  EXPECT_STREQ(lMesh->GetTexture(1)->GetName(), "textured");
-  EXPECT_STREQ(ExtractFileName(lMesh->GetTexture(1)->GetFileName(), true).Buffer(),
+  // The last map wins; faces without a texture have none (-1): no texture
+  // without a file name is made for them.
+  ASSERT_EQ(lMesh->GetTextureCount(), 1);
+  EXPECT_STREQ(lMesh->GetTexture(0)->GetName(), "textured");
+  EXPECT_STREQ(ExtractFileName(lMesh->GetTexture(0)->GetFileName(), true).Buffer(),
                "wood grain.png");
-  EXPECT_EQ(lMesh->GetTextureIndices()->GetAt(5), 1);
-  EXPECT_EQ(lMesh->GetTextureIndices()->GetAt(0), 0);
+  EXPECT_EQ(lMesh->GetTextureIndices()->GetAt(5), 0);
+  EXPECT_EQ(lMesh->GetTextureIndices()->GetAt(0), -1);
+  EXPECT_EQ(lMesh->GetTextureIndices()->GetAt(6), -1);
   EXPECT_EQ(Child("default")->GetShadingMode(), KFbxNode::eLIGHT_TEXTURE_SHADING);
 }
 

@@ -32,10 +32,7 @@ class ObjWriterTest : public FormatsTest {
     lOptions->SetBoolOption("TRIANGULATE", pTriangulate);
     lOptions->SetBoolOption("DEFORMATION", pDeformation);
     const std::string lPath = PathOf(pName);
-    const bool lResult =
-        lWriter.FileCreate(lPath.c_str()) && lWriter.Write(pScene ? *pScene : *mScene, lOptions);
-    lWriter.FileClose();
-    lWriter.GetMessage(mMessage);
+    const bool lResult = WriteWith(lWriter, lPath, lOptions, pScene, &mMessage);
     lOptions->Destroy();
     mText = FileText(lPath);
     return lResult;
@@ -135,8 +132,9 @@ TEST_F(ObjWriterTest, MaterialLibraryEntriesAndTextures) {
 
   std::filesystem::create_directories(PathOf("Out"));
   ASSERT_TRUE(WriteObj("Out/Scene.OBJ"));
-  EXPECT_EQ(mText.substr(sizeof(kHeader) - 1, 18), "mtllib scene.mtl\n\n");
-  const std::string lLibrary = FileText(PathOf("Out/scene.mtl"));
+  // The library is named after the file, its letter case kept.
+  EXPECT_EQ(mText.substr(sizeof(kHeader) - 1, 18), "mtllib Scene.mtl\n\n");
+  const std::string lLibrary = FileText(PathOf("Out/Scene.mtl"));
   EXPECT_EQ(lLibrary.substr(0, 60),
             "# \n# Wavefront material file\n# Created with Zevaraz FBX\n# \n\n");
   EXPECT_NE(mText.find("g lambert\n"), std::string::npos);

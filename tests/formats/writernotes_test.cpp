@@ -16,7 +16,9 @@
 #include "obj/kfbxwriterobj.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
+#include "scene/attributes/kfbxskeleton.h"
 #include "scene/document/kfbxglobalsettings.h"
+#include "scene/surface/kfbxsurfacelambert.h"
 
 namespace zevude_2006_11_1 {
 namespace test {
@@ -132,9 +134,62 @@ TEST_F(WriterNotesTest, EachKindLeftOutIsSaidOnceWithItsCount) {
         "1 camera not written: " + lFormat + " holds no cameras",
         "2 lights not written: " + lFormat + " holds no lights",
         "1 deformer not written: " + lFormat + " holds no deformers",
-        "1 shape not written: " + lFormat + " holds no shapes"};
+        "1 shape not written: " + lFormat + " holds no shapes",
+        // The bone and the node that only moves have no attribute.
+        "2 nulls not written: " + lFormat + " holds no nulls"};
     if (lFormat == "DXF") lExpected.push_back("1 UV set not written: DXF holds no UV sets");
     EXPECT_EQ(LinesWith(mMessage.Buffer(), "not written"), lExpected);
+  }
+}
+
+// What the two flat formats cannot hold of a scene's structure and
+// surfaces: the hierarchy, skeletons, normals and materials (DXF), polygons
+// of more than four corners (DXF), further UV sets and their names (OBJ).
+TEST_F(WriterNotesTest, StructureAndSurfacesLeftOutAreSaid) {
+  KFbxSurfaceLambert* lRed = KFbxSurfaceLambert::Create(mManager, "red");
+  KFbxSurfaceLambert* lBlue = KFbxSurfaceLambert::Create(mManager, "blue");
+  KFbxNode* lHip = KFbxNode::Create(mManager, "hip");
+  lHip->SetNodeAttribute(KFbxSkeleton::Create(mManager, ""));
+  Root()->AddChild(lHip);
+  KFbxNode* lFan = AddMesh("fan", {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}},
+                           {{0, 1, 2, 3, 4}, {0, 1, 2}}, {lRed, lBlue}, {0, 1}, lHip);
+  AddMesh("plate", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}, {lRed}, {0}, lFan);
+  KFbxMesh* lMesh = lFan->GetMesh();
+  lMesh->InitNormals(0);
+  while (lMesh->GetLayerCount() < 2) lMesh->CreateLayer();
+  for (int l = 0; l < 2; ++l) {
+    KFbxLayerElementUV* lUVs = mManager->CreateLayerElementUV(l ? "second" : "");
+    lUVs->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+    for (int i = 0; i < 5; ++i) lUVs->GetDirectArray().Add(KgeVector2(i, l));
+    lMesh->GetLayer(l)->SetUVs(lUVs);
+  }
+  const std::vector<std::string> kCommon = {
+      "1 skeleton not written: @ holds no skeletons",
+      "2 child nodes placed in world space: @ holds no node hierarchy"};
+  for (const WriterCase& lCase : WriterCases()) {
+    SCOPED_TRACE(lCase.mName);
+    ASSERT_TRUE(Write(lCase));
+    const std::string lFormat = lCase.mName;
+    std::vector<std::string> lExpected;
+    for (std::string lLine : kCommon) {
+      lLine.replace(lLine.find('@'), 1, lFormat);
+      lExpected.push_back(lLine);
+    }
+    if (lFormat == "OBJ") {
+      lExpected.push_back("1 UV set name not written: OBJ holds no UV set names");
+      lExpected.push_back("1 UV set not written: OBJ holds no more than one UV set per mesh");
+    } else {
+      lExpected.push_back("2 UV sets not written: DXF holds no UV sets");
+      lExpected.push_back("1 normal set not written: DXF holds no normals");
+      lExpected.push_back("2 materials written as colour indices: DXF holds no materials");
+      lExpected.push_back(
+          "1 polygon of more than 4 corners written as triangles: DXF faces hold at most 4 "
+          "corners");
+    }
+    std::vector<std::string> lLines;
+    std::istringstream lStream(mMessage.Buffer());
+    for (std::string lLine; std::getline(lStream, lLine);) lLines.push_back(lLine);
+    EXPECT_EQ(lLines, lExpected);
   }
 }
 

@@ -157,9 +157,9 @@ TEST_F(KFbxCameraTest, ChannelsBoundInADefaultTakeOfAnyCase) {
   // The background curves start from the property's colour, in the take
   // being made as well.
   EXPECT_FLOAT_EQ(Curve(lNode, 0, "BackgroundColor", "X")->GetValue(), 0.63f);
-  // The other take has the channels with their start values, unbound.
-  EXPECT_FLOAT_EQ(Curve(lNode, 1, "FieldOfView")->GetValue(), 25.115f);
-  EXPECT_FLOAT_EQ(Curve(lNode, 1, "FieldOfViewX")->GetValue(), 40.0f);
+  // The other take has the channels with the camera's values, unbound.
+  EXPECT_FLOAT_EQ(Curve(lNode, 1, "FieldOfView")->GetValue(), 40.0f);
+  EXPECT_FLOAT_EQ(Curve(lNode, 1, "FieldOfViewX")->GetValue(), 1.0f);
   EXPECT_FLOAT_EQ(Curve(lNode, 1, "BackgroundColor", "Y")->GetValue(), 0.63f);
   Curve(lNode, 1, "OpticalCenterX")->SetValue(9.0f);
   EXPECT_EQ(lCamera->FindProperty("OpticalCenterX").GetDouble(), 0.0);

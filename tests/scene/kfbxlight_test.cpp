@@ -53,6 +53,8 @@ TEST_F(KFbxLightTest, ChannelsInEveryTakeBoundOnlyInDefault) {
   lLight->SetDefaultIntensity(80.0);  // unattached: the property only
   EXPECT_EQ(lLight->GetDefaultIntensity(), 80.0);
   lNode->SetNodeAttribute(lLight);
+  // The attach keeps it: the curves of every take start from it.
+  EXPECT_EQ(lLight->GetDefaultIntensity(), 80.0);
   ASSERT_EQ(lNode->GetLight(), lLight);
   EXPECT_EQ(lNode->GetCamera(), nullptr);
   for (int lTake = 0; lTake < 2; ++lTake) {
@@ -65,11 +67,12 @@ TEST_F(KFbxLightTest, ChannelsInEveryTakeBoundOnlyInDefault) {
     EXPECT_EQ(Curve(lNode, lTake, "Cone angle")->GetValue(), 45.0f);
     EXPECT_EQ(Curve(lNode, lTake, "Fog")->GetValue(), 50.0f);
   }
-  EXPECT_EQ(Curve(lNode, 1, "Intensity")->GetValue(), 100.0f);
+  EXPECT_EQ(Curve(lNode, 0, "Intensity")->GetValue(), 80.0f);
+  EXPECT_EQ(Curve(lNode, 1, "Intensity")->GetValue(), 80.0f);
 
   lLight->SetDefaultIntensity(70.0);
   EXPECT_EQ(Curve(lNode, 0, "Intensity")->GetValue(), 70.0f);
-  EXPECT_EQ(Curve(lNode, 1, "Intensity")->GetValue(), 100.0f);
+  EXPECT_EQ(Curve(lNode, 1, "Intensity")->GetValue(), 80.0f);
   EXPECT_EQ(lLight->GetDefaultIntensity(), 70.0);
   EXPECT_EQ(lLight->FindProperty("Intensity").GetDouble(), 70.0);
   // The property follows the bound curve of the default take only.

@@ -115,7 +115,8 @@ int KFbxReaderDxf::Parser::LayerColor(std::string_view pLayer) const {
 }
 
 int KFbxReaderDxf::Parser::ResolveColor(int pColor, std::string_view pLayer) const {
-  if (pColor != 0) return pColor;
+  // 256 is DXF's "by layer", as 0 ("by block") is outside blocks.
+  if (pColor != 0 && pColor != 256) return pColor;
   const int64_t lColor = std::llabs(static_cast<int64_t>(LayerColor(pLayer)));
   return lColor > 0x7fffffff ? 0 : static_cast<int>(lColor);
 }
@@ -489,7 +490,7 @@ bool KFbxReaderDxf::Parser::ReadPolyline(KDxfMeshData& pData, bool& pHadVertex) 
       pData.AddVertex(DxfPoint(lPoint[0], lPoint[1], lPoint[2]));
       ++lOwnVertices;
     } else if (lFlags == 128) {
-      if (lVertexColor == 0) lVertexColor = ResolveColor(0, lLayer);
+      lVertexColor = ResolveColor(lVertexColor, lLayer);
       if (lIndices[0] == 0 || lIndices[1] == 0 || lIndices[2] == 0) continue;
       const int lCount = lIndices[3] != 0 ? 4 : 3;
       // Corners in reverse order; repeated ones once; indices outside this
@@ -562,17 +563,19 @@ KFbxMesh* KFbxReaderDxf::Parser::BuildPolyfaceMesh(const KDxfMeshData& pData) {
   }
   int lColorIndex[256];
   for (int& lIndex : lColorIndex) lIndex = -1;
+  // A face without a colour has no material (-1): a mesh of such faces
+  // alone gets no material element, which would have no mapping.
   for (size_t f = 0; f + 2 <= lFaces.size();) {
     const int lCount = lFaces[f];
     const int lColor = lFaces[f + 1];
-    int lMaterial = 0;
+    int lMaterial = -1;
     if (lColor >= 1 && lColor <= 255) {
-      if (lColorIndex[lColor] < 0) {
+      if (lColorIndex[lColor] == -1) {
         KFbxSurfaceLambert* lLambert = mReader.MaterialOfColor(lColor);
-        int lIndex = lLambert ? lMesh->AddMaterial(lLambert) : -1;
-        lColorIndex[lColor] = lIndex < 0 ? 0 : lIndex;
+        const int lIndex = lLambert ? lMesh->AddMaterial(lLambert) : -1;
+        lColorIndex[lColor] = lIndex < 0 ? -2 : lIndex;
       }
-      lMaterial = lColorIndex[lColor];
+      lMaterial = lColorIndex[lColor] >= 0 ? lColorIndex[lColor] : -1;
     }
     lMesh->BeginPolygon(lMaterial);
     for (int k = 0; k < lCount; ++k) lMesh->AddPolygon(lFaces[f + 2 + static_cast<size_t>(k)]);

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "core/base/kutf8.h"
 #include "dxf/internal/kdxfparser.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "scene/document/kfbxscene.h"
@@ -55,11 +56,23 @@ bool KFbxReaderDxf::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     lParent->AddChild(lReference);
     lParent = lReference;
   }
-  Parser lParser(*this, pScene, lView.GetText(), lWeld, lDerivation);
+  // Text that is not UTF-8 is taken as Latin-1 and read converted.
+  std::string lConverted;
+  std::string_view lText = lView.GetText();
+  if (!IsValidUtf8(lText.data(), lText.size())) {
+    AppendLatin1AsUtf8(lConverted, lText.data(), lText.size());
+    lText = lConverted;
+    lView.Close();
+    mMessage += "File \"";
+    mMessage += Utf8OrLatin1(mFileName.Buffer()).c_str();
+    mMessage += "\" is not UTF-8: its text was read as Latin-1\n";
+  }
+  Parser lParser(*this, pScene, lText, lWeld, lDerivation);
   const bool lRead = lParser.Read(lParent);
   if (lRead) {
     // What is left to build needs no text: it goes first.
     lView.Close();
+    std::string().swap(lConverted);
     lParser.BuildLayerNodes(lParent);
     lParser.ReportSkippedEntities(mMessage);
   }

@@ -13,7 +13,9 @@ class KFbxSurfaceLambert;
 // The reader of ASCII DXF drawings (".dxf"). It reads the layer table, the
 // block definitions and the entities: POLYLINE polyface meshes and 3DFACE
 // entities become meshes (a polyface without face records a mesh of its
-// vertices alone), with one Lambert material per DXF colour index,
+// vertices alone), with one Lambert material per DXF colour index (256,
+// "by layer", is the layer's colour; faces without a colour have no
+// material, and a mesh of such faces alone no material element),
 // and block references (INSERT) become child nodes holding the block's
 // contents. Other entities (LINE, ARC, TEXT ...), the HEADER section and the
 // other tables are passed over, the entities with one message line per type
@@ -29,7 +31,8 @@ class KFbxSurfaceLambert;
 // entered again; nesting is bounded in depth and in the number of block
 // expansions per read (a message line tells when references were passed
 // over). The file is read in place (mapped into memory where the system
-// allows it, else read whole) and never modified.
+// allows it, else read whole) and never modified. A file whose text is not
+// UTF-8 is read as Latin-1 (converted to UTF-8), with one message line.
 class KFbxReaderDxf : public KFbxFileStreamReader {
  public:
   // How deeply block references may nest, and how many references inside

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "core/base/kgematrix.h"
+#include "core/base/kutf8.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
+#include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/plugins/kfbxdeformationbaking.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "io/plugins/kfbxnotwritten.h"
 #include "io/files/ktextscan.h"
+#include "scene/document/kfbxcurrenttake.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacematerial.h"
@@ -84,6 +87,10 @@ bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     return false;
   const KFbxSceneKindCounts lKinds = CountSceneKinds(pScene);
   mConvention = KFbxDefaultConvention(pScene);
+  mTakeStart = GetCurrentTakeStart(pScene);
+  mNormalSets = 0;
+  mSplitPolygons = 0;
+  mMaterials.clear();
   KFbxNode* lRoot = pScene.GetRootNode();
   const int lChildren = lRoot ? lRoot->GetChildCount() : 0;
   const int lDescendants = lRoot ? lRoot->GetChildCount(true) : 0;
@@ -141,11 +148,28 @@ bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   Flush();
   if (!CheckStream()) return false;
   ReportGeometryOnlyFormat(mMessage, lKinds, "DXF");
+  ReportFlatFormat(mMessage, lKinds, "DXF");
   mConvention.ReportInvalidAxes(mMessage, "DXF");
   ReportNotWritten(mMessage, lKinds.mUVSets, "UV set", "UV sets", "DXF", "UV sets");
   ReportNotWritten(mMessage, lKinds.mTextures, "texture", "textures", "DXF", "textures");
+  ReportNotWritten(mMessage, mNormalSets, "normal set", "normal sets", "DXF", "normals");
+  ReportReplaced();
   PostprocessScene(pScene);
   return true;
+}
+
+void KFbxWriterDxf::ReportReplaced() {
+  const int lMaterials = static_cast<int>(mMaterials.size());
+  if (lMaterials > 0) {
+    mMessage += lMaterials;
+    mMessage += lMaterials == 1 ? " material" : " materials";
+    mMessage += " written as colour indices: DXF holds no materials\n";
+  }
+  if (mSplitPolygons > 0) {
+    mMessage += mSplitPolygons;
+    mMessage += mSplitPolygons == 1 ? " polygon" : " polygons";
+    mMessage += " of more than 4 corners written as triangles: DXF faces hold at most 4 corners\n";
+  }
 }
 
 void KFbxWriterDxf::WriteLayerTable(KFbxNode* pNode, bool pRecursive) {
@@ -164,7 +188,7 @@ void KFbxWriterDxf::WriteLayerTable(KFbxNode* pNode, bool pRecursive) {
     KFbxMesh& lMesh = *static_cast<KFbxMesh*>(lAttribute);
     const int lColor = MeshColor(lMesh);
     Group("  0", "LAYER");
-    Group("  2", pNode->GetName());
+    Group("  2", Utf8OrLatin1(pNode->GetName()).c_str());
     GroupInt(" 70", 0);
     GroupInt(" 62", pNode->GetVisibility() ? lColor : -lColor);
     Group("  6", "CONTINUOUS");
@@ -178,14 +202,16 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
   KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
   if (IsMesh(lAttribute)) {
     KFbxMesh& lMesh = *static_cast<KFbxMesh*>(lAttribute);
-    const char* lName = pNode->GetName();
+    const std::string lNameText = Utf8OrLatin1(pNode->GetName());
+    const char* lName = lNameText.c_str();
     const int lPoints = lMesh.GetControlPointsCount();
     const int lPolygons = lMesh.GetPolygonCount();
     const int lMapping = lMesh.GetMaterialMappingMode();
     const KTypedArray<int32_t>* lIndices = lMesh.GetMaterialIndices();
     const int lIndexCount = lIndices ? lIndices->GetCount() : 0;
+    // The placement the scene shows: its current take at the take's start.
     KgeMatrix lGlobal;
-    lGlobal.SetAffine(pNode->GetGlobalMatrix());
+    lGlobal.SetAffine(pNode->GetGlobalMatrixAtTime(mTakeStart));
     // What is written is in the default axes and unit; deformation works in
     // the scene's own.
     const KgeMatrix lWritten = mConvention.ToDefault(lGlobal);
@@ -207,7 +233,9 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
     for (int p = 0; p < lPolygons; ++p) {
       const int lSize = lMesh.GetPolygonSize(p);
       lFaceRecords += lSize > 4 ? lSize - 2 : 1;
+      if (lSize > 4) ++mSplitPolygons;
     }
+    NoteLeftOut(lMesh);
     GroupInt(" 72", static_cast<int>(std::min<long long>(lFaceRecords, INT_MAX)));
 
     KgeTVector* lControlPoints = lMesh.GetControlPoints();
@@ -296,6 +324,18 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
   }
   if (!pRecursive) return;
   for (int i = 0; i < pNode->GetChildCount(); ++i) WritePolyfaceMesh(pNode->GetChild(i), true);
+}
+
+void KFbxWriterDxf::NoteLeftOut(KFbxMesh& pMesh) {
+  for (int l = 0; l < pMesh.GetLayerCount(); ++l) {
+    const KFbxLayer* lLayer = pMesh.GetLayer(l);
+    if (lLayer && lLayer->GetNormals()) ++mNormalSets;
+  }
+  for (int i = 0; i < pMesh.GetMaterialCount(); ++i) {
+    const KFbxSurfaceMaterial* lMaterial = pMesh.GetMaterial(i);
+    if (lMaterial && std::find(mMaterials.begin(), mMaterials.end(), lMaterial) == mMaterials.end())
+      mMaterials.push_back(lMaterial);
+  }
 }
 
 int KFbxWriterDxf::MaterialColor(KFbxMesh& pMesh, int pIndex) {

@@ -2,8 +2,10 @@
 #define ZEVUDE_DXF_KFBXWRITERDXF_H
 
 #include <string>
+#include <vector>
 
 #include "core/base/kgevector.h"
+#include "core/base/ktime.h"
 #include "io/plugins/kfbxdefaultconvention.h"
 #include "io/plugins/kfbxfilestream.h"
 
@@ -12,6 +14,7 @@ namespace zevude_2006_11_1 {
 class KFbxExporter;
 class KFbxMesh;
 class KFbxNode;
+class KFbxSurfaceMaterial;
 
 // The writer of ASCII DXF drawings (release "AC1008"): one LAYER and one
 // POLYLINE polyface mesh per mesh node, in world coordinates with the
@@ -26,9 +29,14 @@ class KFbxNode;
 // baked into its control points. Both change the scene, as does the
 // renaming that makes node names unique before the write (the exporter
 // gives the names back). A scene in other axes or another unit is written in
-// Y up and centimetres (KFbxDefaultConvention). What DXF cannot hold
-// (animation, cameras, lights, deformers, shapes, UV sets, textures) gets one
-// message line per kind.
+// Y up and centimetres (KFbxDefaultConvention). Nodes are placed as the scene
+// shows them: their current take at the start of the scene's current take
+// (GetCurrentTakeStart). Names that are not UTF-8 are written as Latin-1
+// converted to UTF-8. What DXF cannot hold (animation, cameras, lights,
+// deformers, shapes, nulls, skeletons, the node hierarchy, UV sets, textures,
+// normals) gets one message line per kind with its count, as do the
+// materials written as colour indices and the polygons written as
+// triangles.
 class KFbxWriterDxf : public KFbxFileStreamWriter {
  public:
   explicit KFbxWriterDxf(KZevUdeManager& pManager);
@@ -56,6 +64,12 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   // The colour index of a mesh: its last material's diffuse colour times
   // its diffuse factor; 0 without materials.
   static int MeshColor(KFbxMesh& pMesh);
+  // Counts what DXF leaves out of pMesh: its normal sets, its materials
+  // (written as colour indices).
+  void NoteLeftOut(KFbxMesh& pMesh);
+  // The message lines of the materials written as colour indices and the
+  // polygons written as triangles.
+  void ReportReplaced();
   static int MaterialColor(KFbxMesh& pMesh, int pIndex);
 
   void Group(const char* pCode, const char* pValue);
@@ -70,6 +84,12 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   // The scene's axes and unit turned into the default ones (DXF stores
   // neither): set by Write.
   KFbxDefaultConvention mConvention;
+  // The time the nodes are placed at: the start of the scene's current take.
+  KTime mTakeStart;
+  // What the write leaves out or changes, for its message.
+  int mNormalSets = 0;
+  int mSplitPolygons = 0;
+  std::vector<const KFbxSurfaceMaterial*> mMaterials;
 };
 
 // The registry's create callback: a new DXF writer for pManager (the

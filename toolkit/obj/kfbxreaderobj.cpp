@@ -2,6 +2,9 @@
 
 #include <new>
 
+#include <string>
+
+#include "core/base/kutf8.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "obj/internal/kobjparser.h"
 
@@ -26,11 +29,27 @@ bool KFbxReaderObj::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   const bool lReferenceNode = GetPropertyBool(lOptions->GetOption("REFERENCENODE"));
   KFileView lView;
   if (!ReadOpenFile(lView, "OBJ")) return false;
-  Parser lParser(*this, pScene, lView.GetText(), &lView);
+  // Text that is not UTF-8 is taken as Latin-1 and read converted.
+  std::string lConverted;
+  const std::string_view lText = lView.GetText();
+  const bool lUtf8 = IsValidUtf8(lText.data(), lText.size());
+  if (!lUtf8) {
+    AppendLatin1AsUtf8(lConverted, lText.data(), lText.size());
+    lView.Close();
+    ReportLatin1Text(mFileName.Buffer());
+  }
+  Parser lParser(*this, pScene, lUtf8 ? lText : std::string_view(lConverted),
+                 lUtf8 ? &lView : nullptr);
   if (!lParser.Parse()) return false;
   // The meshes are built from what was parsed: the text goes first.
   lView.Close();
   return lParser.BuildNodes(lReferenceNode);
+}
+
+void KFbxReaderObj::ReportLatin1Text(const char* pPath) {
+  mMessage += "File \"";
+  mMessage += Utf8OrLatin1(pPath).c_str();
+  mMessage += "\" is not UTF-8: its text was read as Latin-1\n";
 }
 
 KFbxReader* CreateObjReader(KZevUdeManager& pManager, KFbxImporter&, int) {

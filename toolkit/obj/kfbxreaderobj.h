@@ -9,7 +9,8 @@ namespace zevude_2006_11_1 {
 class KFbxImporter;
 
 // The reader of Wavefront OBJ files (".obj") and of the MTL material
-// libraries they name. Every group ("g") becomes one node whose mesh has as
+// libraries they name. Every group ("g"; an object "o" starts the group of
+// its name as "g" does) becomes one node whose mesh has as
 // control points the distinct (position, texture coordinate, normal)
 // triplets of the group's faces as the file gives them, numbered in order of
 // first use, so that faces sharing a corner share its control point.
@@ -20,7 +21,11 @@ class KFbxImporter;
 // read from the libraries the first time a "usemtl" names them, with their
 // maps in the texture channels of the faces' meshes: "map_Kd" diffuse,
 // "map_Ks" specular, "map_Ka" ambient, "map_d" transparent, "map_bump" (or
-// "bump") bump, "map_Ns" shininess; "-o" and "-s" give a map's UV offset and
+// "bump") bump, "map_Ns" shininess, "map_Ke" emissive ("Ke" gives the
+// emissive colour); faces without a map have no texture (index -1) where
+// others of their mesh have one. A library named with blanks ("mtllib my
+// box.mtl") is found when the whole name names a file; otherwise the names
+// are separated by blanks. "-o" and "-s" give a map's UV offset and
 // scaling, the other options are passed over; rational
 // B-spline surfaces ("cstype rat bspline" ... "surf" ... "end") become NURBS
 // nodes. Statements the reader does not handle are listed in the message
@@ -28,7 +33,8 @@ class KFbxImporter;
 //
 // The files are read in place (mapped into memory where the system allows
 // it, the text already parsed handed back as reading goes on) and never
-// modified.
+// modified. A file whose text is not UTF-8 is read as Latin-1 (converted to
+// UTF-8), with one message line for it.
 class KFbxReaderObj : public KFbxFileStreamReader {
  public:
   explicit KFbxReaderObj(KZevUdeManager& pManager);
@@ -49,6 +55,10 @@ class KFbxReaderObj : public KFbxFileStreamReader {
  private:
   class Parser;
   friend class Parser;
+
+  // The message line of a file (the OBJ file or a library, pPath) whose text
+  // is not UTF-8 and was read as Latin-1.
+  void ReportLatin1Text(const char* pPath);
 
   // Names every node the reader makes; names keep counting across reads.
   KNumberRenamingStrategy mNodeNames;

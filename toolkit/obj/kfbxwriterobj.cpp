@@ -2,10 +2,12 @@
 // and its entries, texture copies.
 #include "obj/kfbxwriterobj.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
 #include "core/base/kobjectname.h"
+#include "core/base/kutf8.h"
 #include "core/files/kpath.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -14,6 +16,7 @@
 #include "io/plugins/kfbxnotwritten.h"
 #include "obj/internal/kobjmaps.h"
 #include "io/files/ktextscan.h"
+#include "scene/document/kfbxcurrenttake.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacelambert.h"
@@ -40,6 +43,12 @@ void AppendValue(std::string& pOut, const char* pKey, double pValue) {
   pOut += ' ';
   AppendFixed(pOut, pValue);
   pOut += '\n';
+}
+
+// "Ke" with the emissive colour times its factor, when that is not black.
+void AppendEmissive(std::string& pOut, const fbxDouble3& pColor, double pFactor) {
+  if (pFactor == 0.0 || (pColor[0] == 0.0 && pColor[1] == 0.0 && pColor[2] == 0.0)) return;
+  AppendColor(pOut, "Ke", pColor, pFactor);
 }
 
 // The opacity MTL writes as "d" (dissolve): 1 - ((r + g + b) / 3) x factor
@@ -80,6 +89,10 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     return false;
   const KFbxSceneKindCounts lKinds = CountSceneKinds(pScene);
   mConvention = KFbxDefaultConvention(pScene);
+  mTakeStart = GetCurrentTakeStart(pScene);
+  mUVSetsLeft = 0;
+  mReflectiveMaterials.clear();
+  mUnwrittenMaps.clear();
   if (!PrepareNodes(pScene.GetRootNode())) return false;
 
   mOut.clear();
@@ -105,6 +118,15 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     return false;
   }
   ReportGeometryOnlyFormat(mMessage, lKinds, "OBJ");
+  ReportFlatFormat(mMessage, lKinds, "OBJ");
+  ReportNotWritten(mMessage, lKinds.mNamedUVSets, "UV set name", "UV set names", "OBJ",
+                   "UV set names");
+  ReportNotWritten(mMessage, mUVSetsLeft, "UV set", "UV sets", "OBJ",
+                   "more than one UV set per mesh");
+  ReportNotWritten(mMessage, static_cast<int>(mReflectiveMaterials.size()), "material reflection",
+                   "material reflections", "OBJ", "reflection");
+  ReportNotWritten(mMessage, static_cast<int>(mUnwrittenMaps.size()), "texture of another channel",
+                   "textures of other channels", "OBJ", "reflection, normal or factor maps");
   mConvention.ReportInvalidAxes(mMessage, "OBJ");
   PostprocessScene(pScene);
   return true;
@@ -123,6 +145,7 @@ bool KFbxWriterObj::PrepareNodes(KFbxNode* pNode) {
       }
     }
     KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(pNode->GetNodeAttribute());
+    if (lMesh) NoteUnwrittenMaps(*lMesh);
     if (lMesh && (lMesh->GetMaterialCount(0) > 0 ||
                   lMesh->GetTextureCount(0, KFbxLayerElement::eDIFFUSE_TEXTURES) > 0 ||
                   HasOtherMaps(*lMesh))) {
@@ -134,10 +157,10 @@ bool KFbxWriterObj::PrepareNodes(KFbxNode* pNode) {
 }
 
 bool KFbxWriterObj::CreateMaterialFile() {
-  // Out/Scene.OBJ gives Out/scene.mtl.
   const KString lFolder = ExtractDirectory(mFileName.Buffer());
-  const std::string lName =
-      std::string(ExtractFileName(mFileName.Buffer(), false).Lower().Buffer()) + ".mtl";
+  // Out/MyBox.obj gives Out/MyBox.mtl: the letter case is kept, so that
+  // outputs whose names differ in case keep their own libraries.
+  const std::string lName = std::string(ExtractFileName(mFileName.Buffer(), false).Buffer()) + ".mtl";
   const std::string lPath = lFolder.IsEmpty() ? lName : std::string(lFolder.Buffer()) + "/" + lName;
   int lError = 0;
   mMaterialStream = CreateCompanion(lPath.c_str(), lError);
@@ -160,6 +183,20 @@ bool KFbxWriterObj::ReleaseMaterials() {
   mMaterialFileName.clear();
   mMaterialOut.clear();
   return lClosed;
+}
+
+void KFbxWriterObj::NoteUnwrittenMaps(KFbxMesh& pMesh) {
+  for (int lChannel = KFbxLayerElement::eEMISSIVE_TEXTURES;
+       lChannel <= KFbxLayerElement::eLAST_ELEMENT_TYPE; ++lChannel) {
+    bool lWritten = false;
+    for (const KObjMapChannel& lMap : kObjMaps) lWritten = lWritten || lMap.mChannel == lChannel;
+    for (int i = 0; !lWritten && i < pMesh.GetTextureCount(0, lChannel); ++i) {
+      const KFbxTexture* lTexture = pMesh.GetTexture(i, 0, lChannel);
+      if (lTexture && std::find(mUnwrittenMaps.begin(), mUnwrittenMaps.end(), lTexture) ==
+                          mUnwrittenMaps.end())
+        mUnwrittenMaps.push_back(lTexture);
+    }
+  }
 }
 
 bool KFbxWriterObj::OtherMaps::operator==(const OtherMaps& pOther) const {
@@ -221,7 +258,11 @@ void KFbxWriterObj::UseMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTe
 }
 
 void KFbxWriterObj::WriteMap(const char* pKeyword, KFbxTexture& pTexture) {
-  CopyTextureFile(pTexture.GetFileName());
+  // A texture without a file name names nothing a reader could load.
+  const char* lFileName = pTexture.GetFileName();
+  if (!lFileName || !*lFileName) return;
+  const std::string lWrittenName = Utf8OrLatin1(ExtractFileName(lFileName, true).Buffer());
+  CopyTextureFile(lFileName, lWrittenName);
   std::string& lOut = mMaterialOut;
   lOut += pKeyword;
   const KgeVector2 lOffset = pTexture.GetUVTranslation();
@@ -239,7 +280,7 @@ void KFbxWriterObj::WriteMap(const char* pKeyword, KFbxTexture& pTexture) {
     AppendFixed(lOut, lScale.v);
   }
   lOut += ' ';
-  lOut += ExtractFileName(pTexture.GetFileName(), true).Buffer();
+  lOut += lWrittenName;
   lOut += '\n';
 }
 
@@ -257,13 +298,16 @@ void KFbxWriterObj::WriteMaterials(const MaterialEntry& pEntry) {
     AppendColor(lOut, "Ka", lPhong->GetAmbientColor().Get(), lPhong->GetAmbientFactor().Get());
     AppendColor(lOut, "Kd", lPhong->GetDiffuseColor().Get(), lPhong->GetDiffuseFactor().Get());
     AppendColor(lOut, "Ks", lPhong->GetSpecularColor().Get(), lPhong->GetSpecularFactor().Get());
+    AppendEmissive(lOut, lPhong->GetEmissiveColor().Get(), lPhong->GetEmissiveFactor().Get());
     lOut += "illum 2\n";
     AppendValue(lOut, "Ns", lPhong->GetShininessExponent().Get());
     AppendValue(lOut, "d",
                 Opacity(lPhong->GetTransparentColor().Get(), lPhong->GetTransparencyFactor().Get()));
+    NoteReflection(lPhong, lPhong->GetReflectionColor().Get(), lPhong->GetReflectionFactor().Get());
   } else if (KFbxSurfaceLambert* lLambert = dynamic_cast<KFbxSurfaceLambert*>(pMaterial)) {
     AppendColor(lOut, "Ka", lLambert->GetAmbientColor().Get(), lLambert->GetAmbientFactor().Get());
     AppendColor(lOut, "Kd", lLambert->GetDiffuseColor().Get(), lLambert->GetDiffuseFactor().Get());
+    AppendEmissive(lOut, lLambert->GetEmissiveColor().Get(), lLambert->GetEmissiveFactor().Get());
     lOut += "illum 1\n";
     AppendValue(lOut, "d",
                 Opacity(lLambert->GetTransparentColor().Get(),
@@ -282,23 +326,39 @@ void KFbxWriterObj::WriteMaterials(const MaterialEntry& pEntry) {
       if (lProperty.IsValid())
         AppendColor(lOut, lColor[0], lProperty.GetDouble3(), lFactor(lColor[2]));
     }
+    const KFbxProperty lEmissive = pMaterial->FindProperty("EmissiveColor");
+    if (lEmissive.IsValid()) AppendEmissive(lOut, lEmissive.GetDouble3(), lFactor("EmissiveFactor"));
     lOut += "illum 2\n";
     const KFbxProperty lShininess = pMaterial->FindProperty("ShininessExponent");
     if (lShininess.IsValid()) AppendValue(lOut, "Ns", lShininess.GetDouble() * 100.0);
-    const KFbxProperty lEmissive = pMaterial->FindProperty("EmissiveColor");
-    const KFbxProperty lEmissiveFactor = pMaterial->FindProperty("EmissiveFactor");
-    if (lEmissive.IsValid()) {
-      AppendValue(lOut, "d", Opacity(lEmissive.GetDouble3(), lFactor("EmissiveFactor")));
-    } else if (lEmissiveFactor.IsValid()) {
-      AppendValue(lOut, "d", 1.0 - lEmissiveFactor.GetDouble());
+    // The opacity comes from the transparency alone: a material without one
+    // is opaque.
+    const KFbxProperty lTransparent = pMaterial->FindProperty("TransparentColor");
+    const KFbxProperty lTransparency = pMaterial->FindProperty("TransparencyFactor");
+    if (lTransparent.IsValid()) {
+      AppendValue(lOut, "d", Opacity(lTransparent.GetDouble3(), lFactor("TransparencyFactor")));
+    } else if (lTransparency.IsValid()) {
+      AppendValue(lOut, "d", 1.0 - lTransparency.GetDouble());
     }
+    const KFbxProperty lReflection = pMaterial->FindProperty("ReflectionColor");
+    if (lReflection.IsValid())
+      NoteReflection(pMaterial, lReflection.GetDouble3(), lFactor("ReflectionFactor"));
   }
   if (lOut.size() > kFlushSize) Flush();
 }
 
-bool KFbxWriterObj::CopyTextureFile(const char* pSource) {
-  const KString lDestination = JoinPath(ExtractDirectory(mFileName.Buffer()).Buffer(),
-                                        ExtractFileName(pSource, true).Buffer());
+void KFbxWriterObj::NoteReflection(const KFbxSurfaceMaterial* pMaterial, const fbxDouble3& pColor,
+                                   double pFactor) {
+  if (pFactor == 0.0 || (pColor[0] == 0.0 && pColor[1] == 0.0 && pColor[2] == 0.0)) return;
+  for (const KFbxSurfaceMaterial* lKnown : mReflectiveMaterials) {
+    if (lKnown == pMaterial) return;
+  }
+  mReflectiveMaterials.push_back(pMaterial);
+}
+
+bool KFbxWriterObj::CopyTextureFile(const char* pSource, const std::string& pName) {
+  const KString lDestination =
+      JoinPath(ExtractDirectory(mFileName.Buffer()).Buffer(), pName.c_str());
   if (FileExists(lDestination.Buffer())) return true;
   const int lResult = CopyCompanionFile(pSource, lDestination.Buffer());
   if (lResult < 0) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/ktime.h"
+#include "core/model/kfbxproperty.h"
 #include "io/plugins/kfbxdefaultconvention.h"
 #include "io/plugins/kfbxfilestream.h"
 #include "scene/passes/krenamingstrategy.h"
@@ -35,11 +37,21 @@ class KFbxTexture;
 // gives the names back). A scene in other axes or another unit is written
 // in Y up and centimetres (KFbxDefaultConvention).
 //
+// Nodes are placed as the scene shows them: their current take at the start
+// of the scene's current take (GetCurrentTakeStart). A mesh's texture
+// coordinates are its diffuse UV set of layer 0, else the first UV set it
+// has on any layer. Text that is not UTF-8 in the scene's names is written
+// as Latin-1 converted to UTF-8. The MTL library keeps the OBJ file's name
+// as it is given (letter case and blanks: "mtllib my box.mtl").
+//
 // Problems that do not stop the write (a texture that cannot be copied, a
 // library that cannot be made) and what OBJ cannot hold (animation, cameras,
-// lights, deformers, shapes: one line per kind) are lines of the message
-// (GetMessage). Besides "map_Kd", the specular, ambient, opacity, bump and
-// shininess maps of the meshes' texture channels are written.
+// lights, deformers, shapes, nulls, skeletons, the node hierarchy, UV set
+// names, further UV sets, material reflection, the textures of channels
+// without a map statement: one line per kind with its count) are lines of the message (GetMessage). Besides "map_Kd", the
+// specular, ambient, opacity, bump, shininess and emissive maps of the
+// meshes' texture channels are written, and a material's emissive colour as
+// "Ke". Textures without a file name are not written.
 class KFbxWriterObj : public KFbxFileStreamWriter {
  public:
   explicit KFbxWriterObj(KZevUdeManager& pManager);
@@ -58,7 +70,7 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   // The textures of a material entry besides the diffuse one, as kObjMaps
   // orders them (null where none).
   struct OtherMaps {
-    KFbxTexture* mMaps[5] = {};
+    KFbxTexture* mMaps[6] = {};
     bool operator==(const OtherMaps& pOther) const;
   };
   struct MaterialEntry {
@@ -73,6 +85,8 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   static bool HasOtherMaps(KFbxMesh& pMesh);
   static OtherMaps OtherMapsOf(KFbxMesh& pMesh, int pPolygon);
   bool PrepareNodes(KFbxNode* pNode);
+  // Counts the textures of pMesh's layer 0 in channels OBJ writes no map of.
+  void NoteUnwrittenMaps(KFbxMesh& pMesh);
   bool CreateMaterialFile();
   void WriteMesh(KFbxNode* pNode, bool pRecurse);
   // Writes "usemtl" for the entry of (pMaterial, pTexture, pOther), making
@@ -84,7 +98,13 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   // translation or scaling differ from 0 and 1, its file name; the file is
   // copied beside the output.
   void WriteMap(const char* pKeyword, KFbxTexture& pTexture);
-  bool CopyTextureFile(const char* pSource);
+  // Copies pSource beside the output as pName, unless a file of that name
+  // is there already.
+  bool CopyTextureFile(const char* pSource, const std::string& pName);
+  // Counts pMaterial among those whose reflection the file leaves out when
+  // pColor times pFactor is not black.
+  void NoteReflection(const KFbxSurfaceMaterial* pMaterial, const fbxDouble3& pColor,
+                      double pFactor);
   bool ReleaseMaterials();
   void Flush();
 
@@ -104,6 +124,16 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   // The scene's axes and unit turned into the default ones (OBJ stores
   // neither): set by Write.
   KFbxDefaultConvention mConvention;
+  // The time the nodes are placed at: the start of the scene's current take.
+  KTime mTakeStart;
+  // What the write leaves out, for its message: the UV sets of the meshes
+  // besides the one written, and the materials whose reflection is not
+  // black.
+  int mUVSetsLeft = 0;
+  std::vector<const KFbxSurfaceMaterial*> mReflectiveMaterials;
+  // The textures of the meshes' channels that OBJ has no map statement for
+  // (reflection, normal map, the factor channels).
+  std::vector<const KFbxTexture*> mUnwrittenMaps;
 };
 
 // The registry's create callback: a new OBJ writer for pManager (the

@@ -2,6 +2,7 @@
 // material from them the first time it is named.
 #include <cstdio>
 
+#include "core/base/kutf8.h"
 #include "core/files/kpath.h"
 #include "core/model/kzevudemanager.h"
 #include "obj/internal/kobjparser.h"
@@ -105,39 +106,50 @@ void ReadMapStatement(std::string_view pText, KFbxTexture& pTexture) {
 
 void KFbxReaderObj::Parser::OpenMaterialLibraries(std::string_view pText) {
   mMaterialsOn = true;
-  bool lFailed = TrimSpace(pText).empty();
+  const std::string_view lWhole = TrimSpace(pText);
+  // The whole text names one library when such a file exists ("my box.mtl");
+  // otherwise the names are separated by blanks.
+  if (lWhole.find_first_of(" \t") != std::string_view::npos && OpenMaterialLibrary(lWhole)) return;
+  bool lFailed = lWhole.empty();
   std::string_view lText = pText;
   for (std::string_view lName = ScanWord(lText); !lName.empty(); lName = ScanWord(lText)) {
-    std::string lPath(lName);
-    std::string lContents;
-    bool lLoaded = LoadText(lPath.c_str(), lContents);
-    if (!lLoaded) {
-      lPath =
-          JoinPath(ExtractDirectory(mReader.mFileName.Buffer()).Buffer(), lPath.c_str()).Buffer();
-      lLoaded = LoadText(lPath.c_str(), lContents);
-    }
-    if (!lLoaded) {
-      lFailed = true;
-      continue;
-    }
-    bool lKnown = false;
-    for (const std::string& lKnownPath : mLibraryPaths) lKnown = lKnown || lKnownPath == lPath;
-    if (lKnown) continue;
-    mLibraryPaths.push_back(lPath);
-    mLibraries.push_back(std::move(lContents));
-    // Its material names, each found once here rather than by a walk of
-    // the libraries for every material read; a name an earlier library has
-    // stays there.
-    const size_t lLibrary = mLibraries.size() - 1;
-    KObjStatementReader lStatements(mLibraries.back(), false);
-    std::string_view lKeyword, lRest;
-    while (lStatements.Next(lKeyword, lRest)) {
-      if (lKeyword != "newmtl") continue;
-      const std::string_view lMaterial = ScanWord(lRest);
-      mMaterialPlaces.try_emplace(std::string(lMaterial), lLibrary, lStatements.Tell());
-    }
+    if (!OpenMaterialLibrary(lName)) lFailed = true;
   }
   if (lFailed) mReader.mMessage += "Unable to load material library\n";
+}
+
+bool KFbxReaderObj::Parser::OpenMaterialLibrary(std::string_view pName) {
+  std::string lPath(pName);
+  std::string lContents;
+  bool lLoaded = LoadText(lPath.c_str(), lContents);
+  if (!lLoaded) {
+    lPath = JoinPath(ExtractDirectory(mReader.mFileName.Buffer()).Buffer(), lPath.c_str()).Buffer();
+    lLoaded = LoadText(lPath.c_str(), lContents);
+  }
+  if (!lLoaded) return false;
+  for (const std::string& lKnownPath : mLibraryPaths) {
+    if (lKnownPath == lPath) return true;
+  }
+  mLibraryPaths.push_back(lPath);
+  if (!IsValidUtf8(lContents.data(), lContents.size())) {
+    std::string lConverted;
+    AppendLatin1AsUtf8(lConverted, lContents.data(), lContents.size());
+    lContents.swap(lConverted);
+    mReader.ReportLatin1Text(lPath.c_str());
+  }
+  mLibraries.push_back(std::move(lContents));
+  // Its material names, each found once here rather than by a walk of the
+  // libraries for every material read; a name an earlier library has stays
+  // there.
+  const size_t lLibrary = mLibraries.size() - 1;
+  KObjStatementReader lStatements(mLibraries.back(), false);
+  std::string_view lKeyword, lRest;
+  while (lStatements.Next(lKeyword, lRest)) {
+    if (lKeyword != "newmtl") continue;
+    const std::string_view lMaterial = ScanWord(lRest);
+    mMaterialPlaces.try_emplace(std::string(lMaterial), lLibrary, lStatements.Tell());
+  }
+  return true;
 }
 
 KFbxReaderObj::Parser::~Parser() {
@@ -202,7 +214,7 @@ bool KFbxReaderObj::Parser::ReadMaterial(const std::string& pName, KObjMaterial&
   KObjStatementReader lStatements(mLibraries[lPlace->second.first], false);
   lStatements.Seek(lPlace->second.second);
   std::string_view lKeyword, lText;
-  ColorValue lAmbient, lDiffuse, lSpecular;
+  ColorValue lAmbient, lDiffuse, lSpecular, lEmissive;
   int lIllumination = 2;
   // "d" (dissolve) is the opacity; "Tr" the transparency, 1 - opacity, used
   // when no "d" is given.
@@ -224,6 +236,8 @@ bool KFbxReaderObj::Parser::ReadMaterial(const std::string& pName, KObjMaterial&
       lDiffuse.Read(lText);
     } else if (lKeyword == "Ks") {
       lSpecular.Read(lText);
+    } else if (lKeyword == "Ke") {
+      lEmissive.Read(lText);
     } else if (lKeyword == "illum") {
       ScanInt(lRest, lIllumination);
     } else if (lKeyword == "Ns") {
@@ -257,6 +271,10 @@ bool KFbxReaderObj::Parser::ReadMaterial(const std::string& pName, KObjMaterial&
   if (lDiffuse.mApplied) {
     lMaterial->GetDiffuseColor().Set(lDiffuse.Get());
     lMaterial->GetDiffuseFactor().Set(1.0);
+  }
+  if (lEmissive.mApplied) {
+    lMaterial->GetEmissiveColor().Set(lEmissive.Get());
+    lMaterial->GetEmissiveFactor().Set(1.0);
   }
   if (lIllumination >= 2) {
     KFbxSurfacePhong* lPhong = static_cast<KFbxSurfacePhong*>(lMaterial);

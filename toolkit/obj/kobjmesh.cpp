@@ -292,14 +292,6 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
   if (pGroup.mSomeTextured) {
     lMesh->InitTextureIndices(KFbxLayerElement::eBY_POLYGON);
     if (KTypedArray<int32_t>* lIndices = lMesh->GetTextureIndices()) lIndices->Reserve(lPolygons);
-    if (!pGroup.mAllTextured) {
-      // Faces without a texture use this one, index 0.
-      KFbxTexture* lEmpty = KFbxTexture::Create(&mManager, "_empty_");
-      if (lEmpty) {
-        lEmpty->SetDefaultAlpha(0.0);
-        lMesh->AddTexture(lEmpty, 0, KFbxLayerElement::eDIFFUSE_TEXTURES);
-      }
-    }
   }
 
   // The material and texture numbers of the mesh, by material state.
@@ -318,7 +310,9 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
   for (const auto& lEntry : pGroup.mFaces) {
     for (int lId : lEntry.second) {
       const KObjFace& lFace = pGroup.mFaceList[static_cast<size_t>(lId)];
-      int lMaterial = 0, lTexture = 0;
+      // Faces without a texture in a group where others have one take no
+      // texture (-1).
+      int lMaterial = 0, lTexture = pGroup.mSomeTextured ? -1 : 0;
       if (mMaterialsOn) {
         const size_t lState = static_cast<size_t>(lFace.mMaterialState);
         const KObjMaterialState& lPair = mMaterialStates[lState];

@@ -283,7 +283,9 @@ bool KFbxReaderObj::Parser::Handle(std::string_view pKeyword, std::string_view p
     if (ScanDoubles(pText, lValues, 3) < 1) return Fail(pKeyword, pText);
   } else if (pKeyword == "f") {
     ReadFace(pText);
-  } else if (pKeyword == "g") {
+  } else if (pKeyword == "g" || pKeyword == "o") {
+    // An object starts a group of its name as "g" does: files that name
+    // their parts with "o" alone keep them apart.
     if (pText.empty()) {
       mGroupName = "default";
     } else {
@@ -301,7 +303,7 @@ bool KFbxReaderObj::Parser::Handle(std::string_view pKeyword, std::string_view p
     OpenMaterialLibraries(pText);
   } else if (pKeyword == "usemtl") {
     UseMaterial(pText);
-  } else if (pKeyword == "mg" || pKeyword == "o" || pKeyword == "bmat" || pKeyword == "step") {
+  } else if (pKeyword == "mg" || pKeyword == "bmat" || pKeyword == "step") {
     // Not used.
   } else if (pKeyword == "cstype") {
     std::string_view lText = pText;
@@ -431,11 +433,7 @@ void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
   }
   lGroup.mLastFaces->push_back(lGroup.GetFaceCount());
   if (!lFace.mAllNormals) lGroup.mAllNormals = false;
-  if (mMaterialStates[static_cast<size_t>(lFace.mMaterialState)].mTexture) {
-    lGroup.mSomeTextured = true;
-  } else {
-    lGroup.mAllTextured = false;
-  }
+  if (mMaterialStates[static_cast<size_t>(lFace.mMaterialState)].mTexture) lGroup.mSomeTextured = true;
   lGroup.mFaceList.push_back(lFace);
   lGroup.mCornerCount += lFace.mCount;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/base/kgematrix.h"
+#include "core/base/kutf8.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/plugins/kfbxdeformationbaking.h"
@@ -36,9 +37,9 @@ int IndexAt(const KTypedArray<int32_t>* pIndices, int pIndex) {
   return pIndices && pIndex >= 0 && pIndex < pIndices->GetCount() ? pIndices->GetAt(pIndex) : -1;
 }
 
-// A material's name with its first blank made "_".
+// A material's name with its first blank made "_", in UTF-8.
 std::string EntryName(KFbxSurfaceMaterial* pMaterial) {
-  std::string lName = pMaterial ? pMaterial->GetName() : "";
+  std::string lName = Utf8OrLatin1(pMaterial ? pMaterial->GetName() : "");
   const size_t lBlank = lName.find(' ');
   if (lBlank != std::string::npos) lName[lBlank] = '_';
   return lName;
@@ -82,6 +83,66 @@ NormalNumbering NumberNormals(KFbxMesh& pMesh) {
   return lNumbering;
 }
 
+// The UV channels a UV set may sit in: the diffuse one, then those of the
+// other texture channels.
+bool IsUVChannel(int pType) {
+  return pType == KFbxLayerElement::eDIFFUSE_TEXTURES ||
+         (pType >= KFbxLayerElement::eEMISSIVE_TEXTURES &&
+          pType <= KFbxLayerElement::eLAST_ELEMENT_TYPE);
+}
+
+// The texture coordinates a mesh is written with: its diffuse UV set of
+// layer 0, else the first UV set of any layer and channel (a set that sits on
+// layer 1 alone, say); how a corner finds its UV in it.
+struct UVNumbering {
+  const KFbxLayerElementUV* mElement = nullptr;
+  const KgeVector2* mUVs = nullptr;
+  int mCount = 0;
+  bool mByCorner = false;
+  bool mIndexed = false;
+  // The UV of a corner (its control point pPoint, its position pCorner in
+  // the polygon-vertex array) in the direct array; -1 when none.
+  int Of(int pPoint, int pCorner) const {
+    if (!mElement) return -1;
+    const int lAt = mByCorner ? pCorner : pPoint;
+    const int lIndex = mIndexed ? IndexAt(&mElement->GetIndexArray(), lAt) : lAt;
+    return lIndex >= 0 && lIndex < mCount ? lIndex : -1;
+  }
+};
+
+UVNumbering NumberUVs(KFbxMesh& pMesh, int& pOtherSets) {
+  UVNumbering lNumbering;
+  const KFbxLayerElementUV* lChosen = nullptr;
+  std::vector<const KFbxLayerElementUV*> lSets;
+  for (int l = 0; l < pMesh.GetLayerCount(); ++l) {
+    const KFbxLayer* lLayer = pMesh.GetLayer(l);
+    for (int lType = KFbxLayerElement::eDIFFUSE_TEXTURES;
+         lLayer && lType <= KFbxLayerElement::eLAST_ELEMENT_TYPE; ++lType) {
+      const KFbxLayerElementUV* lUVs = IsUVChannel(lType) ? lLayer->GetUVs(lType) : nullptr;
+      if (!lUVs) continue;
+      bool lKnown = false;
+      for (const KFbxLayerElementUV* lSet : lSets) lKnown = lKnown || lSet == lUVs;
+      if (!lKnown) lSets.push_back(lUVs);
+      if (!lChosen) lChosen = lUVs;
+    }
+  }
+  pOtherSets = lChosen ? static_cast<int>(lSets.size()) - 1 : 0;
+  if (!lChosen || lChosen->GetDirectArray().GetCount() == 0) return lNumbering;
+  const int lMapping = lChosen->GetMappingMode();
+  const int lReference = lChosen->GetReferenceMode();
+  if (lMapping != KFbxLayerElement::eBY_CONTROL_POINT &&
+      lMapping != KFbxLayerElement::eBY_POLYGON_VERTEX)
+    return lNumbering;
+  if (lReference != KFbxLayerElement::eDIRECT && lReference != KFbxLayerElement::eINDEX_TO_DIRECT)
+    return lNumbering;
+  lNumbering.mElement = lChosen;
+  lNumbering.mUVs = lChosen->GetDirectArray().GetArray();
+  lNumbering.mCount = lChosen->GetDirectArray().GetCount();
+  lNumbering.mByCorner = lMapping == KFbxLayerElement::eBY_POLYGON_VERTEX;
+  lNumbering.mIndexed = lReference == KFbxLayerElement::eINDEX_TO_DIRECT;
+  return lNumbering;
+}
+
 }  // namespace
 
 void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
@@ -94,27 +155,30 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     KFbxMesh& lMesh = *lMeshPointer;
     const int lPoints = lMesh.GetControlPointsCount();
     KgeTVector* lControlPoints = lMesh.GetControlPoints();
-    const int lUVCount = lMesh.GetTextureUVCount(KFbxLayerElement::eDIFFUSE_TEXTURES);
-    const KgeVector2* lUVs = lMesh.GetTextureUV(KFbxLayerElement::eDIFFUSE_TEXTURES);
+    int lOtherUVSets = 0;
+    const UVNumbering lUVNumbers = NumberUVs(lMesh, lOtherUVSets);
+    mUVSetsLeft += lOtherUVSets;
+    const int lUVCount = lUVNumbers.mCount;
+    const KgeVector2* lUVs = lUVNumbers.mUVs;
     const int lMaterialCount = lMesh.GetMaterialCount(0);
     const int lTextureCount = lMesh.GetTextureCount(0, KFbxLayerElement::eDIFFUSE_TEXTURES);
     const int lPolygons = lMesh.GetPolygonCount();
     const int lMaterialMapping = lMesh.GetMaterialMappingMode();
     const int lTextureMapping = lMesh.GetTextureMappingMode();
-    const int lUVMapping = lMesh.GetTextureUVMappingMode(KFbxLayerElement::eDIFFUSE_TEXTURES);
     const KTypedArray<int32_t>* lMaterialIndices = lMesh.GetMaterialIndices();
     const KTypedArray<int32_t>* lTextureIndices = lMesh.GetTextureIndices();
     const NormalNumbering lNormals = NumberNormals(lMesh);
     const int lVertexStart = mNextVertex, lUVStart = mNextUV, lNormalStart = mNextNormal;
 
     KgeMatrix lGlobal;
-    lGlobal.SetAffine(pNode->GetGlobalMatrix());
+    // The placement the scene shows: its current take at the take's start.
+    lGlobal.SetAffine(pNode->GetGlobalMatrixAtTime(mTakeStart));
     // What is written is in the default axes and unit; deformation works in
     // the scene's own.
     const KgeMatrix lWritten = mConvention.ToDefault(lGlobal);
     const KgeMatrix lNormalMatrix = lWritten.Inverse().GetTransposed();
     mOut += "g ";
-    mOut += pNode->GetName();
+    mOut += Utf8OrLatin1(pNode->GetName());
     mOut += '\n';
 
     // Deformation, normals by control point deformed through their tips.
@@ -169,17 +233,13 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
       for (int i = 0; i < lUVCount; ++i) lWriteUV(lUVs[i], lSwap);
       lUVsWritten = true;
     } else if (lUVs && lTextureMapping == KFbxLayerElement::eBY_POLYGON) {
+      int lCorner = 0;
       for (int p = 0; p < lPolygons; ++p) {
         KFbxTexture* lTexture = lMesh.GetTexture(IndexAt(lTextureIndices, p));
         const bool lSwap = lTexture && lTexture->GetSwapUV();
-        for (int c = 0; c < lMesh.GetPolygonSize(p); ++c) {
-          int lIndex = 0;
-          if (lUVMapping == KFbxLayerElement::eBY_CONTROL_POINT) {
-            lIndex = lMesh.GetPolygonVertex(p, c);
-          } else if (lUVMapping == KFbxLayerElement::eBY_POLYGON_VERTEX) {
-            lIndex = lMesh.GetTextureUVIndex(p, c);
-          }
-          lWriteUV(lIndex >= 0 && lIndex < lUVCount ? lUVs[lIndex] : KgeVector2(), lSwap);
+        for (int c = 0; c < lMesh.GetPolygonSize(p); ++c, ++lCorner) {
+          const int lIndex = lUVNumbers.Of(lMesh.GetPolygonVertex(p, c), lCorner);
+          lWriteUV(lIndex >= 0 ? lUVs[lIndex] : KgeVector2(), lSwap);
         }
       }
       lUVsWritten = lUVsPerCorner = true;
@@ -218,7 +278,8 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
                     EntryName(lCurrentMaterial).c_str());
       }
     } else if (!lHasMaterials && mMaterialsPresent && mDefaultMaterial) {
-      UseMaterial(mDefaultMaterial, nullptr, lCurrentMaps, mDefaultMaterial->GetName());
+      UseMaterial(mDefaultMaterial, nullptr, lCurrentMaps,
+                  Utf8OrLatin1(mDefaultMaterial->GetName()).c_str());
     }
 
     int lCorner = 0;
@@ -259,11 +320,9 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
         int lUV = -1;
         if (lUVsPerCorner) {
           lUV = lUVStart + lCorner;
-        } else if (lUVsWritten && lUVMapping == KFbxLayerElement::eBY_CONTROL_POINT) {
-          lUV = lPoint >= 0 && lPoint < lUVCount ? lUVStart + lPoint : -1;
-        } else if (lUVsWritten && lUVMapping == KFbxLayerElement::eBY_POLYGON_VERTEX) {
-          const int lIndex = lMesh.GetTextureUVIndex(p, c);
-          lUV = lIndex >= 0 && lIndex < lUVCount ? lUVStart + lIndex : -1;
+        } else if (lUVsWritten) {
+          const int lIndex = lUVNumbers.Of(lPoint, lCorner);
+          lUV = lIndex >= 0 ? lUVStart + lIndex : -1;
         }
         const int lNormal = lNormals.Of(lPoint, lCorner);
         if (lAt > lLine + sizeof(lLine) - 48) {

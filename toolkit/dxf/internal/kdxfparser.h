@@ -133,8 +133,9 @@ class KFbxReaderDxf::Parser {
   // Counts an entity of type pType passed over (SEQEND, which ends a
   // sequence, is none), when pCount.
   void NoteSkipped(std::string_view pType, bool pCount);
-  // The colour of an entity: its own when above 0 or below 0, else the
-  // magnitude of its layer's colour (0 for a layer missing from the table).
+  // The colour of an entity: its own when above 0 or below 0 but 256 ("by
+  // layer"), else the magnitude of its layer's colour (0 for a layer missing
+  // from the table).
   int ResolveColor(int pColor, std::string_view pLayer) const;
   int LayerColor(std::string_view pLayer) const;
   // The position just after the name group of block pName; 0 when the

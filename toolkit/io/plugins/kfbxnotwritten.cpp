@@ -41,7 +41,7 @@ int CountAnimationCurves(KFbxTakeNodeContainer& pContainer) {
 }
 
 void CountGeometry(KFbxGeometry& pGeometry, std::unordered_set<const void*>& pUVSets,
-                   KFbxSceneKindCounts& pCounts) {
+                   std::unordered_set<const void*>& pNamedUVSets, KFbxSceneKindCounts& pCounts) {
   pCounts.mDeformers += pGeometry.GetDeformerCount();
   pCounts.mSkins += pGeometry.GetDeformerCountOfType(KFbxGeometry::eDEFORMER_SKIN);
   pCounts.mShapes += pGeometry.GetShapeCount();
@@ -52,28 +52,36 @@ void CountGeometry(KFbxGeometry& pGeometry, std::unordered_set<const void*>& pUV
          ++lType) {
       if (lType != KFbxLayerElement::eDIFFUSE_TEXTURES && lType < KFbxLayerElement::eEMISSIVE_TEXTURES)
         continue;
-      if (const KFbxLayerElementUV* lUVs = lLayer->GetUVs(lType)) pUVSets.insert(lUVs);
+      if (const KFbxLayerElementUV* lUVs = lLayer->GetUVs(lType)) {
+        pUVSets.insert(lUVs);
+        if (lUVs->GetName()[0]) pNamedUVSets.insert(lUVs);
+      }
     }
   }
 }
 
-void CountNodes(KFbxNode& pNode, std::unordered_set<const void*>& pUVSets,
-                KFbxSceneKindCounts& pCounts) {
+void CountNodes(KFbxNode& pNode, bool pUnderRoot, std::unordered_set<const void*>& pUVSets,
+                std::unordered_set<const void*>& pNamedUVSets, KFbxSceneKindCounts& pCounts) {
   for (int i = 0; i < pNode.GetChildCount(); ++i) {
     KFbxNode* lChild = pNode.GetChild(i);
     if (!lChild) continue;
+    if (!pUnderRoot) ++pCounts.mChildNodes;
     KFbxNodeAttribute* lAttribute = lChild->GetNodeAttribute();
     const int lType = lAttribute ? lAttribute->GetAttributeType() : -1;
-    if (lType == KFbxNodeAttribute::eCAMERA) {
+    if (lType == -1 || lType == KFbxNodeAttribute::eNULL) {
+      ++pCounts.mNulls;
+    } else if (lType == KFbxNodeAttribute::eSKELETON) {
+      ++pCounts.mSkeletons;
+    } else if (lType == KFbxNodeAttribute::eCAMERA) {
       ++pCounts.mCameras;
     } else if (lType == KFbxNodeAttribute::eLIGHT) {
       ++pCounts.mLights;
       const KFbxLight* lLight = dynamic_cast<const KFbxLight*>(lAttribute);
       if (lLight && lLight->GetLightType() == KFbxLight::eDIRECTIONAL) ++pCounts.mDirectionalLights;
     } else if (KFbxGeometry* lGeometry = dynamic_cast<KFbxGeometry*>(lAttribute)) {
-      CountGeometry(*lGeometry, pUVSets, pCounts);
+      CountGeometry(*lGeometry, pUVSets, pNamedUVSets, pCounts);
     }
-    CountNodes(*lChild, pUVSets, pCounts);
+    CountNodes(*lChild, false, pUVSets, pNamedUVSets, pCounts);
   }
 }
 
@@ -81,9 +89,10 @@ void CountNodes(KFbxNode& pNode, std::unordered_set<const void*>& pUVSets,
 
 KFbxSceneKindCounts CountSceneKinds(KFbxScene& pScene) {
   KFbxSceneKindCounts lCounts;
-  std::unordered_set<const void*> lUVSets;
-  if (KFbxNode* lRoot = pScene.GetRootNode()) CountNodes(*lRoot, lUVSets, lCounts);
+  std::unordered_set<const void*> lUVSets, lNamedUVSets;
+  if (KFbxNode* lRoot = pScene.GetRootNode()) CountNodes(*lRoot, true, lUVSets, lNamedUVSets, lCounts);
   lCounts.mUVSets = static_cast<int>(lUVSets.size());
+  lCounts.mNamedUVSets = static_cast<int>(lNamedUVSets.size());
   const int lObjects = pScene.GetSrcObjectCount();
   for (int i = 0; i < lObjects; ++i) {
     KFbxPlug* lObject = pScene.GetSrcObject(KFbxClassId(), i);
@@ -116,6 +125,17 @@ void ReportGeometryOnlyFormat(KString& pMessage, const KFbxSceneKindCounts& pCou
   ReportNotWritten(pMessage, pCounts.mLights, "light", "lights", pFormat, "lights");
   ReportNotWritten(pMessage, pCounts.mDeformers, "deformer", "deformers", pFormat, "deformers");
   ReportNotWritten(pMessage, pCounts.mShapes, "shape", "shapes", pFormat, "shapes");
+}
+
+void ReportFlatFormat(KString& pMessage, const KFbxSceneKindCounts& pCounts, const char* pFormat) {
+  ReportNotWritten(pMessage, pCounts.mNulls, "null", "nulls", pFormat, "nulls");
+  ReportNotWritten(pMessage, pCounts.mSkeletons, "skeleton", "skeletons", pFormat, "skeletons");
+  if (pCounts.mChildNodes <= 0) return;
+  pMessage += pCounts.mChildNodes;
+  pMessage += pCounts.mChildNodes == 1 ? " child node" : " child nodes";
+  pMessage += " placed in world space: ";
+  pMessage += pFormat;
+  pMessage += " holds no node hierarchy\n";
 }
 
 }  // namespace zevude_2006_11_1

@@ -22,8 +22,16 @@ struct KFbxSceneKindCounts {
   int mDeformers = 0;
   int mSkins = 0;
   int mShapes = 0;
-  // Distinct UV layer elements of the nodes' geometries.
+  // Distinct UV layer elements of the nodes' geometries, and those of them
+  // that have a name.
   int mUVSets = 0;
+  int mNamedUVSets = 0;
+  // Nodes without attribute or with a null attribute, and skeleton nodes.
+  int mNulls = 0;
+  int mSkeletons = 0;
+  // Nodes placed under another node than the root (a flat format puts them
+  // in world space).
+  int mChildNodes = 0;
   // Textures connected to the scene.
   int mTextures = 0;
   // Constraints connected to the scene.
@@ -46,6 +54,12 @@ void ReportNotWritten(KString& pMessage, int pCount, const char* pOne, const cha
 // deformers and shapes, in this order.
 void ReportGeometryOnlyFormat(KString& pMessage, const KFbxSceneKindCounts& pCounts,
                               const char* pFormat);
+
+// The warnings of a format that holds meshes in world space only (OBJ, DXF):
+// ReportNotWritten for its nulls and skeletons, then "<n> child node(s)
+// placed in world space: <pFormat> holds no node hierarchy" for the nodes
+// under another node than the root.
+void ReportFlatFormat(KString& pMessage, const KFbxSceneKindCounts& pCounts, const char* pFormat);
 
 }  // namespace zevude_2006_11_1
 

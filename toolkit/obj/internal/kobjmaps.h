@@ -14,7 +14,7 @@ struct KObjMapChannel {
   int mChannel;
 };
 
-constexpr int kObjMapCount = 5;
+constexpr int kObjMapCount = 6;
 
 inline constexpr KObjMapChannel kObjMaps[kObjMapCount] = {
     {"map_Ks", KFbxLayerElement::eSPECULAR_TEXTURES},
@@ -22,6 +22,7 @@ inline constexpr KObjMapChannel kObjMaps[kObjMapCount] = {
     {"map_d", KFbxLayerElement::eTRANSPARENT_TEXTURES},
     {"map_bump", KFbxLayerElement::eBUMP_TEXTURES},
     {"map_Ns", KFbxLayerElement::eSHININESS_TEXTURES},
+    {"map_Ke", KFbxLayerElement::eEMISSIVE_TEXTURES},
 };
 
 }  // namespace zevude_2006_11_1

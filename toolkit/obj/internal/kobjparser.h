@@ -136,7 +136,6 @@ struct KObjGroup {
   std::vector<int>* mLastFaces = nullptr;
   uint32_t mLastSmoothing = 0;
   bool mAllNormals = true;
-  bool mAllTextured = true;
   bool mSomeTextured = false;
 
   int GetFaceCount() const { return static_cast<int>(mFaceList.size()); }
@@ -193,6 +192,9 @@ class KFbxReaderObj::Parser {
 
   // Materials.
   void OpenMaterialLibraries(std::string_view pText);
+  // Opens the library pName (as given, else beside the OBJ file) unless it
+  // is open already; false when it opens neither way.
+  bool OpenMaterialLibrary(std::string_view pName);
   void UseMaterial(std::string_view pText);
   // Makes pMaterial and its textures those of the faces read from now on.
   void SetMaterial(const KObjMaterial& pMaterial);

@@ -160,12 +160,11 @@ void KFbxCamera::AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
   KFCurveNode* lRoot = TakeRoot(pTakeNode);
   KFbxCamera_internal* lBody = GetCameraInternal();
   if (!lRoot || !lBody) return;
-  // The background colour the curves start from is the property's: the
-  // curves of the default take may be the ones being made.
+  // The curves start from the camera's own values (the properties), so that
+  // attaching keeps what was set before: the curves of the default take may
+  // be the ones being made, and they drive the properties from then on.
   const fbxDouble3 lColor =
       GetStaticPropertyHandle(KFbxCamera_internal::kBackgroundColor).GetDouble3();
-  const double lDefaults[kChannelCount] = {25.115, 40.0, 40.0, ComputeFocalLength(25.115),
-                                           0.0,    0.0,  0.0,  0.0};
   const int lProperties[kChannelCount] = {
       KFbxCamera_internal::kFieldOfView,    KFbxCamera_internal::kFieldOfViewX,
       KFbxCamera_internal::kFieldOfViewY,   KFbxCamera_internal::kFocalLength,
@@ -173,8 +172,9 @@ void KFbxCamera::AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
       KFbxCamera_internal::kRoll,           KFbxCamera_internal::kTurnTable};
   const bool lBind = IsDefaultTakeName(pTakeNode->GetName());
   for (int i = 0; i < kChannelCount; ++i) {
-    KFCurve* lCurve = AddChannel(lRoot, kChannelNames[i], static_cast<float>(lDefaults[i]),
-                                 kChannelColors[i]);
+    const double lValue = GetStaticPropertyHandle(lProperties[i]).GetDouble();
+    KFCurve* lCurve =
+        AddChannel(lRoot, kChannelNames[i], static_cast<float>(lValue), kChannelColors[i]);
     if (lBind) BindChannel(GetNode(), lBody->GetStaticProperty(lProperties[i]), 0, lCurve);
   }
   KFCurveNode* lBackground = lRoot->FindOrCreate(kBackgroundColor, false);

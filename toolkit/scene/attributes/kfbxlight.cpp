@@ -161,12 +161,23 @@ void KFbxLight::AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
   KFCurveNode* lRoot = TakeRoot(pTakeNode);
   KFbxLight_internal* lBody = GetLightInternal();
   if (!lRoot || !lBody) return;
+  // The curves start from the light's own values, so that attaching keeps
+  // what was set before (in the default take the curves then drive them).
+  const KgeRGBVector lRgb = lBody->Color().GetStoredValue();
+  const double lColorValues[3] = {lRgb.red, lRgb.green, lRgb.blue};
+  auto lValue = [lBody](int pIndex) {
+    return static_cast<float>(lBody->GetStaticValueAs<double>(pIndex));
+  };
   KFCurveNode* lColor = lRoot->FindOrCreate(kColor, false);
   KFCurve* lAxes[3] = {nullptr, nullptr, nullptr};
-  for (int i = 0; i < 3; ++i) lAxes[i] = AddChannel(lColor, kAxes[i], 1.0f, kAxisColors[i]);
-  KFCurve* lIntensity = AddChannel(lRoot, kIntensity, 100.0f, kIntensityColor);
-  KFCurve* lConeAngle = AddChannel(lRoot, kConeAngle, 45.0f, kConeAngleColor);
-  KFCurve* lFog = AddChannel(lRoot, kFog, 50.0f, kFogColor);
+  for (int i = 0; i < 3; ++i) {
+    lAxes[i] = AddChannel(lColor, kAxes[i], static_cast<float>(lColorValues[i]), kAxisColors[i]);
+  }
+  KFCurve* lIntensity =
+      AddChannel(lRoot, kIntensity, lValue(KFbxLight_internal::kIntensity), kIntensityColor);
+  KFCurve* lConeAngle =
+      AddChannel(lRoot, kConeAngle, lValue(KFbxLight_internal::kConeAngle), kConeAngleColor);
+  KFCurve* lFog = AddChannel(lRoot, kFog, lValue(KFbxLight_internal::kFog), kFogColor);
   if (!IsDefaultTakeName(pTakeNode->GetName())) return;
   KFbxNode* lNode = GetNode();
   for (int i = 0; i < 3; ++i) BindChannel(lNode, lBody->Color().GetProperty(), i, lAxes[i]);

@@ -1,0 +1,66 @@
+#include "core/base/kutf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace zevude_2006_11_1;
+
+namespace {
+
+bool Valid(const std::string& pText) { return IsValidUtf8(pText.data(), pText.size()); }
+
+}  // namespace
+
+TEST(KUtf8, WellFormedTextIsValid) {
+  const char* const kValid[] = {
+      "",
+      "plain text of more than eight bytes",
+      "Terraind\xC3\xA6k",            // U+00E6
+      "\xE2\x82\xAC and \xEF\xBF\xBF",  // U+20AC, U+FFFF
+      "\xF0\x9F\x98\x80",              // U+1F600
+      "\xF4\x8F\xBF\xBF",              // U+10FFFF, the last
+      "\xED\x9F\xBF",                  // U+D7FF, before the surrogates
+  };
+  for (const char* lText : kValid) EXPECT_TRUE(Valid(lText)) << lText;
+  // A NUL byte is text like any other.
+  EXPECT_TRUE(Valid(std::string("a\0b", 3)));
+  EXPECT_TRUE(IsValidUtf8(nullptr, 0));
+}
+
+TEST(KUtf8, MalformedTextIsInvalid) {
+  const char* const kInvalid[] = {
+      "Terraind\xE6k",         // Latin-1
+      "\x80",                  // a continuation byte alone
+      "\xC3",                  // cut after the lead byte
+      "\xE2\x82",              // cut in a three-byte form
+      "\xC0\xAF",              // overlong "/"
+      "\xC1\xBF",              // overlong
+      "\xE0\x9F\xBF",          // overlong three-byte form
+      "\xF0\x8F\xBF\xBF",      // overlong four-byte form
+      "\xED\xA0\x80",          // U+D800, a surrogate
+      "\xF4\x90\x80\x80",      // above U+10FFFF
+      "\xF5\x80\x80\x80",      // no such lead byte
+      "\xFF",                  // nor this one
+      "\xC3\x28",              // a lead byte followed by plain text
+      "eight by\xE6",          // after a run read a word at a time
+  };
+  for (const char* lText : kInvalid) EXPECT_FALSE(Valid(lText)) << lText;
+}
+
+TEST(KUtf8, Latin1IsConvertedByteByByte) {
+  const std::string lLatin1 = "Gr\xE6s, Br\xFC" "cke \xA0\xFF.";
+  const std::string lExpected = "Gr\xC3\xA6s, Br\xC3\xBC" "cke \xC2\xA0\xC3\xBF.";
+  const KString lConverted = Latin1ToUtf8(lLatin1.data(), lLatin1.size());
+  ASSERT_TRUE(lConverted.IsOK());
+  EXPECT_EQ(std::string(lConverted.Buffer(), static_cast<size_t>(lConverted.GetLen())), lExpected);
+  EXPECT_TRUE(Valid(lExpected));
+  std::string lAppended = "x";
+  AppendLatin1AsUtf8(lAppended, lLatin1.data(), lLatin1.size());
+  EXPECT_EQ(lAppended, "x" + lExpected);
+  EXPECT_TRUE(Latin1ToUtf8(nullptr, 0).IsEmpty());
+  // Text that is UTF-8 already is kept; other text is read as Latin-1.
+  EXPECT_EQ(Utf8OrLatin1("Gr\xC3\xA6s"), "Gr\xC3\xA6s");
+  EXPECT_EQ(Utf8OrLatin1("Gr\xE6s"), "Gr\xC3\xA6s");
+  EXPECT_EQ(Utf8OrLatin1(nullptr), "");
+}
