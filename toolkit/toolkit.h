@@ -28,6 +28,7 @@
 #include "core/base/ktimemode.h"
 #include "core/base/ktimestamp.h"
 #include "core/base/ktransformcache.h"
+#include "core/base/kutf8.h"
 
 // core: platform services and files
 #include "core/files/kcallbacklist.h"

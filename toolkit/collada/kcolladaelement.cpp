@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/model/kfbxusernotification.h"
+#include "core/model/kzevudemanager.h"
 #include "io/files/ktextscan.h"
 
 namespace zevude_2006_11_1 {
@@ -443,6 +445,17 @@ void ColladaMatrixToText(const KgeMatrix& pMatrix, KString& pText) {
     lText += i < 15 ? ' ' : '\n';
   }
   pText = KString(lText.c_str());
+}
+
+void ColladaReport(KZevUdeManager& pManager, KString* pMessage, const KString& pLine) {
+  static const int kReportEntry = 6;
+  if (KFbxUserNotification* lNotification = pManager.GetUserNotification()) {
+    lNotification->AddDetail(kReportEntry, pLine);
+  }
+  if (!pMessage) return;
+  *pMessage += pLine;
+  // One line a report: some texts end in their own newline.
+  if (pLine.IsEmpty() || pLine.Buffer()[pLine.GetLen() - 1] != '\n') *pMessage += "\n";
 }
 
 bool ColladaFindOwnExtra(const xmlNode* pNode, const char* pName, KString& pText) {

@@ -284,7 +284,9 @@ bool KFbxWriterColladaImpl::ExportMeshContent(xmlNode* pMeshElement, KFbxMesh* p
       int& lName = lTextureName[static_cast<size_t>(lTextureIndex)];
       if (lName < 0) {
         KFbxTexture* lTexture = lTextures->GetDirectArray().GetAt(lTextureIndex);
-        if (!lTexture) continue;
+        // A texture without a file is not written (ExportLayerTextures
+        // says so): its polygons need no material of their own.
+        if (!lTexture || !HasFileName(lTexture)) continue;
         const KString lGroup = lTexture->GetNameAsString() + "-diffuse-Material";
         lName = NameNumber(lGroup);
         if (lTextureGroups.insert(lGroup.Buffer()).second) {

@@ -9,7 +9,6 @@
 
 #include "animation/curves/kfcurve.h"
 #include "collada/internal/kcolladawriterimpl.h"
-#include "core/model/kfbxusernotification.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/attributes/kfbxcamera.h"
@@ -27,7 +26,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-const int kReportEntry = 6;
 const char kNamespace[] = "http://www.collada.org/2005/11/COLLADASchema";
 
 const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
@@ -45,7 +43,8 @@ double ColladaFinite(double pValue) {
 
 KString ColladaNumber(double pValue) { return ColladaRealText(ColladaFinite(pValue)); }
 
-KFbxWriterColladaImpl::KFbxWriterColladaImpl(KZevUdeManager& pManager) : mManager(pManager) {
+KFbxWriterColladaImpl::KFbxWriterColladaImpl(KZevUdeManager& pManager, KString* pMessage)
+    : mManager(pManager), mMessage(pMessage) {
   ColladaInitXml();
   mSamplingPeriod.SetSecondDouble(1.0 / 30.0);
 }
@@ -66,15 +65,11 @@ KFbxWriterColladaImpl::~KFbxWriterColladaImpl() {
 }
 
 void KFbxWriterColladaImpl::ReportError(const KString& pText) {
-  if (KFbxUserNotification* lNotification = mManager.GetUserNotification()) {
-    lNotification->AddDetail(kReportEntry, KString("ERROR: ") + pText);
-  }
+  ColladaReport(mManager, mMessage, KString("ERROR: ") + pText);
 }
 
 void KFbxWriterColladaImpl::ReportWarning(const KString& pText) {
-  if (KFbxUserNotification* lNotification = mManager.GetUserNotification()) {
-    lNotification->AddDetail(kReportEntry, KString("Warning: ") + pText);
-  }
+  ColladaReport(mManager, mMessage, KString("Warning: ") + pText);
 }
 
 KString KFbxWriterColladaImpl::UniqueId(const KString& pWanted) {

@@ -56,7 +56,9 @@ struct ColladaLayerInput {
 // ids never clash; references use the ids recorded per object.
 class KFbxWriterColladaImpl {
  public:
-  explicit KFbxWriterColladaImpl(KZevUdeManager& pManager);
+  // pMessage (may be null; not owned) receives a line for every error and
+  // warning reported, as the user notification does.
+  explicit KFbxWriterColladaImpl(KZevUdeManager& pManager, KString* pMessage = nullptr);
   ~KFbxWriterColladaImpl();
   KFbxWriterColladaImpl(const KFbxWriterColladaImpl&) = delete;
   KFbxWriterColladaImpl& operator=(const KFbxWriterColladaImpl&) = delete;
@@ -131,6 +133,8 @@ class KFbxWriterColladaImpl {
                             int pLayer, int pChannel);
   xmlNode* ExportTexture(KFbxTexture* pTexture, const KString& pImageId, int pLayer);
   static void GetMaterialChannelName(int pChannel, KString& pName);
+  // Whether the texture names a file (an image needs one).
+  static bool HasFileName(const KFbxTexture* pTexture);
   // The material made for a texture of polygons that have no material
   // (named pName), made on first request.
   KFbxSurfaceMaterial* TextureMaterial(const KString& pName);
@@ -176,6 +180,7 @@ class KFbxWriterColladaImpl {
   };
 
   KZevUdeManager& mManager;
+  KString* mMessage;
   KFbxScene* mScene = nullptr;
   xmlNode* mLibraries[eLibraryCount] = {};
   bool mStatus = true;
@@ -191,6 +196,8 @@ class KFbxWriterColladaImpl {
   std::map<const KFbxSurfaceMaterial*, KString> mMaterialIds;
   std::map<const KFbxSurfaceMaterial*, KString> mEffectIds;
   std::map<const KFbxTexture*, KString> mImageIds;
+  // The textures left out for want of a file name (each reported once).
+  std::set<const KFbxTexture*> mNamelessTextures;
   // The materials made for textures of polygons without a material, by
   // name; destroyed with the writer's state.
   std::map<std::string, KFbxSurfaceMaterial*> mTextureMaterials;
