@@ -12,6 +12,7 @@
 #include "io/plugins/kfbxexporter.h"
 #include "io/plugins/kfbximporter.h"
 #include "io/plugins/kfbxioregistry.h"
+#include "scene/document/kfbxsceneinfo.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacematerial.h"
 #include "scene/surface/kfbxsurfacephong.h"
@@ -160,6 +161,20 @@ class ColladaMaterialsTest : public ColladaWriterTest {
     if (Export(WriterOptions(), pScene).empty()) return nullptr;
     return ReadBack();
   }
+  // Whether pText is UTF-8 throughout and parses as XML without recovery.
+  static bool WellFormedUtf8(const std::string& pText) {
+    if (!IsValidUtf8(pText.data(), pText.size())) return false;
+    xmlDoc* lDocument = xmlReadMemory(pText.data(), static_cast<int>(pText.size()), "written.dae", nullptr,
+                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (lDocument) xmlFreeDoc(lDocument);
+    return lDocument != nullptr;
+  }
+  // The reports that start with pStart.
+  int CountReportsStarting(const std::string& pStart) {
+    int lCount = 0;
+    for (const std::string& lText : mReports->Texts()) lCount += lText.rfind(pStart, 0) == 0;
+    return lCount;
+  }
 };
 
 TEST_F(ColladaMaterialsTest, ATexturedChannelKeepsItsColour) {
@@ -230,6 +245,285 @@ TEST_F(ColladaMaterialsTest, OneImageUnderTwoEffectsKeepsEveryChannelsTexture) {
     if (lPass == 0) lScene = ThroughCollada(lRead);
     ASSERT_NE(lScene, nullptr);
   }
+}
+
+TEST_F(ColladaMaterialsTest, ConstantAndLambertEffectsComeBackAsWhatTheyWere) {
+  const std::string lDocument = Document(
+      "<library_effects>"
+      "<effect id='Lamp-effect'><profile_COMMON><technique sid='common'><constant>"
+      "<emission><color sid='emission'>1 0.9 0.5 1</color></emission>"
+      "<reflective><color sid='reflective'>0.1 0.1 0.1 1</color></reflective>"
+      "<transparent opaque='A_ONE'><color sid='transparent'>0 0 0 1</color></transparent>"
+      "<transparency><float sid='transparency'>1</float></transparency>"
+      "</constant></technique></profile_COMMON></effect>"
+      "<effect id='Clay-effect'><profile_COMMON><technique sid='common'><lambert>"
+      "<ambient><color sid='ambient'>0.1 0.1 0.1 1</color></ambient>"
+      "<diffuse><color sid='diffuse'>0.8 0.5 0.2 1</color></diffuse>"
+      "</lambert></technique></profile_COMMON></effect>"
+      "</library_effects>"
+      "<library_materials>"
+      "<material id='Lamp-material' name='Lamp'><instance_effect url='#Lamp-effect'/></material>"
+      "<material id='Clay-material' name='Clay'><instance_effect url='#Clay-effect'/></material>"
+      "</library_materials>" +
+      TwoMaterialGeometry() + QuadScene("Quad", "Quad", "Lamp-material", "Clay-material"));
+  KFbxScene* lRead = ReadDocument(lDocument);
+  ASSERT_NE(lRead, nullptr);
+  KFbxScene* lScene = lRead;
+  for (int lPass = 0; lPass < 2; ++lPass) {
+    SCOPED_TRACE(lPass);
+    KFbxMesh* lMesh = MeshOf(lScene, "Quad");
+    ASSERT_NE(lMesh, nullptr);
+    // The constant stays an unlit material of its own shading model, not
+    // a Lambert or a shiny Phong.
+    KFbxSurfaceMaterial* lLamp = PolygonMaterial(lMesh, 0);
+    ASSERT_NE(lLamp, nullptr);
+    EXPECT_STREQ(lLamp->GetName(), "Lamp");
+    EXPECT_EQ(dynamic_cast<KFbxSurfaceLambert*>(lLamp), nullptr);
+    EXPECT_EQ(lLamp->GetShadingModel().Get(), "constant");
+    EXPECT_FALSE(lLamp->FindProperty("ShininessExponent").IsValid());
+    EXPECT_NEAR(Colour(lLamp->FindProperty("EmissiveColor"))[1], 0.9, 1e-6);
+    EXPECT_NEAR(Colour(lLamp->FindProperty("ReflectionColor"))[0], 0.1, 1e-6);
+    EXPECT_TRUE(lLamp->FindProperty("TransparentColor").IsValid());
+    EXPECT_NEAR(lLamp->FindProperty("TransparencyFactor").GetDouble(), 1.0, 1e-6);
+    // The Lambert stays a Lambert.
+    KFbxSurfaceMaterial* lClay = PolygonMaterial(lMesh, 1);
+    ASSERT_NE(lClay, nullptr);
+    EXPECT_STREQ(lClay->GetName(), "Clay");
+    auto* lLambert = dynamic_cast<KFbxSurfaceLambert*>(lClay);
+    ASSERT_NE(lLambert, nullptr);
+    EXPECT_EQ(dynamic_cast<KFbxSurfacePhong*>(lClay), nullptr);
+    EXPECT_NEAR(lLambert->GetDiffuseColor().Get()[1], 0.5, 1e-6);
+    if (lPass == 0) {
+      const std::string lText = Export(WriterOptions(), lRead);
+      ASSERT_FALSE(lText.empty());
+      EXPECT_TRUE(Contains(lText, "<constant>"));
+      EXPECT_TRUE(Contains(lText, "<lambert>"));
+      EXPECT_FALSE(Contains(lText, "<phong>"));
+      EXPECT_FALSE(Contains(lText, "<shininess>"));
+      lScene = ReadBack();
+    }
+  }
+  EXPECT_EQ(CountReportsStarting("Warning: Material parameter not supported"), 0);
+}
+
+TEST_F(ColladaMaterialsTest, TexturesWithoutAFileAreLeftOutWithAWarning) {
+  KFbxNode* lNode = nullptr;
+  KFbxMesh* lMesh = AddMesh("Box", &lNode);
+  SetMaterial(lNode, lMesh, KFbxSurfacePhong::Create(mManager, "Paint"));
+  // A reader that made a texture for a material without a map.
+  SetTexture(lMesh, KFbxLayerElement::eDIFFUSE_TEXTURES, MakeTexture("_empty_", ""));
+  SetTexture(lMesh, KFbxLayerElement::eSPECULAR_TEXTURES, MakeTexture("Shine", "/maps/shine.png"));
+  // A mesh without material whose only texture has no file.
+  KFbxMesh* lBare = AddMesh("Bare");
+  SetTexture(lBare, KFbxLayerElement::eDIFFUSE_TEXTURES, MakeTexture("Nothing", ""));
+  const std::string lText = Export();
+  ASSERT_FALSE(lText.empty());
+  EXPECT_FALSE(Contains(lText, "<init_from></init_from>"));
+  EXPECT_FALSE(Contains(lText, "<init_from/>"));
+  EXPECT_FALSE(Contains(lText, "_empty_"));
+  EXPECT_FALSE(Contains(lText, "Nothing"));
+  EXPECT_TRUE(Contains(lText, "<init_from>file:///maps/shine.png</init_from>"));
+  EXPECT_EQ(CountReports("Warning: Texture _empty_ has no file name: not written"), 1);
+  EXPECT_EQ(CountReports("Warning: Texture Nothing has no file name: not written"), 1);
+  KFbxScene* lBack = ReadBack();
+  KFbxMesh* lBackMesh = MeshOf(lBack, "Box");
+  ASSERT_NE(lBackMesh, nullptr);
+  EXPECT_EQ(PolygonTextures(lBackMesh, 0, KFbxLayerElement::eDIFFUSE_TEXTURES), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(PolygonTextures(lBackMesh, 0, KFbxLayerElement::eSPECULAR_TEXTURES),
+            (std::vector<std::string>{"shine.png", "shine.png"}));
+  ASSERT_NE(MeshOf(lBack, "Bare"), nullptr);
+  EXPECT_EQ(MeshOf(lBack, "Bare")->GetLayer(0)->GetMaterials(), nullptr);
+}
+
+TEST_F(ColladaMaterialsTest, AUvSetOnSetOneComesBackThereWithItsName) {
+  KFbxScene* lRead = ReadDocument(
+      Document("<library_effects><effect id='fx'><profile_COMMON><technique sid='common'><lambert/></technique>"
+               "</profile_COMMON></effect></library_effects>"
+               "<library_materials><material id='m'><instance_effect url='#fx'/></material></library_materials>" +
+               TwoMaterialGeometry(1) + QuadScene("Quad", "Quad", "m", "m")));
+  ASSERT_NE(lRead, nullptr);
+  KFbxScene* lScene = lRead;
+  for (int lPass = 0; lPass < 2; ++lPass) {
+    SCOPED_TRACE(lPass);
+    KFbxMesh* lMesh = MeshOf(lScene, "Quad");
+    ASSERT_NE(lMesh, nullptr);
+    ASSERT_GE(lMesh->GetLayerCount(), 2);
+    EXPECT_EQ(lMesh->GetLayer(0)->GetUVs(), nullptr);
+    KFbxLayerElementUV* lUVs = lMesh->GetLayer(1)->GetUVs();
+    ASSERT_NE(lUVs, nullptr);
+    EXPECT_STREQ(lUVs->GetName(), "UVMap");
+    // The UV of every corner: (0,0) (1,0) (1,1), then (0,0) (1,1) (0,1).
+    const double kExpected[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    ASSERT_EQ(lUVs->GetIndexArray().GetCount(), 6);
+    for (int c = 0; c < 6; ++c) {
+      const KgeVector2 lUV = lUVs->GetDirectArray().GetAt(lUVs->GetIndexArray().GetAt(c));
+      EXPECT_DOUBLE_EQ(lUV[0], kExpected[c][0]) << c;
+      EXPECT_DOUBLE_EQ(lUV[1], kExpected[c][1]) << c;
+    }
+    if (lPass == 0) {
+      const std::string lText = Export(WriterOptions(), lRead);
+      EXPECT_TRUE(Contains(lText, "semantic=\"TEXCOORD\" offset=\"2\" set=\"1\"")) << lText;
+      EXPECT_TRUE(Contains(lText, "name=\"UVMap\"")) << lText;
+      lScene = ReadBack();
+    }
+  }
+}
+
+TEST_F(ColladaMaterialsTest, UvSetNamesComeBackExactly) {
+  KFbxMesh* lMesh = AddMesh("Sheet");
+  struct Case {
+    int layer;
+    const char* name;
+  };
+  const Case kCases[] = {{0, "Karte Ü 1"}, {1, "lightmap"}};
+  for (const Case& lCase : kCases) {
+    while (lMesh->GetLayerCount() <= lCase.layer) lMesh->CreateLayer();
+    KFbxLayerElementUV* lUVs = mManager->CreateLayerElementUV(lCase.name);
+    lUVs->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+    lUVs->SetReferenceMode(KFbxLayerElement::eDIRECT);
+    for (int i = 0; i < lMesh->GetControlPointsCount(); ++i) lUVs->GetDirectArray().Add(KgeVector2(0.25 * i, 0.5));
+    lMesh->GetLayer(lCase.layer)->SetUVs(lUVs);
+  }
+  const std::string lText = Export();
+  ASSERT_FALSE(lText.empty());
+  // The name attribute is an NCName: the exact name stands beside it.
+  EXPECT_TRUE(Contains(lText, "name=\"Karte_\xC3\x9C_1\"")) << lText;
+  KFbxMesh* lBack = MeshOf(ReadBack(), "Sheet");
+  ASSERT_NE(lBack, nullptr);
+  for (const Case& lCase : kCases) {
+    ASSERT_GT(lBack->GetLayerCount(), lCase.layer);
+    ASSERT_NE(lBack->GetLayer(lCase.layer)->GetUVs(), nullptr) << lCase.name;
+    EXPECT_STREQ(lBack->GetLayer(lCase.layer)->GetUVs()->GetName(), lCase.name);
+  }
+}
+
+TEST_F(ColladaMaterialsTest, NamesWithHyphensAndLettersOfAnyScriptComeBack) {
+  // As other programs write them: the name in the name attribute, the id
+  // made from it (or the same), a node with an id only, two nodes of one
+  // name.
+  const std::string lDocument = Document(
+      "<library_effects><effect id='Holz-effect'><profile_COMMON><technique sid='common'><lambert/></technique>"
+      "</profile_COMMON></effect></library_effects>"
+      "<library_materials><material id='Holz_Eiche-material' name='Holz-Eiche'>"
+      "<instance_effect url='#Holz-effect'/></material></library_materials>" +
+      TwoMaterialGeometry() +
+      "<library_visual_scenes><visual_scene id='Scene'>"
+      "<node id='Door-01' name='Door-01'><instance_geometry url='#Quad-mesh'><bind_material><technique_common>"
+      "<instance_material symbol='first' target='#Holz_Eiche-material'/>"
+      "<instance_material symbol='second' target='#Holz_Eiche-material'/>"
+      "</technique_common></bind_material></instance_geometry>"
+      "<node id='T_r' name='T\xC3\xBCr'/></node>"
+      "<node id='Fenster-2'/>"
+      "<node id='Box-1' name='Box'/><node id='Box-2' name='Box'/>"
+      "</visual_scene></library_visual_scenes><scene><instance_visual_scene url='#Scene'/></scene>");
+  KFbxScene* lRead = ReadDocument(lDocument);
+  ASSERT_NE(lRead, nullptr);
+  KFbxScene* lScene = lRead;
+  for (int lPass = 0; lPass < 2; ++lPass) {
+    SCOPED_TRACE(lPass);
+    KFbxNode* lDoor = lScene->FindNodeByName("Door-01");
+    ASSERT_NE(lDoor, nullptr);
+    ASSERT_EQ(lDoor->GetChildCount(), 1);
+    EXPECT_STREQ(lDoor->GetChild(0)->GetName(), "T\xC3\xBCr");
+    EXPECT_NE(lScene->FindNodeByName("Fenster-2"), nullptr);
+    KFbxMesh* lMesh = lDoor->GetMesh();
+    ASSERT_NE(lMesh, nullptr);
+    EXPECT_STREQ(PolygonMaterial(lMesh, 0)->GetName(), "Holz-Eiche");
+    // The names the document repeats are made unique.
+    KFbxNode* lRoot = lScene->GetRootNode();
+    ASSERT_EQ(lRoot->GetChildCount(), 4);
+    EXPECT_STREQ(lRoot->GetChild(2)->GetName(), "Box");
+    EXPECT_STRNE(lRoot->GetChild(3)->GetName(), "Box");
+    if (lPass == 0) {
+      const std::string lText = Export(WriterOptions(), lRead);
+      ASSERT_FALSE(lText.empty());
+      EXPECT_TRUE(Contains(lText, "name=\"Door-01\"")) << lText;
+      lScene = ReadBack();
+    }
+  }
+}
+
+TEST_F(ColladaMaterialsTest, Latin1NamesAreWrittenAsUtf8WithOneWarning) {
+  // Names as a reader of a Latin-1 file gave them: "Terraindæk" with æ as
+  // the byte 0xE6.
+  KFbxNode* lNode = nullptr;
+  KFbxMesh* lMesh = AddMesh("Terraind\xE6k", &lNode);
+  SetMaterial(lNode, lMesh, KFbxSurfaceLambert::Create(mManager, "Gr\xF8n"));
+  SetTexture(lMesh, KFbxLayerElement::eDIFFUSE_TEXTURES, MakeTexture("Fl\xE6k", "/maps/fl\xE6k.png"));
+  AddNode("\xC6" "ble");
+  KFbxSceneInfo* lInfo = KFbxSceneInfo::Create(mManager, "");
+  lInfo->mAuthor = "J\xF8rgen";
+  mScene->SetSceneInfo(lInfo);
+  const std::string lText = Export();
+  ASSERT_FALSE(lText.empty());
+  EXPECT_TRUE(WellFormedUtf8(lText));
+  EXPECT_TRUE(Contains(lText, "<author>J\xC3\xB8rgen</author>"));
+  EXPECT_EQ(CountReportsStarting("Warning: Text that is not UTF-8 was read as Latin-1"), 1) << lText;
+  KFbxScene* lBack = ReadBack();
+  KFbxNode* lBackNode = lBack->FindNodeByName("Terraind\xC3\xA6k");
+  ASSERT_NE(lBackNode, nullptr);
+  EXPECT_NE(lBack->FindNodeByName("\xC3\x86" "ble"), nullptr);
+  ASSERT_NE(lBackNode->GetMesh(), nullptr);
+  EXPECT_STREQ(PolygonMaterial(lBackNode->GetMesh(), 0)->GetName(), "Gr\xC3\xB8n");
+}
+
+TEST_F(ColladaMaterialsTest, MeshesWithoutPointsOrPolygonsAreLeftOutWithAWarning) {
+  KFbxNode* lHollow = AddNode("Hollow");
+  lHollow->SetNodeAttribute(KFbxMesh::Create(mManager, ""));
+  KFbxNode* lLoose = AddNode("Loose");
+  KFbxMesh* lPoints = KFbxMesh::Create(mManager, "");
+  lPoints->InitControlPoints(3);
+  lLoose->SetNodeAttribute(lPoints);
+  AddMesh("Whole");
+  const std::string lText = Export();
+  ASSERT_FALSE(lText.empty());
+  EXPECT_FALSE(Contains(lText, "count=\"0\""));
+  EXPECT_EQ(CountReports("Warning: The mesh of node Hollow has no points: not written"), 1);
+  EXPECT_EQ(CountReports("Warning: The mesh of node Loose has no polygons: not written"), 1);
+  // What was written reads back: the nodes without their meshes.
+  KFbxScene* lBack = ReadBack();
+  ASSERT_NE(lBack->FindNodeByName("Hollow"), nullptr);
+  EXPECT_EQ(lBack->FindNodeByName("Hollow")->GetMesh(), nullptr);
+  ASSERT_NE(lBack->FindNodeByName("Loose"), nullptr);
+  ASSERT_NE(MeshOf(lBack, "Whole"), nullptr);
+  // The caller's meshes are as they were.
+  EXPECT_EQ(lLoose->GetMesh(), lPoints);
+}
+
+TEST_F(ColladaMaterialsTest, ReportsReachTheImportersAndExportersMessage) {
+  // A read with warnings.
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  lImporter->SetFileFormat(GetIOPluginRegistry()->FindReaderByExtension("dae"));
+  ASSERT_TRUE(lImporter->Initialize(WriteTemporary(OneImageTwoEffects() + "").c_str()));
+  ASSERT_TRUE(lImporter->Import(*mScene));
+  std::string lMessage = lImporter->GetMessage().Buffer();
+  EXPECT_NE(lMessage.find("Warning: Image file path maps/crate.png does not begin with \"./\", \"file://\" or "
+                          "\"file:///\". Some textures might not be loaded.\n"),
+            std::string::npos)
+      << lMessage;
+  // Every line of the notification is a line of the message.
+  for (const std::string& lReport : mReports->Texts()) {
+    EXPECT_NE(lMessage.find(lReport), std::string::npos) << lReport;
+  }
+  // A read that fails says why there too, and only what it reported.
+  ASSERT_TRUE(lImporter->Initialize(WriteTemporary(Document("<scene><instance_visual_scene url='#none'/></scene>")).c_str()));
+  KFbxScene* lOther = KFbxScene::Create(mManager, "");
+  EXPECT_FALSE(lImporter->Import(*lOther));
+  EXPECT_EQ(std::string(lImporter->GetMessage().Buffer()),
+            "ERROR: Scene not found: #none\nERROR: Unable to parse xml/dae file\n");
+  lImporter->Destroy();
+
+  // A write with warnings.
+  KFbxNode* lNode = nullptr;
+  KFbxMesh* lMesh = AddMesh("Box", &lNode);
+  SetTexture(lMesh, KFbxLayerElement::eDIFFUSE_TEXTURES, MakeTexture("Blank", ""));
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  lExporter->SetFileFormat(GetIOPluginRegistry()->FindWriterByExtension("dae"));
+  ASSERT_TRUE(lExporter->Initialize(WriteTemporary("").c_str()));
+  ASSERT_TRUE(lExporter->Export(*mScene));
+  lMessage = lExporter->GetMessage().Buffer();
+  EXPECT_NE(lMessage.find("Warning: Texture Blank has no file name: not written\n"), std::string::npos) << lMessage;
+  lExporter->Destroy();
 }
 
 }  // namespace

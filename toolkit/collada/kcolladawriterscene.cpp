@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "animation/curves/kfcurve.h"
 #include "collada/internal/kcolladawriterimpl.h"
+#include "core/base/kutf8.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/attributes/kfbxcamera.h"
@@ -73,7 +76,7 @@ void KFbxWriterColladaImpl::ReportWarning(const KString& pText) {
 }
 
 KString KFbxWriterColladaImpl::UniqueId(const KString& pWanted) {
-  std::string lBase = ColladaNameForm(pWanted.Buffer());
+  std::string lBase = ColladaNameForm(Utf8Text(pWanted.Buffer()).Buffer());
   std::string lId = lBase;
   for (int lSuffix = 1; mUsedIds.count(lId); ++lSuffix) lId = lBase + std::to_string(lSuffix);
   mUsedIds.insert(lId);
@@ -82,7 +85,39 @@ KString KFbxWriterColladaImpl::UniqueId(const KString& pWanted) {
 
 KString KFbxWriterColladaImpl::ExactName(const KFbxObject* pObject) const {
   auto lFound = mExactNames.find(pObject);
-  return lFound != mExactNames.end() ? lFound->second : KString(pObject ? pObject->GetName() : "");
+  return Utf8Text(lFound != mExactNames.end() ? lFound->second.Buffer() : (pObject ? pObject->GetName() : ""));
+}
+
+KString KFbxWriterColladaImpl::Utf8Text(const char* pText) const {
+  const size_t lLength = pText ? std::strlen(pText) : 0;
+  if (IsValidUtf8(pText, lLength)) return KString(pText ? pText : "");
+  KString lText = Latin1ToUtf8(pText, lLength);
+  if (mFirstLatin1.IsEmpty()) mFirstLatin1 = lText;
+  return lText;
+}
+
+void KFbxWriterColladaImpl::MakeUtf8(xmlNode* pElement) {
+  // Names and texts were made UTF-8 as they were written; what else came
+  // from the scene (scene information, file names) is made so here.
+  std::vector<xmlNode*> lPending{pElement};
+  while (!lPending.empty()) {
+    xmlNode* lNode = lPending.back();
+    lPending.pop_back();
+    if (lNode->type == XML_TEXT_NODE) {
+      const char* lText = reinterpret_cast<const char*>(lNode->content);
+      if (lText && !IsValidUtf8(lText, std::strlen(lText))) xmlNodeSetContent(lNode, X(Utf8Text(lText).Buffer()));
+      continue;
+    }
+    if (lNode->type != XML_ELEMENT_NODE) continue;
+    for (xmlAttr* lAttribute = lNode->properties; lAttribute; lAttribute = lAttribute->next) {
+      for (xmlNode* lValue = lAttribute->children; lValue; lValue = lValue->next) lPending.push_back(lValue);
+    }
+    for (xmlNode* lChild = lNode->children; lChild; lChild = lChild->next) lPending.push_back(lChild);
+  }
+  if (!mFirstLatin1.IsEmpty()) {
+    ReportWarning("Text that is not UTF-8 was read as Latin-1 and written in UTF-8 (the first: \"" + mFirstLatin1 +
+                  "\")");
+  }
 }
 
 void KFbxWriterColladaImpl::WriteName(xmlNode* pElement, const KFbxObject* pObject, const KString& pId,
@@ -162,6 +197,7 @@ KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& p
     AppendLibraries(lAsset);
     // The libraries belong to the document now.
     for (xmlNode*& lLibrary : mLibraries) lLibrary = nullptr;
+    MakeUtf8(lRoot);
   }
   xmlDoc* lDocument = lBuilt ? xmlNewDoc(X("1.0")) : nullptr;
   if (!lDocument) {
