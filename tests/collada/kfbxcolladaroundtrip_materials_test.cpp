@@ -526,6 +526,62 @@ TEST_F(ColladaMaterialsTest, ReportsReachTheImportersAndExportersMessage) {
   lExporter->Destroy();
 }
 
+TEST_F(ColladaMaterialsTest, AReadThatReportsAnErrorFailsAndEmptyArraysAreNoError) {
+  // A mesh without points or polygons as a writer writes it: every array
+  // empty but for a line break.
+  const std::string kEmptySource = "<float_array id='e-a' count='0'>\n</float_array><technique_common>"
+                                   "<accessor source='#e-a' count='0' stride='3'/></technique_common>";
+  const std::string kEmptyMesh =
+      "<library_geometries><geometry id='Hollow-lib'><mesh><source id='p'>" + kEmptySource +
+      "</source><source id='n'>" + kEmptySource +
+      "</source><vertices id='v'><input semantic='POSITION' source='#p'/></vertices>"
+      "<polygons count='0'><input semantic='VERTEX' source='#v' offset='0'/>"
+      "<input semantic='NORMAL' source='#n' offset='1'/></polygons></mesh></geometry></library_geometries>"
+      "<library_visual_scenes><visual_scene id='s'><node id='Hollow'><instance_geometry url='#Hollow-lib'/>"
+      "</node></visual_scene></library_visual_scenes><scene><instance_visual_scene url='#s'/></scene>";
+  // A controller whose weights do not read: the mesh is read undeformed.
+  const std::string kBadSkin =
+      TriangleGeometry("<triangles count='1'><input semantic='VERTEX' source='#v' offset='0'/><p>0 1 2</p>"
+                       "</triangles>") +
+      "<library_controllers><controller id='sk'><skin source='#g'><source id='sk-w'>"
+      "<float_array count='1'>1</float_array><technique_common><accessor count='4'/></technique_common>"
+      "</source><vertex_weights count='1'><input semantic='WEIGHT' source='#sk-w' offset='0'/>"
+      "<vcount>1</vcount><v>0</v></vertex_weights></skin></controller></library_controllers>"
+      "<library_visual_scenes><visual_scene id='s'><node id='Body'><instance_controller url='#sk'/></node>"
+      "</visual_scene></library_visual_scenes><scene><instance_visual_scene url='#s'/></scene>";
+  // Positions short of their accessor's count.
+  const std::string kBadMesh = TriangleGeometry("").replace(TriangleGeometry("").find("count='3' stride"), 9,
+                                                            "count='4'") +
+                               "<library_visual_scenes><visual_scene id='s'><node id='Tri'>"
+                               "<instance_geometry url='#g'/></node></visual_scene></library_visual_scenes>"
+                               "<scene><instance_visual_scene url='#s'/></scene>";
+  struct Case {
+    std::string body;
+    bool read;
+    const char* report;
+  };
+  const Case kCases[] = {
+      {kEmptyMesh, true, nullptr},
+      {kBadSkin, true, "Warning: controller sk not read (reading array in <source>: #sk-w)"},
+      {kBadMesh, false, "ERROR: reading array in <source>: #pos"},
+  };
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.body);
+    const size_t lBefore = mReports->Texts().size();
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    EXPECT_EQ(ReadFile(WriteTemporary(Document(lCase.body)), lScene), lCase.read);
+    const std::vector<std::string> lTexts = mReports->Texts();
+    bool lError = false, lFound = lCase.report == nullptr;
+    for (size_t i = lBefore; i < lTexts.size(); ++i) {
+      lError = lError || lTexts[i].rfind("ERROR: ", 0) == 0;
+      lFound = lFound || lTexts[i].rfind(lCase.report, 0) == 0;
+    }
+    // An error fails the read; a read that succeeds reported none.
+    EXPECT_EQ(lError, !lCase.read);
+    EXPECT_TRUE(lFound) << (lCase.report ? lCase.report : "");
+  }
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace zevude_2006_11_1
