@@ -5,6 +5,8 @@
 #include <libxml/parser.h>
 #include <libxml/xmlstring.h>
 
+#include <functional>
+
 #include "collada_writer_test_util.h"
 #include "core/base/kutf8.h"
 #include "core/files/kpath.h"
@@ -112,7 +114,8 @@ KFbxSurfaceMaterial* PolygonMaterial(KFbxMesh* pMesh, int pPolygon) {
   KFbxLayerElementMaterial* lElement = pMesh->GetLayer(0)->GetMaterials();
   if (!lElement) return nullptr;
   const int lKey = lElement->GetMappingMode() == KFbxLayerElement::eBY_POLYGON ? pPolygon : 0;
-  const int lIndex = lElement->GetReferenceMode() == KFbxLayerElement::eDIRECT ? lKey : lElement->GetIndexArray().GetAt(lKey);
+  const int lIndex =
+      lElement->GetReferenceMode() == KFbxLayerElement::eDIRECT ? lKey : lElement->GetIndexArray().GetAt(lKey);
   return lElement->GetDirectArray().GetAt(lIndex);
 }
 
@@ -125,18 +128,6 @@ fbxDouble3 Colour(const KFbxProperty& pProperty) { return pProperty.GetDouble3()
 
 class ColladaMaterialsTest : public ColladaWriterTest {
  protected:
-  // pMesh's polygons all get pMaterial.
-  KFbxSurfaceMaterial* SetMaterial(KFbxNode* pNode, KFbxMesh* pMesh, KFbxSurfaceMaterial* pMaterial) {
-    KFbxLayerElementMaterial* lElement = mManager->CreateLayerElementMaterial("");
-    lElement->SetMappingMode(KFbxLayerElement::eALL_SAME);
-    lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
-    lElement->GetDirectArray().Add(pMaterial);
-    lElement->GetIndexArray().Add(0);
-    pMesh->GetLayer(0)->SetMaterials(lElement);
-    pNode->ConnectSrcObject(pMaterial);
-    mScene->ConnectSrcObject(pMaterial);
-    return pMaterial;
-  }
   // pTexture on every polygon of pMesh's layer 0 in channel pChannel.
   void SetTexture(KFbxMesh* pMesh, int pChannel, KFbxTexture* pTexture) {
     KFbxLayerElementTexture* lElement = mManager->CreateLayerElementTexture("");
@@ -156,10 +147,21 @@ class ColladaMaterialsTest : public ColladaWriterTest {
     KFbxScene* lScene = KFbxScene::Create(mManager, "");
     return ReadFile(WriteTemporary(pText), lScene) ? lScene : nullptr;
   }
-  // Writes pScene and reads the document back.
-  KFbxScene* ThroughCollada(KFbxScene* pScene) {
-    if (Export(WriterOptions(), pScene).empty()) return nullptr;
-    return ReadBack();
+  // Reads pDocument, writes what it read and reads that back: pCheck runs
+  // on both scenes, pCheckText (may be empty) on the written document.
+  void CheckReadAndWritten(const std::string& pDocument, const std::function<void(KFbxScene&)>& pCheck,
+                           const std::function<void(const std::string&)>& pCheckText = {}) {
+    KFbxScene* lRead = ReadDocument(pDocument);
+    ASSERT_NE(lRead, nullptr);
+    {
+      SCOPED_TRACE("as read");
+      pCheck(*lRead);
+    }
+    const std::string lText = Export(WriterOptions(), lRead);
+    ASSERT_FALSE(lText.empty());
+    if (pCheckText) pCheckText(lText);
+    SCOPED_TRACE("written and read back");
+    pCheck(*ReadBack());
   }
   // Whether pText is UTF-8 throughout and parses as XML without recovery.
   static bool WellFormedUtf8(const std::string& pText) {
@@ -214,15 +216,10 @@ TEST_F(ColladaMaterialsTest, ATexturedChannelKeepsItsColour) {
 }
 
 TEST_F(ColladaMaterialsTest, OneImageUnderTwoEffectsKeepsEveryChannelsTexture) {
-  KFbxScene* lRead = ReadDocument(OneImageTwoEffects());
-  ASSERT_NE(lRead, nullptr);
-  // Read, then written and read again: each time the first triangle has the
-  // crate as its diffuse texture, the second as its emissive and its
-  // transparent one.
-  KFbxScene* lScene = lRead;
-  for (int lPass = 0; lPass < 2; ++lPass) {
-    SCOPED_TRACE(lPass);
-    KFbxMesh* lMesh = MeshOf(lScene, "Quad");
+  // Read, and written and read back: the first triangle has the crate as
+  // its diffuse texture, the second as its emissive and its transparent one.
+  CheckReadAndWritten(OneImageTwoEffects(), [](KFbxScene& pScene) {
+    KFbxMesh* lMesh = MeshOf(&pScene, "Quad");
     ASSERT_NE(lMesh, nullptr);
     ASSERT_EQ(lMesh->GetPolygonCount(), 2);
     EXPECT_EQ(PolygonTextures(lMesh, 0, KFbxLayerElement::eDIFFUSE_TEXTURES),
@@ -242,9 +239,7 @@ TEST_F(ColladaMaterialsTest, OneImageUnderTwoEffectsKeepsEveryChannelsTexture) {
     EXPECT_EQ(lGlow->GetShadingModel().Get(), "constant");
     EXPECT_STREQ(lGlow->GetName(), "Glow");
     EXPECT_NEAR(lGlow->FindProperty("TransparencyFactor").GetDouble(), 0.75, 1e-6);
-    if (lPass == 0) lScene = ThroughCollada(lRead);
-    ASSERT_NE(lScene, nullptr);
-  }
+  });
 }
 
 TEST_F(ColladaMaterialsTest, ConstantAndLambertEffectsComeBackAsWhatTheyWere) {
@@ -266,43 +261,38 @@ TEST_F(ColladaMaterialsTest, ConstantAndLambertEffectsComeBackAsWhatTheyWere) {
       "<material id='Clay-material' name='Clay'><instance_effect url='#Clay-effect'/></material>"
       "</library_materials>" +
       TwoMaterialGeometry() + QuadScene("Quad", "Quad", "Lamp-material", "Clay-material"));
-  KFbxScene* lRead = ReadDocument(lDocument);
-  ASSERT_NE(lRead, nullptr);
-  KFbxScene* lScene = lRead;
-  for (int lPass = 0; lPass < 2; ++lPass) {
-    SCOPED_TRACE(lPass);
-    KFbxMesh* lMesh = MeshOf(lScene, "Quad");
-    ASSERT_NE(lMesh, nullptr);
-    // The constant stays an unlit material of its own shading model, not
-    // a Lambert or a shiny Phong.
-    KFbxSurfaceMaterial* lLamp = PolygonMaterial(lMesh, 0);
-    ASSERT_NE(lLamp, nullptr);
-    EXPECT_STREQ(lLamp->GetName(), "Lamp");
-    EXPECT_EQ(dynamic_cast<KFbxSurfaceLambert*>(lLamp), nullptr);
-    EXPECT_EQ(lLamp->GetShadingModel().Get(), "constant");
-    EXPECT_FALSE(lLamp->FindProperty("ShininessExponent").IsValid());
-    EXPECT_NEAR(Colour(lLamp->FindProperty("EmissiveColor"))[1], 0.9, 1e-6);
-    EXPECT_NEAR(Colour(lLamp->FindProperty("ReflectionColor"))[0], 0.1, 1e-6);
-    EXPECT_TRUE(lLamp->FindProperty("TransparentColor").IsValid());
-    EXPECT_NEAR(lLamp->FindProperty("TransparencyFactor").GetDouble(), 1.0, 1e-6);
-    // The Lambert stays a Lambert.
-    KFbxSurfaceMaterial* lClay = PolygonMaterial(lMesh, 1);
-    ASSERT_NE(lClay, nullptr);
-    EXPECT_STREQ(lClay->GetName(), "Clay");
-    auto* lLambert = dynamic_cast<KFbxSurfaceLambert*>(lClay);
-    ASSERT_NE(lLambert, nullptr);
-    EXPECT_EQ(dynamic_cast<KFbxSurfacePhong*>(lClay), nullptr);
-    EXPECT_NEAR(lLambert->GetDiffuseColor().Get()[1], 0.5, 1e-6);
-    if (lPass == 0) {
-      const std::string lText = Export(WriterOptions(), lRead);
-      ASSERT_FALSE(lText.empty());
-      EXPECT_TRUE(Contains(lText, "<constant>"));
-      EXPECT_TRUE(Contains(lText, "<lambert>"));
-      EXPECT_FALSE(Contains(lText, "<phong>"));
-      EXPECT_FALSE(Contains(lText, "<shininess>"));
-      lScene = ReadBack();
-    }
-  }
+  CheckReadAndWritten(
+      lDocument,
+      [](KFbxScene& pScene) {
+        KFbxMesh* lMesh = MeshOf(&pScene, "Quad");
+        ASSERT_NE(lMesh, nullptr);
+        // The constant stays an unlit material of its own shading model,
+        // not a Lambert or a shiny Phong.
+        KFbxSurfaceMaterial* lLamp = PolygonMaterial(lMesh, 0);
+        ASSERT_NE(lLamp, nullptr);
+        EXPECT_STREQ(lLamp->GetName(), "Lamp");
+        EXPECT_EQ(dynamic_cast<KFbxSurfaceLambert*>(lLamp), nullptr);
+        EXPECT_EQ(lLamp->GetShadingModel().Get(), "constant");
+        EXPECT_FALSE(lLamp->FindProperty("ShininessExponent").IsValid());
+        EXPECT_NEAR(Colour(lLamp->FindProperty("EmissiveColor"))[1], 0.9, 1e-6);
+        EXPECT_NEAR(Colour(lLamp->FindProperty("ReflectionColor"))[0], 0.1, 1e-6);
+        EXPECT_TRUE(lLamp->FindProperty("TransparentColor").IsValid());
+        EXPECT_NEAR(lLamp->FindProperty("TransparencyFactor").GetDouble(), 1.0, 1e-6);
+        // The Lambert stays a Lambert.
+        KFbxSurfaceMaterial* lClay = PolygonMaterial(lMesh, 1);
+        ASSERT_NE(lClay, nullptr);
+        EXPECT_STREQ(lClay->GetName(), "Clay");
+        auto* lLambert = dynamic_cast<KFbxSurfaceLambert*>(lClay);
+        ASSERT_NE(lLambert, nullptr);
+        EXPECT_EQ(dynamic_cast<KFbxSurfacePhong*>(lClay), nullptr);
+        EXPECT_NEAR(lLambert->GetDiffuseColor().Get()[1], 0.5, 1e-6);
+      },
+      [](const std::string& pText) {
+        EXPECT_TRUE(Contains(pText, "<constant>"));
+        EXPECT_TRUE(Contains(pText, "<lambert>"));
+        EXPECT_FALSE(Contains(pText, "<phong>"));
+        EXPECT_FALSE(Contains(pText, "<shininess>"));
+      });
   EXPECT_EQ(CountReportsStarting("Warning: Material parameter not supported"), 0);
 }
 
@@ -336,37 +326,32 @@ TEST_F(ColladaMaterialsTest, TexturesWithoutAFileAreLeftOutWithAWarning) {
 }
 
 TEST_F(ColladaMaterialsTest, AUvSetOnSetOneComesBackThereWithItsName) {
-  KFbxScene* lRead = ReadDocument(
+  CheckReadAndWritten(
       Document("<library_effects><effect id='fx'><profile_COMMON><technique sid='common'><lambert/></technique>"
                "</profile_COMMON></effect></library_effects>"
                "<library_materials><material id='m'><instance_effect url='#fx'/></material></library_materials>" +
-               TwoMaterialGeometry(1) + QuadScene("Quad", "Quad", "m", "m")));
-  ASSERT_NE(lRead, nullptr);
-  KFbxScene* lScene = lRead;
-  for (int lPass = 0; lPass < 2; ++lPass) {
-    SCOPED_TRACE(lPass);
-    KFbxMesh* lMesh = MeshOf(lScene, "Quad");
-    ASSERT_NE(lMesh, nullptr);
-    ASSERT_GE(lMesh->GetLayerCount(), 2);
-    EXPECT_EQ(lMesh->GetLayer(0)->GetUVs(), nullptr);
-    KFbxLayerElementUV* lUVs = lMesh->GetLayer(1)->GetUVs();
-    ASSERT_NE(lUVs, nullptr);
-    EXPECT_STREQ(lUVs->GetName(), "UVMap");
-    // The UV of every corner: (0,0) (1,0) (1,1), then (0,0) (1,1) (0,1).
-    const double kExpected[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
-    ASSERT_EQ(lUVs->GetIndexArray().GetCount(), 6);
-    for (int c = 0; c < 6; ++c) {
-      const KgeVector2 lUV = lUVs->GetDirectArray().GetAt(lUVs->GetIndexArray().GetAt(c));
-      EXPECT_DOUBLE_EQ(lUV[0], kExpected[c][0]) << c;
-      EXPECT_DOUBLE_EQ(lUV[1], kExpected[c][1]) << c;
-    }
-    if (lPass == 0) {
-      const std::string lText = Export(WriterOptions(), lRead);
-      EXPECT_TRUE(Contains(lText, "semantic=\"TEXCOORD\" offset=\"2\" set=\"1\"")) << lText;
-      EXPECT_TRUE(Contains(lText, "name=\"UVMap\"")) << lText;
-      lScene = ReadBack();
-    }
-  }
+               TwoMaterialGeometry(1) + QuadScene("Quad", "Quad", "m", "m")),
+      [](KFbxScene& pScene) {
+        KFbxMesh* lMesh = MeshOf(&pScene, "Quad");
+        ASSERT_NE(lMesh, nullptr);
+        ASSERT_GE(lMesh->GetLayerCount(), 2);
+        EXPECT_EQ(lMesh->GetLayer(0)->GetUVs(), nullptr);
+        KFbxLayerElementUV* lUVs = lMesh->GetLayer(1)->GetUVs();
+        ASSERT_NE(lUVs, nullptr);
+        EXPECT_STREQ(lUVs->GetName(), "UVMap");
+        // The UV of every corner: (0,0) (1,0) (1,1), then (0,0) (1,1) (0,1).
+        const double kExpected[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+        ASSERT_EQ(lUVs->GetIndexArray().GetCount(), 6);
+        for (int c = 0; c < 6; ++c) {
+          const KgeVector2 lUV = lUVs->GetDirectArray().GetAt(lUVs->GetIndexArray().GetAt(c));
+          EXPECT_DOUBLE_EQ(lUV[0], kExpected[c][0]) << c;
+          EXPECT_DOUBLE_EQ(lUV[1], kExpected[c][1]) << c;
+        }
+      },
+      [](const std::string& pText) {
+        EXPECT_TRUE(Contains(pText, "semantic=\"TEXCOORD\" offset=\"2\" set=\"1\"")) << pText;
+        EXPECT_TRUE(Contains(pText, "name=\"UVMap\"")) << pText;
+      });
 }
 
 TEST_F(ColladaMaterialsTest, UvSetNamesComeBackExactly) {
@@ -416,31 +401,24 @@ TEST_F(ColladaMaterialsTest, NamesWithHyphensAndLettersOfAnyScriptComeBack) {
       "<node id='Fenster-2'/>"
       "<node id='Box-1' name='Box'/><node id='Box-2' name='Box'/>"
       "</visual_scene></library_visual_scenes><scene><instance_visual_scene url='#Scene'/></scene>");
-  KFbxScene* lRead = ReadDocument(lDocument);
-  ASSERT_NE(lRead, nullptr);
-  KFbxScene* lScene = lRead;
-  for (int lPass = 0; lPass < 2; ++lPass) {
-    SCOPED_TRACE(lPass);
-    KFbxNode* lDoor = lScene->FindNodeByName("Door-01");
-    ASSERT_NE(lDoor, nullptr);
-    ASSERT_EQ(lDoor->GetChildCount(), 1);
-    EXPECT_STREQ(lDoor->GetChild(0)->GetName(), "T\xC3\xBCr");
-    EXPECT_NE(lScene->FindNodeByName("Fenster-2"), nullptr);
-    KFbxMesh* lMesh = lDoor->GetMesh();
-    ASSERT_NE(lMesh, nullptr);
-    EXPECT_STREQ(PolygonMaterial(lMesh, 0)->GetName(), "Holz-Eiche");
-    // The names the document repeats are made unique.
-    KFbxNode* lRoot = lScene->GetRootNode();
-    ASSERT_EQ(lRoot->GetChildCount(), 4);
-    EXPECT_STREQ(lRoot->GetChild(2)->GetName(), "Box");
-    EXPECT_STRNE(lRoot->GetChild(3)->GetName(), "Box");
-    if (lPass == 0) {
-      const std::string lText = Export(WriterOptions(), lRead);
-      ASSERT_FALSE(lText.empty());
-      EXPECT_TRUE(Contains(lText, "name=\"Door-01\"")) << lText;
-      lScene = ReadBack();
-    }
-  }
+  CheckReadAndWritten(
+      lDocument,
+      [](KFbxScene& pScene) {
+        KFbxNode* lDoor = pScene.FindNodeByName("Door-01");
+        ASSERT_NE(lDoor, nullptr);
+        ASSERT_EQ(lDoor->GetChildCount(), 1);
+        EXPECT_STREQ(lDoor->GetChild(0)->GetName(), "T\xC3\xBCr");
+        EXPECT_NE(pScene.FindNodeByName("Fenster-2"), nullptr);
+        KFbxMesh* lMesh = lDoor->GetMesh();
+        ASSERT_NE(lMesh, nullptr);
+        EXPECT_STREQ(PolygonMaterial(lMesh, 0)->GetName(), "Holz-Eiche");
+        // The names the document repeats are made unique.
+        KFbxNode* lRoot = pScene.GetRootNode();
+        ASSERT_EQ(lRoot->GetChildCount(), 4);
+        EXPECT_STREQ(lRoot->GetChild(2)->GetName(), "Box");
+        EXPECT_STRNE(lRoot->GetChild(3)->GetName(), "Box");
+      },
+      [](const std::string& pText) { EXPECT_TRUE(Contains(pText, "name=\"Door-01\"")) << pText; });
 }
 
 TEST_F(ColladaMaterialsTest, Latin1NamesAreWrittenAsUtf8WithOneWarning) {
@@ -494,7 +472,7 @@ TEST_F(ColladaMaterialsTest, ReportsReachTheImportersAndExportersMessage) {
   // A read with warnings.
   KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
   lImporter->SetFileFormat(GetIOPluginRegistry()->FindReaderByExtension("dae"));
-  ASSERT_TRUE(lImporter->Initialize(WriteTemporary(OneImageTwoEffects() + "").c_str()));
+  ASSERT_TRUE(lImporter->Initialize(WriteTemporary(OneImageTwoEffects()).c_str()));
   ASSERT_TRUE(lImporter->Import(*mScene));
   std::string lMessage = lImporter->GetMessage().Buffer();
   EXPECT_NE(lMessage.find("Warning: Image file path maps/crate.png does not begin with \"./\", \"file://\" or "
@@ -506,7 +484,8 @@ TEST_F(ColladaMaterialsTest, ReportsReachTheImportersAndExportersMessage) {
     EXPECT_NE(lMessage.find(lReport), std::string::npos) << lReport;
   }
   // A read that fails says why there too, and only what it reported.
-  ASSERT_TRUE(lImporter->Initialize(WriteTemporary(Document("<scene><instance_visual_scene url='#none'/></scene>")).c_str()));
+  const std::string lFailing = WriteTemporary(Document("<scene><instance_visual_scene url='#none'/></scene>"));
+  ASSERT_TRUE(lImporter->Initialize(lFailing.c_str()));
   KFbxScene* lOther = KFbxScene::Create(mManager, "");
   EXPECT_FALSE(lImporter->Import(*lOther));
   EXPECT_EQ(std::string(lImporter->GetMessage().Buffer()),

@@ -166,7 +166,7 @@ class KFbxWriterColladaImpl {
   KString ExactName(const KFbxObject* pObject) const;
   // pText (null reads as "") when it is UTF-8; else pText read as Latin-1,
   // in UTF-8, the first such text noted for the one warning the document
-  // gets (ReportLatin1Texts).
+  // gets (MakeUtf8).
   KString Utf8Text(const char* pText) const;
   // Makes every text and attribute value under pElement UTF-8 (Utf8Text);
   // then, when any text was not, warns once, naming the first.
