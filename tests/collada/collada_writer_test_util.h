@@ -10,9 +10,11 @@
 #include "collada_schema_util.h"
 #include "collada_test_util.h"
 #include "core/model/kfbxproperty.h"
+#include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacematerial.h"
 
 namespace zevude_2006_11_1 {
 namespace test {
@@ -77,6 +79,19 @@ class ColladaWriterTest : public ColladaTest {
     lNode->SetNodeAttribute(lMesh);
     if (pNode) *pNode = lNode;
     return lMesh;
+  }
+
+  // pMaterial on every polygon of pMesh, a source of pNode and of the scene.
+  KFbxSurfaceMaterial* SetMaterial(KFbxNode* pNode, KFbxMesh* pMesh, KFbxSurfaceMaterial* pMaterial) {
+    KFbxLayerElementMaterial* lElement = mManager->CreateLayerElementMaterial("");
+    lElement->SetMappingMode(KFbxLayerElement::eALL_SAME);
+    lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+    lElement->GetDirectArray().Add(pMaterial);
+    lElement->GetIndexArray().Add(0);
+    pMesh->GetLayer(0)->SetMaterials(lElement);
+    pNode->ConnectSrcObject(pMaterial);
+    mScene->ConnectSrcObject(pMaterial);
+    return pMaterial;
   }
 
   static bool Contains(const std::string& pText, const std::string& pPart) {

@@ -173,11 +173,23 @@ TEST(ColladaParse, ListsOverwriteThenAppend) {
   EXPECT_EQ(lValues[2], 3.0);
   EXPECT_EQ(lValues[3], 9.0);
   EXPECT_EQ(lValues[4], 9.0);
+  // A text of blanks holds no item: an empty array as a writer writes it.
   std::vector<double> lBlank;
-  EXPECT_EQ(ColladaParseDoubleList("\n", lBlank), 1);
-  EXPECT_EQ(lBlank[0], 0.0);
+  EXPECT_EQ(ColladaParseDoubleList("\n", lBlank), 0);
+  EXPECT_EQ(ColladaParseDoubleList(" \t\r\n ", lBlank), 0);
+  EXPECT_TRUE(lBlank.empty());
   EXPECT_EQ(ColladaParseDoubleList(nullptr, lBlank), 0);
   EXPECT_EQ(ColladaParseDoubleList("", lBlank), 0);
+  std::vector<KString> lNoNames;
+  EXPECT_EQ(ColladaParseNameList("\n  \n", lNoNames), 0);
+  std::vector<float> lReals;
+  ColladaAppendRealList("\n", lReals);
+  ColladaAppendRealList(" \n 1.5\n", lReals);
+  EXPECT_EQ(lReals, (std::vector<float>{1.5f}));
+  std::vector<int32_t> lIndices;
+  ColladaAppendIntList("\n", lIndices);
+  ColladaAppendIntList("\n 4 5 \n", lIndices);
+  EXPECT_EQ(lIndices, (std::vector<int32_t>{4, 5}));
 
   std::vector<int> lInts;
   EXPECT_EQ(ColladaParseIntList("0 1 2 3", lInts), 4);

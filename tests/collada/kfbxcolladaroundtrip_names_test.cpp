@@ -45,16 +45,7 @@ class ColladaNamesTest : public ColladaWriterTest {
  protected:
   // A material of pName on pMesh's polygons.
   KFbxSurfaceMaterial* AddMaterial(KFbxNode* pNode, KFbxMesh* pMesh, const char* pName) {
-    KFbxSurfaceLambert* lMaterial = KFbxSurfaceLambert::Create(mManager, pName);
-    KFbxLayerElementMaterial* lElement = mManager->CreateLayerElementMaterial("");
-    lElement->SetMappingMode(KFbxLayerElement::eALL_SAME);
-    lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
-    lElement->GetDirectArray().Add(lMaterial);
-    lElement->GetIndexArray().Add(0);
-    pMesh->GetLayer(0)->SetMaterials(lElement);
-    pNode->ConnectSrcObject(lMaterial);
-    mScene->ConnectSrcObject(lMaterial);
-    return lMaterial;
+    return SetMaterial(pNode, pMesh, KFbxSurfaceLambert::Create(mManager, pName));
   }
 };
 

@@ -179,8 +179,9 @@ TEST_F(ColladaTest, LightAndMorphChannelsScaleByAHundred) {
       Animation("2", "lamp/col.G", {{"INPUT", "0", 1}, {"OUTPUT", "0.25", 1}}) +
       Animation("3", "mw(0)", {{"INPUT", "0 1", 2}, {"OUTPUT", "0.5 1", 2}}) +
       Animation("4", "mw(1)", {{"INPUT", "0", 1}, {"OUTPUT", "0.75", 1}}))));
-  // The light is found through the node instancing it.
-  KFbxTakeNode* lLight = Take(mScene, "ln");
+  // The light is found through the node instancing it (named by its
+  // "name" attribute).
+  KFbxTakeNode* lLight = Take(mScene, "lampNode");
   ASSERT_NE(lLight, nullptr);
   EXPECT_EQ(Values(lLight->GetIntensity()), (std::vector<double>{100, 50}));
   EXPECT_EQ(Values(lLight->GetColorY()), (std::vector<double>{0.25}));

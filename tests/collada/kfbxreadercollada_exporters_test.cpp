@@ -82,13 +82,14 @@ TEST_F(ColladaTest, PolylistMeshesReadEveryPolygonWithItsLayersAndMaterials) {
   // triangle of the blue one.
   EXPECT_EQ(Polygons(lMesh), (std::vector<std::vector<int>>{
                                  {0, 1, 4}, {1, 2, 5, 4}, {4, 5, 9, 8, 7}, {3, 4, 7, 6}, {2, 9, 5}}));
-  const char* const kMaterials[] = {"Red_material", "Red_material", "Red_material", "Blue_material",
-                                    "Blue_material"};
+  // The materials take the names the exporter gave them ("Red"), not their
+  // ids ("Red-material").
+  const char* const kMaterials[] = {"Red", "Red", "Red", "Blue", "Blue"};
   for (int p = 0; p < 5; ++p) EXPECT_EQ(MaterialOf(lMesh, p), kMaterials[p]) << p;
-  auto* lRed = dynamic_cast<KFbxSurfacePhong*>(mScene->FindMaterialByName("Red_material"));
+  auto* lRed = dynamic_cast<KFbxSurfacePhong*>(mScene->FindMaterialByName("Red"));
   ASSERT_NE(lRed, nullptr);
   EXPECT_NEAR(lRed->GetDiffuseColor().Get()[0], 0.8, 1e-6);
-  auto* lBlue = dynamic_cast<KFbxSurfaceLambert*>(mScene->FindMaterialByName("Blue_material"));
+  auto* lBlue = dynamic_cast<KFbxSurfaceLambert*>(mScene->FindMaterialByName("Blue"));
   ASSERT_NE(lBlue, nullptr);
   EXPECT_NEAR(lBlue->GetDiffuseColor().Get()[2], 0.8, 1e-6);
 
@@ -194,7 +195,7 @@ TEST_F(ColladaTest, SkinWithIdReferenceJointsOverAPolylistMesh) {
   KFbxMesh* lMesh = lBody->GetMesh();
   ASSERT_NE(lMesh, nullptr);
   EXPECT_EQ(Polygons(lMesh), (std::vector<std::vector<int>>{{0, 1, 3, 2}, {2, 3, 5, 4}}));
-  EXPECT_EQ(MaterialOf(lMesh, 0), "Skin_material");
+  EXPECT_EQ(MaterialOf(lMesh, 0), "Skin");
   KFbxSkin* lSkin = SkinOf(lMesh);
   ASSERT_NE(lSkin, nullptr);
   ASSERT_EQ(lSkin->GetClusterCount(), 2);

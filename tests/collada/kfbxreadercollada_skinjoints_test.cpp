@@ -77,7 +77,7 @@ TEST_F(ColladaTest, SkinJointsNamedBySidBindToTheNodesOfTheirOwnRig) {
                                 Controller() + lScene + "<scene><instance_visual_scene url='#vs'/></scene>")));
   KFbxNode* lRoot = mScene->GetRootNode();
   KFbxNode* lExtra = mScene->FindNodeByName("Extra");
-  KFbxNode* lNamed = mScene->FindNodeByName("n5");
+  KFbxNode* lNamed = mScene->FindNodeByName("Named");
   ASSERT_TRUE(lExtra && lNamed);
   struct Case {
     const char* body;
@@ -87,8 +87,11 @@ TEST_F(ColladaTest, SkinJointsNamedBySidBindToTheNodesOfTheirOwnRig) {
     SCOPED_TRACE(lCase.body);
     std::vector<KFbxNode*> lLinks = LinksOf(mScene->FindNodeByName(lCase.body));
     ASSERT_EQ(lLinks.size(), 5u);
-    EXPECT_EQ(lLinks[0], mScene->FindNodeByName((std::string(lCase.rig) + "_Hip").c_str()));
-    EXPECT_EQ(lLinks[1], mScene->FindNodeByName((std::string(lCase.rig) + "_Knee").c_str()));
+    // The joints of each rig, both named "Hip" and "Knee" in the document.
+    KFbxNode* lRig = mScene->FindNodeByName(lCase.rig);
+    ASSERT_TRUE(lRig && lRig->GetChildCount() == 1 && lRig->GetChild(0)->GetChildCount() == 1);
+    EXPECT_EQ(lLinks[0], lRig->GetChild(0));
+    EXPECT_EQ(lLinks[1], lRig->GetChild(0)->GetChild(0));
     EXPECT_EQ(lLinks[2], lExtra);
     EXPECT_EQ(lLinks[3], lNamed);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(InTree(lLinks[i], lRoot)) << i;
@@ -116,8 +119,8 @@ TEST_F(ColladaTest, SkinJointsWithoutSkeletonRootsAreFoundInTheVisualScene) {
                                 Controller() + lScene + "<scene><instance_visual_scene url='#vs'/></scene>")));
   std::vector<KFbxNode*> lLinks = LinksOf(mScene->FindNodeByName("Body"));
   ASSERT_EQ(lLinks.size(), 5u);
-  EXPECT_EQ(lLinks[0], mScene->FindNodeByName("Armature_Hip"));
-  EXPECT_EQ(lLinks[1], mScene->FindNodeByName("Armature_Knee"));
+  EXPECT_EQ(lLinks[0], mScene->FindNodeByName("Hip"));
+  EXPECT_EQ(lLinks[1], mScene->FindNodeByName("Knee"));
   EXPECT_EQ(lLinks[4], mScene->FindNodeByName("Ghost"));
   for (const std::string& lText : mReports->Texts()) EXPECT_EQ(lText.find("joint "), std::string::npos) << lText;
 }

@@ -648,7 +648,11 @@ TEST_F(ColladaTest, EffectsMaterialsAndTextureSettings) {
   KFbxProperty lDiffuse = lBlinn->FindProperty("DiffuseColor", true);
   ASSERT_TRUE(lDiffuse.IsValid());
   EXPECT_NEAR(lDiffuse.GetDouble3()[0], 0.5, 1e-6);
-  EXPECT_TRUE(HasReport("Warning: Material parameter not supported: reflective"));
+  // What the writer writes of a blinn material comes back.
+  KFbxProperty lReflective = lBlinn->FindProperty("ReflectionColor", true);
+  ASSERT_TRUE(lReflective.IsValid());
+  EXPECT_NEAR(lReflective.GetDouble3()[1], 1.0, 1e-6);
+  EXPECT_FALSE(HasReport("Warning: Material parameter not supported: reflective"));
   KFbxTexture* lTexture = mScene->FindTextureByName("i");
   ASSERT_NE(lTexture, nullptr);
   EXPECT_EQ(lTexture->GetWrapModeU(), 1);

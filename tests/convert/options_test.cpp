@@ -206,7 +206,10 @@ TEST_P(ConvertMessages, PrintsTheReportsOfTheReaderAndTheWriter) {
   const RunResult lRun = RunConvert({lInput, lOutput});
   EXPECT_EQ(lRun.mExitCode, 0) << lRun.mErr;
   const std::string lLine = (lCase.mFromWriter ? lOutput : lInput) + ": " + lCase.mLine + "\n";
-  EXPECT_NE(lRun.mErr.find(lLine), std::string::npos) << lRun.mErr;
+  const size_t lAt = lRun.mErr.find(lLine);
+  EXPECT_NE(lAt, std::string::npos) << lRun.mErr;
+  // Once, though the report reaches both the message and the notification.
+  if (lAt != std::string::npos) EXPECT_EQ(lRun.mErr.find(lLine, lAt + 1), std::string::npos) << lRun.mErr;
   EXPECT_EQ(lRun.mErr.find("zevude-convert:"), std::string::npos) << lRun.mErr;
 }
 

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/model/kfbxusernotification.h"
+#include "core/model/kzevudemanager.h"
 #include "io/files/ktextscan.h"
 
 namespace zevude_2006_11_1 {
@@ -115,7 +117,8 @@ int ParseList(const char* pText, std::vector<T>& pArray, Read pRead) {
   if (!pText) return 0;
   const char* lCursor = pText;
   int lCount = 0;
-  while (*lCursor) {
+  // Blanks after the last item (or a text of blanks) hold no item.
+  while (*(lCursor = SkipBlanks(lCursor))) {
     const char* lBefore = lCursor;
     StoreItem(pArray, lCount++, pRead(&lCursor));
     // A reader that consumed nothing (a lone character no parser takes)
@@ -445,6 +448,17 @@ void ColladaMatrixToText(const KgeMatrix& pMatrix, KString& pText) {
   pText = KString(lText.c_str());
 }
 
+void ColladaReport(KZevUdeManager& pManager, KString* pMessage, const KString& pLine) {
+  static const int kReportEntry = 6;
+  if (KFbxUserNotification* lNotification = pManager.GetUserNotification()) {
+    lNotification->AddDetail(kReportEntry, pLine);
+  }
+  if (!pMessage) return;
+  *pMessage += pLine;
+  // One line a report: some texts end in their own newline.
+  if (pLine.IsEmpty() || pLine.Buffer()[pLine.GetLen() - 1] != '\n') *pMessage += "\n";
+}
+
 bool ColladaFindOwnExtra(const xmlNode* pNode, const char* pName, KString& pText) {
   for (const xmlNode* lExtra = pNode ? pNode->children : nullptr; lExtra; lExtra = lExtra->next) {
     if (!NameIs(lExtra, "extra")) continue;
@@ -490,10 +504,11 @@ int ColladaParseIntList(const char* pText, std::vector<int>& pArray) {
 
 void ColladaAppendRealList(const char* pText, std::vector<float>& pArray) {
   if (!pText) return;
-  for (const char* lCursor = pText; *lCursor;) {
+  // Blanks after the last number (or a text of blanks) hold no number.
+  for (const char* lCursor = SkipBlanks(pText); *lCursor; lCursor = SkipBlanks(lCursor)) {
     // The plain number in a loop of its own (what ParsePlainNumber takes,
     // read the same way); anything else through ReadReal.
-    const char* lToken = SkipBlanks(lCursor);
+    const char* lToken = lCursor;
     const double lSign = ReadSign(lToken);
     const char* lDigit = lToken;
     uint64_t lMantissa = 0;
@@ -540,7 +555,8 @@ void ColladaAppendWideRealList(const char* pText, std::vector<double>& pArray) {
 
 void ColladaAppendIntList(const char* pText, std::vector<int32_t>& pArray) {
   if (!pText) return;
-  for (const char* lCursor = pText; *lCursor;) {
+  // Blanks after the last number (or a text of blanks) hold no number.
+  for (const char* lCursor = SkipBlanks(pText); *lCursor; lCursor = SkipBlanks(lCursor)) {
     // A token of at most nine digits ended by the blanks ColladaParseInt
     // stops at, in a loop of its own; anything else through it.
     const char* lDigit = lCursor;

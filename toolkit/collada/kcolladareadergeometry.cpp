@@ -98,6 +98,13 @@ KgeTVector FaceNormal(const KgeTVector* pPoints, const int* pCorners, int pCount
   return KgeTVector(lNormal[0] / lLength, lNormal[1] / lLength, lNormal[2] / lLength, 0.0);
 }
 
+// The name of a layer's source (a UV set's name): the exact one of the
+// toolkit's own technique, else its "name" attribute.
+KString LayerSourceName(const xmlNode* pSource) {
+  const xmlNode* lExact = ColladaFindChildByName(ColladaFindTechniqueByProfile(pSource, kColladaOwnProfile), "name");
+  return lExact ? ColladaGetContent(lExact) : ColladaGetAttribute(pSource, "name");
+}
+
 }  // namespace
 
 bool KFbxReaderColladaImpl::ImportGeometry(xmlNode* pGeometry) {
@@ -324,7 +331,7 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
         }
         lElement->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
         lElement->SetReferenceMode(KFbxLayerElement::eDIRECT);
-        lElement->SetName(ColladaGetAttribute(lSource, "name").Buffer());
+        lElement->SetName(LayerSourceName(lSource).Buffer());
         lInput.normals = &lNormals[lInput.set];
         lAnyNormal = true;
       } else if (lInput.semantic == "COLOR") {
@@ -343,7 +350,7 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
         }
         lElement->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
         lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
-        lElement->SetName(ColladaGetAttribute(lSource, "name").Buffer());
+        lElement->SetName(LayerSourceName(lSource).Buffer());
         auto lBase = lColorBases.find(lSourceKey);
         if (lSeen && lBase != lColorBases.end()) {
           lInput.base = lBase->second;
@@ -371,7 +378,7 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
         }
         lElement->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
         lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
-        lElement->SetName(ColladaGetAttribute(lSource, "name").Buffer());
+        lElement->SetName(LayerSourceName(lSource).Buffer());
         auto lBase = lUVBases.find(lSourceKey);
         if (lSeen && lBase != lUVBases.end()) {
           lInput.base = lBase->second;

@@ -164,6 +164,7 @@ bool KFbxReaderColladaImpl::ImportImage(xmlNode* pImage) {
   if (!lPrototype) return mImportStatus = false;
   KString lExact;
   if (ColladaFindOwnExtra(pImage, "name", lExact)) mExactNames[lPrototype] = lExact;
+  NoteGivenName(pImage, lPrototype, lId);
   // Relative names are relative to the document's folder.
   KString lFolder = ExtractDirectory(mDocumentPath.Buffer());
   if (HasDriveLetter(lPath)) {
@@ -223,12 +224,17 @@ bool KFbxReaderColladaImpl::ImportEffect(xmlNode* pEffect) {
     KString lName = ColladaElementName(lParameter);
     xmlNode* lColorNode = ColladaFindChildByName(lParameter, "color");
     xmlNode* lFloatNode = ColladaFindChildByName(lParameter, "float");
-    KgeRGBAVector lColor = ColladaParseColor(ColladaGetContent(lColorNode).Buffer());
+    KString lColorText = ColladaGetContent(lColorNode);
+    // A channel that holds a texture holds no colour; the colour the
+    // toolkit kept beside the texture stands for it.
+    const bool lHasColor = lColorNode || ColladaFindOwnExtra(ColladaFindChildByName(lParameter, "texture"),
+                                                             "color", lColorText);
+    KgeRGBAVector lColor = ColladaParseColor(lColorText.Buffer());
     KString lFloatText = ColladaGetContent(lFloatNode);
     const char* lCursor = lFloatText.Buffer();
     double lFloat = ColladaParseDouble(&lCursor);
     if (lName == "emission" || lName == "ambient" || lName == "diffuse") {
-      if (lColorNode) {
+      if (lHasColor) {
         if (lLambert) {
           KFbxTypedProperty<fbxDouble3> lColorProperty =
               lName == "emission" ? lLambert->GetEmissiveColor()
@@ -244,10 +250,10 @@ bool KFbxReaderColladaImpl::ImportEffect(xmlNode* pEffect) {
         }
       }
     } else if (lName == "specular") {
-      if (lColorNode && lPhong) {
+      if (lHasColor && lPhong) {
         lPhong->GetSpecularColor().Set(ToDouble3(lColor));
         lPhong->GetSpecularFactor().Set(1.0);
-      } else if (lColorNode && !lLambert) {
+      } else if (lHasColor && !lLambert) {
         SetOtherColour("SpecularColor", lColor);
       }
     } else if (lName == "shininess") {
@@ -258,13 +264,17 @@ bool KFbxReaderColladaImpl::ImportEffect(xmlNode* pEffect) {
       }
     } else if (lName == "reflective") {
       if (lPhong) {
-        if (lColorNode) lPhong->GetReflectionColor().Set(ToDouble3(lColor));
+        if (lHasColor) lPhong->GetReflectionColor().Set(ToDouble3(lColor));
+      } else if (!lLambert) {
+        if (lHasColor) SetOtherColour("ReflectionColor", lColor);
       } else {
         Unsupported(lName);
       }
     } else if (lName == "reflectivity") {
       if (lPhong) {
         if (lFloatNode) lPhong->GetReflectionFactor().Set(lFloat);
+      } else if (!lLambert) {
+        if (lFloatNode) SetOtherNumber("ReflectionFactor", lFloat);
       } else {
         Unsupported(lName);
       }
@@ -276,9 +286,9 @@ bool KFbxReaderColladaImpl::ImportEffect(xmlNode* pEffect) {
       }
     } else if (lName == "transparent") {
       if (lLambert) {
-        if (lColorNode) lLambert->GetTransparentColor().Set(ToDouble3(lColor));
-      } else {
-        Unsupported(lName);
+        if (lHasColor) lLambert->GetTransparentColor().Set(ToDouble3(lColor));
+      } else if (lHasColor) {
+        SetOtherColour("TransparentColor", lColor);
       }
     } else if (lName == "index_of_refraction") {
       Unsupported(lName);
@@ -383,6 +393,7 @@ bool KFbxReaderColladaImpl::ImportInstanceEffect(xmlNode* pMaterial) {
   lCopy->SetName(lId.Buffer(), false);
   KString lExact;
   if (ColladaFindOwnExtra(pMaterial, "name", lExact)) mExactNames[lCopy] = lExact;
+  NoteGivenName(pMaterial, lCopy, lId);
   mMaterialTable.Add(lId.Buffer(), reinterpret_cast<kReference>(lCopy));
   // Every material instantiating the effect gets its own copy of the
   // effect's texture bindings.

@@ -109,6 +109,7 @@ bool KFbxReaderColladaImpl::IsImportableNodeId(const KString& pId) {
 
 bool KFbxReaderColladaImpl::ImportNodeContent(xmlNode* pElement, KFbxNode* pNode,
                                               const KString& pId) {
+  NoteGivenName(pElement, pNode, pId);
   if (!ImportTransforms(pElement, pNode)) return mImportStatus = false;
   KString lType = ColladaGetAttribute(pElement, "type");
   for (xmlNode* lChild = ColladaNextElement(pElement->children); lChild;

@@ -13,7 +13,6 @@
 
 #include "collada/internal/kcolladareaderimpl.h"
 #include "core/files/kpath.h"
-#include "core/model/kfbxusernotification.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"
@@ -39,7 +38,6 @@ namespace zevude_2006_11_1 {
 namespace {
 
 // The entry of the user notification that receives the reader's reports.
-const int kReportEntry = 6;
 const int kSupportedMajor = 1;
 const int kSupportedMinor = 4;
 
@@ -57,8 +55,8 @@ bool IsUnsupportedLibrary(const KString& pName) {
 
 }  // namespace
 
-KFbxReaderColladaImpl::KFbxReaderColladaImpl(KZevUdeManager& pManager)
-    : mManager(pManager), mImportStatus(true), mCurrentVisualScene(nullptr) {}
+KFbxReaderColladaImpl::KFbxReaderColladaImpl(KZevUdeManager& pManager, KString* pMessage)
+    : mManager(pManager), mMessage(pMessage), mImportStatus(true), mCurrentVisualScene(nullptr) {}
 
 KFbxReaderColladaImpl::~KFbxReaderColladaImpl() { DestroyReplacedMaterials(); }
 
@@ -120,6 +118,7 @@ void KFbxReaderColladaImpl::ClearReadState() {
   mPlaceholders.clear();
   mCopiedFrom.clear();
   mExactNames.clear();
+  mGivenNames.clear();
   mNodeOfElement.clear();
   mJointBindings.clear();
   mUnresolvedJoints.clear();
@@ -144,12 +143,19 @@ bool KFbxReaderColladaImpl::ReadDocument(const KString& pFileName, KFbxScene& pS
   const bool lRead = lRoot && ImportCollada(pScene, lRoot);
   if (!lRead) UndoVisualScenes(pScene);
   ReleaseReadObjects(pScene, lOldCount, lLastOld);
-  // The exact names of the objects the scene kept, given by RestoreExactNames.
+  // The objects the scene kept take their given names now; their exact
+  // names are given by RestoreExactNames.
   mRestoredNames.clear();
-  for (int i = 0; lRead && !mExactNames.empty() && i < pScene.GetSrcObjectCount(); ++i) {
+  for (int i = 0; lRead && !(mExactNames.empty() && mGivenNames.empty()) && i < pScene.GetSrcObjectCount(); ++i) {
     auto* lObject = dynamic_cast<KFbxObject*>(pScene.GetSrcObject(KFbxClassId(), i));
-    auto lFound = lObject ? mExactNames.find(lObject) : mExactNames.end();
-    if (lFound != mExactNames.end()) mRestoredNames.emplace_back(lObject, lFound->second);
+    if (!lObject) continue;
+    auto lFound = mExactNames.find(lObject);
+    if (lFound != mExactNames.end()) {
+      mRestoredNames.emplace_back(lObject, lFound->second);
+      continue;
+    }
+    auto lGiven = mGivenNames.find(lObject);
+    if (lGiven != mGivenNames.end()) lObject->SetName(lGiven->second.Buffer());
   }
   ClearReadState();
   return lRead;
@@ -166,15 +172,11 @@ void KFbxReaderColladaImpl::ReportError(KString pText) {
     return;
   }
   if (mFirstError.IsEmpty()) mFirstError = pText;
-  if (KFbxUserNotification* lNotification = mManager.GetUserNotification()) {
-    lNotification->AddDetail(kReportEntry, KString("ERROR: ") + pText);
-  }
+  ColladaReport(mManager, mMessage, KString("ERROR: ") + pText);
 }
 
 void KFbxReaderColladaImpl::ReportWarning(KString pText) {
-  if (KFbxUserNotification* lNotification = mManager.GetUserNotification()) {
-    lNotification->AddDetail(kReportEntry, KString("Warning: ") + pText);
-  }
+  ColladaReport(mManager, mMessage, KString("Warning: ") + pText);
 }
 
 void KFbxReaderColladaImpl::WarnOnce(const KString& pName, const KString& pText) {
@@ -629,10 +631,21 @@ void KFbxReaderColladaImpl::UndoVisualScenes(KFbxScene& pScene) {
 }
 
 void KFbxReaderColladaImpl::CopyExactName(KFbxObject* pTarget, KFbxObject* pSource) {
+  auto lGiven = mGivenNames.find(pSource);
+  if (lGiven != mGivenNames.end()) {
+    const KString lName = lGiven->second;
+    mGivenNames[pTarget] = lName;
+  }
   auto lFound = mExactNames.find(pSource);
   if (lFound == mExactNames.end()) return;
   const KString lName = lFound->second;
   mExactNames[pTarget] = lName;
+}
+
+void KFbxReaderColladaImpl::NoteGivenName(const xmlNode* pElement, KFbxObject* pObject, const KString& pId) {
+  if (!pObject) return;
+  const KString lName = ColladaGetAttribute(pElement, "name");
+  if (!lName.IsEmpty() && lName != pId) mGivenNames[pObject] = lName;
 }
 
 bool KFbxReaderColladaImpl::CopyNodeTree(KFbxNode* pTarget, KFbxNode* pSource) {

@@ -108,8 +108,12 @@ std::vector<LayerInput> CollectLayerInputs(KFbxWriterColladaImpl& pWriter, KFbxM
   return lInputs;
 }
 
-// Writes the source of one layer input under pMeshElement.
-void AddLayerSource(xmlNode* pMeshElement, const LayerInput& pInput) {
+// Writes the source of one layer input under pMeshElement, named after its
+// layer element (pName, in UTF-8; a UV set's name): the name attribute holds
+// it in NCName form, the toolkit's own technique exactly when that form
+// differs.
+void AddLayerSource(xmlNode* pMeshElement, const LayerInput& pInput, const KString& pName) {
+  xmlNode* lSource = nullptr;
   if (pInput.kind == 0) {
     const auto& lArray = static_cast<KFbxLayerElementNormal*>(pInput.element)->GetDirectArray();
     std::vector<KgeTVector> lItems;
@@ -117,7 +121,7 @@ void AddLayerSource(xmlNode* pMeshElement, const LayerInput& pInput) {
       const KgeTVector& v = lArray.GetAt(i);
       lItems.emplace_back(ColladaFinite(v[0]), ColladaFinite(v[1]), ColladaFinite(v[2]), 0.0);
     }
-    ColladaAddFloatSource(pMeshElement, pInput.sourceId.Buffer(), lItems);
+    lSource = ColladaAddFloatSource(pMeshElement, pInput.sourceId.Buffer(), lItems);
   } else if (pInput.kind == 1) {
     const auto& lArray = static_cast<KFbxLayerElementUV*>(pInput.element)->GetDirectArray();
     std::vector<KgeVector2> lItems;
@@ -125,7 +129,7 @@ void AddLayerSource(xmlNode* pMeshElement, const LayerInput& pInput) {
       const KgeVector2& v = lArray.GetAt(i);
       lItems.emplace_back(ColladaFinite(v[0]), ColladaFinite(v[1]));
     }
-    ColladaAddUVSource(pMeshElement, pInput.sourceId.Buffer(), lItems);
+    lSource = ColladaAddUVSource(pMeshElement, pInput.sourceId.Buffer(), lItems);
   } else {
     const auto& lArray = static_cast<KFbxLayerElementColor*>(pInput.element)->GetDirectArray();
     std::vector<KgeRGBAVector> lItems;
@@ -134,11 +138,28 @@ void AddLayerSource(xmlNode* pMeshElement, const LayerInput& pInput) {
       lItems.emplace_back(ColladaFinite(c.red), ColladaFinite(c.green), ColladaFinite(c.blue),
                           ColladaFinite(c.alpha));
     }
-    ColladaAddColorSource(pMeshElement, pInput.sourceId.Buffer(), lItems);
+    lSource = ColladaAddColorSource(pMeshElement, pInput.sourceId.Buffer(), lItems);
+  }
+  if (!lSource || pName.IsEmpty()) return;
+  const std::string lForm = ColladaNameForm(pName.Buffer());
+  xmlNewProp(lSource, X("name"), X(lForm.c_str()));
+  if (lForm != pName.Buffer()) {
+    xmlNode* lOwn = ColladaAddTechnique(lSource, kColladaOwnProfile);
+    xmlNewTextChild(lOwn, nullptr, X("name"), X(pName.Buffer()));
   }
 }
 
 }  // namespace
+
+bool KFbxWriterColladaImpl::SkipEmptyMesh(KFbxNode* pNode) {
+  const KFbxMesh* lMesh = pNode ? pNode->GetMesh() : nullptr;
+  if (!lMesh) return false;
+  const bool lPoints = lMesh->GetControlPointsCount() > 0;
+  if (lPoints && lMesh->GetPolygonCount() > 0) return false;
+  ReportWarning("The mesh of node " + ExactName(pNode) + " has no " + (lPoints ? "polygons" : "points") +
+                ": not written");
+  return true;
+}
 
 xmlNode* KFbxWriterColladaImpl::ExportLibraryGeometries(KFbxNode* pNode) {
   xmlNode* lGeometry = xmlNewNode(nullptr, X("geometry"));
@@ -233,7 +254,7 @@ bool KFbxWriterColladaImpl::ExportMeshContent(xmlNode* pMeshElement, KFbxMesh* p
     }
   }
   std::vector<LayerInput> lInputs = CollectLayerInputs(*this, pMesh, pBase);
-  for (const LayerInput& lInput : lInputs) AddLayerSource(pMeshElement, lInput);
+  for (const LayerInput& lInput : lInputs) AddLayerSource(pMeshElement, lInput, Utf8Text(lInput.element->GetName()));
   xmlNode* lVertices = ExportVertices(pMeshElement, lPositionId, pBase);
   if (!lVertices) return false;
   KString lVerticesId = ColladaGetAttribute(lVertices, "id");
@@ -284,7 +305,9 @@ bool KFbxWriterColladaImpl::ExportMeshContent(xmlNode* pMeshElement, KFbxMesh* p
       int& lName = lTextureName[static_cast<size_t>(lTextureIndex)];
       if (lName < 0) {
         KFbxTexture* lTexture = lTextures->GetDirectArray().GetAt(lTextureIndex);
-        if (!lTexture) continue;
+        // A texture without a file is not written (ExportLayerTextures
+        // says so): its polygons need no material of their own.
+        if (!lTexture || !HasFileName(lTexture)) continue;
         const KString lGroup = lTexture->GetNameAsString() + "-diffuse-Material";
         lName = NameNumber(lGroup);
         if (lTextureGroups.insert(lGroup.Buffer()).second) {

@@ -35,7 +35,11 @@ const char* const kPhongOrder[] = {"emission",     "ambient",     "diffuse",    
                                    "shininess",    "reflective",  "reflectivity", "transparent",
                                    "transparency", "index_of_refraction", nullptr};
 
+const char* const kConstantOrder[] = {"emission", "reflective", "reflectivity", "transparent", "transparency",
+                                      "index_of_refraction", nullptr};
+
 const char* const* ShaderOrder(const xmlNode* pShader) {
+  if (ColladaIsElement(pShader, "constant")) return kConstantOrder;
   return ColladaIsElement(pShader, "lambert") ? kLambertOrder : kPhongOrder;
 }
 
@@ -105,9 +109,9 @@ void WritePlainShader(xmlNode* pTechnique, KFbxSurfaceMaterial* pMaterial) {
   if (!lConstant) {
     double lShininess = FindDouble(pMaterial, "ShininessExponent", lFound);
     if (lFound) WriteFloat(lShader, "shininess", lShininess);
-    fbxDouble3 lReflection = FindColor(pMaterial, "ReflectionColor", lFound);
-    if (lFound) WriteColor(lShader, "reflective", lReflection, 1.0);
   }
+  fbxDouble3 lReflection = FindColor(pMaterial, "ReflectionColor", lFound);
+  if (lFound) WriteColor(lShader, "reflective", lReflection, 1.0);
   double lReflectivity = FindDouble(pMaterial, "ReflectionFactor", lFound);
   if (lFound) WriteFloat(lShader, "reflectivity", lReflectivity);
   fbxDouble3 lTransparent = FindColor(pMaterial, "TransparentColor", lFound);
@@ -158,6 +162,11 @@ KString ImageUri(const char* pFileName) {
 }
 
 }  // namespace
+
+bool KFbxWriterColladaImpl::HasFileName(const KFbxTexture* pTexture) {
+  const char* lName = pTexture ? pTexture->GetFileName() : nullptr;
+  return lName && *lName;
+}
 
 void KFbxWriterColladaImpl::GetMaterialChannelName(int pChannel, KString& pName) {
   static const char* const kNames[6] = {"ambient", "diffuse", "emission", "reflective", "specular",
@@ -247,6 +256,13 @@ bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
         KFbxTexture* lTexture = lByScene ? lSceneTextures.GetAt(j) : lElement->GetDirectArray().GetAt(j);
         if (!lTexture) {
           ReportWarning("Could not find texture " + KString(j) + " of layer " + KString(i) + lInNode);
+          continue;
+        }
+        // An image names a file: a texture without one has nothing to write.
+        if (!HasFileName(lTexture)) {
+          if (mNamelessTextures.insert(lTexture).second) {
+            ReportWarning("Texture " + ExactName(lTexture) + " has no file name: not written");
+          }
           continue;
         }
         // The image.
@@ -355,7 +371,7 @@ bool KFbxWriterColladaImpl::ExportMaterialEffect(xmlNode* pMaterialElement, KFbx
     ReportWarning("Could not find technique in library effect " + lUrl.url + lTail);
     return true;
   }
-  xmlNode* lShader = ColladaFindChildByNames(lTechnique, {"phong", "lambert", "blinn"});
+  xmlNode* lShader = ColladaFindChildByNames(lTechnique, {"phong", "lambert", "blinn", "constant"});
   if (!lShader) {
     ReportWarning("Could not find phong node in library effect " + lUrl.url + lTail);
     return true;
@@ -382,19 +398,32 @@ bool KFbxWriterColladaImpl::ExportMaterialEffect(xmlNode* pMaterialElement, KFbx
       xmlAddChild(lShader, lChannelElement);
     }
   }
-  std::vector<xmlNode*> lTextures;
-  ColladaFindChildrenByName(lChannelElement, "texture", lTextures);
-  for (xmlNode* lExisting : lTextures) {
-    if (ColladaGetAttribute(lExisting, "texture") == pImageId) return true;
+  // A channel holds one colour, parameter or texture: a second texture is
+  // not written.
+  if (xmlNode* lExisting = ColladaFindChildByName(lChannelElement, "texture")) {
+    const KString lHeld = ColladaGetAttribute(lExisting, "texture");
+    if (lHeld != pImageId) {
+      ReportWarning("The " + lChannel + " channel of " + lUrl.url + " holds the texture " + lHeld +
+                    " already: texture " + ExactName(pTexture) + " not written");
+    }
+    return true;
   }
-  // A channel holds one colour, parameter or texture.
+  // The texture takes the colour's place; the colour stays beside it, in
+  // the toolkit's own technique, where readers that know it find it.
+  KString lColour;
   for (xmlNode* c = ColladaNextElement(lChannelElement->children); c;) {
     xmlNode* lNext = ColladaNextElement(c->next);
+    if (ColladaIsElement(c, "color")) lColour = ColladaGetContent(c);
     xmlUnlinkNode(c);
     xmlFreeNode(c);
     c = lNext;
   }
-  xmlAddChild(lChannelElement, ExportTexture(pTexture, pImageId, pLayer));
+  xmlNode* lTexture = ExportTexture(pTexture, pImageId, pLayer);
+  if (!lColour.IsEmpty()) {
+    xmlNode* lOwn = ColladaAddTechnique(ColladaFindChildByName(lTexture, "extra"), kColladaOwnProfile);
+    xmlNewTextChild(lOwn, nullptr, X("color"), X(lColour.Buffer()));
+  }
+  xmlAddChild(lChannelElement, lTexture);
   return true;
 }
 

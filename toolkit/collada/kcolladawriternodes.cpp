@@ -288,6 +288,7 @@ bool KFbxWriterColladaImpl::ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNod
       return true;
   }
 
+  if (SkipEmptyMesh(pNode)) return true;
   // Geometry instancing.
   xmlNode* lGeometry = ExportLibraryGeometries(pNode);
   if (!lGeometry) return false;

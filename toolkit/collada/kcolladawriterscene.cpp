@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "animation/curves/kfcurve.h"
 #include "collada/internal/kcolladawriterimpl.h"
-#include "core/model/kfbxusernotification.h"
+#include "core/base/kutf8.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/attributes/kfbxcamera.h"
@@ -27,7 +29,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-const int kReportEntry = 6;
 const char kNamespace[] = "http://www.collada.org/2005/11/COLLADASchema";
 
 const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
@@ -45,7 +46,8 @@ double ColladaFinite(double pValue) {
 
 KString ColladaNumber(double pValue) { return ColladaRealText(ColladaFinite(pValue)); }
 
-KFbxWriterColladaImpl::KFbxWriterColladaImpl(KZevUdeManager& pManager) : mManager(pManager) {
+KFbxWriterColladaImpl::KFbxWriterColladaImpl(KZevUdeManager& pManager, KString* pMessage)
+    : mManager(pManager), mMessage(pMessage) {
   ColladaInitXml();
   mSamplingPeriod.SetSecondDouble(1.0 / 30.0);
 }
@@ -66,19 +68,15 @@ KFbxWriterColladaImpl::~KFbxWriterColladaImpl() {
 }
 
 void KFbxWriterColladaImpl::ReportError(const KString& pText) {
-  if (KFbxUserNotification* lNotification = mManager.GetUserNotification()) {
-    lNotification->AddDetail(kReportEntry, KString("ERROR: ") + pText);
-  }
+  ColladaReport(mManager, mMessage, KString("ERROR: ") + pText);
 }
 
 void KFbxWriterColladaImpl::ReportWarning(const KString& pText) {
-  if (KFbxUserNotification* lNotification = mManager.GetUserNotification()) {
-    lNotification->AddDetail(kReportEntry, KString("Warning: ") + pText);
-  }
+  ColladaReport(mManager, mMessage, KString("Warning: ") + pText);
 }
 
 KString KFbxWriterColladaImpl::UniqueId(const KString& pWanted) {
-  std::string lBase = ColladaNameForm(pWanted.Buffer());
+  std::string lBase = ColladaNameForm(Utf8Text(pWanted.Buffer()).Buffer());
   std::string lId = lBase;
   for (int lSuffix = 1; mUsedIds.count(lId); ++lSuffix) lId = lBase + std::to_string(lSuffix);
   mUsedIds.insert(lId);
@@ -87,7 +85,39 @@ KString KFbxWriterColladaImpl::UniqueId(const KString& pWanted) {
 
 KString KFbxWriterColladaImpl::ExactName(const KFbxObject* pObject) const {
   auto lFound = mExactNames.find(pObject);
-  return lFound != mExactNames.end() ? lFound->second : KString(pObject ? pObject->GetName() : "");
+  return Utf8Text(lFound != mExactNames.end() ? lFound->second.Buffer() : (pObject ? pObject->GetName() : ""));
+}
+
+KString KFbxWriterColladaImpl::Utf8Text(const char* pText) const {
+  const size_t lLength = pText ? std::strlen(pText) : 0;
+  if (IsValidUtf8(pText, lLength)) return KString(pText ? pText : "");
+  KString lText = Latin1ToUtf8(pText, lLength);
+  if (mFirstLatin1.IsEmpty()) mFirstLatin1 = lText;
+  return lText;
+}
+
+void KFbxWriterColladaImpl::MakeUtf8(xmlNode* pElement) {
+  // Names and texts were made UTF-8 as they were written; what else came
+  // from the scene (scene information, file names) is made so here.
+  std::vector<xmlNode*> lPending{pElement};
+  while (!lPending.empty()) {
+    xmlNode* lNode = lPending.back();
+    lPending.pop_back();
+    if (lNode->type == XML_TEXT_NODE) {
+      const char* lText = reinterpret_cast<const char*>(lNode->content);
+      if (lText && !IsValidUtf8(lText, std::strlen(lText))) xmlNodeSetContent(lNode, X(Utf8Text(lText).Buffer()));
+      continue;
+    }
+    if (lNode->type != XML_ELEMENT_NODE) continue;
+    for (xmlAttr* lAttribute = lNode->properties; lAttribute; lAttribute = lAttribute->next) {
+      for (xmlNode* lValue = lAttribute->children; lValue; lValue = lValue->next) lPending.push_back(lValue);
+    }
+    for (xmlNode* lChild = lNode->children; lChild; lChild = lChild->next) lPending.push_back(lChild);
+  }
+  if (!mFirstLatin1.IsEmpty()) {
+    ReportWarning("Text that is not UTF-8 was read as Latin-1 and written in UTF-8 (the first: \"" + mFirstLatin1 +
+                  "\")");
+  }
 }
 
 void KFbxWriterColladaImpl::WriteName(xmlNode* pElement, const KFbxObject* pObject, const KString& pId,
@@ -167,6 +197,7 @@ KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& p
     AppendLibraries(lAsset);
     // The libraries belong to the document now.
     for (xmlNode*& lLibrary : mLibraries) lLibrary = nullptr;
+    MakeUtf8(lRoot);
   }
   xmlDoc* lDocument = lBuilt ? xmlNewDoc(X("1.0")) : nullptr;
   if (!lDocument) {

@@ -22,7 +22,7 @@ const char kTakeName[] = "Take 001";
 }  // namespace
 
 KFbxReaderCollada::KFbxReaderCollada(KZevUdeManager& pManager)
-    : KFbxReader(pManager), mFile(nullptr), mImpl(new (std::nothrow) KFbxReaderColladaImpl(pManager)) {}
+    : KFbxReader(pManager), mFile(nullptr), mImpl(new (std::nothrow) KFbxReaderColladaImpl(pManager, &mMessage)) {}
 
 KFbxReaderCollada::~KFbxReaderCollada() {
   if (mFile) FileClose();
@@ -83,13 +83,18 @@ bool KFbxReaderCollada::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     mError.SetLastErrorID(eStreamOptionsNotSet);
     return false;
   }
+  // The message holds what this read reported.
+  mMessage.Clear();
   if (!mImpl || !mImpl->ReadDocument(mFileName, pScene)) {
-    mMessage += kParseFailure;
     // The error tells why: the first error the read reported follows.
     KString lText(kParseFailure);
     if (mImpl) lText += mImpl->FirstError();
     mError.SetLastError(eFileCorrupted, lText.Buffer());
-    if (mImpl) mImpl->ReportError(kParseFailure);
+    if (mImpl) {
+      mImpl->ReportError(kParseFailure);
+    } else {
+      mMessage += kParseFailure;
+    }
     return false;
   }
   // The scene keeps take information only for a take some object has: the
@@ -106,8 +111,8 @@ bool KFbxReaderCollada::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   }
   pScene.SetCurrentTake(kTakeName);
   // Names the document repeats (ids are unique, node names need not be)
-  // become unique.
-  KFbxSceneRenamer::RenameFor(&pScene, 16);
+  // become unique; their characters stay as the document spells them.
+  KFbxSceneRenamer::RenameFor(&pScene, 12);
   // The names the document kept exactly, as they were.
   mImpl->RestoreExactNames();
   return true;

@@ -14,9 +14,10 @@ class KFbxReaderColladaImpl;
 // The reader of Collada 1.4 documents (".dae"). FileOpen marks the file as
 // open; Read parses the whole document and fills the caller's scene with the
 // node hierarchy of the instantiated visual scene, its meshes, materials and
-// textures. Problems that do not stop the read are reported as "ERROR: " and
-// "Warning: " details of entry 6 of the manager's user notification (dropped
-// when the manager has none).
+// textures. Every problem is reported as an "ERROR: " or "Warning: " line of
+// the reader's message (GetMessage, which the importer hands on as its own:
+// the lines of the last Read) and as a detail of entry 6 of the manager's
+// user notification (when the manager has one).
 class KFbxReaderCollada : public KFbxReader {
  public:
   explicit KFbxReaderCollada(KZevUdeManager& pManager);

@@ -74,9 +74,11 @@ bool KFbxWriterCollada::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     mError.SetLastErrorID(eStreamOptionsNotSet);
     return false;
   }
-  // One document per call: the state of an earlier Write is dropped.
+  // One document per call: the state and the messages of an earlier Write
+  // are dropped.
   delete mImpl;
-  mImpl = new (std::nothrow) KFbxWriterColladaImpl(mManager);
+  mMessage.Clear();
+  mImpl = new (std::nothrow) KFbxWriterColladaImpl(mManager, &mMessage);
   if (!mImpl) {
     mError.SetLastErrorID(eUnidentifiedError);
     return false;
@@ -99,7 +101,7 @@ bool KFbxWriterCollada::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
 }
 
 bool KFbxWriterCollada::PreprocessScene(KFbxScene& pScene) {
-  if (!mImpl) mImpl = new (std::nothrow) KFbxWriterColladaImpl(mManager);
+  if (!mImpl) mImpl = new (std::nothrow) KFbxWriterColladaImpl(mManager, &mMessage);
   if (mImpl) mImpl->PreprocessScene(pScene);
   return true;
 }

@@ -15,9 +15,10 @@ class KFbxWriterColladaImpl;
 // and keeps its name; Write builds the whole document in memory from the
 // scene (nodes and transforms, cameras, lights, meshes, materials, textures,
 // skins, morphs and the current take's animation) and saves it under that
-// name in one piece. Problems that do not stop the export are reported as
-// "ERROR: " and "Warning: " details of entry 6 of the manager's user
-// notification (dropped when the manager has none). PreprocessScene renames
+// name in one piece. Every problem is reported as an "ERROR: " or
+// "Warning: " line of the writer's message (GetMessage, which the exporter
+// hands on as its own: the lines of the last Write) and as a detail of entry
+// 6 of the manager's user notification (when the manager has one). PreprocessScene renames
 // the scene's objects so that their names can serve as ids, turns cameras and
 // directional and spot lights to Collada's view direction and, with "SINGLE
 // MATRIX", bakes the pivots into the animation. Write gives the turned

@@ -135,7 +135,23 @@ void PrintMessages(std::FILE* pMessages, const std::string& pFile, const KString
                    const std::string& pReason) {
   std::vector<std::string> lLines;
   MessageLines(pMessage.Buffer(), lLines);
-  if (pReports) pReports->TakeNewDetails(lLines);
+  if (pReports) {
+    // A reader or writer that puts its reports in its message gives them
+    // to the notification too: each is printed once.
+    std::vector<std::string> lNoted;
+    pReports->TakeNewDetails(lNoted);
+    std::vector<bool> lMatched(lLines.size(), false);
+    const size_t lOwn = lLines.size();
+    for (const std::string& lLine : lNoted) {
+      size_t i = 0;
+      while (i < lOwn && (lMatched[i] || lLines[i] != lLine)) ++i;
+      if (i < lOwn) {
+        lMatched[i] = true;
+      } else {
+        lLines.push_back(lLine);
+      }
+    }
+  }
   std::vector<std::string> lReasons;
   if (!pFailure.empty()) MessageLines(pReason.c_str(), lReasons);
   std::vector<std::string> lPrinted;

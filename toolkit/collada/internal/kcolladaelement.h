@@ -20,6 +20,8 @@
 
 namespace zevude_2006_11_1 {
 
+class KZevUdeManager;
+
 // Sets up libxml2's tables for the whole process (its dictionaries' lock,
 // character encodings, default handlers) the first time it is called, safely
 // from any thread; later calls do nothing. The reader and writer call it
@@ -31,6 +33,12 @@ void ColladaInitXml();
 // Collada's common elements cannot hold (a node's or material's exact name,
 // a camera's roll).
 constexpr char kColladaOwnProfile[] = "FBX";
+
+// A report of the reader or writer ("ERROR: ..." or "Warning: ..."): a
+// detail of entry 6 of pManager's user notification (when it has one) and a
+// line of pMessage (when not null), the reader's or writer's message that
+// the importer and exporter hand on (KFbxIO::GetMessage).
+void ColladaReport(KZevUdeManager& pManager, KString* pMessage, const KString& pLine);
 
 // The value of a "url" attribute and what follows its first "#".
 struct ColladaUrl {

@@ -217,7 +217,9 @@ int ColladaReadPrimitiveCorners(const xmlNode* pPrimitive, int64_t pStride, Coll
 
 class KFbxReaderColladaImpl {
  public:
-  explicit KFbxReaderColladaImpl(KZevUdeManager& pManager);
+  // pMessage (may be null; not owned) receives a line for every error and
+  // warning reported, as the user notification does.
+  explicit KFbxReaderColladaImpl(KZevUdeManager& pManager, KString* pMessage = nullptr);
   ~KFbxReaderColladaImpl();
 
   KFbxReaderColladaImpl(const KFbxReaderColladaImpl&) = delete;
@@ -235,7 +237,7 @@ class KFbxReaderColladaImpl {
   bool ReadDocument(const KString& pFileName, KFbxScene& pScene);
   // Gives the objects of the scene the last ReadDocument filled the exact
   // names the toolkit's own technique held for them (once the scene's names
-  // are made unique, which would clean them).
+  // are made unique, which would number repeated ones).
   void RestoreExactNames();
   // The manager's object count, and its last object in *pLast (null when
   // none).
@@ -276,8 +278,13 @@ class KFbxReaderColladaImpl {
   void UndoVisualScenes(KFbxScene& pScene);
   static void ResetRootTransform(KFbxNode* pRoot);
   bool CopyNodeTree(KFbxNode* pTarget, KFbxNode* pSource);
-  // pTarget, a copy of pSource, is to get pSource's exact name.
+  // pTarget, a copy of pSource, is to get pSource's exact or given name.
   void CopyExactName(KFbxObject* pTarget, KFbxObject* pSource);
+  // pObject, made for pElement and named after its id pId, is to take the
+  // element's "name" attribute as its name when it has another one: other
+  // programs keep their names there, ids being restricted in what they
+  // spell.
+  void NoteGivenName(const xmlNode* pElement, KFbxObject* pObject, const KString& pId);
   bool CopyNode(KFbxNode* pTarget, KFbxNode* pSource);
   bool CopyNodeAttribute(KFbxNode* pTarget, KFbxNode* pSource);
   void CopyNodeTransform(KFbxNode* pTarget, KFbxNode* pSource);
@@ -419,8 +426,9 @@ class KFbxReaderColladaImpl {
   static void SetShapeDefault(KFbxGeometry* pGeometry, int pIndex, double pValue);
 
   // Reports: "ERROR: " / "Warning: " + pText as a detail of entry 6 of the
-  // manager's user notification; nothing without one. While a controller is
-  // read, its first error is kept for its warning instead.
+  // manager's user notification (nothing without one) and as a line of the
+  // reader's message. While a controller is read, its first error is kept
+  // for its warning instead.
   void ReportError(KString pText);
   // The first error reported since the read began; empty when none.
   const KString& FirstError() const { return mFirstError; }
@@ -440,6 +448,7 @@ class KFbxReaderColladaImpl {
   void WidenTakeSpan(KTime pTime);
 
   KZevUdeManager& mManager;
+  KString* mMessage;
   bool mImportStatus;
   KTime mTakeStart;
   KTime mTakeStop;
@@ -495,6 +504,11 @@ class KFbxReaderColladaImpl {
   // the end of the read (the animations find nodes by their ids).
   std::unordered_map<KFbxObject*, KString> mExactNames;
   std::vector<std::pair<KFbxObject*, KString>> mRestoredNames;
+  // The "name" attributes of nodes, materials and images (textures) that
+  // differ from their ids: given to the objects the scene keeps at the end
+  // of the read, before the names the document repeats are made unique
+  // (an exact name of the toolkit's own technique prevails).
+  std::unordered_map<KFbxObject*, KString> mGivenNames;
   // The node made for each node element of the visual scenes, the
   // clusters awaiting their joints and the joints nothing resolved.
   std::unordered_map<const xmlNode*, KFbxNode*> mNodeOfElement;

@@ -56,7 +56,9 @@ struct ColladaLayerInput {
 // ids never clash; references use the ids recorded per object.
 class KFbxWriterColladaImpl {
  public:
-  explicit KFbxWriterColladaImpl(KZevUdeManager& pManager);
+  // pMessage (may be null; not owned) receives a line for every error and
+  // warning reported, as the user notification does.
+  explicit KFbxWriterColladaImpl(KZevUdeManager& pManager, KString* pMessage = nullptr);
   ~KFbxWriterColladaImpl();
   KFbxWriterColladaImpl(const KFbxWriterColladaImpl&) = delete;
   KFbxWriterColladaImpl& operator=(const KFbxWriterColladaImpl&) = delete;
@@ -109,6 +111,10 @@ class KFbxWriterColladaImpl {
   // (normals, UVs, colours), the vertices and one "polygons" per group; pBase
   // is the id the other ids derive from. With pGroups off every polygon goes
   // into one unnamed group.
+  // True, with a warning naming it, for a node whose mesh has no points or
+  // no polygons: Collada has no form for it that reads back as a mesh, so
+  // the node is written without it.
+  bool SkipEmptyMesh(KFbxNode* pNode);
   xmlNode* ExportLibraryGeometries(KFbxNode* pNode);
   xmlNode* ExportMesh(xmlNode* pGeometry, KFbxNode* pNode);
   bool ExportMeshContent(xmlNode* pMeshElement, KFbxMesh* pMesh, const KString& pBase, bool pGroups);
@@ -131,6 +137,8 @@ class KFbxWriterColladaImpl {
                             int pLayer, int pChannel);
   xmlNode* ExportTexture(KFbxTexture* pTexture, const KString& pImageId, int pLayer);
   static void GetMaterialChannelName(int pChannel, KString& pName);
+  // Whether the texture names a file (an image needs one).
+  static bool HasFileName(const KFbxTexture* pTexture);
   // The material made for a texture of polygons that have no material
   // (named pName), made on first request.
   KFbxSurfaceMaterial* TextureMaterial(const KString& pName);
@@ -154,8 +162,15 @@ class KFbxWriterColladaImpl {
   void ConvertFocalLengthCurve(KFCurve* pFieldOfView, KFCurve* pFocalLength, KFbxCamera* pCamera);
 
   // Names. The name pObject had before the scene was prepared (its name
-  // for an object the preparation did not see).
+  // for an object the preparation did not see), in UTF-8 (Utf8Text).
   KString ExactName(const KFbxObject* pObject) const;
+  // pText (null reads as "") when it is UTF-8; else pText read as Latin-1,
+  // in UTF-8, the first such text noted for the one warning the document
+  // gets (MakeUtf8).
+  KString Utf8Text(const char* pText) const;
+  // Makes every text and attribute value under pElement UTF-8 (Utf8Text);
+  // then, when any text was not, warns once, naming the first.
+  void MakeUtf8(xmlNode* pElement);
   // The "name" attribute of pElement, the element of pObject written under
   // pId: its exact name in NCName form; and when the exact name is not pId,
   // an "extra" of the toolkit's own technique holding it, added at once, or
@@ -176,6 +191,7 @@ class KFbxWriterColladaImpl {
   };
 
   KZevUdeManager& mManager;
+  KString* mMessage;
   KFbxScene* mScene = nullptr;
   xmlNode* mLibraries[eLibraryCount] = {};
   bool mStatus = true;
@@ -191,6 +207,8 @@ class KFbxWriterColladaImpl {
   std::map<const KFbxSurfaceMaterial*, KString> mMaterialIds;
   std::map<const KFbxSurfaceMaterial*, KString> mEffectIds;
   std::map<const KFbxTexture*, KString> mImageIds;
+  // The textures left out for want of a file name (each reported once).
+  std::set<const KFbxTexture*> mNamelessTextures;
   // The materials made for textures of polygons without a material, by
   // name; destroyed with the writer's state.
   std::map<std::string, KFbxSurfaceMaterial*> mTextureMaterials;
@@ -199,6 +217,8 @@ class KFbxWriterColladaImpl {
   std::map<const KFbxMesh*, std::vector<std::pair<KString, KFbxSurfaceMaterial*>>> mGroupMaterials;
   std::vector<KFCurve*> mMadeCurves;
   std::map<const KFbxObject*, KString> mExactNames;
+  // The first text Utf8Text read as Latin-1 (in UTF-8); empty when none.
+  mutable KString mFirstLatin1;
 };
 
 class KFbxGeometry;

@@ -41,6 +41,7 @@ void Convert(const unsigned char* pText, size_t pLength, char* pOut) {
 }  // namespace
 
 bool IsValidUtf8(const char* pText, size_t pLength) {
+  if (!pText) return pLength == 0;
   const unsigned char* lAt = reinterpret_cast<const unsigned char*>(pText);
   const unsigned char* const lEnd = lAt + pLength;
   while (lAt < lEnd) {
@@ -80,7 +81,7 @@ bool IsValidUtf8(const char* pText, size_t pLength) {
 }
 
 KString Latin1ToUtf8(const char* pText, size_t pLength) {
-  if (pLength == 0) return KString();
+  if (!pText || pLength == 0) return KString();
   const unsigned char* lText = reinterpret_cast<const unsigned char*>(pText);
   const size_t lLength = ConvertedLength(lText, pLength);
   KString lResult;
@@ -93,7 +94,7 @@ KString Latin1ToUtf8(const char* pText, size_t pLength) {
 }
 
 void AppendLatin1AsUtf8(std::string& pOut, const char* pText, size_t pLength) {
-  if (pLength == 0) return;
+  if (!pText || pLength == 0) return;
   const unsigned char* lText = reinterpret_cast<const unsigned char*>(pText);
   const size_t lStart = pOut.size();
   pOut.resize(lStart + ConvertedLength(lText, pLength));
