@@ -117,6 +117,7 @@
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxsceneinfo.h"
 #include "scene/document/kfbxtakeinfo.h"
+#include "scene/document/kfbxtakestart.h"
 #include "scene/document/kfbxthumbnail.h"
 #include "scene/document/ksceneregistration.h"
 #include "scene/document/ktimespan.h"
