@@ -27,13 +27,6 @@ namespace {
 
 class ColladaTakeRoundTripTest : public ColladaWriterTest {
  protected:
-  KFbxTakeNode* Take(KFbxNode* pNode, const char* pName = "Take 001") {
-    if (!pNode->SetCurrentTakeNode(pName)) {
-      pNode->AddTakeNode(pName);
-      pNode->SetCurrentTakeNode(pName);
-    }
-    return pNode->GetCurrentTakeNode();
-  }
   static void Key(KFCurve* pCurve, const std::vector<double>& pSeconds, const std::vector<float>& pValues,
                   uint32_t pInterpolation = KFCURVE_INTERPOLATION_CUBIC) {
     ASSERT_NE(pCurve, nullptr);
@@ -65,19 +58,6 @@ class ColladaTakeRoundTripTest : public ColladaWriterTest {
     lCluster->SetTransformLinkMatrix(pJoint->GetGlobalMatrix());
     EXPECT_GE(pMesh->AddCluster(lCluster), 0);
     return lCluster;
-  }
-  void AddShape(KFbxNode* pNode, KFbxMesh* pMesh, const char* pName, double pOffset) {
-    KFbxShape* lShape = KFbxShape::Create(mManager, "");
-    const int lCount = pMesh->GetControlPointsCount();
-    lShape->InitControlPoints(lCount);
-    lShape->InitNormals(lCount);
-    for (int i = 0; i < lCount; ++i) {
-      KgeTVector lPoint = pMesh->GetControlPoints()[i];
-      lPoint[1] += pOffset;
-      lShape->SetControlPointAt(lPoint, KgeTVector(0, 0, 1, 0), i);
-    }
-    ASSERT_GE(pMesh->AddShape(lShape, pName), 0);
-    (void)pNode;
   }
   void SetTake(const char* pName, double pStart, double pStop) {
     KFbxTakeInfo lInfo;
@@ -211,8 +191,8 @@ TEST_F(ColladaTakeRoundTripTest, CurvesWithOneKeyKeepTheirValue) {
 TEST_F(ColladaTakeRoundTripTest, BlendShapesKeepNamesWeightsAndIdsOverPasses) {
   KFbxNode* lHead = nullptr;
   KFbxMesh* lMesh = AddMesh("Head", &lHead);
-  AddShape(lHead, lMesh, "TopH", 1.0);
-  AddShape(lHead, lMesh, "Smile", -0.5);
+  ASSERT_GE(AddOffsetShape(lMesh, "TopH", 1.0), 0);
+  ASSERT_GE(AddOffsetShape(lMesh, "Smile", -0.5), 0);
   lMesh->GetShapeChannel(lHead->GetDefaultTakeNode(), 0)->SetValue(25.0f);
   KFbxTakeNode* lTake = Take(lHead);
   Key(lTake->GetShapeChannel(lMesh, 1), {0.0, 1.0}, {0.0f, 80.0f});
@@ -362,8 +342,8 @@ TEST_F(ColladaTakeRoundTripTest, DocumentsConvertedAgainStayTheSame) {
   Bind(lBodyMesh, lHip, {0, 1, 2, 3, 4}, lBody->GetGlobalMatrix());
   KFbxNode* lHead = nullptr;
   KFbxMesh* lHeadMesh = AddMesh("Head", &lHead);
-  AddShape(lHead, lHeadMesh, "TopH", 1.0);
-  AddShape(lHead, lHeadMesh, "Smile", 0.5);
+  ASSERT_GE(AddOffsetShape(lHeadMesh, "TopH", 1.0), 0);
+  ASSERT_GE(AddOffsetShape(lHeadMesh, "Smile", 0.5), 0);
   KFbxNode* lFlat = AddNode("Flat");
   KFbxMesh* lFlatMesh = KFbxMesh::Create(mManager, "");
   lFlatMesh->InitControlPoints(4);

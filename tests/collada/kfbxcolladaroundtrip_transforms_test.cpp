@@ -31,13 +31,6 @@ const double kKeySeconds[] = {0.0, 0.5, 2.0};
 
 class ColladaPoseRoundTripTest : public ColladaWriterTest {
  protected:
-  KFbxTakeNode* Take(KFbxNode* pNode) {
-    if (!pNode->SetCurrentTakeNode("Take 001")) {
-      pNode->AddTakeNode("Take 001");
-      pNode->SetCurrentTakeNode("Take 001");
-    }
-    return pNode->GetCurrentTakeNode();
-  }
   static void Key(KFCurve* pCurve, const std::vector<float>& pValues) {
     ASSERT_NE(pCurve, nullptr);
     for (size_t i = 0; i < pValues.size(); ++i) pCurve->KeyAppendFast(SecondsTime(kKeySeconds[i]), pValues[i]);
@@ -181,6 +174,12 @@ TEST_F(ColladaPoseRoundTripTest, SceneMadeInCodeKeepsPlacementsViewsAndOptics) {
     KFbxNode* lBackNode = lBack->FindNodeByName(lName);
     ASSERT_NE(lBackNode, nullptr) << lName;
     ExpectSameOptics(mScene->FindNodeByName(lName)->GetCamera(), lBackNode->GetCamera(), lName);
+  }
+  // Each camera keeps the axis of its field of view.
+  for (const char* lName : {"Cam", "Wide", "PlainCam"}) {
+    EXPECT_EQ(lBack->FindNodeByName(lName)->GetCamera()->GetApertureMode(),
+              mScene->FindNodeByName(lName)->GetCamera()->GetApertureMode())
+        << lName;
   }
   // The aspect ratio of 1.778 comes back, and with it the vertical angle.
   KFbxCamera* lWide = lBack->FindNodeByName("Wide")->GetCamera();
@@ -427,6 +426,55 @@ TEST_F(ColladaTest, JointRotationsStayAnimatableBesideTheirOrientation) {
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(lGlobal.m[4 * c + r], lExpected.m[r][c], 1e-5) << r << c;
   }
+}
+
+TEST_F(ColladaTest, AttenuationsReadAsDecay) {
+  struct Case {
+    const char* attenuation;
+    int decay;
+    bool warned;
+  };
+  const Case kCases[] = {
+      {"", 0, false},
+      {"<constant_attenuation>1</constant_attenuation>", 0, false},
+      {"<constant_attenuation>0</constant_attenuation><linear_attenuation>1</linear_attenuation>", 1, false},
+      {"<constant_attenuation>0</constant_attenuation><quadratic_attenuation>0.5</quadratic_attenuation>", 2, false},
+      // A mix keeps its highest term, with a warning.
+      {"<linear_attenuation>0.2</linear_attenuation><quadratic_attenuation>1</quadratic_attenuation>", 2, true},
+  };
+  for (const Case& lCase : kCases) {
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    const size_t lBefore = mReports->Texts().size();
+    ASSERT_TRUE(ReadFile(WriteTemporary(Document(
+                             "<library_lights><light id='l'><technique_common><point><color>1 1 1</color>" +
+                             std::string(lCase.attenuation) +
+                             "</point></technique_common></light></library_lights>"
+                             "<library_visual_scenes><visual_scene id='s'><node id='n'><instance_light url='#l'/>"
+                             "</node></visual_scene></library_visual_scenes>"
+                             "<scene><instance_visual_scene url='#s'/></scene>")),
+                         lScene))
+        << lCase.attenuation;
+    KFbxLight* lLight = lScene->GetRootNode()->GetChild(0)->GetLight();
+    ASSERT_NE(lLight, nullptr);
+    int32_t lDecay = -1;
+    lLight->FindProperty("DecayType").Get(&lDecay, eFbxEnum);
+    EXPECT_EQ(lDecay, lCase.decay) << lCase.attenuation;
+    EXPECT_EQ(mReports->Texts().size() > lBefore, lCase.warned) << lCase.attenuation;
+  }
+}
+
+TEST_F(ColladaPoseRoundTripTest, WhatColladaCannotHoldOfALightIsNamed) {
+  KFbxNode* lNode = AddNode("Bulb");
+  KFbxLight* lLight = KFbxLight::Create(mManager, "");
+  lNode->SetNodeAttribute(lLight);
+  lLight->SetLightType(KFbxLight::ePOINT);
+  lLight->SetDecayType(3);
+  lLight->SetDecayStart(2.0);
+  std::string lText = Export();
+  EXPECT_TRUE(Contains(lText, "<quadratic_attenuation>1</quadratic_attenuation>"));
+  EXPECT_TRUE(HasReport("Warning: The cubic decay of light Bulb is written as a quadratic attenuation: "
+                        "Collada has no cubic one"));
+  EXPECT_TRUE(HasReport("Warning: The decay start of light Bulb is not written: Collada has no place for it"));
 }
 
 // A scene whose transforms stand only in the take's "Default" values, as

@@ -40,28 +40,11 @@ class ColladaWriterControllersTest : public ColladaWriterTest {
   }
   // A shape of pMesh moving every point by pOffset up, at pWeight percent.
   void AddShape(KFbxNode* pNode, KFbxMesh* pMesh, const char* pName, double pOffset, double pWeight) {
-    KFbxShape* lShape = KFbxShape::Create(mManager, "");
-    const int lCount = pMesh->GetControlPointsCount();
-    lShape->InitControlPoints(lCount);
-    lShape->InitNormals(lCount);
-    for (int i = 0; i < lCount; ++i) {
-      KgeTVector lPoint = pMesh->GetControlPoints()[i];
-      lPoint[1] += pOffset;
-      lShape->SetControlPointAt(lPoint, KgeTVector(0, 0, 1, 0), i);
-    }
-    int lIndex = pMesh->AddShape(lShape, pName);
+    int lIndex = AddOffsetShape(pMesh, pName, pOffset);
     ASSERT_GE(lIndex, 0);
     KFCurve* lCurve = pMesh->GetShapeChannel(pNode->GetDefaultTakeNode(), lIndex);
     ASSERT_NE(lCurve, nullptr);
     lCurve->SetValue(static_cast<float>(pWeight));
-  }
-  // pNode's current take "Take 001".
-  KFbxTakeNode* Take(KFbxNode* pNode) {
-    if (!pNode->SetCurrentTakeNode("Take 001")) {
-      pNode->AddTakeNode("Take 001");
-      pNode->SetCurrentTakeNode("Take 001");
-    }
-    return pNode->GetCurrentTakeNode();
   }
 };
 

@@ -5,9 +5,6 @@
 #include <cstring>
 
 #include "collada/internal/kcolladareaderimpl.h"
-#include "core/base/kgematrixops.h"
-#include "core/base/kgequaternion.h"
-#include "core/base/krotation.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -490,35 +487,6 @@ bool KFbxReaderColladaImpl::ImportNodeGeometry(xmlNode* pElement, KFbxNode* pNod
       ReportWarning(KString("unknown geometry for node ") + pNode->GetName());
       return mImportStatus = true;
   }
-}
-
-KgeTVector KFbxReaderColladaImpl::ReadRotate(xmlNode* pElement, KFbxNode* pNode, int& pAxis,
-                                             KgeTVector pAngles) {
-  (void)pNode;
-  KString lText = ColladaGetContent(pElement);
-  const char* lCursor = lText.Buffer();
-  double lX = ColladaParseDouble(&lCursor);
-  double lY = ColladaParseDouble(&lCursor);
-  double lZ = ColladaParseDouble(&lCursor);
-  double lAngle = ColladaParseDouble(&lCursor);
-  KgeTVector lAxisVector(lX, lY, lZ, 0.0);
-  for (int i = 0; i < 3; ++i) {
-    KgeTVector lUnit;
-    lUnit[i] = 1.0;
-    if (lAxisVector == lUnit) {
-      pAxis = i;
-      pAngles[i] = lAngle;
-      return pAngles;
-    }
-  }
-  double lHalf = lAngle * 0.5 * 0.017453292519943295;
-  double lSin = std::sin(lHalf);
-  KgeTVector lEuler;
-  KgeMatrixToEulerViaQuaternion(lEuler, KgeQuaternion(lX * lSin, lY * lSin, lZ * lSin, std::cos(lHalf)));
-  pAngles[0] = lEuler[0];
-  pAngles[1] = lEuler[1];
-  pAngles[2] = lEuler[2];
-  return pAngles;
 }
 
 int KFbxReaderColladaImpl::ComputeRotationOrder(const int pPosition[3], int pCount) {

@@ -7,7 +7,6 @@
 #include "collada/internal/kcolladareaderimpl.h"
 #include "collada/internal/kcolladarotation.h"
 #include "core/base/kgematrixops.h"
-#include "core/base/krotation.h"
 #include "core/model/kfbxproperty.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/nodes/kfbxnode.h"

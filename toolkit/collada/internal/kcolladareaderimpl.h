@@ -306,7 +306,6 @@ class KFbxReaderColladaImpl {
   void FinishNodeTurns(KFbxNode* pNode);
   // pNode's transform behind pTurn: pTurn . its local matrix.
   void FoldParentTurn(KFbxNode* pNode, const ColladaRotation& pTurn);
-  KgeTVector ReadRotate(xmlNode* pElement, KFbxNode* pNode, int& pAxis, KgeTVector pAngles);
   static int ComputeRotationOrder(const int pPosition[3], int pCount);
   bool ImportNodeGeometry(xmlNode* pElement, KFbxNode* pNode, KFbxNodeAttribute* pAttribute);
   // The ids of the views other programs add to every scene ("persp",
