@@ -10,7 +10,9 @@
 #include "collada_schema_util.h"
 #include "collada_test_util.h"
 #include "core/model/kfbxproperty.h"
+#include "animation/curvenodes/kfbxtakenode.h"
 #include "geometry/layers/kfbxlayer.h"
+#include "geometry/layers/kfbxshape.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "scene/nodes/kfbxnode.h"
@@ -92,6 +94,29 @@ class ColladaWriterTest : public ColladaTest {
     pNode->ConnectSrcObject(pMaterial);
     mScene->ConnectSrcObject(pMaterial);
     return pMaterial;
+  }
+
+  // pNode's take pName, made current (and made when it has none).
+  static KFbxTakeNode* Take(KFbxNode* pNode, const char* pName = "Take 001") {
+    if (!pNode->SetCurrentTakeNode(pName)) {
+      pNode->AddTakeNode(pName);
+      pNode->SetCurrentTakeNode(pName);
+    }
+    return pNode->GetCurrentTakeNode();
+  }
+  // A shape of pMesh moving every point by pOffset up (normals along z); its
+  // index, -1 when it could not be added.
+  int AddOffsetShape(KFbxMesh* pMesh, const char* pName, double pOffset) {
+    KFbxShape* lShape = KFbxShape::Create(mManager, "");
+    const int lCount = pMesh->GetControlPointsCount();
+    lShape->InitControlPoints(lCount);
+    lShape->InitNormals(lCount);
+    for (int i = 0; i < lCount; ++i) {
+      KgeTVector lPoint = pMesh->GetControlPoints()[i];
+      lPoint[1] += pOffset;
+      lShape->SetControlPointAt(lPoint, KgeTVector(0, 0, 1, 0), i);
+    }
+    return pMesh->AddShape(lShape, pName);
   }
 
   static bool Contains(const std::string& pText, const std::string& pPart) {

@@ -75,13 +75,6 @@ TEST(ColladaRealText, WideListsReadEveryFormToTheNearestDouble) {
 
 class ColladaAnimationRoundTripTest : public ColladaWriterTest {
  protected:
-  KFbxTakeNode* Take(KFbxNode* pNode) {
-    if (!pNode->SetCurrentTakeNode("Take 001")) {
-      pNode->AddTakeNode("Take 001");
-      pNode->SetCurrentTakeNode("Take 001");
-    }
-    return pNode->GetCurrentTakeNode();
-  }
   // The curve of pNode's current take that pGet gives.
   template <typename Getter>
   static KFCurve* CurveOf(KFbxNode* pNode, Getter pGet) {

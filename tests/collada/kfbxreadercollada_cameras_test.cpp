@@ -1,6 +1,7 @@
 // Cameras and lights: library objects, their instances and the channels of
 // their parameters.
 #include "collada_test_util.h"
+#include "core/model/kfbxproperty.h"
 
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
@@ -99,8 +100,10 @@ TEST_F(ColladaTest, CameraMayaTechniqueAndOldRectangle) {
       "</technique>")));
   KFbxCamera* lCamera = FirstCamera(mScene);
   ASSERT_NE(lCamera, nullptr);
-  EXPECT_NEAR(lCamera->GetFilmWidth(), 1.41732, 1e-9);
-  EXPECT_NEAR(lCamera->GetFilmHeight(), 1.0, 1e-9);  // 2.54 read in single precision
+  // Centimetres to inches whole (2.54 in single precision): the film back
+  // goes through any number of documents unchanged.
+  EXPECT_EQ(lCamera->GetFilmWidth() * static_cast<double>(2.54f), 3.6);
+  EXPECT_EQ(lCamera->GetFilmHeight() * static_cast<double>(2.54f), 2.54);
   EXPECT_EQ(lCamera->GetFilmSqueezeRatio(), 2.0);
   KgeTVector lInterest = lCamera->GetInterestPosition();
   EXPECT_EQ(lInterest[2], -1.0);
@@ -193,7 +196,11 @@ TEST_F(ColladaTest, LightsOfEachType) {
   EXPECT_EQ(lRoot->GetChild(0)->GetPostRotation(0)[0], -90.0);
   EXPECT_EQ(lRoot->GetChild(1)->GetPostRotation(0)[0], 0.0);
   EXPECT_EQ(lRoot->GetChild(2)->GetPostRotation(0)[0], -90.0);
-  EXPECT_EQ(CountReports("Warning: light parameter not supported by FBX: <constant_attenuation>"), 1);
+  // An attenuation of 1, 0, 0 is no decay.
+  EXPECT_EQ(CountReports("Warning: light parameter not supported by FBX: <constant_attenuation>"), 0);
+  int32_t lDecay = -1;
+  lSpot->FindProperty("DecayType").Get(&lDecay, eFbxEnum);
+  EXPECT_EQ(lDecay, 0);
   EXPECT_TRUE(HasReport("Warning: light parameter not supported by FBX: <penumbra_angle>"));
   EXPECT_TRUE(HasReport("Warning: Unknown light parameter <glow> on light \"l3\""));
 }

@@ -92,13 +92,28 @@ TEST_F(ColladaTest, SceneFixtureReadsAssetHierarchyAndTransforms) {
   EXPECT_TRUE(HasReport("Warning: Camera front will not be imported."));
   KFbxNode* lQuad = lRoot->GetChild(0);
   EXPECT_STREQ(lQuad->GetName(), "Quad");
-  // The last plain translate wins; rotations add up; pivots by sid.
-  ExpectVector(Vec(lQuad->GetLclTranslation()), 4, 5, 6);
+  // Every transform composes in document order; the rotations stay the
+  // node's own, the scaling too.
   ExpectVector(Vec(lQuad->GetLclRotation()), 10, 20, 30);
   ExpectVector(Vec(lQuad->GetLclScaling()), 2, 2, 2);
-  ExpectVector(lQuad->GetPreRotation(0), 0, 45, 0);
-  ExpectVector(lQuad->GetRotationPivot(0), 1, 0, 0);
   EXPECT_TRUE(lQuad->GetRotationActive());
+  auto Translation = [](double pX, double pY, double pZ) {
+    KgeMatrix lMatrix;
+    lMatrix.SetTranslationOnly(KgeTVector(pX, pY, pZ, 0.0));
+    return lMatrix;
+  };
+  auto Rotation = [](double pX, double pY, double pZ) {
+    KgeMatrix lMatrix;
+    lMatrix.SetRotationEulerXYZ(KgeTVector(pX, pY, pZ, 0.0));
+    return lMatrix;
+  };
+  KgeMatrix lScale;
+  for (int i = 0; i < 3; ++i) lScale.m[5 * i] = 2.0;
+  const KgeMatrix lDocument = Translation(1, 0, 0) * Translation(1, 2, 3) * Translation(4, 5, 6) *
+                              Rotation(0, 0, 30) * Rotation(0, 20, 0) * Rotation(10, 0, 0) * Rotation(0, 45, 0) *
+                              Translation(-1, 0, 0) * lScale;
+  const KgeMatrix& lQuadGlobal = lQuad->GetGlobalMatrix();
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(lQuadGlobal.m[i], lDocument.m[i], 1e-9) << i;
   int lOrder = -1;
   lQuad->GetRotationOrder(0, lOrder);
   EXPECT_EQ(lOrder, 0);

@@ -40,28 +40,11 @@ class ColladaWriterControllersTest : public ColladaWriterTest {
   }
   // A shape of pMesh moving every point by pOffset up, at pWeight percent.
   void AddShape(KFbxNode* pNode, KFbxMesh* pMesh, const char* pName, double pOffset, double pWeight) {
-    KFbxShape* lShape = KFbxShape::Create(mManager, "");
-    const int lCount = pMesh->GetControlPointsCount();
-    lShape->InitControlPoints(lCount);
-    lShape->InitNormals(lCount);
-    for (int i = 0; i < lCount; ++i) {
-      KgeTVector lPoint = pMesh->GetControlPoints()[i];
-      lPoint[1] += pOffset;
-      lShape->SetControlPointAt(lPoint, KgeTVector(0, 0, 1, 0), i);
-    }
-    int lIndex = pMesh->AddShape(lShape, pName);
+    int lIndex = AddOffsetShape(pMesh, pName, pOffset);
     ASSERT_GE(lIndex, 0);
     KFCurve* lCurve = pMesh->GetShapeChannel(pNode->GetDefaultTakeNode(), lIndex);
     ASSERT_NE(lCurve, nullptr);
     lCurve->SetValue(static_cast<float>(pWeight));
-  }
-  // pNode's current take "Take 001".
-  KFbxTakeNode* Take(KFbxNode* pNode) {
-    if (!pNode->SetCurrentTakeNode("Take 001")) {
-      pNode->AddTakeNode("Take 001");
-      pNode->SetCurrentTakeNode("Take 001");
-    }
-    return pNode->GetCurrentTakeNode();
   }
 };
 
@@ -88,9 +71,10 @@ TEST_F(ColladaWriterControllersTest, Skin) {
   EXPECT_TRUE(Contains(lText, "<v>0 1 0 2 1 3 1 4 2 5</v>"));
   EXPECT_TRUE(Contains(lText, "0.3"));
   EXPECT_FALSE(Contains(lText, "0.1\n0.3"));
-  // The skinned node has no transform of its own and instances the
-  // controller; the other node gets another id.
-  EXPECT_TRUE(Contains(lText, "<node id=\"Body\" name=\"Body\">\n        <instance_controller url=\"#BodyController\"/>"));
+  // The skinned node keeps its transform and instances the controller;
+  // the other node gets another id.
+  EXPECT_TRUE(Contains(lText, "<node id=\"Body\" name=\"Body\">\n        <translate sid=\"translate\">5 0 0</translate>\n"
+                              "        <instance_controller url=\"#BodyController\"/>"));
   EXPECT_TRUE(Contains(lText, "<node id=\"BodyController1\" name=\"BodyController\">"));
 
   KFbxScene* lBack = ReadBack();
@@ -211,7 +195,7 @@ TEST_F(ColladaWriterControllersTest, CurveAnimations) {
   lX->KeySetInterpolation(1, 4);
   lX->KeySetTangentMode(0, KFCURVE_TANGENT_USER);
   lX->KeySetRightDerivative(0, 6.0f);
-  // One key: not written.
+  // One key: written, its value the node's at every time.
   lTake->GetTransformRotationX()->KeyAppendFast(Seconds(1.0), 30.0f);
   // A light's intensity, in percent.
   KFbxLight* lLight = KFbxLight::Create(mManager, "");
@@ -228,7 +212,8 @@ TEST_F(ColladaWriterControllersTest, CurveAnimations) {
   EXPECT_TRUE(Contains(lText, "<source id=\"Box-translate-animation-inputX\">"));
   EXPECT_TRUE(Contains(lText, "<sampler id=\"Box-translate-animationX\">"));
   EXPECT_TRUE(Contains(lText, "<channel source=\"#Box-translate-animationX\" target=\"Box/translate.X\"/>"));
-  EXPECT_FALSE(Contains(lText, "rotateX-animation"));
+  EXPECT_TRUE(Contains(lText, "<channel source=\"#Box-rotateX-animationANGLE\" target=\"Box/rotateX.ANGLE\"/>"));
+  EXPECT_TRUE(Contains(lText, "<rotate sid=\"rotateX\">1 0 0 30</rotate>"));
   EXPECT_FALSE(Contains(lText, "Still-anim"));
   EXPECT_TRUE(Contains(lText, "<Name_array id=\"Box-translate-animation-interpolationX-array\" count=\"3\">\n"
                               " BEZIER LINEAR BEZIER\n</Name_array>"));

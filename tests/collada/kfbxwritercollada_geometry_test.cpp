@@ -128,10 +128,11 @@ TEST_F(ColladaWriterGeometryTest, TwoLayersGiveTheirInputsInOrder) {
                        "          <input semantic=\"TEXCOORD\" offset=\"2\" set=\"0\" source=\"#Ball-lib-UV0\"/>\n"
                        "          <input semantic=\"NORMAL\" offset=\"3\" source=\"#Ball-lib-Normal1\"/>\n"
                        "          <input semantic=\"TEXCOORD\" offset=\"4\" set=\"1\" source=\"#Ball-lib-UV1\"/>"));
-  // Five numbers per corner: the point, the running corner (direct
-  // normals) and the UV index.
-  EXPECT_TRUE(Contains(lText, "<p>0 0 0 0 0 1 1 1 1 1 2 2 2 2 2 3 3 0 3 0</p>"));
-  EXPECT_TRUE(Contains(lText, "<p>1 4 1 4 1 4 5 2 5 2 2 6 0 6 0</p>"));
+  // Five numbers per corner: the point, the normal (each different normal
+  // once, in the order of first use: here one) and the UV index, per layer.
+  EXPECT_TRUE(Contains(lText, "<p>0 0 0 0 0 1 0 1 0 1 2 0 2 0 2 3 0 0 0 0</p>"));
+  EXPECT_TRUE(Contains(lText, "<p>1 0 1 0 1 4 0 2 0 2 2 0 0 0 0</p>"));
+  EXPECT_TRUE(Contains(lText, "<float_array id=\"Ball-lib-Normal0-array\" count=\"3\">\n0 0 1\n</float_array>"));
 }
 
 TEST_F(ColladaWriterGeometryTest, EachPolygonLandsInOneGroup) {
@@ -146,9 +147,9 @@ TEST_F(ColladaWriterGeometryTest, EachPolygonLandsInOneGroup) {
   // The triangle is red, the quad blue; the point indices do not depend on
   // the group.
   EXPECT_TRUE(Contains(lSplit, "<polygons material=\"Red\" count=\"1\">"));
-  EXPECT_TRUE(Contains(lSplit, "<p>1 1 4 4 2 2</p>"));
+  EXPECT_TRUE(Contains(lSplit, "<p>1 0 4 0 2 0</p>"));
   EXPECT_TRUE(Contains(lSplit, "<polygons material=\"Blue\" count=\"1\">"));
-  EXPECT_TRUE(Contains(lSplit, "<p>0 0 1 1 2 2 3 3</p>"));
+  EXPECT_TRUE(Contains(lSplit, "<p>0 0 1 0 2 0 3 0</p>"));
   EXPECT_FALSE(Contains(lSplit, "<polygons count"));
   // All the same: every polygon once, in the first material's group.
   std::string lSameText = lText.substr(At(lText, "Same-lib\""));

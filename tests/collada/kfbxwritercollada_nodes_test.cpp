@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "collada/internal/kcolladaelement.h"
 #include "collada_writer_test_util.h"
 #include "core/base/kgequaternion.h"
 #include "core/base/krotation.h"
@@ -57,7 +58,13 @@ TEST_F(ColladaWriterNodesTest, TransformElementsOnlyWhereNeeded) {
   KFbxNode* lScaled = AddNode("Scaled");
   lScaled->SetLclScaling(KgeTVector(2, 1, 1, 0));
   lScaled->SetRotationOrder(0, 5);
+  lScaled->SetRotationActive(true);
   lScaled->SetLclRotation(KgeTVector(1, 2, 3, 0));
+  // Without its rotation active a node turns in order XYZ, whatever its
+  // order says.
+  KFbxNode* lInactive = AddNode("Inactive");
+  lInactive->SetRotationOrder(0, 5);
+  lInactive->SetLclRotation(KgeTVector(1, 2, 3, 0));
   std::string lText = Export();
 
   std::string lPlain = NodeElement(lText, "Plain");
@@ -88,6 +95,9 @@ TEST_F(ColladaWriterNodesTest, TransformElementsOnlyWhereNeeded) {
   EXPECT_LT(At(lScaledText, "rotateX"), At(lScaledText, "rotateY"));
   EXPECT_LT(At(lScaledText, "rotateY"), At(lScaledText, "rotateZ"));
   EXPECT_TRUE(Contains(lScaledText, "<scale sid=\"scale\">2 1 1</scale>"));
+  std::string lInactiveText = NodeElement(lText, "Inactive");
+  EXPECT_LT(At(lInactiveText, "rotateZ"), At(lInactiveText, "rotateY"));
+  EXPECT_LT(At(lInactiveText, "rotateY"), At(lInactiveText, "rotateX"));
 }
 
 TEST_F(ColladaWriterNodesTest, GeometricTransformGoesToAPivotNode) {
@@ -174,6 +184,7 @@ TEST_F(ColladaWriterNodesTest, HierarchyAndTransformsRoundTrip) {
   lA->SetLclScaling(KgeTVector(1, 2, 3, 0));
   KFbxNode* lB = AddNode("B", lA);
   lB->SetRotationOrder(0, 4);
+  lB->SetRotationActive(true);
   lB->SetLclRotation(KgeTVector(5, 15, 25, 0));
   KFbxNode* lBone = AddNode("Bone", lB);
   lBone->SetNodeAttribute(KFbxSkeleton::Create(mManager, ""));
@@ -220,9 +231,14 @@ TEST_F(ColladaWriterNodesTest, Cameras) {
   EXPECT_TRUE(Contains(lText, "<camera id=\"Cam-lib\" name=\"CamMesh\">"));
   EXPECT_TRUE(Contains(lText, "<instance_camera url=\"#Cam-lib\"/>"));
   EXPECT_TRUE(Contains(lText, "<camera id=\"Twin-lib\" name=\"TwinMesh\">"));
-  EXPECT_TRUE(Contains(lText, "<horizontal_aperture sid=\"haperture\">2.53999</horizontal_aperture>"));
-  EXPECT_TRUE(Contains(lText, "<vertical_aperture>3.59917</vertical_aperture>"));
-  EXPECT_TRUE(Contains(lText, "<aspect_ratio>0.7057"));
+  // Film sizes in centimetres whole, and the picture's aspect ratio.
+  EXPECT_TRUE(Contains(lText, "<horizontal_aperture sid=\"haperture\">" +
+                                  std::string(ColladaRealText(1.0 * static_cast<double>(2.54f)).Buffer()) +
+                                  "</horizontal_aperture>"));
+  EXPECT_TRUE(Contains(lText, "<vertical_aperture>" +
+                                  std::string(ColladaRealText(1.417 * static_cast<double>(2.54f)).Buffer()) +
+                                  "</vertical_aperture>"));
+  EXPECT_TRUE(Contains(lText, "<aspect_ratio>1.6</aspect_ratio>"));
   // Both angles and no aspect ratio.
   size_t lBothAt = At(lText, "<camera id=\"Both-lib\"");
   std::string lBothText = lText.substr(lBothAt, At(lText, "<camera id=\"Flat-lib\"") - lBothAt);
@@ -273,12 +289,12 @@ TEST_F(ColladaWriterNodesTest, LightsAndTheSceneAmbient) {
   // The ambient light comes last.
   EXPECT_GT(At(lText, "<light id=\"SceneAmbient-lib\" name=\"SceneAmbientMesh\">"), At(lText, "Lamp-lib"));
   EXPECT_TRUE(Contains(lText, "<ambient>\n          <color>0 0 0.1</color>"));
-  // Directional and spot lights are turned in the document, point lights
-  // are not; the scene keeps the orientations it had.
+  // Directional and spot lights are turned in the document to shine down
+  // -Z, point lights are not; the scene keeps the orientations it had.
   size_t lSpotNode = At(lText, "<node id=\"Spot\"");
   size_t lLampNode = At(lText, "<node id=\"Lamp\"");
-  EXPECT_NE(lText.substr(lSpotNode, lLampNode - lSpotNode).find("<rotate sid=\"post-rotationX\">1 0 0 90</rotate>"), std::string::npos);
-  EXPECT_EQ(lText.substr(lLampNode, lText.find("</node>", lLampNode) - lLampNode).find("1 0 0 90"), std::string::npos);
+  EXPECT_NE(lText.substr(lSpotNode, lLampNode - lSpotNode).find("<rotate sid=\"post-rotationX\">1 0 0 -90</rotate>"), std::string::npos);
+  EXPECT_EQ(lText.substr(lLampNode, lText.find("</node>", lLampNode) - lLampNode).find("1 0 0 -90"), std::string::npos);
   EXPECT_DOUBLE_EQ(mScene->GetRootNode()->GetChild(0)->GetPostRotation(0)[0], 0.0);
   EXPECT_DOUBLE_EQ(lPointNode->GetPostRotation(0)[0], 0.0);
 

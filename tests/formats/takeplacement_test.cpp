@@ -14,7 +14,7 @@
 #include "io/plugins/kfbximporter.h"
 #include "obj/kfbxreaderobj.h"
 #include "obj/kfbxwriterobj.h"
-#include "scene/document/kfbxcurrenttake.h"
+#include "scene/document/kfbxtakestart.h"
 #include "scene/document/kfbxtakeinfo.h"
 
 namespace zevude_2006_11_1 {
@@ -76,7 +76,7 @@ const std::vector<Point> kChild = {{5, 5, 0}, {5, 5, -2}, {5, 7, 0}};
 TEST_F(TakePlacementTest, TransformsHeldOnlyByTheTakeAreWritten) {
   ReadFixture();
   ASSERT_STREQ(mScene->GetCurrentTakeName(), "Take 001");
-  EXPECT_EQ(GetCurrentTakeStart(*mScene).Get(), 0);
+  EXPECT_EQ(GetCurrentTakeStartTime(*mScene).Get(), 0);
   // The models hold no transform of their own.
   KFbxNode* lLeft = Root()->FindChild("Left", true);
   ASSERT_NE(lLeft, nullptr);
@@ -131,7 +131,7 @@ TEST_F(TakePlacementTest, NodesArePlacedAtTheStartOfTheCurrentTake) {
   // and the take is current where it exists.
   mScene->SetCurrentTake("Walk");
   ASSERT_STREQ(mScene->GetCurrentTakeName(), "Walk");
-  EXPECT_EQ(GetCurrentTakeStart(*mScene).Get(), lStart.Get());
+  EXPECT_EQ(GetCurrentTakeStartTime(*mScene).Get(), lStart.Get());
 
   KFbxWriterObj lWriter(*mManager);
   ASSERT_TRUE(Write(lWriter, "walk.obj"));

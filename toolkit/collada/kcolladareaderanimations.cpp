@@ -15,8 +15,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-const char kTakeName[] = "Take 001";
-
 // pValue in single precision; values beyond its range saturate.
 float ToFloat(double pValue) {
   if (pValue > FLT_MAX) return FLT_MAX;
@@ -37,10 +35,10 @@ struct Sampler {
   bool outPoints = false;
 };
 
-// The key time of pSeconds: the tick whose time in seconds (ticks divided
-// by the ticks of a second, as written) is pSeconds, else the nearest one;
-// times beyond the range of ticks as KTime::SetSecondDouble takes them.
-KTime TimeOfSeconds(double pSeconds) {
+}  // namespace
+
+// Times beyond the range of ticks as KTime::SetSecondDouble takes them.
+KTime ColladaTimeOfSeconds(double pSeconds) {
   KTime lTime;
   const double lTicks = pSeconds * static_cast<double>(KTIME_TICKS_PER_SECOND);
   if (!(std::fabs(lTicks) < 9.0e18)) {
@@ -55,6 +53,8 @@ KTime TimeOfSeconds(double pSeconds) {
   }
   return KTime(lNearest);
 }
+
+namespace {
 
 // Whether a handle's weight (its length in time over the segment's) is the
 // default one third an unweighted key has.
@@ -209,14 +209,15 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
       ReportWarning("node channel not found for animation" + lSuffix);
       continue;
     }
-    if (lNode->AddTakeNode(kTakeName) || lNode->GetCurrentTakeNode() == nullptr ||
-        KString(lNode->GetCurrentTakeNode()->GetName()) != kTakeName) {
-      lNode->SetCurrentTakeNode(kTakeName);
+    const char* lTakeName = mTakeName.Buffer();
+    if (lNode->AddTakeNode(lTakeName) || lNode->GetCurrentTakeNode() == nullptr ||
+        KString(lNode->GetCurrentTakeNode()->GetName()) != lTakeName) {
+      lNode->SetCurrentTakeNode(lTakeName);
     }
     KFbxTakeNode* lTake = lNode->GetCurrentTakeNode();
     if (!lTake) continue;
     // A node of the scene has the take now.
-    if (KString(lTake->GetName()) == kTakeName) mTakeKeyed = true;
+    if (KString(lTake->GetName()) == lTakeName) mTakeKeyed = true;
 
     std::vector<KFCurve*> lCurves;
     bool lPercent = false;
@@ -272,6 +273,8 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
         }
       } else if (lKind == "roll") {
         lCurves.push_back(lTake->GetRoll());
+      } else if (lKind == "visibility") {
+        lCurves.push_back(lTake->GetVisibility());
       } else {
         ReportWarning("unknown animation channel: " + lKind + ". This animation will be lost.");
         continue;
@@ -363,7 +366,7 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
       for (size_t i = 0; i < lTimeCount; ++i) {
         const size_t lEntry = j + i * lCurveCount;
         if (lEntry >= lSampler.values.size()) break;
-        const KTime lTime = TimeOfSeconds(lSampler.times[i]);
+        const KTime lTime = ColladaTimeOfSeconds(lSampler.times[i]);
         int lKey = lCurve->KeyAddAtCurrentValue(lTime);
         if (lKey < 0) continue;
         lCurve->KeySet(lKey, lTime, ToFloat(lSampler.values[lEntry]), lInterpolation, lTangentMode, 0.0f,
@@ -376,7 +379,9 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
           if (lName == "LINEAR") {
             lCurve->KeySetInterpolation(lKey, KFCURVE_INTERPOLATION_LINEAR);
           } else if (lName == "STEP") {
+            // Collada's step holds the key's value to the next key.
             lCurve->KeySetInterpolation(lKey, KFCURVE_INTERPOLATION_CONSTANT);
+            lCurve->KeySetConstantMode(lKey, KFCURVE_CONSTANT_STANDARD);
           } else if (lName != "BEZIER") {
             ReportWarning("this interpolation type is not supported: " + lName +
                           " It will be interpreted as BEZIER.");

@@ -1,8 +1,11 @@
 // Cameras and lights: library objects filed by id, the channels of their
 // animatable parameters, and the copies each instance gets.
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "collada/internal/kcolladareaderimpl.h"
+#include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
@@ -13,16 +16,27 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
+// The first number of an element's text, to the nearest double: optics and
+// light values come back as written, whatever number of documents they go
+// through.
 double ReadNumber(const xmlNode* pElement) {
   KString lText = ColladaGetContent(pElement);
-  const char* lCursor = lText.Buffer();
-  return ColladaParseDouble(&lCursor);
+  std::vector<double> lValues;
+  ColladaAppendWideRealList(lText.Buffer(), lValues);
+  return lValues.empty() ? 0.0 : lValues.front();
 }
 
-// Centimetres to inches cut to five decimals (the divisor is 2.54 in single
-// precision).
+// Centimetres to inches (the factor is 2.54 in single precision, as the
+// writer multiplies by it): the number of inches that gives the centimetres
+// back exactly when there is one, so that a size goes through any number of
+// documents unchanged.
 double FilmInches(double pCentimetres) {
-  return std::floor(pCentimetres / static_cast<double>(2.54f) * 100000.0) / 100000.0;
+  const double lFactor = static_cast<double>(2.54f);
+  const double lInches = pCentimetres / lFactor;
+  for (double lCandidate : {lInches, std::nextafter(lInches, -HUGE_VAL), std::nextafter(lInches, HUGE_VAL)}) {
+    if (lCandidate * lFactor == pCentimetres) return lCandidate;
+  }
+  return lInches;
 }
 
 }  // namespace
@@ -93,10 +107,15 @@ bool KFbxReaderColladaImpl::ImportCamera(xmlNode* pElement) {
     }
     if (lWidth != 0.0 && lHeight != 0.0) lCamera->SetAspect(KFbxCamera::eWINDOW_SIZE, lWidth, lHeight);
     if (lXFov >= 0.0 && lYFov >= 0.0) {
-      // Both angles are kept, each in its own field of view.
+      // Both angles are kept, each in its own field of view; the picture's
+      // ratio is theirs.
       lCamera->SetApertureMode(KFbxCamera::eHORIZONTAL_AND_VERTICAL);
       lCamera->SetDefaultFieldOfViewX(lXFov);
       lCamera->SetDefaultFieldOfViewY(lYFov);
+      const double lRatio = std::tan(lXFov * 0.5 * 0.017453292519943295) / std::tan(lYFov * 0.5 * 0.017453292519943295);
+      if (std::isfinite(lRatio) && lRatio > 0.0) {
+        lCamera->SetAspect(KFbxCamera::eWINDOW_SIZE, lCamera->GetAspectW(), lCamera->GetAspectW() / lRatio);
+      }
     } else if (lXFov >= 0.0) {
       lCamera->SetDefaultFieldOfView(lXFov);
       lCamera->SetApertureMode(KFbxCamera::eHORIZONTAL);
@@ -125,6 +144,12 @@ bool KFbxReaderColladaImpl::ImportCamera(xmlNode* pElement) {
       AddParameterChannel(lId, lParameter);
     }
     lCamera->SetDefaultFieldOfView(lFieldOfView);
+  }
+  // The focal length of the field of view through the film's aperture.
+  if (lCamera->GetCameraProjectionType() == KFbxCamera::ePERSPECTIVE) {
+    const bool lBoth = lCamera->GetApertureMode() == KFbxCamera::eHORIZONTAL_AND_VERTICAL;
+    lCamera->SetDefaultFocalLength(
+        lCamera->ComputeFocalLength(lBoth ? lCamera->GetDefaultFieldOfViewX() : lCamera->GetDefaultFieldOfView()));
   }
   // The roll, which Collada's optics do not hold, in the toolkit's own
   // technique.
@@ -162,6 +187,9 @@ bool KFbxReaderColladaImpl::ImportLight(KFbxScene& pScene, xmlNode* pElement) {
     } else {
       ReportWarning("Unknown light type: " + lTypeName);
     }
+    // Collada's attenuation: constant + linear d + quadratic d^2 (1, 0, 0
+    // when absent).
+    double lAttenuation[3] = {1.0, 0.0, 0.0};
     for (xmlNode* lParameter = ColladaNextElement(lType->children); lParameter;
          lParameter = ColladaNextElement(lParameter->next)) {
       KString lName = ColladaElementName(lParameter);
@@ -179,13 +207,27 @@ bool KFbxReaderColladaImpl::ImportLight(KFbxScene& pScene, xmlNode* pElement) {
       } else if (lName == "falloff_angle") {
         if (lLight) lLight->SetDefaultConeAngle(ReadNumber(lParameter));
       } else if (lName == "constant_attenuation" || lName == "linear_attenuation" ||
-                 lName == "quadratic_attenuation" || lName == "falloff_exponent") {
+                 lName == "quadratic_attenuation") {
+        const int lTerm = lName == "constant_attenuation" ? 0 : lName == "linear_attenuation" ? 1 : 2;
+        lAttenuation[lTerm] = ReadNumber(lParameter);
+      } else if (lName == "falloff_exponent") {
         WarnOnce(lName, "light parameter not supported by FBX: <" + lName + ">");
       } else {
         ReportWarning("Unknown light parameter <" + lName + "> on light \"" + lId + "\"");
       }
       AddParameterChannel(lId, lParameter);
     }
+    // The decay the attenuation's highest term gives; a mix of terms keeps
+    // only that one.
+    const int lDecay = lAttenuation[2] != 0.0 ? 2 : lAttenuation[1] != 0.0 ? 1 : 0;
+    const bool lMixed = (lDecay == 2 && lAttenuation[1] != 0.0) || (lDecay != 0 && lAttenuation[0] != 0.0) ||
+                        (lDecay == 0 && lAttenuation[0] != 1.0);
+    if (lMixed) {
+      ReportWarning("The attenuation of light \"" + lId + "\" (" + ColladaRealText(lAttenuation[0]) + ", " +
+                    ColladaRealText(lAttenuation[1]) + ", " + ColladaRealText(lAttenuation[2]) +
+                    ") is read as a decay of its highest term alone");
+    }
+    if (lLight && lDecay != 0) lLight->SetDecayType(lDecay);
   }
   if (xmlNode* lMaya = ColladaFindTechniqueByProfile(pElement, "MAYA")) {
     for (xmlNode* lParameter = ColladaNextElement(lMaya->children); lParameter;
@@ -221,6 +263,7 @@ void KFbxReaderColladaImpl::CopyCameraSettings(KFbxCamera* pTarget, KFbxCamera* 
   pTarget->SetDefaultFieldOfViewY(pSource->GetDefaultFieldOfViewY());
   pTarget->SetCameraFormat(pSource->GetCameraFormat());
   pTarget->SetDefaultRoll(pSource->GetDefaultRoll());
+  pTarget->SetDefaultFocalLength(pSource->GetDefaultFocalLength());
 }
 
 void KFbxReaderColladaImpl::CopyLightSettings(KFbxLight* pTarget, KFbxLight* pSource) {
@@ -231,6 +274,9 @@ void KFbxReaderColladaImpl::CopyLightSettings(KFbxLight* pTarget, KFbxLight* pSo
   pTarget->SetDefaultIntensity(pSource->GetDefaultIntensity());
   pTarget->SetDefaultConeAngle(pSource->GetDefaultConeAngle());
   pTarget->SetDefaultFog(pSource->GetDefaultFog());
+  KFbxProperty lDecay = pSource->FindProperty("DecayType");
+  int32_t lDecayType = 0;
+  if (lDecay.IsValid() && lDecay.Get(&lDecayType, eFbxEnum)) pTarget->SetDecayType(lDecayType);
 }
 
 }  // namespace zevude_2006_11_1

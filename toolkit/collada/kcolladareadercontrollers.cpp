@@ -340,7 +340,10 @@ bool KFbxReaderColladaImpl::ConvertShape(KFbxGeometry* pBase, const KString& pBa
       lShapeNormals->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
       lShapeNormals->GetDirectArray() = lTargetNormals->GetDirectArray();
     }
-    int lShapeIndex = pBase->AddShape(lShape, lTargetId.Buffer());
+    // The shape's name as the toolkit wrote it, else the target's id.
+    const auto lExact = mShapeNames.find(lTargetId.Buffer());
+    const char* lShapeName = lExact != mShapeNames.end() ? lExact->second.Buffer() : lTargetId.Buffer();
+    int lShapeIndex = pBase->AddShape(lShape, lShapeName);
     if (lShapeIndex < 0) {
       ReportError("could not add shape " + lTargetId + " to mesh " + pBaseName + ";" + "\n" +
                   "Error code is " + pBase->GetLastErrorString());

@@ -112,6 +112,12 @@ bool KFbxReaderColladaImpl::ImportGeometry(xmlNode* pGeometry) {
   KFbxMesh* lMesh = nullptr;
   for (xmlNode* lChild = ColladaNextElement(pGeometry->children); lChild;
        lChild = ColladaNextElement(lChild->next)) {
+    if (ColladaIsElement(lChild, "extra")) {
+      // The exact name of a shape the geometry is the target of.
+      KString lExact;
+      if (ColladaFindOwnExtra(lChild->parent, "name", lExact)) mShapeNames[lId.Buffer()] = lExact;
+      continue;
+    }
     if (!ColladaIsElement(lChild, "mesh")) {
       ReportError("Unrecognized geometry element: " + ColladaElementName(lChild));
       return mImportStatus = false;
@@ -542,7 +548,17 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
     }
     SetIndices(lElement->GetIndexArray(), lPerPolygon.data(), lKept);
   }
-  if (!lAnyNormal) pMesh->ComputeVertexNormals(false);
+  if (!lAnyNormal) {
+    pMesh->ComputeVertexNormals(false);
+    // In the precision the document's own normals are read in: written and
+    // read again they stay what they are.
+    KFbxLayerElementNormal* lComputed = lLayer0->GetNormals();
+    KgeTVector* lValues = lComputed ? lComputed->GetDirectArray().GetArray() : nullptr;
+    const int lCount = lComputed ? lComputed->GetDirectArray().GetCount() : 0;
+    for (int i = 0; lValues && i < lCount; ++i) {
+      for (int k = 0; k < 3; ++k) lValues[i][k] = static_cast<double>(static_cast<float>(lValues[i][k]));
+    }
+  }
   return mImportStatus = true;
 }
 

@@ -5,9 +5,6 @@
 #include <cstring>
 
 #include "collada/internal/kcolladareaderimpl.h"
-#include "core/base/kgematrixops.h"
-#include "core/base/kgequaternion.h"
-#include "core/base/krotation.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -26,17 +23,6 @@
 namespace zevude_2006_11_1 {
 
 namespace {
-
-// Reads three reals of an element's text.
-KgeTVector ReadVector3(const xmlNode* pElement) {
-  KString lText = ColladaGetContent(pElement);
-  const char* lCursor = lText.Buffer();
-  KgeTVector lVector;
-  for (int i = 0; i < 3; ++i) lVector[i] = ColladaParseDouble(&lCursor);
-  return lVector;
-}
-
-KgeTVector ToVector(const fbxDouble3& pValue) { return KgeTVector(pValue[0], pValue[1], pValue[2], 0.0); }
 
 // pVector scaled to length 1; the zero vector stays.
 KgeTVector Normalized(const KgeTVector& pVector) {
@@ -65,25 +51,6 @@ bool HasTextures(const KFbxMesh* pMesh) {
     }
   }
   return false;
-}
-
-// Sets Lcl Translation, Rotation (Euler degrees in pOrder) and Scaling from
-// the affine part of pMatrix.
-void SetTransformFromMatrix(KFbxNode* pNode, const KgeMatrix& pMatrix, int pOrder) {
-  KgeTVector lTranslation, lScaling;
-  KgeMatrix lRotation;
-  KgeMatrixDecompose(lTranslation, lRotation, lScaling, pMatrix);
-  if (!KgeMatrixIsRightHanded(pMatrix)) {
-    for (int i = 0; i < 3; ++i) {
-      lScaling[i] = -lScaling[i];
-      for (int c = 0; c < 3; ++c) lRotation.m[4 * i + c] = -lRotation.m[4 * i + c];
-    }
-  }
-  double lAngles[3] = {0.0, 0.0, 0.0};
-  KFbxEulerOrder(pOrder * 2).MatrixToEuler(lAngles, lRotation);
-  pNode->SetLclTranslation(KgeTVector(lTranslation[0], lTranslation[1], lTranslation[2], 0.0));
-  pNode->SetLclRotation(KgeTVector(lAngles[0], lAngles[1], lAngles[2], 0.0));
-  pNode->SetLclScaling(KgeTVector(lScaling[0], lScaling[1], lScaling[2], 0.0));
 }
 
 }  // namespace
@@ -133,11 +100,15 @@ bool KFbxReaderColladaImpl::ImportNodeContent(xmlNode* pElement, KFbxNode* pNode
     }
   }
   if (!pNode->GetNodeAttribute()) {
-    if (lType == "JOINT") return ImportJoint(pNode, pId);
-    KFbxNull* lNull = KFbxNull::Create(&mManager, "");
-    if (!lNull) return mImportStatus = false;
-    pNode->SetNodeAttribute(lNull);
+    if (lType == "JOINT") {
+      if (!ImportJoint(pNode, pId)) return false;
+    } else {
+      KFbxNull* lNull = KFbxNull::Create(&mManager, "");
+      if (!lNull) return mImportStatus = false;
+      pNode->SetNodeAttribute(lNull);
+    }
   }
+  FinishNodeTurns(pNode);
   return mImportStatus = true;
 }
 
@@ -478,10 +449,7 @@ bool KFbxReaderColladaImpl::ImportNodeGeometry(xmlNode* pElement, KFbxNode* pNod
       if (!lLight) return mImportStatus = false;
       pNode->SetNodeAttribute(lLight);
       CopyLightSettings(lLight, static_cast<KFbxLight*>(pAttribute));
-      if (lLight->GetLightType() == KFbxLight::eSPOT || lLight->GetLightType() == KFbxLight::eDIRECTIONAL) {
-        pNode->SetPostRotation(0, KgeTVector(-90.0, 0.0, 0.0, 0.0));
-        pNode->SetRotationActive(true);
-      }
+      // The view turn of spot and directional lights: FinishNodeTurns.
       return mImportStatus = true;
     }
     case KFbxNodeAttribute::eCAMERA: {
@@ -502,8 +470,7 @@ bool KFbxReaderColladaImpl::ImportNodeGeometry(xmlNode* pElement, KFbxNode* pNod
         lCamera->SetFocusDistance(std::sqrt(lDistance[0] * lDistance[0] + lDistance[1] * lDistance[1] +
                                             lDistance[2] * lDistance[2]));
       }
-      pNode->SetPostRotation(0, KgeTVector(0.0, -90.0, 0.0, 0.0));
-      pNode->SetRotationActive(true);
+      // The view turn: FinishNodeTurns.
       return mImportStatus = true;
     }
     case KFbxNodeAttribute::eMARKER:
@@ -521,121 +488,6 @@ bool KFbxReaderColladaImpl::ImportNodeGeometry(xmlNode* pElement, KFbxNode* pNod
       ReportWarning(KString("unknown geometry for node ") + pNode->GetName());
       return mImportStatus = true;
   }
-}
-
-bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode) {
-  int lPosition[3] = {-1, -1, -1};
-  int lCount = 0;
-  bool lHasMatrix = false;
-  KgeMatrix lMatrix;
-  for (xmlNode* lChild = ColladaNextElement(pElement->children); lChild;
-       lChild = ColladaNextElement(lChild->next)) {
-    auto Is = [lChild](const char* pName) { return ColladaIsElement(lChild, pName); };
-    // The channels of a transform go under the node's name and the
-    // transform's sid.
-    auto Key = [pNode](const KString& pSid) { return KString(pNode->GetName()) + "/" + pSid; };
-    if (Is("perspective")) {
-      ReportWarning("<perspective> is not supported.");
-    } else if (Is("matrix")) {
-      KString lText = ColladaGetContent(lChild);
-      const char* lCursor = lText.Buffer();
-      lMatrix.SetIdentity();
-      ColladaParseMatrix(&lCursor, lMatrix);
-      lMatrix.m[3] = lMatrix.m[7] = lMatrix.m[11] = 0.0;
-      lMatrix.m[15] = 1.0;
-      pNode->SetCachedLocalMatrix(lMatrix);
-      lHasMatrix = true;
-    } else if (Is("rotate")) {
-      const KString lSid = ColladaGetAttribute(lChild, "sid");
-      int lAxis = -1;
-      if (IsOneOf(lSid, {"jointOrientX", "jointOrientY", "jointOrientZ"})) {
-        pNode->SetPreRotation(0, ReadRotate(lChild, pNode, lAxis, pNode->GetPreRotation(0)));
-        pNode->SetRotationActive(true);
-      } else if (IsOneOf(lSid, {"post-rotationX", "post-rotationY", "post-rotationZ"})) {
-        pNode->SetPostRotation(0, ReadRotate(lChild, pNode, lAxis, pNode->GetPostRotation(0)));
-        pNode->SetRotationActive(true);
-      } else {
-        KgeTVector lAngles = ReadRotate(lChild, pNode, lAxis, KgeTVector());
-        KgeTVector lRotation = ToVector(pNode->GetLclRotation());
-        for (int i = 0; i < 3; ++i) lRotation[i] += lAngles[i];
-        pNode->SetLclRotation(lRotation);
-        pNode->SetRotationActive(true);
-        if (lAxis >= 0) lPosition[lAxis] = lCount++;
-        AddChannel(Key(lSid), "rotate", lAxis);
-      }
-    } else if (Is("scale")) {
-      const KString lKey = Key(ColladaGetAttribute(lChild, "sid"));
-      pNode->SetLclScaling(ReadVector3(lChild));
-      for (int i = 0; i < 3; ++i) AddChannel(lKey, "scale", i);
-    } else if (Is("skew")) {
-      WarnOnce("skew", "transform is not supported by FBX: skew");
-    } else if (Is("translate")) {
-      const KString lSid = ColladaGetAttribute(lChild, "sid");
-      KgeTVector lValue = ReadVector3(lChild);
-      if (lSid == "rotatePivot") {
-        pNode->SetRotationPivot(0, lValue);
-      } else if (lSid == "scalePivot") {
-        pNode->SetScalingPivot(0, lValue);
-      } else if (lSid == "rotatePivotTranslation") {
-        pNode->SetRotationOffset(0, lValue);
-      } else if (lSid == "scalePivotTranslation") {
-        pNode->SetScalingOffset(0, lValue);
-      } else if (lSid != "rotatePivotInverse" && lSid != "scalePivotInverse") {
-        pNode->SetLclTranslation(lValue);
-        const KString lKey = Key(lSid);
-        for (int i = 0; i < 3; ++i) AddChannel(lKey, "translate", i);
-      }
-    } else if (Is("extra")) {
-      // The node's exact name in the toolkit's own technique; any other
-      // extra is not read.
-      xmlNode* lName = ColladaFindChildByName(ColladaFindTechniqueByProfile(lChild, kColladaOwnProfile), "name");
-      if (lName) {
-        mExactNames[pNode] = ColladaGetContent(lName);
-      } else {
-        WarnOnce("extra", "Extra node is not supported in node");
-      }
-    } else if (!Is("instance") && !Is("instance_geometry") && !Is("instance_camera") && !Is("instance_light") &&
-               !Is("instance_controller") && !Is("instance_node") && !Is("boundingbox") && !Is("node") &&
-               !Is("lookat")) {
-      ReportError("structure " + ColladaElementName(lChild) + " unknown\n");
-      return mImportStatus = false;
-    }
-  }
-  int lOrder = ComputeRotationOrder(lPosition, lCount);
-  pNode->SetRotationOrder(0, lOrder);
-  // A matrix also places the node through its transform properties, so that
-  // the copy into the document scene keeps the node where the matrix put it.
-  if (lHasMatrix) SetTransformFromMatrix(pNode, lMatrix, lOrder);
-  return mImportStatus = true;
-}
-
-KgeTVector KFbxReaderColladaImpl::ReadRotate(xmlNode* pElement, KFbxNode* pNode, int& pAxis,
-                                             KgeTVector pAngles) {
-  (void)pNode;
-  KString lText = ColladaGetContent(pElement);
-  const char* lCursor = lText.Buffer();
-  double lX = ColladaParseDouble(&lCursor);
-  double lY = ColladaParseDouble(&lCursor);
-  double lZ = ColladaParseDouble(&lCursor);
-  double lAngle = ColladaParseDouble(&lCursor);
-  KgeTVector lAxisVector(lX, lY, lZ, 0.0);
-  for (int i = 0; i < 3; ++i) {
-    KgeTVector lUnit;
-    lUnit[i] = 1.0;
-    if (lAxisVector == lUnit) {
-      pAxis = i;
-      pAngles[i] = lAngle;
-      return pAngles;
-    }
-  }
-  double lHalf = lAngle * 0.5 * 0.017453292519943295;
-  double lSin = std::sin(lHalf);
-  KgeTVector lEuler;
-  KgeMatrixToEulerViaQuaternion(lEuler, KgeQuaternion(lX * lSin, lY * lSin, lZ * lSin, std::cos(lHalf)));
-  pAngles[0] = lEuler[0];
-  pAngles[1] = lEuler[1];
-  pAngles[2] = lEuler[2];
-  return pAngles;
 }
 
 int KFbxReaderColladaImpl::ComputeRotationOrder(const int pPosition[3], int pCount) {

@@ -50,7 +50,7 @@ bool InTree(KFbxNode* pNode, const KFbxNode* pRoot) {
 bool IsUnsupportedLibrary(const KString& pName) {
   return pName == "library_nodes" || pName == "library_physics_materials" ||
          pName == "library_physics_models" || pName == "library_physics_scenes" ||
-         pName == "library_force_fields" || pName == "library_animation_clips";
+         pName == "library_force_fields";
 }
 
 }  // namespace
@@ -120,6 +120,9 @@ void KFbxReaderColladaImpl::ClearReadState() {
   mExactNames.clear();
   mGivenNames.clear();
   mNodeOfElement.clear();
+  mClosingTurns.clear();
+  mOpeningTurns.clear();
+  mShapeNames.clear();
   mJointBindings.clear();
   mUnresolvedJoints.clear();
 }
@@ -128,6 +131,9 @@ bool KFbxReaderColladaImpl::ReadDocument(const KString& pFileName, KFbxScene& pS
   ClearReadState();
   mFirstError.Clear();
   mTakeKeyed = false;
+  // The take and its span stay after the read, for the caller's scene.
+  mTakeName = kColladaDefaultTakeName;
+  mClipSpanSet = false;
   mDocumentPath = MakeFullPath(pFileName.Buffer());
   if (!mDocument.Read(pFileName.Buffer())) {
     // What libxml2 found wrong.
@@ -228,6 +234,8 @@ bool KFbxReaderColladaImpl::ImportCollada(KFbxScene& pScene, xmlNode* pRoot) {
       xmlNode* lEffects = ColladaFindChildByName(pRoot, "library_effects");
       if (!lEffects || !ImportLibrary(pScene, lEffects)) return mImportStatus = false;
       if (!ImportLibrary(pScene, lChild)) return mImportStatus = false;
+    } else if (lName == "library_animation_clips") {
+      ImportAnimationClips(lChild);
     } else if (IsUnsupportedLibrary(lName)) {
       WarnOnce(lName, "library type not supported: " + lName);
     } else if (lName == "library") {
@@ -467,6 +475,9 @@ bool KFbxReaderColladaImpl::BuildVisualScene(xmlNode* pElement, ColladaVisualSce
       lNode->SetTransformInheritType(1);
       mNodeOfElement[lChild] = lNode;
       if (!ImportNodeContent(lChild, lNode, lNodeId)) return mImportStatus = false;
+      // A top node's list may still open with a turn to undo.
+      const auto lOpening = mOpeningTurns.find(lNode);
+      if (lOpening != mOpeningTurns.end()) FoldParentTurn(lNode, lOpening->second);
       pBuilt.nodes.push_back(lNode);
       pBuilt.nodeElements.push_back(lChild);
     } else if (lName == "extra") {
@@ -789,6 +800,36 @@ void KFbxReaderColladaImpl::ConnectMaterials(KFbxScene& pScene) {
       }
     }
   }
+}
+
+void KFbxReaderColladaImpl::ImportAnimationClips(xmlNode* pLibrary) {
+  // The toolkit keeps one take of a document: the first clip names it and
+  // gives its span.
+  std::vector<xmlNode*> lClips;
+  ColladaFindChildrenByName(pLibrary, "animation_clip", lClips);
+  if (lClips.empty() || mClipSpanSet) return;
+  if (lClips.size() > 1) {
+    ReportWarning("Only the first of the " + KString(static_cast<int>(lClips.size())) +
+                  " animation clips names the take; every animation is read into it");
+  }
+  xmlNode* lClip = lClips.front();
+  KString lName;
+  if (!ColladaFindOwnExtra(lClip, "name", lName)) lName = ColladaGetAttribute(lClip, "name");
+  if (lName.IsEmpty()) lName = ColladaGetAttribute(lClip, "id");
+  // The default take keeps its own name.
+  if (!lName.IsEmpty() && lName.CompareNoCase("Default") != 0) mTakeName = lName;
+  auto Seconds = [lClip](const char* pName, double pDefault) {
+    KString lText = ColladaGetAttribute(lClip, pName);
+    if (lText.IsEmpty()) return pDefault;
+    std::vector<double> lValues;
+    ColladaAppendWideRealList(lText.Buffer(), lValues);
+    return lValues.empty() ? pDefault : lValues.front();
+  };
+  const double lStart = Seconds("start", 0.0);
+  const double lEnd = Seconds("end", lStart);
+  mClipStart = ColladaTimeOfSeconds(lStart);
+  mClipStop = ColladaTimeOfSeconds(lEnd);
+  mClipSpanSet = true;
 }
 
 }  // namespace zevude_2006_11_1

@@ -11,6 +11,8 @@
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxtakeinfo.h"
+#include "scene/document/kfbxtakestart.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 
@@ -40,6 +42,7 @@ bool KFbxWriterColladaImpl::ExportTakeAnimations(KFbxNode* pNode) {
   } else if (lCurrent != lDefault && mNodeIds.count(pNode) && pNode != mScene->GetRootNode()) {
     // The root node has no element of its own to animate.
     KString lNodeId = NodeId(pNode);
+    if (mWrittenTakeName.IsEmpty()) mWrittenTakeName = lCurrent->GetName();
     xmlNode* lAnimation = xmlNewNode(nullptr, X("animation"));
     xmlNewProp(lAnimation, X("id"), X(UniqueId(lNodeId + "-anim").Buffer()));
     xmlNewProp(lAnimation, X("name"), X(lNodeId.Buffer()));
@@ -163,10 +166,7 @@ void KFbxWriterColladaImpl::ExportSampledTransform(KFbxNode* pNode, xmlNode* pAn
   const long long lPeriod = mSamplingPeriod.Get() > 0 ? mSamplingPeriod.Get() : 1;
   for (KTime lTime = lStart; lTime.Get() < lStop.Get() - 1; lTime = KTime(lTime.Get() + lPeriod)) {
     lTimes.push_back(lTime.GetSecondDouble());
-    KgeMatrix lLocal = pNode->GetGlobalMatrixAtTime(lTime);
-    if (KFbxNode* lParent = pNode->GetParent()) lLocal = lParent->GetGlobalMatrixAtTime(lTime).Inverse() * lLocal;
-    lLocal.m[3] = lLocal.m[7] = lLocal.m[11] = 0.0;
-    lLocal.m[15] = 1.0;
+    const KgeMatrix lLocal = DocumentLocalMatrix(pNode, &lTime);
     // Collada keeps the translation in the last column.
     KgeMatrix lTransposed;
     for (int r = 0; r < 4; ++r) {
@@ -193,7 +193,7 @@ void KFbxWriterColladaImpl::ExportSampledTransform(KFbxNode* pNode, xmlNode* pAn
 bool KFbxWriterColladaImpl::ExportCurveAnimation(xmlNode* pAnimation, KFCurve* pCurve, const KString& pPrefix,
                                                  const KString& pTarget, const KString& pMember, double pScale) {
   const int lCount = pCurve ? pCurve->KeyGetCount() : 0;
-  if (lCount < 2) return false;
+  if (lCount < 1) return false;
   std::vector<double> lTimes(lCount);
   std::vector<double> lValues(lCount);
   // The Bezier handles as points (time, value): the side's slope over the
@@ -207,8 +207,9 @@ bool KFbxWriterColladaImpl::ExportCurveAnimation(xmlNode* pAnimation, KFCurve* p
   for (int i = 0; i < lCount; ++i) {
     const double lValue = pCurve->KeyGetValue(i);
     lValues[i] = ColladaFinite(lValue * pScale);
-    const double lBefore = i > 0 ? lTimes[i] - lTimes[i - 1] : lTimes[1] - lTimes[0];
-    const double lAfter = i < lCount - 1 ? lTimes[i + 1] - lTimes[i] : lTimes[i] - lTimes[i - 1];
+    // A single key has no segment: its handles stand on it.
+    const double lBefore = i > 0 ? lTimes[i] - lTimes[i - 1] : lCount > 1 ? lTimes[1] - lTimes[0] : 0.0;
+    const double lAfter = i < lCount - 1 ? lTimes[i + 1] - lTimes[i] : i > 0 ? lTimes[i] - lTimes[i - 1] : 0.0;
     const double lIn = (i > 0 ? pCurve->KeyGetLeftTangentWeight(i) : KFCURVE_DEFAULT_WEIGHT) * lBefore;
     const double lOut = (i < lCount - 1 ? pCurve->KeyGetRightTangentWeight(i) : KFCURVE_DEFAULT_WEIGHT) * lAfter;
     const double lLeftSlope = pCurve->KeyGetLeftDerivative(i);
@@ -221,6 +222,25 @@ bool KFbxWriterColladaImpl::ExportCurveAnimation(xmlNode* pAnimation, KFCurve* p
     lInterpolations.Add(lInterpolation == kInterpolationConstant ? "STEP"
                         : lInterpolation == kInterpolationLinear ? "LINEAR"
                                                                  : "BEZIER");
+  }
+  // A constant key that takes the next key's value at once has no name in
+  // Collada: a step to that value one tick after the key gives the same
+  // values at every time.
+  for (int i = lCount - 2; i >= 0; --i) {
+    if (pCurve->KeyGetInterpolation(i) != kInterpolationConstant ||
+        pCurve->KeyGetConstantMode(i) != KFCURVE_CONSTANT_NEXT) {
+      continue;
+    }
+    const KTime lNext(pCurve->KeyGetTime(i).Get() + 1);
+    if (lNext.Get() >= pCurve->KeyGetTime(i + 1).Get()) continue;
+    const size_t lAt = static_cast<size_t>(i) + 1;
+    const double lSeconds = lNext.GetSecondDouble();
+    const double lValue = lValues[lAt];
+    lTimes.insert(lTimes.begin() + static_cast<std::ptrdiff_t>(lAt), lSeconds);
+    lValues.insert(lValues.begin() + static_cast<std::ptrdiff_t>(lAt), lValue);
+    lInPoints.insert(lInPoints.begin() + static_cast<std::ptrdiff_t>(2 * lAt), {lSeconds, lValue});
+    lOutPoints.insert(lOutPoints.begin() + static_cast<std::ptrdiff_t>(2 * lAt), {lSeconds, lValue});
+    lInterpolations.InsertAt(static_cast<int>(lAt), "STEP", kReference());
   }
   xmlNode* lAnimation = xmlNewChild(pAnimation, nullptr, X("animation"), nullptr);
   KString lInputId = UniqueId(pPrefix + "-animation-input" + pMember);
@@ -284,6 +304,63 @@ void KFbxWriterColladaImpl::ConvertFocalLengthCurve(KFCurve* pFieldOfView, KFCur
     }
   }
   pFieldOfView->KeyModifyEnd();
+}
+
+void KFbxWriterColladaImpl::ExportAnimationClip() {
+  xmlNode* lAnimations = mLibraries[eAnimations];
+  // The take the nodes' curves came from; the scene's current one when no
+  // node was written from a take.
+  const KString lTakeName = mWrittenTakeName.IsEmpty() ? KString(mScene->GetCurrentTakeName()) : mWrittenTakeName;
+  if (!lAnimations || !ColladaNextElement(lAnimations->children)) {
+    // A take of its own with nothing keyed: its name and span have no clip
+    // to hold them.
+    if (!lTakeName.IsEmpty() && lTakeName != "Default" && mScene->GetTakeInfo(lTakeName)) {
+      ReportWarning("Take " + lTakeName + " animates nothing the document holds: its name and span are not written");
+    }
+    return;
+  }
+  // The span the take has, else that of its keys (as the FBX writers
+  // complete a take's description).
+  KTime lStart, lStop;
+  const KFbxTakeInfo* lInfo = mScene->GetTakeInfo(lTakeName);
+  if (lInfo && (lInfo->mLocalTimeSpan.GetStart() != KTime() || lInfo->mLocalTimeSpan.GetStop() != KTime())) {
+    lStart = lInfo->mLocalTimeSpan.GetStart();
+    lStop = lInfo->mLocalTimeSpan.GetStop();
+  } else {
+    lStart = KTIME_INFINITE;
+    lStop = KTime(-KTIME_INFINITE.Get());
+    if (!GetCurrentTakeKeySpan(*mScene, lStart, lStop)) {
+      lStart = KTime();
+      lStop.SetSecondDouble(1.0);
+    }
+  }
+  xmlNode* lClip = xmlNewChild(Library(eAnimationClips), nullptr, X("animation_clip"), nullptr);
+  const KString lId = UniqueId(lTakeName.IsEmpty() ? KString("take") : lTakeName);
+  xmlNewProp(lClip, X("id"), X(lId.Buffer()));
+  xmlNewProp(lClip, X("start"), X(ColladaRealText(lStart.GetSecondDouble()).Buffer()));
+  xmlNewProp(lClip, X("end"), X(ColladaRealText(lStop.GetSecondDouble()).Buffer()));
+  const std::string lName = ColladaNameForm(lTakeName.Buffer());
+  if (!lName.empty()) xmlNewProp(lClip, X("name"), X(lName.c_str()));
+  for (xmlNode* lAnimation = ColladaNextElement(lAnimations->children); lAnimation;
+       lAnimation = ColladaNextElement(lAnimation->next)) {
+    xmlNode* lInstance = xmlNewChild(lClip, nullptr, X("instance_animation"), nullptr);
+    xmlNewProp(lInstance, X("url"), X(("#" + ColladaGetAttribute(lAnimation, "id")).Buffer()));
+  }
+  // The take's exact name, when the id does not spell it.
+  if (lId != lTakeName) ColladaAddOwnExtra(lClip, "name", lTakeName.Buffer());
+}
+
+void KFbxWriterColladaImpl::ExportNodeVisibility(xmlNode* pElement, KFbxNode* pNode) {
+  KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
+  KFCurve* lCurve = lTake && lTake != pNode->GetDefaultTakeNode() ? lTake->GetVisibility() : nullptr;
+  const bool lKeyed = lCurve && lCurve->KeyGetCount() > 0;
+  double lValue = pNode->GetVisibility() ? 1.0 : 0.0;
+  if (lCurve) lValue = lCurve->Evaluate(mShownTime);
+  if (!lKeyed && lValue == 1.0) return;
+  xmlNode* lExtra = ColladaAddOwnExtra(pElement, "visibility", ColladaNumber(lValue).Buffer());
+  xmlNode* lTechnique = lExtra ? ColladaNextElement(lExtra->children) : nullptr;
+  xmlNode* lVisibility = lTechnique ? ColladaNextElement(lTechnique->children) : nullptr;
+  if (lVisibility) xmlNewProp(lVisibility, X("sid"), X("visibility"));
 }
 
 }  // namespace zevude_2006_11_1

@@ -1,9 +1,11 @@
 // The Collada writer's cameras and lights, and the scene's ambient light.
 #include <cmath>
+#include <cstdint>
 
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
 #include "collada/internal/kcolladawriterimpl.h"
+#include "core/model/kfbxproperty.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/document/kfbxgloballightsettings.h"
@@ -26,9 +28,25 @@ KString ColorText(double pRed, double pGreen, double pBlue) {
   return ColladaNumber(pRed) + " " + ColladaNumber(pGreen) + " " + ColladaNumber(pBlue);
 }
 
-// A film size in inches as an aperture in centimetres, cut at 5 decimals.
-double Aperture(double pInches) {
-  return std::floor(pInches * static_cast<double>(2.54f) * 100000.0) / 100000.0;
+// A film size in inches as an aperture in centimetres (2.54 in single
+// precision, as the reader divides by it), whole: the reader finds the same
+// inches again.
+double Aperture(double pInches) { return pInches * static_cast<double>(2.54f); }
+
+// The decay of a light, as its "DecayType" property holds it (0 none, 1
+// linear, 2 quadratic, 3 cubic), and its "DecayStart".
+int DecayType(const KFbxLight& pLight) {
+  KFbxProperty lProperty = pLight.FindProperty("DecayType");
+  int32_t lValue = 0;
+  if (lProperty.IsValid()) lProperty.Get(&lValue, eFbxEnum);
+  return lValue;
+}
+
+double DecayStart(const KFbxLight& pLight) {
+  KFbxProperty lProperty = pLight.FindProperty("DecayStart");
+  double lValue = 0.0;
+  if (lProperty.IsValid()) lProperty.Get(&lValue, eFbxDouble);
+  return lValue;
 }
 
 // A new "camera" or "light" with the id base + "-lib" and the name pName +
@@ -90,8 +108,10 @@ xmlNode* KFbxWriterColladaImpl::ExportCamera(KFbxNode* pNode) {
     }
   }
   double lFilmHeight = lCamera->GetFilmHeight();
-  if (!lTwoAngles && lFilmHeight != 0.0) {
-    AddValue(lProjection, "aspect_ratio", nullptr, ColladaNumber(lCamera->GetFilmWidth() / lFilmHeight));
+  // The ratio of the picture's width to its height, which relates the two
+  // fields of view (with both angles it follows from them).
+  if (!lTwoAngles && lCamera->GetAspectH() > 0.0 && lCamera->GetAspectW() > 0.0) {
+    AddValue(lProjection, "aspect_ratio", nullptr, ColladaNumber(lCamera->GetAspectW() / lCamera->GetAspectH()));
   }
   AddValue(lProjection, "znear", "znear", ColladaNumber(lCamera->GetNearPlane()));
   AddValue(lProjection, "zfar", "zfar", ColladaNumber(lCamera->GetFarPlane()));
@@ -137,6 +157,25 @@ xmlNode* KFbxWriterColladaImpl::ExportLight(KFbxNode* pNode) {
   KgeTVector lColor(1.0, 1.0, 1.0, 1.0);
   lLight->GetDefaultColor(lColor);
   AddValue(lKind, "color", "color", ColorText(lColor[0], lColor[1], lColor[2]));
+  // The decay as the attenuation of a point or spot light (none: Collada's
+  // own default); a directional light has none.
+  const int lDecay = DecayType(*lLight);
+  const KString lLightName = ExactName(pNode);
+  if (lDecay != 0 && lType != 0 && lType != 2) {
+    ReportWarning("The decay of directional light " + lLightName + " is not written: Collada's directional lights have none");
+  } else if (lDecay != 0) {
+    // Cubic decay has no attenuation term: the quadratic one is nearest.
+    if (lDecay > 2) {
+      ReportWarning("The cubic decay of light " + lLightName +
+                    " is written as a quadratic attenuation: Collada has no cubic one");
+    }
+    AddValue(lKind, "constant_attenuation", nullptr, "0");
+    AddValue(lKind, "linear_attenuation", nullptr, lDecay == 1 ? "1" : "0");
+    AddValue(lKind, "quadratic_attenuation", nullptr, lDecay == 1 ? "0" : "1");
+  }
+  if (lDecay != 0 && DecayStart(*lLight) != 0.0) {
+    ReportWarning("The decay start of light " + lLightName + " is not written: Collada has no place for it");
+  }
   if (lType == 2) AddValue(lKind, "falloff_angle", "angle", ColladaNumber(lLight->GetDefaultConeAngle()));
   xmlNode* lMaya = ColladaAddTechnique(lElement, "MAYA");
   AddValue(lMaya, "intensity", "intensity", ColladaNumber(lLight->GetDefaultIntensity() / 100.0));

@@ -175,6 +175,7 @@ bool KFbxWriterColladaImpl::ExportMorphController(KFbxMesh* pMesh, KFbxNode* pNo
     KString lShapeName = pMesh->GetShapeName(i);
     ColladaMorphTarget lTarget;
     lTarget.id = UniqueId(lShapeName + "-lib");
+    lTarget.shapeName = lShapeName;
     int lCut = lShapeName.Find("-lib");
     lTarget.baseName = lCut >= 0 ? lShapeName.Left(lCut) : lShapeName;
     lTarget.mesh = KFbxMesh::Create(&mManager, "");

@@ -1,6 +1,7 @@
 // The Collada writer's geometry: a mesh as position, normal, UV and colour
 // sources, its vertices and one "polygons" element per material group; and
 // the geometries of the morph targets.
+#include <algorithm>
 #include <string>
 
 #include "collada/internal/kcolladawriterimpl.h"
@@ -79,6 +80,54 @@ int PolygonEntry(const KFbxLayerElement* pElement, int pDirectCount, int pPolygo
   return lIndex >= 0 && lIndex < pDirectCount ? lIndex : -1;
 }
 
+// Gives pInput the different normals its indices use, in the order of
+// first use, and points its indices at them.
+void UniqueNormals(KFbxLayerElementNormal* pElement, ColladaLayerInput& pInput) {
+  const KTypedArray<KgeTVector>& lArray = pElement->GetDirectArray();
+  const int lCount = lArray.GetCount();
+  // The first polygon vertex using each entry; the used entries in value
+  // order, equal values by first use.
+  std::vector<int> lFirstUse(static_cast<size_t>(lCount), -1);
+  std::vector<int> lUsed;
+  for (size_t c = 0; c < pInput.indices.size(); ++c) {
+    int& lFirst = lFirstUse[static_cast<size_t>(pInput.indices[c])];
+    if (lFirst < 0) {
+      lFirst = static_cast<int>(c);
+      lUsed.push_back(pInput.indices[c]);
+    }
+  }
+  auto Value = [&lArray](int pIndex, int pAxis) { return ColladaFinite(lArray.GetAt(pIndex)[pAxis]); };
+  std::vector<int> lSorted(lUsed);
+  std::sort(lSorted.begin(), lSorted.end(), [&](int pA, int pB) {
+    for (int i = 0; i < 3; ++i) {
+      if (Value(pA, i) != Value(pB, i)) return Value(pA, i) < Value(pB, i);
+    }
+    return lFirstUse[static_cast<size_t>(pA)] < lFirstUse[static_cast<size_t>(pB)];
+  });
+  // Each entry's representative: the first used of its value.
+  std::vector<int> lRepresentative(static_cast<size_t>(lCount), -1);
+  for (size_t i = 0; i < lSorted.size(); ++i) {
+    const bool lSame = i > 0 && Value(lSorted[i], 0) == Value(lSorted[i - 1], 0) &&
+                       Value(lSorted[i], 1) == Value(lSorted[i - 1], 1) && Value(lSorted[i], 2) == Value(lSorted[i - 1], 2);
+    lRepresentative[static_cast<size_t>(lSorted[i])] =
+        lSame ? lRepresentative[static_cast<size_t>(lSorted[i - 1])] : lSorted[i];
+  }
+  // Written in the order of first use.
+  std::vector<int> lWritten(static_cast<size_t>(lCount), -1);
+  pInput.normals.clear();
+  pInput.normals.reserve(lUsed.size());
+  for (int& lIndex : pInput.indices) {
+    const int lRepresentativeIndex = lRepresentative[static_cast<size_t>(lIndex)];
+    int& lSlot = lWritten[static_cast<size_t>(lRepresentativeIndex)];
+    if (lSlot < 0) {
+      lSlot = static_cast<int>(pInput.normals.size());
+      pInput.normals.emplace_back(Value(lRepresentativeIndex, 0), Value(lRepresentativeIndex, 1),
+                                  Value(lRepresentativeIndex, 2), 0.0);
+    }
+    lIndex = lSlot;
+  }
+}
+
 // The layer inputs of pMesh, normals of all layers first, then UVs, then
 // colours; elements that cannot be written are reported and left out.
 std::vector<LayerInput> CollectLayerInputs(KFbxWriterColladaImpl& pWriter, KFbxMesh* pMesh,
@@ -101,6 +150,7 @@ std::vector<LayerInput> CollectLayerInputs(KFbxWriterColladaImpl& pWriter, KFbxM
         }
         continue;
       }
+      if (lKind == 0) UniqueNormals(static_cast<KFbxLayerElementNormal*>(lElement), lInput);
       lInput.sourceId = pWriter.UniqueId(pBase + kKindSuffixes[lKind] + KString(l));
       lInputs.push_back(lInput);
     }
@@ -115,13 +165,7 @@ std::vector<LayerInput> CollectLayerInputs(KFbxWriterColladaImpl& pWriter, KFbxM
 void AddLayerSource(xmlNode* pMeshElement, const LayerInput& pInput, const KString& pName) {
   xmlNode* lSource = nullptr;
   if (pInput.kind == 0) {
-    const auto& lArray = static_cast<KFbxLayerElementNormal*>(pInput.element)->GetDirectArray();
-    std::vector<KgeTVector> lItems;
-    for (int i = 0; i < lArray.GetCount(); ++i) {
-      const KgeTVector& v = lArray.GetAt(i);
-      lItems.emplace_back(ColladaFinite(v[0]), ColladaFinite(v[1]), ColladaFinite(v[2]), 0.0);
-    }
-    lSource = ColladaAddFloatSource(pMeshElement, pInput.sourceId.Buffer(), lItems);
+    lSource = ColladaAddFloatSource(pMeshElement, pInput.sourceId.Buffer(), pInput.normals);
   } else if (pInput.kind == 1) {
     const auto& lArray = static_cast<KFbxLayerElementUV*>(pInput.element)->GetDirectArray();
     std::vector<KgeVector2> lItems;
@@ -377,6 +421,9 @@ xmlNode* KFbxWriterColladaImpl::ExportGeometry(const ColladaMorphTarget& pTarget
     xmlFreeNode(lGeometry);
     return nullptr;
   }
+  // The reader names the shape after the target's id: a name the id does
+  // not spell goes into the toolkit's own technique.
+  if (pTarget.shapeName != pTarget.id) ColladaAddOwnExtra(lGeometry, "name", pTarget.shapeName.Buffer());
   return lGeometry;
 }
 

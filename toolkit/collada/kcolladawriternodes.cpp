@@ -5,12 +5,14 @@
 
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
+#include "collada/internal/kcolladarotation.h"
 #include "collada/internal/kcolladawriterimpl.h"
 #include "core/base/kgequaternion.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "scene/attributes/kfbxlight.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 #include "scene/surface/kfbxsurfacematerial.h"
@@ -51,6 +53,77 @@ void AddRotate(xmlNode* pParent, int pAxis, const char* pSid, double pAngle) {
 }
 
 bool CurveHasKeys(KFCurve* pCurve) { return pCurve && pCurve->KeyGetCount() > 0; }
+
+// pRotation as rotate elements about X, then Y, then Z (document order) with
+// the post-rotation sids, or, given pSid, as one rotate about its axis;
+// nothing for the identity.
+void AddRotation(xmlNode* pParent, const ColladaRotation& pRotation, const char* pSid) {
+  if (pRotation.IsIdentity(1e-12)) return;
+  if (pSid) {
+    // The angle and axis of the rotation.
+    const double lTrace = pRotation.m[0][0] + pRotation.m[1][1] + pRotation.m[2][2];
+    double lCos = (lTrace - 1.0) * 0.5;
+    lCos = lCos > 1.0 ? 1.0 : (lCos < -1.0 ? -1.0 : lCos);
+    const double lAngle = std::acos(lCos) * 57.29577951308232;
+    KgeTVector lAxis(pRotation.m[2][1] - pRotation.m[1][2], pRotation.m[0][2] - pRotation.m[2][0],
+                     pRotation.m[1][0] - pRotation.m[0][1], 0.0);
+    const double lLength = std::sqrt(lAxis[0] * lAxis[0] + lAxis[1] * lAxis[1] + lAxis[2] * lAxis[2]);
+    if (lLength > 1e-12) {
+      for (int i = 0; i < 3; ++i) lAxis[i] /= lLength;
+    } else {
+      // A half turn: the axis is the column of the largest diagonal term.
+      int k = 0;
+      for (int i = 1; i < 3; ++i) {
+        if (pRotation.m[i][i] > pRotation.m[k][k]) k = i;
+      }
+      for (int i = 0; i < 3; ++i) lAxis[i] = (pRotation.m[i][k] + (i == k ? 1.0 : 0.0)) * 0.5;
+      const double lNorm = std::sqrt(lAxis[0] * lAxis[0] + lAxis[1] * lAxis[1] + lAxis[2] * lAxis[2]);
+      for (int i = 0; i < 3; ++i) lAxis[i] = lNorm > 0.0 ? lAxis[i] / lNorm : (i == 0 ? 1.0 : 0.0);
+    }
+    // A turn about a negative axis is written about the positive one.
+    double lSigned = lAngle;
+    for (int i = 0; i < 3; ++i) {
+      if (lAxis[i] < -0.5 && std::fabs(lAxis[(i + 1) % 3]) < 1e-12 && std::fabs(lAxis[(i + 2) % 3]) < 1e-12) {
+        lAxis[i] = 1.0;
+        lSigned = -lAngle;
+      }
+    }
+    AddTransform(pParent, "rotate", pSid, VectorText(lAxis) + " " + ColladaNumber(lSigned));
+    return;
+  }
+  static const int kAxes[3] = {0, 1, 2};
+  static const char* const kSids[3] = {"post-rotationX", "post-rotationY", "post-rotationZ"};
+  double lAngles[3];
+  ColladaToAxisAngles(pRotation, kAxes, lAngles);
+  for (int i = 0; i < 3; ++i) {
+    if (IsNonZero(lAngles[i])) AddRotate(pParent, i, kSids[i], lAngles[i]);
+  }
+}
+
+// Whether pNode's evaluation turns it with its pre- and post-rotation and
+// its rotation order (otherwise with plain XYZ angles).
+bool UsesRotationRecord(KFbxNode* pNode) {
+  const KFbxNodeTransformData& lData = pNode->GetTransformData();
+  return lData.mRotation.mRotationLimits.IsActive() && !lData.mRotationSpaceForLimitOnly;
+}
+
+// The turn between the document's view axis and the toolkit's for a node
+// holding a camera, or a spot or directional light; false for other nodes
+// and for null.
+bool ViewTurn(KFbxNode* pNode, ColladaRotation& pTurn) {
+  KFbxNodeAttribute* lAttribute = pNode ? pNode->GetNodeAttribute() : nullptr;
+  if (!lAttribute) return false;
+  if (lAttribute->GetAttributeType() == KFbxNodeAttribute::eCAMERA) {
+    pTurn = ColladaViewTurn(true);
+    return true;
+  }
+  KFbxLight* lLight = lAttribute->GetAttributeType() == KFbxNodeAttribute::eLIGHT ? pNode->GetLight() : nullptr;
+  if (lLight && (lLight->GetLightType() == KFbxLight::eSPOT || lLight->GetLightType() == KFbxLight::eDIRECTIONAL)) {
+    pTurn = ColladaViewTurn(false);
+    return true;
+  }
+  return false;
+}
 
 // pSelect's curves of the node's current take.
 template <typename Select>
@@ -141,14 +214,8 @@ xmlNode* KFbxWriterColladaImpl::ExportNode(xmlNode* pParent, KFbxNode* pNode) {
 }
 
 bool KFbxWriterColladaImpl::ExportNodeTransforms(xmlNode* pElement, KFbxNode* pNode) {
-  KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
-  if (lAttribute && lAttribute->GetAttributeType() == KFbxNodeAttribute::eMESH &&
-      ColladaSkinClusterCount(pNode->GetMesh()) > 0) {
-    return true;  // a skinned mesh is placed by its controller
-  }
   if (mSingleMatrix) {
-    KgeMatrix lLocal = pNode->GetGlobalMatrix();
-    if (KFbxNode* lParent = pNode->GetParent()) lLocal = lParent->GetGlobalMatrix().Inverse() * lLocal;
+    KgeMatrix lLocal = DocumentLocalMatrix(pNode, &mShownTime);
     static const int kOrder[16] = {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15};
     bool lIdentity = true;
     for (int i = 0; i < 16; ++i) {
@@ -157,8 +224,6 @@ bool KFbxWriterColladaImpl::ExportNodeTransforms(xmlNode* pElement, KFbxNode* pN
       if (!(std::fabs(lLocal.m[i] - lExpected) <= 1e-6)) lIdentity = false;
     }
     if (lIdentity) return true;
-    lLocal.m[3] = lLocal.m[7] = lLocal.m[11] = 0.0;
-    lLocal.m[15] = 1.0;
     KString lText;
     for (int i = 0; i < 16; ++i) {
       if (i > 0) lText += " ";
@@ -168,21 +233,36 @@ bool KFbxWriterColladaImpl::ExportNodeTransforms(xmlNode* pElement, KFbxNode* pN
     return true;
   }
 
-  KgeTVector lT = Vector(pNode->GetLclTranslation());
-  KgeTVector lR = Vector(pNode->GetLclRotation());
-  KgeTVector lS = Vector(pNode->GetLclScaling());
+  // The pose the scene shows: the current take at its start (the static
+  // values where the take has no curve, its curves' default values where
+  // they have no keys).
+  const double* lShownT = pNode->GetLocalTranslation(mShownTime, false);
+  KgeTVector lT(lShownT[0], lShownT[1], lShownT[2], 0.0);
+  const double* lShownR = pNode->GetLocalRotation(mShownTime, false);
+  KgeTVector lR(lShownR[0], lShownR[1], lShownR[2], 0.0);
+  const double* lShownS = pNode->GetLocalScaling(mShownTime, false);
+  KgeTVector lS(lShownS[0], lShownS[1], lShownS[2], 0.0);
   KgeTVector lRotationPivot = pNode->GetRotationPivot(0);
   KgeTVector lScalingPivot = pNode->GetScalingPivot(0);
   KgeTVector lRotationOffset = pNode->GetRotationOffset(0);
   KgeTVector lScalingOffset = pNode->GetScalingOffset(0);
+  // Pre- and post-rotation and the rotation order count only where the
+  // node's evaluation uses them.
+  const bool lRecord = UsesRotationRecord(pNode);
   KgeTVector lPre(0.0, 0.0, 0.0, 0.0);
   KgeTVector lPost(0.0, 0.0, 0.0, 0.0);
-  if (!pNode->GetRotationSpaceForLimitOnly(0)) {
+  if (lRecord) {
     lPre = pNode->GetPreRotation(0);
     lPost = pNode->GetPostRotation(0);
   }
   auto Negated = [](const KgeTVector& v) { return KgeTVector(-v[0], -v[1], -v[2], 0.0); };
 
+  // A child of a camera or light undoes the turn its parent's document
+  // matrix carries (ViewTurn).
+  ColladaRotation lParentTurn;
+  if (ViewTurn(pNode->GetParent(), lParentTurn)) {
+    AddRotation(pElement, lParentTurn.Transposed(), kColladaParentTurnSid);
+  }
   if (HasNonZeroComponent(lT) || ColladaHasTranslationKeys(pNode)) {
     AddTransform(pElement, "translate", "translate", VectorText(lT));
   }
@@ -192,6 +272,7 @@ bool KFbxWriterColladaImpl::ExportNodeTransforms(xmlNode* pElement, KFbxNode* pN
   if (HasNonZeroComponent(lRotationPivot)) {
     AddTransform(pElement, "translate", "rotatePivot", VectorText(lRotationPivot));
   }
+  // The pre-rotation turns X first, then Y, then Z.
   if (IsNonZero(lPre[2])) AddRotate(pElement, 2, "jointOrientZ", lPre[2]);
   if (IsNonZero(lPre[1])) AddRotate(pElement, 1, "jointOrientY", lPre[1]);
   if (IsNonZero(lPre[0])) AddRotate(pElement, 0, "jointOrientX", lPre[0]);
@@ -202,7 +283,7 @@ bool KFbxWriterColladaImpl::ExportNodeTransforms(xmlNode* pElement, KFbxNode* pN
                                   {1, 0, 2}, {0, 1, 2}, {2, 1, 0}};
   static const char* const kSids[3] = {"rotateX", "rotateY", "rotateZ"};
   int lOrder = 0;
-  pNode->GetRotationOrder(0, lOrder);
+  if (lRecord) pNode->GetRotationOrder(0, lOrder);
   if (lOrder < 0 || lOrder > 6) lOrder = 6;
   for (int lAxis : kAxes[lOrder]) {
     if (IsNonZero(lR[lAxis]) || ColladaHasRotationAxisKeys(pNode, lAxis)) {
@@ -210,9 +291,21 @@ bool KFbxWriterColladaImpl::ExportNodeTransforms(xmlNode* pElement, KFbxNode* pN
     }
   }
 
-  if (IsNonZero(lPost[2])) AddRotate(pElement, 2, "post-rotationZ", lPost[2]);
-  if (IsNonZero(lPost[1])) AddRotate(pElement, 1, "post-rotationY", lPost[1]);
-  if (IsNonZero(lPost[0])) AddRotate(pElement, 0, "post-rotationX", lPost[0]);
+  // The node's matrix holds the inverse of the post-rotation: its turns
+  // undone in the reverse order.
+  const ColladaRotation lPostInverse = ColladaEulerXYZ(lPost).Transposed();
+  ColladaRotation lTurn;
+  const bool lTurned = ViewTurn(pNode, lTurn);
+  // A camera or light looks down -Z in the document: its matrix is turned
+  // last. Where nothing but rotations follows the post-rotation, the turn
+  // joins it (and a view turned by its post-rotation as Collada's needs no
+  // element at all); otherwise it closes the list.
+  const bool lNothingAfter = !HasNonZeroComponent(lRotationPivot) && !HasNonZeroComponent(lScalingOffset) &&
+                             !HasNonZeroComponent(lScalingPivot) && !ColladaHasScalingKeys(pNode) &&
+                             !IsNonZero(lS[1] - lS[0]) && !IsNonZero(lS[2] - lS[0]);
+  const bool lJoined = lTurned && lNothingAfter;
+  AddRotation(pElement, lJoined ? lPostInverse * lTurn : lPostInverse, nullptr);
+
   if (HasNonZeroComponent(lRotationPivot)) {
     AddTransform(pElement, "translate", "rotatePivotInverse", VectorText(Negated(lRotationPivot)));
   }
@@ -228,7 +321,30 @@ bool KFbxWriterColladaImpl::ExportNodeTransforms(xmlNode* pElement, KFbxNode* pN
   if (HasNonZeroComponent(lScalingPivot)) {
     AddTransform(pElement, "translate", "scalePivotInverse", VectorText(Negated(lScalingPivot)));
   }
+  if (lTurned && !lJoined) AddRotation(pElement, lTurn, kColladaViewTurnSid);
   return true;
+}
+
+KgeMatrix KFbxWriterColladaImpl::DocumentLocalMatrix(KFbxNode* pNode, const KTime* pTime) {
+  auto Global = [pTime](KFbxNode* pOf) -> KgeMatrix { return pTime ? pOf->GetGlobalMatrixAtTime(*pTime) : pOf->GetGlobalMatrix(); };
+  KgeMatrix lLocal = Global(pNode);
+  KFbxNode* lParent = pNode->GetParent();
+  if (lParent) lLocal = Global(lParent).Inverse() * lLocal;
+  // The turn of the node's view acts first, its parent's undoing last.
+  ColladaRotation lTurn;
+  if (ViewTurn(pNode, lTurn)) {
+    KgeMatrix lTurnMatrix;
+    ColladaStoreRotation(lTurnMatrix, lTurn);
+    lLocal = lLocal * lTurnMatrix;
+  }
+  if (ViewTurn(lParent, lTurn)) {
+    KgeMatrix lUndo;
+    ColladaStoreRotation(lUndo, lTurn.Transposed());
+    lLocal = lUndo * lLocal;
+  }
+  lLocal.m[3] = lLocal.m[7] = lLocal.m[11] = 0.0;
+  lLocal.m[15] = 1.0;
+  return lLocal;
 }
 
 bool KFbxWriterColladaImpl::ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNode) {

@@ -20,6 +20,7 @@
 #include "scene/document/kfbxglobalsettings.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxsceneinfo.h"
+#include "scene/document/kfbxtakestart.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 #include "scene/surface/kfbxsurfacematerial.h"
@@ -143,7 +144,8 @@ xmlNode* KFbxWriterColladaImpl::Library(int pSlot) {
   static const char* const kNames[eLibraryCount] = {
       "library_animations", "library_cameras", "library_controllers",
       "library_geometries", "library_images",  "library_lights",
-      "library_materials",  "library_effects", "library_visual_scenes"};
+      "library_materials",  "library_effects", "library_visual_scenes",
+      "library_animation_clips"};
   if (!mLibraries[pSlot]) mLibraries[pSlot] = xmlNewNode(nullptr, X(kNames[pSlot]));
   return mLibraries[pSlot];
 }
@@ -180,6 +182,7 @@ KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& p
                                                                     int& pSystemError) {
   pSystemError = 0;
   mScene = &pScene;
+  mShownTime = GetCurrentTakeStartTime(pScene);
   xmlNode* lRoot = xmlNewNode(nullptr, X("COLLADA"));
   if (!lRoot) return eNotBuilt;
   xmlNewProp(lRoot, X("xmlns"), X(kNamespace));
@@ -192,6 +195,7 @@ KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& p
     ExportAmbientLight();
     lBuilt = ExportMorphTargetGeometries() &&
              (!pScene.GetRootNode() || ExportTakeAnimations(pScene.GetRootNode()));
+    if (lBuilt) ExportAnimationClip();
   }
   if (lBuilt) {
     AppendLibraries(lAsset);
@@ -225,10 +229,13 @@ KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& p
 xmlNode* KFbxWriterColladaImpl::ExportAsset(xmlNode* pParent, KFbxSceneInfo* pInfo) {
   xmlNode* lAsset = xmlNewChild(pParent, nullptr, X("asset"), nullptr);
   if (!lAsset) return nullptr;
+  // The scene's description where it holds a text: empty fields would come
+  // back as texts another pass writes.
+  auto Given = [pInfo](const KString KFbxSceneInfo::*pField) { return pInfo && !(pInfo->*pField).IsEmpty(); };
   xmlNode* lContributor = xmlNewChild(lAsset, nullptr, X("contributor"), nullptr);
-  if (pInfo) AddChild(lContributor, "author", pInfo->mAuthor);
+  if (Given(&KFbxSceneInfo::mAuthor)) AddChild(lContributor, "author", pInfo->mAuthor);
   AddChild(lContributor, "authoring_tool", "FBX COLLADA exporter");
-  if (pInfo) AddChild(lContributor, "comments", pInfo->mComment);
+  if (Given(&KFbxSceneInfo::mComment)) AddChild(lContributor, "comments", pInfo->mComment);
 
   std::time_t lNow = std::time(nullptr);
   std::tm lTime = {};
@@ -238,13 +245,11 @@ xmlNode* KFbxWriterColladaImpl::ExportAsset(xmlNode* pParent, KFbxSceneInfo* pIn
                 lTime.tm_mon + 1, lTime.tm_mday, lTime.tm_hour, lTime.tm_min, lTime.tm_sec);
   // The children in the order Collada's asset has them.
   AddChild(lAsset, "created", lText);
-  if (pInfo) AddChild(lAsset, "keywords", pInfo->mKeywords);
+  if (Given(&KFbxSceneInfo::mKeywords)) AddChild(lAsset, "keywords", pInfo->mKeywords);
   AddChild(lAsset, "modified", lText);
-  if (pInfo) {
-    AddChild(lAsset, "revision", pInfo->mRevision);
-    AddChild(lAsset, "subject", pInfo->mSubject);
-    AddChild(lAsset, "title", pInfo->mTitle);
-  }
+  if (Given(&KFbxSceneInfo::mRevision)) AddChild(lAsset, "revision", pInfo->mRevision);
+  if (Given(&KFbxSceneInfo::mSubject)) AddChild(lAsset, "subject", pInfo->mSubject);
+  if (Given(&KFbxSceneInfo::mTitle)) AddChild(lAsset, "title", pInfo->mTitle);
 
   KFbxGlobalSettings* lSettings = mScene ? mScene->GetGlobalSettings() : nullptr;
   double lScale = lSettings ? lSettings->GetSystemUnit().GetScaleFactor() : 1.0;
@@ -310,6 +315,7 @@ xmlNode* KFbxWriterColladaImpl::ExportNodeRecursive(xmlNode* pParent, KFbxNode* 
     return nullptr;
   }
   for (int i = 0; i < pNode->GetChildCount(); ++i) ExportNodeRecursive(lElement, pNode->GetChild(i));
+  ExportNodeVisibility(lElement, pNode);
   // The exact name after the child nodes, where a node holds its extras.
   const KString lExact = ExactName(pNode);
   if (lExact != mNodeIds[pNode]) ColladaAddOwnExtra(lElement, "name", lExact.Buffer());
@@ -317,8 +323,8 @@ xmlNode* KFbxWriterColladaImpl::ExportNodeRecursive(xmlNode* pParent, KFbxNode* 
 }
 
 bool KFbxWriterColladaImpl::AppendLibraries(xmlNode* pAnchor) {
-  static const ELibrary kOrder[] = {eImages,      eMaterials,  eEffects, eGeometries,   eControllers,
-                                    eAnimations, eLights,     eCameras, eVisualScenes};
+  static const ELibrary kOrder[] = {eImages,      eMaterials,      eEffects, eGeometries, eControllers,
+                                    eAnimations, eAnimationClips, eLights,  eCameras,    eVisualScenes};
   xmlNode* lPrevious = pAnchor;
   for (ELibrary lSlot : kOrder) {
     if (!mLibraries[lSlot]) continue;
@@ -328,29 +334,6 @@ bool KFbxWriterColladaImpl::AppendLibraries(xmlNode* pAnchor) {
   return true;
 }
 
-void KFbxWriterColladaImpl::OrientLightsAndCameras(KFbxNode* pNode) {
-  if (!pNode) return;
-  KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
-  if (lAttribute) {
-    int lType = lAttribute->GetAttributeType();
-    const KgeTVector lOld = pNode->GetPostRotation(0);
-    KgeTVector lPost = lOld;
-    if (lType == KFbxNodeAttribute::eLIGHT) {
-      int lLightType = pNode->GetLight() ? pNode->GetLight()->GetLightType() : 0;
-      if (lLightType == 1 || lLightType == 2) {
-        lPost[0] += 90.0;
-        mOrientedNodes.emplace_back(pNode, lOld);
-        pNode->SetPostRotation(0, lPost);
-      }
-    } else if (lType == KFbxNodeAttribute::eCAMERA) {
-      lPost[1] += 90.0;
-      mOrientedNodes.emplace_back(pNode, lOld);
-      pNode->SetPostRotation(0, lPost);
-    }
-  }
-  for (int i = 0; i < pNode->GetChildCount(); ++i) OrientLightsAndCameras(pNode->GetChild(i));
-}
-
 void KFbxWriterColladaImpl::PreprocessScene(KFbxScene& pScene) {
   // The names as the caller gave them, which the document keeps.
   for (int i = 0; i < pScene.GetSrcObjectCount(); ++i) {
@@ -358,17 +341,9 @@ void KFbxWriterColladaImpl::PreprocessScene(KFbxScene& pScene) {
     if (lObject) mExactNames[lObject] = KString(lObject->GetName());
   }
   KFbxSceneRenamer::RenameFor(&pScene, 17);
-  OrientLightsAndCameras(pScene.GetRootNode());
-  if (mSingleMatrix && pScene.GetRootNode()) {
-    double lPeriod = mSamplingPeriod.GetSecondDouble();
-    pScene.GetRootNode()->BakePivotsIntoAnimation(lPeriod > 0.0 ? 1.0 / lPeriod : 30.0, false);
-    mOrientedNodes.clear();
-  }
-}
-
-void KFbxWriterColladaImpl::RestoreOrientations() {
-  for (const auto& lEntry : mOrientedNodes) lEntry.first->SetPostRotation(0, lEntry.second);
-  mOrientedNodes.clear();
+  // With the single-matrix flag each matrix is the node's evaluated one,
+  // pivots, pre- and post-rotations included: nothing of the caller's scene
+  // needs baking.
 }
 
 }  // namespace zevude_2006_11_1

@@ -18,7 +18,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 const char kParseFailure[] = "Unable to parse xml/dae file\n";
-const char kTakeName[] = "Take 001";
 }  // namespace
 
 KFbxReaderCollada::KFbxReaderCollada(KZevUdeManager& pManager)
@@ -100,16 +99,21 @@ bool KFbxReaderCollada::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   // The scene keeps take information only for a take some object has: the
   // root node carries the take when no animation brought it (an animation
   // that keyed a node did: no need to ask every object of the scene).
-  if (!mImpl->TakeKeyed() && !pScene.HasTakeName(kTakeName)) pScene.GetRootNode()->AddTakeNode(kTakeName);
+  const KString lTakeName = mImpl->TakeName();
+  if (!mImpl->TakeKeyed() && !pScene.HasTakeName(lTakeName)) pScene.GetRootNode()->AddTakeNode(lTakeName.Buffer());
   KFbxTakeInfo lTake;
-  lTake.mName = kTakeName;
-  lTake.mLocalTimeSpan.Set(mImpl->TakeStart(), mImpl->TakeStop());
-  lTake.mReferenceTimeSpan.Set(mImpl->TakeStart(), mImpl->TakeStop());
+  lTake.mName = lTakeName;
+  // The span a clip gives, else that of the keys.
+  KTime lStart = mImpl->TakeStart();
+  KTime lStop = mImpl->TakeStop();
+  mImpl->ClipSpan(lStart, lStop);
+  lTake.mLocalTimeSpan.Set(lStart, lStop);
+  lTake.mReferenceTimeSpan.Set(lStart, lStop);
   if (!pScene.SetTakeInfo(lTake)) {
     mError.SetLastError(eUnidentifiedError, "The take's description could not be kept");
     return false;
   }
-  pScene.SetCurrentTake(kTakeName);
+  pScene.SetCurrentTake(lTakeName.Buffer());
   // Names the document repeats (ids are unique, node names need not be)
   // become unique; their characters stay as the document spells them.
   KFbxSceneRenamer::RenameFor(&pScene, 12);

@@ -90,9 +90,6 @@ bool KFbxWriterCollada::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   PreprocessScene(pScene);
   int lSystemError = 0;
   KFbxWriterColladaImpl::EResult lResult = mImpl->WriteDocument(pScene, mFile, lSystemError);
-  // The turn is the document's: a later export of the scene starts from
-  // the caller's orientations, not from this one's.
-  mImpl->RestoreOrientations();
   if (lResult == KFbxWriterColladaImpl::eNotSaved) {
     mError.SetLastError(eOutOfDiskSpace,
                         WithSystemReason("Out of disk space", lSystemError).Buffer());

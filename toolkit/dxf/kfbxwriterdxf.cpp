@@ -17,7 +17,7 @@
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "io/plugins/kfbxnotwritten.h"
 #include "io/files/ktextscan.h"
-#include "scene/document/kfbxcurrenttake.h"
+#include "scene/document/kfbxtakestart.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacematerial.h"
@@ -87,7 +87,7 @@ bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     return false;
   const KFbxSceneKindCounts lKinds = CountSceneKinds(pScene);
   mConvention = KFbxDefaultConvention(pScene);
-  mTakeStart = GetCurrentTakeStart(pScene);
+  mTakeStart = GetCurrentTakeStartTime(pScene);
   mNormalSets = 0;
   mSplitPolygons = 0;
   mMaterials.clear();

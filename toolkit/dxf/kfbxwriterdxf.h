@@ -31,7 +31,7 @@ class KFbxSurfaceMaterial;
 // gives the names back). A scene in other axes or another unit is written in
 // Y up and centimetres (KFbxDefaultConvention). Nodes are placed as the scene
 // shows them: their current take at the start of the scene's current take
-// (GetCurrentTakeStart). Names that are not UTF-8 are written as Latin-1
+// (GetCurrentTakeStartTime). Names that are not UTF-8 are written as Latin-1
 // converted to UTF-8. What DXF cannot hold (animation, cameras, lights,
 // deformers, shapes, nulls, skeletons, the node hierarchy, UV sets, textures,
 // normals) gets one message line per kind with its count, as do the

@@ -16,7 +16,7 @@
 #include "io/plugins/kfbxnotwritten.h"
 #include "obj/internal/kobjmaps.h"
 #include "io/files/ktextscan.h"
-#include "scene/document/kfbxcurrenttake.h"
+#include "scene/document/kfbxtakestart.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacelambert.h"
@@ -89,7 +89,7 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     return false;
   const KFbxSceneKindCounts lKinds = CountSceneKinds(pScene);
   mConvention = KFbxDefaultConvention(pScene);
-  mTakeStart = GetCurrentTakeStart(pScene);
+  mTakeStart = GetCurrentTakeStartTime(pScene);
   mUVSetsLeft = 0;
   mReflectiveMaterials.clear();
   mUnwrittenMaps.clear();

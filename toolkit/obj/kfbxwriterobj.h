@@ -38,7 +38,7 @@ class KFbxTexture;
 // in Y up and centimetres (KFbxDefaultConvention).
 //
 // Nodes are placed as the scene shows them: their current take at the start
-// of the scene's current take (GetCurrentTakeStart). A mesh's texture
+// of the scene's current take (GetCurrentTakeStartTime). A mesh's texture
 // coordinates are its diffuse UV set of layer 0, else the first UV set it
 // has on any layer. Text that is not UTF-8 in the scene's names is written
 // as Latin-1 converted to UTF-8. The MTL library keeps the OBJ file's name

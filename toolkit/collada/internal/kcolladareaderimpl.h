@@ -16,6 +16,7 @@
 
 #include "collada/internal/kcolladadocument.h"
 #include "collada/internal/kcolladaelement.h"
+#include "collada/internal/kcolladarotation.h"
 #include "core/base/kgematrix.h"
 #include "core/base/kstring.h"
 #include "core/base/kstringlist.h"
@@ -38,6 +39,12 @@ class KFbxScene;
 class KFbxSceneInfo;
 class KFbxTexture;
 class KZevUdeManager;
+
+// The take a document's animations go into when no clip names one.
+constexpr char kColladaDefaultTakeName[] = "Take 001";
+// The key time of pSeconds: the tick whose time in seconds (ticks divided
+// by the ticks of a second, as written) is pSeconds, else the nearest one.
+KTime ColladaTimeOfSeconds(double pSeconds);
 
 // An animatable channel of a node transform: kind "translate", "rotate" or
 // "scale" and the axis (0 X, 1 Y, 2 Z, -1 a free rotation axis).
@@ -300,7 +307,12 @@ class KFbxReaderColladaImpl {
   // Nodes and transforms.
   bool ImportNodeContent(xmlNode* pElement, KFbxNode* pNode, const KString& pId);
   bool ImportTransforms(xmlNode* pElement, KFbxNode* pNode);
-  KgeTVector ReadRotate(xmlNode* pElement, KFbxNode* pNode, int& pAxis, KgeTVector pAngles);
+  // Once pNode's content is read: a camera's or light's post-rotation
+  // takes the turn between Collada's view axis and the toolkit's, and its
+  // children's transforms the turn of the matrix they hang from.
+  void FinishNodeTurns(KFbxNode* pNode);
+  // pNode's transform behind pTurn: pTurn . its local matrix.
+  void FoldParentTurn(KFbxNode* pNode, const ColladaRotation& pTurn);
   static int ComputeRotationOrder(const int pPosition[3], int pCount);
   bool ImportNodeGeometry(xmlNode* pElement, KFbxNode* pNode, KFbxNodeAttribute* pAttribute);
   // The ids of the views other programs add to every scene ("persp",
@@ -438,6 +450,18 @@ class KFbxReaderColladaImpl {
 
   KTime& TakeStart() { return mTakeStart; }
   KTime& TakeStop() { return mTakeStop; }
+  // The take the animations are read into: the document's first animation
+  // clip's name (its exact name in the toolkit's own technique, else its
+  // "name", else its "id"), "Take 001" without one.
+  const KString& TakeName() const { return mTakeName; }
+  // The first clip's span, when a clip gave one.
+  bool ClipSpan(KTime& pStart, KTime& pStop) const {
+    if (!mClipSpanSet) return false;
+    pStart = mClipStart;
+    pStop = mClipStop;
+    return true;
+  }
+  void ImportAnimationClips(xmlNode* pLibrary);
 
  private:
   // The binding array filed under pKey in the texture table; null when none.
@@ -522,6 +546,17 @@ class KFbxReaderColladaImpl {
   // of a name in the order FindChild walks them, and the root they hang from.
   std::unordered_map<std::string, KFbxNode*> mNodesByName;
   KFbxNode* mIndexedRoot = nullptr;
+  // The view turns a node's list closes with, and the undoing of its
+  // parent's its list opens with.
+  std::unordered_map<const KFbxNode*, ColladaRotation> mClosingTurns;
+  std::unordered_map<const KFbxNode*, ColladaRotation> mOpeningTurns;
+  // The exact shape names the toolkit's own technique gives target
+  // geometries, by geometry id.
+  std::unordered_map<std::string, KString> mShapeNames;
+  KString mTakeName = kColladaDefaultTakeName;
+  bool mClipSpanSet = false;
+  KTime mClipStart;
+  KTime mClipStop;
 };
 
 }  // namespace zevude_2006_11_1

@@ -38,6 +38,9 @@ struct ColladaMorphTarget {
   KString id;
   KString baseName;
   KFbxMesh* mesh;
+  // The shape's name, kept in the toolkit's own technique where the id
+  // does not spell it.
+  KString shapeName;
 };
 
 class KFbxLayerElement;
@@ -50,6 +53,10 @@ struct ColladaLayerInput {
   KFbxLayerElement* element;
   KString sourceId;
   std::vector<int> indices;
+  // Normals: each different value the polygon vertices use once, in the
+  // order of first use (indices then point here), so that normals by
+  // control point and the same normals by polygon vertex are written alike.
+  std::vector<KgeTVector> normals;
 };
 
 // One document being built. Every id written goes through UniqueId, so that
@@ -71,13 +78,8 @@ class KFbxWriterColladaImpl {
   // transfer in pSystemError (0 when it gave none), when it cannot be
   // written.
   EResult WriteDocument(KFbxScene& pScene, FILE* pStream, int& pSystemError);
-  // Renaming, orientation and, with the single-matrix flag, pivot baking.
+  // Renaming.
   void PreprocessScene(KFbxScene& pScene);
-  // Gives the cameras and lights PreprocessScene turned their post-rotations
-  // back, so the caller's scene leaves the export as it came (without the
-  // single-matrix flag: baking folds the turn into the animation). Once per
-  // PreprocessScene; later calls do nothing.
-  void RestoreOrientations();
 
   bool mTriangulate = false;
   bool mSingleMatrix = false;
@@ -91,13 +93,19 @@ class KFbxWriterColladaImpl {
   bool AppendLibraries(xmlNode* pAnchor);
   void ReportError(const KString& pText);
   void ReportWarning(const KString& pText);
-  void OrientLightsAndCameras(KFbxNode* pNode);
-  // Each node OrientLightsAndCameras turned, with its post-rotation before.
-  std::vector<std::pair<KFbxNode*, KgeTVector>> mOrientedNodes;
+  // The time whose pose the static transforms show: the start of the
+  // scene's current take (set by WriteDocument).
+  KTime mShownTime;
+  // The name of the take the first animated node was written from.
+  KString mWrittenTakeName;
 
   // Nodes and transforms.
   xmlNode* ExportNode(xmlNode* pParent, KFbxNode* pNode);
   bool ExportNodeTransforms(xmlNode* pElement, KFbxNode* pNode);
+  // The node's local matrix as the document holds it at pTime of the
+  // current take: the toolkit's, times the view turn of a camera or light
+  // on the right and the inverse of its parent's on the left.
+  KgeMatrix DocumentLocalMatrix(KFbxNode* pNode, const KTime* pTime);
   bool ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNode);
 
   // Cameras and lights.
@@ -152,10 +160,18 @@ class KFbxWriterColladaImpl {
 
   // Animations.
   bool ExportTakeAnimations(KFbxNode* pNode);
+  // The scene's current take as the one clip of the animations written:
+  // its name and its span; a warning when the take animates nothing the
+  // document holds.
+  void ExportAnimationClip();
+  // The node's visibility where it is not the default (hidden, or keyed),
+  // in the toolkit's own technique of an "extra" of pElement, so that its
+  // curve has an element to target.
+  void ExportNodeVisibility(xmlNode* pElement, KFbxNode* pNode);
   bool ExportMatrixAnimation(KFbxNode* pNode, xmlNode* pAnimation, KFbxTakeNode* pTake);
-  // One curve of at least two keys: sources named pPrefix + "-animation-..."
+  // One curve of at least one key: sources named pPrefix + "-animation-..."
   // + pMember, the sampler and a channel to pTarget; values and tangents
-  // multiplied by pScale. False (nothing written) for fewer keys.
+  // multiplied by pScale. False (nothing written) for a curve without keys.
   bool ExportCurveAnimation(xmlNode* pAnimation, KFCurve* pCurve, const KString& pPrefix,
                             const KString& pTarget, const KString& pMember, double pScale);
   void ExportSampledTransform(KFbxNode* pNode, xmlNode* pAnimation, KFbxTakeNode* pTake);
@@ -187,7 +203,7 @@ class KFbxWriterColladaImpl {
   // The library slots, in this order.
   enum ELibrary {
     eAnimations, eCameras, eControllers, eGeometries, eImages, eLights, eMaterials, eEffects,
-    eVisualScenes, eLibraryCount
+    eVisualScenes, eAnimationClips, eLibraryCount
   };
 
   KZevUdeManager& mManager;

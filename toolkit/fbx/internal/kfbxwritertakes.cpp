@@ -25,6 +25,7 @@
 #include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxsceneinfo.h"
+#include "scene/document/kfbxtakestart.h"
 #include "scene/document/kfbxthumbnail.h"
 #include "scene/nodes/kfbxnode.h"
 
@@ -228,7 +229,6 @@ void WriteTakesSection(KFbx& pFile, KFbxScene& pScene, KFbxExporter& pExporter,
   KTime lOneSecond;
   lOneSecond.SetSecondDouble(1.0);
   KFbxNode* lRoot = pScene.GetRootNode();
-  KFbxNode* lSwitcher = pScene.GetCameraSwitcherNode();
   const int lTotal = (lRoot ? lRoot->GetChildCount(true) : 0) + pScene.GetTextureCount() +
                      pScene.GetMaterialCount();
 
@@ -252,8 +252,7 @@ void WriteTakesSection(KFbx& pFile, KFbxScene& pScene, KFbxExporter& pExporter,
     }
     if (IsZero(lInfo.mLocalTimeSpan) || IsZero(lInfo.mReferenceTimeSpan)) {
       pScene.SetCurrentTake(lName.Buffer());
-      if (lSwitcher) lSwitcher->GetAnimationInterval(lStart, lStop);
-      if (lRoot) lRoot->GetAnimationInterval(lStart, lStop);
+      GetCurrentTakeKeySpan(pScene, lStart, lStop);
     }
     if (lStart > lStop) {
       lStart = KTime();
