@@ -50,18 +50,14 @@ CurrentTakesKeeper::~CurrentTakesKeeper() {
 }
 
 bool WriteObjectTakeBlock(KFbx& pFile, KFbxObject& pObject, const char* pTakeName,
-                          const char* pFieldName, bool pShininess, bool pPlainName) {
+                          const char* pFieldName, bool pShininess,
+                          const TakeChannelsForFile& pFileChannels) {
   KFbxObject* lAnimated = pObject.GetTakeNodeContainer();
   if (!lAnimated) return false;
   KFbxTakeNodeContainer& lContainer = static_cast<KFbxTakeNodeContainer&>(*lAnimated);
   if (!lContainer.SetCurrentTakeNode(pTakeName)) return false;
   pFile.FieldWriteBegin(pFieldName);
-  const KString lName = pObject.GetNameWithNameSpacePrefix();
-  if (pPlainName) {
-    pFile.FieldWritePlainString(lName.Buffer());
-  } else {
-    pFile.FieldWriteString(lName.Buffer());
-  }
+  pFile.FieldWriteString(pObject.GetNameWithNameSpacePrefix().Buffer());
   pFile.FieldWriteBlockBegin();
   pFile.FieldWriteBegin("Version");
   pFile.FieldWriteDouble(1.1);
@@ -74,11 +70,14 @@ bool WriteObjectTakeBlock(KFbx& pFile, KFbxObject& pObject, const char* pTakeNam
     std::unique_ptr<KFCurve> lSaved(lShininess ? lShininess->Copy() : nullptr);
     if (lShininess && lSaved) lShininess->ScaleValues(false, 100.0f);
     if (KFCurveNode* lRoot = lTake->GetKFCurveNode()) {
+      KFCurveNode* lCopy = pFileChannels ? pFileChannels(pObject, *lRoot) : nullptr;
+      KFCurveNode* lWritten = lCopy ? lCopy : lRoot;
       const bool lDerivativeForm = UsesDerivativeForm(pFile);
-      for (int i = 0; i < lRoot->GetCount(); ++i) {
-        KFCurveNode* lChild = lRoot->Get(i);
+      for (int i = 0; i < lWritten->GetCount(); ++i) {
+        KFCurveNode* lChild = lWritten->Get(i);
         if (lChild) lChild->FbxStore(&pFile, false, true, false, "Channel", true, lDerivativeForm);
       }
+      if (lCopy) DeleteCurveObject(lCopy);
     }
     if (lShininess && lSaved) lShininess->CopyFrom(*lSaved);
   }

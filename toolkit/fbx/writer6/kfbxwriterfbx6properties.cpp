@@ -10,6 +10,7 @@
 #include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
+#include "scene/attributes/kfbxcamera.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 
@@ -17,7 +18,9 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-void WriteProperty(KFbx& pFile, const KFbxProperty& pProperty) {
+// pProperty as a "Property" field; a number property with pNumber writes
+// that value instead of its own.
+void WriteProperty(KFbx& pFile, const KFbxProperty& pProperty, const double* pNumber = nullptr) {
   const KFbxTypeHandle lType = pProperty.GetPropertyDataType();
   const bool lAnimatable = pProperty.GetFlag(eFbxPropertyAnimatable);
   const bool lUser = pProperty.GetFlag(eFbxPropertyUser);
@@ -56,6 +59,7 @@ void WriteProperty(KFbx& pFile, const KFbxProperty& pProperty) {
     case eFbxDouble: {
       double lValue = 0.0;
       pProperty.Get(&lValue, eFbxDouble);
+      if (pNumber) lValue = *pNumber;
       pFile.FieldWriteDouble(lValue);
       if (lAnimatable && lUser) {
         const bool lUnset = pProperty.GetMinLimit() == -HUGE_VAL && pProperty.GetMaxLimit() == HUGE_VAL;
@@ -105,6 +109,42 @@ void WarnNotWritten(KZevUdeManager& pManager, const KFbxProperty& pProperty,
 
 }  // namespace
 
+namespace {
+
+// A property the file holds with a value of its own.
+void WritePropertyForFile(KFbx& pFile, const KFbxWriterFbx6::PropertyForFile& pEntry) {
+  pFile.FieldWriteBegin("Property");
+  pFile.FieldWriteString(pEntry.mName);
+  pFile.FieldWriteString(pEntry.mType);
+  pFile.FieldWriteString("");
+  for (int i = 0; i < pEntry.mCount; ++i) pFile.FieldWriteDouble(pEntry.mValues[i]);
+  pFile.FieldWriteEnd();
+}
+
+}  // namespace
+
+bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject, const PropertyForFile* pForFile,
+                                           int pCount) {
+  KFbx& lFile = *mCurrent;
+  BeginBlockField(lFile, "Properties60");
+  for (int i = 0; i < pObject.GetPropertyCount(); ++i) {
+    const PropertyForFile* lEntry = nullptr;
+    for (int k = 0; k < pCount && !lEntry; ++k) {
+      if (pForFile[k].mIndex == i) lEntry = &pForFile[k];
+    }
+    if (lEntry) {
+      WritePropertyForFile(lFile, *lEntry);
+    } else {
+      WriteProperty(lFile, pObject.GetProperty(i));
+    }
+  }
+  for (int k = 0; k < pCount; ++k) {
+    if (pForFile[k].mIndex < 0) WritePropertyForFile(lFile, pForFile[k]);
+  }
+  EndBlockField(lFile);
+  return true;
+}
+
 bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
   KFbx& lFile = *mCurrent;
   BeginBlockField(lFile, "Properties60");
@@ -123,13 +163,30 @@ bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
     }
     WriteProperty(lFile, lProperty);
   }
+  // A camera's lens goes to the file with its field of view and focal
+  // length agreeing (the camera keeps them apart until asked): the one that
+  // follows the other in its aperture mode is written as the lens gives it.
+  int lFieldOfViewIndex = -1;
+  int lFocalLengthIndex = -1;
+  double lLens[2] = {0.0, 0.0};
+  if (const KFbxCamera* lCamera = dynamic_cast<const KFbxCamera*>(lAttribute)) {
+    lCamera->ComputeLens(lLens[0], lLens[1]);
+    if (lCamera->GetApertureMode() == KFbxCamera::eFOCAL_LENGTH) {
+      lFieldOfViewIndex = lAttribute->FindPropertyIndex("FieldOfView");
+    } else {
+      lFocalLengthIndex = lAttribute->FindPropertyIndex("FocalLength");
+    }
+  }
   for (int i = 0; lAttribute && i < lAttribute->GetPropertyCount(); ++i) {
     const KFbxProperty lProperty = lAttribute->GetProperty(i);
     if (!lProperty.IsStatic() && pObject.FindPropertyIndex(lProperty.GetName()) >= 0) {
       WarnNotWritten(mManager, lProperty, pObject, *lAttribute, true);
       continue;
     }
-    WriteProperty(lFile, lProperty);
+    const double* lNumber = i == lFieldOfViewIndex   ? &lLens[0]
+                            : i == lFocalLengthIndex ? &lLens[1]
+                                                     : nullptr;
+    WriteProperty(lFile, lProperty, lNumber);
   }
   EndBlockField(lFile);
   return true;
