@@ -1,6 +1,8 @@
 // The FBX 6 writer's property lists: one "Properties60" block per object.
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "core/base/ktime.h"
 #include "core/model/kfbxclassregistry.h"
@@ -10,6 +12,7 @@
 #include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
+#include "geometry/mesh/kfbxgeometry.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
@@ -18,21 +21,28 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// pProperty as a "Property" field; a number property with pNumber writes
-// that value instead of its own.
-void WriteProperty(KFbx& pFile, const KFbxProperty& pProperty, const double* pNumber = nullptr) {
+// pProperty as a "Property" field. With pNumber, a number property written
+// with that value instead of its own, animated when pAnimated (its curve is
+// in the takes).
+void WriteProperty(KFbx& pFile, const KFbxProperty& pProperty, const double* pNumber = nullptr,
+                   bool pAnimated = false) {
   const KFbxTypeHandle lType = pProperty.GetPropertyDataType();
   const bool lAnimatable = pProperty.GetFlag(eFbxPropertyAnimatable);
   const bool lUser = pProperty.GetFlag(eFbxPropertyUser);
   KString lFlags;
   if (lAnimatable) lFlags += "A";
-  if (lAnimatable && pProperty.GetFlag(eFbxPropertyAnimated)) lFlags += "+";
+  if (lAnimatable && (pAnimated || pProperty.GetFlag(eFbxPropertyAnimated))) lFlags += "+";
   if (lUser) lFlags += "U";
 
   pFile.FieldWriteBegin("Property");
   pFile.FieldWriteString(pProperty.GetName());
   pFile.FieldWriteString(lAnimatable ? lType.GetName() : GetDataTypeName(lType));
   pFile.FieldWriteString(lFlags.Buffer());
+  if (pNumber && !lUser) {
+    pFile.FieldWriteDouble(*pNumber);
+    pFile.FieldWriteEnd();
+    return;
+  }
   switch (lType.GetType()) {
     case eFbxInt:
     case eFbxEnum: {
@@ -59,7 +69,6 @@ void WriteProperty(KFbx& pFile, const KFbxProperty& pProperty, const double* pNu
     case eFbxDouble: {
       double lValue = 0.0;
       pProperty.Get(&lValue, eFbxDouble);
-      if (pNumber) lValue = *pNumber;
       pFile.FieldWriteDouble(lValue);
       if (lAnimatable && lUser) {
         const bool lUnset = pProperty.GetMinLimit() == -HUGE_VAL && pProperty.GetMaxLimit() == HUGE_VAL;
@@ -177,6 +186,17 @@ bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
       lFocalLengthIndex = lAttribute->FindPropertyIndex("FocalLength");
     }
   }
+  // A geometry's shape channels: each one's property holds the channel's
+  // weight (its default in the default take) and is animated, its curve
+  // being in the takes, as real files hold them.
+  KFbxGeometry* lGeometry = dynamic_cast<KFbxGeometry*>(lAttribute);
+  const int lShapes = lGeometry ? lGeometry->GetShapeCount() : 0;
+  std::vector<std::pair<int, double>> lWeights;
+  lWeights.reserve(static_cast<size_t>(lShapes));
+  for (int s = 0; s < lShapes; ++s) {
+    const int lIndex = lAttribute->FindPropertyIndex(lGeometry->GetShapeName(s));
+    if (lIndex >= 0) lWeights.emplace_back(lIndex, lGeometry->GetShapeChannelDefaultValue(s));
+  }
   for (int i = 0; lAttribute && i < lAttribute->GetPropertyCount(); ++i) {
     const KFbxProperty lProperty = lAttribute->GetProperty(i);
     if (!lProperty.IsStatic() && pObject.FindPropertyIndex(lProperty.GetName()) >= 0) {
@@ -186,7 +206,13 @@ bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
     const double* lNumber = i == lFieldOfViewIndex   ? &lLens[0]
                             : i == lFocalLengthIndex ? &lLens[1]
                                                      : nullptr;
-    WriteProperty(lFile, lProperty, lNumber);
+    bool lAnimated = false;
+    for (const auto& lWeight : lWeights) {
+      if (lWeight.first != i) continue;
+      lNumber = &lWeight.second;
+      lAnimated = true;
+    }
+    WriteProperty(lFile, lProperty, lNumber, lAnimated);
   }
   EndBlockField(lFile);
   return true;
