@@ -132,6 +132,15 @@ std::vector<std::string> SceneText(KFbxScene& pScene) {
     }
     lLines.push_back(lOwner + " visible " + std::to_string(lNode->GetVisibility()) + " shading " +
                      std::to_string(lNode->GetShadingMode()));
+    for (int lSet : {0, 1}) {
+      const KgeTVector lPre = lNode->GetPreRotation(lSet);
+      const KgeTVector lPost = lNode->GetPostRotation(lSet);
+      lLines.push_back(lOwner + " pivot set " + std::to_string(lSet) + " state " +
+                       std::to_string(lNode->GetPivotState(lSet)) + " offsets " +
+                       std::to_string(lPre[0]) + " " + std::to_string(lPre[1]) + " " +
+                       std::to_string(lPre[2]) + " " + std::to_string(lPost[0]) + " " +
+                       std::to_string(lPost[1]) + " " + std::to_string(lPost[2]));
+    }
     KFbxTakeNode* lTake = lNode->GetDefaultTakeNode();
     KFCurveNode* lRoot = lTake ? lTake->GetKFCurveNode() : nullptr;
     std::vector<KFCurveNode*> lChannels;

@@ -201,8 +201,7 @@ class KFbxWriterFbx : public KFbxWriter {
   // "Children" with the children's prefixed names (nothing without
   // children).
   bool WriteChildren(KFbxNode& pNode);
-  // Object layout only (a field file handed in by another writer): the
-  // node's pivots and limits refreshed from its properties, then
+  // Object layout only (a field file handed in by another writer):
   // WriteObjectProperties. Nothing in the FBX 5 layout.
   bool WriteNodePropertiesInObjectLayout(KFbxNode& pNode);
   // "Properties" ("Version" 100) with every non-animatable property of

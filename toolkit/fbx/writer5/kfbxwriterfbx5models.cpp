@@ -332,7 +332,6 @@ bool KFbxWriterFbx::WriteChildren(KFbxNode& pNode) {
 bool KFbxWriterFbx::WriteNodePropertiesInObjectLayout(KFbxNode& pNode) {
   const IFbxObject* lObject = dynamic_cast<const IFbxObject*>(mCurrent);
   if (!lObject || lObject->IsFbx5Layout()) return true;
-  pNode.UpdatePivotsAndLimitsFromProperties();
   return WriteObjectProperties(pNode);
 }
 

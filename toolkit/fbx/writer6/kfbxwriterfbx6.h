@@ -164,8 +164,7 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // WriteObjectProperties with pCount values for the file (for an object
   // without node attribute).
   bool WriteObjectProperties(KFbxObject& pObject, const PropertyForFile* pForFile, int pCount);
-  // The node's pivots and limits refreshed from its properties, then
-  // WriteObjectProperties.
+  // WriteObjectProperties of the node (the node is not changed).
   bool WriteModelProperties(KFbxNode& pNode);
   // Materials (header, body, close), with the compatibility values of the
   // older layout in their property lists; the material reads as before.

@@ -219,7 +219,8 @@ bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
 }
 
 bool KFbxWriterFbx6::WriteModelProperties(KFbxNode& pNode) {
-  pNode.UpdatePivotsAndLimitsFromProperties();
+  // The properties are what the file holds: the node's pivots and limits
+  // are not refreshed from them (a write never changes the scene).
   return WriteObjectProperties(pNode);
 }
 
