@@ -244,7 +244,7 @@ bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
   mCurrent = lOwn;
   mOptions = nullptr;
   if (lFresh) lFresh->Destroy();
-  RestoreMediaNames();
+  ClearMediaNames();
   if (lRoot) RestoreShapeChannels(*lRoot);
   if (lProgress) lProgress->EndOperation();
   if (lResult) {

@@ -297,9 +297,11 @@ class KFbxWriterFbx : public KFbxWriter {
   // a temporary file was made for it. False, with writer error 5 and a
   // text naming the file, when the content could not be stored.
   bool WriteVideoFile(KString& pFileName, bool pEmbed, bool& pTemporary);
-  // Puts back the media names WriteMedia gave the scene's textures and
-  // cameras.
-  void RestoreMediaNames();
+  // The media name the file gives pObject (a texture or a camera): the
+  // one WriteMedia chose, else the object's own (pOwn; may be null).
+  const char* FileMediaName(const KFbxObject& pObject, const char* pOwn);
+  // Forgets the media names and clips of the write.
+  void ClearMediaNames();
   // Shape channels renamed for the file, and back.
   void ConvertShapeChannels(KFbxNode& pRoot);
   void RestoreShapeChannels(KFbxNode& pRoot);
@@ -370,15 +372,16 @@ class KFbxWriterFbx : public KFbxWriter {
   int mUVSetNamesDropped = 0;
 
   // Media: the clips recorded by WriteMedia (name, path) in recording
-  // order, and the media names the scene had before, put back by
-  // RestoreMediaNames.
+  // order, and the media name WriteMedia chose for each texture and camera
+  // (object -> position + 1 in mFileMediaNames); the scene keeps its own.
   struct MediaClip {
     KString mName;
     KString mPath;
   };
   std::vector<MediaClip> mMediaClips;
-  std::vector<std::pair<KFbxTexture*, KString>> mSavedTextureMediaNames;
-  std::vector<std::pair<KFbxCamera*, KString>> mSavedCameraMediaNames;
+  static constexpr int kFileMediaNameStep = 20;
+  std::vector<KString> mFileMediaNames;
+  KSortedPointerMap mFileMediaNameIndex{kFileMediaNameStep};
 };
 
 }  // namespace zevude_2006_11_1

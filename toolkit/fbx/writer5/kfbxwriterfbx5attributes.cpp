@@ -368,7 +368,8 @@ bool KFbxWriterFbx::WriteCamera(const KFbxCamera& pCamera, bool pWithoutType) {
   WriteDoubleField(lFile, "FieldOfViewYProperty", pCamera.GetDefaultFieldOfViewY());
   WriteDoubleField(lFile, "OpticalCenterXProperty", pCamera.GetDefaultOpticalCenterX());
   WriteDoubleField(lFile, "OpticalCenterYProperty", pCamera.GetDefaultOpticalCenterY());
-  if (const char* lMedia = pCamera.GetBackgroundMediaName()) {
+  const char* lMedia = FileMediaName(pCamera, pCamera.GetBackgroundMediaName());
+  if (lMedia && *lMedia) {
     lFile.FieldWriteStringField("Media", lMedia);
   }
   WriteIntField(lFile, "ViewFrustumPlane", pCamera.GetViewFrustumBackPlaneMode());

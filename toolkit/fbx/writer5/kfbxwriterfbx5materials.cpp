@@ -197,7 +197,7 @@ bool KFbxWriterFbx::WriteTexture(KFbxTexture& pTexture) {
   lFile.FieldWriteStringField("Type", pTexture.GetTextureTypeString().Buffer());
   WriteIntField(lFile, "Version", 202);
   lFile.FieldWritePlainStringField("TextureName", lName.Buffer());
-  lFile.FieldWriteStringField("Media", pTexture.GetMediaName().Buffer());
+  lFile.FieldWriteStringField("Media", FileMediaName(pTexture, pTexture.GetMediaName().Buffer()));
   KgeTVector lTranslation, lRotation, lScaling;
   pTexture.GetDefaultT(lTranslation);
   pTexture.GetDefaultR(lRotation);
