@@ -64,13 +64,15 @@ bool WriteObjectTakeBlock(KFbx& pFile, KFbxObject& pObject, const char* pTakeNam
   pFile.FieldWriteEnd();
   KFbxTakeNode* lTake = lContainer.GetCurrentTakeNode();
   if (lTake && lTake != lContainer.GetDefaultTakeNode()) {
-    // The shininess curve goes to the file times 100; the scene's curve is
-    // put back from an exact copy afterwards.
-    KFCurve* lShininess = pShininess ? lTake->GetShininess() : nullptr;
-    std::unique_ptr<KFCurve> lSaved(lShininess ? lShininess->Copy() : nullptr);
-    if (lShininess && lSaved) lShininess->ScaleValues(false, 100.0f);
     if (KFCurveNode* lRoot = lTake->GetKFCurveNode()) {
       KFCurveNode* lCopy = pFileChannels ? pFileChannels(pObject, *lRoot) : nullptr;
+      // The shininess curve goes to the file times 100, from a copy.
+      KFCurveNode* lShininess = pShininess ? lRoot->FindByName("Shininess") : nullptr;
+      if (lShininess && lShininess->GetKFCurve() && !lCopy) lCopy = lRoot->Copy();
+      if (lShininess && lCopy) {
+        KFCurveNode* lScaled = lCopy->FindByName("Shininess");
+        if (lScaled && lScaled->GetKFCurve()) lScaled->GetKFCurve()->ScaleValues(false, 100.0f);
+      }
       KFCurveNode* lWritten = lCopy ? lCopy : lRoot;
       const bool lDerivativeForm = UsesDerivativeForm(pFile);
       for (int i = 0; i < lWritten->GetCount(); ++i) {
@@ -79,7 +81,6 @@ bool WriteObjectTakeBlock(KFbx& pFile, KFbxObject& pObject, const char* pTakeNam
       }
       if (lCopy) DeleteCurveObject(lCopy);
     }
-    if (lShininess && lSaved) lShininess->CopyFrom(*lSaved);
   }
   EndBlockField(pFile);
   return true;

@@ -42,8 +42,8 @@ class CurrentTakesKeeper {
 // pTakeName, when the object has that take: "Version" 1.1 and, outside the
 // default take, one "Channel" per child of the take's root curve node, its
 // curves in the form the file's layout asks (UsesDerivativeForm). With
-// pShininess a "Shininess" curve goes to the file times 100 and the scene's
-// curve is left as it was. The name is an object name (binary files hold
+// pShininess a "Shininess" curve goes to the file times 100 (from a copy:
+// the scene's curve is not touched). The name is an object name (binary files hold
 // "Name", 0x00, 0x01, "Class", as files of both versions do). False (nothing
 // written) without such a take; the object's current take is then take 0,
 // as after any failed selection.
