@@ -105,7 +105,7 @@ class Fbx5RotationOffsets : public WriterFbx5Test {
     std::vector<std::pair<std::string, KgeMatrix>> lPlacements;
     const char* const kNames[] = {"joint1", "joint2", "joint3", "eye", "spot"};
     for (const char* lName : kNames) {
-      KFbxNode* lNode = FindBelow(pScene.GetRootNode(), lName);
+      KFbxNode* lNode = Find(pScene.GetRootNode(), lName);
       EXPECT_NE(lNode, nullptr) << lName;
       if (!lNode) continue;
       lPlacements.emplace_back(std::string(lName) + " default", lNode->GetGlobalMatrix());
@@ -114,22 +114,13 @@ class Fbx5RotationOffsets : public WriterFbx5Test {
     pScene.SetCurrentTake("turn");
     for (double lSeconds : {0.0, 1.0, 1.5, 2.0}) {
       for (const char* lName : kNames) {
-        KFbxNode* lNode = FindBelow(pScene.GetRootNode(), lName);
+        KFbxNode* lNode = Find(pScene.GetRootNode(), lName);
         if (!lNode) continue;
         lPlacements.emplace_back(std::string(lName) + " at " + std::to_string(lSeconds),
                                  lNode->GetGlobalMatrixAtTime(Seconds(lSeconds)));
       }
     }
     return lPlacements;
-  }
-
-  static KFbxNode* FindBelow(KFbxNode* pNode, const char* pName) {
-    if (!pNode) return nullptr;
-    if (KString(pNode->GetName()) == pName) return pNode;
-    for (int i = 0; i < pNode->GetChildCount(); ++i) {
-      if (KFbxNode* lFound = FindBelow(pNode->GetChild(i), pName)) return lFound;
-    }
-    return nullptr;
   }
 
   // Every property and every rotation curve (defaults and keys) of the
@@ -208,7 +199,7 @@ TEST_F(Fbx5RotationOffsets, GlobalTransformsAndViewDirectionsComeBack) {
     }
     // The joints sit where the pre-rotations put them: joint2's (0, 1, 0)
     // turned 90 degrees about Z from joint1 at (1, 2, 3).
-    KFbxNode* lJoint2 = FindBelow(mRead->GetRootNode(), "joint2");
+    KFbxNode* lJoint2 = Find(mRead->GetRootNode(), "joint2");
     ASSERT_NE(lJoint2, nullptr);
     const KgeMatrix& lGlobal = lJoint2->GetGlobalMatrix();
     EXPECT_NEAR(lGlobal.m[12], 0.0, 1e-4);

@@ -137,16 +137,8 @@ TEST_F(ForeignConversions, Fbx5AsciiGivesTheSameFileFromTheFirstConversion) {
              Field("Aperture", {D(30)}), Field("ApertureMode", {I(2)}),
              Field("NearPlane", {D(0.5)}), Field("FarPlane", {D(2500)})})};
   const std::string lSource = PathOf("foreign5.fbx");
-  WriteFbx5File(lSource, false, 5000, lModels, [](KFbx& pFbx) {
-    BeginBlock(pFbx, "Takes");
-    pFbx.FieldWriteStringField("Current", "Take 001");
-    BeginTakeBlock(pFbx, "Take 001", 0.0, 2.0, 0.0, 2.0);
-    BeginBlock(pFbx, "Model", "Model::lamp");
-    WriteTranslationXChannel(pFbx, {{0.0, 1.0f}, {2.0, 4.0f}});
-    EndBlock(pFbx);
-    EndBlock(pFbx);
-    EndBlock(pFbx);
-  });
+  WriteFbx5File(lSource, false, 5000, lModels,
+                [](KFbx& pFbx) { WriteOneTake(pFbx, "Take 001", "Model::lamp", nullptr); });
   const std::vector<FileBytes> lFiles = ConvertThreeTimes(lSource, 4);
   ASSERT_EQ(lFiles.size(), 3u);
   ASSERT_FALSE(lFiles[0].empty());

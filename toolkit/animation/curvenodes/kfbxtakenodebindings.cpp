@@ -449,18 +449,18 @@ void OnBoundCurveChanged(KFCurve* pCurve, KFCurveEvent* pEvent, void* pBinding) 
     const int lComponent = lBinding->mComponent;
     const int lCount = CoreComponentCount(lProperty);
     // A component that holds the curve's value at double precision (the
-    // float of it is the curve's) keeps it: a double does not pass through
-    // the curve's float.
+    // float of it is the curve's) is written with its own value: a double
+    // does not pass through the curve's float.
     if (lProperty->IsNumeric()) {
       // Ints, bools and enums take the value truncated toward zero.
-      if (lComponent == 0 && static_cast<float>(lProperty->GetDouble()) != lCurveValue) {
-        lProperty->SetDouble(lValue);
+      if (lComponent == 0) {
+        const double lOwn = lProperty->GetDouble();
+        lProperty->SetDouble(static_cast<float>(lOwn) == lCurveValue ? lOwn : lValue);
       }
     } else if (lComponent >= 0 && lComponent < lCount && lCount <= 16) {
       double lValues[16];
-      if (ReadCoreDoubles(lProperty, lValues, lCount) &&
-          static_cast<float>(lValues[lComponent]) != lCurveValue) {
-        lValues[lComponent] = lValue;
+      if (ReadCoreDoubles(lProperty, lValues, lCount)) {
+        if (static_cast<float>(lValues[lComponent]) != lCurveValue) lValues[lComponent] = lValue;
         lProperty->SetAsDouble(lValues, 16);
       }
     }

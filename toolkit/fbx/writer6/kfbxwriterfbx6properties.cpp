@@ -116,10 +116,6 @@ void WarnNotWritten(KZevUdeManager& pManager, const KFbxProperty& pProperty,
   ReportWriterWarning(pManager, lText);
 }
 
-}  // namespace
-
-namespace {
-
 // A property the file holds with a value of its own.
 void WritePropertyForFile(KFbx& pFile, const KFbxWriterFbx6::PropertyForFile& pEntry) {
   pFile.FieldWriteBegin("Property");
