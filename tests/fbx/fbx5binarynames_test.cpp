@@ -1,10 +1,12 @@
-// The names FBX 5 binary files hold as plain text: the producer cameras of
-// "Settings", the objects of "Takes", the poses and pose nodes of
-// "SceneGenericPersistence", a texture's "Texture" and "TextureName". They
-// are written as the ASCII writer writes them, without the object-name form
-// ("Name", 0x00, 0x01, "Class"), and read back the same.
+// The names FBX 5 binary files hold in the forms real FBX 5.8 files do: the
+// objects of "Takes" in the object-name form ("Name", 0x00, 0x01, "Class"),
+// the producer cameras of "Settings" by their plain names, and the poses
+// and pose nodes of "SceneGenericPersistence", a texture's "Texture" and
+// "TextureName" as plain text (as the ASCII writer writes them). Files of
+// both versions (FBX 5.0 names take models without prefix) read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,29 +63,49 @@ class Fbx5BinaryNames : public WriterFbx5Test {
   }
 };
 
-TEST_F(Fbx5BinaryNames, NamesOutsideTheObjectsArePlainText) {
+TEST_F(Fbx5BinaryNames, TakeModelsInTheObjectNameFormTheRestPlain) {
   BuildScene();
   ASSERT_TRUE(Export("names.fbx", kFbx5Binary));
   const Bytes lBytes = ReadFileBytes(PathOf("names.fbx"));
   const BinaryLayout lLayout = ReadBinaryLayout(lBytes);
   ASSERT_TRUE(lLayout.mParsed);
-  // The paths of the texts in the object-name form.
-  std::vector<std::string> lFound;
+  // Walked by hand: every text of the file by the path of its record.
+  std::vector<std::pair<std::string, std::string>> lTexts;
   for (const BinaryRecord& lRecord : lLayout.mRecords) {
     for (const std::string& lText : RecordTexts(lBytes, lRecord)) {
-      if (lText.find(std::string("\0\1", 2)) != std::string::npos) lFound.push_back(lRecord.mPath);
+      lTexts.emplace_back(lRecord.mPath, lText);
     }
   }
-  for (const std::string& lPath : lFound) {
-    EXPECT_FALSE(StartsWith(lPath, "Settings/") || StartsWith(lPath, "Takes/") ||
-                 StartsWith(lPath, "SceneGenericPersistence/") || EndsWith(lPath, "/Texture") ||
-                 EndsWith(lPath, "/TextureName"))
-        << lPath;
+  const std::string kObjectForm = std::string("\0\1", 2);
+  std::vector<std::string> lTakeModels;
+  for (const auto& lText : lTexts) {
+    if (lText.first == "Takes/Take/Model") lTakeModels.push_back(lText.second);
+    if (lText.second.find(kObjectForm) == std::string::npos) continue;
+    EXPECT_FALSE(StartsWith(lText.first, "Settings/") ||
+                 StartsWith(lText.first, "SceneGenericPersistence/") ||
+                 EndsWith(lText.first, "/Texture") || EndsWith(lText.first, "/TextureName"))
+        << lText.first;
   }
-  // Each of them is in the file, as the plain name.
+  // The take's models: the object-name form, never "Model::" as text.
+  EXPECT_NE(std::find(lTakeModels.begin(), lTakeModels.end(), "box" + kObjectForm + "Model"),
+            lTakeModels.end());
+  for (const std::string& lModel : lTakeModels) {
+    EXPECT_EQ(lModel.find("::"), std::string::npos) << lModel;
+    EXPECT_NE(lModel.find(kObjectForm), std::string::npos) << lModel;
+  }
+  // The producer cameras of "Settings" by their plain names.
+  std::vector<std::string> lCameraNames;
+  for (const auto& lText : lTexts) {
+    if (lText.first == "Settings/Camera/Name") lCameraNames.push_back(lText.second);
+  }
+  ASSERT_EQ(lCameraNames.size(), 7u);
+  EXPECT_EQ(lCameraNames[0], "Producer Perspective");
+  for (const std::string& lName : lCameraNames) {
+    EXPECT_EQ(lName.find("::"), std::string::npos) << lName;
+  }
+  // The other names are in the file as plain text.
   const std::string lText = BytesText(lBytes);
-  for (const char* lName : {"Model::Producer Perspective", "Model::box", "Pose::bind",
-                            "Texture::wood"}) {
+  for (const char* lName : {"Model::box", "Pose::bind", "Texture::wood"}) {
     EXPECT_NE(lText.find(lName), std::string::npos) << lName;
   }
 
@@ -93,7 +115,7 @@ TEST_F(Fbx5BinaryNames, NamesOutsideTheObjectsArePlainText) {
     SCOPED_TRACE(lFile);
     const std::vector<TField> lMain = ReadSection(lFile);
     const std::pair<std::vector<std::string>, const char*> kNames[] = {
-        {{"Settings", "Camera", "Name"}, "Model::Producer Perspective"},
+        {{"Settings", "Camera", "Name"}, "Producer Perspective"},
         {{"Takes", "Take", "Model"}, "Model::box"},
         {{"SceneGenericPersistence", "Pose"}, "Pose::bind"},
         {{"SceneGenericPersistence", "Pose", "PoseNode", "Node"}, "Model::box"}};

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "core/model/kfbxlayerelement.h"
+#include "core/model/kfbxproperty.h"
+#include "core/model/kfbxtypehandle.h"
 #include "core/model/kfbxusernotification.h"
 #include "fbx5binaryrecords.h"
 #include "fbx5writertesthelpers.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/plugins/kfbxexporter.h"
+#include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacephong.h"
 #include "scene/surface/kfbxtexture.h"
 
@@ -384,6 +387,83 @@ TEST_F(Fbx5SurfaceRoundTrip, LayersTheBlockCannotHoldAreNamed) {
     const KFbxLayer* lReadLayer = lRead->GetLayerOfType(0, KFbxLayerElement::eVERTEX_COLOR);
     ASSERT_NE(lReadLayer, nullptr);
     EXPECT_EQ(lReadLayer->GetVertexColors()->GetDirectArray().GetCount(), 4);
+  }
+}
+
+// A material that shows opaque comes back opaque: a Lambert with a black
+// transparent colour and a factor of 1, and a material of another shading
+// model (a Blinn read from Collada) that has the factor 1 without a colour,
+// whose transparency is then a Lambert's black one.
+TEST_F(Fbx5SurfaceRoundTrip, OpaqueMaterialsStayOpaque) {
+  KFbxMesh* lMesh = AddFan("panel", 2);
+  KFbxSurfaceLambert* lLambert = KFbxSurfaceLambert::Create(mManager, "opaque_lambert");
+  lLambert->GetTransparentColor().Set(fbxDouble3(0.0, 0.0, 0.0));
+  lLambert->GetTransparencyFactor().Set(1.0);
+  KFbxSurfaceMaterial* lBlinn = KFbxSurfaceMaterial::Create(mManager, "opaque_blinn");
+  lBlinn->GetShadingModel().Set(KString("blinn"));
+  const double lFactor = 1.0;
+  KFbxProperty::CreateOrReuse(lBlinn, "TransparencyFactor", DTNumber, "", false)
+      .Set(&lFactor, eFbxDouble);
+  for (KFbxSurfaceMaterial* lMaterial : {static_cast<KFbxSurfaceMaterial*>(lLambert), lBlinn}) {
+    mScene->ConnectSrcObject(lMaterial);
+    lMesh->AddMaterial(lMaterial);
+  }
+  RoundTrip([&] {
+    KFbxMesh* lRead = ReadMesh("panel");
+    ASSERT_NE(lRead, nullptr);
+    ASSERT_EQ(lRead->GetMaterialCount(0), 2);
+    for (int i = 0; i < 2; ++i) {
+      KFbxSurfaceLambert* lMaterial = dynamic_cast<KFbxSurfaceLambert*>(lRead->GetMaterial(i, 0));
+      ASSERT_NE(lMaterial, nullptr) << i;
+      const fbxDouble3 lColor = lMaterial->GetTransparentColor().Get();
+      const double lTransparency =
+          (lColor[0] + lColor[1] + lColor[2]) / 3.0 * lMaterial->GetTransparencyFactor().Get();
+      EXPECT_DOUBLE_EQ(lTransparency, 0.0) << lMaterial->GetName();
+    }
+  });
+}
+
+// A mesh whose only UV set sits on layer 1 (a Collada set="1") has it
+// written; the set's name, which FBX 5 files cannot hold, is counted in one
+// warning of the write.
+TEST_F(Fbx5SurfaceRoundTrip, TheOnlyUVSetIsWrittenWhateverLayerHoldsIt) {
+  Reports* lReports = new Reports();
+  ASSERT_TRUE(mManager->AdoptUserNotification(lReports));
+  KFbxMesh* lMesh = AddFan("decal", 2);
+  if (lMesh->GetLayerCount() == 0) lMesh->CreateLayer();
+  ASSERT_EQ(lMesh->CreateLayer(), 1);
+  KFbxLayerElementUV* lSet = mManager->CreateLayerElementUV("map1");
+  lSet->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
+  lSet->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+  for (int i = 0; i < 4; ++i) lSet->GetDirectArray().Add(KgeVector2(i * 0.25, 1.0 - i * 0.125));
+  for (int i : {0, 1, 2, 0, 2, 3}) lSet->GetIndexArray().Add(i);
+  lMesh->GetLayer(1)->SetUVs(lSet);
+  ASSERT_EQ(lMesh->GetLayer(0)->GetDiffuseUV(), nullptr);
+  KFbxMesh* lNamed = AddFan("named", 1);
+  lNamed->InitTextureUVIndices(KFbxLayerElement::eBY_CONTROL_POINT);
+  for (int i = 0; i < 3; ++i) lNamed->AddTextureUV(KgeVector2(i, 0.5));
+  lNamed->GetLayer(0)->GetDiffuseUV()->SetName("uvs");
+  for (int lFormat : {kFbx5Binary, kFbx5Ascii}) {
+    SCOPED_TRACE(lFormat == kFbx5Binary ? "binary" : "ascii");
+    const std::string lName = "decal" + std::to_string(lFormat) + ".fbx";
+    KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+    lExporter->SetFileFormat(lFormat);
+    ASSERT_TRUE(lExporter->Initialize(PathOf(lName).c_str()));
+    ASSERT_TRUE(lExporter->Export(*mScene));
+    const std::string lMessage = lExporter->GetMessage().Buffer();
+    lExporter->Destroy();
+    EXPECT_NE(lMessage.find("2 UV set names not written: FBX 5 holds no UV set names"),
+              std::string::npos)
+        << lMessage;
+    for (const std::string& lText : lReports->Texts()) {
+      EXPECT_EQ(lText.find("UV set"), std::string::npos) << lText;
+    }
+    lReports->Clear();
+    ASSERT_TRUE(Import(lName)) << mImportError;
+    KFbxMesh* lRead = ReadMesh("decal");
+    ASSERT_NE(lRead, nullptr);
+    ASSERT_GE(lRead->GetLayerCount(), 1);
+    ExpectSameUVs(lSet, lRead->GetLayer(0)->GetDiffuseUV());
   }
 }
 

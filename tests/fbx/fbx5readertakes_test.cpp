@@ -155,6 +155,56 @@ INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Fbx5Takes, ::testing::Bool(),
 
 using Fbx5TakeFiles = Fbx5ReaderTest;
 
+// Binary files name the models of a take as real files of their version
+// do: FBX 5.0 plainly ("Cube"), FBX 5.8 in the object-name form ("Cube",
+// 0x00, 0x01, "Model"); earlier writes of ours held "Model::Cube" as text.
+// Each form finds its model.
+TEST_F(Fbx5TakeFiles, TakeModelsOfEveryFormFindTheirModels) {
+  struct Case {
+    int mVersion;
+    const char* mName;
+    bool mObjectForm;
+    std::string mStored;
+  };
+  for (const Case& lCase : {Case{5000, "Cube", false, "Cube"},
+                            Case{5800, "Model::Cube", true, std::string("Cube\0\1Model", 10)},
+                            Case{5800, "Model::Cube", false, "Model::Cube"},
+                            Case{5800, "Cube", false, "Cube"}}) {
+    SCOPED_TRACE(std::to_string(lCase.mVersion) + " " + lCase.mName);
+    const std::string lPath = PathOf("forms.fbx");
+    WriteFbx5File(lPath, true, lCase.mVersion, CubeScene(), [&lCase](KFbx& pFbx) {
+      BeginBlock(pFbx, "Takes");
+      pFbx.FieldWriteStringField("Current", "Walk");
+      BeginBlock(pFbx, "Take", "Walk");
+      WriteSpan(pFbx, "LocalTime", 0.0, 1.0);
+      WriteSpan(pFbx, "ReferenceTime", 0.0, 1.0);
+      pFbx.FieldWriteBegin("Model");
+      if (lCase.mObjectForm) {
+        pFbx.FieldWriteString(lCase.mName);
+      } else {
+        pFbx.FieldWritePlainString(lCase.mName);
+      }
+      pFbx.FieldWriteBlockBegin();
+      WriteTranslationXChannel(pFbx, {{0.5, 3.0f}});
+      EndBlock(pFbx);
+      EndBlock(pFbx);
+      EndBlock(pFbx);
+    });
+    // The take's model is stored in the form of the case.
+    const FileBytes lBytes = ReadFileBytes(lPath);
+    const std::string lText(lBytes.begin(), lBytes.end());
+    const size_t lTake = lText.find("Walk");
+    ASSERT_NE(lTake, std::string::npos);
+    EXPECT_NE(lText.find(lCase.mStored, lTake), std::string::npos);
+    ASSERT_TRUE(ImportWithFileOptions(lPath)) << mErrorText;
+    KFCurve* lCurve = TranslationX(Child("Cube"), "Walk");
+    ASSERT_NE(lCurve, nullptr);
+    ASSERT_EQ(lCurve->KeyGetCount(), 1);
+    EXPECT_EQ(lCurve->KeyGetTime(0), Seconds(0.5));
+    EXPECT_FLOAT_EQ(lCurve->KeyGetValue(0), 3.0f);
+  }
+}
+
 TEST_F(Fbx5TakeFiles, AMissingTakeFileFailsOnlyFilesBeforeVersion2000) {
   for (int lVersion : {5000, 1000}) {
     SCOPED_TRACE(lVersion);

@@ -112,11 +112,20 @@ TEST_F(WriterFbx5Surfaces, MaterialValuesFollowTheMaterialClass) {
   KFbxSurfaceMaterial* lPlain = KFbxSurfaceMaterial::Create(mManager, "plain");
   const fbxDouble3 lDiffuse(0.9, 0.8, 0.7);
   KFbxProperty::CreateOrReuse(lPlain, "DiffuseColor", DTVector, "", false).Set(&lDiffuse, eFbxDouble3);
+  const fbxDouble3 lWhite(1.0, 1.0, 1.0);
+  KFbxProperty::CreateOrReuse(lPlain, "TransparentColor", DTVector, "", false)
+      .Set(&lWhite, eFbxDouble3);
   const double lTransparency = 0.25;
   KFbxProperty::CreateOrReuse(lPlain, "TransparencyFactor", DTNumber, "", false)
       .Set(&lTransparency, eFbxDouble);
+  // A factor without a transparent colour: the colour is a Lambert's black
+  // one, the material shows opaque.
+  KFbxSurfaceMaterial* lFactorOnly = KFbxSurfaceMaterial::Create(mManager, "factor");
+  KFbxProperty::CreateOrReuse(lFactorOnly, "TransparencyFactor", DTNumber, "", false)
+      .Set(&lTransparency, eFbxDouble);
   for (KFbxSurfaceMaterial* lMaterial : {static_cast<KFbxSurfaceMaterial*>(lMatte),
-                                         static_cast<KFbxSurfaceMaterial*>(lShiny), lPlain}) {
+                                         static_cast<KFbxSurfaceMaterial*>(lShiny), lPlain,
+                                         lFactorOnly}) {
     lMesh->AddMaterial(lMaterial);
     mScene->ConnectSrcObject(lMaterial);
   }
@@ -125,7 +134,7 @@ TEST_F(WriterFbx5Surfaces, MaterialValuesFollowTheMaterialClass) {
   const std::vector<TField> lBox = ModelBlock("materials.fbx", "box");
   const std::string lText = BytesText(ReadFileBytes(PathOf("materials.fbx")));
   const std::vector<const TField*> lMaterials = All(lBox, "Material");
-  ASSERT_EQ(lMaterials.size(), 3u);
+  ASSERT_EQ(lMaterials.size(), 4u);
   struct Expected {
     const char* mName;
     const char* mShading;
@@ -141,8 +150,10 @@ TEST_F(WriterFbx5Surfaces, MaterialValuesFollowTheMaterialClass) {
        {"0.2", "0.4", "0.6"}, "25", "1", "0.15"},
       {"Material::plain", "unknown", {"0", "0", "0"}, {"0.9", "0.8", "0.7"}, {"0", "0", "0"},
        {"0", "0", "0"}, "0", "0.75", "0"},
+      {"Material::factor", "unknown", {"0", "0", "0"}, {"0", "0", "0"}, {"0", "0", "0"},
+       {"0", "0", "0"}, "0", "1", "0"},
   };
-  for (size_t i = 0; i < 3; ++i) {
+  for (size_t i = 0; i < 4; ++i) {
     const Expected& lCase = kExpected[i];
     SCOPED_TRACE(lCase.mName);
     const std::vector<TField>& lBlock = lMaterials[i]->mBlock;

@@ -122,7 +122,7 @@ TEST_F(WriterFbx5ModelTest, LimitsWriteWhatIsNotAutomaticOrNeutral) {
   std::vector<std::string> lNames = Names(lWritten->mBlock);
   std::sort(lNames.begin(), lNames.end());
   const std::vector<std::string> lExpected = {
-      "RAuto", "RClampType", "REnable", "RType", "RYAxis", "SAuto", "TAuto",
+      "RAuto", "RClampType", "REnable", "RType", "SAuto", "TAuto",
       "TEnable", "TXDefault", "TXMax", "TXMin", "TZDefault", "TZMax", "TZMin"};
   EXPECT_EQ(lNames, lExpected);
   EXPECT_EQ(ValueOf(One(lWritten->mBlock, "TAuto")), "0");
@@ -130,7 +130,8 @@ TEST_F(WriterFbx5ModelTest, LimitsWriteWhatIsNotAutomaticOrNeutral) {
   EXPECT_EQ(ValueOf(One(lWritten->mBlock, "TZDefault")), "-2");
   EXPECT_EQ(ValueOf(One(lWritten->mBlock, "RType")), "0");
   EXPECT_EQ(ValueOf(One(lWritten->mBlock, "RClampType")), "1");
-  EXPECT_EQ(ValueOf(One(lWritten->mBlock, "RYAxis")), "30");
+  // The post-rotation has no field: no FBX 5 reader applies "RYAxis".
+  EXPECT_EQ(One(lWritten->mBlock, "RYAxis"), nullptr);
 }
 
 TEST_F(WriterFbx5ModelTest, TargetRotationsNeedALookAtTarget) {

@@ -25,6 +25,7 @@
 #include "core/model/kfbxtypehandle.h"
 #include "fbx5writertesthelpers.h"
 #include "fbx6advancedhelpers.h"
+#include "writtentwicehelpers.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -591,6 +592,41 @@ INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, WriterFbx5WholeScene,
                          ::testing::Values(static_cast<int>(kFbx5Binary), static_cast<int>(kFbx5Ascii)),
                          [](const ::testing::TestParamInfo<int>& pInfo) {
                            return pInfo.param == kFbx5Binary ? "Binary" : "Ascii";
+                         });
+
+// The same scene written as FBX 6 ASCII (writer format 1) and as FBX 5
+// ASCII, then each file converted again three times (read, written in its
+// own format): the conversions give the same file, time stamps aside.
+class WholeSceneConversions : public WriterFbx5WholeScene {};
+
+TEST_P(WholeSceneConversions, ConvertingTheOutputAgainGivesTheSameFile) {
+  BuildScene();
+  if (HasFatalFailure()) return;
+  const int lFormat = GetParam();
+  const std::string lTag = std::to_string(lFormat);
+  ASSERT_TRUE(Export("source" + lTag + ".fbx", lFormat));
+  std::string lPrevious = "source" + lTag + ".fbx";
+  std::vector<FileBytes> lConverted;
+  for (int lPass = 1; lPass <= 3; ++lPass) {
+    SCOPED_TRACE("pass " + std::to_string(lPass));
+    ASSERT_TRUE(Import(lPrevious)) << mImportError;
+    const std::string lNext = "pass" + std::to_string(lPass) + "_" + lTag + ".fbx";
+    std::swap(mScene, mRead);
+    const bool lWritten = Export(lNext, lFormat);
+    std::swap(mScene, mRead);
+    ASSERT_TRUE(lWritten);
+    lConverted.push_back(WithoutWritingTime(PathOf(lNext)));
+    ASSERT_FALSE(lConverted.back().empty());
+    lPrevious = lNext;
+  }
+  EXPECT_TRUE(lConverted[1] == lConverted[2]) << "the third conversion changed the file";
+  EXPECT_TRUE(lConverted[0] == lConverted[1]) << "the second conversion changed the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fbx6AndFbx5Ascii, WholeSceneConversions,
+                         ::testing::Values(1, static_cast<int>(kFbx5Ascii)),
+                         [](const ::testing::TestParamInfo<int>& pInfo) {
+                           return pInfo.param == 1 ? "Fbx6Ascii" : "Fbx5Ascii";
                          });
 
 }  // namespace

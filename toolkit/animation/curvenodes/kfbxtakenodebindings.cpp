@@ -444,16 +444,23 @@ void OnBoundCurveChanged(KFCurve* pCurve, KFCurveEvent* pEvent, void* pBinding) 
   if (!lBinding || !pEvent) return;
   if ((pEvent->mEventType & KFCURVEEVENT_CANDIDATE) && lBinding->mProperty && pCurve) {
     KProperty* lProperty = lBinding->mProperty;
-    const double lValue = pCurve->GetValue();
+    const float lCurveValue = pCurve->GetValue();
+    const double lValue = lCurveValue;
     const int lComponent = lBinding->mComponent;
     const int lCount = CoreComponentCount(lProperty);
+    // A component that holds the curve's value at double precision (the
+    // float of it is the curve's) is written with its own value: a double
+    // does not pass through the curve's float.
     if (lProperty->IsNumeric()) {
       // Ints, bools and enums take the value truncated toward zero.
-      if (lComponent == 0) lProperty->SetDouble(lValue);
+      if (lComponent == 0) {
+        const double lOwn = lProperty->GetDouble();
+        lProperty->SetDouble(static_cast<float>(lOwn) == lCurveValue ? lOwn : lValue);
+      }
     } else if (lComponent >= 0 && lComponent < lCount && lCount <= 16) {
       double lValues[16];
       if (ReadCoreDoubles(lProperty, lValues, lCount)) {
-        lValues[lComponent] = lValue;
+        if (static_cast<float>(lValues[lComponent]) != lCurveValue) lValues[lComponent] = lValue;
         lProperty->SetAsDouble(lValues, 16);
       }
     }

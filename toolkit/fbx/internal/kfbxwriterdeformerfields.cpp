@@ -30,14 +30,14 @@ void WriteClusterFields(KFbx& pFile, KFbxCluster& pCluster, const char* pAssocia
   const KgeMatrix lLink = RebuiltFromTRS(pCluster.GetTransformLinkMatrix(lMatrix));
   KgeMatrix lRelative;
   KgeMatrixMultiplyByAffineInverse(lRelative, lLink, RebuiltFromTRS(pCluster.GetTransformMatrix(lMatrix)));
-  WriteMatrixField(pFile, "Transform", lRelative);
+  WriteMatrixField(pFile, "Transform", RoundedForFile(lRelative));
   WriteMatrixField(pFile, "TransformLink", lLink);
   if (pCluster.GetAssociateModel()) {
     BeginBlockField(pFile, "AssociateModel", pAssociateModelName);
     KgeMatrix lAssociate;
     KgeMatrixMultiplyByAffineInverse(
         lAssociate, lLink, RebuiltFromTRS(pCluster.GetTransformAssociateModelMatrix(lMatrix)));
-    WriteMatrixField(pFile, "Transform", lAssociate);
+    WriteMatrixField(pFile, "Transform", RoundedForFile(lAssociate));
     EndBlockField(pFile);
   }
   if (pCluster.IsTransformParentSet()) {

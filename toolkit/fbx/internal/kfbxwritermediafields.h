@@ -25,6 +25,15 @@ class KZevUdeManager;
 bool PrepareMediumForEmbedding(KZevUdeManager& pManager, KString& pFileName, KFbxImageData& pImage,
                                bool& pTemporary);
 
+// The "RelativeFilename" of the medium pFileName in the field file pFile
+// (null: pHeld): its path from the file's folder when the medium is on this
+// machine; otherwise pHeld, the relative name the medium came with (a name
+// made on another machine, "D:/art/a.png", says nothing of where the file
+// lies from here). A path that would climb into a drive letter
+// ("../../D:/art/a.png") is never made: pHeld, or pFileName itself without
+// one.
+KString MediumRelativeFileName(KFbx* pFile, const KString& pFileName, const char* pHeld);
+
 // With pContent: "Version" 101, "OriginalFormat" and "OriginalFilename" of
 // pImage; then "Filename" pFileName and "RelativeFilename" pRelative; with
 // pContent "Content" holding the bytes of pFileName (or of pRelative when

@@ -10,12 +10,15 @@
 namespace zevude_2006_11_1 {
 
 void WriteHiddenAndShading(KFbx& pFile, const KFbxNode& pNode) {
-  if (!pNode.GetVisibility()) pFile.FieldWriteStringField("Hidden", "True");
+  WriteHiddenAndShading(pFile, pNode.GetVisibility(), pNode.GetShadingMode());
+}
+
+void WriteHiddenAndShading(KFbx& pFile, bool pVisible, int pShading) {
+  if (!pVisible) pFile.FieldWriteStringField("Hidden", "True");
   static const char kLetters[] = "WFYTU";
-  const int lShading = pNode.GetShadingMode();
-  if (lShading < 1 || lShading > 5) return;
+  if (pShading < 1 || pShading > 5) return;
   pFile.FieldWriteBegin("Shading");
-  pFile.FieldWriteChar(kLetters[lShading - 1]);
+  pFile.FieldWriteChar(kLetters[pShading - 1]);
   pFile.FieldWriteEnd();
 }
 

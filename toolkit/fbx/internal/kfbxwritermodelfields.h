@@ -12,6 +12,8 @@ class KFbxNode;
 // "Hidden" "True" for a node that is not visible; "Shading" with the letter
 // of shading modes 1 to 5 ('W', 'F', 'Y', 'T', 'U'), nothing for others.
 void WriteHiddenAndShading(KFbx& pFile, const KFbxNode& pNode);
+// The same fields for visibility pVisible and shading mode pShading.
+void WriteHiddenAndShading(KFbx& pFile, bool pVisible, int pShading);
 // "MultiLayer" (0 or 1) and "MultiTake".
 void WriteMultiLayerAndMultiTake(KFbx& pFile, const KFbxNode& pNode);
 // "Culling": "CullingOnCCW" for mode 1, "CullingOnCW" for 2, else

@@ -51,37 +51,37 @@ CurrentTakesKeeper::~CurrentTakesKeeper() {
 }
 
 bool WriteObjectTakeBlock(KFbx& pFile, KFbxObject& pObject, const char* pTakeName,
-                          const char* pFieldName, bool pShininess, bool pPlainName) {
+                          const char* pFieldName, bool pShininess,
+                          const TakeChannelsForFile& pFileChannels) {
   KFbxObject* lAnimated = pObject.GetTakeNodeContainer();
   if (!lAnimated) return false;
   KFbxTakeNodeContainer& lContainer = static_cast<KFbxTakeNodeContainer&>(*lAnimated);
   if (!lContainer.SetCurrentTakeNode(pTakeName)) return false;
   pFile.FieldWriteBegin(pFieldName);
-  const KString lName = pObject.GetNameWithNameSpacePrefix();
-  if (pPlainName) {
-    pFile.FieldWritePlainString(lName.Buffer());
-  } else {
-    pFile.FieldWriteString(lName.Buffer());
-  }
+  pFile.FieldWriteString(pObject.GetNameWithNameSpacePrefix().Buffer());
   pFile.FieldWriteBlockBegin();
   pFile.FieldWriteBegin("Version");
   pFile.FieldWriteDouble(1.1);
   pFile.FieldWriteEnd();
   KFbxTakeNode* lTake = lContainer.GetCurrentTakeNode();
   if (lTake && lTake != lContainer.GetDefaultTakeNode()) {
-    // The shininess curve goes to the file times 100; the scene's curve is
-    // put back from an exact copy afterwards.
-    KFCurve* lShininess = pShininess ? lTake->GetShininess() : nullptr;
-    std::unique_ptr<KFCurve> lSaved(lShininess ? lShininess->Copy() : nullptr);
-    if (lShininess && lSaved) lShininess->ScaleValues(false, 100.0f);
     if (KFCurveNode* lRoot = lTake->GetKFCurveNode()) {
+      KFCurveNode* lCopy = pFileChannels ? pFileChannels(pObject, *lRoot) : nullptr;
+      // The shininess curve goes to the file times 100, from a copy.
+      KFCurveNode* lShininess = pShininess ? lRoot->FindByName("Shininess") : nullptr;
+      if (lShininess && lShininess->GetKFCurve() && !lCopy) lCopy = lRoot->Copy();
+      if (lShininess && lCopy) {
+        KFCurveNode* lScaled = lCopy->FindByName("Shininess");
+        if (lScaled && lScaled->GetKFCurve()) lScaled->GetKFCurve()->ScaleValues(false, 100.0f);
+      }
+      KFCurveNode* lWritten = lCopy ? lCopy : lRoot;
       const bool lDerivativeForm = UsesDerivativeForm(pFile);
-      for (int i = 0; i < lRoot->GetCount(); ++i) {
-        KFCurveNode* lChild = lRoot->Get(i);
+      for (int i = 0; i < lWritten->GetCount(); ++i) {
+        KFCurveNode* lChild = lWritten->Get(i);
         if (lChild) lChild->FbxStore(&pFile, false, true, false, "Channel", true, lDerivativeForm);
       }
+      if (lCopy) DeleteCurveObject(lCopy);
     }
-    if (lShininess && lSaved) lShininess->CopyFrom(*lSaved);
   }
   EndBlockField(pFile);
   return true;

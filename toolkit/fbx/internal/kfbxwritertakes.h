@@ -18,6 +18,7 @@ class KFbxScene;
 class KFbxSceneInfo;
 class KFbxStreamOptionsFbxWriter;
 class KFbxTakeNodeContainer;
+class KFCurveNode;
 
 // Take and summary pieces both FBX writers share.
 
@@ -41,13 +42,19 @@ class CurrentTakesKeeper {
 // pTakeName, when the object has that take: "Version" 1.1 and, outside the
 // default take, one "Channel" per child of the take's root curve node, its
 // curves in the form the file's layout asks (UsesDerivativeForm). With
-// pShininess a "Shininess" curve goes to the file times 100 and the scene's
-// curve is left as it was. With pPlainName the name is stored as it stands
-// (KFbx::FieldWritePlainString), as FBX 5 files hold it. False (nothing
+// pShininess a "Shininess" curve goes to the file times 100 (from a copy:
+// the scene's curve is not touched). The name is an object name (binary files hold
+// "Name", 0x00, 0x01, "Class", as files of both versions do). False (nothing
 // written) without such a take; the object's current take is then take 0,
 // as after any failed selection.
+//
+// pFileChannels, when given, may hand out a copy of the take's channels
+// (the object and the take's root curve node given) made for the file,
+// which is written instead and then deleted; null writes the take's own.
+using TakeChannelsForFile = std::function<KFCurveNode*(KFbxObject& pObject, KFCurveNode& pRoot)>;
 bool WriteObjectTakeBlock(KFbx& pFile, KFbxObject& pObject, const char* pTakeName,
-                          const char* pFieldName, bool pShininess, bool pPlainName);
+                          const char* pFieldName, bool pShininess,
+                          const TakeChannelsForFile& pFileChannels = {});
 
 // The "FileName" of a take: its name with every blank and tab made "_",
 // then ".tak".

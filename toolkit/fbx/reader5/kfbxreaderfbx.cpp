@@ -145,6 +145,7 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
 
   pScene.Clear();
   ClearMaps();
+  mProducerModels.clear();
   mTypeNames.clear();
   mModelTextures.clear();
 
@@ -186,7 +187,10 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
           mFbx->FieldReadEnd();
         }
       }
-      if (!lFbx5) ReadConnections();
+      if (!lFbx5) {
+        ReadConnections();
+        RemoveProducerCameraModels(pScene);
+      }
       // Clusters are complete once connected.
       lResult = CheckClusterIndices(pScene);
       if (lResult && IsOptionOn("ANIMATION") && lOptions->mTakeInfo.GetCount() > 0) {

@@ -336,6 +336,11 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   void ResolveTargets(KSortedStringMap& pMap, KFbxNode& pRoot, bool pLookAt);
   bool ResolveCameraBackgroundTextures(KFbxScene& pScene);
   void ReadProducerCamerasAndSwitchers(KFbxScene& pScene);
+  // Object layout, once the connections are read: the models copied into
+  // producer cameras that no connection placed in the scene's hierarchy
+  // (their copies hold them) are forgotten by name and destroyed, so that
+  // the scene does not hold the producer cameras twice.
+  void RemoveProducerCameraModels(KFbxScene& pScene);
   bool ReadConnections();
   void ReadSceneGenericPersistence(KFbxScene& pScene);
   void ReadSceneGenericPersistenceInfo();
@@ -467,6 +472,8 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // up-vector target name -> the node naming it, background texture name
   // -> the camera naming it.
   KSortedStringMap mModels;
+  // The models ReadProducerCamerasAndSwitchers copied into producer cameras.
+  std::vector<KFbxNode*> mProducerModels;
   KSortedStringMap mLookAtTargets;
   KSortedStringMap mUpVectorTargets;
   KSortedStringMap mCameraBackgrounds;

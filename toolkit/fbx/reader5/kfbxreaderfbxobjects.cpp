@@ -159,7 +159,7 @@ void KFbxReaderFbx::ReadProducerCamerasAndSwitchers(KFbxScene& pScene) {
     KFbxNode* lNode = MapValue<KFbxNode>(mModels, i, &lName);
     if (!lNode) continue;
     if (KFbxCamera* lCamera = lNode->GetCamera()) {
-      lCameras.CopyProducerCamera(KString(lName), lCamera);
+      if (lCameras.CopyProducerCamera(KString(lName), lCamera)) mProducerModels.push_back(lNode);
     } else if (lNode->GetCameraSwitcher()) {
       if (lSwitcherIndex >= 0) {
         mModels.RemoveAt(lSwitcherIndex);
@@ -173,6 +173,23 @@ void KFbxReaderFbx::ReadProducerCamerasAndSwitchers(KFbxScene& pScene) {
       lSwitcherIndex = i;
     }
   }
+}
+
+void KFbxReaderFbx::RemoveProducerCameraModels(KFbxScene& pScene) {
+  for (KFbxNode* lNode : mProducerModels) {
+    if (lNode->GetParent() || lNode == pScene.GetRootNode() ||
+        lNode == pScene.GetCameraSwitcherNode()) {
+      continue;
+    }
+    int lIndex = -1;
+    mModels.Find(lNode->GetName(), &lIndex);
+    if (lIndex >= 0 && MapValue<KFbxNode>(mModels, lIndex, nullptr) == lNode) {
+      mModels.RemoveAt(lIndex);
+    }
+    mFbx->RemoveObjectEntries(lNode);
+    lNode->Destroy(false, false);
+  }
+  mProducerModels.clear();
 }
 
 // FBX 5 layout ------------------------------------------------------------------

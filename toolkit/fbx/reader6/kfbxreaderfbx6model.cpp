@@ -9,6 +9,7 @@
 #include "core/model/kfbxtypehandle.h"
 #include "core/model/kzevudemanager.h"
 #include "animation/curvenodes/kfcurvenode.h"
+#include "animation/curves/kfcurve.h"
 #include "core/base/kgevector.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxreadblocks.h"
@@ -38,6 +39,20 @@ KgeTVector ReadDouble3(KFbx& pFbx, const char* pField) {
   return KgeTVector(lValues[0], lValues[1], lValues[2], 0.0);
 }
 
+// The weights of a geometry's shape channels are their properties in the
+// file: each becomes the default of its channel in the default take.
+void ApplyShapeWeights(KFbxNode& pNode) {
+  KFbxGeometry* lGeometry = pNode.GetGeometry();
+  const int lShapes = lGeometry ? lGeometry->GetShapeCount() : 0;
+  KFbxTakeNode* lDefault = lShapes > 0 ? pNode.GetDefaultTakeNode() : nullptr;
+  for (int i = 0; lDefault && i < lShapes; ++i) {
+    const KFbxProperty lWeight = lGeometry->FindProperty(lGeometry->GetShapeName(i));
+    KFCurveNode* lChannel = lGeometry->GetShapeChannelCurveNode(lDefault, i);
+    KFCurve* lCurve = lChannel ? lChannel->GetKFCurve() : nullptr;
+    if (lWeight.IsValid() && lCurve) lCurve->SetValue(static_cast<float>(lWeight.GetDouble()));
+  }
+}
+
 }  // namespace
 
 bool KFbxReaderFbx6::ReadModel(KFbxNode& pNode, const char* pType) {
@@ -63,6 +78,7 @@ bool KFbxReaderFbx6::ReadModel(KFbxNode& pNode, const char* pType) {
     }
   }
   pNode.ApplyNodePivotProperties();
+  ApplyShapeWeights(pNode);
 
   KFbxReaderFbx::ReadMultiLayerAndMultiTake(*mFbx, pNode);
 

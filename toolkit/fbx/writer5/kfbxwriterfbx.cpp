@@ -156,6 +156,7 @@ bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
   }
   mWrittenTakes.clear();
   mTakesWritten = false;
+  mUVSetNamesDropped = 0;
   KFbx* const lOwn = mFbx;
   mCurrent = pFbx ? pFbx : lOwn;
   if (!mCurrent) {
@@ -243,7 +244,7 @@ bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
   mCurrent = lOwn;
   mOptions = nullptr;
   if (lFresh) lFresh->Destroy();
-  RestoreMediaNames();
+  ClearMediaNames();
   if (lRoot) RestoreShapeChannels(*lRoot);
   if (lProgress) lProgress->EndOperation();
   if (lResult) {
@@ -252,6 +253,8 @@ bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
                         pScene.GetSrcObjectCount(KFbxCharacter::ClassId);
     ReportNotWritten(mMessage, lOthers, "constraint", "constraints", "FBX 5",
                      "constraints other than characters");
+    ReportNotWritten(mMessage, mUVSetNamesDropped, "UV set name", "UV set names", "FBX 5",
+                     "UV set names");
   }
   return lResult && lMediaEmbedded;
 }

@@ -19,6 +19,7 @@ class KFbxCharacterParameters;
 class KFbxCharacterPose;
 class KFbxCluster;
 class KFbxControlSet;
+class KFCurveNode;
 class KFbxExporter;
 class KFbxGeometry;
 struct KFbxGoboRecord;
@@ -142,8 +143,9 @@ class KFbxWriterFbx : public KFbxWriter {
   // The take blocks of pNode's descendants, depth first.
   void WriteModelsAnimation(KFbxNode& pNode, const char* pTakeName);
   // pObject's block pFieldName inside the take pTakeName: "Version" 1.1
-  // and, outside the default take, its channels. With pShininess a
-  // "Shininess" curve is written times 100 and left as it was. False
+  // and, outside the default take, its channels (a node's rotation folded,
+  // FoldedChannels). With pShininess a "Shininess" curve is written times
+  // 100 and left as it was. False
   // (nothing written) when the object has no such take.
   bool WriteObjectTake(KFbxObject& pObject, const char* pTakeName, const char* pFieldName,
                        bool pShininess);
@@ -168,7 +170,10 @@ class KFbxWriterFbx : public KFbxWriter {
   bool WriteModelBody(KFbxNode& pNode);
   // "Version" 194.
   bool WriteModelVersion(KFbxNode& pNode);
-  // "Limits" from the node's limits.
+  // "Limits" from the node's limits. Its pre- and post-rotation are not
+  // written there (FBX 5 readers do not apply them): an applied one is
+  // folded into the rotation (FoldedChannels), one the transform does not
+  // apply is named in a warning.
   bool WriteLimits(KFbxNode& pNode);
   // "LookAtModel", "PostTargetRotation", "UpTargetRotation",
   // "UpVectorModel".
@@ -179,13 +184,24 @@ class KFbxWriterFbx : public KFbxWriter {
   // derivative form when the file's FBX 5 layout flag is set. A camera's
   // lens channel that follows the other (its focal length, or its field of
   // view in the focal-length aperture mode) holds the default the camera
-  // block holds; the scene's curve is left as it was.
+  // block holds, and the rotation is folded (FoldedChannels), on copies
+  // made for the file: the scene's curves are not touched.
   bool WriteDefaultTakeChannels(KFbxNode& pNode);
+  // Whether pNode's transform applies a pre-rotation, a post-rotation or a
+  // rotation order other than XYZ, none of which an FBX 5 file holds.
+  static bool NeedsRotationFold(const KFbxNode& pNode);
+  // For such a node, a copy of pRoot (the channels of one of its takes)
+  // whose "R" curves hold XYZ angles without offsets that give the same
+  // rotation as the node's at the defaults and at every key time of the
+  // three curves (a key is added where a curve has none; keys keep their
+  // interpolation). Owned by the caller (DeleteCurveObject); null for
+  // another node, or when the copy cannot be made. The scene is not
+  // changed.
+  static KFCurveNode* FoldedChannels(const KFbxNode& pNode, KFCurveNode& pRoot);
   // "Children" with the children's prefixed names (nothing without
   // children).
   bool WriteChildren(KFbxNode& pNode);
-  // Object layout only (a field file handed in by another writer): the
-  // node's pivots and limits refreshed from its properties, then
+  // Object layout only (a field file handed in by another writer):
   // WriteObjectProperties. Nothing in the FBX 5 layout.
   bool WriteNodePropertiesInObjectLayout(KFbxNode& pNode);
   // "Properties" ("Version" 100) with every non-animatable property of
@@ -202,8 +218,9 @@ class KFbxWriterFbx : public KFbxWriter {
   bool WriteMarker(KFbxNode& pNode);
   bool WriteOptical(const KFbxOpticalReference& pOptical);
   // The camera block; "Type" only when pWithoutType is false. pWithoutType
-  // marks a producer camera of "Settings", whose "Name" is plain text. Its
-  // lens is ComputeCameraLens's. The camera's values the block does not
+  // marks a producer camera of "Settings", whose "Name" is its plain name
+  // without the "Model::" prefix. Its
+  // lens is KFbxCamera::ComputeLens's. The camera's values the block does not
   // hold (gate fit, motion blur, the 2D magnifier, ...) that differ from
   // what a read gives back, and properties added to the camera or (but for
   // user-defined ones) to its node, are named in warnings.
@@ -214,12 +231,6 @@ class KFbxWriterFbx : public KFbxWriter {
   // what a read gives back, and properties added to the light or (but for
   // user-defined ones) to its node, are named in warnings.
   bool WriteLight(const KFbxLight& pLight);
-  // The lens a camera block holds, field of view and focal length agreeing
-  // on the camera's aperture: the field of view and the focal length it
-  // gives, or in the focal-length aperture mode the focal length and the
-  // field of view it gives.
-  static void ComputeCameraLens(const KFbxCamera& pCamera, double& pFieldOfView,
-                                double& pFocalLength);
   // By skeleton type: root, limb, limb node, effector (written as a root).
   // False, nothing written, for another type.
   bool WriteSkeleton(const KFbxSkeleton& pSkeleton);
@@ -286,9 +297,11 @@ class KFbxWriterFbx : public KFbxWriter {
   // a temporary file was made for it. False, with writer error 5 and a
   // text naming the file, when the content could not be stored.
   bool WriteVideoFile(KString& pFileName, bool pEmbed, bool& pTemporary);
-  // Puts back the media names WriteMedia gave the scene's textures and
-  // cameras.
-  void RestoreMediaNames();
+  // The media name the file gives pObject (a texture or a camera): the
+  // one WriteMedia chose, else the object's own (pOwn; may be null).
+  const char* FileMediaName(const KFbxObject& pObject, const char* pOwn);
+  // Forgets the media names and clips of the write.
+  void ClearMediaNames();
   // Shape channels renamed for the file, and back.
   void ConvertShapeChannels(KFbxNode& pRoot);
   void RestoreShapeChannels(KFbxNode& pRoot);
@@ -354,17 +367,21 @@ class KFbxWriterFbx : public KFbxWriter {
   // file included), for the summary; mTakesWritten tells whether it ran.
   std::vector<KFbxTakeInfo> mWrittenTakes;
   bool mTakesWritten;
+  // The named UV sets the write wrote without their names (the layout has
+  // no field for them), for one warning at its end.
+  int mUVSetNamesDropped = 0;
 
   // Media: the clips recorded by WriteMedia (name, path) in recording
-  // order, and the media names the scene had before, put back by
-  // RestoreMediaNames.
+  // order, and the media name WriteMedia chose for each texture and camera
+  // (object -> position + 1 in mFileMediaNames); the scene keeps its own.
   struct MediaClip {
     KString mName;
     KString mPath;
   };
   std::vector<MediaClip> mMediaClips;
-  std::vector<std::pair<KFbxTexture*, KString>> mSavedTextureMediaNames;
-  std::vector<std::pair<KFbxCamera*, KString>> mSavedCameraMediaNames;
+  static constexpr int kFileMediaNameStep = 20;
+  std::vector<KString> mFileMediaNames;
+  KSortedPointerMap mFileMediaNameIndex{kFileMediaNameStep};
 };
 
 }  // namespace zevude_2006_11_1

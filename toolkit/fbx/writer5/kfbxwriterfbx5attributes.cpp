@@ -166,17 +166,6 @@ void WarnNotHeld(KZevUdeManager& pManager, const KFbxNodeAttribute& pAttribute,
 
 }  // namespace
 
-void KFbxWriterFbx::ComputeCameraLens(const KFbxCamera& pCamera, double& pFieldOfView,
-                                      double& pFocalLength) {
-  if (pCamera.GetApertureMode() == KFbxCamera::eFOCAL_LENGTH) {
-    pFocalLength = pCamera.GetDefaultFocalLength();
-    pFieldOfView = pCamera.ComputeFieldOfView(pFocalLength);
-  } else {
-    pFieldOfView = pCamera.GetDefaultFieldOfView();
-    pFocalLength = pCamera.ComputeFocalLength(pFieldOfView);
-  }
-}
-
 bool KFbxWriterFbx::WriteNodeAttribute(KFbxNode& pNode) {
   KFbxNodeAttribute* lAttribute = pNode.GetNodeAttribute();
   if (!lAttribute) return WriteNull(nullptr);
@@ -336,12 +325,12 @@ bool KFbxWriterFbx::WriteCamera(const KFbxCamera& pCamera, bool pWithoutType) {
   WriteTypeFlags(lFile, {"Camera"});
   WriteIntField(lFile, "Version", 220);
   KFbxNode* lNode = pCamera.GetNode();
-  // A producer camera of "Settings" (written without type) names its model
-  // in plain text, as FBX 5 files hold it.
-  const KString lName = lNode ? lNode->GetNameWithNameSpacePrefix() : KString();
+  // A producer camera of "Settings" (written without type) holds its plain
+  // name ("Producer Perspective"), as FBX 5 files do.
   if (pWithoutType) {
-    lFile.FieldWritePlainStringField("Name", lName.Buffer());
+    lFile.FieldWritePlainStringField("Name", lNode ? lNode->GetName() : "");
   } else {
+    const KString lName = lNode ? lNode->GetNameWithNameSpacePrefix() : KString();
     lFile.FieldWriteStringField("Name", lName.Buffer());
   }
   const KgeTVector lPosition = pCamera.GetPosition();
@@ -372,14 +361,15 @@ bool KFbxWriterFbx::WriteCamera(const KFbxCamera& pCamera, bool pWithoutType) {
   WriteDoubleField(lFile, "SqueezeRatio", pCamera.GetFilmSqueezeRatio());
   double lFieldOfView = 0.0;
   double lFocalLength = 0.0;
-  ComputeCameraLens(pCamera, lFieldOfView, lFocalLength);
+  pCamera.ComputeLens(lFieldOfView, lFocalLength);
   WriteDoubleField(lFile, "FocalLength", lFocalLength);
   WriteDoubleField(lFile, "Aperture", lFieldOfView);
   WriteDoubleField(lFile, "FieldOfViewXProperty", pCamera.GetDefaultFieldOfViewX());
   WriteDoubleField(lFile, "FieldOfViewYProperty", pCamera.GetDefaultFieldOfViewY());
   WriteDoubleField(lFile, "OpticalCenterXProperty", pCamera.GetDefaultOpticalCenterX());
   WriteDoubleField(lFile, "OpticalCenterYProperty", pCamera.GetDefaultOpticalCenterY());
-  if (const char* lMedia = pCamera.GetBackgroundMediaName()) {
+  const char* lMedia = FileMediaName(pCamera, pCamera.GetBackgroundMediaName());
+  if (lMedia && *lMedia) {
     lFile.FieldWriteStringField("Media", lMedia);
   }
   WriteIntField(lFile, "ViewFrustumPlane", pCamera.GetViewFrustumBackPlaneMode());

@@ -205,28 +205,33 @@ bool KFbxWriterFbx::WriteGeometryUVInfo(KFbxMesh& pMesh) {
   KFbx& lFile = *mCurrent;
   BeginBlockField(lFile, "GeometryUVInfo");
   WriteIntField(lFile, "Version", 240);
-  const KFbxLayer* lFirst = pMesh.GetLayerOfType(0, KFbxLayerElement::eDIFFUSE_TEXTURES, true);
-  const KFbxLayerElementUV* lFirstUVs = lFirst ? lFirst->GetDiffuseUV() : nullptr;
-  const KFbxLayer* lLayer0 = pMesh.GetLayer(0);
-  const KFbxLayerElementUV* lUVs = lLayer0 ? lLayer0->GetDiffuseUV() : nullptr;
-  const int lMapping = lFirstUVs ? lFirstUVs->GetMappingMode() : KFbxLayerElement::eNONE;
+  // The block holds one UV set: the first one of the mesh, whatever layer
+  // holds it (a mesh made elsewhere may have its only set on layer 1), by
+  // vertex or by polygon vertex. Every other set is named.
+  const KFbxLayerElementUV* lUVs = nullptr;
+  for (int i = 0; i < pMesh.GetLayerCount() && !lUVs; ++i) {
+    const KFbxLayer* lLayer = pMesh.GetLayer(i);
+    lUVs = lLayer ? lLayer->GetDiffuseUV() : nullptr;
+  }
+  const int lMapping = lUVs ? lUVs->GetMappingMode() : KFbxLayerElement::eNONE;
   const bool lByVertex = lMapping == KFbxLayerElement::eBY_CONTROL_POINT;
   const bool lByPolygon = lMapping == KFbxLayerElement::eBY_POLYGON_VERTEX;
-  // The block holds one UV set, layer 0's, by vertex or by polygon vertex:
-  // every other set is named.
   for (int i = 0; i < pMesh.GetLayerCount(); ++i) {
     const KFbxLayer* lLayer = pMesh.GetLayer(i);
     const KFbxLayerElementUV* lSet = lLayer ? lLayer->GetDiffuseUV() : nullptr;
-    if (!lSet || (i == 0 && (lByVertex || lByPolygon))) continue;
+    if (!lSet || (lSet == lUVs && (lByVertex || lByPolygon))) continue;
     WarnLayerNotWritten(mManager, pMesh, "UV set", *lSet, i,
-                        i == 0 ? "FBX 5 files hold UVs by vertex or by polygon vertex only"
-                               : "FBX 5 files hold one UV set per mesh");
+                        lSet == lUVs ? "FBX 5 files hold UVs by vertex or by polygon vertex only"
+                                     : "FBX 5 files hold one UV set per mesh");
   }
   if (!lUVs || (!lByVertex && !lByPolygon)) {
     lFile.FieldWriteStringField("MappingInformationType", "NoMappingInformation");
     EndBlockField(lFile);
     return true;
   }
+  // The set's name has no field: the names left out are counted for one
+  // warning per write.
+  if (lUVs->GetName() && lUVs->GetName()[0] != '\0') ++mUVSetNamesDropped;
   lFile.FieldWriteStringField("MappingInformationType", lByVertex ? "ByVertice" : "ByPolygon");
   const KTypedArray<KgeVector2>& lArray = lUVs->GetDirectArray();
   lFile.FieldWriteBegin("TextureUV");

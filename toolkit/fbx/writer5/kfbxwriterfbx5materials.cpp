@@ -146,10 +146,13 @@ void ComputeFbx5MaterialValues(KFbxSurfaceMaterial& pMaterial, Fbx5MaterialValue
   double lTransparent[3];
   double lFactor = 1.0;
   const bool lHasColor = FindValue(pMaterial, "TransparentColor", lTransparent, true);
-  const bool lHasFactor = FindValue(pMaterial, "TransparencyFactor", &lFactor, false);
-  if (lHasColor || lHasFactor) {
-    const double lMean =
-        lHasColor ? (lTransparent[0] + lTransparent[1] + lTransparent[2]) / 3.0 : 1.0;
+  FindValue(pMaterial, "TransparencyFactor", &lFactor, false);
+  if (lHasColor) {
+    // The transparency is the colour times the factor; without a colour it
+    // is a Lambert's black one: the material shows opaque, whatever its
+    // factor (a Blinn read from Collada with "transparency" 1 and a black
+    // "transparent" colour).
+    const double lMean = (lTransparent[0] + lTransparent[1] + lTransparent[2]) / 3.0;
     pValues.mAlpha = 1.0 - lMean * lFactor;
   }
   double lReflection[3];
@@ -194,7 +197,7 @@ bool KFbxWriterFbx::WriteTexture(KFbxTexture& pTexture) {
   lFile.FieldWriteStringField("Type", pTexture.GetTextureTypeString().Buffer());
   WriteIntField(lFile, "Version", 202);
   lFile.FieldWritePlainStringField("TextureName", lName.Buffer());
-  lFile.FieldWriteStringField("Media", pTexture.GetMediaName().Buffer());
+  lFile.FieldWriteStringField("Media", FileMediaName(pTexture, pTexture.GetMediaName().Buffer()));
   KgeTVector lTranslation, lRotation, lScaling;
   pTexture.GetDefaultT(lTranslation);
   pTexture.GetDefaultR(lRotation);

@@ -69,17 +69,16 @@ bool KFbxWriterFbx::WriteMedia(KFbxScene& pScene, bool pEmbed, int& pMediaCount)
   for (int i = 0; i < pScene.GetTextureCount(); ++i) {
     KFbxTexture* lTexture = pScene.GetTexture(i);
     if (!lTexture) continue;
-    mSavedTextureMediaNames.emplace_back(lTexture, lTexture->GetMediaName());
-    lTexture->SetMediaName(lMedia.NameOf(lTexture->GetFileName(), false).Buffer());
+    mFileMediaNames.push_back(lMedia.NameOf(lTexture->GetFileName(), false));
+    mFileMediaNameIndex.Add(reinterpret_cast<uintptr_t>(lTexture), mFileMediaNames.size());
   }
   KTypedArray<KFbxNode*> lCameras;
   pScene.FillNodeArrayByAttributeType(lCameras, KFbxNodeAttribute::eCAMERA, true);
   for (int i = 0; i < lCameras.GetCount(); ++i) {
     KFbxCamera* lCamera = lCameras.GetAt(i) ? lCameras.GetAt(i)->GetCamera() : nullptr;
     if (!lCamera) continue;
-    const char* lOld = lCamera->GetBackgroundMediaName();
-    mSavedCameraMediaNames.emplace_back(lCamera, KString(lOld ? lOld : ""));
-    lCamera->SetBackgroundMediaName(lMedia.NameOf(lCamera->GetBackgroundFileName(), true).Buffer());
+    mFileMediaNames.push_back(lMedia.NameOf(lCamera->GetBackgroundFileName(), true));
+    mFileMediaNameIndex.Add(reinterpret_cast<uintptr_t>(lCamera), mFileMediaNames.size());
   }
 
   KFbx& lFile = *mCurrent;
@@ -123,19 +122,15 @@ bool KFbxWriterFbx::WriteVideoFile(KString& pFileName, bool pEmbed, bool& pTempo
   return true;
 }
 
-void KFbxWriterFbx::RestoreMediaNames() {
-  // Last saved first: an object met twice gets the name it had first.
-  for (auto lSaved = mSavedTextureMediaNames.rbegin(); lSaved != mSavedTextureMediaNames.rend();
-       ++lSaved) {
-    lSaved->first->SetMediaName(lSaved->second.Buffer());
-  }
-  for (auto lSaved = mSavedCameraMediaNames.rbegin(); lSaved != mSavedCameraMediaNames.rend();
-       ++lSaved) {
-    lSaved->first->SetBackgroundMediaName(lSaved->second.Buffer());
-  }
+const char* KFbxWriterFbx::FileMediaName(const KFbxObject& pObject, const char* pOwn) {
+  const uintptr_t lAt = mFileMediaNameIndex.Find(reinterpret_cast<uintptr_t>(&pObject));
+  return lAt > 0 && lAt <= mFileMediaNames.size() ? mFileMediaNames[lAt - 1].Buffer() : pOwn;
+}
+
+void KFbxWriterFbx::ClearMediaNames() {
   mMediaClips.clear();
-  mSavedTextureMediaNames.clear();
-  mSavedCameraMediaNames.clear();
+  mFileMediaNames.clear();
+  mFileMediaNameIndex.Clear();
 }
 
 }  // namespace zevude_2006_11_1

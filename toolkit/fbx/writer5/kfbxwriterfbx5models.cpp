@@ -3,6 +3,7 @@
 // channels, children and the object-layout property block.
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "animation/curvenodes/kfbxtakenode.h"
@@ -28,6 +29,11 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
+// Deletes a curve node copy made for the file.
+struct CurveNodeDeleter {
+  void operator()(KFCurveNode* pNode) const { DeleteCurveObject(pNode); }
+};
+
 // The model block version the FBX 5 layout writes.
 constexpr int kModelVersion = 194;
 // Rotations closer than this to zero are not written.
@@ -35,13 +41,16 @@ constexpr double kRotationTolerance = 1e-6;
 
 // The limit fields of one kind of vector (defaults, minima or maxima): the
 // components of each kind that is not automatic and that differ from the
-// kind's neutral value (1 for scaling, 0 otherwise).
+// kind's neutral value (1 for scaling, 0 otherwise). The rotation's default
+// is the node's pre-rotation, which is not written there (pWithRotation
+// false).
 void WriteLimitComponents(KFbx& pFile, const KFbxNodeLimitsIO& pLimits, const bool (&pAuto)[3],
-                          const char* pSuffix, KgeTVector (KFbxNodeLimitsIO::*pGet)(int) const) {
+                          const char* pSuffix, KgeTVector (KFbxNodeLimitsIO::*pGet)(int) const,
+                          bool pWithRotation) {
   static const char kKinds[] = "TRS";
   static const char kAxes[] = "XYZ";
   for (int lKind = 0; lKind < 3; ++lKind) {
-    if (pAuto[lKind]) continue;
+    if (pAuto[lKind] || (lKind == 1 && !pWithRotation)) continue;
     const KgeTVector lValue = (pLimits.*pGet)(lKind);
     const double lNeutral = lKind == 2 ? 1.0 : 0.0;
     for (int c = 0; c < 3; ++c) {
@@ -138,22 +147,37 @@ bool KFbxWriterFbx::WriteLimits(KFbxNode& pNode) {
   for (int i = 0; i < 3; ++i) {
     if (!lAuto[i]) WriteIntField(lFile, kEnable[i], lLimits.GetEnable(i) ? 1 : 0);
   }
-  WriteLimitComponents(lFile, lLimits, lAuto, "Default", &KFbxNodeLimitsIO::GetDefault);
-  WriteLimitComponents(lFile, lLimits, lAuto, "Min", &KFbxNodeLimitsIO::GetMin);
-  WriteLimitComponents(lFile, lLimits, lAuto, "Max", &KFbxNodeLimitsIO::GetMax);
+  // The pre-rotation ("RDefault") and post-rotation ("RAxis") fields are
+  // applied by no FBX 5 reader: an applied offset goes into the rotation
+  // (FoldedChannels), one the transform does not apply is named.
+  WriteLimitComponents(lFile, lLimits, lAuto, "Default", &KFbxNodeLimitsIO::GetDefault, false);
+  WriteLimitComponents(lFile, lLimits, lAuto, "Min", &KFbxNodeLimitsIO::GetMin, true);
+  WriteLimitComponents(lFile, lLimits, lAuto, "Max", &KFbxNodeLimitsIO::GetMax, true);
   if (!lAuto[1]) {
     if (lLimits.IsSphericRotation()) {
       WriteIntField(lFile, "RType", 0);
       WriteIntField(lFile, "RClampType", 1);
     }
-    const KgeTVector lAxis = lLimits.GetPostRotation();
-    static const char* const kAxis[] = {"RXAxis", "RYAxis", "RZAxis"};
-    for (int c = 0; c < 3; ++c) {
-      if (lAxis[c] != 0.0) WriteDoubleField(lFile, kAxis[c], lAxis[c]);
-    }
     if (lLimits.GetScale() != 1.0) WriteDoubleField(lFile, "AxisLen", lLimits.GetScale());
   }
   EndBlockField(lFile);
+  if (!NeedsRotationFold(pNode)) {
+    const struct {
+      KgeTVector mValue;
+      const char* mName;
+    } lOffsets[] = {{pNode.GetPreRotation(0), "pre-rotation"},
+                    {pNode.GetPostRotation(0), "post-rotation"}};
+    for (const auto& lOffset : lOffsets) {
+      const KgeTVector& lValue = lOffset.mValue;
+      if (lValue[0] == 0.0 && lValue[1] == 0.0 && lValue[2] == 0.0) continue;
+      KString lText(lOffset.mName);
+      lText += " of \"";
+      lText += pNode.GetName();
+      lText += "\" not written: FBX 5 files hold no rotation offset, and the node's transform "
+               "does not apply it";
+      ReportWriterWarning(mManager, lText);
+    }
+  }
   return true;
 }
 
@@ -265,26 +289,29 @@ bool KFbxWriterFbx::WriteDefaultTakeChannels(KFbxNode& pNode) {
   KFbxTakeNode* lTake = pNode.GetDefaultTakeNode();
   KFCurveNode* lRoot = lTake ? lTake->GetKFCurveNode() : nullptr;
   if (!lRoot) return true;
-  KFCurve* lLens = nullptr;
-  float lKept = 0.0f;
+  // What the file holds differently from the scene is written from copies.
+  std::unique_ptr<KFCurveNode, CurveNodeDeleter> lFolded(FoldedChannels(pNode, *lRoot));
+  KFCurveNode* lWritten = lFolded ? lFolded.get() : lRoot;
+  KFCurveNode* lLensChannel = nullptr;
+  std::unique_ptr<KFCurveNode, CurveNodeDeleter> lLens;
   if (const KFbxCamera* lCamera = pNode.GetCamera()) {
     double lFieldOfView = 0.0;
     double lFocalLength = 0.0;
-    ComputeCameraLens(*lCamera, lFieldOfView, lFocalLength);
+    lCamera->ComputeLens(lFieldOfView, lFocalLength);
     const bool lFocalMode = lCamera->GetApertureMode() == KFbxCamera::eFOCAL_LENGTH;
-    KFCurveNode* lChannel = lRoot->FindByName(lFocalMode ? "FieldOfView" : "FocalLength");
-    lLens = lChannel ? lChannel->GetKFCurve() : nullptr;
-    if (lLens) {
-      lKept = lLens->GetValue();
-      lLens->SetValue(static_cast<float>(lFocalMode ? lFieldOfView : lFocalLength));
+    lLensChannel = lWritten->FindByName(lFocalMode ? "FieldOfView" : "FocalLength");
+    if (lLensChannel && lLensChannel->GetKFCurve()) {
+      lLens.reset(lLensChannel->Copy());
+      KFCurve* lCurve = lLens ? lLens->GetKFCurve() : nullptr;
+      if (lCurve) lCurve->SetValue(static_cast<float>(lFocalMode ? lFieldOfView : lFocalLength));
     }
   }
   const bool lDerivativeForm = UsesDerivativeForm(*mCurrent);
-  for (int i = 0; i < lRoot->GetCount(); ++i) {
-    KFCurveNode* lChild = lRoot->Get(i);
+  for (int i = 0; i < lWritten->GetCount(); ++i) {
+    KFCurveNode* lChild = lWritten->Get(i);
+    if (lChild && lChild == lLensChannel && lLens) lChild = lLens.get();
     if (lChild) lChild->FbxStore(mCurrent, false, true, false, "Channel", true, lDerivativeForm);
   }
-  if (lLens) lLens->SetValue(lKept);
   return true;
 }
 
@@ -305,7 +332,6 @@ bool KFbxWriterFbx::WriteChildren(KFbxNode& pNode) {
 bool KFbxWriterFbx::WriteNodePropertiesInObjectLayout(KFbxNode& pNode) {
   const IFbxObject* lObject = dynamic_cast<const IFbxObject*>(mCurrent);
   if (!lObject || lObject->IsFbx5Layout()) return true;
-  pNode.UpdatePivotsAndLimitsFromProperties();
   return WriteObjectProperties(pNode);
 }
 

@@ -81,7 +81,11 @@ void KFbxWriterFbx::WriteModelsAnimation(KFbxNode& pNode, const char* pTakeName)
 
 bool KFbxWriterFbx::WriteObjectTake(KFbxObject& pObject, const char* pTakeName,
                                     const char* pFieldName, bool pShininess) {
-  return WriteObjectTakeBlock(*mCurrent, pObject, pTakeName, pFieldName, pShininess, true);
+  return WriteObjectTakeBlock(*mCurrent, pObject, pTakeName, pFieldName, pShininess,
+                              [](KFbxObject& pAnimated, KFCurveNode& pRoot) -> KFCurveNode* {
+                                KFbxNode* lNode = dynamic_cast<KFbxNode*>(&pAnimated);
+                                return lNode ? FoldedChannels(*lNode, pRoot) : nullptr;
+                              });
 }
 
 void KFbxWriterFbx::WriteRendererAndTimeSettings(KFbxScene& pScene) {
@@ -96,22 +100,16 @@ void KFbxWriterFbx::WriteRendererAndTimeSettings(KFbxScene& pScene) {
     if (!lCamera) continue;
     // Producer cameras are stored hidden and in wire frame; the scene's
     // nodes keep their own state.
-    const bool lVisible = lNode->GetVisibility();
-    const int lShading = lNode->GetShadingMode();
-    lNode->SetVisibility(false);
-    lNode->SetShadingMode(1);
     BeginBlockField(lFile, "Camera", KFbxGlobalCameraSettings::GetProducerName(lProducer));
     WriteModelVersion(*lNode);
     WriteMultiLayerAndMultiTake(lFile, *lNode);
-    WriteHiddenAndShading(lFile, *lNode);
+    WriteHiddenAndShading(lFile, false, 1);
     WriteCulling(lFile, *lNode);
     WriteLimits(*lNode);
     WriteNodePropertiesInObjectLayout(*lNode);
     WriteAnimatedAndUserProperties(*lNode);
     WriteCamera(*lCamera, true);
     EndBlockField(lFile);
-    lNode->SetVisibility(lVisible);
-    lNode->SetShadingMode(lShading);
   }
   KFbxGlobalTimeSettings& lTime = pScene.GetGlobalTimeSettings();
   WriteIntField(lFile, "TimeMode", TimeModeToFileCode(lTime.GetTimeMode()));

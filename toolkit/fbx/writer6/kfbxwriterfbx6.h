@@ -150,8 +150,21 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // limits of user-defined animatable numbers are written as the value;
   // the object is not changed.
   bool WriteObjectProperties(KFbxObject& pObject);
-  // The node's pivots and limits refreshed from its properties, then
-  // WriteObjectProperties.
+  // A value the file holds for a property of an object's list in place of
+  // the object's own: the property at mIndex of the object (or, with -1, a
+  // property the object lacks, written after its list), written with the
+  // name mName, the type name mType, no flags and mCount doubles mValues.
+  struct PropertyForFile {
+    int mIndex;
+    const char* mName;
+    const char* mType;
+    int mCount;
+    const double* mValues;
+  };
+  // WriteObjectProperties with pCount values for the file (for an object
+  // without node attribute).
+  bool WriteObjectProperties(KFbxObject& pObject, const PropertyForFile* pForFile, int pCount);
+  // WriteObjectProperties of the node (the node is not changed).
   bool WriteModelProperties(KFbxNode& pNode);
   // Materials (header, body, close), with the compatibility values of the
   // older layout in their property lists; the material reads as before.

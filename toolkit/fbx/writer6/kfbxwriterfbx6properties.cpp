@@ -1,6 +1,8 @@
 // The FBX 6 writer's property lists: one "Properties60" block per object.
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "core/base/ktime.h"
 #include "core/model/kfbxclassregistry.h"
@@ -10,6 +12,8 @@
 #include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
+#include "geometry/mesh/kfbxgeometry.h"
+#include "scene/attributes/kfbxcamera.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 
@@ -17,19 +21,28 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-void WriteProperty(KFbx& pFile, const KFbxProperty& pProperty) {
+// pProperty as a "Property" field. With pNumber, a number property written
+// with that value instead of its own, animated when pAnimated (its curve is
+// in the takes).
+void WriteProperty(KFbx& pFile, const KFbxProperty& pProperty, const double* pNumber = nullptr,
+                   bool pAnimated = false) {
   const KFbxTypeHandle lType = pProperty.GetPropertyDataType();
   const bool lAnimatable = pProperty.GetFlag(eFbxPropertyAnimatable);
   const bool lUser = pProperty.GetFlag(eFbxPropertyUser);
   KString lFlags;
   if (lAnimatable) lFlags += "A";
-  if (lAnimatable && pProperty.GetFlag(eFbxPropertyAnimated)) lFlags += "+";
+  if (lAnimatable && (pAnimated || pProperty.GetFlag(eFbxPropertyAnimated))) lFlags += "+";
   if (lUser) lFlags += "U";
 
   pFile.FieldWriteBegin("Property");
   pFile.FieldWriteString(pProperty.GetName());
   pFile.FieldWriteString(lAnimatable ? lType.GetName() : GetDataTypeName(lType));
   pFile.FieldWriteString(lFlags.Buffer());
+  if (pNumber && !lUser) {
+    pFile.FieldWriteDouble(*pNumber);
+    pFile.FieldWriteEnd();
+    return;
+  }
   switch (lType.GetType()) {
     case eFbxInt:
     case eFbxEnum: {
@@ -103,7 +116,39 @@ void WarnNotWritten(KZevUdeManager& pManager, const KFbxProperty& pProperty,
   ReportWriterWarning(pManager, lText);
 }
 
+// A property the file holds with a value of its own.
+void WritePropertyForFile(KFbx& pFile, const KFbxWriterFbx6::PropertyForFile& pEntry) {
+  pFile.FieldWriteBegin("Property");
+  pFile.FieldWriteString(pEntry.mName);
+  pFile.FieldWriteString(pEntry.mType);
+  pFile.FieldWriteString("");
+  for (int i = 0; i < pEntry.mCount; ++i) pFile.FieldWriteDouble(pEntry.mValues[i]);
+  pFile.FieldWriteEnd();
+}
+
 }  // namespace
+
+bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject, const PropertyForFile* pForFile,
+                                           int pCount) {
+  KFbx& lFile = *mCurrent;
+  BeginBlockField(lFile, "Properties60");
+  for (int i = 0; i < pObject.GetPropertyCount(); ++i) {
+    const PropertyForFile* lEntry = nullptr;
+    for (int k = 0; k < pCount && !lEntry; ++k) {
+      if (pForFile[k].mIndex == i) lEntry = &pForFile[k];
+    }
+    if (lEntry) {
+      WritePropertyForFile(lFile, *lEntry);
+    } else {
+      WriteProperty(lFile, pObject.GetProperty(i));
+    }
+  }
+  for (int k = 0; k < pCount; ++k) {
+    if (pForFile[k].mIndex < 0) WritePropertyForFile(lFile, pForFile[k]);
+  }
+  EndBlockField(lFile);
+  return true;
+}
 
 bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
   KFbx& lFile = *mCurrent;
@@ -123,20 +168,55 @@ bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
     }
     WriteProperty(lFile, lProperty);
   }
+  // A camera's lens goes to the file with its field of view and focal
+  // length agreeing (the camera keeps them apart until asked): the one that
+  // follows the other in its aperture mode is written as the lens gives it.
+  int lFieldOfViewIndex = -1;
+  int lFocalLengthIndex = -1;
+  double lLens[2] = {0.0, 0.0};
+  if (const KFbxCamera* lCamera = dynamic_cast<const KFbxCamera*>(lAttribute)) {
+    lCamera->ComputeLens(lLens[0], lLens[1]);
+    if (lCamera->GetApertureMode() == KFbxCamera::eFOCAL_LENGTH) {
+      lFieldOfViewIndex = lAttribute->FindPropertyIndex("FieldOfView");
+    } else {
+      lFocalLengthIndex = lAttribute->FindPropertyIndex("FocalLength");
+    }
+  }
+  // A geometry's shape channels: each one's property holds the channel's
+  // weight (its default in the default take) and is animated, its curve
+  // being in the takes, as real files hold them.
+  KFbxGeometry* lGeometry = dynamic_cast<KFbxGeometry*>(lAttribute);
+  const int lShapes = lGeometry ? lGeometry->GetShapeCount() : 0;
+  std::vector<std::pair<int, double>> lWeights;
+  lWeights.reserve(static_cast<size_t>(lShapes));
+  for (int s = 0; s < lShapes; ++s) {
+    const int lIndex = lAttribute->FindPropertyIndex(lGeometry->GetShapeName(s));
+    if (lIndex >= 0) lWeights.emplace_back(lIndex, lGeometry->GetShapeChannelDefaultValue(s));
+  }
   for (int i = 0; lAttribute && i < lAttribute->GetPropertyCount(); ++i) {
     const KFbxProperty lProperty = lAttribute->GetProperty(i);
     if (!lProperty.IsStatic() && pObject.FindPropertyIndex(lProperty.GetName()) >= 0) {
       WarnNotWritten(mManager, lProperty, pObject, *lAttribute, true);
       continue;
     }
-    WriteProperty(lFile, lProperty);
+    const double* lNumber = i == lFieldOfViewIndex   ? &lLens[0]
+                            : i == lFocalLengthIndex ? &lLens[1]
+                                                     : nullptr;
+    bool lAnimated = false;
+    for (const auto& lWeight : lWeights) {
+      if (lWeight.first != i) continue;
+      lNumber = &lWeight.second;
+      lAnimated = true;
+    }
+    WriteProperty(lFile, lProperty, lNumber, lAnimated);
   }
   EndBlockField(lFile);
   return true;
 }
 
 bool KFbxWriterFbx6::WriteModelProperties(KFbxNode& pNode) {
-  pNode.UpdatePivotsAndLimitsFromProperties();
+  // The properties are what the file holds: the node's pivots and limits
+  // are not refreshed from them (a write never changes the scene).
   return WriteObjectProperties(pNode);
 }
 

@@ -90,38 +90,19 @@ void KFbxWriterFbx6::WriteMaterial(KFbxSurfaceMaterial& pMaterial) {
   lFile.FieldWriteStringField("ShadingModel", lModel.Lower().Buffer());
   WriteIntField(lFile, "MultiLayer", pMaterial.GetMultiLayer().Get() ? 1 : 0);
 
-  // The compatibility properties are in the list while it is written. A
-  // property the caller had under such a name keeps its value afterwards;
-  // only those made here are destroyed.
-  struct Made {
-    KFbxProperty mProperty;
-    bool mCreated;
-    double mOld[3];
-  };
-  std::vector<Made> lMade;
-  for (const CompatibilityValue& lValue : CompatibilityValues(pMaterial)) {
-    const EFbxType lType = lValue.mVector ? eFbxDouble3 : eFbxDouble;
-    Made lEntry{pMaterial.FindProperty(lValue.mName, true), false, {0.0, 0.0, 0.0}};
-    if (lEntry.mProperty.IsValid()) {
-      lEntry.mProperty.Get(lEntry.mOld, lType);
-    } else {
-      lEntry.mProperty = KFbxProperty::CreateOrReuse(&pMaterial, lValue.mName,
-                                                     lValue.mVector ? DTVector : DTNumber, "", false);
-      lEntry.mCreated = true;
-    }
-    if (!lEntry.mProperty.IsValid()) continue;
-    lEntry.mProperty.Set(lValue.mValue, lType);
-    lMade.push_back(lEntry);
+  // The compatibility properties go to the file with their own types
+  // ("Vector3D", "double"): one the material has under such a name is
+  // written in its place with the value for the file, the others after the
+  // list. The material is not changed.
+  const std::vector<CompatibilityValue> lValues = CompatibilityValues(pMaterial);
+  std::vector<PropertyForFile> lForFile;
+  lForFile.reserve(lValues.size());
+  for (const CompatibilityValue& lValue : lValues) {
+    lForFile.push_back({pMaterial.FindPropertyIndex(lValue.mName), lValue.mName,
+                        lValue.mVector ? "Vector3D" : "double", lValue.mVector ? 3 : 1,
+                        lValue.mValue});
   }
-  WriteObjectProperties(pMaterial);
-  for (Made& lEntry : lMade) {
-    if (lEntry.mCreated) {
-      lEntry.mProperty.Destroy();
-    } else {
-      const bool lVector = lEntry.mProperty.GetPropertyDataType().GetType() == eFbxDouble3;
-      lEntry.mProperty.Set(lEntry.mOld, lVector ? eFbxDouble3 : eFbxDouble);
-    }
-  }
+  WriteObjectProperties(pMaterial, lForFile.data(), static_cast<int>(lForFile.size()));
 }
 
 void KFbxWriterFbx6::WriteTextures(KFbxScene& pScene) {
@@ -197,9 +178,7 @@ bool KFbxWriterFbx6::WriteVideo(KFbxVideo& pVideo, KString& pFileName, bool& pCo
   lImage.SetFileName(pFileName.Buffer());
   pConverted = false;
   const bool lStore = pEmbed && PrepareMediumForEmbedding(mManager, pFileName, lImage, pConverted);
-  KFbxFieldFile* lFieldFile = dynamic_cast<KFbxFieldFile*>(mCurrent);
-  const KString lRelative =
-      lFieldFile ? lFieldFile->GetRelativePath(pFileName.Buffer()) : KString(pVideo.GetRelativeFileName());
+  const KString lRelative = MediumRelativeFileName(mCurrent, pFileName, pVideo.GetRelativeFileName());
   mVideoNames.push_back({&pVideo, pFileName, lRelative});
 
   // "Path" carries the name written; a converter's new name is put in for

@@ -80,7 +80,7 @@ bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
 
 bool KFbxWriterFbx6::WriteObjectTake(KFbxObject& pObject, const char* pTakeName,
                                      const char* pFieldName, bool pShininess) {
-  return WriteObjectTakeBlock(*mCurrent, pObject, pTakeName, pFieldName, pShininess, false);
+  return WriteObjectTakeBlock(*mCurrent, pObject, pTakeName, pFieldName, pShininess);
 }
 
 void KFbxWriterFbx6::WriteTimeSettings(KFbxScene& pScene) {

@@ -409,11 +409,26 @@ KgeTVector KFbxCamera::GetPosition() const {
 
 // --- animatable defaults ---------------------------------------------------------------------
 
+namespace {
+
+// A channel's default: the curve's value (a float), or the property's when
+// the curve holds just that value as a float, so that a double set on the
+// camera is not given back rounded.
+double CurveOrProperty(const KFCurve& pCurve, double pProperty) {
+  const float lValue = pCurve.GetValue();
+  return lValue == static_cast<float>(pProperty) ? pProperty : lValue;
+}
+
+}  // namespace
+
 double KFbxCamera::GetDefaultChannel(int pIndex, const char* pChannel) const {
+  const double lProperty = GetStaticPropertyHandle(pIndex).GetDouble();
   if (pChannel) {
-    if (KFCurve* lCurve = DefaultTakeCurve(GetNode(), pChannel)) return lCurve->GetValue();
+    if (KFCurve* lCurve = DefaultTakeCurve(GetNode(), pChannel)) {
+      return CurveOrProperty(*lCurve, lProperty);
+    }
   }
-  return GetStaticPropertyHandle(pIndex).GetDouble();
+  return lProperty;
 }
 
 void KFbxCamera::SetDefaultChannel(int pIndex, const char* pChannel, double pValue) {
@@ -446,7 +461,7 @@ KgeTVector KFbxCamera::GetDefaultBackgroundColor() const {
   double lValues[3] = {lStored[0], lStored[1], lStored[2]};
   for (int i = 0; i < 3; ++i) {
     if (KFCurve* lCurve = DefaultTakeCurve(GetNode(), kBackgroundColor, kAxes[i])) {
-      lValues[i] = lCurve->GetValue();
+      lValues[i] = CurveOrProperty(*lCurve, lStored[i]);
     }
   }
   return KgeTVector(lValues[0], lValues[1], lValues[2], 1.0);
@@ -478,6 +493,16 @@ double KFbxCamera::ComputeFieldOfView(double pFocalLength) const {
 double KFbxCamera::ComputeFocalLength(double pAngleOfView) const {
   if (pAngleOfView == 0.0) return 0.0;
   return GetApertureMillimetres() / std::tan(pAngleOfView * 0.017453292519943295 * 0.5) * 0.5;
+}
+
+void KFbxCamera::ComputeLens(double& pFieldOfView, double& pFocalLength) const {
+  if (GetApertureMode() == eFOCAL_LENGTH) {
+    pFocalLength = GetDefaultFocalLength();
+    pFieldOfView = ComputeFieldOfView(pFocalLength);
+  } else {
+    pFieldOfView = GetDefaultFieldOfView();
+    pFocalLength = ComputeFocalLength(pFieldOfView);
+  }
 }
 
 void KFbxCamera::SetNearPlane(double pDistance) {

@@ -107,7 +107,8 @@ class KFbxCamera_internal : public KFbxNodeAttribute_internal {
 // Field of view, optical centres, focal length, roll, turn table and the
 // background colour are animated in every take of the camera's node; the
 // default-value accessors go through the curves of the node's take 0 while
-// the camera is attached and through the properties otherwise.
+// the camera is attached and through the properties otherwise; a curve that
+// holds its property's value as a float gives the property's double.
 class KFbxCamera : public KFbxNodeAttribute {
  public:
   enum ECameraAspectRatioMode : int {
@@ -267,6 +268,12 @@ class KFbxCamera : public KFbxNodeAttribute {
   // FilmWidth times the squeeze ratio (inches to millimetres). 0 for 0.
   double ComputeFieldOfView(double pFocalLength) const;
   double ComputeFocalLength(double pAngleOfView) const;
+  // The lens the camera shows, its field of view and focal length agreeing
+  // on its aperture (the setters keep them apart): in the focal-length
+  // aperture mode its default focal length and the field of view that
+  // gives; in the other modes its default field of view and the focal
+  // length that gives. Nothing is changed; writers put these in files.
+  void ComputeLens(double& pFieldOfView, double& pFocalLength) const;
 
   // Clipping planes, clamped to [0.001, 600000]; the other plane follows so
   // that near never exceeds far.
