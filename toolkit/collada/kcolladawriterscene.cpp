@@ -66,12 +66,14 @@ KFbxWriterColladaImpl::~KFbxWriterColladaImpl() {
 }
 
 void KFbxWriterColladaImpl::ReportError(const KString& pText) {
+  if (mMessage) *mMessage += KString("ERROR: ") + pText + "\n";
   if (KFbxUserNotification* lNotification = mManager.GetUserNotification()) {
     lNotification->AddDetail(kReportEntry, KString("ERROR: ") + pText);
   }
 }
 
 void KFbxWriterColladaImpl::ReportWarning(const KString& pText) {
+  if (mMessage) *mMessage += KString("Warning: ") + pText + "\n";
   if (KFbxUserNotification* lNotification = mManager.GetUserNotification()) {
     lNotification->AddDetail(kReportEntry, KString("Warning: ") + pText);
   }

@@ -81,6 +81,7 @@ bool KFbxWriterCollada::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     mError.SetLastErrorID(eUnidentifiedError);
     return false;
   }
+  mImpl->mMessage = &mMessage;
   mImpl->mTriangulate = KFbxTypedProperty<bool>(lOptions->GetOption("TRIANGULATE")).Get();
   mImpl->mSingleMatrix = KFbxTypedProperty<bool>(lOptions->GetOption("SINGLE MATRIX")).Get();
   mImpl->mSamplingPeriod = lOptions->GetFramePeriod();
@@ -100,7 +101,9 @@ bool KFbxWriterCollada::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
 
 bool KFbxWriterCollada::PreprocessScene(KFbxScene& pScene) {
   if (!mImpl) mImpl = new (std::nothrow) KFbxWriterColladaImpl(mManager);
-  if (mImpl) mImpl->PreprocessScene(pScene);
+  if (!mImpl) return true;
+  mImpl->mMessage = &mMessage;
+  mImpl->PreprocessScene(pScene);
   return true;
 }
 

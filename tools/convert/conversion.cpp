@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,13 +130,26 @@ void SetPassword(KFbxStreamOptions& pOptions, const std::string& pPassword) {
 // then, when the phase failed (pFailure not empty), the failure as the last
 // line: pFailure followed by pReason, whose lines are joined into one. Each
 // reason is printed once: a message line that says what pReason says is
-// left out.
+// left out. A report that reached both the message and the notification is
+// printed once.
 void PrintMessages(std::FILE* pMessages, const std::string& pFile, const KString& pMessage,
                    ReportPrinter* pReports, const std::string& pFailure,
                    const std::string& pReason) {
   std::vector<std::string> lLines;
   MessageLines(pMessage.Buffer(), lLines);
-  if (pReports) pReports->TakeNewDetails(lLines);
+  if (pReports) {
+    std::vector<std::string> lReported;
+    pReports->TakeNewDetails(lReported);
+    std::multiset<std::string> lInMessage(lLines.begin(), lLines.end());
+    for (const std::string& lLine : lReported) {
+      const auto lSame = lInMessage.find(lLine);
+      if (lSame != lInMessage.end()) {
+        lInMessage.erase(lSame);
+      } else {
+        lLines.push_back(lLine);
+      }
+    }
+  }
   std::vector<std::string> lReasons;
   if (!pFailure.empty()) MessageLines(pReason.c_str(), lReasons);
   std::vector<std::string> lPrinted;

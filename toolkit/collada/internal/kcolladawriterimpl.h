@@ -80,6 +80,9 @@ class KFbxWriterColladaImpl {
   bool mTriangulate = false;
   bool mSingleMatrix = false;
   KTime mSamplingPeriod;
+  // The writer's message, which receives every report as a line too; null
+  // for none.
+  KString* mMessage = nullptr;
 
   // Frame, asset and scene.
   xmlNode* ExportAsset(xmlNode* pParent, KFbxSceneInfo* pInfo);
