@@ -34,7 +34,9 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 # CTest runs each GoogleTest suite in one process (cmake/run-test-suite.sh),
 # which names every failing case.
 (cd build-debug && ctest --output-on-failure -j "$jobs")
-end_phase "tests"
+cases=$(grep -ho '^\[==========\] [0-9]* tests\? from [0-9]* test suites\? ran' \
+  build-debug/Testing/Temporary/LastTest.log | awk '{ n += $2 } END { print n + 0 }')
+end_phase "tests ($cases GoogleTest cases)"
 
 # The threads test again under ThreadSanitizer, in its own tree build-tsan/
 # (-O1, line tables): only the toolkit and that one test program are built, and any
