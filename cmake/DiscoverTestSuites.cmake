@@ -31,7 +31,10 @@ foreach(line IN LISTS lines)
       list(FIND suites "${suite}" known)
       if(known EQUAL -1)
         list(APPEND suites "${suite}")
+        string(MAKE_C_IDENTIFIER "${suite}" key)
+        set(cases_${key} 0)
       endif()
+      math(EXPR cases_${key} "${cases_${key}} + 1")
     endif()
   endif()
 endforeach()
@@ -44,10 +47,14 @@ endforeach()
 string(APPEND command " [==[${EXECUTABLE}]==]")
 
 set(script "# Written by DiscoverTestSuites.cmake for ${program}.\n")
+# A suite's number of cases is its cost until CTest has timed it: a run in
+# parallel starts the larger suites first, so that no long one is left alone
+# at the end.
 foreach(suite IN LISTS suites)
+  string(MAKE_C_IDENTIFIER "${suite}" key)
   string(APPEND script
     "add_test([==[${suite}]==] bash [==[${RUNNER}]==] [==[${suite}]==]${command})\n"
     "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
-    " LABELS [==[${program}]==])\n")
+    " LABELS [==[${program}]==] COST ${cases_${key}})\n")
 endforeach()
 file(WRITE "${OUTPUT}" "${script}")
