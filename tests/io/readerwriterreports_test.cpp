@@ -53,24 +53,15 @@ class Reports : public KFbxUserNotification {
   }
 };
 
-class ReadersAndWritersReport : public test::IOTest {
+class ReadersAndWritersReport : public test::FolderTest {
  protected:
+  ReadersAndWritersReport() : FolderTest("zevude_reports_") {}
   void SetUp() override {
-    IOTest::SetUp();
+    FolderTest::SetUp();
     mReports = new Reports();
     ASSERT_TRUE(mManager->AdoptUserNotification(mReports));
-    mFolder = std::filesystem::temp_directory_path() /
-              ("zevude_reports_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(mFolder);
-    std::filesystem::create_directories(mFolder);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(mFolder);
-    IOTest::TearDown();
   }
 
-  std::string PathOf(const std::string& pName) const { return (mFolder / pName).string(); }
   void WriteText(const std::string& pPath, const std::string& pText) {
     std::ofstream(pPath, std::ios::binary) << pText;
   }
@@ -110,7 +101,6 @@ class ReadersAndWritersReport : public test::IOTest {
   }
 
   Reports* mReports = nullptr;
-  std::filesystem::path mFolder;
 };
 
 TEST_F(ReadersAndWritersReport, BuiltInWriterNamesAreTheRegistryIndices) {
