@@ -45,5 +45,5 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEVUDE_TSAN=ON -DZE
 cmake --build build-tsan -j "$jobs" --target threads_tests
 end_phase "ThreadSanitizer build"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
-(cd build-tsan && ctest --output-on-failure --no-tests=error -R '^ThreadsTest$')
+(cd build-tsan && ctest --output-on-failure --no-tests=error -R '^threads\.ThreadsTest$')
 end_phase "ThreadSanitizer tests"

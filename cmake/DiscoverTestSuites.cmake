@@ -1,6 +1,6 @@
 # Run by the build after a test executable is linked (cmake -P): lists its
 # GoogleTest cases and writes OUTPUT, a CTest script that adds one test per
-# suite with at least one enabled case. Each test runs the whole suite in one
+# suite with at least one enabled case (named below). Each test runs the whole suite in one
 # process through RUNNER (run-test-suite.sh), behind EMULATOR when the
 # executable has one, in WORKING_DIRECTORY, labelled with the executable's name.
 cmake_minimum_required(VERSION 3.20)
@@ -40,6 +40,10 @@ foreach(line IN LISTS lines)
 endforeach()
 
 get_filename_component(program "${EXECUTABLE}" NAME)
+# Tests are named "<area>.<suite>", the area being the program's name without
+# "_tests" ("fbx.Scene"): two programs may hold suites of the same name, and
+# CTest gives a test's properties to every test of its name.
+string(REGEX REPLACE "_tests$" "" area "${program}")
 set(command "")
 foreach(part IN LISTS EMULATOR)
   string(APPEND command " [==[${part}]==]")
@@ -52,9 +56,10 @@ set(script "# Written by DiscoverTestSuites.cmake for ${program}.\n")
 # at the end.
 foreach(suite IN LISTS suites)
   string(MAKE_C_IDENTIFIER "${suite}" key)
+  set(name "${area}.${suite}")
   string(APPEND script
-    "add_test([==[${suite}]==] bash [==[${RUNNER}]==] [==[${suite}]==]${command})\n"
-    "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
+    "add_test([==[${name}]==] bash [==[${RUNNER}]==] [==[${suite}]==]${command})\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
     " LABELS [==[${program}]==] COST ${cases_${key}})\n")
 endforeach()
 file(WRITE "${OUTPUT}" "${script}")

@@ -1,7 +1,8 @@
 # zevude_add_test_suites(<target> [WORKING_DIRECTORY <dir>])
 #
 # Registers the GoogleTest executable <target> with CTest as one test per test
-# suite, named after the suite: after each link the build lists the cases
+# suite, named "<area>.<suite>" (<target> without "_tests", then the suite:
+# "fbx.Scene"): after each link the build lists the cases
 # (DiscoverTestSuites.cmake), and CTest runs each suite in one process
 # (run-test-suite.sh), which names every failing case in its output. The
 # target's CROSSCOMPILING_EMULATOR, when set, runs in front of it.
