@@ -14,20 +14,36 @@ source scripts/ensure-packages.sh
 ensure_packages "${TOOLKIT_PACKAGES[@]}" "${DEMO_PACKAGES[@]}"
 
 jobs=$(nproc)
+# Each phase's wall time goes to the end of the output.
+phase_start=$SECONDS
+phases=""
+end_phase() {
+  phases="$phases${phases:+, }$1 $((SECONDS - phase_start)) s"
+  phase_start=$SECONDS
+}
+trap '[ -z "$phases" ] || echo "test.sh: $phases"' EXIT
 # ccache keys on paths relative to the checkout, so a fresh clone in another
 # folder reuses what an earlier build compiled.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 cmake -S . -B build-debug -G Ninja -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-debug -j "$jobs"
+end_phase "build"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+# CTest runs each GoogleTest suite in one process (cmake/run-test-suite.sh),
+# which names every failing case.
 (cd build-debug && ctest --output-on-failure -j "$jobs")
+cases=$(grep -ho '^\[==========\] [0-9]* tests\? from [0-9]* test suites\? ran' \
+  build-debug/Testing/Temporary/LastTest.log | awk '{ n += $2 } END { print n + 0 }')
+end_phase "tests ($cases GoogleTest cases)"
 
 # The threads test again under ThreadSanitizer, in its own tree build-tsan/
 # (-O1, line tables): only the toolkit and that one test program are built, and any
 # report fails the test.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEVUDE_TSAN=ON -DZEVUDE_BUILD_DEMO=OFF
 cmake --build build-tsan -j "$jobs" --target threads_tests
+end_phase "ThreadSanitizer build"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
-(cd build-tsan && ctest --output-on-failure --no-tests=error -R '^ThreadsTest\.')
+(cd build-tsan && ctest --output-on-failure --no-tests=error -R '^threads\.ThreadsTest$')
+end_phase "ThreadSanitizer tests"

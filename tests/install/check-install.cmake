@@ -1,7 +1,11 @@
 # Installs BUILD_DIR (configuration CONFIG) into WORK_DIR/prefix, checks what
 # landed there, and builds and runs the consumer program against it: through
 # find_package(Zevude) (a CMake project, generator GENERATOR) and through
-# pkg-config (CXX on the command line). Fails at the first fault.
+# pkg-config (CXX on the command line). Then the examples of EXAMPLES_DIR:
+# scene_walk built by their CMake project, build_scene through pkg-config
+# with -Wall -Wextra -Wpedantic -Werror; build_scene writes its files, and
+# scene_walk reads FIXTURE and each of them and writes each in another format.
+# Fails at the first fault.
 cmake_minimum_required(VERSION 3.20)
 set(prefix ${WORK_DIR}/prefix)
 
@@ -51,3 +55,47 @@ run("building the consumer with pkg-config" ${CXX} -std=c++17 ${CONSUMER_DIR}/ma
     -o ${WORK_DIR}/pc-consumer)
 run("the consumer built with pkg-config" ${WORK_DIR}/pc-consumer ${WORK_DIR}/pc-cube.obj)
 message(STATUS "pkg-config consumer: ${run_output}")
+
+# The examples.
+run("configuring the examples" ${CMAKE_COMMAND} -S ${EXAMPLES_DIR} -B ${WORK_DIR}/examples-build
+    -G ${GENERATOR} -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_CXX_COMPILER=${CXX}
+    -DCMAKE_PREFIX_PATH=${prefix})
+run("building scene_walk" ${CMAKE_COMMAND} --build ${WORK_DIR}/examples-build --config ${CONFIG}
+    --target scene_walk)
+file(GLOB_RECURSE scene_walk ${WORK_DIR}/examples-build/scene_walk ${WORK_DIR}/examples-build/*/scene_walk)
+list(GET scene_walk 0 scene_walk)
+run("building build_scene with pkg-config" ${CXX} -std=c++17 -Wall -Wextra -Wpedantic -Werror
+    ${EXAMPLES_DIR}/build_scene.cpp ${flags} -o ${WORK_DIR}/build_scene)
+
+# expect(<what> <output> <text>...): each text stands in the output.
+function(expect what output)
+  foreach(text IN LISTS ARGN)
+    string(FIND "${output}" "${text}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${what}: \"${text}\" is not in its output:\n${output}")
+    endif()
+  endforeach()
+endfunction()
+
+set(files ${WORK_DIR}/files)
+file(MAKE_DIRECTORY ${files})
+run("build_scene" ${WORK_DIR}/build_scene ${files})
+expect("build_scene" "${run_output}" "written ${files}/cube_fbx6.fbx"
+       "written ${files}/cube_fbx5.fbx" "written ${files}/cube.dae")
+
+run("scene_walk on the fixture" ${scene_walk} ${FIXTURE} ${files}/fixture.fbx)
+expect("scene_walk on the fixture" "${run_output}" "RootNode: no attribute" "cube: mesh"
+       "12 polygons, 24 points" "material two" "texture top.bmp" "cam: camera"
+       "field of view 60 degrees (Horizontal)" "omni: light" "Spot Light, intensity 100"
+       "take default take: 0 s to 2 s" "written to ${files}/fixture.fbx")
+message(STATUS "scene_walk on the fixture: ${run_output}")
+foreach(file cube_fbx6.fbx cube_fbx5.fbx cube.dae)
+  run("scene_walk on ${file}" ${scene_walk} ${files}/${file} ${files}/${file}.obj)
+  expect("scene_walk on ${file}" "${run_output}" "cube: mesh" "6 polygons, 8 points"
+         "material paint" "texture wood" "eye: camera" "field of view 45 degrees (Vertical)"
+         "lamp: light" "Point Light, intensity 100" "s to 2 s"
+         "1 camera not written: OBJ holds no cameras" "written to ${files}/${file}.obj")
+  if(NOT EXISTS ${files}/${file}.obj)
+    message(FATAL_ERROR "scene_walk wrote no ${files}/${file}.obj")
+  endif()
+endforeach()

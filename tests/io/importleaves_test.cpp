@@ -39,22 +39,9 @@ const char* const kNames[] = {"fbx6.fbx",  "fbx6ascii.fbx", "fbx6enciphered.fbx"
                               "scene.3ds", "scene.obj",     "scene.dae"};
 const int kWriterCount = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
 
-class ImportLeaves : public test::IOTest {
+class ImportLeaves : public test::FolderTest {
  protected:
-  void SetUp() override {
-    IOTest::SetUp();
-    mFolder = std::filesystem::temp_directory_path() /
-              ("zevude_leaves_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(mFolder);
-    std::filesystem::create_directories(mFolder);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(mFolder);
-    IOTest::TearDown();
-  }
-
-  std::string PathOf(const std::string& pName) const { return (mFolder / pName).string(); }
+  ImportLeaves() : FolderTest("zevude_leaves_") {}
 
   // A thumbnail of pFormat and 64 pixels whose bytes count up from pSeed.
   KFbxThumbnail* MakeThumbnail(int pFormat, int pSeed) {
@@ -265,7 +252,6 @@ class ImportLeaves : public test::IOTest {
     std::ofstream(PathOf(pName), std::ios::binary | std::ios::trunc) << pBytes;
   }
 
-  std::filesystem::path mFolder;
   KFbxThumbnail* mSceneThumbnail = nullptr;
   KFbxThumbnail* mTakeThumbnail = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -31,6 +32,33 @@ class IOTest : public ::testing::Test {
   }
 
   KZevUdeManager* mManager = nullptr;
+};
+
+// An IOTest with an empty folder of its own for its files, removed at
+// tear-down: named after pPrefix, the process and the test, so that tests
+// run at the same time never share one.
+class FolderTest : public IOTest {
+ protected:
+  explicit FolderTest(const char* pPrefix) : mPrefix(pPrefix) {}
+  void SetUp() override {
+    IOTest::SetUp();
+    mFolder = std::filesystem::temp_directory_path() /
+              (mPrefix + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(mFolder);
+    std::filesystem::create_directories(mFolder);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(mFolder);
+    IOTest::TearDown();
+  }
+
+  std::string PathOf(const std::string& pName) const { return (mFolder / pName).string(); }
+
+  std::filesystem::path mFolder;
+
+ private:
+  std::string mPrefix;
 };
 
 // Takes from this process what lets root write into any folder and open or

@@ -251,12 +251,21 @@ TEST_F(KFbxSceneTest, SetCurrentTakeAsksEveryContainer) {
   lScene->GetRootNode()->AddChild(lB);
   ASSERT_NE(lA->AddTakeNode("Walk"), nullptr);
 
-  EXPECT_FALSE(lScene->SetCurrentTake("Walk"));
+  // Only "a" has the take, as in a scene built in code or read from a
+  // file: the take becomes current where it is, the rest evaluates its
+  // "Default" take, and that is a success.
+  EXPECT_TRUE(lScene->SetCurrentTake("Walk"));
   EXPECT_STREQ(lScene->GetCurrentTakeName(), "Walk");
-  EXPECT_EQ(lScene->GetLastErrorID(), 0);
-  EXPECT_STREQ(lScene->GetLastErrorString(), "Not all nodes have a take node called Walk");
+  EXPECT_EQ(lScene->GetLastErrorID(), -1);
   EXPECT_EQ(lA->GetCurrentTakeNodeIndex(), 1);
   EXPECT_EQ(lB->GetCurrentTakeNodeIndex(), 0);
+
+  // No container has the take: nothing became current.
+  EXPECT_FALSE(lScene->SetCurrentTake("Run"));
+  EXPECT_STREQ(lScene->GetCurrentTakeName(), "Run");
+  EXPECT_EQ(lScene->GetLastErrorID(), 0);
+  EXPECT_STREQ(lScene->GetLastErrorString(), "Not all nodes have a take node called Run");
+  EXPECT_EQ(lA->GetCurrentTakeNodeIndex(), 0);
 
   EXPECT_TRUE(lScene->SetCurrentTake("Default"));
   EXPECT_EQ(lA->GetCurrentTakeNodeIndex(), 0);

@@ -83,6 +83,7 @@ bool KFbxWriterCollada::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     mError.SetLastErrorID(eUnidentifiedError);
     return false;
   }
+  mImpl->mMessage = &mMessage;
   mImpl->mTriangulate = KFbxTypedProperty<bool>(lOptions->GetOption("TRIANGULATE")).Get();
   mImpl->mSingleMatrix = KFbxTypedProperty<bool>(lOptions->GetOption("SINGLE MATRIX")).Get();
   mImpl->mSamplingPeriod = lOptions->GetFramePeriod();

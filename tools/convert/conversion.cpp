@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,24 +130,21 @@ void SetPassword(KFbxStreamOptions& pOptions, const std::string& pPassword) {
 // then, when the phase failed (pFailure not empty), the failure as the last
 // line: pFailure followed by pReason, whose lines are joined into one. Each
 // reason is printed once: a message line that says what pReason says is
-// left out.
+// left out. A report that reached both the message and the notification is
+// printed once.
 void PrintMessages(std::FILE* pMessages, const std::string& pFile, const KString& pMessage,
                    ReportPrinter* pReports, const std::string& pFailure,
                    const std::string& pReason) {
   std::vector<std::string> lLines;
   MessageLines(pMessage.Buffer(), lLines);
   if (pReports) {
-    // A reader or writer that puts its reports in its message gives them
-    // to the notification too: each is printed once.
-    std::vector<std::string> lNoted;
-    pReports->TakeNewDetails(lNoted);
-    std::vector<bool> lMatched(lLines.size(), false);
-    const size_t lOwn = lLines.size();
-    for (const std::string& lLine : lNoted) {
-      size_t i = 0;
-      while (i < lOwn && (lMatched[i] || lLines[i] != lLine)) ++i;
-      if (i < lOwn) {
-        lMatched[i] = true;
+    std::vector<std::string> lReported;
+    pReports->TakeNewDetails(lReported);
+    std::multiset<std::string> lInMessage(lLines.begin(), lLines.end());
+    for (const std::string& lLine : lReported) {
+      const auto lSame = lInMessage.find(lLine);
+      if (lSame != lInMessage.end()) {
+        lInMessage.erase(lSame);
       } else {
         lLines.push_back(lLine);
       }

@@ -149,11 +149,13 @@ void ReportWriterProgress(KFbxExporter& pExporter, const char* pText, int pCount
   pExporter.ReportProgress(0, pText, nullptr, lFraction);
 }
 
-void ReportWriterWarning(KZevUdeManager& pManager, const KString& pText) {
+void ReportWriterWarning(KFbxWriter& pWriter, const KString& pText) {
   // The entry the readers and writers report to.
   constexpr int kReportEntry = 6;
-  if (KFbxUserNotification* lNotification = pManager.GetUserNotification()) {
-    lNotification->AddDetail(kReportEntry, KString("Warning: ") + pText);
+  const KString lLine = KString("Warning: ") + pText;
+  pWriter.GetMessageText() += lLine + "\n";
+  if (KFbxUserNotification* lNotification = pWriter.GetManager().GetUserNotification()) {
+    lNotification->AddDetail(kReportEntry, lLine);
   }
 }
 

@@ -60,10 +60,11 @@ bool CheckWriterSection(KFbx& pFile, KErrorState& pError, bool& pResult);
 // pText (may be null) to pExporter.
 void ReportWriterProgress(KFbxExporter& pExporter, const char* pText, int pCounter, int pTotal);
 
-// Reports "Warning: " followed by pText as a detail of entry 6 of pManager's
-// user notification, where the readers and writers report; nothing when
-// the manager has no notification.
-void ReportWriterWarning(KZevUdeManager& pManager, const KString& pText);
+// Appends "Warning: " followed by pText as a line to pWriter's message, and
+// reports the same text as a detail of entry 6 of its manager's user
+// notification, where the readers and writers report, when the manager has
+// one.
+void ReportWriterWarning(KFbxWriter& pWriter, const KString& pText);
 
 // The progress steps of a write with pOptions: one for the objects and one
 // per selected take description of the options (null entries skipped).

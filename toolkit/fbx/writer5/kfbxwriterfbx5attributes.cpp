@@ -122,7 +122,7 @@ bool Holds(const KFbxProperty& pProperty, const double (&pValue)[4]) {
 
 // "property "<name>" of [the <kind> of ]"<owner>" is not written: FBX 5
 // files cannot hold it".
-void WarnNotHeld(KZevUdeManager& pManager, const char* pName, const KFbxNodeAttribute& pAttribute,
+void WarnNotHeld(KFbxWriter& pWriter, const char* pName, const KFbxNodeAttribute& pAttribute,
                  bool pOfAttribute) {
   KString lText("property \"");
   lText += pName;
@@ -136,30 +136,30 @@ void WarnNotHeld(KZevUdeManager& pManager, const char* pName, const KFbxNodeAttr
   lText += "\"";
   lText += lNode ? lNode->GetNameWithNameSpacePrefix() : KString(pAttribute.GetName());
   lText += "\" is not written: FBX 5 files cannot hold it";
-  ReportWriterWarning(pManager, lText);
+  ReportWriterWarning(pWriter, lText);
 }
 
 // One warning per value of pUnheld that pAttribute holds other than as a
 // read gives it back, and per property added to pAttribute or (other than
 // a user-defined one, which "UserProperty" holds) to its node.
 template <size_t N>
-void WarnNotHeld(KZevUdeManager& pManager, const KFbxNodeAttribute& pAttribute,
+void WarnNotHeld(KFbxWriter& pWriter, const KFbxNodeAttribute& pAttribute,
                  const UnheldValue (&pUnheld)[N]) {
   for (const UnheldValue& lValue : pUnheld) {
     const KFbxProperty lProperty = pAttribute.GetStaticPropertyHandle(lValue.mIndex);
     if (lProperty.IsValid() && !Holds(lProperty, lValue.mRead)) {
-      WarnNotHeld(pManager, lProperty.GetName(), pAttribute, true);
+      WarnNotHeld(pWriter, lProperty.GetName(), pAttribute, true);
     }
   }
   for (int i = 0; i < pAttribute.GetPropertyCount(); ++i) {
     const KFbxProperty lProperty = pAttribute.GetProperty(i);
-    if (!lProperty.IsStatic()) WarnNotHeld(pManager, lProperty.GetName(), pAttribute, true);
+    if (!lProperty.IsStatic()) WarnNotHeld(pWriter, lProperty.GetName(), pAttribute, true);
   }
   const KFbxNode* lNode = pAttribute.GetNode();
   for (int i = 0; lNode && i < lNode->GetPropertyCount(); ++i) {
     const KFbxProperty lProperty = lNode->GetProperty(i);
     if (!lProperty.IsStatic() && !lProperty.GetFlag(eFbxPropertyUser)) {
-      WarnNotHeld(pManager, lProperty.GetName(), pAttribute, false);
+      WarnNotHeld(pWriter, lProperty.GetName(), pAttribute, false);
     }
   }
 }
@@ -417,7 +417,7 @@ bool KFbxWriterFbx::WriteCamera(const KFbxCamera& pCamera, bool pWithoutType) {
   lFile.FieldWriteEnd();
   WriteIntField(lFile, "UseOverSamplingTime", pCamera.GetRenderOptionsUsage());
   EndBlockField(lFile);
-  WarnNotHeld(mManager, pCamera, kUnheldCameraValues);
+  WarnNotHeld(*this, pCamera, kUnheldCameraValues);
   return true;
 }
 
@@ -447,7 +447,7 @@ bool KFbxWriterFbx::WriteLight(const KFbxLight& pLight) {
   WriteDoubleField(lFile, "Intensity", pLight.GetDefaultIntensity());
   WriteDoubleField(lFile, "ConeAngle", pLight.GetDefaultConeAngle());
   WriteDoubleField(lFile, "Fog", pLight.GetDefaultFog());
-  WarnNotHeld(mManager, pLight, kUnheldLightValues);
+  WarnNotHeld(*this, pLight, kUnheldLightValues);
   return true;
 }
 

@@ -30,7 +30,7 @@ int EntryOrZero(const KTypedArray<int32_t>* pArray, int pIndex) {
 // The warning for a layer element of pMesh the file leaves out: its kind
 // ("UV set"), its name, its layer, the node of the mesh (the mesh's own name
 // without one) and pReason.
-void WarnLayerNotWritten(KZevUdeManager& pManager, const KFbxMesh& pMesh, const char* pKind,
+void WarnLayerNotWritten(KFbxWriter& pWriter, const KFbxMesh& pMesh, const char* pKind,
                          const KFbxLayerElement& pElement, int pLayer, const char* pReason) {
   KString lText(pKind);
   lText += " \"";
@@ -41,7 +41,7 @@ void WarnLayerNotWritten(KZevUdeManager& pManager, const KFbxMesh& pMesh, const 
   lText += pMesh.GetNode() ? pMesh.GetNode()->GetName() : pMesh.GetName();
   lText += "\" not written: ";
   lText += pReason;
-  ReportWriterWarning(pManager, lText);
+  ReportWriterWarning(pWriter, lText);
 }
 
 }  // namespace
@@ -181,7 +181,7 @@ bool KFbxWriterFbx::WriteTextureMode(KFbxMesh& pMesh) {
   } else {
     int lLayerIndex = 0;
     while (lLayerIndex < pMesh.GetLayerCount() && pMesh.GetLayer(lLayerIndex) != lLayer) ++lLayerIndex;
-    WarnLayerNotWritten(mManager, pMesh, "texture assignment", *lElement, lLayerIndex,
+    WarnLayerNotWritten(*this, pMesh, "texture assignment", *lElement, lLayerIndex,
                         "FBX 5 files assign textures by polygon or to the whole mesh only");
   }
   return true;
@@ -220,7 +220,7 @@ bool KFbxWriterFbx::WriteGeometryUVInfo(KFbxMesh& pMesh) {
     const KFbxLayer* lLayer = pMesh.GetLayer(i);
     const KFbxLayerElementUV* lSet = lLayer ? lLayer->GetDiffuseUV() : nullptr;
     if (!lSet || (lSet == lUVs && (lByVertex || lByPolygon))) continue;
-    WarnLayerNotWritten(mManager, pMesh, "UV set", *lSet, i,
+    WarnLayerNotWritten(*this, pMesh, "UV set", *lSet, i,
                         lSet == lUVs ? "FBX 5 files hold UVs by vertex or by polygon vertex only"
                                      : "FBX 5 files hold one UV set per mesh");
   }
@@ -258,7 +258,7 @@ bool KFbxWriterFbx::WriteVertexColorInfo(KFbxMesh& pMesh) {
     const KFbxLayerElementColor* lSet = lOther ? lOther->GetVertexColors() : nullptr;
     if (lSet == lColors) lColorLayer = i;
     if (lSet && lSet != lColors) {
-      WarnLayerNotWritten(mManager, pMesh, "vertex colour set", *lSet, i, "FBX 5 files hold one vertex colour set per mesh");
+      WarnLayerNotWritten(*this, pMesh, "vertex colour set", *lSet, i, "FBX 5 files hold one vertex colour set per mesh");
     }
   }
   const int lMapping = lColors->GetMappingMode();
@@ -271,7 +271,7 @@ bool KFbxWriterFbx::WriteVertexColorInfo(KFbxMesh& pMesh) {
     lExpected = pMesh.GetPolygonVertexCount();
     lName = "ByPolygonVertex";
   } else {
-    WarnLayerNotWritten(mManager, pMesh, "vertex colour set", *lColors, lColorLayer,
+    WarnLayerNotWritten(*this, pMesh, "vertex colour set", *lColors, lColorLayer,
                         "FBX 5 files hold vertex colours by vertex or by polygon vertex only");
     return true;
   }

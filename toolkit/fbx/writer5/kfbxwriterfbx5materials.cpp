@@ -229,7 +229,6 @@ bool KFbxWriterFbx::WriteTexture(KFbxTexture& pTexture) {
 }
 
 void KFbxWriterFbx::WarnUnwrittenTextures(KFbxScene& pScene) {
-  if (!mManager.GetUserNotification()) return;
   std::set<std::pair<const KFbxTexture*, int>> lWarned;
   for (int g = 0; g < pScene.GetGeometryCount(); ++g) {
     const KFbxGeometry* lGeometry = pScene.GetGeometry(g);
@@ -251,7 +250,7 @@ void KFbxWriterFbx::WarnUnwrittenTextures(KFbxScene& pScene) {
           lText += "\") of channel \"";
           lText += KFbxLayer::GetChannelDataType(lChannel).GetName();
           lText += "\" is not written: FBX 5 files hold diffuse textures only";
-          ReportWriterWarning(mManager, lText);
+          ReportWriterWarning(*this, lText);
         }
       }
     }
@@ -259,7 +258,6 @@ void KFbxWriterFbx::WarnUnwrittenTextures(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx::WarnFlattenedMaterials(KFbxScene& pScene) {
-  if (!mManager.GetUserNotification()) return;
   // Colour, factor, what the file holds of them.
   static const char* const kColours[][3] = {
       {"TransparentColor", "TransparencyFactor", "alpha"},
@@ -282,7 +280,7 @@ void KFbxWriterFbx::WarnFlattenedMaterials(KFbxScene& pScene) {
         lText += lMaterial->GetName();
         lText += "\" is written as the mean of its components: FBX 5 files hold one ";
         lText += lColour[2];
-        ReportWriterWarning(mManager, lText);
+        ReportWriterWarning(*this, lText);
       }
     }
   }

@@ -93,7 +93,7 @@ bool HasBuiltIn(const KFbxObject& pOwner, const KFbxProperty& pProperty) {
 // The warning for pProperty of node pNode (of its attribute pAttribute
 // when pOnAttribute) that another property of its name keeps out of the
 // file.
-void WarnNotWritten(KZevUdeManager& pManager, const KFbxProperty& pProperty,
+void WarnNotWritten(KFbxWriter& pWriter, const KFbxProperty& pProperty,
                     const KFbxObject& pNode, const KFbxObject& pAttribute, bool pOnAttribute) {
   KString lText("property \"");
   lText += pProperty.GetName();
@@ -113,7 +113,7 @@ void WarnNotWritten(KZevUdeManager& pManager, const KFbxProperty& pProperty,
     lText += pAttribute.GetTypeName();
   }
   lText += " has a property of that name, and a property list holds one value per name";
-  ReportWriterWarning(pManager, lText);
+  ReportWriterWarning(pWriter, lText);
 }
 
 // A property the file holds with a value of its own.
@@ -163,7 +163,7 @@ bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
   for (int i = 0; i < pObject.GetPropertyCount(); ++i) {
     const KFbxProperty lProperty = pObject.GetProperty(i);
     if (lAttribute && !lProperty.IsStatic() && HasBuiltIn(*lAttribute, lProperty)) {
-      WarnNotWritten(mManager, lProperty, pObject, *lAttribute, false);
+      WarnNotWritten(*this, lProperty, pObject, *lAttribute, false);
       continue;
     }
     WriteProperty(lFile, lProperty);
@@ -196,7 +196,7 @@ bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
   for (int i = 0; lAttribute && i < lAttribute->GetPropertyCount(); ++i) {
     const KFbxProperty lProperty = lAttribute->GetProperty(i);
     if (!lProperty.IsStatic() && pObject.FindPropertyIndex(lProperty.GetName()) >= 0) {
-      WarnNotWritten(mManager, lProperty, pObject, *lAttribute, true);
+      WarnNotWritten(*this, lProperty, pObject, *lAttribute, true);
       continue;
     }
     const double* lNumber = i == lFieldOfViewIndex   ? &lLens[0]

@@ -53,7 +53,13 @@ struct KFbxMeshGridInfo {
 //
 // Polygons are built with BeginPolygon and AddPolygon and only appended.
 // Texture channels are layer-element types 3 and 10 to 23; the UV calls
-// also accept 0 for the diffuse channel. Out-of-range polygon, corner and
+// also accept 0 for the diffuse channel. The mapping modes below are
+// KFbxLayerElement::EMappingMode values (core/model/kfbxlayerelement.h):
+// eBY_CONTROL_POINT (1, "ByVertice": one entry per control point),
+// eBY_POLYGON_VERTEX (2, "ByPolygonVertex": one per polygon corner),
+// eBY_POLYGON (3, "ByPolygon"), eBY_EDGE (4), eALL_SAME (5, one entry for
+// the whole mesh), eNONE (0); the reference modes EReferenceMode values
+// eDIRECT, eINDEX and eINDEX_TO_DIRECT. Out-of-range polygon, corner and
 // edge indices give -1 or do nothing; missing layers or elements give null,
 // 0 or -1 from the getters, and the initialisers create them.
 class KFbxMesh : public KFbxGeometry {
@@ -100,7 +106,8 @@ class KFbxMesh : public KFbxGeometry {
   // array, with group pGroup, creating layer 0 when missing. Layer 0's
   // materials element is created (named "") for the mesh's first polygon
   // when it is missing and pMaterial is not -1. When that element is mapped
-  // "ByPolygon" with reference mode "Index" or "IndexToDirect", its index
+  // eBY_POLYGON ("ByPolygon") with reference mode eINDEX or eINDEX_TO_DIRECT
+  // (KFbxLayerElement::EMappingMode, EReferenceMode), its index
   // array is sized to the polygon count and pMaterial written last; with
   // another mapping nothing is written. With pTextureFlag the same is done
   // with layer 0's diffuse texture element and pTexture.
@@ -109,7 +116,7 @@ class KFbxMesh : public KFbxGeometry {
   // Appends pIndex as the next corner of the polygon begun last. With a UV
   // index other than -1, layer 0's diffuse UV element (created, named "",
   // when missing) receives it for that corner when it is mapped
-  // "ByPolygonVertex" with reference mode "IndexToDirect". Nothing before
+  // eBY_POLYGON_VERTEX with reference mode eINDEX_TO_DIRECT. Nothing before
   // the first BeginPolygon. Inline for the common case of a corner without
   // a UV index added where room was made (ReservePolygons).
   void AddPolygon(int pIndex, int pTextureUVIndex = -1) {
@@ -173,17 +180,19 @@ class KFbxMesh : public KFbxGeometry {
   int GetTextureUVCount(int pType = KFbxLayerElement::eDIFFUSE_TEXTURES) const;
   // Gives layer 0 (created when missing) the channel's UV element (created,
   // named "", when missing), empties its direct and index arrays and sets
-  // its modes: 1 "ByVertice" and "Direct", 2 "ByPolygonVertex" and
-  // "IndexToDirect", 5 "AllSame" and "Direct", any other mode no mapping and
-  // "Direct".
+  // its modes from pMode, a KFbxLayerElement::EMappingMode:
+  // eBY_CONTROL_POINT ("ByVertice") with reference mode eDIRECT,
+  // eBY_POLYGON_VERTEX ("ByPolygonVertex") with eINDEX_TO_DIRECT (then
+  // AddPolygon's UV index fills the index array), eALL_SAME ("AllSame") with
+  // eDIRECT; any other mode eNONE and eDIRECT.
   void InitTextureUVIndices(int pMode, int pType = KFbxLayerElement::eDIFFUSE_TEXTURES);
   // The UV index of a corner: the index array's entry at the corner's
   // position, when the channel's UVs are mapped "ByPolygonVertex" with
   // "IndexToDirect" and the polygon, corner and position exist; else -1.
   int GetTextureUVIndex(int pPolygon, int pCorner,
                         int pType = KFbxLayerElement::eDIFFUSE_TEXTURES) const;
-  // The mapping of the channel's UVs when "ByVertice" or "ByPolygonVertex",
-  // else 0.
+  // The mapping of the channel's UVs (a KFbxLayerElement::EMappingMode) when
+  // eBY_CONTROL_POINT or eBY_POLYGON_VERTEX, else eNONE (0).
   int GetTextureUVMappingMode(int pType = KFbxLayerElement::eDIFFUSE_TEXTURES) const;
   // The largest number, over the texture channels, of layers that hold UVs
   // for the channel.
@@ -191,30 +200,36 @@ class KFbxMesh : public KFbxGeometry {
 
   // Materials and textures of layer 0.
   // Gives layer 0 (created when missing) a materials element (created,
-  // named "", when missing), sets its reference mode to "IndexToDirect" and
-  // empties its index array; then mode 1 maps "ByVertice" with one index 0
-  // per control point (no control points: the mapping is left as it was),
-  // mode 3 maps "ByPolygon" (the indices come with BeginPolygon), any other
-  // mode "AllSame" with one index 0.
+  // named "", when missing), sets its reference mode to eINDEX_TO_DIRECT
+  // ("IndexToDirect") and empties its index array; then pMode, a
+  // KFbxLayerElement::EMappingMode: eBY_CONTROL_POINT maps "ByVertice" with
+  // one index 0 per control point (no control points: the mapping is left
+  // as it was), eBY_POLYGON maps "ByPolygon" (the indices come with
+  // BeginPolygon's pMaterial), any other mode maps eALL_SAME ("AllSame")
+  // with one index 0: the mesh's first material everywhere.
   void InitMaterialIndices(int pMode);
   // The index array of layer 0's materials element in reference mode
   // "Index" or "IndexToDirect"; null otherwise.
   KTypedArray<int32_t>* GetMaterialIndices() const;
-  // The mapping of layer 0's materials element; 0 when missing.
+  // The mapping of layer 0's materials element (a
+  // KFbxLayerElement::EMappingMode); eNONE (0) when missing.
   int GetMaterialMappingMode() const;
   // The same for layer 0's diffuse texture element (stored with
-  // SetDiffuseTextures when created): mode 3 "ByPolygon", any other mode
-  // "AllSame" with one index 0.
+  // SetDiffuseTextures when created): eBY_POLYGON maps "ByPolygon" (the
+  // indices come with BeginPolygon's pTexture), any other mode eALL_SAME
+  // ("AllSame") with one index 0.
   void InitTextureIndices(int pMode);
   KTypedArray<int32_t>* GetTextureIndices() const;
-  // Its mapping when "ByPolygon" or "AllSame", else 0.
+  // Its mapping when eBY_POLYGON or eALL_SAME, else eNONE (0).
   int GetTextureMappingMode() const;
 
   // Normals.
-  // The mapping of layer 0's normals when "ByVertice" or "ByPolygonVertex";
-  // 1 otherwise (no layer, no element, another mapping).
+  // The mapping of layer 0's normals (a KFbxLayerElement::EMappingMode) when
+  // eBY_CONTROL_POINT or eBY_POLYGON_VERTEX; eBY_CONTROL_POINT otherwise (no
+  // layer, no element, another mapping).
   int GetNormalsMappingMode() const;
-  // Layer 0 gets one "Direct" normal per control point ("ByVertice"): the
+  // Layer 0 gets one eDIRECT normal per control point (eBY_CONTROL_POINT,
+  // "ByVertice"): the
   // average of the cross products (next - corner) x (previous - corner) of
   // every polygon corner using the point ((previous - corner) x (next -
   // corner) with pClockwise), normalised; (0, 0, 0, 1) for a point no

@@ -56,8 +56,15 @@ class KFbxStreamOptionsFbx : public KFbxStreamOptions {
   KFbxSceneInfo* GetListedSceneInfo() const;
 };
 
-// The options of the FBX readers (23 options; see the source file for keys,
-// labels and defaults).
+// The options of the FBX readers (23 options), by key. Bools, true after
+// Reset unless said: "MODEL", "TEXTURE", "MATERIAL", "MEDIA", "LINK",
+// "SHAPE", "GOBO", "ANIMATION", "CHARACTER", "GLOBAL SETTINGS", "PIVOT",
+// "CONSTRAINT" (what the read takes from the file), "MERGE LAYER AND
+// TIMEWARP" and "TEMPLATE" (false), "PASSWORD ENABLE"; the string
+// "PASSWORD" (the password of a protected file; empty); the counts the file
+// declares, filled by a read of the options ("MODEL COUNT", "DEVICE COUNT",
+// "CHARACTER COUNT", "ACTOR COUNT", "CONSTRAINT_COUNT" as spelled, "MEDIA
+// COUNT"); the string "CURRENT TAKE NAME".
 class KFbxStreamOptionsFbxReader : public KFbxStreamOptionsFbx {
  public:
   static KFbxClassId& ClassId;
@@ -72,7 +79,12 @@ class KFbxStreamOptionsFbxReader : public KFbxStreamOptionsFbx {
   friend class KFbxStreamOptions;
 };
 
-// The options of the FBX writers (23 options).
+// The options of the FBX writers (23 options), by key: the reader's bools
+// (without "MERGE LAYER AND TIMEWARP") and "EMBEDDED" (false: binary files
+// store the media inside the file when true), "PASSWORD ENABLE" with the
+// string "PASSWORD" (a binary file written with both is protected by that
+// password), the counts and "CURRENT TAKE NAME". KFbxExporter's header says
+// how a caller chooses the output.
 class KFbxStreamOptionsFbxWriter : public KFbxStreamOptionsFbx {
  public:
   static KFbxClassId& ClassId;

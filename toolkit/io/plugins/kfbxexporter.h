@@ -22,6 +22,45 @@ void SetFbxFileWriterCreator(KFbxFileWriterCreator pCreate);
 // (SetFileFormat; the native FBX writer at first), initialised with a file
 // name (which makes the format's writer through the registry), it exports a
 // scene. Made through the manager; owns its writer.
+//
+// Choosing the output. Without SetFileFormat, Initialize takes the first
+// writer of the file name's extension: ".fbx" gives FBX 6 binary, ".dae"
+// Collada, ".obj" OBJ (with its ".mtl" file), ".3ds" 3DS, ".dxf" DXF. The
+// other FBX forms share the extension "fbx", so they are chosen by their
+// writer index in the registry (KFbxIOPluginRegistry::GetWriterEntry; the
+// built-in writers keep these indices in every manager, named by
+// EFbxBuiltInWriter in io/plugins/kfbxioregistry.h):
+//   0 eFbxWriterFbx6Binary     "FBX binary (*.fbx)"      FBX 6, binary
+//   1 eFbxWriterFbx6Ascii      "FBX ascii (*.fbx)"       FBX 6, text
+//   2 eFbxWriterFbx6Encrypted  "FBX encrypted (*.fbx)"   FBX 6, binary behind
+//                                                        the toolkit's cipher
+//   3 eFbxWriterFbx5Binary     "FBX 5.0 binary (*.fbx)"  FBX 5, binary
+//   4 eFbxWriterFbx5Ascii      "FBX 5.0 ascii (*.fbx)"   FBX 5, text
+//   5 eFbxWriterDxf, 6 eFbxWriter3ds, 7 eFbxWriterObj, 8 eFbxWriterCollada
+// SetFileFormat(eFbxWriterFbx6Ascii) before Initialize("scene.fbx") writes
+// FBX 6 text.
+//
+// Options. The FBX writers take a KFbxStreamOptionsFbxWriter: ask the writer
+// for its set after Initialize (GetWriter()->GetWriteOptions(), owned by the
+// caller, destroyed after Export), change options by key and hand the set to
+// Export. Keys of the bool options (KFbxStreamOptions::SetBoolOption), true
+// unless said: "MODEL", "MATERIAL", "TEXTURE", "MEDIA", "LINK", "SHAPE",
+// "GOBO", "ANIMATION", "CHARACTER", "CONSTRAINT", "GLOBAL SETTINGS",
+// "PIVOT" (what the file holds), "EMBEDDED" (false; binary files only: the
+// media, texture images, are stored inside the file), "PASSWORD ENABLE"
+// (see below). A protected FBX file is a binary one (FBX 6 or FBX 5) written
+// with "PASSWORD ENABLE" true and the password as the text of the string
+// option "PASSWORD" (GetOption("PASSWORD").Set(&text, eFbxString)); a reader
+// then needs the same "PASSWORD" among its options (KFbxStreamOptionsFbxReader)
+// to read it. The text forms hold no password. The other formats' option
+// sets (io/options/kfbxstreamoptionsformats.h) need no change for a plain
+// write; Export without options uses each writer's defaults.
+//
+// Warnings. What a writer leaves out or changes (what its format cannot
+// hold, names cut to the format's length ...) is listed, one line each, in
+// GetMessage() after Export, for every writer; the FBX and Collada writers
+// also add each line to the manager's user notification, when it has one
+// (KZevUdeManager::AdoptUserNotification).
 class KFbxExporter : public KFbxIO {
  public:
   static KFbxClassId& ClassId;

@@ -69,6 +69,15 @@ class KFbxImporter : public KFbxIO {
   // or default FBX options carrying the take list gathered before). False
   // with error 9 for a wrong password, 0 with the reader's text for a corrupt
   // file, else 7.
+  // A scene that already holds objects: the FBX readers (FBX 5 and FBX 6)
+  // clear it first (KFbxScene::Clear), so it holds the file alone; the
+  // Collada, OBJ, DXF and 3DS readers add the file's nodes under its root
+  // node beside those already there. Import into a new scene
+  // (KFbxScene::Create) to have the file alone whatever its format.
+  // What the reader reports besides an error (what it passed over or could
+  // not read, problem names) is in GetMessage() afterwards, one line each,
+  // for every reader; the Collada reader also adds each line to the
+  // manager's user notification, when it has one.
   bool Import(KFbxScene& pScene, KFbxStreamOptions* pOptions = nullptr);
   // Through an FBX reader made for the call: the options in pFbx (error 4
   // without a file, 7 without options), or the scene read from it (error 10

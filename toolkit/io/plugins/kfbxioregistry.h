@@ -63,6 +63,22 @@ enum EFbxBuiltInFormat {
   eFbxBuiltInFormatCount
 };
 
+// The reader indices of the built-in formats are the values of
+// EFbxBuiltInFormat (0 FBX, both versions, 1 DXF, 2 3DS, 3 OBJ, 4 Collada);
+// their writer indices, the value KFbxExporter::SetFileFormat takes, are
+// these, the same in every manager (formats registered later come after).
+enum EFbxBuiltInWriter {
+  eFbxWriterFbx6Binary = 0,     // "FBX binary (*.fbx)": FBX 6, binary (the native writer)
+  eFbxWriterFbx6Ascii = 1,      // "FBX ascii (*.fbx)": FBX 6, text
+  eFbxWriterFbx6Encrypted = 2,  // "FBX encrypted (*.fbx)": FBX 6, binary behind a cipher
+  eFbxWriterFbx5Binary = 3,     // "FBX 5.0 binary (*.fbx)"
+  eFbxWriterFbx5Ascii = 4,      // "FBX 5.0 ascii (*.fbx)"
+  eFbxWriterDxf = 5,            // "Autocad DXF (*.dxf)"
+  eFbxWriter3ds = 6,            // "3D Studio 3DS (*.3ds)"
+  eFbxWriterObj = 7,            // "Alias OBJ (*.obj)"
+  eFbxWriterCollada = 8,        // "Collada DAE (*.dae)"
+};
+
 // Installs the function that makes pFormat's readers (null removes it). Until
 // one is installed, the format's entries stay registered and create nothing.
 void SetBuiltInReaderCreator(EFbxBuiltInFormat pFormat, KFbxReaderCreateCallback pCreate);

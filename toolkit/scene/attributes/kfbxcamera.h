@@ -241,6 +241,15 @@ class KFbxCamera : public KFbxNodeAttribute {
   KgeTVector GetInterestPosition() const { return mInterestPosition; }
 
   // Animatable defaults. The field-of-view setters clamp to [1, 179].
+  // "FieldOfView" is an angle in degrees across the aperture that
+  // "ApertureMode" names (GetApertureMode): eVERTICAL, a new camera's mode,
+  // makes it the vertical angle (across the film height); eHORIZONTAL (and
+  // eFOCAL_LENGTH) the horizontal angle (across the film width times the
+  // squeeze ratio). In eHORIZONTAL_AND_VERTICAL the camera has two angles,
+  // "FieldOfViewX" horizontal and "FieldOfViewY" vertical, and
+  // "FieldOfView" is not used. ComputeFieldOfView and ComputeFocalLength
+  // convert with the same aperture; no setter keeps "FieldOfView" and
+  // "FocalLength" in step.
   double GetDefaultFieldOfView() const;
   double GetDefaultFieldOfViewX() const;
   double GetDefaultFieldOfViewY() const;

@@ -270,18 +270,18 @@ void KFbxScene::ResetCameraSwitcherNode() {
 
 bool KFbxScene::SetCurrentTake(const char* pName) {
   mCurrentTakeName = KString(pName ? pName : "");
-  bool lAll = true;
+  bool lAny = false;
   const int lCount = GetTakeNodeContainerCount();
   for (int i = 0; i < lCount; ++i) {
     KFbxTakeNodeContainer* lContainer = GetTakeNodeContainer(i);
-    if (!lContainer || !lContainer->SetCurrentTakeNode(pName)) lAll = false;
+    if (lContainer && lContainer->SetCurrentTakeNode(pName)) lAny = true;
   }
-  if (!lAll) {
+  if (!lAny) {
     KString lText("Not all nodes have a take node called ");
     lText += mCurrentTakeName;
     mError.SetLastError(eFbxSceneTakeError, lText.Buffer());
   }
-  return lAll;
+  return lAny;
 }
 
 void KFbxScene::FillTakeNameArray(KTypedArray<KString*>& pArray) {

@@ -113,14 +113,21 @@ class KFbxScene : public KFbxObject {
   // Takes.
   // Stores pName as the current take name and asks every take-node
   // container of the scene, in list order, to make the take of that name
-  // current. False when some container lacks it: error 0 with the text "Not
-  // all nodes have a take node called " and the name (those that have it
-  // keep it current); true otherwise.
+  // current; a container without a take of that name (a material, a node
+  // the take does not animate) uses its "Default" take, which is how the
+  // take evaluates. True when the take became current: some container of
+  // the scene has it. False when none has it (every container is then on
+  // its "Default" take), with error 0 and the text "Not all nodes have a
+  // take node called " and the name.
   bool SetCurrentTake(const char* pName);
   const char* GetCurrentTakeName() const { return mCurrentTakeName.Buffer(); }
   // Empties pArray (ClearStringArray), then appends a new string for every
   // take name of the scene's containers, in order of first appearance, each
-  // name once (case-sensitive). The caller owns the strings.
+  // name once (case-sensitive). The caller owns the strings. Every container
+  // has the internal take "Default" (the values that no take animates) as
+  // its first take, so the first name is "Default" whenever the scene has a
+  // container (a new scene has its root node): a caller that lists the
+  // takes of a file passes over it.
   void FillTakeNameArray(KTypedArray<KString*>& pArray);
   // Whether some take node of a container of the scene is named pName.
   bool HasTakeName(const KString& pName);

@@ -147,8 +147,12 @@ class KFbxNode_internal : public KFbxTakeNodeContainer_internal {
  public:
   // The index of each property in the list (and the layout).
   enum EProperty {
-#define ZEVUDE_NODE_INDEX(NAME, ...) k##NAME,
-    ZEVUDE_NODE_PROPERTY_ORDER(ZEVUDE_NODE_INDEX, ZEVUDE_NODE_INDEX, ZEVUDE_NODE_INDEX)
+// (One macro per arity: a variadic one called with its name alone is not
+// standard C++17, and a user's -Wpedantic build would say so.)
+#define ZEVUDE_NODE_INDEX(NAME) k##NAME,
+#define ZEVUDE_NODE_NAMED_INDEX(NAME, TEXT) k##NAME,
+    ZEVUDE_NODE_PROPERTY_ORDER(ZEVUDE_NODE_INDEX, ZEVUDE_NODE_NAMED_INDEX, ZEVUDE_NODE_INDEX)
+#undef ZEVUDE_NODE_NAMED_INDEX
 #undef ZEVUDE_NODE_INDEX
     kPropertyCount
   };

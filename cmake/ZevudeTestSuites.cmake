@@ -1,0 +1,47 @@
+# zevude_add_test_suites(<target> [WORKING_DIRECTORY <dir>])
+#
+# Registers the GoogleTest executable <target> with CTest as one test per test
+# suite, named "<area>.<suite>" (<target> without "_tests", then the suite:
+# "fbx.Scene"): after each link the build lists the cases
+# (DiscoverTestSuites.cmake), and CTest runs each suite in one process
+# (run-test-suite.sh), which names every failing case in its output. The
+# target's CROSSCOMPILING_EMULATOR, when set, runs in front of it.
+set(ZEVUDE_SUITE_DISCOVERY ${CMAKE_CURRENT_LIST_DIR}/DiscoverTestSuites.cmake)
+set(ZEVUDE_SUITE_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run-test-suite.sh)
+
+function(zevude_add_test_suites target)
+  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "" ${ARGN})
+  if(NOT ARG_WORKING_DIRECTORY)
+    set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites)
+  if(multi_config)
+    set(output "${base}-$<CONFIG>.cmake")
+    set(included "${base}-\${CTEST_CONFIGURATION_TYPE}.cmake")
+  else()
+    set(output "${base}.cmake")
+    set(included "${base}.cmake")
+  endif()
+  get_target_property(emulator ${target} CROSSCOMPILING_EMULATOR)
+  if(NOT emulator)
+    set(emulator "")
+  endif()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND}
+            -D "EXECUTABLE=$<TARGET_FILE:${target}>"
+            -D "EMULATOR=${emulator}"
+            -D "WORKING_DIRECTORY=${ARG_WORKING_DIRECTORY}"
+            -D "RUNNER=${ZEVUDE_SUITE_RUNNER}"
+            -D "OUTPUT=${output}"
+            -P ${ZEVUDE_SUITE_DISCOVERY}
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS \"${included}\")\n"
+    "  include(\"${included}\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
