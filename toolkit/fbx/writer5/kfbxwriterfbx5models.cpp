@@ -175,7 +175,7 @@ bool KFbxWriterFbx::WriteLimits(KFbxNode& pNode) {
       lText += pNode.GetName();
       lText += "\" not written: FBX 5 files hold no rotation offset, and the node's transform "
                "does not apply it";
-      ReportWriterWarning(mManager, lText);
+      ReportWriterWarning(*this, lText);
     }
   }
   return true;
