@@ -39,9 +39,12 @@ TEST_F(ConvertTest, PasswordProtectsTheOutputAndOpensTheInput) {
   const std::string lWrongPassword =
       "zevude-convert: cannot read '" + lProtected +
       "': File is password protected and the provided password is wrong.";
+  // Without a password the file needs one: not a wrong one.
   lRun = RunConvert({lProtected, PathOf("a.obj")});
   EXPECT_EQ(lRun.mExitCode, 1);
-  EXPECT_EQ(LastLine(lRun.mErr), lWrongPassword);
+  EXPECT_EQ(LastLine(lRun.mErr), "zevude-convert: cannot read '" + lProtected +
+                                     "': File is password protected: give its password with "
+                                     "--password");
   lRun = RunConvert({"--password", "guess", lProtected, PathOf("a.obj")});
   EXPECT_EQ(lRun.mExitCode, 1);
   EXPECT_EQ(LastLine(lRun.mErr), lWrongPassword);

@@ -317,7 +317,7 @@ bool KFbxWriterColladaImpl::ExportMeshContent(xmlNode* pMeshElement, KFbxMesh* p
 xmlNode* KFbxWriterColladaImpl::ExportMesh(xmlNode* pGeometry, KFbxNode* pNode) {
   xmlNode* lMeshElement = xmlNewChild(pGeometry, nullptr, X("mesh"), nullptr);
   if (!lMeshElement) return nullptr;
-  KFbxMesh* lMesh = pNode->GetMesh();
+  KFbxMesh* lMesh = mMeshesForFile.Find(pNode);
   if (!lMesh) {
     ReportError("Could not get mesh for node " + pNode->GetNameAsString());
     return nullptr;

@@ -143,7 +143,7 @@ xmlNode* KFbxWriterColladaImpl::ExportNode(xmlNode* pParent, KFbxNode* pNode) {
 bool KFbxWriterColladaImpl::ExportNodeTransforms(xmlNode* pElement, KFbxNode* pNode) {
   KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
   if (lAttribute && lAttribute->GetAttributeType() == KFbxNodeAttribute::eMESH &&
-      ColladaSkinClusterCount(pNode->GetMesh()) > 0) {
+      ColladaSkinClusterCount(mMeshesForFile.Find(pNode)) > 0) {
     return true;  // a skinned mesh is placed by its controller
   }
   if (mSingleMatrix) {
@@ -262,36 +262,32 @@ bool KFbxWriterColladaImpl::ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNod
       return true;
     }
     case KFbxNodeAttribute::eMESH:
-      if (mTriangulate) {
-        KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "");
-        if (lConverter) {
-          lConverter->TriangulateInPlace(pNode);
-          lConverter->Destroy();
-        }
-      }
+      if (mTriangulate) mMeshesForFile.Get(pNode, true);
       break;
     case KFbxNodeAttribute::eNURB:
     case KFbxNodeAttribute::ePATCH:
       ReportWarning("Nurbs and Patches not supported by COLLADA. Node " + lName + " will be triangulated.");
-      {
-        // Collada holds meshes only: the surface is written as its
-        // triangulation.
-        KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "");
-        if (lConverter) {
-          lConverter->TriangulateInPlace(pNode);
-          lConverter->Destroy();
-        }
-      }
+      // Collada holds meshes only: the surface is written as its
+      // triangulation, made for the document.
+      mMeshesForFile.Get(pNode, true);
       break;
     default:
       ReportWarning("Warning: Unknown geometry. " + lLost);
       return true;
   }
 
+  // A mesh without points (a damaged file's) would give empty arrays that
+  // no reader takes: the node is written without it, and the user told.
+  const KFbxMesh* lWritten = mMeshesForFile.Find(pNode);
+  if (lWritten && lWritten->GetControlPointsCount() == 0) {
+    ReportWarning("Mesh of node " + lName + " has no points: its geometry is not written.");
+    return true;
+  }
+
   // Geometry instancing.
   xmlNode* lGeometry = ExportLibraryGeometries(pNode);
   if (!lGeometry) return false;
-  KFbxMesh* lMesh = pNode->GetMesh();
+  KFbxMesh* lMesh = mMeshesForFile.Find(pNode);
   xmlNode* lInstance = nullptr;
   if (mSkinIds.count(pNode)) {
     lInstance = xmlNewChild(pHolder, nullptr, X("instance_controller"), nullptr);

@@ -87,13 +87,9 @@ bool KFbxWriter3DS::FileCreate(const char* pFileName) {
   mCopyError = 0;
   if (mFile) FtkCloseFile(mContext, mFile);
   mFile = nullptr;
-  KString lPath;
   int lSystemError = ENOENT;
-  if (pFileName && *pFileName && PrepareOutputFile(pFileName, lPath, lSystemError)) {
-    errno = 0;
-    mFile = FtkOpenFile(mContext, lPath.Buffer(), "wb");
-    lSystemError = errno;
-  }
+  FILE* lStream = pFileName && *pFileName ? CreateOutputFile(pFileName, "wb", lSystemError) : nullptr;
+  if (lStream) mFile = FtkOpenFile(mContext, pFileName, "wb", lStream);
   if (mFile && (!mFile->mStream || FtkIsErrorPending(mContext))) {
     FtkCloseFile(mContext, mFile);
     mFile = nullptr;
@@ -134,8 +130,9 @@ bool KFbxWriter3DS::PostprocessScene(KFbxScene&) { return false; }
 
 bool KFbxWriter3DS::ToolkitFailed() {
   if (!FtkIsErrorPending(mContext)) return false;
-  mError.SetLastErrorID(eFileCorrupted);
-  mMessage += FtkErrorListText(mContext).c_str();
+  const std::string lReason = FtkErrorReason(mContext);
+  mError.SetLastError(eFileCorrupted,
+                      lReason.empty() ? "File is corrupted" : ("File is corrupted: " + lReason).c_str());
   return true;
 }
 
@@ -156,6 +153,7 @@ void KFbxWriter3DS::ReleaseToolkit() {
 }
 
 bool KFbxWriter3DS::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
+  const KFbxMeshesForFile::Scope lMeshes(mMeshesForFile);
   FtkClearErrors(mContext);
   mError.ClearLastError();
   if (!mFile) {
@@ -381,15 +379,9 @@ void KFbxWriter3DS::ExportNode(KFbxNode* pNode) {
 void KFbxWriter3DS::ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const KgeTVector& pR,
                                    const KgeTVector& pS) {
   const bool lTexture = mTexture;
-  if (AttributeType(pNode) != KFbxNodeAttribute::eMESH) {
-    mTexture = false;
-    KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "");
-    if (lConverter) {
-      lConverter->TriangulateInPlace(pNode);
-      lConverter->Destroy();
-    }
-  }
-  KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(pNode->GetNodeAttribute());
+  // A NURB or a patch becomes a mesh for the file, not in the caller's scene.
+  if (AttributeType(pNode) != KFbxNodeAttribute::eMESH) mTexture = false;
+  KFbxMesh* lMesh = mMeshesForFile.Get(pNode, false);
   std::vector<FtkMeshObject*> lParts;
   if (!ExportMeshObject(lMesh, pT, pR, pS, pNode->GetName(), lParts)) mMeshFailed = true;
   // The node's motion is written even without a mesh object, so that its
