@@ -94,8 +94,11 @@ TEST_F(Writer3dsTest, PatchIsTriangulatedAndWritten) {
   lPatch->SetStep(4, 4);
   KFbxNode* lNode = AddNode("Patch", lPatch);
   ASSERT_TRUE(WriteDefault());
-  // The node now holds a triangle mesh, and that is what the file holds.
-  KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(lNode->GetNodeAttribute());
+  // The file holds the patch's triangulation; the node keeps its patch.
+  EXPECT_EQ(lNode->GetNodeAttribute(), lPatch);
+  KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(mManager, "");
+  KFbxMesh* lMesh = lConverter->TriangulatePatch(lPatch);
+  lConverter->Destroy();
   ASSERT_NE(lMesh, nullptr);
   MeshRecord lRecord(mContext, Written(), 0);
   ASSERT_NE(lRecord.mRecord, nullptr);

@@ -177,12 +177,7 @@ TEST_F(ConvertTest, ReadingEmbeddedMediaSaysWhereTheyWereWritten) {
   WriteText(lMedium, "MEDIUM-BYTES-0123456789");
   KFbxScene* lScene = KFbxScene::Create(mManager, "");
   BuildSourceScene(*mManager, *lScene);
-  KFbxVideo* lVideo = KFbxVideo::Create(mManager, "brick");
-  KFbxTexture* lTexture = KFbxTexture::Create(mManager, "bricktex");
-  lVideo->SetFileName(lMedium.c_str());
-  lTexture->ConnectSrcObject(lVideo);
-  lScene->ConnectSrcObject(lVideo);
-  lScene->ConnectSrcObject(lTexture);
+  AddMedium(*mManager, *lScene, lMedium);
   ASSERT_TRUE(WriteFbx(*mManager, *lScene, PathOf("plain.fbx")));
   ASSERT_EQ(RunConvert({"--embed-media", PathOf("plain.fbx"), PathOf("packed.fbx")}).mExitCode, 0);
   unlink(lMedium.c_str());

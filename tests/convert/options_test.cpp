@@ -63,12 +63,7 @@ TEST_F(ConvertTest, EmbedMediaStoresTheTextureImageInTheFile) {
   WriteText(lMedium, lBytes);
   KFbxScene* lScene = KFbxScene::Create(mManager, "");
   BuildSourceScene(*mManager, *lScene);
-  KFbxVideo* lVideo = KFbxVideo::Create(mManager, "brick");
-  KFbxTexture* lTexture = KFbxTexture::Create(mManager, "bricktex");
-  lVideo->SetFileName(lMedium.c_str());
-  lTexture->ConnectSrcObject(lVideo);
-  lScene->ConnectSrcObject(lVideo);
-  lScene->ConnectSrcObject(lTexture);
+  AddMedium(*mManager, *lScene, lMedium);
   const std::string lSource = PathOf("source.fbx");
   ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
   ASSERT_EQ(Occurrences(FileText(lSource), lBytes), 0u);

@@ -28,17 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string FileBytes(const std::string& pPath) {
-  std::ifstream lStream(pPath, std::ios::binary);
-  std::stringstream lText;
-  lText << lStream.rdbuf();
-  return lText.str();
-}
-
-void WriteBytes(const std::string& pPath, const std::string& pBytes) {
-  std::ofstream lStream(pPath, std::ios::binary);
-  lStream << pBytes;
-}
+using test::FileBytes;
+using test::WriteBytes;
 
 class CallerSceneTest : public test::IOTest {
  protected:
@@ -54,6 +45,18 @@ class CallerSceneTest : public test::IOTest {
     IOTest::TearDown();
   }
   std::string PathOf(const std::string& pName) const { return mFolder + "/" + pName; }
+
+  // Reads pPath with the reader of its extension into pScene; false when
+  // the read fails.
+  bool ImportInto(const std::string& pPath, KFbxScene& pScene) {
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    int lFormat = -1;
+    GetIOPluginRegistry()->DetectReaderFileFormat(pPath.c_str(), lFormat);
+    lImporter->SetFileFormat(lFormat);
+    const bool lRead = lImporter->Initialize(pPath.c_str()) && lImporter->Import(pScene);
+    lImporter->Destroy();
+    return lRead;
+  }
 
   KFbxNode* AddNode(KFbxScene& pScene, const char* pName, KFbxNodeAttribute* pAttribute) {
     KFbxNode* lNode = KFbxNode::Create(mManager, pName);
@@ -164,18 +167,67 @@ TEST_F(CallerSceneTest, WritersConvertSurfacesAndMeshesOnCopiesForTheFile) {
   // The files hold the surfaces as meshes: the OBJ file has the triangles of
   // the NURB, the patch and the mesh.
   KFbxScene* lBack = KFbxScene::Create(mManager, "");
-  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
-  int lFormat = -1;
-  ASSERT_TRUE(GetIOPluginRegistry()->DetectReaderFileFormat(PathOf("out.obj").c_str(), lFormat));
-  lImporter->SetFileFormat(lFormat);
-  ASSERT_TRUE(lImporter->Initialize(PathOf("out.obj").c_str()));
-  ASSERT_TRUE(lImporter->Import(*lBack));
-  lImporter->Destroy();
+  ASSERT_TRUE(ImportInto(PathOf("out.obj"), *lBack));
   int lPolygons = 0;
   std::vector<KFbxMesh*> lMeshes;
   CollectMeshes(lBack->GetRootNode(), lMeshes);
   for (KFbxMesh* lRead : lMeshes) lPolygons += lRead->GetPolygonCount();
   EXPECT_GT(lPolygons, 2 + 6);
+}
+
+TEST_F(CallerSceneTest, ASingleMatrixDocumentLeavesTheCallersPivotsAndCurves) {
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  KFbxNode* lNode = AddNode(*lScene, "turned", NewMesh());
+  lNode->SetLclTranslation(KgeTVector(1, 2, 3, 0));
+  lNode->SetLclRotation(KgeTVector(0, 30, 0, 0));
+  lNode->SetRotationPivot(0, KgeTVector(0.5, 0, 0, 0));
+  lNode->SetPreRotation(0, KgeTVector(10, 0, 0, 0));
+  lNode->SetRotationActive(true);
+  ASSERT_TRUE(lNode->AddTakeNode("Take 001"));
+  ASSERT_TRUE(lNode->SetCurrentTakeNode("Take 001"));
+  KFCurve* lCurve = lNode->GetCurrentTakeNode()->GetTransformTranslationX();
+  ASSERT_NE(lCurve, nullptr);
+  for (int i = 0; i <= 2; ++i) {
+    KTime lTime;
+    lTime.SetSecondDouble(0.5 * i);
+    lCurve->KeyAppendFast(lTime, static_cast<float>(i * 2));
+  }
+  const int lKeys = lCurve->KeyGetCount();
+  KFbxNode* lLamp = AddNode(*lScene, "lamp", KFbxLight::Create(mManager, "lamp"));
+  lLamp->GetLight()->SetLightType(KFbxLight::eDIRECTIONAL);
+  const KgeTVector lLampPost = lLamp->GetPostRotation(0);
+  const KgeMatrix lGlobal = lNode->GetGlobalMatrix();
+
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  ASSERT_TRUE(lExporter->Initialize(PathOf("single.dae").c_str()));
+  KFbxStreamOptions* lOptions = lExporter->GetWriter()->GetWriteOptions();
+  lOptions->SetBoolOption("SINGLE MATRIX", true);
+  EXPECT_TRUE(lExporter->Export(*lScene, lOptions)) << lExporter->GetLastErrorString();
+  lOptions->Destroy();
+  lExporter->Destroy();
+
+  // The caller's node as it was: pivot, pre-rotation, keys; the lamp's turn.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(lNode->GetRotationPivot(0)[i], i == 0 ? 0.5 : 0.0) << i;
+    EXPECT_EQ(lNode->GetPreRotation(0)[i], i == 0 ? 10.0 : 0.0) << i;
+    EXPECT_EQ(lLamp->GetPostRotation(0)[i], lLampPost[i]) << i;
+  }
+  EXPECT_EQ(lNode->GetCurrentTakeNode()->GetTransformTranslationX(), lCurve);
+  EXPECT_EQ(lCurve->KeyGetCount(), lKeys);
+  // The document places the node where the caller's scene does.
+  const std::string lText = FileBytes(PathOf("single.dae"));
+  EXPECT_NE(lText.find("<matrix"), std::string::npos);
+  KFbxScene* lBack = KFbxScene::Create(mManager, "");
+  ASSERT_TRUE(ImportInto(PathOf("single.dae"), *lBack));
+  KFbxNode* lRead = nullptr;
+  for (int i = 0; i < lBack->GetRootNode()->GetChildCount(); ++i) {
+    if (std::string(lBack->GetRootNode()->GetChild(i)->GetName()) == "turned") {
+      lRead = lBack->GetRootNode()->GetChild(i);
+    }
+  }
+  ASSERT_NE(lRead, nullptr);
+  const KgeMatrix lReadGlobal = lRead->GetGlobalMatrix();
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(lReadGlobal.m[i], lGlobal.m[i], 1e-4) << i;
 }
 
 // --- bad input -----------------------------------------------------------------------------
@@ -241,11 +293,7 @@ TEST_F(BadInputTest, AMaterialLibraryIsLookedForBesideTheObjFileFirst) {
   const fs::path lWorking = fs::current_path();
   fs::current_path(PathOf("work"));
   KFbxScene* lScene = KFbxScene::Create(mManager, "");
-  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
-  int lFormat = -1;
-  GetIOPluginRegistry()->DetectReaderFileFormat("scene.obj", lFormat);
-  lImporter->SetFileFormat(lFormat);
-  const bool lRead = lImporter->Initialize(PathOf("model/scene.obj").c_str()) && lImporter->Import(*lScene);
+  const bool lRead = ImportInto(PathOf("model/scene.obj"), *lScene);
   fs::current_path(lWorking);
   ASSERT_TRUE(lRead);
   KFbxSurfaceLambert* lRed = nullptr;

@@ -41,17 +41,8 @@ constexpr uid_t kOtherUser = 61002;
 constexpr gid_t kGroup = 61001;
 constexpr gid_t kOtherGroup = 61002;
 
-std::string FileBytes(const std::string& pPath) {
-  std::ifstream lStream(pPath, std::ios::binary);
-  std::stringstream lText;
-  lText << lStream.rdbuf();
-  return lText.str();
-}
-
-void WriteBytes(const std::string& pPath, const std::string& pBytes) {
-  std::ofstream lStream(pPath, std::ios::binary);
-  lStream << pBytes;
-}
+using test::FileBytes;
+using test::WriteBytes;
 
 struct stat StatusOf(const std::string& pPath) {
   struct stat lStatus = {};
@@ -319,54 +310,38 @@ TEST_F(StagedFilesTest, ALibraryThatCannotBeReplacedInAStickyFolderIsWrittenInPl
   EXPECT_EQ(Listing(mFolder), (std::set<std::string>{"scene.obj", "scene.mtl"}));
 }
 
-TEST_F(StagedFilesTest, ASecondFileThatCannotBePlacedUndoesTheFirst) {
-  // Two files: the first is renamed into place, then the second's rename
-  // fails (a folder with content took its new name after it was staged):
-  // the first is put back.
-  WriteBytes(PathOf("first.txt"), "old first");
-  KStagedFiles lFiles;
-  int lError = 0;
-  for (const char* lName : {"first.txt", "second.txt"}) {
-    FILE* lStream = lFiles.Create(PathOf(lName).c_str(), "wb", lError);
-    ASSERT_NE(lStream, nullptr) << lError;
-    std::fputs("new", lStream);
-    ASSERT_EQ(std::fclose(lStream), 0);
-  }
-  // The second file is new, with no old content to keep: the folder in its
-  // place stops its rename.
-  ASSERT_TRUE(fs::create_directory(PathOf("second.txt")));
-  WriteBytes(PathOf("second.txt/inside"), "x");
-  const ino_t lFirstInode = StatusOf(PathOf("first.txt")).st_ino;
+// Two files staged and written, then a folder with content takes the second
+// one's name. When the second file was new, nothing tells before the
+// renames: the first is renamed into place, the second's rename fails, and
+// the first is put back. When the second replaced a file, the commit sees
+// that file gone before it places anything. Either way the first file is the
+// same file as before, and no temporary file is left.
+TEST_F(StagedFilesTest, ASecondFileThatCannotBePlacedLeavesTheFirstAsItWas) {
+  for (const bool lSecondExisted : {false, true}) {
+    SCOPED_TRACE(lSecondExisted ? "second replaced a file" : "second was new");
+    fs::remove_all(PathOf("second.txt"));
+    WriteBytes(PathOf("first.txt"), "old first");
+    if (lSecondExisted) WriteBytes(PathOf("second.txt"), "old second");
+    KStagedFiles lFiles;
+    int lError = 0;
+    for (const char* lName : {"first.txt", "second.txt"}) {
+      FILE* lStream = lFiles.Create(PathOf(lName).c_str(), "wb", lError);
+      ASSERT_NE(lStream, nullptr) << lError;
+      std::fputs("new", lStream);
+      ASSERT_EQ(std::fclose(lStream), 0);
+    }
+    fs::remove(PathOf("second.txt"));
+    ASSERT_TRUE(fs::create_directory(PathOf("second.txt")));
+    WriteBytes(PathOf("second.txt/inside"), "x");
+    const ino_t lFirstInode = StatusOf(PathOf("first.txt")).st_ino;
 
-  EXPECT_FALSE(lFiles.Commit(lError));
-  EXPECT_NE(lError, 0);
-  EXPECT_EQ(FileBytes(PathOf("first.txt")), "old first");
-  EXPECT_EQ(StatusOf(PathOf("first.txt")).st_ino, lFirstInode);
-  EXPECT_TRUE(fs::is_directory(PathOf("second.txt")));
-  EXPECT_EQ(Listing(mFolder), (std::set<std::string>{"first.txt", "second.txt"}));
-}
-
-TEST_F(StagedFilesTest, ATargetReplacedSinceItWasStagedStopsTheCommitBeforeAnyPlacing) {
-  WriteBytes(PathOf("first.txt"), "old first");
-  WriteBytes(PathOf("second.txt"), "old second");
-  KStagedFiles lFiles;
-  int lError = 0;
-  for (const char* lName : {"first.txt", "second.txt"}) {
-    FILE* lStream = lFiles.Create(PathOf(lName).c_str(), "wb", lError);
-    ASSERT_NE(lStream, nullptr) << lError;
-    std::fputs("new", lStream);
-    ASSERT_EQ(std::fclose(lStream), 0);
+    EXPECT_FALSE(lFiles.Commit(lError));
+    EXPECT_NE(lError, 0);
+    EXPECT_EQ(FileBytes(PathOf("first.txt")), "old first");
+    EXPECT_EQ(StatusOf(PathOf("first.txt")).st_ino, lFirstInode);
+    EXPECT_TRUE(fs::is_directory(PathOf("second.txt")));
+    EXPECT_EQ(Listing(mFolder), (std::set<std::string>{"first.txt", "second.txt"}));
   }
-  // Another program put a folder where the second file was.
-  ASSERT_EQ(unlink(PathOf("second.txt").c_str()), 0);
-  ASSERT_TRUE(fs::create_directory(PathOf("second.txt")));
-  const ino_t lFirstInode = StatusOf(PathOf("first.txt")).st_ino;
-  EXPECT_FALSE(lFiles.Commit(lError));
-  EXPECT_NE(lError, 0);
-  EXPECT_EQ(FileBytes(PathOf("first.txt")), "old first");
-  EXPECT_EQ(StatusOf(PathOf("first.txt")).st_ino, lFirstInode);
-  EXPECT_TRUE(fs::is_directory(PathOf("second.txt")));
-  EXPECT_EQ(Listing(mFolder), (std::set<std::string>{"first.txt", "second.txt"}));
 }
 
 // --- targets that are not regular files ----------------------------------------------------

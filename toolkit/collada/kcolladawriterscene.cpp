@@ -328,11 +328,10 @@ void KFbxWriterColladaImpl::PreprocessScene(KFbxScene& pScene) {
   }
   KFbxSceneRenamer::RenameFor(&pScene, 17);
   OrientLightsAndCameras(pScene.GetRootNode());
-  if (mSingleMatrix && pScene.GetRootNode()) {
-    double lPeriod = mSamplingPeriod.GetSecondDouble();
-    pScene.GetRootNode()->BakePivotsIntoAnimation(lPeriod > 0.0 ? 1.0 / lPeriod : 30.0, false);
-    mOrientedNodes.clear();
-  }
+  // With the single-matrix flag every placement is written as the matrix
+  // the node's global matrices give (pivots, offsets, pre- and
+  // post-rotations included) and every animation as sampled matrices: the
+  // caller's pivots need no baking, and stay as they are.
 }
 
 void KFbxWriterColladaImpl::RestoreOrientations() {

@@ -18,12 +18,13 @@ class KFbxWriterColladaImpl;
 // name in one piece. Problems that do not stop the export are reported as
 // "ERROR: " and "Warning: " details of entry 6 of the manager's user
 // notification (dropped when the manager has none). PreprocessScene renames
-// the scene's objects so that their names can serve as ids, turns cameras and
-// directional and spot lights to Collada's view direction and, with "SINGLE
-// MATRIX", bakes the pivots into the animation. Write gives the turned
-// cameras and lights their post-rotations back once the document is built
-// (not after baking, which holds the turn in the curves); the exporter gives
-// the names back.
+// the scene's objects so that their names can serve as ids and turns cameras
+// and directional and spot lights to Collada's view direction. With "SINGLE
+// MATRIX" every placement is the matrix the node's global matrices give
+// (pivots included) and every animation sampled matrices, so nothing is baked
+// into the caller's scene. Write gives the turned cameras and lights their
+// post-rotations back once the document is built; the exporter gives the
+// names back.
 class KFbxWriterCollada : public KFbxWriter {
  public:
   explicit KFbxWriterCollada(KZevUdeManager& pManager);

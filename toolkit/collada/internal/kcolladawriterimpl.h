@@ -70,11 +70,10 @@ class KFbxWriterColladaImpl {
   // transfer in pSystemError (0 when it gave none), when it cannot be
   // written.
   EResult WriteDocument(KFbxScene& pScene, FILE* pStream, int& pSystemError);
-  // Renaming, orientation and, with the single-matrix flag, pivot baking.
+  // Renaming and orientation of cameras and lights.
   void PreprocessScene(KFbxScene& pScene);
   // Gives the cameras and lights PreprocessScene turned their post-rotations
-  // back, so the caller's scene leaves the export as it came (without the
-  // single-matrix flag: baking folds the turn into the animation). Once per
+  // back, so the caller's scene leaves the export as it came. Once per
   // PreprocessScene; later calls do nothing.
   void RestoreOrientations();
 

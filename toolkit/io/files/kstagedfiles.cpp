@@ -197,8 +197,8 @@ bool NoExchange(int pError) { return pError == EINVAL || pError == ENOSYS || pEr
 
 KStagedFiles::~KStagedFiles() { Discard(); }
 
-KStagedFiles::Staged* KStagedFiles::Find(const std::string& pTarget, dev_t pDevice, ino_t pInode,
-                                         bool pExists) {
+KStagedFiles::Staged* KStagedFiles::Find(const std::string& pTarget, std::uint64_t pDevice,
+                                         std::uint64_t pInode, bool pExists) {
   for (Staged& lStaged : mFiles) {
     if (lStaged.mTarget == pTarget) return &lStaged;
     if (pExists && lStaged.mExisted && lStaged.mTargetDevice == pDevice &&

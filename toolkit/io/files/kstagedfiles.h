@@ -1,8 +1,7 @@
 #ifndef ZEVUDE_IO_KSTAGEDFILES_H
 #define ZEVUDE_IO_KSTAGEDFILES_H
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -84,14 +83,14 @@ class KStagedFiles {
     std::string mTarget;     // the file replaced: links followed
     std::string mTemporary;  // the file written; empty when written directly
     EPlacing mPlacing = eRename;
-    bool mExisted = false;   // whether the target was there
-    mode_t mMode = 0;        // the target's permission bits
-    uid_t mOwner = 0;        // the target's owner and group
-    gid_t mGroup = 0;
-    dev_t mTargetDevice = 0;  // the target's identity (when it existed)
-    ino_t mTargetInode = 0;
-    dev_t mDevice = 0;  // the temporary file's identity
-    ino_t mInode = 0;
+    bool mExisted = false;       // whether the target was there
+    std::uint32_t mMode = 0;     // the target's permission bits
+    std::uint32_t mOwner = 0;    // the target's owner and group
+    std::uint32_t mGroup = 0;
+    std::uint64_t mTargetDevice = 0;  // the target's identity (when it existed)
+    std::uint64_t mTargetInode = 0;
+    std::uint64_t mDevice = 0;  // the temporary file's identity
+    std::uint64_t mInode = 0;
     // While committing: the name the old content is kept under (empty when
     // none) and whether the file was placed.
     std::string mKept;
@@ -99,7 +98,8 @@ class KStagedFiles {
   };
 
   // The staged file of pTarget; null when none.
-  Staged* Find(const std::string& pTarget, dev_t pDevice, ino_t pInode, bool pExists);
+  Staged* Find(const std::string& pTarget, std::uint64_t pDevice, std::uint64_t pInode,
+               bool pExists);
   // Opens pStaged's temporary file again by name (no link followed) and
   // checks that it is the file made; -1 with errno when it is not.
   static int ReopenTemporary(const Staged& pStaged, int pFlags);
