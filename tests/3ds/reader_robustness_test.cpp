@@ -205,7 +205,8 @@ TEST_F(ReaderRobustness, ReadsThroughTheImporterAndTheRegistry) {
 }
 
 // A text file, an empty file, a truncated file and a material library each
-// fail with error 0, and the next good file still reads.
+// fail with error 0 and one reason in the user's words (the toolkit's code
+// names stay inside), and the next good file still reads.
 TEST_F(ReaderRobustness, ForeignFilesFailAndTheNextFileReads) {
   const std::string lGood = ReadFileBytes(DataPath("triangle.3ds"));
   ASSERT_GT(lGood.size(), 40u);
@@ -225,14 +226,18 @@ TEST_F(ReaderRobustness, ForeignFilesFailAndTheNextFileReads) {
     KFbxScene* lScene = KFbxScene::Create(mManager, "");
     EXPECT_FALSE(Read(lPath, [](KFbxStreamOptions&) {}, lScene));
     EXPECT_EQ(mReader->GetLastErrorID(), KFbxReader::eFileCorrupted);
-    EXPECT_FALSE(Message().empty());
+    const std::string lReason = mReader->GetLastErrorString();
+    EXPECT_FALSE(lReason.empty());
+    EXPECT_EQ(lReason.find("ERR_"), std::string::npos) << lReason;
+    EXPECT_EQ(Message().find("ERR_"), std::string::npos) << Message();
     if (std::string(lCase.first) == "truncated") {
-      // The toolkit's error texts are in the message.
+      // The toolkit's error text, without its code's name, is the reason.
       bool lToolkitText = false;
       for (int32_t lCode = 1; lCode < N_ERRORS; ++lCode) {
-        lToolkitText = lToolkitText || Message().find(FtkGetErrorText(lCode)) != std::string::npos;
+        const std::string lText = FtkGetErrorText(lCode);
+        lToolkitText = lToolkitText || lReason.find(lText.substr(lText.find(": ") + 2)) != std::string::npos;
       }
-      EXPECT_TRUE(lToolkitText) << Message();
+      EXPECT_TRUE(lToolkitText) << lReason;
     }
     EXPECT_FALSE(FtkIsErrorPending(mContext));
 
@@ -252,9 +257,8 @@ TEST_F(ReaderRobustness, ForeignFilesFailAndTheNextFileReads) {
   KFbxStreamOptions* lOptions = lReader.GetReadOptions();
   ASSERT_TRUE(lReader.FileOpen((mFolder / "text.3ds").c_str()));
   EXPECT_FALSE(lReader.Read(*mScene, lOptions));
+  EXPECT_STRNE(lReader.GetLastErrorString(), "");
   KString lMessage;
-  lReader.GetMessage(lMessage);
-  EXPECT_GT(lMessage.GetLen(), 0);
   ASSERT_TRUE(lReader.FileOpen(DataPath("triangle.3ds").c_str()));
   KFbxScene* lScene = KFbxScene::Create(mManager, "");
   EXPECT_TRUE(lReader.Read(*lScene, lOptions));

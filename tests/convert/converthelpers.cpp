@@ -27,6 +27,8 @@
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/surface/kfbxtexture.h"
+#include "scene/surface/kfbxvideo.h"
 
 namespace zevude_2006_11_1 {
 namespace convert_test {
@@ -195,6 +197,15 @@ void BuildSourceScene(KZevUdeManager& pManager, KFbxScene& pScene) {
   AddMesh(pManager, pScene, "Plate",
           {{0, 0, -5}, {2, 0, -5}, {2.5, 0.75, -5}, {1, 1.25, -5}, {-0.5, 0.75, -5}, {1, -1, -5}},
           {{0, 1, 2, 3, 4}, {0, 5, 1}});
+}
+
+void AddMedium(KZevUdeManager& pManager, KFbxScene& pScene, const std::string& pMedium) {
+  KFbxVideo* lVideo = KFbxVideo::Create(&pManager, "brick");
+  KFbxTexture* lTexture = KFbxTexture::Create(&pManager, "bricktex");
+  lVideo->SetFileName(pMedium.c_str());
+  lTexture->ConnectSrcObject(lVideo);
+  pScene.ConnectSrcObject(lVideo);
+  pScene.ConnectSrcObject(lTexture);
 }
 
 bool ReadFile(KZevUdeManager& pManager, const std::string& pPath, KFbxScene& pScene,

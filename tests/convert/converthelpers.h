@@ -54,6 +54,9 @@ std::vector<MeshShape> CollectMeshes(KFbxScene& pScene);
 // pentagon and a triangle).
 void BuildSourceScene(KZevUdeManager& pManager, KFbxScene& pScene);
 
+// Gives pScene a texture whose clip is the file pMedium (not read here).
+void AddMedium(KZevUdeManager& pManager, KFbxScene& pScene, const std::string& pMedium);
+
 // Reads pPath with the reader of its extension into pScene (pPassword, when
 // not null, for a protected FBX file); false with the reason in pError.
 bool ReadFile(KZevUdeManager& pManager, const std::string& pPath, KFbxScene& pScene,

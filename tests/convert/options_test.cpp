@@ -39,9 +39,12 @@ TEST_F(ConvertTest, PasswordProtectsTheOutputAndOpensTheInput) {
   const std::string lWrongPassword =
       "zevude-convert: cannot read '" + lProtected +
       "': File is password protected and the provided password is wrong.";
+  // Without a password the file needs one: not a wrong one.
   lRun = RunConvert({lProtected, PathOf("a.obj")});
   EXPECT_EQ(lRun.mExitCode, 1);
-  EXPECT_EQ(LastLine(lRun.mErr), lWrongPassword);
+  EXPECT_EQ(LastLine(lRun.mErr), "zevude-convert: cannot read '" + lProtected +
+                                     "': File is password protected: give its password with "
+                                     "--password");
   lRun = RunConvert({"--password", "guess", lProtected, PathOf("a.obj")});
   EXPECT_EQ(lRun.mExitCode, 1);
   EXPECT_EQ(LastLine(lRun.mErr), lWrongPassword);
@@ -60,12 +63,7 @@ TEST_F(ConvertTest, EmbedMediaStoresTheTextureImageInTheFile) {
   WriteText(lMedium, lBytes);
   KFbxScene* lScene = KFbxScene::Create(mManager, "");
   BuildSourceScene(*mManager, *lScene);
-  KFbxVideo* lVideo = KFbxVideo::Create(mManager, "brick");
-  KFbxTexture* lTexture = KFbxTexture::Create(mManager, "bricktex");
-  lVideo->SetFileName(lMedium.c_str());
-  lTexture->ConnectSrcObject(lVideo);
-  lScene->ConnectSrcObject(lVideo);
-  lScene->ConnectSrcObject(lTexture);
+  AddMedium(*mManager, *lScene, lMedium);
   const std::string lSource = PathOf("source.fbx");
   ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
   ASSERT_EQ(Occurrences(FileText(lSource), lBytes), 0u);

@@ -243,7 +243,7 @@ TEST_F(ObjReaderTest, StatementsAndMessages) {
   EXPECT_EQ(Message(), "Object not supported : l\nObject not supported : end\n");
   EXPECT_EQ(PolygonText(*MeshOf("default")), "[0 1 2 3]");
   // A long keyword leaves its rest to the text.
-  ASSERT_TRUE(ReadObj("abcdefghijklmnopqrstuvwxyz 1\n"));
+  ASSERT_TRUE(ReadObj(std::string(kSquare) + "abcdefghijklmnopqrstuvwxyz 1\n"));
   EXPECT_EQ(Message(), "Object not supported : abcdefghijklmnopqrst\n");
 }
 

@@ -405,12 +405,14 @@ TEST_F(DeformationTest, ShapeWeightsArePercent) {
   // 100 moves by the whole offset, 50 by half; each taken against the
   // points as given.
   std::vector<KgeTVector> lPoints(lMesh->GetControlPoints(), lMesh->GetControlPoints() + 3);
+  const KgeTVector lOwn = lPoints[1];
   ApplyShapeDeformation(lNode, lMesh, lPoints.data());
   EXPECT_TRUE(lPoints[1] == KgeTVector(3, 0, 2, 1));
-  // Through the writer, the scene keeps the deformed points.
+  // Through the writer, the file holds the deformed points and the scene
+  // keeps its own.
   ASSERT_TRUE(WriteObj());
   EXPECT_NE(mText.find("v 3.000000 0.000000 2.000000\n"), std::string::npos);
-  EXPECT_TRUE(lMesh->GetControlPoints()[1] == KgeTVector(3, 0, 2, 1));
+  EXPECT_TRUE(lMesh->GetControlPoints()[1] == lOwn);
 }
 
 TEST_F(DeformationTest, SkinLinkModes) {

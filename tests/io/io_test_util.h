@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "core/model/kzevudemanager.h"
@@ -73,6 +75,20 @@ inline void DropAccessOverride() {
     lData[lCapability / 32].effective &= ~(1u << (lCapability % 32));
   }
   syscall(SYS_capset, &lHeader, lData);
+}
+
+// The whole content of the file pPath; empty when it cannot be read.
+inline std::string FileBytes(const std::string& pPath) {
+  std::ifstream lStream(pPath, std::ios::binary);
+  std::stringstream lText;
+  lText << lStream.rdbuf();
+  return lText.str();
+}
+
+// Makes the file pPath hold pBytes.
+inline void WriteBytes(const std::string& pPath, const std::string& pBytes) {
+  std::ofstream lStream(pPath, std::ios::binary);
+  lStream << pBytes;
 }
 
 // Runs pWork in a child process; pText receives the text it gave. False

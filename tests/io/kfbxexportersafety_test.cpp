@@ -44,17 +44,8 @@ const WriterCase kWriters[] = {
 const char kOldBytes[] = "the file that was there\n";
 const char kOldLibrary[] = "newmtl old\n";
 
-std::string FileBytes(const std::string& pPath) {
-  std::ifstream lStream(pPath, std::ios::binary);
-  std::stringstream lText;
-  lText << lStream.rdbuf();
-  return lText.str();
-}
-
-void WriteBytes(const std::string& pPath, const std::string& pBytes) {
-  std::ofstream lStream(pPath, std::ios::binary);
-  lStream << pBytes;
-}
+using test::FileBytes;
+using test::WriteBytes;
 
 // Every name under pFolder, depth first.
 std::set<std::string> Listing(const std::string& pFolder) {

@@ -272,19 +272,26 @@ TEST_F(ImporterTest, ImportWithoutOptionsUsesTheFilesThenGatheredTakes) {
 TEST_F(ImporterTest, ImportMapsReadErrors) {
   struct Case {
     const char* mContent;
+    const char* mPassword;  // given in the options; null for none
     int mCode;
     const char* mText;
   };
+  // A password refused: wrong when one was given, needed when none was.
   const Case kCases[] = {
-      {"6100 -1 5", 9, "File is password protected and the provided password is wrong."},
-      {"6100 -1 0", 0, "stand-in read failure"},
-      {"6100 -1 3", 7, "Unidentified error"},
+      {"6100 -1 5", "guess", 9, "File is password protected and the provided password is wrong."},
+      {"6100 -1 5", nullptr, 9, "File is password protected and no password was given."},
+      {"6100 -1 0", nullptr, 0, "stand-in read failure"},
+      {"6100 -1 3", nullptr, 7, "Unidentified error"},
   };
   for (const Case& lCase : kCases) {
     KFbxImporter* lImporter = NewImporter();
     ASSERT_NE(lImporter, nullptr);
     ASSERT_TRUE(lImporter->Initialize(File("read.fbx", lCase.mContent).c_str()));
     KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+    if (lCase.mPassword) {
+      const KString lPassword(lCase.mPassword);
+      lOptions->GetOption("PASSWORD").Set(&lPassword, eFbxString);
+    }
     EXPECT_FALSE(lImporter->Import(*mScene, lOptions));
     EXPECT_EQ(lImporter->GetLastErrorID(), lCase.mCode) << lCase.mContent;
     EXPECT_STREQ(lImporter->GetLastErrorString(), lCase.mText);

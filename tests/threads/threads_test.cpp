@@ -15,10 +15,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -442,6 +444,128 @@ class ThreadsTest : public ::testing::Test {
 
   std::string mFolder;
 };
+
+// --- what the process keeps, changed while another thread works ------------------------
+//
+// A format registered on one manager's thread while another manager exports
+// and imports, a class's create function handed over again, the temporary
+// folder set anew: the work on the other thread succeeds and sees every
+// registered format, and ThreadSanitizer reports nothing.
+
+const char* const kExtensions[] = {"zzreg", nullptr};
+const char* const kDescriptions[] = {"Registered by a thread (*.zzreg)", nullptr};
+
+void* ThreadFormatInfo(int pRequest, int) {
+  switch (pRequest) {
+    case kFbxIOInfoExtensions:
+      return const_cast<char**>(kExtensions);
+    case kFbxIOInfoDescriptions:
+      return const_cast<char**>(kDescriptions);
+    default:
+      return nullptr;
+  }
+}
+
+KFbxWriter* CreateNoWriter(KZevUdeManager&, KFbxExporter&, int) { return nullptr; }
+KFbxReader* CreateNoReader(KZevUdeManager&, KFbxImporter&, int) { return nullptr; }
+
+// A quad on its node.
+void BuildQuadScene(KZevUdeManager& pManager, KFbxScene& pScene) {
+  KFbxMesh* lMesh = KFbxMesh::Create(&pManager, "quad");
+  lMesh->InitControlPoints(4);
+  for (int i = 0; i < 4; ++i) {
+    lMesh->SetControlPointAt(KgeTVector(i & 1, i >> 1, 0.0, 1.0), KgeTVector(), i);
+  }
+  lMesh->BeginPolygon(-1);
+  for (int lCorner : {0, 1, 3, 2}) lMesh->AddPolygon(lCorner);
+  KFbxNode* lNode = KFbxNode::Create(&pManager, "quad");
+  lNode->SetNodeAttribute(lMesh);
+  pScene.GetRootNode()->AddChild(lNode);
+}
+
+TEST_F(ThreadsTest, RegisteringOnOneManagerWhileAnotherExportsIsSafe) {
+  const std::string lFolder = mFolder;
+  const std::string lOldFolder = GetTemporaryFolderPath();
+
+  KZevUdeManager* lRegistering = CreateKZevUdeManager();
+  KZevUdeManager* lExporting = CreateKZevUdeManager();
+  ASSERT_NE(lRegistering, nullptr);
+  ASSERT_NE(lExporting, nullptr);
+  KFbxIOPluginRegistry* lRegistry = GetIOPluginRegistry();
+  ASSERT_NE(lRegistry, nullptr);
+  const int lWritersBefore = lRegistry->GetWriterFormatCount();
+
+  constexpr int kRegistrations = 200;
+  constexpr int kRounds = 12;
+  std::atomic<bool> lStarted{false};
+  int lRegistered = 0;
+  std::thread lRegister([&] {
+    while (!lStarted.load()) std::this_thread::yield();
+    const kFbxPlugCreateFunction lConverter = GetFbxClassCreateFunction(eFbxClassGeometryConverter);
+    for (int i = 0; i < kRegistrations; ++i) {
+      int lFirst = -1;
+      int lCount = 0;
+      lRegistry->RegisterWriter(&CreateNoWriter, &ThreadFormatInfo, lFirst, lCount);
+      lRegistered += lCount;
+      lRegistry->RegisterReader(&CreateNoReader, &ThreadFormatInfo, lFirst, lCount);
+      // The same function handed over again, as a subsystem's registration
+      // run a second time does.
+      SetFbxClassCreateFunction(eFbxClassGeometryConverter, lConverter);
+      SetTemporaryFolderPath(i % 2 ? lFolder.c_str() : "");
+      // A class object of the registering manager on its own thread.
+      if (KFbxGeometryConverter* lMade = KFbxGeometryConverter::Create(lRegistering, "")) {
+        lMade->Destroy();
+      }
+    }
+  });
+
+  std::string lFailures;
+  std::thread lExport([&] {
+    lStarted.store(true);
+    for (int i = 0; i < kRounds; ++i) {
+      KFbxScene* lScene = KFbxScene::Create(lExporting, "");
+      BuildQuadScene(*lExporting, *lScene);
+      for (const char* lExtension : {"obj", "dae", "fbx", "3ds", "dxf"}) {
+        const std::string lPath = lFolder + "/round" + std::to_string(i) + "." + lExtension;
+        KFbxExporter* lExporter = KFbxExporter::Create(lExporting, "");
+        lExporter->SetFileFormat(GetIOPluginRegistry()->FindWriterByExtension(lExtension));
+        if (!lExporter->Initialize(lPath.c_str()) || !lExporter->Export(*lScene)) {
+          lFailures += lPath + ": " + lExporter->GetLastErrorString() + "\n";
+        }
+        lExporter->Destroy();
+        KFbxScene* lBack = KFbxScene::Create(lExporting, "");
+        KFbxImporter* lImporter = KFbxImporter::Create(lExporting, "");
+        int lReader = -1;
+        if (!GetIOPluginRegistry()->DetectReaderFileFormat(lPath.c_str(), lReader)) {
+          lFailures += lPath + ": no reader\n";
+        }
+        lImporter->SetFileFormat(lReader);
+        if (!lImporter->Initialize(lPath.c_str()) || !lImporter->Import(*lBack)) {
+          lFailures += lPath + ": read back: " + lImporter->GetLastErrorString() + "\n";
+        }
+        lImporter->Destroy();
+        lBack->Destroy();
+        // The folder text read while the other thread sets it.
+        const char* lTemporary = GetTemporaryFolderPath();
+        if (std::strlen(lTemporary) != 0 && lFolder != lTemporary) lFailures += "folder text\n";
+      }
+      lScene->Destroy();
+    }
+  });
+  lExport.join();
+  lRegister.join();
+
+  EXPECT_EQ(lFailures, "");
+  EXPECT_EQ(lRegistered, kRegistrations);
+  EXPECT_EQ(lRegistry->GetWriterFormatCount(), lWritersBefore + kRegistrations);
+  const int lFound = lRegistry->FindWriterByExtension("zzreg");
+  ASSERT_GE(lFound, lWritersBefore);
+  EXPECT_STREQ(lRegistry->GetWriterEntry(lFound)->mExtension, "zzreg");
+
+  SetTemporaryFolderPath(lOldFolder.c_str());
+  lExporting->Destroy();
+  lRegistering->Destroy();
+}
 
 TEST_F(ThreadsTest, TwoManagersOnTwoThreadsReadMoveAndWriteEveryFormatAsOneThreadDoes) {
   RunAndCompare(2);

@@ -145,7 +145,7 @@ bool KFbxWriterColladaImpl::ExportMatrixAnimation(KFbxNode* pNode, xmlNode* pAni
       }
     }
   } else if (lType == KFbxNodeAttribute::eMESH && mMorphWeightIds.count(pNode)) {
-    KFbxMesh* lMesh = pNode->GetMesh();
+    KFbxMesh* lMesh = mMeshesForFile.Find(pNode);
     const KString& lWeightsId = mMorphWeightIds[pNode];
     for (int i = 0; lMesh && i < lMesh->GetShapeCount(); ++i) {
       KString lMember = "Weight" + KString(i);

@@ -196,7 +196,8 @@ void AddLayerSource(xmlNode* pMeshElement, const LayerInput& pInput, const KStri
 }  // namespace
 
 bool KFbxWriterColladaImpl::SkipEmptyMesh(KFbxNode* pNode) {
-  const KFbxMesh* lMesh = pNode ? pNode->GetMesh() : nullptr;
+  // The mesh the document gets: a surface's triangulation included.
+  const KFbxMesh* lMesh = pNode ? mMeshesForFile.Find(pNode) : nullptr;
   if (!lMesh) return false;
   const bool lPoints = lMesh->GetControlPointsCount() > 0;
   if (lPoints && lMesh->GetPolygonCount() > 0) return false;
@@ -384,7 +385,7 @@ bool KFbxWriterColladaImpl::ExportMeshContent(xmlNode* pMeshElement, KFbxMesh* p
 xmlNode* KFbxWriterColladaImpl::ExportMesh(xmlNode* pGeometry, KFbxNode* pNode) {
   xmlNode* lMeshElement = xmlNewChild(pGeometry, nullptr, X("mesh"), nullptr);
   if (!lMeshElement) return nullptr;
-  KFbxMesh* lMesh = pNode->GetMesh();
+  KFbxMesh* lMesh = mMeshesForFile.Find(pNode);
   if (!lMesh) {
     ReportError("Could not get mesh for node " + pNode->GetNameAsString());
     return nullptr;

@@ -378,26 +378,14 @@ bool KFbxWriterColladaImpl::ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNod
       return true;
     }
     case KFbxNodeAttribute::eMESH:
-      if (mTriangulate) {
-        KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "");
-        if (lConverter) {
-          lConverter->TriangulateInPlace(pNode);
-          lConverter->Destroy();
-        }
-      }
+      if (mTriangulate) mMeshesForFile.Get(pNode, true);
       break;
     case KFbxNodeAttribute::eNURB:
     case KFbxNodeAttribute::ePATCH:
       ReportWarning("Nurbs and Patches not supported by COLLADA. Node " + lName + " will be triangulated.");
-      {
-        // Collada holds meshes only: the surface is written as its
-        // triangulation.
-        KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "");
-        if (lConverter) {
-          lConverter->TriangulateInPlace(pNode);
-          lConverter->Destroy();
-        }
-      }
+      // Collada holds meshes only: the surface is written as its
+      // triangulation, made for the document.
+      mMeshesForFile.Get(pNode, true);
       break;
     default:
       ReportWarning("Warning: Unknown geometry. " + lLost);
@@ -408,7 +396,7 @@ bool KFbxWriterColladaImpl::ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNod
   // Geometry instancing.
   xmlNode* lGeometry = ExportLibraryGeometries(pNode);
   if (!lGeometry) return false;
-  KFbxMesh* lMesh = pNode->GetMesh();
+  KFbxMesh* lMesh = mMeshesForFile.Find(pNode);
   xmlNode* lInstance = nullptr;
   if (mSkinIds.count(pNode)) {
     lInstance = xmlNewChild(pHolder, nullptr, X("instance_controller"), nullptr);

@@ -25,14 +25,9 @@ bool KFbxWriterCollada::FileCreate(const char* pFileName) {
   if (mFile) FileClose();
   mFileName = CleanPath(pFileName ? pFileName : "");
   int lSystemError = ENOENT;
-  KString lPath;
   if (!mFileName.IsEmpty()) {
     CreateDirectoryRecursive(mFileName.Buffer());
-    if (PrepareOutputFile(mFileName.Buffer(), lPath, lSystemError)) {
-      errno = 0;
-      mFile = std::fopen(lPath.Buffer(), "wb");
-      if (!mFile) lSystemError = errno;
-    }
+    mFile = CreateOutputFile(mFileName.Buffer(), "wb", lSystemError);
   }
   if (!mFile) {
     mError.SetLastError(eFileNotOpened, WithSystemReason("File not opened", lSystemError).Buffer());
@@ -91,6 +86,8 @@ bool KFbxWriterCollada::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   PreprocessScene(pScene);
   int lSystemError = 0;
   KFbxWriterColladaImpl::EResult lResult = mImpl->WriteDocument(pScene, mFile, lSystemError);
+  // The meshes made for the document go with it.
+  mImpl->mMeshesForFile.Release();
   if (lResult == KFbxWriterColladaImpl::eNotSaved) {
     mError.SetLastError(eOutOfDiskSpace,
                         WithSystemReason("Out of disk space", lSystemError).Buffer());

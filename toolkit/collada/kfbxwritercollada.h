@@ -18,13 +18,15 @@ class KFbxWriterColladaImpl;
 // name in one piece. Every problem is reported as an "ERROR: " or
 // "Warning: " line of the writer's message (GetMessage, which the exporter
 // hands on as its own: the lines of the last Write) and as a detail of entry
-// 6 of the manager's user notification (when the manager has one). PreprocessScene renames
-// the scene's objects so that their names can serve as ids, turns cameras and
-// directional and spot lights to Collada's view direction and, with "SINGLE
-// MATRIX", bakes the pivots into the animation. Write gives the turned
-// cameras and lights their post-rotations back once the document is built
-// (not after baking, which holds the turn in the curves); the exporter gives
-// the names back.
+// 6 of the manager's user notification (when the manager has one).
+// PreprocessScene renames the scene's objects so that their names can serve
+// as ids; the exporter gives the names back. Cameras and lights keep their
+// rotations: the turn to Collada's view direction is written as a rotation of
+// its own. With "SINGLE MATRIX" every placement is the matrix the node's
+// global matrices give (pivots included) and every animation sampled
+// matrices, so nothing is baked into the caller's scene. NURBs and patches
+// (and, triangulating, meshes) are written as meshes made for the document,
+// never in the caller's scene.
 class KFbxWriterCollada : public KFbxWriter {
  public:
   explicit KFbxWriterCollada(KZevUdeManager& pManager);

@@ -82,6 +82,7 @@ void KFbxWriterDxf::GroupFixed(const char* pCode, double pValue) {
 }
 
 bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
+  const KFbxMeshesForFile::Scope lMeshes(mMeshesForFile);
   if (!StartWrite(pScene, dynamic_cast<KFbxStreamOptionsDxfWriter*>(pOptions), mTriangulate,
                   mDeformation))
     return false;
@@ -176,13 +177,11 @@ void KFbxWriterDxf::WriteLayerTable(KFbxNode* pNode, bool pRecursive) {
   if (!pNode) return;
   KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
   const int lType = lAttribute ? lAttribute->GetAttributeType() : -1;
+  // NURBs and patches (and, triangulating, meshes) become meshes for the
+  // file, not in the caller's scene.
   if (lType == KFbxNodeAttribute::eNURB || lType == KFbxNodeAttribute::ePATCH ||
       (lType == KFbxNodeAttribute::eMESH && mTriangulate)) {
-    if (KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "")) {
-      lConverter->TriangulateInPlace(pNode);
-      lConverter->Destroy();
-    }
-    lAttribute = pNode->GetNodeAttribute();
+    lAttribute = mMeshesForFile.Get(pNode, mTriangulate);
   }
   if (IsMesh(lAttribute)) {
     KFbxMesh& lMesh = *static_cast<KFbxMesh*>(lAttribute);
@@ -199,7 +198,9 @@ void KFbxWriterDxf::WriteLayerTable(KFbxNode* pNode, bool pRecursive) {
 
 void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
   if (!pNode) return;
-  KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
+  // The mesh the file gets: the node's own, or the one made for a NURB or
+  // a patch.
+  KFbxNodeAttribute* lAttribute = mMeshesForFile.Find(pNode);
   if (IsMesh(lAttribute)) {
     KFbxMesh& lMesh = *static_cast<KFbxMesh*>(lAttribute);
     const std::string lNameText = Utf8OrLatin1(pNode->GetName());
@@ -239,7 +240,12 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
     GroupInt(" 72", static_cast<int>(std::min<long long>(lFaceRecords, INT_MAX)));
 
     KgeTVector* lControlPoints = lMesh.GetControlPoints();
-    if (mDeformation && lControlPoints) {
+    // Deformed on a copy for the file: the caller's mesh stays as it is.
+    std::vector<KgeTVector> lDeformed;
+    if (mDeformation && lControlPoints &&
+        (lMesh.GetShapeCount() > 0 || lMesh.GetDeformerCountOfType(KFbxGeometry::eDEFORMER_SKIN) > 0)) {
+      lDeformed.assign(lControlPoints, lControlPoints + lPoints);
+      lControlPoints = lDeformed.data();
       if (lMesh.GetShapeCount() > 0) ApplyShapeDeformation(pNode, &lMesh, lControlPoints);
       if (lMesh.GetDeformerCountOfType(KFbxGeometry::eDEFORMER_SKIN) > 0) {
         ApplySkinDeformation(lGlobal, &lMesh, lControlPoints);

@@ -84,6 +84,7 @@ void KFbxWriterObj::Flush() {
 }
 
 bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
+  const KFbxMeshesForFile::Scope lMeshes(mMeshesForFile);
   if (!StartWrite(pScene, dynamic_cast<KFbxStreamOptionsObjWriter*>(pOptions), mTriangulate,
                   mDeformation))
     return false;
@@ -138,13 +139,9 @@ bool KFbxWriterObj::PrepareNodes(KFbxNode* pNode) {
   const int lType = lAttribute ? lAttribute->GetAttributeType() : -1;
   if (lType == KFbxNodeAttribute::eMESH || lType == KFbxNodeAttribute::eNURB ||
       lType == KFbxNodeAttribute::ePATCH) {
-    if (lType != KFbxNodeAttribute::eMESH || mTriangulate) {
-      if (KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "")) {
-        lConverter->TriangulateInPlace(pNode);
-        lConverter->Destroy();
-      }
-    }
-    KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(pNode->GetNodeAttribute());
+    // NURBs and patches (and, triangulating, meshes) become meshes for the
+    // file, not in the caller's scene.
+    KFbxMesh* lMesh = mMeshesForFile.Get(pNode, mTriangulate);
     if (lMesh) NoteUnwrittenMaps(*lMesh);
     if (lMesh && (lMesh->GetMaterialCount(0) > 0 ||
                   lMesh->GetTextureCount(0, KFbxLayerElement::eDIFFUSE_TEXTURES) > 0 ||

@@ -1,9 +1,11 @@
 // Material libraries of the OBJ reader: "mtllib" opens them, "usemtl" reads a
 // material from them the first time it is named.
+#include <cerrno>
 #include <cstdio>
 
 #include "core/base/kutf8.h"
 #include "core/files/kpath.h"
+#include "io/files/kcompanionfile.h"
 #include "core/model/kzevudemanager.h"
 #include "obj/internal/kobjparser.h"
 #include "scene/surface/kfbxsurfacelambert.h"
@@ -13,15 +15,6 @@
 namespace zevude_2006_11_1 {
 
 namespace {
-
-// Reads pPath whole into pText; false when it cannot be opened or read.
-bool LoadText(const char* pPath, std::string& pText) {
-  FILE* lFile = std::fopen(pPath, "rb");
-  if (!lFile) return false;
-  const bool lRead = ReadWholeFile(lFile, pText);
-  std::fclose(lFile);
-  return lRead;
-}
 
 // A colour statement's values; the flag tells whether its last statement
 // gave three numbers.
@@ -119,14 +112,32 @@ void KFbxReaderObj::Parser::OpenMaterialLibraries(std::string_view pText) {
 }
 
 bool KFbxReaderObj::Parser::OpenMaterialLibrary(std::string_view pName) {
-  std::string lPath(pName);
+  // The OBJ file's folder first, then the name as written; only a regular
+  // file of a bounded size is read (a device or a pipe could grow without
+  // end or wait for ever).
+  const std::string lWritten(pName);
+  std::string lPath;
+  std::string lSecond;
+  CompanionFileCandidates(mReader.mFileName.Buffer(), lWritten.c_str(), lPath, lSecond);
   std::string lContents;
-  bool lLoaded = LoadText(lPath.c_str(), lContents);
-  if (!lLoaded) {
-    lPath = JoinPath(ExtractDirectory(mReader.mFileName.Buffer()).Buffer(), lPath.c_str()).Buffer();
-    lLoaded = LoadText(lPath.c_str(), lContents);
+  int lError = 0;
+  bool lLoaded = ReadCompanionFile(lPath.c_str(), kMaxCompanionFileSize, lContents, lError);
+  int lRefused = lError == EINVAL || lError == EFBIG ? lError : 0;
+  if (!lLoaded && !lSecond.empty()) {
+    lPath = lSecond;
+    lLoaded = ReadCompanionFile(lPath.c_str(), kMaxCompanionFileSize, lContents, lError);
+    if (!lRefused && (lError == EINVAL || lError == EFBIG)) lRefused = lError;
   }
-  if (!lLoaded) return false;
+  if (!lLoaded) {
+    if (lRefused != 0) {
+      mReader.mMessage += ("Material library \"" + lWritten + "\" not read: " +
+                           (lRefused == EFBIG ? "it is larger than a material library can be"
+                                              : "it is not a regular file") +
+                           "\n")
+                              .c_str();
+    }
+    return false;
+  }
   for (const std::string& lKnownPath : mLibraryPaths) {
     if (lKnownPath == lPath) return true;
   }

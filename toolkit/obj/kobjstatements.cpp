@@ -242,12 +242,21 @@ bool KFbxReaderObj::Parser::Parse() {
   // the parsed arrays now.
   const size_t kDiscardStep = size_t(1) << 20;
   std::string_view lKeyword, lText;
+  const std::string lMessage(mReader.mMessage.Buffer());
   while (mStatements.Next(lKeyword, lText)) {
     if (!Handle(lKeyword, lText)) return false;
     if (mView && mStatements.Tell() - mKept >= kDiscardStep) {
       mView->Discard(mKept, mStatements.Tell());
       mKept = mStatements.Tell();
     }
+  }
+  if (mKnownStatements == 0 && mUnknownStatements > 0) {
+    // Not one OBJ statement: another kind of file. One reason, not a line
+    // for every statement it holds.
+    mReader.mMessage = lMessage.c_str();
+    mReader.mError.SetLastError(eFileCorrupted,
+                                "not an OBJ file: none of its statements is an OBJ statement");
+    return false;
   }
   return true;
 }
@@ -264,6 +273,7 @@ bool KFbxReaderObj::Parser::Fail(std::string_view pKeyword, std::string_view pTe
 bool KFbxReaderObj::Parser::Handle(std::string_view pKeyword, std::string_view pText) {
   double lValues[4];
   if (pKeyword[0] == '#') return true;
+  ++mKnownStatements;
   if (pKeyword == "v") {
     const int lCount = ScanCoordinates(pText, lValues, 4);
     if (lCount < 3) return Fail(pKeyword, pText);
@@ -325,6 +335,8 @@ bool KFbxReaderObj::Parser::Handle(std::string_view pKeyword, std::string_view p
     if (mFreeFormType == 0) return Fail(pKeyword, pText);
     ReadSurface(pText);
   } else {
+    --mKnownStatements;
+    ++mUnknownStatements;
     mReader.mMessage += "Object not supported : ";
     mReader.mMessage += std::string(pKeyword).c_str();
     mReader.mMessage += "\n";

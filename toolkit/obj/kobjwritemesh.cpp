@@ -147,9 +147,12 @@ UVNumbering NumberUVs(KFbxMesh& pMesh, int& pOtherSets) {
 
 void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
   if (!pNode) return;
+  // The mesh the file gets (a NURB's or patch's made for the file).
   KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
-  KFbxMesh* lMeshPointer = lAttribute && lAttribute->GetAttributeType() == KFbxNodeAttribute::eMESH
-                               ? static_cast<KFbxMesh*>(lAttribute)
+  const int lType = lAttribute ? lAttribute->GetAttributeType() : -1;
+  KFbxMesh* lMeshPointer = lType == KFbxNodeAttribute::eMESH || lType == KFbxNodeAttribute::eNURB ||
+                                   lType == KFbxNodeAttribute::ePATCH
+                               ? mMeshesForFile.Find(pNode)
                                : nullptr;
   if (lMeshPointer) {
     KFbxMesh& lMesh = *lMeshPointer;
@@ -181,11 +184,16 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     mOut += Utf8OrLatin1(pNode->GetName());
     mOut += '\n';
 
-    // Deformation, normals by control point deformed through their tips.
+    // Deformation, normals by control point deformed through their tips:
+    // on copies for the file, the caller's mesh stays as it is.
     const bool lShapes = lMesh.GetShapeCount() > 0;
     const bool lSkin = lMesh.GetDeformerCountOfType(KFbxGeometry::eDEFORMER_SKIN) > 0;
+    std::vector<KgeTVector> lDeformedPoints;
+    std::vector<KgeTVector> lDeformedNormals;
     if (mDeformation && lControlPoints && (lShapes || lSkin)) {
-      KgeTVector* lNormalValues = lMesh.GetNormals();
+      lDeformedPoints.assign(lControlPoints, lControlPoints + lPoints);
+      lControlPoints = lDeformedPoints.data();
+      const KgeTVector* lNormalValues = lMesh.GetNormals();
       const bool lTips =
           lNormalValues && !lNormals.mByCorner && !lNormals.mIndexed && lNormals.mElement;
       std::vector<KgeTVector> lTipPoints;
@@ -205,9 +213,12 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
         if (lTips) ApplySkinDeformation(lGlobal, &lMesh, lTipPoints.data());
       }
       if (lTips) {
+        lDeformedNormals.resize(static_cast<size_t>(lPoints));
         for (int i = 0; i < lPoints; ++i) {
-          for (int c = 0; c < 4; ++c)
-            lNormalValues[i][c] = lTipPoints[static_cast<size_t>(i)][c] - lControlPoints[i][c];
+          for (int c = 0; c < 4; ++c) {
+            lDeformedNormals[static_cast<size_t>(i)][c] =
+                lTipPoints[static_cast<size_t>(i)][c] - lControlPoints[i][c];
+          }
         }
       }
     }
@@ -251,7 +262,9 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
                              ? lDirect.GetCount()
                              : (lNormals.mByCorner ? lMesh.GetPolygonVertexCount() : lPoints);
       for (int i = 0; i < lCount; ++i) {
-        KgeTVector lNormal = lNormalMatrix.MultT(lDirect.GetAt(i));
+        KgeTVector lNormal = lNormalMatrix.MultT(
+            static_cast<size_t>(i) < lDeformedNormals.size() ? lDeformedNormals[static_cast<size_t>(i)]
+                                                             : lDirect.GetAt(i));
         lNormal.Normalize();
         AppendNumbers(mOut, "vn", &lNormal[0], 3);
         ++mNextNormal;

@@ -51,8 +51,11 @@ bool ParseCommandLine(int argc, const char* const* argv, ConvertRequest& pReques
     }
     if (std::strcmp(lArgument, "--") == 0) {
       lOptionsEnded = true;
-    } else if (std::strcmp(lArgument, "--help") == 0) {
+    } else if (std::strcmp(lArgument, "--help") == 0 || std::strcmp(lArgument, "-h") == 0) {
       pRequest.mHelp = true;
+      return true;
+    } else if (std::strcmp(lArgument, "--version") == 0) {
+      pRequest.mVersion = true;
       return true;
     } else if (std::strcmp(lArgument, "--fbx-version") == 0) {
       std::string lValue;
@@ -132,13 +135,16 @@ std::string UsageText(const std::string& pReadable, const std::string& pWritable
          "                     warning)\n"
          "  --embed-media      binary FBX output: the media (texture images) are\n"
          "                     stored inside the file\n"
-         "  --help             this text\n"
+         "  -h, --help         this text\n"
+         "  --version          the program's version\n"
          "\n"
          "The readers' and writers' messages go to standard error, and so does the\n"
          "progress of the read and the write when standard error is a terminal.\n"
          "A failed write leaves the file that was at OUT as it was.\n"
          "Exit status: 0 done, 1 the read failed, 2 the write failed, 3 usage error.\n";
 }
+
+std::string VersionText() { return std::string("zevude-convert ") + ZEVUDE_VERSION + "\n"; }
 
 }  // namespace convert
 }  // namespace zevude_2006_11_1

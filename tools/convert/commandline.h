@@ -16,12 +16,15 @@ struct ConvertRequest {
   bool mHasPassword = false;
   std::string mPassword;
   bool mEmbedMedia = false;
+  // -h or --help, --version: print the text and end (nothing else checked).
   bool mHelp = false;
+  bool mVersion = false;
 };
 
 // Reads the arguments argv[1] to argv[argc - 1] into pRequest: the options
 // (anywhere; "--" ends them) and exactly two file names. True when they are
-// understood, or when --help was given (mHelp set, nothing else checked).
+// understood, or when -h, --help or --version was given (mHelp or mVersion
+// set, nothing else checked).
 // False with a one-line reason in pError otherwise: an unknown option, an
 // option without its value, a version other than 5 or 6, an option given
 // twice, not two file names.
@@ -38,6 +41,9 @@ bool CheckOptionsForFormats(const ConvertRequest& pRequest, bool pInputIsFbx, bo
 // The text of --help (several lines ending with a newline); pReadable and
 // pWritable list the extensions of the formats read and written.
 std::string UsageText(const std::string& pReadable, const std::string& pWritable);
+// The text of --version: "zevude-convert " and the project's version, with a
+// newline.
+std::string VersionText();
 
 }  // namespace convert
 }  // namespace zevude_2006_11_1

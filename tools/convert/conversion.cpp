@@ -12,6 +12,7 @@
 
 #include "core/base/kstring.h"
 #include "core/model/kzevudemanager.h"
+#include "fbx/fields/kfbxconstants.h"
 #include "io/plugins/kfbxexporter.h"
 #include "io/plugins/kfbximporter.h"
 #include "io/plugins/kfbxioregistry.h"
@@ -113,6 +114,66 @@ std::string ReadErrorText(const KFbxImporter& pImporter) {
   return ErrorText(pImporter.GetLastErrorString());
 }
 
+// The format's name for messages: "FBX", "Collada", "3DS", "DXF", "OBJ".
+std::string FormatName(const std::string& pExtension) {
+  std::string lExtension = pExtension;
+  for (char& lCharacter : lExtension) {
+    if (lCharacter >= 'A' && lCharacter <= 'Z') lCharacter = static_cast<char>(lCharacter - 'A' + 'a');
+  }
+  if (lExtension == "dae") return "Collada";
+  for (char& lCharacter : lExtension) {
+    if (lCharacter >= 'a' && lCharacter <= 'z') lCharacter = static_cast<char>(lCharacter - 'a' + 'A');
+  }
+  return lExtension;
+}
+
+// The extension of the format whose mark the start of the regular file
+// pPath carries ("fbx", "dae", "3ds", "dxf"); empty when none is certain
+// (OBJ files have no mark).
+std::string ExtensionOfContent(const std::string& pPath) {
+  struct stat lStatus;
+  if (stat(pPath.c_str(), &lStatus) != 0 || !S_ISREG(lStatus.st_mode)) return std::string();
+  std::FILE* lFile = std::fopen(pPath.c_str(), "rb");
+  if (!lFile) return std::string();
+  char lBytes[4096];
+  const size_t lRead = std::fread(lBytes, 1, sizeof lBytes, lFile);
+  std::fclose(lFile);
+  const std::string lStart(lBytes, lRead);
+  bool lFbxMagic = lRead >= kFbxBinaryMagicSize;
+  for (size_t i = 0; lFbxMagic && i < kFbxBinaryMagicSize; ++i) {
+    const char lByte = lBytes[i] >= 'A' && lBytes[i] <= 'Z' ? static_cast<char>(lBytes[i] - 'A' + 'a') : lBytes[i];
+    const char lMagic = kFbxBinaryMagic[i] >= 'A' && kFbxBinaryMagic[i] <= 'Z'
+                            ? static_cast<char>(kFbxBinaryMagic[i] - 'A' + 'a')
+                            : static_cast<char>(kFbxBinaryMagic[i]);
+    lFbxMagic = lByte == lMagic;
+  }
+  if (lFbxMagic) return "fbx";
+  size_t lText = lStart.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+  while (lText < lStart.size() && (lStart[lText] == ' ' || lStart[lText] == '\t' ||
+                                   lStart[lText] == '\r' || lStart[lText] == '\n')) {
+    ++lText;
+  }
+  if (lStart.compare(lText, 5, "; FBX") == 0) return "fbx";
+  if (lStart.compare(lText, 1, "<") == 0 && lStart.find("<COLLADA") != std::string::npos) return "dae";
+  if (lStart.compare(lText, 1, "0") == 0) {
+    size_t lAt = lText + 1;
+    while (lAt < lStart.size() && (lStart[lAt] == '\r' || lStart[lAt] == '\n' || lStart[lAt] == ' ')) {
+      ++lAt;
+    }
+    if (lStart.compare(lAt, 7, "SECTION") == 0) return "dxf";
+  }
+  // A 3DS file: the main chunk (0x4D4D) whose length is the file's.
+  if (lRead >= 6 && static_cast<unsigned char>(lBytes[0]) == 0x4D &&
+      static_cast<unsigned char>(lBytes[1]) == 0x4D) {
+    const unsigned long lLength = static_cast<unsigned char>(lBytes[2]) |
+                                  static_cast<unsigned long>(static_cast<unsigned char>(lBytes[3])) << 8 |
+                                  static_cast<unsigned long>(static_cast<unsigned char>(lBytes[4])) << 16 |
+                                  static_cast<unsigned long>(static_cast<unsigned char>(lBytes[5])) << 24;
+    if (lLength == static_cast<unsigned long>(lStatus.st_size)) return "3ds";
+  }
+  return std::string();
+}
+
 // True when both names lead to one existing file.
 bool SameFile(const std::string& pFirst, const std::string& pSecond) {
   struct stat lFirst;
@@ -186,8 +247,12 @@ bool ReadScene(KZevUdeManager& pManager, int pFormat, const ConvertRequest& pReq
   if (lRead && pRequest.mHasPassword && lImporter->IsFBX()) SetPassword(*lOptions, pRequest.mPassword);
   if (lRead) lRead = lImporter->Import(pScene, lOptions);
   if (pProgress) pProgress->End();
+  std::string lReason = lRead ? std::string() : ReadErrorText(*lImporter);
+  if (!lRead && !pRequest.mHasPassword && lImporter->GetLastErrorID() == KFbxIO::ePasswordError) {
+    lReason = "File is password protected: give its password with --password";
+  }
   PrintMessages(pMessages, pRequest.mInput, lImporter->GetMessage(), pReports,
-                lRead ? std::string() : lFailure, lRead ? std::string() : ReadErrorText(*lImporter));
+                lRead ? std::string() : lFailure, lReason);
   if (lOptions) lOptions->Destroy();
   lImporter->Destroy();
   return lRead;
@@ -285,13 +350,34 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
     return kExitUsage;
   }
   const std::string lInputExtension = FileExtension(pRequest.mInput);
-  const int lReader =
+  int lReader =
       lInputExtension.empty() ? -1 : lRegistry->FindReaderByExtension(lInputExtension.c_str());
   if (lReader < 0) {
     PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': " +
                                 NoFormatText("reader", lInputExtension) +
                                 " (readable: " + ReadableExtensions(*lRegistry) + ")");
     return kExitReadFailed;
+  }
+  // A file whose content carries another format's mark than its name says
+  // is read as what it is, with a line that says so.
+  int lContentReader = lReader;
+  const std::string lContentExtension = ExtensionOfContent(pRequest.mInput);
+  if (!lContentExtension.empty()) {
+    lContentReader = lRegistry->FindReaderByExtension(lContentExtension.c_str());
+    if (lContentReader < 0) lContentReader = lReader;
+  }
+  std::string lContentNote;
+  if (lContentReader != lReader && lRegistry->IsNativeReaderFormat(lContentReader)) {
+    // The FBX reader takes a name ending in ".fbx" (it adds one otherwise).
+    PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': the file holds FBX data, not " +
+                                FormatName(lInputExtension) + ": name it .fbx to read it");
+    return kExitReadFailed;
+  }
+  if (lContentReader != lReader) {
+    lContentNote = pRequest.mInput + ": the file holds " + FormatName(lContentExtension) +
+                   " data, not " + FormatName(lInputExtension) + ": it is read as " +
+                   FormatName(lContentExtension) + "\n";
+    lReader = lContentReader;
   }
   const bool lInputFbx = lRegistry->IsNativeReaderFormat(lReader);
   const bool lOutputFbx = lRegistry->IsNativeWriterFormat(lWriter);
@@ -328,6 +414,7 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
     PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': out of memory");
     return kExitReadFailed;
   }
+  if (!lContentNote.empty()) std::fputs(lContentNote.c_str(), pMessages);
   if (!ReadScene(*lManager, lReader, pRequest, *lScene, lReports, pMessages, pProgress)) {
     return kExitReadFailed;
   }

@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
     PrintUsage(stdout);
     return kExitDone;
   }
+  if (lRequest.mVersion) {
+    std::fputs(VersionText().c_str(), stdout);
+    return kExitDone;
+  }
   // The progress line only on a terminal: in a file or a pipe it would be
   // noise between the messages.
   std::unique_ptr<ProgressLine> lProgress;

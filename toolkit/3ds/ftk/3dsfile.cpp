@@ -170,6 +170,19 @@ std::string FtkErrorListText(FtkContext& pContext) {
   return lText;
 }
 
+std::string FtkErrorReason(FtkContext& pContext) {
+  const FtkErrorEntry& lFirst = pContext.mErrors[0].mCode ? pContext.mErrors[0]
+                                                          : pContext.mErrors[kFtkOverflowErrorSlot];
+  if (!lFirst.mCode) return std::string();
+  std::string lText = lFirst.mText ? lFirst.mText : FtkGetErrorText(lFirst.mCode);
+  // "ERR_READING_FILE: Error occured ...": the name is the toolkit's own.
+  const size_t lColon = lText.find(": ");
+  if (lColon != std::string::npos && lText.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_") == lColon) {
+    lText.erase(0, lColon + 2);
+  }
+  return lText;
+}
+
 // --- Memory ---
 
 void* FtkMalloc(const char*, int, size_t pSize) { return KMalloc(pSize); }
@@ -295,7 +308,9 @@ void FtkSeek(FtkContext& pContext, uint32_t pPosition) {
 
 // --- Opening and closing ---
 
-FtkFile* FtkOpenFile(FtkContext& pContext, const char* pName, const char* pMode) {
+namespace {
+
+FtkFile* OpenFile(FtkContext& pContext, const char* pName, const char* pMode, FILE* pStream) {
   if (!pName || !pMode) {
     FtkPushError(pContext, ERR_INVALID_ARG);
     return nullptr;
@@ -348,13 +363,22 @@ FtkFile* FtkOpenFile(FtkContext& pContext, const char* pName, const char* pMode)
     }
   }
 
-  lFile->mStream = std::fopen(pName, (lFile->mMode & FTK_FILE_READ) ? "rb" : "wb");
+  const bool lRead = (lFile->mMode & FTK_FILE_READ) != 0;
+  lFile->mStream = pStream && !lRead ? pStream : std::fopen(pName, lRead ? "rb" : "wb");
   if (!lFile->mStream) {
     FtkPushError(pContext, ERR_OPENING_FILE);
     return nullptr;
   }
   InstallStreamBuffer(lFile);
-  if (lFile->mMode & FTK_FILE_READ) lFile->mSize = StreamSize(lFile->mStream);
+  if (lRead) lFile->mSize = StreamSize(lFile->mStream);
+  return lFile;
+}
+
+}  // namespace
+
+FtkFile* FtkOpenFile(FtkContext& pContext, const char* pName, const char* pMode, FILE* pStream) {
+  FtkFile* lFile = OpenFile(pContext, pName, pMode, pStream);
+  if (pStream && (!lFile || lFile->mStream != pStream)) std::fclose(pStream);
   return lFile;
 }
 

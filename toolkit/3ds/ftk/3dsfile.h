@@ -138,6 +138,9 @@ const FtkErrorEntry* FtkGetErrorList(FtkContext& pContext);
 // each followed by "\n" (a slot without a text of its own gives its code's
 // static text); empty when none is recorded.
 std::string FtkErrorListText(FtkContext& pContext);
+// The first recorded error as a reason for the user: its text without the
+// code's name ("Error occured while reading file"); empty when none.
+std::string FtkErrorReason(FtkContext& pContext);
 
 // --- Memory ---
 // Every toolkit allocation goes through these; the file tag and line number are
@@ -158,8 +161,11 @@ void FtkFree(void* pPointer);
 // closed first. Null on failure: ERR_INVALID_ARG (null argument),
 // ERR_INIT_FAILED (error already pending, or no 'r' or 'w' in the mode),
 // ERR_TOO_MANY_FILES, ERR_OPENING_FILE (the record then stays listed without a
-// stream until it is closed), ERR_NO_MEM.
-FtkFile* FtkOpenFile(FtkContext& pContext, const char* pName, const char* pMode);
+// stream until it is closed), ERR_NO_MEM. With pStream (a stream open for
+// writing, taken over: closed unless it becomes the record's), a file opened
+// for writing writes through it instead of opening pName.
+FtkFile* FtkOpenFile(FtkContext& pContext, const char* pName, const char* pMode,
+                     FILE* pStream = nullptr);
 // Closes the stream, deletes a moved-aside file, unlists the record and frees
 // it. Null is ignored. ERR_CLOSING_FILE when the stream's close fails (recorded
 // after everything is released).

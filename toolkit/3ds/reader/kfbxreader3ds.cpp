@@ -196,8 +196,10 @@ void KFbxReader3DS::ReadOptions(KFbxStreamOptions* pOptions) {
 
 bool KFbxReader3DS::ToolkitFailed() {
   if (!FtkIsErrorPending(mContext)) return false;
-  mError.SetLastErrorID(eFileCorrupted);
-  mMessage += FtkErrorListText(mContext).c_str();
+  // One reason, in the user's words (the toolkit's code names stay inside).
+  const std::string lReason = FtkErrorReason(mContext);
+  mError.SetLastError(eFileCorrupted,
+                      lReason.empty() ? "File is corrupted" : ("File is corrupted: " + lReason).c_str());
   return true;
 }
 
@@ -227,7 +229,6 @@ bool KFbxReader3DS::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     const int lType = FtkGetDatabaseType(mDatabase);
     if (lType != FTK_DATABASE_MESH_FILE && lType != FTK_DATABASE_PROJECT_FILE) {
       mError.SetLastError(eFileCorrupted, "Not a 3D Studio mesh file or project");
-      mMessage += "The file is not a 3D Studio mesh file or project.\n";
       ReleaseDatabase();
       return false;
     }

@@ -93,13 +93,9 @@ bool KFbxWriter3DS::FileCreate(const char* pFileName) {
   mCopyError = 0;
   if (mFile) FtkCloseFile(mContext, mFile);
   mFile = nullptr;
-  KString lPath;
   int lSystemError = ENOENT;
-  if (pFileName && *pFileName && PrepareOutputFile(pFileName, lPath, lSystemError)) {
-    errno = 0;
-    mFile = FtkOpenFile(mContext, lPath.Buffer(), "wb");
-    lSystemError = errno;
-  }
+  FILE* lStream = pFileName && *pFileName ? CreateOutputFile(pFileName, "wb", lSystemError) : nullptr;
+  if (lStream) mFile = FtkOpenFile(mContext, pFileName, "wb", lStream);
   if (mFile && (!mFile->mStream || FtkIsErrorPending(mContext))) {
     FtkCloseFile(mContext, mFile);
     mFile = nullptr;
@@ -143,8 +139,9 @@ bool KFbxWriter3DS::PostprocessScene(KFbxScene&) { return false; }
 
 bool KFbxWriter3DS::ToolkitFailed() {
   if (!FtkIsErrorPending(mContext)) return false;
-  mError.SetLastErrorID(eFileCorrupted);
-  mMessage += FtkErrorListText(mContext).c_str();
+  const std::string lReason = FtkErrorReason(mContext);
+  mError.SetLastError(eFileCorrupted,
+                      lReason.empty() ? "File is corrupted" : ("File is corrupted: " + lReason).c_str());
   return true;
 }
 
@@ -165,6 +162,7 @@ void KFbxWriter3DS::ReleaseToolkit() {
 }
 
 bool KFbxWriter3DS::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
+  const KFbxMeshesForFile::Scope lMeshes(mMeshesForFile);
   FtkClearErrors(mContext);
   mError.ClearLastError();
   if (!mFile) {
@@ -474,23 +472,9 @@ void KFbxWriter3DS::PrepareNodes(KFbxScene& pScene) {
 void KFbxWriter3DS::ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const KgeTVector& pR,
                                    const KgeTVector& pS) {
   const bool lTexture = mTexture;
-  KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(pNode->GetNodeAttribute());
-  // A patch or NURBS is written as a triangle mesh made for the file (the
-  // scene keeps its surface).
-  KFbxMesh* lTriangulated = nullptr;
-  if (AttributeType(pNode) != KFbxNodeAttribute::eMESH) {
-    mTexture = false;
-    KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "");
-    if (lConverter) {
-      if (KFbxPatch* lPatch = dynamic_cast<KFbxPatch*>(pNode->GetNodeAttribute())) {
-        lTriangulated = lConverter->TriangulatePatch(lPatch);
-      } else if (KFbxNurb* lNurb = dynamic_cast<KFbxNurb*>(pNode->GetNodeAttribute())) {
-        lTriangulated = lConverter->TriangulateNurb(lNurb);
-      }
-      lConverter->Destroy();
-    }
-    lMesh = lTriangulated;
-  }
+  // A NURB or a patch becomes a mesh for the file, not in the caller's scene.
+  if (AttributeType(pNode) != KFbxNodeAttribute::eMESH) mTexture = false;
+  KFbxMesh* lMesh = mMeshesForFile.Get(pNode, false);
   std::vector<FtkMeshObject*> lParts;
   if (!ExportMeshObject(lMesh, pT, pR, pS, pNode->GetName(), lParts)) mMeshFailed = true;
   // The node's motion is written even without a mesh object, so that its
@@ -506,7 +490,6 @@ void KFbxWriter3DS::ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const 
     }
   }
   for (FtkMeshObject*& lPart : lParts) FtkReleaseMeshObject(&lPart);
-  if (lTriangulated) lTriangulated->Destroy();
   mTexture = lTexture;
 }
 

@@ -15,6 +15,7 @@
 #include "core/base/kgematrix.h"
 #include "core/base/kstring.h"
 #include "core/base/ktime.h"
+#include "io/plugins/kfbxmeshesforfile.h"
 
 namespace zevude_2006_11_1 {
 
@@ -208,6 +209,9 @@ class KFbxWriterColladaImpl {
 
   KZevUdeManager& mManager;
   KString* mMessage;
+  // NURBs and patches (and, triangulating, meshes) as the document holds
+  // them: meshes made for it, never in the caller's scene.
+  KFbxMeshesForFile mMeshesForFile{mManager};
   KFbxScene* mScene = nullptr;
   xmlNode* mLibraries[eLibraryCount] = {};
   bool mStatus = true;

@@ -60,6 +60,19 @@ bool KChainedFile::Open(const char* pName, int pMode, bool pText) {
   return lOpened;
 }
 
+bool KChainedFile::OpenStream(FILE* pStream, const char* pName) {
+  bool lOpened;
+  if (mNext) {
+    lOpened = mNext->OpenStream(pStream, pName);
+  } else {
+    SetInnerFile(new (std::nothrow) KFile);
+    lOpened = mInner && mInner->Adopt(pStream, pName);
+    if (!mInner && pStream) std::fclose(pStream);
+  }
+  mState = lOpened ? 2 : 0;
+  return lOpened;
+}
+
 bool KChainedFile::Close() {
   mState = 0;
   if (mNext) return mNext->Close();

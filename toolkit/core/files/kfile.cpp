@@ -41,6 +41,13 @@ bool KFile::Open(const char* pName, int pMode, bool pText) {
   return OpenWithMode(pName, lMode.Buffer());
 }
 
+bool KFile::Adopt(FILE* pStream, const char* pName) {
+  CloseStream();
+  mName = pName;
+  mStream = pStream;
+  return mStream != nullptr;
+}
+
 bool KFile::Close() {
   if (!mStream) return false;
   const bool lClosed = std::fclose(mStream) == 0;

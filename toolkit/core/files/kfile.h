@@ -33,6 +33,10 @@ class KFile {
   // when pText is set and "b" otherwise. Another mode number fails (the file
   // is then closed, the name remembered).
   virtual bool Open(const char* pName, int pMode, bool pText);
+  // Takes over pStream, open already, as the file named pName (a stream left
+  // open by an earlier open is closed first). Returns whether pStream is
+  // not null.
+  bool Adopt(FILE* pStream, const char* pName);
   // Closes the stream when open. False when pending output could not be
   // written or nothing was open.
   virtual bool Close();

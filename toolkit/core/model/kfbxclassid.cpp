@@ -84,7 +84,8 @@ void KFbxClassId::Create(const char* pName, const KFbxClassId& pParent,
 const char* KFbxClassId::GetName() const { return mInfo ? mInfo->mName.Buffer() : ""; }
 
 KFbxPlug* KFbxClassId::CreateObject(KZevUdeManager* pManager, const char* pName) const {
-  return mInfo && mInfo->mCreate ? mInfo->mCreate(pManager, pName) : nullptr;
+  const kFbxPlugCreateFunction lCreate = mInfo ? mInfo->mCreate.load() : nullptr;
+  return lCreate ? lCreate(pManager, pName) : nullptr;
 }
 
 bool KFbxClassId::Is(const KFbxClassId& pOther) const {

@@ -1,6 +1,7 @@
 #ifndef ZEVUDE_CORE_KFBXCLASSID_H
 #define ZEVUDE_CORE_KFBXCLASSID_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/engine/kplugtype.h"
@@ -63,7 +64,8 @@ class KFbxClassIdInfo {
 
   KString mName;
   KFbxClassIdInfo* mParent;
-  kFbxPlugCreateFunction mCreate;
+  // Handed over while other threads create objects: read and written whole.
+  std::atomic<kFbxPlugCreateFunction> mCreate;
   KClassIdInfoFilter mFilter;
   KString mObjectTypeName;
   KString mObjectSubTypeName;

@@ -1,5 +1,8 @@
 #include "core/model/kfbxclassregistry.h"
 
+#include <atomic>
+#include <mutex>
+
 #include "core/model/kfbxobject.h"
 #include "core/model/kfbxplug.h"
 #include "core/model/kfbxproperty.h"
@@ -102,19 +105,22 @@ bool InTable(EFbxBuiltInClass pClass) {
   return pClass >= eFbxClassPlug && pClass < eFbxBuiltInClassCount;
 }
 
-// The create functions handed over.
-kFbxPlugCreateFunction gCreateFunctions[eFbxBuiltInClassCount] = {};
-bool gCoreFunctionsSet = false;
+// The create functions handed over. Threads read them while another may
+// hand one over: each is read and written whole, and a hand-over (with the
+// class record it updates) takes gHandOver.
+std::atomic<kFbxPlugCreateFunction> gCreateFunctions[eFbxBuiltInClassCount] = {};
+std::once_flag gCoreFunctionsSet;
+std::mutex gHandOver;
 
-KFbxServiceFunction gRegistryAddRef = nullptr;
-KFbxServiceFunction gRegistryRelease = nullptr;
+std::atomic<KFbxServiceFunction> gRegistryAddRef{nullptr};
+std::atomic<KFbxServiceFunction> gRegistryRelease{nullptr};
 
 // The core's own classes create through their CreateInstance.
 void SetCoreFunctions() {
-  if (gCoreFunctionsSet) return;
-  gCoreFunctionsSet = true;
-  gCreateFunctions[eFbxClassProperty] = &KFbxProperty::CreateInstance;
-  gCreateFunctions[eFbxClassObject] = &KFbxObject::CreateInstance;
+  std::call_once(gCoreFunctionsSet, [] {
+    gCreateFunctions[eFbxClassProperty].store(&KFbxProperty::CreateInstance);
+    gCreateFunctions[eFbxClassObject].store(&KFbxObject::CreateInstance);
+  });
 }
 
 }  // namespace
@@ -142,34 +148,47 @@ EFbxBuiltInClass GetFbxBuiltInClassParent(EFbxBuiltInClass pClass) {
   return InTable(pClass) ? kBuiltInClasses[pClass].mParent : eFbxBuiltInClassCount;
 }
 
+namespace {
+
+// The hand-over itself, gHandOver held.
+void HandOver(EFbxBuiltInClass pClass, kFbxPlugCreateFunction pCreate) {
+  gCreateFunctions[pClass].store(pCreate);
+  if (KFbxClassIdInfo* lInfo = GetFbxBuiltInClassId(pClass).GetClassIdInfo()) {
+    lInfo->mCreate.store(pCreate);
+  }
+}
+
+}  // namespace
+
 void SetFbxClassCreateFunction(EFbxBuiltInClass pClass, kFbxPlugCreateFunction pCreate) {
   if (!InTable(pClass)) return;
   SetCoreFunctions();
-  gCreateFunctions[pClass] = pCreate;
-  if (KFbxClassIdInfo* lInfo = GetFbxBuiltInClassId(pClass).GetClassIdInfo()) {
-    lInfo->mCreate = pCreate;
-  }
+  std::lock_guard<std::mutex> lGuard(gHandOver);
+  HandOver(pClass, pCreate);
 }
 
 kFbxPlugCreateFunction GetFbxClassCreateFunction(EFbxBuiltInClass pClass) {
   if (!InTable(pClass)) return nullptr;
   SetCoreFunctions();
-  return gCreateFunctions[pClass];
+  return gCreateFunctions[pClass].load();
 }
 
 bool OfferFbxClassCreateFunction(EFbxBuiltInClass pClass, kFbxPlugCreateFunction pCreate) {
-  if (!InTable(pClass) || !pCreate || GetFbxClassCreateFunction(pClass)) return false;
-  SetFbxClassCreateFunction(pClass, pCreate);
+  if (!InTable(pClass) || !pCreate) return false;
+  SetCoreFunctions();
+  std::lock_guard<std::mutex> lGuard(gHandOver);
+  if (gCreateFunctions[pClass].load()) return false;
+  HandOver(pClass, pCreate);
   return true;
 }
 
 void SetFbxIOPluginRegistryHooks(KFbxServiceFunction pAddRef, KFbxServiceFunction pRelease) {
-  gRegistryAddRef = pAddRef;
-  gRegistryRelease = pRelease;
+  gRegistryAddRef.store(pAddRef);
+  gRegistryRelease.store(pRelease);
 }
 
-KFbxServiceFunction GetFbxIOPluginRegistryAddRef() { return gRegistryAddRef; }
+KFbxServiceFunction GetFbxIOPluginRegistryAddRef() { return gRegistryAddRef.load(); }
 
-KFbxServiceFunction GetFbxIOPluginRegistryRelease() { return gRegistryRelease; }
+KFbxServiceFunction GetFbxIOPluginRegistryRelease() { return gRegistryRelease.load(); }
 
 }  // namespace zevude_2006_11_1

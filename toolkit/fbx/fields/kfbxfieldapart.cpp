@@ -25,7 +25,7 @@ void WriteU32(unsigned char* pData, uint32_t pValue, bool pSwap) {
 
 }  // namespace
 
-bool KFbxFieldFile::ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_t pEnd) {
+bool KFbxFieldFile::ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_t pEnd, bool pBlock) {
   FILE* const lStream = mBaseFile ? mBaseFile->GetDiskStream() : nullptr;
   if (!lStream || pEnd > mReadSize || pStart >= pEnd) return false;
   // Setup below keeps the listing (it clears the level's tables only). A
@@ -67,7 +67,10 @@ bool KFbxFieldFile::ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_
     const uint32_t lEndOffset = KFbxReadU32(lHeader, mSwap);
     const uint32_t lListLength = KFbxReadU32(lHeader + 8, mSwap);
     const uint32_t lNameLength = lHeader[12];
-    if (lEndOffset == 0) break;
+    // A null record that does not close a record's block: refused by the
+    // view's parse, which says why.
+    if (lEndOffset == 0 && (!pBlock || pEnd - lPosition == kFbxRecordHeaderSize)) break;
+    if (lEndOffset == 0) return false;
     if (lEndOffset <= lPrevious || lEndOffset <= lPosition || lEndOffset > pEnd) return false;
     const uint64_t lValuesEnd = uint64_t(lPosition) + kFbxRecordHeaderSize + lNameLength + lListLength;
     if (lValuesEnd > lEndOffset || lValuesEnd - lPosition > kListedRecordMost) return false;

@@ -407,17 +407,18 @@ bool KFbxFieldFile::BuildLevel(KFbxFieldSection& pLevel, const KFbxFieldSection*
   if (lParentSource == Source::eWindow) {
     // A block inside a window is read there too.
     pLevel.Setup(pParent->mData, pParent->mSize, true, mSwap, nullptr, Source::eWindow);
-    lParsed = pLevel.Parse(pStart, pEnd);
-  } else if (lApart && pEnd - pStart >= kDiscardSection && ListApart(pLevel, pStart, pEnd)) {
+    lParsed = pLevel.Parse(pStart, pEnd, pName != nullptr);
+  } else if (lApart && pEnd - pStart >= kDiscardSection &&
+             ListApart(pLevel, pStart, pEnd, pName != nullptr)) {
     return true;
   } else if (const unsigned char* lWindow =
                  lApart ? ReadWindow(pStart, pEnd, pParent ? pParent->GetLimit() : pEnd) : nullptr) {
     pLevel.SetupWindow(lWindow, pStart, pEnd, mSwap);
-    lParsed = pLevel.Parse(pStart, pEnd);
+    lParsed = pLevel.Parse(pStart, pEnd, pName != nullptr);
   } else {
     pLevel.Setup(mReadBuffer, static_cast<uint32_t>(mReadSize), mBinary, mSwap,
                  mAsciiIndex.get());
-    lParsed = pLevel.Parse(pStart, pEnd);
+    lParsed = pLevel.Parse(pStart, pEnd, pName != nullptr);
     // Listing a large section's blocks touched pages all through it.
     if (lParsed && mLeanRead && pEnd - pStart >= kDiscardBatch) mReadView.Discard(pStart, pEnd);
   }

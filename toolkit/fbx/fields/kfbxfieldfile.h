@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -361,9 +362,12 @@ class KFbxFieldFile : public KFbx {
   // system's reason) when the file does not open, error 11 on a write error.
   // With pExactPath the path is taken as it stands: no ".fbx" is appended
   // and nothing is removed (the caller made the file to write, a staged
-  // file of KStagedFiles).
+  // file of KStagedFiles). With pStream (open for reading and writing,
+  // taken over: closed with the file) the file is written through it and
+  // pPath only names it.
   bool ProjectCreate(const char* pPath, bool pBinary, bool pEnciphered,
-                     KFbxFileHeaderInfo* pHeaderInfo, bool pExactPath = false);
+                     KFbxFileHeaderInfo* pHeaderInfo, bool pExactPath = false,
+                     FILE* pStream = nullptr);
   // The system's error number of the last create whose file did not open; 0
   // when none.
   int GetCreateError() const { return mCreateError; }
@@ -513,6 +517,10 @@ class KFbxFieldFile : public KFbx {
                                    const char* pFolder, bool* pExtracted);
   // Set by ExtractEmbeddedFile, cleared by ProjectReset.
   bool IsMediaExtracted() const { return mMediaExtracted; }
+  // The folders ExtractEmbeddedFile wrote media files into, each once, in
+  // the order of their first file (with a final "/"); emptied by
+  // ProjectReset.
+  const std::vector<KString>& GetExtractionFolders() const { return mExtractionFolders; }
 
  private:
   struct RecordEntry {
@@ -599,7 +607,7 @@ class KFbxFieldFile : public KFbx {
   // refuse, or a record's values of more than kListedRecordMost bytes) or
   // the file cannot be read: the section is then parsed in the view, which
   // says what is wrong.
-  bool ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_t pEnd);
+  bool ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_t pEnd, bool pBlock);
   // The block [pStart, pEnd) of the file read apart from the view: the
   // place in mWindow of its first byte, the window holding it already or
   // read from pStart on with the blocks that follow it up to pLimit (at
@@ -744,6 +752,7 @@ class KFbxFieldFile : public KFbx {
   bool mPasswordPresent;
   bool mPasswordWritten;
   bool mMediaExtracted;
+  std::vector<KString> mExtractionFolders;
   bool mProject;           // opened or created by a project operation
   int mCreateError = 0;    // the system's error of the last failed create
   // Every media path embedded or extracted during this use of the file; the

@@ -194,6 +194,10 @@ bool KFbxFieldFile::ExtractEmbeddedFile(KString& pFileName, KString& pRelativeNa
     if (lResult < 0) return false;
     if (lResult > 0) {
       if (pExtracted) *pExtracted = true;
+      const KString lWritten = WithFinalSlash(ExtractDirectory(lTarget.Buffer()));
+      bool lKnown = false;
+      for (const KString& lFolder : mExtractionFolders) lKnown = lKnown || lFolder == lWritten;
+      if (!lKnown) mExtractionFolders.push_back(lWritten);
       AddToEmbeddedMap(pFileName.Buffer(), lTarget);
       AddToEmbeddedMap(lTarget.Buffer(), lTarget);
     }

@@ -53,7 +53,8 @@ void KFbxFieldFile::BeginCreate(bool pBinary, bool pEnciphered, KFbxFileHeaderIn
 }
 
 bool KFbxFieldFile::ProjectCreate(const char* pPath, bool pBinary, bool pEnciphered,
-                                  KFbxFileHeaderInfo* pHeaderInfo, bool pExactPath) {
+                                  KFbxFileHeaderInfo* pHeaderInfo, bool pExactPath,
+                                  FILE* pStream) {
   BeginCreate(pBinary, pEnciphered, pHeaderInfo);
   KString lPath(pPath ? pPath : "");
   if (!pExactPath && !HasExtension(lPath.Buffer(), "fbx") && !HasExtension(lPath.Buffer(), "tmp")) {
@@ -69,7 +70,11 @@ bool KFbxFieldFile::ProjectCreate(const char* pPath, bool pBinary, bool pEnciphe
     if (!lDataFolder.IsEmpty()) KDirectory::RemoveRecursive(lDataFolder.Buffer());
   }
   errno = 0;
-  if (pPath && *pPath && !mBaseFile->Open(lPath.Buffer(), 2, !pBinary)) mCreateError = errno;
+  if (pStream) {
+    if (!mBaseFile->OpenStream(pStream, lPath.Buffer())) mCreateError = errno ? errno : EIO;
+  } else if (pPath && *pPath && !mBaseFile->Open(lPath.Buffer(), 2, !pBinary)) {
+    mCreateError = errno;
+  }
   mOpenMode = 1;
   mProject = true;
   return ProjectWriteStart(pHeaderInfo);
@@ -234,15 +239,15 @@ bool KFbxFieldFile::ProjectOpenFile(bool pReportCorrupt, bool pCheckCrc, bool pO
   }
   mVersion2000 = mVersion > 1999;
   long lPosition = mBinary ? static_cast<long>(mCurrentFile->Tell()) : 0;
-  if (!LoadReadBuffer()) return false;
-  if (!ReadHeaderExtension(lPosition, pHeaderInfo)) return false;
-  mVersion2000 = mVersion > 1999;
-
-  int lMajor = 0;
-  int lMinor = 0;
-  int lRevision = 0;
-  SplitFileVersion(mVersion, lMajor, lMinor, lRevision);
-  if (lMajor >= 7) {
+  // A version this toolkit does not read is named as such, whatever the
+  // encoding: the header tells it before anything of a later layout (a
+  // binary file's wider records) is read as if it were ours.
+  const auto VersionNotRead = [&]() {
+    int lMajor = 0;
+    int lMinor = 0;
+    int lRevision = 0;
+    SplitFileVersion(mVersion, lMajor, lMinor, lRevision);
+    if (lMajor < 7) return false;
     KString lText("FBX file version ");
     lText += lMajor;
     lText += ".";
@@ -254,8 +259,13 @@ bool KFbxFieldFile::ProjectOpenFile(bool pReportCorrupt, bool pCheckCrc, bool pO
     // The importer still asks for the version the file declared.
     ClearSections();
     AppendSection(lPosition, mVersion);
-    return false;
-  }
+    return true;
+  };
+  if (VersionNotRead()) return false;
+  if (!LoadReadBuffer()) return false;
+  if (!ReadHeaderExtension(lPosition, pHeaderInfo)) return false;
+  mVersion2000 = mVersion > 1999;
+  if (VersionNotRead()) return false;
 
   if (mBinary && mEnciphered) {
     if (pCheckCrc && !CheckCrc()) return false;
@@ -415,6 +425,7 @@ void KFbxFieldFile::ProjectReset() {
   mEncipheredStart = -1;
   mPasswordWritten = false;
   mMediaExtracted = false;
+  mExtractionFolders.clear();
   mEmbeddedFiles->Clear();
   mMediaTargets.clear();
 }

@@ -172,13 +172,15 @@ class KFbxFieldSection {
   // reaching past pEnd. False when a record is damaged: an EndOffset of a
   // record at or below the previous one or past pEnd, a name or value list
   // past its record, values not filling their list or more or fewer of them
-  // than counted, an unknown letter, or no null record before pEnd.
+  // than counted, an unknown letter, or no null record before pEnd. In the
+  // block of a record (pBlock) the null record closes the block: one
+  // before its end would leave the records after it unread, and fails.
   // GetFailure then says where and why.
-  bool ParseBinary(uint32_t pStart, uint32_t pEnd);
+  bool ParseBinary(uint32_t pStart, uint32_t pEnd, bool pBlock = false);
   // Parses the ASCII text from pStart to pEnd; never fails.
   bool ParseAscii(uint32_t pStart, uint32_t pEnd);
   // ParseBinary or ParseAscii by the level's mode.
-  bool Parse(uint32_t pStart, uint32_t pEnd);
+  bool Parse(uint32_t pStart, uint32_t pEnd, bool pBlock = false);
 
   // Binary: when the record at pStart is named pName (exact comparison) and
   // has a nested block, that block's range and the position after the

@@ -2,7 +2,10 @@
 // shared by the FBX writers.
 #include "fbx/internal/kfbxwriterfiles.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 
 #include "core/base/kerror.h"
 #include "core/files/kpath.h"
@@ -52,14 +55,25 @@ bool CreateWriterFile(KFbxWriter& pWriter, IFbxObject*& pFbx, bool pFbx5Layout, 
   lInfo.mFileVersion = pVersion;
   const KString lTarget =
       JoinPath(GetCurrentDirectoryPath().Buffer(), pFileName ? pFileName : "");
-  KString lPath = lTarget;
   const bool lStaged = pWriter.IsOutputStaged();
+  const bool lBinary = pFileMode == 1 || pFileMode == 2;
+  FILE* lStream = nullptr;
   if (lStaged) {
-    int lSystemError = 0;
-    if (!pFileName || !*pFileName || !pWriter.PrepareOutputFile(lTarget.Buffer(), lPath, lSystemError)) {
+    int lSystemError = ENOENT;
+    if (pFileName && *pFileName) lStream = pWriter.CreateOutputFile(lTarget.Buffer(), "w+b", lSystemError);
+    // A binary file goes back to write the sizes of its blocks: a pipe or a
+    // terminal cannot take it.
+    if (lStream && lBinary && lseek(fileno(lStream), 0, SEEK_CUR) < 0) {
+      std::fclose(lStream);
+      lStream = nullptr;
       lError.SetLastError(KFbxWriter::eFileNotCreated,
-                          WithSystemReason("File not created", lSystemError ? lSystemError : ENOENT)
-                              .Buffer());
+                          "File not created: a binary FBX file needs a file it can seek in, not "
+                          "a pipe or a terminal (write an ASCII FBX file there)");
+    } else if (!lStream) {
+      lError.SetLastError(KFbxWriter::eFileNotCreated,
+                          WithSystemReason("File not created", lSystemError).Buffer());
+    }
+    if (!lStream) {
       pFbx->Destroy();
       pFbx = nullptr;
       return false;
@@ -70,8 +84,7 @@ bool CreateWriterFile(KFbxWriter& pWriter, IFbxObject*& pFbx, bool pFbx5Layout, 
     if (!HasExtension(lProject.Buffer(), "fbx")) lProject += ".fbx";
     pWriter.RemoveWithOutput(ChangeFileExtension(lProject.Buffer(), ".fbd").Buffer());
   }
-  if (pFbx->ProjectCreate(lPath.Buffer(), pFileMode == 1 || pFileMode == 2, pFileMode == 2,
-                          &lInfo, lStaged)) {
+  if (pFbx->ProjectCreate(lTarget.Buffer(), lBinary, pFileMode == 2, &lInfo, lStaged, lStream)) {
     return true;
   }
   const int lFieldError = pFbx->GetLastErrorID();

@@ -113,7 +113,18 @@ KFbxStreamOptions* KFbxReaderFbxCommon::GetReadOptions(bool pParseFile) {
 }
 
 bool KFbxReaderFbxCommon::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
-  return ReadFromFile(pScene, pOptions, nullptr);
+  const size_t lFoldersBefore = mFbx ? mFbx->GetExtractionFolders().size() : 0;
+  const bool lResult = ReadFromFile(pScene, pOptions, nullptr);
+  // The files the read wrote beside the file: one line per folder.
+  if (mFbx) {
+    const std::vector<KString>& lFolders = mFbx->GetExtractionFolders();
+    for (size_t i = lFoldersBefore; i < lFolders.size(); ++i) {
+      mMessage += "Embedded media written into the folder '";
+      mMessage += lFolders[i];
+      mMessage += "'\n";
+    }
+  }
+  return lResult;
 }
 
 bool KFbxReaderFbxCommon::GetCurrentCameraResolution(KString& pCameraName, KString& pResolutionMode,

@@ -102,7 +102,7 @@ bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pS
   return true;
 }
 
-bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd) {
+bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd, bool pBlock) {
   pEnd = BeginParse(pStart, pEnd);
   uint32_t lPosition = pStart;
   uint32_t lPrevious = 0;
@@ -117,6 +117,9 @@ bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd) {
     const uint32_t lListLength = KFbxReadU32(lHeader + 8, mSwap);
     const uint32_t lNameLength = lHeader[12];
     if (lEndOffset == 0) {
+      if (pBlock && pEnd - lPosition != kFbxRecordHeaderSize) {
+        return Fail(lPosition, lPosition, "a null record before the end of its block", pEnd);
+      }
       mEnd = lPosition + static_cast<uint32_t>(kFbxRecordHeaderSize);
       break;
     }

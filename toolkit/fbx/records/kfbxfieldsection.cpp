@@ -85,8 +85,8 @@ uint32_t KFbxFieldSection::BeginParse(uint32_t pStart, uint32_t pEnd) {
   return pEnd;
 }
 
-bool KFbxFieldSection::Parse(uint32_t pStart, uint32_t pEnd) {
-  return mBinary ? ParseBinary(pStart, pEnd) : ParseAscii(pStart, pEnd);
+bool KFbxFieldSection::Parse(uint32_t pStart, uint32_t pEnd, bool pBlock) {
+  return mBinary ? ParseBinary(pStart, pEnd, pBlock) : ParseAscii(pStart, pEnd);
 }
 
 KFbxFieldInstance& KFbxFieldSection::AddFieldInstance(uint32_t pNameOffset,

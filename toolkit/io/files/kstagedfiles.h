@@ -1,6 +1,8 @@
 #ifndef ZEVUDE_IO_KSTAGEDFILES_H
 #define ZEVUDE_IO_KSTAGEDFILES_H
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,15 +11,31 @@
 namespace zevude_2006_11_1 {
 
 // Files written under temporary names beside the files they replace and put
-// in place together once the whole write succeeded, so that a write that
-// fails leaves every file that was there as it was.
+// in place together once the whole write succeeded: after a failed write
+// every file that was there is as it was, after a successful one every file
+// is new.
 //
-// A target that is a symbolic link is followed to the file it names (through
-// chains of links; a relative link is read from the link's folder): that file
-// is replaced and the link stays a link. The temporary file lies in the
-// folder of the file it replaces, so that putting it in place is one rename.
-// A target that is neither missing nor a regular file but can be written in
-// place (a device, a pipe) is written directly; nothing is renamed then.
+// The rule for each target:
+// - A regular file (or a missing one) is written to a new temporary file in
+//   its folder, made exclusively with no more rights than the target's
+//   (owner only while it is written; a new file gets the default creation
+//   mode), owned by the target's owner and group where the system permits.
+//   The writer writes through the descriptor that made it, never by its
+//   name. At the commit it takes the target's permission bits and is
+//   renamed over the target.
+// - A regular file with other hard links, or whose owner or group the new
+//   file cannot keep (a file of another user that the caller may write), is
+//   written in place once its new content is complete, so that every name
+//   and the owner keep seeing one file; its old content is kept aside until
+//   the whole commit succeeded.
+// - A symbolic link is followed to the file it names (through chains of
+//   links; a relative link is read from the link's folder): that file is
+//   replaced and the link stays a link.
+// - A target that exists and is neither a regular file nor a folder (a
+//   device, a pipe, a terminal), and a name of an open descriptor of the
+//   process (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or a link to one)
+//   whatever it holds, is written directly, without a temporary file or a
+//   rename; it is not part of the all-or-nothing.
 class KStagedFiles {
  public:
   KStagedFiles() = default;
@@ -26,26 +44,28 @@ class KStagedFiles {
   KStagedFiles(const KStagedFiles&) = delete;
   KStagedFiles& operator=(const KStagedFiles&) = delete;
 
-  // Prepares the write of pTarget (a UTF-8 path; null counts as ""): pPath
-  // receives the path to create and write, a new empty file with a unique
-  // name in the target's folder (made with the default creation mode), or
-  // the target itself when it is written in place. A target added before
-  // gives the same path again. False, pPath empty, with the system's error
-  // number in pError when the file cannot be made: EISDIR for a folder,
-  // EACCES for a file the caller may not write (it is not replaced), ENOENT
-  // for an empty name or a missing folder, ELOOP for a circle of links, and
-  // what creating the file reports (EACCES, ENOTDIR, EROFS ...).
-  bool Add(const char* pTarget, KString& pPath, int& pError);
+  // Starts the write of pTarget (a UTF-8 path; null counts as ""): a stream
+  // open for writing with the stdio mode pMode ("wb", "w+b"), positioned at
+  // the start of an empty file, which the caller closes. A target created
+  // before gives a new stream on the same (emptied) file. Null, with the
+  // system's error number in pError, when the file cannot be made: EISDIR
+  // for a folder, EACCES for a file the caller may not write (it is not
+  // replaced), ENOENT for an empty name or a missing folder, ELOOP for a
+  // circle of links, and what creating or opening the file reports (EACCES,
+  // ENOTDIR, EROFS, EMFILE ...).
+  FILE* Create(const char* pTarget, const char* pMode, int& pError);
   // Removes the folder pFolder (a UTF-8 path) with everything in it once the
   // staged files are put in place: what a completed write leaves no longer
   // valid (the project folder of an FBX file). Nothing when the files are
   // discarded.
   void RemoveOnCommit(const char* pFolder);
-  // Puts every staged file in place: each takes the permission bits of the
-  // file it replaces (a new file keeps the default creation mode) and is
-  // renamed over it, in the order they were added. False with the system's
-  // error number in pError when one cannot be put in place; the files not
-  // yet in place are then removed. The list is empty afterwards.
+  // Puts every staged file in place. Everything that can be checked is
+  // checked before the first file is placed (each temporary file is still
+  // the one made, takes its permission bits, its folder can be written, the
+  // old content of a file written in place is kept aside); a failure after
+  // that undoes what was placed. False with the system's error number in
+  // pError when a file cannot be put in place: every target is then as it
+  // was and every temporary file is removed. The list is empty afterwards.
   bool Commit(int& pError);
   // Removes every temporary file not yet put in place; the list is empty
   // afterwards.
@@ -54,10 +74,42 @@ class KStagedFiles {
   bool IsEmpty() const { return mFiles.empty() && mRemovals.empty(); }
 
  private:
+  enum EPlacing {
+    eRename,   // the temporary file is renamed over the target
+    eInPlace,  // the temporary file's content is copied into the target
+    eDirect    // the target is written directly
+  };
   struct Staged {
     std::string mTarget;     // the file replaced: links followed
-    std::string mTemporary;  // the file written; equal to mTarget when in place
+    std::string mTemporary;  // the file written; empty when written directly
+    EPlacing mPlacing = eRename;
+    bool mExisted = false;       // whether the target was there
+    std::uint32_t mMode = 0;     // the target's permission bits
+    std::uint32_t mOwner = 0;    // the target's owner and group
+    std::uint32_t mGroup = 0;
+    std::uint64_t mTargetDevice = 0;  // the target's identity (when it existed)
+    std::uint64_t mTargetInode = 0;
+    std::uint64_t mDevice = 0;  // the temporary file's identity
+    std::uint64_t mInode = 0;
+    // While committing: the name the old content is kept under (empty when
+    // none) and whether the file was placed.
+    std::string mKept;
+    bool mPlaced = false;
   };
+
+  // The staged file of pTarget; null when none.
+  Staged* Find(const std::string& pTarget, std::uint64_t pDevice, std::uint64_t pInode,
+               bool pExists);
+  // Opens pStaged's temporary file again by name (no link followed) and
+  // checks that it is the file made; -1 with errno when it is not.
+  static int ReopenTemporary(const Staged& pStaged, int pFlags);
+  // The checks and preparations before the first file is placed.
+  bool Prepare(Staged& pStaged, int& pError);
+  // Places pStaged; false with errno.
+  bool Place(Staged& pStaged);
+  // Undoes Place.
+  void Undo(Staged& pStaged);
+
   std::vector<Staged> mFiles;
   std::vector<std::string> mRemovals;
 };

@@ -1,5 +1,6 @@
 #include "io/plugins/kfbxexporter.h"
 
+#include <atomic>
 #include <new>
 
 #include "core/model/kfbxclassregistry.h"
@@ -15,7 +16,8 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-KFbxFileWriterCreator gFileWriterCreator = nullptr;
+// Installed by the FBX subsystem's registration; read by any thread.
+std::atomic<KFbxFileWriterCreator> gFileWriterCreator{nullptr};
 
 }  // namespace
 
@@ -173,9 +175,9 @@ bool KFbxExporter::Export(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
 }
 
 bool KFbxExporter::ExportToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx) {
+  const KFbxFileWriterCreator lCreate = gFileWriterCreator.load();
   KFbxWriter* lWriter =
-      gFileWriterCreator && GetZevUdeManager() ? gFileWriterCreator(*GetZevUdeManager(), *this)
-                                               : nullptr;
+      lCreate && GetZevUdeManager() ? lCreate(*GetZevUdeManager(), *this) : nullptr;
   bool lResult = false;
   if (!pOptions) {
     mError.SetLastErrorID(eStreamOptionsNotSet);

@@ -87,16 +87,29 @@ class KFbxExporter : public KFbxIO {
   bool Initialize(const char* pFileName) override;
   // Writes pScene to the file named at Initialize with pOptions (null: the
   // writer's own default options, destroyed afterwards): the writer's
-  // FileCreate, Write and FileClose, into temporary files beside the file
-  // named and the companion files the writer makes, which replace them only
-  // when all of it succeeded (KStagedFiles: a link is followed to the file
-  // it names, which is replaced and keeps its permission bits). A failure
-  // leaves every file as it was. The message becomes the writer's. On
-  // failure the error follows the writer's (not created 4, out of disk space
-  // 5, options not set 10, embedding 11, else 7) with the writer's text, the
-  // system's reason included; 4 "File not created" with the system's reason
-  // when the files cannot be put in place; 6 when no file name was given.
-  // The names of the scene's objects are the same afterwards, whatever the
+  // FileCreate, Write and FileClose. The file named and the companion files
+  // the writer makes are written all or nothing (KStagedFiles): after a
+  // failure every file is as it was, after a success every file is new.
+  // - A regular file is written to a temporary file beside it, readable by
+  //   its owner alone while written, which then takes the old file's
+  //   permission bits, owner and group and replaces it; a link is followed
+  //   to the file it names, which is replaced, and stays a link.
+  // - A file with other hard links, or one whose owner or group a new file
+  //   could not keep (another user's file the caller may write), is written
+  //   in place once its new content is complete, so that every name sees
+  //   the new content and the owner keeps the file; it is never replaced by
+  //   a file that only one of its names would show.
+  // - A target that is not a regular file (a pipe, a terminal, a device)
+  //   or names an open descriptor (/dev/stdout, /dev/fd/N, a link to one)
+  //   is written directly, as the write goes; a binary FBX file, which
+  //   needs seeks, cannot be written to a pipe or a terminal and fails with
+  //   a text that says so.
+  // The message becomes the writer's. On failure the error follows the
+  // writer's (not created 4, out of disk space 5, options not set 10,
+  // embedding 11, else 7) with the writer's text, the system's reason
+  // included; 4 "File not created" with the system's reason when the files
+  // cannot be put in place; 6 when no file name was given. The scene is the
+  // caller's: the names of its objects are the same afterwards, whatever the
   // writer renamed for its format.
   bool Export(KFbxScene& pScene, KFbxStreamOptions* pOptions = nullptr);
   // Writes pScene into an open field file through an FBX 5 writer made for

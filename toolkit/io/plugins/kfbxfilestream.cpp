@@ -107,12 +107,7 @@ FILE* KFbxFileStreamWriter::CreateCompanion(const char* pTarget, int& pError) {
   pError = ENOENT;
   if (!pTarget || !*pTarget) return nullptr;
   if (mCreateFolders) CreateDirectoryRecursive(pTarget);
-  KString lPath;
-  if (!PrepareOutputFile(pTarget, lPath, pError)) return nullptr;
-  errno = 0;
-  FILE* lStream = std::fopen(lPath.Buffer(), "wb");
-  pError = lStream ? 0 : errno;
-  return lStream;
+  return CreateOutputFile(pTarget, "wb", pError);
 }
 
 bool KFbxFileStreamWriter::FileClose() {

@@ -365,7 +365,14 @@ bool KFbxImporter::Import(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   if (!lResult) {
     const int lCode = mReader->GetLastErrorID();
     if (lCode == KFbxReader::eWrongPassword) {
-      SetError(ePasswordError, "File is password protected and the provided password is wrong.");
+      // Without a password the file needs one; with one, it was not the
+      // file's.
+      KString lPassword;
+      KFbxProperty lGiven = lOptions->GetOption("PASSWORD");
+      if (!lGiven.IsValid() || !lGiven.Get(&lPassword, eFbxString)) lPassword.Clear();
+      SetError(ePasswordError, lPassword.IsEmpty()
+                                   ? "File is password protected and no password was given."
+                                   : "File is password protected and the provided password is wrong.");
     } else if (lCode == KFbxReader::eFileCorrupted) {
       SetError(eFileCorrupted, mReader->GetLastErrorString());
     } else {

@@ -1,27 +1,33 @@
 #include "io/plugins/kfbxioregistry.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace zevude_2006_11_1 {
 
 namespace {
 
-KFbxIOPluginRegistry* gRegistry = nullptr;
+// The registry and its use count: made and destroyed under gRegistryLife,
+// read without it by the managers that hold a count.
+std::atomic<KFbxIOPluginRegistry*> gRegistry{nullptr};
+std::mutex gRegistryLife;
 
-KFbxReaderCreateCallback gReaderCreators[eFbxBuiltInFormatCount] = {};
-KFbxWriterCreateCallback gWriterCreators[eFbxBuiltInFormatCount] = {};
+std::atomic<KFbxReaderCreateCallback> gReaderCreators[eFbxBuiltInFormatCount] = {};
+std::atomic<KFbxWriterCreateCallback> gWriterCreators[eFbxBuiltInFormatCount] = {};
 
 // The registered entries call the creator installed at the time of the call,
 // so a format subsystem may hand its functions over before or after the
 // registry exists.
 template <EFbxBuiltInFormat F>
 KFbxReader* CreateBuiltInReader(KZevUdeManager& pManager, KFbxImporter& pImporter, int pSub) {
-  return gReaderCreators[F] ? gReaderCreators[F](pManager, pImporter, pSub) : nullptr;
+  const KFbxReaderCreateCallback lCreate = gReaderCreators[F].load();
+  return lCreate ? lCreate(pManager, pImporter, pSub) : nullptr;
 }
 template <EFbxBuiltInFormat F>
 KFbxWriter* CreateBuiltInWriter(KZevUdeManager& pManager, KFbxExporter& pExporter, int pSub) {
-  return gWriterCreators[F] ? gWriterCreators[F](pManager, pExporter, pSub) : nullptr;
+  const KFbxWriterCreateCallback lCreate = gWriterCreators[F].load();
+  return lCreate ? lCreate(pManager, pExporter, pSub) : nullptr;
 }
 
 // ASCII lower case, independent of the C locale.
@@ -104,38 +110,43 @@ void SetBuiltInWriterCreator(EFbxBuiltInFormat pFormat, KFbxWriterCreateCallback
 }
 
 KFbxReaderCreateCallback GetBuiltInReaderCreator(EFbxBuiltInFormat pFormat) {
-  return pFormat >= 0 && pFormat < eFbxBuiltInFormatCount ? gReaderCreators[pFormat] : nullptr;
+  return pFormat >= 0 && pFormat < eFbxBuiltInFormatCount ? gReaderCreators[pFormat].load() : nullptr;
 }
 
 KFbxWriterCreateCallback GetBuiltInWriterCreator(EFbxBuiltInFormat pFormat) {
-  return pFormat >= 0 && pFormat < eFbxBuiltInFormatCount ? gWriterCreators[pFormat] : nullptr;
+  return pFormat >= 0 && pFormat < eFbxBuiltInFormatCount ? gWriterCreators[pFormat].load() : nullptr;
 }
 
-KFbxIOPluginRegistry* GetIOPluginRegistry() { return gRegistry; }
+KFbxIOPluginRegistry* GetIOPluginRegistry() { return gRegistry.load(); }
 
 KFbxIOPluginRegistry::KFbxIOPluginRegistry()
     : mNativeReaderFormat(-1), mNativeWriterFormat(-1), mUseCount(0) {
   RegisterBuiltInFormats();
 }
 
-KFbxIOPluginRegistry::~KFbxIOPluginRegistry() {
-  DestroyItemArray(mReaders);
-  DestroyItemArray(mWriters);
-}
+KFbxIOPluginRegistry::~KFbxIOPluginRegistry() = default;
 
 void KFbxIOPluginRegistry::AddRef() {
-  if (!gRegistry) {
-    gRegistry = new (std::nothrow) KFbxIOPluginRegistry();
-    if (!gRegistry) return;
+  std::lock_guard<std::mutex> lLife(gRegistryLife);
+  KFbxIOPluginRegistry* lRegistry = gRegistry.load();
+  if (!lRegistry) {
+    try {
+      lRegistry = new KFbxIOPluginRegistry();
+    } catch (...) {
+      return;
+    }
+    gRegistry.store(lRegistry);
   }
-  ++gRegistry->mUseCount;
+  ++lRegistry->mUseCount;
 }
 
 void KFbxIOPluginRegistry::Release() {
-  if (!gRegistry) return;
-  if (--gRegistry->mUseCount <= 0) {
-    delete gRegistry;
-    gRegistry = nullptr;
+  std::lock_guard<std::mutex> lLife(gRegistryLife);
+  KFbxIOPluginRegistry* lRegistry = gRegistry.load();
+  if (!lRegistry) return;
+  if (--lRegistry->mUseCount <= 0) {
+    gRegistry.store(nullptr);
+    delete lRegistry;
   }
 }
 
@@ -145,7 +156,7 @@ namespace {
 // format, extension, description, first index, native flag); the first new
 // index goes to pFirstIndex (-1 when none) and the number added to pCount.
 template <typename Entry, typename Make>
-void RegisterEntries(KTypedArray<Entry>& pEntries, KFbxIOInfoCallback pInfo, int& pFirstIndex,
+void RegisterEntries(std::deque<Entry>& pEntries, KFbxIOInfoCallback pInfo, int& pFirstIndex,
                      int& pCount, Make pMake) {
   pFirstIndex = -1;
   pCount = 0;
@@ -154,12 +165,15 @@ void RegisterEntries(KTypedArray<Entry>& pEntries, KFbxIOInfoCallback pInfo, int
   const char* const* lDescriptions =
       static_cast<const char* const*>(pInfo(kFbxIOInfoDescriptions, 0));
   if (!lExtensions) return;
-  const int lBase = pEntries.GetCount();
+  const int lBase = static_cast<int>(pEntries.size());
   for (int i = 0; lExtensions[i]; ++i) {
     const Entry lEntry = pMake(i, lExtensions[i], lDescriptions ? lDescriptions[i] : "", lBase);
-    const int lIndex = pEntries.Add(lEntry);
-    if (lIndex < 0) break;
-    if (pFirstIndex < 0) pFirstIndex = lIndex;
+    try {
+      pEntries.push_back(lEntry);
+    } catch (...) {
+      break;
+    }
+    if (pFirstIndex < 0) pFirstIndex = static_cast<int>(pEntries.size()) - 1;
     ++pCount;
   }
 }
@@ -175,6 +189,7 @@ bool IsNative(KFbxIOInfoCallback pInfo, int pSubFormat) {
 void KFbxIOPluginRegistry::RegisterReader(KFbxReaderCreateCallback pCreate,
                                           KFbxIOInfoCallback pInfo, int& pFirstIndex,
                                           int& pCount) {
+  std::unique_lock<std::shared_mutex> lLock(mLock);
   RegisterEntries(mReaders, pInfo, pFirstIndex, pCount,
                   [&](int pSub, const char* pExtension, const char* pDescription, int pBase) {
                     return KFbxIOReaderEntry{pExtension, pDescription, pCreate, pBase,
@@ -185,6 +200,7 @@ void KFbxIOPluginRegistry::RegisterReader(KFbxReaderCreateCallback pCreate,
 void KFbxIOPluginRegistry::RegisterWriter(KFbxWriterCreateCallback pCreate,
                                           KFbxIOInfoCallback pInfo, int& pFirstIndex,
                                           int& pCount) {
+  std::unique_lock<std::shared_mutex> lLock(mLock);
   RegisterEntries(mWriters, pInfo, pFirstIndex, pCount,
                   [&](int pSub, const char* pExtension, const char* pDescription, int pBase) {
                     // The versions are asked before the native flag.
@@ -216,14 +232,34 @@ void KFbxIOPluginRegistry::RegisterBuiltInFormats() {
   RegisterWriter(&CreateBuiltInWriter<eFbxFormatCollada>, &LookUpColladaInfo, lFirst, lCount);
 }
 
+const KFbxIOReaderEntry* KFbxIOPluginRegistry::ReaderAt(int pIndex) const {
+  if (pIndex < 0 || pIndex >= static_cast<int>(mReaders.size())) return nullptr;
+  return &mReaders[static_cast<size_t>(pIndex)];
+}
+
+const KFbxIOWriterEntry* KFbxIOPluginRegistry::WriterAt(int pIndex) const {
+  if (pIndex < 0 || pIndex >= static_cast<int>(mWriters.size())) return nullptr;
+  return &mWriters[static_cast<size_t>(pIndex)];
+}
+
+int KFbxIOPluginRegistry::GetReaderFormatCount() const {
+  std::shared_lock<std::shared_mutex> lLock(mLock);
+  return static_cast<int>(mReaders.size());
+}
+
+int KFbxIOPluginRegistry::GetWriterFormatCount() const {
+  std::shared_lock<std::shared_mutex> lLock(mLock);
+  return static_cast<int>(mWriters.size());
+}
+
 const KFbxIOReaderEntry* KFbxIOPluginRegistry::GetReaderEntry(int pIndex) const {
-  if (pIndex < 0 || pIndex >= mReaders.GetCount()) return nullptr;
-  return &mReaders.GetArray()[pIndex];
+  std::shared_lock<std::shared_mutex> lLock(mLock);
+  return ReaderAt(pIndex);
 }
 
 const KFbxIOWriterEntry* KFbxIOPluginRegistry::GetWriterEntry(int pIndex) const {
-  if (pIndex < 0 || pIndex >= mWriters.GetCount()) return nullptr;
-  return &mWriters.GetArray()[pIndex];
+  std::shared_lock<std::shared_mutex> lLock(mLock);
+  return WriterAt(pIndex);
 }
 
 bool KFbxIOPluginRegistry::IsNativeReaderFormat(int pIndex) const {
@@ -238,16 +274,18 @@ bool KFbxIOPluginRegistry::IsNativeWriterFormat(int pIndex) const {
 
 int KFbxIOPluginRegistry::FindReaderByExtension(const char* pExtension) const {
   if (!pExtension) return -1;
-  for (int i = 0; i < mReaders.GetCount(); ++i) {
-    if (EqualNoCase(mReaders.GetArray()[i].mExtension, pExtension)) return i;
+  std::shared_lock<std::shared_mutex> lLock(mLock);
+  for (size_t i = 0; i < mReaders.size(); ++i) {
+    if (EqualNoCase(mReaders[i].mExtension, pExtension)) return static_cast<int>(i);
   }
   return -1;
 }
 
 int KFbxIOPluginRegistry::FindWriterByExtension(const char* pExtension) const {
   if (!pExtension) return -1;
-  for (int i = 0; i < mWriters.GetCount(); ++i) {
-    if (EqualNoCase(mWriters.GetArray()[i].mExtension, pExtension)) return i;
+  std::shared_lock<std::shared_mutex> lLock(mLock);
+  for (size_t i = 0; i < mWriters.size(); ++i) {
+    if (EqualNoCase(mWriters[i].mExtension, pExtension)) return static_cast<int>(i);
   }
   return -1;
 }

@@ -1,7 +1,9 @@
 #ifndef ZEVUDE_IO_KFBXIOREGISTRY_H
 #define ZEVUDE_IO_KFBXIOREGISTRY_H
 
-#include "core/base/kitemarray.h"
+#include <atomic>
+#include <deque>
+#include <shared_mutex>
 
 namespace zevude_2006_11_1 {
 
@@ -91,6 +93,11 @@ KFbxWriterCreateCallback GetBuiltInWriterCreator(EFbxBuiltInFormat pFormat);
 // use count, made by the first AddRef (which registers the built-in formats:
 // FBX, DXF, 3DS, OBJ and Collada, readers and writers, in that order) and
 // destroyed by the last Release. Each SDK manager holds one count.
+//
+// Threads: registering takes the registry's lock alone, every look-up shares
+// it, so a format registered on one thread while others look up or create
+// readers and writers is safe. Entries are never moved or freed while the
+// registry lives: an entry pointer stays valid until the last Release.
 class KFbxIOPluginRegistry {
  public:
   // Creates the registry on first use and counts one more user.
@@ -107,15 +114,15 @@ class KFbxIOPluginRegistry {
   void RegisterWriter(KFbxWriterCreateCallback pCreate, KFbxIOInfoCallback pInfo,
                       int& pFirstIndex, int& pCount);
 
-  int GetReaderFormatCount() const { return mReaders.GetCount(); }
-  int GetWriterFormatCount() const { return mWriters.GetCount(); }
+  int GetReaderFormatCount() const;
+  int GetWriterFormatCount() const;
   // The entry at pIndex; null out of range.
   const KFbxIOReaderEntry* GetReaderEntry(int pIndex) const;
   const KFbxIOWriterEntry* GetWriterEntry(int pIndex) const;
 
   // The index of the FBX reader (writer) entry; -1 until registered.
-  int GetNativeReaderFormat() const { return mNativeReaderFormat; }
-  int GetNativeWriterFormat() const { return mNativeWriterFormat; }
+  int GetNativeReaderFormat() const { return mNativeReaderFormat.load(); }
+  int GetNativeWriterFormat() const { return mNativeWriterFormat.load(); }
   // The entry's native flag; false out of range.
   bool IsNativeReaderFormat(int pIndex) const;
   bool IsNativeWriterFormat(int pIndex) const;
@@ -144,10 +151,15 @@ class KFbxIOPluginRegistry {
 
   void RegisterBuiltInFormats();
 
-  KTypedArray<KFbxIOReaderEntry> mReaders;
-  KTypedArray<KFbxIOWriterEntry> mWriters;
-  int mNativeReaderFormat;
-  int mNativeWriterFormat;
+  // Unlocked forms of the look-ups, for callers holding the lock.
+  const KFbxIOReaderEntry* ReaderAt(int pIndex) const;
+  const KFbxIOWriterEntry* WriterAt(int pIndex) const;
+
+  mutable std::shared_mutex mLock;
+  std::deque<KFbxIOReaderEntry> mReaders;
+  std::deque<KFbxIOWriterEntry> mWriters;
+  std::atomic<int> mNativeReaderFormat;
+  std::atomic<int> mNativeWriterFormat;
   int mUseCount;
 
   friend KFbxIOPluginRegistry* GetIOPluginRegistry();

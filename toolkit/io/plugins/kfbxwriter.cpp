@@ -28,7 +28,8 @@ KFbxWriter::KFbxWriter(KZevUdeManager& pManager)
     : mFileVersionValue(0.0),
       mFileVersionNumber(0),
       mManager(pManager),
-      mError(kWriterErrors, eErrorCount) {}
+      mError(kWriterErrors, eErrorCount),
+      mMeshesForFile(pManager) {}
 
 KFbxWriter::~KFbxWriter() = default;
 
@@ -42,11 +43,14 @@ bool KFbxWriter::CommitOutput(int& pError) {
   return !mStagedOutput || mStaged.Commit(pError);
 }
 
-bool KFbxWriter::PrepareOutputFile(const char* pTarget, KString& pPath, int& pError) {
+FILE* KFbxWriter::CreateOutputFile(const char* pTarget, const char* pMode, int& pError) {
   pError = 0;
-  if (mStagedOutput) return mStaged.Add(pTarget, pPath, pError);
-  pPath = pTarget ? pTarget : "";
-  return true;
+  const char* lMode = pMode && *pMode ? pMode : "wb";
+  if (mStagedOutput) return mStaged.Create(pTarget, lMode, pError);
+  errno = 0;
+  FILE* lStream = pTarget && *pTarget ? std::fopen(pTarget, lMode) : nullptr;
+  if (!lStream) pError = errno ? errno : ENOENT;
+  return lStream;
 }
 
 void KFbxWriter::RemoveWithOutput(const char* pFolder) {
@@ -60,14 +64,8 @@ void KFbxWriter::RemoveWithOutput(const char* pFolder) {
 int KFbxWriter::CopyCompanionFile(const char* pSource, const char* pTarget) {
   FILE* lSource = pSource && *pSource ? std::fopen(pSource, "rb") : nullptr;
   if (!lSource) return -1;
-  KString lPath;
   int lError = 0;
-  FILE* lTarget = nullptr;
-  if (PrepareOutputFile(pTarget, lPath, lError)) {
-    errno = 0;
-    lTarget = std::fopen(lPath.Buffer(), "wb");
-    if (!lTarget) lError = errno ? errno : EIO;
-  }
+  FILE* lTarget = CreateOutputFile(pTarget, "wb", lError);
   char lBuffer[4096];
   while (lTarget && lError == 0) {
     const size_t lRead = std::fread(lBuffer, 1, sizeof(lBuffer), lSource);

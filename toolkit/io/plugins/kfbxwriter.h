@@ -1,9 +1,12 @@
 #ifndef ZEVUDE_IO_KFBXWRITER_H
 #define ZEVUDE_IO_KFBXWRITER_H
 
+#include <cstdio>
+
 #include "core/base/kerror.h"
 #include "core/base/kstring.h"
 #include "io/files/kstagedfiles.h"
+#include "io/plugins/kfbxmeshesforfile.h"
 
 namespace zevude_2006_11_1 {
 
@@ -90,15 +93,18 @@ class KFbxWriter {
   double mFileVersionValue;
   int mFileVersionNumber;
 
-  // The path to create for the file pTarget: with staged output a temporary
-  // file beside it (KStagedFiles::Add), else pTarget itself. False, with the
-  // system's error number in pError, when the temporary file cannot be made.
-  bool PrepareOutputFile(const char* pTarget, KString& pPath, int& pError);
+  // Creates the file pTarget for writing with the stdio mode pMode ("wb",
+  // "w+b"; null is "wb") and gives the stream to write it through, which
+  // the caller closes: with staged output a temporary file beside the
+  // target (KStagedFiles::Create; a device or a pipe is written directly),
+  // else pTarget itself. Null, with the system's error number in pError,
+  // when the file cannot be made.
+  FILE* CreateOutputFile(const char* pTarget, const char* pMode, int& pError);
   // Removes the folder pFolder with its content when the staged files are
   // put in place; at once without staged output.
   void RemoveWithOutput(const char* pFolder);
   // Copies the file pSource to the companion file pTarget (created through
-  // PrepareOutputFile). 0 on success; -1 when pSource cannot be opened for
+  // CreateOutputFile). 0 on success; -1 when pSource cannot be opened for
   // reading; else the system's error number of what failed (making, writing
   // or closing the copy, or reading pSource): a copy that failed is not
   // whole, so the caller fails the write, and its staged file is never put
@@ -109,6 +115,10 @@ class KFbxWriter {
   KZevUdeManager& mManager;
   KErrorState mError;
   KString mMessage;
+  // The meshes converted for the file (KFbxMeshesForFile): a writer whose
+  // format holds only meshes converts NURBS, patches (and, triangulating,
+  // meshes) on copies, never on the caller's nodes.
+  KFbxMeshesForFile mMeshesForFile;
 
  private:
   bool mStagedOutput = false;

@@ -168,8 +168,10 @@ class KFbxReaderObj::Parser {
   Parser(const Parser&) = delete;
   Parser& operator=(const Parser&) = delete;
 
-  // The statement loop. False for a malformed statement (error set). The
-  // text is not used afterwards.
+  // The statement loop. False for a malformed statement, or for a text in
+  // which no statement is one of OBJ's while some are not (another format's
+  // file named .obj): error set, with one line that says so. The text is not
+  // used afterwards.
   bool Parse();
   // The group nodes under the scene's root node or the reference node; each
   // group's faces are freed once its mesh stands.
@@ -247,6 +249,9 @@ class KFbxReaderObj::Parser {
   KFileView* mView;
   // Where the text read is not yet handed back to mView.
   size_t mKept = 0;
+  // The statements read that are OBJ's and those that are not.
+  size_t mKnownStatements = 0;
+  size_t mUnknownStatements = 0;
 
   KObjBlockArray<KObjVector> mPositions;
   // The w of every position, made at the first position that gives one (1

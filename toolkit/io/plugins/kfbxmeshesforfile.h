@@ -1,0 +1,58 @@
+#ifndef ZEVUDE_IO_KFBXMESHESFORFILE_H
+#define ZEVUDE_IO_KFBXMESHESFORFILE_H
+
+#include <unordered_map>
+
+namespace zevude_2006_11_1 {
+
+class KFbxMesh;
+class KFbxNode;
+class KZevUdeManager;
+
+// The meshes a writer writes for geometry its format holds only as meshes
+// (NURBs, NURBS surfaces and patches, and every mesh when it triangulates):
+// converted on a copy made for the file, so that the caller's nodes keep
+// their own geometry. A writer asks for the mesh of a node where it would
+// convert it, finds it again while it writes, and lets the copies go when
+// its write ends (Scope).
+class KFbxMeshesForFile {
+ public:
+  explicit KFbxMeshesForFile(KZevUdeManager& pManager) : mManager(pManager) {}
+  // Release().
+  ~KFbxMeshesForFile();
+  KFbxMeshesForFile(const KFbxMeshesForFile&) = delete;
+  KFbxMeshesForFile& operator=(const KFbxMeshesForFile&) = delete;
+
+  // The mesh the file gets for pNode's geometry: the node's own mesh when
+  // it is a mesh and pTriangulate is false; otherwise its triangulation,
+  // made once per node on a new mesh of the manager (with copies of the
+  // shapes and skin) that no node carries. Null when the node has no
+  // geometry of those kinds or it cannot be triangulated. Never changes
+  // the node or its geometry.
+  KFbxMesh* Get(KFbxNode* pNode, bool pTriangulate);
+  // The mesh Get gave pNode; the node's own mesh when none was made; null
+  // when neither.
+  KFbxMesh* Find(KFbxNode* pNode) const;
+  // Destroys the meshes made, with their shapes and deformers.
+  void Release();
+
+  // Releases the meshes when it goes: one per write.
+  class Scope {
+   public:
+    explicit Scope(KFbxMeshesForFile& pMeshes) : mMeshes(pMeshes) {}
+    ~Scope() { mMeshes.Release(); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    KFbxMeshesForFile& mMeshes;
+  };
+
+ private:
+  KZevUdeManager& mManager;
+  std::unordered_map<const KFbxNode*, KFbxMesh*> mMeshes;
+};
+
+}  // namespace zevude_2006_11_1
+
+#endif
