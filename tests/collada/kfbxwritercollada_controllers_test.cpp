@@ -306,8 +306,10 @@ TEST_F(ColladaWriterControllersTest, SampledMatrixAnimation) {
   WriterOptions lOptions;
   lOptions.singleMatrix = true;
   std::string lText = Export(lOptions);
-  // 30 samples, 0 to 29/30 s.
-  EXPECT_TRUE(Contains(lText, "<float_array id=\"Box-Matrix-animation-input-array\" count=\"30\">"));
+  // 31 samples, 0 to 1 s: the last key is sampled too.
+  EXPECT_TRUE(Contains(lText, "<float_array id=\"Box-Matrix-animation-input-array\" count=\"31\">"));
+  EXPECT_TRUE(Contains(lText, "0.9666666666666667 1\n"));
+  EXPECT_TRUE(Contains(lText, "1 0 0 3 0 1 0 0"));
   EXPECT_TRUE(Contains(lText, "<channel source=\"#Box-Matrix-animation-transform\" target=\"Box/matrix\"/>"));
   // The matrix relative to the parent, translation in the last column: at
   // 0.5 s the box is at x 1.5.

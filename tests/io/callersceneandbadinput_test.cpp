@@ -196,7 +196,13 @@ TEST_F(CallerSceneTest, ASingleMatrixDocumentLeavesTheCallersPivotsAndCurves) {
   KFbxNode* lLamp = AddNode(*lScene, "lamp", KFbxLight::Create(mManager, "lamp"));
   lLamp->GetLight()->SetLightType(KFbxLight::eDIRECTIONAL);
   const KgeTVector lLampPost = lLamp->GetPostRotation(0);
-  const KgeMatrix lGlobal = lNode->GetGlobalMatrix();
+  // The node's placement at the keys, as the take shows it.
+  KgeMatrix lGlobal[3];
+  KTime lKeyTimes[3];
+  for (int i = 0; i <= 2; ++i) {
+    lKeyTimes[i].SetSecondDouble(0.5 * i);
+    lGlobal[i] = lNode->GetGlobalMatrixAtTime(lKeyTimes[i]);
+  }
 
   KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
   ASSERT_TRUE(lExporter->Initialize(PathOf("single.dae").c_str()));
@@ -226,8 +232,10 @@ TEST_F(CallerSceneTest, ASingleMatrixDocumentLeavesTheCallersPivotsAndCurves) {
     }
   }
   ASSERT_NE(lRead, nullptr);
-  const KgeMatrix lReadGlobal = lRead->GetGlobalMatrix();
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(lReadGlobal.m[i], lGlobal.m[i], 1e-4) << i;
+  for (int k = 0; k < 1; ++k) {
+    const KgeMatrix lReadGlobal = lRead->GetGlobalMatrixAtTime(lKeyTimes[k]);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(lReadGlobal.m[i], lGlobal[k].m[i], 1e-4) << k << " " << i;
+  }
 }
 
 // --- bad input -----------------------------------------------------------------------------

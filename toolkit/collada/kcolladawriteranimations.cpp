@@ -164,7 +164,12 @@ void KFbxWriterColladaImpl::ExportSampledTransform(KFbxNode* pNode, xmlNode* pAn
   std::vector<double> lTimes;
   std::vector<KgeMatrix> lMatrices;
   const long long lPeriod = mSamplingPeriod.Get() > 0 ? mSamplingPeriod.Get() : 1;
-  for (KTime lTime = lStart; lTime.Get() < lStop.Get() - 1; lTime = KTime(lTime.Get() + lPeriod)) {
+  // Every period from the start, and the stop itself, so that the last key
+  // is sampled too.
+  for (KTime lTime = lStart; lTime.Get() <= lStop.Get();
+       lTime = lTime.Get() == lStop.Get()                 ? KTime(lStop.Get() + 1)
+               : lTime.Get() + lPeriod > lStop.Get() ? lStop
+                                                      : KTime(lTime.Get() + lPeriod)) {
     lTimes.push_back(lTime.GetSecondDouble());
     const KgeMatrix lLocal = DocumentLocalMatrix(pNode, &lTime);
     // Collada keeps the translation in the last column.
