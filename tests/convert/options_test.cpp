@@ -207,7 +207,9 @@ TEST_P(ConvertMessages, PrintsTheReportsOfTheReaderAndTheWriter) {
   const size_t lAt = lRun.mErr.find(lLine);
   EXPECT_NE(lAt, std::string::npos) << lRun.mErr;
   // Once, though the report reaches both the message and the notification.
-  if (lAt != std::string::npos) EXPECT_EQ(lRun.mErr.find(lLine, lAt + 1), std::string::npos) << lRun.mErr;
+  if (lAt != std::string::npos) {
+    EXPECT_EQ(lRun.mErr.find(lLine, lAt + 1), std::string::npos) << lRun.mErr;
+  }
   EXPECT_EQ(lRun.mErr.find("zevude-convert:"), std::string::npos) << lRun.mErr;
 }
 
