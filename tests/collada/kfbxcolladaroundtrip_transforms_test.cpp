@@ -2,6 +2,7 @@
 // another program sees them: global matrices at the take's start and at
 // every key, where cameras and lights look, and the cameras' optics and the
 // lights' values; and documents in the form other programs write joints.
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -293,6 +294,21 @@ TEST_F(ColladaPoseRoundTripTest, SingleMatrixKeepsPlacementsAndViews) {
   }
 }
 
+TEST_F(ColladaPoseRoundTripTest, SingleMatrixAnimationKeepsPlacementsAtEveryKey) {
+  BuildScene();
+  WriterOptions lOptions;
+  lOptions.singleMatrix = true;
+  const std::string lText = Export(lOptions);
+  ASSERT_FALSE(lText.empty());
+  EXPECT_NE(lText.find("Cam/matrix"), std::string::npos);
+  KFbxScene* lBack = ReadBack();
+  for (const std::string& lReport : mReports->Texts()) {
+    EXPECT_EQ(lReport.find("animation"), std::string::npos) << lReport;
+  }
+  // The keys, and frames between them (every frame is sampled).
+  ExpectSamePlacements(*mScene, *lBack, {0.0, 0.5, 1.0, 1.5, 2.0});
+}
+
 // A document in the form common exporters write joints: joint orientations
 // and rotate axes as rotations of their own beside the rotations, and nodes
 // whose lists hold a matrix or a second translation; every node's world
@@ -369,14 +385,39 @@ Matrix4 Rotate(double pX, double pY, double pZ, double pDegrees) {
   return lM;
 }
 
+Matrix4 Scale(double pX, double pY, double pZ) {
+  Matrix4 lM{};
+  const double lDiagonal[4] = {pX, pY, pZ, 1.0};
+  for (int i = 0; i < 4; ++i) lM.m[i][i] = lDiagonal[i];
+  return lM;
+}
+
+// The text of a matrix element: row-major, the translation in the last
+// column.
+std::string MatrixText(const Matrix4& pMatrix) {
+  std::string lText;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      char lNumber[32];
+      const std::to_chars_result lEnd = std::to_chars(lNumber, lNumber + sizeof(lNumber), pMatrix.m[r][c]);
+      lText.append(lNumber, lEnd.ptr);
+      lText += ' ';
+    }
+  }
+  return lText;
+}
+
 // The toolkit's global matrix (row vectors) equals pExpected (column
-// vectors).
-void ExpectWorld(KFbxNode* pNode, const Matrix4& pExpected, const char* pName) {
+// vectors): in the default take, or at *pTime of the current one.
+void ExpectWorld(KFbxNode* pNode, const Matrix4& pExpected, const std::string& pName, const KTime* pTime = nullptr,
+                 double pTolerance = 1e-6) {
   ASSERT_NE(pNode, nullptr) << pName;
-  const KgeMatrix& lGlobal = pNode->GetGlobalMatrix();
+  const KgeMatrix& lGlobal = pTime ? pNode->GetGlobalMatrixAtTime(*pTime) : pNode->GetGlobalMatrix();
   for (int r = 0; r < 3; ++r) {
-    EXPECT_NEAR(lGlobal.m[12 + r], pExpected.m[r][3], 1e-6) << pName << " position " << r;
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(lGlobal.m[4 * c + r], pExpected.m[r][c], 1e-6) << pName << " " << r << c;
+    EXPECT_NEAR(lGlobal.m[12 + r], pExpected.m[r][3], pTolerance) << pName << " position " << r;
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(lGlobal.m[4 * c + r], pExpected.m[r][c], pTolerance) << pName << " " << r << c;
+    }
   }
 }
 
@@ -426,6 +467,132 @@ TEST_F(ColladaTest, JointRotationsStayAnimatableBesideTheirOrientation) {
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(lGlobal.m[4 * c + r], lExpected.m[r][c], 1e-5) << r << c;
   }
+}
+
+// A node of the matrix-channel document: its id, its element list (a matrix
+// sid "transform" among them) and the local matrices its channel samples.
+struct MatrixNode {
+  const char* id;
+  std::string before;  // the elements before the matrix
+  Matrix4 (*sample)(int pKey);
+};
+
+// The matrix channel of node pId: one sample a key at 0, 0.5 and 1 s, with
+// pInterpolation's names when not empty.
+std::string MatrixAnimation(const MatrixNode& pNode, const std::string& pInterpolation = "") {
+  const std::string lId = pNode.id;
+  std::string lMatrices;
+  for (int k = 0; k < 3; ++k) lMatrices += MatrixText(pNode.sample(k));
+  std::string lText =
+      "<animation id='" + lId + "-anim'>"
+      "<source id='" + lId + "-in'><float_array id='" + lId + "-in-a' count='3'>0 0.5 1</float_array>"
+      "<technique_common><accessor source='#" + lId + "-in-a' count='3'><param name='TIME' type='float'/></accessor>"
+      "</technique_common></source>"
+      "<source id='" + lId + "-out'><float_array id='" + lId + "-out-a' count='48'>" + lMatrices + "</float_array>"
+      "<technique_common><accessor source='#" + lId + "-out-a' count='3' stride='16'>"
+      "<param name='TRANSFORM' type='float4x4'/></accessor></technique_common></source>";
+  if (!pInterpolation.empty()) {
+    lText += "<source id='" + lId + "-ip'><Name_array id='" + lId + "-ip-a' count='3'>" + pInterpolation +
+             "</Name_array><technique_common><accessor source='#" + lId + "-ip-a' count='3'>"
+             "<param name='INTERPOLATION' type='name'/></accessor></technique_common></source>";
+  }
+  lText += "<sampler id='" + lId + "-s'><input semantic='INPUT' source='#" + lId + "-in'/>"
+           "<input semantic='OUTPUT' source='#" + lId + "-out'/>";
+  if (!pInterpolation.empty()) lText += "<input semantic='INTERPOLATION' source='#" + lId + "-ip'/>";
+  return lText + "</sampler><channel source='#" + lId + "-s' target='" + lId + "/transform'/></animation>";
+}
+
+// What the four nodes' channels sample: a node moving, turning about Z by
+// 120 degrees a key and stretching along Y; a node whose matrix follows a
+// translation and a rotation (the reader gives it a post-rotation and
+// pivots); a camera and the node it carries.
+Matrix4 MoverAt(int pKey) {
+  return Translate(pKey, 0.5 * pKey, -pKey) * Rotate(0, 0, 1, 120.0 * pKey) * Scale(1, 1 + 0.5 * pKey, 1);
+}
+Matrix4 PivotedAt(int pKey) {
+  return Translate(0.5, pKey, 0) * Rotate(0, 1, 0, 40.0 * pKey) * Rotate(1, 0, 0, 30) * Scale(1 + 0.25 * pKey, 1, 1);
+}
+Matrix4 CameraAt(int pKey) { return Translate(pKey, 0, 5) * Rotate(0, 1, 0, 45.0 * pKey); }
+Matrix4 RiderAt(int pKey) { return Translate(0, 0, -1) * Rotate(1, 0, 0, 20.0 * pKey); }
+
+const MatrixNode kMover{"mover", "", MoverAt};
+const MatrixNode kPivoted{"pivoted", "<translate sid='t'>0 1 0</translate><rotate sid='rz'>0 0 1 30</rotate>",
+                          PivotedAt};
+const MatrixNode kCamera{"camNode", "", CameraAt};
+const MatrixNode kRider{"rider", "", RiderAt};
+
+// A translated parent holding the mover and the pivoted node, the camera
+// holding the rider; each node's matrix at rest is its first sample.
+std::string MatrixChannelDocument(const std::string& pMoverInterpolation = "") {
+  auto Node = [](const MatrixNode& pNode, const std::string& pInside) {
+    return "<node id='" + std::string(pNode.id) + "'>" + pNode.before + "<matrix sid='transform'>" +
+           MatrixText(pNode.sample(0)) + "</matrix>" + pInside + "</node>";
+  };
+  return ColladaTest::Document(
+      "<library_cameras><camera id='cam'><optics><technique_common><perspective><yfov>40</yfov>"
+      "<aspect_ratio>1</aspect_ratio><znear>0.1</znear><zfar>100</zfar></perspective></technique_common>"
+      "</optics></camera></library_cameras>"
+      "<library_animations>" +
+      MatrixAnimation(kMover, pMoverInterpolation) + MatrixAnimation(kPivoted) + MatrixAnimation(kCamera) +
+      MatrixAnimation(kRider) +
+      "</library_animations><library_visual_scenes><visual_scene id='s'>"
+      "<node id='parent'><translate>1 2 3</translate>" +
+      Node(kMover, "") + Node(kPivoted, "") + "</node>" +
+      Node(kCamera, "<instance_camera url='#cam'/>" + Node(kRider, "")) +
+      "</visual_scene></library_visual_scenes><scene><instance_visual_scene url='#s'/></scene>");
+}
+
+TEST_F(ColladaTest, MatrixChannelsPlaceNodesAtEverySample) {
+  ASSERT_TRUE(ReadText(MatrixChannelDocument()));
+  for (const std::string& lText : mReports->Texts()) EXPECT_EQ(lText.find("matrix"), std::string::npos) << lText;
+  KFbxNode* lCamera = mScene->FindNodeByName("camNode");
+  ASSERT_NE(lCamera, nullptr);
+  for (int k = 0; k < 3; ++k) {
+    const KTime lTime = SecondsTime(0.5 * k);
+    const std::string lAt = " at key " + std::to_string(k);
+    ExpectWorld(mScene->FindNodeByName("mover"), Translate(1, 2, 3) * MoverAt(k), "mover" + lAt, &lTime, 1e-4);
+    ExpectWorld(mScene->FindNodeByName("pivoted"),
+                Translate(1, 2, 3) * Translate(0, 1, 0) * Rotate(0, 0, 1, 30) * PivotedAt(k), "pivoted" + lAt,
+                &lTime, 1e-4);
+    ExpectWorld(mScene->FindNodeByName("rider"), CameraAt(k) * RiderAt(k), "rider" + lAt, &lTime, 1e-4);
+    // The camera looks down the document's -Z, with +Y up.
+    const Matrix4 lDocument = CameraAt(k);
+    KgeTVector lView, lUp;
+    ASSERT_TRUE(ViewAt(lCamera, lTime, lView, lUp));
+    const KgeMatrix& lGlobal = lCamera->GetGlobalMatrixAtTime(lTime);
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_NEAR(lGlobal.m[12 + r], lDocument.m[r][3], 1e-4) << "camera position" << lAt;
+      EXPECT_NEAR(lView[r], -lDocument.m[r][2], 1e-4) << "camera view" << lAt;
+      EXPECT_NEAR(lUp[r], lDocument.m[r][1], 1e-4) << "camera up" << lAt;
+    }
+  }
+  // The turn about Z goes on past half a turn instead of jumping back.
+  KFbxNode* lMover = mScene->FindNodeByName("mover");
+  ASSERT_TRUE(lMover->SetCurrentTakeNode("Take 001"));
+  KFCurve* lTurn = lMover->GetCurrentTakeNode()->GetTransformRotationZ();
+  ASSERT_EQ(lTurn->KeyGetCount(), 3);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(lTurn->KeyGetValue(k), 120.0 * k, 1e-3) << k;
+    EXPECT_EQ(lTurn->KeyGetInterpolation(k), KFCURVE_INTERPOLATION_LINEAR) << k;
+  }
+}
+
+TEST_F(ColladaTest, MatrixChannelsTakeTheSamplersInterpolation) {
+  ASSERT_TRUE(ReadText(MatrixChannelDocument("STEP BEZIER LINEAR")));
+  KFbxNode* lMover = mScene->FindNodeByName("mover");
+  ASSERT_NE(lMover, nullptr);
+  ASSERT_TRUE(lMover->SetCurrentTakeNode("Take 001"));
+  KFbxTakeNode* lTake = lMover->GetCurrentTakeNode();
+  for (KFCurve* lCurve : {lTake->GetTransformTranslationX(), lTake->GetTransformRotationZ(),
+                          lTake->GetTransformScalingY()}) {
+    ASSERT_EQ(lCurve->KeyGetCount(), 3);
+    EXPECT_EQ(lCurve->KeyGetInterpolation(0), KFCURVE_INTERPOLATION_CONSTANT);
+    EXPECT_EQ(lCurve->KeyGetInterpolation(1), KFCURVE_INTERPOLATION_CUBIC);
+    EXPECT_EQ(lCurve->KeyGetInterpolation(2), KFCURVE_INTERPOLATION_LINEAR);
+  }
+  // A step holds the first sample until the second.
+  const KTime lHeld = SecondsTime(0.25);
+  ExpectWorld(lMover, Translate(1, 2, 3) * MoverAt(0), "mover held", &lHeld, 1e-4);
 }
 
 TEST_F(ColladaTest, AttenuationsReadAsDecay) {

@@ -2,6 +2,7 @@
 // tangents, and the take span.
 #include "collada_test_util.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "animation/curvenodes/kfbxtakenode.h"
@@ -43,10 +44,11 @@ TEST(ColladaAnimationTarget, TargetsSplitIntoOwnerPathAndMember) {
   }
 }
 
-// A float source pId with pValues (pCount values).
-std::string Floats(const std::string& pId, const std::string& pValues, int pCount) {
+// A float source pId with pValues (pCount items of pStride values).
+std::string Floats(const std::string& pId, const std::string& pValues, int pCount, int pStride = 1) {
+  const std::string lStride = pStride != 1 ? "' stride='" + std::to_string(pStride) : "";
   return "<source id='" + pId + "'><float_array>" + pValues + "</float_array><technique_common><accessor count='" +
-         std::to_string(pCount) + "'/></technique_common></source>";
+         std::to_string(pCount) + lStride + "'/></technique_common></source>";
 }
 
 std::string Names(const std::string& pId, const std::string& pValues, int pCount) {
@@ -61,6 +63,7 @@ struct Input {
   const char* semantic;
   std::string values;
   int count;
+  int stride = 1;
 };
 
 std::string Animation(const std::string& pTag, const std::string& pTarget, const std::vector<Input>& pInputs,
@@ -69,7 +72,8 @@ std::string Animation(const std::string& pTag, const std::string& pTarget, const
   for (size_t i = 0; i < pInputs.size(); ++i) {
     std::string lId = pTag + "-" + std::to_string(i);
     lSources += std::string(pInputs[i].semantic) == "INTERPOLATION" ? Names(lId, pInputs[i].values, pInputs[i].count)
-                                                                     : Floats(lId, pInputs[i].values, pInputs[i].count);
+                                                                     : Floats(lId, pInputs[i].values, pInputs[i].count,
+                                                                              pInputs[i].stride);
     lSampler += "<input semantic='" + std::string(pInputs[i].semantic) + "' source='#" + lId + "'/>";
   }
   return "<animation id='a" + pTag + "'>" + lSources + lSampler + "</sampler><channel source='#" + pTag +
@@ -206,7 +210,8 @@ TEST_F(ColladaTest, AnimationWarningsAndNesting) {
       Animation("6", "n/t.X", {{"INPUT", "5", 1}, {"OUTPUT", "1", 1}},
                 Animation("7", "n/t.Y", {{"INPUT", "-1 7", 2}, {"OUTPUT", "3 4", 2}})))));
   EXPECT_TRUE(HasReport("Warning: node channel not found for animation: nobody/t.X"));
-  EXPECT_TRUE(HasReport("Warning: unknown animation channel: n/m"));
+  EXPECT_TRUE(HasReport("Warning: The matrix animation n/m has outputs of stride 1 where a matrix takes 16: it is not "
+                        "read"));
   EXPECT_TRUE(HasReport("Warning: unknown target in animation channel: W"));
   EXPECT_TRUE(HasReport("Warning: could not find curve for target n/t.W"));
   EXPECT_TRUE(HasReport("Warning: could not find curve for target n/free.ANGLE"));
@@ -238,6 +243,60 @@ TEST_F(ColladaTest, KeysAtEqualTimesShareOneKeyAndDivideByNothing) {
     EXPECT_TRUE(std::isfinite(lX->KeyGetLeftDerivative(k)));
     EXPECT_TRUE(std::isfinite(lX->KeyGetRightDerivative(k)));
   }
+}
+
+// Sixteen numbers a matrix: a turn about Z by 90 degrees with a move along
+// X, the turn flattened along X, a matrix of zeros, one of numbers beyond
+// single precision.
+const char kTurned[] = "0 -1 0 2  1 0 0 0  0 0 1 0  0 0 0 1 ";
+const char kFlat[] = "0 -1 0 0  0 0 0 0  0 0 1 0  0 0 0 1 ";
+const char kZeros[] = "0 0 0 0  0 0 0 0  0 0 0 0  0 0 0 0 ";
+const char kHuge[] = "INF 0 0 1e300  0 -INF 0 NaN  0 0 1 0  0 0 0 1 ";
+
+TEST_F(ColladaTest, BadMatrixChannelsAreWarnedOfAndKeepWhatTheyCan) {
+  const std::string lTwo = std::string(kTurned) + kTurned;
+  ASSERT_TRUE(ReadText(AnimatedDocument(
+      // Three times for two matrices: two keys.
+      Animation("1", "n/m", {{"INPUT", "0 1 2", 3}, {"OUTPUT", lTwo, 2, 16}}) +
+      // A member of a matrix, tangents, and interpolations of another count.
+      Animation("2", "n/m.X", {{"INPUT", "0", 1}, {"OUTPUT", kTurned, 1, 16}}) +
+      Animation("3", "n/m",
+                {{"INPUT", "3 4", 2}, {"OUTPUT", lTwo, 2, 16}, {"INTERPOLATION", "LINEAR", 1},
+                 {"IN_TANGENT", "0 0", 2}}) +
+      // Matrices that place nothing or overflow.
+      Animation("4", "n/m", {{"INPUT", "5 6 7", 3}, {"OUTPUT", std::string(kTurned) + kZeros + kHuge, 3, 16}}) +
+      Animation("5", "n/m", {{"INPUT", "8", 1}, {"OUTPUT", kFlat, 1, 16}}))));
+  for (const char* lReport :
+       {"Warning: The matrix animation n/m has 3 times and 2 matrices: only the first 2 are keyed",
+        "Warning: unknown target in animation channel: X",
+        "Warning: The matrix animation n/m has 1 interpolations for 2 times: its keys are linear",
+        "Warning: The matrix animation n/m has tangents, which a matrix's translation, rotation and scaling cannot "
+        "take: its smooth keys get automatic tangents"}) {
+    EXPECT_TRUE(HasReport(lReport)) << lReport;
+  }
+  KFbxTakeNode* lTake = Take(mScene, "n");
+  ASSERT_NE(lTake, nullptr);
+  KFCurve* const lCurves[] = {lTake->GetTransformTranslationX(), lTake->GetTransformTranslationY(),
+                              lTake->GetTransformTranslationZ(), lTake->GetTransformRotationX(),
+                              lTake->GetTransformRotationY(),    lTake->GetTransformRotationZ(),
+                              lTake->GetTransformScalingX(),     lTake->GetTransformScalingY(),
+                              lTake->GetTransformScalingZ()};
+  for (KFCurve* lCurve : lCurves) {
+    ASSERT_EQ(lCurve->KeyGetCount(), 8);
+    for (int k = 0; k < 8; ++k) {
+      EXPECT_TRUE(std::isfinite(lCurve->KeyGetValue(k))) << k;
+      EXPECT_EQ(lCurve->KeyGetInterpolation(k), KFCURVE_INTERPOLATION_LINEAR) << k;
+    }
+  }
+  EXPECT_EQ(Values(lTake->GetTransformTranslationX()), (std::vector<double>{2, 2, 2, 2, 2, 0, FLT_MAX, 0}));
+  EXPECT_NEAR(lTake->GetTransformRotationZ()->KeyGetValue(0), 90.0, 1e-4);
+  // The matrix of zeros keeps the turn of the key before it.
+  EXPECT_NEAR(lTake->GetTransformRotationZ()->KeyGetValue(5), 90.0, 1e-4);
+  EXPECT_EQ(lTake->GetTransformScalingX()->KeyGetValue(5), 0.0);
+  // A matrix flat along one axis keeps the turn the two others show.
+  EXPECT_NEAR(lTake->GetTransformRotationZ()->KeyGetValue(7), 90.0, 1e-4);
+  EXPECT_EQ(lTake->GetTransformScalingX()->KeyGetValue(7), 0.0);
+  EXPECT_NEAR(lTake->GetTransformScalingY()->KeyGetValue(7), 1.0, 1e-6);
 }
 
 TEST_F(ColladaTest, AnimationErrors) {

@@ -232,7 +232,7 @@ TEST_F(CallerSceneTest, ASingleMatrixDocumentLeavesTheCallersPivotsAndCurves) {
     }
   }
   ASSERT_NE(lRead, nullptr);
-  for (int k = 0; k < 1; ++k) {
+  for (int k = 0; k <= 2; ++k) {
     const KgeMatrix lReadGlobal = lRead->GetGlobalMatrixAtTime(lKeyTimes[k]);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(lReadGlobal.m[i], lGlobal[k].m[i], 1e-4) << k << " " << i;
   }

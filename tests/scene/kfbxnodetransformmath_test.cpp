@@ -46,6 +46,29 @@ TEST(NodeTransformMath, RotationOrderCountsOnlyWhileRotationLimitsAreActive) {
   ExpectMatrixNear(lOut, lXYZ);
 }
 
+TEST(NodeTransformMath, LocalRotationAnglesGiveTheMatrixBackNearTheReference) {
+  KFbxNodeTransformData lData;
+  lData.mRotation.mOrder.mOrder = KFbxEulerOrder::eOrderZYX;
+  lData.mRotation.SetPreRotation(KgeTVector(10, 0, -20, 0));
+  lData.mRotation.SetPostRotation(KgeTVector(0, 30, 0, 0));
+  const double kAngles[3] = {170, 20, -100};
+  // Without active limits the order, pre- and post-rotation do not count;
+  // with them they do. Near a reference a whole turn away, the angles follow
+  // it.
+  for (bool lActive : {false, true}) {
+    lData.mRotation.mRotationLimits.SetActive(lActive);
+    KgeMatrix lRotation, lBack;
+    ComputeLocalRotationMatrix(lRotation, lData, kAngles);
+    double lAngles[3];
+    ComputeLocalRotationAngles(lAngles, lData, lRotation, nullptr);
+    ComputeLocalRotationMatrix(lBack, lData, lAngles);
+    ExpectMatrixNear(lBack, lRotation);
+    const double kReference[3] = {kAngles[0] + 355, kAngles[1] - 2, kAngles[2] + 361};
+    ComputeLocalRotationAngles(lAngles, lData, lRotation, kReference);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(lAngles[i], kAngles[i] + (i == 1 ? 0 : 360), 1e-9) << lActive << i;
+  }
+}
+
 TEST(NodeTransformMath, RootWithScalingPivot) {
   KFbxNodeTransformData lData;
   lData.SetScalingPivot(KgeTVector(1, 0, 0, 1));

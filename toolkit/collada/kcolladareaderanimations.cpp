@@ -221,6 +221,8 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
 
     std::vector<KFCurve*> lCurves;
     bool lPercent = false;
+    // A matrix channel's record; null for any other channel.
+    const ColladaChannel* lMatrix = nullptr;
     if (lMorph) {
       const char* lCursor = lMember.Buffer();
       int lIndex = ColladaParseInt(&lCursor);
@@ -275,6 +277,16 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
         lCurves.push_back(lTake->GetRoll());
       } else if (lKind == "visibility") {
         lCurves.push_back(lTake->GetVisibility());
+      } else if (lKind == "matrix") {
+        // The whole matrix: translation, rotation and scaling.
+        lKnownMember = lMember.IsEmpty();
+        lMatrix = lRecord;
+        lCurves.insert(lCurves.end(),
+                       {lTake->GetTransformTranslationX(), lTake->GetTransformTranslationY(),
+                        lTake->GetTransformTranslationZ(), lTake->GetTransformRotationX(),
+                        lTake->GetTransformRotationY(), lTake->GetTransformRotationZ(),
+                        lTake->GetTransformScalingX(), lTake->GetTransformScalingY(),
+                        lTake->GetTransformScalingZ()});
       } else {
         ReportWarning("unknown animation channel: " + lKind + ". This animation will be lost.");
         continue;
@@ -290,7 +302,8 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
       if (lCurve) lFoundCurves.push_back(lCurve);
     }
     if (lFoundCurves.size() != lCurves.size() || lCurves.empty()) {
-      if (lFoundCurves.empty()) {
+      // A matrix drives all of its curves or none.
+      if (lFoundCurves.empty() || lMatrix) {
         ReportWarning("could not find curve for target " + lTarget);
         continue;
       }
@@ -300,6 +313,7 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
     xmlNode* lSamplerElement = ColladaFindChildById(pElement, ColladaGetAttribute(lChannel, "source").Mid(1));
     if (!lSamplerElement) continue;
     Sampler lSampler;
+    int64_t lOutputStride = 1;
     std::vector<xmlNode*> lInputs;
     ColladaFindChildrenByName(lSamplerElement, "input", lInputs);
     for (xmlNode* lInput : lInputs) {
@@ -312,6 +326,7 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
         lRead = ColladaReadWideSource(lSource, lSampler.times, lStride);
       } else if (lSemantic == "OUTPUT") {
         lRead = ColladaReadWideSource(lSource, lSampler.values, lStride);
+        lOutputStride = lStride;
       } else if (lSemantic == "IN_TANGENT") {
         lRead = ColladaReadWideSource(lSource, lSampler.inTangents, lStride);
       } else if (lSemantic == "OUT_TANGENT") {
@@ -325,6 +340,11 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
         ReportError("reading array in <source>: " + lSourceId);
         return mImportStatus = false;
       }
+    }
+    if (lMatrix) {
+      KeyMatrixChannel(lNode, *lMatrix, lTarget, lCurves.data(), lSampler.times, lSampler.values, lOutputStride,
+                       lSampler.interpolations, !lSampler.inTangents.empty() || !lSampler.outTangents.empty());
+      continue;
     }
     const size_t lTimeCount = lSampler.times.size();
     const size_t lCurveCount = lCurves.size();

@@ -62,6 +62,14 @@ void KFbxReaderColladaImpl::AddChannel(const KString& pKey, const KString& pKind
   mChannelTable.Add(pKey.Buffer(), reinterpret_cast<kReference>(&mChannels.back()));
 }
 
+void KFbxReaderColladaImpl::AddMatrixChannel(const KString& pKey, const KgeMatrix& pBefore, const KgeMatrix& pAfter) {
+  const size_t lCount = mChannels.size();
+  AddChannel(pKey, "matrix", 0);
+  if (mChannels.size() == lCount) return;
+  mChannels.back().before = pBefore;
+  mChannels.back().after = pAfter;
+}
+
 bool KFbxReaderColladaImpl::IsDefaultCameraId(const KString& pId) {
   return IsOneOf(pId, {"persp", "top", "bottom", "left", "right", "side", "front", "back"});
 }

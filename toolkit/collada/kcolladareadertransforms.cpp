@@ -115,11 +115,10 @@ KgeMatrix Compose(const std::vector<Element>& pElements, size_t pFirst, size_t p
   return lResult;
 }
 
-// Splits the affine pMatrix into a translation, a rotation and scalings
-// along the rotated axes (negative all three for a mirror); false when the
-// matrix also shears, which the scalings cannot hold.
-bool Decompose(const KgeMatrix& pMatrix, KgeTVector& pTranslation, ColladaRotation& pRotation,
-               KgeTVector& pScaling) {
+}  // namespace
+
+bool ColladaDecomposeTransform(const KgeMatrix& pMatrix, KgeTVector& pTranslation, ColladaRotation& pRotation,
+                               KgeTVector& pScaling) {
   KgeMatrix lRotation;
   KgeTVector lScaling;
   KgeMatrixDecompose(pTranslation, lRotation, lScaling, pMatrix);
@@ -143,8 +142,6 @@ bool Decompose(const KgeMatrix& pMatrix, KgeTVector& pTranslation, ColladaRotati
   }
   return lOrthogonal;
 }
-
-}  // namespace
 
 bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode) {
   auto Key = [pNode](const KString& pSid) { return KString(pNode->GetName()) + "/" + pSid; };
@@ -255,6 +252,12 @@ bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode)
     }
     lElements.push_back(lElement);
   }
+  // A matrix element can be animated as a whole: the others stand around
+  // it at rest.
+  for (size_t i = 0; i < lElements.size(); ++i) {
+    if (lElements[i].kind != Element::eMatrix || lElements[i].sid.IsEmpty()) continue;
+    AddMatrixChannel(Key(lElements[i].sid), Compose(lElements, 0, i), Compose(lElements, i + 1, lElements.size()));
+  }
 
   // Whether the elements stand in the toolkit's order, one slot after the
   // other, the rotations about whole axes and each axis once (or in one
@@ -361,7 +364,7 @@ bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode)
     // No rotation to keep apart: the whole stack as translation, rotation
     // and scaling.
     ColladaRotation lRotation;
-    if (!Decompose(Compose(lElements, 0, lElements.size()), lTranslation, lRotation, lScaling)) {
+    if (!ColladaDecomposeTransform(Compose(lElements, 0, lElements.size()), lTranslation, lRotation, lScaling)) {
       ReportWarning("The transform of node " + KString(pNode->GetName()) +
                     " shears, which FBX cannot hold: it is kept without the shear");
     }
@@ -372,10 +375,12 @@ bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode)
     // post-rotation, a translation undone by the rotation pivot, and the
     // scaling.
     KgeTVector lPreScaling;
-    bool lKept = Decompose(Compose(lElements, 0, lRunFirst), lTranslation, lPre, lPreScaling);
+    bool lKept = ColladaDecomposeTransform(Compose(lElements, 0, lRunFirst), lTranslation, lPre, lPreScaling);
     if (!IsNear(lPreScaling, KgeTVector(1.0, 1.0, 1.0, 0.0))) lKept = false;
     KgeTVector lAfter;
-    lKept = Decompose(Compose(lElements, lRunLast, lElements.size()), lAfter, lPostInverse, lScaling) && lKept;
+    lKept = ColladaDecomposeTransform(Compose(lElements, lRunLast, lElements.size()), lAfter, lPostInverse,
+                                      lScaling) &&
+            lKept;
     const KgeTVector lShift = lPostInverse.Transposed().Apply(lAfter);
     if (!IsZero(lShift)) {
       lRotationOffset = lShift;
@@ -426,18 +431,7 @@ void KFbxReaderColladaImpl::FinishNodeTurns(KFbxNode* pNode) {
   // its toolkit matrix turned by the view turn, unless the document already
   // closes its list with that turn.
   ColladaRotation lTurn;
-  KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
-  bool lTurned = false;
-  if (lAttribute && lAttribute->GetAttributeType() == KFbxNodeAttribute::eCAMERA) {
-    lTurn = ColladaViewTurn(true);
-    lTurned = true;
-  } else if (lAttribute && lAttribute->GetAttributeType() == KFbxNodeAttribute::eLIGHT) {
-    KFbxLight* lLight = pNode->GetLight();
-    if (lLight && (lLight->GetLightType() == KFbxLight::eSPOT || lLight->GetLightType() == KFbxLight::eDIRECTIONAL)) {
-      lTurn = ColladaViewTurn(false);
-      lTurned = true;
-    }
-  }
+  const bool lTurned = NodeViewTurn(pNode, lTurn);
   ColladaRotation lClosing;
   const auto lFound = mClosingTurns.find(pNode);
   if (lFound != mClosingTurns.end()) lClosing = lFound->second;
@@ -455,6 +449,22 @@ void KFbxReaderColladaImpl::FinishNodeTurns(KFbxNode* pNode) {
     if (lOpen != mOpeningTurns.end()) lOpening = lOpen->second;
     FoldParentTurn(lChild, lTurned ? lTurn * lOpening : lOpening);
   }
+}
+
+bool KFbxReaderColladaImpl::NodeViewTurn(KFbxNode* pNode, ColladaRotation& pTurn) {
+  KFbxNodeAttribute* lAttribute = pNode ? pNode->GetNodeAttribute() : nullptr;
+  if (lAttribute && lAttribute->GetAttributeType() == KFbxNodeAttribute::eCAMERA) {
+    pTurn = ColladaViewTurn(true);
+    return true;
+  }
+  if (lAttribute && lAttribute->GetAttributeType() == KFbxNodeAttribute::eLIGHT) {
+    KFbxLight* lLight = pNode->GetLight();
+    if (lLight && (lLight->GetLightType() == KFbxLight::eSPOT || lLight->GetLightType() == KFbxLight::eDIRECTIONAL)) {
+      pTurn = ColladaViewTurn(false);
+      return true;
+    }
+  }
+  return false;
 }
 
 void KFbxReaderColladaImpl::FoldParentTurn(KFbxNode* pNode, const ColladaRotation& pTurn) {

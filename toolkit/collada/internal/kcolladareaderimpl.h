@@ -25,6 +25,7 @@
 namespace zevude_2006_11_1 {
 
 class KFbxCamera;
+class KFCurve;
 class KFbxCluster;
 class KFbxLight;
 class KFbxLayerElementTexture;
@@ -47,11 +48,23 @@ constexpr char kColladaDefaultTakeName[] = "Take 001";
 KTime ColladaTimeOfSeconds(double pSeconds);
 
 // An animatable channel of a node transform: kind "translate", "rotate" or
-// "scale" and the axis (0 X, 1 Y, 2 Z, -1 a free rotation axis).
+// "scale" and the axis (0 X, 1 Y, 2 Z, -1 a free rotation axis); kind
+// "matrix" for a matrix element, with the products of the node's other
+// transform elements before it and after it in document order (the node's
+// document matrix is before . matrix . after).
 struct ColladaChannel {
   KString kind;
   int axis;
+  KgeMatrix before;
+  KgeMatrix after;
 };
+
+// Splits the affine pMatrix as the reader splits a node's transform: a
+// translation, a rotation and scalings along the rotated axes (negative all
+// three for a mirror); false when the matrix also shears, which the
+// scalings cannot hold (the rotation then comes from the normalised axes).
+bool ColladaDecomposeTransform(const KgeMatrix& pMatrix, KgeTVector& pTranslation, ColladaRotation& pRotation,
+                               KgeTVector& pScaling);
 
 // A texture that an effect's colour parameter binds, with its layer (always
 // 0) and its material channel (a KFbxLayerElement texture type).
@@ -313,6 +326,10 @@ class KFbxReaderColladaImpl {
   void FinishNodeTurns(KFbxNode* pNode);
   // pNode's transform behind pTurn: pTurn . its local matrix.
   void FoldParentTurn(KFbxNode* pNode, const ColladaRotation& pTurn);
+  // The turn between pNode's view in the document and in the toolkit (its
+  // document matrix is its toolkit matrix times pTurn): true, with the turn,
+  // for a camera and a spot or directional light (pNode may be null).
+  static bool NodeViewTurn(KFbxNode* pNode, ColladaRotation& pTurn);
   static int ComputeRotationOrder(const int pPosition[3], int pCount);
   bool ImportNodeGeometry(xmlNode* pElement, KFbxNode* pNode, KFbxNodeAttribute* pAttribute);
   // The ids of the views other programs add to every scene ("persp",
@@ -423,6 +440,20 @@ class KFbxReaderColladaImpl {
   KFbxNode* FindSceneNode(KFbxScene& pScene, const char* pName);
   static void ParseAnimationTarget(const KString& pTarget, KString& pOwner, KString& pPath,
                                    KString& pMember);
+  // Keys the document matrices a matrix channel samples onto pCurves (the
+  // translation, rotation and scaling curves X, Y, Z of pNode's take, nine,
+  // none null): at each time of pTimes the local values that make pNode's
+  // local matrix the sample's (pChannel's elements around it, the view turns
+  // and pNode's pivots, offsets, pre- and post-rotation taken into account),
+  // the angles kept continuous. pValues holds pStride numbers a time, each
+  // matrix row-major; pInterpolations (may be empty) one name a time. A
+  // stride other than 16, counts that disagree, numbers that are not finite
+  // and tangents are warned of (pTarget names the channel); what cannot be
+  // read is not keyed.
+  void KeyMatrixChannel(KFbxNode* pNode, const ColladaChannel& pChannel, const KString& pTarget,
+                        KFCurve* const pCurves[9], const std::vector<double>& pTimes,
+                        const std::vector<double>& pValues, int64_t pStride,
+                        const std::vector<KString>& pInterpolations, bool pTangents);
 
   // Library meshes and their instances.
   // Counts, for the visual scene pElement, how often each library mesh is
@@ -468,6 +499,8 @@ class KFbxReaderColladaImpl {
   ColladaTextureBindings* FindBindings(const KString& pKey) const;
   ColladaTextureBindings* NewBindings(const KString& pKey);
   void AddChannel(const KString& pKey, const KString& pKind, int pAxis);
+  // A "matrix" channel with the products around the matrix element.
+  void AddMatrixChannel(const KString& pKey, const KgeMatrix& pBefore, const KgeMatrix& pAfter);
   // Widens the take span to pTime (the first key of a read sets it).
   void WidenTakeSpan(KTime pTime);
 

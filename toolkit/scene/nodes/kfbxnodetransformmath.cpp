@@ -47,6 +47,15 @@ void ComputeLocalRotationMatrix(KgeMatrix& pOut, const KFbxNodeTransformData& pD
   AnglesToMatrix(pOut, pData.mRotation, UsesRotationRecord(pData), pAngles);
 }
 
+void ComputeLocalRotationAngles(double pAngles[3], const KFbxNodeTransformData& pData,
+                                const KgeMatrix& pRotation, const double* pReference) {
+  const bool lFull = UsesRotationRecord(pData);
+  MatrixToAngles(pAngles, pData.mRotation, lFull, pRotation);
+  if (!pReference) return;
+  const KFbxEulerOrder lOrder = lFull ? pData.mRotation.mOrder : KFbxEulerOrder();
+  lOrder.ChooseClosestEulerSolution(pAngles, pAngles, pReference);
+}
+
 void ApplyRotationLimits(double pAngles[3], const KFbxNodeTransformData& pData,
                          bool pLimitOnlySpace) {
   const KFbxNodeRotation& lRotation = pData.mRotation;

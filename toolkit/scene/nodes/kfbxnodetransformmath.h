@@ -28,6 +28,15 @@ struct KFbxNodeGlobalTransform {
 void ComputeLocalRotationMatrix(KgeMatrix& pOut, const KFbxNodeTransformData& pData,
                                 const double pAngles[3]);
 
+// The angles (degrees about X, Y, Z) whose ComputeLocalRotationMatrix is
+// pRotation's 3x3 part, which must be a pure rotation: the rotation record's
+// conversion (pre- and post-rotation divided out) where that function uses
+// it, order XYZ otherwise. With pReference (may be null) the equivalent
+// angles of the conversion's order nearest pReference (ChooseClosestEulerSolution),
+// so that angles read one after another do not jump by whole turns.
+void ComputeLocalRotationAngles(double pAngles[3], const KFbxNodeTransformData& pData,
+                                const KgeMatrix& pRotation, const double* pReference);
+
 // Clamps rotation angles with pData's rotation limits. Without
 // pLimitOnlySpace (the limit-only flag of the node's pivot set 0) the angles
 // are clamped directly. With it, they are clamped in the space of the rotation
