@@ -557,10 +557,12 @@ class KFbxNode : public KFbxTakeNodeContainer {
   static void ReadThree(KProperty* pProperty, double pFallback, double pOut[3]);
   // Reads the three curve defaults (pTime null) or values at *pTime of the
   // transform channel pChannel ("T", "R" or "S") of pTake into pOut; the
-  // value of pProperty (else pFallback) when the channel is absent; the
-  // kept values when pTake waits for its tree.
+  // value of pBody's static vector property pStaticIndex (else pFallback)
+  // when the channel is absent, read without making its property; the kept
+  // values when pTake waits for its tree.
   void ReadChannel(KFbxTakeNode* pTake, const char* pChannel, const KTime* pTime,
-                   KProperty* pProperty, double pFallback, double pOut[3]) const;
+                   KFbxNode_internal* pBody, int pStaticIndex, double pFallback,
+                   double pOut[3]) const;
   // The local values of the default take (pTime null) or of the current take
   // at *pTime into pRecord, limited with pData when asked.
   void ComputeLocal(const KTime* pTime, bool pApplyLimits, const KFbxNodeTransformData& pData,

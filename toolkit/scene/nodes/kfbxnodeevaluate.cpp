@@ -32,7 +32,8 @@ void KFbxNode::ReadThree(KProperty* pProperty, double pFallback, double pOut[3])
 }
 
 void KFbxNode::ReadChannel(KFbxTakeNode* pTake, const char* pChannel, const KTime* pTime,
-                           KProperty* pProperty, double pFallback, double pOut[3]) const {
+                           KFbxNode_internal* pBody, int pStaticIndex, double pFallback,
+                           double pOut[3]) const {
   if (pTake && pTake->IsTreePending()) {
     // The tree, once made, holds key-less curves with the kept defaults: a
     // curve's value at any time is its default.
@@ -45,8 +46,26 @@ void KFbxNode::ReadChannel(KFbxTakeNode* pTake, const char* pChannel, const KTim
   KFCurveNode* lNode = lTransform ? lTransform->Get(lTransform->FindChildIndexByName(pChannel))
                                   : nullptr;
   if (!lNode) {
-    // No channel: the property's value.
-    ReadThree(pProperty, pFallback, pOut);
+    // No channel: the property's value, from its property when it has one,
+    // else where the node keeps it (a read makes no property).
+    if (KProperty* lProperty = pBody ? pBody->PeekStaticProperty(pStaticIndex) : nullptr) {
+      ReadThree(lProperty, pFallback, pOut);
+      return;
+    }
+    pOut[0] = pOut[1] = pOut[2] = pFallback;
+    if (!pBody || pStaticIndex < 0 || pStaticIndex >= pBody->GetStaticPropertyCount()) return;
+    const KPropertyDescriptor& lDescriptor = pBody->GetStaticDescriptor(pStaticIndex);
+    // A removed property the node made is gone with its value.
+    if (!pBody->IsStaticPropertyListed(pStaticIndex) &&
+        (lDescriptor.mDataFlags & kPropertyCreatedByObject)) {
+      return;
+    }
+    if (lDescriptor.mStorage != eStorageVector) return;
+    KgeTVector lValue;
+    pBody->ReadStaticValue(pStaticIndex, &lValue);
+    pOut[0] = lValue.x;
+    pOut[1] = lValue.y;
+    pOut[2] = lValue.z;
     return;
   }
   if (pTime) {
@@ -75,10 +94,10 @@ void KFbxNode::ComputeLocal(const KTime* pTime, bool pApplyLimits,
                             const KFbxNodeTransformData& pData, EvaluationRecord& pRecord) {
   KFbxTakeNode* lTake = pTime ? GetCurrentTakeNode() : GetDefaultTakeNode();
   KFbxNode_internal* lBody = mNodeInternal;
-  ReadChannel(lTake, "T", pTime, lBody ? lBody->LclTranslation() : nullptr, 0.0,
+  ReadChannel(lTake, "T", pTime, lBody, KFbxNode_internal::kLclTranslation, 0.0,
               pRecord.mTranslation);
-  ReadChannel(lTake, "R", pTime, lBody ? lBody->LclRotation() : nullptr, 0.0, pRecord.mRotation);
-  ReadChannel(lTake, "S", pTime, lBody ? lBody->LclScaling() : nullptr, 1.0, pRecord.mScaling);
+  ReadChannel(lTake, "R", pTime, lBody, KFbxNode_internal::kLclRotation, 0.0, pRecord.mRotation);
+  ReadChannel(lTake, "S", pTime, lBody, KFbxNode_internal::kLclScaling, 1.0, pRecord.mScaling);
   if (pApplyLimits) {
     ApplyLocalLimits(pRecord.mTranslation, pRecord.mRotation, pRecord.mScaling, pData,
                      mPivotSet0.mRotationSpaceForLimitOnly);

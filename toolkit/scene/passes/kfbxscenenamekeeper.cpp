@@ -1,8 +1,10 @@
 #include "scene/passes/kfbxscenenamekeeper.h"
 
+#include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <functional>
 #include <unordered_set>
+#include <utility>
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxobject.h"
@@ -26,63 +28,117 @@ void VisitSceneObjects(KFbxScene& pScene, Visit pVisit) {
   }
 }
 
-// The objects pScene holds now, by address, with their class.
-std::unordered_map<const KFbxPlug*, KFbxClassId> AliveObjects(KFbxScene& pScene) {
-  std::unordered_map<const KFbxPlug*, KFbxClassId> lAlive;
-  VisitSceneObjects(pScene, [&lAlive](KFbxObject* pObject) {
-    lAlive.emplace(pObject, pObject->GetClassId());
-  });
-  return lAlive;
-}
-
 }  // namespace
 
 KFbxSceneNameKeeper::KFbxSceneNameKeeper(KFbxScene& pScene) : mScene(pScene) {
+  std::vector<KFbxObject*> lObjects;
   const int lCount = pScene.GetSrcObjectCount();
-  mEntries.reserve(static_cast<size_t>(lCount > 0 ? lCount : 0) + 1);
+  lObjects.reserve(static_cast<size_t>(lCount > 0 ? lCount : 0) + 1);
+  VisitSceneObjects(pScene, [&lObjects](KFbxObject* pObject) { lObjects.push_back(pObject); });
+  // An object the scene holds twice is recorded once, where it comes first:
+  // the positions in address order, equal addresses in visiting order.
+  std::vector<size_t> lOrder(lObjects.size());
+  for (size_t i = 0; i < lOrder.size(); ++i) lOrder[i] = i;
+  std::sort(lOrder.begin(), lOrder.end(), [&lObjects](size_t pA, size_t pB) {
+    return lObjects[pA] != lObjects[pB] ? std::less<const KFbxObject*>()(lObjects[pA], lObjects[pB])
+                                        : pA < pB;
+  });
+  for (size_t i = 1, lFirst = 0; i < lOrder.size(); ++i) {
+    if (lObjects[lOrder[i]] == lObjects[lOrder[lFirst]]) {
+      lObjects[lOrder[i]] = nullptr;
+    } else {
+      lFirst = i;
+    }
+  }
+  mEntries.reserve(lObjects.size());
+  mText.reserve(lObjects.size() * 24);
   const KFbxClassId lNodeClass = KFbxNode::ClassId;
-  std::unordered_set<const KFbxObject*> lSeen;
-  VisitSceneObjects(pScene, [&](KFbxObject* pObject) {
-    if (!lSeen.insert(pObject).second) return;
-    mEntries.push_back({pObject, pObject->GetClassId(), KString(pObject->GetName()),
-                        KString(pObject->GetNameSpace())});
-    if (pObject->Is(lNodeClass)) {
-      KFbxNode* lNode = static_cast<KFbxNode*>(pObject);
+  for (KFbxObject* lObject : lObjects) {
+    if (!lObject) continue;
+    const Text lName = Keep(lObject->GetName());
+    mEntries.push_back({lObject, lObject->GetClassId(), lName, Keep(lObject->GetNameSpace())});
+    if (lObject->Is(lNodeClass)) {
+      KFbxNode* lNode = static_cast<KFbxNode*>(lObject);
       mAttributes.push_back({lNode, lNode->GetNodeAttribute()});
     }
-  });
+  }
 }
 
 KFbxSceneNameKeeper::~KFbxSceneNameKeeper() { Restore(); }
 
+KFbxSceneNameKeeper::Text KFbxSceneNameKeeper::Keep(const char* pText) {
+  const Text lText{mText.size(), pText ? std::strlen(pText) : 0};
+  if (lText.mLength > 0) mText.append(pText, lText.mLength);
+  return lText;
+}
+
+bool KFbxSceneNameKeeper::Holds(const Text& pKept, const char* pText) const {
+  const char* lText = pText ? pText : "";
+  return std::strncmp(lText, mText.data() + pKept.mAt, pKept.mLength) == 0 &&
+         lText[pKept.mLength] == '\0';
+}
+
+std::vector<KFbxSceneNameKeeper::Held> KFbxSceneNameKeeper::Alive() const {
+  std::vector<Held> lAlive;
+  const int lCount = mScene.GetSrcObjectCount();
+  lAlive.reserve(static_cast<size_t>(lCount > 0 ? lCount : 0) + 1);
+  VisitSceneObjects(mScene, [&lAlive](KFbxObject* pObject) {
+    lAlive.push_back({pObject, pObject->GetClassId()});
+  });
+  // Objects held twice have one class: which of the two is found is alike.
+  std::sort(lAlive.begin(), lAlive.end(), [](const Held& pA, const Held& pB) {
+    return std::less<const KFbxObject*>()(pA.mObject, pB.mObject);
+  });
+  return lAlive;
+}
+
+bool KFbxSceneNameKeeper::IsAlive(const std::vector<Held>& pAlive, const KFbxObject* pObject,
+                                  const KFbxClassId& pClass) {
+  const auto lFound = std::lower_bound(
+      pAlive.begin(), pAlive.end(), pObject, [](const Held& pHeld, const KFbxObject* pSought) {
+        return std::less<const KFbxObject*>()(pHeld.mObject, pSought);
+      });
+  return lFound != pAlive.end() && lFound->mObject == pObject && lFound->mClass == pClass;
+}
+
 void KFbxSceneNameKeeper::Forget() {
-  const std::unordered_map<const KFbxPlug*, KFbxClassId> lAlive = AliveObjects(mScene);
-  const auto lIsAlive = [&lAlive](const KFbxObject* pObject, const KFbxClassId& pClass) {
-    const auto lFound = lAlive.find(pObject);
-    return lFound != lAlive.end() && lFound->second == pClass;
-  };
-  std::unordered_map<const KFbxObject*, const Entry*> lGone;
-  std::unordered_set<const KFbxObject*> lKeptObjects;
+  const std::vector<Held> lAlive = Alive();
+  // The recorded objects that went, in address order, with their entries.
+  std::vector<std::pair<const KFbxObject*, size_t>> lGone;
   std::vector<Entry> lKept;
   lKept.reserve(mEntries.size());
-  for (const Entry& lEntry : mEntries) {
-    if (lIsAlive(lEntry.mObject, lEntry.mClass)) {
+  for (size_t i = 0; i < mEntries.size(); ++i) {
+    const Entry& lEntry = mEntries[i];
+    if (IsAlive(lAlive, lEntry.mObject, lEntry.mClass)) {
       lKept.push_back(lEntry);
-      lKeptObjects.insert(lEntry.mObject);
     } else {
-      lGone.emplace(lEntry.mObject, &lEntry);
+      lGone.emplace_back(lEntry.mObject, i);
     }
   }
+  std::sort(lGone.begin(), lGone.end());
+  std::vector<const KFbxObject*> lKeptObjects;
+  lKeptObjects.reserve(lKept.size());
+  for (const Entry& lEntry : lKept) lKeptObjects.push_back(lEntry.mObject);
+  std::sort(lKeptObjects.begin(), lKeptObjects.end(), std::less<const KFbxObject*>());
+  // New attributes given a name here; few, when any.
+  std::unordered_set<const KFbxObject*> lNamed;
   // A node whose attribute went and holds a new one: the new one takes the
   // old one's name.
   for (const NodeAttribute& lRecord : mAttributes) {
-    const auto lOld = lGone.find(lRecord.mAttribute);
-    if (lOld == lGone.end() || !lIsAlive(lRecord.mNode, KFbxNode::ClassId)) continue;
-    KFbxNodeAttribute* lNew = lRecord.mNode->GetNodeAttribute();
-    if (lNew && lKeptObjects.insert(lNew).second) {
-      lKept.push_back(
-          {lNew, lNew->GetClassId(), lOld->second->mName, lOld->second->mNameSpace});
+    const auto lOld = std::lower_bound(lGone.begin(), lGone.end(),
+                                       std::pair<const KFbxObject*, size_t>(lRecord.mAttribute, 0));
+    if (lOld == lGone.end() || lOld->first != lRecord.mAttribute ||
+        !IsAlive(lAlive, lRecord.mNode, KFbxNode::ClassId)) {
+      continue;
     }
+    KFbxNodeAttribute* lNew = lRecord.mNode->GetNodeAttribute();
+    if (!lNew || std::binary_search(lKeptObjects.begin(), lKeptObjects.end(), lNew,
+                                    std::less<const KFbxObject*>()) ||
+        !lNamed.insert(lNew).second) {
+      continue;
+    }
+    const Entry& lOldEntry = mEntries[lOld->second];
+    lKept.push_back({lNew, lNew->GetClassId(), lOldEntry.mName, lOldEntry.mNameSpace});
   }
   mEntries.swap(lKept);
   mAttributes.clear();
@@ -92,16 +148,15 @@ void KFbxSceneNameKeeper::Restore() {
   if (mEntries.empty()) return;
   // Objects that left the scene may be gone: only those it holds are
   // reached.
-  const std::unordered_map<const KFbxPlug*, KFbxClassId> lAlive = AliveObjects(mScene);
+  const std::vector<Held> lAlive = Alive();
   for (const Entry& lEntry : mEntries) {
-    const auto lFound = lAlive.find(lEntry.mObject);
-    if (lFound == lAlive.end() || !(lFound->second == lEntry.mClass)) continue;
+    if (!IsAlive(lAlive, lEntry.mObject, lEntry.mClass)) continue;
     KFbxObject* lObject = lEntry.mObject;
-    if (std::strcmp(lObject->GetNameSpace(), lEntry.mNameSpace.Buffer()) != 0) {
-      lObject->SetNameSpace(lEntry.mNameSpace);
+    if (!Holds(lEntry.mNameSpace, lObject->GetNameSpace())) {
+      lObject->SetNameSpace(KString(mText.substr(lEntry.mNameSpace.mAt, lEntry.mNameSpace.mLength).c_str()));
     }
-    if (std::strcmp(lObject->GetName(), lEntry.mName.Buffer()) != 0) {
-      lObject->SetName(lEntry.mName.Buffer());
+    if (!Holds(lEntry.mName, lObject->GetName())) {
+      lObject->SetName(mText.substr(lEntry.mName.mAt, lEntry.mName.mLength).c_str());
     }
   }
 }

@@ -1,6 +1,8 @@
 #ifndef ZEVUDE_SCENE_KFBXSCENENAMEKEEPER_H
 #define ZEVUDE_SCENE_KFBXSCENENAMEKEEPER_H
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "core/base/kstring.h"
@@ -43,17 +45,41 @@ class KFbxSceneNameKeeper {
   void Restore();
 
  private:
+  // An object's recorded names lie in mText: the name at mName, then its
+  // name space, each mLength bytes (one buffer for every name of the scene,
+  // rather than a string each).
+  struct Text {
+    size_t mAt;
+    size_t mLength;
+  };
   struct Entry {
     KFbxObject* mObject;
     KFbxClassId mClass;
-    KString mName;
-    KString mNameSpace;
+    Text mName;
+    Text mNameSpace;
   };
   struct NodeAttribute {
     KFbxNode* mNode;
     KFbxObject* mAttribute;
   };
+  // An object the scene holds, with its class (see Alive).
+  struct Held {
+    const KFbxObject* mObject;
+    KFbxClassId mClass;
+  };
+
+  // Appends pText to mText.
+  Text Keep(const char* pText);
+  // Whether pText is what pKept holds.
+  bool Holds(const Text& pKept, const char* pText) const;
+  // The objects the scene holds now with their classes, in address order.
+  std::vector<Held> Alive() const;
+  // Whether pAlive (in address order) holds pObject with the class pClass.
+  static bool IsAlive(const std::vector<Held>& pAlive, const KFbxObject* pObject,
+                      const KFbxClassId& pClass);
+
   KFbxScene& mScene;
+  std::string mText;
   std::vector<Entry> mEntries;
   std::vector<NodeAttribute> mAttributes;
 };
