@@ -21,11 +21,11 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// pProperty as a "Property" field. With pNumber, a number property written
-// with that value instead of its own, animated when pAnimated (its curve is
-// in the takes).
+// pProperty as a "Property" field. With pNumber, a property written with
+// those pCount numbers instead of its own value, animated when pAnimated
+// (its curve is in the takes).
 void WriteProperty(KFbx& pFile, const KFbxProperty& pProperty, const double* pNumber = nullptr,
-                   bool pAnimated = false) {
+                   bool pAnimated = false, int pCount = 1) {
   const KFbxTypeHandle lType = pProperty.GetPropertyDataType();
   const bool lAnimatable = pProperty.GetFlag(eFbxPropertyAnimatable);
   const bool lUser = pProperty.GetFlag(eFbxPropertyUser);
@@ -39,7 +39,7 @@ void WriteProperty(KFbx& pFile, const KFbxProperty& pProperty, const double* pNu
   pFile.FieldWriteString(lAnimatable ? lType.GetName() : GetDataTypeName(lType));
   pFile.FieldWriteString(lFlags.Buffer());
   if (pNumber && !lUser) {
-    pFile.FieldWriteDouble(*pNumber);
+    for (int i = 0; i < pCount; ++i) pFile.FieldWriteDouble(pNumber[i]);
     pFile.FieldWriteEnd();
     return;
   }
@@ -126,6 +126,43 @@ void WritePropertyForFile(KFbx& pFile, const KFbxWriterFbx6::PropertyForFile& pE
   pFile.FieldWriteEnd();
 }
 
+// A node's vector properties that its pivot set 0 holds: the pivot-set
+// setters store their values there alone, and the scene is placed by them.
+struct PivotVector {
+  const char* mName;
+  const KgeTVector& (KFbxNode::*mGet)(int) const;
+};
+const PivotVector kPivotVectors[] = {{"RotationOffset", &KFbxNode::GetRotationOffset},
+                                     {"RotationPivot", &KFbxNode::GetRotationPivot},
+                                     {"ScalingOffset", &KFbxNode::GetScalingOffset},
+                                     {"ScalingPivot", &KFbxNode::GetScalingPivot},
+                                     {"PreRotation", &KFbxNode::GetPreRotation},
+                                     {"PostRotation", &KFbxNode::GetPostRotation}};
+const char* const kGeometricVectors[] = {"GeometricTranslation", "GeometricRotation",
+                                         "GeometricScaling"};
+
+// The indices of pNode's pivot-set properties and the values the file
+// holds for them (x, y, z each).
+struct PivotValues {
+  int mIndex[9];
+  double mValues[9][3];
+};
+
+PivotValues PivotValuesOf(const KFbxNode& pNode) {
+  PivotValues lPivots{};
+  int lAt = 0;
+  auto Put = [&](const char* pName, const KgeTVector& pValue) {
+    lPivots.mIndex[lAt] = pNode.FindPropertyIndex(pName);
+    for (int c = 0; c < 3; ++c) lPivots.mValues[lAt][c] = pValue[c];
+    ++lAt;
+  };
+  for (const PivotVector& lVector : kPivotVectors) Put(lVector.mName, (pNode.*lVector.mGet)(0));
+  Put(kGeometricVectors[0], pNode.GetGeometricTranslation(0));
+  Put(kGeometricVectors[1], pNode.GetGeometricRotation(0));
+  Put(kGeometricVectors[2], pNode.GetGeometricScaling(0));
+  return lPivots;
+}
+
 }  // namespace
 
 bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject, const PropertyForFile* pForFile,
@@ -159,14 +196,21 @@ bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
   // gives each name's value to the node's built-in property, else to the
   // attribute's, else to a property it adds to the node: of two properties
   // of one name only that one is written. Only added properties can share a
-  // built-in one's name, so only they are looked up.
+  // built-in one's name, so only they are looked up. A node's pivot-set
+  // properties are written as its pivot set 0 holds them.
+  const KFbxNode* lNode = dynamic_cast<const KFbxNode*>(&pObject);
+  const PivotValues lPivots = lNode ? PivotValuesOf(*lNode) : PivotValues{};
   for (int i = 0; i < pObject.GetPropertyCount(); ++i) {
     const KFbxProperty lProperty = pObject.GetProperty(i);
     if (lAttribute && !lProperty.IsStatic() && HasBuiltIn(*lAttribute, lProperty)) {
       WarnNotWritten(*this, lProperty, pObject, *lAttribute, false);
       continue;
     }
-    WriteProperty(lFile, lProperty);
+    const double* lPivot = nullptr;
+    for (int k = 0; lNode && k < 9 && !lPivot; ++k) {
+      if (lPivots.mIndex[k] == i && lProperty.IsStatic()) lPivot = lPivots.mValues[k];
+    }
+    WriteProperty(lFile, lProperty, lPivot, false, 3);
   }
   // A camera's lens goes to the file with its field of view and focal
   // length agreeing (the camera keeps them apart until asked): the one that
@@ -215,8 +259,10 @@ bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
 }
 
 bool KFbxWriterFbx6::WriteModelProperties(KFbxNode& pNode) {
-  // The properties are what the file holds: the node's pivots and limits
-  // are not refreshed from them (a write never changes the scene).
+  // The properties are what the file holds, with the pivot-set vectors as
+  // pivot set 0 gives them (the pivot-set setters leave their properties
+  // as they were); the node is not changed (a write never changes the
+  // scene).
   return WriteObjectProperties(pNode);
 }
 
