@@ -2,6 +2,10 @@
 // and the release of everything the toolkit made.
 #include "3ds/reader/kfbxreader3ds.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -41,6 +45,16 @@ const char kTakeName[] = "default take";
 const char kRootName[] = "Fbx_Root";
 const char kTargetSuffix[] = ".Target";
 const char kDummyName[] = "$$$DUMMY";
+
+// Gives the pages the allocator holds free back to the system. The file
+// database and the mesh records are freed here while the scene lives in its
+// manager's arena, which does not draw from that memory: kept, it would add
+// to the read's peak for nothing.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 // Releases every record of pRecords with pRelease and empties the list.
 template <typename Record, typename Release>
@@ -280,7 +294,19 @@ bool KFbxReader3DS::FetchRecords() {
     return !FtkIsErrorPending(mContext);
   };
   auto lReleaseLight = [this](FtkLight** pLight) { ReleaseLight(mContext, pLight); };
-  bool lOk = FetchObjects(mMeshRecords, FtkObjectKind::Mesh, FtkReadMeshObject, FtkReleaseMeshObject);
+  // Each mesh record is read whole (so that a bad one fails the read before
+  // the scene is touched) but keeps only its counts, names and matrices: its
+  // arrays go at once, and are read again, one mesh at a time, as that mesh
+  // is built (CreateNodes). The file's geometry is then never held whole in
+  // memory beside the scene.
+  mMeshObjects.clear();
+  auto lReadMesh = [this](FtkContext& pContext, FtkChunk* pObject, FtkMeshObject** pMesh) {
+    FtkReadMeshObject(pContext, pObject, pMesh);
+    if (!*pMesh || FtkIsErrorPending(pContext)) return;
+    FtkFreeMeshArrays(*pMesh, FTK_ARRAY_ALL);
+    mMeshObjects.push_back(pObject);
+  };
+  bool lOk = FetchObjects(mMeshRecords, FtkObjectKind::Mesh, lReadMesh, FtkReleaseMeshObject);
   if (lOk && mLight) {
     lOk = FetchObjects(mOmniRecords, FtkObjectKind::OmniLight, FtkReadLight, lReleaseLight) &&
           FetchObjects(mSpotRecords, FtkObjectKind::Spotlight, FtkReadLight, lReleaseLight);
@@ -416,6 +442,7 @@ void KFbxReader3DS::ReleaseRecords() {
   ReleaseAll(mOmniMotions, FtkReleaseOmniMotion);
   ReleaseAll(mSpotMotions, FtkReleaseSpotMotion);
   ReleaseAll(mCameraMotions, FtkReleaseCameraMotion);
+  mMeshObjects.clear();
   mMeshes.clear();
   mMeshPivots.clear();
   mOmniLights.clear();
@@ -462,10 +489,10 @@ bool KFbxReader3DS::BuildScene(KFbxScene& pScene) {
     FtkReleaseBackground(&lBackground);
   }
   if (ToolkitFailed()) return false;
-  // The records are all fetched (each an owned copy): neither the file's
-  // bytes nor the chunk tree need stay in memory while the scene grows.
+  // Every record but the meshes' arrays is fetched (each an owned copy): the
+  // file's bytes need not stay in memory while the scene grows, and those
+  // arrays are read from the file itself, a mesh at a time.
   if (mFile) FtkEndReadBuffer(mFile);
-  FtkReleaseDatabase(&mDatabase);
   const KgeTVector lBackgroundColor(mBackground.mRed, mBackground.mGreen, mBackground.mBlue, 1.0);
   KFbxGlobalCameraSettings& lCameraSettings = pScene.GetGlobalCameraSettings();
   for (int i = 0; i < KFbxGlobalCameraSettings::eProducerCount; ++i) {
@@ -475,7 +502,19 @@ bool KFbxReader3DS::BuildScene(KFbxScene& pScene) {
   }
 
   if (mMaterial && !ImportMaterials()) return false;
-  if (!CreateNodes() || !CreateKeyframerNodes()) return false;
+  if (!CreateNodes()) return false;
+  // The meshes are built: the chunk tree need not stay in memory while the
+  // rest of the scene grows.
+  FtkReleaseDatabase(&mDatabase);
+  mMeshObjects.clear();
+  if (!CreateKeyframerNodes()) return false;
+  // The mesh and material records have served too (the meshes are built and
+  // the nodes named): they go before the animation grows the scene, and the
+  // memory the file's records held goes back to the system.
+  ReleaseAll(mMeshRecords, FtkReleaseMeshObject);
+  for (MaterialEntry& lEntry : mMaterials) lEntry.mRecord = nullptr;
+  ReleaseAll(mMaterialRecords, FtkReleaseMaterial);
+  ReturnFreedMemory();
 
   mRoot = pScene.GetRootNode();
   if (!mRoot) return false;
@@ -528,10 +567,17 @@ bool KFbxReader3DS::BuildScene(KFbxScene& pScene) {
 }
 
 bool KFbxReader3DS::CreateNodes() {
-  for (FtkMeshObject* lRecord : mMeshRecords) {
+  for (size_t i = 0; i < mMeshRecords.size(); ++i) {
+    FtkMeshObject*& lRecord = mMeshRecords[i];
     KFbxMesh* lMesh = KFbxMesh::Create(&mManager, "");
     if (!lMesh) return false;
-    if (lRecord->mFaceCount > 0) ImportMesh(lRecord, lMesh);
+    // The record's arrays, read again from the file for this mesh only
+    // (FetchRecords let them go).
+    if (lRecord->mFaceCount > 0 && i < mMeshObjects.size()) {
+      FtkReadMeshObject(mContext, mMeshObjects[i], &lRecord);
+      if (ToolkitFailed()) return false;
+      if (lRecord->mFaceCount > 0) ImportMesh(lRecord, lMesh);
+    }
     // Only the record's name is used from here on: its arrays go now rather
     // than beside the whole scene.
     FtkFreeMeshArrays(lRecord, FTK_ARRAY_ALL);

@@ -230,6 +230,9 @@ class KFbxReader3DS : public KFbxReader {
   FtkKeyframerSegment mSegment{0, 0, 0};
 
   std::vector<FtkMeshObject*> mMeshRecords;
+  // The file's object of each mesh record, while the database is held: the
+  // record's arrays are read from it again as its mesh is built.
+  std::vector<FtkChunk*> mMeshObjects;
   std::vector<KFbxMesh*> mMeshes;
   std::vector<KgeTVector> mMeshPivots;  // the pivot shift applied to each mesh
   std::vector<FtkLight*> mOmniRecords;
