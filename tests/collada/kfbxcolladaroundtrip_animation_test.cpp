@@ -38,6 +38,19 @@ TEST(ColladaRealText, ShortestTextThatReadsBackExactly) {
       // A value held in single precision, as its float.
       {static_cast<double>(0.1f), true, "0.1"},
       {static_cast<double>(0.1f), false, "0.10000000149011612"},
+      {static_cast<double>(0.63f), true, "0.63"},
+      {static_cast<double>(1.007939f), true, "1.007939"},
+      {static_cast<double>(1.007939f), false, "1.0079389810562134"},
+      {static_cast<double>(-2.25f), true, "-2.25"},
+      {-0.0, true, "-0"},
+      // Values no float holds exactly keep their double text.
+      {0.63, true, "0.63"},
+      {1.0 / 3.0, true, "0.3333333333333333"},
+      {1e300, true, "1e+300"},
+      {5e-324, true, "5e-324"},
+      // The smallest subnormal float, the largest float.
+      {static_cast<double>(std::numeric_limits<float>::denorm_min()), true, "1e-45"},
+      {static_cast<double>(std::numeric_limits<float>::max()), true, "3.4028235e+38"},
       {std::numeric_limits<double>::quiet_NaN(), false, "NaN"},
       {std::numeric_limits<double>::infinity(), false, "INF"},
       {-std::numeric_limits<double>::infinity(), false, "-INF"},

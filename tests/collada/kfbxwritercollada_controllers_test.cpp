@@ -261,8 +261,8 @@ TEST_F(ColladaWriterControllersTest, FocalLengthAnimatesTheFieldOfView) {
   EXPECT_TRUE(Contains(lText, "<xfov sid=\"xfov\">"));
   EXPECT_TRUE(Contains(lText, "target=\"Cam-lib/xfov\"/>"));
   // The angles the curve holds, as the floats they are.
-  KString lExpected = ColladaRealText(lCamera->ComputeFieldOfView(35.0), true) + " " +
-                      ColladaRealText(lCamera->ComputeFieldOfView(50.0), true);
+  KString lExpected = ColladaRealText(static_cast<float>(lCamera->ComputeFieldOfView(35.0)), true) + " " +
+                      ColladaRealText(static_cast<float>(lCamera->ComputeFieldOfView(50.0)), true);
   EXPECT_TRUE(Contains(lText, std::string("<float_array id=\"Cam-lib-xfov-animation-output-array\" count=\"2\">\n") +
                                   lExpected.Buffer() + "\n"));
 }

@@ -211,6 +211,70 @@ TEST_F(ColladaWriterGeometryTest, MeshesWithLayersRoundTrip) {
   ASSERT_NE(lBackMesh->GetLayer(0)->GetNormals(), nullptr);
 }
 
+TEST_F(ColladaWriterGeometryTest, SinglePrecisionArraysKeepTheirShortText) {
+  // The reader keeps points, UVs and colours as floats: values a float holds
+  // exactly are written in their float's shortest text (not the widened
+  // double's 17 digits) and read back to the same values, so that a document
+  // read and written again keeps its numbers and its size. A value no float
+  // holds keeps the double's text.
+  KFbxNode* lNode = AddNode("Grain");
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+  lMesh->InitControlPoints(3);
+  const float kPoints[3][3] = {{1.007939f, 0.63f, -2.5f}, {0.1f, 1e-5f, 1234567.5f}, {0.0f, -1.5f, 3.4028235e38f}};
+  for (int i = 0; i < 3; ++i) {
+    lMesh->GetControlPoints()[i] = KgeTVector(kPoints[i][0], kPoints[i][1], kPoints[i][2], 1);
+  }
+  lMesh->BeginPolygon();
+  for (int i : {0, 1, 2}) lMesh->AddPolygon(i);
+  lMesh->CreateLayer();
+  KFbxLayerElementUV* lUVs = mManager->CreateLayerElementUV("");
+  lUVs->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+  lUVs->GetDirectArray().Add(KgeVector2(0.63f, 0.37f));
+  lUVs->GetDirectArray().Add(KgeVector2(1.0 / 3.0, 0.5));
+  lUVs->GetDirectArray().Add(KgeVector2(0.25f, 0.75f));
+  lMesh->GetLayer(0)->SetUVs(lUVs);
+  KFbxLayerElementColor* lColors = mManager->CreateLayerElementColor("");
+  lColors->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+  for (int i = 0; i < 3; ++i) lColors->GetDirectArray().Add({0.63f, 0.2f * static_cast<float>(i), 1, 1});
+  lMesh->GetLayer(0)->SetVertexColors(lColors);
+  lNode->SetNodeAttribute(lMesh);
+
+  const std::string lFirst = Export();
+  EXPECT_TRUE(Contains(lFirst, "\n1.007939 0.63 -2.5\n0.1 1e-05 1234567.5\n0 -1.5 3.4028235e+38\n")) << lFirst;
+  EXPECT_TRUE(Contains(lFirst, "\n0.63 0.37\n0.3333333333333333 0.5\n0.25 0.75\n")) << lFirst;
+  EXPECT_TRUE(Contains(lFirst, "0.63 0.2 1 1\n")) << lFirst;
+  EXPECT_FALSE(Contains(lFirst, "1.0079389810562134")) << lFirst;
+  EXPECT_FALSE(Contains(lFirst, "0.6299999952316284")) << lFirst;
+
+  KFbxScene* lBack = ReadBack();
+  ASSERT_EQ(lBack->GetRootNode()->GetChildCount(), 1);
+  KFbxMesh* lBackMesh = lBack->GetRootNode()->GetChild(0)->GetMesh();
+  ASSERT_NE(lBackMesh, nullptr);
+  ASSERT_EQ(lBackMesh->GetControlPointsCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(lBackMesh->GetControlPoints()[i][k], static_cast<double>(kPoints[i][k])) << i << " " << k;
+    }
+  }
+  KFbxLayerElementUV* lBackUVs = lBackMesh->GetLayer(0) ? lBackMesh->GetLayer(0)->GetUVs() : nullptr;
+  ASSERT_NE(lBackUVs, nullptr);
+  auto UVAt = [](KFbxLayerElementUV* pUVs, int pCorner) {
+    const bool lDirect = pUVs->GetReferenceMode() == KFbxLayerElement::eDIRECT;
+    return pUVs->GetDirectArray().GetAt(lDirect ? pCorner : pUVs->GetIndexArray().GetAt(pCorner));
+  };
+  // By corner: the reader may map UVs by polygon vertex.
+  EXPECT_EQ(UVAt(lBackUVs, 0)[0], static_cast<double>(0.63f));
+  EXPECT_EQ(UVAt(lBackUVs, 0)[1], static_cast<double>(0.37f));
+  EXPECT_EQ(UVAt(lBackUVs, 1)[0], static_cast<double>(static_cast<float>(1.0 / 3.0)));
+  EXPECT_EQ(UVAt(lBackUVs, 2)[1], static_cast<double>(0.75f));
+
+  // Written again, the read scene gives the same number texts.
+  const std::string lSecond = Export(WriterOptions(), lBack);
+  EXPECT_TRUE(Contains(lSecond, "\n1.007939 0.63 -2.5\n0.1 1e-05 1234567.5\n0 -1.5 3.4028235e+38\n")) << lSecond;
+  EXPECT_TRUE(Contains(lSecond, "\n0.63 0.37\n")) << lSecond;
+  EXPECT_FALSE(Contains(lSecond, "1.0079389810562134")) << lSecond;
+}
+
 TEST_F(ColladaWriterGeometryTest, MaterialsAndEffects) {
   KFbxSurfacePhong* lShiny = KFbxSurfacePhong::Create(mManager, "Shiny");
   lShiny->GetDiffuseColor().Set(fbxDouble3(1, 0.5, 0.25));

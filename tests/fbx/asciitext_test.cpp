@@ -168,6 +168,127 @@ TEST(FbxAsciiWrite, DoublesAreWrittenAsPrintfPercent15g) {
   }
 }
 
+TEST(FbxAsciiWrite, SinglesAreWrittenInTheShortestTextOfTheirFloat) {
+  // A double value holding a float (a curve's value) is written in the
+  // shortest text that reads back as that float, laid out as "%.15g" lays
+  // out digits; binary files hold the same widened double either way.
+  struct Case {
+    float value;
+    const char* text;
+  };
+  const Case kCases[] = {
+      {0.63f, "0.63"},
+      {1.007939f, "1.007939"},
+      {0.1f, "0.1"},
+      {-2.25f, "-2.25"},
+      {0.5f, "0.5"},
+      {0.0f, "0"},
+      {-0.0f, "-0"},
+      {1.0f, "1"},
+      {-7.0f, "-7"},
+      {100.0f, "100"},
+      {16777216.0f, "16777216"},
+      {16777218.0f, "16777218"},
+      {1.2345679e14f, "1.2345679e+14"},
+      {1234567.5f, "1234567.5"},
+      {0.0001f, "0.0001"},
+      {1e-5f, "1e-05"},
+      {1e16f, "1e+16"},
+      {std::numeric_limits<float>::max(), "3.4028235e+38"},
+      {std::numeric_limits<float>::min(), "1.1754944e-38"},
+      {std::numeric_limits<float>::denorm_min(), "1e-45"},
+      {std::numeric_limits<float>::infinity(), "inf"},
+      {-std::numeric_limits<float>::infinity(), "-inf"},
+  };
+  MemoryWriter lText(false);
+  MemoryWriter lBinary(true);
+  MemoryWriter lBinaryDouble(true);
+  std::string lExpected = "V: ";
+  for (const Case& lCase : kCases) {
+    lExpected += std::string(&lCase == kCases ? "" : ",") + lCase.text;
+  }
+  lText->FieldWriteBegin("V");
+  lBinary->FieldWriteBegin("V");
+  lBinaryDouble->FieldWriteBegin("V");
+  for (const Case& lCase : kCases) {
+    lText->FieldWriteFloatAsDouble(lCase.value);
+    lBinary->FieldWriteFloatAsDouble(lCase.value);
+    lBinaryDouble->FieldWriteDouble(static_cast<double>(lCase.value));
+  }
+  lText->FieldWriteEnd();
+  lBinary->FieldWriteEnd();
+  lBinaryDouble->FieldWriteEnd();
+  std::string lBody;
+  for (char c : Body(lText.Finish())) {
+    if (c != '\n' && c != ' ') lBody += c;
+  }
+  lExpected.erase(std::remove(lExpected.begin(), lExpected.end(), ' '), lExpected.end());
+  EXPECT_EQ(lBody, lExpected);
+  EXPECT_TRUE(lBinary.Finish() == lBinaryDouble.Finish());
+
+  // A NaN is written as a double NaN is.
+  MemoryWriter lNanSingle(false);
+  MemoryWriter lNanDouble(false);
+  lNanSingle->FieldWriteBegin("V");
+  lNanSingle->FieldWriteFloatAsDouble(std::numeric_limits<float>::quiet_NaN());
+  lNanSingle->FieldWriteEnd();
+  lNanDouble->FieldWriteBegin("V");
+  lNanDouble->FieldWriteDouble(static_cast<double>(std::numeric_limits<float>::quiet_NaN()));
+  lNanDouble->FieldWriteEnd();
+  EXPECT_EQ(Body(lNanSingle.Finish()), Body(lNanDouble.Finish()));
+
+  // Seeded random floats of every exponent, subnormals among them: each
+  // text reads back (as a double, narrowed) to its float, is no longer than
+  // "%.15g" of the widened value, and holds as many digits as to_chars'
+  // shortest text.
+  uint64_t lSeed = 987654321;
+  MemoryWriter lRandom(false);
+  std::vector<float> lValues;
+  for (int i = 0; i < 4000; ++i) {
+    lSeed = lSeed * 6364136223846793005ull + 1442695040888963407ull;
+    const uint32_t lPattern = static_cast<uint32_t>(lSeed >> 32) & (i % 4 == 0 ? 0x807FFFFFu : 0xFFFFFFFFu);
+    float lValue;
+    std::memcpy(&lValue, &lPattern, sizeof lValue);
+    if (std::isfinite(lValue)) lValues.push_back(lValue);
+  }
+  lRandom->FieldWriteBegin("V");
+  for (float lValue : lValues) lRandom->FieldWriteFloatAsDouble(lValue);
+  lRandom->FieldWriteEnd();
+  std::string lAll;
+  for (char c : Body(lRandom.Finish())) {
+    if (c != '\n' && c != ' ') lAll += c;
+  }
+  ASSERT_EQ(lAll.compare(0, 2, "V:"), 0);
+  size_t lAt = 2;
+  for (float lValue : lValues) {
+    const size_t lEnd = std::min(lAll.find(',', lAt), lAll.size());
+    const std::string lToken = lAll.substr(lAt, lEnd - lAt);
+    lAt = lEnd + 1;
+    double lRead = 0.0;
+    const auto lResult = std::from_chars(lToken.data(), lToken.data() + lToken.size(), lRead);
+    ASSERT_EQ(lResult.ptr, lToken.data() + lToken.size()) << lToken;
+    EXPECT_EQ(static_cast<float>(lRead), lValue) << lToken;
+    EXPECT_EQ(std::signbit(lRead), std::signbit(lValue)) << lToken;
+    char lWide[64];
+    std::snprintf(lWide, sizeof lWide, "%.15g", static_cast<double>(lValue));
+    EXPECT_LE(lToken.size(), std::strlen(lWide)) << lToken << " " << lWide;
+    char lShortest[64];
+    const auto lEndShortest = std::to_chars(lShortest, lShortest + sizeof lShortest, lValue).ptr;
+    auto Digits = [](const char* pBegin, const char* pEnd) {
+      // Significant digits: those before an exponent, without leading zeros
+      // or (in a whole number) trailing ones.
+      std::string lDigits;
+      for (const char* p = pBegin; p < pEnd && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9' && (*p != '0' || !lDigits.empty())) lDigits += *p;
+      }
+      while (!lDigits.empty() && lDigits.back() == '0') lDigits.pop_back();
+      return lDigits;
+    };
+    EXPECT_EQ(Digits(lToken.data(), lToken.data() + lToken.size()), Digits(lShortest, lEndShortest))
+        << lToken << " " << std::string(lShortest, lEndShortest);
+  }
+}
+
 TEST(FbxAsciiWrite, TimesBeforeVersion2001AreSeconds) {
   MemoryWriter lWriter(false, 2000);
   lWriter->FieldWriteBegin("Time");

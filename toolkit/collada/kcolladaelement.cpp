@@ -482,7 +482,12 @@ char* ColladaWriteReal(char* pOut, double pValue, bool pSingle) {
     std::memcpy(pOut, lText, lLength);
     return pOut + lLength;
   }
-  const std::to_chars_result lResult = pSingle
+  // A value a float holds exactly reads back as that float from its
+  // shortest float text, which is often much shorter than the double's
+  // ("1.007939" against "1.0079389810562134").
+  const bool lFloat = pSingle && std::fabs(pValue) <= FLT_MAX &&
+                      static_cast<double>(static_cast<float>(pValue)) == pValue;
+  const std::to_chars_result lResult = lFloat
       ? std::to_chars(pOut, pOut + kColladaRealTextSize, static_cast<float>(pValue))
       : std::to_chars(pOut, pOut + kColladaRealTextSize, pValue);
   return lResult.ec == std::errc() ? lResult.ptr : pOut;

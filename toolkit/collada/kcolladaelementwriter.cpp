@@ -33,16 +33,20 @@ KString ArrayId(const char* pId) { return KString(pId ? pId : "") + "-array"; }
 KString Reference(const KString& pId) { return "#" + pId; }
 
 // The text of an array of numbers, one item to a line: pStart, then for each
-// item its numbers (ColladaAppendReal) separated by blanks and a newline.
+// item its numbers (ColladaAppendReal, pSingle as it takes it) separated by
+// blanks and a newline.
 class NumberLines {
  public:
-  NumberLines(const char* pStart, size_t pNumbers) : mText(pStart) { mText.reserve(pNumbers * 12 + 2); }
+  NumberLines(const char* pStart, size_t pNumbers, bool pSingle)
+      : mText(pStart), mSingle(pSingle) {
+    mText.reserve(pNumbers * 12 + 2);
+  }
   void Line(std::initializer_list<double> pValues) {
     bool lFirst = true;
     for (double lValue : pValues) {
       if (!lFirst) mText += ' ';
       lFirst = false;
-      ColladaAppendReal(mText, lValue);
+      ColladaAppendReal(mText, lValue, mSingle);
     }
     mText += '\n';
   }
@@ -50,6 +54,7 @@ class NumberLines {
 
  private:
   std::string mText;
+  bool mSingle;
 };
 
 // The affine part of pMatrix (fourth column 0, 0, 0, 1) or all of it.
@@ -266,21 +271,21 @@ void ColladaAddColorArrayAccessor(xmlNode* pSource, const char* pId,
 
 xmlNode* ColladaAddVector3Array(xmlNode* pParent, const char* pId,
                                 const std::vector<KgeTVector>& pItems) {
-  NumberLines lText("\n", pItems.size() * 3);
+  NumberLines lText("\n", pItems.size() * 3, true);
   for (const KgeTVector& lItem : pItems) lText.Line({lItem[0], lItem[1], lItem[2]});
   return AddNumberArray(pParent, "float", lText.Text(), pId, static_cast<int>(pItems.size() * 3));
 }
 
 xmlNode* ColladaAddVector2Array(xmlNode* pParent, const char* pId,
                                 const std::vector<KgeVector2>& pItems) {
-  NumberLines lText("\n", pItems.size() * 2);
+  NumberLines lText("\n", pItems.size() * 2, true);
   for (const KgeVector2& lItem : pItems) lText.Line({lItem.u, lItem.v});
   return AddNumberArray(pParent, "float", lText.Text(), pId, static_cast<int>(pItems.size() * 2));
 }
 
 xmlNode* ColladaAddColorArray(xmlNode* pParent, const char* pId,
                               const std::vector<KgeRGBAVector>& pColors) {
-  NumberLines lText("", pColors.size() * 4);
+  NumberLines lText("", pColors.size() * 4, true);
   for (const KgeRGBAVector& lColor : pColors) lText.Line({lColor.red, lColor.green, lColor.blue, lColor.alpha});
   return AddNumberArray(pParent, "float", lText.Text(), pId, static_cast<int>(pColors.size() * 4));
 }
@@ -366,7 +371,7 @@ xmlNode* ColladaAddPointArraySource(xmlNode* pParent, const char* pId, const std
   xmlNode* lSource = AddChild(pParent, "source");
   AddProp(lSource, "id", pId ? pId : "");
   KString lArrayId = ArrayId(pId);
-  NumberLines lText("\n", pValues.size());
+  NumberLines lText("\n", pValues.size(), false);
   for (size_t i = 0; i + 1 < pValues.size(); i += 2) lText.Line({pValues[i], pValues[i + 1]});
   AddNumberArray(lSource, "float", lText.Text(), lArrayId.Buffer(), static_cast<int>(pValues.size() / 2 * 2));
   AddNamedAccessor(lSource, Reference(lArrayId).Buffer(), static_cast<int>(pValues.size() / 2), 2, {"X", "Y"},

@@ -129,7 +129,8 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
     }
     AppendNumber(lCounts, lInfluences);
   }
-  ColladaAddFloatArraySource(lSkinElement, lWeightsId.Buffer(), KStringList(), lWeights, true);
+  // The reader keeps weights in single precision.
+  ColladaAddFloatArraySource(lSkinElement, lWeightsId.Buffer(), KStringList(), lWeights, true, true);
   xmlNode* lJointsElement = xmlNewChild(lSkinElement, nullptr, X("joints"), nullptr);
   ColladaAddInput(lJointsElement, "JOINT", lJointsId.Buffer(), -1, -1);
   ColladaAddInput(lJointsElement, "INV_BIND_MATRIX", lMatricesId.Buffer(), -1, -1);
@@ -206,7 +207,7 @@ bool KFbxWriterColladaImpl::ExportMorphController(KFbxMesh* pMesh, KFbxNode* pNo
   KStringList lWeightNames;
   lWeightNames.Add("WEIGHT");
   ColladaAddNameSource(lMorph, lTargetsId.Buffer(), lTargetIds, "name", true);
-  ColladaAddFloatArraySource(lMorph, lWeightsId.Buffer(), lWeightNames, lWeights, true);
+  ColladaAddFloatArraySource(lMorph, lWeightsId.Buffer(), lWeightNames, lWeights, true, true);
   xmlNode* lTargets = xmlNewChild(lMorph, nullptr, X("targets"), nullptr);
   ColladaAddInput(lTargets, "MORPH_TARGET", lTargetsId.Buffer(), -1, -1);
   ColladaAddInput(lTargets, "MORPH_WEIGHT", lWeightsId.Buffer(), -1, -1);

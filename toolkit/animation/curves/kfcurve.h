@@ -388,8 +388,10 @@ class KFCurve {
 
   // Writes "Default" and, unless pOnlyDefaults, "KeyVer" 4005, "KeyCount",
   // "Key", the extrapolation blocks and (pColor) "Color". pDerivativeForm
-  // writes auto keys with explicit derivatives (the FBX 5 layout). A curve
-  // read back evaluates as this one does. False when pFbx is null, or when
+  // writes auto keys with explicit derivatives (the FBX 5 layout). Values,
+  // slopes, weights and colours are double values (FieldWriteFloatAsDouble:
+  // in text files the shortest text of the float). A curve read back
+  // evaluates as this one does. False when pFbx is null, or when
   // memory runs out (then nothing is written).
   bool FbxStore(KFbx* pFbx, bool pOnlyDefaults = false, bool pColor = true,
                 bool pDerivativeForm = false);

@@ -89,8 +89,8 @@ void WriteWeights(KFbx& pFbx, const KFCurveKey& pKey) {
   const bool lRight = (lBits & KFCURVE_WEIGHTED_RIGHT) != 0;
   const bool lLeft = (lBits & KFCURVE_WEIGHTED_NEXT_LEFT) != 0;
   pFbx.FieldWriteChar(lRight ? (lLeft ? 'a' : 'r') : (lLeft ? 'l' : 'n'));
-  if (lRight) pFbx.FieldWriteDouble(pKey.GetDataFloat(KFCURVEKEY_RIGHT_WEIGHT));
-  if (lLeft) pFbx.FieldWriteDouble(pKey.GetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT));
+  if (lRight) pFbx.FieldWriteFloatAsDouble(pKey.GetDataFloat(KFCURVEKEY_RIGHT_WEIGHT));
+  if (lLeft) pFbx.FieldWriteFloatAsDouble(pKey.GetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT));
 }
 
 void WriteClamp(KFbx& pFbx, const KFCurveKey& pKey) {
@@ -235,7 +235,7 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
   if (!pOnlyDefaults && !lPlan.Make()) return false;
   KFbx& f = *pFbx;
   f.FieldWriteBegin("Default");
-  f.FieldWriteDouble(mValue);
+  f.FieldWriteFloatAsDouble(mValue);
   f.FieldWriteEnd();
   if (pOnlyDefaults) return true;
 
@@ -253,7 +253,7 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
       const float lRightSlot = lPlan.RightSlot(i);
       const float lNextLeftSlot = lPlan.NextLeftSlot(i);
       f.FieldWriteTime(lKey.GetTime());
-      f.FieldWriteDouble(lKey.GetValue());
+      f.FieldWriteFloatAsDouble(lKey.GetValue());
       switch (lKey.GetInterpolation()) {
         case KFCURVE_INTERPOLATION_LINEAR:
           f.FieldWriteChar('L');
@@ -264,15 +264,15 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
           switch (lMode) {
             case KFCURVE_TANGENT_TCB:
               f.FieldWriteChar('t');
-              f.FieldWriteDouble(lKey.GetDataRaw(KFCURVEKEY_TCB_TENSION));
-              f.FieldWriteDouble(lKey.GetDataRaw(KFCURVEKEY_TCB_CONTINUITY));
-              f.FieldWriteDouble(lKey.GetDataRaw(KFCURVEKEY_TCB_BIAS));
+              f.FieldWriteFloatAsDouble(lKey.GetDataRaw(KFCURVEKEY_TCB_TENSION));
+              f.FieldWriteFloatAsDouble(lKey.GetDataRaw(KFCURVEKEY_TCB_CONTINUITY));
+              f.FieldWriteFloatAsDouble(lKey.GetDataRaw(KFCURVEKEY_TCB_BIAS));
               break;
             case KFCURVE_TANGENT_USER:
             case KFCURVE_TANGENT_USER_BREAK:
               f.FieldWriteChar(lMode == KFCURVE_TANGENT_USER ? 's' : 'b');
-              f.FieldWriteDouble(lRightSlot);
-              f.FieldWriteDouble(lNextLeftSlot);
+              f.FieldWriteFloatAsDouble(lRightSlot);
+              f.FieldWriteFloatAsDouble(lNextLeftSlot);
               WriteWeights(f, lKey);
               break;
             case KFCURVE_TANGENT_AUTO:
@@ -287,8 +287,8 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
                   f.FieldWriteChar('a');
                 } else {
                   f.FieldWriteChar(lBreak ? 'q' : 'p');
-                  f.FieldWriteDouble(lRightSlot);
-                  f.FieldWriteDouble(lNextLeftSlot);
+                  f.FieldWriteFloatAsDouble(lRightSlot);
+                  f.FieldWriteFloatAsDouble(lNextLeftSlot);
                   WriteWeights(f, lKey);
                 }
                 WriteClamp(f, lKey);
@@ -299,17 +299,17 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
                 // stays an auto key (its left auto value is then 0).
                 const bool lHasNext = i < mKeyCount - 1;
                 f.FieldWriteChar(lBreak ? 'b' : 's');
-                f.FieldWriteDouble(KeyGetRightDerivative(i));
-                f.FieldWriteDouble(
+                f.FieldWriteFloatAsDouble(KeyGetRightDerivative(i));
+                f.FieldWriteFloatAsDouble(
                     lHasNext && !(IsAuto(KeyAt(i + 1)) && !lPlan.WithDerivatives(i + 1))
                         ? KeyGetLeftDerivative(i + 1)
-                        : 0.0);
+                        : 0.0f);
                 WriteWeights(f, lKey);
               } else if (lPlan.NextComesBackAsUser(i)) {
                 // The next key comes back as a user key: its left side is
                 // written as a derivative.
                 f.FieldWriteChar('d');
-                f.FieldWriteDouble(KeyGetLeftDerivative(i + 1));
+                f.FieldWriteFloatAsDouble(KeyGetLeftDerivative(i + 1));
                 WriteWeights(f, lKey);
                 // The reader of this key version takes a clamp letter after
                 // 'd' and 'a' keys, so it is written here too.
@@ -350,9 +350,9 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
 
   if (pColor) {
     f.FieldWriteBegin("Color");
-    f.FieldWriteDouble(mColor[0]);
-    f.FieldWriteDouble(mColor[1]);
-    f.FieldWriteDouble(mColor[2]);
+    f.FieldWriteFloatAsDouble(mColor[0]);
+    f.FieldWriteFloatAsDouble(mColor[1]);
+    f.FieldWriteFloatAsDouble(mColor[2]);
     f.FieldWriteEnd();
   }
   return true;

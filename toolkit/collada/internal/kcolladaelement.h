@@ -114,10 +114,12 @@ void ColladaMatrixToText(const KgeMatrix& pMatrix, KString& pText);
 // Room enough for any real ColladaWriteReal writes.
 constexpr size_t kColladaRealTextSize = 32;
 // Writes pValue at pOut (room for kColladaRealTextSize characters) in the
-// shortest text that reads back as the same double; with pSingle, pValue
-// taken as a float (a value the scene holds in single precision) in the
-// shortest text that reads back as the same float. NaN and infinities are
-// written as "NaN", "INF" and "-INF". The end of the text.
+// shortest text that reads back as the same double. With pSingle (a value
+// held in single precision: the reader keeps the array as floats, or the
+// scene holds it as a float), a value a float holds exactly is written in
+// the shortest text that reads back as that float, others as doubles. NaN
+// and infinities are written as "NaN", "INF" and "-INF". The end of the
+// text.
 char* ColladaWriteReal(char* pOut, double pValue, bool pSingle = false);
 // Appends pValue as ColladaWriteReal writes it.
 void ColladaAppendReal(std::string& pText, double pValue, bool pSingle = false);
@@ -247,15 +249,17 @@ void ColladaAddSTAccessor(xmlNode* pSource, const char* pSourceReference, int pC
 void ColladaAddColorArrayAccessor(xmlNode* pSource, const char* pId,
                                   const std::vector<KgeRGBAVector>& pColors);
 
-// Array texts: one "float_array" (a "Name_array" for names) with pId.
+// Array texts: one "float_array" (a "Name_array" for names) with pId. The
+// reader keeps these arrays (points, normals, UVs, colours) in single
+// precision: their reals are written as ColladaWriteReal with pSingle.
 xmlNode* ColladaAddVector3Array(xmlNode* pParent, const char* pId,
                                 const std::vector<KgeTVector>& pItems);
 xmlNode* ColladaAddVector2Array(xmlNode* pParent, const char* pId,
                                 const std::vector<KgeVector2>& pItems);
 xmlNode* ColladaAddColorArray(xmlNode* pParent, const char* pId,
                               const std::vector<KgeRGBAVector>& pColors);
-// 16 values to a line, the text starting and ending with a newline; with
-// pSingle each value is written as the float it holds.
+// 16 values to a line, the text starting and ending with a newline; pSingle
+// as for ColladaWriteReal.
 xmlNode* ColladaAddDoubleArray(xmlNode* pParent, const char* pId, const std::vector<double>& pValues,
                                bool pSingle = false);
 // The names, a line broken once it runs past 70 characters.

@@ -68,6 +68,11 @@ class KFbx {
   }
   virtual void FieldWriteLongLong(kLongLong /*pValue*/) {}
   virtual void FieldWriteFloat(float /*pValue*/) {}
+  // A double value that holds a single-precision quantity (a curve's value,
+  // a key's slopes and weights): the same 'D' value FieldWriteDouble(pValue)
+  // writes, in a text file as the shortest text that reads back as the same
+  // float rather than the digits of the widened double.
+  virtual void FieldWriteFloatAsDouble(float pValue) { FieldWriteDouble(pValue); }
   // A null text writes nothing.
   virtual void FieldWriteString(const char* pValue) = 0;
   // A text stored as it stands: where FieldWriteString stores an object

@@ -95,6 +95,7 @@ class KFbxFieldFile : public KFbx {
   void FieldWriteLongLong(kLongLong pValue) override;
   void FieldWriteFloat(float pValue) override;
   void FieldWriteDouble(double pValue) override;
+  void FieldWriteFloatAsDouble(float pValue) override;
   // Whole arrays: the bytes FieldWriteDouble and FieldWriteInt would write
   // value by value, without a call per value.
   void FieldWriteDoubleArray(const double* pValues, int pCount) override;

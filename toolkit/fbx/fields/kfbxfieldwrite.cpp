@@ -460,6 +460,15 @@ void KFbxFieldFile::FieldWriteDouble(double pValue) {
   if (CanWrite()) WriteDoubleValue(pValue);
 }
 
+void KFbxFieldFile::FieldWriteFloatAsDouble(float pValue) {
+  if (!CanWrite()) return;
+  if (mBinary) {
+    WriteDoubleValue(pValue);
+  } else {
+    WriteAsciiFormatted(pValue, FbxFormatSingle);
+  }
+}
+
 void KFbxFieldFile::FieldWriteDoubleArray(const double* pValues, int pCount) {
   if (!pValues || !CanWrite()) return;
   int i = 0;

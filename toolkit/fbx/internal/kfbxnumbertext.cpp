@@ -203,6 +203,30 @@ size_t FbxFormatDouble(double pValue, char* pBuffer) {
   return lResult.ec == std::errc() ? static_cast<size_t>(lResult.ptr - pBuffer) : 0;
 }
 
+size_t FbxFormatSingle(float pValue, char* pBuffer) {
+  // Whole numbers up to 2^24 (where every whole number is a float, so all
+  // their digits are needed; negative zero aside) as FbxFormatDouble writes
+  // them: the general form's shortest text would give "1e+02" for 100.
+  // Larger ones take the shortest form below ("1.2345679e+14" where the
+  // float's digits are "123456788103168").
+  if (std::fabs(pValue) <= 16777216.0f) {
+    const kLongLong lWhole = static_cast<kLongLong>(pValue);
+    if (static_cast<float>(lWhole) == pValue && (lWhole != 0 || !std::signbit(pValue))) {
+      return FbxFormatInt(lWhole, pBuffer);
+    }
+  }
+  // Laid out as "%.15g" lays out the same digits: below 1 the general form
+  // (a point down to 10^-4, then an exponent); from 1 on, the shorter of the
+  // two forms, which for a number with decimals is always the one without an
+  // exponent (the general form would give "1.2345675e+06"), and for a large
+  // whole number the one with an exponent once its digits end in zeros.
+  const std::to_chars_result lResult =
+      std::fabs(pValue) < 1.0f
+          ? std::to_chars(pBuffer, pBuffer + kFbxNumberTextSize, pValue, std::chars_format::general)
+          : std::to_chars(pBuffer, pBuffer + kFbxNumberTextSize, pValue);
+  return lResult.ec == std::errc() ? static_cast<size_t>(lResult.ptr - pBuffer) : 0;
+}
+
 size_t FbxFormatFloat(float pValue, char* pBuffer) {
   const std::to_chars_result lResult =
       std::to_chars(pBuffer, pBuffer + kFbxNumberTextSize, static_cast<double>(pValue),

@@ -23,6 +23,13 @@ size_t FbxFormatInt(kLongLong pValue, char* pBuffer);
 size_t FbxFormatDouble(double pValue, char* pBuffer);
 // "%f" with trailing '0' characters and then a trailing '.' removed.
 size_t FbxFormatFloat(float pValue, char* pBuffer);
+// A value held in single precision: the shortest text that reads back as
+// the same float (reading it as a double and narrowing that to a float gives
+// pValue), laid out as "%.15g" lays out digits: a whole number up to 2^24
+// as its digits, others with the fewest digits that read back, so that 0.63f
+// is "0.63" where "%.15g" of it widened is "0.629999995231628". NaN and
+// infinities as FbxFormatDouble writes them.
+size_t FbxFormatSingle(float pValue, char* pBuffer);
 
 // atoi of the pLength bytes at pText: blanks, an optional sign, digits;
 // saturated at the int range, 0 when no digit comes.
