@@ -58,7 +58,7 @@ bool HasTextures(const KFbxMesh* pMesh) {
 void KFbxReaderColladaImpl::AddChannel(const KString& pKey, const KString& pKind, int pAxis) {
   // A look-up finds the first channel of a key: later ones are not kept.
   if (mChannelTable.Find(pKey.Buffer()) >= 0) return;
-  mChannels.push_back(ColladaChannel{pKind, pAxis});
+  mChannels.push_back(ColladaChannel{pKind, pAxis, KgeMatrix(), KgeMatrix()});
   mChannelTable.Add(pKey.Buffer(), reinterpret_cast<kReference>(&mChannels.back()));
 }
 

@@ -138,7 +138,7 @@ std::vector<LayerInput> CollectLayerInputs(KFbxWriterColladaImpl& pWriter, KFbxM
       int lDirectCount = 0;
       KFbxLayerElement* lElement = KindElement(pMesh->GetLayer(l), lKind, lDirectCount);
       if (!lElement) continue;
-      LayerInput lInput{l, lKind, lElement, KString(), {}};
+      LayerInput lInput{l, lKind, lElement, KString(), {}, {}};
       bool lUnsupported = false;
       if (!ResolveIndices(pMesh, lElement, lDirectCount, lInput.indices, lUnsupported)) {
         if (lUnsupported) {

@@ -35,8 +35,6 @@ bool DiffersFrom(const KgeTVector& pVector, double pValue) {
          IsNonZero(pVector[2] - pValue);
 }
 
-KgeTVector Vector(const fbxDouble3& pValue) { return KgeTVector(pValue[0], pValue[1], pValue[2], 0.0); }
-
 KString VectorText(const KgeTVector& pVector) {
   return ColladaNumber(pVector[0]) + " " + ColladaNumber(pVector[1]) + " " + ColladaNumber(pVector[2]);
 }
