@@ -13,7 +13,7 @@ using namespace ftktest;
 
 namespace {
 
-std::string DataPath(const char* pName) { return std::string(ZEVUDE_TEST_DATA_DIR) + "/3ds/" + pName; }
+std::string ThreadDataPath(const char* pName) { return std::string(ZEVUDE_TEST_DATA_DIR) + "/3ds/" + pName; }
 
 void DumpNode(std::ostringstream& pText, KFbxNode& pNode, int pDepth) {
   pText << std::string(static_cast<size_t>(pDepth) * 2, ' ') << pNode.GetName();
@@ -80,7 +80,7 @@ Round RunRound(const std::string& pFolder) {
   }
   KZevUdeManager* lManager = CreateKZevUdeManager();
   KFbxScene* lScene = nullptr;
-  lRound.mImported = Import(*lManager, DataPath("scene.3ds"), &lScene);
+  lRound.mImported = Import(*lManager, ThreadDataPath("scene.3ds"), &lScene);
   KFbxExporter* lExporter = KFbxExporter::Create(lManager, "");
   lExporter->SetFileFormat(GetIOPluginRegistry()->FindWriterByExtension("3ds"));
   const std::string lOutput = pFolder + "/out.3ds";

@@ -37,7 +37,7 @@ void SetKeys(KFCurve* pCurve, const std::vector<float>& pValues, int pStep = 1) 
   pCurve->KeyModifyEnd();
 }
 
-KFbxTakeNode* Animate(KFbxNode* pNode) {
+KFbxTakeNode* AnimateNode(KFbxNode* pNode) {
   pNode->AddTakeNode("Take");
   pNode->SetCurrentTakeNode("Take");
   return pNode->GetCurrentTakeNode();
@@ -64,7 +64,7 @@ TEST_F(Writer3dsSceneTest, NoAnimationGivesLength100AndOneKey) {
 
 TEST_F(Writer3dsSceneTest, AnimationRoundTrip) {
   KFbxNode* lNode = AddNode("Mover", NewQuad());
-  KFbxTakeNode* lTake = Animate(lNode);
+  KFbxTakeNode* lTake = AnimateNode(lNode);
   std::vector<float> lXs;
   for (int i = 0; i <= 10; ++i) lXs.push_back(static_cast<float>(i * i));
   SetKeys(lTake->GetTransformTranslationX(), lXs);
@@ -279,7 +279,7 @@ TEST_F(Writer3dsSceneTest, CameraLensAngle) {
 
 TEST_F(Writer3dsSceneTest, AnimatedTracks) {
   KFbxNode* lNode = AddNode("Spin", NewQuad());
-  KFbxTakeNode* lTake = Animate(lNode);
+  KFbxTakeNode* lTake = AnimateNode(lNode);
   ASSERT_NE(lTake, nullptr);
   // Rotation about Y from 0 to 59 degrees over frames 0..59.
   std::vector<float> lAngles;
@@ -319,7 +319,7 @@ TEST_F(Writer3dsSceneTest, AnimatedTracks) {
 TEST_F(Writer3dsSceneTest, AnimatedCameraExportedTwiceGivesSameKeys) {
   KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
   KFbxNode* lNode = AddNode("Cam", lCamera);
-  KFbxTakeNode* lTake = Animate(lNode);
+  KFbxTakeNode* lTake = AnimateNode(lNode);
   KFCurve* lFov = lTake->GetFieldOfView();
   if (!lFov) GTEST_SKIP() << "no field-of-view channel";
   SetKeys(lFov, {40.0f, 50.0f});

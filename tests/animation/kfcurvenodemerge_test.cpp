@@ -18,7 +18,7 @@ typedef std::unique_ptr<KFCurveNode> Node;
 
 KTime Frames(int pFrames) { return KTime(KTIME_TICKS_PER_SECOND / 30 * pFrames); }
 
-void SetLayer(KFCurveNode* pLayer, float pX, float pY, float pZ) {
+void SetMergeLayer(KFCurveNode* pLayer, float pX, float pY, float pZ) {
   pLayer->Get(0)->GetKFCurve()->SetValue(pX);
   pLayer->Get(1)->GetKFCurve()->SetValue(pY);
   pLayer->Get(2)->GetKFCurve()->SetValue(pZ);
@@ -63,13 +63,13 @@ TEST(CurveNodeMerge, BakingANodeWithoutLayersOverTenFrames) {
 
 TEST(CurveNodeMerge, ScalingAdditiveAndRotationLayersBakeWhatEvaluationShows) {
   Node lS(Vector("S", Type("Lcl Scaling"), 3, 2, 2, 2));
-  SetLayer(lS->CreateLayer(1), 3, 3, 3);
+  SetMergeLayer(lS->CreateLayer(1), 3, 3, 3);
   Node lTarget(Vector("S", Type("Lcl Scaling"), 3, 0, 0, 0));
   ResampleCurveNode(lS.get(), nullptr, 0, 0, Frames(0), Frames(2), Frames(1), lTarget.get());
   EXPECT_FLOAT_EQ(lTarget->Get(0)->GetKFCurve()->KeyGetValue(0), 6.0f);
 
   Node lT(Vector("T", Type("Lcl Translation"), 1, 2, 2, 2));
-  SetLayer(lT->CreateLayer(1), 3, 3, 3);
+  SetMergeLayer(lT->CreateLayer(1), 3, 3, 3);
   ResampleCurveNode(lT.get(), nullptr, 0, kResampleReplaceLayerCurves, Frames(0), Frames(2),
                     Frames(1));
   EXPECT_FLOAT_EQ(lT->Get(2)->GetKFCurve()->KeyGetValue(1), 5.0f);
@@ -78,7 +78,7 @@ TEST(CurveNodeMerge, ScalingAdditiveAndRotationLayersBakeWhatEvaluationShows) {
     SCOPED_TRACE(lOrder);
     Node lR(Vector("R", Type("Lcl Rotation"), 2, 30, 0, 0));
     lR->SetRotationOrder(lOrder);
-    SetLayer(lR->CreateLayer(1), 0, 30, 0);
+    SetMergeLayer(lR->CreateLayer(1), 0, 30, 0);
     double lShown[3];
     lR->Evaluate(lShown, Frames(0));
     Node lBaked(Vector("R", Type("Lcl Rotation"), 2, 0, 0, 0));
@@ -115,7 +115,7 @@ TEST(CurveNodeMerge, FlagFourNeutralisesTheListedLayers) {
     SCOPED_TRACE(lCase.mName);
     Node lNode(Vector(lCase.mName, nullptr, lCase.mType, 2, 2, 2));
     KFCurveNode* lLayer = lNode->CreateLayer(1);
-    SetLayer(lLayer, 7, 7, 7);
+    SetMergeLayer(lLayer, 7, 7, 7);
     ResampleCurveNode(lNode.get(), &lOne, 0, kResampleNeutraliseLayers, Frames(0), Frames(3),
                       Frames(1));
     EXPECT_NEAR(lLayer->Get(0)->GetKFCurve()->Evaluate(Frames(1)), lCase.mNeutral, 1e-6);
@@ -134,7 +134,7 @@ TEST(CurveNodeMerge, FlagFourNeutralisesTheListedLayers) {
 
 TEST(CurveNodeMerge, RemovingWritingIntoLayersAndTheLayerAlgebra) {
   Node lT(Vector("T", nullptr, 1, 1, 1, 1));
-  SetLayer(lT->CreateLayer(2), 4, 4, 4);
+  SetMergeLayer(lT->CreateLayer(2), 4, 4, 4);
   KTypedArray<int> lIds;
   lIds.Add(0);
   lIds.Add(2);
@@ -146,7 +146,7 @@ TEST(CurveNodeMerge, RemovingWritingIntoLayersAndTheLayerAlgebra) {
   ASSERT_EQ(lFive, nullptr);  // 5 lies above every id left: nothing is written
 
   Node lU(Vector("T", nullptr, 1, 1, 1, 1));
-  SetLayer(lU->CreateLayer(9), 4, 4, 4);
+  SetMergeLayer(lU->CreateLayer(9), 4, 4, 4);
   ResampleCurveNode(lU.get(), nullptr, 3, kResampleWriteIntoLayer, Frames(0), Frames(2),
                     Frames(1));
   KFCurveNode* lThree = lU->FindLayer(3);
@@ -155,9 +155,9 @@ TEST(CurveNodeMerge, RemovingWritingIntoLayersAndTheLayerAlgebra) {
 
   // Adjusted values: what layer 1 must hold for the stack to equal a base.
   Node lS(Vector("S", nullptr, 3, 2, 2, 2));
-  SetLayer(lS->CreateLayer(1), 1, 1, 1);
+  SetMergeLayer(lS->CreateLayer(1), 1, 1, 1);
   lS->InsertLayer(4);
-  SetLayer(lS->FindLayer(4), 5, 5, 5);
+  SetMergeLayer(lS->FindLayer(4), 5, 5, 5);
   KTypedArray<int> lBefore;
   KTypedArray<int> lAfter;
   SplitLayersAroundId(lS.get(), nullptr, 1, lBefore, lAfter);
@@ -230,7 +230,7 @@ namespace {
 
 TEST(CurveNodeMerge, AdjustedValuesMakeTheStackEqualAnotherNode) {
   Node lT(Vector("T", nullptr, 1, 1, 1, 1));
-  SetLayer(lT->CreateLayer(2), 3, 3, 3);
+  SetMergeLayer(lT->CreateLayer(2), 3, 3, 3);
   lT->InsertLayer(1);
   // The stack must show what this node shows: layer 1 holds the difference.
   Node lGoal(Transform());

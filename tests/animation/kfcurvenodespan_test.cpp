@@ -15,7 +15,7 @@ namespace {
 
 typedef std::unique_ptr<KFCurveNode> Node;
 
-KTime Frames(int pFrames) { return KTime(KTIME_TICKS_PER_SECOND / 30 * pFrames); }
+KTime SpanFrames(int pFrames) { return KTime(KTIME_TICKS_PER_SECOND / 30 * pFrames); }
 
 void AppendAt(KFCurve* pCurve, KTime pTime, float pValue,
               uint32_t pInterpolation = KFCURVE_INTERPOLATION_LINEAR) {
@@ -46,53 +46,53 @@ TEST(CurveNodeSpan, EulerContinuityOffsets) {
 
 TEST(CurveNodeSpan, KeyTimesWithMasks) {
   Node lR(Vector("R", Type("Lcl Rotation"), 2, 0, 0, 0));
-  AppendAt(lR->Get(0)->GetKFCurve(), Frames(0), 0);
-  AppendAt(lR->Get(0)->GetKFCurve(), Frames(10), 0);
-  AppendAt(lR->Get(1)->GetKFCurve(), Frames(5), 0);
-  EXPECT_EQ(lR->GetPreviousKeyTime(Frames(8)), Frames(5));
-  EXPECT_EQ(lR->GetPreviousKeyTime(Frames(0)), Frames(0));
-  EXPECT_EQ(lR->GetNextKeyTime(Frames(1)), Frames(5));
+  AppendAt(lR->Get(0)->GetKFCurve(), SpanFrames(0), 0);
+  AppendAt(lR->Get(0)->GetKFCurve(), SpanFrames(10), 0);
+  AppendAt(lR->Get(1)->GetKFCurve(), SpanFrames(5), 0);
+  EXPECT_EQ(lR->GetPreviousKeyTime(SpanFrames(8)), SpanFrames(5));
+  EXPECT_EQ(lR->GetPreviousKeyTime(SpanFrames(0)), SpanFrames(0));
+  EXPECT_EQ(lR->GetNextKeyTime(SpanFrames(1)), SpanFrames(5));
   const bool lMask[4] = {true, false, true, true};
-  EXPECT_EQ(lR->GetNextKeyTime(Frames(1), lMask), Frames(10));
-  EXPECT_EQ(lR->GetPreviousKeyTime(Frames(8), lMask), Frames(0));
-  EXPECT_EQ(lR->GetNextKeyTime(Frames(10)), Frames(10));
+  EXPECT_EQ(lR->GetNextKeyTime(SpanFrames(1), lMask), SpanFrames(10));
+  EXPECT_EQ(lR->GetPreviousKeyTime(SpanFrames(8), lMask), SpanFrames(0));
+  EXPECT_EQ(lR->GetNextKeyTime(SpanFrames(10)), SpanFrames(10));
 
   // Children past the fourth count as unmasked; the mask is never read past
   // its four flags.
   Node lWide(KFCurveNodeCreate("Wide", static_cast<KDataType*>(nullptr)));
   for (int i = 0; i < 6; ++i) lWide->Add(Leaf("c"));
-  AppendAt(lWide->Get(5)->GetKFCurve(), Frames(3), 0);
+  AppendAt(lWide->Get(5)->GetKFCurve(), SpanFrames(3), 0);
   const std::unique_ptr<bool[]> lFour(new bool[4]{false, false, false, false});
-  EXPECT_EQ(lWide->GetNextKeyTime(Frames(0), lFour.get()), Frames(3));
+  EXPECT_EQ(lWide->GetNextKeyTime(SpanFrames(0), lFour.get()), SpanFrames(3));
 
   // Layers count when asked.
   lR->InsertLayer(1);
-  AppendAt(lR->GetNextLayer()->Get(2)->GetKFCurve(), Frames(2), 0);
-  EXPECT_EQ(lR->GetNextKeyTime(Frames(1), nullptr, false), Frames(5));
-  EXPECT_EQ(lR->GetNextKeyTime(Frames(1), nullptr, true), Frames(2));
+  AppendAt(lR->GetNextLayer()->Get(2)->GetKFCurve(), SpanFrames(2), 0);
+  EXPECT_EQ(lR->GetNextKeyTime(SpanFrames(1), nullptr, false), SpanFrames(5));
+  EXPECT_EQ(lR->GetNextKeyTime(SpanFrames(1), nullptr, true), SpanFrames(2));
 }
 
 TEST(CurveNodeSpan, KeyAppendFastAndClosestEulerToPreviousKey) {
   Node lT(Vector("T", Type("Lcl Translation"), 1, 0, 0, 0));
-  AppendAt(lT->Get(0)->GetKFCurve(), Frames(0), 0);
+  AppendAt(lT->Get(0)->GetKFCurve(), SpanFrames(0), 0);
   const double lValues[3] = {1, 2, 3};
-  EXPECT_EQ(lT->KeyAppendFast(Frames(4), lValues), lValues + 3);
+  EXPECT_EQ(lT->KeyAppendFast(SpanFrames(4), lValues), lValues + 3);
   EXPECT_EQ(lT->Get(0)->GetKFCurve()->KeyGetCount(), 2);
   EXPECT_FLOAT_EQ(lT->Get(1)->GetKFCurve()->KeyGetValue(0), 2.0f);
   EXPECT_FLOAT_EQ(lT->Get(2)->GetKFCurve()->KeyGetValue(0), 3.0f);
 
   Node lR(Vector("R", Type("Lcl Rotation"), 2, 0, 0, 0));
-  for (int c = 0; c < 3; ++c) AppendAt(lR->Get(c)->GetKFCurve(), Frames(0), 10.0f * (c + 1));
+  for (int c = 0; c < 3; ++c) AppendAt(lR->Get(c)->GetKFCurve(), SpanFrames(0), 10.0f * (c + 1));
   const double lNew[3] = {190, 160, 210};
   double lOut[3] = {-1, -1, -1};
-  lR->ChooseClosestEulerToPreviousKey(lOut, lNew, Frames(5));
+  lR->ChooseClosestEulerToPreviousKey(lOut, lNew, SpanFrames(5));
   EXPECT_NEAR(lOut[0], 10, 1e-9);
   EXPECT_NEAR(lOut[1], 20, 1e-9);
   EXPECT_NEAR(lOut[2], 30, 1e-9);
   // Not a three-angle node: nothing written.
   double lUntouched[3] = {-1, -1, -1};
   lT->SetKFCurve(KFCurveCreate());
-  lT->ChooseClosestEulerToPreviousKey(lUntouched, lNew, Frames(5));
+  lT->ChooseClosestEulerToPreviousKey(lUntouched, lNew, SpanFrames(5));
   EXPECT_EQ(lUntouched[0], -1);
 }
 
@@ -101,18 +101,18 @@ TEST(CurveNodeSpan, RotationSpanStaysContinuousAtItsStart) {
   Node lSource(Vector("R", Type("Lcl Rotation"), 2, 0, 0, 0));
   const float kSource[3] = {190, 160, 210};
   for (int c = 0; c < 3; ++c) {
-    AppendAt(lTarget->Get(c)->GetKFCurve(), Frames(0), 0);
-    AppendAt(lTarget->Get(c)->GetKFCurve(), Frames(10), 0);
-    AppendAt(lSource->Get(c)->GetKFCurve(), Frames(3), kSource[c]);
-    AppendAt(lSource->Get(c)->GetKFCurve(), Frames(6), kSource[c]);
+    AppendAt(lTarget->Get(c)->GetKFCurve(), SpanFrames(0), 0);
+    AppendAt(lTarget->Get(c)->GetKFCurve(), SpanFrames(10), 0);
+    AppendAt(lSource->Get(c)->GetKFCurve(), SpanFrames(3), kSource[c]);
+    AppendAt(lSource->Get(c)->GetKFCurve(), SpanFrames(6), kSource[c]);
   }
   // The target at the span's start is (3, 0, 0): the half-turn form of the
   // source is brought next to it.
   lTarget->Get(0)->GetKFCurve()->KeySetValue(0, 10.0f);
   lTarget->Get(0)->GetKFCurve()->KeySetValue(1, 10.0f);
-  lTarget->Replace(lSource.get(), Frames(3), Frames(6), true);
+  lTarget->Replace(lSource.get(), SpanFrames(3), SpanFrames(6), true);
   double lValues[3];
-  lTarget->EvaluateCurves(lValues, Frames(4));
+  lTarget->EvaluateCurves(lValues, SpanFrames(4));
   EXPECT_NEAR(lValues[0], 10, 1e-4);
   EXPECT_NEAR(lValues[1], 20, 1e-4);
   EXPECT_NEAR(lValues[2], 30, 1e-4);
@@ -120,9 +120,9 @@ TEST(CurveNodeSpan, RotationSpanStaysContinuousAtItsStart) {
   // A plain node replaces its curves and its children's.
   Node lPlain(Vector("T", nullptr, 1, 0, 0, 0));
   Node lFrom(Vector("T", nullptr, 1, 0, 0, 0));
-  AppendAt(lFrom->Get(1)->GetKFCurve(), Frames(1), 7);
-  AppendAt(lFrom->Get(1)->GetKFCurve(), Frames(2), 8);
-  lPlain->Replace(lFrom.get(), Frames(1), Frames(2));
+  AppendAt(lFrom->Get(1)->GetKFCurve(), SpanFrames(1), 7);
+  AppendAt(lFrom->Get(1)->GetKFCurve(), SpanFrames(2), 8);
+  lPlain->Replace(lFrom.get(), SpanFrames(1), SpanFrames(2));
   EXPECT_EQ(lPlain->Get(1)->GetKFCurve()->KeyGetCount(), 2);
 
   // A quaternion node scales its four components.
@@ -131,12 +131,12 @@ TEST(CurveNodeSpan, RotationSpanStaysContinuousAtItsStart) {
   Node lQSource(Vector("Q", nullptr, 0, 0, 0, 0));
   lQSource->SetLayerType(eKFCurveNodeLayerQuaternion);
   for (int c = 0; c < 4; ++c) {
-    AppendAt(lQ->Get(c)->GetKFCurve(), Frames(0), c == 3 ? 2.0f : 0.0f);
-    AppendAt(lQ->Get(c)->GetKFCurve(), Frames(10), c == 3 ? 2.0f : 0.0f);
-    AppendAt(lQSource->Get(c)->GetKFCurve(), Frames(4), c == 3 ? 1.0f : 0.0f);
+    AppendAt(lQ->Get(c)->GetKFCurve(), SpanFrames(0), c == 3 ? 2.0f : 0.0f);
+    AppendAt(lQ->Get(c)->GetKFCurve(), SpanFrames(10), c == 3 ? 2.0f : 0.0f);
+    AppendAt(lQSource->Get(c)->GetKFCurve(), SpanFrames(4), c == 3 ? 1.0f : 0.0f);
   }
-  lQ->Replace(lQSource.get(), Frames(4), Frames(4), true);
-  EXPECT_NEAR(lQ->Get(3)->GetKFCurve()->Evaluate(Frames(4)), 2.0, 1e-5);
+  lQ->Replace(lQSource.get(), SpanFrames(4), SpanFrames(4), true);
+  EXPECT_NEAR(lQ->Get(3)->GetKFCurve()->Evaluate(SpanFrames(4)), 2.0, 1e-5);
 }
 
 TEST(CurveOptions, ConstantsAndTangentMatching) {

@@ -43,7 +43,7 @@ std::vector<KgeVector2> CornerUVs(const KFbxLayerElementUV* pUVs) {
 }
 
 // A cluster's points and weights, by point.
-std::map<int, double> Weights(KFbxCluster* pCluster) {
+std::map<int, double> ExporterWeights(KFbxCluster* pCluster) {
   std::map<int, double> lWeights;
   for (int i = 0; i < pCluster->GetControlPointIndicesCount(); ++i) {
     lWeights[pCluster->GetControlPointIndices()[i]] = pCluster->GetControlPointWeights()[i];
@@ -204,8 +204,8 @@ TEST_F(ColladaTest, SkinWithIdReferenceJointsOverAPolylistMesh) {
   ASSERT_NE(lBone2, nullptr);
   EXPECT_EQ(lSkin->GetCluster(0)->GetLink(), lBone1);
   EXPECT_EQ(lSkin->GetCluster(1)->GetLink(), lBone2);
-  EXPECT_EQ(Weights(lSkin->GetCluster(0)), (std::map<int, double>{{0, 1.0}, {1, 1.0}, {2, 0.5}, {3, 0.5}}));
-  EXPECT_EQ(Weights(lSkin->GetCluster(1)), (std::map<int, double>{{2, 0.5}, {3, 0.5}, {4, 1.0}, {5, 1.0}}));
+  EXPECT_EQ(ExporterWeights(lSkin->GetCluster(0)), (std::map<int, double>{{0, 1.0}, {1, 1.0}, {2, 0.5}, {3, 0.5}}));
+  EXPECT_EQ(ExporterWeights(lSkin->GetCluster(1)), (std::map<int, double>{{2, 0.5}, {3, 0.5}, {4, 1.0}, {5, 1.0}}));
   // Bone2 was bound one unit up.
   KgeMatrix lLink;
   lSkin->GetCluster(1)->GetTransformLinkMatrix(lLink);
@@ -253,8 +253,8 @@ TEST_F(ColladaTest, SkinOverAMorphWeighsEveryPointItsPointsBecame) {
   ASSERT_EQ(lSkin->GetClusterCount(), 2);
   EXPECT_EQ(lSkin->GetCluster(0)->GetLink(), mScene->FindNodeByName("Shoulder"));
   EXPECT_EQ(lSkin->GetCluster(1)->GetLink(), mScene->FindNodeByName("Elbow"));
-  EXPECT_EQ(Weights(lSkin->GetCluster(0)), (std::map<int, double>{{0, 1.0}, {1, 0.5}, {4, 0.5}}));
-  EXPECT_EQ(Weights(lSkin->GetCluster(1)), (std::map<int, double>{{1, 0.5}, {2, 1.0}, {3, 1.0}, {4, 0.5}, {5, 1.0}}));
+  EXPECT_EQ(ExporterWeights(lSkin->GetCluster(0)), (std::map<int, double>{{0, 1.0}, {1, 0.5}, {4, 0.5}}));
+  EXPECT_EQ(ExporterWeights(lSkin->GetCluster(1)), (std::map<int, double>{{1, 0.5}, {2, 1.0}, {3, 1.0}, {4, 0.5}, {5, 1.0}}));
 
   // A morph that cannot be read: the skin deforms the mesh it was made for.
   std::string lText = FileText(DataPath("skin_over_morph.dae"));
@@ -268,7 +268,7 @@ TEST_F(ColladaTest, SkinOverAMorphWeighsEveryPointItsPointsBecame) {
   EXPECT_EQ(lMesh->GetShapeCount(), 0);
   ASSERT_EQ(lMesh->GetControlPointsCount(), 4);
   ASSERT_NE(SkinOf(lMesh), nullptr);
-  EXPECT_EQ(Weights(SkinOf(lMesh)->GetCluster(0)), (std::map<int, double>{{0, 1.0}, {1, 0.5}}));
+  EXPECT_EQ(ExporterWeights(SkinOf(lMesh)->GetCluster(0)), (std::map<int, double>{{0, 1.0}, {1, 0.5}}));
 }
 
 TEST_F(ColladaTest, SamplerBoundTextureReachesTheMeshUnderItsOwnSymbol) {

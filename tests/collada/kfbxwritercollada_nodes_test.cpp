@@ -18,7 +18,7 @@ namespace zevude_2006_11_1 {
 namespace test {
 namespace {
 
-KTime Seconds(double pSeconds) {
+KTime NodeSeconds(double pSeconds) {
   KTime lTime;
   lTime.SetSecondDouble(pSeconds);
   return lTime;
@@ -42,8 +42,8 @@ class ColladaWriterNodesTest : public ColladaWriterTest {
     ASSERT_TRUE(pNode->SetCurrentTakeNode("Take 001"));
     KFCurve* lCurve = pNode->GetCurrentTakeNode()->GetTransformTranslationX();
     ASSERT_NE(lCurve, nullptr);
-    lCurve->KeyAppendFast(Seconds(0.0), pFirst);
-    lCurve->KeyAppendFast(Seconds(1.0), pLast);
+    lCurve->KeyAppendFast(NodeSeconds(0.0), pFirst);
+    lCurve->KeyAppendFast(NodeSeconds(1.0), pLast);
   }
 };
 

@@ -17,7 +17,7 @@ namespace convert_test {
 
 namespace {
 
-size_t Occurrences(const std::string& pText, const std::string& pPart) {
+size_t OptionOccurrences(const std::string& pText, const std::string& pPart) {
   size_t lCount = 0;
   for (size_t i = pText.find(pPart); i != std::string::npos; i = pText.find(pPart, i + 1)) ++lCount;
   return lCount;
@@ -66,17 +66,17 @@ TEST_F(ConvertTest, EmbedMediaStoresTheTextureImageInTheFile) {
   AddMedium(*mManager, *lScene, lMedium);
   const std::string lSource = PathOf("source.fbx");
   ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
-  ASSERT_EQ(Occurrences(FileText(lSource), lBytes), 0u);
+  ASSERT_EQ(OptionOccurrences(FileText(lSource), lBytes), 0u);
 
   RunResult lRun = RunConvert({"--embed-media", lSource, PathOf("embedded.fbx")});
   ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
-  EXPECT_EQ(Occurrences(FileText(PathOf("embedded.fbx")), lBytes), 1u);
+  EXPECT_EQ(OptionOccurrences(FileText(PathOf("embedded.fbx")), lBytes), 1u);
   lRun = RunConvert({"--embed-media", "--fbx-version", "5", lSource, PathOf("embedded5.fbx")});
   ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
-  EXPECT_EQ(Occurrences(FileText(PathOf("embedded5.fbx")), lBytes), 1u);
+  EXPECT_EQ(OptionOccurrences(FileText(PathOf("embedded5.fbx")), lBytes), 1u);
   lRun = RunConvert({lSource, PathOf("plain.fbx")});
   ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
-  EXPECT_EQ(Occurrences(FileText(PathOf("plain.fbx")), lBytes), 0u);
+  EXPECT_EQ(OptionOccurrences(FileText(PathOf("plain.fbx")), lBytes), 0u);
 }
 
 // A medium that cannot be embedded fails the write (exit 2) with a reason

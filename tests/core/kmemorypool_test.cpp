@@ -204,7 +204,7 @@ void* CountingCalloc(size_t pCount, size_t pSize) {
   ++gHookCalls;
   return std::calloc(pCount, pSize);
 }
-void* CountingRealloc(void* pBlock, size_t pSize) {
+void* PoolCountingRealloc(void* pBlock, size_t pSize) {
   ++gHookCalls;
   return std::realloc(pBlock, pSize);
 }
@@ -214,7 +214,7 @@ TEST(KMemoryReusePool, BucketHeadsFollowTheSizesCached) {
   // Making and clearing a pool that has cached nothing costs no allocation
   // (the toolkit makes two such pools at every start).
   gHookCalls = 0;
-  KSetAllocationHooks(&CountingMalloc, &CountingCalloc, &CountingRealloc, nullptr);
+  KSetAllocationHooks(&CountingMalloc, &CountingCalloc, &PoolCountingRealloc, nullptr);
   {
     KMemoryReusePool lIdle = MakeGlobalShape();
     lIdle.Clear();

@@ -14,7 +14,7 @@ constexpr kLongLong kFrame6 = 1539538600;  // one frame at 30 frames a second
 constexpr kLongLong kField6 = 769769300;
 constexpr kLongLong kFrame8 = 1541078334;
 
-KTime Make(int h, int m, int s, int f, int fields, int mode) {
+KTime MakeShown(int h, int m, int s, int f, int fields, int mode) {
   KTime t;
   t.SetTime(h, m, s, f, fields, mode);
   return t;
@@ -57,7 +57,7 @@ void ExpectParses(const ParseCase* pCases, size_t pCount, int pProtocol) {
 }  // namespace
 
 TEST(KTimeString, TimeCodeText) {
-  const kLongLong t1234 = Make(1, 2, 3, 4, 0, 6).Get();
+  const kLongLong t1234 = MakeShown(1, 2, 3, 4, 0, 6).Get();
   const TextCase cases[] = {
       {t1234, 1, 6, "001"},
       {t1234, 2, 6, "001:02"},
@@ -83,8 +83,8 @@ TEST(KTimeString, TimeCodeText) {
       {1800 * kFrame6, 4, 7, "000:01:00.02"},
       {17982 * kFrame6, 4, 7, "000:10:00.00"},
       {1800 * kFrame8, 4, 8, "000:01:00.02"},
-      {Make(0, 0, 1, 999, 0, 12).Get(), 4, 12, "000:00:01.999"},
-      {Make(1000, 0, 0, 0, 0, 6).Get(), 4, 6, "1000:00:00.00"},
+      {MakeShown(0, 0, 1, 999, 0, 12).Get(), 4, 12, "000:00:01.999"},
+      {MakeShown(1000, 0, 0, 0, 0, 6).Get(), 4, 6, "1000:00:00.00"},
       // Infinities.
       {INT64_MAX, 5, 6, "---:--:--.--"},
       {INT64_MAX, 6, 6, "---:--:--.-- (--)"},
@@ -178,10 +178,10 @@ TEST(KTimeString, ParseTimeCode) {
   const kLongLong second = KTIME_TICKS_PER_SECOND;
   const ParseCase cases[] = {
       {"10", 6, 10 * second},                              // a bare number is seconds
-      {"1:2:3.4", 6, Make(1, 2, 3, 4, 0, 6).Get()},
-      {"1;2;3.4", 6, Make(1, 2, 3, 4, 0, 6).Get()},        // ";" is a colon
-      {"2:3", 6, Make(0, 2, 3, 0, 0, 6).Get()},            // minutes and seconds
-      {"2:3.4", 6, Make(0, 2, 3, 4, 0, 6).Get()},
+      {"1:2:3.4", 6, MakeShown(1, 2, 3, 4, 0, 6).Get()},
+      {"1;2;3.4", 6, MakeShown(1, 2, 3, 4, 0, 6).Get()},        // ";" is a colon
+      {"2:3", 6, MakeShown(0, 2, 3, 0, 0, 6).Get()},            // minutes and seconds
+      {"2:3.4", 6, MakeShown(0, 2, 3, 4, 0, 6).Get()},
       {".5", 6, 5 * kFrame6},                              // a frame number alone
       {"3.4.5", 6, 3 * second + 4 * kFrame6 + kField6},    // one digit: tenths
       {"3.4.25", 6, 3 * second + 4 * kFrame6 + kFrame6 / 4},
@@ -189,19 +189,19 @@ TEST(KTimeString, ParseTimeCode) {
       {"3.4.257", 6, 3 * second + 4 * kFrame6 + kFrame6 / 4},   // kept to two digits
       {"3.4(50)", 6, 3 * second + 4 * kFrame6 + kField6},
       {"3.4.2(30)", 6, 3 * second + 4 * kFrame6 + kField6},     // 30 + 20
-      {"001:02:03.04 (50)", 6, Make(1, 2, 3, 4, 1, 6).Get()},   // the six-field text
+      {"001:02:03.04 (50)", 6, MakeShown(1, 2, 3, 4, 1, 6).Get()},   // the six-field text
       {"-01:59:59.29 (50)", 6, -kField6},                       // floored hours read back
       {"-5", 6, -5 * second},
       {" 7", 6, 7 * second},
       {"0:0:0:5:0", 6, 0},                // extra colons: frames never reached
-      {"1:2:", 6, Make(1, 2, 0, 0, 0, 6).Get()},   // a missing token reads as 0
+      {"1:2:", 6, MakeShown(1, 2, 0, 0, 0, 6).Get()},   // a missing token reads as 0
       {"abc", 6, 0},                       // atoi reads 0
       {"(50)", 6, kField6},
       {"0:1:0.0", 7, 1800 * kFrame6},      // dropped frame 0 is frame 2
       {"0:10:0.0", 7, 17982 * kFrame6},
       {"0:1:0.2", 8, 1800 * kFrame8},
       {"1.500", 12, second + 500 * 46186158LL},
-      {"1:2:3.4", 0, Make(1, 2, 3, 4, 0, 6).Get()},   // mode 0: the global mode
+      {"1:2:3.4", 0, MakeShown(1, 2, 3, 4, 0, 6).Get()},   // mode 0: the global mode
       // Ignored: empty, longer than 18 characters, unknown mode.
       {"", 6, kUntouched},
       {"1234567890123456789", 6, kUntouched},
@@ -213,7 +213,7 @@ TEST(KTimeString, ParseTimeCode) {
   // The 18-character text: INT_MAX seconds, wrapped like 64-bit arithmetic.
   KTime t;
   t.SetTimeString("123456789012345678", 6, 0);
-  EXPECT_EQ(t, Make(0, 0, INT32_MAX, 0, 0, 6));
+  EXPECT_EQ(t, MakeShown(0, 0, INT32_MAX, 0, 0, 6));
   t.Set(kUntouched);
   t.SetTimeString(nullptr, 6, 0);
   EXPECT_EQ(t.Get(), kUntouched);
@@ -262,8 +262,8 @@ TEST(KTimeString, SixFieldTextsReadBack) {
   const int modes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
   const int frameCounts[] = {0, 1, 29, 1799, 1800, 1801, 17982, 53946, 107891, 107892, 1234567};
   for (int mode : modes) {
-    const KTime frame = Make(0, 0, 0, 1, 0, mode);
-    const KTime halfFrame = Make(0, 0, 0, 0, 1, mode);  // 0 in modes without fields
+    const KTime frame = MakeShown(0, 0, 0, 1, 0, mode);
+    const KTime halfFrame = MakeShown(0, 0, 0, 0, 1, mode);  // 0 in modes without fields
     for (int frames : frameCounts) {
       for (int sign : {1, -1}) {
         for (bool withField : {false, true}) {

@@ -9,7 +9,7 @@
 namespace zevude_2006_11_1 {
 namespace {
 
-void ExpectPoint(Point3 actual, float x, float y, float z) {
+void ExpectScenePoint(Point3 actual, float x, float y, float z) {
   EXPECT_NEAR(actual.x, x, 1e-4f);
   EXPECT_NEAR(actual.y, y, 1e-4f);
   EXPECT_NEAR(actual.z, z, 1e-4f);
@@ -51,9 +51,9 @@ TEST(Scene, OnlyMovingLightsFollowTheirPaths) {
   scene.UpdateLights();
   Demo().demoTime = 0.0;
   std::vector<SceneLight*> lights = scene.GetLights();
-  ExpectPoint(lights[0]->position, 1, 2, 3);
-  ExpectPoint(lights[1]->position, 4, 5, 6);
-  ExpectPoint(lights[2]->position, 8, 8, 8);
+  ExpectScenePoint(lights[0]->position, 1, 2, 3);
+  ExpectScenePoint(lights[1]->position, 4, 5, 6);
+  ExpectScenePoint(lights[2]->position, 8, 8, 8);
 }
 
 TEST(MovingLights, SevenLightsInOrder) {
@@ -71,13 +71,13 @@ TEST(MovingLights, SevenLightsInOrder) {
                   {{0.9f, 0.9f, 1}, 600, 28}};
   for (std::size_t i = 0; i < 7; ++i) {
     SCOPED_TRACE(i + 1);
-    ExpectPoint(lights[i]->colour, expected[i].colour.x, expected[i].colour.y,
+    ExpectScenePoint(lights[i]->colour, expected[i].colour.x, expected[i].colour.y,
                 expected[i].colour.z);
     EXPECT_EQ(lights[i]->radius, expected[i].radius);
     EXPECT_TRUE(lights[i]->moving);
     ASSERT_NE(lights[i]->path, nullptr);
     EXPECT_EQ(lights[i]->path->GetPointCount(), expected[i].points);
-    ExpectPoint(lights[i]->position, 0, 0, 0);
+    ExpectScenePoint(lights[i]->position, 0, 0, 0);
   }
 }
 
@@ -98,7 +98,7 @@ TEST(MovingLights, PositionsOverTheFlight) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "light " << c.light + 1 << " at " << c.time);
-    ExpectPoint(lights[c.light]->path->Evaluate(c.time), c.position.x, c.position.y,
+    ExpectScenePoint(lights[c.light]->path->Evaluate(c.time), c.position.x, c.position.y,
                 c.position.z);
   }
   // Every light has a finite position over the whole flight; the high light stays high.
@@ -121,15 +121,15 @@ TEST(FlightScript, PositionsAtGivenTimes) {
   EXPECT_EQ(eye.GetPointCount(), 22u);
   EXPECT_EQ(target.GetPointCount(), 23u);
   EXPECT_EQ(focus.GetPointCount(), 15u);
-  ExpectPoint(eye.Evaluate(0), 10, 25, 260);
-  ExpectPoint(target.Evaluate(0), 0, 40, 280);
-  ExpectPoint(eye.Evaluate(120), 0, 60, -60);
-  ExpectPoint(target.Evaluate(120), 0, 80, -60);
-  ExpectPoint(eye.Evaluate(150), 0, 60, -60);
-  for (double t : {32.0, 33.0, 34.5, 36.0, 37.0}) ExpectPoint(target.Evaluate(t), 0, 10, 20);
-  for (double t : {24.5, 25.5}) ExpectPoint(focus.Evaluate(t), 250, 150, 0);
-  for (double t : {24.0, 32.0}) ExpectPoint(focus.Evaluate(t), 15, 20, 0);
-  ExpectPoint(focus.Evaluate(100), 80, 100, 0);
+  ExpectScenePoint(eye.Evaluate(0), 10, 25, 260);
+  ExpectScenePoint(target.Evaluate(0), 0, 40, 280);
+  ExpectScenePoint(eye.Evaluate(120), 0, 60, -60);
+  ExpectScenePoint(target.Evaluate(120), 0, 80, -60);
+  ExpectScenePoint(eye.Evaluate(150), 0, 60, -60);
+  for (double t : {32.0, 33.0, 34.5, 36.0, 37.0}) ExpectScenePoint(target.Evaluate(t), 0, 10, 20);
+  for (double t : {24.5, 25.5}) ExpectScenePoint(focus.Evaluate(t), 250, 150, 0);
+  for (double t : {24.0, 32.0}) ExpectScenePoint(focus.Evaluate(t), 15, 20, 0);
+  ExpectScenePoint(focus.Evaluate(100), 80, 100, 0);
   // Control points across the flight, each reached exactly at its time.
   const struct {
     Path* path;
@@ -149,11 +149,11 @@ TEST(FlightScript, PositionsAtGivenTimes) {
   };
   for (const auto& p : points) {
     SCOPED_TRACE(testing::Message() << p.name << " at " << p.time);
-    ExpectPoint(p.path->Evaluate(p.time), p.position.x, p.position.y, p.position.z);
+    ExpectScenePoint(p.path->Evaluate(p.time), p.position.x, p.position.y, p.position.z);
   }
   // Between points the eye moves on the spline: halfway between 0 s and 5 s it swings
   // out to x = 11.25, away from the point at 10 s (x = -10).
-  ExpectPoint(eye.Evaluate(2.5), 11.25f, 20, 260);
+  ExpectScenePoint(eye.Evaluate(2.5), 11.25f, 20, 260);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ namespace zevude_2006_11_1 {
 namespace testing_fbx {
 namespace {
 
-TField Model(const std::string& pName, std::vector<TField> pBlock = {}) {
+TField ModelField(const std::string& pName, std::vector<TField> pBlock = {}) {
   return Block("Model", {S("Model::" + pName)}, std::move(pBlock));
 }
 TField D3(const std::string& pName, double pX, double pY, double pZ) {
@@ -56,7 +56,7 @@ class Fbx5Models : public Fbx5ReaderTest, public ::testing::WithParamInterface<b
 
 TEST_P(Fbx5Models, VersionAloneGivesTheDefaults) {
   KFbxNode* lNode =
-      ReadModels({Model("A", {Field("Version", {I(100)})}), Model("B", {Field("Version", {I(232)})})},
+      ReadModels({ModelField("A", {Field("Version", {I(100)})}), ModelField("B", {Field("Version", {I(232)})})},
                  "A");
   ASSERT_NE(lNode, nullptr);
   EXPECT_TRUE(lNode->GetVisibility());
@@ -91,14 +91,14 @@ TEST_P(Fbx5Models, VisibilityShadingCullingAndMultiTake) {
   };
   for (const Case& lCase : kCases) {
     SCOPED_TRACE(lCase.mFields[0].mName);
-    KFbxNode* lNode = ReadModels({Model("A", lCase.mFields)}, "A");
+    KFbxNode* lNode = ReadModels({ModelField("A", lCase.mFields)}, "A");
     ASSERT_NE(lNode, nullptr);
     EXPECT_EQ(lNode->GetVisibility(), lCase.mVisible);
     EXPECT_EQ(lNode->GetShadingMode(), lCase.mShading);
     EXPECT_EQ(lNode->CullingMode, lCase.mCulling);
   }
   KFbxNode* lNode =
-      ReadModels({Model("A", {Field("MultiLayer", {I(0)}), Field("MultiTake", {I(2)})})}, "A");
+      ReadModels({ModelField("A", {Field("MultiLayer", {I(0)}), Field("MultiTake", {I(2)})})}, "A");
   ASSERT_NE(lNode, nullptr);
   EXPECT_FALSE(lNode->GetMultiLayer());
   EXPECT_EQ(lNode->GetMultiTake(), 2);
@@ -106,11 +106,11 @@ TEST_P(Fbx5Models, VisibilityShadingCullingAndMultiTake) {
 
 TEST_P(Fbx5Models, LimitsBlock) {
   KFbxNode* lNode = ReadModels(
-      {Model("A", {Block("Limits", {}, {Field("TAuto", {I(0)})})}),
-       Model("B", {Block("Limits", {}, {Field("SAuto", {I(0)}), Field("SXDefault", {D(2.0)}),
+      {ModelField("A", {Block("Limits", {}, {Field("TAuto", {I(0)})})}),
+       ModelField("B", {Block("Limits", {}, {Field("SAuto", {I(0)}), Field("SXDefault", {D(2.0)}),
                                         Field("RAuto", {I(0)}), Field("RType", {I(0)}),
                                         Field("RYAxis", {D(30.0)})})}),
-       Model("C", {Block("Limits", {}, {})})},
+       ModelField("C", {Block("Limits", {}, {})})},
       "A");
   ASSERT_NE(lNode, nullptr);
   KFbxNodeLimitsIO lA(lNode->GetLimits());
@@ -132,7 +132,7 @@ TEST_P(Fbx5Models, LimitsBlock) {
 }
 
 TEST_P(Fbx5Models, PivotsOnlyWithThePivotOption) {
-  const std::vector<TField> lModels = {Model(
+  const std::vector<TField> lModels = {ModelField(
       "A", {Block("Pivots", {}, {Field("Version", {I(100)}),
                                  Block("Package", {}, {Field("PivotEnabled", {I(0)}),
                                                        D3("RotationPivot", 1.0, 2.0, 3.0)}),
@@ -157,7 +157,7 @@ TEST_P(Fbx5Models, PivotsOnlyWithThePivotOption) {
 
 TEST_P(Fbx5Models, UserProperties) {
   KFbxNode* lNode = ReadModels(
-      {Model("A", {Field("Type", {S("Null")}),
+      {ModelField("A", {Field("Type", {S("Null")}),
                    Block("UserProperty", {}, {Field("Name", {S("Tint")}), Field("Type", {S("Color")}),
                                               Field("Label", {S("Tint")}),
                                               Field("Value", {D(0.5), D(0.25), D(1.0)})}),
@@ -192,17 +192,17 @@ TEST_P(Fbx5Models, UserProperties) {
 TEST_P(Fbx5Models, AttributesByType) {
   const TField lUser = Block("UserProperty", {}, {Field("Name", {S("U")}), Field("Type", {S("Number")})});
   ReadModels(
-      {Model("Null", {Field("Type", {S("Null")}), Block("Properties", {}, {Field("Size", {D(42.0)})})}),
-       Model("LimbNode", {Field("Type", {S("LimbNode")}), Field("Size", {D(0.5)})}),
-       Model("Limb", {Field("Type", {S("Limb")}), Field("LimbLength", {D(3.0)}),
+      {ModelField("Null", {Field("Type", {S("Null")}), Block("Properties", {}, {Field("Size", {D(42.0)})})}),
+       ModelField("LimbNode", {Field("Type", {S("LimbNode")}), Field("Size", {D(0.5)})}),
+       ModelField("Limb", {Field("Type", {S("Limb")}), Field("LimbLength", {D(3.0)}),
                       Block("Properties", {}, {Field("Size", {D(7.0)}), D3("Color", 1.0, 0.0, 0.5)})}),
-       Model("Effector", {Field("Type", {S("Effector")})}),
-       Model("Light", {Field("Type", {S("Light")}), Field("LightTypeVersion", {I(202)}),
+       ModelField("Effector", {Field("Type", {S("Effector")})}),
+       ModelField("Light", {Field("Type", {S("Light")}), Field("LightTypeVersion", {I(202)}),
                        Field("LightType", {I(2)}), Field("CastLight", {I(0)}), Field("Intensity", {D(80.0)})}),
-       Model("Marker", {Field("Type", {S("IKEffector")}), Field("IKReachTranslation", {D(25.0)})}),
-       Model("Optical", {Field("Type", {S("Optical")})}),
-       Model("Switcher", {Field("Type", {S("CameraSwitcher")}), Field("CameraId", {I(3)}), lUser}),
-       Model("Unknown", {Field("Type", {S("Gizmo")}), lUser})},
+       ModelField("Marker", {Field("Type", {S("IKEffector")}), Field("IKReachTranslation", {D(25.0)})}),
+       ModelField("Optical", {Field("Type", {S("Optical")})}),
+       ModelField("Switcher", {Field("Type", {S("CameraSwitcher")}), Field("CameraId", {I(3)}), lUser}),
+       ModelField("Unknown", {Field("Type", {S("Gizmo")}), lUser})},
       "Null");
   KFbxNode* lNode = Child("Null");
   ASSERT_NE(lNode, nullptr);
@@ -255,10 +255,10 @@ TEST_P(Fbx5Models, AttributesByType) {
 
 TEST_P(Fbx5Models, MarkerColourFromPropertiesOrChannels) {
   ReadModels(
-      {Model("P", {Field("Type", {S("Marker")}),
+      {ModelField("P", {Field("Type", {S("Marker")}),
                    Block("Properties", {}, {Field("Size", {D(12.0)}), D3("Color", 0.0, 1.0, 0.0),
                                             Field("ShowLabel", {I(1)})})}),
-       Model("C", {Field("Type", {S("Marker")}),
+       ModelField("C", {Field("Type", {S("Marker")}),
                    Block("Channel", {S("Color")}, {Block("Channel", {S("X")}, {Field("Default", {D(0.25)})}),
                                                    Block("Channel", {S("Z")}, {Field("Default", {D(0.75)})})})})},
       "P");
@@ -277,8 +277,8 @@ TEST_P(Fbx5Models, MarkerColourFromPropertiesOrChannels) {
 
 TEST_P(Fbx5Models, ChildrenWithoutPrefixInOrder) {
   KFbxNode* lNode = ReadModels(
-      {Model("P", {Field("Children", {S("Model::B"), S("A"), S("Model::C")})}), Model("A"),
-       Model("B"), Model("C")},
+      {ModelField("P", {Field("Children", {S("Model::B"), S("A"), S("Model::C")})}), ModelField("A"),
+       ModelField("B"), ModelField("C")},
       "P");
   ASSERT_NE(lNode, nullptr);
   ASSERT_EQ(lNode->GetChildCount(), 3);
@@ -292,7 +292,7 @@ TEST_P(Fbx5Models, TransformFromTheDefaultTakeChannels) {
     return Block("Channel", {S(pName)}, {Field("Default", {D(pValue)})});
   };
   KFbxNode* lNode = ReadModels(
-      {Model("A", {Block("Channel", {S("Transform")},
+      {ModelField("A", {Block("Channel", {S("Transform")},
                          {Block("Channel", {S("T")}, {lAxis("X", 1.0), lAxis("Y", 2.0), lAxis("Z", 3.0)}),
                           Block("Channel", {S("S")}, {lAxis("X", 2.0), lAxis("Y", 2.0), lAxis("Z", 2.0)})})})},
       "A");
@@ -309,9 +309,9 @@ TEST_P(Fbx5Models, TransformFromTheDefaultTakeChannels) {
 TEST_P(Fbx5Models, MeshPolygons) {
   const TField lVertices =
       Field("Vertices", {D(0), D(0), D(0), D(1), D(0), D(0), D(1), D(1), D(0), D(0), D(1), D(0)});
-  ReadModels({Model("Closed", {lVertices, Field("PolygonVertexIndex",
+  ReadModels({ModelField("Closed", {lVertices, Field("PolygonVertexIndex",
                                                 {I(0), I(1), I(-3), I(2), I(3), I(-1)})}),
-              Model("Open", {lVertices, Field("PolygonVertexIndex", {I(0), I(1), I(-3), I(2), I(3)})})},
+              ModelField("Open", {lVertices, Field("PolygonVertexIndex", {I(0), I(1), I(-3), I(2), I(3)})})},
              "Closed");
   KFbxMesh* lMesh = MeshOf("Closed");
   ASSERT_NE(lMesh, nullptr);
@@ -338,12 +338,12 @@ std::vector<TField> ThreeTriangles(std::vector<TField> pMore) {
 }
 
 TEST_P(Fbx5Models, MeshGroupsNormalsAndGrid) {
-  ReadModels({Model("Grouped", ThreeTriangles({Field("PolygonGroup", {I(4), I(5), I(4)}),
+  ReadModels({ModelField("Grouped", ThreeTriangles({Field("PolygonGroup", {I(4), I(5), I(4)}),
                                                Field("Normals", {D(0), D(0), D(1), D(0), D(1), D(0)}),
                                                Field("UCount", {I(3)}), Field("VClosed", {I(1)}),
                                                Field("UClosed", {I(2)})})),
-              Model("Short", ThreeTriangles({Field("PolygonGroup", {I(4), I(5)})})),
-              Model("Ungrouped", ThreeTriangles({}))},
+              ModelField("Short", ThreeTriangles({Field("PolygonGroup", {I(4), I(5)})})),
+              ModelField("Ungrouped", ThreeTriangles({}))},
              "Grouped");
   KFbxMesh* lMesh = MeshOf("Grouped");
   ASSERT_NE(lMesh, nullptr);
@@ -381,9 +381,9 @@ TEST_P(Fbx5Models, MeshMaterialsAndColours) {
   const TField lEight =
       Block("VertexColorInfo", {}, {Field("MappingInformationType", {S("ByVertice")}),
                                     Field("Colors", {D(1), D(0), D(0), D(1), D(0), D(1), D(0), D(1)})});
-  ReadModels({Model("Colours", ThreeTriangles({lColors, Field("MaterialAssignation", {S("ByPolygon")}),
+  ReadModels({ModelField("Colours", ThreeTriangles({lColors, Field("MaterialAssignation", {S("ByPolygon")}),
                                                Field("Materials", {I(0), I(1), I(0)})})),
-              Model("Dropped", ThreeTriangles({lEight}))},
+              ModelField("Dropped", ThreeTriangles({lEight}))},
              "Colours");
   KFbxMesh* lMesh = MeshOf("Colours");
   ASSERT_NE(lMesh, nullptr);
@@ -413,14 +413,14 @@ TEST_P(Fbx5Models, CameraFields) {
     for (TField& lField : pMore) lFields.push_back(std::move(lField));
     return lFields;
   };
-  ReadModels({Model("Int", lCamera({Field("Version", {I(116)}), Field("Type", {I(1)}),
+  ReadModels({ModelField("Int", lCamera({Field("Version", {I(116)}), Field("Type", {I(1)}),
                                     Field("AspectW", {I(640)}), Field("AspectH", {I(480)}),
                                     Field("FormatName", {S("PAL")}), Field("ApertureFormat", {S("")})})),
-              Model("Double", lCamera({Field("Version", {I(117)}), Field("AspectW", {D(320.5)}),
+              ModelField("Double", lCamera({Field("Version", {I(117)}), Field("AspectW", {D(320.5)}),
                                        Field("AspectH", {D(200.0)}), Field("FormatName", {S("pal")}),
                                        Field("CameraAperture", {D(1.0), D(0.5)}),
                                        Field("ApertureFormat", {S("x::Imax")})})),
-              Model("Background", lCamera({Field("Version", {I(150)}), Field("BackgroundTexture", {S("a.tif")}),
+              ModelField("Background", lCamera({Field("Version", {I(150)}), Field("BackgroundTexture", {S("a.tif")}),
                                            Field("VideoClipTexture", {S("b.tif")})}))},
              "Int");
   ASSERT_NE(Child("Int"), nullptr);

@@ -51,7 +51,7 @@ std::vector<TField> ChannelFields(const Channels& pChannels) {
           Axis("Visibility", pChannels.mValues[9], pChannels.mVisibilityColor, false)};
 }
 
-TField Model(const std::string& pName, std::vector<TField> pBlock) {
+TField ChannelModel(const std::string& pName, std::vector<TField> pBlock) {
   std::vector<TField> lBlock = {Field("Version", {I(194)}), Field("MultiTake", {I(1)})};
   for (TField& lField : pBlock) lBlock.push_back(std::move(lField));
   return Block("Model", {S("Model::" + pName)}, std::move(lBlock));
@@ -121,7 +121,7 @@ TEST_P(Fbx5PlainChannels, ReadAsTheFullReadOfTheChannels) {
     // Each case in a scene of its own.
     mScene->Clear();
     const std::string lPath = PathOf("channels.fbx");
-    WriteFbx5File(lPath, GetParam(), 5000, {Model("A", std::move(lA)), Model("B", std::move(lB))});
+    WriteFbx5File(lPath, GetParam(), 5000, {ChannelModel("A", std::move(lA)), ChannelModel("B", std::move(lB))});
     ASSERT_TRUE(Import(lPath, nullptr, nullptr)) << mErrorText;
     KFbxNode* lNodeA = Child("A");
     KFbxNode* lNodeB = Child("B");

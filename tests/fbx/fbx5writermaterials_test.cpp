@@ -78,7 +78,7 @@ class WriterFbx5Surfaces : public WriterFbx5Test {
 };
 
 // The values of field pName of pBlock as texts.
-std::vector<std::string> Values(const std::vector<TField>& pBlock, const std::string& pName) {
+std::vector<std::string> MaterialValues(const std::vector<TField>& pBlock, const std::string& pName) {
   std::vector<std::string> lValues;
   const TField* lField = One(pBlock, pName);
   for (size_t i = 0; lField && i < lField->mValues.size(); ++i) lValues.push_back(ValueOf(lField, i));
@@ -163,10 +163,10 @@ TEST_F(WriterFbx5Surfaces, MaterialValuesFollowTheMaterialClass) {
                      "Shininess", "Alpha", "Reflectivity"}));
     EXPECT_EQ(ValueOf(One(lBlock, "Version")), "100");
     EXPECT_EQ(ValueOf(One(lBlock, "ShadingModel")), lCase.mShading);
-    EXPECT_EQ(Values(lBlock, "Ambient"), lCase.mAmbient);
-    EXPECT_EQ(Values(lBlock, "Diffuse"), lCase.mDiffuse);
-    EXPECT_EQ(Values(lBlock, "Specular"), lCase.mSpecular);
-    EXPECT_EQ(Values(lBlock, "Emissive"), lCase.mEmissive);
+    EXPECT_EQ(MaterialValues(lBlock, "Ambient"), lCase.mAmbient);
+    EXPECT_EQ(MaterialValues(lBlock, "Diffuse"), lCase.mDiffuse);
+    EXPECT_EQ(MaterialValues(lBlock, "Specular"), lCase.mSpecular);
+    EXPECT_EQ(MaterialValues(lBlock, "Emissive"), lCase.mEmissive);
     EXPECT_EQ(ValueOf(One(lBlock, "Shininess")), lCase.mShininess);
     EXPECT_EQ(ValueOf(One(lBlock, "Alpha")), lCase.mAlpha);
     EXPECT_EQ(ValueOf(One(lBlock, "Reflectivity")), lCase.mReflectivity);
@@ -200,13 +200,13 @@ TEST_F(WriterFbx5Surfaces, AnimatedChannelsAreListedInTheirOrder) {
   const std::vector<TField> lBox = ModelBlock("animated.fbx", "box");
   const TField* lWritten = One(lBox, "Texture");
   ASSERT_NE(lWritten, nullptr);
-  EXPECT_EQ(Values(lWritten->mBlock, "AnimatedProperty"), (Texts{"Translation", "Alpha"}));
-  EXPECT_EQ(Values(lWritten->mBlock, "Animated"), (Texts{"Translation", "Alpha"}));
+  EXPECT_EQ(MaterialValues(lWritten->mBlock, "AnimatedProperty"), (Texts{"Translation", "Alpha"}));
+  EXPECT_EQ(MaterialValues(lWritten->mBlock, "Animated"), (Texts{"Translation", "Alpha"}));
   const TField* lWrittenMaterial = One(lBox, "Material");
   ASSERT_NE(lWrittenMaterial, nullptr);
   const Texts kMaterialChannels = {"Emissive", "Opacity", "Shininess"};
-  EXPECT_EQ(Values(lWrittenMaterial->mBlock, "AnimatedProperty"), kMaterialChannels);
-  EXPECT_EQ(Values(lWrittenMaterial->mBlock, "Animated"), kMaterialChannels);
+  EXPECT_EQ(MaterialValues(lWrittenMaterial->mBlock, "AnimatedProperty"), kMaterialChannels);
+  EXPECT_EQ(MaterialValues(lWrittenMaterial->mBlock, "Animated"), kMaterialChannels);
 }
 
 TEST_F(WriterFbx5Surfaces, TextureFieldsComeInTheirOrder) {
@@ -243,15 +243,15 @@ TEST_F(WriterFbx5Surfaces, TextureFieldsComeInTheirOrder) {
   EXPECT_EQ(ValueOf(One(lBlock, "Version")), "202");
   EXPECT_EQ(ValueOf(One(lBlock, "TextureName")), "Texture::wood");
   EXPECT_EQ(ValueOf(One(lBlock, "Media")), "wood");
-  EXPECT_EQ(Values(lBlock, "Translation"), (Texts{"0.5", "0.25"}));
-  EXPECT_EQ(Values(lBlock, "Scaling"), (Texts{"2", "3"}));
-  EXPECT_EQ(Values(lBlock, "ModelUVTranslation"), (Texts{"0.125", "0.0625"}));
-  EXPECT_EQ(Values(lBlock, "ModelUVScaling"), (Texts{"1", "1"}));
-  EXPECT_EQ(Values(lBlock, "Rotation"), (Texts{"10", "20", "30"}));
+  EXPECT_EQ(MaterialValues(lBlock, "Translation"), (Texts{"0.5", "0.25"}));
+  EXPECT_EQ(MaterialValues(lBlock, "Scaling"), (Texts{"2", "3"}));
+  EXPECT_EQ(MaterialValues(lBlock, "ModelUVTranslation"), (Texts{"0.125", "0.0625"}));
+  EXPECT_EQ(MaterialValues(lBlock, "ModelUVScaling"), (Texts{"1", "1"}));
+  EXPECT_EQ(MaterialValues(lBlock, "Rotation"), (Texts{"10", "20", "30"}));
   EXPECT_EQ(ValueOf(One(lBlock, "TextureAlpha")), "0.75");
   EXPECT_EQ(ValueOf(One(lBlock, "Texture_Alpha_Source")), "Alpha_Black");
   // Stored order: the setter crossed the middle two over.
-  EXPECT_EQ(Values(lBlock, "Cropping"), (Texts{"1", "3", "2", "4"}));
+  EXPECT_EQ(MaterialValues(lBlock, "Cropping"), (Texts{"1", "3", "2", "4"}));
   EXPECT_EQ(ValueOf(One(lBlock, "Texture_Mapping_Type")), "UV");
   EXPECT_EQ(ValueOf(One(lBlock, "Texture_Planar_Mapping_Normal")), "Z");
   EXPECT_EQ(ValueOf(One(lBlock, "SwapUV")), "1");
@@ -415,7 +415,7 @@ TEST_F(WriterFbx5Surfaces, ShapeChannelsAreRenamedForTheFileOnly) {
   const TField* lWritten = One(lFaceBlock, "Shape");
   ASSERT_NE(lWritten, nullptr);
   EXPECT_EQ(ValueOf(lWritten), "grin");
-  EXPECT_EQ(Values(lWritten->mBlock, "Indexes"), (Texts{"1"}));
+  EXPECT_EQ(MaterialValues(lWritten->mBlock, "Indexes"), (Texts{"1"}));
 }
 
 class WriterFbx5SurfaceRoundTrip : public WriterFbx5Surfaces,

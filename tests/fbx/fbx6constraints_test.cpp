@@ -22,7 +22,7 @@ namespace testing_fbx {
 namespace {
 
 // Character node ids used below.
-constexpr int kHips = 0;
+constexpr int kConstraintHips = 0;
 constexpr int kReference = 67;
 
 KFbxConstraint* ConstraintOfType(KFbxScene& pScene, int pType) {
@@ -59,7 +59,7 @@ class ConstraintRoundTrip : public Fbx6AdvancedTest, public ::testing::WithParam
     KFbxCharacter* lPosed = lPoseScene->GetCharacter(0);
     KFbxCharacterLink lLink;
     lLink.mNode = lHips;
-    ASSERT_TRUE(lPosed->SetCharacterLink(kHips, lLink, true));
+    ASSERT_TRUE(lPosed->SetCharacterLink(kConstraintHips, lLink, true));
   }
 
   // The scene of the one character pose of the scene BuildScene and
@@ -117,7 +117,7 @@ class ConstraintRoundTrip : public Fbx6AdvancedTest, public ::testing::WithParam
     lLink.mRotOrder = 2;
     lLink.mRLimits.SetLimitMinActive(true, false, true);
     lLink.mRLimits.SetLimitMin(KgeTVector(-10, -20, -30, 0));
-    ASSERT_TRUE(mCharacter->SetCharacterLink(kHips, lLink, true));
+    ASSERT_TRUE(mCharacter->SetCharacterLink(kConstraintHips, lLink, true));
     KFbxCharacterLink lTemplateOnly;
     lTemplateOnly.mTemplateName = "ground";
     lTemplateOnly.mOffsetR = KgeTVector(0, 45, 0, 0);
@@ -152,7 +152,7 @@ TEST_P(ConstraintRoundTrip, ConstraintsCharactersAndPlugsReadBack) {
   KFbxCharacter* lCharacter = mScene->GetCharacter(0);
   EXPECT_STREQ(lCharacter->GetName(), "hero");
   KFbxCharacterLink lLink;
-  ASSERT_TRUE(lCharacter->GetCharacterLink(kHips, &lLink));
+  ASSERT_TRUE(lCharacter->GetCharacterLink(kConstraintHips, &lLink));
   EXPECT_EQ(lLink.mNode, Find("hips"));
   EXPECT_STREQ(lLink.mTemplateName.Buffer(), "pelvis");
   EXPECT_DOUBLE_EQ(lLink.mOffsetT[2], 3.0);
@@ -249,7 +249,7 @@ TEST_P(ConstraintRoundTrip, CharacterPosesCarryTheirSceneAndTheReadGoesOn) {
   EXPECT_NE(ConstraintOfType(*mScene, KFbxConstraint::eParent), nullptr);
   EXPECT_EQ(mScene->GetControlSetPlugCount(), 1);
   ASSERT_NE(Find("hips"), nullptr);
-  ASSERT_TRUE(mScene->GetCharacter(0)->GetCharacterLink(kHips, &lLink));
+  ASSERT_TRUE(mScene->GetCharacter(0)->GetCharacterLink(kConstraintHips, &lLink));
   EXPECT_EQ(lLink.mNode, Find("hips"));
   EXPECT_EQ(Find("posed hips"), nullptr);
 }
@@ -262,7 +262,7 @@ TEST_P(ConstraintRoundTrip, CharacterPoseScenesKeepTheirCharacters) {
   KFbxNode* lReadHips = lReadPoseScene->GetRootNode()->GetChild(0);
   ASSERT_EQ(lReadPoseScene->GetCharacterCount(), 1);
   KFbxCharacterLink lLink;
-  ASSERT_TRUE(lReadPoseScene->GetCharacter(0)->GetCharacterLink(kHips, &lLink));
+  ASSERT_TRUE(lReadPoseScene->GetCharacter(0)->GetCharacterLink(kConstraintHips, &lLink));
   EXPECT_EQ(lLink.mNode, lReadHips);
   EXPECT_NE(mScene->GetCharacterPose(0)->GetCharacter(), nullptr);
 }
@@ -365,7 +365,7 @@ TEST_F(Constraints, LinksByNameAndByPosition) {
   ASSERT_TRUE(lCharacter->GetCharacterLink(lSpine1, &lLink));
   EXPECT_DOUBLE_EQ(lLink.mOffsetT[0], 7.0);
   EXPECT_DOUBLE_EQ(lLink.mOffsetS[1], 1.0);
-  ASSERT_TRUE(lCharacter->GetCharacterLink(kHips, &lLink));
+  ASSERT_TRUE(lCharacter->GetCharacterLink(kConstraintHips, &lLink));
   EXPECT_DOUBLE_EQ(lLink.mOffsetT[1], 8.0);
   EXPECT_FALSE(lCharacter->GetCharacterLink(lSpine0));
 

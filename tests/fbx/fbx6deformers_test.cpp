@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, DeformerRoundTrip, ::testing::Values(0,
 
 using Deformers = Fbx6AdvancedTest;
 
-std::vector<TValue> Matrix(const KgeMatrix& pMatrix) {
+std::vector<TValue> MatrixValues(const KgeMatrix& pMatrix) {
   std::vector<TValue> lValues;
   for (double lValue : pMatrix.m) lValues.push_back(D(lValue));
   return lValues;
@@ -214,8 +214,8 @@ KFbxCluster* ClusterOf(KFbxScene& pScene) {
 TEST_F(Deformers, ClusterModesWeightsAndMatrices) {
   // The mode is compared without regard to case; weights follow "Indexes".
   ASSERT_TRUE(ReadTree(SkinScene({Field("Mode", {S("additive")}), Field("Weights", {D(0.5)}),
-                                  Field("Transform", Matrix(KgeMatrix())),
-                                  Field("TransformLink", Matrix(Trs(KgeTVector(1, 2, 3, 0),
+                                  Field("Transform", MatrixValues(KgeMatrix())),
+                                  Field("TransformLink", MatrixValues(Trs(KgeTVector(1, 2, 3, 0),
                                                                     KgeTVector(0, 0, 0, 0))))})))
       << mErrorText;
   KFbxCluster* lCluster = ClusterOf(*mScene);
@@ -267,7 +267,7 @@ TEST_F(Deformers, PoseEntriesAreReadUntilTheFirstMissingBlock) {
   ASSERT_TRUE(ReadTree(PoseScene(
       "RestPose",
       {Field("NbPoseNodes", {I(3)}),
-       Block("PoseNode", {}, {Field("Node", {S("Model::Tri")}), Field("Matrix", Matrix(lMatrix)),
+       Block("PoseNode", {}, {Field("Node", {S("Model::Tri")}), Field("Matrix", MatrixValues(lMatrix)),
                               Field("Local", {I(1)})}),
        Block("PoseNode", {}, {Field("Node", {S("Model::Nothing")})}),
        Block("PoseNode", {}, {Field("Node", {S("Model::Other")})})})))
@@ -377,7 +377,7 @@ TEST_F(Deformers, LegacyLinksBecomeClustersOfANewSkin) {
       Block("Link", {S("Model::Bone")},
             {Field("Mode", {S("Total1")}), Field("Indexes", {I(1), I(2)}),
              Field("Weights", {D(0.25), D(0.75)}),
-             Field("TransformLink", Matrix(Trs(KgeTVector(0, 3, 0, 0), KgeTVector(0, 0, 0, 0)))),
+             Field("TransformLink", MatrixValues(Trs(KgeTVector(0, 3, 0, 0), KgeTVector(0, 0, 0, 0)))),
              Block("AssociateModel", {S("Model::Other")}, {})}),
       Block("Link", {S("Model::Second")}, {Field("Indexes", {I(0)}), Field("Weights", {D(1)})})};
   ASSERT_TRUE(ReadTree(TriangleScene(lLinks))) << mErrorText;

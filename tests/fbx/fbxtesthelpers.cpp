@@ -17,7 +17,7 @@ std::string Lower(const std::string& pText) {
 }
 
 // The text an ASCII file holds for a value.
-std::string TextOf(const TValue& pValue) {
+std::string FileTextOf(const TValue& pValue) {
   char lBuffer[400];
   switch (pValue.mLetter) {
     case 'C': return std::string(1, static_cast<char>(pValue.mInt));
@@ -114,7 +114,7 @@ std::vector<TField> AsRead(const std::vector<TField>& pFields, bool pBinary) {
       if (pBinary) {
         lRead.mValues.push_back(lValue);
       } else if (lValue.mLetter != 'R') {
-        lRead.mValues.push_back(S(TextOf(lValue)));
+        lRead.mValues.push_back(S(FileTextOf(lValue)));
       }
     }
     lRead.mHasBlock = lField.mHasBlock;

@@ -29,13 +29,13 @@ namespace fs = std::filesystem;
 
 // One writer: the extension the file gets and the sub-format of that
 // extension's writers (FBX: 0 binary 6, 1 ASCII 6, 3 binary 5, 4 ASCII 5).
-struct WriterCase {
+struct SafetyWriterCase {
   const char* mLabel;
   const char* mExtension;
   int mSubFormat;
 };
 
-const WriterCase kWriters[] = {
+const SafetyWriterCase kWriters[] = {
     {"Fbx6Binary", "fbx", 0}, {"Fbx6Ascii", "fbx", 1}, {"Fbx5Binary", "fbx", 3},
     {"Fbx5Ascii", "fbx", 4},  {"Collada", "dae", 0},   {"Obj", "obj", 0},
     {"ThreeDs", "3ds", 0},    {"Dxf", "dxf", 0},
@@ -65,7 +65,7 @@ struct ChildExport {
   std::string mErrorText;
 };
 
-class ExporterSafetyTest : public test::IOTest, public ::testing::WithParamInterface<WriterCase> {
+class ExporterSafetyTest : public test::IOTest, public ::testing::WithParamInterface<SafetyWriterCase> {
  protected:
   void SetUp() override {
     IOTest::SetUp();
@@ -319,7 +319,7 @@ TEST_P(ExporterSafetyTest, AWriteThroughALinkReplacesItsFileAndKeepsTheLink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, ExporterSafetyTest, ::testing::ValuesIn(kWriters),
-                         [](const ::testing::TestParamInfo<WriterCase>& pInfo) {
+                         [](const ::testing::TestParamInfo<SafetyWriterCase>& pInfo) {
                            return std::string(pInfo.param.mLabel);
                          });
 

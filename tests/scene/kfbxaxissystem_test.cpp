@@ -94,7 +94,7 @@ TEST(UnitScale, PredefinedUnitsAndTheTableOrder) {
   EXPECT_EQ(GetFbxUnitScaleTableEntry(-1).GetScaleFactor(), 1.0);
 }
 
-class GlobalSettingsTest : public SceneTest {
+class GlobalSettingsTest : public test::SceneTest {
  protected:
   static int IntProperty(KFbxObject* pObject, const char* pName) {
     int lValue = -99;

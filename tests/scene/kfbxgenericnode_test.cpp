@@ -12,7 +12,7 @@ using namespace zevude_2006_11_1::test;
 
 namespace {
 
-class GenericNodeTest : public SceneTest {};
+class GenericNodeTest : public test::SceneTest {};
 
 TEST_F(GenericNodeTest, NewNodeHasTheDefaultTakeAndItsTypeNames) {
   KFbxGenericNode* lNode = KFbxGenericNode::Create(mManager, "generic");

@@ -15,7 +15,7 @@
 using namespace zevude_2006_11_1;
 using namespace zevude_2006_11_1::testing_scene;
 
-using NodeTest = SceneTest;
+using NodeTest = testing_scene::SceneTest;
 
 TEST_F(NodeTest, ANewNode) {
   KFbxNode* lNode = Node("node");

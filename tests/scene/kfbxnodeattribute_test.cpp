@@ -10,7 +10,7 @@
 using namespace zevude_2006_11_1;
 using namespace zevude_2006_11_1::testing_scene;
 
-using NodeAttributeTest = SceneTest;
+using NodeAttributeTest = testing_scene::SceneTest;
 
 TEST_F(NodeAttributeTest, AFreshAttribute) {
   KFbxNodeAttribute* lAttribute = KFbxNodeAttribute::Create(mManager, "attribute");

@@ -8,7 +8,7 @@
 using namespace zevude_2006_11_1;
 using namespace zevude_2006_11_1::testing_scene;
 
-using NodeLimitsTest = SceneTest;
+using NodeLimitsTest = testing_scene::SceneTest;
 
 TEST_F(NodeLimitsTest, ANewNodeHasNoLimits) {
   KFbxNode* lNode = Node("node");

@@ -10,7 +10,7 @@
 using namespace zevude_2006_11_1;
 using namespace zevude_2006_11_1::testing_scene;
 
-using NodePropertiesTest = SceneTest;
+using NodePropertiesTest = testing_scene::SceneTest;
 
 TEST_F(NodePropertiesTest, SixtyEightInCreationOrder) {
   static const char* const kNames[68] = {

@@ -30,7 +30,7 @@ void Key(KFCurve* pCurve, KTime pTime, float pValue) {
 }
 }  // namespace
 
-using NodeTransformTest = SceneTest;
+using NodeTransformTest = testing_scene::SceneTest;
 
 TEST_F(NodeTransformTest, RotationOrderNeedsRotationActive) {
   KFbxNode* lNode = Node("node");

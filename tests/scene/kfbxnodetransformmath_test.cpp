@@ -11,7 +11,7 @@
 using namespace zevude_2006_11_1;
 
 namespace {
-void ExpectMatrixNear(const KgeMatrix& pA, const KgeMatrix& pB, double pTolerance = 1e-9) {
+void ExpectMathMatrixNear(const KgeMatrix& pA, const KgeMatrix& pB, double pTolerance = 1e-9) {
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(pA.m[i], pB.m[i], pTolerance) << "element " << i;
 }
 
@@ -36,14 +36,14 @@ TEST(NodeTransformMath, RotationOrderCountsOnlyWhileRotationLimitsAreActive) {
   ASSERT_NE(KgeMatrix::Compare(lXYZ, lZYX, 1e-6), 0);
 
   ComputeLocalRotationMatrix(lOut, lData, kAngles);
-  ExpectMatrixNear(lOut, lXYZ);
+  ExpectMathMatrixNear(lOut, lXYZ);
   lData.mRotation.mRotationLimits.SetActive(true);
   ComputeLocalRotationMatrix(lOut, lData, kAngles);
-  ExpectMatrixNear(lOut, lZYX);
+  ExpectMathMatrixNear(lOut, lZYX);
   // The limit-only space switches the order off again.
   lData.mRotationSpaceForLimitOnly = true;
   ComputeLocalRotationMatrix(lOut, lData, kAngles);
-  ExpectMatrixNear(lOut, lXYZ);
+  ExpectMathMatrixNear(lOut, lXYZ);
 }
 
 TEST(NodeTransformMath, LocalRotationAnglesGiveTheMatrixBackNearTheReference) {
@@ -62,7 +62,7 @@ TEST(NodeTransformMath, LocalRotationAnglesGiveTheMatrixBackNearTheReference) {
     double lAngles[3];
     ComputeLocalRotationAngles(lAngles, lData, lRotation, nullptr);
     ComputeLocalRotationMatrix(lBack, lData, lAngles);
-    ExpectMatrixNear(lBack, lRotation);
+    ExpectMathMatrixNear(lBack, lRotation);
     const double kReference[3] = {kAngles[0] + 355, kAngles[1] - 2, kAngles[2] + 361};
     ComputeLocalRotationAngles(lAngles, lData, lRotation, kReference);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(lAngles[i], kAngles[i] + (i == 1 ? 0 : 360), 1e-9) << lActive << i;
@@ -98,10 +98,10 @@ TEST(NodeTransformMath, InheritTypesUnderAScaledRotatedParent) {
   KgeMatrix lExpected;
   lExpected.m[0] = 2;
   lExpected.m[5] = 3;
-  ExpectMatrixNear(lChild.mScaling, lExpected);
+  ExpectMathMatrixNear(lChild.mScaling, lExpected);
   KgeMatrix lRotation;
   EulerXYZToMatrix(lRotation, 0, 0, 135);
-  ExpectMatrixNear(lChild.mRotation, lRotation);
+  ExpectMathMatrixNear(lChild.mRotation, lRotation);
   // The translation is the parent matrix applied to the local one: (1, 0, 0)
   // scaled by 2 along the parent's X, turned onto Y, moved by (5, 0, 0).
   EXPECT_NEAR(lChild.mTranslation.x, 5, 1e-12);
@@ -113,7 +113,7 @@ TEST(NodeTransformMath, InheritTypesUnderAScaledRotatedParent) {
   ComputeGlobalTransform(lChild, lChildData, kT, kR, kS, &lParent, kParentS);
   KgeMatrix lProduct;
   KgeMatrixMultiplyAffine(lProduct, lParent.mMatrix, Local(kT, kR, kS));
-  ExpectMatrixNear(lChild.mMatrix, lProduct);
+  ExpectMathMatrixNear(lChild.mMatrix, lProduct);
 
   // Type 2: the parent's own scaling is left out, the grandparent's kept.
   KFbxNodeGlobalTransform lRoot;
@@ -129,7 +129,7 @@ TEST(NodeTransformMath, InheritTypesUnderAScaledRotatedParent) {
   lExpected.m[0] = 3;
   lExpected.m[5] = 9;
   lExpected.m[10] = 3;
-  ExpectMatrixNear(lChild.mScaling, lExpected);
+  ExpectMathMatrixNear(lChild.mScaling, lExpected);
 
   // A zero scaling in the parent gives finite values.
   const double kFlat[3] = {0, 1, 1};
@@ -173,7 +173,7 @@ TEST(NodeTransformMath, RotationLimitsClampInTheirSpace) {
   lData.mRotation.EulerToMatrix(lOrdered, lInner);
   KgeMatrix lOut;
   EulerXYZToMatrix(lOut, lSpaced[0], lSpaced[1], lSpaced[2]);
-  ExpectMatrixNear(lOut, lOrdered);
+  ExpectMathMatrixNear(lOut, lOrdered);
 }
 
 TEST(NodeTransformMath, LocalLimitsClampEachKind) {

@@ -11,7 +11,7 @@ using namespace zevude_2006_11_1::test;
 
 namespace {
 
-class KFbxPoseTest : public SceneTest {
+class KFbxPoseTest : public test::SceneTest {
  protected:
   KFbxPose* NewPose(const char* pName, bool pBind, KFbxScene* pScene = nullptr) {
     KFbxPose* lPose = KFbxPose::Create(mManager, pName);

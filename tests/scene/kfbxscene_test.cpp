@@ -31,10 +31,10 @@ namespace {
 
 // A manager with stand-ins for the classes of later work that the scene
 // lists (offered after the toolkit's road, so the toolkit's own classes win).
-class KFbxSceneTest : public SceneTest {
+class KFbxSceneTest : public test::SceneTest {
  protected:
   void SetUp() override {
-    SceneTest::SetUp();
+    test::SceneTest::SetUp();
     mStandIns.emplace_back(
         new ScopedStandIn(eFbxClassCameraSwitcher, &TestCameraSwitcher::CreateInstance));
     mStandIns.emplace_back(
@@ -43,7 +43,7 @@ class KFbxSceneTest : public SceneTest {
     mStandIns.emplace_back(new ScopedStandIn(eFbxClassVideo, &TestVideo::CreateInstance));
   }
   void TearDown() override {
-    SceneTest::TearDown();
+    test::SceneTest::TearDown();
     mStandIns.clear();
   }
 

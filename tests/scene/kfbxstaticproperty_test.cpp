@@ -27,7 +27,7 @@
 using namespace zevude_2006_11_1;
 using namespace zevude_2006_11_1::testing_scene;
 
-using StaticPropertyTest = SceneTest;
+using StaticPropertyTest = testing_scene::SceneTest;
 
 TEST_F(StaticPropertyTest, HandlesCostNothingAndNameOneProperty) {
   KFbxNode* lNode = Node("node");

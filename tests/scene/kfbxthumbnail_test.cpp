@@ -14,7 +14,7 @@ using namespace zevude_2006_11_1::test;
 
 namespace {
 
-class ThumbnailTest : public SceneTest {};
+class ThumbnailTest : public test::SceneTest {};
 
 bool AllZero(const unsigned char* pBytes, int pCount) {
   for (int i = 0; i < pCount; ++i) {

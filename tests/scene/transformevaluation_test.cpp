@@ -47,7 +47,7 @@ struct Tree {
   KFbxNode* operator[](int pIndex) const { return mNodes[pIndex]; }
 };
 
-KgeTVector V(double pX, double pY, double pZ) { return KgeTVector(pX, pY, pZ, 1); }
+KgeTVector Vec(double pX, double pY, double pZ) { return KgeTVector(pX, pY, pZ, 1); }
 
 // The curve of channel pChannel ("T", "R", "S"), component pAxis (0 to 2) in
 // the take named pTake of pNode.
@@ -70,7 +70,7 @@ void AddKey(KFCurve* pCurve, int pFrame, float pValue) {
 }
 
 // The tree before any step: A (root) with B and C, D under B, E under D.
-Tree Build(KZevUdeManager* pManager) {
+Tree BuildTree(KZevUdeManager* pManager) {
   Tree lTree;
   for (int i = 0; i < kNodeCount; ++i) lTree.mNodes[i] = KFbxNode::Create(pManager, kNames[i]);
   KFbxNode* lA = lTree[kA];
@@ -86,25 +86,25 @@ Tree Build(KZevUdeManager* pManager) {
   lA->SetLclTranslation(fbxDouble3(1, 2.1, 3));
   lA->SetLclRotation(fbxDouble3(10, 20, 30));
   lA->SetLclScaling(fbxDouble3(2, 2, 2));
-  lA->SetRotationPivot(0, V(1, 0, 0));
-  lA->SetScalingPivot(0, V(0, 1, 0));
+  lA->SetRotationPivot(0, Vec(1, 0, 0));
+  lA->SetScalingPivot(0, Vec(0, 1, 0));
 
   lB->SetLclTranslation(fbxDouble3(0, 5, 0));
   lB->SetLclRotation(fbxDouble3(0, 45, 0));
   lB->SetLclScaling(fbxDouble3(1, 2, 1));
   lB->SetRotationActive(true);
   lB->SetRotationOrder(0, eEULER_ZYX);
-  lB->SetRotationOffset(0, V(0.5, 0, 0));
-  lB->SetPreRotation(0, V(0, 0, 30));
-  lB->SetPostRotation(0, V(15, 0, 0));
+  lB->SetRotationOffset(0, Vec(0.5, 0, 0));
+  lB->SetPreRotation(0, Vec(0, 0, 30));
+  lB->SetPostRotation(0, Vec(15, 0, 0));
   lB->SetTransformInheritType(eINHERIT_RSrs);
 
   lC->SetLclTranslation(fbxDouble3(-3, 0, 1));
   lC->SetLclRotation(fbxDouble3(5, 0, 0));
-  lC->SetScalingOffset(0, V(0, 0, 1));
+  lC->SetScalingOffset(0, Vec(0, 0, 1));
   lC->GetLimits()->mTranslationLimits.SetActive(true);
   lC->GetLimits()->mTranslationLimits.SetLimitMaxActive(true, false, false);
-  lC->GetLimits()->mTranslationLimits.SetLimitMax(V(-1, 0, 0));
+  lC->GetLimits()->mTranslationLimits.SetLimitMax(Vec(-1, 0, 0));
 
   lD->SetLclTranslation(fbxDouble3(2, 0, 0));
   lD->SetLclRotation(fbxDouble3(0, 0, 90));
@@ -115,7 +115,7 @@ Tree Build(KZevUdeManager* pManager) {
 
   lE->SetLclTranslation(fbxDouble3(0, 1, 0));
   lE->SetLclScaling(fbxDouble3(0.5, 0.5, 0.5));
-  lE->SetRotationPivot(0, V(0, 0, 2));
+  lE->SetRotationPivot(0, Vec(0, 0, 2));
 
   // Keys: a second take "Walk" on every node (a copy of the default take),
   // keys in it on A, B, D and E, keys in the default take of C; A and B
@@ -171,35 +171,35 @@ std::vector<Step> Steps() {
       {"E Lcl Rotation through SetLclRotation", [](Tree& t) { t[kE]->SetLclRotation(fbxDouble3(30, 0, 60)); }},
       {"D rotation order of pivot set 0", [](Tree& t) { t[kD]->SetRotationOrder(0, eEULER_YZX); }},
       {"D rotation inactive", [](Tree& t) { t[kD]->SetRotationActive(false); }},
-      {"B rotation pivot", [](Tree& t) { t[kB]->SetRotationPivot(0, V(0, 1, 1)); }},
-      {"A scaling pivot", [](Tree& t) { t[kA]->SetScalingPivot(0, V(2, 0, 0)); }},
-      {"C rotation offset", [](Tree& t) { t[kC]->SetRotationOffset(0, V(0, 0, -2)); }},
-      {"E scaling offset", [](Tree& t) { t[kE]->SetScalingOffset(0, V(1, 1, 0)); }},
-      {"B pre-rotation", [](Tree& t) { t[kB]->SetPreRotation(0, V(0, 60, 0)); }},
-      {"B post-rotation", [](Tree& t) { t[kB]->SetPostRotation(0, V(0, 0, -20)); }},
+      {"B rotation pivot", [](Tree& t) { t[kB]->SetRotationPivot(0, Vec(0, 1, 1)); }},
+      {"A scaling pivot", [](Tree& t) { t[kA]->SetScalingPivot(0, Vec(2, 0, 0)); }},
+      {"C rotation offset", [](Tree& t) { t[kC]->SetRotationOffset(0, Vec(0, 0, -2)); }},
+      {"E scaling offset", [](Tree& t) { t[kE]->SetScalingOffset(0, Vec(1, 1, 0)); }},
+      {"B pre-rotation", [](Tree& t) { t[kB]->SetPreRotation(0, Vec(0, 60, 0)); }},
+      {"B post-rotation", [](Tree& t) { t[kB]->SetPostRotation(0, Vec(0, 0, -20)); }},
       {"B pivot set 1: rotation pivot, pre-rotation and order",
        [](Tree& t) {
-         t[kB]->SetRotationPivot(1, V(3, 0, 0));
-         t[kB]->SetPreRotation(1, V(45, 0, 0));
+         t[kB]->SetRotationPivot(1, Vec(3, 0, 0));
+         t[kB]->SetPreRotation(1, Vec(45, 0, 0));
          t[kB]->SetRotationOrder(1, eEULER_YXZ);
        }},
       {"C translation limit on the maximum of x",
-       [](Tree& t) { t[kC]->GetLimits()->mTranslationLimits.SetLimitMax(V(-2.5, 0, 0)); }},
+       [](Tree& t) { t[kC]->GetLimits()->mTranslationLimits.SetLimitMax(Vec(-2.5, 0, 0)); }},
       {"D rotation limits",
        [](Tree& t) {
          KFbxLimits& lLimits = t[kD]->GetLimits()->mRotationLimits;
          lLimits.SetActive(true);
          lLimits.SetLimitMinActive(false, false, true);
          lLimits.SetLimitMaxActive(false, false, true);
-         lLimits.SetLimitMin(V(0, 0, -30));
-         lLimits.SetLimitMax(V(0, 0, 30));
+         lLimits.SetLimitMin(Vec(0, 0, -30));
+         lLimits.SetLimitMax(Vec(0, 0, 30));
        }},
       {"A scaling limit",
        [](Tree& t) {
          KFbxLimits& lLimits = t[kA]->GetLimits()->mScalingLimits;
          lLimits.SetActive(true);
          lLimits.SetLimitMaxActive(false, true, false);
-         lLimits.SetLimitMax(V(0, 2, 0));
+         lLimits.SetLimitMax(Vec(0, 2, 0));
        }},
       {"D inherit type through the setter", [](Tree& t) { t[kD]->SetTransformInheritType(eINHERIT_RSrs); }},
       {"E InheritType through its property",
@@ -297,7 +297,7 @@ class TransformEvaluation : public ::testing::Test {
 // then, after each step, the evaluations that step changed.
 TEST_F(TransformEvaluation, EveryChangeGivesWhatAFreshTreeGives) {
   const std::vector<Step> lSteps = Steps();
-  Tree lLive = Build(mManager);
+  Tree lLive = BuildTree(mManager);
   std::map<std::string, std::string> lBefore = Evaluate(lLive);
   std::string lText =
       "# <node> <evaluation> G=<global matrix> T=<local translation> R=<rotation> S=<scaling>\n"
@@ -308,7 +308,7 @@ TEST_F(TransformEvaluation, EveryChangeGivesWhatAFreshTreeGives) {
     lSteps[s].mApply(lLive);
     const std::map<std::string, std::string> lAfter = Evaluate(lLive);
 
-    Tree lFresh = Build(mManager);
+    Tree lFresh = BuildTree(mManager);
     for (size_t f = 0; f <= s; ++f) lSteps[f].mApply(lFresh);
     EXPECT_EQ(Joined(lAfter), Joined(Evaluate(lFresh)));
     DestroyTree(lFresh);
@@ -326,7 +326,7 @@ TEST_F(TransformEvaluation, EveryChangeGivesWhatAFreshTreeGives) {
 // Evaluating the same tree twice in a row gives the same results (the
 // returned storage is refilled, never left half-updated).
 TEST_F(TransformEvaluation, RepeatedEvaluationIsStable) {
-  Tree lTree = Build(mManager);
+  Tree lTree = BuildTree(mManager);
   const std::string lFirst = Joined(Evaluate(lTree));
   EXPECT_EQ(Joined(Evaluate(lTree)), lFirst);
   // In reverse order: leaves first, then their ancestors.
