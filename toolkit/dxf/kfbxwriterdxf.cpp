@@ -1,7 +1,6 @@
 #include "dxf/kfbxwriterdxf.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -35,7 +34,7 @@ char* PutText(char* pAt, const char* pText) {
   std::memcpy(pAt, pText, lLength);
   return pAt + lLength;
 }
-char* PutInt(char* pAt, int pValue) { return std::to_chars(pAt, pAt + 12, pValue).ptr; }
+char* PutInt(char* pAt, int pValue) { return WriteInt(pAt, pValue); }
 char* PutLine(char* pAt) {
   *pAt = '\n';
   return pAt + 1;

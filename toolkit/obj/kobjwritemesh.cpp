@@ -1,6 +1,5 @@
 // The OBJ writer's meshes: vertices, texture coordinates, normals, material
 // switches and faces of one mesh node.
-#include <charconv>
 #include <vector>
 
 #include "core/base/kgematrix.h"
@@ -343,13 +342,13 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
           lAt = lLine;
         }
         *lAt++ = ' ';
-        lAt = std::to_chars(lAt, lAt + 12, lPoint + lVertexStart).ptr;
+        lAt = WriteInt(lAt, lPoint + lVertexStart);
         if (lUV >= 0 || lNormal >= 0) {
           *lAt++ = '/';
-          if (lUV >= 0) lAt = std::to_chars(lAt, lAt + 12, lUV).ptr;
+          if (lUV >= 0) lAt = WriteInt(lAt, lUV);
           if (lNormal >= 0) {
             *lAt++ = '/';
-            lAt = std::to_chars(lAt, lAt + 12, lNormal + lNormalStart).ptr;
+            lAt = WriteInt(lAt, lNormal + lNormalStart);
           }
         }
       }
