@@ -15,6 +15,7 @@
 #include "io/plugins/kfbxdeformationbaking.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "io/plugins/kfbxnotwritten.h"
+#include "io/plugins/kfbxpointtransform.h"
 #include "io/files/ktextscan.h"
 #include "scene/document/kfbxtakestart.h"
 #include "scene/document/kfbxscene.h"
@@ -271,7 +272,8 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
     std::vector<char> lRecordSpace(lHeadLength + 96 + 3 * kFixedTextSize);
     char* const lRecord = lRecordSpace.data();
     for (int c = 0; c < lPoints; ++c) {
-      const KgeTVector lPoint = lWritten.MultT(lControlPoints[c]);
+      double lPoint[3];
+      TransformPoint(lWritten, lControlPoints[c], lPoint);
       char* lAt = PutText(lRecord, lHead, lHeadLength);
       if (lMapping == KFbxLayerElement::eBY_CONTROL_POINT && c < lIndexCount) {
         const int lColor = lColorOf(lIndices->GetAt(c));

@@ -7,6 +7,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/plugins/kfbxdeformationbaking.h"
+#include "io/plugins/kfbxpointtransform.h"
 #include "io/files/ktextscan.h"
 #include "obj/kfbxwriterobj.h"
 #include "scene/nodes/kfbxnode.h"
@@ -223,8 +224,9 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     }
 
     for (int i = 0; i < lPoints; ++i) {
-      const KgeTVector lPoint = lWritten.MultT(lControlPoints[i]);
-      AppendNumbers(mOut, "v", &lPoint[0], 3);
+      double lPoint[3];
+      TransformPoint(lWritten, lControlPoints[i], lPoint);
+      AppendNumbers(mOut, "v", lPoint, 3);
       ++mNextVertex;
       if (mOut.size() > (1 << 16)) Flush();
     }
