@@ -213,7 +213,9 @@ TEST(TextScan, IntsWriteAsToChars) {
                               999999,   1000000,   9999999,    10000000,  99999999, 100000000,
                               123456789, 1000000000, INT_MAX,   INT_MIN,   INT_MIN + 1};
   const size_t lFixed = lValues.size();
-  for (size_t i = 0; i < lFixed; ++i) lValues.push_back(-lValues[i]);
+  for (size_t i = 0; i < lFixed; ++i) {
+    if (lValues[i] != INT_MIN) lValues.push_back(-lValues[i]);
+  }
   std::mt19937_64 lRandom(7);
   for (int i = 0; i < 20000; ++i) {
     const uint64_t lBits = lRandom();
