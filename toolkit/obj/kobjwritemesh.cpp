@@ -316,9 +316,10 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
         } else if (lTextureCount > 0 && lTextureMapping == KFbxLayerElement::eBY_POLYGON) {
           lTexture = lMesh.GetTexture(IndexAt(lTextureIndices, p));
         }
+        // Without other maps every polygon's are none, as the current ones.
         const OtherMaps lMaps = lOtherMaps ? OtherMapsOf(lMesh, p) : OtherMaps();
         if (lMaterial != lCurrentMaterial || lTexture != lCurrentTexture ||
-            !(lMaps == lCurrentMaps)) {
+            (lOtherMaps && !(lMaps == lCurrentMaps))) {
           lCurrentMaterial = lMaterial;
           lCurrentTexture = lTexture;
           lCurrentMaps = lMaps;
