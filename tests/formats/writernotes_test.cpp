@@ -193,6 +193,36 @@ TEST_F(WriterNotesTest, StructureAndSurfacesLeftOutAreSaid) {
   }
 }
 
+// A mesh placed by two nodes holds its UV sets once, and they are counted
+// once; what OBJ leaves out of each mesh it writes counts for each.
+TEST_F(WriterNotesTest, AMeshOnTwoNodesCountsItsUVSetsOnce) {
+  KFbxNode* lFirst = AddMesh("first", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+  KFbxMesh* lMesh = lFirst->GetMesh();
+  while (lMesh->GetLayerCount() < 2) lMesh->CreateLayer();
+  for (int l = 0; l < 2; ++l) {
+    KFbxLayerElementUV* lUVs = mManager->CreateLayerElementUV(l ? "named" : "");
+    lUVs->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+    for (int i = 0; i < 3; ++i) lUVs->GetDirectArray().Add(KgeVector2(i, l));
+    lMesh->GetLayer(l)->SetUVs(lUVs);
+  }
+  KFbxNode* lSecond = KFbxNode::Create(mManager, "second");
+  lSecond->SetNodeAttribute(lMesh);
+  Root()->AddChild(lSecond);
+  ASSERT_EQ(lSecond->GetMesh(), lMesh);
+  ASSERT_EQ(lFirst->GetMesh(), lMesh);
+  for (const WriterCase& lCase : WriterCases()) {
+    SCOPED_TRACE(lCase.mName);
+    ASSERT_TRUE(Write(lCase));
+    const std::vector<std::string> lExpected =
+        std::string(lCase.mName) == "OBJ"
+            ? std::vector<std::string>{"1 UV set name not written: OBJ holds no UV set names",
+                                       "2 UV sets not written: OBJ holds no more than one UV set "
+                                       "per mesh"}
+            : std::vector<std::string>{"2 UV sets not written: DXF holds no UV sets"};
+    EXPECT_EQ(LinesWith(mMessage.Buffer(), "UV set"), lExpected);
+  }
+}
+
 TEST_F(WriterNotesTest, SceneTheFormatHoldsWholeGivesNoNote) {
   AddMesh("plate", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}});
   for (const WriterCase& lCase : WriterCases()) {

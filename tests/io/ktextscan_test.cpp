@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -167,7 +168,18 @@ TEST(TextScan, AppendFixedWritesAsToChars) {
   std::vector<double> lValues = {0.0, -0.0, 0.5, 1.5, 2.5, 0.0078125, -0.0078125, 0.0234375,
                                  5e-7, -5e-7, 4.9999995e-7, 1e-300, -1e-300, 5e-324, 1e15, 1e18,
                                  1.8446744073709552e19, 1e20, -1e20, 1e300, 123456.7890125,
-                                 9007199254740993.0, std::numeric_limits<double>::infinity(),
+                                 9007199254740993.0,
+                                 // Whole parts at the lengths the digits are written by, and
+                                 // fractions that round up into the whole part.
+                                 9.0, 9.9999995, 9.9999996, 99.0, 99.9999995, 100.0, 999.9999996,
+                                 9999.0, 9999.9999995, 9999.9999996, 10000.0, 123456789.125,
+                                 // Halves of the sixth decimal (odd multiples of 1/128) at
+                                 // several sizes, and the values around 2^-11 and 2^64 / 10^6
+                                 // where the rounding changes its width.
+                                 1.0078125, 1000.0078125, -12345.9921875, 0.9921875,
+                                 0.00048828125, 0.00048828124999999995, 0.00048828125000000005,
+                                 0.000244140625, 18446744073709.551, 18446744073709.553,
+                                 18446744073709551.0, std::numeric_limits<double>::infinity(),
                                  -std::numeric_limits<double>::infinity(),
                                  std::numeric_limits<double>::quiet_NaN()};
   std::mt19937_64 lRandom(99);
@@ -190,6 +202,35 @@ TEST(TextScan, AppendFixedWritesAsToChars) {
         std::to_chars(lBuffer, lBuffer + sizeof lBuffer, lValue, std::chars_format::fixed, 6);
     ASSERT_EQ(lExpected.ec, std::errc());
     EXPECT_EQ(lText, std::string(lBuffer, lExpected.ptr)) << lValue;
+  }
+}
+
+TEST(TextScan, IntsWriteAsToChars) {
+  // The lengths the digits are written by, their edges, the ends of int,
+  // then random values of every length.
+  std::vector<int> lValues = {0,        1,         9,          10,        99,      100,
+                              999,      1000,      9999,       10000,     99999,   100000,
+                              999999,   1000000,   9999999,    10000000,  99999999, 100000000,
+                              123456789, 1000000000, INT_MAX,   INT_MIN,   INT_MIN + 1};
+  const size_t lFixed = lValues.size();
+  for (size_t i = 0; i < lFixed; ++i) {
+    if (lValues[i] != INT_MIN) lValues.push_back(-lValues[i]);
+  }
+  std::mt19937_64 lRandom(7);
+  for (int i = 0; i < 20000; ++i) {
+    const uint64_t lBits = lRandom();
+    lValues.push_back(static_cast<int>(static_cast<uint32_t>(lBits)) >> (lBits >> 59));
+  }
+  for (int lValue : lValues) {
+    char lExpected[kIntTextSize];
+    const std::to_chars_result lEnd = std::to_chars(lExpected, lExpected + sizeof lExpected, lValue);
+    ASSERT_EQ(lEnd.ec, std::errc());
+    const std::string lWanted(lExpected, lEnd.ptr);
+    char lWritten[kIntTextSize];
+    EXPECT_EQ(std::string(lWritten, WriteInt(lWritten, lValue)), lWanted);
+    std::string lText = "x";
+    AppendInt(lText, lValue);
+    EXPECT_EQ(lText, "x" + lWanted);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "dxf/kfbxwriterdxf.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -16,6 +15,7 @@
 #include "io/plugins/kfbxdeformationbaking.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "io/plugins/kfbxnotwritten.h"
+#include "io/plugins/kfbxpointtransform.h"
 #include "io/files/ktextscan.h"
 #include "scene/document/kfbxtakestart.h"
 #include "scene/document/kfbxscene.h"
@@ -30,12 +30,16 @@ namespace {
 const size_t kFlushSize = 1 << 16;
 
 // Record pieces written at pAt; each returns the end of what it wrote.
-char* PutText(char* pAt, const char* pText) {
-  const size_t lLength = std::strlen(pText);
-  std::memcpy(pAt, pText, lLength);
-  return pAt + lLength;
+char* PutText(char* pAt, const char* pText, size_t pLength) {
+  std::memcpy(pAt, pText, pLength);
+  return pAt + pLength;
 }
-char* PutInt(char* pAt, int pValue) { return std::to_chars(pAt, pAt + 12, pValue).ptr; }
+// A text whose length is known where it is written (a literal).
+template <size_t N>
+char* PutText(char* pAt, const char (&pText)[N]) {
+  return PutText(pAt, pText, N - 1);
+}
+char* PutInt(char* pAt, int pValue) { return WriteInt(pAt, pValue); }
 char* PutLine(char* pAt) {
   *pAt = '\n';
   return pAt + 1;
@@ -262,12 +266,15 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
     };
     // Every VERTEX record starts alike.
     const std::string lVertexHead = std::string("  0\nVERTEX\n  8\n") + lName + "\n";
-    // A record is made whole before it is appended.
-    char lRecord[96 + 3 * kFixedTextSize];
+    const char* const lHead = lVertexHead.data();
+    const size_t lHeadLength = lVertexHead.size();
+    // A record is made whole, after its head, before it is appended.
+    std::vector<char> lRecordSpace(lHeadLength + 96 + 3 * kFixedTextSize);
+    char* const lRecord = lRecordSpace.data();
     for (int c = 0; c < lPoints; ++c) {
-      const KgeTVector lPoint = lWritten.MultT(lControlPoints[c]);
-      mOut += lVertexHead;
-      char* lAt = lRecord;
+      double lPoint[3];
+      TransformPoint(lWritten, lControlPoints[c], lPoint);
+      char* lAt = PutText(lRecord, lHead, lHeadLength);
       if (lMapping == KFbxLayerElement::eBY_CONTROL_POINT && c < lIndexCount) {
         const int lColor = lColorOf(lIndices->GetAt(c));
         if (lColor >= 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n   "), lColor));
@@ -279,7 +286,9 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
       mOut.append(lRecord, static_cast<size_t>(lAt - lRecord));
       if (mOut.size() > kFlushSize) Flush();
     }
+    // The corner codes, each kCornerCodeLength characters.
     static const char* const kCornerCodes[] = {" 71\n   ", " 72\n   ", " 73\n   ", " 74\n   "};
+    const size_t kCornerCodeLength = 7;
     static const char kNoPosition[] = " 10\n0.0\n 20\n0.0\n 30\n0.0\n 70\n   128\n";
     for (int p = 0; p < lPolygons; ++p) {
       const int lSize = lMesh.GetPolygonSize(p);
@@ -291,14 +300,13 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
       } else if (lMeshColor > 0) {
         lColor = lMeshColor;
       }
-      mOut += lVertexHead;
-      char* lAt = lRecord;
+      char* lAt = PutText(lRecord, lHead, lHeadLength);
       if (lColor >= 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n   "), lColor));
       lAt = PutText(lAt, kNoPosition);
       if (lSize <= 4) {
         for (int k = 0; k < lSize; ++k) {
-          lAt = PutLine(
-              PutInt(PutText(lAt, kCornerCodes[k]), lMesh.GetPolygonVertex(p, lSize - 1 - k) + 1));
+          lAt = PutLine(PutInt(PutText(lAt, kCornerCodes[k], kCornerCodeLength),
+                               lMesh.GetPolygonVertex(p, lSize - 1 - k) + 1));
         }
         mOut.append(lRecord, static_cast<size_t>(lAt - lRecord));
         if (mOut.size() > kFlushSize) Flush();
@@ -310,14 +318,13 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
       auto lPutTriangle = [&](int pA, int pB) {
         const int lCorners[3] = {pA, pB, lFirst};
         for (int k = 0; k < 3; ++k) {
-          lAt = PutLine(PutInt(PutText(lAt, kCornerCodes[k]), lCorners[k]));
+          lAt = PutLine(PutInt(PutText(lAt, kCornerCodes[k], kCornerCodeLength), lCorners[k]));
         }
       };
       lPutTriangle(lMesh.GetPolygonVertex(p, 2) + 1, lMesh.GetPolygonVertex(p, 1) + 1);
       mOut.append(lRecord, static_cast<size_t>(lAt - lRecord));
       for (int j = 1; j <= lSize - 3; ++j) {
-        mOut += lVertexHead;
-        lAt = lRecord;
+        lAt = PutText(lRecord, lHead, lHeadLength);
         // The fan's further triangles write their colour with one blank.
         if (lColor > 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n "), lColor));
         lAt = PutText(lAt, kNoPosition);

@@ -1,6 +1,5 @@
 // The OBJ writer's meshes: vertices, texture coordinates, normals, material
 // switches and faces of one mesh node.
-#include <charconv>
 #include <vector>
 
 #include "core/base/kgematrix.h"
@@ -8,6 +7,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/plugins/kfbxdeformationbaking.h"
+#include "io/plugins/kfbxpointtransform.h"
 #include "io/files/ktextscan.h"
 #include "obj/kfbxwriterobj.h"
 #include "scene/nodes/kfbxnode.h"
@@ -224,8 +224,9 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     }
 
     for (int i = 0; i < lPoints; ++i) {
-      const KgeTVector lPoint = lWritten.MultT(lControlPoints[i]);
-      AppendNumbers(mOut, "v", &lPoint[0], 3);
+      double lPoint[3];
+      TransformPoint(lWritten, lControlPoints[i], lPoint);
+      AppendNumbers(mOut, "v", lPoint, 3);
       ++mNextVertex;
       if (mOut.size() > (1 << 16)) Flush();
     }
@@ -315,9 +316,10 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
         } else if (lTextureCount > 0 && lTextureMapping == KFbxLayerElement::eBY_POLYGON) {
           lTexture = lMesh.GetTexture(IndexAt(lTextureIndices, p));
         }
+        // Without other maps every polygon's are none, as the current ones.
         const OtherMaps lMaps = lOtherMaps ? OtherMapsOf(lMesh, p) : OtherMaps();
         if (lMaterial != lCurrentMaterial || lTexture != lCurrentTexture ||
-            !(lMaps == lCurrentMaps)) {
+            (lOtherMaps && !(lMaps == lCurrentMaps))) {
           lCurrentMaterial = lMaterial;
           lCurrentTexture = lTexture;
           lCurrentMaps = lMaps;
@@ -343,13 +345,13 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
           lAt = lLine;
         }
         *lAt++ = ' ';
-        lAt = std::to_chars(lAt, lAt + 12, lPoint + lVertexStart).ptr;
+        lAt = WriteInt(lAt, lPoint + lVertexStart);
         if (lUV >= 0 || lNormal >= 0) {
           *lAt++ = '/';
-          if (lUV >= 0) lAt = std::to_chars(lAt, lAt + 12, lUV).ptr;
+          if (lUV >= 0) lAt = WriteInt(lAt, lUV);
           if (lNormal >= 0) {
             *lAt++ = '/';
-            lAt = std::to_chars(lAt, lAt + 12, lNormal + lNormalStart).ptr;
+            lAt = WriteInt(lAt, lNormal + lNormalStart);
           }
         }
       }

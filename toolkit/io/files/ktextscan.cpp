@@ -387,6 +387,77 @@ std::string_view ScanWord(std::string_view& pText) {
 
 namespace {
 
+// The two digits of every number below 100, "00" to "99", one after the
+// other: numbers are written two digits at a time.
+struct DigitPairs {
+  char mText[200];
+  constexpr DigitPairs() : mText() {
+    for (int i = 0; i < 100; ++i) {
+      mText[2 * i] = static_cast<char>('0' + i / 10);
+      mText[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+constexpr DigitPairs kDigitPairs;
+
+// Writes pValue (below 100) as two digits at pOut.
+void WritePair(char* pOut, uint32_t pValue) { std::memcpy(pOut, kDigitPairs.mText + 2 * pValue, 2); }
+
+// Writes pValue (below 10^4) in decimal at pOut; the end of the text.
+char* WriteBelow10000(char* pOut, uint32_t pValue) {
+  if (pValue < 10) {
+    *pOut = static_cast<char>('0' + pValue);
+    return pOut + 1;
+  }
+  if (pValue < 100) {
+    WritePair(pOut, pValue);
+    return pOut + 2;
+  }
+  const uint32_t lHigh = pValue / 100;
+  char* lAt = pOut;
+  if (lHigh < 10) {
+    *lAt++ = static_cast<char>('0' + lHigh);
+  } else {
+    WritePair(lAt, lHigh);
+    lAt += 2;
+  }
+  WritePair(lAt, pValue - lHigh * 100);
+  return lAt + 2;
+}
+
+// Writes pValue in decimal at pOut (room for 20 characters); the end of the
+// text. Numbers below 10^8, the common ones, take a short way.
+char* WriteUnsigned(char* pOut, uint64_t pValue) {
+  if (pValue < 10000) return WriteBelow10000(pOut, static_cast<uint32_t>(pValue));
+  if (pValue < 100000000) {
+    const uint32_t lValue = static_cast<uint32_t>(pValue);
+    const uint32_t lHigh = lValue / 10000;
+    const uint32_t lLow = lValue - lHigh * 10000;
+    const uint32_t lLowHigh = lLow / 100;
+    char* lAt = WriteBelow10000(pOut, lHigh);
+    WritePair(lAt, lLowHigh);
+    WritePair(lAt + 2, lLow - lLowHigh * 100);
+    return lAt + 4;
+  }
+  return std::to_chars(pOut, pOut + 20, pValue).ptr;
+}
+
+// Writes "-" when pNegative, pWhole, "." and the six digits of pFraction
+// (below 10^6) at pOut; the end of the text.
+char* WriteFixedParts(char* pOut, bool pNegative, uint64_t pWhole, uint32_t pFraction) {
+  char* lAt = pOut;
+  if (pNegative) *lAt++ = '-';
+  lAt = WriteUnsigned(lAt, pWhole);
+  *lAt++ = '.';
+  const uint32_t lHigh = pFraction / 10000;
+  const uint32_t lLow = pFraction - lHigh * 10000;
+  const uint32_t lMiddle = lLow / 100;
+  WritePair(lAt, lHigh);
+  WritePair(lAt + 2, lMiddle);
+  WritePair(lAt + 4, lLow - lMiddle * 100);
+  return lAt + 6;
+}
+
 // Writes pValue as "%.6f" does into pOut (room for 48 characters) when its
 // integer part fits 64 bits; the end of the text, or null for other values
 // (infinities, NaN, huge values), which to_chars then writes. The exact
@@ -407,7 +478,23 @@ char* FormatFixed6(double pValue, char* pOut) {
   }
   // |value| = lMantissa x 2^lExponent.
   const Wide lScaled = static_cast<Wide>(lMantissa) * 1000000u;
+  uint64_t lWhole;
+  uint32_t lFraction;
   Wide lRounded;
+  if (lExponent < 0 && lExponent > -64 && !(static_cast<uint64_t>(lScaled >> 64) >> -lExponent)) {
+    // The common case (0.0005 <= |value| < 2^64 / 10^6 or so): the shift and
+    // its rest in 64 bits.
+    const int lShift = -lExponent;
+    const uint64_t lHigh = static_cast<uint64_t>(lScaled >> 64);
+    const uint64_t lLow = static_cast<uint64_t>(lScaled);
+    uint64_t lNarrow = (lHigh << (64 - lShift)) | (lLow >> lShift);
+    const uint64_t lRest = lLow & ((uint64_t(1) << lShift) - 1);
+    const uint64_t lHalf = uint64_t(1) << (lShift - 1);
+    if (lRest > lHalf || (lRest == lHalf && (lNarrow & 1))) ++lNarrow;
+    lWhole = lNarrow / 1000000u;
+    lFraction = static_cast<uint32_t>(lNarrow - lWhole * 1000000u);
+    return WriteFixedParts(pOut, lBits >> 63, lWhole, lFraction);
+  }
   if (lExponent >= 0) {
     if (lExponent > 11) return nullptr;  // integer part past 2^64
     lRounded = lScaled << lExponent;
@@ -420,8 +507,6 @@ char* FormatFixed6(double pValue, char* pOut) {
     const Wide lHalf = static_cast<Wide>(1) << (lShift - 1);
     if (lRest > lHalf || (lRest == lHalf && (lRounded & 1))) ++lRounded;
   }
-  uint64_t lWhole;
-  uint32_t lFraction;
   if (!(lRounded >> 64)) {
     // The common case, in 64 bits.
     const uint64_t lNarrow = static_cast<uint64_t>(lRounded);
@@ -433,15 +518,7 @@ char* FormatFixed6(double pValue, char* pOut) {
     lWhole = static_cast<uint64_t>(lWide);
     lFraction = static_cast<uint32_t>(lRounded - lWide * 1000000u);
   }
-  char* lAt = pOut;
-  if (lBits >> 63) *lAt++ = '-';
-  lAt = std::to_chars(lAt, lAt + 21, lWhole).ptr;
-  *lAt++ = '.';
-  for (int i = 5; i >= 0; --i) {
-    lAt[i] = static_cast<char>('0' + lFraction % 10);
-    lFraction /= 10;
-  }
-  return lAt + 6;
+  return WriteFixedParts(pOut, lBits >> 63, lWhole, lFraction);
 #else
   (void)pValue, (void)pOut;
   return nullptr;
@@ -462,10 +539,20 @@ void AppendFixed(std::string& pText, double pValue) {
   pText.append(lBuffer, static_cast<size_t>(WriteFixed(lBuffer, pValue) - lBuffer));
 }
 
+char* WriteInt(char* pOut, int pValue) {
+  char* lAt = pOut;
+  // The magnitude as unsigned: INT_MIN has none as int.
+  uint32_t lMagnitude = static_cast<uint32_t>(pValue);
+  if (pValue < 0) {
+    *lAt++ = '-';
+    lMagnitude = 0u - lMagnitude;
+  }
+  return WriteUnsigned(lAt, lMagnitude);
+}
+
 void AppendInt(std::string& pText, int pValue) {
-  char lBuffer[16];
-  auto lResult = std::to_chars(lBuffer, lBuffer + sizeof(lBuffer), pValue);
-  pText.append(lBuffer, static_cast<size_t>(lResult.ptr - lBuffer));
+  char lBuffer[kIntTextSize];
+  pText.append(lBuffer, static_cast<size_t>(WriteInt(lBuffer, pValue) - lBuffer));
 }
 
 int CompareNoCase(std::string_view pA, std::string_view pB) {

@@ -100,6 +100,11 @@ constexpr size_t kFixedTextSize = 336;
 char* WriteFixed(char* pOut, double pValue);
 // Appends pValue as "%f" writes it.
 void AppendFixed(std::string& pText, double pValue);
+// Room enough for any int written in decimal.
+constexpr size_t kIntTextSize = 12;
+// Writes pValue in decimal as "%d" does at pOut, which has room for
+// kIntTextSize characters; the end of the text.
+char* WriteInt(char* pOut, int pValue);
 // Appends pValue in decimal, as "%d" writes it.
 void AppendInt(std::string& pText, int pValue);
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -107,7 +108,11 @@ FILE* KFbxFileStreamWriter::CreateCompanion(const char* pTarget, int& pError) {
   pError = ENOENT;
   if (!pTarget || !*pTarget) return nullptr;
   if (mCreateFolders) CreateDirectoryRecursive(pTarget);
-  return CreateOutputFile(pTarget, "wb", pError);
+  FILE* lStream = CreateOutputFile(pTarget, "wb", pError);
+  // The text comes in large pieces (WriteText): each goes to the file in one
+  // write, not through the stream's buffer (a copy and a second write).
+  if (lStream) std::setvbuf(lStream, nullptr, _IONBF, 0);
+  return lStream;
 }
 
 bool KFbxFileStreamWriter::FileClose() {

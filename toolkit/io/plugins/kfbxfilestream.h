@@ -88,7 +88,8 @@ class KFbxFileStreamWriter : public KFbxWriter {
   // error number kept, when the close fails.
   bool CloseText(FILE*& pStream);
   // Creates the companion file pTarget beside the output (with staged
-  // output, a temporary file beside it) for writing; null, the system's
+  // output, a temporary file beside it) for writing, without a stream
+  // buffer (WriteText's pieces go to the file whole); null, the system's
   // error number in pError, when it cannot.
   FILE* CreateCompanion(const char* pTarget, int& pError);
   // Sets writer error 3 "Out of disk space" with the system's reason of the

@@ -1,6 +1,8 @@
 #include "io/plugins/kfbxnotwritten.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curvenodes/kfbxtakenodecontainer.h"
@@ -40,29 +42,36 @@ int CountAnimationCurves(KFbxTakeNodeContainer& pContainer) {
   return lCount;
 }
 
-void CountGeometry(KFbxGeometry& pGeometry, std::unordered_set<const void*>& pUVSets,
-                   std::unordered_set<const void*>& pNamedUVSets, KFbxSceneKindCounts& pCounts) {
+// The UV layer elements met, each with whether it has a name; the same
+// element may be met more than once (a mesh on several nodes).
+struct UVSetSeen {
+  const KFbxLayerElementUV* mElement;
+  bool mNamed;
+};
+
+void CountGeometry(KFbxGeometry& pGeometry, std::vector<UVSetSeen>& pUVSets,
+                   KFbxSceneKindCounts& pCounts) {
   pCounts.mDeformers += pGeometry.GetDeformerCount();
   pCounts.mSkins += pGeometry.GetDeformerCountOfType(KFbxGeometry::eDEFORMER_SKIN);
   pCounts.mShapes += pGeometry.GetShapeCount();
-  for (int l = 0; l < pGeometry.GetLayerCount(); ++l) {
+  const int lLayers = pGeometry.GetLayerCount();
+  for (int l = 0; l < lLayers; ++l) {
     const KFbxLayer* lLayer = pGeometry.GetLayer(l);
     if (!lLayer) continue;
     for (int lType = KFbxLayerElement::eDIFFUSE_TEXTURES; lType <= KFbxLayerElement::eLAST_ELEMENT_TYPE;
          ++lType) {
       if (lType != KFbxLayerElement::eDIFFUSE_TEXTURES && lType < KFbxLayerElement::eEMISSIVE_TEXTURES)
         continue;
-      if (const KFbxLayerElementUV* lUVs = lLayer->GetUVs(lType)) {
-        pUVSets.insert(lUVs);
-        if (lUVs->GetName()[0]) pNamedUVSets.insert(lUVs);
-      }
+      if (const KFbxLayerElementUV* lUVs = lLayer->GetUVs(lType))
+        pUVSets.push_back({lUVs, lUVs->GetName()[0] != '\0'});
     }
   }
 }
 
-void CountNodes(KFbxNode& pNode, bool pUnderRoot, std::unordered_set<const void*>& pUVSets,
-                std::unordered_set<const void*>& pNamedUVSets, KFbxSceneKindCounts& pCounts) {
-  for (int i = 0; i < pNode.GetChildCount(); ++i) {
+void CountNodes(KFbxNode& pNode, bool pUnderRoot, std::vector<UVSetSeen>& pUVSets,
+                KFbxSceneKindCounts& pCounts) {
+  const int lChildren = pNode.GetChildCount();
+  for (int i = 0; i < lChildren; ++i) {
     KFbxNode* lChild = pNode.GetChild(i);
     if (!lChild) continue;
     if (!pUnderRoot) ++pCounts.mChildNodes;
@@ -76,12 +85,14 @@ void CountNodes(KFbxNode& pNode, bool pUnderRoot, std::unordered_set<const void*
       ++pCounts.mCameras;
     } else if (lType == KFbxNodeAttribute::eLIGHT) {
       ++pCounts.mLights;
-      const KFbxLight* lLight = dynamic_cast<const KFbxLight*>(lAttribute);
-      if (lLight && lLight->GetLightType() == KFbxLight::eDIRECTIONAL) ++pCounts.mDirectionalLights;
-    } else if (KFbxGeometry* lGeometry = dynamic_cast<KFbxGeometry*>(lAttribute)) {
-      CountGeometry(*lGeometry, pUVSets, pNamedUVSets, pCounts);
+      // The class tells the kind of object (no run-time type look-up).
+      if (lAttribute->GetClassId().Is(KFbxLight::ClassId) &&
+          static_cast<const KFbxLight*>(lAttribute)->GetLightType() == KFbxLight::eDIRECTIONAL)
+        ++pCounts.mDirectionalLights;
+    } else if (lAttribute->GetClassId().Is(KFbxGeometry::ClassId)) {
+      CountGeometry(*static_cast<KFbxGeometry*>(lAttribute), pUVSets, pCounts);
     }
-    CountNodes(*lChild, false, pUVSets, pNamedUVSets, pCounts);
+    CountNodes(*lChild, false, pUVSets, pCounts);
   }
 }
 
@@ -89,18 +100,32 @@ void CountNodes(KFbxNode& pNode, bool pUnderRoot, std::unordered_set<const void*
 
 KFbxSceneKindCounts CountSceneKinds(KFbxScene& pScene) {
   KFbxSceneKindCounts lCounts;
-  std::unordered_set<const void*> lUVSets, lNamedUVSets;
-  if (KFbxNode* lRoot = pScene.GetRootNode()) CountNodes(*lRoot, true, lUVSets, lNamedUVSets, lCounts);
-  lCounts.mUVSets = static_cast<int>(lUVSets.size());
-  lCounts.mNamedUVSets = static_cast<int>(lNamedUVSets.size());
-  const int lObjects = pScene.GetSrcObjectCount();
-  for (int i = 0; i < lObjects; ++i) {
-    KFbxPlug* lObject = pScene.GetSrcObject(KFbxClassId(), i);
-    if (KFbxTakeNodeContainer* lContainer = dynamic_cast<KFbxTakeNodeContainer*>(lObject))
-      lCounts.mAnimationCurves += CountAnimationCurves(*lContainer);
+  std::vector<UVSetSeen> lUVSets;
+  if (KFbxNode* lRoot = pScene.GetRootNode()) CountNodes(*lRoot, true, lUVSets, lCounts);
+  // Each element once.
+  std::sort(lUVSets.begin(), lUVSets.end(), [](const UVSetSeen& pA, const UVSetSeen& pB) {
+    return std::less<const KFbxLayerElementUV*>()(pA.mElement, pB.mElement);
+  });
+  for (size_t i = 0; i < lUVSets.size(); ++i) {
+    if (i > 0 && lUVSets[i].mElement == lUVSets[i - 1].mElement) continue;
+    ++lCounts.mUVSets;
+    if (lUVSets[i].mNamed) ++lCounts.mNamedUVSets;
   }
-  lCounts.mTextures = pScene.GetSrcObjectCount(KFbxTexture::ClassId);
-  lCounts.mConstraints = pScene.GetSrcObjectCount(KFbxConstraint::ClassId);
+  // One pass over the scene's sources, each told apart by its class as the
+  // class queries do (GetSrcObjectCount of a class): objects, among them
+  // the animatable ones, the textures and the constraints.
+  KPlug* lScenePlug = pScene.GetKPlug(0);
+  const int lSources = lScenePlug ? lScenePlug->GetSrcCount() : 0;
+  for (int i = 0; i < lSources; ++i) {
+    KFbxPlug* lObject = KPlugToFbxPlug(lScenePlug->GetSrcAt(i));
+    if (!lObject) continue;
+    const KFbxClassId lRuntime = lObject->GetRuntimeClassId();
+    if (!lRuntime.Is(KFbxObject::ClassId)) continue;
+    if (lRuntime.Is(KFbxTexture::ClassId)) ++lCounts.mTextures;
+    if (lRuntime.Is(KFbxConstraint::ClassId)) ++lCounts.mConstraints;
+    if (lObject->GetClassId().Is(KFbxTakeNodeContainer::ClassId))
+      lCounts.mAnimationCurves += CountAnimationCurves(*static_cast<KFbxTakeNodeContainer*>(lObject));
+  }
   return lCounts;
 }
 

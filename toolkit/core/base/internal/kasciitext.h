@@ -21,9 +21,15 @@ inline char ToAsciiLower(char pChar) {
 // differ; 0 for equal texts. Neither may be null.
 inline int CompareAsciiNoCase(const char* pA, const char* pB) {
   for (;; ++pA, ++pB) {
+    // Equal bytes, the most of a comparison (names share long beginnings),
+    // need no folding.
+    if (*pA == *pB) {
+      if (*pA == '\0') return 0;
+      continue;
+    }
     const int lA = static_cast<unsigned char>(ToAsciiLower(*pA));
     const int lB = static_cast<unsigned char>(ToAsciiLower(*pB));
-    if (lA != lB || lA == 0) return lA - lB;
+    if (lA != lB) return lA - lB;
   }
 }
 
