@@ -1,5 +1,6 @@
 // The Collada writer's document frame: root, asset, visual scene, the node
 // walk, the libraries' placement and the scene preparation.
+#include <libxml/parserInternals.h>
 #include <libxml/xmlsave.h>
 
 #include <cerrno>
@@ -105,6 +106,8 @@ void KFbxWriterColladaImpl::MakeUtf8(xmlNode* pElement) {
     xmlNode* lNode = lPending.back();
     lPending.pop_back();
     if (lNode->type == XML_TEXT_NODE) {
+      // Number texts (written unescaped) are ASCII as they were made.
+      if (lNode->name == xmlStringTextNoenc) continue;
       const char* lText = reinterpret_cast<const char*>(lNode->content);
       if (lText && !IsValidUtf8(lText, std::strlen(lText))) xmlNodeSetContent(lNode, X(Utf8Text(lText).Buffer()));
       continue;
