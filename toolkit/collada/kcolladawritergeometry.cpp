@@ -207,7 +207,7 @@ bool KFbxWriterColladaImpl::SkipEmptyMesh(KFbxNode* pNode) {
 }
 
 xmlNode* KFbxWriterColladaImpl::ExportLibraryGeometries(KFbxNode* pNode) {
-  xmlNode* lGeometry = xmlNewNode(nullptr, X("geometry"));
+  xmlNode* lGeometry = NewElement("geometry");
   if (!lGeometry) return nullptr;
   KString lId = UniqueId(NodeId(pNode) + "-lib");
   xmlNewProp(lGeometry, X("id"), X(lId.Buffer()));
@@ -413,7 +413,7 @@ xmlNode* KFbxWriterColladaImpl::ExportMesh(xmlNode* pGeometry, KFbxNode* pNode) 
 }
 
 xmlNode* KFbxWriterColladaImpl::ExportGeometry(const ColladaMorphTarget& pTarget) {
-  xmlNode* lGeometry = xmlNewNode(nullptr, X("geometry"));
+  xmlNode* lGeometry = NewElement("geometry");
   if (!lGeometry) return nullptr;
   xmlNewProp(lGeometry, X("id"), X(pTarget.id.Buffer()));
   xmlNewProp(lGeometry, X("name"), X(ColladaNameForm((pTarget.baseName + "Mesh").Buffer()).c_str()));

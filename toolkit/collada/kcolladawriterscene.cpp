@@ -55,11 +55,7 @@ KFbxWriterColladaImpl::KFbxWriterColladaImpl(KZevUdeManager& pManager, KString* 
 }
 
 KFbxWriterColladaImpl::~KFbxWriterColladaImpl() {
-  // Libraries that never reached a document.
-  for (xmlNode*& lLibrary : mLibraries) {
-    if (lLibrary && !lLibrary->parent) xmlFreeNode(lLibrary);
-    lLibrary = nullptr;
-  }
+  FreeDocument();
   for (ColladaMorphTarget& lTarget : mMorphTargets) {
     if (lTarget.mesh) lTarget.mesh->Destroy();
   }
@@ -67,6 +63,21 @@ KFbxWriterColladaImpl::~KFbxWriterColladaImpl() {
     if (lMaterial.second) lMaterial.second->Destroy();
   }
   for (KFCurve* lCurve : mMadeCurves) delete lCurve;
+}
+
+void KFbxWriterColladaImpl::FreeDocument() {
+  // Libraries that never reached the document; their names may be in its
+  // dictionary, which goes with it.
+  for (xmlNode*& lLibrary : mLibraries) {
+    if (lLibrary && !lLibrary->parent) xmlFreeNode(lLibrary);
+    lLibrary = nullptr;
+  }
+  if (mDocument) xmlFreeDoc(mDocument);
+  mDocument = nullptr;
+}
+
+xmlNode* KFbxWriterColladaImpl::NewElement(const char* pName) {
+  return xmlNewDocNode(mDocument, nullptr, X(pName), nullptr);
 }
 
 void KFbxWriterColladaImpl::ReportError(const KString& pText) {
@@ -149,7 +160,7 @@ xmlNode* KFbxWriterColladaImpl::Library(int pSlot) {
       "library_geometries", "library_images",  "library_lights",
       "library_materials",  "library_effects", "library_visual_scenes",
       "library_animation_clips"};
-  if (!mLibraries[pSlot]) mLibraries[pSlot] = xmlNewNode(nullptr, X(kNames[pSlot]));
+  if (!mLibraries[pSlot]) mLibraries[pSlot] = NewElement(kNames[pSlot]);
   return mLibraries[pSlot];
 }
 
@@ -186,7 +197,14 @@ KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& p
   pSystemError = 0;
   mScene = &pScene;
   mShownTime = GetCurrentTakeStartTime(pScene);
-  xmlNode* lRoot = xmlNewNode(nullptr, X("COLLADA"));
+  FreeDocument();
+  // The document first, so that every element is made in it: one copy of
+  // each name in its dictionary, and no pass giving the tree its document
+  // at the end.
+  mDocument = xmlNewDoc(X("1.0"));
+  if (!mDocument) return eNotBuilt;
+  mDocument->dict = xmlDictCreate();
+  xmlNode* lRoot = NewElement("COLLADA");
   if (!lRoot) return eNotBuilt;
   xmlNewProp(lRoot, X("xmlns"), X(kNamespace));
   xmlNewProp(lRoot, X("version"), X("1.4.0"));
@@ -206,9 +224,10 @@ KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& p
     for (xmlNode*& lLibrary : mLibraries) lLibrary = nullptr;
     MakeUtf8(lRoot);
   }
-  xmlDoc* lDocument = lBuilt ? xmlNewDoc(X("1.0")) : nullptr;
-  if (!lDocument) {
+  xmlDoc* const lDocument = mDocument;
+  if (!lBuilt) {
     xmlFreeNode(lRoot);
+    FreeDocument();
     return eNotBuilt;
   }
   xmlDocSetRootElement(lDocument, lRoot);
@@ -224,7 +243,7 @@ KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& p
   if (pStream && lOut.mSystemError == 0 && std::fflush(pStream) != 0) {
     lOut.mSystemError = errno ? errno : EIO;
   }
-  xmlFreeDoc(lDocument);
+  FreeDocument();
   pSystemError = lOut.mSystemError;
   return lSaved < 0 || lOut.mSystemError != 0 ? eNotSaved : eWritten;
 }
@@ -281,7 +300,7 @@ xmlNode* KFbxWriterColladaImpl::ExportAsset(xmlNode* pParent, KFbxSceneInfo* pIn
 }
 
 xmlNode* KFbxWriterColladaImpl::ExportVisualScene(KFbxNode* pRootNode) {
-  xmlNode* lScene = xmlNewNode(nullptr, X("visual_scene"));
+  xmlNode* lScene = NewElement("visual_scene");
   if (!lScene) return nullptr;
   KString lId = UniqueId(pRootNode->GetNameAsString());
   mNodeIds[pRootNode] = lId;

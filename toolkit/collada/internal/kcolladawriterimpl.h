@@ -81,6 +81,8 @@ class KFbxWriterColladaImpl {
   EResult WriteDocument(KFbxScene& pScene, FILE* pStream, int& pSystemError);
   // Renaming.
   void PreprocessScene(KFbxScene& pScene);
+  // Frees the libraries that never reached the document, then the document.
+  void FreeDocument();
 
   bool mTriangulate = false;
   bool mSingleMatrix = false;
@@ -196,6 +198,11 @@ class KFbxWriterColladaImpl {
   void WriteName(xmlNode* pElement, const KFbxObject* pObject, const KString& pId,
                  std::vector<std::pair<xmlNode*, KString>>* pExtras = nullptr);
 
+  // A new element pName of the document being built, not yet placed in it;
+  // null when memory runs out. Its name, and those of the elements made
+  // under it, come from the document's dictionary (one copy of each name).
+  xmlNode* NewElement(const char* pName);
+
   // Id helpers: a unique id in NCName form made from pWanted.
   KString UniqueId(const KString& pWanted);
   KString NodeId(KFbxNode* pNode) const;
@@ -213,6 +220,9 @@ class KFbxWriterColladaImpl {
   // them: meshes made for it, never in the caller's scene.
   KFbxMeshesForFile mMeshesForFile{mManager};
   KFbxScene* mScene = nullptr;
+  // The document WriteDocument builds (with its dictionary of names), from
+  // its start; freed after the libraries that never reached it.
+  xmlDoc* mDocument = nullptr;
   xmlNode* mLibraries[eLibraryCount] = {};
   bool mStatus = true;
   std::vector<ColladaMorphTarget> mMorphTargets;
