@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace zevude_2006_11_1 {
 
@@ -802,163 +803,115 @@ char* Layout(char* pOut, uint64_t pDigits, int pExponent) {
   return pOut + 2;
 }
 
-// The shortest decimal of c * 2^q (c > 0) in the interval of a double
-// whose significand is c: its digits and exponent.
-void ShortestOfDouble(int pQ, uint64_t pC, uint64_t& pDigits, int& pExponent) {
-  const uint64_t kLeastNormal = uint64_t(1) << 52;
-  const uint64_t lOut = pC & 1;
-  const uint64_t lScaled = pC << 2;
-  const uint64_t lRight = lScaled + 2;
-  uint64_t lLeft;
-  int k;
-  // At a power of two the double below is half as far as the one above.
-  if (pC != kLeastNormal || pQ == -1074) {
-    lLeft = lScaled - 2;
-    k = FloorLog10Pow2(pQ);
-  } else {
-    lLeft = lScaled - 1;
-    k = FloorLog10ThreeQuartersPow2(pQ);
-  }
-  const int h = pQ + FloorLog2Pow10(-k) + 2;
-  const Power& lPower = kPowers[k - kLeastPower];
-  const uint64_t lValue = RoundToOdd(lPower, lScaled << h);
-  const uint64_t lLow = RoundToOdd(lPower, lLeft << h);
-  const uint64_t lHigh = RoundToOdd(lPower, lRight << h);
-  const uint64_t s = lValue >> 2;
-  if (s >= 10) {
-    // One digit fewer: the two multiples of ten around the value, of which
-    // at most one lies in the interval.
-    const uint64_t lDown = 10 * MultiplyHigh(s, uint64_t(115292150460684698) << 4);
-    const uint64_t lUp = lDown + 10;
-    const bool lDownIn = lLow + lOut <= lDown << 2;
-    const bool lUpIn = (lUp << 2) + lOut <= lHigh;
-    if (lDownIn != lUpIn) {
-      pDigits = lDownIn ? lDown : lUp;
-      pExponent = k;
-      return;
-    }
-  }
-  const uint64_t t = s + 1;
-  const bool lSIn = lLow + lOut <= s << 2;
-  const bool lTIn = (t << 2) + lOut <= lHigh;
-  if (lSIn != lTIn) {
-    pDigits = lSIn ? s : t;
-    pExponent = k;
-    return;
-  }
-  // Both: the closer, ties to the even one.
-  const int64_t lCompare = static_cast<int64_t>(lValue - ((s + t) << 1));
-  pDigits = lCompare < 0 || (lCompare == 0 && (s & 1) == 0) ? s : t;
-  pExponent = k;
-}
-
-void ShortestOfFloat(int pQ, uint32_t pC, uint64_t& pDigits, int& pExponent) {
-  const uint32_t kLeastNormal = uint32_t(1) << 23;
-  const uint32_t lOut = pC & 1;
+// The shortest decimal of c * 2^q (c > 0, pC) in the interval of a real
+// whose significand is c: its digits and exponent. UInt is the real's bits
+// type; pLeastNormal the significand of a power of two, pLeastQ the exponent
+// of the subnormals; pRound (k, scaled bound) gives a bound of the interval
+// scaled by 10^-k, times 4, rounded to odd (pShift the scaling's extra
+// exponent).
+template <typename UInt, typename Round>
+void ShortestOf(int pQ, UInt pC, UInt pLeastNormal, int pLeastQ, int pShift, Round pRound, uint64_t& pDigits,
+                int& pExponent) {
+  const UInt lOut = pC & 1;
   const uint64_t lScaled = static_cast<uint64_t>(pC) << 2;
   const uint64_t lRight = lScaled + 2;
   uint64_t lLeft;
   int k;
-  if (pC != kLeastNormal || pQ == -149) {
+  // At a power of two the real below is half as far as the one above.
+  if (pC != pLeastNormal || pQ == pLeastQ) {
     lLeft = lScaled - 2;
     k = FloorLog10Pow2(pQ);
   } else {
     lLeft = lScaled - 1;
     k = FloorLog10ThreeQuartersPow2(pQ);
   }
-  const int h = pQ + FloorLog2Pow10(-k) + 33;
-  const uint64_t g = kPowers[k - kLeastPower].upper + 1;
-  const uint32_t lValue = RoundToOdd32(g, lScaled << h);
-  const uint32_t lLow = RoundToOdd32(g, lLeft << h);
-  const uint32_t lHigh = RoundToOdd32(g, lRight << h);
-  const uint32_t s = lValue >> 2;
+  const int h = pQ + FloorLog2Pow10(-k) + pShift;
+  const UInt lValue = pRound(k, lScaled << h);
+  const UInt lLow = pRound(k, lLeft << h);
+  const UInt lHigh = pRound(k, lRight << h);
+  const UInt s = lValue >> 2;
+  pExponent = k;
   if (s >= 10) {
-    const uint32_t lDown = 10 * static_cast<uint32_t>((static_cast<uint64_t>(s) * 1717986919) >> 34);
-    const uint32_t lUp = lDown + 10;
+    // One digit fewer: the two multiples of ten around the value, of which
+    // at most one lies in the interval.
+    const UInt lDown = s / 10 * 10;
+    const UInt lUp = lDown + 10;
     const bool lDownIn = lLow + lOut <= lDown << 2;
     const bool lUpIn = (lUp << 2) + lOut <= lHigh;
     if (lDownIn != lUpIn) {
       pDigits = lDownIn ? lDown : lUp;
-      pExponent = k;
       return;
     }
   }
-  const uint32_t t = s + 1;
+  const UInt t = s + 1;
   const bool lSIn = lLow + lOut <= s << 2;
   const bool lTIn = (t << 2) + lOut <= lHigh;
   if (lSIn != lTIn) {
     pDigits = lSIn ? s : t;
-    pExponent = k;
     return;
   }
-  const int32_t lCompare = static_cast<int32_t>(lValue - ((s + t) << 1));
+  // Both: the closer, ties to the even one.
+  const auto lCompare = static_cast<std::make_signed_t<UInt>>(lValue - ((s + t) << 1));
   pDigits = lCompare < 0 || (lCompare == 0 && (s & 1) == 0) ? s : t;
-  pExponent = k;
+}
+
+void ShortestOfDouble(int pQ, uint64_t pC, uint64_t& pDigits, int& pExponent) {
+  ShortestOf<uint64_t>(pQ, pC, uint64_t(1) << 52, -1074, 2,
+                       [](int k, uint64_t pScaled) { return RoundToOdd(kPowers[k - kLeastPower], pScaled); }, pDigits,
+                       pExponent);
+}
+
+void ShortestOfFloat(int pQ, uint32_t pC, uint64_t& pDigits, int& pExponent) {
+  ShortestOf<uint32_t>(pQ, pC, uint32_t(1) << 23, -149, 33,
+                       [](int k, uint64_t pScaled) { return RoundToOdd32(kPowers[k - kLeastPower].upper + 1, pScaled); },
+                       pDigits, pExponent);
+}
+
+// The text of pValue, a real of kFractionBits stored significand bits and
+// an exponent biased by kBias, whose bits are a UInt; pShortest finds the
+// shortest decimal of a finite non-zero value below 2^(kFractionBits + 1).
+template <typename Real, typename UInt, int kFractionBits, int kBias>
+char* WriteShortest(char* pOut, Real pValue, void (*pShortest)(int, UInt, uint64_t&, int&)) {
+  constexpr int kSignBit = static_cast<int>(sizeof(UInt)) * 8 - 1;
+  // The biased exponent from which every real is a whole number.
+  constexpr int kWhole = kBias + kFractionBits;
+  UInt lBits;
+  std::memcpy(&lBits, &pValue, sizeof lBits);
+  const int lBiased = static_cast<int>((lBits >> kFractionBits) & ((UInt(1) << (kSignBit - kFractionBits)) - 1));
+  const UInt lFraction = lBits & ((UInt(1) << kFractionBits) - 1);
+  // NaN, infinities and values from 2^(kFractionBits + 1) up.
+  if (lBiased >= kWhole + 1) return std::to_chars(pOut, pOut + kColladaShortestRealSize, pValue).ptr;
+  if (lBits >> kSignBit) *pOut++ = '-';
+  if (lBiased == 0 && lFraction == 0) {
+    *pOut = '0';
+    return pOut + 1;
+  }
+  uint64_t lDigits;
+  int lExponent;
+  if (lBiased == 0) {
+    pShortest(1 - kWhole, lFraction, lDigits, lExponent);
+  } else {
+    const UInt c = lFraction | (UInt(1) << kFractionBits);
+    const int lShift = kWhole - lBiased;
+    // A whole number below 2^(kFractionBits + 1) is its own shortest text.
+    if (lShift <= kFractionBits && ((c >> lShift) << lShift) == c) {
+      lDigits = c >> lShift;
+      lExponent = 0;
+    } else {
+      pShortest(-lShift, c, lDigits, lExponent);
+    }
+  }
+  return Layout(pOut, lDigits, lExponent);
 }
 
 }  // namespace
 
 char* ColladaShortestDouble(char* pOut, double pValue) {
-  uint64_t lBits;
-  std::memcpy(&lBits, &pValue, sizeof lBits);
-  const int lBiased = static_cast<int>((lBits >> 52) & 0x7FF);
-  const uint64_t lFraction = lBits & ((uint64_t(1) << 52) - 1);
-  // NaN, infinities and values from 2^53 up.
-  if (lBiased >= 1075 + 1) {
-    return std::to_chars(pOut, pOut + kColladaShortestRealSize, pValue).ptr;
-  }
-  if (lBits >> 63) *pOut++ = '-';
-  if (lBiased == 0 && lFraction == 0) {
-    *pOut = '0';
-    return pOut + 1;
-  }
-  uint64_t lDigits;
-  int lExponent;
-  if (lBiased == 0) {
-    ShortestOfDouble(-1074, lFraction, lDigits, lExponent);
-  } else {
-    const uint64_t c = lFraction | (uint64_t(1) << 52);
-    const int lShift = 1075 - lBiased;
-    // An integer below 2^53 is its own shortest text.
-    if (lShift < 53 && ((c >> lShift) << lShift) == c) {
-      lDigits = c >> lShift;
-      lExponent = 0;
-    } else {
-      ShortestOfDouble(-lShift, c, lDigits, lExponent);
-    }
-  }
-  return Layout(pOut, lDigits, lExponent);
+  return WriteShortest<double, uint64_t, 52, 1023>(pOut, pValue, &ShortestOfDouble);
 }
 
 char* ColladaShortestFloat(char* pOut, float pValue) {
-  uint32_t lBits;
-  std::memcpy(&lBits, &pValue, sizeof lBits);
-  const int lBiased = static_cast<int>((lBits >> 23) & 0xFF);
-  const uint32_t lFraction = lBits & ((uint32_t(1) << 23) - 1);
-  // NaN, infinities and values from 2^24 up.
-  if (lBiased >= 150 + 1) {
-    return std::to_chars(pOut, pOut + kColladaShortestRealSize, pValue).ptr;
-  }
-  if (lBits >> 31) *pOut++ = '-';
-  if (lBiased == 0 && lFraction == 0) {
-    *pOut = '0';
-    return pOut + 1;
-  }
-  uint64_t lDigits;
-  int lExponent;
-  if (lBiased == 0) {
-    ShortestOfFloat(-149, lFraction, lDigits, lExponent);
-  } else {
-    const uint32_t c = lFraction | (uint32_t(1) << 23);
-    const int lShift = 150 - lBiased;
-    if (lShift < 24 && ((c >> lShift) << lShift) == c) {
-      lDigits = c >> lShift;
-      lExponent = 0;
-    } else {
-      ShortestOfFloat(-lShift, c, lDigits, lExponent);
-    }
-  }
-  return Layout(pOut, lDigits, lExponent);
+  return WriteShortest<float, uint32_t, 23, 127>(pOut, pValue, &ShortestOfFloat);
 }
 
 }  // namespace zevude_2006_11_1
