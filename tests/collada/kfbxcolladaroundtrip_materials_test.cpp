@@ -360,7 +360,8 @@ TEST_F(ColladaMaterialsTest, UvSetNamesComeBackExactly) {
     int layer;
     const char* name;
   };
-  const Case kCases[] = {{0, "Karte Ü 1"}, {1, "lightmap"}};
+  // Characters the document escapes in a text, in the geometry as elsewhere.
+  const Case kCases[] = {{0, "Karte Ü 1"}, {1, "lightmap"}, {2, "R&D <wet> \"1\""}};
   for (const Case& lCase : kCases) {
     while (lMesh->GetLayerCount() <= lCase.layer) lMesh->CreateLayer();
     KFbxLayerElementUV* lUVs = mManager->CreateLayerElementUV(lCase.name);
@@ -373,6 +374,7 @@ TEST_F(ColladaMaterialsTest, UvSetNamesComeBackExactly) {
   ASSERT_FALSE(lText.empty());
   // The name attribute is an NCName: the exact name stands beside it.
   EXPECT_TRUE(Contains(lText, "name=\"Karte_\xC3\x9C_1\"")) << lText;
+  EXPECT_TRUE(Contains(lText, ">R&amp;D &lt;wet&gt; \"1\"<")) << lText;
   KFbxMesh* lBack = MeshOf(ReadBack(), "Sheet");
   ASSERT_NE(lBack, nullptr);
   for (const Case& lCase : kCases) {

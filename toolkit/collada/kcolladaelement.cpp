@@ -1,6 +1,7 @@
 #include "collada/internal/kcolladaelement.h"
 
 #include "collada/internal/kcolladadocument.h"
+#include "collada/internal/kcolladashortestreal.h"
 
 #include <libxml/parser.h>
 
@@ -487,10 +488,8 @@ char* ColladaWriteReal(char* pOut, double pValue, bool pSingle) {
   // ("1.007939" against "1.0079389810562134").
   const bool lFloat = pSingle && std::fabs(pValue) <= FLT_MAX &&
                       static_cast<double>(static_cast<float>(pValue)) == pValue;
-  const std::to_chars_result lResult = lFloat
-      ? std::to_chars(pOut, pOut + kColladaRealTextSize, static_cast<float>(pValue))
-      : std::to_chars(pOut, pOut + kColladaRealTextSize, pValue);
-  return lResult.ec == std::errc() ? lResult.ptr : pOut;
+  static_assert(kColladaShortestRealSize <= kColladaRealTextSize, "room for the shortest text");
+  return lFloat ? ColladaShortestFloat(pOut, static_cast<float>(pValue)) : ColladaShortestDouble(pOut, pValue);
 }
 
 void ColladaAppendReal(std::string& pText, double pValue, bool pSingle) {

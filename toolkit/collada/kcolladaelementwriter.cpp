@@ -32,28 +32,83 @@ KString ArrayId(const char* pId) { return KString(pId ? pId : "") + "-array"; }
 
 KString Reference(const KString& pId) { return "#" + pId; }
 
-// The text of an array of numbers, one item to a line: pStart, then for each
-// item its numbers (ColladaAppendReal, pSingle as it takes it) separated by
-// blanks and a newline.
-class NumberLines {
- public:
-  NumberLines(const char* pStart, size_t pNumbers, bool pSingle)
-      : mText(pStart), mSingle(pSingle) {
-    mText.reserve(pNumbers * 12 + 2);
-  }
-  void Line(std::initializer_list<double> pValues) {
-    bool lFirst = true;
-    for (double lValue : pValues) {
-      if (!lFirst) mText += ' ';
-      lFirst = false;
-      ColladaAppendReal(mText, lValue, mSingle);
+// A child pName of pParent holding the number text pContent (made with
+// xmlMalloc, zero-terminated), which the new text node takes over; its name
+// tells the serializer to write it without looking for characters to
+// escape. Null, pContent freed and nothing added, when memory runs out.
+xmlNode* AddOwnedNumberTextChild(xmlNode* pParent, const char* pName, xmlChar* pContent) {
+  xmlNode* lElement = pContent ? xmlNewChild(pParent, nullptr, X(pName), nullptr) : nullptr;
+  xmlNode* lText = lElement ? xmlNewText(nullptr) : nullptr;
+  if (!lText) {
+    xmlFree(pContent);
+    if (lElement) {
+      xmlUnlinkNode(lElement);
+      xmlFreeNode(lElement);
     }
-    mText += '\n';
+    return nullptr;
   }
-  const std::string& Text() const { return mText; }
+  lText->content = pContent;
+  lText->name = xmlStringTextNoenc;
+  xmlAddChild(lElement, lText);
+  return lElement;
+}
+
+// The text of an array of numbers, written in place in memory the document
+// takes over (no copy): room for every number is taken at the start, and
+// what is left over given back when the text is handed on.
+class NumberText {
+ public:
+  // Room for pNumbers reals and pExtra more characters; Ok() false when
+  // memory runs out.
+  NumberText(size_t pNumbers, size_t pExtra)
+      : mText(static_cast<char*>(xmlMalloc(pNumbers * (kColladaRealTextSize + 1) + pExtra + 1))), mEnd(mText) {}
+  ~NumberText() { xmlFree(mText); }
+  NumberText(const NumberText&) = delete;
+  NumberText& operator=(const NumberText&) = delete;
+
+  bool Ok() const { return mText != nullptr; }
+  void Put(char pCharacter) { *mEnd++ = pCharacter; }
+  void Real(double pValue, bool pSingle) { mEnd = ColladaWriteReal(mEnd, pValue, pSingle); }
+  // The zero-terminated text, the caller's now (to free with xmlFree).
+  xmlChar* Release() {
+    *mEnd = 0;
+    auto* lText = reinterpret_cast<xmlChar*>(mText);
+    const size_t lSize = static_cast<size_t>(mEnd - mText) + 1;
+    mText = mEnd = nullptr;
+    void* lFitted = xmlRealloc(lText, lSize);
+    return lFitted ? static_cast<xmlChar*>(lFitted) : lText;
+  }
 
  private:
-  std::string mText;
+  char* mText;
+  char* mEnd;
+};
+
+// One item to a line: pStart, then for each item its numbers
+// (ColladaWriteReal, pSingle as it takes it) separated by blanks and a
+// newline.
+class NumberLines {
+ public:
+  NumberLines(const char* pStart, size_t pItems, size_t pPerItem, bool pSingle)
+      : mText(pItems * pPerItem, std::strlen(pStart) + pItems), mSingle(pSingle) {
+    if (mText.Ok()) {
+      for (const char* c = pStart; *c; ++c) mText.Put(*c);
+    }
+  }
+  void Line(std::initializer_list<double> pValues) {
+    if (!mText.Ok()) return;
+    bool lFirst = true;
+    for (double lValue : pValues) {
+      if (!lFirst) mText.Put(' ');
+      lFirst = false;
+      mText.Real(lValue, mSingle);
+    }
+    mText.Put('\n');
+  }
+  NumberText& Text() { return mText; }
+
+ private:
+  NumberText mText;
   bool mSingle;
 };
 
@@ -88,11 +143,13 @@ xmlNode* AddAccessorParent(xmlNode* pSource, bool pCommon) {
 }
 
 // The typed array element of pType holding the number text pText, then "id"
-// and "count", as ColladaAddArray makes it.
-xmlNode* AddNumberArray(xmlNode* pParent, const char* pType, const std::string& pText, const char* pId,
+// and "count", as ColladaAddArray makes it. Null, with nothing added, when
+// memory runs out.
+xmlNode* AddNumberArray(xmlNode* pParent, const char* pType, NumberText& pText, const char* pId,
                         int pCount) {
   const char* lName = ColladaGetArrayElementName(pType);
-  xmlNode* lArray = ColladaAddNumberTextChild(pParent, *lName ? lName : "array", pText.data(), pText.size());
+  xmlNode* lArray = pText.Ok() ? AddOwnedNumberTextChild(pParent, *lName ? lName : "array", pText.Release()) : nullptr;
+  if (!lArray) return nullptr;
   if (!*lName) AddProp(lArray, "type", pType ? pType : "");
   AddProp(lArray, "id", pId ? pId : "");
   AddIntProp(lArray, "count", pCount);
@@ -102,24 +159,11 @@ xmlNode* AddNumberArray(xmlNode* pParent, const char* pType, const std::string& 
 }  // namespace
 
 xmlNode* ColladaAddNumberTextChild(xmlNode* pParent, const char* pName, const char* pText, size_t pLength) {
-  xmlNode* lElement = xmlNewChild(pParent, nullptr, X(pName), nullptr);
-  if (!lElement) return nullptr;
-  // The text node takes the copy as its content; its name tells the
-  // serializer to write it without looking for characters to escape.
   auto* lContent = static_cast<xmlChar*>(xmlMalloc(pLength + 1));
-  xmlNode* lText = lContent ? xmlNewText(nullptr) : nullptr;
-  if (!lText) {
-    xmlFree(lContent);
-    xmlUnlinkNode(lElement);
-    xmlFreeNode(lElement);
-    return nullptr;
-  }
+  if (!lContent) return nullptr;
   if (pLength > 0) std::memcpy(lContent, pText, pLength);
   lContent[pLength] = 0;
-  lText->content = lContent;
-  lText->name = xmlStringTextNoenc;
-  xmlAddChild(lElement, lText);
-  return lElement;
+  return AddOwnedNumberTextChild(pParent, pName, lContent);
 }
 
 namespace {
@@ -271,34 +315,35 @@ void ColladaAddColorArrayAccessor(xmlNode* pSource, const char* pId,
 
 xmlNode* ColladaAddVector3Array(xmlNode* pParent, const char* pId,
                                 const std::vector<KgeTVector>& pItems) {
-  NumberLines lText("\n", pItems.size() * 3, true);
+  NumberLines lText("\n", pItems.size(), 3, true);
   for (const KgeTVector& lItem : pItems) lText.Line({lItem[0], lItem[1], lItem[2]});
   return AddNumberArray(pParent, "float", lText.Text(), pId, static_cast<int>(pItems.size() * 3));
 }
 
 xmlNode* ColladaAddVector2Array(xmlNode* pParent, const char* pId,
                                 const std::vector<KgeVector2>& pItems) {
-  NumberLines lText("\n", pItems.size() * 2, true);
+  NumberLines lText("\n", pItems.size(), 2, true);
   for (const KgeVector2& lItem : pItems) lText.Line({lItem.u, lItem.v});
   return AddNumberArray(pParent, "float", lText.Text(), pId, static_cast<int>(pItems.size() * 2));
 }
 
 xmlNode* ColladaAddColorArray(xmlNode* pParent, const char* pId,
                               const std::vector<KgeRGBAVector>& pColors) {
-  NumberLines lText("", pColors.size() * 4, true);
+  NumberLines lText("", pColors.size(), 4, true);
   for (const KgeRGBAVector& lColor : pColors) lText.Line({lColor.red, lColor.green, lColor.blue, lColor.alpha});
   return AddNumberArray(pParent, "float", lText.Text(), pId, static_cast<int>(pColors.size() * 4));
 }
 
 xmlNode* ColladaAddDoubleArray(xmlNode* pParent, const char* pId, const std::vector<double>& pValues,
                                bool pSingle) {
-  std::string lText;
-  lText.reserve(pValues.size() * 12 + 2);
-  for (size_t i = 0; i < pValues.size(); ++i) {
-    lText += i % 16 == 0 ? '\n' : ' ';
-    ColladaAppendReal(lText, pValues[i], pSingle);
+  NumberText lText(pValues.size(), 2);
+  if (lText.Ok()) {
+    for (size_t i = 0; i < pValues.size(); ++i) {
+      lText.Put(i % 16 == 0 ? '\n' : ' ');
+      lText.Real(pValues[i], pSingle);
+    }
+    lText.Put('\n');
   }
-  lText += '\n';
   return AddNumberArray(pParent, "float", lText, pId, static_cast<int>(pValues.size()));
 }
 
@@ -371,7 +416,7 @@ xmlNode* ColladaAddPointArraySource(xmlNode* pParent, const char* pId, const std
   xmlNode* lSource = AddChild(pParent, "source");
   AddProp(lSource, "id", pId ? pId : "");
   KString lArrayId = ArrayId(pId);
-  NumberLines lText("\n", pValues.size(), false);
+  NumberLines lText("\n", pValues.size() / 2, 2, false);
   for (size_t i = 0; i + 1 < pValues.size(); i += 2) lText.Line({pValues[i], pValues[i + 1]});
   AddNumberArray(lSource, "float", lText.Text(), lArrayId.Buffer(), static_cast<int>(pValues.size() / 2 * 2));
   AddNamedAccessor(lSource, Reference(lArrayId).Buffer(), static_cast<int>(pValues.size() / 2), 2, {"X", "Y"},

@@ -43,7 +43,7 @@ bool KFbxWriterColladaImpl::ExportTakeAnimations(KFbxNode* pNode) {
     // The root node has no element of its own to animate.
     KString lNodeId = NodeId(pNode);
     if (mWrittenTakeName.IsEmpty()) mWrittenTakeName = lCurrent->GetName();
-    xmlNode* lAnimation = xmlNewNode(nullptr, X("animation"));
+    xmlNode* lAnimation = NewElement("animation");
     xmlNewProp(lAnimation, X("id"), X(UniqueId(lNodeId + "-anim").Buffer()));
     xmlNewProp(lAnimation, X("name"), X(lNodeId.Buffer()));
     ExportMatrixAnimation(pNode, lAnimation, lCurrent);

@@ -53,7 +53,7 @@ double DecayStart(const KFbxLight& pLight) {
 // "Mesh" in NCName form.
 xmlNode* NewLibraryItem(KFbxWriterColladaImpl& pWriter, const char* pTag, const KString& pBase,
                         const KString& pName, KString& pId) {
-  xmlNode* lElement = xmlNewNode(nullptr, X(pTag));
+  xmlNode* lElement = pWriter.NewElement(pTag);
   if (!lElement) return nullptr;
   pId = pWriter.UniqueId(pBase + "-lib");
   xmlNewProp(lElement, X("id"), X(pId.Buffer()));

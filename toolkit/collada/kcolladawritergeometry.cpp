@@ -2,9 +2,12 @@
 // sources, its vertices and one "polygons" element per material group; and
 // the geometries of the morph targets.
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "collada/internal/kcolladawriterimpl.h"
+
+#include <libxml/xmlIO.h>
 #include "io/files/ktextscan.h"
 #include "core/model/kfbxlayerelement.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -206,18 +209,51 @@ bool KFbxWriterColladaImpl::SkipEmptyMesh(KFbxNode* pNode) {
   return true;
 }
 
-xmlNode* KFbxWriterColladaImpl::ExportLibraryGeometries(KFbxNode* pNode) {
-  xmlNode* lGeometry = xmlNewNode(nullptr, X("geometry"));
-  if (!lGeometry) return nullptr;
-  KString lId = UniqueId(NodeId(pNode) + "-lib");
-  xmlNewProp(lGeometry, X("id"), X(lId.Buffer()));
+bool KFbxWriterColladaImpl::ExportLibraryGeometries(KFbxNode* pNode, KString& pGeometryId) {
+  xmlNode* lGeometry = NewElement("geometry");
+  if (!lGeometry) return false;
+  pGeometryId = UniqueId(NodeId(pNode) + "-lib");
+  xmlNewProp(lGeometry, X("id"), X(pGeometryId.Buffer()));
   xmlNewProp(lGeometry, X("name"), X(ColladaNameForm((ExactName(pNode) + "Mesh").Buffer()).c_str()));
   if (!ExportMesh(lGeometry, pNode)) {
     xmlFreeNode(lGeometry);
-    return nullptr;
+    return false;
   }
-  xmlAddChild(Library(eGeometries), lGeometry);
-  return lGeometry;
+  Library(eGeometries);
+  return PlaceGeometry(lGeometry);
+}
+
+bool KFbxWriterColladaImpl::PlaceGeometry(xmlNode* pGeometry) {
+  TextsToUtf8(pGeometry);
+  xmlOutputBuffer* lDump = xmlAllocOutputBuffer(nullptr);
+  bool lPlaced = lDump != nullptr;
+  if (lPlaced) {
+    // As the document's serializer lays it out: on a line of its own,
+    // indented as a child of a library.
+    xmlOutputBufferWrite(lDump, 5, "\n    ");
+    xmlNodeDumpOutput(lDump, mDocument, pGeometry, 2, 1, "utf-8");
+    lPlaced = lDump->error == 0;
+  }
+  const char* lText = lPlaced ? reinterpret_cast<const char*>(xmlOutputBufferGetContent(lDump)) : nullptr;
+  size_t lLength = lPlaced ? xmlOutputBufferGetSize(lDump) : 0;
+  try {
+    while (lLength > 0) {
+      if (mGeometryText.empty() || mGeometryText.back().size() == mGeometryText.back().capacity()) {
+        mGeometryText.emplace_back();
+        mGeometryText.back().reserve(kGeometryTextBlock);
+      }
+      std::string& lBlock = mGeometryText.back();
+      const size_t lTaken = std::min(lLength, lBlock.capacity() - lBlock.size());
+      lBlock.append(lText, lTaken);
+      lText += lTaken;
+      lLength -= lTaken;
+    }
+  } catch (const std::bad_alloc&) {
+    lPlaced = false;
+  }
+  if (lDump) xmlOutputBufferClose(lDump);
+  xmlFreeNode(pGeometry);
+  return lPlaced;
 }
 
 xmlNode* KFbxWriterColladaImpl::ExportPositionSource(xmlNode* pMeshElement, KFbxMesh* pMesh,
@@ -413,7 +449,7 @@ xmlNode* KFbxWriterColladaImpl::ExportMesh(xmlNode* pGeometry, KFbxNode* pNode) 
 }
 
 xmlNode* KFbxWriterColladaImpl::ExportGeometry(const ColladaMorphTarget& pTarget) {
-  xmlNode* lGeometry = xmlNewNode(nullptr, X("geometry"));
+  xmlNode* lGeometry = NewElement("geometry");
   if (!lGeometry) return nullptr;
   xmlNewProp(lGeometry, X("id"), X(pTarget.id.Buffer()));
   xmlNewProp(lGeometry, X("name"), X(ColladaNameForm((pTarget.baseName + "Mesh").Buffer()).c_str()));
@@ -436,8 +472,7 @@ bool KFbxWriterColladaImpl::ExportMorphTargetGeometries() {
   }
   for (const ColladaMorphTarget& lTarget : mMorphTargets) {
     xmlNode* lGeometry = ExportGeometry(lTarget);
-    if (!lGeometry) return false;
-    xmlAddChild(mLibraries[eGeometries], lGeometry);
+    if (!lGeometry || !PlaceGeometry(lGeometry)) return false;
   }
   return true;
 }

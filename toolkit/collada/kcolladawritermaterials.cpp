@@ -391,7 +391,7 @@ bool KFbxWriterColladaImpl::ExportMaterialEffect(xmlNode* pMaterialElement, KFbx
     for (xmlNode* c = ColladaNextElement(lShader->children); c && !lNext; c = ColladaNextElement(c->next)) {
       if (OrderIndex(lOrder, ColladaElementName(c)) > lPosition) lNext = c;
     }
-    lChannelElement = xmlNewNode(nullptr, X(lChannel.Buffer()));
+    lChannelElement = NewElement(lChannel.Buffer());
     if (lNext) {
       xmlAddPrevSibling(lNext, lChannelElement);
     } else {
@@ -428,7 +428,7 @@ bool KFbxWriterColladaImpl::ExportMaterialEffect(xmlNode* pMaterialElement, KFbx
 }
 
 xmlNode* KFbxWriterColladaImpl::ExportTexture(KFbxTexture* pTexture, const KString& pImageId, int pLayer) {
-  xmlNode* lTexture = xmlNewNode(nullptr, X("texture"));
+  xmlNode* lTexture = NewElement("texture");
   xmlNewProp(lTexture, X("texture"), X(pImageId.Buffer()));
   xmlNewProp(lTexture, X("texcoord"), X(("CHANNEL" + KString(pLayer)).Buffer()));
   xmlNode* lExtra = xmlNewChild(lTexture, nullptr, X("extra"), nullptr);

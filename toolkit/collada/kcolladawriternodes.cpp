@@ -392,8 +392,8 @@ bool KFbxWriterColladaImpl::ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNod
 
   if (SkipEmptyMesh(pNode)) return true;
   // Geometry instancing.
-  xmlNode* lGeometry = ExportLibraryGeometries(pNode);
-  if (!lGeometry) return false;
+  KString lGeometryId;
+  if (!ExportLibraryGeometries(pNode, lGeometryId)) return false;
   KFbxMesh* lMesh = mMeshesForFile.Find(pNode);
   xmlNode* lInstance = nullptr;
   if (mSkinIds.count(pNode)) {
@@ -404,7 +404,7 @@ bool KFbxWriterColladaImpl::ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNod
     xmlNewProp(lInstance, X("url"), X(("#" + mMorphIds[pNode]).Buffer()));
   } else {
     lInstance = xmlNewChild(pHolder, nullptr, X("instance_geometry"), nullptr);
-    xmlNewProp(lInstance, X("url"), X(("#" + ColladaGetAttribute(lGeometry, "id")).Buffer()));
+    xmlNewProp(lInstance, X("url"), X(("#" + lGeometryId).Buffer()));
   }
 
   // Material bindings: one per polygon group the mesh was written with.

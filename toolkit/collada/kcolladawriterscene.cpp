@@ -1,5 +1,7 @@
 // The Collada writer's document frame: root, asset, visual scene, the node
 // walk, the libraries' placement and the scene preparation.
+#include <libxml/parserInternals.h>
+#include <libxml/xmlIO.h>
 #include <libxml/xmlsave.h>
 
 #include <cerrno>
@@ -31,6 +33,7 @@ namespace zevude_2006_11_1 {
 namespace {
 
 const char kNamespace[] = "http://www.collada.org/2005/11/COLLADASchema";
+const char kVersion[] = "1.4.0";
 
 const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
 
@@ -54,11 +57,7 @@ KFbxWriterColladaImpl::KFbxWriterColladaImpl(KZevUdeManager& pManager, KString* 
 }
 
 KFbxWriterColladaImpl::~KFbxWriterColladaImpl() {
-  // Libraries that never reached a document.
-  for (xmlNode*& lLibrary : mLibraries) {
-    if (lLibrary && !lLibrary->parent) xmlFreeNode(lLibrary);
-    lLibrary = nullptr;
-  }
+  FreeDocument();
   for (ColladaMorphTarget& lTarget : mMorphTargets) {
     if (lTarget.mesh) lTarget.mesh->Destroy();
   }
@@ -66,6 +65,22 @@ KFbxWriterColladaImpl::~KFbxWriterColladaImpl() {
     if (lMaterial.second) lMaterial.second->Destroy();
   }
   for (KFCurve* lCurve : mMadeCurves) delete lCurve;
+}
+
+void KFbxWriterColladaImpl::FreeDocument() {
+  // Libraries that never reached the document; their names may be in its
+  // dictionary, which goes with it.
+  for (xmlNode*& lLibrary : mLibraries) {
+    if (lLibrary && !lLibrary->parent) xmlFreeNode(lLibrary);
+    lLibrary = nullptr;
+  }
+  mGeometryText.clear();
+  if (mDocument) xmlFreeDoc(mDocument);
+  mDocument = nullptr;
+}
+
+xmlNode* KFbxWriterColladaImpl::NewElement(const char* pName) {
+  return xmlNewDocNode(mDocument, nullptr, X(pName), nullptr);
 }
 
 void KFbxWriterColladaImpl::ReportError(const KString& pText) {
@@ -98,6 +113,14 @@ KString KFbxWriterColladaImpl::Utf8Text(const char* pText) const {
 }
 
 void KFbxWriterColladaImpl::MakeUtf8(xmlNode* pElement) {
+  TextsToUtf8(pElement);
+  if (!mFirstLatin1.IsEmpty()) {
+    ReportWarning("Text that is not UTF-8 was read as Latin-1 and written in UTF-8 (the first: \"" + mFirstLatin1 +
+                  "\")");
+  }
+}
+
+void KFbxWriterColladaImpl::TextsToUtf8(xmlNode* pElement) {
   // Names and texts were made UTF-8 as they were written; what else came
   // from the scene (scene information, file names) is made so here.
   std::vector<xmlNode*> lPending{pElement};
@@ -105,6 +128,8 @@ void KFbxWriterColladaImpl::MakeUtf8(xmlNode* pElement) {
     xmlNode* lNode = lPending.back();
     lPending.pop_back();
     if (lNode->type == XML_TEXT_NODE) {
+      // Number texts (written unescaped) are ASCII as they were made.
+      if (lNode->name == xmlStringTextNoenc) continue;
       const char* lText = reinterpret_cast<const char*>(lNode->content);
       if (lText && !IsValidUtf8(lText, std::strlen(lText))) xmlNodeSetContent(lNode, X(Utf8Text(lText).Buffer()));
       continue;
@@ -114,10 +139,6 @@ void KFbxWriterColladaImpl::MakeUtf8(xmlNode* pElement) {
       for (xmlNode* lValue = lAttribute->children; lValue; lValue = lValue->next) lPending.push_back(lValue);
     }
     for (xmlNode* lChild = lNode->children; lChild; lChild = lChild->next) lPending.push_back(lChild);
-  }
-  if (!mFirstLatin1.IsEmpty()) {
-    ReportWarning("Text that is not UTF-8 was read as Latin-1 and written in UTF-8 (the first: \"" + mFirstLatin1 +
-                  "\")");
   }
 }
 
@@ -146,7 +167,7 @@ xmlNode* KFbxWriterColladaImpl::Library(int pSlot) {
       "library_geometries", "library_images",  "library_lights",
       "library_materials",  "library_effects", "library_visual_scenes",
       "library_animation_clips"};
-  if (!mLibraries[pSlot]) mLibraries[pSlot] = xmlNewNode(nullptr, X(kNames[pSlot]));
+  if (!mLibraries[pSlot]) mLibraries[pSlot] = NewElement(kNames[pSlot]);
   return mLibraries[pSlot];
 }
 
@@ -177,16 +198,55 @@ int KeepDocumentStream(void*) { return 0; }
 
 }  // namespace
 
+int KFbxWriterColladaImpl::SaveDocument(xmlOutputBuffer* pBuffer, xmlNode* pRoot, const xmlNode* pGeometries) {
+  // As xmlSaveFormatFileTo lays a document out (its declaration, each
+  // element on a line of its own, children indented by two blanks), each
+  // child of the root written by the same serializer; the geometry library's
+  // content is the text its geometries were written into.
+  xmlOutputBufferWriteString(pBuffer, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<COLLADA xmlns=\"");
+  xmlOutputBufferWriteString(pBuffer, kNamespace);
+  xmlOutputBufferWriteString(pBuffer, "\" version=\"");
+  xmlOutputBufferWriteString(pBuffer, kVersion);
+  xmlOutputBufferWriteString(pBuffer, "\">\n");
+  for (xmlNode* lChild = pRoot->children; lChild; lChild = lChild->next) {
+    xmlOutputBufferWrite(pBuffer, 2, "  ");
+    if (lChild == pGeometries && !mGeometryText.empty()) {
+      xmlOutputBufferWrite(pBuffer, 20, "<library_geometries>");
+      for (const std::string& lBlock : mGeometryText) {
+        xmlOutputBufferWrite(pBuffer, static_cast<int>(lBlock.size()), lBlock.data());
+      }
+      xmlOutputBufferWrite(pBuffer, 24, "\n  </library_geometries>");
+    } else {
+      xmlNodeDumpOutput(pBuffer, mDocument, lChild, 1, 1, "utf-8");
+    }
+    xmlOutputBufferWrite(pBuffer, 1, "\n");
+  }
+  xmlOutputBufferWrite(pBuffer, 11, "</COLLADA>\n");
+  // Closing flushes the buffer: the bytes written, or a negative error.
+  return xmlOutputBufferClose(pBuffer);
+}
+
 KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& pScene,
                                                                     FILE* pStream,
                                                                     int& pSystemError) {
   pSystemError = 0;
   mScene = &pScene;
   mShownTime = GetCurrentTakeStartTime(pScene);
-  xmlNode* lRoot = xmlNewNode(nullptr, X("COLLADA"));
+  FreeDocument();
+  // The document first, so that every element is made in it: one copy of
+  // each name in its dictionary, and no pass giving the tree its document
+  // at the end.
+  mDocument = xmlNewDoc(X("1.0"));
+  if (!mDocument) return eNotBuilt;
+  mDocument->dict = xmlDictCreate();
+  // What the serializer sets while it saves a document in UTF-8: attribute
+  // values keep their characters rather than turning into references. The
+  // geometries are written before the document is.
+  mDocument->encoding = xmlStrdup(X("utf-8"));
+  xmlNode* lRoot = NewElement("COLLADA");
   if (!lRoot) return eNotBuilt;
   xmlNewProp(lRoot, X("xmlns"), X(kNamespace));
-  xmlNewProp(lRoot, X("version"), X("1.4.0"));
+  xmlNewProp(lRoot, X("version"), X(kVersion));
   xmlNode* lAsset = ExportAsset(lRoot, pScene.GetSceneInfo());
   // A scene without nodes is written without a visual scene.
   if (lAsset) ExportScene(lRoot, pScene);
@@ -197,15 +257,17 @@ KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& p
              (!pScene.GetRootNode() || ExportTakeAnimations(pScene.GetRootNode()));
     if (lBuilt) ExportAnimationClip();
   }
+  xmlNode* const lGeometries = mLibraries[eGeometries];
   if (lBuilt) {
     AppendLibraries(lAsset);
     // The libraries belong to the document now.
     for (xmlNode*& lLibrary : mLibraries) lLibrary = nullptr;
     MakeUtf8(lRoot);
   }
-  xmlDoc* lDocument = lBuilt ? xmlNewDoc(X("1.0")) : nullptr;
-  if (!lDocument) {
+  xmlDoc* const lDocument = mDocument;
+  if (!lBuilt) {
     xmlFreeNode(lRoot);
+    FreeDocument();
     return eNotBuilt;
   }
   xmlDocSetRootElement(lDocument, lRoot);
@@ -214,14 +276,13 @@ KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& p
       pStream ? xmlOutputBufferCreateIO(&WriteDocumentBytes, &KeepDocumentStream, &lOut,
                                         xmlFindCharEncodingHandler("utf-8"))
               : nullptr;
-  // The buffer is closed by the save, whatever it gives.
-  const int lSaved = lBuffer ? xmlSaveFormatFileTo(lBuffer, lDocument, "utf-8", 1) : -1;
+  const int lSaved = lBuffer ? SaveDocument(lBuffer, lRoot, lGeometries) : -1;
   // The bytes still held by the stream are the document's too.
   errno = 0;
   if (pStream && lOut.mSystemError == 0 && std::fflush(pStream) != 0) {
     lOut.mSystemError = errno ? errno : EIO;
   }
-  xmlFreeDoc(lDocument);
+  FreeDocument();
   pSystemError = lOut.mSystemError;
   return lSaved < 0 || lOut.mSystemError != 0 ? eNotSaved : eWritten;
 }
@@ -278,7 +339,7 @@ xmlNode* KFbxWriterColladaImpl::ExportAsset(xmlNode* pParent, KFbxSceneInfo* pIn
 }
 
 xmlNode* KFbxWriterColladaImpl::ExportVisualScene(KFbxNode* pRootNode) {
-  xmlNode* lScene = xmlNewNode(nullptr, X("visual_scene"));
+  xmlNode* lScene = NewElement("visual_scene");
   if (!lScene) return nullptr;
   KString lId = UniqueId(pRootNode->GetNameAsString());
   mNodeIds[pRootNode] = lId;

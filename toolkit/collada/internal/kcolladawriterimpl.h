@@ -81,6 +81,12 @@ class KFbxWriterColladaImpl {
   EResult WriteDocument(KFbxScene& pScene, FILE* pStream, int& pSystemError);
   // Renaming.
   void PreprocessScene(KFbxScene& pScene);
+  // Writes the built document, pRoot its root and pGeometries its geometry
+  // library (null when none), to pBuffer and closes it; the bytes written,
+  // or a negative number when the writing failed.
+  int SaveDocument(xmlOutputBuffer* pBuffer, xmlNode* pRoot, const xmlNode* pGeometries);
+  // Frees the libraries that never reached the document, then the document.
+  void FreeDocument();
 
   bool mTriangulate = false;
   bool mSingleMatrix = false;
@@ -124,7 +130,13 @@ class KFbxWriterColladaImpl {
   // no polygons: Collada has no form for it that reads back as a mesh, so
   // the node is written without it.
   bool SkipEmptyMesh(KFbxNode* pNode);
-  xmlNode* ExportLibraryGeometries(KFbxNode* pNode);
+  // The geometry of pNode's mesh, its id in pGeometryId; false when it
+  // cannot be made.
+  bool ExportLibraryGeometries(KFbxNode* pNode, KString& pGeometryId);
+  // Writes the finished geometry pGeometry (made by NewElement, placed
+  // nowhere) into the geometry library's text and frees it; false when
+  // memory runs out.
+  bool PlaceGeometry(xmlNode* pGeometry);
   xmlNode* ExportMesh(xmlNode* pGeometry, KFbxNode* pNode);
   bool ExportMeshContent(xmlNode* pMeshElement, KFbxMesh* pMesh, const KString& pBase, bool pGroups);
   xmlNode* ExportPositionSource(xmlNode* pMeshElement, KFbxMesh* pMesh, const KString& pBase);
@@ -188,6 +200,8 @@ class KFbxWriterColladaImpl {
   // Makes every text and attribute value under pElement UTF-8 (Utf8Text);
   // then, when any text was not, warns once, naming the first.
   void MakeUtf8(xmlNode* pElement);
+  // The texts and attribute values alone, without the warning.
+  void TextsToUtf8(xmlNode* pElement);
   // The "name" attribute of pElement, the element of pObject written under
   // pId: its exact name in NCName form; and when the exact name is not pId,
   // an "extra" of the toolkit's own technique holding it, added at once, or
@@ -195,6 +209,11 @@ class KFbxWriterColladaImpl {
   // content ends.
   void WriteName(xmlNode* pElement, const KFbxObject* pObject, const KString& pId,
                  std::vector<std::pair<xmlNode*, KString>>* pExtras = nullptr);
+
+  // A new element pName of the document being built, not yet placed in it;
+  // null when memory runs out. Its name, and those of the elements made
+  // under it, come from the document's dictionary (one copy of each name).
+  xmlNode* NewElement(const char* pName);
 
   // Id helpers: a unique id in NCName form made from pWanted.
   KString UniqueId(const KString& pWanted);
@@ -213,6 +232,15 @@ class KFbxWriterColladaImpl {
   // them: meshes made for it, never in the caller's scene.
   KFbxMeshesForFile mMeshesForFile{mManager};
   KFbxScene* mScene = nullptr;
+  // The document WriteDocument builds (with its dictionary of names), from
+  // its start; freed after the libraries that never reached it.
+  xmlDoc* mDocument = nullptr;
+  // The geometry library's content, written as each geometry is finished
+  // (PlaceGeometry): the geometries, which hold most of a document, never
+  // stand in the tree all at once. Kept in blocks of kGeometryTextBlock
+  // bytes, so that it grows without being copied.
+  static constexpr size_t kGeometryTextBlock = 1 << 20;
+  std::vector<std::string> mGeometryText;
   xmlNode* mLibraries[eLibraryCount] = {};
   bool mStatus = true;
   std::vector<ColladaMorphTarget> mMorphTargets;
