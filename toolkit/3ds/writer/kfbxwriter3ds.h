@@ -200,6 +200,8 @@ class KFbxWriter3DS : public KFbxWriter {
     KFbxNode* mParent = nullptr;
     // At frame pFrame of 30 frames per second.
     Local At(uint32_t pFrame) const;
+    // At frames 0 .. pCount - 1 into pOut (resized): the values At gives.
+    void Sample(uint32_t pCount, std::vector<Local>& pOut) const;
   };
   // What the file says it could not hold, counted over one write.
   struct Omissions {
