@@ -284,6 +284,10 @@ class KFbxWriter3DS : public KFbxWriter {
   // The reference node ("Fbx_Root" holding a uniform scaling only, alone
   // below the root) whose scaling the master scale carries; not written.
   KFbxNode* mSkippedReference = nullptr;
+  // The node ExportNode writes and its placement at frame 0, which its
+  // motion's single key repeats.
+  KFbxNode* mStaticNode = nullptr;
+  Local mStaticLocal;
   // Look-at targets without children: the target track of their camera or
   // spotlight holds them, no dummy.
   std::unordered_set<const KFbxNode*> mTargetsOnly;

@@ -408,7 +408,11 @@ FtkObjectMotion* KFbxWriter3DS::ExportObjectMotion(KFbxNode* pNode) {
   ParentName(pNode, true, lMotion->mNode.mParent, 21);
   // Each frame's placement once, for the three tracks.
   std::vector<Local> lLocals;
-  lPlacement.Sample(n, lLocals);
+  if (n == 1 && pNode == mStaticNode) {
+    lLocals.assign(1, mStaticLocal);  // the one key: the placement at frame 0, known
+  } else {
+    lPlacement.Sample(n, lLocals);
+  }
   SamplePoints(lMotion->mPosition, n, [&](uint32_t k) { return lLocals[k].mT; });
   if (TrackReady(lMotion->mRotation, n)) {
     SampleRotations(lMotion->mRotation.mKeys, lMotion->mRotation.mValues, n,

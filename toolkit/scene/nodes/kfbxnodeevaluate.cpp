@@ -42,6 +42,25 @@ void EvaluateTransformChannel(KFCurveNode& pNode, KTime pTime, double pFallback,
   for (int i = 0; i < 3; ++i) pOut[i] = lValues[i];
 }
 
+// Whether pNode's values are the same at every time: no time warp, no layer
+// after it, curves of fewer than two keys (one without keys gives its
+// default, one with a key that key's value, at any time) and children alike.
+// A tree deeper than pDepth counts as moving.
+bool IsConstantChannel(const KFCurveNode& pNode, int pDepth) {
+  if (pDepth <= 0 || pNode.GetTimeWarp() || pNode.GetNextLayer()) return false;
+  if (const KFCurve* lCurve = pNode.GetKFCurve()) {
+    if (lCurve->KeyGetCount() >= 2) return false;
+  }
+  for (int i = 0; i < pNode.GetCount(); ++i) {
+    const KFCurveNode* lChild = pNode.Get(i);
+    if (lChild && !IsConstantChannel(*lChild, pDepth - 1)) return false;
+  }
+  return true;
+}
+
+// The depth of curve-node tree a constant channel is looked for in.
+constexpr int kConstantChannelDepth = 8;
+
 }  // namespace
 
 void KFbxNode::ReadThree(KProperty* pProperty, double pFallback, double pOut[3]) {
@@ -106,10 +125,15 @@ KFCurveNode* KFbxNode::FindTransformChannel(KFbxTakeNode* pTake, const char* pCh
   return lTransform ? lTransform->Get(lTransform->FindChildIndexByName(pChannel)) : nullptr;
 }
 
+KFCurveNode* KFbxNode::FindMovingTransformChannel(KFbxTakeNode* pTake, const char* pChannel) {
+  KFCurveNode* lNode = FindTransformChannel(pTake, pChannel);
+  return lNode && !IsConstantChannel(*lNode, kConstantChannelDepth) ? lNode : nullptr;
+}
+
 bool KFbxNode::HasTimedTransform() {
   KFbxTakeNode* lTake = GetCurrentTakeNode();
-  return FindTransformChannel(lTake, "T") || FindTransformChannel(lTake, "R") ||
-         FindTransformChannel(lTake, "S");
+  return FindMovingTransformChannel(lTake, "T") || FindMovingTransformChannel(lTake, "R") ||
+         FindMovingTransformChannel(lTake, "S");
 }
 
 bool KFbxNode::GetPendingTransformValues(const KFbxTakeNode* pTake, double pOut[9]) const {
@@ -299,8 +323,9 @@ void KFbxNode::GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatr
     lChain[lCount++] = lNode;
   }
   // The part of the chain from the root whose local values do not depend on
-  // the time: its placement is the same at every time, computed once (a
-  // copy, the records being the nodes' own storage).
+  // the time (no transform channel, or only channels whose values do not
+  // move): its placement is the same at every time, computed once (a copy,
+  // the records being the nodes' own storage).
   KFbxNodeGlobalTransform lFixedGlobal;
   double lFixedScaling[3] = {1.0, 1.0, 1.0};
   bool lHasFixed = false;
@@ -335,7 +360,8 @@ void KFbxNode::GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatr
     KFbxTakeNode* lTake = lNode->GetCurrentTakeNode();
     for (int c = 0; c < 3; ++c) {
       lLink.mFallback[c] = c == 2 ? 1.0 : 0.0;
-      lLink.mChannels[c] = FindTransformChannel(lTake, kChannels[c]);
+      // A channel whose values do not move is read once, as the rest.
+      lLink.mChannels[c] = FindMovingTransformChannel(lTake, kChannels[c]);
       if (!lLink.mChannels[c]) {
         lNode->ReadChannel(lTake, kChannels[c], &pTimes[0], lNode->mNodeInternal, kStaticIndexes[c],
                            lLink.mFallback[c], lLink.mStatic[c]);
