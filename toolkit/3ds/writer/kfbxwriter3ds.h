@@ -23,6 +23,7 @@
 #include "3ds/ftkobjects/3dsomnm.h"
 #include "3ds/ftkobjects/3dssptm.h"
 #include "3ds/writer/krenamingstrategy3ds.h"
+#include "core/base/kgematrix.h"
 #include "core/base/kgevector.h"
 #include "core/base/kstring.h"
 #include "core/base/ktime.h"
@@ -202,6 +203,8 @@ class KFbxWriter3DS : public KFbxWriter {
     Local At(uint32_t pFrame) const;
     // At frames 0 .. pCount - 1 into pOut (resized): the values At gives.
     void Sample(uint32_t pCount, std::vector<Local>& pOut) const;
+    // The translation, rotation and scaling of a placement matrix.
+    static Local Split(const KgeMatrix& pMatrix);
   };
   // What the file says it could not hold, counted over one write.
   struct Omissions {

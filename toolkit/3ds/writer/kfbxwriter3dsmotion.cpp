@@ -87,11 +87,15 @@ KFbxWriter3DS::Local KFbxWriter3DS::Placement::At(uint32_t pFrame) const {
     const KgeMatrix lParent = mParent->GetGlobalMatrixAtTime(lTime);
     lMatrix = lParent.Inverse() * lMatrix;
   }
-  KgeTVector lT = lMatrix.GetT();
+  return Split(lMatrix);
+}
+
+KFbxWriter3DS::Local KFbxWriter3DS::Placement::Split(const KgeMatrix& pMatrix) {
+  KgeTVector lT = pMatrix.GetT();
   lT.w = 1.0;
-  KgeTVector lR = lMatrix.GetR();
+  KgeTVector lR = pMatrix.GetR();
   lR.w = 1.0;
-  KgeTVector lS = lMatrix.GetS();
+  KgeTVector lS = pMatrix.GetS();
   lS.w = 1.0;
   return Local{lT, lR, lS};
 }
@@ -112,13 +116,7 @@ void KFbxWriter3DS::Placement::Sample(uint32_t pCount, std::vector<Local>& pOut)
     for (uint32_t k = 0; k < lSize; ++k) {
       KgeMatrix& lMatrix = lMatrices[k];
       if (mParent) lMatrix = lParents[k].Inverse() * lMatrix;
-      KgeTVector lT = lMatrix.GetT();
-      lT.w = 1.0;
-      KgeTVector lR = lMatrix.GetR();
-      lR.w = 1.0;
-      KgeTVector lS = lMatrix.GetS();
-      lS.w = 1.0;
-      pOut[lFirst + k] = Local{lT, lR, lS};
+      pOut[lFirst + k] = Split(lMatrix);
     }
   }
 }
