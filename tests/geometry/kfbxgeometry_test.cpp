@@ -60,6 +60,30 @@ TEST_F(KFbxGeometryTest, ControlPointsAndNormals) {
   EXPECT_EQ(mGeometry->GetControlPointsCount(), 7);
 }
 
+// Points sized for a known count (stored in exactly that room) still grow
+// past it, one at a time or in a run, keeping every point already there.
+TEST_F(KFbxGeometryTest, PointsOfAKnownCountGrowPastItKeepingTheirValues) {
+  for (int lCount : {1, 15, 16, 240, 257}) {
+    SCOPED_TRACE(lCount);
+    KgeTVector* lPoints = mGeometry->InitControlPointsToOverwrite(lCount);
+    ASSERT_NE(lPoints, nullptr);
+    for (int i = 0; i < lCount; ++i) lPoints[i] = KgeTVector(i, -i, 0.5 * i, 1.0);
+    for (int i = lCount; i < 3 * lCount + 20; ++i) {
+      mGeometry->SetControlPointAt(KgeTVector(i, -i, 0.5 * i, 1.0), KgeTVector(), i);
+    }
+    ASSERT_EQ(mGeometry->GetControlPointsCount(), 3 * lCount + 20);
+    for (int i = 0; i < 3 * lCount + 20; ++i) {
+      ASSERT_EQ(mGeometry->GetControlPoints()[i][1], -i) << i;
+      ASSERT_EQ(mGeometry->GetControlPoints()[i][2], 0.5 * i) << i;
+    }
+    mGeometry->InitControlPoints(lCount);
+    ASSERT_EQ(mGeometry->GetControlPointsCount(), lCount);
+    mGeometry->SetControlPointAt(KgeTVector(1.0, 2.0, 3.0, 1.0), KgeTVector(), 2 * lCount);
+    EXPECT_EQ(mGeometry->GetControlPoints()[lCount - 1][0], 0.0);
+    EXPECT_EQ(mGeometry->GetControlPoints()[2 * lCount][2], 3.0);
+  }
+}
+
 TEST_F(KFbxGeometryTest, InitNormalsMappings) {
   mGeometry->InitControlPoints(4);
   struct Case {

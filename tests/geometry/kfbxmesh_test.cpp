@@ -99,6 +99,34 @@ TEST_F(KFbxMeshTest, BuildingPolygons) {
   EXPECT_EQ(mMesh->GetEdgeCount(), 3);
 }
 
+// Room reserved in an empty mesh (stored exactly) and then passed, or
+// reserved again in a mesh that has polygons: every polygon keeps its
+// corners and group.
+TEST_F(KFbxMeshTest, PolygonsPastTheReservedRoomKeepTheirCorners) {
+  mMesh->InitControlPoints(100);
+  auto Build = [this](int pFirst, int pEnd) {
+    for (int p = pFirst; p < pEnd; ++p) {
+      mMesh->BeginPolygon(-1, -1, p, false);
+      for (int k = 0; k < 3 + p % 3; ++k) mMesh->AddPolygon((p + k) % 100);
+    }
+  };
+  mMesh->ReservePolygons(3, 9);
+  Build(0, 50);
+  mMesh->ReservePolygons(5, 20);
+  Build(50, 120);
+  ASSERT_EQ(mMesh->GetPolygonCount(), 120);
+  int lCorner = 0;
+  for (int p = 0; p < 120; ++p) {
+    ASSERT_EQ(mMesh->GetPolygonSize(p), 3 + p % 3) << p;
+    ASSERT_EQ(mMesh->GetPolygonGroup(p), p) << p;
+    for (int k = 0; k < 3 + p % 3; ++k) {
+      ASSERT_EQ(mMesh->GetPolygonVertex(p, k), (p + k) % 100) << p << " " << k;
+      ASSERT_EQ(mMesh->GetPolygonVertices()[lCorner++], (p + k) % 100);
+    }
+  }
+  EXPECT_EQ(mMesh->GetPolygonVertexCount(), lCorner);
+}
+
 TEST_F(KFbxMeshTest, PerPolygonMaterials) {
   mMesh->InitMaterialIndices(3);
   EXPECT_EQ(mMesh->GetMaterialMappingMode(), KFbxLayerElement::eBY_POLYGON);

@@ -340,5 +340,41 @@ TEST_F(TransformEvaluation, RepeatedEvaluationIsStable) {
   DestroyTree(lTree);
 }
 
+// The global matrices at many times in one call are, bit for bit, those of a
+// call per time: for every node and pivot set, before any step and after
+// each (moving ancestors, keys, takes, pivots, limits, inherit types),
+// including times before, between and after the keys.
+TEST_F(TransformEvaluation, MatricesAtManyTimesAreThoseOfOneTimeAtATime) {
+  const std::vector<Step> lSteps = Steps();
+  Tree lTree = Build(mManager);
+  std::vector<KTime> lTimes;
+  for (int lFrame : {-5, 0, 1, 7, 20, 21, 45, 90}) lTimes.push_back(KTime(lFrame * kFrame));
+  const int lCount = static_cast<int>(lTimes.size());
+  for (size_t s = 0; s <= lSteps.size(); ++s) {
+    SCOPED_TRACE(s == 0 ? std::string("before any step") : lSteps[s - 1].mTitle);
+    if (s > 0) lSteps[s - 1].mApply(lTree);
+    for (int i = 0; i < kNodeCount; ++i) {
+      for (int lSet = 0; lSet < 2; ++lSet) {
+        std::vector<KgeMatrix> lMany(lTimes.size());
+        lTree[i]->GetGlobalMatricesAtTimes(lTimes.data(), lCount, lMany.data(), lSet);
+        for (int t = 0; t < lCount; ++t) {
+          const KgeMatrix lOne = lTree[i]->GetGlobalMatrixAtTime(lTimes[static_cast<size_t>(t)], lSet);
+          EXPECT_EQ(Numbers(lMany[static_cast<size_t>(t)].m, 16), Numbers(lOne.m, 16))
+              << kNames[i] << " set " << lSet << " time " << t;
+        }
+      }
+    }
+  }
+  // Nothing is asked of null pointers or an empty run.
+  KgeMatrix lUntouched;
+  lUntouched.SetIdentity();
+  lUntouched.m[12] = 5.0;
+  lTree[kE]->GetGlobalMatricesAtTimes(nullptr, 3, &lUntouched);
+  lTree[kE]->GetGlobalMatricesAtTimes(lTimes.data(), 0, &lUntouched);
+  lTree[kE]->GetGlobalMatricesAtTimes(lTimes.data(), 1, nullptr);
+  EXPECT_EQ(lUntouched.m[12], 5.0);
+  DestroyTree(lTree);
+}
+
 }  // namespace
 }  // namespace zevude_2006_11_1

@@ -398,6 +398,8 @@ void KFbxWriter3DS::ExportNode(KFbxNode* pNode) {
   // The static transform: the node's placement in the current take at
   // time 0, as the scene shows it.
   const Local lStatic = PlacementOf(pNode).At(0);
+  mStaticNode = pNode;
+  mStaticLocal = lStatic;
   switch (AttributeType(pNode)) {
     case KFbxNodeAttribute::eMESH:
     case KFbxNodeAttribute::eNURB:
@@ -420,6 +422,7 @@ void KFbxWriter3DS::ExportNode(KFbxNode* pNode) {
 
 void KFbxWriter3DS::PrepareNodes(KFbxScene& pScene) {
   mSkippedReference = nullptr;
+  mStaticNode = nullptr;
   mTargetsOnly.clear();
   KFbxNode* lRoot = pScene.GetRootNode();
   if (!lRoot) return;

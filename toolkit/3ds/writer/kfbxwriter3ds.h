@@ -23,6 +23,7 @@
 #include "3ds/ftkobjects/3dsomnm.h"
 #include "3ds/ftkobjects/3dssptm.h"
 #include "3ds/writer/krenamingstrategy3ds.h"
+#include "core/base/kgematrix.h"
 #include "core/base/kgevector.h"
 #include "core/base/kstring.h"
 #include "core/base/ktime.h"
@@ -200,6 +201,10 @@ class KFbxWriter3DS : public KFbxWriter {
     KFbxNode* mParent = nullptr;
     // At frame pFrame of 30 frames per second.
     Local At(uint32_t pFrame) const;
+    // At frames 0 .. pCount - 1 into pOut (resized): the values At gives.
+    void Sample(uint32_t pCount, std::vector<Local>& pOut) const;
+    // The translation, rotation and scaling of a placement matrix.
+    static Local Split(const KgeMatrix& pMatrix);
   };
   // What the file says it could not hold, counted over one write.
   struct Omissions {
@@ -282,6 +287,10 @@ class KFbxWriter3DS : public KFbxWriter {
   // The reference node ("Fbx_Root" holding a uniform scaling only, alone
   // below the root) whose scaling the master scale carries; not written.
   KFbxNode* mSkippedReference = nullptr;
+  // The node ExportNode writes and its placement at frame 0, which its
+  // motion's single key repeats.
+  KFbxNode* mStaticNode = nullptr;
+  Local mStaticLocal;
   // Look-at targets without children: the target track of their camera or
   // spotlight holds them, no dummy.
   std::unordered_set<const KFbxNode*> mTargetsOnly;

@@ -45,20 +45,54 @@ bool ElementValue(const KFbxLayerElementTemplate<T>* pElement, int pIndex, T& pV
   return true;
 }
 
-// The normal of a corner of polygon pPolygon (its control point pPoint, its
-// position pCorner in the polygon-vertex array) as the element maps it;
-// false when it has none.
-bool CornerNormal(const KFbxLayerElementNormal* pNormals, int pPolygon, int pPoint, int pCorner,
-                  KgeTVector& pValue) {
-  if (!pNormals) return false;
-  switch (pNormals->GetMappingMode()) {
-    case KFbxLayerElement::eBY_CONTROL_POINT: return ElementValue(pNormals, pPoint, pValue);
-    case KFbxLayerElement::eBY_POLYGON_VERTEX: return ElementValue(pNormals, pCorner, pValue);
-    case KFbxLayerElement::eBY_POLYGON: return ElementValue(pNormals, pPolygon, pValue);
-    case KFbxLayerElement::eALL_SAME: return ElementValue(pNormals, 0, pValue);
-    default: return false;
+// A mesh's normals element read in place: its mapping, its index array when
+// its reference mode is not direct, and its values.
+struct NormalSource {
+  int mMapping = -1;  // none
+  const int32_t* mIndices = nullptr;
+  int mIndexCount = 0;
+  bool mIndexed = false;
+  const KgeTVector* mValues = nullptr;
+  int mValueCount = 0;
+
+  explicit NormalSource(const KFbxLayerElementNormal* pNormals) {
+    if (!pNormals) return;
+    mMapping = pNormals->GetMappingMode();
+    mIndexed = pNormals->GetReferenceMode() != KFbxLayerElement::eDIRECT;
+    const KTypedArray<int32_t>& lIndices = pNormals->GetIndexArray();
+    mIndexCount = lIndices.GetCount();
+    mIndices = mIndexCount > 0 ? static_cast<const int32_t*>(lIndices.GetData()) : nullptr;
+    const KTypedArray<KgeTVector>& lValues = pNormals->GetDirectArray();
+    mValueCount = lValues.GetCount();
+    mValues = mValueCount > 0 ? static_cast<const KgeTVector*>(lValues.GetData()) : nullptr;
   }
-}
+
+  // Entry pIndex through the reference mode; false when the index or the
+  // entry it refers to does not exist.
+  bool Value(int pIndex, KgeTVector& pValue) const {
+    if (pIndex < 0) return false;
+    if (mIndexed) {
+      if (pIndex >= mIndexCount) return false;
+      pIndex = mIndices[pIndex];
+    }
+    if (pIndex < 0 || pIndex >= mValueCount) return false;
+    pValue = mValues[pIndex];
+    return true;
+  }
+
+  // The normal of a corner of polygon pPolygon (its control point pPoint,
+  // its position pCorner in the polygon-vertex array) as the element maps
+  // it; false when it has none.
+  bool Corner(int pPolygon, int pPoint, int pCorner, KgeTVector& pValue) const {
+    switch (mMapping) {
+      case KFbxLayerElement::eBY_CONTROL_POINT: return Value(pPoint, pValue);
+      case KFbxLayerElement::eBY_POLYGON_VERTEX: return Value(pCorner, pValue);
+      case KFbxLayerElement::eBY_POLYGON: return Value(pPolygon, pValue);
+      case KFbxLayerElement::eALL_SAME: return Value(0, pValue);
+      default: return false;
+    }
+  }
+};
 
 // Entry pIndex of an index array; pDefault outside it.
 int IndexAt(const KTypedArray<int32_t>* pArray, int pIndex, int pDefault) {
@@ -178,6 +212,7 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
   pOut.mTextureCount = N;
   const bool lTwoTextures = pMesh->GetLayerCountOfType(kDiffuse) > 1 && N > 1;
   const KFbxLayerElementNormal* lNormals = lLayer0 ? lLayer0->GetNormals() : nullptr;
+  const NormalSource lNormalSource(lNormals);
   const KFbxLayerElementMaterial* lMaterialElement = lLayer0 ? lLayer0->GetMaterials() : nullptr;
   const KFbxLayerElementTexture* lTex0 = lLayer0 ? lLayer0->GetTextures(kDiffuse) : nullptr;
   const KFbxLayer* lLayer1 = pMesh->GetLayer(1);
@@ -208,8 +243,11 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
       const KFbxTexture* lMap = pMesh->GetTexture(IndexAt(L0, p, 0), 0, kDiffuse);
       lSwap = lMap && lMap->GetSwapUV();
     }
-    lV.assign(static_cast<size_t>(c), 0);
-    lVertexOf.assign(static_cast<size_t>(c), 0);
+    // Grown only: every entry used is written below before it is read.
+    if (lV.size() < static_cast<size_t>(c)) {
+      lV.resize(static_cast<size_t>(c));
+      lVertexOf.resize(static_cast<size_t>(c));
+    }
     for (int k = 0; k < c; ++k) {
       const int v = pMesh->GetPolygonVertex(p, k);
       lV[static_cast<size_t>(k)] = v;
@@ -297,7 +335,9 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
                      static_cast<uint64_t>(lSecond);
     }
 
-    lTriangleCorners.resize(static_cast<size_t>(3 * (c - 2)));
+    if (lTriangleCorners.size() < static_cast<size_t>(3 * (c - 2))) {
+      lTriangleCorners.resize(static_cast<size_t>(3 * (c - 2)));
+    }
     const int lInts = BuildZigzagTriangles(lTriangleCorners.data(), c);
     for (int n = 0; n + 2 < lInts; n += 3) {
       const int lK[3] = {lTriangleCorners[static_cast<size_t>(n)], lTriangleCorners[static_cast<size_t>(n + 1)],
@@ -316,9 +356,9 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
         KgeTVector lFace = Cross(Difference(lPoints[cc], lPoints[b]), Difference(lPoints[a], lPoints[b]));
         KgeVectorNormalize3(lFace, lFace);
         KgeTVector lNa, lNb, lNc;
-        if (CornerNormal(lNormals, p, a, lFirstCorner + lK[0], lNa) &&
-            CornerNormal(lNormals, p, b, lFirstCorner + lK[1], lNb) &&
-            CornerNormal(lNormals, p, cc, lFirstCorner + lK[2], lNc) && SameDirection(lFace, lNa) &&
+        if (lNormalSource.Corner(p, a, lFirstCorner + lK[0], lNa) &&
+            lNormalSource.Corner(p, b, lFirstCorner + lK[1], lNb) &&
+            lNormalSource.Corner(p, cc, lFirstCorner + lK[2], lNc) && SameDirection(lFace, lNa) &&
             SameDirection(lFace, lNb) && SameDirection(lFace, lNc)) {
           ++lFlat;
           lGroup = lFlat <= 15 ? (1u << (2 * lFlat)) : 0u;

@@ -30,6 +30,8 @@ namespace {
 const int kFrames30 = 6;  // the 30 frames per second time mode
 // The longest track written; a longer animation is cut to it.
 const uint32_t kMaxKeys = 1u << 20;
+// Frames whose placements are computed together.
+const uint32_t kSampleRun = 256;
 
 // Sample k: frame k at 30 frames per second.
 KTime SampleTime(uint32_t pFrame) {
@@ -85,13 +87,38 @@ KFbxWriter3DS::Local KFbxWriter3DS::Placement::At(uint32_t pFrame) const {
     const KgeMatrix lParent = mParent->GetGlobalMatrixAtTime(lTime);
     lMatrix = lParent.Inverse() * lMatrix;
   }
-  KgeTVector lT = lMatrix.GetT();
+  return Split(lMatrix);
+}
+
+KFbxWriter3DS::Local KFbxWriter3DS::Placement::Split(const KgeMatrix& pMatrix) {
+  KgeTVector lT = pMatrix.GetT();
   lT.w = 1.0;
-  KgeTVector lR = lMatrix.GetR();
+  KgeTVector lR = pMatrix.GetR();
   lR.w = 1.0;
-  KgeTVector lS = lMatrix.GetS();
+  KgeTVector lS = pMatrix.GetS();
   lS.w = 1.0;
   return Local{lT, lR, lS};
+}
+
+void KFbxWriter3DS::Placement::Sample(uint32_t pCount, std::vector<Local>& pOut) const {
+  pOut.resize(pCount);
+  // The node's (and the parent's) global matrices a run of frames at once,
+  // in runs of bounded size whatever the animation's length.
+  const uint32_t lRun = pCount < kSampleRun ? pCount : kSampleRun;
+  std::vector<KTime> lTimes(lRun);
+  std::vector<KgeMatrix> lMatrices(lRun);
+  std::vector<KgeMatrix> lParents(mParent ? lRun : 0);
+  for (uint32_t lFirst = 0; lFirst < pCount; lFirst += lRun) {
+    const uint32_t lSize = pCount - lFirst < lRun ? pCount - lFirst : lRun;
+    for (uint32_t k = 0; k < lSize; ++k) lTimes[k] = SampleTime(lFirst + k);
+    mNode->GetGlobalMatricesAtTimes(lTimes.data(), static_cast<int>(lSize), lMatrices.data());
+    if (mParent) mParent->GetGlobalMatricesAtTimes(lTimes.data(), static_cast<int>(lSize), lParents.data());
+    for (uint32_t k = 0; k < lSize; ++k) {
+      KgeMatrix& lMatrix = lMatrices[k];
+      if (mParent) lMatrix = lParents[k].Inverse() * lMatrix;
+      pOut[lFirst + k] = Split(lMatrix);
+    }
+  }
 }
 
 KFbxWriter3DS::Placement KFbxWriter3DS::PlacementOf(KFbxNode* pNode) const {
@@ -378,8 +405,12 @@ FtkObjectMotion* KFbxWriter3DS::ExportObjectMotion(KFbxNode* pNode) {
   CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), pNode->GetName());
   ParentName(pNode, true, lMotion->mNode.mParent, 21);
   // Each frame's placement once, for the three tracks.
-  std::vector<Local> lLocals(n);
-  for (uint32_t k = 0; k < n; ++k) lLocals[k] = lPlacement.At(k);
+  std::vector<Local> lLocals;
+  if (n == 1 && pNode == mStaticNode) {
+    lLocals.assign(1, mStaticLocal);  // the one key: the placement at frame 0, known
+  } else {
+    lPlacement.Sample(n, lLocals);
+  }
   SamplePoints(lMotion->mPosition, n, [&](uint32_t k) { return lLocals[k].mT; });
   if (TrackReady(lMotion->mRotation, n)) {
     SampleRotations(lMotion->mRotation.mKeys, lMotion->mRotation.mValues, n,
@@ -406,7 +437,9 @@ FtkOmniMotion* KFbxWriter3DS::ExportOmniMotion(KFbxNode* pNode) {
   if (!lMotion) return nullptr;
   CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), pNode->GetName());
   ParentName(pNode, false, lMotion->mNode.mParent, 21);
-  SamplePoints(lMotion->mPosition, n, [&](uint32_t k) { return lPlacement.At(k).mT; });
+  std::vector<Local> lLocals;
+  lPlacement.Sample(n, lLocals);
+  SamplePoints(lMotion->mPosition, n, [&](uint32_t k) { return lLocals[k].mT; });
   SampleColors(lMotion->mColor, lColors, n);
   return lMotion;
 }
@@ -434,8 +467,8 @@ FtkSpotMotion* KFbxWriter3DS::ExportSpotMotion(KFbxNode* pNode) {
   if (lTarget) ParentName(lTarget, false, lMotion->mTarget.mParent, 21);
   else CopyName3ds(lMotion->mTarget.mParent, 21, lMotion->mNode.mParent);
 
-  std::vector<Local> lLocals(n > m ? n : m);
-  for (uint32_t k = 0; k < lLocals.size(); ++k) lLocals[k] = lPlacement.At(k);
+  std::vector<Local> lLocals;
+  lPlacement.Sample(n > m ? n : m, lLocals);
   SamplePoints(lMotion->mPosition, n, [&](uint32_t k) { return lLocals[k].mT; });
   SampleColors(lMotion->mColor, lColors, n);
   SampleFloats(lMotion->mHotspot, n, [&](uint32_t k) { return lCone.At(k); });
@@ -443,8 +476,9 @@ FtkSpotMotion* KFbxWriter3DS::ExportSpotMotion(KFbxNode* pNode) {
   SampleFloats(lMotion->mRoll, 1, [](uint32_t) { return 0.0; });
   FtkMotionTrack<FtkPoint>& lTrack = lMotion->mTarget.mPosition;
   if (lTarget) {
-    const Placement lTargetPlacement = PlacementOf(lTarget);
-    SamplePoints(lTrack, m, [&](uint32_t k) { return lTargetPlacement.At(k).mT; });
+    std::vector<Local> lTargetLocals;
+    PlacementOf(lTarget).Sample(m, lTargetLocals);
+    SamplePoints(lTrack, m, [&](uint32_t k) { return lTargetLocals[k].mT; });
   } else if (TrackReady(lTrack, m)) {
     // 10 units along the light's local -Y axis.
     for (uint32_t k = 0; k < m; ++k) {
@@ -507,14 +541,15 @@ FtkCameraMotion* KFbxWriter3DS::ExportCameraMotion(KFbxNode* pNode) {
   if (lTarget) ParentName(lTarget, false, lMotion->mTarget.mParent, 21);
   else CopyName3ds(lMotion->mTarget.mParent, 21, lMotion->mNode.mParent);
 
-  std::vector<Local> lLocals(n > m ? n : m);
-  for (uint32_t k = 0; k < lLocals.size(); ++k) lLocals[k] = lPlacement.At(k);
+  std::vector<Local> lLocals;
+  lPlacement.Sample(n > m ? n : m, lLocals);
   SamplePoints(lMotion->mPosition, n, [&](uint32_t k) { return lLocals[k].mT; });
   SampleFloats(lMotion->mFov, n, [&](uint32_t k) { return lToHorizontal(lLens.At(k)); });
   FtkMotionTrack<FtkPoint>& lTrack = lMotion->mTarget.mPosition;
   if (lTarget) {
-    const Placement lTargetPlacement = PlacementOf(lTarget);
-    SamplePoints(lTrack, m, [&](uint32_t k) { return lTargetPlacement.At(k).mT; });
+    std::vector<Local> lTargetLocals;
+    PlacementOf(lTarget).Sample(m, lTargetLocals);
+    SamplePoints(lTrack, m, [&](uint32_t k) { return lTargetLocals[k].mT; });
     SampleFloats(lMotion->mRoll, n, [&](uint32_t k) { return lRoll.At(k); });
   } else if (TrackReady(lTrack, m)) {
     std::vector<double> lRolls(m);

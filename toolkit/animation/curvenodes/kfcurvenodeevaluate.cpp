@@ -98,8 +98,10 @@ double* KFCurveNode::EvaluateInternal(double* pValues, KTime pTime, int* pLast, 
     pTime.SetSecondDouble(lWarped.Data()[0]);
   }
   // Nodes writing more than four values bypass the four-value cache.
-  const int lCount = GetValueCount();
-  const bool lCacheable = pUseCache && mLayerId == 0 && lCount <= 4;
+  // (The count, a walk of the children, only matters to the cache.)
+  const bool lMayCache = pUseCache && mLayerId == 0;
+  const int lCount = lMayCache ? GetValueCount() : 0;
+  const bool lCacheable = lMayCache && lCount <= 4;
 
   // 2. Cache hit.
   if (lCacheable && mCacheState == kFCurveNodeCacheValid && mCacheTime == pTime) {

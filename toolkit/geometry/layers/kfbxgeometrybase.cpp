@@ -1,5 +1,6 @@
 #include "geometry/layers/kfbxgeometrybase.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/model/kfbxclassregistry.h"
@@ -7,9 +8,18 @@
 
 namespace zevude_2006_11_1 {
 
+namespace {
+
+// Control points grown one at a time come in blocks of this many.
+constexpr int kControlPointBlock = 256;
+// The smallest block of a count known up front.
+constexpr int kSmallestKnownBlock = 16;
+
+}  // namespace
+
 // The control points, the bulk of a scene, live in the manager's arena.
 KFbxGeometryBase::KFbxGeometryBase(KZevUdeManager* pManager, const char* pName)
-    : KFbxLayerContainer(pManager, pName), mControlPoints(256) {
+    : KFbxLayerContainer(pManager, pName), mControlPoints(kControlPointBlock) {
   if (pManager) mControlPoints.SetArena(pManager->GetObjectArena());
 }
 
@@ -31,13 +41,25 @@ KFbxPlug* KFbxGeometryBase::CreateInstance(KZevUdeManager* pManager, const char*
 
 KFbxClassId KFbxGeometryBase::GetClassId() const { return ClassId; }
 
+void KFbxGeometryBase::ClearControlPointsFor(int pCount) {
+  // A count known up front gets storage of its size, not rounded up to the
+  // block of points grown one at a time: a scene is mostly control points.
+  // The copy takes the block size, and the storage stays in the arena.
+  const int lBlock = pCount > 0 ? std::max(pCount, kSmallestKnownBlock) : kControlPointBlock;
+  if (lBlock == mControlPoints.GetItemPerBlock()) {
+    mControlPoints.Clear();
+    return;
+  }
+  mControlPoints = KTypedArray<KgeTVector>(lBlock);
+}
+
 void KFbxGeometryBase::InitControlPoints(int pCount) {
-  mControlPoints.Clear();
+  ClearControlPointsFor(pCount);
   if (pCount > 0) mControlPoints.Resize(pCount);
 }
 
 KgeTVector* KFbxGeometryBase::InitControlPointsToOverwrite(int pCount) {
-  mControlPoints.Clear();
+  ClearControlPointsFor(pCount);
   if (pCount <= 0 || !mControlPoints.GrowUncleared(pCount)) return nullptr;
   return mControlPoints.GetArray();
 }

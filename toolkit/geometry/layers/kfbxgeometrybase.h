@@ -59,6 +59,9 @@ class KFbxGeometryBase : public KFbxLayerContainer {
   KTypedArray<KgeTVector>& ControlPoints() { return mControlPoints; }
 
  private:
+  // Empties the control points (storage released) for pCount points to come.
+  void ClearControlPointsFor(int pCount);
+
   KTypedArray<KgeTVector> mControlPoints;
 };
 

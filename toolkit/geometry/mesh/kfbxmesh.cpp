@@ -240,6 +240,14 @@ void KFbxMesh::AddPolygonCorner(int pIndex, int pTextureUVIndex) {
 }
 
 void KFbxMesh::ReservePolygons(int pPolygons, int pCorners) {
+  // Empty arrays without storage take the reserved size as their block:
+  // exactly the room asked for, not rounded up in every mesh.
+  if (pPolygons > 0 && mPolygons.GetCount() == 0 && !mPolygons.GetData()) {
+    mPolygons = KTypedArray<KFbxMeshPolygon>(std::max(pPolygons, 16));
+  }
+  if (pCorners > 0 && mPolygonVertices.GetCount() == 0 && !mPolygonVertices.GetData()) {
+    mPolygonVertices = KTypedArray<int32_t>(std::max(pCorners, 16));
+  }
   if (pPolygons > 0) mPolygons.Reserve(static_cast<int>(
       std::min<int64_t>(static_cast<int64_t>(mPolygons.GetCount()) + pPolygons, INT_MAX)));
   if (pCorners > 0) mPolygonVertices.Reserve(static_cast<int>(

@@ -20,6 +20,7 @@
 
 namespace zevude_2006_11_1 {
 
+class KFCurveNode;
 class KFbxCamera;
 class KFbxCameraSwitcher;
 class KFbxGeometry;
@@ -436,6 +437,13 @@ class KFbxNode : public KFbxTakeNodeContainer {
   KgeMatrix& GetGlobalMatrix(int pPivotSet = 0);
   // The same at pTime of the current take.
   KgeMatrix& GetGlobalMatrixAtTime(KTime pTime, int pPivotSet = 0);
+  // GetGlobalMatrixAtTime at each of pTimes[0 .. pCount) into pOut (pCount
+  // matrices), the same values, computed faster for many times: a node of
+  // the chain whose placement cannot move in the current take (no transform
+  // channel with moving values, nor an ancestor with one) is computed once,
+  // and so is a channel whose values do not move. Nothing when a
+  // pointer is null or pCount is not positive.
+  void GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatrix* pOut, int pPivotSet = 0);
   // The whole global placement behind GetGlobalMatrix / GetGlobalMatrixAtTime.
   const KFbxNodeGlobalTransform& GetGlobalTransform(int pPivotSet = 0);
   const KFbxNodeGlobalTransform& GetGlobalTransformAtTime(KTime pTime, int pPivotSet = 0);
@@ -563,6 +571,15 @@ class KFbxNode : public KFbxTakeNodeContainer {
   void ReadChannel(KFbxTakeNode* pTake, const char* pChannel, const KTime* pTime,
                    KFbxNode_internal* pBody, int pStaticIndex, double pFallback,
                    double pOut[3]) const;
+  // The curve node of transform channel pChannel ("T", "R" or "S") of pTake;
+  // null when pTake is null, waits for its tree or has no such channel.
+  static KFCurveNode* FindTransformChannel(KFbxTakeNode* pTake, const char* pChannel);
+  // FindTransformChannel, null too for a channel whose values are the same
+  // at every time.
+  static KFCurveNode* FindMovingTransformChannel(KFbxTakeNode* pTake, const char* pChannel);
+  // Whether a timed evaluation of this node's local values in the current
+  // take depends on the time (a transform channel whose values move).
+  bool HasTimedTransform();
   // The local values of the default take (pTime null) or of the current take
   // at *pTime into pRecord, limited with pData when asked.
   void ComputeLocal(const KTime* pTime, bool pApplyLimits, const KFbxNodeTransformData& pData,

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <new>
 #include <unordered_set>
 #include <vector>
@@ -18,6 +19,47 @@ const char* const kAxes[3] = {"X", "Y", "Z"};
 // Ancestors a chain evaluation holds without allocating; deeper chains take
 // the general path.
 constexpr int kChainRoom = 64;
+// Values of a transform channel evaluated without allocating.
+constexpr size_t kSmallChannel = 16;
+
+// The first three values of transform channel pNode at pTime into pOut: the
+// whole channel, layers included, with room for whatever it writes (on the
+// stack for the usual few values), pFallback where it writes nothing. The
+// evaluation caches are bypassed: a result never comes from before a change
+// of the curves.
+void EvaluateTransformChannel(KFCurveNode& pNode, KTime pTime, double pFallback, double pOut[3]) {
+  const size_t lCount = static_cast<size_t>(std::max(pNode.GetValueCount(), 0)) + 3;
+  double lSmall[kSmallChannel];
+  std::vector<double> lLarge;
+  double* lValues = lSmall;
+  if (lCount <= kSmallChannel) {
+    std::fill(lSmall, lSmall + lCount, pFallback);
+  } else {
+    lLarge.assign(lCount, pFallback);
+    lValues = lLarge.data();
+  }
+  pNode.EvaluateInternal(lValues, pTime, nullptr, false);
+  for (int i = 0; i < 3; ++i) pOut[i] = lValues[i];
+}
+
+// Whether pNode's values are the same at every time: no time warp, no layer
+// after it, curves of fewer than two keys (one without keys gives its
+// default, one with a key that key's value, at any time) and children alike.
+// A tree deeper than pDepth counts as moving.
+bool IsConstantChannel(const KFCurveNode& pNode, int pDepth) {
+  if (pDepth <= 0 || pNode.GetTimeWarp() || pNode.GetNextLayer()) return false;
+  if (const KFCurve* lCurve = pNode.GetKFCurve()) {
+    if (lCurve->KeyGetCount() >= 2) return false;
+  }
+  for (int i = 0; i < pNode.GetCount(); ++i) {
+    const KFCurveNode* lChild = pNode.Get(i);
+    if (lChild && !IsConstantChannel(*lChild, pDepth - 1)) return false;
+  }
+  return true;
+}
+
+// The depth of curve-node tree a constant channel is looked for in.
+constexpr int kConstantChannelDepth = 8;
 
 }  // namespace
 
@@ -41,10 +83,7 @@ void KFbxNode::ReadChannel(KFbxTakeNode* pTake, const char* pChannel, const KTim
     for (int i = 0; i < 3; ++i) pOut[i] = mDeferredValues[3 * lChannel + i];
     return;
   }
-  KFCurveNode* lRoot = pTake ? pTake->GetKFCurveNode() : nullptr;
-  KFCurveNode* lTransform = lRoot ? lRoot->Get(lRoot->FindChildIndexByName("Transform")) : nullptr;
-  KFCurveNode* lNode = lTransform ? lTransform->Get(lTransform->FindChildIndexByName(pChannel))
-                                  : nullptr;
+  KFCurveNode* lNode = FindTransformChannel(pTake, pChannel);
   if (!lNode) {
     // No channel: the property's value, from its property when it has one,
     // else where the node keeps it (a read makes no property).
@@ -69,12 +108,7 @@ void KFbxNode::ReadChannel(KFbxTakeNode* pTake, const char* pChannel, const KTim
     return;
   }
   if (pTime) {
-    // The whole channel, layers included; room for whatever it writes. The
-    // evaluation caches are bypassed: a result never comes from before a
-    // change of the curves.
-    std::vector<double> lValues(static_cast<size_t>(lNode->GetValueCount()) + 3, pFallback);
-    lNode->EvaluateInternal(lValues.data(), *pTime, nullptr, false);
-    for (int i = 0; i < 3; ++i) pOut[i] = lValues[static_cast<size_t>(i)];
+    EvaluateTransformChannel(*lNode, *pTime, pFallback, pOut);
     return;
   }
   for (int i = 0; i < 3; ++i) {
@@ -82,6 +116,24 @@ void KFbxNode::ReadChannel(KFbxTakeNode* pTake, const char* pChannel, const KTim
     KFCurve* lCurve = lAxis ? lAxis->GetKFCurve() : nullptr;
     pOut[i] = lCurve ? lCurve->GetValue() : pFallback;
   }
+}
+
+KFCurveNode* KFbxNode::FindTransformChannel(KFbxTakeNode* pTake, const char* pChannel) {
+  if (!pTake || pTake->IsTreePending()) return nullptr;
+  KFCurveNode* lRoot = pTake->GetKFCurveNode();
+  KFCurveNode* lTransform = lRoot ? lRoot->Get(lRoot->FindChildIndexByName("Transform")) : nullptr;
+  return lTransform ? lTransform->Get(lTransform->FindChildIndexByName(pChannel)) : nullptr;
+}
+
+KFCurveNode* KFbxNode::FindMovingTransformChannel(KFbxTakeNode* pTake, const char* pChannel) {
+  KFCurveNode* lNode = FindTransformChannel(pTake, pChannel);
+  return lNode && !IsConstantChannel(*lNode, kConstantChannelDepth) ? lNode : nullptr;
+}
+
+bool KFbxNode::HasTimedTransform() {
+  KFbxTakeNode* lTake = GetCurrentTakeNode();
+  return FindMovingTransformChannel(lTake, "T") || FindMovingTransformChannel(lTake, "R") ||
+         FindMovingTransformChannel(lTake, "S");
 }
 
 bool KFbxNode::GetPendingTransformValues(const KFbxTakeNode* pTake, double pOut[9]) const {
@@ -251,6 +303,93 @@ KgeMatrix& KFbxNode::GetGlobalMatrixAtTime(KTime pTime, int pPivotSet) {
   // The timed evaluation takes the inherit type from "InheritType".
   GetTransformInheritType(mTransformData.mMode);
   return const_cast<KgeMatrix&>(ComputeGlobal(&pTime, pPivotSet).mMatrix);
+}
+
+void KFbxNode::GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatrix* pOut,
+                                        int pPivotSet) {
+  if (!pTimes || !pOut || pCount <= 0) return;
+  // As GetGlobalMatrixAtTime: the inherit type from "InheritType".
+  GetTransformInheritType(mTransformData.mMode);
+  const int lSet = pPivotSet == 1 ? 1 : 0;
+  // This node and its ancestors, root last; a deeper chain (or a cycle)
+  // takes the general path a time at a time.
+  KFbxNode* lChain[kChainRoom];
+  int lCount = 0;
+  for (KFbxNode* lNode = this; lNode; lNode = lNode->GetParent()) {
+    if (lCount == kChainRoom) {
+      for (int t = 0; t < pCount; ++t) pOut[t] = ComputeGlobal(&pTimes[t], lSet).mMatrix;
+      return;
+    }
+    lChain[lCount++] = lNode;
+  }
+  // The part of the chain from the root whose local values do not depend on
+  // the time (no transform channel, or only channels whose values do not
+  // move): its placement is the same at every time, computed once (a copy,
+  // the records being the nodes' own storage).
+  KFbxNodeGlobalTransform lFixedGlobal;
+  double lFixedScaling[3] = {1.0, 1.0, 1.0};
+  bool lHasFixed = false;
+  int lMoving = lCount - 1;
+  for (; lMoving >= 0 && !lChain[lMoving]->HasTimedTransform(); --lMoving) {
+    EvaluationRecord& lRecord = lChain[lMoving]->ComputeLink(
+        &pTimes[0], lSet, lHasFixed ? &lFixedGlobal : nullptr, lHasFixed ? lFixedScaling : nullptr);
+    lFixedGlobal = lRecord.mGlobal[lSet];
+    for (int k = 0; k < 3; ++k) lFixedScaling[k] = lRecord.mScaling[k];
+    lHasFixed = true;
+  }
+  // The nodes below: what ComputeLink reads that does not change with the
+  // time (the transform data, the channels of the current take, the values
+  // of the channels it lacks) found once; then ComputeLink's steps a time
+  // at a time.
+  struct MovingLink {
+    KFbxNode* mNode;
+    KFbxNodeTransformData mData;
+    KFCurveNode* mChannels[3];
+    double mFallback[3];
+    double mStatic[3][3];
+  };
+  std::vector<MovingLink> lLinks(static_cast<size_t>(lMoving + 1));
+  static const char* const kChannels[3] = {"T", "R", "S"};
+  static const int kStaticIndexes[3] = {KFbxNode_internal::kLclTranslation, KFbxNode_internal::kLclRotation,
+                                        KFbxNode_internal::kLclScaling};
+  for (int i = lMoving; i >= 0; --i) {
+    MovingLink& lLink = lLinks[static_cast<size_t>(lMoving - i)];
+    KFbxNode* lNode = lChain[i];
+    lLink.mNode = lNode;
+    lLink.mData = lNode->EvaluationData(lSet);
+    KFbxTakeNode* lTake = lNode->GetCurrentTakeNode();
+    for (int c = 0; c < 3; ++c) {
+      lLink.mFallback[c] = c == 2 ? 1.0 : 0.0;
+      // A channel whose values do not move is read once, as the rest.
+      lLink.mChannels[c] = FindMovingTransformChannel(lTake, kChannels[c]);
+      if (!lLink.mChannels[c]) {
+        lNode->ReadChannel(lTake, kChannels[c], &pTimes[0], lNode->mNodeInternal, kStaticIndexes[c],
+                           lLink.mFallback[c], lLink.mStatic[c]);
+      }
+    }
+  }
+  for (int t = 0; t < pCount; ++t) {
+    const KFbxNodeGlobalTransform* lParentGlobal = lHasFixed ? &lFixedGlobal : nullptr;
+    const double* lParentScaling = lHasFixed ? lFixedScaling : nullptr;
+    for (MovingLink& lLink : lLinks) {
+      EvaluationRecord& lRecord = lLink.mNode->Record(true);
+      double* const lValues[3] = {lRecord.mTranslation, lRecord.mRotation, lRecord.mScaling};
+      for (int c = 0; c < 3; ++c) {
+        if (lLink.mChannels[c]) {
+          EvaluateTransformChannel(*lLink.mChannels[c], pTimes[t], lLink.mFallback[c], lValues[c]);
+        } else {
+          for (int k = 0; k < 3; ++k) lValues[c][k] = lLink.mStatic[c][k];
+        }
+      }
+      ApplyLocalLimits(lRecord.mTranslation, lRecord.mRotation, lRecord.mScaling, lLink.mData,
+                       lLink.mNode->mPivotSet0.mRotationSpaceForLimitOnly);
+      ComputeGlobalTransform(lRecord.mGlobal[lSet], lLink.mData, lRecord.mTranslation, lRecord.mRotation,
+                             lRecord.mScaling, lParentGlobal, lParentScaling);
+      lParentGlobal = &lRecord.mGlobal[lSet];
+      lParentScaling = lRecord.mScaling;
+    }
+    pOut[t] = lParentGlobal->mMatrix;
+  }
 }
 
 const KFbxNodeGlobalTransform& KFbxNode::GetGlobalTransform(int pPivotSet) {
