@@ -208,8 +208,8 @@ bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
       continue;
     }
     const double* lPivot = nullptr;
-    // The node's own built-in property (an added one may share its name).
-    const bool lOwnStatic = lNode && lProperty.IsStatic() && lProperty.GetFbxObject() == lNode;
+    // The node's built-in property (an added one may share its name).
+    const bool lOwnStatic = lNode && lProperty.IsStatic();
     for (int k = 0; lOwnStatic && k < 9 && !lPivot; ++k) {
       if (lPivots.mIndex[k] == lProperty.GetStaticIndex()) lPivot = lPivots.mValues[k];
     }
