@@ -110,6 +110,39 @@ TEST_F(WriterFbx5ModelTest, NodeFieldsFollowTheNode) {
   EXPECT_EQ(ValueOf(lTransform), "Transform");
 }
 
+// A default take still waiting for its tree is written from its kept
+// values just as the made tree is written, in both forms, and the write
+// leaves it waiting.
+TEST_F(WriterFbx5ModelTest, WaitingDefaultTakeWritesAsItsMadeTree) {
+  KFbxNode* lMoved = AddNode("moved");
+  lMoved->SetLclTranslation(fbxDouble3(0.1, -2, 3.5));
+  lMoved->SetLclRotation(fbxDouble3(10.0 / 3.0, 0, 45));
+  lMoved->SetLclScaling(fbxDouble3(1, 0.3, 2));
+  lMoved->SetVisibility(false);
+  KFbxNode* lMesh = AddNode("mesh", TwoTriangles());
+  lMesh->SetLclTranslation(fbxDouble3(-1e-3, 1e7, 0.5));
+  KFbxNode* const lNodes[] = {lMoved, lMesh};
+  std::string lWritten[2][2];  // [tree made][format]
+  for (int lMade = 0; lMade < 2; ++lMade) {
+    for (KFbxNode* lNode : lNodes) {
+      ASSERT_EQ(lNode->GetDefaultTakeNode()->IsTreePending(), lMade == 0) << lNode->GetName();
+    }
+    const int kFormats[2] = {kFbx5Binary, kFbx5Ascii};
+    for (int f = 0; f < 2; ++f) {
+      for (KFbxNode* lNode : lNodes) {
+        for (const TField& lField : WrittenModel(lNode->GetName(), kFormats[f])) {
+          lWritten[lMade][f] += Dump(lField) + "\n";
+        }
+      }
+    }
+    for (KFbxNode* lNode : lNodes) lNode->GetDefaultTakeNode()->GetKFCurveNode();
+  }
+  for (int f = 0; f < 2; ++f) {
+    EXPECT_NE(lWritten[0][f].find("Channel: Transform"), std::string::npos) << lWritten[0][f];
+    EXPECT_EQ(lWritten[0][f], lWritten[1][f]);
+  }
+}
+
 TEST_F(WriterFbx5ModelTest, LimitsWriteWhatIsNotAutomaticOrNeutral) {
   AddNode("free");
   EXPECT_EQ(Dump(*One(WrittenModel("free"), "Limits")),

@@ -16,6 +16,7 @@
 #include "animation/curvenodes/kfcurvenode.h"
 #include "core/engine/kdatatype.h"
 #include "core/engine/kproperty.h"
+#include "core/model/kfbxfieldinterface.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/attributes/kfbxcamera.h"
@@ -430,6 +431,75 @@ TEST(DeferredDefaultTake, NewNodeMakesNoStaticPlugs) {
   ASSERT_NE(lTake->GetTransformTranslationY(), nullptr);
   EXPECT_EQ(lTake->GetTransformTranslationY()->GetValue(), -2.0f);
   lManager->Destroy();
+}
+
+// Every write call as text, values in hexadecimal: two stores that make the
+// same calls write the same bytes in every field file form.
+class CallLog : public KFbx {
+ public:
+  std::string mText;
+
+  void FieldWriteBegin(const char* pName) override { mText += std::string("begin ") + pName + "\n"; }
+  void FieldWriteEnd() override { mText += "end\n"; }
+  void FieldWriteBlockBegin() override { mText += "{\n"; }
+  void FieldWriteBlockEnd() override { mText += "}\n"; }
+  void FieldWriteChar(char pValue) override { mText += std::string("char ") + pValue + "\n"; }
+  void FieldWriteInt(int pValue) override { mText += "int " + std::to_string(pValue) + "\n"; }
+  void FieldWriteDouble(double pValue) override { mText += "double " + Hex(pValue) + "\n"; }
+  void FieldWriteFloatAsDouble(float pValue) override { mText += "float " + Hex(pValue) + "\n"; }
+  void FieldWriteString(const char* pValue) override { mText += std::string("string ") + pValue + "\n"; }
+  void FieldWriteTime(KTime pTime) override { mText += "time " + std::to_string(pTime.Get()) + "\n"; }
+  bool FieldReadBegin(const char*) override { return false; }
+  void FieldReadEnd() override {}
+  bool FieldReadBlockBegin() override { return false; }
+  void FieldReadBlockEnd() override {}
+  char FieldReadGetType() override { return 0; }
+  int FieldReadGetRemain() override { return 0; }
+  char FieldReadChar() override { return 0; }
+  char FieldReadChar(const char*, char pDefault) override { return pDefault; }
+  int FieldReadInt(const char*, int pDefault) override { return pDefault; }
+  double FieldReadDouble() override { return 0.0; }
+  const char* FieldReadString() override { return ""; }
+  const char* FieldReadString(const char*, const char* pDefault) override { return pDefault; }
+  KTime FieldReadTime() override { return KTime(); }
+  int GetVersionNumber(int) override { return 0; }
+};
+
+// A waiting take stores, without making its tree, exactly what the made
+// tree's channels store (as the FBX 5 writer stores them), values a float
+// does not hold and a hidden node included; once the tree stands it stores
+// nothing.
+TEST(DeferredDefaultTake, PendingChannelsStoreAsTheMadeTree) {
+  const std::function<void(KFbxNode*)> kSetups[] = {
+      [](KFbxNode*) {},
+      [](KFbxNode* pNode) {
+        pNode->SetLclTranslation(fbxDouble3(0.1, -1.3, 2.7));
+        pNode->SetLclRotation(fbxDouble3(10.0 / 3.0, 0.3, -7));
+        pNode->SetLclScaling(fbxDouble3(1, 1.5, 0.2));
+        pNode->SetVisibility(false);
+      },
+  };
+  for (const auto& lSetup : kSetups) {
+    KZevUdeManager* lManager = CreateKZevUdeManager();
+    KFbxNode* lNode = KFbxNode::Create(lManager, "node");
+    lSetup(lNode);
+    KFbxTakeNode* lTake = lNode->GetDefaultTakeNode();
+    ASSERT_TRUE(lTake->IsTreePending());
+    CallLog lPending;
+    EXPECT_TRUE(lNode->StorePendingDefaultTakeChannels(lPending));
+    EXPECT_TRUE(lTake->IsTreePending());
+    CallLog lMade;
+    KFCurveNode* lRoot = lTake->GetKFCurveNode();
+    ASSERT_NE(lRoot, nullptr);
+    for (int i = 0; i < lRoot->GetCount(); ++i) {
+      lRoot->Get(i)->FbxStore(&lMade, false, true, true, "Channel", true, true);
+    }
+    EXPECT_EQ(lPending.mText, lMade.mText);
+    CallLog lNone;
+    EXPECT_FALSE(lNode->StorePendingDefaultTakeChannels(lNone));
+    EXPECT_EQ(lNone.mText, "");
+    lManager->Destroy();
+  }
 }
 
 }  // namespace

@@ -287,6 +287,13 @@ bool KFbxWriterFbx::WriteAnimatedAndUserProperties(KFbxNode& pNode) {
 
 bool KFbxWriterFbx::WriteDefaultTakeChannels(KFbxNode& pNode) {
   KFbxTakeNode* lTake = pNode.GetDefaultTakeNode();
+  // A tree not made yet holds only the transform and visibility channels at
+  // their kept values: written from those, without making it, unless its
+  // rotation is to be folded.
+  if (lTake && lTake->IsTreePending() && !NeedsRotationFold(pNode) &&
+      pNode.StorePendingDefaultTakeChannels(*mCurrent)) {
+    return true;
+  }
   KFCurveNode* lRoot = lTake ? lTake->GetKFCurveNode() : nullptr;
   if (!lRoot) return true;
   // What the file holds differently from the scene is written from copies.

@@ -82,6 +82,8 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // conversions of a target version the caller set (a NURB made in place of
   // a NURBS surface takes the surface's name).
   bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
+  // True: Write puts the names back.
+  bool RestoresSceneNames() const override { return true; }
   // Names the scene's objects for the file. Nodes (but the root node,
   // written as "Scene") keep their names where they differ, and a node
   // whose name a node before it holds, or that is named "Scene", gets "_"

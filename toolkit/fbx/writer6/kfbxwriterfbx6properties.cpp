@@ -16,6 +16,7 @@
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/nodes/kfbxnodeinternal.h"
 
 namespace zevude_2006_11_1 {
 
@@ -128,21 +129,21 @@ void WritePropertyForFile(KFbx& pFile, const KFbxWriterFbx6::PropertyForFile& pE
 
 // A node's vector properties that its pivot set 0 holds: the pivot-set
 // setters store their values there alone, and the scene is placed by them.
+// Each is known by its index in the node's layout, not looked up by name.
 struct PivotVector {
-  const char* mName;
+  int mIndex;
   const KgeTVector& (KFbxNode::*mGet)(int) const;
 };
-const PivotVector kPivotVectors[] = {{"RotationOffset", &KFbxNode::GetRotationOffset},
-                                     {"RotationPivot", &KFbxNode::GetRotationPivot},
-                                     {"ScalingOffset", &KFbxNode::GetScalingOffset},
-                                     {"ScalingPivot", &KFbxNode::GetScalingPivot},
-                                     {"PreRotation", &KFbxNode::GetPreRotation},
-                                     {"PostRotation", &KFbxNode::GetPostRotation}};
-const char* const kGeometricVectors[] = {"GeometricTranslation", "GeometricRotation",
-                                         "GeometricScaling"};
+const PivotVector kPivotVectors[] = {
+    {KFbxNode_internal::kRotationOffset, &KFbxNode::GetRotationOffset},
+    {KFbxNode_internal::kRotationPivot, &KFbxNode::GetRotationPivot},
+    {KFbxNode_internal::kScalingOffset, &KFbxNode::GetScalingOffset},
+    {KFbxNode_internal::kScalingPivot, &KFbxNode::GetScalingPivot},
+    {KFbxNode_internal::kPreRotation, &KFbxNode::GetPreRotation},
+    {KFbxNode_internal::kPostRotation, &KFbxNode::GetPostRotation}};
 
-// The indices of pNode's pivot-set properties and the values the file
-// holds for them (x, y, z each).
+// The layout indices of pNode's pivot-set properties and the values the
+// file holds for them (x, y, z each).
 struct PivotValues {
   int mIndex[9];
   double mValues[9][3];
@@ -151,15 +152,15 @@ struct PivotValues {
 PivotValues PivotValuesOf(const KFbxNode& pNode) {
   PivotValues lPivots{};
   int lAt = 0;
-  auto Put = [&](const char* pName, const KgeTVector& pValue) {
-    lPivots.mIndex[lAt] = pNode.FindPropertyIndex(pName);
+  auto Put = [&](int pIndex, const KgeTVector& pValue) {
+    lPivots.mIndex[lAt] = pIndex;
     for (int c = 0; c < 3; ++c) lPivots.mValues[lAt][c] = pValue[c];
     ++lAt;
   };
-  for (const PivotVector& lVector : kPivotVectors) Put(lVector.mName, (pNode.*lVector.mGet)(0));
-  Put(kGeometricVectors[0], pNode.GetGeometricTranslation(0));
-  Put(kGeometricVectors[1], pNode.GetGeometricRotation(0));
-  Put(kGeometricVectors[2], pNode.GetGeometricScaling(0));
+  for (const PivotVector& lVector : kPivotVectors) Put(lVector.mIndex, (pNode.*lVector.mGet)(0));
+  Put(KFbxNode_internal::kGeometricTranslation, pNode.GetGeometricTranslation(0));
+  Put(KFbxNode_internal::kGeometricRotation, pNode.GetGeometricRotation(0));
+  Put(KFbxNode_internal::kGeometricScaling, pNode.GetGeometricScaling(0));
   return lPivots;
 }
 
@@ -207,8 +208,10 @@ bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
       continue;
     }
     const double* lPivot = nullptr;
-    for (int k = 0; lNode && k < 9 && !lPivot; ++k) {
-      if (lPivots.mIndex[k] == i && lProperty.IsStatic()) lPivot = lPivots.mValues[k];
+    // The node's built-in property (an added one may share its name).
+    const bool lOwnStatic = lNode && lProperty.IsStatic();
+    for (int k = 0; lOwnStatic && k < 9 && !lPivot; ++k) {
+      if (lPivots.mIndex[k] == lProperty.GetStaticIndex()) lPivot = lPivots.mValues[k];
     }
     WriteProperty(lFile, lProperty, lPivot, false, 3);
   }

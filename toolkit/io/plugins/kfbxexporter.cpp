@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <new>
+#include <optional>
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
@@ -149,8 +150,10 @@ bool KFbxExporter::Export(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   // that a failure anywhere leaves the files that were there untouched.
   mWriter->SetStagedOutput(true);
   // The names the writer gives the scene's objects for its format are the
-  // file's: the scene has its own back afterwards, whatever the write gave.
-  KFbxSceneNameKeeper lNames(pScene);
+  // file's: the scene has its own back afterwards, whatever the write gave
+  // (kept here unless the writer's Write keeps them itself).
+  std::optional<KFbxSceneNameKeeper> lNames;
+  if (!mWriter->RestoresSceneNames()) lNames.emplace(pScene);
   bool lResult = mWriter->FileCreate(mFileName.Buffer());
   if (lResult) {
     lResult = mWriter->Write(pScene, lOptions);

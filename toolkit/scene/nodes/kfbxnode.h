@@ -20,6 +20,7 @@
 
 namespace zevude_2006_11_1 {
 
+class KFbx;
 class KFCurveNode;
 class KFbxCamera;
 class KFbxCameraSwitcher;
@@ -168,6 +169,12 @@ class KFbxNode : public KFbxTakeNodeContainer {
   // "Default" (any letter case) the curves are bound to the properties.
   // (The default take of a new node makes these on first use.)
   void AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) override;
+  // While the default take waits for its tree: writes to pFbx the
+  // "Channel" fields KFCurveNode::FbxStore would write for that tree's
+  // channels ("Transform" and "Visibility"; short names, no user names,
+  // colours), from the kept values, without making the tree; true. False,
+  // nothing written, when the default take's tree stands or there is none.
+  bool StorePendingDefaultTakeChannels(KFbx& pFbx) const;
   // The container's selection (by name, by index).
   bool SetCurrentTakeNode(const char* pName) override;
   bool SetCurrentTakeNode(int pIndex) override;
