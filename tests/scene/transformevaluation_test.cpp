@@ -346,7 +346,7 @@ TEST_F(TransformEvaluation, RepeatedEvaluationIsStable) {
 // including times before, between and after the keys.
 TEST_F(TransformEvaluation, MatricesAtManyTimesAreThoseOfOneTimeAtATime) {
   const std::vector<Step> lSteps = Steps();
-  Tree lTree = Build(mManager);
+  Tree lTree = BuildTree(mManager);
   std::vector<KTime> lTimes;
   for (int lFrame : {-5, 0, 1, 7, 20, 21, 45, 90}) lTimes.push_back(KTime(lFrame * kFrame));
   const int lCount = static_cast<int>(lTimes.size());
