@@ -201,7 +201,6 @@
 #include "io/plugins/kfbxioregistry.h"
 #include "io/plugins/kfbxlibraryproxy.h"
 #include "io/plugins/kfbxnotwritten.h"
-#include "io/plugins/kfbxpointtransform.h"
 #include "io/plugins/kfbxreader.h"
 #include "io/options/kfbxstreamoptions.h"
 #include "io/options/kfbxstreamoptionsfbx.h"

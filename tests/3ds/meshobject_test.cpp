@@ -108,6 +108,73 @@ TEST_F(FtkMeshObjects, EveryFieldRoundTripsThroughAFile) {
   FtkReleaseDatabase(&lDatabase);
 }
 
+// A mesh of three vertices and two faces with UVs, smoothing and a material
+// group.
+FtkMeshObject* SmallMesh(FtkContext& pContext, const char* pName) {
+  FtkMeshObject* lMesh = nullptr;
+  FtkInitMeshObject(pContext, &lMesh, 3, 2, FTK_ARRAY_TEXVERTS | FTK_ARRAY_SMOOTHING);
+  if (!lMesh) return nullptr;
+  FtkCopyName(lMesh->mName, sizeof(lMesh->mName), pName);
+  for (int i = 0; i < 3; ++i) {
+    lMesh->mVertices[i] = FtkPoint{float(i), float(-i), 0.5f * i};
+    lMesh->mTexVertices[i] = FtkTexVert{0.25f * i, 1.0f - 0.25f * i};
+  }
+  lMesh->mFaces[0] = FtkFace{0, 1, 2, 7};
+  lMesh->mFaces[1] = FtkFace{2, 1, 0, 3};
+  lMesh->mSmoothingGroups[0] = 4;
+  lMesh->mSmoothingGroups[1] = 16;
+  lMesh->mMaterialGroupCount = 1;
+  FtkAllocMeshArrays(pContext, lMesh, FTK_ARRAY_MATGROUPS);
+  FtkCopyName(lMesh->mMaterialGroups[0].mName, 17, "Blue");
+  lMesh->mMaterialGroups[0].mFaceCount = 1;
+  FtkInitMeshMaterialFaces(pContext, lMesh, 0, 1);
+  lMesh->mMaterialGroups[0].mFaces[0] = 1;
+  return lMesh;
+}
+
+// A put that takes the mesh's arrays writes the bytes of a put that copies
+// them, and leaves the mesh without those arrays, fit to be released.
+TEST_F(FtkMeshObjects, TakingPutWritesTheBytesOfACopyingPut) {
+  FtkMeshObject* lCopied = SmallMesh(mContext, "Tri01");
+  FtkMeshObject* lTaken = SmallMesh(mContext, "Tri01");
+  ASSERT_NE(lCopied, nullptr);
+  ASSERT_NE(lTaken, nullptr);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
+  FtkDatabase* lFirst = NewDatabase(mContext);
+  FtkDatabase* lSecond = NewDatabase(mContext);
+  FtkPutMeshObject(mContext, lFirst, lCopied);
+  FtkPutMeshObjectTaking(mContext, lSecond, lTaken);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
+  EXPECT_NE(lCopied->mVertices, nullptr);
+  EXPECT_EQ(lTaken->mVertices, nullptr);
+  EXPECT_EQ(lTaken->mTexVertices, nullptr);
+  EXPECT_EQ(lTaken->mFaces, nullptr);
+  EXPECT_EQ(lTaken->mSmoothingGroups, nullptr);
+  EXPECT_EQ(lTaken->mVertexCount, 3);
+  EXPECT_EQ(lTaken->mFaceCount, 2);
+  // The records own what they took: the caller's mesh goes before them.
+  FtkReleaseMeshObject(&lTaken);
+  const std::string lCopiedBytes = WriteDatabaseTo("copied.3ds", lFirst);
+  const std::string lTakenBytes = WriteDatabaseTo("taken.3ds", lSecond);
+  EXPECT_FALSE(lCopiedBytes.empty());
+  EXPECT_EQ(lTakenBytes, lCopiedBytes);
+  FtkDatabase* lRead = WrittenAndRead(lSecond);
+  FtkMeshObject* lBack = nullptr;
+  FtkGetMeshObject(mContext, lRead, 0, &lBack);
+  ASSERT_NE(lBack, nullptr);
+  ASSERT_EQ(lBack->mVertexCount, 3);
+  EXPECT_EQ(lBack->mVertices[2].mZ, 1.0f);
+  EXPECT_EQ(lBack->mTexVertices[1].mV, 0.75f);
+  EXPECT_EQ(lBack->mSmoothingGroups[1], 16u);
+  EXPECT_EQ(lBack->mMaterialGroups[0].mFaces[0], 1);
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
+  FtkReleaseMeshObject(&lBack);
+  FtkReleaseMeshObject(&lCopied);
+  FtkReleaseDatabase(&lRead);
+  FtkReleaseDatabase(&lFirst);
+  FtkReleaseDatabase(&lSecond);
+}
+
 TEST_F(FtkMeshObjects, EmptyMeshWritesOnlyMatrixAndColour) {
   FtkMeshObject* lMesh = nullptr;
   FtkInitMeshObject(mContext, &lMesh, 0, 0, 0);

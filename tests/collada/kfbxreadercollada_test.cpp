@@ -498,6 +498,31 @@ TEST_F(ColladaTest, GeometryErrors) {
   }
 }
 
+TEST_F(ColladaTest, ComputedNormalsHoldSinglePrecisionInEveryComponent) {
+  // A document without normals gets computed ones, rounded to the precision
+  // its own normals would be read in: every component, not only the last
+  // (a vectorised loop once rounded z alone). The fixture's faces lean, so
+  // that no component is exact to begin with.
+  ASSERT_TRUE(ReadFile(DataPath("zup_metre.dae")));
+  KFbxMesh* lMesh = FirstMesh(mScene);
+  ASSERT_NE(lMesh, nullptr);
+  const KFbxLayerElementNormal* lNormals = lMesh->GetLayer(0)->GetNormals();
+  ASSERT_NE(lNormals, nullptr);
+  const int lCount = lNormals->GetDirectArray().GetCount();
+  ASSERT_GT(lCount, 0);
+  int lInexact = 0;
+  for (int i = 0; i < lCount; ++i) {
+    const KgeTVector lNormal = lNormals->GetDirectArray().GetAt(i);
+    const double lComponents[3] = {lNormal.x, lNormal.y, lNormal.z};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(lComponents[k], static_cast<double>(static_cast<float>(lComponents[k]))) << i << " " << k;
+      const double lUnrounded = k == 1 ? -5.0 / std::sqrt(26.0) : k == 2 ? 1.0 / std::sqrt(26.0) : 0.0;
+      if (lComponents[k] != lUnrounded) ++lInexact;
+    }
+  }
+  EXPECT_GT(lInexact, 0);
+}
+
 TEST_F(ColladaTest, AllSameAndByPolygonPlaceholders) {
   ASSERT_TRUE(ReadText(MeshDocument(
       "<triangles material='M'><input semantic='VERTEX' source='#v'/><p>0 1 2</p></triangles>")));

@@ -23,6 +23,7 @@
 #include "animation/curves/kfcurve.h"
 #include "animation/curves/kfcurvekey.h"
 #include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "core/base/kgevector.h"
 #include "core/base/ktime.h"
 #include "core/engine/kproperty.h"
@@ -373,6 +374,64 @@ TEST_F(TransformEvaluation, MatricesAtManyTimesAreThoseOfOneTimeAtATime) {
   lTree[kE]->GetGlobalMatricesAtTimes(lTimes.data(), 0, &lUntouched);
   lTree[kE]->GetGlobalMatricesAtTimes(lTimes.data(), 1, nullptr);
   EXPECT_EQ(lUntouched.m[12], 5.0);
+  DestroyTree(lTree);
+}
+
+// The transform channel pChannel ("T", "R", "S") of the take named pTake.
+KFCurveNode* Channel(KFbxNode* pNode, const char* pTake, const char* pChannel) {
+  for (int i = 0; i < pNode->GetTakeNodeCount(); ++i) {
+    if (std::string(pNode->GetTakeNodeName(i)) != pTake) continue;
+    KFCurveNode* lRoot = pNode->GetTakeNode(i)->GetKFCurveNode();
+    KFCurveNode* lTransform = lRoot ? lRoot->Get(lRoot->FindChildIndexByName("Transform")) : nullptr;
+    return lTransform ? lTransform->Get(lTransform->FindChildIndexByName(pChannel)) : nullptr;
+  }
+  return nullptr;
+}
+
+TEST_F(TransformEvaluation, ManyTimesFollowChannelsOfEveryShape) {
+  // Plain channels (three curves) are read curve by curve; a channel with a
+  // layer after it, with quaternion interpolation or with a curve of its own
+  // must still give what one time at a time gives.
+  Tree lTree = BuildTree(mManager);
+  for (KFbxNode* lNode : lTree.mNodes) lNode->SetCurrentTakeNode("Walk");
+  KFCurveNode* lLayered = Channel(lTree[kA], "Walk", "T");
+  ASSERT_NE(lLayered, nullptr);
+  KFCurveNode* lLayer = lLayered->CreateLayer(1);
+  ASSERT_NE(lLayer, nullptr);
+  AddKey(lLayer->Get(lLayer->FindChildIndexByName("Y"))->GetKFCurve(), 5, 2);
+  AddKey(lLayer->Get(lLayer->FindChildIndexByName("Y"))->GetKFCurve(), 35, -6);
+  KFCurveNode* lQuaternion = Channel(lTree[kB], "Walk", "R");
+  ASSERT_NE(lQuaternion, nullptr);
+  AddKey(Curve(lTree[kB], "Walk", "R", 0), 0, 10);
+  AddKey(Curve(lTree[kB], "Walk", "R", 0), 40, 170);
+  AddKey(Curve(lTree[kB], "Walk", "R", 2), 0, -30);
+  AddKey(Curve(lTree[kB], "Walk", "R", 2), 40, 60);
+  lQuaternion->SetQuaternionInterpolate(true);
+  std::vector<KTime> lTimes;
+  for (int lFrame : {-5, 0, 3, 17, 20, 33, 40, 70}) lTimes.push_back(KTime(lFrame * kFrame));
+  const int lCount = static_cast<int>(lTimes.size());
+  for (int i = 0; i < kNodeCount; ++i) {
+    std::vector<KgeMatrix> lMany(lTimes.size());
+    lTree[i]->GetGlobalMatricesAtTimes(lTimes.data(), lCount, lMany.data());
+    for (int t = 0; t < lCount; ++t) {
+      const KgeMatrix lOne = lTree[i]->GetGlobalMatrixAtTime(lTimes[static_cast<size_t>(t)]);
+      EXPECT_EQ(Numbers(lMany[static_cast<size_t>(t)].m, 16), Numbers(lOne.m, 16)) << kNames[i] << " time " << t;
+    }
+  }
+  DestroyTree(lTree);
+}
+
+TEST_F(TransformEvaluation, ManyTimesLeaveTheOneTimeStorageAsItWas) {
+  // A writer samples every node at many times: what GetGlobalMatrixAtTime
+  // returned earlier still holds its result afterwards.
+  Tree lTree = BuildTree(mManager);
+  const KTime lTime(12 * kFrame);
+  const KgeMatrix& lStored = lTree[kE]->GetGlobalMatrixAtTime(lTime);
+  const std::string lBefore = Numbers(lStored.m, 16);
+  const KTime lOthers[3] = {KTime(0), KTime(30 * kFrame), KTime(50 * kFrame)};
+  KgeMatrix lOut[3];
+  for (int i = 0; i < kNodeCount; ++i) lTree[i]->GetGlobalMatricesAtTimes(lOthers, 3, lOut);
+  EXPECT_EQ(Numbers(lStored.m, 16), lBefore);
   DestroyTree(lTree);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/kgematrix.h"
+#include "core/base/kgematrixops.h"
 #include "core/base/kutf8.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -15,7 +16,6 @@
 #include "io/plugins/kfbxdeformationbaking.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "io/plugins/kfbxnotwritten.h"
-#include "io/plugins/kfbxpointtransform.h"
 #include "io/files/ktextscan.h"
 #include "scene/document/kfbxtakestart.h"
 #include "scene/document/kfbxscene.h"
@@ -272,8 +272,9 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
     std::vector<char> lRecordSpace(lHeadLength + 96 + 3 * kFixedTextSize);
     char* const lRecord = lRecordSpace.data();
     for (int c = 0; c < lPoints; ++c) {
-      double lPoint[3];
-      TransformPoint(lWritten, lControlPoints[c], lPoint);
+      KgeTVector lPlaced;
+      KgeMatrixMultiplyPoint(lPlaced, lWritten, lControlPoints[c]);
+      const double lPoint[3] = {lPlaced.x, lPlaced.y, lPlaced.z};
       char* lAt = PutText(lRecord, lHead, lHeadLength);
       if (lMapping == KFbxLayerElement::eBY_CONTROL_POINT && c < lIndexCount) {
         const int lColor = lColorOf(lIndices->GetAt(c));

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "core/base/kgematrix.h"
+#include "core/base/kgematrixops.h"
 #include "core/base/kutf8.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/plugins/kfbxdeformationbaking.h"
-#include "io/plugins/kfbxpointtransform.h"
 #include "io/files/ktextscan.h"
 #include "obj/kfbxwriterobj.h"
 #include "scene/nodes/kfbxnode.h"
@@ -224,8 +224,9 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     }
 
     for (int i = 0; i < lPoints; ++i) {
-      double lPoint[3];
-      TransformPoint(lWritten, lControlPoints[i], lPoint);
+      KgeTVector lPlaced;
+      KgeMatrixMultiplyPoint(lPlaced, lWritten, lControlPoints[i]);
+      const double lPoint[3] = {lPlaced.x, lPlaced.y, lPlaced.z};
       AppendNumbers(mOut, "v", lPoint, 3);
       ++mNextVertex;
       if (mOut.size() > (1 << 16)) Flush();

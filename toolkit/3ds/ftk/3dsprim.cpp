@@ -357,11 +357,19 @@ void FtkWriteKeyHeader(FtkContext& pContext, const FtkKeyHeader* pHeader) {
     FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  if (!WriteValue(pContext, &pHeader->mFrame, 4) || !WriteValue(pContext, &pHeader->mFlags, 2)) return;
+  // The header's bytes made whole (at most 26), then written at once: a
+  // track writes one per key.
+  unsigned char lBytes[4 + 2 + 5 * 4];
+  CopyOrdered(&pHeader->mFrame, lBytes, 4);
+  CopyOrdered(&pHeader->mFlags, lBytes + 4, 2);
+  size_t lSize = 6;
   FtkKeyHeader lCopy = *pHeader;
   for (int lBit = 0; lBit < 5; ++lBit) {
-    if ((pHeader->mFlags & (1u << lBit)) && !WriteValue(pContext, KeyValue(&lCopy, lBit), 4)) return;
+    if (!(pHeader->mFlags & (1u << lBit))) continue;
+    CopyOrdered(KeyValue(&lCopy, lBit), lBytes + lSize, 4);
+    lSize += 4;
   }
+  FtkWriteRaw(pContext, lBytes, lSize);
 }
 
 void FtkReadKeyHeader(FtkContext& pContext, FtkKeyHeader* pHeader) {

@@ -103,7 +103,22 @@ bool CopyOut(FtkContext& pContext, T** pCopy, const T* pSource, size_t pCount) {
   return true;
 }
 
-void PutFaceChildren(FtkContext& pContext, FtkChunk* pFaceChunk, const FtkMeshObject* pMesh) {
+// Places a mesh array of pCount elements in *pOut: with pTake (the mesh the
+// array belongs to), the array itself when the mesh owns room for pCount
+// elements, leaving the mesh without it; otherwise a copy (CopyOut).
+template <typename T>
+bool PlaceOut(FtkContext& pContext, T** pOut, T* const* pSource, size_t pCount, FtkMeshObject* pTake,
+              ArraySlot pSlot) {
+  if (pTake && *pSource && pCount > 0 && pTake->mAllocated[pSlot] >= pCount) {
+    *pOut = *pSource;
+    *const_cast<T**>(pSource) = nullptr;
+    pTake->mAllocated[pSlot] = 0;
+    return true;
+  }
+  return CopyOut(pContext, pOut, *pSource, pCount);
+}
+
+void PutFaceChildren(FtkContext& pContext, FtkChunk* pFaceChunk, const FtkMeshObject* pMesh, FtkMeshObject* pTake) {
   for (uint16_t i = 0; i < pMesh->mMaterialGroupCount; ++i) {
     const FtkMaterialGroup& lGroup = pMesh->mMaterialGroups[i];
     if (lGroup.mFaceCount && !lGroup.mFaces) {
@@ -123,7 +138,8 @@ void PutFaceChildren(FtkContext& pContext, FtkChunk* pFaceChunk, const FtkMeshOb
     FtkSmoothGroup* lRecord = static_cast<FtkSmoothGroup*>(FtkAddRecordChunk(pContext, pFaceChunk, SMOOTH_GROUP));
     if (PutFailed(pContext)) return;
     lRecord->mCount = pMesh->mFaceCount;
-    if (!CopyOut(pContext, &lRecord->mGroups, pMesh->mSmoothingGroups, pMesh->mFaceCount)) return;
+    if (!PlaceOut(pContext, &lRecord->mGroups, &pMesh->mSmoothingGroups, pMesh->mFaceCount, pTake, kSmoothing))
+      return;
   }
   if (pMesh->mUseBoxMap) {
     FtkMshBoxmap* lRecord = static_cast<FtkMshBoxmap*>(FtkAddRecordChunk(pContext, pFaceChunk, MSH_BOXMAP));
@@ -140,12 +156,14 @@ void PutFaceChildren(FtkContext& pContext, FtkChunk* pFaceChunk, const FtkMeshOb
   }
 }
 
-void PutMeshChunks(FtkContext& pContext, FtkChunk* pMeshChunk, const FtkMeshObject* pMesh) {
+// With pTake (pMesh itself), the arrays the mesh owns are moved into the
+// records rather than copied.
+void PutMeshChunks(FtkContext& pContext, FtkChunk* pMeshChunk, const FtkMeshObject* pMesh, FtkMeshObject* pTake) {
   if (pMesh->mVertexCount && pMesh->mVertices) {
     FtkPointArray* lRecord = static_cast<FtkPointArray*>(FtkAddRecordChunk(pContext, pMeshChunk, POINT_ARRAY));
     if (PutFailed(pContext)) return;
     lRecord->mCount = pMesh->mVertexCount;
-    if (!CopyOut(pContext, &lRecord->mPoints, pMesh->mVertices, pMesh->mVertexCount)) return;
+    if (!PlaceOut(pContext, &lRecord->mPoints, &pMesh->mVertices, pMesh->mVertexCount, pTake, kVertices)) return;
   }
   if (pMesh->mTexVertexCount) {
     if (!pMesh->mTexVertices) {
@@ -155,7 +173,8 @@ void PutMeshChunks(FtkContext& pContext, FtkChunk* pMeshChunk, const FtkMeshObje
     FtkTexVerts* lRecord = static_cast<FtkTexVerts*>(FtkAddRecordChunk(pContext, pMeshChunk, TEX_VERTS));
     if (PutFailed(pContext)) return;
     lRecord->mCount = pMesh->mTexVertexCount;
-    if (!CopyOut(pContext, &lRecord->mTexVerts, pMesh->mTexVertices, pMesh->mTexVertexCount)) return;
+    if (!PlaceOut(pContext, &lRecord->mTexVerts, &pMesh->mTexVertices, pMesh->mTexVertexCount, pTake, kTexVerts))
+      return;
   }
   if (pMesh->mUseMapping) {
     FtkMeshTextureInfo* lInfo =
@@ -194,8 +213,8 @@ void PutMeshChunks(FtkContext& pContext, FtkChunk* pMeshChunk, const FtkMeshObje
         static_cast<FtkFaceArray*>(FtkAddRecordChunk(pContext, pMeshChunk, FACE_ARRAY, false, &lFaceChunk));
     if (PutFailed(pContext)) return;
     lFaces->mCount = pMesh->mFaceCount;
-    if (!CopyOut(pContext, &lFaces->mFaces, pMesh->mFaces, pMesh->mFaceCount)) return;
-    PutFaceChildren(pContext, lFaceChunk, pMesh);
+    if (!PlaceOut(pContext, &lFaces->mFaces, &pMesh->mFaces, pMesh->mFaceCount, pTake, kFaces)) return;
+    PutFaceChildren(pContext, lFaceChunk, pMesh, pTake);
     if (FtkIsErrorPending(pContext)) return;
   }
   if (pMesh->mProcData) {
@@ -526,7 +545,9 @@ void FtkGetMeshObject(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIn
   if (lObject && !FtkIsErrorPending(pContext)) FtkReadMeshObject(pContext, lObject, pMesh);
 }
 
-void FtkPutMeshObject(FtkContext& pContext, FtkDatabase* pDatabase, const FtkMeshObject* pMesh) {
+namespace {
+
+void PutMeshObject(FtkContext& pContext, FtkDatabase* pDatabase, const FtkMeshObject* pMesh, FtkMeshObject* pTake) {
   if (!pMesh) {
     FtkPushError(pContext, ERR_INVALID_ARG);
     return;
@@ -541,7 +562,7 @@ void FtkPutMeshObject(FtkContext& pContext, FtkDatabase* pDatabase, const FtkMes
     return;
   }
   FtkChunk* lMeshChunk = FtkAddEmptyChunk(pContext, lObject, N_TRI_OBJECT);
-  if (!PutFailed(pContext)) PutMeshChunks(pContext, lMeshChunk, pMesh);
+  if (!PutFailed(pContext)) PutMeshChunks(pContext, lMeshChunk, pMesh, pTake);
   if (FtkIsErrorPending(pContext)) {
     FtkFreeChunkTree(&lXData);
     return;
@@ -567,6 +588,16 @@ void FtkPutMeshObject(FtkContext& pContext, FtkDatabase* pDatabase, const FtkMes
     }
   }
   if (lXData) FtkAppendChildChunk(pContext, lMeshChunk, lXData);
+}
+
+}  // namespace
+
+void FtkPutMeshObject(FtkContext& pContext, FtkDatabase* pDatabase, const FtkMeshObject* pMesh) {
+  PutMeshObject(pContext, pDatabase, pMesh, nullptr);
+}
+
+void FtkPutMeshObjectTaking(FtkContext& pContext, FtkDatabase* pDatabase, FtkMeshObject* pMesh) {
+  PutMeshObject(pContext, pDatabase, pMesh, pMesh);
 }
 
 }  // namespace zevude_2006_11_1

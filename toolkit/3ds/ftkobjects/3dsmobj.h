@@ -115,6 +115,11 @@ void FtkGetMeshObject(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIn
 // ERR_INVALID_DATABASE, ERR_WRONG_DATABASE, ERR_INVALID_DATA for counts without
 // arrays, ERR_PUT_FAILED after a failed chunk creation.
 void FtkPutMeshObject(FtkContext& pContext, FtkDatabase* pDatabase, const FtkMeshObject* pMesh);
+// FtkPutMeshObject, the records taking the mesh's vertex, texture vertex,
+// face and smoothing arrays rather than copies of them. The arrays placed in
+// records leave the mesh (null pointers, its counts kept): after the call,
+// whether it succeeded or not, the mesh is fit only to be released.
+void FtkPutMeshObjectTaking(FtkContext& pContext, FtkDatabase* pDatabase, FtkMeshObject* pMesh);
 
 }  // namespace zevude_2006_11_1
 

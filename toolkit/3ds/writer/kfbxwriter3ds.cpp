@@ -189,6 +189,11 @@ bool KFbxWriter3DS::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mShortTextureNames.clear();
   PrepareNodes(pScene);
   ExportNode(pScene.GetRootNode());
+  // The working room of the nodes' records is not needed past them.
+  mTriangles = MeshTriangles();
+  mSampleScratch = SampleScratch();
+  std::vector<Local>().swap(mLocals);
+  std::vector<Local>().swap(mTargetLocals);
   if (mMeshFailed) {
     ReleaseToolkit();
     return false;
@@ -484,7 +489,7 @@ void KFbxWriter3DS::ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const 
   // children keep their parent; every further object of a split mesh moves
   // with it under its own name.
   for (size_t k = 0; k < lParts.size() || k == 0; ++k) {
-    if (k < lParts.size()) FtkPutMeshObject(mContext, mDatabase, lParts[k]);
+    if (k < lParts.size()) FtkPutMeshObjectTaking(mContext, mDatabase, lParts[k]);
     FtkObjectMotion* lMotion = ExportObjectMotion(pNode);
     if (lMotion) {
       if (k > 0) CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), lParts[k]->mName);

@@ -192,6 +192,12 @@ class KFbxWriter3DS : public KFbxWriter {
     KgeTVector mR;
     KgeTVector mS;
   };
+  // The times and global matrices of a run of sampled frames.
+  struct SampleScratch {
+    std::vector<KTime> mTimes;
+    std::vector<KgeMatrix> mMatrices;
+    std::vector<KgeMatrix> mParents;
+  };
   // Where the file places a node: its global placement, as the scene shows
   // it in the current take, relative to that of mParent (null: the world).
   // Pre- and post-rotations, pivots and offsets, which 3DS cannot hold, are
@@ -202,7 +208,9 @@ class KFbxWriter3DS : public KFbxWriter {
     // At frame pFrame of 30 frames per second.
     Local At(uint32_t pFrame) const;
     // At frames 0 .. pCount - 1 into pOut (resized): the values At gives.
-    void Sample(uint32_t pCount, std::vector<Local>& pOut) const;
+    // pScratch holds the global matrices meanwhile (kept for the next call,
+    // so that sampling many nodes allocates once).
+    void Sample(uint32_t pCount, std::vector<Local>& pOut, SampleScratch& pScratch) const;
     // The translation, rotation and scaling of a placement matrix.
     static Local Split(const KgeMatrix& pMatrix);
   };
@@ -248,7 +256,44 @@ class KFbxWriter3DS : public KFbxWriter {
   // the object of triangles pFirst to pEnd (null when it cannot be made,
   // its materials put on first use); the error of a mesh that cannot be
   // written (false).
-  struct MeshTriangles;
+  // What a mesh's objects are built from: the written vertices (a control
+  // point each, or a polygon corner each when corners get their own) and
+  // the triangles, with their smoothing groups and material combinations.
+  // One is kept by the writer and filled again for each mesh, so that its
+  // arrays are allocated once per write rather than once per mesh.
+  struct MeshTriangles {
+    // Per control point, its position with the node transform applied, in
+    // the 3DS frame.
+    std::vector<FtkPoint> mPoints;
+    // Per written vertex: the control point it copies and its texture
+    // coordinate.
+    std::vector<int> mSource;
+    std::vector<FtkTexVert> mUVs;
+    // Per triangle: its three vertices, its smoothing groups and (with
+    // materials) its combination (m, i, j) as ((m (N + 1) + i) (N + 1) + j),
+    // N standing for no texture.
+    std::vector<int> mCorners;
+    std::vector<uint32_t> mSmoothing;
+    std::vector<uint64_t> mCombinations;
+    bool mMaterials = false;
+    int mTextureCount = 0;  // N
+    bool mBadCorners = false;
+
+    // Working room of CollectTriangles and BuildMeshPart, meaningless
+    // between calls.
+    std::vector<int> mNextCopy;
+    std::vector<uint8_t> mHasUV;
+    std::vector<int> mPolygonPoints;
+    std::vector<int> mPolygonVertices;
+    std::vector<int> mTriangleCorners;
+    std::vector<int> mPartVertex;
+    std::vector<int> mPartVertices;
+    std::vector<uint64_t> mPartCombinations;
+    std::vector<uint16_t> mGroupCounts;
+    std::vector<uint16_t> mGroupOf;
+
+    size_t TriangleCount() const { return mSmoothing.size(); }
+  };
   void CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, const KgeTVector& pR,
                         const KgeTVector& pS, MeshTriangles& pOut);
   FtkMeshObject* BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTriangles, size_t pFirst,
@@ -291,6 +336,11 @@ class KFbxWriter3DS : public KFbxWriter {
   // motion's single key repeats.
   KFbxNode* mStaticNode = nullptr;
   Local mStaticLocal;
+  // Working room kept from one mesh or motion to the next.
+  MeshTriangles mTriangles;
+  SampleScratch mSampleScratch;
+  std::vector<Local> mLocals;
+  std::vector<Local> mTargetLocals;
   // Look-at targets without children: the target track of their camera or
   // spotlight holds them, no dummy.
   std::unordered_set<const KFbxNode*> mTargetsOnly;

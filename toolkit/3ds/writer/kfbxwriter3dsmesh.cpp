@@ -120,30 +120,6 @@ FtkTexVert ToTexVert(const KgeVector2& pUV) {
 
 }  // namespace
 
-// What a mesh's objects are built from: the written vertices (a control
-// point each, or a polygon corner each when corners get their own) and the
-// triangles, with their smoothing groups and material combinations.
-struct KFbxWriter3DS::MeshTriangles {
-  // Per control point, its position with the node transform applied, in
-  // the 3DS frame.
-  std::vector<FtkPoint> mPoints;
-  // Per written vertex: the control point it copies and its texture
-  // coordinate.
-  std::vector<int> mSource;
-  std::vector<FtkTexVert> mUVs;
-  // Per triangle: its three vertices, its smoothing groups and (with
-  // materials) its combination (m, i, j) as ((m (N + 1) + i) (N + 1) + j),
-  // N standing for no texture.
-  std::vector<int> mCorners;
-  std::vector<uint32_t> mSmoothing;
-  std::vector<uint64_t> mCombinations;
-  bool mMaterials = false;
-  int mTextureCount = 0;  // N
-  bool mBadCorners = false;
-
-  size_t TriangleCount() const { return mSmoothing.size(); }
-};
-
 bool KFbxWriter3DS::MeshFailed(const char* pName) {
   const KString lText = KString("Mesh \"") + (pName ? pName : "") + "\" could not be written.";
   mError.SetLastError(eUnidentifiedError, lText.Buffer());
@@ -170,8 +146,8 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
   const bool lSeams = !lSplit && lUVMode == KFbxLayerElement::eBY_POLYGON_VERTEX;
   // Per written vertex the next vertex copying the same control point (-1:
   // none), and whether a control point's own vertex has its UV yet.
-  std::vector<int> lNextCopy;
-  std::vector<uint8_t> lHasUV;
+  std::vector<int>& lNextCopy = pOut.mNextCopy;
+  std::vector<uint8_t>& lHasUV = pOut.mHasUV;
 
   // The control points in the 3DS frame, transformed by the node's TRS.
   KgeMatrix lTransform;
@@ -188,7 +164,7 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
   // The written vertices: the control points, with their UVs when those are
   // by control point; or the corners.
   const int lVertexCount = lSplit ? lCornerCount : lPointCount;
-  pOut.mSource.resize(static_cast<size_t>(lVertexCount));
+  pOut.mSource.assign(static_cast<size_t>(lVertexCount), 0);
   pOut.mUVs.assign(static_cast<size_t>(lVertexCount), FtkTexVert{0.0f, 0.0f});
   if (lSeams) {
     lNextCopy.assign(static_cast<size_t>(lPointCount), -1);
@@ -226,6 +202,10 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
     const int lSize = pMesh->GetPolygonSize(p);
     if (lSize >= 3) lTriangles += static_cast<size_t>(lSize - 2);
   }
+  pOut.mCorners.clear();
+  pOut.mSmoothing.clear();
+  pOut.mCombinations.clear();
+  pOut.mBadCorners = false;
   pOut.mCorners.reserve(3 * lTriangles);
   pOut.mSmoothing.reserve(lTriangles);
   if (pOut.mMaterials) pOut.mCombinations.reserve(lTriangles);
@@ -233,7 +213,9 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
   int lM = -1, lI = -1, lJ = -1;
   int lFlat = 0;
   int lCorner = 0;  // the polygon-vertex position of the polygon's first corner
-  std::vector<int> lV, lVertexOf, lTriangleCorners;
+  std::vector<int>& lV = pOut.mPolygonPoints;
+  std::vector<int>& lVertexOf = pOut.mPolygonVertices;
+  std::vector<int>& lTriangleCorners = pOut.mTriangleCorners;
   for (int p = 0; p < lPolygonCount; ++p) {
     const int c = std::max(pMesh->GetPolygonSize(p), 0);
     if (c > 3) ++mOmissions.mPolygons;
@@ -379,8 +361,9 @@ FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTri
   // use.
   const size_t lAll = pTriangles.mSource.size();
   const bool lWhole = pFirst == 0 && pEnd == pTriangles.TriangleCount() && lAll <= kMaxCount;
-  std::vector<int> lLocal;
-  std::vector<int> lVertices;
+  std::vector<int>& lLocal = pTriangles.mPartVertex;
+  std::vector<int>& lVertices = pTriangles.mPartVertices;
+  lVertices.clear();
   if (!lWhole) {
     lLocal.assign(lAll, -1);
     for (size_t t = pFirst; t < pEnd; ++t) {
@@ -433,12 +416,15 @@ FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTri
   if (pTriangles.mMaterials) {
     // The object's combinations in order (material, then first texture,
     // then second), each with its faces in triangle order.
-    std::vector<uint64_t> lCombinations(pTriangles.mCombinations.begin() + static_cast<std::ptrdiff_t>(pFirst),
-                                        pTriangles.mCombinations.begin() + static_cast<std::ptrdiff_t>(pEnd));
+    std::vector<uint64_t>& lCombinations = pTriangles.mPartCombinations;
+    lCombinations.assign(pTriangles.mCombinations.begin() + static_cast<std::ptrdiff_t>(pFirst),
+                         pTriangles.mCombinations.begin() + static_cast<std::ptrdiff_t>(pEnd));
     std::sort(lCombinations.begin(), lCombinations.end());
     lCombinations.erase(std::unique(lCombinations.begin(), lCombinations.end()), lCombinations.end());
-    std::vector<uint16_t> lCounts(lCombinations.size(), 0);
-    std::vector<uint16_t> lGroupOf(lFaceCount);
+    std::vector<uint16_t>& lCounts = pTriangles.mGroupCounts;
+    lCounts.assign(lCombinations.size(), 0);
+    std::vector<uint16_t>& lGroupOf = pTriangles.mGroupOf;
+    lGroupOf.resize(lFaceCount);
     for (size_t t = pFirst; t < pEnd; ++t) {
       const size_t lGroup = static_cast<size_t>(
           std::lower_bound(lCombinations.begin(), lCombinations.end(), pTriangles.mCombinations[t]) -
@@ -509,7 +495,7 @@ bool KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector& pT, cons
     if (lUVs && l > 0 && lUVs != (lLayer0 ? lLayer0->GetUVs(kDiffuse) : nullptr)) ++mOmissions.mUVSets;
   }
 
-  MeshTriangles lTriangles;
+  MeshTriangles& lTriangles = mTriangles;
   CollectTriangles(pMesh, pT, pR, pS, lTriangles);
   const size_t lTriangleCount = lTriangles.TriangleCount();
   if (lTriangleCount == 0) {

@@ -6,6 +6,7 @@
 // the translation, rotation and scaling it holds.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -81,10 +82,13 @@ double Length(const KgeTVector& pV) { return std::sqrt(pV.x * pV.x + pV.y * pV.y
 }  // namespace
 
 KFbxWriter3DS::Local KFbxWriter3DS::Placement::At(uint32_t pFrame) const {
+  // Through the many-times evaluation, which keeps nothing in the nodes.
   const KTime lTime = SampleTime(pFrame);
-  KgeMatrix lMatrix = mNode->GetGlobalMatrixAtTime(lTime);
+  KgeMatrix lMatrix;
+  mNode->GetGlobalMatricesAtTimes(&lTime, 1, &lMatrix);
   if (mParent) {
-    const KgeMatrix lParent = mParent->GetGlobalMatrixAtTime(lTime);
+    KgeMatrix lParent;
+    mParent->GetGlobalMatricesAtTimes(&lTime, 1, &lParent);
     lMatrix = lParent.Inverse() * lMatrix;
   }
   return Split(lMatrix);
@@ -100,14 +104,22 @@ KFbxWriter3DS::Local KFbxWriter3DS::Placement::Split(const KgeMatrix& pMatrix) {
   return Local{lT, lR, lS};
 }
 
-void KFbxWriter3DS::Placement::Sample(uint32_t pCount, std::vector<Local>& pOut) const {
+void KFbxWriter3DS::Placement::Sample(uint32_t pCount, std::vector<Local>& pOut,
+                                      SampleScratch& pScratch) const {
   pOut.resize(pCount);
   // The node's (and the parent's) global matrices a run of frames at once,
   // in runs of bounded size whatever the animation's length.
   const uint32_t lRun = pCount < kSampleRun ? pCount : kSampleRun;
-  std::vector<KTime> lTimes(lRun);
-  std::vector<KgeMatrix> lMatrices(lRun);
-  std::vector<KgeMatrix> lParents(mParent ? lRun : 0);
+  std::vector<KTime>& lTimes = pScratch.mTimes;
+  std::vector<KgeMatrix>& lMatrices = pScratch.mMatrices;
+  std::vector<KgeMatrix>& lParents = pScratch.mParents;
+  if (lTimes.size() < lRun) lTimes.resize(lRun);
+  if (lMatrices.size() < lRun) lMatrices.resize(lRun);
+  if (mParent && lParents.size() < lRun) lParents.resize(lRun);
+  // The inverse of the parent's matrix, computed again only when that
+  // matrix changes (a parent that does not move has one).
+  KgeMatrix lParent, lParentInverse;
+  bool lHasInverse = false;
   for (uint32_t lFirst = 0; lFirst < pCount; lFirst += lRun) {
     const uint32_t lSize = pCount - lFirst < lRun ? pCount - lFirst : lRun;
     for (uint32_t k = 0; k < lSize; ++k) lTimes[k] = SampleTime(lFirst + k);
@@ -115,7 +127,14 @@ void KFbxWriter3DS::Placement::Sample(uint32_t pCount, std::vector<Local>& pOut)
     if (mParent) mParent->GetGlobalMatricesAtTimes(lTimes.data(), static_cast<int>(lSize), lParents.data());
     for (uint32_t k = 0; k < lSize; ++k) {
       KgeMatrix& lMatrix = lMatrices[k];
-      if (mParent) lMatrix = lParents[k].Inverse() * lMatrix;
+      if (mParent) {
+        if (!lHasInverse || std::memcmp(lParent.m, lParents[k].m, sizeof(lParent.m)) != 0) {
+          lParent = lParents[k];
+          lParentInverse = lParent.Inverse();
+          lHasInverse = true;
+        }
+        lMatrix = lParentInverse * lMatrix;
+      }
       pOut[lFirst + k] = Split(lMatrix);
     }
   }
@@ -405,11 +424,11 @@ FtkObjectMotion* KFbxWriter3DS::ExportObjectMotion(KFbxNode* pNode) {
   CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), pNode->GetName());
   ParentName(pNode, true, lMotion->mNode.mParent, 21);
   // Each frame's placement once, for the three tracks.
-  std::vector<Local> lLocals;
+  std::vector<Local>& lLocals = mLocals;
   if (n == 1 && pNode == mStaticNode) {
     lLocals.assign(1, mStaticLocal);  // the one key: the placement at frame 0, known
   } else {
-    lPlacement.Sample(n, lLocals);
+    lPlacement.Sample(n, lLocals, mSampleScratch);
   }
   SamplePoints(lMotion->mPosition, n, [&](uint32_t k) { return lLocals[k].mT; });
   if (TrackReady(lMotion->mRotation, n)) {
@@ -437,8 +456,8 @@ FtkOmniMotion* KFbxWriter3DS::ExportOmniMotion(KFbxNode* pNode) {
   if (!lMotion) return nullptr;
   CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), pNode->GetName());
   ParentName(pNode, false, lMotion->mNode.mParent, 21);
-  std::vector<Local> lLocals;
-  lPlacement.Sample(n, lLocals);
+  std::vector<Local>& lLocals = mLocals;
+  lPlacement.Sample(n, lLocals, mSampleScratch);
   SamplePoints(lMotion->mPosition, n, [&](uint32_t k) { return lLocals[k].mT; });
   SampleColors(lMotion->mColor, lColors, n);
   return lMotion;
@@ -467,8 +486,8 @@ FtkSpotMotion* KFbxWriter3DS::ExportSpotMotion(KFbxNode* pNode) {
   if (lTarget) ParentName(lTarget, false, lMotion->mTarget.mParent, 21);
   else CopyName3ds(lMotion->mTarget.mParent, 21, lMotion->mNode.mParent);
 
-  std::vector<Local> lLocals;
-  lPlacement.Sample(n > m ? n : m, lLocals);
+  std::vector<Local>& lLocals = mLocals;
+  lPlacement.Sample(n > m ? n : m, lLocals, mSampleScratch);
   SamplePoints(lMotion->mPosition, n, [&](uint32_t k) { return lLocals[k].mT; });
   SampleColors(lMotion->mColor, lColors, n);
   SampleFloats(lMotion->mHotspot, n, [&](uint32_t k) { return lCone.At(k); });
@@ -476,8 +495,8 @@ FtkSpotMotion* KFbxWriter3DS::ExportSpotMotion(KFbxNode* pNode) {
   SampleFloats(lMotion->mRoll, 1, [](uint32_t) { return 0.0; });
   FtkMotionTrack<FtkPoint>& lTrack = lMotion->mTarget.mPosition;
   if (lTarget) {
-    std::vector<Local> lTargetLocals;
-    PlacementOf(lTarget).Sample(m, lTargetLocals);
+    std::vector<Local>& lTargetLocals = mTargetLocals;
+    PlacementOf(lTarget).Sample(m, lTargetLocals, mSampleScratch);
     SamplePoints(lTrack, m, [&](uint32_t k) { return lTargetLocals[k].mT; });
   } else if (TrackReady(lTrack, m)) {
     // 10 units along the light's local -Y axis.
@@ -541,14 +560,14 @@ FtkCameraMotion* KFbxWriter3DS::ExportCameraMotion(KFbxNode* pNode) {
   if (lTarget) ParentName(lTarget, false, lMotion->mTarget.mParent, 21);
   else CopyName3ds(lMotion->mTarget.mParent, 21, lMotion->mNode.mParent);
 
-  std::vector<Local> lLocals;
-  lPlacement.Sample(n > m ? n : m, lLocals);
+  std::vector<Local>& lLocals = mLocals;
+  lPlacement.Sample(n > m ? n : m, lLocals, mSampleScratch);
   SamplePoints(lMotion->mPosition, n, [&](uint32_t k) { return lLocals[k].mT; });
   SampleFloats(lMotion->mFov, n, [&](uint32_t k) { return lToHorizontal(lLens.At(k)); });
   FtkMotionTrack<FtkPoint>& lTrack = lMotion->mTarget.mPosition;
   if (lTarget) {
-    std::vector<Local> lTargetLocals;
-    PlacementOf(lTarget).Sample(m, lTargetLocals);
+    std::vector<Local>& lTargetLocals = mTargetLocals;
+    PlacementOf(lTarget).Sample(m, lTargetLocals, mSampleScratch);
     SamplePoints(lTrack, m, [&](uint32_t k) { return lTargetLocals[k].mT; });
     SampleFloats(lMotion->mRoll, n, [&](uint32_t k) { return lRoll.At(k); });
   } else if (TrackReady(lTrack, m)) {

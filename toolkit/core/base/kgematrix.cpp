@@ -11,19 +11,6 @@ namespace {
 const int kAffineElements[12] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14};
 }  // namespace
 
-KgeMatrix::KgeMatrix() { SetIdentity(); }
-
-KgeMatrix::KgeMatrix(const KgeMatrix& pOther) { KgeMatrixCopy(*this, pOther); }
-
-KgeMatrix& KgeMatrix::operator=(const KgeMatrix& pOther) {
-  KgeMatrixCopy(*this, pOther);
-  return *this;
-}
-
-void KgeMatrix::SetIdentity() {
-  for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0 : 0.0;
-}
-
 void KgeMatrix::CopyAffine(const KgeMatrix& pOther) { KgeMatrixCopyAffine(*this, pOther); }
 
 void KgeMatrix::SetAffine(const KgeMatrix& pOther) {

@@ -20,11 +20,13 @@ class KgeMatrix {
   double m[16];
 
   // The identity.
-  KgeMatrix();
-  KgeMatrix(const KgeMatrix& pOther);
-  KgeMatrix& operator=(const KgeMatrix& pOther);
+  KgeMatrix() { SetIdentity(); }
+  KgeMatrix(const KgeMatrix& pOther) = default;
+  KgeMatrix& operator=(const KgeMatrix& pOther) = default;
 
-  void SetIdentity();
+  void SetIdentity() {
+    for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0 : 0.0;
+  }
   // Copies elements 0-2, 4-6, 8-10 and 12-14 of pOther; the others keep their
   // values.
   void CopyAffine(const KgeMatrix& pOther);

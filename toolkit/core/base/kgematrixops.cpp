@@ -37,21 +37,6 @@ void Store3x3(KgeMatrix& pDst, const double pValues[9]) {
 }
 }  // namespace
 
-void KgeMatrixMultiplyPoint(KgeTVector& pOut, const KgeMatrix& pM, const KgeTVector& pPoint) {
-  KgeTVector lResult;
-  KgeMatrixRotateVector(lResult, pM, pPoint);
-  pOut.x = lResult.x + pM.m[12];
-  pOut.y = lResult.y + pM.m[13];
-  pOut.z = lResult.z + pM.m[14];
-}
-
-void KgeMatrixRotateVector(KgeTVector& pOut, const KgeMatrix& pM, const KgeTVector& pVector) {
-  const double lX = pVector.x, lY = pVector.y, lZ = pVector.z;
-  pOut.x = lX * pM.m[0] + lY * pM.m[4] + lZ * pM.m[8];
-  pOut.y = lX * pM.m[1] + lY * pM.m[5] + lZ * pM.m[9];
-  pOut.z = lX * pM.m[2] + lY * pM.m[6] + lZ * pM.m[10];
-}
-
 void KgeMatrixMultiply(KgeMatrix& pDst, const KgeMatrix& pA, const KgeMatrix& pB) {
   double lResult[16];
   for (int i = 0; i < 4; ++i) {

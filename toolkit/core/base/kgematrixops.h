@@ -13,10 +13,22 @@ namespace zevude_2006_11_1 {
 // object as output and input unless its comment says otherwise; none of them
 // checks for zero lengths (the IEEE results follow) unless it says so.
 
-// pOut.x, y, z = pPoint * pM with translation; pOut.w is not written.
-void KgeMatrixMultiplyPoint(KgeTVector& pOut, const KgeMatrix& pM, const KgeTVector& pPoint);
-// The same without translation; pOut.w is not written.
-void KgeMatrixRotateVector(KgeTVector& pOut, const KgeMatrix& pM, const KgeTVector& pVector);
+// pOut.x, y, z = pVector * pM without translation; pOut.w is not written.
+// pOut may be pVector. Inline: the writers place every point of a mesh.
+inline void KgeMatrixRotateVector(KgeTVector& pOut, const KgeMatrix& pM, const KgeTVector& pVector) {
+  const double lX = pVector.x, lY = pVector.y, lZ = pVector.z;
+  pOut.x = lX * pM.m[0] + lY * pM.m[4] + lZ * pM.m[8];
+  pOut.y = lX * pM.m[1] + lY * pM.m[5] + lZ * pM.m[9];
+  pOut.z = lX * pM.m[2] + lY * pM.m[6] + lZ * pM.m[10];
+}
+// The same with translation (pPoint * pM); pOut.w is not written. pOut may
+// be pPoint.
+inline void KgeMatrixMultiplyPoint(KgeTVector& pOut, const KgeMatrix& pM, const KgeTVector& pPoint) {
+  const double lX = pPoint.x, lY = pPoint.y, lZ = pPoint.z;
+  pOut.x = (lX * pM.m[0] + lY * pM.m[4] + lZ * pM.m[8]) + pM.m[12];
+  pOut.y = (lX * pM.m[1] + lY * pM.m[5] + lZ * pM.m[9]) + pM.m[13];
+  pOut.z = (lX * pM.m[2] + lY * pM.m[6] + lZ * pM.m[10]) + pM.m[14];
+}
 
 // pDst = pB.pA over all sixteen elements.
 void KgeMatrixMultiply(KgeMatrix& pDst, const KgeMatrix& pA, const KgeMatrix& pB);

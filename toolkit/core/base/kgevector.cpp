@@ -18,17 +18,6 @@ double& ScratchComponent() {
 }
 }  // namespace
 
-KgeTVector::KgeTVector() : x(0.0), y(0.0), z(0.0), w(0.0) {}
-
-KgeTVector::KgeTVector(double pX, double pY, double pZ, double pW) : x(pX), y(pY), z(pZ), w(pW) {}
-
-void KgeTVector::Set(double pX, double pY, double pZ, double pW) {
-  x = pX;
-  y = pY;
-  z = pZ;
-  w = pW;
-}
-
 void KgeTVector::SetOnes() { Set(1.0, 1.0, 1.0, 1.0); }
 
 double& KgeTVector::operator[](int pIndex) {
@@ -123,10 +112,6 @@ void KgeVectorNormalize3(KgeTVector& pDst, const KgeTVector& pSrc) {
   pDst.y = lY;
   pDst.z = lZ;
 }
-
-KgeVector2::KgeVector2() : u(0.0), v(0.0) {}
-
-KgeVector2::KgeVector2(double pU, double pV) : u(pU), v(pV) {}
 
 void KgeVector2::Set(double pU, double pV) {
   u = pU;

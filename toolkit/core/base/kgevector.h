@@ -16,18 +16,25 @@ class KgeTVector {
   double w;
 
   // (0, 0, 0, 0).
-  KgeTVector();
-  KgeTVector(double pX, double pY, double pZ, double pW);
+  KgeTVector() : x(0.0), y(0.0), z(0.0), w(0.0) {}
+  KgeTVector(double pX, double pY, double pZ, double pW) : x(pX), y(pY), z(pZ), w(pW) {}
   KgeTVector(const KgeTVector& pOther) = default;
   KgeTVector& operator=(const KgeTVector& pOther) = default;
 
-  void Set(double pX, double pY, double pZ, double pW);
+  void Set(double pX, double pY, double pZ, double pW) {
+    x = pX;
+    y = pY;
+    z = pZ;
+    w = pW;
+  }
   // (1, 1, 1, 1), the default of scalings.
   void SetOnes();
 
   // Component pIndex (0 x, 1 y, 2 z, 3 w). An index outside 0..3 refers to a
   // scratch value that reads as NaN and whose writes are lost: never to
   // memory outside the vector.
+  // (Out of line: inlined, the compiler of Debian 12 vectorised a loop over
+  // the components of an array of vectors wrongly, rounding only z.)
   double& operator[](int pIndex);
   const double& operator[](int pIndex) const;
   // Value of component pIndex; NaN for an index outside 0..3.
@@ -75,8 +82,8 @@ class KgeVector2 {
   double v;
 
   // (0, 0).
-  KgeVector2();
-  KgeVector2(double pU, double pV);
+  KgeVector2() : u(0.0), v(0.0) {}
+  KgeVector2(double pU, double pV) : u(pU), v(pV) {}
   KgeVector2(const KgeVector2& pOther) = default;
   KgeVector2& operator=(const KgeVector2& pOther) = default;
 

@@ -448,7 +448,9 @@ class KFbxNode : public KFbxTakeNodeContainer {
   // matrices), the same values, computed faster for many times: a node of
   // the chain whose placement cannot move in the current take (no transform
   // channel with moving values, nor an ancestor with one) is computed once,
-  // and so is a channel whose values do not move. Nothing when a
+  // and so is a channel whose values do not move. The storage
+  // GetGlobalMatrixAtTime returns is left as it was (a chain of more than 64
+  // nodes excepted, which takes that function's path). Nothing when a
   // pointer is null or pCount is not positive.
   void GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatrix* pOut, int pPivotSet = 0);
   // The whole global placement behind GetGlobalMatrix / GetGlobalMatrixAtTime.

@@ -42,6 +42,28 @@ void EvaluateTransformChannel(KFCurveNode& pNode, KTime pTime, double pFallback,
   for (int i = 0; i < 3; ++i) pOut[i] = lValues[i];
 }
 
+// The three curves whose values at a time are EvaluateTransformChannel's
+// there, when pNode has that plain shape: no time warp, curve of its own nor
+// layer after it, no quaternion evaluation, and three children that are each
+// a curve alone (no time warp, children, layer after it nor quaternion base
+// of their own). False, pOut unspecified, otherwise.
+bool PlainChannelCurves(const KFCurveNode& pNode, KFCurve* pOut[3]) {
+  if (pNode.GetTimeWarp() || pNode.GetKFCurve() || pNode.GetNextLayer() || pNode.GetCount() != 3) return false;
+  const auto lQuaternionBase = [](const KFCurveNode& pCurveNode) {
+    return pCurveNode.GetLayerType() == eKFCurveNodeLayerQuaternion && pCurveNode.GetLayerID() == 0;
+  };
+  if (lQuaternionBase(pNode) || pNode.GetQuaternionInterpolate()) return false;
+  for (int i = 0; i < 3; ++i) {
+    const KFCurveNode* lChild = pNode.Get(i);
+    if (!lChild || !lChild->GetKFCurve() || lChild->GetTimeWarp() || lChild->GetNextLayer() ||
+        lChild->GetCount() != 0 || lQuaternionBase(*lChild)) {
+      return false;
+    }
+    pOut[i] = lChild->GetKFCurve();
+  }
+  return true;
+}
+
 // Whether pNode's values are the same at every time: no time warp, no layer
 // after it, curves of fewer than two keys (one without keys gives its
 // default, one with a key that key's value, at any time) and children alike.
@@ -324,18 +346,26 @@ void KFbxNode::GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatr
   }
   // The part of the chain from the root whose local values do not depend on
   // the time (no transform channel, or only channels whose values do not
-  // move): its placement is the same at every time, computed once (a copy,
-  // the records being the nodes' own storage).
+  // move): its placement is the same at every time, computed once. Nothing
+  // is kept in the nodes: the values go through this call's own storage, so
+  // that sampling a scene does not make every node's evaluation records.
   KFbxNodeGlobalTransform lFixedGlobal;
   double lFixedScaling[3] = {1.0, 1.0, 1.0};
   bool lHasFixed = false;
   int lMoving = lCount - 1;
-  for (; lMoving >= 0 && !lChain[lMoving]->HasTimedTransform(); --lMoving) {
-    EvaluationRecord& lRecord = lChain[lMoving]->ComputeLink(
-        &pTimes[0], lSet, lHasFixed ? &lFixedGlobal : nullptr, lHasFixed ? lFixedScaling : nullptr);
-    lFixedGlobal = lRecord.mGlobal[lSet];
-    for (int k = 0; k < 3; ++k) lFixedScaling[k] = lRecord.mScaling[k];
-    lHasFixed = true;
+  if (lMoving >= 0 && !lChain[lMoving]->HasTimedTransform()) {
+    EvaluationRecord lScratch;
+    for (; lMoving >= 0 && !lChain[lMoving]->HasTimedTransform(); --lMoving) {
+      KFbxNode* lNode = lChain[lMoving];
+      const KFbxNodeTransformData lData = lNode->EvaluationData(lSet);
+      lNode->ComputeLocal(&pTimes[0], true, lData, lScratch);
+      ComputeGlobalTransform(lScratch.mGlobal[lSet], lData, lScratch.mTranslation, lScratch.mRotation,
+                             lScratch.mScaling, lHasFixed ? &lFixedGlobal : nullptr,
+                             lHasFixed ? lFixedScaling : nullptr);
+      lFixedGlobal = lScratch.mGlobal[lSet];
+      for (int k = 0; k < 3; ++k) lFixedScaling[k] = lScratch.mScaling[k];
+      lHasFixed = true;
+    }
   }
   // The nodes below: what ComputeLink reads that does not change with the
   // time (the transform data, the channels of the current take, the values
@@ -345,8 +375,12 @@ void KFbxNode::GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatr
     KFbxNode* mNode;
     KFbxNodeTransformData mData;
     KFCurveNode* mChannels[3];
+    // Per channel, its curves when it has the plain shape (else null).
+    KFCurve* mCurves[3][3];
     double mFallback[3];
     double mStatic[3][3];
+    double mValues[3][3];  // translation, rotation, scaling at the time
+    KFbxNodeGlobalTransform mGlobal;
   };
   std::vector<MovingLink> lLinks(static_cast<size_t>(lMoving + 1));
   static const char* const kChannels[3] = {"T", "R", "S"};
@@ -362,6 +396,9 @@ void KFbxNode::GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatr
       lLink.mFallback[c] = c == 2 ? 1.0 : 0.0;
       // A channel whose values do not move is read once, as the rest.
       lLink.mChannels[c] = FindMovingTransformChannel(lTake, kChannels[c]);
+      if (!lLink.mChannels[c] || !PlainChannelCurves(*lLink.mChannels[c], lLink.mCurves[c])) {
+        lLink.mCurves[c][0] = nullptr;
+      }
       if (!lLink.mChannels[c]) {
         lNode->ReadChannel(lTake, kChannels[c], &pTimes[0], lNode->mNodeInternal, kStaticIndexes[c],
                            lLink.mFallback[c], lLink.mStatic[c]);
@@ -372,21 +409,21 @@ void KFbxNode::GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatr
     const KFbxNodeGlobalTransform* lParentGlobal = lHasFixed ? &lFixedGlobal : nullptr;
     const double* lParentScaling = lHasFixed ? lFixedScaling : nullptr;
     for (MovingLink& lLink : lLinks) {
-      EvaluationRecord& lRecord = lLink.mNode->Record(true);
-      double* const lValues[3] = {lRecord.mTranslation, lRecord.mRotation, lRecord.mScaling};
       for (int c = 0; c < 3; ++c) {
-        if (lLink.mChannels[c]) {
-          EvaluateTransformChannel(*lLink.mChannels[c], pTimes[t], lLink.mFallback[c], lValues[c]);
+        if (KFCurve* const* lCurves = lLink.mCurves[c][0] ? lLink.mCurves[c] : nullptr) {
+          for (int k = 0; k < 3; ++k) lLink.mValues[c][k] = lCurves[k]->Evaluate(pTimes[t], nullptr);
+        } else if (lLink.mChannels[c]) {
+          EvaluateTransformChannel(*lLink.mChannels[c], pTimes[t], lLink.mFallback[c], lLink.mValues[c]);
         } else {
-          for (int k = 0; k < 3; ++k) lValues[c][k] = lLink.mStatic[c][k];
+          for (int k = 0; k < 3; ++k) lLink.mValues[c][k] = lLink.mStatic[c][k];
         }
       }
-      ApplyLocalLimits(lRecord.mTranslation, lRecord.mRotation, lRecord.mScaling, lLink.mData,
+      ApplyLocalLimits(lLink.mValues[0], lLink.mValues[1], lLink.mValues[2], lLink.mData,
                        lLink.mNode->mPivotSet0.mRotationSpaceForLimitOnly);
-      ComputeGlobalTransform(lRecord.mGlobal[lSet], lLink.mData, lRecord.mTranslation, lRecord.mRotation,
-                             lRecord.mScaling, lParentGlobal, lParentScaling);
-      lParentGlobal = &lRecord.mGlobal[lSet];
-      lParentScaling = lRecord.mScaling;
+      ComputeGlobalTransform(lLink.mGlobal, lLink.mData, lLink.mValues[0], lLink.mValues[1], lLink.mValues[2],
+                             lParentGlobal, lParentScaling);
+      lParentGlobal = &lLink.mGlobal;
+      lParentScaling = lLink.mValues[2];
     }
     pOut[t] = lParentGlobal->mMatrix;
   }
