@@ -105,6 +105,9 @@ class KFbxWriter3DS : public KFbxWriter {
   bool PreprocessScene(KFbxScene& pScene) override;
   // Nothing; false.
   bool PostprocessScene(KFbxScene& pScene) override;
+  // Write keeps the scene's names and name spaces and gives them back on
+  // every way out: true.
+  bool RestoresSceneNames() const override { return true; }
 
   // Reads the options, creates the database and the mesh settings, shortens
   // the scene's node and material names and sets the animation interval.
