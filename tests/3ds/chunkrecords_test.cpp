@@ -2,6 +2,9 @@
 
 #include "3ds/ftk/internal/chunkkinds.h"
 
+#include <set>
+#include <vector>
+
 using namespace ftktest;
 
 namespace {
@@ -171,6 +174,20 @@ TEST_F(FtkChunkRecords, ChunkInfoTableIsSortedAndNamed) {
     EXPECT_EQ(&FtkGetChunkInfo(lRows[i].mId), &lRows[i]);
   }
   EXPECT_EQ(FtkGetChunkInfo(0x1234).mKind, FtkRecordKind::Raw);
+  // Ids beside every row, at the ends of each high byte and past 16 bits
+  // that are no row's are raw.
+  std::set<uint32_t> lIds;
+  for (size_t i = 0; i < lCount; ++i) lIds.insert(lRows[i].mId);
+  std::vector<uint32_t> lOthers = {0u, 0xFFu, 0x100u, 0xFFFFu, 0x10000u, 0x1FFFFu, 0xFFFFFFFFu};
+  for (size_t i = 0; i < lCount; ++i) {
+    for (uint32_t lNear : {lRows[i].mId - 1, lRows[i].mId + 1, lRows[i].mId & 0xFF00u, lRows[i].mId | 0xFFu})
+      lOthers.push_back(lNear);
+  }
+  for (uint32_t lId : lOthers) {
+    if (lIds.count(lId)) continue;
+    EXPECT_EQ(FtkGetChunkInfo(lId).mKind, FtkRecordKind::Raw) << std::hex << lId;
+    EXPECT_EQ(FtkGetChunkInfo(lId).mId, 0u) << std::hex << lId;
+  }
 }
 
 }  // namespace

@@ -168,6 +168,52 @@ TEST_F(FtkMotions, EveryKindRoundTripsThroughAFile) {
   FtkReleaseDatabase(&lDatabase);
 }
 
+// An object motion with keys in every track, morph and hide included.
+FtkObjectMotion* KeyedObjectMotion(FtkContext& pContext) {
+  FtkObjectMotion* lObject = nullptr;
+  FtkInitObjectMotion(pContext, &lObject, 2, 3, 1, 1, 2);
+  if (!lObject) return nullptr;
+  FtkCopyName(lObject->mNode.mName, sizeof(lObject->mNode.mName), "Box02");
+  lObject->mPosition.mKeys[1] = FtkKeyHeader{10, 0x0007, 0.5f, 0.25f, -0.5f, 0, 0};
+  lObject->mPosition.mValues[1] = FtkPoint{4, 5, 6};
+  for (uint32_t k = 0; k < 3; ++k) {
+    lObject->mRotation.mKeys[k].mFrame = 5 * k;
+    lObject->mRotation.mValues[k] = FtkRotKey{0.1f * k, 0, 1, 0};
+  }
+  lObject->mScale.mValues[0] = FtkPoint{2, 2, 2};
+  FtkCopyName(lObject->mMorph.mValues[0].mName, 13, "Sphere02");
+  lObject->mHide.mKeys[1].mFrame = 20;
+  return lObject;
+}
+
+// A put that takes the tracks' arrays writes the bytes of a put that copies
+// them, and leaves the record's tracks without keys.
+TEST_F(FtkMotions, TakingPutWritesTheBytesOfACopyingPut) {
+  FtkObjectMotion* lCopied = KeyedObjectMotion(mContext);
+  FtkObjectMotion* lTaken = KeyedObjectMotion(mContext);
+  ASSERT_NE(lCopied, nullptr);
+  ASSERT_NE(lTaken, nullptr);
+  FtkDatabase* lFirst = NewDatabase(mContext);
+  FtkDatabase* lSecond = NewDatabase(mContext);
+  FtkPutObjectMotion(mContext, lFirst, lCopied);
+  FtkPutObjectMotionTaking(mContext, lSecond, lTaken);
+  ASSERT_FALSE(FtkIsErrorPending(mContext));
+  EXPECT_EQ(lCopied->mRotation.mKeyCount, 3u);
+  EXPECT_EQ(lTaken->mPosition.mKeys, nullptr);
+  EXPECT_EQ(lTaken->mRotation.mKeyCount, 0u);
+  EXPECT_EQ(lTaken->mRotation.mValues, nullptr);
+  EXPECT_EQ(lTaken->mHide.mKeys, nullptr);
+  FtkReleaseObjectMotion(&lTaken);
+  const std::string lCopiedBytes = WriteDatabaseTo("copied.3ds", lFirst);
+  const std::string lTakenBytes = WriteDatabaseTo("taken.3ds", lSecond);
+  EXPECT_FALSE(lCopiedBytes.empty());
+  EXPECT_EQ(lTakenBytes, lCopiedBytes);
+  FtkReleaseObjectMotion(&lCopied);
+  FtkReleaseDatabase(&lFirst);
+  FtkReleaseDatabase(&lSecond);
+  EXPECT_FALSE(FtkIsErrorPending(mContext));
+}
+
 TEST_F(FtkMotions, CameraWrittenTwiceKeepsOneNodePairAndMovesItsExtraData) {
   FtkDatabase* lDatabase = NewDatabase(mContext);
   FtkCameraMotion* lMotion = nullptr;

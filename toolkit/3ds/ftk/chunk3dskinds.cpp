@@ -15,7 +15,7 @@ using S = FtkOwnDataShape;
 // ascending id order (searched by halves). SMAGIC, LMAGIC, MATMAGIC and
 // XDATA_ENTRY are containers without a record: a record of their whole data
 // part would repeat their sub-chunks' bytes when written back.
-const FtkChunkInfo kChunkInfo[] = {
+constexpr FtkChunkInfo kChunkInfo[] = {
     {M3D_VERSION, K::Long, S::Fixed, 4, 0},
     {COLOR_F, K::ColorF, S::Fixed, 12, 0},
     {COLOR_24, K::Color24, S::Fixed, 3, 0},
@@ -170,6 +170,33 @@ const FtkChunkInfo kChunkInfo[] = {
 
 constexpr size_t kChunkInfoCount = sizeof(kChunkInfo) / sizeof(kChunkInfo[0]);
 
+// Where the rows of each high byte of a 16-bit id start (mFirst[256]: the
+// rows past 16 bits), so that a look-up searches only the few rows of its
+// id's high byte: every chunk a write or read makes is looked up.
+struct RowsByHighByte {
+  uint16_t mFirst[257];
+};
+
+constexpr bool RowsAscend() {
+  for (size_t i = 1; i < kChunkInfoCount; ++i) {
+    if (!(kChunkInfo[i - 1].mId < kChunkInfo[i].mId)) return false;
+  }
+  return true;
+}
+static_assert(RowsAscend(), "the rows are searched by halves: ascending ids");
+
+constexpr RowsByHighByte MakeRowsByHighByte() {
+  RowsByHighByte lRows{};
+  size_t i = 0;
+  for (uint32_t h = 0; h <= 256; ++h) {
+    while (i < kChunkInfoCount && (kChunkInfo[i].mId >> 8) < h) ++i;
+    lRows.mFirst[h] = static_cast<uint16_t>(i);
+  }
+  return lRows;
+}
+
+constexpr RowsByHighByte kRowsByHighByte = MakeRowsByHighByte();
+
 // --- Record layouts ---
 
 constexpr FtkField Words(size_t pOffset, uint8_t pWordSize, uint8_t pCount) {
@@ -302,9 +329,11 @@ static_assert(sizeof(kLayouts) / sizeof(kLayouts[0]) == static_cast<size_t>(FtkR
 }  // namespace
 
 const FtkChunkInfo& FtkGetChunkInfo(uint32_t pId) {
-  const FtkChunkInfo* lEnd = kChunkInfo + kChunkInfoCount;
+  const uint32_t lHigh = pId < 0x10000u ? pId >> 8 : 256u;
+  const FtkChunkInfo* lBegin = kChunkInfo + kRowsByHighByte.mFirst[lHigh];
+  const FtkChunkInfo* lEnd = lHigh < 256u ? kChunkInfo + kRowsByHighByte.mFirst[lHigh + 1] : kChunkInfo + kChunkInfoCount;
   const FtkChunkInfo* lFound = std::lower_bound(
-      kChunkInfo, lEnd, pId, [](const FtkChunkInfo& pRow, uint32_t pKey) { return pRow.mId < pKey; });
+      lBegin, lEnd, pId, [](const FtkChunkInfo& pRow, uint32_t pKey) { return pRow.mId < pKey; });
   if (lFound != lEnd && lFound->mId == pId) return *lFound;
   static const FtkChunkInfo kRaw = {0, K::Raw, S::Whole, 0, 0};
   return kRaw;

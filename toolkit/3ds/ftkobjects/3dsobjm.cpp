@@ -106,7 +106,9 @@ void FtkGetObjectMotion(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t p
   if (lEntry && !FtkIsErrorPending(pContext)) FtkReadObjectMotion(pContext, lEntry->mChunk, pMotion);
 }
 
-void FtkPutObjectMotion(FtkContext& pContext, FtkDatabase* pDatabase, const FtkObjectMotion* pMotion) {
+namespace {
+
+void PutObjectMotion(FtkContext& pContext, FtkDatabase* pDatabase, const FtkObjectMotion* pMotion, bool pTake) {
   if (!pMotion) {
     FtkPushError(pContext, ERR_INVALID_ARG);
     return;
@@ -134,7 +136,18 @@ void FtkPutObjectMotion(FtkContext& pContext, FtkDatabase* pDatabase, const FtkO
         if (FtkIsErrorPending(pContext)) return;
         FtkPointRecord* lPivot = static_cast<FtkPointRecord*>(FtkAddRecordChunk(pContext, pNode, PIVOT));
         if (lPivot) lPivot->mPoint = pMotion->mPivot;
-      });
+      },
+      pTake);
+}
+
+}  // namespace
+
+void FtkPutObjectMotion(FtkContext& pContext, FtkDatabase* pDatabase, const FtkObjectMotion* pMotion) {
+  PutObjectMotion(pContext, pDatabase, pMotion, false);
+}
+
+void FtkPutObjectMotionTaking(FtkContext& pContext, FtkDatabase* pDatabase, FtkObjectMotion* pMotion) {
+  PutObjectMotion(pContext, pDatabase, pMotion, true);
 }
 
 }  // namespace zevude_2006_11_1

@@ -46,6 +46,10 @@ void FtkGetObjectMotion(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t p
 // the tracks with keys. ERR_INVALID_ARG, ERR_INVALID_DATABASE,
 // ERR_WRONG_DATABASE.
 void FtkPutObjectMotion(FtkContext& pContext, FtkDatabase* pDatabase, const FtkObjectMotion* pMotion);
+// FtkPutObjectMotion, the track chunks taking the record's track arrays
+// rather than copies of them: the record's tracks are left without keys
+// (also when the put fails), fit only to be released.
+void FtkPutObjectMotionTaking(FtkContext& pContext, FtkDatabase* pDatabase, FtkObjectMotion* pMotion);
 
 }  // namespace zevude_2006_11_1
 

@@ -493,7 +493,7 @@ void KFbxWriter3DS::ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const 
     FtkObjectMotion* lMotion = ExportObjectMotion(pNode);
     if (lMotion) {
       if (k > 0) CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), lParts[k]->mName);
-      FtkPutObjectMotion(mContext, mDatabase, lMotion);
+      FtkPutObjectMotionTaking(mContext, mDatabase, lMotion);
       FtkReleaseObjectMotion(&lMotion);
     }
   }
@@ -623,7 +623,7 @@ void KFbxWriter3DS::ExportDummy(KFbxNode* pNode) {
   CopyName3ds(lMotion->mInstance, sizeof(lMotion->mInstance), pNode->GetName());
   lMotion->mBoundMin = FtkPoint{-0.5f, -0.5f, -0.5f};
   lMotion->mBoundMax = FtkPoint{0.5f, 0.5f, 0.5f};
-  FtkPutObjectMotion(mContext, mDatabase, lMotion);
+  FtkPutObjectMotionTaking(mContext, mDatabase, lMotion);
   FtkReleaseObjectMotion(&lMotion);
 }
 

@@ -104,6 +104,28 @@ void FtkPutMotionTrack(FtkContext& pContext, FtkChunk* pNode, uint32_t pId, cons
   FtkAddTrack(pContext, pId, pTrack.mKeyCount, pTrack.mFlags, pTrack.mKeys, pTrack.mValues, pNode);
 }
 
+// FtkPutMotionTrack, the chunk's record taking the track's arrays instead of
+// copies of them (pId must be a track id of Value's kind): the track is left
+// without keys, whether the chunk could be made or not.
+template <typename Value>
+void FtkPutMotionTrackTaking(FtkContext& pContext, FtkChunk* pNode, uint32_t pId, FtkMotionTrack<Value>& pTrack) {
+  if (pTrack.mKeyCount == 0 || !pTrack.mKeys || (kFtkTrackHasValues<Value> && !pTrack.mValues)) return;
+  FtkChunk* lChunk = nullptr;
+  FtkTrack<Value>* lRecord = static_cast<FtkTrack<Value>*>(FtkNewChunkWithData(pContext, &lChunk, pId));
+  if (FtkIsErrorPending(pContext) || !lRecord) {
+    FtkFreeChunkTree(&lChunk);
+    FtkClearMotionTrack(&pTrack);
+    return;
+  }
+  lRecord->mHeader = FtkTrackHeader{pTrack.mFlags, 0, 0, pTrack.mKeyCount};
+  lRecord->mKeys = pTrack.mKeys;
+  lRecord->mValues = kFtkTrackHasValues<Value> ? pTrack.mValues : nullptr;
+  pTrack.mKeys = nullptr;
+  if (kFtkTrackHasValues<Value>) pTrack.mValues = nullptr;
+  FtkClearMotionTrack(&pTrack);
+  FtkAddChildChunkSorted(pContext, pNode, lChunk);
+}
+
 // Fills the node header part from the node's NODE_HDR (first found depth
 // first) and its PARENT_NAME. ERR_UNFOUND_CHUNK without NODE_HDR.
 void FtkReadMotionNode(FtkContext& pContext, FtkChunk* pNode, FtkMotionNode* pPart);
@@ -216,10 +238,12 @@ void FtkReadMotion(FtkContext& pContext, FtkChunk* pNode, FtkChunk* pTarget, Mot
 // record has a target part) named pListedName, adds the target node (camera
 // target when pTargetTag is TARGET_NODE_TAG), the main node, pExtra(node) for
 // children before the tracks, the tracks with keys, and the saved extra data.
-// The caller has checked the arguments and the database.
+// The caller has checked the arguments and the database. With pTake the
+// track chunks take the record's track arrays (FtkPutMotionTrackTaking).
 template <typename Motion, typename Visit, typename Extra>
 void FtkPutMotion(FtkContext& pContext, FtkDatabase* pDatabase, const Motion* pMotion, const char* pListedName,
-                  uint32_t pTag, uint32_t pTargetTag, const FtkMotionTarget* pTarget, Visit pVisit, Extra pExtra) {
+                  uint32_t pTag, uint32_t pTargetTag, const FtkMotionTarget* pTarget, Visit pVisit, Extra pExtra,
+                  bool pTake = false) {
   char lName[sizeof(pMotion->mNode.mName)];
   FtkCopyName(lName, sizeof(lName), pMotion->mNode.mName);
   const uint32_t lTags[2] = {pTargetTag, pTag};
@@ -235,7 +259,12 @@ void FtkPutMotion(FtkContext& pContext, FtkDatabase* pDatabase, const Motion* pM
     if (!FtkIsErrorPending(pContext)) lNode = FtkAddMotionNode(pContext, pDatabase, lKeyframer, pTag, pMotion->mNode);
     if (lNode && !FtkIsErrorPending(pContext)) pExtra(lNode);
     pVisit(const_cast<Motion*>(pMotion), [&](uint32_t pId, auto& pTrack) {
-      if (lNode && !FtkIsErrorPending(pContext)) FtkPutMotionTrack(pContext, lNode, pId, pTrack);
+      if (!lNode || FtkIsErrorPending(pContext)) return;
+      if (pTake) {
+        FtkPutMotionTrackTaking(pContext, lNode, pId, pTrack);
+      } else {
+        FtkPutMotionTrack(pContext, lNode, pId, pTrack);
+      }
     });
   }
   FtkAppendSavedXData(pContext, lNode, lXData[1]);
