@@ -217,6 +217,10 @@ TEST(FbxBinaryRecord, ObjectNamesStoreTheirHalvesExchanged) {
       {"Geometry::", std::string("\0\1Geometry", 10)},
       {"::Name", std::string("Name\0\1", 6)},
       {"a::b::c", std::string("b::c\0\1a", 7)},
+      {"a:b::c", std::string("c\0\1a:b", 6)},
+      {":::x", std::string(":x\0\1", 4)},
+      {"::", std::string("\0\1", 2)},
+      {"Single:Colon:", "Single:Colon:"},
       {"NoSeparator", "NoSeparator"},
       {"", ""},
   };

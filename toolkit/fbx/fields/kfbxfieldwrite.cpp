@@ -486,6 +486,23 @@ void KFbxFieldFile::FieldWriteString(const char* pValue) { WriteStringValue(pVal
 
 void KFbxFieldFile::FieldWritePlainString(const char* pValue) { WriteStringValue(pValue, false); }
 
+namespace {
+
+// The first "::" of the pLength characters at pText, or null: strstr's
+// answer, found by the colons alone (every object name is looked at).
+const char* FirstDoubleColon(const char* pText, size_t pLength) {
+  const char* const lEnd = pText + pLength;
+  for (const char* lAt = pText; lAt + 1 < lEnd;) {
+    const char* lColon = static_cast<const char*>(std::memchr(lAt, ':', static_cast<size_t>(lEnd - lAt - 1)));
+    if (!lColon) return nullptr;
+    if (lColon[1] == ':') return lColon;
+    lAt = lColon + 1;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void KFbxFieldFile::WriteStringValue(const char* pValue, bool pObjectName) {
   if (!CanWrite()) return;
   if (!pValue) {
@@ -507,7 +524,7 @@ void KFbxFieldFile::WriteStringValue(const char* pValue, bool pObjectName) {
   PutU32(lHeader + 1, static_cast<uint32_t>(lLength), mSwap);
   WriteBytes(lHeader, sizeof(lHeader));
   // An object name "Class::Name" is stored as "Name", 0x00, 0x01, "Class".
-  const char* lSeparator = pObjectName ? std::strstr(pValue, "::") : nullptr;
+  const char* lSeparator = pObjectName ? FirstDoubleColon(pValue, lLength) : nullptr;
   if (lSeparator) {
     const size_t lClass = static_cast<size_t>(lSeparator - pValue);
     WriteBytes(lSeparator + 2, lLength - lClass - 2);
