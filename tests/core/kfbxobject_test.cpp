@@ -232,6 +232,31 @@ TEST_F(KFbxObjectTest, SourceAndDestinationQueriesByClass) {
   (void)lScene;
 }
 
+TEST_F(KFbxObjectTest, UnfilteredSourcesAreEveryPublicPlugInOrder) {
+  // One pass over all sources, whatever their class: the plugs a query of
+  // KFbxPlug's class lists, in the same order, later connections included.
+  KFbxObject* lNode = TestNode::Create(mManager, "Box");
+  KFbxObject* lMaterial = TestMaterial::Create(mManager, "Red");
+  KFbxObject* lTexture = TestTexture::Create(mManager, "Wood");
+  KFbxProperty lProperty(lTexture, "Scale", DTNumber, "");
+  EXPECT_EQ(lNode->GetSrcPlugCount(), 0);
+  EXPECT_EQ(lNode->GetSrcPlugAt(0), nullptr);
+  ASSERT_TRUE(lNode->ConnectSrcObject(lMaterial));
+  ASSERT_TRUE(lNode->ConnectSrcProperty(lProperty));
+  ASSERT_TRUE(lNode->ConnectSrcObject(lTexture));
+  ASSERT_EQ(lNode->GetSrcPlugCount(), 3);
+  EXPECT_EQ(lNode->GetSrcPlugAt(0), lMaterial);
+  EXPECT_EQ(lNode->GetSrcPlugAt(2), lTexture);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lNode->GetSrcPlugAt(i), lNode->GetSrcObject(KFbxPlug::ClassId, i)) << i;
+  EXPECT_FALSE(lNode->GetSrcPlugAt(1)->IsRuntime(KFbxObject::ClassId));
+  EXPECT_EQ(lNode->GetSrcPlugAt(3), nullptr);
+  EXPECT_EQ(lNode->GetSrcPlugAt(-1), nullptr);
+  KFbxObject* lSecond = TestMaterial::Create(mManager, "Blue");
+  lNode->ConnectSrcObject(lSecond);
+  EXPECT_EQ(lNode->GetSrcPlugCount(), 4);
+  EXPECT_EQ(lNode->GetSrcPlugAt(3), lSecond);
+}
+
 // Releasing sources by class, last first; with no class every source object
 // goes (a connected property is not a source object).
 TEST_F(KFbxObjectTest, ReleaseAllSourcesByClass) {

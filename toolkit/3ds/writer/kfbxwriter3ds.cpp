@@ -402,7 +402,8 @@ void KFbxWriter3DS::ExportNode(KFbxNode* pNode) {
   if (!pNode) return;
   // The static transform: the node's placement in the current take at
   // time 0, as the scene shows it.
-  const Local lStatic = PlacementOf(pNode).At(0);
+  PlacementOf(pNode).Sample(1, mLocals, mSampleScratch);
+  const Local lStatic = mLocals[0];
   mStaticNode = pNode;
   mStaticLocal = lStatic;
   switch (AttributeType(pNode)) {
@@ -443,7 +444,8 @@ void KFbxWriter3DS::PrepareNodes(KFbxScene& pScene) {
     Placement lPlacement;
     lPlacement.mNode = lReference;
     lPlacement.mParent = lRoot;
-    const Local lLocal = lPlacement.At(0);
+    lPlacement.Sample(1, mLocals, mSampleScratch);
+    const Local lLocal = mLocals[0];
     const double lScale = lLocal.mS.x;
     auto Near = [](double pA, double pB) { return std::fabs(pA - pB) <= 1e-9 * (1.0 + std::fabs(pB)); };
     if (!lAnimated && lScale > 0.0 && Near(lLocal.mS.y, lScale) && Near(lLocal.mS.z, lScale) &&

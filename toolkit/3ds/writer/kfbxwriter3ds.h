@@ -208,9 +208,7 @@ class KFbxWriter3DS : public KFbxWriter {
   struct Placement {
     KFbxNode* mNode = nullptr;
     KFbxNode* mParent = nullptr;
-    // At frame pFrame of 30 frames per second.
-    Local At(uint32_t pFrame) const;
-    // At frames 0 .. pCount - 1 into pOut (resized): the values At gives.
+    // At frames 0 .. pCount - 1 of 30 frames per second into pOut (resized).
     // pScratch holds the global matrices meanwhile (kept for the next call,
     // so that sampling many nodes allocates once).
     void Sample(uint32_t pCount, std::vector<Local>& pOut, SampleScratch& pScratch) const;

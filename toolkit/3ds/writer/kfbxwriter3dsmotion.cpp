@@ -81,19 +81,6 @@ double Length(const KgeTVector& pV) { return std::sqrt(pV.x * pV.x + pV.y * pV.y
 
 }  // namespace
 
-KFbxWriter3DS::Local KFbxWriter3DS::Placement::At(uint32_t pFrame) const {
-  // Through the many-times evaluation, which keeps nothing in the nodes.
-  const KTime lTime = SampleTime(pFrame);
-  KgeMatrix lMatrix;
-  mNode->GetGlobalMatricesAtTimes(&lTime, 1, &lMatrix);
-  if (mParent) {
-    KgeMatrix lParent;
-    mParent->GetGlobalMatricesAtTimes(&lTime, 1, &lParent);
-    lMatrix = lParent.Inverse() * lMatrix;
-  }
-  return Split(lMatrix);
-}
-
 KFbxWriter3DS::Local KFbxWriter3DS::Placement::Split(const KgeMatrix& pMatrix) {
   KgeTVector lT = pMatrix.GetT();
   lT.w = 1.0;

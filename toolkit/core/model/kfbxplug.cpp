@@ -191,6 +191,17 @@ bool KFbxPlug::ReleaseAllSrcObjects(const KFbxClassId& pClassId) {
 
 bool KFbxPlug::ReleaseAllSrcObjectsDefault() { return DisconnectAllSrcObject(KFbxClassId()); }
 
+int KFbxPlug::GetSrcPlugCount() const {
+  KPlug* lPlug = GetKPlug(0);
+  return lPlug ? lPlug->GetSrcCount() : 0;
+}
+
+KFbxPlug* KFbxPlug::GetSrcPlugAt(int pIndex) const {
+  KPlug* lPlug = GetKPlug(0);
+  if (!lPlug || pIndex < 0) return nullptr;
+  return KPlugToFbxPlug(lPlug->GetSrcAt(pIndex));
+}
+
 int KFbxPlug::GetSrcObjectCountByFilter(KFbxClassIdInfo* pInfo) const {
   KPlug* lPlug = GetKPlug(0);
   if (!pInfo || !lPlug) return 0;

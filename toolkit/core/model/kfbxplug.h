@@ -136,6 +136,14 @@ class KFbxPlug {
   // ReleaseAllSrcObjects with the null class id: every source object.
   bool ReleaseAllSrcObjectsDefault();
 
+  // Every source of the core plug, whatever its class, read straight off
+  // the connections: no class query, so no sub-list is made and kept. For
+  // one pass over all sources that tells them apart itself (a query per
+  // class would walk them once per class). GetSrcPlugAt is null for an
+  // index outside 0 .. count - 1 and for a source that is not a public plug.
+  int GetSrcPlugCount() const;
+  KFbxPlug* GetSrcPlugAt(int pIndex) const;
+
   // The same queries taking the class record; a null record gives 0 or null.
   int GetSrcObjectCountByFilter(KFbxClassIdInfo* pInfo) const;
   KFbxPlug* GetSrcObjectByFilter(KFbxClassIdInfo* pInfo, int pIndex) const;

@@ -114,10 +114,9 @@ KFbxSceneKindCounts CountSceneKinds(KFbxScene& pScene) {
   // One pass over the scene's sources, each told apart by its class as the
   // class queries do (GetSrcObjectCount of a class): objects, among them
   // the animatable ones, the textures and the constraints.
-  KPlug* lScenePlug = pScene.GetKPlug(0);
-  const int lSources = lScenePlug ? lScenePlug->GetSrcCount() : 0;
+  const int lSources = pScene.GetSrcPlugCount();
   for (int i = 0; i < lSources; ++i) {
-    KFbxPlug* lObject = KPlugToFbxPlug(lScenePlug->GetSrcAt(i));
+    KFbxPlug* lObject = pScene.GetSrcPlugAt(i);
     if (!lObject) continue;
     const KFbxClassId lRuntime = lObject->GetRuntimeClassId();
     if (!lRuntime.Is(KFbxObject::ClassId)) continue;

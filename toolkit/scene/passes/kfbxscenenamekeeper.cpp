@@ -16,24 +16,15 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// The number of pScene's sources, objects or not (no class query: one would
-// make and keep a filtered list on the scene).
-size_t SourceCount(KFbxScene& pScene) {
-  KPlug* lPlug = pScene.GetKPlug(0);
-  return lPlug ? static_cast<size_t>(lPlug->GetSrcCount()) : 0;
-}
-
 // The objects pScene holds now, its root node first, then its sources that
-// are objects (those GetSrcObject lists), read off the scene's plug in one
-// pass rather than by a class query for each.
+// are objects (those GetSrcObject lists), in one pass over its sources.
 template <typename Visit>
 void VisitSceneObjects(KFbxScene& pScene, Visit pVisit) {
   if (KFbxNode* lRoot = pScene.GetRootNode()) pVisit(lRoot);
-  KPlug* lPlug = pScene.GetKPlug(0);
-  const int lCount = lPlug ? lPlug->GetSrcCount() : 0;
+  const int lCount = pScene.GetSrcPlugCount();
   const KFbxClassId lObjectClass = KFbxObject::ClassId;
   for (int i = 0; i < lCount; ++i) {
-    KFbxPlug* lObject = KPlugToFbxPlug(lPlug->GetSrcAt(i));
+    KFbxPlug* lObject = pScene.GetSrcPlugAt(i);
     if (lObject && lObject->IsRuntime(lObjectClass)) pVisit(static_cast<KFbxObject*>(lObject));
   }
 }
@@ -42,7 +33,7 @@ void VisitSceneObjects(KFbxScene& pScene, Visit pVisit) {
 
 KFbxSceneNameKeeper::KFbxSceneNameKeeper(KFbxScene& pScene) : mScene(pScene) {
   std::vector<KFbxObject*> lObjects;
-  lObjects.reserve(SourceCount(pScene) + 1);
+  lObjects.reserve(static_cast<size_t>(pScene.GetSrcPlugCount()) + 1);
   VisitSceneObjects(pScene, [&lObjects](KFbxObject* pObject) { lObjects.push_back(pObject); });
   // An object the scene holds twice is recorded once, where it comes first:
   // the positions in address order, equal addresses in visiting order.
@@ -89,7 +80,7 @@ bool KFbxSceneNameKeeper::Holds(const Text& pKept, const char* pText) const {
 
 std::vector<KFbxSceneNameKeeper::Held> KFbxSceneNameKeeper::Alive() const {
   std::vector<Held> lAlive;
-  lAlive.reserve(SourceCount(mScene) + 1);
+  lAlive.reserve(static_cast<size_t>(mScene.GetSrcPlugCount()) + 1);
   VisitSceneObjects(mScene, [&lAlive](KFbxObject* pObject) {
     lAlive.push_back({pObject, pObject->GetClassId()});
   });
