@@ -514,6 +514,65 @@ TEST(FbxBinaryWrite, ErrorsAreRecordedAndStopLaterWrites) {
   EXPECT_EQ(lRead->FieldReadGetCount(), 1);
 }
 
+TEST(FbxFieldWrite, RecordsAcrossTheWriteBufferReadBackWhole) {
+  // About 1.5 MB of fields whose lengths all differ, so that the 1 MB point
+  // where the writer hands its buffer on falls inside headers, names and
+  // values alike: every field reads back whole, binary and ASCII, inside a
+  // block (indented ASCII lines) and at the top.
+  const char* const kNames[] = {"P", "Property", "A name, quoted", "LayerElementNormal",
+                                "Properties of some length", "x", "Model"};
+  constexpr int kNameCount = sizeof(kNames) / sizeof(kNames[0]);
+  constexpr int kRecords = 9000;
+  const auto lText = [](int i) {
+    return std::string("Model::") + std::string(static_cast<size_t>(i % 251), 'a' + i % 26) +
+           std::to_string(i);
+  };
+  for (const bool lBinary : {true, false}) {
+    SCOPED_TRACE(lBinary ? "binary" : "ASCII");
+    MemoryWriter lWriter(lBinary);
+    lWriter->FieldWriteBegin("Outer");
+    lWriter->FieldWriteBlockBegin();
+    for (int i = 0; i < kRecords; ++i) {
+      lWriter->FieldWriteBegin(kNames[i % kNameCount]);
+      lWriter->FieldWriteString(lText(i).c_str());
+      lWriter->FieldWriteDouble(i * 0.25);
+      lWriter->FieldWriteInt(-i);
+      lWriter->FieldWriteEnd();
+    }
+    lWriter->FieldWriteBlockEnd();
+    lWriter->FieldWriteEnd();
+    lWriter->FieldWriteBegin("After");
+    lWriter->FieldWriteString("Geometry::End");
+    lWriter->FieldWriteEnd();
+    ASSERT_LT(lWriter->GetLastErrorID(), 0);
+    const Bytes lFile = lWriter.Finish();
+    ASSERT_GT(lFile.size(), size_t(1) << 20);
+
+    MemoryReader lReader(lFile);
+    EXPECT_STREQ(lReader->FieldReadString("After", "?"), "Geometry::End");
+    ASSERT_TRUE(lReader->FieldReadBegin("Outer"));
+    ASSERT_TRUE(lReader->FieldReadBlockBegin());
+    int lWrong = 0;
+    for (int i = 0; i < kRecords && lWrong < 5; ++i) {
+      if (!lReader->FieldReadBeginInstance(kNames[i % kNameCount], i / kNameCount)) {
+        ADD_FAILURE() << "field " << i << " not found";
+        ++lWrong;
+        continue;
+      }
+      const std::string lString = lReader->FieldReadString();
+      const double lDouble = lReader->FieldReadDouble();
+      const int lInt = lReader->FieldReadInt();
+      lReader->FieldReadEnd();
+      if (lString != lText(i) || lDouble != i * 0.25 || lInt != -i) {
+        ADD_FAILURE() << "field " << i << ": " << lString << " " << lDouble << " " << lInt;
+        ++lWrong;
+      }
+    }
+    lReader->FieldReadBlockEnd();
+    lReader->FieldReadEnd();
+  }
+}
+
 TEST(FbxBinaryWrite, RawValuesInPieces) {
   MemoryWriter lWriter(true);
   EXPECT_FALSE(lWriter->FieldWriteRawHeader(3));  // no field open

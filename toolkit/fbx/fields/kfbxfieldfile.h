@@ -524,6 +524,9 @@ class KFbxFieldFile : public KFbx {
   const std::vector<KString>& GetExtractionFolders() const { return mExtractionFolders; }
 
  private:
+  // Bytes gathered before they are handed to the file layer.
+  static constexpr size_t kWriteRoomLimit = size_t(1) << 20;
+
   struct RecordEntry {
     long mStart = 0;
     uint32_t mEndOffset = 0;
@@ -536,6 +539,14 @@ class KFbxFieldFile : public KFbx {
   // still there is patched in place.
   bool CanWrite();
   void WriteBytes(const void* pBytes, size_t pCount);
+  // Where pCount bytes go straight into the write buffer, which the caller
+  // then counts in mOutUsed: null when WriteBytes must take them (the
+  // buffer is empty, too small, or they would reach the flush point), so
+  // that the bytes and flushes are those of WriteBytes.
+  unsigned char* WriteRoom(size_t pCount) {
+    if (mOutUsed == 0 || mOutUsed + pCount >= kWriteRoomLimit || mOut.size() < mOutUsed + pCount) return nullptr;
+    return mOut.data() + mOutUsed;
+  }
   void FlushWrites();
   // Error 11 after a failed transfer, with the system's text for
   // pSystemError (the table's text for 0); the first failure is kept.

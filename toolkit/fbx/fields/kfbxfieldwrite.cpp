@@ -25,16 +25,27 @@ constexpr size_t kMaxNameLength = 255;
 // An ASCII value list wraps once a line passes this column.
 constexpr int kWrapColumn = 120;
 
+// pValue's bytes, low byte first (high byte first with pSwap).
 void PutU32(unsigned char* pOut, uint32_t pValue, bool pSwap) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (pSwap) pValue = __builtin_bswap32(pValue);
+  std::memcpy(pOut, &pValue, sizeof pValue);
+#else
   for (int i = 0; i < 4; ++i) {
     pOut[pSwap ? 3 - i : i] = static_cast<unsigned char>(pValue >> (8 * i));
   }
+#endif
 }
 
 void PutU64(unsigned char* pOut, uint64_t pValue, bool pSwap) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (pSwap) pValue = __builtin_bswap64(pValue);
+  std::memcpy(pOut, &pValue, sizeof pValue);
+#else
   for (int i = 0; i < 8; ++i) {
     pOut[pSwap ? 7 - i : i] = static_cast<unsigned char>(pValue >> (8 * i));
   }
+#endif
 }
 
 // Whether an ASCII field name needs a quote before and after it to read
@@ -46,7 +57,14 @@ void QuoteFieldName(const char* pName, size_t pLength, bool& pBefore, bool& pAft
   const bool lCloses = pLength > 0 && pName[pLength - 1] == '"';
   bool lSeparator = false;
   for (size_t i = 0; i < pLength && !lSeparator; ++i) {
-    lSeparator = pName[i] != '\0' && std::strchr("@:;, \t\n\r{}", pName[i]) != nullptr;
+    switch (pName[i]) {
+      case '@': case ':': case ';': case ',': case ' ':
+      case '\t': case '\n': case '\r': case '{': case '}':
+        lSeparator = true;
+        break;
+      default:
+        break;
+    }
   }
   const bool lEnclose = std::memchr(pName, '"', pLength) == nullptr && lSeparator;
   pBefore = (lCloses && !lOpens) || lEnclose;
@@ -80,6 +98,7 @@ void KFbxFieldFile::WriteBytes(const void* pBytes, size_t pCount) {
 }
 
 void KFbxFieldFile::FlushWrites() {
+  static_assert(kWriteChunk == kWriteRoomLimit, "WriteRoom and WriteBytes flush at one point");
   if (mOutUsed == 0) return;
   errno = 0;
   const size_t lWritten = mCurrentFile->Write(mOut.data(), mOutUsed);
@@ -185,19 +204,43 @@ void KFbxFieldFile::FieldWriteBegin(const char* pFieldName) {
     RecordEntry& lEntry = Entry(mDepth);
     lEntry = RecordEntry();
     lEntry.mStart = lPosition;
-    unsigned char lHeader[kFbxRecordHeaderSize + kMaxNameLength] = {};
-    lHeader[12] = static_cast<unsigned char>(lLength);
-    std::memcpy(lHeader + kFbxRecordHeaderSize, lName, lLength);
-    WriteBytes(lHeader, kFbxRecordHeaderSize + lLength);
+    // Made in the write buffer, or here when it has no room. Offsets and
+    // counts stay 0 until the record is patched.
+    const size_t lSize = kFbxRecordHeaderSize + lLength;
+    unsigned char lHeader[kFbxRecordHeaderSize + kMaxNameLength];
+    unsigned char* const lRoom = WriteRoom(lSize);
+    unsigned char* const lTo = lRoom ? lRoom : lHeader;
+    std::memset(lTo, 0, kFbxRecordHeaderSize - 1);
+    lTo[12] = static_cast<unsigned char>(lLength);
+    std::memcpy(lTo + kFbxRecordHeaderSize, lName, lLength);
+    if (lRoom) {
+      mOutUsed += lSize;
+    } else {
+      WriteBytes(lHeader, lSize);
+    }
   } else {
-    WriteIndentation(mDepth);
     bool lQuoteBefore = false;
     bool lQuoteAfter = false;
     QuoteFieldName(lName, lLength, lQuoteBefore, lQuoteAfter);
-    if (lQuoteBefore) WriteBytes("\"", 1);
-    WriteBytes(lName, lLength);
-    if (lQuoteAfter) WriteBytes("\"", 1);
-    WriteBytes(": ", 2);
+    const size_t lIndent = mDepth > 0 ? static_cast<size_t>(mDepth) * 4 : 0;
+    const size_t lSize = lIndent + lLength + 2 + (lQuoteBefore ? 1 : 0) + (lQuoteAfter ? 1 : 0);
+    if (unsigned char* lTo = WriteRoom(lSize)) {
+      std::memset(lTo, ' ', lIndent);
+      lTo += lIndent;
+      if (lQuoteBefore) *lTo++ = '"';
+      std::memcpy(lTo, lName, lLength);
+      lTo += lLength;
+      if (lQuoteAfter) *lTo++ = '"';
+      lTo[0] = ':';
+      lTo[1] = ' ';
+      mOutUsed += lSize;
+    } else {
+      WriteIndentation(mDepth);
+      if (lQuoteBefore) WriteBytes("\"", 1);
+      WriteBytes(lName, lLength);
+      if (lQuoteAfter) WriteBytes("\"", 1);
+      WriteBytes(": ", 2);
+    }
     mWrapIndent = mDepth * mDepth + 4;
     mColumn = mWrapIndent;
   }
@@ -274,9 +317,15 @@ void KFbxFieldFile::EndBinaryValue(uint32_t pListBytes) {
 void KFbxFieldFile::WriteBinaryValue(char pLetter, const void* pPayload, uint32_t pSize) {
   BeginValue();
   unsigned char lBytes[9];
-  lBytes[0] = static_cast<unsigned char>(pLetter);
-  std::memcpy(lBytes + 1, pPayload, pSize);
-  WriteBytes(lBytes, 1 + pSize);
+  unsigned char* const lRoom = WriteRoom(1 + pSize);
+  unsigned char* const lTo = lRoom ? lRoom : lBytes;
+  lTo[0] = static_cast<unsigned char>(pLetter);
+  std::memcpy(lTo + 1, pPayload, pSize);
+  if (lRoom) {
+    mOutUsed += 1 + pSize;
+  } else {
+    WriteBytes(lBytes, 1 + pSize);
+  }
   EndBinaryValue(1 + pSize);
 }
 
@@ -284,12 +333,19 @@ void KFbxFieldFile::WriteAsciiValue(const char* pText, size_t pLength, bool pQuo
   BeginValue();
   const bool lFirst = mValueCounter <= 1;
   const char* lSeparator = pQuoted ? (lFirst ? "\"" : ", \"") : (lFirst ? "" : ",");
-  const size_t lSeparatorLength = std::strlen(lSeparator);
-  WriteBytes(lSeparator, lSeparatorLength);
-  WriteBytes(pText, pLength);
-  if (pQuoted) WriteBytes("\"", 1);
-  ++mValueCounter;
+  const size_t lSeparatorLength = pQuoted ? (lFirst ? 1 : 3) : (lFirst ? 0 : 1);
   const size_t lWidth = lSeparatorLength + pLength + (pQuoted ? 1 : 0);
+  if (unsigned char* lTo = WriteRoom(lWidth)) {
+    std::memcpy(lTo, lSeparator, lSeparatorLength);
+    std::memcpy(lTo + lSeparatorLength, pText, pLength);
+    if (pQuoted) lTo[lWidth - 1] = '"';
+    mOutUsed += lWidth;
+  } else {
+    WriteBytes(lSeparator, lSeparatorLength);
+    WriteBytes(pText, pLength);
+    if (pQuoted) WriteBytes("\"", 1);
+  }
+  ++mValueCounter;
   mColumn = lWidth > static_cast<size_t>(std::numeric_limits<int>::max() - mColumn)
                 ? std::numeric_limits<int>::max()
                 : mColumn + static_cast<int>(lWidth);
@@ -519,12 +575,30 @@ void KFbxFieldFile::WriteStringValue(const char* pValue, bool pObjectName) {
     return;
   }
   BeginValue();
+  // An object name "Class::Name" is stored as "Name", 0x00, 0x01, "Class".
+  const char* lSeparator = pObjectName ? FirstDoubleColon(pValue, lLength) : nullptr;
+  if (unsigned char* lTo = WriteRoom(5 + lLength)) {
+    lTo[0] = 'S';
+    PutU32(lTo + 1, static_cast<uint32_t>(lLength), mSwap);
+    lTo += 5;
+    if (lSeparator) {
+      const size_t lClass = static_cast<size_t>(lSeparator - pValue);
+      std::memcpy(lTo, lSeparator + 2, lLength - lClass - 2);
+      lTo += lLength - lClass - 2;
+      lTo[0] = 0;
+      lTo[1] = 1;
+      std::memcpy(lTo + 2, pValue, lClass);
+    } else {
+      std::memcpy(lTo, pValue, lLength);
+    }
+    mOutUsed += 5 + lLength;
+    EndBinaryValue(static_cast<uint32_t>(5 + lLength));
+    return;
+  }
   unsigned char lHeader[5];
   lHeader[0] = 'S';
   PutU32(lHeader + 1, static_cast<uint32_t>(lLength), mSwap);
   WriteBytes(lHeader, sizeof(lHeader));
-  // An object name "Class::Name" is stored as "Name", 0x00, 0x01, "Class".
-  const char* lSeparator = pObjectName ? FirstDoubleColon(pValue, lLength) : nullptr;
   if (lSeparator) {
     const size_t lClass = static_cast<size_t>(lSeparator - pValue);
     WriteBytes(lSeparator + 2, lLength - lClass - 2);

@@ -29,12 +29,14 @@ KFbxSceneReferenceKeeper::KFbxSceneReferenceKeeper(KFbxScene& pScene) : mScene(p
   const KFbxClassId lMaterialClass = KFbxSurfaceMaterial::ClassId;
   const KFbxClassId lTextureClass = KFbxTexture::ClassId;
   const KFbxClassId lVideoClass = KFbxVideo::ClassId;
-  for (int g = 0; g < pScene.GetGeometryCount(); ++g) {
+  const int lGeometries = pScene.GetGeometryCount();
+  std::unordered_set<const KFbxNode*> lKnownNodes;
+  lKnownNodes.reserve(static_cast<size_t>(lGeometries));
+  for (int g = 0; g < lGeometries; ++g) {
     KFbxGeometry* lGeometry = pScene.GetGeometry(g);
     KFbxNode* lNode = lGeometry ? lGeometry->GetNode() : nullptr;
     if (!lNode) continue;
-    const auto lKnown = [lNode](const NodeSources& pEntry) { return pEntry.mNode == lNode; };
-    if (std::none_of(mNodes.begin(), mNodes.end(), lKnown)) {
+    if (lKnownNodes.insert(lNode).second) {
       NodeSources lEntry{lNode, {}};
       for (const KFbxClassId& lClass : {lMaterialClass, lTextureClass}) {
         for (int i = 0; i < lNode->GetSrcObjectCount(lClass); ++i) {
@@ -45,9 +47,12 @@ KFbxSceneReferenceKeeper::KFbxSceneReferenceKeeper(KFbxScene& pScene) : mScene(p
     }
     for (int l = 0; l < lGeometry->GetLayerCount(); ++l) {
       KFbxLayer* lLayer = lGeometry->GetLayer(l);
-      std::vector<KFbxLayerElement*> lElements = {lLayer->GetMaterials()};
-      for (int lType : kTextureTypes) lElements.push_back(lLayer->GetTextures(lType));
-      for (KFbxLayerElement* lElement : lElements) {
+      KFbxLayerElement* lElements[1 + sizeof(kTextureTypes) / sizeof(kTextureTypes[0])];
+      size_t lCount = 0;
+      lElements[lCount++] = lLayer->GetMaterials();
+      for (int lType : kTextureTypes) lElements[lCount++] = lLayer->GetTextures(lType);
+      for (size_t e = 0; e < lCount; ++e) {
+        KFbxLayerElement* lElement = lElements[e];
         if (!lElement) continue;
         mElements.push_back({lElement, lElement->GetReferenceMode(), lElement->GetIndexArray()});
       }

@@ -2,6 +2,7 @@
 #define ZEVUDE_FBX_INTERNAL_KFBXSCENEREFERENCEKEEPER_H
 
 #include <cstdint>
+#include <deque>
 #include <unordered_set>
 #include <vector>
 
@@ -50,7 +51,8 @@ class KFbxSceneReferenceKeeper {
   std::vector<KFbxObject*> mWithoutVideo;
 
   KFbxScene& mScene;
-  std::vector<Element> mElements;
+  // A deque: the index arrays are copied once, never moved.
+  std::deque<Element> mElements;
   std::vector<NodeSources> mNodes;
   std::vector<MediaName> mMediaNames;
   std::unordered_set<const KFbxPlug*> mSceneSources;

@@ -30,15 +30,17 @@ void WriteProperty(KFbx& pFile, const KFbxProperty& pProperty, const double* pNu
   const KFbxTypeHandle lType = pProperty.GetPropertyDataType();
   const bool lAnimatable = pProperty.GetFlag(eFbxPropertyAnimatable);
   const bool lUser = pProperty.GetFlag(eFbxPropertyUser);
-  KString lFlags;
-  if (lAnimatable) lFlags += "A";
-  if (lAnimatable && (pAnimated || pProperty.GetFlag(eFbxPropertyAnimated))) lFlags += "+";
-  if (lUser) lFlags += "U";
+  char lFlags[4];
+  size_t lFlagCount = 0;
+  if (lAnimatable) lFlags[lFlagCount++] = 'A';
+  if (lAnimatable && (pAnimated || pProperty.GetFlag(eFbxPropertyAnimated))) lFlags[lFlagCount++] = '+';
+  if (lUser) lFlags[lFlagCount++] = 'U';
+  lFlags[lFlagCount] = '\0';
 
   pFile.FieldWriteBegin("Property");
   pFile.FieldWriteString(pProperty.GetName());
   pFile.FieldWriteString(lAnimatable ? lType.GetName() : GetDataTypeName(lType));
-  pFile.FieldWriteString(lFlags.Buffer());
+  pFile.FieldWriteString(lFlags);
   if (pNumber && !lUser) {
     for (int i = 0; i < pCount; ++i) pFile.FieldWriteDouble(pNumber[i]);
     pFile.FieldWriteEnd();
