@@ -37,10 +37,13 @@ KFbxSceneReferenceKeeper::KFbxSceneReferenceKeeper(KFbxScene& pScene) : mScene(p
     KFbxNode* lNode = lGeometry ? lGeometry->GetNode() : nullptr;
     if (!lNode) continue;
     if (lKnownNodes.insert(lNode).second) {
+      // Its materials and textures, in one pass over its sources.
       NodeSources lEntry{lNode, {}};
-      for (const KFbxClassId& lClass : {lMaterialClass, lTextureClass}) {
-        for (int i = 0; i < lNode->GetSrcObjectCount(lClass); ++i) {
-          lEntry.mSources.push_back(lNode->GetSrcObject(lClass, i));
+      const int lSources = lNode->GetSrcPlugCount();
+      for (int i = 0; i < lSources; ++i) {
+        KFbxPlug* lSource = lNode->GetSrcPlugAt(i);
+        if (lSource && (lSource->IsRuntime(lMaterialClass) || lSource->IsRuntime(lTextureClass))) {
+          lEntry.mSources.push_back(lSource);
         }
       }
       mNodes.push_back(std::move(lEntry));

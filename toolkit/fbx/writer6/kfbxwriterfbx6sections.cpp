@@ -273,32 +273,29 @@ void KFbxWriterFbx6::WriteConnections(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WriteObjectConnections(KFbxObject& pObject, bool pRecurse) {
-  const KFbxClassId lPlug = KFbxPlug::ClassId;
-  for (int i = 0;; ++i) {
-    KFbxPlug* lSource = pObject.GetSrcObject(lPlug, i);
-    if (!lSource) break;
-    WriteConnection(lSource, &pObject);
+  // The sources are read straight off the connections, in order, those of
+  // every class (a query by class would make a filtered sub-list on each
+  // object and property, which would stay in the scene).
+  const int lSources = pObject.GetSrcPlugCount();
+  for (int i = 0; i < lSources; ++i) {
+    if (KFbxPlug* lSource = pObject.GetSrcPlugAt(i)) WriteConnection(lSource, &pObject);
   }
   for (int p = 0; p < pObject.GetPropertyCount(); ++p) {
     KFbxProperty lProperty = pObject.GetProperty(p);
-    // Only a property with sources is asked for them by class: that query
-    // makes a filtered sub-list on the property's plug, which would stay on
-    // every property of the scene.
-    KPlug* lCore = lProperty.GetKPlug(0);
-    if (!lCore || lCore->GetSrcCount(nullptr) == 0) continue;
-    for (int i = 0;; ++i) {
-      KFbxPlug* lSource = lProperty.GetSrcObject(lPlug, i);
-      if (!lSource) break;
-      WriteConnection(lSource, &lProperty);
+    const int lPropertySources = lProperty.GetSrcPlugCount();
+    for (int i = 0; i < lPropertySources; ++i) {
+      if (KFbxPlug* lSource = lProperty.GetSrcPlugAt(i)) WriteConnection(lSource, &lProperty);
     }
   }
   if (!pRecurse) return;
   const bool lDeeper = pObject.Is(KFbxNode::ClassId) ||
                        pObject.Is(KFbxNodeAttribute::ClassId);
-  for (int i = 0;; ++i) {
-    KFbxObject* lChild = static_cast<KFbxObject*>(pObject.GetSrcObject(KFbxClassId(), i));
-    if (!lChild) break;
-    WriteObjectConnections(*lChild, lDeeper);
+  const KFbxClassId lObjectClass = KFbxObject::ClassId;
+  for (int i = 0; i < lSources; ++i) {
+    KFbxPlug* lChild = pObject.GetSrcPlugAt(i);
+    if (lChild && lChild->IsRuntime(lObjectClass)) {
+      WriteObjectConnections(*static_cast<KFbxObject*>(lChild), lDeeper);
+    }
   }
 }
 

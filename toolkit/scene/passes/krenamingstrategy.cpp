@@ -93,7 +93,6 @@ KRenamingStrategy* KNumberRenamingStrategy::Clone() { return new KNumberRenaming
 KFbxRenamingStrategy::KFbxRenamingStrategy(int pDirection, bool pSpare)
     : mDirection(pDirection),
       mMode(0),
-      mNameTable(20),
       mSpare(pSpare),
       mSkipCaseClash(false),
       mCleanCharacters(true),
@@ -167,20 +166,23 @@ KString& KFbxRenamingStrategy::CleanNameCharacters(KString& pText, const char* p
   return pText;
 }
 
-KFbxRenamingRecord* KFbxRenamingStrategy::FindRecord(const char* pText, bool pNoCase) {
-  // The table compares ignoring case: names equal but for case sit together
-  // from the first match on.
-  int lIndex = -1;
-  mNameTable.Find(pText, &lIndex);
-  if (lIndex < 0) return nullptr;
-  for (int i = lIndex; i < mNameTable.GetCount(); ++i) {
-    const char* lKey = nullptr;
-    uintptr_t lValue = mNameTable.GetAt(i, &lKey);
-    KFbxRenamingRecord* lRecord = reinterpret_cast<KFbxRenamingRecord*>(lValue);
-    if (lRecord->mName.CompareNoCase(pText) != 0) break;
-    if (std::strcmp(lKey, pText) == 0) return lRecord;
+void KFbxRenamingStrategy::FoldName(const char* pText, std::string& pFolded) {
+  pFolded.assign(pText ? pText : "");
+  for (char& lChar : pFolded) {
+    if (lChar >= 'A' && lChar <= 'Z') lChar = static_cast<char>(lChar - 'A' + 'a');
   }
-  return pNoCase ? reinterpret_cast<KFbxRenamingRecord*>(mNameTable.GetAt(lIndex)) : nullptr;
+}
+
+KFbxRenamingRecord* KFbxRenamingStrategy::FindRecord(const char* pText, bool pNoCase) {
+  // Of the names equal ignoring case, the latest recorded comes first.
+  FoldName(pText, mFolded);
+  const auto lFound = mNameTable.find(mFolded);
+  if (lFound == mNameTable.end() || lFound->second.empty()) return nullptr;
+  const std::vector<KFbxRenamingRecord*>& lRecords = lFound->second;
+  for (auto lRecord = lRecords.rbegin(); lRecord != lRecords.rend(); ++lRecord) {
+    if (std::strcmp((*lRecord)->mName.Buffer(), pText) == 0) return *lRecord;
+  }
+  return pNoCase ? lRecords.back() : nullptr;
 }
 
 bool KFbxRenamingStrategy::IsRecorded(const char* pText) { return FindRecord(pText, false); }
@@ -243,7 +245,8 @@ bool KFbxRenamingStrategy::MakeNameUnique(KObjectName& pName) {
 
   KFbxRenamingRecord* lRecord = new KFbxRenamingRecord;
   lRecord->mName = lCurrent;
-  if (!mNameTable.Add(lCurrent.Buffer(), reinterpret_cast<uintptr_t>(lRecord))) delete lRecord;
+  FoldName(lCurrent.Buffer(), mFolded);
+  mNameTable[mFolded].push_back(lRecord);
   return lChanged;
 }
 
@@ -406,10 +409,10 @@ void KFbxRenamingStrategy::StripNameSpaceClashMarks(KFbxNode* pNode) {
 }
 
 void KFbxRenamingStrategy::DeleteNameTable() {
-  for (int i = 0; i < mNameTable.GetCount(); ++i) {
-    delete reinterpret_cast<KFbxRenamingRecord*>(mNameTable.GetAt(i));
+  for (auto& lEntry : mNameTable) {
+    for (KFbxRenamingRecord* lRecord : lEntry.second) delete lRecord;
   }
-  mNameTable.Clear();
+  mNameTable.clear();
 }
 
 void KFbxRenamingStrategy::DeleteNameSpaceRecords() { DeleteRecords(mNameSpaceRecords); }

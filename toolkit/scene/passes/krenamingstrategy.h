@@ -3,10 +3,10 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/base/kitemarray.h"
 #include "core/base/kobjectname.h"
-#include "core/base/ksortedmap.h"
 #include "core/base/kstring.h"
 
 namespace zevude_2006_11_1 {
@@ -129,6 +129,8 @@ class KFbxRenamingStrategy : public KRenamingStrategy {
   // The recorded name equal to pText byte for byte (its record), or, when
   // none and pNoCase, one equal to it ignoring case; null when none.
   KFbxRenamingRecord* FindRecord(const char* pText, bool pNoCase);
+  // pText (null counts as "") with its ASCII letters in lower case.
+  static void FoldName(const char* pText, std::string& pFolded);
   bool IsRecorded(const char* pText);
   void DeleteNameTable();
   void DeleteNameSpaceRecords();
@@ -138,7 +140,11 @@ class KFbxRenamingStrategy : public KRenamingStrategy {
 
   int mDirection;
   int mMode;
-  KSortedStringMap mNameTable;
+  // The recorded names by their text folded to lower case (ASCII), each
+  // list in the order recorded: the last is the one a look-up without
+  // regard to case finds.
+  std::unordered_map<std::string, std::vector<KFbxRenamingRecord*>> mNameTable;
+  std::string mFolded;  // FindRecord's working room
   KTypedArray<KFbxRenamingRecord*> mNameSpaceRecords;
   bool mSpare;
   bool mSkipCaseClash;
