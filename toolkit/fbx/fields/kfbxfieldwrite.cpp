@@ -385,7 +385,10 @@ void KFbxFieldFile::EndAsciiNumber(unsigned char* pStart, unsigned char* pEnd) {
   mColumn += static_cast<int>(lTo - pStart);
   if (mColumn > kWrapColumn) {
     *lTo++ = '\n';
-    for (int i = 0; i < mWrapIndent; ++i) *lTo++ = ' ';
+    if (mWrapIndent > 0) {
+      std::memset(lTo, ' ', static_cast<size_t>(mWrapIndent));
+      lTo += mWrapIndent;
+    }
     mColumn = mWrapIndent;
   }
   mOutUsed += static_cast<size_t>(lTo - pStart);
