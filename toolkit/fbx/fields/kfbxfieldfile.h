@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -546,6 +547,29 @@ class KFbxFieldFile : public KFbx {
   unsigned char* WriteRoom(size_t pCount) {
     if (mOutUsed == 0 || mOutUsed + pCount >= kWriteRoomLimit || mOut.size() < mOutUsed + pCount) return nullptr;
     return mOut.data() + mOutUsed;
+  }
+  // Pieces of bytes written one after the other: straight into the write
+  // buffer when they all fit before its flush point, else through
+  // WriteBytes one by one (the same bytes and flushes either way).
+  struct Piece {
+    const void* mBytes;
+    size_t mCount;
+  };
+  template <size_t N>
+  void WritePieces(const Piece (&pPieces)[N]) {
+    size_t lTotal = 0;
+    for (const Piece& lPiece : pPieces) lTotal += lPiece.mCount;
+    unsigned char* lTo = WriteRoom(lTotal);
+    if (!lTo) {
+      for (const Piece& lPiece : pPieces) WriteBytes(lPiece.mBytes, lPiece.mCount);
+      return;
+    }
+    for (const Piece& lPiece : pPieces) {
+      if (lPiece.mCount == 0) continue;
+      std::memcpy(lTo, lPiece.mBytes, lPiece.mCount);
+      lTo += lPiece.mCount;
+    }
+    mOutUsed += lTotal;
   }
   void FlushWrites();
   // Error 11 after a failed transfer, with the system's text for

@@ -24,6 +24,8 @@ constexpr size_t kWriteChunk = 1 << 20;
 constexpr size_t kMaxNameLength = 255;
 // An ASCII value list wraps once a line passes this column.
 constexpr int kWrapColumn = 120;
+// Indentation is written from this row.
+constexpr char kSpaces[] = "                                                                ";
 
 // pValue's bytes, low byte first (high byte first with pSwap).
 void PutU32(unsigned char* pOut, uint32_t pValue, bool pSwap) {
@@ -153,7 +155,6 @@ void KFbxFieldFile::PatchRecordHeader(int pDepth) {
 }
 
 void KFbxFieldFile::WriteSpaces(size_t pCount) {
-  static const char kSpaces[] = "                                                                ";
   while (pCount > 0) {
     const size_t lPiece = pCount < sizeof(kSpaces) - 1 ? pCount : sizeof(kSpaces) - 1;
     WriteBytes(kSpaces, lPiece);
@@ -222,25 +223,16 @@ void KFbxFieldFile::FieldWriteBegin(const char* pFieldName) {
     bool lQuoteBefore = false;
     bool lQuoteAfter = false;
     QuoteFieldName(lName, lLength, lQuoteBefore, lQuoteAfter);
+    // The indentation from a row of spaces when it is that short (it is
+    // but for blocks nested sixteen deep).
     const size_t lIndent = mDepth > 0 ? static_cast<size_t>(mDepth) * 4 : 0;
-    const size_t lSize = lIndent + lLength + 2 + (lQuoteBefore ? 1 : 0) + (lQuoteAfter ? 1 : 0);
-    if (unsigned char* lTo = WriteRoom(lSize)) {
-      std::memset(lTo, ' ', lIndent);
-      lTo += lIndent;
-      if (lQuoteBefore) *lTo++ = '"';
-      std::memcpy(lTo, lName, lLength);
-      lTo += lLength;
-      if (lQuoteAfter) *lTo++ = '"';
-      lTo[0] = ':';
-      lTo[1] = ' ';
-      mOutUsed += lSize;
-    } else {
-      WriteIndentation(mDepth);
-      if (lQuoteBefore) WriteBytes("\"", 1);
-      WriteBytes(lName, lLength);
-      if (lQuoteAfter) WriteBytes("\"", 1);
-      WriteBytes(": ", 2);
-    }
+    const bool lShort = lIndent <= sizeof(kSpaces) - 1;
+    if (!lShort) WriteIndentation(mDepth);
+    WritePieces({{kSpaces, lShort ? lIndent : 0},
+                 {"\"", lQuoteBefore ? 1u : 0u},
+                 {lName, lLength},
+                 {"\"", lQuoteAfter ? 1u : 0u},
+                 {": ", 2}});
     mWrapIndent = mDepth * mDepth + 4;
     mColumn = mWrapIndent;
   }
@@ -316,6 +308,7 @@ void KFbxFieldFile::EndBinaryValue(uint32_t pListBytes) {
 
 void KFbxFieldFile::WriteBinaryValue(char pLetter, const void* pPayload, uint32_t pSize) {
   BeginValue();
+  // Made in the write buffer, or here when it has no room.
   unsigned char lBytes[9];
   unsigned char* const lRoom = WriteRoom(1 + pSize);
   unsigned char* const lTo = lRoom ? lRoom : lBytes;
@@ -335,16 +328,7 @@ void KFbxFieldFile::WriteAsciiValue(const char* pText, size_t pLength, bool pQuo
   const char* lSeparator = pQuoted ? (lFirst ? "\"" : ", \"") : (lFirst ? "" : ",");
   const size_t lSeparatorLength = pQuoted ? (lFirst ? 1 : 3) : (lFirst ? 0 : 1);
   const size_t lWidth = lSeparatorLength + pLength + (pQuoted ? 1 : 0);
-  if (unsigned char* lTo = WriteRoom(lWidth)) {
-    std::memcpy(lTo, lSeparator, lSeparatorLength);
-    std::memcpy(lTo + lSeparatorLength, pText, pLength);
-    if (pQuoted) lTo[lWidth - 1] = '"';
-    mOutUsed += lWidth;
-  } else {
-    WriteBytes(lSeparator, lSeparatorLength);
-    WriteBytes(pText, pLength);
-    if (pQuoted) WriteBytes("\"", 1);
-  }
+  WritePieces({{lSeparator, lSeparatorLength}, {pText, pLength}, {"\"", pQuoted ? 1u : 0u}});
   ++mValueCounter;
   mColumn = lWidth > static_cast<size_t>(std::numeric_limits<int>::max() - mColumn)
                 ? std::numeric_limits<int>::max()
@@ -580,35 +564,17 @@ void KFbxFieldFile::WriteStringValue(const char* pValue, bool pObjectName) {
   BeginValue();
   // An object name "Class::Name" is stored as "Name", 0x00, 0x01, "Class".
   const char* lSeparator = pObjectName ? FirstDoubleColon(pValue, lLength) : nullptr;
-  if (unsigned char* lTo = WriteRoom(5 + lLength)) {
-    lTo[0] = 'S';
-    PutU32(lTo + 1, static_cast<uint32_t>(lLength), mSwap);
-    lTo += 5;
-    if (lSeparator) {
-      const size_t lClass = static_cast<size_t>(lSeparator - pValue);
-      std::memcpy(lTo, lSeparator + 2, lLength - lClass - 2);
-      lTo += lLength - lClass - 2;
-      lTo[0] = 0;
-      lTo[1] = 1;
-      std::memcpy(lTo + 2, pValue, lClass);
-    } else {
-      std::memcpy(lTo, pValue, lLength);
-    }
-    mOutUsed += 5 + lLength;
-    EndBinaryValue(static_cast<uint32_t>(5 + lLength));
-    return;
-  }
   unsigned char lHeader[5];
   lHeader[0] = 'S';
   PutU32(lHeader + 1, static_cast<uint32_t>(lLength), mSwap);
-  WriteBytes(lHeader, sizeof(lHeader));
   if (lSeparator) {
     const size_t lClass = static_cast<size_t>(lSeparator - pValue);
-    WriteBytes(lSeparator + 2, lLength - lClass - 2);
-    WriteBytes("\0\1", 2);
-    WriteBytes(pValue, lClass);
+    WritePieces({{lHeader, sizeof(lHeader)},
+                 {lSeparator + 2, lLength - lClass - 2},
+                 {"\0\1", 2},
+                 {pValue, lClass}});
   } else {
-    WriteBytes(pValue, lLength);
+    WritePieces({{lHeader, sizeof(lHeader)}, {pValue, lLength}});
   }
   EndBinaryValue(static_cast<uint32_t>(5 + lLength));
 }
