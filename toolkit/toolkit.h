@@ -237,6 +237,7 @@
 #include "3ds/ftk/chunk3dsids.h"
 #include "3ds/ftk/chunk3dsrecords.h"
 #include "3ds/ftk/dbase3ds.h"
+#include "3ds/ftk/ftkarena.h"
 #include "3ds/ftk/kfutils.h"
 #include "3ds/ftk/strdup.h"
 #include "3ds/ftkobjects/3dsbgnd.h"

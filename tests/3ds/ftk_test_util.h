@@ -132,6 +132,27 @@ inline std::vector<uint32_t> ChildIds(const FtkChunk* pParent) {
   return lIds;
 }
 
+// Allocations of the toolkit from this size on fail while a
+// LargeAllocationsFail lives.
+inline size_t gFailFrom = 0;
+inline void* LimitedMalloc(size_t pSize) { return gFailFrom && pSize >= gFailFrom ? nullptr : std::malloc(pSize); }
+inline void* LimitedCalloc(size_t pCount, size_t pSize) {
+  return gFailFrom && pCount * pSize >= gFailFrom ? nullptr : std::calloc(pCount, pSize);
+}
+inline void* LimitedRealloc(void* pBlock, size_t pSize) {
+  return gFailFrom && pSize >= gFailFrom ? nullptr : std::realloc(pBlock, pSize);
+}
+struct LargeAllocationsFail {
+  explicit LargeAllocationsFail(size_t pFrom) {
+    gFailFrom = pFrom;
+    KSetAllocationHooks(LimitedMalloc, LimitedCalloc, LimitedRealloc, nullptr);
+  }
+  ~LargeAllocationsFail() {
+    KSetAllocationHooks(nullptr, nullptr, nullptr, nullptr);
+    gFailFrom = 0;
+  }
+};
+
 }  // namespace ftktest
 
 #endif

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <string>
 
 namespace ftktest {
 namespace {
@@ -152,27 +153,6 @@ TEST_F(Writer3dsTest, PointsPastTheLimitStillWriteTheirTriangles) {
   EXPECT_EQ(WriterMessage().find("Huge"), std::string::npos);
 }
 
-// Allocations of the toolkit from this size on fail while a
-// LargeAllocationsFail lives.
-size_t gFailFrom = 0;
-void* LimitedMalloc(size_t pSize) { return gFailFrom && pSize >= gFailFrom ? nullptr : std::malloc(pSize); }
-void* LimitedCalloc(size_t pCount, size_t pSize) {
-  return gFailFrom && pCount * pSize >= gFailFrom ? nullptr : std::calloc(pCount, pSize);
-}
-void* LimitedRealloc(void* pBlock, size_t pSize) {
-  return gFailFrom && pSize >= gFailFrom ? nullptr : std::realloc(pBlock, pSize);
-}
-struct LargeAllocationsFail {
-  explicit LargeAllocationsFail(size_t pFrom) {
-    gFailFrom = pFrom;
-    KSetAllocationHooks(LimitedMalloc, LimitedCalloc, LimitedRealloc, nullptr);
-  }
-  ~LargeAllocationsFail() {
-    KSetAllocationHooks(nullptr, nullptr, nullptr, nullptr);
-    gFailFrom = 0;
-  }
-};
-
 TEST_F(Writer3dsTest, AMeshThatCannotBeMadeFailsTheWrite) {
   // 40,000 points in a strip of 79,998 triangles: the objects' arrays
   // cannot be had, and the write says so instead of leaving the mesh out.
@@ -197,6 +177,52 @@ TEST_F(Writer3dsTest, AMeshThatCannotBeMadeFailsTheWrite) {
     lFaces += lMesh->mFaceCount;
   }
   EXPECT_EQ(lFaces, lTriangles.size());
+}
+
+TEST_F(Writer3dsTest, MegabytesOfRecordsWriteWhole) {
+  // 60 grids of 40 by 40 quads: some 5 MB of records, past the writer's first
+  // pieces of memory into one of large pages.
+  const int kSide = 40;
+  const uint32_t kMeshes = 60;
+  for (uint32_t m = 0; m < kMeshes; ++m) {
+    std::vector<KgeTVector> lPoints;
+    std::vector<std::vector<int>> lQuads;
+    for (int y = 0; y <= kSide; ++y) {
+      for (int x = 0; x <= kSide; ++x) lPoints.push_back(KgeTVector(x, y, m, 1));
+    }
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        const int a = y * (kSide + 1) + x;
+        lQuads.push_back({a, a + 1, a + kSide + 2, a + kSide + 1});
+      }
+    }
+    AddNode(("Grid" + std::to_string(m)).c_str(), NewMesh(lPoints, lQuads));
+  }
+  ASSERT_TRUE(WriteDefault());
+  FtkDatabase* lDatabase = Written();
+  ASSERT_EQ(FtkGetMeshObjectCount(mContext, lDatabase), kMeshes);
+  for (uint32_t m = 0; m < kMeshes; ++m) {
+    MeshRecord lMesh(mContext, lDatabase, m);
+    ASSERT_NE(lMesh.mRecord, nullptr);
+    EXPECT_EQ(std::string(lMesh->mName), "Grid" + std::to_string(m));
+    ASSERT_EQ(lMesh->mVertexCount, (kSide + 1) * (kSide + 1));
+    ASSERT_EQ(lMesh->mFaceCount, 2 * kSide * kSide);
+    // (x, y, z) written as (x, -z, y).
+    for (int v = 0; v < lMesh->mVertexCount; ++v) {
+      ASSERT_EQ(lMesh->mVertices[v].mX, static_cast<float>(v % (kSide + 1))) << m << " " << v;
+      ASSERT_EQ(lMesh->mVertices[v].mY, -static_cast<float>(m)) << m << " " << v;
+      ASSERT_EQ(lMesh->mVertices[v].mZ, static_cast<float>(v / (kSide + 1))) << m << " " << v;
+    }
+    // Each quad's two triangles in turn, their corners the quad's.
+    for (int f = 0; f < lMesh->mFaceCount; ++f) {
+      const int q = f / 2;
+      const int a = (q / kSide) * (kSide + 1) + q % kSide;
+      for (int lCorner : {lMesh->mFaces[f].mA, lMesh->mFaces[f].mB, lMesh->mFaces[f].mC}) {
+        ASSERT_TRUE(lCorner == a || lCorner == a + 1 || lCorner == a + kSide + 1 || lCorner == a + kSide + 2)
+            << m << " " << f << " " << lCorner;
+      }
+    }
+  }
 }
 
 // A node pName holding a quad with material pMaterial (may be null) and the

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "3ds/ftk/3dshier.h"
+#include "3ds/ftk/ftkarena.h"
 #include "3ds/ftk/internal/ftkio.h"
 #include "3ds/ftk/strdup.h"
 #include "core/base/kalloc.h"
@@ -92,7 +94,7 @@ void DiscardFileRecord(FtkContext& pContext, FtkFile* pFile) {
 // error.
 void InstallStreamBuffer(FtkFile* pFile) {
   if (!pFile->mBuffer) {
-    pFile->mBuffer = static_cast<char*>(FtkMalloc(__FILE__, __LINE__, kStreamBufferSize));
+    pFile->mBuffer = static_cast<char*>(KMalloc(kStreamBufferSize));
     pFile->mBufferSize = pFile->mBuffer ? kStreamBufferSize : 0;
   }
   if (pFile->mBuffer) setvbuf(pFile->mStream, pFile->mBuffer, _IOFBF, pFile->mBufferSize);
@@ -185,20 +187,40 @@ std::string FtkErrorReason(FtkContext& pContext) {
 
 // --- Memory ---
 
-void* FtkMalloc(const char*, int, size_t pSize) { return KMalloc(pSize); }
+void* FtkMalloc(const char*, int, size_t pSize) {
+  FtkArena* lArena = FtkCurrentArena();
+  return lArena ? lArena->Allocate(pSize) : KMalloc(pSize);
+}
 
-void* FtkCalloc(const char*, int, size_t pCount, size_t pSize) { return KCalloc(pCount, pSize); }
+void* FtkCalloc(const char*, int, size_t pCount, size_t pSize) {
+  FtkArena* lArena = FtkCurrentArena();
+  if (!lArena) return KCalloc(pCount, pSize);
+  if (pSize != 0 && pCount > SIZE_MAX / pSize) return nullptr;
+  void* lBlock = lArena->Allocate(pCount * pSize);
+  if (lBlock) std::memset(lBlock, 0, pCount * pSize);
+  return lBlock;
+}
 
 void* FtkRealloc(const char*, int, void* pPointer, size_t pSize) {
+  FtkArena* lArena = FtkCurrentArena();
+  if (lArena && !pPointer) return lArena->Allocate(pSize);
+  if (lArena && lArena->Owns(pPointer)) return lArena->Resize(pPointer, pSize);
   return KRealloc(pPointer, pSize);
 }
 
-void FtkFree(void* pPointer) { KFree(pPointer); }
+void FtkFree(void* pPointer) {
+  FtkArena* lArena = FtkCurrentArena();
+  if (lArena && pPointer && lArena->Owns(pPointer)) {
+    lArena->Free(pPointer);
+  } else {
+    KFree(pPointer);
+  }
+}
 
 // --- File list ---
 
 void FtkInitFileList(FtkContext& pContext) {
-  pContext.mFileList = static_cast<FtkFile**>(FtkCalloc(__FILE__, __LINE__, kFtkMaxFiles, sizeof(FtkFile*)));
+  pContext.mFileList = static_cast<FtkFile**>(KCalloc(kFtkMaxFiles, sizeof(FtkFile*)));
   pContext.mFileListUsed = 0;
   if (!pContext.mFileList) FtkPushError(pContext, ERR_NO_MEM);
 }
@@ -241,7 +263,7 @@ void FtkNewFileRecord(FtkContext& pContext, FtkFile** pFile) {
     FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  FtkFile* lFile = static_cast<FtkFile*>(FtkMalloc(__FILE__, __LINE__, sizeof(FtkFile)));
+  FtkFile* lFile = static_cast<FtkFile*>(KMalloc(sizeof(FtkFile)));
   *pFile = lFile;
   if (!lFile) {
     FtkPushError(pContext, ERR_NO_MEM);
@@ -328,7 +350,9 @@ FtkFile* OpenFile(FtkContext& pContext, const char* pName, const char* pMode, FI
     FreeFileRecord(pContext, lFile);  // unlisted: nothing else holds it
     return nullptr;
   }
-  lFile->mPath = FtkStrDup(pName);
+  const size_t lPathSize = std::strlen(pName) + 1;
+  lFile->mPath = static_cast<char*>(KMalloc(lPathSize));
+  if (lFile->mPath) std::memcpy(lFile->mPath, pName, lPathSize);
   if (!lFile->mPath) {
     FtkPushError(pContext, ERR_NO_MEM);
     return nullptr;
@@ -423,7 +447,7 @@ void FtkMoveToTempFile(FtkContext& pContext, FtkFile* pFile) {
   static const char kPattern[] = "ftkXXXXXX";
   size_t lFolder = FolderLength(pFile->mPath);
   char* lTempName =
-      static_cast<char*>(FtkMalloc(__FILE__, __LINE__, lFolder + sizeof(kPattern)));
+      static_cast<char*>(KMalloc(lFolder + sizeof(kPattern)));
   if (!lTempName) {
     FtkPushError(pContext, ERR_NO_MEM);
     return;

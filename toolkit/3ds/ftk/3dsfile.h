@@ -143,8 +143,12 @@ std::string FtkErrorListText(FtkContext& pContext);
 std::string FtkErrorReason(FtkContext& pContext);
 
 // --- Memory ---
-// Every toolkit allocation goes through these; the file tag and line number are
-// not used. Failures give null (callers record ERR_NO_MEM).
+// Every toolkit allocation of records goes through these; the file tag and
+// line number are not used. While an arena is current on the thread
+// (ftkarena.h), new blocks come from it and its blocks go back to it; else
+// and for other blocks, KMalloc and its kin serve. The open-file list, file
+// records and their buffers, which outlive a write, always come from KMalloc.
+// Failures give null (callers record ERR_NO_MEM).
 
 void* FtkMalloc(const char* pFile, int pLine, size_t pSize);
 void* FtkCalloc(const char* pFile, int pLine, size_t pCount, size_t pSize);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "3ds/ftk/3dshier.h"
 #include "3ds/ftk/3dskey.h"
 #include "3ds/ftkobjects/3dsbgnd.h"
 #include "3ds/writer/internal/kfbxwriter3dsutil.h"
@@ -162,6 +163,28 @@ void KFbxWriter3DS::ReleaseToolkit() {
 }
 
 bool KFbxWriter3DS::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
+  // The records of the write come from the arena, and every one goes back
+  // while the arena is still current, whichever way the write ends: a block
+  // of the arena freed later would reach KFree.
+  struct Records {
+    KFbxWriter3DS& mWriter;
+    FtkArenaScope mScope;
+    ~Records() {
+      FtkReleaseMeshSettings(&mWriter.mMeshSettings);
+      FtkReleaseDatabase(&mWriter.mDatabase);
+      FtkFreeHierarchy(mWriter.mContext);
+    }
+  };
+  bool lWritten;
+  {
+    const Records lRecords{*this, FtkArenaScope(mArena)};
+    lWritten = WriteRecords(pScene, pOptions);
+  }
+  if (mArena.GetLiveBlockCount() == 0) mArena.Reset();
+  return lWritten;
+}
+
+bool KFbxWriter3DS::WriteRecords(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   const KFbxMeshesForFile::Scope lMeshes(mMeshesForFile);
   FtkClearErrors(mContext);
   mError.ClearLastError();

@@ -13,6 +13,7 @@
 #include "3ds/ftk/3dsprim.h"
 #include "3ds/ftk/chunk3dsrecords.h"
 #include "3ds/ftk/dbase3ds.h"
+#include "3ds/ftk/ftkarena.h"
 #include "3ds/ftkobjects/3dscamm.h"
 #include "3ds/ftkobjects/3dscamr.h"
 #include "3ds/ftkobjects/3dslites.h"
@@ -301,6 +302,8 @@ class KFbxWriter3DS : public KFbxWriter {
                                size_t pEnd, const char* pName, const KgeTVector& pT,
                                const KgeTVector& pR, const KgeTVector& pS);
   bool MeshFailed(const char* pName);
+  // Write, its records built in mArena.
+  bool WriteRecords(KFbxScene& pScene, KFbxStreamOptions* pOptions);
   void ExportLightNode(KFbxNode* pNode, const KgeTVector& pT, const KgeTVector& pR);
   void ExportCameraNode(KFbxNode* pNode, const KgeTVector& pT);
   void ExportDummy(KFbxNode* pNode);
@@ -308,6 +311,9 @@ class KFbxWriter3DS : public KFbxWriter {
                      const char* pMaterialName);
   double LensAngle(KFbxCamera* pCamera, double pAngle) const;
 
+  // Where a write's records are built (current for the write only; each
+  // write releases what it built before it ends).
+  FtkArena mArena;
   FtkContext mContext;  // the toolkit state of this writer's writes
   FtkFile* mFile;
   KString mFileName;  // the path FileCreate was given

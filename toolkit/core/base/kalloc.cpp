@@ -1,6 +1,15 @@
 #include "core/base/kalloc.h"
 
+#include <cstdint>
 #include <cstdlib>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace zevude_2006_11_1 {
 
@@ -27,6 +36,24 @@ void KSetAllocationHooks(KMallocHook pMalloc, KCallocHook pCalloc,
   gCalloc = pCalloc ? pCalloc : &std::calloc;
   gRealloc = pRealloc ? pRealloc : &std::realloc;
   gFree = pFree ? pFree : &std::free;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+void KPoisonMemory(const volatile void* pStart, size_t pSize) { ASAN_POISON_MEMORY_REGION(pStart, pSize); }
+
+void KUnpoisonMemory(const volatile void* pStart, size_t pSize) { ASAN_UNPOISON_MEMORY_REGION(pStart, pSize); }
+#endif
+
+void KAdviseLargePages(void* pStart, size_t pSize) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  const uintptr_t lStart = reinterpret_cast<uintptr_t>(pStart);
+  const uintptr_t lFirst = (lStart + kLargePageSize - 1) & ~uintptr_t{kLargePageSize - 1};
+  const uintptr_t lEnd = (lStart + pSize) & ~uintptr_t{kLargePageSize - 1};
+  if (lFirst < lEnd) madvise(reinterpret_cast<void*>(lFirst), lEnd - lFirst, MADV_HUGEPAGE);
+#else
+  (void)pStart;
+  (void)pSize;
+#endif
 }
 
 }  // namespace zevude_2006_11_1

@@ -33,6 +33,28 @@ using KFreeHook = void (*)(void*);
 void KSetAllocationHooks(KMallocHook pMalloc, KCallocHook pCalloc,
                          KReallocHook pRealloc, KFreeHook pFree);
 
+// Marks pSize bytes at pStart as not to be touched (KPoisonMemory) or as
+// usable again (KUnpoisonMemory), for allocators that cut blocks from larger
+// ones: under the address sanitizer a touch of a poisoned byte is reported as
+// one past a block of KMalloc's would be; elsewhere both do nothing.
+#if defined(__SANITIZE_ADDRESS__)
+void KPoisonMemory(const volatile void* pStart, size_t pSize);
+void KUnpoisonMemory(const volatile void* pStart, size_t pSize);
+#else
+inline void KPoisonMemory(const volatile void*, size_t) {}
+inline void KUnpoisonMemory(const volatile void*, size_t) {}
+#endif
+
+// The size of a large page, the unit of KAdviseLargePages.
+constexpr size_t kLargePageSize = 2 * 1024 * 1024;
+
+// Asks the system to back the whole large pages inside pSize bytes at pStart
+// (memory the caller owns) with large pages when they are first touched: a
+// big block then costs one page fault per 2 MB instead of one per 4 KB, which
+// on virtual machines is much of the time of filling it. Only advice: where
+// the system has no such pages, or refuses, nothing changes.
+void KAdviseLargePages(void* pStart, size_t pSize);
+
 }  // namespace zevude_2006_11_1
 
 #endif

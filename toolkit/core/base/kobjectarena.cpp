@@ -10,15 +10,6 @@
 
 #include "core/base/kalloc.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define ZEVUDE_POISON(pAddress, pSize) ASAN_POISON_MEMORY_REGION(pAddress, pSize)
-#define ZEVUDE_UNPOISON(pAddress, pSize) ASAN_UNPOISON_MEMORY_REGION(pAddress, pSize)
-#else
-#define ZEVUDE_POISON(pAddress, pSize) ((void)(pAddress), (void)(pSize))
-#define ZEVUDE_UNPOISON(pAddress, pSize) ((void)(pAddress), (void)(pSize))
-#endif
-
 namespace zevude_2006_11_1 {
 
 namespace {
@@ -73,23 +64,7 @@ void* GetLink(void* pBlock) {
 
 void SetLink(void* pBlock, void* pNext) { std::memcpy(pBlock, &pNext, sizeof pNext); }
 
-// The size of a large page, the unit of the advice below.
-constexpr size_t kLargePage = 2 * 1024 * 1024;
-
-// Asks the system to back the whole large pages inside pSize bytes at pStart
-// with large pages when they are first touched. Only advice: where the system
-// has no such pages, or refuses, nothing changes.
-void AdviseLargePages(void* pStart, size_t pSize) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  const uintptr_t lStart = reinterpret_cast<uintptr_t>(pStart);
-  const uintptr_t lFirst = (lStart + kLargePage - 1) & ~(kLargePage - 1);
-  const uintptr_t lEnd = (lStart + pSize) & ~(kLargePage - 1);
-  if (lFirst < lEnd) madvise(reinterpret_cast<void*>(lFirst), lEnd - lFirst, MADV_HUGEPAGE);
-#else
-  (void)pStart;
-  (void)pSize;
-#endif
-}
+constexpr size_t kLargePage = kLargePageSize;
 
 // The system's page, and the pieces PrepareThrough asks for pages in.
 constexpr uintptr_t kSmallPage = 4096;
@@ -126,7 +101,7 @@ KObjectArena::~KObjectArena() {
   for (Chunk* lChunk = mChunks; lChunk;) {
     Chunk* lNext = lChunk->mNext;
     void* lBase = lChunk->mBase;
-    ZEVUDE_UNPOISON(lChunk, lChunk->mSize);
+    KUnpoisonMemory(lChunk, lChunk->mSize);
     KFree(lBase);
     lChunk = lNext;
   }
@@ -192,7 +167,7 @@ bool KObjectArena::NewChunk() {
   uintptr_t lStart = reinterpret_cast<uintptr_t>(lBase);
   if (lSlack > 0) {
     lStart = (lStart + kLargePage - 1) & ~(kLargePage - 1);
-    AdviseLargePages(reinterpret_cast<void*>(lStart), lSize);
+    KAdviseLargePages(reinterpret_cast<void*>(lStart), lSize);
   }
   Chunk* lChunk = reinterpret_cast<Chunk*>(lStart);
   // What is left of the current chunk goes to the free lists, in blocks of
@@ -227,7 +202,7 @@ bool KObjectArena::NewChunk() {
                   ? mEnd
                   : reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mNext) + kSmallPage - 1) &
                                             ~(kSmallPage - 1));
-  ZEVUDE_POISON(mNext, static_cast<size_t>(mEnd - mNext));
+  KPoisonMemory(mNext, static_cast<size_t>(mEnd - mNext));
   return true;
 }
 
@@ -254,7 +229,7 @@ void* KObjectArena::AllocateClass(int pClass) {
   const size_t lSize = SizeOfClass(pClass);
   void* lBlock = mFree[pClass];
   if (lBlock) {
-    ZEVUDE_UNPOISON(lBlock, sizeof(void*));
+    KUnpoisonMemory(lBlock, sizeof(void*));
     mFree[pClass] = GetLink(lBlock);
   } else {
     if (static_cast<size_t>(mEnd - mNext) < lSize && !NewChunk()) return nullptr;
@@ -262,7 +237,7 @@ void* KObjectArena::AllocateClass(int pClass) {
     mNext += lSize;
     if (mNext > mPrepared) PrepareThrough(mNext);
   }
-  ZEVUDE_UNPOISON(lBlock, lSize);
+  KUnpoisonMemory(lBlock, lSize);
   ++mBlocksInUse;
   return lBlock;
 }
@@ -270,10 +245,10 @@ void* KObjectArena::AllocateClass(int pClass) {
 void KObjectArena::PushFree(void* pBlock, int pClass) {
   // A free block is poisoned under the address sanitizer, its link too, so
   // that a use after Free is reported.
-  ZEVUDE_POISON(pBlock, SizeOfClass(pClass));
-  ZEVUDE_UNPOISON(pBlock, sizeof(void*));
+  KPoisonMemory(pBlock, SizeOfClass(pClass));
+  KUnpoisonMemory(pBlock, sizeof(void*));
   SetLink(pBlock, mFree[pClass]);
-  ZEVUDE_POISON(pBlock, sizeof(void*));
+  KPoisonMemory(pBlock, sizeof(void*));
   mFree[pClass] = pBlock;
 }
 
@@ -293,7 +268,7 @@ void* KObjectArena::Allocate(size_t pSize) {
     void* lBlock = KMalloc(pSize);
     if (!lBlock) return nullptr;
     ++mBlocksInUse;
-    AdviseLargePages(lBlock, pSize);
+    KAdviseLargePages(lBlock, pSize);
     return lBlock;
   }
   return AllocateClass(ClassOf(pSize));
@@ -315,7 +290,7 @@ void* KObjectArena::Resize(void* pBlock, size_t pOldSize, size_t pNewSize) {
     // The system's own block: grown or cut where it is when it can be (a
     // large array growing a block at a time is not copied each time).
     void* lBlock = KRealloc(pBlock, pNewSize);
-    if (lBlock) AdviseLargePages(lBlock, pNewSize);
+    if (lBlock) KAdviseLargePages(lBlock, pNewSize);
     return lBlock;
   }
   if (pOldSize <= kLargestBlock && pNewSize <= kLargestBlock &&
