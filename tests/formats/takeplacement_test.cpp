@@ -23,6 +23,9 @@ namespace {
 
 using Point = std::array<double, 3>;
 
+const KTime kWalkStart(KTIME_TICKS_PER_SECOND);
+const KTime kWalkEnd(2 * KTIME_TICKS_PER_SECOND);
+
 class TakePlacementTest : public FormatsTest {
  protected:
   void ReadFixture() {
@@ -55,6 +58,28 @@ class TakePlacementTest : public FormatsTest {
       lPoints.push_back({lPoint[0], lPoint[1], lPoint[2]});
     }
     return lPoints;
+  }
+  // A triangle "Moving" whose take "Walk" (kWalkStart to kWalkEnd) keys its
+  // X translation at 7 at the start and 9 at the end.
+  KFbxNode* AddWalkingNode() {
+    KFbxNode* lNode = AddMesh("Moving", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    EXPECT_NE(lNode->AddTakeNode("Walk"), nullptr);
+    EXPECT_TRUE(lNode->SetCurrentTakeNode("Walk"));
+    KFCurve* lX = lNode->GetCurrentTakeNode()->GetTransformTranslationX();
+    if (!lX) {
+      ADD_FAILURE() << "no X translation curve";
+      return lNode;
+    }
+    for (const auto& lTimed : {std::make_pair(kWalkStart, 7.0f), std::make_pair(kWalkEnd, 9.0f)}) {
+      KFCurveKey lKey;
+      lKey.Set(lTimed.first, lTimed.second);
+      lX->KeyAdd(lTimed.first, lKey);
+    }
+    KFbxTakeInfo lInfo;
+    lInfo.mName = "Walk";
+    lInfo.mLocalTimeSpan.Set(kWalkStart, kWalkEnd);
+    EXPECT_TRUE(mScene->SetTakeInfo(lInfo));
+    return lNode;
   }
   static void ExpectPoints(const std::vector<Point>& pActual, const std::vector<Point>& pExpected) {
     ASSERT_EQ(pActual.size(), pExpected.size());
@@ -111,27 +136,14 @@ TEST_F(TakePlacementTest, TransformsHeldOnlyByTheTakeAreWritten) {
 // A take that starts later: the nodes are placed at its start, where their
 // keys put them, not at time 0 nor at the default take's values.
 TEST_F(TakePlacementTest, NodesArePlacedAtTheStartOfTheCurrentTake) {
-  KFbxNode* lNode = AddMesh("Moving", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+  KFbxNode* lNode = AddWalkingNode();
+  ASSERT_FALSE(HasFailure());
   lNode->SetLclTranslation(fbxDouble3(100, 0, 0));
-  ASSERT_NE(lNode->AddTakeNode("Walk"), nullptr);
-  ASSERT_TRUE(lNode->SetCurrentTakeNode("Walk"));
-  KFCurve* lX = lNode->GetCurrentTakeNode()->GetTransformTranslationX();
-  ASSERT_NE(lX, nullptr);
-  const KTime lStart(KTIME_TICKS_PER_SECOND), lLater(2 * KTIME_TICKS_PER_SECOND);
-  for (const auto& lTimed : {std::make_pair(lStart, 7.0f), std::make_pair(lLater, 9.0f)}) {
-    KFCurveKey lKey;
-    lKey.Set(lTimed.first, lTimed.second);
-    lX->KeyAdd(lTimed.first, lKey);
-  }
-  KFbxTakeInfo lInfo;
-  lInfo.mName = "Walk";
-  lInfo.mLocalTimeSpan.Set(lStart, lLater);
-  ASSERT_TRUE(mScene->SetTakeInfo(lInfo));
   // Other containers of the scene have no take "Walk": the call says so,
   // and the take is current where it exists.
   mScene->SetCurrentTake("Walk");
   ASSERT_STREQ(mScene->GetCurrentTakeName(), "Walk");
-  EXPECT_EQ(GetCurrentTakeStartTime(*mScene).Get(), lStart.Get());
+  EXPECT_EQ(GetCurrentTakeStartTime(*mScene).Get(), kWalkStart.Get());
 
   KFbxWriterObj lWriter(*mManager);
   ASSERT_TRUE(Write(lWriter, "walk.obj"));
@@ -139,6 +151,27 @@ TEST_F(TakePlacementTest, NodesArePlacedAtTheStartOfTheCurrentTake) {
   EXPECT_NE(lText.find("v 7.000000 0.000000 0.000000\nv 8.000000 0.000000 0.000000\n"),
             std::string::npos)
       << lText;
+}
+
+// A write places each node without the node's own evaluation storage: the
+// matrix a caller holds from GetGlobalMatrixAtTime, at another time than the
+// take's start, still reads as it did after the OBJ and DXF writes, and the
+// files place the node at the take's start.
+TEST_F(TakePlacementTest, WritesLeaveTheMatrixACallerHoldsAsItWas) {
+  KFbxNode* lNode = AddWalkingNode();
+  ASSERT_FALSE(HasFailure());
+  mScene->SetCurrentTake("Walk");
+
+  const KgeMatrix& lHeld = lNode->GetGlobalMatrixAtTime(kWalkEnd);
+  ASSERT_DOUBLE_EQ(lHeld.GetT()[0], 9.0);
+  KFbxWriterObj lObjWriter(*mManager);
+  ASSERT_TRUE(Write(lObjWriter, "held.obj"));
+  EXPECT_NE(FileText(PathOf("held.obj")).find("v 7.000000 0.000000 0.000000\n"), std::string::npos);
+  EXPECT_DOUBLE_EQ(lHeld.GetT()[0], 9.0);
+  KFbxWriterDxf lDxfWriter(*mManager);
+  ASSERT_TRUE(Write(lDxfWriter, "held.dxf"));
+  EXPECT_NE(FileText(PathOf("held.dxf")).find(" 10\n7.000000\n"), std::string::npos);
+  EXPECT_DOUBLE_EQ(lHeld.GetT()[0], 9.0);
 }
 
 }  // namespace

@@ -324,7 +324,14 @@ bool KFbxWriterColladaImpl::ExportNodeTransforms(xmlNode* pElement, KFbxNode* pN
 }
 
 KgeMatrix KFbxWriterColladaImpl::DocumentLocalMatrix(KFbxNode* pNode, const KTime* pTime) {
-  auto Global = [pTime](KFbxNode* pOf) -> KgeMatrix { return pTime ? pOf->GetGlobalMatrixAtTime(*pTime) : pOf->GetGlobalMatrix(); };
+  // At a time, computed in this call's storage: the node's own evaluation
+  // storage, which a caller may hold, stays as it was.
+  auto Global = [pTime](KFbxNode* pOf) -> KgeMatrix {
+    if (!pTime) return pOf->GetGlobalMatrix();
+    KgeMatrix lAt;
+    pOf->GetGlobalMatricesAtTimes(pTime, 1, &lAt);
+    return lAt;
+  };
   KgeMatrix lLocal = Global(pNode);
   KFbxNode* lParent = pNode->GetParent();
   if (lParent) lLocal = Global(lParent).Inverse() * lLocal;

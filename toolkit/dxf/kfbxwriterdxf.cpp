@@ -214,9 +214,14 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
     const int lMapping = lMesh.GetMaterialMappingMode();
     const KTypedArray<int32_t>* lIndices = lMesh.GetMaterialIndices();
     const int lIndexCount = lIndices ? lIndices->GetCount() : 0;
-    // The placement the scene shows: its current take at the take's start.
+    // The placement the scene shows: its current take at the take's start,
+    // computed in this call's storage rather than in evaluation records made
+    // for every node written (fresh memory that a big scene pays for page by
+    // page).
+    KgeMatrix lAtStart;
+    pNode->GetGlobalMatricesAtTimes(&mTakeStart, 1, &lAtStart);
     KgeMatrix lGlobal;
-    lGlobal.SetAffine(pNode->GetGlobalMatrixAtTime(mTakeStart));
+    lGlobal.SetAffine(lAtStart);
     // What is written is in the default axes and unit; deformation works in
     // the scene's own.
     const KgeMatrix lWritten = mConvention.ToDefault(lGlobal);

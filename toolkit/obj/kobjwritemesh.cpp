@@ -173,9 +173,14 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     const NormalNumbering lNormals = NumberNormals(lMesh);
     const int lVertexStart = mNextVertex, lUVStart = mNextUV, lNormalStart = mNextNormal;
 
+    // The placement the scene shows: its current take at the take's start,
+    // computed in this call's storage rather than in evaluation records made
+    // for every node written (fresh memory that a big scene pays for page by
+    // page).
+    KgeMatrix lAtStart;
+    pNode->GetGlobalMatricesAtTimes(&mTakeStart, 1, &lAtStart);
     KgeMatrix lGlobal;
-    // The placement the scene shows: its current take at the take's start.
-    lGlobal.SetAffine(pNode->GetGlobalMatrixAtTime(mTakeStart));
+    lGlobal.SetAffine(lAtStart);
     // What is written is in the default axes and unit; deformation works in
     // the scene's own.
     const KgeMatrix lWritten = mConvention.ToDefault(lGlobal);
