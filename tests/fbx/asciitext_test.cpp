@@ -21,6 +21,7 @@ using testing_fbx::BytesText;
 using testing_fbx::MemoryReader;
 using testing_fbx::MemoryWriter;
 using testing_fbx::TextBytes;
+using testing_fbx::WriteNumberLists;
 
 const std::string kHeader6100 =
     "; FBX 6.1.0 project file\n; " + std::string(52, '-') + "\n\n";
@@ -355,6 +356,45 @@ TEST(FbxAsciiWrite, LongValueListsWrapWithDepthSquaredPlusFour) {
             (std::vector<std::string>{"        Key: " + lFifteen, "        " + lFive}));
   const std::vector<std::string> lDeep = WrappedLines(3);
   EXPECT_EQ(lDeep[1].find_first_not_of(' '), 13u);
+}
+
+TEST(FbxAsciiWrite, WholeArraysWriteTheTextOfValueByValueWrites) {
+  // Lists of over 2 MB of text (past the 1 MB write buffer twice),
+  // at depths whose wrap indentation is short, long, and past the wrap
+  // column itself (depth 11: 125 spaces), and an array without an open
+  // field (the error and the one value written with it).
+  std::vector<double> lDoubles(120000);
+  std::vector<int> lInts(120000);
+  for (size_t i = 0; i < lDoubles.size(); ++i) {
+    lDoubles[i] = static_cast<double>(i) * 0.37 - 5000.0 + (i % 7 == 0 ? 1e-9 : 0.0);
+    lInts[i] = static_cast<int>(i * 2654435761u);
+  }
+  const auto lWrite = [&](bool pWhole, int pDepth, bool pOpenField) {
+    MemoryWriter lWriter(false);
+    for (int d = 0; d < pDepth; ++d) {
+      lWriter->FieldWriteBegin("Outer");
+      lWriter->FieldWriteBlockBegin();
+    }
+    if (pOpenField) lWriter->FieldWriteBegin("Values");
+    const int lError = WriteNumberLists(lWriter.File(), lDoubles, lInts, pWhole);
+    if (pOpenField) lWriter->FieldWriteEnd();
+    for (int d = 0; d < pDepth; ++d) {
+      lWriter->FieldWriteBlockEnd();
+      lWriter->FieldWriteEnd();
+    }
+    return std::make_pair(lWriter.Finish(), lError);
+  };
+  for (const int lDepth : {0, 2, 11}) {
+    for (const bool lOpenField : {true, false}) {
+      SCOPED_TRACE(std::to_string(lDepth) + (lOpenField ? " open" : " not open"));
+      const auto lByValue = lWrite(false, lDepth, lOpenField);
+      const auto lWhole = lWrite(true, lDepth, lOpenField);
+      EXPECT_EQ(lWhole.second, lByValue.second);
+      EXPECT_EQ(lWhole.second < 0, lOpenField);
+      EXPECT_TRUE(lWhole.first == lByValue.first);
+      if (lOpenField) EXPECT_GT(lWhole.first.size(), size_t(2) << 20);
+    }
+  }
 }
 
 TEST(FbxAsciiWrite, TextsAreWrittenLiterally) {

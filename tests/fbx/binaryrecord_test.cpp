@@ -19,6 +19,7 @@ using testing_fbx::Bytes;
 using testing_fbx::MemoryReader;
 using testing_fbx::MemoryWriter;
 using testing_fbx::U32At;
+using testing_fbx::WriteNumberLists;
 
 constexpr size_t kHeader = kFbxBinaryHeaderSize;
 
@@ -182,14 +183,7 @@ TEST(FbxBinaryRecord, WholeArraysWriteTheBytesOfValueByValueWrites) {
     lWriter->FieldWriteBegin("Outer");
     lWriter->FieldWriteBlockBegin();
     if (pOpenField) lWriter->FieldWriteBegin("Values");
-    if (pWhole) {
-      lWriter->FieldWriteDoubleArray(lDoubles.data(), static_cast<int>(lDoubles.size()));
-      lWriter->FieldWriteIntArray(lInts.data(), static_cast<int>(lInts.size()));
-    } else {
-      for (double lValue : lDoubles) lWriter->FieldWriteDouble(lValue);
-      for (int lValue : lInts) lWriter->FieldWriteInt(lValue);
-    }
-    const int lError = lWriter->GetLastErrorID();
+    const int lError = WriteNumberLists(lWriter.File(), lDoubles, lInts, pWhole);
     if (pOpenField) lWriter->FieldWriteEnd();
     lWriter->FieldWriteBlockEnd();
     lWriter->FieldWriteEnd();

@@ -71,6 +71,20 @@ class MemoryWriter {
   void* mBuffer;
 };
 
+// Writes pDoubles, then pInts, as two whole arrays (pWhole) or value by
+// value; the error recorded after them.
+inline int WriteNumberLists(KFbxFieldFile& pFile, const std::vector<double>& pDoubles,
+                            const std::vector<int>& pInts, bool pWhole) {
+  if (pWhole) {
+    pFile.FieldWriteDoubleArray(pDoubles.data(), static_cast<int>(pDoubles.size()));
+    pFile.FieldWriteIntArray(pInts.data(), static_cast<int>(pInts.size()));
+  } else {
+    for (double lValue : pDoubles) pFile.FieldWriteDouble(lValue);
+    for (int lValue : pInts) pFile.FieldWriteInt(lValue);
+  }
+  return pFile.GetLastErrorID();
+}
+
 // A field file read from a copy of pBytes held in an allocation of exactly
 // their size: the binary header (or the ASCII header line) is read, one
 // section is assumed after it and its top level is parsed.

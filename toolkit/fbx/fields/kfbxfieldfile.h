@@ -587,6 +587,13 @@ class KFbxFieldFile : public KFbx {
   // pass 4 GB; the number written.
   template <typename T, typename Put>
   int WriteBinaryRun(char pLetter, const T* pValues, int pCount, Put pPut);
+  // Values of an open ASCII field formatted by pFormat straight into the
+  // write buffer while it has room for the longest text and its wrapping:
+  // the same bytes, counts and wraps as WriteAsciiFormatted value by value.
+  // Stops where that function would take its other way (no room, no field
+  // open, nothing gathered yet, a column past the wrap); the number written.
+  template <typename T, typename Value, typename Format>
+  int WriteAsciiRun(const T* pValues, int pCount, Format pFormat);
   // One int or double value of an open binary or ASCII field (the error
   // recorded and the layer open already checked).
   void WriteIntValue(int pValue);
@@ -611,6 +618,9 @@ class KFbxFieldFile : public KFbx {
   // Counts the value written from pStart to pEnd and wraps the line after it
   // when it passes the wrap column.
   void EndAsciiNumber(unsigned char* pStart, unsigned char* pEnd);
+  // A line end and the wrap indentation at pTo (room for 1 + mWrapIndent
+  // bytes); their end.
+  unsigned char* PutLineWrap(unsigned char* pTo) const;
   // The writer at depth 0 with no field open.
   void ResetWriter();
   void WriteSpaces(size_t pCount);

@@ -368,14 +368,17 @@ void KFbxFieldFile::EndAsciiNumber(unsigned char* pStart, unsigned char* pEnd) {
   // Neither the column (at most the wrap column) nor the width overflows.
   mColumn += static_cast<int>(lTo - pStart);
   if (mColumn > kWrapColumn) {
-    *lTo++ = '\n';
-    if (mWrapIndent > 0) {
-      std::memset(lTo, ' ', static_cast<size_t>(mWrapIndent));
-      lTo += mWrapIndent;
-    }
+    lTo = PutLineWrap(lTo);
     mColumn = mWrapIndent;
   }
   mOutUsed += static_cast<size_t>(lTo - pStart);
+}
+
+unsigned char* KFbxFieldFile::PutLineWrap(unsigned char* pTo) const {
+  *pTo++ = '\n';
+  if (mWrapIndent <= 0) return pTo;
+  std::memset(pTo, ' ', static_cast<size_t>(mWrapIndent));
+  return pTo + mWrapIndent;
 }
 
 template <typename T, typename Format>
@@ -392,6 +395,37 @@ void KFbxFieldFile::WriteAsciiFormatted(T pValue, Format pFormat) {
   if (mValueCounter > 1) *lTo++ = ',';
   lTo += pFormat(pValue, reinterpret_cast<char*>(lTo));
   EndAsciiNumber(lStart, lTo);
+}
+
+template <typename T, typename Value, typename Format>
+int KFbxFieldFile::WriteAsciiRun(const T* pValues, int pCount, Format pFormat) {
+  if (mBinary || mValueCounter == 0 || mOutUsed == 0) return 0;
+  // What AsciiNumberRoom asks of each value, with the field's state held in
+  // locals for the run.
+  const size_t lMost = kFbxNumberTextSize + 2 + static_cast<size_t>(mWrapIndent > 0 ? mWrapIndent : 0);
+  const size_t lRoom = std::min(kWriteChunk, mOut.size() + 1);
+  unsigned char* const lBuffer = mOut.data();
+  size_t lUsed = mOutUsed;
+  int lColumn = mColumn;
+  int lCounter = mValueCounter;
+  int i = 0;
+  for (; i < pCount && lUsed + lMost < lRoom && lColumn <= kWrapColumn; ++i) {
+    unsigned char* const lStart = lBuffer + lUsed;
+    unsigned char* lTo = lStart;
+    if (lCounter > 1) *lTo++ = ',';
+    lTo += pFormat(static_cast<Value>(pValues[i]), reinterpret_cast<char*>(lTo));
+    ++lCounter;
+    lColumn += static_cast<int>(lTo - lStart);
+    if (lColumn > kWrapColumn) {
+      lTo = PutLineWrap(lTo);
+      lColumn = mWrapIndent;
+    }
+    lUsed += static_cast<size_t>(lTo - lStart);
+  }
+  mOutUsed = lUsed;
+  mColumn = lColumn;
+  mValueCounter = lCounter;
+  return i;
 }
 
 void KFbxFieldFile::FieldWriteChar(char pValue) {
@@ -458,7 +492,12 @@ void KFbxFieldFile::FieldWriteIntArray(const int* pValues, int pCount) {
       PutU32(pOut, static_cast<uint32_t>(pValue), mSwap);
     });
   }
-  for (; i < pCount && mError.GetLastErrorID() < 0; ++i) WriteIntValue(pValues[i]);
+  // ASCII values in runs straight into the buffer, each run's first value
+  // that does not fit by the value-by-value way.
+  while (i < pCount && mError.GetLastErrorID() < 0) {
+    i += WriteAsciiRun<int, kLongLong>(pValues + i, pCount - i, FbxFormatInt);
+    if (i < pCount) WriteIntValue(pValues[i++]);
+  }
 }
 
 void KFbxFieldFile::FieldWriteLongLong(kLongLong pValue) {
@@ -522,7 +561,10 @@ void KFbxFieldFile::FieldWriteDoubleArray(const double* pValues, int pCount) {
       PutU64(pOut, lBits, mSwap);
     });
   }
-  for (; i < pCount && mError.GetLastErrorID() < 0; ++i) WriteDoubleValue(pValues[i]);
+  while (i < pCount && mError.GetLastErrorID() < 0) {
+    i += WriteAsciiRun<double, double>(pValues + i, pCount - i, FbxFormatDouble);
+    if (i < pCount) WriteDoubleValue(pValues[i++]);
+  }
 }
 
 void KFbxFieldFile::FieldWriteString(const char* pValue) { WriteStringValue(pValue, true); }
