@@ -170,4 +170,30 @@ TEST(FtkArenaScope, RoutesTheToolkitsAllocations) {
   FtkFree(lAfter);
 }
 
+// A 3DS read on a thread where a write's arena is current (a progress
+// callback, say) keeps its records out of the arena: they outlive the write,
+// and an arena block freed after it would reach the system's free.
+TEST(FtkArenaScope, AReadDuringAWriteDrawsNothingFromItsArena) {
+  KZevUdeManager* lManager = CreateKZevUdeManager();
+  ASSERT_NE(lManager, nullptr);
+  KFbxScene* lScene = KFbxScene::Create(lManager, "");
+  const std::string lPath = std::string(ZEVUDE_TEST_DATA_DIR) + "/3ds/scene.3ds";
+  FtkArena lArena;
+  auto* lReader = new KFbxReader3DS(*lManager);
+  {
+    FtkArenaScope lWrite(lArena);
+    ASSERT_TRUE(lReader->FileOpen(lPath.c_str()));
+    KFbxStreamOptions* lOptions = lReader->GetReadOptions();
+    EXPECT_TRUE(lReader->Read(*lScene, lOptions));
+    if (lOptions) lOptions->Destroy();
+    EXPECT_EQ(FtkCurrentArena(), &lArena);
+    EXPECT_EQ(lArena.GetPieceBytes(), 0u);
+    EXPECT_GT(lScene->GetRootNode()->GetChildCount(), 0);
+  }
+  // What the reader still holds goes now, with no arena current.
+  delete lReader;
+  EXPECT_EQ(lArena.GetLiveBlockCount(), 0u);
+  lManager->Destroy();
+}
+
 }  // namespace

@@ -172,6 +172,8 @@ void FtkArena::Reset() {
 
 FtkArenaScope::FtkArenaScope(FtkArena& pArena) : mPrevious(tCurrentArena) { tCurrentArena = &pArena; }
 
+FtkArenaScope::FtkArenaScope(std::nullptr_t) : mPrevious(tCurrentArena) { tCurrentArena = nullptr; }
+
 FtkArenaScope::~FtkArenaScope() { tCurrentArena = mPrevious; }
 
 FtkArena* FtkCurrentArena() { return tCurrentArena; }

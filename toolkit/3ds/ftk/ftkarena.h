@@ -85,10 +85,13 @@ class FtkArena {
 };
 
 // Makes pArena current on this thread for its lifetime (the one current
-// before comes back after it). Scopes nest.
+// before comes back after it). Scopes nest. A scope of no arena (nullptr)
+// makes the toolkit's own allocations for its lifetime: a reader's, whose
+// records outlive any write that may be under way on the thread.
 class FtkArenaScope {
  public:
   explicit FtkArenaScope(FtkArena& pArena);
+  explicit FtkArenaScope(std::nullptr_t);
   ~FtkArenaScope();
   FtkArenaScope(const FtkArenaScope&) = delete;
   FtkArenaScope& operator=(const FtkArenaScope&) = delete;

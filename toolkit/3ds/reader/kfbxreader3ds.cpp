@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <unordered_set>
 
+#include "3ds/ftk/ftkarena.h"
 #include "3ds/ftk/internal/ftkio.h"
 #include "3ds/ftkobjects/3dsbgnd.h"
 #include "3ds/ftkobjects/3dsiobj.h"
@@ -127,6 +128,7 @@ KFbxReader3DS::KFbxReader3DS(KZevUdeManager& pManager)
       mRoot(nullptr) {}
 
 KFbxReader3DS::~KFbxReader3DS() {
+  const FtkArenaScope lOwnMemory(nullptr);
   ReleaseRecords();
   FtkReleaseMeshSettings(&mMeshSettings);
   FtkReleaseDatabase(&mDatabase);
@@ -134,6 +136,9 @@ KFbxReader3DS::~KFbxReader3DS() {
 }
 
 bool KFbxReader3DS::FileOpen(const char* pFileName) {
+  // A reader's records are its own, never a write's arena's, even when a
+  // write is under way on the thread (they outlive it).
+  const FtkArenaScope lOwnMemory(nullptr);
   FtkClearErrors(mContext);
   mError.ClearLastError();
   FileClose();
@@ -160,6 +165,7 @@ bool KFbxReader3DS::FileOpen(const char* pFileName) {
 }
 
 bool KFbxReader3DS::FileClose() {
+  const FtkArenaScope lOwnMemory(nullptr);
   CloseToolkitFile();
   mFileName.Clear();
   return true;
@@ -218,6 +224,7 @@ bool KFbxReader3DS::ToolkitFailed() {
 }
 
 bool KFbxReader3DS::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
+  const FtkArenaScope lOwnMemory(nullptr);
   FtkClearErrors(mContext);
   mError.ClearLastError();
   // The message speaks of this read only.
