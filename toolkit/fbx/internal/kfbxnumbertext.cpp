@@ -106,19 +106,20 @@ size_t FormatGeneral15(double pValue, char* pBuffer) {
     const int lShift = -(lExponent + lScale);
     if (lScale < 0 || lScale > 22 || lShift < 1 || lShift > 120) return 0;
     const Wide lScaled = static_cast<Wide>(lMantissa) * kPowersOf5[lScale];
-    const Wide lWhole = lScaled >> lShift;
-    if (lWhole >= kDigitLimit) {
-      ++lPlace;  // the place was one too low
+    // Rounded to the nearest, halves to even, without a branch on the part
+    // rounded away (which half it falls in is as good as random): half less
+    // one, and one more when the whole part is odd, added below the whole
+    // part carry into it exactly when it rounds up.
+    const uint64_t lOdd = static_cast<uint64_t>(lScaled >> lShift) & 1u;
+    const Wide lRounded = (lScaled + ((static_cast<Wide>(1) << (lShift - 1)) - 1u) + lOdd) >> lShift;
+    // 15 digits or more: the place was one too low, or the value rounds up
+    // to the next place (999...9.5 to 10^15); written one place up, either
+    // way the right digits come.
+    if (lRounded >= kDigitLimit) {
+      ++lPlace;
       continue;
     }
-    const Wide lRest = lScaled - (lWhole << lShift);
-    const Wide lHalf = static_cast<Wide>(1) << (lShift - 1);
-    lDigits = static_cast<uint64_t>(lWhole);
-    if (lRest > lHalf || (lRest == lHalf && (lDigits & 1))) ++lDigits;
-    if (lDigits == kDigitLimit) {
-      lDigits /= 10;  // rounded up to the next place
-      ++lPlace;
-    }
+    lDigits = static_cast<uint64_t>(lRounded);
     break;
   }
   // The 15 digits at lText + 1 (after a leading 0), then without their
