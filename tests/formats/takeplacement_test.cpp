@@ -1,5 +1,5 @@
 // The OBJ and DXF writers place each node where the scene shows it: at the
-// start of the current take. Files of FBX 5.8 keep a node's transform only in
+// start of the current take (the Collada writer too, for its pose). Files of FBX 5.8 keep a node's transform only in
 // the "Default" values of the take's channels, with none in the model.
 #include <cmath>
 #include <sstream>
@@ -7,6 +7,7 @@
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
 #include "animation/curves/kfcurvekey.h"
+#include "collada/kfbxwritercollada.h"
 #include "dxf/kfbxreaderdxf.h"
 #include "dxf/kfbxwriterdxf.h"
 #include "formats_test_util.h"
@@ -154,9 +155,10 @@ TEST_F(TakePlacementTest, NodesArePlacedAtTheStartOfTheCurrentTake) {
 }
 
 // A write places each node without the node's own evaluation storage: the
-// matrix a caller holds from GetGlobalMatrixAtTime, at another time than the
-// take's start, still reads as it did after the OBJ and DXF writes, and the
-// files place the node at the take's start.
+// matrix a caller holds from GetGlobalMatrixAtTime, and the local values from
+// GetLocalTranslation, at another time than the take's start, still read as
+// they did after the OBJ, DXF and Collada writes, and the files place the
+// node at the take's start.
 TEST_F(TakePlacementTest, WritesLeaveTheMatrixACallerHoldsAsItWas) {
   KFbxNode* lNode = AddWalkingNode();
   ASSERT_FALSE(HasFailure());
@@ -164,6 +166,8 @@ TEST_F(TakePlacementTest, WritesLeaveTheMatrixACallerHoldsAsItWas) {
 
   const KgeMatrix& lHeld = lNode->GetGlobalMatrixAtTime(kWalkEnd);
   ASSERT_DOUBLE_EQ(lHeld.GetT()[0], 9.0);
+  const double* lHeldLocal = lNode->GetLocalTranslation(kWalkEnd);
+  ASSERT_DOUBLE_EQ(lHeldLocal[0], 9.0);
   KFbxWriterObj lObjWriter(*mManager);
   ASSERT_TRUE(Write(lObjWriter, "held.obj"));
   EXPECT_NE(FileText(PathOf("held.obj")).find("v 7.000000 0.000000 0.000000\n"), std::string::npos);
@@ -172,6 +176,12 @@ TEST_F(TakePlacementTest, WritesLeaveTheMatrixACallerHoldsAsItWas) {
   ASSERT_TRUE(Write(lDxfWriter, "held.dxf"));
   EXPECT_NE(FileText(PathOf("held.dxf")).find(" 10\n7.000000\n"), std::string::npos);
   EXPECT_DOUBLE_EQ(lHeld.GetT()[0], 9.0);
+  KFbxWriterCollada lColladaWriter(*mManager);
+  ASSERT_TRUE(Write(lColladaWriter, "held.dae"));
+  const std::string lDocument = FileText(PathOf("held.dae"));
+  EXPECT_NE(lDocument.find(">7 0 0</translate>"), std::string::npos) << lDocument;
+  EXPECT_DOUBLE_EQ(lHeld.GetT()[0], 9.0);
+  EXPECT_DOUBLE_EQ(lHeldLocal[0], 9.0);
 }
 
 }  // namespace

@@ -377,6 +377,38 @@ TEST_F(TransformEvaluation, MatricesAtManyTimesAreThoseOfOneTimeAtATime) {
   DestroyTree(lTree);
 }
 
+// The local values in the caller's storage are, bit for bit, those the
+// node's own storage gets, with and without limits, before any step and
+// after each; and that storage, held from another time, is left as it was.
+TEST_F(TransformEvaluation, LocalValuesInTheCallersStorageAreTheNodesOwn) {
+  const std::vector<Step> lSteps = Steps();
+  Tree lTree = BuildTree(mManager);
+  for (size_t s = 0; s <= lSteps.size(); ++s) {
+    SCOPED_TRACE(s == 0 ? std::string("before any step") : lSteps[s - 1].mTitle);
+    if (s > 0) lSteps[s - 1].mApply(lTree);
+    for (int i = 0; i < kNodeCount; ++i) {
+      for (int lFrame : {-5, 0, 7, 21, 90}) {
+        for (const bool lLimits : {true, false}) {
+          const KTime lTime(lFrame * kFrame);
+          const double* lHeld = lTree[i]->GetLocalTranslation(KTime(45 * kFrame));
+          const std::string lHeldBefore = Numbers(lHeld, 3);
+          double lValues[9];
+          lTree[i]->GetLocalTRSValues(lTime, lValues, lLimits);
+          EXPECT_EQ(Numbers(lHeld, 3), lHeldBefore) << kNames[i];
+          EXPECT_EQ(Numbers(lValues, 3), Numbers(lTree[i]->GetLocalTranslation(lTime, lLimits), 3))
+              << kNames[i] << " frame " << lFrame << " limits " << lLimits;
+          EXPECT_EQ(Numbers(lValues + 3, 3), Numbers(lTree[i]->GetLocalRotation(lTime, lLimits), 3))
+              << kNames[i] << " frame " << lFrame << " limits " << lLimits;
+          EXPECT_EQ(Numbers(lValues + 6, 3), Numbers(lTree[i]->GetLocalScaling(lTime, lLimits), 3))
+              << kNames[i] << " frame " << lFrame << " limits " << lLimits;
+        }
+      }
+    }
+  }
+  lTree[kE]->GetLocalTRSValues(KTime(0), nullptr);  // nothing asked of a null pointer
+  DestroyTree(lTree);
+}
+
 // The transform channel pChannel ("T", "R", "S") of the take named pTake.
 KFCurveNode* Channel(KFbxNode* pNode, const char* pTake, const char* pChannel) {
   for (int i = 0; i < pNode->GetTakeNodeCount(); ++i) {

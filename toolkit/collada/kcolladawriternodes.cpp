@@ -233,13 +233,12 @@ bool KFbxWriterColladaImpl::ExportNodeTransforms(xmlNode* pElement, KFbxNode* pN
 
   // The pose the scene shows: the current take at its start (the static
   // values where the take has no curve, its curves' default values where
-  // they have no keys).
-  const double* lShownT = pNode->GetLocalTranslation(mShownTime, false);
-  KgeTVector lT(lShownT[0], lShownT[1], lShownT[2], 0.0);
-  const double* lShownR = pNode->GetLocalRotation(mShownTime, false);
-  KgeTVector lR(lShownR[0], lShownR[1], lShownR[2], 0.0);
-  const double* lShownS = pNode->GetLocalScaling(mShownTime, false);
-  KgeTVector lS(lShownS[0], lShownS[1], lShownS[2], 0.0);
+  // they have no keys), read without the node's own evaluation storage.
+  double lShown[9];
+  pNode->GetLocalTRSValues(mShownTime, lShown, false);
+  KgeTVector lT(lShown[0], lShown[1], lShown[2], 0.0);
+  KgeTVector lR(lShown[3], lShown[4], lShown[5], 0.0);
+  KgeTVector lS(lShown[6], lShown[7], lShown[8], 0.0);
   KgeTVector lRotationPivot = pNode->GetRotationPivot(0);
   KgeTVector lScalingPivot = pNode->GetScalingPivot(0);
   KgeTVector lRotationOffset = pNode->GetRotationOffset(0);

@@ -433,6 +433,12 @@ class KFbxNode : public KFbxTakeNodeContainer {
   const double* GetLocalRotation(KTime pTime, bool pApplyLimits = true);
   const double* GetLocalScaling(KTime pTime, bool pApplyLimits = true);
   void GetLocalTRS(KTime pTime, bool pApplyLimits = true);
+  // The values those three functions give at pTime, x y z of translation,
+  // rotation and scaling in that order, into pOut (nine doubles), computed
+  // in this call's own storage: what they returned before reads as it did,
+  // and the node keeps nothing (writers read a scene this way, since a
+  // write must not change it). Nothing when pOut is null.
+  void GetLocalTRSValues(KTime pTime, double pOut[9], bool pApplyLimits = true);
   // When pTake (a take of this node) waits for its tree: the values its "T",
   // "R" and "S" curves will hold once it is made (x y z of each, in that
   // order) into pOut, without making it; false, pOut untouched, otherwise.

@@ -317,6 +317,17 @@ void KFbxNode::GetLocalTRS(KTime pTime, bool pApplyLimits) {
   ComputeLocal(&pTime, pApplyLimits, mTransformData, Evaluation().mTimed);
 }
 
+void KFbxNode::GetLocalTRSValues(KTime pTime, double pOut[9], bool pApplyLimits) {
+  if (!pOut) return;
+  EvaluationRecord lRecord;
+  ComputeLocal(&pTime, pApplyLimits, mTransformData, lRecord);
+  for (int k = 0; k < 3; ++k) {
+    pOut[k] = lRecord.mTranslation[k];
+    pOut[3 + k] = lRecord.mRotation[k];
+    pOut[6 + k] = lRecord.mScaling[k];
+  }
+}
+
 KgeMatrix& KFbxNode::GetGlobalMatrix(int pPivotSet) {
   return const_cast<KgeMatrix&>(ComputeGlobal(nullptr, pPivotSet).mMatrix);
 }
