@@ -2,6 +2,8 @@
 // sources, its vertices and one "polygons" element per material group; and
 // the geometries of the morph targets.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -223,37 +225,75 @@ bool KFbxWriterColladaImpl::ExportLibraryGeometries(KFbxNode* pNode, KString& pG
   return PlaceGeometry(lGeometry);
 }
 
+namespace {
+
+// Where a geometry's dump goes: the writer whose text it extends, and
+// whether all of it got there.
+struct GeometryDump {
+  KFbxWriterColladaImpl* mWriter;
+  bool mWhole;
+};
+
+int AppendDumpedBytes(void* pContext, const char* pBytes, int pCount) {
+  GeometryDump& lDump = *static_cast<GeometryDump*>(pContext);
+  if (pCount <= 0) return 0;
+  // After a failure the rest is dropped; the failure is the writer's to
+  // report (libxml2 would print one of its own).
+  if (lDump.mWhole && !lDump.mWriter->AppendGeometryText(pBytes, static_cast<size_t>(pCount))) {
+    lDump.mWhole = false;
+  }
+  return pCount;
+}
+
+}  // namespace
+
 bool KFbxWriterColladaImpl::PlaceGeometry(xmlNode* pGeometry) {
   TextsToUtf8(pGeometry);
-  xmlOutputBuffer* lDump = xmlAllocOutputBuffer(nullptr);
-  bool lPlaced = lDump != nullptr;
+  // The serializer's output goes a few kilobytes at a time straight into the
+  // library's text.
+  GeometryDump lDump{this, true};
+  xmlOutputBuffer* lOut = xmlOutputBufferCreateIO(AppendDumpedBytes, nullptr, &lDump, nullptr);
+  bool lPlaced = lOut != nullptr;
   if (lPlaced) {
     // As the document's serializer lays it out: on a line of its own,
     // indented as a child of a library.
-    xmlOutputBufferWrite(lDump, 5, "\n    ");
-    xmlNodeDumpOutput(lDump, mDocument, pGeometry, 2, 1, "utf-8");
-    lPlaced = lDump->error == 0;
+    xmlOutputBufferWrite(lOut, 5, "\n    ");
+    xmlNodeDumpOutput(lOut, mDocument, pGeometry, 2, 1, "utf-8");
+    // Closing flushes the rest: negative when the serializer failed.
+    lPlaced = xmlOutputBufferClose(lOut) >= 0 && lDump.mWhole;
   }
-  const char* lText = lPlaced ? reinterpret_cast<const char*>(xmlOutputBufferGetContent(lDump)) : nullptr;
-  size_t lLength = lPlaced ? xmlOutputBufferGetSize(lDump) : 0;
-  try {
-    while (lLength > 0) {
-      if (mGeometryText.empty() || mGeometryText.back().size() == mGeometryText.back().capacity()) {
-        mGeometryText.emplace_back();
-        mGeometryText.back().reserve(kGeometryTextBlock);
-      }
-      std::string& lBlock = mGeometryText.back();
-      const size_t lTaken = std::min(lLength, lBlock.capacity() - lBlock.size());
-      lBlock.append(lText, lTaken);
-      lText += lTaken;
-      lLength -= lTaken;
-    }
-  } catch (const std::bad_alloc&) {
-    lPlaced = false;
-  }
-  if (lDump) xmlOutputBufferClose(lDump);
   xmlFreeNode(pGeometry);
   return lPlaced;
+}
+
+bool KFbxWriterColladaImpl::AppendGeometryText(const char* pText, size_t pLength) {
+  while (pLength > 0) {
+    if (mGeometryText.empty() || mGeometryText.back().mUsed == kGeometryTextBlock) {
+      void* lBase = KMalloc(kGeometryTextBlock + kLargePageSize);
+      if (!lBase) return false;
+      const uintptr_t lStart = (reinterpret_cast<uintptr_t>(lBase) + kLargePageSize - 1) &
+                               ~uintptr_t{kLargePageSize - 1};
+      try {
+        mGeometryText.push_back(GeometryTextBlock{lBase, reinterpret_cast<char*>(lStart), 0});
+      } catch (const std::bad_alloc&) {
+        KFree(lBase);
+        return false;
+      }
+      KAdviseLargePages(mGeometryText.back().mBegin, kGeometryTextBlock);
+    }
+    GeometryTextBlock& lBlock = mGeometryText.back();
+    const size_t lTaken = std::min(pLength, kGeometryTextBlock - lBlock.mUsed);
+    std::memcpy(lBlock.mBegin + lBlock.mUsed, pText, lTaken);
+    lBlock.mUsed += lTaken;
+    pText += lTaken;
+    pLength -= lTaken;
+  }
+  return true;
+}
+
+void KFbxWriterColladaImpl::FreeGeometryText() {
+  for (const GeometryTextBlock& lBlock : mGeometryText) KFree(lBlock.mBase);
+  mGeometryText.clear();
 }
 
 xmlNode* KFbxWriterColladaImpl::ExportPositionSource(xmlNode* pMeshElement, KFbxMesh* pMesh,

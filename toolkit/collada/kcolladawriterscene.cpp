@@ -74,7 +74,7 @@ void KFbxWriterColladaImpl::FreeDocument() {
     if (lLibrary && !lLibrary->parent) xmlFreeNode(lLibrary);
     lLibrary = nullptr;
   }
-  mGeometryText.clear();
+  FreeGeometryText();
   if (mDocument) xmlFreeDoc(mDocument);
   mDocument = nullptr;
 }
@@ -212,8 +212,8 @@ int KFbxWriterColladaImpl::SaveDocument(xmlOutputBuffer* pBuffer, xmlNode* pRoot
     xmlOutputBufferWrite(pBuffer, 2, "  ");
     if (lChild == pGeometries && !mGeometryText.empty()) {
       xmlOutputBufferWrite(pBuffer, 20, "<library_geometries>");
-      for (const std::string& lBlock : mGeometryText) {
-        xmlOutputBufferWrite(pBuffer, static_cast<int>(lBlock.size()), lBlock.data());
+      for (const GeometryTextBlock& lBlock : mGeometryText) {
+        xmlOutputBufferWrite(pBuffer, static_cast<int>(lBlock.mUsed), lBlock.mBegin);
       }
       xmlOutputBufferWrite(pBuffer, 24, "\n  </library_geometries>");
     } else {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "collada/internal/kcolladaelement.h"
+#include "core/base/kalloc.h"
 #include "core/base/kgematrix.h"
 #include "core/base/kstring.h"
 #include "core/base/ktime.h"
@@ -137,6 +138,11 @@ class KFbxWriterColladaImpl {
   // nowhere) into the geometry library's text and frees it; false when
   // memory runs out.
   bool PlaceGeometry(xmlNode* pGeometry);
+  // Adds pLength bytes at pText to the geometry library's text; false, with
+  // the text as it was up to some byte of pText, when memory runs out.
+  bool AppendGeometryText(const char* pText, size_t pLength);
+  // Frees the geometry library's text.
+  void FreeGeometryText();
   xmlNode* ExportMesh(xmlNode* pGeometry, KFbxNode* pNode);
   bool ExportMeshContent(xmlNode* pMeshElement, KFbxMesh* pMesh, const KString& pBase, bool pGroups);
   xmlNode* ExportPositionSource(xmlNode* pMeshElement, KFbxMesh* pMesh, const KString& pBase);
@@ -238,9 +244,16 @@ class KFbxWriterColladaImpl {
   // The geometry library's content, written as each geometry is finished
   // (PlaceGeometry): the geometries, which hold most of a document, never
   // stand in the tree all at once. Kept in blocks of kGeometryTextBlock
-  // bytes, so that it grows without being copied.
-  static constexpr size_t kGeometryTextBlock = 1 << 20;
-  std::vector<std::string> mGeometryText;
+  // bytes, so that it grows without being copied; each block is one large
+  // page of its allocation mBase (from KMalloc), mUsed bytes of it written,
+  // so that filling it costs one page fault rather than one per 4 KB.
+  struct GeometryTextBlock {
+    void* mBase;
+    char* mBegin;
+    size_t mUsed;
+  };
+  static constexpr size_t kGeometryTextBlock = kLargePageSize;
+  std::vector<GeometryTextBlock> mGeometryText;
   xmlNode* mLibraries[eLibraryCount] = {};
   bool mStatus = true;
   std::vector<ColladaMorphTarget> mMorphTargets;
