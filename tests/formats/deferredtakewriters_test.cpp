@@ -133,32 +133,39 @@ TEST_F(DeferredTakeWriters, EveryWriterWritesWhatTheMadeTakesGive) {
   }
 }
 
-// Writing a 3DS file reads the transform a waiting take would hold without
-// making its tree: the takes that waited before the write still wait.
-TEST_F(DeferredTakeWriters, ThreeDSWriterLeavesWaitingTakesWaiting) {
-  KZevUdeManager* lManager = CreateKZevUdeManager();
-  KFbxScene* lScene = KFbxScene::Create(lManager, "scene");
-  BuildScene(lManager, lScene, false);
-  std::vector<KFbxNode*> lWaiting;
-  std::vector<KFbxNode*> lToVisit = {lScene->GetRootNode()};
-  while (!lToVisit.empty()) {
-    KFbxNode* lNode = lToVisit.back();
-    lToVisit.pop_back();
-    for (int i = 0; i < lNode->GetChildCount(); ++i) lToVisit.push_back(lNode->GetChild(i));
-    if (lNode->GetCurrentTakeNode() && lNode->GetCurrentTakeNode()->IsTreePending()) lWaiting.push_back(lNode);
+// Every writer reads the transform a waiting take would hold without making
+// its tree: the takes that waited before the write still wait.
+TEST_F(DeferredTakeWriters, EveryWriterLeavesWaitingTakesWaiting) {
+  for (const WriterFormat& lFormat : kWriters) {
+    SCOPED_TRACE(lFormat.mName);
+    KZevUdeManager* lManager = CreateKZevUdeManager();
+    KFbxScene* lScene = KFbxScene::Create(lManager, "scene");
+    BuildScene(lManager, lScene, false);
+    std::vector<KFbxNode*> lWaiting;
+    std::vector<KFbxNode*> lToVisit = {lScene->GetRootNode()};
+    while (!lToVisit.empty()) {
+      KFbxNode* lNode = lToVisit.back();
+      lToVisit.pop_back();
+      for (int i = 0; i < lNode->GetChildCount(); ++i) lToVisit.push_back(lNode->GetChild(i));
+      if (lNode->GetCurrentTakeNode() && lNode->GetCurrentTakeNode()->IsTreePending()) {
+        lWaiting.push_back(lNode);
+      }
+    }
+    ASSERT_GE(lWaiting.size(), 3u);
+    int lWriter = GetIOPluginRegistry()->FindWriterByExtension(lFormat.mExtension);
+    ASSERT_GE(lWriter, 0);
+    if (lFormat.mFbxKind > 0) lWriter += lFormat.mFbxKind;
+    KFbxExporter* lExporter = KFbxExporter::Create(lManager, "");
+    lExporter->SetFileFormat(lWriter);
+    const std::string lPath = PathOf(std::string("waiting-") + lFormat.mName + "." + lFormat.mExtension);
+    ASSERT_TRUE(lExporter->Initialize(lPath.c_str()));
+    EXPECT_TRUE(lExporter->Export(*lScene)) << lExporter->GetLastErrorString();
+    lExporter->Destroy();
+    for (KFbxNode* lNode : lWaiting) {
+      EXPECT_TRUE(lNode->GetCurrentTakeNode()->IsTreePending()) << lNode->GetName();
+    }
+    lManager->Destroy();
   }
-  ASSERT_GE(lWaiting.size(), 3u);
-  const int lWriter = GetIOPluginRegistry()->FindWriterByExtension("3ds");
-  ASSERT_GE(lWriter, 0);
-  KFbxExporter* lExporter = KFbxExporter::Create(lManager, "");
-  lExporter->SetFileFormat(lWriter);
-  ASSERT_TRUE(lExporter->Initialize(PathOf("waiting.3ds").c_str()));
-  EXPECT_TRUE(lExporter->Export(*lScene)) << lExporter->GetLastErrorString();
-  lExporter->Destroy();
-  for (KFbxNode* lNode : lWaiting) {
-    EXPECT_TRUE(lNode->GetCurrentTakeNode()->IsTreePending()) << lNode->GetName();
-  }
-  lManager->Destroy();
 }
 
 }  // namespace

@@ -123,11 +123,13 @@ bool ViewTurn(KFbxNode* pNode, ColladaRotation& pTurn) {
   return false;
 }
 
-// pSelect's curves of the node's current take.
+// pSelect's curves of the node's current take. A take still waiting for its
+// tree has no keys: it is not asked, so that its tree is not made (a write
+// adds nothing to the scene).
 template <typename Select>
 bool TakeHasKeys(KFbxNode* pNode, Select pSelect) {
   KFbxTakeNode* lTake = pNode ? pNode->GetCurrentTakeNode() : nullptr;
-  return lTake && pSelect(*lTake);
+  return lTake && !lTake->IsTreePending() && pSelect(*lTake);
 }
 
 }  // namespace
