@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 using namespace zevude_2006_11_1;
 
@@ -36,4 +38,40 @@ TEST(Allocation, ForwardsThroughHooksAndIgnoresNullFree) {
   z = static_cast<unsigned char*>(KRealloc(z, 64));
   ASSERT_NE(z, nullptr);
   KFree(z);
+}
+
+// Blocks for big buffers: from half a large page on they start on a large
+// page, hold every byte asked for, and go back through the hooks with the
+// allocation they came from; smaller ones are plain blocks of the hooks.
+// A null block is ignored; a vector over the allocator grows and keeps its
+// bytes.
+TEST(Allocation, LargePageBlocksStartOnALargePageAndGoBackWhole) {
+  KSetAllocationHooks(&CountingMalloc, nullptr, nullptr, &CountingFree);
+  for (const size_t lSize : {size_t{1}, size_t{4096}, kLargePageSize / 2 - 1, kLargePageSize / 2,
+                             kLargePageSize, kLargePageSize + 1, 3 * kLargePageSize + 12345}) {
+    SCOPED_TRACE(lSize);
+    gMallocCalls = gFreeCalls = 0;
+    unsigned char* lBlock = static_cast<unsigned char*>(KAllocateLargePages(lSize));
+    ASSERT_NE(lBlock, nullptr);
+    EXPECT_EQ(gMallocCalls, 1);
+    if (lSize >= kLargePageSize / 2) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(lBlock) % kLargePageSize, 0u);
+    }
+    // Every byte is the caller's (the sanitizer reports a touch past it).
+    for (size_t i = 0; i < lSize; i += 511) lBlock[i] = static_cast<unsigned char>(i);
+    lBlock[lSize - 1] = 7;
+    KFreeLargePages(lBlock, lSize);
+    EXPECT_EQ(gFreeCalls, 1);
+  }
+  gFreeCalls = 0;
+  KFreeLargePages(nullptr, kLargePageSize);
+  EXPECT_EQ(gFreeCalls, 0);
+  KSetAllocationHooks(nullptr, nullptr, nullptr, nullptr);
+
+  std::vector<int, KLargePageAllocator<int>> lValues;
+  for (int i = 0; i < 1 << 20; ++i) lValues.push_back(i);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(lValues.data()) % kLargePageSize, 0u);
+  long long lSum = 0;
+  for (int lValue : lValues) lSum += lValue;
+  EXPECT_EQ(lSum, (1LL << 20) * ((1LL << 20) - 1) / 2);
 }

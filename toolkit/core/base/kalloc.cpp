@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -54,6 +55,34 @@ void KAdviseLargePages(void* pStart, size_t pSize) {
   (void)pStart;
   (void)pSize;
 #endif
+}
+
+void* KAllocateLargePages(size_t pSize) {
+  if (pSize < kLargePageSize / 2) return KMalloc(pSize);
+  // Whole large pages, after room for the start of the allocation, which
+  // KFreeLargePages reads back from just before the block.
+  constexpr size_t kRoom = sizeof(void*);
+  if (pSize > static_cast<size_t>(-1) - 3 * kLargePageSize) return nullptr;
+  const size_t lPages = (pSize + kLargePageSize - 1) & ~(kLargePageSize - 1);
+  void* lBase = KMalloc(lPages + kLargePageSize + kRoom);
+  if (!lBase) return nullptr;
+  const uintptr_t lStart =
+      (reinterpret_cast<uintptr_t>(lBase) + kRoom + kLargePageSize - 1) & ~uintptr_t{kLargePageSize - 1};
+  void* const lBlock = reinterpret_cast<void*>(lStart);
+  std::memcpy(static_cast<char*>(lBlock) - kRoom, &lBase, sizeof lBase);
+  KAdviseLargePages(lBlock, lPages);
+  return lBlock;
+}
+
+void KFreeLargePages(void* pBlock, size_t pSize) {
+  if (!pBlock) return;
+  if (pSize < kLargePageSize / 2) {
+    KFree(pBlock);
+    return;
+  }
+  void* lBase = nullptr;
+  std::memcpy(&lBase, static_cast<char*>(pBlock) - sizeof(void*), sizeof lBase);
+  KFree(lBase);
 }
 
 }  // namespace zevude_2006_11_1

@@ -2,6 +2,7 @@
 #define ZEVUDE_CORE_KALLOC_H
 
 #include <cstddef>
+#include <new>
 
 namespace zevude_2006_11_1 {
 
@@ -54,6 +55,38 @@ constexpr size_t kLargePageSize = 2 * 1024 * 1024;
 // on virtual machines is much of the time of filling it. Only advice: where
 // the system has no such pages, or refuses, nothing changes.
 void KAdviseLargePages(void* pStart, size_t pSize);
+
+// A block of pSize bytes for a big buffer: from half a large page on, it
+// starts on a large page and the large pages it spans (pSize rounded up to
+// whole ones) are advised as KAdviseLargePages does, so that filling it
+// costs a page fault per 2 MB; smaller blocks are KMalloc's. Null on
+// failure. Freed with KFreeLargePages and the same pSize.
+void* KAllocateLargePages(size_t pSize);
+// Frees pBlock (null is ignored), made by KAllocateLargePages(pSize).
+void KFreeLargePages(void* pBlock, size_t pSize);
+
+// The standard allocator interface over KAllocateLargePages, for the
+// containers that hold big buffers (std::vector<char, KLargePageAllocator<char>>).
+// Throws std::bad_alloc when memory runs out.
+template <typename T>
+class KLargePageAllocator {
+ public:
+  using value_type = T;
+  KLargePageAllocator() noexcept = default;
+  template <typename U>
+  KLargePageAllocator(const KLargePageAllocator<U>&) noexcept {}
+  T* allocate(size_t pCount) {
+    if (pCount > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    void* lBlock = KAllocateLargePages(pCount * sizeof(T));
+    if (!lBlock) throw std::bad_alloc();
+    return static_cast<T*>(lBlock);
+  }
+  void deallocate(T* pBlock, size_t pCount) noexcept { KFreeLargePages(pBlock, pCount * sizeof(T)); }
+  template <typename U>
+  bool operator==(const KLargePageAllocator<U>&) const noexcept { return true; }
+  template <typename U>
+  bool operator!=(const KLargePageAllocator<U>&) const noexcept { return false; }
+};
 
 }  // namespace zevude_2006_11_1
 

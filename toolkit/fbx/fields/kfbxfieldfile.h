@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/kalloc.h"
 #include "core/base/kerror.h"
 #include "core/base/kstring.h"
 #include "core/files/kchainedfile.h"
@@ -735,7 +736,9 @@ class KFbxFieldFile : public KFbx {
   std::vector<RecordEntry> mRecords;
   int mWrapIndent;
   int mColumn;
-  std::vector<unsigned char> mOut;  // its first mOutUsed bytes are pending
+  // Its first mOutUsed bytes are pending; a big buffer filled again and
+  // again, held in large pages.
+  std::vector<unsigned char, KLargePageAllocator<unsigned char>> mOut;
   size_t mOutUsed;
   long mOutStart;
 
