@@ -34,9 +34,12 @@ namespace zevude_2006_11_1 {
 // An arena belongs to one thread at a time, like its writer.
 class FtkArena {
  public:
-  static constexpr size_t kFirstPiece = 64 * 1024;
+  // The first piece is one large page already: the records of a scene of
+  // a few thousand meshes then cost a few faults rather than one per 4 KB of
+  // the smaller pieces before the first large one.
+  static constexpr size_t kFirstPiece = 2 * 1024 * 1024;
   static constexpr size_t kLargestPiece = 32 * 1024 * 1024;
-  static constexpr size_t kLargePieceFrom = 4 * 1024 * 1024;
+  static constexpr size_t kLargePieceFrom = 2 * 1024 * 1024;
 
   FtkArena() = default;
   // Frees the pieces (see Reset).
