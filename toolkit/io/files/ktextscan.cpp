@@ -490,7 +490,11 @@ char* FormatFixed6(double pValue, char* pOut) {
     uint64_t lNarrow = (lHigh << (64 - lShift)) | (lLow >> lShift);
     const uint64_t lRest = lLow & ((uint64_t(1) << lShift) - 1);
     const uint64_t lHalf = uint64_t(1) << (lShift - 1);
-    if (lRest > lHalf || (lRest == lHalf && (lNarrow & 1))) ++lNarrow;
+    // Rounded without a branch on the rest (which half it falls in is as
+    // good as random): the rest, half less one, and one more when the whole
+    // part is odd, carry into the whole part exactly when it rounds up. The
+    // sum is below 2^64 for every shift up to 63.
+    lNarrow += (lRest + (lHalf - 1) + (lNarrow & 1)) >> lShift;
     lWhole = lNarrow / 1000000u;
     lFraction = static_cast<uint32_t>(lNarrow - lWhole * 1000000u);
     return WriteFixedParts(pOut, lBits >> 63, lWhole, lFraction);
