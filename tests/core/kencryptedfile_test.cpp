@@ -217,6 +217,34 @@ TEST(KEncryptedFile, ConsecutiveBlocksIssueNoSeeks) {
   EXPECT_EQ(std::string(lRead, 40), (lText + lText).substr(20, 40));
 }
 
+// A write of a megabyte goes down in pieces of a quarter megabyte (the
+// last block stays cached until Close), reads back whole, and a piece the
+// layer below takes only in part stops the write at its whole blocks.
+TEST(KEncryptedFile, LargeWritesGoDownInFewTransfers) {
+  TempFolder lTemp;
+  const std::string lName = lTemp / "large.bin";
+  std::string lText(1 << 20, '\0');
+  for (size_t i = 0; i < lText.size(); ++i) lText[i] = static_cast<char>((i * 2654435761u) >> 13);
+  SpyLayer lSpy;
+  KEncryptedFile lFile(kKey, 0, &lSpy, 0, false);
+  ASSERT_TRUE(lFile.OpenEncrypted(lName.c_str(), true, false));
+  lSpy.ResetCounts();
+  ASSERT_EQ(lFile.Write(lText.data(), lText.size()), lText.size());
+  ASSERT_TRUE(lFile.Close());
+  EXPECT_EQ(lSpy.mWrites, 5);
+  ASSERT_TRUE(lFile.OpenEncrypted(lName.c_str(), false, false));
+  std::string lBack(lText.size(), '\0');
+  ASSERT_EQ(lFile.Read(&lBack[0], lBack.size()), lBack.size());
+  EXPECT_TRUE(lBack == lText);
+  lFile.Close();
+
+  ASSERT_TRUE(lFile.OpenEncrypted(lName.c_str(), true, false));
+  lSpy.mWriteLimit = 100000 + 5;
+  EXPECT_EQ(lFile.Write(lText.data(), lText.size()), 100000u);
+  lSpy.mWriteLimit = -1;
+  lFile.Close();
+}
+
 TEST(KEncryptedFile, LongTransfersMatchByteByByteOnes) {
   TempFolder lTemp;
   const std::string lLong = lTemp / "long.bin";

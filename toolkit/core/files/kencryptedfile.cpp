@@ -159,8 +159,22 @@ size_t KEncryptedFile::WriteWholeBlocks(long pBlock, const unsigned char* pIn, s
   if (mCachedBlock >= pBlock && mCachedBlock < pBlock + static_cast<long>(pBlocks)) {
     mCachedBlock = -1;
   }
-  unsigned char lCipher[kBlockSize * 256];
-  const size_t lPerPiece = sizeof(lCipher) / kBlockSize;
+  unsigned char lSmall[kBlockSize * 256];
+  unsigned char* lCipher = lSmall;
+  size_t lPerPiece = sizeof(lSmall) / kBlockSize;
+  if (pBlocks > lPerPiece) {
+    if (mCipherPieces.empty()) {
+      try {
+        mCipherPieces.resize(kCipherPiece);
+      } catch (const std::bad_alloc&) {
+        // Pieces of the stack's size then, as many more transfers.
+      }
+    }
+    if (!mCipherPieces.empty()) {
+      lCipher = mCipherPieces.data();
+      lPerPiece = mCipherPieces.size() / kBlockSize;
+    }
+  }
   size_t lDone = 0;
   while (lDone < pBlocks) {
     const size_t lBlocks = pBlocks - lDone < lPerPiece ? pBlocks - lDone : lPerPiece;

@@ -2,6 +2,7 @@
 #define ZEVUDE_CORE_KENCRYPTEDFILE_H
 
 #include <memory>
+#include <vector>
 
 #include "core/files/kchainedfile.h"
 #include "core/base/kstring.h"
@@ -133,6 +134,12 @@ class KEncryptedFile : public KChainedFile {
   bool FinishOpen(bool pOpened);
 
   std::unique_ptr<KTwofish128> mCipher;
+  // Enciphered whole blocks on their way to the layer below, kCipherPiece
+  // bytes, made for the first write of more blocks than fit on the stack: a
+  // large write then goes down in a few transfers (a system call each for a
+  // file) rather than one per 4 KB. Empty when it could not be had.
+  static const size_t kCipherPiece = 256 * 1024;
+  std::vector<unsigned char> mCipherPieces;
   int mTransferState;      // 0 none, 1 last block transfer a read, 2 a write
   long mPosition;
   long mCachedBlock;       // -1 none
