@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <vector>
 
 #include "animation/curves/kfcurve.h"
@@ -173,11 +174,31 @@ xmlNode* KFbxWriterColladaImpl::Library(int pSlot) {
 
 namespace {
 
-// The stream a document is written to, and the first failure of a transfer.
+// The stream a document is written to, the first failure of a transfer,
+// and the bytes gathered for it. The serializer hands its text on a few
+// kilobytes at a time and the stream is unbuffered (the other writers give it
+// large pieces): the bytes go to it kGatheredBytes at a time, in one system
+// call each, rather than one call per piece.
 struct DocumentStream {
+  static constexpr size_t kGatheredBytes = 256 * 1024;
   FILE* mStream;
   int mSystemError;
+  std::vector<char> mGathered;
 };
+
+void PutDocumentBytes(DocumentStream& pOut, const char* pBytes, size_t pCount) {
+  errno = 0;
+  if (std::fwrite(pBytes, 1, pCount, pOut.mStream) != pCount) pOut.mSystemError = errno ? errno : EIO;
+}
+
+// Writes the gathered bytes; false on a failure, now or before.
+bool FlushDocumentBytes(DocumentStream& pOut) {
+  if (pOut.mSystemError == 0 && !pOut.mGathered.empty()) {
+    PutDocumentBytes(pOut, pOut.mGathered.data(), pOut.mGathered.size());
+  }
+  pOut.mGathered.clear();
+  return pOut.mSystemError == 0;
+}
 
 int WriteDocumentBytes(void* pContext, const char* pBytes, int pCount) {
   DocumentStream& lOut = *static_cast<DocumentStream*>(pContext);
@@ -185,16 +206,29 @@ int WriteDocumentBytes(void* pContext, const char* pBytes, int pCount) {
   // After a failure the rest is dropped. The failure is the writer's to
   // report: libxml2 would print one of its own.
   if (lOut.mSystemError != 0) return pCount;
-  errno = 0;
-  if (std::fwrite(pBytes, 1, static_cast<size_t>(pCount), lOut.mStream) !=
-      static_cast<size_t>(pCount)) {
-    lOut.mSystemError = errno ? errno : EIO;
+  const size_t lCount = static_cast<size_t>(pCount);
+  if (lOut.mGathered.size() + lCount > DocumentStream::kGatheredBytes && !FlushDocumentBytes(lOut)) {
+    return pCount;
+  }
+  if (lCount >= DocumentStream::kGatheredBytes) {
+    PutDocumentBytes(lOut, pBytes, lCount);
+    return pCount;
+  }
+  try {
+    if (lOut.mGathered.capacity() == 0) lOut.mGathered.reserve(DocumentStream::kGatheredBytes);
+    lOut.mGathered.insert(lOut.mGathered.end(), pBytes, pBytes + lCount);
+  } catch (const std::bad_alloc&) {
+    // Without room to gather, straight on.
+    PutDocumentBytes(lOut, pBytes, lCount);
   }
   return pCount;
 }
 
-// The stream stays open: its owner closes it.
-int KeepDocumentStream(void*) { return 0; }
+// Writes what is gathered when the serializer closes; the stream stays
+// open: its owner closes it.
+int KeepDocumentStream(void* pContext) {
+  return FlushDocumentBytes(*static_cast<DocumentStream*>(pContext)) ? 0 : -1;
+}
 
 }  // namespace
 
@@ -271,7 +305,7 @@ KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& p
     return eNotBuilt;
   }
   xmlDocSetRootElement(lDocument, lRoot);
-  DocumentStream lOut{pStream, 0};
+  DocumentStream lOut{pStream, 0, {}};
   xmlOutputBuffer* lBuffer =
       pStream ? xmlOutputBufferCreateIO(&WriteDocumentBytes, &KeepDocumentStream, &lOut,
                                         xmlFindCharEncodingHandler("utf-8"))
