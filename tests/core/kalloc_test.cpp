@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 using namespace zevude_2006_11_1;
 
 namespace {
@@ -60,6 +64,11 @@ TEST(Allocation, LargePageBlocksStartOnALargePageAndGoBackWhole) {
     // Every byte is the caller's (the sanitizer reports a touch past it).
     for (size_t i = 0; i < lSize; i += 511) lBlock[i] = static_cast<unsigned char>(i);
     lBlock[lSize - 1] = 7;
+#if defined(__SANITIZE_ADDRESS__)
+    // A touch just past the block is one the sanitizer reports.
+    EXPECT_TRUE(__asan_address_is_poisoned(lBlock + lSize));
+    EXPECT_FALSE(__asan_address_is_poisoned(lBlock + lSize - 1));
+#endif
     KFreeLargePages(lBlock, lSize);
     EXPECT_EQ(gFreeCalls, 1);
   }

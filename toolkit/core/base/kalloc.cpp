@@ -57,20 +57,32 @@ void KAdviseLargePages(void* pStart, size_t pSize) {
 #endif
 }
 
+namespace {
+// Bytes before a large-page block that hold the start of its allocation.
+constexpr size_t kLargeBlockRoom = sizeof(void*);
+
+size_t LargeAllocationSize(size_t pSize) {
+  const size_t lPages = (pSize + kLargePageSize - 1) & ~(kLargePageSize - 1);
+  return lPages + kLargePageSize + kLargeBlockRoom;
+}
+}  // namespace
+
 void* KAllocateLargePages(size_t pSize) {
-  if (pSize < kLargePageSize / 2) return KMalloc(pSize);
+  if (pSize < kLargePageSize / 2) return KMalloc(pSize > 0 ? pSize : 1);
+  if (pSize > static_cast<size_t>(-1) - 3 * kLargePageSize) return nullptr;
   // Whole large pages, after room for the start of the allocation, which
   // KFreeLargePages reads back from just before the block.
-  constexpr size_t kRoom = sizeof(void*);
-  if (pSize > static_cast<size_t>(-1) - 3 * kLargePageSize) return nullptr;
-  const size_t lPages = (pSize + kLargePageSize - 1) & ~(kLargePageSize - 1);
-  void* lBase = KMalloc(lPages + kLargePageSize + kRoom);
+  const size_t lTotal = LargeAllocationSize(pSize);
+  char* const lBase = static_cast<char*>(KMalloc(lTotal));
   if (!lBase) return nullptr;
-  const uintptr_t lStart =
-      (reinterpret_cast<uintptr_t>(lBase) + kRoom + kLargePageSize - 1) & ~uintptr_t{kLargePageSize - 1};
-  void* const lBlock = reinterpret_cast<void*>(lStart);
-  std::memcpy(static_cast<char*>(lBlock) - kRoom, &lBase, sizeof lBase);
-  KAdviseLargePages(lBlock, lPages);
+  const uintptr_t lStart = (reinterpret_cast<uintptr_t>(lBase) + kLargeBlockRoom + kLargePageSize - 1) &
+                           ~uintptr_t{kLargePageSize - 1};
+  char* const lBlock = reinterpret_cast<char*>(lStart);
+  std::memcpy(lBlock - kLargeBlockRoom, &lBase, sizeof lBase);
+  KAdviseLargePages(lBlock, lTotal - kLargePageSize - kLargeBlockRoom);
+  // A touch outside the block is reported as one past a KMalloc block is.
+  KPoisonMemory(lBase, static_cast<size_t>(lBlock - kLargeBlockRoom - lBase));
+  KPoisonMemory(lBlock + pSize, static_cast<size_t>(lBase + lTotal - (lBlock + pSize)));
   return lBlock;
 }
 
@@ -80,8 +92,9 @@ void KFreeLargePages(void* pBlock, size_t pSize) {
     KFree(pBlock);
     return;
   }
-  void* lBase = nullptr;
-  std::memcpy(&lBase, static_cast<char*>(pBlock) - sizeof(void*), sizeof lBase);
+  char* lBase = nullptr;
+  std::memcpy(&lBase, static_cast<char*>(pBlock) - kLargeBlockRoom, sizeof lBase);
+  KUnpoisonMemory(lBase, LargeAllocationSize(pSize));
   KFree(lBase);
 }
 
