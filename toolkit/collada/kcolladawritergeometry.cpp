@@ -2,7 +2,6 @@
 // sources, its vertices and one "polygons" element per material group; and
 // the geometries of the morph targets.
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -269,17 +268,14 @@ bool KFbxWriterColladaImpl::PlaceGeometry(xmlNode* pGeometry) {
 bool KFbxWriterColladaImpl::AppendGeometryText(const char* pText, size_t pLength) {
   while (pLength > 0) {
     if (mGeometryText.empty() || mGeometryText.back().mUsed == kGeometryTextBlock) {
-      void* lBase = KMalloc(kGeometryTextBlock + kLargePageSize);
-      if (!lBase) return false;
-      const uintptr_t lStart = (reinterpret_cast<uintptr_t>(lBase) + kLargePageSize - 1) &
-                               ~uintptr_t{kLargePageSize - 1};
+      char* const lBegin = static_cast<char*>(KAllocateLargePages(kGeometryTextBlock));
+      if (!lBegin) return false;
       try {
-        mGeometryText.push_back(GeometryTextBlock{lBase, reinterpret_cast<char*>(lStart), 0});
+        mGeometryText.push_back(GeometryTextBlock{lBegin, 0});
       } catch (const std::bad_alloc&) {
-        KFree(lBase);
+        KFreeLargePages(lBegin, kGeometryTextBlock);
         return false;
       }
-      KAdviseLargePages(mGeometryText.back().mBegin, kGeometryTextBlock);
     }
     GeometryTextBlock& lBlock = mGeometryText.back();
     const size_t lTaken = std::min(pLength, kGeometryTextBlock - lBlock.mUsed);
@@ -292,7 +288,7 @@ bool KFbxWriterColladaImpl::AppendGeometryText(const char* pText, size_t pLength
 }
 
 void KFbxWriterColladaImpl::FreeGeometryText() {
-  for (const GeometryTextBlock& lBlock : mGeometryText) KFree(lBlock.mBase);
+  for (const GeometryTextBlock& lBlock : mGeometryText) KFreeLargePages(lBlock.mBegin, kGeometryTextBlock);
   mGeometryText.clear();
 }
 

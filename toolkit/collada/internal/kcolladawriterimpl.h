@@ -245,10 +245,9 @@ class KFbxWriterColladaImpl {
   // (PlaceGeometry): the geometries, which hold most of a document, never
   // stand in the tree all at once. Kept in blocks of kGeometryTextBlock
   // bytes, so that it grows without being copied; each block is one large
-  // page of its allocation mBase (from KMalloc), mUsed bytes of it written,
-  // so that filling it costs one page fault rather than one per 4 KB.
+  // page (KAllocateLargePages), mUsed bytes of it written, so that filling
+  // it costs one page fault rather than one per 4 KB.
   struct GeometryTextBlock {
-    void* mBase;
     char* mBegin;
     size_t mUsed;
   };
