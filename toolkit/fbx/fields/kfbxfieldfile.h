@@ -619,9 +619,11 @@ class KFbxFieldFile : public KFbx {
   // Counts the value written from pStart to pEnd and wraps the line after it
   // when it passes the wrap column.
   void EndAsciiNumber(unsigned char* pStart, unsigned char* pEnd);
-  // A line end and the wrap indentation at pTo (room for 1 + mWrapIndent
-  // bytes); their end.
-  unsigned char* PutLineWrap(unsigned char* pTo) const;
+  // Adds the width of the value text from pStart to pEnd to pColumn, and
+  // when that passes the wrap column puts a line end and the wrap
+  // indentation after it (room for 1 + mWrapIndent bytes) and sets pColumn
+  // to the indentation; the end of what was written.
+  unsigned char* WrapAfter(unsigned char* pStart, unsigned char* pEnd, int& pColumn) const;
   // The writer at depth 0 with no field open.
   void ResetWriter();
   void WriteSpaces(size_t pCount);

@@ -363,22 +363,19 @@ unsigned char* KFbxFieldFile::AsciiNumberRoom(size_t pLength) {
 }
 
 void KFbxFieldFile::EndAsciiNumber(unsigned char* pStart, unsigned char* pEnd) {
-  unsigned char* lTo = pEnd;
   ++mValueCounter;
-  // Neither the column (at most the wrap column) nor the width overflows.
-  mColumn += static_cast<int>(lTo - pStart);
-  if (mColumn > kWrapColumn) {
-    lTo = PutLineWrap(lTo);
-    mColumn = mWrapIndent;
-  }
-  mOutUsed += static_cast<size_t>(lTo - pStart);
+  mOutUsed += static_cast<size_t>(WrapAfter(pStart, pEnd, mColumn) - pStart);
 }
 
-unsigned char* KFbxFieldFile::PutLineWrap(unsigned char* pTo) const {
-  *pTo++ = '\n';
-  if (mWrapIndent <= 0) return pTo;
-  std::memset(pTo, ' ', static_cast<size_t>(mWrapIndent));
-  return pTo + mWrapIndent;
+unsigned char* KFbxFieldFile::WrapAfter(unsigned char* pStart, unsigned char* pEnd, int& pColumn) const {
+  // Neither the column (at most the wrap column) nor the width overflows.
+  pColumn += static_cast<int>(pEnd - pStart);
+  if (pColumn <= kWrapColumn) return pEnd;
+  pColumn = mWrapIndent;
+  *pEnd++ = '\n';
+  if (mWrapIndent <= 0) return pEnd;
+  std::memset(pEnd, ' ', static_cast<size_t>(mWrapIndent));
+  return pEnd + mWrapIndent;
 }
 
 template <typename T, typename Format>
@@ -415,12 +412,7 @@ int KFbxFieldFile::WriteAsciiRun(const T* pValues, int pCount, Format pFormat) {
     if (lCounter > 1) *lTo++ = ',';
     lTo += pFormat(static_cast<Value>(pValues[i]), reinterpret_cast<char*>(lTo));
     ++lCounter;
-    lColumn += static_cast<int>(lTo - lStart);
-    if (lColumn > kWrapColumn) {
-      lTo = PutLineWrap(lTo);
-      lColumn = mWrapIndent;
-    }
-    lUsed += static_cast<size_t>(lTo - lStart);
+    lUsed += static_cast<size_t>(WrapAfter(lStart, lTo, lColumn) - lStart);
   }
   mOutUsed = lUsed;
   mColumn = lColumn;
