@@ -1,6 +1,7 @@
 #include "benchmeasure.h"
 
 #include <malloc.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -74,9 +75,9 @@ const char kFixedCostTag[] = "fixed-cost";
 const char kThreadedReadTag[] = "threaded-read";
 
 // Runs pArguments (the executable first) with its standard output into a
-// pipe; what it printed, or an empty text when it could not run or did not
-// end with status 0.
-std::string RunChild(const std::vector<std::string>& pArguments) {
+// pipe, held on the processor pProcessor when it is not -1; what it printed,
+// or an empty text when it could not run or did not end with status 0.
+std::string RunChild(const std::vector<std::string>& pArguments, int pProcessor = -1) {
   std::fflush(stdout);
   std::fflush(stderr);
   int lPipe[2];
@@ -89,6 +90,15 @@ std::string RunChild(const std::vector<std::string>& pArguments) {
   }
   if (lChild == 0) {
     close(lPipe[0]);
+    if (pProcessor >= 0 && pProcessor < CPU_SETSIZE) {
+      cpu_set_t lSet;
+      CPU_ZERO(&lSet);
+      CPU_SET(pProcessor, &lSet);
+      // Without the hold the measure still runs, wherever it is put.
+      if (sched_setaffinity(0, sizeof lSet, &lSet) != 0)
+        std::fprintf(stderr, "cannot hold the measure on processor %d: %s\n", pProcessor,
+                     std::strerror(errno));
+    }
     if (dup2(lPipe[1], STDOUT_FILENO) < 0) _exit(127);
     close(lPipe[1]);
     std::vector<char*> lArgv;
@@ -271,13 +281,16 @@ int ThreadedReadInChild(const Format& pFormat, const std::string& pReadPath, int
   return lOk ? 0 : 1;
 }
 
+int PairProcessor() { return sched_getcpu(); }
+
 Measure RunMeasure(const std::string& pExecutable, const Format& pFormat, int pMeshes,
-                   const std::string& pWritePath, const std::string& pReadPath) {
+                   const std::string& pWritePath, const std::string& pReadPath, int pProcessor) {
   Measure lMeasure;
   // An empty argument stands for no path.
   std::istringstream lWords = FiguresLine(
       RunChild({pExecutable, "--measure", pFormat.mName, std::to_string(pMeshes),
-                pWritePath.empty() ? "-" : pWritePath, pReadPath.empty() ? "-" : pReadPath}),
+                pWritePath.empty() ? "-" : pWritePath, pReadPath.empty() ? "-" : pReadPath},
+               pProcessor),
       kMeasureTag);
   int lOk = 0;
   SceneTotals& lTotals = lMeasure.mTotals;
@@ -300,10 +313,11 @@ ThreadedRead RunThreadedRead(const std::string& pExecutable, const Format& pForm
 }
 
 FixedCost RunFixedCost(const std::string& pExecutable, const std::string& pSmallPath,
-                       const std::string& pWriterPath, int pRepeats) {
+                       const std::string& pWriterPath, int pRepeats, int pProcessor) {
   FixedCost lCost;
   std::istringstream lWords = FiguresLine(
-      RunChild({pExecutable, "--fixed-cost", pSmallPath, pWriterPath, std::to_string(pRepeats)}),
+      RunChild({pExecutable, "--fixed-cost", pSmallPath, pWriterPath, std::to_string(pRepeats)},
+               pProcessor),
       kFixedCostTag);
   int lOk = 0;
   if (lWords >> lOk >> lCost.mFirstReadMs >> lCost.mReadMs >> lCost.mWriterFileReadMs >>

@@ -68,18 +68,29 @@ int ThreadedReadInChild(const Format& pFormat, const std::string& pReadPath, int
 
 // ---- In the parent ------------------------------------------------------------
 
-// Runs pExecutable's MeasureInChild in a child process; a measure that is not
-// ok when the child fails or prints no figures.
+// The processor the calling process runs on now, one it may run on; -1 when
+// the system cannot tell. A pair of measures of the two builds runs on it, both
+// children held there: on a machine whose processors differ in speed (virtual
+// processors that share a core with other work), two builds left to the
+// scheduler may each land on a different one for a whole series of runs, and
+// their ratio then measures the processors rather than the builds.
+int PairProcessor();
+
+// Runs pExecutable's MeasureInChild in a child process, held on the processor
+// pProcessor (-1: wherever the scheduler puts it); a measure that is not ok
+// when the child fails or prints no figures.
 Measure RunMeasure(const std::string& pExecutable, const Format& pFormat, int pMeshes,
-                   const std::string& pWritePath, const std::string& pReadPath);
+                   const std::string& pWritePath, const std::string& pReadPath,
+                   int pProcessor = -1);
 
 // Runs pExecutable's ThreadedReadInChild in a child process.
 ThreadedRead RunThreadedRead(const std::string& pExecutable, const Format& pFormat,
                              const std::string& pReadPath, int pThreads);
 
-// Runs pExecutable's FixedCostInChild in a child process.
+// Runs pExecutable's FixedCostInChild in a child process, held on the
+// processor pProcessor (-1: wherever the scheduler puts it).
 FixedCost RunFixedCost(const std::string& pExecutable, const std::string& pSmallPath,
-                       const std::string& pWriterPath, int pRepeats);
+                       const std::string& pWriterPath, int pRepeats, int pProcessor = -1);
 
 }  // namespace bench
 }  // namespace zevude_2006_11_1

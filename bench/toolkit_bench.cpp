@@ -26,7 +26,10 @@
 // benchmark built against another revision of the toolkit (./bench.sh
 // --baseline REV builds it) runs each measure right after this one's, A B A B,
 // reading the same files this build wrote, and the table gives both figures
-// and their ratio: "speed-up" is the baseline's time over this build's.
+// and their ratio: "speed-up" is the baseline's time over this build's. The
+// two measures of a run are held on one processor, the one the benchmark runs
+// on when the run starts, so that the processors of a machine whose virtual
+// processors differ in speed weigh on both builds alike.
 // Each measure reads on one thread; run it from a Release build (./bench.sh).
 //
 // Under each size's row, the same file read by two threads at once, each
@@ -190,10 +193,11 @@ bool ReportFixedCost(const Builds& pBuilds, const std::string& pFolder) {
   const int lRuns = 2 * pBuilds.mRuns + 1;
   const int lRepeats = kFixedCostRepeatsPerRun * pBuilds.mRuns + 1;
   for (int r = 0; r < lRuns && lOk; ++r) {
+    const int lProcessor = PairProcessor();
     for (int lSide = 0; lSide < (pBuilds.HasBaseline() ? 2 : 1); ++lSide) {
       FixedCost& lBest = lSide == 0 ? lThis : lBase;
       const FixedCost lCost = RunFixedCost(lSide == 0 ? pBuilds.mThis : pBuilds.mBaseline,
-                                           lSmallPath, lWriterPath, lRepeats);
+                                           lSmallPath, lWriterPath, lRepeats, lProcessor);
       lOk = lOk && lCost.mOk;
       if (r == 0) {
         lBest = lCost;
@@ -295,10 +299,12 @@ int ReportFormat(const Builds& pBuilds, const Format& pFormat, const std::vector
     // wrote, right after this build did.
     Best lThis, lBase;
     for (int r = 0; r < pBuilds.mRuns; ++r) {
-      lThis.Add(RunMeasure(pBuilds.mThis, pFormat, lMeshes, lPath, lPath));
+      // Both builds' measures of a run on one processor (PairProcessor).
+      const int lProcessor = PairProcessor();
+      lThis.Add(RunMeasure(pBuilds.mThis, pFormat, lMeshes, lPath, lPath, lProcessor));
       if (!lThis.mMeasure.mOk) break;
       if (!pBuilds.HasBaseline()) continue;
-      lBase.Add(RunMeasure(pBuilds.mBaseline, pFormat, lMeshes, lBasePath, lPath));
+      lBase.Add(RunMeasure(pBuilds.mBaseline, pFormat, lMeshes, lBasePath, lPath, lProcessor));
       if (!lBase.mMeasure.mOk) break;
     }
     lThisRuns.push_back(lThis);
