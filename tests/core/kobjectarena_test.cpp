@@ -193,6 +193,41 @@ TEST(KObjectArena, ClassesDrawnFromTheCurrentArenaOutliveItsOwnerSafely) {
   delete lOutside;
 }
 
+// A request too large for what is left of a small chunk takes a new chunk,
+// and the rest of the old one serves the smaller blocks that follow before
+// the new chunk does: cut into a block of its largest class, it would wait
+// unused (arrays of a few kilobytes leave such rests chunk after chunk).
+TEST(KObjectArena, TheRestOfAChunkServesTheSmallerBlocksThatFollow) {
+  KObjectArena* lArena = KObjectArena::Create();
+  ASSERT_NE(lArena, nullptr);
+  constexpr size_t kPage = 4096;
+  std::vector<std::pair<void*, size_t>> lBlocks;
+  // Fourteen blocks of 4 KB leave about 8 KB of the first chunk.
+  for (int i = 0; i < 14; ++i) lBlocks.emplace_back(lArena->Allocate(kPage), kPage);
+  ASSERT_EQ(lArena->GetChunkCount(), 1);
+  const char* const lRest = static_cast<char*>(lBlocks.back().first) + kPage;
+  void* lLarge = lArena->Allocate(3 * kPage);
+  lBlocks.emplace_back(lLarge, 3 * kPage);
+  ASSERT_EQ(lArena->GetChunkCount(), 2);
+  // 100 blocks of 64 bytes: all in the first chunk's rest, one after the
+  // other; then the rest is used up and the new chunk goes on after the
+  // large block.
+  for (int i = 0; i < 100; ++i) {
+    char* lSmall = static_cast<char*>(lArena->Allocate(64));
+    ASSERT_NE(lSmall, nullptr);
+    EXPECT_EQ(lSmall, lRest + 64 * i) << i;
+    std::memset(lSmall, i, 64);
+    lBlocks.emplace_back(lSmall, 64);
+  }
+  char* lAfter = static_cast<char*>(lArena->Allocate(2 * kPage));
+  EXPECT_EQ(lAfter, static_cast<char*>(lLarge) + 3 * kPage);
+  lBlocks.emplace_back(lAfter, 2 * kPage);
+  EXPECT_EQ(lArena->GetChunkCount(), 2);
+  for (const auto& lBlock : lBlocks) lArena->Free(lBlock.first, lBlock.second);
+  EXPECT_EQ(lArena->GetBlocksInUse(), 0);
+  KObjectArena::Release(lArena);
+}
+
 // Told of a big growth, the arena takes large chunks at once, each one call
 // to the allocator hook, starting on a 2 MB boundary; tagged blocks up to
 // 1 MB then come from them and are used again. Without the hint it stays

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -139,6 +140,24 @@ bool KObjectArena::ForeseesLargePage() const {
   return lForeseen >= lPage / 2 && (lForeseen >= lRoom || lExpected >= lRoom);
 }
 
+void KObjectArena::CutIntoFreeBlocks(char* pFrom, const char* pEnd, bool pSmall) {
+  // Blocks of the largest classes the bytes hold (sizes are multiples of 16,
+  // so nothing is lost), as far as their pages are in use: in a small chunk
+  // a block starting on a page no block has reached yet is left out, since
+  // its free list link alone would make the system back that page.
+  const char* const lInUse =
+      pSmall ? reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(pFrom) + kSmallPage - 1) &
+                                       ~(kSmallPage - 1))
+             : pEnd;
+  while (pEnd - pFrom >= 16 && pFrom < lInUse) {
+    const size_t lLeft = static_cast<size_t>(pEnd - pFrom);
+    int lClass = lLeft > kLargestBlock ? kClassCount - 1 : ClassOf(lLeft);
+    if (SizeOfClass(lClass) > lLeft) --lClass;
+    PushFree(pFrom, lClass);
+    pFrom += SizeOfClass(lClass);
+  }
+}
+
 bool KObjectArena::NewChunk() {
   // Small chunks first; past kLargeChunksAfter or after a hint of a large
   // growth, chunks of half what the arena holds (whole large pages, at least
@@ -170,23 +189,18 @@ bool KObjectArena::NewChunk() {
     KAdviseLargePages(reinterpret_cast<void*>(lStart), lSize);
   }
   Chunk* lChunk = reinterpret_cast<Chunk*>(lStart);
-  // What is left of the current chunk goes to the free lists, in blocks of
-  // the largest classes it holds (sizes are multiples of 16, so nothing is
-  // lost), as far as its pages are in use: a block starting on a page of a
-  // small chunk that no block has reached yet is left out, since its free
-  // list link alone would make the system back that page.
+  // What is left of a small chunk is kept aside (the spare), and the blocks
+  // that follow are drawn from it first while they fit: the request that did
+  // not fit is often a large one (an array of a few kilobytes), and the rest
+  // cut into a block of its largest class would mostly wait unused on a list
+  // few requests draw from. Of the spare and this rest, the larger is kept;
+  // the other goes to the free lists, as does the rest of a large chunk.
   const bool lOldSmall = mChunks && mChunks->mSize <= kChunkSize;
-  const char* const lInUse =
-      lOldSmall ? reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mNext) + kSmallPage - 1) &
-                                          ~(kSmallPage - 1))
-                : mEnd;
-  while (mEnd - mNext >= 16 && mNext < lInUse) {
-    const size_t lLeft = static_cast<size_t>(mEnd - mNext);
-    int lClass = lLeft > kLargestBlock ? kClassCount - 1 : ClassOf(lLeft);
-    if (SizeOfClass(lClass) > lLeft) --lClass;
-    PushFree(mNext, lClass);
-    mNext += SizeOfClass(lClass);
+  if (lOldSmall && mEnd - mNext > mSpareEnd - mSpareNext) {
+    std::swap(mNext, mSpareNext);
+    std::swap(mEnd, mSpareEnd);
   }
+  CutIntoFreeBlocks(mNext, mEnd, lOldSmall);
   lChunk->mNext = mChunks;
   lChunk->mBase = lBase;
   lChunk->mSize = lSize;
@@ -232,10 +246,15 @@ void* KObjectArena::AllocateClass(int pClass) {
     KUnpoisonMemory(lBlock, sizeof(void*));
     mFree[pClass] = GetLink(lBlock);
   } else {
-    if (static_cast<size_t>(mEnd - mNext) < lSize && !NewChunk()) return nullptr;
-    lBlock = mNext;
-    mNext += lSize;
-    if (mNext > mPrepared) PrepareThrough(mNext);
+    if (static_cast<size_t>(mSpareEnd - mSpareNext) >= lSize) {
+      lBlock = mSpareNext;
+      mSpareNext += lSize;
+    } else {
+      if (static_cast<size_t>(mEnd - mNext) < lSize && !NewChunk()) return nullptr;
+      lBlock = mNext;
+      mNext += lSize;
+      if (mNext > mPrepared) PrepareThrough(mNext);
+    }
   }
   KUnpoisonMemory(lBlock, lSize);
   ++mBlocksInUse;

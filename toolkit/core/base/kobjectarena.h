@@ -155,9 +155,14 @@ class KObjectArena {
   void FreeClass(void* pBlock, int pClass);
   // Puts pBlock on the free list of pClass.
   void PushFree(void* pBlock, int pClass);
-  // Starts a new chunk; the rest of the old one goes to the free list of the
-  // largest class it holds. False when memory runs out.
+  // Starts a new chunk; the rest of the old one, when it is a small one,
+  // becomes the spare if it is larger than the spare, and what is not kept
+  // goes to the free lists (CutIntoFreeBlocks). False when memory runs out.
   bool NewChunk();
+  // Puts the bytes from pFrom to pEnd on the free lists of the largest
+  // classes they hold; pSmall: they are the rest of a small chunk, whose
+  // pages past pFrom's may not be in use yet.
+  void CutIntoFreeBlocks(char* pFrom, const char* pEnd, bool pSmall);
   // Whether the rest of the read (SetReadProgress) will fill a large page.
   bool ForeseesLargePage() const;
   // Has the system make the pages of the current small chunk ready up to
@@ -176,6 +181,10 @@ class KObjectArena {
   char* mNext = nullptr;     // the unused part of the newest chunk
   char* mEnd = nullptr;
   char* mPrepared = nullptr;  // the newest chunk's pages are ready up to here
+  // The rest of an older small chunk, drawn from before the newest chunk by
+  // the requests that fit in it (see NewChunk).
+  char* mSpareNext = nullptr;
+  char* mSpareEnd = nullptr;
   int mChunkCount = 0;
   size_t mChunkBytes = 0;
   int64_t mBlocksInUse = 0;
