@@ -31,8 +31,6 @@ class ConfigFolder : public ::testing::Test {
 
 std::string Text(const char* pValue) { return pValue ? pValue : "(null)"; }
 
-}  // namespace
-
 TEST_F(ConfigFolder, LookupsBySectionAndKeyPrefix) {
   Write("Settings.txt",
         "Decimal = 9 ; before any section\n"
@@ -115,3 +113,5 @@ TEST(GetLocalComputerName, SmallBufferGivesQuestionMark) {
   EXPECT_STREQ(lSmall, "?");
   EXPECT_FALSE(GetLocalComputerName(nullptr, 10));
 }
+
+}  // namespace

@@ -392,7 +392,9 @@ TEST(FbxAsciiWrite, WholeArraysWriteTheTextOfValueByValueWrites) {
       EXPECT_EQ(lWhole.second, lByValue.second);
       EXPECT_EQ(lWhole.second < 0, lOpenField);
       EXPECT_TRUE(lWhole.first == lByValue.first);
-      if (lOpenField) EXPECT_GT(lWhole.first.size(), size_t(2) << 20);
+      if (lOpenField) {
+        EXPECT_GT(lWhole.first.size(), size_t(2) << 20);
+      }
     }
   }
 }
