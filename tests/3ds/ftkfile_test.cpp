@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace ftktest;
 
@@ -389,6 +391,41 @@ TEST_F(FtkPrimitiveFile, ShortReadsGiveDefaultsAndReadingErrors) {
   RoundTrip([this] { FtkWriteString(mContext, "toolong"); }, [&] { FtkReadNewString(mContext, &lNew, 3); });
   EXPECT_EQ(lNew, nullptr);
   EXPECT_EQ(ErrorCodes(mContext), (std::vector<int32_t>{ERR_READING_FILE}));
+}
+
+// A read file's seeks land where asked, whichever way they go: a few bytes
+// on (within and across the library's buffer), in place, far on, back, past
+// the end, and back again from there.
+TEST_F(FtkPrimitiveFile, SeeksLandWhereAsked) {
+  constexpr uint32_t kValues = 5000;  // value i at byte 4 * i
+  std::vector<std::pair<uint32_t, uint32_t>> lLanded;  // told, then read there
+  RoundTrip(
+      [this] {
+        for (uint32_t i = 0; i < kValues; ++i) FtkWriteLong(mContext, i);
+      },
+      [&] {
+        for (uint32_t lTarget : {0u, 4u, 12u, 12u, 400u, 4092u, 8000u, 40u, 8188u, 8196u, 12288u, 16380u,
+                                 19996u}) {
+          FtkSeek(mContext, lTarget);
+          lLanded.emplace_back(FtkTell(mContext), lTarget);
+          lLanded.emplace_back(FtkReadLong(mContext) * 4, lTarget);
+        }
+        EXPECT_FALSE(FtkIsErrorPending(mContext));
+        // Past the end: the seek itself succeeds, a read there fails.
+        FtkSeek(mContext, 4 * kValues + 8);
+        EXPECT_EQ(FtkTell(mContext), 4 * kValues + 8);
+        EXPECT_FALSE(FtkIsErrorPending(mContext));
+        FtkReadLong(mContext);
+        EXPECT_TRUE(FtkIsErrorPending(mContext));
+        FtkClearErrors(mContext);
+        // Back from the end, and a few bytes on after a read reached it.
+        for (uint32_t lTarget : {100u, 4 * kValues - 8, 4 * kValues - 4}) {
+          FtkSeek(mContext, lTarget);
+          lLanded.emplace_back(FtkReadLong(mContext) * 4, lTarget);
+        }
+        EXPECT_FALSE(FtkIsErrorPending(mContext));
+      });
+  for (const auto& lPair : lLanded) EXPECT_EQ(lPair.first, lPair.second);
 }
 
 TEST_F(FtkPrimitiveFile, PatchChunkLength) {

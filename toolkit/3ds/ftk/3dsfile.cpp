@@ -316,12 +316,39 @@ uint32_t FtkTell(FtkContext& pContext) {
   return lPosition < 0 ? 0 : static_cast<uint32_t>(lPosition);
 }
 
+namespace {
+
+// Moves a read stream a few bytes on to pPosition by reading them: the C
+// library's seek costs a system call even inside its buffer, and reading a
+// mesh seeks from each chunk's end over the next one's header, thousands of
+// times a file. False, the stream where the reads left it, when pPosition
+// lies behind it or further on, or the stream ends or fails first: a seek
+// then places it.
+bool SkipByReading(FILE* pStream, uint32_t pPosition) {
+  constexpr off_t kFarthest = 4096;
+  if (feof(pStream) || ferror(pStream)) return false;
+  const off_t lHere = ftello(pStream);
+  const off_t lTarget = static_cast<off_t>(pPosition);
+  if (lHere < 0 || lTarget < lHere || lTarget - lHere > kFarthest) return false;
+  unsigned char lSkipped[256];
+  for (off_t lLeft = lTarget - lHere; lLeft > 0;) {
+    const size_t lPiece = static_cast<size_t>(std::min<off_t>(lLeft, sizeof lSkipped));
+    if (std::fread(lSkipped, 1, lPiece, pStream) != lPiece) return false;
+    lLeft -= static_cast<off_t>(lPiece);
+  }
+  return true;
+}
+
+}  // namespace
+
 void FtkSeek(FtkContext& pContext, uint32_t pPosition) {
   if (pContext.mCurrentFile && pContext.mCurrentFile->mMemory) {
     pContext.mCurrentFile->mMemory->mPosition = pPosition;
     return;
   }
   FILE* lStream = FtkGetCurrentStream(pContext);
+  if (lStream && (pContext.mCurrentFile->mMode & FTK_FILE_READ) != 0 && SkipByReading(lStream, pPosition))
+    return;
   if (!lStream || fseeko(lStream, static_cast<off_t>(pPosition), SEEK_SET) != 0) {
     bool lWriting = pContext.mCurrentFile && (pContext.mCurrentFile->mMode & FTK_FILE_READ) == 0;
     FtkPushError(pContext, lWriting ? ERR_WRITING_FILE : ERR_READING_FILE);
