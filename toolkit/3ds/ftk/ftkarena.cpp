@@ -49,7 +49,7 @@ char* FtkArena::AddPiece(size_t pNeed) {
   void* lBase = nullptr;
   for (;;) {
     lAlign = lSize >= kLargePieceFrom ? kLargePageSize : kAlignment;
-    lBase = KMalloc(lSize + lAlign);
+    lBase = lAlign == kLargePageSize ? KAllocateLargePages(lSize) : KMalloc(lSize + lAlign);
     if (lBase || lOwn) break;
     // Short of memory: smaller pieces from now on, down to the first size,
     // then one of the block's own size.
@@ -63,16 +63,21 @@ char* FtkArena::AddPiece(size_t pNeed) {
     }
   }
   if (!lBase) return nullptr;
+  // A large piece is a block of large pages of its own (KAllocateLargePages);
+  // a smaller one starts at the first aligned byte of its allocation.
   const bool lLarge = lAlign == kLargePageSize;
   const uintptr_t lStart = (reinterpret_cast<uintptr_t>(lBase) + lAlign - 1) & ~uintptr_t{lAlign - 1};
   char* lBegin = reinterpret_cast<char*>(lStart);
   try {
-    mPieces.push_back(Piece{lBase, lBegin, lBegin + lSize});
+    mPieces.push_back(Piece{lLarge ? nullptr : lBase, lBegin, lBegin + lSize});
   } catch (const std::bad_alloc&) {
-    KFree(lBase);
+    if (lLarge) {
+      KFreeLargePages(lBase, lSize);
+    } else {
+      KFree(lBase);
+    }
     return nullptr;
   }
-  if (lLarge) KAdviseLargePages(lBegin, lSize);
   KPoisonMemory(lBegin, lSize);
   mPieceBytes += lSize + lAlign;
   if (!lOwn) {
@@ -157,8 +162,13 @@ bool FtkArena::Owns(const void* pBlock) const {
 void FtkArena::Reset() {
   assert(mLiveBlocks == 0);
   for (const Piece& lPiece : mPieces) {
-    KUnpoisonMemory(lPiece.mBegin, static_cast<size_t>(lPiece.mEnd - lPiece.mBegin));
-    KFree(lPiece.mBase);
+    const size_t lSize = static_cast<size_t>(lPiece.mEnd - lPiece.mBegin);
+    KUnpoisonMemory(lPiece.mBegin, lSize);
+    if (lPiece.mBase) {
+      KFree(lPiece.mBase);
+    } else {
+      KFreeLargePages(lPiece.mBegin, lSize);
+    }
   }
   mPieces.clear();
   mPieces.shrink_to_fit();

@@ -68,7 +68,7 @@ class FtkArena {
 
  private:
   struct Piece {
-    void* mBase;   // what KMalloc gave
+    void* mBase;   // what KMalloc gave; null: a block of KAllocateLargePages
     char* mBegin;  // the first block's header
     char* mEnd;
   };

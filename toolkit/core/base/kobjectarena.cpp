@@ -73,8 +73,9 @@ constexpr uintptr_t kPrepareStep = 32 * 1024;
 
 }  // namespace
 
-// A chunk: this header, then the blocks. mBase is what KMalloc gave (a large
-// chunk starts further in, on a large page boundary).
+// A chunk: this header, then the blocks. mBase is what KMalloc gave; null
+// for a large chunk, a block of KAllocateLargePages (on a large page
+// boundary).
 struct KObjectArena::Chunk {
   Chunk* mNext;
   void* mBase;
@@ -102,8 +103,13 @@ KObjectArena::~KObjectArena() {
   for (Chunk* lChunk = mChunks; lChunk;) {
     Chunk* lNext = lChunk->mNext;
     void* lBase = lChunk->mBase;
-    KUnpoisonMemory(lChunk, lChunk->mSize);
-    KFree(lBase);
+    const size_t lSize = lChunk->mSize;
+    KUnpoisonMemory(lChunk, lSize);
+    if (lBase) {
+      KFree(lBase);
+    } else {
+      KFreeLargePages(lChunk, lSize);
+    }
     lChunk = lNext;
   }
 }
@@ -161,34 +167,29 @@ void KObjectArena::CutIntoFreeBlocks(char* pFrom, const char* pEnd, bool pSmall)
 bool KObjectArena::NewChunk() {
   // Small chunks first; past kLargeChunksAfter or after a hint of a large
   // growth, chunks of half what the arena holds (whole large pages, at least
-  // one, at most kLargeChunkSize), started on a large page boundary inside a
-  // block one large page longer. A read that foresees a large page filled
-  // (ForeseesLargePage) takes one as such a chunk.
+  // one, at most kLargeChunkSize), each a block of KAllocateLargePages. A
+  // read that foresees a large page filled (ForeseesLargePage) takes one as
+  // such a chunk.
   static_assert(sizeof(Chunk) % kAlignment == 0, "blocks stay 16-byte aligned");
   static_assert(kFirstBigClass == kClassCount && ClassOf(kLargestBig) == kClassCount + kBigClassCount - 1 &&
                     SizeOfClass(kClassCount + kBigClassCount - 1) == kLargestBig &&
                     kLargestBig + sizeof(Chunk) <= kLargePage,
                 "the big classes follow the small ones and fit in a large chunk");
   size_t lSize = kChunkSize;
-  size_t lSlack = 0;
+  bool lLarge = false;
   if (mLargeChunks || mChunkBytes >= kLargeChunksAfter) {
     mLargeChunks = true;
     lSize = (mChunkBytes / 2) & ~(kLargePage - 1);
     if (lSize < kLargePage) lSize = kLargePage;
     if (lSize > kLargeChunkSize) lSize = kLargeChunkSize;
-    lSlack = kLargePage;
+    lLarge = true;
   } else if (ForeseesLargePage()) {
     lSize = kLargePage;
-    lSlack = kLargePage;
+    lLarge = true;
   }
-  void* lBase = KMalloc(lSize + lSlack);
+  void* const lBase = lLarge ? KAllocateLargePages(lSize) : KMalloc(lSize);
   if (!lBase) return false;
-  uintptr_t lStart = reinterpret_cast<uintptr_t>(lBase);
-  if (lSlack > 0) {
-    lStart = (lStart + kLargePage - 1) & ~(kLargePage - 1);
-    KAdviseLargePages(reinterpret_cast<void*>(lStart), lSize);
-  }
-  Chunk* lChunk = reinterpret_cast<Chunk*>(lStart);
+  Chunk* lChunk = static_cast<Chunk*>(lBase);
   // What is left of a small chunk is kept aside (the spare), and the blocks
   // that follow are drawn from it first while they fit: the request that did
   // not fit is often a large one (an array of a few kilobytes), and the rest
@@ -202,7 +203,7 @@ bool KObjectArena::NewChunk() {
   }
   CutIntoFreeBlocks(mNext, mEnd, lOldSmall);
   lChunk->mNext = mChunks;
-  lChunk->mBase = lBase;
+  lChunk->mBase = lLarge ? nullptr : lBase;
   lChunk->mSize = lSize;
   mChunks = lChunk;
   ++mChunkCount;
@@ -212,7 +213,7 @@ bool KObjectArena::NewChunk() {
   // Large pages need no preparing; the pages of a small chunk of an arena
   // told of a growth are prepared as its blocks are drawn, from the page
   // after the header on.
-  mPrepared = lSlack > 0 || !mPrepareSmall
+  mPrepared = lLarge || !mPrepareSmall
                   ? mEnd
                   : reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mNext) + kSmallPage - 1) &
                                             ~(kSmallPage - 1));
