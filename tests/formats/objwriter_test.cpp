@@ -434,6 +434,37 @@ TEST_F(DeformationTest, SkinLinkModes) {
   EXPECT_TRUE(lPoints[1] == KgeTVector(1, 0, 0, 1));
 }
 
+TEST_F(DeformationTest, SkinPlacesJointsAsEvaluationDoes) {
+  // A joint at (1, 0, 0) turned by a pre-rotation of 90 degrees about Z, its
+  // bind placement (that pre-rotation included) kept by the cluster. Posed
+  // by 90 degrees about X, the point (2, 0, 0) one unit along the joint's x
+  // axis moves to (1, 0, -1); without the pre-rotation it would not move.
+  KFbxMesh* lMesh = AddMesh("skinned", {{2, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {{0, 1, 2}})->GetMesh();
+  KFbxNode* lJoint = KFbxNode::Create(mManager, "joint");
+  Root()->AddChild(lJoint);
+  lJoint->SetLclTranslation(fbxDouble3(1, 0, 0));
+  lJoint->SetRotationActive(true);
+  lJoint->SetPreRotation(0, KgeTVector(0, 0, 90, 0));
+  KgeMatrix lBind;
+  lBind.SetTRS(KgeTVector(1, 0, 0, 0), KgeTVector(0, 0, 90, 0), KgeTVector(1, 1, 1, 0));
+  KFbxCluster* lCluster = KFbxCluster::Create(mManager, "");
+  lCluster->SetLink(lJoint);
+  lCluster->SetLinkMode(0);
+  lCluster->SetTransformLinkMatrix(lBind);
+  lCluster->AddControlPointIndex(0, 1.0);
+  lMesh->AddCluster(lCluster);
+  lJoint->SetLclRotation(fbxDouble3(90, 0, 0));
+
+  std::vector<KgeTVector> lPoints(lMesh->GetControlPoints(), lMesh->GetControlPoints() + 3);
+  ApplySkinDeformation(KgeMatrix(), lMesh, lPoints.data());
+  const double kPosed[3] = {1, 0, -1};
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(lPoints[0][c], kPosed[c], 1e-9) << c;
+  // The file holds the posed point; the scene keeps the bind one.
+  ASSERT_TRUE(WriteObj());
+  EXPECT_NE(mText.find("v 1.000000 0.000000 -1.000000\n"), std::string::npos) << mText;
+  EXPECT_TRUE(lMesh->GetControlPoints()[0] == KgeTVector(2, 0, 0, 1));
+}
+
 TEST_F(DeformationTest, MatrixHelpers) {
   KgeMatrix lMatrix;
   AddToDiagonal(lMatrix, 2.0);

@@ -257,7 +257,7 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
       lControlPoints = lDeformed.data();
       if (lMesh.GetShapeCount() > 0) ApplyShapeDeformation(pNode, &lMesh, lControlPoints);
       if (lMesh.GetDeformerCountOfType(KFbxGeometry::eDEFORMER_SKIN) > 0) {
-        ApplySkinDeformation(lGlobal, &lMesh, lControlPoints);
+        ApplySkinDeformation(lGlobal, &lMesh, lControlPoints, mTakeStart);
       }
     }
     // The colour of each material index, found once (-2: not yet).

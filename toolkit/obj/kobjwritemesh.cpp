@@ -214,8 +214,8 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
         if (lTips) ApplyShapeDeformation(pNode, &lMesh, lTipPoints.data());
       }
       if (lSkin) {
-        ApplySkinDeformation(lGlobal, &lMesh, lControlPoints);
-        if (lTips) ApplySkinDeformation(lGlobal, &lMesh, lTipPoints.data());
+        ApplySkinDeformation(lGlobal, &lMesh, lControlPoints, mTakeStart);
+        if (lTips) ApplySkinDeformation(lGlobal, &lMesh, lTipPoints.data(), mTakeStart);
       }
       if (lTips) {
         lDeformedNormals.resize(static_cast<size_t>(lPoints));

@@ -16,6 +16,17 @@ KgeTVector ToVector(const fbxDouble3& pValue) {
   return KgeTVector(pValue[0], pValue[1], pValue[2], 0.0);
 }
 
+// The global matrix evaluation gives pNode at pTime of the current take,
+// affine part kept, computed in this call's storage (the scene keeps
+// nothing of it).
+KgeMatrix EvaluatedGlobal(KFbxNode* pNode, KTime pTime) {
+  KgeMatrix lEvaluated;
+  pNode->GetGlobalMatricesAtTimes(&pTime, 1, &lEvaluated);
+  KgeMatrix lAffine;
+  lAffine.CopyAffine(lEvaluated);
+  return lAffine;
+}
+
 // Shape weights are percentages.
 const double kShapeWeightScale = 0.01;
 
@@ -39,7 +50,8 @@ void ApplyShapeDeformation(KFbxNode*, KFbxGeometry* pGeometry, KgeTVector* pPoin
   for (int j = 0; j < lCount; ++j) pPoints[j] = lResult[j];
 }
 
-void ApplySkinDeformation(const KgeMatrix& pGlobal, KFbxGeometry* pGeometry, KgeTVector* pPoints) {
+void ApplySkinDeformation(const KgeMatrix& pGlobal, KFbxGeometry* pGeometry, KgeTVector* pPoints,
+                          KTime pTime) {
   if (!pGeometry || !pPoints) return;
   if (pGeometry->GetDeformerCountOfType(KFbxGeometry::eDEFORMER_SKIN) < 1) return;
   KFbxSkin* lSkin =
@@ -59,13 +71,13 @@ void ApplySkinDeformation(const KgeMatrix& pGlobal, KFbxGeometry* pGeometry, Kge
     KgeMatrix lA1, lA2, lL1, lL2;
     if (lMode == 1 && lCluster->GetAssociateModel()) {
       lCluster->GetTransformAssociateModelMatrix(lA1);
-      lA2.CopyAffine(GetNodeDefaultGlobalMatrix(lCluster->GetAssociateModel()));
+      lA2 = EvaluatedGlobal(lCluster->GetAssociateModel(), pTime);
     } else {
       lCluster->GetTransformMatrix(lA1);
       lA2.CopyAffine(pGlobal);
     }
     lCluster->GetTransformLinkMatrix(lL1);
-    lL2.CopyAffine(GetNodeDefaultGlobalMatrix(lCluster->GetLink()));
+    lL2 = EvaluatedGlobal(lCluster->GetLink(), pTime);
     const KgeMatrix lX = lL1.Inverse() * lA1;
     const KgeMatrix lY = lL2.Inverse() * lA2;
     const KgeMatrix lV = lY.Inverse() * lX;

@@ -3,6 +3,7 @@
 
 #include "core/base/kgematrix.h"
 #include "core/base/kgevector.h"
+#include "core/base/ktime.h"
 
 namespace zevude_2006_11_1 {
 
@@ -22,13 +23,17 @@ class KFbxNode;
 void ApplyShapeDeformation(KFbxNode* pNode, KFbxGeometry* pGeometry, KgeTVector* pPoints);
 
 // Moves the points by the clusters of pGeometry's first skin, pGlobal being
-// the global matrix of the geometry's node. The link mode of the first
+// the global matrix of the geometry's node at pTime of the current take.
+// Each link (and associate model) is placed as evaluation places it at
+// pTime: pivots, offsets, pre- and post-rotation and the whole chain of
+// parents, so the baked points are the posed points. The link mode of the first
 // cluster governs all clusters: 0 normalises by the total weight, 1
 // ("Additive") chains the weighted transforms, 2 ("Total1") keeps the
 // missing weight on the point's own position. Points no cluster weighs, and
 // every point when there is no skin or no cluster, stay. Cluster indices
 // outside the points are passed over.
-void ApplySkinDeformation(const KgeMatrix& pGlobal, KFbxGeometry* pGeometry, KgeTVector* pPoints);
+void ApplySkinDeformation(const KgeMatrix& pGlobal, KFbxGeometry* pGeometry, KgeTVector* pPoints,
+                          KTime pTime = KTime());
 
 // Adds pValue to elements 0, 5, 10 and 15.
 void AddToDiagonal(KgeMatrix& pMatrix, double pValue);
