@@ -208,6 +208,80 @@ TEST_F(Fbx5RotationOffsets, GlobalTransformsAndViewDirectionsComeBack) {
   }
 }
 
+TEST_F(Fbx5RotationOffsets, FoldedRotationsHoldAtEveryFrame) {
+  // A node turned by a pre-rotation, its Z angle keyed linearly from 0 to
+  // 90 degrees over 2 seconds. Folded at the keys alone the angles turn
+  // otherwise between them: the writer resamples and says so. A
+  // pre-rotation about the keyed axis folds exactly: no resampling.
+  struct Case {
+    const char* mName;
+    KgeTVector mPre;
+    bool mResampled;
+  };
+  const Case kCases[] = {{"tilted", KgeTVector(45.0, 0.0, 0.0, 0.0), true},
+                         {"along", KgeTVector(0.0, 0.0, 30.0, 0.0), false}};
+  for (const Case& lCase : kCases) {
+    KFbxNode* lNode = AddTurned(lCase.mName, nullptr, nullptr, KgeTVector(1.0, 2.0, 3.0, 0.0),
+                                KgeTVector(0.0, 0.0, 0.0, 0.0), lCase.mPre,
+                                KgeTVector(0.0, 0.0, 0.0, 0.0));
+    ASSERT_NE(lNode->AddTakeNode("turn"), nullptr);
+    ASSERT_TRUE(lNode->SetCurrentTakeNode("turn"));
+    KFCurve* lCurve = lNode->GetCurrentTakeNode()->GetTransformRotationZ();
+    ASSERT_NE(lCurve, nullptr);
+    lCurve->KeyAppendFast(Seconds(0.0), 0.0f);
+    lCurve->KeyAppendFast(Seconds(2.0), 90.0f);
+    lCurve->KeySetInterpolation(0, KFCURVE_INTERPOLATION_LINEAR);
+    ASSERT_TRUE(lNode->SetCurrentTakeNode(0));
+  }
+  KFbxTakeInfo lTurn;
+  lTurn.mName = "turn";
+  lTurn.mLocalTimeSpan.Set(Seconds(0.0), Seconds(2.0));
+  lTurn.mReferenceTimeSpan.Set(Seconds(0.0), Seconds(2.0));
+  mScene->SetTakeInfo(lTurn);
+  // Every frame of the take at 30 frames a second, and halfway between two.
+  std::vector<double> lSeconds;
+  for (int f = 0; f <= 60; ++f) lSeconds.push_back(f / 30.0);
+  lSeconds.push_back(0.5 + 1.0 / 60.0);
+  auto lPlacements = [&](KFbxScene& pScene, const char* pName) {
+    std::vector<KgeMatrix> lMatrices;
+    KFbxNode* lNode = Find(pScene.GetRootNode(), pName);
+    EXPECT_NE(lNode, nullptr) << pName;
+    if (!lNode) return lMatrices;
+    pScene.SetCurrentTake("turn");
+    for (double lTime : lSeconds) lMatrices.push_back(lNode->GetGlobalMatrixAtTime(Seconds(lTime)));
+    return lMatrices;
+  };
+  std::vector<std::vector<KgeMatrix>> lBefore;
+  for (const Case& lCase : kCases) lBefore.push_back(lPlacements(*mScene, lCase.mName));
+  WarningCollector* lWarnings = new WarningCollector();
+  ASSERT_TRUE(mManager->AdoptUserNotification(lWarnings));
+  for (int lFormat : {kFbx5Binary, kFbx5Ascii}) {
+    SCOPED_TRACE(lFormat == kFbx5Binary ? "binary" : "ascii");
+    const std::string lName = "frames" + std::to_string(lFormat) + ".fbx";
+    ASSERT_TRUE(Export(lName, lFormat));
+    ASSERT_TRUE(Import(lName)) << mImportError;
+    for (size_t c = 0; c < 2; ++c) {
+      const auto lAfter = lPlacements(*mRead, kCases[c].mName);
+      ASSERT_EQ(lAfter.size(), lBefore[c].size());
+      // Exact at every frame; the half frame of a resampled rotation within
+      // what linear steps of a frame give.
+      const size_t lFrames = kCases[c].mResampled ? lSeconds.size() - 1 : lSeconds.size();
+      for (size_t t = 0; t < lFrames; ++t) {
+        ExpectSameMatrix(lAfter[t], lBefore[c][t],
+                         std::string(kCases[c].mName) + " at " + std::to_string(lSeconds[t]));
+      }
+    }
+  }
+  for (const Case& lCase : kCases) {
+    bool lNamed = false;
+    for (const std::string& lText : lWarnings->Texts()) {
+      lNamed = lNamed || lText.find(std::string("rotation of \"") + lCase.mName +
+                                    "\" resampled at every frame") != std::string::npos;
+    }
+    EXPECT_EQ(lNamed, lCase.mResampled) << lCase.mName;
+  }
+}
+
 TEST_F(Fbx5RotationOffsets, NoLimitsFieldCarriesAnOffset) {
   BuildScene();
   // One node whose offsets its transform does not apply: named.

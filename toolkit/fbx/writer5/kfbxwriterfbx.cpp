@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/base/kitemarray.h"
+#include "core/base/ktimemode.h"
 #include "core/files/kprogress.h"
 #include "core/model/kzevudemanager.h"
 #include "core/model/kfbxproperty.h"
@@ -25,6 +26,7 @@
 #include "io/plugins/kfbxnotwritten.h"
 #include "io/options/kfbxstreamoptionsfbx.h"
 #include "io/options/kfbxstreamoptionsformats.h"
+#include "scene/document/kfbxglobaltimesettings.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxtakeinfo.h"
 #include "scene/nodes/kfbxnode.h"
@@ -157,6 +159,10 @@ bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
   mWrittenTakes.clear();
   mTakesWritten = false;
   mUVSetNamesDropped = 0;
+  // Resampled rotations step by one frame of the scene's time mode.
+  const double lFrameRate = GetFrameRate(pScene.GetGlobalTimeSettings().GetTimeMode());
+  mFoldFrame.SetSecondDouble(1.0 / lFrameRate);
+  mFoldWarned.clear();
   KFbx* const lOwn = mFbx;
   mCurrent = pFbx ? pFbx : lOwn;
   if (!mCurrent) {

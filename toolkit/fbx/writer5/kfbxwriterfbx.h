@@ -1,6 +1,7 @@
 #ifndef ZEVUDE_FBX_KFBXWRITERFBX_H
 #define ZEVUDE_FBX_KFBXWRITERFBX_H
 
+#include <unordered_set>
 #include <vector>
 
 #include "core/base/ksortedmap.h"
@@ -190,14 +191,28 @@ class KFbxWriterFbx : public KFbxWriter {
   // Whether pNode's transform applies a pre-rotation, a post-rotation or a
   // rotation order other than XYZ, none of which an FBX 5 file holds.
   static bool NeedsRotationFold(const KFbxNode& pNode);
+  // How FoldedChannels kept a rotation.
+  enum FoldResult {
+    eFoldedExactly,  // the same rotation at the keys and at every frame between
+    eResampled,      // a linear key at every frame between the first and last key
+    eFoldedAtKeys,   // the same rotation at the keys only (too many frames)
+  };
   // For such a node, a copy of pRoot (the channels of one of its takes)
   // whose "R" curves hold XYZ angles without offsets that give the same
   // rotation as the node's at the defaults and at every key time of the
   // three curves (a key is added where a curve has none; keys keep their
-  // interpolation). Owned by the caller (DeleteCurveObject); null for
-  // another node, or when the copy cannot be made. The scene is not
-  // changed.
-  static KFCurveNode* FoldedChannels(const KFbxNode& pNode, KFCurveNode& pRoot);
+  // interpolation). Where those keys do not give the node's rotation at
+  // every frame (pFrame apart) between the first and the last key, the
+  // curves are resampled instead: a linear key at every such frame and at
+  // every key time. pResult (may be null) tells which. Owned by the caller
+  // (DeleteCurveObject); null for another node, or when the copy cannot be
+  // made. The scene is not changed. Linear in the keys and frames.
+  static KFCurveNode* FoldedChannels(const KFbxNode& pNode, KFCurveNode& pRoot, KTime pFrame,
+                                     FoldResult* pResult = nullptr);
+  // FoldedChannels at the frame rate of the scene written, with one
+  // warning per node whose rotation was resampled or folded at its keys
+  // only.
+  KFCurveNode* FoldedChannelsForFile(const KFbxNode& pNode, KFCurveNode& pRoot);
   // "Children" with the children's prefixed names (nothing without
   // children).
   bool WriteChildren(KFbxNode& pNode);
@@ -370,6 +385,10 @@ class KFbxWriterFbx : public KFbxWriter {
   // The named UV sets the write wrote without their names (the layout has
   // no field for them), for one warning at its end.
   int mUVSetNamesDropped = 0;
+  // One frame of the scene written (its time mode), the step of resampled
+  // rotations, and the nodes already warned of one.
+  KTime mFoldFrame;
+  std::unordered_set<const KFbxNode*> mFoldWarned;
 
   // Media: the clips recorded by WriteMedia (name, path) in recording
   // order, and the media name WriteMedia chose for each texture and camera

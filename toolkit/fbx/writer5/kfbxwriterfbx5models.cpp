@@ -297,7 +297,7 @@ bool KFbxWriterFbx::WriteDefaultTakeChannels(KFbxNode& pNode) {
   KFCurveNode* lRoot = lTake ? lTake->GetKFCurveNode() : nullptr;
   if (!lRoot) return true;
   // What the file holds differently from the scene is written from copies.
-  std::unique_ptr<KFCurveNode, CurveNodeDeleter> lFolded(FoldedChannels(pNode, *lRoot));
+  std::unique_ptr<KFCurveNode, CurveNodeDeleter> lFolded(FoldedChannelsForFile(pNode, *lRoot));
   KFCurveNode* lWritten = lFolded ? lFolded.get() : lRoot;
   KFCurveNode* lLensChannel = nullptr;
   std::unique_ptr<KFCurveNode, CurveNodeDeleter> lLens;

@@ -11,6 +11,7 @@
 #include "core/base/kgematrix.h"
 #include "core/base/krotation.h"
 #include "core/base/ktime.h"
+#include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/writer5/kfbxwriterfbx.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodetransformdata.h"
@@ -40,12 +41,95 @@ void Fold(const KFbxNodeRotation& pSource, const double pAngles[3], const double
   }
 }
 
-// Adds pTime to pTimes (sorted, without repeats).
-void AddTime(std::vector<KTime>& pTimes, KTime pTime) {
-  auto lAt = pTimes.begin();
-  while (lAt != pTimes.end() && *lAt < pTime) ++lAt;
-  if (lAt == pTimes.end() || *lAt != pTime) pTimes.insert(lAt, pTime);
+// The key times of the three curves, merged in one pass (each curve's keys
+// are sorted), without repeats.
+std::vector<KTime> MergedKeyTimes(KFCurve* const pCurves[3]) {
+  std::vector<KTime> lTimes;
+  int lNext[3] = {0, 0, 0};
+  size_t lTotal = 0;
+  for (int i = 0; i < 3; ++i) lTotal += static_cast<size_t>(pCurves[i]->KeyGetCount());
+  lTimes.reserve(lTotal);
+  for (;;) {
+    int lEarliest = -1;
+    for (int i = 0; i < 3; ++i) {
+      if (lNext[i] >= pCurves[i]->KeyGetCount()) continue;
+      if (lEarliest < 0 ||
+          pCurves[i]->KeyGetTime(lNext[i]) < pCurves[lEarliest]->KeyGetTime(lNext[lEarliest])) {
+        lEarliest = i;
+      }
+    }
+    if (lEarliest < 0) break;
+    const KTime lTime = pCurves[lEarliest]->KeyGetTime(lNext[lEarliest]++);
+    if (lTimes.empty() || lTimes.back() != lTime) lTimes.push_back(lTime);
+  }
+  return lTimes;
 }
+
+// The folded angles at each of pTimes into pValues (three a time), each the
+// solution nearest the one before it.
+void FoldAtTimes(const KFbxNodeRotation& pSource, KFCurve* const pCurves[3],
+                 const std::vector<KTime>& pTimes, std::vector<double>& pValues) {
+  pValues.resize(pTimes.size() * 3);
+  int lLast[3] = {0, 0, 0};
+  const double* lPrevious = nullptr;
+  for (size_t t = 0; t < pTimes.size(); ++t) {
+    double lAngles[3];
+    for (int i = 0; i < 3; ++i) lAngles[i] = pCurves[i]->Evaluate(pTimes[t], &lLast[i]);
+    Fold(pSource, lAngles, lPrevious, &pValues[3 * t]);
+    lPrevious = &pValues[3 * t];
+  }
+}
+
+// The frames, one pFrame apart, from the first to the last of pTimes (both
+// ends kept), merged with pTimes; empty when pFrame is not positive or they
+// would pass pLimit.
+std::vector<KTime> FramesThrough(const std::vector<KTime>& pTimes, KTime pFrame, size_t pLimit) {
+  std::vector<KTime> lFrames;
+  if (pTimes.size() < 2 || pFrame.Get() <= 0) return lFrames;
+  const KTime lFirst = pTimes.front();
+  const KTime lLast = pTimes.back();
+  const double lCount = (static_cast<double>(lLast.Get()) - static_cast<double>(lFirst.Get())) /
+                        static_cast<double>(pFrame.Get());
+  if (!(lCount + static_cast<double>(pTimes.size()) < static_cast<double>(pLimit))) return lFrames;
+  lFrames.reserve(static_cast<size_t>(lCount) + pTimes.size() + 1);
+  size_t k = 0;
+  for (KTime lTime = lFirst; lTime < lLast; lTime += pFrame) {
+    while (k < pTimes.size() && pTimes[k] < lTime) lFrames.push_back(pTimes[k++]);
+    if (k < pTimes.size() && pTimes[k] == lTime) ++k;
+    lFrames.push_back(lTime);
+  }
+  while (k < pTimes.size()) lFrames.push_back(pTimes[k++]);
+  return lFrames;
+}
+
+// Whether pFolded (XYZ angles) gives the rotation pSource gives pOriginal at
+// every one of pTimes.
+bool SameRotationAt(const KFbxNodeRotation& pSource, KFCurve* const pOriginal[3],
+                    KFCurve* const pFolded[3], const std::vector<KTime>& pTimes) {
+  const KFbxEulerOrder lXYZ(KFbxEulerOrder::eOrderXYZ);
+  int lOriginalLast[3] = {0, 0, 0};
+  int lFoldedLast[3] = {0, 0, 0};
+  for (KTime lTime : pTimes) {
+    double lAngles[3];
+    double lFoldedAngles[3];
+    for (int i = 0; i < 3; ++i) {
+      lAngles[i] = pOriginal[i]->Evaluate(lTime, &lOriginalLast[i]);
+      lFoldedAngles[i] = pFolded[i]->Evaluate(lTime, &lFoldedLast[i]);
+    }
+    KgeMatrix lExpected, lWritten;
+    pSource.EulerToMatrix(lExpected, lAngles);
+    lXYZ.EulerToMatrix(lWritten, lFoldedAngles);
+    for (int e = 0; e < 16; ++e) {
+      // Angles are kept as floats: a few millionths of a degree.
+      if (std::fabs(lExpected.m[e] - lWritten.m[e]) > 1e-5) return false;
+    }
+  }
+  return true;
+}
+
+// The most keys a resampled rotation gets: beyond it the rotation is
+// folded at its keys only.
+const size_t kMostResampledKeys = size_t(1) << 20;
 
 }  // namespace
 
@@ -59,19 +143,24 @@ bool KFbxWriterFbx::NeedsRotationFold(const KFbxNode& pNode) {
          (lOrder != KFbxEulerOrder::eOrderXYZ && lOrder != KFbxEulerOrder::eOrderSphericXYZ);
 }
 
-KFCurveNode* KFbxWriterFbx::FoldedChannels(const KFbxNode& pNode, KFCurveNode& pRoot) {
+KFCurveNode* KFbxWriterFbx::FoldedChannels(const KFbxNode& pNode, KFCurveNode& pRoot, KTime pFrame,
+                                           FoldResult* pResult) {
+  if (pResult) *pResult = eFoldedExactly;
   if (!NeedsRotationFold(pNode)) return nullptr;
   KFCurveNode* lRotation = Child(Child(&pRoot, "Transform"), "R");
   if (!lRotation) return nullptr;
   KFCurveNode* lCopy = pRoot.Copy();
   if (!lCopy) return nullptr;
-  lRotation = Child(Child(lCopy, "Transform"), "R");
   static const char* const kAxes[3] = {"X", "Y", "Z"};
+  KFCurve* lOriginal[3];
   KFCurve* lCurves[3];
+  KFCurveNode* lCopyRotation = Child(Child(lCopy, "Transform"), "R");
   for (int i = 0; i < 3; ++i) {
     KFCurveNode* lAxis = Child(lRotation, kAxes[i]);
-    lCurves[i] = lAxis ? lAxis->GetKFCurve() : nullptr;
-    if (!lCurves[i]) return lCopy;
+    KFCurveNode* lCopyAxis = Child(lCopyRotation, kAxes[i]);
+    lOriginal[i] = lAxis ? lAxis->GetKFCurve() : nullptr;
+    lCurves[i] = lCopyAxis ? lCopyAxis->GetKFCurve() : nullptr;
+    if (!lOriginal[i] || !lCurves[i]) return lCopy;
   }
   const KFbxNodeRotation& lSource = pNode.GetTransformData().mRotation;
 
@@ -81,24 +170,16 @@ KFCurveNode* KFbxWriterFbx::FoldedChannels(const KFbxNode& pNode, KFCurveNode& p
   double lFolded[3];
   for (int i = 0; i < 3; ++i) lAngles[i] = lCurves[i]->GetValue();
   Fold(lSource, lAngles, nullptr, lFolded);
+  for (int i = 0; i < 3; ++i) lCurves[i]->SetValue(static_cast<float>(lFolded[i]));
 
   // Every key time of the three curves: each curve gets a key there with
   // the folded angle, the nearest solution to the angles before it.
-  std::vector<KTime> lTimes;
-  for (KFCurve* lCurve : lCurves) {
-    for (int k = 0; k < lCurve->KeyGetCount(); ++k) AddTime(lTimes, lCurve->KeyGetTime(k));
-  }
-  std::vector<double> lValues(lTimes.size() * 3);
-  const double* lPrevious = nullptr;
-  for (size_t t = 0; t < lTimes.size(); ++t) {
-    for (int i = 0; i < 3; ++i) lAngles[i] = lCurves[i]->Evaluate(lTimes[t]);
-    Fold(lSource, lAngles, lPrevious, &lValues[3 * t]);
-    lPrevious = &lValues[3 * t];
-  }
+  const std::vector<KTime> lTimes = MergedKeyTimes(lOriginal);
+  if (lTimes.empty()) return lCopy;
+  std::vector<double> lValues;
+  FoldAtTimes(lSource, lOriginal, lTimes, lValues);
   for (int i = 0; i < 3; ++i) {
     KFCurve* lCurve = lCurves[i];
-    lCurve->SetValue(static_cast<float>(lFolded[i]));
-    if (lTimes.empty()) continue;
     lCurve->KeyModifyBegin();
     // A key of the curve keeps its interpolation; a time it has no key at
     // gets a cubic auto one.
@@ -115,7 +196,50 @@ KFCurveNode* KFbxWriterFbx::FoldedChannels(const KFbxNode& pNode, KFCurveNode& p
     }
     lCurve->KeyModifyEnd();
   }
+
+  // Folding changes the angles' course between keys unless the rotation
+  // moves in a way the XYZ angles follow: checked at every frame between
+  // the first and the last key. Where they do not, the rotation is
+  // resampled: a linear key at every frame and at every key time.
+  const std::vector<KTime> lFrames = FramesThrough(lTimes, pFrame, kMostResampledKeys);
+  if (lTimes.size() < 2) return lCopy;
+  if (lFrames.empty()) {
+    if (pResult) *pResult = eFoldedAtKeys;
+    return lCopy;
+  }
+  if (SameRotationAt(lSource, lOriginal, lCurves, lFrames)) return lCopy;
+  FoldAtTimes(lSource, lOriginal, lFrames, lValues);
+  for (int i = 0; i < 3; ++i) {
+    KFCurve* lCurve = lCurves[i];
+    lCurve->KeyModifyBegin();
+    lCurve->KeyClear();
+    if (!lCurve->KeyPreallocate(static_cast<int>(lFrames.size()))) {
+      lCurve->KeyModifyEnd();
+      if (pResult) *pResult = eFoldedAtKeys;
+      return lCopy;
+    }
+    for (size_t t = 0; t < lFrames.size(); ++t) {
+      lCurve->KeySet(static_cast<int>(t), lFrames[t],
+                     static_cast<float>(lValues[3 * t + static_cast<size_t>(i)]),
+                     KFCURVE_INTERPOLATION_LINEAR);
+    }
+    lCurve->KeyModifyEnd();
+  }
+  if (pResult) *pResult = eResampled;
   return lCopy;
+}
+
+KFCurveNode* KFbxWriterFbx::FoldedChannelsForFile(const KFbxNode& pNode, KFCurveNode& pRoot) {
+  FoldResult lResult = eFoldedExactly;
+  KFCurveNode* lFolded = FoldedChannels(pNode, pRoot, mFoldFrame, &lResult);
+  if (lResult != eFoldedExactly && mFoldWarned.insert(&pNode).second) {
+    KString lText("rotation of \"");
+    lText += pNode.GetName();
+    lText += lResult == eResampled ? "\" resampled at every frame" : "\" exact at its keys only";
+    lText += ": FBX 5 files hold no pre-rotation, post-rotation or rotation order";
+    ReportWriterWarning(*this, lText);
+  }
+  return lFolded;
 }
 
 }  // namespace zevude_2006_11_1

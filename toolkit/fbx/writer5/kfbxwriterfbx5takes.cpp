@@ -82,9 +82,9 @@ void KFbxWriterFbx::WriteModelsAnimation(KFbxNode& pNode, const char* pTakeName)
 bool KFbxWriterFbx::WriteObjectTake(KFbxObject& pObject, const char* pTakeName,
                                     const char* pFieldName, bool pShininess) {
   return WriteObjectTakeBlock(*mCurrent, pObject, pTakeName, pFieldName, pShininess,
-                              [](KFbxObject& pAnimated, KFCurveNode& pRoot) -> KFCurveNode* {
+                              [this](KFbxObject& pAnimated, KFCurveNode& pRoot) -> KFCurveNode* {
                                 KFbxNode* lNode = dynamic_cast<KFbxNode*>(&pAnimated);
-                                return lNode ? FoldedChannels(*lNode, pRoot) : nullptr;
+                                return lNode ? FoldedChannelsForFile(*lNode, pRoot) : nullptr;
                               });
 }
 
