@@ -99,9 +99,18 @@ struct CameraOptics {
   int projection;
 };
 
+// The ratio of the picture's width to its height that pCamera shows: its
+// aspect values, or its film back's proportions when it has no picture size.
+inline double ShownAspect(const KFbxCamera* pCamera) {
+  if (pCamera->GetAspectW() > 0.0 && pCamera->GetAspectH() > 0.0) {
+    return pCamera->GetAspectW() / pCamera->GetAspectH();
+  }
+  return pCamera->GetFilmWidth() * pCamera->GetFilmSqueezeRatio() / pCamera->GetFilmHeight();
+}
+
 inline CameraOptics OpticsOf(KFbxCamera* pCamera) {
   const double kDegrees = 57.29577951308232;
-  const double lAspect = pCamera->GetAspectW() / pCamera->GetAspectH();
+  const double lAspect = ShownAspect(pCamera);
   auto Other = [kDegrees](double pAngle, double pRatio) {
     return 2.0 * std::atan(std::tan(pAngle / kDegrees * 0.5) * pRatio) * kDegrees;
   };

@@ -444,6 +444,9 @@ TEST_P(Fbx5Models, CameraFields) {
   KFbxCamera* lBackground = Child("Background")->GetCamera();
   ASSERT_NE(lBackground, nullptr);
   EXPECT_STREQ(lBackground->GetBackgroundFileName(), "b.tif");
+  // A block without a picture size shows its film back's 4:3: the camera
+  // keeps that as its aspect, not the 320 x 200 it is made with.
+  EXPECT_NEAR(lBackground->GetAspectW() / lBackground->GetAspectH(), 0.816 / 0.612, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Fbx5Models, ::testing::Bool(),

@@ -19,6 +19,7 @@
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
@@ -257,6 +258,45 @@ TEST_F(Scene, OldLimbNodesUnderNonSkeletonsInheritLikeTheirVersion) {
   int lInherit = -1;
   lBone->GetTransformInheritType(lInherit);
   EXPECT_EQ(lInherit, 1);
+}
+
+TEST_F(Scene, CamerasTakeTheAspectLaterFilesHoldUnderOtherNames) {
+  // Later FBX 6 files name a camera's picture size "AspectWidth" and
+  // "AspectHeight" with "AspectRatioMode": the camera shows 1920 x 1080,
+  // not the 320 x 200 it is made with; a camera without them keeps its own.
+  const std::string lPath = PathOf("aspect.fbx");
+  auto lCamera = [](const char* pName, bool pAspect) {
+    std::vector<TField> lProperties = {
+        Field("Property", {S("FieldOfView"), S("FieldOfView"), S("A+"), D(32.3)})};
+    if (pAspect) {
+      lProperties.push_back(Field("Property", {S("AspectRatioMode"), S("enum"), S(""), I(2)}));
+      lProperties.push_back(Field("Property", {S("AspectWidth"), S("double"), S(""), D(1920.0)}));
+      lProperties.push_back(Field("Property", {S("AspectHeight"), S("double"), S(""), D(1080.0)}));
+    }
+    return Block("Model", {S(std::string("Model::") + pName), S("Camera")},
+                 {Field("Version", {I(232)}), Block("Properties60", {}, lProperties)});
+  };
+  const std::vector<TField> lObjects = {lCamera("wide", true), lCamera("plain", false)};
+  const std::vector<TField> lConnections = {
+      Field("Connect", {S("OO"), S("Model::wide"), S("Model::Scene")}),
+      Field("Connect", {S("OO"), S("Model::plain"), S("Model::Scene")}),
+  };
+  for (bool lBinary : {true, false}) {
+    SCOPED_TRACE(lBinary ? "binary" : "ascii");
+    WriteFbxFile(lPath, lBinary, TriangleScene({}, lObjects, lConnections));
+    ASSERT_TRUE(Import(lPath)) << mErrorText;
+    KFbxNode* lWide = Child("wide");
+    ASSERT_NE(lWide, nullptr);
+    ASSERT_NE(lWide->GetCamera(), nullptr);
+    EXPECT_EQ(lWide->GetCamera()->GetResolutionMode(), KFbxCamera::eFIXED_RESOLUTION);
+    EXPECT_DOUBLE_EQ(lWide->GetCamera()->GetAspectW(), 1920.0);
+    EXPECT_DOUBLE_EQ(lWide->GetCamera()->GetAspectH(), 1080.0);
+    KFbxNode* lPlain = Child("plain");
+    ASSERT_NE(lPlain, nullptr);
+    ASSERT_NE(lPlain->GetCamera(), nullptr);
+    EXPECT_DOUBLE_EQ(lPlain->GetCamera()->GetAspectW(), 320.0);
+    EXPECT_DOUBLE_EQ(lPlain->GetCamera()->GetAspectH(), 200.0);
+  }
 }
 
 TEST_F(Scene, ADamagedInnerBlockFailsTheImportAndReachesTheMessage) {

@@ -109,9 +109,13 @@ xmlNode* KFbxWriterColladaImpl::ExportCamera(KFbxNode* pNode) {
   }
   double lFilmHeight = lCamera->GetFilmHeight();
   // The ratio of the picture's width to its height, which relates the two
-  // fields of view (with both angles it follows from them).
-  if (!lTwoAngles && lCamera->GetAspectH() > 0.0 && lCamera->GetAspectW() > 0.0) {
-    AddValue(lProjection, "aspect_ratio", nullptr, ColladaNumber(lCamera->GetAspectW() / lCamera->GetAspectH()));
+  // fields of view (with both angles it follows from them). A camera
+  // without a picture size shows its film back's proportions.
+  const double lAspect = lCamera->GetAspectH() > 0.0 && lCamera->GetAspectW() > 0.0
+                       ? lCamera->GetAspectW() / lCamera->GetAspectH()
+                       : lCamera->GetFilmWidth() * lCamera->GetFilmSqueezeRatio() / lFilmHeight;
+  if (!lTwoAngles && std::isfinite(lAspect) && lAspect > 0.0) {
+    AddValue(lProjection, "aspect_ratio", nullptr, ColladaNumber(lAspect));
   }
   AddValue(lProjection, "znear", "znear", ColladaNumber(lCamera->GetNearPlane()));
   AddValue(lProjection, "zfar", "zfar", ColladaNumber(lCamera->GetFarPlane()));

@@ -1,5 +1,6 @@
 // FBX 5 files: the camera fields of a model block.
 
+#include <cmath>
 #include <cstring>
 
 #include "core/base/kgecolor.h"
@@ -99,6 +100,15 @@ bool KFbxReaderFbx::ReadCamera(KFbxCamera& pCamera) {
     const KString lFilm = StripNameSpacePrefix(lFbx.FieldReadString("ApertureFormat", ""));
     pCamera.SetApertureFormat(static_cast<KFbxCamera::ECameraApertureFormat>(
         lFilm.IsEmpty() ? 4 : CodeOf(kFilmFormats, lFilm.Buffer())));
+    // A block without a picture size shows its film back's proportions: the
+    // camera keeps them as its aspect.
+    if (!(lWidth > 0.0) || !(lHeight > 0.0)) {
+      const double lFilmRatio =
+          pCamera.GetFilmWidth() * pCamera.GetFilmSqueezeRatio() / pCamera.GetFilmHeight();
+      if (std::isfinite(lFilmRatio) && lFilmRatio > 0.0) {
+        pCamera.SetAspect(KFbxCamera::eFIXED_RATIO, lFilmRatio, 1.0);
+      }
+    }
     pCamera.SetNearPlane(lFbx.FieldReadDouble("NearPlane", 10.0));
     pCamera.SetFarPlane(lFbx.FieldReadDouble("FarPlane", 4000.0));
     // The lens: the field of view and the focal length the block holds

@@ -53,6 +53,38 @@ void ApplyShapeWeights(KFbxNode& pNode) {
   }
 }
 
+// The number property pName of the node or of its camera; false when
+// neither holds one.
+bool FileNumber(KFbxNode& pNode, KFbxCamera& pCamera, const char* pName, double& pValue) {
+  for (KFbxObject* lObject : {static_cast<KFbxObject*>(&pNode), static_cast<KFbxObject*>(&pCamera)}) {
+    const KFbxProperty lProperty = lObject->FindProperty(pName);
+    if (!lProperty.IsValid()) continue;
+    if (lProperty.Get(&pValue, eFbxDouble)) return true;
+    int32_t lWhole = 0;
+    if (lProperty.Get(&lWhole, eFbxEnum) || lProperty.Get(&lWhole, eFbxInt)) {
+      pValue = lWhole;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Files of later FBX 6 versions hold a camera's picture aspect in
+// "AspectWidth", "AspectHeight" and "AspectRatioMode", which the camera
+// reads as its own aspect (the properties stay as the file held them).
+void ApplyFileAspect(KFbxNode& pNode, KFbxCamera& pCamera) {
+  double lWidth = 0.0, lHeight = 0.0;
+  if (!FileNumber(pNode, pCamera, "AspectWidth", lWidth) ||
+      !FileNumber(pNode, pCamera, "AspectHeight", lHeight) || !(lWidth > 0.0) ||
+      !(lHeight > 0.0)) {
+    return;
+  }
+  double lMode = pCamera.GetResolutionMode();
+  FileNumber(pNode, pCamera, "AspectRatioMode", lMode);
+  pCamera.SetAspect(static_cast<KFbxCamera::ECameraAspectRatioMode>(static_cast<int>(lMode)), lWidth,
+                    lHeight);
+}
+
 }  // namespace
 
 bool KFbxReaderFbx6::ReadModel(KFbxNode& pNode, const char* pType) {
@@ -67,6 +99,7 @@ bool KFbxReaderFbx6::ReadModel(KFbxNode& pNode, const char* pType) {
   const bool lOk = mError.GetLastErrorID() != eFileCorrupted;
 
   ReadObjectProperties(pNode);
+  if (KFbxCamera* lCamera = pNode.GetCamera()) ApplyFileAspect(pNode, *lCamera);
   if (KFbxCameraSwitcher* lSwitcher = pNode.GetCameraSwitcher()) {
     // The list's "Camera Index" entry is the property's own value, which
     // the property hands on to the channel: the default camera index is
