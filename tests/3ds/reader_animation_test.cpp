@@ -227,7 +227,7 @@ TEST_F(ReaderAnimation, LightTracksAndIntensity) {
 
 // Cameras: field of view and roll tracks, the target's position; a target
 // without parent name stands in the world. The file's horizontal field of
-// view is kept as the vertical one of the camera's film back.
+// view is kept as the camera's horizontal one.
 TEST_F(ReaderAnimation, CameraTracksAndTargetParent) {
   FileBuilder lFile(mContext);
   lFile.PutTriangle("base");
@@ -258,17 +258,17 @@ TEST_F(ReaderAnimation, CameraTracksAndTargetParent) {
   EXPECT_EQ(lFov->KeyGetTime(1).Get(), Seconds(0.5).Get());
   KFbxCamera* lOptics = lCam->GetCamera();
   ASSERT_NE(lOptics, nullptr);
-  EXPECT_EQ(lOptics->GetApertureMode(), KFbxCamera::eVERTICAL);
-  const double lAspect = lOptics->GetFilmWidth() * lOptics->GetFilmSqueezeRatio() / lOptics->GetFilmHeight();
-  const double lVertical = 2.0 * std::atan(std::tan(30.0 * M_PI / 180.0) / lAspect) * 180.0 / M_PI;
-  EXPECT_NEAR(lFov->KeyGetValue(1), lVertical, 1e-4);
+  // 3DS holds the horizontal angle: the camera keeps it as its own.
+  EXPECT_EQ(lOptics->GetApertureMode(), KFbxCamera::eHORIZONTAL);
+  EXPECT_NEAR(lFov->KeyGetValue(1), 60.0, 1e-4);
   // The camera's own values are the first key's: 30 degrees across, the
-  // focal length of its vertical angle.
+  // focal length of that angle.
   EXPECT_NEAR(lOptics->GetDefaultFieldOfViewX(), 30.0, 1e-4);
+  EXPECT_NEAR(lOptics->GetDefaultFieldOfView(), 30.0, 1e-4);
   EXPECT_NEAR(lOptics->GetDefaultFocalLength(), lOptics->ComputeFocalLength(lOptics->GetDefaultFieldOfView()), 1e-4);
   KFCurve* lFocal = Take("cam")->GetFocalLength();
   ASSERT_NE(lFocal, nullptr);
-  EXPECT_NEAR(lFocal->KeyGetValue(1), lOptics->ComputeFocalLength(lVertical), 1e-3);
+  EXPECT_NEAR(lFocal->KeyGetValue(1), lOptics->ComputeFocalLength(60.0), 1e-3);
   KFCurve* lRoll = Take("cam")->GetRoll();
   ASSERT_NE(lRoll, nullptr);
   ASSERT_EQ(lRoll->KeyGetCount(), 1);

@@ -273,11 +273,13 @@ TEST_F(ReaderScene, CamerasGetApertureModeAndTheDefaultFieldOfView) {
   KFbxCamera* lCamera = Node("cam")->GetCamera();
   ASSERT_NE(lCamera, nullptr);
   // Without a field-of-view track the record's 60 degrees across, kept as
-  // the vertical angle of the camera's film back with its focal length.
-  EXPECT_EQ(lCamera->GetApertureMode(), KFbxCamera::eVERTICAL);
+  // the camera's horizontal angle with its focal length; the vertical one
+  // of its film back beside it.
+  EXPECT_EQ(lCamera->GetApertureMode(), KFbxCamera::eHORIZONTAL);
+  EXPECT_NEAR(lCamera->GetDefaultFieldOfView(), 60.0, 1e-4);
   EXPECT_NEAR(lCamera->GetDefaultFieldOfViewX(), 60.0, 1e-4);
   const double lAspect = lCamera->GetFilmWidth() * lCamera->GetFilmSqueezeRatio() / lCamera->GetFilmHeight();
-  EXPECT_NEAR(lCamera->GetDefaultFieldOfView(), 2.0 * std::atan(std::tan(M_PI / 6.0) / lAspect) * 180.0 / M_PI,
+  EXPECT_NEAR(lCamera->GetDefaultFieldOfViewY(), 2.0 * std::atan(std::tan(M_PI / 6.0) / lAspect) * 180.0 / M_PI,
               1e-4);
   EXPECT_NEAR(lCamera->GetDefaultFocalLength(), lCamera->ComputeFocalLength(lCamera->GetDefaultFieldOfView()), 1e-4);
 }

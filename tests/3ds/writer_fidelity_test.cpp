@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace ftktest {
@@ -345,6 +346,13 @@ TEST_F(Fidelity3dsTest, ACameraKeepsItsFieldOfViewOnEveryPass) {
   lCamera->SetDefaultFocalLength(lCamera->ComputeFocalLength(45.0));
   KFbxTakeNode* lTake = Animate(lNode);
   SetKeys(lTake->GetFieldOfView(), {0, 15, 30}, {45.0f, 50.0f, 57.8f});
+  // 3DS holds the horizontal angle across the film back: the camera read
+  // keeps it as its horizontal field of view, with the same focal length.
+  ASSERT_EQ(lCamera->GetApertureMode(), KFbxCamera::eVERTICAL);
+  const double lFilmAspect = lCamera->GetFilmWidth() * lCamera->GetFilmSqueezeRatio() / lCamera->GetFilmHeight();
+  auto lHorizontal = [lFilmAspect](double pVertical) {
+    return std::atan(std::tan(pVertical * M_PI / 360.0) * lFilmAspect) * 360.0 / M_PI;
+  };
   KFbxScene* lScene = mScene;
   for (int lPass = 1; lPass <= 3; ++lPass) {
     SCOPED_TRACE(lPass);
@@ -354,14 +362,39 @@ TEST_F(Fidelity3dsTest, ACameraKeepsItsFieldOfViewOnEveryPass) {
     ASSERT_NE(lBack, nullptr);
     KFbxCamera* lOptics = lBack->GetCamera();
     ASSERT_NE(lOptics, nullptr);
-    EXPECT_EQ(lOptics->GetApertureMode(), KFbxCamera::eVERTICAL);
-    ExpectRelative(lOptics->GetDefaultFieldOfView(), 45.0, "field of view");
+    EXPECT_EQ(lOptics->GetApertureMode(), KFbxCamera::eHORIZONTAL);
+    ExpectRelative(lOptics->GetDefaultFieldOfView(), lHorizontal(45.0), "field of view");
     ExpectRelative(lOptics->GetDefaultFocalLength(), lCamera->ComputeFocalLength(45.0), "focal length");
     KFCurve* lCurve = lBack->GetCurrentTakeNode()->GetFieldOfView();
     ASSERT_NE(lCurve, nullptr);
-    ExpectRelative(lCurve->Evaluate(Frame(0)), 45.0, "key 0");
-    ExpectRelative(lCurve->Evaluate(Frame(15)), 50.0, "key 15");
-    ExpectRelative(lCurve->Evaluate(Frame(30)), 57.8, "key 30");
+    ExpectRelative(lCurve->Evaluate(Frame(0)), lHorizontal(45.0), "key 0");
+    ExpectRelative(lCurve->Evaluate(Frame(15)), lHorizontal(50.0), "key 15");
+    ExpectRelative(lCurve->Evaluate(Frame(30)), lHorizontal(57.8), "key 30");
+  }
+}
+
+TEST_F(Fidelity3dsTest, AFileLensReadsBackAsItsHorizontalFieldOfView) {
+  // A 3DS camera of a 48.85 mm lens (3DS gives a lens of L mm the field of
+  // view 2400 / L degrees, across the picture's width): the camera read has
+  // that horizontal field of view, and writes it back unchanged.
+  const double lAngle = 2400.0 / 48.85;
+  FileBuilder lFile(mContext);
+  lFile.PutCamera("Lens", static_cast<float>(lAngle));
+  const std::string lPath = OutputPath("lens.3ds");
+  lFile.WriteTo(lPath);
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  ASSERT_TRUE(Read(lPath, [](KFbxStreamOptions& pOptions) { SetOption(pOptions, "RESCALING", false); }, lScene));
+  for (int lPass = 0; lPass < 2; ++lPass) {
+    SCOPED_TRACE(lPass);
+    KFbxNode* lNode = Find(lScene, "Lens");
+    ASSERT_NE(lNode, nullptr);
+    KFbxCamera* lCamera = lNode->GetCamera();
+    ASSERT_NE(lCamera, nullptr);
+    EXPECT_EQ(lCamera->GetApertureMode(), KFbxCamera::eHORIZONTAL);
+    ExpectRelative(lCamera->GetDefaultFieldOfView(), lAngle, "field of view");
+    ExpectRelative(lCamera->ComputeFieldOfView(lCamera->GetDefaultFocalLength()), lAngle, "focal length");
+    lScene = RoundTrip(lScene);
+    ASSERT_NE(lScene, nullptr);
   }
 }
 
@@ -419,6 +452,141 @@ TEST_F(Fidelity3dsTest, CamerasLookWhereTheyLookedWithTheirPlanesAndTargets) {
   const std::string lMessage = WriterMessage();
   EXPECT_NE(lMessage.find("1 orthographic projection not written"), std::string::npos) << lMessage;
   EXPECT_NE(lMessage.find("1 target name not written"), std::string::npos) << lMessage;
+}
+
+// The up direction of a camera aimed at its look-at target, as a program
+// reading the file turns it: the world's +Y made square to the view, turned
+// about the view (right-handed) by the camera's roll at pTime.
+KgeTVector AimedUp(KFbxNode* pNode, KTime pTime) {
+  const KgeTVector lView = ViewDirection(pNode, pTime);
+  KgeTVector lRight(-lView.z, 0.0, lView.x, 0.0);  // view x +Y
+  lRight = Normalized(lRight);
+  const KgeTVector lUp(lRight.y * lView.z - lRight.z * lView.y, lRight.z * lView.x - lRight.x * lView.z,
+                       lRight.x * lView.y - lRight.y * lView.x, 0.0);
+  KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
+  KFCurve* lCurve = lTake ? lTake->GetRoll() : nullptr;
+  const double lRoll = (lCurve && lCurve->KeyGetCount() > 0 ? lCurve->Evaluate(pTime)
+                                                             : pNode->GetCamera()->GetDefaultRoll()) *
+                       M_PI / 180.0;
+  return KgeTVector(std::cos(lRoll) * lUp.x + std::sin(lRoll) * lRight.x,
+                    std::cos(lRoll) * lUp.y + std::sin(lRoll) * lRight.y,
+                    std::cos(lRoll) * lUp.z + std::sin(lRoll) * lRight.z, 0.0);
+}
+
+TEST_F(Fidelity3dsTest, CamerasKeepTheirUpForEveryViewDirection) {
+  // Cameras (looking along their +X) turned to look along each axis but the
+  // up one, half a degree off it both ways, and tilted and rolled: read
+  // back aimed at a target, each looks the same way with the same up.
+  const struct {
+    const char* mName;
+    KgeTVector mRotation;
+  } kCases[] = {{"AlongX", KgeTVector(0, 0, 0, 0)},      {"BackX", KgeTVector(0, 180, 0, 0)},
+                {"AlongZ", KgeTVector(0, -90, 0, 0)},    {"BackZ", KgeTVector(0, 90, 0, 0)},
+                {"NearUp", KgeTVector(0, 0, 89.5, 0)},   {"NearDown", KgeTVector(0, 0, -89.5, 0)},
+                {"RolledUp", KgeTVector(25, 0, 89.5, 0)}, {"Rolled", KgeTVector(40, 30, 20, 0)},
+                {"Upside", KgeTVector(170, 10, 0, 0)}};
+  for (const auto& lCase : kCases) {
+    KFbxNode* lNode = AddNode(lCase.mName, KFbxCamera::Create(mManager, ""));
+    lNode->SetLclTranslation(fbxDouble3(1, 2, 3));
+    lNode->SetLclRotation(fbxDouble3(lCase.mRotation.x, lCase.mRotation.y, lCase.mRotation.z));
+  }
+  KFbxScene* lRead = RoundTrip(mScene);
+  ASSERT_NE(lRead, nullptr);
+  for (const auto& lCase : kCases) {
+    KFbxNode* lBack = Find(lRead, lCase.mName);
+    ASSERT_NE(lBack, nullptr) << lCase.mName;
+    ASSERT_NE(lBack->GetLookAtTarget(), nullptr) << lCase.mName;
+    const KgeMatrix lGlobal = Find(mScene, lCase.mName)->GetGlobalMatrixAtTime(KTime());
+    const KgeTVector lView = Normalized(KgeTVector(lGlobal.m[0], lGlobal.m[1], lGlobal.m[2], 0));
+    const KgeTVector lUp = Normalized(KgeTVector(lGlobal.m[4], lGlobal.m[5], lGlobal.m[6], 0));
+    ExpectNearVector(ViewDirection(lBack, KTime()), lView, 1e-4, std::string(lCase.mName) + " view");
+    ExpectNearVector(AimedUp(lBack, KTime()), lUp, 1e-4, std::string(lCase.mName) + " up");
+  }
+}
+
+TEST_F(Fidelity3dsTest, UVsOfALaterLayerAreWritten) {
+  // A textured quad whose UVs sit in layer 1 only (as a Collada reader may
+  // leave them): its corners read back with those UVs, not (0, 0).
+  const std::vector<KgeVector2> kUVs = {{0.1, 0.2}, {0.9, 0.2}, {0.9, 0.8}, {0.1, 0.8}};
+  for (const bool lCornerUVs : {true, false}) {
+    SCOPED_TRACE(lCornerUVs);
+    mScene->Clear();
+    KFbxMesh* lMesh = NewQuad();
+    AddNode("Late", lMesh);
+    KFbxTexture* lTexture = KFbxTexture::Create(mManager, "");
+    lTexture->SetFileName("crate.png");
+    lMesh->AddMaterial(KFbxSurfacePhong::Create(mManager, "Crate"), 0);
+    lMesh->AddTexture(lTexture, 0);
+    lMesh->InitTextureIndices(KFbxLayerElement::eALL_SAME);
+    ASSERT_GE(lMesh->CreateLayer(), 1);
+    KFbxLayerElementUV* lUVs = mManager->CreateLayerElementUV("");
+    lUVs->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
+    lUVs->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+    for (int i = 0; i < 4; ++i) {
+      lUVs->GetDirectArray().Add(kUVs[static_cast<size_t>(i)]);
+      lUVs->GetIndexArray().Add(i);
+    }
+    lMesh->GetLayer(1)->SetUVs(lUVs);
+    KFbxScene* lRead = RoundTrip(mScene, [lCornerUVs](KFbxStreamOptions& pOptions) {
+      SetOption(pOptions, "TEXUVBYPOLY", lCornerUVs);
+    });
+    ASSERT_NE(lRead, nullptr);
+    KFbxNode* lBack = Find(lRead, "Late");
+    ASSERT_NE(lBack, nullptr);
+    EXPECT_EQ(Triangles(lBack->GetMesh()),
+              ExpectedTriangles({{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}}, {{0, 1, 2, 3}}, kUVs));
+    EXPECT_EQ(WriterMessage().find("UV set past"), std::string::npos) << WriterMessage();
+  }
+}
+
+TEST_F(Fidelity3dsTest, ASmoothRoofStaysSmoothAcrossAUVSeam) {
+  // Two quads meeting at a ridge along z, one smooth surface (their
+  // corners' normals shared), each with UVs of its own: the ridge's points
+  // are split for their UVs, and still read back with the one normal the
+  // same roof without a seam reads back with, between the two slopes'.
+  const std::vector<KgeTVector> kPoints = {{-1, 0, 0, 1}, {0, 1, 0, 1}, {0, 1, 1, 1},
+                                           {-1, 0, 1, 1}, {1, 0, 0, 1}, {1, 0, 1, 1}};
+  const std::vector<std::vector<int>> kQuads = {{0, 3, 2, 1}, {1, 2, 5, 4}};
+  const std::vector<KgeVector2> kSeam = {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  const std::vector<KgeVector2> kNoSeam = {{0, 0}, {0, 1}, {0.5, 1}, {0.5, 0}, {0.5, 0}, {0.5, 1}, {1, 1}, {1, 0}};
+  // The normal read back at each position (x, z) of the roof without seam.
+  std::map<std::pair<long, long>, KgeTVector> lWithoutSeam;
+  for (const auto* lUVs : {&kNoSeam, &kSeam}) {
+    const bool lSeam = lUVs == &kSeam;
+    SCOPED_TRACE(lSeam ? "seam" : "no seam");
+    mScene->Clear();
+    KFbxNode* lNode = UVMesh("Roof", kPoints, kQuads, *lUVs);
+    KFbxMesh* lMesh = lNode->GetMesh();
+    // Smooth normals by control point: the ridge's the mean of the slopes'.
+    lMesh->InitNormals(6);
+    const double s = std::sqrt(0.5);
+    const KgeTVector kNormals[6] = {{-s, s, 0, 1}, {0, 1, 0, 1}, {0, 1, 0, 1}, {-s, s, 0, 1}, {s, s, 0, 1}, {s, s, 0, 1}};
+    for (int i = 0; i < 6; ++i) lMesh->GetNormals()[i] = kNormals[i];
+    KFbxScene* lRead = RoundTrip(mScene, [](KFbxStreamOptions& pOptions) { SetOption(pOptions, "TEXUVBYPOLY", false); });
+    ASSERT_NE(lRead, nullptr);
+    KFbxMesh* lBack = Find(lRead, "Roof")->GetMesh();
+    ASSERT_NE(lBack, nullptr);
+    const KgeTVector* lNormals = lBack->GetNormals();
+    ASSERT_NE(lNormals, nullptr);
+    int lRidge = 0;
+    for (int i = 0; i < lBack->GetControlPointsCount(); ++i) {
+      const KgeTVector& lPoint = lBack->GetControlPoints()[i];
+      const std::pair<long, long> lAt(std::lround(lPoint.x * 1e4), std::lround(lPoint.z * 1e4));
+      if (!lSeam) {
+        lWithoutSeam[lAt] = lNormals[i];
+        continue;
+      }
+      ASSERT_EQ(lWithoutSeam.count(lAt), 1u) << "point " << i;
+      ExpectNearVector(lNormals[i], lWithoutSeam[lAt], 1e-4, "point " + std::to_string(i));
+      // On the ridge: between the slopes, not either slope's.
+      if (std::fabs(lPoint.x) < 1e-6) {
+        ++lRidge;
+        EXPECT_GT(lNormals[i].y, 0.9) << "point " << i;
+      }
+    }
+    // The seam split the ridge's two points.
+    if (lSeam) EXPECT_EQ(lRidge, 4);
+  }
 }
 
 TEST_F(Fidelity3dsTest, LightsKeepTheirColourAndSayWhatIsLeft) {

@@ -617,11 +617,11 @@ bool KFbxReader3DS::CreateNodes() {
     lCamera->SetFarPlane(lRecord->mFarRange * mScale);
     lCamera->SetNearPlane(lRecord->mNearRange * mScale);
     lCamera->SetFarPlane(lRecord->mFarRange * mScale);
-    // 3DS holds the horizontal field of view; the camera keeps the vertical
-    // one of its film back (the aperture mode of a new camera), the focal
-    // length that goes with it, and both angles. The keyframer's field of
-    // view, when it has one, replaces it.
-    lCamera->SetApertureMode(KFbxCamera::eVERTICAL);
+    // 3DS holds one angle, the horizontal field of view: the camera keeps it
+    // as its horizontal one (the file's lens comes back as it was), with
+    // the focal length that goes with it and the vertical angle of its film
+    // back. The keyframer's field of view, when it has one, replaces it.
+    lCamera->SetApertureMode(KFbxCamera::eHORIZONTAL);
     if (lRecord->mFov > 0.0f && lRecord->mFov < 180.0f) SetCameraLens(*lCamera, lRecord->mFov);
     lCamera->SetDefaultBackgroundColor(lBackground);
     mCameras.push_back(lCamera);

@@ -177,8 +177,8 @@ struct FloatTrack {
   }
 };
 
-// The field of view: 3DS holds the horizontal angle; the camera keeps the
-// vertical one of its film back (its aperture mode) and the focal length
+// The field of view: 3DS holds the horizontal angle, which the camera keeps
+// as its horizontal field of view (its aperture mode) with the focal length
 // that goes with it, on two curves.
 struct LensTrack {
   static constexpr int kCurves = 2;
@@ -193,19 +193,15 @@ struct LensTrack {
     pOut[0] = pValue;
     pOut[1] = 0.0;
     if (!mCamera || !(pValue > 0.0f && pValue < 180.0f)) return;
-    pOut[0] = KFbxReader3DS::VerticalAngle(*mCamera, pValue);
     pOut[1] = mCamera->ComputeFocalLength(pOut[0]);
   }
   void GetDefault(double pOut[3]) const { Convert(static_cast<float>(mDefault), pOut); }
-  // The camera's lens of the vertical angle pValue[0] (pValue[1], its
+  // The camera's lens of the horizontal angle pValue[0] (pValue[1], its
   // focal length, is 0 when the file's angle could not be taken).
   void SetStatic(KFbxNode& pNode, const double pValue[3]) const {
     KFbxCamera* lCamera = pNode.GetCamera();
     if (!lCamera || !(pValue[1] > 0.0)) return;
-    const double lHorizontal = 2.0 * std::atan(std::tan(pValue[0] * 0.017453292519943295 * 0.5) *
-                                               KFbxReader3DS::FilmAspect(*lCamera)) *
-                               57.29577951308232;
-    KFbxReader3DS::SetCameraLens(*lCamera, lHorizontal);
+    KFbxReader3DS::SetCameraLens(*lCamera, pValue[0]);
   }
   void SetDefault(KFbxNode& pNode, KFCurve* const pCurves[3], const double pValue[3]) const {
     SetStatic(pNode, pValue);

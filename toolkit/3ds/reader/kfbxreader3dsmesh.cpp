@@ -99,11 +99,83 @@ class SmoothingSplit {
   int GetCount() const { return static_cast<int>(mCopies.size()); }
   // The vertex copy pCopy was made of (-1 while unclaimed).
   int SourceOf(int pCopy) const { return mCopies[static_cast<size_t>(pCopy)].mSource; }
+  // The smoothing groups of the faces that use copy pCopy.
+  uint32_t MaskOf(int pCopy) const { return mCopies[static_cast<size_t>(pCopy)].mMask; }
 
  private:
   std::vector<VertexCopy> mCopies;
   std::vector<int> mLast;  // per vertex, its last copy
 };
+
+// Gives the copies that stand at the same position and share a smoothing
+// group (directly or through another copy there) the sum of their normal
+// sums: a smooth surface stays smooth across a seam where its vertices were
+// split for their UVs. Copies of faces without a group keep their own.
+void ShareSmoothNormals(const FtkPoint* pVertices, const SmoothingSplit& pCopies, KgeTVector* pNormals) {
+  const int lCount = pCopies.GetCount();
+  std::vector<int> lOrder;
+  lOrder.reserve(static_cast<size_t>(lCount));
+  for (int p = 0; p < lCount; ++p) {
+    if (pCopies.SourceOf(p) >= 0 && pCopies.MaskOf(p) != 0) lOrder.push_back(p);
+  }
+  auto lPosition = [&](int pCopy) -> const FtkPoint& { return pVertices[pCopies.SourceOf(pCopy)]; };
+  auto lBefore = [&](int pA, int pB) {
+    const FtkPoint& lA = lPosition(pA);
+    const FtkPoint& lB = lPosition(pB);
+    if (lA.mX != lB.mX) return lA.mX < lB.mX;
+    if (lA.mY != lB.mY) return lA.mY < lB.mY;
+    if (lA.mZ != lB.mZ) return lA.mZ < lB.mZ;
+    return pA < pB;
+  };
+  std::sort(lOrder.begin(), lOrder.end(), lBefore);
+  std::vector<int> lParent(static_cast<size_t>(lCount));
+  for (int p = 0; p < lCount; ++p) lParent[static_cast<size_t>(p)] = p;
+  auto lRoot = [&lParent](int pCopy) {
+    while (lParent[static_cast<size_t>(pCopy)] != pCopy) {
+      lParent[static_cast<size_t>(pCopy)] = lParent[static_cast<size_t>(lParent[static_cast<size_t>(pCopy)])];
+      pCopy = lParent[static_cast<size_t>(pCopy)];
+    }
+    return pCopy;
+  };
+  std::vector<KgeTVector> lShared(static_cast<size_t>(lCount), KgeTVector(0.0, 0.0, 0.0, 0.0));
+  for (size_t lStart = 0; lStart < lOrder.size();) {
+    size_t lEnd = lStart + 1;
+    const FtkPoint& lHere = lPosition(lOrder[lStart]);
+    while (lEnd < lOrder.size()) {
+      const FtkPoint& lThere = lPosition(lOrder[lEnd]);
+      if (lThere.mX != lHere.mX || lThere.mY != lHere.mY || lThere.mZ != lHere.mZ) break;
+      ++lEnd;
+    }
+    if (lEnd - lStart > 1) {
+      // Per group, the first copy here that has it.
+      int lFirst[32];
+      for (int& lCopy : lFirst) lCopy = -1;
+      for (size_t i = lStart; i < lEnd; ++i) {
+        const int lCopy = lOrder[i];
+        const uint32_t lMask = pCopies.MaskOf(lCopy);
+        for (int b = 0; b < 32; ++b) {
+          if (!(lMask & (1u << b))) continue;
+          if (lFirst[b] < 0) {
+            lFirst[b] = lCopy;
+          } else {
+            lParent[static_cast<size_t>(lRoot(lCopy))] = lRoot(lFirst[b]);
+          }
+        }
+      }
+      for (size_t i = lStart; i < lEnd; ++i) {
+        const int lCopy = lOrder[i];
+        KgeTVector& lSum = lShared[static_cast<size_t>(lRoot(lCopy))];
+        for (int c = 0; c < 3; ++c) lSum[c] += pNormals[lCopy][c];
+      }
+      for (size_t i = lStart; i < lEnd; ++i) {
+        const int lCopy = lOrder[i];
+        const KgeTVector& lSum = lShared[static_cast<size_t>(lRoot(lCopy))];
+        for (int c = 0; c < 3; ++c) pNormals[lCopy][c] = lSum[c];
+      }
+    }
+    lStart = lEnd;
+  }
+}
 
 // Layer 1's element of a second texture map: created when missing.
 template <typename Element>
@@ -500,6 +572,7 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
         lSum.z += lNormal[2];
       }
     }
+    if (lSplit) ShareSmoothNormals(pRecord->mVertices, lCopies, lNormals);
     for (int i = 0; i < lPointCount; ++i) {
       KgeTVector& lSum = lNormals[i];
       const double lLength = std::sqrt(lSum.x * lSum.x + lSum.y * lSum.y + lSum.z * lSum.z);

@@ -45,6 +45,17 @@ bool ElementValue(const KFbxLayerElementTemplate<T>* pElement, int pIndex, T& pV
   return true;
 }
 
+// The UVs the file holds of pMesh: the diffuse UVs of the first layer that
+// holds some (textures name no UV set of their own); null when none does.
+const KFbxLayerElementUV* WrittenUVs(const KFbxMesh& pMesh) {
+  for (int l = 0; l < pMesh.GetLayerCount(); ++l) {
+    const KFbxLayer* lLayer = pMesh.GetLayer(l);
+    const KFbxLayerElementUV* lUVs = lLayer ? lLayer->GetUVs(kDiffuse) : nullptr;
+    if (lUVs && lUVs->GetDirectArray().GetCount() > 0) return lUVs;
+  }
+  return nullptr;
+}
+
 // A mesh's normals element read in place: its mapping, its index array when
 // its reference mode is not direct, and its values.
 struct NormalSource {
@@ -136,8 +147,12 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
   const KgeTVector* lPoints = pMesh->GetControlPoints();
 
   const bool lTextured = mTexture && pMesh->GetTextureCount(0, kDiffuse) > 0;
-  const KFbxLayerElementUV* lUVs = mTexture && lLayer0 ? lLayer0->GetUVs(kDiffuse) : nullptr;
-  const int lUVMode = lUVs ? pMesh->GetTextureUVMappingMode(kDiffuse) : -1;
+  const KFbxLayerElementUV* lUVs = mTexture ? WrittenUVs(*pMesh) : nullptr;
+  const int lUVMode = !lUVs ? -1
+                      : lUVs->GetMappingMode() == KFbxLayerElement::eBY_CONTROL_POINT ||
+                              lUVs->GetMappingMode() == KFbxLayerElement::eBY_POLYGON_VERTEX
+                          ? lUVs->GetMappingMode()
+                          : KFbxLayerElement::eNONE;
   // With "TEXUVBYPOLY", textured UVs by polygon vertex give every corner a
   // vertex of its own. Otherwise a control point whose corners carry several
   // UVs (a seam) becomes one vertex per UV, and each corner names the vertex
@@ -238,10 +253,8 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
       if (lSplit) pOut.mSource[static_cast<size_t>(lCorner + k)] = v;
       if (v < 0 || v >= lPointCount) continue;
       FtkTexVert lCornerUV{0.0f, 0.0f};
-      int lIndex = pMesh->GetTextureUVIndex(p, k, kDiffuse);
-      if (lIndex < 0 && lUVs && lUVs->GetReferenceMode() == KFbxLayerElement::eDIRECT) lIndex = lCorner + k;
-      if (lUVs && lIndex >= 0 && lIndex < lUVs->GetDirectArray().GetCount()) {
-        KgeVector2 lUV = lUVs->GetDirectArray().GetAt(lIndex);
+      KgeVector2 lUV;
+      if (ElementValue(lUVs, lCorner + k, lUV)) {
         if (lSwap) std::swap(lUV.u, lUV.v);
         lCornerUV = ToTexVert(lUV);
       }
@@ -488,11 +501,12 @@ bool KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector& pT, cons
   // smoothing groups) and the names of UV sets.
   KFbxLayer* lLayer0 = pMesh->GetLayer(0);
   if (lLayer0 && lLayer0->GetNormals()) ++mOmissions.mNormalSets;
+  // One UV set per mesh: the first that holds UVs.
+  const KFbxLayerElementUV* lWrittenUVs = WrittenUVs(*pMesh);
   for (int l = 0; l < pMesh->GetLayerCount(); ++l) {
     const KFbxLayerElementUV* lUVs = pMesh->GetLayer(l) ? pMesh->GetLayer(l)->GetUVs(kDiffuse) : nullptr;
     if (lUVs && *lUVs->GetName()) ++mOmissions.mUVSetNames;
-    // One UV set per mesh: layer 0's.
-    if (lUVs && l > 0 && lUVs != (lLayer0 ? lLayer0->GetUVs(kDiffuse) : nullptr)) ++mOmissions.mUVSets;
+    if (lUVs && lUVs != lWrittenUVs && (l > 0 || lUVs->GetDirectArray().GetCount() > 0)) ++mOmissions.mUVSets;
   }
 
   MeshTriangles& lTriangles = mTriangles;

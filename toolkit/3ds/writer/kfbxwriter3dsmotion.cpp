@@ -79,6 +79,28 @@ KgeTVector Rotate(const KgeTVector& pVector, const KgeMatrix& pMatrix) {
 
 double Length(const KgeTVector& pV) { return std::sqrt(pV.x * pV.x + pV.y * pV.y + pV.z * pV.z); }
 
+double Dot(const KgeTVector& pA, const KgeTVector& pB) { return pA.x * pB.x + pA.y * pB.y + pA.z * pB.z; }
+
+KgeTVector CrossOf(const KgeTVector& pA, const KgeTVector& pB) {
+  return KgeTVector(pA.y * pB.z - pA.z * pB.y, pA.z * pB.x - pA.x * pB.z, pA.x * pB.y - pA.y * pB.x, 0.0);
+}
+
+// The roll, in degrees, of a camera looking along pView with up vector pUp:
+// the turn about the view direction (right-handed) that brings the up a
+// look-at gives, the world's +Y made square to the view, onto pUp. Exact
+// for every view, near the up axis too; a view along the up axis itself
+// has no such up: its roll is taken from +Z.
+double RollOf(const KgeTVector& pView, const KgeTVector& pUp) {
+  KgeTVector lRight = CrossOf(pView, KgeTVector(0.0, 1.0, 0.0, 0.0));
+  if (Length(lRight) < 1e-12 * Length(pView)) lRight = KgeTVector(0.0, 0.0, 1.0, 0.0);
+  const KgeTVector lUp = CrossOf(lRight, pView);
+  const double lRightLength = Length(lRight);
+  const double lUpLength = Length(lUp);
+  if (lRightLength == 0.0 || lUpLength == 0.0) return 0.0;
+  const double kDegrees = 180.0 / 3.14159265358979323846;
+  return std::atan2(Dot(pUp, lRight) / lRightLength, Dot(pUp, lUp) / lUpLength) * kDegrees;
+}
+
 }  // namespace
 
 KFbxWriter3DS::Local KFbxWriter3DS::Placement::Split(const KgeMatrix& pMatrix) {
@@ -565,15 +587,11 @@ FtkCameraMotion* KFbxWriter3DS::ExportCameraMotion(KFbxNode* pNode) {
       // 10 units along the camera's local +X axis.
       KgeTVector lPoint = lP;
       lPoint += Rotate(KgeTVector(10.0, 0.0, 0.0, 0.0), lM);
-      const KgeTVector lZ = Rotate(KgeTVector(0.0, 0.0, 1.0, 0.0), lM);
-      const double lCos = lZ.y < -1.0 ? -1.0 : lZ.y > 1.0 ? 1.0 : lZ.y;
-      double lBase = 90.0 - std::acos(lCos) * 180.0 / 3.1416;
-      KgeTVector lZp = lP;
-      lZp += lZ;
-      const KgeTVector lC(-lPoint.z, 0.0, lPoint.x, 0.0);
-      const KgeTVector lMinus(-lC.x - lZp.x, -lC.y - lZp.y, -lC.z - lZp.z, 0.0);
-      const KgeTVector lPlus(lC.x - lZp.x, lC.y - lZp.y, lC.z - lZp.z, 0.0);
-      if (Length(lMinus) <= Length(lPlus)) lBase = -lBase;
+      const KgeTVector lView = Rotate(KgeTVector(1.0, 0.0, 0.0, 0.0), lM);
+      const KgeTVector lUp = Rotate(KgeTVector(0.0, 1.0, 0.0, 0.0), lM);
+      double lBase = RollOf(lView, lUp);
+      // Each key the turn nearest the one before: no spin between keys.
+      if (k > 0) lBase += 360.0 * std::round((lRolls[k - 1] - lRoll.At(k - 1) - lBase) / 360.0);
       lRolls[k] = lBase + lRoll.At(k);
       SetKeyHeader(lTrack.mKeys[k], k);
       lTrack.mValues[k] = ToFtkPoint(Convert(lPoint));
