@@ -14,6 +14,8 @@
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
 #include "formats_test_util.h"
+#include "geometry/deformers/kfbxcluster.h"
+#include "io/plugins/kfbxdeformationbaking.h"
 #include "io/plugins/kfbxexporter.h"
 #include "io/plugins/kfbximporter.h"
 #include "io/plugins/kfbxioregistry.h"
@@ -344,6 +346,17 @@ class EveryOutputTest : public FormatsTest {
   void ExpectEveryOutputShowsTheScene(
       const std::vector<KTime>& pTimes,
       const std::function<std::vector<std::string>(const OutputFormat&)>& pWarnings) {
+    ForEveryOutput(pWarnings, [&](const OutputFormat& pFormat, KFbxScene& pBack) {
+      ExpectSameAsScene(pFormat, pBack, pTimes);
+    });
+  }
+
+  // Writes the scene through every output format (the Collada file
+  // validated), checks that each format's message carries the warnings
+  // pWarnings gives for it, reads the file back and hands the scene read to
+  // pCheck.
+  void ForEveryOutput(const std::function<std::vector<std::string>(const OutputFormat&)>& pWarnings,
+                      const std::function<void(const OutputFormat&, KFbxScene&)>& pCheck) {
     for (const OutputFormat& lFormat : Outputs()) {
       SCOPED_TRACE(lFormat.mName);
       const std::string lPath = PathOf(std::string("scene") + std::to_string(lFormat.mWriter) + "." +
@@ -358,11 +371,237 @@ class EveryOutputTest : public FormatsTest {
       }
       KFbxScene* lBack = Import(lPath);
       ASSERT_NE(lBack, nullptr);
-      ExpectSameAsScene(lFormat, *lBack, pTimes);
+      pCheck(lFormat, *lBack);
       lBack->Destroy();
     }
   }
 };
+
+// The up direction of a camera aimed at its look-at target, as a program
+// reading the file turns it: the world's +Y made square to the view, turned
+// about the view (right-handed) by the camera's roll at pTime. False for a
+// view along the up axis, which gives no such up.
+bool AimedUp(KFbxNode* pNode, KTime pTime, KgeTVector& pUp) {
+  const KgeMatrix lAt = pNode->GetGlobalMatrixAtTime(pTime);
+  const KgeMatrix lTarget = pNode->GetLookAtTarget()->GetGlobalMatrixAtTime(pTime);
+  KgeTVector lView(0, 0, 0, 0);
+  for (int i = 0; i < 3; ++i) lView[i] = lTarget.m[12 + i] - lAt.m[12 + i];
+  KgeTVector lRight(-lView.z, 0.0, lView.x, 0.0);  // view x +Y
+  const double lLength = std::sqrt(lRight.x * lRight.x + lRight.z * lRight.z);
+  const double lViewLength = std::sqrt(lView.x * lView.x + lView.y * lView.y + lView.z * lView.z);
+  if (lLength <= 1e-12 * lViewLength) return false;
+  for (int i = 0; i < 3; ++i) {
+    lRight[i] /= lLength;
+    lView[i] /= lViewLength;
+  }
+  const KgeTVector lUp(lRight.y * lView.z - lRight.z * lView.y, lRight.z * lView.x - lRight.x * lView.z,
+                       lRight.x * lView.y - lRight.y * lView.x, 0.0);
+  KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
+  KFCurve* lCurve = lTake ? lTake->GetRoll() : nullptr;
+  const double lRoll = (lCurve && lCurve->KeyGetCount() > 0 ? lCurve->Evaluate(pTime)
+                                                             : pNode->GetCamera()->GetDefaultRoll()) /
+                       57.29577951308232;
+  for (int i = 0; i < 3; ++i) pUp[i] = std::cos(lRoll) * lUp[i] + std::sin(lRoll) * lRight[i];
+  return true;
+}
+
+// The points of pNode's mesh in the world at pTime of the current take, its
+// first skin applied as evaluation places the joints.
+std::vector<KgeTVector> PosedPoints(KFbxNode* pNode, KTime pTime) {
+  KFbxMesh* lMesh = pNode->GetMesh();
+  std::vector<KgeTVector> lPoints;
+  if (!lMesh) return lPoints;
+  lPoints.assign(lMesh->GetControlPoints(), lMesh->GetControlPoints() + lMesh->GetControlPointsCount());
+  KgeMatrix lGlobal;
+  pNode->GetGlobalMatricesAtTimes(&pTime, 1, &lGlobal);
+  ApplySkinDeformation(lGlobal, lMesh, lPoints.data(), pTime);
+  for (KgeTVector& lPoint : lPoints) lPoint = lGlobal.MultT(lPoint);
+  return lPoints;
+}
+
+// A rig of what arrives wrong most easily, and what each output makes of
+// it: a mesh skinned to three joints turned by pre-rotations and keys, a
+// node turned by a pre-rotation and a linear curve, cameras looking along
+// each axis and half a degree off the up one, a camera of aspect 1.778 and
+// one that has only its 4:3 film back. Judged at every frame of the take
+// (30 a second), which starts at a key or between keys.
+class EveryOutputRigTest : public EveryOutputTest {
+ protected:
+  void BuildRig(double pTakeStart) {
+    KFbxNode* lJoint1 = Joint("joint1", nullptr, KgeTVector(0, 0, 0, 0), KgeTVector(0, 0, 90, 0));
+    KFbxNode* lJoint2 = Joint("joint2", lJoint1, KgeTVector(0, 1, 0, 0), KgeTVector(0, 0, -45, 0));
+    KFbxNode* lJoint3 = Joint("joint3", lJoint2, KgeTVector(0, 1, 0, 0), KgeTVector(30, 0, 0, 0));
+    // The skin: a strip along the joints, each point bound to one or two
+    // of them; the clusters keep the joints' bind placements.
+    KFbxNode* lSkinNode = AddMesh("skin",
+                                  {{0.2, 0.0, 0.1}, {-0.2, 0.0, 0.1}, {0.2, 1.0, 0.1}, {-0.2, 1.0, 0.1},
+                                   {0.2, 2.0, 0.1}, {-0.2, 2.0, 0.1}},
+                                  {{0, 1, 3, 2}, {2, 3, 5, 4}});
+    KFbxMesh* lSkin = lSkinNode->GetMesh();
+    const struct {
+      KFbxNode* mJoint;
+      std::vector<std::pair<int, double>> mWeights;
+    } kBinds[] = {{lJoint1, {{0, 1.0}, {1, 1.0}, {2, 0.5}, {3, 0.5}}},
+                  {lJoint2, {{2, 0.5}, {3, 0.5}, {4, 0.25}, {5, 0.25}}},
+                  {lJoint3, {{4, 0.75}, {5, 0.75}}}};
+    for (const auto& lBind : kBinds) {
+      KTime lZero;
+      KgeMatrix lPlaced;
+      lBind.mJoint->GetGlobalMatricesAtTimes(&lZero, 1, &lPlaced);
+      KFbxCluster* lCluster = KFbxCluster::Create(mManager, "");
+      lCluster->SetLink(lBind.mJoint);
+      lCluster->SetLinkMode(0);
+      lCluster->SetTransformMatrix(KgeMatrix());
+      lCluster->SetTransformLinkMatrix(lPlaced);
+      for (const auto& lWeight : lBind.mWeights) lCluster->AddControlPointIndex(lWeight.first, lWeight.second);
+      lSkin->AddCluster(lCluster);
+    }
+    KeyAtSeconds(Take(lJoint1)->GetTransformRotationZ(), {0.0f, 30.0f, 60.0f});
+    KeyAtSeconds(Take(lJoint2)->GetTransformRotationX(), {-10.0f, 25.0f, 40.0f});
+    KeyAtSeconds(Take(lJoint3)->GetTransformRotationY(), {0.0f, 45.0f, 20.0f});
+
+    // A node turned by a pre-rotation, its Z angle linear from 0 to 90
+    // degrees over the take.
+    KFbxNode* lTilted = AddNode("tilted", nullptr, nullptr);
+    lTilted->SetLclTranslation(KgeTVector(3, 1, -2, 0));
+    lTilted->SetRotationActive(true);
+    lTilted->SetPreRotation(0, KgeTVector(45, 0, 0, 0));
+    KFCurve* lTurn = Take(lTilted)->GetTransformRotationZ();
+    lTurn->KeyAppendFast(SecondsTime(0.0), 0.0f);
+    lTurn->KeyAppendFast(SecondsTime(2.0), 90.0f);
+    lTurn->KeySetInterpolation(0, KFCURVE_INTERPOLATION_LINEAR);
+
+    // Cameras (looking along their +X) along each axis and half a degree
+    // off the up one; one of aspect 1.778, one with only its film back.
+    const struct {
+      const char* mName;
+      KgeTVector mRotation;
+    } kViews[] = {{"alongX", KgeTVector(0, 0, 0, 0)},     {"backX", KgeTVector(0, 180, 0, 0)},
+                  {"alongY", KgeTVector(0, 0, 90, 0)},    {"backY", KgeTVector(0, 0, -90, 0)},
+                  {"alongZ", KgeTVector(0, -90, 0, 0)},   {"backZ", KgeTVector(0, 90, 0, 0)},
+                  {"nearUp", KgeTVector(0, 0, 89.5, 0)},  {"nearDown", KgeTVector(20, 0, -89.5, 0)}};
+    for (const auto& lView : kViews) {
+      KFbxNode* lNode = AddNode(lView.mName, KFbxCamera::Create(mManager, ""), nullptr);
+      lNode->SetLclTranslation(KgeTVector(1, 2, 3, 0));
+      lNode->SetLclRotation(lView.mRotation);
+    }
+    KFbxCamera* lWide = KFbxCamera::Create(mManager, "");
+    lWide->SetApertureMode(KFbxCamera::eVERTICAL);
+    lWide->SetDefaultFieldOfView(32.3);
+    lWide->SetDefaultFocalLength(lWide->ComputeFocalLength(32.3));
+    lWide->SetAspect(KFbxCamera::eFIXED_RATIO, 1.778, 1.0);
+    AddNode("wide", lWide, nullptr)->SetLclRotation(KgeTVector(0, 30, 0, 0));
+    KFbxCamera* lFilm = KFbxCamera::Create(mManager, "");
+    lFilm->SetApertureMode(KFbxCamera::eHORIZONTAL);
+    lFilm->SetDefaultFieldOfView(40.0);
+    lFilm->SetDefaultFocalLength(lFilm->ComputeFocalLength(40.0));
+    lFilm->SetAspect(KFbxCamera::eWINDOW_SIZE, 0.0, 0.0);
+    AddNode("film", lFilm, nullptr)->SetLclRotation(KgeTVector(0, -30, 0, 0));
+
+    KFbxTakeInfo lInfo;
+    lInfo.mName = "Take 001";
+    lInfo.mLocalTimeSpan.Set(SecondsTime(pTakeStart), SecondsTime(2.0));
+    lInfo.mReferenceTimeSpan = lInfo.mLocalTimeSpan;
+    ASSERT_TRUE(mScene->SetTakeInfo(lInfo));
+    mScene->SetCurrentTake("Take 001");
+  }
+
+  // What pFormat's message says of the rig it cannot hold.
+  static std::vector<std::string> RigWarnings(const OutputFormat& pFormat) {
+    const std::string lName = pFormat.mName;
+    std::vector<std::string> lWarnings;
+    if (pFormat.mWriter == eFbxWriter3ds) lWarnings.push_back("1 skin not written: 3DS holds no skins");
+    // The DXF writer's own options leave deformations out.
+    if (pFormat.mWriter == eFbxWriterDxf) lWarnings.push_back("1 deformer not written: DXF holds no deformers");
+    if ((pFormat.mHolds & kCameras) && !(pFormat.mHolds & kFilmBacks)) {
+      lWarnings.push_back("camera film backs and aspects not written: " + lName +
+                          " holds no film backs or aspect ratios");
+    }
+    if (!(pFormat.mHolds & kCameras)) lWarnings.push_back("10 cameras not written: " + lName + " holds no cameras");
+    if (!(pFormat.mHolds & kNodes)) lWarnings.push_back("3 skeletons not written: " + lName + " holds no skeletons");
+    if (pFormat.mWriter == eFbxWriterFbx5Binary || pFormat.mWriter == eFbxWriterFbx5Ascii) {
+      lWarnings.push_back("rotation of \"tilted\" resampled at every frame");
+    }
+    return lWarnings;
+  }
+
+  // pBack (read from a file of pFormat) shows the rig as the scene does at
+  // pTimes.
+  void ExpectRigArrives(const OutputFormat& pFormat, KFbxScene& pBack, const std::vector<KTime>& pTimes) {
+    const size_t lTimes = (pFormat.mHolds & kAnimation) ? pTimes.size() : 1;
+    KFbxNode* lSkin = mScene->FindNodeByName("skin");
+    KFbxNode* lSkinBack = pBack.FindNodeByName("skin");
+    ASSERT_NE(lSkinBack, nullptr);
+    ASSERT_NE(lSkinBack->GetMesh(), nullptr);
+    // Posed points: where the format keeps the skin at every time, where it
+    // bakes it (OBJ) at the take's start; 3DS and DXF (with its own options)
+    // keep neither, and say so.
+    const bool lSkins = pFormat.mWriter != eFbxWriter3ds && pFormat.mWriter != eFbxWriterDxf;
+    for (size_t t = 0; lSkins && t < ((pFormat.mHolds & kNodes) ? lTimes : 1); ++t) {
+      const std::vector<KgeTVector> lExpected = PosedPoints(lSkin, pTimes[t]);
+      const std::vector<KgeTVector> lActual = PosedPoints(lSkinBack, pTimes[t]);
+      ASSERT_EQ(lActual.size(), lExpected.size());
+      // A baked mesh's points may come back in another order: each posed
+      // point is one of them.
+      for (size_t i = 0; i < lExpected.size(); ++i) {
+        bool lFound = false;
+        for (size_t j = 0; j < lActual.size() && !lFound; ++j) {
+          if (!(pFormat.mHolds & kNodes) || j == i) {
+            lFound = Close(lExpected[i][0], lActual[j][0]) && Close(lExpected[i][1], lActual[j][1]) &&
+                     Close(lExpected[i][2], lActual[j][2]);
+          }
+        }
+        EXPECT_TRUE(lFound) << "skin point " << i << " at " << pTimes[t].GetSecondDouble() << " s: ("
+                            << lExpected[i][0] << ", " << lExpected[i][1] << ", " << lExpected[i][2] << ")";
+      }
+    }
+    for (const char* lName : {"joint1", "joint2", "joint3", "tilted", "alongX", "backX", "alongY", "backY",
+                              "alongZ", "backZ", "nearUp", "nearDown", "wide", "film"}) {
+      KFbxNode* lNode = mScene->FindNodeByName(lName);
+      ASSERT_NE(lNode, nullptr) << lName;
+      const bool lCamera = lNode->GetCamera() != nullptr;
+      if (!(pFormat.mHolds & (lCamera ? kCameras : kNodes))) continue;
+      KFbxNode* lBack = pBack.FindNodeByName(lName);
+      ASSERT_NE(lBack, nullptr) << lName;
+      for (size_t t = 0; t < lTimes; ++t) {
+        const std::string lWhat = std::string(lName) + " at " + std::to_string(pTimes[t].GetSecondDouble()) + " s";
+        if (!lBack->GetLookAtTarget()) {
+          ExpectSamePlacement(lNode, lBack, pTimes[t], lWhat);
+          continue;
+        }
+        ExpectSameAim(lNode, lBack, pTimes[t], lWhat);
+        KgeTVector lView, lUp, lBackUp;
+        ASSERT_TRUE(ViewAt(lNode, pTimes[t], lView, lUp));
+        if (!AimedUp(lBack, pTimes[t], lBackUp)) continue;  // a view along the up axis
+        for (int i = 0; i < 3; ++i) {
+          EXPECT_TRUE(Close(lUp[i], lBackUp[i])) << lWhat << " up " << i << ": " << lUp[i] << " " << lBackUp[i];
+        }
+      }
+      if (!lCamera) continue;
+      if (pFormat.mHolds & kFilmBacks) {
+        ExpectSameOptics(lNode->GetCamera(), lBack->GetCamera(), lName);
+        EXPECT_TRUE(Close(ShownAspect(lBack->GetCamera()), ShownAspect(lNode->GetCamera()))) << lName << " aspect";
+      } else {
+        EXPECT_TRUE(Close(FilmAngle(*lNode->GetCamera()), FilmAngle(*lBack->GetCamera())))
+            << lName << " horizontal " << FilmAngle(*lNode->GetCamera()) << " " << FilmAngle(*lBack->GetCamera());
+      }
+    }
+  }
+};
+
+TEST_F(EveryOutputRigTest, SkinsRotationsAndCamerasArriveAtEveryFrame) {
+  // The take starts at a key, then between keys.
+  for (double lStart : {0.0, 0.5}) {
+    SCOPED_TRACE("take from " + std::to_string(lStart) + " s");
+    mScene->Clear();
+    BuildRig(lStart);
+    std::vector<KTime> lTimes;
+    for (int f = static_cast<int>(lStart * 30.0); f <= 60; ++f) lTimes.push_back(SecondsTime(f / 30.0));
+    ForEveryOutput(RigWarnings, [&](const OutputFormat& pFormat, KFbxScene& pBack) {
+      ExpectRigArrives(pFormat, pBack, lTimes);
+    });
+  }
+}
 
 TEST_F(EveryOutputTest, SceneMadeInCodeArrivesWhereItWas) {
   BuildScene();
