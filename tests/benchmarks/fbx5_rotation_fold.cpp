@@ -1,7 +1,9 @@
 // fbx5_rotation_fold_benchmark [COUNT...]: times the FBX 5 writer's folding of
 // one node's rotation into the XYZ angles the file holds: a node turned by a
 // pre-rotation of (45, 0, 0), its Z angle keyed linearly at every frame (30
-// frames a second), COUNT keys (default: 40000, 80000 and 160000). Prints
+// frames a second), COUNT keys (default: 40000, 80000 and 160000), its X
+// angle keyed half a frame after every other Z key (so that the key times
+// of the curves interleave). Prints
 // each time, how the fold kept the rotation and the ratio of the last time
 // to the first, which stays near the ratio of the counts when the fold is
 // linear in the keys.
@@ -50,14 +52,20 @@ bool Run(KZevUdeManager& pManager, int pCount, double& pSeconds, int& pKeys,
   lNode->SetCurrentTakeNode("turn");
   KFbxTakeNode* lTake = lNode->GetCurrentTakeNode();
   KFCurve* lCurve = lTake ? lTake->GetTransformRotationZ() : nullptr;
-  if (!lCurve) return false;
+  KFCurve* lOther = lTake ? lTake->GetTransformRotationX() : nullptr;
+  if (!lCurve || !lOther) return false;
   KTime lFrame;
   lFrame.SetSecondDouble(1.0 / 30.0);
+  KTime lHalf;
+  lHalf.SetSecondDouble(1.0 / 60.0);
   lCurve->KeyModifyBegin();
+  lOther->KeyModifyBegin();
   for (int k = 0; k < pCount; ++k) {
     const int lKey = lCurve->KeyAppendFast(lFrame * k, static_cast<float>(k % 3600) * 0.1f);
     if (lKey >= 0) lCurve->KeySetInterpolation(lKey, KFCURVE_INTERPOLATION_LINEAR);
+    if (k % 2 == 0) lOther->KeyAppendFast(lFrame * k + lHalf, static_cast<float>(k % 7));
   }
+  lOther->KeyModifyEnd();
   lCurve->KeyModifyEnd();
   KFCurveNode* lRoot = lTake->GetKFCurveNode();
   if (!lRoot) return false;
@@ -94,8 +102,8 @@ int main(int argc, char** argv) {
       continue;
     }
     lTimes.push_back(lSeconds);
-    std::printf("%8d keys: %.3f s, %s, %d keys written\n", lCount, lSeconds, ResultName(lResult),
-                lKeys);
+    std::printf("%8d Z keys: %.3f s, %s, %d keys written a curve\n", lCount, lSeconds,
+                ResultName(lResult), lKeys);
   }
   if (lTimes.size() >= 2 && lTimes.front() > 0.0) {
     std::printf("ratio last / first: %.2f\n", lTimes.back() / lTimes.front());

@@ -178,21 +178,30 @@ KFCurveNode* KFbxWriterFbx::FoldedChannels(const KFbxNode& pNode, KFCurveNode& p
   if (lTimes.empty()) return lCopy;
   std::vector<double> lValues;
   FoldAtTimes(lSource, lOriginal, lTimes, lValues);
+  // The keys are laid anew, in time order: a key of the curve keeps its
+  // interpolation, a time it has no key at gets a cubic auto one.
   for (int i = 0; i < 3; ++i) {
     KFCurve* lCurve = lCurves[i];
+    const KFCurve& lKeys = *lOriginal[i];
     lCurve->KeyModifyBegin();
-    // A key of the curve keeps its interpolation; a time it has no key at
-    // gets a cubic auto one.
+    lCurve->KeyClear();
+    if (!lCurve->KeyPreallocate(static_cast<int>(lTimes.size()))) {
+      lCurve->KeyModifyEnd();
+      DeleteCurveObject(lCopy);
+      return nullptr;
+    }
     int lKey = 0;
     for (size_t t = 0; t < lTimes.size(); ++t) {
+      const int lIndex = static_cast<int>(t);
       const float lValue = static_cast<float>(lValues[3 * t + static_cast<size_t>(i)]);
-      while (lKey < lCurve->KeyGetCount() && lCurve->KeyGetTime(lKey) < lTimes[t]) ++lKey;
-      if (lKey >= lCurve->KeyGetCount() || lCurve->KeyGetTime(lKey) != lTimes[t]) {
-        int lLast = lKey;
-        lKey = lCurve->KeyAddAtCurrentValue(lTimes[t], &lLast);
-        if (lKey < 0) break;
+      // (Keys of one time after the first are passed over.)
+      while (lKey < lKeys.KeyGetCount() && lKeys.KeyGetTime(lKey) < lTimes[t]) ++lKey;
+      if (lKey < lKeys.KeyGetCount() && lKeys.KeyGetTime(lKey) == lTimes[t]) {
+        lCurve->KeySet(lIndex, lKeys, lKey++);
+        lCurve->KeySetValue(lIndex, lValue);
+      } else {
+        lCurve->KeySet(lIndex, lTimes[t], lValue);
       }
-      lCurve->KeySetValue(lKey, lValue);
     }
     lCurve->KeyModifyEnd();
   }
