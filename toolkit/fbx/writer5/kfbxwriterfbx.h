@@ -288,15 +288,18 @@ class KFbxWriterFbx : public KFbxWriter {
   // The animated-channel records of the scene's textures and materials.
   void CollectAnimatedFlags(KFbxScene& pScene);
   void ClearAnimatedFlags();
-  // Names the media of textures and camera backgrounds and writes "Media";
+  // Names the media of textures (the scene's and those its geometries use)
+  // and camera backgrounds and writes "Media";
   // pMediaCount receives the number of clips written. False when a clip
   // could not be embedded (WriteVideoFile); the other clips are written.
   bool WriteMedia(KFbxScene& pScene, bool pEmbed, int& pMediaCount);
   // The file fields of one clip, its content too with pEmbed in a binary
   // file; pFileName may be changed by a converter, pTemporary tells whether
   // a temporary file was made for it. False, with writer error 5 and a
-  // text naming the file, when the content could not be stored.
-  bool WriteVideoFile(KString& pFileName, bool pEmbed, bool& pTemporary);
+  // text naming the file, when the content could not be stored. The
+  // relative name written is the path from the written file where the
+  // medium is on this machine, else pHeld, the one it came with.
+  bool WriteVideoFile(KString& pFileName, const KString& pHeld, bool pEmbed, bool& pTemporary);
   // The media name the file gives pObject (a texture or a camera): the
   // one WriteMedia chose, else the object's own (pOwn; may be null).
   const char* FileMediaName(const KFbxObject& pObject, const char* pOwn);
