@@ -23,6 +23,7 @@ class KFCurveNode;
 class KFbxExporter;
 class KFbxGeometry;
 struct KFbxGoboRecord;
+class KFbxLayerElement;
 class KFbxLight;
 class KFbxMesh;
 class KFbxNode;
@@ -254,13 +255,21 @@ class KFbxWriterFbx : public KFbxWriter {
   // "Material", "Texture", "Link" and "Shape" blocks, then
   // WriteGeometryLayers.
   bool WriteGeometryLinks(KFbxGeometry& pGeometry);
-  // One "GeometryLayer" per texture layer not carried at model level. True
-  // when every block's layer information was written.
+  // One "GeometryLayer" per layer with diffuse textures or a UV set not
+  // carried at model level (a UV set without textures too). True when every
+  // block's layer information was written.
   bool WriteGeometryLayers(KFbxGeometry& pGeometry);
-  // "LayerTextureInfo" of the pLayer-th layer (from 0) holding a diffuse
-  // texture element; false, nothing written, when the element's mapping or
-  // reference cannot be expressed.
-  bool WriteLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer);
+  // "LayerTextureInfo" of layer pLayer: its diffuse textures with
+  // pTextures (texture mode none without), its UV set with pUVs; false,
+  // nothing written, when the texture element's mapping or reference cannot
+  // be expressed.
+  bool WriteLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer, bool pTextures, bool pUVs);
+  // The warning for a layer element of pMesh the file leaves out: its kind
+  // ("UV set"), its name, its layer, the node of the geometry (its own name
+  // without one) and pReason.
+  static void WarnLayerNotWritten(KFbxWriter& pWriter, const KFbxGeometry& pMesh,
+                                  const char* pKind, const KFbxLayerElement& pElement, int pLayer,
+                                  const char* pReason);
   bool WriteNormals(KFbxMesh& pMesh);
   bool WriteMaterialAssignation(KFbxMesh& pMesh);
   bool WriteTextureMode(KFbxMesh& pMesh);
