@@ -9,10 +9,9 @@ namespace {
 
 const uint32_t kEscapeBase = 0xDC00;
 
-// Decodes one UTF-8 sequence starting at pText[i]; returns its length and the
-// code point, or 0 when the bytes there do not form a valid, shortest-form
-// sequence.
-int DecodeSequence(const unsigned char* pText, uint32_t& pCodePoint) {
+}  // namespace
+
+int DecodeUtf8Sequence(const unsigned char* pText, uint32_t& pCodePoint) {
   const unsigned char lLead = pText[0];
   int lLength;
   uint32_t lValue;
@@ -59,15 +58,13 @@ void AppendUtf8(std::string& pOut, uint32_t pCodePoint) {
   }
 }
 
-}  // namespace
-
 std::wstring Utf8ToWide(const char* pText) {
   std::wstring lOut;
   if (!pText) return lOut;
   const unsigned char* lText = reinterpret_cast<const unsigned char*>(pText);
   while (*lText) {
     uint32_t lCodePoint = 0;
-    int lLength = DecodeSequence(lText, lCodePoint);
+    int lLength = DecodeUtf8Sequence(lText, lCodePoint);
     if (lLength == 0) {
       lOut += static_cast<wchar_t>(kEscapeBase + *lText);
       ++lText;

@@ -1,6 +1,7 @@
 #ifndef ZEVUDE_OS_WIDETEXT_H
 #define ZEVUDE_OS_WIDETEXT_H
 
+#include <cstdint>
 #include <string>
 
 namespace zevude_2006_11_1 {
@@ -21,6 +22,13 @@ std::wstring Utf8ToWide(const char* pText);
 // not code points (above 0x10FFFF, or surrogates other than the escaped
 // bytes) become "?".
 std::string WideToUtf8(const wchar_t* pText);
+
+// Decodes the UTF-8 sequence that starts at pText (a NUL ends the text);
+// returns its length and the code point in pCodePoint, or 0 when the bytes
+// there do not form a valid, shortest-form sequence.
+int DecodeUtf8Sequence(const unsigned char* pText, uint32_t& pCodePoint);
+// Appends the UTF-8 bytes of the code point pCodePoint (at most 0x10FFFF).
+void AppendUtf8(std::string& pOut, uint32_t pCodePoint);
 
 // The name of a file or folder as the system takes it: pText in UTF-8 with
 // every "\\" turned into "/" (both separate path parts). Null gives "".

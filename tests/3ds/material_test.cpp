@@ -122,7 +122,12 @@ TEST_F(FtkMaterials, PercentagesAndTheChildOrder) {
                                    MAT_TRANSPARENCY, MAT_XPFALL, MAT_XPFALLIN, MAT_REFBLUR, MAT_SHADING,
                                    MAT_SELF_ILPCT, MAT_WIRESIZE, MAT_REFLMAP, MAT_ACUBIC}));
   EXPECT_EQ(PercentOf(lEntry, MAT_XPFALL), 26);
-  EXPECT_EQ(PercentOf(lEntry, MAT_SHININESS), 25);  // truncated
+  // The shininess as a float fraction: its exponent grows as its power, so
+  // hundredths would change it.
+  EXPECT_EQ(PercentOf(lEntry, MAT_SHININESS), -999);
+  FtkChunk* lShininess = ChildOf(mContext, ChildOf(mContext, lEntry, MAT_SHININESS), FLOAT_PERCENTAGE);
+  ASSERT_NE(lShininess, nullptr);
+  EXPECT_EQ(static_cast<FtkFloatRecord*>(lShininess->mData)->mValue, 0.256f);
   EXPECT_EQ(ChildIds(ChildOf(mContext, lEntry, MAT_AMBIENT)), (std::vector<uint32_t>{COLOR_24, LIN_COLOR_24}));
   // The automatic reflection writes its map with an empty name.
   EXPECT_EQ(ChildIds(ChildOf(mContext, lEntry, MAT_REFLMAP)), (std::vector<uint32_t>{INT_PERCENTAGE, MAT_MAPNAME}));

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "core/files/kpath.h"
+
 using namespace ftktest;
 
 namespace {
@@ -288,7 +290,11 @@ TEST_F(ReaderMesh, TexturesAreNamedAndMappedFromTheirMaps) {
   ASSERT_NE(lPlain, nullptr);
   ASSERT_NE(lOther, nullptr);
   ASSERT_NE(lRotated, nullptr);
-  EXPECT_STREQ(lOther->GetFileName(), "wood.bmp");
+  // The name the file holds, which names the file from the read file's
+  // folder.
+  EXPECT_STREQ(lOther->GetRelativeFileName(), "wood.bmp");
+  EXPECT_STREQ(ExtractFileName(lOther->GetFileName(), true).Buffer(), "wood.bmp");
+  EXPECT_FALSE(IsRelativePath(lOther->GetFileName()));
 
   // Scales 1, offsets 0, no rotation, tiling 1.
   EXPECT_DOUBLE_EQ(lPlain->GetDefaultTU(), 0.0);

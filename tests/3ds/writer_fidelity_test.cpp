@@ -273,7 +273,7 @@ TEST_F(Fidelity3dsTest, SharedMaterialsStaySharedUnderTheirNames) {
   EXPECT_STREQ(MaterialOf("Wall")->GetName(), "2 - Default");
   EXPECT_EQ(MaterialOf("Wall"), MaterialOf("Floor"));
   EXPECT_STREQ(MaterialOf("Plate")->GetName(), "Metal-Plate 01");
-  EXPECT_STREQ(Find(lRead, "BoxB")->GetMesh()->GetTexture(0)->GetFileName(), "crate.png");
+  EXPECT_STREQ(Find(lRead, "BoxB")->GetMesh()->GetTexture(0)->GetRelativeFileName(), "crate.png");
 }
 
 TEST_F(Fidelity3dsTest, SurfacesKeepTheirShininessShadingAndOpacity) {

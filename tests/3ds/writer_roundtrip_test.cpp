@@ -105,7 +105,7 @@ TEST_F(Writer3dsRoundTripTest, TexturedMaterialsComeBackWithTheirMaps) {
       EXPECT_NEAR(lDiffuse[1], p < 2 ? 0.25 : 1.0, 1.0 / 255) << p;
       KFbxTexture* lMap = PolygonTexture(lBack, p);
       ASSERT_NE(lMap, nullptr) << p;
-      EXPECT_STREQ(lMap->GetFileName(), "wood.png") << p;
+      EXPECT_STREQ(lMap->GetRelativeFileName(), "wood.png") << p;
     }
     if (lCornerUVs) {
       // Every corner keeps its own UV: triangle (a, b, c) of the zigzag
@@ -323,7 +323,8 @@ TEST_F(Writer3dsRoundTripTest, MaterialsOfTheSameNameStayApart) {
     KFbxMesh* lMesh = Find(lRead, lName)->GetMesh();
     ASSERT_EQ(lMesh->GetMaterialCount(0), 1) << lName;
     ASSERT_EQ(lMesh->GetTextureCount(0), 2) << lName;
-    std::set<std::string> lFiles = {lMesh->GetTexture(0)->GetFileName(), lMesh->GetTexture(1)->GetFileName()};
+    std::set<std::string> lFiles = {lMesh->GetTexture(0)->GetRelativeFileName(),
+                                    lMesh->GetTexture(1)->GetRelativeFileName()};
     EXPECT_EQ(lFiles, (std::set<std::string>{"t10.png", "t11.png"})) << lName;
   }
 }
@@ -359,7 +360,7 @@ TEST_F(Writer3dsRoundTripTest, AnObjSceneKeepsItsMaterialsAndFacets) {
     KFbxSurfacePhong* lMaterial = dynamic_cast<KFbxSurfacePhong*>(PolygonMaterial(lBack, p));
     ASSERT_NE(lMaterial, nullptr);
     EXPECT_NEAR(lMaterial->GetDiffuseColor().Get()[0], 0.5, 1.0 / 255);
-    EXPECT_STREQ(PolygonTexture(lBack, p)->GetFileName(), "wood.png");
+    EXPECT_STREQ(PolygonTexture(lBack, p)->GetRelativeFileName(), "wood.png");
   }
   EXPECT_NEAR(CornerUV(lBack, 1, 2).v, 1.0, 1e-6);
 }

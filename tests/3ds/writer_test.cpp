@@ -401,6 +401,69 @@ TEST_F(Writer3dsTest, TextureFileIsCopiedUnlessPresent) {
   EXPECT_EQ(ReadFileBytes(mFolder / "b.png"), "copied");
 }
 
+// A copy never takes a name whose file holds another image: an unrelated
+// "tex1.png" beside the output, and two scenes with different long-named
+// textures written one after the other into the same folder, each map
+// naming a file that holds its own image.
+TEST_F(Writer3dsTest, TextureCopiesNameFilesHoldingTheirOwnImage) {
+  const std::string lSource = mFolder / "src";
+  std::filesystem::create_directories(lSource);
+  WriteFileBytes(lSource + "/averyveryverylongname.png", "first image");
+  WriteFileBytes(lSource + "/anotherverylongname.png", "second image");
+  WriteFileBytes(mFolder / "tex1.png", "unrelated");
+  auto MapName = [&]() {
+    MaterialRecord lMaterial(mContext, Written(), 0);
+    return std::string(lMaterial->mMaps[FTK_MAP_TEXTURE].mName);
+  };
+  KFbxMesh* lFirst = TexturedQuad(*this, "A", KFbxSurfacePhong::Create(mManager, "Mat"),
+                                  {NewTexture(mManager, (lSource + "/averyveryverylongname.png").c_str())});
+  ASSERT_TRUE(WriteDefault());
+  const std::string lFirstName = MapName();
+  EXPECT_EQ(lFirstName, "tex2.png");
+  EXPECT_EQ(ReadFileBytes(mFolder / "tex1.png"), "unrelated");
+  EXPECT_EQ(ReadFileBytes(mFolder / lFirstName), "first image");
+  // The same scene again: the copy there holds the same bytes.
+  mWriter.reset();
+  ASSERT_TRUE(WriteDefault());
+  EXPECT_EQ(MapName(), lFirstName);
+  // Another scene into the same folder.
+  mWriter.reset();
+  mScene->GetRootNode()->RemoveChild(lFirst->GetNode());
+  TexturedQuad(*this, "B", KFbxSurfacePhong::Create(mManager, "Mat2"),
+               {NewTexture(mManager, (lSource + "/anotherverylongname.png").c_str())});
+  ASSERT_TRUE(WriteDefault());
+  const std::string lSecondName = MapName();
+  EXPECT_EQ(lSecondName, "tex3.png");
+  EXPECT_EQ(ReadFileBytes(mFolder / lSecondName), "second image");
+  EXPECT_EQ(ReadFileBytes(mFolder / lFirstName), "first image");
+  EXPECT_NE(WriterMessage().find("Texture file \"anotherverylongname.png\" is written as \"tex3.png\""),
+            std::string::npos)
+      << WriterMessage();
+}
+
+// A texture a read file names relatively is found from the read file's
+// folder, whatever the working folder: written again elsewhere, it is
+// copied beside the new output.
+TEST_F(Writer3dsTest, RelativeTextureNamesAreFoundFromTheReadFilesFolder) {
+  const std::string lInput = mFolder / "in";
+  std::filesystem::create_directories(lInput);
+  WriteFileBytes(lInput + "/brick.png", "brick image");
+  TexturedQuad(*this, "Wall", KFbxSurfacePhong::Create(mManager, "Mat"),
+               {NewTexture(mManager, (lInput + "/brick.png").c_str())});
+  ASSERT_TRUE(Write(nullptr, lInput + "/wall.3ds"));
+  KFbxScene* lRead = KFbxScene::Create(mManager, "");
+  ASSERT_TRUE(Read(lInput + "/wall.3ds", [](KFbxStreamOptions&) {}, lRead));
+  KFbxNode* lWall = lRead->GetRootNode()->FindChild("Wall", false);
+  ASSERT_TRUE(lWall && lWall->GetMesh() && lWall->GetMesh()->GetTexture(0));
+  EXPECT_STREQ(lWall->GetMesh()->GetTexture(0)->GetRelativeFileName(), "brick.png");
+  mWriter.reset();
+  const std::string lOutput = mFolder / "out";
+  std::filesystem::create_directories(lOutput);
+  ASSERT_TRUE(Write(nullptr, lOutput + "/wall.3ds", lRead));
+  EXPECT_EQ(ReadFileBytes(lOutput + "/brick.png"), "brick image");
+  EXPECT_EQ(WriterMessage().find("Unable to locate"), std::string::npos) << WriterMessage();
+}
+
 TEST_F(Writer3dsTest, UVsByPolygonVertex) {
   // Two triangles sharing an edge, with different UVs on the shared corners.
   auto Build = [this](const char* pName) {

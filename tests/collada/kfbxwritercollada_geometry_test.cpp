@@ -1,4 +1,7 @@
 // The Collada writer's geometry, materials, effects and images.
+#include <filesystem>
+#include <fstream>
+
 #include "collada_writer_test_util.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "scene/surface/kfbxsurfacelambert.h"
@@ -40,6 +43,20 @@ class ColladaWriterGeometryTest : public ColladaWriterTest {
     return lMaterials;
   }
   // One texture on layer 0's pType channel, the same for all polygons.
+  // A new scene of one node "Sign" holding a triangle with one layer, the
+  // triangle in pMesh.
+  KFbxScene* SignScene(KFbxMesh*& pMesh) {
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    KFbxNode* lNode = KFbxNode::Create(mManager, "Sign");
+    lScene->GetRootNode()->AddChild(lNode);
+    pMesh = KFbxMesh::Create(mManager, "");
+    pMesh->InitControlPoints(3);
+    pMesh->BeginPolygon();
+    for (int i : {0, 1, 2}) pMesh->AddPolygon(i);
+    pMesh->CreateLayer();
+    lNode->SetNodeAttribute(pMesh);
+    return lScene;
+  }
   KFbxTexture* SetTexture(KFbxMesh* pMesh, const char* pName, int pType, const char* pFile) {
     KFbxTexture* lTexture = KFbxTexture::Create(mManager, pName);
     lTexture->SetFileName(pFile);
@@ -416,15 +433,8 @@ TEST_F(ColladaWriterGeometryTest, ImageNamesStayRelativeOrBecomeFileUris) {
       {"/tex/a b.png", "file:///tex/a%20b.png", nullptr, "/tex/a b.png"},
   };
   for (const auto& lCase : kCases) {
-    KFbxScene* lScene = KFbxScene::Create(mManager, "");
-    KFbxNode* lNode = KFbxNode::Create(mManager, "Sign");
-    lScene->GetRootNode()->AddChild(lNode);
-    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
-    lMesh->InitControlPoints(3);
-    lMesh->BeginPolygon();
-    for (int i : {0, 1, 2}) lMesh->AddPolygon(i);
-    lMesh->CreateLayer();
-    lNode->SetNodeAttribute(lMesh);
+    KFbxMesh* lMesh = nullptr;
+    KFbxScene* lScene = SignScene(lMesh);
     SetTexture(lMesh, "Paint", KFbxLayerElement::eDIFFUSE_TEXTURES, lCase.file);
     const std::string lText = Export(WriterOptions(), lScene);
     EXPECT_TRUE(Contains(lText, std::string("<init_from>") + lCase.written + "</init_from>")) << lCase.file;
@@ -440,6 +450,54 @@ TEST_F(ColladaWriterGeometryTest, ImageNamesStayRelativeOrBecomeFileUris) {
       EXPECT_STREQ(lTexture->GetFileName(), lCase.absolute) << lCase.file;
     }
   }
+}
+
+// An image made on another machine is named by the relative name it came
+// with, one on this machine by its path from the written document; either
+// reads back resolving from the document's folder. No file URI names a path
+// that exists nowhere.
+TEST_F(ColladaWriterGeometryTest, ImagesAreNamedFromTheDocumentsFolder) {
+  const std::string lFolder = ::testing::TempDir() + "collada_images_" + std::to_string(getpid());
+  std::filesystem::create_directories(lFolder + "/maps");
+  const std::string lHere = lFolder + "/maps/here.png";
+  std::ofstream(lHere) << "png";
+  const struct {
+    std::string file;
+    const char* held;
+    const char* written;
+    const char* relative;  // read back
+  } kCases[] = {
+      {"D:/Dev/scenes/textures/checker.png", "textures\\checker.png", "textures/checker.png",
+       "textures/checker.png"},
+      {lHere, "elsewhere/here.png", "maps/here.png", "maps/here.png"},
+      {lHere, nullptr, "maps/here.png", "maps/here.png"},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.file);
+    KFbxMesh* lMesh = nullptr;
+    KFbxScene* lScene = SignScene(lMesh);
+    KFbxTexture* lTexture =
+        SetTexture(lMesh, "Paint", KFbxLayerElement::eDIFFUSE_TEXTURES, lCase.file.c_str());
+    if (lCase.held) lTexture->SetRelativeFileName(lCase.held);
+    // The document beside the maps folder.
+    KFbxWriterCollada lWriter(*mManager);
+    mPath = lFolder + "/scene.dae";
+    ASSERT_TRUE(lWriter.FileCreate(mPath.c_str()));
+    KFbxStreamOptions* lOptions = lWriter.GetWriteOptions();
+    ASSERT_TRUE(lWriter.Write(*lScene, lOptions));
+    lWriter.FileClose();
+    lOptions->Destroy();
+    const std::string lText = FileText(mPath);
+    EXPECT_TRUE(Contains(lText, std::string("<init_from>") + lCase.written + "</init_from>")) << lText;
+    EXPECT_FALSE(Contains(lText, "file://"));
+    KFbxScene* lBack = ReadBack();
+    KFbxMesh* lBackMesh = lBack->GetRootNode()->GetChild(0)->GetMesh();
+    ASSERT_NE(lBackMesh, nullptr);
+    const KFbxTexture* lRead = lBackMesh->GetLayer(0)->GetDiffuseTextures()->GetDirectArray().GetAt(0);
+    EXPECT_STREQ(lRead->GetRelativeFileName(), lCase.relative);
+    EXPECT_EQ(std::string(lRead->GetFileName()), lFolder + "/" + lCase.relative);
+  }
+  std::filesystem::remove_all(lFolder);
 }
 
 TEST_F(ColladaWriterGeometryTest, MaterialsAndTexturesRoundTrip) {

@@ -344,8 +344,9 @@ TEST_F(Fbx5SurfaceRoundTrip, MeshesWithoutTexturesKeepTheirUVs) {
 TEST_F(Fbx5SurfaceRoundTrip, LayersTheBlockCannotHoldAreNamed) {
   Reports* lReports = new Reports();
   ASSERT_TRUE(mManager->AdoptUserNotification(lReports));
-  // Layer 0 holds UVs and colours by control point; layer 1 a second UV set
-  // and a second colour set, which an FBX 5 mesh has no field for.
+  // Layer 0 holds UVs and colours by control point; layer 1 a second UV set,
+  // which a texture-less layer block holds, and a second colour set, which
+  // an FBX 5 mesh has no field for.
   KFbxMesh* lMesh = AddFan("sheet", 2);
   lMesh->InitTextureUVIndices(KFbxLayerElement::eBY_CONTROL_POINT);
   for (int i = 0; i < 4; ++i) lMesh->AddTextureUV(KgeVector2(i * 0.25, 0.5));
@@ -370,7 +371,6 @@ TEST_F(Fbx5SurfaceRoundTrip, LayersTheBlockCannotHoldAreNamed) {
   const std::vector<std::string> lExpected = {
       "Warning: texture assignment \"paperwork\" (layer 0) of \"sheet\" not written: FBX 5 files assign "
       "textures by polygon or to the whole mesh only",
-      "Warning: UV set \"detail\" (layer 1) of \"sheet\" not written: FBX 5 files hold one UV set per mesh",
       "Warning: vertex colour set \"dirt\" (layer 1) of \"sheet\" not written: FBX 5 files hold one "
       "vertex colour set per mesh"};
   for (int lFormat : {kFbx5Binary, kFbx5Ascii}) {
@@ -379,11 +379,15 @@ TEST_F(Fbx5SurfaceRoundTrip, LayersTheBlockCannotHoldAreNamed) {
     ASSERT_TRUE(ExportScene(*mScene, lName, lFormat));
     EXPECT_EQ(lReports->Texts(), lExpected);
     lReports->Clear();
-    // What the block holds comes back: layer 0's UVs and colours.
+    // What the blocks hold comes back: layer 0's UVs and colours, layer 1's
+    // UVs.
     ASSERT_TRUE(Import(lName)) << mImportError;
     KFbxMesh* lRead = ReadMesh("sheet");
     ASSERT_NE(lRead, nullptr);
     ExpectSameUVs(lMesh->GetLayer(0)->GetDiffuseUV(), lRead->GetLayer(0)->GetDiffuseUV());
+    ASSERT_GE(lRead->GetLayerCount(), 2);
+    ExpectSameUVs(lDetail, lRead->GetLayer(1)->GetDiffuseUV());
+    EXPECT_EQ(lRead->GetTextureCount(1), 0);
     const KFbxLayer* lReadLayer = lRead->GetLayerOfType(0, KFbxLayerElement::eVERTEX_COLOR);
     ASSERT_NE(lReadLayer, nullptr);
     EXPECT_EQ(lReadLayer->GetVertexColors()->GetDirectArray().GetCount(), 4);

@@ -1,7 +1,8 @@
-// Texture and video file names through an FBX 6 write: a name made on
-// another machine ("D:/Dev/..."), whose file is not on this one, keeps the
-// relative name the file held; a relative name never climbs into a drive
-// letter; a file on this machine gets its path from the written file.
+// Texture and video file names through an FBX 6 and an FBX 5 write: a name
+// made on another machine ("D:/Dev/..."), whose file is not on this one,
+// keeps the relative name the file held; a relative name never climbs into
+// a drive letter; a file on this machine gets its path from the written
+// file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,17 +75,26 @@ TEST_F(TexturePaths, NamesFromAnotherMachineKeepTheirRelativeName) {
   WriteFbxFile(lPath, false, TriangleScene({}, lObjects, lConnections, {"Video", "Texture"}));
   ASSERT_TRUE(Import(lPath)) << mErrorText;
   ASSERT_EQ(mScene->GetVideoCount(), 3);
-  const std::string lWritten = PathOf("written.fbx");
-  ASSERT_EQ(ExportFbx(*mManager, *mScene, 1, lWritten), "");
-  const std::vector<std::string> lNames = RelativeNames(lWritten);
-  for (const Case& lCase : lCases) {
-    SCOPED_TRACE(lCase.mName);
-    // The video's and the texture's.
-    EXPECT_EQ(std::count(lNames.begin(), lNames.end(), lCase.mExpected), 2);
-  }
-  for (const std::string& lName : lNames) {
-    EXPECT_EQ(lName.find(":/"), lName.find("D:/") == 0 ? 1 : std::string::npos) << lName;
-    EXPECT_EQ(lName.find("../D:"), std::string::npos) << lName;
+  // FBX 6 names each file in the video and in the texture, FBX 5 in the
+  // clip alone.
+  const struct {
+    int mFormat;
+    const char* mFile;
+    long mPerTexture;
+  } kWrites[] = {{1, "written6.fbx", 2}, {4, "written5.fbx", 1}};
+  for (const auto& lWrite : kWrites) {
+    SCOPED_TRACE(lWrite.mFile);
+    const std::string lWritten = PathOf(lWrite.mFile);
+    ASSERT_EQ(ExportFbx(*mManager, *mScene, lWrite.mFormat, lWritten), "");
+    const std::vector<std::string> lNames = RelativeNames(lWritten);
+    for (const Case& lCase : lCases) {
+      SCOPED_TRACE(lCase.mName);
+      EXPECT_EQ(std::count(lNames.begin(), lNames.end(), lCase.mExpected), lWrite.mPerTexture);
+    }
+    for (const std::string& lName : lNames) {
+      EXPECT_EQ(lName.find(":/"), lName.find("D:/") == 0 ? 1 : std::string::npos) << lName;
+      EXPECT_EQ(lName.find("../D:"), std::string::npos) << lName;
+    }
   }
 }
 

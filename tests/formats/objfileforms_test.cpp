@@ -153,7 +153,7 @@ TEST_F(ObjFileFormsTest, EmissiveColourAndMapRoundTrip) {
     EXPECT_EQ(lPlain->GetTransparencyFactor().Get(), 0.0);
     // The emissive map on the emissive channel of the glowing face alone.
     ASSERT_EQ(pMesh.GetTextureCount(0, KFbxLayerElement::eEMISSIVE_TEXTURES), 1);
-    EXPECT_STREQ(pMesh.GetTexture(0, 0, KFbxLayerElement::eEMISSIVE_TEXTURES)->GetFileName(),
+    EXPECT_STREQ(pMesh.GetTexture(0, 0, KFbxLayerElement::eEMISSIVE_TEXTURES)->GetRelativeFileName(),
                  "lamp_glow.png");
     const KFbxLayerElementTexture* lEmissiveMaps =
         pMesh.GetLayer(0)->GetTextures(KFbxLayerElement::eEMISSIVE_TEXTURES);
@@ -163,7 +163,7 @@ TEST_F(ObjFileFormsTest, EmissiveColourAndMapRoundTrip) {
     // One diffuse texture: the material without a map has none, and no
     // texture without a file name exists.
     ASSERT_EQ(pMesh.GetTextureCount(0, KFbxLayerElement::eDIFFUSE_TEXTURES), 1);
-    EXPECT_STREQ(pMesh.GetTexture(0)->GetFileName(), "lamp.png");
+    EXPECT_STREQ(pMesh.GetTexture(0)->GetRelativeFileName(), "lamp.png");
     const KTypedArray<int32_t>* lTextures = pMesh.GetTextureIndices();
     ASSERT_NE(lTextures, nullptr);
     EXPECT_EQ(lTextures->GetAt(0), 0);
@@ -320,10 +320,9 @@ TEST_F(ObjFileFormsTest, OpacityComesFromTransparencyOnly) {
   EXPECT_NE(lLibrary.find("Ke 0.500000 0.500000 0.500000\n"), std::string::npos) << lLibrary;
   EXPECT_TRUE(MessageHas("1 material reflection not written: OBJ holds no reflection"))
       << mMessage.Buffer();
-  EXPECT_TRUE(MessageHas("1 texture of another channel not written: OBJ holds no reflection, "
-                         "normal or factor maps"))
-      << mMessage.Buffer();
-  EXPECT_EQ(lLibrary.find("chrome"), std::string::npos) << lLibrary;
+  // The reflection map is written, as a sphere map.
+  EXPECT_FALSE(MessageHas("texture of another channel")) << mMessage.Buffer();
+  EXPECT_NE(lLibrary.find("refl -type sphere chrome.png\n"), std::string::npos) << lLibrary;
   KFbxMesh* lMesh = ReadBackMesh("other.obj", "A");
   ASSERT_NE(lMesh, nullptr);
   KFbxSurfaceLambert* lRead = dynamic_cast<KFbxSurfaceLambert*>(lMesh->GetMaterial(0));
@@ -354,7 +353,7 @@ TEST_F(ObjFileFormsTest, Latin1TextReadAsUtf8) {
   ASSERT_NE(lNode, nullptr) << ChildNames(Root());
   ASSERT_EQ(lNode->GetMesh()->GetMaterialCount(), 1);
   EXPECT_STREQ(lNode->GetMesh()->GetMaterial(0)->GetName(), "Gr\xC3\xA6s");
-  EXPECT_STREQ(lNode->GetMesh()->GetTexture(0)->GetFileName(), "gr\xC3\xA6s.png");
+  EXPECT_STREQ(lNode->GetMesh()->GetTexture(0)->GetRelativeFileName(), "gr\xC3\xA6s.png");
 
   // OBJ out, and FBX 6 ASCII: every byte UTF-8 (the writers' renaming
   // makes names plain letters, digits and "_"; file names are kept).

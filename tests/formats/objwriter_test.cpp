@@ -138,7 +138,7 @@ TEST_F(ObjWriterTest, MaterialLibraryEntriesAndTextures) {
   EXPECT_EQ(lLibrary.substr(0, 60),
             "# \n# Wavefront material file\n# Created with Zevaraz FBX\n# \n\n");
   EXPECT_NE(mText.find("g lambert\n"), std::string::npos);
-  // The renaming before the write makes the blanks of names "_" already.
+  // The blanks of names, which would end them, are made "_".
   EXPECT_NE(Lines(mText, "g lambert", 6).find("usemtl red_shiny_metal\n"), std::string::npos);
   EXPECT_NE(Lines(mText, "g none", 6).find("usemtl default1\n"), std::string::npos);
   // The same material without a texture shares the first entry.
@@ -162,7 +162,9 @@ TEST_F(ObjWriterTest, MaterialLibraryEntriesAndTextures) {
   // The texture was copied beside the output; the missing one is reported.
   EXPECT_EQ(FileText(PathOf("Out/wood.png")), "wood pixels");
   EXPECT_EQ(std::string(mMessage.Buffer()),
-            "Unable to locate texture file \"" + PathOf("nowhere/lost.png") + "\".\n");
+            "Unable to locate texture file \"" + PathOf("nowhere/lost.png") +
+                "\".\n1 name changed: OBJ names hold no blanks or control characters (\"red shiny "
+                "metal\" written as \"red_shiny_metal\")\n");
   // A file of that name already there is not replaced.
   WriteFile("Out/wood.png", "other");
   ASSERT_TRUE(WriteObj("Out/Scene.OBJ"));
@@ -295,7 +297,7 @@ TEST_F(ObjWriterTest, TexturedMeshesReadBackWithTheirMapsAndSharedCorners) {
   EXPECT_STREQ(lMaterial->GetName(), "crate");
   EXPECT_TRUE(Vec(lMaterial->GetDiffuseColor().Get()) == KgeTVector(0.5, 0.25, 0.0, 0));
   ASSERT_EQ(lRead->GetTextureCount(), 1);
-  EXPECT_STREQ(lRead->GetTexture(0)->GetFileName(), "crate.png");
+  EXPECT_STREQ(lRead->GetTexture(0)->GetRelativeFileName(), "crate.png");
   EXPECT_EQ(lRead->GetTextureIndices()->GetAt(1), 0);
 }
 

@@ -241,6 +241,11 @@ bool KFbxReaderColladaImpl::ImportLight(KFbxScene& pScene, xmlNode* pElement) {
       AddParameterChannel(lId, lParameter);
     }
   }
+  // The shadows, kept in the toolkit's own technique.
+  KString lShadows;
+  if (lLight && ColladaFindOwnExtra(pElement, "cast_shadows", lShadows)) {
+    lLight->SetCastShadows(lShadows == "1" || lShadows == "true");
+  }
   mAttributeTable.Add(lId.Buffer(), reinterpret_cast<kReference>(lLight));
   return mImportStatus = true;
 }
@@ -277,6 +282,9 @@ void KFbxReaderColladaImpl::CopyLightSettings(KFbxLight* pTarget, KFbxLight* pSo
   KFbxProperty lDecay = pSource->FindProperty("DecayType");
   int32_t lDecayType = 0;
   if (lDecay.IsValid() && lDecay.Get(&lDecayType, eFbxEnum)) pTarget->SetDecayType(lDecayType);
+  const KFbxProperty lShadows = pSource->FindProperty("CastShadows");
+  bool lCastShadows = false;
+  if (lShadows.IsValid() && lShadows.Get(&lCastShadows, eFbxBool)) pTarget->SetCastShadows(lCastShadows);
 }
 
 }  // namespace zevude_2006_11_1

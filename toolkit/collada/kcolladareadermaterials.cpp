@@ -154,7 +154,9 @@ bool KFbxReaderColladaImpl::ImportImage(xmlNode* pImage) {
     lPath.FindAndReplace("file://", "");
     KString lRest = lPath.Mid(1);
     if (lPath.Buffer()[0] == '/' && HasDriveLetter(lRest)) lPath = lRest;
-  } else if (!lPath.FindAndReplace("file://", "") && !lPath.FindAndReplace("./", "")) {
+  } else if (lPath.Find("./") == 0) {
+    lPath = lPath.Mid(2);
+  } else if (lPath.Find("../") != 0 && !lPath.FindAndReplace("file://", "")) {
     ReportWarning("Image file path " + lPath + " does not begin with \"./\", \"file://\" or " +
                   "\"file:///\". Some textures might not be loaded.");
   }

@@ -183,6 +183,12 @@ xmlNode* KFbxWriterColladaImpl::ExportLight(KFbxNode* pNode) {
   if (lType == 2) AddValue(lKind, "falloff_angle", "angle", ColladaNumber(lLight->GetDefaultConeAngle()));
   xmlNode* lMaya = ColladaAddTechnique(lElement, "MAYA");
   AddValue(lMaya, "intensity", "intensity", ColladaNumber(lLight->GetDefaultIntensity() / 100.0));
+  // Whether the light casts shadows, which the common technique cannot say.
+  const KFbxProperty lShadows = lLight->FindProperty("CastShadows");
+  bool lCastShadows = false;
+  if (lShadows.IsValid() && lShadows.Get(&lCastShadows, eFbxBool) && lCastShadows) {
+    ColladaAddOwnExtra(lElement, "cast_shadows", "1");
+  }
   return lElement;
 }
 

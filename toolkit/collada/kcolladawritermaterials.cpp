@@ -2,9 +2,11 @@
 // mesh's textures into the channels of its materials' effects.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "collada/internal/kcolladawriterimpl.h"
+#include "core/files/kpath.h"
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
@@ -168,6 +170,34 @@ bool KFbxWriterColladaImpl::HasFileName(const KFbxTexture* pTexture) {
   return lName && *lName;
 }
 
+void KFbxWriterColladaImpl::WarnUnwrittenChannels(const KFbxLayer& pLayer) {
+  for (int c = 0; c < KFbxLayer::kChannelCount; ++c) {
+    const int lChannel = KFbxLayer::GetChannelType(c);
+    const int* lEnd = std::end(kChannelTypes);
+    if (std::find(std::begin(kChannelTypes), lEnd, lChannel) != lEnd) continue;
+    const KFbxLayerElementTexture* lElement = pLayer.GetTextures(lChannel);
+    for (int t = 0; lElement && t < lElement->GetDirectArray().GetCount(); ++t) {
+      const KFbxTexture* lTexture = lElement->GetDirectArray().GetAt(t);
+      if (!lTexture || !mUnwrittenChannelTextures.insert(lTexture).second) continue;
+      ReportWarning("Texture " + ExactName(lTexture) + " of channel " +
+                    KString(KFbxLayer::GetChannelDataType(lChannel).GetName()) +
+                    " is not written: Collada's common profile holds no such map");
+    }
+  }
+}
+
+KString KFbxWriterColladaImpl::ImageFileName(const KFbxTexture& pTexture) const {
+  // An image on this machine is named from the document's folder, one
+  // made elsewhere by the relative name it came with; with neither, its
+  // own name, which is all there is.
+  const KString lFileName(pTexture.GetFileName());
+  const char* lHeld = pTexture.GetRelativeFileName();
+  if (mDocumentFolder.IsEmpty() || (!(lHeld && *lHeld) && !FileExists(lFileName.Buffer()))) {
+    return lFileName;
+  }
+  return WrittenRelativeFileName(mDocumentFolder.Buffer(), lFileName, lHeld);
+}
+
 void KFbxWriterColladaImpl::GetMaterialChannelName(int pChannel, KString& pName) {
   static const char* const kNames[6] = {"ambient", "diffuse", "emission", "reflective", "specular",
                                         "transparent"};
@@ -213,7 +243,24 @@ xmlNode* KFbxWriterColladaImpl::ExportLibraryEffects(KFbxSurfaceMaterial* pMater
   xmlNode* lProfile = xmlNewChild(lEffect, nullptr, X("profile_COMMON"), nullptr);
   xmlNode* lTechnique = xmlNewChild(lProfile, nullptr, X("technique"), nullptr);
   xmlNewProp(lTechnique, X("sid"), X("standard"));
-  if (KFbxSurfacePhong* lPhong = dynamic_cast<KFbxSurfacePhong*>(pMaterial)) {
+  KFbxSurfaceLambert* lSurface = dynamic_cast<KFbxSurfaceLambert*>(pMaterial);
+  if (lSurface && KString(pMaterial->GetShadingModel().Get()).CompareNoCase("constant") == 0) {
+    // A constant surface shows its colour unlit: its emission, or without
+    // one its diffuse colour.
+    xmlNode* lShader = xmlNewChild(lTechnique, nullptr, X("constant"), nullptr);
+    const fbxDouble3 lEmission = lSurface->GetEmissiveColor().Get();
+    const double lEmissionFactor = lSurface->GetEmissiveFactor().Get();
+    const bool lGlows =
+        lEmissionFactor != 0.0 && (lEmission[0] != 0.0 || lEmission[1] != 0.0 || lEmission[2] != 0.0);
+    WriteColor(lShader, "emission", lGlows ? lEmission : lSurface->GetDiffuseColor().Get(),
+               lGlows ? lEmissionFactor : lSurface->GetDiffuseFactor().Get());
+    if (KFbxSurfacePhong* lPhong = dynamic_cast<KFbxSurfacePhong*>(pMaterial)) {
+      WriteColor(lShader, "reflective", lPhong->GetReflectionColor().Get(), 1.0);
+      WriteFloat(lShader, "reflectivity", lPhong->GetReflectionFactor().Get());
+    }
+    WriteColor(lShader, "transparent", lSurface->GetTransparentColor().Get(), 1.0);
+    WriteFloat(lShader, "transparency", lSurface->GetTransparencyFactor().Get());
+  } else if (KFbxSurfacePhong* lPhong = dynamic_cast<KFbxSurfacePhong*>(pMaterial)) {
     xmlNode* lShader = xmlNewChild(lTechnique, nullptr, X("phong"), nullptr);
     WriteColor(lShader, "emission", lPhong->GetEmissiveColor().Get(), lPhong->GetEmissiveFactor().Get());
     WriteColor(lShader, "ambient", lPhong->GetAmbientColor().Get(), lPhong->GetAmbientFactor().Get());
@@ -243,6 +290,7 @@ bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
   for (int i = 0; i < pMesh->GetLayerCount(); ++i) {
     KFbxLayer* lLayer = pMesh->GetLayer(i);
     if (!lLayer) continue;
+    WarnUnwrittenChannels(*lLayer);
     for (int k = 0; k < 6; ++k) {
       KFbxLayerElementTexture* lElement = lLayer->GetTextures(kChannelTypes[k]);
       if (!lElement) continue;
@@ -274,7 +322,7 @@ bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
           xmlNewProp(lImageElement, X("id"), X(lImageId.Buffer()));
           std::vector<std::pair<xmlNode*, KString>> lExtras;
           WriteName(lImageElement, lTexture, lImageId, &lExtras);
-          xmlNewTextChild(lImageElement, nullptr, X("init_from"), X(ImageUri(lTexture->GetFileName()).Buffer()));
+          xmlNewTextChild(lImageElement, nullptr, X("init_from"), X(ImageUri(ImageFileName(*lTexture).Buffer()).Buffer()));
           for (const auto& lExtra : lExtras) ColladaAddOwnExtra(lExtra.first, "name", lExtra.second.Buffer());
         }
         // The materials that receive it.
@@ -313,7 +361,9 @@ bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
           const bool lMaterialByPolygon = lMaterials->GetMappingMode() == KFbxLayerElement::eBY_POLYGON;
           auto PolygonMaterial = [&](int pPolygon) { return MaterialAt(lMaterialByPolygon ? pPolygon : 0); };
           if (lMapping == KFbxLayerElement::eALL_SAME) {
-            AddTarget(MaterialAt(0));
+            // On every polygon: into each polygon's material.
+            for (int p = 0; p < pMesh->GetPolygonCount(); ++p) AddTarget(PolygonMaterial(p));
+            if (lTargets.empty()) AddTarget(MaterialAt(0));
           } else if (lMapping == KFbxLayerElement::eBY_POLYGON) {
             const auto& lTextureIndices = lElement->GetIndexArray();
             const bool lDirectTextures = lElement->GetReferenceMode() == KFbxLayerElement::eDIRECT;

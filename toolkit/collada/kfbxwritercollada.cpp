@@ -81,6 +81,7 @@ bool KFbxWriterCollada::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mImpl->mMessage = &mMessage;
   mImpl->mTriangulate = KFbxTypedProperty<bool>(lOptions->GetOption("TRIANGULATE")).Get();
   mImpl->mSingleMatrix = KFbxTypedProperty<bool>(lOptions->GetOption("SINGLE MATRIX")).Get();
+  if (!mFileName.IsEmpty()) mImpl->mDocumentFolder = ExtractDirectory(MakeFullPath(mFileName.Buffer()).Buffer());
   mImpl->mSamplingPeriod = lOptions->GetFramePeriod();
   if (mImpl->mSamplingPeriod.Get() <= 0) mImpl->mSamplingPeriod.SetSecondDouble(1.0 / 30.0);
   PreprocessScene(pScene);

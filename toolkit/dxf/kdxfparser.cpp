@@ -8,6 +8,7 @@
 
 #include "core/model/kzevudemanager.h"
 #include "dxf/internal/kdxfmeshdata.h"
+#include "dxf/internal/kdxfnames.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacelambert.h"
@@ -137,7 +138,8 @@ bool KFbxReaderDxf::Parser::ReadEntities(KFbxNode* pParent) {
 }
 
 KString KFbxReaderDxf::Parser::UniqueName(const char* pName) {
-  KObjectName lName(pName);
+  // Characters outside ASCII come as the drawing's "\U+" escapes.
+  KObjectName lName(DecodeDxfEscapes(pName).c_str());
   mReader.mNodeNames.Rename(lName);
   return KString(lName.GetCurrentName());
 }

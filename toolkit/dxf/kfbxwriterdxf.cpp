@@ -10,6 +10,7 @@
 #include "core/base/kgematrix.h"
 #include "core/base/kgematrixops.h"
 #include "core/base/kutf8.h"
+#include "dxf/internal/kdxfnames.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
@@ -96,6 +97,7 @@ bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mNormalSets = 0;
   mSplitPolygons = 0;
   mMaterials.clear();
+  mChangedNames.Clear();
   KFbxNode* lRoot = pScene.GetRootNode();
   const int lChildren = lRoot ? lRoot->GetChildCount() : 0;
   const int lDescendants = lRoot ? lRoot->GetChildCount(true) : 0;
@@ -152,6 +154,7 @@ bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   Group("  0", "EOF");
   Flush();
   if (!CheckStream()) return false;
+  mChangedNames.Report(mMessage, "DXF layer names hold letters, digits, '-', '_' and '$'");
   ReportGeometryOnlyFormat(mMessage, lKinds, "DXF");
   ReportFlatFormat(mMessage, lKinds, "DXF");
   mConvention.ReportInvalidAxes(mMessage, "DXF");
@@ -177,6 +180,14 @@ void KFbxWriterDxf::ReportReplaced() {
   }
 }
 
+std::string KFbxWriterDxf::LayerName(KFbxNode& pNode, bool pNote) {
+  const std::string lName = Utf8OrLatin1(pNode.GetName());
+  bool lReplaced = false;
+  std::string lWritten = DxfSymbolName(lName, lReplaced);
+  if (pNote && lReplaced) mChangedNames.Note(lName, lWritten);
+  return lWritten;
+}
+
 void KFbxWriterDxf::WriteLayerTable(KFbxNode* pNode, bool pRecursive) {
   if (!pNode) return;
   KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
@@ -191,7 +202,7 @@ void KFbxWriterDxf::WriteLayerTable(KFbxNode* pNode, bool pRecursive) {
     KFbxMesh& lMesh = *static_cast<KFbxMesh*>(lAttribute);
     const int lColor = MeshColor(lMesh);
     Group("  0", "LAYER");
-    Group("  2", Utf8OrLatin1(pNode->GetName()).c_str());
+    Group("  2", LayerName(*pNode, true).c_str());
     GroupInt(" 70", 0);
     GroupInt(" 62", pNode->GetVisibility() ? lColor : -lColor);
     Group("  6", "CONTINUOUS");
@@ -207,7 +218,7 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
   KFbxNodeAttribute* lAttribute = mMeshesForFile.Find(pNode);
   if (IsMesh(lAttribute)) {
     KFbxMesh& lMesh = *static_cast<KFbxMesh*>(lAttribute);
-    const std::string lNameText = Utf8OrLatin1(pNode->GetName());
+    const std::string lNameText = LayerName(*pNode, false);
     const char* lName = lNameText.c_str();
     const int lPoints = lMesh.GetControlPointsCount();
     const int lPolygons = lMesh.GetPolygonCount();

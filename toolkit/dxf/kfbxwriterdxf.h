@@ -6,6 +6,7 @@
 
 #include "core/base/kgevector.h"
 #include "core/base/ktime.h"
+#include "io/plugins/kfbxchangednames.h"
 #include "io/plugins/kfbxdefaultconvention.h"
 #include "io/plugins/kfbxfilestream.h"
 
@@ -71,6 +72,9 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   // polygons written as triangles.
   void ReportReplaced();
   static int MaterialColor(KFbxMesh& pMesh, int pIndex);
+  // The layer name of pNode: its name as a symbol name (DxfSymbolName);
+  // with pNote a replaced character is counted for the warning.
+  std::string LayerName(KFbxNode& pNode, bool pNote);
 
   void Group(const char* pCode, const char* pValue);
   void GroupInt(const char* pCode, int pValue);
@@ -90,6 +94,7 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   int mNormalSets = 0;
   int mSplitPolygons = 0;
   std::vector<const KFbxSurfaceMaterial*> mMaterials;
+  KFbxChangedNames mChangedNames;
 };
 
 // The registry's create callback: a new DXF writer for pManager (the

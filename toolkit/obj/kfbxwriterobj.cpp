@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "core/base/kobjectname.h"
@@ -57,6 +58,26 @@ double Opacity(const fbxDouble3& pColor, double pFactor) {
   return 1.0 - (pColor[0] + pColor[1] + pColor[2]) / 3.0 * pFactor;
 }
 
+// "illum" and the MTL illumination model pModel.
+void AppendIllumination(std::string& pOut, int pModel) {
+  pOut += "illum ";
+  pOut += static_cast<char>('0' + pModel);
+  pOut += '\n';
+}
+
+// The MTL illumination model of pMaterial: 0 for a constant (unlit)
+// surface, 1 for a Lambert one, 2 for a Phong one; by its shading model when
+// that names one of the three, else by its class (2 for a surface of
+// another kind).
+int IlluminationModel(KFbxSurfaceMaterial& pMaterial) {
+  const KString lModel = pMaterial.GetShadingModel().Get();
+  if (lModel.CompareNoCase("constant") == 0) return 0;
+  if (lModel.CompareNoCase("lambert") == 0) return 1;
+  if (lModel.CompareNoCase("phong") == 0) return 2;
+  if (dynamic_cast<KFbxSurfacePhong*>(&pMaterial)) return 2;
+  return dynamic_cast<KFbxSurfaceLambert*>(&pMaterial) ? 1 : 2;
+}
+
 }  // namespace
 
 KFbxWriterObj::KFbxWriterObj(KZevUdeManager& pManager)
@@ -94,6 +115,7 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mUVSetsLeft = 0;
   mReflectiveMaterials.clear();
   mUnwrittenMaps.clear();
+  mChangedNames.Clear();
   if (!PrepareNodes(pScene.GetRootNode())) return false;
 
   mOut.clear();
@@ -118,6 +140,7 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     SetDiskError();
     return false;
   }
+  mChangedNames.Report(mMessage, "OBJ names hold no blanks or control characters");
   ReportGeometryOnlyFormat(mMessage, lKinds, "OBJ");
   ReportFlatFormat(mMessage, lKinds, "OBJ");
   ReportNotWritten(mMessage, lKinds.mNamedUVSets, "UV set name", "UV set names", "OBJ",
@@ -127,7 +150,7 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   ReportNotWritten(mMessage, static_cast<int>(mReflectiveMaterials.size()), "material reflection",
                    "material reflections", "OBJ", "reflection");
   ReportNotWritten(mMessage, static_cast<int>(mUnwrittenMaps.size()), "texture of another channel",
-                   "textures of other channels", "OBJ", "reflection, normal or factor maps");
+                   "textures of other channels", "OBJ", "normal or factor maps");
   mConvention.ReportInvalidAxes(mMessage, "OBJ");
   PostprocessScene(pScene);
   return true;
@@ -220,7 +243,9 @@ KFbxWriterObj::OtherMaps KFbxWriterObj::OtherMapsOf(KFbxMesh& pMesh, int pPolygo
     const int lCount = pMesh.GetTextureCount(0, lChannel);
     if (!lElement || lCount <= 0) continue;
     int lIndex = -1;
-    if (lElement->GetMappingMode() == KFbxLayerElement::eALL_SAME) {
+    // A channel whose mapping is not set lies on the whole mesh.
+    if (lElement->GetMappingMode() == KFbxLayerElement::eALL_SAME ||
+        lElement->GetMappingMode() == KFbxLayerElement::eNONE) {
       lIndex = lCount - 1;
     } else if (lElement->GetMappingMode() == KFbxLayerElement::eBY_POLYGON) {
       lIndex = pPolygon;
@@ -234,6 +259,16 @@ KFbxWriterObj::OtherMaps KFbxWriterObj::OtherMapsOf(KFbxMesh& pMesh, int pPolygo
   return lMaps;
 }
 
+std::string KFbxWriterObj::WrittenName(const std::string& pName) {
+  std::string lWritten = pName;
+  for (char& lChar : lWritten) {
+    const unsigned char lByte = static_cast<unsigned char>(lChar);
+    if (lByte <= ' ' || lByte == 0x7F) lChar = '_';
+  }
+  mChangedNames.Note(pName, lWritten);
+  return lWritten;
+}
+
 void KFbxWriterObj::UseMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTexture,
                                 const OtherMaps& pOther, const char* pName) {
   const MaterialEntry* lEntry = nullptr;
@@ -245,7 +280,7 @@ void KFbxWriterObj::UseMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTe
     }
   }
   if (!lEntry) {
-    KObjectName lName(pName);
+    KObjectName lName(WrittenName(pName ? pName : "").c_str());
     mMaterialNames.Rename(lName);
     mEntries.push_back(MaterialEntry{pMaterial, pTexture, pOther, lName.GetCurrentName()});
     lEntry = &mEntries.back();
@@ -262,6 +297,8 @@ void KFbxWriterObj::WriteMap(const char* pKeyword, KFbxTexture& pTexture) {
   CopyTextureFile(lFileName, lWrittenName);
   std::string& lOut = mMaterialOut;
   lOut += pKeyword;
+  // A reflection map is a sphere map unless said otherwise.
+  if (std::strcmp(pKeyword, "refl") == 0) lOut += " -type sphere";
   const KgeVector2 lOffset = pTexture.GetUVTranslation();
   const KgeVector2 lScale = pTexture.GetUVScaling();
   if (lOffset.u != 0.0 || lOffset.v != 0.0) {
@@ -291,24 +328,25 @@ void KFbxWriterObj::WriteMaterials(const MaterialEntry& pEntry) {
   for (int i = 0; i < kObjMapCount; ++i) {
     if (KFbxTexture* lMap = pEntry.mOther.mMaps[i]) WriteMap(kObjMaps[i].mKeyword, *lMap);
   }
-  if (KFbxSurfacePhong* lPhong = dynamic_cast<KFbxSurfacePhong*>(pMaterial)) {
-    AppendColor(lOut, "Ka", lPhong->GetAmbientColor().Get(), lPhong->GetAmbientFactor().Get());
-    AppendColor(lOut, "Kd", lPhong->GetDiffuseColor().Get(), lPhong->GetDiffuseFactor().Get());
-    AppendColor(lOut, "Ks", lPhong->GetSpecularColor().Get(), lPhong->GetSpecularFactor().Get());
-    AppendEmissive(lOut, lPhong->GetEmissiveColor().Get(), lPhong->GetEmissiveFactor().Get());
-    lOut += "illum 2\n";
-    AppendValue(lOut, "Ns", lPhong->GetShininessExponent().Get());
-    AppendValue(lOut, "d",
-                Opacity(lPhong->GetTransparentColor().Get(), lPhong->GetTransparencyFactor().Get()));
-    NoteReflection(lPhong, lPhong->GetReflectionColor().Get(), lPhong->GetReflectionFactor().Get());
-  } else if (KFbxSurfaceLambert* lLambert = dynamic_cast<KFbxSurfaceLambert*>(pMaterial)) {
-    AppendColor(lOut, "Ka", lLambert->GetAmbientColor().Get(), lLambert->GetAmbientFactor().Get());
+  const int lIllumination = pMaterial ? IlluminationModel(*pMaterial) : 2;
+  if (KFbxSurfaceLambert* lLambert = dynamic_cast<KFbxSurfaceLambert*>(pMaterial)) {
+    // A constant surface shows its diffuse colour unlit: no ambient and no
+    // highlight, as no Lambert surface has a highlight.
+    KFbxSurfacePhong* lPhong = lIllumination == 2 ? dynamic_cast<KFbxSurfacePhong*>(pMaterial) : nullptr;
+    if (lIllumination > 0)
+      AppendColor(lOut, "Ka", lLambert->GetAmbientColor().Get(), lLambert->GetAmbientFactor().Get());
     AppendColor(lOut, "Kd", lLambert->GetDiffuseColor().Get(), lLambert->GetDiffuseFactor().Get());
+    if (lPhong)
+      AppendColor(lOut, "Ks", lPhong->GetSpecularColor().Get(), lPhong->GetSpecularFactor().Get());
     AppendEmissive(lOut, lLambert->GetEmissiveColor().Get(), lLambert->GetEmissiveFactor().Get());
-    lOut += "illum 1\n";
+    AppendIllumination(lOut, lIllumination);
+    if (lPhong) AppendValue(lOut, "Ns", lPhong->GetShininessExponent().Get());
     AppendValue(lOut, "d",
-                Opacity(lLambert->GetTransparentColor().Get(),
-                        lLambert->GetTransparencyFactor().Get()));
+                Opacity(lLambert->GetTransparentColor().Get(), lLambert->GetTransparencyFactor().Get()));
+    if (KFbxSurfacePhong* lReflective = dynamic_cast<KFbxSurfacePhong*>(pMaterial)) {
+      NoteReflection(lReflective, lReflective->GetReflectionColor().Get(),
+                     lReflective->GetReflectionFactor().Get());
+    }
   } else if (pMaterial) {
     // Another kind of material: its properties found by name.
     auto lFactor = [&](const char* pFactorName) {
@@ -318,16 +356,26 @@ void KFbxWriterObj::WriteMaterials(const MaterialEntry& pEntry) {
     static const char* const kColors[3][3] = {{"Ka", "AmbientColor", "AmbientFactor"},
                                               {"Kd", "DiffuseColor", "DiffuseFactor"},
                                               {"Ks", "SpecularColor", "SpecularFactor"}};
-    for (const auto& lColor : kColors) {
-      const KFbxProperty lProperty = pMaterial->FindProperty(lColor[1]);
-      if (lProperty.IsValid())
-        AppendColor(lOut, lColor[0], lProperty.GetDouble3(), lFactor(lColor[2]));
-    }
+    // A constant surface shows its diffuse colour, or without one its
+    // emission, unlit.
+    const KFbxProperty lDiffuse = pMaterial->FindProperty("DiffuseColor");
     const KFbxProperty lEmissive = pMaterial->FindProperty("EmissiveColor");
-    if (lEmissive.IsValid()) AppendEmissive(lOut, lEmissive.GetDouble3(), lFactor("EmissiveFactor"));
-    lOut += "illum 2\n";
+    for (const auto& lColor : kColors) {
+      if (lIllumination < 2 && lColor[0][1] == 's') continue;
+      if (lIllumination == 0 && lColor[0][1] == 'a') continue;
+      const KFbxProperty lProperty = pMaterial->FindProperty(lColor[1]);
+      if (lProperty.IsValid()) {
+        AppendColor(lOut, lColor[0], lProperty.GetDouble3(), lFactor(lColor[2]));
+      } else if (lIllumination == 0 && lColor[0][1] == 'd' && lEmissive.IsValid()) {
+        AppendColor(lOut, "Kd", lEmissive.GetDouble3(), lFactor("EmissiveFactor"));
+      }
+    }
+    if (lEmissive.IsValid() && !(lIllumination == 0 && !lDiffuse.IsValid()))
+      AppendEmissive(lOut, lEmissive.GetDouble3(), lFactor("EmissiveFactor"));
+    AppendIllumination(lOut, lIllumination);
     const KFbxProperty lShininess = pMaterial->FindProperty("ShininessExponent");
-    if (lShininess.IsValid()) AppendValue(lOut, "Ns", lShininess.GetDouble() * 100.0);
+    if (lShininess.IsValid() && lIllumination == 2)
+      AppendValue(lOut, "Ns", lShininess.GetDouble() * 100.0);
     // The opacity comes from the transparency alone: a material without one
     // is opaque.
     const KFbxProperty lTransparent = pMaterial->FindProperty("TransparentColor");

@@ -7,6 +7,7 @@
 
 #include "core/base/ktime.h"
 #include "core/model/kfbxproperty.h"
+#include "io/plugins/kfbxchangednames.h"
 #include "io/plugins/kfbxdefaultconvention.h"
 #include "io/plugins/kfbxfilestream.h"
 #include "scene/passes/krenamingstrategy.h"
@@ -70,7 +71,7 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   // The textures of a material entry besides the diffuse one, as kObjMaps
   // orders them (null where none).
   struct OtherMaps {
-    KFbxTexture* mMaps[6] = {};
+    KFbxTexture* mMaps[7] = {};
     bool operator==(const OtherMaps& pOther) const;
   };
   struct MaterialEntry {
@@ -90,7 +91,8 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   bool CreateMaterialFile();
   void WriteMesh(KFbxNode* pNode, bool pRecurse);
   // Writes "usemtl" for the entry of (pMaterial, pTexture, pOther), making
-  // it (and its MTL entry) on first use under pName made unique.
+  // it (and its MTL entry) on first use under pName (UTF-8) in the form OBJ
+  // holds (WrittenName), made unique.
   void UseMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTexture, const OtherMaps& pOther,
                    const char* pName);
   void WriteMaterials(const MaterialEntry& pEntry);
@@ -107,6 +109,10 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
                       double pFactor);
   bool ReleaseMaterials();
   void Flush();
+  // pName (UTF-8) as OBJ holds it: each blank, tab or other control
+  // character, which would end the name, made "_"; a change is counted
+  // for the write's warning.
+  std::string WrittenName(const std::string& pName);
 
   bool mTriangulate;
   bool mDeformation;
@@ -134,6 +140,8 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   // The textures of the meshes' channels that OBJ has no map statement for
   // (reflection, normal map, the factor channels).
   std::vector<const KFbxTexture*> mUnwrittenMaps;
+  // The node and material names written with a character replaced.
+  KFbxChangedNames mChangedNames;
 };
 
 // The registry's create callback: a new OBJ writer for pManager (the

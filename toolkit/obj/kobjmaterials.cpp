@@ -56,8 +56,9 @@ const MapOption kMapOptions[] = {
 
 // Reads a map statement's text (options, then the file name, which may
 // hold blanks) into pTexture: "-o" gives its UV translation and "-s" its UV
-// scaling; the other options are passed over.
-void ReadMapStatement(std::string_view pText, KFbxTexture& pTexture) {
+// scaling; the other options are passed over. The file name is kept as the
+// relative name; the file is the name's from the library's folder pFolder.
+void ReadMapStatement(std::string_view pText, const KString& pFolder, KFbxTexture& pTexture) {
   std::string_view lRest = TrimSpace(pText);
   for (;;) {
     std::string_view lAfter = lRest;
@@ -92,7 +93,9 @@ void ReadMapStatement(std::string_view pText, KFbxTexture& pTexture) {
     }
     lRest = TrimSpace(lAfter);
   }
-  pTexture.SetFileName(std::string(lRest).c_str());
+  const std::string lName(lRest);
+  pTexture.SetFileName(ResolveFromFolder(pFolder.Buffer(), lName.c_str()).Buffer());
+  pTexture.SetRelativeFileName(lName.c_str());
 }
 
 }  // namespace
@@ -223,6 +226,7 @@ bool KFbxReaderObj::Parser::ReadMaterial(const std::string& pName, KObjMaterial&
   const auto lPlace = mMaterialPlaces.find(pName);
   if (lPlace == mMaterialPlaces.end()) return false;
   KObjStatementReader lStatements(mLibraries[lPlace->second.first], false);
+  const KString lFolder = ExtractDirectory(mLibraryPaths[lPlace->second.first].c_str());
   lStatements.Seek(lPlace->second.second);
   std::string_view lKeyword, lText;
   ColorValue lAmbient, lDiffuse, lSpecular, lEmissive;
@@ -237,7 +241,7 @@ bool KFbxReaderObj::Parser::ReadMaterial(const std::string& pName, KObjMaterial&
   auto lReadMap = [&](KFbxTexture*& pMap, const std::string& pTextureName, std::string_view pText) {
     if (pMap) pMap->Destroy();
     pMap = KFbxTexture::Create(&mManager, pTextureName.c_str());
-    if (pMap) ReadMapStatement(pText, *pMap);
+    if (pMap) ReadMapStatement(pText, lFolder, *pMap);
   };
   while (lStatements.Next(lKeyword, lText) && lKeyword != "newmtl") {
     std::string_view lRest = lText;
@@ -275,6 +279,8 @@ bool KFbxReaderObj::Parser::ReadMaterial(const std::string& pName, KObjMaterial&
     }
     return false;
   }
+  // Model 0 is a constant (unlit) surface.
+  if (lIllumination == 0) lMaterial->GetShadingModel().Set(KString("constant"));
   if (lAmbient.mApplied) {
     lMaterial->GetAmbientColor().Set(lAmbient.Get());
     lMaterial->GetAmbientFactor().Set(1.0);

@@ -37,14 +37,6 @@ int IndexAt(const KTypedArray<int32_t>* pIndices, int pIndex) {
   return pIndices && pIndex >= 0 && pIndex < pIndices->GetCount() ? pIndices->GetAt(pIndex) : -1;
 }
 
-// A material's name with its first blank made "_", in UTF-8.
-std::string EntryName(KFbxSurfaceMaterial* pMaterial) {
-  std::string lName = Utf8OrLatin1(pMaterial ? pMaterial->GetName() : "");
-  const size_t lBlank = lName.find(' ');
-  if (lBlank != std::string::npos) lName[lBlank] = '_';
-  return lName;
-}
-
 // How the corners of a mesh find their normal: none, one per control point
 // or one per polygon corner, directly or through an index array.
 struct NormalNumbering {
@@ -186,7 +178,7 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     const KgeMatrix lWritten = mConvention.ToDefault(lGlobal);
     const KgeMatrix lNormalMatrix = lWritten.Inverse().GetTransposed();
     mOut += "g ";
-    mOut += Utf8OrLatin1(pNode->GetName());
+    mOut += WrittenName(Utf8OrLatin1(pNode->GetName()));
     mOut += '\n';
 
     // Deformation, normals by control point deformed through their tips:
@@ -295,7 +287,7 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
           lMaterialCount > 0 ? lMesh.GetMaterial(lMaterialCount - 1) : mDefaultMaterial;
       if (lCurrentMaterial) {
         UseMaterial(lCurrentMaterial, lCurrentTexture, lCurrentMaps,
-                    EntryName(lCurrentMaterial).c_str());
+                    Utf8OrLatin1(lCurrentMaterial->GetName()).c_str());
       }
     } else if (!lHasMaterials && mMaterialsPresent && mDefaultMaterial) {
       UseMaterial(mDefaultMaterial, nullptr, lCurrentMaps,
@@ -329,7 +321,7 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
           lCurrentMaterial = lMaterial;
           lCurrentTexture = lTexture;
           lCurrentMaps = lMaps;
-          if (lMaterial) UseMaterial(lMaterial, lTexture, lMaps, EntryName(lMaterial).c_str());
+          if (lMaterial) UseMaterial(lMaterial, lTexture, lMaps, Utf8OrLatin1(lMaterial->GetName()).c_str());
         }
       }
       // The face line is made in pieces of a buffer, appended when full.

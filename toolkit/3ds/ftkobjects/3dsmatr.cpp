@@ -60,6 +60,13 @@ void AddPercentChunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, floa
   if (!FtkIsErrorPending(pContext)) AddPercentage(pContext, lChunk, Hundredths(pFraction));
 }
 
+// A chunk of pId holding a FLOAT_PERCENTAGE of pFraction, for a value that
+// hundredths would change (the shininess, whose exponent grows as its power).
+void AddFloatPercentChunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, float pFraction) {
+  FtkChunk* lChunk = FtkAddEmptyChunk(pContext, pParent, pId);
+  if (!FtkIsErrorPending(pContext)) FtkAddFloatValueChunk(pContext, lChunk, FLOAT_PERCENTAGE, pFraction);
+}
+
 void AddColor24Chunk(FtkContext& pContext, FtkChunk* pParent, uint32_t pId, const FtkColor& pColor) {
   FtkColor24Record* lRecord = static_cast<FtkColor24Record*>(FtkAddRecordChunk(pContext, pParent, pId));
   if (lRecord) *lRecord = FtkColorToBytes(pColor);
@@ -495,8 +502,9 @@ void FtkPutMaterial(FtkContext& pContext, FtkDatabase* pDatabase, const FtkMater
     AddMaterialColor(pContext, lEntry, MAT_AMBIENT, pMaterial->mAmbient);
     if (!FtkIsErrorPending(pContext)) AddMaterialColor(pContext, lEntry, MAT_DIFFUSE, pMaterial->mDiffuse);
     if (!FtkIsErrorPending(pContext)) AddMaterialColor(pContext, lEntry, MAT_SPECULAR, pMaterial->mSpecular);
-    if (!FtkIsErrorPending(pContext)) AddPercentChunk(pContext, lEntry, MAT_SHININESS, pMaterial->mShininess);
-    if (!FtkIsErrorPending(pContext)) AddPercentChunk(pContext, lEntry, MAT_SHIN2PCT, pMaterial->mShininessStrength);
+    if (!FtkIsErrorPending(pContext)) AddFloatPercentChunk(pContext, lEntry, MAT_SHININESS, pMaterial->mShininess);
+    if (!FtkIsErrorPending(pContext))
+      AddFloatPercentChunk(pContext, lEntry, MAT_SHIN2PCT, pMaterial->mShininessStrength);
     if (!FtkIsErrorPending(pContext)) AddPercentChunk(pContext, lEntry, MAT_TRANSPARENCY, pMaterial->mTransparency);
     if (FtkIsErrorPending(pContext)) return;
     // The falloff's size rounded half away from zero; its sign as a flag.

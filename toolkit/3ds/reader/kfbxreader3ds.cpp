@@ -414,6 +414,9 @@ void KFbxReader3DS::SettleUnplacedObjects(KFbxScene& pScene) {
                                 static_cast<KFbxObject*>(lEntry.mTexture2)}) {
       if (lObject && !lObject->GetScene()) pScene.ConnectSrcObject(lObject);
     }
+    for (KFbxTexture* lMap : lEntry.mMaps) {
+      if (lMap && !lMap->GetScene()) pScene.ConnectSrcObject(lMap);
+    }
   }
   // Attributes before the nodes, which would take their attributes along;
   // each object once.
@@ -602,6 +605,7 @@ bool KFbxReader3DS::CreateNodes() {
     KFbxMarker* lTarget = KFbxMarker::Create(&mManager, "");
     if (!lLight || !lTarget) return false;
     lLight->SetLightType(KFbxLight::eSPOT);
+    if (lRecord->mSpot && lRecord->mSpot->mShadowed) lLight->SetCastShadows(true);
     if (lRecord->mSpot && lRecord->mSpot->mProjector && lRecord->mSpot->mProjectorName) {
       lLight->SetGoboFileName(lRecord->mSpot->mProjectorName);
     }

@@ -55,6 +55,9 @@ class KSortedStringMap;
 // (GetMessage).
 class KFbxReader3DS : public KFbxReader {
  public:
+  // The maps of a 3DS material read besides its two texture maps.
+  static constexpr int kOtherMapCount = 6;
+
   explicit KFbxReader3DS(KZevUdeManager& pManager);
   // Closes the toolkit file and releases whatever a read left.
   ~KFbxReader3DS() override;
@@ -142,14 +145,20 @@ class KFbxReader3DS : public KFbxReader {
   bool ImportCameraAnimation();
 
  private:
-  // What the reader keeps of one material: the surface made for it and its
-  // two textures (either may be null).
+  // What the reader keeps of one material: the surface made for it, its
+  // two textures and the textures of its other maps (specular, shininess,
+  // opacity, reflection, bump, self-illumination; any may be null).
   struct MaterialEntry {
     const FtkMaterial* mRecord;
     KFbxSurfaceLambert* mMaterial;
     KFbxTexture* mTexture1;
     KFbxTexture* mTexture2;
+    KFbxTexture* mMaps[kOtherMapCount];
   };
+  // Puts the other maps of the materials of pMesh's polygons (pFaceEntries,
+  // one per polygon, null for none) on the channels of its layer 0: all
+  // alike when every polygon has the same texture, else by polygon.
+  void ImportOtherMaps(KFbxMesh* pMesh, const std::vector<const MaterialEntry*>& pFaceEntries);
   // The nodes made for a motion: the node and, for spotlights and cameras,
   // the target node; for lights, the light record of the motion's name.
   struct MotionNodes {

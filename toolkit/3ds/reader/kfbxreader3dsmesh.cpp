@@ -12,6 +12,7 @@
 #include "core/base/kgematrix.h"
 #include "core/base/krotation.h"
 #include "core/base/ksortedmap.h"
+#include "core/files/kpath.h"
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -32,6 +33,24 @@ KString TextureName(KZevUdeManager& pManager, const char* pFile, size_t pIndex, 
   if (!pManager.FindTexture(lName.Buffer())) return lName;
   return lName + "-" + static_cast<int>(pIndex) + pSuffix;
 }
+
+// The maps of a material besides the two texture maps, each with the
+// texture channel it is read into and the suffix of its texture's name.
+struct OtherMapSlot {
+  int mSlot;
+  int mChannel;
+  const char* mSuffix;
+};
+constexpr OtherMapSlot kOtherMapSlots[] = {
+    {FTK_MAP_SPECULAR, KFbxLayerElement::eSPECULAR_TEXTURES, ".specular"},
+    {FTK_MAP_SHININESS, KFbxLayerElement::eSHININESS_TEXTURES, ".shininess"},
+    {FTK_MAP_OPACITY, KFbxLayerElement::eTRANSPARENT_TEXTURES, ".opacity"},
+    {FTK_MAP_REFLECTION, KFbxLayerElement::eREFLECTION_TEXTURES, ".reflection"},
+    {FTK_MAP_BUMP, KFbxLayerElement::eBUMP_TEXTURES, ".bump"},
+    {FTK_MAP_SELF_ILLUM, KFbxLayerElement::eEMISSIVE_TEXTURES, ".selfillum"},
+};
+static_assert(sizeof(kOtherMapSlots) / sizeof(kOtherMapSlots[0]) == KFbxReader3DS::kOtherMapCount,
+              "one texture per other map");
 
 // The first 16 characters of a map's file name.
 KString MapFileName(const FtkTextureMap& pMap) {
@@ -217,22 +236,37 @@ bool KFbxReader3DS::ImportMaterials() {
     KFbxSurfaceLambert* lMaterial =
         lLambert ? KFbxSurfaceLambert::Create(&mManager, lName.Buffer()) : static_cast<KFbxSurfaceLambert*>(lPhong);
     if (!lMaterial) return false;
-    MaterialEntry lEntry = {lRecord, lMaterial, nullptr, nullptr};
+    MaterialEntry lEntry = {lRecord, lMaterial, nullptr, nullptr, {}};
 
     // The two texture maps.
     const FtkTextureMap& lMap1 = lRecord->mMaps[FTK_MAP_TEXTURE];
     const FtkTextureMap& lMap2 = lRecord->mMaps[FTK_MAP_TEXTURE2];
+    const KString lFolder = ExtractDirectory(mFileName.Buffer());
     auto MakeTexture = [&](const FtkTextureMap& pMap, const char* pSuffix) -> KFbxTexture* {
       const KString lFile = MapFileName(pMap);
       if (!mTexture || lFile.GetLen() == 0) return nullptr;
       const KString lTextureName = TextureName(mManager, lFile.Buffer(), j, pSuffix);
       KFbxTexture* lTexture = KFbxTexture::Create(&mManager, lTextureName.Buffer());
-      if (lTexture) lTexture->SetFileName(lFile.Buffer());
+      // A relative name is the file's from the read file's folder, whatever
+      // the working folder.
+      if (lTexture) {
+        lTexture->SetFileName(ResolveFromFolder(lFolder.Buffer(), lFile.Buffer()).Buffer());
+        lTexture->SetRelativeFileName(lFile.Buffer());
+      }
       if (!lTexture) mMessage += "Unable to load texture file: " + lFile + " .\n";
       return lTexture;
     };
     lEntry.mTexture1 = MakeTexture(lMap1, "");
     lEntry.mTexture2 = MakeTexture(lMap2, ".2");
+    for (int m = 0; m < kOtherMapCount; ++m) {
+      const FtkTextureMap& lMap = lRecord->mMaps[kOtherMapSlots[m].mSlot];
+      KFbxTexture* lTexture = MakeTexture(lMap, kOtherMapSlots[m].mSuffix);
+      if (lTexture) {
+        lTexture->SetDefaultAlpha(lMap.mPercent);
+        SetTextureMapping(lTexture, lMap);
+      }
+      lEntry.mMaps[m] = lTexture;
+    }
     mMaterials.push_back(lEntry);
     if (!mMaterialTextureMap->Find(lName.Buffer())) {
       mMaterialTextureMap->Add(lName.Buffer(), static_cast<uintptr_t>(mMaterials.size()));
@@ -364,6 +398,7 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
   std::vector<int> lFaceMaterial(static_cast<size_t>(lFaceCount), 0);
   std::vector<int> lFaceTexture(static_cast<size_t>(lFaceCount), 0);
   std::vector<int> lFaceTexture2(static_cast<size_t>(lFaceCount), 0);
+  std::vector<const MaterialEntry*> lFaceEntry(static_cast<size_t>(lFaceCount), nullptr);
   bool lSecondTextures = false;
   for (int g = 0; g < (pRecord->mMaterialGroups ? pRecord->mMaterialGroupCount : 0); ++g) {
     const FtkMaterialGroup& lGroup = pRecord->mMaterialGroups[g];
@@ -400,6 +435,7 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
       lFaceMaterial[static_cast<size_t>(lFace)] = lMaterialIndex;
       lFaceTexture[static_cast<size_t>(lFace)] = lTextureIndex;
       lFaceTexture2[static_cast<size_t>(lFace)] = lTexture2Index;
+      if (mMaterial && mTexture) lFaceEntry[static_cast<size_t>(lFace)] = lEntry;
     }
   }
 
@@ -548,6 +584,14 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
     }
   }
 
+  // The polygons are the valid faces in order.
+  size_t lKept = 0;
+  for (int f = 0; f < lFaceCount; ++f) {
+    if (lValid[static_cast<size_t>(f)]) lFaceEntry[lKept++] = lFaceEntry[static_cast<size_t>(f)];
+  }
+  lFaceEntry.resize(lKept);
+  ImportOtherMaps(pMesh, lFaceEntry);
+
   // Normals: the unnormalised face normals (larger faces weigh more) summed
   // per control point, in place, then normalised.
   KgeTVector* lNormals = pMesh->GetNormals();
@@ -588,6 +632,45 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
     }
   }
   return true;
+}
+
+void KFbxReader3DS::ImportOtherMaps(KFbxMesh* pMesh,
+                                    const std::vector<const MaterialEntry*>& pFaceEntries) {
+  KFbxLayer* lLayer = pMesh ? pMesh->GetLayer(0) : nullptr;
+  if (!lLayer || pFaceEntries.empty()) return;
+  for (int m = 0; m < kOtherMapCount; ++m) {
+    const int lChannel = kOtherMapSlots[m].mChannel;
+    auto TextureOf = [m](const MaterialEntry* pEntry) { return pEntry ? pEntry->mMaps[m] : nullptr; };
+    bool lAny = false;
+    bool lAlike = true;
+    for (const MaterialEntry* lEntry : pFaceEntries) {
+      lAny = lAny || TextureOf(lEntry);
+      lAlike = lAlike && TextureOf(lEntry) == TextureOf(pFaceEntries[0]);
+    }
+    // A mesh layer the reader filled before keeps its textures.
+    if (!lAny || lLayer->GetTextures(lChannel)) continue;
+    KFbxLayerElementTexture* lElement = mManager.CreateLayerElementTexture("");
+    if (!lElement) return;
+    lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+    KTypedArray<KFbxTexture*>& lDirect = lElement->GetDirectArray();
+    KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
+    if (lAlike) {
+      lElement->SetMappingMode(KFbxLayerElement::eALL_SAME);
+      lDirect.Add(TextureOf(pFaceEntries[0]));
+      lIndices.Add(0);
+    } else {
+      // By polygon; a polygon whose material has no such map has none (-1).
+      lElement->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
+      lIndices.Reserve(static_cast<int>(pFaceEntries.size()));
+      for (const MaterialEntry* lEntry : pFaceEntries) {
+        KFbxTexture* lTexture = TextureOf(lEntry);
+        int lIndex = lTexture ? lDirect.Find(-1, lTexture) : -1;
+        if (lTexture && lIndex < 0) lIndex = lDirect.Add(lTexture);
+        lIndices.Add(lIndex);
+      }
+    }
+    lLayer->SetTextures(lChannel, lElement);
+  }
 }
 
 }  // namespace zevude_2006_11_1

@@ -200,16 +200,18 @@ bool KFbxWriter3DS::WriteRecords(KFbxScene& pScene, KFbxStreamOptions* pOptions)
   // The master scale carries the scene's unit; the axes stay the scene's.
   const KFbxDefaultConvention lConvention(pScene);
   mScene = &pScene;
+  mOmissions = Omissions();
+  mCountedMaterials.clear();
   if (!ReadWriteOptions(pOptions)) {
     ToolkitFailed();
     ReleaseToolkit();
     return false;
   }
   mMeshFailed = false;
-  mOmissions = Omissions();
   mWrittenMaterials.clear();
   mUsedMaterialNames.clear();
-  mShortTextureNames.clear();
+  mTextureCopies.clear();
+  mUsedTextureNames.clear();
   PrepareNodes(pScene);
   ExportNode(pScene.GetRootNode());
   // The working room of the nodes' records is not needed past them.
@@ -248,6 +250,7 @@ bool KFbxWriter3DS::WriteRecords(KFbxScene& pScene, KFbxStreamOptions* pOptions)
     // The take's own span, as whole frames of 30 per second: the active
     // segment.
     if (mTakeStop > mTakeStart) {
+      if (mTakeStart.GetResidual(6) != 0 || mTakeStop.GetResidual(6) != 0) mOmissions.mTakeSpans = 1;
       const long long lBegin = mTakeStart.GetFrame(true, 6);
       const long long lEnd = mTakeStop.GetFrame(true, 6);
       if (lBegin >= 0 && lEnd > lBegin && lEnd <= 0xFFFFFFFFLL) {
@@ -334,6 +337,8 @@ bool KFbxWriter3DS::ReadWriteOptions(KFbxStreamOptions* pOptions) {
   mTakeStop = KTime();
   const KFbxTakeInfo* lTakeInfo = mScene ? mScene->GetTakeInfo(KString(mScene->GetCurrentTakeName())) : nullptr;
   if (lTakeInfo) {
+    // 3DS holds one span and no take name.
+    if (!lTakeInfo->mName.IsEmpty()) mOmissions.mTakeNames = 1;
     mTakeStart = lTakeInfo->mLocalTimeSpan.GetStart();
     mTakeStop = lTakeInfo->mLocalTimeSpan.GetStop();
     if (mTakeStart < mAnimationStart) mAnimationStart = mTakeStart;
@@ -440,6 +445,11 @@ void KFbxWriter3DS::ExportNode(KFbxNode* pNode) {
       break;
     case KFbxNodeAttribute::eCAMERA:
       if (mCamera) ExportCameraNode(pNode, lStatic.mT);
+      break;
+    case KFbxNodeAttribute::eSKELETON:
+      // 3DS holds no joints: the node stays, as a dummy.
+      if (IsWritten(pNode)) ++mOmissions.mSkeletons;
+      ExportDummy(pNode);
       break;
     default:
       ExportDummy(pNode);
@@ -566,8 +576,15 @@ void KFbxWriter3DS::ExportLightNode(KFbxNode* pNode, const KgeTVector& pT, const
   KFbxProperty lDecayType = lLight->FindProperty("DecayType");
   if (lDecayType.IsValid() && lDecayType.Get(&lDecay, eFbxEnum) && lDecay != 0) ++mOmissions.mDecays;
 
+  // Shadows: a spot light holds whether it casts them, an omni light not.
+  bool lShadows = false;
+  const KFbxProperty lCastShadows = lLight->FindProperty("CastShadows");
+  if (!(lCastShadows.IsValid() && lCastShadows.Get(&lShadows, eFbxBool))) lShadows = false;
+  if (lShadows && lPoint) ++mOmissions.mOmniShadows;
+
   FtkLight* lRecord = lPoint ? ExportOmniLight(lLight, pT, pNode->GetName())
                              : ExportSpotLight(lLight, pT, pR, pNode->GetName());
+  if (lRecord && lRecord->mSpot && lShadows) lRecord->mSpot->mShadowed = 1;
   // The record holds what the scene shows at time 0: the keyframer's first
   // keys.
   FtkOmniMotion* lOmni = lPoint ? ExportOmniMotion(pNode) : nullptr;
@@ -731,6 +748,18 @@ void KFbxWriter3DS::ReportOmissions() {
   ReportNotWritten(mMessage, lO.mShininess, "shininess exponent outside 1 to 1024",
                    "shininess exponents outside 1 to 1024", "3DS", "other shininess exponents");
   ReportNotWritten(mMessage, lO.mDecays, "light decay", "light decays", "3DS", "light decays");
+  ReportNotWritten(mMessage, lO.mEmissions, "emission colour", "emission colours", "3DS",
+                   "emission colours (an amount of self-illumination stands for each)");
+  ReportNotWritten(mMessage, lO.mReflections, "reflection colour", "reflection colours", "3DS",
+                   "reflection colours");
+  ReportNotWritten(mMessage, lO.mConstantShading, "constant shading", "constant shadings", "3DS",
+                   "constant (unlit) shading (written as Gouraud shading)");
+  ReportNotWritten(mMessage, lO.mSkeletons, "skeleton joint", "skeleton joints", "3DS",
+                   "skeletons (their joints are written as dummies)");
+  ReportNotWritten(mMessage, lO.mTakeNames, "take name", "take names", "3DS", "take names");
+  Line(lO.mTakeSpans, "take span rounded to whole frames of 1/30 s: 3DS holds its span in frames");
+  ReportNotWritten(mMessage, lO.mOmniShadows, "omni light's shadows", "omni lights' shadows", "3DS",
+                   "shadows of omni lights (spot lights hold them)");
   ReportNotWritten(mMessage, lO.mTargetNames, "target name", "target names", "3DS",
                    "target names (a target is named after its camera or light)");
 }

@@ -153,10 +153,25 @@ class KFbxWriter3DS : public KFbxWriter {
   // 3DS cannot hold, or one another written material has, is renamed with a
   // message line naming both.
   FtkMaterial* ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int pJ);
+  // What makes combination (pM, pI, pJ) of pMesh one 3DS material: the
+  // material, its two diffuse textures and the textures of the other maps
+  // (ChannelTexture), so that meshes sharing all of them share it.
+  std::vector<const void*> MaterialKey(KFbxMesh* pMesh, int pM, int pI, int pJ);
+  // The texture of channel pChannel on the polygons of material pMaterial
+  // of pMesh's layer 0: the first polygon's when the channel is mapped by
+  // polygon, else the channel's first; null when none.
+  static KFbxTexture* ChannelTexture(KFbxMesh* pMesh, int pChannel, int pMaterial);
   // Copies pPath next to the output file, under pName (null: its own file
   // name), unless a file of that name is there; false (with a message line)
   // when it cannot.
   bool CopyTextureFile(const char* pPath, const char* pName = nullptr);
+  // The name the maps of the texture file pFull give it, the file copied
+  // beside the output under it: the file's own name when it has at most 12
+  // characters and that name is free beside the output (no file, or one
+  // holding the same bytes) and in this write; else the first such of
+  // "tex1", "tex2" ... with its extension, with a message line. A file that
+  // is not found gets a name all the same, and a message line naming it.
+  std::string TextureCopyName(const char* pFull);
 
   // Motion records of a node, tracks sampled; null for a null node.
   FtkObjectMotion* ExportObjectMotion(KFbxNode* pNode);
@@ -229,6 +244,13 @@ class KFbxWriter3DS : public KFbxWriter {
     int mDecays = 0;           // lights with a decay
     int mTargetNames = 0;      // targets named after their camera or light
     int mShininess = 0;        // shininess exponents outside 1 to 1024
+    int mOmniShadows = 0;      // omni lights that cast shadows
+    int mSkeletons = 0;        // skeleton joints, written as dummies
+    int mTakeNames = 0;        // the current take's name
+    int mTakeSpans = 0;        // a take span off the frames of 30 per second
+    int mEmissions = 0;        // emission colours, written as an amount
+    int mReflections = 0;      // reflection colours
+    int mConstantShading = 0;  // constant surfaces, written Gouraud shaded
   };
   Placement PlacementOf(KFbxNode* pNode) const;
   // Whether pNode is written as a mesh, light or camera of its own (else a
@@ -351,15 +373,19 @@ class KFbxWriter3DS : public KFbxWriter {
   // Look-at targets without children: the target track of their camera or
   // spotlight holds them, no dummy.
   std::unordered_set<const KFbxNode*> mTargetsOnly;
-  // The 3DS material written for each scene material and pair of textures,
-  // so that meshes sharing them share it.
-  std::map<std::tuple<const void*, const void*, const void*>, std::string> mWrittenMaterials;
+  // The 3DS material written for each MaterialKey, so that meshes sharing
+  // its parts share it.
+  std::map<std::vector<const void*>, std::string> mWrittenMaterials;
   Omissions mOmissions;
+  // The scene materials counted in mOmissions, each once however many 3DS
+  // materials it gives.
+  std::unordered_set<const void*> mCountedMaterials;
   // The names of the 3DS materials written, each with the scene material it
-  // was written for; the short names given to texture files whose names 3DS
-  // cannot hold, by full name.
+  // was written for; the names given to texture files, by full name, and
+  // those names in lower case (3DS names ignore case).
   std::unordered_map<std::string, const void*> mUsedMaterialNames;
-  std::map<std::string, std::string> mShortTextureNames;
+  std::map<std::string, std::string> mTextureCopies;
+  std::unordered_set<std::string> mUsedTextureNames;
 };
 
 // The registry's create callback: a new 3DS writer for pManager (the

@@ -1,6 +1,7 @@
 // The 3DS writer's materials: one material record per combination of
 // material and diffuse textures that a mesh's triangles use, its texture
 // maps, and the copy of texture files next to the output file.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "io/files/kcompanionfile.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacematerial.h"
 #include "scene/surface/kfbxsurfacephong.h"
@@ -26,6 +28,21 @@ namespace zevude_2006_11_1 {
 namespace {
 
 const int kDiffuse = KFbxLayerElement::eDIFFUSE_TEXTURES;
+
+// The texture channels 3DS holds a map of besides the diffuse one, with the
+// map's slot.
+struct OtherMap {
+  int mChannel;
+  int mSlot;
+};
+constexpr OtherMap kOtherMaps[] = {
+    {KFbxLayerElement::eSPECULAR_TEXTURES, FTK_MAP_SPECULAR},
+    {KFbxLayerElement::eSHININESS_TEXTURES, FTK_MAP_SHININESS},
+    {KFbxLayerElement::eTRANSPARENT_TEXTURES, FTK_MAP_OPACITY},
+    {KFbxLayerElement::eREFLECTION_TEXTURES, FTK_MAP_REFLECTION},
+    {KFbxLayerElement::eBUMP_TEXTURES, FTK_MAP_BUMP},
+    {KFbxLayerElement::eEMISSIVE_TEXTURES, FTK_MAP_SELF_ILLUM},
+};
 
 // A colour property (read as three doubles) of pMaterial by name; false when
 // missing or not readable so.
@@ -46,7 +63,48 @@ bool FactorProperty(const KFbxSurfaceMaterial* pMaterial, const char* pName, dou
 
 double Mean(const KgeTVector& pColor) { return (pColor.x + pColor.y + pColor.z) / 3.0; }
 
+// Whether the colour pColor of pMaterial times its factor pFactor (1 when
+// missing) is black or missing.
+bool IsBlack(const KFbxSurfaceMaterial* pMaterial, const char* pColor, const char* pFactor) {
+  KgeTVector lColor;
+  double lFactor = 1.0;
+  if (!ColorProperty(pMaterial, pColor, lColor)) return true;
+  if (!FactorProperty(pMaterial, pFactor, lFactor)) lFactor = 1.0;
+  return lFactor == 0.0 || (lColor.x == 0.0 && lColor.y == 0.0 && lColor.z == 0.0);
+}
+
 }  // namespace
+
+KFbxTexture* KFbxWriter3DS::ChannelTexture(KFbxMesh* pMesh, int pChannel, int pMaterial) {
+  const KFbxLayer* lLayer = pMesh ? pMesh->GetLayer(0) : nullptr;
+  const KFbxLayerElementTexture* lTextures = lLayer ? lLayer->GetTextures(pChannel) : nullptr;
+  if (!lTextures || lTextures->GetDirectArray().GetCount() == 0) return nullptr;
+  const KTypedArray<int32_t>& lIndices = lTextures->GetIndexArray();
+  const bool lIndexed = lTextures->GetReferenceMode() != KFbxLayerElement::eDIRECT;
+  auto TextureAt = [&](int pAt) -> KFbxTexture* {
+    const int lIndex = lIndexed ? (pAt < lIndices.GetCount() ? lIndices.GetAt(pAt) : -1) : pAt;
+    return lIndex >= 0 && lIndex < lTextures->GetDirectArray().GetCount()
+               ? lTextures->GetDirectArray().GetAt(lIndex)
+               : nullptr;
+  };
+  if (lTextures->GetMappingMode() != KFbxLayerElement::eBY_POLYGON) return TextureAt(0);
+  // By polygon: the texture of the first polygon of the material.
+  const int lMaterialMapping = pMesh->GetMaterialMappingMode();
+  const KTypedArray<int32_t>* lMaterials = pMesh->GetMaterialIndices();
+  for (int p = 0; p < pMesh->GetPolygonCount(); ++p) {
+    const bool lByPolygon = lMaterialMapping == KFbxLayerElement::eBY_POLYGON && lMaterials &&
+                            p < lMaterials->GetCount();
+    if (!lByPolygon || lMaterials->GetAt(p) == pMaterial) return TextureAt(p);
+  }
+  return nullptr;
+}
+
+std::vector<const void*> KFbxWriter3DS::MaterialKey(KFbxMesh* pMesh, int pM, int pI, int pJ) {
+  std::vector<const void*> lKey = {pMesh->GetMaterial(pM, 0), pMesh->GetTexture(pI, 0, kDiffuse),
+                                   pMesh->GetTexture(pJ, 0, kDiffuse)};
+  for (const OtherMap& lMap : kOtherMaps) lKey.push_back(ChannelTexture(pMesh, lMap.mChannel, pM));
+  return lKey;
+}
 
 FtkMaterial* KFbxWriter3DS::ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int pJ) {
   FtkMaterial* lRecord = nullptr;
@@ -84,9 +142,10 @@ FtkMaterial* KFbxWriter3DS::ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int 
     if (ColorProperty(lMaterial, "SpecularColor", lColor)) lRecord->mSpecular = ToFtkColor(lColor);
     double lValue = 0.0;
     // The exponent as the reader gives it back: 2 to the power 20 times the
-    // shininess, so 3DS holds exponents of 1 to 1024.
+    // shininess, so 3DS holds exponents of 1 to 1024 (an exponent below 1,
+    // 0 among them, is not held).
     if (FactorProperty(lMaterial, "ShininessExponent", lValue)) {
-      double lShininess = lValue > 0.0 ? std::log2(lValue) / 20.0 : 0.0;
+      double lShininess = lValue >= 1.0 ? std::log2(lValue) / 20.0 : -1.0;
       if (!(lShininess >= 0.0 && lShininess <= 0.5)) ++mOmissions.mShininess;
       lRecord->mShininess = static_cast<float>(lShininess > 0.0 ? lShininess < 0.5 ? lShininess : 0.5 : 0.0);
     }
@@ -110,6 +169,14 @@ FtkMaterial* KFbxWriter3DS::ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int 
                         (!dynamic_cast<KFbxSurfaceLambert*>(lMaterial) && lModel != "constant" &&
                          lModel != "Constant" && lModel != "lambert" && lModel != "Lambert");
     lRecord->mShading = lPhong ? 3 : 2;
+    // What 3DS holds no field for: the colour of the emission (an amount of
+    // self-illumination stands for it), the reflection's colour and a
+    // surface without lighting.
+    if (mCountedMaterials.insert(lMaterial).second) {
+      if (!IsBlack(lMaterial, "EmissiveColor", "EmissiveFactor")) ++mOmissions.mEmissions;
+      if (!IsBlack(lMaterial, "ReflectionColor", "ReflectionFactor")) ++mOmissions.mReflections;
+      if (lModel.CompareNoCase("constant") == 0) ++mOmissions.mConstantShading;
+    }
     if (!lPhong) {
       lRecord->mShininess = 0.0f;
       lRecord->mShininessStrength = 0.0f;
@@ -156,38 +223,26 @@ FtkMaterial* KFbxWriter3DS::ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int 
     if (lT1->GetBlendMode() == 1) lAlpha *= 0.5;
     lRecord->mMaps[FTK_MAP_TEXTURE2].mPercent = static_cast<float>(lAlpha);
   }
+  // The maps of the other channels 3DS holds, each at its texture's
+  // strength.
+  for (const OtherMap& lMap : kOtherMaps) {
+    KFbxTexture* lTexture = mTexture ? ChannelTexture(pMesh, lMap.mChannel, pM) : nullptr;
+    if (!lTexture || !*lTexture->GetFileName()) continue;
+    SetTextureMap(lRecord->mMaps[lMap.mSlot], lTexture, 0, lRecord->mName);
+    lRecord->mMaps[lMap.mSlot].mPercent = static_cast<float>(lTexture->GetDefaultAlpha());
+  }
   return lRecord;
 }
 
 void KFbxWriter3DS::SetTextureMap(FtkTextureMap& pMap, KFbxTexture* pTexture, int,
                                   const char*) {
-  const char* lFull = pTexture->GetFileName();
-  const KString lShort = ExtractFileName(lFull, true);
-  std::string lMapName;
-  std::string lCopyName = lShort.Buffer();
-  if (std::strlen(lFull) < 12) {
-    lMapName = lFull;
-  } else if (std::strlen(lShort.Buffer()) <= 12) {
-    lMapName = lShort.Buffer();
-  } else {
-    // 3DS holds file names of 12 characters: the file is copied beside the
-    // output under a short name of its own, the same for every map naming it.
-    auto lFound = mShortTextureNames.find(lFull);
-    if (lFound == mShortTextureNames.end()) {
-      const char* lDot = std::strrchr(lShort.Buffer(), '.');
-      const std::string lExtension = lDot && std::strlen(lDot) <= 4 ? lDot : "";
-      const std::string lName = "tex" + std::to_string(mShortTextureNames.size() + 1) + lExtension;
-      lFound = mShortTextureNames.emplace(lFull, lName).first;
-      mMessage += "Texture file \"";
-      mMessage += lShort.Buffer();
-      mMessage += "\" is written as \"";
-      mMessage += lName.c_str();
-      mMessage += "\": 3DS holds texture file names of up to 12 characters\n";
-    }
-    lMapName = lFound->second;
-    lCopyName = lFound->second;
+  // Each file once per write, the same name for every map naming it.
+  const std::string lFull = pTexture->GetFileName();
+  auto lKnown = mTextureCopies.find(lFull);
+  if (lKnown == mTextureCopies.end()) {
+    lKnown = mTextureCopies.emplace(lFull, TextureCopyName(lFull.c_str())).first;
   }
-  CopyTextureFile(lFull, lCopyName.c_str());
+  const std::string& lMapName = lKnown->second;
   CopyName3ds(pMap.mName, 13, lMapName.c_str());
   pMap.mTiling = pTexture->GetWrapModeU() == 0 ? 1 : 2;
   const double SU = pTexture->GetDefaultSU(), SV = pTexture->GetDefaultSV();
@@ -208,6 +263,44 @@ void KFbxWriter3DS::SetTextureMap(FtkTextureMap& pMap, KFbxTexture* pTexture, in
     pMap.mVOffset = static_cast<float>(-(lOffset.y - 0.5));
     pMap.mRotation = static_cast<float>(-RW);
   }
+}
+
+std::string KFbxWriter3DS::TextureCopyName(const char* pFull) {
+  const KString lShort = ExtractFileName(pFull, true);
+  const KString lFolder = ExtractDirectory(mFileName.Buffer());
+  const bool lFound = FileExists(pFull);
+  // A name fits when no other map of this write has it and the output's
+  // folder holds no file of that name, or one with the same bytes.
+  auto Fits = [&](const std::string& pName) {
+    std::string lKey = pName;
+    for (char& lChar : lKey) lChar = static_cast<char>(std::tolower(static_cast<unsigned char>(lChar)));
+    if (mUsedTextureNames.count(lKey)) return false;
+    const KString lDestination = JoinPath(lFolder.Buffer(), pName.c_str());
+    if (FileExists(lDestination.Buffer()) && !(lFound && FilesHoldSameBytes(pFull, lDestination.Buffer())))
+      return false;
+    mUsedTextureNames.insert(lKey);
+    return true;
+  };
+  const bool lShortFits = std::strlen(lShort.Buffer()) <= 12;
+  std::string lName = lShort.Buffer();
+  if (!lShortFits || !Fits(lName)) {
+    // 3DS holds file names of 12 characters: a short name of its own.
+    const char* lDot = std::strrchr(lShort.Buffer(), '.');
+    const std::string lExtension = lDot && std::strlen(lDot) <= 4 ? lDot : "";
+    for (int lNumber = 1; lNumber <= 99999; ++lNumber) {
+      lName = "tex" + std::to_string(lNumber) + lExtension;
+      if (Fits(lName)) break;
+    }
+    mMessage += "Texture file \"";
+    mMessage += lShort.Buffer();
+    mMessage += "\" is written as \"";
+    mMessage += lName.c_str();
+    mMessage += lShortFits ? "\": the output's folder holds another file of its name\n"
+                           : "\": 3DS holds texture file names of up to 12 characters\n";
+  }
+  // A file that cannot be found is named in a message line.
+  CopyTextureFile(pFull, lName.c_str());
+  return lName;
 }
 
 bool KFbxWriter3DS::CopyTextureFile(const char* pPath, const char* pName) {

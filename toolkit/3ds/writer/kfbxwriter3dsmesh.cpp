@@ -459,9 +459,7 @@ FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTri
       const int j = static_cast<int>(lKey % (N + 1));
       const int i = static_cast<int>(lKey / (N + 1) % (N + 1));
       const int m = static_cast<int>(lKey / (N + 1) / (N + 1));
-      const auto lShared = std::make_tuple(static_cast<const void*>(pMesh->GetMaterial(m, 0)),
-                                           static_cast<const void*>(pMesh->GetTexture(i, 0, kDiffuse)),
-                                           static_cast<const void*>(pMesh->GetTexture(j, 0, kDiffuse)));
+      const std::vector<const void*> lShared = MaterialKey(pMesh, m, i, j);
       auto lName = mWrittenMaterials.find(lShared);
       if (lName == mWrittenMaterials.end()) {
         FtkMaterial* lMaterial = ExportMaterial(pMesh, m, i, j);

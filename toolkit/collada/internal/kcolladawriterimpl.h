@@ -22,6 +22,7 @@ namespace zevude_2006_11_1 {
 
 class KFCurve;
 class KFbxCamera;
+class KFbxLayer;
 class KFbxLayerElement;
 class KFbxMesh;
 class KFbxNode;
@@ -45,6 +46,7 @@ struct ColladaMorphTarget {
   KString shapeName;
 };
 
+class KFbxLayer;
 class KFbxLayerElement;
 
 // One layer element written as a source and an input of every polygon group:
@@ -91,6 +93,9 @@ class KFbxWriterColladaImpl {
 
   bool mTriangulate = false;
   bool mSingleMatrix = false;
+  // The folder of the written document, from which image names are made
+  // relative.
+  KString mDocumentFolder;
   KTime mSamplingPeriod;
 
   // Frame, asset and scene.
@@ -166,6 +171,13 @@ class KFbxWriterColladaImpl {
   static void GetMaterialChannelName(int pChannel, KString& pName);
   // Whether the texture names a file (an image needs one).
   static bool HasFileName(const KFbxTexture* pTexture);
+  // The file name an image of pTexture names: the path from the document's
+  // folder when the file is on this machine, else the relative name the
+  // texture came with, else its own file name.
+  KString ImageFileName(const KFbxTexture& pTexture) const;
+  // One warning for each texture of pLayer in a channel the common profile
+  // holds no map of.
+  void WarnUnwrittenChannels(const KFbxLayer& pLayer);
   // The material made for a texture of polygons that have no material
   // (named pName), made on first request.
   KFbxSurfaceMaterial* TextureMaterial(const KString& pName);
@@ -269,6 +281,9 @@ class KFbxWriterColladaImpl {
   std::map<const KFbxTexture*, KString> mImageIds;
   // The textures left out for want of a file name (each reported once).
   std::set<const KFbxTexture*> mNamelessTextures;
+  // The textures of channels the common profile has no place for (bump,
+  // shininess, normal maps ...), each warned about once.
+  std::set<const KFbxTexture*> mUnwrittenChannelTextures;
   // The materials made for textures of polygons without a material, by
   // name; destroyed with the writer's state.
   std::map<std::string, KFbxSurfaceMaterial*> mTextureMaterials;

@@ -301,4 +301,44 @@ KString ResolveFilePath(const char* pReferenceFolder, const char* pFile) {
   return MakeRelativeFilePath(pReferenceFolder, pFile);
 }
 
+namespace {
+
+// Whether a part of pPath names a drive ("D:"): a letter and a colon before
+// a separator or the end.
+bool HasDrivePart(const KString& pPath) {
+  const char* lText = pPath.Buffer();
+  const int lLength = pPath.GetLen();
+  for (int i = 0; i + 1 < lLength; ++i) {
+    const bool lStart = i == 0 || IsSeparator(lText[i - 1]);
+    const char c = lText[i];
+    const bool lLetter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const char lAfter = i + 2 < lLength ? lText[i + 2] : '/';
+    if (lStart && lLetter && lText[i + 1] == ':' && IsSeparator(lAfter)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+KString ResolveFromFolder(const char* pFolder, const char* pName) {
+  const KString lName(pName ? pName : "");
+  const char* lText = lName.Buffer();
+  const bool lDrive = lName.GetLen() >= 2 && lText[1] == ':' &&
+                      ((lText[0] >= 'A' && lText[0] <= 'Z') || (lText[0] >= 'a' && lText[0] <= 'z'));
+  if (lName.IsEmpty() || lDrive || !IsRelativePath(lText)) return lName;
+  return JoinPath(MakeFullPath(pFolder ? pFolder : "").Buffer(), lText);
+}
+
+KString WrittenRelativeFileName(const char* pOutputFolder, const KString& pFileName,
+                                const char* pHeld) {
+  const KString lHeld(pHeld ? pHeld : "");
+  if (pFileName.IsEmpty()) return KString();
+  if (!lHeld.IsEmpty() && !FileExists(pFileName.Buffer())) return lHeld;
+  KString lFolder(pOutputFolder ? pOutputFolder : "");
+  lFolder += "/";
+  const KString lMade = ResolveFilePath(lFolder.Buffer(), pFileName.Buffer());
+  if (!HasDrivePart(lMade) || lMade == pFileName) return lMade;
+  return lHeld.IsEmpty() ? pFileName : lHeld;
+}
+
 }  // namespace zevude_2006_11_1

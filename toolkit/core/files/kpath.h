@@ -101,6 +101,22 @@ KString ConvertToRelativeOrFull(const char* pPath);
 // MakeRelativeFilePath with a reference folder (ending with "/").
 KString ResolveFilePath(const char* pReferenceFolder, const char* pFile);
 
+// The file a name read from a file in the folder pFolder names: an
+// absolute name (or one with a drive, "C:/x") as it is, a relative one
+// joined to pFolder (made absolute first, so that the name stays right
+// whatever the working folder).
+KString ResolveFromFolder(const char* pFolder, const char* pName);
+
+// The relative name under which a file written into the folder pOutputFolder
+// names the file pFileName: its path from that folder when the file is on
+// this machine; otherwise pHeld, the relative name the file came with (a
+// name made on another machine, "D:/art/a.png", says nothing of where the
+// file lies from here). A path that would climb into a drive letter
+// ("../../D:/art/a.png") is never made: pHeld, or pFileName itself without
+// one. Empty for an empty pFileName.
+KString WrittenRelativeFileName(const char* pOutputFolder, const KString& pFileName,
+                                const char* pHeld);
+
 }  // namespace zevude_2006_11_1
 
 #endif

@@ -148,6 +148,8 @@ class KFbxReaderDxf::Parser {
   KFbxMesh* BuildPolyfaceMesh(const KDxfMeshData& pData);
   // A node named pName (made unique) holding pMesh, under pParent.
   KFbxNode* AddMeshNode(KFbxNode* pParent, const char* pName, KFbxMesh* pMesh);
+  // pName with its "\U+" escapes decoded, made unique among the read
+  // nodes' names.
   KString UniqueName(const char* pName);
 
   KFbxReaderDxf& mReader;

@@ -18,34 +18,10 @@
 
 namespace zevude_2006_11_1 {
 
-namespace {
-
-// Whether a part of pPath names a drive ("D:"): a letter and a colon before
-// a separator or the end.
-bool HasDrivePart(const KString& pPath) {
-  const char* lText = pPath.Buffer();
-  const int lLength = pPath.GetLen();
-  for (int i = 0; i + 1 < lLength; ++i) {
-    const bool lStart = i == 0 || lText[i - 1] == '/' || lText[i - 1] == '\\';
-    const char c = lText[i];
-    const bool lLetter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    const char lAfter = i + 2 < lLength ? lText[i + 2] : '/';
-    if (lStart && lLetter && lText[i + 1] == ':' && (lAfter == '/' || lAfter == '\\')) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 KString MediumRelativeFileName(KFbx* pFile, const KString& pFileName, const char* pHeld) {
-  const KString lHeld(pHeld ? pHeld : "");
   KFbxFieldFile* lFieldFile = dynamic_cast<KFbxFieldFile*>(pFile);
-  if (!lFieldFile) return lHeld;
-  if (pFileName.IsEmpty()) return KString();
-  if (!lHeld.IsEmpty() && !FileExists(pFileName.Buffer())) return lHeld;
-  const KString lMade = lFieldFile->GetRelativePath(pFileName.Buffer());
-  if (!HasDrivePart(lMade) || lMade == pFileName) return lMade;
-  return lHeld.IsEmpty() ? pFileName : lHeld;
+  if (!lFieldFile) return KString(pHeld ? pHeld : "");
+  return WrittenRelativeFileName(lFieldFile->GetFolder().Buffer(), pFileName, pHeld);
 }
 
 bool PrepareMediumForEmbedding(KZevUdeManager& pManager, KString& pFileName, KFbxImageData& pImage,

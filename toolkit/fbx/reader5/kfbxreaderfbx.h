@@ -377,10 +377,12 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // Inside a "Video" block of "Media": the clip's file, extracted into the
   // media folder when embedded (a TIFF conversion converted back to a
   // ".tif" file), else the stored absolute or relative name that exists
-  // beside the file, else the absolute name, else the relative one.
-  KString ReadVideoFileName();
+  // beside the file, else the absolute name, else the relative one. With
+  // pRelative, the stored relative name.
+  KString ReadVideoFileName(KString* pRelative = nullptr);
   // The file of a clip stored under the absolute name pAbsolute and the
-  // relative name pRelative, each joined to the folder of the FBX file: the
+  // relative name pRelative, each joined to the folder of the FBX file (a
+  // name with a drive, made on another machine, stays as it is): the
   // absolute one when that file exists, else the relative one when it
   // exists, else the absolute one when given, else the relative one ("" when
   // neither is given).

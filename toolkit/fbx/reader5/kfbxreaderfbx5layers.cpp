@@ -299,7 +299,8 @@ bool KFbxReaderFbx::ReadLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer) {
       lIndices.Add(lPosition);
     }
     if (lField) lFbx.FieldReadEnd();
-  } else {
+  } else if (lMode != kTextureModeNone) {
+    // A layer of UVs alone names no texture.
     const int lId = lFbx.FieldReadInt("TextureId", 0);
     if (lId >= 0 && lId < lTextures) {
       lDirect.Add(mModelTextures[static_cast<size_t>(lId)]);

@@ -325,17 +325,22 @@ bool KFbxReaderFbx::ReadTexture(KFbxTexture& pTexture) {
 // Videos and media ------------------------------------------------------------------
 
 KString KFbxReaderFbx::ResolveMediaFileName(const KString& pAbsolute, const KString& pRelative) {
-  const KString lAbsolute =
-      pAbsolute.IsEmpty() ? KString() : mFbx->GetJoinedPath(pAbsolute.Buffer());
-  const KString lRelative =
-      pRelative.IsEmpty() ? KString() : mFbx->GetJoinedPath(pRelative.Buffer());
+  // "D:/art/a.png" is another machine's name, not one below the folder.
+  auto Joined = [this](const KString& pName) {
+    const char* lText = pName.Buffer();
+    const bool lDrive = pName.GetLen() >= 2 && lText[1] == ':' &&
+                        ((lText[0] >= 'A' && lText[0] <= 'Z') || (lText[0] >= 'a' && lText[0] <= 'z'));
+    return pName.IsEmpty() ? KString() : lDrive ? pName : mFbx->GetJoinedPath(lText);
+  };
+  const KString lAbsolute = Joined(pAbsolute);
+  const KString lRelative = Joined(pRelative);
   if (!lAbsolute.IsEmpty() && FileExists(lAbsolute.Buffer())) return lAbsolute;
   if (!lRelative.IsEmpty() && FileExists(lRelative.Buffer())) return lRelative;
   if (!pAbsolute.IsEmpty()) return lAbsolute;
   return lRelative;
 }
 
-KString KFbxReaderFbx::ReadVideoFileName() {
+KString KFbxReaderFbx::ReadVideoFileName(KString* pRelative) {
   KFbx& lFbx = *mFbx;
   bool lOriginalFormat = true;
   KString lOriginalName;
@@ -345,6 +350,7 @@ KString KFbxReaderFbx::ReadVideoFileName() {
   }
   KString lAbsolute(lFbx.FieldReadString("Filename", ""));
   const KString lRelative(lFbx.FieldReadString("RelativeFilename", ""));
+  if (pRelative) *pRelative = lRelative;
   if (lFbx.FieldReadBegin("Content")) {
     KString lFile = lAbsolute;
     KString lFileRelative = lRelative;
@@ -392,15 +398,18 @@ bool KFbxReaderFbx::ReadMedia(KFbxScene& pScene) {
   KSortedStringMap lNames(16);
   lNames.SetCaseSensitive(true);
   std::vector<KString> lFiles;
+  std::vector<KString> lRelatives;
   if (EnterFieldBlock(lFbx, "Media")) {
     if (EnterFieldBlock(lFbx, "Video")) {
       while (lFbx.FieldReadBegin("Video")) {
         const KString lName = StripNameSpacePrefix(lFbx.FieldReadString());
         if (!lName.IsEmpty() && !lNames.Find(lName.Buffer()) && lFbx.FieldReadBlockBegin()) {
           if (KString(lFbx.FieldReadString("Type", "")) == "Clip") {
-            const KString lFile = ReadVideoFileName();
+            KString lRelative;
+            const KString lFile = ReadVideoFileName(&lRelative);
             if (!lFile.IsEmpty() && lNames.Add(lName.Buffer(), lFiles.size() + 1)) {
               lFiles.push_back(lFile);
+              lRelatives.push_back(lRelative);
             }
           }
           lFbx.FieldReadBlockEnd();
@@ -422,8 +431,11 @@ bool KFbxReaderFbx::ReadMedia(KFbxScene& pScene) {
     if (!lFile) continue;
     const KString lPath = CleanPath(lFile->Buffer());
     lTexture->SetFileName(lPath.Buffer());
+    // The clip's relative name, else the file's path from here.
+    const KString& lRelative = lRelatives[static_cast<size_t>(lFile - lFiles.data())];
     if (!*lTexture->GetRelativeFileName()) {
-      lTexture->SetRelativeFileName(mFbx->GetRelativePath(lPath.Buffer()).Buffer());
+      lTexture->SetRelativeFileName(lRelative.IsEmpty() ? mFbx->GetRelativePath(lPath.Buffer()).Buffer()
+                                                        : lRelative.Buffer());
     }
   }
   KTypedArray<KFbxNode*> lNodes;

@@ -24,6 +24,7 @@ class KFCurveNode;
 class KFbxExporter;
 class KFbxGeometry;
 struct KFbxGoboRecord;
+class KFbxLayerElement;
 class KFbxLight;
 class KFbxMesh;
 class KFbxNode;
@@ -269,13 +270,21 @@ class KFbxWriterFbx : public KFbxWriter {
   // "Material", "Texture", "Link" and "Shape" blocks, then
   // WriteGeometryLayers.
   bool WriteGeometryLinks(KFbxGeometry& pGeometry);
-  // One "GeometryLayer" per texture layer not carried at model level. True
-  // when every block's layer information was written.
+  // One "GeometryLayer" per layer with diffuse textures or a UV set not
+  // carried at model level (a UV set without textures too). True when every
+  // block's layer information was written.
   bool WriteGeometryLayers(KFbxGeometry& pGeometry);
-  // "LayerTextureInfo" of the pLayer-th layer (from 0) holding a diffuse
-  // texture element; false, nothing written, when the element's mapping or
-  // reference cannot be expressed.
-  bool WriteLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer);
+  // "LayerTextureInfo" of layer pLayer: its diffuse textures with
+  // pTextures (texture mode none without), its UV set with pUVs; false,
+  // nothing written, when the texture element's mapping or reference cannot
+  // be expressed.
+  bool WriteLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer, bool pTextures, bool pUVs);
+  // The warning for a layer element of pMesh the file leaves out: its kind
+  // ("UV set"), its name, its layer, the node of the geometry (its own name
+  // without one) and pReason.
+  static void WarnLayerNotWritten(KFbxWriter& pWriter, const KFbxGeometry& pMesh,
+                                  const char* pKind, const KFbxLayerElement& pElement, int pLayer,
+                                  const char* pReason);
   bool WriteNormals(KFbxMesh& pMesh);
   bool WriteMaterialAssignation(KFbxMesh& pMesh);
   bool WriteTextureMode(KFbxMesh& pMesh);
@@ -303,15 +312,18 @@ class KFbxWriterFbx : public KFbxWriter {
   // The animated-channel records of the scene's textures and materials.
   void CollectAnimatedFlags(KFbxScene& pScene);
   void ClearAnimatedFlags();
-  // Names the media of textures and camera backgrounds and writes "Media";
+  // Names the media of textures (the scene's and those its geometries use)
+  // and camera backgrounds and writes "Media";
   // pMediaCount receives the number of clips written. False when a clip
   // could not be embedded (WriteVideoFile); the other clips are written.
   bool WriteMedia(KFbxScene& pScene, bool pEmbed, int& pMediaCount);
   // The file fields of one clip, its content too with pEmbed in a binary
   // file; pFileName may be changed by a converter, pTemporary tells whether
   // a temporary file was made for it. False, with writer error 5 and a
-  // text naming the file, when the content could not be stored.
-  bool WriteVideoFile(KString& pFileName, bool pEmbed, bool& pTemporary);
+  // text naming the file, when the content could not be stored. The
+  // relative name written is the path from the written file where the
+  // medium is on this machine, else pHeld, the one it came with.
+  bool WriteVideoFile(KString& pFileName, const KString& pHeld, bool pEmbed, bool& pTemporary);
   // The media name the file gives pObject (a texture or a camera): the
   // one WriteMedia chose, else the object's own (pOwn; may be null).
   const char* FileMediaName(const KFbxObject& pObject, const char* pOwn);

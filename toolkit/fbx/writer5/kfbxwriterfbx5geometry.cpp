@@ -27,11 +27,11 @@ int EntryOrZero(const KTypedArray<int32_t>* pArray, int pIndex) {
   return pArray && pIndex < pArray->GetCount() ? pArray->GetAt(pIndex) : 0;
 }
 
-// The warning for a layer element of pMesh the file leaves out: its kind
-// ("UV set"), its name, its layer, the node of the mesh (the mesh's own name
-// without one) and pReason.
-void WarnLayerNotWritten(KFbxWriter& pWriter, const KFbxMesh& pMesh, const char* pKind,
-                         const KFbxLayerElement& pElement, int pLayer, const char* pReason) {
+}  // namespace
+
+void KFbxWriterFbx::WarnLayerNotWritten(KFbxWriter& pWriter, const KFbxGeometry& pMesh,
+                                        const char* pKind, const KFbxLayerElement& pElement,
+                                        int pLayer, const char* pReason) {
   KString lText(pKind);
   lText += " \"";
   lText += pElement.GetName();
@@ -43,8 +43,6 @@ void WarnLayerNotWritten(KFbxWriter& pWriter, const KFbxMesh& pMesh, const char*
   lText += pReason;
   ReportWriterWarning(pWriter, lText);
 }
-
-}  // namespace
 
 bool KFbxWriterFbx::WriteGeometryLinks(KFbxGeometry& pGeometry) {
   if (GetOption("MATERIAL")) {
@@ -207,7 +205,7 @@ bool KFbxWriterFbx::WriteGeometryUVInfo(KFbxMesh& pMesh) {
   WriteIntField(lFile, "Version", 240);
   // The block holds one UV set: the first one of the mesh, whatever layer
   // holds it (a mesh made elsewhere may have its only set on layer 1), by
-  // vertex or by polygon vertex. Every other set is named.
+  // vertex or by polygon vertex.
   const KFbxLayerElementUV* lUVs = nullptr;
   for (int i = 0; i < pMesh.GetLayerCount() && !lUVs; ++i) {
     const KFbxLayer* lLayer = pMesh.GetLayer(i);
@@ -216,13 +214,14 @@ bool KFbxWriterFbx::WriteGeometryUVInfo(KFbxMesh& pMesh) {
   const int lMapping = lUVs ? lUVs->GetMappingMode() : KFbxLayerElement::eNONE;
   const bool lByVertex = lMapping == KFbxLayerElement::eBY_CONTROL_POINT;
   const bool lByPolygon = lMapping == KFbxLayerElement::eBY_POLYGON_VERTEX;
+  // The other sets go in "GeometryLayer" blocks.
   for (int i = 0; i < pMesh.GetLayerCount(); ++i) {
     const KFbxLayer* lLayer = pMesh.GetLayer(i);
     const KFbxLayerElementUV* lSet = lLayer ? lLayer->GetDiffuseUV() : nullptr;
-    if (!lSet || (lSet == lUVs && (lByVertex || lByPolygon))) continue;
+    if (lSet != lUVs || !lSet || lByVertex || lByPolygon) continue;
     WarnLayerNotWritten(*this, pMesh, "UV set", *lSet, i,
-                        lSet == lUVs ? "FBX 5 files hold UVs by vertex or by polygon vertex only"
-                                     : "FBX 5 files hold one UV set per mesh");
+                        "FBX 5 files hold UVs by vertex or by polygon vertex only");
+    break;
   }
   if (!lUVs || (!lByVertex && !lByPolygon)) {
     lFile.FieldWriteStringField("MappingInformationType", "NoMappingInformation");

@@ -11,6 +11,7 @@
 #include "fbx/internal/kfbxwritermediafields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/writer5/kfbxwriterfbx.h"
+#include "geometry/mesh/kfbxgeometry.h"
 #include "io/images/kfbximagedata.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/document/kfbxscene.h"
@@ -25,8 +26,9 @@ namespace {
 // The clips of one write: each file once, under a name no other file has.
 class MediaList {
  public:
-  explicit MediaList(std::vector<KString>& pNames, std::vector<KString>& pPaths)
-      : mNames(pNames), mPaths(pPaths), mNameIndex(16), mPathIndex(16) {
+  MediaList(std::vector<KString>& pNames, std::vector<KString>& pPaths,
+            std::vector<KString>& pHeld)
+      : mNames(pNames), mPaths(pPaths), mHeld(pHeld), mNameIndex(16), mPathIndex(16) {
     mNameIndex.SetCaseSensitive(true);
     mPathIndex.SetCaseSensitive(true);
   }
@@ -34,12 +36,16 @@ class MediaList {
   // The media name of the file pFileName, recorded when new: the name of
   // the file (without its extension unless pKeepExtension), made unique
   // with a number when another file has it. Empty when the file name or its
-  // name part is empty.
-  KString NameOf(const char* pFileName, bool pKeepExtension) {
+  // name part is empty. pHeld is the relative name the file came with; the
+  // first one given for a file is kept.
+  KString NameOf(const char* pFileName, bool pKeepExtension, const char* pHeld) {
     const KString lPath = CleanPath(pFileName ? pFileName : "");
     const KString lName = ExtractFileName(lPath.Buffer(), pKeepExtension);
     if (lPath.IsEmpty() || lName.IsEmpty()) return KString();
-    if (const uintptr_t lKnown = mPathIndex.Find(lPath.Buffer())) return mNames[lKnown - 1];
+    if (const uintptr_t lKnown = mPathIndex.Find(lPath.Buffer())) {
+      if (mHeld[lKnown - 1].IsEmpty() && pHeld) mHeld[lKnown - 1] = pHeld;
+      return mNames[lKnown - 1];
+    }
     KString lUnique = lName;
     for (int lNumber = 1; mNameIndex.Find(lUnique.Buffer()); ++lNumber) {
       lUnique = lName;
@@ -47,6 +53,7 @@ class MediaList {
     }
     mNames.push_back(lUnique);
     mPaths.push_back(lPath);
+    mHeld.push_back(KString(pHeld ? pHeld : ""));
     mNameIndex.Add(lUnique.Buffer(), mNames.size());
     mPathIndex.Add(lPath.Buffer(), mPaths.size());
     return lUnique;
@@ -55,6 +62,7 @@ class MediaList {
  private:
   std::vector<KString>& mNames;
   std::vector<KString>& mPaths;
+  std::vector<KString>& mHeld;
   // Name, path -> position + 1 in the lists.
   KSortedStringMap mNameIndex;
   KSortedStringMap mPathIndex;
@@ -65,19 +73,34 @@ class MediaList {
 bool KFbxWriterFbx::WriteMedia(KFbxScene& pScene, bool pEmbed, int& pMediaCount) {
   std::vector<KString> lNames;
   std::vector<KString> lPaths;
-  MediaList lMedia(lNames, lPaths);
-  for (int i = 0; i < pScene.GetTextureCount(); ++i) {
-    KFbxTexture* lTexture = pScene.GetTexture(i);
-    if (!lTexture) continue;
-    mFileMediaNames.push_back(lMedia.NameOf(lTexture->GetFileName(), false));
-    mFileMediaNameIndex.Add(reinterpret_cast<uintptr_t>(lTexture), mFileMediaNames.size());
+  std::vector<KString> lHeld;
+  MediaList lMedia(lNames, lPaths, lHeld);
+  auto AddTexture = [&](KFbxTexture* pTexture) {
+    const uintptr_t lKey = reinterpret_cast<uintptr_t>(pTexture);
+    if (!pTexture || mFileMediaNameIndex.Find(lKey)) return;
+    mFileMediaNames.push_back(lMedia.NameOf(pTexture->GetFileName(), false, pTexture->GetRelativeFileName()));
+    mFileMediaNameIndex.Add(lKey, mFileMediaNames.size());
+  };
+  for (int i = 0; i < pScene.GetTextureCount(); ++i) AddTexture(pScene.GetTexture(i));
+  // The textures the geometries' blocks write, the scene holding them or
+  // not.
+  std::vector<KFbxNode*> lPending;
+  if (pScene.GetRootNode()) lPending.push_back(pScene.GetRootNode());
+  while (!lPending.empty()) {
+    KFbxNode* lNode = lPending.back();
+    lPending.pop_back();
+    for (int i = 0; i < lNode->GetChildCount(); ++i) lPending.push_back(lNode->GetChild(i));
+    KFbxGeometry* lGeometry = lNode->GetGeometry();
+    for (int l = 0; lGeometry && l < lGeometry->GetLayerCount(); ++l) {
+      for (int i = 0; i < lGeometry->GetTextureCount(l); ++i) AddTexture(lGeometry->GetTexture(i, l));
+    }
   }
   KTypedArray<KFbxNode*> lCameras;
   pScene.FillNodeArrayByAttributeType(lCameras, KFbxNodeAttribute::eCAMERA, true);
   for (int i = 0; i < lCameras.GetCount(); ++i) {
     KFbxCamera* lCamera = lCameras.GetAt(i) ? lCameras.GetAt(i)->GetCamera() : nullptr;
     if (!lCamera) continue;
-    mFileMediaNames.push_back(lMedia.NameOf(lCamera->GetBackgroundFileName(), true));
+    mFileMediaNames.push_back(lMedia.NameOf(lCamera->GetBackgroundFileName(), true, nullptr));
     mFileMediaNameIndex.Add(reinterpret_cast<uintptr_t>(lCamera), mFileMediaNames.size());
   }
 
@@ -93,7 +116,7 @@ bool KFbxWriterFbx::WriteMedia(KFbxScene& pScene, bool pEmbed, int& pMediaCount)
     KString lFileName = lPaths[i];
     bool lTemporary = false;
     // A clip that cannot be embedded fails the write; the others still go.
-    if (!WriteVideoFile(lFileName, pEmbed, lTemporary)) lResult = false;
+    if (!WriteVideoFile(lFileName, lHeld[i], pEmbed, lTemporary)) lResult = false;
     if (lTemporary) lTemporaries.push_back(lFileName);
     EndBlockField(lFile);
   }
@@ -104,7 +127,8 @@ bool KFbxWriterFbx::WriteMedia(KFbxScene& pScene, bool pEmbed, int& pMediaCount)
   return lResult;
 }
 
-bool KFbxWriterFbx::WriteVideoFile(KString& pFileName, bool pEmbed, bool& pTemporary) {
+bool KFbxWriterFbx::WriteVideoFile(KString& pFileName, const KString& pHeld, bool pEmbed,
+                                   bool& pTemporary) {
   pTemporary = false;
   KFbxFieldFile* lFieldFile = dynamic_cast<KFbxFieldFile*>(mCurrent);
   // ASCII files never embed.
@@ -113,7 +137,9 @@ bool KFbxWriterFbx::WriteVideoFile(KString& pFileName, bool pEmbed, bool& pTempo
   lImage.SetMode(1);
   lImage.SetFileName(pFileName.Buffer());
   const bool lStore = lEmbed && PrepareMediumForEmbedding(mManager, pFileName, lImage, pTemporary);
-  const KString lRelative = lFieldFile ? lFieldFile->GetRelativePath(pFileName.Buffer()) : KString();
+  // The relative name from the written file's folder where the medium is on
+  // this machine, else the one it came with.
+  const KString lRelative = MediumRelativeFileName(mCurrent, pFileName, pHeld.Buffer());
   const bool lEmbedded = WriteMediumFileFields(*mCurrent, pFileName, lRelative, lImage, lStore);
   if (lEmbed && !(lStore && lEmbedded)) {
     ReportEmbeddingFailure(mError, pFileName);

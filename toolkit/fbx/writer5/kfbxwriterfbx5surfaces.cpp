@@ -28,38 +28,59 @@ int TextureListOffset(const KFbxGeometry& pGeometry, int pLayer) {
   return lOffset;
 }
 
+// The blend mode of a layer without textures, as a reader takes it.
+constexpr int kDefaultBlendMode = 2;
+
 // pIndex, or 0 when it is not below pCount.
 int IndexOrZero(int pIndex, int pCount) { return pIndex >= 0 && pIndex < pCount ? pIndex : 0; }
 
 }  // namespace
 
 bool KFbxWriterFbx::WriteGeometryLayers(KFbxGeometry& pGeometry) {
-  const int lLayers = pGeometry.GetLayerCountOfType(KFbxLayerElement::eDIFFUSE_TEXTURES);
-  // A mesh carries its first texture layer in its model-level fields.
-  const int lFirst = IsMesh(pGeometry) ? 1 : 0;
+  // A mesh carries its first texture layer and its first UV set in its
+  // model-level fields; every other layer with diffuse textures or UVs gets
+  // a block, a UV set without textures too.
+  int lModelTextures = -1;
+  int lModelUVs = -1;
+  if (IsMesh(pGeometry)) {
+    lModelTextures = pGeometry.GetLayerIndexOfType(0, KFbxLayerElement::eDIFFUSE_TEXTURES);
+    for (int l = 0; l < pGeometry.GetLayerCount() && lModelUVs < 0; ++l) {
+      const KFbxLayer* lLayer = pGeometry.GetLayer(l);
+      if (lLayer && lLayer->GetDiffuseUV()) lModelUVs = l;
+    }
+  }
   bool lResult = true;
   KFbx& lFile = *mCurrent;
-  for (int k = lFirst; k < lLayers; ++k) {
+  int lWritten = 0;
+  for (int l = 0; l < pGeometry.GetLayerCount(); ++l) {
+    const KFbxLayer* lLayer = pGeometry.GetLayer(l);
+    if (!lLayer) continue;
+    const bool lTextures = l != lModelTextures && lLayer->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES);
+    // A layer's textures keep their own UVs, even those the model-level
+    // block holds too.
+    const bool lUVs = (lTextures || l != lModelUVs) && lLayer->GetDiffuseUV();
+    if (!lTextures && !lUVs) continue;
     BeginBlockField(lFile, "GeometryLayer");
-    WriteIntField(lFile, "LayerIndex", k - lFirst);
-    if (!WriteLayerTextureInfo(pGeometry, k)) lResult = false;
+    WriteIntField(lFile, "LayerIndex", lWritten++);
+    if (!WriteLayerTextureInfo(pGeometry, l, lTextures, lUVs)) lResult = false;
     EndBlockField(lFile);
   }
   return lResult;
 }
 
-bool KFbxWriterFbx::WriteLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer) {
-  const int lLayerIndex =
-      pGeometry.GetLayerIndexOfType(pLayer, KFbxLayerElement::eDIFFUSE_TEXTURES);
-  const KFbxLayer* lLayer = lLayerIndex >= 0 ? pGeometry.GetLayer(lLayerIndex) : nullptr;
+bool KFbxWriterFbx::WriteLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer, bool pTextures,
+                                          bool pUVs) {
+  const KFbxLayer* lLayer = pGeometry.GetLayer(pLayer);
+  if (!lLayer) return false;
   const KFbxLayerElementTexture* lTextures =
-      lLayer ? lLayer->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES) : nullptr;
-  if (!lTextures || lTextures->GetReferenceMode() != KFbxLayerElement::eINDEX_TO_DIRECT) {
+      pTextures ? lLayer->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES) : nullptr;
+  if (lTextures && lTextures->GetReferenceMode() != KFbxLayerElement::eINDEX_TO_DIRECT) {
     return false;
   }
-  const KTypedArray<int32_t>& lIndices = lTextures->GetIndexArray();
+  static const KTypedArray<int32_t> kNoIndices;
+  const KTypedArray<int32_t>& lIndices = lTextures ? lTextures->GetIndexArray() : kNoIndices;
   int lMode = kTextureModeNone;
-  switch (lTextures->GetMappingMode()) {
+  switch (lTextures ? lTextures->GetMappingMode() : KFbxLayerElement::eNONE) {
     case KFbxLayerElement::eNONE:
       break;
     case KFbxLayerElement::eALL_SAME:
@@ -78,20 +99,22 @@ bool KFbxWriterFbx::WriteLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer) {
 
   KFbx& lFile = *mCurrent;
   BeginBlockField(lFile, "LayerTextureInfo");
-  WriteIntField(lFile, "TextureBlendMode", lTextures->mBlendMode);
+  WriteIntField(lFile, "TextureBlendMode", lTextures ? lTextures->mBlendMode : kDefaultBlendMode);
   WriteIntField(lFile, "TextureMode", lMode);
   WriteIntField(lFile, "TextureIdCount", lIndices.GetCount());
   // The reader takes texture indices as positions in the model's texture
   // list, which holds every layer's textures one layer after the other.
-  const int lOffset = TextureListOffset(pGeometry, lLayerIndex);
-  const int lTextureCount = lTextures->GetDirectArray().GetCount();
-  lFile.FieldWriteBegin("TextureId");
-  for (int i = 0; i < lIndices.GetCount(); ++i) {
-    lFile.FieldWriteInt(lOffset + IndexOrZero(lIndices.GetAt(i), lTextureCount));
+  if (lTextures) {
+    const int lOffset = TextureListOffset(pGeometry, pLayer);
+    const int lTextureCount = lTextures->GetDirectArray().GetCount();
+    lFile.FieldWriteBegin("TextureId");
+    for (int i = 0; i < lIndices.GetCount(); ++i) {
+      lFile.FieldWriteInt(lOffset + IndexOrZero(lIndices.GetAt(i), lTextureCount));
+    }
+    lFile.FieldWriteEnd();
   }
-  lFile.FieldWriteEnd();
 
-  if (const KFbxLayerElementUV* lUVs = lLayer->GetDiffuseUV()) {
+  if (const KFbxLayerElementUV* lUVs = pUVs ? lLayer->GetDiffuseUV() : nullptr) {
     const KTypedArray<KgeVector2>& lArray = lUVs->GetDirectArray();
     const KTypedArray<int32_t>& lUVIndices = lUVs->GetIndexArray();
     const int lReference = lUVs->GetReferenceMode();
@@ -111,6 +134,13 @@ bool KFbxWriterFbx::WriteLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer) {
                            : kUVModeNone;
     }
     WriteIntField(lFile, "UVMode", lUVMode);
+    if (lUVMode == kUVModeNone) {
+      WarnLayerNotWritten(*this, pGeometry, "UV set", *lUVs, pLayer,
+                          "FBX 5 files hold UVs by vertex or by polygon vertex only");
+    } else if (lUVs->GetName() && lUVs->GetName()[0] != '\0') {
+      // The set's name has no field.
+      ++mUVSetNamesDropped;
+    }
     if (lUVMode != kUVModeNone) {
       WriteIntField(lFile, "UVCount", lArray.GetCount());
       lFile.FieldWriteBegin("UV");

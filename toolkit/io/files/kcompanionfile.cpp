@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "core/files/kpath.h"
 
@@ -71,6 +73,24 @@ void CompanionFileCandidates(const char* pReferencing, const char* pName, std::s
   }
   pFirst = JoinPath(lFolder.Buffer(), lName.c_str()).Buffer();
   if (pFirst != lName) pSecond = lName;
+}
+
+bool FilesHoldSameBytes(const char* pPath, const char* pOther) {
+  FILE* lFirst = pPath && *pPath ? std::fopen(pPath, "rb") : nullptr;
+  FILE* lSecond = pOther && *pOther ? std::fopen(pOther, "rb") : nullptr;
+  bool lSame = lFirst && lSecond;
+  char lA[4096];
+  char lB[4096];
+  while (lSame) {
+    const size_t lReadA = std::fread(lA, 1, sizeof(lA), lFirst);
+    const size_t lReadB = std::fread(lB, 1, sizeof(lB), lSecond);
+    lSame = lReadA == lReadB && std::memcmp(lA, lB, lReadA) == 0 && !std::ferror(lFirst) &&
+            !std::ferror(lSecond);
+    if (lReadA == 0) break;
+  }
+  if (lFirst) std::fclose(lFirst);
+  if (lSecond) std::fclose(lSecond);
+  return lSame;
 }
 
 }  // namespace zevude_2006_11_1

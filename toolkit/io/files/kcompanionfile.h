@@ -27,6 +27,10 @@ bool ReadCompanionFile(const char* pPath, size_t pLimit, std::string& pText, int
 void CompanionFileCandidates(const char* pReferencing, const char* pName, std::string& pFirst,
                              std::string& pSecond);
 
+// Whether the files pPath and pOther both open and hold the same bytes (a
+// copy a writer would make is there already).
+bool FilesHoldSameBytes(const char* pPath, const char* pOther);
+
 }  // namespace zevude_2006_11_1
 
 #endif

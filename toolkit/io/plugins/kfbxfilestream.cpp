@@ -152,7 +152,10 @@ void KFbxFileStreamWriter::SetDiskError() {
 bool KFbxFileStreamWriter::IsFileOpen() { return mFile != nullptr; }
 
 bool KFbxFileStreamWriter::PreprocessScene(KFbxScene& pScene) {
-  KFbxSceneRenamer::RenameFor(&pScene, 3);
+  // Clashing names are numbered; each writer writes the characters its
+  // format holds and says what it replaced.
+  KFbxSceneRenamer lRenamer(&pScene);
+  lRenamer.ApplyRenaming(false, false, false, false, false, ":", ":", true, false);
   return true;
 }
 

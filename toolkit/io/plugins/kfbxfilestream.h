@@ -62,8 +62,9 @@ class KFbxFileStreamWriter : public KFbxWriter {
   // cannot be written.
   bool FileClose() override;
   bool IsFileOpen() override;
-  // Renames the scene's objects with the scene renamer in mode 3 (unique
-  // names); true.
+  // Numbers the scene's clashing object names with the scene renamer,
+  // keeping every character (each writer replaces what its format cannot
+  // hold); true.
   bool PreprocessScene(KFbxScene& pScene) override;
   // Nothing to undo: false.
   bool PostprocessScene(KFbxScene& pScene) override;

@@ -49,8 +49,14 @@ struct UVSetSeen {
   bool mNamed;
 };
 
-void CountGeometry(KFbxGeometry& pGeometry, std::vector<UVSetSeen>& pUVSets,
-                   KFbxSceneKindCounts& pCounts) {
+// The geometries' UV layer elements and textures met; either may be met
+// more than once.
+struct LayersSeen {
+  std::vector<UVSetSeen> mUVSets;
+  std::vector<const KFbxTexture*> mTextures;
+};
+
+void CountGeometry(KFbxGeometry& pGeometry, LayersSeen& pSeen, KFbxSceneKindCounts& pCounts) {
   pCounts.mDeformers += pGeometry.GetDeformerCount();
   pCounts.mSkins += pGeometry.GetDeformerCountOfType(KFbxGeometry::eDEFORMER_SKIN);
   pCounts.mShapes += pGeometry.GetShapeCount();
@@ -63,13 +69,18 @@ void CountGeometry(KFbxGeometry& pGeometry, std::vector<UVSetSeen>& pUVSets,
       if (lType != KFbxLayerElement::eDIFFUSE_TEXTURES && lType < KFbxLayerElement::eEMISSIVE_TEXTURES)
         continue;
       if (const KFbxLayerElementUV* lUVs = lLayer->GetUVs(lType))
-        pUVSets.push_back({lUVs, lUVs->GetName()[0] != '\0'});
+        pSeen.mUVSets.push_back({lUVs, lUVs->GetName()[0] != '\0'});
+      if (const KFbxLayerElementTexture* lTextures = lLayer->GetTextures(lType)) {
+        const KTypedArray<KFbxTexture*>& lDirect = lTextures->GetDirectArray();
+        for (int t = 0; t < lDirect.GetCount(); ++t) {
+          if (lDirect.GetAt(t)) pSeen.mTextures.push_back(lDirect.GetAt(t));
+        }
+      }
     }
   }
 }
 
-void CountNodes(KFbxNode& pNode, bool pUnderRoot, std::vector<UVSetSeen>& pUVSets,
-                KFbxSceneKindCounts& pCounts) {
+void CountNodes(KFbxNode& pNode, bool pUnderRoot, LayersSeen& pSeen, KFbxSceneKindCounts& pCounts) {
   const int lChildren = pNode.GetChildCount();
   for (int i = 0; i < lChildren; ++i) {
     KFbxNode* lChild = pNode.GetChild(i);
@@ -90,9 +101,9 @@ void CountNodes(KFbxNode& pNode, bool pUnderRoot, std::vector<UVSetSeen>& pUVSet
           static_cast<const KFbxLight*>(lAttribute)->GetLightType() == KFbxLight::eDIRECTIONAL)
         ++pCounts.mDirectionalLights;
     } else if (lAttribute->GetClassId().Is(KFbxGeometry::ClassId)) {
-      CountGeometry(*static_cast<KFbxGeometry*>(lAttribute), pUVSets, pCounts);
+      CountGeometry(*static_cast<KFbxGeometry*>(lAttribute), pSeen, pCounts);
     }
-    CountNodes(*lChild, false, pUVSets, pCounts);
+    CountNodes(*lChild, false, pSeen, pCounts);
   }
 }
 
@@ -100,8 +111,9 @@ void CountNodes(KFbxNode& pNode, bool pUnderRoot, std::vector<UVSetSeen>& pUVSet
 
 KFbxSceneKindCounts CountSceneKinds(KFbxScene& pScene) {
   KFbxSceneKindCounts lCounts;
-  std::vector<UVSetSeen> lUVSets;
-  if (KFbxNode* lRoot = pScene.GetRootNode()) CountNodes(*lRoot, true, lUVSets, lCounts);
+  LayersSeen lSeen;
+  if (KFbxNode* lRoot = pScene.GetRootNode()) CountNodes(*lRoot, true, lSeen, lCounts);
+  std::vector<UVSetSeen>& lUVSets = lSeen.mUVSets;
   // Each element once.
   std::sort(lUVSets.begin(), lUVSets.end(), [](const UVSetSeen& pA, const UVSetSeen& pB) {
     return std::less<const KFbxLayerElementUV*>()(pA.mElement, pB.mElement);
@@ -124,6 +136,13 @@ KFbxSceneKindCounts CountSceneKinds(KFbxScene& pScene) {
     if (lRuntime.Is(KFbxConstraint::ClassId)) ++lCounts.mConstraints;
     if (lObject->GetClassId().Is(KFbxTakeNodeContainer::ClassId))
       lCounts.mAnimationCurves += CountAnimationCurves(*static_cast<KFbxTakeNodeContainer*>(lObject));
+  }
+  // Textures the meshes use without the scene holding them, each once.
+  std::sort(lSeen.mTextures.begin(), lSeen.mTextures.end());
+  lSeen.mTextures.erase(std::unique(lSeen.mTextures.begin(), lSeen.mTextures.end()),
+                        lSeen.mTextures.end());
+  for (const KFbxTexture* lTexture : lSeen.mTextures) {
+    if (lTexture->GetScene() != &pScene) ++lCounts.mTextures;
   }
   return lCounts;
 }

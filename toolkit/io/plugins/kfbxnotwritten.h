@@ -32,7 +32,8 @@ struct KFbxSceneKindCounts {
   // Nodes placed under another node than the root (a flat format puts them
   // in world space).
   int mChildNodes = 0;
-  // Textures connected to the scene.
+  // Textures connected to the scene, and those the nodes' geometries use
+  // that it does not hold.
   int mTextures = 0;
   // Constraints connected to the scene.
   int mConstraints = 0;

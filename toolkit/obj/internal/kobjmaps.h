@@ -8,13 +8,14 @@ namespace zevude_2006_11_1 {
 // The texture maps of an MTL material besides the diffuse one ("map_Kd"):
 // the statement the writer uses and the texture channel of the mesh layer
 // they are read into, in this order. The reader also takes "bump" and
-// "map_Bump" for "map_bump".
+// "map_Bump" for "map_bump"; the writer gives "refl" the option
+// "-type sphere".
 struct KObjMapChannel {
   const char* mKeyword;
   int mChannel;
 };
 
-constexpr int kObjMapCount = 6;
+constexpr int kObjMapCount = 7;
 
 inline constexpr KObjMapChannel kObjMaps[kObjMapCount] = {
     {"map_Ks", KFbxLayerElement::eSPECULAR_TEXTURES},
@@ -23,6 +24,7 @@ inline constexpr KObjMapChannel kObjMaps[kObjMapCount] = {
     {"map_bump", KFbxLayerElement::eBUMP_TEXTURES},
     {"map_Ns", KFbxLayerElement::eSHININESS_TEXTURES},
     {"map_Ke", KFbxLayerElement::eEMISSIVE_TEXTURES},
+    {"refl", KFbxLayerElement::eREFLECTION_TEXTURES},
 };
 
 }  // namespace zevude_2006_11_1
