@@ -116,10 +116,10 @@ class ColladaDocumentTest : public ::testing::Test {
       EXPECT_STREQ(ColladaGetAttribute(pOurs, lName).Buffer(), ColladaGetAttribute(pReference, lName).Buffer()) << lName;
     }
     if (ColladaIsElement(pReference, "float_array") && ColladaGetNumbers(pOurs)) {
-      std::vector<float> lReference, lScratch;
-      ColladaAppendRealList(ColladaGetContent(pReference).Buffer(), lReference);
+      std::vector<double> lReference, lScratch;
+      ColladaAppendWideRealList(ColladaGetContent(pReference).Buffer(), lReference);
       size_t lCount = 0;
-      const float* lValues = ColladaArrayReals(pOurs, lCount, lScratch);
+      const double* lValues = ColladaArrayReals(pOurs, lCount, lScratch);
       ASSERT_EQ(lCount, lReference.size());
       for (size_t i = 0; i < lCount; ++i) EXPECT_EQ(lValues[i], lReference[i]) << i;
       ++mParsedArrays;
@@ -197,12 +197,12 @@ TEST_F(ColladaDocumentTest, ReleasingAPartLeavesTheRest) {
   const ColladaNumbers* lWeights = ColladaGetNumbers(ColladaFindChildByName(lSkin, "vertex_weights"));
   ASSERT_NE(lWeights, nullptr);
   EXPECT_EQ(lWeights->counts, (std::vector<int32_t>{2, 1, 1}));
-  std::vector<float> lScratch;
+  std::vector<double> lScratch;
   size_t lCount = 0;
-  const float* lValues =
+  const double* lValues =
       ColladaArrayReals(ColladaFindChildByName(ColladaFindChildById(lSkin, "w"), "float_array"), lCount, lScratch);
   ASSERT_EQ(lCount, 2u);
-  EXPECT_EQ(lValues[1], 0.5f);
+  EXPECT_EQ(lValues[1], 0.5);
   EXPECT_TRUE(lScratch.empty());
   mDocument.Clear();
   EXPECT_EQ(mDocument.GetRoot(), nullptr);

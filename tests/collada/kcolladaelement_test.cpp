@@ -17,20 +17,22 @@ namespace {
 
 float Single(double pValue) { return static_cast<float>(pValue); }
 
-TEST(ColladaParse, DoubleReadsSinglePrecisionNumbersAndMovesToTheNextToken) {
+TEST(ColladaParse, DoubleReadsTheNearestDoubleAndMovesToTheNextToken) {
   struct Case {
     const char* text;
     double value;
     const char* rest;
   };
   const Case kCases[] = {
-      {"1.5e-3", Single(0.0015), ""},
+      {"1.5e-3", 0.0015, ""},
       {"2E+2", 200.0, ""},
       {"-.5", -0.5, ""},
       {"+1", 1.0, ""},          // a leading "+" is a sign
       {"1,5", 1.0, ""},         // the rest of the token is skipped
-      {"0.1", Single(0.1), ""},
-      {"1.5e-3 2", Single(0.0015), "2"},  // the exponent keeps the next number
+      {"0.1", 0.1, ""},
+      {"0.2", 0.2, ""},                  // a material colour: not 0.20000000298023224
+      {"1.5e-3 2", 0.0015, "2"},         // the exponent keeps the next number
+      {"1.5x", Single(1.5), ""},         // another token: read as before, in single precision
       {"  \r\n 7 8", 7.0, "8"},
       {"3\r\n4", 3.0, "4"},
       {"", 0.0, ""},
@@ -79,8 +81,7 @@ double DigitByDigit(const char* pText) {
       lDivisor = 1.0;
     }
   }
-  const double lValue = (lDivisor != 0.0 ? lMantissa / lDivisor : lMantissa) * lSign;
-  return static_cast<double>(static_cast<float>(lValue));
+  return (lDivisor != 0.0 ? lMantissa / lDivisor : lMantissa) * lSign;
 }
 
 // Plain numbers of every length up to 15 digits and 9 decimals give, to the

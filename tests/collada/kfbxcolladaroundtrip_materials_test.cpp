@@ -349,7 +349,9 @@ TEST_F(ColladaMaterialsTest, AUvSetOnSetOneComesBackThereWithItsName) {
         }
       },
       [](const std::string& pText) {
-        EXPECT_TRUE(Contains(pText, "semantic=\"TEXCOORD\" offset=\"2\" set=\"1\"")) << pText;
+        // The document holds no normals, nor does the one written from it.
+        EXPECT_FALSE(Contains(pText, "semantic=\"NORMAL\"")) << pText;
+        EXPECT_TRUE(Contains(pText, "semantic=\"TEXCOORD\" offset=\"1\" set=\"1\"")) << pText;
         EXPECT_TRUE(Contains(pText, "name=\"UVMap\"")) << pText;
       });
 }

@@ -307,6 +307,39 @@ TEST_F(ColladaTest, MorphsGiveShapesWithWeightsInPercent) {
   EXPECT_FALSE(HasReport("Warning: Morph mo has method RELATIVE, which is not supported. Morph will be read as RELATIVE."));
 }
 
+// A mesh of two triangles whose shared points 1 and 2 hold another normal
+// in each triangle, named pId; its point 3 lies at height pHeight.
+std::string CreasedGeometry(const std::string& pId, const char* pHeight) {
+  return "<geometry id='" + pId + "'><mesh><source id='" + pId + "p'><float_array>0 0 0 1 0 0 0 1 0 1 1 " +
+         pHeight + "</float_array><technique_common><accessor count='4' stride='3'/></technique_common></source>" +
+         "<source id='" + pId + "n'><float_array>0 0 1 0 1 0</float_array><technique_common>" +
+         "<accessor count='2' stride='3'/></technique_common></source><vertices id='" + pId +
+         "v'><input semantic='POSITION' source='#" + pId + "p'/></vertices><triangles>" +
+         "<input semantic='VERTEX' source='#" + pId + "v' offset='0'/><input semantic='NORMAL' source='#" + pId +
+         "n' offset='1'/><p>0 0 1 0 2 0 2 1 1 1 3 1</p></triangles></mesh></geometry>";
+}
+
+TEST_F(ColladaTest, MorphKeepsSharedPointsUnlessTheirNormalsDiffer) {
+  // Normals the same at every corner of a point go per point and the
+  // points stay shared (the document's pyramid-like meshes); a crease
+  // whose corners hold different normals gives the mesh a point per corner,
+  // as shapes hold one normal per point.
+  std::string lDocument = RigDocument(Morph("RELATIVE", "ct", "0.5", 1, "#c"),
+                                      "<node id='face'><instance_controller url='#mo'/></node>");
+  lDocument.replace(lDocument.find("</library_geometries>"), 0,
+                    CreasedGeometry("c", "0") + CreasedGeometry("ct", "2"));
+  ASSERT_TRUE(ReadText(lDocument));
+  EXPECT_FALSE(HasReport("Warning: Badly formed mesh or shape; Could not convert shape normals to polygon vertex."));
+  KFbxMesh* lMesh = mScene->FindNodeByName("face")->GetMesh();
+  ASSERT_NE(lMesh, nullptr);
+  ASSERT_EQ(lMesh->GetShapeCount(), 1);
+  ASSERT_EQ(lMesh->GetControlPointsCount(), 6);
+  ASSERT_EQ(lMesh->GetShape(0)->GetControlPointsCount(), 6);
+  // The last corner, point 3's, moved up in the shape.
+  EXPECT_EQ(lMesh->GetShape(0)->GetControlPoints()[5][2], 2.0);
+  EXPECT_EQ(lMesh->GetControlPoints()[5][2], 0.0);
+}
+
 TEST_F(ColladaTest, MorphWarningsAndErrors) {
   ASSERT_TRUE(ReadText(RigDocument(Morph(nullptr, "missing t", "0.5 1", 2),
                                 "<node id='face'><instance_controller url='#mo'/></node>")));
@@ -316,13 +349,14 @@ TEST_F(ColladaTest, MorphWarningsAndErrors) {
   ASSERT_EQ(lMesh->GetShapeCount(), 1);
   EXPECT_EQ(lMesh->GetShapeChannelDefaultValue(0), 100.0);
   EXPECT_FALSE(HasReport("Warning: Badly formed mesh or shape; Could not convert shape normals to polygon vertex."));
-  // The morphed mesh got one point per corner, its normals by point.
-  EXPECT_EQ(lMesh->GetControlPointsCount(), lMesh->GetPolygonVertexCount());
-  ASSERT_NE(lMesh->GetLayer(0)->GetNormals(), nullptr);
-  EXPECT_EQ(lMesh->GetLayer(0)->GetNormals()->GetMappingMode(), KFbxLayerElement::eBY_CONTROL_POINT);
+  // The morphed mesh keeps its points; the document gives it no normals,
+  // and neither the mesh nor its shape gets any.
+  EXPECT_EQ(lMesh->GetControlPointsCount(), 3);
+  EXPECT_EQ(lMesh->GetLayer(0)->GetNormals(), nullptr);
   EXPECT_EQ(lMesh->GetShape(0)->GetControlPointsCount(), lMesh->GetControlPointsCount());
+  EXPECT_EQ(lMesh->GetShape(0)->GetLayer(0) ? lMesh->GetShape(0)->GetLayer(0)->GetNormals() : nullptr, nullptr);
 
-  // The shapes stay on a mesh whose points are shared between corners.
+  // A target with fewer points than its mesh is told of; its shape stays.
   KFbxScene* lQuadScene = KFbxScene::Create(mManager, "");
   ASSERT_TRUE(ReadFile(WriteTemporary(RigDocument(Morph("RELATIVE", "t", "0.5", 1, "#q"),
                                                   "<node id='face'><instance_controller url='#mo'/></node>")),

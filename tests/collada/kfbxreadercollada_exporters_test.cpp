@@ -229,32 +229,35 @@ TEST_F(ColladaTest, MorphWithIdReferenceTargetsIsOneMeshWithTwoShapes) {
   EXPECT_EQ(lMesh->GetShapeChannelDefaultValue(0), 25.0);
   EXPECT_EQ(lMesh->GetShapeChannelDefaultValue(1), 50.0);
   EXPECT_FALSE(HasReport("Warning: Badly formed mesh or shape; Could not convert shape normals to polygon vertex."));
-  // The mesh took a point per corner, and so did each shape: the corners of
-  // point 2 moved up in the smile, those of point 3 down in the frown.
-  ASSERT_EQ(lMesh->GetControlPointsCount(), 7);
-  const std::vector<int> kPointOfCorner = {0, 1, 2, 3, 1, 4, 2};
-  for (int c = 0; c < 7; ++c) {
-    ASSERT_EQ(lMesh->GetShape(0)->GetControlPointsCount(), 7);
-    EXPECT_EQ(lMesh->GetShape(0)->GetControlPoints()[c][1], kPointOfCorner[c] == 2 ? 1.5 : lMesh->GetControlPoints()[c][1]) << c;
-    EXPECT_EQ(lMesh->GetShape(1)->GetControlPoints()[c][1], kPointOfCorner[c] == 3 ? 0.5 : lMesh->GetControlPoints()[c][1]) << c;
+  // The mesh keeps the points its corners share (its normals are the same
+  // at every corner of a point: they go per point), and so does each shape:
+  // point 2 moved up in the smile, point 3 down in the frown.
+  ASSERT_EQ(lMesh->GetControlPointsCount(), 5);
+  ASSERT_NE(lMesh->GetLayer(0)->GetNormals(), nullptr);
+  EXPECT_EQ(lMesh->GetLayer(0)->GetNormals()->GetMappingMode(), KFbxLayerElement::eBY_CONTROL_POINT);
+  EXPECT_EQ(lMesh->GetLayer(0)->GetNormals()->GetDirectArray().GetCount(), 5);
+  for (int p = 0; p < 5; ++p) {
+    ASSERT_EQ(lMesh->GetShape(0)->GetControlPointsCount(), 5);
+    EXPECT_EQ(lMesh->GetShape(0)->GetControlPoints()[p][1], p == 2 ? 1.5 : lMesh->GetControlPoints()[p][1]) << p;
+    EXPECT_EQ(lMesh->GetShape(1)->GetControlPoints()[p][1], p == 3 ? 0.5 : lMesh->GetControlPoints()[p][1]) << p;
   }
 }
 
-TEST_F(ColladaTest, SkinOverAMorphWeighsEveryPointItsPointsBecame) {
+TEST_F(ColladaTest, SkinOverAMorphWeighsTheSharedPoints) {
   ASSERT_TRUE(ReadFile(DataPath("skin_over_morph.dae")));
   KFbxMesh* lMesh = mScene->FindNodeByName("Arm")->GetMesh();
   ASSERT_NE(lMesh, nullptr);
   ASSERT_EQ(lMesh->GetShapeCount(), 1);
   EXPECT_EQ(lMesh->GetShapeChannelDefaultValue(0), 100.0);
-  // Points 0 1 2 | 2 1 3 became one per corner: 0 1 2 | 3 4 5.
-  ASSERT_EQ(lMesh->GetControlPointsCount(), 6);
+  // The polygons 0 1 2 | 2 1 3 keep their shared points.
+  ASSERT_EQ(lMesh->GetControlPointsCount(), 4);
   KFbxSkin* lSkin = SkinOf(lMesh);
   ASSERT_NE(lSkin, nullptr);
   ASSERT_EQ(lSkin->GetClusterCount(), 2);
   EXPECT_EQ(lSkin->GetCluster(0)->GetLink(), mScene->FindNodeByName("Shoulder"));
   EXPECT_EQ(lSkin->GetCluster(1)->GetLink(), mScene->FindNodeByName("Elbow"));
-  EXPECT_EQ(ExporterWeights(lSkin->GetCluster(0)), (std::map<int, double>{{0, 1.0}, {1, 0.5}, {4, 0.5}}));
-  EXPECT_EQ(ExporterWeights(lSkin->GetCluster(1)), (std::map<int, double>{{1, 0.5}, {2, 1.0}, {3, 1.0}, {4, 0.5}, {5, 1.0}}));
+  EXPECT_EQ(ExporterWeights(lSkin->GetCluster(0)), (std::map<int, double>{{0, 1.0}, {1, 0.5}}));
+  EXPECT_EQ(ExporterWeights(lSkin->GetCluster(1)), (std::map<int, double>{{1, 0.5}, {2, 1.0}, {3, 1.0}}));
 
   // A morph that cannot be read: the skin deforms the mesh it was made for.
   std::string lText = FileText(DataPath("skin_over_morph.dae"));

@@ -498,29 +498,14 @@ TEST_F(ColladaTest, GeometryErrors) {
   }
 }
 
-TEST_F(ColladaTest, ComputedNormalsHoldSinglePrecisionInEveryComponent) {
-  // A document without normals gets computed ones, rounded to the precision
-  // its own normals would be read in: every component, not only the last
-  // (a vectorised loop once rounded z alone). The fixture's faces lean, so
-  // that no component is exact to begin with.
+TEST_F(ColladaTest, ADocumentWithoutNormalsGivesAMeshWithoutNormals) {
+  // A read gives what the document holds: normals made here would be
+  // written by the next pass as if the document held them.
   ASSERT_TRUE(ReadFile(DataPath("zup_metre.dae")));
   KFbxMesh* lMesh = FirstMesh(mScene);
   ASSERT_NE(lMesh, nullptr);
-  const KFbxLayerElementNormal* lNormals = lMesh->GetLayer(0)->GetNormals();
-  ASSERT_NE(lNormals, nullptr);
-  const int lCount = lNormals->GetDirectArray().GetCount();
-  ASSERT_GT(lCount, 0);
-  int lInexact = 0;
-  for (int i = 0; i < lCount; ++i) {
-    const KgeTVector lNormal = lNormals->GetDirectArray().GetAt(i);
-    const double lComponents[3] = {lNormal.x, lNormal.y, lNormal.z};
-    for (int k = 0; k < 3; ++k) {
-      EXPECT_EQ(lComponents[k], static_cast<double>(static_cast<float>(lComponents[k]))) << i << " " << k;
-      const double lUnrounded = k == 1 ? -5.0 / std::sqrt(26.0) : k == 2 ? 1.0 / std::sqrt(26.0) : 0.0;
-      if (lComponents[k] != lUnrounded) ++lInexact;
-    }
-  }
-  EXPECT_GT(lInexact, 0);
+  ASSERT_GT(lMesh->GetPolygonCount(), 0);
+  for (int l = 0; l < lMesh->GetLayerCount(); ++l) EXPECT_EQ(lMesh->GetLayer(l)->GetNormals(), nullptr) << l;
 }
 
 TEST_F(ColladaTest, AllSameAndByPolygonPlaceholders) {
@@ -533,8 +518,8 @@ TEST_F(ColladaTest, AllSameAndByPolygonPlaceholders) {
   EXPECT_EQ(lMaterials->GetMappingMode(), KFbxLayerElement::eALL_SAME);
   EXPECT_EQ(Indices(lMaterials), std::vector<int>{0});
   EXPECT_STREQ(lMaterials->GetDirectArray().GetAt(0)->GetName(), "M");
-  // Without NORMAL the normals are computed per control point.
-  EXPECT_EQ(lMesh->GetLayer(0)->GetNormals()->GetMappingMode(), KFbxLayerElement::eBY_CONTROL_POINT);
+  // Without NORMAL the mesh has no normals.
+  EXPECT_EQ(lMesh->GetLayer(0)->GetNormals(), nullptr);
 
   KFbxScene* lScene = KFbxScene::Create(mManager, "");
   KFbxReaderCollada lReader(*mManager);

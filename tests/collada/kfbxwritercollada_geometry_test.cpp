@@ -1,6 +1,9 @@
 // The Collada writer's geometry, materials, effects and images.
+#include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "collada_writer_test_util.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -229,11 +232,12 @@ TEST_F(ColladaWriterGeometryTest, MeshesWithLayersRoundTrip) {
 }
 
 TEST_F(ColladaWriterGeometryTest, SinglePrecisionArraysKeepTheirShortText) {
-  // The reader keeps points, UVs and colours as floats: values a float holds
-  // exactly are written in their float's shortest text (not the widened
-  // double's 17 digits) and read back to the same values, so that a document
-  // read and written again keeps its numbers and its size. A value no float
-  // holds keeps the double's text.
+  // Points, UVs and colours often come from single precision: values a
+  // float holds exactly are written in their float's shortest text (not the
+  // widened double's 17 digits) and read back as the doubles that text
+  // spells (Collada's float is a double), so that a document read and
+  // written again keeps its numbers and its size. A value no float holds
+  // keeps the double's text and reads back exactly.
   KFbxNode* lNode = AddNode("Grain");
   KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
   lMesh->InitControlPoints(3);
@@ -268,9 +272,15 @@ TEST_F(ColladaWriterGeometryTest, SinglePrecisionArraysKeepTheirShortText) {
   KFbxMesh* lBackMesh = lBack->GetRootNode()->GetChild(0)->GetMesh();
   ASSERT_NE(lBackMesh, nullptr);
   ASSERT_EQ(lBackMesh->GetControlPointsCount(), 3);
+  // The double a float's shortest text spells.
+  auto Spelled = [](float pValue) {
+    char lText[32];
+    const std::to_chars_result lEnd = std::to_chars(lText, lText + sizeof lText, pValue);
+    return std::strtod(std::string(lText, lEnd.ptr).c_str(), nullptr);
+  };
   for (int i = 0; i < 3; ++i) {
     for (int k = 0; k < 3; ++k) {
-      EXPECT_EQ(lBackMesh->GetControlPoints()[i][k], static_cast<double>(kPoints[i][k])) << i << " " << k;
+      EXPECT_EQ(lBackMesh->GetControlPoints()[i][k], Spelled(kPoints[i][k])) << i << " " << k;
     }
   }
   KFbxLayerElementUV* lBackUVs = lBackMesh->GetLayer(0) ? lBackMesh->GetLayer(0)->GetUVs() : nullptr;
@@ -280,15 +290,15 @@ TEST_F(ColladaWriterGeometryTest, SinglePrecisionArraysKeepTheirShortText) {
     return pUVs->GetDirectArray().GetAt(lDirect ? pCorner : pUVs->GetIndexArray().GetAt(pCorner));
   };
   // By corner: the reader may map UVs by polygon vertex.
-  EXPECT_EQ(UVAt(lBackUVs, 0)[0], static_cast<double>(0.63f));
-  EXPECT_EQ(UVAt(lBackUVs, 0)[1], static_cast<double>(0.37f));
-  EXPECT_EQ(UVAt(lBackUVs, 1)[0], static_cast<double>(static_cast<float>(1.0 / 3.0)));
-  EXPECT_EQ(UVAt(lBackUVs, 2)[1], static_cast<double>(0.75f));
+  EXPECT_EQ(UVAt(lBackUVs, 0)[0], 0.63);
+  EXPECT_EQ(UVAt(lBackUVs, 0)[1], 0.37);
+  EXPECT_EQ(UVAt(lBackUVs, 1)[0], 1.0 / 3.0);
+  EXPECT_EQ(UVAt(lBackUVs, 2)[1], 0.75);
 
   // Written again, the read scene gives the same number texts.
   const std::string lSecond = Export(WriterOptions(), lBack);
   EXPECT_TRUE(Contains(lSecond, "\n1.007939 0.63 -2.5\n0.1 1e-05 1234567.5\n0 -1.5 3.4028235e+38\n")) << lSecond;
-  EXPECT_TRUE(Contains(lSecond, "\n0.63 0.37\n")) << lSecond;
+  EXPECT_TRUE(Contains(lSecond, "\n0.63 0.37\n0.3333333333333333 0.5\n0.25 0.75\n")) << lSecond;
   EXPECT_FALSE(Contains(lSecond, "1.0079389810562134")) << lSecond;
 }
 

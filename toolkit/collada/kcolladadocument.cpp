@@ -127,8 +127,7 @@ size_t FileInputBufferSize(std::FILE* pFile) {
 }  // namespace
 
 void ColladaNumbers::Release() {
-  std::vector<float>().swap(reals);
-  std::vector<double>().swap(wideReals);
+  std::vector<double>().swap(reals);
   std::vector<int32_t>().swap(integers);
   std::vector<Part>().swap(parts);
   std::vector<int32_t>().swap(counts);
@@ -156,7 +155,7 @@ struct ColladaDocumentParser {
   Kind kind = eIgnored;
   ColladaNumbers* target = nullptr;
   std::string text;
-  std::vector<float> reals;
+  std::vector<double> reals;
   std::vector<int32_t> counts;
   // The primitives and "vertex_weights" open, innermost last: their "p" and
   // "v" numbers and their parts gather in room kept from element to
@@ -207,12 +206,8 @@ struct ColladaDocumentParser {
     switch (kind) {
       case eReals:
         // Parsed into room kept from list to list, then stored at its size.
-        if (target->wide) {
-          ColladaAppendWideRealList(text.c_str(), target->wideReals);
-          break;
-        }
         reals.clear();
-        ColladaAppendRealList(text.c_str(), reals);
+        ColladaAppendWideRealList(text.c_str(), reals);
         target->reals.assign(reals.begin(), reals.end());
         break;
       case ePart: {
@@ -300,9 +295,6 @@ struct ColladaDocumentParser {
         if (lParent && lParser.Classify(lParent->name) == eSource) {
           if (ColladaNumbers* lReals = lParser.document->NewNumbers()) {
             lElement->_private = lReals;
-            // An animation's numbers (key times above all) are read in
-            // double precision.
-            lReals->wide = lParent->parent && NameIs(lParent->parent->name, "animation");
             lParser.Begin(eReals, lElement, lReals);
           }
         }

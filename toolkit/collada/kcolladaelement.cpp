@@ -20,13 +20,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// pValue in single precision, saturated at its range.
-float ToSingle(double pValue) {
-  if (pValue > FLT_MAX) return FLT_MAX;
-  if (pValue < -FLT_MAX) return -FLT_MAX;
-  return static_cast<float>(pValue);
-}
-
 bool IsBlank(char pChar) { return pChar == ' ' || pChar == '\t' || pChar == '\n' || pChar == '\r'; }
 
 const char* SkipBlanks(const char* pCursor) {
@@ -407,10 +400,27 @@ inline double ReadReal(const char*& pCursor) {
   return static_cast<double>(static_cast<float>(lValue));
 }
 
+// The token from pStart to pEnd when it is a number of strtod's form
+// (from_chars takes no "+") that fills it and is finite, in pValue to the
+// nearest double; false otherwise.
+bool ReadStrtodNumber(const char* pStart, const char* pEnd, double& pValue) {
+  const char* lNumber = pStart[0] == '+' && pStart[1] != '-' ? pStart + 1 : pStart;
+  const std::from_chars_result lResult = std::from_chars(lNumber, pEnd, pValue);
+  return lNumber < pEnd && lResult.ec == std::errc() && lResult.ptr == pEnd && std::isfinite(pValue);
+}
+
 }  // namespace
 
 double ColladaParseDouble(const char** pCursor) {
   if (!pCursor || !*pCursor || !**pCursor) return 0.0;
+  const char* lStart = SkipBlanks(*pCursor);
+  const char* lEnd = lStart;
+  while (*lEnd && !IsBlank(*lEnd)) ++lEnd;
+  double lValue = 0.0;
+  if (ReadStrtodNumber(lStart, lEnd, lValue)) {
+    *pCursor = SkipBlanks(lEnd);
+    return lValue;
+  }
   return ReadReal(*pCursor);
 }
 
@@ -543,12 +553,9 @@ void ColladaAppendWideRealList(const char* pText, std::vector<double>& pArray) {
   for (const char* lCursor = SkipBlanks(pText); *lCursor;) {
     const char* lEnd = lCursor;
     while (*lEnd && !IsBlank(*lEnd)) ++lEnd;
-    // A number of strtod's form (from_chars takes no "+") that fills the
-    // token and is finite; anything else as ColladaParseDouble reads it.
-    const char* lNumber = lCursor[0] == '+' && lCursor[1] != '-' ? lCursor + 1 : lCursor;
+    // A number of strtod's form; anything else as ReadReal reads it.
     double lValue = 0.0;
-    const std::from_chars_result lResult = std::from_chars(lNumber, lEnd, lValue);
-    if (lNumber < lEnd && lResult.ec == std::errc() && lResult.ptr == lEnd && std::isfinite(lValue)) {
+    if (ReadStrtodNumber(lCursor, lEnd, lValue)) {
       pArray.push_back(lValue);
       lCursor = SkipBlanks(lEnd);
       continue;
@@ -640,21 +647,14 @@ int ColladaParseMatrixList(const char* pText, std::vector<KgeMatrix>& pArray) {
   return lCount;
 }
 
-const float* ColladaArrayReals(const xmlNode* pArray, size_t& pCount, std::vector<float>& pScratch) {
+const double* ColladaArrayReals(const xmlNode* pArray, size_t& pCount, std::vector<double>& pScratch) {
   if (const ColladaNumbers* lNumbers = ColladaGetNumbers(pArray)) {
-    if (lNumbers->wide) {
-      // Read in double precision: as single-precision values here.
-      pScratch.clear();
-      for (double lValue : lNumbers->wideReals) pScratch.push_back(ToSingle(lValue));
-      pCount = pScratch.size();
-      return pScratch.data();
-    }
     pCount = lNumbers->reals.size();
     return lNumbers->reals.data();
   }
   KString lCopy;
   pScratch.clear();
-  ColladaAppendRealList(ArrayText(pArray, lCopy), pScratch);
+  ColladaAppendWideRealList(ArrayText(pArray, lCopy), pScratch);
   pCount = pScratch.size();
   return pScratch.data();
 }
@@ -702,23 +702,12 @@ bool ColladaReadDoubleSource(const xmlNode* pSource, std::vector<double>& pArray
 }
 
 bool ColladaReadWideSource(const xmlNode* pSource, std::vector<double>& pArray, int64_t& pStride) {
-  int64_t lCount = 0;
+  ColladaReals lReals;
   pStride = 1;
-  if (!pSource || !AccessorShape(pSource, 1, lCount, pStride)) return false;
-  const xmlNode* lArray = ColladaFindArray(pSource, "float");
-  std::vector<double> lValues;
-  if (const ColladaNumbers* lNumbers = ColladaGetNumbers(lArray)) {
-    if (lNumbers->wide) {
-      lValues = lNumbers->wideReals;
-    } else {
-      lValues.assign(lNumbers->reals.begin(), lNumbers->reals.end());
-    }
-  } else {
-    KString lCopy;
-    ColladaAppendWideRealList(ArrayText(lArray, lCopy), lValues);
-  }
-  if (lCount * pStride != static_cast<int64_t>(lValues.size())) return false;
-  pArray = std::move(lValues);
+  if (!ReadReals(pSource, 1, lReals)) return false;
+  pStride = lReals.stride;
+  if (lReals.count * lReals.stride != static_cast<int64_t>(lReals.numbers)) return false;
+  pArray.assign(lReals.values, lReals.values + lReals.numbers);
   return true;
 }
 

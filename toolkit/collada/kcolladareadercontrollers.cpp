@@ -24,6 +24,75 @@ xmlNode* FindSource(const xmlNode* pParent, const KString& pReference) {
   return ColladaFindChildById(pParent, pReference.Mid(1));
 }
 
+// The layer-0 normals of pGeometry when they hold one direct entry per
+// corner of pMesh's polygons; null otherwise.
+KFbxLayerElementNormal* CornerNormals(KFbxGeometryBase* pGeometry, const KFbxMesh& pMesh) {
+  KFbxLayer* lLayer = pGeometry ? pGeometry->GetLayer(0) : nullptr;
+  KFbxLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr;
+  if (!lNormals || lNormals->GetMappingMode() != KFbxLayerElement::eBY_POLYGON_VERTEX ||
+      lNormals->GetReferenceMode() != KFbxLayerElement::eDIRECT ||
+      lNormals->GetDirectArray().GetCount() != pMesh.GetPolygonVertexCount()) {
+    return nullptr;
+  }
+  return lNormals;
+}
+
+// One normal per control point of pMesh from pCorner's normal per corner;
+// false when two corners of a point hold different normals. A point no
+// corner uses gets (0, 0, 0).
+bool PointNormals(const KFbxMesh& pMesh, const KFbxLayerElementNormal& pCorner, std::vector<KgeTVector>& pPoints) {
+  const int lPointCount = pMesh.GetControlPointsCount();
+  const int lCornerCount = pMesh.GetPolygonVertexCount();
+  const int* lCorners = pMesh.GetPolygonVertices();
+  const KgeTVector* lNormals = pCorner.GetDirectArray().GetArray();
+  pPoints.assign(static_cast<size_t>(lPointCount), KgeTVector(0.0, 0.0, 0.0, 0.0));
+  std::vector<char> lSet(static_cast<size_t>(lPointCount), 0);
+  for (int c = 0; lCorners && c < lCornerCount; ++c) {
+    const int lPoint = lCorners[c];
+    if (lPoint < 0 || lPoint >= lPointCount) return false;
+    const KgeTVector& lNormal = lNormals[c];
+    KgeTVector& lKept = pPoints[static_cast<size_t>(lPoint)];
+    if (!lSet[static_cast<size_t>(lPoint)]) {
+      lKept = lNormal;
+      lSet[static_cast<size_t>(lPoint)] = 1;
+    } else if (lKept[0] != lNormal[0] || lKept[1] != lNormal[1] || lKept[2] != lNormal[2]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void SetPointNormals(KFbxLayerElementNormal& pNormals, const std::vector<KgeTVector>& pPoints) {
+  pNormals.SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+  KTypedArray<KgeTVector>& lDirect = pNormals.GetDirectArray();
+  lDirect.Clear();
+  for (const KgeTVector& lNormal : pPoints) lDirect.Add(lNormal);
+}
+
+// Gives pMesh's layer-0 normals, and those of its shapes that follow its
+// corners, one entry per control point when every corner of a point holds
+// the same normal; true when the normals are then per point (or absent),
+// false (nothing changed) when they cannot be.
+bool NormalsToControlPoints(KFbxMesh* pMesh) {
+  KFbxLayer* lLayer = pMesh->GetLayer(0);
+  if (!lLayer || !lLayer->GetNormals()) return true;
+  KFbxLayerElementNormal* lMeshNormals = CornerNormals(pMesh, *pMesh);
+  if (!lMeshNormals) return lLayer->GetNormals()->GetMappingMode() == KFbxLayerElement::eBY_CONTROL_POINT;
+  std::vector<std::vector<KgeTVector>> lPoints(1);
+  if (!PointNormals(*pMesh, *lMeshNormals, lPoints[0])) return false;
+  std::vector<KFbxLayerElementNormal*> lShapeNormals;
+  for (int s = 0; s < pMesh->GetShapeCount(); ++s) {
+    KFbxLayerElementNormal* lNormals = CornerNormals(pMesh->GetShape(s), *pMesh);
+    if (!lNormals) continue;
+    lPoints.emplace_back();
+    if (!PointNormals(*pMesh, *lNormals, lPoints.back())) return false;
+    lShapeNormals.push_back(lNormals);
+  }
+  SetPointNormals(*lMeshNormals, lPoints[0]);
+  for (size_t i = 0; i < lShapeNormals.size(); ++i) SetPointNormals(*lShapeNormals[i], lPoints[i + 1]);
+  return true;
+}
+
 KString NotFoundInController(const char* pName) {
   return KString("<") + pName + "> node not found in controller" + "\n";
 }
@@ -355,15 +424,24 @@ bool KFbxReaderColladaImpl::ConvertShape(KFbxGeometry* pBase, const KString& pBa
     SetShapeDefault(pBase, lShapeIndex, lWeight * 100.0);
     lChannels->push_back(ColladaMorphChannel{pWeightsSourceId, pBaseName, lTargetId, lShapeIndex});
   }
-  // Shapes carry one normal per control point: a mesh with normals per
-  // polygon corner gets a control point per corner. Where it cannot, the
-  // shapes stay on the mesh as it is.
+  // Shapes carry one normal per control point. A mesh whose normals are
+  // the same at every corner of a point, as are its shapes', keeps its
+  // points and gets its normals per point; otherwise it gets a point per
+  // corner where it can. A mesh without normals has nothing to convert; a
+  // shape with another number of points than its mesh is told of.
+  if (pBase->GetAttributeType() != KFbxNodeAttribute::eMESH) return mImportStatus = true;
+  auto* lMesh = static_cast<KFbxMesh*>(pBase);
+  bool lFits = true;
+  for (int s = 0; s < lMesh->GetShapeCount(); ++s) {
+    const KFbxShape* lShape = lMesh->GetShape(s);
+    lFits = lFits && lShape && lShape->GetControlPointsCount() == lMesh->GetControlPointsCount();
+  }
+  if (lFits && NormalsToControlPoints(lMesh)) return mImportStatus = true;
   bool lSplit = false;
-  if (pBase->GetAttributeType() == KFbxNodeAttribute::eMESH) {
-    if (KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "")) {
-      lSplit = lConverter->SplitPointsPerPolygonVertex(static_cast<KFbxMesh*>(pBase));
-      lConverter->Destroy();
-    }
+  KFbxGeometryConverter* lConverter = lFits ? KFbxGeometryConverter::Create(&mManager, "") : nullptr;
+  if (lConverter) {
+    lSplit = lConverter->SplitPointsPerPolygonVertex(lMesh);
+    lConverter->Destroy();
   }
   if (!lSplit) ReportWarning("Badly formed mesh or shape; Could not convert shape normals to polygon vertex.");
   return mImportStatus = true;

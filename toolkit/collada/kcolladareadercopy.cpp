@@ -90,13 +90,18 @@ bool KFbxReaderColladaImpl::UseMesh(const KFbxNodeAttribute* pMesh) {
 void KFbxReaderColladaImpl::CopyControlPoints(KFbxGeometryBase* pTarget, KFbxGeometryBase* pSource) {
   const int lCount = pSource->GetControlPointsCount();
   pTarget->InitControlPoints(lCount);
-  pTarget->InitNormals(lCount);
   const KgeTVector* lPoints = pSource->GetControlPoints();
-  // The source's layer-0 normals are read only where it has one per point.
+  // The source's layer-0 normals are read only where it has one per point;
+  // a source without normals gives none.
   const KFbxLayerContainer* lContainer = dynamic_cast<const KFbxLayerContainer*>(pSource);
   const KFbxLayer* lLayer = lContainer ? lContainer->GetLayer(0) : nullptr;
   const KFbxLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr;
   const int lNormalCount = lNormals ? lNormals->GetDirectArray().GetCount() : 0;
+  if (!lNormals) {
+    for (int i = 0; i < lCount; ++i) pTarget->GetControlPoints()[i] = lPoints[i];
+    return;
+  }
+  pTarget->InitNormals(lCount);
   for (int i = 0; i < lCount; ++i) {
     KgeTVector lNormal = i < lNormalCount ? lNormals->GetDirectArray().GetAt(i) : KgeTVector();
     pTarget->SetControlPointAt(lPoints[i], lNormal, i);

@@ -549,15 +549,11 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
     SetIndices(lElement->GetIndexArray(), lPerPolygon.data(), lKept);
   }
   if (!lAnyNormal) {
-    pMesh->ComputeVertexNormals(false);
-    // In the precision the document's own normals are read in: written and
-    // read again they stay what they are.
-    KFbxLayerElementNormal* lComputed = lLayer0->GetNormals();
-    KgeTVector* lValues = lComputed ? lComputed->GetDirectArray().GetArray() : nullptr;
-    const int lCount = lComputed ? lComputed->GetDirectArray().GetCount() : 0;
-    for (int i = 0; lValues && i < lCount; ++i) {
-      for (int k = 0; k < 3; ++k) lValues[i][k] = static_cast<double>(static_cast<float>(lValues[i][k]));
-    }
+    // The document holds no normals: neither does the mesh. Normals made
+    // here would be written on the next pass as if the document held them.
+    KFbxLayerElementNormal* lEmpty = lLayer0->GetNormals();
+    lLayer0->SetNormals(nullptr);
+    if (lEmpty && lEmpty->GetLayerUseCount() == 0) mManager.ReleaseLayerElement(lEmpty);
   }
   return mImportStatus = true;
 }

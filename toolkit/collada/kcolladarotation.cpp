@@ -119,9 +119,11 @@ void ColladaToAxisAngles(const ColladaRotation& pRotation, const int pAxes[3], d
   ColladaStoreRotation(lStored, pRotation);
   double lAngles[3] = {0.0, 0.0, 0.0};
   KFbxEulerOrder(lCode).MatrixToEuler(lAngles, lStored);
+  // Adding 0 makes a -0 (from an angle of no turn) a 0: a file written
+  // from it and read again would not keep the sign everywhere.
   for (int i = 0; i < 3; ++i) {
     const int lAxis = pAxes[i] >= 0 && pAxes[i] <= 2 ? pAxes[i] : i;
-    pAngles[i] = lAngles[lAxis];
+    pAngles[i] = lAngles[lAxis] + 0.0;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "collada/internal/kcolladawriterimpl.h"
+#include "core/base/kgematrixops.h"
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/deformers/kfbxcluster.h"
@@ -97,7 +98,9 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
     lNames.Add(lCluster->GetLink()->GetName());
     KgeMatrix lLink;
     lCluster->GetTransformLinkMatrix(lLink);
-    lMatrices.push_back(Transposed(lLink.Inverse()));
+    // Rounded in its last bits: read back, inverted and inverted again, it
+    // is written the same.
+    lMatrices.push_back(Transposed(KgeMatrixRoundedForFile(lLink.Inverse())));
   }
   KString lJointsId = UniqueId(lId + "-Joints");
   KString lMatricesId = UniqueId(lId + "-Matrices");
@@ -129,7 +132,7 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
     }
     AppendNumber(lCounts, lInfluences);
   }
-  // The reader keeps weights in single precision.
+  // A weight a float holds exactly in that float's shortest text.
   ColladaAddFloatArraySource(lSkinElement, lWeightsId.Buffer(), KStringList(), lWeights, true, true);
   xmlNode* lJointsElement = xmlNewChild(lSkinElement, nullptr, X("joints"), nullptr);
   ColladaAddInput(lJointsElement, "JOINT", lJointsId.Buffer(), -1, -1);

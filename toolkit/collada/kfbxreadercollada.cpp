@@ -97,10 +97,15 @@ bool KFbxReaderCollada::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     return false;
   }
   // The scene keeps take information only for a take some object has: the
-  // root node carries the take when no animation brought it (an animation
-  // that keyed a node did: no need to ask every object of the scene).
+  // camera switcher (else the root node) carries the take when no animation
+  // brought it (an animation that keyed a node did: no need to ask every
+  // object of the scene). The FBX writers write the switcher's takes and
+  // their readers give it every take again; the root is no model of theirs.
   const KString lTakeName = mImpl->TakeName();
-  if (!mImpl->TakeKeyed() && !pScene.HasTakeName(lTakeName)) pScene.GetRootNode()->AddTakeNode(lTakeName.Buffer());
+  if (!mImpl->TakeKeyed() && !pScene.HasTakeName(lTakeName)) {
+    KFbxNode* lHolder = pScene.GetCameraSwitcherNode() ? pScene.GetCameraSwitcherNode() : pScene.GetRootNode();
+    lHolder->AddTakeNode(lTakeName.Buffer());
+  }
   KFbxTakeInfo lTake;
   lTake.mName = lTakeName;
   // The span a clip gives, else that of the keys.

@@ -28,13 +28,9 @@ struct ColladaNumbers {
     size_t count;
     xmlNode* element;
   };
-  // A "float_array": its numbers, each a real as ColladaParseDouble reads
-  // it (single precision); one of an animation's source in wideReals
-  // instead, as ColladaAppendWideRealList reads them (double precision: key
-  // times need it), with wide set.
-  std::vector<float> reals;
-  std::vector<double> wideReals;
-  bool wide = false;
+  // A "float_array": its numbers, each a real as ColladaAppendWideRealList
+  // reads it (double precision, as the scene keeps its values).
+  std::vector<double> reals;
   // A primitive element: the numbers of its "p" children one after another
   // (as ColladaParseInt reads them); a "vertex_weights": those of its first
   // "v".

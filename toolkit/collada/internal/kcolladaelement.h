@@ -92,11 +92,13 @@ bool ColladaIsElement(const xmlNode* pNode, const char* pName);
 // Integers: digits anywhere in the token, each "-" inverting the sign, other
 // characters skipped; saturates at the int range instead of overflowing.
 int ColladaParseInt(const char** pCursor);
-// A real in single precision: optional sign ("-" or "+"), digits, ".", an
-// exponent; the rest of the token is skipped. Number text beyond the range
-// follows the rules of io/files/ktextscan.h: a number too large, or a spelled-out
-// infinity ("inf", "1.#INF"), saturates at +-FLT_MAX; one too small reads as
-// 0; a spelled-out NaN ("nan", "1.#IND") reads as a word, 0.
+// A real: a number of the form C's strtod reads that fills its token is
+// read to the nearest double. Any other token in single precision: optional
+// sign ("-" or "+"), digits, ".", an exponent; the rest of the token is
+// skipped. Number text beyond the range follows the rules of
+// io/files/ktextscan.h: a number too large, or a spelled-out infinity
+// ("inf", "1.#INF"), saturates at +-FLT_MAX; one too small reads as 0; a
+// spelled-out NaN ("nan", "1.#IND") reads as a word, 0.
 double ColladaParseDouble(const char** pCursor);
 // pX to the power pN by repeated squaring.
 double IntPower(double pX, int pN);
@@ -115,9 +117,10 @@ void ColladaMatrixToText(const KgeMatrix& pMatrix, KString& pText);
 constexpr size_t kColladaRealTextSize = 32;
 // Writes pValue at pOut (room for kColladaRealTextSize characters) in the
 // shortest text that reads back as the same double. With pSingle (a value
-// held in single precision: the reader keeps the array as floats, or the
-// scene holds it as a float), a value a float holds exactly is written in
-// the shortest text that reads back as that float, others as doubles. NaN
+// that often comes from single precision: points, normals, UVs, colours,
+// weights, key values), a value a float holds exactly is written in the
+// shortest text that reads back as that float, others as doubles; either
+// text, read as a double and written again, gives itself back. NaN
 // and infinities are written as "NaN", "INF" and "-INF". The end of the
 // text.
 char* ColladaWriteReal(char* pOut, double pValue, bool pSingle = false);
@@ -127,10 +130,10 @@ void ColladaAppendReal(std::string& pText, double pValue, bool pSingle = false);
 KString ColladaRealText(double pValue, bool pSingle = false);
 
 
-// List appenders: every number of pText (null: none) as ColladaParseDouble,
-// respectively ColladaParseInt, reads them one after the other to the
-// terminator, appended to pArray (a real in single precision, which holds
-// every real read exactly).
+// List appenders: every number of pText (null: none), one after the other
+// to the terminator, appended to pArray: a real in single precision (the
+// float nearest to the number, other tokens read by ColladaParseDouble's
+// rules for them), respectively an integer as ColladaParseInt reads it.
 void ColladaAppendRealList(const char* pText, std::vector<float>& pArray);
 // The same in double precision: a number in the form C's strtod reads is
 // read to the nearest double; any other token as ColladaParseDouble reads
@@ -153,11 +156,11 @@ int ColladaParseMatrixList(const char* pText, std::vector<KgeMatrix>& pArray);
 // The reals of a source's float array with its accessor's count and stride:
 // the numbers the document read parsed, or its text parsed into scratch.
 struct ColladaReals {
-  const float* values = nullptr;
+  const double* values = nullptr;
   size_t numbers = 0;
   int64_t count = 0;
   int64_t stride = 1;
-  std::vector<float> scratch;
+  std::vector<double> scratch;
   // Number pIndex; 0 past the last, as a parser at the end of the text reads.
   double At(size_t pIndex) const { return pIndex < numbers ? values[pIndex] : 0.0; }
   // Item pIndex (stride numbers apart) as a vector: its first three numbers,
@@ -169,9 +172,10 @@ struct ColladaReals {
 };
 
 // The numbers of pArray (a "float_array" or "array" element; null reads no
-// numbers): its parsed numbers when the document read has them, else its
-// text parsed into pScratch. Their count in pCount.
-const float* ColladaArrayReals(const xmlNode* pArray, size_t& pCount, std::vector<float>& pScratch);
+// numbers) in double precision, as the scene keeps its values: its parsed
+// numbers when the document read has them, else its text parsed into
+// pScratch (as ColladaAppendWideRealList reads it). Their count in pCount.
+const double* ColladaArrayReals(const xmlNode* pArray, size_t& pCount, std::vector<double>& pScratch);
 // The reals of pSource as ColladaReadVector3Source, respectively
 // ColladaReadVector2Source, reads them (count items, stride 3, respectively
 // the accessor's stride, apart), without copying them; false when those
@@ -179,14 +183,13 @@ const float* ColladaArrayReals(const xmlNode* pArray, size_t& pCount, std::vecto
 bool ColladaReadVector3Reals(const xmlNode* pSource, ColladaReals& pReals);
 bool ColladaReadVector2Reals(const xmlNode* pSource, ColladaReals& pReals);
 
-// Whole-source readers: true when the number of items read matches the
-// source's accessor (count x stride values for doubles and names). The
-// accessor's count must fit the array's values before pArray is resized; a
-// null source gives false.
+// Whole-source readers, every real in double precision (ColladaArrayReals):
+// true when the number of items read matches the source's accessor (count x
+// stride values for doubles and names). The accessor's count must fit the
+// array's values before pArray is resized; a null source gives false.
 bool ColladaReadDoubleSource(const xmlNode* pSource, std::vector<double>& pArray);
-// As ColladaReadDoubleSource, in double precision (ColladaAppendWideRealList):
-// the document's parsed numbers when it read them so, else the array's text.
-// The accessor's stride in pStride (1 when it has none).
+// As ColladaReadDoubleSource, with the accessor's stride in pStride (1 when
+// it has none).
 bool ColladaReadWideSource(const xmlNode* pSource, std::vector<double>& pArray, int64_t& pStride);
 bool ColladaReadMatrixSource(const xmlNode* pSource, std::vector<KgeMatrix>& pArray);
 bool ColladaReadVector2Source(const xmlNode* pSource, std::vector<KgeVector2>& pArray);
@@ -250,8 +253,8 @@ void ColladaAddColorArrayAccessor(xmlNode* pSource, const char* pId,
                                   const std::vector<KgeRGBAVector>& pColors);
 
 // Array texts: one "float_array" (a "Name_array" for names) with pId. The
-// reader keeps these arrays (points, normals, UVs, colours) in single
-// precision: their reals are written as ColladaWriteReal with pSingle.
+// reals of points, normals, UVs and colours are written as ColladaWriteReal
+// with pSingle.
 xmlNode* ColladaAddVector3Array(xmlNode* pParent, const char* pId,
                                 const std::vector<KgeTVector>& pItems);
 xmlNode* ColladaAddVector2Array(xmlNode* pParent, const char* pId,

@@ -419,7 +419,9 @@ class KFbxReaderColladaImpl {
                   const std::function<int(const KString&, xmlNode*, xmlNode*)>& pRead);
   static void SetNodeTransform(KFbxNode* pNode, const KgeMatrix& pMatrix);
   // The morph's targets as shapes of pBase (weights in percent); a target
-  // that names no mesh is dropped with a warning.
+  // that names no mesh is dropped with a warning. Normals the same at every
+  // corner of a point go per point, so the mesh keeps its shared points;
+  // other normals per corner give the mesh a point per corner.
   bool ConvertShape(KFbxGeometry* pBase, const KString& pBaseName, const std::vector<KString>* pTargets,
                     const KString& pWeightsSourceId, const std::vector<double>* pWeights);
   // Gives pNode what the controller pRecord makes: the geometry at the end
@@ -463,6 +465,8 @@ class KFbxReaderColladaImpl {
   // to its instance itself.
   bool UseMesh(const KFbxNodeAttribute* pMesh);
   void CopyMesh(KFbxMesh* pTarget, KFbxMesh* pSource);
+  // pSource's control points, and its layer-0 normals by point when it has
+  // normals (a source without normals gives none), into pTarget.
   void CopyControlPoints(KFbxGeometryBase* pTarget, KFbxGeometryBase* pSource);
   // Sets shape pIndex's default weight on pGeometry: its property and its
   // channel curve in the node's first take node.

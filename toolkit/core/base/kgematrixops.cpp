@@ -1,5 +1,6 @@
 #include "core/base/kgematrixops.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/base/krotation.h"
@@ -199,6 +200,33 @@ void KgeMatrixSetRS(KgeMatrix& pM, const KgeTVector& pT, const KgeQuaternion& pQ
   KgeMatrix lRotation;
   KgeQuaternionToMatrix(lRotation, pQ);
   KgeMatrixFromRST(pM, pT, lRotation, pS);
+}
+
+KgeMatrix KgeMatrixRebuiltFromTRS(const KgeMatrix& pMatrix) {
+  KgeMatrix lResult;
+  KgeMatrixSetTRS(lResult, pMatrix.GetT(), pMatrix.GetR(), pMatrix.GetS());
+  double lLargest = 1.0;
+  for (double lValue : pMatrix.m) lLargest = std::max(lLargest, std::fabs(lValue));
+  const double lTolerance = 1e-9 * lLargest;
+  for (int i = 0; i < 16; ++i) {
+    if (!(std::fabs(lResult.m[i] - pMatrix.m[i]) <= lTolerance)) return lResult;
+  }
+  return pMatrix;
+}
+
+KgeMatrix KgeMatrixRoundedForFile(const KgeMatrix& pMatrix) {
+  double lLargest = 0.0;
+  for (double lValue : pMatrix.m) lLargest = std::max(lLargest, std::fabs(lValue));
+  if (!(lLargest > 0.0) || !std::isfinite(lLargest)) return pMatrix;
+  // 2^-40 is about 1e-12.
+  const int lExponent = std::ilogb(lLargest) - 40;
+  KgeMatrix lResult;
+  for (int i = 0; i < 16; ++i) {
+    // Adding 0 makes a rounded -0 a 0.
+    lResult.m[i] =
+        std::ldexp(std::nearbyint(std::ldexp(pMatrix.m[i], -lExponent)), lExponent) + 0.0;
+  }
+  return lResult;
 }
 
 }  // namespace zevude_2006_11_1

@@ -86,6 +86,16 @@ void KgeMatrixSetTRS(KgeMatrix& pM, const KgeTVector& pT, const KgeTVector& pR,
 // The same with the rotation of quaternion pQ.
 void KgeMatrixSetRS(KgeMatrix& pM, const KgeTVector& pT, const KgeQuaternion& pQ,
                     const KgeTVector& pS);
+// pMatrix rebuilt from its translation, Euler rotation and scaling: shear
+// and projective parts are dropped. A matrix its rebuild gives back (to
+// 1e-9 of its largest element) is returned as it is, so that rebuilding
+// again changes nothing.
+KgeMatrix KgeMatrixRebuiltFromTRS(const KgeMatrix& pMatrix);
+// pMatrix with each element rounded to a power-of-two step of about 1e-12
+// of its largest element: a product a file holds (a transform relative to
+// another, an inverse) comes out the same after a read and a write, however
+// the arithmetic of the two rounded its last bits.
+KgeMatrix KgeMatrixRoundedForFile(const KgeMatrix& pMatrix);
 
 }  // namespace zevude_2006_11_1
 

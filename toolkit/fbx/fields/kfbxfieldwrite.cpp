@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "fbx/internal/kfbxnumbertext.h"
+#include "fbx/internal/kfbxtextescape.h"
 #include "fbx/fields/kfbxconstants.h"
 #include "fbx/fields/kfbxfieldfile.h"
 #include "io/files/kstagedfiles.h"
@@ -588,6 +590,14 @@ void KFbxFieldFile::WriteStringValue(const char* pValue, bool pObjectName) {
   }
   const size_t lLength = std::strlen(pValue);
   if (!mBinary) {
+    // A line end or quote inside the text goes as a reference, so that the
+    // text reads back whole (a rare text: its copy is made for it alone).
+    if (FbxTextNeedsEscape(pValue, lLength)) {
+      std::string lEscaped;
+      FbxEscapeText(pValue, lLength, lEscaped);
+      WriteAsciiValue(lEscaped.data(), lEscaped.size(), true);
+      return;
+    }
     WriteAsciiValue(pValue, lLength, true);
     return;
   }

@@ -7,18 +7,6 @@ namespace zevude_2006_11_1 {
 
 class KFbx;
 
-// pMatrix rebuilt from its translation, Euler rotation and scaling: shear
-// and projective parts are dropped. A matrix its rebuild gives back (to
-// 1e-9 of its largest element) is returned as it is, so that rebuilding
-// again changes nothing.
-KgeMatrix RebuiltFromTRS(const KgeMatrix& pMatrix);
-
-// pMatrix with each element rounded to a power-of-two step of about 1e-12
-// of its largest element: a product the file holds (a transform relative to
-// another) comes out the same after a read and a write, however the
-// arithmetic of the two rounded its last bits.
-KgeMatrix RoundedForFile(const KgeMatrix& pMatrix);
-
 // A field pName with the 16 elements of pMatrix in element order.
 void WriteMatrixField(KFbx& pFile, const char* pName, const KgeMatrix& pMatrix);
 

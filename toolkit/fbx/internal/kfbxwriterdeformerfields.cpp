@@ -25,24 +25,25 @@ void WriteClusterFields(KFbx& pFile, KFbxCluster& pCluster, const char* pAssocia
   pFile.FieldWriteEnd();
 
   // The file holds the transforms relative to the link; the readers make
-  // them absolute again.
+  // them absolute again. Both as they stand: rebuilt from translation,
+  // rotation and scaling they would lose a shear and move at every pass.
   KgeMatrix lMatrix;
-  const KgeMatrix lLink = RebuiltFromTRS(pCluster.GetTransformLinkMatrix(lMatrix));
+  const KgeMatrix lLink = pCluster.GetTransformLinkMatrix(lMatrix);
   KgeMatrix lRelative;
-  KgeMatrixMultiplyByAffineInverse(lRelative, lLink, RebuiltFromTRS(pCluster.GetTransformMatrix(lMatrix)));
-  WriteMatrixField(pFile, "Transform", RoundedForFile(lRelative));
+  KgeMatrixMultiplyByAffineInverse(lRelative, lLink, pCluster.GetTransformMatrix(lMatrix));
+  WriteMatrixField(pFile, "Transform", KgeMatrixRoundedForFile(lRelative));
   WriteMatrixField(pFile, "TransformLink", lLink);
   if (pCluster.GetAssociateModel()) {
     BeginBlockField(pFile, "AssociateModel", pAssociateModelName);
     KgeMatrix lAssociate;
     KgeMatrixMultiplyByAffineInverse(
-        lAssociate, lLink, RebuiltFromTRS(pCluster.GetTransformAssociateModelMatrix(lMatrix)));
-    WriteMatrixField(pFile, "Transform", RoundedForFile(lAssociate));
+        lAssociate, lLink, pCluster.GetTransformAssociateModelMatrix(lMatrix));
+    WriteMatrixField(pFile, "Transform", KgeMatrixRoundedForFile(lAssociate));
     EndBlockField(pFile);
   }
   if (pCluster.IsTransformParentSet()) {
     WriteMatrixField(pFile, "TransformParent",
-                     RebuiltFromTRS(pCluster.GetTransformParentMatrix(lMatrix)));
+                     pCluster.GetTransformParentMatrix(lMatrix));
   }
 }
 

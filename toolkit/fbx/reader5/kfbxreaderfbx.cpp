@@ -64,6 +64,7 @@ bool KFbxReaderFbx::IsFbx5Layout() const { return mFbx && mFbx->IsFbx5Layout(); 
 
 void KFbxReaderFbx::ClearMaps() {
   mModels.Clear();
+  mModelsInFileOrder.clear();
   mLookAtTargets.Clear();
   mUpVectorTargets.Clear();
   mCameraBackgrounds.Clear();

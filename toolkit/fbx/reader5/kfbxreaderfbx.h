@@ -474,6 +474,9 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // up-vector target name -> the node naming it, background texture name
   // -> the camera naming it.
   KSortedStringMap mModels;
+  // The models of the FBX 5 layout in file order: those no model lists as a
+  // child become the root's children in this order.
+  std::vector<KFbxNode*> mModelsInFileOrder;
   // The models ReadProducerCamerasAndSwitchers copied into producer cameras.
   std::vector<KFbxNode*> mProducerModels;
   KSortedStringMap mLookAtTargets;

@@ -205,6 +205,7 @@ bool KFbxReaderFbx::ReadModelList(KFbxScene& /*pScene*/) {
     const KString lName = StripNameSpacePrefix(mFbx->FieldReadString());
     if (KFbxNode* lNode = KFbxNode::Create(&mManager, lName.Buffer())) {
       mModels.Add(lName.Buffer(), reinterpret_cast<uintptr_t>(lNode));
+      mModelsInFileOrder.push_back(lNode);
       if (mFbx->FieldReadBlockBegin()) {
         lOk = ReadModel(*lNode);
         mFbx->FieldReadBlockEnd();
@@ -250,8 +251,9 @@ bool KFbxReaderFbx::BuildNodeHierarchy(KFbxNode& pRoot) {
       if (lChild && !lLoop) lNode->AddChild(lChild);
     }
   }
-  for (int i = 0; i < mModels.GetCount(); ++i) {
-    KFbxNode* lNode = MapValue<KFbxNode>(mModels, i);
+  // In file order, so that the file written from the scene lists them
+  // in the same order again.
+  for (KFbxNode* lNode : mModelsInFileOrder) {
     if (lNode && !lNode->GetParent()) pRoot.AddChild(lNode);
   }
   return true;

@@ -174,13 +174,15 @@ bool ReadClusterFields(KFbx& pFbx, KFbxCluster& pCluster) {
     pCluster.AddControlPointIndex(lIndices[i], lWeights[i]);
   }
 
-  // The file holds the transforms relative to the link.
+  // The file holds the transforms relative to the link: the link times the
+  // file's matrix, as they stand (a matrix rebuilt from its translation,
+  // rotation and scaling would lose the shear a scaled parent gives, and
+  // move at every pass).
   KgeMatrix lTransform, lLink;
   ReadMatrixField(pFbx, "Transform", lTransform);
   ReadMatrixField(pFbx, "TransformLink", lLink);
-  const KgeMatrix lLinkTRS = RebuiltFromTRS(lLink);
   KgeMatrix lAbsolute;
-  KgeMatrixMultiplyAffine(lAbsolute, lLinkTRS, RebuiltFromTRS(lTransform));
+  KgeMatrixMultiplyAffine(lAbsolute, lLink, lTransform);
   pCluster.SetTransformMatrix(lAbsolute);
   pCluster.SetTransformLinkMatrix(lLink);
   if (pFbx.FieldReadBegin("AssociateModel")) {
@@ -190,7 +192,7 @@ bool ReadClusterFields(KFbx& pFbx, KFbxCluster& pCluster) {
       KgeMatrix lAssociate;
       if (ReadMatrixField(pFbx, "Transform", lAssociate)) {
         KgeMatrix lAssociateAbsolute;
-        KgeMatrixMultiplyAffine(lAssociateAbsolute, lLinkTRS, RebuiltFromTRS(lAssociate));
+        KgeMatrixMultiplyAffine(lAssociateAbsolute, lLink, lAssociate);
         pCluster.SetTransformAssociateModelMatrix(lAssociateAbsolute);
       }
       pFbx.FieldReadBlockEnd();

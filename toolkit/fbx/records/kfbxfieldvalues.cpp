@@ -10,6 +10,7 @@
 #include "fbx/internal/kfbxasciiscan.h"
 #include "fbx/internal/kfbxfieldsection.h"
 #include "fbx/internal/kfbxnumbertext.h"
+#include "fbx/internal/kfbxtextescape.h"
 
 namespace zevude_2006_11_1 {
 
@@ -352,8 +353,10 @@ const char* KFbxFieldInstance::GetString(KFbxFieldSection& pLevel) {
   const uint32_t lLength = lValue.mLength;
   const char* lText = nullptr;
   if (!pLevel.mBinary) {
-    lText = pLevel.mText.Copy(lData, lLength);
-    return lText ? lText : "";
+    char* lCopy = pLevel.mText.Copy(lData, lLength);
+    // The line ends and quotes the writer wrote as references.
+    if (lCopy) FbxUnescapeText(lCopy, lLength);
+    return lCopy ? lCopy : "";
   }
   // Binary texts end at their first zero byte, as a C string would; an
   // object name in two parts is joined.

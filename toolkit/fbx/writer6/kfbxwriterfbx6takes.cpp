@@ -56,9 +56,13 @@ bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
     };
     WriteDashes(lFile, "Models animation", false);
     lWrite(lSwitcher, "Model", true);
+    // The switcher's block is written once, whether or not the scene lists
+    // it among its nodes (a read scene does).
     const int lNodes = pScene.GetSrcNodeCount();
-    for (int n = 0; n < lNodes; ++n)
-      lWrite(static_cast<KFbxNode*>(pScene.GetSrcNode(n)), "Model", true);
+    for (int n = 0; n < lNodes; ++n) {
+      KFbxNode* lNode = static_cast<KFbxNode*>(pScene.GetSrcNode(n));
+      if (lNode != lSwitcher) lWrite(lNode, "Model", true);
+    }
     WriteDashes(lFile, "Generic nodes animation", false);
     for (int n = 0; n < pScene.GetGenericNodeCount(); ++n)
       lWrite(pScene.GetGenericNode(n), "GenericNode", false);

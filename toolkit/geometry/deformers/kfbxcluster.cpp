@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/base/kgematrixops.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/layers/internal/kgeometrybody.h"
@@ -27,10 +28,11 @@ KFbxNode* FirstNode(KPropertyObjectList& pList) {
   return nullptr;
 }
 
+// A matrix already of translation, rotation and scaling comes back as it
+// is: rebuilt every time, its last digits would move at every read and
+// write.
 KgeMatrix& Rebuilt(const KgeMatrix& pStored, KgeMatrix& pOut) {
-  KgeMatrix lMatrix;
-  lMatrix.SetTRS(pStored.GetT(), pStored.GetR(), pStored.GetS());
-  pOut = lMatrix;
+  pOut = KgeMatrixRebuiltFromTRS(pStored);
   return pOut;
 }
 

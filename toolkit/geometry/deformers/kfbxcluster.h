@@ -73,7 +73,9 @@ class KFbxCluster : public KFbxSubDeformer {
   void SetTransformParentMatrix(const KgeMatrix& pMatrix);
   bool IsTransformParentSet() const { return mParentSet; }
   // The stored matrix rebuilt from its translation, rotation and scaling
-  // (shear and projective parts dropped), into pMatrix; returns pMatrix.
+  // (shear and projective parts dropped; KgeMatrixRebuiltFromTRS: a matrix
+  // its rebuild gives back to rounding comes as it is stored), into
+  // pMatrix; returns pMatrix.
   KgeMatrix& GetTransformMatrix(KgeMatrix& pMatrix) const;
   KgeMatrix& GetTransformLinkMatrix(KgeMatrix& pMatrix) const;
   KgeMatrix& GetTransformAssociateModelMatrix(KgeMatrix& pMatrix) const;

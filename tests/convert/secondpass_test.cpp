@@ -1,0 +1,196 @@
+// Our own output converted again: each fixture is converted to FBX 6 ASCII,
+// FBX 5 ASCII and Collada, then that output is converted again to the same
+// format. A file our reader reads back gives the same scene, so the second
+// file equals the first, time stamps aside.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "converthelpers.h"
+#include "core/model/kzevudemanager.h"
+#include "geometry/deformers/kfbxcluster.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxnull.h"
+#include "scene/attributes/kfbxskeleton.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/document/kfbxsceneinfo.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+namespace convert_test {
+namespace {
+
+// One output format of the converter.
+struct Output {
+  const char* mLabel;
+  const char* mExtension;
+  std::vector<std::string> mOptions;
+};
+
+const Output kOutputs[] = {
+    {"Fbx6Ascii", "fbx", {"--ascii"}},
+    {"Fbx5Ascii", "fbx", {"--fbx-version", "5", "--ascii"}},
+    {"Collada", "dae", {}},
+};
+
+// The fixtures of tests/data, each holding some of the constructs a second
+// pass once changed.
+const char* const kFixtures[] = {
+    "collada/skin_over_morph.dae",  // a skin over a morph: shared points, weights
+    "collada/rig.dae",              // a morph and a skin without normals, animation, camera, light
+    "collada/morph_shared.dae",     // a morphed pyramid, a textured material, a multi-line comment
+    "formats/small.dxf",            // a mesh without normals
+};
+
+// Whether pLine holds a time stamp: the lines of a file that tell when it
+// was written.
+bool IsTimeStamp(const std::string& pLine) {
+  for (const char* lMark : {"<created>", "<modified>", "CreationTime", "Creation Time", "TimeStamp",
+                            "Year:", "Month:", "Day:", "Hour:", "Minute:", "Second:", "Millisecond:"}) {
+    if (pLine.find(lMark) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> LinesWithoutTimeStamps(const std::string& pText) {
+  std::vector<std::string> lLines;
+  std::istringstream lStream(pText);
+  std::string lLine;
+  while (std::getline(lStream, lLine)) {
+    if (!IsTimeStamp(lLine)) lLines.push_back(lLine);
+  }
+  return lLines;
+}
+
+// Expects pSecond to hold pFirst's lines (time stamps aside); names the
+// first line that differs and how many do.
+void ExpectSameFile(const std::string& pFirst, const std::string& pSecond) {
+  const std::vector<std::string> lFirst = LinesWithoutTimeStamps(pFirst);
+  const std::vector<std::string> lSecond = LinesWithoutTimeStamps(pSecond);
+  ASSERT_FALSE(lFirst.empty());
+  size_t lDiffering = 0;
+  size_t lFirstDifference = 0;
+  const size_t lCommon = std::min(lFirst.size(), lSecond.size());
+  for (size_t i = 0; i < lCommon; ++i) {
+    if (lFirst[i] != lSecond[i] && lDiffering++ == 0) lFirstDifference = i;
+  }
+  if (lDiffering == 0 && lFirst.size() == lSecond.size()) return;
+  if (lDiffering == 0) lFirstDifference = lCommon;
+  std::string lContext;
+  for (size_t i = lFirstDifference; i < lFirstDifference + 3; ++i) {
+    lContext += "\n  first:  " + (i < lFirst.size() ? lFirst[i] : std::string("(end)"));
+    lContext += "\n  second: " + (i < lSecond.size() ? lSecond[i] : std::string("(end)"));
+  }
+  ADD_FAILURE() << lFirst.size() << " lines against " << lSecond.size() << ", " << lDiffering
+                << " of the common ones differ; first at line " << lFirstDifference + 1 << lContext;
+}
+
+class SecondPassTest : public ConvertTest {
+ protected:
+  // Converts pSource to pOutput twice (the source, then the first output)
+  // and compares the two outputs.
+  void ExpectSecondPassSame(const std::string& pSource, const Output& pOutput) {
+    SCOPED_TRACE(pOutput.mLabel);
+    const std::string lFirst = PathOf(std::string("first.") + pOutput.mExtension);
+    const std::string lSecond = PathOf(std::string("second.") + pOutput.mExtension);
+    for (const auto& lStep : {std::make_pair(pSource, lFirst), std::make_pair(lFirst, lSecond)}) {
+      std::vector<std::string> lArguments = pOutput.mOptions;
+      lArguments.push_back(lStep.first);
+      lArguments.push_back(lStep.second);
+      const RunResult lRun = RunConvert(lArguments);
+      ASSERT_EQ(lRun.mExitCode, 0) << lStep.first << ": " << lRun.mErr;
+    }
+    ExpectSameFile(FileText(lFirst), FileText(lSecond));
+  }
+};
+
+TEST_F(SecondPassTest, EachFixtureWrittenAgainGivesTheSameFile) {
+  for (const char* lFixture : kFixtures) {
+    SCOPED_TRACE(lFixture);
+    const std::string lSource = std::string(ZEVUDE_TEST_DATA_DIR) + "/" + lFixture;
+    for (const Output& lOutput : kOutputs) ExpectSecondPassSame(lSource, lOutput);
+  }
+}
+
+// Cameras with targets (a model and a null) with the scene's own cameras
+// and its camera switcher, and a multi-line comment, written by our FBX 6
+// writer as the source.
+TEST_F(SecondPassTest, CamerasWithTargetsWrittenAgainGiveTheSameFile) {
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  BuildSourceScene(*mManager, *lScene);
+  KFbxNode* lRoot = lScene->GetRootNode();
+  KFbxNode* lMarkerNode = KFbxNode::Create(mManager, "Aim");
+  lMarkerNode->SetNodeAttribute(KFbxNull::Create(mManager, "AimNull"));
+  lMarkerNode->SetLclTranslation(KgeTVector(1.0, 2.0, 3.0, 1.0));
+  lRoot->AddChild(lMarkerNode);
+  const char* const kCameras[] = {"Front", "Side"};
+  for (const char* lName : kCameras) {
+    KFbxNode* lNode = KFbxNode::Create(mManager, lName);
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, lName);
+    lNode->SetNodeAttribute(lCamera);
+    lNode->SetLclTranslation(KgeTVector(lName[0] == 'F' ? 0.0 : 10.0, 1.0, 10.0, 1.0));
+    lRoot->AddChild(lNode);
+    lNode->SetLookAtTarget(lName[0] == 'F' ? lMarkerNode : lRoot->GetChild(0));
+  }
+  KFbxSceneInfo* lInfo = KFbxSceneInfo::Create(mManager, "Info");
+  lInfo->mComment = "First line\nsecond line\n\nlast line";
+  lScene->SetSceneInfo(lInfo);
+  const std::string lSource = PathOf("cameras.fbx");
+  ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
+  lScene->Destroy();
+  for (const Output& lOutput : kOutputs) ExpectSecondPassSame(lSource, lOutput);
+}
+
+// A mesh skinned to two turned, scaled bones with joint orientations,
+// written by our FBX 6 writer as the source: the clusters' transforms (the
+// second bone's link sheared by its parent's scaling) and the joints'
+// orientations come back as they were written, in both FBX versions.
+TEST_F(SecondPassTest, SkinClustersAndJointOrientationsWrittenAgainGiveTheSameFbxFile) {
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  BuildSourceScene(*mManager, *lScene);
+  KFbxNode* lRoot = lScene->GetRootNode();
+  KFbxNode* lHip = KFbxNode::Create(mManager, "Hip");
+  lHip->SetNodeAttribute(KFbxSkeleton::Create(mManager, "HipBone"));
+  lHip->SetLclTranslation(KgeTVector(0.3, 1.7, -0.2, 1.0));
+  lHip->SetLclRotation(KgeTVector(12.5, -33.3, 71.1, 0.0));
+  lHip->SetLclScaling(KgeTVector(1.0, 2.0, 0.5, 1.0));
+  lHip->SetPreRotation(0, KgeTVector(10.1, 20.2, 30.3, 0.0));
+  lHip->SetRotationActive(true);
+  lRoot->AddChild(lHip);
+  KFbxNode* lKnee = KFbxNode::Create(mManager, "Knee");
+  lKnee->SetNodeAttribute(KFbxSkeleton::Create(mManager, "KneeBone"));
+  lKnee->SetLclTranslation(KgeTVector(0.0, -0.7, 0.1, 1.0));
+  lKnee->SetLclRotation(KgeTVector(-45.0, 5.0, 0.3, 0.0));
+  lKnee->SetPreRotation(0, KgeTVector(0.0, 0.0, -90.0, 0.0));
+  lKnee->SetRotationActive(true);
+  lHip->AddChild(lKnee);
+  KFbxNode* lRoof = lRoot->FindChild("Roof");
+  ASSERT_NE(lRoof, nullptr);
+  lRoof->SetLclRotation(KgeTVector(3.0, 4.0, 5.0, 0.0));
+  KFbxMesh* lMesh = lRoof->GetMesh();
+  ASSERT_NE(lMesh, nullptr);
+  int lPoint = 0;
+  for (KFbxNode* lJoint : {lHip, lKnee}) {
+    KFbxCluster* lCluster = KFbxCluster::Create(mManager, "");
+    lCluster->SetLink(lJoint);
+    lCluster->SetLinkMode(KFbxCluster::eTOTAL1);
+    for (int k = 0; k < 3; ++k) lCluster->AddControlPointIndex((lPoint + k) % 5, 0.3 + 0.2 * k);
+    lPoint += 2;
+    lCluster->SetTransformMatrix(lRoof->GetGlobalMatrix());
+    lCluster->SetTransformLinkMatrix(lJoint->GetGlobalMatrix());
+    ASSERT_GE(lMesh->AddCluster(lCluster), 0);
+  }
+  const std::string lSource = PathOf("skinned.fbx");
+  ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
+  lScene->Destroy();
+  for (const Output& lOutput : kOutputs) {
+    if (std::string(lOutput.mExtension) == "fbx") ExpectSecondPassSame(lSource, lOutput);
+  }
+}
+
+}  // namespace
+}  // namespace convert_test
+}  // namespace zevude_2006_11_1
