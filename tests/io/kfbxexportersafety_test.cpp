@@ -2,8 +2,9 @@
 // room (a file-size limit), a file that cannot be created (no descriptor left,
 // a read-only folder) leave the file that was there, its companion material
 // library and a link to it byte for byte as they were, with no file left
-// behind, and the error says why. A write that succeeds replaces the file a
-// link names and keeps the link and the file's permission bits.
+// behind, and the error says why; a missing output folder fails every writer
+// alike. A write that succeeds replaces the file a link names and keeps the
+// link and the file's permission bits.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -322,6 +323,17 @@ TEST_P(ExporterSafetyTest, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
     EXPECT_NE(FileBytes(PathOf(LibraryOf(lName))).find("newmtl paint"), std::string::npos);
   }
   EXPECT_EQ(Listing(mFolder), lBefore);
+}
+
+// Every writer alike, as cp: a missing output folder fails the write with the
+// system's reason and is not made.
+TEST_P(ExporterSafetyTest, AMissingOutputFolderFailsTheWriteAndIsNotMade) {
+  const std::string lName = std::string("missing/deeper/out.") + GetParam().mExtension;
+  const ChildExport lExport = Export(PathOf(lName), [] {}, false);
+  EXPECT_EQ(lExport.mResult, 0);
+  EXPECT_NE(lExport.mErrorText.find(": No such file or directory"), std::string::npos)
+      << lExport.mErrorText;
+  EXPECT_TRUE(Listing(mFolder).empty());
 }
 
 TEST_P(ExporterSafetyTest, AWriteThroughALinkReplacesItsFileAndKeepsTheLink) {

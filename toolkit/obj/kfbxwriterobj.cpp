@@ -60,7 +60,7 @@ double Opacity(const fbxDouble3& pColor, double pFactor) {
 }  // namespace
 
 KFbxWriterObj::KFbxWriterObj(KZevUdeManager& pManager)
-    : KFbxFileStreamWriter(pManager, true),
+    : KFbxFileStreamWriter(pManager),
       mTriangulate(false),
       mDeformation(true),
       mMaterialsPresent(false),
