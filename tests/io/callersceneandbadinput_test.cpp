@@ -8,9 +8,14 @@
 // early at a null record inside a block is corrupted, not one model fewer.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <cstdint>
 #include <cstdlib>
@@ -288,6 +293,30 @@ TEST_F(BadInputTest, AMaterialLibraryThatIsNoRegularFileIsNotRead) {
     EXPECT_NE(lMessage.find(lLibrary.mSaid), std::string::npos) << lMessage;
     EXPECT_NE(lMessage.find("Unable to load material library"), std::string::npos) << lMessage;
   }
+}
+
+// A FIFO named as a material library is refused without being opened: a
+// program blocked opening it for writing stays blocked (opening it for
+// reading, even without waiting, would release it).
+TEST_F(BadInputTest, AFifoMaterialLibraryIsNotOpened) {
+  ASSERT_EQ(mkfifo(PathOf("fifo.mtl").c_str(), 0600), 0);
+  std::atomic<bool> lReleased{false};
+  std::thread lWriter([&] {
+    const int lFile = open(PathOf("fifo.mtl").c_str(), O_WRONLY);
+    lReleased = true;
+    if (lFile >= 0) close(lFile);
+  });
+  // The writer waits in its open before the read starts.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  WriteBytes(PathOf("scene.obj"), std::string("mtllib fifo.mtl\n") + kTriangle);
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  EXPECT_TRUE(ImportInto(PathOf("scene.obj"), *lScene));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(lReleased);
+  // Released here.
+  const int lReader = open(PathOf("fifo.mtl").c_str(), O_RDONLY);
+  lWriter.join();
+  if (lReader >= 0) close(lReader);
 }
 
 TEST_F(BadInputTest, AMaterialLibraryIsLookedForBesideTheObjFileFirst) {
