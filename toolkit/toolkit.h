@@ -207,6 +207,7 @@
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "io/plugins/kfbxwriter.h"
 #include "io/files/kstagedfiles.h"
+#include "io/files/kfilecalls.h"
 #include "io/kioregistration.h"
 #include "io/files/ktextscan.h"
 

@@ -1,5 +1,9 @@
 #include "ftk_record_cases.h"
 
+#include <cmath>
+
+#include "3ds/ftkobjects/3dsiobj.h"
+
 using namespace ftktest;
 
 namespace {
@@ -12,6 +16,25 @@ class FtkMaterials : public FtkTest {
     return lPercent ? static_cast<int16_t>(static_cast<FtkShortRecord*>(lPercent->mData)->mValue) : -999;
   }
 };
+
+// A colour component to its byte: truncated, the low 8 bits of that integer,
+// with values beyond any integer clamped to the integer bounds (in a type
+// that holds them: 2147483647 as a float is 2^31, beyond int32_t).
+TEST(FtkColors, ComponentsBeyondAnyIntegerAreClampedToItsBounds) {
+  struct Case {
+    float mComponent;
+    int mByte;
+  };
+  const Case kCases[] = {
+      {0.0f, 0},       {0.5f, 127},       {1.0f, 255},       {2.0f, 254},
+      {1e10f, 255},    {-1e10f, 0},       {HUGE_VALF, 255},  {-HUGE_VALF, 0},
+      {NAN, 0},        {8421504.0f, 128}, {-0.5f, 129},
+  };
+  for (const Case& lCase : kCases) {
+    EXPECT_EQ(zevude_2006_11_1::FtkColorComponentToByte(lCase.mComponent), lCase.mByte)
+        << lCase.mComponent;
+  }
+}
 
 TEST_F(FtkMaterials, RoundTripThroughAFile) {
   FtkMaterial* lMaterial = nullptr;

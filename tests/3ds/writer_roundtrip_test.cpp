@@ -31,6 +31,17 @@ class Writer3dsRoundTripTest : public WriterTest {
   static KFbxNode* Find(KFbxScene* pScene, const char* pName) {
     return pScene->GetRootNode()->FindChild(pName, true);
   }
+  // Reads the OBJ file scene.obj of the fixture's folder into its scene,
+  // without a reference node.
+  bool ReadSceneObj() {
+    KFbxReaderObj lObj(*mManager);
+    if (!lObj.FileOpen((mFolder / "scene.obj").c_str())) return false;
+    KFbxStreamOptions* lOptions = lObj.GetReadOptions();
+    SetOption(*lOptions, "REFERENCENODE", false);
+    const bool lRead = lObj.Read(*mScene, lOptions);
+    lOptions->Destroy();
+    return lRead;
+  }
 };
 
 // The UV of corner pCorner of polygon pPolygon (UVs by polygon vertex).
@@ -336,12 +347,7 @@ TEST_F(Writer3dsRoundTripTest, AnObjSceneKeepsItsMaterialsAndFacets) {
   WriteFileBytes(mFolder / "scene.obj",
                  "mtllib scene.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 1\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
                  "g sheet\nusemtl wood\nf 1/1 2/2 3/3\nf 1/1 3/3 4/4\n");
-  KFbxReaderObj lObj(*mManager);
-  ASSERT_TRUE(lObj.FileOpen((mFolder / "scene.obj").c_str()));
-  KFbxStreamOptions* lOptions = lObj.GetReadOptions();
-  SetOption(*lOptions, "REFERENCENODE", false);
-  ASSERT_TRUE(lObj.Read(*mScene, lOptions));
-  lOptions->Destroy();
+  ASSERT_TRUE(ReadSceneObj());
   KFbxMesh* lSheet = Find(mScene, "sheet")->GetMesh();
   ASSERT_EQ(lSheet->GetControlPointsCount(), 4);
 
@@ -363,6 +369,26 @@ TEST_F(Writer3dsRoundTripTest, AnObjSceneKeepsItsMaterialsAndFacets) {
     EXPECT_STREQ(PolygonTexture(lBack, p)->GetRelativeFileName(), "wood.png");
   }
   EXPECT_NEAR(CornerUV(lBack, 1, 2).v, 1.0, 1e-6);
+}
+
+// Colours far outside 0..1 in a material library (1e10, -1e10) are written
+// as the bytes of the clamped integers, without an undefined conversion.
+TEST_F(Writer3dsRoundTripTest, AnObjColourBeyondAnyIntegerIsWrittenClamped) {
+  WriteFileBytes(mFolder / "scene.mtl", "newmtl hot\nKd 1e10 0 -1e10\nKa -1e10 1e10 0.5\n");
+  WriteFileBytes(mFolder / "scene.obj",
+                 "mtllib scene.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\ng tri\nusemtl hot\nf 1 2 3\n");
+  ASSERT_TRUE(ReadSceneObj());
+  ASSERT_TRUE(WriteUnscaled());
+  KFbxScene* lRead = ReadBack();
+  ASSERT_NE(lRead, nullptr);
+  KFbxSurfacePhong* lMaterial =
+      dynamic_cast<KFbxSurfacePhong*>(PolygonMaterial(Find(lRead, "tri")->GetMesh(), 0));
+  ASSERT_NE(lMaterial, nullptr);
+  EXPECT_EQ(lMaterial->GetDiffuseColor().Get()[0], 1.0);
+  EXPECT_EQ(lMaterial->GetDiffuseColor().Get()[1], 0.0);
+  EXPECT_EQ(lMaterial->GetDiffuseColor().Get()[2], 0.0);
+  EXPECT_EQ(lMaterial->GetAmbientColor().Get()[0], 0.0);
+  EXPECT_EQ(lMaterial->GetAmbientColor().Get()[1], 1.0);
 }
 
 }  // namespace

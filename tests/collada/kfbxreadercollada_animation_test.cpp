@@ -304,6 +304,12 @@ TEST_F(ColladaTest, AnimationErrors) {
   EXPECT_TRUE(HasReport("ERROR: shape not found for animation: nothing(0)"));
   EXPECT_FALSE(ReadText(AnimatedDocument(Animation("1", "n/t.X", {{"INPUT", "0 1", 3}, {"OUTPUT", "0", 1}}))));
   EXPECT_TRUE(HasReport("ERROR: reading array in <source>: #1-0"));
+  // The same bad source in an animation nested in a good one fails the read
+  // alike.
+  EXPECT_FALSE(ReadText(AnimatedDocument(Animation("2", "n/t.Y", {{"INPUT", "0 1", 2}, {"OUTPUT", "0 1", 2}},
+                                                   Animation("3", "n/t.X", {{"INPUT", "0 1 2", 4},
+                                                                            {"OUTPUT", "0", 1}})))));
+  EXPECT_TRUE(HasReport("ERROR: reading array in <source>: #3-0"));
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include <string>
 
 #include "collada_writer_test_util.h"
+
+#include <cstdlib>
+
+#include "core/base/kalloc.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacephong.h"
@@ -545,6 +549,61 @@ TEST_F(ColladaWriterGeometryTest, MaterialsAndTexturesRoundTrip) {
   ASSERT_NE(lTextures, nullptr);
   ASSERT_GE(lTextures->GetDirectArray().GetCount(), 1);
   EXPECT_STREQ(lTextures->GetDirectArray().GetAt(0)->GetFileName(), "/tex/wood.png");
+}
+
+// Fails the blocks of a large page and more (the geometry text's) from the
+// second one on while armed.
+int gLargeBlocks = 0;
+bool gFailLargeBlocks = false;
+void* FailingLargeMalloc(size_t pSize) {
+  if (gFailLargeBlocks && pSize >= kLargePageSize && ++gLargeBlocks > 1) return nullptr;
+  return std::malloc(pSize);
+}
+
+// A geometry whose text cannot be completed (the memory for it runs out
+// half way) fails the write, with the reason, instead of leaving half an
+// element in the document; the geometries written before it are whole.
+TEST_F(ColladaWriterGeometryTest, AGeometryWhoseTextCannotBeCompletedFailsTheWrite) {
+  AddMesh("Small");
+  // A grid whose text is more than one block.
+  const int kSide = 300;
+  KFbxMesh* lGrid = KFbxMesh::Create(mManager, "");
+  lGrid->InitControlPoints(kSide * kSide);
+  for (int i = 0; i < kSide * kSide; ++i) {
+    lGrid->SetControlPointAt(KgeTVector(i % kSide, i / kSide, 0, 1), KgeTVector(), i);
+  }
+  for (int y = 0; y + 1 < kSide; ++y) {
+    for (int x = 0; x + 1 < kSide; ++x) {
+      lGrid->BeginPolygon();
+      for (int lCorner : {y * kSide + x, y * kSide + x + 1, (y + 1) * kSide + x + 1, (y + 1) * kSide + x}) {
+        lGrid->AddPolygon(lCorner);
+      }
+    }
+  }
+  AddNode("Grid")->SetNodeAttribute(lGrid);
+
+  KFbxWriterCollada lWriter(*mManager);
+  const std::string lPath = WriteTemporary("");
+  ASSERT_TRUE(lWriter.FileCreate(lPath.c_str()));
+  KFbxStreamOptions* lOptions = lWriter.GetWriteOptions();
+  gLargeBlocks = 0;
+  gFailLargeBlocks = true;
+  KSetAllocationHooks(&FailingLargeMalloc, nullptr, nullptr, nullptr);
+  const bool lWritten = lWriter.Write(*mScene, lOptions);
+  KSetAllocationHooks(nullptr, nullptr, nullptr, nullptr);
+  gFailLargeBlocks = false;
+  lWriter.FileClose();
+  lOptions->Destroy();
+  EXPECT_FALSE(lWritten);
+  EXPECT_GT(gLargeBlocks, 1);
+  const std::string lMessage = lWriter.GetMessageText().Buffer();
+  EXPECT_NE(lMessage.find("ERROR: Not enough memory for the text of geometry Grid"), std::string::npos)
+      << lMessage;
+  EXPECT_EQ(FileText(lPath).find("<geometry"), std::string::npos);
+  // With the memory, the same scene is a whole document.
+  const std::string lText = Export();
+  EXPECT_NE(lText.find("<geometry id=\"Small-lib\""), std::string::npos);
+  EXPECT_NE(lText.find("<geometry id=\"Grid-lib\""), std::string::npos);
 }
 
 }  // namespace

@@ -157,14 +157,17 @@ TEST_P(ConvertLimit, AFullDiskLeavesALinkAndItsFile) {
   EXPECT_GT(FileText(lTarget).size(), 2048u);
 }
 
-// A read-only folder (for root too: the program runs without root's rights)
-// stops the write: the file at OUT, or the link at OUT and the file it names
-// in the read-only folder, keep their bytes, and nothing is added beside.
+// A read-only file in a read-only folder (for root too: the program runs
+// without root's rights) stops the write: the file at OUT, or the link at
+// OUT and the file it names in the read-only folder, keep their bytes, and
+// nothing is added beside. (A file that can be written there is written in
+// place.)
 TEST_P(ConvertLimit, AReadOnlyFolderLeavesTheOldFileAndALink) {
   const std::string lLocked = PathOf("locked");
   ASSERT_EQ(mkdir(lLocked.c_str(), 0755), 0);
   const std::string lOut = lLocked + "/" + GetParam().mOutput;
   WriteText(lOut, kOldBytes);
+  ASSERT_EQ(chmod(lOut.c_str(), 0444), 0);
   const std::string lLink = PathOf(GetParam().mOutput);
   ASSERT_EQ(symlink(lOut.c_str(), lLink.c_str()), 0);
   const std::vector<std::string> lBefore = Names(lLocked);

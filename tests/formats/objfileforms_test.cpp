@@ -179,6 +179,7 @@ TEST_F(ObjFileFormsTest, EmissiveColourAndMapRoundTrip) {
 
   // Written back: "Ke" and "map_Ke" for the glowing material, no bare map
   // line, and no warning about a texture file without a name.
+  std::filesystem::create_directory(PathOf("out"));
   ASSERT_TRUE(WriteObj("out/Lamp Copy.obj"));
   const std::string lLibrary = FileText(PathOf("out/Lamp Copy.mtl"));
   EXPECT_NE(lLibrary.find("Ke 0.500000 0.250000 0.000000\n"), std::string::npos) << lLibrary;

@@ -210,8 +210,12 @@ TEST_F(ObjWriterTest, TriangulationAndErrors) {
   EXPECT_FALSE(GetPropertyBool(lOptions->GetOption("TRIANGULATE")));
   EXPECT_TRUE(GetPropertyBool(lOptions->GetOption("DEFORMATION")));
   lOptions->Destroy();
-  // Folders of the output are made; a path through a file is refused.
-  EXPECT_TRUE(lWriter.FileCreate(PathOf("made/here/x.obj").c_str()));
+  // A missing folder of the output is not made: refused with the reason, as
+  // a path through a file is.
+  EXPECT_FALSE(lWriter.FileCreate(PathOf("made/here/x.obj").c_str()));
+  EXPECT_EQ(lWriter.GetLastErrorID(), KFbxWriter::eFileNotOpened);
+  EXPECT_STREQ(lWriter.GetLastErrorString(), "File not opened: No such file or directory");
+  EXPECT_FALSE(std::filesystem::exists(PathOf("made")));
   WriteFile("file", "");
   EXPECT_FALSE(lWriter.FileCreate(PathOf("file/x.obj").c_str()));
   EXPECT_EQ(lWriter.GetLastErrorID(), KFbxWriter::eFileNotOpened);
@@ -250,6 +254,7 @@ TEST_F(ObjWriterTest, WrittenFilesReadBackTheSame) {
   EXPECT_TRUE(lTri->GetControlPoints()[1] == KgeTVector(6, 5, 5, 1));
   // Written again, the scene read back gives the same OBJ text.
   const std::string lFirst = mText;
+  std::filesystem::create_directory(PathOf("second"));
   ASSERT_TRUE(WriteObj("second/round.obj", false, true, lBack));
   EXPECT_EQ(mText, lFirst);
   // And read once more, the same scene.

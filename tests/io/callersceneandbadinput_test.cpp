@@ -8,9 +8,15 @@
 // early at a null record inside a block is corrupted, not one model fewer.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <cstdint>
 #include <cstdlib>
@@ -288,6 +294,94 @@ TEST_F(BadInputTest, AMaterialLibraryThatIsNoRegularFileIsNotRead) {
     EXPECT_NE(lMessage.find(lLibrary.mSaid), std::string::npos) << lMessage;
     EXPECT_NE(lMessage.find("Unable to load material library"), std::string::npos) << lMessage;
   }
+}
+
+// A FIFO named as a material library is refused without being opened: a
+// program blocked opening it for writing stays blocked (opening it for
+// reading, even without waiting, would release it).
+TEST_F(BadInputTest, AFifoMaterialLibraryIsNotOpened) {
+  ASSERT_EQ(mkfifo(PathOf("fifo.mtl").c_str(), 0600), 0);
+  std::atomic<bool> lReleased{false};
+  std::thread lWriter([&] {
+    const int lFile = open(PathOf("fifo.mtl").c_str(), O_WRONLY);
+    lReleased = true;
+    if (lFile >= 0) close(lFile);
+  });
+  // The writer waits in its open before the read starts.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  WriteBytes(PathOf("scene.obj"), std::string("mtllib fifo.mtl\n") + kTriangle);
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  EXPECT_TRUE(ImportInto(PathOf("scene.obj"), *lScene));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(lReleased);
+  // Released here.
+  const int lReader = open(PathOf("fifo.mtl").c_str(), O_RDONLY);
+  lWriter.join();
+  if (lReader >= 0) close(lReader);
+}
+
+// One library named under many spellings (a relative path through "./",
+// an absolute one, a symbolic link, a second hard link) and one line given
+// hundreds of times is read once: the reading grows the process by about
+// one library, not by one per name.
+TEST_F(BadInputTest, AMaterialLibraryUnderManySpellingsIsReadOnce) {
+  const size_t kLibrary = 8 << 20;
+  std::string lLibrary = "newmtl red\nKd 1 0 0\n";
+  lLibrary.resize(kLibrary, '#');
+  lLibrary += "\n";
+  WriteBytes(PathOf("lib.mtl"), lLibrary);
+  ASSERT_EQ(symlink("lib.mtl", PathOf("alias.mtl").c_str()), 0);
+  ASSERT_EQ(link(PathOf("lib.mtl").c_str(), PathOf("hard.mtl").c_str()), 0);
+  std::string lObj = "mtllib " + PathOf("lib.mtl") + "\nmtllib alias.mtl\nmtllib hard.mtl\n";
+  std::string lSpelling = "lib.mtl";
+  for (int i = 0; i < 30; ++i) {
+    lObj += "mtllib " + lSpelling + "\n";
+    lSpelling = "./" + lSpelling;
+  }
+  for (int i = 0; i < 400; ++i) lObj += "mtllib lib.mtl\n";
+  WriteBytes(PathOf("scene.obj"), lObj + kTriangle);
+  std::string lResult;
+  ASSERT_TRUE(test::TextFromChild(
+      [&]() -> std::string {
+        struct rusage lBefore;
+        struct rusage lAfter;
+        getrusage(RUSAGE_SELF, &lBefore);
+        KFbxScene* lScene = KFbxScene::Create(mManager, "");
+        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+        int lFormat = -1;
+        GetIOPluginRegistry()->DetectReaderFileFormat(PathOf("scene.obj").c_str(), lFormat);
+        lImporter->SetFileFormat(lFormat);
+        const bool lRead = lImporter->Initialize(PathOf("scene.obj").c_str()) &&
+                           lImporter->Import(*lScene);
+        getrusage(RUSAGE_SELF, &lAfter);
+        const std::string lMessage = lImporter->GetMessage().Buffer();
+        if (!lRead || lMessage.find("material") != std::string::npos) return "failed: " + lMessage;
+        return std::to_string((lAfter.ru_maxrss - lBefore.ru_maxrss) / 1024);
+      },
+      lResult));
+  ASSERT_EQ(lResult.find("failed"), std::string::npos) << lResult;
+  // Megabytes grown: one library and the reader's own; each extra reading
+  // would add eight.
+  EXPECT_LT(std::stoi(lResult), 40) << lResult;
+}
+
+// The libraries of one OBJ file are bounded together as one library is:
+// the library that would pass the bound is not read, and says why.
+TEST_F(BadInputTest, TheLibrariesOfOneObjFileAreBoundedTogether) {
+  const off_t kLarge = off_t{130} << 20;
+  WriteBytes(PathOf("first.mtl"), "newmtl red\nKd 1 0 0\n");
+  WriteBytes(PathOf("second.mtl"), "newmtl blue\nKd 0 0 1\n");
+  for (const char* lName : {"first.mtl", "second.mtl"}) {
+    ASSERT_EQ(truncate(PathOf(lName).c_str(), kLarge), 0);
+  }
+  WriteBytes(PathOf("scene.obj"), std::string("mtllib first.mtl second.mtl\n") + kTriangle);
+  std::string lMessage;
+  EXPECT_EQ(ReadInChild(PathOf("scene.obj"), lMessage), "read");
+  EXPECT_EQ(lMessage.find("\"first.mtl\" not read"), std::string::npos) << lMessage;
+  EXPECT_NE(lMessage.find("Material library \"second.mtl\" not read: the material libraries of this "
+                          "file together are larger than a material library can be"),
+            std::string::npos)
+      << lMessage;
 }
 
 TEST_F(BadInputTest, AMaterialLibraryIsLookedForBesideTheObjFileFirst) {

@@ -2,8 +2,9 @@
 // room (a file-size limit), a file that cannot be created (no descriptor left,
 // a read-only folder) leave the file that was there, its companion material
 // library and a link to it byte for byte as they were, with no file left
-// behind, and the error says why. A write that succeeds replaces the file a
-// link names and keeps the link and the file's permission bits.
+// behind, and the error says why; a missing output folder fails every writer
+// alike. A write that succeeds replaces the file a link names and keeps the
+// link and the file's permission bits.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -222,7 +223,8 @@ TEST_P(ExporterSafetyTest, AFailureThroughALinkLeavesTheLinkAndItsFile) {
   const std::set<std::string> lBefore = Listing(mFolder);
 
   // Each failure: what the child does first, whether the folder of the
-  // file the link names is read-only, and the reason expected.
+  // file the link names is read-only (the file too, else it is written in
+  // place), and the reason expected.
   struct Failure {
     void (*mLimit)();
     bool mReadOnlyFolder;
@@ -231,6 +233,7 @@ TEST_P(ExporterSafetyTest, AFailureThroughALinkLeavesTheLinkAndItsFile) {
   for (const Failure& lFailure : {Failure{&SmallFileLimit, false, ": File too large"},
                                   Failure{&NoDescriptorLeft, false, ": Too many open files"},
                                   Failure{&NoAccessOverride, true, ": Permission denied"}}) {
+    chmod(PathOf("real/" + lName).c_str(), lFailure.mReadOnlyFolder ? 0440 : 0640);
     if (lFailure.mReadOnlyFolder) {
       ASSERT_EQ(chmod(PathOf("real").c_str(), 0555), 0);
     }
@@ -272,9 +275,10 @@ TEST_P(ExporterSafetyTest, AFileThatCannotBeCreatedLeavesTheOldOne) {
   lExport = Export(PathOf("plain/" + lName), [] {});
   ExpectRefused(lExport, ": Not a directory", "plain", lWithPlain);
 
-  // A read-only folder, for root too (the child gives up root's rights).
+  // A new file in a read-only folder, for root too (the child gives up
+  // root's rights).
   ASSERT_EQ(chmod(mFolder.c_str(), 0555), 0);
-  lExport = Export(PathOf(lName), &NoAccessOverride);
+  lExport = Export(PathOf("new-" + lName), &NoAccessOverride);
   chmod(mFolder.c_str(), 0755);
   ExpectRefused(lExport, ": Permission denied", lName, lWithPlain);
 
@@ -293,6 +297,43 @@ TEST_P(ExporterSafetyTest, AFolderInThePlaceOfTheFileStays) {
       << lExport.mErrorText;
   EXPECT_TRUE(fs::is_directory(PathOf(lName)));
   EXPECT_EQ(Listing(mFolder), std::set<std::string>{PathOf(lName)});
+}
+
+// A file its writer may write in a folder it may not (for root too: the
+// child gives up root's rights): written in place, with the OBJ file's
+// library, so that the files and the folder's names stay.
+TEST_P(ExporterSafetyTest, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
+  const std::string lName = std::string("real/out.") + GetParam().mExtension;
+  ASSERT_TRUE(fs::create_directory(PathOf("real")));
+  PlaceOldFiles(lName);
+  const std::set<std::string> lBefore = Listing(mFolder);
+  struct stat lOld;
+  ASSERT_EQ(stat(PathOf(lName).c_str(), &lOld), 0);
+  ASSERT_EQ(chmod(PathOf("real").c_str(), 0555), 0);
+  const ChildExport lExport = Export(PathOf(lName), &NoAccessOverride);
+  chmod(PathOf("real").c_str(), 0755);
+  ASSERT_TRUE(lExport.mExited);
+  EXPECT_EQ(lExport.mResult, 1) << lExport.mErrorText;
+  EXPECT_GT(FileBytes(PathOf(lName)).size(), 4096u);
+  struct stat lNew;
+  ASSERT_EQ(stat(PathOf(lName).c_str(), &lNew), 0);
+  EXPECT_EQ(lNew.st_ino, lOld.st_ino);
+  EXPECT_EQ(lNew.st_mode & 07777, 0640u);
+  if (std::string(GetParam().mExtension) == "obj") {
+    EXPECT_NE(FileBytes(PathOf(LibraryOf(lName))).find("newmtl paint"), std::string::npos);
+  }
+  EXPECT_EQ(Listing(mFolder), lBefore);
+}
+
+// Every writer alike, as cp: a missing output folder fails the write with the
+// system's reason and is not made.
+TEST_P(ExporterSafetyTest, AMissingOutputFolderFailsTheWriteAndIsNotMade) {
+  const std::string lName = std::string("missing/deeper/out.") + GetParam().mExtension;
+  const ChildExport lExport = Export(PathOf(lName), [] {}, false);
+  EXPECT_EQ(lExport.mResult, 0);
+  EXPECT_NE(lExport.mErrorText.find(": No such file or directory"), std::string::npos)
+      << lExport.mErrorText;
+  EXPECT_TRUE(Listing(mFolder).empty());
 }
 
 TEST_P(ExporterSafetyTest, AWriteThroughALinkReplacesItsFileAndKeepsTheLink) {

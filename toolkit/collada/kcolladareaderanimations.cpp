@@ -431,7 +431,11 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
   }
   std::vector<xmlNode*> lNested;
   ColladaFindChildrenByName(pElement, "animation", lNested);
-  for (xmlNode* lChild : lNested) ImportAnimation(lChild, pScene);
+  // A nested animation that fails fails its parent, as a top-level one fails
+  // the read.
+  for (xmlNode* lChild : lNested) {
+    if (!ImportAnimation(lChild, pScene)) return false;
+  }
   return mImportStatus = true;
 }
 

@@ -248,6 +248,10 @@ int AppendDumpedBytes(void* pContext, const char* pBytes, int pCount) {
 
 bool KFbxWriterColladaImpl::PlaceGeometry(xmlNode* pGeometry) {
   TextsToUtf8(pGeometry);
+  // Where the text ends before this geometry, to cut back to when its text
+  // cannot be completed: the library holds whole geometries only.
+  const size_t lBlocks = mGeometryText.size();
+  const size_t lUsed = lBlocks > 0 ? mGeometryText.back().mUsed : 0;
   // The serializer's output goes a few kilobytes at a time straight into the
   // library's text.
   GeometryDump lDump{this, true};
@@ -260,6 +264,16 @@ bool KFbxWriterColladaImpl::PlaceGeometry(xmlNode* pGeometry) {
     xmlNodeDumpOutput(lOut, mDocument, pGeometry, 2, 1, "utf-8");
     // Closing flushes the rest: negative when the serializer failed.
     lPlaced = xmlOutputBufferClose(lOut) >= 0 && lDump.mWhole;
+  }
+  if (!lPlaced) {
+    ReportError("Not enough memory for the text of geometry " + ColladaGetAttribute(pGeometry, "id"));
+    while (mGeometryText.size() > lBlocks) {
+      KFreeLargePages(mGeometryText.back().mBegin, kGeometryTextBlock);
+      mGeometryText.pop_back();
+    }
+    if (lBlocks > 0) mGeometryText.back().mUsed = lUsed;
+    // Nothing written after this is a whole document.
+    mGeometryTextLost = true;
   }
   xmlFreeNode(pGeometry);
   return lPlaced;

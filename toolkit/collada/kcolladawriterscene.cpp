@@ -284,7 +284,7 @@ KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& p
   xmlNode* lAsset = ExportAsset(lRoot, pScene.GetSceneInfo());
   // A scene without nodes is written without a visual scene.
   if (lAsset) ExportScene(lRoot, pScene);
-  bool lBuilt = lAsset != nullptr;
+  bool lBuilt = lAsset != nullptr && !mGeometryTextLost;
   if (lBuilt) {
     ExportAmbientLight();
     lBuilt = ExportMorphTargetGeometries() &&

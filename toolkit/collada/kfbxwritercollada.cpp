@@ -26,7 +26,6 @@ bool KFbxWriterCollada::FileCreate(const char* pFileName) {
   mFileName = CleanPath(pFileName ? pFileName : "");
   int lSystemError = ENOENT;
   if (!mFileName.IsEmpty()) {
-    CreateDirectoryRecursive(mFileName.Buffer());
     mFile = CreateOutputFile(mFileName.Buffer(), "wb", lSystemError);
   }
   if (!mFile) {

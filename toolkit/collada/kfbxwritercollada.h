@@ -32,9 +32,9 @@ class KFbxWriterCollada : public KFbxWriter {
   explicit KFbxWriterCollada(KZevUdeManager& pManager);
   ~KFbxWriterCollada() override;
 
-  // Closes an open file first; creates the missing folders of the path and
-  // the file. Error 1 "File not opened", empty file name and false when it
-  // cannot be created.
+  // Closes an open file first; creates the file (its folder must exist).
+  // Error 1 "File not opened" with the system's reason, empty file name and
+  // false when it cannot be created.
   bool FileCreate(const char* pFileName) override;
   // Closes the file; true unless closing failed.
   bool FileClose() override;

@@ -53,7 +53,7 @@ bool IsMesh(KFbxNodeAttribute* pAttribute) {
 }  // namespace
 
 KFbxWriterDxf::KFbxWriterDxf(KZevUdeManager& pManager)
-    : KFbxFileStreamWriter(pManager, false), mTriangulate(true), mDeformation(true) {}
+    : KFbxFileStreamWriter(pManager), mTriangulate(true), mDeformation(true) {}
 
 KFbxStreamOptions* KFbxWriterDxf::GetWriteOptions() {
   return KFbxStreamOptionsDxfWriter::Create(&mManager, "");

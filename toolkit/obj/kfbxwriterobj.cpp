@@ -81,7 +81,7 @@ int IlluminationModel(KFbxSurfaceMaterial& pMaterial) {
 }  // namespace
 
 KFbxWriterObj::KFbxWriterObj(KZevUdeManager& pManager)
-    : KFbxFileStreamWriter(pManager, true),
+    : KFbxFileStreamWriter(pManager),
       mTriangulate(false),
       mDeformation(true),
       mMaterialsPresent(false),

@@ -1,6 +1,7 @@
 // Material libraries of the OBJ reader: "mtllib" opens them, "usemtl" reads a
 // material from them the first time it is named.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/base/kutf8.h"
@@ -117,34 +118,54 @@ void KFbxReaderObj::Parser::OpenMaterialLibraries(std::string_view pText) {
 bool KFbxReaderObj::Parser::OpenMaterialLibrary(std::string_view pName) {
   // The OBJ file's folder first, then the name as written; only a regular
   // file of a bounded size is read (a device or a pipe could grow without
-  // end or wait for ever).
+  // end or wait for ever), and all the libraries of one file together are
+  // bounded as one is.
   const std::string lWritten(pName);
   std::string lPath;
   std::string lSecond;
   CompanionFileCandidates(mReader.mFileName.Buffer(), lWritten.c_str(), lPath, lSecond);
-  std::string lContents;
+  KCompanionFileId lId;
+  std::uint64_t lSize = 0;
   int lError = 0;
-  bool lLoaded = ReadCompanionFile(lPath.c_str(), kMaxCompanionFileSize, lContents, lError);
-  int lRefused = lError == EINVAL || lError == EFBIG ? lError : 0;
-  if (!lLoaded && !lSecond.empty()) {
-    lPath = lSecond;
-    lLoaded = ReadCompanionFile(lPath.c_str(), kMaxCompanionFileSize, lContents, lError);
+  int lRefused = 0;
+  for (const std::string* lCandidate : {&lPath, &lSecond}) {
+    if (lCandidate->empty()) continue;
+    lError = CompanionFileStatus(lCandidate->c_str(), lId, lSize);
+    if (lError == 0 && lSize > kMaxCompanionFileSize) lError = EFBIG;
+    if (lError == 0) {
+      lPath = *lCandidate;
+      break;
+    }
     if (!lRefused && (lError == EINVAL || lError == EFBIG)) lRefused = lError;
   }
-  if (!lLoaded) {
-    if (lRefused != 0) {
-      mReader.mMessage += ("Material library \"" + lWritten + "\" not read: " +
-                           (lRefused == EFBIG ? "it is larger than a material library can be"
-                                              : "it is not a regular file") +
-                           "\n")
-                              .c_str();
+  // A library read before, under whatever spelling, is not read again.
+  if (lError == 0) {
+    for (const KCompanionFileId& lKnown : mLibraryIds) {
+      if (lKnown == lId) return true;
+    }
+  }
+  const size_t lLeft = kMaxCompanionFileSize - mLibraryBytes;
+  bool lOverBudget = lError == 0 && lSize > lLeft;
+  std::string lContents;
+  if (lError == 0 && !lOverBudget &&
+      !ReadCompanionFile(lPath.c_str(), lLeft, lContents, lError)) {
+    // Changed since it was looked at.
+    if (lError == EFBIG) lOverBudget = true;
+    if (lError == EINVAL) lRefused = lError;
+  }
+  if (lError != 0 || lOverBudget) {
+    const char* lWhy = lOverBudget ? "the material libraries of this file together are larger than "
+                                     "a material library can be"
+                       : lRefused == EFBIG ? "it is larger than a material library can be"
+                       : lRefused == EINVAL ? "it is not a regular file"
+                                            : nullptr;
+    if (lWhy) {
+      mReader.mMessage += ("Material library \"" + lWritten + "\" not read: " + lWhy + "\n").c_str();
     }
     return false;
   }
-  for (const std::string& lKnownPath : mLibraryPaths) {
-    if (lKnownPath == lPath) return true;
-  }
-  mLibraryPaths.push_back(lPath);
+  mLibraryIds.push_back(lId);
+  mLibraryBytes += lContents.size();
   if (!IsValidUtf8(lContents.data(), lContents.size())) {
     std::string lConverted;
     AppendLatin1AsUtf8(lConverted, lContents.data(), lContents.size());

@@ -16,10 +16,12 @@ FtkColor FtkColorFromBytes(const FtkColor24Record& pBytes) {
 
 uint8_t FtkColorComponentToByte(float pComponent) {
   // Truncated toward zero; the low 8 bits of that integer. Values far outside
-  // any colour are clamped first so that the conversion stays defined.
-  float lScaled = pComponent * 255.0f;
-  if (!(lScaled > -2147483648.0f)) lScaled = 0.0f;
-  if (lScaled > 2147483647.0f) lScaled = 2147483647.0f;
+  // any colour are clamped first so that the conversion stays defined: in
+  // double, which holds the bounds of int32_t exactly (in float the upper one
+  // rounds to 2^31, outside int32_t).
+  double lScaled = static_cast<double>(pComponent * 255.0f);
+  if (!(lScaled > -2147483648.0)) lScaled = 0.0;
+  if (lScaled > 2147483647.0) lScaled = 2147483647.0;
   return static_cast<uint8_t>(static_cast<int32_t>(lScaled) & 0xFF);
 }
 

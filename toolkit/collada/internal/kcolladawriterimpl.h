@@ -265,6 +265,9 @@ class KFbxWriterColladaImpl {
   };
   static constexpr size_t kGeometryTextBlock = kLargePageSize;
   std::vector<GeometryTextBlock> mGeometryText;
+  // Whether a geometry's text could not be completed (and was cut back):
+  // the document is then not written.
+  bool mGeometryTextLost = false;
   xmlNode* mLibraries[eLibraryCount] = {};
   bool mStatus = true;
   std::vector<ColladaMorphTarget> mMorphTargets;

@@ -2,6 +2,7 @@
 // file as a raw value and extracting such a value back to disk.
 
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/files/kfile.h"
 #include "core/files/kpath.h"
 #include "fbx/fields/kfbxfieldfile.h"
+#include "io/files/kcompanionfile.h"
 
 namespace zevude_2006_11_1 {
 
@@ -97,10 +99,14 @@ KString KFbxFieldFile::MakeUniqueMediaPath(const char* pFolder, const char* pNam
 bool KFbxFieldFile::FieldWriteEmbeddedFile(const char* pPath, const char* pAlternativePath) {
   if (!mBinary) return false;
   KFile lFile;
-  if (!(pPath && lFile.Open(pPath, 0, false)) &&
-      !(pAlternativePath && lFile.Open(pAlternativePath, 0, false))) {
-    return false;
-  }
+  // Only a regular file, its kind checked before it is opened (opening a
+  // device runs its driver, opening a FIFO may wait for ever).
+  const auto lOpen = [&lFile](const char* pName) {
+    KCompanionFileId lId;
+    std::uint64_t lSize = 0;
+    return pName && CompanionFileStatus(pName, lId, lSize) == 0 && lFile.Open(pName, 0, false);
+  };
+  if (!lOpen(pPath) && !lOpen(pAlternativePath)) return false;
   const char* lKey = pPath ? pPath : pAlternativePath;
   if (IsInEmbeddedMap(lKey)) return true;
   long lSize = -1;

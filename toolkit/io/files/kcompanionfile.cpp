@@ -12,25 +12,61 @@
 
 namespace zevude_2006_11_1 {
 
-bool ReadCompanionFile(const char* pPath, size_t pLimit, std::string& pText, int& pError) {
-  pText.clear();
-  pError = 0;
-  if (!pPath || !*pPath) {
-    pError = ENOENT;
-    return false;
-  }
-  // Not blocking: a FIFO opens at once (and is then refused) instead of
-  // waiting for a writer.
+namespace {
+
+// The kind of file pStatus describes as an error number: 0 for a regular
+// file.
+int KindError(const struct stat& pStatus) {
+  if (S_ISREG(pStatus.st_mode)) return 0;
+  return S_ISDIR(pStatus.st_mode) ? EISDIR : EINVAL;
+}
+
+}  // namespace
+
+int CompanionFileStatus(const char* pPath, KCompanionFileId& pId, std::uint64_t& pSize) {
+  if (!pPath || !*pPath) return ENOENT;
+  struct stat lStatus;
+  if (stat(pPath, &lStatus) != 0) return errno;
+  pId.mDevice = lStatus.st_dev;
+  pId.mInode = lStatus.st_ino;
+  pSize = static_cast<std::uint64_t>(lStatus.st_size);
+  return KindError(lStatus);
+}
+
+int OpenCompanionFile(const char* pPath, int& pError) {
+  KCompanionFileId lChecked;
+  std::uint64_t lSize = 0;
+  pError = CompanionFileStatus(pPath, lChecked, lSize);
+  if (pError != 0) return -1;
+  // Not blocking: should a FIFO take the name after the check, it opens at
+  // once (and is then refused) instead of waiting for a writer.
   const int lFile = open(pPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (lFile < 0) {
     pError = errno;
-    return false;
+    return -1;
   }
   struct stat lStatus;
   if (fstat(lFile, &lStatus) != 0) {
     pError = errno;
-  } else if (!S_ISREG(lStatus.st_mode)) {
-    pError = S_ISDIR(lStatus.st_mode) ? EISDIR : EINVAL;
+  } else if ((pError = KindError(lStatus)) == 0 &&
+             (lStatus.st_dev != lChecked.mDevice || lStatus.st_ino != lChecked.mInode)) {
+    pError = EINVAL;
+  }
+  if (pError != 0) {
+    close(lFile);
+    return -1;
+  }
+  return lFile;
+}
+
+bool ReadCompanionFile(const char* pPath, size_t pLimit, std::string& pText, int& pError) {
+  pText.clear();
+  pError = 0;
+  const int lFile = OpenCompanionFile(pPath, pError);
+  if (lFile < 0) return false;
+  struct stat lStatus;
+  if (fstat(lFile, &lStatus) != 0) {
+    pError = errno;
   } else if (static_cast<unsigned long long>(lStatus.st_size) > pLimit) {
     pError = EFBIG;
   } else {

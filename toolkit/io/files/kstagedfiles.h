@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/kstring.h"
+#include "io/files/kfilecalls.h"
 
 namespace zevude_2006_11_1 {
 
@@ -19,15 +20,24 @@ namespace zevude_2006_11_1 {
 // - A regular file (or a missing one) is written to a new temporary file in
 //   its folder, made exclusively with no more rights than the target's
 //   (owner only while it is written; a new file gets the default creation
-//   mode), owned by the target's owner and group where the system permits.
-//   The writer writes through the descriptor that made it, never by its
-//   name. At the commit it takes the target's permission bits and is
-//   renamed over the target.
-// - A regular file with other hard links, or whose owner or group the new
-//   file cannot keep (a file of another user that the caller may write), is
-//   written in place once its new content is complete, so that every name
-//   and the owner keep seeing one file; its old content is kept aside until
-//   the whole commit succeeded.
+//   mode). The writer writes through the descriptor that made it, never by
+//   its name. At the commit the new file takes the target's owner and group,
+//   then its extended attributes (its ACL among them), then its permission
+//   bits; a second name keeps the old file; then the new file is renamed
+//   over the target. A target that was missing is placed without replacing
+//   anything: a file that appeared meanwhile fails the write.
+// - A regular file is written in place once its new content is complete, so
+//   that every name, the owner and every attribute keep seeing one file,
+//   when a new file cannot take its place with all it has: it has other hard
+//   links; its owner, group, attributes or mode cannot be given to a new
+//   file; its folder cannot be written (the new content is then written in
+//   the system's temporary folder) or renamed in (another user's file in a
+//   sticky folder); it is a mount point of its own (a single-file bind
+//   mount), or the rename is refused for such a reason (EBUSY, EXDEV); or
+//   the file system keeps no second name for the old file. Its old content
+//   is kept aside until the whole commit succeeded, and the room its new
+//   content needs is reserved before the first file is placed (and released
+//   when the commit fails).
 // - A symbolic link is followed to the file it names (through chains of
 //   links; a relative link is read from the link's folder): that file is
 //   replaced and the link stays a link.
@@ -38,7 +48,10 @@ namespace zevude_2006_11_1 {
 //   rename; it is not part of the all-or-nothing.
 class KStagedFiles {
  public:
+  // Files placed with the system's own calls.
   KStagedFiles() = default;
+  // Files placed with pCalls, which outlives this object.
+  explicit KStagedFiles(KFileCalls& pCalls) : mCalls(&pCalls) {}
   // Discard().
   ~KStagedFiles();
   KStagedFiles(const KStagedFiles&) = delete;
@@ -52,7 +65,7 @@ class KStagedFiles {
   // for a folder, EACCES for a file the caller may not write (it is not
   // replaced), ENOENT for an empty name or a missing folder, ELOOP for a
   // circle of links, and what creating or opening the file reports (EACCES,
-  // ENOTDIR, EROFS, EMFILE ...).
+  // ENOTDIR, EROFS, EMFILE ...). The folder is not created.
   FILE* Create(const char* pTarget, const char* pMode, int& pError);
   // Removes the folder pFolder (a UTF-8 path) with everything in it once the
   // staged files are put in place: what a completed write leaves no longer
@@ -61,11 +74,13 @@ class KStagedFiles {
   void RemoveOnCommit(const char* pFolder);
   // Puts every staged file in place. Everything that can be checked is
   // checked before the first file is placed (each temporary file is still
-  // the one made, takes its permission bits, its folder can be written, the
-  // old content of a file written in place is kept aside); a failure after
-  // that undoes what was placed. False with the system's error number in
-  // pError when a file cannot be put in place: every target is then as it
-  // was and every temporary file is removed. The list is empty afterwards.
+  // the one made and takes its target's owner, attributes and permission
+  // bits, each target is still the file staged or still missing, the old
+  // content of each target is kept aside); a failure after that undoes what
+  // was placed. False with the system's error number in pError when a file
+  // cannot be put in place (EEXIST for a file that appeared where none
+  // was): every target is then as it was, no room reserved for it stays,
+  // and every temporary file is removed. The list is empty afterwards.
   bool Commit(int& pError);
   // Removes every temporary file not yet put in place; the list is empty
   // afterwards.
@@ -92,8 +107,11 @@ class KStagedFiles {
     std::uint64_t mDevice = 0;  // the temporary file's identity
     std::uint64_t mInode = 0;
     // While committing: the name the old content is kept under (empty when
-    // none) and whether the file was placed.
+    // none: a second name of the old file when it is renamed over, a copy
+    // when it is written in place), the bytes reserved in a target written
+    // in place, and whether the file was placed.
     std::string mKept;
+    std::uint64_t mReserved = 0;
     bool mPlaced = false;
   };
 
@@ -105,11 +123,28 @@ class KStagedFiles {
   static int ReopenTemporary(const Staged& pStaged, int pFlags);
   // The checks and preparations before the first file is placed.
   bool Prepare(Staged& pStaged, int& pError);
+  // Gives a renamed file its target's owner, attributes and mode, and the
+  // old file a second name; false (with errno) when the file is to be
+  // written in place instead.
+  bool PrepareRename(Staged& pStaged, int pTemporary);
+  // Keeps the old content of a file written in place aside and reserves
+  // the room of the new one; false with errno.
+  bool KeepAside(Staged& pStaged);
   // Places pStaged; false with errno.
   bool Place(Staged& pStaged);
+  // Places a target that was missing without replacing a file; false with
+  // errno (EEXIST when one appeared).
+  bool PlaceNew(Staged& pStaged);
+  // Copies the new content into a target written in place; false with
+  // errno.
+  bool PlaceInPlace(Staged& pStaged);
   // Undoes Place.
   void Undo(Staged& pStaged);
+  // Gives back the room reserved in a target written in place beyond its
+  // present end.
+  static void Release(const Staged& pStaged);
 
+  KFileCalls* mCalls = &KFileCalls::System();
   std::vector<Staged> mFiles;
   std::vector<std::string> mRemovals;
 };

@@ -107,7 +107,6 @@ bool KFbxFileStreamWriter::FileCreate(const char* pFileName) {
 FILE* KFbxFileStreamWriter::CreateCompanion(const char* pTarget, int& pError) {
   pError = ENOENT;
   if (!pTarget || !*pTarget) return nullptr;
-  if (mCreateFolders) CreateDirectoryRecursive(pTarget);
   FILE* lStream = CreateOutputFile(pTarget, "wb", pError);
   // The text comes in large pieces (WriteText): each goes to the file in one
   // write, not through the stream's buffer (a copy and a second write).

@@ -46,10 +46,7 @@ class KFbxFileStreamReader : public KFbxReader {
 // after their body.
 class KFbxFileStreamWriter : public KFbxWriter {
  public:
-  // With pCreateFolders, FileCreate first makes the missing folders of the
-  // path.
-  KFbxFileStreamWriter(KZevUdeManager& pManager, bool pCreateFolders)
-      : KFbxWriter(pManager), mCreateFolders(pCreateFolders) {}
+  explicit KFbxFileStreamWriter(KZevUdeManager& pManager) : KFbxWriter(pManager) {}
   // Closes the file.
   ~KFbxFileStreamWriter() override;
 
@@ -101,9 +98,6 @@ class KFbxFileStreamWriter : public KFbxWriter {
   KString mFileName;
   // The system's error number of the first failed transfer; 0 when none.
   int mStreamError = 0;
-
- private:
-  bool mCreateFolders;
 };
 
 }  // namespace zevude_2006_11_1

@@ -1,10 +1,13 @@
 #include "io/plugins/kfbxwriter.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "core/files/kdirectory.h"
+#include "io/files/kcompanionfile.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/document/kfbxscene.h"
 
@@ -62,8 +65,14 @@ void KFbxWriter::RemoveWithOutput(const char* pFolder) {
 }
 
 int KFbxWriter::CopyCompanionFile(const char* pSource, const char* pTarget) {
-  FILE* lSource = pSource && *pSource ? std::fopen(pSource, "rb") : nullptr;
-  if (!lSource) return -1;
+  // Only a regular file is copied, its kind checked before it is opened.
+  int lOpenError = 0;
+  const int lSourceFile = OpenCompanionFile(pSource, lOpenError);
+  FILE* lSource = lSourceFile >= 0 ? fdopen(lSourceFile, "rb") : nullptr;
+  if (!lSource) {
+    if (lSourceFile >= 0) close(lSourceFile);
+    return -1;
+  }
   int lError = 0;
   FILE* lTarget = CreateOutputFile(pTarget, "wb", lError);
   char lBuffer[4096];

@@ -109,7 +109,8 @@ class KFbxWriter {
   void RemoveWithOutput(const char* pFolder);
   // Copies the file pSource to the companion file pTarget (created through
   // CreateOutputFile). 0 on success; -1 when pSource cannot be opened for
-  // reading; else the system's error number of what failed (making, writing
+  // reading or is not a regular file (its kind is checked before it is
+  // opened: a device or a FIFO is never opened); else the system's error number of what failed (making, writing
   // or closing the copy, or reading pSource): a copy that failed is not
   // whole, so the caller fails the write, and its staged file is never put
   // in place.

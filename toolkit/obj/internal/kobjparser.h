@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/base/kgevector.h"
+#include "io/files/kcompanionfile.h"
 #include "io/files/kfileview.h"
 #include "io/files/ktextscan.h"
 #include "obj/internal/kobjmaps.h"
@@ -279,7 +280,10 @@ class KFbxReaderObj::Parser {
   bool mTexturesSeen = false;
   // Whether a material read has a map besides the diffuse one.
   bool mOtherMapsSeen = false;
-  std::vector<std::string> mLibraryPaths;
+  // The material libraries read: which files, their bytes in all, their
+  // text.
+  std::vector<KCompanionFileId> mLibraryIds;
+  size_t mLibraryBytes = 0;
   std::vector<std::string> mLibraries;
   // Each material name of the libraries: the library that has it first and
   // where the statements after its "newmtl" start.
