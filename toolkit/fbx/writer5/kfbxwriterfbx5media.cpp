@@ -116,6 +116,7 @@ bool KFbxWriterFbx::WriteVideoFile(KString& pFileName, bool pEmbed, bool& pTempo
   const KString lRelative = lFieldFile ? lFieldFile->GetRelativePath(pFileName.Buffer()) : KString();
   const bool lEmbedded = WriteMediumFileFields(*mCurrent, pFileName, lRelative, lImage, lStore);
   if (lEmbed && !(lStore && lEmbedded)) {
+    if (WarnMediumNotEmbedded(*this, pFileName)) return true;
     ReportEmbeddingFailure(mError, pFileName);
     return false;
   }
