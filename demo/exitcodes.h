@@ -11,5 +11,7 @@ constexpr int kExitShaderError = 10;       // the shader runtime reported an err
 constexpr int kExitMissingParameter = 11;  // a shader parameter is missing
 constexpr int kExitNoManager = 12;         // the toolkit's manager could not be made
 constexpr int kExitGlCapabilities = 13;    // OpenGL lacks what the demo needs
+constexpr int kExitTimedRunDone = 0;       // a timed run (timedrun.h) flew its time
+constexpr int kExitTimedRunNoPicture = 14; // ... but its last frame could not be saved
 
 }  // namespace zevude_2006_11_1

@@ -19,6 +19,7 @@
 #include "scene.h"
 #include "scenesetup.h"
 #include "sound.h"
+#include "timedrun.h"
 
 namespace zevude_2006_11_1 {
 
@@ -113,7 +114,10 @@ void CreateViewAndFlight() {
   demo.frameTimer->Restart();
 }
 
-void OnDisplay() { Demo().renderer->RenderFrame(); }
+void OnDisplay() {
+  Demo().renderer->RenderFrame();
+  AfterFrame(Demo().renderer->width, Demo().renderer->height);
+}
 
 void OnIdle() {
   DemoState& demo = Demo();
@@ -126,6 +130,7 @@ void OnIdle() {
   }
   demo.fpsAccumulator += dt;
   demo.demoTime += dt;
+  Run().elapsed += dt;
   demo.scene->UpdateLights();
   demo.camera->eye = demo.eyePath->Evaluate(demo.demoTime);
   demo.camera->target = demo.targetPath->Evaluate(demo.demoTime);

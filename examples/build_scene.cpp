@@ -1,7 +1,8 @@
 // build_scene: builds a small scene in code (a textured cube that turns in a
 // take "Spin", a camera aimed at it and a light) and writes it in three forms
 // into the folder its argument names: cube_fbx6.fbx (FBX 6 text),
-// cube_fbx5.fbx (FBX 5 binary) and cube.dae (Collada).
+// cube_fbx5.fbx (FBX 5 binary) and cube.dae (Collada), beside the cube's
+// texture image wood.bmp.
 //
 //   build_scene FOLDER
 //
@@ -54,6 +55,38 @@ void KeyCurve(KFCurve* pCurve, std::initializer_list<float> pValues) {
   }
 }
 
+// Writes a 4 by 4 wood-brown image with darker grain as a 24-bit BMP file at
+// pPath, the texture the cube names; false when it cannot be written.
+bool WriteWoodImage(const std::string& pPath) {
+  const int kSide = 4;
+  const int kRow = kSide * 3;  // a multiple of 4: no padding
+  unsigned char lFile[54 + kRow * kSide] = {'B', 'M'};
+  const auto Put32 = [&lFile](int pAt, unsigned pValue) {
+    for (int i = 0; i < 4; ++i) lFile[pAt + i] = static_cast<unsigned char>(pValue >> (8 * i));
+  };
+  Put32(2, sizeof(lFile));
+  Put32(10, 54);  // where the pixels start
+  Put32(14, 40);  // the size of the information header
+  Put32(18, kSide);
+  Put32(22, kSide);
+  lFile[26] = 1;   // planes
+  lFile[28] = 24;  // bits per pixel
+  Put32(34, kRow * kSide);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const bool lGrain = (x + y) % 3 == 0;
+      unsigned char* lPixel = lFile + 54 + y * kRow + x * 3;  // blue, green, red
+      lPixel[0] = lGrain ? 20 : 40;
+      lPixel[1] = lGrain ? 50 : 90;
+      lPixel[2] = lGrain ? 90 : 150;
+    }
+  }
+  std::FILE* lOut = std::fopen(pPath.c_str(), "wb");
+  if (!lOut) return false;
+  const bool lWritten = std::fwrite(lFile, 1, sizeof(lFile), lOut) == sizeof(lFile);
+  return std::fclose(lOut) == 0 && lWritten;
+}
+
 // Writes pScene to pPath with the registry's writer pFormat; prints what the
 // writer reports.
 bool Write(KZevUdeManager* pManager, KFbxScene& pScene, int pFormat, const std::string& pPath) {
@@ -83,11 +116,18 @@ int main(int argc, char** argv) {
   if (!lManager) return 1;
   KFbxScene* lScene = KFbxScene::Create(lManager, "cube scene");
 
-  // The cube, red, with a texture image beside the files.
+  // The cube, red, with a texture image beside the files (written here, so
+  // that every writer finds the file the texture names).
   KFbxSurfacePhong* lPaint = KFbxSurfacePhong::Create(lManager, "paint");
   lPaint->GetDiffuseColor().Set(fbxDouble3(0.8, 0.1, 0.1));
+  const std::string lImage = lFolder + "/wood.bmp";
+  if (!WriteWoodImage(lImage)) {
+    std::fprintf(stderr, "cannot write %s\n", lImage.c_str());
+    lManager->Destroy();
+    return 2;
+  }
   KFbxTexture* lWood = KFbxTexture::Create(lManager, "wood");
-  lWood->SetFileName("wood.png");
+  lWood->SetFileName(lImage.c_str());
   KFbxNode* lCube = KFbxNode::Create(lManager, "cube");
   lCube->SetNodeAttribute(MakeCube(lManager, lPaint, lWood));
   lScene->GetRootNode()->AddChild(lCube);

@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
   if (!lManager) return 1;
   KFbxScene* lScene = KFbxScene::Create(lManager, "");
 
-  // Read: the importer picks the reader of the file name's extension.
+  // Read: the importer picks the reader of the format the file holds (by its
+  // content, else by its name's extension).
   KFbxImporter* lImporter = KFbxImporter::Create(lManager, "");
   if (!lImporter->Initialize(argv[1]) || !lImporter->Import(*lScene)) {
     std::fprintf(stderr, "cannot read %s: %s\n", argv[1], lImporter->GetLastErrorString());

@@ -191,6 +191,21 @@ TEST_F(Writer3dsRoundTripTest, AMeshPastTheCountsIsSplitAndReadsBackWhole) {
   }
   EXPECT_EQ(lFaces, lExpected.size());
   EXPECT_EQ(lParts.count("Terrain"), 1u);
+  // The pieces after the first are "Terrain#2", "Terrain#3" ..., all named
+  // in one warning.
+  std::string lNames = "\"Terrain\"";
+  for (size_t k = 2; k <= lParts.size(); ++k) {
+    const std::string lPiece = "Terrain#" + std::to_string(k);
+    EXPECT_EQ(lParts.count(lPiece), 1u) << lPiece;
+    lNames += ", \"" + lPiece + "\"";
+  }
+  const std::string lWarning = "Mesh \"Terrain\" written as " + std::to_string(lParts.size()) +
+                               " objects (" + lNames +
+                               "): 3DS counts the points and faces of an object in 16 bits (65,535 "
+                               "at most)\n";
+  const std::string lMessage = WriterMessage();
+  EXPECT_NE(lMessage.find(lWarning), std::string::npos) << lMessage;
+  EXPECT_EQ(lMessage.find("written as"), lMessage.rfind("written as")) << lMessage;
   EXPECT_EQ(FtkGetObjectMotionCount(mContext, lDatabase), lObjects);
 
   // Read back: every triangle, each part at the node's place, the child
@@ -219,6 +234,26 @@ TEST_F(Writer3dsRoundTripTest, AMeshPastTheCountsIsSplitAndReadsBackWhole) {
   ASSERT_NE(lFlag, nullptr);
   ASSERT_NE(lFlag->GetParent(), nullptr);
   EXPECT_STREQ(lFlag->GetParent()->GetName(), "Terrain");
+}
+
+// A split mesh's pieces read as no other node of a numbered series: "part1"
+// beside "part11" and "part12" gives "part1" and "part1#2".
+TEST_F(Writer3dsRoundTripTest, TheNamesOfASplitMeshsPiecesClashWithNoSeries) {
+  std::vector<std::vector<int>> lTriangles(70000, std::vector<int>{0, 1, 2});
+  AddNode("part1", NewMesh({{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}}, lTriangles));
+  AddNode("part11", NewQuad());
+  AddNode("part12", NewQuad());
+  ASSERT_TRUE(WriteUnscaled());
+  FtkDatabase* lDatabase = Written();
+  std::vector<std::string> lNames;
+  for (uint32_t i = 0; i < FtkGetMeshObjectCount(mContext, lDatabase); ++i) {
+    lNames.push_back(MeshRecord(mContext, lDatabase, i)->mName);
+  }
+  std::sort(lNames.begin(), lNames.end());
+  EXPECT_EQ(lNames, (std::vector<std::string>{"part1", "part1#2", "part11", "part12"}));
+  EXPECT_NE(WriterMessage().find("Mesh \"part1\" written as 2 objects (\"part1\", \"part1#2\")"),
+            std::string::npos)
+      << WriterMessage();
 }
 
 TEST_F(Writer3dsRoundTripTest, NamesThatFitAndParentsAreKept) {

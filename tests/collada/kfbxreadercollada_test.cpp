@@ -5,6 +5,7 @@
 #include "collada/internal/kcolladareaderimpl.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "io/plugins/kfbxexporter.h"
 #include "io/plugins/kfbximporter.h"
 #include "io/plugins/kfbxioregistry.h"
 #include "io/options/kfbxstreamoptionsformats.h"
@@ -132,11 +133,50 @@ TEST_F(ColladaTest, SceneFixtureReadsAssetHierarchyAndTransforms) {
   ExpectVector(Vec(lTri->GetLclRotation()), 0, 0, 0);
   ExpectVector(Vec(lTri->GetLclScaling()), 1, 1, 1);
 
-  EXPECT_EQ(mScene->GetTakeInfoCount(), 1);
-  KFbxTakeInfo* lTake = mScene->GetTakeInfo(KString("Take 001"));
-  ASSERT_NE(lTake, nullptr);
-  EXPECT_EQ(lTake->mLocalTimeSpan.GetStop().Get(), 0);
-  EXPECT_STREQ(mScene->GetCurrentTakeName(), "Take 001");
+  // A document without animation brings no take.
+  EXPECT_EQ(mScene->GetTakeInfoCount(), 0);
+  EXPECT_EQ(mScene->GetTakeInfo(KString("Take 001")), nullptr);
+  KTypedArray<KString*> lTakes;
+  mScene->FillTakeNameArray(lTakes);
+  ASSERT_EQ(lTakes.GetCount(), 1);
+  EXPECT_STREQ(lTakes.GetAt(0)->Buffer(), "Default");
+  ClearStringArray(lTakes);
+}
+
+// A document without animation brings no take, so no take of an invented
+// span goes through FBX and back to Collada: each file read holds only the
+// toolkit's own take.
+TEST_F(ColladaTest, ADocumentWithoutAnimationStaysWithoutTakeThroughFbx) {
+  const std::string lFbx = WriteTemporary("") + ".fbx";
+  const std::string lBack = WriteTemporary("") + ".back.dae";
+  mTemporaryFiles.push_back(lFbx);
+  mTemporaryFiles.push_back(lBack);
+  const auto TakeNames = [](KFbxScene& pScene) {
+    KTypedArray<KString*> lTakes;
+    pScene.FillTakeNameArray(lTakes);
+    std::string lNames;
+    for (int i = 0; i < lTakes.GetCount(); ++i) lNames += std::string(lTakes.GetAt(i)->Buffer()) + ";";
+    ClearStringArray(lTakes);
+    return lNames + std::to_string(pScene.GetTakeInfoCount());
+  };
+  const auto Copy = [this](const std::string& pFrom, const std::string& pTo) {
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    EXPECT_TRUE(lImporter->Initialize(pFrom.c_str()) && lImporter->Import(*lScene))
+        << lImporter->GetLastErrorString();
+    lImporter->Destroy();
+    KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+    EXPECT_TRUE(lExporter->Initialize(pTo.c_str()) && lExporter->Export(*lScene))
+        << lExporter->GetLastErrorString();
+    lExporter->Destroy();
+    return lScene;
+  };
+  KFbxScene* lFirst = Copy(DataPath("scene.dae"), lFbx);
+  EXPECT_EQ(TakeNames(*lFirst), "Default;0");
+  KFbxScene* lThroughFbx = Copy(lFbx, lBack);
+  EXPECT_EQ(TakeNames(*lThroughFbx), "Default;0");
+  ASSERT_TRUE(ReadFile(lBack));
+  EXPECT_EQ(TakeNames(*mScene), "Default;0");
 }
 
 TEST_F(ColladaTest, SceneFixtureReadsMeshesMaterialsAndTextures) {

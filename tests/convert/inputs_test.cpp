@@ -87,6 +87,19 @@ TEST_F(ConvertTest, AFileOfAnotherFormatIsReadAsWhatItIsOrRefusedInOneLine) {
   EXPECT_EQ(lRun.mErr, "zevude-convert: cannot read '" + PathOf("notes.obj") +
                            "': not an OBJ file: none of its statements is an OBJ statement\n");
   EXPECT_NE(access(PathOf("notes.fbx").c_str(), F_OK), 0);
+
+  // An empty text, or blanks alone, holds no OBJ statement either; a file of
+  // comments is an OBJ file of nothing.
+  for (const char* lName : {"empty.obj", "blank.obj"}) {
+    SCOPED_TRACE(lName);
+    WriteText(PathOf(lName), std::string(lName) == "empty.obj" ? "" : " \n\t\n");
+    const RunResult lEmpty = RunConvert({PathOf(lName), PathOf("empty.fbx")});
+    EXPECT_EQ(lEmpty.mExitCode, 1);
+    EXPECT_EQ(lEmpty.mErr,
+              "zevude-convert: cannot read '" + PathOf(lName) + "': not an OBJ file: it holds nothing\n");
+  }
+  WriteText(PathOf("comments.obj"), "# nothing yet\n");
+  EXPECT_EQ(RunConvert({PathOf("comments.obj"), PathOf("comments.fbx")}).mExitCode, 0);
 }
 
 TEST_F(ConvertTest, AnFbxVersionNotReadIsNamedWhateverTheEncoding) {
@@ -184,7 +197,7 @@ TEST_F(ConvertTest, ReadingEmbeddedMediaSaysWhereTheyWereWritten) {
 
   const RunResult lRun = RunConvert({PathOf("packed.fbx"), PathOf("out.obj")});
   ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
-  const std::string lLine = PathOf("packed.fbx") + ": Embedded media written into the folder '" +
+  const std::string lLine = PathOf("packed.fbx") + ": Warning: Embedded media written into the folder '" +
                             PathOf("packed.fbm/") + "'\n";
   EXPECT_NE(lRun.mErr.find(lLine), std::string::npos) << lRun.mErr;
   EXPECT_EQ(FileText(PathOf("packed.fbm/brick.raw")), "MEDIUM-BYTES-0123456789");

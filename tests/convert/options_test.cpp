@@ -49,9 +49,12 @@ TEST_F(ConvertTest, PasswordProtectsTheOutputAndOpensTheInput) {
   EXPECT_EQ(lRun.mExitCode, 1);
   EXPECT_EQ(LastLine(lRun.mErr), lWrongPassword);
 
-  // With the password the file converts, into a file without protection.
+  // With the password the file converts, into a file without protection;
+  // the password served the input only, so nothing is said about the
+  // output's protection.
   lRun = RunConvert({"--password", "s3cret", lProtected, PathOf("open.obj")});
   ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
+  EXPECT_EQ(lRun.mErr.find("not protected"), std::string::npos) << lRun.mErr;
   lScene->Clear();
   EXPECT_TRUE(ReadFile(*mManager, PathOf("open.obj"), *lScene, lError)) << lError;
   EXPECT_EQ(CollectMeshes(*lScene).size(), 3u);
@@ -79,9 +82,10 @@ TEST_F(ConvertTest, EmbedMediaStoresTheTextureImageInTheFile) {
   EXPECT_EQ(OptionOccurrences(FileText(PathOf("plain.fbx")), lBytes), 0u);
 }
 
-// A medium that cannot be embedded fails the write (exit 2) with a reason
-// that names it, and the file that was at OUT stays as it was.
-TEST_F(ConvertTest, AMediumThatCannotBeEmbeddedIsNamedAndLosesNothing) {
+// A medium to embed that is not there fails nothing: the write warns, as
+// one without embedding does, naming it with the reason, and the file names
+// it as such a write does.
+TEST_F(ConvertTest, AMissingMediumToEmbedIsWarnedAboutAndNamed) {
   KFbxScene* lScene = KFbxScene::Create(mManager, "");
   BuildSourceScene(*mManager, *lScene);
   KFbxVideo* lVideo = KFbxVideo::Create(mManager, "gone");
@@ -94,17 +98,15 @@ TEST_F(ConvertTest, AMediumThatCannotBeEmbeddedIsNamedAndLosesNothing) {
   const std::string lSource = PathOf("source.fbx");
   ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
   for (const char* lVersion : {"6", "5"}) {
+    SCOPED_TRACE(lVersion);
     const std::string lOut = PathOf(std::string("embedded") + lVersion + ".fbx");
-    WriteText(lOut, "kept");
-    struct stat lStatus;
     const RunResult lRun = RunConvert({"--embed-media", "--fbx-version", lVersion, lSource, lOut});
-    EXPECT_EQ(lRun.mExitCode, 2) << lRun.mErr;
-    EXPECT_EQ(lRun.mErr, "zevude-convert: cannot write '" + lOut +
-                             "': Unable to embed the media file \"" + lMissing +
-                             "\": No such file or directory\n");
-    EXPECT_EQ(lRun.mErr.find("memory"), std::string::npos) << lRun.mErr;
-    EXPECT_EQ(FileText(lOut), "kept");
-    EXPECT_EQ(stat((lOut + ".tmp").c_str(), &lStatus), -1);
+    EXPECT_EQ(lRun.mExitCode, 0) << lRun.mErr;
+    const std::string lWarning =
+        lOut + ": Warning: media file \"" + lMissing + "\" not embedded: No such file or directory\n";
+    EXPECT_NE(lRun.mErr.find(lWarning), std::string::npos) << lRun.mErr;
+    EXPECT_EQ(lRun.mErr.find(lWarning), lRun.mErr.rfind(lWarning)) << lRun.mErr;
+    EXPECT_NE(FileText(lOut).find("missing.raw"), std::string::npos);
   }
 }
 
@@ -122,11 +124,11 @@ const PasswordCase kPasswords[] = {
     {"BinaryFbx", {}, "out.fbx", ""},
     {"BinaryFbx5", {"--fbx-version", "5"}, "out.fbx", ""},
     {"AsciiFbx", {"--ascii"}, "out.fbx",
-     "warning: the output is not protected: an ASCII FBX file holds no password"},
-    {"Collada", {}, "out.dae", "warning: the output is not protected: a Collada file holds no password"},
-    {"Obj", {}, "out.obj", "warning: the output is not protected: an OBJ file holds no password"},
-    {"ThreeDs", {}, "out.3ds", "warning: the output is not protected: a 3DS file holds no password"},
-    {"Dxf", {}, "out.dxf", "warning: the output is not protected: a DXF file holds no password"},
+     "Warning: the output is not protected: an ASCII FBX file holds no password"},
+    {"Collada", {}, "out.dae", "Warning: the output is not protected: a Collada file holds no password"},
+    {"Obj", {}, "out.obj", "Warning: the output is not protected: an OBJ file holds no password"},
+    {"ThreeDs", {}, "out.3ds", "Warning: the output is not protected: a 3DS file holds no password"},
+    {"Dxf", {}, "out.dxf", "Warning: the output is not protected: a DXF file holds no password"},
 };
 
 class ConvertPassword : public ConvertTest, public ::testing::WithParamInterface<PasswordCase> {};
@@ -143,7 +145,7 @@ TEST_P(ConvertPassword, AnOutputThatCannotHoldItIsWrittenWithAWarning) {
   const RunResult lRun = RunConvert(lArguments);
   ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
   const std::string lWarning = *lCase.mWarning ? lOut + ": " + lCase.mWarning + "\n" : "";
-  EXPECT_EQ(lRun.mErr.find("warning:") == std::string::npos, lWarning.empty()) << lRun.mErr;
+  EXPECT_EQ(lRun.mErr.find("not protected") == std::string::npos, lWarning.empty()) << lRun.mErr;
   if (!lWarning.empty()) {
     EXPECT_NE(lRun.mErr.find(lWarning), std::string::npos) << lRun.mErr;
   }
@@ -160,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, ConvertPassword, ::testing::ValuesIn(kPassword
                          });
 
 // An OBJ file whose material library is missing gets one warning for the
-// library and one per material it names, however often each is used.
+// library and one for the materials it names, however often each is used.
 TEST_F(ConvertTest, AMissingMaterialLibraryIsReportedOncePerName) {
   std::string lText = "mtllib gone.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n";
   for (int i = 0; i < 200; ++i) lText += i % 2 ? "usemtl red\nf 1 2 3\n" : "usemtl blue\nf 1 2 3\n";
@@ -168,9 +170,9 @@ TEST_F(ConvertTest, AMissingMaterialLibraryIsReportedOncePerName) {
   WriteText(lInput, lText);
   const RunResult lRun = RunConvert({lInput, PathOf("out.fbx")});
   ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
-  EXPECT_EQ(lRun.mErr, lInput + ": Unable to load material library\n" + lInput +
-                           ": Unable to read material \"blue\" in .mtl file\n" + lInput +
-                           ": Unable to read material \"red\" in .mtl file\n");
+  EXPECT_EQ(lRun.mErr, lInput + ": Warning: Unable to load material library\n" + lInput +
+                           ": Warning: Unable to read material \"blue\" in .mtl file (and 1 more "
+                           "like it)\n");
 }
 
 // Converting a fixture prints what its reader or the writer reported, each
@@ -186,7 +188,7 @@ struct MessageCase {
 };
 
 const MessageCase kMessages[] = {
-    {"ObjReaderMessage", "formats/small.obj", "out.dae", "Object not supported : l", false},
+    {"ObjReaderMessage", "formats/small.obj", "out.dae", "Warning: Object not supported : l", false},
     {"ColladaReaderReport", "collada/scene.dae", "out.fbx",
      "Warning: Material parameter not supported: reflective", false},
     {"ColladaWriterReport", "3ds/scene.3ds", "out.dae",
@@ -223,13 +225,15 @@ TEST_F(ConvertTest, ShowsProgressOnlyOnATerminal) {
   const std::string lOutput = PathOf("out.fbx");
   const RunResult lTerminal = RunConvert({lSource, lOutput}, true);
   ASSERT_EQ(lTerminal.mExitCode, 0) << lTerminal.mErr;
-  // The FBX reader and writer announce their steps; each phase's line is
-  // cleared when it ends.
+  // The FBX reader and writer say what each step does; a single step is not
+  // counted ("step 1 of 1" says nothing); each phase's line is cleared when
+  // it ends.
   for (const std::string& lPart :
        {"\rzevude-convert: reading " + lSource, "\rzevude-convert: writing " + lOutput,
-        std::string("step 1 of 1"), std::string("\r\033[K")}) {
+        std::string(": Reading objects"), std::string(": Storing models"), std::string("\r\033[K")}) {
     EXPECT_NE(lTerminal.mErr.find(lPart), std::string::npos) << lPart << " in " << lTerminal.mErr;
   }
+  EXPECT_EQ(lTerminal.mErr.find("step 1 of 1"), std::string::npos) << lTerminal.mErr;
   EXPECT_EQ(lTerminal.mErr.rfind("\r\033[K"), lTerminal.mErr.size() - 4) << lTerminal.mErr;
 
   const RunResult lPipe = RunConvert({lSource, PathOf("again.fbx")});

@@ -5,6 +5,8 @@
 #   fail TEXT: prints the text and the console (set console_filter to a grep -v pattern
 #     to leave lines out), kills the demo and exits 1.
 #   quit_with_q WINDOW: presses "q" and checks that the demo ends with exit code 1.
+#   wait_for_exit TENTHS WHEN STATUS: waits up to TENTHS tenths of a second for the demo
+#     to end, failing ("did not end WHEN") when it runs on or ends with another status.
 #   wait_for_frames N: waits until the console holds N frame-rate lines (about 0.75 s
 #     apart), failing when the demo ends first or no frame-rate line comes at all.
 start_demo() {
@@ -29,14 +31,18 @@ fail() {
 
 quit_with_q() {
   xdotool key --window "$1" q 2>/dev/null
-  for _ in $(seq 1 100); do
+  wait_for_exit 100 "on q" 1
+}
+
+wait_for_exit() {
+  for _ in $(seq 1 "$1"); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$pid" 2>/dev/null && fail "the demo did not end on q"
+  kill -0 "$pid" 2>/dev/null && fail "the demo did not end $2"
   wait "$pid"
   local status=$?
-  [ "$status" -eq 1 ] || fail "exit code $status instead of 1"
+  [ "$status" -eq "$3" ] || fail "exit code $status instead of $3"
 }
 
 wait_for_frames() {

@@ -235,9 +235,9 @@ TEST_F(Fbx5CameraLight, ACameraNamesWhatTheBlockCannotHold) {
   }
   const std::string kHeld = "\" is not written: FBX 5 files cannot hold it";
   const std::vector<std::string> lOnce = {
-      "Warning: property \"UseMotionBlur\" of the Camera of \"Model::eye" + kHeld,
-      "Warning: property \"GateFit\" of the Camera of \"Model::eye" + kHeld,
-      "Warning: property \"Lens Maker\" of \"Model::eye" + kHeld};
+      "Warning: property \"UseMotionBlur\" of the Camera of \"eye" + kHeld,
+      "Warning: property \"GateFit\" of the Camera of \"eye" + kHeld,
+      "Warning: property \"Lens Maker\" of \"eye" + kHeld};
   std::vector<std::string> lTwice = lOnce;
   lTwice.insert(lTwice.end(), lOnce.begin(), lOnce.end());
   EXPECT_EQ(mWarnings->Texts(), lTwice);
@@ -289,10 +289,10 @@ TEST_F(Fbx5CameraLight, ALightKeepsWhatItsFieldsHoldAndNamesTheRest) {
         "DecayType", "DecayStart", "EnableNearAttenuation", "NearAttenuationStart",
         "NearAttenuationEnd", "EnableFarAttenuation", "FarAttenuationStart", "FarAttenuationEnd",
         "CastShadows", "ShadowColor"}) {
-    lOnce.push_back(std::string("Warning: property \"") + lName + "\" of the Light of \"Model::lamp" +
+    lOnce.push_back(std::string("Warning: property \"") + lName + "\" of the Light of \"lamp" +
                     kHeld);
   }
-  lOnce.push_back("Warning: property \"HotSpot\" of \"Model::lamp" + kHeld);
+  lOnce.push_back("Warning: property \"HotSpot\" of \"lamp" + kHeld);
   // The first write of each format warns; the second holds what the read
   // gave, which it writes whole.
   std::vector<std::string> lTwice = lOnce;

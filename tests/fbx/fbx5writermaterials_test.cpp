@@ -367,13 +367,13 @@ TEST_F(WriterFbx5Surfaces, EmbeddedMediaReadBackAsFiles) {
             (Texts{"Type", "Filename", "RelativeFilename"}));
 }
 
-TEST_F(WriterFbx5Surfaces, AMissingMediumFailsTheWriteAfterFinishingTheFile) {
+TEST_F(WriterFbx5Surfaces, AMissingMediumIsWarnedAboutAndTheFileFinished) {
   const std::string lPresent = PathOf("present.raw");
   WriteFileBytes(lPresent, FileBytes{1, 2, 3, 4});
   KFbxMesh* lMesh = AddMesh("wall");
   AddTexture(lMesh, "lost", PathOf("missing.raw"));
   AddTexture(lMesh, "kept", lPresent);
-  ExpectEmbeddingFailure("missing.fbx", kFbx5Binary, "missing.raw");
+  ExpectMissingMediumWarned("missing.fbx", kFbx5Binary, PathOf("missing.raw"));
   // The file is finished: the models, the other medium and the summary.
   const std::vector<TField> lMain = ReadSection("missing.fbx");
   EXPECT_NE(ModelOf(lMain, "wall"), nullptr);

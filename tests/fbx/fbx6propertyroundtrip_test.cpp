@@ -239,10 +239,10 @@ TEST_F(Fbx6Passes, OnePropertyPerNameIsWrittenAndTheOtherIsNamed) {
   const std::vector<std::string> lWarnings = mWarnings->Texts();
   ASSERT_EQ(lWarnings.size(), 4u);
   EXPECT_EQ(lWarnings[0],
-            "Warning: property \"CastShadows\" of \"Model::lamp\" is not written: its Light has a "
+            "Warning: property \"CastShadows\" of \"lamp\" is not written: its Light has a "
             "property of that name, and a property list holds one value per name");
   EXPECT_EQ(lWarnings[1],
-            "Warning: property \"Visibility\" of the Light of \"Model::lamp\" is not written: the "
+            "Warning: property \"Visibility\" of the Light of \"lamp\" is not written: the "
             "node has a property of that name, and a property list holds one value per name");
 }
 

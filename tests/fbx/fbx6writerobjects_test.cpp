@@ -382,12 +382,12 @@ TEST_F(WriterFbx6MediaTest, OneMediumIsEmbeddedOnceAndTheNamesStay) {
   }
 }
 
-TEST_F(WriterFbx6MediaTest, AMissingMediumFailsTheWriteAfterFinishingTheFile) {
+TEST_F(WriterFbx6MediaTest, AMissingMediumIsWarnedAboutAndTheFileFinished) {
   const std::string lPresent = PathOf("present.raw");
   WriteFileBytes(lPresent, FileBytes{1, 2, 3, 4});
   AddVideo("lost", PathOf("missing.raw"));
   AddVideo("kept", lPresent);
-  ExpectEmbeddingFailure("missing.fbx", kBinary, "missing.raw");
+  ExpectMissingMediumWarned("missing.fbx", kBinary, PathOf("missing.raw"));
   // The file is finished: every section and the other medium are there.
   const std::vector<TField> lMain = ReadSection("missing.fbx");
   EXPECT_NE(One(lMain, "Takes"), nullptr);

@@ -53,30 +53,18 @@ class WriterFbx6Test : public ProjectFolderTest {
   }
 
   // Writes the scene with "EMBEDDED" on, with writer format pFormat, into
-  // pName, expecting the export to fail with the code of "Out of memory
-  // resources for embedding textures", a text naming pMissing and no file
-  // left; then writes it with the writer alone, which finishes the file all
-  // the same (what the callers read).
-  void ExpectEmbeddingFailure(const std::string& pName, int pFormat, const std::string& pMissing) {
+  // pName, where the medium pMissing is not there: the export succeeds, as
+  // one without embedding does, with one warning that names the medium and
+  // the system's reason.
+  void ExpectMissingMediumWarned(const std::string& pName, int pFormat, const std::string& pMissing) {
     KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
     lExporter->SetFileFormat(pFormat);
     ASSERT_TRUE(lExporter->Initialize(PathOf(pName).c_str()));
     KFbxStreamOptionsFbxWriter* lOptions = KFbxStreamOptionsFbxWriter::Create(mManager, "");
     lOptions->SetBoolOption("EMBEDDED", true);
-    EXPECT_FALSE(lExporter->Export(*mScene, lOptions));
-    EXPECT_EQ(lExporter->GetLastErrorID(), KFbxExporter::eEmbeddedOutOfSpace);
-    EXPECT_NE(std::string(lExporter->GetLastErrorString()).find(pMissing), std::string::npos)
-        << lExporter->GetLastErrorString();
-    EXPECT_EQ(std::string(lExporter->GetLastErrorString()).find("memory"), std::string::npos);
-    FILE* lLeft = std::fopen(PathOf(pName).c_str(), "rb");
-    EXPECT_EQ(lLeft, nullptr) << "a failed export leaves no file";
-    if (lLeft) std::fclose(lLeft);
-    KFbxWriter* lWriter = GetIOPluginRegistry()->CreateWriter(*mManager, *lExporter, pFormat);
-    ASSERT_NE(lWriter, nullptr);
-    ASSERT_TRUE(lWriter->FileCreate(PathOf(pName).c_str()));
-    EXPECT_FALSE(lWriter->Write(*mScene, lOptions));
-    lWriter->FileClose();
-    delete lWriter;
+    EXPECT_TRUE(lExporter->Export(*mScene, lOptions)) << lExporter->GetLastErrorString();
+    EXPECT_EQ(std::string(lExporter->GetMessage().Buffer()),
+              "Warning: media file \"" + pMissing + "\" not embedded: No such file or directory\n");
     lOptions->Destroy();
     lExporter->Destroy();
   }

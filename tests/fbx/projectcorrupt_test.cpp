@@ -18,8 +18,6 @@ namespace zevude_2006_11_1 {
 namespace testing_fbx {
 namespace {
 
-enum class Kind { eAscii, eBinary, eEnciphered };
-
 class ProjectCorruptInput : public ProjectFolderTest, public ::testing::WithParamInterface<Kind> {
  protected:
   // A small file with a password, a nested block, an embedded value and

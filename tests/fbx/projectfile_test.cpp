@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Kind { eAscii, eBinary, eEnciphered };
-
 const char* KindName(Kind pKind) {
   switch (pKind) {
     case Kind::eAscii: return "Ascii";
@@ -175,22 +173,25 @@ TEST_F(ProjectFile, MissingFilesAndFoldersGiveTheirErrors) {
   KFbxFieldFile lFile;
   EXPECT_FALSE(lFile.ProjectOpen(PathOf("absent.fbx").c_str(), false, true, nullptr));
   EXPECT_EQ(lFile.GetLastErrorID(), KFbxFieldFile::eFileNotOpened);
-  EXPECT_NE(std::string(lFile.GetLastErrorString()).find("Unable to open file "), std::string::npos);
+  // The reason alone: the caller names the file.
+  EXPECT_STREQ(lFile.GetLastErrorString(), "Unable to open file: No such file or directory");
   EXPECT_FALSE(lFile.ProjectOpenDirect(PathOf("absent.fbx").c_str(), false, true, nullptr));
   EXPECT_EQ(lFile.GetLastErrorID(), KFbxFieldFile::eFileNotOpened);
 
   KFbxFieldFile lCreated;
   EXPECT_FALSE(lCreated.ProjectCreate(PathOf("no/such/folder/x.fbx").c_str(), true, false, nullptr));
   EXPECT_EQ(lCreated.GetLastErrorID(), KFbxFieldFile::eFileNotCreated);
-  EXPECT_NE(std::string(lCreated.GetLastErrorString()).find("Unable to create file "),
-            std::string::npos);
+  EXPECT_STREQ(lCreated.GetLastErrorString(), "Unable to create file: No such file or directory");
 
-  // Neither binary header nor header line: corrupt when asked to say so.
+  // Neither binary header nor header line: not a file the toolkit reads,
+  // when asked to say so.
   WriteFileBytes(PathOf("junk.fbx"), FileBytes{'h', 'e', 'l', 'l', 'o', '\n'});
   KFbxFieldFile lJunk;
   EXPECT_FALSE(lJunk.ProjectOpen(PathOf("junk.fbx").c_str(), false, true, nullptr));
   EXPECT_EQ(lJunk.GetLastErrorID(), KFbxFieldFile::eFileCorrupted);
-  EXPECT_NE(std::string(lJunk.GetLastErrorString()).find("File is corrupted "), std::string::npos);
+  EXPECT_STREQ(lJunk.GetLastErrorString(),
+               "Not a file this toolkit reads: it starts with neither a binary FBX header nor an "
+               "FBX header line");
   // Opened directly, it is read as an old ASCII file.
   EXPECT_TRUE(lJunk.ProjectOpenDirect(PathOf("junk.fbx").c_str(), false, false, nullptr));
   EXPECT_EQ(lJunk.GetVersion(), 1000);

@@ -40,6 +40,9 @@ class ProjectFolderTest : public ::testing::Test {
   std::filesystem::path mFolder;
 };
 
+// The three forms of a field file.
+enum class Kind { eAscii, eBinary, eEnciphered };
+
 inline FileBytes ReadFileBytes(const std::string& pPath) {
   std::ifstream lIn(pPath, std::ios::binary);
   return FileBytes((std::istreambuf_iterator<char>(lIn)), std::istreambuf_iterator<char>());

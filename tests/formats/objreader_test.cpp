@@ -240,11 +240,11 @@ TEST_F(ObjReaderTest, StatementsAndMessages) {
   // free-form curves and "vp" without messages; "l" and "end" with them.
   ASSERT_TRUE(ReadObj(std::string(kSquare) + "# comment\n#another\nvp 0.5\ncurv 0 1 1 2\nparm u 0 "
                                              "1\nend\nl 1 2\nend\nf 1 \\\n 2\\\n 3 4"));
-  EXPECT_EQ(Message(), "Object not supported : l\nObject not supported : end\n");
+  EXPECT_EQ(Message(), "Warning: Object not supported : l\nWarning: Object not supported : end\n");
   EXPECT_EQ(PolygonText(*MeshOf("default")), "[0 1 2 3]");
   // A long keyword leaves its rest to the text.
   ASSERT_TRUE(ReadObj(std::string(kSquare) + "abcdefghijklmnopqrstuvwxyz 1\n"));
-  EXPECT_EQ(Message(), "Object not supported : abcdefghijklmnopqrst\n");
+  EXPECT_EQ(Message(), "Warning: Object not supported : abcdefghijklmnopqrst\n");
 }
 
 TEST_F(ObjReaderTest, CoordinatesReadAsTheirDecimalText) {

@@ -98,4 +98,8 @@ foreach(file cube_fbx6.fbx cube_fbx5.fbx cube.dae)
   if(NOT EXISTS ${files}/${file}.obj)
     message(FATAL_ERROR "scene_walk wrote no ${files}/${file}.obj")
   endif()
+  # The texture image build_scene wrote is found: no warning about it.
+  if(run_output MATCHES "Unable to locate")
+    message(FATAL_ERROR "scene_walk on ${file} did not find the texture image:\n${run_output}")
+  endif()
 endforeach()

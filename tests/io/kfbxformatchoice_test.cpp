@@ -154,6 +154,48 @@ TEST_F(FormatChoiceTest, ImporterReadsTheFormatOfTheNameOrOfTheContent) {
   }
 }
 
+// The content decides over the name: a file of one format named as another
+// is read as what it holds, and the importer's message says so in its
+// first line; FBX data under another name is refused with what to do. A
+// file without a mark (OBJ) is read by its name.
+TEST_F(FormatChoiceTest, ImporterReadsByContentWhateverTheNameSays) {
+  std::string lError;
+  for (const char* lName : {"scene.dae", "scene.3ds", "scene.dxf", "scene.fbx", "scene.obj"}) {
+    ASSERT_TRUE(Export(PathOf(lName), -1, lError)) << lError;
+  }
+  const struct {
+    const char* mSource;
+    const char* mName;
+    const char* mNote;
+  } kMisnamed[] = {
+      {"scene.dae", "collada.obj", "Warning: the file holds Collada data, not OBJ: it is read as Collada"},
+      {"scene.3ds", "studio.dxf", "Warning: the file holds 3DS data, not DXF: it is read as 3DS"},
+      {"scene.dxf", "drawing.DAE", "Warning: the file holds DXF data, not Collada: it is read as DXF"},
+      {"scene.dae", "collada.xml", ""},
+  };
+  for (const auto& lCase : kMisnamed) {
+    SCOPED_TRACE(lCase.mName);
+    fs::copy_file(PathOf(lCase.mSource), PathOf(lCase.mName));
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    ASSERT_TRUE(lImporter->Initialize(PathOf(lCase.mName).c_str())) << lImporter->GetLastErrorString();
+    ASSERT_TRUE(lImporter->Import(*lScene)) << lImporter->GetLastErrorString();
+    EXPECT_EQ(CountMeshes(lScene->GetRootNode()), 1);
+    const std::string lMessage = lImporter->GetMessage().Buffer();
+    EXPECT_EQ(lMessage.substr(0, lMessage.find('\n')), lCase.mNote) << lMessage;
+    lImporter->Destroy();
+    lScene->Destroy();
+  }
+  // FBX data under the name of another format; an OBJ file named as Collada
+  // is read by its name, and refused by the Collada reader.
+  fs::copy_file(PathOf("scene.fbx"), PathOf("packed.dae"));
+  EXPECT_EQ(Import(PathOf("packed.dae"), lError), -1);
+  EXPECT_EQ(lError, "the file holds FBX data, not Collada: name it .fbx to read it");
+  fs::copy_file(PathOf("scene.obj"), PathOf("mesh.dae"));
+  EXPECT_EQ(Import(PathOf("mesh.dae"), lError), -1);
+  EXPECT_EQ(lError.find("holds"), std::string::npos) << lError;
+}
+
 // Every reader's "File not opened" says why: the system's reason after it,
 // for a missing file, a folder, a file under a path through a file, and a
 // file the user may not read (for root too: the child gives up root's rights).

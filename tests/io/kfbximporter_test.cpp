@@ -258,7 +258,8 @@ TEST_F(ImporterTest, ImportWithoutOptionsUsesTheFilesThenGatheredTakes) {
   ASSERT_EQ(lImporter->GetTakeInfoCount(), 1);
   EXPECT_STREQ(lImporter->GetTakeInfo(0)->mName.Buffer(), "Take 001");
   EXPECT_STREQ(lImporter->GetCurrentTakeName().Buffer(), "Take 001");
-  EXPECT_STREQ(lImporter->GetMessage().Buffer(), "\n    dup");
+  // The reader's list of names, without a heading, stays as it is.
+  EXPECT_STREQ(lImporter->GetMessage().Buffer(), "    dup\n");
   ASSERT_NE(mScene->GetSceneInfo(), nullptr);
   EXPECT_STREQ(mScene->GetSceneInfo()->mTitle.Buffer(), "City");
 
@@ -341,7 +342,7 @@ TEST_F(ImporterTest, ExporterCreatesWritesAndClosesInOrder) {
   ASSERT_TRUE(lExporter->Initialize(lPath.c_str()));
   const int lObjectsBefore = mManager->GetSrcObjectCount(KFbxStreamOptions::ClassId);
   EXPECT_TRUE(lExporter->Export(*mScene));
-  EXPECT_STREQ(lExporter->GetMessage().Buffer(), "written");
+  EXPECT_STREQ(lExporter->GetMessage().Buffer(), "Warning: written\n");
   EXPECT_EQ(mManager->GetSrcObjectCount(KFbxStreamOptions::ClassId), lObjectsBefore);
   const std::vector<std::string> kExpected = {"write options", "create " + lPath, "write",
                                               "close"};

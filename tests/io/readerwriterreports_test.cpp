@@ -160,18 +160,18 @@ TEST_F(ReadersAndWritersReport, EveryWriterListsItsReportsInTheMessage) {
     const char* mReport;
     bool mNotified;
   } kCases[] = {
-      {eFbxWriterFbx6Binary, "fbx6.fbx", "property \"FocalLength\" of \"Model::eye\" is not written",
+      {eFbxWriterFbx6Binary, "fbx6.fbx", "property \"FocalLength\" of \"eye\" is not written",
        true},
       {eFbxWriterFbx6Ascii, "fbx6ascii.fbx",
-       "property \"FocalLength\" of \"Model::eye\" is not written", true},
+       "property \"FocalLength\" of \"eye\" is not written", true},
       {eFbxWriterFbx6Encrypted, "fbx6encrypted.fbx",
-       "property \"FocalLength\" of \"Model::eye\" is not written", true},
+       "property \"FocalLength\" of \"eye\" is not written", true},
       {eFbxWriterFbx5Binary, "fbx5.fbx",
-       "property \"Lens Maker\" of the Camera of \"Model::eye\" is not written: FBX 5 files "
+       "property \"Lens Maker\" of the Camera of \"eye\" is not written: FBX 5 files "
        "cannot hold it",
        true},
       {eFbxWriterFbx5Ascii, "fbx5ascii.fbx",
-       "property \"Lens Maker\" of the Camera of \"Model::eye\" is not written", true},
+       "property \"Lens Maker\" of the Camera of \"eye\" is not written", true},
       {eFbxWriterDxf, "scene.dxf", "1 camera not written: DXF holds no cameras", false},
       {eFbxWriter3ds, "scene.3ds", "1 directional light not written: 3DS holds no directional",
        false},
@@ -363,6 +363,73 @@ TEST_F(ReadersAndWritersReport, ATakeReadBackBecomesCurrent) {
     KFCurve* lReadCurve = lRead->GetCurrentTakeNode()->GetTransformTranslationX();
     ASSERT_NE(lReadCurve, nullptr);
     EXPECT_FLOAT_EQ(lReadCurve->Evaluate(KTime(KTIME_TICKS_PER_SECOND / 2)), 5.0f);
+    lScene->Destroy();
+  }
+}
+
+// One form for every line and every format: the mark, one line per kind with
+// the count of the others like it, the names the user gave.
+TEST_F(ReadersAndWritersReport, EveryKindOfReportIsOneMarkedLine) {
+  // 100,000 statements the OBJ reader does not read, of two kinds.
+  std::string lObj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  for (int i = 0; i < 100000; ++i) lObj += "l 1 2\n";
+  lObj += "shadow_obj a.obj\nshadow_obj b.obj\n";
+  WriteText(PathOf("lines.obj"), lObj);
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  std::string lMessage;
+  ASSERT_TRUE(Import(*lScene, PathOf("lines.obj"), lMessage)) << lMessage;
+  EXPECT_EQ(lMessage,
+            "Warning: Object not supported : l (and 99999 more like it)\n"
+            "Warning: Object not supported : shadow_obj (and 1 more like it)\n");
+
+  // Three cameras, each with a property FBX 5 cannot hold: one line, naming
+  // the first node as the user named it, counting the others; an OBJ write
+  // marks its own lines alike.
+  KFbxScene* lCameras = KFbxScene::Create(mManager, "");
+  AddTriangle(*lCameras, "body");
+  for (const char* lName : {"eye", "eye2", "eye3"}) {
+    KFbxNode* lNode = KFbxNode::Create(mManager, lName);
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
+    lNode->SetNodeAttribute(lCamera);
+    lCameras->GetRootNode()->AddChild(lNode);
+    KFbxProperty::CreateOrReuse(lCamera, "Lens Maker", DTString, "", false);
+  }
+  ASSERT_TRUE(Export(*lCameras, eFbxWriterFbx5Ascii, PathOf("cameras.fbx"), lMessage)) << lMessage;
+  EXPECT_EQ(lMessage,
+            "Warning: property \"Lens Maker\" of the Camera of \"eye\" is not written: FBX 5 "
+            "files cannot hold it (and 2 more like it)\n");
+  ASSERT_TRUE(Export(*lCameras, eFbxWriterObj, PathOf("cameras.obj"), lMessage)) << lMessage;
+  EXPECT_EQ(lMessage, "Warning: 3 cameras not written: OBJ holds no cameras\n");
+}
+
+// A round trip through one format warns about nothing the source held and
+// the output can hold: not the node a reader makes for the whole file, not
+// the colours a DXF file gave its materials, not an empty texture
+// assignment of a read OBJ file written to FBX 5.
+TEST_F(ReadersAndWritersReport, ARoundTripWarnsOnlyAboutWhatIsLost) {
+  WriteText(PathOf("two.obj"),
+            "mtllib two.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n"
+            "g first\nusemtl red\nf 1/1 2/2 3/3\ng second\nf 2/2 4/1 3/3\n");
+  WriteText(PathOf("two.mtl"), "newmtl red\nKd 1 0 0\n");
+  WriteText(PathOf("two.dxf"),
+            "  0\nSECTION\n  2\nENTITIES\n  0\n3DFACE\n  8\nA\n 62\n1\n"
+            " 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n1.0\n 21\n0.0\n 31\n0.0\n"
+            " 12\n0.0\n 22\n1.0\n 32\n0.0\n 13\n0.0\n 23\n1.0\n 33\n0.0\n"
+            "  0\nENDSEC\n  0\nEOF\n");
+  const struct {
+    const char* mSource;
+    int mFormat;
+    const char* mOutput;
+  } kCases[] = {{"two.obj", eFbxWriterObj, "again.obj"},
+                {"two.dxf", eFbxWriterDxf, "again.dxf"},
+                {"two.obj", eFbxWriterFbx5Ascii, "two.fbx"}};
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mOutput);
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    std::string lMessage;
+    ASSERT_TRUE(Import(*lScene, PathOf(lCase.mSource), lMessage)) << lMessage;
+    ASSERT_TRUE(Export(*lScene, lCase.mFormat, PathOf(lCase.mOutput), lMessage)) << lMessage;
+    EXPECT_EQ(lMessage, "");
     lScene->Destroy();
   }
 }

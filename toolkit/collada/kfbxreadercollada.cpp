@@ -96,12 +96,22 @@ bool KFbxReaderCollada::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     }
     return false;
   }
+  // A document without animation (no keys, no clip) brings no take: an
+  // invented one would hold a span of nothing, which other formats cannot
+  // keep as it is.
+  KTime lClipStart;
+  KTime lClipStop;
+  const KString lTakeName = mImpl->TakeName();
+  if (!mImpl->TakeKeyed() && !mImpl->ClipSpan(lClipStart, lClipStop) &&
+      lTakeName == kColladaDefaultTakeName) {
+    FinishNames(pScene);
+    return true;
+  }
   // The scene keeps take information only for a take some object has: the
   // camera switcher (else the root node) carries the take when no animation
   // brought it (an animation that keyed a node did: no need to ask every
   // object of the scene). The FBX writers write the switcher's takes and
   // their readers give it every take again; the root is no model of theirs.
-  const KString lTakeName = mImpl->TakeName();
   if (!mImpl->TakeKeyed() && !pScene.HasTakeName(lTakeName)) {
     KFbxNode* lHolder = pScene.GetCameraSwitcherNode() ? pScene.GetCameraSwitcherNode() : pScene.GetRootNode();
     lHolder->AddTakeNode(lTakeName.Buffer());
@@ -119,12 +129,16 @@ bool KFbxReaderCollada::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     return false;
   }
   pScene.SetCurrentTake(lTakeName.Buffer());
+  FinishNames(pScene);
+  return true;
+}
+
+void KFbxReaderCollada::FinishNames(KFbxScene& pScene) {
   // Names the document repeats (ids are unique, node names need not be)
   // become unique; their characters stay as the document spells them.
   KFbxSceneRenamer::RenameFor(&pScene, 12);
   // The names the document kept exactly, as they were.
   mImpl->RestoreExactNames();
-  return true;
 }
 
 KFbxReader* CreateColladaReader(KZevUdeManager& pManager, KFbxImporter&, int) {

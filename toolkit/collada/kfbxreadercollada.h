@@ -38,13 +38,19 @@ class KFbxReaderCollada : public KFbxReader {
   // options; error 0 "Unable to parse xml/dae file\n" followed by the first
   // error reported when the document does not parse or cannot be imported
   // (what was put in the scene stays). Either way, of what the read made
-  // only what pScene now holds stays in the manager.
+  // only what pScene now holds stays in the manager. A document with
+  // animation (keys, or an animation clip) is read into one take, which
+  // becomes current; a document without brings no take.
   bool Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
 
   // The name FileOpen was given; empty after FileClose.
   const KString& GetFileName() const { return mFileName; }
 
  private:
+  // The names of a read document's objects: repeated ones made unique, the
+  // exactly kept ones put back.
+  void FinishNames(KFbxScene& pScene);
+
   KString mFileName;
   FILE* mFile;
   KFbxReaderColladaImpl* mImpl;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/base/kgematrixops.h"
 #include "core/base/kutf8.h"
 #include "dxf/internal/kdxfnames.h"
+#include "dxf/kfbxreaderdxf.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
@@ -363,8 +365,19 @@ void KFbxWriterDxf::NoteLeftOut(KFbxMesh& pMesh) {
   }
   for (int i = 0; i < pMesh.GetMaterialCount(); ++i) {
     const KFbxSurfaceMaterial* lMaterial = pMesh.GetMaterial(i);
-    if (lMaterial && std::find(mMaterials.begin(), mMaterials.end(), lMaterial) == mMaterials.end())
-      mMaterials.push_back(lMaterial);
+    if (!lMaterial || std::find(mMaterials.begin(), mMaterials.end(), lMaterial) != mMaterials.end())
+      continue;
+    // A material whose colour is one of the index's (a DXF file's own,
+    // read back) loses nothing: it is not warned about.
+    const KFbxProperty lColor = lMaterial->FindProperty("DiffuseColor");
+    const KFbxProperty lFactor = lMaterial->FindProperty("DiffuseFactor");
+    const fbxDouble3 lDiffuse = lColor.IsValid() ? lColor.GetDouble3() : fbxDouble3(0.0, 0.0, 0.0);
+    const double lScale = lFactor.IsValid() ? lFactor.GetDouble() : 1.0;
+    KgeTVector lIndexed(1.0, 1.0, 1.0, 0.0);
+    KFbxReaderDxf::ColorIndexToRgb(MaterialColor(pMesh, i), lIndexed);
+    bool lSame = true;
+    for (int c = 0; c < 3; ++c) lSame = lSame && std::fabs(lIndexed[c] - lDiffuse[c] * lScale) < 1e-6;
+    if (!lSame) mMaterials.push_back(lMaterial);
   }
 }
 

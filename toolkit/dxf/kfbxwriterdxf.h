@@ -93,6 +93,8 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   // What the write leaves out or changes, for its message.
   int mNormalSets = 0;
   int mSplitPolygons = 0;
+  // The materials whose colour a colour index changes (one of the index
+  // colours loses nothing).
   std::vector<const KFbxSurfaceMaterial*> mMaterials;
   KFbxChangedNames mChangedNames;
 };

@@ -8,6 +8,7 @@
 
 #include "core/model/kzevudemanager.h"
 #include "geometry/nurbs/kfbxnurb.h"
+#include "io/plugins/kfbxreportlines.h"
 #include "obj/internal/kobjparser.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
@@ -250,6 +251,11 @@ bool KFbxReaderObj::Parser::Parse() {
       mKept = mStatements.Tell();
     }
   }
+  if (mKnownStatements == 0 && mUnknownStatements == 0 && !mCommentSeen) {
+    // Nothing at all (an empty file, or blanks): no OBJ file either.
+    mReader.mError.SetLastError(eFileCorrupted, "not an OBJ file: it holds nothing");
+    return false;
+  }
   if (mKnownStatements == 0 && mUnknownStatements > 0) {
     // Not one OBJ statement: another kind of file. One reason, not a line
     // for every statement it holds.
@@ -257,6 +263,10 @@ bool KFbxReaderObj::Parser::Parse() {
     mReader.mError.SetLastError(eFileCorrupted,
                                 "not an OBJ file: none of its statements is an OBJ statement");
     return false;
+  }
+  for (const auto& lKeyword : mUnknownKeywords) {
+    AppendReportLine(mReader.mMessage, ("Object not supported : " + lKeyword.first).c_str(),
+                     lKeyword.second);
   }
   return true;
 }
@@ -272,7 +282,10 @@ bool KFbxReaderObj::Parser::Fail(std::string_view pKeyword, std::string_view pTe
 
 bool KFbxReaderObj::Parser::Handle(std::string_view pKeyword, std::string_view pText) {
   double lValues[4];
-  if (pKeyword[0] == '#') return true;
+  if (pKeyword[0] == '#') {
+    mCommentSeen = true;
+    return true;
+  }
   ++mKnownStatements;
   if (pKeyword == "v") {
     const int lCount = ScanCoordinates(pText, lValues, 4);
@@ -337,9 +350,13 @@ bool KFbxReaderObj::Parser::Handle(std::string_view pKeyword, std::string_view p
   } else {
     --mKnownStatements;
     ++mUnknownStatements;
-    mReader.mMessage += "Object not supported : ";
-    mReader.mMessage += std::string(pKeyword).c_str();
-    mReader.mMessage += "\n";
+    // A run of one keyword finds it without a look-up.
+    if (mLastUnknown >= mUnknownKeywords.size() || mUnknownKeywords[mLastUnknown].first != pKeyword) {
+      const auto lKind = mUnknownKinds.emplace(std::string(pKeyword), mUnknownKeywords.size());
+      if (lKind.second) mUnknownKeywords.emplace_back(lKind.first->first, 0);
+      mLastUnknown = lKind.first->second;
+    }
+    ++mUnknownKeywords[mLastUnknown].second;
   }
   return true;
 }

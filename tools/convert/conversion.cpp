@@ -5,14 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <new>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "core/base/kstring.h"
+#include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
-#include "fbx/fields/kfbxconstants.h"
 #include "io/plugins/kfbxexporter.h"
 #include "io/plugins/kfbximporter.h"
 #include "io/plugins/kfbxioregistry.h"
@@ -114,66 +112,6 @@ std::string ReadErrorText(const KFbxImporter& pImporter) {
   return ErrorText(pImporter.GetLastErrorString());
 }
 
-// The format's name for messages: "FBX", "Collada", "3DS", "DXF", "OBJ".
-std::string FormatName(const std::string& pExtension) {
-  std::string lExtension = pExtension;
-  for (char& lCharacter : lExtension) {
-    if (lCharacter >= 'A' && lCharacter <= 'Z') lCharacter = static_cast<char>(lCharacter - 'A' + 'a');
-  }
-  if (lExtension == "dae") return "Collada";
-  for (char& lCharacter : lExtension) {
-    if (lCharacter >= 'a' && lCharacter <= 'z') lCharacter = static_cast<char>(lCharacter - 'a' + 'A');
-  }
-  return lExtension;
-}
-
-// The extension of the format whose mark the start of the regular file
-// pPath carries ("fbx", "dae", "3ds", "dxf"); empty when none is certain
-// (OBJ files have no mark).
-std::string ExtensionOfContent(const std::string& pPath) {
-  struct stat lStatus;
-  if (stat(pPath.c_str(), &lStatus) != 0 || !S_ISREG(lStatus.st_mode)) return std::string();
-  std::FILE* lFile = std::fopen(pPath.c_str(), "rb");
-  if (!lFile) return std::string();
-  char lBytes[4096];
-  const size_t lRead = std::fread(lBytes, 1, sizeof lBytes, lFile);
-  std::fclose(lFile);
-  const std::string lStart(lBytes, lRead);
-  bool lFbxMagic = lRead >= kFbxBinaryMagicSize;
-  for (size_t i = 0; lFbxMagic && i < kFbxBinaryMagicSize; ++i) {
-    const char lByte = lBytes[i] >= 'A' && lBytes[i] <= 'Z' ? static_cast<char>(lBytes[i] - 'A' + 'a') : lBytes[i];
-    const char lMagic = kFbxBinaryMagic[i] >= 'A' && kFbxBinaryMagic[i] <= 'Z'
-                            ? static_cast<char>(kFbxBinaryMagic[i] - 'A' + 'a')
-                            : static_cast<char>(kFbxBinaryMagic[i]);
-    lFbxMagic = lByte == lMagic;
-  }
-  if (lFbxMagic) return "fbx";
-  size_t lText = lStart.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-  while (lText < lStart.size() && (lStart[lText] == ' ' || lStart[lText] == '\t' ||
-                                   lStart[lText] == '\r' || lStart[lText] == '\n')) {
-    ++lText;
-  }
-  if (lStart.compare(lText, 5, "; FBX") == 0) return "fbx";
-  if (lStart.compare(lText, 1, "<") == 0 && lStart.find("<COLLADA") != std::string::npos) return "dae";
-  if (lStart.compare(lText, 1, "0") == 0) {
-    size_t lAt = lText + 1;
-    while (lAt < lStart.size() && (lStart[lAt] == '\r' || lStart[lAt] == '\n' || lStart[lAt] == ' ')) {
-      ++lAt;
-    }
-    if (lStart.compare(lAt, 7, "SECTION") == 0) return "dxf";
-  }
-  // A 3DS file: the main chunk (0x4D4D) whose length is the file's.
-  if (lRead >= 6 && static_cast<unsigned char>(lBytes[0]) == 0x4D &&
-      static_cast<unsigned char>(lBytes[1]) == 0x4D) {
-    const unsigned long lLength = static_cast<unsigned char>(lBytes[2]) |
-                                  static_cast<unsigned long>(static_cast<unsigned char>(lBytes[3])) << 8 |
-                                  static_cast<unsigned long>(static_cast<unsigned char>(lBytes[4])) << 16 |
-                                  static_cast<unsigned long>(static_cast<unsigned char>(lBytes[5])) << 24;
-    if (lLength == static_cast<unsigned long>(lStatus.st_size)) return "3ds";
-  }
-  return std::string();
-}
-
 // True when both names lead to one existing file.
 bool SameFile(const std::string& pFirst, const std::string& pSecond) {
   struct stat lFirst;
@@ -187,30 +125,16 @@ void SetPassword(KFbxStreamOptions& pOptions, const std::string& pPassword) {
   pOptions.GetOption("PASSWORD").Set(&lPassword, eFbxString);
 }
 
-// The readers' and writers' messages of one phase, as lines "FILE: text",
-// then, when the phase failed (pFailure not empty), the failure as the last
-// line: pFailure followed by pReason, whose lines are joined into one. Each
-// reason is printed once: a message line that says what pReason says is
-// left out. A report that reached both the message and the notification is
-// printed once.
+// The reader's or writer's message of one phase (the importer's or
+// exporter's, in the toolkit's one form of report lines), as lines "FILE:
+// text", then, when the phase failed (pFailure not empty), the failure as
+// the last line: pFailure followed by pReason, whose lines are joined into
+// one. Each reason is printed once: a message line that says what pReason
+// says is left out.
 void PrintMessages(std::FILE* pMessages, const std::string& pFile, const KString& pMessage,
-                   ReportPrinter* pReports, const std::string& pFailure,
-                   const std::string& pReason) {
+                   const std::string& pFailure, const std::string& pReason) {
   std::vector<std::string> lLines;
   MessageLines(pMessage.Buffer(), lLines);
-  if (pReports) {
-    std::vector<std::string> lReported;
-    pReports->TakeNewDetails(lReported);
-    std::multiset<std::string> lInMessage(lLines.begin(), lLines.end());
-    for (const std::string& lLine : lReported) {
-      const auto lSame = lInMessage.find(lLine);
-      if (lSame != lInMessage.end()) {
-        lInMessage.erase(lSame);
-      } else {
-        lLines.push_back(lLine);
-      }
-    }
-  }
   std::vector<std::string> lReasons;
   if (!pFailure.empty()) MessageLines(pReason.c_str(), lReasons);
   std::vector<std::string> lPrinted;
@@ -227,10 +151,11 @@ void PrintMessages(std::FILE* pMessages, const std::string& pFile, const KString
   PrintFailure(pMessages, pFailure + (lReason.empty() ? "unidentified error" : lReason));
 }
 
-// Reads pRequest.mInput with reader format pFormat into pScene.
-bool ReadScene(KZevUdeManager& pManager, int pFormat, const ConvertRequest& pRequest,
-               KFbxScene& pScene, ReportPrinter* pReports, std::FILE* pMessages,
-               ProgressLine* pProgress) {
+// Reads pRequest.mInput into pScene; pProtected tells whether it was a
+// password-protected FBX file.
+bool ReadScene(KZevUdeManager& pManager, const ConvertRequest& pRequest, KFbxScene& pScene,
+               std::FILE* pMessages, ProgressLine* pProgress, bool& pProtected) {
+  pProtected = false;
   const std::string lFailure = "cannot read '" + pRequest.mInput + "': ";
   KFbxImporter* lImporter = KFbxImporter::Create(&pManager, "");
   if (!lImporter) {
@@ -238,20 +163,26 @@ bool ReadScene(KZevUdeManager& pManager, int pFormat, const ConvertRequest& pReq
     return false;
   }
   if (pProgress) pProgress->Begin("reading", pRequest.mInput);
-  lImporter->SetFileFormat(pFormat);
+  // The importer chooses the reader itself, by the file's content first, so
+  // that the file is read here as any program of the library reads it.
   bool lRead = lImporter->Initialize(pRequest.mInput.c_str());
   // The options the file describes (its takes among them), as the reader
   // gathers them.
   KFbxStreamOptions* lOptions = lRead ? lImporter->GetImportOptions(false) : nullptr;
   lRead = lRead && lOptions;
-  if (lRead && pRequest.mHasPassword && lImporter->IsFBX()) SetPassword(*lOptions, pRequest.mPassword);
+  if (lRead && lImporter->IsFBX()) {
+    const KFbxProperty lProtection = lOptions->GetOption("PASSWORD ENABLE");
+    bool lProtected = false;
+    pProtected = lProtection.IsValid() && lProtection.Get(&lProtected, eFbxBool) && lProtected;
+    if (pRequest.mHasPassword) SetPassword(*lOptions, pRequest.mPassword);
+  }
   if (lRead) lRead = lImporter->Import(pScene, lOptions);
   if (pProgress) pProgress->End();
   std::string lReason = lRead ? std::string() : ReadErrorText(*lImporter);
   if (!lRead && !pRequest.mHasPassword && lImporter->GetLastErrorID() == KFbxIO::ePasswordError) {
     lReason = "File is password protected: give its password with --password";
   }
-  PrintMessages(pMessages, pRequest.mInput, lImporter->GetMessage(), pReports,
+  PrintMessages(pMessages, pRequest.mInput, lImporter->GetMessage(),
                 lRead ? std::string() : lFailure, lReason);
   if (lOptions) lOptions->Destroy();
   lImporter->Destroy();
@@ -272,19 +203,21 @@ std::string UnprotectedKind(bool pFbx, const std::string& pOutput) {
 }
 
 // Writes pScene to pRequest.mOutput with writer format pFormat (pFbx: an FBX
-// format, which takes the request's FBX options).
+// format, which takes the request's FBX options). pInputProtected: the
+// password served to read the input.
 bool WriteScene(KZevUdeManager& pManager, int pFormat, bool pFbx, const ConvertRequest& pRequest,
-                KFbxScene& pScene, ReportPrinter* pReports, std::FILE* pMessages,
-                ProgressLine* pProgress) {
+                KFbxScene& pScene, std::FILE* pMessages, ProgressLine* pProgress,
+                bool pInputProtected) {
   const std::string lFailure = "cannot write '" + pRequest.mOutput + "': ";
   KFbxExporter* lExporter = KFbxExporter::Create(&pManager, "");
   if (!lExporter) {
     PrintFailure(pMessages, lFailure + "out of memory");
     return false;
   }
-  if (pRequest.mHasPassword && !(pFbx && !pRequest.mAscii)) {
-    // The password may have served the input; the output goes unprotected.
-    std::fprintf(pMessages, "%s: warning: the output is not protected: %s holds no password\n",
+  if (pRequest.mHasPassword && !pInputProtected && !(pFbx && !pRequest.mAscii)) {
+    // A password given for the output, which goes unprotected (one that
+    // served to read a protected input asked for nothing more).
+    std::fprintf(pMessages, "%s: Warning: the output is not protected: %s holds no password\n",
                  pRequest.mOutput.c_str(), UnprotectedKind(pFbx, pRequest.mOutput).c_str());
   }
   if (pProgress) pProgress->Begin("writing", pRequest.mOutput);
@@ -306,7 +239,7 @@ bool WriteScene(KZevUdeManager& pManager, int pFormat, bool pFbx, const ConvertR
   // A failed export leaves the file that was there as it was.
   if (lWritten) lWritten = lExporter->Export(pScene, lOptions);
   if (pProgress) pProgress->End();
-  PrintMessages(pMessages, pRequest.mOutput, lExporter->GetMessage(), pReports,
+  PrintMessages(pMessages, pRequest.mOutput, lExporter->GetMessage(),
                 lWritten ? std::string() : lFailure,
                 lWritten ? std::string() : ErrorText(lExporter->GetLastErrorString()));
   if (lOptions) lOptions->Destroy();
@@ -332,11 +265,6 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
     PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': the toolkit does not start");
     return kExitReadFailed;
   }
-  ReportPrinter* lReports = new (std::nothrow) ReportPrinter();
-  if (lReports && !lManager->AdoptUserNotification(lReports)) {
-    delete lReports;
-    lReports = nullptr;
-  }
 
   // An output that no writer takes is a command line not taken: refused
   // before anything is read.
@@ -349,35 +277,17 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
                                 " (writable: " + WritableExtensions(*lRegistry) + ")");
     return kExitUsage;
   }
+  // The reader the importer chooses: by the file's content first, then by
+  // its extension.
   const std::string lInputExtension = FileExtension(pRequest.mInput);
-  int lReader =
-      lInputExtension.empty() ? -1 : lRegistry->FindReaderByExtension(lInputExtension.c_str());
-  if (lReader < 0) {
+  int lByName = -1;
+  const int lReader = lRegistry->ChooseReaderFormat(pRequest.mInput.c_str(), &lByName);
+  // A name without extension would be read with ".fbx" appended: refused.
+  if (lReader < 0 || (lInputExtension.empty() && lReader == lByName)) {
     PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': " +
                                 NoFormatText("reader", lInputExtension) +
                                 " (readable: " + ReadableExtensions(*lRegistry) + ")");
     return kExitReadFailed;
-  }
-  // A file whose content carries another format's mark than its name says
-  // is read as what it is, with a line that says so.
-  int lContentReader = lReader;
-  const std::string lContentExtension = ExtensionOfContent(pRequest.mInput);
-  if (!lContentExtension.empty()) {
-    lContentReader = lRegistry->FindReaderByExtension(lContentExtension.c_str());
-    if (lContentReader < 0) lContentReader = lReader;
-  }
-  std::string lContentNote;
-  if (lContentReader != lReader && lRegistry->IsNativeReaderFormat(lContentReader)) {
-    // The FBX reader takes a name ending in ".fbx" (it adds one otherwise).
-    PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': the file holds FBX data, not " +
-                                FormatName(lInputExtension) + ": name it .fbx to read it");
-    return kExitReadFailed;
-  }
-  if (lContentReader != lReader) {
-    lContentNote = pRequest.mInput + ": the file holds " + FormatName(lContentExtension) +
-                   " data, not " + FormatName(lInputExtension) + ": it is read as " +
-                   FormatName(lContentExtension) + "\n";
-    lReader = lContentReader;
   }
   const bool lInputFbx = lRegistry->IsNativeReaderFormat(lReader);
   const bool lOutputFbx = lRegistry->IsNativeWriterFormat(lWriter);
@@ -414,12 +324,12 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
     PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': out of memory");
     return kExitReadFailed;
   }
-  if (!lContentNote.empty()) std::fputs(lContentNote.c_str(), pMessages);
-  if (!ReadScene(*lManager, lReader, pRequest, *lScene, lReports, pMessages, pProgress)) {
+  bool lInputProtected = false;
+  if (!ReadScene(*lManager, pRequest, *lScene, pMessages, pProgress, lInputProtected)) {
     return kExitReadFailed;
   }
-  if (!WriteScene(*lManager, lWriter, lOutputFbx, pRequest, *lScene, lReports, pMessages,
-                  pProgress)) {
+  if (!WriteScene(*lManager, lWriter, lOutputFbx, pRequest, *lScene, pMessages, pProgress,
+                  lInputProtected)) {
     return kExitWriteFailed;
   }
   return kExitDone;

@@ -19,7 +19,9 @@ enum ExitCode { kExitDone = 0, kExitReadFailed = 1, kExitWriteFailed = 2, kExitU
 std::string FileExtension(const std::string& pPath);
 
 // Converts pRequest.mInput into pRequest.mOutput through the toolkit: the
-// reader of the input's extension reads the whole scene, the writer of the
+// reader the importer chooses (by the input's content first, then by its
+// extension, KFbxIOPluginRegistry::ChooseReaderFormat) reads the whole
+// scene, the writer of the
 // output's extension (with the FBX options of the request) writes it. The
 // readers' and writers' messages go to pMessages as lines "FILE: text", a
 // failure as one last line "zevude-convert: reason". pProgress (null: none)
@@ -29,7 +31,8 @@ std::string FileExtension(const std::string& pPath);
 // options do not fit the formats or both names are one file,
 // kExitWriteFailed when the output cannot be written (the file that was
 // there is then left as it was). A password the output cannot hold gives a
-// warning line "OUT: warning: the output is not protected: ...".
+// warning line "OUT: Warning: the output is not protected: ...", unless it
+// served to read a protected FBX input.
 int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* pProgress);
 
 // Prints the --help text with the extensions of the registered formats.

@@ -59,7 +59,8 @@ void ProgressLine::DrawLocked() {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - mStart).count();
   std::string lLine = "\rzevude-convert: " + mAction + " " + mFile;
   if (!mMainText.IsEmpty()) lLine += std::string(": ") + mMainText.Buffer();
-  if (mStepCount > 0) {
+  // A single step says nothing more than the text.
+  if (mStepCount > 1) {
     lLine += ", step " + std::to_string(mStepsDone < mStepCount ? mStepsDone + 1 : mStepCount) +
              " of " + std::to_string(mStepCount);
   }

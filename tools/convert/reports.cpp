@@ -5,28 +5,6 @@
 namespace zevude_2006_11_1 {
 namespace convert {
 
-namespace {
-
-// The entry the readers and writers report to (the Collada reader and writer
-// add their "ERROR: " and "Warning: " texts there, the FBX 5 and FBX 6
-// writers their "Warning: " texts).
-const int kReportEntry = 6;
-
-}  // namespace
-
-ReportPrinter::ReportPrinter() : KFbxUserNotification("zevude-convert", "") {
-  AddEntry(kReportEntry, 0, "Reports", "Errors and warnings of the readers and writers");
-}
-
-void ReportPrinter::TakeNewDetails(std::vector<std::string>& pLines) {
-  for (; mPrinted < GetDetailCount(); ++mPrinted) {
-    const AccumulatedDetail* lDetail = GetDetail(mPrinted);
-    if (!lDetail || !lDetail->mEntry || lDetail->mDetailIndex < 0) continue;
-    const KString* lText = lDetail->mEntry->mDetails.GetAt(lDetail->mDetailIndex);
-    if (lText) MessageLines(lText->Buffer(), pLines);
-  }
-}
-
 void MessageLines(const char* pMessage, std::vector<std::string>& pLines) {
   if (!pMessage) return;
   const char* lLine = pMessage;

@@ -557,13 +557,20 @@ bool KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector& pT, cons
   }
 
   size_t lFirst = 0;
+  const char* lNodeName = pName ? pName : "";
+  KString lPieces;
   for (size_t lEnd : lEnds) {
-    // The first object takes the node's name; the others are numbered from
-    // it by the node renaming, so that they clash with no other node.
-    const char* lNodeName = pName ? pName : "";
+    // The first object takes the node's name; piece k of the others is
+    // named "<name>#k" (the name cut to leave room in 10 characters), which
+    // reads as no other node of a numbered series, and is made unique by
+    // the node renaming should it clash all the same.
     KString lName(lNodeName);
-    while (!pRecords.empty() && std::strcmp(lName.Buffer(), lNodeName) == 0) {
-      lName = lNodeName;
+    if (!pRecords.empty()) {
+      const KString lSuffix = KString("#") + static_cast<int>(pRecords.size() + 1);
+      lName = KRenamingStrategy3DS::Truncate(KRenamingStrategy3DS::StripNamespace(lName),
+                                             10 - static_cast<unsigned>(lSuffix.GetLen())) +
+              lSuffix;
+      mNodeNames.Reserve(lName, 10);
       mNodeNames.MakeUniqueName(lName, 10);
     }
     FtkMeshObject* lRecord = BuildMeshPart(pMesh, lTriangles, lFirst, lEnd, lName.Buffer(), pT, pR, pS);
@@ -573,7 +580,17 @@ bool KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector& pT, cons
       return MeshFailed(pName);
     }
     pRecords.push_back(lRecord);
+    lPieces += KString(pRecords.size() > 1 ? ", \"" : "\"") + lRecord->mName + "\"";
     lFirst = lEnd;
+  }
+  if (pRecords.size() > 1) {
+    mMessage += "Mesh \"";
+    mMessage += lNodeName;
+    mMessage += "\" written as ";
+    mMessage += static_cast<int>(pRecords.size());
+    mMessage += " objects (";
+    mMessage += lPieces;
+    mMessage += "): 3DS counts the points and faces of an object in 16 bits (65,535 at most)\n";
   }
   return true;
 }

@@ -265,10 +265,12 @@ class KFbxFieldFile : public KFbx {
   // The 27-byte header with byte-order flag 0 and the file version (3000 for
   // versions below 6000). False on a failed write (error 11).
   bool WriteBinaryHeader();
-  // Reads the header at the current position. On a match (magic compared
-  // without regard to case) keeps the byte-order flag and the version and
-  // stays after the header; otherwise returns to where it was and gives
-  // false. Does not set the binary flag.
+  // Reads the header at the current position. On a match (our magic,
+  // compared without regard to case, or the header of another program:
+  // another header text before the same layout, as ParseFbxBinaryHeader
+  // takes it) keeps the byte-order flag and the version and stays after the
+  // header; otherwise returns to where it was and gives false. Does not set
+  // the binary flag.
   bool ReadBinaryHeader();
   // Starts writing a section at the current position: a new section entry
   // {position, file version} becomes current, the writer starts at depth 0
@@ -361,8 +363,8 @@ class KFbxFieldFile : public KFbx {
   // pHeaderInfo, may be null; its version is normalised), for an enciphered
   // binary file the key block and the cipher layer, and the section start
   // ("FileId", "CreationTime", "Creator") are written; section 0 is being
-  // written. False with error 4 "Unable to create file %s" (and the
-  // system's reason) when the file does not open, error 11 on a write error.
+  // written. False with error 4 "Unable to create file" (and the
+  // system's reason; the caller names the file) when the file does not open, error 11 on a write error.
   // With pExactPath the path is taken as it stands: no ".fbx" is appended
   // and nothing is removed (the caller made the file to write, a staged
   // file of KStagedFiles). With pStream (open for reading and writing,
@@ -382,8 +384,8 @@ class KFbxFieldFile : public KFbx {
   // Opens pPath for reading (".fbx" appended unless its extension is
   // "fbx"); when the project data folder of the path exists, its project
   // file "Project.txt" or "Project.bin" is opened instead. Then
-  // ProjectOpenFile. False with error 3 "Unable to open file %s" when no
-  // file opens; see ProjectOpenFile for the rest. pHeaderInfo may be null.
+  // ProjectOpenFile. False with error 3 "Unable to open file" and the
+  // system's reason (the caller names the file) when no file opens; see ProjectOpenFile for the rest. pHeaderInfo may be null.
   bool ProjectOpen(const char* pPath, bool pCheckCrc, bool pOpenMainSection,
                    KFbxFileHeaderInfo* pHeaderInfo);
   // Opens pPath itself for reading (no extension, no project folder).
@@ -394,8 +396,11 @@ class KFbxFieldFile : public KFbx {
   // the version, the file's version kept), for an enciphered file the CRC
   // check when asked, the key block and the cipher layer, then the
   // sections; with pOpenMainSection, ProjectOpenMainSection. A file with no
-  // header: error 0 "File is corrupted %s" when pReportCorrupt is set, else
-  // read as an ASCII file of version 1000.
+  // header, binary or text: error 0 with a text that says it is not a file
+  // this toolkit reads ("Not a file this toolkit reads: ...") when
+  // pReportCorrupt is set, else read as an ASCII file of version 1000.
+  // "File is corrupted" stays for files whose structure breaks after a
+  // header that opened.
   bool ProjectOpenFile(bool pReportCorrupt, bool pCheckCrc, bool pOpenMainSection,
                        KFbxFileHeaderInfo* pHeaderInfo);
   // ProjectOpenSection(0) and ProjectOpenSection(n + 1).
@@ -780,6 +785,9 @@ class KFbxFieldFile : public KFbx {
   void BeginCreate(bool pBinary, bool pEnciphered, KFbxFileHeaderInfo* pHeaderInfo);
   bool ProjectWriteStart(KFbxFileHeaderInfo* pHeaderInfo);
   bool OpenBaseFileForReading(const char* pPath);
+  // Error 3 "Unable to open file" with the system's reason of the last
+  // failed OpenBaseFileForReading.
+  void SetOpenError();
   bool ReadEncryptionKeyBlock(long pPosition, unsigned char pKey[16]);
   bool WriteEncryptionKeyBlock(unsigned char pKey[16]);
   int PeekFooterCode(uint8_t pCode[16]);
@@ -806,6 +814,7 @@ class KFbxFieldFile : public KFbx {
   std::vector<KString> mExtractionFolders;
   bool mProject;           // opened or created by a project operation
   int mCreateError = 0;    // the system's error of the last failed create
+  int mOpenError = 0;      // the system's error of the last failed open for reading
   // Every media path embedded or extracted during this use of the file; the
   // value is 1 + the index in mMediaTargets of where the media lies on disk.
   std::unique_ptr<KSortedStringMap> mEmbeddedFiles;

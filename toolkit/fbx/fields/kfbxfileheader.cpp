@@ -6,6 +6,7 @@
 #include "fbx/internal/kfbxfieldsection.h"
 #include "fbx/fields/kfbxconstants.h"
 #include "fbx/fields/kfbxfieldfile.h"
+#include "io/files/kfilecontent.h"
 
 namespace zevude_2006_11_1 {
 
@@ -134,11 +135,14 @@ bool KFbxFieldFile::ReadBinaryHeader() {
   const long lPosition = mCurrentFile->Tell();
   unsigned char lHeader[kFbxBinaryHeaderSize];
   const bool lRead = mCurrentFile->Read(lHeader, sizeof(lHeader)) == sizeof(lHeader);
-  bool lMatch = lRead && lHeader[kFbxBinaryMagicSize] == 0;
-  for (size_t i = 0; lMatch && i < kFbxBinaryMagicSize; ++i) {
-    lMatch = LowerAscii(lHeader[i]) == LowerAscii(kFbxBinaryMagic[i]);
+  bool lOurs = lRead && lHeader[kFbxBinaryMagicSize] == 0;
+  for (size_t i = 0; lOurs && i < kFbxBinaryMagicSize; ++i) {
+    lOurs = LowerAscii(lHeader[i]) == LowerAscii(kFbxBinaryMagic[i]);
   }
-  if (!lMatch) {
+  // Other programs put their own header text before the same layout: such a
+  // file is read by its structure (ParseFbxBinaryHeader).
+  KFbxBinaryHeaderFields lFields;
+  if (!lOurs && !(lRead && ParseFbxBinaryHeader(lHeader, sizeof(lHeader), lFields))) {
     mCurrentFile->ClearError();
     mCurrentFile->SetPosition(lPosition);
     return false;

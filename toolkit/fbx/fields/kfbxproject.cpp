@@ -26,11 +26,12 @@ namespace {
 constexpr long kKeyBlockSize = 160;
 constexpr int kKeyOffset = 38;
 
-KString WithPath(const char* pText, const KString& pPath) {
-  KString lText(pText);
-  lText += pPath;
-  return lText;
-}
+// The text of a file that no header of ours or of another program opens:
+// the file is not one this toolkit reads (a damaged file of ours still has
+// its header and fails later, with what broke).
+constexpr const char* kNotAnFbxFile =
+    "Not a file this toolkit reads: it starts with neither a binary FBX header nor an FBX "
+    "header line";
 
 }  // namespace
 
@@ -91,7 +92,8 @@ bool KFbxFieldFile::ProjectCreateInMemory(void* pBuffer, size_t pSize, bool pBin
 
 bool KFbxFieldFile::ProjectWriteStart(KFbxFileHeaderInfo* pHeaderInfo) {
   if (!mBaseFile->IsOpen()) {
-    KString lText = WithPath("Unable to create file ", mFullPath);
+    // The reason alone: the caller names the file.
+    KString lText("Unable to create file");
     if (mCreateError != 0) lText = WithSystemReason(lText.Buffer(), mCreateError);
     mError.SetLastError(eFileNotCreated, lText.Buffer());
     return false;
@@ -163,9 +165,20 @@ bool KFbxFieldFile::ReadEncryptionKeyBlock(long pPosition, unsigned char pKey[16
 
 bool KFbxFieldFile::OpenBaseFileForReading(const char* pPath) {
   // Read-only, always: opening a file never changes it.
-  if (!mBaseFile->Open(pPath, 0, false)) return false;
+  errno = 0;
+  if (!mBaseFile->Open(pPath, 0, false)) {
+    mOpenError = errno;
+    return false;
+  }
   mOpenMode = 0;
   return true;
+}
+
+void KFbxFieldFile::SetOpenError() {
+  // The reason alone: the caller names the file.
+  KString lText("Unable to open file");
+  if (mOpenError != 0) lText = WithSystemReason(lText.Buffer(), mOpenError);
+  mError.SetLastError(eFileNotOpened, lText.Buffer());
 }
 
 bool KFbxFieldFile::ProjectOpen(const char* pPath, bool pCheckCrc, bool pOpenMainSection,
@@ -197,7 +210,7 @@ bool KFbxFieldFile::ProjectOpen(const char* pPath, bool pCheckCrc, bool pOpenMai
     }
   }
   if (!lOpen) {
-    mError.SetLastError(eFileNotOpened, WithPath("Unable to open file ", mFullPath).Buffer());
+    SetOpenError();
     return false;
   }
   mProject = true;
@@ -212,7 +225,7 @@ bool KFbxFieldFile::ProjectOpenDirect(const char* pPath, bool pCheckCrc, bool pO
   mFileName = ExtractFileName(mPathGiven.Buffer(), true);
   mFullPath = mFolder.IsEmpty() ? mFileName : JoinPath(mFolder.Buffer(), mFileName.Buffer());
   if (!OpenBaseFileForReading(mFullPath.Buffer())) {
-    mError.SetLastError(eFileNotOpened, WithPath("Unable to open file ", mFullPath).Buffer());
+    SetOpenError();
     return false;
   }
   mProject = true;
@@ -231,7 +244,7 @@ bool KFbxFieldFile::ProjectOpenFile(bool pReportCorrupt, bool pCheckCrc, bool pO
     mBinary = false;
     if (!ReadAsciiHeader()) {
       if (pReportCorrupt) {
-        mError.SetLastError(eFileCorrupted, WithPath("File is corrupted ", mFullPath).Buffer());
+        mError.SetLastError(eFileCorrupted, kNotAnFbxFile);
         return false;
       }
       mVersion = 1000;

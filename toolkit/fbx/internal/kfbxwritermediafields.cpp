@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "core/base/kerror.h"
 #include "core/model/kfbxclassregistry.h"
@@ -9,6 +10,7 @@
 #include "core/files/kpath.h"
 #include "fbx/fields/kfbxfieldfile.h"
 #include "fbx/internal/kfbxtexturefields.h"
+#include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "io/files/kstagedfiles.h"
 #include "io/images/kfbximageconverter.h"
@@ -76,6 +78,24 @@ void ReportEmbeddingFailure(KErrorState& pError, const KString& pFileName) {
   lText += "\"";
   pError.SetLastError(KFbxWriter::eEmbeddedOutOfSpace,
                       WithSystemReason(lText.Buffer(), lSystemError).Buffer());
+}
+
+bool WarnMediumNotEmbedded(KFbxWriter& pWriter, const KString& pFileName) {
+  errno = 0;
+  FILE* lFile = std::fopen(pFileName.Buffer(), "rb");
+  if (lFile) {
+    std::fclose(lFile);
+    return false;
+  }
+  const int lSystemError = errno ? errno : ENOENT;
+  KString lText("media file \"");
+  lText += pFileName;
+  lText += "\" not embedded";
+  lText = WithSystemReason(lText.Buffer(), lSystemError);
+  // A medium that several objects name is warned about once.
+  const KString lLine = KString("Warning: ") + lText + "\n";
+  if (!std::strstr(pWriter.GetMessageText().Buffer(), lLine.Buffer())) ReportWriterWarning(pWriter, lText);
+  return true;
 }
 
 void WriteTextureUVFields(KFbx& pFile, const KFbxTexture& pTexture) {

@@ -5,6 +5,8 @@
 
 namespace zevude_2006_11_1 {
 
+class KFbxWriter;
+
 class KErrorState;
 class KFbx;
 class KFbxImageData;
@@ -48,6 +50,13 @@ bool WriteMediumFileFields(KFbx& pFile, const KString& pFileName, const KString&
 // file \"pFileName\"", followed by the system's reason when it does not
 // open.
 void ReportEmbeddingFailure(KErrorState& pError, const KString& pFileName);
+
+// A media file to embed that does not open for reading (missing, not
+// readable) fails no write: the file names it as a write without embedding
+// does, and pWriter warns "media file \"pFileName\" not embedded: " and the
+// system's reason. True when so; false when the file opens (its failure is
+// another, which fails the write).
+bool WarnMediumNotEmbedded(KFbxWriter& pWriter, const KString& pFileName);
 
 // "ModelUVTranslation" and "ModelUVScaling" of pTexture, U and V each.
 void WriteTextureUVFields(KFbx& pFile, const KFbxTexture& pTexture);

@@ -134,7 +134,7 @@ void WarnNotHeld(KFbxWriter& pWriter, const char* pName, const KFbxNodeAttribute
   }
   KFbxNode* lNode = pAttribute.GetNode();
   lText += "\"";
-  lText += lNode ? lNode->GetNameWithNameSpacePrefix() : KString(pAttribute.GetName());
+  lText += lNode ? lNode->GetName() : pAttribute.GetName();
   lText += "\" is not written: FBX 5 files cannot hold it";
   ReportWriterWarning(pWriter, lText);
 }

@@ -176,7 +176,8 @@ bool KFbxWriterFbx::WriteTextureMode(KFbxMesh& pMesh) {
     lFile.FieldWriteEnd();
   } else if (lElement->GetMappingMode() == KFbxLayerElement::eALL_SAME) {
     lFile.FieldWriteStringField("TextureMode", "ByModel");
-  } else {
+  } else if (lElement->GetDirectArray().GetCount() > 0) {
+    // An assignment of no texture loses nothing: not warned about.
     int lLayerIndex = 0;
     while (lLayerIndex < pMesh.GetLayerCount() && pMesh.GetLayer(lLayerIndex) != lLayer) ++lLayerIndex;
     WarnLayerNotWritten(*this, pMesh, "texture assignment", *lElement, lLayerIndex,

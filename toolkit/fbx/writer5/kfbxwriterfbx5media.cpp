@@ -142,6 +142,7 @@ bool KFbxWriterFbx::WriteVideoFile(KString& pFileName, const KString& pHeld, boo
   const KString lRelative = MediumRelativeFileName(mCurrent, pFileName, pHeld.Buffer());
   const bool lEmbedded = WriteMediumFileFields(*mCurrent, pFileName, lRelative, lImage, lStore);
   if (lEmbed && !(lStore && lEmbedded)) {
+    if (WarnMediumNotEmbedded(*this, pFileName)) return true;
     ReportEmbeddingFailure(mError, pFileName);
     return false;
   }

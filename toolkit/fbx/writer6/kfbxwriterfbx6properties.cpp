@@ -107,7 +107,7 @@ void WarnNotWritten(KFbxWriter& pWriter, const KFbxProperty& pProperty,
     lText += " of ";
   }
   lText += "\"";
-  lText += pNode.GetNameWithNameSpacePrefix();
+  lText += pNode.GetName();
   lText += "\" is not written: ";
   if (pOnAttribute) {
     lText += "the node";

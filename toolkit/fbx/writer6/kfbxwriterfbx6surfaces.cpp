@@ -193,6 +193,7 @@ bool KFbxWriterFbx6::WriteVideo(KFbxVideo& pVideo, KString& pFileName, bool& pCo
   WriteIntField(lFile, "UseMipMap", pVideo.GetUseMipMap() ? 1 : 0);
   const bool lEmbedded = WriteMediumFileFields(lFile, pFileName, lRelative, lImage, lStore);
   if (!pEmbed) return true;
+  if (!(lStore && lEmbedded) && WarnMediumNotEmbedded(*this, pFileName)) return true;
   if (lStore) {
     if (!lEmbedded) {
       ReportEmbeddingFailure(mError, pFileName);

@@ -9,6 +9,7 @@
 #include "core/files/kpath.h"
 #include "io/files/kstagedfiles.h"
 #include "io/plugins/kfbxioregistry.h"
+#include "io/plugins/kfbxreportlines.h"
 #include "io/options/kfbxstreamoptions.h"
 #include "io/plugins/kfbxwriter.h"
 #include "scene/passes/kfbxscenenamekeeper.h"
@@ -167,6 +168,7 @@ bool KFbxExporter::Export(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mWriter->SetStagedOutput(false);
   mMessage = "";
   mWriter->GetMessage(mMessage);
+  mMessage = FormatReportLines(mMessage.Buffer());
   if (!lResult) {
     TakeWriterError();
   } else if (!lPlaced) {
@@ -193,6 +195,7 @@ bool KFbxExporter::ExportToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
     mWriteOptions = nullptr;
     mMessage = "";
     if (lWriter) lWriter->GetMessage(mMessage);
+    mMessage = FormatReportLines(mMessage.Buffer());
     if (!lResult) mError.SetLastErrorID(eOutOfDiskSpace);
   }
   delete lWriter;

@@ -57,9 +57,11 @@ void SetFbxFileWriterCreator(KFbxFileWriterCreator pCreate);
 // write; Export without options uses each writer's defaults.
 //
 // Warnings. What a writer leaves out or changes (what its format cannot
-// hold, names cut to the format's length ...) is listed, one line each, in
-// GetMessage() after Export, for every writer; the FBX and Collada writers
-// also add each line to the manager's user notification, when it has one
+// hold, names cut to the format's length ...) is listed in GetMessage()
+// after Export, for every writer, in one form: "Warning: " and the text,
+// one line per kind with the count of the others like it
+// (io/plugins/kfbxreportlines.h); the FBX and Collada writers also add each
+// line as it comes to the manager's user notification, when it has one
 // (KZevUdeManager::AdoptUserNotification).
 class KFbxExporter : public KFbxIO {
  public:

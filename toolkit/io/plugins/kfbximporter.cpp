@@ -2,10 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <new>
-#include <string_view>
 
 #include "core/base/kitemarray.h"
 #include "core/base/kobjectarena.h"
@@ -15,6 +13,7 @@
 #include "io/files/kstagedfiles.h"
 #include "io/plugins/kfbxioregistry.h"
 #include "io/plugins/kfbxreader.h"
+#include "io/plugins/kfbxreportlines.h"
 #include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxsceneinfo.h"
@@ -41,6 +40,13 @@ KObjectArena* ArenaFor(const KFbxScene& pScene, const char* pPath) {
   if (lArena && pPath && stat(pPath, &lStatus) == 0 && lStatus.st_size > 0)
     lArena->ExpectGrowth(static_cast<size_t>(lStatus.st_size));
   return lArena;
+}
+
+// The name of the format of the extension pExtension for messages: "FBX",
+// "Collada", "3DS", "DXF", "OBJ" (the extension in capitals, "dae" Collada).
+KString FormatName(const char* pExtension) {
+  const KString lName = KString(pExtension ? pExtension : "").Upper();
+  return lName == "DAE" ? KString("Collada") : lName;
 }
 
 }  // namespace
@@ -89,34 +95,6 @@ void KFbxImporter::Destruct(bool pRecursive, bool pDependents) {
 }
 
 KFbxClassId KFbxImporter::GetClassId() const { return ClassId; }
-
-int KFbxImporter::DetectReaderByContent(const KFbxIOPluginRegistry& pRegistry) {
-  // FBX files are read under their extension only (their reader opens the
-  // name with ".fbx"): the formats told by content are Collada and 3DS.
-  unsigned char lHead[1024];
-  size_t lLength = 0;
-  if (FILE* lFile = std::fopen(mFileName.Buffer(), "rb")) {
-    lLength = std::fread(lHead, 1, sizeof(lHead), lFile);
-    std::fclose(lFile);
-  }
-  const std::string_view lText(reinterpret_cast<const char*>(lHead), lLength);
-  if (lText.find("<COLLADA") != std::string_view::npos) {
-    return pRegistry.FindReaderByExtension("dae");
-  }
-  // A 3DS file opens with its main chunk: id 0x4D4D and its length (no more
-  // than the file) in little-endian order.
-  if (lLength >= 6 && lHead[0] == 0x4D && lHead[1] == 0x4D) {
-    struct stat lStatus;
-    const uint32_t lChunk = static_cast<uint32_t>(lHead[2]) | static_cast<uint32_t>(lHead[3]) << 8 |
-                            static_cast<uint32_t>(lHead[4]) << 16 |
-                            static_cast<uint32_t>(lHead[5]) << 24;
-    if (stat(mFileName.Buffer(), &lStatus) == 0 && lChunk >= 6 &&
-        static_cast<unsigned long long>(lChunk) <= static_cast<unsigned long long>(lStatus.st_size)) {
-      return pRegistry.FindReaderByExtension("3ds");
-    }
-  }
-  return -1;
-}
 
 KFbxReader* KFbxImporter::MakeFileReader() {
   return gFileReaderCreator && GetZevUdeManager() ? gFileReaderCreator(*GetZevUdeManager(), *this)
@@ -188,16 +166,14 @@ bool KFbxImporter::OpenFile() {
   }
   CloseReader();
   KFbxIOPluginRegistry* lRegistry = GetIOPluginRegistry();
+  mContentNote = "";
   if (!mFormatChosen && lRegistry && GetZevUdeManager()) {
-    // No format chosen: the reader of the name's extension, else the one
-    // whose file the content shows. A name without extension stays with
-    // the FBX reader, which reads it with ".fbx" appended.
-    const KString lExtension = ExtractFileExtension(mFileName.Buffer());
-    int lFormat = lExtension.IsEmpty() ? lRegistry->GetNativeReaderFormat()
-                                       : lRegistry->FindReaderByExtension(lExtension.Buffer());
-    if (lFormat < 0 && FileReadError(mFileName.Buffer()) == 0) {
-      lFormat = DetectReaderByContent(*lRegistry);
-    }
+    // No format chosen: the reader of the format the content shows, else
+    // the one of the name's extension (KFbxIOPluginRegistry::
+    // ChooseReaderFormat). A name without extension stays with the FBX
+    // reader, which reads it with ".fbx" appended.
+    int lByName = -1;
+    const int lFormat = lRegistry->ChooseReaderFormat(mFileName.Buffer(), &lByName);
     if (lFormat < 0) {
       const int lSystemError = FileReadError(mFileName.Buffer());
       KString lText("File not opened: ");
@@ -208,6 +184,21 @@ bool KFbxImporter::OpenFile() {
       }
       SetError(eFileNotOpened, lText.Buffer());
       return false;
+    }
+    const KString lExtension = ExtractFileExtension(mFileName.Buffer());
+    const KString lNamed = FormatName(lExtension.Buffer());
+    if (lRegistry->IsNativeReaderFormat(lFormat) && !lExtension.IsEmpty() && lNamed != "FBX") {
+      // The FBX reader opens a name ending in ".fbx" (it adds one
+      // otherwise).
+      SetError(eFileNotOpened,
+               (KString("the file holds FBX data, not ") + lNamed + ": name it .fbx to read it").Buffer());
+      return false;
+    }
+    if (lFormat != lByName && lByName >= 0 && !lExtension.IsEmpty()) {
+      const KFbxIOReaderEntry* lContent = lRegistry->GetReaderEntry(lFormat);
+      const KString lHeld = FormatName(lContent ? lContent->mExtension : "");
+      mContentNote = KString("Warning: the file holds ") + lHeld + " data, not " + lNamed +
+                     ": it is read as " + lHeld;
     }
     mFileFormat = lFormat;
   }
@@ -362,6 +353,8 @@ bool KFbxImporter::Import(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   }
   mMessage = "";
   mReader->GetMessage(mMessage);
+  if (!mContentNote.IsEmpty()) mMessage = mContentNote + "\n" + mMessage;
+  mMessage = FormatReportLines(mMessage.Buffer());
   if (!lResult) {
     const int lCode = mReader->GetLastErrorID();
     if (lCode == KFbxReader::eWrongPassword) {
@@ -410,6 +403,7 @@ bool KFbxImporter::ImportFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     if (lArena) lArena->SetReadProgress(0, 0, 0);
     mMessage = "";
     if (lReader) lReader->GetMessage(mMessage);
+    mMessage = FormatReportLines(mMessage.Buffer());
     if (!lResult) mError.SetLastErrorID(eUnidentifiedError);
   }
   delete lReader;

@@ -35,9 +35,16 @@ class KFbxImporter : public KFbxIO {
   KFbxClassId GetClassId() const override;
 
   // The registry's reader index used from the next file on (no check).
-  // Until one is set, each file gets the reader of its name's extension
-  // (ignoring case) or, when no reader takes the extension, the reader whose
-  // format the file's content shows (Collada, 3DS).
+  // Until one is set, each file gets the reader of the format its content
+  // shows, whatever its name says (a binary or text FBX file, a Collada
+  // document, a DXF or a 3DS file), else the reader of its name's extension
+  // (ignoring case), else, without extension, the FBX reader
+  // (KFbxIOPluginRegistry::ChooseReaderFormat). When content and extension
+  // name two formats, Import's message says so in its first line
+  // ("Warning: the file holds Collada data, not OBJ: it is read as
+  // Collada"); FBX content under
+  // another format's extension is refused (error 3: the FBX reader opens a
+  // name ending in ".fbx").
   void SetFileFormat(int pFileFormat) {
     mFileFormat = pFileFormat;
     mFormatChosen = true;
@@ -75,9 +82,11 @@ class KFbxImporter : public KFbxIO {
   // node beside those already there. Import into a new scene
   // (KFbxScene::Create) to have the file alone whatever its format.
   // What the reader reports besides an error (what it passed over or could
-  // not read, problem names) is in GetMessage() afterwards, one line each,
-  // for every reader; the Collada reader also adds each line to the
-  // manager's user notification, when it has one.
+  // not read, problem names) is in GetMessage() afterwards, for every
+  // reader, in one form: "Warning: " and the text, one line per kind with
+  // the count of the others like it (io/plugins/kfbxreportlines.h); the
+  // Collada reader also adds each line to the manager's user notification,
+  // when it has one.
   bool Import(KFbxScene& pScene, KFbxStreamOptions* pOptions = nullptr);
   // Through an FBX reader made for the call: the options in pFbx (error 4
   // without a file, 7 without options), or the scene read from it (error 10
@@ -120,9 +129,6 @@ class KFbxImporter : public KFbxIO {
   // The installed FBX file reader for this importer; null when none is
   // installed or it cannot be made. Owned by the caller.
   KFbxReader* MakeFileReader();
-  // The reader whose format the content of the file shows (a Collada
-  // document, a 3DS main chunk); -1 when none.
-  int DetectReaderByContent(const KFbxIOPluginRegistry& pRegistry);
   // Sets error pCode with pText in place of the table's message.
   void SetError(int pCode, const char* pText);
   // The reader's last error: ids 0-3 as they are with the reader's text, any
@@ -133,6 +139,9 @@ class KFbxImporter : public KFbxIO {
   int mFileFormat;
   // Whether SetFileFormat chose the format.
   bool mFormatChosen;
+  // Set when the content chose another reader than the name's extension:
+  // the line that says so, put first in the message of Import.
+  KString mContentNote;
   KFbxReader* mReader;
   bool mOptionsGathered;
   KTypedArray<KFbxTakeInfo*> mTakeInfo;

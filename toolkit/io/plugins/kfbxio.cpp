@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/base/kinterfaces.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 
@@ -53,6 +54,11 @@ bool KFbxIO::Initialize(const char* pFileName) {
 KString KFbxIO::GetFileName() { return mFileName; }
 
 void KFbxIO::ReportProgress(int, const char* pText, const char* pDetail, float) {
+  // What the step under way does, for a progress display ("Reading
+  // objects", "Storing models", a take's name).
+  if (pText && *pText && GetZevUdeManager()) {
+    if (IProgress* lProgress = GetZevUdeManager()->GetProgress()) lProgress->SetText(pText);
+  }
   if (!mWriteOptions || !pDetail) return;
   mProgressLine = pText ? pText : "";
   if (*pDetail) {

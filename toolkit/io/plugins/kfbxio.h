@@ -42,14 +42,17 @@ class KFbxIO : public KFbxObject {
   virtual bool Initialize(const char* pFileName);
   // A copy of the file name.
   virtual KString GetFileName();
-  // Composes pText, " - " and pDetail (pText alone when pDetail is empty)
-  // while the options of a write are in progress and pDetail is not null;
-  // shows the line nowhere.
+  // Hands pText (when not empty) to the manager's progress object
+  // (IProgress::SetText), which shows what the step under way does; and
+  // composes pText, " - " and pDetail (pText alone when pDetail is empty)
+  // while the options of a write are in progress and pDetail is not null.
   virtual void ReportProgress(int pStep, const char* pText, const char* pDetail, float pFraction);
 
   int GetLastErrorID() const { return mError.GetLastErrorID(); }
   const char* GetLastErrorString() const { return mError.GetLastErrorString(); }
-  // The message of the last read or write (lists of problem names).
+  // The message of the last read or write: what the reader or writer
+  // reported, in one form for every format (FormatReportLines: each line
+  // marked "Warning: " or "ERROR: ", each kind of line once with its count).
   const KString& GetMessage() const { return mMessage; }
 
  protected:

@@ -4,6 +4,10 @@
 #include <mutex>
 #include <new>
 
+#include "core/base/kstring.h"
+#include "core/files/kpath.h"
+#include "io/files/kfilecontent.h"
+
 namespace zevude_2006_11_1 {
 
 namespace {
@@ -296,6 +300,17 @@ bool KFbxIOPluginRegistry::DetectReaderFileFormat(const char* pFileName, int& pI
   if (!lDot) return false;
   pIndex = FindReaderByExtension(lDot + 1);
   return pIndex != -1;
+}
+
+int KFbxIOPluginRegistry::ChooseReaderFormat(const char* pFileName, int* pByName) const {
+  if (pByName) *pByName = -1;
+  if (!pFileName) return -1;
+  const KString lExtension = ExtractFileExtension(pFileName);
+  const int lByName = lExtension.IsEmpty() ? GetNativeReaderFormat()
+                                           : FindReaderByExtension(lExtension.Buffer());
+  if (pByName) *pByName = lByName;
+  const int lByContent = FindReaderByExtension(FormatOfFile(pFileName));
+  return lByContent >= 0 ? lByContent : lByName;
 }
 
 KFbxReader* KFbxIOPluginRegistry::CreateReader(KZevUdeManager& pManager, KFbxImporter& pImporter,

@@ -137,6 +137,16 @@ class KFbxIOPluginRegistry {
   // reader found or -1; true when found.
   bool DetectReaderFileFormat(const char* pFileName, int& pIndex) const;
 
+  // The reader a file gets when its format is not chosen by the caller (the
+  // importer's choice, which zevude-convert makes too): the reader of the
+  // format whose mark the file's first bytes show (FormatOfFile: binary or
+  // text FBX, Collada, DXF, 3DS), whatever the name says; else the reader of
+  // the name's extension (the text after the last '.' of its last
+  // component, case ignored); else, for a name without extension, the native
+  // FBX reader. -1 when none takes it. pByName (may be null) gets the choice
+  // by the name alone (-1 when no reader takes its extension), so that a
+  // caller can say when the content and the name disagree.
+  int ChooseReaderFormat(const char* pFileName, int* pByName = nullptr) const;
   // The entry's create callback with (manager, importer, pIndex minus the
   // entry's first index); null out of range or without a callback.
   KFbxReader* CreateReader(KZevUdeManager& pManager, KFbxImporter& pImporter, int pIndex) const;

@@ -80,16 +80,42 @@ void CountGeometry(KFbxGeometry& pGeometry, LayersSeen& pSeen, KFbxSceneKindCoun
   }
 }
 
-void CountNodes(KFbxNode& pNode, bool pUnderRoot, LayersSeen& pSeen, KFbxSceneKindCounts& pCounts) {
+// Whether pNode's own placement leaves its children where they are: no
+// translation, rotation, scaling, offset or pre- and post-rotation, and no
+// take but the default one (which could move it).
+bool PlacesNothing(KFbxNode& pNode) {
+  if (pNode.GetTakeNodeCount() > 1) return false;
+  const fbxDouble3 lT = pNode.GetLclTranslation();
+  const fbxDouble3 lR = pNode.GetLclRotation();
+  const fbxDouble3 lS = pNode.GetLclScaling();
+  const KgeTVector* const kOffsets[] = {&pNode.GetRotationOffset(0), &pNode.GetScalingOffset(0),
+                                        &pNode.GetPreRotation(0), &pNode.GetPostRotation(0)};
+  bool lNothing = true;
+  for (int c = 0; c < 3; ++c) {
+    lNothing = lNothing && lT[c] == 0.0 && lR[c] == 0.0 && lS[c] == 1.0;
+    for (const KgeTVector* lOffset : kOffsets) lNothing = lNothing && (*lOffset)[c] == 0.0;
+  }
+  return lNothing;
+}
+
+// pGathering: pNode is the root, or a null that, with the nodes above it,
+// only gathers other nodes and places nothing (PlacesNothing: the node a
+// reader makes for a whole file), so that its children stand in world space
+// as they are and leaving it out loses nothing.
+void CountNodes(KFbxNode& pNode, bool pUnderRoot, bool pGathering, LayersSeen& pSeen,
+                KFbxSceneKindCounts& pCounts) {
   const int lChildren = pNode.GetChildCount();
   for (int i = 0; i < lChildren; ++i) {
     KFbxNode* lChild = pNode.GetChild(i);
     if (!lChild) continue;
-    if (!pUnderRoot) ++pCounts.mChildNodes;
+    if (!pUnderRoot && !pGathering) ++pCounts.mChildNodes;
     KFbxNodeAttribute* lAttribute = lChild->GetNodeAttribute();
     const int lType = lAttribute ? lAttribute->GetAttributeType() : -1;
-    if (lType == -1 || lType == KFbxNodeAttribute::eNULL) {
-      ++pCounts.mNulls;
+    const bool lNull = lType == -1 || lType == KFbxNodeAttribute::eNULL;
+    const bool lGathering =
+        lNull && pGathering && lChild->GetChildCount() > 0 && PlacesNothing(*lChild);
+    if (lNull) {
+      if (!lGathering) ++pCounts.mNulls;
     } else if (lType == KFbxNodeAttribute::eSKELETON) {
       ++pCounts.mSkeletons;
     } else if (lType == KFbxNodeAttribute::eCAMERA) {
@@ -103,7 +129,7 @@ void CountNodes(KFbxNode& pNode, bool pUnderRoot, LayersSeen& pSeen, KFbxSceneKi
     } else if (lAttribute->GetClassId().Is(KFbxGeometry::ClassId)) {
       CountGeometry(*static_cast<KFbxGeometry*>(lAttribute), pSeen, pCounts);
     }
-    CountNodes(*lChild, false, pSeen, pCounts);
+    CountNodes(*lChild, false, lGathering, pSeen, pCounts);
   }
 }
 
@@ -112,7 +138,7 @@ void CountNodes(KFbxNode& pNode, bool pUnderRoot, LayersSeen& pSeen, KFbxSceneKi
 KFbxSceneKindCounts CountSceneKinds(KFbxScene& pScene) {
   KFbxSceneKindCounts lCounts;
   LayersSeen lSeen;
-  if (KFbxNode* lRoot = pScene.GetRootNode()) CountNodes(*lRoot, true, lSeen, lCounts);
+  if (KFbxNode* lRoot = pScene.GetRootNode()) CountNodes(*lRoot, true, true, lSeen, lCounts);
   std::vector<UVSetSeen>& lUVSets = lSeen.mUVSets;
   // Each element once.
   std::sort(lUVSets.begin(), lUVSets.end(), [](const UVSetSeen& pA, const UVSetSeen& pB) {

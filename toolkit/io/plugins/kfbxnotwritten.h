@@ -26,11 +26,14 @@ struct KFbxSceneKindCounts {
   // that have a name.
   int mUVSets = 0;
   int mNamedUVSets = 0;
-  // Nodes without attribute or with a null attribute, and skeleton nodes.
+  // Nodes without attribute or with a null attribute, but those that only
+  // gather other nodes (below the root or such nulls) and place nothing: no
+  // translation, rotation, scaling, offset or take of their own (the node a
+  // reader makes for a whole file); and skeleton nodes.
   int mNulls = 0;
   int mSkeletons = 0;
-  // Nodes placed under another node than the root (a flat format puts them
-  // in world space).
+  // Nodes placed under another node than the root or a gathering null (a
+  // flat format puts them in world space).
   int mChildNodes = 0;
   // Textures connected to the scene, and those the nodes' geometries use
   // that it does not hold.

@@ -253,6 +253,14 @@ class KFbxReaderObj::Parser {
   // The statements read that are OBJ's and those that are not.
   size_t mKnownStatements = 0;
   size_t mUnknownStatements = 0;
+  // A comment was read: a file of comments alone is an OBJ file of nothing.
+  bool mCommentSeen = false;
+  // The keywords of the statements not read, in the order first met, with
+  // their counts (one warning line each at the end, not one a statement);
+  // mUnknownKinds indexes them by keyword.
+  std::vector<std::pair<std::string, long long>> mUnknownKeywords;
+  std::unordered_map<std::string, size_t> mUnknownKinds;
+  size_t mLastUnknown = 0;
 
   KObjBlockArray<KObjVector> mPositions;
   // The w of every position, made at the first position that gives one (1

@@ -1,0 +1,68 @@
+#include "timedrun.h"
+
+#include <GL/glew.h>
+#include <IL/il.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "exitcodes.h"
+
+namespace zevude_2006_11_1 {
+
+TimedRun ReadTimedRun(const char* seconds, const char* framePath) {
+  TimedRun run;
+  if (!seconds) return run;
+  std::istringstream text(seconds);
+  double value = 0.0;
+  if (text >> value && value > 0.0) run.seconds = value;
+  if (framePath) run.framePath = framePath;
+  return run;
+}
+
+TimedRun& Run() {
+  static TimedRun run =
+      ReadTimedRun(std::getenv("ZEVUDE_DEMO_RUN_SECONDS"), std::getenv("ZEVUDE_DEMO_LAST_FRAME"));
+  return run;
+}
+
+bool SaveFrontBuffer(int width, int height, const std::string& path) {
+  if (width <= 0 || height <= 0) return false;
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+  glFinish();
+  glReadBuffer(GL_FRONT);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  ILuint id = 0;
+  ilGenImages(1, &id);
+  ilBindImage(id);
+  bool saved = ilTexImage(width, height, 1, 3, IL_RGB, IL_UNSIGNED_BYTE, rgb.data()) == IL_TRUE;
+  ilEnable(IL_FILE_OVERWRITE);
+  saved = saved && ilSave(IL_PNG, path.c_str()) == IL_TRUE;
+  ilDeleteImages(1, &id);
+  return saved;
+}
+
+void AfterFrame(int width, int height) {
+  TimedRun& run = Run();
+  if (run.seconds <= 0.0) return;
+  ++run.frames;
+  if (run.elapsed < run.seconds) return;
+  std::cout << "Ran " << run.elapsed << " s of flight: " << run.frames << " frames, "
+            << (run.elapsed > 0.0 ? run.frames / run.elapsed : 0.0) << " frames per second"
+            << std::endl;
+  int status = kExitTimedRunDone;
+  if (!run.framePath.empty()) {
+    if (SaveFrontBuffer(width, height, run.framePath)) {
+      std::cout << "Last frame saved as " << run.framePath << std::endl;
+    } else {
+      std::cout << "Error: the last frame could not be saved as " << run.framePath << std::endl;
+      status = kExitTimedRunNoPicture;
+    }
+  }
+  std::exit(status);
+}
+
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,35 @@
+#pragma once
+// A run that ends by itself: the demo flies for a given time, saves the last frame
+// as a picture, prints the frame rate and ends with exit code 0. demo.sh asks for one
+// when there is no display to show the demo on (its keys could not reach it there).
+#include <string>
+
+namespace zevude_2006_11_1 {
+
+struct TimedRun {
+  double seconds = 0.0;   // flight time to run; 0: no timed run (the keys end it)
+  std::string framePath;  // where the last frame goes as a PNG picture; empty: nowhere
+  double elapsed = 0.0;   // flight time run so far (not wrapped at 120 s)
+  long frames = 0;        // frames drawn so far
+};
+
+// The timed run the environment asks for: ZEVUDE_DEMO_RUN_SECONDS (a positive number
+// of seconds; anything else asks for none) and ZEVUDE_DEMO_LAST_FRAME (the picture's
+// path). No timed run when the first is not set.
+TimedRun ReadTimedRun(const char* seconds, const char* framePath);
+
+// The one timed run of the process.
+TimedRun& Run();
+
+// After each frame drawn: counts it, and when the run's time is up saves the frame
+// just shown (width by height pixels of the front buffer) to the run's picture,
+// prints "Ran S s of flight: N frames, F frames per second" and the picture's path,
+// and ends the process with exit code 0 (1 when the picture cannot be written).
+// Nothing without a timed run.
+void AfterFrame(int width, int height);
+
+// Writes the width by height pixels of the front buffer as a PNG picture at path;
+// false when it cannot.
+bool SaveFrontBuffer(int width, int height, const std::string& path);
+
+}  // namespace zevude_2006_11_1
