@@ -5,6 +5,13 @@
 # with size, the reading speed of two threads reading the file at once (each
 # with its own manager) against one, and the fixed cost of a small read. Its
 # other arguments go to the benchmark (--sizes 4,32 --formats obj,dxf ...).
+# Under each row come a read after a pause (--pause SECONDS, default 5) and,
+# with --instructions, the instructions of the write and of the read
+# (processor counters where the system gives them, else callgrind: slow).
+# --results FILE writes the table in Markdown; bench/RESULTS.md holds the
+# current figures:
+#
+#   ./bench.sh --baseline REV --sizes 32 --instructions --results bench/RESULTS.md
 #
 #   ./bench.sh --baseline REV [ARGS...]
 # also builds the toolkit of the git revision REV and runs every measure in

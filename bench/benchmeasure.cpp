@@ -1,7 +1,10 @@
 #include "benchmeasure.h"
 
+#include <linux/perf_event.h>
 #include <malloc.h>
 #include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -35,6 +38,43 @@ double ProcessSeconds() {
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &lTime);
   return static_cast<double>(lTime.tv_sec) + lTime.tv_nsec * 1e-9;
 }
+
+// The instructions this process runs in user mode between Start and Stop,
+// from the processor's counters; -1 when the system gives none (a virtual
+// machine without them, or a kernel that forbids them).
+class InstructionCounter {
+ public:
+  InstructionCounter() {
+    perf_event_attr lAttributes{};
+    lAttributes.type = PERF_TYPE_HARDWARE;
+    lAttributes.size = sizeof lAttributes;
+    lAttributes.config = PERF_COUNT_HW_INSTRUCTIONS;
+    lAttributes.disabled = 1;
+    lAttributes.exclude_kernel = 1;
+    lAttributes.exclude_hv = 1;
+    mFile = static_cast<int>(syscall(SYS_perf_event_open, &lAttributes, 0, -1, -1, 0));
+  }
+  ~InstructionCounter() {
+    if (mFile >= 0) close(mFile);
+  }
+  InstructionCounter(const InstructionCounter&) = delete;
+  InstructionCounter& operator=(const InstructionCounter&) = delete;
+  void Start() {
+    if (mFile < 0) return;
+    ioctl(mFile, PERF_EVENT_IOC_RESET, 0);
+    ioctl(mFile, PERF_EVENT_IOC_ENABLE, 0);
+  }
+  double Stop() {
+    if (mFile < 0) return -1;
+    ioctl(mFile, PERF_EVENT_IOC_DISABLE, 0);
+    long long lCount = 0;
+    if (read(mFile, &lCount, sizeof lCount) != static_cast<ssize_t>(sizeof lCount)) return -1;
+    return static_cast<double>(lCount);
+  }
+
+ private:
+  int mFile = -1;
+};
 
 double FileMB(const std::string& pPath) {
   std::error_code lError;
@@ -141,10 +181,12 @@ std::istringstream FiguresLine(const std::string& pOutput, const char* pTag) {
 }
 
 void PrintMeasure(bool pOk, const Measure& pMeasure) {
-  std::printf("%s %d %.9g %.9g %.9g %.9g %.9g %ld %ld %ld %ld\n", kMeasureTag, pOk ? 1 : 0,
-              pMeasure.mWriteMB, pMeasure.mWriteSeconds, pMeasure.mReadMB, pMeasure.mReadSeconds,
-              pMeasure.mPeakRatio, pMeasure.mTotals.mNodes, pMeasure.mTotals.mMeshes,
-              pMeasure.mTotals.mPolygons, pMeasure.mTotals.mControlPoints);
+  std::printf("%s %d %.9g %.9g %.9g %.9g %.9g %ld %ld %ld %ld %.0f %.0f\n", kMeasureTag,
+              pOk ? 1 : 0, pMeasure.mWriteMB, pMeasure.mWriteSeconds, pMeasure.mReadMB,
+              pMeasure.mReadSeconds, pMeasure.mPeakRatio, pMeasure.mTotals.mNodes,
+              pMeasure.mTotals.mMeshes, pMeasure.mTotals.mPolygons,
+              pMeasure.mTotals.mControlPoints, pMeasure.mWriteInstructions,
+              pMeasure.mReadInstructions);
 }
 
 }  // namespace
@@ -153,12 +195,15 @@ int MeasureInChild(const Format& pFormat, int pMeshes, const std::string& pWrite
                    const std::string& pReadPath, bool pTearDown) {
   Measure lMeasure;
   bool lOk = true;
+  InstructionCounter lCounter;
   if (!pWritePath.empty()) {
     KZevUdeManager* lManager = CreateKZevUdeManager();
     KFbxScene* lScene = KFbxScene::Create(lManager, "");
     BuildScene(*lManager, *lScene, pMeshes);
     const double lStart = ProcessSeconds();
+    lCounter.Start();
     lOk = Export(*lManager, *lScene, pWritePath, pFormat);
+    lMeasure.mWriteInstructions = lCounter.Stop();
     lMeasure.mWriteSeconds = ProcessSeconds() - lStart;
     lManager->Destroy();
     lMeasure.mWriteMB = FileMB(pWritePath);
@@ -173,7 +218,9 @@ int MeasureInChild(const Format& pFormat, int pMeshes, const std::string& pWrite
     const long lBefore = StatusKb("VmRSS");
     const bool lReset = ResetPeak();
     const double lStart = ProcessSeconds();
+    lCounter.Start();
     lOk = Import(*lManager, *lScene, pReadPath, pFormat);
+    lMeasure.mReadInstructions = lCounter.Stop();
     lMeasure.mReadSeconds = ProcessSeconds() - lStart;
     const long lPeak = StatusKb("VmHWM");
     if (lReset && lBefore >= 0 && lPeak >= 0 && lMeasure.mReadMB > 0)
@@ -296,9 +343,86 @@ Measure RunMeasure(const std::string& pExecutable, const Format& pFormat, int pM
   SceneTotals& lTotals = lMeasure.mTotals;
   if (lWords >> lOk >> lMeasure.mWriteMB >> lMeasure.mWriteSeconds >> lMeasure.mReadMB >>
       lMeasure.mReadSeconds >> lMeasure.mPeakRatio >> lTotals.mNodes >> lTotals.mMeshes >>
-      lTotals.mPolygons >> lTotals.mControlPoints)
+      lTotals.mPolygons >> lTotals.mControlPoints) {
     lMeasure.mOk = lOk == 1;
+    // The instruction counts; a driver from before they were counted
+    // prints none.
+    if (!(lWords >> lMeasure.mWriteInstructions >> lMeasure.mReadInstructions)) {
+      lMeasure.mWriteInstructions = lMeasure.mReadInstructions = -1;
+    }
+  }
   return lMeasure;
+}
+
+namespace {
+
+// The valgrind executable on the search path; empty when there is none.
+std::string FindValgrind() {
+  const char* lPath = std::getenv("PATH");
+  std::istringstream lFolders(lPath ? lPath : "/usr/bin");
+  std::string lFolder;
+  while (std::getline(lFolders, lFolder, ':')) {
+    const std::string lCandidate = (lFolder.empty() ? "." : lFolder) + "/valgrind";
+    if (access(lCandidate.c_str(), X_OK) == 0) return lCandidate;
+  }
+  return std::string();
+}
+
+// The instructions callgrind counted in the file pPath (its "totals" or
+// "summary" line); -1 when it has none.
+double CallgrindTotal(const std::string& pPath) {
+  std::ifstream lStream(pPath);
+  std::string lLine;
+  double lTotal = -1;
+  while (std::getline(lStream, lLine)) {
+    for (const char* lTag : {"totals:", "summary:"}) {
+      const size_t lLength = std::strlen(lTag);
+      if (lLine.compare(0, lLength, lTag) == 0) {
+        lTotal = std::strtod(lLine.c_str() + lLength, nullptr);
+      }
+    }
+  }
+  return lTotal;
+}
+
+// The instructions of pExecutable's measure pArguments spent inside the
+// function pFunction (and what it calls), counted under callgrind; -1 when
+// the measure failed or nothing was counted.
+double CountUnderCallgrind(const std::string& pValgrind, const std::string& pExecutable,
+                           const std::vector<std::string>& pArguments, const char* pFunction,
+                           const std::string& pCountFile) {
+  std::vector<std::string> lCommand = {pValgrind, "-q", "--tool=callgrind", "--collect-atstart=no",
+                                       std::string("--toggle-collect=") + pFunction,
+                                       "--callgrind-out-file=" + pCountFile, pExecutable};
+  lCommand.insert(lCommand.end(), pArguments.begin(), pArguments.end());
+  const bool lRan = !RunChild(lCommand).empty();
+  const double lTotal = lRan ? CallgrindTotal(pCountFile) : -1;
+  std::error_code lIgnored;
+  std::filesystem::remove(pCountFile, lIgnored);
+  return lTotal > 0 ? lTotal : -1;
+}
+
+}  // namespace
+
+bool HasCallgrind() { return !FindValgrind().empty(); }
+
+Instructions CountInstructions(const std::string& pExecutable, const Format& pFormat,
+                               int pMeshes, const std::string& pWritePath,
+                               const std::string& pReadPath, const std::string& pScratch) {
+  Instructions lCount;
+  const std::string lValgrind = FindValgrind();
+  if (lValgrind.empty()) return lCount;
+  const std::string lCountFile = pScratch + "/callgrind.count";
+  // The valgrind options take the pattern whole: the benchmark's own Export
+  // and Import, not the toolkit's functions of those names inside them.
+  lCount.mWrite = CountUnderCallgrind(
+      lValgrind, pExecutable,
+      {"--measure", pFormat.mName, std::to_string(pMeshes), pWritePath, "-"},
+      "zevude_2006_11_1::bench::Export*", lCountFile);
+  lCount.mRead = CountUnderCallgrind(lValgrind, pExecutable,
+                                     {"--measure", pFormat.mName, "0", "-", pReadPath},
+                                     "zevude_2006_11_1::bench::Import*", lCountFile);
+  return lCount;
 }
 
 ThreadedRead RunThreadedRead(const std::string& pExecutable, const Format& pFormat,

@@ -19,12 +19,20 @@ namespace bench {
 // A write and a read: the write's file (MB, seconds), the read's file (MB,
 // seconds), the peak resident memory the read added as a multiple of its
 // file's size (-1 when unknown) and what the read built. Times are the
-// processor time (user and system) of the measuring process.
+// processor time (user and system) of the measuring process. The
+// instructions the write and the read ran (user mode), counted by the
+// processor's counters where the system gives them, -1 otherwise.
 struct Measure {
   bool mOk = false;
   double mWriteMB = 0, mWriteSeconds = 0;
   double mReadMB = 0, mReadSeconds = 0, mPeakRatio = -1;
+  double mWriteInstructions = -1, mReadInstructions = -1;
   SceneTotals mTotals;
+};
+
+// The instructions of one write and one read, -1 for each not counted.
+struct Instructions {
+  double mWrite = -1, mRead = -1;
 };
 
 // The fixed cost of a small read, in milliseconds of processor time:
@@ -82,6 +90,18 @@ int PairProcessor();
 Measure RunMeasure(const std::string& pExecutable, const Format& pFormat, int pMeshes,
                    const std::string& pWritePath, const std::string& pReadPath,
                    int pProcessor = -1);
+
+// Counts under callgrind (valgrind, when installed) the instructions of
+// pExecutable's write of pMeshes meshes to pWritePath and of its read of
+// pReadPath, each in a child process of its own (the counts are the same at
+// every run, so one does); the count files go to pScratch, removed after.
+// -1 for a count that could not be made.
+Instructions CountInstructions(const std::string& pExecutable, const Format& pFormat,
+                               int pMeshes, const std::string& pWritePath,
+                               const std::string& pReadPath, const std::string& pScratch);
+
+// Whether callgrind can count instructions here.
+bool HasCallgrind();
 
 // Runs pExecutable's ThreadedReadInChild in a child process.
 ThreadedRead RunThreadedRead(const std::string& pExecutable, const Format& pFormat,

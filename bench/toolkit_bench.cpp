@@ -38,11 +38,26 @@
 // together as a multiple of one's (2 when the two threads do not slow each
 // other down). This build only: a baseline need not allow threads.
 //
+// Under each row too: the read after a pause (a cold read: a machine that
+// idled gives memory back to its host, and the first read after costs more
+// than the warm ones above), and, with --instructions, the instructions of
+// the write and of the read: a count that the load of a shared machine does
+// not change, from the processor's counters where the system gives them,
+// else under callgrind (one run each; slow, so only when asked).
+//
+// With --results FILE the table of figures also goes to FILE in Markdown
+// (bench/RESULTS.md holds the current one).
+//
 // toolkit_bench [--sizes MB,MB,...] [--formats NAME,NAME,...] [--runs N]
 //               [--folder DIR] [--baseline EXECUTABLE [--baseline-name NAME]]
+//               [--instructions] [--pause SECONDS] [--results FILE]
 //   --runs N        runs of each measure (default 3)
 //   --folder DIR    where the generated files go; they are kept there (by
 //                   default a temporary folder, removed at the end)
+//   --instructions  counts the instructions of each write and read
+//   --pause SECONDS the idle time before a cold read (default 5; 0 leaves
+//                   the cold read out)
+//   --results FILE  writes the table in Markdown to FILE
 // toolkit_bench --read FORMAT FILE
 //   reads FILE once with FORMAT's reader, prints its figures and ends without
 //   undoing the scene (to run under a profiler on a file a run with --folder
@@ -58,8 +73,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "benchmeasure.h"
@@ -139,7 +156,20 @@ double FromCharsLimit() {
 struct Builds {
   std::string mThis, mBaseline, mBaselineName;
   int mRuns = kDefaultRuns;
+  bool mInstructions = false;
+  double mPauseSeconds = 5;
   bool HasBaseline() const { return !mBaseline.empty(); }
+};
+
+// The figures of one format and size for the results table: this build's
+// and the baseline's (when there is one).
+struct ResultRow {
+  std::string mFormat;
+  double mMB = 0;
+  struct Side {
+    double mWriteSeconds = -1, mReadSeconds = -1, mColdSeconds = -1, mPeakRatio = -1;
+    Instructions mInstructions;
+  } mThis, mBase;
 };
 
 // The best of pRuns measures: shortest times, highest peak; not ok when one
@@ -269,10 +299,81 @@ int ReportThreadedReads(const Builds& pBuilds, const Format& pFormat, const std:
   return 0;
 }
 
-// Measures pFormat at every size and prints its rows; the number of failed
-// measures.
+// The processor time of one read of pPath by pExecutable after pSeconds of
+// idling (a cold read); -1 when the read failed.
+double ColdRead(const std::string& pExecutable, const Format& pFormat, const std::string& pPath,
+                double pSeconds) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(pSeconds));
+  const Measure lRead = RunMeasure(pExecutable, pFormat, 0, "", pPath, PairProcessor());
+  return lRead.mOk ? lRead.mReadSeconds : -1;
+}
+
+// Millions of instructions as text ("-" when not counted).
+std::string MillionsText(double pCount) {
+  if (pCount < 0) return "-";
+  char lText[32];
+  std::snprintf(lText, sizeof lText, "%.1f", pCount / 1e6);
+  return lText;
+}
+
+// pBase over pThis as text, "-" when either is unknown.
+std::string RatioText(double pThis, double pBase) {
+  if (pThis <= 0 || pBase <= 0) return "-";
+  char lText[32];
+  std::snprintf(lText, sizeof lText, "x%.2f", pBase / pThis);
+  return lText;
+}
+
+// The cold reads and the instruction counts of the row pRow (its warm
+// figures already in it), measured and printed after the row's other
+// lines; the number of those measures that failed.
+int ReportColdAndInstructions(const Builds& pBuilds, const Format& pFormat, int pMeshes,
+                              const std::string& pPath, const std::string& pFolder,
+                              ResultRow& pRow) {
+  int lFailed = 0;
+  const int lSides = pBuilds.HasBaseline() ? 2 : 1;
+  for (int lSide = 0; lSide < lSides; ++lSide) {
+    const std::string& lExecutable = lSide == 0 ? pBuilds.mThis : pBuilds.mBaseline;
+    ResultRow::Side& lFigures = lSide == 0 ? pRow.mThis : pRow.mBase;
+    if (pBuilds.mPauseSeconds > 0) {
+      lFigures.mColdSeconds = ColdRead(lExecutable, pFormat, pPath, pBuilds.mPauseSeconds);
+      lFailed += lFigures.mColdSeconds < 0;
+    }
+    if (pBuilds.mInstructions && (lFigures.mInstructions.mWrite < 0 || lFigures.mInstructions.mRead < 0)) {
+      // No processor counters: one run under callgrind, writing to a file
+      // of its own.
+      const std::string lScratch = pFolder + "/instructions-" + pFormat.mName + "." + pFormat.mExtension;
+      lFigures.mInstructions = CountInstructions(lExecutable, pFormat, pMeshes, lScratch, pPath, pFolder);
+      std::error_code lIgnored;
+      fs::remove(lScratch, lIgnored);
+      lFailed += lFigures.mInstructions.mWrite < 0 || lFigures.mInstructions.mRead < 0;
+    }
+  }
+  if (pBuilds.mPauseSeconds > 0) {
+    std::printf("\n  read after a %g s pause: %.3f s", pBuilds.mPauseSeconds, pRow.mThis.mColdSeconds);
+    if (pBuilds.HasBaseline())
+      std::printf(", baseline %.3f s, speed-up %s", pRow.mBase.mColdSeconds,
+                  RatioText(pRow.mThis.mColdSeconds, pRow.mBase.mColdSeconds).c_str());
+    std::printf(" (warm %.3f s)", pRow.mThis.mReadSeconds);
+  }
+  if (pBuilds.mInstructions) {
+    const Instructions& lThis = pRow.mThis.mInstructions;
+    const Instructions& lBase = pRow.mBase.mInstructions;
+    std::printf("\n  millions of instructions: write %s, read %s", MillionsText(lThis.mWrite).c_str(),
+                MillionsText(lThis.mRead).c_str());
+    if (pBuilds.HasBaseline())
+      std::printf("; baseline write %s (%s), read %s (%s)", MillionsText(lBase.mWrite).c_str(),
+                  RatioText(lThis.mWrite, lBase.mWrite).c_str(), MillionsText(lBase.mRead).c_str(),
+                  RatioText(lThis.mRead, lBase.mRead).c_str());
+  }
+  return lFailed;
+}
+
+// Measures pFormat at every size and prints its rows, which also go to
+// pRows; the number of failed measures.
 int ReportFormat(const Builds& pBuilds, const Format& pFormat, const std::vector<double>& pSizes,
-                 const std::string& pFolder, bool pKeep, double pLimit) {
+                 const std::string& pFolder, bool pKeep, double pLimit,
+                 std::vector<ResultRow>& pRows) {
   const std::string lStem = pFolder + "/" + pFormat.mName + "-";
   const std::string lExtension = std::string(".") + pFormat.mExtension;
   std::vector<std::string> lWritten;
@@ -317,6 +418,18 @@ int ReportFormat(const Builds& pBuilds, const Format& pFormat, const std::vector
       ++lFailed;
       continue;
     }
+    ResultRow lRow;
+    lRow.mFormat = pFormat.mName;
+    lRow.mMB = lA.mReadMB;
+    const auto lWarm = [](const Measure& pMeasure, ResultRow::Side& pSide) {
+      pSide.mWriteSeconds = pMeasure.mWriteSeconds;
+      pSide.mReadSeconds = pMeasure.mReadSeconds;
+      pSide.mPeakRatio = pMeasure.mPeakRatio;
+      pSide.mInstructions.mWrite = pMeasure.mWriteInstructions;
+      pSide.mInstructions.mRead = pMeasure.mReadInstructions;
+    };
+    lWarm(lA, lRow.mThis);
+    if (pBuilds.HasBaseline()) lWarm(lB, lRow.mBase);
     const double lWrite = lA.mWriteMB / lA.mWriteSeconds;
     const double lRead = lA.mReadMB / lA.mReadSeconds;
     if (!pBuilds.HasBaseline()) {
@@ -326,6 +439,8 @@ int ReportFormat(const Builds& pBuilds, const Format& pFormat, const std::vector
                   lRead >= pFormat.mReadTarget ? "met" : "MISSED", lA.mPeakRatio);
       PrintTotals(lA.mTotals);
       lFailed += ReportThreadedReads(pBuilds, pFormat, lPath);
+      lFailed += ReportColdAndInstructions(pBuilds, pFormat, lMeshes, lPath, pFolder, lRow);
+      pRows.push_back(lRow);
       std::printf("\n");
       continue;
     }
@@ -337,6 +452,8 @@ int ReportFormat(const Builds& pBuilds, const Format& pFormat, const std::vector
                 lRead >= pFormat.mReadTarget ? "met" : "MISSED", lA.mPeakRatio, lB.mPeakRatio);
     PrintTotals(lA.mTotals);
     lFailed += ReportThreadedReads(pBuilds, pFormat, lPath);
+    lFailed += ReportColdAndInstructions(pBuilds, pFormat, lMeshes, lPath, pFolder, lRow);
+    pRows.push_back(lRow);
     if (lA.mTotals == lB.mTotals) {
       std::printf("; baseline: the same\n");
     } else {
@@ -366,6 +483,65 @@ int ReportFormat(const Builds& pBuilds, const Format& pFormat, const std::vector
   return lFailed;
 }
 
+// One cell of the results table: this build's figure, and with a baseline
+// the baseline's and the speed-up ("-" for a figure not measured).
+std::string ResultCell(bool pBaseline, double pThis, double pBase, const char* pFormat) {
+  const auto lFigure = [pFormat](double pValue) {
+    if (pValue < 0) return std::string("-");
+    char lText[32];
+    std::snprintf(lText, sizeof lText, pFormat, pValue);
+    return std::string(lText);
+  };
+  std::string lCell = lFigure(pThis);
+  if (pBaseline) lCell += " / " + lFigure(pBase) + " " + RatioText(pThis, pBase);
+  return lCell;
+}
+
+// Writes the results table of pRows in Markdown to pPath, with the command
+// line pCommand that made it; false when the file cannot be written.
+bool WriteResults(const std::string& pPath, const Builds& pBuilds, const std::string& pCommand,
+                  const std::vector<ResultRow>& pRows) {
+  std::FILE* lFile = std::fopen(pPath.c_str(), "w");
+  if (!lFile) return false;
+  const std::time_t lNow = std::time(nullptr);
+  char lDate[64];
+  std::strftime(lDate, sizeof lDate, "%Y-%m-%d %H:%M UTC", std::gmtime(&lNow));
+  const bool lBase = pBuilds.HasBaseline();
+  std::fprintf(lFile, "# Benchmark figures\n\n");
+  std::fprintf(lFile, "Written by the benchmark (`%s`) on %s, %u processors.\n\n", pCommand.c_str(),
+               lDate, std::thread::hardware_concurrency());
+  std::fprintf(lFile,
+               "Times are processor seconds of one write or read in a process of its own, the "
+               "best of %d runs; the cold read is one read after %g s of idling. Instructions "
+               "(millions) are those of the write or the read alone, the same at every run. Peak "
+               "is the memory the read added as a multiple of the file size.",
+               pBuilds.mRuns, pBuilds.mPauseSeconds);
+  if (lBase)
+    std::fprintf(lFile, " Each cell gives this build / the baseline %s and the speed-up (the "
+                        "baseline's figure over this build's).",
+                 pBuilds.mBaselineName.c_str());
+  std::fprintf(lFile, "\n\n| format | MB | write s | read s | cold read s | write Minstr | read "
+                      "Minstr | peak/size |\n|---|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (const ResultRow& lRow : pRows) {
+    const ResultRow::Side& lA = lRow.mThis;
+    const ResultRow::Side& lB = lRow.mBase;
+    const auto lMillions = [](double pCount) { return pCount < 0 ? -1 : pCount / 1e6; };
+    std::string lPeak = ResultCell(false, lA.mPeakRatio, -1, "%.2f");
+    if (lBase) lPeak += " / " + ResultCell(false, lB.mPeakRatio, -1, "%.2f");
+    std::fprintf(
+        lFile, "| %s | %.1f | %s | %s | %s | %s | %s | %s |\n", lRow.mFormat.c_str(), lRow.mMB,
+        ResultCell(lBase, lA.mWriteSeconds, lB.mWriteSeconds, "%.3f").c_str(),
+        ResultCell(lBase, lA.mReadSeconds, lB.mReadSeconds, "%.3f").c_str(),
+        ResultCell(lBase, lA.mColdSeconds, lB.mColdSeconds, "%.3f").c_str(),
+        ResultCell(lBase, lMillions(lA.mInstructions.mWrite), lMillions(lB.mInstructions.mWrite), "%.1f")
+            .c_str(),
+        ResultCell(lBase, lMillions(lA.mInstructions.mRead), lMillions(lB.mInstructions.mRead), "%.1f")
+            .c_str(),
+        lPeak.c_str());
+  }
+  return std::fclose(lFile) == 0;
+}
+
 std::vector<std::string> SplitList(const char* pText) {
   std::vector<std::string> lItems;
   std::string lItem;
@@ -385,6 +561,7 @@ int Usage(const char* pProgram) {
   std::fprintf(stderr,
                "usage: %s [--sizes MB,...] [--formats NAME,...] [--runs N] [--folder DIR]\n"
                "          [--baseline EXECUTABLE [--baseline-name NAME]]\n"
+               "          [--instructions] [--pause SECONDS] [--results FILE]\n"
                "       %s --read FORMAT FILE\n"
                "       %s --threaded-read FORMAT FILE THREADS\n",
                pProgram, pProgram, pProgram);
@@ -425,8 +602,22 @@ int main(int pArgCount, char** pArgs) {
 
   std::vector<double> lSizes = {4, 32, 128};
   std::vector<std::string> lOnly;
-  std::string lFolder;
+  std::string lFolder, lResults;
   Builds lBuilds;
+  // The command line, for the results file.
+  std::string lCommand = "toolkit_bench";
+  for (int i = 1; i < pArgCount; ++i) lCommand += std::string(" ") + pArgs[i];
+  // --instructions takes no value: the rest go in pairs.
+  std::vector<char*> lPairs = {pArgs[0]};
+  for (int i = 1; i < pArgCount; ++i) {
+    if (!std::strcmp(pArgs[i], "--instructions")) {
+      lBuilds.mInstructions = true;
+    } else {
+      lPairs.push_back(pArgs[i]);
+    }
+  }
+  pArgCount = static_cast<int>(lPairs.size());
+  pArgs = lPairs.data();
   for (int i = 1; i + 1 < pArgCount; i += 2) {
     if (!std::strcmp(pArgs[i], "--sizes")) {
       lSizes.clear();
@@ -442,6 +633,11 @@ int main(int pArgCount, char** pArgs) {
       lBuilds.mBaseline = pArgs[i + 1];
     } else if (!std::strcmp(pArgs[i], "--baseline-name")) {
       lBuilds.mBaselineName = pArgs[i + 1];
+    } else if (!std::strcmp(pArgs[i], "--pause")) {
+      lBuilds.mPauseSeconds = std::atof(pArgs[i + 1]);
+      if (!(lBuilds.mPauseSeconds >= 0)) return Usage(pArgs[0]);
+    } else if (!std::strcmp(pArgs[i], "--results")) {
+      lResults = pArgs[i + 1];
     } else {
       return Usage(pArgs[0]);
     }
@@ -487,12 +683,20 @@ int main(int pArgCount, char** pArgs) {
     std::printf("%-16s %7s | %8s %7s %6s | %8s %7s %6s | %6s\n", "format", "MB", "write MB/s",
                 "% lim", "target", "read MB/s", "% lim", "target", "peak/size");
   }
+  if (lBuilds.mInstructions && !HasCallgrind())
+    std::printf("(no processor counters and no valgrind: instructions are not counted where the "
+                "counters are missing)\n");
+  std::vector<ResultRow> lRows;
   for (int f = 0; f < kFormatCount; ++f) {
     const Format& lFormat = kFormats[f];
     if (!lOnly.empty() && std::find(lOnly.begin(), lOnly.end(), lFormat.mName) == lOnly.end())
       continue;
     lFailed += ReportFormat(lBuilds, lFormat, lSizes, lFolder, lKeep,
-                            lFormat.mText ? lFromChars : lMemcpy);
+                            lFormat.mText ? lFromChars : lMemcpy, lRows);
+  }
+  if (!lResults.empty() && !WriteResults(lResults, lBuilds, lCommand, lRows)) {
+    std::fprintf(stderr, "cannot write %s\n", lResults.c_str());
+    ++lFailed;
   }
   std::error_code lIgnored;
   if (!lKeep) fs::remove_all(lFolder, lIgnored);

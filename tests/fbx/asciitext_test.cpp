@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fbx/internal/kfbxfieldsection.h"
+#include "fbx/internal/kfbxnumbertext.h"
 #include "fbxtesthelpers.h"
 
 namespace zevude_2006_11_1 {
@@ -522,6 +523,21 @@ void ExpectTextRead(const Bytes& pFile) {
 
 TEST(FbxAsciiRead, TokensQuotesCommentsAndBlocks) { ExpectTextRead(TextBytes(kText)); }
 
+// Reads the one-line file "V: " and pTexts between commas, and calls
+// pCheck(file, text) for each text in turn, the field "V" selected.
+template <typename Check>
+void ReadEachListValue(const std::vector<std::string>& pTexts, Check pCheck) {
+  std::string lFile = "V: ";
+  for (size_t i = 0; i < pTexts.size(); ++i) lFile += (i ? "," : "") + pTexts[i];
+  MemoryReader lReader(TextBytes(lFile + "\n"));
+  ASSERT_TRUE(lReader.Opened());
+  KFbxFieldFile& f = lReader.File();
+  ASSERT_TRUE(f.FieldReadBegin("V"));
+  ASSERT_EQ(f.FieldReadGetCount(), static_cast<int>(pTexts.size()));
+  for (const std::string& lText : pTexts) pCheck(f, lText);
+  f.FieldReadEnd();
+}
+
 TEST(FbxAsciiRead, DoublesReadAsFromChars) {
   // Plain decimals of every length, with and without sign, point and
   // leading zeros, digits past 2^53, and texts from_chars ends early; each
@@ -543,14 +559,7 @@ TEST(FbxAsciiRead, DoublesReadAsFromChars) {
       lTexts.push_back(lText);
     }
   }
-  std::string lFile = "V: ";
-  for (size_t i = 0; i < lTexts.size(); ++i) lFile += (i ? "," : "") + lTexts[i];
-  MemoryReader lReader(TextBytes(lFile + "\n"));
-  ASSERT_TRUE(lReader.Opened());
-  KFbxFieldFile& f = lReader.File();
-  ASSERT_TRUE(f.FieldReadBegin("V"));
-  ASSERT_EQ(f.FieldReadGetCount(), static_cast<int>(lTexts.size()));
-  for (const std::string& lText : lTexts) {
+  ReadEachListValue(lTexts, [](KFbxFieldFile& f, const std::string& lText) {
     const bool lNegative = lText[0] == '-';
     const size_t lStart = lText[0] == '-' || lText[0] == '+' ? 1 : 0;
     double lExpected = 0.0;
@@ -558,8 +567,25 @@ TEST(FbxAsciiRead, DoublesReadAsFromChars) {
     if (lNegative) lExpected = -lExpected;
     const double lRead = f.FieldReadDouble();
     EXPECT_EQ(std::memcmp(&lRead, &lExpected, sizeof lRead), 0) << lText;
+  });
+}
+
+// Integers of one to twelve digits, with and without sign, and tokens that
+// only start with digits, each read from a long line (most with many bytes
+// after them, the last ones near its end) as the whole token reads alone.
+TEST(FbxAsciiRead, IntsReadAsTheirTokensRead) {
+  std::vector<std::string> lTexts;
+  const std::string kDigits = "918273645091";
+  for (size_t lLength = 1; lLength <= kDigits.size(); ++lLength) {
+    for (const char* lSign : {"", "-", "+"}) lTexts.push_back(lSign + kDigits.substr(0, lLength));
   }
-  f.FieldReadEnd();
+  for (const char* lText : {"007", "-0", "2147483647", "-2147483648", "2147483648", "99999999",
+                            "12345678x", "1x", "-", "12.5", "1e3", "0", "7", "-12"}) {
+    lTexts.push_back(lText);
+  }
+  ReadEachListValue(lTexts, [](KFbxFieldFile& f, const std::string& lText) {
+    EXPECT_EQ(f.FieldReadInt(), FbxParseInt(lText.data(), lText.size())) << lText;
+  });
 }
 
 // Long value lists read as arrays in pieces of every size give what reading

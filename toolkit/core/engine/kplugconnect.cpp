@@ -348,8 +348,12 @@ bool KPlugConnector::Disconnect(KPlug* pSrc, KPlug* pDst) {
     if (!lAlive()) return true;
   }
 
-  // Indexes again: the announcements may have changed the lists.
-  a = pDst->FindSrcIndex(pSrc);
+  // Indexes again: the announcements may have changed the lists. A source
+  // listed once that still stands where it was found is found there again,
+  // without a walk of a long list (a scene's).
+  const bool lSourceStays = a != -1 && a < pDst->mSrcCount && pDst->mConnections[a].mPlug == pSrc &&
+                            pDst->mSourceIndex && pDst->mSourceIndex->Count(pSrc) == 1;
+  if (!lSourceStays) a = pDst->FindSrcIndex(pSrc);
   b = pSrc->FindDstIndex(pDst);
   const int lFlags = a != -1 ? pDst->mConnections[a].mFlags
                              : (b != -1 ? pSrc->mConnections[pSrc->mSrcCount + b].mFlags : 0);

@@ -131,6 +131,9 @@ inline int FbxLeadingDigits(const char* pText, uint64_t& pValue) {
 // divided by a power of ten, both exact doubles, so the one rounding of the
 // division gives the nearest double, as from_chars does. False for any other
 // text, which from_chars reads; the number ends where from_chars ends it.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
 inline bool FbxParsePlainDouble(const char* pText, size_t pLength, double& pValue, size_t& pUsed) {
   if (!pText) return false;
   static constexpr double kPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -140,6 +143,50 @@ inline bool FbxParsePlainDouble(const char* pText, size_t pLength, double& pValu
   const char* const lEnd = pText + pLength;
   const bool lNegative = p < lEnd && *p == '-';
   if (p < lEnd && (*p == '-' || *p == '+')) ++p;
+  static constexpr uint64_t kUpToEight[] = {1,      10,      100,      1000,     10000,
+                                            100000, 1000000, 10000000, 100000000};
+  // Room for the three eight-byte words below (the whole part, two of
+  // decimals): the digits found a word at a time, no test a digit. A whole
+  // part of eight digits or more, or more decimals, take the steps after.
+  if (lEnd - p >= 24) {
+    // The whole part digit by digit: most have one or two.
+    uint64_t lDigits = 0;
+    int lWhole = 0;
+    while (lWhole < 8 && static_cast<unsigned>(p[lWhole] - '0') < 10u) {
+      lDigits = lDigits * 10u + static_cast<unsigned>(p[lWhole++] - '0');
+    }
+    if (lWhole < 8) {
+      const char* q = p + lWhole;
+      int lDecimals = 0;
+      bool lShort = true;
+      if (*q == '.') {
+        uint64_t lEight = 0;
+        const int lFirst = FbxLeadingDigits(++q, lEight);
+        lDigits = lDigits * kUpToEight[lFirst] + lEight;
+        q += lFirst;
+        lDecimals = lFirst;
+        if (lFirst == 8) {
+          const int lSecond = FbxLeadingDigits(q, lEight);
+          lDigits = lDigits * kUpToEight[lSecond] + lEight;
+          q += lSecond;
+          lDecimals += lSecond;
+          lShort = lSecond < 8;
+        }
+      }
+      const int lCount = lWhole + lDecimals;
+      // A digit count past 19 may have wrapped the integer: the steps after
+      // refuse it as they would.
+      if (lShort && lCount <= 19) {
+        if (lCount == 0 || lDigits > (uint64_t(1) << 53) || (*q | 0x20) == 'e' || *q == '#') {
+          return false;
+        }
+        const double lValue = static_cast<double>(lDigits) / kPowersOf10[lDecimals];
+        pValue = lNegative ? -lValue : lValue;
+        pUsed = static_cast<size_t>(q - pText);
+        return true;
+      }
+    }
+  }
   uint64_t lDigits = 0;
   const char* const lWhole = p;
   for (; p < lEnd && static_cast<unsigned>(*p - '0') < 10u; ++p) {
@@ -152,8 +199,6 @@ inline bool FbxParsePlainDouble(const char* pText, size_t pLength, double& pValu
     ++p;
     uint64_t lEight = 0;
     // Eight bytes at a time while they are there: the digits that lead them.
-    static constexpr uint64_t kUpToEight[] = {1,      10,      100,      1000,     10000,
-                                              100000, 1000000, 10000000, 100000000};
     while (lEnd - p >= 8 && lCount <= 11) {
       const int lTaken = FbxLeadingDigits(p, lEight);
       lDigits = lDigits * kUpToEight[lTaken] + lEight;
@@ -196,6 +241,17 @@ inline bool FbxParsePlainDouble(const char* pText, size_t pLength, double& pValu
 inline bool FbxParsePlainInt(const char* pText, size_t pLength, int& pValue, size_t& pUsed) {
   if (!pText || pLength == 0) return false;
   const size_t lStart = pText[0] == '-' ? 1 : 0;
+  if (pLength - lStart >= 8) {
+    // One to seven digits and what follows them in one word.
+    uint64_t lDigits = 0;
+    const int lTaken = FbxLeadingDigits(pText + lStart, lDigits);
+    if (lTaken == 0) return false;
+    if (lTaken < 8) {
+      pValue = lStart ? -static_cast<int>(lDigits) : static_cast<int>(lDigits);
+      pUsed = lStart + static_cast<size_t>(lTaken);
+      return true;
+    }
+  }
   int lValue = 0;
   size_t i = lStart;
   for (; i < pLength && i - lStart < 9 && static_cast<unsigned>(pText[i] - '0') < 10u; ++i) {

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "fbx/internal/kfbxasciiscan.h"
 #include "fbx/internal/kfbxfieldsection.h"
 
@@ -84,9 +88,65 @@ inline bool ScanValueStep(const unsigned char* pText, uint32_t& pAt, uint32_t pE
   return true;
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#define ZEVUDE_FBX_WIDE_SCAN 1
+// Thirty-two characters a step on processors with AVX2 (asked at run time):
+// from pAt, while a step holds only number characters, commas, line ends,
+// blanks and tabs, counts the tokens that start in it (pInToken carries
+// whether the character before pAt is a token's) and moves pBoundary past
+// its last comma or line end. Stops at the first step that holds anything
+// else, or with fewer than 32 characters left; the tokens counted.
+__attribute__((target("avx2,popcnt"))) uint32_t ScanWideSteps(const unsigned char* pText,
+                                                              uint32_t& pAt, uint32_t pEnd,
+                                                              uint32_t& pInToken,
+                                                              uint32_t& pBoundary) {
+  const __m256i lDash = _mm256_set1_epi8('-');
+  const __m256i lSpan = _mm256_set1_epi8('9' - '-');
+  const __m256i lSlash = _mm256_set1_epi8('/');
+  const __m256i lPlus = _mm256_set1_epi8('+');
+  const __m256i lCase = _mm256_set1_epi8(0x20);
+  const __m256i lE = _mm256_set1_epi8('e');
+  const __m256i lComma = _mm256_set1_epi8(',');
+  const __m256i lFeed = _mm256_set1_epi8('\n');
+  const __m256i lReturn = _mm256_set1_epi8('\r');
+  const __m256i lSpace = _mm256_set1_epi8(' ');
+  const __m256i lTab = _mm256_set1_epi8('\t');
+  uint32_t lCount = 0;
+  uint32_t lInToken = pInToken;
+  uint32_t lAt = pAt;
+  while (pEnd - lAt >= 32) {
+    const __m256i lChunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pText + lAt));
+    // '-' to '9' but '/', then '+', 'e' and 'E'.
+    const __m256i lOffset = _mm256_sub_epi8(lChunk, lDash);
+    __m256i lToken = _mm256_andnot_si256(_mm256_cmpeq_epi8(lChunk, lSlash),
+                                         _mm256_cmpeq_epi8(_mm256_min_epu8(lOffset, lSpan), lOffset));
+    lToken = _mm256_or_si256(lToken, _mm256_cmpeq_epi8(lChunk, lPlus));
+    lToken = _mm256_or_si256(lToken, _mm256_cmpeq_epi8(_mm256_or_si256(lChunk, lCase), lE));
+    const __m256i lBound = _mm256_or_si256(
+        _mm256_cmpeq_epi8(lChunk, lComma),
+        _mm256_or_si256(_mm256_cmpeq_epi8(lChunk, lFeed), _mm256_cmpeq_epi8(lChunk, lReturn)));
+    const __m256i lBlank =
+        _mm256_or_si256(_mm256_cmpeq_epi8(lChunk, lSpace), _mm256_cmpeq_epi8(lChunk, lTab));
+    const uint32_t lKnown = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(lToken, _mm256_or_si256(lBound, lBlank))));
+    if (lKnown != 0xffffffffu) break;
+    // A token starts where a token byte follows one that is not.
+    const uint32_t lTokens = static_cast<uint32_t>(_mm256_movemask_epi8(lToken));
+    lCount += static_cast<uint32_t>(__builtin_popcount(lTokens & ~((lTokens << 1) | lInToken)));
+    lInToken = lTokens >> 31;
+    const uint32_t lBoundBits = static_cast<uint32_t>(_mm256_movemask_epi8(lBound));
+    if (lBoundBits != 0) pBoundary = lAt + static_cast<uint32_t>(32 - __builtin_clz(lBoundBits));
+    lAt += 32;
+  }
+  pAt = lAt;
+  pInToken = lInToken;
+  return lCount;
+}
+#endif
+
 }  // namespace
 
-// Sixteen characters a step where there are
+// Sixteen characters a step (thirty-two with AVX2) where there are
 // only number characters and separators, as arrays of numbers make most of
 // a file.
 RunScan ScanValueRun(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
@@ -94,9 +154,10 @@ RunScan ScanValueRun(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
   uint32_t lInToken = 0;  // whether the character before pAt is a token's
   uint32_t lCount = 0;
   uint32_t lBoundary = pAt;
-#if defined(__SSE2__)
-  // The scalar steps go at least this far before sixteen at a time again.
+  // The scalar steps go at least this far before many characters a step
+  // again.
   uint32_t lScalarUntil = pAt;
+#if defined(__SSE2__)
   const __m128i lDash = _mm_set1_epi8('-');
   const __m128i lSpan = _mm_set1_epi8('9' - '-');
   const __m128i lSlash = _mm_set1_epi8('/');
@@ -117,7 +178,17 @@ RunScan ScanValueRun(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
   __m128i lPrevious = _mm_setzero_si128();
   bool lInVector = false;
 #endif
+#if defined(ZEVUDE_FBX_WIDE_SCAN)
+  const bool lWide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+#endif
   while (pAt < pEnd) {
+#if defined(ZEVUDE_FBX_WIDE_SCAN)
+    if (lWide && !lInVector && pAt >= lScalarUntil && pEnd - pAt >= 32) {
+      const uint32_t lFrom = pAt;
+      lCount += ScanWideSteps(pText, pAt, pEnd, lInToken, lBoundary);
+      if (pAt != lFrom) continue;
+    }
+#endif
 #if defined(__SSE2__)
     if (pAt >= lScalarUntil && pEnd - pAt >= 16) {
       const __m128i lChunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + pAt));
@@ -158,7 +229,13 @@ RunScan ScanValueRun(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
       lInVector = false;
     }
 #endif
-    if (!ScanValueStep(pText, pAt, pEnd, lInToken, lCount, lBoundary)) break;
+    // The steps one at a time up to where a step of many characters may
+    // come again.
+    bool lStopped = false;
+    do {
+      lStopped = !ScanValueStep(pText, pAt, pEnd, lInToken, lCount, lBoundary);
+    } while (!lStopped && pAt < lScalarUntil && pAt < pEnd);
+    if (lStopped) break;
   }
 #if defined(__SSE2__)
   lCount += static_cast<uint32_t>(_mm_cvtsi128_si32(lStarts)) +

@@ -217,7 +217,12 @@ void TakeRunNumbers(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel
   uint32_t i = 0;
   for (; i < lRead; ++i) {
     uint32_t lAt = lCursor;
-    while (lAt < lEnd && Is(d[lAt], kRunBreak)) ++lAt;
+    // Most values follow a lone comma.
+    if (lEnd - lAt >= 2 && d[lAt] == ',' && !Is(d[lAt + 1], kRunBreak)) {
+      ++lAt;
+    } else {
+      while (lAt < lEnd && Is(d[lAt], kRunBreak)) ++lAt;
+    }
     T lNumber;
     size_t lUsed = 0;
     if (lAt < lEnd && d[lAt] != '"' &&
