@@ -84,3 +84,33 @@ TEST(Allocation, LargePageBlocksStartOnALargePageAndGoBackWhole) {
   for (int lValue : lValues) lSum += lValue;
   EXPECT_EQ(lSum, (1LL << 20) * ((1LL << 20) - 1) / 2);
 }
+
+// The room just before a large-page block (where the block keeps the start
+// of its allocation) is no more the caller's than the bytes after it: a
+// touch there is reported as one before a KMalloc block would be, and the
+// block still goes back whole.
+TEST(Allocation, TouchJustBeforeALargePageBlockIsReported) {
+#if defined(__SANITIZE_ADDRESS__)
+  for (const size_t lSize : {size_t{1}, kLargePageSize / 2, kLargePageSize, 3 * kLargePageSize + 5}) {
+    SCOPED_TRACE(lSize);
+    char* lBlock = static_cast<char*>(KAllocateLargePages(lSize));
+    ASSERT_NE(lBlock, nullptr);
+    for (size_t i = 1; i <= 2 * sizeof(void*); ++i) {
+      EXPECT_TRUE(__asan_address_is_poisoned(lBlock - i)) << i;
+    }
+    EXPECT_FALSE(__asan_address_is_poisoned(lBlock));
+    KFreeLargePages(lBlock, lSize);
+  }
+  char* lBlock = static_cast<char*>(KAllocateLargePages(kLargePageSize));
+  ASSERT_NE(lBlock, nullptr);
+  EXPECT_DEATH(
+      {
+        volatile char* lBefore = lBlock - 1;
+        *lBefore = 1;
+      },
+      "AddressSanitizer");
+  KFreeLargePages(lBlock, kLargePageSize);
+#else
+  GTEST_SKIP() << "only the address sanitizer tells a touched byte";
+#endif
+}

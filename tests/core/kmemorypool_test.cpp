@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 using namespace zevude_2006_11_1;
 
 namespace {
@@ -261,4 +265,34 @@ TEST(KMemoryReusePool, PoolListAndGlobalPool) {
   DestroyMemoryPools();
   EXPECT_EQ(GetGlobalMemoryPool(), nullptr);  // the global pool went with the list
   EXPECT_EQ(CreateMemoryPool(0x20000, 2, 0, 0), nullptr);
+}
+
+// A block waiting in a bucket is poisoned for the address sanitizer, so that
+// a touch after Free is reported; taken again, the whole request is usable,
+// and Clear gives the waiting blocks back.
+TEST(KMemoryReusePool, CachedBlocksArePoisonedUntilTakenAgain) {
+#if defined(__SANITIZE_ADDRESS__)
+  KMemoryReusePool lPool(0x1000, 4, 4, 0);
+  SpyAlloc lAlloc;
+  for (const size_t lRequest : {size_t{0}, size_t{5}, size_t{100}, size_t{1000}}) {
+    SCOPED_TRACE(lRequest);
+    char* lBlock = static_cast<char*>(lPool.Allocate(lAlloc, lRequest));
+    ASSERT_NE(lBlock, nullptr);
+    lPool.Free(lAlloc, lBlock);
+    EXPECT_TRUE(__asan_address_is_poisoned(lBlock));
+    EXPECT_TRUE(__asan_address_is_poisoned(lBlock - 8));
+    char* lAgain = static_cast<char*>(lPool.Allocate(lAlloc, lRequest));
+    EXPECT_EQ(lAgain, lBlock);
+    if (lRequest > 0) {
+      EXPECT_EQ(__asan_region_is_poisoned(lAgain, lRequest), nullptr);
+      std::memset(lAgain, 0x5A, lRequest);
+    }
+    lPool.Free(lAlloc, lAgain);
+  }
+  lPool.Clear();
+  EXPECT_EQ(lAlloc.mFrees, 0);
+  EXPECT_EQ(lPool.GetSystemBlocks(), 0);
+#else
+  GTEST_SKIP() << "only the address sanitizer tells a touched byte";
+#endif
 }

@@ -7,6 +7,10 @@
 #include <unistd.h>
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +124,40 @@ TEST(KObjectArena, FreedBlocksServeTheirClassAgainWithoutTheSystem) {
   lArena->Free(lLarge, KObjectArena::kLargestBlock + 1);
   lArena->Free(nullptr, 10);  // ignored
   KObjectArena::Release(lArena);
+}
+
+// A freed block, the link to the next free block of its class included, is
+// poisoned for the address sanitizer until its class serves it again, whole.
+TEST(KObjectArena, FreedBlocksArePoisonedUntilServedAgain) {
+#if defined(__SANITIZE_ADDRESS__)
+  KObjectArena* lArena = KObjectArena::Create();
+  ASSERT_NE(lArena, nullptr);
+  for (const size_t lSize : {size_t{8}, size_t{48}, size_t{300}, KObjectArena::kLargestBlock}) {
+    SCOPED_TRACE(lSize);
+    char* lFirst = static_cast<char*>(lArena->Allocate(lSize));
+    char* lSecond = static_cast<char*>(lArena->Allocate(lSize));
+    ASSERT_NE(lFirst, nullptr);
+    ASSERT_NE(lSecond, nullptr);
+    lArena->Free(lFirst, lSize);
+    lArena->Free(lSecond, lSize);
+    EXPECT_NE(__asan_region_is_poisoned(lFirst, lSize), nullptr);
+    EXPECT_TRUE(__asan_address_is_poisoned(lSecond));
+    EXPECT_TRUE(__asan_address_is_poisoned(lSecond + lSize - 1));
+    // Last freed, first served; then the block its link named.
+    char* lAgain = static_cast<char*>(lArena->Allocate(lSize));
+    EXPECT_EQ(lAgain, lSecond);
+    EXPECT_EQ(__asan_region_is_poisoned(lAgain, KObjectArena::GetBlockSize(lSize)), nullptr);
+    EXPECT_TRUE(__asan_address_is_poisoned(lFirst));
+    char* lNext = static_cast<char*>(lArena->Allocate(lSize));
+    EXPECT_EQ(lNext, lFirst);
+    std::memset(lNext, 1, lSize);
+    lArena->Free(lAgain, lSize);
+    lArena->Free(lNext, lSize);
+  }
+  KObjectArena::Release(lArena);
+#else
+  GTEST_SKIP() << "only the address sanitizer tells a touched byte";
+#endif
 }
 
 TEST(KObjectArena, AFailingAllocatorFailsOnlyTheRequestThatNeedsAChunk) {

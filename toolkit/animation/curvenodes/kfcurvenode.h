@@ -293,6 +293,20 @@ class KFCurveNode {
   bool FbxStore(KFbx* pFbx, bool pOnlyDefaults = false, bool pShortName = true,
                 bool pNoUserName = false, const char* pFieldName = "Channel", bool pColor = true,
                 bool pDerivativeForm = false);
+  // The pieces of that field, for a tree written without its nodes (FbxStore
+  // writes through them too). FbxStoreBegin: the field pFieldName (null:
+  // "Channel") with the value pName, and its block's start. FbxStoreLayer:
+  // "LayerID" and "LayerType", each when not 0. FbxStoreEnd: the block's and
+  // the field's end.
+  static void FbxStoreBegin(KFbx& pFbx, const char* pFieldName, const char* pName);
+  static void FbxStoreLayer(KFbx& pFbx, int pLayerId, int pLayerType);
+  static void FbxStoreEnd(KFbx& pFbx);
+  // Writes what FbxStore (short names, no user name, colours) writes for a
+  // node named pName without time warp, children or layers whose curve has
+  // no keys and holds pDefault, with the colour pColor (three values; null:
+  // no colour), without a node or a curve object (KFCurve::FbxStoreKeyless).
+  static void FbxStoreKeylessChannel(KFbx& pFbx, const char* pName, float pDefault,
+                                     const float* pColor);
   // Reads the block of the selected field into this node, then repairs the
   // layer types older files hold (see the source file). A field without
   // block reads as an empty block (false is returned); false for a null

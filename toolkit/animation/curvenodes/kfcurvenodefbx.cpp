@@ -67,6 +67,29 @@ bool IsAxisName(const char* pName) {
 
 // --- store ----------------------------------------------------------------------------------
 
+void KFCurveNode::FbxStoreBegin(KFbx& pFbx, const char* pFieldName, const char* pName) {
+  pFbx.FieldWriteBegin(pFieldName ? pFieldName : "Channel");
+  pFbx.FieldWriteString(pName);
+  pFbx.FieldWriteBlockBegin();
+}
+
+void KFCurveNode::FbxStoreEnd(KFbx& pFbx) {
+  pFbx.FieldWriteBlockEnd();
+  pFbx.FieldWriteEnd();
+}
+
+void KFCurveNode::FbxStoreLayer(KFbx& pFbx, int pLayerId, int pLayerType) {
+  if (pLayerId != 0) WriteIntField(&pFbx, "LayerID", pLayerId);
+  if (pLayerType != 0) WriteIntField(&pFbx, "LayerType", pLayerType);
+}
+
+void KFCurveNode::FbxStoreKeylessChannel(KFbx& pFbx, const char* pName, float pDefault,
+                                         const float* pColor) {
+  FbxStoreBegin(pFbx, "Channel", pName);
+  KFCurve::FbxStoreKeyless(pFbx, pDefault, pColor);
+  FbxStoreEnd(pFbx);
+}
+
 bool KFCurveNode::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pShortName, bool pNoUserName,
                            const char* pFieldName, bool pColor, bool pDerivativeForm) {
   if (!pFbx) return false;
@@ -77,9 +100,7 @@ bool KFCurveNode::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pShortName, bool
     if (lType && lType == LclRotationType()) lValue = "R";
     if (lType && lType == LclScalingType()) lValue = "S";
   }
-  pFbx->FieldWriteBegin(pFieldName ? pFieldName : "Channel");
-  pFbx->FieldWriteString(lValue);
-  pFbx->FieldWriteBlockBegin();
+  FbxStoreBegin(*pFbx, pFieldName, lValue);
   if (!pNoUserName && std::strcmp(GetUserName(), GetName()) != 0) {
     pFbx->FieldWriteBegin("UserName");
     pFbx->FieldWriteString(GetUserName());
@@ -92,14 +113,12 @@ bool KFCurveNode::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pShortName, bool
     mChildren.GetAt(i)->FbxStore(pFbx, pOnlyDefaults, pShortName, pNoUserName, "Channel", pColor,
                                  pDerivativeForm);
   }
-  if (mLayerId != 0) WriteIntField(pFbx, "LayerID", mLayerId);
-  if (mLayerType != 0) WriteIntField(pFbx, "LayerType", mLayerType);
+  FbxStoreLayer(*pFbx, mLayerId, mLayerType);
   if (mNextLayer && !pOnlyDefaults) {
     mNextLayer->FbxStore(pFbx, false, pShortName, pNoUserName, "LayerChannel", false,
                          pDerivativeForm);
   }
-  pFbx->FieldWriteBlockEnd();
-  pFbx->FieldWriteEnd();
+  FbxStoreEnd(*pFbx);
   return true;
 }
 

@@ -395,6 +395,11 @@ class KFCurve {
   // memory runs out (then nothing is written).
   bool FbxStore(KFbx* pFbx, bool pOnlyDefaults = false, bool pColor = true,
                 bool pDerivativeForm = false);
+  // Writes what FbxStore writes for a curve without keys whose value is
+  // pDefault: "Default" and, when pColor (three values) is not null,
+  // "Color"; no curve object is needed (FbxStore writes such a curve, and
+  // any curve with pOnlyDefaults, through it).
+  static void FbxStoreKeyless(KFbx& pFbx, float pDefault, const float* pColor);
   // Reads the curve's fields; the "Default" field must be selected already.
   // Keys that cannot be read or break the time order are dropped; nobody is
   // notified, and callbacks end as they were before the call. False when

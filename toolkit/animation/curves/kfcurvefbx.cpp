@@ -93,6 +93,18 @@ void WriteWeights(KFbx& pFbx, const KFCurveKey& pKey) {
   if (lLeft) pFbx.FieldWriteFloatAsDouble(pKey.GetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT));
 }
 
+void WriteDefault(KFbx& pFbx, float pDefault) {
+  pFbx.FieldWriteBegin("Default");
+  pFbx.FieldWriteFloatAsDouble(pDefault);
+  pFbx.FieldWriteEnd();
+}
+
+void WriteColor(KFbx& pFbx, const float pColor[3]) {
+  pFbx.FieldWriteBegin("Color");
+  for (int i = 0; i < 3; ++i) pFbx.FieldWriteFloatAsDouble(pColor[i]);
+  pFbx.FieldWriteEnd();
+}
+
 void WriteClamp(KFbx& pFbx, const KFCurveKey& pKey) {
   pFbx.FieldWriteChar((pKey.GetTangentMode(true) & KFCURVE_TANGENT_CLAMP) ? 'c' : 'n');
 }
@@ -227,134 +239,131 @@ class KFCurveFbxWritePlan {
 
 // Writing ------------------------------------------------------------------------
 
+void KFCurve::FbxStoreKeyless(KFbx& pFbx, float pDefault, const float* pColor) {
+  WriteDefault(pFbx, pDefault);
+  if (pColor) WriteColor(pFbx, pColor);
+}
+
 bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDerivativeForm) {
   if (!pFbx) return false;
+  KFbx& f = *pFbx;
+  if (pOnlyDefaults || mKeyCount == 0) {
+    FbxStoreKeyless(f, mValue, pColor && !pOnlyDefaults ? mColor : nullptr);
+    return true;
+  }
   // Worked out before anything is written: without memory for it nothing is
   // written and the store fails.
   KFCurveFbxWritePlan lPlan(*this, pDerivativeForm);
-  if (!pOnlyDefaults && !lPlan.Make()) return false;
-  KFbx& f = *pFbx;
-  f.FieldWriteBegin("Default");
-  f.FieldWriteFloatAsDouble(mValue);
+  if (!lPlan.Make()) return false;
+  WriteDefault(f, mValue);
+  f.FieldWriteBegin("KeyVer");
+  f.FieldWriteInt(kKeyVersion);
   f.FieldWriteEnd();
-  if (pOnlyDefaults) return true;
+  f.FieldWriteBegin("KeyCount");
+  f.FieldWriteInt(mKeyCount);
+  f.FieldWriteEnd();
 
-  if (mKeyCount > 0) {
-    f.FieldWriteBegin("KeyVer");
-    f.FieldWriteInt(kKeyVersion);
-    f.FieldWriteEnd();
-    f.FieldWriteBegin("KeyCount");
-    f.FieldWriteInt(mKeyCount);
-    f.FieldWriteEnd();
-
-    f.FieldWriteBegin("Key");
-    for (int i = 0; i < mKeyCount; ++i) {
-      const KFCurveKey& lKey = KeyAt(i);
-      const float lRightSlot = lPlan.RightSlot(i);
-      const float lNextLeftSlot = lPlan.NextLeftSlot(i);
-      f.FieldWriteTime(lKey.GetTime());
-      f.FieldWriteFloatAsDouble(lKey.GetValue());
-      switch (lKey.GetInterpolation()) {
-        case KFCURVE_INTERPOLATION_LINEAR:
-          f.FieldWriteChar('L');
-          break;
-        case KFCURVE_INTERPOLATION_CUBIC: {
-          f.FieldWriteChar('U');
-          const uint32_t lMode = lKey.GetTangentMode();
-          switch (lMode) {
-            case KFCURVE_TANGENT_TCB:
-              f.FieldWriteChar('t');
-              f.FieldWriteFloatAsDouble(lKey.GetDataRaw(KFCURVEKEY_TCB_TENSION));
-              f.FieldWriteFloatAsDouble(lKey.GetDataRaw(KFCURVEKEY_TCB_CONTINUITY));
-              f.FieldWriteFloatAsDouble(lKey.GetDataRaw(KFCURVEKEY_TCB_BIAS));
-              break;
-            case KFCURVE_TANGENT_USER:
-            case KFCURVE_TANGENT_USER_BREAK:
-              f.FieldWriteChar(lMode == KFCURVE_TANGENT_USER ? 's' : 'b');
-              f.FieldWriteFloatAsDouble(lRightSlot);
-              f.FieldWriteFloatAsDouble(lNextLeftSlot);
-              WriteWeights(f, lKey);
-              break;
-            case KFCURVE_TANGENT_AUTO:
-            case KFCURVE_TANGENT_AUTO_BREAK: {
-              const bool lBreak = lMode == KFCURVE_TANGENT_AUTO_BREAK;
-              if (!pDerivativeForm || lPlan.KeptPlain(i)) {
-                // 'a' carries no weights and makes the reader drop this
-                // key's left weight (kept in the key before): a weighted key
-                // takes the long form even with auto values 0. It reads back
-                // unbroken, so auto break keys take the long form too.
-                if (lRightSlot == 0.0f && lNextLeftSlot == 0.0f && !lPlan.Weighted(i) && !lBreak) {
-                  f.FieldWriteChar('a');
-                } else {
-                  f.FieldWriteChar(lBreak ? 'q' : 'p');
-                  f.FieldWriteFloatAsDouble(lRightSlot);
-                  f.FieldWriteFloatAsDouble(lNextLeftSlot);
-                  WriteWeights(f, lKey);
-                }
-                WriteClamp(f, lKey);
-                break;
-              }
-              if (lPlan.WithDerivatives(i)) {
-                // The next left side as a derivative, unless the next key
-                // stays an auto key (its left auto value is then 0).
-                const bool lHasNext = i < mKeyCount - 1;
-                f.FieldWriteChar(lBreak ? 'b' : 's');
-                f.FieldWriteFloatAsDouble(KeyGetRightDerivative(i));
-                f.FieldWriteFloatAsDouble(
-                    lHasNext && !(IsAuto(KeyAt(i + 1)) && !lPlan.WithDerivatives(i + 1))
-                        ? KeyGetLeftDerivative(i + 1)
-                        : 0.0f);
-                WriteWeights(f, lKey);
-              } else if (lPlan.NextComesBackAsUser(i)) {
-                // The next key comes back as a user key: its left side is
-                // written as a derivative.
-                f.FieldWriteChar('d');
-                f.FieldWriteFloatAsDouble(KeyGetLeftDerivative(i + 1));
-                WriteWeights(f, lKey);
-                // The reader of this key version takes a clamp letter after
-                // 'd' and 'a' keys, so it is written here too.
-                WriteClamp(f, lKey);
-              } else {
+  f.FieldWriteBegin("Key");
+  for (int i = 0; i < mKeyCount; ++i) {
+    const KFCurveKey& lKey = KeyAt(i);
+    const float lRightSlot = lPlan.RightSlot(i);
+    const float lNextLeftSlot = lPlan.NextLeftSlot(i);
+    f.FieldWriteTime(lKey.GetTime());
+    f.FieldWriteFloatAsDouble(lKey.GetValue());
+    switch (lKey.GetInterpolation()) {
+      case KFCURVE_INTERPOLATION_LINEAR:
+        f.FieldWriteChar('L');
+        break;
+      case KFCURVE_INTERPOLATION_CUBIC: {
+        f.FieldWriteChar('U');
+        const uint32_t lMode = lKey.GetTangentMode();
+        switch (lMode) {
+          case KFCURVE_TANGENT_TCB:
+            f.FieldWriteChar('t');
+            f.FieldWriteFloatAsDouble(lKey.GetDataRaw(KFCURVEKEY_TCB_TENSION));
+            f.FieldWriteFloatAsDouble(lKey.GetDataRaw(KFCURVEKEY_TCB_CONTINUITY));
+            f.FieldWriteFloatAsDouble(lKey.GetDataRaw(KFCURVEKEY_TCB_BIAS));
+            break;
+          case KFCURVE_TANGENT_USER:
+          case KFCURVE_TANGENT_USER_BREAK:
+            f.FieldWriteChar(lMode == KFCURVE_TANGENT_USER ? 's' : 'b');
+            f.FieldWriteFloatAsDouble(lRightSlot);
+            f.FieldWriteFloatAsDouble(lNextLeftSlot);
+            WriteWeights(f, lKey);
+            break;
+          case KFCURVE_TANGENT_AUTO:
+          case KFCURVE_TANGENT_AUTO_BREAK: {
+            const bool lBreak = lMode == KFCURVE_TANGENT_AUTO_BREAK;
+            if (!pDerivativeForm || lPlan.KeptPlain(i)) {
+              // 'a' carries no weights and makes the reader drop this
+              // key's left weight (kept in the key before): a weighted key
+              // takes the long form even with auto values 0. It reads back
+              // unbroken, so auto break keys take the long form too.
+              if (lRightSlot == 0.0f && lNextLeftSlot == 0.0f && !lPlan.Weighted(i) && !lBreak) {
                 f.FieldWriteChar('a');
-                WriteClamp(f, lKey);
+              } else {
+                f.FieldWriteChar(lBreak ? 'q' : 'p');
+                f.FieldWriteFloatAsDouble(lRightSlot);
+                f.FieldWriteFloatAsDouble(lNextLeftSlot);
+                WriteWeights(f, lKey);
               }
-              break;
-            }
-            default:
-              // A tangent mode the reader has no letter for: the reader
-              // expects a tangent letter (binary files take 'a' when it is
-              // missing), so the key is written as a plain auto key rather
-              // than leave ASCII readers one value out of step.
-              f.FieldWriteChar('a');
               WriteClamp(f, lKey);
               break;
+            }
+            if (lPlan.WithDerivatives(i)) {
+              // The next left side as a derivative, unless the next key
+              // stays an auto key (its left auto value is then 0).
+              const bool lHasNext = i < mKeyCount - 1;
+              f.FieldWriteChar(lBreak ? 'b' : 's');
+              f.FieldWriteFloatAsDouble(KeyGetRightDerivative(i));
+              f.FieldWriteFloatAsDouble(
+                  lHasNext && !(IsAuto(KeyAt(i + 1)) && !lPlan.WithDerivatives(i + 1))
+                      ? KeyGetLeftDerivative(i + 1)
+                      : 0.0f);
+              WriteWeights(f, lKey);
+            } else if (lPlan.NextComesBackAsUser(i)) {
+              // The next key comes back as a user key: its left side is
+              // written as a derivative.
+              f.FieldWriteChar('d');
+              f.FieldWriteFloatAsDouble(KeyGetLeftDerivative(i + 1));
+              WriteWeights(f, lKey);
+              // The reader of this key version takes a clamp letter after
+              // 'd' and 'a' keys, so it is written here too.
+              WriteClamp(f, lKey);
+            } else {
+              f.FieldWriteChar('a');
+              WriteClamp(f, lKey);
+            }
+            break;
           }
-          break;
+          default:
+            // A tangent mode the reader has no letter for: the reader
+            // expects a tangent letter (binary files take 'a' when it is
+            // missing), so the key is written as a plain auto key rather
+            // than leave ASCII readers one value out of step.
+            f.FieldWriteChar('a');
+            WriteClamp(f, lKey);
+            break;
         }
-        default:
-          // Constant keys, and keys without a known interpolation (which
-          // evaluate as their own value), are written as constant.
-          f.FieldWriteChar('C');
-          f.FieldWriteChar(lKey.GetInterpolation() == KFCURVE_INTERPOLATION_CONSTANT &&
-                                   lKey.GetConstantMode() == KFCURVE_CONSTANT_NEXT
-                               ? 'n'
-                               : 's');
-          break;
+        break;
       }
+      default:
+        // Constant keys, and keys without a known interpolation (which
+        // evaluate as their own value), are written as constant.
+        f.FieldWriteChar('C');
+        f.FieldWriteChar(lKey.GetInterpolation() == KFCURVE_INTERPOLATION_CONSTANT &&
+                                 lKey.GetConstantMode() == KFCURVE_CONSTANT_NEXT
+                             ? 'n'
+                             : 's');
+        break;
     }
-    f.FieldWriteEnd();
-
-    WriteExtrapolation(f, "Pre-Extrapolation", mPreExtrapolation, mPreExtrapolationCount);
-    WriteExtrapolation(f, "Post-Extrapolation", mPostExtrapolation, mPostExtrapolationCount);
   }
+  f.FieldWriteEnd();
 
-  if (pColor) {
-    f.FieldWriteBegin("Color");
-    f.FieldWriteFloatAsDouble(mColor[0]);
-    f.FieldWriteFloatAsDouble(mColor[1]);
-    f.FieldWriteFloatAsDouble(mColor[2]);
-    f.FieldWriteEnd();
-  }
+  WriteExtrapolation(f, "Pre-Extrapolation", mPreExtrapolation, mPreExtrapolationCount);
+  WriteExtrapolation(f, "Post-Extrapolation", mPostExtrapolation, mPostExtrapolationCount);
+
+  if (pColor) WriteColor(f, mColor);
   return true;
 }
 

@@ -57,6 +57,15 @@ void KAdviseLargePages(void* pStart, size_t pSize) {
 #endif
 }
 
+void KPreparePages(void* pStart, size_t pSize) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  madvise(pStart, pSize, MADV_POPULATE_WRITE);
+#else
+  (void)pStart;
+  (void)pSize;
+#endif
+}
+
 namespace {
 // Bytes before a large-page block that hold the start of its allocation.
 constexpr size_t kLargeBlockRoom = sizeof(void*);
@@ -80,8 +89,9 @@ void* KAllocateLargePages(size_t pSize) {
   char* const lBlock = reinterpret_cast<char*>(lStart);
   std::memcpy(lBlock - kLargeBlockRoom, &lBase, sizeof lBase);
   KAdviseLargePages(lBlock, lTotal - kLargePageSize - kLargeBlockRoom);
-  // A touch outside the block is reported as one past a KMalloc block is.
-  KPoisonMemory(lBase, static_cast<size_t>(lBlock - kLargeBlockRoom - lBase));
+  // A touch outside the block, the room just before it included, is
+  // reported as one past a KMalloc block is.
+  KPoisonMemory(lBase, static_cast<size_t>(lBlock - lBase));
   KPoisonMemory(lBlock + pSize, static_cast<size_t>(lBase + lTotal - (lBlock + pSize)));
   return lBlock;
 }
@@ -92,8 +102,10 @@ void KFreeLargePages(void* pBlock, size_t pSize) {
     KFree(pBlock);
     return;
   }
+  char* const lRoom = static_cast<char*>(pBlock) - kLargeBlockRoom;
+  KUnpoisonMemory(lRoom, kLargeBlockRoom);
   char* lBase = nullptr;
-  std::memcpy(&lBase, static_cast<char*>(pBlock) - kLargeBlockRoom, sizeof lBase);
+  std::memcpy(&lBase, lRoom, sizeof lBase);
   KUnpoisonMemory(lBase, LargeAllocationSize(pSize));
   KFree(lBase);
 }

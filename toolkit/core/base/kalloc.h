@@ -56,6 +56,13 @@ constexpr size_t kLargePageSize = 2 * 1024 * 1024;
 // the system has no such pages, or refuses, nothing changes.
 void KAdviseLargePages(void* pStart, size_t pSize);
 
+// Asks the system to back the pages of pSize bytes at pStart (whole pages of
+// memory the caller owns) now, in one call, instead of at the first touch of
+// each: on virtual machines one call for a few pages costs much less than a
+// fault per page. Only advice: where the system has no such call, the pages
+// come with their first touch.
+void KPreparePages(void* pStart, size_t pSize);
+
 // A block of pSize bytes for a big buffer: from half a large page on, it
 // starts on a large page and the large pages it spans (pSize rounded up to
 // whole ones) are advised as KAdviseLargePages does, so that filling it

@@ -5,10 +5,7 @@
 #include <new>
 #include <utility>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
+#include "core/base/internal/kfreeblocks.h"
 #include "core/base/kalloc.h"
 
 namespace zevude_2006_11_1 {
@@ -56,14 +53,6 @@ static_assert(sizeof(Tag) == kAlignment, "the tag keeps blocks 16-byte aligned")
 constexpr uint32_t kMallocClass = 0xFFFFFFFFu;
 
 thread_local KObjectArena* tCurrent = nullptr;
-
-void* GetLink(void* pBlock) {
-  void* lNext;
-  std::memcpy(&lNext, pBlock, sizeof lNext);
-  return lNext;
-}
-
-void SetLink(void* pBlock, void* pNext) { std::memcpy(pBlock, &pNext, sizeof pNext); }
 
 constexpr size_t kLargePage = kLargePageSize;
 
@@ -223,29 +212,24 @@ bool KObjectArena::NewChunk() {
 
 void KObjectArena::PrepareThrough(const char* pUsed) {
   // The pages from mPrepared through the kPrepareStep piece pUsed ends in
-  // (not past the chunk's last whole page) are asked for in one call: on
-  // virtual machines that costs less than a fault at the first touch of
-  // each, and one call for a few pages much less than one a page. Only the
-  // arena of a large read prepares (see ExpectGrowth), so at most a piece
-  // less a byte is held ahead of its blocks. Only advice: where the system
-  // has no such call, the pages come with their first touch as before.
+  // (not past the chunk's last whole page) are asked for in one call
+  // (KPreparePages). Only the arena of a large read prepares (see
+  // ExpectGrowth), so at most a piece less a byte is held ahead of its
+  // blocks.
   const uintptr_t lLast = reinterpret_cast<uintptr_t>(mEnd) & ~(kSmallPage - 1);
   uintptr_t lTo = (reinterpret_cast<uintptr_t>(pUsed) + kPrepareStep - 1) & ~(kPrepareStep - 1);
   if (lTo > lLast) lTo = lLast;
   const uintptr_t lFrom = reinterpret_cast<uintptr_t>(mPrepared);
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  if (lFrom < lTo) madvise(reinterpret_cast<void*>(lFrom), lTo - lFrom, MADV_POPULATE_WRITE);
-#endif
+  if (lFrom < lTo) KPreparePages(reinterpret_cast<void*>(lFrom), lTo - lFrom);
   // At the last whole page nothing is left to prepare.
   mPrepared = lTo > lFrom && lTo < lLast ? reinterpret_cast<char*>(lTo) : mEnd;
 }
 
 void* KObjectArena::AllocateClass(int pClass) {
   const size_t lSize = SizeOfClass(pClass);
-  void* lBlock = mFree[pClass];
-  if (lBlock) {
-    KUnpoisonMemory(lBlock, sizeof(void*));
-    mFree[pClass] = GetLink(lBlock);
+  void* lBlock;
+  if (mFree[pClass]) {
+    lBlock = KPopFreeBlock(mFree[pClass], lSize);
   } else {
     if (static_cast<size_t>(mSpareEnd - mSpareNext) >= lSize) {
       lBlock = mSpareNext;
@@ -256,20 +240,14 @@ void* KObjectArena::AllocateClass(int pClass) {
       mNext += lSize;
       if (mNext > mPrepared) PrepareThrough(mNext);
     }
+    KUnpoisonMemory(lBlock, lSize);
   }
-  KUnpoisonMemory(lBlock, lSize);
   ++mBlocksInUse;
   return lBlock;
 }
 
 void KObjectArena::PushFree(void* pBlock, int pClass) {
-  // A free block is poisoned under the address sanitizer, its link too, so
-  // that a use after Free is reported.
-  KPoisonMemory(pBlock, SizeOfClass(pClass));
-  KUnpoisonMemory(pBlock, sizeof(void*));
-  SetLink(pBlock, mFree[pClass]);
-  KPoisonMemory(pBlock, sizeof(void*));
-  mFree[pClass] = pBlock;
+  KPushFreeBlock(mFree[pClass], pBlock, SizeOfClass(pClass));
 }
 
 void KObjectArena::FreeClass(void* pBlock, int pClass) {

@@ -1,5 +1,6 @@
 #include "core/files/kmemorypool.h"
 
+#include "core/base/internal/kfreeblocks.h"
 #include "core/base/kalloc.h"
 #include "core/base/kitemarray.h"
 #include "os/critsec.h"
@@ -22,16 +23,6 @@ struct BlockHeader {
   uint8_t mUnused[3];
 };
 static_assert(sizeof(BlockHeader) == kHeaderSize, "the block header takes 8 bytes");
-
-// A cached block keeps the next block of its bucket in its first bytes.
-void* GetLink(void* pSystemBlock) {
-  void* lNext;
-  std::memcpy(&lNext, pSystemBlock, sizeof lNext);
-  return lNext;
-}
-void SetLink(void* pSystemBlock, void* pNext) {
-  std::memcpy(pSystemBlock, &pNext, sizeof pNext);
-}
 
 BlockHeader ReadHeader(const void* pBlock) {
   BlockHeader lHeader;
@@ -154,8 +145,7 @@ void* KMemoryReusePool::Allocate(IXAlloc& pAllocator, size_t pSize) {
     PoolGuard lLock(mLock);
     if (mCachedBlocks > 0 && lSize < mMaximumSize &&
         lBucket <= static_cast<size_t>(mHighestBucket) && mBuckets[lBucket]) {
-      void* lBlock = mBuckets[lBucket];
-      mBuckets[lBucket] = GetLink(lBlock);
+      void* lBlock = KPopFreeBlock(mBuckets[lBucket], lSize);
       --mCachedBlocks;
       return PlaceHeader(lBlock, lSize);
     }
@@ -181,8 +171,7 @@ void KMemoryReusePool::Free(IXAlloc& pAllocator, void* pBlock) {
     if (lSize > 7 && static_cast<uint32_t>(lSize) < mMaximumSize &&
         lBucket < static_cast<size_t>(mBucketCount) &&
         (mCacheLimit == 0 || mCacheLimit >= mSystemBytes) && MakeBucket(lBucket)) {
-      SetLink(lSystemBlock, mBuckets[lBucket]);
-      mBuckets[lBucket] = lSystemBlock;
+      KPushFreeBlock(mBuckets[lBucket], lSystemBlock, static_cast<size_t>(lSize));
       ++mCachedBlocks;
       if (static_cast<int>(lBucket) > mHighestBucket) mHighestBucket = static_cast<int>(lBucket);
       return;
@@ -229,7 +218,8 @@ void KMemoryReusePool::Clear() {
     for (int i = 0; i <= mHighestBucket; ++i) {
       void* lBlock = mBuckets[i];
       while (lBlock) {
-        void* lNext = GetLink(lBlock);
+        void* lNext = KFreeBlockNext(lBlock);
+        KUnpoisonMemory(lBlock, static_cast<size_t>(i) << mBucketShift);
         KFree(lBlock);
         lBlock = lNext;
       }

@@ -19,7 +19,9 @@ struct CRITICAL_SECTION;
 // header (the alignment offset). Sizes are worked out as follows for a
 // request of n bytes: a = n + (1 << alignment shift) + 7, rounded up to a
 // multiple of 1 << bucket shift; the bucket is the rounded size >> bucket
-// shift. Blocks of the maximum size or more are never cached.
+// shift. Blocks of the maximum size or more are never cached. Under the
+// address sanitizer a cached block is poisoned, so that a touch of a block
+// after Free is reported.
 //
 // Each pool guards its buckets and counters with its own lock; the system
 // allocator is called outside it.

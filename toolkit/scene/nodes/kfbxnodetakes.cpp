@@ -47,36 +47,6 @@ KFCurveNode* NewVectorChannel(const char* pName, const char* pDataTypeName, int 
   return lNode;
 }
 
-// The start of the "Channel" field KFCurveNode::FbxStore writes for a node
-// named pName (short names, no user name) without time warp.
-void BeginChannel(KFbx& pFbx, const char* pName) {
-  pFbx.FieldWriteBegin("Channel");
-  pFbx.FieldWriteString(pName);
-  pFbx.FieldWriteBlockBegin();
-}
-
-// What KFCurve::FbxStore writes, with colours, for a curve without keys.
-void StoreKeylessCurve(KFbx& pFbx, float pDefault, const float pColor[3]) {
-  pFbx.FieldWriteBegin("Default");
-  pFbx.FieldWriteFloatAsDouble(pDefault);
-  pFbx.FieldWriteEnd();
-  pFbx.FieldWriteBegin("Color");
-  for (int i = 0; i < 3; ++i) pFbx.FieldWriteFloatAsDouble(pColor[i]);
-  pFbx.FieldWriteEnd();
-}
-
-// The end of that field for a node of layer type pLayerType, without layer
-// id or next layer.
-void EndChannel(KFbx& pFbx, int pLayerType) {
-  if (pLayerType != 0) {
-    pFbx.FieldWriteBegin("LayerType");
-    pFbx.FieldWriteInt(pLayerType);
-    pFbx.FieldWriteEnd();
-  }
-  pFbx.FieldWriteBlockEnd();
-  pFbx.FieldWriteEnd();
-}
-
 }  // namespace
 
 bool KFbxNode::StorePendingDefaultTakeChannels(KFbx& pFbx) const {
@@ -85,20 +55,19 @@ bool KFbxNode::StorePendingDefaultTakeChannels(KFbx& pFbx) const {
   // The tree AddTransformChannels would make from the kept values.
   static const char* const kVectors[3] = {"T", "R", "S"};
   const int kLayerTypes[3] = {kTranslationLayer, kRotationLayer, kScalingLayer};
-  BeginChannel(pFbx, "Transform");
+  KFCurveNode::FbxStoreBegin(pFbx, "Channel", "Transform");
   for (int c = 0; c < 3; ++c) {
-    BeginChannel(pFbx, kVectors[c]);
+    KFCurveNode::FbxStoreBegin(pFbx, "Channel", kVectors[c]);
     for (int i = 0; i < 3; ++i) {
-      BeginChannel(pFbx, kAxes[i]);
-      StoreKeylessCurve(pFbx, mDeferredValues[3 * c + i], kAxisColors[i]);
-      EndChannel(pFbx, 0);
+      KFCurveNode::FbxStoreKeylessChannel(pFbx, kAxes[i], mDeferredValues[3 * c + i],
+                                          kAxisColors[i]);
     }
-    EndChannel(pFbx, kLayerTypes[c]);
+    KFCurveNode::FbxStoreLayer(pFbx, 0, kLayerTypes[c]);
+    KFCurveNode::FbxStoreEnd(pFbx);
   }
-  EndChannel(pFbx, 0);
-  BeginChannel(pFbx, "Visibility");
-  StoreKeylessCurve(pFbx, mDeferredValues[kDeferredVisibility], kVisibilityColor);
-  EndChannel(pFbx, 0);
+  KFCurveNode::FbxStoreEnd(pFbx);
+  KFCurveNode::FbxStoreKeylessChannel(pFbx, "Visibility", mDeferredValues[kDeferredVisibility],
+                                      kVisibilityColor);
   return true;
 }
 
