@@ -175,23 +175,11 @@ class EveryOutputTest : public FormatsTest {
   // Writes the fixture's scene through pFormat; the exporter's message in
   // pMessage.
   bool Export(const OutputFormat& pFormat, const std::string& pPath, std::string& pMessage) {
-    KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
-    lExporter->SetFileFormat(pFormat.mWriter);
-    const bool lWritten = lExporter->Initialize(pPath.c_str()) && lExporter->Export(*mScene);
-    pMessage = lExporter->GetMessage().Buffer();
-    lExporter->Destroy();
-    return lWritten;
+    return ExportAs(pFormat.mWriter, pPath, pMessage);
   }
   // Reads pPath with the reader its extension names into a new scene; null
   // when the read fails.
-  KFbxScene* Import(const std::string& pPath) {
-    KFbxScene* lScene = KFbxScene::Create(mManager, "");
-    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
-    const bool lRead = lImporter->Initialize(pPath.c_str()) && lImporter->Import(*lScene);
-    EXPECT_TRUE(lRead) << pPath << ": " << lImporter->GetLastErrorString();
-    lImporter->Destroy();
-    return lRead ? lScene : nullptr;
-  }
+  KFbxScene* Import(const std::string& pPath) { return ImportFile(pPath); }
 
   // The times the scene is judged at: the current take's start, then
   // pKeys (seconds).

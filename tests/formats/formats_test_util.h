@@ -18,6 +18,8 @@
 #include "core/model/kzevudemanager.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "io/plugins/kfbxexporter.h"
+#include "io/plugins/kfbximporter.h"
 #include "io/plugins/kfbxreader.h"
 #include "io/options/kfbxstreamoptions.h"
 #include "io/plugins/kfbxwriter.h"
@@ -98,6 +100,28 @@ class FormatsTest : public ::testing::Test {
     pWriter.FileClose();
     if (pMessage) pWriter.GetMessage(*pMessage);
     return lResult;
+  }
+
+  // Writes the fixture's scene to pPath through an exporter of the
+  // registry's writer pWriter; the exporter's message in pMessage. The
+  // result of the export.
+  bool ExportAs(int pWriter, const std::string& pPath, std::string& pMessage) {
+    KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+    lExporter->SetFileFormat(pWriter);
+    const bool lWritten = lExporter->Initialize(pPath.c_str()) && lExporter->Export(*mScene);
+    pMessage = lExporter->GetMessage().Buffer();
+    lExporter->Destroy();
+    return lWritten;
+  }
+  // Reads pPath with the reader its extension names into a new scene; null
+  // when the read fails.
+  KFbxScene* ImportFile(const std::string& pPath) {
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    const bool lRead = lImporter->Initialize(pPath.c_str()) && lImporter->Import(*lScene);
+    EXPECT_TRUE(lRead) << pPath << ": " << lImporter->GetLastErrorString();
+    lImporter->Destroy();
+    return lRead ? lScene : nullptr;
   }
 
   KFbxNode* Root() { return mScene->GetRootNode(); }

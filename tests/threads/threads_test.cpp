@@ -383,7 +383,14 @@ void RunFormats(const std::string& pInputs, const std::string& pFolder, StartLin
       KFbxScene* lBack = KFbxScene::Create(lManager, "");
       if (Export(*lManager, *lScene, lOutput, *lFormat, lError) &&
           Import(*lManager, *lBack, lOutput, *lFormat, lError)) {
-        lFound += "written and read back\n" + Describe(*lBack);
+        // Texture files resolved from the written file's folder, which each
+        // thread has of its own.
+        std::string lBackText = Describe(*lBack);
+        for (size_t lAt = lBackText.find(pFolder); lAt != std::string::npos;
+             lAt = lBackText.find(pFolder, lAt)) {
+          lBackText.replace(lAt, pFolder.size(), "<output folder>");
+        }
+        lFound += "written and read back\n" + lBackText;
       }
     }
     lManager->Destroy();
