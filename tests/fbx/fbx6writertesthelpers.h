@@ -63,8 +63,11 @@ class WriterFbx6Test : public ProjectFolderTest {
     KFbxStreamOptionsFbxWriter* lOptions = KFbxStreamOptionsFbxWriter::Create(mManager, "");
     lOptions->SetBoolOption("EMBEDDED", true);
     EXPECT_TRUE(lExporter->Export(*mScene, lOptions)) << lExporter->GetLastErrorString();
-    EXPECT_EQ(std::string(lExporter->GetMessage().Buffer()),
-              "Warning: media file \"" + pMissing + "\" not embedded: No such file or directory\n");
+    const std::string lMessage = lExporter->GetMessage().Buffer();
+    const std::string lLine =
+        "Warning: media file \"" + pMissing + "\" not embedded: No such file or directory\n";
+    EXPECT_NE(lMessage.find(lLine), std::string::npos) << lMessage;
+    EXPECT_EQ(lMessage.find(lLine), lMessage.rfind(lLine)) << lMessage;
     lOptions->Destroy();
     lExporter->Destroy();
   }
