@@ -172,6 +172,7 @@ bool KFbxReaderObj::Parser::OpenMaterialLibrary(std::string_view pName) {
     lContents.swap(lConverted);
     mReader.ReportLatin1Text(lPath.c_str());
   }
+  mLibraryPaths.push_back(lPath);
   mLibraries.push_back(std::move(lContents));
   // Its material names, each found once here rather than by a walk of the
   // libraries for every material read; a name an earlier library has stays

@@ -292,6 +292,9 @@ class KFbxReaderObj::Parser {
   // text.
   std::vector<KCompanionFileId> mLibraryIds;
   size_t mLibraryBytes = 0;
+  // The path of each library read, by the index of mLibraries: relative map
+  // names resolve from its folder.
+  std::vector<std::string> mLibraryPaths;
   std::vector<std::string> mLibraries;
   // Each material name of the libraries: the library that has it first and
   // where the statements after its "newmtl" start.
