@@ -208,6 +208,9 @@
 #include "io/plugins/kfbxwriter.h"
 #include "io/files/kstagedfiles.h"
 #include "io/files/kfilecalls.h"
+#include "io/files/kfilecontent.h"
+#include "io/plugins/kfbxreportlines.h"
+#include "io/plugins/kfbxchangednames.h"
 #include "io/kioregistration.h"
 #include "io/files/ktextscan.h"
 

@@ -12,6 +12,7 @@
 
 #include "fbx5readertesthelpers.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "io/plugins/kfbximporter.h"
 #include "io/plugins/kfbxio.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"

@@ -508,7 +508,7 @@ class EveryOutputRigTest : public EveryOutputTest {
     if (!(pFormat.mHolds & kCameras)) lWarnings.push_back("10 cameras not written: " + lName + " holds no cameras");
     if (!(pFormat.mHolds & kNodes)) lWarnings.push_back("3 skeletons not written: " + lName + " holds no skeletons");
     if (pFormat.mWriter == eFbxWriterFbx5Binary || pFormat.mWriter == eFbxWriterFbx5Ascii) {
-      lWarnings.push_back("rotation of \"tilted\" resampled at every frame");
+      lWarnings.push_back("resampled at every frame: FBX 5 files hold no pre-rotation");
     }
     return lWarnings;
   }

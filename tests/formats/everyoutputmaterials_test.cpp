@@ -62,7 +62,7 @@ const std::vector<OutputFormat>& Outputs() {
        "fbx",
        kFbx & ~(kOtherMaps | kBumpMap | kLights | kOmniShadows),
        {"is not written: FBX 5 files hold diffuse textures only", "UV set name",
-        "property \"CastShadows\" of the Light of \"Model::Lamp\" is not written"}},
+        "property \"CastShadows\" of the Light of \"Lamp\" is not written"}},
       {"Collada",
        eFbxWriterCollada,
        "dae",

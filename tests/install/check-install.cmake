@@ -86,7 +86,7 @@ expect("build_scene" "${run_output}" "written ${files}/cube_fbx6.fbx"
 run("scene_walk on the fixture" ${scene_walk} ${FIXTURE} ${files}/fixture.fbx)
 expect("scene_walk on the fixture" "${run_output}" "RootNode: no attribute" "cube: mesh"
        "12 polygons, 24 points" "material two" "texture top.bmp" "cam: camera"
-       "field of view 46.8264 degrees (Vertical)" "omni: light" "Spot Light, intensity 100"
+       "field of view 60 degrees (Horizontal)" "omni: light" "Spot Light, intensity 100"
        "take default take: 0 s to 2 s" "written to ${files}/fixture.fbx")
 message(STATUS "scene_walk on the fixture: ${run_output}")
 foreach(file cube_fbx6.fbx cube_fbx5.fbx cube.dae)

@@ -28,6 +28,9 @@
 #include "toolkit.h"
 
 namespace zevude_2006_11_1 {
+// Named so that these helpers stay apart from the staged-write tests' own
+// when the test sources compile in one batch.
+namespace stagedfilefaults {
 namespace {
 
 namespace fs = std::filesystem;
@@ -449,4 +452,5 @@ TEST_F(StagedFileFaultsTest, RoomReservedForAFailedInPlaceWriteIsGivenBack) {
 }
 
 }  // namespace
+}  // namespace stagedfilefaults
 }  // namespace zevude_2006_11_1
