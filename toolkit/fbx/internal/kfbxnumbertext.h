@@ -131,7 +131,9 @@ inline int FbxLeadingDigits(const char* pText, uint64_t& pValue) {
 // divided by a power of ten, both exact doubles, so the one rounding of the
 // division gives the nearest double, as from_chars does. False for any other
 // text, which from_chars reads; the number ends where from_chars ends it.
-#if defined(__GNUC__)
+// Forced inline where the build optimises fully; the thread-sanitized build
+// (-O1) cannot inline it through the function pointer its caller takes.
+#if defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
 __attribute__((always_inline))
 #endif
 inline bool FbxParsePlainDouble(const char* pText, size_t pLength, double& pValue, size_t& pUsed) {
