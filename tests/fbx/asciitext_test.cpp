@@ -840,6 +840,44 @@ TEST(FbxAsciiRead, ValueListsEndWhereTheTokenRulesEndThem) {
   }
 }
 
+// What ends a list, or a quoted text in it, read the same at every place
+// of the list: behind 0 to 80 values, so that it falls at each place of the
+// many characters the list is scanned by at a time.
+TEST(FbxAsciiRead, ValueListsEndTheSameAtEveryPlace) {
+  struct Case {
+    const char* mName;      // the listed field, first by name
+    const char* mTail;      // after the values put before it
+    const char* mTreeTail;  // the field's values after those, and the rest
+  };
+  const Case kCases[] = {
+      {"P", "\"a b\",2\nQ: 3\n", "a b|2 Q=3 "},
+      {"P", "\"\",\"c\"\nQ: 3\n", "|c Q=3 "},
+      {"A", "3x,4\nB: 5\n", "3x|4 B=5 "},
+      {"A", "7\n}\nB: 3\n", "7 "},
+      {"A", "7 {\n B: 3\n}\nC: 4\n", "7{B=3 } C=4 "},
+      {"A", "7\n  C: 3\n", "7 C=3 "},
+      {"A", "7,\"open\n8\n", "7|open|8 "},
+  };
+  for (const Case& lCase : kCases) {
+    for (int lBefore = 0; lBefore <= 80; ++lBefore) {
+      std::string lText = std::string(lCase.mName) + ": ";
+      std::string lTree = std::string(lCase.mName) + "=";
+      for (int i = 0; i < lBefore; ++i) {
+        // Values of one and two characters, so the tail falls at odd and
+        // even places.
+        lText += i % 3 == 0 ? "12," : "1,";
+        lTree += i % 3 == 0 ? "12|" : "1|";
+      }
+      lText += lCase.mTail;
+      lTree += lCase.mTreeTail;
+      SCOPED_TRACE(lText);
+      MemoryReader lReader(TextBytes(lText));
+      ASSERT_TRUE(lReader.Opened());
+      EXPECT_EQ(TreeText(lReader.File()), lTree);
+    }
+  }
+}
+
 // A line whose first character after white space is a semicolon is a
 // comment wherever it stands: the braces and quotes in it neither open nor
 // close anything; a semicolon after anything else on its line is text.

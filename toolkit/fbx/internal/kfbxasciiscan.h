@@ -4,6 +4,7 @@
 // Character scanning of ASCII field files, shared by the block index, the
 // record parser and the value decoding of fbx/records/.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -72,6 +73,55 @@ inline uint32_t EndOfToken(const unsigned char* pText, uint32_t pAt, uint32_t pE
 #endif
   while (pAt < pEnd && !Is(pText[pAt], kTokenEnd)) ++pAt;
   return pAt;
+}
+
+// The first character at or after pAt (pEnd when none) that is one of the
+// bytes pAny (pIn set) or none of them (pIn clear): sixteen characters a
+// step, then one at a time.
+template <size_t pCount>
+inline uint32_t FindFirstOf(const unsigned char* pText, uint32_t pAt, uint32_t pEnd,
+                            const unsigned char (&pAny)[pCount], bool pIn) {
+#if defined(__SSE2__)
+  const unsigned lFlip = pIn ? 0u : 0xffffu;
+  while (pAt < pEnd && pEnd - pAt >= 16) {
+    const __m128i lChunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + pAt));
+    __m128i lHits = _mm_setzero_si128();
+    for (const unsigned char lByte : pAny) {
+      lHits = _mm_or_si128(lHits, _mm_cmpeq_epi8(lChunk, _mm_set1_epi8(static_cast<char>(lByte))));
+    }
+    const unsigned lFound = static_cast<unsigned>(_mm_movemask_epi8(lHits)) ^ lFlip;
+    if (lFound != 0) return pAt + static_cast<uint32_t>(__builtin_ctz(lFound));
+    pAt += 16;
+  }
+#endif
+  for (; pAt < pEnd; ++pAt) {
+    bool lListed = false;
+    for (const unsigned char lByte : pAny) lListed |= pText[pAt] == lByte;
+    if (lListed == pIn) break;
+  }
+  return pAt;
+}
+
+// The first character at or after pAt that is not white space other than a
+// line end (pEnd when none), as lines are indented.
+inline uint32_t EndOfBlanks(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
+  static constexpr unsigned char kBlanks[4] = {' ', '\t', '\v', '\f'};
+  return FindFirstOf(pText, pAt, pEnd, kBlanks, false);
+}
+
+// The first quote or line end at or after pAt (pEnd when none), where a
+// quoted text that starts before pAt ends, as most quoted texts are names
+// and types of a few words.
+inline uint32_t EndOfQuoted(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
+  static constexpr unsigned char kQuoteEnds[3] = {'"', '\n', '\r'};
+  return FindFirstOf(pText, pAt, pEnd, kQuoteEnds, true);
+}
+
+// The first character at or after pAt that does not separate the values of
+// a run (kRunBreak; pEnd when none).
+inline uint32_t EndOfRunBreaks(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
+  static constexpr unsigned char kRunBreaks[5] = {',', ' ', '\t', '\n', '\r'};
+  return FindFirstOf(pText, pAt, pEnd, kRunBreaks, false);
 }
 
 // What ScanValueRun found: where the run stops (the first character that

@@ -135,6 +135,11 @@ struct KFbxFieldInstance {
   // The value at the cursor into pValue, the cursor moved past it; false
   // past the last value.
   bool Next(const KFbxFieldSection& pLevel, KFbxValueRef& pValue);
+
+ private:
+  // Next's step in an ASCII run, apart from the binary step that the
+  // getters take inline.
+  bool NextInTextRun(const KFbxFieldSection& pLevel, KFbxValueRef& pValue);
 };
 
 // All instances of one name in a level, in file order (a range of the

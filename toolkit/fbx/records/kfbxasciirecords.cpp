@@ -69,10 +69,7 @@ uint32_t KFbxFieldSection::ScanAsciiToken(uint32_t pPosition, uint32_t pEnd, Asc
   if (pToken.mQuoted) {
     // A quoted text runs to the next quote or the end of its line.
     pToken.mStart = i + 1;
-    pToken.mEnd = pToken.mStart;
-    while (pToken.mEnd < pEnd && d[pToken.mEnd] != '"' && !IsLineEnd(d[pToken.mEnd])) {
-      ++pToken.mEnd;
-    }
+    pToken.mEnd = EndOfQuoted(d, pToken.mStart, pEnd);
     i = (pToken.mEnd < pEnd && d[pToken.mEnd] == '"') ? pToken.mEnd + 1 : pToken.mEnd;
   } else {
     pToken.mStart = i;
@@ -106,9 +103,7 @@ bool KFbxFieldSection::ParseAscii(uint32_t pStart, uint32_t pEnd) {
       continue;
     }
     if (IsBlank(c)) {
-      do {
-        ++i;
-      } while (i < pEnd && IsBlank(d[i]));
+      i = EndOfBlanks(d, i + 1, pEnd);
       continue;
     }
     if (lLineStart && c == ';') {  // a comment line

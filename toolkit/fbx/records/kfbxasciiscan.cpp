@@ -5,6 +5,7 @@
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
+#define ZEVUDE_FBX_WIDE_SCAN 1
 #endif
 
 #include "fbx/internal/kfbxasciiscan.h"
@@ -37,6 +38,30 @@ uint32_t NextBlockMark(const unsigned char* pText, uint32_t pAt, uint32_t pSize)
   return pAt;
 }
 
+#if defined(ZEVUDE_FBX_WIDE_SCAN)
+// NextBlockMark thirty-two characters a step, on processors with AVX2
+// (asked at run time).
+__attribute__((target("avx2"))) uint32_t NextBlockMarkWide(const unsigned char* pText,
+                                                           uint32_t pAt, uint32_t pSize) {
+  const __m256i lQuote = _mm256_set1_epi8('"');
+  const __m256i lOpen = _mm256_set1_epi8('{');
+  const __m256i lClose = _mm256_set1_epi8('}');
+  const __m256i lSemicolon = _mm256_set1_epi8(';');
+  while (pSize - pAt >= 32) {
+    const __m256i lChunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pText + pAt));
+    const __m256i lHits =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(lChunk, lQuote),
+                                        _mm256_cmpeq_epi8(lChunk, lOpen)),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(lChunk, lClose),
+                                        _mm256_cmpeq_epi8(lChunk, lSemicolon)));
+    const unsigned lMask = static_cast<unsigned>(_mm256_movemask_epi8(lHits));
+    if (lMask != 0) return pAt + static_cast<uint32_t>(__builtin_ctz(lMask));
+    pAt += 32;
+  }
+  return NextBlockMark(pText, pAt, pSize);
+}
+#endif
+
 // Whether only white space other than line ends stands between the start of
 // the line and pAt; pBefore when the text is a part of a longer one and only
 // such white space stands before pAt in it (pBefore: whether the line starts
@@ -50,8 +75,7 @@ bool StartsLine(const unsigned char* pText, uint32_t pAt, bool pBefore) {
 // is at pAt, when it closes before a line end and pEnd, and is followed by a
 // comma, a line end or pEnd (a quoted value for sure); 0 otherwise.
 uint32_t CloseOfQuotedValue(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
-  uint32_t lClose = pAt + 1;
-  while (lClose < pEnd && pText[lClose] != '"' && !IsLineEnd(pText[lClose])) ++lClose;
+  const uint32_t lClose = EndOfQuoted(pText, pAt + 1, pEnd);
   if (lClose >= pEnd || pText[lClose] != '"') return 0;
   const uint32_t lAfter = lClose + 1;
   if (lAfter < pEnd && pText[lAfter] != ',' && !IsLineEnd(pText[lAfter])) return 0;
@@ -88,32 +112,54 @@ inline bool ScanValueStep(const unsigned char* pText, uint32_t& pAt, uint32_t pE
   return true;
 }
 
-#if defined(__GNUC__) && defined(__x86_64__)
-#define ZEVUDE_FBX_WIDE_SCAN 1
+#if defined(ZEVUDE_FBX_WIDE_SCAN)
+// The bytes a wide step compares against, thirty-two copies of each, in the
+// order of kWideByteList.
+constexpr unsigned char kWideByteList[] = {'-',  '9' - '-', '/', '+', 0x20, 'e',
+                                           ',',  '\n',      '\r', ' ', '\t'};
+struct WideBytes {
+  alignas(32) unsigned char mOf[sizeof kWideByteList][32];
+  constexpr WideBytes() : mOf() {
+    for (size_t i = 0; i < sizeof kWideByteList; ++i) {
+      for (unsigned char& lCopy : mOf[i]) lCopy = kWideByteList[i];
+    }
+  }
+};
+constexpr WideBytes kWideBytes;
+
 // Thirty-two characters a step on processors with AVX2 (asked at run time):
-// from pAt, while a step holds only number characters, commas, line ends,
-// blanks and tabs, counts the tokens that start in it (pInToken carries
+// from pAt, while the characters are number characters, commas, line ends,
+// blanks and tabs, counts the tokens that start among them (pInToken carries
 // whether the character before pAt is a token's) and moves pBoundary past
-// its last comma or line end. Stops at the first step that holds anything
-// else, or with fewer than 32 characters left; the tokens counted.
+// their last comma or line end. Stops at the first other character (pStopped
+// set, pAt on it), or with fewer than 32 characters left; the tokens
+// counted.
 __attribute__((target("avx2,popcnt"))) uint32_t ScanWideSteps(const unsigned char* pText,
                                                               uint32_t& pAt, uint32_t pEnd,
                                                               uint32_t& pInToken,
-                                                              uint32_t& pBoundary) {
-  const __m256i lDash = _mm256_set1_epi8('-');
-  const __m256i lSpan = _mm256_set1_epi8('9' - '-');
-  const __m256i lSlash = _mm256_set1_epi8('/');
-  const __m256i lPlus = _mm256_set1_epi8('+');
-  const __m256i lCase = _mm256_set1_epi8(0x20);
-  const __m256i lE = _mm256_set1_epi8('e');
-  const __m256i lComma = _mm256_set1_epi8(',');
-  const __m256i lFeed = _mm256_set1_epi8('\n');
-  const __m256i lReturn = _mm256_set1_epi8('\r');
-  const __m256i lSpace = _mm256_set1_epi8(' ');
-  const __m256i lTab = _mm256_set1_epi8('\t');
+                                                              uint32_t& pBoundary,
+                                                              bool& pStopped) {
+  // The characters compared against, loaded from the table rather than made
+  // at every call (most calls take a few steps between quotes); the empty
+  // asm keeps the compiler from making them again from the table's known
+  // contents.
+  const __m256i* lWide = reinterpret_cast<const __m256i*>(kWideBytes.mOf);
+  __asm__("" : "+r"(lWide));
+  const __m256i lDash = _mm256_load_si256(lWide + 0);
+  const __m256i lSpan = _mm256_load_si256(lWide + 1);
+  const __m256i lSlash = _mm256_load_si256(lWide + 2);
+  const __m256i lPlus = _mm256_load_si256(lWide + 3);
+  const __m256i lCase = _mm256_load_si256(lWide + 4);
+  const __m256i lE = _mm256_load_si256(lWide + 5);
+  const __m256i lComma = _mm256_load_si256(lWide + 6);
+  const __m256i lFeed = _mm256_load_si256(lWide + 7);
+  const __m256i lReturn = _mm256_load_si256(lWide + 8);
+  const __m256i lSpace = _mm256_load_si256(lWide + 9);
+  const __m256i lTab = _mm256_load_si256(lWide + 10);
   uint32_t lCount = 0;
   uint32_t lInToken = pInToken;
   uint32_t lAt = pAt;
+  pStopped = false;
   while (pEnd - lAt >= 32) {
     const __m256i lChunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pText + lAt));
     // '-' to '9' but '/', then '+', 'e' and 'E'.
@@ -129,12 +175,28 @@ __attribute__((target("avx2,popcnt"))) uint32_t ScanWideSteps(const unsigned cha
         _mm256_or_si256(_mm256_cmpeq_epi8(lChunk, lSpace), _mm256_cmpeq_epi8(lChunk, lTab));
     const uint32_t lKnown = static_cast<uint32_t>(
         _mm256_movemask_epi8(_mm256_or_si256(lToken, _mm256_or_si256(lBound, lBlank))));
-    if (lKnown != 0xffffffffu) break;
     // A token starts where a token byte follows one that is not.
     const uint32_t lTokens = static_cast<uint32_t>(_mm256_movemask_epi8(lToken));
+    const uint32_t lBoundBits = static_cast<uint32_t>(_mm256_movemask_epi8(lBound));
+    if (lKnown != 0xffffffffu) {
+      // The characters before the first other one (a quote, mostly) count
+      // alike.
+      const uint32_t lTaken = static_cast<uint32_t>(__builtin_ctz(~lKnown));
+      if (lTaken > 0) {
+        const uint32_t lMask = (1u << lTaken) - 1u;
+        lCount += static_cast<uint32_t>(
+            __builtin_popcount(lTokens & ~((lTokens << 1) | lInToken) & lMask));
+        lInToken = (lTokens >> (lTaken - 1)) & 1u;
+        if ((lBoundBits & lMask) != 0) {
+          pBoundary = lAt + static_cast<uint32_t>(32 - __builtin_clz(lBoundBits & lMask));
+        }
+        lAt += lTaken;
+      }
+      pStopped = true;
+      break;
+    }
     lCount += static_cast<uint32_t>(__builtin_popcount(lTokens & ~((lTokens << 1) | lInToken)));
     lInToken = lTokens >> 31;
-    const uint32_t lBoundBits = static_cast<uint32_t>(_mm256_movemask_epi8(lBound));
     if (lBoundBits != 0) pBoundary = lAt + static_cast<uint32_t>(32 - __builtin_clz(lBoundBits));
     lAt += 32;
   }
@@ -184,9 +246,14 @@ RunScan ScanValueRun(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
   while (pAt < pEnd) {
 #if defined(ZEVUDE_FBX_WIDE_SCAN)
     if (lWide && !lInVector && pAt >= lScalarUntil && pEnd - pAt >= 32) {
-      const uint32_t lFrom = pAt;
-      lCount += ScanWideSteps(pText, pAt, pEnd, lInToken, lBoundary);
-      if (pAt != lFrom) continue;
+      bool lStopped = false;
+      lCount += ScanWideSteps(pText, pAt, pEnd, lInToken, lBoundary, lStopped);
+      if (lStopped) {
+        // A quoted value is passed whole; anything else ends the run.
+        if (!ScanValueStep(pText, pAt, pEnd, lInToken, lCount, lBoundary)) break;
+        continue;
+      }
+      if (pAt >= pEnd) break;
     }
 #endif
 #if defined(__SSE2__)
@@ -248,6 +315,13 @@ RunScan ScanValueRun(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
   uint32_t lInAfter = 0;
   uint32_t lIgnored = 0;
   for (uint32_t lAt = lBoundary; lAt < pAt;) {
+    // Mostly the blanks that indent the next line (no other white space
+    // comes before pAt).
+    if (pText[lAt] == ' ' || pText[lAt] == '\t') {
+      lInAfter = 0;
+      lAt = EndOfBlanks(pText, lAt, pAt);
+      continue;
+    }
     if (!ScanValueStep(pText, lAt, pEnd, lInAfter, lAfter, lIgnored)) break;
   }
   return RunScan{pAt, lBoundary > lStart ? lBoundary : lStart, lCount - lAfter};
@@ -277,6 +351,9 @@ void KFbxAsciiBlockIndex::Begin() {
 }
 
 void KFbxAsciiBlockIndex::Add(const unsigned char* pPart, uint32_t pSize) {
+#if defined(ZEVUDE_FBX_WIDE_SCAN)
+  const bool lWide = __builtin_cpu_supports("avx2");
+#endif
   uint32_t i = 0;
   while (i < pSize) {
     if (mScan == Scan::eComment) {
@@ -287,7 +364,7 @@ void KFbxAsciiBlockIndex::Add(const unsigned char* pPart, uint32_t pSize) {
     }
     if (mScan == Scan::eQuoted) {
       // A quoted text ends at the next quote or line end.
-      while (i < pSize && pPart[i] != '"' && !IsLineEnd(pPart[i])) ++i;
+      i = EndOfQuoted(pPart, i, pSize);
       if (i < pSize) {
         if (pPart[i] == '"') ++i;
         mScan = Scan::ePlain;
@@ -295,7 +372,11 @@ void KFbxAsciiBlockIndex::Add(const unsigned char* pPart, uint32_t pSize) {
       continue;
     }
     // Plain text up to the next quote, brace or semicolon.
+#if defined(ZEVUDE_FBX_WIDE_SCAN)
+    i = lWide ? NextBlockMarkWide(pPart, i, pSize) : NextBlockMark(pPart, i, pSize);
+#else
     i = NextBlockMark(pPart, i, pSize);
+#endif
     if (i >= pSize) break;
     const unsigned char c = pPart[i++];
     if (c == ';') {

@@ -81,11 +81,16 @@ bool KFbxFieldInstance::Next(const KFbxFieldSection& pLevel, KFbxValueRef& pValu
     mRunCursor = lAt + lLength;
     return true;
   }
+  return NextInTextRun(pLevel, pValue);
+}
+
+bool KFbxFieldInstance::NextInTextRun(const KFbxFieldSection& pLevel, KFbxValueRef& pValue) {
+  const unsigned char* const d = pLevel.mData;
+  uint32_t lAt = mRunCursor;
   while (lAt < mRunEnd && Is(d[lAt], kRunBreak)) ++lAt;
   if (lAt < mRunEnd && d[lAt] == '"') {
     // A quoted text, closed on its line (checked when the level was parsed).
-    uint32_t lClose = lAt + 1;
-    while (lClose < mRunEnd && d[lClose] != '"') ++lClose;
+    const uint32_t lClose = EndOfQuoted(d, lAt + 1, mRunEnd);
     pValue = KFbxValueRef{lAt + 1, lClose - lAt - 1, 'S'};
     mRunCursor = lClose + 1;
     return true;
@@ -221,12 +226,13 @@ void TakeRunNumbers(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel
     if (lEnd - lAt >= 2 && d[lAt] == ',' && !Is(d[lAt + 1], kRunBreak)) {
       ++lAt;
     } else {
-      while (lAt < lEnd && Is(d[lAt], kRunBreak)) ++lAt;
+      lAt = EndOfRunBreaks(d, lAt, lEnd);
     }
     T lNumber;
     size_t lUsed = 0;
-    if (lAt < lEnd && d[lAt] != '"' &&
-        pPlain(reinterpret_cast<const char*>(d + lAt), lEnd - lAt, lNumber, lUsed)) {
+    // pPlain refuses an empty text and a quote, as it refuses any text but
+    // a plain number.
+    if (pPlain(reinterpret_cast<const char*>(d + lAt), lEnd - lAt, lNumber, lUsed)) {
       lCursor = lAt + static_cast<uint32_t>(lUsed);
       if (lCursor < lEnd && !Is(d[lCursor], kTokenEnd)) lCursor = EndOfToken(d, lCursor, lEnd);
       pValues[i] = lNumber;
