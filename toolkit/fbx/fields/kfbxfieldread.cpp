@@ -14,11 +14,9 @@ namespace {
 // Selects instance pInstance of field pField of pLevel, its value cursor at
 // the first value; the field's cursor follows it.
 void Select(KFbxFieldSection& pLevel, int pField, uint32_t pInstance) {
-  KFbxField& lField = pLevel.GetField(pField);
-  pLevel.mSelectedField = pField;
-  pLevel.mSelectedInstance = pInstance;
-  lField.mCursor = pInstance;
-  pLevel.GetInstance(lField, pInstance).ResetValues();
+  pLevel.Select(pField, pInstance);
+  pLevel.GetField(pField).mCursor = pInstance;
+  pLevel.Selected()->ResetValues();
 }
 
 // Selects the instance at the cursor of the field pFieldName; false, and

@@ -209,16 +209,22 @@ class KFbxFieldSection {
     return mInstances[mOrder[pField.mFirst + pIndex]];
   }
 
-  // Selection: the field and the instance (index within the field).
+  // Selection: the field and the instance (index within the field), and
+  // that instance, found once when selected (every value read asks for it).
   int mSelectedField = -1;
   uint32_t mSelectedInstance = 0;
-  KFbxFieldInstance* Selected() {
-    if (mSelectedField < 0 || mSelectedField >= GetFieldCount()) return nullptr;
-    const KFbxField& lField = mFields[static_cast<size_t>(mSelectedField)];
-    if (mSelectedInstance >= lField.mCount) return nullptr;
-    return &mInstances[mOrder[lField.mFirst + mSelectedInstance]];
+  // Selects instance pInstance (below its count) of field pField (a valid
+  // index).
+  void Select(int pField, uint32_t pInstance) {
+    mSelectedField = pField;
+    mSelectedInstance = pInstance;
+    mSelected = &GetInstance(mFields[static_cast<size_t>(pField)], pInstance);
   }
-  void Deselect() { mSelectedField = -1; }
+  KFbxFieldInstance* Selected() { return mSelected; }
+  void Deselect() {
+    mSelectedField = -1;
+    mSelected = nullptr;
+  }
   // Every field back to its first instance, nothing selected, every value
   // cursor at 0.
   void Rewind();
@@ -313,6 +319,7 @@ class KFbxFieldSection {
   int CompareNames(uint32_t pInstanceA, uint32_t pInstanceB) const;
 
   const KFbxAsciiBlockIndex* mAsciiIndex = nullptr;
+  KFbxFieldInstance* mSelected = nullptr;
   std::vector<KFbxFieldInstance> mInstances;
   std::vector<uint32_t> mOrder;
   std::vector<uint64_t> mKeys;  // the name key of each instance, while indexing

@@ -10,35 +10,67 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// The first eight bytes of a name, lower-cased, as a big-endian number
-// (shorter names padded with zero bytes): when the keys of two names differ,
-// they order the names as CompareNoCase does; equal keys need the full
-// comparison unless both names have the same length of at most eight bytes.
-uint64_t NameKey(const unsigned char* pName, size_t pLength) {
-  uint64_t lKey = 0;
-  if (pLength >= 8) {
-    for (int i = 0; i < 8; ++i) lKey = (lKey << 8) | pName[i];
-  } else {
-    for (size_t i = 0; i < 8; ++i) lKey = (lKey << 8) | (i < pLength ? pName[i] : 0u);
-  }
-  // ASCII capitals, eight at a time: a byte below 0x80 that is at least 'A'
-  // and at most 'Z' gains 0x20.
+// The eight bytes of pBytes with their ASCII capitals lower-cased (in any
+// byte order): a byte below 0x80 that is at least 'A' and at most 'Z' gains
+// 0x20.
+uint64_t LowerCase(uint64_t pBytes) {
   const uint64_t lHigh = 0x8080808080808080ull;
-  const uint64_t lLow = lKey & ~lHigh;
+  const uint64_t lLow = pBytes & ~lHigh;
   const uint64_t lCapital =
-      ((lLow + 0x3f3f3f3f3f3f3f3full) ^ (lLow + 0x2525252525252525ull)) & ~lKey & lHigh;
-  return lKey | (lCapital >> 2);
+      ((lLow + 0x3f3f3f3f3f3f3f3full) ^ (lLow + 0x2525252525252525ull)) & ~pBytes & lHigh;
+  return pBytes | (lCapital >> 2);
+}
+
+// The first eight bytes of a name of pLength bytes, lower-cased, as a
+// big-endian number (shorter names padded with zero bytes): when the keys of
+// two names differ, they order the names as CompareNoCase does; equal keys
+// need the full comparison unless both names have the same length of at
+// most eight bytes. pReadable (at least pLength) bytes may be read from
+// pName: with eight, the key is one load.
+uint64_t NameKey(const unsigned char* pName, size_t pLength, size_t pReadable) {
+  uint64_t lKey = 0;
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (pReadable >= 8) {
+    // One load, its bytes reversed, those past the name cleared.
+    std::memcpy(&lKey, pName, sizeof lKey);
+    lKey = __builtin_bswap64(lKey);
+    if (pLength < 8) lKey &= ~(~uint64_t(0) >> (8 * pLength));
+  } else {
+    for (size_t i = 0; i < pLength; ++i) lKey |= uint64_t(pName[i]) << (56 - 8 * i);
+  }
+#else
+  (void)pReadable;
+  for (size_t i = 0; i < pLength && i < 8; ++i) lKey |= uint64_t(pName[i]) << (56 - 8 * i);
+#endif
+  return LowerCase(lKey);
+}
+
+// Whether the pLength bytes (more than eight) at pA and pB, whose first
+// eight are alike without regard to case (their keys are equal), are all
+// alike so: eight a step, the last step overlapping the one before.
+bool SameNoCase(const unsigned char* pA, const unsigned char* pB, size_t pLength) {
+  for (size_t i = 8;; i += 8) {
+    if (i + 8 > pLength) i = pLength - 8;
+    uint64_t lA;
+    uint64_t lB;
+    std::memcpy(&lA, pA + i, sizeof lA);
+    std::memcpy(&lB, pB + i, sizeof lB);
+    if (lA != lB && LowerCase(lA) != LowerCase(lB)) return false;
+    if (i + 8 >= pLength) return true;
+  }
 }
 
 // Byte-wise comparison without regard to ASCII letter case, then by length;
 // eight bytes a step ("LayerElement..." names share long beginnings).
-int CompareNoCase(const unsigned char* pA, size_t pLengthA, const unsigned char* pB,
-                  size_t pLengthB) {
+// pReadableA and pReadableB bytes (at least the lengths) may be read from
+// pA and pB.
+int CompareNoCase(const unsigned char* pA, size_t pLengthA, size_t pReadableA,
+                  const unsigned char* pB, size_t pLengthB, size_t pReadableB) {
   const size_t lCommon = std::min(pLengthA, pLengthB);
   for (size_t i = 0; i < lCommon; i += 8) {
     const size_t lChunk = lCommon - i < 8 ? lCommon - i : 8;
-    const uint64_t lA = NameKey(pA + i, lChunk);
-    const uint64_t lB = NameKey(pB + i, lChunk);
+    const uint64_t lA = NameKey(pA + i, lChunk, pReadableA - i);
+    const uint64_t lB = NameKey(pB + i, lChunk, pReadableB - i);
     if (lA != lB) return lA < lB ? -1 : 1;
   }
   if (pLengthA == pLengthB) return 0;
@@ -54,8 +86,8 @@ int KFbxFieldSection::CompareNames(uint32_t pInstanceA, uint32_t pInstanceB) con
   const KFbxFieldInstance& lA = mInstances[pInstanceA];
   const KFbxFieldInstance& lB = mInstances[pInstanceB];
   if (lA.mNameLength == lB.mNameLength && lA.mNameLength <= 8) return 0;
-  return CompareNoCase(mData + lA.mNameOffset, lA.mNameLength, mData + lB.mNameOffset,
-                       lB.mNameLength);
+  return CompareNoCase(mData + lA.mNameOffset, lA.mNameLength, mSize - lA.mNameOffset,
+                       mData + lB.mNameOffset, lB.mNameLength, mSize - lB.mNameOffset);
 }
 
 void KFbxFieldSection::Index() {
@@ -77,12 +109,15 @@ void KFbxFieldSection::Index() {
   if (lSame == lCount) {
     mOrder.resize(lCount);
     for (uint32_t i = 0; i < lCount; ++i) mOrder[i] = i;
-    mFields.push_back(KFbxField{0, lCount, 0, nullptr, NameKey(lFirstName, lFirst.mNameLength)});
+    mFields.push_back(KFbxField{0, lCount, 0, nullptr,
+                                NameKey(lFirstName, lFirst.mNameLength, mSize - lFirst.mNameOffset)});
     return;
   }
   mKeys.resize(lCount);
   for (uint32_t i = 0; i < lCount; ++i) {
-    mKeys[i] = NameKey(mData + mInstances[i].mNameOffset, mInstances[i].mNameLength);
+    const KFbxFieldInstance& lInstance = mInstances[i];
+    mKeys[i] = NameKey(mData + lInstance.mNameOffset, lInstance.mNameLength,
+                       mSize - lInstance.mNameOffset);
   }
   mOrder.resize(lCount);
   for (uint32_t i = 0; i < lCount; ++i) mOrder[i] = i;
@@ -110,7 +145,8 @@ int KFbxFieldSection::FindField(const char* pName) const {
   if (!pName) return -1;
   const unsigned char* lName = reinterpret_cast<const unsigned char*>(pName);
   const size_t lLength = std::strlen(pName);
-  const uint64_t lKey = NameKey(lName, lLength);
+  // The name's terminating zero may be read too.
+  const uint64_t lKey = NameKey(lName, lLength, lLength + 1);
   size_t lLow = 0;
   size_t lHigh = mFields.size();
   while (lLow < lHigh) {
@@ -121,8 +157,14 @@ int KFbxFieldSection::FindField(const char* pName) const {
       lCompare = lField.mKey < lKey ? -1 : 1;
     } else {
       const KFbxFieldInstance& lFirst = mInstances[mOrder[lField.mFirst]];
+      // Most names found are the name asked for, often written alike.
+      if (lFirst.mNameLength == lLength && lLength > 8 &&
+          SameNoCase(mData + lFirst.mNameOffset, lName, lLength)) {
+        return static_cast<int>(lMiddle);
+      }
       if (lFirst.mNameLength != lLength || lLength > 8) {
-        lCompare = CompareNoCase(mData + lFirst.mNameOffset, lFirst.mNameLength, lName, lLength);
+        lCompare = CompareNoCase(mData + lFirst.mNameOffset, lFirst.mNameLength,
+                                 mSize - lFirst.mNameOffset, lName, lLength, lLength + 1);
       }
     }
     if (lCompare == 0) return static_cast<int>(lMiddle);
@@ -149,7 +191,7 @@ const char* KFbxFieldSection::GetFieldName(int pIndex) {
 void KFbxFieldSection::Rewind() {
   for (KFbxField& lField : mFields) lField.mCursor = 0;
   for (KFbxFieldInstance& lInstance : mInstances) lInstance.ResetValues();
-  mSelectedField = -1;
+  Deselect();
 }
 
 }  // namespace zevude_2006_11_1

@@ -70,7 +70,7 @@ void KFbxFieldSection::Clear() {
   mOrder.clear();
   mFields.clear();
   mText.Clear();
-  mSelectedField = -1;
+  Deselect();
   mSelectedInstance = 0;
   mEnd = 0;
   mStart = 0;
