@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "fbx/internal/kfbxasciiscan.h"
 #include "fbx/internal/kfbxfieldsection.h"
 #include "fbx/internal/kfbxnumbertext.h"
@@ -262,7 +266,15 @@ void TakeUniform(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T
   if (pLevel.mSwap) {
     for (uint32_t i = 0; i < lRead; ++i, lAt += lStep) pValues[i] = pRead(lAt, true);
   } else {
-    for (uint32_t i = 0; i < lRead; ++i, lAt += lStep) pValues[i] = pRead(lAt, false);
+    // Four values a step: the loop's own count and test once for four.
+    uint32_t i = 0;
+    for (; lRead - i >= 4; i += 4, lAt += 4 * lStep) {
+      pValues[i] = pRead(lAt, false);
+      pValues[i + 1] = pRead(lAt + lStep, false);
+      pValues[i + 2] = pRead(lAt + 2 * lStep, false);
+      pValues[i + 3] = pRead(lAt + 3 * lStep, false);
+    }
+    for (; i < lRead; ++i, lAt += lStep) pValues[i] = pRead(lAt, false);
   }
   pInstance.mRunCursor += lRead * lStep;
   pInstance.mValueCursor += lRead;
@@ -325,11 +337,26 @@ namespace {
 // The bytes of the text pData (pLength bytes) before its first zero byte, as
 // a C string reads it; pTwoParts tells whether the text is an object name
 // stored as its name part, 0x00, 0x01 and its class part (binary files).
-uint32_t TextPart(const unsigned char* pData, uint32_t pLength, bool& pTwoParts) {
-  const void* lZero = std::memchr(pData, 0, pLength);
-  const uint32_t lPart =
-      lZero ? static_cast<uint32_t>(static_cast<const unsigned char*>(lZero) - pData) : pLength;
-  pTwoParts = lZero && lPart + 1 < pLength && pData[lPart + 1] == 0x01;
+// pReadable (at least pLength) bytes may be read from pData: a text of up to
+// sixteen bytes with sixteen readable is looked through in one step.
+uint32_t TextPart(const unsigned char* pData, uint32_t pLength, size_t pReadable,
+                  bool& pTwoParts) {
+  uint32_t lPart = pLength;
+#if defined(__SSE2__)
+  if (pLength <= 16 && pReadable >= 16) {
+    const __m128i lChunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pData));
+    const unsigned lZeros =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lChunk, _mm_setzero_si128()))) &
+        ((1u << pLength) - 1u);
+    if (lZeros != 0) lPart = static_cast<uint32_t>(__builtin_ctz(lZeros));
+  } else
+#endif
+  {
+    (void)pReadable;
+    const void* lZero = std::memchr(pData, 0, pLength);
+    if (lZero) lPart = static_cast<uint32_t>(static_cast<const unsigned char*>(lZero) - pData);
+  }
+  pTwoParts = lPart + 1 < pLength && pData[lPart + 1] == 0x01;
   return lPart;
 }
 
@@ -372,7 +399,7 @@ const char* KFbxFieldInstance::GetString(KFbxFieldSection& pLevel) {
   // Binary texts end at their first zero byte, as a C string would; an
   // object name in two parts is joined.
   bool lTwoParts = false;
-  const uint32_t lPart = TextPart(lData, lLength, lTwoParts);
+  const uint32_t lPart = TextPart(lData, lLength, pLevel.mSize - lValue.mOffset, lTwoParts);
   if (lTwoParts) return JoinNameParts(pLevel, lData, lLength, lPart);
   lText = pLevel.mText.Copy(lData, lPart);
   return lText ? lText : "";
@@ -384,7 +411,8 @@ const char* KFbxFieldInstance::GetText(KFbxFieldSection& pLevel, size_t& pLength
   if (!Next(pLevel, lValue) || lValue.mLetter != 'S') return "";
   const unsigned char* lData = pLevel.mData + lValue.mOffset;
   bool lTwoParts = false;
-  const uint32_t lPart = TextPart(lData, lValue.mLength, lTwoParts);
+  const uint32_t lPart =
+      TextPart(lData, lValue.mLength, pLevel.mSize - lValue.mOffset, lTwoParts);
   if (pLevel.mBinary && lTwoParts) {
     const char* lJoined = JoinNameParts(pLevel, lData, lValue.mLength, lPart);
     pLength = std::strlen(lJoined);
