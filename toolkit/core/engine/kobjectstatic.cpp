@@ -300,7 +300,9 @@ KProperty* KObject::GetObservedStaticProperty(int pIndex) {
   return PeekStaticProperty(pIndex);
 }
 
-void KObject::MakeAllStaticProperties() {
+// Kept out of its callers: the asks for an observed plug, once per value
+// written, stay a few instructions when nobody listens.
+__attribute__((noinline)) void KObject::MakeAllStaticProperties() {
   for (int i = 0; i < GetStaticPropertyCount(); ++i) {
     if (IsStaticPropertyListed(i)) GetStaticProperty(i);
   }
@@ -390,6 +392,15 @@ bool KObject::WriteStaticValue(int pIndex, const void* pValue) {
   if (KProperty* lPlug = GetObservedStaticProperty(pIndex)) return lPlug->SetValue(pValue);
   const KPropertyDescriptor& lDescriptor = mLayout->Get(pIndex);
   const KStaticPropertyHooks* lHooks = lDescriptor.mHooks;
+  if (!lHooks && !kstaticvalue::OwnsMemory(lDescriptor.mStorage)) {
+    // No hook can change the value or look at it: nothing runs between the
+    // read of pValue and the store, which copies as a move would.
+    void* lSlot = MutableStaticSlot(pIndex);
+    if (!lSlot) return false;
+    kstaticvalue::Store(lDescriptor.mStorage, lSlot, pValue);
+    OnStaticValueWritten(pIndex);
+    return true;
+  }
   ValueCopy lNew(lDescriptor.mStorage, pValue);
   if (lHooks && lHooks->mAdjust) lHooks->mAdjust(this, pIndex, lNew.Get());
   void* lSlot = MutableStaticSlot(pIndex);
@@ -473,16 +484,17 @@ int KObject::IndexOfProperty(const KProperty* pProperty) const {
 
 // --- typed access without a plug -------------------------------------------------------------
 
-int32_t KStaticValueAccess::GetType() const { return mObject->GetStaticDescriptor(mIndex).mTypeCode; }
+KStaticValueAccess::KStaticValueAccess(KObject* pObject, int pIndex)
+    : mObject(pObject), mIndex(pIndex), mDescriptor(&pObject->GetStaticDescriptor(pIndex)) {}
 
-EKValueStorage KStaticValueAccess::GetValueStorage() const {
-  return mObject->GetStaticDescriptor(mIndex).mStorage;
-}
+int32_t KStaticValueAccess::GetType() const { return mDescriptor->mTypeCode; }
+
+EKValueStorage KStaticValueAccess::GetValueStorage() const { return mDescriptor->mStorage; }
 
 bool KStaticValueAccess::IsNumeric() const { return kconvert::IsNumericType(GetType()); }
 
 bool KStaticValueAccess::IsAnimatable() const {
-  return (mObject->GetStaticDescriptor(mIndex).mDataFlags & kPropertyAnimatable) != 0;
+  return (mDescriptor->mDataFlags & kPropertyAnimatable) != 0;
 }
 
 int KStaticValueAccess::GetInt() { return kconvert::GetInt(*this); }

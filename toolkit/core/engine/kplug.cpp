@@ -288,15 +288,26 @@ int KPlug::GetDstConnectionFlags(int pIndex) const {
 
 int KPlug::FindSrcIndex(const KPlug* pPlug) const {
   if (mSourceIndex) {
-    const int lCount = mSourceIndex->Count(pPlug);
+    int lHint = 0;
+    const int lCount = mSourceIndex->Count(pPlug, lHint);
     if (lCount == 0) return -1;
     if (lCount == 1) {
-      // Its only entry is the last one: searched from both ends at once, so
-      // that a source near the front (lists are emptied from the front when
-      // a scene goes) costs no walk of the whole list.
-      for (int i = 0, j = mSrcCount - 1; i <= j; ++i, --j) {
-        if (mConnections[j].mPlug == pPlug) return j;
-        if (mConnections[i].mPlug == pPlug) return i;
+      // Its only entry is looked for around where it was last known to
+      // stand (below first: entries before it going is what moves it most
+      // often) and from both ends of the list at once: one in the middle of
+      // a long list (a scene's, as its objects go one by one) costs no walk
+      // of half the list, nor one near an end (lists are emptied from the
+      // front when a scene goes).
+      if (lHint >= mSrcCount) lHint = mSrcCount - 1;
+      if (lHint < 0) lHint = 0;
+      for (int d = 0, lLast = mSrcCount - 1; d <= lLast - d; ++d) {
+        const int lAt[4] = {lHint - d, lHint + 1 + d, d, lLast - d};
+        for (int lPosition : lAt) {
+          if (lPosition >= 0 && lPosition <= lLast && mConnections[lPosition].mPlug == pPlug) {
+            if (lPosition != lHint) mSourceIndex->SetHint(pPlug, lPosition);
+            return lPosition;
+          }
+        }
       }
       return -1;
     }

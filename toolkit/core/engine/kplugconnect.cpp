@@ -587,13 +587,13 @@ bool KPlugConnector::InsertSource(KPlug& pPlug, int pIndex, const KPlugConnectio
   *lAt = pEntry;
   ++pPlug.mSrcCount;
   if (pPlug.mSourceIndex) {
-    if (!pPlug.mSourceIndex->Add(pEntry.mPlug)) DropSourceIndex(pPlug);
+    if (!pPlug.mSourceIndex->Add(pEntry.mPlug, pIndex)) DropSourceIndex(pPlug);
   } else if (pPlug.mSrcCount > KPlugSourceIndex::kIndexedSources) {
     // Sized for twice the sources it starts with, so that a growing list
     // does not rehash soon.
     pPlug.mSourceIndex = KPlugSourceIndex::Create(pPlug.mSrcCount * 2);
     for (int i = 0; pPlug.mSourceIndex && i < pPlug.mSrcCount; ++i) {
-      if (!pPlug.mSourceIndex->Add(pPlug.mConnections[i].mPlug)) DropSourceIndex(pPlug);
+      if (!pPlug.mSourceIndex->Add(pPlug.mConnections[i].mPlug, i)) DropSourceIndex(pPlug);
     }
   }
   return true;

@@ -59,7 +59,7 @@ bool KPlugSourceIndex::Rehash(uint32_t pCapacity) {
   Slot* lSlots = static_cast<Slot*>(
       KObjectArena::AllocateTagged(KObjectArena::GetCurrent(), sizeof(Slot) * pCapacity));
   if (!lSlots) return false;
-  for (uint32_t i = 0; i < pCapacity; ++i) lSlots[i] = Slot{nullptr, 0};
+  for (uint32_t i = 0; i < pCapacity; ++i) lSlots[i] = Slot{nullptr, 0, 0};
   Slot* lOld = mSlots;
   const uint32_t lOldCapacity = lOld ? mMask + 1 : 0;
   mSlots = lSlots;
@@ -72,7 +72,7 @@ bool KPlugSourceIndex::Rehash(uint32_t pCapacity) {
   return true;
 }
 
-bool KPlugSourceIndex::Add(const KPlug* pPlug) {
+bool KPlugSourceIndex::Add(const KPlug* pPlug, int pPosition) {
   uint32_t i = Find(pPlug);
   if (mSlots[i].mPlug) {
     ++mSlots[i].mCount;
@@ -82,7 +82,7 @@ bool KPlugSourceIndex::Add(const KPlug* pPlug) {
     if (mMask + 1 >= 0x40000000u || !Rehash((mMask + 1) * 2)) return false;
     i = Find(pPlug);
   }
-  mSlots[i] = Slot{pPlug, 1};
+  mSlots[i] = Slot{pPlug, 1, pPosition};
   ++mUsed;
   return true;
 }
@@ -103,13 +103,24 @@ void KPlugSourceIndex::Remove(const KPlug* pPlug) {
     mSlots[i] = mSlots[j];
     i = j;
   }
-  mSlots[i] = Slot{nullptr, 0};
+  mSlots[i] = Slot{nullptr, 0, 0};
   --mUsed;
 }
 
 int KPlugSourceIndex::Count(const KPlug* pPlug) const {
   const Slot& lSlot = mSlots[Find(pPlug)];
   return lSlot.mPlug ? lSlot.mCount : 0;
+}
+
+int KPlugSourceIndex::Count(const KPlug* pPlug, int& pHint) const {
+  const Slot& lSlot = mSlots[Find(pPlug)];
+  pHint = lSlot.mHint;
+  return lSlot.mPlug ? lSlot.mCount : 0;
+}
+
+void KPlugSourceIndex::SetHint(const KPlug* pPlug, int pPosition) {
+  Slot& lSlot = mSlots[Find(pPlug)];
+  if (lSlot.mPlug) lSlot.mHint = pPosition;
 }
 
 }  // namespace zevude_2006_11_1

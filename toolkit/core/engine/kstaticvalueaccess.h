@@ -8,6 +8,7 @@
 namespace zevude_2006_11_1 {
 
 class KObject;
+struct KPropertyDescriptor;
 
 // The typed operations of a core property (KProperty::GetInt ...
 // SetFromString, GetValue, SetValue) on the value of a static property
@@ -19,7 +20,7 @@ class KObject;
 // static properties.
 class KStaticValueAccess {
  public:
-  KStaticValueAccess(KObject* pObject, int pIndex) : mObject(pObject), mIndex(pIndex) {}
+  KStaticValueAccess(KObject* pObject, int pIndex);
 
   int32_t GetType() const;
   EKValueStorage GetValueStorage() const;
@@ -48,6 +49,8 @@ class KStaticValueAccess {
  private:
   KObject* mObject;
   int mIndex;
+  // The layout's description of the property, looked up once.
+  const KPropertyDescriptor* mDescriptor;
 };
 
 }  // namespace zevude_2006_11_1

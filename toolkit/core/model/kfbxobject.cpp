@@ -336,15 +336,17 @@ void KFbxObject::ConnectToScene(KFbxObject* pScene) {
     // Refused: the object is not in the scene, and neither go its sources.
     if (GetScene() != pScene) return;
   }
-  // The sources can change only when one of them joins the scene: the
-  // count is asked again after each that does.
-  int lCount = GetSrcObjectCount(ClassId);
-  for (int i = 0; i < lCount; ++i) {
-    KFbxObject* lSource = static_cast<KFbxObject*>(GetSrcObject(ClassId, i));
-    if (lSource && lSource != pScene && !lSource->GetScene()) {
-      lSource->ConnectToScene(pScene);
-      lCount = GetSrcObjectCount(ClassId);
-    }
+  // The object sources, in order, picked from all the sources as the class
+  // query would: no list of this object's object sources is made for the
+  // walk (it would be kept up to date at each later connection). The
+  // sources can change only when one of them joins the scene: the count is
+  // asked at each step.
+  KPlug* lPlug = GetKPlug(0);
+  for (int i = 0; lPlug && i < lPlug->GetSrcCount(); ++i) {
+    KFbxPlug* lSource = KPlugToFbxPlug(lPlug->GetSrcAt(i));
+    if (!lSource || !lSource->IsRuntime(ClassId)) continue;
+    KFbxObject* lObject = static_cast<KFbxObject*>(lSource);
+    if (lObject != pScene && !lObject->GetScene()) lObject->ConnectToScene(pScene);
   }
 }
 

@@ -150,6 +150,18 @@ bool KFbxProperty::Get(void* pBuffer, EFbxType pType) const {
   }
   KProperty* lPlug = mObject->GetKObject()->PeekStaticProperty(mIndex);
   if (!TypesAgree(lType, pType)) return false;
+  if (lType != eFbxTime && PlainValueSize(lType) > 0) {
+    // Numbers, vectors and matrices through plain room: nothing to make or
+    // free for them.
+    double lPlain[16] = {};
+    if (lPlug) {
+      ReadCore(*lPlug, lType, lPlain);
+    } else {
+      KStaticValueAccess lAccess(mObject->GetKObject(), mIndex);
+      ReadCore(lAccess, lType, lPlain);
+    }
+    return ConvertPropertyValue(pBuffer, pType, lPlain, static_cast<EFbxType>(lType));
+  }
   AnyValue lValue;
   if (lPlug) {
     ReadCore(*lPlug, lType, lValue.For(lType));
@@ -217,43 +229,63 @@ KTime KFbxProperty::GetTime() const {
 
 // --- comparing and copying --------------------------------------------------------
 
-bool KFbxProperty::IsEqual(const KFbxProperty& pOther) const {
-  if (!IsValid() || !pOther.IsValid()) return false;
-  const EFbxType lType = static_cast<EFbxType>(GetValueType());
-  AnyValue lMine;
-  AnyValue lTheirs;
-  if (!Get(lMine.For(lType), lType) || !pOther.Get(lTheirs.For(lType), lType)) return false;
-  switch (lType) {
+namespace {
+
+// Whether two values of plain value type pType (see PlainValueSize), each
+// at the start of its room, are equal as values of that type (doubles
+// compared exactly).
+bool PlainValuesEqual(int32_t pType, const double* pMine, const double* pTheirs) {
+  switch (pType) {
     case eFbxBool: {
       bool lA, lB;
-      std::memcpy(&lA, lMine.mDoubles, sizeof(lA));
-      std::memcpy(&lB, lTheirs.mDoubles, sizeof(lB));
+      std::memcpy(&lA, pMine, sizeof(lA));
+      std::memcpy(&lB, pTheirs, sizeof(lB));
       return lA == lB;
     }
     case eFbxInt:
     case eFbxEnum: {
       int32_t lA, lB;
-      std::memcpy(&lA, lMine.mDoubles, sizeof(lA));
-      std::memcpy(&lB, lTheirs.mDoubles, sizeof(lB));
+      std::memcpy(&lA, pMine, sizeof(lA));
+      std::memcpy(&lB, pTheirs, sizeof(lB));
       return lA == lB;
     }
     case eFbxFloat: {
       float lA, lB;
-      std::memcpy(&lA, lMine.mDoubles, sizeof(lA));
-      std::memcpy(&lB, lTheirs.mDoubles, sizeof(lB));
+      std::memcpy(&lA, pMine, sizeof(lA));
+      std::memcpy(&lB, pTheirs, sizeof(lB));
       return lA == lB;
     }
     case eFbxDouble:
     case eFbxDouble3:
     case eFbxDouble4:
     case eFbxDouble44: {
-      // Values compared as their own type (exact comparison of doubles).
-      const int lCount = lType == eFbxDouble ? 1 : DoubleCount(lType);
+      const int lCount = pType == eFbxDouble ? 1 : DoubleCount(pType);
       for (int i = 0; i < lCount; ++i) {
-        if (!(lMine.mDoubles[i] == lTheirs.mDoubles[i])) return false;
+        if (!(pMine[i] == pTheirs[i])) return false;
       }
       return true;
     }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool KFbxProperty::IsEqual(const KFbxProperty& pOther) const {
+  if (!IsValid() || !pOther.IsValid()) return false;
+  const EFbxType lType = static_cast<EFbxType>(GetValueType());
+  if (lType != eFbxTime && PlainValueSize(lType) > 0) {
+    // Numbers, vectors and matrices read into plain room.
+    double lMine[16] = {};
+    double lTheirs[16] = {};
+    return Get(lMine, lType) && pOther.Get(lTheirs, lType) &&
+           PlainValuesEqual(lType, lMine, lTheirs);
+  }
+  AnyValue lMine;
+  AnyValue lTheirs;
+  if (!Get(lMine.For(lType), lType) || !pOther.Get(lTheirs.For(lType), lType)) return false;
+  switch (lType) {
     case eFbxString:
       return lMine.mString == lTheirs.mString;
     case eFbxTime:

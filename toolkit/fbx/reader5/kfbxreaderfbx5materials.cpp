@@ -1,6 +1,7 @@
 // FBX 5 files: materials, textures, videos, the "Media" section and the
 // merging of equal textures and materials.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -127,6 +128,8 @@ void MergeEqualObjects(IFbxObject& pFbx, KFbxScene& pScene, const std::vector<T*
   std::unordered_map<uint64_t, std::vector<size_t>> lGroups;
   for (size_t i = 0; i < lCount; ++i) lGroups[lKeys[i]].push_back(i);
   std::unordered_map<T*, T*> lInto;
+  // The merged objects in the order of pItems (the order they were made).
+  std::vector<size_t> lMerged;
   for (size_t j = 0; j < lCount; ++j) {
     if (!pItems[j] || lInto.count(pItems[j])) continue;
     const std::vector<size_t>& lGroup = lGroups[lKeys[j]];
@@ -135,10 +138,12 @@ void MergeEqualObjects(IFbxObject& pFbx, KFbxScene& pScene, const std::vector<T*
       if (pItems[i] && pItems[i] != pItems[j] && !lInto.count(pItems[i]) &&
           pSame(*pItems[i], *pItems[j])) {
         lInto[pItems[i]] = pItems[j];
+        lMerged.push_back(i);
       }
     }
   }
   if (lInto.empty()) return;
+  std::sort(lMerged.begin(), lMerged.end());
   for (int g = 0; g < pScene.GetGeometryCount(); ++g) {
     KFbxGeometry* lGeometry = pScene.GetGeometry(g);
     for (int l = 0; lGeometry && l < lGeometry->GetLayerCount(); ++l) {
@@ -153,19 +158,29 @@ void MergeEqualObjects(IFbxObject& pFbx, KFbxScene& pScene, const std::vector<T*
     }
   }
   // The merged objects leave the name map in one pass over it.
-  std::unordered_set<const KFbxObject*> lMerged;
-  for (const auto& lPair : lInto) lMerged.insert(lPair.first);
-  pFbx.RemoveObjectEntries(lMerged);
-  for (const auto& lPair : lInto) {
+  std::unordered_set<const KFbxObject*> lNames;
+  for (const auto& lPair : lInto) lNames.insert(lPair.first);
+  pFbx.RemoveObjectEntries(lNames);
+  // Their destinations (but the scene) move to the object each is merged
+  // into, in the order the merged objects were made.
+  for (const size_t i : lMerged) {
+    T* lItem = pItems[i];
+    T* lTarget = lInto[lItem];
     std::vector<KFbxPlug*> lDestinations;
-    for (int d = 0; KFbxPlug* lDst = lPair.first->GetDstObject(KFbxClassId(), d); ++d) {
+    for (int d = 0; KFbxPlug* lDst = lItem->GetDstObject(KFbxClassId(), d); ++d) {
       if (lDst != &pScene) lDestinations.push_back(lDst);
     }
     for (KFbxPlug* lDst : lDestinations) {
-      if (!lDst->IsConnectedSrcObject(lPair.second)) lDst->ConnectSrcObject(lPair.second);
+      if (!lDst->IsConnectedSrcObject(lTarget)) lDst->ConnectSrcObject(lTarget);
     }
-    pScene.DisconnectSrcObject(lPair.first);
-    lPair.first->Destroy();
+  }
+  // Then they go, the last made first: no object made before one that goes
+  // moves in the scene's and the manager's long lists, where each is then
+  // found at once.
+  for (auto lAt = lMerged.rbegin(); lAt != lMerged.rend(); ++lAt) {
+    T* lItem = pItems[*lAt];
+    pScene.DisconnectSrcObject(lItem);
+    lItem->Destroy();
   }
 }
 

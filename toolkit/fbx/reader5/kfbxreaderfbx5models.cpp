@@ -338,11 +338,11 @@ bool KFbxReaderFbx::CanKeepDefaultTakePending(KFbxNode& pNode) {
   const int lCount = pNode.GetPropertyCount();
   for (int i = 0; i < lCount; ++i) {
     const char* lName = pNode.GetProperty(i).GetName();
-    if (!lName || lName[0] == '\0' || lName[1] == '\0' || std::strchr(lName, '/') ||
-        CompareNoCase(lName, "Transform") == 0) {
-      return false;
-    }
-    if (CompareNoCase(lName, "Visibility") == 0 && ++lVisibility > 1) return false;
+    if (!lName || lName[0] == '\0' || lName[1] == '\0' || std::strchr(lName, '/')) return false;
+    // The names compared only when their first letter agrees.
+    const char lFirst = static_cast<char>(lName[0] | 0x20);
+    if (lFirst == 't' && CompareNoCase(lName, "Transform") == 0) return false;
+    if (lFirst == 'v' && CompareNoCase(lName, "Visibility") == 0 && ++lVisibility > 1) return false;
   }
   return true;
 }

@@ -131,10 +131,20 @@ KFbxSurfaceMaterial& KFbxSurfaceMaterial::Copy(const KFbxSurfaceMaterial& pSourc
 }
 
 bool KFbxSurfaceMaterial::HasSamePropertyValues(const KFbxSurfaceMaterial& pOther) const {
+  const int lOtherCount = pOther.GetPropertyCount();
   for (int i = 0; i < GetPropertyCount(); ++i) {
     const KFbxProperty lMine = GetProperty(i);
-    const KFbxProperty lTheirs = pOther.FindPropertyOfType(lMine.GetName(),
-                                                           lMine.GetPropertyDataType());
+    const char* lName = lMine.GetName();
+    const KFbxTypeHandle lType = lMine.GetPropertyDataType();
+    // Materials of one class list their properties in one order: pOther's
+    // property at the same place is the one of the name when no property
+    // before it has that name (a hashed look-up, no walk of the list).
+    KFbxProperty lTheirs;
+    if (i < lOtherCount && pOther.FindPropertyIndex(lName) == i) {
+      lTheirs = pOther.GetProperty(i);
+      if (lTheirs.GetPropertyDataType() != lType) lTheirs = KFbxProperty();
+    }
+    if (!lTheirs.IsValid()) lTheirs = pOther.FindPropertyOfType(lName, lType);
     if (!lTheirs.IsValid() || !lMine.IsEqual(lTheirs)) return false;
   }
   return true;

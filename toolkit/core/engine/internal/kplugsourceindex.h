@@ -26,18 +26,26 @@ class KPlugSourceIndex {
   KPlugSourceIndex(const KPlugSourceIndex&) = delete;
   KPlugSourceIndex& operator=(const KPlugSourceIndex&) = delete;
 
-  // Counts one more entry of pPlug; false when the table had to grow and
-  // could not (the index is then no longer complete and must be dropped).
-  bool Add(const KPlug* pPlug);
+  // Counts one more entry of pPlug, standing at source position pPosition;
+  // false when the table had to grow and could not (the index is then no
+  // longer complete and must be dropped).
+  bool Add(const KPlug* pPlug, int pPosition);
   // Counts one entry of pPlug less (nothing when it has none).
   void Remove(const KPlug* pPlug);
   // The number of entries of pPlug.
   int Count(const KPlug* pPlug) const;
+  // The number of entries of pPlug, and in pHint where its entry was last
+  // known to stand (positions shift as entries before it come and go, so
+  // the entry is looked for around it).
+  int Count(const KPlug* pPlug, int& pHint) const;
+  // Where pPlug's entry was found (nothing when it has none).
+  void SetHint(const KPlug* pPlug, int pPosition);
 
  private:
   struct Slot {
     const KPlug* mPlug;  // null: free
     int mCount;
+    int mHint;  // a recent position of its (first) entry
   };
 
   KPlugSourceIndex() = default;
