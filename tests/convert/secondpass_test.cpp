@@ -191,6 +191,35 @@ TEST_F(SecondPassTest, SkinClustersAndJointOrientationsWrittenAgainGiveTheSameFb
   }
 }
 
+// An image named only by the absolute URI of a file that is not here: each
+// output names it by that absolute name and makes no relative one from the
+// folder it was read in or written to ("../../textures/stone.png" would
+// name a file that is nowhere), and converting again keeps it so.
+TEST_F(SecondPassTest, AnAbsoluteImageOfAnotherMachineStaysAbsolute) {
+  const std::string lSource = std::string(ZEVUDE_TEST_DATA_DIR) + "/collada/morph_shared.dae";
+  ASSERT_NE(FileText(lSource).find("<init_from>file:///textures/stone.png</init_from>"), std::string::npos);
+  const struct {
+    const Output& mOutput;
+    std::vector<std::string> mNames;  // the texts the output names the image by
+  } kCases[] = {
+      {kOutputs[0], {"FileName: \"/textures/stone.png\"", "Filename: \"/textures/stone.png\""}},
+      {kOutputs[1], {"Filename: \"/textures/stone.png\""}},
+      {kOutputs[2], {"<init_from>file:///textures/stone.png</init_from>"}},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mOutput.mLabel);
+    ExpectSecondPassSame(lSource, lCase.mOutput);
+    for (const char* lPass : {"first.", "second."}) {
+      const std::string lText = FileText(PathOf(lPass + std::string(lCase.mOutput.mExtension)));
+      for (const std::string& lName : lCase.mNames) EXPECT_NE(lText.find(lName), std::string::npos) << lName;
+      EXPECT_EQ(lText.find("../textures"), std::string::npos) << lPass;
+      if (lCase.mOutput.mExtension == std::string("fbx")) {
+        EXPECT_NE(lText.find("RelativeFilename: \"\""), std::string::npos) << lPass;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace convert_test
 }  // namespace zevude_2006_11_1
