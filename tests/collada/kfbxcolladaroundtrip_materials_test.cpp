@@ -476,11 +476,15 @@ TEST_F(ColladaMaterialsTest, ReportsReachTheImportersAndExportersMessage) {
   // A read with warnings.
   KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
   lImporter->SetFileFormat(GetIOPluginRegistry()->FindReaderByExtension("dae"));
-  ASSERT_TRUE(lImporter->Initialize(WriteTemporary(OneImageTwoEffects()).c_str()));
+  std::string lDocument = OneImageTwoEffects();
+  const std::string kRelative = "<init_from>maps/crate.png</init_from>";
+  ASSERT_NE(lDocument.find(kRelative), std::string::npos);
+  lDocument.replace(lDocument.find(kRelative), kRelative.size(), "<init_from>http://host/crate.png</init_from>");
+  ASSERT_TRUE(lImporter->Initialize(WriteTemporary(lDocument).c_str()));
   ASSERT_TRUE(lImporter->Import(*mScene));
   std::string lMessage = lImporter->GetMessage().Buffer();
-  EXPECT_NE(lMessage.find("Warning: Image file path maps/crate.png does not begin with \"./\", \"file://\" or "
-                          "\"file:///\". Some textures might not be loaded.\n"),
+  EXPECT_NE(lMessage.find("Warning: Image file path http://host/crate.png names no file of this machine (only "
+                          "\"file:\" URIs and relative references do). Some textures might not be loaded.\n"),
             std::string::npos)
       << lMessage;
   // Every line of the notification is a line of the message.

@@ -1,6 +1,7 @@
 #include "collada_test_util.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "collada/internal/kcolladareaderimpl.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -662,30 +663,56 @@ std::string MaterialScene(const std::string& pImages, const std::string& pEffect
   return lText;
 }
 
+// Relative references (as our own writer makes them) resolve from the
+// document's folder without a word; an absolute name keeps no relative one
+// (where it lies from here is not known); a URI of another scheme names no
+// file here and is warned about.
 TEST_F(ColladaTest, ImagePathsAndTheirWarnings) {
+  const struct {
+    const char* id;
+    const char* uri;
+    const char* absolute;  // the file name, or null for the relative one under the folder
+    const char* relative;  // the relative name kept
+  } kCases[] = {
+      {"a", "file:///tex/rock.png", "/tex/rock.png", ""},
+      {"b", "./maps/rel.png", nullptr, "maps/rel.png"},
+      {"c", "plain.png", nullptr, "plain.png"},
+      {"d", "file:///C|/maps/x.tif", "C:/maps/x.tif", ""},
+      {"e", "../up/my%20wall.png", nullptr, "../up/my wall.png"},
+      {"f", "file:/abs/f.png", "/abs/f.png", ""},
+      {"g", "http://host/g.png", "http://host/g.png", ""},
+  };
+  std::string lImages;
+  std::string lTextures;
+  for (const auto& lCase : kCases) {
+    lImages += std::string("<image id='") + lCase.id + "'><init_from>" + lCase.uri + "</init_from></image>";
+    lTextures += std::string("<texture texture='") + lCase.id + "'/>";
+  }
   ASSERT_TRUE(ReadText(MaterialScene(
-      "<image id='a'><init_from>file:///tex/rock.png</init_from></image>"
-      "<image id='b'><init_from>./maps/rel.png</init_from></image>"
-      "<image id='c'><init_from>plain.png</init_from></image>"
-      "<image id='d'><init_from>file:///C|/maps/x.tif</init_from></image>",
-      "<effect id='fx'><profile_COMMON><technique><lambert><diffuse>"
-      "<texture texture='a'/><texture texture='b'/><texture texture='c'/><texture texture='d'/>"
-      "</diffuse></lambert></technique></profile_COMMON></effect>",
+      lImages,
+      "<effect id='fx'><profile_COMMON><technique><lambert><diffuse>" + lTextures +
+          "</diffuse></lambert></technique></profile_COMMON></effect>",
       "<material id='m'><instance_effect url='#fx'/></material>", {"m"})));
+  const std::string lFolder = mTemporaryFiles.back().substr(0, mTemporaryFiles.back().rfind('/'));
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.uri);
+    KFbxTexture* lTexture = mScene->FindTextureByName(lCase.id);
+    ASSERT_NE(lTexture, nullptr);
+    if (lCase.absolute) {
+      EXPECT_STREQ(lTexture->GetFileName(), lCase.absolute);
+    } else {
+      EXPECT_EQ(std::filesystem::path(lTexture->GetFileName()),
+                (std::filesystem::path(lFolder) / lCase.relative).lexically_normal());
+    }
+    EXPECT_STREQ(lTexture->GetRelativeFileName(), lCase.relative);
+  }
+  // Only the URI of another scheme is warned about.
+  int lImageWarnings = 0;
+  for (const std::string& lText : mReports->Texts()) lImageWarnings += lText.find("Image file path") != std::string::npos;
+  EXPECT_EQ(lImageWarnings, 1);
   EXPECT_TRUE(HasReport(
-      "Warning: Image file path plain.png does not begin with \"./\", \"file://\" or \"file:///\". "
-      "Some textures might not be loaded."));
-  KFbxTexture* lA = mScene->FindTextureByName("a");
-  ASSERT_NE(lA, nullptr);
-  EXPECT_STREQ(lA->GetFileName(), "/tex/rock.png");
-  KFbxTexture* lB = mScene->FindTextureByName("b");
-  ASSERT_NE(lB, nullptr);
-  EXPECT_STREQ(lB->GetRelativeFileName(), "maps/rel.png");
-  std::string lFolder = mTemporaryFiles.back().substr(0, mTemporaryFiles.back().rfind('/'));
-  EXPECT_EQ(std::string(lB->GetFileName()), lFolder + "/maps/rel.png");
-  KFbxTexture* lD = mScene->FindTextureByName("d");
-  ASSERT_NE(lD, nullptr);
-  EXPECT_STREQ(lD->GetFileName(), "C:/maps/x.tif");
+      "Warning: Image file path http://host/g.png names no file of this machine (only \"file:\" URIs and "
+      "relative references do). Some textures might not be loaded."));
 }
 
 TEST_F(ColladaTest, EffectsMaterialsAndTextureSettings) {

@@ -11,6 +11,7 @@
 #include "converthelpers.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/deformers/kfbxcluster.h"
+#include "geometry/deformers/kfbxskin.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxnull.h"
@@ -144,51 +145,119 @@ TEST_F(SecondPassTest, CamerasWithTargetsWrittenAgainGiveTheSameFile) {
   for (const Output& lOutput : kOutputs) ExpectSecondPassSame(lSource, lOutput);
 }
 
-// A mesh skinned to two turned, scaled bones with joint orientations,
-// written by our FBX 6 writer as the source: the clusters' transforms (the
-// second bone's link sheared by its parent's scaling) and the joints'
-// orientations come back as they were written, in both FBX versions.
-TEST_F(SecondPassTest, SkinClustersAndJointOrientationsWrittenAgainGiveTheSameFbxFile) {
-  KFbxScene* lScene = KFbxScene::Create(mManager, "");
-  BuildSourceScene(*mManager, *lScene);
+// Writes with our FBX 6 writer, to pPath, the source scene with its roof
+// mesh skinned to two turned, scaled bones with joint orientations (the
+// second bone's link sheared by its parent's scaling).
+bool WriteSkinnedRig(KZevUdeManager& pManager, const std::string& pPath) {
+  KFbxScene* lScene = KFbxScene::Create(&pManager, "");
+  BuildSourceScene(pManager, *lScene);
   KFbxNode* lRoot = lScene->GetRootNode();
-  KFbxNode* lHip = KFbxNode::Create(mManager, "Hip");
-  lHip->SetNodeAttribute(KFbxSkeleton::Create(mManager, "HipBone"));
+  KFbxNode* lHip = KFbxNode::Create(&pManager, "Hip");
+  lHip->SetNodeAttribute(KFbxSkeleton::Create(&pManager, "HipBone"));
   lHip->SetLclTranslation(KgeTVector(0.3, 1.7, -0.2, 1.0));
   lHip->SetLclRotation(KgeTVector(12.5, -33.3, 71.1, 0.0));
   lHip->SetLclScaling(KgeTVector(1.0, 2.0, 0.5, 1.0));
   lHip->SetPreRotation(0, KgeTVector(10.1, 20.2, 30.3, 0.0));
   lHip->SetRotationActive(true);
   lRoot->AddChild(lHip);
-  KFbxNode* lKnee = KFbxNode::Create(mManager, "Knee");
-  lKnee->SetNodeAttribute(KFbxSkeleton::Create(mManager, "KneeBone"));
+  KFbxNode* lKnee = KFbxNode::Create(&pManager, "Knee");
+  lKnee->SetNodeAttribute(KFbxSkeleton::Create(&pManager, "KneeBone"));
   lKnee->SetLclTranslation(KgeTVector(0.0, -0.7, 0.1, 1.0));
   lKnee->SetLclRotation(KgeTVector(-45.0, 5.0, 0.3, 0.0));
   lKnee->SetPreRotation(0, KgeTVector(0.0, 0.0, -90.0, 0.0));
   lKnee->SetRotationActive(true);
   lHip->AddChild(lKnee);
   KFbxNode* lRoof = lRoot->FindChild("Roof");
-  ASSERT_NE(lRoof, nullptr);
+  if (!lRoof) return false;
   lRoof->SetLclRotation(KgeTVector(3.0, 4.0, 5.0, 0.0));
   KFbxMesh* lMesh = lRoof->GetMesh();
-  ASSERT_NE(lMesh, nullptr);
+  if (!lMesh) return false;
   int lPoint = 0;
   for (KFbxNode* lJoint : {lHip, lKnee}) {
-    KFbxCluster* lCluster = KFbxCluster::Create(mManager, "");
+    KFbxCluster* lCluster = KFbxCluster::Create(&pManager, "");
     lCluster->SetLink(lJoint);
     lCluster->SetLinkMode(KFbxCluster::eTOTAL1);
     for (int k = 0; k < 3; ++k) lCluster->AddControlPointIndex((lPoint + k) % 5, 0.3 + 0.2 * k);
     lPoint += 2;
     lCluster->SetTransformMatrix(lRoof->GetGlobalMatrix());
     lCluster->SetTransformLinkMatrix(lJoint->GetGlobalMatrix());
-    ASSERT_GE(lMesh->AddCluster(lCluster), 0);
+    if (lMesh->AddCluster(lCluster) < 0) return false;
   }
-  const std::string lSource = PathOf("skinned.fbx");
-  ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
+  const bool lWritten = WriteFbx(pManager, *lScene, pPath);
   lScene->Destroy();
+  return lWritten;
+}
+
+// A mesh skinned to two turned, scaled bones with joint orientations,
+// written by our FBX 6 writer as the source: the clusters' transforms (the
+// second bone's link sheared by its parent's scaling) and the joints'
+// orientations come back as they were written, in both FBX versions.
+TEST_F(SecondPassTest, SkinClustersAndJointOrientationsWrittenAgainGiveTheSameFbxFile) {
+  const std::string lSource = PathOf("skinned.fbx");
+  ASSERT_TRUE(WriteSkinnedRig(*mManager, lSource));
   for (const Output& lOutput : kOutputs) {
     if (std::string(lOutput.mExtension) == "fbx") ExpectSecondPassSame(lSource, lOutput);
   }
+}
+
+// An image named only by the absolute URI of a file that is not here: each
+// output names it by that absolute name and makes no relative one from the
+// folder it was read in or written to ("../../textures/stone.png" would
+// name a file that is nowhere), and converting again keeps it so.
+TEST_F(SecondPassTest, AnAbsoluteImageOfAnotherMachineStaysAbsolute) {
+  const std::string lSource = std::string(ZEVUDE_TEST_DATA_DIR) + "/collada/morph_shared.dae";
+  ASSERT_NE(FileText(lSource).find("<init_from>file:///textures/stone.png</init_from>"), std::string::npos);
+  const struct {
+    const Output& mOutput;
+    std::vector<std::string> mNames;  // the texts the output names the image by
+  } kCases[] = {
+      {kOutputs[0], {"FileName: \"/textures/stone.png\"", "Filename: \"/textures/stone.png\""}},
+      {kOutputs[1], {"Filename: \"/textures/stone.png\""}},
+      {kOutputs[2], {"<init_from>file:///textures/stone.png</init_from>"}},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mOutput.mLabel);
+    ExpectSecondPassSame(lSource, lCase.mOutput);
+    for (const char* lPass : {"first.", "second."}) {
+      const std::string lText = FileText(PathOf(lPass + std::string(lCase.mOutput.mExtension)));
+      for (const std::string& lName : lCase.mNames) EXPECT_NE(lText.find(lName), std::string::npos) << lName;
+      EXPECT_EQ(lText.find("../textures"), std::string::npos) << lPass;
+      if (lCase.mOutput.mExtension == std::string("fbx")) {
+        EXPECT_NE(lText.find("RelativeFilename: \"\""), std::string::npos) << lPass;
+      }
+    }
+  }
+}
+
+// The skinned rig with a turned child joint and joint orientations through
+// Collada: the joints' orientations and rotations and the skin's bind
+// matrices read back from the first document are written again as they
+// were, so the second document equals the first.
+TEST_F(SecondPassTest, SkinnedRigWithJointOrientationsWrittenAgainGivesTheSameCollada) {
+  const std::string lSource = PathOf("skinned.fbx");
+  ASSERT_TRUE(WriteSkinnedRig(*mManager, lSource));
+  for (const Output& lOutput : kOutputs) {
+    if (std::string(lOutput.mExtension) == "dae") ExpectSecondPassSame(lSource, lOutput);
+  }
+  // The first document read back: the unevenly scaled hip's bind matrix
+  // (whose inverse scales after it turns) is the hip's place, where it
+  // stands bound.
+  KFbxScene* lRead = KFbxScene::Create(mManager, "");
+  std::string lError;
+  ASSERT_TRUE(ReadFile(*mManager, PathOf("first.dae"), *lRead, lError)) << lError;
+  KFbxNode* lRoof = lRead->GetRootNode()->FindChild("Roof");
+  ASSERT_TRUE(lRoof && lRoof->GetMesh());
+  auto* lSkin = dynamic_cast<KFbxSkin*>(lRoof->GetMesh()->GetDeformer(0));
+  ASSERT_NE(lSkin, nullptr);
+  ASSERT_EQ(lSkin->GetClusterCount(), 2);
+  KFbxCluster* lCluster = lSkin->GetCluster(0);
+  ASSERT_TRUE(lCluster && lCluster->GetLink());
+  ASSERT_STREQ(lCluster->GetLink()->GetName(), "Hip");
+  KgeMatrix lLink;
+  lCluster->GetTransformLinkMatrix(lLink);
+  const KgeMatrix lGlobal = lCluster->GetLink()->GetGlobalMatrix();
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(lLink.m[i], lGlobal.m[i], 1e-6) << i;
+  lRead->Destroy();
 }
 
 }  // namespace

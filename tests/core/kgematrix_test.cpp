@@ -287,6 +287,45 @@ TEST(KgeMatrixOps, AffineInverseUndoesTheTransform) {
   }
 }
 
+// A matrix that scales unevenly after it turns (a joint's inverse bind
+// matrix, a child under an unevenly scaled parent) has rows that are not
+// orthogonal: the whole inverse undoes it where the orthogonal-row one
+// cannot; a singular one is inverted as the orthogonal-row inverse does.
+TEST(KgeMatrixOps, InverseOfAnyAffineUndoesShearToo) {
+  const KgeMatrix lTurned = TRS({0.3, 1.7, -0.2, 0}, {12.5, -33.3, 71.1, 0}, {1, 2, 0.5, 0});
+  const KgeMatrix lChild = TRS({0, -0.7, 0.1, 0}, {-45, 5, 0.3, 0}, {1, 1, 1, 0});
+  KgeMatrix lSheared;
+  KgeMatrixMultiply(lSheared, lTurned, lChild);
+  KgeMatrix lInverseBind;
+  KgeMatrixInverseAffine(lInverseBind, lTurned);
+  const KgeTVector p(0.7, -2, 5, 0);
+  for (const KgeMatrix& M : {lTurned, lSheared, lInverseBind}) {
+    KgeMatrix lInverse = WithSentinels();
+    KgeMatrixInverseAnyAffine(lInverse, M);
+    ExpectSentinels(lInverse);
+    ExpectVectorNear(Apply(lInverse, Apply(M, p)), p, 1e-12);
+    ExpectVectorNear(Apply(M, Apply(lInverse, p)), p, 1e-12);
+    KgeMatrix lPlain, lInPlace = M;
+    KgeMatrixInverseAnyAffine(lPlain, M);
+    KgeMatrixInverseAnyAffine(lInPlace, lInPlace);
+    EXPECT_EQ(KgeMatrixCompare(lInPlace, lPlain, 0.0), 0);
+  }
+  // The orthogonal-row inverse does not undo the inverse bind matrix.
+  KgeMatrix lRowInverse;
+  KgeMatrixInverseAffine(lRowInverse, lInverseBind);
+  const KgeTVector lBack = Apply(lRowInverse, Apply(lInverseBind, p));
+  EXPECT_GT(std::fabs(lBack.x - p.x) + std::fabs(lBack.y - p.y) + std::fabs(lBack.z - p.z), 1e-3);
+
+  KgeMatrix lSingular;
+  lSingular.m[4] = 2.0;
+  lSingular.m[5] = 0.0;
+  lSingular.m[12] = 3.0;
+  KgeMatrix lAny, lRows;
+  KgeMatrixInverseAnyAffine(lAny, lSingular);
+  KgeMatrixInverseAffine(lRows, lSingular);
+  EXPECT_EQ(KgeMatrixCompare(lAny, lRows, 0.0), 0);
+}
+
 TEST(KgeMatrixOps, DecompositionAndHandedness) {
   const KgeMatrix lRight = TRS({1, 2, 3, 0}, {10, -20, 30, 0}, {2, 3, 4, 0});
   const KgeMatrix lMirror = TRS({1, 2, 3, 0}, {10, -20, 30, 0}, {2, -3, 4, 0});

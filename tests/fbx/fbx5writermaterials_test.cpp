@@ -269,6 +269,12 @@ TEST_F(WriterFbx5Surfaces, MediaNamesShareClipsAndAreMadeUnique) {
   const std::string lFirst = PathOf("a/img.png");
   const std::string lOther = PathOf("b/img.png");
   const std::string lThird = PathOf("c/img.png");
+  // The images are there: each clip's relative name is its path from the
+  // written file.
+  const std::string lImage = "png";
+  for (const std::string& lPath : {lFirst, lOther, lThird}) {
+    WriteFileBytes(lPath, FileBytes(lImage.begin(), lImage.end()));
+  }
   KFbxMesh* lMesh = AddMesh("box");
   KFbxTexture* lOne = AddTexture(lMesh, "one", lFirst);
   KFbxTexture* lTwo = AddTexture(lMesh, "two", lFirst);

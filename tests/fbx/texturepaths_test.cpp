@@ -1,8 +1,8 @@
 // Texture and video file names through an FBX 6 and an FBX 5 write: a name
 // made on another machine ("D:/Dev/..."), whose file is not on this one,
-// keeps the relative name the file held; a relative name never climbs into
-// a drive letter; a file on this machine gets its path from the written
-// file.
+// keeps the relative name the file held (none where it held none); a
+// relative name never climbs into a drive letter; a file on this machine
+// gets its path from the written file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,8 +48,9 @@ TEST_F(TexturePaths, NamesFromAnotherMachineKeepTheirRelativeName) {
   const Case lCases[] = {
       {"Check", "D:/Dev/scenes/textures/checkerboard.png", "textures/checkerboard.png",
        "textures/checkerboard.png"},
-      // No relative name held: the absolute name, not one climbing into D:.
-      {"Bare", "D:/Dev/scenes/bare.png", "", "D:/Dev/scenes/bare.png"},
+      // No relative name held and no file here: none is made (the absolute
+      // name stays in the file name field), none climbing into D:.
+      {"Bare", "D:/Dev/scenes/bare.png", "", ""},
       // On this machine: the path from the written file.
       {"Here", lLocal, "elsewhere/here.png", "here.png"}};
   std::vector<TField> lObjects;
@@ -91,6 +92,10 @@ TEST_F(TexturePaths, NamesFromAnotherMachineKeepTheirRelativeName) {
       SCOPED_TRACE(lCase.mName);
       EXPECT_EQ(std::count(lNames.begin(), lNames.end(), lCase.mExpected), lWrite.mPerTexture);
     }
+    // The absolute name is kept where the file has a field for it.
+    const FileBytes lBytes = ReadFileBytes(lWritten);
+    const std::string lText(lBytes.begin(), lBytes.end());
+    EXPECT_NE(lText.find("ilename: \"D:/Dev/scenes/bare.png\""), std::string::npos);
     for (const std::string& lName : lNames) {
       EXPECT_EQ(lName.find(":/"), lName.find("D:/") == 0 ? 1 : std::string::npos) << lName;
       EXPECT_EQ(lName.find("../D:"), std::string::npos) << lName;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "collada/internal/kcolladareaderimpl.h"
+#include "core/base/kgematrixops.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
@@ -324,7 +325,10 @@ bool KFbxReaderColladaImpl::ImportSkinJoints(xmlNode* pSkin, std::vector<KFbxClu
   for (int i = 0; i < lMatrixCount; ++i) {
     KgeMatrix lAffine;
     lAffine.SetAffine(lMatrices[i]);
-    KgeMatrix lWorld = lAffine.Inverse();
+    // The whole inverse: an inverse bind matrix scales after it turns, so
+    // its rows are not orthogonal where the joint scales unevenly.
+    KgeMatrix lWorld;
+    KgeMatrixInverseAnyAffine(lWorld, lAffine);
     pClusters[i]->SetTransformLinkMatrix(lWorld);
     KFbxNode* lLink = KFbxNode::Create(&mManager, lNames[i].Buffer());
     if (!lLink) return mImportStatus = false;

@@ -26,6 +26,21 @@ bool HasDriveLetter(const KString& pPath) {
          (lText[1] == ':' || lText[1] == '|');
 }
 
+// Whether the URI pPath starts with a scheme ("http:", "file:"): letters,
+// digits, "+", "-" or "." after a first letter, then ":". One letter is a
+// drive ("C:/x"), not a scheme.
+bool HasUriScheme(const KString& pPath) {
+  const char* lText = pPath.Buffer();
+  auto IsLetter = [](char pChar) { return (pChar >= 'A' && pChar <= 'Z') || (pChar >= 'a' && pChar <= 'z'); };
+  if (!IsLetter(lText[0])) return false;
+  int i = 1;
+  while (IsLetter(lText[i]) || (lText[i] >= '0' && lText[i] <= '9') || lText[i] == '+' || lText[i] == '-' ||
+         lText[i] == '.') {
+    ++i;
+  }
+  return i >= 2 && lText[i] == ':';
+}
+
 // The colour channels of an effect's parameters and their texture channels.
 struct ColourParameter {
   const char* name;
@@ -148,17 +163,23 @@ bool KFbxReaderColladaImpl::ImportImage(xmlNode* pImage) {
     return mImportStatus = false;
   }
   KString lPath = ColladaGetContent(lInit);
-  if (lPath.Find("file:///") >= 0) {
+  bool lOtherScheme = false;
+  if (lPath.Find("file://") == 0) {
     // "file:///tex/t.png" names the absolute "/tex/t.png"; "file:///C|/x"
     // names "C:/x".
-    lPath.FindAndReplace("file://", "");
+    lPath = lPath.Mid(7);
     KString lRest = lPath.Mid(1);
     if (lPath.Buffer()[0] == '/' && HasDriveLetter(lRest)) lPath = lRest;
+  } else if (lPath.Find("file:") == 0) {
+    lPath = lPath.Mid(5);  // "file:/tex/t.png", without an authority
+  } else if (HasUriScheme(lPath)) {
+    lOtherScheme = true;
+    ReportWarning("Image file path " + lPath + " names no file of this machine (only \"file:\" " +
+                  "URIs and relative references do). Some textures might not be loaded.");
   } else if (lPath.Find("./") == 0) {
+    // A relative reference, as our own writer makes them: from the
+    // document's folder.
     lPath = lPath.Mid(2);
-  } else if (lPath.Find("../") != 0 && !lPath.FindAndReplace("file://", "")) {
-    ReportWarning("Image file path " + lPath + " does not begin with \"./\", \"file://\" or " +
-                  "\"file:///\". Some textures might not be loaded.");
   }
   lPath = DecodeUri(lPath);
   lPath.FindAndReplace("|", ":");
@@ -169,15 +190,15 @@ bool KFbxReaderColladaImpl::ImportImage(xmlNode* pImage) {
   NoteGivenName(pImage, lPrototype, lId);
   // Relative names are relative to the document's folder.
   KString lFolder = ExtractDirectory(mDocumentPath.Buffer());
-  if (HasDriveLetter(lPath)) {
-    lPrototype->SetFileName(lPath.Buffer());
-    lPrototype->SetRelativeFileName(lPath.Buffer());
-  } else if (IsRelativePath(lPath.Buffer())) {
+  // An absolute name keeps no relative one: where it lies from here is
+  // not known (another machine's "/textures/a.png" is not
+  // "../../textures/a.png" from this folder), and a writer makes the path
+  // from its own folder where the file is found.
+  if (!lOtherScheme && !HasDriveLetter(lPath) && IsRelativePath(lPath.Buffer())) {
     lPrototype->SetFileName(JoinPath(lFolder.Buffer(), lPath.Buffer()).Buffer());
     lPrototype->SetRelativeFileName(lPath.Buffer());
   } else {
     lPrototype->SetFileName(lPath.Buffer());
-    lPrototype->SetRelativeFileName(MakeRelativeFilePath(mDocumentPath.Buffer(), lPath.Buffer()).Buffer());
   }
   mImageTable.Add(lId.Buffer(), reinterpret_cast<kReference>(lPrototype));
   return mImportStatus = true;

@@ -331,6 +331,13 @@ bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode)
   ColladaRotation lPostInverse;
   ColladaRotation lViewTurn;
   bool lHasViewTurn = false;
+  // A pre-rotation of whole-axis rotations listed Z, then Y, then X (each
+  // at most once), as our writer lists a joint's orientation, has its
+  // angles as they were written: read back through a matrix, they would
+  // move in their last digits at every pass.
+  KgeTVector lPreAngles(0.0, 0.0, 0.0, 0.0);
+  bool lPreByAxes = lFits;
+  int lPreNextAxis = 2;
   if (lFits) {
     lTranslation = lSum[eSlotTranslation];
     lRotationOffset = lSum[eSlotRotationOffset];
@@ -341,6 +348,12 @@ bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode)
       switch (lElement.slot) {
         case eSlotPreRotation:
           lPre = lPre * lElement.rotation;
+          if (lElement.axis >= 0 && lElement.axis <= lPreNextAxis) {
+            lPreAngles[lElement.axis] = lElement.angle;
+            lPreNextAxis = lElement.axis - 1;
+          } else {
+            lPreByAxes = false;
+          }
           break;
         case eSlotPostRotation:
           lPostInverse = lPostInverse * lElement.rotation;
@@ -413,7 +426,7 @@ bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode)
   pNode->SetRotationPivot(0, lRotationPivot);
   pNode->SetScalingOffset(0, lScalingOffset);
   pNode->SetScalingPivot(0, lScalingPivot);
-  pNode->SetPreRotation(0, ColladaToEulerXYZ(lPre));
+  pNode->SetPreRotation(0, lPreByAxes ? lPreAngles : ColladaToEulerXYZ(lPre));
   pNode->SetPostRotation(0, ColladaToEulerXYZ(lPostInverse.Transposed()));
   pNode->SetLclRotation(lAngles);
   pNode->SetLclScaling(lScaling);

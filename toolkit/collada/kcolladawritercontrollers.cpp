@@ -98,9 +98,12 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
     lNames.Add(lCluster->GetLink()->GetName());
     KgeMatrix lLink;
     lCluster->GetTransformLinkMatrix(lLink);
-    // Rounded in its last bits: read back, inverted and inverted again, it
-    // is written the same.
-    lMatrices.push_back(Transposed(KgeMatrixRoundedForFile(lLink.Inverse())));
+    // Inverted whole (a link read from an inverse bind matrix is a scaled
+    // rotation only to its last bits) and rounded in its last bits: read
+    // back, inverted and inverted again, it is written the same.
+    KgeMatrix lInverse;
+    KgeMatrixInverseAnyAffine(lInverse, lLink);
+    lMatrices.push_back(Transposed(KgeMatrixRoundedForFile(lInverse)));
   }
   KString lJointsId = UniqueId(lId + "-Joints");
   KString lMatricesId = UniqueId(lId + "-Matrices");

@@ -189,13 +189,12 @@ void KFbxWriterColladaImpl::WarnUnwrittenChannels(const KFbxLayer& pLayer) {
 KString KFbxWriterColladaImpl::ImageFileName(const KFbxTexture& pTexture) const {
   // An image on this machine is named from the document's folder, one
   // made elsewhere by the relative name it came with; with neither, its
-  // own name, which is all there is.
+  // own name (an absolute one becomes a file URI), which is all there is.
   const KString lFileName(pTexture.GetFileName());
-  const char* lHeld = pTexture.GetRelativeFileName();
-  if (mDocumentFolder.IsEmpty() || (!(lHeld && *lHeld) && !FileExists(lFileName.Buffer()))) {
-    return lFileName;
-  }
-  return WrittenRelativeFileName(mDocumentFolder.Buffer(), lFileName, lHeld);
+  if (mDocumentFolder.IsEmpty()) return lFileName;
+  const KString lRelative =
+      WrittenRelativeFileName(mDocumentFolder.Buffer(), lFileName, pTexture.GetRelativeFileName());
+  return lRelative.IsEmpty() ? lFileName : lRelative;
 }
 
 void KFbxWriterColladaImpl::GetMaterialChannelName(int pChannel, KString& pName) {

@@ -127,6 +127,27 @@ void KgeMatrixInverseAffine(KgeMatrix& pDst, const KgeMatrix& pSrc) {
   for (int j = 0; j < 3; ++j) pDst.m[12 + j] = lTranslation[j];
 }
 
+void KgeMatrixInverseAnyAffine(KgeMatrix& pDst, const KgeMatrix& pSrc) {
+  const double* a = pSrc.m;
+  const double lDeterminant = Determinant3x3(pSrc);
+  if (!(lDeterminant != 0.0) || !std::isfinite(lDeterminant)) {
+    KgeMatrixInverseAffine(pDst, pSrc);
+    return;
+  }
+  const double lAdjugate[9] = {
+      a[5] * a[10] - a[6] * a[9], a[2] * a[9] - a[1] * a[10], a[1] * a[6] - a[2] * a[5],
+      a[6] * a[8] - a[4] * a[10], a[0] * a[10] - a[2] * a[8], a[2] * a[4] - a[0] * a[6],
+      a[4] * a[9] - a[5] * a[8], a[1] * a[8] - a[0] * a[9], a[0] * a[5] - a[1] * a[4]};
+  double lInverse[9];
+  for (int i = 0; i < 9; ++i) lInverse[i] = lAdjugate[i] / lDeterminant;
+  double lTranslation[3];
+  for (int j = 0; j < 3; ++j) {
+    lTranslation[j] = -(a[12] * lInverse[j] + a[13] * lInverse[3 + j] + a[14] * lInverse[6 + j]);
+  }
+  Store3x3(pDst, lInverse);
+  for (int j = 0; j < 3; ++j) pDst.m[12 + j] = lTranslation[j];
+}
+
 void KgeMatrixMultiplyByAffineInverse(KgeMatrix& pDst, const KgeMatrix& pA, const KgeMatrix& pB) {
   KgeMatrix lInverse;
   KgeMatrixInverseAffine(lInverse, pA);

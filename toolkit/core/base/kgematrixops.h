@@ -57,6 +57,12 @@ void KgeMatrixFromRST(KgeMatrix& pOut, const KgeTVector& pT, const KgeMatrix& pR
 // through. Elements 3, 7, 11, 15 of pDst are not written. A zero row gives
 // non-finite elements.
 void KgeMatrixInverseAffine(KgeMatrix& pDst, const KgeMatrix& pSrc);
+// Inverse of any affine matrix, sheared or not (an inverse bind matrix scales
+// after it turns, so its rows are not orthogonal where the scaling is
+// uneven): the 3x3 part's adjugate over its determinant, and the translation
+// carried through. A singular or non-finite 3x3 part is inverted as by
+// KgeMatrixInverseAffine. Elements 3, 7, 11, 15 of pDst are not written.
+void KgeMatrixInverseAnyAffine(KgeMatrix& pDst, const KgeMatrix& pSrc);
 // pDst = pB.inverse(pA), pA inverted as by KgeMatrixInverseAffine; elements 3,
 // 7, 11, 15 are not written.
 void KgeMatrixMultiplyByAffineInverse(KgeMatrix& pDst, const KgeMatrix& pA, const KgeMatrix& pB);

@@ -333,7 +333,7 @@ KString WrittenRelativeFileName(const char* pOutputFolder, const KString& pFileN
                                 const char* pHeld) {
   const KString lHeld(pHeld ? pHeld : "");
   if (pFileName.IsEmpty()) return KString();
-  if (!lHeld.IsEmpty() && !FileExists(pFileName.Buffer())) return lHeld;
+  if (!FileExists(pFileName.Buffer())) return lHeld;
   KString lFolder(pOutputFolder ? pOutputFolder : "");
   lFolder += "/";
   const KString lMade = ResolveFilePath(lFolder.Buffer(), pFileName.Buffer());

@@ -109,11 +109,12 @@ KString ResolveFromFolder(const char* pFolder, const char* pName);
 
 // The relative name under which a file written into the folder pOutputFolder
 // names the file pFileName: its path from that folder when the file is on
-// this machine; otherwise pHeld, the relative name the file came with (a
-// name made on another machine, "D:/art/a.png", says nothing of where the
-// file lies from here). A path that would climb into a drive letter
-// ("../../D:/art/a.png") is never made: pHeld, or pFileName itself without
-// one. Empty for an empty pFileName.
+// this machine; otherwise pHeld, the relative name the file came with, empty
+// or not (a name made elsewhere, "D:/art/a.png" or "/textures/a.png", says
+// nothing of where the file lies from here, so no path is made from it). A
+// path that would climb into a drive letter ("../../D:/art/a.png") is never
+// made: pHeld, or pFileName itself without one. Empty for an empty
+// pFileName.
 KString WrittenRelativeFileName(const char* pOutputFolder, const KString& pFileName,
                                 const char* pHeld);
 

@@ -446,12 +446,11 @@ bool KFbxReaderFbx::ReadMedia(KFbxScene& pScene) {
     if (!lFile) continue;
     const KString lPath = CleanPath(lFile->Buffer());
     lTexture->SetFileName(lPath.Buffer());
-    // The clip's relative name, else the file's path from here.
+    // The clip's relative name, as the file holds it: a clip without one
+    // names an absolute file, whose path from here is not known where it
+    // lies elsewhere (a writer makes one where the file is found).
     const KString& lRelative = lRelatives[static_cast<size_t>(lFile - lFiles.data())];
-    if (!*lTexture->GetRelativeFileName()) {
-      lTexture->SetRelativeFileName(lRelative.IsEmpty() ? mFbx->GetRelativePath(lPath.Buffer()).Buffer()
-                                                        : lRelative.Buffer());
-    }
+    if (!*lTexture->GetRelativeFileName()) lTexture->SetRelativeFileName(lRelative.Buffer());
   }
   KTypedArray<KFbxNode*> lNodes;
   pScene.FillNodeArrayByAttributeType(lNodes, KFbxNodeAttribute::eCAMERA, true);
