@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "collada/internal/kcolladaelement.h"
-#include "io/files/ktextscan.h"
+#include "core/base/knumbertextfixed.h"
 
 namespace zevude_2006_11_1 {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fbx/internal/kfbxfieldsection.h"
-#include "fbx/internal/kfbxnumbertext.h"
+#include "core/base/knumbertextparse.h"
 #include "fbxtesthelpers.h"
 
 namespace zevude_2006_11_1 {
@@ -584,7 +584,7 @@ TEST(FbxAsciiRead, IntsReadAsTheirTokensRead) {
     lTexts.push_back(lText);
   }
   ReadEachListValue(lTexts, [](KFbxFieldFile& f, const std::string& lText) {
-    EXPECT_EQ(f.FieldReadInt(), FbxParseInt(lText.data(), lText.size())) << lText;
+    EXPECT_EQ(f.FieldReadInt(), ParseIntText(lText.data(), lText.size())) << lText;
   });
 }
 

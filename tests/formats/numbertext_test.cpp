@@ -21,7 +21,7 @@
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/plugins/kfbximporter.h"
 #include "io/plugins/kfbxioregistry.h"
-#include "io/files/ktextscan.h"
+#include "core/base/knumbertextparse.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacelambert.h"

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "core/base/knumbertextfixed.h"
+#include "core/base/knumbertextint.h"
+#include "core/base/knumbertextparse.h"
+
 namespace zevude_2006_11_1 {
 namespace {
 

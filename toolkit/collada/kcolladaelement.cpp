@@ -1,7 +1,6 @@
 #include "collada/internal/kcolladaelement.h"
 
 #include "collada/internal/kcolladadocument.h"
-#include "collada/internal/kcolladashortestreal.h"
 
 #include <libxml/parser.h>
 
@@ -12,9 +11,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/base/knumbertextparse.h"
+#include "core/base/knumbertextshortest.h"
 #include "core/model/kfbxusernotification.h"
 #include "core/model/kzevudemanager.h"
-#include "io/files/ktextscan.h"
 
 namespace zevude_2006_11_1 {
 
@@ -498,8 +498,8 @@ char* ColladaWriteReal(char* pOut, double pValue, bool pSingle) {
   // ("1.007939" against "1.0079389810562134").
   const bool lFloat = pSingle && std::fabs(pValue) <= FLT_MAX &&
                       static_cast<double>(static_cast<float>(pValue)) == pValue;
-  static_assert(kColladaShortestRealSize <= kColladaRealTextSize, "room for the shortest text");
-  return lFloat ? ColladaShortestFloat(pOut, static_cast<float>(pValue)) : ColladaShortestDouble(pOut, pValue);
+  static_assert(kShortestTextSize <= kColladaRealTextSize, "room for the shortest text");
+  return lFloat ? WriteShortestFloat(pOut, static_cast<float>(pValue)) : WriteShortestDouble(pOut, pValue);
 }
 
 void ColladaAppendReal(std::string& pText, double pValue, bool pSingle) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "collada/internal/kcolladareaderimpl.h"
+#include "core/base/knumbertextparse.h"
 #include "core/files/kpath.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/deformers/kfbxcluster.h"

@@ -9,7 +9,7 @@
 #include "collada/internal/kcolladawriterimpl.h"
 
 #include <libxml/xmlIO.h>
-#include "io/files/ktextscan.h"
+#include "core/base/knumbertextint.h"
 #include "core/model/kfbxlayerelement.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"

@@ -10,6 +10,8 @@
 
 #include "core/base/kgematrix.h"
 #include "core/base/kgematrixops.h"
+#include "core/base/knumbertextfixed.h"
+#include "core/base/knumbertextint.h"
 #include "core/base/kutf8.h"
 #include "dxf/internal/kdxfnames.h"
 #include "dxf/kfbxreaderdxf.h"
@@ -19,7 +21,6 @@
 #include "io/plugins/kfbxdeformationbaking.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "io/plugins/kfbxnotwritten.h"
-#include "io/files/ktextscan.h"
 #include "scene/document/kfbxtakestart.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"

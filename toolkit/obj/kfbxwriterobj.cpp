@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/base/knumbertextfixed.h"
 #include "core/base/kobjectname.h"
 #include "core/base/kutf8.h"
 #include "core/files/kpath.h"

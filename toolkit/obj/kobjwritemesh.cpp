@@ -4,11 +4,12 @@
 
 #include "core/base/kgematrix.h"
 #include "core/base/kgematrixops.h"
+#include "core/base/knumbertextfixed.h"
+#include "core/base/knumbertextint.h"
 #include "core/base/kutf8.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/plugins/kfbxdeformationbaking.h"
-#include "io/files/ktextscan.h"
 #include "obj/kfbxwriterobj.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacematerial.h"

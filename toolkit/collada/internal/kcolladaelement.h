@@ -96,7 +96,7 @@ int ColladaParseInt(const char** pCursor);
 // read to the nearest double. Any other token in single precision: optional
 // sign ("-" or "+"), digits, ".", an exponent; the rest of the token is
 // skipped. Number text beyond the range follows the rules of
-// io/files/ktextscan.h: a number too large, or a spelled-out infinity
+// core/base/knumbertextparse.h: a number too large, or a spelled-out infinity
 // ("inf", "1.#INF"), saturates at +-FLT_MAX; one too small reads as 0; a
 // spelled-out NaN ("nan", "1.#IND") reads as a word, 0.
 double ColladaParseDouble(const char** pCursor);

@@ -1,7 +1,8 @@
 // Text forms of the data types and the number of decimals they show.
 #include <cstring>
 
-#include "core/base/internal/knumbertext.h"
+#include "core/base/knumbertextfixed.h"
+#include "core/base/knumbertextparse.h"
 #include "core/base/internal/ktimetext.h"
 #include "core/files/kconfigfile.h"
 #include "core/engine/kdatatype.h"

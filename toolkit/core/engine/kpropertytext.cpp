@@ -1,7 +1,7 @@
 // Text forms of core property values.
 #include <cstring>
 
-#include "core/base/internal/knumbertext.h"
+#include "core/base/knumbertextfixed.h"
 #include "core/base/kgematrix.h"
 #include "core/engine/kobject.h"
 #include "core/engine/kproperty.h"

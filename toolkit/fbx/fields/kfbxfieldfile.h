@@ -613,7 +613,7 @@ class KFbxFieldFile : public KFbx {
   // into the write buffer when no flush falls inside it.
   void WriteAsciiNumber(const char* pText, size_t pLength);
   // The same for the text pFormat(pValue, buffer) writes (at most
-  // kFbxNumberTextSize bytes; its length returned), formatted in place in
+  // kNumberTextSize bytes; its length returned), formatted in place in
   // the write buffer when it has room.
   template <typename T, typename Format>
   void WriteAsciiFormatted(T pValue, Format pFormat);

@@ -6,7 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "fbx/internal/kfbxnumbertext.h"
+#include "core/base/knumbertextfixed.h"
+#include "core/base/knumbertextgeneral.h"
+#include "core/base/knumbertextint.h"
+#include "core/base/knumbertextshortest.h"
 #include "fbx/internal/kfbxtextescape.h"
 #include "fbx/fields/kfbxconstants.h"
 #include "fbx/fields/kfbxfieldfile.h"
@@ -384,9 +387,9 @@ template <typename T, typename Format>
 void KFbxFieldFile::WriteAsciiFormatted(T pValue, Format pFormat) {
   // Formatted straight into the write buffer when it has room for the
   // longest text; otherwise through WriteAsciiNumber.
-  unsigned char* const lStart = AsciiNumberRoom(kFbxNumberTextSize);
+  unsigned char* const lStart = AsciiNumberRoom(kNumberTextSize);
   if (!lStart) {
-    char lText[kFbxNumberTextSize];
+    char lText[kNumberTextSize];
     WriteAsciiNumber(lText, pFormat(pValue, lText));
     return;
   }
@@ -401,7 +404,7 @@ int KFbxFieldFile::WriteAsciiRun(const T* pValues, int pCount, Format pFormat) {
   if (mBinary || mValueCounter == 0 || mOutUsed == 0) return 0;
   // What AsciiNumberRoom asks of each value, with the field's state held in
   // locals for the run.
-  const size_t lMost = kFbxNumberTextSize + 2 + static_cast<size_t>(mWrapIndent > 0 ? mWrapIndent : 0);
+  const size_t lMost = kNumberTextSize + 2 + static_cast<size_t>(mWrapIndent > 0 ? mWrapIndent : 0);
   const size_t lRoom = std::min(kWriteChunk, mOut.size() + 1);
   unsigned char* const lBuffer = mOut.data();
   size_t lUsed = mOutUsed;
@@ -437,7 +440,7 @@ void KFbxFieldFile::WriteIntValue(int pValue) {
     PutU32(lPayload, static_cast<uint32_t>(pValue), mSwap);
     WriteBinaryValue('I', lPayload, 4);
   } else {
-    WriteAsciiFormatted(static_cast<kLongLong>(pValue), FbxFormatInt);
+    WriteAsciiFormatted(static_cast<kLongLong>(pValue), FormatLongLongText);
   }
 }
 
@@ -489,7 +492,7 @@ void KFbxFieldFile::FieldWriteIntArray(const int* pValues, int pCount) {
   // ASCII values in runs straight into the buffer, each run's first value
   // that does not fit by the value-by-value way.
   while (i < pCount && mError.GetLastErrorID() < 0) {
-    i += WriteAsciiRun<int, kLongLong>(pValues + i, pCount - i, FbxFormatInt);
+    i += WriteAsciiRun<int, kLongLong>(pValues + i, pCount - i, FormatLongLongText);
     if (i < pCount) WriteIntValue(pValues[i++]);
   }
 }
@@ -501,8 +504,8 @@ void KFbxFieldFile::FieldWriteLongLong(kLongLong pValue) {
     PutU64(lPayload, static_cast<uint64_t>(pValue), mSwap);
     WriteBinaryValue('L', lPayload, 8);
   } else {
-    char lText[kFbxNumberTextSize];
-    WriteAsciiValue(lText, FbxFormatInt(pValue, lText), false);
+    char lText[kNumberTextSize];
+    WriteAsciiValue(lText, FormatLongLongText(pValue, lText), false);
   }
 }
 
@@ -515,8 +518,8 @@ void KFbxFieldFile::FieldWriteFloat(float pValue) {
     PutU32(lPayload, lBits, mSwap);
     WriteBinaryValue('F', lPayload, 4);
   } else {
-    char lText[kFbxNumberTextSize];
-    WriteAsciiValue(lText, FbxFormatFloat(pValue, lText), false);
+    char lText[kNumberTextSize];
+    WriteAsciiValue(lText, FormatFloatTrimmedText(pValue, lText), false);
   }
 }
 
@@ -528,7 +531,7 @@ void KFbxFieldFile::WriteDoubleValue(double pValue) {
     PutU64(lPayload, lBits, mSwap);
     WriteBinaryValue('D', lPayload, 8);
   } else {
-    WriteAsciiFormatted(pValue, FbxFormatDouble);
+    WriteAsciiFormatted(pValue, FormatGeneral15Text);
   }
 }
 
@@ -541,7 +544,7 @@ void KFbxFieldFile::FieldWriteFloatAsDouble(float pValue) {
   if (mBinary) {
     WriteDoubleValue(pValue);
   } else {
-    WriteAsciiFormatted(pValue, FbxFormatSingle);
+    WriteAsciiFormatted(pValue, FormatSingleText);
   }
 }
 
@@ -556,7 +559,7 @@ void KFbxFieldFile::FieldWriteDoubleArray(const double* pValues, int pCount) {
     });
   }
   while (i < pCount && mError.GetLastErrorID() < 0) {
-    i += WriteAsciiRun<double, double>(pValues + i, pCount - i, FbxFormatDouble);
+    i += WriteAsciiRun<double, double>(pValues + i, pCount - i, FormatGeneral15Text);
     if (i < pCount) WriteDoubleValue(pValues[i++]);
   }
 }

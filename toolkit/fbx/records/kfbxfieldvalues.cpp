@@ -11,9 +11,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/base/knumberconvert.h"
+#include "core/base/knumbertextparse.h"
+#include "core/base/knumbertextplain.h"
 #include "fbx/internal/kfbxasciiscan.h"
 #include "fbx/internal/kfbxfieldsection.h"
-#include "fbx/internal/kfbxnumbertext.h"
 #include "fbx/internal/kfbxtextescape.h"
 
 namespace zevude_2006_11_1 {
@@ -126,25 +128,25 @@ namespace {
 kLongLong LongLongOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
   const unsigned char* lData = pLevel.mData + pValue.mOffset;
   if (!pLevel.mBinary) {
-    return FbxParseLongLong(reinterpret_cast<const char*>(lData), pValue.mLength);
+    return ParseLongLongText(reinterpret_cast<const char*>(lData), pValue.mLength);
   }
   switch (pValue.mLetter) {
     case 'C': return static_cast<signed char>(lData[0]);
     case 'I': return static_cast<int32_t>(KFbxReadU32(lData, pLevel.mSwap));
     case 'L': return ToLongLong(ReadU64(lData, pLevel.mSwap));
-    case 'F': return FbxDoubleToLongLong(ReadF32(lData, pLevel.mSwap));
-    case 'D': return FbxDoubleToLongLong(ReadF64(lData, pLevel.mSwap));
+    case 'F': return DoubleToLongLong(ReadF32(lData, pLevel.mSwap));
+    case 'D': return DoubleToLongLong(ReadF64(lData, pLevel.mSwap));
     default: return 0;
   }
 }
 
 int IntOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
   const unsigned char* lData = pLevel.mData + pValue.mOffset;
-  if (!pLevel.mBinary) return FbxParseInt(reinterpret_cast<const char*>(lData), pValue.mLength);
+  if (!pLevel.mBinary) return ParseIntText(reinterpret_cast<const char*>(lData), pValue.mLength);
   switch (pValue.mLetter) {
     case 'I': return static_cast<int32_t>(KFbxReadU32(lData, pLevel.mSwap));
-    case 'F': return FbxDoubleToInt(ReadF32(lData, pLevel.mSwap));
-    case 'D': return FbxDoubleToInt(ReadF64(lData, pLevel.mSwap));
+    case 'F': return DoubleToInt(ReadF32(lData, pLevel.mSwap));
+    case 'D': return DoubleToInt(ReadF64(lData, pLevel.mSwap));
     default: return SaturateToInt(LongLongOf(pLevel, pValue));
   }
 }
@@ -153,7 +155,7 @@ double DoubleOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
   const unsigned char* lData = pLevel.mData + pValue.mOffset;
   if (!pLevel.mBinary) {
     // Below the smallest normal double (binary exponent -1021) reads as 0.
-    return FbxFlushTiny(FbxParseDouble(reinterpret_cast<const char*>(lData), pValue.mLength),
+    return FlushTiny(ParseDoubleText(reinterpret_cast<const char*>(lData), pValue.mLength),
                         -1021);
   }
   switch (pValue.mLetter) {
@@ -209,7 +211,7 @@ void TakeValues(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T*
 }
 
 // TakeValues for the number tokens of an ASCII run: each number is read
-// where it lies by pPlain (FbxParsePlainDouble or FbxParsePlainInt), which
+// where it lies by pPlain (ParsePlainDouble or ParsePlainInt), which
 // gives the value pConvert would give for the whole token, the token's end
 // found after it; a quoted text or another form of number goes through
 // pConvert.
@@ -285,7 +287,7 @@ void TakeUniform(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T
 
 void KFbxFieldInstance::GetInts(const KFbxFieldSection& pLevel, int* pValues, uint32_t pCount) {
   if (mRun && !pLevel.mBinary) {
-    TakeRunNumbers(*this, pLevel, pValues, pCount, FbxParsePlainInt, IntOf);
+    TakeRunNumbers(*this, pLevel, pValues, pCount, ParsePlainInt, IntOf);
   } else if (mUniform == 'I') {
     TakeUniform<4>(*this, pLevel, pValues, pCount, [](const unsigned char* pData, bool pSwap) {
       return static_cast<int32_t>(KFbxReadU32(pData, pSwap));
@@ -300,7 +302,7 @@ void KFbxFieldInstance::GetDoubles(const KFbxFieldSection& pLevel, double* pValu
   if (mRun && !pLevel.mBinary) {
     // ASCII doubles below the smallest normal double read as 0 (DoubleOf);
     // a plain number never is one: it is 0 or at least 1 / 10^22.
-    TakeRunNumbers(*this, pLevel, pValues, pCount, FbxParsePlainDouble, DoubleOf);
+    TakeRunNumbers(*this, pLevel, pValues, pCount, ParsePlainDouble, DoubleOf);
   } else if (mUniform == 'D') {
     TakeUniform<8>(*this, pLevel, pValues, pCount, ReadF64);
   } else if (mUniform == 'F') {
@@ -319,15 +321,15 @@ float KFbxFieldInstance::GetFloat(const KFbxFieldSection& pLevel) {
   if (!pLevel.mBinary) {
     // Number text beyond the float range saturates at the largest float, as
     // text beyond the double range does at the largest double.
-    const double lText = FbxParseDouble(reinterpret_cast<const char*>(lData), lValue.mLength);
+    const double lText = ParseDoubleText(reinterpret_cast<const char*>(lData), lValue.mLength);
     const float lValueFloat =
-        FbxDoubleToFloat(std::clamp(lText, -double(FLT_MAX), double(FLT_MAX)));
+        DoubleToFloat(std::clamp(lText, -double(FLT_MAX), double(FLT_MAX)));
     // Below the smallest normal float (binary exponent -125) reads as 0.
-    return static_cast<float>(FbxFlushTiny(lValueFloat, -125));
+    return static_cast<float>(FlushTiny(lValueFloat, -125));
   }
   switch (lValue.mLetter) {
     case 'F': return ReadF32(lData, pLevel.mSwap);
-    case 'D': return FbxDoubleToFloat(ReadF64(lData, pLevel.mSwap));
+    case 'D': return DoubleToFloat(ReadF64(lData, pLevel.mSwap));
     default: return 0.0f;
   }
 }

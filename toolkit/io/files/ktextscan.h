@@ -8,9 +8,10 @@
 
 namespace zevude_2006_11_1 {
 
-// Scanning and formatting helpers shared by the readers and writers of text
-// formats (OBJ, MTL, DXF). They work on text held in memory, do not depend
-// on the C locale and never read past the end they are given.
+// Scanning helpers shared by the readers and writers of text formats (OBJ,
+// MTL, DXF): lines, words and names of text held in memory. They do not
+// depend on the C locale and never read past the end they are given. Their
+// number text is in core/base (knumbertextparse.h and the writers beside it).
 
 // Reads the whole of pFile, from its start, into pText (replacing it). False
 // when the stream cannot be read (a folder, or no storage for its size);
@@ -43,70 +44,9 @@ inline const char* PassLineEnd(const char* pAt, const char* pEnd) {
 // pText without white space at both ends.
 std::string_view TrimSpace(std::string_view pText);
 
-// Number text beyond what a number type holds reads alike in every reader of
-// the toolkit (FBX ASCII, OBJ, MTL, DXF, Collada):
-//  - an integer beyond its type's range saturates at the end of the range
-//    on its side;
-//  - a real number beyond the range of the reader's type, written with
-//    digits or with an exponent, and an infinity spelled out, read as the
-//    largest finite value of the type with their sign (saturated);
-//  - a real number too small for the type reads as 0 (with its sign);
-//  - a NaN spelled out is no number: it reads as any other word does.
-
-// A spelled-out value that is not a finite number at pText .. pEnd (after any
-// sign): "inf", "infinity" and "nan" in any letter case, and the "1.#INF",
-// "1.#IND" and "1.#QNAN" that Windows C libraries write, with the digits they
-// may append ("1.#INF00"). The number of bytes it takes, 0 when pText starts
-// with none of them; pInfinity tells whether it is an infinity (else a NaN).
-// Reads no byte past a mismatch, so a NUL-terminated text may pass its end.
-size_t MatchNonFiniteText(const char* pText, const char* pEnd, bool& pInfinity);
-
-// Reads the real number at pText .. pEnd: an optional "-", then digits with an
-// optional fraction and exponent, or a spelling MatchNonFiniteText knows, by
-// the rules above (for a double: out of range or infinite gives +-DBL_MAX).
-// The end of the number; null, pValue unchanged, when there is none (a NaN
-// included).
-const char* ScanRealText(const char* pText, const char* pEnd, double& pValue);
-
-// Reads the plain decimal at pText .. pEnd that makes up nearly all number
-// text ("-12.5", "3", "0.000125": an optional minus, digits, an optional
-// point followed by digits, no exponent, at most 19 digits) when its value
-// is exact, as ScanRealText would read it. The end of the number; null,
-// pValue unchanged, for every other form (ScanRealText reads those).
-const char* ScanPlainDecimal(const char* pText, const char* pEnd, double& pValue);
-
-// Skips white space, then reads a decimal integer with an optional sign, as
-// C's "%d" does, saturated at the int range. On success pText moves past the
-// digits. False (pText and pValue unchanged) when no digit follows.
-bool ScanInt(std::string_view& pText, int& pValue);
-
-// Skips white space, then reads a real number (an optional sign, then what
-// ScanRealText reads), as C's "%lf" does, with the rules above. False (pText
-// and pValue unchanged) when none follows.
-bool ScanDouble(std::string_view& pText, double& pValue);
-
-// Reads up to pMax numbers one after the other as "%lf%lf..." does; the count
-// read (the reading stops at the first failure).
-int ScanDoubles(std::string_view pText, double* pValues, int pMax);
-
 // Skips white space and takes the next word (up to white space or the end) as
 // "%s" does; empty when only white space is left. pText moves past the word.
 std::string_view ScanWord(std::string_view& pText);
-
-// Room enough for any double written as "%f".
-constexpr size_t kFixedTextSize = 336;
-// Writes pValue as C's "%f" ("%lf") does (fixed notation, six decimals) at
-// pOut, which has room for kFixedTextSize characters; the end of the text.
-char* WriteFixed(char* pOut, double pValue);
-// Appends pValue as "%f" writes it.
-void AppendFixed(std::string& pText, double pValue);
-// Room enough for any int written in decimal.
-constexpr size_t kIntTextSize = 12;
-// Writes pValue in decimal as "%d" does at pOut, which has room for
-// kIntTextSize characters; the end of the text.
-char* WriteInt(char* pOut, int pValue);
-// Appends pValue in decimal, as "%d" writes it.
-void AppendInt(std::string& pText, int pValue);
 
 // Byte-wise comparison with ASCII letters folded to lower case.
 int CompareNoCase(std::string_view pA, std::string_view pB);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/base/internal/knumbertext.h"
+#include "core/base/knumbertextparse.h"
 #include "core/base/internal/ktimetext.h"
 #include "core/base/kstring.h"
 #include "core/base/ktime.h"

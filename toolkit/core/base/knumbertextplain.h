@@ -1,75 +1,30 @@
-#ifndef ZEVUDE_FBX_INTERNAL_KFBXNUMBERTEXT_H
-#define ZEVUDE_FBX_INTERNAL_KFBXNUMBERTEXT_H
+#ifndef ZEVUDE_CORE_KNUMBERTEXTPLAIN_H
+#define ZEVUDE_CORE_KNUMBERTEXTPLAIN_H
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "core/base/ktime.h"
-
 namespace zevude_2006_11_1 {
 
-// Number texts of ASCII field files, the bytes printf and atoi/atof give in
-// the "C" locale, whatever locale the process runs in.
+// The forms nearly all number texts take, read on the readers' hot path
+// (inline: readers call them once a value), and the digit steps they share
+// with the other readers of knumbertextparse.h.
 
-// Room for any text the formatting functions write (a float as "%f" has at
-// most 39 integer digits).
-constexpr size_t kFbxNumberTextSize = 64;
-
-// "%d", "%lld": the length written into pBuffer (at least kFbxNumberTextSize
-// bytes; no NUL).
-size_t FbxFormatInt(kLongLong pValue, char* pBuffer);
-// "%.15g".
-size_t FbxFormatDouble(double pValue, char* pBuffer);
-// "%f" with trailing '0' characters and then a trailing '.' removed.
-size_t FbxFormatFloat(float pValue, char* pBuffer);
-// A value held in single precision: the shortest text that reads back as
-// the same float (reading it as a double and narrowing that to a float gives
-// pValue), laid out as "%.15g" lays out digits: a whole number up to 2^24
-// as its digits, others with the fewest digits that read back, so that 0.63f
-// is "0.63" where "%.15g" of it widened is "0.629999995231628". NaN and
-// infinities as FbxFormatDouble writes them.
-size_t FbxFormatSingle(float pValue, char* pBuffer);
-
-// atoi of the pLength bytes at pText: blanks, an optional sign, digits;
-// saturated at the int range, 0 when no digit comes.
-int FbxParseInt(const char* pText, size_t pLength);
-// The same for 64 bits.
-kLongLong FbxParseLongLong(const char* pText, size_t pLength);
-// atof: blanks, an optional sign, then a real number as ScanRealText
-// (io/files/ktextscan.h) reads it; 0 when no number comes. Beyond the double range
-// and spelled-out infinities ("inf", "1.#INF"): the largest finite double of
-// the sign; too small: 0; a NaN ("nan", "1.#IND") is no number: 0.
-double FbxParseDouble(const char* pText, size_t pLength);
-
-// The forms nearly all number texts take, read from a longer text: at
-// pText, a plain decimal (an optional sign, digits with an optional point,
+// At pText, a plain decimal (an optional sign, digits with an optional point,
 // no exponent) that makes an exact double, or an optional minus and one to
-// nine digits; its value, as FbxParseDouble or FbxParseInt give it for the
-// text up to where the number ends, and the bytes it takes through pUsed.
-// False for any other form (the caller then reads the text with
-// FbxParseDouble or FbxParseInt).
-// Inline: readers call them once a value.
-inline bool FbxParsePlainDouble(const char* pText, size_t pLength, double& pValue, size_t& pUsed);
-inline bool FbxParsePlainInt(const char* pText, size_t pLength, int& pValue, size_t& pUsed);
-
-// pValue, or 0 when it is not 0 and its binary exponent (frexp) is below
-// pMinExponent: subnormal numbers of the type read as 0.
-double FbxFlushTiny(double pValue, int pMinExponent);
-
-// Conversions without undefined behaviour: truncated toward zero, saturated
-// at the type's range, NaN 0; a double beyond the float range gives the
-// float infinity of its sign.
-int FbxDoubleToInt(double pValue);
-kLongLong FbxDoubleToLongLong(double pValue);
-float FbxDoubleToFloat(double pValue);
-
-// Helpers of the inline readers below.
+// nine digits, read from a longer text of pLength bytes: its value, as
+// ParseDoubleText or ParseIntText (knumbertextparse.h) give it for the text up
+// to where the number ends, and the bytes it takes through pUsed. False for
+// any other form (the caller then reads the text with ParseDoubleText or
+// ParseIntText).
+inline bool ParsePlainDouble(const char* pText, size_t pLength, double& pValue, size_t& pUsed);
+inline bool ParsePlainInt(const char* pText, size_t pLength, int& pValue, size_t& pUsed);
 
 // Whether the eight bytes at pText, the first pSkip of them taken as '0',
 // are all digits; their value then in pValue, found a few digits at a time
 // within one 64-bit word.
-inline bool FbxEightDigits(const char* pText, uint64_t& pValue, int pSkip = 0) {
+inline bool EightDigits(const char* pText, uint64_t& pValue, int pSkip = 0) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   uint64_t lWord;
   std::memcpy(&lWord, pText, sizeof lWord);
@@ -93,16 +48,15 @@ inline bool FbxEightDigits(const char* pText, uint64_t& pValue, int pSkip = 0) {
 #endif
 }
 
-// How many of the eight bytes at pText are digits before the first other
-// byte (0 to 8); the value of those digits in pValue (0 for none), found a
-// few digits at a time within one 64-bit word.
-inline int FbxLeadingDigits(const char* pText, uint64_t& pValue) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
-  uint64_t lWord;
-  std::memcpy(&lWord, pText, sizeof lWord);
+// How many of the bytes of pWord (eight text bytes loaded little-endian, the
+// first in the low byte) are digits before the first other byte (0 to 8);
+// the value of those digits in pValue (0 for none), found a few digits at a
+// time within the word.
+inline int LeadingDigitsOfWord(uint64_t pWord, uint64_t& pValue) {
+#if defined(__GNUC__)
   // A byte below '0' or above '9' sets its top bit (exact up to the first).
   const uint64_t lOther =
-      ((lWord + 0x4646464646464646ull) | (lWord - 0x3030303030303030ull)) & 0x8080808080808080ull;
+      ((pWord + 0x4646464646464646ull) | (pWord - 0x3030303030303030ull)) & 0x8080808080808080ull;
   const int lCount = lOther ? __builtin_ctzll(lOther) >> 3 : 8;
   if (lCount == 0) {
     pValue = 0;
@@ -110,11 +64,31 @@ inline int FbxLeadingDigits(const char* pText, uint64_t& pValue) {
   }
   // The digits moved to the top of the word (the first is its low byte)
   // leave zeros before them.
-  uint64_t lValue = (lWord - 0x3030303030303030ull) << (8 * (8 - lCount));
+  uint64_t lValue = (pWord - 0x3030303030303030ull) << (8 * (8 - lCount));
   lValue = (lValue * 10 + (lValue >> 8)) & 0x00FF00FF00FF00FFull;
   lValue = (lValue * 100 + (lValue >> 16)) & 0x0000FFFF0000FFFFull;
   pValue = (lValue * 10000 + (lValue >> 32)) & 0xFFFFFFFFull;
   return lCount;
+#else
+  int lCount = 0;
+  pValue = 0;
+  for (; lCount < 8; ++lCount) {
+    const unsigned lDigit = static_cast<unsigned>((pWord >> (8 * lCount)) & 0xFF) - '0';
+    if (lDigit >= 10u) break;
+    pValue = pValue * 10u + lDigit;
+  }
+  return lCount;
+#endif
+}
+
+// How many of the eight bytes at pText are digits before the first other
+// byte (0 to 8); the value of those digits in pValue (0 for none), found a
+// few digits at a time within one 64-bit word.
+inline int LeadingDigits(const char* pText, uint64_t& pValue) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  uint64_t lWord;
+  std::memcpy(&lWord, pText, sizeof lWord);
+  return LeadingDigitsOfWord(lWord, pValue);
 #else
   int lCount = 0;
   pValue = 0;
@@ -136,7 +110,7 @@ inline int FbxLeadingDigits(const char* pText, uint64_t& pValue) {
 #if defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
 __attribute__((always_inline))
 #endif
-inline bool FbxParsePlainDouble(const char* pText, size_t pLength, double& pValue, size_t& pUsed) {
+inline bool ParsePlainDouble(const char* pText, size_t pLength, double& pValue, size_t& pUsed) {
   if (!pText) return false;
   static constexpr double kPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -163,12 +137,12 @@ inline bool FbxParsePlainDouble(const char* pText, size_t pLength, double& pValu
       bool lShort = true;
       if (*q == '.') {
         uint64_t lEight = 0;
-        const int lFirst = FbxLeadingDigits(++q, lEight);
+        const int lFirst = LeadingDigits(++q, lEight);
         lDigits = lDigits * kUpToEight[lFirst] + lEight;
         q += lFirst;
         lDecimals = lFirst;
         if (lFirst == 8) {
-          const int lSecond = FbxLeadingDigits(q, lEight);
+          const int lSecond = LeadingDigits(q, lEight);
           lDigits = lDigits * kUpToEight[lSecond] + lEight;
           q += lSecond;
           lDecimals += lSecond;
@@ -202,7 +176,7 @@ inline bool FbxParsePlainDouble(const char* pText, size_t pLength, double& pValu
     uint64_t lEight = 0;
     // Eight bytes at a time while they are there: the digits that lead them.
     while (lEnd - p >= 8 && lCount <= 11) {
-      const int lTaken = FbxLeadingDigits(p, lEight);
+      const int lTaken = LeadingDigits(p, lEight);
       lDigits = lDigits * kUpToEight[lTaken] + lEight;
       p += lTaken;
       lCount += lTaken;
@@ -214,7 +188,7 @@ inline bool FbxParsePlainDouble(const char* pText, size_t pLength, double& pValu
     const int lLeft = static_cast<int>(lEnd - p);
     static constexpr uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
     if (lLeft > 0 && lLeft < 8 && lEnd - pText >= 8 && lCount + lLeft <= 19 &&
-        FbxEightDigits(lEnd - 8, lEight, 8 - lLeft)) {
+        EightDigits(lEnd - 8, lEight, 8 - lLeft)) {
       lDigits = lDigits * kScales[lLeft] + lEight;
       p = lEnd;
       lCount += lLeft;
@@ -240,13 +214,13 @@ inline bool FbxParsePlainDouble(const char* pText, size_t pLength, double& pValu
 }
 
 // An optional minus and one to nine digits, not followed by a digit.
-inline bool FbxParsePlainInt(const char* pText, size_t pLength, int& pValue, size_t& pUsed) {
+inline bool ParsePlainInt(const char* pText, size_t pLength, int& pValue, size_t& pUsed) {
   if (!pText || pLength == 0) return false;
   const size_t lStart = pText[0] == '-' ? 1 : 0;
   if (pLength - lStart >= 8) {
     // One to seven digits and what follows them in one word.
     uint64_t lDigits = 0;
-    const int lTaken = FbxLeadingDigits(pText + lStart, lDigits);
+    const int lTaken = LeadingDigits(pText + lStart, lDigits);
     if (lTaken == 0) return false;
     if (lTaken < 8) {
       pValue = lStart ? -static_cast<int>(lDigits) : static_cast<int>(lDigits);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "collada/internal/kcolladashortestreal.h"
+#include "core/base/knumbertextshortest.h"
 
 namespace zevude_2006_11_1 {
 namespace {
@@ -21,13 +21,13 @@ std::string Library(T pValue) {
 }
 
 std::string Ours(double pValue) {
-  char lText[kColladaShortestRealSize];
-  return std::string(lText, ColladaShortestDouble(lText, pValue));
+  char lText[kShortestTextSize];
+  return std::string(lText, WriteShortestDouble(lText, pValue));
 }
 
 std::string Ours(float pValue) {
-  char lText[kColladaShortestRealSize];
-  return std::string(lText, ColladaShortestFloat(lText, pValue));
+  char lText[kShortestTextSize];
+  return std::string(lText, WriteShortestFloat(lText, pValue));
 }
 
 uint64_t Next(uint64_t& pSeed) {
@@ -35,11 +35,11 @@ uint64_t Next(uint64_t& pSeed) {
   return pSeed ^ (pSeed >> 29);
 }
 
-// The texts of the writer's reals are those of to_chars: digits, the
+// The shortest texts of reals are those of to_chars: digits, the
 // choice between plain and exponent notation, signs, subnormals, powers of
 // two (whose interval is lopsided), whole numbers and the values to_chars
 // writes itself.
-TEST(ColladaShortestReal, DoublesAreWrittenAsToCharsWritesThem) {
+TEST(ShortestText, DoublesAreWrittenAsToCharsWritesThem) {
   const double kInfinity = std::numeric_limits<double>::infinity();
   std::vector<double> lValues = {0.0, -0.0, 1.0, -1.0, 0.1, 0.2, 0.3, 1.0 / 3.0, 2.0 / 3.0, 100.0, 1e5, 123456.0,
                                  1e15, 1e16, 0.001, 0.0001, 1.5e-5, 1e21, 1e22, 1e23, 9007199254740991.0,
@@ -74,7 +74,7 @@ TEST(ColladaShortestReal, DoublesAreWrittenAsToCharsWritesThem) {
   }
 }
 
-TEST(ColladaShortestReal, FloatsAreWrittenAsToCharsWritesThem) {
+TEST(ShortestText, FloatsAreWrittenAsToCharsWritesThem) {
   // Whole ranges of bit patterns: the subnormals' start, around 1, the
   // greatest values (infinity and NaNs after them); then any pattern.
   std::vector<std::pair<uint32_t, uint32_t>> lRanges = {
