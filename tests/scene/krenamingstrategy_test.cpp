@@ -1,4 +1,5 @@
-// Renaming strategies and the scene renamer.
+// Renaming strategies, the scene renamer, and the table of file names it
+// can name into instead of the scene.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,6 +9,7 @@
 #include "core/model/kzevudemanager.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
+#include "scene/passes/kfbxfilenames.h"
 #include "scene/passes/kfbxscenerenamer.h"
 #include "scene/passes/krenamingstrategy.h"
 #include "scene/surface/kfbxsurfacematerial.h"
@@ -41,7 +43,44 @@ class RenamerTest : public test::SceneTest {
     return lResult;
   }
 
+  // Names every mode changes: exact and case-only clashes, characters to
+  // clean, a leading digit, name spaces met in two hierarchies, clash marks.
+  // (A mark followed by no separator but its own "_" once kept mode 17
+  // from ever ending.)
+  void AddClashingObjects() {
+    KFbxNode* lFirst = AddNode("a:top");
+    KFbxNode* lSecond = AddNode("a:other");
+    for (KFbxNode* lNode : {lFirst, AddNode("a:child", lFirst), lSecond, AddNode("a:leaf", lSecond)}) {
+      mObjects.push_back(lNode);
+    }
+    for (const char* lName : {"Box", "Box", "box", "9 lives", "x.y", "Box_ncl1_1", "p_NSclash1:q"}) {
+      mObjects.push_back(AddNode(lName));
+    }
+    for (const char* lName : {"Metal", "metal", "Metal"}) {
+      KFbxSurfaceMaterial* lMaterial = KFbxSurfaceMaterial::Create(mManager, lName);
+      mScene->ConnectSrcObject(lMaterial);
+      mObjects.push_back(lMaterial);
+    }
+  }
+
+  std::vector<std::string> ObjectNames() const {
+    std::vector<std::string> lNames;
+    for (const KFbxObject* lObject : mObjects) {
+      lNames.push_back(std::string(lObject->GetName()) + "|" + lObject->GetNameSpace());
+    }
+    return lNames;
+  }
+
+  std::vector<std::string> NamesIn(const KFbxFileNames& pNames) const {
+    std::vector<std::string> lNames;
+    for (const KFbxObject* lObject : mObjects) {
+      lNames.push_back(std::string(pNames.NameOf(*lObject)) + "|" + pNames.NameSpaceOf(*lObject));
+    }
+    return lNames;
+  }
+
   KFbxScene* mScene = nullptr;
+  std::vector<KFbxObject*> mObjects;
 };
 
 using Names = std::vector<std::string>;
@@ -298,6 +337,66 @@ TEST_F(RenamerTest, AncestorNameSpacesAreCollectedOnce) {
   for (int i = 0; i < lList.GetCount(); ++i) lTexts.push_back(lList.GetAt(i)->Buffer());
   EXPECT_EQ(lTexts, (std::vector<std::string>{"c", "b", "a"}));
   ClearStringArray(lList);
+}
+
+// An object the table holds nothing for is named as it is; a name given
+// is the table's alone until the table gives it to the objects.
+TEST_F(RenamerTest, TheTableGivesItsNamesAndOtherwiseTheObjectsOwn) {
+  KFbxNode* lNode = AddNode("own");
+  lNode->SetNameSpace("space");
+  KFbxFileNames lNames;
+  EXPECT_TRUE(lNames.IsEmpty());
+  EXPECT_STREQ(lNames.NameOf(*lNode), "own");
+  EXPECT_STREQ(lNames.NameSpaceOf(*lNode), "space");
+  EXPECT_FALSE(lNames.HasName(*lNode));
+  EXPECT_EQ(std::string(lNames.PrefixedNameOf(*lNode).Buffer()),
+            std::string(lNode->GetNameWithNameSpacePrefix().Buffer()));
+
+  lNames.SetName(*lNode, "given");
+  lNames.SetNameSpace(*lNode, nullptr);
+  EXPECT_TRUE(lNames.HasName(*lNode));
+  EXPECT_STREQ(lNames.NameOf(*lNode), "given");
+  EXPECT_STREQ(lNames.NameSpaceOf(*lNode), "");
+  EXPECT_EQ(std::string(lNames.PrefixedNameOf(*lNode).Buffer()),
+            std::string(lNode->GetNameSpacePrefix().Buffer()) + "given");
+  EXPECT_STREQ(lNode->GetName(), "own");
+  EXPECT_STREQ(lNode->GetNameSpace(), "space");
+
+  // Forgetting the name keeps the name space given.
+  lNames.ForgetName(*lNode);
+  EXPECT_FALSE(lNames.HasName(*lNode));
+  EXPECT_STREQ(lNames.NameOf(*lNode), "own");
+  EXPECT_STREQ(lNames.NameSpaceOf(*lNode), "");
+
+  lNames.SetName(*lNode, "given");
+  lNames.ApplyToObjects();
+  EXPECT_STREQ(lNode->GetName(), "given");
+  EXPECT_STREQ(lNode->GetNameSpace(), "");
+  lNames.Clear();
+  EXPECT_TRUE(lNames.IsEmpty());
+}
+
+// Naming into a table gives, for every mode, the names and name spaces that
+// renaming the scene itself gives, and leaves every object's name and name
+// space as it was.
+TEST_F(RenamerTest, EveryModeNamesIntoTheTableAsItRenamesTheScene) {
+  AddClashingObjects();
+  const std::vector<std::string> lOwn = ObjectNames();
+  for (int lMode : {1, 2, 3, 4, 6, 7, 10, 11, 12, 13, 16, 17}) {
+    SCOPED_TRACE(lMode);
+    KFbxFileNames lNames;
+    KFbxSceneRenamer::NameFor(*mScene, lMode, lNames);
+    EXPECT_EQ(ObjectNames(), lOwn);
+    const std::vector<std::string> lForFile = NamesIn(lNames);
+    KFbxSceneRenamer::RenameFor(mScene, lMode);
+    EXPECT_EQ(ObjectNames(), lForFile);
+    // The objects take their own names back for the next mode.
+    for (size_t i = 0; i < mObjects.size(); ++i) {
+      const size_t lBar = lOwn[i].find('|');
+      mObjects[i]->SetName(lOwn[i].substr(0, lBar).c_str());
+      mObjects[i]->SetNameSpace(KString(lOwn[i].substr(lBar + 1).c_str()));
+    }
+  }
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ bool KFbxWriterColladaImpl::ExportTakeAnimations(KFbxNode* pNode) {
   KFbxTakeNode* lCurrent = pNode->GetCurrentTakeNode();
   KFbxTakeNode* lDefault = pNode->GetDefaultTakeNode();
   if (!lCurrent) {
-    ReportWarning("Node " + pNode->GetNameAsString() + " has no current take: its animation is not written");
+    ReportWarning("Node " + KString(mFileNames.NameOf(*pNode)) + " has no current take: its animation is not written");
   } else if (lCurrent != lDefault && mNodeIds.count(pNode) && pNode != mScene->GetRootNode()) {
     // The root node has no element of its own to animate.
     KString lNodeId = NodeId(pNode);

@@ -64,7 +64,7 @@ xmlNode* NewLibraryItem(KFbxWriterColladaImpl& pWriter, const char* pTag, const 
 }  // namespace
 
 xmlNode* KFbxWriterColladaImpl::ExportCamera(KFbxNode* pNode) {
-  KString lName = pNode->GetNameAsString();
+  KString lName = KString(mFileNames.NameOf(*pNode));
   KFbxCamera* lCamera = pNode->GetCamera();
   if (!lCamera) {
     ReportError("Could not get camera for node " + lName);
@@ -134,7 +134,7 @@ xmlNode* KFbxWriterColladaImpl::ExportCamera(KFbxNode* pNode) {
 }
 
 xmlNode* KFbxWriterColladaImpl::ExportLight(KFbxNode* pNode) {
-  KString lBase = pNode ? pNode->GetNameAsString() : KString("SceneAmbient");
+  KString lBase = pNode ? KString(mFileNames.NameOf(*pNode)) : KString("SceneAmbient");
   KFbxLight* lLight = pNode ? pNode->GetLight() : nullptr;
   if (pNode && !lLight) {
     ReportError("Could not get light for node " + lBase);

@@ -74,7 +74,7 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
         continue;
       }
       if (lCluster->GetLinkMode() != 2 && !lWarned) {
-        ReportWarning("link " + lCluster->GetLink()->GetNameAsString() +
+        ReportWarning("link " + KString(mFileNames.NameOf(*lCluster->GetLink())) +
                       "'s mode is not supported. It will be treated as mode eTOTAL1.");
         lWarned = true;
       }
@@ -95,7 +95,7 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
   KStringList lNames;
   std::vector<KgeMatrix> lMatrices;
   for (KFbxCluster* lCluster : lJoints) {
-    lNames.Add(lCluster->GetLink()->GetName());
+    lNames.Add(mFileNames.NameOf(*lCluster->GetLink()));
     KgeMatrix lLink;
     lCluster->GetTransformLinkMatrix(lLink);
     // Inverted whole (a link read from an inverse bind matrix is a scaled

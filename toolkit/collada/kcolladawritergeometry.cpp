@@ -420,8 +420,8 @@ bool KFbxWriterColladaImpl::ExportMeshContent(xmlNode* pMeshElement, KFbxMesh* p
     for (int i = 0; i < lMaterialCount; ++i) {
       KFbxSurfaceMaterial* lMaterial = lMaterials->GetDirectArray().GetAt(i);
       if (!lMaterial) continue;
-      lGroups.push_back(lMaterial->GetNameAsString());
-      lBound.emplace_back(lMaterial->GetNameAsString(), lMaterial);
+      lGroups.push_back(KString(mFileNames.NameOf(*lMaterial)));
+      lBound.emplace_back(KString(mFileNames.NameOf(*lMaterial)), lMaterial);
       lMaterialName[static_cast<size_t>(i)] = NameNumber(lGroups.back());
     }
     std::set<std::string> lTextureGroups;
@@ -439,7 +439,7 @@ bool KFbxWriterColladaImpl::ExportMeshContent(xmlNode* pMeshElement, KFbxMesh* p
         // A texture without a file is not written (ExportLayerTextures
         // says so): its polygons need no material of their own.
         if (!lTexture || !HasFileName(lTexture)) continue;
-        const KString lGroup = lTexture->GetNameAsString() + "-diffuse-Material";
+        const KString lGroup = KString(mFileNames.NameOf(*lTexture)) + "-diffuse-Material";
         lName = NameNumber(lGroup);
         if (lTextureGroups.insert(lGroup.Buffer()).second) {
           lGroups.push_back(lGroup);
@@ -473,7 +473,7 @@ xmlNode* KFbxWriterColladaImpl::ExportMesh(xmlNode* pGeometry, KFbxNode* pNode) 
   if (!lMeshElement) return nullptr;
   KFbxMesh* lMesh = mMeshesForFile.Find(pNode);
   if (!lMesh) {
-    ReportError("Could not get mesh for node " + pNode->GetNameAsString());
+    ReportError("Could not get mesh for node " + KString(mFileNames.NameOf(*pNode)));
     return nullptr;
   }
   const int lClusterCount = ColladaSkinClusterCount(lMesh);

@@ -205,7 +205,7 @@ void KFbxWriterColladaImpl::GetMaterialChannelName(int pChannel, KString& pName)
 
 KString KFbxWriterColladaImpl::MaterialId(KFbxSurfaceMaterial* pMaterial) const {
   auto lFound = mMaterialIds.find(pMaterial);
-  return lFound != mMaterialIds.end() ? lFound->second : pMaterial->GetNameAsString();
+  return lFound != mMaterialIds.end() ? lFound->second : KString(mFileNames.NameOf(*pMaterial));
 }
 
 KFbxSurfaceMaterial* KFbxWriterColladaImpl::TextureMaterial(const KString& pName) {
@@ -220,7 +220,7 @@ xmlNode* KFbxWriterColladaImpl::ExportLibraryMaterials(KFbxSurfaceMaterial* pMat
   if (!pMaterial) return nullptr;
   auto lFound = mMaterialIds.find(pMaterial);
   if (lFound != mMaterialIds.end()) return ColladaFindChildById(mLibraries[eMaterials], lFound->second);
-  KString lId = UniqueId(pMaterial->GetNameAsString());
+  KString lId = UniqueId(KString(mFileNames.NameOf(*pMaterial)));
   mMaterialIds[pMaterial] = lId;
   KString lEffectId = UniqueId(lId + "-fx");
   xmlNode* lMaterial = xmlNewChild(Library(eMaterials), nullptr, X("material"), nullptr);
@@ -285,7 +285,7 @@ xmlNode* KFbxWriterColladaImpl::ExportLibraryEffects(KFbxSurfaceMaterial* pMater
 
 bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
   KFbxNode* lNode = pMesh->GetNode();
-  KString lInNode = lNode ? " in mesh for node " + lNode->GetNameAsString() + "." : KString();
+  KString lInNode = lNode ? " in mesh for node " + KString(mFileNames.NameOf(*lNode)) + "." : KString();
   for (int i = 0; i < pMesh->GetLayerCount(); ++i) {
     KFbxLayer* lLayer = pMesh->GetLayer(i);
     if (!lLayer) continue;
@@ -315,7 +315,7 @@ bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
         // The image.
         auto lImage = mImageIds.find(lTexture);
         if (lImage == mImageIds.end()) {
-          KString lImageId = UniqueId(lTexture->GetNameAsString() + "-image");
+          KString lImageId = UniqueId(KString(mFileNames.NameOf(*lTexture)) + "-image");
           lImage = mImageIds.emplace(lTexture, lImageId).first;
           xmlNode* lImageElement = xmlNewChild(Library(eImages), nullptr, X("image"), nullptr);
           xmlNewProp(lImageElement, X("id"), X(lImageId.Buffer()));
@@ -326,7 +326,7 @@ bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
         }
         // The materials that receive it.
         std::vector<KFbxSurfaceMaterial*> lTargets;
-        KString lOwnName = lTexture->GetNameAsString() + "-" + lChannel + "-Material";
+        KString lOwnName = KString(mFileNames.NameOf(*lTexture)) + "-" + lChannel + "-Material";
         KFbxLayerElementMaterial* lMaterials = lLayer->GetMaterials();
         for (int l = 0; l < i && !lMaterials; ++l) {
           if (pMesh->GetLayer(l)) lMaterials = pMesh->GetLayer(l)->GetMaterials();
@@ -377,7 +377,7 @@ bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
             ReportWarning("Mapping mode not supported for textures: " + KString(lMapping));
             if (lDirect.GetCount() == 0) {
               ReportError("Could not find a material to export the texture " + KString(j) + " of layer " +
-                          KString(i) + (lNode ? " in mesh " + lNode->GetNameAsString() + "." : KString()));
+                          KString(i) + (lNode ? " in mesh " + KString(mFileNames.NameOf(*lNode)) + "." : KString()));
               return false;
             }
           }
@@ -398,7 +398,7 @@ bool KFbxWriterColladaImpl::ExportMaterialEffect(xmlNode* pMaterialElement, KFbx
                                                  const KString& pImageId, int pLayer, int pChannel) {
   KString lChannel;
   GetMaterialChannelName(pChannel, lChannel);
-  KString lTail = ". Could not export texture " + pTexture->GetNameAsString() + "-" + lChannel + ".";
+  KString lTail = ". Could not export texture " + KString(mFileNames.NameOf(*pTexture)) + "-" + lChannel + ".";
   xmlNode* lInstance = ColladaFindChildByName(pMaterialElement, "instance_effect");
   if (!lInstance) {
     ReportError("could not find instance effect in material node " + ColladaElementName(pMaterialElement) + lTail);

@@ -175,7 +175,7 @@ bool ColladaHasRotationAxisKeys(KFbxNode* pNode, int pAxis) {
 xmlNode* KFbxWriterColladaImpl::ExportNode(xmlNode* pParent, KFbxNode* pNode) {
   xmlNode* lElement = xmlNewChild(pParent, nullptr, X("node"), nullptr);
   if (!lElement) return nullptr;
-  KString lId = UniqueId(pNode->GetNameAsString());
+  KString lId = UniqueId(KString(mFileNames.NameOf(*pNode)));
   mNodeIds[pNode] = lId;
   xmlNewProp(lElement, X("id"), X(lId.Buffer()));
   xmlNewProp(lElement, X("name"), X(ColladaNameForm(ExactName(pNode).Buffer()).c_str()));
@@ -356,7 +356,7 @@ KgeMatrix KFbxWriterColladaImpl::DocumentLocalMatrix(KFbxNode* pNode, const KTim
 bool KFbxWriterColladaImpl::ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNode) {
   KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
   if (!lAttribute) return true;
-  KString lName = pNode->GetNameAsString();
+  KString lName = KString(mFileNames.NameOf(*pNode));
   KString lLost = "Node " + lName + " will lose its geometric information." +
                   " The node transforms will be saved.";
   int lType = lAttribute->GetAttributeType();

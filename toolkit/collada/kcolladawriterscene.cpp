@@ -101,8 +101,7 @@ KString KFbxWriterColladaImpl::UniqueId(const KString& pWanted) {
 }
 
 KString KFbxWriterColladaImpl::ExactName(const KFbxObject* pObject) const {
-  auto lFound = mExactNames.find(pObject);
-  return Utf8Text(lFound != mExactNames.end() ? lFound->second.Buffer() : (pObject ? pObject->GetName() : ""));
+  return Utf8Text(pObject ? pObject->GetName() : "");
 }
 
 KString KFbxWriterColladaImpl::Utf8Text(const char* pText) const {
@@ -159,7 +158,7 @@ void KFbxWriterColladaImpl::WriteName(xmlNode* pElement, const KFbxObject* pObje
 
 KString KFbxWriterColladaImpl::NodeId(KFbxNode* pNode) const {
   auto lFound = mNodeIds.find(pNode);
-  return lFound != mNodeIds.end() ? lFound->second : KString(pNode ? pNode->GetName() : "");
+  return lFound != mNodeIds.end() ? lFound->second : KString(pNode ? mFileNames.NameOf(*pNode) : "");
 }
 
 xmlNode* KFbxWriterColladaImpl::Library(int pSlot) {
@@ -375,7 +374,7 @@ xmlNode* KFbxWriterColladaImpl::ExportAsset(xmlNode* pParent, KFbxSceneInfo* pIn
 xmlNode* KFbxWriterColladaImpl::ExportVisualScene(KFbxNode* pRootNode) {
   xmlNode* lScene = NewElement("visual_scene");
   if (!lScene) return nullptr;
-  KString lId = UniqueId(pRootNode->GetNameAsString());
+  KString lId = UniqueId(KString(mFileNames.NameOf(*pRootNode)));
   mNodeIds[pRootNode] = lId;
   xmlNewProp(lScene, X("id"), X(lId.Buffer()));
   xmlNewProp(lScene, X("name"), X(ColladaNameForm(ExactName(pRootNode).Buffer()).c_str()));
@@ -406,7 +405,7 @@ xmlNode* KFbxWriterColladaImpl::ExportScene(xmlNode* pParent, KFbxScene& pScene)
 xmlNode* KFbxWriterColladaImpl::ExportNodeRecursive(xmlNode* pParent, KFbxNode* pNode) {
   xmlNode* lElement = ExportNode(pParent, pNode);
   if (!lElement) {
-    ReportError(KString("Could not export node ") + pNode->GetName());
+    ReportError(KString("Could not export node ") + mFileNames.NameOf(*pNode));
     return nullptr;
   }
   for (int i = 0; i < pNode->GetChildCount(); ++i) ExportNodeRecursive(lElement, pNode->GetChild(i));
@@ -429,13 +428,11 @@ bool KFbxWriterColladaImpl::AppendLibraries(xmlNode* pAnchor) {
   return true;
 }
 
-void KFbxWriterColladaImpl::PreprocessScene(KFbxScene& pScene) {
-  // The names as the caller gave them, which the document keeps.
-  for (int i = 0; i < pScene.GetSrcObjectCount(); ++i) {
-    const auto* lObject = dynamic_cast<const KFbxObject*>(pScene.GetSrcObject(KFbxClassId(), i));
-    if (lObject) mExactNames[lObject] = KString(lObject->GetName());
-  }
-  KFbxSceneRenamer::RenameFor(&pScene, 17);
+void KFbxWriterColladaImpl::NameForFile(KFbxScene& pScene) {
+  // The objects keep the names the caller gave them, which the document
+  // also keeps (ExactName).
+  mFileNames.Clear();
+  KFbxSceneRenamer::NameFor(pScene, 17, mFileNames);
   // With the single-matrix flag each matrix is the node's evaluated one,
   // pivots, pre- and post-rotations included: nothing of the caller's scene
   // needs baking.

@@ -83,7 +83,7 @@ bool KFbxWriterCollada::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   if (!mFileName.IsEmpty()) mImpl->mDocumentFolder = ExtractDirectory(MakeFullPath(mFileName.Buffer()).Buffer());
   mImpl->mSamplingPeriod = lOptions->GetFramePeriod();
   if (mImpl->mSamplingPeriod.Get() <= 0) mImpl->mSamplingPeriod.SetSecondDouble(1.0 / 30.0);
-  PreprocessScene(pScene);
+  mImpl->NameForFile(pScene);
   int lSystemError = 0;
   KFbxWriterColladaImpl::EResult lResult = mImpl->WriteDocument(pScene, mFile, lSystemError);
   // The meshes made for the document go with it.
@@ -97,7 +97,10 @@ bool KFbxWriterCollada::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
 
 bool KFbxWriterCollada::PreprocessScene(KFbxScene& pScene) {
   if (!mImpl) mImpl = new (std::nothrow) KFbxWriterColladaImpl(mManager, &mMessage);
-  if (mImpl) mImpl->PreprocessScene(pScene);
+  if (!mImpl) return true;
+  mImpl->NameForFile(pScene);
+  mImpl->mFileNames.ApplyToObjects();
+  mImpl->mFileNames.Clear();
   return true;
 }
 

@@ -19,8 +19,9 @@ class KFbxWriterColladaImpl;
 // "Warning: " line of the writer's message (GetMessage, which the exporter
 // hands on as its own: the lines of the last Write) and as a detail of entry
 // 6 of the manager's user notification (when the manager has one).
-// PreprocessScene renames the scene's objects so that their names can serve
-// as ids; the exporter gives the names back. Cameras and lights keep their
+// The names the document's ids are made from are the write's own: the
+// scene's objects keep theirs throughout (PreprocessScene alone gives them
+// to the objects, for a caller that asks for it). Cameras and lights keep their
 // rotations: the turn to Collada's view direction is written as a rotation of
 // its own. With "SINGLE MATRIX" every placement is the matrix the node's
 // global matrices give (pivots included) and every animation sampled
@@ -46,7 +47,7 @@ class KFbxWriterCollada : public KFbxWriter {
   // space" and false when the document cannot be saved. Success or not, the
   // cameras and lights keep the post-rotations they came with.
   bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
-  // Renames and orients the scene for Collada; true.
+  // Renames the scene's objects as the document names them; true.
   bool PreprocessScene(KFbxScene& pScene) override;
   // Nothing; false.
   bool PostprocessScene(KFbxScene& pScene) override;

@@ -184,7 +184,7 @@ void KFbxWriterDxf::ReportReplaced() {
 }
 
 std::string KFbxWriterDxf::LayerName(KFbxNode& pNode, bool pNote) {
-  const std::string lName = Utf8OrLatin1(pNode.GetName());
+  const std::string lName = Utf8OrLatin1(mFileNames.NameOf(pNode));
   bool lReplaced = false;
   std::string lWritten = DxfSymbolName(lName, lReplaced);
   if (pNote && lReplaced) mChangedNames.Note(lName, lWritten);

@@ -179,7 +179,7 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     const KgeMatrix lWritten = mConvention.ToDefault(lGlobal);
     const KgeMatrix lNormalMatrix = lWritten.Inverse().GetTransposed();
     mOut += "g ";
-    mOut += WrittenName(Utf8OrLatin1(pNode->GetName()));
+    mOut += WrittenName(Utf8OrLatin1(mFileNames.NameOf(*pNode)));
     mOut += '\n';
 
     // Deformation, normals by control point deformed through their tips:
@@ -288,11 +288,11 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
           lMaterialCount > 0 ? lMesh.GetMaterial(lMaterialCount - 1) : mDefaultMaterial;
       if (lCurrentMaterial) {
         UseMaterial(lCurrentMaterial, lCurrentTexture, lCurrentMaps,
-                    Utf8OrLatin1(lCurrentMaterial->GetName()).c_str());
+                    Utf8OrLatin1(mFileNames.NameOf(*lCurrentMaterial)).c_str());
       }
     } else if (!lHasMaterials && mMaterialsPresent && mDefaultMaterial) {
       UseMaterial(mDefaultMaterial, nullptr, lCurrentMaps,
-                  Utf8OrLatin1(mDefaultMaterial->GetName()).c_str());
+                  Utf8OrLatin1(mFileNames.NameOf(*mDefaultMaterial)).c_str());
     }
 
     int lCorner = 0;
@@ -322,7 +322,7 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
           lCurrentMaterial = lMaterial;
           lCurrentTexture = lTexture;
           lCurrentMaps = lMaps;
-          if (lMaterial) UseMaterial(lMaterial, lTexture, lMaps, Utf8OrLatin1(lMaterial->GetName()).c_str());
+          if (lMaterial) UseMaterial(lMaterial, lTexture, lMaps, Utf8OrLatin1(mFileNames.NameOf(*lMaterial)).c_str());
         }
       }
       // The face line is made in pieces of a buffer, appended when full.

@@ -34,6 +34,7 @@
 #include "io/files/kstagedfiles.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "io/plugins/kfbxdefaultconvention.h"
+#include "io/plugins/kfbxfilestream.h"
 #include "io/plugins/kfbxnotwritten.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
@@ -42,8 +43,6 @@
 #include "scene/document/kfbxtakeinfo.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
-#include "scene/passes/kfbxscenenamekeeper.h"
-#include "scene/passes/kfbxscenerenamer.h"
 #include "scene/surface/kfbxsurfacematerial.h"
 
 namespace zevude_2006_11_1 {
@@ -129,10 +128,9 @@ KFbxStreamOptions* KFbxWriter3DS::GetWriteOptions() {
 }
 
 bool KFbxWriter3DS::PreprocessScene(KFbxScene& pScene) {
-  // Clashing names are numbered; blanks, hyphens and the other characters
-  // 3DS names hold stay as they are.
-  KFbxSceneRenamer lRenamer(&pScene);
-  lRenamer.ApplyRenaming(false, false, false, false, false, ":", ":", true, false);
+  KFbxFileNames lNames;
+  KFbxFileStreamWriter::NameForFile(pScene, lNames);
+  lNames.ApplyToObjects();
   return true;
 }
 
@@ -192,10 +190,16 @@ bool KFbxWriter3DS::WriteRecords(KFbxScene& pScene, KFbxStreamOptions* pOptions)
     mError.SetLastErrorID(eFileNotOpened);
     return false;
   }
-  // The names given for the file are the file's: the scene has its own back
-  // whatever the write gives.
-  KFbxSceneNameKeeper lNames(pScene);
-  PreprocessScene(pScene);
+  // The names given for the file are the write's own: the scene's objects
+  // keep theirs throughout.
+  struct NamesOfThisWrite {
+    KFbxFileNames& mNames;
+    ~NamesOfThisWrite() { mNames.Clear(); }
+  } const lNames{mFileNames};
+  mFileNames.Clear();
+  // Clashing names are numbered; blanks, hyphens and the other characters
+  // 3DS names hold stay as they are.
+  KFbxFileStreamWriter::NameForFile(pScene, mFileNames);
   const KFbxSceneKindCounts lKinds = CountSceneKinds(pScene);
   // The master scale carries the scene's unit; the axes stay the scene's.
   const KFbxDefaultConvention lConvention(pScene);
@@ -357,11 +361,11 @@ bool KFbxWriter3DS::ReadWriteOptions(KFbxStreamOptions* pOptions) {
 }
 
 void KFbxWriter3DS::ShortenNames(KFbxScene& pScene) {
-  // Only the scene being written: other scenes of the manager keep their
-  // names. Names that already fit and are unique are reserved first, so
+  // Only the scene being written, and in the write's own names: the
+  // objects, and other scenes of the manager, keep their names. Names that already fit and are unique are reserved first, so
   // that the shortened names of others never take them. pChanged hears of
   // each name changed.
-  auto Shorten = [&pScene](KRenamingStrategy3DS& pStrategy, const KFbxClassId& pClass, unsigned pLimit,
+  auto Shorten = [this, &pScene](KRenamingStrategy3DS& pStrategy, const KFbxClassId& pClass, unsigned pLimit,
                            bool pNodes, const auto& pChanged) {
     pStrategy.Clear();
     const KFbxClassId lClass = pClass;
@@ -375,16 +379,16 @@ void KFbxWriter3DS::ShortenNames(KFbxScene& pScene) {
     };
     for (int i = 0; i < lCount; ++i) {
       if (KFbxObject* lObject = dynamic_cast<KFbxObject*>(pScene.GetSrcObject(lClass, i)))
-        pStrategy.Reserve(FileName(lObject->GetName()), pLimit);
+        pStrategy.Reserve(FileName(mFileNames.NameOf(*lObject)), pLimit);
     }
     for (int i = 0; i < lCount; ++i) {
       KFbxObject* lObject = dynamic_cast<KFbxObject*>(pScene.GetSrcObject(lClass, i));
       if (!lObject) continue;
-      KString lName = FileName(lObject->GetName());
+      KString lName = FileName(mFileNames.NameOf(*lObject));
       pStrategy.MakeUniqueName(lName, pLimit);
-      if (std::strcmp(lName.Buffer(), lObject->GetName()) == 0) continue;
+      if (std::strcmp(lName.Buffer(), mFileNames.NameOf(*lObject)) == 0) continue;
       pChanged(*lObject, lName.Buffer());
-      lObject->SetName(lName.Buffer());
+      mFileNames.SetName(*lObject, lName.Buffer());
     }
   };
   int lNodes = 0;
@@ -399,7 +403,7 @@ void KFbxWriter3DS::ShortenNames(KFbxScene& pScene) {
   }
   Shorten(mMaterialNames, KFbxSurfaceMaterial::ClassId, 15, false, [this](KFbxObject& pOld, const char* pNew) {
     mMessage += "Material \"";
-    mMessage += pOld.GetName();
+    mMessage += mFileNames.NameOf(pOld);
     mMessage += "\" is written as \"";
     mMessage += pNew;
     mMessage += "\": 3DS holds material names of up to 15 characters\n";
@@ -469,7 +473,7 @@ void KFbxWriter3DS::PrepareNodes(KFbxScene& pScene) {
   // root with a uniform scaling and nothing else: the master scale carries
   // its scaling. Any other "Fbx_Root" is a node like the others.
   KFbxNode* lReference = lRoot->GetChildCount() == 1 ? lRoot->GetChild(0) : nullptr;
-  if (mRescaling && lReference && IsReferenceNodeName3ds(lReference->GetName()) &&
+  if (mRescaling && lReference && IsReferenceNodeName3ds(mFileNames.NameOf(*lReference)) &&
       !lReference->GetNodeAttribute()) {
     KTime lStart, lStop;
     KFbxTakeNode* lTake = lReference->GetCurrentTakeNode();
@@ -507,8 +511,8 @@ void KFbxWriter3DS::PrepareNodes(KFbxScene& pScene) {
     }
     if (!mTargetsOnly.insert(lTarget).second) continue;
     // The file names a target after its owner.
-    const KString lName = KString(lNode->GetName()) + ".Target";
-    if (std::strcmp(lName.Buffer(), lTarget->GetName()) != 0) ++mOmissions.mTargetNames;
+    const KString lName = KString(mFileNames.NameOf(*lNode)) + ".Target";
+    if (std::strcmp(lName.Buffer(), mFileNames.NameOf(*lTarget)) != 0) ++mOmissions.mTargetNames;
   }
 }
 
@@ -519,7 +523,7 @@ void KFbxWriter3DS::ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const 
   if (AttributeType(pNode) != KFbxNodeAttribute::eMESH) mTexture = false;
   KFbxMesh* lMesh = mMeshesForFile.Get(pNode, false);
   std::vector<FtkMeshObject*> lParts;
-  if (!ExportMeshObject(lMesh, pT, pR, pS, pNode->GetName(), lParts)) mMeshFailed = true;
+  if (!ExportMeshObject(lMesh, pT, pR, pS, mFileNames.NameOf(*pNode), lParts)) mMeshFailed = true;
   // The node's motion is written even without a mesh object, so that its
   // children keep their parent; every further object of a split mesh moves
   // with it under its own name.
@@ -582,8 +586,8 @@ void KFbxWriter3DS::ExportLightNode(KFbxNode* pNode, const KgeTVector& pT, const
   if (!(lCastShadows.IsValid() && lCastShadows.Get(&lShadows, eFbxBool))) lShadows = false;
   if (lShadows && lPoint) ++mOmissions.mOmniShadows;
 
-  FtkLight* lRecord = lPoint ? ExportOmniLight(lLight, pT, pNode->GetName())
-                             : ExportSpotLight(lLight, pT, pR, pNode->GetName());
+  FtkLight* lRecord = lPoint ? ExportOmniLight(lLight, pT, mFileNames.NameOf(*pNode))
+                             : ExportSpotLight(lLight, pT, pR, mFileNames.NameOf(*pNode));
   if (lRecord && lRecord->mSpot && lShadows) lRecord->mSpot->mShadowed = 1;
   // The record holds what the scene shows at time 0: the keyframer's first
   // keys.
@@ -636,7 +640,7 @@ void KFbxWriter3DS::ExportCameraNode(KFbxNode* pNode, const KgeTVector& pT) {
     ++mOmissions.mVisibilityCurves;
   }
 
-  FtkCamera* lRecord = ExportCamera(lCamera, pT, pNode->GetName());
+  FtkCamera* lRecord = ExportCamera(lCamera, pT, mFileNames.NameOf(*pNode));
   FtkCameraMotion* lMotion = ExportCameraMotion(pNode);
   // The record holds what the scene shows at time 0: the keyframer's first
   // keys.
@@ -662,7 +666,7 @@ void KFbxWriter3DS::ExportDummy(KFbxNode* pNode) {
   FtkObjectMotion* lMotion = ExportObjectMotion(pNode);
   if (!lMotion) return;
   CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), "$$$DUMMY");
-  CopyName3ds(lMotion->mInstance, sizeof(lMotion->mInstance), pNode->GetName());
+  CopyName3ds(lMotion->mInstance, sizeof(lMotion->mInstance), mFileNames.NameOf(*pNode));
   lMotion->mBoundMin = FtkPoint{-0.5f, -0.5f, -0.5f};
   lMotion->mBoundMax = FtkPoint{0.5f, 0.5f, 0.5f};
   FtkPutObjectMotionTaking(mContext, mDatabase, lMotion);

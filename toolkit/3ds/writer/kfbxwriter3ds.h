@@ -29,6 +29,7 @@
 #include "core/base/kstring.h"
 #include "core/base/ktime.h"
 #include "io/plugins/kfbxwriter.h"
+#include "scene/passes/kfbxfilenames.h"
 
 namespace zevude_2006_11_1 {
 
@@ -102,13 +103,13 @@ class KFbxWriter3DS : public KFbxWriter {
   // when a mesh cannot be written (error 6, "Mesh \"name\" could not be
   // written.").
   bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
-  // Renames the scene with the scene renamer (mode 3); true.
+  // Renames the scene's objects themselves as the simple formats name them
+  // (KFbxFileStreamWriter::NameForFile: clashes numbered, characters kept);
+  // true. Write gives those names (then shortened, ShortenNames) in its own
+  // table, so the scene is never renamed.
   bool PreprocessScene(KFbxScene& pScene) override;
   // Nothing; false.
   bool PostprocessScene(KFbxScene& pScene) override;
-  // Write keeps the scene's names and name spaces and gives them back on
-  // every way out: true.
-  bool RestoresSceneNames() const override { return true; }
 
   // Reads the options, creates the database and the mesh settings, shortens
   // the scene's node and material names and sets the animation interval.
@@ -358,6 +359,8 @@ class KFbxWriter3DS : public KFbxWriter {
   // large mesh is split into and renamed materials stay unique.
   KRenamingStrategy3DS mNodeNames;
   KRenamingStrategy3DS mMaterialNames;
+  // The names the objects take in the file being written (during Write).
+  KFbxFileNames mFileNames;
   // The reference node ("Fbx_Root" holding a uniform scaling only, alone
   // below the root) whose scaling the master scale carries; not written.
   KFbxNode* mSkippedReference = nullptr;

@@ -188,7 +188,7 @@ FtkMaterial* KFbxWriter3DS::ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int 
   // characters beforehand); a name 3DS cannot hold, or one another 3DS
   // material has (another material of that name, or the same material with
   // other textures), is renamed with a warning naming both.
-  KString lName(lMaterial ? lMaterial->GetName() : "Default");
+  KString lName(lMaterial ? mFileNames.NameOf(*lMaterial) : "Default");
   const KString lWanted = lName;
   const char* lReason = nullptr;
   const auto lHolder = mUsedMaterialNames.find(lName.Buffer());

@@ -17,6 +17,7 @@
 #include "core/base/kstring.h"
 #include "core/base/ktime.h"
 #include "io/plugins/kfbxmeshesforfile.h"
+#include "scene/passes/kfbxfilenames.h"
 
 namespace zevude_2006_11_1 {
 
@@ -82,8 +83,12 @@ class KFbxWriterColladaImpl {
   // transfer in pSystemError (0 when it gave none), when it cannot be
   // written.
   EResult WriteDocument(KFbxScene& pScene, FILE* pStream, int& pSystemError);
-  // Renaming.
-  void PreprocessScene(KFbxScene& pScene);
+  // The names of the scene's objects in the document, ids and names fit
+  // for it, into mFileNames (the objects keep their own).
+  void NameForFile(KFbxScene& pScene);
+  // The names NameForFile gave, which the document's ids and names are
+  // made from.
+  KFbxFileNames mFileNames;
   // Writes the built document, pRoot its root and pGeometries its geometry
   // library (null when none), to pBuffer and closes it; the bytes written,
   // or a negative number when the writing failed.
@@ -208,8 +213,8 @@ class KFbxWriterColladaImpl {
   void ExportSampledTransform(KFbxNode* pNode, xmlNode* pAnimation, KFbxTakeNode* pTake);
   void ConvertFocalLengthCurve(KFCurve* pFieldOfView, KFCurve* pFocalLength, KFbxCamera* pCamera);
 
-  // Names. The name pObject had before the scene was prepared (its name
-  // for an object the preparation did not see), in UTF-8 (Utf8Text).
+  // Names. pObject's own name (as the caller gave it, not its name for the
+  // document), in UTF-8 (Utf8Text).
   KString ExactName(const KFbxObject* pObject) const;
   // pText (null reads as "") when it is UTF-8; else pText read as Latin-1,
   // in UTF-8, the first such text noted for the one warning the document
@@ -294,7 +299,6 @@ class KFbxWriterColladaImpl {
   // and the material it stands for.
   std::map<const KFbxMesh*, std::vector<std::pair<KString, KFbxSurfaceMaterial*>>> mGroupMaterials;
   std::vector<KFCurve*> mMadeCurves;
-  std::map<const KFbxObject*, KString> mExactNames;
   // The first text Utf8Text read as Latin-1 (in UTF-8); empty when none.
   mutable KString mFirstLatin1;
 };

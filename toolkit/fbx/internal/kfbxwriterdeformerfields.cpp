@@ -6,6 +6,8 @@
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "scene/document/kfbxpose.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/passes/kfbxfilenames.h"
 
 namespace zevude_2006_11_1 {
 
@@ -47,12 +49,14 @@ void WriteClusterFields(KFbx& pFile, KFbxCluster& pCluster, const char* pAssocia
   }
 }
 
-void WritePoseNodeFields(KFbx& pFile, const KFbxPose& pPose, bool pPlainNames) {
+void WritePoseNodeFields(KFbx& pFile, const KFbxFileNames& pNames, const KFbxPose& pPose,
+                         bool pPlainNames) {
   WriteIntField(pFile, "NbPoseNodes", pPose.GetCount());
   for (int i = 0; i < pPose.GetCount(); ++i) {
     BeginBlockField(pFile, "PoseNode");
     KString lNode;
-    ReplaceNameSpacePrefix(lNode, pPose.GetNodeName(i).GetCurrentName(), "Model::");
+    const KFbxNode* lPoseNode = pPose.GetNode(i);
+    ReplaceNameSpacePrefix(lNode, lPoseNode ? pNames.NameOf(*lPoseNode) : "", "Model::");
     if (pPlainNames) {
       pFile.FieldWritePlainStringField("Node", lNode.Buffer());
     } else {

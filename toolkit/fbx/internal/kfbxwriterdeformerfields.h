@@ -5,6 +5,7 @@ namespace zevude_2006_11_1 {
 
 class KFbx;
 class KFbxCluster;
+class KFbxFileNames;
 class KFbxPose;
 
 // Cluster and pose fields both FBX writers write the same way.
@@ -19,9 +20,11 @@ class KFbxPose;
 void WriteClusterFields(KFbx& pFile, KFbxCluster& pCluster, const char* pAssociateModelName);
 
 // "NbPoseNodes" and one "PoseNode" block per entry of pPose: "Node"
-// ("Model::" + the node's name; with pPlainNames stored as it stands, as
-// FBX 5 files hold it), "Matrix" and, for rest poses, "Local".
-void WritePoseNodeFields(KFbx& pFile, const KFbxPose& pPose, bool pPlainNames);
+// ("Model::" + the node's name in the file, from pNames; with pPlainNames
+// stored as it stands, as FBX 5 files hold it), "Matrix" and, for rest
+// poses, "Local".
+void WritePoseNodeFields(KFbx& pFile, const KFbxFileNames& pNames, const KFbxPose& pPose,
+                         bool pPlainNames);
 
 }  // namespace zevude_2006_11_1
 

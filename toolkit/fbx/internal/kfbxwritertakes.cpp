@@ -25,46 +25,29 @@
 #include "io/options/kfbxstreamoptionsfbx.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxsceneinfo.h"
+#include "scene/document/kfbxtakelookup.h"
 #include "scene/document/kfbxtakestart.h"
 #include "scene/document/kfbxthumbnail.h"
 #include "scene/nodes/kfbxnode.h"
+#include "scene/passes/kfbxfilenames.h"
 
 namespace zevude_2006_11_1 {
 
-CurrentTakesKeeper::CurrentTakesKeeper(KFbxScene& pScene)
-    : mScene(pScene), mName(pScene.GetCurrentTakeName()) {
-  const int lCount = pScene.GetTakeNodeContainerCount();
-  mIndices.reserve(static_cast<size_t>(lCount > 0 ? lCount : 0));
-  for (int i = 0; i < lCount; ++i) {
-    KFbxTakeNodeContainer* lContainer = pScene.GetTakeNodeContainer(i);
-    mIndices.emplace_back(lContainer, lContainer ? lContainer->GetCurrentTakeNodeIndex() : 0);
-  }
-}
-
-CurrentTakesKeeper::~CurrentTakesKeeper() {
-  if (mName != mScene.GetCurrentTakeName()) mScene.SetCurrentTake(mName.Buffer());
-  for (auto& lEntry : mIndices) {
-    if (lEntry.first && lEntry.first->GetCurrentTakeNodeIndex() != lEntry.second) {
-      lEntry.first->SetCurrentTakeNode(lEntry.second);
-    }
-  }
-}
-
-bool WriteObjectTakeBlock(KFbx& pFile, KFbxObject& pObject, const char* pTakeName,
-                          const char* pFieldName, bool pShininess,
+bool WriteObjectTakeBlock(KFbx& pFile, const KFbxFileNames& pNames, KFbxObject& pObject,
+                          const char* pTakeName, const char* pFieldName, bool pShininess,
                           const TakeChannelsForFile& pFileChannels) {
   KFbxObject* lAnimated = pObject.GetTakeNodeContainer();
   if (!lAnimated) return false;
   KFbxTakeNodeContainer& lContainer = static_cast<KFbxTakeNodeContainer&>(*lAnimated);
-  if (!lContainer.SetCurrentTakeNode(pTakeName)) return false;
+  KFbxTakeNode* lTake = FindTakeNode(lContainer, pTakeName);
+  if (!lTake) return false;
   pFile.FieldWriteBegin(pFieldName);
-  pFile.FieldWriteString(pObject.GetNameWithNameSpacePrefix().Buffer());
+  pFile.FieldWriteString(pNames.PrefixedNameOf(pObject).Buffer());
   pFile.FieldWriteBlockBegin();
   pFile.FieldWriteBegin("Version");
   pFile.FieldWriteDouble(1.1);
   pFile.FieldWriteEnd();
-  KFbxTakeNode* lTake = lContainer.GetCurrentTakeNode();
-  if (lTake && lTake != lContainer.GetDefaultTakeNode()) {
+  if (lTake != lContainer.GetDefaultTakeNode()) {
     if (KFCurveNode* lRoot = lTake->GetKFCurveNode()) {
       KFCurveNode* lCopy = pFileChannels ? pFileChannels(pObject, *lRoot) : nullptr;
       // The shininess curve goes to the file times 100, from a copy.
@@ -213,9 +196,6 @@ void WriteTakesSection(KFbx& pFile, KFbxScene& pScene, KFbxExporter& pExporter,
                        int& pProgressCounter, int& pProgressTotal, bool pRunningSpan,
                        std::vector<KFbxTakeInfo>& pWrittenTakes,
                        const std::function<void(const KString& pTakeName)>& pWriteContent) {
-  // Computing a span selects the take everywhere; the scene's current
-  // takes are put back afterwards.
-  CurrentTakesKeeper lKeeper(pScene);
   pFile.WriteComment("Takes and animation section");
   pFile.WriteComment(KString('-', 52).Buffer());
   pFile.WriteComment("");
@@ -251,8 +231,7 @@ void WriteTakesSection(KFbx& pFile, KFbxScene& pScene, KFbxExporter& pExporter,
       lStop = lEmptyStop;
     }
     if (IsZero(lInfo.mLocalTimeSpan) || IsZero(lInfo.mReferenceTimeSpan)) {
-      pScene.SetCurrentTake(lName.Buffer());
-      GetCurrentTakeKeySpan(pScene, lStart, lStop);
+      GetTakeKeySpan(pScene, lName.Buffer(), lStart, lStop);
     }
     if (lStart > lStop) {
       lStart = KTime();
@@ -301,13 +280,14 @@ void WriteSceneInfoBlock(KFbx& pFile, const KFbxSceneInfo& pInfo, bool pTypeValu
 
 namespace {
 
-// Whether a node of the scene is named, after its last ":", "~fbxexport~".
-bool HasExportTemplateNode(KFbxScene& pScene) {
+// Whether a node of the scene is named in the file (pNames), after its last
+// ":", "~fbxexport~".
+bool HasExportTemplateNode(KFbxScene& pScene, const KFbxFileNames& pNames) {
   const int lCount = pScene.GetSrcNodeCount();
   for (int i = 0; i < lCount; ++i) {
     KFbxObject* lNode = static_cast<KFbxObject*>(pScene.GetSrcNode(i));
     if (!lNode) continue;
-    const KString lName = lNode->GetNameWithNameSpacePrefix();
+    const KString lName = pNames.PrefixedNameOf(*lNode);
     const char* lText = lName.Buffer();
     const char* lColon = std::strrchr(lText, ':');
     if (std::strcmp(lColon ? lColon + 1 : lText, "~fbxexport~") == 0) return true;
@@ -323,14 +303,14 @@ void WriteTimeSpanField(KFbx& pFile, const char* pName, const KTimeSpan& pSpan) 
 
 }  // namespace
 
-void WriteSummaryBlock(KFbx& pFile, KFbxScene& pScene, KFbxStreamOptionsFbxWriter* pOptions,
-                       int pMediaCount, const std::vector<KFbxTakeInfo>* pWrittenTakes,
-                       bool pSceneInfoType) {
+void WriteSummaryBlock(KFbx& pFile, KFbxScene& pScene, const KFbxFileNames& pNames,
+                       KFbxStreamOptionsFbxWriter* pOptions, int pMediaCount,
+                       const std::vector<KFbxTakeInfo>* pWrittenTakes, bool pSceneInfoType) {
   BeginBlockField(pFile, "Summary");
   WriteIntField(pFile, "Version", 101);
   if (pOptions) {
     pOptions->SetBoolOption("TEMPLATE", false);
-    if (HasExportTemplateNode(pScene)) pOptions->SetBoolOption("TEMPLATE", true);
+    if (HasExportTemplateNode(pScene, pNames)) pOptions->SetBoolOption("TEMPLATE", true);
   }
   WriteIntField(pFile, "Template", GetWriterOption(pOptions, "TEMPLATE") ? 1 : 0);
   const bool lProtected = GetWriterOption(pOptions, "PASSWORD ENABLE") &&
@@ -381,11 +361,11 @@ void WriteSummaryBlock(KFbx& pFile, KFbxScene& pScene, KFbxStreamOptionsFbxWrite
   EndBlockField(pFile);
 }
 
-bool WriteSummarySectionOf(IFbxObject* pFbx, KFbxScene& pScene,
+bool WriteSummarySectionOf(IFbxObject* pFbx, KFbxScene& pScene, const KFbxFileNames& pNames,
                            KFbxStreamOptionsFbxWriter* pOptions, int pMediaCount,
                            const std::vector<KFbxTakeInfo>* pWrittenTakes, bool pSceneInfoType) {
   if (!pFbx || !pFbx->ProjectAppendSection(false)) return false;
-  WriteSummaryBlock(*pFbx, pScene, pOptions, pMediaCount, pWrittenTakes, pSceneInfoType);
+  WriteSummaryBlock(*pFbx, pScene, pNames, pOptions, pMediaCount, pWrittenTakes, pSceneInfoType);
   pFbx->ProjectCloseSection();
   return true;
 }

@@ -2,7 +2,6 @@
 #define ZEVUDE_FBX_INTERNAL_KFBXWRITERTAKES_H
 
 #include <functional>
-#include <utility>
 #include <vector>
 
 #include "core/base/kstring.h"
@@ -13,47 +12,34 @@ namespace zevude_2006_11_1 {
 class IFbxObject;
 class KFbx;
 class KFbxExporter;
+class KFbxFileNames;
 class KFbxObject;
 class KFbxScene;
 class KFbxSceneInfo;
 class KFbxStreamOptionsFbxWriter;
-class KFbxTakeNodeContainer;
 class KFCurveNode;
 
 // Take and summary pieces both FBX writers share.
 
-// The current take of every take-node container of the scene, and the
-// scene's current take name, put back when the object goes: writing a take
-// selects it everywhere, and the caller's scene must read as before.
-class CurrentTakesKeeper {
- public:
-  explicit CurrentTakesKeeper(KFbxScene& pScene);
-  ~CurrentTakesKeeper();
-  CurrentTakesKeeper(const CurrentTakesKeeper&) = delete;
-  CurrentTakesKeeper& operator=(const CurrentTakesKeeper&) = delete;
+// Takes are found by name, never selected: the scene's current take and its
+// objects' current takes stay as they are throughout a write.
 
- private:
-  KFbxScene& mScene;
-  KString mName;
-  std::vector<std::pair<KFbxTakeNodeContainer*, int>> mIndices;
-};
-
-// pObject's block pFieldName (value: its prefixed name) inside the take
-// pTakeName, when the object has that take: "Version" 1.1 and, outside the
+// pObject's block pFieldName (value: its prefixed name in the file, from
+// pNames) inside the take pTakeName, when the object has that take:
+// "Version" 1.1 and, outside the
 // default take, one "Channel" per child of the take's root curve node, its
 // curves in the form the file's layout asks (UsesDerivativeForm). With
 // pShininess a "Shininess" curve goes to the file times 100 (from a copy:
 // the scene's curve is not touched). The name is an object name (binary files hold
 // "Name", 0x00, 0x01, "Class", as files of both versions do). False (nothing
-// written) without such a take; the object's current take is then take 0,
-// as after any failed selection.
+// written) without such a take.
 //
 // pFileChannels, when given, may hand out a copy of the take's channels
 // (the object and the take's root curve node given) made for the file,
 // which is written instead and then deleted; null writes the take's own.
 using TakeChannelsForFile = std::function<KFCurveNode*(KFbxObject& pObject, KFCurveNode& pRoot)>;
-bool WriteObjectTakeBlock(KFbx& pFile, KFbxObject& pObject, const char* pTakeName,
-                          const char* pFieldName, bool pShininess,
+bool WriteObjectTakeBlock(KFbx& pFile, const KFbxFileNames& pNames, KFbxObject& pObject,
+                          const char* pTakeName, const char* pFieldName, bool pShininess,
                           const TakeChannelsForFile& pFileChannels = {});
 
 // The "FileName" of a take: its name with every blank and tab made "_",
@@ -77,7 +63,7 @@ void BeginTakeBlock(KFbx& pFile, const KFbxTakeInfo& pInfo);
 // other than "Default" whose description is selected (GetTakeInfoToWrite).
 // A span the description leaves zero is computed for the file: the
 // animation interval of the camera switcher and the root node in that take
-// (which is then selected everywhere), 0 to 1 second when empty. Without
+// (GetTakeKeySpan), 0 to 1 second when empty. Without
 // pRunningSpan the interval starts empty for each take; with it the one
 // interval runs on from take to take, never reset (its 0 to 1 second too).
 // For each take: "Storing take " and its name go to pExporter,
@@ -87,8 +73,7 @@ void BeginTakeBlock(KFbx& pFile, const KFbxTakeInfo& pInfo);
 // a "TimeWarps" block holds the time warps the take's channels use (none
 // without warps; each channel then names its warp by "TimeWarpID"),
 // pWriteContent(take name) writes the object blocks, then the block closes
-// and the global progress advances one step. The scene's current take and
-// its objects' current takes read as before afterwards.
+// and the global progress advances one step. No take is selected.
 void WriteTakesSection(KFbx& pFile, KFbxScene& pScene, KFbxExporter& pExporter,
                        int& pProgressCounter, int& pProgressTotal, bool pRunningSpan,
                        std::vector<KFbxTakeInfo>& pWrittenTakes,
@@ -99,19 +84,20 @@ void WriteTakesSection(KFbx& pFile, KFbxScene& pScene, KFbxExporter& pExporter,
 void WriteSceneInfoBlock(KFbx& pFile, const KFbxSceneInfo& pInfo, bool pTypeValue);
 
 // The "Summary" block of pScene: template flag (the option "TEMPLATE" of
-// pOptions set from the scene's "~fbxexport~" node first), password flag,
+// pOptions set first when a node is named "~fbxexport~" in the file, by
+// pNames), password flag,
 // content counts with pMediaCount media, the scene information (as
 // WriteSceneInfoBlock with pSceneInfoType) and the selected takes other
 // than "Default": those of pWrittenTakes when given (the spans the "Takes"
 // section wrote), else the scene's own descriptions. pOptions may be null.
-void WriteSummaryBlock(KFbx& pFile, KFbxScene& pScene, KFbxStreamOptionsFbxWriter* pOptions,
-                       int pMediaCount, const std::vector<KFbxTakeInfo>* pWrittenTakes,
-                       bool pSceneInfoType);
+void WriteSummaryBlock(KFbx& pFile, KFbxScene& pScene, const KFbxFileNames& pNames,
+                       KFbxStreamOptionsFbxWriter* pOptions, int pMediaCount,
+                       const std::vector<KFbxTakeInfo>* pWrittenTakes, bool pSceneInfoType);
 
 // WriteSummaryBlock in a new extension section of pFbx, closed after it.
 // False, nothing written, for a null pFbx or when the file refuses a new
 // section (ASCII files).
-bool WriteSummarySectionOf(IFbxObject* pFbx, KFbxScene& pScene,
+bool WriteSummarySectionOf(IFbxObject* pFbx, KFbxScene& pScene, const KFbxFileNames& pNames,
                            KFbxStreamOptionsFbxWriter* pOptions, int pMediaCount,
                            const std::vector<KFbxTakeInfo>* pWrittenTakes, bool pSceneInfoType);
 

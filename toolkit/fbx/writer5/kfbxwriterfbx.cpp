@@ -96,14 +96,25 @@ KFbxNode* MakeAxesNode(KZevUdeManager& pManager, KFbxNode& pRoot,
 }  // namespace
 
 bool KFbxWriterFbx::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
-  PreprocessScene(pScene);
+  // The names for the file go to the write's own table, which the sections
+  // read: the scene's objects keep theirs throughout.
+  mFileNames.Clear();
+  PrepareForFile(pScene, mFileNames);
   const bool lResult = WriteToFile(pScene, pOptions, nullptr);
   PostprocessScene(pScene);
+  mFileNames.Clear();
   return lResult;
 }
 
 bool KFbxWriterFbx::PreprocessScene(KFbxScene& pScene) {
-  if (mFileVersion != kExportVersion) return false;
+  KFbxFileNames lNames;
+  PrepareForFile(pScene, lNames);
+  lNames.ApplyToObjects();
+  return false;
+}
+
+void KFbxWriterFbx::PrepareForFile(KFbxScene& pScene, KFbxFileNames& pNames) {
+  if (mFileVersion != kExportVersion) return;
   // A resampling rate that is not a positive number cannot resample: the
   // pivots are then left as they are.
   if (KFbxNode* lRoot = pScene.GetRootNode()) {
@@ -122,8 +133,7 @@ bool KFbxWriterFbx::PreprocessScene(KFbxScene& pScene) {
     }
   }
   if (mFileVersionNumber == 6) mFileVersionNumber = 1;
-  KFbxSceneRenamer::RenameFor(&pScene, mFileVersionNumber);
-  return false;
+  KFbxSceneRenamer::NameFor(pScene, mFileVersionNumber, pNames);
 }
 
 bool KFbxWriterFbx::PostprocessScene(KFbxScene&) { return mFileVersion == kExportVersion; }
@@ -279,7 +289,7 @@ void KFbxWriterFbx::WriteCharacterPoseScene(KFbxCharacterPose& pPose) {
 }
 
 bool KFbxWriterFbx::WriteSummarySection(KFbxScene& pScene, int pMediaCount) {
-  return WriteSummarySectionOf(mFbx, pScene, mOptions, pMediaCount,
+  return WriteSummarySectionOf(mFbx, pScene, mFileNames, mOptions, pMediaCount,
                                mTakesWritten ? &mWrittenTakes : nullptr, false);
 }
 

@@ -8,6 +8,7 @@
 #include "core/base/kstring.h"
 #include "io/plugins/kfbxwriter.h"
 #include "scene/document/kfbxtakeinfo.h"
+#include "scene/passes/kfbxfilenames.h"
 
 namespace zevude_2006_11_1 {
 
@@ -56,8 +57,8 @@ class KFbxTexture;
 //
 // Writing leaves the caller's scene as it was (names, properties, curves,
 // current takes, take descriptions, producer cameras, shape channel names,
-// media names), except for the conversions PreprocessScene makes for the
-// export version "ZIZ53_OZ55".
+// media names), except for the conversions made for the export version
+// "ZIZ53_OZ55"; the names the file gives objects are the write's own.
 //
 // Where each part lives:
 //   kfbxwriterfbx.cpp            the driver: file creation, preparation, the
@@ -102,13 +103,20 @@ class KFbxWriterFbx : public KFbxWriter {
   bool IsFileOpen() override;
   // CreateWriteOptions.
   KFbxStreamOptions* GetWriteOptions() override;
-  // PreprocessScene, WriteToFile into the writer's own file, then
-  // PostprocessScene; the result of WriteToFile.
+  // PrepareForFile into the writer's own table of file names, WriteToFile
+  // into the writer's own file with those names, then PostprocessScene; the
+  // result of WriteToFile. The objects keep their own names.
   bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
-  // For the export version "ZIZ53_OZ55" only: pivot animation converted,
-  // NURBS surfaces turned into NURBs, objects renamed for the renaming
-  // mode. Returns false.
+  // PrepareForFile, the names given to the scene's objects themselves.
+  // Returns false.
   bool PreprocessScene(KFbxScene& pScene) override;
+  // For the export version "ZIZ53_OZ55" only: pivot animation converted and
+  // NURBS surfaces turned into NURBs in the scene, then the objects' names
+  // for the renaming mode given in pNames (the objects keep their own).
+  void PrepareForFile(KFbxScene& pScene, KFbxFileNames& pNames);
+  // The names the objects take in the file being written (during Write;
+  // empty otherwise, when the objects' own names are written).
+  const KFbxFileNames& GetFileNames() const { return mFileNames; }
   // True when the export version text is "ZIZ53_OZ55"; changes nothing.
   bool PostprocessScene(KFbxScene& pScene) override;
   // A new KFbxStreamOptionsFbxWriter owned by the caller (null when it
@@ -281,8 +289,8 @@ class KFbxWriterFbx : public KFbxWriter {
   bool WriteLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer, bool pTextures, bool pUVs);
   // The warning for a layer element of pMesh the file leaves out: its kind
   // ("UV set"), its name, its layer, the node of the geometry (its own name
-  // without one) and pReason.
-  static void WarnLayerNotWritten(KFbxWriter& pWriter, const KFbxGeometry& pMesh,
+  // without one; names in the file, from pWriter) and pReason.
+  static void WarnLayerNotWritten(KFbxWriterFbx& pWriter, const KFbxGeometry& pMesh,
                                   const char* pKind, const KFbxLayerElement& pElement, int pLayer,
                                   const char* pReason);
   bool WriteNormals(KFbxMesh& pMesh);
@@ -413,6 +421,8 @@ class KFbxWriterFbx : public KFbxWriter {
   static constexpr int kFileMediaNameStep = 20;
   std::vector<KString> mFileMediaNames;
   KSortedPointerMap mFileMediaNameIndex{kFileMediaNameStep};
+  // The names of the file Write is writing (see GetFileNames).
+  KFbxFileNames mFileNames;
 };
 
 }  // namespace zevude_2006_11_1

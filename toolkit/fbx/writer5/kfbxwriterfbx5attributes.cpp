@@ -122,7 +122,7 @@ bool Holds(const KFbxProperty& pProperty, const double (&pValue)[4]) {
 
 // "property "<name>" of [the <kind> of ]"<owner>" is not written: FBX 5
 // files cannot hold it".
-void WarnNotHeld(KFbxWriter& pWriter, const char* pName, const KFbxNodeAttribute& pAttribute,
+void WarnNotHeld(KFbxWriterFbx& pWriter, const char* pName, const KFbxNodeAttribute& pAttribute,
                  bool pOfAttribute) {
   KString lText("property \"");
   lText += pName;
@@ -134,7 +134,8 @@ void WarnNotHeld(KFbxWriter& pWriter, const char* pName, const KFbxNodeAttribute
   }
   KFbxNode* lNode = pAttribute.GetNode();
   lText += "\"";
-  lText += lNode ? lNode->GetName() : pAttribute.GetName();
+  const KFbxFileNames& lNames = pWriter.GetFileNames();
+  lText += lNode ? lNames.NameOf(*lNode) : lNames.NameOf(pAttribute);
   lText += "\" is not written: FBX 5 files cannot hold it";
   ReportWriterWarning(pWriter, lText);
 }
@@ -143,7 +144,7 @@ void WarnNotHeld(KFbxWriter& pWriter, const char* pName, const KFbxNodeAttribute
 // read gives it back, and per property added to pAttribute or (other than
 // a user-defined one, which "UserProperty" holds) to its node.
 template <size_t N>
-void WarnNotHeld(KFbxWriter& pWriter, const KFbxNodeAttribute& pAttribute,
+void WarnNotHeld(KFbxWriterFbx& pWriter, const KFbxNodeAttribute& pAttribute,
                  const UnheldValue (&pUnheld)[N]) {
   for (const UnheldValue& lValue : pUnheld) {
     const KFbxProperty lProperty = pAttribute.GetStaticPropertyHandle(lValue.mIndex);
@@ -328,9 +329,9 @@ bool KFbxWriterFbx::WriteCamera(const KFbxCamera& pCamera, bool pWithoutType) {
   // A producer camera of "Settings" (written without type) holds its plain
   // name ("Producer Perspective"), as FBX 5 files do.
   if (pWithoutType) {
-    lFile.FieldWritePlainStringField("Name", lNode ? lNode->GetName() : "");
+    lFile.FieldWritePlainStringField("Name", lNode ? mFileNames.NameOf(*lNode) : "");
   } else {
-    const KString lName = lNode ? lNode->GetNameWithNameSpacePrefix() : KString();
+    const KString lName = lNode ? mFileNames.PrefixedNameOf(*lNode) : KString();
     lFile.FieldWriteStringField("Name", lName.Buffer());
   }
   const KgeTVector lPosition = pCamera.GetPosition();
@@ -461,7 +462,7 @@ bool KFbxWriterFbx::WriteSceneCameraSwitcher(KFbxScene& pScene) {
   WriteModelBody(*lSwitcher);
   lFile.FieldWriteBegin("CameraIndexName");
   for (int i = 0; i < lCameras.GetCount(); ++i) {
-    lFile.FieldWriteString(lCameras.GetAt(i)->GetNameWithNameSpacePrefix().Buffer());
+    lFile.FieldWriteString(mFileNames.PrefixedNameOf(*lCameras.GetAt(i)).Buffer());
   }
   lFile.FieldWriteEnd();
   EndBlockField(lFile);

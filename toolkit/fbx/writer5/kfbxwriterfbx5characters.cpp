@@ -24,10 +24,12 @@ bool InScene(const KFbxNode* pNode, const KFbxScene& pScene) {
   return pNode && pNode->GetScene() == &pScene;
 }
 
-// "MODEL" with the prefixed name of pNode when it belongs to pScene.
-void WriteModelField(KFbx& pFile, const KFbxNode* pNode, const KFbxScene& pScene) {
+// "MODEL" with the prefixed name of pNode in the file (pNames) when it
+// belongs to pScene.
+void WriteModelField(KFbx& pFile, const KFbxFileNames& pNames, const KFbxNode* pNode,
+                     const KFbxScene& pScene) {
   if (InScene(pNode, pScene)) {
-    pFile.FieldWriteStringField("MODEL", pNode->GetNameWithNameSpacePrefix().Buffer());
+    pFile.FieldWriteStringField("MODEL", pNames.PrefixedNameOf(*pNode).Buffer());
   }
 }
 
@@ -82,7 +84,7 @@ bool KFbxWriterFbx::WriteCharacter(KFbxScene& pScene, int pIndex) {
   WriteIntField(lFile, "CHARACTERIZE", 1);
   WriteIntField(lFile, "LOCK_XFORM", 0);
   WriteIntField(lFile, "LOCK_PICK", 0);
-  lFile.FieldWriteStringField("CONSTRAINT", lCharacter->GetNameWithNameSpacePrefix().Buffer());
+  lFile.FieldWriteStringField("CONSTRAINT", mFileNames.PrefixedNameOf(*lCharacter).Buffer());
   const int lInputType = lCharacter->GetInputType();
   WriteIntField(lFile, "INPUTOUTPUTTYPE", lInputType);
   if (lInputType != KFbxCharacter::eInputObject) {
@@ -122,7 +124,7 @@ bool KFbxWriterFbx::WriteCharacterLink(KFbxCharacter& pCharacter, int pNodeId, K
   if (!lSet && !pAlways) return false;
   if (lSet) {
     // A node of another scene would name a model this file does not hold.
-    WriteModelField(lFile, lLink.mNode, pScene);
+    WriteModelField(lFile, mFileNames, lLink.mNode, pScene);
     if (!lLink.mTemplateName.IsEmpty()) {
       lFile.FieldWriteStringField("NAME", lLink.mTemplateName.Buffer());
     }
@@ -192,7 +194,7 @@ bool KFbxWriterFbx::WriteControlSetLink(KFbxControlSet& pControlSet, int pNodeId
   // A link block has no defaults to write: an unset link leaves it empty.
   KFbxControlSetLink lLink;
   if (!pControlSet.GetControlSetLink(pNodeId, &lLink)) return false;
-  WriteModelField(*mCurrent, lLink.mNode, pScene);
+  WriteModelField(*mCurrent, mFileNames, lLink.mNode, pScene);
   if (!lLink.mTemplateName.IsEmpty()) {
     mCurrent->FieldWriteStringField("NAME", lLink.mTemplateName.Buffer());
   }
@@ -218,7 +220,7 @@ bool KFbxWriterFbx::WriteControlSetEffector(KFbxControlSet& pControlSet, int pEf
   KFbx& lFile = *mCurrent;
   BeginBlockField(lFile, "LINK");
   lFile.FieldWriteStringField("NAME", KFbxControlSet::GetEffectorNodeName(pEffectorId));
-  WriteModelField(lFile, lEffector.mNode, pScene);
+  WriteModelField(lFile, mFileNames, lEffector.mNode, pScene);
   WriteIntField(lFile, "SHOW", lEffector.mShow ? 1 : 0);
   WriteIntField(lFile, "TACTIVE", lEffector.mTActive ? 1 : 0);
   WriteIntField(lFile, "RACTIVE", lEffector.mRActive ? 1 : 0);
@@ -235,7 +237,7 @@ bool KFbxWriterFbx::WriteControlSetEffectorAux(KFbxControlSet& pControlSet, int 
   KFbx& lFile = *mCurrent;
   BeginBlockField(lFile, "LINK");
   lFile.FieldWriteStringField("NAME", KFbxControlSet::GetEffectorNodeName(pEffectorId));
-  WriteModelField(lFile, lNode, pScene);
+  WriteModelField(lFile, mFileNames, lNode, pScene);
   EndBlockField(lFile);
   return true;
 }

@@ -21,11 +21,12 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// "Pose" with "Pose::" + the name of pPose (stored as it stands, as FBX 5
+// "Pose" with "Pose::" + the name of pPose in the file, pNames (stored as it stands, as FBX 5
 // files hold it) and its "Type" pType, the block left open.
-void BeginPose(KFbx& pFile, const KFbxObject& pPose, const char* pType) {
+void BeginPose(KFbx& pFile, const KFbxFileNames& pNames, const KFbxObject& pPose,
+               const char* pType) {
   KString lName("Pose::");
-  lName += pPose.GetName();
+  lName += pNames.NameOf(pPose);
   pFile.FieldWriteBegin("Pose");
   pFile.FieldWritePlainString(lName.Buffer());
   pFile.FieldWriteBlockBegin();
@@ -45,9 +46,9 @@ bool KFbxWriterFbx::WriteCluster(KFbxCluster& pCluster) {
   KFbxNode* lLink = pCluster.GetLink();
   if (!lLink) return false;
   KFbx& lFile = *mCurrent;
-  BeginBlockField(lFile, "Link", lLink->GetNameWithNameSpacePrefix().Buffer());
+  BeginBlockField(lFile, "Link", mFileNames.PrefixedNameOf(*lLink).Buffer());
   KFbxNode* lAssociate = pCluster.GetAssociateModel();
-  const KString lAssociateName = lAssociate ? lAssociate->GetNameWithNameSpacePrefix() : KString();
+  const KString lAssociateName = lAssociate ? mFileNames.PrefixedNameOf(*lAssociate) : KString();
   WriteClusterFields(lFile, pCluster, lAssociateName.Buffer());
   EndBlockField(lFile);
   return true;
@@ -68,7 +69,7 @@ bool KFbxWriterFbx::WriteCharacterPoses(KFbxScene& pScene) {
   for (int i = 0; i < pScene.GetCharacterPoseCount(); ++i) {
     KFbxCharacterPose* lPose = pScene.GetCharacterPose(i);
     if (!lPose) continue;
-    BeginPose(*mCurrent, *lPose, "CharacterPose");
+    BeginPose(*mCurrent, mFileNames, *lPose, "CharacterPose");
     BeginBlockField(*mCurrent, "PoseScene");
     WriteCharacterPoseScene(*lPose);
     EndBlockField(*mCurrent);
@@ -81,7 +82,7 @@ bool KFbxWriterFbx::WritePoses(KFbxScene& pScene) {
   for (int i = 0; i < pScene.GetPoseCount(); ++i) {
     KFbxPose* lPose = pScene.GetPose(i);
     if (!lPose) continue;
-    BeginPose(*mCurrent, *lPose, lPose->IsBindPose() ? "BindPose" : "RestPose");
+    BeginPose(*mCurrent, mFileNames, *lPose, lPose->IsBindPose() ? "BindPose" : "RestPose");
     WritePoseNodes(*lPose);
     EndBlockField(*mCurrent);
   }
@@ -89,7 +90,7 @@ bool KFbxWriterFbx::WritePoses(KFbxScene& pScene) {
 }
 
 bool KFbxWriterFbx::WritePoseNodes(KFbxPose& pPose) {
-  WritePoseNodeFields(*mCurrent, pPose, true);
+  WritePoseNodeFields(*mCurrent, mFileNames, pPose, true);
   return true;
 }
 
@@ -136,7 +137,7 @@ bool KFbxWriterFbx::WriteGobos(KFbxScene& pScene) {
   }
   for (const auto& lLightGobo : lLightGobos) {
     mCurrent->FieldWriteBegin("LightGobo");
-    mCurrent->FieldWriteString(lLightGobo.first->GetNameWithNameSpacePrefix().Buffer());
+    mCurrent->FieldWriteString(mFileNames.PrefixedNameOf(*lLightGobo.first).Buffer());
     mCurrent->FieldWriteString(lLightGobo.second.Buffer());
     mCurrent->FieldWriteEnd();
   }
@@ -167,7 +168,7 @@ bool KFbxWriterFbx::WriteConstraints(KFbxScene& pScene) {
   for (int i = 0; i < pScene.GetCharacterCount(); ++i) {
     const KFbxCharacter* lCharacter = pScene.GetCharacter(i);
     if (!lCharacter) continue;
-    BeginBlockField(lFile, "Constraint", lCharacter->GetNameWithNameSpacePrefix().Buffer());
+    BeginBlockField(lFile, "Constraint", mFileNames.PrefixedNameOf(*lCharacter).Buffer());
     lFile.FieldWriteStringField("Type", "Character");
     WriteIntField(lFile, "MultiLayer", 1);
     lFile.FieldWriteStringField("Flags", "Active");

@@ -29,7 +29,7 @@ int EntryOrZero(const KTypedArray<int32_t>* pArray, int pIndex) {
 
 }  // namespace
 
-void KFbxWriterFbx::WarnLayerNotWritten(KFbxWriter& pWriter, const KFbxGeometry& pMesh,
+void KFbxWriterFbx::WarnLayerNotWritten(KFbxWriterFbx& pWriter, const KFbxGeometry& pMesh,
                                         const char* pKind, const KFbxLayerElement& pElement,
                                         int pLayer, const char* pReason) {
   KString lText(pKind);
@@ -38,7 +38,8 @@ void KFbxWriterFbx::WarnLayerNotWritten(KFbxWriter& pWriter, const KFbxGeometry&
   lText += "\" (layer ";
   lText += KString(pLayer);
   lText += ") of \"";
-  lText += pMesh.GetNode() ? pMesh.GetNode()->GetName() : pMesh.GetName();
+  const KFbxFileNames& lNames = pWriter.GetFileNames();
+  lText += pMesh.GetNode() ? lNames.NameOf(*pMesh.GetNode()) : lNames.NameOf(pMesh);
   lText += "\" not written: ";
   lText += pReason;
   ReportWriterWarning(pWriter, lText);

@@ -171,7 +171,7 @@ bool KFbxWriterFbx::WriteMaterial(KFbxSurfaceMaterial& pMaterial) {
   KFbx& lFile = *mCurrent;
   Fbx5MaterialValues lValues;
   ComputeFbx5MaterialValues(pMaterial, lValues);
-  BeginBlockField(lFile, "Material", pMaterial.GetNameWithNameSpacePrefix().Buffer());
+  BeginBlockField(lFile, "Material", mFileNames.PrefixedNameOf(pMaterial).Buffer());
   WriteIntField(lFile, "Version", 100);
   lFile.FieldWriteStringField("ShadingModel", lValues.mShadingModel.Lower().Buffer());
   WriteDoubles(lFile, "Ambient", lValues.mAmbient, 3);
@@ -190,7 +190,7 @@ bool KFbxWriterFbx::WriteMaterial(KFbxSurfaceMaterial& pMaterial) {
 bool KFbxWriterFbx::WriteTexture(KFbxTexture& pTexture) {
   KFbx& lFile = *mCurrent;
   // FBX 5 files hold the texture's names in plain text.
-  const KString lName = pTexture.GetNameWithNameSpacePrefix();
+  const KString lName = mFileNames.PrefixedNameOf(pTexture);
   lFile.FieldWriteBegin("Texture");
   lFile.FieldWritePlainString(lName.Buffer());
   lFile.FieldWriteBlockBegin();
@@ -244,7 +244,7 @@ void KFbxWriterFbx::WarnUnwrittenTextures(KFbxScene& pScene) {
           const KFbxTexture* lTexture = lTextures.GetAt(t);
           if (!lTexture || !lWarned.insert({lTexture, lChannel}).second) continue;
           KString lText("texture \"");
-          lText += lTexture->GetName();
+          lText += mFileNames.NameOf(*lTexture);
           lText += "\" (file \"";
           lText += lTexture->GetFileName();
           lText += "\") of channel \"";
@@ -277,7 +277,7 @@ void KFbxWriterFbx::WarnFlattenedMaterials(KFbxScene& pScene) {
         KString lText("the ");
         lText += lColour[0];
         lText += " of material \"";
-        lText += lMaterial->GetName();
+        lText += mFileNames.NameOf(*lMaterial);
         lText += "\" is written as the mean of its components: FBX 5 files hold one ";
         lText += lColour[2];
         ReportWriterWarning(*this, lText);

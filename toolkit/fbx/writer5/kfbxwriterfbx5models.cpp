@@ -113,7 +113,7 @@ void KFbxWriterFbx::WriteAxesModel(KFbxNode& pRoot) {
 }
 
 bool KFbxWriterFbx::WriteModelHeader(KFbxObject& pObject) {
-  BeginBlockField(*mCurrent, "Model", pObject.GetNameWithNameSpacePrefix().Buffer());
+  BeginBlockField(*mCurrent, "Model", mFileNames.PrefixedNameOf(pObject).Buffer());
   return true;
 }
 
@@ -172,7 +172,7 @@ bool KFbxWriterFbx::WriteLimits(KFbxNode& pNode) {
       if (lValue[0] == 0.0 && lValue[1] == 0.0 && lValue[2] == 0.0) continue;
       KString lText(lOffset.mName);
       lText += " of \"";
-      lText += pNode.GetName();
+      lText += mFileNames.NameOf(pNode);
       lText += "\" not written: FBX 5 files hold no rotation offset, and the node's transform "
                "does not apply it";
       ReportWriterWarning(*this, lText);
@@ -185,7 +185,7 @@ bool KFbxWriterFbx::WriteTargets(KFbxNode& pNode) {
   KFbx& lFile = *mCurrent;
   const KgeTVector kZero(0.0, 0.0, 0.0, 0.0);
   if (KFbxNode* lLookAt = pNode.GetLookAtTarget()) {
-    lFile.FieldWriteStringField("LookAtModel", lLookAt->GetNameWithNameSpacePrefix().Buffer());
+    lFile.FieldWriteStringField("LookAtModel", mFileNames.PrefixedNameOf(*lLookAt).Buffer());
     const KgeTVector lPost = pNode.GetPostTargetRotation();
     if (RotationsDiffer(lPost, kZero, kRotationTolerance)) {
       lFile.FieldWriteDouble3Field("PostTargetRotation", lPost[0], lPost[1], lPost[2]);
@@ -196,7 +196,7 @@ bool KFbxWriterFbx::WriteTargets(KFbxNode& pNode) {
     }
   }
   if (KFbxNode* lUpVector = pNode.GetUpVectorTarget()) {
-    lFile.FieldWriteStringField("UpVectorModel", lUpVector->GetNameWithNameSpacePrefix().Buffer());
+    lFile.FieldWriteStringField("UpVectorModel", mFileNames.PrefixedNameOf(*lUpVector).Buffer());
   }
   return true;
 }
@@ -329,7 +329,7 @@ bool KFbxWriterFbx::WriteChildren(KFbxNode& pNode) {
   lFile.FieldWriteBegin("Children");
   for (int i = 0; i < lCount; ++i) {
     if (KFbxNode* lChild = pNode.GetChild(i)) {
-      lFile.FieldWriteString(lChild->GetNameWithNameSpacePrefix().Buffer());
+      lFile.FieldWriteString(mFileNames.PrefixedNameOf(*lChild).Buffer());
     }
   }
   lFile.FieldWriteEnd();

@@ -243,7 +243,7 @@ KFCurveNode* KFbxWriterFbx::FoldedChannelsForFile(const KFbxNode& pNode, KFCurve
   KFCurveNode* lFolded = FoldedChannels(pNode, pRoot, mFoldFrame, &lResult);
   if (lResult != eFoldedExactly && mFoldWarned.insert(&pNode).second) {
     KString lText("rotation of \"");
-    lText += pNode.GetName();
+    lText += mFileNames.NameOf(pNode);
     lText += lResult == eResampled ? "\" resampled at every frame" : "\" exact at its keys only";
     lText += ": FBX 5 files hold no pre-rotation, post-rotation or rotation order";
     ReportWriterWarning(*this, lText);

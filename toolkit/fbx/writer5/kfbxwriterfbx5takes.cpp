@@ -81,7 +81,7 @@ void KFbxWriterFbx::WriteModelsAnimation(KFbxNode& pNode, const char* pTakeName)
 
 bool KFbxWriterFbx::WriteObjectTake(KFbxObject& pObject, const char* pTakeName,
                                     const char* pFieldName, bool pShininess) {
-  return WriteObjectTakeBlock(*mCurrent, pObject, pTakeName, pFieldName, pShininess,
+  return WriteObjectTakeBlock(*mCurrent, mFileNames, pObject, pTakeName, pFieldName, pShininess,
                               [this](KFbxObject& pAnimated, KFCurveNode& pRoot) -> KFCurveNode* {
                                 KFbxNode* lNode = dynamic_cast<KFbxNode*>(&pAnimated);
                                 return lNode ? FoldedChannelsForFile(*lNode, pRoot) : nullptr;

@@ -12,7 +12,6 @@
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
-#include "scene/passes/kfbxscenenamekeeper.h"
 #include "fbx/internal/kfbxscenereferencekeeper.h"
 #include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
@@ -24,6 +23,7 @@
 #include "scene/document/kfbxtakeinfo.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/passes/kfbxfilenames.h"
 #include "scene/passes/kfbxscenerenamer.h"
 
 namespace zevude_2006_11_1 {
@@ -59,14 +59,13 @@ KFbxStreamOptions* KFbxWriterFbx6::CreateWriteOptions() {
 }
 
 bool KFbxWriterFbx6::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
-  // The names PreprocessScene gives are for the file only: every object's
-  // name is kept and put back afterwards.
-  KFbxSceneNameKeeper lNames(pScene);
-  PreprocessScene(pScene);
-  lNames.Forget();
+  // The names for the file go to the write's own table, which the sections
+  // read: the scene's objects keep theirs throughout.
+  mFileNames.Clear();
+  PrepareForFile(pScene, mFileNames);
   const bool lResult = WriteToFile(pScene, pOptions, nullptr);
   PostprocessScene(pScene);
-  lNames.Restore();
+  mFileNames.Clear();
   return lResult;
 }
 
@@ -97,7 +96,7 @@ struct FileNaming {
 // keeps every name, and a file written and read again names its objects as
 // before.
 template <typename F>
-void NameForFile(KFbxScene& pScene, const KFbxClassId& pClass, F pGiven,
+void NameForFile(KFbxScene& pScene, KFbxFileNames& pNames, const KFbxClassId& pClass, F pGiven,
                  const FileNaming& pNaming = FileNaming()) {
   const int lCount = pScene.GetSrcObjectCount(pClass);
   std::vector<KString> lNames(static_cast<size_t>(lCount > 0 ? lCount : 0));
@@ -113,7 +112,7 @@ void NameForFile(KFbxScene& pScene, const KFbxClassId& pClass, F pGiven,
     KFbxObject* lObject = static_cast<KFbxObject*>(pScene.GetSrcObject(pClass, i));
     if (!lObject || lObject == pNaming.mLeftOut) continue;
     KString& lName = lNames[static_cast<size_t>(i)];
-    lName = lObject->GetName();
+    lName = pNames.NameOf(*lObject);
     if (lName.IsEmpty()) lName = pGiven(*lObject);
     if (!lName.IsEmpty()) lHeld.insert(lName.Buffer());
   }
@@ -129,20 +128,19 @@ void NameForFile(KFbxScene& pScene, const KFbxClassId& pClass, F pGiven,
         lUnique = std::string(lName.Buffer()) + lSuffix;
         if (!lHeld.count(lUnique) && lTaken.insert(lUnique).second) break;
       }
-      lObject->SetName(lUnique.c_str());
-    } else if (lName != lObject->GetName()) {
-      lObject->SetName(lName.Buffer());
+      pNames.SetName(*lObject, lUnique.c_str());
+    } else if (lName != pNames.NameOf(*lObject)) {
+      pNames.SetName(*lObject, lName.Buffer());
     }
   }
 }
 
-KString NameOf(KFbxPlug* pPlug) {
-  return pPlug ? KString(static_cast<KFbxObject*>(pPlug)->GetName()) : KString();
+KString NameOf(const KFbxFileNames& pNames, KFbxPlug* pPlug) {
+  return pPlug ? KString(pNames.NameOf(*static_cast<KFbxObject*>(pPlug))) : KString();
 }
 
-}  // namespace
-
-bool KFbxWriterFbx6::PreprocessScene(KFbxScene& pScene) {
+// Names pScene's objects for the file into pNames (see PrepareForFile).
+void NameObjects(KFbxScene& pScene, KFbxFileNames& pNames) {
   const KFbxClassId lAttributeClass = KFbxNodeAttribute::ClassId;
   const KFbxClassId lNodeClass = KFbxNode::ClassId;
   // Nodes first, so that an attribute named after its node takes the
@@ -153,66 +151,98 @@ bool KFbxWriterFbx6::PreprocessScene(KFbxScene& pScene) {
   lNodes.mLeftOut = pScene.GetRootNode();
   lNodes.mReserved = "Scene";
   lNodes.mEmptyKept = true;
-  NameForFile(pScene, lNodeClass, [](KFbxObject&) { return KString(); }, lNodes);
+  NameForFile(pScene, pNames, lNodeClass, [](KFbxObject&) { return KString(); }, lNodes);
   // An unnamed attribute takes its node's name.
-  NameForFile(pScene, lAttributeClass, [&](KFbxObject& pAttribute) {
-    return NameOf(pAttribute.GetDstObject(lNodeClass, 0));
+  NameForFile(pScene, pNames, lAttributeClass, [&](KFbxObject& pAttribute) {
+    return NameOf(pNames, pAttribute.GetDstObject(lNodeClass, 0));
   });
   // An unnamed deformer: a prefix by its type and the name of the node of
   // the attribute it deforms.
-  NameForFile(pScene, KFbxDeformer::ClassId, [&](KFbxObject& pDeformer) {
+  NameForFile(pScene, pNames, KFbxDeformer::ClassId, [&](KFbxObject& pDeformer) {
     KFbxPlug* lAttribute = pDeformer.GetDstObject(lAttributeClass, 0);
     KFbxPlug* lNode = lAttribute ? lAttribute->GetDstObject(lNodeClass, 0) : nullptr;
     if (!lNode) return KString();
     const int lType = static_cast<KFbxDeformer&>(pDeformer).GetDeformerType();
     KString lName(lType == 1 ? "Skin " : lType == 2 ? "VertexCache " : " ");
-    lName += NameOf(lNode);
+    lName += NameOf(pNames, lNode);
     return lName;
   });
   // An unnamed sub-deformer: "Cluster " and the name of its link node.
-  NameForFile(pScene, KFbxSubDeformer::ClassId, [&](KFbxObject& pSubDeformer) {
+  NameForFile(pScene, pNames, KFbxSubDeformer::ClassId, [&](KFbxObject& pSubDeformer) {
     KFbxPlug* lLink = pSubDeformer.GetSrcObject(lNodeClass, 0);
     if (!lLink) return KString();
     KString lName("Cluster ");
-    lName += NameOf(lLink);
+    lName += NameOf(pNames, lLink);
     return lName;
   });
-  // The conversions and renamings of the target versions.
-  const auto lConvert = [&pScene]() {
+}
+
+// Gives in pNames each object pScene holds (its root node and its sources)
+// the name pBefore gives it, when it gives one.
+void KeepNamesOfHeldObjects(KFbxScene& pScene, const KFbxFileNames& pBefore,
+                            KFbxFileNames& pNames) {
+  const auto lKeep = [&](KFbxObject* pObject) {
+    if (pObject && pBefore.HasName(*pObject)) pNames.SetName(*pObject, pBefore.NameOf(*pObject));
+  };
+  lKeep(pScene.GetRootNode());
+  const KFbxClassId lObjectClass = KFbxObject::ClassId;
+  for (int i = 0; i < pScene.GetSrcPlugCount(); ++i) {
+    KFbxPlug* lPlug = pScene.GetSrcPlugAt(i);
+    if (lPlug && lPlug->IsRuntime(lObjectClass)) lKeep(static_cast<KFbxObject*>(lPlug));
+  }
+}
+
+}  // namespace
+
+bool KFbxWriterFbx6::PreprocessScene(KFbxScene& pScene) {
+  KFbxFileNames lNames;
+  const bool lKnown = PrepareForFile(pScene, lNames);
+  lNames.ApplyToObjects();
+  return lKnown;
+}
+
+bool KFbxWriterFbx6::PrepareForFile(KFbxScene& pScene, KFbxFileNames& pNames) {
+  // The target versions: which convert the scene's geometry, and the
+  // renaming mode of each (0: none).
+  bool lKnown = false;
+  bool lConvert = false;
+  int lMode = 0;
+  const bool lOlderText = mFileVersion == "FBX200508_ZI70" || mFileVersion == "FBX60_MB60";
+  switch (mFileVersionNumber) {
+    case 4:
+      lKnown = true;
+      lMode = 4;
+      break;
+    case 6:
+      if (lOlderText || mFileVersion == "FBX200602_MB75") {
+        lKnown = lConvert = true;
+        lMode = lOlderText ? 3 : 2;
+      } else if (mFileVersion == "FBX200608" || mFileVersion == "FBX200611") {
+        lKnown = true;
+        lMode = 2;
+      }
+      break;
+    case 12:
+      lKnown = lConvert = lOlderText || mFileVersion == "FBX200602_MB75";
+      break;
+    default:
+      break;
+  }
+  if (!lConvert) {
+    NameObjects(pScene, pNames);
+  } else {
+    // Named as the caller's objects stand (an unnamed curve takes its
+    // node's name before the conversion takes it off the node); of those
+    // names, the objects the scene still holds afterwards keep theirs.
+    KFbxFileNames lBefore;
+    NameObjects(pScene, lBefore);
     pScene.ConvertGeometryOfType16();
     pScene.ComputeMeshVertexNormals();
     pScene.RemoveAttributesOfType13();
-  };
-  switch (mFileVersionNumber) {
-    case 4:
-      KFbxSceneRenamer::RenameFor(&pScene, 4);
-      return true;
-    case 6:
-      if (mFileVersion == "FBX200508_ZI70" || mFileVersion == "FBX60_MB60") {
-        lConvert();
-        KFbxSceneRenamer::RenameFor(&pScene, 3);
-        return true;
-      }
-      if (mFileVersion == "FBX200602_MB75") {
-        lConvert();
-        KFbxSceneRenamer::RenameFor(&pScene, 2);
-        return true;
-      }
-      if (mFileVersion == "FBX200608" || mFileVersion == "FBX200611") {
-        KFbxSceneRenamer::RenameFor(&pScene, 2);
-        return true;
-      }
-      return false;
-    case 12:
-      if (mFileVersion == "FBX200508_ZI70" || mFileVersion == "FBX60_MB60" ||
-          mFileVersion == "FBX200602_MB75") {
-        lConvert();
-        return true;
-      }
-      return false;
-    default:
-      return false;
+    KeepNamesOfHeldObjects(pScene, lBefore, pNames);
   }
+  if (lMode > 0) KFbxSceneRenamer::NameFor(pScene, lMode, pNames);
+  return lKnown;
 }
 
 bool KFbxWriterFbx6::PostprocessScene(KFbxScene&) {

@@ -7,6 +7,7 @@
 #include "core/base/kstring.h"
 #include "io/plugins/kfbxwriter.h"
 #include "scene/document/kfbxtakeinfo.h"
+#include "scene/passes/kfbxfilenames.h"
 
 namespace zevude_2006_11_1 {
 
@@ -76,32 +77,33 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // A new KFbxStreamOptionsFbxWriter owned by the caller (null when it cannot
   // be made).
   KFbxStreamOptions* CreateWriteOptions();
-  // PreprocessScene, WriteToFile into the writer's own file, then
-  // PostprocessScene. The names PreprocessScene gives for the file are put
-  // back afterwards, so the caller's scene reads as before apart from the
-  // conversions of a target version the caller set (a NURB made in place of
-  // a NURBS surface takes the surface's name).
+  // PrepareForFile into the writer's own table of file names, WriteToFile
+  // into the writer's own file with those names, then PostprocessScene. The
+  // scene's objects keep their names and name spaces throughout; only the
+  // conversions of a target version the caller set change the scene.
   bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
-  // True: Write puts the names back.
-  bool RestoresSceneNames() const override { return true; }
-  // Names the scene's objects for the file. Nodes (but the root node,
-  // written as "Scene") keep their names where they differ, and a node
-  // whose name a node before it holds, or that is named "Scene", gets "_"
-  // and its index appended (counted up past the names in use); one unnamed
-  // node keeps its empty name. Then unnamed node attributes take their
-  // node's name, unnamed deformers "Skin ", "VertexCache " or " " and the
-  // deformed node's name, unnamed sub-deformers "Cluster " and the link's
-  // name; each of the three kinds keeps the names of its objects where they
-  // differ, and an object whose name an object before it holds, or left
-  // without one, gets "_" and its index as nodes do. Then, by the target version
-  // (mFileVersionNumber, mFileVersion): 4 renames for version 4; 6 with
-  // "FBX200508_ZI70" or "FBX60_MB60" converts (NURBS surfaces become NURBs,
-  // by-polygon-vertex mesh normals are recomputed per control point, NURBS
-  // curves leave their nodes) and renames with mode 3, with "FBX200602_MB75"
-  // converts and renames with mode 2, with "FBX200608" or "FBX200611"
-  // renames with mode 2; 12 with one of the first three texts converts only.
-  // True for these versions, false (nothing but the naming done) otherwise.
+  // PrepareForFile, the names given to the scene's objects themselves.
   bool PreprocessScene(KFbxScene& pScene) override;
+  // Names the scene's objects for the file into pNames (the objects keep
+  // their own). Nodes (but the root node, written as "Scene") keep their
+  // names where they differ, and a node whose name a node before it holds,
+  // or that is named "Scene", gets "_" and its index appended (counted up
+  // past the names in use); one unnamed node keeps its empty name. Then
+  // unnamed node attributes take their node's name, unnamed deformers
+  // "Skin ", "VertexCache " or " " and the deformed node's name, unnamed
+  // sub-deformers "Cluster " and the link's name; each of the three kinds
+  // keeps the names of its objects where they differ, and an object whose
+  // name an object before it holds, or left without one, gets "_" and its
+  // index as nodes do. By the target version
+  // (mFileVersionNumber, mFileVersion): 4 renames for version 4; 6 with
+  // "FBX200508_ZI70" or "FBX60_MB60" converts the scene after that (NURBS
+  // surfaces become NURBs, normals by polygon vertex are recomputed per
+  // control point, NURBS curves leave their nodes) and renames with
+  // mode 3, with "FBX200602_MB75" converts and renames with mode 2, with
+  // "FBX200608" or "FBX200611" renames with mode 2; 12 with one of the first
+  // three texts converts only. True for these versions, false (nothing but
+  // the naming done) otherwise.
+  bool PrepareForFile(KFbxScene& pScene, KFbxFileNames& pNames);
   // True for the FBX 6 target versions; changes nothing.
   bool PostprocessScene(KFbxScene& pScene) override;
   // Writes the sections into pFbx, or into the writer's own file when pFbx is
@@ -340,6 +342,9 @@ class KFbxWriterFbx6 : public KFbxWriter {
 
   // The current field file (null outside a write or an open file).
   KFbx* GetFieldFile() const { return mCurrent; }
+  // The names the objects take in the file being written (during Write;
+  // empty otherwise, when the objects' own names are written).
+  const KFbxFileNames& GetFileNames() const { return mFileNames; }
 
  private:
   bool GetOption(const char* pKey) const;
@@ -394,6 +399,8 @@ class KFbxWriterFbx6 : public KFbxWriter {
   std::vector<WrittenVideoNames> mVideoNames;
   // Set when a medium could not be embedded.
   bool mEmbeddingFailed;
+  // The names of the file Write is writing (see GetFileNames).
+  KFbxFileNames mFileNames;
 };
 
 }  // namespace zevude_2006_11_1

@@ -61,7 +61,7 @@ void KFbxWriterFbx6::WriteControlSetPlugs(KFbxScene& pScene) {
   for (int i = 0; i < pScene.GetControlSetPlugCount(); ++i) {
     KFbxControlSetPlug* lPlug = pScene.GetControlSetPlug(i);
     if (!lPlug) continue;
-    BeginBlockField(*mCurrent, "ControlSetPlug", lPlug->GetNameWithNameSpacePrefix().Buffer(),
+    BeginBlockField(*mCurrent, "ControlSetPlug", mFileNames.PrefixedNameOf(*lPlug).Buffer(),
                     "ControlSetPlug");
     mCurrent->FieldWriteStringField("Type", "ControlSetPlug");
     WriteIntField(*mCurrent, "MultiLayer", 0);
@@ -80,7 +80,7 @@ void KFbxWriterFbx6::WriteConstraints(KFbxScene& pScene) {
 void KFbxWriterFbx6::WriteConstraint(KFbxConstraint& pConstraint, KFbxScene& pScene) {
   KFbx& lFile = *mCurrent;
   const KString lType = pConstraint.GetTypeName();
-  BeginBlockField(lFile, "Constraint", pConstraint.GetNameWithNameSpacePrefix().Buffer(),
+  BeginBlockField(lFile, "Constraint", mFileNames.PrefixedNameOf(pConstraint).Buffer(),
                   lType.Buffer());
   lFile.FieldWriteStringField("Type", lType.Buffer());
   WriteIntField(lFile, "MultiLayer", 0);
@@ -159,7 +159,7 @@ void KFbxWriterFbx6::WriteConstraintRelations(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WriteConstraintRelation(KFbxConstraint& pConstraint) {
-  BeginBlockField(*mCurrent, "Constraint", pConstraint.GetNameWithNameSpacePrefix().Buffer(),
+  BeginBlockField(*mCurrent, "Constraint", mFileNames.PrefixedNameOf(pConstraint).Buffer(),
                   pConstraint.GetTypeName().Buffer());
   EndBlockField(*mCurrent);
 }

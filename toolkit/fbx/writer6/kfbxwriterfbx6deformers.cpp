@@ -24,8 +24,9 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-void WriteHeader(KFbx& pFile, const char* pKind, const KFbxObject& pObject) {
-  BeginBlockField(pFile, pKind, pObject.GetNameWithNameSpacePrefix().Buffer(),
+void WriteHeader(KFbx& pFile, const KFbxFileNames& pNames, const char* pKind,
+                 const KFbxObject& pObject) {
+  BeginBlockField(pFile, pKind, pNames.PrefixedNameOf(pObject).Buffer(),
                   pObject.GetTypeName().Buffer());
 }
 
@@ -49,10 +50,12 @@ const char* PoseTypeName(const KFbxPose& pPose) {
   return pPose.IsBindPose() ? "BindPose" : "RestPose";
 }
 
-// "Pose" with "Pose::" + the name of pPose and pType, opening its block.
-void BeginPose(KFbx& pFile, const KFbxObject& pPose, const char* pType) {
+// "Pose" with "Pose::" + the name of pPose (for the file, pNames) and pType,
+// opening its block.
+void BeginPose(KFbx& pFile, const KFbxFileNames& pNames, const KFbxObject& pPose,
+               const char* pType) {
   KString lName("Pose::");
-  lName += pPose.GetName();
+  lName += pNames.NameOf(pPose);
   BeginBlockField(pFile, "Pose", lName.Buffer(), pType);
 }
 
@@ -62,7 +65,7 @@ void KFbxWriterFbx6::WriteGenericNodes(KFbxScene& pScene) {
   for (int i = 0; i < pScene.GetGenericNodeCount(); ++i) {
     KFbxGenericNode* lNode = pScene.GetGenericNode(i);
     if (!lNode) continue;
-    BeginBlockField(*mCurrent, "GenericNode", lNode->GetName(), "GenericNode");
+    BeginBlockField(*mCurrent, "GenericNode", mFileNames.NameOf(*lNode), "GenericNode");
     WriteIntField(*mCurrent, "Version", 100);
     WriteObjectProperties(*lNode);
     EndBlockField(*mCurrent);
@@ -73,7 +76,7 @@ void KFbxWriterFbx6::WritePoses(KFbxScene& pScene) {
   for (int i = 0; i < pScene.GetPoseCount(); ++i) {
     KFbxPose* lPose = pScene.GetPose(i);
     if (!lPose) continue;
-    BeginPose(*mCurrent, *lPose, PoseTypeName(*lPose));
+    BeginPose(*mCurrent, mFileNames, *lPose, PoseTypeName(*lPose));
     mCurrent->FieldWriteStringField("Type", PoseTypeName(*lPose));
     WriteIntField(*mCurrent, "Version", 100);
     WriteObjectProperties(*lPose);
@@ -86,7 +89,7 @@ void KFbxWriterFbx6::WriteCharacterPoses(KFbxScene& pScene) {
   for (int i = 0; i < pScene.GetCharacterPoseCount(); ++i) {
     KFbxCharacterPose* lPose = pScene.GetCharacterPose(i);
     if (!lPose) continue;
-    BeginPose(*mCurrent, *lPose, "CharacterPose");
+    BeginPose(*mCurrent, mFileNames, *lPose, "CharacterPose");
     mCurrent->FieldWriteStringField("Type", "CharacterPose");
     BeginBlockField(*mCurrent, "PoseScene");
     WriteCharacterPoseScene(*lPose);
@@ -110,11 +113,11 @@ void KFbxWriterFbx6::WriteCharacterPoseScene(KFbxCharacterPose& pPose) {
   if (lExporter) lExporter->Destroy();
 }
 
-void KFbxWriterFbx6::WritePoseNodes(KFbxPose& pPose) { WritePoseNodeFields(*mCurrent, pPose, false); }
+void KFbxWriterFbx6::WritePoseNodes(KFbxPose& pPose) { WritePoseNodeFields(*mCurrent, mFileNames, pPose, false); }
 
 void KFbxWriterFbx6::WriteDeformers(KFbxScene& pScene) {
   ForEachDeformer(pScene, [this](KFbxObject& pObject) {
-    WriteHeader(*mCurrent, "Deformer", pObject);
+    WriteHeader(*mCurrent, mFileNames, "Deformer", pObject);
     if (auto* lSkin = dynamic_cast<KFbxSkin*>(&pObject)) {
       WriteSkin(*lSkin);
     } else if (auto* lCluster = dynamic_cast<KFbxCluster*>(&pObject)) {
@@ -160,8 +163,8 @@ void KFbxWriterFbx6::WriteAssociateModelConnections(KFbxScene& pScene) {
     if (!lModel) continue;
     mCurrent->FieldWriteBegin("Connect");
     mCurrent->FieldWriteString("OP");
-    mCurrent->FieldWriteString(lModel->GetNameWithNameSpacePrefix().Buffer());
-    mCurrent->FieldWriteString(lCluster->GetNameWithNameSpacePrefix().Buffer());
+    mCurrent->FieldWriteString(mFileNames.PrefixedNameOf(*lModel).Buffer());
+    mCurrent->FieldWriteString(mFileNames.PrefixedNameOf(*lCluster).Buffer());
     mCurrent->FieldWriteString("SrcModelReference");
     mCurrent->FieldWriteEnd();
   }
@@ -175,7 +178,7 @@ void KFbxWriterFbx6::WriteCaches(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WriteCache(KFbxCache& pCache) {
-  BeginBlockField(*mCurrent, "Cache", pCache.GetNameWithNameSpacePrefix().Buffer(), "");
+  BeginBlockField(*mCurrent, "Cache", mFileNames.PrefixedNameOf(pCache).Buffer(), "");
   WriteIntField(*mCurrent, "Version", 100);
   WriteObjectProperties(pCache);
   EndBlockField(*mCurrent);
@@ -194,7 +197,7 @@ void KFbxWriterFbx6::WriteDeformerRelations(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WriteDeformerRelation(KFbxObject& pDeformer) {
-  WriteHeader(*mCurrent, "Deformer", pDeformer);
+  WriteHeader(*mCurrent, mFileNames, "Deformer", pDeformer);
   EndBlockField(*mCurrent);
 }
 
@@ -211,7 +214,7 @@ void KFbxWriterFbx6::WritePoseRelations(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WritePoseRelation(KFbxObject& pPose, const char* pTypeName) {
-  BeginPose(*mCurrent, pPose, pTypeName);
+  BeginPose(*mCurrent, mFileNames, pPose, pTypeName);
   EndBlockField(*mCurrent);
 }
 

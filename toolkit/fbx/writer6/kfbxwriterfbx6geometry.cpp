@@ -298,7 +298,7 @@ void KFbxWriterFbx6::WriteGeometryObjects(KFbxScene& pScene) {
     auto* lGeometry = dynamic_cast<KFbxGeometry*>(pScene.GetSrcObject(lClass, i));
     const int lType = lGeometry ? lGeometry->GetAttributeType() : 0;
     if (lType >= KFbxNodeAttribute::eNURBS_CURVE && lType <= KFbxNodeAttribute::eNURBS_SURFACE) {
-      BeginBlockField(*mCurrent, "Geometry", lGeometry->GetNameWithNameSpacePrefix().Buffer(),
+      BeginBlockField(*mCurrent, "Geometry", mFileNames.PrefixedNameOf(*lGeometry).Buffer(),
                       lGeometry->GetTypeName().Buffer());
       if (lType == KFbxNodeAttribute::eNURBS_CURVE) {
         WriteNurbsCurve(*static_cast<KFbxNurbsCurve*>(lGeometry));
@@ -321,7 +321,7 @@ void KFbxWriterFbx6::WriteWeightedMaps(KFbxScene& pScene) {
   for (int i = 0; i < pScene.GetSrcObjectCount(lClass); ++i) {
     auto* lMap = dynamic_cast<KFbxGeometryWeightedMap*>(pScene.GetSrcObject(lClass, i));
     if (!lMap) continue;
-    BeginBlockField(*mCurrent, "GeometryWeightedMap", lMap->GetNameWithNameSpacePrefix().Buffer(),
+    BeginBlockField(*mCurrent, "GeometryWeightedMap", mFileNames.PrefixedNameOf(*lMap).Buffer(),
                     lMap->GetTypeName().Buffer());
     WriteWeightedMapping(*lMap);
     EndBlockField(*mCurrent);

@@ -93,11 +93,11 @@ bool HasBuiltIn(const KFbxObject& pOwner, const KFbxProperty& pProperty) {
   return lIndex >= 0 && pOwner.GetProperty(lIndex).IsStatic();
 }
 
-// The warning for pProperty of node pNode (of its attribute pAttribute
-// when pOnAttribute) that another property of its name keeps out of the
-// file.
-void WarnNotWritten(KFbxWriter& pWriter, const KFbxProperty& pProperty,
-                    const KFbxObject& pNode, const KFbxObject& pAttribute, bool pOnAttribute) {
+// The warning for pProperty of node pNode, named pNodeName in the file (of
+// its attribute pAttribute when pOnAttribute) that another property of its
+// name keeps out of the file.
+void WarnNotWritten(KFbxWriter& pWriter, const KFbxProperty& pProperty, const char* pNodeName,
+                    const KFbxObject& pAttribute, bool pOnAttribute) {
   KString lText("property \"");
   lText += pProperty.GetName();
   lText += "\" of ";
@@ -107,7 +107,7 @@ void WarnNotWritten(KFbxWriter& pWriter, const KFbxProperty& pProperty,
     lText += " of ";
   }
   lText += "\"";
-  lText += pNode.GetName();
+  lText += pNodeName;
   lText += "\" is not written: ";
   if (pOnAttribute) {
     lText += "the node";
@@ -206,7 +206,7 @@ bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
   for (int i = 0; i < pObject.GetPropertyCount(); ++i) {
     const KFbxProperty lProperty = pObject.GetProperty(i);
     if (lAttribute && !lProperty.IsStatic() && HasBuiltIn(*lAttribute, lProperty)) {
-      WarnNotWritten(*this, lProperty, pObject, *lAttribute, false);
+      WarnNotWritten(*this, lProperty, mFileNames.NameOf(pObject), *lAttribute, false);
       continue;
     }
     const double* lPivot = nullptr;
@@ -245,7 +245,7 @@ bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
   for (int i = 0; lAttribute && i < lAttribute->GetPropertyCount(); ++i) {
     const KFbxProperty lProperty = lAttribute->GetProperty(i);
     if (!lProperty.IsStatic() && pObject.FindPropertyIndex(lProperty.GetName()) >= 0) {
-      WarnNotWritten(*this, lProperty, pObject, *lAttribute, true);
+      WarnNotWritten(*this, lProperty, mFileNames.NameOf(pObject), *lAttribute, true);
       continue;
     }
     const double* lNumber = i == lFieldOfViewIndex   ? &lLens[0]

@@ -178,7 +178,7 @@ bool KFbxWriterFbx6::WriteModels(KFbxScene& pScene, bool pIncludeRoot) {
 }
 
 void KFbxWriterFbx6::WriteModelHeader(KFbxNode& pNode) {
-  BeginBlockField(*mCurrent, "Model", pNode.GetNameWithNameSpacePrefix().Buffer(),
+  BeginBlockField(*mCurrent, "Model", mFileNames.PrefixedNameOf(pNode).Buffer(),
                   pNode.GetTypeName().Buffer());
 }
 
@@ -222,7 +222,7 @@ void KFbxWriterFbx6::WriteMeshEdges(const KFbxMesh& pMesh) {
 }
 
 void KFbxWriterFbx6::WriteModelRelation(KFbxNode& pNode) {
-  BeginBlockField(*mCurrent, "Model", pNode.GetNameWithNameSpacePrefix().Buffer(),
+  BeginBlockField(*mCurrent, "Model", mFileNames.PrefixedNameOf(pNode).Buffer(),
                   pNode.GetTypeName().Buffer());
   EndBlockField(*mCurrent);
 }
@@ -262,10 +262,17 @@ void KFbxWriterFbx6::WriteConnections(KFbxScene& pScene) {
   WriteSectionComments(" Object connections");
   BeginBlockField(*mCurrent, "Connections");
   if (KFbxNode* lRoot = pScene.GetRootNode()) {
-    const KString lName(lRoot->GetName());
-    lRoot->SetName("Scene");
+    // The root node is "Scene" in the connections (in the write's own
+    // names: the scene's root keeps its name).
+    const bool lNamed = mFileNames.HasName(*lRoot);
+    const KString lName(mFileNames.NameOf(*lRoot));
+    mFileNames.SetName(*lRoot, "Scene");
     WriteObjectConnections(*lRoot, true);
-    lRoot->SetName(lName.Buffer());
+    if (lNamed) {
+      mFileNames.SetName(*lRoot, lName.Buffer());
+    } else {
+      mFileNames.ForgetName(*lRoot);
+    }
   }
   if (GetOption("LINK")) WriteAssociateModelConnections(pScene);
   WriteConstraintConnections(pScene);
@@ -328,8 +335,8 @@ ConnectionEnd EndOf(KFbxPlug* pPlug) {
   return lEnd;
 }
 
-void WritePropertyEnd(KFbx& pFile, const KFbxProperty& pProperty) {
-  pFile.FieldWriteString(pProperty.GetFbxObject()->GetNameWithNameSpacePrefix().Buffer());
+void WritePropertyEnd(KFbx& pFile, const KFbxFileNames& pNames, const KFbxProperty& pProperty) {
+  pFile.FieldWriteString(pNames.PrefixedNameOf(*pProperty.GetFbxObject()).Buffer());
   pFile.FieldWriteString(pProperty.GetName());
 }
 
@@ -347,23 +354,23 @@ bool KFbxWriterFbx6::WriteConnection(KFbxPlug* pSource, KFbxPlug* pDestination) 
     }
     lFile.FieldWriteBegin("Connect");
     lFile.FieldWriteString("OO");
-    lFile.FieldWriteString(lSource.mObject->GetNameWithNameSpacePrefix().Buffer());
-    lFile.FieldWriteString(lDestination.mObject->GetNameWithNameSpacePrefix().Buffer());
+    lFile.FieldWriteString(mFileNames.PrefixedNameOf(*lSource.mObject).Buffer());
+    lFile.FieldWriteString(mFileNames.PrefixedNameOf(*lDestination.mObject).Buffer());
   } else if (lSource.mProperty && lDestination.mObject) {
     lFile.FieldWriteBegin("Connect");
     lFile.FieldWriteString("PO");
-    WritePropertyEnd(lFile, *lSource.mProperty);
-    lFile.FieldWriteString(lDestination.mObject->GetNameWithNameSpacePrefix().Buffer());
+    WritePropertyEnd(lFile, mFileNames, *lSource.mProperty);
+    lFile.FieldWriteString(mFileNames.PrefixedNameOf(*lDestination.mObject).Buffer());
   } else if (lSource.mObject && lDestination.mProperty) {
     lFile.FieldWriteBegin("Connect");
     lFile.FieldWriteString("OP");
-    lFile.FieldWriteString(lSource.mObject->GetNameWithNameSpacePrefix().Buffer());
-    WritePropertyEnd(lFile, *lDestination.mProperty);
+    lFile.FieldWriteString(mFileNames.PrefixedNameOf(*lSource.mObject).Buffer());
+    WritePropertyEnd(lFile, mFileNames, *lDestination.mProperty);
   } else if (lSource.mProperty && lDestination.mProperty) {
     lFile.FieldWriteBegin("Connect");
     lFile.FieldWriteString("PP");
-    WritePropertyEnd(lFile, *lSource.mProperty);
-    WritePropertyEnd(lFile, *lDestination.mProperty);
+    WritePropertyEnd(lFile, mFileNames, *lSource.mProperty);
+    WritePropertyEnd(lFile, mFileNames, *lDestination.mProperty);
   } else {
     return false;
   }

@@ -41,7 +41,7 @@ void KFbxWriterFbx6::WriteSceneInfo(const KFbxSceneInfo* pSceneInfo) {
 }
 
 bool KFbxWriterFbx6::WriteSummarySection(KFbxScene& pScene, int pMediaCount) {
-  return WriteSummarySectionOf(mFbx, pScene, mOptions, pMediaCount,
+  return WriteSummarySectionOf(mFbx, pScene, mFileNames, mOptions, pMediaCount,
                                mTakesWritten ? &mWrittenTakes : nullptr, true);
 }
 

@@ -65,9 +65,11 @@ std::vector<CompatibilityValue> CompatibilityValues(KFbxSurfaceMaterial& pMateri
   return lValues;
 }
 
-// The prefixed name and the type name of pObject as two values.
-void WriteHeader(KFbx& pFile, const char* pKind, const KFbxObject& pObject) {
-  BeginBlockField(pFile, pKind, pObject.GetNameWithNameSpacePrefix().Buffer(),
+// The prefixed name (for the file, pNames) and the type name of pObject as
+// two values.
+void WriteHeader(KFbx& pFile, const KFbxFileNames& pNames, const char* pKind,
+                 const KFbxObject& pObject) {
+  BeginBlockField(pFile, pKind, pNames.PrefixedNameOf(pObject).Buffer(),
                   pObject.GetTypeName().Buffer());
 }
 
@@ -77,7 +79,7 @@ void KFbxWriterFbx6::WriteMaterials(KFbxScene& pScene) {
   for (int i = 0; i < pScene.GetMaterialCount(); ++i) {
     KFbxSurfaceMaterial* lMaterial = pScene.GetMaterial(i);
     if (!lMaterial) continue;
-    WriteHeader(*mCurrent, "Material", *lMaterial);
+    WriteHeader(*mCurrent, mFileNames, "Material", *lMaterial);
     WriteMaterial(*lMaterial);
     EndBlockField(*mCurrent);
   }
@@ -113,10 +115,10 @@ void KFbxWriterFbx6::WriteTextures(KFbxScene& pScene) {
 
 void KFbxWriterFbx6::WriteTexture(KFbxTexture& pTexture) {
   KFbx& lFile = *mCurrent;
-  WriteHeader(lFile, "Texture", pTexture);
+  WriteHeader(lFile, mFileNames, "Texture", pTexture);
   lFile.FieldWriteStringField("Type", pTexture.GetTextureTypeString().Buffer());
   WriteIntField(lFile, "Version", 202);
-  lFile.FieldWriteStringField("TextureName", pTexture.GetNameWithNameSpacePrefix().Buffer());
+  lFile.FieldWriteStringField("TextureName", mFileNames.PrefixedNameOf(pTexture).Buffer());
   WriteObjectProperties(pTexture);
   // The media name without its own prefix, as a video name.
   const char* lMedia = pTexture.GetMediaName().Buffer();
@@ -158,7 +160,7 @@ void KFbxWriterFbx6::WriteVideos(KFbxScene& pScene) {
   for (int i = 0; i < lCount; ++i) {
     KFbxVideo* lVideo = pScene.GetVideo(i);
     if (!lVideo) continue;
-    BeginBlockField(*mCurrent, "Video", lVideo->GetNameWithNameSpacePrefix().Buffer(), "Clip");
+    BeginBlockField(*mCurrent, "Video", mFileNames.PrefixedNameOf(*lVideo).Buffer(), "Clip");
     WriteVideo(*lVideo, lFiles[static_cast<size_t>(i)].first, lFiles[static_cast<size_t>(i)].second,
                lEmbed);
     EndBlockField(*mCurrent);
@@ -212,7 +214,7 @@ void KFbxWriterFbx6::WriteMaterialRelations(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WriteMaterialRelation(KFbxSurfaceMaterial& pMaterial) {
-  WriteHeader(*mCurrent, "Material", pMaterial);
+  WriteHeader(*mCurrent, mFileNames, "Material", pMaterial);
   EndBlockField(*mCurrent);
 }
 
@@ -223,7 +225,7 @@ void KFbxWriterFbx6::WriteTextureRelations(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WriteTextureRelation(KFbxTexture& pTexture) {
-  WriteHeader(*mCurrent, "Texture", pTexture);
+  WriteHeader(*mCurrent, mFileNames, "Texture", pTexture);
   EndBlockField(*mCurrent);
 }
 
@@ -234,7 +236,7 @@ void KFbxWriterFbx6::WriteVideoRelations(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WriteVideoRelation(KFbxVideo& pVideo) {
-  BeginBlockField(*mCurrent, "Video", pVideo.GetNameWithNameSpacePrefix().Buffer(), "Clip");
+  BeginBlockField(*mCurrent, "Video", mFileNames.PrefixedNameOf(pVideo).Buffer(), "Clip");
   EndBlockField(*mCurrent);
 }
 

@@ -84,7 +84,7 @@ bool KFbxWriterFbx6::WriteTakes(KFbxScene& pScene) {
 
 bool KFbxWriterFbx6::WriteObjectTake(KFbxObject& pObject, const char* pTakeName,
                                      const char* pFieldName, bool pShininess) {
-  return WriteObjectTakeBlock(*mCurrent, pObject, pTakeName, pFieldName, pShininess);
+  return WriteObjectTakeBlock(*mCurrent, mFileNames, pObject, pTakeName, pFieldName, pShininess);
 }
 
 void KFbxWriterFbx6::WriteTimeSettings(KFbxScene& pScene) {

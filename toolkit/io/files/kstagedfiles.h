@@ -89,15 +89,31 @@ class KStagedFiles {
   bool IsEmpty() const { return mFiles.empty() && mRemovals.empty(); }
 
  private:
+  // How a target takes its new content.
   enum EPlacing {
     eRename,   // the temporary file is renamed over the target
     eInPlace,  // the temporary file's content is copied into the target
     eDirect    // the target is written directly
   };
+  // How far a staged file got in a commit.
+  enum EProgress {
+    eWritten,  // its new content waits in the temporary file
+    ePlaced,   // its target has taken the new content (or, for a copy cut
+               // short, may hold part of it)
+    eStranded  // placed, and putting the old content back failed: the old
+               // content stays where it was kept, for good
+  };
+  // What holds a target's old content while a commit runs.
+  enum EKept {
+    eNothingKept,  // nothing (a target that was missing, or not prepared yet)
+    eSecondName,   // a second name of the old file (a target renamed over)
+    eCopy          // a copy of the old content (a target written in place)
+  };
   struct Staged {
     std::string mTarget;     // the file replaced: links followed
     std::string mTemporary;  // the file written; empty when written directly
     EPlacing mPlacing = eRename;
+    EProgress mProgress = eWritten;
     bool mExisted = false;       // whether the target was there
     std::uint32_t mMode = 0;     // the target's permission bits
     std::uint32_t mOwner = 0;    // the target's owner and group
@@ -106,43 +122,32 @@ class KStagedFiles {
     std::uint64_t mTargetInode = 0;
     std::uint64_t mDevice = 0;  // the temporary file's identity
     std::uint64_t mInode = 0;
-    // While committing: the name the old content is kept under (empty when
-    // none: a second name of the old file when it is renamed over, a copy
-    // when it is written in place), the bytes reserved in a target written
-    // in place, and whether the file was placed.
+    // While committing: what holds the old content (mKeptAs) and its name,
+    // and the bytes reserved in a target written in place.
+    EKept mKeptAs = eNothingKept;
     std::string mKept;
     std::uint64_t mReserved = 0;
-    bool mPlaced = false;
   };
 
   // The staged file of pTarget; null when none.
   Staged* Find(const std::string& pTarget, std::uint64_t pDevice, std::uint64_t pInode,
                bool pExists);
-  // Opens pStaged's temporary file again by name (no link followed) and
-  // checks that it is the file made; -1 with errno when it is not.
-  static int ReopenTemporary(const Staged& pStaged, int pFlags);
-  // The checks and preparations before the first file is placed.
+  // The checks before the first file is placed, and the placing each
+  // target then takes, its old content kept as that placing asks.
   bool Prepare(Staged& pStaged, int& pError);
-  // Gives a renamed file its target's owner, attributes and mode, and the
-  // old file a second name; false (with errno) when the file is to be
-  // written in place instead.
-  bool PrepareRename(Staged& pStaged, int pTemporary);
   // Keeps the old content of a file written in place aside and reserves
   // the room of the new one; false with errno.
   bool KeepAside(Staged& pStaged);
   // Places pStaged; false with errno.
   bool Place(Staged& pStaged);
-  // Places a target that was missing without replacing a file; false with
-  // errno (EEXIST when one appeared).
-  bool PlaceNew(Staged& pStaged);
   // Copies the new content into a target written in place; false with
   // errno.
   bool PlaceInPlace(Staged& pStaged);
   // Undoes Place.
   void Undo(Staged& pStaged);
-  // Gives back the room reserved in a target written in place beyond its
-  // present end.
-  static void Release(const Staged& pStaged);
+  // Removes what a commit leaves of pStaged: the kept old content and the
+  // temporary file, unless either is where a file now lives.
+  static void RemoveLeftovers(const Staged& pStaged);
 
   KFileCalls* mCalls = &KFileCalls::System();
   std::vector<Staged> mFiles;

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <new>
-#include <optional>
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
@@ -12,7 +11,6 @@
 #include "io/plugins/kfbxreportlines.h"
 #include "io/options/kfbxstreamoptions.h"
 #include "io/plugins/kfbxwriter.h"
-#include "scene/passes/kfbxscenenamekeeper.h"
 
 namespace zevude_2006_11_1 {
 
@@ -150,11 +148,6 @@ bool KFbxExporter::Export(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   // Everything is written beside its target and put in place at the end, so
   // that a failure anywhere leaves the files that were there untouched.
   mWriter->SetStagedOutput(true);
-  // The names the writer gives the scene's objects for its format are the
-  // file's: the scene has its own back afterwards, whatever the write gave
-  // (kept here unless the writer's Write keeps them itself).
-  std::optional<KFbxSceneNameKeeper> lNames;
-  if (!mWriter->RestoresSceneNames()) lNames.emplace(pScene);
   bool lResult = mWriter->FileCreate(mFileName.Buffer());
   if (lResult) {
     lResult = mWriter->Write(pScene, lOptions);
@@ -190,7 +183,6 @@ bool KFbxExporter::ExportToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
     mError.SetLastErrorID(eFileNotCreated);
   } else {
     mWriteOptions = pOptions;
-    KFbxSceneNameKeeper lNames(pScene);
     lResult = lWriter && lWriter->WriteToFile(pScene, pOptions, pFbx);
     mWriteOptions = nullptr;
     mMessage = "";

@@ -151,18 +151,25 @@ void KFbxFileStreamWriter::SetDiskError() {
 bool KFbxFileStreamWriter::IsFileOpen() { return mFile != nullptr; }
 
 bool KFbxFileStreamWriter::PreprocessScene(KFbxScene& pScene) {
+  KFbxFileNames lNames;
+  NameForFile(pScene, lNames);
+  lNames.ApplyToObjects();
+  return true;
+}
+
+void KFbxFileStreamWriter::NameForFile(KFbxScene& pScene, KFbxFileNames& pNames) {
   // Clashing names are numbered; each writer writes the characters its
   // format holds and says what it replaced.
-  KFbxSceneRenamer lRenamer(&pScene);
+  KFbxSceneRenamer lRenamer(&pScene, &pNames);
   lRenamer.ApplyRenaming(false, false, false, false, false, ":", ":", true, false);
-  return true;
 }
 
 bool KFbxFileStreamWriter::PostprocessScene(KFbxScene&) { return false; }
 
 bool KFbxFileStreamWriter::StartWrite(KFbxScene& pScene, KFbxStreamOptions* pFormatOptions,
                                       bool& pTriangulate, bool& pDeformation) {
-  PreprocessScene(pScene);
+  mFileNames.Clear();
+  NameForFile(pScene, mFileNames);
   if (!pFormatOptions) {
     mError.SetLastErrorID(eStreamOptionsNotSet);
     return false;

@@ -8,6 +8,7 @@
 #include "io/plugins/kfbxreader.h"
 #include "io/files/kfileview.h"
 #include "io/plugins/kfbxwriter.h"
+#include "scene/passes/kfbxfilenames.h"
 
 namespace zevude_2006_11_1 {
 
@@ -59,10 +60,12 @@ class KFbxFileStreamWriter : public KFbxWriter {
   // cannot be written.
   bool FileClose() override;
   bool IsFileOpen() override;
-  // Numbers the scene's clashing object names with the scene renamer,
-  // keeping every character (each writer replaces what its format cannot
-  // hold); true.
+  // Renames the scene's objects themselves as NameForFile names them; true.
   bool PreprocessScene(KFbxScene& pScene) override;
+  // The names of the scene's objects in the file, into pNames (the objects
+  // keep their own): clashing names numbered by the scene renamer, every
+  // character kept (each writer replaces what its format cannot hold).
+  static void NameForFile(KFbxScene& pScene, KFbxFileNames& pNames);
   // Nothing to undo: false.
   bool PostprocessScene(KFbxScene& pScene) override;
 
@@ -70,9 +73,9 @@ class KFbxFileStreamWriter : public KFbxWriter {
   const KString& GetFileName() const { return mFileName; }
 
  protected:
-  // The start of Write: PreprocessScene, then pFormatOptions (the options
-  // when they are of the writer's format, else null) give "TRIANGULATE" and
-  // "DEFORMATION". False with writer error 4 ("Stream options not set")
+  // The start of Write: NameForFile into mFileNames, then pFormatOptions
+  // (the options when they are of the writer's format, else null) give
+  // "TRIANGULATE" and "DEFORMATION". False with writer error 4 ("Stream options not set")
   // without them, 1 without a created file.
   bool StartWrite(KFbxScene& pScene, KFbxStreamOptions* pFormatOptions, bool& pTriangulate,
                   bool& pDeformation);
@@ -96,6 +99,9 @@ class KFbxFileStreamWriter : public KFbxWriter {
 
   FILE* mFile = nullptr;
   KString mFileName;
+  // The names the objects take in the file of the write StartWrite began
+  // (the scene's objects keep their own).
+  KFbxFileNames mFileNames;
   // The system's error number of the first failed transfer; 0 when none.
   int mStreamError = 0;
 };

@@ -46,14 +46,13 @@ class KFbxWriter {
   // A new option set of the format with its defaults, owned by the caller.
   virtual KFbxStreamOptions* GetWriteOptions() = 0;
   // Writes pScene with pOptions to the created file; false, with an error,
-  // on failure.
+  // on failure. The objects' names and name spaces and the current takes
+  // are never changed, not even for a moment: the names and takes the file
+  // needs are looked up into the write's own tables (another thread may
+  // read the scene meanwhile).
   virtual bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) = 0;
   virtual bool PreprocessScene(KFbxScene& pScene) = 0;
   virtual bool PostprocessScene(KFbxScene& pScene) = 0;
-  // Whether Write itself gives every object of the scene its name and name
-  // space back, whatever it wrote or returned (the exporter then keeps no
-  // copy of its own); false here.
-  virtual bool RestoresSceneNames() const { return false; }
   // The node under the scene's root node that is flagged as a root: down
   // from the root node's only child through only children; null when the
   // root node does not have exactly one child or the chain ends unflagged.

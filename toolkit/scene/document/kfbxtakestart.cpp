@@ -2,17 +2,24 @@
 
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxtakeinfo.h"
+#include "scene/document/kfbxtakelookup.h"
 #include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
 
-bool GetCurrentTakeKeySpan(KFbxScene& pScene, KTime& pStart, KTime& pStop) {
+bool GetTakeKeySpan(KFbxScene& pScene, const char* pTakeName, KTime& pStart, KTime& pStop) {
   bool lFound = false;
   if (KFbxNode* lSwitcher = pScene.GetCameraSwitcherNode()) {
-    lFound = lSwitcher->GetAnimationInterval(pStart, pStop) || lFound;
+    lFound = GetNodeTakeKeySpan(*lSwitcher, pTakeName, pStart, pStop) || lFound;
   }
-  if (KFbxNode* lRoot = pScene.GetRootNode()) lFound = lRoot->GetAnimationInterval(pStart, pStop) || lFound;
+  if (KFbxNode* lRoot = pScene.GetRootNode()) {
+    lFound = GetNodeTakeKeySpan(*lRoot, pTakeName, pStart, pStop) || lFound;
+  }
   return lFound;
+}
+
+bool GetCurrentTakeKeySpan(KFbxScene& pScene, KTime& pStart, KTime& pStop) {
+  return GetTakeKeySpan(pScene, nullptr, pStart, pStop);
 }
 
 KTime GetCurrentTakeStartTime(KFbxScene& pScene) {

@@ -15,6 +15,10 @@ class KFbxScene;
 // take node). False, pStart and pStop unchanged, when none of them has a
 // key. Nothing of the scene changes.
 bool GetCurrentTakeKeySpan(KFbxScene& pScene, KTime& pStart, KTime& pStop);
+// The same for the take pTakeName as if the scene had selected it (on each
+// node, that take, else its take 0), without selecting it: nothing of the
+// scene changes, not even for a moment. Null reads as the current takes.
+bool GetTakeKeySpan(KFbxScene& pScene, const char* pTakeName, KTime& pStart, KTime& pStop);
 
 // The time at which pScene shows its current take: the start of the take's
 // local time span as its take information holds it; for a take without

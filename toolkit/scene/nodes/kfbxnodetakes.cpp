@@ -1,11 +1,11 @@
 #include <cstring>
-#include <vector>
 
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
 #include "animation/curvenodes/kfcurvenode.h"
 #include "core/engine/kdatatype.h"
 #include "core/model/kfbxfieldinterface.h"
+#include "scene/document/kfbxtakelookup.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 #include "scene/nodes/kfbxnodeinternal.h"
@@ -263,19 +263,7 @@ bool KFbxNode::SetCurrentTakeNode(int pIndex) {
 }
 
 bool KFbxNode::GetAnimationInterval(KTime& pStart, KTime& pStop) {
-  KTime lStart(KTIME_INFINITE), lStop(-KTIME_INFINITE.Get());
-  bool lFound = false;
-  std::vector<KFbxNode*> lPending(1, this);
-  while (!lPending.empty()) {
-    KFbxNode* lNode = lPending.back();
-    lPending.pop_back();
-    if (lNode->KFbxTakeNodeContainer::GetAnimationInterval(lStart, lStop)) lFound = true;
-    for (int i = lNode->GetChildCount() - 1; i >= 0; --i) lPending.push_back(lNode->GetChild(i));
-  }
-  if (!lFound) return false;
-  if (lStart < pStart) pStart = lStart;
-  if (lStop > pStop) pStop = lStop;
-  return true;
+  return GetNodeTakeKeySpan(*this, nullptr, pStart, pStop);
 }
 
 }  // namespace zevude_2006_11_1

@@ -3,6 +3,7 @@
 #include "core/model/kfbxclassregistry.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
+#include "scene/passes/kfbxfilenames.h"
 #include "scene/passes/krenamingstrategy.h"
 
 namespace zevude_2006_11_1 {
@@ -44,33 +45,35 @@ const ModeSettings kModes[] = {
     {17, false, true, true, true, ":", "_", false, true},
 };
 
-// One pass of pStrategy over the scene's objects of pClass, in list order.
+// One pass of pStrategy over the scene's objects of pClass, in list order,
+// each named through pNames.
 void RenamePass(KFbxScene* pScene, const KFbxClassId& pClass, KFbxRenamingStrategy* pStrategy,
-                bool pRestore) {
+                KFbxFileNames& pNames) {
   const int lCount = pScene->GetSrcObjectCount(pClass);
   for (int i = 0; i < lCount; ++i) {
     KFbxObject* lObject = static_cast<KFbxObject*>(pScene->GetSrcObject(pClass, i));
     if (!lObject) continue;
-    KObjectName lName(lObject->GetName());
+    KObjectName lName(pNames.NameOf(*lObject));
     pStrategy->Rename(lName);
-    if (pRestore) {
-      lObject->SetNameSpace(KString(lName.GetNameSpace()));
-      lObject->SetName(lName.GetCurrentName());
-    } else {
-      lObject->SetName(lName.GetCurrentName());
-      lObject->SetNameSpace(KString(lName.GetNameSpace()));
-    }
+    pNames.SetName(*lObject, lName.GetCurrentName());
+    pNames.SetNameSpace(*lObject, lName.GetNameSpace());
   }
 }
 
 }  // namespace
 
-KFbxSceneRenamer::KFbxSceneRenamer(KFbxScene* pScene) : mStrategy(nullptr), mScene(pScene) {}
+KFbxSceneRenamer::KFbxSceneRenamer(KFbxScene* pScene, KFbxFileNames* pNames)
+    : mStrategy(nullptr), mScene(pScene), mNames(pNames) {}
 
 KFbxSceneRenamer::~KFbxSceneRenamer() { delete mStrategy; }
 
 void KFbxSceneRenamer::RenameFor(KFbxScene* pScene, int pMode) {
   KFbxSceneRenamer lRenamer(pScene);
+  lRenamer.RenameFor(pMode);
+}
+
+void KFbxSceneRenamer::NameFor(KFbxScene& pScene, int pMode, KFbxFileNames& pNames) {
+  KFbxSceneRenamer lRenamer(&pScene, &pNames);
   lRenamer.RenameFor(pMode);
 }
 
@@ -90,6 +93,10 @@ void KFbxSceneRenamer::ApplyRenaming(bool pRestore, bool pSpare, bool pSkipCaseC
                                      KString pSourceSeparator, KString pTargetSeparator,
                                      bool pResolveNameSpaceClashes, bool pStripNameSpaceMarks) {
   if (!mScene) return;
+  // Without a table of the caller's, the names are worked out in one of the
+  // renamer's and given to the objects at the end.
+  KFbxFileNames lOwn;
+  KFbxFileNames& lNames = mNames ? *mNames : lOwn;
   delete mStrategy;
   mStrategy = new KFbxRenamingStrategy(pRestore ? 1 : 0, pSpare);
   mStrategy->SetSkipCaseClash(pSkipCaseClash);
@@ -97,24 +104,26 @@ void KFbxSceneRenamer::ApplyRenaming(bool pRestore, bool pSpare, bool pSkipCaseC
   mStrategy->SetTargetSeparator(pTargetSeparator);
   mStrategy->SetCleanCharacters(pCleanCharacters);
   mStrategy->SetPrefixLeadingDigit(pPrefixLeadingDigit);
+  mStrategy->SetFileNames(&lNames);
 
   for (EFbxBuiltInClass lClass : kRenamedClasses) {
     const KFbxClassId& lClassId = GetFbxBuiltInClassId(lClass);
     if (pRestore) {
-      RenamePass(mScene, lClassId, mStrategy, true);
+      RenamePass(mScene, lClassId, mStrategy, lNames);
     } else {
       // Each mode change empties the name table: the first pass marks
       // case-only clashes, the second numbers exact ones.
       mStrategy->SetMode(2);
-      RenamePass(mScene, lClassId, mStrategy, false);
+      RenamePass(mScene, lClassId, mStrategy, lNames);
       mStrategy->SetMode(1);
-      RenamePass(mScene, lClassId, mStrategy, false);
+      RenamePass(mScene, lClassId, mStrategy, lNames);
     }
   }
   if (pResolveNameSpaceClashes) mStrategy->ResolveNameSpaceClashes(mScene->GetRootNode(), true);
   if (pStripNameSpaceMarks) mStrategy->StripNameSpaceClashMarks(mScene->GetRootNode());
   delete mStrategy;
   mStrategy = nullptr;
+  if (!mNames) lOwn.ApplyToObjects();
 }
 
 }  // namespace zevude_2006_11_1

@@ -5,13 +5,17 @@
 
 namespace zevude_2006_11_1 {
 
+class KFbxFileNames;
 class KFbxRenamingStrategy;
 class KFbxScene;
 
 // Renames the objects of a scene for a file target or back after reading:
 // nodes, node attributes, poses, global settings, materials, textures,
 // videos, deformers, sub-deformers and constraints, each class on its own.
-// Built on the stack with the scene it renames (not owned).
+// Built on the stack with the scene it renames (not owned). Given a table of
+// file names, it reads and gives the objects' names through that table and
+// leaves the scene untouched (a write's renaming); without one it renames
+// the objects themselves.
 //
 // Modes (RenameFor):
 //  1, 3  unique names (case clashes marked, then exact clashes numbered),
@@ -31,7 +35,8 @@ class KFbxScene;
 // Every other mode does nothing.
 class KFbxSceneRenamer {
  public:
-  explicit KFbxSceneRenamer(KFbxScene* pScene);
+  // pNames (not owned, may be null) must outlive the renamer.
+  explicit KFbxSceneRenamer(KFbxScene* pScene, KFbxFileNames* pNames = nullptr);
   virtual ~KFbxSceneRenamer();
 
   KFbxSceneRenamer(const KFbxSceneRenamer&) = delete;
@@ -42,6 +47,9 @@ class KFbxSceneRenamer {
   void RenameFor(int pMode);
   // The same on pScene, for callers that hold no renamer.
   static void RenameFor(KFbxScene* pScene, int pMode);
+  // The names pMode gives pScene's objects, into pNames (starting from the
+  // names pNames already gives); the scene is not changed.
+  static void NameFor(KFbxScene& pScene, int pMode, KFbxFileNames& pNames);
 
   // One renaming with a KFbxRenamingStrategy made for it: without
   // pRestore, two passes per class (case-only clashes marked, then exact
@@ -56,6 +64,7 @@ class KFbxSceneRenamer {
  private:
   KFbxRenamingStrategy* mStrategy;
   KFbxScene* mScene;
+  KFbxFileNames* mNames;
 };
 
 }  // namespace zevude_2006_11_1

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "scene/document/kfbxscene.h"
+#include "scene/passes/kfbxfilenames.h"
 #include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
@@ -308,7 +309,7 @@ void KFbxRenamingStrategy::CollectAncestorNameSpaces(KFbxNode* pNode, KTypedArra
   const char lTarget = TargetChar();
   for (KFbxNode* lParent = pNode->GetParent(); lParent; lParent = lParent->GetParent()) {
     KObjectName lName("");
-    lName.SetNameSpace(lParent->GetNameSpace());
+    lName.SetNameSpace(NodeNameSpace(lParent));
     KTypedArray<KString*> lParts = lName.SplitByChar(lTarget);
     for (int i = 0; i < lParts.GetCount(); ++i) {
       KString* lPart = lParts.GetAt(i);
@@ -319,11 +320,27 @@ void KFbxRenamingStrategy::CollectAncestorNameSpaces(KFbxNode* pNode, KTypedArra
   }
 }
 
+void KFbxRenamingStrategy::SetFileNames(KFbxFileNames* pNames) { mNames = pNames; }
+
+const char* KFbxRenamingStrategy::NodeName(const KFbxNode* pNode) const {
+  return mNames ? mNames->NameOf(*pNode) : pNode->GetName();
+}
+
+const char* KFbxRenamingStrategy::NodeNameSpace(const KFbxNode* pNode) const {
+  return mNames ? mNames->NameSpaceOf(*pNode) : pNode->GetNameSpace();
+}
+
 void KFbxRenamingStrategy::SetNodeName(KFbxNode* pNode, const KString& pName) {
   const char lTarget = TargetChar();
   const int lLast = lTarget != '\0' ? pName.ReverseFind(lTarget) : -1;
+  const KString lNameSpace = lLast >= 0 ? pName.Left(lLast) : KString();
+  if (mNames) {
+    mNames->SetName(*pNode, pName.Buffer());
+    mNames->SetNameSpace(*pNode, lNameSpace.Buffer());
+    return;
+  }
   pNode->SetName(pName.Buffer());
-  pNode->SetNameSpace(lLast >= 0 ? pName.Left(lLast) : KString());
+  pNode->SetNameSpace(lNameSpace);
 }
 
 bool KFbxRenamingStrategy::ResolveNameSpaceClashes(KFbxNode* pNode, bool pClear) {
@@ -333,7 +350,7 @@ bool KFbxRenamingStrategy::ResolveNameSpaceClashes(KFbxNode* pNode, bool pClear)
   KTypedArray<KString*> lAncestors;
   CollectAncestorNameSpaces(pNode, lAncestors);
   KObjectName lOwn("");
-  lOwn.SetNameSpace(pNode->GetNameSpace());
+  lOwn.SetNameSpace(NodeNameSpace(pNode));
   KTypedArray<KString*> lParts = lOwn.SplitByChar(TargetChar());
 
   for (int i = 0; i < lParts.GetCount(); ++i) {
@@ -357,8 +374,8 @@ bool KFbxRenamingStrategy::ResolveNameSpaceClashes(KFbxNode* pNode, bool pClear)
       lRecord->mName = lNew;
       // The node's name carries its name space ("ns:name"); a name stored
       // apart from its name space gets it in front first.
-      KString lFull(pNode->GetName());
-      KString lNameSpace(pNode->GetNameSpace());
+      KString lFull(NodeName(pNode));
+      KString lNameSpace(NodeNameSpace(pNode));
       KString lLead = lNameSpace;
       lLead += mTargetSeparator;
       if (!lNameSpace.IsEmpty() && lFull.Find(lLead.Buffer()) != 0) {
@@ -385,7 +402,7 @@ bool KFbxRenamingStrategy::ResolveNameSpaceClashes(KFbxNode* pNode, bool pClear)
 
 void KFbxRenamingStrategy::ReplaceInNodeNames(KFbxNode* pNode, KString pFind, KString pReplacement) {
   if (!pNode) return;
-  KString lName(pNode->GetName());
+  KString lName(NodeName(pNode));
   lName.FindAndReplace(pFind.Buffer(), pReplacement.Buffer());
   SetNodeName(pNode, lName);
   for (int c = 0; c < pNode->GetChildCount(); ++c) {
@@ -395,11 +412,14 @@ void KFbxRenamingStrategy::ReplaceInNodeNames(KFbxNode* pNode, KString pFind, KS
 
 void KFbxRenamingStrategy::StripNameSpaceClashMarks(KFbxNode* pNode) {
   if (!pNode) return;
-  KString lName(pNode->GetName());
+  KString lName(NodeName(pNode));
   const char lTarget = TargetChar();
   for (int lAt = lName.Find(kNameSpaceMark); lAt >= 0; lAt = lName.Find(kNameSpaceMark)) {
-    // A mark with no separator after it goes up to the end of the name.
-    const int lNext = lTarget != '\0' ? lName.Find(lTarget, lAt) : -1;
+    // A mark with no separator after it goes up to the end of the name. The
+    // separator is looked for past the mark's own text, which holds "_" (a
+    // separator of its own, mode 17's), or the mark would never go.
+    const int lAfter = lAt + static_cast<int>(sizeof(kNameSpaceMark) - 1);
+    const int lNext = lTarget != '\0' ? lName.Find(lTarget, lAfter) : -1;
     KString lStripped = lName.Left(lAt);
     if (lNext >= 0) lStripped += lName.Mid(lNext);
     lName = lStripped;

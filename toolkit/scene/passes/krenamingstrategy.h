@@ -11,6 +11,7 @@
 
 namespace zevude_2006_11_1 {
 
+class KFbxFileNames;
 class KFbxNode;
 
 // Rewrites one object name at a time and remembers the names it has seen, so
@@ -118,6 +119,11 @@ class KFbxRenamingStrategy : public KRenamingStrategy {
   virtual KString& CleanNameCharacters(KString& pText, const char* pReplacement,
                                        bool pKeepNameSpace);
 
+  // With pNames, the node functions above read and give the nodes' names
+  // and name spaces through that table (not owned) and the nodes keep
+  // their own; with null (at first) they rename the nodes themselves.
+  void SetFileNames(KFbxFileNames* pNames);
+
   // Mode 1 turns the case-only clash step off, mode 2 the exact clash step.
   // A change of mode deletes every recorded name.
   void SetMode(int pMode);
@@ -135,8 +141,11 @@ class KFbxRenamingStrategy : public KRenamingStrategy {
   void DeleteNameTable();
   void DeleteNameSpaceRecords();
   // Sets pNode's name to pName and its name space to the part before the
-  // last target separator (empty without one).
+  // last target separator (empty without one), in the table when one is set.
   void SetNodeName(KFbxNode* pNode, const KString& pName);
+  // pNode's name and name space, from the table when one is set.
+  const char* NodeName(const KFbxNode* pNode) const;
+  const char* NodeNameSpace(const KFbxNode* pNode) const;
 
   int mDirection;
   int mMode;
@@ -153,6 +162,7 @@ class KFbxRenamingStrategy : public KRenamingStrategy {
   KString mNameSpacePrefix;
   KString mSourceSeparator;
   KString mTargetSeparator;
+  KFbxFileNames* mNames = nullptr;
 };
 
 }  // namespace zevude_2006_11_1

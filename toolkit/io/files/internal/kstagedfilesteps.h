@@ -1,0 +1,141 @@
+// The file-system steps a staged write is made of, each one system call or
+// a short fixed run of them, with no choice of its own: which targets are
+// renamed, written in place or written directly, and in which order, is
+// decided by KStagedFiles. Each step reports failure as the system does
+// (false or -1 with errno set, or the error number returned).
+#ifndef ZEVUDE_IO_INTERNAL_KSTAGEDFILESTEPS_H
+#define ZEVUDE_IO_INTERNAL_KSTAGEDFILESTEPS_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace zevude_2006_11_1 {
+
+class KFileCalls;
+
+namespace staged_steps {
+
+// A file as the system knows it: its device and inode.
+struct FileIdentity {
+  std::uint64_t mDevice = 0;
+  std::uint64_t mInode = 0;
+};
+
+// What a look at a path found: whether a file is there, whether it is a
+// regular file or a folder, and its identity, permission bits, owner,
+// group and link count.
+struct FileFacts {
+  bool mExists = false;
+  bool mRegular = false;
+  bool mFolder = false;
+  FileIdentity mIdentity;
+  std::uint32_t mMode = 0;
+  std::uint32_t mOwner = 0;
+  std::uint32_t mGroup = 0;
+  std::uint64_t mLinks = 0;
+};
+
+// The folder part of pPath with its final "/", "" when it has none.
+std::string FolderOf(const std::string& pPath);
+
+// pPath with its links followed (a relative link read from the link's
+// folder) into pResolved, and what is there in pFacts. 0, or the system's
+// error number (ELOOP for a circle of links).
+int Resolve(const std::string& pPath, std::string& pResolved, FileFacts& pFacts);
+// What pPath (links followed) is; 0, or the system's error number (ENOENT
+// when nothing is there).
+int LookAt(const std::string& pPath, FileFacts& pFacts);
+// Whether pPath, or a link on the way from it to a file, is a name of an
+// open descriptor of the process (/dev/stdout, /dev/fd/N, /proc/self/fd/N
+// ...), whose link leads to what the descriptor holds rather than naming a
+// file to replace.
+bool LeadsThroughDescriptor(const std::string& pPath);
+// Whether the process may write the file pPath (0), else the system's error
+// number.
+int WriteAccess(const std::string& pPath);
+
+// Opens pPath for writing as it is (a device, a pipe ...), emptied when
+// pEmpty; the descriptor, or -1 with errno.
+int OpenDirectly(const std::string& pPath, bool pEmpty);
+// Creates a new empty file beside pTarget (in its folder, named after it),
+// exclusively, with the permission bits pMode (less the creation mask), open
+// for reading and writing: its path in pPath, its descriptor in pFile, its
+// identity in pIdentity. 0, or the system's error number.
+int CreateBeside(const std::string& pTarget, std::uint32_t pMode, std::string& pPath, int& pFile,
+                 FileIdentity& pIdentity);
+// The same in the system's folder for temporary files.
+int CreateInTemporaryFolder(const std::string& pTarget, std::uint32_t pMode, std::string& pPath,
+                            int& pFile, FileIdentity& pIdentity);
+// Whether pError tells that the folder of a file may not be written in.
+bool FolderRefused(int pError);
+// The stdio stream with mode pMode over pFile (closed, with pError set,
+// when no stream can be made).
+FILE* StreamOf(int pFile, const char* pMode, int& pError);
+
+// Opens pPath again by name (no link followed) with pFlags and checks that
+// it is the file pIdentity; -1 with errno (ESTALE for another file).
+int OpenIdentified(const std::string& pPath, const FileIdentity& pIdentity, int pFlags);
+// Empties the file pPath, once it is known to be pIdentity; a descriptor
+// for reading and writing, or -1 with errno.
+int ReopenEmptied(const std::string& pPath, const FileIdentity& pIdentity);
+
+// Whether nothing is at pPath (no link followed); false with errno (EEXIST
+// when something is).
+bool StillMissing(const std::string& pPath);
+// Whether pPath (no link followed) is still the regular file pIdentity;
+// false with errno (ESTALE for another file). Its owner in pOwner.
+bool StillSameFile(const std::string& pPath, const FileIdentity& pIdentity,
+                   std::uint32_t& pOwner);
+// Whether a rename in the folder of pTarget can replace it: the folder may
+// be written in and searched, pTarget is no mount point of its own (a file
+// bound over another), and no sticky folder of another user keeps another
+// user's file (pTargetOwner) from being renamed over.
+bool FolderLetsRenameOver(const std::string& pTarget, std::uint32_t pTargetOwner);
+
+// Gives the open file pFile the owner and group (first, so that the new
+// content is never another's to read), then the extended attributes (an
+// ACL among them) of the file pTarget, then the permission bits pMode,
+// through pCalls, and checks that it has them; false with errno.
+bool GiveTargetAttributes(KFileCalls& pCalls, int pFile, const std::string& pTarget,
+                          std::uint32_t pMode, std::uint32_t pOwner, std::uint32_t pGroup);
+// Gives the file pTarget, which must be pIdentity, a second, unique name
+// beside it (pKept) through pCalls; false (pKept empty) when it cannot or
+// when another file took the target's name meanwhile.
+bool KeepSecondName(KFileCalls& pCalls, const std::string& pTarget, const FileIdentity& pIdentity,
+                    std::string& pKept);
+// Copies the content of the file pTarget, which must be pIdentity, into a
+// new file beside it (or in the system's folder for temporary files when
+// its folder may not be written in): its path in pKept as soon as it is
+// made. Then reserves in pTarget the room of the new content of the file
+// pTemporary (pNewIdentity) where the file system can, the bytes reserved in
+// pReserved. False with errno.
+bool CopyAside(const std::string& pTarget, const FileIdentity& pIdentity,
+               const std::string& pTemporary, const FileIdentity& pNewIdentity,
+               std::string& pKept, std::uint64_t& pReserved);
+// Copies the content of the file pFrom (pIdentity) over the file pTo (no
+// link followed) and cuts pTo to its size; pTouched tells whether pTo was
+// opened (its bytes may have changed). False with errno.
+bool CopyOver(const std::string& pFrom, const FileIdentity& pIdentity, const std::string& pTo,
+              bool& pTouched);
+// Copies the content of pFrom over pTo (no link followed either); false
+// with errno.
+bool CopyBack(const std::string& pFrom, const std::string& pTo);
+// Renames pFrom to pTo through pCalls without replacing a file at pTo:
+// a rename that refuses to replace, else a second name and the first
+// removed, else a check as late as can be and a plain rename. False with
+// errno (EEXIST when a file is at pTo).
+bool RenameNoReplace(KFileCalls& pCalls, const std::string& pFrom, const std::string& pTo);
+// Whether a rename over an existing target was refused for a reason that
+// writing it in place avoids: a folder that may not be written, a target
+// that is a mount point or on another file system.
+bool RenameRefused(int pError);
+// Gives back the room reserved up to pReserved bytes in the file pTarget,
+// when it is still pIdentity, beyond its present end.
+void ReleaseRoom(const std::string& pTarget, const FileIdentity& pIdentity,
+                 std::uint64_t pReserved);
+
+}  // namespace staged_steps
+}  // namespace zevude_2006_11_1
+
+#endif
