@@ -52,7 +52,8 @@ CurrentTakesKeeper::~CurrentTakesKeeper() {
 
 bool WriteObjectTakeBlock(KFbx& pFile, KFbxObject& pObject, const char* pTakeName,
                           const char* pFieldName, bool pShininess,
-                          const TakeChannelsForFile& pFileChannels) {
+                          const TakeChannelsForFile& pFileChannels,
+                          const TakeChannelLeftOut& pLeftOut) {
   KFbxObject* lAnimated = pObject.GetTakeNodeContainer();
   if (!lAnimated) return false;
   KFbxTakeNodeContainer& lContainer = static_cast<KFbxTakeNodeContainer&>(*lAnimated);
@@ -78,7 +79,8 @@ bool WriteObjectTakeBlock(KFbx& pFile, KFbxObject& pObject, const char* pTakeNam
       const bool lDerivativeForm = UsesDerivativeForm(pFile);
       for (int i = 0; i < lWritten->GetCount(); ++i) {
         KFCurveNode* lChild = lWritten->Get(i);
-        if (lChild) lChild->FbxStore(&pFile, false, true, false, "Channel", true, lDerivativeForm);
+        if (!lChild || (pLeftOut && pLeftOut(pObject, *lChild))) continue;
+        lChild->FbxStore(&pFile, false, true, false, "Channel", true, lDerivativeForm);
       }
       if (lCopy) DeleteCurveObject(lCopy);
     }
