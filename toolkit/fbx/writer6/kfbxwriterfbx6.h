@@ -394,6 +394,10 @@ class KFbxWriterFbx6 : public KFbxWriter {
   std::vector<WrittenVideoNames> mVideoNames;
   // Set when a medium could not be embedded.
   bool mEmbeddingFailed;
+  // A null with its default values, made for the write when a node without
+  // attribute is written (as a null): its properties are those a reader
+  // gives such a node back with.
+  KFbxNull* mDefaultNull;
 };
 
 }  // namespace zevude_2006_11_1
