@@ -14,6 +14,7 @@
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxmarker.h"
 #include "scene/attributes/kfbxnull.h"
 #include "scene/attributes/kfbxskeleton.h"
 #include "scene/document/kfbxscene.h"
@@ -44,6 +45,16 @@ const char* const kFixtures[] = {
     "collada/rig.dae",              // a morph and a skin without normals, animation, camera, light
     "collada/morph_shared.dae",     // a morphed pyramid, a textured material, a multi-line comment
     "formats/small.dxf",            // a mesh without normals
+    "formats/small.obj",            // a textured surface, meshes without textures, a group node
+    "fbx/fbx5_objects.fbx",         // a video no texture uses, a Phong material
+    "fbx/fbx5_object_layers.fbx",   // texture assignments that name no texture
+};
+
+// Fixtures whose FBX outputs only are compared: their Collada documents
+// hold an image no effect uses, which the Collada reader does not keep.
+const char* const kFbxOnlyFixtures[] = {
+    "3ds/scene.3ds",       // cameras aimed at markers, two texture layers sharing their textures
+    "fbx/fbx5_scene.fbx",  // a Lambert material, media, markers, lights
 };
 
 // Whether pLine holds a time stamp: the lines of a file that tell when it
@@ -113,6 +124,16 @@ TEST_F(SecondPassTest, EachFixtureWrittenAgainGivesTheSameFile) {
     SCOPED_TRACE(lFixture);
     const std::string lSource = std::string(ZEVUDE_TEST_DATA_DIR) + "/" + lFixture;
     for (const Output& lOutput : kOutputs) ExpectSecondPassSame(lSource, lOutput);
+  }
+}
+
+TEST_F(SecondPassTest, EachFixtureWrittenAgainToFbxGivesTheSameFile) {
+  for (const char* lFixture : kFbxOnlyFixtures) {
+    SCOPED_TRACE(lFixture);
+    const std::string lSource = std::string(ZEVUDE_TEST_DATA_DIR) + "/" + lFixture;
+    for (const Output& lOutput : kOutputs) {
+      if (std::string(lOutput.mExtension) == "fbx") ExpectSecondPassSame(lSource, lOutput);
+    }
   }
 }
 
@@ -258,6 +279,35 @@ TEST_F(SecondPassTest, SkinnedRigWithJointOrientationsWrittenAgainGivesTheSameCo
   const KgeMatrix lGlobal = lCluster->GetLink()->GetGlobalMatrix();
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(lLink.m[i], lGlobal.m[i], 1e-6) << i;
   lRead->Destroy();
+}
+
+// Cameras aimed at markers, as the 3DS reader gives their targets: the
+// marker's colour is restated as a channel of its model, which a read gives
+// back among the node's channels; the second file holds it once, as the
+// first did.
+TEST_F(SecondPassTest, CamerasAimedAtMarkersWrittenAgainGiveTheSameFile) {
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  BuildSourceScene(*mManager, *lScene);
+  KFbxNode* lRoot = lScene->GetRootNode();
+  const char* const kCameras[] = {"Near", "Far"};
+  for (const char* lName : kCameras) {
+    const std::string lTargetName = std::string(lName) + ".Target";
+    KFbxNode* lTarget = KFbxNode::Create(mManager, lTargetName.c_str());
+    KFbxMarker* lMarker = KFbxMarker::Create(mManager, lTargetName.c_str());
+    lMarker->SetDefaultColor(KgeRGBAVector(0.25, lName[0] == 'N' ? 0.5 : 1.0, 0.75, 1.0));
+    lTarget->SetNodeAttribute(lMarker);
+    lTarget->SetLclTranslation(KgeTVector(1.0, 2.0, lName[0] == 'N' ? 3.0 : -3.0, 1.0));
+    lRoot->AddChild(lTarget);
+    KFbxNode* lNode = KFbxNode::Create(mManager, lName);
+    lNode->SetNodeAttribute(KFbxCamera::Create(mManager, lName));
+    lNode->SetLclTranslation(KgeTVector(0.0, 1.0, lName[0] == 'N' ? 10.0 : 40.0, 1.0));
+    lRoot->AddChild(lNode);
+    lNode->SetLookAtTarget(lTarget);
+  }
+  const std::string lSource = PathOf("markers.fbx");
+  ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
+  lScene->Destroy();
+  for (const Output& lOutput : kOutputs) ExpectSecondPassSame(lSource, lOutput);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacephong.h"
 #include "scene/surface/kfbxtexture.h"
 #include "scene/surface/kfbxvideo.h"
@@ -58,9 +59,11 @@ TEST_F(Fbx5Materials, MaterialFieldsOfTheFbx5Layout) {
   ReadScene();
   ASSERT_EQ(mScene->GetMaterialCount(), 2);
   auto* lRed = dynamic_cast<KFbxSurfacePhong*>(mScene->FindMaterialByName("Red"));
-  auto* lBlue = dynamic_cast<KFbxSurfacePhong*>(mScene->FindMaterialByName("Blue"));
+  // A "LAMBERT" material is a Lambert one, without specular values.
+  auto* lBlue = dynamic_cast<KFbxSurfaceLambert*>(mScene->FindMaterialByName("Blue"));
   ASSERT_NE(lRed, nullptr);
   ASSERT_NE(lBlue, nullptr);
+  EXPECT_EQ(dynamic_cast<KFbxSurfacePhong*>(lBlue), nullptr);
   EXPECT_EQ(lRed->GetShadingModel().Get(), "phong");
   EXPECT_EQ(lBlue->GetShadingModel().Get(), "lambert");
   ExpectTriple(lRed->GetAmbientColor().Get(), 0.1, 0.2, 0.3);
@@ -197,6 +200,35 @@ TEST_F(Fbx5Materials, MediaGiveTexturesAndCameraBackgroundsTheirFiles) {
     EXPECT_EQ(std::filesystem::path(lCamera->GetBackgroundFileName()),
               std::filesystem::path(lExpected));
   }
+}
+
+// A clip no texture, camera or light names is kept as a video of the
+// scene, with its file and relative names; a clip a texture names gives
+// the texture its file and makes no video.
+TEST_F(Fbx5Materials, ClipsNothingNamesAreKeptAsVideos) {
+  const auto lClip = [](const char* pName, const char* pFile, const char* pRelative) {
+    return Block("Video", {S(pName)},
+                 {Field("Type", {S("Clip")}), Field("Filename", {S(pFile)}),
+                  Field("RelativeFilename", {S(pRelative)})});
+  };
+  const std::vector<TField> lTree = {
+      Mesh("Box", {Block("Texture", {S("Texture::Brick")}, {Field("Media", {S("Video::Brick")})})}),
+      Block("Media", {},
+            {Block("Video", {},
+                   {lClip("Video::Stone", "/maps/stone.png", "maps/stone.png"),
+                    lClip("Video::Brick", "/maps/brick.png", "maps/brick.png"),
+                    lClip("Video::Sand", "/other/sand.png", "")})})};
+  const std::string lPath = PathOf("clips.fbx");
+  WriteFbx5File(lPath, false, 5800, lTree);
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  ASSERT_NE(mScene->FindTextureByName("Brick"), nullptr);
+  EXPECT_STREQ(mScene->FindTextureByName("Brick")->GetFileName(), "/maps/brick.png");
+  ASSERT_EQ(mScene->GetVideoCount(), 2);
+  EXPECT_STREQ(mScene->GetVideo(0)->GetName(), "Stone");
+  EXPECT_STREQ(mScene->GetVideo(0)->GetFileName(), "/maps/stone.png");
+  EXPECT_STREQ(mScene->GetVideo(0)->GetRelativeFileName(), "maps/stone.png");
+  EXPECT_STREQ(mScene->GetVideo(1)->GetName(), "Sand");
+  EXPECT_STREQ(mScene->GetVideo(1)->GetFileName(), "/other/sand.png");
 }
 
 // An embedded clip stored as a TIFF conversion of "brick.png" comes back as

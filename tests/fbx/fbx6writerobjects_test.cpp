@@ -20,6 +20,7 @@
 #include "scene/attributes/kfbxcameraswitcher.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/attributes/kfbxmarker.h"
+#include "scene/attributes/kfbxnull.h"
 #include "scene/attributes/kfbxskeleton.h"
 #include "scene/document/kfbxgloballightsettings.h"
 #include "scene/document/kfbxsceneinfo.h"
@@ -65,7 +66,8 @@ TEST_F(WriterFbx6Test, NodeAttributesWriteTheirFields) {
   lRootBone->SetSkeletonType(KFbxSkeleton::eROOT);
   const Entry lEntries[] = {
       {"cam", lCamera},    {"lamp", KFbxLight::Create(mManager, "")},  {"limb", lLimb},
-      {"bone", lRootBone}, {"mark", KFbxMarker::Create(mManager, "")}, {"bare", nullptr}};
+      {"bone", lRootBone}, {"mark", KFbxMarker::Create(mManager, "")}, {"bare", nullptr},
+      {"null", KFbxNull::Create(mManager, "")}};
   for (const Entry& lEntry : lEntries) {
     KFbxNode* lNode = KFbxNode::Create(mManager, lEntry.mName);
     if (lEntry.mAttribute) lNode->SetNodeAttribute(lEntry.mAttribute);
@@ -120,6 +122,26 @@ TEST_F(WriterFbx6Test, NodeAttributesWriteTheirFields) {
   const TField* lBare = ModelBlock(lMain, "Model::bare");
   ASSERT_NE(lBare, nullptr);
   EXPECT_EQ(ValueOf(One(lBare->mBlock, "TypeFlags")), "Null");
+  // A node without attribute is written as a null is, with the null's
+  // properties: a reader gives it back with a null. (The node's own
+  // "DefaultAttributeIndex" tells it has no attribute.)
+  const TField* lNull = ModelBlock(lMain, "Model::null");
+  ASSERT_NE(lNull, nullptr);
+  const auto lProperties = [](const TField& pModel) {
+    std::vector<std::string> lRows;
+    const TField* lBlock = One(pModel.mBlock, "Properties60");
+    for (const TField& lProperty : lBlock ? lBlock->mBlock : std::vector<TField>{}) {
+      if (ValueOf(&lProperty) == "DefaultAttributeIndex") continue;
+      std::string lRow;
+      for (size_t v = 0; v < lProperty.mValues.size(); ++v) lRow += ValueOf(&lProperty, v) + ",";
+      lRows.push_back(lRow);
+    }
+    return lRows;
+  };
+  const std::vector<std::string> lBareProperties = lProperties(*lBare);
+  EXPECT_EQ(lBareProperties, lProperties(*lNull));
+  EXPECT_NE(std::find(lBareProperties.begin(), lBareProperties.end(), "Size,double,,100,"),
+            lBareProperties.end());
 
   const TField* lSwitch = ModelBlock(lMain, "Model::Camera Switcher");
   ASSERT_NE(lSwitch, nullptr);

@@ -6,6 +6,8 @@
 
 #include "core/files/kpath.h"
 #include "formats_test_util.h"
+#include "core/model/kfbxlayerelement.h"
+#include "geometry/layers/kfbxlayer.h"
 #include "geometry/nurbs/kfbxnurb.h"
 #include "io/plugins/kfbximporter.h"
 #include "io/plugins/kfbxioregistry.h"
@@ -346,6 +348,23 @@ TEST_F(ObjReaderTest, MaterialsFromLibraries) {
   EXPECT_EQ(Child("default")->GetShadingMode(), KFbxNode::eLIGHT_TEXTURE_SHADING);
 }
 
+// A mesh without any textured face gets no texture element: an empty one
+// would assign nothing, and a file written from it and read back would not
+// give it again.
+TEST_F(ObjReaderTest, MeshesWithoutTexturesHaveNoTextureElement) {
+  WriteFile("lib.mtl", "newmtl red\nKd 1 0 0\n");
+  for (const char* lStatements : {"f 1 2 3\n", "mtllib lib.mtl\nusemtl red\nf 1 2 3\nf 1 3 4\n"}) {
+    SCOPED_TRACE(lStatements);
+    mScene->Clear();
+    ASSERT_TRUE(ReadObj(std::string(kSquare) + lStatements));
+    KFbxMesh* lMesh = MeshOf("default");
+    ASSERT_NE(lMesh, nullptr);
+    for (int l = 0; l < lMesh->GetLayerCount(); ++l) {
+      EXPECT_EQ(lMesh->GetLayer(l)->GetDiffuseTextures(), nullptr) << "layer " << l;
+    }
+  }
+}
+
 TEST_F(ObjReaderTest, DissolveIsOpacityAndTrItsComplement) {
   // "d" is the opacity; "Tr" the transparency, read only without a "d".
   const struct {
@@ -410,6 +429,32 @@ TEST_F(ObjReaderTest, RationalBSplineSurfacesBecomeNurbsNodes) {
   // File point k (u fastest) goes to k / nU + nV * (k mod nU).
   EXPECT_TRUE(lNurb->GetControlPoints()[3] == KgeTVector(1, 0, 0, 1));
   EXPECT_TRUE(lNurb->GetControlPoints()[1] == KgeTVector(0, 1, 0, 1));
+
+  // The current material and texture apply to the whole surface: entry 0 of
+  // all-same elements.
+  mScene->Clear();
+  WriteFile("lib.mtl", "newmtl wood\nKd 1 1 1\nmap_Kd wood.png\n");
+  ASSERT_TRUE(ReadObj(lText + "mtllib lib.mtl\nusemtl wood\ncstype rat bspline\n" + lBody));
+  ASSERT_NE(Child("patch"), nullptr);
+  lNurb = Child("patch")->GetNurb();
+  ASSERT_NE(lNurb, nullptr);
+  ASSERT_NE(lNurb->GetLayer(0), nullptr);
+  const KFbxLayerElementMaterial* lMaterials = lNurb->GetLayer(0)->GetMaterials();
+  const KFbxLayerElementTexture* lTextures = lNurb->GetLayer(0)->GetDiffuseTextures();
+  ASSERT_NE(lMaterials, nullptr);
+  ASSERT_NE(lTextures, nullptr);
+  for (const KFbxLayerElement* lElement : {static_cast<const KFbxLayerElement*>(lMaterials),
+                                           static_cast<const KFbxLayerElement*>(lTextures)}) {
+    EXPECT_EQ(lElement->GetMappingMode(), KFbxLayerElement::eALL_SAME);
+    EXPECT_EQ(lElement->GetReferenceMode(), KFbxLayerElement::eINDEX_TO_DIRECT);
+  }
+  ASSERT_EQ(lMaterials->GetIndexArray().GetCount(), 1);
+  EXPECT_EQ(lMaterials->GetIndexArray().GetAt(0), 0);
+  ASSERT_EQ(lTextures->GetIndexArray().GetCount(), 1);
+  EXPECT_EQ(lTextures->GetIndexArray().GetAt(0), 0);
+  ASSERT_EQ(lTextures->GetDirectArray().GetCount(), 1);
+  EXPECT_STREQ(ExtractFileName(lTextures->GetDirectArray().GetAt(0)->GetFileName(), true).Buffer(),
+               "wood.png");
 
   // Without "rat", or with points that do not fit the degrees: nothing.
   for (const std::string& lOther :

@@ -123,10 +123,11 @@ xmlNode* KFbxWriterColladaImpl::ExportCamera(KFbxNode* pNode) {
   AddValue(lMaya, "vertical_aperture", nullptr, ColladaNumber(Aperture(lFilmHeight)));
   AddValue(lMaya, "horizontal_aperture", "haperture", ColladaNumber(Aperture(lCamera->GetFilmWidth())));
   AddValue(lMaya, "lens_squeeze", "lenssqueeze", ColladaNumber(lCamera->GetFilmSqueezeRatio()));
-  // The roll, which the optics cannot hold, when it is set or animated.
+  // The roll, which the optics cannot hold, when it is set or has a curve
+  // with keys, whose animation targets it (a single key too).
   KFbxTakeNode* lTake = pNode->GetCurrentTakeNode();
   KFCurve* lRollCurve = lTake ? lTake->GetRoll() : nullptr;
-  if (lCamera->GetDefaultRoll() != 0.0 || (lRollCurve && lRollCurve->KeyGetCount() > 1)) {
+  if (lCamera->GetDefaultRoll() != 0.0 || (lRollCurve && lRollCurve->KeyGetCount() > 0)) {
     xmlNode* lExtra = xmlNewChild(lElement, nullptr, X("extra"), nullptr);
     AddValue(ColladaAddTechnique(lExtra, kColladaOwnProfile), "roll", "roll", ColladaNumber(lCamera->GetDefaultRoll()));
   }

@@ -310,9 +310,10 @@ KFbxMesh* KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup) {
   for (const auto& lEntry : pGroup.mFaces) {
     for (int lId : lEntry.second) {
       const KObjFace& lFace = pGroup.mFaceList[static_cast<size_t>(lId)];
-      // Faces without a texture in a group where others have one take no
-      // texture (-1).
-      int lMaterial = 0, lTexture = pGroup.mSomeTextured ? -1 : 0;
+      // Faces without a texture take none (-1): in a group where others
+      // have one, and in a group without textures, whose mesh then gets no
+      // texture element (an empty one would assign nothing).
+      int lMaterial = 0, lTexture = -1;
       if (mMaterialsOn) {
         const size_t lState = static_cast<size_t>(lFace.mMaterialState);
         const KObjMaterialState& lPair = mMaterialStates[lState];

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/model/kfbxlayerelement.h"
 #include "core/model/kzevudemanager.h"
+#include "geometry/layers/kfbxlayer.h"
 #include "geometry/nurbs/kfbxnurb.h"
 #include "io/plugins/kfbxreportlines.h"
 #include "obj/internal/kobjparser.h"
@@ -18,6 +20,19 @@
 namespace zevude_2006_11_1 {
 
 namespace {
+
+// A surface's material or texture element (may be null): the whole surface
+// takes its entry 0, as the statement that named it means; an element
+// without a mapping would assign nothing.
+template <typename Element>
+void AssignToWholeSurface(Element* pElement) {
+  if (!pElement) return;
+  pElement->SetMappingMode(KFbxLayerElement::eALL_SAME);
+  pElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+  KTypedArray<int32_t>& lIndices = pElement->GetIndexArray();
+  lIndices.Clear();
+  lIndices.Add(0);
+}
 
 // The longest keyword; a longer first word leaves its rest to the text.
 const size_t kMaxKeyword = 20;
@@ -545,10 +560,14 @@ void KFbxReaderObj::Parser::ReadSurface(std::string_view pText) {
     const int64_t lIndex = k / lNU + lNV * (k % lNU);
     SetPosition(static_cast<size_t>(lPoints[static_cast<size_t>(k)]), lControlPoints[lIndex]);
   }
-  if (mMaterial) lNurb->AddMaterial(mMaterial, 0);
+  if (mMaterial && lNurb->AddMaterial(mMaterial, 0) >= 0) {
+    AssignToWholeSurface(lNurb->GetLayer(0)->GetMaterials());
+  }
   if (mTexture) {
     mTexture->SetSwapUV(true);
-    lNurb->AddTexture(mTexture, 0, KFbxLayerElement::eDIFFUSE_TEXTURES);
+    if (lNurb->AddTexture(mTexture, 0, KFbxLayerElement::eDIFFUSE_TEXTURES) >= 0) {
+      AssignToWholeSurface(lNurb->GetLayer(0)->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES));
+    }
   }
   KFbxNode* lNode = KFbxNode::Create(&mManager, UniqueName(mGroupName.c_str()).Buffer());
   if (!lNode) {

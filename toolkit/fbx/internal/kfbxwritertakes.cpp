@@ -35,7 +35,8 @@ namespace zevude_2006_11_1 {
 
 bool WriteObjectTakeBlock(KFbx& pFile, const KFbxFileNames& pNames, KFbxObject& pObject,
                           const char* pTakeName, const char* pFieldName, bool pShininess,
-                          const TakeChannelsForFile& pFileChannels) {
+                          const TakeChannelsForFile& pFileChannels,
+                          const TakeChannelLeftOut& pLeftOut) {
   KFbxObject* lAnimated = pObject.GetTakeNodeContainer();
   if (!lAnimated) return false;
   KFbxTakeNodeContainer& lContainer = static_cast<KFbxTakeNodeContainer&>(*lAnimated);
@@ -61,7 +62,8 @@ bool WriteObjectTakeBlock(KFbx& pFile, const KFbxFileNames& pNames, KFbxObject& 
       const bool lDerivativeForm = UsesDerivativeForm(pFile);
       for (int i = 0; i < lWritten->GetCount(); ++i) {
         KFCurveNode* lChild = lWritten->Get(i);
-        if (lChild) lChild->FbxStore(&pFile, false, true, false, "Channel", true, lDerivativeForm);
+        if (!lChild || (pLeftOut && pLeftOut(pObject, *lChild))) continue;
+        lChild->FbxStore(&pFile, false, true, false, "Channel", true, lDerivativeForm);
       }
       if (lCopy) DeleteCurveObject(lCopy);
     }

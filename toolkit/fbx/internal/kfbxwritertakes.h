@@ -37,10 +37,14 @@ class KFCurveNode;
 // pFileChannels, when given, may hand out a copy of the take's channels
 // (the object and the take's root curve node given) made for the file,
 // which is written instead and then deleted; null writes the take's own.
+// pLeftOut, when given, names the channels (the object and one child of the
+// root) the file holds elsewhere: they are not written.
 using TakeChannelsForFile = std::function<KFCurveNode*(KFbxObject& pObject, KFCurveNode& pRoot)>;
+using TakeChannelLeftOut = std::function<bool(KFbxObject& pObject, const KFCurveNode& pChannel)>;
 bool WriteObjectTakeBlock(KFbx& pFile, const KFbxFileNames& pNames, KFbxObject& pObject,
                           const char* pTakeName, const char* pFieldName, bool pShininess,
-                          const TakeChannelsForFile& pFileChannels = {});
+                          const TakeChannelsForFile& pFileChannels = {},
+                          const TakeChannelLeftOut& pLeftOut = {});
 
 // The "FileName" of a take: its name with every blank and tab made "_",
 // then ".tak".

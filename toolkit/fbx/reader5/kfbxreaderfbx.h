@@ -23,7 +23,7 @@ class KFbxGeometryBase;
 class KFbxLayerContainer;
 class KFbxMarker;
 class KFbxSkin;
-class KFbxSurfacePhong;
+class KFbxSurfaceLambert;
 class KFbxTexture;
 class KFbxVideo;
 struct KFbxGoboRecord;
@@ -349,20 +349,24 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
 
 
   // FBX 5 layout, "MATERIAL" on: every "Material" field of the current
-  // geometry block as a new Phong material added to pGeometry's layer 0
+  // geometry block as a new material of the class its shading model names
+  // (CreateMaterial) added to pGeometry's layer 0
   // (KFbxLayerContainer::AddMaterial). True.
   bool ReadMaterialList(KFbxLayerContainer& pGeometry);
   // FBX 5 layout, "TEXTURE" on: every "Texture" field of the current
   // geometry block as a new texture appended to the model texture list.
   // True.
   bool ReadTextureList(KFbxLayerContainer& pGeometry);
-  // FBX 5 layout: the selected "Material" field (its value, after the first
-  // "::", names the material; its block the colours, "Shininess" divided by
-  // 1.28 in files below version 3000, "Alpha" as transparency and
-  // "Reflectivity"). Object layout: the object's properties, "ShadingModel"
-  // (lower-cased) and "MultiLayer". A block that cannot be entered leaves
-  // the defaults. True.
-  bool ReadMaterial(KFbxSurfacePhong& pMaterial);
+  // A new material named pName of the class the shading model (the file's
+  // "ShadingModel") names, holding it lower-cased: a Lambert one for
+  // "lambert" (any case), else a Phong one. Null when it cannot be made.
+  KFbxSurfaceLambert* CreateMaterial(const char* pShadingModel, const char* pName);
+  // FBX 5 layout, inside the block of a "Material" field: the colours,
+  // "Alpha" as transparency and, for a Phong material, the specular colour,
+  // "Shininess" (divided by 1.28 in files below version 3000) and
+  // "Reflectivity". Object layout: the object's properties and
+  // "MultiLayer". True.
+  bool ReadMaterial(KFbxSurfaceLambert& pMaterial);
   // FBX 5 layout: the selected "Texture" field (name, media name, default
   // transforms and alpha (clamped to [0, 1]), cropping, UV transform, the
   // settings by their texts, wrap and blend modes). Object layout: the
@@ -389,7 +393,9 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   KString ResolveMediaFileName(const KString& pAbsolute, const KString& pRelative);
   // FBX 5 layout: the "Clip" videos of "Media" (the first of each name)
   // give their file names to the scene's textures, camera backgrounds and
-  // light gobos that name them. True.
+  // light gobos that name them; a clip none of them names becomes a video
+  // of the scene under the clip's name, with its file and relative names.
+  // True.
   bool ReadMedia(KFbxScene& pScene);
   // FBX 5 layout: equal textures (KFbxTexture::IsSameAs) and materials
   // (same property values) of the scene are merged into the first of them:

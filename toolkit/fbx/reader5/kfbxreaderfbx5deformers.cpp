@@ -25,7 +25,7 @@
 #include "scene/document/kfbxpose.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
-#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxtexture.h"
 #include "scene/surface/kfbxvideo.h"
 
@@ -215,7 +215,8 @@ bool KFbxReaderFbx::ReadSceneObject(KFbxScene& pScene, const char* pType, const 
     pScene.ConnectSrcObject(pObject);
   };
   if (Same(pType, "Material")) {
-    if (KFbxSurfacePhong* lMaterial = KFbxSurfacePhong::Create(&mManager, pName)) {
+    const KString lModel(mFbx->FieldReadString("ShadingModel", "phong"));
+    if (KFbxSurfaceLambert* lMaterial = CreateMaterial(lModel.Buffer(), pName)) {
       ReadMaterial(*lMaterial);
       lKeep(lMaterial);
     }

@@ -225,13 +225,18 @@ KFbxLayerElementMaterial* MaterialsOf(KFbxLayer& pLayer) { return pLayer.GetMate
 bool KFbxReaderFbx::ReadMaterialList(KFbxLayerContainer& pGeometry) {
   if (!IsOptionOn("MATERIAL")) return true;
   while (mFbx->FieldReadBegin("Material")) {
-    if (KFbxSurfacePhong* lMaterial = KFbxSurfacePhong::Create(&mManager, "")) {
-      if (ReadMaterial(*lMaterial) && pGeometry.AddMaterial(lMaterial) >= 0) {
-        lMaterial = nullptr;
-      }
-      // A material the geometry does not take is not kept.
-      if (lMaterial) lMaterial->Destroy();
+    const KString lName = StripNameSpacePrefix(mFbx->FieldReadString());
+    KFbxSurfaceLambert* lMaterial = nullptr;
+    if (mFbx->FieldReadBlockBegin()) {
+      lMaterial = CreateMaterial(mFbx->FieldReadString("ShadingModel", "phong"), lName.Buffer());
+      if (lMaterial) ReadMaterial(*lMaterial);
+      mFbx->FieldReadBlockEnd();
+    } else {
+      // A block that cannot be entered leaves the defaults.
+      lMaterial = KFbxSurfacePhong::Create(&mManager, lName.Buffer());
     }
+    // A material the geometry does not take is not kept.
+    if (lMaterial && pGeometry.AddMaterial(lMaterial) < 0) lMaterial->Destroy();
     mFbx->FieldReadEnd();
   }
   return true;
@@ -254,38 +259,44 @@ bool KFbxReaderFbx::ReadTextureList(KFbxLayerContainer& /*pGeometry*/) {
 
 // Materials -----------------------------------------------------------------------
 
-bool KFbxReaderFbx::ReadMaterial(KFbxSurfacePhong& pMaterial) {
+KFbxSurfaceLambert* KFbxReaderFbx::CreateMaterial(const char* pShadingModel, const char* pName) {
+  KString lModel(pShadingModel);
+  lModel = lModel.Lower();
+  KFbxSurfaceLambert* lMaterial = lModel == "lambert" ? KFbxSurfaceLambert::Create(&mManager, pName)
+                                                      : KFbxSurfacePhong::Create(&mManager, pName);
+  if (lMaterial) lMaterial->GetShadingModel().Set(lModel);
+  return lMaterial;
+}
+
+bool KFbxReaderFbx::ReadMaterial(KFbxSurfaceLambert& pMaterial) {
   KFbx& lFbx = *mFbx;
   if (!IsFbx5Layout()) {
     ReadObjectProperties(pMaterial);
     lFbx.FieldReadInt("Version", 100);
-    pMaterial.GetShadingModel().Set(KString(lFbx.FieldReadString("ShadingModel", "phong")).Lower());
     pMaterial.GetMultiLayer().Set(lFbx.FieldReadInt("MultiLayer", 0) != 0);
     pMaterial.RebuildPropertyHandles();
     return true;
   }
-  pMaterial.SetName(StripNameSpacePrefix(lFbx.FieldReadString()).Buffer());
-  if (!lFbx.FieldReadBlockBegin()) return true;
-  pMaterial.GetShadingModel().Set(KString(lFbx.FieldReadString("ShadingModel", "phong")).Lower());
+  // A Lambert material has no specular colour, shininess or reflection.
+  KFbxSurfacePhong* lPhong = dynamic_cast<KFbxSurfacePhong*>(&pMaterial);
   ReadColour(lFbx, "Ambient", pMaterial.GetAmbientColor(), pMaterial.GetAmbientFactor());
   ReadColour(lFbx, "Diffuse", pMaterial.GetDiffuseColor(), pMaterial.GetDiffuseFactor());
-  ReadColour(lFbx, "Specular", pMaterial.GetSpecularColor(), pMaterial.GetSpecularFactor());
+  if (lPhong) ReadColour(lFbx, "Specular", lPhong->GetSpecularColor(), lPhong->GetSpecularFactor());
   ReadColour(lFbx, "Emissive", pMaterial.GetEmissiveColor(), pMaterial.GetEmissiveFactor());
   double lValue = 0.0;
-  if (ReadDoubles(lFbx, "Shininess", &lValue, 1)) {
+  if (lPhong && ReadDoubles(lFbx, "Shininess", &lValue, 1)) {
     if (mFbx->GetVersion() < kShininessExponentVersion) lValue /= kOldShininessScale;
-    pMaterial.GetShininessExponent().Set(lValue);
+    lPhong->GetShininessExponent().Set(lValue);
   }
   const fbxDouble3 lWhite(1.0, 1.0, 1.0);
   if (ReadDoubles(lFbx, "Alpha", &lValue, 1)) {
     pMaterial.GetTransparentColor().Set(lWhite);
     pMaterial.GetTransparencyFactor().Set(1.0 - lValue);
   }
-  if (ReadDoubles(lFbx, "Reflectivity", &lValue, 1)) {
-    pMaterial.GetReflectionFactor().Set(lValue);
-    pMaterial.GetReflectionColor().Set(lWhite);
+  if (lPhong && ReadDoubles(lFbx, "Reflectivity", &lValue, 1)) {
+    lPhong->GetReflectionFactor().Set(lValue);
+    lPhong->GetReflectionColor().Set(lWhite);
   }
-  lFbx.FieldReadBlockEnd();
   return true;
 }
 
@@ -414,6 +425,7 @@ bool KFbxReaderFbx::ReadMedia(KFbxScene& pScene) {
   lNames.SetCaseSensitive(true);
   std::vector<KString> lFiles;
   std::vector<KString> lRelatives;
+  std::vector<KString> lClipNames;
   if (EnterFieldBlock(lFbx, "Media")) {
     if (EnterFieldBlock(lFbx, "Video")) {
       while (lFbx.FieldReadBegin("Video")) {
@@ -425,6 +437,7 @@ bool KFbxReaderFbx::ReadMedia(KFbxScene& pScene) {
             if (!lFile.IsEmpty() && lNames.Add(lName.Buffer(), lFiles.size() + 1)) {
               lFiles.push_back(lFile);
               lRelatives.push_back(lRelative);
+              lClipNames.push_back(lName);
             }
           }
           lFbx.FieldReadBlockEnd();
@@ -436,9 +449,12 @@ bool KFbxReaderFbx::ReadMedia(KFbxScene& pScene) {
     LeaveFieldBlock(lFbx);
   }
   if (lFiles.empty()) return true;
+  std::vector<bool> lUsed(lFiles.size(), false);
   const auto lFileOf = [&](const char* pMedia) -> const KString* {
     const uintptr_t lAt = lNames.Find(pMedia);
-    return lAt > 0 && lAt <= lFiles.size() ? &lFiles[lAt - 1] : nullptr;
+    if (lAt == 0 || lAt > lFiles.size()) return nullptr;
+    lUsed[lAt - 1] = true;
+    return &lFiles[lAt - 1];
   };
   for (int i = 0; i < pScene.GetTextureCount(); ++i) {
     KFbxTexture* lTexture = pScene.GetTexture(i);
@@ -466,6 +482,17 @@ bool KFbxReaderFbx::ReadMedia(KFbxScene& pScene) {
     const char* lGobo = lLight ? lLight->GetGoboFileName() : nullptr;
     const KString* lFile = lGobo ? lFileOf(lGobo) : nullptr;
     if (lFile) lLight->SetGoboFileName(CleanPath(lFile->Buffer()).Buffer());
+  }
+  // A clip nothing names is kept as a video, in the order of the file.
+  for (size_t i = 0; i < lFiles.size(); ++i) {
+    if (lUsed[i]) continue;
+    KFbxVideo* lVideo = KFbxVideo::Create(&mManager, lClipNames[i].Buffer());
+    if (!lVideo) continue;
+    const KString lPath = CleanPath(lFiles[i].Buffer());
+    lVideo->SetFileName(lPath.Buffer());
+    lVideo->SetRelativeFileName(lRelatives[i].IsEmpty() ? mFbx->GetRelativePath(lPath.Buffer()).Buffer()
+                                                        : lRelatives[i].Buffer());
+    pScene.ConnectSrcObject(lVideo);
   }
   return true;
 }

@@ -239,7 +239,15 @@ class KFbxWriterFbx : public KFbxWriter {
   // "Type" "Null", "TypeFlags" and "Properties" with the null's size (100
   // for a null pointer).
   bool WriteNull(const KFbxNull* pNull);
+  // The marker block; its "Channel" "Color" restates the marker's colour
+  // unless the default take animates that channel, which is then written
+  // with the take's other channels.
   bool WriteMarker(KFbxNode& pNode);
+  // Whether pChannel, a child of one of pObject's take roots, is a marker's
+  // key-less "Color" channel: WriteMarker's block holds its value, so the
+  // take channels leave it out (a file read back gives the channel from that
+  // block).
+  static bool IsRestatedMarkerColor(const KFbxObject& pObject, const KFCurveNode& pChannel);
   bool WriteOptical(const KFbxOpticalReference& pOptical);
   // The camera block; "Type" only when pWithoutType is false. pWithoutType
   // marks a producer camera of "Settings", whose "Name" is its plain name
@@ -282,6 +290,14 @@ class KFbxWriterFbx : public KFbxWriter {
   // carried at model level (a UV set without textures too). True when every
   // block's layer information was written.
   bool WriteGeometryLayers(KFbxGeometry& pGeometry);
+  // The model texture list the geometry's block holds: each texture of the
+  // layers' diffuse channels once (a reader makes one texture per entry),
+  // layer after layer, in the order of each layer's entries.
+  static std::vector<KFbxTexture*> ModelTextureList(const KFbxGeometry& pGeometry);
+  // For each entry of layer pLayer's diffuse textures, its position in
+  // pList (ModelTextureList); 0 for an entry not there.
+  static std::vector<int> ModelTextureListPositions(const KFbxGeometry& pGeometry, int pLayer,
+                                                    const std::vector<KFbxTexture*>& pList);
   // "LayerTextureInfo" of layer pLayer: its diffuse textures with
   // pTextures (texture mode none without), its UV set with pUVs; false,
   // nothing written, when the texture element's mapping or reference cannot
@@ -320,8 +336,8 @@ class KFbxWriterFbx : public KFbxWriter {
   // The animated-channel records of the scene's textures and materials.
   void CollectAnimatedFlags(KFbxScene& pScene);
   void ClearAnimatedFlags();
-  // Names the media of textures (the scene's and those its geometries use)
-  // and camera backgrounds and writes "Media";
+  // Names the media of textures (the scene's and those its geometries use),
+  // of the scene's videos and of camera backgrounds and writes "Media";
   // pMediaCount receives the number of clips written. False when a clip
   // could not be embedded (WriteVideoFile); the other clips are written.
   bool WriteMedia(KFbxScene& pScene, bool pEmbed, int& pMediaCount);

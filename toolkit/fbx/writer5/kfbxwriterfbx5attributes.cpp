@@ -2,6 +2,10 @@
 // dispatch by attribute type, nulls, markers, optical references,
 // skeletons, cameras, camera switchers and lights; and the scene's
 // top-level "Switcher" block.
+#include <cstring>
+
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "core/base/kgecolor.h"
 #include "core/base/kitemarray.h"
 #include "core/engine/kdatatype.h"
@@ -254,6 +258,10 @@ bool KFbxWriterFbx::WriteMarker(KFbxNode& pNode) {
       WriteDoubleField(lFile, "IKReachRotation", lMarker->GetDefaultIKReachRotation());
     }
   }
+  const KFbxTakeNode* lDefaultTake = pNode.GetDefaultTakeNode();
+  KFCurveNode* lTakeRoot = lDefaultTake ? lDefaultTake->GetKFCurveNode() : nullptr;
+  const KFCurveNode* lTakeColor = lTakeRoot ? lTakeRoot->FindByName("Color") : nullptr;
+  if (lTakeColor && !IsRestatedMarkerColor(pNode, *lTakeColor)) return true;
   BeginBlockField(lFile, "Channel", "Color");
   const double lComponents[3] = {lColor.red, lColor.green, lColor.blue};
   static const char* const kAxes[] = {"X", "Y", "Z"};
@@ -264,6 +272,13 @@ bool KFbxWriterFbx::WriteMarker(KFbxNode& pNode) {
   }
   EndBlockField(lFile);
   return true;
+}
+
+bool KFbxWriterFbx::IsRestatedMarkerColor(const KFbxObject& pObject, const KFCurveNode& pChannel) {
+  const KFbxNode* lNode = dynamic_cast<const KFbxNode*>(&pObject);
+  const KFbxNodeAttribute* lAttribute = lNode ? lNode->GetNodeAttribute() : nullptr;
+  return lAttribute && lAttribute->GetAttributeType() == KFbxNodeAttribute::eMARKER &&
+         std::strcmp(pChannel.GetName(), "Color") == 0 && pChannel.KeyGetCount() == 0;
 }
 
 bool KFbxWriterFbx::WriteOptical(const KFbxOpticalReference&) {

@@ -1,5 +1,7 @@
 // The FBX 5 writer's mesh fields and the links every geometry block starts
 // with: materials, textures, clusters and shapes.
+#include <vector>
+
 #include "core/base/kgematrix.h"
 #include "core/base/krotation.h"
 #include "core/model/kfbxlayerelement.h"
@@ -52,11 +54,7 @@ bool KFbxWriterFbx::WriteGeometryLinks(KFbxGeometry& pGeometry) {
     }
   }
   if (GetOption("TEXTURE")) {
-    for (int l = 0; l < pGeometry.GetLayerCount(); ++l) {
-      for (int i = 0; i < pGeometry.GetTextureCount(l); ++i) {
-        if (KFbxTexture* lTexture = pGeometry.GetTexture(i, l)) WriteTexture(*lTexture);
-      }
-    }
+    for (KFbxTexture* lTexture : ModelTextureList(pGeometry)) WriteTexture(*lTexture);
   }
   if (GetOption("LINK") && pGeometry.GetDeformerCountOfType(kSkinDeformer) > 0) {
     if (KFbxSkin* lSkin = static_cast<KFbxSkin*>(pGeometry.GetDeformerOfType(0, kSkinDeformer))) {
@@ -163,24 +161,31 @@ bool KFbxWriterFbx::WriteMaterialAssignation(KFbxMesh& pMesh) {
 }
 
 bool KFbxWriterFbx::WriteTextureMode(KFbxMesh& pMesh) {
-  const KFbxLayer* lLayer = pMesh.GetLayerOfType(0, KFbxLayerElement::eDIFFUSE_TEXTURES);
+  const int lLayerIndex = pMesh.GetLayerIndexOfType(0, KFbxLayerElement::eDIFFUSE_TEXTURES);
+  const KFbxLayer* lLayer = pMesh.GetLayer(lLayerIndex);
   const KFbxLayerElementTexture* lElement =
       lLayer ? lLayer->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES) : nullptr;
-  if (!lElement) return true;
+  // An assignment that names no texture assigns nothing (a file read back
+  // holds none) and loses nothing: not written, not warned about.
+  if (!lElement || pMesh.GetTextureCount(lLayerIndex) == 0) return true;
   KFbx& lFile = *mCurrent;
   if (lElement->GetMappingMode() == KFbxLayerElement::eBY_POLYGON) {
     lFile.FieldWriteStringField("TextureMode", "ByPolygon");
     lFile.FieldWriteBegin("TextureId");
     const KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
-    fbxfields::WriteInts(lFile, pMesh.GetPolygonCount(),
-                         [&lIndices](int pAt) { return EntryOrZero(&lIndices, pAt); });
+    // Positions in the model's texture list (ModelTextureList); an entry
+    // outside the layer's textures stays as it is.
+    const std::vector<int> lPositions =
+        ModelTextureListPositions(pMesh, lLayerIndex, ModelTextureList(pMesh));
+    const int lTextureCount = static_cast<int>(lPositions.size());
+    fbxfields::WriteInts(lFile, pMesh.GetPolygonCount(), [&](int pAt) {
+      const int lEntry = EntryOrZero(&lIndices, pAt);
+      return lEntry >= 0 && lEntry < lTextureCount ? lPositions[static_cast<size_t>(lEntry)] : lEntry;
+    });
     lFile.FieldWriteEnd();
   } else if (lElement->GetMappingMode() == KFbxLayerElement::eALL_SAME) {
     lFile.FieldWriteStringField("TextureMode", "ByModel");
-  } else if (lElement->GetDirectArray().GetCount() > 0) {
-    // An assignment of no texture loses nothing: not warned about.
-    int lLayerIndex = 0;
-    while (lLayerIndex < pMesh.GetLayerCount() && pMesh.GetLayer(lLayerIndex) != lLayer) ++lLayerIndex;
+  } else {
     WarnLayerNotWritten(*this, pMesh, "texture assignment", *lElement, lLayerIndex,
                         "FBX 5 files assign textures by polygon or to the whole mesh only");
   }

@@ -1,5 +1,5 @@
-// The FBX 5 writer's "Media" section: media names for textures and camera
-// backgrounds, one clip per file, embedding, and the names put back after
+// The FBX 5 writer's "Media" section: media names for textures, the scene's
+// videos and camera backgrounds, one clip per file, embedding, and the names put back after
 // the write.
 #include <vector>
 
@@ -18,6 +18,7 @@
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 #include "scene/surface/kfbxtexture.h"
+#include "scene/surface/kfbxvideo.h"
 
 namespace zevude_2006_11_1 {
 
@@ -93,6 +94,12 @@ bool KFbxWriterFbx::WriteMedia(KFbxScene& pScene, bool pEmbed, int& pMediaCount)
     KFbxGeometry* lGeometry = lNode->GetGeometry();
     for (int l = 0; lGeometry && l < lGeometry->GetLayerCount(); ++l) {
       for (int i = 0; i < lGeometry->GetTextureCount(l); ++i) AddTexture(lGeometry->GetTexture(i, l));
+    }
+  }
+  // The scene's videos, those no texture uses too: each file once.
+  for (int i = 0; i < pScene.GetVideoCount(); ++i) {
+    if (const KFbxVideo* lVideo = pScene.GetVideo(i)) {
+      lMedia.NameOf(lVideo->GetFileName(), false, lVideo->GetRelativeFileName());
     }
   }
   KTypedArray<KFbxNode*> lCameras;

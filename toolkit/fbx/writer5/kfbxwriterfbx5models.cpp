@@ -317,6 +317,7 @@ bool KFbxWriterFbx::WriteDefaultTakeChannels(KFbxNode& pNode) {
   for (int i = 0; i < lWritten->GetCount(); ++i) {
     KFCurveNode* lChild = lWritten->Get(i);
     if (lChild && lChild == lLensChannel && lLens) lChild = lLens.get();
+    if (lChild && IsRestatedMarkerColor(pNode, *lChild)) continue;
     if (lChild) lChild->FbxStore(mCurrent, false, true, false, "Channel", true, lDerivativeForm);
   }
   return true;

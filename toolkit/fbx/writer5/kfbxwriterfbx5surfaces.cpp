@@ -1,4 +1,7 @@
 // The FBX 5 writer's "GeometryLayer" blocks and the NURB and patch fields.
+#include <algorithm>
+#include <vector>
+
 #include "core/model/kfbxlayerelement.h"
 #include "fbx/internal/kfbxshapefields.h"
 #include "fbx/internal/kfbxtexturefields.h"
@@ -22,12 +25,6 @@ bool IsMesh(const KFbxGeometry& pGeometry) {
 // The number of "Texture" blocks written for the layers before pLayer: the
 // position of pLayer's first texture in the model's texture list, which the
 // texture indices of a "LayerTextureInfo" name.
-int TextureListOffset(const KFbxGeometry& pGeometry, int pLayer) {
-  int lOffset = 0;
-  for (int l = 0; l < pLayer; ++l) lOffset += pGeometry.GetTextureCount(l);
-  return lOffset;
-}
-
 // The blend mode of a layer without textures, as a reader takes it.
 constexpr int kDefaultBlendMode = 2;
 
@@ -35,6 +32,29 @@ constexpr int kDefaultBlendMode = 2;
 int IndexOrZero(int pIndex, int pCount) { return pIndex >= 0 && pIndex < pCount ? pIndex : 0; }
 
 }  // namespace
+
+std::vector<KFbxTexture*> KFbxWriterFbx::ModelTextureList(const KFbxGeometry& pGeometry) {
+  std::vector<KFbxTexture*> lList;
+  for (int l = 0; l < pGeometry.GetLayerCount(); ++l) {
+    for (int i = 0; i < pGeometry.GetTextureCount(l); ++i) {
+      KFbxTexture* lTexture = pGeometry.GetTexture(i, l);
+      if (lTexture && std::find(lList.begin(), lList.end(), lTexture) == lList.end()) {
+        lList.push_back(lTexture);
+      }
+    }
+  }
+  return lList;
+}
+
+std::vector<int> KFbxWriterFbx::ModelTextureListPositions(const KFbxGeometry& pGeometry, int pLayer,
+                                                          const std::vector<KFbxTexture*>& pList) {
+  std::vector<int> lPositions(static_cast<size_t>(std::max(pGeometry.GetTextureCount(pLayer), 0)), 0);
+  for (size_t i = 0; i < lPositions.size(); ++i) {
+    const auto lAt = std::find(pList.begin(), pList.end(), pGeometry.GetTexture(static_cast<int>(i), pLayer));
+    if (lAt != pList.end()) lPositions[i] = static_cast<int>(lAt - pList.begin());
+  }
+  return lPositions;
+}
 
 bool KFbxWriterFbx::WriteGeometryLayers(KFbxGeometry& pGeometry) {
   // A mesh carries its first texture layer and its first UV set in its
@@ -55,7 +75,9 @@ bool KFbxWriterFbx::WriteGeometryLayers(KFbxGeometry& pGeometry) {
   for (int l = 0; l < pGeometry.GetLayerCount(); ++l) {
     const KFbxLayer* lLayer = pGeometry.GetLayer(l);
     if (!lLayer) continue;
-    const bool lTextures = l != lModelTextures && lLayer->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES);
+    // An assignment that names no texture assigns nothing.
+    const bool lTextures = l != lModelTextures && lLayer->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES) &&
+                           pGeometry.GetTextureCount(l) > 0;
     // A layer's textures keep their own UVs, even those the model-level
     // block holds too.
     const bool lUVs = (lTextures || l != lModelUVs) && lLayer->GetDiffuseUV();
@@ -103,13 +125,15 @@ bool KFbxWriterFbx::WriteLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer, b
   WriteIntField(lFile, "TextureMode", lMode);
   WriteIntField(lFile, "TextureIdCount", lIndices.GetCount());
   // The reader takes texture indices as positions in the model's texture
-  // list, which holds every layer's textures one layer after the other.
+  // list, which holds each texture of the layers once (ModelTextureList).
   if (lTextures) {
-    const int lOffset = TextureListOffset(pGeometry, pLayer);
-    const int lTextureCount = lTextures->GetDirectArray().GetCount();
+    const std::vector<int> lPositions =
+        ModelTextureListPositions(pGeometry, pLayer, ModelTextureList(pGeometry));
+    const int lTextureCount = static_cast<int>(lPositions.size());
     lFile.FieldWriteBegin("TextureId");
     for (int i = 0; i < lIndices.GetCount(); ++i) {
-      lFile.FieldWriteInt(lOffset + IndexOrZero(lIndices.GetAt(i), lTextureCount));
+      const int lEntry = IndexOrZero(lIndices.GetAt(i), lTextureCount);
+      lFile.FieldWriteInt(lEntry < lTextureCount ? lPositions[static_cast<size_t>(lEntry)] : 0);
     }
     lFile.FieldWriteEnd();
   }

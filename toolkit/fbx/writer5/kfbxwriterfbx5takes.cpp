@@ -85,7 +85,8 @@ bool KFbxWriterFbx::WriteObjectTake(KFbxObject& pObject, const char* pTakeName,
                               [this](KFbxObject& pAnimated, KFCurveNode& pRoot) -> KFCurveNode* {
                                 KFbxNode* lNode = dynamic_cast<KFbxNode*>(&pAnimated);
                                 return lNode ? FoldedChannelsForFile(*lNode, pRoot) : nullptr;
-                              });
+                              },
+                              &IsRestatedMarkerColor);
 }
 
 void KFbxWriterFbx::WriteRendererAndTimeSettings(KFbxScene& pScene) {

@@ -19,6 +19,7 @@
 #include "io/plugins/kfbxexporter.h"
 #include "io/options/kfbxstreamoptionsfbx.h"
 #include "io/options/kfbxstreamoptionsformats.h"
+#include "scene/attributes/kfbxnull.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxtakeinfo.h"
 #include "scene/nodes/kfbxnode.h"
@@ -38,7 +39,8 @@ KFbxWriterFbx6::KFbxWriterFbx6(KZevUdeManager& pManager, KFbxExporter& pExporter
       mProgressCounter(0),
       mProgressTotal(0),
       mTakesWritten(false),
-      mEmbeddingFailed(false) {}
+      mEmbeddingFailed(false),
+      mDefaultNull(nullptr) {}
 
 KFbxWriterFbx6::~KFbxWriterFbx6() {
   if (mFbx) FileClose();
@@ -338,6 +340,8 @@ bool KFbxWriterFbx6::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
   mCurrent = pFbx ? nullptr : mFbx;
   mOptions = nullptr;
   if (lFresh) lFresh->Destroy();
+  if (mDefaultNull) mDefaultNull->Destroy();
+  mDefaultNull = nullptr;
   if (lProgress) {
     lProgress->FinishOperation();
     lProgress->EndOperation();

@@ -401,6 +401,10 @@ class KFbxWriterFbx6 : public KFbxWriter {
   bool mEmbeddingFailed;
   // The names of the file Write is writing (see GetFileNames).
   KFbxFileNames mFileNames;
+  // A null with its default values, made for the write when a node without
+  // attribute is written (as a null): its properties are those a reader
+  // gives such a node back with.
+  KFbxNull* mDefaultNull;
 };
 
 }  // namespace zevude_2006_11_1

@@ -14,6 +14,7 @@
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "geometry/mesh/kfbxgeometry.h"
 #include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxnull.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 #include "scene/nodes/kfbxnodeinternal.h"
@@ -195,13 +196,20 @@ bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
   BeginBlockField(lFile, "Properties60");
   KFbxPlug* lPlug = pObject.GetSrcObject(KFbxNodeAttribute::ClassId, 0);
   KFbxObject* lAttribute = lPlug ? static_cast<KFbxObject*>(lPlug) : nullptr;
+  const KFbxNode* lNode = dynamic_cast<const KFbxNode*>(&pObject);
+  // A node without attribute is written as a null, which a reader gives
+  // back with a null's properties: the file holds them as a new null has
+  // them.
+  if (lNode && !lAttribute) {
+    if (!mDefaultNull) mDefaultNull = KFbxNull::Create(&mManager, "");
+    lAttribute = mDefaultNull;
+  }
   // A node's properties and its attribute's share the block, and a reader
   // gives each name's value to the node's built-in property, else to the
   // attribute's, else to a property it adds to the node: of two properties
   // of one name only that one is written. Only added properties can share a
   // built-in one's name, so only they are looked up. A node's pivot-set
   // properties are written as its pivot set 0 holds them.
-  const KFbxNode* lNode = dynamic_cast<const KFbxNode*>(&pObject);
   const PivotValues lPivots = lNode ? PivotValuesOf(*lNode) : PivotValues{};
   for (int i = 0; i < pObject.GetPropertyCount(); ++i) {
     const KFbxProperty lProperty = pObject.GetProperty(i);

@@ -192,6 +192,8 @@ class KFbxReaderObj::Parser {
 
   // Free-form geometry.
   void SkipBlock();
+  // A "surf" statement and its block as a NURB node under the root; the
+  // current material and texture, when set, apply to the whole surface.
   void ReadSurface(std::string_view pText);
 
   // Materials.
