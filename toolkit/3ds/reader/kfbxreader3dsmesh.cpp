@@ -643,7 +643,12 @@ void KFbxReader3DS::ImportOtherMaps(KFbxMesh* pMesh,
     auto TextureOf = [m](const MaterialEntry* pEntry) { return pEntry ? pEntry->mMaps[m] : nullptr; };
     bool lAny = false;
     bool lAlike = true;
+    // Neighbouring faces mostly share their material: each run is looked at once.
+    const MaterialEntry* lPrevious = pFaceEntries[0];
+    lAny = TextureOf(lPrevious) != nullptr;
     for (const MaterialEntry* lEntry : pFaceEntries) {
+      if (lEntry == lPrevious) continue;
+      lPrevious = lEntry;
       lAny = lAny || TextureOf(lEntry);
       lAlike = lAlike && TextureOf(lEntry) == TextureOf(pFaceEntries[0]);
     }
