@@ -10,6 +10,7 @@
 
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
+#include "core/engine/kobjecteventtarget.h"
 #include "core/engine/kproperty.h"
 #include "core/model/kfbxproperty.h"
 #include "scene/attributes/kfbxcamera.h"
@@ -275,6 +276,25 @@ TEST_F(StaticPropertyTest, SetWritesOnlyThePropertysOwnType) {
   EXPECT_EQ(lNode->GetLclTranslation(), lVector);
 }
 
+namespace {
+
+// pActual shows the flags pExpected shows: the public bits, whether a core
+// plug was made, and that plug's flags.
+void ExpectSameFlags(const KFbxProperty& pActual, const KFbxProperty& pExpected) {
+  for (uint32_t lBit : {1u, 2u, 4u, 8u, 16u}) {
+    EXPECT_EQ(pActual.GetFlag(lBit), pExpected.GetFlag(lBit)) << lBit;
+  }
+  const KProperty* lCoreExpected = pExpected.FindKProperty();
+  const KProperty* lCoreActual = pActual.FindKProperty();
+  ASSERT_EQ(lCoreActual != nullptr, lCoreExpected != nullptr);
+  if (lCoreExpected) {
+    EXPECT_EQ(lCoreActual->GetKFlags(), lCoreExpected->GetKFlags());
+    EXPECT_EQ(lCoreActual->GetData().mFlags, lCoreExpected->GetData().mFlags);
+  }
+}
+
+}  // namespace
+
 // ModifyFlags leaves a property as ModifyFlag bit by bit does: the public
 // flags, whether a core plug was made and its mirrored flags, for
 // properties whose layout flags agree with the request and those that
@@ -300,18 +320,103 @@ TEST_F(StaticPropertyTest, FlagsSetTogetherAsOneBitAtATime) {
           if (kMask & lBit) lByBit.ModifyFlag(lBit, (lValues & lBit) != 0);
         }
         lTogether.ModifyFlags(kMask, lValues);
-        for (uint32_t lBit : {1u, 2u, 4u, 8u, 16u}) {
-          EXPECT_EQ(lTogether.GetFlag(lBit), lByBit.GetFlag(lBit)) << lBit;
-        }
-        const KProperty* lCoreByBit = lByBit.FindKProperty();
-        const KProperty* lCoreTogether = lTogether.FindKProperty();
-        ASSERT_EQ(lCoreTogether != nullptr, lCoreByBit != nullptr);
-        if (lCoreByBit) {
-          EXPECT_EQ(lCoreTogether->GetKFlags(), lCoreByBit->GetKFlags());
-          EXPECT_EQ(lCoreTogether->GetData().mFlags, lCoreByBit->GetData().mFlags);
-        }
+        ExpectSameFlags(lTogether, lByBit);
         lOne->Destroy();
         lAll->Destroy();
+      }
+    }
+  }
+}
+
+namespace {
+
+// Counts the value events of the objects whose event target it is.
+class ValueEventCounter : public KPlug, public IKObjectEventTarget {
+ public:
+  void OnObjectEvent(KObject*, int, KPlug*, const void*, const void*, const void*) override {}
+  void OnValueEvent(KObject*, int, KPlug*, const void*, const void*) override { ++mValueEvents; }
+  bool OnConnectionEvent(KObject*, const KPlugChain*, int, KPlug*, int, KPlug*, int,
+                         KPlug*) override {
+    return true;
+  }
+  void OnBroadcast(KObject*, int, const void*, intptr_t, intptr_t) override {}
+
+  int mValueEvents = 0;
+};
+
+}  // namespace
+
+// A reader's store of flags and value in one step leaves a property as
+// ModifyFlags then Set does: the flags on both layers, the plug made or
+// not, the value, the default take's curve that follows an animatable
+// property, and the value events a listener hears; for values of every
+// plain type, of the property's type and not, and with every flag state.
+TEST_F(StaticPropertyTest, FlagsAndValueInOneStepAsModifyFlagsThenSet) {
+  const uint32_t kMask = eFbxPropertyAnimatable | eFbxPropertyUser | eFbxPropertyAnimated;
+  const bool kBool = false;
+  const int kInt = 2;
+  const double kDouble = 0.25;
+  const fbxDouble3 kDouble3(1, 2, 3);
+  const struct {
+    const char* mName;
+    const void* mValue;
+    EFbxType mType;
+    const char* mCurve;  // the default take's curve of an animatable property
+  } kCases[] = {{"Lcl Translation", &kDouble3, eFbxDouble3, "T"},
+                {"Lcl Translation", &kDouble, eFbxDouble, nullptr},
+                {"Visibility", &kDouble, eFbxDouble, "Visibility"},
+                {"AxisLen", &kDouble, eFbxDouble, nullptr},
+                {"Show", &kBool, eFbxBool, nullptr},
+                {"Show", &kInt, eFbxInt, nullptr},
+                {"QuaternionInterpolate", &kBool, eFbxBool, nullptr},
+                {"RotationOrder", &kInt, eFbxInt, nullptr}};
+  for (const bool lListened : {false, true}) {
+    for (const auto& lCase : kCases) {
+      for (uint32_t lValues = 0; lValues < 16; ++lValues) {
+        SCOPED_TRACE(std::string(lCase.mName) + " type " + std::to_string(lCase.mType) +
+                     " flags " + std::to_string(lValues) + (lListened ? " listened" : ""));
+        KFbxNode* lTwo = Node("two");
+        KFbxNode* lOne = Node("one");
+        ValueEventCounter lTwoEvents;
+        ValueEventCounter lOneEvents;
+        if (lListened) {
+          lTwo->GetKObject()->SetTrackerRecord(&lTwoEvents);
+          lOne->GetKObject()->SetTrackerRecord(&lOneEvents);
+        }
+        KFbxProperty lBySteps = lTwo->FindProperty(lCase.mName);
+        KFbxProperty lInOne = lOne->FindProperty(lCase.mName);
+        ASSERT_TRUE(lBySteps.IsValid());
+        lBySteps.ModifyFlags(kMask, lValues);
+        const bool lSet = lBySteps.Set(lCase.mValue, lCase.mType);
+        EXPECT_EQ(lInOne.SetFlagsAndValue(kMask, lValues, lCase.mValue, lCase.mType), lSet);
+        ExpectSameFlags(lInOne, lBySteps);
+        double lBack[3] = {};
+        double lExpected[3] = {};
+        lInOne.GetCoreNumber(lBack[0]);
+        lBySteps.GetCoreNumber(lExpected[0]);
+        EXPECT_EQ(lBack[0], lExpected[0]);
+        EXPECT_EQ(lInOne.GetDouble3(), lBySteps.GetDouble3());
+        if (lCase.mCurve) {
+          const char* lChannel = lCase.mType == eFbxDouble3 ? "Y" : nullptr;
+          KFCurve* lCurveInOne = lOne->GetDefaultTakeNode()->GetKFCurve(
+              lCase.mType == eFbxDouble3 ? "Transform" : lCase.mCurve,
+              lCase.mType == eFbxDouble3 ? lCase.mCurve : nullptr, lChannel);
+          KFCurve* lCurveBySteps = lTwo->GetDefaultTakeNode()->GetKFCurve(
+              lCase.mType == eFbxDouble3 ? "Transform" : lCase.mCurve,
+              lCase.mType == eFbxDouble3 ? lCase.mCurve : nullptr, lChannel);
+          ASSERT_EQ(lCurveInOne != nullptr, lCurveBySteps != nullptr);
+          // The translation's curves are there to show a forgotten value.
+          if (lCase.mType == eFbxDouble3) ASSERT_NE(lCurveInOne, nullptr);
+          if (lCurveInOne) EXPECT_EQ(lCurveInOne->GetValue(), lCurveBySteps->GetValue());
+        }
+        EXPECT_EQ(lOneEvents.mValueEvents, lTwoEvents.mValueEvents);
+        // A number written is heard (vectors go into their slots as raw
+        // doubles, without events, either way).
+        if (lListened && lSet && lCase.mType != eFbxDouble3) EXPECT_GT(lOneEvents.mValueEvents, 0);
+        lOne->GetKObject()->SetTrackerRecord(nullptr);
+        lTwo->GetKObject()->SetTrackerRecord(nullptr);
+        lOne->Destroy();
+        lTwo->Destroy();
       }
     }
   }

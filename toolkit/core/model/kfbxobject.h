@@ -150,7 +150,9 @@ class KFbxObject : public KFbxPlug {
   // The object type code (EFbxObjectTypeCode); 0 here.
   virtual int GetObjectTypeCode() const;
   // Hands pProperty to the take-node container that animates the object
-  // when that is another object; nothing here (no container).
+  // when that is another object; nothing here (no container). Take nodes
+  // bind animatable properties only, so a number, vector or matrix written
+  // to a property that is not animatable need not be handed here.
   virtual void ForwardPropertyToTakeNodes(KFbxProperty& pProperty);
   // A copy of the object; null here (classes that can be copied build it).
   virtual KFbxObject* Clone(int pCloneType);

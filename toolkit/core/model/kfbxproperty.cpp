@@ -51,6 +51,21 @@ void MirrorFlags(KProperty* pKProperty, uint32_t pFlags, bool pSet, bool pAnimat
   }
 }
 
+// Whether ModifyFlags(pMask, pValues) would change anything of a static
+// property that has no body and no plug (its flags are the layout's
+// pDescriptor), for any bit of pMask, all bits at once: a public bit that
+// differs, a core flag mirroring a bit of pMask that differs from it (each
+// public bit has a core flag of its own), or the animated bit that differs
+// from the core's.
+bool LayoutFlagsChange(const KPropertyDescriptor& pDescriptor, uint32_t pMask, uint32_t pValues) {
+  const uint32_t lAnimated =
+      (pDescriptor.mKFlags & eFbxPropertyAnimated) != 0 ? eFbxPropertyAnimated : 0u;
+  return ((pDescriptor.mPublicFlags ^ pValues) & pMask) != 0 ||
+         (pDescriptor.mDataFlags & MirroredDataFlags(pMask)) !=
+             MirroredDataFlags(pMask & pValues) ||
+         (pMask & eFbxPropertyAnimated & (pValues ^ lAnimated)) != 0;
+}
+
 }  // namespace
 
 KFbxClassId KFbxProperty::ClassId;
@@ -515,26 +530,34 @@ void KFbxProperty::ModifyFlag(uint32_t pFlags, bool pSet) {
 void KFbxProperty::ModifyFlags(uint32_t pMask, uint32_t pValues) {
   if (mObject && IsValid() && !PeekStaticBody()) {
     KFbxObject_internal* lCore = mObject->GetKObject();
-    if (!lCore->GetObservedStaticProperty(mIndex)) {
-      // What ModifyFlag would change for any bit of pMask, against the
-      // layout, all bits at once: a public bit that differs, a core flag
-      // mirroring a bit to set that is clear or one mirroring a bit to clear
-      // that is set, or the animated bit that differs from the core's.
-      const KPropertyDescriptor& lDescriptor = lCore->GetStaticDescriptor(mIndex);
-      const uint32_t lAnimated =
-          (lDescriptor.mKFlags & eFbxPropertyAnimated) != 0 ? eFbxPropertyAnimated : 0u;
-      const uint32_t lFlags = lDescriptor.mDataFlags;
-      const bool lChanges =
-          ((lDescriptor.mPublicFlags ^ pValues) & pMask) != 0 ||
-          (MirroredDataFlags(pMask & pValues) & ~lFlags) != 0 ||
-          (MirroredDataFlags(pMask & ~pValues) & lFlags) != 0 ||
-          (pMask & eFbxPropertyAnimated & (pValues ^ lAnimated)) != 0;
-      if (!lChanges) return;
+    if (!lCore->GetObservedStaticProperty(mIndex) &&
+        !LayoutFlagsChange(lCore->GetStaticDescriptor(mIndex), pMask, pValues)) {
+      return;
     }
   }
   for (uint32_t lBit = 1; lBit && lBit <= pMask; lBit <<= 1) {
     if (pMask & lBit) ModifyFlag(lBit, (pValues & lBit) != 0);
   }
+}
+
+bool KFbxProperty::SetFlagsAndValue(uint32_t pMask, uint32_t pValues, const void* pValue,
+                                    EFbxType pType) {
+  if (mObject && pValue && mObject->IsStaticListed(mIndex) && !PeekStaticBody()) {
+    KFbxObject_internal* lCore = mObject->GetKObject();
+    const KPropertyDescriptor& lDescriptor = lCore->GetStaticDescriptor(mIndex);
+    const int32_t lType = mObject->GetStaticDataType(mIndex).GetType();
+    if (lType != eFbxTime && PlainValueSize(lType) > 0 && TypesAgree(lType, pType) &&
+        !lDescriptor.mHooks && !lCore->GetObservedStaticProperty(mIndex) &&
+        !LayoutFlagsChange(lDescriptor, pMask, pValues)) {
+      // The flags stay the layout's, so they say whether a take node can
+      // bind the property.
+      WriteStaticThrough(lCore, nullptr, lType, pValue,
+                         (lDescriptor.mPublicFlags & eFbxPropertyAnimatable) != 0);
+      return true;
+    }
+  }
+  ModifyFlags(pMask, pValues);
+  return Set(pValue, pType);
 }
 
 bool KFbxProperty::GetFlag(uint32_t pFlags) const {

@@ -12,6 +12,7 @@
 namespace zevude_2006_11_1 {
 
 class KFbxObject;
+class KFbxObject_internal;
 class KFbxProperty;
 class KProperty;
 class KStringList;
@@ -270,6 +271,14 @@ class KFbxProperty : public KFbxPlug {
   // Copies the value into the property (and the bound core property); false,
   // nothing changed, when pType is not the property's value type or for null.
   bool Set(const void* pValue, EFbxType pType);
+  // A reader's store of one entry of a file: ModifyFlags(pMask, pValues)
+  // then Set(pValue, pType), with the property looked up once. A number,
+  // vector or matrix of a static property nobody observes (no body, plug or
+  // listener, no value hooks) whose flags already show those states goes
+  // straight into the object's value block, and reaches the take nodes only
+  // when the property is animatable (the only ones they bind). Returns what
+  // Set returns.
+  bool SetFlagsAndValue(uint32_t pMask, uint32_t pValues, const void* pValue, EFbxType pType);
   // Copies the value (refreshed from the bound core property) into pBuffer;
   // false, pBuffer untouched, when pType is not the property's value type.
   bool Get(void* pBuffer, EFbxType pType) const;
@@ -342,6 +351,11 @@ class KFbxProperty : public KFbxPlug {
   // Writes pValue, a value of the static property's value type pType, into
   // its object and hands the change to the take nodes; true.
   bool WriteStatic(int32_t pType, const void* pValue);
+  // WriteStatic through pPlug, the observed plug of the property of pCore,
+  // its object's core body (null plug: none, the value goes into the
+  // object's block); the take nodes are handed the change when pForward.
+  void WriteStaticThrough(KFbxObject_internal* pCore, KProperty* pPlug, int32_t pType,
+                          const void* pValue, bool pForward);
   // The public state of a static property: its body when made, else none.
   KFbxProperty_internal* PeekStaticBody() const;
   KFbxProperty_internal* MakeStaticBody() const;

@@ -123,21 +123,27 @@ bool KFbxProperty::Set(const void* pValue, EFbxType pType) {
 }
 
 bool KFbxProperty::WriteStatic(int32_t pType, const void* pValue) {
+  KFbxObject_internal* lCore = mObject->GetKObject();
+  WriteStaticThrough(lCore, lCore->GetObservedStaticProperty(mIndex), pType, pValue, true);
+  return true;
+}
+
+void KFbxProperty::WriteStaticThrough(KFbxObject_internal* pCore, KProperty* pPlug,
+                                      int32_t pType, const void* pValue, bool pForward) {
   KFbxObject* lObject = mObject;
   const int lIndex = mIndex;
-  KFbxObject_internal* lCore = lObject->GetKObject();
   const int32_t lPushing = lObject->mPushingStatic;
   lObject->mPushingStatic = lIndex;
-  if (KProperty* lPlug = lCore->GetObservedStaticProperty(lIndex)) {
-    WriteCore(*lPlug, pType, pValue);
+  if (pPlug) {
+    WriteCore(*pPlug, pType, pValue);
   } else {
-    KStaticValueAccess lAccess(lCore, lIndex);
+    KStaticValueAccess lAccess(pCore, lIndex);
     WriteCore(lAccess, pType, pValue);
   }
   lObject->mPushingStatic = lPushing;
+  if (!pForward) return;
   KFbxProperty lProperty(lObject, lIndex);
   lObject->ForwardPropertyToTakeNodes(lProperty);
-  return true;
 }
 
 bool KFbxProperty::Get(void* pBuffer, EFbxType pType) const {

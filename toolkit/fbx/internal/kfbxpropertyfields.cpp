@@ -2,6 +2,8 @@
 
 #include "fbx/internal/kfbxpropertyfields.h"
 
+#include <new>
+
 #include "core/base/kstring.h"
 #include "core/base/ktime.h"
 #include "core/model/kfbxproperty.h"
@@ -11,50 +13,49 @@
 namespace zevude_2006_11_1 {
 namespace fbxfields {
 
-void ReadValue(KFbx& pFbx, KFbxProperty& pProperty, int32_t pValueType) {
+EFbxType ReadPlainValue(KFbx& pFbx, int32_t pValueType, PlainValue& pValue) {
   switch (pValueType) {
-    case eFbxBool: {
-      const bool lValue = pFbx.FieldReadInt() != 0;
-      pProperty.Set(&lValue, eFbxBool);
-      break;
-    }
+    case eFbxBool:
+      pValue.mBool = pFbx.FieldReadInt() != 0;
+      return eFbxBool;
     case eFbxInt:
-    case eFbxEnum: {
-      const int32_t lValue = pFbx.FieldReadInt();
-      pProperty.Set(&lValue, eFbxInt);
-      break;
-    }
-    case eFbxFloat: {
-      const float lValue = pFbx.FieldReadFloat();
-      pProperty.Set(&lValue, eFbxFloat);
-      break;
-    }
-    case eFbxDouble: {
-      const double lValue = pFbx.FieldReadDouble();
-      pProperty.Set(&lValue, eFbxDouble);
-      break;
-    }
-    case eFbxDouble3: {
+    case eFbxEnum:
+      pValue.mInt = pFbx.FieldReadInt();
+      return eFbxInt;
+    case eFbxFloat:
+      pValue.mFloat = pFbx.FieldReadFloat();
+      return eFbxFloat;
+    case eFbxDouble:
+      pValue.mDouble = pFbx.FieldReadDouble();
+      return eFbxDouble;
+    case eFbxDouble3:
       // Values past the last read as 0.
-      fbxDouble3 lValue;
-      pFbx.FieldReadDoubleArray(lValue.mData, 3);
-      pProperty.Set(&lValue, eFbxDouble3);
-      break;
-    }
-    case eFbxDouble4: {
-      fbxDouble4 lValue;
-      pFbx.FieldReadDoubleArray(lValue.mData, 4);
-      pProperty.Set(&lValue, eFbxDouble4);
-      break;
-    }
-    case eFbxDouble44: {
-      fbxDouble44 lValue;
+      new (&pValue.mDouble3) fbxDouble3();
+      pFbx.FieldReadDoubleArray(pValue.mDouble3.mData, 3);
+      return eFbxDouble3;
+    case eFbxDouble4:
+      new (&pValue.mDouble4) fbxDouble4();
+      pFbx.FieldReadDoubleArray(pValue.mDouble4.mData, 4);
+      return eFbxDouble4;
+    case eFbxDouble44:
+      new (&pValue.mDouble44) fbxDouble44();
       for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) lValue[r][c] = pFbx.FieldReadDouble();
+        for (int c = 0; c < 4; ++c) pValue.mDouble44[r][c] = pFbx.FieldReadDouble();
       }
-      pProperty.Set(&lValue, eFbxDouble44);
-      break;
-    }
+      return eFbxDouble44;
+    default:
+      return eFbxUndefined;
+  }
+}
+
+void ReadValue(KFbx& pFbx, KFbxProperty& pProperty, int32_t pValueType) {
+  PlainValue lPlain;
+  const EFbxType lPlainType = ReadPlainValue(pFbx, pValueType, lPlain);
+  if (lPlainType != eFbxUndefined) {
+    pProperty.Set(&lPlain, lPlainType);
+    return;
+  }
+  switch (pValueType) {
     case eFbxString: {
       const KString lValue(pFbx.FieldReadString());
       pProperty.Set(&lValue, eFbxString);

@@ -157,16 +157,25 @@ uint32_t FlagsOf(const char* pText, size_t pLength) {
 // type name: the flag bits pFlags, the value, and for user-defined entries
 // their limits or enum names; all of it stored into pProperty.
 void StoreEntry(KFbx& pFbx, KFbxProperty& pProperty, uint32_t pFlags) {
-  pProperty.ModifyFlags(kFlagAnimatable | kFlagUserDefined | kFlagAnimated, pFlags);
+  constexpr uint32_t kFlagMask = kFlagAnimatable | kFlagUserDefined | kFlagAnimated;
   const bool lUser = (pFlags & kFlagUserDefined) != 0;
   const KFbxTypeHandle lDataType = pProperty.GetPropertyDataType();
   const int32_t lValueType = lDataType.GetType();
   int32_t lEnumValue = 0;
-  if (lDataType != DTAction && lDataType != DTEvent) {
-    if (lValueType == eFbxEnum && pFbx.FieldReadGetRemain() > 0) {
-      lEnumValue = pFbx.FieldReadInt();
-      pProperty.Set(&lEnumValue, eFbxInt);
+  if (lDataType == DTAction || lDataType == DTEvent) {
+    pProperty.ModifyFlags(kFlagMask, pFlags);
+  } else if (lValueType == eFbxEnum && pFbx.FieldReadGetRemain() > 0) {
+    lEnumValue = pFbx.FieldReadInt();
+    pProperty.SetFlagsAndValue(kFlagMask, pFlags, &lEnumValue, eFbxInt);
+  } else {
+    // Numbers, vectors and matrices are read first, then stored with the
+    // flags in one step; the reading changes nothing a caller can see.
+    fbxfields::PlainValue lPlain;
+    const EFbxType lPlainType = fbxfields::ReadPlainValue(pFbx, lValueType, lPlain);
+    if (lPlainType != eFbxUndefined) {
+      pProperty.SetFlagsAndValue(kFlagMask, pFlags, &lPlain, lPlainType);
     } else {
+      pProperty.ModifyFlags(kFlagMask, pFlags);
       ReadValue(pFbx, pProperty, lValueType);
     }
   }
