@@ -197,6 +197,56 @@ TEST_F(ReaderMesh, PointsNoCornerNamesKeepZeros) {
   }
 }
 
+// Two slopes of a roof whose ridge vertices are given twice, once per
+// slope (as a UV seam leaves them): the ridge's copies share their normal
+// when their faces share a smoothing group, whatever the sign of a zero
+// coordinate, and keep their own when they do not.
+TEST_F(ReaderMesh, VerticesAtOnePositionShareTheirNormalWithinAGroup) {
+  struct Case {
+    float mRidgeX;  // of the right slope's copy of the ridge
+    uint32_t mLeft;
+    uint32_t mRight;
+    bool mShared;
+  };
+  const Case lCases[] = {
+      {0.0f, 1u, 1u, true}, {-0.0f, 1u, 1u, true}, {0.0f, 3u, 2u, true}, {0.0f, 1u, 2u, false}, {-0.0f, 1u, 2u, false},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(std::to_string(lCase.mRidgeX) + " " + std::to_string(lCase.mLeft) + "/" + std::to_string(lCase.mRight));
+    FileBuilder lFile(mContext);
+    FtkMeshObject* lMesh = lFile.NewMesh(
+        "roof",
+        {{-1, 0, 0}, {0, 1, 0}, {0, 1, 1}, {-1, 0, 1}, {lCase.mRidgeX, 1, 0}, {lCase.mRidgeX, 1, 1}, {1, 0, 1}, {1, 0, 0}},
+        {{0, 3, 2, 7}, {2, 1, 0, 7}, {4, 5, 6, 7}, {6, 7, 4, 7}}, FTK_ARRAY_SMOOTHING);
+    const uint32_t lGroups[4] = {lCase.mLeft, lCase.mLeft, lCase.mRight, lCase.mRight};
+    for (int f = 0; f < 4; ++f) lMesh->mSmoothingGroups[f] = lGroups[f];
+    lFile.PutMesh(lMesh);
+    const std::string lPath = mFolder / "roof.3ds";
+    lFile.WriteTo(lPath);
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    ASSERT_TRUE(Read(lPath, [](KFbxStreamOptions&) {}, lScene)) << Message();
+    KFbxMesh* lRead = lScene->GetRootNode()->FindChild("roof")->GetMesh();
+    // One control point per vertex: each is used by faces of one group.
+    ASSERT_EQ(lRead->GetControlPointsCount(), 8);
+    const KgeTVector* lNormals = lRead->GetNormals();
+    ASSERT_NE(lNormals, nullptr);
+    const int lPairs[2][2] = {{1, 4}, {2, 5}};
+    for (const auto& lPair : lPairs) {
+      const KgeTVector& lLeft = lNormals[lPair[0]];
+      const KgeTVector& lRight = lNormals[lPair[1]];
+      SCOPED_TRACE(lPair[0]);
+      EXPECT_NEAR(Length(lLeft), 1.0, 1e-9);
+      EXPECT_NEAR(Length(lRight), 1.0, 1e-9);
+      if (lCase.mShared) {
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(lLeft[c], lRight[c]) << c;
+      } else {
+        // Each its own slope's: leaning to opposite sides.
+        EXPECT_LT(lLeft.x * lRight.x, 0.0);
+      }
+    }
+  }
+}
+
 // Faces naming a vertex past the vertex count are dropped with one message
 // line for the mesh; the rest of the mesh reads.
 TEST_F(ReaderMesh, FacesWithVerticesOutOfRangeAreDropped) {
