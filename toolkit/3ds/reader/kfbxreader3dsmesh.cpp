@@ -552,34 +552,80 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
   // position once, after the polygons (the others keep their zeros).
   std::vector<uint8_t> lPointUsed(static_cast<size_t>(lPoints ? lPointCount : 0), 0);
   const int lFirstCorner = pMesh->GetPolygonVertexCount();
-  int lPolygon = 0;
-  for (int f = 0; f < lFaceCount; ++f) {
-    if (!lValid[static_cast<size_t>(f)]) continue;
-    const size_t lF = static_cast<size_t>(f);
-    const int lMaterialIndex = mMaterial && lFaceMaterial[lF] >= 0 ? lFaceMaterial[lF] : 0;
-    int lTextureIndex = mTexture && lFaceTexture[lF] >= 0 ? lFaceTexture[lF] : 0;
-    int lTexture1Index = 0;
-    if (mTexture && lFaceTexture2[lF] > 0) {
-      lTexture1Index = lTextureIndex;
-      lTextureIndex = lFaceTexture2[lF];
+  // A face's control point at a corner: its vertex's copy for the face's
+  // smoothing groups, marked as used.
+  auto lPointOf = [&](int pFace, uint16_t pVertex) {
+    int lPoint = pVertex;
+    if (lSplit) {
+      const int lCopy = lCopies.Find(pVertex, lSmoothing[pFace]);
+      if (lCopy >= 0) lPoint = lCopy;
     }
-    pMesh->BeginPolygon(lMaterialIndex, lTextureIndex, -1, true);
-    if (lMaterialValues1) lMaterialValues1[lPolygon] = lMaterialIndex;
-    if (lTextureValues1) lTextureValues1[lPolygon] = lTexture1Index;
-    ++lPolygon;
-    const uint16_t lCorners[3] = {lFaces[f].mA, lFaces[f].mB, lFaces[f].mC};
-    const uint32_t lMask = lSmoothing ? lSmoothing[f] : 0;
-    for (uint16_t lVertex : lCorners) {
-      int lPoint = lVertex;
-      if (lSplit) {
-        const int lCopy = lCopies.Find(lVertex, lMask);
-        if (lCopy >= 0) lPoint = lCopy;
+    if (lPoints) lPointUsed[static_cast<size_t>(lPoint)] = 1;
+    return lPoint;
+  };
+  // A face's indices on layer 0 (material, texture) and layer 1 (texture).
+  struct FaceIndices {
+    int mMaterial;
+    int mTexture;
+    int mTexture1;
+  };
+  auto lIndicesOf = [&](size_t pFace) {
+    FaceIndices lIndices = {mMaterial && lFaceMaterial[pFace] >= 0 ? lFaceMaterial[pFace] : 0,
+                            mTexture && lFaceTexture[pFace] >= 0 ? lFaceTexture[pFace] : 0, 0};
+    if (mTexture && lFaceTexture2[pFace] > 0) {
+      lIndices.mTexture1 = lIndices.mTexture;
+      lIndices.mTexture = lFaceTexture2[pFace];
+    }
+    return lIndices;
+  };
+  KTypedArray<int32_t>* lMaterialIndices =
+      pMesh->GetMaterialMappingMode() == KFbxLayerElement::eBY_POLYGON ? pMesh->GetMaterialIndices() : nullptr;
+  KTypedArray<int32_t>* lTextureIndices =
+      pMesh->GetTextureMappingMode() == KFbxLayerElement::eBY_POLYGON ? pMesh->GetTextureIndices() : nullptr;
+  int lPolygon = 0;
+  if (lUVIndices && lPoints && lMaterialIndices && lTextureIndices) {
+    // All corners in one go, each polygon's last marked by its complement;
+    // then each polygon's material and texture indices, as BeginPolygon
+    // would have written them one by one.
+    const int lFirstPolygon = pMesh->GetPolygonCount();
+    auto lFill = [&](int32_t* pValues, int) {
+      for (int f = 0; f < lFaceCount; ++f) {
+        if (!lValid[static_cast<size_t>(f)]) continue;
+        *pValues++ = lPointOf(f, lFaces[f].mA);
+        *pValues++ = lPointOf(f, lFaces[f].mB);
+        *pValues++ = ~lPointOf(f, lFaces[f].mC);
       }
-      if (lPoints) lPointUsed[static_cast<size_t>(lPoint)] = 1;
-      if (lUVIndices) {
-        pMesh->AddPolygon(lPoint);
-      } else {
-        pMesh->AddPolygon(lPoint, lVertex);
+    };
+    const bool lAdded = pMesh->AddPolygonsFromValues(3 * lValidFaces, lFill, nullptr, 0) == 3 * lValidFaces &&
+                        lMaterialIndices->GetCount() == lFirstPolygon + lValidFaces &&
+                        lTextureIndices->GetCount() == lFirstPolygon + lValidFaces;
+    int32_t* lMaterialValues = lAdded ? lMaterialIndices->GetArray() + lFirstPolygon : nullptr;
+    int32_t* lTextureValues = lAdded ? lTextureIndices->GetArray() + lFirstPolygon : nullptr;
+    for (int f = 0; lAdded && f < lFaceCount; ++f) {
+      if (!lValid[static_cast<size_t>(f)]) continue;
+      const FaceIndices lIndices = lIndicesOf(static_cast<size_t>(f));
+      lMaterialValues[lPolygon] = lIndices.mMaterial;
+      lTextureValues[lPolygon] = lIndices.mTexture;
+      if (lMaterialValues1) lMaterialValues1[lPolygon] = lIndices.mMaterial;
+      if (lTextureValues1) lTextureValues1[lPolygon] = lIndices.mTexture1;
+      ++lPolygon;
+    }
+  } else {
+    for (int f = 0; f < lFaceCount; ++f) {
+      if (!lValid[static_cast<size_t>(f)]) continue;
+      const FaceIndices lIndices = lIndicesOf(static_cast<size_t>(f));
+      pMesh->BeginPolygon(lIndices.mMaterial, lIndices.mTexture, -1, true);
+      if (lMaterialValues1) lMaterialValues1[lPolygon] = lIndices.mMaterial;
+      if (lTextureValues1) lTextureValues1[lPolygon] = lIndices.mTexture1;
+      ++lPolygon;
+      const uint16_t lCorners[3] = {lFaces[f].mA, lFaces[f].mB, lFaces[f].mC};
+      for (uint16_t lVertex : lCorners) {
+        const int lPoint = lPointOf(f, lVertex);
+        if (lUVIndices) {
+          pMesh->AddPolygon(lPoint);
+        } else {
+          pMesh->AddPolygon(lPoint, lVertex);
+        }
       }
     }
   }
