@@ -727,19 +727,20 @@ void KFbxReader3DS::ImportOtherMaps(KFbxMesh* pMesh,
                                     const std::vector<const MaterialEntry*>& pFaceEntries) {
   KFbxLayer* lLayer = pMesh ? pMesh->GetLayer(0) : nullptr;
   if (!lLayer || pFaceEntries.empty()) return;
+  // Neighbouring faces mostly share their material: the first entry of each
+  // run of one is what each kind of map looks at.
+  std::vector<const MaterialEntry*> lRuns(1, pFaceEntries[0]);
+  for (const MaterialEntry* lEntry : pFaceEntries) {
+    if (lEntry != lRuns.back()) lRuns.push_back(lEntry);
+  }
   for (int m = 0; m < kOtherMapCount; ++m) {
     const int lChannel = kOtherMapSlots[m].mChannel;
     auto TextureOf = [m](const MaterialEntry* pEntry) { return pEntry ? pEntry->mMaps[m] : nullptr; };
     bool lAny = false;
     bool lAlike = true;
-    // Neighbouring faces mostly share their material: each run is looked at once.
-    const MaterialEntry* lPrevious = pFaceEntries[0];
-    lAny = TextureOf(lPrevious) != nullptr;
-    for (const MaterialEntry* lEntry : pFaceEntries) {
-      if (lEntry == lPrevious) continue;
-      lPrevious = lEntry;
+    for (const MaterialEntry* lEntry : lRuns) {
       lAny = lAny || TextureOf(lEntry);
-      lAlike = lAlike && TextureOf(lEntry) == TextureOf(pFaceEntries[0]);
+      lAlike = lAlike && TextureOf(lEntry) == TextureOf(lRuns[0]);
     }
     // A mesh layer the reader filled before keeps its textures.
     if (!lAny || lLayer->GetTextures(lChannel)) continue;
