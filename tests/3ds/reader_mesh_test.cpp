@@ -2,6 +2,8 @@
 #include "reader_test_util.h"
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "core/files/kpath.h"
 
@@ -244,6 +246,45 @@ TEST_F(ReaderMesh, VerticesAtOnePositionShareTheirNormalWithinAGroup) {
         EXPECT_LT(lLeft.x * lRight.x, 0.0);
       }
     }
+  }
+}
+
+// Vertices at a position that is not a number equal no other: with
+// smoothing groups around them they read, sharing no normal, and the
+// copies at a real position still share theirs.
+TEST_F(ReaderMesh, VerticesAtNoNumberShareNoNormal) {
+  const float kNaN = std::numeric_limits<float>::quiet_NaN();
+  FileBuilder lFile(mContext);
+  std::vector<FtkPoint> lVertices;
+  std::vector<FtkFace> lFaces;
+  // Triangles around the origin, each with its own copy of the centre;
+  // every third wholly at no number.
+  for (uint16_t i = 0; i < 40; ++i) {
+    const float lAngle = 0.15f * static_cast<float>(i);
+    const uint16_t lFirst = static_cast<uint16_t>(lVertices.size());
+    lVertices.push_back(i % 3 == 0 ? FtkPoint{kNaN, kNaN, kNaN} : FtkPoint{0, 0, 0});
+    lVertices.push_back({std::cos(lAngle), std::sin(lAngle), 0});
+    lVertices.push_back(i % 3 == 0 ? FtkPoint{kNaN, kNaN, 0} : FtkPoint{std::cos(lAngle + 0.15f), std::sin(lAngle + 0.15f), 0});
+    lFaces.push_back({lFirst, static_cast<uint16_t>(lFirst + 1), static_cast<uint16_t>(lFirst + 2), 7});
+  }
+  FtkMeshObject* lMesh = lFile.NewMesh("fan", lVertices, lFaces, FTK_ARRAY_SMOOTHING);
+  for (size_t f = 0; f < lFaces.size(); ++f) lMesh->mSmoothingGroups[f] = 1u;
+  lFile.PutMesh(lMesh);
+  const std::string lPath = mFolder / "fan.3ds";
+  lFile.WriteTo(lPath);
+  ASSERT_TRUE(Read(lPath)) << Message();
+  KFbxMesh* lRead = Node("fan")->GetMesh();
+  ASSERT_EQ(lRead->GetControlPointsCount(), static_cast<int>(lVertices.size()));
+  const KgeTVector* lNormals = lRead->GetNormals();
+  ASSERT_NE(lNormals, nullptr);
+  // The centre's copies of the other triangles share one normal, the
+  // plane's.
+  for (size_t i = 0; i < 40; ++i) {
+    if (i % 3 == 0) continue;
+    SCOPED_TRACE(i);
+    const KgeTVector& lCentre = lNormals[3 * i];
+    EXPECT_NEAR(std::fabs(lCentre.y), 1.0, 1e-9);
+    EXPECT_EQ(lCentre.y, lNormals[3].y);
   }
 }
 
