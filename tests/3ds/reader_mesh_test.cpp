@@ -2,6 +2,8 @@
 #include "reader_test_util.h"
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "core/files/kpath.h"
 
@@ -194,6 +196,95 @@ TEST_F(ReaderMesh, PointsNoCornerNamesKeepZeros) {
   for (int v = 0; v < 4; ++v) {
     EXPECT_EQ(lUVs[v][0], 0.25 * (v + 1));
     EXPECT_EQ(lUVs[v][1], 0.5);
+  }
+}
+
+// Two slopes of a roof whose ridge vertices are given twice, once per
+// slope (as a UV seam leaves them): the ridge's copies share their normal
+// when their faces share a smoothing group, whatever the sign of a zero
+// coordinate, and keep their own when they do not.
+TEST_F(ReaderMesh, VerticesAtOnePositionShareTheirNormalWithinAGroup) {
+  struct Case {
+    float mRidgeX;  // of the right slope's copy of the ridge
+    uint32_t mLeft;
+    uint32_t mRight;
+    bool mShared;
+  };
+  const Case lCases[] = {
+      {0.0f, 1u, 1u, true}, {-0.0f, 1u, 1u, true}, {0.0f, 3u, 2u, true}, {0.0f, 1u, 2u, false}, {-0.0f, 1u, 2u, false},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(std::to_string(lCase.mRidgeX) + " " + std::to_string(lCase.mLeft) + "/" + std::to_string(lCase.mRight));
+    FileBuilder lFile(mContext);
+    FtkMeshObject* lMesh = lFile.NewMesh(
+        "roof",
+        {{-1, 0, 0}, {0, 1, 0}, {0, 1, 1}, {-1, 0, 1}, {lCase.mRidgeX, 1, 0}, {lCase.mRidgeX, 1, 1}, {1, 0, 1}, {1, 0, 0}},
+        {{0, 3, 2, 7}, {2, 1, 0, 7}, {4, 5, 6, 7}, {6, 7, 4, 7}}, FTK_ARRAY_SMOOTHING);
+    const uint32_t lGroups[4] = {lCase.mLeft, lCase.mLeft, lCase.mRight, lCase.mRight};
+    for (int f = 0; f < 4; ++f) lMesh->mSmoothingGroups[f] = lGroups[f];
+    lFile.PutMesh(lMesh);
+    const std::string lPath = mFolder / "roof.3ds";
+    lFile.WriteTo(lPath);
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    ASSERT_TRUE(Read(lPath, [](KFbxStreamOptions&) {}, lScene)) << Message();
+    KFbxMesh* lRead = lScene->GetRootNode()->FindChild("roof")->GetMesh();
+    // One control point per vertex: each is used by faces of one group.
+    ASSERT_EQ(lRead->GetControlPointsCount(), 8);
+    const KgeTVector* lNormals = lRead->GetNormals();
+    ASSERT_NE(lNormals, nullptr);
+    const int lPairs[2][2] = {{1, 4}, {2, 5}};
+    for (const auto& lPair : lPairs) {
+      const KgeTVector& lLeft = lNormals[lPair[0]];
+      const KgeTVector& lRight = lNormals[lPair[1]];
+      SCOPED_TRACE(lPair[0]);
+      EXPECT_NEAR(Length(lLeft), 1.0, 1e-9);
+      EXPECT_NEAR(Length(lRight), 1.0, 1e-9);
+      if (lCase.mShared) {
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(lLeft[c], lRight[c]) << c;
+      } else {
+        // Each its own slope's: leaning to opposite sides.
+        EXPECT_LT(lLeft.x * lRight.x, 0.0);
+      }
+    }
+  }
+}
+
+// Vertices at a position that is not a number equal no other: with
+// smoothing groups around them they read, sharing no normal, and the
+// copies at a real position still share theirs.
+TEST_F(ReaderMesh, VerticesAtNoNumberShareNoNormal) {
+  const float kNaN = std::numeric_limits<float>::quiet_NaN();
+  FileBuilder lFile(mContext);
+  std::vector<FtkPoint> lVertices;
+  std::vector<FtkFace> lFaces;
+  // Triangles around the origin, each with its own copy of the centre;
+  // every third wholly at no number.
+  for (uint16_t i = 0; i < 40; ++i) {
+    const float lAngle = 0.15f * static_cast<float>(i);
+    const uint16_t lFirst = static_cast<uint16_t>(lVertices.size());
+    lVertices.push_back(i % 3 == 0 ? FtkPoint{kNaN, kNaN, kNaN} : FtkPoint{0, 0, 0});
+    lVertices.push_back({std::cos(lAngle), std::sin(lAngle), 0});
+    lVertices.push_back(i % 3 == 0 ? FtkPoint{kNaN, kNaN, 0} : FtkPoint{std::cos(lAngle + 0.15f), std::sin(lAngle + 0.15f), 0});
+    lFaces.push_back({lFirst, static_cast<uint16_t>(lFirst + 1), static_cast<uint16_t>(lFirst + 2), 7});
+  }
+  FtkMeshObject* lMesh = lFile.NewMesh("fan", lVertices, lFaces, FTK_ARRAY_SMOOTHING);
+  for (size_t f = 0; f < lFaces.size(); ++f) lMesh->mSmoothingGroups[f] = 1u;
+  lFile.PutMesh(lMesh);
+  const std::string lPath = mFolder / "fan.3ds";
+  lFile.WriteTo(lPath);
+  ASSERT_TRUE(Read(lPath)) << Message();
+  KFbxMesh* lRead = Node("fan")->GetMesh();
+  ASSERT_EQ(lRead->GetControlPointsCount(), static_cast<int>(lVertices.size()));
+  const KgeTVector* lNormals = lRead->GetNormals();
+  ASSERT_NE(lNormals, nullptr);
+  // The centre's copies of the other triangles share one normal, the
+  // plane's.
+  for (size_t i = 0; i < 40; ++i) {
+    if (i % 3 == 0) continue;
+    SCOPED_TRACE(i);
+    const KgeTVector& lCentre = lNormals[3 * i];
+    EXPECT_NEAR(std::fabs(lCentre.y), 1.0, 1e-9);
+    EXPECT_EQ(lCentre.y, lNormals[3].y);
   }
 }
 

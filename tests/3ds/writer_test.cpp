@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <utility>
+#include <vector>
 #include <string>
 
 namespace ftktest {
@@ -310,6 +312,33 @@ TEST_F(Writer3dsTest, MaterialsByPolygonAndByPolygonVertex) {
     EXPECT_EQ(lRecord->mMaterialGroups[0].mFaces[1], 3);
     ASSERT_EQ(lRecord->mMaterialGroups[1].mFaceCount, 2);
     EXPECT_EQ(lRecord->mMaterialGroups[1].mFaces[0], 0);
+  }
+}
+
+TEST_F(Writer3dsTest, MaterialGroupsGatherFacesOfAlternatingMaterials) {
+  // Quads whose materials alternate (second, first, second, second, first):
+  // each material's group holds every face of it, in face order.
+  KFbxMesh* lMesh = NewMesh({{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}, {2, 0, 0, 1}, {2, 1, 0, 1},
+                             {3, 0, 0, 1}, {3, 1, 0, 1}, {4, 0, 0, 1}, {4, 1, 0, 1}, {5, 0, 0, 1}, {5, 1, 0, 1}},
+                            {{0, 1, 2, 3}, {1, 4, 5, 2}, {4, 6, 7, 5}, {6, 8, 9, 7}, {8, 10, 11, 9}});
+  AddNode("Stripes", lMesh);
+  lMesh->AddMaterial(KFbxSurfacePhong::Create(mManager, "First"), 0);
+  lMesh->AddMaterial(KFbxSurfacePhong::Create(mManager, "Second"), 0);
+  KFbxLayerElementMaterial* lElement = lMesh->GetLayer(0)->GetMaterials();
+  lElement->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
+  lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+  lElement->GetIndexArray().Clear();
+  for (int lIndex : {1, 0, 1, 1, 0}) lElement->GetIndexArray().Add(lIndex);
+  ASSERT_TRUE(WriteDefault());
+  MeshRecord lRecord(mContext, Written(), 0);
+  ASSERT_EQ(lRecord->mMaterialGroupCount, 2);
+  const std::vector<std::pair<std::string, std::vector<uint16_t>>> kGroups = {{"First", {2, 3, 8, 9}},
+                                                                              {"Second", {0, 1, 4, 5, 6, 7}}};
+  for (size_t g = 0; g < kGroups.size(); ++g) {
+    const FtkMaterialGroup& lGroup = lRecord->mMaterialGroups[g];
+    EXPECT_EQ(std::string(lGroup.mName).substr(0, kGroups[g].first.size()), kGroups[g].first);
+    EXPECT_EQ(std::vector<uint16_t>(lGroup.mFaces, lGroup.mFaces + lGroup.mFaceCount), kGroups[g].second)
+        << kGroups[g].first;
   }
 }
 

@@ -126,73 +126,116 @@ class SmoothingSplit {
   std::vector<int> mLast;  // per vertex, its last copy
 };
 
+// A position's key for finding the copies that stand there: its three
+// coordinates' bits, -0 taken as 0 (the two compare equal).
+struct PositionKey {
+  uint32_t mBits[3];
+
+  explicit PositionKey(const FtkPoint& pPoint) {
+    const float lCoordinates[3] = {pPoint.mX, pPoint.mY, pPoint.mZ};
+    for (int c = 0; c < 3; ++c) {
+      const float lValue = lCoordinates[c] == 0.0f ? 0.0f : lCoordinates[c];
+      std::memcpy(&mBits[c], &lValue, sizeof(lValue));
+    }
+  }
+  bool operator==(const PositionKey& pOther) const {
+    return mBits[0] == pOther.mBits[0] && mBits[1] == pOther.mBits[1] && mBits[2] == pOther.mBits[2];
+  }
+  uint64_t Hash() const {
+    uint64_t lHash = (static_cast<uint64_t>(mBits[0]) << 32 | mBits[1]) * 0x9E3779B97F4A7C15ull;
+    lHash ^= (lHash >> 29) + mBits[2];
+    lHash *= 0xBF58476D1CE4E5B9ull;
+    return lHash ^ (lHash >> 32);
+  }
+};
+
 // Gives the copies that stand at the same position and share a smoothing
 // group (directly or through another copy there) the sum of their normal
 // sums: a smooth surface stays smooth across a seam where its vertices were
-// split for their UVs. Copies of faces without a group keep their own.
+// split for their UVs. Copies of faces without a group keep their own, and
+// so do copies at a position that is not a number (equal to none).
+// The copies at one position are found by hashing it and are summed in
+// their order, so the sums do not depend on the table.
 void ShareSmoothNormals(const FtkPoint* pVertices, const SmoothingSplit& pCopies, KgeTVector* pNormals) {
   const int lCount = pCopies.GetCount();
-  std::vector<int> lOrder;
-  lOrder.reserve(static_cast<size_t>(lCount));
+  // The first copy at each position, in an open-addressed table at most
+  // half full; each copy links to the next one at its position.
+  size_t lSize = 16;
+  while (lSize < 2 * static_cast<size_t>(lCount)) lSize *= 2;
+  std::vector<int> lSlots(lSize, -1);
+  std::vector<int> lNext(static_cast<size_t>(lCount), -1);
+  std::vector<int> lLast(static_cast<size_t>(lCount), -1);  // of a first copy: the last at its position
+  bool lShared = false;
   for (int p = 0; p < lCount; ++p) {
-    if (pCopies.SourceOf(p) >= 0 && pCopies.MaskOf(p) != 0) lOrder.push_back(p);
+    if (pCopies.SourceOf(p) < 0 || pCopies.MaskOf(p) == 0) continue;
+    const FtkPoint& lPoint = pVertices[pCopies.SourceOf(p)];
+    if (std::isnan(lPoint.mX) || std::isnan(lPoint.mY) || std::isnan(lPoint.mZ)) continue;
+    const PositionKey lKey(lPoint);
+    for (size_t s = lKey.Hash() & (lSize - 1);; s = (s + 1) & (lSize - 1)) {
+      const int lFirst = lSlots[s];
+      if (lFirst < 0) {
+        lSlots[s] = p;
+        lLast[static_cast<size_t>(p)] = p;
+        break;
+      }
+      if (PositionKey(pVertices[pCopies.SourceOf(lFirst)]) == lKey) {
+        lNext[static_cast<size_t>(lLast[static_cast<size_t>(lFirst)])] = p;
+        lLast[static_cast<size_t>(lFirst)] = p;
+        lShared = true;
+        break;
+      }
+    }
   }
-  auto lPosition = [&](int pCopy) -> const FtkPoint& { return pVertices[pCopies.SourceOf(pCopy)]; };
-  auto lBefore = [&](int pA, int pB) {
-    const FtkPoint& lA = lPosition(pA);
-    const FtkPoint& lB = lPosition(pB);
-    if (lA.mX != lB.mX) return lA.mX < lB.mX;
-    if (lA.mY != lB.mY) return lA.mY < lB.mY;
-    if (lA.mZ != lB.mZ) return lA.mZ < lB.mZ;
-    return pA < pB;
-  };
-  std::sort(lOrder.begin(), lOrder.end(), lBefore);
-  std::vector<int> lParent(static_cast<size_t>(lCount));
-  for (int p = 0; p < lCount; ++p) lParent[static_cast<size_t>(p)] = p;
-  auto lRoot = [&lParent](int pCopy) {
-    while (lParent[static_cast<size_t>(pCopy)] != pCopy) {
-      lParent[static_cast<size_t>(pCopy)] = lParent[static_cast<size_t>(lParent[static_cast<size_t>(pCopy)])];
-      pCopy = lParent[static_cast<size_t>(pCopy)];
+  if (!lShared) return;
+
+  // Per position with several copies: the copies joined through their
+  // groups, each set's normals summed in copy order and given to each.
+  std::vector<int> lHere;
+  std::vector<int> lParent;
+  std::vector<KgeTVector> lSums;
+  auto lRoot = [&lParent](int pAt) {
+    while (lParent[static_cast<size_t>(pAt)] != pAt) {
+      lParent[static_cast<size_t>(pAt)] = lParent[static_cast<size_t>(lParent[static_cast<size_t>(pAt)])];
+      pAt = lParent[static_cast<size_t>(pAt)];
     }
-    return pCopy;
+    return pAt;
   };
-  std::vector<KgeTVector> lShared(static_cast<size_t>(lCount), KgeTVector(0.0, 0.0, 0.0, 0.0));
-  for (size_t lStart = 0; lStart < lOrder.size();) {
-    size_t lEnd = lStart + 1;
-    const FtkPoint& lHere = lPosition(lOrder[lStart]);
-    while (lEnd < lOrder.size()) {
-      const FtkPoint& lThere = lPosition(lOrder[lEnd]);
-      if (lThere.mX != lHere.mX || lThere.mY != lHere.mY || lThere.mZ != lHere.mZ) break;
-      ++lEnd;
-    }
-    if (lEnd - lStart > 1) {
-      // Per group, the first copy here that has it.
-      int lFirst[32];
-      for (int& lCopy : lFirst) lCopy = -1;
-      for (size_t i = lStart; i < lEnd; ++i) {
-        const int lCopy = lOrder[i];
-        const uint32_t lMask = pCopies.MaskOf(lCopy);
-        for (int b = 0; b < 32; ++b) {
-          if (!(lMask & (1u << b))) continue;
-          if (lFirst[b] < 0) {
-            lFirst[b] = lCopy;
-          } else {
-            lParent[static_cast<size_t>(lRoot(lCopy))] = lRoot(lFirst[b]);
-          }
+  for (const int lFirstCopy : lSlots) {
+    if (lFirstCopy < 0 || lNext[static_cast<size_t>(lFirstCopy)] < 0) continue;
+    lHere.clear();
+    for (int p = lFirstCopy; p >= 0; p = lNext[static_cast<size_t>(p)]) lHere.push_back(p);
+    const int lHereCount = static_cast<int>(lHere.size());
+    lParent.resize(lHere.size());
+    for (int i = 0; i < lHereCount; ++i) lParent[static_cast<size_t>(i)] = i;
+    // Per group, the first copy here that has it.
+    int lFirst[32];
+    for (int& lAt : lFirst) lAt = -1;
+    for (int i = 0; i < lHereCount; ++i) {
+      const uint32_t lMask = pCopies.MaskOf(lHere[static_cast<size_t>(i)]);
+      for (int b = 0; b < 32; ++b) {
+        if (!(lMask & (1u << b))) continue;
+        if (lFirst[b] < 0) {
+          lFirst[b] = i;
+        } else {
+          lParent[static_cast<size_t>(lRoot(i))] = lRoot(lFirst[b]);
         }
       }
-      for (size_t i = lStart; i < lEnd; ++i) {
-        const int lCopy = lOrder[i];
-        KgeTVector& lSum = lShared[static_cast<size_t>(lRoot(lCopy))];
-        for (int c = 0; c < 3; ++c) lSum[c] += pNormals[lCopy][c];
-      }
-      for (size_t i = lStart; i < lEnd; ++i) {
-        const int lCopy = lOrder[i];
-        const KgeTVector& lSum = lShared[static_cast<size_t>(lRoot(lCopy))];
-        for (int c = 0; c < 3; ++c) pNormals[lCopy][c] = lSum[c];
-      }
     }
-    lStart = lEnd;
+    lSums.assign(lHere.size(), KgeTVector(0.0, 0.0, 0.0, 0.0));
+    for (int i = 0; i < lHereCount; ++i) {
+      KgeTVector& lSum = lSums[static_cast<size_t>(lRoot(i))];
+      const KgeTVector& lNormal = pNormals[lHere[static_cast<size_t>(i)]];
+      lSum.x += lNormal.x;
+      lSum.y += lNormal.y;
+      lSum.z += lNormal.z;
+    }
+    for (int i = 0; i < lHereCount; ++i) {
+      const KgeTVector& lSum = lSums[static_cast<size_t>(lRoot(i))];
+      KgeTVector& lNormal = pNormals[lHere[static_cast<size_t>(i)]];
+      lNormal.x = lSum.x;
+      lNormal.y = lSum.y;
+      lNormal.z = lSum.z;
+    }
   }
 }
 
@@ -509,34 +552,80 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
   // position once, after the polygons (the others keep their zeros).
   std::vector<uint8_t> lPointUsed(static_cast<size_t>(lPoints ? lPointCount : 0), 0);
   const int lFirstCorner = pMesh->GetPolygonVertexCount();
-  int lPolygon = 0;
-  for (int f = 0; f < lFaceCount; ++f) {
-    if (!lValid[static_cast<size_t>(f)]) continue;
-    const size_t lF = static_cast<size_t>(f);
-    const int lMaterialIndex = mMaterial && lFaceMaterial[lF] >= 0 ? lFaceMaterial[lF] : 0;
-    int lTextureIndex = mTexture && lFaceTexture[lF] >= 0 ? lFaceTexture[lF] : 0;
-    int lTexture1Index = 0;
-    if (mTexture && lFaceTexture2[lF] > 0) {
-      lTexture1Index = lTextureIndex;
-      lTextureIndex = lFaceTexture2[lF];
+  // A face's control point at a corner: its vertex's copy for the face's
+  // smoothing groups, marked as used.
+  auto lPointOf = [&](int pFace, uint16_t pVertex) {
+    int lPoint = pVertex;
+    if (lSplit) {
+      const int lCopy = lCopies.Find(pVertex, lSmoothing[pFace]);
+      if (lCopy >= 0) lPoint = lCopy;
     }
-    pMesh->BeginPolygon(lMaterialIndex, lTextureIndex, -1, true);
-    if (lMaterialValues1) lMaterialValues1[lPolygon] = lMaterialIndex;
-    if (lTextureValues1) lTextureValues1[lPolygon] = lTexture1Index;
-    ++lPolygon;
-    const uint16_t lCorners[3] = {lFaces[f].mA, lFaces[f].mB, lFaces[f].mC};
-    const uint32_t lMask = lSmoothing ? lSmoothing[f] : 0;
-    for (uint16_t lVertex : lCorners) {
-      int lPoint = lVertex;
-      if (lSplit) {
-        const int lCopy = lCopies.Find(lVertex, lMask);
-        if (lCopy >= 0) lPoint = lCopy;
+    if (lPoints) lPointUsed[static_cast<size_t>(lPoint)] = 1;
+    return lPoint;
+  };
+  // A face's indices on layer 0 (material, texture) and layer 1 (texture).
+  struct FaceIndices {
+    int mMaterial;
+    int mTexture;
+    int mTexture1;
+  };
+  auto lIndicesOf = [&](size_t pFace) {
+    FaceIndices lIndices = {mMaterial && lFaceMaterial[pFace] >= 0 ? lFaceMaterial[pFace] : 0,
+                            mTexture && lFaceTexture[pFace] >= 0 ? lFaceTexture[pFace] : 0, 0};
+    if (mTexture && lFaceTexture2[pFace] > 0) {
+      lIndices.mTexture1 = lIndices.mTexture;
+      lIndices.mTexture = lFaceTexture2[pFace];
+    }
+    return lIndices;
+  };
+  KTypedArray<int32_t>* lMaterialIndices =
+      pMesh->GetMaterialMappingMode() == KFbxLayerElement::eBY_POLYGON ? pMesh->GetMaterialIndices() : nullptr;
+  KTypedArray<int32_t>* lTextureIndices =
+      pMesh->GetTextureMappingMode() == KFbxLayerElement::eBY_POLYGON ? pMesh->GetTextureIndices() : nullptr;
+  int lPolygon = 0;
+  if (lUVIndices && lPoints && lMaterialIndices && lTextureIndices) {
+    // All corners in one go, each polygon's last marked by its complement;
+    // then each polygon's material and texture indices, as BeginPolygon
+    // would have written them one by one.
+    const int lFirstPolygon = pMesh->GetPolygonCount();
+    auto lFill = [&](int32_t* pValues, int) {
+      for (int f = 0; f < lFaceCount; ++f) {
+        if (!lValid[static_cast<size_t>(f)]) continue;
+        *pValues++ = lPointOf(f, lFaces[f].mA);
+        *pValues++ = lPointOf(f, lFaces[f].mB);
+        *pValues++ = ~lPointOf(f, lFaces[f].mC);
       }
-      if (lPoints) lPointUsed[static_cast<size_t>(lPoint)] = 1;
-      if (lUVIndices) {
-        pMesh->AddPolygon(lPoint);
-      } else {
-        pMesh->AddPolygon(lPoint, lVertex);
+    };
+    const bool lAdded = pMesh->AddPolygonsFromValues(3 * lValidFaces, lFill, nullptr, 0) == 3 * lValidFaces &&
+                        lMaterialIndices->GetCount() == lFirstPolygon + lValidFaces &&
+                        lTextureIndices->GetCount() == lFirstPolygon + lValidFaces;
+    int32_t* lMaterialValues = lAdded ? lMaterialIndices->GetArray() + lFirstPolygon : nullptr;
+    int32_t* lTextureValues = lAdded ? lTextureIndices->GetArray() + lFirstPolygon : nullptr;
+    for (int f = 0; lAdded && f < lFaceCount; ++f) {
+      if (!lValid[static_cast<size_t>(f)]) continue;
+      const FaceIndices lIndices = lIndicesOf(static_cast<size_t>(f));
+      lMaterialValues[lPolygon] = lIndices.mMaterial;
+      lTextureValues[lPolygon] = lIndices.mTexture;
+      if (lMaterialValues1) lMaterialValues1[lPolygon] = lIndices.mMaterial;
+      if (lTextureValues1) lTextureValues1[lPolygon] = lIndices.mTexture1;
+      ++lPolygon;
+    }
+  } else {
+    for (int f = 0; f < lFaceCount; ++f) {
+      if (!lValid[static_cast<size_t>(f)]) continue;
+      const FaceIndices lIndices = lIndicesOf(static_cast<size_t>(f));
+      pMesh->BeginPolygon(lIndices.mMaterial, lIndices.mTexture, -1, true);
+      if (lMaterialValues1) lMaterialValues1[lPolygon] = lIndices.mMaterial;
+      if (lTextureValues1) lTextureValues1[lPolygon] = lIndices.mTexture1;
+      ++lPolygon;
+      const uint16_t lCorners[3] = {lFaces[f].mA, lFaces[f].mB, lFaces[f].mC};
+      for (uint16_t lVertex : lCorners) {
+        const int lPoint = lPointOf(f, lVertex);
+        if (lUVIndices) {
+          pMesh->AddPolygon(lPoint);
+        } else {
+          pMesh->AddPolygon(lPoint, lVertex);
+        }
       }
     }
   }
@@ -638,19 +727,20 @@ void KFbxReader3DS::ImportOtherMaps(KFbxMesh* pMesh,
                                     const std::vector<const MaterialEntry*>& pFaceEntries) {
   KFbxLayer* lLayer = pMesh ? pMesh->GetLayer(0) : nullptr;
   if (!lLayer || pFaceEntries.empty()) return;
+  // Neighbouring faces mostly share their material: the first entry of each
+  // run of one is what each kind of map looks at.
+  std::vector<const MaterialEntry*> lRuns(1, pFaceEntries[0]);
+  for (const MaterialEntry* lEntry : pFaceEntries) {
+    if (lEntry != lRuns.back()) lRuns.push_back(lEntry);
+  }
   for (int m = 0; m < kOtherMapCount; ++m) {
     const int lChannel = kOtherMapSlots[m].mChannel;
     auto TextureOf = [m](const MaterialEntry* pEntry) { return pEntry ? pEntry->mMaps[m] : nullptr; };
     bool lAny = false;
     bool lAlike = true;
-    // Neighbouring faces mostly share their material: each run is looked at once.
-    const MaterialEntry* lPrevious = pFaceEntries[0];
-    lAny = TextureOf(lPrevious) != nullptr;
-    for (const MaterialEntry* lEntry : pFaceEntries) {
-      if (lEntry == lPrevious) continue;
-      lPrevious = lEntry;
+    for (const MaterialEntry* lEntry : lRuns) {
       lAny = lAny || TextureOf(lEntry);
-      lAlike = lAlike && TextureOf(lEntry) == TextureOf(pFaceEntries[0]);
+      lAlike = lAlike && TextureOf(lEntry) == TextureOf(lRuns[0]);
     }
     // A mesh layer the reader filled before keeps its textures.
     if (!lAny || lLayer->GetTextures(lChannel)) continue;

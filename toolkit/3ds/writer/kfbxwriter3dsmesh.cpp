@@ -429,19 +429,29 @@ FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTri
   if (pTriangles.mMaterials) {
     // The object's combinations in order (material, then first texture,
     // then second), each with its faces in triangle order.
+    // Neighbouring faces mostly share their combination: only the first of
+    // each run of one combination is sorted in and looked up.
     std::vector<uint64_t>& lCombinations = pTriangles.mPartCombinations;
-    lCombinations.assign(pTriangles.mCombinations.begin() + static_cast<std::ptrdiff_t>(pFirst),
-                         pTriangles.mCombinations.begin() + static_cast<std::ptrdiff_t>(pEnd));
+    const uint64_t* lFaceCombinations = pTriangles.mCombinations.data();
+    lCombinations.clear();
+    for (size_t t = pFirst; t < pEnd; ++t) {
+      if (t == pFirst || lFaceCombinations[t] != lFaceCombinations[t - 1]) {
+        lCombinations.push_back(lFaceCombinations[t]);
+      }
+    }
     std::sort(lCombinations.begin(), lCombinations.end());
     lCombinations.erase(std::unique(lCombinations.begin(), lCombinations.end()), lCombinations.end());
     std::vector<uint16_t>& lCounts = pTriangles.mGroupCounts;
     lCounts.assign(lCombinations.size(), 0);
     std::vector<uint16_t>& lGroupOf = pTriangles.mGroupOf;
     lGroupOf.resize(lFaceCount);
+    size_t lGroup = 0;
     for (size_t t = pFirst; t < pEnd; ++t) {
-      const size_t lGroup = static_cast<size_t>(
-          std::lower_bound(lCombinations.begin(), lCombinations.end(), pTriangles.mCombinations[t]) -
-          lCombinations.begin());
+      if (t == pFirst || lFaceCombinations[t] != lFaceCombinations[t - 1]) {
+        lGroup = static_cast<size_t>(
+            std::lower_bound(lCombinations.begin(), lCombinations.end(), lFaceCombinations[t]) -
+            lCombinations.begin());
+      }
       lGroupOf[t - pFirst] = static_cast<uint16_t>(lGroup);
       ++lCounts[lGroup];
     }
