@@ -302,6 +302,11 @@ class KFbxFieldSection {
   // more or fewer values than pCount.
   bool SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pStart, uint32_t pEnd,
                        uint32_t pCount);
+  // The value walk of SetBinaryValues one value at a time, each checked
+  // before the next: what is wrong and where, for a list the quick walk
+  // refused (true, and the count set, when it finds the list sound).
+  bool CheckValueWalk(KFbxFieldInstance& pInstance, uint32_t pStart, uint32_t pEnd,
+                      uint32_t pCount);
   // Records the failure (see GetFailure) of the record at pRecord; false.
   bool Fail(uint32_t pRecord, uint32_t pOffset, const char* pReason, int64_t pNumber = -1);
   void AddAsciiValue(uint32_t pOffset, uint32_t pLength);
