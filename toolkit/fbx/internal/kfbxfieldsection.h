@@ -336,6 +336,16 @@ class KFbxFieldSection {
   Failure mFailure;
 };
 
+// Inline: each parser adds an instance a record.
+inline KFbxFieldInstance& KFbxFieldSection::AddFieldInstance(uint32_t pNameOffset,
+                                                             uint32_t pNameLength) {
+  // No values, no block, the cursors at the start.
+  mInstances.push_back(KFbxFieldInstance{pNameOffset, pNameLength,
+                                         static_cast<uint32_t>(mValues.size()), 0, 0, 0, 0, 0, 0,
+                                         false, 0});
+  return mInstances.back();
+}
+
 // Reads an unsigned 32-bit number at pData, byte-reversed when pSwap is set.
 inline uint32_t KFbxReadU32(const unsigned char* pData, bool pSwap) {
   if (pSwap) {
