@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fbx/fields/kfbxconstants.h"
@@ -16,6 +17,15 @@ namespace zevude_2006_11_1 {
 namespace {
 
 using testing_fbx::PutU32;
+
+// The header of the record at the start of pBytes, whose value list runs
+// from pValues to the end, holding pCount values; then the null record.
+void CloseRecord(std::vector<unsigned char>& pBytes, size_t pValues, uint32_t pCount) {
+  PutU32(pBytes, 0, static_cast<uint32_t>(pBytes.size()));
+  PutU32(pBytes, 4, pCount);
+  PutU32(pBytes, 8, static_cast<uint32_t>(pBytes.size() - pValues));
+  pBytes.resize(pBytes.size() + kFbxRecordHeaderSize, 0);
+}
 
 // A level holding one record "V" of pCount values of pLetter (pSize payload
 // bytes each, value i holding i + 1), then the null record. The offset of
@@ -38,10 +48,7 @@ std::vector<unsigned char> OneRecord(char pLetter, uint32_t pSize, uint32_t pCou
     if (pLetter == 'C') lPayload[0] = static_cast<unsigned char>(i + 1);
     lBytes.insert(lBytes.end(), lPayload, lPayload + pSize);
   }
-  PutU32(lBytes, 0, static_cast<uint32_t>(lBytes.size()));
-  PutU32(lBytes, 4, pCount);
-  PutU32(lBytes, 8, static_cast<uint32_t>(lBytes.size() - pValues));
-  lBytes.resize(lBytes.size() + kFbxRecordHeaderSize, 0);
+  CloseRecord(lBytes, pValues, pCount);
   return lBytes;
 }
 
@@ -104,6 +111,89 @@ TEST(BinaryValueLists, OneLetterOutOfPlaceIsFoundAnywhere) {
       }
     }
   }
+}
+
+// A level holding one record "M" of mixed values (a text, a double, an int,
+// raw bytes, a char, a long, a float), its value count pCount, then the null
+// record. The offset of each value through pPlaces.
+std::vector<unsigned char> MixedRecord(uint32_t pCount, std::vector<size_t>& pPlaces) {
+  std::vector<unsigned char> lBytes(kFbxRecordHeaderSize + 1);
+  lBytes[12] = 1;
+  lBytes[13] = 'M';
+  const size_t lValues = lBytes.size();
+  const auto lValue = [&](char pLetter, std::vector<unsigned char> pPayload, bool pSized) {
+    pPlaces.push_back(lBytes.size());
+    lBytes.push_back(static_cast<unsigned char>(pLetter));
+    if (pSized) {
+      lBytes.resize(lBytes.size() + 4);
+      PutU32(lBytes, lBytes.size() - 4, static_cast<uint32_t>(pPayload.size()));
+    }
+    lBytes.insert(lBytes.end(), pPayload.begin(), pPayload.end());
+  };
+  lValue('S', {'a', 'b'}, true);
+  lValue('D', std::vector<unsigned char>(8, 0), false);
+  lValue('I', {7, 0, 0, 0}, false);
+  lValue('R', {1, 2, 3}, true);
+  lValue('C', {'x'}, false);
+  lValue('L', std::vector<unsigned char>(8, 0), false);
+  lValue('F', std::vector<unsigned char>(4, 0), false);
+  CloseRecord(lBytes, lValues, pCount);
+  return lBytes;
+}
+
+TEST(BinaryValueLists, MixedListsFaultsNamedWhereTheyAre) {
+  std::vector<size_t> lPlaces;
+  const std::vector<unsigned char> lSound = MixedRecord(7, lPlaces);
+  const size_t lListEnd = lPlaces.back() + 5;
+  struct Case {
+    const char* mName;
+    uint32_t mCount;
+    size_t mAt;           // a byte changed (0: none)
+    unsigned char mByte;
+    const char* mReason;  // "" when sound
+    size_t mOffset;
+  };
+  const Case kCases[] = {
+      {"sound", 7, 0, 0, "", 0},
+      {"one value too many", 6, 0, 0, "more values than the record counts", lPlaces[6]},
+      {"one value too few", 8, 0, 0, "fewer values than the record counts", lListEnd},
+      {"text longer than the list", 7, lPlaces[0] + 2, 0x40,
+       "a value passing the end of the value list", lPlaces[0]},
+      {"raw bytes longer than the list", 7, lPlaces[3] + 1, 0x30,
+       "a value passing the end of the value list", lPlaces[3]},
+      {"unknown letter inside", 7, lPlaces[4], 'Q', "a value of unknown type", lPlaces[4]},
+      {"unknown letter last", 7, lPlaces[6], 'Z', "a value of unknown type", lPlaces[6]},
+      // A fixed-size letter for a bigger one: the last value passes the end.
+      {"float read as a double", 7, lPlaces[6], 'D', "a value passing the end of the value list",
+       lPlaces[6]},
+      // A smaller one: values left over that fill no whole value.
+      {"double read as a char", 7, lPlaces[1], 'C', "a value of unknown type", lPlaces[1] + 2},
+  };
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mName);
+    std::vector<size_t> lUnused;
+    std::vector<unsigned char> lBytes = MixedRecord(lCase.mCount, lUnused);
+    if (lCase.mAt != 0) lBytes[lCase.mAt] = lCase.mByte;
+    KFbxFieldSection lLevel;
+    lLevel.Setup(lBytes.data(), static_cast<uint32_t>(lBytes.size()), true, false, nullptr);
+    const bool lParsed = lLevel.ParseBinary(0, static_cast<uint32_t>(lBytes.size()));
+    if (*lCase.mReason == 0) {
+      ASSERT_TRUE(lParsed);
+      KFbxFieldInstance& lInstance = lLevel.GetInstance(lLevel.GetField(0), 0);
+      EXPECT_EQ(lInstance.mValueCount, 7u);
+      EXPECT_EQ(lInstance.mUniform, 0);
+      size_t lLength = 0;
+      const char* lText = lInstance.GetText(lLevel, lLength);
+      EXPECT_EQ(std::string(lText, lLength), "ab");
+      EXPECT_EQ(lInstance.GetDouble(lLevel), 0.0);
+      EXPECT_EQ(lInstance.GetInt(lLevel), 7);
+      continue;
+    }
+    EXPECT_FALSE(lParsed);
+    EXPECT_STREQ(lLevel.GetFailure().mReason, lCase.mReason);
+    EXPECT_EQ(lLevel.GetFailure().mOffset, lCase.mOffset);
+  }
+  EXPECT_EQ(lSound.size(), lListEnd + kFbxRecordHeaderSize);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "fbx/fields/kfbxconstants.h"
 #include "fbx/fields/kfbxmemoryfieldwriter.h"
@@ -96,6 +99,86 @@ TEST_P(FbxFieldOperations, InstancesByIndex) {
   EXPECT_STREQ(f.FieldReadString(), "Alpha");
   EXPECT_FALSE(f.FieldReadBeginIndex(3, 0));
   EXPECT_FALSE(f.FieldReadBeginIndex(0, 1));
+}
+
+TEST_P(FbxFieldOperations, SelectionKeptWhenNamesAreListed) {
+  MemoryReader lReader(ModelFile());
+  KFbxFieldFile& f = lReader.File();
+  // Selected before the names are listed in order; ended after.
+  ASSERT_TRUE(f.FieldReadBegin("take"));
+  EXPECT_STREQ(f.FieldGetName(0), "Alpha");
+  EXPECT_EQ(f.FieldReadInt(), 1);
+  f.FieldReadEnd();
+  EXPECT_FALSE(f.FieldReadBegin("Take"));
+  ASSERT_TRUE(f.FieldReadBegin("Alpha"));
+  EXPECT_EQ(f.FieldReadInt(), 3);
+  f.FieldReadEnd();
+  // An instance by name, then by the listed index.
+  ASSERT_TRUE(f.FieldReadBeginInstance("MoDeL", 2));
+  EXPECT_EQ(f.FieldReadInt(), 4);
+  f.FieldReadEnd();
+  EXPECT_EQ(f.FieldFindIndex("model"), 1);
+  ASSERT_TRUE(f.FieldReadBeginIndex(f.FieldFindIndex("TAKE"), 0));
+  EXPECT_EQ(f.FieldReadInt(), 1);
+}
+
+TEST_P(FbxFieldOperations, ManyNamesFoundAndListed) {
+  // Names sharing long beginnings, of every length around a step of eight,
+  // each written twice in two letter cases, in an order unlike the sorted
+  // one.
+  MemoryWriter lWriter(Binary());
+  std::vector<std::string> lNames;
+  for (int i = 0; i < 40; ++i) {
+    std::string lName = "LayerElement";
+    lName.append(static_cast<size_t>(i % 13), 'x');
+    lName += static_cast<char>('a' + (i * 7) % 26);
+    lName += std::to_string(i);
+    lNames.push_back(lName);
+  }
+  for (int lRound = 0; lRound < 2; ++lRound) {
+    for (int i = 39; i >= 0; --i) {
+      std::string lName = lNames[static_cast<size_t>(i)];
+      if (lRound == 1) {
+        for (char& c : lName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      }
+      lWriter->FieldWriteBegin(lName.c_str());
+      lWriter->FieldWriteInt(i + 100 * lRound);
+      lWriter->FieldWriteEnd();
+    }
+  }
+  MemoryReader lReader(lWriter.Finish());
+  ASSERT_TRUE(lReader.Opened());
+  KFbxFieldFile& f = lReader.File();
+  for (int i = 0; i < 40; ++i) {
+    const std::string& lName = lNames[static_cast<size_t>(i)];
+    SCOPED_TRACE(lName);
+    EXPECT_EQ(f.FieldGetInstanceCount(lName.c_str()), 2);
+    ASSERT_TRUE(f.FieldReadBegin(lName.c_str()));
+    EXPECT_EQ(f.FieldReadInt(), i);
+    f.FieldReadEnd();
+    ASSERT_TRUE(f.FieldReadBegin(lName.c_str()));
+    EXPECT_EQ(f.FieldReadInt(), i + 100);
+    f.FieldReadEnd();
+    // A name one letter longer or shorter is another name.
+    EXPECT_EQ(f.FieldGetInstanceCount((lName + "a").c_str()), 0);
+    const std::string lShorter = lName.substr(0, lName.size() - 1);
+    const bool lWritten = std::find(lNames.begin(), lNames.end(), lShorter) != lNames.end();
+    EXPECT_EQ(f.FieldGetInstanceCount(lShorter.c_str()), lWritten ? 2 : 0);
+  }
+  std::vector<std::string> lSorted = lNames;
+  std::sort(lSorted.begin(), lSorted.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+          return std::tolower(static_cast<unsigned char>(x)) <
+                 std::tolower(static_cast<unsigned char>(y));
+        });
+  });
+  ASSERT_EQ(f.FieldGetCount(), 40);
+  for (int i = 0; i < 40; ++i) {
+    // The name as first written.
+    EXPECT_STREQ(f.FieldGetName(i), lSorted[static_cast<size_t>(i)].c_str()) << i;
+    EXPECT_EQ(f.FieldFindIndex(lSorted[static_cast<size_t>(i)].c_str()), i);
+  }
 }
 
 TEST_P(FbxFieldOperations, BlocksAreEnteredAndLeft) {

@@ -302,6 +302,11 @@ class KFbxFieldSection {
   // more or fewer values than pCount.
   bool SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pStart, uint32_t pEnd,
                        uint32_t pCount);
+  // The value walk of SetBinaryValues one value at a time, each checked
+  // before the next: what is wrong and where, for a list the quick walk
+  // refused (true, and the count set, when it finds the list sound).
+  bool CheckValueWalk(KFbxFieldInstance& pInstance, uint32_t pStart, uint32_t pEnd,
+                      uint32_t pCount);
   // Records the failure (see GetFailure) of the record at pRecord; false.
   bool Fail(uint32_t pRecord, uint32_t pOffset, const char* pReason, int64_t pNumber = -1);
   void AddAsciiValue(uint32_t pOffset, uint32_t pLength);
@@ -330,6 +335,16 @@ class KFbxFieldSection {
   uint32_t mNoColonUntil = 0;
   Failure mFailure;
 };
+
+// Inline: each parser adds an instance a record.
+inline KFbxFieldInstance& KFbxFieldSection::AddFieldInstance(uint32_t pNameOffset,
+                                                             uint32_t pNameLength) {
+  // No values, no block, the cursors at the start.
+  mInstances.push_back(KFbxFieldInstance{pNameOffset, pNameLength,
+                                         static_cast<uint32_t>(mValues.size()), 0, 0, 0, 0, 0, 0,
+                                         false, 0});
+  return mInstances.back();
+}
 
 // Reads an unsigned 32-bit number at pData, byte-reversed when pSwap is set.
 inline uint32_t KFbxReadU32(const unsigned char* pData, bool pSwap) {

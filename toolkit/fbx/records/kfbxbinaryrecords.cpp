@@ -68,6 +68,35 @@ bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pS
       }
     }
   }
+  // The walk: a fixed-size value is one step with no test but the loop's;
+  // a value passing the list's end, an unknown letter and a count that
+  // disagrees are told apart after it (by CheckValueWalk, which says where).
+  size_t lAt = pStart;
+  const size_t lEnd = pEnd;
+  uint32_t lCount = 0;
+  while (lAt < lEnd) {
+    const int lFixed = KFbxValueSize(d[lAt]);
+    if (lFixed > 0) {
+      lAt += static_cast<size_t>(lFixed) + 1;
+    } else if (lFixed == 0 && lEnd - lAt >= 5) {
+      const uint32_t lLength = KFbxReadU32(d + lAt + 1, mSwap);
+      if (lLength > lEnd - lAt - 5) break;
+      lAt += 5 + size_t{lLength};
+    } else {
+      break;
+    }
+    ++lCount;
+  }
+  if (lAt == lEnd && lCount == pCount) {
+    pInstance.mValueCount = lCount;
+    return true;
+  }
+  return CheckValueWalk(pInstance, pStart, pEnd, pCount);
+}
+
+bool KFbxFieldSection::CheckValueWalk(KFbxFieldInstance& pInstance, uint32_t pStart,
+                                      uint32_t pEnd, uint32_t pCount) {
+  const unsigned char* const d = mData;
   const uint32_t lRecord = pInstance.mNameOffset - static_cast<uint32_t>(kFbxRecordHeaderSize);
   uint32_t lPosition = pStart;
   uint32_t lCount = 0;

@@ -60,6 +60,25 @@ bool SameNoCase(const unsigned char* pA, const unsigned char* pB, size_t pLength
   }
 }
 
+// Whether the pLength bytes at pA and pB of pData (pSize bytes) are alike:
+// one load each for a name of up to eight bytes ("Property") with eight
+// bytes readable at both.
+bool SameBytes(const unsigned char* pData, uint32_t pSize, uint32_t pA, uint32_t pB,
+               uint32_t pLength) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (pLength <= 8 && pSize - pA >= 8 && pSize - pB >= 8) {
+    uint64_t lA;
+    uint64_t lB;
+    std::memcpy(&lA, pData + pA, sizeof lA);
+    std::memcpy(&lB, pData + pB, sizeof lB);
+    // The bytes past the name left out.
+    const uint64_t lName = pLength == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * pLength)) - 1;
+    return ((lA ^ lB) & lName) == 0;
+  }
+#endif
+  return std::memcmp(pData + pA, pData + pB, pLength) == 0;
+}
+
 // Byte-wise comparison without regard to ASCII letter case, then by length;
 // eight bytes a step ("LayerElement..." names share long beginnings).
 // pReadableA and pReadableB bytes (at least the lengths) may be read from
@@ -103,7 +122,8 @@ void KFbxFieldSection::Index() {
   const unsigned char* const lFirstName = mData + lFirst.mNameOffset;
   uint32_t lSame = 1;
   while (lSame < lCount && mInstances[lSame].mNameLength == lFirst.mNameLength &&
-         std::memcmp(mData + mInstances[lSame].mNameOffset, lFirstName, lFirst.mNameLength) == 0) {
+         SameBytes(mData, mSize, mInstances[lSame].mNameOffset, lFirst.mNameOffset,
+                   lFirst.mNameLength)) {
     ++lSame;
   }
   if (lSame == lCount) {

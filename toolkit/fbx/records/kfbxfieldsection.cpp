@@ -89,22 +89,4 @@ bool KFbxFieldSection::Parse(uint32_t pStart, uint32_t pEnd, bool pBlock) {
   return mBinary ? ParseBinary(pStart, pEnd, pBlock) : ParseAscii(pStart, pEnd);
 }
 
-KFbxFieldInstance& KFbxFieldSection::AddFieldInstance(uint32_t pNameOffset,
-                                                      uint32_t pNameLength) {
-  KFbxFieldInstance lInstance;
-  lInstance.mNameOffset = pNameOffset;
-  lInstance.mNameLength = pNameLength;
-  lInstance.mFirstValue = static_cast<uint32_t>(mValues.size());
-  lInstance.mValueCount = 0;
-  lInstance.mBlockStart = 0;
-  lInstance.mBlockEnd = 0;
-  lInstance.mValueCursor = 0;
-  lInstance.mRunEnd = 0;
-  lInstance.mRunCursor = 0;
-  lInstance.mRun = false;
-  lInstance.mUniform = 0;
-  mInstances.push_back(lInstance);
-  return mInstances.back();
-}
-
 }  // namespace zevude_2006_11_1
