@@ -135,6 +135,8 @@
 #include "scene/nodes/kfbxlimits.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/nodes/kfbxnodedeferredtake.h"
+#include "scene/nodes/kfbxnodedeferredtakestore.h"
 #include "scene/nodes/kfbxnodeinternal.h"
 #include "scene/nodes/kfbxnodelimits.h"
 #include "scene/nodes/kfbxnodetransformdata.h"

@@ -22,6 +22,8 @@
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodedeferredtake.h"
+#include "scene/nodes/kfbxnodedeferredtakestore.h"
 #include "scene/nodes/kfbxnodeinternal.h"
 
 namespace zevude_2006_11_1 {
@@ -393,7 +395,7 @@ TEST(DeferredDefaultTake, PendingTransformValuesAreTheMadeCurvesDefaults) {
   KFbxTakeNode* lTake = lNode->GetDefaultTakeNode();
   ASSERT_TRUE(lTake->IsTreePending());
   double lPending[9];
-  ASSERT_TRUE(lNode->GetPendingTransformValues(lTake, lPending));
+  ASSERT_TRUE(GetPendingTransformValues(*lNode, lTake, lPending));
   EXPECT_TRUE(lTake->IsTreePending());
   KFCurve* const lCurves[9] = {
       lTake->GetTransformTranslationX(), lTake->GetTransformTranslationY(), lTake->GetTransformTranslationZ(),
@@ -405,8 +407,8 @@ TEST(DeferredDefaultTake, PendingTransformValuesAreTheMadeCurvesDefaults) {
     EXPECT_EQ(Hex(lPending[i]), Hex(static_cast<double>(lCurves[i]->GetValue()))) << i;
   }
   double lUntouched[9] = {42, 42, 42, 42, 42, 42, 42, 42, 42};
-  EXPECT_FALSE(lNode->GetPendingTransformValues(lTake, lUntouched));
-  EXPECT_FALSE(lNode->GetPendingTransformValues(nullptr, lUntouched));
+  EXPECT_FALSE(GetPendingTransformValues(*lNode, lTake, lUntouched));
+  EXPECT_FALSE(GetPendingTransformValues(*lNode, nullptr, lUntouched));
   for (double lValue : lUntouched) EXPECT_EQ(lValue, 42.0);
   lManager->Destroy();
 }
@@ -486,7 +488,7 @@ TEST(DeferredDefaultTake, PendingChannelsStoreAsTheMadeTree) {
     KFbxTakeNode* lTake = lNode->GetDefaultTakeNode();
     ASSERT_TRUE(lTake->IsTreePending());
     CallLog lPending;
-    EXPECT_TRUE(lNode->StorePendingDefaultTakeChannels(lPending));
+    EXPECT_TRUE(StorePendingDefaultTakeChannels(*lNode, lPending));
     EXPECT_TRUE(lTake->IsTreePending());
     CallLog lMade;
     KFCurveNode* lRoot = lTake->GetKFCurveNode();
@@ -496,7 +498,7 @@ TEST(DeferredDefaultTake, PendingChannelsStoreAsTheMadeTree) {
     }
     EXPECT_EQ(lPending.mText, lMade.mText);
     CallLog lNone;
-    EXPECT_FALSE(lNode->StorePendingDefaultTakeChannels(lNone));
+    EXPECT_FALSE(StorePendingDefaultTakeChannels(*lNode, lNone));
     EXPECT_EQ(lNone.mText, "");
     lManager->Destroy();
   }

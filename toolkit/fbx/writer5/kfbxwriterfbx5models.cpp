@@ -23,6 +23,7 @@
 #include "scene/attributes/kfbxmarker.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/nodes/kfbxnodedeferredtakestore.h"
 #include "scene/nodes/kfbxnodelimits.h"
 
 namespace zevude_2006_11_1 {
@@ -291,7 +292,7 @@ bool KFbxWriterFbx::WriteDefaultTakeChannels(KFbxNode& pNode) {
   // their kept values: written from those, without making it, unless its
   // rotation is to be folded.
   if (lTake && lTake->IsTreePending() && !NeedsRotationFold(pNode) &&
-      pNode.StorePendingDefaultTakeChannels(*mCurrent)) {
+      StorePendingDefaultTakeChannels(pNode, *mCurrent)) {
     return true;
   }
   KFCurveNode* lRoot = lTake ? lTake->GetKFCurveNode() : nullptr;

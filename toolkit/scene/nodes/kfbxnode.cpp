@@ -8,6 +8,7 @@
 #include "core/base/ktransformcache.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
+#include "scene/internal/kfbxnodeevaluation.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 #include "scene/nodes/kfbxnodeinternal.h"
 #include "scene/nodes/kfbxnodelimits.h"
@@ -53,7 +54,7 @@ KFbxNode::KFbxNode(KZevUdeManager* pManager, const char* pName)
       mShadingMode(eLIGHT_SHADING),
       mMultiLayer(false),
       mMultiTake(1),
-      mDeferredValues(),
+      mDeferredTake(),
       mTransformDataShared(false),
       mLimitSet(nullptr),
       mRootMark(false),
@@ -152,7 +153,7 @@ KFbxNode& KFbxNode::operator=(const KFbxNode& pOther) {
   // and the animated properties take the source's values.
   KFbxTakeNode* lDefault = GetDefaultTakeNode();
   if (lDefault && lDefault->IsTreePending()) {
-    for (int i = 0; i < kDeferredValueCount; ++i) mDeferredValues[i] = pOther.mDeferredValues[i];
+    mDeferredTake = pOther.mDeferredTake;
   } else if (lDefault) {
     BindTransformChannels(lDefault);
   }

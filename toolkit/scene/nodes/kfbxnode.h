@@ -1,7 +1,6 @@
 #ifndef ZEVUDE_SCENE_KFBXNODE_H
 #define ZEVUDE_SCENE_KFBXNODE_H
 
-#include <cstdint>
 #include <memory>
 
 #include "animation/curvenodes/kfbxtakenodecontainer.h"
@@ -14,14 +13,13 @@
 #include "core/base/kstringlist.h"
 #include "core/base/ktime.h"
 #include "core/model/kfbxproperty.h"
+#include "scene/nodes/kfbxnodedeferredtake.h"
 #include "scene/nodes/kfbxnodetransformdata.h"
 #include "scene/nodes/kfbxnodelimits.h"
 #include "scene/nodes/kfbxnodetransformmath.h"
 
 namespace zevude_2006_11_1 {
 
-class KFbx;
-class KFCurveNode;
 class KFbxCamera;
 class KFbxCameraSwitcher;
 class KFbxGeometry;
@@ -30,6 +28,8 @@ class KFbxMarker;
 class KFbxMesh;
 class KFbxNode;
 class KFbxNodeAttribute;
+class KFbxNodeEvaluation;
+struct KFbxNodeEvaluationState;
 class KFbxNodeLimitSet;
 class KFbxNode_internal;
 class KFbxNull;
@@ -37,7 +37,6 @@ class KFbxNurb;
 class KFbxNurbsCurve;
 class KFbxNurbsSurface;
 class KFbxPatch;
-class KProperty;
 class KFbxSkeleton;
 
 // A back-reference from a character or a control set to a node that it uses
@@ -169,12 +168,6 @@ class KFbxNode : public KFbxTakeNodeContainer {
   // "Default" (any letter case) the curves are bound to the properties.
   // (The default take of a new node makes these on first use.)
   void AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) override;
-  // While the default take waits for its tree: writes to pFbx the
-  // "Channel" fields KFCurveNode::FbxStore would write for that tree's
-  // channels ("Transform" and "Visibility"; short names, no user names,
-  // colours), from the kept values, without making the tree; true. False,
-  // nothing written, when the default take's tree stands or there is none.
-  bool StorePendingDefaultTakeChannels(KFbx& pFbx) const;
   // The container's selection (by name, by index).
   bool SetCurrentTakeNode(const char* pName) override;
   bool SetCurrentTakeNode(int pIndex) override;
@@ -185,6 +178,9 @@ class KFbxNode : public KFbxTakeNodeContainer {
 
   // The implementation object (null only while the node is being made).
   KFbxNode_internal* GetNodeInternal() const { return mNodeInternal; }
+  // The values the default take keeps while it waits for its tree (see
+  // KFbxNodeDeferredTake; meaningless once the tree stands).
+  const KFbxNodeDeferredTake& GetDeferredTake() const { return mDeferredTake; }
 
   // Hierarchy ---------------------------------------------------------------------
 
@@ -439,10 +435,6 @@ class KFbxNode : public KFbxTakeNodeContainer {
   // and the node keeps nothing (writers read a scene this way, since a
   // write must not change it). Nothing when pOut is null.
   void GetLocalTRSValues(KTime pTime, double pOut[9], bool pApplyLimits = true);
-  // When pTake (a take of this node) waits for its tree: the values its "T",
-  // "R" and "S" curves will hold once it is made (x y z of each, in that
-  // order) into pOut, without making it; false, pOut untouched, otherwise.
-  bool GetPendingTransformValues(const KFbxTakeNode* pTake, double pOut[9]) const;
   // The global matrix in the default take, computed with pivot set pPivotSet
   // (0 or 1; another value counts as 0) for this node and its ancestors;
   // limits applied. The storage is
@@ -501,27 +493,9 @@ class KFbxNode : public KFbxTakeNodeContainer {
 
  private:
   friend class KFbxNode_internal;
+  friend class KFbxNodeEvaluation;
   friend class KFbxNodeLimitSet;
 
-  // One set of evaluated local values and global placements (per pivot set).
-  struct EvaluationRecord {
-    double mTranslation[3];
-    double mRotation[3];
-    double mScaling[3];
-    KFbxNodeGlobalTransform mGlobal[2];
-  };
-  // What evaluating a node keeps, made on its first evaluation: the records
-  // the evaluation functions fill and return, and per pivot set the untimed
-  // global placement last computed, the generation of the manager's clock
-  // it was computed at (0: none) and the limited local scaling its children
-  // inherit with it.
-  struct EvaluationState {
-    EvaluationRecord mDefault;
-    EvaluationRecord mTimed;
-    KFbxNodeGlobalTransform mKept[2];
-    double mKeptScaling[2][3];
-    uint64_t mKeptGeneration[2];
-  };
   // The matrix a reader handed over, with its decomposition.
   struct CachedLocalMatrix {
     KgeMatrix mMatrix;
@@ -535,28 +509,8 @@ class KFbxNode : public KFbxTakeNodeContainer {
   // Set 0 or set 1 (the defaults while set 1 was never written); null for
   // another index.
   const KFbxNodePivotSet* GetPivotSet(int pPivotSet) const;
-  // The evaluation state, made on first use (a shared scratch state when
-  // memory runs out).
-  EvaluationState& Evaluation();
   // The reader's matrix, or the construction values when none was given.
   const CachedLocalMatrix& CachedLocal() const;
-  // Whether the untimed placement of pivot set pSet kept at generation
-  // pGeneration of pClock (the manager's clock) can be given again: never
-  // for a node of another manager, whose changes move another clock.
-  bool HasKeptGlobal(int pSet, const KTransformCacheClock* pClock, uint64_t pGeneration) const {
-    return mEvaluation && mEvaluation->mKeptGeneration[pSet] == pGeneration &&
-           GetTransformCacheClock() == pClock;
-  }
-  // This node's local values and global placement with pivot set pSet in the
-  // default take (pTime null) or at *pTime, under a parent placed at
-  // pParentGlobal with local scaling pParentScaling (both null for a root),
-  // into its record; the record.
-  EvaluationRecord& ComputeLink(const KTime* pTime, int pSet,
-                                const KFbxNodeGlobalTransform* pParentGlobal,
-                                const double* pParentScaling);
-  // The chain-building fallback for chains deeper than the fixed room:
-  // every node of the chain visited once, nothing kept.
-  const KFbxNodeGlobalTransform& ComputeGlobalDeep(const KTime* pTime, int pSet);
   // Whether pNode is this node or an ancestor (through any parent).
   bool IsSelfOrAncestor(const KFbxNode* pNode) const;
   // The index of pAttribute among the attributes, -1 when absent (no error).
@@ -566,49 +520,15 @@ class KFbxNode : public KFbxTakeNodeContainer {
   // Binds the transform and visibility curves of pTakeNode to the properties.
   void BindTransformChannels(KFbxTakeNode* pTakeNode);
   // Adds "Transform" ("T", "R", "S") and "Visibility" to pTakeNode's root
-  // (which stands), with pValues (mDeferredValues' layout) or, when null,
-  // the properties' values; bound with pBind.
+  // (which stands), with pValues (KFbxNodeDeferredTake's layout) or, when
+  // null, the properties' values; bound with pBind.
   void AddTransformChannels(KFbxTakeNode* pTakeNode, bool pBind, const float* pValues);
   // Whether pStaticIndex (an index of the implementation object's layout) is
   // "Visibility" or a local transform property.
   static bool IsTransformChannelIndex(int pStaticIndex);
   // The curve defaults of the transform channels and "Visibility" as the
-  // properties hold them now, in mDeferredValues' layout.
+  // properties hold them now, in KFbxNodeDeferredTake's layout.
   void ReadTransformValues(double pOut[]) const;
-  // The three values of a vector property into pOut; pFallback when it is
-  // missing.
-  static void ReadThree(KProperty* pProperty, double pFallback, double pOut[3]);
-  // Reads the three curve defaults (pTime null) or values at *pTime of the
-  // transform channel pChannel ("T", "R" or "S") of pTake into pOut; the
-  // value of pBody's static vector property pStaticIndex (else pFallback)
-  // when the channel is absent, read without making its property; the kept
-  // values when pTake waits for its tree.
-  void ReadChannel(KFbxTakeNode* pTake, const char* pChannel, const KTime* pTime,
-                   KFbxNode_internal* pBody, int pStaticIndex, double pFallback,
-                   double pOut[3]) const;
-  // The curve node of transform channel pChannel ("T", "R" or "S") of pTake;
-  // null when pTake is null, waits for its tree or has no such channel.
-  static KFCurveNode* FindTransformChannel(KFbxTakeNode* pTake, const char* pChannel);
-  // FindTransformChannel, null too for a channel whose values are the same
-  // at every time.
-  static KFCurveNode* FindMovingTransformChannel(KFbxTakeNode* pTake, const char* pChannel);
-  // Whether a timed evaluation of this node's local values in the current
-  // take depends on the time (a transform channel whose values move).
-  bool HasTimedTransform();
-  // The local values of the default take (pTime null) or of the current take
-  // at *pTime into pRecord, limited with pData when asked.
-  void ComputeLocal(const KTime* pTime, bool pApplyLimits, const KFbxNodeTransformData& pData,
-                    EvaluationRecord& pRecord);
-  // The transform data evaluation uses: pivot set 1 loaded when asked, the
-  // inherit type of "InheritType".
-  KFbxNodeTransformData EvaluationData(int pPivotSet) const;
-  // The global placement of this node (and, on the way, its ancestors) with
-  // pivot set pPivotSet, in the default take (pTime null) or at *pTime.
-  const KFbxNodeGlobalTransform& ComputeGlobal(const KTime* pTime, int pPivotSet);
-  // The storage of the default-take or timed values.
-  EvaluationRecord& Record(bool pTimed) {
-    return pTimed ? Evaluation().mTimed : Evaluation().mDefault;
-  }
   void ClearChildNames();
 
   KFbxNode_internal* mNodeInternal;
@@ -619,10 +539,10 @@ class KFbxNode : public KFbxTakeNodeContainer {
   bool mMultiLayer;
   int mMultiTake;
   // While the default take waits for its tree: the curve defaults it would
-  // hold, "T" x y z, "R" x y z, "S" x y z, "Visibility".
-  enum { kDeferredVisibility = 9, kDeferredValueCount = 10 };
-  float mDeferredValues[kDeferredValueCount];
-  std::unique_ptr<EvaluationState> mEvaluation;
+  // hold.
+  KFbxNodeDeferredTake mDeferredTake;
+  // What evaluating the node keeps, made on its first evaluation.
+  std::unique_ptr<KFbxNodeEvaluationState> mEvaluation;
   std::unique_ptr<CachedLocalMatrix> mCachedLocal;
   KFbxNodePivotSet mPivotSet0;
   // Null while set 1 was never written (it then holds the defaults).

@@ -8,7 +8,9 @@
 #include "animation/curvenodes/kfcurvenode.h"
 #include "core/base/kgematrixops.h"
 #include "core/base/ktransformcache.h"
+#include "scene/internal/kfbxnodeevaluation.h"
 #include "scene/nodes/kfbxnode.h"
+#include "scene/nodes/kfbxnodedeferredtake.h"
 #include "scene/nodes/kfbxnodeinternal.h"
 
 namespace zevude_2006_11_1 {
@@ -83,9 +85,9 @@ bool IsConstantChannel(const KFCurveNode& pNode, int pDepth) {
 // The depth of curve-node tree a constant channel is looked for in.
 constexpr int kConstantChannelDepth = 8;
 
-}  // namespace
-
-void KFbxNode::ReadThree(KProperty* pProperty, double pFallback, double pOut[3]) {
+// The three values of a vector property into pOut; pFallback when it is
+// missing.
+void ReadThree(KProperty* pProperty, double pFallback, double pOut[3]) {
   pOut[0] = pOut[1] = pOut[2] = pFallback;
   KgeTVector lValue;
   if (pProperty && pProperty->GetValueStorage() == eStorageVector && pProperty->GetValue(&lValue)) {
@@ -95,14 +97,44 @@ void KFbxNode::ReadThree(KProperty* pProperty, double pFallback, double pOut[3])
   }
 }
 
-void KFbxNode::ReadChannel(KFbxTakeNode* pTake, const char* pChannel, const KTime* pTime,
-                           KFbxNode_internal* pBody, int pStaticIndex, double pFallback,
-                           double pOut[3]) const {
+// The curve node of transform channel pChannel ("T", "R" or "S") of pTake;
+// null when pTake is null, waits for its tree or has no such channel.
+KFCurveNode* FindTransformChannel(KFbxTakeNode* pTake, const char* pChannel) {
+  if (!pTake || pTake->IsTreePending()) return nullptr;
+  KFCurveNode* lRoot = pTake->GetKFCurveNode();
+  KFCurveNode* lTransform = lRoot ? lRoot->Get(lRoot->FindChildIndexByName("Transform")) : nullptr;
+  return lTransform ? lTransform->Get(lTransform->FindChildIndexByName(pChannel)) : nullptr;
+}
+
+// FindTransformChannel, null too for a channel whose values are the same
+// at every time.
+KFCurveNode* FindMovingTransformChannel(KFbxTakeNode* pTake, const char* pChannel) {
+  KFCurveNode* lNode = FindTransformChannel(pTake, pChannel);
+  return lNode && !IsConstantChannel(*lNode, kConstantChannelDepth) ? lNode : nullptr;
+}
+
+// Whether a timed evaluation of pNode's local values in the current take
+// depends on the time (a transform channel whose values move).
+bool HasTimedTransform(KFbxNode& pNode) {
+  KFbxTakeNode* lTake = pNode.GetCurrentTakeNode();
+  return FindMovingTransformChannel(lTake, "T") || FindMovingTransformChannel(lTake, "R") ||
+         FindMovingTransformChannel(lTake, "S");
+}
+
+// Reads the three curve defaults (pTime null) or values at *pTime of the
+// transform channel pChannel ("T", "R" or "S") of pTake, a take of pNode,
+// into pOut; the value of pBody's static vector property pStaticIndex (else
+// pFallback) when the channel is absent, read without making its property;
+// the kept values when pTake waits for its tree.
+void ReadChannel(const KFbxNode& pNode, KFbxTakeNode* pTake, const char* pChannel,
+                 const KTime* pTime, KFbxNode_internal* pBody, int pStaticIndex, double pFallback,
+                 double pOut[3]) {
   if (pTake && pTake->IsTreePending()) {
     // The tree, once made, holds key-less curves with the kept defaults: a
     // curve's value at any time is its default.
     const int lChannel = pChannel[0] == 'T' ? 0 : pChannel[0] == 'R' ? 1 : 2;
-    for (int i = 0; i < 3; ++i) pOut[i] = mDeferredValues[3 * lChannel + i];
+    const KFbxNodeDeferredTake& lKept = pNode.GetDeferredTake();
+    for (int i = 0; i < 3; ++i) pOut[i] = lKept.GetValue(3 * lChannel + i);
     return;
   }
   KFCurveNode* lNode = FindTransformChannel(pTake, pChannel);
@@ -140,59 +172,40 @@ void KFbxNode::ReadChannel(KFbxTakeNode* pTake, const char* pChannel, const KTim
   }
 }
 
-KFCurveNode* KFbxNode::FindTransformChannel(KFbxTakeNode* pTake, const char* pChannel) {
-  if (!pTake || pTake->IsTreePending()) return nullptr;
-  KFCurveNode* lRoot = pTake->GetKFCurveNode();
-  KFCurveNode* lTransform = lRoot ? lRoot->Get(lRoot->FindChildIndexByName("Transform")) : nullptr;
-  return lTransform ? lTransform->Get(lTransform->FindChildIndexByName(pChannel)) : nullptr;
-}
+}  // namespace
 
-KFCurveNode* KFbxNode::FindMovingTransformChannel(KFbxTakeNode* pTake, const char* pChannel) {
-  KFCurveNode* lNode = FindTransformChannel(pTake, pChannel);
-  return lNode && !IsConstantChannel(*lNode, kConstantChannelDepth) ? lNode : nullptr;
-}
-
-bool KFbxNode::HasTimedTransform() {
-  KFbxTakeNode* lTake = GetCurrentTakeNode();
-  return FindMovingTransformChannel(lTake, "T") || FindMovingTransformChannel(lTake, "R") ||
-         FindMovingTransformChannel(lTake, "S");
-}
-
-bool KFbxNode::GetPendingTransformValues(const KFbxTakeNode* pTake, double pOut[9]) const {
-  if (!pTake || !pTake->IsTreePending()) return false;
-  for (int i = 0; i < 9; ++i) pOut[i] = mDeferredValues[i];
-  return true;
-}
-
-void KFbxNode::ComputeLocal(const KTime* pTime, bool pApplyLimits,
-                            const KFbxNodeTransformData& pData, EvaluationRecord& pRecord) {
-  KFbxTakeNode* lTake = pTime ? GetCurrentTakeNode() : GetDefaultTakeNode();
-  KFbxNode_internal* lBody = mNodeInternal;
-  ReadChannel(lTake, "T", pTime, lBody, KFbxNode_internal::kLclTranslation, 0.0,
+void KFbxNodeEvaluation::ComputeLocal(KFbxNode& pNode, const KTime* pTime, bool pApplyLimits,
+                                      const KFbxNodeTransformData& pData,
+                                      KFbxNodeEvaluationRecord& pRecord) {
+  KFbxTakeNode* lTake = pTime ? pNode.GetCurrentTakeNode() : pNode.GetDefaultTakeNode();
+  KFbxNode_internal* lBody = pNode.mNodeInternal;
+  ReadChannel(pNode, lTake, "T", pTime, lBody, KFbxNode_internal::kLclTranslation, 0.0,
               pRecord.mTranslation);
-  ReadChannel(lTake, "R", pTime, lBody, KFbxNode_internal::kLclRotation, 0.0, pRecord.mRotation);
-  ReadChannel(lTake, "S", pTime, lBody, KFbxNode_internal::kLclScaling, 1.0, pRecord.mScaling);
+  ReadChannel(pNode, lTake, "R", pTime, lBody, KFbxNode_internal::kLclRotation, 0.0,
+              pRecord.mRotation);
+  ReadChannel(pNode, lTake, "S", pTime, lBody, KFbxNode_internal::kLclScaling, 1.0,
+              pRecord.mScaling);
   if (pApplyLimits) {
     ApplyLocalLimits(pRecord.mTranslation, pRecord.mRotation, pRecord.mScaling, pData,
-                     mPivotSet0.mRotationSpaceForLimitOnly);
+                     pNode.mPivotSet0.mRotationSpaceForLimitOnly);
   }
 }
 
-KFbxNodeTransformData KFbxNode::EvaluationData(int pPivotSet) const {
-  KFbxNodeTransformData lData(mTransformData);
-  if (pPivotSet == 1) LoadPivotSet(lData, *GetPivotSet(1));
+KFbxNodeTransformData KFbxNodeEvaluation::EvaluationData(const KFbxNode& pNode, int pPivotSet) {
+  KFbxNodeTransformData lData(pNode.mTransformData);
+  if (pPivotSet == 1) LoadPivotSet(lData, *pNode.GetPivotSet(1));
   int lInheritType = lData.mMode;
-  GetTransformInheritType(lInheritType);
+  pNode.GetTransformInheritType(lInheritType);
   lData.mMode = lInheritType >= eINHERIT_RrSs && lInheritType <= eINHERIT_Rrs ? lInheritType : 0;
   return lData;
 }
 
-KFbxNode::EvaluationState& KFbxNode::Evaluation() {
-  if (!mEvaluation) mEvaluation.reset(new (std::nothrow) EvaluationState());
-  if (mEvaluation) return *mEvaluation;
+KFbxNodeEvaluationState& KFbxNodeEvaluation::State(KFbxNode& pNode) {
+  if (!pNode.mEvaluation) pNode.mEvaluation.reset(new (std::nothrow) KFbxNodeEvaluationState());
+  if (pNode.mEvaluation) return *pNode.mEvaluation;
   // Out of memory: results go through a scratch state of the thread and
   // nothing is kept.
-  thread_local EvaluationState tScratch;
+  thread_local KFbxNodeEvaluationState tScratch;
   return tScratch;
 }
 
@@ -201,35 +214,37 @@ const KFbxNode::CachedLocalMatrix& KFbxNode::CachedLocal() const {
   return mCachedLocal ? *mCachedLocal : sNone;
 }
 
-KFbxNode::EvaluationRecord& KFbxNode::ComputeLink(const KTime* pTime, int pSet,
-                                                  const KFbxNodeGlobalTransform* pParentGlobal,
-                                                  const double* pParentScaling) {
-  EvaluationRecord& lRecord = Record(pTime != nullptr);
-  const KFbxNodeTransformData lData = EvaluationData(pSet);
-  ComputeLocal(pTime, true, lData, lRecord);
+KFbxNodeEvaluationRecord& KFbxNodeEvaluation::ComputeLink(
+    KFbxNode& pNode, const KTime* pTime, int pSet, const KFbxNodeGlobalTransform* pParentGlobal,
+    const double* pParentScaling) {
+  KFbxNodeEvaluationRecord& lRecord = Record(pNode, pTime != nullptr);
+  const KFbxNodeTransformData lData = EvaluationData(pNode, pSet);
+  ComputeLocal(pNode, pTime, true, lData, lRecord);
   ComputeGlobalTransform(lRecord.mGlobal[pSet], lData, lRecord.mTranslation, lRecord.mRotation,
                          lRecord.mScaling, pParentGlobal, pParentScaling);
   return lRecord;
 }
 
-const KFbxNodeGlobalTransform& KFbxNode::ComputeGlobal(const KTime* pTime, int pPivotSet) {
+const KFbxNodeGlobalTransform& KFbxNodeEvaluation::ComputeGlobal(KFbxNode& pNode,
+                                                                 const KTime* pTime,
+                                                                 int pPivotSet) {
   const int lSet = pPivotSet == 1 ? 1 : 0;
   const bool lTimed = pTime != nullptr;
   // Untimed, a placement kept since the last change that could touch it is
   // given again, and serves as the parent of the nodes computed below it.
-  KTransformCacheClock* const lClock = lTimed ? nullptr : GetTransformCacheClock();
+  KTransformCacheClock* const lClock = lTimed ? nullptr : pNode.GetTransformCacheClock();
   const uint64_t lGeneration = lClock ? lClock->Generation() : 0;
   // This node and its ancestors up to the nearest one whose kept placement
   // holds (that one excluded), root last.
   KFbxNode* lChain[kChainRoom];
   int lCount = 0;
   KFbxNode* lAnchor = nullptr;
-  for (KFbxNode* lNode = this; lNode; lNode = lNode->GetParent()) {
-    if (lClock && lNode->HasKeptGlobal(lSet, lClock, lGeneration)) {
+  for (KFbxNode* lNode = &pNode; lNode; lNode = lNode->GetParent()) {
+    if (lClock && HasKeptGlobal(*lNode, lSet, lClock, lGeneration)) {
       lAnchor = lNode;
       break;
     }
-    if (lCount == kChainRoom) return ComputeGlobalDeep(pTime, lSet);
+    if (lCount == kChainRoom) return ComputeGlobalDeep(pNode, pTime, lSet);
     lChain[lCount++] = lNode;
   }
   const KFbxNodeGlobalTransform* lParentGlobal = nullptr;
@@ -241,7 +256,8 @@ const KFbxNodeGlobalTransform& KFbxNode::ComputeGlobal(const KTime* pTime, int p
   bool lKeep = lClock != nullptr;
   for (int i = lCount - 1; i >= 0; --i) {
     KFbxNode* lNode = lChain[i];
-    EvaluationRecord& lRecord = lNode->ComputeLink(pTime, lSet, lParentGlobal, lParentScaling);
+    KFbxNodeEvaluationRecord& lRecord =
+        ComputeLink(*lNode, pTime, lSet, lParentGlobal, lParentScaling);
     lParentGlobal = &lRecord.mGlobal[lSet];
     lParentScaling = lRecord.mScaling;
     if (lTimed || !lNode->mEvaluation) continue;
@@ -249,78 +265,83 @@ const KFbxNodeGlobalTransform& KFbxNode::ComputeGlobal(const KTime* pTime, int p
     // nothing, and neither does anything below it; nor does a node of
     // another manager (its changes move its own manager's clock).
     lKeep = lKeep && !lNode->mTransformDataShared && lNode->GetTransformCacheClock() == lClock;
-    EvaluationState& lState = *lNode->mEvaluation;
+    KFbxNodeEvaluationState& lState = *lNode->mEvaluation;
     lState.mKeptGeneration[lSet] = lKeep ? lGeneration : 0;
     if (!lKeep) continue;
     lState.mKept[lSet] = lRecord.mGlobal[lSet];
     for (int k = 0; k < 3; ++k) lState.mKeptScaling[lSet][k] = lRecord.mScaling[k];
   }
-  EvaluationRecord& lRecord = Record(lTimed);
+  KFbxNodeEvaluationRecord& lRecord = Record(pNode, lTimed);
   // The node's own placement was kept: the returned storage gets a copy.
-  if (lCount == 0) lRecord.mGlobal[lSet] = mEvaluation->mKept[lSet];
+  if (lCount == 0) lRecord.mGlobal[lSet] = pNode.mEvaluation->mKept[lSet];
   return lRecord.mGlobal[lSet];
 }
 
-const KFbxNodeGlobalTransform& KFbxNode::ComputeGlobalDeep(const KTime* pTime, int pSet) {
+const KFbxNodeGlobalTransform& KFbxNodeEvaluation::ComputeGlobalDeep(KFbxNode& pNode,
+                                                                     const KTime* pTime,
+                                                                     int pSet) {
   const bool lTimed = pTime != nullptr;
   // This node and its ancestors, root last, each once.
   std::vector<KFbxNode*> lChain;
   std::unordered_set<KFbxNode*> lSeen;
-  for (KFbxNode* lNode = this; lNode && lSeen.insert(lNode).second; lNode = lNode->GetParent()) {
+  for (KFbxNode* lNode = &pNode; lNode && lSeen.insert(lNode).second; lNode = lNode->GetParent()) {
     lChain.push_back(lNode);
   }
   const KFbxNodeGlobalTransform* lParentGlobal = nullptr;
   const double* lParentScaling = nullptr;
   for (auto lIt = lChain.rbegin(); lIt != lChain.rend(); ++lIt) {
-    EvaluationRecord& lRecord = (*lIt)->ComputeLink(pTime, pSet, lParentGlobal, lParentScaling);
+    KFbxNodeEvaluationRecord& lRecord =
+        ComputeLink(**lIt, pTime, pSet, lParentGlobal, lParentScaling);
     lParentGlobal = &lRecord.mGlobal[pSet];
     lParentScaling = lRecord.mScaling;
   }
-  return Record(lTimed).mGlobal[pSet];
+  return Record(pNode, lTimed).mGlobal[pSet];
 }
 
 const double* KFbxNode::GetDefaultLocalTranslation(bool pApplyLimits) {
   GetDefaultLocalTRS(pApplyLimits);
-  return Evaluation().mDefault.mTranslation;
+  return KFbxNodeEvaluation::State(*this).mDefault.mTranslation;
 }
 
 const double* KFbxNode::GetDefaultLocalRotation(bool pApplyLimits) {
   GetDefaultLocalTRS(pApplyLimits);
-  return Evaluation().mDefault.mRotation;
+  return KFbxNodeEvaluation::State(*this).mDefault.mRotation;
 }
 
 const double* KFbxNode::GetDefaultLocalScaling(bool pApplyLimits) {
   GetDefaultLocalTRS(pApplyLimits);
-  return Evaluation().mDefault.mScaling;
+  return KFbxNodeEvaluation::State(*this).mDefault.mScaling;
 }
 
 void KFbxNode::GetDefaultLocalTRS(bool pApplyLimits) {
-  ComputeLocal(nullptr, pApplyLimits, mTransformData, Evaluation().mDefault);
+  KFbxNodeEvaluation::ComputeLocal(*this, nullptr, pApplyLimits, mTransformData,
+                                   KFbxNodeEvaluation::State(*this).mDefault);
 }
 
 const double* KFbxNode::GetLocalTranslation(KTime pTime, bool pApplyLimits) {
   GetLocalTRS(pTime, pApplyLimits);
-  return Evaluation().mTimed.mTranslation;
+  return KFbxNodeEvaluation::State(*this).mTimed.mTranslation;
 }
 
 const double* KFbxNode::GetLocalRotation(KTime pTime, bool pApplyLimits) {
   GetLocalTRS(pTime, pApplyLimits);
-  return Evaluation().mTimed.mRotation;
+  return KFbxNodeEvaluation::State(*this).mTimed.mRotation;
 }
 
 const double* KFbxNode::GetLocalScaling(KTime pTime, bool pApplyLimits) {
   GetLocalTRS(pTime, pApplyLimits);
-  return Evaluation().mTimed.mScaling;
+  return KFbxNodeEvaluation::State(*this).mTimed.mScaling;
 }
 
 void KFbxNode::GetLocalTRS(KTime pTime, bool pApplyLimits) {
-  ComputeLocal(&pTime, pApplyLimits, mTransformData, Evaluation().mTimed);
+  KFbxNodeEvaluation::ComputeLocal(*this, &pTime, pApplyLimits, mTransformData,
+                                   KFbxNodeEvaluation::State(*this).mTimed);
 }
 
 void KFbxNode::GetLocalTRSValues(KTime pTime, double pOut[9], bool pApplyLimits) {
   if (!pOut) return;
-  EvaluationRecord lRecord;
-  ComputeLocal(&pTime, pApplyLimits, mTransformData, lRecord);
+  KFbxNodeEvaluationRecord lRecord;
+  KFbxNodeEvaluation::ComputeLocal(*this, &pTime, pApplyLimits, mTransformData, lRecord);
   for (int k = 0; k < 3; ++k) {
     pOut[k] = lRecord.mTranslation[k];
     pOut[3 + k] = lRecord.mRotation[k];
@@ -329,13 +350,13 @@ void KFbxNode::GetLocalTRSValues(KTime pTime, double pOut[9], bool pApplyLimits)
 }
 
 KgeMatrix& KFbxNode::GetGlobalMatrix(int pPivotSet) {
-  return const_cast<KgeMatrix&>(ComputeGlobal(nullptr, pPivotSet).mMatrix);
+  return const_cast<KgeMatrix&>(KFbxNodeEvaluation::ComputeGlobal(*this, nullptr, pPivotSet).mMatrix);
 }
 
 KgeMatrix& KFbxNode::GetGlobalMatrixAtTime(KTime pTime, int pPivotSet) {
   // The timed evaluation takes the inherit type from "InheritType".
   GetTransformInheritType(mTransformData.mMode);
-  return const_cast<KgeMatrix&>(ComputeGlobal(&pTime, pPivotSet).mMatrix);
+  return const_cast<KgeMatrix&>(KFbxNodeEvaluation::ComputeGlobal(*this, &pTime, pPivotSet).mMatrix);
 }
 
 void KFbxNode::GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatrix* pOut,
@@ -350,7 +371,9 @@ void KFbxNode::GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatr
   int lCount = 0;
   for (KFbxNode* lNode = this; lNode; lNode = lNode->GetParent()) {
     if (lCount == kChainRoom) {
-      for (int t = 0; t < pCount; ++t) pOut[t] = ComputeGlobal(&pTimes[t], lSet).mMatrix;
+      for (int t = 0; t < pCount; ++t) {
+        pOut[t] = KFbxNodeEvaluation::ComputeGlobal(*this, &pTimes[t], lSet).mMatrix;
+      }
       return;
     }
     lChain[lCount++] = lNode;
@@ -364,12 +387,12 @@ void KFbxNode::GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatr
   double lFixedScaling[3] = {1.0, 1.0, 1.0};
   bool lHasFixed = false;
   int lMoving = lCount - 1;
-  if (lMoving >= 0 && !lChain[lMoving]->HasTimedTransform()) {
-    EvaluationRecord lScratch;
-    for (; lMoving >= 0 && !lChain[lMoving]->HasTimedTransform(); --lMoving) {
+  if (lMoving >= 0 && !HasTimedTransform(*lChain[lMoving])) {
+    KFbxNodeEvaluationRecord lScratch;
+    for (; lMoving >= 0 && !HasTimedTransform(*lChain[lMoving]); --lMoving) {
       KFbxNode* lNode = lChain[lMoving];
-      const KFbxNodeTransformData lData = lNode->EvaluationData(lSet);
-      lNode->ComputeLocal(&pTimes[0], true, lData, lScratch);
+      const KFbxNodeTransformData lData = KFbxNodeEvaluation::EvaluationData(*lNode, lSet);
+      KFbxNodeEvaluation::ComputeLocal(*lNode, &pTimes[0], true, lData, lScratch);
       ComputeGlobalTransform(lScratch.mGlobal[lSet], lData, lScratch.mTranslation, lScratch.mRotation,
                              lScratch.mScaling, lHasFixed ? &lFixedGlobal : nullptr,
                              lHasFixed ? lFixedScaling : nullptr);
@@ -401,7 +424,7 @@ void KFbxNode::GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatr
     MovingLink& lLink = lLinks[static_cast<size_t>(lMoving - i)];
     KFbxNode* lNode = lChain[i];
     lLink.mNode = lNode;
-    lLink.mData = lNode->EvaluationData(lSet);
+    lLink.mData = KFbxNodeEvaluation::EvaluationData(*lNode, lSet);
     KFbxTakeNode* lTake = lNode->GetCurrentTakeNode();
     for (int c = 0; c < 3; ++c) {
       lLink.mFallback[c] = c == 2 ? 1.0 : 0.0;
@@ -411,8 +434,8 @@ void KFbxNode::GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatr
         lLink.mCurves[c][0] = nullptr;
       }
       if (!lLink.mChannels[c]) {
-        lNode->ReadChannel(lTake, kChannels[c], &pTimes[0], lNode->mNodeInternal, kStaticIndexes[c],
-                           lLink.mFallback[c], lLink.mStatic[c]);
+        ReadChannel(*lNode, lTake, kChannels[c], &pTimes[0], lNode->mNodeInternal, kStaticIndexes[c],
+                    lLink.mFallback[c], lLink.mStatic[c]);
       }
     }
   }
@@ -441,11 +464,11 @@ void KFbxNode::GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatr
 }
 
 const KFbxNodeGlobalTransform& KFbxNode::GetGlobalTransform(int pPivotSet) {
-  return ComputeGlobal(nullptr, pPivotSet);
+  return KFbxNodeEvaluation::ComputeGlobal(*this, nullptr, pPivotSet);
 }
 
 const KFbxNodeGlobalTransform& KFbxNode::GetGlobalTransformAtTime(KTime pTime, int pPivotSet) {
-  return ComputeGlobal(&pTime, pPivotSet);
+  return KFbxNodeEvaluation::ComputeGlobal(*this, &pTime, pPivotSet);
 }
 
 void KFbxNode::SetCachedLocalMatrix(const KgeMatrix& pMatrix) {

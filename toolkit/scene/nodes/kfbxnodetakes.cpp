@@ -1,36 +1,20 @@
-#include <cstring>
-
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
 #include "animation/curvenodes/kfcurvenode.h"
 #include "core/engine/kdatatype.h"
 #include "core/model/kfbxfieldinterface.h"
 #include "scene/document/kfbxtakelookup.h"
+#include "scene/internal/kfbxnodechannels.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/nodes/kfbxnodedeferredtake.h"
 #include "scene/nodes/kfbxnodeinternal.h"
 
 namespace zevude_2006_11_1 {
 
+using namespace kfbxnode_internal;
+
 namespace {
-
-const char* const kAxes[3] = {"X", "Y", "Z"};
-const float kAxisColors[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
-const float kVisibilityColor[3] = {0.75f, 0.0f, 0.0f};
-
-// Layer types of the transform channels ("T" translation, "R" rotation,
-// "S" scaling).
-enum { kTranslationLayer = 1, kRotationLayer = 2, kScalingLayer = 3 };
-
-bool EqualNoCase(const char* pA, const char* pB) {
-  for (;; ++pA, ++pB) {
-    char a = *pA, b = *pB;
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-    if (a != b) return false;
-    if (!a) return true;
-  }
-}
 
 // A new channel node with the data type of pDataTypeName and children "X",
 // "Y", "Z" whose new curves hold pDefaults; null when memory runs out.
@@ -48,28 +32,6 @@ KFCurveNode* NewVectorChannel(const char* pName, const char* pDataTypeName, int 
 }
 
 }  // namespace
-
-bool KFbxNode::StorePendingDefaultTakeChannels(KFbx& pFbx) const {
-  const KFbxTakeNode* lTake = GetDefaultTakeNode();
-  if (!lTake || !lTake->IsTreePending()) return false;
-  // The tree AddTransformChannels would make from the kept values.
-  static const char* const kVectors[3] = {"T", "R", "S"};
-  const int kLayerTypes[3] = {kTranslationLayer, kRotationLayer, kScalingLayer};
-  KFCurveNode::FbxStoreBegin(pFbx, "Channel", "Transform");
-  for (int c = 0; c < 3; ++c) {
-    KFCurveNode::FbxStoreBegin(pFbx, "Channel", kVectors[c]);
-    for (int i = 0; i < 3; ++i) {
-      KFCurveNode::FbxStoreKeylessChannel(pFbx, kAxes[i], mDeferredValues[3 * c + i],
-                                          kAxisColors[i]);
-    }
-    KFCurveNode::FbxStoreLayer(pFbx, 0, kLayerTypes[c]);
-    KFCurveNode::FbxStoreEnd(pFbx);
-  }
-  KFCurveNode::FbxStoreEnd(pFbx);
-  KFCurveNode::FbxStoreKeylessChannel(pFbx, "Visibility", mDeferredValues[kDeferredVisibility],
-                                      kVisibilityColor);
-  return true;
-}
 
 void KFbxNode::AddDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
   if (!pTakeNode || !pTakeNode->GetKFCurveNode() || !mNodeInternal) return;
@@ -118,80 +80,18 @@ void KFbxNode::ReadTransformValues(double pOut[]) const {
     pOut[3 * c + 1] = lValue.y;
     pOut[3 * c + 2] = lValue.z;
   }
-  pOut[kDeferredVisibility] =
+  pOut[KFbxNodeDeferredTake::kVisibility] =
       mNodeInternal->IsStaticPropertyListed(KFbxNode_internal::kVisibility)
           ? mNodeInternal->VisibilityValue().GetStoredValue()
           : 1.0;
 }
 
-bool KFbxNode::DefersDefaultTakeChannels() {
-  // The deferred tree holds the transform channels and "Visibility" only:
-  // a node with another animatable property or an attribute (none while it
-  // is being made) fills its take at once.
-  if (!mNodeInternal || GetNodeAttributeCount() > 0) return false;
-  const int lCount = mNodeInternal->GetPropertyCount();
-  for (int i = 0; i < lCount; ++i) {
-    if ((mNodeInternal->GetPropertyDataFlagsAt(i) & kPropertyAnimatable) &&
-        !IsTransformChannelIndex(mNodeInternal->GetStaticIndexAt(i))) {
-      return false;
-    }
-  }
-  // The values AddDefaultTakeChannels would give the curves now.
-  double lValues[kDeferredValueCount];
-  ReadTransformValues(lValues);
-  for (int i = 0; i < kDeferredValueCount; ++i) mDeferredValues[i] = static_cast<float>(lValues[i]);
-  return true;
-}
-
-void KFbxNode::MakeDeferredDefaultTakeChannels(KFbxTakeNode* pTakeNode) {
-  if (!pTakeNode || !pTakeNode->GetKFCurveNode() || !mNodeInternal) return;
-  AddTransformChannels(pTakeNode, pTakeNode == GetDefaultTakeNode(), mDeferredValues);
-}
-
-KFbxTakeNodeContainer::EDeferredEffect KFbxNode::WriteDeferredChannel(KFbxProperty& pProperty) {
-  if (!mNodeInternal) return eDeferredChanged;
-  const char* lName = pProperty.GetName();
-  // The node's own transform and visibility properties find their own
-  // channels, whose values are kept here as the curves would hold them.
-  const struct {
-    const char* mName;
-    int mIndex;
-  } kOwn[4] = {{"Lcl Translation", KFbxNode_internal::kLclTranslation},
-               {"Lcl Rotation", KFbxNode_internal::kLclRotation},
-               {"Lcl Scaling", KFbxNode_internal::kLclScaling},
-               {"Visibility", KFbxNode_internal::kVisibility}};
-  // A static handle names one of them by its slot: asking for its core
-  // property would make the slot's plug for every property a new node
-  // publishes. Any other handle is one of them only when bound to that plug.
-  const bool lStatic = pProperty.IsStatic();
-  KProperty* lCore = lStatic ? nullptr : pProperty.FindKProperty();
-  for (int c = 0; c < 4; ++c) {
-    const bool lOwnSlot =
-        lStatic ? pProperty.GetStaticIndex() == kOwn[c].mIndex && pProperty.GetFbxObject() == this
-                : lCore && lCore == mNodeInternal->PeekStaticProperty(kOwn[c].mIndex);
-    if (!lOwnSlot || std::strcmp(lName, kOwn[c].mName) != 0) continue;
-    double lValues[16];
-    const int lCount = PropertyCurveDefaults(pProperty, lValues);
-    if (lCount != (c < 3 ? 3 : 1)) return eDeferredChanged;
-    for (int i = 0; i < lCount; ++i) mDeferredValues[3 * c + i] = static_cast<float>(lValues[i]);
-    return eDeferredKept;
-  }
-  // Any other name the channel search would find in the tree ("T", "X",
-  // "visibility" ...; a name holding "/" finds nothing there) changes it.
-  const char* lChannel = PropertyNameToCurveNodeName(lName);
-  if (std::strchr(lChannel, '/')) return eDeferredNone;
-  for (const char* lNodeName : {"Transform", "T", "R", "S", "X", "Y", "Z", "Visibility"}) {
-    if (EqualNoCase(lChannel, lNodeName)) return eDeferredChanged;
-  }
-  return eDeferredNone;
-}
-
 void KFbxNode::AddTransformChannels(KFbxTakeNode* pTakeNode, bool pBind, const float* pValues) {
   KFCurveNode* lRoot = pTakeNode->GetKFCurveNode();
   // The curve defaults: the kept values, else the properties' values.
-  double lDefaults[kDeferredValueCount];
+  double lDefaults[KFbxNodeDeferredTake::kValueCount];
   if (pValues) {
-    for (int i = 0; i < kDeferredValueCount; ++i) lDefaults[i] = pValues[i];
+    for (int i = 0; i < KFbxNodeDeferredTake::kValueCount; ++i) lDefaults[i] = pValues[i];
   } else {
     ReadTransformValues(lDefaults);
   }
@@ -219,7 +119,7 @@ void KFbxNode::AddTransformChannels(KFbxTakeNode* pTakeNode, bool pBind, const f
   if (lVisibility) {
     KFCurve* lCurve = KFCurveCreate();
     if (lCurve) {
-      lCurve->SetValue(static_cast<float>(lDefaults[kDeferredVisibility]));
+      lCurve->SetValue(static_cast<float>(lDefaults[KFbxNodeDeferredTake::kVisibility]));
       lCurve->SetColor(kVisibilityColor);
       lVisibility->SetKFCurve(lCurve);
     }
