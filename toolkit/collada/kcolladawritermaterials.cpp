@@ -17,6 +17,7 @@
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacephong.h"
 #include "scene/surface/kfbxtexture.h"
+#include "scene/surface/kfbxvideo.h"
 
 namespace zevude_2006_11_1 {
 
@@ -186,15 +187,55 @@ void KFbxWriterColladaImpl::WarnUnwrittenChannels(const KFbxLayer& pLayer) {
   }
 }
 
-KString KFbxWriterColladaImpl::ImageFileName(const KFbxTexture& pTexture) const {
+KString KFbxWriterColladaImpl::ImageFileName(const char* pFileName, const char* pRelativeName) const {
   // An image on this machine is named from the document's folder, one
   // made elsewhere by the relative name it came with; with neither, its
   // own name (an absolute one becomes a file URI), which is all there is.
-  const KString lFileName(pTexture.GetFileName());
+  const KString lFileName(pFileName);
   if (mDocumentFolder.IsEmpty()) return lFileName;
-  const KString lRelative =
-      WrittenRelativeFileName(mDocumentFolder.Buffer(), lFileName, pTexture.GetRelativeFileName());
+  const KString lRelative = WrittenRelativeFileName(mDocumentFolder.Buffer(), lFileName, pRelativeName);
   return lRelative.IsEmpty() ? lFileName : lRelative;
+}
+
+KString KFbxWriterColladaImpl::ExportImage(const KFbxObject& pObject, const char* pFileName,
+                                           const char* pRelativeName) {
+  KString lImageId = UniqueId(KString(mFileNames.NameOf(pObject)) + "-image");
+  xmlNode* lImageElement = xmlNewChild(Library(eImages), nullptr, X("image"), nullptr);
+  xmlNewProp(lImageElement, X("id"), X(lImageId.Buffer()));
+  std::vector<std::pair<xmlNode*, KString>> lExtras;
+  WriteName(lImageElement, &pObject, lImageId, &lExtras);
+  xmlNewTextChild(lImageElement, nullptr, X("init_from"),
+                  X(ImageUri(ImageFileName(pFileName, pRelativeName).Buffer()).Buffer()));
+  for (const auto& lExtra : lExtras) ColladaAddOwnExtra(lExtra.first, "name", lExtra.second.Buffer());
+  return lImageId;
+}
+
+void KFbxWriterColladaImpl::ExportUnusedImages() {
+  if (xmlNode* lImages = mLibraries[eImages]) {
+    std::vector<xmlNode*> lUnbound;
+    for (xmlNode* lImage = ColladaNextElement(lImages->children); lImage; lImage = ColladaNextElement(lImage->next)) {
+      if (!mBoundImageIds.count(ColladaGetAttribute(lImage, "id").Buffer())) lUnbound.push_back(lImage);
+    }
+    for (xmlNode* lImage : lUnbound) {
+      xmlUnlinkNode(lImage);
+      xmlAddChild(lImages, lImage);
+    }
+  }
+  for (int i = 0; mScene && i < mScene->GetVideoCount(); ++i) {
+    const KFbxVideo* lVideo = mScene->GetVideo(i);
+    // A clip a texture (or a light) uses is written, or not, with it.
+    bool lUsed = !lVideo;
+    for (int d = 0; !lUsed && lVideo->GetDstObject(KFbxClassId(), d); ++d) {
+      lUsed = !dynamic_cast<KFbxScene*>(lVideo->GetDstObject(KFbxClassId(), d));
+    }
+    if (lUsed) continue;
+    const char* lFileName = lVideo->GetFileName();
+    if (!lFileName || !*lFileName) {
+      ReportWarning("Video clip " + ExactName(lVideo) + " has no file name: not written");
+      continue;
+    }
+    ExportImage(*lVideo, lFileName, lVideo->GetRelativeFileName());
+  }
 }
 
 void KFbxWriterColladaImpl::GetMaterialChannelName(int pChannel, KString& pName) {
@@ -315,14 +356,8 @@ bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
         // The image.
         auto lImage = mImageIds.find(lTexture);
         if (lImage == mImageIds.end()) {
-          KString lImageId = UniqueId(KString(mFileNames.NameOf(*lTexture)) + "-image");
+          const KString lImageId = ExportImage(*lTexture, lTexture->GetFileName(), lTexture->GetRelativeFileName());
           lImage = mImageIds.emplace(lTexture, lImageId).first;
-          xmlNode* lImageElement = xmlNewChild(Library(eImages), nullptr, X("image"), nullptr);
-          xmlNewProp(lImageElement, X("id"), X(lImageId.Buffer()));
-          std::vector<std::pair<xmlNode*, KString>> lExtras;
-          WriteName(lImageElement, lTexture, lImageId, &lExtras);
-          xmlNewTextChild(lImageElement, nullptr, X("init_from"), X(ImageUri(ImageFileName(*lTexture).Buffer()).Buffer()));
-          for (const auto& lExtra : lExtras) ColladaAddOwnExtra(lExtra.first, "name", lExtra.second.Buffer());
         }
         // The materials that receive it.
         std::vector<KFbxSurfaceMaterial*> lTargets;
@@ -468,6 +503,7 @@ bool KFbxWriterColladaImpl::ExportMaterialEffect(xmlNode* pMaterialElement, KFbx
     c = lNext;
   }
   xmlNode* lTexture = ExportTexture(pTexture, pImageId, pLayer);
+  mBoundImageIds.insert(pImageId.Buffer());
   if (!lColour.IsEmpty()) {
     xmlNode* lOwn = ColladaAddTechnique(ColladaFindChildByName(lTexture, "extra"), kColladaOwnProfile);
     xmlNewTextChild(lOwn, nullptr, X("color"), X(lColour.Buffer()));

@@ -285,6 +285,7 @@ KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& p
   if (lAsset) ExportScene(lRoot, pScene);
   bool lBuilt = lAsset != nullptr && !mGeometryTextLost;
   if (lBuilt) {
+    ExportUnusedImages();
     ExportAmbientLight();
     lBuilt = ExportMorphTargetGeometries() &&
              (!pScene.GetRootNode() || ExportTakeAnimations(pScene.GetRootNode()));
