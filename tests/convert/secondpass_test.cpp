@@ -306,7 +306,8 @@ TEST_F(SecondPassTest, CamerasAimedAtMarkersWrittenAgainGiveTheSameFile) {
 // Lambert and a Phong one) by polygon under a diffuse texture of another
 // machine and four other maps on every polygon, the roof's three Phong materials
 // under a texture beside the file, the plate under the cube's Lambert
-// material and a map the cube uses too. The images are files in pFolder.
+// material and a map the cube uses too; normals by control point, some
+// alike. The images are files in pFolder.
 bool WriteSharedTextures(KZevUdeManager& pManager, const std::string& pFolder, const std::string& pPath) {
   std::filesystem::create_directories(pFolder + "/maps");
   KFbxScene* lScene = KFbxScene::Create(&pManager, "");
@@ -351,6 +352,14 @@ bool WriteSharedTextures(KZevUdeManager& pManager, const std::string& pFolder, c
       lUVs->GetDirectArray().Add(KgeVector2(0.25 * c, 0.5 - 0.125 * c));
     }
     lMesh->GetLayer(0)->SetUVs(lUVs, KFbxLayerElement::eDIFFUSE_TEXTURES);
+    // Normals by control point, some alike.
+    KFbxLayerElementNormal* lNormals = pManager.CreateLayerElementNormal("");
+    lNormals->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+    lNormals->SetReferenceMode(KFbxLayerElement::eDIRECT);
+    for (int i = 0; i < lMesh->GetControlPointsCount(); ++i) {
+      lNormals->GetDirectArray().Add(KgeTVector(0.0, 0.6 * (i % 3), 0.8, 0.0));
+    }
+    lMesh->GetLayer(0)->SetNormals(lNormals);
     for (const auto& lTexture : pTextures) {
       KFbxLayerElementTexture* lElement = pManager.CreateLayerElementTexture("");
       lElement->SetMappingMode(KFbxLayerElement::eALL_SAME);
@@ -382,7 +391,7 @@ bool WriteSharedTextures(KZevUdeManager& pManager, const std::string& pFolder, c
 
 // Materials sharing their textures, the same map in the channels of several
 // materials and meshes: each output holds one image (texture, clip) per
-// texture on every pass. (FBX 5 ASCII writes its media in another order on
+// texture on every pass, and the normals come back alike. (FBX 5 ASCII writes its media in another order on
 // the second pass; that output joins once it keeps their order.)
 TEST_F(SecondPassTest, MaterialsSharingTexturesWrittenAgainGiveTheSameFile) {
   const std::string lSource = PathOf("shared.fbx");
