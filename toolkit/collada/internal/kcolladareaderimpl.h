@@ -333,9 +333,6 @@ class KFbxReaderColladaImpl {
   static bool NodeViewTurn(KFbxNode* pNode, ColladaRotation& pTurn);
   static int ComputeRotationOrder(const int pPosition[3], int pCount);
   bool ImportNodeGeometry(xmlNode* pElement, KFbxNode* pNode, KFbxNodeAttribute* pAttribute);
-  // The ids of the views other programs add to every scene ("persp",
-  // "top" ...), whose nodes are not read.
-  static bool IsDefaultCameraId(const KString& pId);
   // False, with a warning, for such an id.
   bool IsImportableNodeId(const KString& pId);
   bool ImportInstance(xmlNode* pInstance, KFbxNode* pNode);
