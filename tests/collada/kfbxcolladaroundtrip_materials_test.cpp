@@ -721,6 +721,30 @@ TEST_F(ColladaMaterialsTest, OneImageOfSeveralEffectsIsOneTexture) {
   }
 }
 
+// A material symbol no instance binds reads as a material of no known
+// class; written as a phong it holds every channel a Phong material read
+// back from it holds, so that the document read back is written again
+// alike.
+TEST_F(ColladaMaterialsTest, AnUnboundSymbolsMaterialIsWrittenAgainAlike) {
+  const std::string lDocument =
+      Document(TwoMaterialGeometry() + "<library_visual_scenes><visual_scene id='Scene'>"
+                                       "<node id='Quad' name='Quad'><instance_geometry url='#Quad-mesh'/></node>"
+                                       "</visual_scene></library_visual_scenes>"
+                                       "<scene><instance_visual_scene url='#Scene'/></scene>");
+  KFbxScene* lRead = ReadDocument(lDocument);
+  ASSERT_NE(lRead, nullptr);
+  const std::string lFirst = Export(WriterOptions(), lRead);
+  ASSERT_FALSE(lFirst.empty());
+  for (const char* lChannel : {"<shininess>", "<reflective>", "<reflectivity>", "<transparent>", "<transparency>"}) {
+    EXPECT_TRUE(Contains(lFirst, lChannel)) << lChannel;
+  }
+  const std::string lSecond = Export(WriterOptions(), ReadBack());
+  const size_t lFirstStart = lFirst.find("<library_materials>");
+  const size_t lSecondStart = lSecond.find("<library_materials>");
+  ASSERT_NE(lFirstStart, std::string::npos);
+  EXPECT_EQ(lSecond.substr(lSecondStart), lFirst.substr(lFirstStart));
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace zevude_2006_11_1

@@ -409,6 +409,19 @@ TEST_F(SecondPassTest, MaterialsSharingTexturesWrittenAgainGiveTheSameFile) {
   }
 }
 
+// A document with pivots, joint orientations, absolute and relative images,
+// a mesh named like a default view ("front") and a material symbol one
+// instance does not bind, through Collada and FBX 6 ASCII. (FBX 5 ASCII
+// gives an absolute image a relative name on the second pass; that output
+// joins once it keeps the name.)
+TEST_F(SecondPassTest, AColladaDocumentWithDefaultViewNamesAndUnboundSymbolsWrittenAgainGivesTheSameFile) {
+  const std::string lSource = std::string(ZEVUDE_TEST_DATA_DIR) +
+                              "/fuzz-regressions/collada/crash-c47f383c3690ae508bb665144666eaa21c196e61";
+  for (const Output& lOutput : kOutputs) {
+    if (std::string(lOutput.mLabel) != "Fbx5Ascii") ExpectSecondPassSame(lSource, lOutput);
+  }
+}
+
 }  // namespace
 }  // namespace convert_test
 }  // namespace zevude_2006_11_1

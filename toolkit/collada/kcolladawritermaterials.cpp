@@ -77,10 +77,15 @@ double FindDouble(KFbxSurfaceMaterial* pMaterial, const char* pName, bool& pFoun
   return pFound ? lProperty.GetDouble() : 0.0;
 }
 
-// The shader of a material of no known class, from its properties.
-void WritePlainShader(xmlNode* pTechnique, KFbxSurfaceMaterial* pMaterial) {
+// The shader of a material of no known class, from its properties. Written
+// as a phong, which reads back as a Phong material, it holds every channel
+// a Phong's holds, those the material has not with the values pPhong (a
+// Phong as read from a phong without them) holds, so that the material read
+// back is written again alike.
+void WritePlainShader(xmlNode* pTechnique, KFbxSurfaceMaterial* pMaterial, const KFbxSurfacePhong& pPhong) {
   KString lModel = pMaterial->GetShadingModel().Get();
   const char* lShaderName = lModel == "constant" ? "constant" : (lModel == "blinn" ? "blinn" : "phong");
+  const bool lPhong = KString(lShaderName) == "phong";
   xmlNode* lShader = xmlNewChild(pTechnique, nullptr, X(lShaderName), nullptr);
   bool lConstant = lModel == "constant";
   struct Product {
@@ -111,16 +116,18 @@ void WritePlainShader(xmlNode* pTechnique, KFbxSurfaceMaterial* pMaterial) {
   bool lFound = false;
   if (!lConstant) {
     double lShininess = FindDouble(pMaterial, "ShininessExponent", lFound);
-    if (lFound) WriteFloat(lShader, "shininess", lShininess);
+    if (lFound || lPhong) WriteFloat(lShader, "shininess", lFound ? lShininess : pPhong.GetShininessExponent().Get());
   }
   fbxDouble3 lReflection = FindColor(pMaterial, "ReflectionColor", lFound);
-  if (lFound) WriteColor(lShader, "reflective", lReflection, 1.0);
+  if (lFound || lPhong) WriteColor(lShader, "reflective", lFound ? lReflection : pPhong.GetReflectionColor().Get(), 1.0);
   double lReflectivity = FindDouble(pMaterial, "ReflectionFactor", lFound);
-  if (lFound) WriteFloat(lShader, "reflectivity", lReflectivity);
+  if (lFound || lPhong) WriteFloat(lShader, "reflectivity", lFound ? lReflectivity : pPhong.GetReflectionFactor().Get());
   fbxDouble3 lTransparent = FindColor(pMaterial, "TransparentColor", lFound);
-  if (lFound) WriteColor(lShader, "transparent", lTransparent, 1.0);
+  if (lFound || lPhong) WriteColor(lShader, "transparent", lFound ? lTransparent : pPhong.GetTransparentColor().Get(), 1.0);
   double lTransparency = FindDouble(pMaterial, "TransparencyFactor", lFound);
-  if (lFound) WriteFloat(lShader, "transparency", lTransparency);
+  if (lFound || lPhong) {
+    WriteFloat(lShader, "transparency", lFound ? lTransparency : pPhong.GetTransparencyFactor().Get());
+  }
 }
 
 // pText with the bytes a URI cannot hold as they are written "%" and two
@@ -249,6 +256,15 @@ KString KFbxWriterColladaImpl::MaterialId(KFbxSurfaceMaterial* pMaterial) const 
   return lFound != mMaterialIds.end() ? lFound->second : KString(mFileNames.NameOf(*pMaterial));
 }
 
+const KFbxSurfacePhong& KFbxWriterColladaImpl::ReadPhong() {
+  if (!mReadPhong) {
+    mReadPhong = KFbxSurfacePhong::Create(&mManager, "");
+    // What a reader gives a phong without reflectivity.
+    mReadPhong->GetReflectionFactor().Set(0.0);
+  }
+  return *mReadPhong;
+}
+
 KFbxSurfaceMaterial* KFbxWriterColladaImpl::TextureMaterial(const KString& pName) {
   auto lFound = mTextureMaterials.find(pName.Buffer());
   if (lFound != mTextureMaterials.end()) return lFound->second;
@@ -319,7 +335,7 @@ xmlNode* KFbxWriterColladaImpl::ExportLibraryEffects(KFbxSurfaceMaterial* pMater
     WriteColor(lShader, "transparent", lLambert->GetTransparentColor().Get(), 1.0);
     WriteFloat(lShader, "transparency", lLambert->GetTransparencyFactor().Get());
   } else {
-    WritePlainShader(lTechnique, pMaterial);
+    WritePlainShader(lTechnique, pMaterial, ReadPhong());
   }
   return lEffect;
 }

@@ -31,6 +31,7 @@ class KFbxObject;
 class KFbxScene;
 class KFbxSceneInfo;
 class KFbxSurfaceMaterial;
+class KFbxSurfacePhong;
 class KFbxTakeNode;
 class KFbxTexture;
 class KZevUdeManager;
@@ -196,6 +197,10 @@ class KFbxWriterColladaImpl {
   // The material made for a texture of polygons that have no material
   // (named pName), made on first request.
   KFbxSurfaceMaterial* TextureMaterial(const KString& pName);
+  // A Phong material as a document's phong without channels reads (made on
+  // first request, destroyed with the writer's state): what a material of
+  // no known class written as a phong reads back with where it has nothing.
+  const KFbxSurfacePhong& ReadPhong();
   // The id the material was written under; its name before it is written.
   KString MaterialId(KFbxSurfaceMaterial* pMaterial) const;
 
@@ -307,6 +312,7 @@ class KFbxWriterColladaImpl {
   // The materials made for textures of polygons without a material, by
   // name; destroyed with the writer's state.
   std::map<std::string, KFbxSurfaceMaterial*> mTextureMaterials;
+  KFbxSurfacePhong* mReadPhong = nullptr;
   // The polygon groups of each mesh written: the material symbol of each
   // and the material it stands for.
   std::map<const KFbxMesh*, std::vector<std::pair<KString, KFbxSurfaceMaterial*>>> mGroupMaterials;
