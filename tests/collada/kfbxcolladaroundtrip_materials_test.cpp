@@ -19,6 +19,7 @@
 #include "scene/surface/kfbxsurfacematerial.h"
 #include "scene/surface/kfbxsurfacephong.h"
 #include "scene/surface/kfbxtexture.h"
+#include "scene/surface/kfbxvideo.h"
 
 namespace zevude_2006_11_1 {
 namespace test {
@@ -567,6 +568,181 @@ TEST_F(ColladaMaterialsTest, AReadThatReportsAnErrorFailsAndEmptyArraysAreNoErro
     EXPECT_EQ(lError, !lCase.read);
     EXPECT_TRUE(lFound) << (lCase.report ? lCase.report : "");
   }
+}
+
+// An image no effect uses is read as a video clip of the scene, named and
+// naming its file as the image does (without materials in the document as
+// with them), and written again as an image in its place: after the images
+// the effects use, whatever order they came in.
+TEST_F(ColladaMaterialsTest, ImagesNoEffectUsesComeBackAsClipsAndAreWrittenAgain) {
+  const std::string lUnused =
+      "<image id='Spare-image' name='Spare'><init_from>maps/spare.png</init_from>"
+      "<extra><technique profile='FBX'><name>Spare one</name></technique></extra></image>";
+  const struct {
+    const char* mLabel;
+    std::string mDocument;
+  } kCases[] = {
+      {"without materials",
+       Document("<library_images>" + lUnused + "</library_images>" + TriangleGeometry("") +
+                "<library_visual_scenes><visual_scene id='s'><node id='n'><instance_geometry url='#g'/>"
+                "</node></visual_scene></library_visual_scenes><scene><instance_visual_scene url='#s'/></scene>")},
+      {"beside a used image",
+       Document("<library_images>" + lUnused +
+                "<image id='crate' name='crate'><init_from>maps/crate.png</init_from></image></library_images>"
+                "<library_effects><effect id='Wood-effect'><profile_COMMON><technique sid='common'><phong>"
+                "<diffuse><texture texture='crate' texcoord='UVMap'/></diffuse>"
+                "</phong></technique></profile_COMMON></effect></library_effects>"
+                "<library_materials><material id='Wood-material' name='Wood'>"
+                "<instance_effect url='#Wood-effect'/></material></library_materials>" +
+                TwoMaterialGeometry() + QuadScene("Quad", "Quad", "Wood-material", "Wood-material"))},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mLabel);
+    const std::string lPath = WriteTemporary(lCase.mDocument);
+    KFbxScene* lRead = KFbxScene::Create(mManager, "");
+    ASSERT_TRUE(ReadFile(lPath, lRead));
+    ASSERT_EQ(lRead->GetVideoCount(), 1);
+    KFbxVideo* lClip = lRead->GetVideo(0);
+    EXPECT_STREQ(lClip->GetName(), "Spare one");
+    EXPECT_EQ(std::string(lClip->GetRelativeFileName()), "maps/spare.png");
+    EXPECT_EQ(std::string(lClip->GetFileName()), JoinPath(ExtractDirectory(lPath.c_str()).Buffer(), "maps/spare.png").Buffer());
+    for (int t = 0; t < lRead->GetTextureCount(); ++t) EXPECT_STRNE(lRead->GetTexture(t)->GetName(), "Spare one");
+    const std::string lText = Export(WriterOptions(), lRead);
+    ASSERT_FALSE(lText.empty());
+    const size_t lSpare = lText.find("<image id=\"Spare_one-image\" name=\"Spare_one\">\n      <init_from>maps/spare.png</init_from>");
+    ASSERT_NE(lSpare, std::string::npos) << lText;
+    EXPECT_EQ(lText.find("<image ", lSpare + 1), std::string::npos) << lText;
+    KFbxScene* lBack = ReadBack();
+    ASSERT_EQ(lBack->GetVideoCount(), 1);
+    EXPECT_STREQ(lBack->GetVideo(0)->GetName(), "Spare one");
+  }
+  EXPECT_EQ(CountReportsStarting("Warning: library_images exists"), 0);
+}
+
+// The scene's video clips nothing but the scene uses are written as images
+// (a clip without a file is warned about); the clip of a texture is
+// written with the texture only.
+TEST_F(ColladaMaterialsTest, ClipsNoTextureUsesAreWrittenAsImages) {
+  AddMesh("Box");
+  for (const char* lName : {"Backdrop", "Nothing"}) {
+    KFbxVideo* lClip = KFbxVideo::Create(mManager, lName);
+    if (lName[0] == 'B') lClip->SetFileName("/plates/backdrop.png");
+    mScene->ConnectSrcObject(lClip);
+  }
+  KFbxTexture* lTexture = MakeTexture("Unplaced", "/maps/unplaced.png");
+  KFbxVideo* lTextureClip = KFbxVideo::Create(mManager, "UnplacedClip");
+  lTextureClip->SetFileName("/maps/unplaced.png");
+  lTexture->ConnectSrcObject(lTextureClip);
+  mScene->ConnectSrcObject(lTextureClip);
+  const std::string lText = Export();
+  ASSERT_FALSE(lText.empty());
+  EXPECT_TRUE(Contains(lText, "<image id=\"Backdrop-image\" name=\"Backdrop\">\n      "
+                              "<init_from>file:///plates/backdrop.png</init_from>"))
+      << lText;
+  EXPECT_FALSE(Contains(lText, "Nothing"));
+  EXPECT_FALSE(Contains(lText, "unplaced"));
+  EXPECT_EQ(CountReports("Warning: Video clip Nothing has no file name: not written"), 1);
+  KFbxScene* lBack = ReadBack();
+  ASSERT_EQ(lBack->GetVideoCount(), 1);
+  EXPECT_STREQ(lBack->GetVideo(0)->GetName(), "Backdrop");
+  EXPECT_EQ(std::string(lBack->GetVideo(0)->GetFileName()), "/plates/backdrop.png");
+}
+
+// One image the channels of several effects use alike is one texture of
+// the scene, in every channel and mesh, and one image when written again;
+// uses that wrap or blend it otherwise are a texture of their own.
+TEST_F(ColladaMaterialsTest, OneImageOfSeveralEffectsIsOneTexture) {
+  const std::string lWrap =
+      "<extra><technique profile='MAYA'><wrapU>TRUE</wrapU><wrapV>TRUE</wrapV><blend_mode>NONE</blend_mode>"
+      "</technique></extra>";
+  const std::string lNoWrap =
+      "<extra><technique profile='MAYA'><wrapU>FALSE</wrapU><wrapV>TRUE</wrapV><blend_mode>NONE</blend_mode>"
+      "</technique></extra>";
+  const std::string lGeometry = TwoMaterialGeometry();
+  std::string lSecond = lGeometry;
+  lSecond.replace(lSecond.find("Quad-mesh"), 9, "Tile-mesh");
+  const std::string lDocument = Document(
+      "<library_images><image id='crate' name='crate'><init_from>maps/crate.png</init_from></image>"
+      "</library_images><library_effects>"
+      "<effect id='Wood-effect'><profile_COMMON><technique sid='common'><phong>"
+      "<emission><texture texture='crate' texcoord='UVMap'>" + lWrap + "</texture></emission>"
+      "<diffuse><texture texture='crate' texcoord='UVMap'>" + lWrap + "</texture></diffuse>"
+      "</phong></technique></profile_COMMON></effect>"
+      "<effect id='Glow-effect'><profile_COMMON><technique sid='common'><lambert>"
+      "<emission><texture texture='crate' texcoord='UVMap'>" + lWrap + "</texture></emission>"
+      "<diffuse><texture texture='crate' texcoord='UVMap'>" + lNoWrap + "</texture></diffuse>"
+      "</lambert></technique></profile_COMMON></effect></library_effects>"
+      "<library_materials>"
+      "<material id='Wood-material' name='Wood'><instance_effect url='#Wood-effect'/></material>"
+      "<material id='Glow-material' name='Glow'><instance_effect url='#Glow-effect'/></material>"
+      "</library_materials>" +
+      lGeometry.substr(0, lGeometry.rfind("</library_geometries>")) +
+      lSecond.substr(lSecond.find("<geometry ")) +
+      "<library_visual_scenes><visual_scene id='Scene'>"
+      "<node id='Quad' name='Quad'><instance_geometry url='#Quad-mesh'><bind_material><technique_common>"
+      "<instance_material symbol='first' target='#Wood-material'/>"
+      "<instance_material symbol='second' target='#Glow-material'/>"
+      "</technique_common></bind_material></instance_geometry></node>"
+      "<node id='Tile' name='Tile'><instance_geometry url='#Tile-mesh'><bind_material><technique_common>"
+      "<instance_material symbol='first' target='#Glow-material'/>"
+      "<instance_material symbol='second' target='#Glow-material'/>"
+      "</technique_common></bind_material></instance_geometry></node>"
+      "</visual_scene></library_visual_scenes><scene><instance_visual_scene url='#Scene'/></scene>");
+  KFbxScene* lRead = ReadDocument(lDocument);
+  ASSERT_NE(lRead, nullptr);
+  // The texture of channel pChannel on polygon 0 of pNode's mesh.
+  auto TextureOf = [&](KFbxScene* pScene, const char* pNode, int pChannel, int pPolygon) -> KFbxTexture* {
+    KFbxMesh* lMesh = MeshOf(pScene, pNode);
+    KFbxLayerElementTexture* lElement = lMesh ? lMesh->GetLayer(0)->GetTextures(pChannel) : nullptr;
+    if (!lElement || lElement->GetIndexArray().GetCount() <= pPolygon) return nullptr;
+    const int lIndex = lElement->GetIndexArray().GetAt(pPolygon);
+    return lIndex >= 0 ? lElement->GetDirectArray().GetAt(lIndex) : nullptr;
+  };
+  for (KFbxScene* lScene : {lRead, static_cast<KFbxScene*>(nullptr)}) {
+    if (!lScene) {
+      const std::string lText = Export(WriterOptions(), lRead);
+      ASSERT_FALSE(lText.empty());
+      size_t lImages = 0;
+      for (size_t lAt = lText.find("<image "); lAt != std::string::npos; lAt = lText.find("<image ", lAt + 1)) ++lImages;
+      EXPECT_EQ(lImages, 2u) << lText;
+      lScene = ReadBack();
+    }
+    KFbxTexture* lCrate = TextureOf(lScene, "Quad", KFbxLayerElement::eEMISSIVE_TEXTURES, 0);
+    ASSERT_NE(lCrate, nullptr);
+    EXPECT_EQ(TextureOf(lScene, "Quad", KFbxLayerElement::eDIFFUSE_TEXTURES, 0), lCrate);
+    EXPECT_EQ(TextureOf(lScene, "Quad", KFbxLayerElement::eEMISSIVE_TEXTURES, 1), lCrate);
+    EXPECT_EQ(TextureOf(lScene, "Tile", KFbxLayerElement::eEMISSIVE_TEXTURES, 0), lCrate);
+    KFbxTexture* lUnwrapped = TextureOf(lScene, "Quad", KFbxLayerElement::eDIFFUSE_TEXTURES, 1);
+    ASSERT_NE(lUnwrapped, nullptr);
+    EXPECT_NE(lUnwrapped, lCrate);
+    EXPECT_EQ(lUnwrapped->GetWrapModeU(), 1);
+    EXPECT_EQ(TextureOf(lScene, "Tile", KFbxLayerElement::eDIFFUSE_TEXTURES, 0), lUnwrapped);
+    EXPECT_EQ(lScene->GetTextureCount(), 2);
+  }
+}
+
+// A material symbol no instance binds reads as a material of no known
+// class; written as a phong it holds every channel a Phong material read
+// back from it holds, so that the document read back is written again
+// alike.
+TEST_F(ColladaMaterialsTest, AnUnboundSymbolsMaterialIsWrittenAgainAlike) {
+  const std::string lDocument =
+      Document(TwoMaterialGeometry() + "<library_visual_scenes><visual_scene id='Scene'>"
+                                       "<node id='Quad' name='Quad'><instance_geometry url='#Quad-mesh'/></node>"
+                                       "</visual_scene></library_visual_scenes>"
+                                       "<scene><instance_visual_scene url='#Scene'/></scene>");
+  KFbxScene* lRead = ReadDocument(lDocument);
+  ASSERT_NE(lRead, nullptr);
+  const std::string lFirst = Export(WriterOptions(), lRead);
+  ASSERT_FALSE(lFirst.empty());
+  for (const char* lChannel : {"<shininess>", "<reflective>", "<reflectivity>", "<transparent>", "<transparency>"}) {
+    EXPECT_TRUE(Contains(lFirst, lChannel)) << lChannel;
+  }
+  const std::string lSecond = Export(WriterOptions(), ReadBack());
+  const size_t lFirstStart = lFirst.find("<library_materials>");
+  const size_t lSecondStart = lSecond.find("<library_materials>");
+  ASSERT_NE(lFirstStart, std::string::npos);
+  EXPECT_EQ(lSecond.substr(lSecondStart), lFirst.substr(lFirstStart));
 }
 
 }  // namespace

@@ -103,6 +103,30 @@ TEST_F(ColladaNamesTest, ExactNamesOfNodesAndMaterialsComeBack) {
   EXPECT_FALSE(HasReport("Warning: Extra node is not supported in node"));
 }
 
+// Nodes named like the views other programs add to every scene ("front",
+// "persp" ...), which a reader skips by their ids, are written under other
+// ids and come back, with their names, meshes and children.
+TEST_F(ColladaNamesTest, NodesNamedLikeDefaultViewsComeBack) {
+  KFbxNode* lFront = nullptr;
+  AddMesh("front", &lFront);
+  AddNode("persp", lFront);
+  AddNode("top");
+  const std::string lText = Export();
+  ASSERT_FALSE(lText.empty());
+  for (const char* lView : {"front", "persp", "top"}) {
+    EXPECT_FALSE(Contains(lText, std::string("<node id=\"") + lView + "\"")) << lView;
+    EXPECT_TRUE(Contains(lText, std::string("<name>") + lView + "</name>")) << lView;
+  }
+  KFbxScene* lBack = ReadBack();
+  EXPECT_FALSE(HasReport("Warning: Camera front will not be imported."));
+  KFbxNode* lBackFront = lBack->FindNodeByName("front");
+  ASSERT_NE(lBackFront, nullptr);
+  EXPECT_NE(lBackFront->GetMesh(), nullptr);
+  ASSERT_EQ(lBackFront->GetChildCount(), 1);
+  EXPECT_STREQ(lBackFront->GetChild(0)->GetName(), "persp");
+  EXPECT_NE(lBack->FindNodeByName("top"), nullptr);
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace zevude_2006_11_1

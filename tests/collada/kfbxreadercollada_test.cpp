@@ -297,9 +297,6 @@ TEST_F(ColladaTest, DocumentStructureErrorsAndWarnings) {
       {Document("<library_effects/>"), true,
        "Warning: library_effects exists but there is no library_materials using it. This library "
        "will not be read."},
-      {Document("<library_images/>"), true,
-       "Warning: library_images exists but there is no library_effects using it. This library will "
-       "not be read."},
       {Document("<library_materials/>"), false, "ERROR: Unable to parse xml/dae file\n"},
       {Document("<library_nodes/>"), true, "Warning: library type not supported: library_nodes"},
       {Document("<scene><instance_visual_scene url='#none'/></scene>"), false,

@@ -111,12 +111,21 @@ TEST_F(ColladaWriterControllersTest, SkinsThatCannotBeWrittenWhole) {
   lKnee->SetLink(AddNode("Knee"));
   lKnee->AddControlPointIndex(0, 1.0);
   ASSERT_TRUE(lSecond->ConnectSrcObject(lKnee));
+  // A skin whose only cluster has no link: no skin of no joints is written
+  // (readers drop it), the mesh is instanced as it is.
+  KFbxMesh* lHand = AddMesh("Hand");
+  KFbxCluster* lUnlinked = KFbxCluster::Create(mManager, "");
+  lUnlinked->AddControlPointIndex(0, 1.0);
+  ASSERT_GE(lHand->AddCluster(lUnlinked), 0);
   std::string lText = Export();
   EXPECT_TRUE(Contains(lText, "<Name_array id=\"ArmController-Joints-array\" count=\"1\">"));
   EXPECT_EQ(CountReports("Warning: Not able to export all links for mesh Arm"), 1);
   EXPECT_FALSE(Contains(lText, "LegController"));
   EXPECT_TRUE(Contains(lText, "<instance_geometry url=\"#Leg-lib\"/>"));
   EXPECT_TRUE(HasReport("Warning: The first skin of mesh Leg has no cluster: the skin is not written"));
+  EXPECT_FALSE(Contains(lText, "HandController"));
+  EXPECT_TRUE(Contains(lText, "<instance_geometry url=\"#Hand-lib\"/>"));
+  EXPECT_TRUE(HasReport("Warning: The skins of mesh Hand have no linked cluster: the skin is not written"));
 }
 
 TEST_F(ColladaWriterControllersTest, Morph) {

@@ -606,6 +606,51 @@ TEST_F(ColladaWriterGeometryTest, AGeometryWhoseTextCannotBeCompletedFailsTheWri
   EXPECT_NE(lText.find("<geometry id=\"Grid-lib\""), std::string::npos);
 }
 
+// The normals of a mesh whose materials take turns over its polygons (so
+// that its groups list the polygons in another order), by control point
+// and by polygon vertex, each value at several points: each distinct value
+// is written once, indexed as the corners are written, so that the
+// document read back writes the same sources and indices again.
+TEST_F(ColladaWriterGeometryTest, NormalsOfInterleavedGroupsAreWrittenAgainAlike) {
+  for (int lMapping : {int(KFbxLayerElement::eBY_CONTROL_POINT), int(KFbxLayerElement::eBY_POLYGON_VERTEX)}) {
+    SCOPED_TRACE(lMapping);
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    KFbxNode* lNode = KFbxNode::Create(mManager, "Strip");
+    lScene->GetRootNode()->AddChild(lNode);
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+    lMesh->InitControlPoints(6);
+    for (int i = 0; i < 6; ++i) lMesh->GetControlPoints()[i] = KgeTVector(i / 2, i % 2, 0, 1);
+    for (int p = 0; p < 4; ++p) {
+      lMesh->BeginPolygon();
+      for (int c : {p, p + 1, p + 2}) lMesh->AddPolygon(c);
+    }
+    lMesh->CreateLayer();
+    KFbxLayerElementNormal* lNormals = mManager->CreateLayerElementNormal("");
+    lNormals->SetMappingMode(static_cast<KFbxLayerElement::EMappingMode>(lMapping));
+    lNormals->SetReferenceMode(KFbxLayerElement::eDIRECT);
+    const int lCount = lMapping == KFbxLayerElement::eBY_CONTROL_POINT ? 6 : 12;
+    for (int i = 0; i < lCount; ++i) {
+      lNormals->GetDirectArray().Add(KgeTVector(0.0, (lCount - 1 - i) % 3 * 0.25, 1.0, 0.0));
+    }
+    lMesh->GetLayer(0)->SetNormals(lNormals);
+    lNode->SetNodeAttribute(lMesh);
+    SetMaterials(lMesh, {KFbxSurfacePhong::Create(mManager, "Odd"), KFbxSurfaceLambert::Create(mManager, "Even")},
+                 {1, 0, 1, 0});
+    const std::string lFirst = Export(WriterOptions(), lScene);
+    ASSERT_FALSE(lFirst.empty());
+    // Three values, the first the one the first corner written uses (the
+    // "Odd" group's first polygon, the second one).
+    const char* lFirstValue = lMapping == KFbxLayerElement::eBY_CONTROL_POINT ? "0 0.25 1" : "0 0.5 1";
+    EXPECT_TRUE(Contains(lFirst, std::string("Normal0-array\" count=\"9\">\n") + lFirstValue + "\n")) << lFirst;
+    KFbxScene* lBack = ReadBack();
+    const std::string lSecond = Export(WriterOptions(), lBack);
+    const size_t lStart = lFirst.find("<library_geometries>");
+    const size_t lEnd = lFirst.find("</library_geometries>");
+    ASSERT_NE(lStart, std::string::npos);
+    EXPECT_EQ(lSecond.substr(lSecond.find("<library_geometries>"), lEnd - lStart), lFirst.substr(lStart, lEnd - lStart));
+  }
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace zevude_2006_11_1

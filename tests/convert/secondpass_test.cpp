@@ -4,6 +4,8 @@
 // file equals the first, time stamps aside.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "core/model/kzevudemanager.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"
+#include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxmarker.h"
@@ -20,6 +23,9 @@
 #include "scene/document/kfbxscene.h"
 #include "scene/document/kfbxsceneinfo.h"
 #include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
 
 namespace zevude_2006_11_1 {
 namespace convert_test {
@@ -48,13 +54,8 @@ const char* const kFixtures[] = {
     "formats/small.obj",            // a textured surface, meshes without textures, a group node
     "fbx/fbx5_objects.fbx",         // a video no texture uses, a Phong material
     "fbx/fbx5_object_layers.fbx",   // texture assignments that name no texture
-};
-
-// Fixtures whose FBX outputs only are compared: their Collada documents
-// hold an image no effect uses, which the Collada reader does not keep.
-const char* const kFbxOnlyFixtures[] = {
-    "3ds/scene.3ds",       // cameras aimed at markers, two texture layers sharing their textures
-    "fbx/fbx5_scene.fbx",  // a Lambert material, media, markers, lights
+    "3ds/scene.3ds",                // cameras aimed at markers, two texture layers sharing their textures
+    "fbx/fbx5_scene.fbx",           // a Lambert material, media, markers, lights, an image no effect uses
 };
 
 // Whether pLine holds a time stamp: the lines of a file that tell when it
@@ -124,16 +125,6 @@ TEST_F(SecondPassTest, EachFixtureWrittenAgainGivesTheSameFile) {
     SCOPED_TRACE(lFixture);
     const std::string lSource = std::string(ZEVUDE_TEST_DATA_DIR) + "/" + lFixture;
     for (const Output& lOutput : kOutputs) ExpectSecondPassSame(lSource, lOutput);
-  }
-}
-
-TEST_F(SecondPassTest, EachFixtureWrittenAgainToFbxGivesTheSameFile) {
-  for (const char* lFixture : kFbxOnlyFixtures) {
-    SCOPED_TRACE(lFixture);
-    const std::string lSource = std::string(ZEVUDE_TEST_DATA_DIR) + "/" + lFixture;
-    for (const Output& lOutput : kOutputs) {
-      if (std::string(lOutput.mExtension) == "fbx") ExpectSecondPassSame(lSource, lOutput);
-    }
   }
 }
 
@@ -308,6 +299,127 @@ TEST_F(SecondPassTest, CamerasAimedAtMarkersWrittenAgainGiveTheSameFile) {
   ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
   lScene->Destroy();
   for (const Output& lOutput : kOutputs) ExpectSecondPassSame(lSource, lOutput);
+}
+
+// Writes with our FBX 6 writer, to pPath, the source scene with materials
+// that share their textures: the cube's three materials (a constant, a
+// Lambert and a Phong one) by polygon under a diffuse texture of another
+// machine and four other maps on every polygon, the roof's three Phong materials
+// under a texture beside the file, the plate under the cube's Lambert
+// material and a map the cube uses too; normals by control point, some
+// alike. The images are files in pFolder.
+bool WriteSharedTextures(KZevUdeManager& pManager, const std::string& pFolder, const std::string& pPath) {
+  std::filesystem::create_directories(pFolder + "/maps");
+  KFbxScene* lScene = KFbxScene::Create(&pManager, "");
+  BuildSourceScene(pManager, *lScene);
+  KFbxNode* lRoot = lScene->GetRootNode();
+  KFbxSurfacePhong* lFlat = KFbxSurfacePhong::Create(&pManager, "Flat");
+  lFlat->GetShadingModel().Set(KString("constant"));
+  lFlat->GetDiffuseColor().Set(fbxDouble3(0.2, 0.4, 0.6));
+  KFbxSurfaceLambert* lMatte = KFbxSurfaceLambert::Create(&pManager, "Matte-01");
+  lMatte->GetDiffuseColor().Set(fbxDouble3(0.5, 0.25, 0.125));
+  KFbxSurfacePhong* lDefault = KFbxSurfacePhong::Create(&pManager, "01 - Default");
+  lDefault->GetShininessExponent().Set(2.0);
+  std::vector<KFbxSurfaceMaterial*> lShiny;
+  for (int lExponent : {0, 20, 200}) {
+    KFbxSurfacePhong* lPhong = KFbxSurfacePhong::Create(&pManager, ("Shine" + std::to_string(lExponent)).c_str());
+    lPhong->GetShininessExponent().Set(lExponent);
+    lShiny.push_back(lPhong);
+  }
+  auto Texture = [&](const char* pName, const std::string& pFile, const char* pRelative) {
+    if (pFile.compare(0, pFolder.size(), pFolder) == 0) std::ofstream(pFile, std::ios::binary) << "image " << pName;
+    KFbxTexture* lTexture = KFbxTexture::Create(&pManager, pName);
+    lTexture->SetFileName(pFile.c_str());
+    if (pRelative) lTexture->SetRelativeFileName(pRelative);
+    return lTexture;
+  };
+  // Gives pNode's mesh pMaterials, the one of each polygon from pMaterialOf
+  // in turn, and pTextures on every polygon, each in its channel.
+  auto Dress = [&](const char* pNode, const std::vector<KFbxSurfaceMaterial*>& pMaterials,
+                   const std::vector<int>& pMaterialOf, const std::vector<std::pair<int, KFbxTexture*>>& pTextures) {
+    KFbxNode* lNode = lRoot->FindChild(pNode);
+    KFbxMesh* lMesh = lNode ? lNode->GetMesh() : nullptr;
+    if (!lMesh) return false;
+    lMesh->InitMaterialIndices(KFbxLayerElement::eBY_POLYGON);
+    for (KFbxSurfaceMaterial* lMaterial : pMaterials) lMesh->AddMaterial(lMaterial);
+    for (int p = 0; p < lMesh->GetPolygonCount(); ++p) {
+      lMesh->GetMaterialIndices()->Add(pMaterialOf[static_cast<size_t>(p) % pMaterialOf.size()]);
+    }
+    KFbxLayerElementUV* lUVs = pManager.CreateLayerElementUV("");
+    lUVs->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
+    lUVs->SetReferenceMode(KFbxLayerElement::eDIRECT);
+    for (int c = 0; c < lMesh->GetPolygonVertexCount(); ++c) {
+      lUVs->GetDirectArray().Add(KgeVector2(0.25 * c, 0.5 - 0.125 * c));
+    }
+    lMesh->GetLayer(0)->SetUVs(lUVs, KFbxLayerElement::eDIFFUSE_TEXTURES);
+    // Normals by control point, some alike.
+    KFbxLayerElementNormal* lNormals = pManager.CreateLayerElementNormal("");
+    lNormals->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+    lNormals->SetReferenceMode(KFbxLayerElement::eDIRECT);
+    for (int i = 0; i < lMesh->GetControlPointsCount(); ++i) {
+      lNormals->GetDirectArray().Add(KgeTVector(0.0, 0.6 * (i % 3), 0.8, 0.0));
+    }
+    lMesh->GetLayer(0)->SetNormals(lNormals);
+    for (const auto& lTexture : pTextures) {
+      KFbxLayerElementTexture* lElement = pManager.CreateLayerElementTexture("");
+      lElement->SetMappingMode(KFbxLayerElement::eALL_SAME);
+      lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+      lElement->GetDirectArray().Add(lTexture.second);
+      lElement->GetIndexArray().Add(0);
+      lMesh->GetLayer(0)->SetTextures(lTexture.first, lElement);
+    }
+    return true;
+  };
+  const std::string lMaps = pFolder + "/maps/";
+  KFbxTexture* lGlow = Texture("glow.png", lMaps + "glow.png", nullptr);
+  const std::vector<std::pair<int, KFbxTexture*>> lCubeTextures = {
+      {KFbxLayerElement::eDIFFUSE_TEXTURES, Texture("Check", "D:/Dev/scenes/textures/checker.png", "textures\\checker.png")},
+      {KFbxLayerElement::eSPECULAR_TEXTURES, Texture("spec.png", lMaps + "spec.png", nullptr)},
+      {KFbxLayerElement::eTRANSPARENT_TEXTURES, Texture("opacity.png", lMaps + "opacity.png", nullptr)},
+      {KFbxLayerElement::eEMISSIVE_TEXTURES, lGlow},
+      {KFbxLayerElement::eREFLECTION_TEXTURES, Texture("mirror.png", lMaps + "mirror.png", nullptr)},
+  };
+  const bool lDressed =
+      Dress("Cube", {lFlat, lMatte, lDefault}, {0, 1, 2}, lCubeTextures) &&
+      Dress("Roof", lShiny, {0, 1, 2},
+            {{KFbxLayerElement::eDIFFUSE_TEXTURES, Texture("Here", lMaps + "here.png", "maps/here.png")}}) &&
+      Dress("Plate", {lMatte}, {0}, {{KFbxLayerElement::eEMISSIVE_TEXTURES, lGlow}});
+  const bool lWritten = lDressed && WriteFbx(pManager, *lScene, pPath);
+  lScene->Destroy();
+  return lWritten;
+}
+
+// Materials sharing their textures, the same map in the channels of several
+// materials and meshes: each output holds one image (texture, clip) per
+// texture on every pass, and the normals come back alike. (FBX 5 ASCII writes its media in another order on
+// the second pass; that output joins once it keeps their order.)
+TEST_F(SecondPassTest, MaterialsSharingTexturesWrittenAgainGiveTheSameFile) {
+  const std::string lSource = PathOf("shared.fbx");
+  ASSERT_TRUE(WriteSharedTextures(*mManager, PathOf("images"), lSource));
+  for (const Output& lOutput : kOutputs) {
+    if (std::string(lOutput.mLabel) != "Fbx5Ascii") ExpectSecondPassSame(lSource, lOutput);
+  }
+  // One image per texture in each Collada document: the map of two
+  // materials and two meshes once.
+  for (const char* lPass : {"first.dae", "second.dae"}) {
+    const std::string lText = FileText(PathOf(lPass));
+    size_t lImages = 0;
+    for (size_t lAt = lText.find("<image "); lAt != std::string::npos; lAt = lText.find("<image ", lAt + 1)) ++lImages;
+    EXPECT_EQ(lImages, 6u) << lPass;
+  }
+}
+
+// A document with pivots, joint orientations, absolute and relative images,
+// a mesh named like a default view ("front") and a material symbol one
+// instance does not bind, through Collada and FBX 6 ASCII. (FBX 5 ASCII
+// gives an absolute image a relative name on the second pass; that output
+// joins once it keeps the name.)
+TEST_F(SecondPassTest, AColladaDocumentWithDefaultViewNamesAndUnboundSymbolsWrittenAgainGivesTheSameFile) {
+  const std::string lSource = std::string(ZEVUDE_TEST_DATA_DIR) +
+                              "/fuzz-regressions/collada/crash-c47f383c3690ae508bb665144666eaa21c196e61";
+  for (const Output& lOutput : kOutputs) {
+    if (std::string(lOutput.mLabel) != "Fbx5Ascii") ExpectSecondPassSame(lSource, lOutput);
+  }
 }
 
 }  // namespace

@@ -133,6 +133,13 @@ void ColladaInitXml() {
 
 bool ColladaIsElement(const xmlNode* pNode, const char* pName) { return NameIs(pNode, pName); }
 
+bool ColladaIsDefaultCameraId(const char* pId) {
+  for (const char* lView : {"persp", "top", "bottom", "left", "right", "side", "front", "back"}) {
+    if (pId && std::strcmp(pId, lView) == 0) return true;
+  }
+  return false;
+}
+
 KString ColladaElementName(const xmlNode* pNode) {
   return KString(reinterpret_cast<const char*>(pNode->name));
 }

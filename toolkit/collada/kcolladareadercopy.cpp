@@ -41,7 +41,7 @@ void KFbxReaderColladaImpl::CountMeshUses(xmlNode* pElement) {
   for (xmlNode* lChild = ColladaNextElement(pElement->children); lChild;
        lChild = ColladaNextElement(lChild->next)) {
     if (ColladaIsElement(lChild, "node") || (!lVisualScene && ColladaIsElement(lChild, "instance_node"))) {
-      if (!IsDefaultCameraId(ColladaGetAttribute(lChild, "id"))) CountMeshUses(lChild);
+      if (!ColladaIsDefaultCameraId(ColladaGetAttribute(lChild, "id").Buffer())) CountMeshUses(lChild);
       continue;
     }
     if (lVisualScene || !IsInstance(lChild)) continue;

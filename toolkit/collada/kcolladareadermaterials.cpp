@@ -14,7 +14,9 @@
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacematerial.h"
 #include "scene/surface/kfbxsurfacephong.h"
+#include "scene/document/kfbxscene.h"
 #include "scene/surface/kfbxtexture.h"
+#include "scene/surface/kfbxvideo.h"
 
 namespace zevude_2006_11_1 {
 
@@ -102,11 +104,12 @@ KFbxLayerElementTexture* KFbxReaderColladaImpl::BindTexture(KFbxMesh* pMesh, con
   lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
   lElement->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
   lElement->mBlendMode = pBinding.texture->GetBlendMode() == 0 ? 0 : 1;
-  // A texture of the same name already there stands for this one.
+  // Each texture stands once in the element (the textures of one image
+  // used alike are one texture; another of the same name is another).
   KTypedArray<KFbxTexture*>& lDirect = lElement->GetDirectArray();
   pIndex = -1;
   for (int t = 0; t < lDirect.GetCount() && pIndex < 0; ++t) {
-    if (KString(lDirect.GetAt(t)->GetName()) == pBinding.texture->GetName()) pIndex = t;
+    if (lDirect.GetAt(t) == pBinding.texture) pIndex = t;
   }
   if (pIndex < 0) pIndex = lDirect.Add(pBinding.texture);
   return lElement;
@@ -352,48 +355,74 @@ KString KFbxReaderColladaImpl::ResolveTextureImage(const xmlNode* pTexture, cons
 bool KFbxReaderColladaImpl::ImportTexture(xmlNode* pTexture, const KString& pEffectId,
                                           int pChannel) {
   KString lImageName = ColladaGetAttribute(pTexture, "texture");
-  KFbxTexture* lTexture = KFbxTexture::Create(&mManager, lImageName.Buffer());
-  if (!lTexture) return false;
-  xmlNode* lMaya = ColladaFindTechniqueByProfile(ColladaFindChildByName(pTexture, "extra"), "MAYA");
-  if (lMaya) {
-    int lWrapU = 0, lWrapV = 0, lBlend = 0;
-    for (xmlNode* lChild = ColladaNextElement(lMaya->children); lChild;
-         lChild = ColladaNextElement(lChild->next)) {
-      KString lName = ColladaElementName(lChild);
-      KString lText = ColladaGetContent(lChild);
-      KString lUpper = lText.Upper();
-      if (lName == "wrapU") {
-        lWrapU = lUpper == "FALSE" ? 1 : 0;
-      } else if (lName == "wrapV") {
-        lWrapV = lUpper == "FALSE" ? 1 : 0;
-      } else if (lName == "blend_mode") {
-        if (lUpper == "NONE") {
-          lBlend = 0;
-        } else {
-          lBlend = 1;
-          if (lUpper != "ADD") WarnOnce(lName, "texture blend mode not recognized: " + lText);
-        }
-      } else {
-        WarnOnce(lName, "this texture parameter not supported: " + lName);
-      }
-    }
-    lTexture->SetWrapMode(lWrapU, lWrapV);
-    lTexture->SetBlendMode(lBlend);
-    lTexture->SetMaterialUse(0);
-  }
-  int lIndex = mImageTable.Find(ResolveTextureImage(pTexture, lImageName).Buffer());
+  const KString lImageId = ResolveTextureImage(pTexture, lImageName);
+  int lIndex = mImageTable.Find(lImageId.Buffer());
   if (lIndex < 0) {
     // The effect reads on without this texture.
     ReportWarning("Image not found: " + lImageName);
     return false;
   }
   auto* lPrototype = reinterpret_cast<KFbxTexture*>(mImageTable.GetReferenceAt(lIndex));
-  CopyExactName(lTexture, lPrototype);
-  lTexture->SetFileName(lPrototype->GetFileName());
-  lTexture->SetRelativeFileName(lPrototype->GetRelativeFileName());
+  int lWrapU = 0, lWrapV = 0, lBlend = 0;
+  xmlNode* lMaya = ColladaFindTechniqueByProfile(ColladaFindChildByName(pTexture, "extra"), "MAYA");
+  for (xmlNode* lChild = lMaya ? ColladaNextElement(lMaya->children) : nullptr; lChild;
+       lChild = ColladaNextElement(lChild->next)) {
+    KString lName = ColladaElementName(lChild);
+    KString lText = ColladaGetContent(lChild);
+    KString lUpper = lText.Upper();
+    if (lName == "wrapU") {
+      lWrapU = lUpper == "FALSE" ? 1 : 0;
+    } else if (lName == "wrapV") {
+      lWrapV = lUpper == "FALSE" ? 1 : 0;
+    } else if (lName == "blend_mode") {
+      if (lUpper == "NONE") {
+        lBlend = 0;
+      } else {
+        lBlend = 1;
+        if (lUpper != "ADD") WarnOnce(lName, "texture blend mode not recognized: " + lText);
+      }
+    } else {
+      WarnOnce(lName, "this texture parameter not supported: " + lName);
+    }
+  }
+  // An image stands for one texture wherever the effects use it alike (the
+  // same wrapping and blending): a texture several materials' channels use
+  // is one texture of the scene, as it was one image of the document.
+  const KString lKey = lImageId + (lMaya ? "\n" + KString(lWrapU) + KString(lWrapV) + KString(lBlend) : KString());
+  KFbxTexture* lTexture = nullptr;
+  const int lShared = mSharedTextureTable.Find(lKey.Buffer());
+  if (lShared >= 0) {
+    lTexture = reinterpret_cast<KFbxTexture*>(mSharedTextureTable.GetReferenceAt(lShared));
+  } else {
+    lTexture = KFbxTexture::Create(&mManager, lImageName.Buffer());
+    if (!lTexture) return false;
+    if (lMaya) {
+      lTexture->SetWrapMode(lWrapU, lWrapV);
+      lTexture->SetBlendMode(lBlend);
+      lTexture->SetMaterialUse(0);
+    }
+    CopyExactName(lTexture, lPrototype);
+    lTexture->SetFileName(lPrototype->GetFileName());
+    lTexture->SetRelativeFileName(lPrototype->GetRelativeFileName());
+    mSharedTextureTable.Add(lKey.Buffer(), reinterpret_cast<kReference>(lTexture));
+  }
+  mUsedImages.insert(lPrototype);
   ColladaTextureBindings* lBindings = FindBindings(pEffectId);
   if (!lBindings) lBindings = NewBindings(pEffectId);
   lBindings->push_back({lTexture, 0, pChannel});
+  return true;
+}
+
+bool KFbxReaderColladaImpl::ImportUnusedImages(KFbxScene& pScene) {
+  for (int i = 0; i < mImageTable.GetCount(); ++i) {
+    auto* lPrototype = reinterpret_cast<KFbxTexture*>(mImageTable.GetReferenceAt(i));
+    if (!lPrototype || mUsedImages.count(lPrototype)) continue;
+    KFbxVideo* lVideo = KFbxVideo::Create(&mManager, lPrototype->GetName());
+    if (!lVideo || !pScene.ConnectSrcObject(lVideo)) return false;
+    CopyExactName(lVideo, lPrototype);
+    lVideo->SetFileName(lPrototype->GetFileName());
+    lVideo->SetRelativeFileName(lPrototype->GetRelativeFileName());
+  }
   return true;
 }
 

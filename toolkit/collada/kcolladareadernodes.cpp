@@ -70,12 +70,8 @@ void KFbxReaderColladaImpl::AddMatrixChannel(const KString& pKey, const KgeMatri
   mChannels.back().after = pAfter;
 }
 
-bool KFbxReaderColladaImpl::IsDefaultCameraId(const KString& pId) {
-  return IsOneOf(pId, {"persp", "top", "bottom", "left", "right", "side", "front", "back"});
-}
-
 bool KFbxReaderColladaImpl::IsImportableNodeId(const KString& pId) {
-  if (IsDefaultCameraId(pId)) {
+  if (ColladaIsDefaultCameraId(pId.Buffer())) {
     ReportWarning("Camera " + pId + " will not be imported.");
     return false;
   }

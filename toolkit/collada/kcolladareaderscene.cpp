@@ -99,10 +99,11 @@ void KFbxReaderColladaImpl::ClearReadState() {
   mCorners.Clear();
   mCurrentVisualScene = nullptr;
   for (ColladaTable* lTable : {&mVisualSceneTable, &mMaterialTable, &mEffectTable, &mImageTable,
-                              &mTextureTable, &mAttributeTable, &mControllerTable,
+                              &mSharedTextureTable, &mTextureTable, &mAttributeTable, &mControllerTable,
                               &mAnimationTable, &mChannelTable, &mMorphChannelTable}) {
     lTable->Clear();
   }
+  mUsedImages.clear();
   mInstancePoses.clear();
   mReplacedMaterials.clear();
   mClusters.clear();
@@ -224,10 +225,10 @@ bool KFbxReaderColladaImpl::ImportCollada(KFbxScene& pScene, xmlNode* pRoot) {
             " This library will not be read.");
       }
     } else if (lName == "library_images") {
-      if (!ColladaFindChildByName(pRoot, "library_effects")) {
-        ReportWarning(
-            "library_images exists but there is no library_effects using it."
-            " This library will not be read.");
+      // Without materials no effect uses the images: they are read here,
+      // as clips; with materials they are read before the effects.
+      if (!ColladaFindChildByName(pRoot, "library_materials") && !ImportLibrary(pScene, lChild)) {
+        return mImportStatus = false;
       }
     } else if (lName == "library_materials") {
       xmlNode* lImages = ColladaFindChildByName(pRoot, "library_images");
@@ -278,6 +279,7 @@ bool KFbxReaderColladaImpl::ImportCollada(KFbxScene& pScene, xmlNode* pRoot) {
   mNodesByName.clear();
   if (!lAnimated) return mImportStatus = false;
   if (lSceneInfo) pScene.SetSceneInfo(lSceneInfo);
+  if (!ImportUnusedImages(pScene)) return mImportStatus = false;
   ConnectMaterials(pScene);
   return mImportStatus = true;
 }

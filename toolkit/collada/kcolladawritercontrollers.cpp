@@ -81,6 +81,11 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
       lJoints.push_back(lCluster);
     }
   }
+  // A skin without joints deforms nothing: readers drop it.
+  if (lJoints.empty()) {
+    ReportWarning("The skins of mesh " + lName + " have no linked cluster: the skin is not written");
+    return true;
+  }
 
   KString lId = UniqueId(lName + "Controller");
   mSkinIds[pNode] = lId;

@@ -84,20 +84,22 @@ int PolygonEntry(const KFbxLayerElement* pElement, int pDirectCount, int pPolygo
   return lIndex >= 0 && lIndex < pDirectCount ? lIndex : -1;
 }
 
-// Gives pInput the different normals its indices use, in the order of
-// first use, and points its indices at them.
-void UniqueNormals(KFbxLayerElementNormal* pElement, ColladaLayerInput& pInput) {
+// Gives pInput the different normals its indices use, in the order the
+// corners pCorners lists (the order they are written in) first use them,
+// and points its indices at them.
+void UniqueNormals(KFbxLayerElementNormal* pElement, const std::vector<int>& pCorners, ColladaLayerInput& pInput) {
   const KTypedArray<KgeTVector>& lArray = pElement->GetDirectArray();
   const int lCount = lArray.GetCount();
   // The first polygon vertex using each entry; the used entries in value
   // order, equal values by first use.
   std::vector<int> lFirstUse(static_cast<size_t>(lCount), -1);
   std::vector<int> lUsed;
-  for (size_t c = 0; c < pInput.indices.size(); ++c) {
-    int& lFirst = lFirstUse[static_cast<size_t>(pInput.indices[c])];
+  for (size_t i = 0; i < pCorners.size(); ++i) {
+    const int lIndex = pInput.indices[static_cast<size_t>(pCorners[i])];
+    int& lFirst = lFirstUse[static_cast<size_t>(lIndex)];
     if (lFirst < 0) {
-      lFirst = static_cast<int>(c);
-      lUsed.push_back(pInput.indices[c]);
+      lFirst = static_cast<int>(i);
+      lUsed.push_back(lIndex);
     }
   }
   auto Value = [&lArray](int pIndex, int pAxis) { return ColladaFinite(lArray.GetAt(pIndex)[pAxis]); };
@@ -120,7 +122,8 @@ void UniqueNormals(KFbxLayerElementNormal* pElement, ColladaLayerInput& pInput) 
   std::vector<int> lWritten(static_cast<size_t>(lCount), -1);
   pInput.normals.clear();
   pInput.normals.reserve(lUsed.size());
-  for (int& lIndex : pInput.indices) {
+  for (const int lCorner : pCorners) {
+    int& lIndex = pInput.indices[static_cast<size_t>(lCorner)];
     const int lRepresentativeIndex = lRepresentative[static_cast<size_t>(lIndex)];
     int& lSlot = lWritten[static_cast<size_t>(lRepresentativeIndex)];
     if (lSlot < 0) {
@@ -134,8 +137,9 @@ void UniqueNormals(KFbxLayerElementNormal* pElement, ColladaLayerInput& pInput) 
 
 // The layer inputs of pMesh, normals of all layers first, then UVs, then
 // colours; elements that cannot be written are reported and left out.
+// pCorners lists the corners in the order they are written.
 std::vector<LayerInput> CollectLayerInputs(KFbxWriterColladaImpl& pWriter, KFbxMesh* pMesh,
-                                           const KString& pBase) {
+                                           const KString& pBase, const std::vector<int>& pCorners) {
   std::vector<LayerInput> lInputs;
   for (int lKind = 0; lKind < 3; ++lKind) {
     for (int l = 0; l < pMesh->GetLayerCount(); ++l) {
@@ -154,7 +158,7 @@ std::vector<LayerInput> CollectLayerInputs(KFbxWriterColladaImpl& pWriter, KFbxM
         }
         continue;
       }
-      if (lKind == 0) UniqueNormals(static_cast<KFbxLayerElementNormal*>(lElement), lInput);
+      if (lKind == 0) UniqueNormals(static_cast<KFbxLayerElementNormal*>(lElement), pCorners, lInput);
       lInput.sourceId = pWriter.UniqueId(pBase + kKindSuffixes[lKind] + KString(l));
       lInputs.push_back(lInput);
     }
@@ -384,13 +388,7 @@ bool KFbxWriterColladaImpl::ExportMeshContent(xmlNode* pMeshElement, KFbxMesh* p
       ReportWarning("Polygon groups are not supported (node " + pBase + ")");
     }
   }
-  std::vector<LayerInput> lInputs = CollectLayerInputs(*this, pMesh, pBase);
-  for (const LayerInput& lInput : lInputs) AddLayerSource(pMeshElement, lInput, Utf8Text(lInput.element->GetName()));
-  xmlNode* lVertices = ExportVertices(pMeshElement, lPositionId, pBase);
-  if (!lVertices) return false;
-  KString lVerticesId = ColladaGetAttribute(lVertices, "id");
   const int lPolygonCount = pMesh->GetPolygonCount();
-
   // Each polygon lands in one group: that of its material; without one,
   // that of the material made for its diffuse texture (a texture binds to
   // polygons through a material); else the unnamed one. Groups go by name:
@@ -449,6 +447,30 @@ bool KFbxWriterColladaImpl::ExportMeshContent(xmlNode* pMeshElement, KFbxMesh* p
       lGroupOf[p] = lName;
     }
   }
+  // The corners in the order the groups write them: the named groups in
+  // turn, then the unnamed one.
+  std::vector<int> lFirstCorner(static_cast<size_t>(lPolygonCount) + 1, 0);
+  for (int p = 0; p < lPolygonCount; ++p) lFirstCorner[p + 1] = lFirstCorner[p] + pMesh->GetPolygonSize(p);
+  std::vector<int> lCorners;
+  lCorners.reserve(static_cast<size_t>(lFirstCorner.back()));
+  std::vector<int> lGroupOrder;
+  auto AddGroup = [&lGroupOrder](int pName) {
+    if (std::find(lGroupOrder.begin(), lGroupOrder.end(), pName) == lGroupOrder.end()) lGroupOrder.push_back(pName);
+  };
+  for (const KString& lGroup : lGroups) AddGroup(NameNumber(lGroup));
+  AddGroup(0);
+  for (int lName : lGroupOrder) {
+    for (int p = 0; p < lPolygonCount; ++p) {
+      if (lGroupOf[p] != lName) continue;
+      for (int c = lFirstCorner[p]; c < lFirstCorner[p + 1]; ++c) lCorners.push_back(c);
+    }
+  }
+  std::vector<LayerInput> lInputs = CollectLayerInputs(*this, pMesh, pBase, lCorners);
+  for (const LayerInput& lInput : lInputs) AddLayerSource(pMeshElement, lInput, Utf8Text(lInput.element->GetName()));
+  xmlNode* lVertices = ExportVertices(pMeshElement, lPositionId, pBase);
+  if (!lVertices) return false;
+  KString lVerticesId = ColladaGetAttribute(lVertices, "id");
+
   std::set<std::string> lWritten;
   std::vector<bool> lTaken(lPolygonCount);
   for (const KString& lGroup : lGroups) {

@@ -17,6 +17,7 @@
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacephong.h"
 #include "scene/surface/kfbxtexture.h"
+#include "scene/surface/kfbxvideo.h"
 
 namespace zevude_2006_11_1 {
 
@@ -76,10 +77,15 @@ double FindDouble(KFbxSurfaceMaterial* pMaterial, const char* pName, bool& pFoun
   return pFound ? lProperty.GetDouble() : 0.0;
 }
 
-// The shader of a material of no known class, from its properties.
-void WritePlainShader(xmlNode* pTechnique, KFbxSurfaceMaterial* pMaterial) {
+// The shader of a material of no known class, from its properties. Written
+// as a phong, which reads back as a Phong material, it holds every channel
+// a Phong's holds, those the material has not with the values pPhong (a
+// Phong as read from a phong without them) holds, so that the material read
+// back is written again alike.
+void WritePlainShader(xmlNode* pTechnique, KFbxSurfaceMaterial* pMaterial, const KFbxSurfacePhong& pPhong) {
   KString lModel = pMaterial->GetShadingModel().Get();
   const char* lShaderName = lModel == "constant" ? "constant" : (lModel == "blinn" ? "blinn" : "phong");
+  const bool lPhong = KString(lShaderName) == "phong";
   xmlNode* lShader = xmlNewChild(pTechnique, nullptr, X(lShaderName), nullptr);
   bool lConstant = lModel == "constant";
   struct Product {
@@ -110,16 +116,18 @@ void WritePlainShader(xmlNode* pTechnique, KFbxSurfaceMaterial* pMaterial) {
   bool lFound = false;
   if (!lConstant) {
     double lShininess = FindDouble(pMaterial, "ShininessExponent", lFound);
-    if (lFound) WriteFloat(lShader, "shininess", lShininess);
+    if (lFound || lPhong) WriteFloat(lShader, "shininess", lFound ? lShininess : pPhong.GetShininessExponent().Get());
   }
   fbxDouble3 lReflection = FindColor(pMaterial, "ReflectionColor", lFound);
-  if (lFound) WriteColor(lShader, "reflective", lReflection, 1.0);
+  if (lFound || lPhong) WriteColor(lShader, "reflective", lFound ? lReflection : pPhong.GetReflectionColor().Get(), 1.0);
   double lReflectivity = FindDouble(pMaterial, "ReflectionFactor", lFound);
-  if (lFound) WriteFloat(lShader, "reflectivity", lReflectivity);
+  if (lFound || lPhong) WriteFloat(lShader, "reflectivity", lFound ? lReflectivity : pPhong.GetReflectionFactor().Get());
   fbxDouble3 lTransparent = FindColor(pMaterial, "TransparentColor", lFound);
-  if (lFound) WriteColor(lShader, "transparent", lTransparent, 1.0);
+  if (lFound || lPhong) WriteColor(lShader, "transparent", lFound ? lTransparent : pPhong.GetTransparentColor().Get(), 1.0);
   double lTransparency = FindDouble(pMaterial, "TransparencyFactor", lFound);
-  if (lFound) WriteFloat(lShader, "transparency", lTransparency);
+  if (lFound || lPhong) {
+    WriteFloat(lShader, "transparency", lFound ? lTransparency : pPhong.GetTransparencyFactor().Get());
+  }
 }
 
 // pText with the bytes a URI cannot hold as they are written "%" and two
@@ -186,15 +194,55 @@ void KFbxWriterColladaImpl::WarnUnwrittenChannels(const KFbxLayer& pLayer) {
   }
 }
 
-KString KFbxWriterColladaImpl::ImageFileName(const KFbxTexture& pTexture) const {
+KString KFbxWriterColladaImpl::ImageFileName(const char* pFileName, const char* pRelativeName) const {
   // An image on this machine is named from the document's folder, one
   // made elsewhere by the relative name it came with; with neither, its
   // own name (an absolute one becomes a file URI), which is all there is.
-  const KString lFileName(pTexture.GetFileName());
+  const KString lFileName(pFileName);
   if (mDocumentFolder.IsEmpty()) return lFileName;
-  const KString lRelative =
-      WrittenRelativeFileName(mDocumentFolder.Buffer(), lFileName, pTexture.GetRelativeFileName());
+  const KString lRelative = WrittenRelativeFileName(mDocumentFolder.Buffer(), lFileName, pRelativeName);
   return lRelative.IsEmpty() ? lFileName : lRelative;
+}
+
+KString KFbxWriterColladaImpl::ExportImage(const KFbxObject& pObject, const char* pFileName,
+                                           const char* pRelativeName) {
+  KString lImageId = UniqueId(KString(mFileNames.NameOf(pObject)) + "-image");
+  xmlNode* lImageElement = xmlNewChild(Library(eImages), nullptr, X("image"), nullptr);
+  xmlNewProp(lImageElement, X("id"), X(lImageId.Buffer()));
+  std::vector<std::pair<xmlNode*, KString>> lExtras;
+  WriteName(lImageElement, &pObject, lImageId, &lExtras);
+  xmlNewTextChild(lImageElement, nullptr, X("init_from"),
+                  X(ImageUri(ImageFileName(pFileName, pRelativeName).Buffer()).Buffer()));
+  for (const auto& lExtra : lExtras) ColladaAddOwnExtra(lExtra.first, "name", lExtra.second.Buffer());
+  return lImageId;
+}
+
+void KFbxWriterColladaImpl::ExportUnusedImages() {
+  if (xmlNode* lImages = mLibraries[eImages]) {
+    std::vector<xmlNode*> lUnbound;
+    for (xmlNode* lImage = ColladaNextElement(lImages->children); lImage; lImage = ColladaNextElement(lImage->next)) {
+      if (!mBoundImageIds.count(ColladaGetAttribute(lImage, "id").Buffer())) lUnbound.push_back(lImage);
+    }
+    for (xmlNode* lImage : lUnbound) {
+      xmlUnlinkNode(lImage);
+      xmlAddChild(lImages, lImage);
+    }
+  }
+  for (int i = 0; mScene && i < mScene->GetVideoCount(); ++i) {
+    const KFbxVideo* lVideo = mScene->GetVideo(i);
+    // A clip a texture (or a light) uses is written, or not, with it.
+    bool lUsed = !lVideo;
+    for (int d = 0; !lUsed && lVideo->GetDstObject(KFbxClassId(), d); ++d) {
+      lUsed = !dynamic_cast<KFbxScene*>(lVideo->GetDstObject(KFbxClassId(), d));
+    }
+    if (lUsed) continue;
+    const char* lFileName = lVideo->GetFileName();
+    if (!lFileName || !*lFileName) {
+      ReportWarning("Video clip " + ExactName(lVideo) + " has no file name: not written");
+      continue;
+    }
+    ExportImage(*lVideo, lFileName, lVideo->GetRelativeFileName());
+  }
 }
 
 void KFbxWriterColladaImpl::GetMaterialChannelName(int pChannel, KString& pName) {
@@ -206,6 +254,15 @@ void KFbxWriterColladaImpl::GetMaterialChannelName(int pChannel, KString& pName)
 KString KFbxWriterColladaImpl::MaterialId(KFbxSurfaceMaterial* pMaterial) const {
   auto lFound = mMaterialIds.find(pMaterial);
   return lFound != mMaterialIds.end() ? lFound->second : KString(mFileNames.NameOf(*pMaterial));
+}
+
+const KFbxSurfacePhong& KFbxWriterColladaImpl::ReadPhong() {
+  if (!mReadPhong) {
+    mReadPhong = KFbxSurfacePhong::Create(&mManager, "");
+    // What a reader gives a phong without reflectivity.
+    mReadPhong->GetReflectionFactor().Set(0.0);
+  }
+  return *mReadPhong;
 }
 
 KFbxSurfaceMaterial* KFbxWriterColladaImpl::TextureMaterial(const KString& pName) {
@@ -278,7 +335,7 @@ xmlNode* KFbxWriterColladaImpl::ExportLibraryEffects(KFbxSurfaceMaterial* pMater
     WriteColor(lShader, "transparent", lLambert->GetTransparentColor().Get(), 1.0);
     WriteFloat(lShader, "transparency", lLambert->GetTransparencyFactor().Get());
   } else {
-    WritePlainShader(lTechnique, pMaterial);
+    WritePlainShader(lTechnique, pMaterial, ReadPhong());
   }
   return lEffect;
 }
@@ -315,14 +372,8 @@ bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
         // The image.
         auto lImage = mImageIds.find(lTexture);
         if (lImage == mImageIds.end()) {
-          KString lImageId = UniqueId(KString(mFileNames.NameOf(*lTexture)) + "-image");
+          const KString lImageId = ExportImage(*lTexture, lTexture->GetFileName(), lTexture->GetRelativeFileName());
           lImage = mImageIds.emplace(lTexture, lImageId).first;
-          xmlNode* lImageElement = xmlNewChild(Library(eImages), nullptr, X("image"), nullptr);
-          xmlNewProp(lImageElement, X("id"), X(lImageId.Buffer()));
-          std::vector<std::pair<xmlNode*, KString>> lExtras;
-          WriteName(lImageElement, lTexture, lImageId, &lExtras);
-          xmlNewTextChild(lImageElement, nullptr, X("init_from"), X(ImageUri(ImageFileName(*lTexture).Buffer()).Buffer()));
-          for (const auto& lExtra : lExtras) ColladaAddOwnExtra(lExtra.first, "name", lExtra.second.Buffer());
         }
         // The materials that receive it.
         std::vector<KFbxSurfaceMaterial*> lTargets;
@@ -468,6 +519,7 @@ bool KFbxWriterColladaImpl::ExportMaterialEffect(xmlNode* pMaterialElement, KFbx
     c = lNext;
   }
   xmlNode* lTexture = ExportTexture(pTexture, pImageId, pLayer);
+  mBoundImageIds.insert(pImageId.Buffer());
   if (!lColour.IsEmpty()) {
     xmlNode* lOwn = ColladaAddTechnique(ColladaFindChildByName(lTexture, "extra"), kColladaOwnProfile);
     xmlNewTextChild(lOwn, nullptr, X("color"), X(lColour.Buffer()));

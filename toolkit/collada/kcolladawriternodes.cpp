@@ -175,7 +175,12 @@ bool ColladaHasRotationAxisKeys(KFbxNode* pNode, int pAxis) {
 xmlNode* KFbxWriterColladaImpl::ExportNode(xmlNode* pParent, KFbxNode* pNode) {
   xmlNode* lElement = xmlNewChild(pParent, nullptr, X("node"), nullptr);
   if (!lElement) return nullptr;
-  KString lId = UniqueId(KString(mFileNames.NameOf(*pNode)));
+  // A node named like a default view ("front") takes another id, lest
+  // readers skip it; its name stays in the document.
+  const KString lWanted(mFileNames.NameOf(*pNode));
+  const std::string lForm = ColladaNameForm(Utf8Text(lWanted.Buffer()).Buffer());
+  if (ColladaIsDefaultCameraId(lForm.c_str())) mUsedIds.insert(lForm);
+  KString lId = UniqueId(lWanted);
   mNodeIds[pNode] = lId;
   xmlNewProp(lElement, X("id"), X(lId.Buffer()));
   xmlNewProp(lElement, X("name"), X(ColladaNameForm(ExactName(pNode).Buffer()).c_str()));

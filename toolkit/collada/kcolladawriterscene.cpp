@@ -27,6 +27,7 @@
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 #include "scene/surface/kfbxsurfacematerial.h"
+#include "scene/surface/kfbxsurfacephong.h"
 #include "scene/passes/kfbxscenerenamer.h"
 
 namespace zevude_2006_11_1 {
@@ -65,6 +66,7 @@ KFbxWriterColladaImpl::~KFbxWriterColladaImpl() {
   for (auto& lMaterial : mTextureMaterials) {
     if (lMaterial.second) lMaterial.second->Destroy();
   }
+  if (mReadPhong) mReadPhong->Destroy();
   for (KFCurve* lCurve : mMadeCurves) delete lCurve;
 }
 
@@ -285,6 +287,7 @@ KFbxWriterColladaImpl::EResult KFbxWriterColladaImpl::WriteDocument(KFbxScene& p
   if (lAsset) ExportScene(lRoot, pScene);
   bool lBuilt = lAsset != nullptr && !mGeometryTextLost;
   if (lBuilt) {
+    ExportUnusedImages();
     ExportAmbientLight();
     lBuilt = ExportMorphTargetGeometries() &&
              (!pScene.GetRootNode() || ExportTakeAnimations(pScene.GetRootNode()));

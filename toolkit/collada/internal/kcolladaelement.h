@@ -86,6 +86,10 @@ KString ColladaElementName(const xmlNode* pNode);
 xmlNode* ColladaNextElement(xmlNode* pNode);
 // True for an element node named pName.
 bool ColladaIsElement(const xmlNode* pNode, const char* pName);
+// Whether pId is one of the ids of the views other programs add to every
+// scene ("persp", "top" ...): nodes of such ids are not read, so no node is
+// written under one.
+bool ColladaIsDefaultCameraId(const char* pId);
 
 // The number parsers. A cursor points into a zero-terminated text and is left
 // on the first character not consumed; a null cursor reads 0 and stays null.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -332,9 +333,6 @@ class KFbxReaderColladaImpl {
   static bool NodeViewTurn(KFbxNode* pNode, ColladaRotation& pTurn);
   static int ComputeRotationOrder(const int pPosition[3], int pCount);
   bool ImportNodeGeometry(xmlNode* pElement, KFbxNode* pNode, KFbxNodeAttribute* pAttribute);
-  // The ids of the views other programs add to every scene ("persp",
-  // "top" ...), whose nodes are not read.
-  static bool IsDefaultCameraId(const KString& pId);
   // False, with a warning, for such an id.
   bool IsImportableNodeId(const KString& pId);
   bool ImportInstance(xmlNode* pInstance, KFbxNode* pNode);
@@ -375,6 +373,9 @@ class KFbxReaderColladaImpl {
   bool ImportImage(xmlNode* pImage);
   bool ImportEffect(xmlNode* pEffect);
   bool ImportTexture(xmlNode* pTexture, const KString& pEffectId, int pChannel);
+  // Each image no effect uses becomes a video clip of pScene, named and
+  // naming its file as the image does, in the document's order.
+  bool ImportUnusedImages(KFbxScene& pScene);
   bool ImportInstanceEffect(xmlNode* pMaterial);
   // The texture element of pMesh's layer and channel pBinding names (made,
   // with the layers below it, when missing), set to one texture index per
@@ -524,6 +525,11 @@ class KFbxReaderColladaImpl {
   ColladaTable mMaterialTable;
   ColladaTable mEffectTable;
   ColladaTable mImageTable;
+  // The texture each image stands for, by image id and the wrapping and
+  // blending its uses give it; and the images (their prototypes) some
+  // effect uses.
+  ColladaTable mSharedTextureTable;
+  std::unordered_set<const KFbxTexture*> mUsedImages;
   ColladaTable mTextureTable;
   ColladaTable mAttributeTable;
   ColladaTable mControllerTable;

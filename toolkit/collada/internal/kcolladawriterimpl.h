@@ -31,6 +31,7 @@ class KFbxObject;
 class KFbxScene;
 class KFbxSceneInfo;
 class KFbxSurfaceMaterial;
+class KFbxSurfacePhong;
 class KFbxTakeNode;
 class KFbxTexture;
 class KZevUdeManager;
@@ -176,16 +177,30 @@ class KFbxWriterColladaImpl {
   static void GetMaterialChannelName(int pChannel, KString& pName);
   // Whether the texture names a file (an image needs one).
   static bool HasFileName(const KFbxTexture* pTexture);
-  // The file name an image of pTexture names: the path from the document's
-  // folder when the file is on this machine, else the relative name the
-  // texture came with, else its own file name.
-  KString ImageFileName(const KFbxTexture& pTexture) const;
+  // The file name an image of the file pFileName names: the path from the
+  // document's folder when the file is on this machine, else the relative
+  // name pRelativeName the texture or clip came with, else pFileName.
+  KString ImageFileName(const char* pFileName, const char* pRelativeName) const;
+  // Writes the image of pObject (a texture or a video clip) naming the file
+  // pFileName; its id.
+  KString ExportImage(const KFbxObject& pObject, const char* pFileName, const char* pRelativeName);
+  // After the meshes: the images no effect got (their textures bound into
+  // no channel) move after those the effects use, in the order they were
+  // written; then come the scene's video clips nothing but a scene uses,
+  // in the scene's order (a clip without a file name is warned about instead).
+  // The images a document's read gives as clips are so written again in
+  // their place.
+  void ExportUnusedImages();
   // One warning for each texture of pLayer in a channel the common profile
   // holds no map of.
   void WarnUnwrittenChannels(const KFbxLayer& pLayer);
   // The material made for a texture of polygons that have no material
   // (named pName), made on first request.
   KFbxSurfaceMaterial* TextureMaterial(const KString& pName);
+  // A Phong material as a document's phong without channels reads (made on
+  // first request, destroyed with the writer's state): what a material of
+  // no known class written as a phong reads back with where it has nothing.
+  const KFbxSurfacePhong& ReadPhong();
   // The id the material was written under; its name before it is written.
   KString MaterialId(KFbxSurfaceMaterial* pMaterial) const;
 
@@ -287,6 +302,8 @@ class KFbxWriterColladaImpl {
   std::map<const KFbxSurfaceMaterial*, KString> mMaterialIds;
   std::map<const KFbxSurfaceMaterial*, KString> mEffectIds;
   std::map<const KFbxTexture*, KString> mImageIds;
+  // The ids of the images some effect's channel holds.
+  std::set<std::string> mBoundImageIds;
   // The textures left out for want of a file name (each reported once).
   std::set<const KFbxTexture*> mNamelessTextures;
   // The textures of channels the common profile has no place for (bump,
@@ -295,6 +312,7 @@ class KFbxWriterColladaImpl {
   // The materials made for textures of polygons without a material, by
   // name; destroyed with the writer's state.
   std::map<std::string, KFbxSurfaceMaterial*> mTextureMaterials;
+  KFbxSurfacePhong* mReadPhong = nullptr;
   // The polygon groups of each mesh written: the material symbol of each
   // and the material it stands for.
   std::map<const KFbxMesh*, std::vector<std::pair<KString, KFbxSurfaceMaterial*>>> mGroupMaterials;
