@@ -57,6 +57,28 @@ const char* const kFbxOnlyFixtures[] = {
     "fbx/fbx5_scene.fbx",  // a Lambert material, media, markers, lights
 };
 
+// The other fixtures of tests/data our readers read as scenes, whose FBX
+// outputs are compared.
+const char* const kFbxSweepFixtures[] = {
+    "fbx/fbx5_textures.fbx",  // textures of one name but their digits, by polygon and all same, a
+                              // NURB's UVs and layer of no mapping, ids past the model's list
+    "fbx/fbx58_take_defaults.fbx",
+    "fbx/fbx58_take_only_transforms.fbx",
+    "fbx/small_ascii.fbx",
+    "3ds/triangle.3ds",
+    "fuzz-regressions/roundtrip-3ds/late-keys-sampled-to-every-frame.3ds",
+    "collada/minimal.dae",
+    "collada/morph_idref.dae",
+    "collada/polylist.dae",
+    "collada/primitives.dae",
+    "collada/scene.dae",
+    "collada/skin_idref.dae",
+    "collada/small.dae",
+    "collada/textured.dae",
+    "collada/zup_centimetre.dae",
+    "collada/zup_metre.dae",
+};
+
 // Whether pLine holds a time stamp: the lines of a file that tell when it
 // was written.
 bool IsTimeStamp(const std::string& pLine) {
@@ -134,6 +156,15 @@ TEST_F(SecondPassTest, EachFixtureWrittenAgainToFbxGivesTheSameFile) {
     for (const Output& lOutput : kOutputs) {
       if (std::string(lOutput.mExtension) == "fbx") ExpectSecondPassSame(lSource, lOutput);
     }
+  }
+}
+
+TEST_F(SecondPassTest, EveryOtherFixtureWrittenAgainToFbxGivesTheSameFile) {
+  for (const char* lFixture : kFbxSweepFixtures) {
+    SCOPED_TRACE(lFixture);
+    const std::string lSource = std::string(ZEVUDE_TEST_DATA_DIR) + "/" + lFixture;
+    ExpectSecondPassSame(lSource, kOutputs[0]);  // FBX 6 ASCII
+    ExpectSecondPassSame(lSource, kOutputs[1]);  // FBX 5 ASCII
   }
 }
 
