@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "converthelpers.h"
+#include "core/model/kfbxlayerelement.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"
+#include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxmarker.h"
@@ -166,6 +168,29 @@ TEST_F(SecondPassTest, EveryOtherFixtureWrittenAgainToFbxGivesTheSameFile) {
     ExpectSecondPassSame(lSource, kOutputs[0]);  // FBX 6 ASCII
     ExpectSecondPassSame(lSource, kOutputs[1]);  // FBX 5 ASCII
   }
+}
+
+// A mesh whose material element assigns by polygon from a list that holds
+// no material, written by our FBX 6 writer as the source: each output
+// gives its assignment the mapping the scene holds, the same on the second
+// pass ("ByPolygon" with zeros for no material once, "AllSame" the next).
+TEST_F(SecondPassTest, AnAssignmentByPolygonOfNoMaterialWrittenAgainGivesTheSameFbxFile) {
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  BuildSourceScene(*mManager, *lScene);
+  KFbxNode* lRoof = lScene->GetRootNode()->FindChild("Roof");
+  ASSERT_TRUE(lRoof && lRoof->GetMesh());
+  KFbxMesh* lMesh = lRoof->GetMesh();
+  if (lMesh->GetLayerCount() == 0) lMesh->CreateLayer();
+  KFbxLayerElementMaterial* lMaterials = mManager->CreateLayerElementMaterial("");
+  lMaterials->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
+  lMaterials->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+  for (int p = 0; p < lMesh->GetPolygonCount(); ++p) lMaterials->GetIndexArray().Add(0);
+  lMesh->GetLayer(0)->SetMaterials(lMaterials);
+  const std::string lSource = PathOf("nomaterial.fbx");
+  ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
+  lScene->Destroy();
+  ExpectSecondPassSame(lSource, kOutputs[0]);  // FBX 6 ASCII
+  ExpectSecondPassSame(lSource, kOutputs[1]);  // FBX 5 ASCII
 }
 
 // Cameras with targets (a model and a null) with the scene's own cameras
