@@ -10,6 +10,8 @@
 
 #include "converthelpers.h"
 #include "core/model/kfbxlayerelement.h"
+#include "core/model/kfbxproperty.h"
+#include "core/model/kfbxtypehandle.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"
@@ -190,6 +192,41 @@ TEST_F(SecondPassTest, AnAssignmentByPolygonOfNoMaterialWrittenAgainGivesTheSame
   ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
   lScene->Destroy();
   ExpectSecondPassSame(lSource, kOutputs[0]);  // FBX 6 ASCII
+  ExpectSecondPassSame(lSource, kOutputs[1]);  // FBX 5 ASCII
+}
+
+// User properties of single precision on a node, written by our FBX 6
+// writer as the source: each value is written as the same text on both
+// passes, small ones and negative ones that round to no decimal too.
+TEST_F(SecondPassTest, SinglePrecisionPropertiesWrittenAgainGiveTheSameFbxFile) {
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  BuildSourceScene(*mManager, *lScene);
+  KFbxNode* lRoof = lScene->GetRootNode()->FindChild("Roof");
+  ASSERT_NE(lRoof, nullptr);
+  const struct {
+    const char* mName;
+    float mValue;
+  } kValues[] = {{"Tenth", 0.1f}, {"Small", 1.5e-7f}, {"SmallNegative", -1e-7f},
+                 {"Large", 123456.789f}, {"Third", 1.0f / 3.0f}};
+  for (const auto& lValue : kValues) {
+    KFbxProperty lProperty = KFbxProperty::CreateOrReuse(lRoof, lValue.mName, DTFloat, "", false);
+    ASSERT_TRUE(lProperty.IsValid());
+    lProperty.ModifyFlag(eFbxPropertyUser, true);
+    float lStored = lValue.mValue;
+    lProperty.Set(&lStored, eFbxFloat);
+  }
+  const std::string lSource = PathOf("floats.fbx");
+  ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
+  lScene->Destroy();
+  ExpectSecondPassSame(lSource, kOutputs[0]);  // FBX 6 ASCII
+  // Each value as the shortest text that reads back as the same float.
+  const std::string lText = FileText(PathOf("first.fbx"));
+  for (const char* lWritten : {"\"Tenth\", \"float\", \"U\",0.1\n", "\"Small\", \"float\", \"U\",1.5e-07\n",
+                               "\"SmallNegative\", \"float\", \"U\",-1e-07\n",
+                               "\"Large\", \"float\", \"U\",123456.79\n",
+                               "\"Third\", \"float\", \"U\",0.33333334\n"}) {
+    EXPECT_NE(lText.find(lWritten), std::string::npos) << lWritten;
+  }
   ExpectSecondPassSame(lSource, kOutputs[1]);  // FBX 5 ASCII
 }
 
