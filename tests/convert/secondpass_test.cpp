@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "converthelpers.h"
+#include "core/model/kfbxlayerelement.h"
+#include "core/model/kfbxproperty.h"
+#include "core/model/kfbxtypehandle.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"
@@ -56,6 +59,28 @@ const char* const kFixtures[] = {
     "fbx/fbx5_object_layers.fbx",   // texture assignments that name no texture
     "3ds/scene.3ds",                // cameras aimed at markers, two texture layers sharing their textures
     "fbx/fbx5_scene.fbx",           // a Lambert material, media, markers, lights, an image no effect uses
+};
+
+// The other fixtures of tests/data our readers read as scenes, whose FBX
+// outputs are compared.
+const char* const kFbxSweepFixtures[] = {
+    "fbx/fbx5_textures.fbx",  // textures of one name but their digits, by polygon and all same, a
+                              // NURB's UVs and layer of no mapping, ids past the model's list
+    "fbx/fbx58_take_defaults.fbx",
+    "fbx/fbx58_take_only_transforms.fbx",
+    "fbx/small_ascii.fbx",
+    "3ds/triangle.3ds",
+    "fuzz-regressions/roundtrip-3ds/late-keys-sampled-to-every-frame.3ds",
+    "collada/minimal.dae",
+    "collada/morph_idref.dae",
+    "collada/polylist.dae",
+    "collada/primitives.dae",
+    "collada/scene.dae",
+    "collada/skin_idref.dae",
+    "collada/small.dae",
+    "collada/textured.dae",
+    "collada/zup_centimetre.dae",
+    "collada/zup_metre.dae",
 };
 
 // Whether pLine holds a time stamp: the lines of a file that tell when it
@@ -126,6 +151,73 @@ TEST_F(SecondPassTest, EachFixtureWrittenAgainGivesTheSameFile) {
     const std::string lSource = std::string(ZEVUDE_TEST_DATA_DIR) + "/" + lFixture;
     for (const Output& lOutput : kOutputs) ExpectSecondPassSame(lSource, lOutput);
   }
+}
+
+TEST_F(SecondPassTest, EveryOtherFixtureWrittenAgainToFbxGivesTheSameFile) {
+  for (const char* lFixture : kFbxSweepFixtures) {
+    SCOPED_TRACE(lFixture);
+    const std::string lSource = std::string(ZEVUDE_TEST_DATA_DIR) + "/" + lFixture;
+    ExpectSecondPassSame(lSource, kOutputs[0]);  // FBX 6 ASCII
+    ExpectSecondPassSame(lSource, kOutputs[1]);  // FBX 5 ASCII
+  }
+}
+
+// A mesh whose material element assigns by polygon from a list that holds
+// no material, written by our FBX 6 writer as the source: each output
+// gives its assignment the mapping the scene holds, the same on the second
+// pass ("ByPolygon" with zeros for no material once, "AllSame" the next).
+TEST_F(SecondPassTest, AnAssignmentByPolygonOfNoMaterialWrittenAgainGivesTheSameFbxFile) {
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  BuildSourceScene(*mManager, *lScene);
+  KFbxNode* lRoof = lScene->GetRootNode()->FindChild("Roof");
+  ASSERT_TRUE(lRoof && lRoof->GetMesh());
+  KFbxMesh* lMesh = lRoof->GetMesh();
+  if (lMesh->GetLayerCount() == 0) lMesh->CreateLayer();
+  KFbxLayerElementMaterial* lMaterials = mManager->CreateLayerElementMaterial("");
+  lMaterials->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
+  lMaterials->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+  for (int p = 0; p < lMesh->GetPolygonCount(); ++p) lMaterials->GetIndexArray().Add(0);
+  lMesh->GetLayer(0)->SetMaterials(lMaterials);
+  const std::string lSource = PathOf("nomaterial.fbx");
+  ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
+  lScene->Destroy();
+  ExpectSecondPassSame(lSource, kOutputs[0]);  // FBX 6 ASCII
+  ExpectSecondPassSame(lSource, kOutputs[1]);  // FBX 5 ASCII
+}
+
+// User properties of single precision on a node, written by our FBX 6
+// writer as the source: each value is written as the same text on both
+// passes, small ones and negative ones that round to no decimal too.
+TEST_F(SecondPassTest, SinglePrecisionPropertiesWrittenAgainGiveTheSameFbxFile) {
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  BuildSourceScene(*mManager, *lScene);
+  KFbxNode* lRoof = lScene->GetRootNode()->FindChild("Roof");
+  ASSERT_NE(lRoof, nullptr);
+  const struct {
+    const char* mName;
+    float mValue;
+  } kValues[] = {{"Tenth", 0.1f}, {"Small", 1.5e-7f}, {"SmallNegative", -1e-7f},
+                 {"Large", 123456.789f}, {"Third", 1.0f / 3.0f}};
+  for (const auto& lValue : kValues) {
+    KFbxProperty lProperty = KFbxProperty::CreateOrReuse(lRoof, lValue.mName, DTFloat, "", false);
+    ASSERT_TRUE(lProperty.IsValid());
+    lProperty.ModifyFlag(eFbxPropertyUser, true);
+    float lStored = lValue.mValue;
+    lProperty.Set(&lStored, eFbxFloat);
+  }
+  const std::string lSource = PathOf("floats.fbx");
+  ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
+  lScene->Destroy();
+  ExpectSecondPassSame(lSource, kOutputs[0]);  // FBX 6 ASCII
+  // Each value as the shortest text that reads back as the same float.
+  const std::string lText = FileText(PathOf("first.fbx"));
+  for (const char* lWritten : {"\"Tenth\", \"float\", \"U\",0.1\n", "\"Small\", \"float\", \"U\",1.5e-07\n",
+                               "\"SmallNegative\", \"float\", \"U\",-1e-07\n",
+                               "\"Large\", \"float\", \"U\",123456.79\n",
+                               "\"Third\", \"float\", \"U\",0.33333334\n"}) {
+    EXPECT_NE(lText.find(lWritten), std::string::npos) << lWritten;
+  }
+  ExpectSecondPassSame(lSource, kOutputs[1]);  // FBX 5 ASCII
 }
 
 // Cameras with targets (a model and a null) with the scene's own cameras

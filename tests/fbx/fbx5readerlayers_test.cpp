@@ -198,13 +198,14 @@ TEST_P(Fbx5Textures, MaterialsAndTexturesByPolygon) {
 TEST_P(Fbx5Textures, TextureLayers) {
   ReadFixture();
   // Layer 0: the model's "TextureMode" and "TextureId"; an old geometry
-  // version completes its textures from the model's list.
+  // version completes its textures from the model's list. T4, which the
+  // model lists and no index names, is kept past them.
   KFbxLayer* lLayer = LayerOf("Layers", 0);
   ASSERT_NE(lLayer, nullptr);
   KFbxLayerElementTexture* lFirst = lLayer->GetDiffuseTextures();
   ASSERT_NE(lFirst, nullptr);
   EXPECT_EQ(lFirst->GetMappingMode(), KFbxLayerElement::eBY_POLYGON);
-  EXPECT_EQ(Names(*lFirst), (std::vector<std::string>{"T0", "T1", "T2"}));
+  EXPECT_EQ(Names(*lFirst), (std::vector<std::string>{"T0", "T1", "T2", "T4"}));
   EXPECT_EQ(Indices(*lFirst), (std::vector<int>{0, 1, 2}));
 
   // Layer 1: "TextureMode" 6 with "TextureId" 3, 3, 5 uses each texture
@@ -467,7 +468,8 @@ TEST_F(Fbx5LayerErrors, ModelsWithoutTextures) {
 
 // A first layer the model block gives no texture assignment keeps the model
 // textures no further layer took, as it keeps them all without
-// "GeometryLayer"; a first layer with its own assignment gets no others.
+// "GeometryLayer"; a first layer with its own assignment keeps them too,
+// past its own (none here), with its mapping: the file lists them.
 TEST_F(Fbx5LayerErrors, TexturesOfAnUnassignedFirstLayer) {
   const TField lLayer = Block("GeometryLayer", {}, {Block("LayerTextureInfo", {},
                                                           {Field("TextureMode", {I(6)}),
@@ -495,7 +497,8 @@ TEST_F(Fbx5LayerErrors, TexturesOfAnUnassignedFirstLayer) {
   EXPECT_EQ(Names(*lFreeMesh->GetLayer(1)->GetDiffuseTextures()), (std::vector<std::string>{"T2"}));
   KFbxMesh* lAssignedMesh = MeshOf("Assigned");
   ASSERT_TRUE(lAssignedMesh && lAssignedMesh->GetLayer(0)->GetDiffuseTextures());
-  EXPECT_EQ(Names(*lAssignedMesh->GetLayer(0)->GetDiffuseTextures()), (std::vector<std::string>{}));
+  EXPECT_EQ(lAssignedMesh->GetLayer(0)->GetDiffuseTextures()->GetMappingMode(), KFbxLayerElement::eALL_SAME);
+  EXPECT_EQ(Names(*lAssignedMesh->GetLayer(0)->GetDiffuseTextures()), (std::vector<std::string>{"T0", "T1"}));
 }
 
 // ReadLayerTextureInfo's result, which the mesh reader does not pass on.

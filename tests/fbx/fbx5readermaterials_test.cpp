@@ -299,6 +299,33 @@ TEST_F(Fbx5Materials, EqualTexturesAreMerged) {
   EXPECT_NE(MeshOf("C")->GetLayer(0)->GetDiffuseTextures()->GetDirectArray().GetAt(0), lKept);
 }
 
+// Textures whose names differ only in their last digits, with equal
+// settings and no file, are textures of their own: each model keeps its
+// own, under its name, as the file holds them.
+TEST_F(Fbx5Materials, EqualTexturesOfOtherNamesStayApart) {
+  const auto lTexture = [](const std::string& pName) {
+    return Block("Texture", {S("Texture::" + pName)}, {Field("TextureAlpha", {D(0.5)})});
+  };
+  const std::string lPath = PathOf("apart.fbx");
+  WriteFbx5File(lPath, false, 5800,
+                {Mesh("A", {lTexture("T0"), lTexture("T1")}), Mesh("B", {lTexture("T1")}),
+                 Mesh("C", {lTexture("T2")})});
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  ASSERT_EQ(mScene->GetTextureCount(), 3);
+  const std::pair<const char*, std::vector<const char*>> kNames[] = {
+      {"A", {"T0", "T1"}}, {"B", {"T1"}}, {"C", {"T2"}}};
+  for (const auto& lModel : kNames) {
+    SCOPED_TRACE(lModel.first);
+    KFbxLayerElementTexture* lElement = MeshOf(lModel.first)->GetLayer(0)->GetDiffuseTextures();
+    ASSERT_NE(lElement, nullptr);
+    ASSERT_EQ(lElement->GetDirectArray().GetCount(), static_cast<int>(lModel.second.size()));
+    for (size_t i = 0; i < lModel.second.size(); ++i) {
+      EXPECT_EQ(lElement->GetDirectArray().GetAt(static_cast<int>(i)),
+                mScene->FindTextureByName(lModel.second[i]));
+    }
+  }
+}
+
 TEST_F(Fbx5Materials, EqualMaterialsMergeIntoTheFirst) {
   // Six models of one material each: equal colours but another shininess do
   // not merge, equal ones of one name merge into the first of them.

@@ -24,13 +24,9 @@ std::string FileTextOf(const TValue& pValue) {
     case 'I':
     case 'L': return std::to_string(pValue.mInt);
     case 'F': {
-      std::snprintf(lBuffer, sizeof(lBuffer), "%f", pValue.mDouble);
-      std::string lText = lBuffer;
-      if (lText.find('.') != std::string::npos) {
-        while (!lText.empty() && lText.back() == '0') lText.pop_back();
-        if (!lText.empty() && lText.back() == '.') lText.pop_back();
-      }
-      return lText;
+      // The shortest text that reads back as the same float.
+      const auto lEnd = std::to_chars(lBuffer, lBuffer + sizeof(lBuffer), static_cast<float>(pValue.mDouble));
+      return std::string(lBuffer, lEnd.ptr);
     }
     case 'D': std::snprintf(lBuffer, sizeof(lBuffer), "%.15g", pValue.mDouble); return lBuffer;
     default: return pValue.mText;

@@ -484,8 +484,9 @@ TEST_F(WriterFbx6Test, LayersNameTheirElementsWithTypedIndices) {
 
 // The typed index of an element block is the position of its layer among
 // the layers holding that kind, counted whether a block is written or not;
-// for UVs the number of blocks of the channel written before it. Elements
-// without block are still listed by their layer, with typed index 0.
+// for UVs the number of blocks of the channel written before it. Material
+// and texture elements without block are still listed by their layer, with
+// typed index 0; elements of other kinds without block are not.
 TEST_F(WriterFbx6Test, ElementBlocksFollowTheirModesAndTypedIndices) {
   KFbxNode* lNode = KFbxNode::Create(mManager, "modes");
   KFbxMesh* lMesh = KFbxMesh::Create(mManager, "modesmesh");
@@ -580,10 +581,9 @@ TEST_F(WriterFbx6Test, ElementBlocksFollowTheirModesAndTypedIndices) {
                             ValueOf(One(lEntry->mBlock, "TypedIndex")));
     }
   }
-  EXPECT_EQ(lEntries[0], (std::vector<std::string>{
-                             "LayerElementMaterial 0", "LayerElementTexture 0",
-                             "LayerElementPolygonGroup 0", "LayerElementUV 0",
-                             "LayerElementColor 0", "LayerElementSmoothing 0"}));
+  // Layer 0 names only its material and texture elements: "LayerElementUV
+  // 0" there would name layer 1's UVs, the only UV block.
+  EXPECT_EQ(lEntries[0], (std::vector<std::string>{"LayerElementMaterial 0", "LayerElementTexture 0"}));
   EXPECT_EQ(lEntries[1], (std::vector<std::string>{"LayerElementPolygonGroup 1", "LayerElementUV 0",
                                                    "LayerElementColor 1",
                                                    "LayerElementSmoothing 1"}));
@@ -629,10 +629,11 @@ TEST_F(WriterFbx6Test, ObjectsOfAnotherSceneAreNotCountedInLayerIndices) {
   lOther->Destroy();
 }
 
-// A NURBS surface writes only its material and texture blocks, yet its
-// layers name every element they hold. One without node keeps a direct
-// material element: no block, a layer entry with typed index 0.
-TEST_F(WriterFbx6Test, ASurfaceListsElementsItWritesNoBlockFor) {
+// A NURBS surface writes its UV, material and texture blocks; its layers
+// name the elements the file holds, not its normals, which it writes no
+// block for. One without node keeps a direct material element: no block, a
+// layer entry with typed index 0 (read back as an all-same element).
+TEST_F(WriterFbx6Test, ASurfaceListsOnlyTheElementsTheFileHolds) {
   KFbxNurbsSurface* lSurface = KFbxNurbsSurface::Create(mManager, "sheet");
   lSurface->SetOrder(2, 2);
   lSurface->InitControlPoints(2, KFbxNurbsSurface::eOPEN, 2, KFbxNurbsSurface::eOPEN);
@@ -650,9 +651,16 @@ TEST_F(WriterFbx6Test, ASurfaceListsElementsItWritesNoBlockFor) {
   const TField* lGeometry = One(One(lMain, "Objects")->mBlock, "Geometry");
   ASSERT_NE(lGeometry, nullptr);
   EXPECT_EQ(ValueOf(lGeometry), "Geometry::sheet");
-  for (const char* lBlock : {"LayerElementNormal", "LayerElementUV", "LayerElementMaterial"}) {
+  for (const char* lBlock : {"LayerElementNormal", "LayerElementMaterial"}) {
     EXPECT_EQ(One(lGeometry->mBlock, lBlock), nullptr) << lBlock;
   }
+  const TField* lUVBlock = One(lGeometry->mBlock, "LayerElementUV");
+  ASSERT_NE(lUVBlock, nullptr);
+  const TField* lUVValues = One(lUVBlock->mBlock, "UV");
+  ASSERT_NE(lUVValues, nullptr);
+  ASSERT_EQ(lUVValues->mValues.size(), 2u);
+  EXPECT_EQ(lUVValues->mValues[0].mDouble, 0.0);
+  EXPECT_EQ(lUVValues->mValues[1].mDouble, 1.0);
   const TField* lLayer = One(lGeometry->mBlock, "Layer");
   ASSERT_NE(lLayer, nullptr);
   std::vector<std::string> lEntries;
@@ -660,8 +668,7 @@ TEST_F(WriterFbx6Test, ASurfaceListsElementsItWritesNoBlockFor) {
     lEntries.push_back(ValueOf(One(lEntry->mBlock, "Type")) + " " +
                        ValueOf(One(lEntry->mBlock, "TypedIndex")));
   }
-  EXPECT_EQ(lEntries, (std::vector<std::string>{"LayerElementNormal 0", "LayerElementMaterial 0",
-                                                "LayerElementUV 0"}));
+  EXPECT_EQ(lEntries, (std::vector<std::string>{"LayerElementMaterial 0", "LayerElementUV 0"}));
 }
 
 TEST_F(WriterFbx6Test, Version5HoldsAmbientTimeAndRendererSettings) {

@@ -6,7 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "core/base/knumbertextfixed.h"
 #include "core/base/knumbertextgeneral.h"
 #include "core/base/knumbertextint.h"
 #include "core/base/knumbertextshortest.h"
@@ -518,8 +517,10 @@ void KFbxFieldFile::FieldWriteFloat(float pValue) {
     PutU32(lPayload, lBits, mSwap);
     WriteBinaryValue('F', lPayload, 4);
   } else {
+    // The shortest text that reads back as the same float: six decimals
+    // wrote 1.5e-7 as "0", -1e-7 as "-0" and 1/3 as "0.333333".
     char lText[kNumberTextSize];
-    WriteAsciiValue(lText, FormatFloatTrimmedText(pValue, lText), false);
+    WriteAsciiValue(lText, FormatSingleText(pValue, lText), false);
   }
 }
 

@@ -262,10 +262,12 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // past the list). False (error 0) for an index that would grow the array
   // past the list size plus the index count.
   bool CompleteLayerTextureArrays(KFbxMesh& pMesh);
-  // When the mesh's layer 0 got no texture element (the model block gives
-  // no "TextureMode" or "TextureId"), the model textures no further layer
-  // holds are added to it, as all of them are when there is no
-  // "GeometryLayer": the first layer's textures without a mapping.
+  // The model textures no layer holds are added to the mesh's layer 0, as
+  // all of them are when there is no "GeometryLayer": when its texture
+  // element is missing (the model block gives no "TextureMode" or
+  // "TextureId"), as the first layer's textures without a mapping; when it
+  // is index to direct, past the textures its indices name, so that a
+  // texture the model lists and no index names is kept as the file holds it.
   void KeepUnplacedModelTextures(KFbxMesh& pMesh);
   // Ends the model texture list once pNode's attribute is read: a texture
   // no layer of the attribute holds (no "TextureId" named it, or the

@@ -159,7 +159,10 @@ bool KFbxReaderFbx::CompleteLayerTextureArrays(KFbxMesh& pMesh) {
 
 void KFbxReaderFbx::KeepUnplacedModelTextures(KFbxMesh& pMesh) {
   const KFbxLayer* lFirst = pMesh.GetLayer(0);
-  if (lFirst && lFirst->GetDiffuseTextures()) return;
+  const KFbxLayerElementTexture* lFirstElement = lFirst ? lFirst->GetDiffuseTextures() : nullptr;
+  // Past an index-to-direct element's indices, more textures name no
+  // polygon: the list's textures no index names stay there.
+  if (lFirstElement && lFirstElement->GetReferenceMode() != KFbxLayerElement::eINDEX_TO_DIRECT) return;
   for (KFbxTexture* lTexture : mModelTextures) {
     bool lPlaced = false;
     for (int l = 0; l < pMesh.GetLayerCount() && !lPlaced; ++l) {
@@ -299,8 +302,9 @@ bool KFbxReaderFbx::ReadLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer) {
       lIndices.Add(lPosition);
     }
     if (lField) lFbx.FieldReadEnd();
-  } else if (lMode != kTextureModeNone) {
-    // A layer of UVs alone names no texture.
+  } else if (lMode != kTextureModeNone || lFbx.FieldGetInstanceCount("TextureId") > 0) {
+    // A layer of UVs alone names no texture; one without mapping keeps the
+    // texture its "TextureId" names, as the file holds it.
     const int lId = lFbx.FieldReadInt("TextureId", 0);
     if (lId >= 0 && lId < lTextures) {
       lDirect.Add(mModelTextures[static_cast<size_t>(lId)]);

@@ -184,16 +184,22 @@ void MergeEqualObjects(IFbxObject& pFbx, KFbxScene& pScene, const std::vector<T*
   }
 }
 
-bool SameTexture(const KFbxTexture& pA, const KFbxTexture& pB) { return pA.IsSameAs(pB); }
+// A texture's name is part of what it is too: a shared texture is written
+// in each model that uses it under its one name, so only textures of one
+// name and equal settings are copies of one texture ("Wall1" and "Wall2",
+// which IsSameAs takes for one, are two textures of the file).
+bool SameTexture(const KFbxTexture& pA, const KFbxTexture& pB) {
+  return std::strcmp(pA.GetName(), pB.GetName()) == 0 && pA.IsSameAs(pB);
+}
 // A material's name is part of what it is: only materials of one name and
 // the same values are one material (a geometry's copy of a shared one).
 bool SameMaterial(const KFbxSurfaceMaterial& pA, const KFbxSurfaceMaterial& pB) {
   return std::strcmp(pA.GetName(), pB.GetName()) == 0 && pA.HasSamePropertyValues(pB);
 }
 
-// Equal textures have the same file name.
+// Equal textures have the same name and file name.
 bool TextureKey(const KFbxTexture& pTexture, uint64_t& pKey) {
-  pKey = MixKey(0xcbf29ce484222325ull, pTexture.GetFileName());
+  pKey = MixKey(MixKey(0xcbf29ce484222325ull, pTexture.GetName()), pTexture.GetFileName());
   return true;
 }
 

@@ -133,7 +133,11 @@ bool KFbxWriterFbx::WriteNormals(KFbxMesh& pMesh) {
 
 bool KFbxWriterFbx::WriteMaterialAssignation(KFbxMesh& pMesh) {
   KFbx& lFile = *mCurrent;
-  const int lMapping = pMesh.GetMaterialMappingMode();
+  const int lMaterials = pMesh.GetMaterialCount(0);
+  // An assignment from a list that holds no material assigns nothing: it
+  // is written as a mesh without assignment is (a reader keeps no
+  // assignment of no material, so the file written again says the same).
+  const int lMapping = lMaterials > 0 ? pMesh.GetMaterialMappingMode() : KFbxLayerElement::eNONE;
   int lCount = 1;
   const char* lName = "AllSame";
   if (lMapping == KFbxLayerElement::eBY_CONTROL_POINT) {
@@ -144,7 +148,6 @@ bool KFbxWriterFbx::WriteMaterialAssignation(KFbxMesh& pMesh) {
     lCount = pMesh.GetPolygonCount();
   }
   lFile.FieldWriteStringField("MaterialAssignation", lName);
-  const int lMaterials = pMesh.GetMaterialCount(0);
   const KFbxLayer* lLayer = pMesh.GetLayer(0);
   const KFbxLayerElementMaterial* lElement = lLayer ? lLayer->GetMaterials() : nullptr;
   const int lReference = lElement ? lElement->GetReferenceMode() : KFbxLayerElement::eDIRECT;

@@ -192,7 +192,7 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // element address; Find gives 0 for an element without block.
   typedef KSortedPointerMap TypedIndexMap;
   // "GeometryVersion", the element blocks (a mesh's normals, polygon groups,
-  // colours, UVs, smoothing, user data and visibility; the materials and
+  // colours, smoothing, user data and visibility; the UVs, materials and
   // textures of every geometry), the layers naming them, then the shapes
   // (none for a trimmed surface). True.
   bool WriteGeometry(KFbxGeometry& pGeometry);
@@ -218,8 +218,10 @@ class KFbxWriterFbx6 : public KFbxWriter {
   void WriteLayerElementTextures(KFbxGeometry& pGeometry, TypedIndexMap& pMap);
   void WriteLayerElementTexturesOfChannel(KFbxGeometry& pGeometry, TypedIndexMap& pMap, int pType,
                                           const char* pFieldName);
-  // One "Layer" per layer holding an element, numbered from 0 as written;
-  // each element's typed index from pTypedIndices (0 when it has no block).
+  // One "Layer" per layer holding an element it names, numbered from 0 as
+  // written; each element's typed index from pTypedIndices. It names each
+  // element with a block, and the material and texture elements without one
+  // (typed index 0), which a reader takes back as all-same elements.
   void WriteLayers(KFbxGeometry& pGeometry, TypedIndexMap& pTypedIndices);
   // The position, among the materials (textures) of pNode's scene connected
   // to pNode (those the file holds), of the object pElement's direct array

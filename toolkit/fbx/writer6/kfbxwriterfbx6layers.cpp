@@ -388,11 +388,16 @@ void KFbxWriterFbx6::WriteLayerElementTexturesOfChannel(KFbxGeometry& pGeometry,
 bool KFbxWriterFbx6::WriteGeometry(KFbxGeometry& pGeometry) {
   WriteIntField(*mCurrent, "GeometryVersion", 124);
   TypedIndexMap lTypedIndices(20);
-  if (pGeometry.GetAttributeType() == KFbxNodeAttribute::eMESH) {
+  const bool lMesh = pGeometry.GetAttributeType() == KFbxNodeAttribute::eMESH;
+  if (lMesh) {
     WriteLayerElementNormals(pGeometry, lTypedIndices);
     WriteLayerElementPolygonGroups(pGeometry, lTypedIndices);
     WriteLayerElementColors(pGeometry, lTypedIndices);
-    WriteLayerElementUVs(pGeometry, lTypedIndices);
+  }
+  // Every geometry's UVs: a NURB's or a patch's texture coordinates are
+  // read back as a mesh's are, and its layers name them.
+  WriteLayerElementUVs(pGeometry, lTypedIndices);
+  if (lMesh) {
     WriteLayerElementSmoothing(pGeometry, lTypedIndices);
     WriteLayerElementUserData(pGeometry, lTypedIndices);
     WriteLayerElementVisibility(pGeometry, lTypedIndices);
@@ -409,29 +414,41 @@ void KFbxWriterFbx6::WriteLayers(KFbxGeometry& pGeometry, TypedIndexMap& pTypedI
   struct Entry {
     const char* mType;
     const KFbxLayerElement* mElement;
+    bool mListedWithoutBlock;  // a material or texture element: read back as all same
   };
   std::vector<Entry> lEntries;
   int lNumber = 0;
   for (int l = 0; l < pGeometry.GetLayerCount(); ++l) {
     const KFbxLayer* lLayer = pGeometry.GetLayer(l);
     lEntries.clear();
-    lEntries.push_back({"LayerElementNormal", lLayer->GetNormals()});
-    lEntries.push_back({"LayerElementMaterial", lLayer->GetMaterials()});
+    lEntries.push_back({"LayerElementNormal", lLayer->GetNormals(), false});
+    lEntries.push_back({"LayerElementMaterial", lLayer->GetMaterials(), true});
     for (int lChannel : kChannels) {
-      lEntries.push_back({TextureFieldName(lChannel), lLayer->GetTextures(lChannel)});
+      lEntries.push_back({TextureFieldName(lChannel), lLayer->GetTextures(lChannel), true});
     }
-    lEntries.push_back({"LayerElementPolygonGroup", lLayer->GetPolygonGroups()});
+    lEntries.push_back({"LayerElementPolygonGroup", lLayer->GetPolygonGroups(), false});
     for (int lChannel = 3; lChannel <= 23; ++lChannel) {
       if (lChannel == 3 || lChannel >= 10) {
-        lEntries.push_back({UVFieldName(lChannel), lLayer->GetUVs(lChannel)});
+        lEntries.push_back({UVFieldName(lChannel), lLayer->GetUVs(lChannel), false});
       }
     }
-    lEntries.push_back({"LayerElementColor", lLayer->GetVertexColors()});
-    lEntries.push_back({"LayerElementSmoothing", lLayer->GetSmoothing()});
-    lEntries.push_back({"LayerElementUserData", lLayer->GetUserData()});
-    lEntries.push_back({"LayerElementVisibility", lLayer->GetVisibility()});
+    lEntries.push_back({"LayerElementColor", lLayer->GetVertexColors(), false});
+    lEntries.push_back({"LayerElementSmoothing", lLayer->GetSmoothing(), false});
+    lEntries.push_back({"LayerElementUserData", lLayer->GetUserData(), false});
+    lEntries.push_back({"LayerElementVisibility", lLayer->GetVisibility(), false});
+    // An element of another kind without block is not named: the file does
+    // not hold it (a reader finds nothing there).
     bool lAny = false;
-    for (const Entry& lEntry : lEntries) lAny |= lEntry.mElement != nullptr;
+    for (Entry& lEntry : lEntries) {
+      if (!lEntry.mElement || lEntry.mListedWithoutBlock) {
+        lAny |= lEntry.mElement != nullptr;
+        continue;
+      }
+      int lAt = -1;
+      pTypedIndices.Find(KeyOf(*lEntry.mElement), &lAt);
+      if (lAt < 0) lEntry.mElement = nullptr;
+      lAny |= lEntry.mElement != nullptr;
+    }
     if (!lAny) continue;
     lFile.FieldWriteBegin("Layer");
     lFile.FieldWriteInt(lNumber++);
