@@ -199,53 +199,65 @@ bool KFbxWriterColladaImpl::ExportCurveAnimation(xmlNode* pAnimation, KFCurve* p
                                                  const KString& pTarget, const KString& pMember, double pScale) {
   const int lCount = pCurve ? pCurve->KeyGetCount() : 0;
   if (lCount < 1) return false;
-  std::vector<double> lTimes(lCount);
-  std::vector<double> lValues(lCount);
-  // The Bezier handles as points (time, value): the side's slope over the
-  // part of its segment its weight gives (one third unweighted). The first
-  // key's left and the last key's right side, which have no segment, use
-  // the neighbouring one.
-  std::vector<double> lInPoints(2 * static_cast<size_t>(lCount));
-  std::vector<double> lOutPoints(2 * static_cast<size_t>(lCount));
+  // The keys as written: the curve's, and after a constant key that takes
+  // the next key's value at once (which has no name in Collada) a step to
+  // that value one tick after it, which gives the same values at every
+  // time. lKeyOf gives each written key's curve key, -1 for an added one.
+  std::vector<double> lTimes;
+  std::vector<double> lValues;
+  std::vector<int> lKeyOf;
   KStringList lInterpolations;
-  for (int i = 0; i < lCount; ++i) lTimes[i] = pCurve->KeyGetTime(i).GetSecondDouble();
   for (int i = 0; i < lCount; ++i) {
-    const double lValue = pCurve->KeyGetValue(i);
-    lValues[i] = ColladaFinite(lValue * pScale);
-    // A single key has no segment: its handles stand on it.
-    const double lBefore = i > 0 ? lTimes[i] - lTimes[i - 1] : lCount > 1 ? lTimes[1] - lTimes[0] : 0.0;
-    const double lAfter = i < lCount - 1 ? lTimes[i + 1] - lTimes[i] : i > 0 ? lTimes[i] - lTimes[i - 1] : 0.0;
-    const double lIn = (i > 0 ? pCurve->KeyGetLeftTangentWeight(i) : KFCURVE_DEFAULT_WEIGHT) * lBefore;
-    const double lOut = (i < lCount - 1 ? pCurve->KeyGetRightTangentWeight(i) : KFCURVE_DEFAULT_WEIGHT) * lAfter;
-    const double lLeftSlope = pCurve->KeyGetLeftDerivative(i);
-    const double lRightSlope = pCurve->KeyGetRightDerivative(i);
-    lInPoints[2 * i] = ColladaFinite(lTimes[i] - lIn);
-    lInPoints[2 * i + 1] = ColladaFinite((lValue - lLeftSlope * lIn) * pScale);
-    lOutPoints[2 * i] = ColladaFinite(lTimes[i] + lOut);
-    lOutPoints[2 * i + 1] = ColladaFinite((lValue + lRightSlope * lOut) * pScale);
+    lTimes.push_back(pCurve->KeyGetTime(i).GetSecondDouble());
+    lValues.push_back(ColladaFinite(pCurve->KeyGetValue(i) * pScale));
+    lKeyOf.push_back(i);
     const uint32_t lInterpolation = pCurve->KeyGetInterpolation(i);
     lInterpolations.Add(lInterpolation == kInterpolationConstant ? "STEP"
                         : lInterpolation == kInterpolationLinear ? "LINEAR"
                                                                  : "BEZIER");
-  }
-  // A constant key that takes the next key's value at once has no name in
-  // Collada: a step to that value one tick after the key gives the same
-  // values at every time.
-  for (int i = lCount - 2; i >= 0; --i) {
-    if (pCurve->KeyGetInterpolation(i) != kInterpolationConstant ||
-        pCurve->KeyGetConstantMode(i) != KFCURVE_CONSTANT_NEXT) {
-      continue;
+    if (i + 1 < lCount && lInterpolation == kInterpolationConstant &&
+        pCurve->KeyGetConstantMode(i) == KFCURVE_CONSTANT_NEXT) {
+      const KTime lNext(pCurve->KeyGetTime(i).Get() + 1);
+      if (lNext.Get() < pCurve->KeyGetTime(i + 1).Get()) {
+        lTimes.push_back(lNext.GetSecondDouble());
+        lValues.push_back(ColladaFinite(pCurve->KeyGetValue(i + 1) * pScale));
+        lKeyOf.push_back(-1);
+        lInterpolations.Add("STEP");
+      }
     }
-    const KTime lNext(pCurve->KeyGetTime(i).Get() + 1);
-    if (lNext.Get() >= pCurve->KeyGetTime(i + 1).Get()) continue;
-    const size_t lAt = static_cast<size_t>(i) + 1;
-    const double lSeconds = lNext.GetSecondDouble();
-    const double lValue = lValues[lAt];
-    lTimes.insert(lTimes.begin() + static_cast<std::ptrdiff_t>(lAt), lSeconds);
-    lValues.insert(lValues.begin() + static_cast<std::ptrdiff_t>(lAt), lValue);
-    lInPoints.insert(lInPoints.begin() + static_cast<std::ptrdiff_t>(2 * lAt), {lSeconds, lValue});
-    lOutPoints.insert(lOutPoints.begin() + static_cast<std::ptrdiff_t>(2 * lAt), {lSeconds, lValue});
-    lInterpolations.InsertAt(static_cast<int>(lAt), "STEP", kReference());
+  }
+  // The Bezier handles as points (time, value): the side's slope over the
+  // part of its written segment its weight gives (one third unweighted). The
+  // first key's left and the last key's right side, which have no segment,
+  // use the neighbouring one. An added step and the side of a key facing
+  // one are flat with the default weight: the segments of one tick they
+  // bound are held steps, and so they read back as they are written.
+  const size_t lWritten = lTimes.size();
+  std::vector<double> lInPoints(2 * lWritten);
+  std::vector<double> lOutPoints(2 * lWritten);
+  for (size_t e = 0; e < lWritten; ++e) {
+    const int lKey = lKeyOf[e];
+    const double lBefore = e > 0 ? lTimes[e] - lTimes[e - 1] : lWritten > 1 ? lTimes[1] - lTimes[0] : 0.0;
+    const double lAfter =
+        e + 1 < lWritten ? lTimes[e + 1] - lTimes[e] : e > 0 ? lTimes[e] - lTimes[e - 1] : 0.0;
+    double lInWeight = KFCURVE_DEFAULT_WEIGHT;
+    double lOutWeight = KFCURVE_DEFAULT_WEIGHT;
+    double lValue = 0.0;
+    double lLeftSlope = 0.0;
+    double lRightSlope = 0.0;
+    if (lKey >= 0) {
+      if (lKey > 0) lInWeight = pCurve->KeyGetLeftTangentWeight(lKey);
+      if (lKey < lCount - 1 && lKeyOf[e + 1] >= 0) lOutWeight = pCurve->KeyGetRightTangentWeight(lKey);
+      lValue = pCurve->KeyGetValue(lKey);
+      lLeftSlope = pCurve->KeyGetLeftDerivative(lKey);
+      lRightSlope = pCurve->KeyGetRightDerivative(lKey);
+    }
+    const double lIn = lInWeight * lBefore;
+    const double lOut = lOutWeight * lAfter;
+    lInPoints[2 * e] = ColladaFinite(lTimes[e] - lIn);
+    lInPoints[2 * e + 1] = lKey >= 0 ? ColladaFinite((lValue - lLeftSlope * lIn) * pScale) : lValues[e];
+    lOutPoints[2 * e] = ColladaFinite(lTimes[e] + lOut);
+    lOutPoints[2 * e + 1] = lKey >= 0 ? ColladaFinite((lValue + lRightSlope * lOut) * pScale) : lValues[e];
   }
   xmlNode* lAnimation = xmlNewChild(pAnimation, nullptr, X("animation"), nullptr);
   KString lInputId = UniqueId(pPrefix + "-animation-input" + pMember);
