@@ -621,8 +621,9 @@ TEST_F(ColladaMaterialsTest, ImagesNoEffectUsesComeBackAsClipsAndAreWrittenAgain
 
 // The scene's video clips nothing but the scene uses are written as images
 // (a clip without a file is warned about); the clip of a texture is
-// written with the texture only.
-TEST_F(ColladaMaterialsTest, ClipsNoTextureUsesAreWrittenAsImages) {
+// written with the texture only. A texture no mesh uses keeps its file as
+// an image, with a warning that its mapping is not written.
+TEST_F(ColladaMaterialsTest, ClipsAndTexturesNoMeshUsesAreWrittenAsImages) {
   AddMesh("Box");
   for (const char* lName : {"Backdrop", "Nothing"}) {
     KFbxVideo* lClip = KFbxVideo::Create(mManager, lName);
@@ -634,18 +635,25 @@ TEST_F(ColladaMaterialsTest, ClipsNoTextureUsesAreWrittenAsImages) {
   lTextureClip->SetFileName("/maps/unplaced.png");
   lTexture->ConnectSrcObject(lTextureClip);
   mScene->ConnectSrcObject(lTextureClip);
+  mScene->ConnectSrcObject(lTexture);
   const std::string lText = Export();
   ASSERT_FALSE(lText.empty());
   EXPECT_TRUE(Contains(lText, "<image id=\"Backdrop-image\" name=\"Backdrop\">\n      "
                               "<init_from>file:///plates/backdrop.png</init_from>"))
       << lText;
+  EXPECT_TRUE(Contains(lText, "<image id=\"Unplaced-image\" name=\"Unplaced\">\n      "
+                              "<init_from>file:///maps/unplaced.png</init_from>"))
+      << lText;
   EXPECT_FALSE(Contains(lText, "Nothing"));
-  EXPECT_FALSE(Contains(lText, "unplaced"));
+  EXPECT_FALSE(Contains(lText, "UnplacedClip"));
   EXPECT_EQ(CountReports("Warning: Video clip Nothing has no file name: not written"), 1);
+  EXPECT_EQ(CountReports("Warning: Texture Unplaced is used by no mesh: only its file is written, as an image"), 1);
   KFbxScene* lBack = ReadBack();
-  ASSERT_EQ(lBack->GetVideoCount(), 1);
+  ASSERT_EQ(lBack->GetVideoCount(), 2);
   EXPECT_STREQ(lBack->GetVideo(0)->GetName(), "Backdrop");
   EXPECT_EQ(std::string(lBack->GetVideo(0)->GetFileName()), "/plates/backdrop.png");
+  EXPECT_STREQ(lBack->GetVideo(1)->GetName(), "Unplaced");
+  EXPECT_EQ(std::string(lBack->GetVideo(1)->GetFileName()), "/maps/unplaced.png");
 }
 
 // One image the channels of several effects use alike is one texture of

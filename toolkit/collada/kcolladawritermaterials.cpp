@@ -243,6 +243,20 @@ void KFbxWriterColladaImpl::ExportUnusedImages() {
     }
     ExportImage(*lVideo, lFileName, lVideo->GetRelativeFileName());
   }
+  // A texture no mesh layer uses has no effect to be written in: its file
+  // is kept as an image, which reads back as a clip; its mapping is lost.
+  for (int i = 0; mScene && i < mScene->GetTextureCount(); ++i) {
+    const KFbxTexture* lTexture = mScene->GetTexture(i);
+    if (!lTexture || mImageIds.count(lTexture) || mNamelessTextures.count(lTexture)) continue;
+    const char* lFileName = lTexture->GetFileName();
+    if (!lFileName || !*lFileName) {
+      ReportWarning("Texture " + ExactName(lTexture) + " is used by no mesh and has no file name: not written");
+      continue;
+    }
+    ReportWarning("Texture " + ExactName(lTexture) +
+                  " is used by no mesh: only its file is written, as an image");
+    mImageIds.emplace(lTexture, ExportImage(*lTexture, lFileName, lTexture->GetRelativeFileName()));
+  }
 }
 
 void KFbxWriterColladaImpl::GetMaterialChannelName(int pChannel, KString& pName) {

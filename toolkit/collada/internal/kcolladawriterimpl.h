@@ -187,7 +187,8 @@ class KFbxWriterColladaImpl {
   // After the meshes: the images no effect got (their textures bound into
   // no channel) move after those the effects use, in the order they were
   // written; then come the scene's video clips nothing but a scene uses,
-  // in the scene's order (a clip without a file name is warned about instead).
+  // in the scene's order (a clip without a file name is warned about instead),
+  // then the file of each texture no mesh uses, with a warning.
   // The images a document's read gives as clips are so written again in
   // their place.
   void ExportUnusedImages();
