@@ -1,7 +1,8 @@
 // Our own output converted again: each fixture is converted to FBX 6 ASCII,
 // FBX 5 ASCII and Collada, then that output is converted again to the same
 // format. A file our reader reads back gives the same scene, so the second
-// file equals the first, time stamps aside.
+// file equals the first, time stamps aside; written Collada documents are
+// valid against the schema.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../collada/collada_schema_util.h"
 #include "converthelpers.h"
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kfbxproperty.h"
@@ -59,6 +61,7 @@ const char* const kFixtures[] = {
     "fbx/fbx5_object_layers.fbx",   // texture assignments that name no texture
     "3ds/scene.3ds",                // cameras aimed at markers, two texture layers sharing their textures
     "fbx/fbx5_scene.fbx",           // a Lambert material, media, markers, lights, an image no effect uses
+    "fbx/step_next_keys.fbx",       // keys held to the next key's value, before cubic and linear keys
 };
 
 // The other fixtures of tests/data our readers read as scenes, whose FBX
@@ -142,6 +145,16 @@ class SecondPassTest : public ConvertTest {
       ASSERT_EQ(lRun.mExitCode, 0) << lStep.first << ": " << lRun.mErr;
     }
     ExpectSameFile(FileText(lFirst), FileText(lSecond));
+    if (std::string(pOutput.mExtension) == "dae" && test::HaveColladaSchema()) {
+      EXPECT_EQ(test::ValidateCollada(lFirst), 0) << lFirst;
+      EXPECT_EQ(test::ValidateCollada(lSecond), 0) << lSecond;
+    }
+  }
+
+  // The same for both FBX text outputs.
+  void ExpectFbxSecondPassesSame(const std::string& pSource) {
+    ExpectSecondPassSame(pSource, kOutputs[0]);  // FBX 6 ASCII
+    ExpectSecondPassSame(pSource, kOutputs[1]);  // FBX 5 ASCII
   }
 };
 
@@ -157,8 +170,7 @@ TEST_F(SecondPassTest, EveryOtherFixtureWrittenAgainToFbxGivesTheSameFile) {
   for (const char* lFixture : kFbxSweepFixtures) {
     SCOPED_TRACE(lFixture);
     const std::string lSource = std::string(ZEVUDE_TEST_DATA_DIR) + "/" + lFixture;
-    ExpectSecondPassSame(lSource, kOutputs[0]);  // FBX 6 ASCII
-    ExpectSecondPassSame(lSource, kOutputs[1]);  // FBX 5 ASCII
+    ExpectFbxSecondPassesSame(lSource);
   }
 }
 
@@ -181,8 +193,7 @@ TEST_F(SecondPassTest, AnAssignmentByPolygonOfNoMaterialWrittenAgainGivesTheSame
   const std::string lSource = PathOf("nomaterial.fbx");
   ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
   lScene->Destroy();
-  ExpectSecondPassSame(lSource, kOutputs[0]);  // FBX 6 ASCII
-  ExpectSecondPassSame(lSource, kOutputs[1]);  // FBX 5 ASCII
+  ExpectFbxSecondPassesSame(lSource);
 }
 
 // User properties of single precision on a node, written by our FBX 6
@@ -299,9 +310,7 @@ bool WriteSkinnedRig(KZevUdeManager& pManager, const std::string& pPath) {
 TEST_F(SecondPassTest, SkinClustersAndJointOrientationsWrittenAgainGiveTheSameFbxFile) {
   const std::string lSource = PathOf("skinned.fbx");
   ASSERT_TRUE(WriteSkinnedRig(*mManager, lSource));
-  for (const Output& lOutput : kOutputs) {
-    if (std::string(lOutput.mExtension) == "fbx") ExpectSecondPassSame(lSource, lOutput);
-  }
+  ExpectFbxSecondPassesSame(lSource);
 }
 
 // An image named only by the absolute URI of a file that is not here: each
@@ -483,14 +492,11 @@ bool WriteSharedTextures(KZevUdeManager& pManager, const std::string& pFolder, c
 
 // Materials sharing their textures, the same map in the channels of several
 // materials and meshes: each output holds one image (texture, clip) per
-// texture on every pass, and the normals come back alike. (FBX 5 ASCII writes its media in another order on
-// the second pass; that output joins once it keeps their order.)
+// texture on every pass, and the normals come back alike.
 TEST_F(SecondPassTest, MaterialsSharingTexturesWrittenAgainGiveTheSameFile) {
   const std::string lSource = PathOf("shared.fbx");
   ASSERT_TRUE(WriteSharedTextures(*mManager, PathOf("images"), lSource));
-  for (const Output& lOutput : kOutputs) {
-    if (std::string(lOutput.mLabel) != "Fbx5Ascii") ExpectSecondPassSame(lSource, lOutput);
-  }
+  for (const Output& lOutput : kOutputs) ExpectSecondPassSame(lSource, lOutput);
   // One image per texture in each Collada document: the map of two
   // materials and two meshes once.
   for (const char* lPass : {"first.dae", "second.dae"}) {
@@ -503,14 +509,12 @@ TEST_F(SecondPassTest, MaterialsSharingTexturesWrittenAgainGiveTheSameFile) {
 
 // A document with pivots, joint orientations, absolute and relative images,
 // a mesh named like a default view ("front") and a material symbol one
-// instance does not bind, through Collada and FBX 6 ASCII. (FBX 5 ASCII
-// gives an absolute image a relative name on the second pass; that output
-// joins once it keeps the name.)
+// instance does not bind, through every output.
 TEST_F(SecondPassTest, AColladaDocumentWithDefaultViewNamesAndUnboundSymbolsWrittenAgainGivesTheSameFile) {
   const std::string lSource = std::string(ZEVUDE_TEST_DATA_DIR) +
                               "/fuzz-regressions/collada/crash-c47f383c3690ae508bb665144666eaa21c196e61";
   for (const Output& lOutput : kOutputs) {
-    if (std::string(lOutput.mLabel) != "Fbx5Ascii") ExpectSecondPassSame(lSource, lOutput);
+    ExpectSecondPassSame(lSource, lOutput);
   }
 }
 

@@ -462,6 +462,26 @@ TEST_F(WriterFbx5ModelTest, MeshLayersAtModelLevel) {
   EXPECT_EQ(One(lBlock, "VertexColorInfo"), nullptr);
 }
 
+// UVs by polygon vertex always come with their corners' indices: a set of
+// one UV a corner (no indices) gets those a read gives it, so that the file
+// written from that read is the same.
+TEST_F(WriterFbx5ModelTest, UVsByCornerWithoutIndicesAreWrittenWithTheirCornersIndices) {
+  KFbxMesh* lMesh = TwoTriangles();
+  lMesh->CreateLayer();
+  lMesh->GetLayer(0)->SetUVs(mManager->CreateLayerElementUV(""));
+  KFbxLayerElementUV* lUVs = lMesh->GetLayer(0)->GetDiffuseUV();
+  lUVs->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
+  lUVs->SetReferenceMode(KFbxLayerElement::eDIRECT);
+  for (int i = 0; i < 6; ++i) lUVs->GetDirectArray().Add(KgeVector2(i * 0.1, 1.0));
+  AddNode("box", lMesh);
+  const std::vector<TField> lBlock = WrittenModel("box");
+  const TField* lInfo = One(lBlock, "GeometryUVInfo");
+  ASSERT_NE(lInfo, nullptr);
+  EXPECT_EQ(ValueOf(One(lInfo->mBlock, "MappingInformationType")), "ByPolygon");
+  EXPECT_EQ(Values(One(lInfo->mBlock, "TextureUVVerticeIndex")),
+            (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
+}
+
 TEST_F(WriterFbx5ModelTest, EveryFurtherTextureLayerIsAGeometryLayer) {
   KFbxMesh* lMesh = TwoTriangles();
   AddTextureLayer(*lMesh, 0, 2, KFbxLayerElement::eALL_SAME, {1});

@@ -496,8 +496,8 @@ bool KFbxReaderFbx::ReadMedia(KFbxScene& pScene) {
     if (!lVideo) continue;
     const KString lPath = CleanPath(lFiles[i].Buffer());
     lVideo->SetFileName(lPath.Buffer());
-    lVideo->SetRelativeFileName(lRelatives[i].IsEmpty() ? mFbx->GetRelativePath(lPath.Buffer()).Buffer()
-                                                        : lRelatives[i].Buffer());
+    // Its relative name as the file holds it, as for a texture's clip.
+    lVideo->SetRelativeFileName(lRelatives[i].Buffer());
     pScene.ConnectSrcObject(lVideo);
   }
   return true;

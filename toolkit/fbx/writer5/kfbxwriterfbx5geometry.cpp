@@ -246,10 +246,18 @@ bool KFbxWriterFbx::WriteGeometryUVInfo(KFbxMesh& pMesh) {
   lFile.FieldWriteBegin("TextureUV");
   fbxfields::WriteUVs(lFile, lArray.GetArray(), lArray.GetCount());
   lFile.FieldWriteEnd();
+  // By polygon vertex the corners' indices are always written, as files
+  // of this layout hold them: a set without indices (one UV a corner) gets
+  // the indices a reader gives such a set, 0, 1, 2 ...
   const KTypedArray<int32_t>& lIndices = lUVs->GetIndexArray();
-  if (lByPolygon && lIndices.GetCount() > 0) {
+  const bool lIndexed = lUVs->GetReferenceMode() != KFbxLayerElement::eDIRECT && lIndices.GetCount() > 0;
+  if (lByPolygon && (lIndexed || lArray.GetCount() > 0)) {
     lFile.FieldWriteBegin("TextureUVVerticeIndex");
-    lFile.FieldWriteIntArray(lIndices.GetArray(), lIndices.GetCount());
+    if (lIndexed) {
+      lFile.FieldWriteIntArray(lIndices.GetArray(), lIndices.GetCount());
+    } else {
+      for (int i = 0; i < lArray.GetCount(); ++i) lFile.FieldWriteInt(i);
+    }
     lFile.FieldWriteEnd();
   }
   EndBlockField(lFile);

@@ -82,20 +82,24 @@ bool KFbxWriterFbx::WriteMedia(KFbxScene& pScene, bool pEmbed, int& pMediaCount)
     mFileMediaNames.push_back(lMedia.NameOf(pTexture->GetFileName(), false, pTexture->GetRelativeFileName()));
     mFileMediaNameIndex.Add(lKey, mFileMediaNames.size());
   };
-  for (int i = 0; i < pScene.GetTextureCount(); ++i) AddTexture(pScene.GetTexture(i));
-  // The textures the geometries' blocks write, the scene holding them or
-  // not.
+  // First the textures the models' blocks write, in the order the models
+  // are written (each before its children), the scene holding them or not:
+  // the order a read of the file gives the scene's textures, so that the
+  // file written from that read lists its clips alike. Then the scene's
+  // other textures, whose clips alone the file holds.
   std::vector<KFbxNode*> lPending;
   if (pScene.GetRootNode()) lPending.push_back(pScene.GetRootNode());
   while (!lPending.empty()) {
     KFbxNode* lNode = lPending.back();
     lPending.pop_back();
-    for (int i = 0; i < lNode->GetChildCount(); ++i) lPending.push_back(lNode->GetChild(i));
-    KFbxGeometry* lGeometry = lNode->GetGeometry();
-    for (int l = 0; lGeometry && l < lGeometry->GetLayerCount(); ++l) {
-      for (int i = 0; i < lGeometry->GetTextureCount(l); ++i) AddTexture(lGeometry->GetTexture(i, l));
+    for (int i = lNode->GetChildCount() - 1; i >= 0; --i) {
+      if (KFbxNode* lChild = lNode->GetChild(i)) lPending.push_back(lChild);
+    }
+    if (const KFbxGeometry* lGeometry = lNode->GetGeometry()) {
+      for (KFbxTexture* lTexture : ModelTextureList(*lGeometry)) AddTexture(lTexture);
     }
   }
+  for (int i = 0; i < pScene.GetTextureCount(); ++i) AddTexture(pScene.GetTexture(i));
   // The scene's videos, those no texture uses too: each file once.
   for (int i = 0; i < pScene.GetVideoCount(); ++i) {
     if (const KFbxVideo* lVideo = pScene.GetVideo(i)) {
