@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -194,6 +195,102 @@ TEST(BinaryValueLists, MixedListsFaultsNamedWhereTheyAre) {
     EXPECT_EQ(lLevel.GetFailure().mOffset, lCase.mOffset);
   }
   EXPECT_EQ(lSound.size(), lListEnd + kFbxRecordHeaderSize);
+}
+
+// The numbers of a list of mixed letters (a property entry's texts, then
+// its numbers) read where they lie, as ints and as doubles, in either byte
+// order: the same numbers, zeros past the last value and cursors as the
+// value by value getters give.
+TEST(BinaryValueLists, MixedLettersReadInPlaceAsValueByValue) {
+  const double kReal = -2.75e9;
+  const float kFloat = 3.5f;
+  const int64_t kLong = int64_t(1) << 40;
+  const int32_t kInt = -12;
+  for (const bool lSwap : {false, true}) {
+    SCOPED_TRACE(lSwap ? "swapped" : "plain");
+    std::vector<unsigned char> lBytes(kFbxRecordHeaderSize + 1);
+    lBytes[12] = 1;
+    lBytes[13] = 'P';
+    const size_t lValues = lBytes.size();
+    uint32_t lCount = 0;
+    // A value: its letter, then its payload (in the file's byte order), a
+    // length before it for a text.
+    const auto lValue = [&](char pLetter, const void* pPayload, uint32_t pSize, bool pSized) {
+      lBytes.push_back(static_cast<unsigned char>(pLetter));
+      if (pSized) {
+        lBytes.resize(lBytes.size() + 4);
+        PutU32(lBytes, lBytes.size() - 4, pSize);
+        if (lSwap) std::reverse(lBytes.end() - 4, lBytes.end());
+      }
+      const unsigned char* lPayload = static_cast<const unsigned char*>(pPayload);
+      lBytes.insert(lBytes.end(), lPayload, lPayload + pSize);
+      if (lSwap && !pSized) std::reverse(lBytes.end() - pSize, lBytes.end());
+      ++lCount;
+    };
+    const char lName[] = "Lcl Rotation";
+    const unsigned char lChar = 0xfe;
+    lValue('S', lName, sizeof lName - 1, true);
+    lValue('D', &kReal, 8, false);
+    lValue('F', &kFloat, 4, false);
+    lValue('I', &kInt, 4, false);
+    lValue('S', "", 0, true);
+    lValue('L', &kLong, 8, false);
+    lValue('C', &lChar, 1, false);
+    lValue('R', "xyz", 3, true);
+    lValue('D', &kReal, 8, false);
+    CloseRecord(lBytes, lValues, lCount);
+    if (lSwap) {
+      for (const size_t lAt : {size_t(0), size_t(4), size_t(8)}) {
+        std::reverse(lBytes.begin() + lAt, lBytes.begin() + lAt + 4);
+      }
+    }
+    KFbxFieldSection lLevel;
+    lLevel.Setup(lBytes.data(), static_cast<uint32_t>(lBytes.size()), true, lSwap, nullptr);
+    ASSERT_TRUE(lLevel.ParseBinary(0, static_cast<uint32_t>(lBytes.size())));
+    KFbxFieldInstance& lInstance = lLevel.GetInstance(lLevel.GetField(0), 0);
+    ASSERT_EQ(lInstance.mValueCount, lCount);
+    // From each value on: all of them and two past the last, or three.
+    for (uint32_t lFrom = 0; lFrom < lCount; ++lFrom) {
+      for (const uint32_t lRead : {lCount - lFrom + 2, 3u}) {
+        SCOPED_TRACE(::testing::Message() << "from " << lFrom << ", " << lRead);
+        const auto lSkip = [&] {
+          lInstance.ResetValues();
+          KFbxValueRef lUnused;
+          for (uint32_t i = 0; i < lFrom; ++i) ASSERT_TRUE(lInstance.Next(lLevel, lUnused));
+        };
+        std::vector<int> lInts(lRead, -1);
+        std::vector<int> lInPlaceInts(lRead, -1);
+        std::vector<double> lDoubles(lRead, -1.0);
+        std::vector<double> lInPlaceDoubles(lRead, -1.0);
+        lSkip();
+        lInstance.GetInts(lLevel, lInts.data(), lRead);
+        const uint32_t lCursor = lInstance.mValueCursor;
+        const int lNextInt = lInstance.GetInt(lLevel);
+        lSkip();
+        lInstance.GetBinaryInts(lLevel, lInPlaceInts.data(), lRead);
+        EXPECT_EQ(lInstance.mValueCursor, lCursor);
+        EXPECT_EQ(lInstance.GetInt(lLevel), lNextInt);
+        lSkip();
+        lInstance.GetDoubles(lLevel, lDoubles.data(), lRead);
+        const double lNextDouble = lInstance.GetDouble(lLevel);
+        lSkip();
+        lInstance.GetBinaryDoubles(lLevel, lInPlaceDoubles.data(), lRead);
+        EXPECT_EQ(lInstance.GetDouble(lLevel), lNextDouble);
+        EXPECT_EQ(lInPlaceInts, lInts);
+        EXPECT_EQ(lInPlaceDoubles, lDoubles);
+      }
+    }
+    // The numbers themselves, value by value: an int of a double is cut
+    // towards 0 and saturates, a char is signed, a text is 0.
+    lInstance.ResetValues();
+    std::vector<int> lInts(lCount);
+    lInstance.GetBinaryInts(lLevel, lInts.data(), lCount);
+    EXPECT_EQ(lInts, (std::vector<int>{0, INT32_MIN, 3, kInt, 0, INT32_MAX, -2, 0, INT32_MIN}));
+    lInstance.ResetValues();
+    std::vector<double> lDoubles(lCount);
+    lInstance.GetBinaryDoubles(lLevel, lDoubles.data(), lCount);
+    EXPECT_EQ(lDoubles, (std::vector<double>{0, kReal, kFloat, 0, 0, 0, 0, 0, kReal}));
+  }
 }
 
 }  // namespace

@@ -133,6 +133,11 @@ class KFbxFieldFile : public KFbx {
   // named pFieldName, without regard to case, in the current level; -1 when
   // there is none. A loop over a field's instances finds it once.
   int FieldFindIndex(const char* pFieldName);
+  // The current level of the read tree, null without one: a reader that
+  // reads many fields in a row takes the selected instance's values from it
+  // (see KFbxFieldSection) with no call through the field interface for
+  // each value, as the reads of this class would take them.
+  KFbxFieldSection* FieldReadLevel() { return CurrentLevel(); }
   const char* FieldGetName(int pIndex) override;
   int FieldGetInstanceCount(const char* pFieldName) override;
   bool FieldReadIsBlock() override;

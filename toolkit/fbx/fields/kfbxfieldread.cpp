@@ -11,14 +11,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// Selects instance pInstance of field pField of pLevel, its value cursor at
-// the first value; the field's cursor follows it.
-void Select(KFbxFieldSection& pLevel, int pField, uint32_t pInstance) {
-  pLevel.Select(pField, pInstance);
-  pLevel.GetField(pField).mCursor = pInstance;
-  pLevel.Selected()->ResetValues();
-}
-
 // Selects the instance at the cursor of the field pFieldName; false, and
 // nothing changed, when there is none.
 bool SelectNext(KFbxFieldSection* pLevel, const char* pFieldName) {
@@ -27,7 +19,7 @@ bool SelectNext(KFbxFieldSection* pLevel, const char* pFieldName) {
   if (lIndex < 0) return false;
   const KFbxField& lField = pLevel->GetField(lIndex);
   if (lField.mCursor >= lField.mCount) return false;
-  Select(*pLevel, lIndex, lField.mCursor);
+  pLevel->SelectForRead(lIndex, lField.mCursor);
   return true;
 }
 
@@ -71,15 +63,14 @@ bool KFbxFieldFile::FieldReadBeginIndex(int pFieldIndex, int pInstance) {
     lLevel->Deselect();
     return false;
   }
-  Select(*lLevel, pFieldIndex, static_cast<uint32_t>(pInstance));
+  lLevel->SelectForRead(pFieldIndex, static_cast<uint32_t>(pInstance));
   return true;
 }
 
 void KFbxFieldFile::FieldReadEnd() {
   KFbxFieldSection* lLevel = CurrentLevel();
   if (!lLevel || !lLevel->Selected()) return;
-  lLevel->GetField(lLevel->mSelectedField).mCursor = lLevel->mSelectedInstance + 1;
-  lLevel->Deselect();
+  lLevel->EndRead();
 }
 
 void KFbxFieldFile::FieldReadResetPosition() {

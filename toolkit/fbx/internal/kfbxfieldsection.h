@@ -122,6 +122,11 @@ struct KFbxFieldInstance {
   // one (0 for each past the last value).
   void GetInts(const KFbxFieldSection& pLevel, int* pValues, uint32_t pCount);
   void GetDoubles(const KFbxFieldSection& pLevel, double* pValues, uint32_t pCount);
+  // GetInts and GetDoubles for an instance of a binary level, its values of
+  // mixed letters (a property entry's numbers after its texts) read where
+  // they lie, with no call per value.
+  void GetBinaryInts(const KFbxFieldSection& pLevel, int* pValues, uint32_t pCount);
+  void GetBinaryDoubles(const KFbxFieldSection& pLevel, double* pValues, uint32_t pCount);
   // A NUL-terminated copy in the level's text arena ("" when no text).
   const char* GetString(KFbxFieldSection& pLevel);
   // The text GetString would copy, where it lies in the loaded file (not
@@ -224,6 +229,18 @@ class KFbxFieldSection {
   void Deselect() {
     mSelectedField = -1;
     mSelected = nullptr;
+  }
+  // The selection of a field file's read: Select, the field's cursor
+  // following the instance and its value cursor at the first value; and its
+  // end, the field's cursor past the selected instance (one selected).
+  void SelectForRead(int pField, uint32_t pInstance) {
+    Select(pField, pInstance);
+    mFields[static_cast<size_t>(pField)].mCursor = pInstance;
+    mSelected->ResetValues();
+  }
+  void EndRead() {
+    mFields[static_cast<size_t>(mSelectedField)].mCursor = mSelectedInstance + 1;
+    Deselect();
   }
   // Every field back to its first instance, nothing selected, every value
   // cursor at 0.

@@ -13,41 +13,6 @@
 namespace zevude_2006_11_1 {
 namespace fbxfields {
 
-EFbxType ReadPlainValue(KFbx& pFbx, int32_t pValueType, PlainValue& pValue) {
-  switch (pValueType) {
-    case eFbxBool:
-      pValue.mBool = pFbx.FieldReadInt() != 0;
-      return eFbxBool;
-    case eFbxInt:
-    case eFbxEnum:
-      pValue.mInt = pFbx.FieldReadInt();
-      return eFbxInt;
-    case eFbxFloat:
-      pValue.mFloat = pFbx.FieldReadFloat();
-      return eFbxFloat;
-    case eFbxDouble:
-      pValue.mDouble = pFbx.FieldReadDouble();
-      return eFbxDouble;
-    case eFbxDouble3:
-      // Values past the last read as 0.
-      new (&pValue.mDouble3) fbxDouble3();
-      pFbx.FieldReadDoubleArray(pValue.mDouble3.mData, 3);
-      return eFbxDouble3;
-    case eFbxDouble4:
-      new (&pValue.mDouble4) fbxDouble4();
-      pFbx.FieldReadDoubleArray(pValue.mDouble4.mData, 4);
-      return eFbxDouble4;
-    case eFbxDouble44:
-      new (&pValue.mDouble44) fbxDouble44();
-      for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) pValue.mDouble44[r][c] = pFbx.FieldReadDouble();
-      }
-      return eFbxDouble44;
-    default:
-      return eFbxUndefined;
-  }
-}
-
 void ReadValue(KFbx& pFbx, KFbxProperty& pProperty, int32_t pValueType) {
   PlainValue lPlain;
   const EFbxType lPlainType = ReadPlainValue(pFbx, pValueType, lPlain);

@@ -2,6 +2,7 @@
 #define ZEVUDE_FBX_INTERNAL_KFBXPROPERTYFIELDS_H
 
 #include <cstdint>
+#include <new>
 
 #include "core/model/kfbxproperty.h"
 
@@ -27,8 +28,44 @@ union PlainValue {
 // pValue, read as ReadValue reads them, for a bool, int, enum, float,
 // double, three or four doubles or sixteen doubles; the type to store the
 // value as (an enum as int). Other codes read nothing and give
-// eFbxUndefined.
-EFbxType ReadPlainValue(KFbx& pFbx, int32_t pValueType, PlainValue& pValue);
+// eFbxUndefined. pValues is the field file (KFbx) or anything that reads
+// the current field's next values as its FieldReadInt, FieldReadFloat,
+// FieldReadDouble and FieldReadDoubleArray do.
+template <typename Values>
+EFbxType ReadPlainValue(Values& pValues, int32_t pValueType, PlainValue& pValue) {
+  switch (pValueType) {
+    case eFbxBool:
+      pValue.mBool = pValues.FieldReadInt() != 0;
+      return eFbxBool;
+    case eFbxInt:
+    case eFbxEnum:
+      pValue.mInt = pValues.FieldReadInt();
+      return eFbxInt;
+    case eFbxFloat:
+      pValue.mFloat = pValues.FieldReadFloat();
+      return eFbxFloat;
+    case eFbxDouble:
+      pValue.mDouble = pValues.FieldReadDouble();
+      return eFbxDouble;
+    case eFbxDouble3:
+      // Values past the last read as 0.
+      new (&pValue.mDouble3) fbxDouble3();
+      pValues.FieldReadDoubleArray(pValue.mDouble3.mData, 3);
+      return eFbxDouble3;
+    case eFbxDouble4:
+      new (&pValue.mDouble4) fbxDouble4();
+      pValues.FieldReadDoubleArray(pValue.mDouble4.mData, 4);
+      return eFbxDouble4;
+    case eFbxDouble44:
+      new (&pValue.mDouble44) fbxDouble44();
+      for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) pValue.mDouble44[r][c] = pValues.FieldReadDouble();
+      }
+      return eFbxDouble44;
+    default:
+      return eFbxUndefined;
+  }
+}
 
 // The next values of the current field stored in pProperty by the value
 // type code pValueType (bool and int and enum as 'I', float 'F', double 'D',

@@ -6,6 +6,7 @@
 #include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxfieldsection.h"
 #include "fbx/internal/kfbxpropertyfields.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "scene/nodes/kfbxnode.h"
@@ -153,10 +154,42 @@ uint32_t FlagsOf(const char* pText, size_t pLength) {
   return lFlags;
 }
 
+// The values of the selected instance of a level, read where they lie as
+// the field file's reads would read them (see ReadPlainValue).
+struct SelectedValues {
+  KFbxFieldSection& mLevel;
+  KFbxFieldInstance& mInstance;
+  int FieldReadInt() {
+    int lValue = 0;
+    if (mLevel.IsBinary()) {
+      mInstance.GetBinaryInts(mLevel, &lValue, 1);
+    } else {
+      mInstance.GetInts(mLevel, &lValue, 1);
+    }
+    return lValue;
+  }
+  float FieldReadFloat() { return mInstance.GetFloat(mLevel); }
+  double FieldReadDouble() {
+    double lValue = 0.0;
+    FieldReadDoubleArray(&lValue, 1);
+    return lValue;
+  }
+  void FieldReadDoubleArray(double* pValues, int pCount) {
+    if (pCount <= 0) return;
+    if (mLevel.IsBinary()) {
+      mInstance.GetBinaryDoubles(mLevel, pValues, static_cast<uint32_t>(pCount));
+    } else {
+      mInstance.GetDoubles(mLevel, pValues, static_cast<uint32_t>(pCount));
+    }
+  }
+};
+
 // The rest of one entry, the selected "Property" field after its name and
 // type name: the flag bits pFlags, the value, and for user-defined entries
-// their limits or enum names; all of it stored into pProperty.
-void StoreEntry(KFbx& pFbx, KFbxProperty& pProperty, uint32_t pFlags) {
+// their limits or enum names; all of it stored into pProperty. The plain
+// values are read through pEntry, the rest through pFbx (both read the same
+// selected instance, one value after the other).
+void StoreEntry(KFbx& pFbx, SelectedValues& pEntry, KFbxProperty& pProperty, uint32_t pFlags) {
   constexpr uint32_t kFlagMask = kFlagAnimatable | kFlagUserDefined | kFlagAnimated;
   const bool lUser = (pFlags & kFlagUserDefined) != 0;
   const KFbxTypeHandle lDataType = pProperty.GetPropertyDataType();
@@ -171,7 +204,7 @@ void StoreEntry(KFbx& pFbx, KFbxProperty& pProperty, uint32_t pFlags) {
     // Numbers, vectors and matrices are read first, then stored with the
     // flags in one step; the reading changes nothing a caller can see.
     fbxfields::PlainValue lPlain;
-    const EFbxType lPlainType = fbxfields::ReadPlainValue(pFbx, lValueType, lPlain);
+    const EFbxType lPlainType = fbxfields::ReadPlainValue(pEntry, lValueType, lPlain);
     if (lPlainType != eFbxUndefined) {
       pProperty.SetFlagsAndValue(kFlagMask, pFlags, &lPlain, lPlainType);
     } else {
@@ -205,19 +238,23 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
     return true;
   }
   // The "Property" fields by their index: the loop looks no field up by name.
+  KFbxFieldSection* lLevel = mFbx->FieldReadLevel();
   const int lField = mFbx->FieldFindIndex("Property");
-  const int lEntries = lField < 0 ? 0 : mFbx->FieldGetInstanceCount("Property");
+  const int lEntries = lField < 0 ? 0 : static_cast<int>(lLevel->GetField(lField).mCount);
   EntryProperties lProperties(pObject);
   for (int k = 0; k < lEntries; ++k) {
-    if (!mFbx->FieldReadBeginIndex(lField, k)) break;
+    // The entry is selected, and its texts and plain values are read, in the
+    // level itself (as the field file would select and read them).
+    lLevel->SelectForRead(lField, static_cast<uint32_t>(k));
+    SelectedValues lEntry{*lLevel, *lLevel->Selected()};
     // The texts are looked at where the file holds them: the name and the
     // type name are copied only for a property to be made.
     size_t lNameLength = 0;
-    const char* lNameText = mFbx->FieldReadText(lNameLength);
+    const char* lNameText = lEntry.mInstance.GetText(*lLevel, lNameLength);
     bool lFound = false;
     KFbxProperty lProperty = lProperties.Find(lNameText, lNameLength, lFound);
     size_t lLength = 0;
-    const char* lTypeText = mFbx->FieldReadText(lLength);
+    const char* lTypeText = lEntry.mInstance.GetText(*lLevel, lLength);
     if (!lFound) {
       const KString lName(lNameText, static_cast<int>(lNameLength));
       const KString lTypeName(lTypeText, static_cast<int>(lLength));
@@ -226,9 +263,9 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
       lProperty = KFbxProperty::CreateOrReuse(&pObject, lName.Buffer(), lType, "", false);
       lFound = lProperty.IsValid();
     }
-    const char* lFlagsText = mFbx->FieldReadText(lLength);
-    if (lFound) StoreEntry(*mFbx, lProperty, FlagsOf(lFlagsText, lLength));
-    mFbx->FieldReadEnd();
+    const char* lFlagsText = lEntry.mInstance.GetText(*lLevel, lLength);
+    if (lFound) StoreEntry(*mFbx, lEntry, lProperty, FlagsOf(lFlagsText, lLength));
+    lLevel->EndRead();
   }
   mFbx->FieldReadBlockEnd();
   mFbx->FieldReadEnd();

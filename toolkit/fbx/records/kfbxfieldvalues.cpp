@@ -140,6 +140,30 @@ kLongLong LongLongOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue)
   }
 }
 
+// A binary value of the letter pLetter whose payload is at pData, as an int
+// and as a double (texts and raw values give 0): IntOf and DoubleOf for a
+// binary level, for the getters of binary values of mixed letters (IntOf
+// and DoubleOf keep their own, laid out with the ASCII number loops that
+// call them).
+inline int BinaryIntOf(const unsigned char* pData, char pLetter, bool pSwap) {
+  switch (pLetter) {
+    case 'I': return static_cast<int32_t>(KFbxReadU32(pData, pSwap));
+    case 'F': return DoubleToInt(ReadF32(pData, pSwap));
+    case 'D': return DoubleToInt(ReadF64(pData, pSwap));
+    case 'C': return static_cast<signed char>(pData[0]);
+    case 'L': return SaturateToInt(ToLongLong(ReadU64(pData, pSwap)));
+    default: return 0;
+  }
+}
+
+inline double BinaryDoubleOf(const unsigned char* pData, char pLetter, bool pSwap) {
+  switch (pLetter) {
+    case 'D': return ReadF64(pData, pSwap);
+    case 'F': return ReadF32(pData, pSwap);
+    default: return 0.0;
+  }
+}
+
 int IntOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
   const unsigned char* lData = pLevel.mData + pValue.mOffset;
   if (!pLevel.mBinary) return ParseIntText(reinterpret_cast<const char*>(lData), pValue.mLength);
@@ -207,6 +231,35 @@ void TakeValues(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T*
   }
   KFbxValueRef lValue;
   for (; i < lRead && pInstance.Next(pLevel, lValue); ++i) pValues[i] = pConvert(pLevel, lValue);
+  for (; i < pCount; ++i) pValues[i] = T(0);
+}
+
+// TakeValues for the values of a binary instance (of any letters, checked
+// when the level was parsed), each converted where it lies by
+// pConvert(payload, letter, swap): no value reference made, no call per
+// value (the values of a property entry follow its texts).
+template <typename T, typename Convert>
+void TakeBinaryValues(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T* pValues,
+                      uint32_t pCount, Convert pConvert) {
+  const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
+  const unsigned char* const d = pLevel.mData;
+  const bool lSwap = pLevel.mSwap;
+  uint32_t lAt = pInstance.mRunCursor;
+  uint32_t i = 0;
+  for (; i < lRead; ++i) {
+    const unsigned char lLetter = d[lAt];
+    const int lSize = KFbxValueSize(lLetter);
+    if (lSize > 0) {
+      pValues[i] = pConvert(d + lAt + 1, static_cast<char>(lLetter), lSwap);
+      lAt += static_cast<uint32_t>(lSize) + 1;
+    } else {
+      // A text or raw value: its length follows the letter; no number.
+      pValues[i] = T(0);
+      lAt += 5 + KFbxReadU32(d + lAt + 1, lSwap);
+    }
+  }
+  pInstance.mRunCursor = lAt;
+  pInstance.mValueCursor += lRead;
   for (; i < pCount; ++i) pValues[i] = T(0);
 }
 
@@ -283,6 +336,7 @@ void TakeUniform(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T
   for (uint32_t i = lRead; i < pCount; ++i) pValues[i] = T(0);
 }
 
+
 }  // namespace
 
 void KFbxFieldInstance::GetInts(const KFbxFieldSection& pLevel, int* pValues, uint32_t pCount) {
@@ -312,6 +366,34 @@ void KFbxFieldInstance::GetDoubles(const KFbxFieldSection& pLevel, double* pValu
   } else {
     TakeValues(*this, pLevel, pValues, pCount, DoubleOf);
   }
+}
+
+namespace {
+
+// A binary instance's values: of one letter through pUniform (GetInts or
+// GetDoubles, which read them at a fixed step), of mixed letters in place.
+template <typename T, typename Convert>
+void TakeBinary(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T* pValues,
+                uint32_t pCount, void (KFbxFieldInstance::*pUniform)(const KFbxFieldSection&, T*,
+                                                                     uint32_t),
+                Convert pConvert) {
+  if (pInstance.mUniform != 0) {
+    (pInstance.*pUniform)(pLevel, pValues, pCount);
+  } else {
+    TakeBinaryValues(pInstance, pLevel, pValues, pCount, pConvert);
+  }
+}
+
+}  // namespace
+
+void KFbxFieldInstance::GetBinaryInts(const KFbxFieldSection& pLevel, int* pValues,
+                                      uint32_t pCount) {
+  TakeBinary(*this, pLevel, pValues, pCount, &KFbxFieldInstance::GetInts, BinaryIntOf);
+}
+
+void KFbxFieldInstance::GetBinaryDoubles(const KFbxFieldSection& pLevel, double* pValues,
+                                         uint32_t pCount) {
+  TakeBinary(*this, pLevel, pValues, pCount, &KFbxFieldInstance::GetDoubles, BinaryDoubleOf);
 }
 
 float KFbxFieldInstance::GetFloat(const KFbxFieldSection& pLevel) {
