@@ -336,6 +336,13 @@ void KFbxFieldFile::ReleaseReadBuffer() {
 
 void KFbxFieldFile::DiscardBlock(uint32_t pStart, uint32_t pEnd, bool pNow) {
   if (!mReadView.IsMapped() || pEnd <= pStart) return;
+  // A block ends after the blocks inside it: those spans, the last ones
+  // kept, are within this one and go. Siblings come in file order, so the
+  // spans kept stay in order (the sort below is then skipped).
+  while (!mDiscards.empty() && mDiscards.back().first >= pStart &&
+         mDiscards.back().second <= pEnd) {
+    mDiscards.pop_back();
+  }
   mDiscards.push_back(std::make_pair(pStart, pEnd));
   mDiscardBytes += pEnd - pStart;
   // A lean read hands pages back sooner: they would be resident beside a
@@ -344,7 +351,9 @@ void KFbxFieldFile::DiscardBlock(uint32_t pStart, uint32_t pEnd, bool pNow) {
   // Many small blocks a call: their spans in file order, joined where they
   // touch or nearly do (between two sibling blocks lies the small header of
   // the next one).
-  std::sort(mDiscards.begin(), mDiscards.end());
+  if (!std::is_sorted(mDiscards.begin(), mDiscards.end())) {
+    std::sort(mDiscards.begin(), mDiscards.end());
+  }
   uint32_t lStart = mDiscards.front().first;
   uint32_t lEnd = mDiscards.front().second;
   // A span right after the last one handed back also takes the partly read

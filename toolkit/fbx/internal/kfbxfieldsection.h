@@ -338,13 +338,21 @@ class KFbxFieldSection {
   void TokeniseRun(KFbxFieldInstance& pInstance);
   // Groups the instances by name.
   void Index();
+  // Orders the instances of one run of equal name keys by their full names
+  // (file order among equal names) when the key cannot tell them apart.
+  void SortRunByName(size_t pFirst, size_t pLast);
   int CompareNames(uint32_t pInstanceA, uint32_t pInstanceB) const;
 
   const KFbxAsciiBlockIndex* mAsciiIndex = nullptr;
   KFbxFieldInstance* mSelected = nullptr;
   std::vector<KFbxFieldInstance> mInstances;
   std::vector<uint32_t> mOrder;
-  std::vector<uint64_t> mKeys;  // the name key of each instance, while indexing
+  // The name key and file position of each instance, while indexing.
+  struct KeyedInstance {
+    uint64_t mKey;
+    uint32_t mIndex;
+  };
+  std::vector<KeyedInstance> mKeys;
   std::vector<KFbxField> mFields;
   uint32_t mEnd = 0;
   uint32_t mStart = 0;

@@ -2,6 +2,7 @@
 // without regard to case.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "fbx/internal/kfbxfieldsection.h"
@@ -99,14 +100,35 @@ int CompareNoCase(const unsigned char* pA, size_t pLengthA, size_t pReadableA,
 }  // namespace
 
 int KFbxFieldSection::CompareNames(uint32_t pInstanceA, uint32_t pInstanceB) const {
-  const uint64_t lKeyA = mKeys[pInstanceA];
-  const uint64_t lKeyB = mKeys[pInstanceB];
-  if (lKeyA != lKeyB) return lKeyA < lKeyB ? -1 : 1;
   const KFbxFieldInstance& lA = mInstances[pInstanceA];
   const KFbxFieldInstance& lB = mInstances[pInstanceB];
-  if (lA.mNameLength == lB.mNameLength && lA.mNameLength <= 8) return 0;
   return CompareNoCase(mData + lA.mNameOffset, lA.mNameLength, mSize - lA.mNameOffset,
                        mData + lB.mNameOffset, lB.mNameLength, mSize - lB.mNameOffset);
+}
+
+void KFbxFieldSection::SortRunByName(size_t pFirst, size_t pLast) {
+  // Equal keys and lengths of at most eight bytes are equal names.
+  const uint32_t lLength = mInstances[mKeys[pFirst].mIndex].mNameLength;
+  bool lAlike = lLength <= 8;
+  for (size_t i = pFirst + 1; lAlike && i < pLast; ++i) {
+    lAlike = mInstances[mKeys[i].mIndex].mNameLength == lLength;
+  }
+  if (lAlike) return;
+  // The run is in file order: a stable sort keeps it so among equal names.
+  const auto lBefore = [this](const KeyedInstance& pA, const KeyedInstance& pB) {
+    return CompareNames(pA.mIndex, pB.mIndex) < 0;
+  };
+  if (pLast - pFirst > 16) {
+    std::stable_sort(mKeys.begin() + static_cast<std::ptrdiff_t>(pFirst),
+                     mKeys.begin() + static_cast<std::ptrdiff_t>(pLast), lBefore);
+    return;
+  }
+  for (size_t i = pFirst + 1; i < pLast; ++i) {
+    const KeyedInstance lMoved = mKeys[i];
+    size_t j = i;
+    for (; j > pFirst && lBefore(lMoved, mKeys[j - 1]); --j) mKeys[j] = mKeys[j - 1];
+    mKeys[j] = lMoved;
+  }
 }
 
 void KFbxFieldSection::Index() {
@@ -133,29 +155,40 @@ void KFbxFieldSection::Index() {
                                 NameKey(lFirstName, lFirst.mNameLength, mSize - lFirst.mNameOffset)});
     return;
   }
+  // Ordered by name, and in file order among equal names: first by key and
+  // position (two numbers, no name read), then the runs of one key whose
+  // names the key cannot tell apart by their full names.
   mKeys.resize(lCount);
+  bool lSorted = true;
   for (uint32_t i = 0; i < lCount; ++i) {
     const KFbxFieldInstance& lInstance = mInstances[i];
-    mKeys[i] = NameKey(mData + lInstance.mNameOffset, lInstance.mNameLength,
-                       mSize - lInstance.mNameOffset);
+    const uint64_t lKey =
+        NameKey(mData + lInstance.mNameOffset, lInstance.mNameLength, mSize - lInstance.mNameOffset);
+    mKeys[i] = KeyedInstance{lKey, i};
+    lSorted = lSorted && (i == 0 || mKeys[i - 1].mKey <= lKey);
+  }
+  if (!lSorted) {
+    std::sort(mKeys.begin(), mKeys.end(), [](const KeyedInstance& pA, const KeyedInstance& pB) {
+      return pA.mKey != pB.mKey ? pA.mKey < pB.mKey : pA.mIndex < pB.mIndex;
+    });
+  }
+  for (size_t lRun = 0; lRun < lCount;) {
+    size_t lEnd = lRun + 1;
+    while (lEnd < lCount && mKeys[lEnd].mKey == mKeys[lRun].mKey) ++lEnd;
+    if (lEnd - lRun > 1) SortRunByName(lRun, lEnd);
+    lRun = lEnd;
   }
   mOrder.resize(lCount);
-  for (uint32_t i = 0; i < lCount; ++i) mOrder[i] = i;
-  // Ordered by name, and in file order among equal names. Levels already in
-  // that order need no sort.
-  const uint64_t* const lKeys = mKeys.data();
-  const auto lBefore = [this, lKeys](uint32_t pA, uint32_t pB) {
-    if (lKeys[pA] != lKeys[pB]) return lKeys[pA] < lKeys[pB];
-    const int lCompare = CompareNames(pA, pB);
-    return lCompare != 0 ? lCompare < 0 : pA < pB;
-  };
-  if (!std::is_sorted(mOrder.begin(), mOrder.end(), lBefore)) {
-    std::sort(mOrder.begin(), mOrder.end(), lBefore);
-  }
   for (uint32_t i = 0; i < lCount; ++i) {
-    if (i == 0 || lKeys[mOrder[i - 1]] != lKeys[mOrder[i]] ||
-        CompareNames(mOrder[i - 1], mOrder[i]) != 0) {
-      mFields.push_back(KFbxField{i, 0, 0, nullptr, mKeys[mOrder[i]]});
+    const KeyedInstance& lKeyed = mKeys[i];
+    mOrder[i] = lKeyed.mIndex;
+    const uint32_t lLength = mInstances[lKeyed.mIndex].mNameLength;
+    const bool lNewName =
+        i == 0 || mKeys[i - 1].mKey != lKeyed.mKey ||
+        ((lLength > 8 || lLength != mInstances[mKeys[i - 1].mIndex].mNameLength) &&
+         CompareNames(mKeys[i - 1].mIndex, lKeyed.mIndex) != 0);
+    if (lNewName) {
+      mFields.push_back(KFbxField{i, 0, 0, nullptr, lKeyed.mKey});
     }
     ++mFields.back().mCount;
   }
