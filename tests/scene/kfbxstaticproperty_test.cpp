@@ -422,6 +422,88 @@ TEST_F(StaticPropertyTest, FlagsAndValueInOneStepAsModifyFlagsThenSet) {
   }
 }
 
+// The one-step store of a reader and a Set nobody listens to, for every
+// static property of every layout class and a value of every plain type:
+// they store what a Set through the property's core plug stores (numbers
+// truncated or clamped into int properties, vectors into their stored
+// doubles, nothing into a property that takes no such value), and the
+// one-step store answers and leaves the flags as ModifyFlags then Set do,
+// the flags kept as they are.
+TEST_F(StaticPropertyTest, EveryPropertyStoresPlainValuesAsThroughItsPlug) {
+  const uint32_t kMask = eFbxPropertyAnimatable | eFbxPropertyUser | eFbxPropertyAnimated;
+  const bool kBool = true;
+  const int32_t kInt = 7;
+  const float kFloat = 2.75f;
+  const double kNegative = -3.75;
+  const double kHuge = 3e10;
+  const fbxDouble3 kDouble3(1.5, -2.5, 3.5);
+  const fbxDouble4 kDouble4(4.5, 5.5, 6.5, 0.5);
+  fbxDouble44 lMatrix;
+  for (int i = 0; i < 16; ++i) lMatrix[i / 4][i % 4] = 0.25 + 0.5 * i;
+  const struct {
+    const void* mValue;
+    EFbxType mType;
+  } kValues[] = {{&kBool, eFbxBool},        {&kInt, eFbxInt},         {&kInt, eFbxEnum},
+                 {&kFloat, eFbxFloat},      {&kNegative, eFbxDouble}, {&kHuge, eFbxDouble},
+                 {&kDouble3, eFbxDouble3},  {&kDouble4, eFbxDouble4}, {&lMatrix, eFbxDouble44}};
+  const struct {
+    const char* mWhat;
+    KFbxObject* (*mMake)(KZevUdeManager*);
+  } kClasses[] = {
+      {"node", [](KZevUdeManager* m) -> KFbxObject* { return KFbxNode::Create(m, "n"); }},
+      {"camera", [](KZevUdeManager* m) -> KFbxObject* { return KFbxCamera::Create(m, "c"); }},
+      {"light", [](KZevUdeManager* m) -> KFbxObject* { return KFbxLight::Create(m, "l"); }},
+      {"skeleton",
+       [](KZevUdeManager* m) -> KFbxObject* { return KFbxSkeleton::Create(m, "s"); }},
+      {"phong",
+       [](KZevUdeManager* m) -> KFbxObject* { return KFbxSurfacePhong::Create(m, "p"); }},
+      {"texture", [](KZevUdeManager* m) -> KFbxObject* { return KFbxTexture::Create(m, "t"); }},
+  };
+  for (const auto& lClass : kClasses) {
+    SCOPED_TRACE(lClass.mWhat);
+    KFbxObject* lInSteps = lClass.mMake(mManager);
+    KFbxObject* lInOne = lClass.mMake(mManager);
+    KFbxObject* lThroughPlugs = lClass.mMake(mManager);
+    ASSERT_NE(lInSteps, nullptr);
+    ASSERT_NE(lInOne, nullptr);
+    ASSERT_NE(lThroughPlugs, nullptr);
+    const int lCount = lInOne->GetKObject()->GetStaticPropertyCount();
+    for (int i = 0; i < lCount; ++i) {
+      KFbxProperty lBySteps = lInSteps->GetProperty(i);
+      KFbxProperty lTogether = lInOne->GetProperty(i);
+      KFbxProperty lThroughPlug = lThroughPlugs->GetProperty(i);
+      SCOPED_TRACE(lTogether.GetName());
+      ASSERT_NE(lThroughPlug.GetKProperty(), nullptr);
+      const EFbxType lOwnType = static_cast<EFbxType>(lTogether.GetPropertyDataType().GetType());
+      uint32_t lFlags = 0;
+      for (uint32_t lBit : {1u, 2u, 8u}) {
+        if (lTogether.GetFlag(lBit)) lFlags |= lBit;
+      }
+      for (const auto& lValue : kValues) {
+        SCOPED_TRACE(lValue.mType);
+        lBySteps.ModifyFlags(kMask, lFlags);
+        const bool lSet = lBySteps.Set(lValue.mValue, lValue.mType);
+        EXPECT_EQ(lTogether.SetFlagsAndValue(kMask, lFlags, lValue.mValue, lValue.mType), lSet);
+        EXPECT_EQ(lThroughPlug.Set(lValue.mValue, lValue.mType), lSet);
+        ExpectSameFlags(lTogether, lBySteps);
+        for (const KFbxProperty* lStored : {&lTogether, &lBySteps}) {
+          double lBack = 0.0;
+          double lExpected = 0.0;
+          EXPECT_EQ(lStored->GetCoreNumber(lBack), lThroughPlug.GetCoreNumber(lExpected));
+          EXPECT_EQ(lBack, lExpected);
+          EXPECT_EQ(lStored->GetDouble4(), lThroughPlug.GetDouble4());
+          if (lOwnType == eFbxDouble44) {
+            EXPECT_EQ(lStored->GetDouble44(), lThroughPlug.GetDouble44());
+          }
+        }
+      }
+    }
+    lThroughPlugs->Destroy();
+    lInOne->Destroy();
+    lInSteps->Destroy();
+  }
+}
+
 // A new node makes no plug and no body for a property nobody needs, and
 // reads and copies make none either.
 TEST_F(StaticPropertyTest, NodesMakeNoPlugNobodyNeeds) {

@@ -19,6 +19,7 @@ class KObject;
 class KProperty;
 class KPropertyLayout;
 struct KPropertyDescriptor;
+struct KStaticPlainWrite;
 class KTransformCacheClock;
 class KWorld;
 struct KObjectCloneMap;
@@ -490,6 +491,14 @@ class KObject : public KPlug {
   // written as WriteStaticValue writes, when the type codes and storages
   // agree (nothing for an event property or the property itself).
   void CopyStaticValue(int pIndex, KObject* pSource, int pSourceIndex);
+  // Stores what pWrite says into static property pIndex: pNumber for the
+  // number operations, the doubles at pDoubles (any alignment) for a raw
+  // one. Only the store, as the block sees a write that no plug, listener
+  // or hook is involved in: no events, no hooks, no OnStaticValueWritten.
+  // False when nothing was stored (nothing to write, an index out of range,
+  // or the block cannot be made).
+  bool StorePlainStatic(int pIndex, const KStaticPlainWrite& pWrite, double pNumber,
+                        const void* pDoubles);
   // The stored slot for writing (the block made when needed); null when it
   // cannot be made.
   void* GetStaticSlotForWrite(int pIndex);

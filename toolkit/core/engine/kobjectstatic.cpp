@@ -387,6 +387,35 @@ bool KObject::StoreStaticValue(int pIndex, const void* pValue) {
   return true;
 }
 
+bool KObject::StorePlainStatic(int pIndex, const KStaticPlainWrite& pWrite, double pNumber,
+                               const void* pDoubles) {
+  if (pWrite.mOperation == KStaticPlainWrite::eNothing || pIndex < 0 ||
+      pIndex >= GetStaticPropertyCount()) {
+    return false;
+  }
+  uint8_t* lSlot = MutableStaticSlot(pIndex);
+  if (!lSlot) return false;
+  switch (pWrite.mOperation) {
+    case KStaticPlainWrite::eInt: {
+      const int32_t lValue = kconvert::TruncateToInt(pNumber);
+      std::memcpy(lSlot, &lValue, sizeof(lValue));
+      break;
+    }
+    case KStaticPlainWrite::eBool: {
+      const bool lValue = kconvert::TruncateToInt(pNumber) != 0;
+      std::memcpy(lSlot, &lValue, sizeof(lValue));
+      break;
+    }
+    case KStaticPlainWrite::eDouble:
+      std::memcpy(lSlot, &pNumber, sizeof(pNumber));
+      break;
+    default:
+      std::memcpy(lSlot, pDoubles, sizeof(double) * pWrite.mRawCount);
+      break;
+  }
+  return true;
+}
+
 bool KObject::WriteStaticValue(int pIndex, const void* pValue) {
   if (pIndex < 0 || pIndex >= GetStaticPropertyCount() || !pValue) return false;
   if (KProperty* lPlug = GetObservedStaticProperty(pIndex)) return lPlug->SetValue(pValue);
@@ -483,6 +512,60 @@ int KObject::IndexOfProperty(const KProperty* pProperty) const {
 }
 
 // --- typed access without a plug -------------------------------------------------------------
+
+namespace {
+
+// An accessor (see kconvert) that stores nothing: it notes what the
+// conversions of a property of its descriptor would write, and how.
+class PlainWriteRecorder {
+ public:
+  explicit PlainWriteRecorder(const KPropertyDescriptor& pDescriptor) : mDescriptor(pDescriptor) {}
+
+  int32_t Type() const { return mDescriptor.mTypeCode; }
+  bool IsAnimatable() const { return (mDescriptor.mDataFlags & kPropertyAnimatable) != 0; }
+  EKValueStorage Storage() const { return mDescriptor.mStorage; }
+  int RawCount() const { return kstaticvalue::RawDoubleCount(Storage()); }
+  bool Write(const void*) {
+    switch (Storage()) {
+      case eStorageInt:
+        mWrite.mOperation = KStaticPlainWrite::eInt;
+        break;
+      case eStorageBool:
+        mWrite.mOperation = KStaticPlainWrite::eBool;
+        break;
+      case eStorageDouble:
+        mWrite.mOperation = KStaticPlainWrite::eDouble;
+        break;
+      default:
+        mWrite.mOperation = KStaticPlainWrite::eNothing;
+        break;
+    }
+    return true;
+  }
+  void WriteRaw(const double*, int pCount) {
+    const int lStored = RawCount();
+    mWrite.mOperation = KStaticPlainWrite::eRaw;
+    mWrite.mRawCount = static_cast<uint8_t>(pCount < lStored ? pCount : lStored);
+  }
+
+  KStaticPlainWrite mWrite;
+
+ private:
+  const KPropertyDescriptor& mDescriptor;
+};
+
+}  // namespace
+
+KStaticPlainWrite KStaticPlainWrite::Of(const KPropertyDescriptor& pDescriptor, int pDoubleCount) {
+  PlainWriteRecorder lRecorder(pDescriptor);
+  if (pDoubleCount <= 0) {
+    kconvert::SetDouble(lRecorder, 0.0);
+  } else {
+    const double lZeros[16] = {};
+    kconvert::SetAsDouble(lRecorder, lZeros, pDoubleCount < 16 ? pDoubleCount : 16);
+  }
+  return lRecorder.mWrite;
+}
 
 KStaticValueAccess::KStaticValueAccess(KObject* pObject, int pIndex)
     : mObject(pObject), mIndex(pIndex), mDescriptor(&pObject->GetStaticDescriptor(pIndex)) {}

@@ -10,6 +10,27 @@ namespace zevude_2006_11_1 {
 class KObject;
 struct KPropertyDescriptor;
 
+// What SetDouble (a number) or SetAsDouble (a row of doubles) of a
+// KStaticValueAccess does to the value of one static property: worked out
+// once per property and count of doubles, so that a writer that knows no
+// plug, listener or hook is involved stores straight into the block
+// (KObject::StorePlainStatic) and the value ends up the same.
+struct KStaticPlainWrite {
+  enum EOperation : uint8_t {
+    eNothing,  // the property takes no such value: nothing is written
+    eInt,      // the number truncated into an int32
+    eBool,     // the number truncated, as "not 0"
+    eDouble,   // the number itself
+    eRaw,      // the first mRawCount doubles, as the stored doubles
+  };
+  uint8_t mOperation = eNothing;
+  uint8_t mRawCount = 0;
+
+  // The write of a property described by pDescriptor: SetDouble for
+  // pDoubleCount 0, SetAsDouble of pDoubleCount doubles otherwise.
+  static KStaticPlainWrite Of(const KPropertyDescriptor& pDescriptor, int pDoubleCount);
+};
+
 // The typed operations of a core property (KProperty::GetInt ...
 // SetFromString, GetValue, SetValue) on the value of a static property
 // whose plug was never made: each converts exactly as the plug would, reads

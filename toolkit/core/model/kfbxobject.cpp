@@ -792,7 +792,36 @@ void KFbxObject::DestroyStaticBody(int pIndex) {
 }
 
 const KFbxTypeHandle& KFbxObject::GetStaticDataType(int pIndex) const {
-  return fbxvalues::StaticDataTypes(mKObject->GetPropertyLayout())[pIndex];
+  return fbxvalues::StaticSlots(mKObject->GetPropertyLayout())[pIndex].mType;
+}
+
+bool KFbxObject::StorePlainStatic(int pIndex, uint32_t pMask, uint32_t pFlags, const void* pValue,
+                                  EFbxType pType) {
+  // The slot's state in one look: listed, and no body of its own (whose
+  // flags and value would be the body's business).
+  if (pIndex < 0 || pIndex >= StaticCount()) return false;
+  if (mStatic && pIndex < mStatic->mCount &&
+      (mStatic->IsRemoved(pIndex) || mStatic->mBodies[pIndex])) {
+    return false;
+  }
+  const KPropertyLayout* lLayout = mKObject->GetPropertyLayout();
+  const fbxvalues::KFbxStaticSlot& lSlot = fbxvalues::StaticSlots(lLayout)[pIndex];
+  const int32_t lType = lSlot.mType.GetType();
+  if (!lSlot.mPlain || !fbxvalues::TypesAgree(lType, pType)) return false;
+  // Asked as a write asks it: with listeners, every plug is made here.
+  if (mKObject->GetObservedStaticProperty(pIndex)) return false;
+  // The flags must stay the layout's on both layers.
+  const uint32_t lPublicFlags = lLayout->Get(pIndex).mPublicFlags;
+  if (((pFlags ^ lPublicFlags) & pMask) != 0 || (pMask & lSlot.mUnsteadyFlags) != 0) return false;
+  fbxvalues::StorePlainValue(mKObject, pIndex, lSlot, lType, pValue);
+  // The object's own notice of the write would hand nothing on while the
+  // write is being made: the property goes to the take nodes once, here,
+  // when they may bind it (the flags are the layout's).
+  if (lPublicFlags & eFbxPropertyAnimatable) {
+    KFbxProperty lProperty(this, pIndex);
+    ForwardPropertyToTakeNodes(lProperty);
+  }
+  return true;
 }
 
 bool KFbxObject::AreStaticNamesChanged() const {

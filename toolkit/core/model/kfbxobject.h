@@ -324,6 +324,14 @@ class KFbxObject : public KFbxPlug {
   void DestroyStaticBody(int pIndex);
   // The public data type of static property pIndex.
   const KFbxTypeHandle& GetStaticDataType(int pIndex) const;
+  // KFbxProperty::SetFlagsAndValue of static property pIndex when the
+  // flags stay the layout's and the value is a number, vector or matrix
+  // that goes straight into the block: the property is listed, has no
+  // body, no plug or listener sees the write and no hook runs. Then
+  // the value is stored, the take nodes are handed the property as a Set
+  // hands it, and the answer is true; false (nothing done) otherwise.
+  bool StorePlainStatic(int pIndex, uint32_t pMask, uint32_t pFlags, const void* pValue,
+                        EFbxType pType);
   // A static property's value changed (see KFbxObject_internal).
   void OnStaticValueWritten(int pIndex);
   // Takes static property pIndex out of the public list.

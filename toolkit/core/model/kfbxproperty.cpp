@@ -51,12 +51,13 @@ void MirrorFlags(KProperty* pKProperty, uint32_t pFlags, bool pSet, bool pAnimat
   }
 }
 
-// Whether ModifyFlags(pMask, pValues) would change anything of a static
-// property that has no body and no plug (its flags are the layout's
-// pDescriptor), for any bit of pMask, all bits at once: a public bit that
-// differs, a core flag mirroring a bit of pMask that differs from it (each
-// public bit has a core flag of its own), or the animated bit that differs
-// from the core's.
+}  // namespace
+
+namespace fbxvalues {
+
+// For any bit of pMask, all bits at once: a public bit that differs, a core
+// flag mirroring a bit of pMask that differs from it (each public bit has a
+// core flag of its own), or the animated bit that differs from the core's.
 bool LayoutFlagsChange(const KPropertyDescriptor& pDescriptor, uint32_t pMask, uint32_t pValues) {
   const uint32_t lAnimated =
       (pDescriptor.mKFlags & eFbxPropertyAnimated) != 0 ? eFbxPropertyAnimated : 0u;
@@ -66,7 +67,7 @@ bool LayoutFlagsChange(const KPropertyDescriptor& pDescriptor, uint32_t pMask, u
          (pMask & eFbxPropertyAnimated & (pValues ^ lAnimated)) != 0;
 }
 
-}  // namespace
+}  // namespace fbxvalues
 
 KFbxClassId KFbxProperty::ClassId;
 
@@ -542,19 +543,8 @@ void KFbxProperty::ModifyFlags(uint32_t pMask, uint32_t pValues) {
 
 bool KFbxProperty::SetFlagsAndValue(uint32_t pMask, uint32_t pValues, const void* pValue,
                                     EFbxType pType) {
-  if (mObject && pValue && mObject->IsStaticListed(mIndex) && !PeekStaticBody()) {
-    KFbxObject_internal* lCore = mObject->GetKObject();
-    const KPropertyDescriptor& lDescriptor = lCore->GetStaticDescriptor(mIndex);
-    const int32_t lType = mObject->GetStaticDataType(mIndex).GetType();
-    if (lType != eFbxTime && PlainValueSize(lType) > 0 && TypesAgree(lType, pType) &&
-        !lDescriptor.mHooks && !lCore->GetObservedStaticProperty(mIndex) &&
-        !LayoutFlagsChange(lDescriptor, pMask, pValues)) {
-      // The flags stay the layout's, so they say whether a take node can
-      // bind the property.
-      WriteStaticThrough(lCore, nullptr, lType, pValue,
-                         (lDescriptor.mPublicFlags & eFbxPropertyAnimatable) != 0);
-      return true;
-    }
+  if (mObject && pValue && mObject->StorePlainStatic(mIndex, pMask, pValues, pValue, pType)) {
+    return true;
   }
   ModifyFlags(pMask, pValues);
   return Set(pValue, pType);

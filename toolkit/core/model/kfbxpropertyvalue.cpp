@@ -67,21 +67,29 @@ KFbxTypeHandle DataTypeOfCore(const KDataType* pDataType, int32_t pTypeCode) {
   return KZevUdeManager::FindDataTypeHandle(kNames[pTypeCode]);
 }
 
-const KFbxTypeHandle* StaticDataTypes(const KPropertyLayout* pLayout) {
-  const auto lMake = [](const KPropertyLayout& pOf) -> void* {
-    const int lCount = pOf.GetCount();
-    KFbxTypeHandle* lTypes = new KFbxTypeHandle[static_cast<size_t>(lCount > 0 ? lCount : 1)];
-    for (int i = 0; i < lCount; ++i) {
-      const KPropertyDescriptor& lDescriptor = pOf.Get(i);
-      lTypes[i] = lDescriptor.mPublicType
+void* MakeStaticSlots(const KPropertyLayout& pLayout) {
+  const int lCount = pLayout.GetCount();
+  KFbxStaticSlot* lSlots = new KFbxStaticSlot[static_cast<size_t>(lCount > 0 ? lCount : 1)];
+  for (int i = 0; i < lCount; ++i) {
+    const KPropertyDescriptor& lDescriptor = pLayout.Get(i);
+    KFbxStaticSlot& lSlot = lSlots[i];
+    lSlot.mType = lDescriptor.mPublicType
                       ? KZevUdeManager::FindDataTypeHandle(lDescriptor.mPublicType)
                       : DataTypeOfCore(lDescriptor.mDataType, lDescriptor.mTypeCode);
+    const int32_t lType = lSlot.mType.GetType();
+    lSlot.mPlain = lType != eFbxTime && PlainValueSize(lType) > 0 && !lDescriptor.mHooks;
+    lSlot.mWrite = KStaticPlainWrite::Of(lDescriptor, DoubleCount(lType));
+    // Each bit on its own: the mirrors of the bits are independent.
+    for (uint32_t lBit = 1; lBit; lBit <<= 1) {
+      if (LayoutFlagsChange(lDescriptor, lBit, lDescriptor.mPublicFlags & lBit)) {
+        lSlot.mUnsteadyFlags |= lBit;
+      }
     }
-    return lTypes;
-  };
-  const auto lFree = [](void* pTypes) { delete[] static_cast<KFbxTypeHandle*>(pTypes); };
-  return static_cast<const KFbxTypeHandle*>(pLayout->GetModelData(lMake, lFree));
+  }
+  return lSlots;
 }
+
+void FreeStaticSlots(void* pSlots) { delete[] static_cast<KFbxStaticSlot*>(pSlots); }
 
 }  // namespace fbxvalues
 
@@ -124,7 +132,18 @@ bool KFbxProperty::Set(const void* pValue, EFbxType pType) {
 
 bool KFbxProperty::WriteStatic(int32_t pType, const void* pValue) {
   KFbxObject_internal* lCore = mObject->GetKObject();
-  WriteStaticThrough(lCore, lCore->GetObservedStaticProperty(mIndex), pType, pValue, true);
+  KProperty* lPlug = lCore->GetObservedStaticProperty(mIndex);
+  const KFbxStaticSlot& lSlot = StaticSlots(lCore->GetPropertyLayout())[mIndex];
+  if (!lPlug && lSlot.mPlain && lSlot.mType.GetType() == pType) {
+    // Nobody listens and no hook runs: the value goes straight into the
+    // block, then to the take nodes, as the write through the value access
+    // below would store and hand it.
+    StorePlainValue(lCore, mIndex, lSlot, pType, pValue);
+    KFbxProperty lProperty(mObject, mIndex);
+    mObject->ForwardPropertyToTakeNodes(lProperty);
+    return true;
+  }
+  WriteStaticThrough(lCore, lPlug, pType, pValue, true);
   return true;
 }
 

@@ -7,14 +7,16 @@
 
 #include "core/base/kstring.h"
 #include "core/base/ktime.h"
+#include "core/engine/kobject.h"
 #include "core/engine/kproperty.h"
+#include "core/engine/kpropertylayout.h"
+#include "core/engine/kstaticvalueaccess.h"
 #include "core/model/kfbxstreamvalue.h"
 #include "core/model/kfbxtypehandle.h"
 
 namespace zevude_2006_11_1 {
 
 class KDataType;
-class KPropertyLayout;
 
 namespace fbxvalues {
 
@@ -49,8 +51,71 @@ struct AnyValue {
 // none) and type code pTypeCode: the registered one of the data type's
 // name, else by the type code.
 KFbxTypeHandle DataTypeOfCore(const KDataType* pDataType, int32_t pTypeCode);
-// The public data types of a layout's static properties, resolved once.
-const KFbxTypeHandle* StaticDataTypes(const KPropertyLayout* pLayout);
+// What the public layer works out once of each static property of a
+// layout.
+struct KFbxStaticSlot {
+  // The public data type.
+  KFbxTypeHandle mType;
+  // Whether a number, vector or matrix (a plain value type other than time)
+  // may be stored straight into the block when nobody listens: the value
+  // type is such a type and the property has no hooks.
+  bool mPlain = false;
+  // How a plain value of the data type's value type lands in the block.
+  KStaticPlainWrite mWrite;
+  // The public flag bits whose core mirrors do not show the layout's public
+  // flags: a ModifyFlags of those bits changes something even when it
+  // leaves the public flags as they are.
+  uint32_t mUnsteadyFlags = 0;
+};
+// The slots of a layout's static properties, by layout index: made by
+// MakeStaticSlots on the first call for the layout, freed by
+// FreeStaticSlots with it.
+void* MakeStaticSlots(const KPropertyLayout& pLayout);
+void FreeStaticSlots(void* pSlots);
+inline const KFbxStaticSlot* StaticSlots(const KPropertyLayout* pLayout) {
+  return static_cast<const KFbxStaticSlot*>(pLayout->GetModelData(MakeStaticSlots, FreeStaticSlots));
+}
+
+// A plain value of value type pType at pValue as the number a core write
+// takes: bools as 0 and 1, vectors and matrices by their first double.
+inline double PlainNumber(int32_t pType, const void* pValue) {
+  switch (pType) {
+    case eFbxBool:
+      return *static_cast<const bool*>(pValue) ? 1.0 : 0.0;
+    case eFbxInt:
+    case eFbxEnum: {
+      int32_t lInt;
+      std::memcpy(&lInt, pValue, sizeof(lInt));
+      return lInt;
+    }
+    case eFbxFloat: {
+      float lFloat;
+      std::memcpy(&lFloat, pValue, sizeof(lFloat));
+      return lFloat;
+    }
+    default: {
+      double lDouble;
+      std::memcpy(&lDouble, pValue, sizeof(lDouble));
+      return lDouble;
+    }
+  }
+}
+
+// Stores pValue, a value of pType, static property pIndex's own plain value
+// type, as pSlot says (see KFbxStaticSlot), into pCore's block.
+inline void StorePlainValue(KObject* pCore, int pIndex, const KFbxStaticSlot& pSlot,
+                            int32_t pType, const void* pValue) {
+  const uint8_t lOperation = pSlot.mWrite.mOperation;
+  const bool lNumber =
+      lOperation != KStaticPlainWrite::eRaw && lOperation != KStaticPlainWrite::eNothing;
+  pCore->StorePlainStatic(pIndex, pSlot.mWrite, lNumber ? PlainNumber(pType, pValue) : 0.0,
+                          pValue);
+}
+
+// Whether ModifyFlags(pMask, pValues) would change anything of a static
+// property that has no body and no plug (its flags are the layout's
+// pDescriptor's).
+bool LayoutFlagsChange(const KPropertyDescriptor& pDescriptor, uint32_t pMask, uint32_t pValues);
 
 // Reads a core value into pBuffer, a value of public value type pType, as
 // the public layer reads its bound core property: numbers through
