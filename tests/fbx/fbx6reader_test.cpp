@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "core/base/kobjectarena.h"
 #include "core/model/kfbxlayerelement.h"
@@ -119,22 +120,71 @@ TEST_P(Fbx6Reader, ElementFieldsAreFoundWhateverTheirCase) {
   EXPECT_EQ(lNormal[3], 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Fbx6Reader, ::testing::Bool());
-
-using Reader = Fbx6ReaderTest;
-
 // The triangle with a UV layer of two UVs by polygon vertex, indexed by
-// pIndices.
-std::vector<TField> UvTriangle(const std::vector<TValue>& pIndices) {
+// pIndices; the modes' names and the element type the layer names may be
+// others.
+std::vector<TField> UvTriangle(const std::vector<TValue>& pIndices,
+                               const char* pMapping = "ByPolygonVertex",
+                               const char* pReference = "IndexToDirect",
+                               const char* pType = "LayerElementUV") {
   return TriangleScene({Block("LayerElementUV", {I(0)},
-                              {Field("MappingInformationType", {S("ByPolygonVertex")}),
-                               Field("ReferenceInformationType", {S("IndexToDirect")}),
+                              {Field("MappingInformationType", {S(pMapping)}),
+                               Field("ReferenceInformationType", {S(pReference)}),
                                Field("UV", {D(0), D(0), D(1), D(1)}), Field("UVIndex", pIndices)}),
                         Block("Layer", {I(0)},
                               {Block("LayerElement", {},
-                                     {Field("Type", {S("LayerElementUV")}),
+                                     {Field("Type", {S(pType)}),
                                       Field("TypedIndex", {I(0)})})})});
 }
+
+// The mode names of an element and the element type a layer names are
+// known only whole and with their exact case; an unknown mode reads as the
+// first, an unknown type places nothing.
+TEST_P(Fbx6Reader, ModeAndTypeNamesAreKnownWholeAndExactly) {
+  using E = KFbxLayerElement;
+  struct Case {
+    const char* mMapping;
+    const char* mReference;
+    const char* mType;
+    int mMappingMode;
+    int mReferenceMode;
+    bool mPlaced;
+  };
+  const Case kCases[] = {
+      {"ByPolygonVertex", "IndexToDirect", "LayerElementUV", E::eBY_POLYGON_VERTEX,
+       E::eINDEX_TO_DIRECT, true},
+      {"bypolygonvertex", "Direct", "LayerElementUV", E::eNONE, E::eDIRECT, true},
+      {"ByPolygonVertexes", "IndexToDirectly", "LayerElementUV", E::eNONE, E::eDIRECT, true},
+      {"ByPolygon", "Index", "LayerElementUV", E::eBY_POLYGON, E::eINDEX, true},
+      {"ByEdge", "indexToDirect", "LayerElementUV", E::eBY_EDGE, E::eDIRECT, true},
+      {"ByVertic", "Inde", "LayerElementUV", E::eNONE, E::eDIRECT, true},
+      {"", "", "LayerElementUV", E::eNONE, E::eDIRECT, true},
+      {"AllSame", "Direct", "LayerElementUv", E::eALL_SAME, E::eDIRECT, false},
+      {"ByVertice", "Direct", "LayerElementUVs", E::eBY_CONTROL_POINT, E::eDIRECT, false},
+      {"ByVertice", "Direct", "LayerElement", E::eBY_CONTROL_POINT, E::eDIRECT, false},
+  };
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(std::string(lCase.mMapping) + " " + lCase.mReference + " " + lCase.mType);
+    const std::string lPath = PathOf("names.fbx");
+    WriteFbxFile(lPath, GetParam(),
+                 UvTriangle({I(1), I(0), I(1)}, lCase.mMapping, lCase.mReference, lCase.mType));
+    ASSERT_TRUE(Import(lPath)) << mErrorText;
+    KFbxMesh* lMesh = MeshOf("Tri");
+    const KFbxLayer* lLayer = lMesh ? lMesh->GetLayer(0) : nullptr;
+    ASSERT_NE(lLayer, nullptr);
+    const KFbxLayerElementUV* lUVs = lLayer->GetUVs();
+    ASSERT_EQ(lUVs != nullptr, lCase.mPlaced);
+    if (!lUVs) continue;
+    EXPECT_EQ(lUVs->GetMappingMode(), lCase.mMappingMode);
+    EXPECT_EQ(lUVs->GetReferenceMode(), lCase.mReferenceMode);
+    EXPECT_EQ(lUVs->GetIndexArray().GetCount(),
+              lCase.mReferenceMode == E::eINDEX_TO_DIRECT ? 3 : 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Fbx6Reader, ::testing::Bool());
+
+using Reader = Fbx6ReaderTest;
 
 TEST_F(Reader, PolygonsEndAtTheirComplementedLastVertex) {
   const std::string lPath = PathOf("quad.fbx");

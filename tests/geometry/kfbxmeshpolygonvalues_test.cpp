@@ -175,6 +175,18 @@ TEST_F(KFbxMeshPolygonValuesTest, SameMeshAsOnePolygonAndCornerAtATime) {
       {"by polygon, bad index", kIndexed, {0, 1, -3, 1, 6}, {}, false, 4},
       {"by polygon, index array longer", kLongIndices, {0, 1, -3, 2, -4}, {}, false, 5},
       {"by polygon, index array shorter", kShortIndices, {0, -2, 3}, {}, false, 3},
+      // End markers looked for eight values at a time, then one by one.
+      {"end marker as the eighth value", kPlain, {0, 1, 2, 3, 0, 1, 2, -4}, {}, false, 8},
+      {"end markers either side of the eighth", kPlain,
+       {0, 1, 2, 3, 0, 1, -3, 2, -4, 1, 2, -3, 0, 1, 2, 3, -2}, {}, false, 17},
+      {"end marker at every value past eight", kPlain, {-1, -2, -3, -4, -1, -2, -3, -4, -1, -2},
+       {9}, true, 10},
+      {"sixteen values without an end marker", kPlain,
+       {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3}, {}, false, 16},
+      {"bad index in the second eight", kPlain,
+       {0, 1, -3, 0, 1, 2, -4, 0, 1, 2, -3, 0, 9, 1, -2, 3, -1}, {}, false, 12},
+      {"bad index right after the first eight", kPlain,
+       {0, 1, -3, 0, 1, 2, 3, -4, -5, 1, -2}, {}, false, 8},
   };
   for (const Case& lCase : lCases) Check(lCase);
 }

@@ -108,6 +108,22 @@ TEST_F(PreparationTest, IndexedMaterialsBecomeIndexToDirect) {
   EXPECT_EQ(Items(lElement->GetIndexArray()), (Ints{0, 0, -1, 1, -1}));
 }
 
+// Runs of one entry, entries outside the node's list, an object the direct
+// array holds already, and more node objects than a few.
+TEST_F(PreparationTest, IndexedMaterialsInRunsAmongManyNodeMaterials) {
+  std::vector<KFbxSurfaceMaterial*> lNode = NodeMaterials(20);
+  KFbxLayerElementMaterial* lElement = MaterialElement(KFbxLayerElement::eINDEX_TO_DIRECT);
+  lElement->GetDirectArray().Add(lNode[3]);
+  for (int32_t lEntry : {19, 19, 19, -1, -1, 0, 0, 19, 25, 25, 3, 3, 0, -7}) {
+    lElement->GetIndexArray().Add(lEntry);
+  }
+  mScene->BakeMaterialIndices();
+  EXPECT_EQ(lElement->GetReferenceMode(), KFbxLayerElement::eINDEX_TO_DIRECT);
+  EXPECT_EQ(Items(lElement->GetDirectArray()),
+            (std::vector<KFbxSurfaceMaterial*>{lNode[3], lNode[19], lNode[0]}));
+  EXPECT_EQ(Items(lElement->GetIndexArray()), (Ints{1, 1, 1, -1, -1, 2, 2, 1, -1, -1, 0, 0, 2, -1}));
+}
+
 TEST_F(PreparationTest, TextureIndicesAreBakedPerChannel) {
   std::vector<KFbxTexture*> lNode = NodeTextures(3);
   KFbxLayerElementTexture* lIndexed =

@@ -2,6 +2,7 @@
 // texture indices after reading, connecting what layer elements refer to
 // before writing, and recomputing vertex normals and converting NURBS
 // surfaces for older files.
+#include <algorithm>
 #include <vector>
 
 #include "core/model/kfbxclassregistry.h"
@@ -64,21 +65,43 @@ void BakeElement(KFbxLayerElementTemplate<T*>* pElement, KFbxNode* pNode,
     case KFbxLayerElement::eINDEX_TO_DIRECT: {
       // Each entry names one of the node's few objects: the direct position
       // of each is found once (the direct array only grows, so a position
-      // once found stays the first of its object).
+      // once found stays the first of its object). The entries are
+      // rewritten in place: nothing in the loop resizes the index array.
       KTypedArray<int32_t>& lIndices = pElement->GetIndexArray();
-      std::vector<int> lPositions(static_cast<size_t>(lNodeCount), -2);
-      for (int i = 0; i < lIndices.GetCount(); ++i) {
-        const int32_t lEntry = lIndices.GetAt(i);
-        int* lKnown = lEntry >= 0 && lEntry < lNodeCount ? &lPositions[static_cast<size_t>(lEntry)]
-                                                          : nullptr;
+      int32_t* lEntries = lIndices.GetArray();
+      const int lCount = lIndices.GetCount();
+      // The positions found, -2 before; a node has few objects, kept on the
+      // stack unless there are many.
+      constexpr int kFewObjects = 16;
+      int lFew[kFewObjects];
+      std::vector<int> lMany;
+      int* lPositions = lFew;
+      if (lNodeCount > kFewObjects) {
+        lMany.assign(static_cast<size_t>(lNodeCount), -2);
+        lPositions = lMany.data();
+      } else {
+        std::fill(lFew, lFew + lNodeCount, -2);
+      }
+      // Entries mostly come in runs of one value: a run takes the position
+      // its first entry got.
+      int32_t lRunEntry = 0;
+      int32_t lRunPosition = 0;
+      for (int i = 0; i < lCount; ++i) {
+        const int32_t lEntry = lEntries[i];
+        if (i > 0 && lEntry == lRunEntry) {
+          lEntries[i] = lRunPosition;
+          continue;
+        }
+        lRunEntry = lEntry;
+        int* lKnown = lEntry >= 0 && lEntry < lNodeCount ? &lPositions[lEntry] : nullptr;
         if (lKnown && *lKnown != -2) {
-          lIndices.SetAt(i, *lKnown);
+          lEntries[i] = lRunPosition = *lKnown;
           continue;
         }
         T* lObject = NodeSource<T>(pNode, pClass, lEntry);
         int lPosition = lObject ? lDirect.Find(-1, lObject) : -1;
         if (lObject && lPosition < 0) lPosition = lDirect.Add(lObject);
-        lIndices.SetAt(i, lPosition);
+        lEntries[i] = lRunPosition = lPosition;
         if (lKnown) *lKnown = lPosition;
       }
       pElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);

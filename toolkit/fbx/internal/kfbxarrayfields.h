@@ -3,6 +3,10 @@
 
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/base/kgevector.h"
 #include "core/model/kfbxfieldinterface.h"
 #include "core/model/kfbxlayerelement.h"
@@ -101,7 +105,23 @@ inline void ReadVectors(KFbx& pFbx, KgeTVector* pVectors, int pCount) {
   double* lStorage = &pVectors[0].x;
   double* lValues = lStorage + pCount;
   pFbx.FieldReadDoubleArray(lValues, 3 * pCount);
-  for (int i = 0; i < pCount; ++i, lValues += 3, lStorage += 4) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Two vectors a step, each as two pairs (x y, then z with the 0 the load
+  // puts beside it), all four taken before any is written: the values of
+  // the vectors after them lie past what the step writes.
+  for (; i + 2 <= pCount; i += 2, lValues += 6, lStorage += 8) {
+    const __m128d lXY0 = _mm_loadu_pd(lValues);
+    const __m128d lZ0 = _mm_load_sd(lValues + 2);
+    const __m128d lXY1 = _mm_loadu_pd(lValues + 3);
+    const __m128d lZ1 = _mm_load_sd(lValues + 5);
+    _mm_storeu_pd(lStorage, lXY0);
+    _mm_storeu_pd(lStorage + 2, lZ0);
+    _mm_storeu_pd(lStorage + 4, lXY1);
+    _mm_storeu_pd(lStorage + 6, lZ1);
+  }
+#endif
+  for (; i < pCount; ++i, lValues += 3, lStorage += 4) {
     const double lX = lValues[0];
     const double lY = lValues[1];
     const double lZ = lValues[2];

@@ -4,8 +4,11 @@
 // What the reading of a geometry's layer-element blocks gathers for its
 // "Layer" blocks to place, and the texture channels' field names.
 
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
+#include "core/model/kfbxfieldinterface.h"
 #include "core/model/kfbxlayerelement.h"
 #include "fbx/reader/kfbxreaderfbxcommon.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -53,10 +56,33 @@ inline constexpr Channel kChannels[kChannelCount] = {
      "LayerElementReflectionFactorUV"},
 };
 
+// Whether the pLength bytes at pText are pName whole.
+inline bool SameText(const char* pText, size_t pLength, const char* pName) {
+  return std::strlen(pName) == pLength && std::memcmp(pText, pName, pLength) == 0;
+}
+
+// The text of the next field pField of the current block where the file
+// holds it (pLength bytes, no NUL after them; valid while the block is
+// read): names are compared in place, not copied. "" when there is none.
+inline const char* ReadFieldText(KFbx& pFbx, const char* pField, size_t& pLength) {
+  pLength = 0;
+  if (!pFbx.FieldReadBegin(pField)) return "";
+  const char* lText = pFbx.FieldReadText(pLength);
+  pFbx.FieldReadEnd();
+  return lText;
+}
+
 }  // namespace fbxlayers
 
 struct KFbxReaderFbxCommon::LayerElementLists {
+  // The element lists a block may hold besides the texture channels', then
+  // the channels' texture fields, then their UV fields.
+  static constexpr int kElementFields = 7 + 2 * fbxlayers::kChannelCount;
   bool mFbx5 = false;
+  // The position of each element field among the current block's fields
+  // (set when the block's fields are first looked through); -1 when the
+  // field is looked for by name.
+  int mFields[kElementFields];
   std::vector<KFbxLayerElementMaterial*> mMaterials;
   std::vector<KFbxLayerElementNormal*> mNormals;
   std::vector<KFbxLayerElementColor*> mColors;

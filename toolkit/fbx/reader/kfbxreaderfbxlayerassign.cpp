@@ -1,8 +1,6 @@
 // The "Layer" blocks of a geometry: which of the elements read from its
 // layer-element blocks each layer holds.
 
-#include <cstring>
-
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxlayerelementlists.h"
@@ -16,8 +14,7 @@ namespace {
 
 using fbxlayers::kChannelCount;
 using fbxlayers::kChannels;
-
-bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
+using fbxlayers::ReadFieldText;
 
 // A new element of a material or texture list a layer names at position 0
 // when the list is empty: all same, direct.
@@ -38,7 +35,9 @@ bool KFbxReaderFbxCommon::AssignLayers(KFbxLayerContainer& pGeometry, LayerEleme
   const int lLayerFields = lFbx.FieldGetInstanceCount("Layer");
   const int lChannels = pLists.mFbx5 ? 1 : kChannelCount;
   bool lOk = true;
-  while (lOk && lFbx.FieldReadBegin("Layer")) {
+  // Every "Layer" field, the last one not followed by a look-up that finds
+  // none past it.
+  for (int l = 0; lOk && l < lLayerFields && lFbx.FieldReadBegin("Layer"); ++l) {
     const int lNumber = lFbx.FieldReadInt();
     // Missing layers up to lNumber are made only for a number the block's
     // own "Layer" fields can account for.
@@ -53,14 +52,18 @@ bool KFbxReaderFbxCommon::AssignLayers(KFbxLayerContainer& pGeometry, LayerEleme
             if (pGeometry.CreateLayer() < 0) break;
           }
           KFbxLayer* lLayer = pGeometry.GetLayer(lNumber);
-          const KString lType(lFbx.FieldReadString("Type", ""));
+          size_t lLength = 0;
+          const char* lType = ReadFieldText(lFbx, "Type", lLength);
           const int lIndex = lFbx.FieldReadInt("TypedIndex", 0);
           if (lIndex < 0) {
             SetCorrupt(pName, "TypedIndex");
             lOk = false;
           } else if (lLayer) {
             const size_t lAt = static_cast<size_t>(lIndex);
-            const char* lName = lType.Buffer();
+            // Whether the element type names pName.
+            auto Same = [lType, lLength](const char* pName) {
+              return fbxlayers::SameText(lType, lLength, pName);
+            };
             auto lPick = [lAt](const auto& pList) { return lAt < pList.size() ? pList[lAt] : nullptr; };
             // The element the slot held before (one the geometry made for
             // itself while its polygons were read) goes after the read when
@@ -72,33 +75,33 @@ bool KFbxReaderFbxCommon::AssignLayers(KFbxLayerContainer& pGeometry, LayerEleme
               lReplaced = (lLayer->*pGet)();
               if (auto* lElement = lPick(pList)) (lLayer->*pSet)(lElement);
             };
-            if (Same(lName, "LayerElementMaterial")) {
+            if (Same("LayerElementMaterial")) {
               KFbxLayerElementMaterial* lElement = lPick(pLists.mMaterials);
               if (!lElement && lIndex == 0) lElement = EmptyAllSame(mManager.CreateLayerElementMaterial(""));
               lReplaced = lLayer->GetMaterials();
               if (lElement) lLayer->SetMaterials(lElement);
-            } else if (Same(lName, "LayerElementNormal")) {
+            } else if (Same("LayerElementNormal")) {
               lPlace(pLists.mNormals, &KFbxLayer::GetNormals, &KFbxLayer::SetNormals);
-            } else if (Same(lName, "LayerElementColor")) {
+            } else if (Same("LayerElementColor")) {
               lPlace(pLists.mColors, &KFbxLayer::GetVertexColors, &KFbxLayer::SetVertexColors);
-            } else if (Same(lName, "LayerElementPolygonGroup")) {
+            } else if (Same("LayerElementPolygonGroup")) {
               lPlace(pLists.mGroups, &KFbxLayer::GetPolygonGroups, &KFbxLayer::SetPolygonGroups);
-            } else if (Same(lName, "LayerElementSmoothing")) {
+            } else if (Same("LayerElementSmoothing")) {
               lPlace(pLists.mSmoothing, &KFbxLayer::GetSmoothing, &KFbxLayer::SetSmoothing);
-            } else if (Same(lName, "LayerElementUserData")) {
+            } else if (Same("LayerElementUserData")) {
               lPlace(pLists.mUserData, &KFbxLayer::GetUserData, &KFbxLayer::SetUserData);
-            } else if (Same(lName, "LayerElementVisibility")) {
+            } else if (Same("LayerElementVisibility")) {
               lPlace(pLists.mVisibility, &KFbxLayer::GetVisibility, &KFbxLayer::SetVisibility);
             } else {
               for (int c = 0; c < lChannels; ++c) {
-                if (Same(lName, kChannels[c].mTextures)) {
+                if (Same(kChannels[c].mTextures)) {
                   KFbxLayerElementTexture* lElement = lPick(pLists.mTextures[c]);
                   if (!lElement && lIndex == 0) lElement = EmptyAllSame(mManager.CreateLayerElementTexture(""));
                   lReplaced = lLayer->GetTextures(kChannels[c].mType);
                   if (lElement) lLayer->SetTextures(kChannels[c].mType, lElement);
                   break;
                 }
-                if (Same(lName, kChannels[c].mUVs)) {
+                if (Same(kChannels[c].mUVs)) {
                   lReplaced = lLayer->GetUVs(kChannels[c].mType);
                   if (auto* lElement = lPick(pLists.mUVs[c])) lLayer->SetUVs(lElement, kChannels[c].mType);
                   break;

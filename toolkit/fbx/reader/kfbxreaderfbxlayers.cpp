@@ -35,17 +35,30 @@ constexpr size_t LengthAfterPrefix(const char* pName) {
   return lLength - kElementPrefixLength;
 }
 
-bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
-
-// The position of pName in pNames (whole, exact); 0 when absent, null or
-// empty (the first entry stands for "none").
-int IndexOfName(const char* pName, const char* const* pNames, int pCount) {
-  if (!pName || !*pName) return 0;
+// The position of the pLength bytes at pText in pNames (whole, exact); 0
+// when absent or empty (the first entry stands for "none").
+int IndexOfText(const char* pText, size_t pLength, const char* const* pNames, int pCount) {
+  if (pLength == 0) return 0;
   for (int i = 1; i < pCount; ++i) {
-    if (Same(pName, pNames[i])) return i;
+    if (fbxlayers::SameText(pText, pLength, pNames[i])) return i;
   }
   return 0;
 }
+
+// The same for a C string (null like empty).
+int IndexOfName(const char* pName, const char* const* pNames, int pCount) {
+  return pName ? IndexOfText(pName, std::strlen(pName), pNames, pCount) : 0;
+}
+
+// The mapping and reference modes by name, by position.
+constexpr int kMappingModes = 6;
+constexpr const char* kMappingNames[kMappingModes] = {
+    "", "ByVertice", "ByPolygonVertex", "ByPolygon", "ByEdge", "AllSame"};
+constexpr int kReferenceModes = 3;
+constexpr const char* kReferenceNames[kReferenceModes] = {"", "Index", "IndexToDirect"};
+
+// FBX 5 files have no mapping by edge.
+int Fbx5MappingMode(int pMode) { return pMode == KFbxLayerElement::eBY_EDGE ? 0 : pMode; }
 
 int LowerAscii(char pChar) {
   const unsigned char lChar = static_cast<unsigned char>(pChar);
@@ -116,7 +129,10 @@ constexpr BitsByLength kBitsByLength = MakeBitsByLength();
 // read once, instead of a search per element kind, which would only look
 // for a field that is not there (and clear a selection that no read uses
 // after it). Every bit when the block does not list its fields.
-uint64_t ElementsInBlock(KFbx& pFbx, int pChannels) {
+// pFields (kElementBits entries) gets the position of each field found
+// once, so that its instances are read by position; -1 for the others.
+uint64_t ElementsInBlock(KFbx& pFbx, int pChannels, int* pFields) {
+  std::fill(pFields, pFields + kElementBits, -1);
   const int lFields = pFbx.FieldGetCount();
   if (lFields <= 0) return ~uint64_t(0);
   // The lists, and the channels below pChannels.
@@ -127,9 +143,13 @@ uint64_t ElementsInBlock(KFbx& pFbx, int pChannels) {
   // compared, and only with names of the same length.
   constexpr size_t kPrefixLength = kElementPrefixLength;
   uint64_t lPresent = 0;
+  uint64_t lTwice = 0;  // found at more than one position: read by name
   for (int f = 0; f < lFields; ++f) {
     const char* lName = pFbx.FieldGetName(f);
-    if (!lName || !*lName) return ~uint64_t(0);  // a name that could not be given
+    if (!lName || !*lName) {  // a name that could not be given
+      std::fill(pFields, pFields + kElementBits, -1);
+      return ~uint64_t(0);
+    }
     const size_t lLength = std::strlen(lName);
     if (lLength <= kPrefixLength || lLength - kPrefixLength > kLongestRest) continue;
     if (std::memcmp(lName, kElementPrefix, kPrefixLength) != 0 &&
@@ -140,9 +160,14 @@ uint64_t ElementsInBlock(KFbx& pFbx, int pChannels) {
     for (uint64_t lBits = kBitsByLength.mBits[lLength - kPrefixLength] & lWanted; lBits != 0;
          lBits &= lBits - 1) {
       const int lBit = __builtin_ctzll(lBits);
-      if (SameField(lRest, ElementName(lBit) + kPrefixLength)) lPresent |= uint64_t(1) << lBit;
+      if (!SameField(lRest, ElementName(lBit) + kPrefixLength)) continue;
+      const uint64_t lMask = uint64_t(1) << lBit;
+      if (lPresent & lMask) lTwice |= lMask;
+      lPresent |= lMask;
+      pFields[lBit] = f;
     }
   }
+  for (; lTwice != 0; lTwice &= lTwice - 1) pFields[__builtin_ctzll(lTwice)] = -1;
   return lPresent;
 }
 
@@ -205,10 +230,15 @@ void ReadElementHeader(KFbx& pFbx, KFbxLayerElement& pElement, bool pFbx5,
     const char* lSeparator = std::strstr(lName, "::");
     pElement.SetName(lSeparator ? lSeparator + 2 : lName);
   }
-  const char* lMapping = pFbx.FieldReadString("MappingInformationType", "");
-  pElement.SetMappingMode(static_cast<KFbxLayerElement::EMappingMode>(
-      pFbx5 ? GetFbx5MappingModeFromName(lMapping) : GetMappingModeFromName(lMapping)));
-  const int lReference = GetReferenceModeFromName(pFbx.FieldReadString("ReferenceInformationType", ""));
+  // The two modes' names are compared where the file holds them.
+  size_t lLength = 0;
+  const char* lMapping = fbxlayers::ReadFieldText(pFbx, "MappingInformationType", lLength);
+  const int lMode = IndexOfText(lMapping, lLength, kMappingNames, kMappingModes);
+  pElement.SetMappingMode(
+      static_cast<KFbxLayerElement::EMappingMode>(pFbx5 ? Fbx5MappingMode(lMode) : lMode));
+  const char* lReferenceName =
+      fbxlayers::ReadFieldText(pFbx, "ReferenceInformationType", lLength);
+  const int lReference = IndexOfText(lReferenceName, lLength, kReferenceNames, kReferenceModes);
   if (pApplyReference) {
     pElement.SetReferenceMode(static_cast<KFbxLayerElement::EReferenceMode>(lReference));
   }
@@ -216,10 +246,14 @@ void ReadElementHeader(KFbx& pFbx, KFbxLayerElement& pElement, bool pFbx5,
 
 // Runs pRead (whether the field has a block) inside every field pField of
 // the current block, in file order, after its typed index: the list
-// position counts instead.
+// position counts instead. pFieldIndex, when not -1, is the field's
+// position among the block's fields (none of its instances read yet): the
+// instances are taken by position, without a look-up by name each.
 template <typename F>
-void EachElementField(KFbx& pFbx, const char* pField, F pRead) {
-  while (pFbx.FieldReadBegin(pField)) {
+void EachElementField(KFbx& pFbx, const char* pField, int pFieldIndex, F pRead) {
+  for (int i = 0; pFieldIndex >= 0 ? pFbx.FieldReadBeginIndex(pFieldIndex, i)
+                                   : pFbx.FieldReadBegin(pField);
+       ++i) {
     pFbx.FieldReadInt();
     const bool lBlock = pFbx.FieldReadBlockBegin();
     pRead(lBlock);
@@ -232,9 +266,10 @@ void EachElementField(KFbx& pFbx, const char* pField, F pRead) {
 // (skipped when null), appended to pList: in its block the header (the
 // reference mode applied unless pKeepReference), then pRead (element).
 template <typename T, typename Create, typename Read>
-void ReadElementList(KFbx& pFbx, const char* pField, bool pFbx5, std::vector<T*>& pList,
-                     Create pCreate, Read pRead, bool pKeepReference = false) {
-  EachElementField(pFbx, pField, [&](bool pBlock) {
+void ReadElementList(KFbx& pFbx, const char* pField, int pFieldIndex, bool pFbx5,
+                     std::vector<T*>& pList, Create pCreate, Read pRead,
+                     bool pKeepReference = false) {
+  EachElementField(pFbx, pField, pFieldIndex, [&](bool pBlock) {
     T* lElement = pCreate();
     if (!lElement) return;
     if (pBlock) {
@@ -248,19 +283,15 @@ void ReadElementList(KFbx& pFbx, const char* pField, bool pFbx5, std::vector<T*>
 }  // namespace
 
 int GetMappingModeFromName(const char* pName) {
-  static const char* const kNames[] = {"", "ByVertice", "ByPolygonVertex", "ByPolygon", "ByEdge",
-                                       "AllSame"};
-  return IndexOfName(pName, kNames, 6);
+  return IndexOfName(pName, kMappingNames, kMappingModes);
 }
 
 int GetFbx5MappingModeFromName(const char* pName) {
-  const int lMode = GetMappingModeFromName(pName);
-  return lMode == KFbxLayerElement::eBY_EDGE ? 0 : lMode;
+  return Fbx5MappingMode(GetMappingModeFromName(pName));
 }
 
 int GetReferenceModeFromName(const char* pName) {
-  static const char* const kNames[] = {"", "Index", "IndexToDirect"};
-  return IndexOfName(pName, kNames, 3);
+  return IndexOfName(pName, kReferenceNames, kReferenceModes);
 }
 
 int GetBlendModeFromName(const char* pName) {
@@ -315,11 +346,13 @@ bool KFbxReaderFbxCommon::ReadPolygonVertexIndex(KFbxMesh& pMesh, const char* pN
 
 bool KFbxReaderFbxCommon::ReadLayerBlocks(KFbxLayerContainer& pGeometry, const char* pName,
                                           bool pFbx5) {
+  static_assert(kElementBits == LayerElementLists::kElementFields,
+                "a field position per element field");
   LayerElementLists lLists;
   lLists.mFbx5 = pFbx5;
   const int lChannels = pFbx5 ? 1 : kChannelCount;
   // Only the element fields the block holds are read.
-  const uint64_t lPresent = ElementsInBlock(*mFbx, lChannels);
+  const uint64_t lPresent = ElementsInBlock(*mFbx, lChannels, lLists.mFields);
   auto lHas = [lPresent](int pBit) { return ((lPresent >> pBit) & 1) != 0; };
   // The lists in this order; the first bad index ends the read.
   bool lOk = (!lHas(kMaterials) || ReadLayerElementMaterials(lLists, pName)) &&
@@ -341,18 +374,24 @@ bool KFbxReaderFbxCommon::ReadLayerBlocks(KFbxLayerContainer& pGeometry, const c
   // The elements no "Layer" block placed (all of them after a failure) and
   // those the blocks took out of a slot go back, each once.
   std::vector<KFbxLayerElement*>& lLeft = lLists.mReplaced;
-  auto Collect = [&lLeft](const auto& pList) { lLeft.insert(lLeft.end(), pList.begin(), pList.end()); };
-  Collect(lLists.mMaterials);
-  Collect(lLists.mNormals);
-  Collect(lLists.mColors);
-  Collect(lLists.mGroups);
-  for (int c = 0; c < kChannelCount; ++c) {
-    Collect(lLists.mTextures[c]);
-    Collect(lLists.mUVs[c]);
-  }
-  Collect(lLists.mSmoothing);
-  Collect(lLists.mUserData);
-  Collect(lLists.mVisibility);
+  // Every list in turn: counted, then gathered into room made once.
+  auto EachList = [&lLists](auto pTake) {
+    pTake(lLists.mMaterials);
+    pTake(lLists.mNormals);
+    pTake(lLists.mColors);
+    pTake(lLists.mGroups);
+    for (int c = 0; c < kChannelCount; ++c) {
+      pTake(lLists.mTextures[c]);
+      pTake(lLists.mUVs[c]);
+    }
+    pTake(lLists.mSmoothing);
+    pTake(lLists.mUserData);
+    pTake(lLists.mVisibility);
+  };
+  size_t lTotal = lLeft.size();
+  EachList([&lTotal](const auto& pList) { lTotal += pList.size(); });
+  lLeft.reserve(lTotal);
+  EachList([&lLeft](const auto& pList) { lLeft.insert(lLeft.end(), pList.begin(), pList.end()); });
   std::sort(lLeft.begin(), lLeft.end());
   lLeft.erase(std::unique(lLeft.begin(), lLeft.end()), lLeft.end());
   for (KFbxLayerElement* lElement : lLeft) {
@@ -363,7 +402,8 @@ bool KFbxReaderFbxCommon::ReadLayerBlocks(KFbxLayerContainer& pGeometry, const c
 
 bool KFbxReaderFbxCommon::ReadLayerElementMaterials(LayerElementLists& pLists, const char* pName) {
   bool lOk = true;
-  ReadElementList(*mFbx, "LayerElementMaterial", pLists.mFbx5, pLists.mMaterials,
+  const int lField = pLists.mFields[kMaterials];
+  ReadElementList(*mFbx, "LayerElementMaterial", lField, pLists.mFbx5, pLists.mMaterials,
                   [this] { return mManager.CreateLayerElementMaterial(""); },
                   [&](KFbxLayerElementMaterial& pElement) {
                     ReadIntField(*mFbx, "Materials", pElement.GetIndexArray());
@@ -378,7 +418,8 @@ bool KFbxReaderFbxCommon::ReadLayerElementMaterials(LayerElementLists& pLists, c
 
 bool KFbxReaderFbxCommon::ReadLayerElementNormals(LayerElementLists& pLists) {
   KFbx& lFbx = *mFbx;
-  ReadElementList(lFbx, "LayerElementNormal", pLists.mFbx5, pLists.mNormals,
+  const int lField = pLists.mFields[kNormals];
+  ReadElementList(lFbx, "LayerElementNormal", lField, pLists.mFbx5, pLists.mNormals,
                   [this] { return mManager.CreateLayerElementNormal(""); },
                   [&lFbx](KFbxLayerElementNormal& pElement) {
                     if (!lFbx.FieldReadBegin("Normals")) return;
@@ -393,7 +434,8 @@ bool KFbxReaderFbxCommon::ReadLayerElementNormals(LayerElementLists& pLists) {
 bool KFbxReaderFbxCommon::ReadLayerElementColors(LayerElementLists& pLists, const char* pName) {
   KFbx& lFbx = *mFbx;
   bool lOk = true;
-  ReadElementList(lFbx, "LayerElementColor", pLists.mFbx5, pLists.mColors,
+  const int lField = pLists.mFields[kColors];
+  ReadElementList(lFbx, "LayerElementColor", lField, pLists.mFbx5, pLists.mColors,
                   [this] { return mManager.CreateLayerElementColor(""); },
                   [&](KFbxLayerElementColor& pElement) {
                     if (lFbx.FieldReadBegin("Colors")) {
@@ -416,7 +458,8 @@ bool KFbxReaderFbxCommon::ReadLayerElementColors(LayerElementLists& pLists, cons
 
 bool KFbxReaderFbxCommon::ReadLayerElementPolygonGroups(LayerElementLists& pLists) {
   KFbx& lFbx = *mFbx;
-  ReadElementList(lFbx, "LayerElementPolygonGroup", pLists.mFbx5, pLists.mGroups,
+  const int lField = pLists.mFields[kGroups];
+  ReadElementList(lFbx, "LayerElementPolygonGroup", lField, pLists.mFbx5, pLists.mGroups,
                   [this] { return mManager.CreateLayerElementPolygonGroup(""); },
                   [&lFbx](KFbxLayerElementPolygonGroup& pElement) {
                     ReadIntField(lFbx, "PolygonGroup", pElement.GetIndexArray());
@@ -428,7 +471,8 @@ bool KFbxReaderFbxCommon::ReadLayerElementTextures(LayerElementLists& pLists, in
                                                    const char* pName) {
   KFbx& lFbx = *mFbx;
   bool lOk = true;
-  EachElementField(lFbx, kChannels[pChannel].mTextures, [&](bool pBlock) {
+  const int lField = pLists.mFields[TextureBit(pChannel)];
+  EachElementField(lFbx, kChannels[pChannel].mTextures, lField, [&](bool pBlock) {
     KFbxLayerElementTexture* lElement = mManager.CreateLayerElementTexture("");
     if (!lElement) return;
     int lCount = 0;
@@ -466,7 +510,8 @@ bool KFbxReaderFbxCommon::ReadLayerElementUVs(LayerElementLists& pLists, int pCh
                                               const char* pName) {
   KFbx& lFbx = *mFbx;
   bool lOk = true;
-  ReadElementList(lFbx, kChannels[pChannel].mUVs, pLists.mFbx5, pLists.mUVs[pChannel],
+  const int lField = pLists.mFields[UVBit(pChannel)];
+  ReadElementList(lFbx, kChannels[pChannel].mUVs, lField, pLists.mFbx5, pLists.mUVs[pChannel],
                   [this] { return mManager.CreateLayerElementUV(""); },
                   [&](KFbxLayerElementUV& pElement) {
                     if (lFbx.FieldReadBegin("UV")) {
@@ -491,7 +536,7 @@ bool KFbxReaderFbxCommon::ReadLayerElementSmoothing(LayerElementLists& pLists) {
   KFbx& lFbx = *mFbx;
   // The reference mode of a smoothing element is not read.
   ReadElementList(
-      lFbx, "LayerElementSmoothing", pLists.mFbx5, pLists.mSmoothing,
+      lFbx, "LayerElementSmoothing", pLists.mFields[kSmoothing], pLists.mFbx5, pLists.mSmoothing,
       [this] { return mManager.CreateLayerElementSmoothing(""); },
       [&lFbx](KFbxLayerElementSmoothing& pElement) {
         ReadBools(lFbx, "Smoothing", pElement.GetDirectArray());
@@ -503,7 +548,7 @@ bool KFbxReaderFbxCommon::ReadLayerElementSmoothing(LayerElementLists& pLists) {
 bool KFbxReaderFbxCommon::ReadLayerElementUserData(LayerElementLists& pLists, const char* pName) {
   KFbx& lFbx = *mFbx;
   bool lOk = true;
-  EachElementField(lFbx, "LayerElementUserData", [&](bool pBlock) {
+  EachElementField(lFbx, "LayerElementUserData", pLists.mFields[kUserData], [&](bool pBlock) {
     if (!pBlock) {
       pLists.mUserData.push_back(nullptr);
       return;
@@ -576,7 +621,8 @@ bool KFbxReaderFbxCommon::ReadLayerElementUserData(LayerElementLists& pLists, co
 
 bool KFbxReaderFbxCommon::ReadLayerElementVisibility(LayerElementLists& pLists) {
   KFbx& lFbx = *mFbx;
-  ReadElementList(lFbx, "LayerElementVisibility", pLists.mFbx5, pLists.mVisibility,
+  const int lField = pLists.mFields[kVisibility];
+  ReadElementList(lFbx, "LayerElementVisibility", lField, pLists.mFbx5, pLists.mVisibility,
                   [this] { return mManager.CreateLayerElementVisibility(""); },
                   [&lFbx](KFbxLayerElementVisibility& pElement) {
                     ReadBools(lFbx, "Visibility", pElement.GetDirectArray());

@@ -8,7 +8,7 @@
 namespace zevude_2006_11_1 {
 
 bool KFbxReaderFbx6::ReadMesh(KFbxMesh& pMesh, const char* pName) {
-  mFbx->FieldReadInt("GeometryVersion", 0);
+  // "GeometryVersion" changes nothing in what is read: not looked up.
   ReadMeshVertices(*mFbx, pMesh);
   if (!ReadPolygonVertexIndex(pMesh, pName)) return false;
   ReadMeshEdges(pMesh);

@@ -1,5 +1,9 @@
 #include "geometry/mesh/kfbxmesh.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -302,13 +306,27 @@ int KFbxMesh::MakePolygonsFromValues(int pCount, const int* pGroups, int pGroupC
     return pGroups && lAt < pGroupCount ? pGroups[lAt] : pOtherGroup;
   };
   int lStart = lFirst;
-  for (int i = 0; i < lTaken; ++i) {
-    const int32_t lValue = lValues[i];
-    if (lValue >= 0) continue;
-    lValues[i] = ~lValue;
-    const int lEnd = lFirst + i + 1;
+  // The end marker at pAt: its index in place, and the polygon it closes.
+  auto lCloseAt = [&](int pAt) {
+    lValues[pAt] = ~lValues[pAt];
+    const int lEnd = lFirst + pAt + 1;
     *lPolygon++ = {lStart, lEnd - lStart, lGroup()};
     lStart = lEnd;
+  };
+  int i = 0;
+#if defined(__SSE2__)
+  // Eight values a step: their sign bits say where the end markers are.
+  for (; i + 8 <= lTaken; i += 8) {
+    const __m128i* lEight = reinterpret_cast<const __m128i*>(lValues + i);
+    unsigned lMarkers =
+        static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_loadu_si128(lEight)))) |
+        static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_loadu_si128(lEight + 1))))
+            << 4;
+    for (; lMarkers != 0; lMarkers &= lMarkers - 1) lCloseAt(i + __builtin_ctz(lMarkers));
+  }
+#endif
+  for (; i < lTaken; ++i) {
+    if (lValues[i] < 0) lCloseAt(i);
   }
   if (!lClosed) *lPolygon = {lStart, lFirst + lTaken - lStart, lGroup()};
   mPolygonVertices.SetCount(lFirst + lTaken);
