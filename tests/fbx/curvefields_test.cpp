@@ -100,6 +100,42 @@ TEST_P(FbxCurveFields, CurveWithoutKeys) {
   EXPECT_EQ(lRead->GetValue(), -2.5f);
 }
 
+// Binary keys are read a batch of values at a time, ASCII keys one value at
+// a time: many keys of every kind (batches ending inside keys) read back
+// alike from both.
+TEST(FbxCurveFieldsBatches, BinaryKeysReadAsAsciiKeys) {
+  for (bool lDerivativeForm : {false, true}) {
+    SCOPED_TRACE(lDerivativeForm ? "derivative form" : "plain form");
+    KFCurve lCurve;
+    MakeCurve(lCurve);
+    const double lLast = lCurve.KeyGetTime(lCurve.KeyGetCount() - 1).GetSecondDouble();
+    for (int i = 1; i <= 150; ++i) {
+      const uint32_t lTangent = i % 3 == 0   ? KFCURVE_TANGENT_USER
+                                : i % 3 == 1 ? KFCURVE_TANGENT_AUTO
+                                             : KFCURVE_TANGENT_AUTO | KFCURVE_TANGENT_CLAMP;
+      Append(lCurve, lLast + i * 0.25, static_cast<float>(i % 11) * 0.5f,
+             i % 5 == 0 ? KFCURVE_INTERPOLATION_LINEAR : KFCURVE_INTERPOLATION_CUBIC, lTangent,
+             0.125f * static_cast<float>(i % 4), -0.5f);
+    }
+    std::unique_ptr<KFCurve> lBinary = Retrieve(Store(lCurve, true, lDerivativeForm));
+    std::unique_ptr<KFCurve> lAscii = Retrieve(Store(lCurve, false, lDerivativeForm));
+    ASSERT_NE(lBinary, nullptr);
+    ASSERT_NE(lAscii, nullptr);
+    ASSERT_EQ(lBinary->KeyGetCount(), lCurve.KeyGetCount());
+    ASSERT_EQ(lAscii->KeyGetCount(), lCurve.KeyGetCount());
+    for (int i = 0; i < lCurve.KeyGetCount(); ++i) {
+      const KFCurveKey lB = lBinary->KeyGet(i);
+      const KFCurveKey lA = lAscii->KeyGet(i);
+      EXPECT_EQ(lB.GetTime(), lA.GetTime()) << i;
+      EXPECT_EQ(lB.GetValue(), lA.GetValue()) << i;
+      EXPECT_EQ(lB.GetFlags(), lA.GetFlags()) << i;
+      for (int lSlot = 0; lSlot < 4; ++lSlot) {
+        EXPECT_EQ(lB.GetDataRaw(lSlot), lA.GetDataRaw(lSlot)) << i << " slot " << lSlot;
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, FbxCurveFields, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& pInfo) {
                            return pInfo.param ? "Binary" : "Ascii";

@@ -122,6 +122,39 @@ TEST_P(FbxFieldOperations, SelectionKeptWhenNamesAreListed) {
   EXPECT_EQ(f.FieldReadInt(), 1);
 }
 
+TEST_P(FbxFieldOperations, NamesFoundInOnePassReadLikeNames) {
+  MemoryReader lReader(ModelFile());
+  KFbxFieldFile& f = lReader.File();
+  // More names than fields (the fields walked) and fewer (each looked up).
+  const KFbxFieldName kMany[4] = {{"MODEL", 5}, {"Absent", 6}, {"alpha", 5}, {"Take", 4}};
+  int lIndices[4] = {7, 7, 7, 7};
+  ASSERT_TRUE(f.FieldFindIndices(kMany, 4, lIndices));
+  EXPECT_EQ(lIndices[0], 1);
+  EXPECT_EQ(lIndices[1], -1);
+  EXPECT_EQ(lIndices[2], 0);
+  EXPECT_EQ(lIndices[3], 2);
+  const KFbxFieldName kFew[2] = {{"tAKE", 4}, {"Modelx", 6}};
+  ASSERT_TRUE(f.FieldFindIndices(kFew, 2, lIndices));
+  EXPECT_EQ(lIndices[0], 2);
+  EXPECT_EQ(lIndices[1], -1);
+  // By index as by name: the next instance not closed, one cursor for both.
+  ASSERT_TRUE(f.FieldReadBeginField(1));
+  EXPECT_EQ(f.FieldReadInt(), 0);
+  f.FieldReadEnd();
+  ASSERT_TRUE(f.FieldReadBegin("model"));
+  EXPECT_EQ(f.FieldReadInt(), 2);
+  f.FieldReadEnd();
+  ASSERT_TRUE(f.FieldReadBeginField(1));
+  EXPECT_EQ(f.FieldReadInt(), 4);
+  f.FieldReadEnd();
+  EXPECT_FALSE(f.FieldReadBeginField(1));
+  for (int lBad : {-1, 3}) {
+    ASSERT_TRUE(f.FieldReadBeginField(0));
+    EXPECT_FALSE(f.FieldReadBeginField(lBad));
+    EXPECT_EQ(f.FieldReadInt(), 0);  // nothing selected
+  }
+}
+
 TEST_P(FbxFieldOperations, ManyNamesFoundAndListed) {
   // Names sharing long beginnings, of every length around a step of eight,
   // each written twice in two letter cases, in an order unlike the sorted
@@ -382,6 +415,76 @@ TEST(FbxBinaryValues, IntReadsConvertByLetter) {
   EXPECT_EQ(f.FieldReadFloat(), -3.75f);
   EXPECT_TRUE(std::isnan(f.FieldReadFloat()));
   EXPECT_EQ(f.FieldReadFloat(), std::numeric_limits<float>::infinity());
+}
+
+TEST(FbxBinaryValues, BatchesGiveWhatOneValueReadsGive) {
+  MemoryWriter lWriter(true);
+  lWriter->FieldWriteBegin("V");
+  lWriter->FieldWriteChar('a');
+  lWriter->FieldWriteInt(-7);
+  lWriter->FieldWriteFloat(2.75f);
+  lWriter->FieldWriteDouble(-3.5);
+  lWriter->FieldWriteLongLong(1LL << 40);
+  lWriter->FieldWriteString("text");
+  const unsigned char kRaw[3] = {1, 2, 3};
+  lWriter->FieldWriteRaw(kRaw, 3);
+  lWriter->FieldWriteChar('z');
+  lWriter->FieldWriteEnd();
+  MemoryReader lReader(lWriter.Finish());
+  KFbxFieldFile& f = lReader.File();
+  constexpr int kCount = 8;
+  char lTypes[kCount];
+  double lDoubles[kCount];
+  char lChars[kCount];
+  long long lLongs[kCount];
+  ASSERT_TRUE(f.FieldReadBegin("V"));
+  for (int i = 0; i < kCount; ++i) {
+    lTypes[i] = f.FieldReadGetType();
+    lDoubles[i] = f.FieldReadDouble();
+  }
+  f.FieldReadEnd();
+  ASSERT_TRUE(f.FieldReadBeginInstance("V", 0));
+  for (char& lChar : lChars) lChar = f.FieldReadChar();
+  f.FieldReadEnd();
+  ASSERT_TRUE(f.FieldReadBeginInstance("V", 0));
+  for (long long& lLong : lLongs) lLong = f.FieldReadLongLong();
+  f.FieldReadEnd();
+
+  // Batches of three: the last one shorter, then none.
+  ASSERT_TRUE(f.FieldReadBeginInstance("V", 0));
+  KFbxBinaryValue lValues[kCount + 1];
+  int lRead = 0;
+  for (int lBatch : {3, 3, 3}) {
+    lRead += f.FieldReadBinaryValues(lValues + lRead, lBatch);
+    EXPECT_EQ(f.FieldReadGetRemain(), kCount - lRead);
+  }
+  ASSERT_EQ(lRead, kCount);
+  EXPECT_EQ(f.FieldReadBinaryValues(lValues, 3), 0);
+  for (int i = 0; i < kCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lValues[i].mType, lTypes[i]);
+    EXPECT_EQ(lValues[i].mDouble, lDoubles[i]);
+    EXPECT_EQ(lValues[i].mChar, lChars[i]);
+    EXPECT_EQ(lValues[i].mTicks, lTypes[i] == 'L' ? lLongs[i] : 0);
+  }
+  f.FieldReadEnd();
+  // One-value reads go on where a batch stopped.
+  ASSERT_TRUE(f.FieldReadBeginInstance("V", 0));
+  EXPECT_EQ(f.FieldReadBinaryValues(lValues, 2), 2);
+  EXPECT_EQ(f.FieldReadFloat(), 2.75f);
+  f.FieldReadEnd();
+  // Without a selection nothing is read.
+  EXPECT_EQ(f.FieldReadBinaryValues(lValues, 2), 0);
+
+  // ASCII files read one value at a time.
+  MemoryWriter lAsciiWriter(false);
+  lAsciiWriter->FieldWriteBegin("V");
+  lAsciiWriter->FieldWriteDouble(1.5);
+  lAsciiWriter->FieldWriteEnd();
+  MemoryReader lAscii(lAsciiWriter.Finish());
+  ASSERT_TRUE(lAscii->FieldReadBegin("V"));
+  EXPECT_EQ(lAscii->FieldReadBinaryValues(lValues, 1), 0);
+  EXPECT_EQ(lAscii->FieldReadDouble(), 1.5);
 }
 
 TEST(FbxBinaryValues, TimesAreTicksOrSeconds) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "animation/internal/kfbxblocknames.h"
 #include "animation/internal/kfcurvenodeutil.h"
 #include "animation/curves/kfcurve.h"
 #include "animation/curvenodes/kfcurvenode.h"
@@ -15,8 +16,26 @@
 namespace zevude_2006_11_1 {
 
 using namespace kfcurvenode_internal;
+using namespace kfcurvefbx_internal;
 
 namespace {
+
+// The fields of a channel's block its node reads.
+enum EChannelField {
+  eUserName,
+  eDefault,
+  eLayerID,
+  eLayerType,
+  eChannel,
+  eLayerChannel,
+  eTimeWarpID,
+  eChannelFieldCount
+};
+constexpr KFbxFieldName kChannelFields[eChannelFieldCount] = {
+    FieldName("UserName"),     FieldName("Default"),      FieldName("LayerID"),
+    FieldName("LayerType"),    FieldName("Channel"),      FieldName("LayerChannel"),
+    FieldName("TimeWarpID")};
+using ChannelFields = KFbxBlockNames<eChannelFieldCount>;
 
 // How deep channels and layers may nest in what is read; deeper blocks are
 // left unread (a sound tree is a handful of levels deep). The depth is that
@@ -56,6 +75,12 @@ KFCurveNode* ChildOfChannel(KFCurveNode* pParent, const KString& pName) {
   for (int i = 0; i < 2 && lLength > 0 && lName[lLength - 1] == ' '; ++i) --lLength;
   const KString lShort(lName, lLength);
   return pParent->Get(pParent->FindChildIndexByName(lShort.Buffer()));
+}
+
+// Whether pName holds pPart (of more than one letter): a name of one letter
+// ("X", "T") never does.
+bool HasPart(const char* pName, const char* pPart) {
+  return pName[0] != '\0' && pName[1] != '\0' && std::strstr(pName, pPart);
 }
 
 bool IsAxisName(const char* pName) {
@@ -124,11 +149,15 @@ bool KFCurveNode::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pShortName, bool
 
 // --- retrieve -------------------------------------------------------------------------------
 
-KFCurveNode* FbxRetrieveCurveNodeChannel(KFbx* pFbx, KFCurveNode* pParent, bool pOnlyDefaults,
-                                         bool pCreate, bool pColor) {
+namespace {
+
+// FbxRetrieveCurveNodeChannel, the "Channel" fields found through pFields
+// when given (the parent's block), else by name.
+KFCurveNode* RetrieveChannel(KFbx* pFbx, KFCurveNode* pParent, bool pOnlyDefaults, bool pCreate,
+                             bool pColor, ChannelFields* pFields) {
   if (!pFbx) return nullptr;
   for (;;) {
-    if (!pFbx->FieldReadBegin("Channel")) return nullptr;
+    if (!(pFields ? pFields->Begin(eChannel) : pFbx->FieldReadBegin("Channel"))) return nullptr;
     const KString lName(pFbx->FieldReadString());
     KFCurveNode* lNode = pParent ? ChildOfChannel(pParent, lName) : nullptr;
     if (!lNode && pParent && (pParent->GetKFCurve() || !pCreate)) {
@@ -166,13 +195,13 @@ KFCurveNode* FbxRetrieveCurveNodeChannel(KFbx* pFbx, KFCurveNode* pParent, bool 
   }
 }
 
-KFCurveNode* FbxRetrieveCurveNode(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
-  return FbxRetrieveCurveNodeChannel(pFbx, nullptr, pOnlyDefaults, true, pColor);
-}
-
-KFCurveNode* FbxRetrieveLayerChannel(KFbx* pFbx, KFCurveNode* pNode, bool pOnlyDefaults) {
+// FbxRetrieveLayerChannel, the field found through pFields when given.
+KFCurveNode* RetrieveLayerChannel(KFbx* pFbx, KFCurveNode* pNode, bool pOnlyDefaults,
+                                  ChannelFields* pFields) {
   if (!pFbx || !pNode) return nullptr;
-  if (!pFbx->FieldReadBegin("LayerChannel")) return nullptr;
+  if (!(pFields ? pFields->Begin(eLayerChannel) : pFbx->FieldReadBegin("LayerChannel"))) {
+    return nullptr;
+  }
   KFCurveNode* lLayer = KFCurveNodeCreateFromTemplate(pNode);
   if (!lLayer) {
     pFbx->FieldReadEnd();
@@ -184,6 +213,21 @@ KFCurveNode* FbxRetrieveLayerChannel(KFbx* pFbx, KFCurveNode* pNode, bool pOnlyD
   lLayer->FbxRetrieve(pFbx, pOnlyDefaults, true, false);
   pFbx->FieldReadEnd();
   return lLayer;
+}
+
+}  // namespace
+
+KFCurveNode* FbxRetrieveCurveNodeChannel(KFbx* pFbx, KFCurveNode* pParent, bool pOnlyDefaults,
+                                         bool pCreate, bool pColor) {
+  return RetrieveChannel(pFbx, pParent, pOnlyDefaults, pCreate, pColor, nullptr);
+}
+
+KFCurveNode* FbxRetrieveCurveNode(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
+  return FbxRetrieveCurveNodeChannel(pFbx, nullptr, pOnlyDefaults, true, pColor);
+}
+
+KFCurveNode* FbxRetrieveLayerChannel(KFbx* pFbx, KFCurveNode* pNode, bool pOnlyDefaults) {
+  return RetrieveLayerChannel(pFbx, pNode, pOnlyDefaults, nullptr);
 }
 
 bool KFCurveNode::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool pColor) {
@@ -210,11 +254,11 @@ bool KFCurveNode::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool
     }
   }
   if ((lType && lType == LclTranslationType()) || std::strcmp(lName, "T") == 0 ||
-      std::strstr(lName, "Translation")) {
+      HasPart(lName, "Translation")) {
     SetLayerType(eKFCurveNodeLayerTranslation, nullptr);
   }
   if ((lType && lType == LclScalingType()) || std::strcmp(lName, "S") == 0 ||
-      std::strstr(lName, "Scaling")) {
+      HasPart(lName, "Scaling")) {
     SetLayerType(eKFCurveNodeLayerScaling, nullptr);
   }
   if (pFbx->GetVersionNumber(0) == 4000 && mLayerType != 0) {
@@ -230,29 +274,37 @@ bool KFCurveNode::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool
 }
 
 void KFCurveNode::ReadBlock(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool pColor) {
-  const KString lUserName(pFbx->FieldReadString("UserName", ""));
-  if (!lUserName.IsEmpty()) SetUserName(lUserName.Buffer());
+  ChannelFields lFields(*pFbx, kChannelFields);
+  const char* lUserName = lFields.ReadString(eUserName, "");
+  if (lUserName[0] != '\0') SetUserName(lUserName);
 
-  if (mCurve) {
-    FbxRetrieveCurve(pFbx, mCurve, pOnlyDefaults, pColor);
-  } else if (KFCurve* lCurve = FbxRetrieveNewCurve(pFbx, pOnlyDefaults, pColor)) {
-    // A curve read for a node that already has children is dropped.
-    if (mChildren.GetCount() == 0) {
-      InvalidateTransformCaches(mTransformClock);
-      mCurve = WithClock(lCurve);
+  // The curve: its fields follow "Default", whose value it holds.
+  if (lFields.Begin(eDefault)) {
+    if (mCurve) {
+      mCurve->KeyClear();
+      mCurve->FbxRetrieve(pFbx, pOnlyDefaults, pColor);
+    } else if (KFCurve* lCurve = KFCurveCreate()) {
+      lCurve->FbxRetrieve(pFbx, pOnlyDefaults, pColor);
+      // A curve read for a node that already has children is dropped.
+      if (mChildren.GetCount() == 0) {
+        InvalidateTransformCaches(mTransformClock);
+        mCurve = WithClock(lCurve);
+      } else {
+        delete lCurve;
+      }
     } else {
-      delete lCurve;
+      pFbx->FieldReadEnd();
     }
   }
 
-  mLayerId = pFbx->FieldReadInt("LayerID", 0);
-  SetLayerType(pFbx->FieldReadInt("LayerType", 0), nullptr);
+  mLayerId = lFields.ReadInt(eLayerID, 0);
+  SetLayerType(lFields.ReadInt(eLayerType, 0), nullptr);
 
-  while (FbxRetrieveCurveNodeChannel(pFbx, this, pOnlyDefaults, pCreate, pColor)) {
+  while (RetrieveChannel(pFbx, this, pOnlyDefaults, pCreate, pColor, &lFields)) {
   }
-  FbxRetrieveLayerChannel(pFbx, this, pOnlyDefaults);
+  RetrieveLayerChannel(pFbx, this, pOnlyDefaults, &lFields);
 
-  const int lWarpId = pFbx->FieldReadInt("TimeWarpID", 0);
+  const int lWarpId = lFields.ReadInt(eTimeWarpID, 0);
   if (lWarpId != 0) {
     if (KFCurveNode* lWarp = FindTimeWarpById(lWarpId)) {
       // A warp stored on an axis of a base node belongs to the node above.

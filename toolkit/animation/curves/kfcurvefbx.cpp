@@ -8,15 +8,36 @@
 #include <utility>
 #include <vector>
 
+#include "animation/internal/kfbxblocknames.h"
 #include "animation/internal/kfcurvemath.h"
 #include "animation/curves/kfcurve.h"
 #include "core/model/kfbxfieldinterface.h"
 
 namespace zevude_2006_11_1 {
 
+using namespace kfcurvefbx_internal;
+
 namespace {
 
 constexpr int kKeyVersion = 4005;
+
+// The fields after "Default" a curve reads.
+enum ECurveField {
+  eKeyVer,
+  eKeyCount,
+  eKey,
+  ePreExtrapolation,
+  ePostExtrapolation,
+  eColor,
+  eCurveFieldCount
+};
+constexpr KFbxFieldName kCurveFields[eCurveFieldCount] = {
+    FieldName("KeyVer"),
+    FieldName("KeyCount"),
+    FieldName("Key"),
+    FieldName("Pre-Extrapolation"),
+    FieldName("Post-Extrapolation"),
+    FieldName("Color")};
 // The fewest values one key of the "Key" field takes: time, value and
 // interpolation letter.
 constexpr int kMinValuesPerKey = 3;
@@ -392,20 +413,53 @@ class KFCurveFbxReader {
   // The values left are counted here rather than asked of the file for each
   // one: every value read takes exactly one.
   bool HasValue() const { return mRemain > 0; }
-  KTime TakeTime() {
+  // Binary values come from the file a batch at a time (a file that gives
+  // none is read one value at a time from there on).
+  static constexpr int kBatch = 64;
+  const KFbxBinaryValue* Batched() {
+    if (!mBatched) return nullptr;
+    if (mBatchAt == mBatchCount) {
+      mBatchAt = 0;
+      mBatchCount = mFbx.FieldReadBinaryValues(mBatch, mRemain < kBatch ? mRemain : kBatch);
+      if (mBatchCount <= 0) {
+        mBatchCount = 0;
+        mBatched = false;
+        return nullptr;
+      }
+    }
+    return &mBatch[mBatchAt];
+  }
+  // The next value of the batch, taken; null when values are read one at a
+  // time.
+  const KFbxBinaryValue* TakeBatched() {
+    const KFbxBinaryValue* lValue = Batched();
+    if (lValue) ++mBatchAt;
     --mRemain;
-    return mFbx.FieldReadTime();
+    return lValue;
+  }
+  // In binary files: the type letter of the next value (one remains).
+  char NextType() {
+    const KFbxBinaryValue* lValue = Batched();
+    return lValue ? lValue->mType : mFbx.FieldReadGetType();
+  }
+  KTime TakeTime() {
+    const KFbxBinaryValue* lValue = TakeBatched();
+    if (!lValue) return mFbx.FieldReadTime();
+    if (lValue->mType == 'L') return KTime(lValue->mTicks);
+    KTime lTime;
+    lTime.SetSecondDouble(lValue->mDouble);
+    return lTime;
   }
   double TakeDouble() {
-    --mRemain;
-    return mFbx.FieldReadDouble();
+    const KFbxBinaryValue* lValue = TakeBatched();
+    return lValue ? lValue->mDouble : mFbx.FieldReadDouble();
   }
   char TakeChar() {
-    --mRemain;
-    return mFbx.FieldReadChar();
+    const KFbxBinaryValue* lValue = TakeBatched();
+    return lValue ? lValue->mChar : mFbx.FieldReadChar();
   }
   // In binary files: whether the next value exists and carries pType.
-  bool NextIs(char pType) { return HasValue() && mFbx.FieldReadGetType() == pType; }
+  bool NextIs(char pType) { return HasValue() && NextType() == pType; }
   // The next value as a double; false (the key is cut short) when none is
   // left.
   bool ReadDouble(float& pValue) {
@@ -422,7 +476,7 @@ class KFCurveFbxReader {
   // value is a char; pDefault when it is not there.
   char ReadOptionalLetter(char pDefault) {
     if (!HasValue()) return pDefault;
-    if (mBinary && mFbx.FieldReadGetType() != 'C') return pDefault;
+    if (mBinary && NextType() != 'C') return pDefault;
     return TakeChar();
   }
 
@@ -445,6 +499,10 @@ class KFCurveFbxReader {
   char mTimeType = 'S';
   char mPreviousLetter = 0;
   int mRemain = 0;
+  bool mBatched = false;
+  int mBatchAt = 0;
+  int mBatchCount = 0;
+  KFbxBinaryValue mBatch[kBatch];
   // What each key starts as: an empty key with the default weights.
   KFCurveKey mFreshKey;
 };
@@ -624,6 +682,7 @@ void KFCurveFbxReader::ReadKeys(int pCount, std::vector<int>& pBadKeys) {
   mTimeType = mFbx.FieldReadGetType();
   // ASCII files report every value as text; binary key times never are.
   mBinary = mTimeType != 'S';
+  mBatched = mBinary;
   bool lHaveGoodTime = false;
   KTime lLastGoodTime;
 
@@ -637,8 +696,8 @@ void KFCurveFbxReader::ReadKeys(int pCount, std::vector<int>& pBadKeys) {
     // Time: binary files skip stray values up to the next one of the time's
     // type.
     KTime lTime = KTIME_INFINITE;
-    if (mBinary && mFbx.FieldReadGetType() != mTimeType) {
-      while (HasValue() && mFbx.FieldReadGetType() != mTimeType) TakeTime();
+    if (mBinary && NextType() != mTimeType) {
+      while (HasValue() && NextType() != mTimeType) TakeTime();
     }
     if (HasValue()) {
       lTime = TakeTime();
@@ -655,7 +714,7 @@ void KFCurveFbxReader::ReadKeys(int pCount, std::vector<int>& pBadKeys) {
       if (!HasValue()) {
         lCut = true;
       } else {
-        const char lType = mBinary ? mFbx.FieldReadGetType() : 'S';
+        const char lType = mBinary ? NextType() : 'S';
         const double lValue = TakeDouble();
         if (mBinary && lType != 'D' && lType != 'F') {
           lBad = true;
@@ -773,11 +832,12 @@ bool KFCurve::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
   f.FieldReadEnd();
 
   if (!pOnlyDefaults) {
-    const int lVersion = f.FieldReadInt("KeyVer", 0);
-    int lCount = f.FieldReadInt("KeyCount", 0);
+    KFbxBlockNames<eCurveFieldCount> lFields(f, kCurveFields);
+    const int lVersion = lFields.ReadInt(eKeyVer, 0);
+    int lCount = lFields.ReadInt(eKeyCount, 0);
     bool lOutOfMemory = false;
     std::vector<int> lBadKeys;
-    if (lCount > 0 && f.FieldReadBegin("Key")) {
+    if (lCount > 0 && lFields.Begin(eKey)) {
       // The count never asks for more keys than the field can hold.
       const int lMostKeys = f.FieldReadGetRemain() / kMinValuesPerKey;
       if (lCount > lMostKeys) lCount = lMostKeys;
@@ -793,9 +853,8 @@ bool KFCurve::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
       f.FieldReadEnd();
     }
 
-    const char* const lExtrapolationFields[2] = {"Pre-Extrapolation", "Post-Extrapolation"};
     for (int lSide = 0; lSide < 2; ++lSide) {
-      if (!f.FieldReadBegin(lExtrapolationFields[lSide])) continue;
+      if (!lFields.Begin(lSide == 0 ? ePreExtrapolation : ePostExtrapolation)) continue;
       if (f.FieldReadBlockBegin()) {
         const int lMode = ExtrapolationMode(f.FieldReadChar("Type", '0'));
         const int lRepetition = f.FieldReadInt("Repetition", 0);
@@ -811,7 +870,7 @@ bool KFCurve::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
       f.FieldReadEnd();
     }
 
-    if (pColor && f.FieldReadBegin("Color")) {
+    if (pColor && lFields.Begin(eColor)) {
       if (f.FieldReadGetRemain() >= 3) {
         float lColor[3];
         for (float& lComponent : lColor) lComponent = static_cast<float>(f.FieldReadDouble());

@@ -75,23 +75,6 @@ void KFCurveKey::SetInterpolation(uint32_t pInterpolation) {
   mFlags = (mFlags & ~KFCURVE_INTERPOLATION_ALL) | (pInterpolation & KFCURVE_INTERPOLATION_ALL);
 }
 
-void KFCurveKey::SetConstantMode(uint32_t pMode) {
-  mFlags = (mFlags & ~KFCURVE_CONSTANT_ALL) | (pMode & KFCURVE_CONSTANT_ALL);
-}
-
-uint32_t KFCurveKey::GetTangentMode(bool pIncludeClamp) const {
-  return mFlags & (pIncludeClamp ? KFCURVE_TANGENT_ALL_WITH_CLAMP : KFCURVE_TANGENT_ALL);
-}
-
-void KFCurveKey::SetTangentMode(uint32_t pMode) {
-  mFlags = (mFlags & ~KFCURVE_TANGENT_ALL_WITH_CLAMP) | (pMode & KFCURVE_TANGENT_ALL_WITH_CLAMP);
-}
-
-void KFCurveKey::SetTangentWeightMode(uint32_t pMode, uint32_t pMask) {
-  pMask &= KFCURVE_WEIGHTED_ALL;
-  mFlags = (mFlags & ~pMask) | (pMode & pMask);
-}
-
 void KFCurveKey::SetTangentVelocityMode(uint32_t pMode, uint32_t pMask) {
   pMask &= KFCURVE_VELOCITY_ALL;
   mFlags = (mFlags & ~pMask) | (pMode & pMask);
@@ -119,19 +102,14 @@ void KFCurveKey::MultDerivative(float pFactor) {
   }
 }
 
-float KFCurveKey::GetDataFloat(int pSlot) const {
-  if (pSlot == 0 || pSlot == 1) return GetDataRaw(pSlot);
+float KFCurveKey::GetScaledData(int pSlot) const {
   if (pSlot < 2 || pSlot > 5) return 0.0f;
   int16_t lScaled;
   std::memcpy(&lScaled, mData + ScaledSlotOffset(pSlot), sizeof(lScaled));
   return static_cast<float>(lScaled / 9999.0);
 }
 
-void KFCurveKey::SetDataFloat(int pSlot, float pValue) {
-  if (pSlot == 0 || pSlot == 1) {
-    SetDataRaw(pSlot, pValue);
-    return;
-  }
+void KFCurveKey::SetScaledData(int pSlot, float pValue) {
   if (pSlot < 2 || pSlot > 5) return;
   if (pSlot <= 3) {
     if (static_cast<double>(pValue) > KFCURVE_MAX_WEIGHT) pValue = static_cast<float>(KFCURVE_MAX_WEIGHT);
@@ -140,18 +118,6 @@ void KFCurveKey::SetDataFloat(int pSlot, float pValue) {
   }
   int16_t lScaled = ToScaled(pValue);
   std::memcpy(mData + ScaledSlotOffset(pSlot), &lScaled, sizeof(lScaled));
-}
-
-float KFCurveKey::GetDataRaw(int pSlot) const {
-  if (pSlot < 0 || pSlot > 3) return 0.0f;
-  float lValue;
-  std::memcpy(&lValue, mData + pSlot * 4, sizeof(lValue));
-  return lValue;
-}
-
-void KFCurveKey::SetDataRaw(int pSlot, float pValue) {
-  if (pSlot < 0 || pSlot > 3) return;
-  std::memcpy(mData + pSlot * 4, &pValue, sizeof(pValue));
 }
 
 }  // namespace zevude_2006_11_1

@@ -2,6 +2,7 @@
 #define ZEVUDE_ANIMATION_KFCURVEKEY_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/base/ktime.h"
 
@@ -110,17 +111,26 @@ class KFCurveKey {
 
   // Constant-next bit (flags & 0x100).
   uint32_t GetConstantMode() const { return mFlags & KFCURVE_CONSTANT_ALL; }
-  void SetConstantMode(uint32_t pMode);
+  void SetConstantMode(uint32_t pMode) {
+    mFlags = (mFlags & ~KFCURVE_CONSTANT_ALL) | (pMode & KFCURVE_CONSTANT_ALL);
+  }
 
   // Tangent mode (flags & 0xF00), or flags & 0x1F00 with the clamp bit.
-  uint32_t GetTangentMode(bool pIncludeClamp = false) const;
+  uint32_t GetTangentMode(bool pIncludeClamp = false) const {
+    return mFlags & (pIncludeClamp ? KFCURVE_TANGENT_ALL_WITH_CLAMP : KFCURVE_TANGENT_ALL);
+  }
   // Sets bits 0x1F00 from pMode.
-  void SetTangentMode(uint32_t pMode);
+  void SetTangentMode(uint32_t pMode) {
+    mFlags = (mFlags & ~KFCURVE_TANGENT_ALL_WITH_CLAMP) | (pMode & KFCURVE_TANGENT_ALL_WITH_CLAMP);
+  }
 
   // Weight bits (flags & 0x3000000); the setter takes the bits of pMask
   // (limited to 0x3000000) from pMode and keeps the rest.
   uint32_t GetTangentWeightMode() const { return mFlags & KFCURVE_WEIGHTED_ALL; }
-  void SetTangentWeightMode(uint32_t pMode, uint32_t pMask = KFCURVE_WEIGHTED_ALL);
+  void SetTangentWeightMode(uint32_t pMode, uint32_t pMask = KFCURVE_WEIGHTED_ALL) {
+    pMask &= KFCURVE_WEIGHTED_ALL;
+    mFlags = (mFlags & ~pMask) | (pMode & pMask);
+  }
 
   // Velocity bits (flags & 0x30000000), set like the weight bits.
   uint32_t GetTangentVelocityMode() const { return mFlags & KFCURVE_VELOCITY_ALL; }
@@ -147,17 +157,37 @@ class KFCurveKey {
   // Data slots 0 to 5. Writing slot 2 or 3 clamps the weight into
   // [0.00010001, 0.99]; slots 2 to 5 store the value times 9999 truncated
   // toward zero (velocities saturate at the 16-bit range).
-  float GetDataFloat(int pSlot) const;
-  void SetDataFloat(int pSlot, float pValue);
+  float GetDataFloat(int pSlot) const {
+    return pSlot == 0 || pSlot == 1 ? GetDataRaw(pSlot) : GetScaledData(pSlot);
+  }
+  void SetDataFloat(int pSlot, float pValue) {
+    if (pSlot == 0 || pSlot == 1) {
+      SetDataRaw(pSlot, pValue);
+    } else {
+      SetScaledData(pSlot, pValue);
+    }
+  }
   // Raw slots 0 to 3 as floats.
-  float GetDataRaw(int pSlot) const;
-  void SetDataRaw(int pSlot, float pValue);
+  float GetDataRaw(int pSlot) const {
+    if (pSlot < 0 || pSlot > 3) return 0.0f;
+    float lValue;
+    std::memcpy(&lValue, mData + pSlot * 4, sizeof(lValue));
+    return lValue;
+  }
+  void SetDataRaw(int pSlot, float pValue) {
+    if (pSlot < 0 || pSlot > 3) return;
+    std::memcpy(mData + pSlot * 4, &pValue, sizeof(pValue));
+  }
 
   // The whole flag word.
   uint32_t GetFlags() const { return mFlags; }
   void SetFlags(uint32_t pFlags) { mFlags = pFlags; }
 
  private:
+  // GetDataFloat and SetDataFloat for the slots other than 0 and 1.
+  float GetScaledData(int pSlot) const;
+  void SetScaledData(int pSlot, float pValue);
+
   float mValue = 0.0f;
   KTime mTime;
   uint32_t mFlags = 0;

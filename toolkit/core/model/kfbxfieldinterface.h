@@ -12,6 +12,22 @@ namespace zevude_2006_11_1 {
 
 class KErrorState;
 
+// One value of a binary file as the one-value reads take it: its type
+// letter and what FieldReadLongLong ('L' only), FieldReadDouble and
+// FieldReadChar give for it (0 where they give nothing else).
+struct KFbxBinaryValue {
+  kLongLong mTicks;
+  double mDouble;
+  char mType;
+  char mChar;
+};
+
+// A field name and its length in bytes, for FieldFindIndices.
+struct KFbxFieldName {
+  const char* mName;
+  int mLength;
+};
+
 // The FBX field file as the lower subsystems see it: named fields, each with
 // a sequence of typed values and an optional nested block, written and read
 // field by field. The file-format subsystem provides the implementation
@@ -149,6 +165,17 @@ class KFbx {
   // As FieldReadBeginInstance for the field at pFieldIndex of FieldGetName's
   // order.
   virtual bool FieldReadBeginIndex(int /*pFieldIndex*/, int /*pInstance*/) { return false; }
+  // The index (FieldGetName's order) of each of the pCount names of pNames
+  // among the fields of the current block into pIndices, -1 for a name no
+  // field has; names compare without regard to case. False, nothing filled,
+  // from an implementation that looks fields up by name only.
+  virtual bool FieldFindIndices(const KFbxFieldName* /*pNames*/, int /*pCount*/,
+                                int* /*pIndices*/) {
+    return false;
+  }
+  // FieldReadBegin for the field at pFieldIndex of FieldGetName's order:
+  // the next instance not closed with FieldReadEnd.
+  virtual bool FieldReadBeginField(int /*pFieldIndex*/) { return false; }
   // Closes the selected field; the next FieldReadBegin of the same name
   // selects the following instance.
   virtual void FieldReadEnd() = 0;
@@ -228,6 +255,11 @@ class KFbx {
   void FieldReadDouble4(KgeTVector& pVector) {
     for (int i = 0; i < 4; ++i) pVector[i] = FieldReadDouble();
   }
+  // Binary files: the next values of the selected field, at most pCount,
+  // into pValues, the cursor moved past them; their number. 0 (nothing
+  // moved) in ASCII files, without a selected field, or from an
+  // implementation that reads one value at a time only.
+  virtual int FieldReadBinaryValues(KFbxBinaryValue* /*pValues*/, int /*pCount*/) { return 0; }
   // The next value as a time: 64-bit ticks when its type letter is 'L' (or,
   // in ASCII files, when the file version is above 2000), otherwise a double
   // of seconds converted to ticks.

@@ -172,6 +172,9 @@ class KFbxFieldFile : public KFbx {
   const char* FieldReadText(size_t& pLength) override;
   // 'R' or 'S' values of binary files; no data otherwise.
   const void* FieldReadRaw(int& pByteCount) override;
+  bool FieldFindIndices(const KFbxFieldName* pNames, int pCount, int* pIndices) override;
+  bool FieldReadBeginField(int pFieldIndex) override;
+  int FieldReadBinaryValues(KFbxBinaryValue* pValues, int pCount) override;
   // Binary: 'L' as ticks, any other letter as seconds. ASCII: ticks when the
   // current section's version is 2001 or more, else seconds.
   KTime FieldReadTime() override;

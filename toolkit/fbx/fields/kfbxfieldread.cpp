@@ -1,6 +1,8 @@
 // Reading fields: selection in the current level and the values of the
 // selected instance.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -37,6 +39,38 @@ void ReadArray(KFbxFieldSection* pLevel, T* pValues, int pCount,
   }
 }
 
+// The binary value of the letter pLetter whose payload is at pData (byte
+// order reversed when pSwap is set) into pValue, as FieldReadBinaryValues
+// gives it.
+inline void DecodeBinaryValue(const unsigned char* pData, char pLetter, bool pSwap,
+                              KFbxBinaryValue& pValue) {
+  pValue.mTicks = 0;
+  pValue.mDouble = 0.0;
+  pValue.mType = pLetter;
+  pValue.mChar = 0;
+  if (pLetter == 'C') {
+    pValue.mChar = static_cast<char>(pData[0]);
+  } else if (pLetter == 'L' || pLetter == 'D') {
+    // One loop per byte order, each a plain load once compiled.
+    uint64_t lBits = 0;
+    if (pSwap) {
+      for (int i = 0; i < 8; ++i) lBits = (lBits << 8) | pData[i];
+    } else {
+      for (int i = 7; i >= 0; --i) lBits = (lBits << 8) | pData[i];
+    }
+    if (pLetter == 'L') {
+      std::memcpy(&pValue.mTicks, &lBits, sizeof lBits);
+    } else {
+      std::memcpy(&pValue.mDouble, &lBits, sizeof lBits);
+    }
+  } else if (pLetter == 'F') {
+    const uint32_t lBits = KFbxReadU32(pData, pSwap);
+    float lFloat;
+    std::memcpy(&lFloat, &lBits, sizeof lFloat);
+    pValue.mDouble = lFloat;
+  }
+}
+
 }  // namespace
 
 // Selection ------------------------------------------------------------------------------------
@@ -65,6 +99,57 @@ bool KFbxFieldFile::FieldReadBeginIndex(int pFieldIndex, int pInstance) {
   }
   lLevel->SelectForRead(pFieldIndex, static_cast<uint32_t>(pInstance));
   return true;
+}
+
+bool KFbxFieldFile::FieldFindIndices(const KFbxFieldName* pNames, int pCount, int* pIndices) {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  if (!lLevel || !pNames || !pIndices || pCount < 0) return false;
+  const int lFields = lLevel->GetFieldCount();
+  if (lFields > pCount) {
+    // More fields than names: each name looked up in the index.
+    for (int i = 0; i < pCount; ++i) pIndices[i] = lLevel->FindField(pNames[i].mName);
+    return true;
+  }
+  for (int i = 0; i < pCount; ++i) pIndices[i] = -1;
+  // Few fields (a channel's block): each field's name against the names,
+  // by length first.
+  for (int f = 0; f < lFields; ++f) {
+    const KFbxFieldInstance& lFirst = lLevel->GetInstance(lLevel->GetField(f), 0);
+    const unsigned char* lName = lLevel->mData + lFirst.mNameOffset;
+    for (int i = 0; i < pCount; ++i) {
+      if (pIndices[i] >= 0 || static_cast<uint32_t>(pNames[i].mLength) != lFirst.mNameLength) {
+        continue;
+      }
+      const unsigned char* lWanted = reinterpret_cast<const unsigned char*>(pNames[i].mName);
+      uint32_t c = 0;
+      for (; c < lFirst.mNameLength; ++c) {
+        unsigned char lA = lName[c];
+        unsigned char lB = lWanted[c];
+        if (lA >= 'A' && lA <= 'Z') lA = static_cast<unsigned char>(lA + ('a' - 'A'));
+        if (lB >= 'A' && lB <= 'Z') lB = static_cast<unsigned char>(lB + ('a' - 'A'));
+        if (lA != lB) break;
+      }
+      if (c == lFirst.mNameLength) {
+        pIndices[i] = f;
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+bool KFbxFieldFile::FieldReadBeginField(int pFieldIndex) {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  if (!lLevel) return false;
+  if (pFieldIndex >= 0 && pFieldIndex < lLevel->GetFieldCount()) {
+    const KFbxField& lField = lLevel->GetField(pFieldIndex);
+    if (lField.mCursor < lField.mCount) {
+      lLevel->SelectForRead(pFieldIndex, lField.mCursor);
+      return true;
+    }
+  }
+  lLevel->Deselect();
+  return false;
 }
 
 void KFbxFieldFile::FieldReadEnd() {
@@ -241,6 +326,45 @@ KTime KFbxFieldFile::FieldReadTime() {
   KTime lTime;
   lTime.SetSecondDouble(lInstance->GetDouble(*lLevel));
   return lTime;
+}
+
+int KFbxFieldFile::FieldReadBinaryValues(KFbxBinaryValue* pValues, int pCount) {
+  KFbxFieldSection* lLevel = CurrentLevel();
+  KFbxFieldInstance* lInstance = lLevel ? lLevel->Selected() : nullptr;
+  if (!lInstance || !mBinary || !lLevel->IsBinary() || !pValues || pCount <= 0) return 0;
+  const uint32_t lRead =
+      std::min(static_cast<uint32_t>(pCount), lInstance->mValueCount - lInstance->mValueCursor);
+  const unsigned char* const d = lLevel->mData;
+  const bool lSwap = lLevel->mSwap;
+  if (lInstance->mRun) {
+    // The letters and payloads one after the other, checked when the level
+    // was parsed.
+    uint32_t lAt = lInstance->mRunCursor;
+    for (uint32_t i = 0; i < lRead; ++i) {
+      const unsigned char lLetter = d[lAt++];
+      const int lSize = KFbxValueSize(lLetter);
+      if (lSize > 0) {
+        DecodeBinaryValue(d + lAt, static_cast<char>(lLetter), lSwap, pValues[i]);
+        lAt += static_cast<uint32_t>(lSize);
+      } else {
+        // A text or raw value: no number, no letter.
+        pValues[i] = KFbxBinaryValue{0, 0.0, static_cast<char>(lLetter), 0};
+        lAt += 4 + KFbxReadU32(d + lAt, lSwap);
+      }
+    }
+    lInstance->mRunCursor = lAt;
+    lInstance->mValueCursor += lRead;
+  } else {
+    KFbxValueRef lValue;
+    for (uint32_t i = 0; i < lRead && lInstance->Next(*lLevel, lValue); ++i) {
+      if (KFbxValueSize(static_cast<unsigned char>(lValue.mLetter)) > 0) {
+        DecodeBinaryValue(d + lValue.mOffset, lValue.mLetter, lSwap, pValues[i]);
+      } else {
+        pValues[i] = KFbxBinaryValue{0, 0.0, lValue.mLetter, 0};
+      }
+    }
+  }
+  return static_cast<int>(lRead);
 }
 
 // Reads with defaults ---------------------------------------------------------------------------

@@ -16,11 +16,22 @@ using namespace kfbxnode_internal;
 
 namespace {
 
-// A new channel node with the data type of pDataTypeName and children "X",
-// "Y", "Z" whose new curves hold pDefaults; null when memory runs out.
-KFCurveNode* NewVectorChannel(const char* pName, const char* pDataTypeName, int pLayerType,
+// The built-in data types of the default channels ("Lcl Translation",
+// "Lcl Rotation", "Lcl Scaling", "Visibility" by index), found once in the
+// core's table: a built-in name always finds the same type.
+constexpr int kVisibilityType = 3;
+KDataType* ChannelType(int pIndex) {
+  static KDataType* const sTypes[4] = {
+      FindDataTypeByName("Lcl Translation"), FindDataTypeByName("Lcl Rotation"),
+      FindDataTypeByName("Lcl Scaling"), FindDataTypeByName("Visibility")};
+  return sTypes[pIndex];
+}
+
+// A new channel node with the data type pDataType and children "X", "Y",
+// "Z" whose new curves hold pDefaults; null when memory runs out.
+KFCurveNode* NewVectorChannel(const char* pName, KDataType* pDataType, int pLayerType,
                               const double pDefaults[3]) {
-  KFCurveNode* lNode = KFCurveNodeCreate(pName, FindDataTypeByName(pDataTypeName), pLayerType);
+  KFCurveNode* lNode = KFCurveNodeCreate(pName, pDataType, pLayerType);
   if (!lNode) return nullptr;
   for (int i = 0; i < 3; ++i) {
     KFCurveNode* lChild = lNode->FindOrCreate(kAxes[i], true);
@@ -100,22 +111,21 @@ void KFbxNode::AddTransformChannels(KFbxTakeNode* pTakeNode, bool pBind, const f
   if (lTransform) {
     struct Channel {
       const char* mName;
-      const char* mDataType;
       int mLayerType;
     } const kChannels[3] = {
-        {"T", "Lcl Translation", kTranslationLayer},
-        {"R", "Lcl Rotation", kRotationLayer},
-        {"S", "Lcl Scaling", kScalingLayer},
+        {"T", kTranslationLayer},
+        {"R", kRotationLayer},
+        {"S", kScalingLayer},
     };
     for (int c = 0; c < 3; ++c) {
       const Channel& lChannel = kChannels[c];
-      KFCurveNode* lNode = NewVectorChannel(lChannel.mName, lChannel.mDataType,
+      KFCurveNode* lNode = NewVectorChannel(lChannel.mName, ChannelType(c),
                                             lChannel.mLayerType, lDefaults + 3 * c);
       if (lNode) lTransform->Add(lNode);
     }
   }
 
-  KFCurveNode* lVisibility = KFCurveNodeCreate("Visibility", "Visibility");
+  KFCurveNode* lVisibility = KFCurveNodeCreate("Visibility", ChannelType(kVisibilityType));
   if (lVisibility) {
     KFCurve* lCurve = KFCurveCreate();
     if (lCurve) {

@@ -1,0 +1,63 @@
+#ifndef ZEVUDE_ANIMATION_INTERNAL_KFBXBLOCKNAMES_H
+#define ZEVUDE_ANIMATION_INTERNAL_KFBXBLOCKNAMES_H
+
+#include <cstddef>
+
+#include "core/model/kfbxfieldinterface.h"
+
+namespace zevude_2006_11_1 {
+
+namespace kfcurvefbx_internal {
+
+// A field name of pLength bytes known when compiled.
+template <size_t pLength>
+constexpr KFbxFieldName FieldName(const char (&pName)[pLength]) {
+  return KFbxFieldName{pName, static_cast<int>(pLength - 1)};
+}
+
+// Reads of the named fields of the block current when made. Where the file
+// can, the names are found in one pass over the block's fields, and a name
+// the block lacks is not looked up again; otherwise each read looks its
+// name up. Used while that block is the current one.
+template <int pCount>
+class KFbxBlockNames {
+ public:
+  KFbxBlockNames(KFbx& pFbx, const KFbxFieldName (&pNames)[pCount])
+      : mFbx(pFbx), mNames(pNames), mFound(pFbx.FieldFindIndices(pNames, pCount, mIndices)) {}
+  // (mIndices is filled by the call that sets mFound.)
+  KFbxBlockNames(const KFbxBlockNames&) = delete;
+  KFbxBlockNames& operator=(const KFbxBlockNames&) = delete;
+
+  // FieldReadBegin of the name at pWhich.
+  bool Begin(int pWhich) {
+    if (!mFound) return mFbx.FieldReadBegin(mNames[pWhich].mName);
+    return mIndices[pWhich] >= 0 && mFbx.FieldReadBeginField(mIndices[pWhich]);
+  }
+  // The named reads with a default of the name at pWhich.
+  int ReadInt(int pWhich, int pDefault) {
+    if (!mFound) return mFbx.FieldReadInt(mNames[pWhich].mName, pDefault);
+    if (!Begin(pWhich)) return pDefault;
+    const int lValue = mFbx.FieldReadInt();
+    mFbx.FieldReadEnd();
+    return lValue;
+  }
+  const char* ReadString(int pWhich, const char* pDefault) {
+    if (!mFound) return mFbx.FieldReadString(mNames[pWhich].mName, pDefault);
+    if (!Begin(pWhich)) return pDefault;
+    const char* lValue = mFbx.FieldReadString();
+    mFbx.FieldReadEnd();
+    return lValue;
+  }
+
+ private:
+  KFbx& mFbx;
+  const KFbxFieldName (&mNames)[pCount];
+  bool mFound;
+  int mIndices[pCount];
+};
+
+}  // namespace kfcurvefbx_internal
+
+}  // namespace zevude_2006_11_1
+
+#endif
