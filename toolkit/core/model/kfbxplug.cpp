@@ -49,16 +49,9 @@ KFbxPlug_internal::~KFbxPlug_internal() {
 
 const KPlugTypeInfo* KFbxPlug_internal::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
 
-KFbxPlug* KPlugToFbxPlug(KPlug* pPlug) {
-  if (!pPlug) return nullptr;
-  if (pPlug->IsPlugTypeOf(KFbxObject_internal::ClassTypeInfo().GetTypeId())) {
-    return static_cast<KFbxObject_internal*>(pPlug)->GetFbxObject();
-  }
-  if (pPlug->IsPlugTypeOf(KFbxPlug_internal::ClassTypeInfo().GetTypeId())) {
-    return static_cast<KFbxPlug_internal*>(pPlug)->GetFbxPlug();
-  }
-  return nullptr;
-}
+KFbxPlug* KFbxPlug_internal::GetBackedFbxPlug() const { return mFbxPlug; }
+
+KFbxPlug* KPlugToFbxPlug(KPlug* pPlug) { return pPlug ? pPlug->GetBackedFbxPlug() : nullptr; }
 
 void InstallFbxClassTest() { SetFbxClassTest(&FbxClassTest); }
 
