@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,65 @@ TEST_F(KFbxObjectTest, UnfilteredSourcesAreEveryPublicPlugInOrder) {
   lNode->ConnectSrcObject(lSecond);
   EXPECT_EQ(lNode->GetSrcPlugCount(), 4);
   EXPECT_EQ(lNode->GetSrcPlugAt(3), lSecond);
+}
+
+// Class queries give the same answers, in connection order, whatever the
+// number of connections on the side asked about: a few, many, and a few
+// again after many (each query is checked after every change).
+TEST_F(KFbxObjectTest, ClassQueriesFollowConnectionsOfAnyCount) {
+  const KFbxClassId& lMaterialClass = GetFbxBuiltInClassId(eFbxClassSurfaceMaterial);
+  const KFbxClassId& lNodeClass = GetFbxBuiltInClassId(eFbxClassNode);
+  KFbxObject* lHub = TestNode::Create(mManager, "hub");
+  KFbxObject* lShared = TestMaterial::Create(mManager, "shared");
+  std::vector<KFbxObject*> lMaterials, lNodes, lAll;
+  auto lCheck = [&](const char* pStep) {
+    SCOPED_TRACE(pStep);
+    ASSERT_EQ(lHub->GetSrcObjectCount(lMaterialClass), static_cast<int>(lMaterials.size()));
+    for (size_t i = 0; i < lMaterials.size(); ++i) {
+      EXPECT_EQ(lHub->GetSrcObject(lMaterialClass, static_cast<int>(i)), lMaterials[i]) << i;
+    }
+    EXPECT_EQ(lHub->GetSrcObject(lMaterialClass, static_cast<int>(lMaterials.size())), nullptr);
+    ASSERT_EQ(lHub->GetSrcObjectCount(), static_cast<int>(lAll.size()));
+    for (size_t i = 0; i < lAll.size(); ++i) {
+      EXPECT_EQ(lHub->GetSrcObject(KFbxClassId(), static_cast<int>(i)), lAll[i]) << i;
+    }
+    // The shared material's destinations: the nodes it was connected to.
+    for (size_t i = 0; i < lNodes.size(); ++i) {
+      EXPECT_EQ(lShared->GetDstObject(lNodeClass, static_cast<int>(i)), lNodes[i]) << i;
+    }
+    EXPECT_EQ(lShared->GetDstObject(lNodeClass, static_cast<int>(lNodes.size())), nullptr);
+    EXPECT_EQ(lShared->GetDstObject(lMaterialClass, 0), nullptr);
+  };
+  lCheck("nothing connected");
+  for (int i = 0; i < 24; ++i) {
+    const std::string lName = "n" + std::to_string(i);
+    if (i % 3 == 1) {
+      KFbxObject* lNode = TestNode::Create(mManager, lName.c_str());
+      ASSERT_TRUE(lNode->ConnectSrcObject(lShared));
+      lNodes.push_back(lNode);
+    }
+    KFbxObject* lSource = i % 2 ? TestMaterial::Create(mManager, lName.c_str())
+                                : TestTexture::Create(mManager, lName.c_str());
+    ASSERT_TRUE(lHub->ConnectSrcObject(lSource));
+    lAll.push_back(lSource);
+    if (i % 2) lMaterials.push_back(lSource);
+    lCheck(lName.c_str());
+  }
+  // Back down to a few, the first ones leaving first, then the last ones.
+  while (lAll.size() > 2) {
+    const size_t lAt = lAll.size() > 12 ? 0 : lAll.size() - 1;
+    KFbxObject* lGone = lAll[lAt];
+    ASSERT_TRUE(lHub->DisconnectSrcObject(lGone));
+    lAll.erase(lAll.begin() + static_cast<std::ptrdiff_t>(lAt));
+    for (size_t i = 0; i < lMaterials.size(); ++i) {
+      if (lMaterials[i] == lGone) lMaterials.erase(lMaterials.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (lNodes.size() > 1) {
+      ASSERT_TRUE(lNodes.front()->DisconnectSrcObject(lShared));
+      lNodes.erase(lNodes.begin());
+    }
+    lCheck(lGone->GetName());
+  }
 }
 
 // Releasing sources by class, last first; with no class every source object

@@ -103,6 +103,8 @@ const char* KPlug::GetPlugClassText() const { return ""; }
 
 KPlug* KPlug::CreatePlug(KPlugFilter*) { return NewKPlug(); }
 
+KFbxPlug* KPlug::GetBackedFbxPlug() const { return nullptr; }
+
 bool KPlug::IsConnectionPairLogged(KPlug* pA, KPlug* pB) {
   return mOwner ? mOwner->IsConnectionPairLogged(pA, pB) : false;
 }

@@ -11,6 +11,7 @@
 
 namespace zevude_2006_11_1 {
 
+class KFbxPlug;
 class KProperty;
 class KWorld;
 
@@ -142,6 +143,10 @@ class KPlug : public ICallback, public IKObject {
   virtual KPlug* CreatePlug(KPlugFilter* pFilter);
   // Asks the owner; false without owner.
   virtual bool IsConnectionPairLogged(KPlug* pA, KPlug* pB);
+  // The public plug this core plug is the body of: null here; the bodies of
+  // the public object layer answer with the plug they back (one call, where
+  // class queries would otherwise walk the type records of each plug met).
+  virtual KFbxPlug* GetBackedFbxPlug() const;
 
   // Events. Each is forwarded to the owner's same operation when the plug has
   // an owner and flag 0x10 is clear; otherwise the plug calls its active

@@ -106,6 +106,8 @@ KFbxObject_internal::~KFbxObject_internal() {
 
 const KPlugTypeInfo* KFbxObject_internal::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
 
+KFbxPlug* KFbxObject_internal::GetBackedFbxPlug() const { return mFbxObject; }
+
 KProperty* KFbxObject_internal::AddNamedProperty(const char* pName, const char* pDataTypeName) {
   KDataType* lDataType = FindDataTypeByName(pDataTypeName);
   if (!lDataType) return nullptr;

@@ -61,6 +61,8 @@ class KFbxObject_internal : public KObject {
 
   // The public object backed.
   KFbxObject* GetFbxObject() const { return mFbxObject; }
+  // GetFbxObject.
+  KFbxPlug* GetBackedFbxPlug() const override;
 
   // Creates a static property named pName whose data type is the core data
   // type registered under pDataTypeName ("Real", "Color", "FieldOfView" ...),

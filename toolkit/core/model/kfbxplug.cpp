@@ -27,6 +27,43 @@ KFbxClassIdInfo* QueryClass(const KFbxClassId& pClassId) {
   return (pClassId.IsValid() ? pClassId : KFbxObject::ClassId).GetClassIdInfo();
 }
 
+// A class query on a side of at most this many connections, for which the
+// plug has no sub-list yet, reads that side itself: making the sub-list, and
+// keeping it up to date at every later connection of the plug, costs more
+// than the few class tests of the walk (most objects have a handful of
+// connections and are asked about several classes).
+constexpr int kWalkedSide = 8;
+
+// The number of connections on one side of pPlug (pSources: its sources,
+// else its destinations) that pFilter accepts when pIndex is -1; otherwise
+// the pIndex-th of them (from 0), null when there are not that many. The
+// answer a sub-list with that filter would give.
+struct SideWalk {
+  int mCount;
+  KPlug* mPlug;
+};
+
+SideWalk WalkSide(KPlug& pPlug, const KClassIdInfoFilter& pFilter, bool pSources, int pIndex) {
+  const int lSide = pSources ? pPlug.GetSrcCount() : pPlug.GetDstCount();
+  int lCount = 0;
+  for (int i = 0; i < lSide; ++i) {
+    KPlug* lOther = pSources ? pPlug.GetSrcAt(i) : pPlug.GetDstAt(i);
+    if (!pFilter.Accepts(lOther)) continue;
+    if (lCount == pIndex) return {lCount, lOther};
+    ++lCount;
+  }
+  return {lCount, nullptr};
+}
+
+// Whether a query with pInfo's filter on the side of pPlug holding pSide
+// connections walks that side (see kWalkedSide); otherwise pPlug's filtered
+// query answers (it finds or makes the sub-list).
+bool WalksSide(KPlug& pPlug, KFbxClassIdInfo& pInfo, int pSide) {
+  // A class filter equals only itself: without sub-lists there is none for it.
+  return pSide <= kWalkedSide &&
+         (pPlug.GetSubListCount() == 0 || !pPlug.FindSubList(&pInfo.mFilter));
+}
+
 }  // namespace
 
 KFbxClassId KFbxPlug::ClassId;
@@ -49,16 +86,9 @@ KFbxPlug_internal::~KFbxPlug_internal() {
 
 const KPlugTypeInfo* KFbxPlug_internal::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
 
-KFbxPlug* KPlugToFbxPlug(KPlug* pPlug) {
-  if (!pPlug) return nullptr;
-  if (pPlug->IsPlugTypeOf(KFbxObject_internal::ClassTypeInfo().GetTypeId())) {
-    return static_cast<KFbxObject_internal*>(pPlug)->GetFbxObject();
-  }
-  if (pPlug->IsPlugTypeOf(KFbxPlug_internal::ClassTypeInfo().GetTypeId())) {
-    return static_cast<KFbxPlug_internal*>(pPlug)->GetFbxPlug();
-  }
-  return nullptr;
-}
+KFbxPlug* KFbxPlug_internal::GetBackedFbxPlug() const { return mFbxPlug; }
+
+KFbxPlug* KPlugToFbxPlug(KPlug* pPlug) { return pPlug ? pPlug->GetBackedFbxPlug() : nullptr; }
 
 void InstallFbxClassTest() { SetFbxClassTest(&FbxClassTest); }
 
@@ -205,18 +235,27 @@ KFbxPlug* KFbxPlug::GetSrcPlugAt(int pIndex) const {
 int KFbxPlug::GetSrcObjectCountByFilter(KFbxClassIdInfo* pInfo) const {
   KPlug* lPlug = GetKPlug(0);
   if (!pInfo || !lPlug) return 0;
+  if (WalksSide(*lPlug, *pInfo, lPlug->GetSrcCount())) {
+    return WalkSide(*lPlug, pInfo->mFilter, true, -1).mCount;
+  }
   return lPlug->GetSrcCount(&pInfo->mFilter);
 }
 
 KFbxPlug* KFbxPlug::GetSrcObjectByFilter(KFbxClassIdInfo* pInfo, int pIndex) const {
   KPlug* lPlug = GetKPlug(0);
   if (!pInfo || !lPlug || pIndex < 0) return nullptr;
+  if (WalksSide(*lPlug, *pInfo, lPlug->GetSrcCount())) {
+    return KPlugToFbxPlug(WalkSide(*lPlug, pInfo->mFilter, true, pIndex).mPlug);
+  }
   return KPlugToFbxPlug(lPlug->GetSrcAt(pIndex, &pInfo->mFilter));
 }
 
 KFbxPlug* KFbxPlug::GetDstObjectByFilter(KFbxClassIdInfo* pInfo, int pIndex) const {
   KPlug* lPlug = GetKPlug(0);
   if (!pInfo || !lPlug || pIndex < 0) return nullptr;
+  if (WalksSide(*lPlug, *pInfo, lPlug->GetDstCount())) {
+    return KPlugToFbxPlug(WalkSide(*lPlug, pInfo->mFilter, false, pIndex).mPlug);
+  }
   return KPlugToFbxPlug(lPlug->GetDstAt(pIndex, &pInfo->mFilter));
 }
 

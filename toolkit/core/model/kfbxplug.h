@@ -172,6 +172,8 @@ class KFbxPlug_internal : public KPlug {
 
   KFbxPlug* GetFbxPlug() const { return mFbxPlug; }
   void SetFbxPlug(KFbxPlug* pFbxPlug) { mFbxPlug = pFbxPlug; }
+  // GetFbxPlug.
+  KFbxPlug* GetBackedFbxPlug() const override;
 
  private:
   KFbxPlug* mFbxPlug;
