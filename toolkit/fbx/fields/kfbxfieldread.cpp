@@ -111,25 +111,12 @@ bool KFbxFieldFile::FieldFindIndices(const KFbxFieldName* pNames, int pCount, in
     return true;
   }
   for (int i = 0; i < pCount; ++i) pIndices[i] = -1;
-  // Few fields (a channel's block): each field's name against the names,
-  // by length first.
+  // Few fields (a channel's block): each field's name against the names
+  // not yet found.
   for (int f = 0; f < lFields; ++f) {
-    const KFbxFieldInstance& lFirst = lLevel->GetInstance(lLevel->GetField(f), 0);
-    const unsigned char* lName = lLevel->mData + lFirst.mNameOffset;
     for (int i = 0; i < pCount; ++i) {
-      if (pIndices[i] >= 0 || static_cast<uint32_t>(pNames[i].mLength) != lFirst.mNameLength) {
-        continue;
-      }
-      const unsigned char* lWanted = reinterpret_cast<const unsigned char*>(pNames[i].mName);
-      uint32_t c = 0;
-      for (; c < lFirst.mNameLength; ++c) {
-        unsigned char lA = lName[c];
-        unsigned char lB = lWanted[c];
-        if (lA >= 'A' && lA <= 'Z') lA = static_cast<unsigned char>(lA + ('a' - 'A'));
-        if (lB >= 'A' && lB <= 'Z') lB = static_cast<unsigned char>(lB + ('a' - 'A'));
-        if (lA != lB) break;
-      }
-      if (c == lFirst.mNameLength) {
+      if (pIndices[i] < 0 && pNames[i].mLength >= 0 &&
+          lLevel->IsFieldNamed(f, pNames[i].mName, static_cast<size_t>(pNames[i].mLength))) {
         pIndices[i] = f;
         break;
       }

@@ -208,6 +208,10 @@ class KFbxFieldSection {
   // Index of the field named pName (without regard to case), -1 when absent.
   int FindField(const char* pName) const;
   int GetFieldCount() const { return static_cast<int>(mFields.size()); }
+  // Whether field pField (a valid index) is named by the pLength bytes at
+  // pName, without regard to case as FindField finds it; the byte after
+  // them may be read (a NUL-terminated name).
+  bool IsFieldNamed(int pField, const char* pName, size_t pLength) const;
   KFbxField& GetField(int pIndex) { return mFields[static_cast<size_t>(pIndex)]; }
   const char* GetFieldName(int pIndex);
   KFbxFieldInstance& GetInstance(const KFbxField& pField, uint32_t pIndex) {

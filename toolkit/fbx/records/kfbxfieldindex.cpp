@@ -230,6 +230,13 @@ int KFbxFieldSection::FindField(const char* pName) const {
   return -1;
 }
 
+bool KFbxFieldSection::IsFieldNamed(int pField, const char* pName, size_t pLength) const {
+  const KFbxFieldInstance& lFirst = mInstances[mOrder[mFields[static_cast<size_t>(pField)].mFirst]];
+  if (lFirst.mNameLength != pLength) return false;
+  return CompareNoCase(mData + lFirst.mNameOffset, pLength, mSize - lFirst.mNameOffset,
+                       reinterpret_cast<const unsigned char*>(pName), pLength, pLength + 1) == 0;
+}
+
 const char* KFbxFieldSection::GetFieldName(int pIndex) {
   if (pIndex < 0 || pIndex >= GetFieldCount()) return "";
   KFbxField& lField = mFields[static_cast<size_t>(pIndex)];
