@@ -63,9 +63,16 @@ TEST(BinaryValueLists, OneLetterOutOfPlaceIsFoundAnywhere) {
   for (const Case& lCase : kCases) {
     // Counts around the eight letters checked a step, and positions at the
     // start, inside a step, in the last full step and in the rest.
-    for (const uint32_t lCount : {1u, 7u, 8u, 9u, 16u, 17u, 100u}) {
-      for (const uint32_t lAt : {0u, lCount / 2, lCount - 1, (lCount / 8) * 8 - 1}) {
-        if (lAt >= lCount) continue;
+    // Up to 48 values every place is tried: sixteen letters (eight chars)
+    // may be looked at a step, their places repeating every step.
+    for (const uint32_t lCount : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 48u, 100u}) {
+      std::vector<uint32_t> lPlaces;
+      if (lCount <= 48) {
+        for (uint32_t lAt = 0; lAt < lCount; ++lAt) lPlaces.push_back(lAt);
+      } else {
+        lPlaces = {0u, lCount / 2, lCount - 1, (lCount / 16) * 16 - 1, (lCount / 16) * 16};
+      }
+      for (const uint32_t lAt : lPlaces) {
         SCOPED_TRACE(::testing::Message() << lCase.mLetter << " count " << lCount << " at " << lAt);
         size_t lValues = 0;
         std::vector<unsigned char> lBytes = OneRecord(lCase.mLetter, lCase.mSize, lCount, lValues);

@@ -318,9 +318,10 @@ class KFbxFieldSection {
   uint32_t BeginParse(uint32_t pStart, uint32_t pEnd);
   // Appends a new instance named by the bytes at pNameOffset.
   KFbxFieldInstance& AddFieldInstance(uint32_t pNameOffset, uint32_t pNameLength);
-  // Checks the value list [pStart, pEnd) of an instance, which then reads
-  // its values there; false on an unknown letter, a value past the list or
-  // more or fewer values than pCount.
+  // Checks the value list [pStart, pEnd) of an instance that reads its
+  // values there (a run over that list) and sets their count; false on an
+  // unknown letter, a value past the list or more or fewer values than
+  // pCount.
   bool SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pStart, uint32_t pEnd,
                        uint32_t pCount);
   // The value walk of SetBinaryValues one value at a time, each checked

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "fbx/fields/kfbxconstants.h"
 #include "fbx/internal/kfbxfieldsection.h"
 
@@ -27,12 +31,43 @@ bool KFbxFieldSection::Fail(uint32_t pRecord, uint32_t pOffset, const char* pRea
 namespace {
 
 // Whether the pCount values of pStep bytes from pList all have the letter
-// pLetter: the differences of eight letters a step gathered in one byte, no
-// branch but the loop's.
+// pLetter. Where SSE2 is at hand, sixteen bytes are looked at a step: over
+// lcm(pStep, 16) bytes the letters stand at the same places of each period,
+// so a fixed mask a load keeps the letters' differences and drops the
+// payloads; the values after the last whole period, eight letters a step,
+// their differences gathered in one byte.
 template <uint32_t pStep>
 bool AllLettersAre(const unsigned char* pList, uint32_t pCount, unsigned char pLetter) {
-  unsigned lDifferent = 0;
   uint32_t i = 0;
+#if defined(__SSE2__)
+  constexpr uint32_t kPeriod = pStep == 2 ? 16 : pStep * 16;  // lcm(pStep, 16): 2, 5, 9
+  constexpr uint32_t kLoads = kPeriod / 16;
+  constexpr uint32_t kValues = kPeriod / pStep;
+  struct Masks {
+    unsigned char mBytes[kPeriod];
+    constexpr Masks() : mBytes() {
+      for (uint32_t k = 0; k < kPeriod; ++k) mBytes[k] = k % pStep == 0 ? 0xff : 0;
+    }
+  };
+  static constexpr Masks kMasks{};
+  if (pCount >= kValues) {
+    const __m128i lLetters = _mm_set1_epi8(static_cast<char>(pLetter));
+    __m128i lDifferent = _mm_setzero_si128();
+    for (; pCount - i >= kValues; i += kValues, pList += kPeriod) {
+      for (uint32_t k = 0; k < kLoads; ++k) {
+        const __m128i lBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pList + 16 * k));
+        const __m128i lMask =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMasks.mBytes + 16 * k));
+        lDifferent = _mm_or_si128(lDifferent,
+                                  _mm_and_si128(_mm_xor_si128(lBytes, lLetters), lMask));
+      }
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(lDifferent, _mm_setzero_si128())) != 0xffff) {
+      return false;
+    }
+  }
+#endif
+  unsigned lDifferent = 0;
   for (; pCount - i >= 8; i += 8, pList += 8 * pStep) {
     for (uint32_t k = 0; k < 8; ++k) lDifferent |= pList[k * pStep] ^ pLetter;
   }
@@ -42,12 +77,13 @@ bool AllLettersAre(const unsigned char* pList, uint32_t pCount, unsigned char pL
 
 }  // namespace
 
-bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pStart,
+// Inline in ParseBinary, its one caller: a call a record costs more than
+// the check of most value lists.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pStart,
                                        uint32_t pEnd, uint32_t pCount) {
-  pInstance.mFirstValue = pStart;
-  pInstance.mRunCursor = pStart;
-  pInstance.mRunEnd = pEnd;
-  pInstance.mRun = true;
   const unsigned char* const d = mData;
   // Most lists are arrays of one fixed-size letter that fill the list
   // exactly: each letter is checked at its place, none of the places
@@ -165,8 +201,13 @@ bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd, bool pBlock) 
       return Fail(lPosition, lPosition, "a name and value list passing the record's end offset",
                   lEndOffset);
     }
-    KFbxFieldInstance& lInstance =
-        AddFieldInstance(lPosition + static_cast<uint32_t>(kFbxRecordHeaderSize), lNameLength);
+    // The instance reads its values where they lie: a run from the list's
+    // start, no values counted yet, no block.
+    const uint32_t lStart = static_cast<uint32_t>(lValuesStart);
+    mInstances.push_back(KFbxFieldInstance{lPosition + static_cast<uint32_t>(kFbxRecordHeaderSize),
+                                           lNameLength, lStart, 0, 0, 0, 0,
+                                           static_cast<uint32_t>(lValuesEnd), lStart, true, 0});
+    KFbxFieldInstance& lInstance = mInstances.back();
     if (!SetBinaryValues(lInstance, static_cast<uint32_t>(lValuesStart),
                          static_cast<uint32_t>(lValuesEnd), lValueCount)) {
       return false;
